@@ -1,0 +1,9 @@
+#pragma once
+// Entry of the common-objects module.
+
+struct tEngineExports;
+
+namespace CommonDll {
+void InitCommonDll();
+void DoneCommonDll();
+}

@@ -1,0 +1,5 @@
+#pragma once
+// The render interface and its managers.
+
+void InitRenderInterface();
+void DoneRenderInterface();
