@@ -1,0 +1,73 @@
+#include "platform/system/Mutex.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+struct tInstanceLock
+{
+    int m_nFile;
+};
+
+// The lock file lives in the user's runtime directory, else in /tmp with the
+// user id in its name so that users do not share locks. Only letters, digits,
+// '-', '_' and '.' of the name are kept.
+std::string LockFilePath(const char* name)
+{
+    std::string directory;
+    const char* runtime = getenv("XDG_RUNTIME_DIR");
+    std::string file = "tolvar-";
+    if (runtime && runtime[0] == '/') {
+        directory = runtime;
+    } else {
+        directory = "/tmp";
+        file += std::to_string(getuid()) + "-";
+    }
+    for (const char* p = name; *p && file.size() < 200; ++p) {
+        const char c = *p;
+        const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.';
+        file += keep ? c : '_';
+    }
+    return directory + "/" + file + ".lock";
+}
+
+} // namespace
+
+void* CreateInstanceMutex(const char* name, bool* pAlreadyExists)
+{
+    *pAlreadyExists = false;
+    const std::string path = LockFilePath(name ? name : "");
+    const int file = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (file < 0)
+        return nullptr;
+    int result;
+    do {
+        result = flock(file, LOCK_EX | LOCK_NB);
+    } while (result != 0 && errno == EINTR);
+    if (result != 0) {
+        if (errno != EWOULDBLOCK) {
+            close(file);
+            return nullptr;
+        }
+        *pAlreadyExists = true;
+    }
+    return new tInstanceLock{file};
+}
+
+void ReleaseInstanceMutex(void* handle)
+{
+    if (!handle)
+        return;
+    tInstanceLock* lock = static_cast<tInstanceLock*>(handle);
+    close(lock->m_nFile); // closing drops the lock if this handle held it
+    delete lock;
+}
+
+} // namespace platform

@@ -1,0 +1,13 @@
+#pragma once
+// A named lock held by one process at a time, on a lock file.
+
+namespace platform {
+
+// Opens the lock named `name` and tries to own it. *pAlreadyExists is set when
+// another holder owns it already; the handle is returned either way and must be
+// released. Null when the lock file cannot be opened at all (*pAlreadyExists false).
+void* CreateInstanceMutex(const char* name, bool* pAlreadyExists);
+// Gives up ownership (if held) and closes the handle. Null does nothing.
+void ReleaseInstanceMutex(void* handle);
+
+} // namespace platform
