@@ -1,0 +1,88 @@
+#pragma once
+// Test helpers of the script runtime: a memory stream and a log capture.
+
+#include "TestUtil.h"
+#include "engine/core/debug/DebugSystem.h"
+#include "engine/script/vm/ScrStream.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace test {
+
+// Writes append to the bytes; reads consume them from the front. A write limit
+// makes writes past it fail, as a full medium would.
+class cMemScrStream : public cScrStream
+{
+public:
+    explicit cMemScrStream(std::string bytes = {}, size_t writeLimit = std::string::npos)
+        : m_bytes(std::move(bytes)), m_writeLimit(writeLimit) {}
+
+    int InternalRead(int size, void* destination) override
+    {
+        if (size < 0 || m_bytes.size() - m_pos < size_t(size))
+            return 0;
+        std::memcpy(destination, m_bytes.data() + m_pos, size);
+        m_pos += size;
+        return 1;
+    }
+    int InternalWrite(int size, const void* source) override
+    {
+        if (size < 0 || m_bytes.size() + size > m_writeLimit)
+            return 0;
+        m_bytes.append(static_cast<const char*>(source), size);
+        return 1;
+    }
+    int64_t BytesLeft() const override { return int64_t(m_bytes.size() - m_pos); }
+
+    const std::string& Bytes() const { return m_bytes; }
+    size_t Pos() const { return m_pos; }
+
+private:
+    std::string m_bytes;
+    size_t m_pos = 0;
+    size_t m_writeLimit;
+};
+
+inline std::string Words(std::initializer_list<int32_t> words)
+{
+    std::string bytes;
+    for (int32_t w : words) {
+        const uint32_t v = uint32_t(w);
+        const char b[4] = { char(v), char(v >> 8), char(v >> 16), char(v >> 24) };
+        bytes.append(b, 4);
+    }
+    return bytes;
+}
+
+// Collects what is printed while it lives; the log file goes to a fresh directory.
+class cLogCapture
+{
+public:
+    cLogCapture() : m_dir(true)
+    {
+        s_text.clear();
+        m_previous = cDebugSystem::m_pfnPrintHook;
+        cDebugSystem::m_pfnPrintHook = [](const char* text) { s_text += text; return 1; };
+    }
+    ~cLogCapture() { cDebugSystem::m_pfnPrintHook = m_previous; }
+    cLogCapture(const cLogCapture&) = delete;
+    cLogCapture& operator=(const cLogCapture&) = delete;
+
+    const std::string& Text() const { return s_text; }
+    int Count(const std::string& line) const
+    {
+        int n = 0;
+        for (size_t at = s_text.find(line); at != std::string::npos; at = s_text.find(line, at + 1))
+            n++;
+        return n;
+    }
+
+private:
+    cTempDir m_dir;
+    tPrintHook m_previous;
+    static inline std::string s_text;
+};
+
+} // namespace test
