@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/system/Fault.h" // tFaultInfo
+
 // Log channel ids of the engine. The game module adds its own from 100 up.
 enum eDebugChannel : int
 {
@@ -92,20 +94,6 @@ struct tShutdownRecord
     tShutdownRecord* m_pNext;
 };
 
-// Platform-neutral description of a processor fault, filled by the fault handler.
-struct tFaultInfo
-{
-    enum eKind { ACCESS_VIOLATION, BREAKPOINT, FLT_DIVIDE_BY_ZERO, FLT_INVALID_OPERATION, FLT_OVERFLOW,
-                 FLT_UNDERFLOW, FLT_INEXACT_RESULT, FLT_DENORMAL_OPERAND, FLT_STACK_CHECK, ILLEGAL_INSTRUCTION,
-                 IN_PAGE_ERROR, INT_DIVIDE_BY_ZERO, INT_OVERFLOW, PRIV_INSTRUCTION, STACK_OVERFLOW, UNKNOWN };
-    eKind m_eKind = UNKNOWN;
-    bool m_bWrite = false;          // access violation: the fault was a write
-    uintptr_t m_uDataAddress = 0;   // access violation: the address accessed
-    uintptr_t m_uCodeAddress = 0;   // the faulting instruction
-    bool m_bHasRegisters = false;
-    uint64_t m_aRegisters[24] = {}; // see DescribeException for the order
-};
-
 typedef int (*tPrintHook)(const char* text);
 int DefaultPrintHook(const char* text);
 
@@ -136,9 +124,13 @@ public:
     [[noreturn]] static void CatchBackTrace(const cBackTraceException& e, const char* function);
     [[noreturn]] static void CatchStructured(const cStructuredException& e, const char* function);
     [[noreturn]] static void CatchUnknown(const char* function);
-    // Routes SIGSEGV, SIGFPE, SIGILL and SIGBUS of the calling process into cStructuredException.
+    // Routes SIGSEGV, SIGFPE, SIGILL, SIGBUS and SIGTRAP of the calling thread into cStructuredException.
     static void InstallFaultTranslator();
     static void RemoveFaultTranslator();
+    // The outermost handler's end of a run: "\n", the "EXCEPTION" box with the stored
+    // text, storage off, shutdown records, counting off, translator removed,
+    // statistics and "\nForced exit.\n". Returns the exit code, 1.
+    static int ForcedExit();
 
     // Counted allocation
     static void* SafeMalloc(size_t size);
@@ -173,6 +165,8 @@ void OpenDebugChannels();
 const char* StaticPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 char* sstrdup(const char* text);
 
+// Describes a fault (or "Unknown structured exception") and throws it as cStructuredException.
+[[noreturn]] void TranslateStructuredException(const tFaultInfo& fault);
 void ErrorLocation(const char* kind, const char* file, int line, const char* function);
 [[noreturn]] void ThrowError(int channel, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
