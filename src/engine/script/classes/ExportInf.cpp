@@ -1,0 +1,91 @@
+#include "engine/script/classes/ExportInf.h"
+
+#include "engine/core/debug/DebugSystem.h"
+#include "engine/script/classes/ExportKey.h"
+
+#include <cstring>
+
+namespace {
+
+int32_t SearchList(const std::vector<cExportKey*>& list, const char* name)
+{
+    if (!name)
+        return -1;
+    for (size_t i = 0; i < list.size(); i++) {
+        if (list[i]->m_pName && std::strcmp(list[i]->m_pName, name) == 0)
+            return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+void DestroyAll(std::vector<cExportKey*>& list)
+{
+    for (cExportKey* key : list)
+        key->Destroy();
+    list.clear();
+}
+
+} // namespace
+
+int32_t cExportLists::s_iHighestBaseIndex = -1;
+
+cExportInf::cExportInf()
+{
+    m_Functions.reserve(1);
+    m_Variables.reserve(1);
+}
+
+cExportInf::~cExportInf()
+{
+    DestroyAll(m_Functions);
+    DestroyAll(m_Variables);
+    if (m_pParentName)
+        cDebugSystem::SafeFree(m_pParentName);
+}
+
+int32_t cExportInf::SearchFnc(const char* name) const
+{
+    return SearchList(m_Functions, name);
+}
+
+int32_t cExportInf::SearchVar(const char* name) const
+{
+    return SearchList(m_Variables, name);
+}
+
+void cExportInf::Destroy()
+{
+    DeleteHelper(this);
+    delete this;
+}
+
+cExportInf* cExportInf::GetExportInf()
+{
+    cExportInf* table = new cExportInf;
+    NewHelper(table);
+    return table;
+}
+
+void* cExportInf::AllocMem(size_t bytes)
+{
+    return cDebugSystem::SafeMalloc(bytes);
+}
+
+std::vector<cExportKey*>& cExportLists::GetStaticVars()
+{
+    static std::vector<cExportKey*> s_list;
+    return s_list;
+}
+
+std::vector<cExportKey*>& cExportLists::GetStaticFncs()
+{
+    static std::vector<cExportKey*> s_list;
+    return s_list;
+}
+
+void cExportLists::Release()
+{
+    DestroyAll(GetStaticVars());
+    DestroyAll(GetStaticFncs());
+    s_iHighestBaseIndex = -1;
+}

@@ -1,0 +1,242 @@
+#include "engine/script/classes/BaseClass.h"
+
+#include "engine/script/classes/ClassReplicator.h"
+#include "engine/script/classes/ScrFields.h"
+#include "engine/script/classes/ScrObjectDirectory.h"
+#include "engine/script/vm/ScrArena.h"
+#include "engine/script/vm/ScrTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <vector>
+
+namespace {
+
+// The class manager's object table as the base class sees it.
+class cFakeDirectory : public cScrObjectDirectory
+{
+public:
+    cFakeDirectory() { s_pCurrent = this; }
+    ~cFakeDirectory() override { s_pCurrent = nullptr; }
+    cBaseClass* FindObject(int32_t id) override { auto it = m_objects.find(id); return it == m_objects.end() ? nullptr : it->second; }
+    bool SwitchToBack(int32_t id) override { m_switched.push_back(id); return m_objects.count(id) != 0; }
+    int32_t GetNewIdx(int32_t savedId) override { auto it = m_idMap.find(savedId); return it == m_idMap.end() ? -1 : it->second; }
+    bool GetObjectHeader(int32_t, int32_t[3]) override { return false; }
+
+    void Insert(int32_t id, cBaseClass* object) { m_objects[id] = object; object->m_iObjectId = id; }
+    std::map<int32_t, cBaseClass*> m_objects;
+    std::map<int32_t, int32_t> m_idMap;
+    std::vector<int32_t> m_switched;
+};
+
+cClassReplicator s_fish = { "cFish", 0, "cFish", 0, 1, cBaseClass::GetBaseReplicator(), nullptr, nullptr };
+cClassReplicator s_bass = { "cBass", 0, "cBass", 1, 1, &s_fish, nullptr, nullptr };
+
+class cBass : public cBaseClass
+{
+public:
+    cClassReplicator* GetReplicator() override { return &s_bass; }
+};
+
+} // namespace
+
+TEST(BaseClass, TimedWaits)
+{
+    cBaseClass object;
+    object.PauseFix(1500);
+    EXPECT_EQ(object.m_fWaitTime, std::nextafter(1.5f, 2.0f));   // 1.5000001
+    EXPECT_EQ(object.m_cLatentKind, cBaseClass::LATENT_TIMED);
+    object.AddLifeTime(1.5f);
+    EXPECT_EQ(object.LatentCare(), 0);
+    EXPECT_EQ(object.m_bLatent, 1);
+    object.AddLifeTime(0.001f);
+    EXPECT_EQ(object.LatentCare(), 1);
+    EXPECT_EQ(object.m_bLatent, 0);
+    EXPECT_EQ(object.m_cLatentKind, cBaseClass::LATENT_TIMED);   // the kind keeps its last value
+
+    object.Pause(0.0f);
+    EXPECT_EQ(object.LatentCare(), 1);
+
+    object.Pause(-1.0f);
+    object.AddLifeTime(1000.0f);
+    EXPECT_EQ(object.LatentCare(), 0);
+    object.Pause(std::nanf(""));
+    EXPECT_EQ(object.LatentCare(), 0);
+}
+
+TEST(BaseClass, LatentKillResetsTheRecordOnlyWhileAWaitIsPending)
+{
+    cFakeDirectory directory;
+    cBaseClass object;
+    directory.Insert(4, &object);
+    object.LatentKill();
+    EXPECT_TRUE(directory.m_switched.empty());
+    object.Pause(-1.0f);
+    object.LatentKill();
+    EXPECT_EQ(object.m_bLatent, 0);
+    EXPECT_EQ(directory.m_switched, std::vector<int32_t>{ 4 });
+}
+
+TEST(BaseClass, WaitsForAnotherObject)
+{
+    cFakeDirectory directory;
+    cBaseClass waiter, busy, idle;
+    directory.Insert(1, &waiter);
+    directory.Insert(2, &busy);
+    directory.Insert(3, &idle);
+
+    busy.Pause(5.0f);
+    waiter.WaitForTarget(2);
+    EXPECT_EQ(waiter.m_cLatentKind, cBaseClass::LATENT_TARGET);
+    EXPECT_EQ(waiter.LatentCare(), 0);
+    busy.AddLifeTime(5.0f);
+    busy.LatentCare();
+    EXPECT_EQ(waiter.LatentCare(), 1);
+
+    waiter.WaitForTarget(3);
+    EXPECT_EQ(waiter.LatentCare(), 1);   // a target with no wait pending
+
+    busy.Pause(5.0f);
+    waiter.WaitForTarget(2);
+    waiter.WaitForTarget(99);            // no such object: the previous target stays
+    EXPECT_EQ(waiter.LatentCare(), 0);
+    directory.m_objects.erase(2);        // the target is removed: the wait is over
+    EXPECT_EQ(waiter.LatentCare(), 1);
+
+    cBaseClass fresh;
+    fresh.WaitForTarget(99);             // no target at all ends at the first check
+    EXPECT_EQ(fresh.LatentCare(), 1);
+}
+
+TEST(BaseClass, SavedBlockIsTwentyFiveBytes)
+{
+    cBaseClass object;
+    object.m_lifeTime = 2.0f;
+    object.Pause(0.5f);
+    object.m_iModuleId = 3;
+    test::cMemScrStream out;
+    ASSERT_EQ(object.Save(&out), 1);
+    std::string expected = test::Words({ 0x40000000, 0x3F000000, 0x40000000, 1, 3 });
+    expected += '\x01';
+    expected += test::Words({ -1 });
+    EXPECT_EQ(out.Bytes(), expected);
+
+    cFakeDirectory directory;
+    cBaseClass target;
+    directory.Insert(7, &target);
+    object.WaitForTarget(7);
+    test::cMemScrStream withTarget;
+    ASSERT_EQ(object.Save(&withTarget), 1);
+    ASSERT_EQ(withTarget.Bytes().size(), 25u);
+    EXPECT_EQ(withTarget.Bytes().substr(21), test::Words({ 7 }));
+}
+
+TEST(BaseClass, LoadDefersTheTargetUntilEveryObjectIsLoaded)
+{
+    cFakeDirectory directory;
+    cBaseClass target;
+    directory.Insert(12, &target);
+    directory.m_idMap[7] = 12;
+
+    std::string block = test::Words({ 0, 0, 0, 1, 0 });
+    block += '\x02';
+    block += test::Words({ 7 });
+    test::cMemScrStream in(block);
+    cBaseClass object;
+    cBaseClass::s_ClearReferences();
+    ASSERT_EQ(object.Load(&in), 1);
+    EXPECT_EQ(object.m_pWaitTarget.Get(), nullptr);
+    EXPECT_EQ(cBaseClass::s_GetReferenceCount(), 1);
+    cBaseClass::s_ResolveReferences();
+    EXPECT_EQ(object.m_pWaitTarget.Get(), &target);
+    EXPECT_EQ(cBaseClass::s_GetReferenceCount(), 0);
+    EXPECT_EQ(object.LatentCare(), 1);
+}
+
+TEST(BaseClass, ShortReadsAndWritesAreReported)
+{
+    test::cLogCapture log;
+    cBaseClass object;
+    for (size_t limit : { 0u, 12u, 20u, 24u }) {
+        test::cMemScrStream out({}, limit);
+        EXPECT_EQ(object.Save(&out), 0) << limit;
+    }
+    std::string block = test::Words({ 0, 0, 0, 1, 0 });
+    block += '\x02';
+    block += test::Words({ 7 });
+    cBaseClass::s_ClearReferences();
+    test::cMemScrStream first(block);
+    ASSERT_EQ(object.Load(&first), 1);
+    // A failed load drops every deferred reference, so none is written later.
+    test::cMemScrStream shortBlock(block.substr(0, 23));
+    EXPECT_EQ(object.Load(&shortBlock), 0);
+    EXPECT_EQ(cBaseClass::s_GetReferenceCount(), 0);
+}
+
+TEST(BaseClass, Strings)
+{
+    test::cLogCapture log;
+    const struct { const char* text; std::string bytes; } cases[] = {
+        { "", test::Words({ 1 }) + std::string(1, '\0') },
+        { "ab", test::Words({ 3 }) + std::string("ab\0", 3) },
+        { nullptr, test::Words({ 0 }) },
+    };
+    for (const auto& c : cases) {
+        test::cMemScrStream out;
+        ASSERT_EQ(SaveString(&out, c.text), 1);
+        EXPECT_EQ(out.Bytes(), c.bytes);
+        test::cMemScrStream in(out.Bytes());
+        char* back = LoadStringA(&in);
+        if (c.text) {
+            ASSERT_NE(back, nullptr);
+            EXPECT_STREQ(back, c.text);
+            cDebugSystem::SafeFree(back);
+        } else {
+            EXPECT_EQ(back, nullptr);
+        }
+    }
+    const std::string refused[] = {
+        test::Words({ 10 }) + "abc",   // longer than what is left
+        test::Words({ -4 }),
+        std::string("\x01\x00", 2),    // the length itself is cut
+    };
+    for (const std::string& bytes : refused) {
+        test::cMemScrStream in(bytes);
+        char* text = reinterpret_cast<char*>(1);
+        EXPECT_EQ(LoadStringChecked(&in, &text), 0);
+        EXPECT_EQ(text, nullptr);
+    }
+    // The terminator is the stream's last byte, whatever the stream holds there.
+    test::cMemScrStream unterminated(test::Words({ 3 }) + "abc");
+    char* text = LoadStringA(&unterminated);
+    EXPECT_STREQ(text, "ab");
+    cDebugSystem::SafeFree(text);
+}
+
+TEST(BaseClass, ClassChainAndArenaPlacement)
+{
+    cBaseClass plain;
+    EXPECT_EQ(plain.IsBasedOn("cBaseClass"), 1);
+    EXPECT_EQ(plain.IsBasedOn("cbaseclass"), 0);
+    EXPECT_EQ(plain.IsBasedOn(nullptr), 0);
+    const cClassReplicator* root = plain.GetReplicator();
+    EXPECT_STREQ(root->m_szScriptName, "base_class");
+    EXPECT_EQ(root->m_nIndex, -1);
+    EXPECT_EQ(root->CreateObject(), nullptr);
+
+    cBaseClass* bass = new cBass;
+    EXPECT_EQ(bass->IsBasedOn("cFish"), 1);
+    EXPECT_EQ(bass->IsBasedOn("cBaseClass"), 1);
+    EXPECT_EQ(bass->IsBasedOn("cTrout"), 0);
+
+    // Objects live in the arena, where the id word is where references look for it.
+    const tScrAddr addr = ScrAddr(bass);
+    EXPECT_NE(addr, 0u);
+    bass->m_iObjectId = 42;
+    EXPECT_EQ(cScrArena::Get().Load32(addr + 4 * kScrObjIdWord), 42u);
+    const int32_t blocks = cScrArena::Get().GetBlockCount();
+    bass->DestroyClass();
+    EXPECT_EQ(cScrArena::Get().GetBlockCount(), blocks - 1);
+}
