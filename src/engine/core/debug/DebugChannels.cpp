@@ -22,11 +22,12 @@ char s_szLogFile[260] = "debug.log";
 bool s_bStorageEnabled = false;
 bool s_bPrintYield = false;
 
-// Constructed on first use: static initialisers of other units may print.
+// Constructed on first use and never destroyed: static initialisers and
+// destructors of other units may print.
 std::string& Storage()
 {
-    static std::string storage;
-    return storage;
+    static std::string* const storage = new std::string;
+    return *storage;
 }
 
 tDebugChannel* Find(int id)
@@ -53,8 +54,8 @@ namespace debug_internal {
 // Printing may come from the loading-screen thread; a hook may print again.
 std::recursive_mutex& PrintLock()
 {
-    static std::recursive_mutex lock;
-    return lock;
+    static std::recursive_mutex* const lock = new std::recursive_mutex;
+    return *lock;
 }
 
 void AppendStorage(const char* text)
