@@ -1,6 +1,7 @@
 #include "DebugTestUtil.h"
 
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -158,6 +159,27 @@ TEST_F(DebugChannels, StorageCollectsOnlyWhileEnabled)
     Printf(CH_SYSTEM, "lost again");
     cDebugSystem::EnableMsgStorage(1);
     EXPECT_EQ(cDebugSystem::GetMsgStorage(), "");
+}
+
+TEST_F(DebugChannels, ThreadsPrintWholeMessages)
+{
+    cDebugSystem::AddChannel(CH_SYSTEM, "SYSTEM");
+    cDebugSystem::OpenChannel(CH_SYSTEM, OUT_STORAGE);
+    cDebugSystem::EnableMsgStorage(1);
+    constexpr int COUNT = 2000;
+    auto print = [](char tag) {
+        for (int i = 0; i < COUNT; ++i)
+            Printf(CH_SYSTEM, "%c\n", tag);
+    };
+    std::thread other(print, 'b');
+    print('a');
+    other.join();
+    const std::string& stored = cDebugSystem::GetMsgStorage();
+    ASSERT_EQ(stored.size(), size_t(2 * COUNT) * strlen("[SYSTEM  ] a\n"));
+    for (size_t at = 0; at < stored.size(); at += 13) {
+        const std::string line = stored.substr(at, 13);
+        ASSERT_TRUE(line == "[SYSTEM  ] a\n" || line == "[SYSTEM  ] b\n") << line;
+    }
 }
 
 TEST_F(DebugChannels, LogFileNameIsCutAndAMissingFileIsSkipped)
