@@ -1,0 +1,316 @@
+// The slot registry of cConsole: registration, lookup, completion, help.
+
+#include <cstring>
+#include <string>
+
+#include "engine/core/console/Console.h"
+#include "engine/core/console/ConsoleView.h"
+#include "engine/core/debug/DebugSystem.h"
+
+namespace {
+
+char LowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+int VarTypeOf(cConsoleVar* var)
+{
+    char type[8] = "";
+    var->GetTypeName(type);
+    return TypeNameToVarType(type);
+}
+
+} // namespace
+
+int cConsole::StrCmp(const char* a, const char* b)
+{
+    for (;; ++a, ++b) {
+        const char ca = LowerAscii(*a);
+        const char cb = LowerAscii(*b);
+        if (ca != cb)
+            return (unsigned char)ca - (unsigned char)cb;
+        if (!ca)
+            return 0;
+    }
+}
+
+int cConsole::StrCmp(const char* a, const char* b, int n)
+{
+    for (int i = 0; i < n; ++i, ++a, ++b) {
+        const char ca = LowerAscii(*a);
+        const char cb = LowerAscii(*b);
+        if (ca != cb)
+            return (unsigned char)ca - (unsigned char)cb;
+        if (!ca)
+            return 0;
+    }
+    return 0;
+}
+
+cConsoleSlot* cConsole::FindSlot(const char* name) const
+{
+    if (!name)
+        return nullptr;
+    for (cConsoleSlot* slot : m_Slots)
+        if (slot->GetName() && StrCmp(slot->GetName(), name) == 0)
+            return slot;
+    return nullptr;
+}
+
+cConsoleFunc* cConsole::FindFunc(const char* name, int count) const
+{
+    if (!name)
+        return nullptr;
+    for (cConsoleSlot* slot : m_Slots) {
+        if (slot->GetSlotType() != SLOT_FUNCTION || !slot->GetName() || StrCmp(slot->GetName(), name) != 0)
+            continue;
+        cConsoleFunc* func = static_cast<cConsoleFunc*>(slot);
+        if (func->GetParamCount() == count)
+            return func;
+    }
+    return nullptr;
+}
+
+int cConsole::IsSlotVisible(const cConsoleSlot* slot) const
+{
+    if (!slot)
+        return 0;
+    if ((slot->GetFlags() & SLOT_DEVELOPER) && !(m_nMode & CONSOLE_DEVELOPER))
+        return 0;
+    if (m_nMode & CONSOLE_CHEATS)
+        return 1;
+    return !(slot->GetFlags() & SLOT_CHEAT);
+}
+
+const char* cConsole::FindWordWithRoot(int* index, const char* root) const
+{
+    guard(cConsole::FindWordWithRoot);
+    const int count = GetSlotCount();
+    if (!index || !root || count == 0)
+        return nullptr;
+    int start = *index;
+    if (start < -1 || start >= count)
+        start = -1;
+    const int rootLength = int(strlen(root));
+    for (int i = start + 1;; ++i) {
+        if (i >= count) {
+            if (start <= 0)
+                return nullptr;
+            i = 0;
+        }
+        if (i == start)
+            return nullptr;
+        const cConsoleSlot* slot = m_Slots[size_t(i)];
+        if ((slot->GetFlags() & SLOT_HIDDEN) || !slot->GetName())
+            continue;
+        if (StrCmp(slot->GetName(), root, rootLength) == 0 && IsSlotVisible(slot)) {
+            *index = i;
+            return slot->GetName();
+        }
+    }
+    unguard;
+}
+
+cConsoleFunc* cConsole::NewFunc(const char* name)
+{
+    guard(cConsole::NewFunc);
+    cConsoleFunc* func = new cConsoleFunc(name);
+    NewHelper(func);
+    return func;
+    unguard;
+}
+
+cConsoleFunc* cConsole::FinishFunc(cConsoleFunc* func, int flags, const int* types)
+{
+    guard(cConsole::FinishFunc);
+    for (const int* type = types; *type != -1; ++type) {
+        cConsoleVar* param = CreateVar(nullptr, *type);
+        if (!param) {
+            const int bad = *type;
+            std::string name = func->GetName() ? func->GetName() : "";
+            DeleteHelper(func);
+            delete func;
+            error_exit(CH_CONSOLE, "Invalid parameter type %d in console function: %s!\n", bad, name.c_str());
+        }
+        func->AddParam(param);
+    }
+    AddSlot(func);
+    func->TestFunction();
+    func->AddFlags(uint32_t(flags));
+    return func;
+    unguard;
+}
+
+cConsoleVar* cConsole::AddVar(const char* name, int type, const char* defaultText, void* link, const char* minText,
+                              const char* maxText)
+{
+    return RegisterVar(name, type, defaultText, link, minText, maxText, false);
+}
+
+cConsoleVar* cConsole::AddVar(int flags, const char* name, int type, const char* defaultText, void* link,
+                              const char* minText, const char* maxText)
+{
+    cConsoleVar* var = RegisterVar(name, type, defaultText, link, minText, maxText, false);
+    if (var)
+        var->AddFlags(uint32_t(flags));
+    return var;
+}
+
+cConsoleVar* cConsole::RegisterVar(const char* name, int type, const char* defaultText, void* link,
+                                   const char* minText, const char* maxText, bool byCommand)
+{
+    guard(cConsole::RegisterVar);
+    cConsoleSlot* slot = FindSlot(name);
+    cConsoleVar* var = slot && slot->GetSlotType() == SLOT_VARIABLE ? static_cast<cConsoleVar*>(slot) : nullptr;
+
+    // A link must point to a program variable of the variable's own type.
+    if (var && link && VarTypeOf(var) != type && type >= CVAR_BYTE && type <= CVAR_STRING) {
+        char had[8] = "";
+        var->GetTypeName(had);
+        if (var->IsConsoleCreated()) {
+            Printf(CH_CONSOLE, "variable %s was declared as %s: registered anew with type %d\n", name, had, type);
+            RemoveSlot(var);
+            var = nullptr;
+        } else {
+            Printf(CH_CONSOLE, "variable %s is a %s: not linked as type %d\n", name, had, type);
+            link = nullptr;
+        }
+    }
+
+    const bool reused = var != nullptr;
+    if (!var) {
+        var = CreateVar(name, type);
+        if (!var)
+            return nullptr;
+        AddSlot(var);
+        if (defaultText)
+            var->ScanDefault(defaultText);
+        var->SetConsoleCreated(byCommand);
+    }
+    if (link)
+        var->LinkWithVar(link, reused ? 0 : defaultText ? 1 : 2);
+    else if (!reused)
+        var->ResetToDefault();
+    if (minText)
+        var->ScanRangeMin(minText);
+    if (maxText)
+        var->ScanRangeMax(maxText);
+    if (!byCommand)
+        var->SetConsoleCreated(false);
+    return var;
+    unguard;
+}
+
+void cConsole::AddSlot(cConsoleSlot* slot)
+{
+    guard(cConsole::AddSlot);
+    m_Slots.push_back(slot);
+    slot->SetConsole(this);
+    unguard;
+}
+
+void cConsole::RemoveSlot(cConsoleSlot* slot)
+{
+    guard(cConsole::RemoveSlot);
+    if (!slot)
+        return;
+    for (size_t i = 0; i < m_Slots.size(); ++i) {
+        if (m_Slots[i] == slot) {
+            m_Slots[i] = m_Slots.back();
+            m_Slots.pop_back();
+            break;
+        }
+    }
+    DeleteHelper(slot);
+    delete slot;
+    unguard;
+}
+
+void cConsole::RemoveSlot(const char* name)
+{
+    guard(cConsole::RemoveSlot);
+    while (cConsoleSlot* slot = FindSlot(name))
+        RemoveSlot(slot);
+    unguard;
+}
+
+void cConsole::AddVarByTypeName(const char* name, const char* typeName)
+{
+    guard(cConsole::AddVarByTypeName);
+    if (!RegisterVar(name, TypeNameToVarType(typeName), nullptr, nullptr, nullptr, nullptr, true))
+        PrintError("Could not add variable!\n");
+    unguard;
+}
+
+void cConsole::RemoveVar(const char* name)
+{
+    guard(cConsole::RemoveVar);
+    cConsoleSlot* slot = FindSlot(name);
+    if (!slot || slot->GetSlotType() != SLOT_VARIABLE) {
+        if (m_pView)
+            m_pView->Printc(int(m_pView->GetErrorColour()), "Variable %s doesn't exist!\n", name);
+        return;
+    }
+    if (!static_cast<cConsoleVar*>(slot)->IsConsoleCreated()) {
+        if (m_pView)
+            m_pView->Printc(int(m_pView->GetErrorColour()), "Variable %s belongs to the program and stays!\n", name);
+        return;
+    }
+    RemoveSlot(slot);
+    unguard;
+}
+
+cConsoleSlot* cConsole::GetSlot(int index) const
+{
+    return index >= 0 && index < GetSlotCount() ? m_Slots[size_t(index)] : nullptr;
+}
+
+cConsoleVar* cConsole::GetNextVar()
+{
+    while (m_nVarQuery >= 0 && m_nVarQuery < GetSlotCount()) {
+        cConsoleSlot* slot = m_Slots[size_t(m_nVarQuery++)];
+        if (slot->GetSlotType() == SLOT_VARIABLE)
+            return static_cast<cConsoleVar*>(slot);
+    }
+    return nullptr;
+}
+
+void cConsole::Latch()
+{
+    guard(cConsole::Latch);
+    for (cConsoleSlot* slot : m_Slots)
+        if (slot->GetSlotType() == SLOT_VARIABLE && slot->HasFlags(SLOT_LATCH_PENDING | SLOT_LATCHED))
+            static_cast<cConsoleVar*>(slot)->UpdateFromLatch();
+    unguard;
+}
+
+void cConsole::Help()
+{
+    guard(cConsole::Help);
+    if (!m_pView)
+        return;
+    PrintLine("Help :", cConsoleView::kGreen);
+    PrintLine("*********************************", cConsoleView::kGreen);
+    PrintLine("FUNCTIONS:\n");
+    for (cConsoleSlot* slot : m_Slots) {
+        if (slot->GetSlotType() != SLOT_FUNCTION || (slot->GetFlags() & SLOT_HIDDEN) || !IsSlotVisible(slot))
+            continue;
+        char info[kConsoleTextMax] = "";
+        static_cast<cConsoleFunc*>(slot)->PrintParamInfo(info, sizeof(info));
+        PrintLine((std::string(" ") + (slot->GetName() ? slot->GetName() : "") + " - " + info).c_str(),
+                  cConsoleView::kGreen);
+    }
+    PrintLine("VARIABLES:\n");
+    constexpr int kWidth = 80;
+    char line[kWidth + 1] = "";
+    for (cConsoleSlot* slot : m_Slots) {
+        if (slot->GetSlotType() != SLOT_VARIABLE || (slot->GetFlags() & SLOT_HIDDEN) || !IsSlotVisible(slot))
+            continue;
+        m_pView->AddStr2Str2Display(line, (std::string(" ") + (slot->GetName() ? slot->GetName() : "")).c_str(),
+                                    kWidth);
+    }
+    if (line[0])
+        PrintLine(line, cConsoleView::kGreen);
+    unguard;
+}
