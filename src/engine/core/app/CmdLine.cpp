@@ -1,7 +1,6 @@
 #include "engine/core/app/CmdLine.h"
 
 #include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -13,26 +12,6 @@ cCmdLine* g_pCmdLine = nullptr;
 namespace {
 
 const char kDefaultSeparators[] = " \t\n\r";
-
-// Counted object creation: the block is announced before the constructor runs.
-// Null when the heap is exhausted.
-template <class T>
-T* CountedNew()
-{
-    void* block = std::malloc(sizeof(T));
-    if (!block)
-        return nullptr;
-    NewHelper(block);
-    return new (block) T();
-}
-
-template <class T>
-void CountedDelete(T* object)
-{
-    DeleteHelper(object);
-    object->~T();
-    std::free(object);
-}
 
 char FoldAscii(char c)
 {
@@ -87,7 +66,7 @@ int cCmdLine::ReadFromString(const char* text)
         const bool separator = c == '\0' || memchr(m_pszSeparators, c, static_cast<size_t>(m_nSeparators)) != nullptr;
         if (!m_nQuote && separator) {
             if (length > 0) {
-                tCmdToken* node = CountedNew<tCmdToken>();
+                tCmdToken* node = new (std::nothrow) tCmdToken;
                 if (!node)
                     return 0;
                 node->m_pszText = static_cast<char*>(cDebugSystem::SafeMalloc(static_cast<size_t>(length) + 1));
@@ -154,7 +133,7 @@ void cCmdLine::Forget()
     while (token) {
         tCmdToken* next = token->m_pNext;
         cDebugSystem::SafeFree(token->m_pszText);
-        CountedDelete(token);
+        delete token;
         token = next;
     }
     m_pFirst = m_pLast = nullptr;
@@ -208,10 +187,8 @@ int cCmdLine::GetCount() const
 void CmdDone()
 {
     guard(CmdDone);
-    if (g_pCmdLine) {
-        CountedDelete(g_pCmdLine);
-        g_pCmdLine = nullptr;
-    }
+    delete g_pCmdLine;
+    g_pCmdLine = nullptr;
     unguard;
 }
 
@@ -221,9 +198,7 @@ void CmdInit(const char* commandLine)
     static tShutdownRecord s_Record = { CmdDone, "DoneCmd", nullptr };
     if (g_pCmdLine)
         CmdDone();
-    g_pCmdLine = CountedNew<cCmdLine>();
-    if (!g_pCmdLine)
-        error_exit(CH_SYSTEM, "NOT ENOUGH MEMORY in CmdInit\n");
+    g_pCmdLine = new cCmdLine;
     if (commandLine)
         g_pCmdLine->ReadFromString(commandLine);
     cDebugSystem::RegisterShutdownFunction(&s_Record);
