@@ -127,10 +127,12 @@ public:
     // The distance moved.
     int64_t Seek(int64_t delta);
     int64_t Refill();
-    void Empty() { m_nFilled = m_nBlockPos = m_nBlockSize; }
+    void Empty();
     // Bytes of the block not yet handed out.
     int Unread() const { return m_nFilled > m_nBlockPos ? m_nFilled - m_nBlockPos : 0; }
     int GetBlockPos() const { return m_nBlockPos; }
+    // 1 while the block ends at the owner's physical position and may be moved back into.
+    int IsValid() const { return m_bValid; }
 
 private:
     int m_nBlockSize;
@@ -139,4 +141,5 @@ private:
     unsigned char* m_pBuffer;
     cFile* m_pOwner;
     int m_nCarry;
+    int m_bValid;
 };

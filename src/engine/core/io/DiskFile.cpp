@@ -1,0 +1,112 @@
+#include "engine/core/io/DiskFile.h"
+
+#include <cstdint>
+
+#include "engine/core/debug/DebugSystem.h"
+#include "platform/system/FileSystem.h"
+
+cDiskFile::cDiskFile() : m_hFile(-1)
+{
+    guard(cDiskFile::cDiskFile);
+    m_nKind = FILE_KIND_DISK;
+    m_pCache = new cFileCache();
+    NewHelper(m_pCache);
+    m_bReadAhead = 1;
+    unguard;
+}
+
+cDiskFile::~cDiskFile()
+{
+    Reset();
+    DeleteHelper(m_pCache);
+    delete m_pCache;
+    m_pCache = nullptr;
+}
+
+int cDiskFile::Open(const char* path, int64_t size)
+{
+    guard(cDiskFile::Open);
+    if (!path)
+        return 0;
+    if (m_hFile >= 0)
+        Close();
+    m_hFile = FsOpenRead(path);
+    if (m_hFile < 0)
+        return 0;
+    if (size == 0) {
+        const int64_t end = FsSeek(m_hFile, 0, 2);
+        if (end < 0 || FsSeek(m_hFile, 0, 0) < 0)
+            return 0;
+        m_nSize = end;
+    } else {
+        m_nSize = size;
+    }
+    m_nPos = 0;
+    EmptyPushBack();
+    if (m_bReadAhead)
+        m_pCache->Init(this, BLOCK_SIZE);
+    m_bOpen = 1;
+    return 1;
+    unguard;
+}
+
+int64_t cDiskFile::LowRead(void* dst, int64_t count)
+{
+    guard(cDiskFile::LowRead);
+    if (!dst || m_hFile < 0 || count <= 0 || Tell() >= m_nSize)
+        return 0;
+    if (count > INT32_MAX)
+        count = INT32_MAX;
+    const int64_t got = FsRead(m_hFile, dst, static_cast<uint32_t>(count));
+    if (got < 0) {
+        Printf(CH_PAK, "_read() failed %d\n", -1);
+        return -1;
+    }
+    m_nPos += got;
+    return got;
+    unguard;
+}
+
+int64_t cDiskFile::LowSeek(int64_t delta)
+{
+    guard(cDiskFile::LowSeek);
+    if (m_hFile < 0)
+        return 0;
+    if (delta == 0)
+        return Tell();
+    const int64_t pos = FsSeek(m_hFile, delta, 1);
+    if (pos < 0)
+        Printf(CH_PAK, "_lseek() failed\n");
+    else
+        m_nPos = pos;
+    return Tell();
+    unguard;
+}
+
+void cDiskFile::Close()
+{
+    guard(cDiskFile::Close);
+    m_bOpen = 0;
+    Reset();
+    unguard;
+}
+
+void cDiskFile::Reset()
+{
+    guard(cDiskFile::Reset);
+    if (m_hFile >= 0) {
+        ResetStreamming();
+        FsClose(m_hFile);
+        m_hFile = -1;
+    }
+    m_nPos = 0;
+    m_nSize = 0;
+    EmptyPushBack();
+    if (m_bReadAhead && m_pCache)
+        m_pCache->Empty();
+    if (m_pszFileName) {
+        cDebugSystem::SafeFree(m_pszFileName);
+        m_pszFileName = nullptr;
+    }
+    unguard;
+}

@@ -1,0 +1,169 @@
+#include "platform/system/FileSystem.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool Exists(const std::string& path)
+{
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+// The entry of dir whose name equals name ignoring ASCII case; the first in
+// byte order when several do.
+bool FindFolded(const std::string& dir, const std::string& name, std::string& found)
+{
+    DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+    if (!d)
+        return false;
+    bool any = false;
+    while (const dirent* e = readdir(d)) {
+        if (strcasecmp(e->d_name, name.c_str()) != 0)
+            continue;
+        if (!any || found.compare(e->d_name) > 0)
+            found = e->d_name;
+        any = true;
+    }
+    closedir(d);
+    return any;
+}
+
+} // namespace
+
+int FsResolvePath(const char* path, std::string& out)
+{
+    out.clear();
+    if (!path || !*path)
+        return 0;
+    std::string text(path);
+    std::replace(text.begin(), text.end(), '\\', '/');
+    if (Exists(text)) {
+        out = text;
+        return 1;
+    }
+
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('/', start);
+        if (end == std::string::npos)
+            end = text.size();
+        if (end > start)
+            parts.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+
+    std::string prefix = text[0] == '/' ? "/" : "";
+    auto join = [](const std::string& a, const std::string& b) {
+        if (a.empty())
+            return b;
+        return a.back() == '/' ? a + b : a + "/" + b;
+    };
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const std::string& part = parts[i];
+        std::string next = join(prefix, part);
+        std::string found;
+        if (part == "." || part == ".." || Exists(next)) {
+            prefix = next;
+        } else if (FindFolded(prefix, part, found)) {
+            prefix = join(prefix, found);
+        } else {
+            for (size_t j = i; j < parts.size(); ++j)
+                prefix = join(prefix, parts[j]);
+            out = prefix;
+            return 0;
+        }
+    }
+    out = prefix.empty() ? "." : prefix;
+    return Exists(out) ? 1 : 0;
+}
+
+int FsOpenRead(const char* path)
+{
+    std::string real;
+    if (!FsResolvePath(path, real))
+        return -1;
+    struct stat st;
+    if (stat(real.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+        return -1;
+    return open(real.c_str(), O_RDONLY | O_CLOEXEC);
+}
+
+int64_t FsRead(int handle, void* dst, uint32_t count)
+{
+    for (;;) {
+        ssize_t n = read(handle, dst, count);
+        if (n >= 0 || errno != EINTR)
+            return n;
+    }
+}
+
+int64_t FsSeek(int handle, int64_t offset, int origin)
+{
+    const int whence = origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : SEEK_END;
+    return lseek(handle, static_cast<off_t>(offset), whence);
+}
+
+void FsClose(int handle)
+{
+    if (handle >= 0)
+        close(handle);
+}
+
+FILE* FsFopen(const char* path, const char* mode)
+{
+    if (!path || !mode || !*path)
+        return nullptr;
+    std::string flags;
+    for (const char* m = mode; *m; ++m)
+        if (*m != 't')
+            flags += *m;
+    std::string real;
+    FsResolvePath(path, real);
+    return fopen(real.c_str(), flags.c_str());
+}
+
+int FsFileExists(const char* path)
+{
+    std::string real;
+    if (!FsResolvePath(path, real))
+        return 0;
+    struct stat st;
+    return stat(real.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && access(real.c_str(), R_OK) == 0;
+}
+
+int FsListDir(const char* path, std::vector<tFsDirEntry>& entries)
+{
+    entries.clear();
+    std::string real;
+    if (!FsResolvePath(path, real))
+        return 0;
+    DIR* d = opendir(real.c_str());
+    if (!d)
+        return 0;
+    while (const dirent* e = readdir(d)) {
+        if (!strcmp(e->d_name, ".") || !strcmp(e->d_name, ".."))
+            continue;
+        tFsDirEntry entry;
+        entry.m_Name = e->d_name;
+        const std::string full = real + "/" + e->d_name;
+        struct stat st;
+        if (lstat(full.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+            entry.m_bLink = true;
+        if (stat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+            entry.m_bDir = true;
+        entries.push_back(std::move(entry));
+    }
+    closedir(d);
+    std::sort(entries.begin(), entries.end(),
+              [](const tFsDirEntry& a, const tFsDirEntry& b) { return a.m_Name < b.m_Name; });
+    return 1;
+}

@@ -1,0 +1,37 @@
+#pragma once
+// Files on disk as the engine expects them: names with either separator and in
+// any letter case find the file whatever its spelling on disk.
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// Turns separators into '/' and finds every component without regard to case.
+// Returns 1 when the whole path exists; otherwise 0, with the components from
+// the first missing one on appended as given (so a new file keeps its name).
+int FsResolvePath(const char* path, std::string& out);
+
+// Unbuffered reading: a handle or -1.
+int FsOpenRead(const char* path);
+// Bytes read, or -1.
+int64_t FsRead(int handle, void* dst, uint32_t count);
+// origin 0 start, 1 current, 2 end; the new position, or -1.
+int64_t FsSeek(int handle, int64_t offset, int origin);
+void FsClose(int handle);
+
+// A buffered stream; the text mode letter 't' is accepted and ignored.
+FILE* FsFopen(const char* path, const char* mode);
+
+// 1 when the path names a readable file (any case, either separator).
+int FsFileExists(const char* path);
+
+struct tFsDirEntry
+{
+    std::string m_Name;
+    bool m_bDir = false;   // a directory, also through a link
+    bool m_bLink = false;  // a symbolic link
+};
+
+// The entries of a directory without "." and "..", sorted by name; 0 when it cannot be listed.
+int FsListDir(const char* path, std::vector<tFsDirEntry>& entries);
