@@ -1,0 +1,30 @@
+#pragma once
+// The machine's stack of interrupted script states, oldest first; it grows by
+// its step when a push finds it full.
+
+#include <cstdint>
+
+class cState;
+
+class cStateStack
+{
+public:
+    cStateStack(int32_t capacity, int32_t growStep);
+    virtual ~cStateStack();
+    cStateStack(const cStateStack&) = delete;
+    cStateStack& operator=(const cStateStack&) = delete;
+
+    void Push(cState* state);
+    // The newest state, removed; null when the stack is empty.
+    cState* Pop();
+
+    int32_t GetTop() const { return m_iTop; }
+    int32_t GetCapacity() const { return m_iCapacity; }
+    cState* GetAt(int32_t index) const { return index >= 0 && index <= m_iTop ? m_ppItems[index] : nullptr; }
+
+private:
+    cState** m_ppItems = nullptr;
+    int32_t m_iCapacity = 0;
+    int32_t m_iTop = -1;
+    int32_t m_iGrowStep = 0;
+};
