@@ -44,6 +44,8 @@ public:
     // Normalises in place: leading separators skipped, '/' to '\', a-z upper-cased.
     // Returns the first character after the skipped separators, or null.
     static char* FormatPath(char* path);
+    // 1 when a normalised name stays inside its home: no ".." component and no drive letter.
+    static int IsInsideHome(const char* name);
 
     tFileEntry* CreateFileEntry(char* path, int offset, void* record);
     int Insert(tFileEntry* entry);
