@@ -25,6 +25,25 @@ uint32_t TextSize(const char* text)
     return static_cast<uint32_t>(strlen(text ? text : "") + 1);
 }
 
+bool IsText(uint32_t type)
+{
+    return type == platform::REG_SZ || type == platform::REG_EXPAND_SZ || type == platform::REG_MULTI_SZ;
+}
+
+// A text value may have been stored without its terminator: add one when the
+// buffer has room, so that callers can always read the result as a string.
+bool Terminate(char* buffer, uint32_t* size, uint32_t capacity)
+{
+    if (memchr(buffer, 0, *size))
+        return true;
+    if (*size >= capacity) {
+        *size += 1;
+        return false;
+    }
+    buffer[*size] = '\0';
+    return true;
+}
+
 int WriteValue(platform::tRegKey key, const char* valueName, uint32_t type, const char* text)
 {
     const uint32_t error = platform::SetRegValue(key, valueName, type, text ? text : "", TextSize(text));
@@ -131,8 +150,14 @@ int GetRegVal(platform::tRegKey root, const char* keyPath, const char* valueName
         LogOpenFailure();
         return 0;
     }
-    const uint32_t error = platform::QueryRegValue(key, valueName, type, buffer, size);
+    uint32_t valueType = platform::REG_NONE;
+    const uint32_t capacity = size ? *size : 0;
+    uint32_t error = platform::QueryRegValue(key, valueName, &valueType, buffer, size);
     platform::CloseRegKey(key);
+    if (type)
+        *type = valueType;
+    if (error == platform::ERROR_SUCCESS && buffer && IsText(valueType) && !Terminate(static_cast<char*>(buffer), size, capacity))
+        error = platform::ERROR_MORE_DATA;
     if (error != platform::ERROR_SUCCESS) {
         LogError(error);
         return 0;

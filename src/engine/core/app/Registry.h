@@ -15,6 +15,8 @@ int SetRegVal(platform::tRegKey root, const char* keyPath, const char* valueName
 int SetRegVal(const char* keyPath, const char* valueName, const char* text);
 
 // Reads the value into buffer; *size is the buffer's size in bytes, and the value's on return.
+// A text value always comes back terminated: one stored without its terminator
+// that leaves no room for it fails as a buffer too small.
 int GetRegVal(platform::tRegKey root, const char* keyPath, const char* valueName, uint32_t* type, void* buffer, uint32_t* size);
 // Reads the value as text of 16-bit characters and converts it to the program's
 // 8-bit text into buffer; *sizeChars is the buffer's size in characters,

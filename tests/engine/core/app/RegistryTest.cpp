@@ -89,6 +89,39 @@ TEST_F(RegistryTest, FailuresAreLoggedAndGiveZero)
     }
 }
 
+TEST_F(RegistryTest, TextStoredWithoutTerminatorComesBackTerminated)
+{
+    platform::tRegKey key;
+    ASSERT_EQ(platform::CreateRegKey(platform::HKEY_LOCAL_MACHINE, kKey, platform::KEY_ALL_ACCESS, &key), platform::ERROR_SUCCESS);
+    ASSERT_EQ(platform::SetRegValue(key, "Path1", platform::REG_SZ, "abc", 3), platform::ERROR_SUCCESS);
+    ASSERT_EQ(platform::SetRegValue(key, "Raw", platform::REG_BINARY, "abc", 3), platform::ERROR_SUCCESS);
+    platform::CloseRegKey(key);
+    const struct
+    {
+        const char* value;
+        uint32_t size;
+        int result;
+        const char* text;
+        uint32_t sizeAfter;
+    } cases[] = {
+        { "Path1", 4, 1, "abc", 3 },
+        { "Path1", 3, 0, nullptr, 4 },
+        { "Raw", 3, 1, "abczz", 3 }, // binary values are left as they are
+    };
+    for (const auto& c : cases) {
+        g_log.clear();
+        char buffer[6] = "zzzzz";
+        uint32_t size = c.size;
+        EXPECT_EQ(GetRegVal(kKey, c.value, buffer, &size), c.result) << c.value << " " << c.size;
+        if (c.result) {
+            EXPECT_STREQ(buffer, c.text) << c.value;
+        } else {
+            EXPECT_EQ(g_log.rfind("Registry error #234 : ", 0), 0u) << g_log;
+        }
+        EXPECT_EQ(size, c.sizeAfter) << c.value << " " << c.size;
+    }
+}
+
 TEST_F(RegistryTest, KeyFormCreatesThePathAndParentFormNeedsTheParent)
 {
     EXPECT_EQ(SetRegVal(platform::HKEY_CURRENT_USER, "Software\\A", "B", "V", platform::REG_SZ, "x"), 0);
