@@ -52,9 +52,6 @@ public:
     int GetSourceCount() const { return static_cast<int>(m_Sources.size()); }
     cArchive* GetSource(int index) const { return m_Sources[index]; }
 
-    // 1 when the normalised name stays inside a home: no ".." component and no drive.
-    static int IsInsideHome(const char* normalisedName);
-
 private:
     void InsertSource(cArchive* source, int atFront, int* insertIndex);
 
