@@ -55,6 +55,20 @@ void cConsoleFunc::SetParams(cConsoleVar* first, ...)
     unguard;
 }
 
+bool cConsoleFunc::MatchesOperation() const
+{
+    if (m_Kinds.size() != m_Params.size())
+        return false;
+    for (size_t i = 0; i < m_Params.size(); ++i) {
+        char type[8] = "";
+        m_Params[i]->GetTypeName(type);
+        const eArgKind kind = strcmp(type, "float") == 0 ? ARG_FLOAT : strcmp(type, "string") == 0 ? ARG_STRING : ARG_INTEGER;
+        if (kind != m_Kinds[i])
+            return false;
+    }
+    return true;
+}
+
 void cConsoleFunc::TestFunction()
 {
     guard(cConsoleFunc::TestFunction);
@@ -62,13 +76,7 @@ void cConsoleFunc::TestFunction()
         error_exit(CH_CONSOLE, "Mixed function parameter types not alowed in console function: %s!\n", m_pName);
     if (!m_Invoke)
         return;
-    bool match = m_Kinds.size() == m_Params.size();
-    for (size_t i = 0; match && i < m_Params.size(); ++i) {
-        char type[8] = "";
-        m_Params[i]->GetTypeName(type);
-        const eArgKind kind = strcmp(type, "float") == 0 ? ARG_FLOAT : strcmp(type, "string") == 0 ? ARG_STRING : ARG_INTEGER;
-        match = kind == m_Kinds[i];
-    }
+    const bool match = MatchesOperation();
     if (!match)
         error_exit(CH_CONSOLE, "Parameter types of console function %s do not match its operation!\n", m_pName);
     unguard;
@@ -121,9 +129,9 @@ void cConsoleFunc::CallFunction(const char* text)
 {
     guard(cConsoleFunc::CallFunction);
     Scan(text);
-    // TestFunction has matched the thunk to the parameters; check again, since a
-    // parameter added after it would make the thunk read past the list.
-    if (m_Params.size() > size_t(kMaxParams) || !m_Invoke || m_Kinds.size() != m_Params.size())
+    // Checked on every call as well: a binding or parameter changed after TestFunction
+    // must never hand a parameter to the operation as another type.
+    if (m_Params.size() > size_t(kMaxParams) || !m_Invoke || !MatchesOperation())
         return;
     m_Invoke(m_Params.data());
     unguard;

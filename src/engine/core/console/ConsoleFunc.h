@@ -133,6 +133,8 @@ private:
     }
 
     void Bind(void* object, tInvoker invoker, std::vector<eArgKind> kinds);
+    // The parameters are those of the bound operation, in number and kind.
+    bool MatchesOperation() const;
 
     std::vector<cConsoleVar*> m_Params;
     tInvoker m_Invoke;               // thunk of the bound operation, empty when none
