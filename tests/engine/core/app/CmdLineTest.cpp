@@ -8,6 +8,7 @@
 
 #include "TestUtil.h"
 #include "engine/core/debug/DebugSystem.h"
+#include "engine/core/io/FileManager.h"
 
 namespace {
 
@@ -144,11 +145,20 @@ TEST(CmdLine, JoinStaysShorterThanTheCapacity)
     }
 }
 
-TEST(CmdLine, ReadFromFileWithoutTheFileGivesZero)
+TEST(CmdLine, ReadsOptionsFromAFile)
 {
-    cCmdLine cmd;
-    EXPECT_EQ(cmd.ReadFromFile("no such file.cfg"), 0);
-    EXPECT_EQ(cmd.GetCount(), 0);
+    test::cTempDir dir(true);
+    test::WriteFile("game/Cfg/Options.cfg", "-dedicated\r\n+mod \"Big Lake\"\n\n-map lake1");
+    InitFileManager(".zip", 2);
+    g_pFileManager->AddHomeDirectory("game", 0);
+
+    cCmdLine cmd("-first");
+    EXPECT_EQ(cmd.ReadFromFile("cfg\\options.cfg"), 1);
+    EXPECT_EQ(TokensOf(cmd), (std::vector<std::string>{ "-first", "-dedicated", "+mod", "Big Lake", "-map", "lake1" }));
+    EXPECT_EQ(cmd.ReadFromFile("Cfg\\missing.cfg"), 0);
+    EXPECT_EQ(cmd.GetCount(), 6);
+    DoneFileManager();
+    EXPECT_EQ(cmd.ReadFromFile("Cfg\\Options.cfg"), 0) << "no file manager";
 }
 
 TEST(CmdLine, OptionValues)
