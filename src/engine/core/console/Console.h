@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/console/ConsoleFunc.h"
+#include "engine/core/console/ConsoleModule.h"
 #include "engine/core/console/ConsoleSlot.h"
 #include "engine/core/console/ConsoleVar.h"
 
@@ -166,4 +167,3 @@ private:
 // The one console: created by InitConsole, null before it and after DoneConsole.
 extern cConsole* g_pConsole;
 
-#include "engine/core/console/ConsoleModule.h"
