@@ -1,0 +1,207 @@
+#include "engine/core/io/ArcArchive.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ArchiveWriters.h"
+#include "LogCapture.h"
+#include "TestUtil.h"
+#include "engine/core/io/DirList.h"
+#include "engine/core/io/File.h"
+#include "engine/core/io/FileEntryPool.h"
+
+namespace {
+
+class ArcArchive : public ::testing::Test
+{
+protected:
+    ~ArcArchive() override { FileSystemFreeAllStaticMemory(); }
+
+    std::string Write(const std::string& bytes)
+    {
+        const std::string path = m_Dir / "test.arc";
+        test::WriteFile(path, bytes);
+        return path;
+    }
+
+    static std::string ReadAll(cFile* file)
+    {
+        std::string out(static_cast<size_t>(file->GetSize()), 0);
+        const int64_t got = file->Read(out.data(), file->GetSize());
+        out.resize(static_cast<size_t>(got < 0 ? 0 : got));
+        return out;
+    }
+
+    cDirList m_Dirs;
+    test::cTempDir m_Dir;
+};
+
+test::cArcWriter SampleArchive()
+{
+    test::cArcWriter arc;
+    arc.Add("Textures\\Water.dds", "stored bytes of the water texture");
+    arc.Add("maps\\noise.bin", test::NoiseBytes(1300000, 5), true);
+    arc.Add("maps\\text.lua", std::string(700000, 'x') + "end", true);
+    arc.Add("empty.dat", "");
+    arc.Add("CVS\\Entries", "never entered");
+    return arc;
+}
+
+void PutAt(std::string& bytes, size_t at, uint32_t value)
+{
+    std::string word;
+    test::PutLe32(word, value);
+    bytes.replace(at, 4, word);
+}
+
+} // namespace
+
+TEST_F(ArcArchive, MembersReadBackByteIdenticalAlsoAfterSeeks)
+{
+    const test::cArcWriter arc = SampleArchive();
+    cArcArchive source;
+    ASSERT_EQ(source.SetHome(Write(arc.Build()).c_str()), 1);
+    EXPECT_EQ(source.GetCount(), 4);
+    EXPECT_EQ(source.FileExists("CVS\\ENTRIES"), 0);
+
+    for (const auto& m : arc.m_Members) {
+        if (m.m_Name.find("CVS") != std::string::npos)
+            continue;
+        const std::string name = test::cArcWriter::Normalised(m.m_Name);
+        for (int mode : { 0x101, 0x301 }) {
+            std::unique_ptr<cFile> file(source.Open(name.c_str(), mode));
+            ASSERT_NE(file, nullptr) << name;
+            if (mode & 0x200)
+                file->SetReadAhead(0);
+            ASSERT_EQ(file->GetSize(), static_cast<int64_t>(m.m_Data.size())) << name;
+            ASSERT_EQ(ReadAll(file.get()), m.m_Data) << name << " mode " << mode;
+            if (m.m_Data.size() < 100 || mode != 0x101)
+                continue;
+            // Backward and forward moves give the same bytes as reading straight through.
+            const int64_t size = file->GetSize();
+            for (int64_t at : { size / 3, size - 10, int64_t{ 5 }, size / 2 }) {
+                std::string part(64, 0);
+                ASSERT_EQ(file->Seek(at, 0), at);
+                const int64_t got = file->Read(part.data(), 64);
+                ASSERT_EQ(part.substr(0, static_cast<size_t>(got)), m.m_Data.substr(static_cast<size_t>(at), 64))
+                    << name << " at " << at;
+            }
+        }
+    }
+}
+
+TEST_F(ArcArchive, TheEleventhSimultaneousMemberIsRefused)
+{
+    test::cArcWriter arc;
+    for (int i = 0; i < 12; ++i)
+        arc.Add("m" + std::to_string(i + 10) + ".txt", "member " + std::to_string(i), i % 2);
+    cArcArchive source;
+    ASSERT_EQ(source.SetHome(Write(arc.Build()).c_str()), 1);
+    test::cLogCapture log;
+    std::vector<std::unique_ptr<cFile>> open;
+    for (int i = 0; i < 10; ++i) {
+        open.emplace_back(source.Open(("M" + std::to_string(i + 10) + ".TXT").c_str(), 0x101));
+        ASSERT_NE(open.back(), nullptr) << i;
+    }
+    EXPECT_TRUE(log.Has("Allocating one more handler! Total: 10/10 ."));
+    EXPECT_EQ(source.Open("M20.TXT", 0x101), nullptr);
+    EXPECT_TRUE(log.Has("Error, reached max simultaneous open files: 10!"));
+
+    open[3].reset();  // its handler is free again
+    std::unique_ptr<cFile> next(source.Open("M20.TXT", 0x101));
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(ReadAll(next.get()), "member 10");
+    EXPECT_EQ(ReadAll(open[4].get()), "member 4");
+    EXPECT_EQ(source.GetHandlerCount(), 10);
+}
+
+TEST_F(ArcArchive, HeaderStandsInTheSectorThatHoldsTheLastBytes)
+{
+    test::cArcWriter arc = SampleArchive();
+    arc.m_nTail = 10;
+    cArcArchive source;
+    ASSERT_EQ(source.SetHome(Write(arc.Build()).c_str()), 1);
+    EXPECT_EQ(source.GetCount(), 4);
+}
+
+// A damaged archive gives a clear line on its channel and never reads outside what it holds.
+TEST_F(ArcArchive, DamagedArchivesAreRefusedOrCut)
+{
+    const struct
+    {
+        const char* what;
+        std::function<void(test::cArcWriter&)> build;
+        std::function<void(std::string&)> damage;
+        int home;
+        int count;
+        const char* message;
+    } cases[] = {
+        { "bad signature", nullptr, [](std::string& b) { b[b.size() - 2048] = 'X'; }, 0, 0,
+          "Error, bad archive signature in arc file" },
+        { "too short", nullptr, [](std::string& b) { b.resize(20); }, 0, 0, "Error, can't read archive:" },
+        { "directory outside", nullptr, [](std::string& b) { PutAt(b, b.size() - 2048 + 8, 0x7FFFFF); }, 0, 0,
+          "Error, bad directory in arc file" },
+        { "directory not deflate", nullptr, [](std::string& b) { PutAt(b, b.size() - 2048 + 16, 3); }, 0, 0,
+          "Error, can't read the directory" },
+        { "name past the directory",
+          [](test::cArcWriter& a) { a.m_EditDirectory = [](std::string& d) { PutAt(d, 34 + 24, 0xFFFFFF00); }; },
+          nullptr, 1, 1, "bad arc '" },
+        { "name without its end",
+          [](test::cArcWriter& a) { a.m_EditDirectory = [](std::string& d) { d.back() = 'x'; }; }, nullptr, 1, 3,
+          "bad arc '" },
+        { "record signature",
+          [](test::cArcWriter& a) { a.m_EditDirectory = [](std::string& d) { d[34] = 'Z'; }; }, nullptr, 1, 1,
+          "bad arc '" },
+        { "more records announced", nullptr, [](std::string& b) { PutAt(b, b.size() - 2048 + 20, 9); }, 1, 4,
+          "bad arc '" },
+    };
+    for (const auto& c : cases) {
+        test::cArcWriter arc;
+        arc.Add("a.txt", "aaa");  // the first record takes 28 + 6 bytes
+        arc.Add("b1234567890.txt", "bbb", true);
+        arc.Add("c.txt", "ccc");
+        arc.Add("d.txt", "ddd");
+        if (c.build)
+            c.build(arc);
+        std::string bytes = arc.Build();
+        if (c.damage)
+            c.damage(bytes);
+        test::cLogCapture log;
+        cArcArchive source;
+        EXPECT_EQ(source.SetHome(Write(bytes).c_str()), c.home) << c.what;
+        if (c.home)
+            EXPECT_EQ(source.GetCount(), c.count) << c.what;
+        EXPECT_TRUE(log.Has(c.message)) << c.what << ": " << log.Get();
+    }
+}
+
+TEST_F(ArcArchive, MembersOutsideTheArchiveOrCorruptFailCleanly)
+{
+    test::cArcWriter arc;
+    arc.Add("far.txt", "far away");
+    arc.Add("bad.bin", test::NoiseBytes(5000, 9), true);
+    arc.m_EditSector = [](size_t index, uint32_t sector) { return index == 1 ? 0x100000u : sector; };
+    std::string bytes = arc.Build();
+    // The compressed member starts at sector 0: spoil its first deflate block.
+    for (size_t i = 2; i < 40; ++i)
+        bytes[i] = static_cast<char>(0xFF);
+    cArcArchive source;
+    ASSERT_EQ(source.SetHome(Write(bytes).c_str()), 1);
+    test::cLogCapture log;
+    EXPECT_EQ(source.Open("FAR.TXT", 0x101), nullptr);
+    EXPECT_TRUE(log.Has("cArcFile::Open('")) << log.Get();
+
+    for (int mode : { 0x101, 0x301 }) {
+        std::unique_ptr<cFile> bad(source.Open("BAD.BIN", mode));
+        ASSERT_NE(bad, nullptr);
+        bad->SetReadAhead(0);
+        std::string out(5000, 0);
+        const int64_t got = bad->Read(out.data(), 5000);
+        EXPECT_LT(got, 5000) << mode;
+        EXPECT_TRUE(log.Has("arc Uncompress fail")) << mode;
+    }
+}
