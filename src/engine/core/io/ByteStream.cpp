@@ -432,7 +432,7 @@ void cByteStream::WritePosition(const tVect3* position, float precision)
     const float scale = 1.0f / precision;
     tVect3 offset;
     VecSub(&offset, position, &m_vCompressionPoint);
-    const float steps = VecLength(&offset) * scale;
+    const float steps = FAbs(VecLength(&offset) * scale);
     int code = 3;
     for (int c = 0; c < 3; ++c)
         if (steps < POSITION_LIMIT[c]) {
@@ -476,7 +476,7 @@ void cByteStream::WritePosition(const float* value, int axis, float precision)
     guard(cByteStream::WritePosition);
     const float scale = 1.0f / precision;
     const float offset = *value - m_vCompressionPoint[axis];
-    const float steps = FAbs(offset) * scale;
+    const float steps = FAbs(offset * scale);
     int code = 3;
     for (int c = 0; c < 3; ++c)
         if (steps < POSITION_LIMIT[c]) {
