@@ -1,0 +1,353 @@
+#include "engine/script/vm/State.h"
+
+#include "engine/core/debug/DebugSystem.h"
+#include "engine/script/classes/BaseClass.h"
+#include "engine/script/classes/ScrObjectDirectory.h"
+#include "engine/script/vm/ScrStream.h"
+#include "engine/script/vm/VMStack.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int kHeaderWords = 6;
+constexpr int kRecordBytes = 12;
+
+int32_t Capacity(const cVMStack* stack)
+{
+    return stack ? stack->GetCapacity() : 0;
+}
+
+bool ReadWords(cScrStream* stream, int32_t* words, int32_t count)
+{
+    for (int32_t i = 0; i < count; i++) {
+        if (!stream->ReadI32(words[i]))
+            return false;
+    }
+    return true;
+}
+
+bool WriteWords(cScrStream* stream, const int32_t* words, int32_t count)
+{
+    for (int32_t i = 0; i < count; i++) {
+        if (!stream->WriteI32(words[i]))
+            return false;
+    }
+    return true;
+}
+
+// The text a managed record holds, or null when it holds none a script may read.
+const char* ManagedText(const tManagedRec& record)
+{
+    cScrArena& arena = cScrArena::Get();
+    tScrAddr text = record.m_uPtr;
+    if (record.m_iKind == MANAGED_STRING)
+        text = arena.Contains(record.m_uPtr, 4) ? arena.Load32(record.m_uPtr) : 0;
+    return text && arena.Contains(text, 1) ? arena.CStr(text) : nullptr;
+}
+
+} // namespace
+
+cState::cState(void* owner, int32_t dataWords, int32_t callWords, int32_t managedCapacity, int32_t managedStep)
+    : m_pOwner(owner)
+{
+    guard(cState::cState);
+    if (dataWords > 0) {
+        m_pData = new cVMStack(dataWords, this);
+        NewHelper(m_pData);
+        int32_t* words = m_pData->GetData();
+        for (int32_t i = 0; i < dataWords; i++)
+            words[i] = kFreshWord;
+        m_pFrame = m_pThis = m_pData->GetAddr();
+    }
+    if (callWords > 0) {
+        m_pCalls = new cVMStack(callWords, nullptr);
+        NewHelper(m_pCalls);
+    }
+    if (managedCapacity > 0)
+        m_Managed.reserve(static_cast<size_t>(managedCapacity));
+    unguard;
+}
+
+cState* cState::GetState(void* owner, int32_t dataWords, int32_t callWords, int32_t managedCapacity,
+                         int32_t managedStep)
+{
+    cState* state = new cState(owner, dataWords, callWords, managedCapacity, managedStep);
+    NewHelper(state);
+    return state;
+}
+
+// A destructor cannot raise errors: a record whose words were overwritten is
+// reported and left alone instead of freeing what it does not own.
+void cState::Release(tManagedRec& record)
+{
+    cScrArena& arena = cScrArena::Get();
+    switch (record.m_iKind) {
+    case MANAGED_STRING: {
+        if (!arena.Contains(record.m_uPtr, 4))
+            break;
+        const tScrAddr text = arena.Load32(record.m_uPtr);
+        if (arena.IsBlock(text))
+            arena.Free(text);
+        else if (text)
+            Printf(CH_SCRIPT, "Managed string at word %d is not a string block\n", record.m_iSlot);
+        arena.Store32(record.m_uPtr, 0);
+        break;
+    }
+    case MANAGED_BUFFER:
+        if (arena.IsBlock(record.m_uPtr))
+            arena.Free(record.m_uPtr);
+        break;
+    case MANAGED_NATIVE:
+        if (arena.IsBlock(record.m_uPtr))
+            static_cast<cBaseClass*>(arena.ToPtr(record.m_uPtr, sizeof(cBaseClass)))->DestroyClass();
+        break;
+    default:
+        break;
+    }
+    record.m_uPtr = 0;
+}
+
+cState::~cState()
+{
+    for (tManagedRec& record : m_Managed) {
+        if (record.m_uPtr)
+            Release(record);
+    }
+    m_Managed.clear();
+    if (m_pData) {
+        DeleteHelper(m_pData);
+        delete m_pData;
+    }
+    if (m_pCalls) {
+        DeleteHelper(m_pCalls);
+        delete m_pCalls;
+    }
+}
+
+void cState::Destroy()
+{
+    DeleteHelper(this);
+    delete this;
+}
+
+int32_t cState::AddManaged(tScrAddr pointer, int32_t slot, int32_t kind)
+{
+    m_Managed.push_back({ pointer, slot, kind });
+    return static_cast<int32_t>(m_Managed.size()) - 1;
+}
+
+int32_t cState::IndexOf(tScrAddr pointer) const
+{
+    if (!pointer || !m_pData || pointer < m_pData->GetAddr())
+        return -1;
+    const uint32_t bytes = pointer - m_pData->GetAddr();
+    if (bytes % 4 != 0 || bytes / 4 > uint32_t(m_pData->GetCapacity()))
+        return -1;
+    return static_cast<int32_t>(bytes / 4);
+}
+
+tScrAddr cState::AddressOf(int32_t index) const
+{
+    if (index < 0 || !m_pData || index > m_pData->GetCapacity())
+        return 0;
+    return (*m_pData)[index];
+}
+
+void cState::Locate(int32_t record[6]) const
+{
+    record[0] = IndexOf(m_pFrame);
+    record[1] = IndexOf(m_pThis);
+    record[4] = IndexOf(m_pSavedThis);
+    record[5] = IndexOf(m_pSavedFrame);
+}
+
+void cState::ReLocate(const int32_t record[6])
+{
+    m_pFrame = AddressOf(record[0]);
+    m_pThis = AddressOf(record[1]);
+    m_pSavedThis = AddressOf(record[4]);
+    m_pSavedFrame = AddressOf(record[5]);
+}
+
+void cState::SwitchToBack(int32_t dataTop)
+{
+    guard(cState::SwitchToBack);
+    const tScrAddr first = m_pData ? m_pData->GetAddr() : 0;
+    m_pThis = m_pSavedThis = m_pSavedFrame = first;
+    if (m_pData)
+        m_pData->SetTop(dataTop);
+    if (m_pCalls)
+        m_pCalls->SetTop(-1);
+    m_iPC = m_iSavedPC = kIdlePC;
+    unguard;
+}
+
+int cState::Save(cScrStream* stream)
+{
+    guard(cState::Save);
+    const int32_t dataTop = m_pData ? m_pData->GetTop() : -1;
+    const int32_t callTop = m_pCalls ? m_pCalls->GetTop() : -1;
+    const int32_t header[kHeaderWords] = { dataTop, callTop, static_cast<int32_t>(m_Managed.size()), m_iSavedPC,
+                                           IndexOf(m_pSavedThis), IndexOf(m_pSavedFrame) };
+    if (!WriteWords(stream, header, kHeaderWords))
+        return 0;
+    if (dataTop >= 0 && !WriteWords(stream, m_pData->GetData(), dataTop + 1))
+        return 0;
+    if (callTop >= 0 && !WriteWords(stream, m_pCalls->GetData(), callTop + 1))
+        return 0;
+
+    for (const tManagedRec& record : m_Managed) {
+        const char* text = nullptr;
+        if (record.m_iKind == MANAGED_STRING || record.m_iKind == MANAGED_BUFFER)
+            text = ManagedText(record);
+        const int32_t length = text ? static_cast<int32_t>(std::strlen(text)) : 0;
+        const int32_t words[3] = { record.m_iKind, length, record.m_iSlot };
+        if (!WriteWords(stream, words, 3))
+            return 0;
+        if (length > 0 && !stream->InternalWrite(length, text))
+            return 0;
+        if (record.m_iKind == MANAGED_NATIVE) {
+            cScrArena& arena = cScrArena::Get();
+            cBaseClass* object = arena.IsBlock(record.m_uPtr)
+                                     ? static_cast<cBaseClass*>(arena.ToPtr(record.m_uPtr, sizeof(cBaseClass)))
+                                     : nullptr;
+            if (!object || !object->Save(stream))
+                return 0;
+        }
+    }
+    return 1;
+    unguard;
+}
+
+// Everything taken from the stream is checked before it is used: tops against
+// the stacks, counts and lengths against the bytes left, slots against the
+// data stack. A failure leaves no deferred reference behind.
+int cState::Load(cScrStream* stream)
+{
+    guard(cState::Load);
+    cScrArena& arena = cScrArena::Get();
+    const int32_t dataCapacity = Capacity(m_pData);
+    const int32_t callCapacity = Capacity(m_pCalls);
+    auto fail = [](const char* why, int32_t value) {
+        if (why)
+            Printf(CH_SCRIPT, "Saved script state refused: %s (%d)\n", why, value);
+        cBaseClass::s_ClearReferences();
+        return 0;
+    };
+
+    int32_t header[kHeaderWords];
+    if (!ReadWords(stream, header, kHeaderWords))
+        return fail(nullptr, 0);
+    const int32_t dataTop = header[0];
+    const int32_t callTop = header[1];
+    const int32_t recordCount = header[2];
+    if (dataTop < -1 || dataTop >= dataCapacity)
+        return fail("data-stack top", dataTop);
+    if (callTop < -1 || callTop >= callCapacity)
+        return fail("call-stack top", callTop);
+    if (recordCount < 0)
+        return fail("record count", recordCount);
+    for (int i = 4; i < 6; i++) {
+        if (header[i] < -1 || header[i] > dataCapacity)
+            return fail("saved pointer", header[i]);
+    }
+    const int64_t needed = 4 * (int64_t(dataTop) + 1) + 4 * (int64_t(callTop) + 1) + int64_t(kRecordBytes) * recordCount;
+    if (needed > stream->BytesLeft())
+        return fail("size beyond the bytes left", recordCount);
+
+    m_iSavedPC = header[3];
+    m_pSavedThis = AddressOf(header[4]);
+    m_pSavedFrame = AddressOf(header[5]);
+    if (m_pCalls)
+        m_pCalls->SetTop(callTop);
+    if (m_pData)
+        m_pData->SetTop(dataTop);
+
+    // Words the re-created object has written since its creation keep their value.
+    std::vector<int32_t> saved(static_cast<size_t>(dataTop + 1));
+    if (!ReadWords(stream, saved.data(), dataTop + 1))
+        return fail(nullptr, 0);
+    for (int32_t i = 0; i <= dataTop; i++) {
+        if (m_pData->Word(i) == kFreshWord)
+            m_pData->Word(i) = saved[i];
+    }
+    if (callTop >= 0 && !ReadWords(stream, m_pCalls->GetData(), callTop + 1))
+        return fail(nullptr, 0);
+
+    for (int32_t i = 0; i < recordCount; i++) {
+        int32_t words[3];
+        if (!ReadWords(stream, words, 3))
+            return fail(nullptr, 0);
+        const int32_t kind = words[0];
+        const int32_t length = words[1];
+        const int32_t slot = words[2];
+        if (kind < MANAGED_STRING || kind > MANAGED_LINK)
+            return fail("record kind", kind);
+        if (slot < 0 || slot >= dataCapacity)
+            return fail("record slot", slot);
+        const bool existing = i < static_cast<int32_t>(m_Managed.size());
+        if (existing && m_Managed[i].m_iKind != kind) {
+            cBaseClass::s_ClearReferences();
+            error_exit(CH_SCRIPT, "UNABLE to restore Garbage Collector on Loading !\n");
+        }
+        tManagedRec record = existing ? m_Managed[i] : tManagedRec{ 0, slot, kind };
+
+        if (kind == MANAGED_STRING || kind == MANAGED_BUFFER) {
+            if (length < 0 || length > stream->BytesLeft())
+                return fail("string length", length);
+            // An empty string comes back as a fresh empty string, never as what
+            // the word held before.
+            std::vector<char> bytes(static_cast<size_t>(length));
+            if (length > 0 && !stream->InternalRead(length, bytes.data()))
+                return fail(nullptr, 0);
+            const tScrAddr text = arena.AllocString(bytes.data(), static_cast<uint32_t>(length));
+            m_pData->Word(slot) = static_cast<int32_t>(text);
+            record.m_uPtr = kind == MANAGED_STRING ? (*m_pData)[slot] : text;
+        } else if (kind == MANAGED_NATIVE) {
+            cBaseClass* object = existing && arena.IsBlock(record.m_uPtr)
+                                     ? static_cast<cBaseClass*>(arena.ToPtr(record.m_uPtr, sizeof(cBaseClass)))
+                                     : nullptr;
+            // A saved native object without its re-created counterpart has no
+            // reader for its block: the rest of the stream cannot be read.
+            if (!object)
+                return fail("native object without its record", i);
+            if (!object->Load(stream))
+                return fail(nullptr, 0);
+        } else if (slot <= dataTop) {
+            m_pData->Word(slot) = saved[slot];
+        }
+        record.m_iSlot = slot;
+        if (existing)
+            m_Managed[i] = record;
+        else
+            m_Managed.push_back(record);
+    }
+    return 1;
+    unguard;
+}
+
+void cState::Restore(cScrObjectDirectory* directory)
+{
+    guard(cState::Restore);
+    for (const tManagedRec& record : m_Managed) {
+        if (record.m_iKind != MANAGED_LINK)
+            continue;
+        const int32_t slot = record.m_iSlot;
+        if (slot < 2 || slot >= Capacity(m_pData)) {
+            Printf(CH_SCRIPT, "Wrong restore position !\n");
+            continue;
+        }
+        const int32_t id = directory ? directory->GetNewIdx(m_pData->Word(slot)) : -1;
+        int32_t words[3] = { 0, 0, 0 };
+        // A reference whose object was not saved, or is gone, becomes none: its
+        // loaded words would still lead into the saved game's memory.
+        if (id < 0 || !directory->GetObjectHeader(id, words)) {
+            Printf(CH_SCRIPT, "Null link found\n");
+            words[0] = words[1] = words[2] = 0;
+        }
+        for (int k = 0; k < 3; k++)
+            m_pData->Word(slot - 2 + k) = words[k];
+    }
+    unguard;
+}

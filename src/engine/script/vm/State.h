@@ -1,0 +1,83 @@
+#pragma once
+// The execution state of one script object: its data stack (the object's
+// script data at the bottom, then locals and operands), its call stack, the
+// resources its script created, and the registers that say where its script
+// runs or where it stopped in a latent wait. Register pointers are script
+// addresses into the data stack.
+
+#include "engine/script/vm/ScrArena.h"
+
+#include <cstdint>
+#include <vector>
+
+class cScrObjectDirectory;
+class cScrStream;
+class cVMStack;
+
+// A resource released with the state.
+struct tManagedRec
+{
+    tScrAddr m_uPtr;   // string: the data word holding it; buffer, native object: the block
+    int32_t m_iSlot;   // index of the data word that holds the resource
+    int32_t m_iKind;
+};
+
+enum eManagedKind : int32_t
+{
+    MANAGED_STRING = 1,   // a string held in a script variable
+    MANAGED_BUFFER = 2,   // a buffer created by the script
+    MANAGED_NATIVE = 3,   // a native object created by the script
+    MANAGED_LINK = 4,     // an object reference: three data words ending at the slot
+};
+
+class cState
+{
+public:
+    static constexpr int32_t kIdlePC = 999999999;
+    static constexpr int32_t kFreshWord = static_cast<int32_t>(0xFCFCFCFCu);   // a data word nobody wrote
+
+    // A stack is made only for a size above 0. The class manager uses (none, 128, 64, 4, 1).
+    cState(void* owner, int32_t dataWords, int32_t callWords, int32_t managedCapacity, int32_t managedStep);
+    static cState* GetState(void* owner, int32_t dataWords, int32_t callWords, int32_t managedCapacity,
+                            int32_t managedStep);
+    virtual ~cState();
+    virtual void Destroy();
+    // 1, or 0 when a write falls short or a native object's Save fails.
+    virtual int Save(cScrStream* stream);
+    // 1, or 0 when the stream ends early, holds what no state can hold, or a
+    // native object's Load fails. A saved record of another kind than the
+    // state's record at the same position is an error.
+    virtual int Load(cScrStream* stream);
+    // Re-links the object references once every object is loaded.
+    virtual void Restore(cScrObjectDirectory* directory);
+    // The frame, object and the two saved pointers as data-word indices (words
+    // 0, 1, 4 and 5; -1 for null); words 2 and 3 are not touched.
+    virtual void Locate(int32_t record[6]) const;
+    virtual void ReLocate(const int32_t record[6]);
+    cState(const cState&) = delete;
+    cState& operator=(const cState&) = delete;
+
+    // Back to idle: object and saved pointers at the first data word, the data
+    // stack's top at the given index, the call stack empty, both counters idle.
+    void SwitchToBack(int32_t dataTop);
+
+    int32_t AddManaged(tScrAddr pointer, int32_t slot, int32_t kind);
+    const std::vector<tManagedRec>& GetManaged() const { return m_Managed; }
+    std::vector<tManagedRec>& GetManaged() { return m_Managed; }
+
+    cVMStack* m_pData = nullptr;
+    cVMStack* m_pCalls = nullptr;
+    std::vector<tManagedRec> m_Managed;
+    tScrAddr m_pFrame = 0;
+    tScrAddr m_pThis = 0;
+    int32_t m_iPC = kIdlePC;
+    int32_t m_iSavedPC = kIdlePC;
+    tScrAddr m_pSavedThis = 0;
+    tScrAddr m_pSavedFrame = 0;
+    void* m_pOwner = nullptr;
+
+private:
+    int32_t IndexOf(tScrAddr pointer) const;
+    tScrAddr AddressOf(int32_t index) const;
+    void Release(tManagedRec& record);
+};

@@ -1,0 +1,309 @@
+#include "engine/script/vm/State.h"
+
+#include "engine/script/classes/BaseClass.h"
+#include "engine/script/classes/ScrObjectDirectory.h"
+#include "engine/script/vm/FncHandle.h"
+#include "engine/script/vm/ScrTestUtil.h"
+#include "engine/script/vm/VMStack.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+using test::Words;
+
+namespace {
+
+constexpr int32_t kIdle = cState::kIdlePC;
+
+class cLinkDirectory : public cScrObjectDirectory
+{
+public:
+    cLinkDirectory() { s_pCurrent = this; }
+    ~cLinkDirectory() override { s_pCurrent = nullptr; }
+    cBaseClass* FindObject(int32_t) override { return nullptr; }
+    bool SwitchToBack(int32_t) override { return false; }
+    int32_t GetNewIdx(int32_t savedId) override { auto it = m_idMap.find(savedId); return it == m_idMap.end() ? -1 : it->second; }
+    bool GetObjectHeader(int32_t id, int32_t words[3]) override
+    {
+        if (!m_live.count(id))
+            return false;
+        words[0] = 1000 + id;
+        words[1] = 2000 + id;
+        words[2] = id;
+        return true;
+    }
+    std::map<int32_t, int32_t> m_idMap;
+    std::map<int32_t, bool> m_live;
+};
+
+class cCountedNative : public cBaseClass
+{
+public:
+    ~cCountedNative() override { s_iDestroyed++; }
+    int Save(cScrStream* stream) override { return stream->WriteI32(m_iValue); }
+    int Load(cScrStream* stream) override { return stream->ReadI32(m_iValue); }
+    int32_t m_iValue = 0;
+    static inline int s_iDestroyed = 0;
+};
+
+cState* NewState(int32_t dataWords = 128)
+{
+    return cState::GetState(nullptr, dataWords, 64, 4, 1);
+}
+
+std::string SaveOf(cState* state)
+{
+    test::cMemScrStream out;
+    EXPECT_EQ(state->Save(&out), 1);
+    return out.Bytes();
+}
+
+tScrAddr StringIn(cState* state, int32_t slot, const char* text)
+{
+    const tScrAddr s = cScrArena::Get().AllocString(text);
+    state->m_pData->Word(slot) = static_cast<int32_t>(s);
+    state->AddManaged((*state->m_pData)[slot], slot, MANAGED_STRING);
+    return s;
+}
+
+} // namespace
+
+TEST(State, NeverRunStateSavesTheIdleMarkers)
+{
+    cState* state = NewState();
+    EXPECT_EQ(state->m_pThis, state->m_pData->GetAddr());
+    EXPECT_EQ(state->m_pFrame, state->m_pData->GetAddr());
+    EXPECT_EQ(state->m_pData->Word(127), cState::kFreshWord);
+    EXPECT_EQ(SaveOf(state), Words({ -1, -1, 0, kIdle, -1, -1 }));
+    state->Destroy();
+
+    cState* bare = cState::GetState(nullptr, 0, 0, 0, 1);
+    EXPECT_EQ(bare->m_pData, nullptr);
+    EXPECT_EQ(bare->m_pThis, 0u);
+    EXPECT_EQ(SaveOf(bare), Words({ -1, -1, 0, kIdle, -1, -1 }));
+    bare->Destroy();
+}
+
+TEST(State, SaveAndLoadRoundTrip)
+{
+    cState* state = NewState();
+    state->m_pData->SetTop(9);
+    for (int i = 0; i < 10; i++)
+        state->m_pData->Word(i) = 100 + i;
+    state->m_pCalls->Push(7);
+    state->m_pCalls->Push(8);
+    state->m_iSavedPC = 42;
+    state->m_pSavedThis = (*state->m_pData)[3];
+    state->m_pSavedFrame = (*state->m_pData)[6];
+    StringIn(state, 4, "perch");
+    StringIn(state, 5, "");
+    const tScrAddr buffer = cScrArena::Get().AllocString("net");
+    state->AddManaged(buffer, 6, MANAGED_BUFFER);
+    state->AddManaged(0, 9, MANAGED_LINK);
+    const std::string bytes = SaveOf(state);
+    EXPECT_EQ(bytes.substr(0, 24), Words({ 9, 1, 4, 42, 3, 6 }));
+    // The empty string is a record of length 0 with nothing after it.
+    EXPECT_NE(bytes.find(Words({ MANAGED_STRING, 0, 5 }) + Words({ MANAGED_BUFFER, 3, 6 }) + "net"), std::string::npos);
+
+    cState* loaded = NewState();
+    loaded->m_pData->Word(2) = 555;   // written by the re-created object: kept
+    loaded->m_pData->Word(9) = 777;   // kept too, but a link names it
+    test::cMemScrStream in(bytes);
+    ASSERT_EQ(loaded->Load(&in), 1);
+    EXPECT_EQ(in.BytesLeft(), 0);
+    EXPECT_EQ(loaded->m_pData->GetTop(), 9);
+    EXPECT_EQ(loaded->m_pData->Word(0), 100);
+    EXPECT_EQ(loaded->m_pData->Word(2), 555);
+    EXPECT_EQ(loaded->m_pData->Word(9), 109);
+    EXPECT_EQ(loaded->m_pCalls->GetTop(), 1);
+    EXPECT_EQ(loaded->m_pCalls->Peek(0), 8);
+    EXPECT_EQ(loaded->m_iSavedPC, 42);
+    EXPECT_EQ(loaded->m_pSavedThis, (*loaded->m_pData)[3]);
+    EXPECT_EQ(loaded->m_pSavedFrame, (*loaded->m_pData)[6]);
+    ASSERT_EQ(loaded->GetManaged().size(), 4u);
+    cScrArena& arena = cScrArena::Get();
+    EXPECT_STREQ(arena.CStr(tScrAddr(loaded->m_pData->Word(4))), "perch");
+    EXPECT_STREQ(arena.CStr(tScrAddr(loaded->m_pData->Word(5))), "");
+    EXPECT_TRUE(arena.IsBlock(tScrAddr(loaded->m_pData->Word(5))));
+    EXPECT_EQ(loaded->GetManaged()[1].m_uPtr, (*loaded->m_pData)[5]);
+    EXPECT_STREQ(arena.CStr(loaded->GetManaged()[2].m_uPtr), "net");
+    const size_t records = 24 + 4 * 10 + 4 * 2;
+    EXPECT_EQ(SaveOf(loaded).substr(records), bytes.substr(records));
+    state->Destroy();
+    loaded->Destroy();
+}
+
+TEST(State, NativeRecordsSaveThemselves)
+{
+    cCountedNative::s_iDestroyed = 0;
+    cState* state = NewState();
+    cCountedNative* native = new cCountedNative;
+    native->m_iValue = 31;
+    state->AddManaged(ScrAddr(native), 3, MANAGED_NATIVE);
+    const std::string bytes = SaveOf(state);
+    EXPECT_EQ(bytes.substr(24), Words({ MANAGED_NATIVE, 0, 3, 31 }));
+
+    cState* loaded = NewState();
+    cCountedNative* again = new cCountedNative;
+    loaded->AddManaged(ScrAddr(again), 3, MANAGED_NATIVE);
+    test::cMemScrStream in(bytes);
+    ASSERT_EQ(loaded->Load(&in), 1);
+    EXPECT_EQ(again->m_iValue, 31);
+    state->Destroy();
+    loaded->Destroy();
+    EXPECT_EQ(cCountedNative::s_iDestroyed, 2);
+}
+
+TEST(State, AMismatchedRecordKindIsAnError)
+{
+    test::cLogCapture log;
+    cState* state = NewState();
+    state->AddManaged(0, 5, MANAGED_LINK);
+    const std::string bytes = SaveOf(state);
+    cState* loaded = NewState();
+    StringIn(loaded, 5, "x");
+    test::cMemScrStream in(bytes);
+    EXPECT_THROW(loaded->Load(&in), cBackTraceException);
+    EXPECT_EQ(log.Count("UNABLE to restore Garbage Collector on Loading !\n"), 1);
+    state->Destroy();
+    loaded->Destroy();
+}
+
+TEST(State, LoadRefusesWhatNoStateCanHold)
+{
+    test::cLogCapture log;
+    const int32_t S = MANAGED_STRING;
+    const struct { const char* what; std::string bytes; } cases[] = {
+        { "short header", Words({ -1, -1, 0, kIdle, -1 }) },
+        { "data top past the stack", Words({ 128, -1, 0, kIdle, -1, -1 }) + std::string(516, '\0') },
+        { "data top below -1", Words({ -2, -1, 0, kIdle, -1, -1 }) },
+        { "call top past the stack", Words({ -1, 64, 0, kIdle, -1, -1 }) + std::string(260, '\0') },
+        { "negative record count", Words({ -1, -1, -1, kIdle, -1, -1 }) },
+        { "records beyond the bytes", Words({ -1, -1, 1000000, kIdle, -1, -1 }) + Words({ S, 0, 3 }) },
+        { "words beyond the bytes", Words({ 10, -1, 0, kIdle, -1, -1 }) + Words({ 1, 2 }) },
+        { "saved pointer outside", Words({ -1, -1, 0, kIdle, 129, -1 }) },
+        { "slot outside", Words({ -1, -1, 1, kIdle, -1, -1 }) + Words({ S, 0, 128 }) },
+        { "negative slot", Words({ -1, -1, 1, kIdle, -1, -1 }) + Words({ S, 0, -1 }) },
+        { "string beyond the bytes", Words({ -1, -1, 1, kIdle, -1, -1 }) + Words({ S, 0x7FFFFFF0, 3 }) + "ab" },
+        { "negative string length", Words({ -1, -1, 1, kIdle, -1, -1 }) + Words({ S, -5, 3 }) },
+        { "unknown kind", Words({ -1, -1, 1, kIdle, -1, -1 }) + Words({ 9, 0, 3 }) },
+        { "native object without a record", Words({ -1, -1, 1, kIdle, -1, -1 }) + Words({ MANAGED_NATIVE, 0, 3, 5 }) },
+    };
+    for (const auto& c : cases) {
+        cState* state = NewState();
+        cBaseClass::s_AddReference(nullptr, 1);   // left over from an earlier object
+        test::cMemScrStream in(c.bytes);
+        EXPECT_EQ(state->Load(&in), 0) << c.what;
+        EXPECT_EQ(cBaseClass::s_GetReferenceCount(), 0) << c.what;
+        EXPECT_LE(state->m_pData->GetTop(), 127) << c.what;
+        EXPECT_LE(state->m_pCalls->GetTop(), 63) << c.what;
+        state->Destroy();
+    }
+}
+
+TEST(State, LargeStatesLoad)
+{
+    cState* state = NewState(300);
+    state->m_pData->SetTop(299);
+    for (int i = 0; i < 300; i++)
+        state->m_pData->Word(i) = i * 3;
+    const std::string bytes = SaveOf(state);
+    cState* loaded = NewState(300);
+    test::cMemScrStream in(bytes);
+    ASSERT_EQ(loaded->Load(&in), 1);
+    EXPECT_EQ(loaded->m_pData->Word(299), 897);
+    state->Destroy();
+    loaded->Destroy();
+}
+
+TEST(State, RestoreRelinksReferences)
+{
+    test::cLogCapture log;
+    cLinkDirectory directory;
+    directory.m_idMap = { { 4, 7 }, { 5, 8 } };
+    directory.m_live[7] = true;   // 8 is mapped but gone; 6 is not mapped at all
+    cState* state = NewState();
+    state->m_pData->SetTop(20);
+    const struct { int32_t slot; int32_t savedId; int32_t w0, w1, w2; } cases[] = {
+        { 4, 4, 1007, 2007, 7 },
+        { 8, 5, 0, 0, 0 },
+        { 12, 6, 0, 0, 0 },
+    };
+    for (const auto& c : cases) {
+        state->m_pData->Word(c.slot - 2) = 11;
+        state->m_pData->Word(c.slot - 1) = 12;
+        state->m_pData->Word(c.slot) = c.savedId;
+        state->AddManaged(0, c.slot, MANAGED_LINK);
+    }
+    state->m_pData->Word(1) = 99;
+    state->AddManaged(0, 1, MANAGED_LINK);
+    state->Restore(&directory);
+    for (const auto& c : cases) {
+        EXPECT_EQ(state->m_pData->Word(c.slot - 2), c.w0) << c.slot;
+        EXPECT_EQ(state->m_pData->Word(c.slot - 1), c.w1) << c.slot;
+        EXPECT_EQ(state->m_pData->Word(c.slot), c.w2) << c.slot;
+    }
+    EXPECT_EQ(state->m_pData->Word(1), 99);
+    EXPECT_EQ(log.Count("Null link found\n"), 2);
+    EXPECT_EQ(log.Count("Wrong restore position !\n"), 1);
+    state->Destroy();
+}
+
+TEST(State, DestructionReleasesWhatTheScriptCreated)
+{
+    cCountedNative::s_iDestroyed = 0;
+    cScrArena& arena = cScrArena::Get();
+    const int32_t blocks = arena.GetBlockCount();
+    cState* state = NewState();
+    StringIn(state, 3, "trout");
+    state->AddManaged(arena.AllocString("buffer"), 4, MANAGED_BUFFER);
+    state->AddManaged(ScrAddr(new cCountedNative), 5, MANAGED_NATIVE);
+    state->AddManaged(0, 6, MANAGED_LINK);
+    state->Destroy();
+    EXPECT_EQ(cCountedNative::s_iDestroyed, 1);
+    EXPECT_EQ(arena.GetBlockCount(), blocks);
+}
+
+TEST(State, LocateSwitchToBackAndHandles)
+{
+    cState* state = NewState();
+    state->m_pFrame = (*state->m_pData)[10];
+    state->m_pThis = (*state->m_pData)[3];
+    state->m_pSavedThis = (*state->m_pData)[0];
+    state->m_pSavedFrame = 0;
+    int32_t record[6] = { 0, 0, 55, 66, 0, 0 };
+    state->Locate(record);
+    EXPECT_EQ(record[0], 10);
+    EXPECT_EQ(record[1], 3);
+    EXPECT_EQ(record[2], 55);
+    EXPECT_EQ(record[3], 66);
+    EXPECT_EQ(record[4], 0);
+    EXPECT_EQ(record[5], -1);
+    cState* other = NewState();
+    other->ReLocate(record);
+    EXPECT_EQ(other->m_pFrame, (*other->m_pData)[10]);
+    EXPECT_EQ(other->m_pThis, (*other->m_pData)[3]);
+    EXPECT_EQ(other->m_pSavedFrame, 0u);
+
+    state->m_pCalls->Push(1);
+    state->m_iPC = 12;
+    state->m_iSavedPC = 13;
+    state->SwitchToBack(5);
+    EXPECT_EQ(state->m_pThis, state->m_pData->GetAddr());
+    EXPECT_EQ(state->m_pSavedThis, state->m_pData->GetAddr());
+    EXPECT_EQ(state->m_pSavedFrame, state->m_pData->GetAddr());
+    EXPECT_EQ(state->m_pFrame, (*state->m_pData)[10]);
+    EXPECT_EQ(state->m_pData->GetTop(), 5);
+    EXPECT_EQ(state->m_pCalls->GetTop(), -1);
+    EXPECT_EQ(state->m_iPC, kIdle);
+    EXPECT_EQ(state->m_iSavedPC, kIdle);
+    state->Destroy();
+    other->Destroy();
+
+    cFncHandle* handle = cFncHandle::Create();
+    EXPECT_EQ(handle->m_iClass, -1);
+    EXPECT_EQ(handle->m_pEntry, 0);
+    handle->Destroy();
+}
