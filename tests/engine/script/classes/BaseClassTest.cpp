@@ -1,6 +1,7 @@
 #include "engine/script/classes/BaseClass.h"
 
 #include "engine/script/classes/ClassReplicator.h"
+#include "engine/script/classes/NativeCell.h"
 #include "engine/script/classes/ScrFields.h"
 #include "engine/script/classes/ScrObjectDirectory.h"
 #include "engine/script/vm/ScrArena.h"
@@ -239,4 +240,21 @@ TEST(BaseClass, ClassChainAndArenaPlacement)
     const int32_t blocks = cScrArena::Get().GetBlockCount();
     bass->DestroyClass();
     EXPECT_EQ(cScrArena::Get().GetBlockCount(), blocks - 1);
+}
+
+TEST(BaseClass, NativeCellReadsLikeTheObjectItself)
+{
+    cBaseClass* object = new cBaseClass;
+    object->m_iObjectId = 9;
+    const tScrAddr cell = cNativeCell::Create(object, 9);
+    cScrArena& arena = cScrArena::Get();
+    // Word 0 leads to the object; the id sits in the same word as in the object.
+    EXPECT_EQ(arena.Load32(cell), ScrAddr(object));
+    EXPECT_EQ(arena.Load32(cell + 4 * kScrObjIdWord), arena.Load32(ScrAddr(object) + 4 * kScrObjIdWord));
+    EXPECT_EQ(cNativeCell::GetObject(cell), object);
+    cNativeCell::SetObject(cell, nullptr);
+    EXPECT_EQ(cNativeCell::GetObject(cell), nullptr);
+    EXPECT_EQ(cNativeCell::GetId(cell), 9);
+    cNativeCell::Destroy(cell);
+    object->DestroyClass();
 }
