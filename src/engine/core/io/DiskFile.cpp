@@ -43,8 +43,9 @@ int cDiskFile::Open(const char* path, int64_t size)
     }
     m_nPos = 0;
     EmptyPushBack();
+    // Blocks of 512 KB; a smaller file needs no more than its own size.
     if (m_bReadAhead)
-        m_pCache->Init(this, BLOCK_SIZE);
+        m_pCache->Init(this, m_nSize > 0 && m_nSize < BLOCK_SIZE ? static_cast<int>(m_nSize) : BLOCK_SIZE);
     m_bOpen = 1;
     return 1;
     unguard;

@@ -173,8 +173,9 @@ TEST_F(ArcArchive, DamagedArchivesAreRefusedOrCut)
         test::cLogCapture log;
         cArcArchive source;
         EXPECT_EQ(source.SetHome(Write(bytes).c_str()), c.home) << c.what;
-        if (c.home)
+        if (c.home) {
             EXPECT_EQ(source.GetCount(), c.count) << c.what;
+        }
         EXPECT_TRUE(log.Has(c.message)) << c.what << ": " << log.Get();
     }
 }
