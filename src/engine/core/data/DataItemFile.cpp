@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/system/FileSystem.h"
+
 
 namespace {
 
@@ -55,11 +57,7 @@ FILE* cDataItemFile::OpenPlatformFile(const char* path, const char* mode)
 {
     if (ISSTREMPTY(path))
         return nullptr;
-    std::string name(path);
-    for (char& c : name)
-        if (c == '\\')
-            c = '/';
-    return fopen(name.c_str(), mode);
+    return FsFopen(path, mode);
 }
 
 cDataItemFile::cDataItemFile()

@@ -78,7 +78,7 @@ public:
     static const char* GetProcessCommandLine();
     // Whether c goes on a token that began with first (the token classes).
     static bool TokenContinues(char first, char c);
-    // Opens a file by a path in either separator.
+    // Opens a file by a path in either separator and any letter case.
     static FILE* OpenPlatformFile(const char* path, const char* mode);
 
 private:

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "engine/core/data/DataItemFile.h"
+#include "platform/system/FileSystem.h"
 
 void cDataItemFile::DeclareHeader()
 {
@@ -231,10 +232,9 @@ int32_t cDataItemFile::GetFileTime(const char* path)
     guard(cDataItemFile::GetFileTime);
     if (ISSTREMPTY(path))
         return 0;
-    std::string name(path);
-    for (char& c : name)
-        if (c == '\\')
-            c = '/';
+    std::string name;
+    if (!FsResolvePath(path, name))
+        return 0;
     struct stat info;
     if (stat(name.c_str(), &info) != 0)
         return 0;

@@ -143,6 +143,11 @@ TEST(DataItemFile, WritesTheExampleLayoutAndReadsItBack)
     ASSERT_TRUE(in.Load(path.c_str()));
     EXPECT_EQ(Dump(in.m_pRoot), Dump(out.m_pRoot));
 
+    // Either separator and any letter case find the file.
+    const std::string other = dir.Path().string() + "\\SCENE.Txt";
+    ASSERT_TRUE(in.Load(other.c_str()));
+    EXPECT_EQ(Dump(in.m_pRoot), Dump(out.m_pRoot));
+
     EXPECT_FALSE(in.Load((dir / "missing.txt").c_str()));
     EXPECT_EQ(Dump(in.m_pRoot), Dump(out.m_pRoot));
 }
