@@ -23,7 +23,7 @@ struct tBlock
 
 } // namespace
 
-cZipArchive::cZipArchive() : m_pFile(nullptr)
+cZipArchive::cZipArchive() : m_pFile(nullptr), m_nSeekOffset(-1)
 {
     m_nKind = KIND_ZIP;
 }
@@ -174,5 +174,47 @@ cFile* cZipArchive::Open(const char* name, int mode)
         return nullptr;
     }
     return member;
+    unguard;
+}
+
+int cZipArchive::SeekFirst(char* name, int64_t* offset)
+{
+    guard(cZipArchive::SeekFirst);
+    if (!m_pFile || !m_szHome[0])
+        return 0;
+    if (!m_pFile->IsOpen() && !m_pFile->Open(m_szHome, 0))
+        return 0;
+    m_nSeekOffset = 0;
+    return SeekNext(name, offset);
+    unguard;
+}
+
+int cZipArchive::SeekNext(char* name, int64_t* offset)
+{
+    guard(cZipArchive::SeekNext);
+    if (!m_pFile || !m_pFile->IsOpen() || m_nSeekOffset < 0 || !name || !offset)
+        return 0;
+    unsigned char h[LOCAL_HEADER_SIZE];
+    const int64_t at = m_nSeekOffset;
+    m_nSeekOffset = -1;
+    if (at + LOCAL_HEADER_SIZE > m_pFile->GetSize() || m_pFile->Seek(at, 0) != at ||
+        m_pFile->Read(h, LOCAL_HEADER_SIZE) != LOCAL_HEADER_SIZE || GetLe32(h) != 0x04034b50) {
+        m_pFile->Close();
+        return 0;
+    }
+    const uint32_t nameLength = GetLe16(h + 26);
+    const uint32_t kept = nameLength < 256 ? nameLength : 256;
+    if (m_pFile->Read(name, kept) != kept) {
+        m_pFile->Close();
+        return 0;
+    }
+    name[kept] = 0;
+    *offset = at;
+    // Sizes kept in a data descriptor after the data leave no way to the next header.
+    const uint32_t stored = GetLe32(h + 18);
+    const bool descriptor = (GetLe16(h + 6) & 8) != 0 && stored == 0;
+    if (!descriptor)
+        m_nSeekOffset = at + LOCAL_HEADER_SIZE + nameLength + GetLe16(h + 28) + stored;
+    return 1;
     unguard;
 }

@@ -22,6 +22,12 @@ public:
     // Offset of the end of central directory record, or 0.
     int64_t CentralDirectoryEnd();
 
+    // The members as their local headers stand, from the start of the archive
+    // file: the name (room for 257 characters) and the header offset; 0 after the last.
+    virtual int SeekNext(char* name, int64_t* offset);
+    virtual int SeekFirst(char* name, int64_t* offset);
+
 private:
     cDiskFile* m_pFile;
+    int64_t m_nSeekOffset;
 };

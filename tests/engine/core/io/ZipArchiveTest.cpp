@@ -157,3 +157,22 @@ TEST_F(ZipArchive, MembersThatCannotBeReadAreNotOpened)
     EXPECT_EQ(farSource.Open("FAR.TXT", 0x101), nullptr);
     EXPECT_EQ(farSource.Open("NONE.TXT", 0x101), nullptr);
 }
+
+TEST_F(ZipArchive, LocalHeadersAreWalkedFromTheStart)
+{
+    test::cZipWriter zip;
+    zip.Add("first.txt", "one");
+    zip.Add("maps/second.bin", test::NoiseBytes(3000, 4), true);
+    cZipArchive source;
+    ASSERT_EQ(source.SetHome(Write(zip.Build()).c_str()), 1);
+    char name[257];
+    int64_t offset = -1;
+    ASSERT_EQ(source.SeekFirst(name, &offset), 1);
+    EXPECT_STREQ(name, "first.txt");
+    EXPECT_EQ(offset, 0);
+    ASSERT_EQ(source.SeekNext(name, &offset), 1);
+    EXPECT_STREQ(name, "maps/second.bin");
+    EXPECT_EQ(offset, 30 + 9 + 3 + 3);
+    EXPECT_EQ(source.SeekNext(name, &offset), 0);
+    EXPECT_EQ(source.SeekNext(name, &offset), 0);
+}
