@@ -13,6 +13,7 @@
 #include "engine/core/console/ConsoleModule.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/FileManager.h"
+#include "engine/core/tools/ShaderDup.h"
 #include "engine/render/RenderInterface.h"
 #include "engine/script/ScriptSystem.h"
 #include "platform/system/Mutex.h"
@@ -197,7 +198,8 @@ int Main(const tAppDescriptor* descriptor, void* instance, void* prevInstance, c
         CheckRegistryKeys();
 
         if (CmdHasOption("-shaderdup")) {
-            // The duplicate-shader report comes with the file layer's tools.
+            SearchDuplicateShaders(".script");
+            SearchDuplicateShaders(".snd");
         } else {
             InitConsole();
             if (g_bDedicated)

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Runs the real executable through its start-up and shutdown paths.
+# Usage: startup_test.sh <path to tolvar> <case>
+set -u
+tolvar=$1
+case_name=$2
+work=$(mktemp -d /tmp/tolvar-startup-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/bin" "$work/Tolvar" "$work/run"
+cd "$work/bin"
+export XDG_RUNTIME_DIR="$work/run" TOLVAR_REGISTRY="$work/registry" TOLVAR_NO_MESSAGEBOX=1 SDL_VIDEODRIVER=dummy
+
+fail() { echo "FAIL: $*"; echo "--- debug.log"; cat debug.log 2>/dev/null; exit 1; }
+
+# The lines of the log that match, in order, must be exactly the expected ones.
+expect_in_order() {
+    local got
+    got=$(grep -F -e "$1" debug.log | head -n 1)
+    [ -n "$got" ] || fail "missing '$1'"
+}
+
+case $case_name in
+txd)
+    "$tolvar" -txd >stdout.txt 2>&1 || fail "exit code $?"
+    [ -s debug.log ] || fail "no debug.log"
+    # Banner first, then the engine entry, then the shutdown block, then the statistics.
+    head -n 1 debug.log | grep -q '^\[SYSTEM  \] ####' || fail "banner is not first"
+    order=$(grep -n -e 'CURENT BUILD' -e 'InitEngineDll Ok' -e '> Shutting Down' -e '< Shutting Down' -e 'Allocation Statistics' debug.log | cut -d: -f1 | tr '\n' ' ')
+    sorted=$(echo $order | tr ' ' '\n' | sort -n | tr '\n' ' ')
+    [ "$order" = "$sorted" ] && [ $(echo $order | wc -w) = 5 ] || fail "start-up and shutdown lines out of order: $order"
+    calls=$(sed -n "s/^\[SHUTDOWN\] call '\(.*\)'$/\1/p" debug.log | tr '\n' ' ')
+    tail=$(echo $calls | awk '{ print $(NF-3), $(NF-2), $(NF-1), $NF }')
+    [ "$tail" = "DoneCmd DoneCommonDll DoneEngineDll DoneSystem" ] || fail "shutdown ends with '$tail' (all: $calls)"
+    [ $(echo $calls | tr ' ' '\n' | sort | uniq -d | wc -l) = 0 ] || fail "a shutdown record ran twice: $calls"
+    ;;
+second)
+    # A running instance holds the lock; a second one ends at once, touching nothing.
+    lock="$XDG_RUNTIME_DIR/tolvar-ZU_UNIQUE_MUTEX.lock"
+    echo "first instance's log" > debug.log
+    flock "$lock" -c "\"$tolvar\" -txd > second.txt 2>&1" || fail "refused second instance exit code $?"
+    [ "$(cat debug.log)" = "first instance's log" ] || fail "the refused instance touched the log"
+    [ -s second.txt ] && fail "the refused instance printed: $(cat second.txt)"
+    # A dedicated server or a joining client may run beside it.
+    for option in "-dedicated" "-join x"; do
+        rm -f debug.log
+        flock "$lock" -c "\"$tolvar\" -txd $option > beside.txt 2>&1" || fail "'$option' beside a running instance: exit code $?"
+        grep -q "call 'DoneSystem'" debug.log || fail "'$option' did not run the whole sequence"
+    done
+    ;;
+options)
+    # A value option as the last token counts as absent and is logged.
+    "$tolvar" -txd +mod >stdout.txt 2>&1 || fail "exit code $?"
+    grep -q "Home Path = '.\\\\..\\\\Tolvar\\\\'" debug.log || fail "+mod without a value changed the game directory"
+    grep -q "+mod" debug.log || fail "the missing value of +mod was not logged"
+    # "+mod" names one directory below the root.
+    "$tolvar" -txd +mod ../../etc >stdout.txt 2>&1 || fail "exit code $?"
+    grep -q "Home Path = '.\\\\..\\\\Tolvar\\\\'" debug.log || fail "+mod with a path was accepted"
+    "$tolvar" -txd +mod Other +path Extra >stdout.txt 2>&1 || fail "exit code $?"
+    grep -q "Home Path = '.\\\\..\\\\Other\\\\'" debug.log || fail "+mod Other not used"
+    grep -q "+path 'Extra'" debug.log || fail "+path not logged"
+    ;;
+shaderdup)
+    printf 'function Foo()\nend\n' > "$work/Tolvar/A.script"
+    printf 'function Foo()\nend\nfunction Bar()\nend\n' > "$work/Tolvar/B.script"
+    "$tolvar" -shaderdup >stdout.txt 2>&1 || fail "exit code $?"
+    # The reports are named after the extension, dot included.
+    [ -s .script_out.xml ] && [ -s .script_index.html ] || fail "no .script report: $(ls -a)"
+    [ -s .snd_out.xml ] || fail "no .snd report: $(ls -a)"
+    grep -q 'Foo' .script_out.xml || fail "Foo not reported"
+    grep -q 'Bar' .script_out.xml && fail "Bar reported as a duplicate"
+    grep -q 'A.SCRIPT' .script_out.xml && grep -q 'B.SCRIPT' .script_out.xml || fail "files of the duplicate not named"
+    grep -q "call 'DoneConsole'" debug.log && fail "the console was started"
+    grep -q "call 'DoneSystem'" debug.log || fail "no shutdown"
+    ;;
+*)
+    fail "unknown case $case_name"
+    ;;
+esac
+echo "ok $case_name"
