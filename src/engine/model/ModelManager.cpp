@@ -1,0 +1,3 @@
+#include "engine/model/ModelManager.h"
+
+cModelManager* g_pModelManager = nullptr;

@@ -1,0 +1,17 @@
+#pragma once
+// The process-wide model manager. Stand-in until the model subsystem lands:
+// models are taken from it by file name.
+
+class cModel;
+
+class cModelManager
+{
+public:
+    virtual ~cModelManager() = default;
+
+    // A model instance for the file name, loaded when needed, or null.
+    virtual cModel* GetModel(const char* fileName, int flags) = 0;
+};
+
+// Null until the render interface creates the model manager.
+extern cModelManager* g_pModelManager;

@@ -1,0 +1,22 @@
+#pragma once
+// The physics body an entity owns. Stand-in until the physics subsystem lands:
+// only the fields that a saved game writes and reads.
+
+#include <cstdint>
+
+class cObjEntity;
+class cPhysManager;
+
+class cPhysicsObject
+{
+public:
+    virtual ~cPhysicsObject() = default;
+
+    cPhysManager* m_pPhysManager = nullptr;   // the manager it stands in, null when none
+    int32_t m_nIndex = -1;                     // its index in that manager
+    int32_t m_bShared = 0;                     // it lives in the manager's table, which saves it
+    cObjEntity* m_pOwner = nullptr;
+    void* m_pfnColCallback = nullptr;          // a function registered as a static pointer
+    int32_t m_nCallbackMask = 0;
+    cObjEntity* m_pCallbackUser = nullptr;
+};

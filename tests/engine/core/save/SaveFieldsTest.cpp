@@ -1,0 +1,608 @@
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/core/containers/SafePtrList.h"
+#include "engine/core/io/ByteStream.h"
+#include "engine/core/save/SaveFields.h"
+#include "engine/core/save/SaveLinks.h"
+#include "engine/core/save/SaveReferences.h"
+#include "engine/model/Model.h"
+#include "engine/model/ModelManager.h"
+#include "engine/object/ObjEntity.h"
+#include "engine/object/ObjManager.h"
+#include "engine/physics/Joint.h"
+#include "engine/physics/PhysManager.h"
+#include "engine/physics/PhysicsObject.h"
+
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+
+namespace {
+
+struct tRecord
+{
+    int32_t a;
+    float b;
+    uint8_t c[5];
+};
+
+int g_nStatic = 0;
+void OnCollision() {}
+
+// A target of references; it saves nothing of its own.
+class cTarget : public cObjEntity
+{
+public:
+    static cEntityReplicator s_Record;
+    static cObjEntity* Create()
+    {
+        cObjEntity* entity = new cTarget;
+        NewHelper(entity);
+        return entity;
+    }
+    cEntityReplicator* GetReplicator() override { return &s_Record; }
+};
+cEntityReplicator cTarget::s_Record = { "cTarget", sizeof(cTarget), "test_target", -1, 0, nullptr, cTarget::Create };
+
+class cHolder;
+const tSaveField* HolderFields(int& count);
+
+// An entity with members of every kind the serialiser knows.
+class cHolder : public cObjEntity
+{
+public:
+    static cEntityReplicator s_Record;
+    static cObjEntity* Create()
+    {
+        cObjEntity* entity = new cHolder;
+        NewHelper(entity);
+        return entity;
+    }
+    cEntityReplicator* GetReplicator() override { return &s_Record; }
+    ~cHolder() override
+    {
+        for (cObjEntity* target : m_apRefs)
+            if (target)
+                target->InternalRelease();
+        if (m_pOwned)
+            m_pOwned->InternalRelease();
+        if (m_pszText)
+            cDebugSystem::SafeFree(m_pszText);
+        if (m_pRecord)
+            cDebugSystem::SafeFree(m_pRecord);
+    }
+    int Save(cStream* stream) override
+    {
+        int count = 0;
+        const tSaveField* fields = HolderFields(count);
+        return SaveFields(stream, "cHolder", this, fields, count);
+    }
+    int Load(cStream* stream) override
+    {
+        int count = 0;
+        const tSaveField* fields = HolderFields(count);
+        return LoadFields(stream, "cHolder", this, fields, count);
+    }
+    void EnumEntities(cList<cObjEntity*>* list) override
+    {
+        int count = 0;
+        const tSaveField* fields = HolderFields(count);
+        ::EnumEntities(list, this, fields, count);
+    }
+
+    uint8_t m_aBytes[3] = {};
+    int16_t m_nShort = 0;
+    int32_t m_aInts[2] = {};
+    float m_fFloat = 0;
+    double m_dDouble = 0;
+    float m_vVector[3] = {};
+    float m_aMatrix[3][3] = {};
+    char* m_pszText = nullptr;
+    cObjEntity* m_apRefs[3] = {};
+    cSafePtrList<cTarget> m_List{ 4 };
+    cObjEntity* m_pOwned = nullptr;
+    void* m_pfnCallback = nullptr;
+    tRecord m_Record = {};
+    tRecord* m_pRecord = nullptr;
+    int32_t m_aShaders[2] = { -1, -1 };
+    int32_t m_nScriptNumber = 0;
+    void* m_pScriptObject = nullptr;
+    cModel* m_apModels[2] = {};
+    cJoint* m_pJoint = nullptr;
+};
+cEntityReplicator cHolder::s_Record = { "cHolder", sizeof(cHolder), "test_holder", -1, 0, nullptr, cHolder::Create };
+
+#define FIELD(type, member, count) \
+    { type, (intptr_t)offsetof(cHolder, member), count, SaveFieldSize(sizeof(cHolder::member)) }
+
+const tSaveField* HolderFields(int& count)
+{
+    static const tSaveField fields[] = {
+        FIELD(SAVE_BYTE, m_aBytes, 3),
+        FIELD(SAVE_SHORT, m_nShort, 1),
+        FIELD(SAVE_INT, m_aInts, 2),
+        FIELD(SAVE_FLOAT, m_fFloat, 1),
+        FIELD(SAVE_DOUBLE, m_dDouble, 1),
+        FIELD(SAVE_VECTOR, m_vVector, 1),
+        FIELD(SAVE_MATRIX33, m_aMatrix, 1),
+        FIELD(SAVE_STRING, m_pszText, 1),
+        FIELD(SAVE_ENTITY_REF, m_apRefs, 3),
+        FIELD(SAVE_ENTITY_LIST, m_List, 1),
+        FIELD(SAVE_ENTITY, m_pOwned, 1),
+        FIELD(SAVE_STATIC_PTR, m_pfnCallback, 1),
+        FIELD(SAVE_RECORD, m_Record, 1),
+        { SAVE_RECORD_PTR, (intptr_t)offsetof(cHolder, m_pRecord), 1, SaveFieldSize(sizeof(tRecord)) },
+        FIELD(SAVE_SHADER, m_aShaders, 2),
+        FIELD(SAVE_SCRIPT_NUMBER, m_nScriptNumber, 1),
+        FIELD(SAVE_SCRIPT_OBJECT, m_pScriptObject, 1),
+        FIELD(SAVE_MODEL, m_apModels, 2),
+        FIELD(SAVE_PHYS_ITEM, m_pJoint, 1),
+        { SAVE_INT, (intptr_t)&g_nStatic, 1, SAVE_ABSOLUTE | SaveFieldSize(4) },
+    };
+    count = (int)(sizeof(fields) / sizeof(fields[0]));
+    return fields;
+}
+
+// Models by file name; each keeps a number as its own saved state.
+class cFakeModel : public cModel
+{
+public:
+    int32_t m_nState = 0;
+    int Save(cStream* stream) override { return stream->InternalWrite(4, &m_nState); }
+    int Load(cStream* stream) override { return stream->InternalRead(4, &m_nState); }
+};
+
+class cFakeModelManager : public cModelManager
+{
+public:
+    std::vector<cFakeModel*> m_Models;
+    std::vector<std::string> m_Names;
+    ~cFakeModelManager() override
+    {
+        for (cFakeModel* model : m_Models)
+            delete model;
+    }
+    cModel* GetModel(const char* fileName, int) override
+    {
+        if (strcmp(fileName, "missing.mdl") == 0)
+            return nullptr;
+        cFakeModel* model = new cFakeModel;
+        m_Names.reserve(64);
+        m_Names.push_back(fileName);
+        model->m_pszFileName = m_Names.back().c_str();
+        m_Models.push_back(model);
+        return model;
+    }
+};
+
+// Shared bodies live in its table; the record of another body is its index.
+class cFakePhysManager : public cPhysManager
+{
+public:
+    cJoint m_aJoints[4];
+    cPhysicsObject m_aBodies[2];
+    std::vector<std::pair<int, cObjEntity*>> m_Restored;
+    cFakePhysManager()
+    {
+        for (int i = 0; i < 4; i++)
+            m_aJoints[i].m_nIndex = i;
+        for (int i = 0; i < 2; i++) {
+            m_aBodies[i].m_nIndex = i;
+            m_aBodies[i].m_bShared = 1;
+        }
+    }
+    cPhysicsObject* GetObject(int index) override { return index >= 0 && index < 2 ? &m_aBodies[index] : nullptr; }
+    cJoint* GetJoint(int index) override { return index >= 0 && index < 4 ? &m_aJoints[index] : nullptr; }
+    int Save(cStream* stream, cPhysicsObject* body) override { return stream->InternalWrite(4, &body->m_nIndex); }
+    int Load(cStream* stream, cPhysicsObject** body) override
+    {
+        *body = new cPhysicsObject;
+        NewHelper(*body);
+        return stream->InternalRead(4, &(*body)->m_nIndex);
+    }
+    void RestoreObjEntity(int index, cObjEntity* entity) override { m_Restored.push_back({ index, entity }); }
+};
+
+int g_aScriptObjects[4];
+
+void InstallLinks()
+{
+    g_SaveLinks.m_pfnShaderName = [](int index) -> const char* { return index == 5 ? "water" : nullptr; };
+    g_SaveLinks.m_pfnShaderIndex = [](const char* name) { return strcmp(name, "water") == 0 ? 7 : -1; };
+    g_SaveLinks.m_pfnTranslate = [](int32_t number) { return number >= 100 && number < 104 ? number - 100 : -1; };
+    g_SaveLinks.m_pfnScriptObjectId = [](void* object) {
+        return (int32_t)(static_cast<int*>(object) - g_aScriptObjects) + 100;
+    };
+    g_SaveLinks.m_pfnScriptObject = [](int32_t index) -> void* { return &g_aScriptObjects[index]; };
+}
+
+// One manager of a holder in slot 0 and two targets in slots 1 and 2.
+struct cWorld
+{
+    cFakePhysManager physics;
+    cObjManager manager;
+    cHolder* holder;
+    cObjEntity* a;
+    cObjEntity* b;
+
+    cWorld()
+    {
+        manager.m_pPhysManager = &physics;
+        holder = static_cast<cHolder*>(cObjManager::CreateEntity("test_holder", 0));
+        a = cObjManager::CreateEntity("test_target", 0);
+        b = cObjManager::CreateEntity("test_target", 0);
+        manager.Set(0, holder);
+        manager.Set(1, a);
+        manager.Set(2, b);
+    }
+};
+
+class SaveFieldsTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        cObjManager::AddReplicator(&cHolder::s_Record);
+        cObjManager::AddReplicator(&cTarget::s_Record);
+    }
+    void SetUp() override
+    {
+        InstallLinks();
+        g_pModelManager = &m_Models;
+    }
+    void TearDown() override
+    {
+        ClearReferenceList();
+        SetReferenceEntityList(nullptr);
+        g_SaveLinks = tSaveLinks();
+        g_pModelManager = nullptr;
+    }
+
+    // Writes every entity of the world, in slot order, as a save does.
+    void SaveWorld(cWorld& world, cByteStream& stream)
+    {
+        SetReferenceEntityList(&world.manager);
+        BuildReferenceList();
+        for (int i = 0; i < world.manager.m_nCount; i++)
+            ASSERT_EQ(world.manager.m_ppEntities[i]->Save(&stream), 1) << i;
+        ClearReferenceList();
+    }
+
+    // Reads every entity of the world back and relinks, as a load does.
+    int LoadWorld(cWorld& world, cByteStream& stream)
+    {
+        SetReferenceEntityList(&world.manager);
+        BuildReferenceList();
+        stream.Rewind();
+        int loaded = 1;
+        for (int i = 0; i < world.manager.m_nCount && loaded; i++)
+            loaded = world.manager.m_ppEntities[i]->Load(&stream);
+        if (loaded)
+            RelinkEntityReferences();
+        ClearReferenceList();
+        return loaded;
+    }
+
+    cFakeModelManager m_Models;
+};
+
+void Fill(cWorld& world)
+{
+    cHolder& h = *world.holder;
+    h.m_aBytes[0] = 1;
+    h.m_aBytes[2] = 0xFE;
+    h.m_nShort = -300;
+    h.m_aInts[0] = 123456789;
+    h.m_aInts[1] = -1;
+    h.m_fFloat = 3.25f;
+    h.m_dDouble = -1e100;
+    h.m_vVector[0] = 1;
+    h.m_vVector[1] = -2;
+    h.m_vVector[2] = 0.5f;
+    h.m_aMatrix[1][2] = 9;
+    h.m_pszText = sstrdup("a saved text");
+    h.m_apRefs[0] = world.a;
+    h.m_apRefs[1] = world.a;
+    world.a->AddRef();
+    world.a->AddRef();
+    h.m_List.Insert(static_cast<cTarget*>(world.a));
+    h.m_List.Insert(nullptr);
+    h.m_List.Insert(static_cast<cTarget*>(world.b));
+    h.m_Record = { 42, 1.5f, { 1, 2, 3, 4, 5 } };
+    h.m_pRecord = (tRecord*)cDebugSystem::SafeMalloc(sizeof(tRecord));
+    *h.m_pRecord = { -7, 2.5f, { 9, 8, 7, 6, 5 } };
+    h.m_aShaders[0] = 5;
+    h.m_nScriptNumber = 102;
+    h.m_pScriptObject = &g_aScriptObjects[3];
+    cFakeModel* model = new cFakeModel;
+    model->m_pszFileName = "boat.mdl";
+    model->m_nState = 77;
+    h.m_apModels[1] = model;
+    h.m_pJoint = &world.physics.m_aJoints[2];
+    g_nStatic = 31;
+}
+
+} // namespace
+
+TEST_F(SaveFieldsTest, ObjectsSaveLoadAndRelink)
+{
+    cByteStream stream(8192);
+    cWorld before;
+    Fill(before);
+    SaveWorld(before, stream);
+    delete before.holder->m_apModels[1];
+    before.holder->m_apModels[1] = nullptr;
+    g_nStatic = 0;
+
+    cWorld after;
+    after.holder->m_pszText = sstrdup("replaced on load");
+    ASSERT_EQ(LoadWorld(after, stream), 1);
+    EXPECT_EQ(stream.GetPos(), stream.GetSize());
+
+    const cHolder& h = *after.holder;
+    EXPECT_EQ(h.m_aBytes[0], 1);
+    EXPECT_EQ(h.m_aBytes[2], 0xFE);
+    EXPECT_EQ(h.m_nShort, -300);
+    EXPECT_EQ(h.m_aInts[0], 123456789);
+    EXPECT_EQ(h.m_aInts[1], -1);
+    EXPECT_EQ(h.m_fFloat, 3.25f);
+    EXPECT_EQ(h.m_dDouble, -1e100);
+    EXPECT_EQ(h.m_vVector[1], -2.0f);
+    EXPECT_EQ(h.m_vVector[2], 0.5f);
+    EXPECT_EQ(h.m_aMatrix[1][2], 9.0f);
+    EXPECT_STREQ(h.m_pszText, "a saved text");
+    EXPECT_EQ(h.m_Record.a, 42);
+    EXPECT_EQ(memcmp(h.m_Record.c, before.holder->m_Record.c, 5), 0);
+    ASSERT_NE(h.m_pRecord, nullptr);
+    EXPECT_EQ(h.m_pRecord->a, -7);
+    EXPECT_EQ(h.m_pRecord->c[4], 5);
+    EXPECT_EQ(g_nStatic, 31);
+
+    // References come back as the entities re-created in the same slots.
+    EXPECT_EQ(h.m_apRefs[0], after.a);
+    EXPECT_EQ(h.m_apRefs[1], after.a);
+    EXPECT_EQ(h.m_apRefs[2], nullptr);
+    ASSERT_EQ(h.m_List.GetCount(), 3);
+    EXPECT_EQ(h.m_List[0], after.a);
+    EXPECT_EQ(h.m_List[1], nullptr);
+    EXPECT_EQ(h.m_List[2], after.b);
+    // Creation, two reference slots and the list hold one reference each.
+    EXPECT_EQ(after.a->m_nRefCount, 4);
+    EXPECT_EQ(after.b->m_nRefCount, 2);
+
+    EXPECT_EQ(h.m_pOwned, nullptr);
+    EXPECT_EQ(h.m_aShaders[0], 7);
+    EXPECT_EQ(h.m_aShaders[1], -1);
+    EXPECT_EQ(h.m_nScriptNumber, 2);
+    EXPECT_EQ(h.m_pScriptObject, &g_aScriptObjects[3]);
+    EXPECT_EQ(h.m_apModels[0], nullptr);
+    ASSERT_NE(h.m_apModels[1], nullptr);
+    EXPECT_STREQ(h.m_apModels[1]->m_pszFileName, "boat.mdl");
+    EXPECT_EQ(static_cast<cFakeModel*>(h.m_apModels[1])->m_nState, 77);
+    EXPECT_EQ(h.m_apModels[1]->m_pSavedOwner, after.holder);
+    EXPECT_EQ(h.m_pJoint, &after.physics.m_aJoints[2]);
+}
+
+TEST_F(SaveFieldsTest, CutOrCorruptStreamsFailTheLoad)
+{
+    cByteStream saved(8192);
+    cWorld before;
+    Fill(before);
+    SaveWorld(before, saved);
+    delete before.holder->m_apModels[1];
+    before.holder->m_apModels[1] = nullptr;
+    const std::vector<uint8_t> bytes(saved.GetBuffer(), saved.GetBuffer() + saved.GetSize());
+
+    // Every cut of the holder's record fails instead of reading on.
+    for (size_t cut = 0; cut < bytes.size(); cut += 3) {
+        cByteStream stream;
+        stream.SetBuf(const_cast<uint8_t*>(bytes.data()), (int)cut, -1);
+        cWorld after;
+        EXPECT_EQ(LoadWorld(after, stream), 0) << cut;
+    }
+
+    // Lengths and counts that the bytes left cannot hold, or that are negative.
+    const int32_t bad[] = { -1, 0x7FFFFFFF, 1000 };
+    for (int32_t value : bad) {
+        static const tSaveField text[] = { { SAVE_STRING, 0, 1, 0 } };
+        static const tSaveField list[] = { { SAVE_ENTITY_LIST, 0, 1, 0 } };
+        for (const tSaveField* fields : { text, list }) {
+            uint8_t word[8] = { (uint8_t)value, (uint8_t)(value >> 8), (uint8_t)(value >> 16),
+                                (uint8_t)(value >> 24), 0, 0, 0, 0 };
+            cByteStream stream;
+            stream.SetBuf(word, sizeof(word), -1);
+            struct { char* text; } textObject = { nullptr };
+            cSafePtrList<cObjEntity> listObject(4);
+            void* object = fields == text ? (void*)&textObject : (void*)&listObject;
+            EXPECT_EQ(LoadFields(&stream, "bad", object, fields, 1), value == -1 && fields == text ? 1 : 0)
+                << value;
+            EXPECT_EQ(textObject.text, nullptr);
+            EXPECT_EQ(listObject.GetCount(), 0);
+        }
+    }
+
+    // A saved model that cannot be had again leaves its state unread: the load fails.
+    cFakeModel model;
+    model.m_pszFileName = "missing.mdl";
+    cModel* models[1] = { &model };
+    cByteStream stream(64);
+    ASSERT_EQ(SaveModel(&stream, models, 0), 1);
+    stream.Rewind();
+    static const tSaveField modelField[] = { { SAVE_MODEL, 0, 1, 0 } };
+    cModel* loaded[1] = {};
+    EXPECT_EQ(LoadFields(&stream, "model", loaded, modelField, 1), 0);
+}
+
+TEST_F(SaveFieldsTest, OwnedEntitiesAreSavedWithTheirClass)
+{
+    cHolder* owned = static_cast<cHolder*>(cObjManager::CreateEntity("test_holder", 0));
+    owned->m_aInts[1] = 55;
+    cByteStream stream(256);
+    ASSERT_EQ(SaveEntity(&stream, owned), 1);
+    ASSERT_EQ(SaveEntity(&stream, nullptr), 1);
+    owned->InternalRelease();
+
+    stream.Rewind();
+    cObjEntity* loaded = LoadEntity(&stream, nullptr);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetReplicator(), &cHolder::s_Record);
+    EXPECT_EQ(static_cast<cHolder*>(loaded)->m_aInts[1], 55);
+    EXPECT_EQ(LoadEntity(&stream, nullptr), nullptr);
+    EXPECT_EQ(stream.GetPos(), stream.GetSize());
+    ClearReferenceList();
+    loaded->InternalRelease();
+
+    // A class that no record carries stops the load with an error.
+    cByteStream unknown(64);
+    const int32_t present = 1;
+    unknown.InternalWrite(4, &present);
+    unknown.WriteString("no_such_class");
+    unknown.Rewind();
+    EXPECT_THROW(LoadEntity(&unknown, nullptr), cBackTraceException);
+}
+
+namespace {
+
+// An entity whose physics body is saved, with its collision callback as a static pointer.
+class cBodyEntity : public cObjEntity
+{
+public:
+    static const tSaveField s_aFields[2];
+    ~cBodyEntity() override
+    {
+        if (m_pPhysObj && m_pPhysObj->m_bShared)
+            m_pPhysObj = nullptr;
+        DestroyPhysModel();
+    }
+    int Save(cStream* stream) override { return SaveFields(stream, "cBodyEntity", this, s_aFields, 2); }
+    int Load(cStream* stream) override { return LoadFields(stream, "cBodyEntity", this, s_aFields, 2); }
+    void EnumEntities(cList<cObjEntity*>* list) override { ::EnumEntities(list, this, s_aFields, 2); }
+};
+const tSaveField cBodyEntity::s_aFields[2] = {
+    { SAVE_STATIC_PTR, (intptr_t)&OnCollision, 1, SAVE_ABSOLUTE },
+    { SAVE_PHYS_BODY, (intptr_t)offsetof(cBodyEntity, m_pPhysObj), 1, SaveFieldSize(sizeof(void*)) },
+};
+
+cBodyEntity* NewBodyEntity(cObjManager& manager, int slot)
+{
+    cBodyEntity* entity = new cBodyEntity;
+    NewHelper(entity);
+    manager.Set(slot, entity);
+    return entity;
+}
+
+} // namespace
+
+TEST_F(SaveFieldsTest, PhysicsBodiesAndTheirCallbacks)
+{
+    cByteStream stream(256);
+    {
+        cFakePhysManager physics;
+        cObjManager manager;
+        manager.m_pPhysManager = &physics;
+        cBodyEntity* own = NewBodyEntity(manager, 0);
+        own->m_pPhysObj = new cPhysicsObject;
+        NewHelper(own->m_pPhysObj);
+        own->m_pPhysObj->m_nIndex = 5;
+        own->m_pPhysObj->m_pfnColCallback = (void*)&OnCollision;
+        own->m_pPhysObj->m_nCallbackMask = 9;
+        cBodyEntity* shared = NewBodyEntity(manager, 1);
+        shared->m_pPhysObj = &physics.m_aBodies[1];
+        NewBodyEntity(manager, 2);
+        SetReferenceEntityList(&manager);
+        BuildReferenceList();
+        for (int i = 0; i < 3; i++)
+            ASSERT_EQ(manager.m_ppEntities[i]->Save(&stream), 1);
+        ClearReferenceList();
+    }
+
+    cFakePhysManager physics;
+    cObjManager manager;
+    manager.m_pPhysManager = &physics;
+    cBodyEntity* own = NewBodyEntity(manager, 0);
+    cBodyEntity* shared = NewBodyEntity(manager, 1);
+    cBodyEntity* none = NewBodyEntity(manager, 2);
+    none->m_pPhysObj = new cPhysicsObject;
+    NewHelper(none->m_pPhysObj);
+    SetReferenceEntityList(&manager);
+    BuildReferenceList();
+    stream.Rewind();
+    for (int i = 0; i < 3; i++)
+        ASSERT_EQ(manager.m_ppEntities[i]->Load(&stream), 1);
+    ClearReferenceList();
+
+    ASSERT_NE(own->m_pPhysObj, nullptr);
+    EXPECT_EQ(own->m_pPhysObj->m_nIndex, 5);
+    EXPECT_EQ(own->m_pPhysObj->m_pOwner, own);
+    EXPECT_EQ(own->m_pPhysObj->m_pfnColCallback, (void*)&OnCollision);
+    EXPECT_EQ(own->m_pPhysObj->m_nCallbackMask, 9);
+    EXPECT_EQ(own->m_pPhysObj->m_pCallbackUser, own);
+    EXPECT_EQ(shared->m_pPhysObj, &physics.m_aBodies[1]);
+    EXPECT_EQ(physics.m_aBodies[1].m_pOwner, shared);
+    EXPECT_EQ(physics.m_aBodies[1].m_pfnColCallback, nullptr);
+    ASSERT_EQ(physics.m_Restored.size(), 1u);
+    EXPECT_EQ(physics.m_Restored[0], std::make_pair(1, (cObjEntity*)shared));
+    // A body held before loading is released when the save holds none.
+    EXPECT_EQ(none->m_pPhysObj, nullptr);
+}
+
+TEST_F(SaveFieldsTest, StringEncoding)
+{
+    const struct { const char* text; std::vector<uint8_t> bytes; } cases[] = {
+        { nullptr, { 0, 0, 0, 0 } },
+        { "", { 1, 0, 0, 0, 0 } },
+        { "ab", { 3, 0, 0, 0, 'a', 'b', 0 } },
+    };
+    for (const auto& c : cases) {
+        cByteStream stream(64);
+        ASSERT_EQ(SaveString(&stream, c.text), 1);
+        EXPECT_EQ(std::vector<uint8_t>(stream.GetBuffer(), stream.GetBuffer() + stream.GetSize()), c.bytes);
+        stream.Rewind();
+        char* text = LoadStringA(&stream);
+        if (!c.text) {
+            EXPECT_EQ(text, nullptr);
+        } else {
+            ASSERT_NE(text, nullptr);
+            EXPECT_STREQ(text, c.text);
+            cDebugSystem::SafeFree(text);
+        }
+    }
+}
+
+TEST_F(SaveFieldsTest, ReferenceLists)
+{
+    cWorld world;
+    cHolder& h = *world.holder;
+    cObjEntity* stranger = cObjManager::CreateEntity("test_target", 0);
+    h.m_apRefs[0] = stranger;
+    SetReferenceEntityList(&world.manager);
+    BuildReferenceList();
+    EXPECT_EQ(FindEntityReference(&h.m_apRefs[0]), -1);
+    EXPECT_EQ(FindEntityReference(&world.b), 2);
+    EXPECT_EQ(GetEntityFromReference(2), world.b);
+    EXPECT_EQ(GetEntityFromReference(3), nullptr);
+    EXPECT_EQ(GetEntityFromReference(-1), nullptr);
+    // The static pointer target field is listed by its address.
+    EXPECT_EQ(FindPtrReference(&h.m_pfnCallback), 0);
+    EXPECT_EQ(GetPtrFromReference(0), (void*)&h.m_pfnCallback);
+    EXPECT_EQ(FindPtrReference((void*)&OnCollision), -1);
+    h.m_apRefs[0] = nullptr;
+    stranger->InternalRelease();
+
+    cObjEntity* slot = reinterpret_cast<cObjEntity*>((intptr_t)1);
+    const int count = AddEntityPtr4Relink(&slot);
+    EXPECT_EQ(slot, nullptr);
+    slot = reinterpret_cast<cObjEntity*>((intptr_t)2);
+    EXPECT_EQ(AddEntityPtr4Relink(&slot), count);
+    RelinkEntityReferences();
+    EXPECT_EQ(slot, world.b);
+    EXPECT_EQ(world.b->m_nRefCount, 2);
+    slot->InternalRelease();
+
+    ClearReferenceList();
+    EXPECT_EQ(FindEntityReference(&world.b), -1);
+    EXPECT_EQ(GetEntityFromReference(0), nullptr);
+}
