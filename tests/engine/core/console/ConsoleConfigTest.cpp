@@ -30,7 +30,7 @@ protected:
     }
     std::string CfgPath() const { return m_Log.Dir() / "Cfg/console.cfg"; }
 
-    test::cLogCapture m_Log;
+    test::cConsoleLog m_Log;
     cConsole* m_pSavedConsole = nullptr;
     cFileManager* m_pSavedFiles = nullptr;
 };

@@ -30,7 +30,7 @@ void StaticNone()
 
 TEST(ConsoleFunc, PassesTypedArguments)
 {
-    test::cLogCapture log;
+    test::cConsoleLog log;
     cConsole console;
     tRecorder rec;
     cConsoleFunc* none = console.AddMemberFunc("none", &rec, &tRecorder::None, -1);
@@ -57,7 +57,7 @@ TEST(ConsoleFunc, PassesTypedArguments)
 
 TEST(ConsoleFunc, ConstMembersAndFreeFunctions)
 {
-    test::cLogCapture log;
+    test::cConsoleLog log;
     cConsole console;
     const tRecorder rec{};
     console.AddMemberFunc("ss", &rec, &tRecorder::Strings, CVAR_STRING, CVAR_STRING, -1);
@@ -72,7 +72,7 @@ TEST(ConsoleFunc, ConstMembersAndFreeFunctions)
 
 TEST(ConsoleFunc, DescribesItsParameters)
 {
-    test::cLogCapture log;
+    test::cConsoleLog log;
     cConsole console;
     tRecorder rec;
     cConsoleFunc* none = console.AddMemberFunc("none", &rec, &tRecorder::None, -1);
@@ -91,7 +91,7 @@ TEST(ConsoleFunc, DescribesItsParameters)
 
 TEST(ConsoleFunc, RefusesMixedOrMismatchedParameters)
 {
-    test::cLogCapture log;
+    test::cConsoleLog log;
     cConsole console;
     tRecorder rec;
     EXPECT_THROW(console.AddMemberFunc("mixed", &rec, &tRecorder::IntString, CVAR_FLOAT, CVAR_STRING, -1),

@@ -15,7 +15,7 @@ TEST(ConsoleModule, TextWindowFollowsTheOptions)
         { "-CONSOLE98", true },
         { "-console -console98", true },
     };
-    test::cLogCapture log;
+    test::cConsoleLog log;
     cCmdLine* saved = g_pCmdLine;
     for (const auto& c : cases) {
         g_pCmdLine = new cCmdLine(c.line);

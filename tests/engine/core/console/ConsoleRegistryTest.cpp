@@ -125,7 +125,7 @@ TEST(ConsoleRegistry, AddVarReusesAVariableOfAnyType)
 // type is replaced, one the program registered keeps its type and takes no link.
 TEST(ConsoleRegistry, LinkNeverMeetsAnotherType)
 {
-    test::cLogCapture log;
+    test::cConsoleLog log;
     cConsole console;
     console.RealExec("addvar v string; v 'abc'");
     int linked = -1;
@@ -144,7 +144,7 @@ TEST(ConsoleRegistry, LinkNeverMeetsAnotherType)
 
 TEST(ConsoleRegistry, AddvarAndDelvarCommands)
 {
-    test::cLogCapture log;
+    test::cConsoleLog log;
     cConsole console;
     cConsoleView* view = console.PreallocView();
     console.RealExec("addvar fresh int");

@@ -26,7 +26,7 @@ int Value(cConsole& console, const char* name)
 
 TEST(Console, AssignmentSpellingsAllSet)
 {
-    test::cLogCapture log;
+    test::cConsoleLog log;
     cConsole console;
     console.AddVar("a", CVAR_INT, "0");
     for (const char* line : { "a=3", "a = 3", "a 3", "a == 3", "  a= 3", "A 3" }) {
@@ -38,7 +38,7 @@ TEST(Console, AssignmentSpellingsAllSet)
 
 TEST(Console, SemicolonsSplitEveryPiece)
 {
-    test::cLogCapture log;
+    test::cConsoleLog log;
     cConsole console;
     console.PreallocView();
     console.AddVar("x", CVAR_INT);
@@ -60,7 +60,7 @@ TEST(Console, SemicolonsSplitEveryPiece)
 
 TEST(Console, RestrictedLinesSeeOnlyVisibleSlots)
 {
-    test::cLogCapture log;
+    test::cConsoleLog log;
     cConsole console;
     console.PreallocView();
     int dev = 1, ro = 1;
@@ -91,7 +91,7 @@ TEST(Console, RestrictedLinesSeeOnlyVisibleSlots)
 
 TEST(Console, FailuresAreSilentWithoutView)
 {
-    test::cLogCapture log;
+    test::cConsoleLog log;
     cConsole console;
     EXPECT_EQ(console.RealExec("nothing 1"), 0);
     EXPECT_EQ(console.RealExec("help 1"), 0);
@@ -101,7 +101,7 @@ TEST(Console, FailuresAreSilentWithoutView)
 
 TEST(Console, FunctionChosenByArgumentCount)
 {
-    test::cLogCapture log;
+    test::cConsoleLog log;
     cConsole console;
     console.PreallocView();
     tCounter counter;
@@ -117,7 +117,7 @@ TEST(Console, FunctionChosenByArgumentCount)
 
 TEST(Console, ShowsAVariable)
 {
-    test::cLogCapture log;
+    test::cConsoleLog log;
     cConsole console;
     cConsoleView* view = console.PreallocView();
     cConsoleVar* var = console.AddVar("pct", CVAR_STRING, "50%s");
@@ -140,7 +140,7 @@ TEST(Console, ShowsAVariable)
 
 TEST(Console, NamingAVariableCopiesItsValue)
 {
-    test::cLogCapture log;
+    test::cConsoleLog log;
     cConsole console;
     console.AddVar("a", CVAR_INT);
     console.AddVar("b", CVAR_INT, "7");
@@ -156,7 +156,7 @@ TEST(Console, NamingAVariableCopiesItsValue)
 
 TEST(Console, LatchedVariableWaitsForLatch)
 {
-    test::cLogCapture log;
+    test::cConsoleLog log;
     cConsole console;
     cConsoleVar* var = console.AddVar("lat", CVAR_INT, "1");
     var->AddFlags(SLOT_LATCH_PENDING | SLOT_LATCHED);
@@ -170,7 +170,7 @@ TEST(Console, LatchedVariableWaitsForLatch)
 
 TEST(Console, QueueHolds32LinesThatFitAnEntry)
 {
-    test::cLogCapture log;
+    test::cConsoleLog log;
     cConsole console;
     console.AddVar("n", CVAR_INT);
     for (int i = 0; i < 32; ++i)
@@ -194,7 +194,7 @@ TEST(Console, QueueHolds32LinesThatFitAnEntry)
 
 TEST(Console, LinesQueuedWhileRunningRunInTheSamePass)
 {
-    test::cLogCapture log;
+    test::cConsoleLog log;
     cConsole console;
     tCounter counter;
     counter.console = &console;
@@ -213,7 +213,7 @@ TEST(Console, LinesQueuedWhileRunningRunInTheSamePass)
 // variables: declared first, the later registration takes the value.
 TEST(Console, DeclaredVariableGivesItsValueToTheLaterRegistration)
 {
-    test::cLogCapture log;
+    test::cConsoleLog log;
     cConsole console;
     console.RealExec("addvar r_api int; r_api 0; addvar snd_usesound int; snd_usesound 0");
     int api = -1, sound = -1;

@@ -5,41 +5,19 @@
 #include <vector>
 
 #include "TestUtil.h"
+#include "engine/core/io/LogCapture.h"
 #include "engine/core/console/Console.h"
 #include "engine/core/console/ConsoleView.h"
 #include "engine/core/debug/DebugSystem.h"
 
 namespace test {
 
-// Collects what the log hook receives; the log file goes to a fresh directory.
-class cLogCapture
+// The log capture of the console tests: a fresh working directory and the
+// console's channel registered.
+class cConsoleLog : public cLogCapture
 {
 public:
-    cLogCapture() : m_Dir(true), m_pPrevious(cDebugSystem::m_pfnPrintHook)
-    {
-        Text().clear();
-        cDebugSystem::AddChannel(CH_CONSOLE, "CONSOLE");
-        cDebugSystem::m_pfnPrintHook = Hook;
-    }
-    ~cLogCapture() { cDebugSystem::m_pfnPrintHook = m_pPrevious; }
-
-    static std::string& Text()
-    {
-        static std::string text;
-        return text;
-    }
-    bool Has(const std::string& part) const { return Text().find(part) != std::string::npos; }
-    void Clear() { Text().clear(); }
-    const cTempDir& Dir() const { return m_Dir; }
-
-private:
-    static int Hook(const char* text)
-    {
-        Text() += text;
-        return 1;
-    }
-    cTempDir m_Dir;
-    tPrintHook m_pPrevious;
+    cConsoleLog() : cLogCapture(TEMP_DIR) { cDebugSystem::AddChannel(CH_CONSOLE, "CONSOLE"); }
 };
 
 // The texts of the view's stored lines, oldest first.

@@ -5,26 +5,10 @@
 #include <vector>
 
 #include "TestUtil.h"
+#include "engine/core/io/LogCapture.h"
 #include "engine/core/data/DataItemFile.h"
 
 namespace {
-
-// Collects what is printed while it lives.
-class cLogCapture
-{
-public:
-    cLogCapture() : m_pfnPrevious(cDebugSystem::m_pfnPrintHook)
-    {
-        s_text.clear();
-        cDebugSystem::m_pfnPrintHook = [](const char* text) { s_text += text; return 1; };
-    }
-    ~cLogCapture() { cDebugSystem::m_pfnPrintHook = m_pfnPrevious; }
-    const std::string& Text() const { return s_text; }
-
-private:
-    static inline std::string s_text;
-    tPrintHook m_pfnPrevious;
-};
 
 // The tree as one line of text, for comparing trees.
 std::string Dump(const cDataItem* item)
@@ -283,7 +267,7 @@ TEST(DataItemFile, ReadingErrorsNameFileAndLine)
     };
     for (const auto& c : cases) {
         cTextFile t(c.text);
-        cLogCapture log;
+        test::cLogCapture log;
         EXPECT_THROW(t.Load(), cBackTraceException) << c.text;
         EXPECT_NE(log.Text().find(c.message), std::string::npos) << c.text << "\n" << log.Text();
         EXPECT_NE(log.Text().find("cannot continue"), std::string::npos) << c.text;
@@ -297,7 +281,7 @@ TEST(DataItemFile, CutOffFilesEndInAnErrorWithCountsCut)
                               "\tgroup (count:3)\n\t{\n\t\tlabel (count:2)\t{\t\"a\" \"b\" }\n\t}\n}\n";
     for (size_t cut = 5; cut + 2 < whole.size(); cut++) {
         cTextFile t(whole.substr(0, cut));
-        cLogCapture log;
+        test::cLogCapture log;
         EXPECT_THROW(t.Load(), cBackTraceException) << cut;
         // Whatever was read stays, without a slot that holds no child.
         ASSERT_NE(t.file.m_pRoot, nullptr) << cut;
@@ -322,7 +306,7 @@ TEST(DataItemFile, CutOffFilesEndInAnErrorWithCountsCut)
     for (const char* cut : { "root (count:4)\n{\n\tflags (count:5)\t{\t1 2 3 ", "root {\n", "root { group {",
                              "root { position { 1 2" }) {
         cTextFile t(cut);
-        cLogCapture log;
+        test::cLogCapture log;
         EXPECT_THROW(t.Load(), cBackTraceException) << cut;
         EXPECT_NE(log.Text().find("error : premature EOF"), std::string::npos) << cut << "\n" << log.Text();
     }
@@ -331,7 +315,7 @@ TEST(DataItemFile, CutOffFilesEndInAnErrorWithCountsCut)
 TEST(DataItemFile, StatedCountsAndWarnings)
 {
     cTextFile t("root {\n flags (count:5) { 1 2 3 }\n flags (count:0) { 4 5 }\n ratio { 0 }\n}");
-    cLogCapture log;
+    test::cLogCapture log;
     ASSERT_TRUE(t.Load());
     const cDataItemNode* root = t.file.m_pRoot;
     ASSERT_EQ(root->GetCount(), 3);
@@ -362,7 +346,7 @@ TEST(DataItemFile, WriterRefusesValuesThatDoNotReadBack)
         cDataItemLiteral* item = static_cast<cDataItemLiteral*>(cDataItemDefPool::CreateItem("v", c.type));
         item->Set(c.value, -1);
         file.m_pRoot->Set(item, -1);
-        cLogCapture log;
+        test::cLogCapture log;
         EXPECT_THROW(file.Save((dir / "out.txt").c_str()), cBackTraceException) << c.value;
         EXPECT_NE(log.Text().find(c.message), std::string::npos) << c.value << "\n" << log.Text();
     }

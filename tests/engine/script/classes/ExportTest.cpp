@@ -85,7 +85,7 @@ TEST_F(ExportTables, RootClassExportsItsTenBaseFunctionsInIndexOrder)
 
 TEST_F(ExportTables, FunctionRecordsAndTheMixedFloatWarning)
 {
-    test::cLogCapture log;
+    test::cScrLog log;
     const char kWarning[] = "WARNING Exported Function contains float and other type parameters";
 
     cExportKey* none = cExportKey::ExportFnc("Stop", 0, tVoid, -1, -1);
@@ -147,7 +147,7 @@ TEST_F(ExportTables, ThunksPassEveryWordInOrderWithItsType)
 
 TEST_F(ExportTables, ASignatureThatDoesNotMatchItsExportIsRefused)
 {
-    test::cLogCapture log;
+    test::cScrLog log;
     const struct { cExportKey* key; tNativeSig native; } cases[] = {
         { cExportKey::ExportFnc("float as int", 0, tFloat, -1, tInt, -1), ScrNative<&Half>() },
         { cExportKey::ExportFnc("int result as float", 0, tFloat, -1, tInt, tInt, tInt, -1), ScrNative<&cLure::Count>() },

@@ -2,8 +2,9 @@
 // Test helpers of the script runtime: a memory stream and a log capture.
 
 #include "TestUtil.h"
+#include "engine/core/io/LogCapture.h"
 #include "engine/core/debug/DebugSystem.h"
-#include "engine/script/vm/ScrStream.h"
+#include "engine/core/io/Stream.h"
 
 #include <algorithm>
 #include <cstring>
@@ -13,7 +14,7 @@ namespace test {
 
 // Writes append to the bytes; reads consume them from the front. A write limit
 // makes writes past it fail, as a full medium would.
-class cMemScrStream : public cScrStream
+class cMemScrStream : public cStream
 {
 public:
     explicit cMemScrStream(std::string bytes = {}, size_t writeLimit = std::string::npos)
@@ -27,14 +28,18 @@ public:
         m_pos += size;
         return 1;
     }
+    // A written stream is positioned at its end.
     int InternalWrite(int size, const void* source) override
     {
         if (size < 0 || m_bytes.size() + size > m_writeLimit)
             return 0;
         m_bytes.append(static_cast<const char*>(source), size);
+        m_pos = m_bytes.size();
         return 1;
     }
-    int64_t BytesLeft() const override { return int64_t(m_bytes.size() - m_pos); }
+    int GetPos() override { return int(m_pos); }
+    int GetSize() override { return int(m_bytes.size()); }
+    int64_t BytesLeft() const { return int64_t(m_bytes.size() - m_pos); }
 
     const std::string& Bytes() const { return m_bytes; }
     size_t Pos() const { return m_pos; }
@@ -56,33 +61,11 @@ inline std::string Words(std::initializer_list<int32_t> words)
     return bytes;
 }
 
-// Collects what is printed while it lives; the log file goes to a fresh directory.
-class cLogCapture
+// The log capture of the script tests: the log file goes to a fresh directory.
+class cScrLog : public cLogCapture
 {
 public:
-    cLogCapture() : m_dir(true)
-    {
-        s_text.clear();
-        m_previous = cDebugSystem::m_pfnPrintHook;
-        cDebugSystem::m_pfnPrintHook = [](const char* text) { s_text += text; return 1; };
-    }
-    ~cLogCapture() { cDebugSystem::m_pfnPrintHook = m_previous; }
-    cLogCapture(const cLogCapture&) = delete;
-    cLogCapture& operator=(const cLogCapture&) = delete;
-
-    const std::string& Text() const { return s_text; }
-    int Count(const std::string& line) const
-    {
-        int n = 0;
-        for (size_t at = s_text.find(line); at != std::string::npos; at = s_text.find(line, at + 1))
-            n++;
-        return n;
-    }
-
-private:
-    cTempDir m_dir;
-    tPrintHook m_previous;
-    static inline std::string s_text;
+    cScrLog() : cLogCapture(TEMP_DIR) {}
 };
 
 } // namespace test

@@ -39,7 +39,7 @@ TEST(VMStack, PushPopPeekAndSetTop)
 
 TEST(VMStack, ViolationsAreRefusedWithoutTouchingMemoryOutside)
 {
-    test::cLogCapture log;
+    test::cScrLog log;
     cVMStack stack(4, nullptr);
     cVMStack after(64, nullptr);   // keeps the arena beyond the first stack committed
     const uint8_t* end = static_cast<const uint8_t*>(cScrArena::Get().ToPtr(stack[4], 64));
@@ -87,7 +87,7 @@ TEST(StateStack, GrowsByItsStepKeepingTheOrder)
 
 TEST(StateStack, EmptyStartsAndFixedSizes)
 {
-    test::cLogCapture log;
+    test::cScrLog log;
     int mark = 0;
     cStateStack grows(0, 16);
     grows.Push(reinterpret_cast<cState*>(&mark));

@@ -103,7 +103,7 @@ TEST(ScrClassTables, SharedFunctionsAreDeletedOnceByTheClass)
 
 TEST(ScrClassTables, AnOverwrittenStatePointerIsReportedNotDeleted)
 {
-    test::cLogCapture log;
+    test::cScrLog log;
     s_iDeleted = 0;
     cStaClass* state = Counted(new cStaClass);
     state->m_pFncs = { Counted(new cCountedFnc("a")), reinterpret_cast<cFncClass*>(kScrOverwritten),
