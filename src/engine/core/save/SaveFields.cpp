@@ -5,6 +5,7 @@
 #include "engine/core/containers/SafePtrList.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/Stream.h"
+#include "engine/core/io/StreamIO.h"
 #include "engine/core/save/SaveLinks.h"
 #include "engine/core/save/SaveReferences.h"
 #include "engine/model/Model.h"
@@ -25,55 +26,12 @@ namespace {
 constexpr int ENTITY_NAME_SIZE = 145;
 constexpr int FUNCTION_NAME_SIZE = 256;
 
-// Bytes the stream still holds for reading.
-int64_t BytesLeft(cStream* stream)
-{
-    const int64_t left = (int64_t)stream->GetSize() - stream->GetPos();
-    return left > 0 ? left : 0;
-}
-
-// A write counts only when the stream took every byte.
-bool Write(cStream* stream, const void* source, int size)
-{
-    if (size <= 0)
-        return true;
-    const int before = stream->GetPos();
-    return stream->InternalWrite(size, source) && stream->GetPos() - before == size;
-}
-
-bool Read(cStream* stream, void* destination, int size)
-{
-    if (size <= 0)
-        return true;
-    if (BytesLeft(stream) < size)
-        return false;
-    const int before = stream->GetPos();
-    return stream->InternalRead(size, destination) && stream->GetPos() - before == size;
-}
-
-bool WriteWord(cStream* stream, int32_t value)
-{
-    const uint32_t v = (uint32_t)value;
-    const uint8_t bytes[4] = { (uint8_t)v, (uint8_t)(v >> 8), (uint8_t)(v >> 16), (uint8_t)(v >> 24) };
-    return Write(stream, bytes, 4);
-}
-
-bool ReadWord(cStream* stream, int32_t& value)
-{
-    uint8_t bytes[4];
-    if (!Read(stream, bytes, 4))
-        return false;
-    value = (int32_t)((uint32_t)bytes[0] | (uint32_t)bytes[1] << 8 | (uint32_t)bytes[2] << 16 |
-                      (uint32_t)bytes[3] << 24);
-    return true;
-}
-
 bool WriteText(cStream* stream, const char* text)
 {
     if (!text)
-        return WriteWord(stream, 0);
+        return StreamWriteI32(stream, 0);
     const size_t length = strlen(text) + 1;
-    return WriteWord(stream, (int32_t)length) && Write(stream, text, (int)length);
+    return StreamWriteI32(stream, (int32_t)length) && StreamWrite(stream, text, (int)length);
 }
 
 // The length comes from the stream: it must fit in what is left before anything is allocated.
@@ -81,14 +39,16 @@ bool ReadText(cStream* stream, char*& text)
 {
     text = nullptr;
     int32_t length = 0;
-    if (!ReadWord(stream, length))
+    if (!StreamReadI32(stream, length))
         return false;
     if (length < 1)
         return true;
-    if (length > BytesLeft(stream))
+    if (length > StreamBytesLeft(stream)) {
+        Printf(CH_LOADSAVE, "Saved string of %d bytes with %lld bytes left\n", length, (long long)StreamBytesLeft(stream));
         return false;
+    }
     char* block = (char*)cDebugSystem::SafeMalloc((size_t)length);
-    if (!Read(stream, block, length)) {
+    if (!StreamRead(stream, block, length)) {
         cDebugSystem::SafeFree(block);
         return false;
     }
@@ -99,7 +59,7 @@ bool ReadText(cStream* stream, char*& text)
 
 bool WriteModel(cStream* stream, cModel* model)
 {
-    if (!WriteWord(stream, model ? 1 : 0))
+    if (!StreamWriteI32(stream, model ? 1 : 0))
         return false;
     if (!model)
         return true;
@@ -114,7 +74,7 @@ bool ReadModel(cStream* stream, void* owner, cModel*& model)
 {
     model = nullptr;
     int32_t present = 0;
-    if (!ReadWord(stream, present))
+    if (!StreamReadI32(stream, present))
         return false;
     if (!present)
         return true;
@@ -137,13 +97,13 @@ bool ReadModel(cStream* stream, void* owner, cModel*& model)
 
 bool WriteEntity(cStream* stream, cObjEntity* entity)
 {
-    if (!WriteWord(stream, entity ? 1 : 0))
+    if (!StreamWriteI32(stream, entity ? 1 : 0))
         return false;
     if (!entity)
         return true;
     const cEntityReplicator* record = entity->GetReplicator();
     const char* name = record && record->m_pszLevelName ? record->m_pszLevelName : "";
-    return Write(stream, name, (int)strlen(name) + 1) && entity->Save(stream) != 0;
+    return StreamWrite(stream, name, (int)strlen(name) + 1) && entity->Save(stream) != 0;
 }
 
 bool ReadEntity(cStream* stream, cObjEntity*& entity)
@@ -151,7 +111,7 @@ bool ReadEntity(cStream* stream, cObjEntity*& entity)
     guard(LoadEntity);
     entity = nullptr;
     int32_t present = 0;
-    if (!ReadWord(stream, present))
+    if (!StreamReadI32(stream, present))
         return false;
     if (!present)
         return true;
@@ -179,19 +139,19 @@ cPhysManager* PhysManagerOf(cObjEntity* entity)
 
 bool WriteBody(cStream* stream, cObjEntity* entity, cPhysicsObject* body)
 {
-    if (!WriteWord(stream, body ? 1 : 0))
+    if (!StreamWriteI32(stream, body ? 1 : 0))
         return false;
     if (!body)
         return true;
     const uint8_t shared = body->m_bShared ? 1 : 0;
-    if (!WriteWord(stream, body->m_nIndex) || !Write(stream, &shared, 1))
+    if (!StreamWriteI32(stream, body->m_nIndex) || !StreamWrite(stream, &shared, 1))
         return false;
     if (!shared) {
         cPhysManager* manager = body->m_pPhysManager ? body->m_pPhysManager : PhysManagerOf(entity);
         if (!manager || !manager->Save(stream, body))
             return false;
     }
-    return WriteWord(stream, FindPtrReference(body->m_pfnColCallback)) && WriteWord(stream, body->m_nCallbackMask);
+    return StreamWriteI32(stream, FindPtrReference(body->m_pfnColCallback)) && StreamWriteI32(stream, body->m_nCallbackMask);
 }
 
 bool ReadBody(cStream* stream, cObjEntity* entity, cPhysicsObject*& member)
@@ -201,13 +161,13 @@ bool ReadBody(cStream* stream, cObjEntity* entity, cPhysicsObject*& member)
         member = nullptr;
     }
     int32_t present = 0;
-    if (!ReadWord(stream, present))
+    if (!StreamReadI32(stream, present))
         return false;
     if (!present)
         return true;
     int32_t index = -1;
     uint8_t shared = 0;
-    if (!ReadWord(stream, index) || !Read(stream, &shared, 1) || shared > 1)
+    if (!StreamReadI32(stream, index) || !StreamRead(stream, &shared, 1) || shared > 1)
         return false;
     cPhysManager* manager = PhysManagerOf(entity);
     cPhysicsObject* body = nullptr;
@@ -226,7 +186,7 @@ bool ReadBody(cStream* stream, cObjEntity* entity, cPhysicsObject*& member)
         body->m_pOwner = entity;
     int32_t callback = -1;
     int32_t word = 0;
-    if (!ReadWord(stream, callback) || !ReadWord(stream, word))
+    if (!StreamReadI32(stream, callback) || !StreamReadI32(stream, word))
         return false;
     if (body)
         if (void* address = GetPtrFromReference(callback)) {
@@ -270,25 +230,25 @@ int32_t Translate(int32_t number)
 bool WriteFunction(cStream* stream, void* handle)
 {
     const char* name = handle && g_SaveLinks.m_pfnFunctionName ? g_SaveLinks.m_pfnFunctionName(handle) : nullptr;
-    if (!WriteWord(stream, name ? 1 : 0))
+    if (!StreamWriteI32(stream, name ? 1 : 0))
         return false;
     if (!name)
         return true;
     const int32_t value = g_SaveLinks.m_pfnFunctionValue ? g_SaveLinks.m_pfnFunctionValue(handle) : 0;
-    return Write(stream, name, (int)strlen(name) + 1) && WriteWord(stream, value);
+    return StreamWrite(stream, name, (int)strlen(name) + 1) && StreamWriteI32(stream, value);
 }
 
 bool ReadFunction(cStream* stream, void*& handle)
 {
     handle = nullptr;
     int32_t present = 0;
-    if (!ReadWord(stream, present))
+    if (!StreamReadI32(stream, present))
         return false;
     if (!present)
         return true;
     char name[FUNCTION_NAME_SIZE];
     int32_t value = 0;
-    if (!stream->ReadString(name, sizeof(name)) || strlen(name) >= sizeof(name) - 1 || !ReadWord(stream, value))
+    if (!stream->ReadString(name, sizeof(name)) || strlen(name) >= sizeof(name) - 1 || !StreamReadI32(stream, value))
         return false;
     if (g_SaveLinks.m_pfnFunctionHandle)
         handle = g_SaveLinks.m_pfnFunctionHandle(name, value);
@@ -329,9 +289,9 @@ bool SaveField(cStream* stream, void* object, const tSaveField& field)
     uint8_t* address = FieldAddress(object, field);
     const int count = field.m_nCount;
     if (const int size = RawSize(field))
-        return Write(stream, address, size * count);
+        return StreamWrite(stream, address, size * count);
     if (field.m_nType == SAVE_RECORD)
-        return Write(stream, address, (int)(field.m_dwFlags >> 16) * count);
+        return StreamWrite(stream, address, (int)(field.m_dwFlags >> 16) * count);
     switch (field.m_nType) {
     case SAVE_STRING: return WriteText(stream, *reinterpret_cast<char**>(address));
     case SAVE_MODEL:
@@ -346,16 +306,16 @@ bool SaveField(cStream* stream, void* object, const tSaveField& field)
         return true;
     case SAVE_ENTITY_REF:
         for (int i = 0; i < count; i++)
-            if (!WriteWord(stream, FindEntityReference(reinterpret_cast<cObjEntity**>(address) + i)))
+            if (!StreamWriteI32(stream, FindEntityReference(reinterpret_cast<cObjEntity**>(address) + i)))
                 return false;
         return true;
     case SAVE_ENTITY_LIST: {
         cSafePtrList<cObjEntity>* list = reinterpret_cast<cSafePtrList<cObjEntity>*>(address);
-        if (!WriteWord(stream, list->GetCount()))
+        if (!StreamWriteI32(stream, list->GetCount()))
             return false;
         cObjEntity** slots = list->GetData();
         for (int i = 0; i < list->GetCount(); i++)
-            if (!WriteWord(stream, FindEntityReference(slots + i)))
+            if (!StreamWriteI32(stream, FindEntityReference(slots + i)))
                 return false;
         return true;
     }
@@ -364,11 +324,11 @@ bool SaveField(cStream* stream, void* object, const tSaveField& field)
         return WriteBody(stream, EntityOf(object), *reinterpret_cast<cPhysicsObject**>(address));
     case SAVE_PHYS_ITEM: {
         const cJoint* item = *reinterpret_cast<cJoint**>(address);
-        return WriteWord(stream, item ? item->m_nIndex : -1);
+        return StreamWriteI32(stream, item ? item->m_nIndex : -1);
     }
     case SAVE_RECORD_PTR: {
         const void* record = *reinterpret_cast<void**>(address);
-        return WriteWord(stream, record ? 1 : 0) && (!record || Write(stream, record, (int)(field.m_dwFlags >> 16)));
+        return StreamWriteI32(stream, record ? 1 : 0) && (!record || StreamWrite(stream, record, (int)(field.m_dwFlags >> 16)));
     }
     case SAVE_SHADER:
         for (int i = 0; i < count; i++)
@@ -379,7 +339,7 @@ bool SaveField(cStream* stream, void* object, const tSaveField& field)
         void* scriptObject = *reinterpret_cast<void**>(address);
         const int32_t id = scriptObject && g_SaveLinks.m_pfnScriptObjectId ? g_SaveLinks.m_pfnScriptObjectId(scriptObject)
                                                                            : -1;
-        return WriteWord(stream, id);
+        return StreamWriteI32(stream, id);
     }
     case SAVE_SCRIPT_FUNCTION: return WriteFunction(stream, *reinterpret_cast<void**>(address));
     default: return false;
@@ -391,7 +351,7 @@ bool LoadField(cStream* stream, void* object, const tSaveField& field)
     uint8_t* address = FieldAddress(object, field);
     const int count = field.m_nCount;
     if (const int size = RawSize(field)) {
-        if (!Read(stream, address, size * count))
+        if (!StreamRead(stream, address, size * count))
             return false;
         if (field.m_nType == SAVE_SCRIPT_NUMBER)
             for (int i = 0; i < count; i++)
@@ -399,7 +359,7 @@ bool LoadField(cStream* stream, void* object, const tSaveField& field)
         return true;
     }
     if (field.m_nType == SAVE_RECORD)
-        return Read(stream, address, (int)(field.m_dwFlags >> 16) * count);
+        return StreamRead(stream, address, (int)(field.m_dwFlags >> 16) * count);
     switch (field.m_nType) {
     case SAVE_STRING: {
         char*& member = *reinterpret_cast<char**>(address);
@@ -424,7 +384,7 @@ bool LoadField(cStream* stream, void* object, const tSaveField& field)
     case SAVE_ENTITY_REF:
         for (int i = 0; i < count; i++) {
             int32_t reference = -1;
-            if (!ReadWord(stream, reference))
+            if (!StreamReadI32(stream, reference))
                 return false;
             cObjEntity** slot = reinterpret_cast<cObjEntity**>(address) + i;
             *slot = reinterpret_cast<cObjEntity*>((intptr_t)reference);
@@ -434,14 +394,14 @@ bool LoadField(cStream* stream, void* object, const tSaveField& field)
     case SAVE_ENTITY_LIST: {
         int32_t entries = 0;
         // The count comes from the stream: each entry needs its word in what is left.
-        if (!ReadWord(stream, entries) || entries < 0 || (int64_t)entries * 4 > BytesLeft(stream))
+        if (!StreamReadI32(stream, entries) || entries < 0 || (int64_t)entries * 4 > StreamBytesLeft(stream))
             return false;
         cSafePtrList<cObjEntity>* list = reinterpret_cast<cSafePtrList<cObjEntity>*>(address);
         list->SetSize(entries);
         cObjEntity** slots = list->GetData();
         for (int i = 0; i < entries; i++) {
             int32_t reference = -1;
-            if (!ReadWord(stream, reference))
+            if (!StreamReadI32(stream, reference))
                 return false;
             slots[i] = reinterpret_cast<cObjEntity*>((intptr_t)reference);
             AddEntityPtr4Relink(slots + i);
@@ -453,7 +413,7 @@ bool LoadField(cStream* stream, void* object, const tSaveField& field)
         return ReadBody(stream, EntityOf(object), *reinterpret_cast<cPhysicsObject**>(address));
     case SAVE_PHYS_ITEM: {
         int32_t index = -1;
-        if (!ReadWord(stream, index))
+        if (!StreamReadI32(stream, index))
             return false;
         cPhysManager* manager = PhysManagerOf(EntityOf(object));
         *reinterpret_cast<cJoint**>(address) = index != -1 && manager ? manager->GetJoint(index) : nullptr;
@@ -461,15 +421,15 @@ bool LoadField(cStream* stream, void* object, const tSaveField& field)
     }
     case SAVE_RECORD_PTR: {
         int32_t present = 0;
-        if (!ReadWord(stream, present))
+        if (!StreamReadI32(stream, present))
             return false;
         void* block = nullptr;
         if (present) {
             const int size = (int)(field.m_dwFlags >> 16);
-            if (size > BytesLeft(stream))
+            if (size > StreamBytesLeft(stream))
                 return false;
             block = cDebugSystem::SafeMalloc(size > 0 ? (size_t)size : 1);
-            if (!Read(stream, block, size)) {
+            if (!StreamRead(stream, block, size)) {
                 cDebugSystem::SafeFree(block);
                 return false;
             }
@@ -484,7 +444,7 @@ bool LoadField(cStream* stream, void* object, const tSaveField& field)
         return true;
     case SAVE_SCRIPT_OBJECT: {
         int32_t id = -1;
-        if (!ReadWord(stream, id))
+        if (!StreamReadI32(stream, id))
             return false;
         const int32_t index = id != -1 ? Translate(id) : -1;
         *reinterpret_cast<void**>(address) =
@@ -555,6 +515,13 @@ char* LoadStringA(cStream* stream)
     char* text = nullptr;
     ReadText(stream, text);
     return text;
+    unguard;
+}
+
+int LoadStringChecked(cStream* stream, char** text)
+{
+    guard(LoadStringChecked);
+    return ReadText(stream, *text) ? 1 : 0;
     unguard;
 }
 

@@ -75,6 +75,8 @@ int SaveString(cStream* stream, const char* text);
 // Null for a length below 1, and for a length that the bytes left cannot hold;
 // the caller releases the text with cDebugSystem::SafeFree.
 char* LoadStringA(cStream* stream);
+// The same, telling a failed read (0) from a null text (1 with null).
+int LoadStringChecked(cStream* stream, char** text);
 int SaveModel(cStream* stream, cModel** models, int index);
 cModel* LoadModel(cStream* stream, void* owner);
 int SaveEntity(cStream* stream, cObjEntity* entity);

@@ -87,12 +87,12 @@ void cBaseClass::DestroyClass()
     delete this;
 }
 
-int cBaseClass::Save(cScrStream* stream)
+int cBaseClass::Save(cStream* stream)
 {
     return SaveFields(stream, "cBaseClass", this, SavedFields(), kSavedFieldCount);
 }
 
-int cBaseClass::Load(cScrStream* stream)
+int cBaseClass::Load(cStream* stream)
 {
     return LoadFields(stream, "cBaseClass", this, SavedFields(), kSavedFieldCount);
 }

@@ -11,7 +11,7 @@
 
 class cExportInf;
 class cExportKey;
-class cScrStream;
+class cStream;
 struct cClassReplicator;
 
 // A reference to another script object. The object counts only while the class
@@ -34,8 +34,8 @@ public:
     cBaseClass() = default;
     virtual ~cBaseClass() = default;
     virtual cExportInf* ScrExport();
-    virtual int Load(cScrStream* stream);
-    virtual int Save(cScrStream* stream);
+    virtual int Load(cStream* stream);
+    virtual int Save(cStream* stream);
     virtual cClassReplicator* GetReplicator();
     virtual void DestroyClass();
     virtual void Update(float seconds) {}

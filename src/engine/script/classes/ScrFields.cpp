@@ -2,7 +2,7 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/script/classes/BaseClass.h"
-#include "engine/script/vm/ScrStream.h"
+#include "engine/core/io/StreamIO.h"
 
 #include <cstring>
 
@@ -44,47 +44,7 @@ int64_t FieldBytes(const tScrFieldDesc& field)
 
 } // namespace
 
-int SaveString(cScrStream* stream, const char* text)
-{
-    if (!text)
-        return stream->WriteI32(0);
-    const int32_t length = static_cast<int32_t>(std::strlen(text) + 1);
-    return stream->WriteI32(length) && stream->InternalWrite(length, text);
-}
-
-int LoadStringChecked(cScrStream* stream, char** text)
-{
-    guard(LoadStringChecked);
-    *text = nullptr;
-    int32_t length = 0;
-    if (!stream->ReadI32(length))
-        return 0;
-    if (length == 0)
-        return 1;
-    if (length < 0 || length > stream->BytesLeft()) {
-        Printf(CH_SCRIPT, "Saved string of %d bytes with %lld bytes left\n", length,
-               static_cast<long long>(stream->BytesLeft()));
-        return 0;
-    }
-    char* block = static_cast<char*>(cDebugSystem::SafeMalloc(length));
-    if (!stream->InternalRead(length, block)) {
-        cDebugSystem::SafeFree(block);
-        return 0;
-    }
-    block[length - 1] = '\0';
-    *text = block;
-    return 1;
-    unguard;
-}
-
-char* LoadStringA(cScrStream* stream)
-{
-    char* text = nullptr;
-    LoadStringChecked(stream, &text);
-    return text;
-}
-
-int SaveFields(cScrStream* stream, const char* className, void* object, const tScrFieldDesc* fields, int count)
+int SaveFields(cStream* stream, const char* className, void* object, const tScrFieldDesc* fields, int count)
 {
     guard(SaveFields);
     for (int i = 0; i < count; i++) {
@@ -95,7 +55,7 @@ int SaveFields(cScrStream* stream, const char* className, void* object, const tS
             ok = SaveString(stream, *reinterpret_cast<char**>(address));
         } else if (field.m_iKind == SFK_OBJLINK) {
             const cBaseClass* target = reinterpret_cast<tScrObjLink*>(address)->Get();
-            ok = stream->WriteI32(target ? target->m_iObjectId : -1);
+            ok = StreamWriteI32(stream, target ? target->m_iObjectId : -1);
         } else if (const int64_t bytes = FieldBytes(field)) {
             ok = stream->InternalWrite(static_cast<int>(bytes), address) != 0;
         }
@@ -108,7 +68,7 @@ int SaveFields(cScrStream* stream, const char* className, void* object, const tS
     unguard;
 }
 
-int LoadFields(cScrStream* stream, const char* className, void* object, const tScrFieldDesc* fields, int count)
+int LoadFields(cStream* stream, const char* className, void* object, const tScrFieldDesc* fields, int count)
 {
     guard(LoadFields);
     for (int i = 0; i < count; i++) {
@@ -122,7 +82,7 @@ int LoadFields(cScrStream* stream, const char* className, void* object, const tS
                 *reinterpret_cast<char**>(address) = text;
         } else if (field.m_iKind == SFK_OBJLINK) {
             int32_t id = 0;
-            ok = stream->ReadI32(id);
+            ok = StreamReadI32(stream, id);
             if (ok)
                 cBaseClass::s_AddReference(reinterpret_cast<tScrObjLink*>(address), id);
         } else if (const int64_t bytes = FieldBytes(field)) {

@@ -5,7 +5,10 @@
 
 #include <cstdint>
 
-class cScrStream;
+// Strings are written as the entity saves write them.
+#include "engine/core/save/SaveFields.h"
+
+class cStream;
 
 enum eScrFieldKind : int32_t
 {
@@ -34,13 +37,5 @@ inline constexpr int32_t SFF_ABSOLUTE = 1;
 inline constexpr int32_t SfSize(int32_t bytes) { return bytes << 16; }
 
 // Write and read the rows of a table in order; 0 when a write or read fell short.
-int SaveFields(cScrStream* stream, const char* className, void* object, const tScrFieldDesc* fields, int count);
-int LoadFields(cScrStream* stream, const char* className, void* object, const tScrFieldDesc* fields, int count);
-
-// A 32-bit length counting the terminator, then the bytes with it; null as length 0.
-int SaveString(cScrStream* stream, const char* text);
-// A counted string read back; null for length 0 or when the read fails or the
-// length exceeds the bytes left.
-char* LoadStringA(cScrStream* stream);
-// The same, telling a failed read (0) from a null string (1 with null).
-int LoadStringChecked(cScrStream* stream, char** text);
+int SaveFields(cStream* stream, const char* className, void* object, const tScrFieldDesc* fields, int count);
+int LoadFields(cStream* stream, const char* className, void* object, const tScrFieldDesc* fields, int count);

@@ -3,7 +3,7 @@
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/script/classes/BaseClass.h"
 #include "engine/script/classes/ScrObjectDirectory.h"
-#include "engine/script/vm/ScrStream.h"
+#include "engine/core/io/StreamIO.h"
 #include "engine/script/vm/VMStack.h"
 
 #include <cstring>
@@ -18,19 +18,19 @@ int32_t Capacity(const cVMStack* stack)
     return stack ? stack->GetCapacity() : 0;
 }
 
-bool ReadWords(cScrStream* stream, int32_t* words, int32_t count)
+bool ReadWords(cStream* stream, int32_t* words, int32_t count)
 {
     for (int32_t i = 0; i < count; i++) {
-        if (!stream->ReadI32(words[i]))
+        if (!StreamReadI32(stream, words[i]))
             return false;
     }
     return true;
 }
 
-bool WriteWords(cScrStream* stream, const int32_t* words, int32_t count)
+bool WriteWords(cStream* stream, const int32_t* words, int32_t count)
 {
     for (int32_t i = 0; i < count; i++) {
-        if (!stream->WriteI32(words[i]))
+        if (!StreamWriteI32(stream, words[i]))
             return false;
     }
     return true;
@@ -183,7 +183,7 @@ void cState::SwitchToBack(int32_t dataTop)
     unguard;
 }
 
-int cState::Save(cScrStream* stream)
+int cState::Save(cStream* stream)
 {
     guard(cState::Save);
     const int32_t dataTop = m_pData ? m_pData->GetTop() : -1;
@@ -205,7 +205,7 @@ int cState::Save(cScrStream* stream)
         const int32_t words[3] = { record.m_iKind, length, record.m_iSlot };
         if (!WriteWords(stream, words, 3))
             return 0;
-        if (length > 0 && !stream->InternalWrite(length, text))
+        if (length > 0 && !StreamWrite(stream, text, length))
             return 0;
         if (record.m_iKind == MANAGED_NATIVE) {
             cScrArena& arena = cScrArena::Get();
@@ -223,7 +223,7 @@ int cState::Save(cScrStream* stream)
 // Everything taken from the stream is checked before it is used: tops against
 // the stacks, counts and lengths against the bytes left, slots against the
 // data stack. A failure leaves no deferred reference behind.
-int cState::Load(cScrStream* stream)
+int cState::Load(cStream* stream)
 {
     guard(cState::Load);
     cScrArena& arena = cScrArena::Get();
@@ -253,7 +253,7 @@ int cState::Load(cScrStream* stream)
             return fail("saved pointer", header[i]);
     }
     const int64_t needed = 4 * (int64_t(dataTop) + 1) + 4 * (int64_t(callTop) + 1) + int64_t(kRecordBytes) * recordCount;
-    if (needed > stream->BytesLeft())
+    if (needed > StreamBytesLeft(stream))
         return fail("size beyond the bytes left", recordCount);
 
     m_iSavedPC = header[3];
@@ -294,12 +294,12 @@ int cState::Load(cScrStream* stream)
         tManagedRec record = existing ? m_Managed[i] : tManagedRec{ 0, slot, kind };
 
         if (kind == MANAGED_STRING || kind == MANAGED_BUFFER) {
-            if (length < 0 || length > stream->BytesLeft())
+            if (length < 0 || length > StreamBytesLeft(stream))
                 return fail("string length", length);
             // An empty string comes back as a fresh empty string, never as what
             // the word held before.
             std::vector<char> bytes(static_cast<size_t>(length));
-            if (length > 0 && !stream->InternalRead(length, bytes.data()))
+            if (length > 0 && !StreamRead(stream, bytes.data(), length))
                 return fail(nullptr, 0);
             const tScrAddr text = arena.AllocString(bytes.data(), static_cast<uint32_t>(length));
             m_pData->Word(slot) = static_cast<int32_t>(text);

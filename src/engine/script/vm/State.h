@@ -11,7 +11,7 @@
 #include <vector>
 
 class cScrObjectDirectory;
-class cScrStream;
+class cStream;
 class cVMStack;
 
 // A resource released with the state.
@@ -43,11 +43,11 @@ public:
     virtual ~cState();
     virtual void Destroy();
     // 1, or 0 when a write falls short or a native object's Save fails.
-    virtual int Save(cScrStream* stream);
+    virtual int Save(cStream* stream);
     // 1, or 0 when the stream ends early, holds what no state can hold, or a
     // native object's Load fails. A saved record of another kind than the
     // state's record at the same position is an error.
-    virtual int Load(cScrStream* stream);
+    virtual int Load(cStream* stream);
     // Re-links the object references once every object is loaded.
     virtual void Restore(cScrObjectDirectory* directory);
     // The frame, object and the two saved pointers as data-word indices (words

@@ -158,7 +158,7 @@ TEST(BaseClass, LoadDefersTheTargetUntilEveryObjectIsLoaded)
 
 TEST(BaseClass, ShortReadsAndWritesAreReported)
 {
-    test::cLogCapture log;
+    test::cScrLog log;
     cBaseClass object;
     for (size_t limit : { 0u, 12u, 20u, 24u }) {
         test::cMemScrStream out({}, limit);
@@ -178,7 +178,7 @@ TEST(BaseClass, ShortReadsAndWritesAreReported)
 
 TEST(BaseClass, Strings)
 {
-    test::cLogCapture log;
+    test::cScrLog log;
     const struct { const char* text; std::string bytes; } cases[] = {
         { "", test::Words({ 1 }) + std::string(1, '\0') },
         { "ab", test::Words({ 3 }) + std::string("ab\0", 3) },
@@ -200,7 +200,6 @@ TEST(BaseClass, Strings)
     }
     const std::string refused[] = {
         test::Words({ 10 }) + "abc",   // longer than what is left
-        test::Words({ -4 }),
         std::string("\x01\x00", 2),    // the length itself is cut
     };
     for (const std::string& bytes : refused) {
@@ -209,6 +208,11 @@ TEST(BaseClass, Strings)
         EXPECT_EQ(LoadStringChecked(&in, &text), 0);
         EXPECT_EQ(text, nullptr);
     }
+    // A negative length is no text, as the length 0 is.
+    test::cMemScrStream negative(test::Words({ -4 }));
+    char* none = reinterpret_cast<char*>(1);
+    EXPECT_EQ(LoadStringChecked(&negative, &none), 1);
+    EXPECT_EQ(none, nullptr);
     // The terminator is the stream's last byte, whatever the stream holds there.
     test::cMemScrStream unterminated(test::Words({ 3 }) + "abc");
     char* text = LoadStringA(&unterminated);

@@ -1,3 +1,4 @@
+#include "engine/core/io/StreamIO.h"
 #include "engine/script/vm/State.h"
 
 #include "engine/script/classes/BaseClass.h"
@@ -42,8 +43,8 @@ class cCountedNative : public cBaseClass
 {
 public:
     ~cCountedNative() override { s_iDestroyed++; }
-    int Save(cScrStream* stream) override { return stream->WriteI32(m_iValue); }
-    int Load(cScrStream* stream) override { return stream->ReadI32(m_iValue); }
+    int Save(cStream* stream) override { return StreamWriteI32(stream, m_iValue); }
+    int Load(cStream* stream) override { return StreamReadI32(stream, m_iValue); }
     int32_t m_iValue = 0;
     static inline int s_iDestroyed = 0;
 };
@@ -158,7 +159,7 @@ TEST(State, NativeRecordsSaveThemselves)
 
 TEST(State, AMismatchedRecordKindIsAnError)
 {
-    test::cLogCapture log;
+    test::cScrLog log;
     cState* state = NewState();
     state->AddManaged(0, 5, MANAGED_LINK);
     const std::string bytes = SaveOf(state);
@@ -173,7 +174,7 @@ TEST(State, AMismatchedRecordKindIsAnError)
 
 TEST(State, LoadRefusesWhatNoStateCanHold)
 {
-    test::cLogCapture log;
+    test::cScrLog log;
     const int32_t S = MANAGED_STRING;
     const struct { const char* what; std::string bytes; } cases[] = {
         { "short header", Words({ -1, -1, 0, kIdle, -1 }) },
@@ -220,7 +221,7 @@ TEST(State, LargeStatesLoad)
 
 TEST(State, RestoreRelinksReferences)
 {
-    test::cLogCapture log;
+    test::cScrLog log;
     cLinkDirectory directory;
     directory.m_idMap = { { 4, 7 }, { 5, 8 } };
     directory.m_live[7] = true;   // 8 is mapped but gone; 6 is not mapped at all
