@@ -11,22 +11,22 @@ bool cGlDef::m_bBulkRelease = false;
 
 namespace {
 
-int32_t SearchByIndex(const cDefList<cGlDef*>* list, int32_t name)
+int32_t SearchByIndex(const cList<cGlDef*>* list, int32_t name)
 {
     if (!list)
         return -1;
     for (int32_t i = 0; i < list->GetCount(); i++)
-        if (list->GetAt(i)->m_iName == name)
+        if ((*list->GetAt(i))->m_iName == name)
             return i;
     return -1;
 }
 
-int32_t SearchByText(const cDefList<cGlDef*>* list, const char* text)
+int32_t SearchByText(const cList<cGlDef*>* list, const char* text)
 {
     if (!list || !text || !g_pScrIdents)
         return -1;
     for (int32_t i = 0; i < list->GetCount(); i++) {
-        const char* name = g_pScrIdents->GetText(list->GetAt(i)->m_iName);
+        const char* name = g_pScrIdents->GetText((*list->GetAt(i))->m_iName);
         if (name && std::strcmp(name, text) == 0)
             return i;
     }
@@ -73,7 +73,7 @@ cGlDef::~cGlDef()
 {
     if (m_pEntries) {
         for (int32_t i = 0; i < m_pEntries->GetCount(); i++)
-            cDebugSystem::SafeFree(m_pEntries->GetAt(i));
+            cDebugSystem::SafeFree(*m_pEntries->GetAt(i));
         delete m_pEntries;
     }
     if (m_bBulkRelease)
@@ -100,27 +100,27 @@ int cGlDef::FindLocal(int32_t name, int32_t* localIndex, cGlDef** def, cImpTree*
     int32_t at = SearchVar(name);
     if (at >= 0) {
         if (def)
-            *def = m_pVars->GetAt(at);
+            *def = *m_pVars->GetAt(at);
         return 1;
     }
     at = SearchFnc(name);
     if (at >= 0) {
         if (def)
-            *def = m_pFunctions->GetAt(at);
+            *def = *m_pFunctions->GetAt(at);
         return 1;
     }
     at = SearchState(name);
     if (at >= 0) {
         if (def)
-            *def = m_pStates->GetAt(at);
+            *def = *m_pStates->GetAt(at);
         return 1;
     }
 
     if (m_iBaseClassIdx >= 0) {
         if (m_dwFlags & DEFF_IMPORTED_BASE) {
-            const cDefList<cImpTree*>* table = cTreeNod::m_pImpTable;
+            const cList<cImpTree*>* table = cTreeNod::m_pImpTable;
             if (table && m_iBaseClassIdx < table->GetCount()) {
-                cImpTree* base = table->GetAt(m_iBaseClassIdx);
+                cImpTree* base = *table->GetAt(m_iBaseClassIdx);
                 const char* text = IdentText(name);
                 if (text && base->m_pName && std::strcmp(base->m_pName, text) == 0) {
                     *localIndex = 2;
@@ -134,9 +134,9 @@ int cGlDef::FindLocal(int32_t name, int32_t* localIndex, cGlDef** def, cImpTree*
                 }
             }
         } else {
-            const cDefList<cGlDef*>* classes = cTreeNod::m_pClassList;
+            const cList<cGlDef*>* classes = cTreeNod::m_pClassList;
             if (classes && m_iBaseClassIdx < classes->GetCount()) {
-                cGlDef* base = classes->GetAt(m_iBaseClassIdx);
+                cGlDef* base = *classes->GetAt(m_iBaseClassIdx);
                 if (base->m_iName == name) {
                     if (def)
                         *def = base;
@@ -168,13 +168,13 @@ int cGlDef::FindState(int32_t name, cGlDef** def)
     const int32_t at = SearchState(name);
     if (at >= 0) {
         if (def)
-            *def = m_pStates->GetAt(at);
+            *def = *m_pStates->GetAt(at);
         return 1;
     }
     if (m_iBaseClassIdx >= 0 && !(m_dwFlags & DEFF_IMPORTED_BASE) && m_bKind == DEF_CLASS) {
-        const cDefList<cGlDef*>* classes = cTreeNod::m_pClassList;
+        const cList<cGlDef*>* classes = cTreeNod::m_pClassList;
         if (classes && m_iBaseClassIdx < classes->GetCount()) {
-            cGlDef* base = classes->GetAt(m_iBaseClassIdx);
+            cGlDef* base = *classes->GetAt(m_iBaseClassIdx);
             return base != this ? base->FindState(name, def) : 0;
         }
         return 0;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/script/compiler/DefList.h"
+#include "engine/core/containers/List.h"
 
 class cImpTree;
 class cIntCod;
@@ -88,10 +88,10 @@ public:
     int32_t m_iParCount = 0;
     int32_t* m_pParTypes = nullptr;  // counted allocation
     int32_t m_iFile = -1;
-    cDefList<cGlDef*>* m_pStates = nullptr;
-    cDefList<cGlDef*>* m_pFunctions = nullptr;
-    cDefList<cGlDef*>* m_pVars = nullptr;
-    cDefList<tFncEntry*>* m_pEntries = nullptr;  // owned with its blocks
+    cList<cGlDef*>* m_pStates = nullptr;
+    cList<cGlDef*>* m_pFunctions = nullptr;
+    cList<cGlDef*>* m_pVars = nullptr;
+    cList<tFncEntry*>* m_pEntries = nullptr;  // owned with its blocks
     void* m_pAutoTable = nullptr;    // 16-byte entries, counted allocation
     cIntCod** m_ppEntryCode = nullptr;
     cGlDef* m_pOwner = nullptr;

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/script/compiler/DefList.h"
+#include "engine/core/containers/List.h"
 
 enum eImpKind : uint8_t
 {
@@ -51,6 +51,6 @@ public:
     int32_t m_iLatent = 0;
     uint32_t m_dwFlags = 0;          // 0x0001: cBaseClass or derived from it
     cImpTree* m_pOwner = nullptr;
-    cDefList<cImpTree*>* m_pFunctions = nullptr;
-    cDefList<cImpTree*>* m_pVars = nullptr;
+    cList<cImpTree*>* m_pFunctions = nullptr;
+    cList<cImpTree*>* m_pVars = nullptr;
 };

@@ -9,7 +9,7 @@
 
 int32_t g_iScrErrors = 0;
 int32_t g_iScrWarnings = 0;
-cDefList<cFileInfo*>* g_pScrErrorFiles = nullptr;
+cList<cFileInfo*>* g_pScrErrorFiles = nullptr;
 
 namespace {
 
@@ -101,7 +101,7 @@ const char* FormatOf(int32_t code)
 
 } // namespace
 
-int ScrError(cDefList<cFileInfo*>* files, int32_t file, int32_t code, const char* text, int32_t line,
+int ScrError(cList<cFileInfo*>* files, int32_t file, int32_t code, const char* text, int32_t line,
              int32_t ident, const char* otherFile, int32_t otherLine)
 {
     guard(ScrError);
@@ -110,7 +110,7 @@ int ScrError(cDefList<cFileInfo*>* files, int32_t file, int32_t code, const char
 
     char fileName[260] = "";
     if (g_pScrErrorFiles && file >= 0 && file < g_pScrErrorFiles->GetCount()) {
-        const cFileInfo* record = g_pScrErrorFiles->GetAt(file);
+        const cFileInfo* record = *g_pScrErrorFiles->GetAt(file);
         if (record && record->m_pBaseName)
             snprintf(fileName, sizeof fileName, "%.253s.scr", record->m_pBaseName);
     }

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/script/compiler/DefList.h"
+#include "engine/core/containers/List.h"
 
 class cFileInfo;
 
@@ -13,10 +13,10 @@ class cFileInfo;
 extern int32_t g_iScrErrors;
 extern int32_t g_iScrWarnings;
 // The compiler's file list as last given to ScrError.
-extern cDefList<cFileInfo*>* g_pScrErrorFiles;
+extern cList<cFileInfo*>* g_pScrErrorFiles;
 
 // files: the file list, or null to keep the one given before; file: index in
 // it or -1; text: the name part when ident is not an identifier index;
 // otherFile and otherLine: a second location, shown when otherLine >= 0.
-int ScrError(cDefList<cFileInfo*>* files, int32_t file, int32_t code, const char* text, int32_t line,
+int ScrError(cList<cFileInfo*>* files, int32_t file, int32_t code, const char* text, int32_t line,
              int32_t ident, const char* otherFile, int32_t otherLine);

@@ -29,10 +29,10 @@ int Report(const cTreeNod* node, int code, int32_t ident)
     return ScrError(nullptr, node->m_iFile, code, "", node->m_wLine, ident, "", -1);
 }
 
-cDefList<cGlDef*>*& ListOf(cDefList<cGlDef*>*& list)
+cList<cGlDef*>*& ListOf(cList<cGlDef*>*& list)
 {
     if (!list)
-        list = new cDefList<cGlDef*>(1, 1);
+        list = new cList<cGlDef*>(1, 1);
     return list;
 }
 
@@ -106,22 +106,22 @@ int cTreeNod::LocalCompare(cGlDef* base)
     guard(cTreeNod::LocalCompare);
     if (!m_pDef || !base || !base->m_pFunctions)
         return 1;
-    const cDefList<cGlDef*>* own = m_pDef->m_pFunctions;
-    auto* merged = new cDefList<cGlDef*>(base->m_pFunctions->GetCount() + 1, 1);
+    const cList<cGlDef*>* own = m_pDef->m_pFunctions;
+    auto* merged = new cList<cGlDef*>(base->m_pFunctions->GetCount() + 1, 1);
     for (int32_t i = 0; i < base->m_pFunctions->GetCount(); i++)
-        merged->Add(base->m_pFunctions->GetAt(i));
+        merged->Add(*base->m_pFunctions->GetAt(i));
     // An own function takes the slot of the first inherited one it matches.
     for (int32_t i = 0; own && i < own->GetCount(); i++) {
-        cGlDef* function = own->GetAt(i);
+        cGlDef* function = *own->GetAt(i);
         int32_t slot = -1;
         for (int32_t k = 0; k < merged->GetCount() && slot < 0; k++) {
-            const cGlDef* entry = merged->GetAt(k);
+            const cGlDef* entry = *merged->GetAt(k);
             if (entry->m_iName == function->m_iName && entry->m_iParCount == function->m_iParCount &&
                 ParamsCompatible(function, entry))
                 slot = k;
         }
         if (slot >= 0)
-            merged->GetAt(slot) = function;
+            *merged->GetAt(slot) = function;
         else
             merged->Add(function);
     }
@@ -235,11 +235,11 @@ int cTreeNod::DefineState()
     cGlDef* record = NewRecord(this, DEF_STATE, m_iIdx, m_iIdx);
     record->m_pOwner = owner;
     m_pDef = record;
-    cDefList<cGlDef*>* states = ListOf(owner->m_pStates);
+    cList<cGlDef*>* states = ListOf(owner->m_pStates);
     // A later state of the same name takes the earlier one's place.
     int32_t at = owner->SearchState(m_iIdx);
     if (at >= 0)
-        states->GetAt(at) = record;
+        *states->GetAt(at) = record;
     else
         at = states->Add(record);
     record->m_iStateIdx = at;
@@ -323,7 +323,7 @@ int cTreeNod::DefineParam()
     cGlDef* record = NewRecord(this, reference ? DEF_REF_PARAM : DEF_PARAM, m_iIdx, m_iBix);
     record->m_pOwner = function;
     m_pDef = record;
-    cDefList<cGlDef*>* vars = ListOf(function->m_pVars);
+    cList<cGlDef*>* vars = ListOf(function->m_pVars);
     vars->Add(record);
     function->AddParamType(reference ? -m_iBix : m_iBix);
     function->m_iParCount = vars->GetCount();
@@ -361,7 +361,7 @@ int cTreeNod::InheritClass()
     const int32_t classes = m_pClassList ? m_pClassList->GetCount() : 0;
     if (record->m_iBaseClassIdx < 0 || record->m_iBaseClassIdx >= classes)
         return Report(this, ERR_LOCAL_INFO, m_iBix);
-    cGlDef* base = m_pClassList->GetAt(record->m_iBaseClassIdx);
+    cGlDef* base = *m_pClassList->GetAt(record->m_iBaseClassIdx);
     // A forward declaration lets two classes extend each other; every
     // lookup along such a chain would go round for ever.
     const cGlDef* link = base;
@@ -370,7 +370,7 @@ int cTreeNod::InheritClass()
             return Report(this, ERR_CYCLIC, m_iIdx);
         if (link->m_bBaseKind != BASE_SCRIPT || link->m_iBaseClassIdx < 0 || link->m_iBaseClassIdx >= classes)
             break;
-        link = m_pClassList->GetAt(link->m_iBaseClassIdx);
+        link = *m_pClassList->GetAt(link->m_iBaseClassIdx);
     }
     if (base->m_iFile != record->m_iFile)
         record->m_dwFlags |= DEFF_OTHER_FILE;
@@ -378,18 +378,18 @@ int cTreeNod::InheritClass()
     if (!base->m_pStates || !base->m_pStates->GetCount())
         return 1;
     // Own states take the place of inherited ones of the same name.
-    const cDefList<cGlDef*>* own = record->m_pStates;
-    auto* merged = new cDefList<cGlDef*>(base->m_pStates->GetCount() + 1, 1);
+    const cList<cGlDef*>* own = record->m_pStates;
+    auto* merged = new cList<cGlDef*>(base->m_pStates->GetCount() + 1, 1);
     for (int32_t i = 0; i < base->m_pStates->GetCount(); i++)
-        merged->Add(base->m_pStates->GetAt(i));
+        merged->Add(*base->m_pStates->GetAt(i));
     for (int32_t i = 0; own && i < own->GetCount(); i++) {
-        cGlDef* state = own->GetAt(i);
+        cGlDef* state = *own->GetAt(i);
         int32_t at = -1;
         for (int32_t k = 0; k < merged->GetCount() && at < 0; k++)
-            if (merged->GetAt(k)->m_iName == state->m_iName)
+            if ((*merged->GetAt(k))->m_iName == state->m_iName)
                 at = k;
         if (at >= 0)
-            merged->GetAt(at) = state;
+            *merged->GetAt(at) = state;
         else
             at = merged->Add(state);
         state->m_iStateIdx = at;
@@ -414,7 +414,7 @@ int cTreeNod::InheritState()
     const int32_t at = owner->SearchState(m_iBix);
     if (at < 0)
         return Report(this, ERR_BASE_STATE, m_iBix);
-    cGlDef* base = owner->m_pStates->GetAt(at);
+    cGlDef* base = *owner->m_pStates->GetAt(at);
     cTreeNod* baseNode = base->m_pNode;
     if (baseNode && !(baseNode->m_wFlags & NF_INHERITED)) {
         const int result = baseNode->GetInheritanceRec();

@@ -29,14 +29,14 @@ const char* IdentText(int32_t name)
 
 cImpTree* ImpAt(int32_t index)
 {
-    const cDefList<cImpTree*>* table = cTreeNod::m_pImpTable;
-    return table && index >= 0 && index < table->GetCount() ? table->GetAt(index) : nullptr;
+    const cList<cImpTree*>* table = cTreeNod::m_pImpTable;
+    return table && index >= 0 && index < table->GetCount() ? *table->GetAt(index) : nullptr;
 }
 
 cGlDef* ClassAt(int32_t index)
 {
-    const cDefList<cGlDef*>* classes = cTreeNod::m_pClassList;
-    return classes && index >= 0 && index < classes->GetCount() ? classes->GetAt(index) : nullptr;
+    const cList<cGlDef*>* classes = cTreeNod::m_pClassList;
+    return classes && index >= 0 && index < classes->GetCount() ? *classes->GetAt(index) : nullptr;
 }
 
 // Every argument accepted by its parameter (no reverse conversion); with
@@ -85,7 +85,7 @@ int32_t cTreeNod::SearchImp(int32_t name)
     if (!text || !m_pImpTable)
         return -1;
     for (int32_t i = 0; i < m_pImpTable->GetCount(); i++) {
-        const cImpTree* record = m_pImpTable->GetAt(i);
+        const cImpTree* record = *m_pImpTable->GetAt(i);
         if (record->m_pName && std::strcmp(record->m_pName, text) == 0)
             return i;
     }
@@ -98,7 +98,7 @@ int32_t cTreeNod::SearchImpGl(int32_t name)
     if (!text || !m_pImpTable)
         return -1;
     for (int32_t i = 0; i < m_pImpTable->GetCount(); i++) {
-        const cImpTree* record = m_pImpTable->GetAt(i);
+        const cImpTree* record = *m_pImpTable->GetAt(i);
         if (record->m_bKind != IMP_CLASS && record->m_pName && std::strcmp(record->m_pName, text) == 0)
             return i;
     }
@@ -110,7 +110,7 @@ int32_t cTreeNod::SearchGl(int32_t name)
     if (!m_pClassList)
         return -1;
     for (int32_t i = 0; i < m_pClassList->GetCount(); i++)
-        if (m_pClassList->GetAt(i)->m_iName == name)
+        if ((*m_pClassList->GetAt(i))->m_iName == name)
             return i;
     return -1;
 }
@@ -131,13 +131,13 @@ int32_t cTreeNod::SearchAll(int32_t name, cGlDef** def)
     at = SearchGl(name);
     if (at >= 0) {
         if (def)
-            *def = m_pClassList->GetAt(at);
+            *def = *m_pClassList->GetAt(at);
         return at;
     }
     at = SearchGlFnc(name);
     if (at >= 0 && m_pGlFncList && at < m_pGlFncList->GetCount()) {
         if (def)
-            *def = m_pGlFncList->GetAt(at);
+            *def = *m_pGlFncList->GetAt(at);
         return at;
     }
     return -1;
@@ -148,7 +148,7 @@ int32_t cTreeNod::SearchGlAll(int32_t name, cGlDef** def)
     const int32_t at = SearchGlFnc(name);
     if (at >= 0 && m_pGlFncList && at < m_pGlFncList->GetCount()) {
         if (def)
-            *def = m_pGlFncList->GetAt(at);
+            *def = *m_pGlFncList->GetAt(at);
         return at;
     }
     return SearchImpGl(name);
@@ -232,13 +232,13 @@ cTreeNod* cTreeNod::EnclosingClass()
     return node;
 }
 
-int32_t cTreeNod::Search_Fnc(cDefList<cImpTree*>* list, int32_t count, const char* name, cImpTree** record,
+int32_t cTreeNod::Search_Fnc(cList<cImpTree*>* list, int32_t count, const char* name, cImpTree** record,
                              int32_t* argTypes, bool convert)
 {
     if (!list || !name)
         return -1;
     for (int32_t i = 0; i < list->GetCount(); i++) {
-        cImpTree* function = list->GetAt(i);
+        cImpTree* function = *list->GetAt(i);
         if (!function->m_pName || std::strcmp(function->m_pName, name) != 0 || function->m_iCount != count)
             continue;
         if (count > 0 && !function->m_pData)
@@ -252,13 +252,13 @@ int32_t cTreeNod::Search_Fnc(cDefList<cImpTree*>* list, int32_t count, const cha
     return -1;
 }
 
-int32_t cTreeNod::Search_FncIdx(cDefList<cGlDef*>* list, int32_t count, const char* name, cGlDef** record,
+int32_t cTreeNod::Search_FncIdx(cList<cGlDef*>* list, int32_t count, const char* name, cGlDef** record,
                                 int32_t* argTypes, bool convert)
 {
     if (!list || !name)
         return -1;
     for (int32_t i = 0; i < list->GetCount(); i++) {
-        cGlDef* function = list->GetAt(i);
+        cGlDef* function = *list->GetAt(i);
         const char* text = IdentText(function->m_iName);
         if (!text || std::strcmp(text, name) != 0 || function->m_iParCount != count)
             continue;
@@ -283,9 +283,9 @@ int32_t cTreeNod::FunctionInherited(const cGlDef* fn)
 {
     if (!m_pDef || !m_pDef->m_pFunctions || !fn)
         return -1;
-    const cDefList<cGlDef*>* list = m_pDef->m_pFunctions;
+    const cList<cGlDef*>* list = m_pDef->m_pFunctions;
     for (int32_t i = 0; i < list->GetCount(); i++) {
-        const cGlDef* other = list->GetAt(i);
+        const cGlDef* other = *list->GetAt(i);
         if (other->m_pOwner != m_pDef || other->m_iName != fn->m_iName || other->m_iParCount != fn->m_iParCount)
             continue;
         bool same = true;
@@ -311,7 +311,7 @@ int32_t cTreeNod::SearchImportChain(cImpTree* record, const char* name, int32_t*
                 if (entry)
                     *entry = current;
                 for (int32_t i = 0; m_pImpTable && i < m_pImpTable->GetCount(); i++)
-                    if (m_pImpTable->GetAt(i) == current)
+                    if (*m_pImpTable->GetAt(i) == current)
                         return i;
                 return 0;
             }
@@ -417,7 +417,7 @@ int32_t cTreeNod::SearchPlainCall(const char* name, int32_t* argTypes, int32_t a
             const int32_t index = node->m_iValue;
             if (index < 0 || index >= m_pGlFncList->GetCount())
                 continue;
-            cGlDef* function = m_pGlFncList->GetAt(index);
+            cGlDef* function = *m_pGlFncList->GetAt(index);
             if (function->m_iParCount != argCount)
                 continue;
             bool exact = true;
@@ -469,7 +469,7 @@ int32_t cTreeNod::SearchScrFnc(const char* name, int32_t* argTypes, int32_t argC
                 if (impClass) {
                     *impClass = -1;
                     for (int32_t i = 0; i < m_pImpTable->GetCount(); i++)
-                        if (m_pImpTable->GetAt(i) == current)
+                        if (*m_pImpTable->GetAt(i) == current)
                             *impClass = i;
                 }
                 return at;

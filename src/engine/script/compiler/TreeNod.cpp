@@ -9,12 +9,12 @@
 #include "engine/script/vm/StrHash.h"
 #include "engine/script/vm/StrTable.h"
 
-cDefList<cGlDef*>* cTreeNod::m_pClassList = nullptr;
-cDefList<cGlDef*>* cTreeNod::m_pGlFncList = nullptr;
+cList<cGlDef*>* cTreeNod::m_pClassList = nullptr;
+cList<cGlDef*>* cTreeNod::m_pGlFncList = nullptr;
 cStrHash* cTreeNod::m_pGlFncHash = nullptr;
-cDefList<cExternLink*>* cTreeNod::m_pLinkList = nullptr;
-cDefList<cImpTree*>* cTreeNod::m_pImpTable = nullptr;
-cDefList<tIncludeEntry>* cTreeNod::m_pIncludeList = nullptr;
+cList<cExternLink*>* cTreeNod::m_pLinkList = nullptr;
+cList<cImpTree*>* cTreeNod::m_pImpTable = nullptr;
+cList<tIncludeEntry>* cTreeNod::m_pIncludeList = nullptr;
 
 namespace {
 
@@ -153,7 +153,7 @@ void cTreeNod::ResetInfTable()
 {
     guard(cTreeNod::ResetInfTable);
     DeleteInfTable();
-    m_pImpTable = new cDefList<cImpTree*>(1, 1);
+    m_pImpTable = new cList<cImpTree*>(1, 1);
     unguard;
 }
 
@@ -163,7 +163,7 @@ void cTreeNod::DeleteInfTable()
     if (!m_pImpTable)
         return;
     for (int32_t i = 0; i < m_pImpTable->GetCount(); i++)
-        delete m_pImpTable->GetAt(i);
+        delete *m_pImpTable->GetAt(i);
     delete m_pImpTable;
     m_pImpTable = nullptr;
     unguard;
@@ -173,9 +173,9 @@ void cTreeNod::ResetClassTable()
 {
     guard(cTreeNod::ResetClassTable);
     DeleteClassTable();
-    m_pLinkList = new cDefList<cExternLink*>(1, 1);
-    m_pClassList = new cDefList<cGlDef*>(1, 1);
-    m_pGlFncList = new cDefList<cGlDef*>(1, 1);
+    m_pLinkList = new cList<cExternLink*>(1, 1);
+    m_pClassList = new cList<cGlDef*>(1, 1);
+    m_pGlFncList = new cList<cGlDef*>(1, 1);
     m_pGlFncHash = new cStrHash(64);
     unguard;
 }
@@ -185,7 +185,7 @@ void cTreeNod::DeleteClassTable()
     guard(cTreeNod::DeleteClassTable);
     if (m_pLinkList) {
         for (int32_t i = 0; i < m_pLinkList->GetCount(); i++)
-            delete m_pLinkList->GetAt(i);
+            delete *m_pLinkList->GetAt(i);
         delete m_pLinkList;
         m_pLinkList = nullptr;
     }

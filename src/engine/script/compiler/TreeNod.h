@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "engine/script/compiler/DefList.h"
+#include "engine/core/containers/List.h"
 
 class cExternLink;
 class cGlDef;
@@ -238,9 +238,9 @@ public:
     virtual void SearchBaseImport(cImpTree** record);
     // Declarations first, states last, the rest between, each run in order.
     virtual void ReorderDefinitions();
-    virtual int32_t Search_Fnc(cDefList<cImpTree*>* list, int32_t count, const char* name, cImpTree** record,
+    virtual int32_t Search_Fnc(cList<cImpTree*>* list, int32_t count, const char* name, cImpTree** record,
                                int32_t* argTypes, bool convert);
-    virtual int32_t Search_FncIdx(cDefList<cGlDef*>* list, int32_t count, const char* name, cGlDef** record,
+    virtual int32_t Search_FncIdx(cList<cGlDef*>* list, int32_t count, const char* name, cGlDef** record,
                                   int32_t* argTypes, bool convert);
 
     // Display name of a definition kind.
@@ -300,12 +300,12 @@ public:
     cImpTree* m_pResEntry = nullptr;
 
     // Symbol tables of one compilation.
-    static cDefList<cGlDef*>* m_pClassList;      // script classes; the position is the class index
-    static cDefList<cGlDef*>* m_pGlFncList;      // functions outside any class
+    static cList<cGlDef*>* m_pClassList;      // script classes; the position is the class index
+    static cList<cGlDef*>* m_pGlFncList;      // functions outside any class
     static cStrHash* m_pGlFncHash;               // function name to global function index
-    static cDefList<cExternLink*>* m_pLinkList;
-    static cDefList<cImpTree*>* m_pImpTable;     // imported classes and globals; entry 0 is cBaseClass
-    static cDefList<tIncludeEntry>* m_pIncludeList;
+    static cList<cExternLink*>* m_pLinkList;
+    static cList<cImpTree*>* m_pImpTable;     // imported classes and globals; entry 0 is cBaseClass
+    static cList<tIncludeEntry>* m_pIncludeList;
 
 private:
     int DefineClass();

@@ -96,7 +96,7 @@ public:
         }
         auto*& list = kind == IMP_FUNCTION ? owner->m_pFunctions : owner->m_pVars;
         if (!list)
-            list = new cDefList<cImpTree*>(1, 1);
+            list = new cList<cImpTree*>(1, 1);
         list->Add(record);
         return record;
     }

@@ -15,10 +15,10 @@ cGlDef* Record(uint8_t kind, int32_t name, cGlDef* owner = nullptr)
     return record;
 }
 
-void Add(cDefList<cGlDef*>*& list, cGlDef* record)
+void Add(cList<cGlDef*>*& list, cGlDef* record)
 {
     if (!list)
-        list = new cDefList<cGlDef*>(1, 1);
+        list = new cList<cGlDef*>(1, 1);
     list->Add(record);
 }
 
@@ -156,13 +156,13 @@ TEST(GlDef, SearchesByIndexAndTextSkipNamesOutsideTheTable)
     EXPECT_EQ(klass->SearchState(0), -1);
 
     // Deleting the scope deletes its lists, never the records listed.
-    cDefList<cGlDef*> records(4, 1);
+    cList<cGlDef*> records(4, 1);
     for (int i = 0; i < 3; i++)
-        records.Add(klass->m_pVars->GetAt(i));
+        records.Add(*klass->m_pVars->GetAt(i));
     delete klass;
     for (int i = 0; i < 3; i++) {
-        EXPECT_EQ(records.GetAt(i)->m_bKind, DEF_VARIABLE);
-        delete records.GetAt(i);
+        EXPECT_EQ((*records.GetAt(i))->m_bKind, DEF_VARIABLE);
+        delete *records.GetAt(i);
     }
 }
 
@@ -180,7 +180,7 @@ TEST(GlDef, CopiesShareTheirPartsAndReleaseThemOnlyOnce)
     EXPECT_EQ(copy->m_pSelf, &original);
     EXPECT_EQ(copy->m_pFunctions, original.m_pFunctions);
     EXPECT_EQ(copy->m_pEntries, nullptr);
-    copy->m_pEntries = new cDefList<tFncEntry*>(1, 1);
+    copy->m_pEntries = new cList<tFncEntry*>(1, 1);
     copy->m_pEntries->Add(static_cast<tFncEntry*>(cDebugSystem::SafeMalloc(sizeof(tFncEntry))));
     cGlDef::m_bBulkRelease = true;
     delete copy;

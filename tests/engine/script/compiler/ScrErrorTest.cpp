@@ -21,14 +21,14 @@ TEST(ScrError, ComposesFileLineSeverityNameAndLocation)
 {
     test::cCompilerState state;
     cDebugSystem::AddChannel(CH_SCRIPT, "SCRIPT");
-    cDefList<cFileInfo*> files(2, 1);
+    cList<cFileInfo*> files(2, 1);
     files.Add(File("angler"));
     files.Add(File(std::string(300, 'n').c_str()));
     const int32_t name = state.Id("m_fDepth");
     const std::string longName = std::string(253, 'n') + ".scr";
 
     const struct {
-        cDefList<cFileInfo*>* files; int32_t file; int32_t code; const char* text; int32_t line; int32_t ident;
+        cList<cFileInfo*>* files; int32_t file; int32_t code; const char* text; int32_t line; int32_t ident;
         const char* other; int32_t otherLine; std::string expected;
     } cases[] = {
         { nullptr, -1, -26, "", -1, -1, "", -1, " : LINE -1:  ERROR:  Breakable block not found \n" },
@@ -53,7 +53,7 @@ TEST(ScrError, ComposesFileLineSeverityNameAndLocation)
         EXPECT_EQ(log.Get(), c.expected) << c.code;
     }
     for (int i = 0; i < files.GetCount(); i++)
-        delete files.GetAt(i);
+        delete *files.GetAt(i);
 }
 
 TEST(ScrError, CountsErrorsAndWarningsAndPrintsNothingForTheSilentWarning)

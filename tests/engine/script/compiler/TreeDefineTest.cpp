@@ -35,11 +35,11 @@ cTreeNod* Find(cTreeNod* list, int32_t kind, int32_t name)
     return nullptr;
 }
 
-std::string Names(const cDefList<cGlDef*>* list)
+std::string Names(const cList<cGlDef*>* list)
 {
     std::string text;
     for (int32_t i = 0; list && i < list->GetCount(); i++)
-        text += (i ? " " : "") + std::string(g_pScrIdents->GetText(list->GetAt(i)->m_iName));
+        text += (i ? " " : "") + std::string(g_pScrIdents->GetText((*list->GetAt(i))->m_iName));
     return text;
 }
 
@@ -49,10 +49,10 @@ TEST(TreeDefine, AForwardDeclaredClassTakesTwoPositionsAndTheLaterIndex)
 {
     test::cCompilerState state;
     ASSERT_EQ(Define(state, { "class A; class B { } class A extends B { } class A;" }), 1);
-    const cDefList<cGlDef*>* classes = cTreeNod::m_pClassList;
+    const cList<cGlDef*>* classes = cTreeNod::m_pClassList;
     ASSERT_EQ(classes->GetCount(), 3);
-    EXPECT_EQ(classes->GetAt(0), classes->GetAt(2));
-    const cGlDef* a = classes->GetAt(2);
+    EXPECT_EQ(*classes->GetAt(0), *classes->GetAt(2));
+    const cGlDef* a = *classes->GetAt(2);
     EXPECT_EQ(a->m_iClassIdx, 2);
     EXPECT_EQ(a->m_iBaseClassIdx, 1);
     EXPECT_EQ(a->m_bBaseKind, BASE_SCRIPT);
@@ -65,12 +65,12 @@ TEST(TreeDefine, AnOverrideTakesTheSlotOfTheBaseFunction)
     ASSERT_EQ(Define(state, { "class A { void g() { } void f(int x) { } }",
                               "class B extends A { void h() { } void f(float y) { } void g() { } }" }),
               1);
-    const cGlDef* a = cTreeNod::m_pClassList->GetAt(0);
-    const cGlDef* b = cTreeNod::m_pClassList->GetAt(1);
+    const cGlDef* a = *cTreeNod::m_pClassList->GetAt(0);
+    const cGlDef* b = *cTreeNod::m_pClassList->GetAt(1);
     EXPECT_EQ(Names(b->m_pFunctions), "g f h");
-    EXPECT_EQ(b->m_pFunctions->GetAt(1)->m_pOwner, b);
-    EXPECT_EQ(b->m_pFunctions->GetAt(1)->m_pParTypes[0], ScrType::tFloat);
-    EXPECT_EQ(b->m_pFunctions->GetAt(0)->m_pOwner, b);
+    EXPECT_EQ((*b->m_pFunctions->GetAt(1))->m_pOwner, b);
+    EXPECT_EQ((*b->m_pFunctions->GetAt(1))->m_pParTypes[0], ScrType::tFloat);
+    EXPECT_EQ((*b->m_pFunctions->GetAt(0))->m_pOwner, b);
     EXPECT_EQ(Names(a->m_pFunctions), "g f");
     EXPECT_TRUE(b->m_dwFlags & DEFF_OTHER_FILE);
 }
@@ -81,28 +81,28 @@ TEST(TreeDefine, StatesReplaceByNameAndInheritTheClassFunctions)
     ASSERT_EQ(Define(state, { "class A { void f() { } state Idle { } state Run { void g() { } } "
                               "state Idle extends Run { void f() { } } }" }),
               1);
-    const cGlDef* a = cTreeNod::m_pClassList->GetAt(0);
+    const cGlDef* a = *cTreeNod::m_pClassList->GetAt(0);
     EXPECT_EQ(Names(a->m_pStates), "Idle Run");
-    const cGlDef* idle = a->m_pStates->GetAt(0);
+    const cGlDef* idle = *a->m_pStates->GetAt(0);
     EXPECT_EQ(idle->m_pNode->m_pChild[0]->m_tip, TN_FUNCTION);   // the second Idle
     EXPECT_EQ(idle->m_iBase, 1);
     EXPECT_EQ(Names(idle->m_pFunctions), "f g");
-    EXPECT_EQ(idle->m_pFunctions->GetAt(0)->m_pOwner, idle);
-    const cGlDef* run = a->m_pStates->GetAt(1);
+    EXPECT_EQ((*idle->m_pFunctions->GetAt(0))->m_pOwner, idle);
+    const cGlDef* run = *a->m_pStates->GetAt(1);
     EXPECT_EQ(run->m_iBaseClassIdx, 0);
     EXPECT_EQ(Names(run->m_pFunctions), "f g");
-    EXPECT_TRUE(run->m_pFunctions->GetAt(1)->m_dwFlags & DEFF_IN_STATE);
+    EXPECT_TRUE((*run->m_pFunctions->GetAt(1))->m_dwFlags & DEFF_IN_STATE);
 }
 
 TEST(TreeDefine, ADerivedClassKeepsTheBaseStatePositions)
 {
     test::cCompilerState state;
     ASSERT_EQ(Define(state, { "class A { state S { } state T { } } class B extends A { state U { } state T { } }" }), 1);
-    const cGlDef* b = cTreeNod::m_pClassList->GetAt(1);
+    const cGlDef* b = *cTreeNod::m_pClassList->GetAt(1);
     EXPECT_EQ(Names(b->m_pStates), "S T U");
-    EXPECT_EQ(b->m_pStates->GetAt(1)->m_pOwner, b);
-    EXPECT_EQ(b->m_pStates->GetAt(1)->m_iStateIdx, 1);
-    EXPECT_EQ(b->m_pStates->GetAt(2)->m_iStateIdx, 2);
+    EXPECT_EQ((*b->m_pStates->GetAt(1))->m_pOwner, b);
+    EXPECT_EQ((*b->m_pStates->GetAt(1))->m_iStateIdx, 1);
+    EXPECT_EQ((*b->m_pStates->GetAt(2))->m_iStateIdx, 2);
 }
 
 TEST(TreeDefine, VariablesAndParameters)
@@ -111,20 +111,20 @@ TEST(TreeDefine, VariablesAndParameters)
     ASSERT_EQ(Define(state, { "class A { int m; state S { } float n[3]; Fish f <managed>; "
                               "void g(int a, Fish & b) { x(); int c; { y(); string d; z(); int e; } } }" }),
               1);
-    const cGlDef* a = cTreeNod::m_pClassList->GetAt(0);
+    const cGlDef* a = *cTreeNod::m_pClassList->GetAt(0);
     EXPECT_EQ(Names(a->m_pVars), "m n f");
-    EXPECT_TRUE(a->m_pVars->GetAt(0)->m_dwFlags & DEFF_MEMBER);
-    EXPECT_EQ(a->m_pVars->GetAt(1)->m_iBase, 3);
-    EXPECT_EQ(a->m_pVars->GetAt(2)->m_bKind, DEF_MANAGED);
+    EXPECT_TRUE((*a->m_pVars->GetAt(0))->m_dwFlags & DEFF_MEMBER);
+    EXPECT_EQ((*a->m_pVars->GetAt(1))->m_iBase, 3);
+    EXPECT_EQ((*a->m_pVars->GetAt(2))->m_bKind, DEF_MANAGED);
     // Declarations come before states and functions in the member list.
     EXPECT_EQ(DumpTree(a->m_pNode->m_pChild[0]).substr(0, 34), "(VAR m:int) (ARRAY_VAR n:float (IN");
 
-    const cGlDef* g = a->m_pFunctions->GetAt(0);
+    const cGlDef* g = *a->m_pFunctions->GetAt(0);
     EXPECT_EQ(Names(g->m_pVars), "a b c");
     EXPECT_EQ(g->m_iParCount, 2);
     EXPECT_EQ(g->m_pParTypes[0], ScrType::tInt);
     EXPECT_EQ(g->m_pParTypes[1], -state.Id("Fish"));
-    EXPECT_EQ(g->m_pVars->GetAt(1)->m_bKind, DEF_REF_PARAM);
+    EXPECT_EQ((*g->m_pVars->GetAt(1))->m_bKind, DEF_REF_PARAM);
 
     const cTreeNod* block = Find(g_pScrParseRoot, TN_BLOCK, -1);
     ASSERT_NE(block, nullptr);

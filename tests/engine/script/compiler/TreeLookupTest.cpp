@@ -120,22 +120,22 @@ TEST(TreeLookup, MemberCallsSearchTheObjectsClass)
     ASSERT_EQ(Define(state, "class Fish extends cBaseClass { void Swim(float s) { } } "
                             "class Pond { Fish f; void t() { f.Swim(1); f.Cast(2); f.Swim(\"x\"); } }"),
               1);
-    const cGlDef* fish = cTreeNod::m_pClassList->GetAt(0);
-    cGlDef* variable = cTreeNod::m_pClassList->GetAt(1)->m_pVars->GetAt(0);
+    const cGlDef* fish = *cTreeNod::m_pClassList->GetAt(0);
+    cGlDef* variable = *(*cTreeNod::m_pClassList->GetAt(1))->m_pVars->GetAt(0);
     variable->m_iBaseClassIdx = 0;   // as the type check leaves a class-typed variable
     const std::vector<cTreeNod*> calls = All(TN_CALL);
     ASSERT_EQ(calls.size(), 3u);
     for (cTreeNod* call : calls)
         call->m_pChild[0]->m_pChild[0]->m_pResDef = variable;
-    calls[0]->m_pChild[0]->m_pResDef = fish->m_pFunctions->GetAt(0);
+    calls[0]->m_pChild[0]->m_pResDef = *fish->m_pFunctions->GetAt(0);
     calls[1]->m_pChild[0]->m_pResEntry = cast;
-    calls[2]->m_pChild[0]->m_pResDef = fish->m_pFunctions->GetAt(0);
+    calls[2]->m_pChild[0]->m_pResDef = *fish->m_pFunctions->GetAt(0);
 
     int32_t args[1] = { tInt };
     cGlDef* def = nullptr;
     cImpTree* entry = nullptr;
     EXPECT_EQ(calls[0]->m_pChild[0]->SearchFnc("Swim", args, 1, &def, &entry), 0);
-    EXPECT_EQ(def, fish->m_pFunctions->GetAt(0));
+    EXPECT_EQ(def, *fish->m_pFunctions->GetAt(0));
     args[0] = tInt;
     EXPECT_EQ(calls[1]->m_pChild[0]->SearchFnc("Cast", args, 1, &def, &entry), 0);
     EXPECT_EQ(entry, cast);
@@ -152,6 +152,6 @@ TEST(TreeLookup, FindStateWalksUpToTheClass)
     cTreeNod* node = All(TN_SETSTATE).front();
     cGlDef* def = nullptr;
     EXPECT_EQ(node->FindState(state.Id("T"), &def), 1);
-    EXPECT_EQ(def, cTreeNod::m_pClassList->GetAt(0)->m_pStates->GetAt(1));
+    EXPECT_EQ(def, *(*cTreeNod::m_pClassList->GetAt(0))->m_pStates->GetAt(1));
     EXPECT_EQ(node->FindState(state.Id("U"), &def), 0);
 }
