@@ -1,6 +1,6 @@
 #pragma once
 // The process-wide model manager. Stand-in until the model subsystem lands:
-// models are taken from it by file name.
+// models are taken from it by file name and given back to it.
 
 class cModel;
 
@@ -11,6 +11,8 @@ public:
 
     // A model instance for the file name, loaded when needed, or null.
     virtual cModel* GetModel(const char* fileName, int flags) = 0;
+    // Destroys the instance and empties the caller's pointer.
+    virtual void RemoveModel(cModel** model, int flags);
 };
 
 // Null until the render interface creates the model manager.

@@ -1,16 +1,23 @@
 #pragma once
 // The physics manager of an object manager. Stand-in until the physics subsystem
-// lands: the operations a saved game calls, for the real manager to implement.
+// lands: the operations a saved game and the entities call, for the real manager
+// to implement.
+
+#include "engine/physics/PhysicsObject.h"
 
 class cStream;
 class cObjEntity;
-class cPhysicsObject;
 class cJoint;
 
 class cPhysManager
 {
 public:
     virtual ~cPhysManager() = default;
+
+    // Enters the body; it stands in this manager from then on.
+    virtual void AddObject(cPhysicsObject* body, int flags) { body->m_pPhysManager = this; }
+    // Takes the body out; it stands in no manager from then on.
+    virtual void RemoveObject(cPhysicsObject* body, int first, int second) { body->m_pPhysManager = nullptr; }
 
     // The entry of the body table, or null for an index outside it or an empty slot.
     virtual cPhysicsObject* GetObject(int index) = 0;

@@ -1,8 +1,10 @@
 #pragma once
 // The physics body an entity owns. Stand-in until the physics subsystem lands:
-// only the fields that a saved game writes and reads.
+// the fields a saved game writes and reads, and what the entities call.
 
 #include <cstdint>
+
+#include "engine/core/math/Vector.h"
 
 class cObjEntity;
 class cPhysManager;
@@ -11,6 +13,8 @@ class cPhysicsObject
 {
 public:
     virtual ~cPhysicsObject() = default;
+
+    virtual void SetPosition(const tVect3* position) {}
 
     cPhysManager* m_pPhysManager = nullptr;   // the manager it stands in, null when none
     int32_t m_nIndex = -1;                     // its index in that manager

@@ -1,0 +1,138 @@
+#pragma once
+// The base class of every world object: its place in the object manager, its
+// replicated state record, placement, model, attachments and physics object,
+// reference counting and self-destruction.
+
+#include <cstdint>
+
+#include "engine/core/math/AABB.h"
+#include "engine/core/math/Vector.h"
+#include "engine/object/EntityReplicator.h"
+#include "engine/object/EntityState.h"
+#include "engine/object/RootObject.h"
+
+class cStream;
+class cModel;
+class cObjManager;
+class cPhysicsObject;
+class cPhysManager;
+template <typename T> class cList;
+
+// The rotation of entity angles (degrees: x pitch, y yaw, z roll) as a 3x3
+// matrix with the rows right, up and forward.
+void EntityRotMatrix(const tVect3* angles, float* matrix);
+
+class cObjEntity : public cRootObject
+{
+public:
+    static constexpr int MAX_CHILDREN = 16;
+    // Bits of the render flags.
+    static constexpr uint16_t RENDER_DEBUG_ONLY = 0x1;
+    static constexpr uint16_t RENDER_PHYS_ANGLES = 0x8;
+    static constexpr uint16_t RENDER_BLEND9 = 0x300;
+    // Bits of the attachment flags.
+    static constexpr uint8_t ATTACH_ANGLES = 0x1;
+    static constexpr uint8_t ATTACH_OFFSET = 0x2;
+    // Entity flag bit: the local server removes and releases the entity after its update.
+    static constexpr int32_t ENTITY_REMOVE = 0x2;
+    // State flag bit: lit, lights and shadows.
+    static constexpr uint16_t STATE_LIT = 0x8;
+
+    cObjEntity();
+    ~cObjEntity() override;
+    cObjEntity(const cObjEntity&) = delete;
+    cObjEntity& operator=(const cObjEntity&) = delete;
+
+    virtual cEntityReplicator* GetReplicator();
+    // Counted delete of the object.
+    virtual void Destroy();
+    // Counted delete of the physics object; the member is emptied.
+    virtual void DestroyPhysModel();
+    virtual int Load(cStream* stream);
+    virtual int Save(cStream* stream);
+    // Adds the entity and the entities it owns to the save reference list.
+    virtual void EnumEntities(cList<cObjEntity*>* list);
+    // Derived classes run their own clean-up first, then call this.
+    virtual void Release() { InternalRelease(); }
+    // Updates the model, then re-applies the placement.
+    virtual void Update(float frameTime);
+    virtual void BlockNodeszv(int32_t first, int32_t second) {}
+    virtual void Precache() {}
+    virtual void Spawn() {}
+    // Enters the physics object into the manager and makes this entity its owner.
+    virtual void LinkWithPhysics(cPhysManager* manager);
+    // Takes the physics object out of its manager; a non-zero flag also deletes it.
+    virtual void UnlinkWithPhysics(int destroy);
+    // A null or empty name removes the model.
+    virtual void SetModel(const char* modelName);
+    // The bounding box from the model.
+    virtual void UpdateAABB();
+    // Places the entity and its physics object.
+    virtual void Move(const tVect3* position);
+    // Ignored while attached: the position then comes from the parent.
+    virtual void SetPos(const tVect3* position);
+    virtual void SetPosRel(int32_t value) {}
+    virtual void SetAngle(const tVect3* angles);
+    virtual void GetEyePos(tVect3* out) { *out = m_vPos; }
+    virtual void ClientCommand(int32_t command) {}
+    virtual void CustomDataChanged() {}
+
+    void AddRef() { m_nRefCount++; }
+    // Destroys the entity when the last reference goes.
+    void InternalRelease();
+    static void ClearState(tEntityState* state);
+
+    int IsEntityKindOf(const char* levelName);
+    int IsClassKindOf(const char* className);
+
+    void UpdatePos();
+    void UpdateAngle();
+    uint16_t GetModelIndex();
+    int GetTagIndex(const char* tagName);
+    void GetTagPos(int tag, tVect3* out);
+    void GetTagAngle(int tag, tVect3* out);
+    // 1 on success. Refused: the own slot, a parent that is not a live entity of
+    // this manager, a parent already attached (however far up) to this entity,
+    // and a parent with all child slots taken.
+    int Attach(int parentSlot, int tag, int angleFlag, tVect3 offset);
+    void Detach();
+    void DetachAll();
+
+    int16_t GetSlot() const { return m_State.m_nSlot; }
+    bool IsAttached() const { return m_State.m_nParent != -1; }
+
+    static cEntityReplicator s_Replicator;
+    // The mass key's value, shared by all entities; every new entity resets it to 1.
+    static float s_fMass;
+
+    tEntityState m_State;
+    cObjManager* m_pObjManager = nullptr;
+    int32_t m_nRefCount = 1;
+    int32_t m_nEntityFlags = 1;
+    uint16_t m_wRenderFlags = 0;
+    tAABB m_AABB;
+    int32_t m_nUserWord = 0;          // for derived classes; saved
+    char* m_pszModelName = nullptr;   // own counted copy of the model name last set
+    cModel* m_pModel = nullptr;
+    tVect3 m_vPos;
+    tVect3 m_vAngles;
+    tVect3 m_vLastPos;                // what the model was last given
+    tVect3 m_vLastAngles;
+    cPhysicsObject* m_pPhysObj = nullptr;
+    int32_t m_aUserWords[5];          // for derived classes; the first and the last are saved
+    uint8_t m_aUserBlocks[2][24];     // for derived classes; saved
+    int32_t m_nUserWord2;             // for derived classes; saved
+    int32_t m_nUserWord3 = 0;         // for derived classes; saved
+    int16_t m_aChildren[MAX_CHILDREN];
+    int32_t m_nChildCount = 0;
+    int32_t* m_pDynLightIds = nullptr;   // one light id per light of a mesh model
+    int32_t m_nShadowId = -1;
+
+protected:
+    // The entity standing in that slot of this entity's manager, or null.
+    cObjEntity* GetLiveEntity(int slot) const;
+    void FreeDynLightIds();
+    void RemoveModel();
+};
+
+cObjEntity* CreatecObjEntity();

@@ -1,0 +1,84 @@
+#pragma once
+// The live entities of one game in two fixed tables, the entity table (whose
+// slot numbers are entity identities) and the temporary-entity table, and the
+// process-wide class table through which entities are created by level name or
+// class index. The local server derives from this manager.
+
+#include <cstdint>
+
+#include "engine/object/RootObject.h"
+
+class cObjEntity;
+class cPhysManager;
+struct cEntityReplicator;
+
+class cObjManager : public cRootObject
+{
+public:
+    static constexpr int MAX_ENTITIES = 1024;
+    static constexpr int MAX_CLASSES = 256;
+    // The model index that means no model.
+    static constexpr uint16_t NO_MODEL_INDEX = 2047;
+
+    cObjManager();
+    ~cObjManager() override;
+    cObjManager(const cObjManager&) = delete;
+    cObjManager& operator=(const cObjManager&) = delete;
+
+    // Releases every entity of both tables; both counts become 0.
+    virtual void DeleteAllObjects();
+    // Creates an entity and adds it; the slot, or -1 when creation or adding failed.
+    virtual int CreateAndAddEntity(const char* levelName, int flag);
+    virtual int CreateAndAddEntity(int classIndex, int flag);
+    // The table takes over the creator's reference. The slot, or -1 when full.
+    virtual int AddEntity(cObjEntity* entity);
+    virtual int AddTempEntity(cObjEntity* entity);
+    // Called first by DeleteAllObjects; the result is not used.
+    virtual int BeginDeleteAll() { return 1; }
+    // The local server answers 1.
+    virtual int IsServer() { return 0; }
+    virtual int RemoveEntity2(cObjEntity* entity, int release);
+    // 1 when the slot held an entity: with release set, the entity is released
+    // while it still stands in its slot; without, it leaves the manager alive.
+    virtual int RemoveEntity1(int slot, int release);
+    // Always releases.
+    virtual int RemoveTempEntity2(cObjEntity* entity, int release);
+    virtual int RemoveTempEntity1(int slot, int release);
+    virtual void PrecacheModel(const char* modelName) {}
+    virtual uint16_t GetModelIndex(const char* modelName) { return NO_MODEL_INDEX; }
+    virtual int QueryHook(int32_t value) { return 0; }
+    virtual void PrecacheSound(int32_t first, int32_t second) {}
+    virtual int16_t GetSoundIndex(int32_t first, int32_t second) { return -1; }
+
+    // Places the entity at a fixed slot of the entity table, releasing another occupant.
+    void Set(int slot, cObjEntity* entity);
+    // The entity standing in that slot of the entity table, or null.
+    cObjEntity* GetEntity(int slot) const
+    {
+        return slot >= 0 && slot < m_nCount ? m_ppEntities[slot] : nullptr;
+    }
+
+    // The class table, shared by every manager.
+    static int AddReplicator(cEntityReplicator* record);
+    static void RemoveInstanceReplicators(int moduleId);
+    static int GetClassIdByName(const char* levelName);
+    static cEntityReplicator* GetReplicatorByClassId(int classIndex);
+    // Creation never enters the entity into a table; the flag is not used.
+    static cObjEntity* CreateEntity(int classIndex, int flag);
+    static cObjEntity* CreateEntity(const char* levelName, int flag);
+
+    // Entity table: slots at or above the count are always empty.
+    cObjEntity** m_ppEntities;
+    int32_t m_nCount = 0;
+    int32_t m_nCapacity = MAX_ENTITIES;
+    // Temporary-entity table of the same layout.
+    cObjEntity** m_ppTempEntities;
+    int32_t m_nTempCount = 0;
+    int32_t m_nTempCapacity = MAX_ENTITIES;
+    // The physics manager of the game, set by the local server; null without one.
+    cPhysManager* m_pPhysManager = nullptr;
+
+    // Plain zero-initialised statics, ready for registrations from any static initialiser.
+    static cEntityReplicator* s_apClasses[MAX_CLASSES];
+    static int32_t s_nClassCount;
+};

@@ -1,0 +1,181 @@
+#pragma once
+// Models, bones, model manager and physics for the entity tests, with what the
+// entities did to them.
+
+#include <string>
+#include <vector>
+
+#include "engine/model/BoneStatic.h"
+#include "engine/model/ModelManager.h"
+#include "engine/model/ModelMesh.h"
+#include "engine/object/ObjEntity.h"
+#include "engine/physics/PhysManager.h"
+#include "engine/physics/PhysicsObject.h"
+
+namespace test {
+
+class cFakeBone : public cBoneStatic
+{
+public:
+    const tVect3& GetPos() override { return m_vPos; }
+    const tVect3& GetRotAngles() override { return m_vAngles; }
+    const float* GetRot() override
+    {
+        EntityRotMatrix(&m_vAngles, m_aRot);
+        return m_aRot;
+    }
+
+    tVect3 m_vPos = g_vZero;
+    tVect3 m_vAngles = g_vZero;
+    float m_aRot[9];
+};
+
+// A mesh model unless told otherwise; its rotation is that of the angles it was given.
+class cFakeModel : public cModelMesh
+{
+public:
+    int GetModelType() override { return m_nType; }
+    void SetPos(const tVect3* position) override
+    {
+        m_vPos = *position;
+        m_nSetPosCalls++;
+    }
+    void SetRotAngles(const tVect3* angles) override
+    {
+        m_vAngles = *angles;
+        m_nSetAngleCalls++;
+    }
+    void GetRot(float* matrix) override { EntityRotMatrix(&m_vAngles, matrix); }
+    void SetOwner(cObjEntity* owner) override { m_pOwner = owner; }
+    void Update(float frameTime) override { m_Updates.push_back(frameTime); }
+    void GetAABB(tAABB* box) override { *box = m_Box; }
+    int GetBlend() override { return m_nBlend; }
+    int SetSkin(const char* name, int) override
+    {
+        if (!m_bTakesSkins)
+            return 0;
+        m_Name = name;
+        m_pszFileName = m_Name.c_str();
+        return 1;
+    }
+    int GetTagIndex(const char* tagName) override
+    {
+        for (size_t i = 0; i < m_TagNames.size(); i++)
+            if (m_TagNames[i] == tagName)
+                return (int)i;
+        return -1;
+    }
+    cBoneStatic* GetTag(int index) override
+    {
+        return index >= 0 && index < (int)m_Tags.size() ? &m_Tags[index] : nullptr;
+    }
+    int GetLightCount() override { return m_nLights; }
+
+    std::string m_Name;
+    int m_nType = MODEL_MESH;
+    int m_nBlend = 0;
+    int m_nLights = 0;
+    bool m_bTakesSkins = false;
+    tAABB m_Box = tAABB(-1, -2, -3, 1, 2, 3);
+    std::vector<std::string> m_TagNames;
+    std::vector<cFakeBone> m_Tags;
+    tVect3 m_vPos = g_vZero;
+    tVect3 m_vAngles = g_vZero;
+    int m_nSetPosCalls = 0;
+    int m_nSetAngleCalls = 0;
+    std::vector<float> m_Updates;
+    cObjEntity* m_pOwner = nullptr;
+};
+
+// Installed as the process-wide model manager while it lives. Names starting
+// with "missing" cannot be loaded; the settings are applied to every new model.
+class cFakeModelManager : public cModelManager
+{
+public:
+    cFakeModelManager() : m_pPrevious(g_pModelManager) { g_pModelManager = this; }
+    ~cFakeModelManager() override { g_pModelManager = m_pPrevious; }
+
+    cModel* GetModel(const char* fileName, int) override
+    {
+        m_Asked.push_back(fileName);
+        if (std::string(fileName).rfind("missing", 0) == 0)
+            return nullptr;
+        cFakeModel* model = new cFakeModel(m_Settings);
+        model->m_Name = fileName;
+        model->m_pszFileName = model->m_Name.c_str();
+        m_nLive++;
+        return model;
+    }
+    void RemoveModel(cModel** model, int) override
+    {
+        if (!*model)
+            return;
+        delete *model;
+        *model = nullptr;
+        m_nLive--;
+        m_nRemoved++;
+    }
+
+    cFakeModel m_Settings;
+    std::vector<std::string> m_Asked;
+    int m_nLive = 0;
+    int m_nRemoved = 0;
+
+private:
+    cModelManager* m_pPrevious;
+};
+
+class cFakePhysicsObject : public cPhysicsObject
+{
+public:
+    explicit cFakePhysicsObject(int* deleted = nullptr) : m_pDeleted(deleted) {}
+    ~cFakePhysicsObject() override
+    {
+        if (m_pDeleted)
+            ++*m_pDeleted;
+    }
+    void SetPosition(const tVect3* position) override { m_Positions.push_back(*position); }
+
+    std::vector<tVect3> m_Positions;
+    int* m_pDeleted;
+};
+
+class cFakePhysManager : public cPhysManager
+{
+public:
+    void AddObject(cPhysicsObject* body, int flags) override
+    {
+        cPhysManager::AddObject(body, flags);
+        m_nAdded++;
+    }
+    void RemoveObject(cPhysicsObject* body, int first, int second) override
+    {
+        cPhysManager::RemoveObject(body, first, second);
+        m_nRemoved++;
+    }
+    cPhysicsObject* GetObject(int) override { return nullptr; }
+    cJoint* GetJoint(int) override { return nullptr; }
+    int Save(cStream*, cPhysicsObject*) override { return 0; }
+    int Load(cStream*, cPhysicsObject**) override { return 0; }
+    void RestoreObjEntity(int, cObjEntity*) override {}
+
+    int m_nAdded = 0;
+    int m_nRemoved = 0;
+};
+
+// A registered entity class ("test_counted") that counts its destructions.
+class cCountedEntity : public cObjEntity
+{
+    DECLARE_ENTITY_CLASS()
+public:
+    ~cCountedEntity() override { s_nDestroyed++; }
+    static int s_nDestroyed;
+};
+
+// A counted entity from its factory, as a level would create it.
+inline cObjEntity* NewCounted()
+{
+    return cCountedEntity::s_Replicator.CreateObject();
+}
+
+} // namespace test
