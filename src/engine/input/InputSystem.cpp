@@ -102,7 +102,6 @@ void InputDone()
 {
     guard(InputDone);
     if (g_pInputSystem) {
-        DeleteHelper(g_pInputSystem);
         delete g_pInputSystem;
         g_pInputSystem = nullptr;
     }
@@ -114,7 +113,6 @@ void InputInit(void* window, void* instance, int flags)
     guard(InputInit);
     if (!g_pInputSystem) {
         g_pInputSystem = new cInputSystem;
-        NewHelper(g_pInputSystem);
     }
     static tShutdownRecord record = { InputDone, "InputDone", nullptr };
     cDebugSystem::RegisterShutdownFunction(&record);

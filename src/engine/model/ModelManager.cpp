@@ -9,7 +9,6 @@ void cModelManager::RemoveModel(cModel** model, int flags)
 {
     if (!model || !*model)
         return;
-    DeleteHelper(*model);
     delete *model;
     *model = nullptr;
 }

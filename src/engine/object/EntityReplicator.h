@@ -53,6 +53,5 @@ cObjEntity* NewCountedEntity()
     T* entity = new (std::nothrow) T;
     if (!entity)
         return nullptr;
-    NewHelper(entity);
     return entity;
 }

@@ -92,7 +92,6 @@ cEntityReplicator* cObjEntity::GetReplicator()
 void cObjEntity::Destroy()
 {
     guard(cObjEntity::Destroy);
-    DeleteHelper(this);
     delete this;
     unguard;
 }
@@ -102,7 +101,6 @@ void cObjEntity::DestroyPhysModel()
     guard(cObjEntity::DestroyPhysModel);
     if (!m_pPhysObj)
         return;
-    DeleteHelper(m_pPhysObj);
     delete m_pPhysObj;
     m_pPhysObj = nullptr;
     unguard;

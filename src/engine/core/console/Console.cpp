@@ -34,7 +34,6 @@ cConsoleView* cConsole::PreallocView()
     guard(cConsole::PreallocView);
     if (!m_pView) {
         m_pView = new cConsoleView;
-        NewHelper(m_pView);
     }
     return m_pView;
     unguard;
@@ -58,7 +57,6 @@ void cConsole::DestroyView()
 {
     guard(cConsole::DestroyView);
     if (m_pView) {
-        DeleteHelper(m_pView);
         delete m_pView;
         m_pView = nullptr;
     }
@@ -73,7 +71,6 @@ void cConsole::Release()
         m_pView->CommandClear();
     }
     for (cConsoleSlot*& slot : m_Slots) {
-        DeleteHelper(slot);
         delete slot;
         slot = nullptr;
     }

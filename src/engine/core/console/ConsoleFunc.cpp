@@ -17,7 +17,6 @@ cConsoleFunc::cConsoleFunc(const char* name)
 cConsoleFunc::~cConsoleFunc()
 {
     for (cConsoleVar*& param : m_Params) {
-        DeleteHelper(param);
         delete param;
         param = nullptr;
     }

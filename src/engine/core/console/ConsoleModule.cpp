@@ -10,7 +10,6 @@ namespace {
 void OpenConsoleWnd()
 {
     g_pConsoleWnd = new cConsoleWnd;
-    NewHelper(g_pConsoleWnd);
     g_pConsoleWnd->Init();
 }
 
@@ -26,7 +25,6 @@ void InitConsole()
         cDebugSystem::SetPrintYield(1);
     }
     g_pConsole = new cConsole;
-    NewHelper(g_pConsole);
     g_pConsole->Load("Cfg\\console.cfg");
     static tShutdownRecord record = { DoneConsole, "DoneConsole", nullptr };
     cDebugSystem::RegisterShutdownFunction(&record);
@@ -37,7 +35,6 @@ void DoneConsole()
 {
     guard(DoneConsole);
     if (g_pConsoleWnd) {
-        DeleteHelper(g_pConsoleWnd);
         delete g_pConsoleWnd;
         g_pConsoleWnd = nullptr;
     }
@@ -49,7 +46,6 @@ void ConsoleShutDown()
 {
     guard(ConsoleShutDown);
     if (g_pConsole) {
-        DeleteHelper(g_pConsole);
         delete g_pConsole;
         g_pConsole = nullptr;
     }
@@ -60,7 +56,6 @@ cConsole* ConsoleRestart()
 {
     guard(ConsoleRestart);
     g_pConsole = new cConsole;
-    NewHelper(g_pConsole);
     return g_pConsole;
     unguard;
 }

@@ -116,7 +116,6 @@ cConsoleFunc* cConsole::NewFunc(const char* name)
 {
     guard(cConsole::NewFunc);
     cConsoleFunc* func = new cConsoleFunc(name);
-    NewHelper(func);
     return func;
     unguard;
 }
@@ -129,7 +128,6 @@ cConsoleFunc* cConsole::FinishFunc(cConsoleFunc* func, int flags, const int* typ
         if (!param) {
             const int bad = *type;
             std::string name = func->GetName() ? func->GetName() : "";
-            DeleteHelper(func);
             delete func;
             error_exit(CH_CONSOLE, "Invalid parameter type %d in console function: %s!\n", bad, name.c_str());
         }
@@ -222,7 +220,6 @@ void cConsole::RemoveSlot(cConsoleSlot* slot)
             break;
         }
     }
-    DeleteHelper(slot);
     delete slot;
     unguard;
 }

@@ -225,7 +225,6 @@ cConsoleVar* CreateVar(const char* name, int type)
     case CVAR_STRING: var = new cCVarString(name, ""); break;
     default: return nullptr;
     }
-    NewHelper(var);
     return var;
     unguard;
 }

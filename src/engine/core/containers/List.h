@@ -93,7 +93,6 @@ protected:
     static T* NewArray(int count)
     {
         T* block = new T[count > 0 ? count : 1]();
-        NewHelper(block);
         return block;
     }
 
@@ -101,7 +100,6 @@ protected:
     {
         if (!block)
             return;
-        DeleteHelper(block);
         delete[] block;
     }
 

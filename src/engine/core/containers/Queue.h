@@ -13,12 +13,10 @@ public:
         : m_nCapacity(capacity > 0 ? capacity : 1), m_nHead(0), m_nLast(-1), m_nIterator(-1)
     {
         m_pData = new T[m_nCapacity]();
-        NewHelper(m_pData);
     }
 
     virtual ~cQueue()
     {
-        DeleteHelper(m_pData);
         delete[] m_pData;
         m_pData = nullptr;
         m_nLast = -1;

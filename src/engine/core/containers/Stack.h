@@ -11,12 +11,10 @@ public:
     explicit cStack(int capacity) : m_nCapacity(capacity > 0 ? capacity : 1), m_nTop(-1)
     {
         m_pData = new T[m_nCapacity]();
-        NewHelper(m_pData);
     }
 
     ~cStack()
     {
-        DeleteHelper(m_pData);
         delete[] m_pData;
     }
 

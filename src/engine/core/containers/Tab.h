@@ -25,7 +25,6 @@ public:
         if (size <= 0)
             return;
         m_pData = new T[size]();
-        NewHelper(m_pData);
         m_nSize = size;
     }
 
@@ -48,7 +47,6 @@ private:
     void Free()
     {
         if (m_pData) {
-            DeleteHelper(m_pData);
             delete[] m_pData;
         }
         m_pData = nullptr;

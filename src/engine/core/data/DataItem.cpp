@@ -35,7 +35,6 @@ void DestroyChild(cDataItem*& item)
 {
     if (!item)
         return;
-    DeleteHelper(item);
     delete item;
     item = nullptr;
 }

@@ -8,7 +8,6 @@
 cDataItemDefPool::~cDataItemDefPool()
 {
     for (int i = 0; i < m_nDefCount; i++) {
-        DeleteHelper(m_apDefs[i]);
         delete m_apDefs[i];
         m_apDefs[i] = nullptr;
     }
@@ -34,7 +33,6 @@ int cDataItemDefPool::AddItemDef(const char* name)
     if (strlen(name ? name : "") >= (size_t)DATAITEM_NAME_SIZE)
         error_exit(CH_MESHMAN, "Item '%s': a name holds at most %d characters\n", name, DATAITEM_NAME_SIZE - 1);
     cDataItemDef* def = new cDataItemDef;
-    NewHelper(def);
     strcpy(def->m_szName, name ? name : "");
     m_apDefs[m_nDefCount++] = def;
     return m_nDefCount - 1;
@@ -86,7 +84,6 @@ cDataItem* cDataItemDefPool::CreateItem(const char* name, int type)
     case cDataItem::CUSTOM: item = new cDataItemCustom(name); break;
     default: return nullptr;
     }
-    NewHelper(item);
     return item;
     unguard;
 }
@@ -128,7 +125,6 @@ void cDataItemDefPool::DestroyItem(cDataItem*& item)
     guard(cDataItemDefPool::DestroyItem);
     if (!item)
         return;
-    DeleteHelper(item);
     delete item;
     item = nullptr;
     unguard;

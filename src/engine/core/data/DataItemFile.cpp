@@ -70,7 +70,6 @@ cDataItemFile::cDataItemFile()
 cDataItemFile::~cDataItemFile()
 {
     if (m_pRoot) {
-        DeleteHelper(m_pRoot);
         delete m_pRoot;
         m_pRoot = nullptr;
     }
@@ -507,7 +506,6 @@ bool cDataItemFile::Load(const char* path)
         return false;
     try {
         if (m_pRoot) {
-            DeleteHelper(m_pRoot);
             delete m_pRoot;
             m_pRoot = nullptr;
         }
@@ -517,7 +515,6 @@ bool cDataItemFile::Load(const char* path)
         if (strlen(name) >= (size_t)DATAITEM_NAME_SIZE)
             Trace(0, "invalid item name '%s'", name);
         m_pRoot = new cDataItemNode(name);
-        NewHelper(m_pRoot);
         m_pRoot->Load(*this);
     } catch (...) {
         Close();

@@ -51,12 +51,10 @@ void cDataItemFile::LoadHeader(const char* source, const char* commandLine, cons
 {
     guard(cDataItemFile::LoadHeader);
     if (m_pRoot) {
-        DeleteHelper(m_pRoot);
         delete m_pRoot;
         m_pRoot = nullptr;
     }
     m_pRoot = new cDataItemNode(rootName);
-    NewHelper(m_pRoot);
     if (!ISSTREMPTY(source))
         m_pRoot->SetUserName(cDataItem::GetFileName(source));
 

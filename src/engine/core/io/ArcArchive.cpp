@@ -45,7 +45,6 @@ cArcArchive::~cArcArchive()
 {
     for (tArcHandler& h : m_aHandlers) {
         if (h.m_pFile) {
-            DeleteHelper(h.m_pFile);
             delete h.m_pFile;
             h.m_pFile = nullptr;
             --m_nHandlers;
@@ -186,9 +185,7 @@ cFile* cArcArchive::Open(const char* name, int mode)
             }
         }
         cDiskFile* file = new cDiskFile();
-        NewHelper(file);
         if (!file->Open(m_szHome, 0)) {
-            DeleteHelper(file);
             delete file;
             Printf(CH_PAK,
                    "When trying to alocate one more handler, error can't open arc file : '%s'! Total: %d/%d handlers.\n",
@@ -207,10 +204,8 @@ cFile* cArcArchive::Open(const char* name, int mode)
     else
         handler->m_pFile->StrmStop();
     cArcFile* member = new cArcFile(handler, static_cast<const tArcRecord*>(entry->m_pRecord));
-    NewHelper(member);
     member->SetOpenMode(static_cast<unsigned short>(mode));
     if (!member->Open(m_szHome)) {
-        DeleteHelper(member);
         delete member;  // gives the handler back
         return nullptr;
     }

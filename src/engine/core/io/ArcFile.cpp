@@ -18,7 +18,6 @@ cArcFile::cArcFile(tArcHandler* handler, const tArcRecord* record)
     }
     m_nKind = FILE_KIND_ARC;
     m_pCache = new cFileCache();
-    NewHelper(m_pCache);
     m_bReadAhead = 1;
     m_pZStream = static_cast<z_stream*>(cDebugSystem::SafeMalloc(sizeof(z_stream)));
     memset(m_pZStream, 0, sizeof(z_stream));
@@ -31,11 +30,9 @@ cArcFile::~cArcFile()
 {
     Close();
     if (m_bOwnFile && m_pFile) {
-        DeleteHelper(m_pFile);
         delete m_pFile;
     }
     m_pFile = nullptr;
-    DeleteHelper(m_pCache);
     delete m_pCache;
     m_pCache = nullptr;
     cDebugSystem::SafeFree(m_pZStream);
@@ -82,7 +79,6 @@ int cArcFile::Open(const char* name, int64_t)
     if (!m_pFile || (m_bOwnFile && !m_pFile->IsOpen())) {
         if (!m_pFile) {
             m_pFile = new cDiskFile();
-            NewHelper(m_pFile);
             m_bOwnFile = 1;
         }
         if (!m_pFile->Open(name, 0)) {

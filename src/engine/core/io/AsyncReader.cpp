@@ -81,7 +81,6 @@ void cAsyncReader::Stop()
         if (g_pFileManager) {
             g_pFileManager->Close(&m_pFile);
         } else {
-            DeleteHelper(m_pFile);
             delete m_pFile;
             m_pFile = nullptr;
         }
@@ -97,7 +96,6 @@ cMemFile* cAsyncReader::GetMemFile()
     if (m_nSize == 0)
         return nullptr;
     cMemFile* file = new cMemFile();
-    NewHelper(file);
     file->Open(m_pBuffer, m_nSize);
     return file;
     unguard;
@@ -109,7 +107,6 @@ cMultiFile* cAsyncReader::GetMultiFile()
     if (m_nSize == 0)
         return nullptr;
     cMultiFile* pack = new cMultiFile();
-    NewHelper(pack);
     pack->Open(m_pBuffer, m_nSize);
     return pack;
     unguard;
@@ -121,7 +118,6 @@ void cAsyncReader::CloseFile(cFile** ppFile)
     if (!ppFile)
         return;
     if (*ppFile) {
-        DeleteHelper(*ppFile);
         delete *ppFile;
     }
     *ppFile = nullptr;

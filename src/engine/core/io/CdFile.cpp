@@ -7,7 +7,6 @@ cCdFile::cCdFile() : m_pData(nullptr)
     guard(cCdFile::cCdFile);
     m_nKind = FILE_KIND_RANGE;
     m_pCache = new cFileCache();
-    NewHelper(m_pCache);
     m_bReadAhead = 1;
     unguard;
 }
@@ -21,7 +20,6 @@ cCdFile::cCdFile(const void* data, int64_t size) : cCdFile()
 cCdFile::~cCdFile()
 {
     Reset();
-    DeleteHelper(m_pCache);
     delete m_pCache;
     m_pCache = nullptr;
 }

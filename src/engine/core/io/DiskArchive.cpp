@@ -109,7 +109,6 @@ cFile* cDiskArchive::Open(const char* name, int mode)
     FsCopy(key, name, sizeof(key));
     const tFileEntry* entry = BSearch(key);
     cDiskFile* file = new cDiskFile();
-    NewHelper(file);
     int ok;
     if (entry && entry->m_pDiskPath) {
         file->SetOpenMode(static_cast<unsigned short>(mode));
@@ -119,7 +118,6 @@ cFile* cDiskArchive::Open(const char* name, int mode)
         ok = file->Open((m_DiskHome + "/" + name).c_str(), 0);
     }
     if (!ok) {
-        DeleteHelper(file);
         delete file;
         return nullptr;
     }

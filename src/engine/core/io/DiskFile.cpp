@@ -10,7 +10,6 @@ cDiskFile::cDiskFile() : m_hFile(-1)
     guard(cDiskFile::cDiskFile);
     m_nKind = FILE_KIND_DISK;
     m_pCache = new cFileCache();
-    NewHelper(m_pCache);
     m_bReadAhead = 1;
     unguard;
 }
@@ -18,7 +17,6 @@ cDiskFile::cDiskFile() : m_hFile(-1)
 cDiskFile::~cDiskFile()
 {
     Reset();
-    DeleteHelper(m_pCache);
     delete m_pCache;
     m_pCache = nullptr;
 }

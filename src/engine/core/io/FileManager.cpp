@@ -74,14 +74,12 @@ cFileManager::cFileManager(const char* archiveExt, int sourceMode)
     m_szPath[0] = 0;
     m_Sources.reserve(10);
     m_pDirList = new cDirList();
-    NewHelper(m_pDirList);
     unguard;
 }
 
 cFileManager::~cFileManager()
 {
     Release();
-    DeleteHelper(m_pDirList);
     delete m_pDirList;
     FileSystemFreeAllStaticMemory();
 }
@@ -90,7 +88,6 @@ void cFileManager::Release()
 {
     guard(cFileManager::Release);
     for (cArchive*& source : m_Sources) {
-        DeleteHelper(source);
         delete source;
         source = nullptr;
     }
@@ -122,9 +119,7 @@ void cFileManager::AddHomeDirectory(const char* path, int atFront)
         FsCopy(m_szInstallPath, path, sizeof(m_szInstallPath));
 
     cDiskArchive* tree = new cDiskArchive(m_nSourceMode);
-    NewHelper(tree);
     if (!tree->SetHome(path)) {
-        DeleteHelper(tree);
         delete tree;
         return;
     }
@@ -147,9 +142,7 @@ void cFileManager::AddHomeDirectory(const char* path, int atFront)
                 continue;
             }
             cArchive* archive = pass == 0 ? static_cast<cArchive*>(new cArcArchive()) : new cZipArchive();
-            NewHelper(archive);
             if (!archive->SetHome(archivePath)) {
-                DeleteHelper(archive);
                 delete archive;
                 continue;
             }
@@ -181,7 +174,6 @@ cFile* cFileManager::Open(const char* name, int mode)
     const char* dot = strrchr(normal, '.');
     if (dot && !strcmp(dot + 1, "MTP") && g_bPackSwitch && !(mode & FILE_MODE_STREAM)) {
         cMultiFile* pack = new cMultiFile();
-        NewHelper(pack);
         int opened;
         {
             tPackSwitchOff off;
@@ -189,7 +181,6 @@ cFile* cFileManager::Open(const char* name, int mode)
         }
         if (opened)
             return pack;
-        DeleteHelper(pack);
         delete pack;
     }
 
@@ -216,7 +207,6 @@ void cFileManager::Close(cFile** ppFile)
     guard(cFileManager::Close);
     if (!ppFile)
         return;
-    DeleteHelper(*ppFile);
     delete *ppFile;
     *ppFile = nullptr;
     unguard;
@@ -354,7 +344,6 @@ void DoneFileManager()
 {
     guard(DoneFileManager);
     if (g_pFileManager) {
-        DeleteHelper(g_pFileManager);
         delete g_pFileManager;
     }
     g_pFileManager = nullptr;
@@ -368,7 +357,6 @@ void InitFileManager(const char* archiveExt, int sourceMode)
     static bool registered = false;
     DoneFileManager();
     g_pFileManager = new cFileManager(archiveExt, sourceMode);
-    NewHelper(g_pFileManager);
     // One record in the shutdown list, however often the manager is made.
     if (!registered)
         cDebugSystem::RegisterShutdownFunction(&record);
@@ -388,7 +376,6 @@ void PakBeginLog()
         return;
     if (!g_Log.m_pNames) {
         g_Log.m_pNames = new std::vector<char*>();
-        NewHelper(g_Log.m_pNames);
         g_Log.m_pNames->reserve(16);
     } else {
         FreeLogNames();
@@ -437,7 +424,6 @@ void PakEndLog(const char* listName)
                 PakFprintf(file, "%s\n", name);
     PakFclose(file);
     FreeLogNames();
-    DeleteHelper(g_Log.m_pNames);
     delete g_Log.m_pNames;
     g_Log.m_pNames = nullptr;
     unguard;

@@ -33,7 +33,6 @@ int cMultiFile::Open(const char* nameOrBlock, int64_t size)
             return 0;
     } else {
         cMemFile* block = new cMemFile();
-        NewHelper(block);
         block->Open(nameOrBlock, size);
         m_pSource = block;
         m_bOwnSource = 1;
@@ -140,7 +139,6 @@ void cMultiFile::Close()
     m_nCurrent = 0;
     if (m_pSource) {
         if (m_bOwnSource || !g_pFileManager) {
-            DeleteHelper(m_pSource);
             delete m_pSource;
             m_pSource = nullptr;
         } else {

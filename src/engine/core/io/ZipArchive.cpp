@@ -38,7 +38,6 @@ void cZipArchive::Release()
     guard(cZipArchive::Release);
     cArchive::Release();
     if (m_pFile) {
-        DeleteHelper(m_pFile);
         delete m_pFile;
         m_pFile = nullptr;
     }
@@ -90,13 +89,10 @@ int cZipArchive::SetHome(const char* path)
     }
     FsCopy(m_szHome, path, sizeof(m_szHome));
     if (m_pFile) {
-        DeleteHelper(m_pFile);
         delete m_pFile;
     }
     m_pFile = new cDiskFile();
-    NewHelper(m_pFile);
     if (!m_pFile->Open(m_szHome, 0)) {
-        DeleteHelper(m_pFile);
         delete m_pFile;
         m_pFile = nullptr;
         return 0;
@@ -166,10 +162,8 @@ cFile* cZipArchive::Open(const char* name, int mode)
     if (!entry)
         return nullptr;
     cZipFile* member = new cZipFile();
-    NewHelper(member);
     member->SetOpenMode(static_cast<unsigned short>(mode));
     if (!member->Open(m_szHome, static_cast<uint32_t>(entry->m_nOffset))) {
-        DeleteHelper(member);
         delete member;
         return nullptr;
     }

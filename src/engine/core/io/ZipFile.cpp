@@ -20,9 +20,7 @@ cZipFile::cZipFile()
     m_pZStream = static_cast<z_stream*>(cDebugSystem::SafeMalloc(sizeof(z_stream)));
     memset(m_pZStream, 0, sizeof(z_stream));
     m_pFile = new cDiskFile();
-    NewHelper(m_pFile);
     m_pCache = new cFileCache();
-    NewHelper(m_pCache);
     m_bReadAhead = 1;
     m_aInBuf = static_cast<unsigned char*>(cDebugSystem::SafeMalloc(IN_BUFFER_SIZE));
     unguard;
@@ -31,9 +29,7 @@ cZipFile::cZipFile()
 cZipFile::~cZipFile()
 {
     Close();
-    DeleteHelper(m_pFile);
     delete m_pFile;
-    DeleteHelper(m_pCache);
     delete m_pCache;
     m_pCache = nullptr;
     cDebugSystem::SafeFree(m_pZStream);

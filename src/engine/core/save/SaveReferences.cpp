@@ -23,7 +23,6 @@ template <typename T>
 cList<T>* NewList()
 {
     cList<T>* list = new cList<T>(16, 16);
-    NewHelper(list);
     return list;
 }
 
@@ -32,7 +31,6 @@ void FreeList(cList<T>*& list)
 {
     if (!list)
         return;
-    DeleteHelper(list);
     delete list;
     list = nullptr;
 }

@@ -204,13 +204,11 @@ void SearchDuplicateShaders(const char* extension)
     guard(SearchDuplicateShaders);
     MakeIndexFile(extension);
     g_pList = new cMyList();
-    NewHelper(g_pList);
 
     char xml[300];
     ReportName(xml, sizeof(xml), extension, "_out.xml", "out.xml");
     g_pXml = PakFopen(xml, "wt");
     if (!g_pXml) {
-        DeleteHelper(g_pList);
         delete g_pList;
         g_pList = nullptr;
         error_exit(CH_SYSTEM, "Cannot open index.html for writting\n");
@@ -240,7 +238,6 @@ void SearchDuplicateShaders(const char* extension)
     PakFputs("</Shaders>\n", g_pXml);
     PakFclose(g_pXml);
     g_pXml = nullptr;
-    DeleteHelper(g_pList);
     delete g_pList;
     g_pList = nullptr;
     unguard;

@@ -55,14 +55,12 @@ int32_t cExportInf::SearchVar(const char* name) const
 
 void cExportInf::Destroy()
 {
-    DeleteHelper(this);
     delete this;
 }
 
 cExportInf* cExportInf::GetExportInf()
 {
     cExportInf* table = new cExportInf;
-    NewHelper(table);
     return table;
 }
 

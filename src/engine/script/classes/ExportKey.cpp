@@ -31,14 +31,12 @@ cExportKey::~cExportKey()
 
 void cExportKey::Destroy()
 {
-    DeleteHelper(this);
     delete this;
 }
 
 cExportKey* cExportKey::GetExportKey()
 {
     cExportKey* key = new cExportKey;
-    NewHelper(key);
     return key;
 }
 

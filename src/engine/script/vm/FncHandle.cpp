@@ -10,13 +10,11 @@ cFncHandle::~cFncHandle()
 
 void cFncHandle::Destroy()
 {
-    DeleteHelper(this);
     delete this;
 }
 
 cFncHandle* cFncHandle::Create()
 {
     cFncHandle* handle = new cFncHandle;
-    NewHelper(handle);
     return handle;
 }

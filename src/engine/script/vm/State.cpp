@@ -54,7 +54,6 @@ cState::cState(void* owner, int32_t dataWords, int32_t callWords, int32_t manage
     guard(cState::cState);
     if (dataWords > 0) {
         m_pData = new cVMStack(dataWords, this);
-        NewHelper(m_pData);
         int32_t* words = m_pData->GetData();
         for (int32_t i = 0; i < dataWords; i++)
             words[i] = kFreshWord;
@@ -62,7 +61,6 @@ cState::cState(void* owner, int32_t dataWords, int32_t callWords, int32_t manage
     }
     if (callWords > 0) {
         m_pCalls = new cVMStack(callWords, nullptr);
-        NewHelper(m_pCalls);
     }
     if (managedCapacity > 0)
         m_Managed.reserve(static_cast<size_t>(managedCapacity));
@@ -73,7 +71,6 @@ cState* cState::GetState(void* owner, int32_t dataWords, int32_t callWords, int3
                          int32_t managedStep)
 {
     cState* state = new cState(owner, dataWords, callWords, managedCapacity, managedStep);
-    NewHelper(state);
     return state;
 }
 
@@ -116,18 +113,15 @@ cState::~cState()
     }
     m_Managed.clear();
     if (m_pData) {
-        DeleteHelper(m_pData);
         delete m_pData;
     }
     if (m_pCalls) {
-        DeleteHelper(m_pCalls);
         delete m_pCalls;
     }
 }
 
 void cState::Destroy()
 {
-    DeleteHelper(this);
     delete this;
 }
 

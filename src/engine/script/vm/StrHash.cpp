@@ -33,7 +33,6 @@ cStrHash::cStrHash(int32_t buckets)
     m_ppBuckets = static_cast<cHNod**>(cDebugSystem::SafeMalloc(sizeof(cHNod*) * m_iBuckets));
     for (int32_t i = 0; i < m_iBuckets; i++) {
         m_ppBuckets[i] = new cHNod(nullptr, -1);
-        NewHelper(m_ppBuckets[i]);
     }
     unguard;
 }
@@ -44,7 +43,6 @@ cStrHash::~cStrHash()
         cHNod* node = m_ppBuckets[i];
         while (node) {
             cHNod* next = node->m_pNext;
-            DeleteHelper(node);
             delete node;
             node = next;
         }
@@ -87,7 +85,6 @@ cHNod* cStrHash::Add(const char* name, int32_t value)
     while (last->m_pNext)
         last = last->m_pNext;
     cHNod* node = new cHNod(name, value);
-    NewHelper(node);
     last->m_pNext = node;
     return node;
     unguard;
@@ -100,7 +97,6 @@ bool cStrHash::Delete(cHNod* node)
     for (cHNod* prev = m_ppBuckets[Key(node->m_pName)]; prev; prev = prev->m_pNext) {
         if (prev->m_pNext == node) {
             prev->m_pNext = node->m_pNext;
-            DeleteHelper(node);
             delete node;
             return true;
         }

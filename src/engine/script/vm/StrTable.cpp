@@ -23,7 +23,6 @@ cStrTable::~cStrTable()
 {
     Reset();
     if (m_pHash) {
-        DeleteHelper(m_pHash);
         delete m_pHash;
         m_pHash = nullptr;
     }
@@ -34,7 +33,6 @@ int32_t cStrTable::Add(const char* text)
 {
     guard(cStrTable::Add);
     cIDName* entry = new cIDName;
-    NewHelper(entry);
     entry->m_pText = ScrStrDup(text && *text ? text : "");
     if (m_iCapacity - GetCount() < 2) {
         const int32_t capacity = m_iCapacity + m_iGrowStep;
@@ -69,15 +67,12 @@ void cStrTable::Reset()
 {
     guard(cStrTable::Reset);
     for (int32_t i = 0; i <= m_iLast; i++) {
-        DeleteHelper(m_ppItems[i]);
         delete m_ppItems[i];
         m_ppItems[i] = nullptr;
     }
     if (m_pHash) {
-        DeleteHelper(m_pHash);
         delete m_pHash;
         m_pHash = new cStrHash(39);
-        NewHelper(m_pHash);
     }
     m_iLast = -1;
     unguard;
@@ -87,11 +82,9 @@ cStrHash* cStrTable::AddHash()
 {
     guard(cStrTable::AddHash);
     if (m_pHash) {
-        DeleteHelper(m_pHash);
         delete m_pHash;
     }
     m_pHash = new cStrHash(64);
-    NewHelper(m_pHash);
     return m_pHash;
     unguard;
 }

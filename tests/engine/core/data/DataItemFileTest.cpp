@@ -81,7 +81,6 @@ struct cTextFile
 cDataItemNode* ExampleTree(cDataItemDefPool& pool)
 {
     cDataItemNode* root = new cDataItemNode("scene");
-    NewHelper(root);
     cDataItemCustom* position = static_cast<cDataItemCustom*>(pool.CreateItem("position"));
     for (int k = 0; k < 3; k++)
         static_cast<cDataItemFloat*>(position->m_Values[k])->m_Values.Set(float(k + 1), 0);
@@ -342,7 +341,6 @@ TEST(DataItemFile, WriterRefusesValuesThatDoNotReadBack)
         test::cTempDir dir;
         cDataItemFile file;
         file.m_pRoot = new cDataItemNode("root");
-        NewHelper(file.m_pRoot);
         cDataItemLiteral* item = static_cast<cDataItemLiteral*>(cDataItemDefPool::CreateItem("v", c.type));
         item->Set(c.value, -1);
         file.m_pRoot->Set(item, -1);
@@ -357,7 +355,6 @@ TEST(DataItemFile, FloatsNearZeroAreWrittenAsZero)
     test::cTempDir dir;
     cDataItemFile file;
     file.m_pRoot = new cDataItemNode("root");
-    NewHelper(file.m_pRoot);
     cDataItemFloat* ratio = static_cast<cDataItemFloat*>(cDataItemDefPool::CreateItem("ratio", cDataItem::FLOAT));
     ratio->m_Values.Set(0.0000004f, -1);
     ratio->m_Values.Set(-0.0f, -1);

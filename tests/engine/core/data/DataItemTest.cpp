@@ -20,7 +20,6 @@ int cCountedItem::s_nDestroyed = 0;
 cDataItem* Counted(const char* name, const char* userName = nullptr)
 {
     cDataItem* item = new cCountedItem(name);
-    NewHelper(item);
     item->SetUserName(userName);
     return item;
 }
@@ -133,9 +132,7 @@ TEST(DataItem, NodeLookup)
 {
     cDataItemNode root("root");
     cDataItemNode* child = new cDataItemNode("child");
-    NewHelper(child);
     cDataItemNode* grandChild = new cDataItemNode("deeper");
-    NewHelper(grandChild);
     child->Set(Counted("position", "inner"), -1);
     child->Set(grandChild, -1);
     grandChild->Set(Counted("hidden"), -1);

@@ -40,7 +40,6 @@ public:
     static cObjEntity* Create()
     {
         cObjEntity* entity = new cTarget;
-        NewHelper(entity);
         return entity;
     }
     cEntityReplicator* GetReplicator() override { return &s_Record; }
@@ -58,7 +57,6 @@ public:
     static cObjEntity* Create()
     {
         cObjEntity* entity = new cHolder;
-        NewHelper(entity);
         return entity;
     }
     cEntityReplicator* GetReplicator() override { return &s_Record; }
@@ -200,7 +198,6 @@ public:
     int Load(cStream* stream, cPhysicsObject** body) override
     {
         *body = new cPhysicsObject;
-        NewHelper(*body);
         return stream->InternalRead(4, &(*body)->m_nIndex);
     }
     void RestoreObjEntity(int index, cObjEntity* entity) override { m_Restored.push_back({ index, entity }); }
@@ -489,7 +486,6 @@ const tSaveField cBodyEntity::s_aFields[2] = {
 cBodyEntity* NewBodyEntity(cObjManager& manager, int slot)
 {
     cBodyEntity* entity = new cBodyEntity;
-    NewHelper(entity);
     manager.Set(slot, entity);
     return entity;
 }
@@ -505,7 +501,6 @@ TEST_F(SaveFieldsTest, PhysicsBodiesAndTheirCallbacks)
         manager.m_pPhysManager = &physics;
         cBodyEntity* own = NewBodyEntity(manager, 0);
         own->m_pPhysObj = new cPhysicsObject;
-        NewHelper(own->m_pPhysObj);
         own->m_pPhysObj->m_nIndex = 5;
         own->m_pPhysObj->m_pfnColCallback = (void*)&OnCollision;
         own->m_pPhysObj->m_nCallbackMask = 9;
@@ -526,7 +521,6 @@ TEST_F(SaveFieldsTest, PhysicsBodiesAndTheirCallbacks)
     cBodyEntity* shared = NewBodyEntity(manager, 1);
     cBodyEntity* none = NewBodyEntity(manager, 2);
     none->m_pPhysObj = new cPhysicsObject;
-    NewHelper(none->m_pPhysObj);
     SetReferenceEntityList(&manager);
     BuildReferenceList();
     stream.Rewind();

@@ -26,7 +26,6 @@ template <typename T>
 void DeleteCounted(T*& object)
 {
     if (object) {
-        DeleteHelper(object);
         delete object;
         object = nullptr;
     }

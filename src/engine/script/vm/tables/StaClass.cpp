@@ -19,7 +19,6 @@ cStaClass::~cStaClass()
     if (Overwritten(m_pFncHash)) {
         Printf(CH_SYSTEM, "SOMEONE IS WRITING OVER SCRIPTER \n");
     } else if (m_pFncHash) {
-        DeleteHelper(m_pFncHash);
         delete m_pFncHash;
     }
     m_pFncHash = nullptr;
@@ -27,7 +26,6 @@ cStaClass::~cStaClass()
         if (Overwritten(function)) {
             Printf(CH_SYSTEM, "SOMEONE IS WRITING OVER SCRIPTER \n");
         } else if (function) {
-            DeleteHelper(function);
             delete function;
             function = nullptr;
         }

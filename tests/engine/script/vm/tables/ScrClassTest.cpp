@@ -23,7 +23,6 @@ public:
 template <typename T>
 T* Counted(T* object)
 {
-    NewHelper(object);
     return object;
 }
 
@@ -108,14 +107,12 @@ TEST(ScrClassTables, AnOverwrittenStatePointerIsReportedNotDeleted)
     cStaClass* state = Counted(new cStaClass);
     state->m_pFncs = { Counted(new cCountedFnc("a")), reinterpret_cast<cFncClass*>(kScrOverwritten),
                        Counted(new cCountedFnc("b")) };
-    DeleteHelper(state);
     delete state;
     EXPECT_EQ(s_iDeleted, 2);
     EXPECT_EQ(log.Count("SOMEONE IS WRITING OVER SCRIPTER \n"), 1);
 
     cStaClass* hashless = Counted(new cStaClass);
     hashless->m_pFncHash = reinterpret_cast<cStrHash*>(kScrOverwritten);
-    DeleteHelper(hashless);
     delete hashless;
     EXPECT_EQ(log.Count("SOMEONE IS WRITING OVER SCRIPTER \n"), 2);
 }
