@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "ObjectFakes.h"
 #include "engine/object/ObjEntity.h"
 #include "engine/object/ObjManager.h"
+#include "../core/io/LogCapture.h"
 
 using test::cFakeModel;
 using test::NewCounted;
@@ -176,6 +179,37 @@ TEST_F(ObjEntityPlaceTest, AttachmentsThatAreRefused)
         EXPECT_EQ(c.entity->m_State.m_nParent, before) << c.what;
     }
     EXPECT_EQ(grandChild->m_State.m_nParent, other->GetSlot());
+}
+
+TEST_F(ObjEntityPlaceTest, AChainLeadingBackFromASaveStopsPlacing)
+{
+    // A saved game may join parent and child slots in a loop that Attach would refuse.
+    cObjEntity* a = Add();
+    cObjEntity* b = Add();
+    for (auto [child, parent] : { std::pair{ a, b }, std::pair{ b, a } }) {
+        child->m_State.m_nParent = parent->GetSlot();
+        child->m_State.m_nParentTag = -1;
+        child->m_State.m_bAttachFlags = cObjEntity::ATTACH_OFFSET | cObjEntity::ATTACH_ANGLES;
+        child->m_State.m_vAttachOffset = tVect3(0, 1, 0);
+        parent->m_aChildren[0] = parent->m_aChildren[1] = child->GetSlot();
+        parent->m_nChildCount = 2;
+    }
+    test::cLogCapture log;
+    // The offsets grow the positions on every round.
+    a->UpdatePos();
+    EXPECT_EQ(log.Count("Attachment chain of entity 0 leads back to itself"), 1);
+    // Angles that never equal their last value.
+    a->m_vAngles = tVect3(std::nanf(""), 0, 0);
+    b->UpdateAngle();
+    EXPECT_EQ(log.Count("Attachment chain of entity"), 2);
+
+    // The walk is whole again afterwards: an ordinary child still follows.
+    cObjEntity* parent = Add();
+    cObjEntity* child = Add();
+    ASSERT_EQ(child->Attach(parent->GetSlot(), -1, 0, tVect3(0, 1, 0)), 1);
+    const tVect3 to(4, 0, 0);
+    parent->SetPos(&to);
+    ExpectVect(child->m_vPos, 4, 1, 0, "followed");
 }
 
 TEST_F(ObjEntityPlaceTest, DetachKeepsThePlaceAndFreesTheSlot)
