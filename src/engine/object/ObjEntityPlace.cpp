@@ -309,6 +309,10 @@ void cObjEntity::Detach()
     const tVect3 position = m_vPos;
     SetPos(&position);
     SetAngle(&g_vZero);
+    // Both skip a place and angles equal to the last ones, which would leave the
+    // record with the attached values, the zero origin and the relative angles.
+    m_State.m_vOrigin = m_vPos;
+    m_State.m_vAngles = m_vAngles;
     unguard;
 }
 

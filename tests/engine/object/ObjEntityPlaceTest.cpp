@@ -227,6 +227,20 @@ TEST_F(ObjEntityPlaceTest, DetachKeepsThePlaceAndFreesTheSlot)
     parent->SetPos(&away);
     ExpectVect(child->m_vPos, 3, 1, 0, "no longer follows");
 
+    // With a model, a place and angles that the detach leaves unchanged: the record
+    // still takes them over from the attached values.
+    cObjEntity* carried = Add();
+    carried->SetModel("rod.mdl");
+    const tVect3 own(0, 45, 0);
+    carried->SetAngle(&own);
+    ASSERT_EQ(carried->Attach(parent->GetSlot(), -1, 1, tVect3(0, 0, 1)), 1);
+    ExpectVect(carried->m_State.m_vAngles, 0, 45, 0, "relative angles");
+    carried->Detach();
+    ExpectVect(carried->m_vPos, -5, 0, 1, "carried place");
+    ExpectVect(carried->m_State.m_vOrigin, -5, 0, 1, "record origin");
+    ExpectVect(carried->m_vAngles, 0, 0, 0, "carried angles");
+    ExpectVect(carried->m_State.m_vAngles, 0, 0, 0, "record angles");
+
     // The parent slot taken over by another entity: the newcomer's children stay as they are.
     ASSERT_EQ(child->Attach(parent->GetSlot(), -1, 0, g_vZero), 1);
     const int slot = parent->GetSlot();
