@@ -48,9 +48,10 @@ public:
     virtual void Destroy();
     // Counted delete of the physics object; the member is emptied.
     virtual void DestroyPhysModel();
+    // Derived classes call the base first, then load or save their own section.
     virtual int Load(cStream* stream);
     virtual int Save(cStream* stream);
-    // Adds the entity and the entities it owns to the save reference list.
+    // Adds the entity and the entities it refers to to the save reference list.
     virtual void EnumEntities(cList<cObjEntity*>* list);
     // Derived classes run their own clean-up first, then call this.
     virtual void Release() { InternalRelease(); }
@@ -120,8 +121,9 @@ public:
     tVect3 m_vLastAngles;
     cPhysicsObject* m_pPhysObj = nullptr;
     int32_t m_aUserWords[5];          // for derived classes; the first and the last are saved
-    uint8_t m_aUserBlocks[2][24];     // for derived classes; saved
-    int32_t m_nUserWord2;             // for derived classes; saved
+    // Cleared, so that a save holds no stray bytes.
+    uint8_t m_aUserBlocks[2][24] = {};   // for derived classes; saved
+    int32_t m_nUserWord2 = 0;         // for derived classes; saved
     int32_t m_nUserWord3 = 0;         // for derived classes; saved
     int16_t m_aChildren[MAX_CHILDREN];
     int32_t m_nChildCount = 0;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/io/Stream.h"
 #include "engine/model/BoneStatic.h"
 #include "engine/model/ModelManager.h"
 #include "engine/model/ModelMesh.h"
@@ -155,8 +156,13 @@ public:
     }
     cPhysicsObject* GetObject(int) override { return nullptr; }
     cJoint* GetJoint(int) override { return nullptr; }
-    int Save(cStream*, cPhysicsObject*) override { return 0; }
-    int Load(cStream*, cPhysicsObject**) override { return 0; }
+    // A body's record is its index.
+    int Save(cStream* stream, cPhysicsObject* body) override { return stream->InternalWrite(4, &body->m_nIndex); }
+    int Load(cStream* stream, cPhysicsObject** body) override
+    {
+        *body = new cFakePhysicsObject;
+        return stream->InternalRead(4, &(*body)->m_nIndex);
+    }
     void RestoreObjEntity(int, cObjEntity*) override {}
 
     int m_nAdded = 0;
