@@ -72,6 +72,18 @@ shaderdup)
     grep -q "call 'DoneConsole'" debug.log && fail "the console was started"
     grep -q "call 'DoneSystem'" debug.log || fail "no shutdown"
     ;;
+buildai)
+    "$tolvar" -buildai >stdout.txt 2>&1 || fail "exit code $?"
+    [ -s ai.lua ] || fail "no ai.lua: $(ls -a)"
+    sed -n 2p ai.lua | grep -qx -- '-- File generated automatically' || fail "no header"
+    sed -n 3p ai.lua | grep -Eqx -- '-- Build date [0-9]{2}-[A-Z][a-z]{2}-[0-9]{4} [0-9]{2}:[0-9]{2}' || fail "no date line"
+    grep -q '^id = create_class("base_entity", ' ai.lua || fail "no class line of the root class"
+    [ $(grep -c "^-- keys for 'cObjEntity'$" ai.lua) = 1 ] || fail "the root class is not written once"
+    grep -q "Exporting classes only from EXE" debug.log || fail "the tool did not say what it exports"
+    grep -q "exporting 'cObjEntity' (BASE CLASS)" debug.log || fail "the export of the root class was not logged"
+    grep -q "call 'DoneConsole'" debug.log || fail "the console was not started"
+    grep -q "call 'DoneSystem'" debug.log || fail "no shutdown"
+    ;;
 *)
     fail "unknown case $case_name"
     ;;

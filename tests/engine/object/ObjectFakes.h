@@ -136,8 +136,18 @@ public:
             ++*m_pDeleted;
     }
     void SetPosition(const tVect3* position) override { m_Positions.push_back(*position); }
+    void SetOrientation2(const float* matrix) override { m_Orientations.emplace_back(matrix, matrix + 9); }
+    void SetMass(float mass) override { m_Masses.push_back(mass); }
+    void SetDimensions(const tVect3* halfExtents) override
+    {
+        cPhysicsObject::SetDimensions(halfExtents);
+        m_Dimensions.push_back(*halfExtents);
+    }
 
     std::vector<tVect3> m_Positions;
+    std::vector<std::vector<float>> m_Orientations;
+    std::vector<float> m_Masses;
+    std::vector<tVect3> m_Dimensions;
     int* m_pDeleted;
 };
 
@@ -164,7 +174,9 @@ public:
         return stream->InternalRead(4, &(*body)->m_nIndex);
     }
     void RestoreObjEntity(int, cObjEntity*) override {}
+    float ComputeObjectMass(cPhysicsObject*, cModel*) override { return m_fComputedMass; }
 
+    float m_fComputedMass = 42.0f;
     int m_nAdded = 0;
     int m_nRemoved = 0;
 };
