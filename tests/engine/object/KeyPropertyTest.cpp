@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "TestUtil.h"
@@ -83,7 +84,8 @@ TEST(KeyProperty, ReadTypedValues)
         EXPECT_EQ(v.x, c.vector.x) << what;
         EXPECT_EQ(v.y, c.vector.y) << what;
         EXPECT_EQ(v.z, c.vector.z) << what;
-        if (c.text && std::string(c.text).find('.') == std::string::npos) {
+        // A decimal point does not read as four integers.
+        if (!c.text || !strchr(c.text, '.')) {
             EXPECT_EQ(tint.Read(c.text), c.colour) << what;
         }
     }
