@@ -19,3 +19,5 @@ int LoadMultiFile(const char* name, cFile* file)
     return 1;
     unguard;
 }
+
+void FixMemory() {}

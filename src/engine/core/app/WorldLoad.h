@@ -9,3 +9,5 @@ class cFile;
 void WorldUnLoadMap(int clearCache);
 // Precaches every part of a pack: 0 when the pack cannot be opened, else 1.
 int LoadMultiFile(const char* name, cFile* file);
+// Behind the engine export EngFixMemory: there is nothing to fix.
+void FixMemory();
