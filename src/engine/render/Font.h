@@ -1,6 +1,8 @@
 #pragma once
 // A bitmap font. Stand-in until the renderer lands: it keeps its name, scales
-// and colour; nothing is loaded or drawn.
+// and colour; nothing is loaded. Texts go to the renderer whole, and every
+// character from the space to 127 advances one cell, as the character table
+// is not read yet.
 
 #include <cstdint>
 #include <string>
@@ -13,8 +15,10 @@ public:
 
     // 1 when the font file exists (the character table is not read yet).
     int Load(const char* name);
-    void Print(float x, float y, const char* text) {}
-    float GetTextWidth(const char* text) const { return 0.0f; }
+    // Draws the text with its top-left corner at (x, y) in the font's colour.
+    void Print(float x, float y, const char* text) const;
+    // The drawn width at the current scale; 0 for a null text.
+    float GetTextWidth(const char* text) const;
 
     const std::string& GetName() const { return m_Name; }
 

@@ -63,6 +63,16 @@ void cRender::SetCamera(cRenderCamera* camera)
     m_pCamera = camera;
 }
 
+void cRender::DrawBar(const float rect[4], uint32_t colour)
+{
+    const cRenderLock lock;
+}
+
+void cRender::DrawSprite(const float rect[4], const float mapping[4], int shader, uint32_t colour)
+{
+    const cRenderLock lock;
+}
+
 float cRender::GetAspectCorrection() const
 {
     return float(m_nDisplayHeight * 4) / float(m_nDisplayWidth * 3);

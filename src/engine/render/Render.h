@@ -29,6 +29,15 @@ public:
     virtual int Flip();
     virtual void SetViewPort(int left, int top, int width, int height, int apply);
     virtual void SetCamera(cRenderCamera* camera);
+    // A filled 2D rectangle (left, top, right, bottom in pixels, ARGB) through the triangle shader;
+    // nothing without one.
+    virtual void DrawBar(const float rect[4], uint32_t colour);
+    // The screen rectangle drawn with the shader over the mapping (uMin, vMin, uMax, vMax), tinted
+    // by the ARGB colour; nothing for shader -1.
+    virtual void DrawSprite(const float rect[4], const float mapping[4], int shader, uint32_t colour);
+    // Stand-in until the font draws its glyphs as sprites: the font hands each text here whole,
+    // its top-left corner at (x, y).
+    virtual void DrawText(float x, float y, const char* text, uint32_t colour) {}
     // (display height × 4) / (display width × 3).
     virtual float GetAspectCorrection() const;
     // Bytes the back end released.
