@@ -17,7 +17,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/model/ModelManager.h"
 #include "engine/render/Render.h"
-#include "engine/script/lua/LuaStateRegistry.h"
+#include "engine/script/lua/LuaApi.h"
 #include "engine/server/GameManagerSp.h"
 #include "engine/server/ModuleTables.h"
 #include "engine/sound/SndManager.h"
