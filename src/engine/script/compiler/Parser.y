@@ -23,6 +23,9 @@ class cTreeNod;
 
 #define YYINITDEPTH 200
 #define YYMAXDEPTH 10000
+// Grown stacks come from the engine's counted allocation.
+#define YYMALLOC cDebugSystem::SafeMalloc
+#define YYFREE cDebugSystem::SafeFree
 
 namespace {
 

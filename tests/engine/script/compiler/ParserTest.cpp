@@ -174,6 +174,14 @@ TEST(Parser, NodesTakeTheLineOfTheLastTokenRead)
     EXPECT_EQ(assign->m_wLine, 9);
     EXPECT_EQ(assign->m_pChild[0]->m_wLine, 7);
     EXPECT_EQ(FirstDefinition()->m_wLine, 10);
+
+    // An if without else is reduced once the token after its statement is read.
+    state.ReleaseTree();
+    ASSERT_EQ(state.Parse("void f() {\n if (a)\n x();\n\n y();\n}"), 0);
+    const cTreeNod* branch = FirstDefinition()->m_pChild[1];
+    EXPECT_EQ(branch->m_tip, TN_IF);
+    EXPECT_EQ(branch->m_wLine, 5);
+    EXPECT_EQ(branch->m_pChild[1]->m_wLine, 3);
 }
 
 TEST(Parser, TooDeepANestingStopsWithResultTwo)
