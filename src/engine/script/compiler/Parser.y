@@ -1,8 +1,8 @@
-/* The grammar of the script language, turned into an LALR(1) parser by bison.
-   Every action builds one syntax-tree node or links nodes. Bison's table-driven
-   parser is what the language is defined by: nodes take the line counter as it
-   stands at their reduction (after the lookahead, where the state needs one),
-   states with a default reduction take it before an error is seen, recovery
+/* The grammar of the script language; bison turns it into the LALR(1) parser.
+   Every action builds one syntax-tree node or links nodes. The language is
+   this grammar as bison's tables run it: a node takes the line counter as it
+   stands at its reduction (after the lookahead where the state needs one), a
+   state with a default reduction takes it before an error is seen, recovery
    pops to the innermost place where a statement may start, and the stacks
    start at 200 entries and stop at 10000. */
 
