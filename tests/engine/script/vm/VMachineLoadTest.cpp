@@ -1,6 +1,8 @@
 #include "VMachineFixture.h"
 
+#include "engine/core/io/ArchiveWriters.h"
 #include "engine/core/io/FileManager.h"
+#include "engine/core/io/MultiFile.h"
 
 namespace {
 
@@ -127,6 +129,27 @@ TEST_F(VMachineChunks, AnEmptyFileLoadsNothing)
     EXPECT_EQ(m_pVm->SmartLoadPrj(test::OpenBytes(""), kPrjGameFlags), 0);
     EXPECT_EQ(m_pVm->GetInstructionCount(), 0);
     EXPECT_EQ(m_pVm->ExecuteFrom(0), 1);
+}
+
+// Each part of a pack reads as a whole file: the chunk loop ends at its end.
+TEST_F(VMachineChunks, PackPartsLoadOneByOne)
+{
+    const std::string pack = test::MakePack({ { "A.XSC", test::Bytes(OneClass("cA")) },
+                                              { "notes.txt", std::string("FS\x07\x01\x08\0\0\0", 8) },
+                                              { "B.XSC", test::Bytes(OneClass("cB")) } });
+    cMultiFile file;
+    ASSERT_EQ(file.Open(pack.data(), static_cast<int64_t>(pack.size())), 1);
+    int loaded = 0;
+    while (const char* name = file.LoadNext()) {
+        const char* extension = cFile::GetExtension(name);
+        if (extension && std::string(extension) == "XSC")
+            loaded += m_pVm->DumbLoadPrj(&file, kPrjGameFlags, name);
+    }
+    EXPECT_EQ(loaded, 2);
+    EXPECT_EQ(ClassIndex("cB"), 1);
+    EXPECT_EQ(m_pVm->GetInstructionCount(), 8);
+    char key[cVMachine::kKeyBytes];
+    EXPECT_EQ(m_pVm->TestForDuplicates("b.xsc", key, nullptr), 1);
 }
 
 TEST_F(VMachineChunks, ModulesAreRebasedByWhatCameBefore)
