@@ -3,6 +3,7 @@
 #include "engine/core/io/ArchiveWriters.h"
 #include "engine/core/io/FileManager.h"
 #include "engine/core/io/MultiFile.h"
+#include "engine/script/vm/prj/PrjReader.h"
 
 namespace {
 
@@ -292,4 +293,33 @@ TEST_F(VMachineChunks, UnloadAllStartsAgain)
     EXPECT_EQ(m_pVm->GetClassCount(), 1);
     EXPECT_EQ(ClassIndex("cA"), 0);
     EXPECT_EQ(Code(0).m_cOpcode, SYS_FILL);
+}
+
+TEST_F(VMachineChunks, ClassInfoRegistersScriptFilesOnce)
+{
+    cPrjWriter writer;
+    writer.WriteStrTable({ "cFish", "cPike", "cFish" });
+    const std::string body = writer.GetBytes();
+    auto read = [&](const char* fileName) {
+        std::unique_ptr<cFile> file(test::OpenBytes(body));
+        cPrjReader chunk(file.get(), -1);
+        return m_pVm->LoadClsInf(chunk, fileName);
+    };
+    EXPECT_EQ(read(nullptr), 0);
+    EXPECT_EQ(read("scripts/fish.scr"), 1);
+    EXPECT_STREQ(m_pVm->GetScriptFiles()->GetText(0), "scripts/fish");
+    EXPECT_EQ(m_pVm->GetClassFiles()->FindValue("cPike", -1), 0);
+    EXPECT_TRUE(m_Log.Has("Class allready defined : cFish!\n")) << m_Log.Get();
+    EXPECT_EQ(read("SCRIPTS/FISH.scr"), 1);
+    EXPECT_TRUE(m_Log.Has("Script file allready registered : SCRIPTS/FISH!\n"));
+    EXPECT_EQ(m_pVm->GetScriptFiles()->GetCount(), 1);
+
+    // The chunk loop reads it without a file name, which fails the load.
+    tPrjProject project = OneClass("cA");
+    std::string bytes = test::Bytes(project);
+    cPrjWriter chunk;
+    chunk.WriteClassInfoChunk({ "cA" });
+    bytes.insert(10, chunk.GetBytes());
+    EXPECT_EQ(Read(bytes), 1);
+    EXPECT_EQ(Read(bytes, kPrjGameFlags | PRJ_LOAD_CLSINF), 0);
 }

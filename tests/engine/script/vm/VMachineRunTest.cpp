@@ -64,3 +64,49 @@ TEST_F(VMachineRun, AnUnlinkedOperandEndsTheRun)
     m_pVm->SetCurrentState(m_pVm->GetStateStack()->Pop());
     callee->Destroy();
 }
+
+namespace {
+
+class cProbeMachine : public cVMachine
+{
+public:
+    cProbeMachine() : cVMachine(16, 16) {}
+    using cVMachine::JumpTo;
+};
+
+} // namespace
+
+// Handlers move the program counter through JumpTo, which refuses a target
+// outside the code, as a slot never linked has.
+TEST_F(VMachineRun, JumpsStayInsideTheCode)
+{
+    cProbeMachine machine;
+    std::unique_ptr<cFile> file(test::OpenBytes(test::Bytes(Program("G7; G7; G7"))));
+    ASSERT_EQ(machine.DumbLoadPrj(file.get(), kPrjGameFlags, nullptr), 1);
+    EXPECT_TRUE(machine.JumpTo(2, "unused"));
+    EXPECT_EQ(machine.GetCurrentState()->m_iPC, 1);
+    const struct { int32_t target; const char* symbol; const char* message; } cases[] = {
+        { -1, "cFish::Swim", "Unable to link with symbol: cFish::Swim\n" },
+        { 3, nullptr, "Unable to link with symbol: code address 3\n" },
+    };
+    for (const auto& c : cases) {
+        m_Log.Clear();
+        EXPECT_FALSE(machine.JumpTo(c.target, c.symbol));
+        EXPECT_EQ(machine.GetCurrentState()->m_iPC, 1);
+        EXPECT_EQ(m_Log.Get(), c.message);
+    }
+}
+
+// The machine destroys only its own states, also the one current when it is emptied.
+TEST_F(VMachineRun, DestroyAllLeavesObjectStatesToTheirOwners)
+{
+    cState* object = cState::GetState(nullptr, 16, 16, 1, 1);
+    cState* own = m_pVm->GetCurrentState();
+    m_pVm->GetStateStack()->Push(own);
+    m_pVm->GetStateStack()->Push(object);
+    m_pVm->SetCurrentState(object);
+    m_pVm->DestroyAll();
+    EXPECT_EQ(m_pVm->GetCurrentState(), nullptr);
+    EXPECT_EQ(m_pVm->ExecuteFrom(0), 1);
+    object->Destroy();   // still alive: the sanitizer build sees no double free
+}
