@@ -1,0 +1,103 @@
+// The entry of every benchmark executable: Google Benchmark's own run, with a
+// table of the peer ratios at the end.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+#include <unistd.h>
+
+#include "Peers.h"
+
+namespace {
+
+struct tPair
+{
+    std::string m_Group;
+    std::string m_Ours;
+    std::string m_Peer;
+    double m_fGoal;
+};
+
+std::vector<tPair>& Pairs()
+{
+    static std::vector<tPair> pairs;
+    return pairs;
+}
+
+// The console report, remembering the real time per iteration of every run.
+class cRatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    explicit cRatioReporter(OutputOptions options) : ConsoleReporter(options) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0)
+                m_Seconds[run.run_name.function_name].push_back(run.real_accumulated_time / run.iterations);
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        std::string table;
+        char line[256];
+        for (const tPair& pair : Pairs()) {
+            const double ours = Median(pair.m_Group + "/" + pair.m_Ours);
+            const double peer = Median(pair.m_Group + "/" + pair.m_Peer);
+            if (ours <= 0 || peer <= 0)
+                continue;
+            const double ratio = peer / ours;
+            snprintf(line, sizeof line, "%-28s %-14s vs %-14s %6.2fx   goal %.2fx  %s\n", pair.m_Group.c_str(),
+                     pair.m_Ours.c_str(), pair.m_Peer.c_str(), ratio, pair.m_fGoal,
+                     ratio >= pair.m_fGoal ? "met" : "SHORT");
+            table += line;
+        }
+        if (table.empty())
+            return;
+        GetOutputStream() << "\nSpeed against the peer (the peer's time over ours; above 1 is faster):\n" << table;
+    }
+
+private:
+    double Median(const std::string& name)
+    {
+        auto found = m_Seconds.find(name);
+        if (found == m_Seconds.end())
+            return 0;
+        std::vector<double>& times = found->second;
+        std::sort(times.begin(), times.end());
+        return times[times.size() / 2];
+    }
+
+    std::map<std::string, std::vector<double>> m_Seconds;
+};
+
+} // namespace
+
+namespace bench {
+
+bool ComparePeers(const char* group, const char* ours, const char* peer, double goal)
+{
+    Pairs().push_back({ group, ours, peer, goal });
+    return true;
+}
+
+} // namespace bench
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    // Colours only on a terminal: a report piped to a file stays plain text.
+    cRatioReporter reporter(isatty(fileno(stdout)) ? cRatioReporter::OO_ColorTabular : cRatioReporter::OO_Tabular);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
