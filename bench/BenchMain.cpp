@@ -38,9 +38,18 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0)
-                m_Seconds[run.run_name.function_name].push_back(run.real_accumulated_time / run.iterations);
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.iterations <= 0)
+                continue;
+            // The clock the benchmark asked for: its real time, or by default the CPU time.
+            const double seconds = (run.run_name.time_type.empty() ? run.GetAdjustedCPUTime() : run.GetAdjustedRealTime()) /
+                                   benchmark::GetTimeUnitMultiplier(run.time_unit);
+            std::vector<double>& times = m_Seconds[run.run_name.function_name];
+            if (run.run_type == Run::RT_Iteration)
+                times.push_back(seconds);
+            else if (run.aggregate_name == "median")
+                times.assign(1, seconds);  // only the aggregates are reported
+        }
     }
 
     void Finalize() override
@@ -92,6 +101,15 @@ bool ComparePeers(const char* group, const char* ours, const char* peer, double 
 
 int main(int argc, char** argv)
 {
+    // Repetitions of different benchmarks run interleaved in random order, so
+    // that a benchmark and its peer share the machine's slow and fast moments.
+    // Options given on the command line come later and win.
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    argc = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    argv = args.data();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

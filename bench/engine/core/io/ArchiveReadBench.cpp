@@ -180,7 +180,7 @@ void Measure(benchmark::State& state, Read read)
 
 void Register(const char* name, void (*run)(benchmark::State&))
 {
-    benchmark::RegisterBenchmark(name, run)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark(name, run)->Unit(benchmark::kMillisecond)->Repetitions(9)->DisplayAggregatesOnly(true);
 }
 
 const bool s_bRegistered = [] {
