@@ -29,7 +29,7 @@ std::vector<tPair>& Pairs()
     return pairs;
 }
 
-// The console report, remembering the real time per iteration of every run.
+// The console report, remembering the time per iteration of every run.
 class cRatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -48,7 +48,7 @@ public:
             if (run.run_type == Run::RT_Iteration)
                 times.push_back(seconds);
             else if (run.aggregate_name == "median")
-                times.assign(1, seconds);  // only the aggregates are reported
+                times.assign(1, seconds);  // the median of the repetitions stands for them all
         }
     }
 

@@ -84,7 +84,7 @@ bool ReadAll(cByteStream& stream, bool check, float& sink)
     const std::vector<tRecord>& records = Records();
     tRecord r;
     for (int i = 0; i < RECORDS; ++i) {
-        const uint32_t flag = stream.ReadBitInt(1);
+        r.m_bFlag = static_cast<int>(stream.ReadBitInt(1));
         r.m_n5 = stream.ReadBitInt(5);
         r.m_n8 = stream.ReadBitInt(8);
         r.m_n16 = stream.ReadBitInt(16);
@@ -94,11 +94,11 @@ bool ReadAll(cByteStream& stream, bool check, float& sink)
         r.m_fSigned16 = stream.ReadBitSignedFloat(16);
         stream.ReadAngle(&r.m_fYaw);
         stream.ReadAngle(&r.m_fPitch);
-        sink += r.m_fUnit10 + r.m_fYaw + static_cast<float>(r.m_n32 ^ flag ^ r.m_n16);
+        sink += r.m_fUnit10 + r.m_fYaw + static_cast<float>(r.m_n32 ^ r.m_n16);
         if (!check)
             continue;
         const tRecord& w = records[i & 4095];
-        if (flag != static_cast<uint32_t>(w.m_bFlag) || r.m_n5 != w.m_n5 || r.m_n8 != w.m_n8 || r.m_n16 != w.m_n16 ||
+        if (r.m_bFlag != w.m_bFlag || r.m_n5 != w.m_n5 || r.m_n8 != w.m_n8 || r.m_n16 != w.m_n16 ||
             r.m_n32 != w.m_n32 || r.m_nSigned12 != w.m_nSigned12 || std::fabs(r.m_fUnit10 - w.m_fUnit10) > 1.0f / 1023 ||
             std::fabs(r.m_fSigned16 - w.m_fSigned16) > 2.0f / 65535 || AngleApart(r.m_fYaw, w.m_fYaw) > 0.2f ||
             AngleApart(r.m_fPitch, w.m_fPitch) > 0.2f)
