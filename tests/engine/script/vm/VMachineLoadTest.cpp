@@ -1,6 +1,6 @@
 #include "VMachineFixture.h"
 
-#include "engine/core/io/ArchiveWriters.h"
+#include "tools/archive/ArchiveWriters.h"
 #include "engine/core/io/FileManager.h"
 #include "engine/core/io/MultiFile.h"
 #include "engine/script/vm/prj/PrjReader.h"
@@ -135,7 +135,7 @@ TEST_F(VMachineChunks, AnEmptyFileLoadsNothing)
 // Each part of a pack reads as a whole file: the chunk loop ends at its end.
 TEST_F(VMachineChunks, PackPartsLoadOneByOne)
 {
-    const std::string pack = test::MakePack({ { "A.XSC", test::Bytes(OneClass("cA")) },
+    const std::string pack = tools::MakePack({ { "A.XSC", test::Bytes(OneClass("cA")) },
                                               { "notes.txt", std::string("FS\x07\x01\x08\0\0\0", 8) },
                                               { "B.XSC", test::Bytes(OneClass("cB")) } });
     cMultiFile file;
