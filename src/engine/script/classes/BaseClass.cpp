@@ -6,14 +6,13 @@
 #include "engine/script/classes/ExportKey.h"
 #include "engine/script/classes/ScrFields.h"
 #include "engine/script/classes/ScrNative.h"
-#include "engine/script/classes/ScrObjectDirectory.h"
+#include "engine/script/classes/ClassManager.h"
 #include "engine/script/vm/ScrArena.h"
 #include "engine/script/vm/StrHash.h"
 
 #include <cstring>
+#include <unordered_set>
 #include <vector>
-
-cScrObjectDirectory* cScrObjectDirectory::s_pCurrent = nullptr;
 
 namespace {
 
@@ -27,6 +26,13 @@ std::vector<tDeferredRef>& DeferredRefs()
 {
     static std::vector<tDeferredRef> s_refs;
     return s_refs;
+}
+
+// The script addresses of the objects allocated and not yet deleted.
+std::unordered_set<uint32_t>& LiveObjects()
+{
+    static std::unordered_set<uint32_t>* s_pLive = new std::unordered_set<uint32_t>;   // objects may outlive statics
+    return *s_pLive;
 }
 
 // The saved block: 25 bytes, little-endian, no header.
@@ -49,25 +55,36 @@ constexpr int kSavedFieldCount = 7;
 
 cBaseClass* tScrObjLink::Get() const
 {
-    cScrObjectDirectory* directory = cScrObjectDirectory::s_pCurrent;
-    if (!m_pObject || !directory)
+    cClassManager* manager = cClassManager::GetManager();
+    if (!m_pObject || !manager)
         return nullptr;
-    return directory->FindObject(m_iId) == m_pObject ? m_pObject : nullptr;
+    return manager->FindObject(m_iId) == m_pObject ? m_pObject : nullptr;
 }
 
 void* cBaseClass::operator new(size_t bytes)
 {
     cScrArena& arena = cScrArena::Get();
     const uint32_t size = static_cast<uint32_t>(bytes);
-    return arena.ToPtr(arena.Alloc(size, cScrArena::KIND_OBJECT), size);
+    const tScrAddr addr = arena.Alloc(size, cScrArena::KIND_OBJECT);
+    LiveObjects().insert(addr);
+    return arena.ToPtr(addr, size);
 }
 
 void cBaseClass::operator delete(void* block)
 {
     if (block) {
         cScrArena& arena = cScrArena::Get();
-        arena.Free(arena.ToAddr(block));
+        const tScrAddr addr = arena.ToAddr(block);
+        LiveObjects().erase(addr);
+        arena.Free(addr);
     }
+}
+
+cBaseClass* cBaseClass::FromScrAddr(uint32_t address)
+{
+    if (!address || !LiveObjects().count(address))
+        return nullptr;
+    return static_cast<cBaseClass*>(cScrArena::Get().ToPtr(address, sizeof(cBaseClass)));
 }
 
 cClassReplicator* cBaseClass::GetBaseReplicator()
@@ -115,8 +132,8 @@ int cBaseClass::PauseFix(int32_t milliseconds)
 
 void cBaseClass::WaitForTarget(int32_t id)
 {
-    cScrObjectDirectory* directory = cScrObjectDirectory::s_pCurrent;
-    if (cBaseClass* target = directory ? directory->FindObject(id) : nullptr)
+    cClassManager* manager = cClassManager::GetManager();
+    if (cBaseClass* target = manager ? manager->FindObject(id) : nullptr)
         m_pWaitTarget.Set(target, id);
     m_cLatentKind = LATENT_TARGET;
     m_bLatent = 1;
@@ -143,8 +160,8 @@ void cBaseClass::LatentKill()
     if (!m_bLatent)
         return;
     m_bLatent = 0;
-    if (cScrObjectDirectory* directory = cScrObjectDirectory::s_pCurrent)
-        directory->SwitchToBack(m_iObjectId);
+    if (cClassManager* manager = cClassManager::GetManager())
+        manager->SwitchToBack(m_iObjectId);
 }
 
 int cBaseClass::IsBasedOn(const char* className)
@@ -253,10 +270,10 @@ void cBaseClass::s_AddReference(tScrObjLink* field, int32_t savedId)
 
 void cBaseClass::s_ResolveReferences()
 {
-    cScrObjectDirectory* directory = cScrObjectDirectory::s_pCurrent;
+    cClassManager* manager = cClassManager::GetManager();
     for (const tDeferredRef& ref : DeferredRefs()) {
-        const int32_t id = directory ? directory->GetNewIdx(ref.m_iSavedId) : -1;
-        if (cBaseClass* object = id >= 0 ? directory->FindObject(id) : nullptr)
+        const int32_t id = manager ? manager->GetNewIdx(ref.m_iSavedId) : -1;
+        if (cBaseClass* object = id >= 0 ? manager->FindObject(id) : nullptr)
             ref.m_pField->Set(object, id);
     }
     s_ClearReferences();

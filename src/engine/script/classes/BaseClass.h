@@ -58,6 +58,9 @@ public:
     // Objects are allocated in the script arena (counted there).
     static void* operator new(size_t bytes);
     static void operator delete(void* block);
+    // The live object at a script address, or null: scripts hand objects
+    // around as words, and a word that is no object must never be called.
+    static cBaseClass* FromScrAddr(uint32_t address);
 
     // 1 when one of the class records from GetReplicator up its base chain has
     // exactly that class name.

@@ -95,5 +95,7 @@ void cExportKey::Bind(const tNativeSig& native)
     if (result != WORD_VOID && native.m_eReturn != WORD_ANY && native.m_eReturn != result)
         error_exit(CH_SCRIPT, "Exported function %s: the result does not match its native type\n", name);
     m_pfnCall = native.m_pfnCall;
+    m_pfnAccepts = native.m_pfnAccepts;
+    m_iNativeWords = native.m_iArity;
     unguard;
 }

@@ -37,12 +37,17 @@ public:
     const int32_t* GetParamTypes() const { return m_pData; }
     // The value of a constant record.
     int32_t GetConstant() const { return m_pData ? m_pData[0] : 0; }
+    // The words a call passes: the parameters, and any further words the
+    // native function takes after them.
+    int32_t GetCallWords() const { return m_iNativeWords > m_iCount ? m_iNativeWords : m_iCount; }
 
     int32_t m_iType = ScrType::tVoid;  // variable or constant: its type; function: its return type
     char* m_pName = nullptr;
     int32_t m_iIndex = 0;              // member variable: byte offset; else: position in its list
     tScrAddr m_uAddress = 0;           // static variable: its script address
     tNativeThunk m_pfnCall = nullptr;  // function: the thunk of the native function
+    tNativeAccepts m_pfnAccepts = nullptr;   // member function: the test of the object's class
+    int32_t m_iNativeWords = 0;        // function: the words its native function takes
     int32_t m_iCount = 0;              // function: parameter count; constant: 1; variable: 0
     int32_t* m_pData = nullptr;        // function: parameter types; constant: its 4-byte value
     int32_t m_iBaseIndex = -1;         // base-function index for the root class's functions

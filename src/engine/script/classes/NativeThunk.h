@@ -26,9 +26,13 @@ enum eScrWordKind : uint8_t
 
 inline constexpr int kMaxNativeArgs = 9;
 
+// 1 when the object is of the class a member function belongs to; null for plain functions.
+typedef bool (*tNativeAccepts)(const cBaseClass* object);
+
 struct tNativeSig
 {
     tNativeThunk m_pfnCall;
+    tNativeAccepts m_pfnAccepts;
     int32_t m_iArity;
     eScrWordKind m_eReturn;
     eScrWordKind m_aArgs[kMaxNativeArgs];

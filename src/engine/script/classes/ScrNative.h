@@ -85,6 +85,7 @@ struct tTraits;
 template <typename R, typename... A>
 struct tTraits<R (*)(A...)>
 {
+    static constexpr tNativeAccepts kAccepts = nullptr;
     using tClass = void;
     using tReturn = R;
     static constexpr int kArity = sizeof...(A);
@@ -105,6 +106,8 @@ template <typename C, typename R, typename... A>
 struct tMemberTraits
 {
     static_assert(std::is_base_of_v<cBaseClass, C>, "native member functions belong to script-visible classes");
+    static bool Accepts(const cBaseClass* object) { return dynamic_cast<const C*>(object) != nullptr; }
+    static constexpr tNativeAccepts kAccepts = &Accepts;
     using tClass = C;
     using tReturn = R;
     static constexpr int kArity = sizeof...(A);
@@ -143,7 +146,8 @@ constexpr tNativeSig ScrNative()
 {
     using tT = ScrNativeDetail::tTraits<decltype(Fn)>;
     static_assert(tT::kArity <= kMaxNativeArgs, "native calls take at most nine words");
-    tNativeSig sig{ &ScrNativeDetail::Thunk<Fn>, tT::kArity, ScrNativeDetail::ReturnKind<typename tT::tReturn>(), {} };
+    tNativeSig sig{ &ScrNativeDetail::Thunk<Fn>, tT::kAccepts, tT::kArity,
+                    ScrNativeDetail::ReturnKind<typename tT::tReturn>(), {} };
     for (int i = 0; i < tT::kArity; i++)
         sig.m_aArgs[i] = tT::kArgs[i];
     return sig;

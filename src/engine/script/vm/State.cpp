@@ -2,7 +2,7 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/script/classes/BaseClass.h"
-#include "engine/script/classes/ScrObjectDirectory.h"
+#include "engine/script/classes/ClassManager.h"
 #include "engine/core/io/StreamIO.h"
 #include "engine/script/vm/VMStack.h"
 
@@ -76,7 +76,7 @@ cState* cState::GetState(void* owner, int32_t dataWords, int32_t callWords, int3
 
 // A destructor cannot raise errors: a record whose words were overwritten is
 // reported and left alone instead of freeing what it does not own.
-void cState::Release(tManagedRec& record)
+void cState::ReleaseRecord(tManagedRec& record)
 {
     cScrArena& arena = cScrArena::Get();
     switch (record.m_iKind) {
@@ -96,8 +96,8 @@ void cState::Release(tManagedRec& record)
             arena.Free(record.m_uPtr);
         break;
     case MANAGED_NATIVE:
-        if (arena.IsBlock(record.m_uPtr))
-            static_cast<cBaseClass*>(arena.ToPtr(record.m_uPtr, sizeof(cBaseClass)))->DestroyClass();
+        if (cBaseClass* object = cBaseClass::FromScrAddr(record.m_uPtr))
+            object->DestroyClass();
         break;
     default:
         break;
@@ -109,7 +109,7 @@ cState::~cState()
 {
     for (tManagedRec& record : m_Managed) {
         if (record.m_uPtr)
-            Release(record);
+            ReleaseRecord(record);
     }
     m_Managed.clear();
     if (m_pData) {
@@ -202,10 +202,7 @@ int cState::Save(cStream* stream)
         if (length > 0 && !StreamWrite(stream, text, length))
             return 0;
         if (record.m_iKind == MANAGED_NATIVE) {
-            cScrArena& arena = cScrArena::Get();
-            cBaseClass* object = arena.IsBlock(record.m_uPtr)
-                                     ? static_cast<cBaseClass*>(arena.ToPtr(record.m_uPtr, sizeof(cBaseClass)))
-                                     : nullptr;
+            cBaseClass* object = cBaseClass::FromScrAddr(record.m_uPtr);
             if (!object || !object->Save(stream))
                 return 0;
         }
@@ -299,9 +296,7 @@ int cState::Load(cStream* stream)
             m_pData->Word(slot) = static_cast<int32_t>(text);
             record.m_uPtr = kind == MANAGED_STRING ? (*m_pData)[slot] : text;
         } else if (kind == MANAGED_NATIVE) {
-            cBaseClass* object = existing && arena.IsBlock(record.m_uPtr)
-                                     ? static_cast<cBaseClass*>(arena.ToPtr(record.m_uPtr, sizeof(cBaseClass)))
-                                     : nullptr;
+            cBaseClass* object = existing ? cBaseClass::FromScrAddr(record.m_uPtr) : nullptr;
             // A saved native object without its re-created counterpart has no
             // reader for its block: the rest of the stream cannot be read.
             if (!object)
@@ -321,7 +316,7 @@ int cState::Load(cStream* stream)
     unguard;
 }
 
-void cState::Restore(cScrObjectDirectory* directory)
+void cState::Restore(cClassManager* manager)
 {
     guard(cState::Restore);
     for (const tManagedRec& record : m_Managed) {
@@ -332,11 +327,11 @@ void cState::Restore(cScrObjectDirectory* directory)
             Printf(CH_SCRIPT, "Wrong restore position !\n");
             continue;
         }
-        const int32_t id = directory ? directory->GetNewIdx(m_pData->Word(slot)) : -1;
+        const int32_t id = manager ? manager->GetNewIdx(m_pData->Word(slot)) : -1;
         int32_t words[3] = { 0, 0, 0 };
         // A reference whose object was not saved, or is gone, becomes none: its
         // loaded words would still lead into the saved game's memory.
-        if (id < 0 || !directory->GetObjectHeader(id, words)) {
+        if (id < 0 || !manager->GetObjectHeader(id, words)) {
             Printf(CH_SCRIPT, "Null link found\n");
             words[0] = words[1] = words[2] = 0;
         }

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-class cScrObjectDirectory;
+class cClassManager;
 class cStream;
 class cVMStack;
 
@@ -49,7 +49,7 @@ public:
     // state's record at the same position is an error.
     virtual int Load(cStream* stream);
     // Re-links the object references once every object is loaded.
-    virtual void Restore(cScrObjectDirectory* directory);
+    virtual void Restore(cClassManager* manager);
     // The frame, object and the two saved pointers as data-word indices (words
     // 0, 1, 4 and 5; -1 for null); words 2 and 3 are not touched.
     virtual void Locate(int32_t record[6]) const;
@@ -62,6 +62,8 @@ public:
     void SwitchToBack(int32_t dataTop);
 
     int32_t AddManaged(tScrAddr pointer, int32_t slot, int32_t kind);
+    // Releases what one record holds and clears its pointer.
+    static void ReleaseRecord(tManagedRec& record);
     const std::vector<tManagedRec>& GetManaged() const { return m_Managed; }
     std::vector<tManagedRec>& GetManaged() { return m_Managed; }
 
@@ -79,5 +81,4 @@ public:
 private:
     int32_t IndexOf(tScrAddr pointer) const;
     tScrAddr AddressOf(int32_t index) const;
-    void Release(tManagedRec& record);
 };

@@ -103,6 +103,7 @@ const tInstruction* cVMachine::GetInstruction(int32_t index) const
 void cVMachine::DestroyAll()
 {
     guard(cVMachine::DestroyAll);
+    ReleaseRunCaches();
     for (cScrClass*& cls : m_Classes)
         DeleteAndClear(cls);
     Release(m_Classes);

@@ -10,6 +10,7 @@
 
 #include "engine/core/containers/List.h"
 #include "engine/script/vm/Instruction.h"
+#include "engine/script/vm/ScrArgs.h"
 #include "engine/script/vm/State.h"
 #include "engine/script/vm/prj/PrjFormat.h"
 
@@ -19,10 +20,14 @@
 #include <unordered_map>
 #include <vector>
 
+class cBaseClass;
 class cClassManager;
+class cExportKey;
 class cExternLink;
 class cFile;
 class cFncClass;
+class cFncHandle;
+class cObjRecord;
 class cPrjReader;
 class cScrClass;
 class cStaClass;
@@ -31,6 +36,8 @@ class cStateStack;
 class cStrHash;
 class cStrTable;
 class cVarClass;
+struct tSlotRec;
+struct tVarHandle;
 
 class cVMachine
 {
@@ -111,6 +118,55 @@ public:
 
     static constexpr int kKeyBytes = 260;
 
+    // Execution interface. ExecuteDirect runs script code in a state: with
+    // resume 0 the caller has pushed the call record (frame pointer, managed
+    // count, data-stack top) and the arguments; otherwise a suspended call goes
+    // on. ConstructClass runs construction code on whatever the state holds.
+    // Both: 1 finished, 0 suspended by a latent native call.
+    int ExecuteDirect(int32_t code, int32_t frameWords, cState* state, int32_t resume, int32_t unused = 0);
+    int ConstructClass(int32_t code, cState* state);
+    // Calls a global function in the current state with up to 10 argument
+    // words: first, then the words from rest. 0 for more than 10 parameters.
+    int CallScriptGlobal(int32_t index, int32_t first, const int32_t* rest);
+    int Execute(int32_t index, const cScrArgs& args = {});
+    // 0 also for a name GetFunctionIndex does not know.
+    int Execute(const char* name, const cScrArgs& args = {});
+    int32_t* GetReturnValue() { return m_aReturn; }
+    int32_t GetReturnType() const { return m_iReturnType; }
+    void SetReturnType(int32_t type) { m_iReturnType = type; }
+    // Registers a data-stack slot of the current state as an object link.
+    void SaveManagedAs(tScrAddr slot);
+    // Releases the managed records of a state from index from on and cuts its list there.
+    void ReleaseScope(int32_t from, cState* state);
+    // Bounded formatting: at most size bytes, the last one the terminator.
+    static int SPrintF(char* buffer, int32_t size, const char* format, ...) __attribute__((format(printf, 3, 4)));
+    // 1 while some run is in progress (nested runs included).
+    bool IsRunning() const { return m_iRunDepth > 0; }
+
+    // Symbol lookup, handles and the debug position. Names compare as the
+    // name hash does; a missing name gives -1 or null, nothing is printed.
+    int32_t GetClassID(const char* name) const;
+    int32_t GetFunctionIndex(const char* name) const;
+    // 1 when the class or one of its script bases has that name; when the
+    // chain goes on among the exported classes, nativeBase gets the class-map
+    // number to continue with, else -1.
+    int IsBasedOn(int32_t cls, const char* name, int32_t* nativeBase) const;
+    // Owned by the caller.
+    cFncHandle* GetFncHandle(int32_t cls, const char* name) const;
+    tVarHandle* GetVarHandle(int32_t cls, const char* name) const;
+    // The export record of the native function the current instruction calls,
+    // of the class whose class-map number it pops; null when there is none.
+    cExportKey* GetClassReference();
+    int FindDebugInfo();
+    void OutPutCurrentDebug();
+    int32_t BSearchDebug(const tPrjDebugRec* table, int32_t count) const;
+    int32_t GetCurrentLine() const { return m_iCurrentLine; }
+    int32_t GetCurrentFile() const { return m_iCurrentFile; }
+    const char* GetCurrentFileName() const { return m_pCurrentFileName; }
+
+    // The script trace switch; the game application links "trace_script" to it.
+    static int32_t s_iTraceScript;
+
     // The program image.
     int32_t GetClassCount() const { return static_cast<int32_t>(m_Classes.size()); }
     cScrClass* GetClass(int32_t index) const;
@@ -138,6 +194,8 @@ public:
     const tInstruction& GetCurrentInstruction() const { return m_Instr; }
     // 1 when the last run that ended was ended by FailRun.
     int GetRunFailed() const { return m_bLastRunFailed; }
+    // 1 while the run in progress is ending through FailRun.
+    bool IsFailing() const { return m_iRunDepth > 0 && m_iFailedRun == m_iRunDepth; }
 
 protected:
     using tOpHandler = void (cVMachine::*)();
@@ -160,6 +218,74 @@ protected:
     bool JumpTo(int32_t address, const char* symbol);
     // The name a still unresolved link key of the current instruction stands for.
     const char* UnlinkedName(int32_t instruction) const;
+
+    // Instruction families bind their handlers in BuildDispatch, one call each.
+    static void BindControlFlow(tDispatch& dispatch);
+    static void BindObjectOps(tDispatch& dispatch);
+    static void BindNativeCalls(tDispatch& dispatch);
+
+    // Checked access for the handlers: a stack, frame or object word that the
+    // generated code never reaches ends the run through FailRun (false)
+    // instead of touching what lies beyond.
+    bool PopData(cState* state, int32_t& word);
+    bool PushData(cState* state, int32_t word);
+    bool PopCall(cState* state, int32_t& word);
+    bool PushCall(cState* state, int32_t word);
+    bool PopData(int32_t& word) { return PopData(m_pCurrent, word); }
+    bool PushData(int32_t word) { return PushData(m_pCurrent, word); }
+    bool PopCall(int32_t& word) { return PopCall(m_pCurrent, word); }
+    bool PushCall(int32_t word) { return PushCall(m_pCurrent, word); }
+    bool DropCall(int32_t words);
+    bool SetDataTop(cState* state, int32_t index);
+    // Word index of the current frame: its address inside the data stack.
+    bool FrameWord(int32_t index, tScrAddr& address);
+    // Word index of the current object: its address inside the script memory.
+    bool ObjectWord(int32_t index, tScrAddr& address);
+    bool LoadWord(tScrAddr address, int32_t& word);
+    bool StoreWord(tScrAddr address, int32_t word);
+    // The next instruction is the one after the return address.
+    bool ReturnTo(int32_t address);
+    // The slot record of a function table, by its slot count; null (and the
+    // run failed) for a slot outside it or a word that is no function table.
+    const tSlotRec* TableSlot(tScrAddr table, int32_t slot);
+    const tSlotRec* ClassSlot(int32_t cls, int32_t slot);
+    // Lays out a frame of words above height b and pushes b and the return address.
+    bool EnterFrame(cState* state, int32_t b, int32_t frameWords, int32_t returnAddress);
+    // The native object at a script word: a live object, or null.
+    static cBaseClass* NativeAt(int32_t word);
+    cObjRecord* RecordAt(int32_t id) const;
+
+    // Control flow, frames and script calls.
+    void OpPushWord(); void OpPopWord(); void OpJump(); void OpJumpZero(); void OpJumpNotZero(); void OpBreak();
+    void OpPushRet(); void OpRetSub(); void OpEnter(); void OpLeave(); void OpBlock(); void OpUnblock();
+    void OpPushFP(); void OpPopFP(); void OpFrame(); void OpPushThis(); void OpPopThis(); void OpThisLoc();
+    void OpThisMem(); void OpThisPtr(); void OpD2C(); void OpC2D(); void OpCPop(); void OpCall(); void OpCallV();
+    void OpCallCtor(); void OpRet(); void OpRetV(); void OpCallObj(); void OpRetObj(); void OpStateRet();
+    void OpStateEnd();
+    // Objects, strings, references, output and class states.
+    void OpCtor(); void OpNewNative(); void OpNewObject(); void OpNewNativeObject(); void OpNullRef();
+    void OpClearRef(); void OpGetIdx(); void OpSetIdx(); void OpSetTarget(); void OpInitStr(); void OpInitStrArray();
+    void OpPushStr(); void OpTrace(); void OpSprintf(); void OpF2D(); void OpSetState();
+    bool VariableWord(int32_t index, tScrAddr& address);
+    bool SetReference(int32_t s, tScrAddr target, int32_t id);
+    bool InitString(tScrAddr address);
+    bool PopFormatWords(int32_t count, std::vector<int32_t>& words);
+    // Native and static calls.
+    void OpNativeCall(); void OpStaticCall();
+    // Pops count argument words into the integer or float buffer.
+    bool CollectArgs(int32_t count, int32_t* buffer);
+    // Calls the export record's function on the object with the words of the
+    // buffer and pushes its result.
+    void FunctionCall(const cExportKey* record, cBaseClass* object);
+    void FunctionCallF(const cExportKey* record, cBaseClass* object);
+    void CallNative(const cExportKey* record, cBaseClass* object, const int32_t* buffer);
+    void PushResult(int32_t type, uint32_t result);
+    // Puts a state whose run failed back where it stood before the call record.
+    void UnwindCall(cState* state, int32_t callTop);
+    // The state stack back to a depth: the state at that depth becomes current.
+    void PopStatesTo(int32_t depth);
+    void ReleaseRunCaches();
+    tScrAddr StringConstant(int32_t index);
 
     // Operations of the dispatch table for numbers that are not operations.
     void NoOperation() {}
@@ -221,6 +347,22 @@ protected:
     int32_t m_iOwnCallWords = 0;
 
     const tDispatch* m_pDispatch = nullptr;
+
+    // The last latent native call: the record it suspended and its object.
+    cObjRecord* m_pLatentRecord = nullptr;
+    cBaseClass* m_pNativeObject = nullptr;
+    // The position FindDebugInfo found.
+    int32_t m_iCurrentLine = 0;
+    int32_t m_iCurrentFile = -1;
+    const char* m_pCurrentFileName = nullptr;
+    // Function tables by address, with their slot counts, for the calls
+    // through an object's table word; built for the classes loaded so far.
+    std::unordered_map<tScrAddr, int32_t> m_SlotCounts;
+    int32_t m_iSlotCountsFor = -1;
+    // String constants copied into the script memory, one block per batch.
+    std::vector<tScrAddr> m_StringAddrs;
+    std::vector<tScrAddr> m_StringBlocks;
+
 
     // Runs in progress (nested runs count up) and the one FailRun ended.
     int32_t m_iRunDepth = 0;

@@ -6,6 +6,7 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/script/classes/BaseClass.h"
+#include "engine/script/classes/ClassManager.h"
 #include "engine/script/classes/ClassReplicator.h"
 #include "engine/script/classes/ExportInf.h"
 #include "engine/script/classes/ExportKey.h"
@@ -25,27 +26,16 @@ int32_t FindExport(const std::vector<cExportKey*>& list, const char* name)
     return -1;
 }
 
-int32_t FindReplicator(const char* name)
-{
-    const std::vector<cClassReplicator*>& registry = GetReplicatorRegistry();
-    for (size_t i = 0; i < registry.size(); i++) {
-        if (registry[i] && registry[i]->m_szName && std::strcmp(registry[i]->m_szName, name) == 0)
-            return static_cast<int32_t>(i);
-    }
-    return -1;
-}
-
 // The parent index and import tag of a class's export table, as the first
 // project that binds the classes sets them.
 void BindReplicator(int32_t index, uint32_t flags)
 {
-    const std::vector<cClassReplicator*>& registry = GetReplicatorRegistry();
-    cClassReplicator* replicator = registry[index];
+    cClassReplicator* replicator = cClassManager::GetReplicator(index);
     if (const cClassReplicator* base = replicator->m_pBase) {
         // Every match is taken, so the last one wins.
-        for (size_t j = 0; j < registry.size(); j++) {
-            if (!registry[j] || !registry[j]->m_szName || !base->m_szName ||
-                std::strcmp(registry[j]->m_szName, base->m_szName) != 0)
+        for (int32_t j = 0; j < cClassManager::GetReplicatorCount(); j++) {
+            const cClassReplicator* other = cClassManager::GetReplicator(j);
+            if (!other || !other->m_szName || !base->m_szName || std::strcmp(other->m_szName, base->m_szName) != 0)
                 continue;
             if (replicator->m_pExport)
                 replicator->m_pExport->m_iParentIndex = static_cast<int32_t>(j);
@@ -117,7 +107,7 @@ int cVMachine::ImportClass(cPrjReader& chunk)
                 root->m_iImportTag = static_cast<int32_t>(record.m_uFlags);
             break;
         }
-        value = FindReplicator(name);
+        value = cClassManager::FindReplicator(name);
         if (value < 0) {
             Printf(CH_SCRIPT, "Loading Error: class invalid %s!\n", name);
             return 0;

@@ -49,6 +49,10 @@ cVMachine::tDispatch cVMachine::BuildDispatch()
     dispatch.m_aGroups[GROUP_SYS][SYS_NOP] = &cVMachine::NoOperation;
     dispatch.m_aGroups[GROUP_SYS][SYS_FILL] = &cVMachine::NoOperation;
 
+    BindControlFlow(dispatch);
+    BindObjectOps(dispatch);
+    BindNativeCalls(dispatch);
+
     // The instruction families bind their handlers above this line.
 
     // Operands the linker fills are checked before their operation runs: one
@@ -97,6 +101,7 @@ int cVMachine::ExecuteFrom(int32_t start)
         case GROUP_NAT:
             if (NativeCall()) {
                 m_pCurrent->m_iPC += 1;
+                m_bLastRunFailed = 0;
                 return 0;
             }
             break;
@@ -180,14 +185,6 @@ void cVMachine::LinkedOperand()
         return;
     }
     (this->*m_pDispatch->m_aLinked[m_Instr.m_cOpcode])();
-}
-
-int cVMachine::NativeCall()
-{
-    if (m_Instr.m_cOpcode > NAT_LAST_OP)
-        return 0;
-    Unbuilt();
-    return 0;
 }
 
 void cVMachine::SysMain()

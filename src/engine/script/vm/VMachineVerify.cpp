@@ -6,6 +6,7 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/script/classes/BaseClass.h"
+#include "engine/script/classes/ClassManager.h"
 #include "engine/script/classes/ClassReplicator.h"
 #include "engine/script/classes/ExportInf.h"
 #include "engine/script/vm/ImportMaps.h"
@@ -36,9 +37,8 @@ int32_t NativeFunctionCount(int32_t registryIndex)
     if (registryIndex == -1) {
         table = cBaseClass::GetBaseReplicator()->m_pExport;
     } else {
-        const std::vector<cClassReplicator*>& registry = GetReplicatorRegistry();
-        if (registryIndex >= 0 && registryIndex < static_cast<int32_t>(registry.size()) && registry[registryIndex])
-            table = registry[registryIndex]->m_pExport;
+        if (const cClassReplicator* record = cClassManager::GetReplicator(registryIndex))
+            table = record->m_pExport;
     }
     return table ? static_cast<int32_t>(table->m_Functions.size()) : 0;
 }

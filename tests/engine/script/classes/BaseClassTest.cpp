@@ -3,9 +3,11 @@
 #include "engine/script/classes/ClassReplicator.h"
 #include "engine/script/classes/NativeCell.h"
 #include "engine/script/classes/ScrFields.h"
-#include "engine/script/classes/ScrObjectDirectory.h"
+#include "engine/script/classes/ClassManager.h"
+#include "engine/script/classes/ObjRecord.h"
 #include "engine/script/vm/ScrArena.h"
 #include "engine/script/vm/ScrTestUtil.h"
+#include "engine/script/vm/State.h"
 
 #include <gtest/gtest.h>
 
@@ -15,21 +17,20 @@
 
 namespace {
 
-// The class manager's object table as the base class sees it.
-class cFakeDirectory : public cScrObjectDirectory
+// A class manager holding native objects, as the base class sees it; each
+// object is owned by its record.
+class cObjects
 {
 public:
-    cFakeDirectory() { s_pCurrent = this; }
-    ~cFakeDirectory() override { s_pCurrent = nullptr; }
-    cBaseClass* FindObject(int32_t id) override { auto it = m_objects.find(id); return it == m_objects.end() ? nullptr : it->second; }
-    bool SwitchToBack(int32_t id) override { m_switched.push_back(id); return m_objects.count(id) != 0; }
-    int32_t GetNewIdx(int32_t savedId) override { auto it = m_idMap.find(savedId); return it == m_idMap.end() ? -1 : it->second; }
-    bool GetObjectHeader(int32_t, int32_t[3]) override { return false; }
-
-    void Insert(int32_t id, cBaseClass* object) { m_objects[id] = object; object->m_iObjectId = id; }
-    std::map<int32_t, cBaseClass*> m_objects;
-    std::map<int32_t, int32_t> m_idMap;
-    std::vector<int32_t> m_switched;
+    int32_t Insert(cBaseClass* object)
+    {
+        cObjRecord* record = cObjRecord::GetObjRecord(0);
+        record->SetObject(object);
+        m_Manager.InsertObject(record);
+        object->m_iObjectId = record->m_nID;
+        return record->m_nID;
+    }
+    cClassManager m_Manager;
 };
 
 cClassReplicator s_fish = { "cFish", 0, "cFish", 0, 1, cBaseClass::GetBaseReplicator(), nullptr, nullptr };
@@ -69,42 +70,45 @@ TEST(BaseClass, TimedWaits)
 
 TEST(BaseClass, LatentKillResetsTheRecordOnlyWhileAWaitIsPending)
 {
-    cFakeDirectory directory;
-    cBaseClass object;
-    directory.Insert(4, &object);
-    object.LatentKill();
-    EXPECT_TRUE(directory.m_switched.empty());
-    object.Pause(-1.0f);
-    object.LatentKill();
-    EXPECT_EQ(object.m_bLatent, 0);
-    EXPECT_EQ(directory.m_switched, std::vector<int32_t>{ 4 });
+    cObjects objects;
+    cBaseClass* object = new cBaseClass;
+    cState* state = objects.m_Manager.GetRecord(objects.Insert(object))->m_pState;
+    state->m_iPC = 17;
+    object->LatentKill();
+    EXPECT_EQ(state->m_iPC, 17);
+    object->Pause(-1.0f);
+    object->LatentKill();
+    EXPECT_EQ(object->m_bLatent, 0);
+    EXPECT_EQ(state->m_iPC, cState::kIdlePC);
 }
 
 TEST(BaseClass, WaitsForAnotherObject)
 {
-    cFakeDirectory directory;
-    cBaseClass waiter, busy, idle;
-    directory.Insert(1, &waiter);
-    directory.Insert(2, &busy);
-    directory.Insert(3, &idle);
+    cObjects objects;
+    cBaseClass* waiter = new cBaseClass;
+    cBaseClass* busy = new cBaseClass;
+    cBaseClass* idle = new cBaseClass;
+    objects.Insert(waiter);
+    const int32_t busyId = objects.Insert(busy);
+    const int32_t idleId = objects.Insert(idle);
 
-    busy.Pause(5.0f);
-    waiter.WaitForTarget(2);
-    EXPECT_EQ(waiter.m_cLatentKind, cBaseClass::LATENT_TARGET);
-    EXPECT_EQ(waiter.LatentCare(), 0);
-    busy.AddLifeTime(5.0f);
-    busy.LatentCare();
-    EXPECT_EQ(waiter.LatentCare(), 1);
+    busy->Pause(5.0f);
+    waiter->WaitForTarget(busyId);
+    EXPECT_EQ(waiter->m_cLatentKind, cBaseClass::LATENT_TARGET);
+    EXPECT_EQ(waiter->LatentCare(), 0);
+    busy->AddLifeTime(5.0f);
+    busy->LatentCare();
+    EXPECT_EQ(waiter->LatentCare(), 1);
 
-    waiter.WaitForTarget(3);
-    EXPECT_EQ(waiter.LatentCare(), 1);   // a target with no wait pending
+    waiter->WaitForTarget(idleId);
+    EXPECT_EQ(waiter->LatentCare(), 1);   // a target with no wait pending
 
-    busy.Pause(5.0f);
-    waiter.WaitForTarget(2);
-    waiter.WaitForTarget(99);            // no such object: the previous target stays
-    EXPECT_EQ(waiter.LatentCare(), 0);
-    directory.m_objects.erase(2);        // the target is removed: the wait is over
-    EXPECT_EQ(waiter.LatentCare(), 1);
+    busy->Pause(5.0f);
+    waiter->WaitForTarget(busyId);
+    waiter->WaitForTarget(99);            // no such object: the previous target stays
+    EXPECT_EQ(waiter->LatentCare(), 0);
+    objects.m_Manager.RemoveObject(busyId);   // the target is removed: the wait is over
+    EXPECT_EQ(waiter->LatentCare(), 1);
 
     cBaseClass fresh;
     fresh.WaitForTarget(99);             // no target at all ends at the first check
@@ -124,22 +128,28 @@ TEST(BaseClass, SavedBlockIsTwentyFiveBytes)
     expected += test::Words({ -1 });
     EXPECT_EQ(out.Bytes(), expected);
 
-    cFakeDirectory directory;
-    cBaseClass target;
-    directory.Insert(7, &target);
-    object.WaitForTarget(7);
+    cObjects objects;
+    objects.Insert(new cBaseClass);
+    const int32_t target = objects.Insert(new cBaseClass);
+    object.WaitForTarget(target);
     test::cMemScrStream withTarget;
     ASSERT_EQ(object.Save(&withTarget), 1);
     ASSERT_EQ(withTarget.Bytes().size(), 25u);
-    EXPECT_EQ(withTarget.Bytes().substr(21), test::Words({ 7 }));
+    EXPECT_EQ(withTarget.Bytes().substr(21), test::Words({ target }));
 }
 
 TEST(BaseClass, LoadDefersTheTargetUntilEveryObjectIsLoaded)
 {
-    cFakeDirectory directory;
-    cBaseClass target;
-    directory.Insert(12, &target);
-    directory.m_idMap[7] = 12;
+    cObjects objects;
+    objects.Insert(new cBaseClass);
+    cBaseClass* target = new cBaseClass;
+    const int32_t targetId = objects.Insert(target);
+    // Saved id 7 is targetId now; the manager frees its map.
+    int32_t* idMap = static_cast<int32_t*>(cDebugSystem::SafeMalloc(8 * sizeof(int32_t)));
+    for (int i = 0; i < 8; i++)
+        idMap[i] = i == 7 ? targetId : -1;
+    objects.m_Manager.m_pIDMap = idMap;
+    objects.m_Manager.m_nIDMapSize = 8;
 
     std::string block = test::Words({ 0, 0, 0, 1, 0 });
     block += '\x02';
@@ -151,7 +161,7 @@ TEST(BaseClass, LoadDefersTheTargetUntilEveryObjectIsLoaded)
     EXPECT_EQ(object.m_pWaitTarget.Get(), nullptr);
     EXPECT_EQ(cBaseClass::s_GetReferenceCount(), 1);
     cBaseClass::s_ResolveReferences();
-    EXPECT_EQ(object.m_pWaitTarget.Get(), &target);
+    EXPECT_EQ(object.m_pWaitTarget.Get(), target);
     EXPECT_EQ(cBaseClass::s_GetReferenceCount(), 0);
     EXPECT_EQ(object.LatentCare(), 1);
 }

@@ -2,14 +2,14 @@
 #include "engine/script/vm/State.h"
 
 #include "engine/script/classes/BaseClass.h"
-#include "engine/script/classes/ScrObjectDirectory.h"
+#include "engine/script/classes/ClassManager.h"
+#include "engine/script/classes/ObjRecord.h"
 #include "engine/script/vm/FncHandle.h"
 #include "engine/script/vm/ScrTestUtil.h"
 #include "engine/script/vm/VMStack.h"
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 
 using test::Words;
@@ -17,27 +17,6 @@ using test::Words;
 namespace {
 
 constexpr int32_t kIdle = cState::kIdlePC;
-
-class cLinkDirectory : public cScrObjectDirectory
-{
-public:
-    cLinkDirectory() { s_pCurrent = this; }
-    ~cLinkDirectory() override { s_pCurrent = nullptr; }
-    cBaseClass* FindObject(int32_t) override { return nullptr; }
-    bool SwitchToBack(int32_t) override { return false; }
-    int32_t GetNewIdx(int32_t savedId) override { auto it = m_idMap.find(savedId); return it == m_idMap.end() ? -1 : it->second; }
-    bool GetObjectHeader(int32_t id, int32_t words[3]) override
-    {
-        if (!m_live.count(id))
-            return false;
-        words[0] = 1000 + id;
-        words[1] = 2000 + id;
-        words[2] = id;
-        return true;
-    }
-    std::map<int32_t, int32_t> m_idMap;
-    std::map<int32_t, bool> m_live;
-};
 
 class cCountedNative : public cBaseClass
 {
@@ -222,13 +201,23 @@ TEST(State, LargeStatesLoad)
 TEST(State, RestoreRelinksReferences)
 {
     test::cScrLog log;
-    cLinkDirectory directory;
-    directory.m_idMap = { { 4, 7 }, { 5, 8 } };
-    directory.m_live[7] = true;   // 8 is mapped but gone; 6 is not mapped at all
+    cClassManager manager;
+    for (int i = 0; i < 3; i++)
+        manager.InsertObject(cObjRecord::GetObjRecord(0));
+    cObjRecord* live = manager.GetRecord(1);
+    live->SetDataWord(0, 1001);
+    live->SetDataWord(1, 2001);
+    manager.RemoveObject(2);
+    // Saved 4 is object 1 now, saved 5 object 2, which is gone; 6 is not mapped at all.
+    manager.m_pIDMap = static_cast<int32_t*>(cDebugSystem::SafeMalloc(6 * sizeof(int32_t)));
+    const int32_t map[6] = { -1, -1, -1, -1, 1, 2 };
+    for (int i = 0; i < 6; i++)
+        manager.m_pIDMap[i] = map[i];
+    manager.m_nIDMapSize = 6;
     cState* state = NewState();
     state->m_pData->SetTop(20);
     const struct { int32_t slot; int32_t savedId; int32_t w0, w1, w2; } cases[] = {
-        { 4, 4, 1007, 2007, 7 },
+        { 4, 4, 1001, 2001, 1 },
         { 8, 5, 0, 0, 0 },
         { 12, 6, 0, 0, 0 },
     };
@@ -240,7 +229,7 @@ TEST(State, RestoreRelinksReferences)
     }
     state->m_pData->Word(1) = 99;
     state->AddManaged(0, 1, MANAGED_LINK);
-    state->Restore(&directory);
+    state->Restore(&manager);
     for (const auto& c : cases) {
         EXPECT_EQ(state->m_pData->Word(c.slot - 2), c.w0) << c.slot;
         EXPECT_EQ(state->m_pData->Word(c.slot - 1), c.w1) << c.slot;

@@ -1,9 +1,11 @@
 #pragma once
 // A machine of 128 and 128 words for each test, the process-wide import maps
-// and replicator registry put back afterwards, and loaders over assembled bytes.
+// and static export lists put back afterwards and the test's replicators taken
+// out of the registry, and loaders over assembled bytes.
 
 #include "engine/core/io/File.h"
 #include "engine/script/classes/BaseClass.h"
+#include "engine/script/classes/ClassManager.h"
 #include "engine/script/classes/ClassReplicator.h"
 #include "engine/script/classes/ExportInf.h"
 #include "engine/script/classes/ExportKey.h"
@@ -43,7 +45,7 @@ class cVMachineTest : public ::testing::Test
 {
 protected:
     cVMachineTest()
-        : m_SavedRegistry(GetReplicatorRegistry()), m_SavedFncs(cExportLists::GetStaticFncs()),
+        : m_SavedFncs(cExportLists::GetStaticFncs()),
           m_SavedVars(cExportLists::GetStaticVars())
     {
         cImportMaps::Release();
@@ -53,7 +55,7 @@ protected:
     {
         m_pVm.reset();
         cImportMaps::Release();
-        GetReplicatorRegistry() = m_SavedRegistry;
+        cClassManager::RemoveModuleReplicators(kTestModule);
         cClassReplicator* root = cBaseClass::GetBaseReplicator();
         if (root->m_pExport)
             root->m_pExport->Destroy();
@@ -91,20 +93,31 @@ protected:
     }
     int32_t ClassIndex(const char* name) const { return m_pVm->GetClassHash()->FindValue(name, -1); }
 
-    // A native class record in the registry, with an export table when asked.
-    cClassReplicator* Replicator(const char* name, cClassReplicator* base = nullptr, bool exportTable = true)
+    // The module id of the test's replicators.
+    static constexpr int32_t kTestModule = 0x7E57;
+
+    // A native class record in the registry, with an export table when asked;
+    // the registry owns the table.
+    cClassReplicator* Replicator(const char* name, cClassReplicator* base = nullptr, bool exportTable = true,
+                                 cBaseClass* (*create)() = nullptr)
     {
         m_Replicators.push_back(std::make_unique<cClassReplicator>());
         cClassReplicator* record = m_Replicators.back().get();
-        *record = { name, 16, name, static_cast<int32_t>(GetReplicatorRegistry().size()), 0, base, nullptr,
-                    exportTable ? ExportTable({}) : nullptr };
-        m_Tables.emplace_back(record->m_pExport);
-        GetReplicatorRegistry().push_back(record);
+        *record = { name, 16, name, -1, kTestModule, base, create, exportTable ? ExportTable({}) : nullptr };
+        record->m_nIndex = cClassManager::AddReplicator(record);
         return record;
     }
     // Appends a record to a static export list; answers its index there.
     int32_t StaticFunction(const char* name) { return AddStatic(cExportLists::GetStaticFncs(), m_StaticFncs, name); }
     int32_t StaticVariable(const char* name) { return AddStatic(cExportLists::GetStaticVars(), m_StaticVars, name); }
+
+    // Appends a static function record, destroyed with the test; its index in the list.
+    int32_t AddStaticFunction(cExportKey* key)
+    {
+        m_StaticFncs.push_back(key);
+        cExportLists::GetStaticFncs().push_back(key);
+        return static_cast<int32_t>(cExportLists::GetStaticFncs().size()) - 1;
+    }
 
     cScrLog m_Log;
     std::unique_ptr<cVMachine> m_pVm;
@@ -118,17 +131,7 @@ private:
         return static_cast<int32_t>(list.size()) - 1;
     }
 
-    struct tTableDeleter
-    {
-        void operator()(cExportInf* table) const
-        {
-            if (table)
-                table->Destroy();
-        }
-    };
-    std::vector<cClassReplicator*> m_SavedRegistry;
     std::vector<std::unique_ptr<cClassReplicator>> m_Replicators;
-    std::vector<std::unique_ptr<cExportInf, tTableDeleter>> m_Tables;
     std::vector<cExportKey*> m_SavedFncs;
     std::vector<cExportKey*> m_SavedVars;
     std::vector<cExportKey*> m_StaticFncs;

@@ -1,0 +1,283 @@
+// The execution interface: native code starts script functions, constructors
+// and global functions in a state of its choice and reads their results.
+
+#include "engine/script/vm/VMachine.h"
+
+#include "engine/core/debug/DebugSystem.h"
+#include "engine/script/classes/ClassManager.h"
+#include "engine/script/vm/ScrTypes.h"
+#include "engine/script/vm/StateStack.h"
+#include "engine/script/vm/VMStack.h"
+#include "engine/script/vm/tables/FncClass.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+int32_t cVMachine::s_iTraceScript = 1;
+
+namespace {
+
+// Objects that native code removed while a run was going on are destroyed
+// once the outermost entry into the machine has returned.
+class cEntryScope
+{
+public:
+    explicit cEntryScope(cVMachine& machine) : m_rMachine(machine) {}
+    ~cEntryScope()
+    {
+        if (!m_rMachine.IsRunning())
+            if (cClassManager* manager = m_rMachine.GetClassManager())
+                manager->ReleaseDeferred();
+    }
+    cEntryScope(const cEntryScope&) = delete;
+    cEntryScope& operator=(const cEntryScope&) = delete;
+
+private:
+    cVMachine& m_rMachine;
+};
+
+} // namespace
+
+void cVMachine::PopStatesTo(int32_t depth)
+{
+    cState* state = nullptr;
+    while (m_pStateStack && m_pStateStack->GetTop() >= depth && m_pStateStack->GetTop() >= 0)
+        state = m_pStateStack->Pop();
+    if (state)
+        m_pCurrent = state;
+}
+
+// The call record the caller pushed is still below what the failed run left.
+void cVMachine::UnwindCall(cState* state, int32_t callTop)
+{
+    cVMStack* calls = state->m_pCalls;
+    if (!calls || callTop < 2 || callTop >= calls->GetCapacity()) {
+        state->SwitchToBack(-1);
+        return;
+    }
+    calls->SetTop(callTop);
+    const int32_t top = calls->Pop();
+    const int32_t from = calls->Pop();
+    const int32_t frame = calls->Pop();
+    if (state->m_pData && top >= -1 && top < state->m_pData->GetCapacity())
+        state->m_pData->SetTop(top);
+    ReleaseScope(from, state);
+    state->m_pFrame = static_cast<tScrAddr>(frame);
+}
+
+int cVMachine::ExecuteDirect(int32_t code, int32_t frameWords, cState* state, int32_t resume, int32_t unused)
+{
+    guard(cVMachine::ExecuteDirect);
+    if (!state || !m_pStateStack || !m_pCurrent)
+        return 1;
+    cEntryScope entry(*this);
+    cState* const caller = m_pCurrent;
+    const int32_t callerPC = caller->m_iPC;
+    const int32_t statePC = state->m_iPC;
+    const tScrAddr stateThis = state->m_pThis;
+    const int32_t callTop = state->m_pCalls ? state->m_pCalls->GetTop() : -1;
+    const int32_t depth = m_pStateStack->GetTop() + 1;
+    // An address outside the code would return at once and leave the state
+    // pushed; the call record goes back as after a finished call.
+    if (code < 0 || code >= GetInstructionCount()) {
+        Printf(CH_SCRIPT, "Script code address %d outside the code (%d instructions)\n", code, GetInstructionCount());
+        if (!resume)
+            UnwindCall(state, callTop);
+        return 1;
+    }
+    m_pStateStack->Push(caller);
+    m_pCurrent = state;
+    if (!resume) {
+        cVMStack* calls = state->m_pCalls;
+        cVMStack* data = state->m_pData;
+        const int32_t t = calls && calls->GetTop() >= 0 ? calls->Peek(0) : -2;
+        if (!calls || !data || callTop < 2 || calls->GetTop() + 1 >= calls->GetCapacity() || t < -1 ||
+            int64_t(t) + frameWords >= data->GetCapacity() || frameWords < 0) {
+            Printf(CH_SCRIPT, "Script call of %d frame words does not fit the stacks of its state\n", frameWords);
+            PopStatesTo(depth);
+            m_pCurrent = caller;
+            UnwindCall(state, callTop);
+            return 1;
+        }
+        calls->Pop();
+        state->m_pFrame = (*data)[t + 1];
+        data->SetTop(t + frameWords);
+        calls->Push(t);
+        calls->Push(kReturnEndsRun);
+    }
+    const int result = ExecuteFrom(code);
+    if (!result) {
+        PopStatesTo(depth);
+        return 0;
+    }
+    if (m_bLastRunFailed) {
+        PopStatesTo(depth);
+        m_pCurrent = caller;
+        caller->m_iPC = callerPC;
+        state->m_pThis = stateThis;
+        state->m_iPC = resume ? cState::kIdlePC : statePC;
+        if (!resume)
+            UnwindCall(state, callTop);
+        return 1;
+    }
+    // A finished run has made the caller current again through the prologue.
+    PopStatesTo(depth);
+    m_pCurrent = caller;
+    caller->m_iPC = callerPC;
+    state->m_iPC = resume ? cState::kIdlePC : statePC;
+    state->m_pThis = resume && state->m_pData ? state->m_pData->GetAddr() : stateThis;
+    // A function that returned has left the call record with its height word
+    // on top; a run that ended otherwise has not.
+    const int32_t expected = resume ? callTop - 1 : callTop;
+    if (!state->m_pCalls || state->m_pCalls->GetTop() != expected) {
+        Printf(CH_SCRIPT, "Script code at %d ended without returning from its call\n", code);
+        if (!resume)
+            UnwindCall(state, callTop);
+        m_bLastRunFailed = 1;
+        return 1;
+    }
+    int32_t top, from, frame;
+    if (!PopCall(state, top) || !SetDataTop(state, top) || !PopCall(state, from))
+        return 1;
+    ReleaseScope(from, state);
+    if (PopCall(state, frame))
+        state->m_pFrame = static_cast<tScrAddr>(frame);
+    return 1;
+    unguard;
+}
+
+int cVMachine::ConstructClass(int32_t code, cState* state)
+{
+    guard(cVMachine::ConstructClass);
+    if (!state || !m_pStateStack || !m_pCurrent)
+        return 1;
+    cEntryScope entry(*this);
+    cState* const caller = m_pCurrent;
+    const int32_t callerPC = caller->m_iPC;
+    const int32_t statePC = state->m_iPC;
+    const int32_t depth = m_pStateStack->GetTop() + 1;
+    m_pStateStack->Push(caller);
+    m_pCurrent = state;
+    if (code < 0 || code >= GetInstructionCount()) {
+        Printf(CH_SCRIPT, "Script code address %d outside the code (%d instructions)\n", code, GetInstructionCount());
+        PopStatesTo(depth);
+        m_bLastRunFailed = 1;
+        return 1;
+    }
+    const int32_t callTop = state->m_pCalls ? state->m_pCalls->GetTop() : -1;
+    const int result = ExecuteFrom(code);
+    PopStatesTo(depth);
+    m_pCurrent = caller;
+    if (!result)
+        return 0;
+    caller->m_iPC = callerPC;
+    state->m_iPC = statePC;
+    // The construction code returns through the address its caller pushed.
+    if (!m_bLastRunFailed && (!state->m_pCalls || state->m_pCalls->GetTop() != callTop - 1)) {
+        Printf(CH_SCRIPT, "Script code at %d ended without returning from its call\n", code);
+        m_bLastRunFailed = 1;
+    }
+    return 1;
+    unguard;
+}
+
+int cVMachine::CallScriptGlobal(int32_t index, int32_t first, const int32_t* rest)
+{
+    guard(cVMachine::CallScriptGlobal);
+    const cFncClass* function = GetGlobal(index);
+    cState* state = m_pCurrent;
+    if (!function || !state || !state->m_pData || !state->m_pCalls)
+        return 0;
+    if (function->m_iParamCount > cScrArgs::kMaxWords)
+        return 0;
+    cEntryScope entry(*this);
+    int32_t args[cScrArgs::kMaxWords] = {};
+    for (int32_t i = 0; i < function->m_iParamCount; i++)
+        args[i] = i == 0 ? first : rest ? rest[i - 1] : 0;
+
+    cVMStack* data = state->m_pData;
+    cVMStack* calls = state->m_pCalls;
+    const int32_t t = data->GetTop();
+    const int32_t frameWords = function->m_iFrameSize / 4;
+    const int32_t callTop = calls->GetTop() + 3;   // the top word of the call record
+    if (calls->GetTop() + 5 > calls->GetCapacity() || int64_t(t) + function->m_iParamCount >= data->GetCapacity() ||
+        frameWords < 0 || int64_t(t) + 1 + frameWords >= data->GetCapacity()) {
+        Printf(CH_SCRIPT, "Script call of %s does not fit the stacks of the current state\n",
+               function->m_pName ? function->m_pName : "");
+        return 0;
+    }
+    const int32_t pc = state->m_iPC;
+    calls->Push(static_cast<int32_t>(state->m_pFrame));
+    calls->Push(static_cast<int32_t>(state->GetManaged().size()));
+    calls->Push(t);
+    for (int32_t i = 0; i < function->m_iParamCount; i++)
+        data->Push(args[i]);
+    calls->Pop();
+    state->m_pFrame = (*data)[t + 1];
+    data->SetTop(t + 1 + frameWords);
+    calls->Push(t);
+    calls->Push(GetInstructionCount());
+
+    ExecuteFrom(function->m_iSlot);
+    // Whatever the run did, it ran in this state.
+    m_pCurrent = state;
+    state->m_iPC = pc;
+    if (m_bLastRunFailed || calls->GetTop() != callTop) {
+        if (!m_bLastRunFailed)
+            Printf(CH_SCRIPT, "Script function %s ended without returning from its call\n",
+                   function->m_pName ? function->m_pName : "");
+        UnwindCall(state, callTop);
+        m_bLastRunFailed = 1;
+        return 1;
+    }
+    int32_t top, from, frame;
+    if (!PopCall(state, top) || !SetDataTop(state, top) || !PopCall(state, from))
+        return 1;
+    ReleaseScope(from, state);
+    if (!PopCall(state, frame))
+        return 1;
+    state->m_pFrame = static_cast<tScrAddr>(frame);
+
+    m_iReturnType = function->m_iReturnType;
+    const int words = ScrType::SizeOf(m_iReturnType);
+    for (int i = words - 1; i >= 0 && i < 3; i--) {
+        int32_t word;
+        if (!PopData(state, word))
+            break;
+        m_aReturn[i] = word;
+    }
+    return 1;
+    unguard;
+}
+
+int cVMachine::Execute(int32_t index, const cScrArgs& args)
+{
+    return CallScriptGlobal(index, args.GetWords()[0], args.GetWords() + 1);
+}
+
+int cVMachine::Execute(const char* name, const cScrArgs& args)
+{
+    const int32_t index = GetFunctionIndex(name);
+    return index < 0 ? 0 : Execute(index, args);
+}
+
+void cVMachine::SaveManagedAs(tScrAddr slot)
+{
+    cState* state = m_pCurrent;
+    if (!state || !state->m_pData)
+        return;
+    m_ScopeScratch.m_iSlot = static_cast<int32_t>((int64_t(slot) - int64_t(state->m_pData->GetAddr())) / 4);
+    m_ScopeScratch.m_iKind = MANAGED_LINK;
+    state->GetManaged().push_back(m_ScopeScratch);
+}
+
+int cVMachine::SPrintF(char* buffer, int32_t size, const char* format, ...)
+{
+    if (!buffer || size <= 0 || !format)
+        return 0;
+    va_list args;
+    va_start(args, format);
+    const int written = std::vsnprintf(buffer, static_cast<size_t>(size), format, args);
+    va_end(args);
+    return written;
+}

@@ -1,0 +1,192 @@
+// Native calls: scripts call member functions of native objects and the
+// engine's static functions through their export records, and a latent
+// member function suspends the script object until its wait is over.
+
+#include "engine/script/vm/VMachine.h"
+
+#include "engine/core/debug/DebugSystem.h"
+#include "engine/script/classes/BaseClass.h"
+#include "engine/script/classes/ClassManager.h"
+#include "engine/script/classes/ExportInf.h"
+#include "engine/script/classes/ExportKey.h"
+#include "engine/script/classes/ObjRecord.h"
+#include "engine/script/vm/ImportMaps.h"
+#include "engine/script/vm/Opcodes.h"
+#include "engine/script/vm/ScrTypes.h"
+
+namespace {
+
+bool IsFloatPath(uint8_t opcode)
+{
+    switch (opcode) {
+    case SYS_NCALLF_REF: case SYS_NCALLF: case SYS_NCALLF_LAT: case SYS_NCALLF_THIS: case SYS_SCALLF:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void cVMachine::BindNativeCalls(tDispatch& dispatch)
+{
+    auto& sys = dispatch.m_aGroups[GROUP_SYS];
+    for (int opcode = SYS_NCALL_REF; opcode <= SYS_NCALLF_THIS; opcode++)
+        sys[opcode] = &cVMachine::OpNativeCall;
+    sys[SYS_SCALL] = sys[SYS_SCALLF] = &cVMachine::OpStaticCall;
+}
+
+// The last argument is on top; buffer word 0 receives the first. Words that
+// would land beyond the buffer are popped and dropped.
+bool cVMachine::CollectArgs(int32_t count, int32_t* buffer)
+{
+    for (int32_t i = 0; i < count; i++) {
+        int32_t word;
+        if (!PopData(word))
+            return false;
+        const int32_t index = count - 1 - i;
+        if (index < 10)
+            buffer[index] = word;
+    }
+    return true;
+}
+
+void cVMachine::PushResult(int32_t type, uint32_t result)
+{
+    if (type == ScrType::tVoid)
+        return;
+    m_aReturn[0] = static_cast<int32_t>(result);
+    PushData(static_cast<int32_t>(result));
+}
+
+// The thunk converts each word to the parameter's own type, so both paths
+// hand the words over unchanged; they differ only in the buffer they use.
+void cVMachine::CallNative(const cExportKey* record, cBaseClass* object, const int32_t* buffer)
+{
+    m_pNativeObject = object;
+    if (!record || !object || !record->m_pfnCall || (record->m_pfnAccepts && !record->m_pfnAccepts(object))) {
+        Printf(CH_SCRIPT, "Invalid function call\n");
+        return;
+    }
+    uint32_t result = 0;
+    if (record->GetCallWords() <= kMaxNativeArgs)
+        result = record->m_pfnCall(object, reinterpret_cast<const uint32_t*>(buffer));
+    PushResult(record->m_iType, result);
+}
+
+void cVMachine::FunctionCall(const cExportKey* record, cBaseClass* object)
+{
+    CallNative(record, object, m_aIntArgs);
+}
+
+void cVMachine::FunctionCallF(const cExportKey* record, cBaseClass* object)
+{
+    CallNative(record, object, m_aFloatArgs);
+}
+
+// The class number, the object and the arguments are all taken before the
+// call; the native function may run script code on this very state, so the
+// program counter is kept across it.
+void cVMachine::OpNativeCall()
+{
+    cState* state = m_pCurrent;
+    const uint8_t opcode = m_Instr.m_cOpcode;
+    const int32_t pc = state->m_iPC;
+    const cExportKey* record = GetClassReference();
+    if (IsFailing())
+        return;
+    int32_t word = 0;
+    tScrAddr address;
+    switch (opcode) {
+    case SYS_NCALL_REF:
+    case SYS_NCALLF_REF: {
+        int32_t at;
+        if (!PopData(at) || !LoadWord(static_cast<tScrAddr>(at), word))
+            return;
+        break;
+    }
+    case SYS_NCALL_THIS:
+    case SYS_NCALLF_THIS:
+        if (!ObjectWord(0, address) || !LoadWord(address, word))
+            return;
+        break;
+    default:
+        if (!PopData(word))
+            return;
+        break;
+    }
+    const bool floats = IsFloatPath(opcode);
+    if (record && !CollectArgs(record->GetCallWords(), floats ? m_aFloatArgs : m_aIntArgs))
+        return;
+    if (floats)
+        FunctionCallF(record, NativeAt(word));
+    else
+        FunctionCall(record, NativeAt(word));
+    state->m_iPC = pc;
+    if (opcode != SYS_NCALL_LAT && opcode != SYS_NCALLF_LAT)
+        return;
+    // The latent call suspends the object's own state, which has no script
+    // continuation: the calling script goes on.
+    const cBaseClass* object = NativeAt(word);
+    if (cObjRecord* target = object && object->m_bLatent ? RecordAt(object->m_iObjectId) : nullptr) {
+        target->m_pState->m_iPC = -1;
+        target->SwitchToSec();
+    }
+}
+
+void cVMachine::OpStaticCall()
+{
+    cState* state = m_pCurrent;
+    const int32_t pc = state->m_iPC;
+    const tImportMap* map = cImportMaps::s_pStaticFncMap;
+    const int32_t number = m_Instr.Operand();
+    const std::vector<cExportKey*>& list = cExportLists::GetStaticFncs();
+    const int32_t index = map && number >= 0 && number < map->Size() ? map->m_Entries[number] : -1;
+    const cExportKey* record = index >= 0 && index < static_cast<int32_t>(list.size()) ? list[index] : nullptr;
+    if (!record || !record->m_pfnCall) {
+        Printf(CH_SCRIPT, "Invalid function call\n");
+        return;
+    }
+    int32_t* buffer = IsFloatPath(m_Instr.m_cOpcode) ? m_aFloatArgs : m_aIntArgs;
+    if (!CollectArgs(record->GetCallWords(), buffer))
+        return;
+    uint32_t result = 0;
+    if (record->GetCallWords() <= kMaxNativeArgs)
+        result = record->m_pfnCall(nullptr, reinterpret_cast<const uint32_t*>(buffer));
+    state->m_iPC = pc;
+    PushResult(record->m_iType, result);
+}
+
+// Group 6: a member function of the running object's own native part. A
+// latent one suspends the running object and ends the run.
+int cVMachine::NativeCall()
+{
+    guard(cVMachine::NativeCall);
+    if (m_Instr.m_cOpcode > NAT_LAST_OP)
+        return 0;
+    cState* state = m_pCurrent;
+    const int32_t pc = state->m_iPC;
+    const cExportKey* record = GetClassReference();
+    tScrAddr address;
+    int32_t word;
+    if (IsFailing() || !ObjectWord(0, address) || !LoadWord(address, word))
+        return 0;
+    const bool floats = m_Instr.m_cOpcode == NAT_CALLF;
+    if (record && !CollectArgs(record->GetCallWords(), floats ? m_aFloatArgs : m_aIntArgs))
+        return 0;
+    if (floats)
+        FunctionCallF(record, NativeAt(word));
+    else
+        FunctionCall(record, NativeAt(word));
+    state->m_iPC = pc;
+    const cBaseClass* object = NativeAt(word);
+    if (!object || !object->m_bLatent)
+        return 0;
+    if (cObjRecord* target = RecordAt(object->m_iObjectId)) {
+        m_pLatentRecord = target;
+        target->SwitchToSec();
+    }
+    m_pCurrent = state;
+    return 1;
+    unguard;
+}
