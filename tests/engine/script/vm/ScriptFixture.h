@@ -15,6 +15,22 @@
 
 namespace test {
 
+// The export chunk of the root class and the given static functions, in order.
+inline tPrjExport StaticExports(std::initializer_list<const char*> functions)
+{
+    tPrjExport exports = RootExport();
+    for (const char* name : functions)
+        exports.m_Records.push_back(ExportRec(name, PRJ_EXPORT_FUNCTION));
+    exports.m_iStaticFncs = static_cast<int32_t>(functions.size());
+    return exports;
+}
+
+// Pushes frame word k: through THIS and the call stack, with THIS kept.
+inline std::string LoadFrameWord(int k)
+{
+    return "SYS_PUSHTHIS; SYS_THIS_PTR " + std::to_string(k) + "; SYS_PUSHTHIS; SYS_C2D; SYS_CPOP; SYS_POPTHIS";
+}
+
 struct tPlaced
 {
     std::vector<tInstruction> m_Code;
@@ -87,6 +103,7 @@ protected:
         m_pManager->SetVM(m_pVm.get());
         s_iProbes = 0;
         s_Words.clear();
+        s_pMachine = m_pVm.get();
     }
     ~cScriptTest() override
     {
@@ -114,17 +131,46 @@ protected:
         }
     }
 
+    // Loads the functions (and classes) as one module; the last function is
+    // where Start begins, on the machine's own state.
+    void Prepare(const std::vector<std::string>& functions, std::vector<tPrjClass> classes = {},
+                 tPrjExport exports = RootExport(), std::vector<std::string> strings = {})
+    {
+        m_Placed = Place(functions);
+        tPrjModule module = Module(m_Placed.m_Code);
+        module.m_Classes = std::move(classes);
+        module.m_Strings = std::move(strings);
+        ASSERT_EQ(Load(Project({ module }, std::move(exports))), 1) << m_Log.Get();
+    }
+    int Start() { return m_pVm->ExecuteFrom(m_Placed.m_At.back()); }
+    // The words of a state's data stack up to its top.
+    static std::vector<int32_t> Data(const cState* state)
+    {
+        std::vector<int32_t> words;
+        for (int32_t i = 0; i <= state->m_pData->GetTop(); i++)
+            words.push_back(state->m_pData->Word(i));
+        return words;
+    }
+    // A static function without parameters that notes the state-stack depth.
+    int32_t DepthProbe() { return BoundStatic(cExportKey::ExportFnc("Depth", 0, ScrType::tVoid, -1, -1), ScrNative<&Depth>()); }
+
     cObjRecord* Record(int32_t id) const { return m_pManager->GetRecord(id); }
     cState* StateOf(int32_t id) const { return Record(id) ? Record(id)->m_pState : nullptr; }
     int32_t StateDepth() const { return m_pVm->GetStateStack()->GetTop(); }
 
+public:
     // Native probes the programs call.
     static void Probe() { s_iProbes++; }
     static void Note(int32_t word) { s_Words.push_back(word); }
+    static void Depth() { s_Words.push_back(s_pMachine->GetStateStack()->GetTop()); }
+    static inline cVMachine* s_pMachine = nullptr;
+
+protected:
     static inline int s_iProbes = 0;
     static inline std::vector<int32_t> s_Words;
 
     std::unique_ptr<cClassManager> m_pManager;
+    tPlaced m_Placed;
 };
 
 } // namespace test

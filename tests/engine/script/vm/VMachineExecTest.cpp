@@ -8,11 +8,7 @@ namespace {
 
 using test::Place;
 using test::tPlaced;
-
-std::string LoadFrameWord(int k)
-{
-    return "SYS_PUSHTHIS; SYS_THIS_PTR " + std::to_string(k) + "; SYS_PUSHTHIS; SYS_C2D; SYS_CPOP; SYS_POPTHIS";
-}
+using test::LoadFrameWord;
 
 tPrjFnc Global(const std::string& name, int32_t at, int32_t params, int32_t returnType)
 {

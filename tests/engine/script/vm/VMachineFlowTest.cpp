@@ -16,31 +16,16 @@ protected:
     {
         m_pVm->UnloadAll();
         const tPlaced placed = Place(functions);
-        m_Placed = placed;
         tPrjModule module = test::Module(placed.m_Code);
         module.m_Classes = std::move(classes);
         EXPECT_EQ(Load(test::Project({ module })), 1) << m_Log.Get();
         EXPECT_EQ(m_pVm->ExecuteFrom(placed.m_At.back()), 1);
         return m_pVm->GetCurrentState();
     }
-    static std::vector<int32_t> Data(const cState* state)
-    {
-        std::vector<int32_t> words;
-        for (int32_t i = 0; i <= state->m_pData->GetTop(); i++)
-            words.push_back(state->m_pData->Word(i));
-        return words;
-    }
-    tPlaced m_Placed;
 };
 
 // A function of class 0 that returns the three words 11, 12, 13.
 const char* kThreeWords = "SYS_BLOCK; SYS_PUSH 11; SYS_PUSH 12; SYS_PUSH 13; SYS_RETV 0";
-
-// Pushes frame word k: through THIS and the call stack, with THIS kept.
-std::string LoadFrameWord(int k)
-{
-    return "SYS_PUSHTHIS; SYS_THIS_PTR " + std::to_string(k) + "; SYS_PUSHTHIS; SYS_C2D; SYS_CPOP; SYS_POPTHIS";
-}
 
 } // namespace
 
@@ -157,7 +142,7 @@ TEST_F(VMachineFlow, CallsInTheObjectsOwnState)
 {
     const tPlaced placed = Place({
         test::kNativeBaseCtor,
-        "SYS_BLOCK; " + LoadFrameWord(1) + "; " + LoadFrameWord(0) + "; SYS_RETV 0",
+        "SYS_BLOCK; " + test::LoadFrameWord(1) + "; " + test::LoadFrameWord(0) + "; SYS_RETV 0",
         "SYS_PUSH 100; SYS_ENTER; SYS_PUSH 5; SYS_PUSH 6; SYS_PUSH 3; SYS_CALLOBJ 1; SYS_RETOBJ 2; SYS_LEAVE; SYS_NOP",
     });
     tPrjModule module = test::Module(placed.m_Code);

@@ -1,0 +1,168 @@
+#include "ScriptFixture.h"
+
+#include "engine/script/vm/VMStack.h"
+
+#include <bit>
+
+namespace {
+
+using test::LoadFrameWord;
+
+class cReel : public cBaseClass
+{
+public:
+    float Tension(float pull) { return pull * 3.0f; }
+    int32_t Count(int32_t tens, int32_t ones) { return tens * 10 + ones; }
+    void Jam() { Pause(5.0f); }
+};
+
+cBaseClass* CreateReel()
+{
+    return new cReel;
+}
+
+void Note3(int32_t a, int32_t b, int32_t c)
+{
+    test::cScriptTest::Note(a);
+    test::cScriptTest::Note(b);
+    test::cScriptTest::Note(c);
+}
+int32_t Twice(int32_t value) { return 2 * value; }
+float Half(float value) { return value / 2.0f; }
+void Reenter() { test::cScriptTest::s_pMachine->Execute("Inner"); }
+
+int32_t Bits(float value)
+{
+    return std::bit_cast<int32_t>(value);
+}
+
+std::string Push(int32_t word)
+{
+    return "SYS_PUSH " + std::to_string(word) + "; ";
+}
+
+class VMachineNative : public test::cScriptTest
+{
+protected:
+    cState* Own() const { return m_pVm->GetCurrentState(); }
+
+    // cReel with class-map number 1: Tension (float path), Count, Jam (latent).
+    cClassReplicator* ReelClass()
+    {
+        cClassReplicator* reel = Replicator("cReel", cBaseClass::GetBaseReplicator(), true, &CreateReel);
+        using namespace ScrType;
+        const struct { cExportKey* key; tNativeSig native; } functions[] = {
+            { cExportKey::ExportFnc("Tension", 0, tFloat, -1, tFloat, -1), ScrNative<&cReel::Tension>() },
+            { cExportKey::ExportFnc("Count", 0, tInt, -1, tInt, tInt, -1), ScrNative<&cReel::Count>() },
+            { cExportKey::ExportFnc("Jam", 1, tVoid, -1, -1), ScrNative<&cReel::Jam>() },
+        };
+        for (const auto& f : functions) {
+            f.key->Bind(f.native);
+            reel->m_pExport->m_Functions.push_back(f.key);
+        }
+        return reel;
+    }
+    tPrjExport ReelExports()
+    {
+        tPrjExport exports = test::StaticExports({ "Note" });
+        exports.m_Records.insert(exports.m_Records.begin() + 1,
+                                 test::ExportRec("cReel", PRJ_EXPORT_CLASS, kPrjExportDerivesFromBase));
+        return exports;
+    }
+    int32_t NoteProbe()
+    {
+        return BoundStatic(cExportKey::ExportFnc("Note", 0, ScrType::tVoid, -1, ScrType::tInt, -1), ScrNative<&Note>());
+    }
+};
+
+} // namespace
+
+TEST_F(VMachineNative, StaticCallsTakeTheirArgumentsInPushOrder)
+{
+    using namespace ScrType;
+    BoundStatic(cExportKey::ExportFnc("Note3", 0, tVoid, -1, tInt, tInt, tInt, -1), ScrNative<&Note3>());
+    BoundStatic(cExportKey::ExportFnc("Twice", 0, tInt, -1, tInt, -1), ScrNative<&Twice>());
+    BoundStatic(cExportKey::ExportFnc("Half", 0, tFloat, -1, tFloat, -1), ScrNative<&Half>());
+    Prepare({ "SYS_PUSH 1; SYS_PUSH 2; SYS_PUSH 3; SYS_SCALL 0; SYS_PUSH 21; SYS_SCALL 1; " + Push(Bits(3.0f)) +
+              "SYS_SCALLF 2" },
+            {}, test::StaticExports({ "Note3", "Twice", "Half" }));
+    ASSERT_EQ(Start(), 1);
+    EXPECT_EQ(m_pVm->GetRunFailed(), 0) << m_Log.Get();
+    EXPECT_EQ(s_Words, (std::vector<int32_t>{ 1, 2, 3 }));
+    EXPECT_EQ(Data(Own()), (std::vector<int32_t>{ 42, Bits(1.5f) }));
+    EXPECT_EQ(m_pVm->GetReturnValue()[0], Bits(1.5f));   // the pushed word, also for a float
+}
+
+TEST_F(VMachineNative, MemberCallsReachTheirObject)
+{
+    ReelClass();
+    NoteProbe();
+    const std::string object = LoadFrameWord(0) + "; ";
+    const std::string address = "SYS_PUSHFP; SYS_C2D; SYS_CPOP; ";
+    const struct { const char* what; std::string program; std::vector<int32_t> data; const char* message; } cases[] = {
+        { "float path through the variable", Push(Bits(2.0f)) + address + "SYS_PUSH 1; SYS_NCALLF_REF 0",
+          { Bits(6.0f) }, nullptr },
+        { "object on the stack", "SYS_PUSH 4; SYS_PUSH 5; " + object + "SYS_PUSH 1; SYS_NCALL 1", { 45 }, nullptr },
+        { "the running object", "SYS_PUSH 1; SYS_PUSH 2; SYS_PUSH 1; SYS_NCALL_THIS 1", { 12 }, nullptr },
+        { "a null object", "SYS_PUSH 4; SYS_PUSH 5; SYS_PUSH 0; SYS_PUSH 1; SYS_NCALL 1", {}, "Invalid function call\n" },
+        { "an object of another class", "SYS_PUSH 4; SYS_PUSH 5; " + LoadFrameWord(1) + "; SYS_PUSH 1; SYS_NCALL 1",
+          {}, "Invalid function call\n" },
+        // No record to count the arguments by: only the class number and the object go.
+        { "a class outside the map", "SYS_PUSH 4; SYS_PUSH 5; " + object + "SYS_PUSH 5; SYS_NCALL 1", { 4, 5 },
+          "Invalid function call\n" },
+    };
+    for (const auto& c : cases) {
+        m_pVm->UnloadAll();
+        Prepare({ c.program }, {}, ReelExports());
+        const int32_t id = m_pManager->CreateInstance(cClassManager::FindReplicator("cReel"), 0, 1);
+        ASSERT_GE(id, 0) << c.what;
+        cBaseClass* plain = new cBaseClass;
+        Own()->m_pData->Push(static_cast<int32_t>(ScrAddr(Record(id)->GetObject())));
+        Own()->m_pData->Push(static_cast<int32_t>(ScrAddr(plain)));
+        m_Log.Clear();
+        ASSERT_EQ(Start(), 1);
+        EXPECT_EQ(m_pVm->GetRunFailed(), 0) << c.what << ": " << m_Log.Get();
+        std::vector<int32_t> expected = { static_cast<int32_t>(ScrAddr(Record(id)->GetObject())),
+                                          static_cast<int32_t>(ScrAddr(plain)) };
+        expected.insert(expected.end(), c.data.begin(), c.data.end());
+        EXPECT_EQ(Data(Own()), expected) << c.what;
+        EXPECT_EQ(m_Log.Get(), c.message ? c.message : "") << c.what;
+        m_pManager->RemoveObject(id);
+        plain->DestroyClass();
+    }
+}
+
+// A latent member function of another object suspends that object, which
+// has no script continuation; the calling script goes on.
+TEST_F(VMachineNative, LatentCallsOnOtherObjectsSuspendThem)
+{
+    ReelClass();
+    NoteProbe();
+    Prepare({ LoadFrameWord(0) + "; SYS_PUSH 1; SYS_NCALL_LAT 2; SYS_PUSH 8; SYS_SCALL 0" }, {}, ReelExports());
+    const int32_t id = m_pManager->CreateInstance(cClassManager::FindReplicator("cReel"), 0, 1);
+    ASSERT_GE(id, 0);
+    Own()->m_pData->Push(static_cast<int32_t>(ScrAddr(Record(id)->GetObject())));
+    ASSERT_EQ(Start(), 1);
+    EXPECT_EQ(s_Words, std::vector<int32_t>{ 8 });
+    const cState* reel = StateOf(id);
+    EXPECT_EQ(Record(id)->GetObject()->m_bLatent, 1);
+    EXPECT_EQ(reel->m_iSavedPC, 0);   // nothing to resume
+    EXPECT_EQ(reel->m_iPC, cState::kIdlePC);
+    EXPECT_EQ(reel->m_pThis, reel->m_pData->GetAddr());
+}
+
+// A native function may run script code on the state that called it.
+TEST_F(VMachineNative, NestedRunsLeaveTheCallerWhereItWas)
+{
+    NoteProbe();
+    BoundStatic(cExportKey::ExportFnc("Reenter", 0, ScrType::tVoid, -1, -1), ScrNative<&Reenter>());
+    m_Placed = test::Place({ "SYS_PUSH 7; SYS_SCALL 0; SYS_RET 0", "SYS_SCALL 1; SYS_PUSH 5; SYS_SCALL 0; SYS_PUSH 6" });
+    tPrjModule module = test::Module(m_Placed.m_Code);
+    module.m_Globals = { test::Fnc("Inner", m_Placed.m_At[0]) };
+    ASSERT_EQ(Load(test::Project({ module }, test::StaticExports({ "Note", "Reenter" }))), 1) << m_Log.Get();
+    ASSERT_EQ(Start(), 1);
+    EXPECT_EQ(m_pVm->GetRunFailed(), 0) << m_Log.Get();
+    EXPECT_EQ(s_Words, (std::vector<int32_t>{ 7, 5 }));
+    EXPECT_EQ(Data(Own()), std::vector<int32_t>{ 6 });
+    EXPECT_EQ(Own()->m_pCalls->GetTop(), -1);
+}
