@@ -1,5 +1,6 @@
 #include "engine/script/vm/ScriptFixture.h"
 
+#include "engine/core/containers/EmptyHeap.h"
 #include "engine/script/classes/NativeCell.h"
 #include "engine/script/vm/FncHandle.h"
 #include "engine/script/vm/VMStack.h"
@@ -23,6 +24,13 @@ cBaseClass* CreatePike()
 {
     return new cPike;
 }
+
+// A class registered as every native script class is, before main.
+class cTroll : public cBaseClass
+{
+    DECLARE_SCRIPT_CLASS()
+};
+IMPLEMENT_SCRIPT_CLASS(cTroll, "cTroll", cBaseClass::GetBaseReplicator())
 
 class ClassManager : public test::cScriptTest
 {
@@ -330,4 +338,81 @@ TEST_F(ClassManager, ObjectsOfAModuleGoWithIt)
     EXPECT_EQ(Record(pike), nullptr);
     EXPECT_NE(Record(first), nullptr);
     EXPECT_EQ(Plain(), pike);
+}
+
+TEST(ClassReplicator, ClassesRegisterBeforeMain)
+{
+    const cClassReplicator& record = cTroll::s_Replicator;
+    ASSERT_GE(record.m_nIndex, 0);
+    EXPECT_EQ(cClassManager::GetReplicator(record.m_nIndex), &record);
+    EXPECT_EQ(record.m_nModule, GetModuleId());
+    EXPECT_EQ(record.m_pBase, cBaseClass::GetBaseReplicator());
+    EXPECT_EQ(record.m_nSize, static_cast<int32_t>(sizeof(cTroll)));
+    cBaseClass* troll = record.CreateObject();
+    ASSERT_NE(dynamic_cast<cTroll*>(troll), nullptr);
+    EXPECT_EQ(troll->GetReplicator(), &record);
+    EXPECT_EQ(troll->IsBasedOn("cTroll"), 1);
+    EXPECT_EQ(troll->IsBasedOn("cBaseClass"), 1);
+    troll->DestroyClass();
+}
+
+// Everything class-wide is freed: the process's own registry and lists step
+// aside for the test and come back afterwards.
+TEST(ClassReplicator, FinalReleaseFreesTheClassWideState)
+{
+    const bool counting = cDebugSystem::m_bCounting;
+    cDebugSystem::m_bCounting = true;
+    const int32_t objects = cDebugSystem::m_nNewCalls - cDebugSystem::m_nDeleteCalls;
+    const int32_t bytes = cDebugSystem::m_nMallocMem;
+
+    std::vector<cClassReplicator*>* registry = std::exchange(cClassManager::s_pReplicators, nullptr);
+    cEmptyHeap* freeSlots = std::exchange(cClassManager::s_pFreeReplicators, nullptr);
+    cStrHash* hash = std::exchange(cClassManager::s_pReplicatorHash, nullptr);
+    std::vector<cExportKey*> fncs = std::move(cExportLists::GetStaticFncs());
+    std::vector<cExportKey*> vars = std::move(cExportLists::GetStaticVars());
+    cClassReplicator* root = cBaseClass::GetBaseReplicator();
+    cExportInf* rootTable = std::exchange(root->m_pExport, nullptr);
+    tImportMap* maps[3] = { std::exchange(cImportMaps::s_pClassMap, nullptr),
+                            std::exchange(cImportMaps::s_pStaticFncMap, nullptr),
+                            std::exchange(cImportMaps::s_pStaticVarMap, nullptr) };
+    {
+        cClassReplicator gone = { "cGone", 8, "cGone", -1, 5, root, nullptr, new cExportInf };
+        cClassReplicator kept = { "cKept", 8, "cKept", -1, 6, root, nullptr, new cExportInf };
+        cClassManager::AddReplicator(&gone);
+        cClassManager::AddReplicator(&kept);
+        cClassManager::RemoveModuleReplicators(5);
+        cClassManager::s_pReplicatorHash = new cStrHash(39);
+        cClassManager::s_pReplicatorHash->Add("cKept", 1);
+        cClassManager::s_bBaseExported = 1;
+        cClassManager::DefineChannels();
+        cBaseClass::s_ExportConstantInt("MAX_FISH", 12, 0);
+        cBaseClass exporter;
+        root->m_pExport = exporter.ScrExport();
+        cImportMaps::Replace(cImportMaps::s_pClassMap, 2);
+        cImportMaps::Replace(cImportMaps::s_pStaticFncMap, 1);
+
+        cClassManager::FinalRelease();
+        EXPECT_EQ(cClassManager::s_pReplicators, nullptr);
+        EXPECT_EQ(cClassManager::s_pFreeReplicators, nullptr);
+        EXPECT_EQ(cClassManager::s_pReplicatorHash, nullptr);
+        EXPECT_EQ(cClassManager::s_bBaseExported, 0);
+        EXPECT_TRUE(cExportLists::GetStaticFncs().empty());
+        EXPECT_TRUE(cExportLists::GetStaticVars().empty());
+        EXPECT_EQ(root->m_pExport, nullptr);
+        EXPECT_EQ(kept.m_pExport, nullptr);
+        EXPECT_EQ(cImportMaps::s_pClassMap, nullptr);
+        EXPECT_EQ(cImportMaps::s_pStaticFncMap, nullptr);
+    }
+    cClassManager::s_pReplicators = registry;
+    cClassManager::s_pFreeReplicators = freeSlots;
+    cClassManager::s_pReplicatorHash = hash;
+    cExportLists::GetStaticFncs() = std::move(fncs);
+    cExportLists::GetStaticVars() = std::move(vars);
+    root->m_pExport = rootTable;
+    cImportMaps::s_pClassMap = maps[0];
+    cImportMaps::s_pStaticFncMap = maps[1];
+    cImportMaps::s_pStaticVarMap = maps[2];
+    EXPECT_EQ(cDebugSystem::m_nNewCalls - cDebugSystem::m_nDeleteCalls, objects);
+    EXPECT_EQ(cDebugSystem::m_nMallocMem, bytes);
+    cDebugSystem::m_bCounting = counting;
 }
