@@ -47,6 +47,8 @@ public:
     // The size of the display changed (r_apply).
     virtual void Resize(int width, int height);
 
+    void DisableFog() { m_bFogEnabled = 0; }
+
     void SetLineShader(int index) { m_nLineShader = index; }
     void SetTriangleShader(int index) { m_nTriangleShader = index; }
     void SetWireShader(int index) { m_nWireShader = index; }

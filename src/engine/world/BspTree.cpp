@@ -7,6 +7,7 @@ int32_t g_bLevelDrawSky = 1;
 namespace {
 
 int s_nUser = -1;
+int s_nSide = 0;
 
 } // namespace
 
@@ -24,4 +25,14 @@ void BspLogout(int user)
 int BspCurrentUser()
 {
     return s_nUser;
+}
+
+void SetBspSide(int side)
+{
+    s_nSide = side;
+}
+
+int GetBspSide()
+{
+    return s_nSide;
 }

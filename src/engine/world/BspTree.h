@@ -26,6 +26,11 @@ void BspLogout(int user);
 // The current profiling user, -1 when none.
 int BspCurrentUser();
 
+// Which copy of the level's per-side entity-link tables later link and query calls use:
+// 1 the server's, 0 the client's.
+void SetBspSide(int side);
+int GetBspSide();
+
 // Drawing of the level's terrain and sky, toggled between 0 and 1 by developer keys.
 extern int32_t g_bLevelDrawTerrain;
 extern int32_t g_bLevelDrawSky;

@@ -41,6 +41,8 @@ public:
     int ViewFromClient();
     // The drawing of one frame comes with the level drawing; until then a frame draws nothing.
     virtual void DrawFrame() {}
+    // The first-person model of the client's player entity comes with the frame drawing as well.
+    virtual void Draw1stPerson(const tVect3* position, const tVect3* angles, int withAttachments, float zNear) {}
 
     // Module binding: the engine's copies of the module tables.
     void InitGameDll();

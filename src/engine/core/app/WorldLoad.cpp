@@ -3,7 +3,14 @@
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/FileManager.h"
 
+int32_t g_bWorldForceReload = 0;
+
 void WorldUnLoadMap(int clearCache) {}
+
+void WorldSetForceReload(int on)
+{
+    g_bWorldForceReload = on;
+}
 
 int LoadMultiFile(const char* name, cFile* file)
 {

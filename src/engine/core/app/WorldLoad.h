@@ -3,10 +3,15 @@
 // Stand-in until world loading lands: no level is ever loaded, and a pack is
 // only opened, not precached.
 
+#include <cstdint>
+
 class cFile;
 
 // Unloads the recorded world; clearCache also empties the model cache.
 void WorldUnLoadMap(int clearCache);
+// Set: the next map load reads the world again even when the map name is the same.
+extern int32_t g_bWorldForceReload;
+void WorldSetForceReload(int on);
 // Precaches every part of a pack: 0 when the pack cannot be opened, else 1.
 int LoadMultiFile(const char* name, cFile* file);
 // Behind the engine export EngFixMemory: there is nothing to fix.

@@ -1,0 +1,280 @@
+#pragma once
+// The in-process server of a single-player game and, in the same object, the
+// home of its only client: the entity tables (it is an object manager), the
+// server's state and error, the config strings, client 0's record, the message
+// streams of both directions, the local client's state, the game clock and the
+// game-data block shared with the game module. There is no network: the server
+// reaches the game module only through the engine's copy of the game table, and
+// reports failures as recorded error codes, never by throwing.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/io/ByteStream.h"
+#include "engine/core/math/Vector.h"
+#include "engine/object/ObjManager.h"
+
+class cConsole;
+class cConsoleVar;
+class cObjEntity;
+class cStream;
+
+// The 40-byte user command; the engine copies it whole and gives its words no meaning.
+struct tUserCmd
+{
+    int32_t m_anWords[10];
+};
+static_assert(sizeof(tUserCmd) == 40, "a user command is 40 bytes");
+
+// What the server knows of a client's standing; the modules read and write it through the engine table.
+struct tClientStats
+{
+    uint32_t m_dwChangeMask; // one bit per field below, from the name up
+    int32_t m_nReserved;
+    char m_szName[32];
+    int32_t m_nTeam;
+    int32_t m_nReady;
+    int32_t m_nEntity;
+    int32_t m_nExtra;
+    int32_t m_anValues[8];
+};
+static_assert(sizeof(tClientStats) == 88, "the stats block is 88 bytes");
+
+// The client data block shared with the modules; the server uses three of its words.
+struct tClientData
+{
+    int32_t m_anModule[14];
+    int32_t m_nMode;         // 0 not spawned, 1 observer, 2 player
+    int32_t m_nPlayerEntity; // slot of the client's entity, -1 none
+    int32_t m_nViewEntity;   // slot of the entity the camera follows, -1 none
+    int32_t m_anModuleMore[32];
+};
+static_assert(sizeof(tClientData) == 49 * 4, "the client data block is 49 words");
+
+// The one pending user command: the client leaves it, the server takes it in the same tick.
+struct tPendingCommand
+{
+    tUserCmd m_Cmd;
+    int32_t m_bPending;
+};
+
+struct tClientRecord
+{
+    int32_t m_nState; // eClientInfoState
+    tClientStats m_Stats;
+    tUserCmd m_LastCmd;
+    tClientData m_Data;
+    tVect3 m_vObserverPos;
+    tVect3 m_vObserverAngles;
+};
+
+class cSpServer : public cObjManager
+{
+public:
+    enum eServerState : int32_t
+    {
+        Server_NotStarted = 0,
+        Server_Listening = 1,
+        Server_GameStarting = 2, // named, never entered
+        Server_GameStarted = 3,
+    };
+    enum eClientInfoState : int32_t
+    {
+        ClientInfo_Joining = 0,
+        ClientInfo_Authenticated = 1,
+        ClientInfo_GameStarting = 2,
+        ClientInfo_GameStarted = 3,
+    };
+    // The local client's state word: only these two values are ever stored.
+    static constexpr int32_t CLIENT_INGAME = 3;
+    static constexpr int32_t CLIENT_NOTJOINED = 4;
+
+    static constexpr int CONFIG_STRINGS = 1749;
+    static constexpr int CONFIG_TEAM_NAMES = 149; // five team names, teams 0 to 4
+    static constexpr int TEAM_NONE = 4;
+    static constexpr int GAME_DATA_WORDS = 9;
+    static constexpr int STREAM_BYTES = 8192;
+    static constexpr int PHYS_CAPACITY = 400;
+
+    enum eError : int32_t
+    {
+        ERROR_NONE = 0,
+        ERROR_LOAD_MAP = 1,
+        ERROR_CREATE_SERVER = 2,
+        ERROR_UNKNOWN = 3,
+    };
+
+    // Creates the physics manager and registers the server's console variables.
+    cSpServer();
+    ~cSpServer() override;
+
+    // The object manager's queries, answered as a server.
+    int IsServer() override { return 1; }
+
+    virtual void RegisterConsole();
+    virtual void DoneConsole();
+    // One server tick. Returns 1.
+    virtual int Update(float dt);
+    virtual void ClientDisconnected(int client);
+
+    // The game module's callbacks through the engine's copy of the game table, arguments
+    // unchanged. The optional ones answer 0 when the table leaves them empty.
+    virtual void SvGameInit();
+    virtual void SvGameRestart();
+    virtual void SvGameEnd();
+    virtual void SvSetGameRules();
+    virtual void SvUpdateGameRules(float dt);
+    virtual int SvUpdatePaused(float dt);
+    virtual void SvClearGameRules();
+    virtual int SvObjectsDeleted();
+    virtual void SvClientConnect(int client);
+    virtual void SvClientDisconnect(int client);
+    virtual void SvClientJoinGame(int client);
+    virtual void SvClientUpdate(int client);
+    virtual void SvParseMessage(int client, uint8_t id, cByteStream* stream);
+    virtual void SvClientCommand(cObjEntity* player, const tUserCmd* command);
+    virtual void SvClientObserverCommand(tVect3* position, tVect3* angles, const tUserCmd* command);
+    virtual cObjEntity* SvCreatePlayerEntity(int client);
+    virtual void SvSpawnPlayerEntity(cObjEntity* entity, int team, int flags);
+    virtual cObjEntity* SvCreateBotEntity(intptr_t value);
+    virtual void SvSpawnBotEntity(intptr_t a, intptr_t b);
+    virtual int SvGetBestTeamForClient(int client);
+    virtual void FindSpawnPoint(tVect3* position, tVect3* angles, int team, const tVect3* previous,
+                                cObjEntity* entity);
+    virtual int SvSaveGame(cStream* stream);
+    virtual int SvLoadGame(cStream* stream);
+    virtual int SvClientEnteredGame(int client, cObjEntity* player);
+    virtual int SvSetPrecacheName(const char* name);
+
+    // Physics manager of the game (capacities 400 and 400); the world constants are set up once
+    // per manager.
+    void InitPhysManager();
+    void DestroyPhysManager();
+
+    // State machine. StartListen's arguments are not used; both answer 1.
+    int StartListen(int maxClients, const char* password, int flags);
+    int StopServer();
+    // While listening or started: drains both message queues and answers 1; else 0.
+    int Listen();
+    void SetState(int state);
+    int GetState() const { return m_nState; }
+    int GetPrevState() const { return m_nPrevState; }
+    // "Server_NotStarted" ... "Server_GameStarted"; "UnknownServerState" for any other value.
+    static const char* GetStateDesc(int state);
+    // "sv_fps" as a number, 100 without the console.
+    float GetTickRate() const;
+
+    // Errors: a recorded code with a fixed text.
+    const char* SetError(int code);
+    int GetError() const { return m_nError; }
+    static const char* GetErrorMessage(int code);
+
+    int KillClient(int client);
+    // Case-blind against client 0's name; 0 for a null or empty name.
+    int KillClientByName(const char* name);
+    // Config string 149 + team; teams outside 0 to 4 count as 4. Null while unset.
+    const char* GetTeamName(int team) const;
+    void SetClientGameStarting(int client);
+
+    // The local client.
+    void ClJoin();
+    void ClDisconnect();
+    void ClStopGame();
+    int ClIsConnected() const { return m_nClientState == CLIENT_INGAME ? 1 : 0; }
+    int ClGetState() const { return m_nClientState; }
+    void ClSendCommandsToServer(float dt);
+
+    // Messages.
+    void StartMessage(int size);
+    void EndMessage(int client, int flags, int reliable);
+    void ClStartMessage(int size);
+    void ClEndMessage(int flags);
+    void CheckAndParseClientMessage(int client);
+    cByteStream* GetSvStmOut() { return &m_SvStmOut; }
+    cByteStream* GetClStmOut() { return &m_ClStmOut; }
+
+    // Config strings: "" for an unset entry, null outside the table.
+    void SetConfigString(int index, const char* text);
+    const char* GetConfigString(int index) const;
+    void ClearConfigStrings(int setDefaults, int clearTeams);
+
+    // Client 0's record; other client numbers get null, defaults or nothing.
+    int GetPlayerId(const cObjEntity* entity) const;
+    tClientData* GetClientData(int client);
+    tClientStats* GetClientStats(int client);
+    const char* GetClientName(int client) const;
+    int GetClientTeam(int client) const;
+    int GetClientStatsInfo(int client, int index) const;
+    void SetClientStatsName(int client, const char* name);
+    void SetClientTeam(int client, int team);
+    void SetClientReady(int client, int ready);
+    void SetClientEntity(int client, int entityIndex);
+    void SetViewClientEntity(int client, int entityIndex);
+    void SetClientStatsInfo(int client, int index, int value);
+    void InitClientStats(int client, uint32_t keepMask);
+    void ResetClientInfo(int client);
+    void RemoveClientEntity(int client, tVect3* outPosition);
+    void DisconnectClient(int client);
+    void ClientJoinGame(int client);
+    cObjEntity* SpawnClient(int client);
+    void SpawnObserver(int client);
+    cObjEntity* SpawnBot(intptr_t value) { return nullptr; }
+    void BeginCamera(const cObjEntity* entity);
+    void EndCamera(const cObjEntity* entity);
+    void ParseClientCommand(int client);
+    int SendTextMessage(const char* text, int a, int b);
+    int SendTextMessage2Player(int client, const char* text);
+    tVect3* GetObserverPos() { return &m_Client.m_vObserverPos; }
+    tVect3* GetObserverAngles() { return &m_Client.m_vObserverAngles; }
+
+    // The game.
+    void InitGameStates();
+    void UpdateGame(float dt);
+    void RestartGame();
+    int GetRestartFlag() const { return m_bRestart; }
+    void SetRestartFlag(int restart) { m_bRestart = restart; }
+    int32_t* GetGameData() { return m_anGameData; }
+    float GetGameClock() const { return m_fGameClock; }
+    int GetUpdateCount() const { return m_nUpdateCount; }
+    int GetJoinedClientCount() const { return m_nJoinedClients; }
+
+    // Registers a server console command whose errors end the command, not the run:
+    // an error raised inside is reported on the server channel and the server keeps
+    // the state it reached.
+    void AddCommand(const char* name, void (cSpServer::*handler)(const char*));
+    void AddCommand(const char* name, void (cSpServer::*handler)());
+
+private:
+    class cCommand;
+
+    int32_t m_nError = ERROR_NONE;
+    int32_t m_nState = Server_NotStarted;
+    int32_t m_nPrevState = Server_NotStarted;
+    char* m_apConfigStrings[CONFIG_STRINGS] = {};
+    int32_t m_anPrecacheCounts[3] = {};
+    tClientRecord m_Client = {};
+    int32_t m_nJoinedClients = 0;
+    int32_t m_bRestart = 0;
+    int32_t m_bMapChange = 0;
+    float m_fGameClock = 0.0f;
+    float m_fTickTime = 0.0f;
+    int32_t m_nUpdateCount = 0;
+    cConsoleVar* m_pSvFps = nullptr;
+    cConsoleVar* m_pSvMultiplayer = nullptr;
+    cConsoleVar* m_pCfLobby = nullptr;
+    cConsole* m_pConsole = nullptr; // the console the server registered with
+    std::vector<cCommand*> m_Commands;
+    cByteStream m_SvStmIn;
+    cByteStream m_SvStmOut;
+    int32_t m_anGameData[GAME_DATA_WORDS] = {};
+    int32_t m_bClientInfoChanged = 0;
+    cByteStream m_ClStmIn;
+    cByteStream m_ClStmOut;
+    int32_t m_nClientState = CLIENT_NOTJOINED;
+};
+
+// The one server: set and cleared by the game manager that owns it.
+extern cSpServer* g_pSpServer;
+extern tPendingCommand g_PendingCommand;
+// The lobby flag behind "cfLobby"; nothing in this program sets it to 1.
+extern int32_t cfLobby;
