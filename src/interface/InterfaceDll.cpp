@@ -66,6 +66,8 @@ int IsHudOpened()
     return s_bHud;
 }
 void ChatMessage(const char*, int) {}
+void InterfaceSaveData() {}
+void InterfaceRestoreData() {}
 
 } // namespace
 
@@ -123,5 +125,7 @@ tInterfaceModuleTable* GetInterfaceExports(const tEngineExports*)
     s_InterfaceTable.MOD_DestroyHud = DestroyHud;
     s_InterfaceTable.MOD_IsHudOpened = IsHudOpened;
     s_InterfaceTable.MOD_ChatMessage = ChatMessage;
+    s_InterfaceTable.MOD_InterfaceSaveData = InterfaceSaveData;
+    s_InterfaceTable.MOD_InterfaceRestoreData = InterfaceRestoreData;
     return &s_InterfaceTable;
 }

@@ -35,8 +35,10 @@ const char* cGameManagerSp::GetError()
     if (code == cSpServer::ERROR_NONE)
         return nullptr;
     snprintf(s_szError, sizeof(s_szError), "SERVER ERROR: '%s'", cSpServer::GetErrorMessage(code));
-    if (g_pConsole)
-        g_pConsole->Exec(StaticPrintf("lastError '%s'", s_szError), 0);
+    // Set directly: a console line would quote the text, and its own quotes would end it early.
+    if (cConsoleSlot* lastError = g_pConsole ? g_pConsole->FindSlot("lastError") : nullptr)
+        if (lastError->GetSlotType() == SLOT_VARIABLE)
+            lastError->SetString(s_szError);
     g_pSpServer->SetError(cSpServer::ERROR_NONE);
     return s_szError;
     unguard;

@@ -150,7 +150,11 @@ tInterfaceModuleTable cTestModules::InterfaceTable()
     t.MOD_DrawHud = [] { Record("MOD_DrawHud"); };
     t.MOD_DestroyHud = [] { Record("MOD_DestroyHud"); SetFlag(&cTestModules::m_bHud, 0); };
     t.MOD_IsHudOpened = [] { return Flag(&cTestModules::m_bHud); };
-    t.MOD_ChatMessage = [](const char*, int) { Record("MOD_ChatMessage"); };
+    t.MOD_ChatMessage = [](const char* text, int value) {
+        Record("MOD_ChatMessage");
+        if (s_pModules)
+            s_pModules->m_Chat.emplace_back(text, value);
+    };
     t.MOD_InterfaceSaveData = [] { Record("MOD_InterfaceSaveData"); };
     t.MOD_InterfaceRestoreData = [] { Record("MOD_InterfaceRestoreData"); };
     return t;

@@ -5,6 +5,7 @@
 // the test sets; a test module answers as the game would with no map.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/server/ModuleTables.h"
@@ -31,6 +32,7 @@ public:
     std::vector<std::string> m_Calls;
     std::vector<float> m_Steps;            // of the rules, menu and HUD updates, in call order
     const void* m_pHudData = nullptr;      // the client data of the last HUD update
+    std::vector<std::pair<std::string, int>> m_Chat; // text and value of each chat message
     int m_bMainMenu = 1;
     int m_bGameMenu = 0;
     int m_bToggle = 0;

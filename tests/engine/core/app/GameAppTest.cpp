@@ -352,3 +352,21 @@ TEST_F(GameAppTest, ModulesAreBoundLoggedAndReleased)
     g_GameTable = test::cTestModules::GameTable();
     g_InterfaceTable = test::cTestModules::InterfaceTable();
 }
+
+TEST_F(GameAppTest, ReleaseClosesTheMenusAndTheInterfaceGoesBeforeTheGame)
+{
+    m_Modules.m_Calls.clear();
+    m_pApp->Done();
+    const std::vector<std::string> order = { "MOD_CloseGameMenu", "MOD_CloseMainMenu", "DoneInterfaceDll",
+                                             "DoneGameDll" };
+    ASSERT_FALSE(m_Modules.m_Calls.empty());
+    EXPECT_EQ(m_Modules.m_Calls.front(), "MOD_DestroyHud");
+    EXPECT_EQ(m_Modules.CallsOf(order), order);
+    EXPECT_EQ(g_pGameManager, nullptr);
+    const tGameModuleTable zeroGame{};
+    const tInterfaceModuleTable zeroInterface{};
+    EXPECT_EQ(memcmp(&g_GameTable, &zeroGame, sizeof(zeroGame)), 0);
+    EXPECT_EQ(memcmp(&g_InterfaceTable, &zeroInterface, sizeof(zeroInterface)), 0);
+    g_GameTable = test::cTestModules::GameTable();
+    g_InterfaceTable = test::cTestModules::InterfaceTable();
+}
