@@ -174,8 +174,8 @@ void cSpServer::DisconnectClient(int client)
     unguard;
 }
 
-// Until spawning lands the joining client enters the game without an entity,
-// and the game module is told that it joined.
+// Stand-in until spawning lands: the joining client enters the game without an
+// entity, and the game module is told that it joined.
 void cSpServer::ClientJoinGame(int client)
 {
     guard(cSpServer::ClientJoinGame);
