@@ -3,16 +3,19 @@
 // game, and the gate that lets at most "sv_fps" game ticks a second through.
 // Stand-in until the local server lands: the gate and the tick are real, but
 // the server it would drive never starts, so the local client stays out of any
-// game (state 4). The states, the error and the restart flag can be set, as the
-// server will set them.
+// game (state 4). The states, the error, the restart flag, the client's data and
+// the two entity tables can be set, as the server will set them.
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "engine/core/math/Vector.h"
 #include "engine/object/RootObject.h"
 
 class cConsoleVar;
 class cGameApp;
+class cObjEntity;
 
 class cGameManagerSp : public cRootObject
 {
@@ -59,11 +62,30 @@ public:
         int32_t m_nCameraEntity = -1;
     };
 
+    // The client game-data block: its first word is the pause flag.
+    struct tGameData
+    {
+        int32_t m_bPaused = 0;
+    };
+
+    tClientData* ClGetClientData() { return &m_ClientData; }
+    tGameData* ClGetGameData() { return &m_GameData; }
+    // The server's and the client's entity of that slot, null when there is none.
+    cObjEntity* SvGet(int index) const { return EntityOf(m_SvEntities, index); }
+    cObjEntity* ClGet(int index) const { return EntityOf(m_ClEntities, index); }
+    const tVect3& ClGetObserverPos() const { return m_vObserverPos; }
+    const tVect3& ClGetObserverAngle() const { return m_vObserverAngle; }
+
     // What the server will own.
     int32_t m_nServerState = SERVER_NOTSTARTED;
     int32_t m_nClientState = CLIENT_NOTJOINED;
     int32_t m_bRestart = 0;
     tClientData m_ClientData;
+    tGameData m_GameData;
+    std::vector<cObjEntity*> m_SvEntities;
+    std::vector<cObjEntity*> m_ClEntities;
+    tVect3 m_vObserverPos = g_vZero;
+    tVect3 m_vObserverAngle = g_vZero;
     std::string m_Error;
     // Ticks that reached the server and commands that the client sent, with their last step.
     int32_t m_nServerUpdates = 0;
@@ -71,6 +93,11 @@ public:
     float m_fLastStep = 0.0f;
 
 private:
+    static cObjEntity* EntityOf(const std::vector<cObjEntity*>& table, int index)
+    {
+        return index >= 0 && size_t(index) < table.size() ? table[size_t(index)] : nullptr;
+    }
+
     cConsoleVar* m_pSvFps;
 };
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/io/File.h"
 #include "engine/core/io/Stream.h"
 #include "engine/model/BoneStatic.h"
 #include "engine/model/ModelManager.h"
@@ -90,6 +91,8 @@ public:
 
 // Installed as the process-wide model manager while it lives. Names starting
 // with "missing" cannot be loaded; the settings are applied to every new model.
+// Precached files are read to the end, but a model part only for its first
+// m_nModelBytes bytes; every skin is a distinct token.
 class cFakeModelManager : public cModelManager
 {
 public:
@@ -117,13 +120,48 @@ public:
         m_nRemoved++;
     }
 
+    void ClearCache() override { m_nCacheClears++; }
+    void PrecacheModel(const char* name, cFile* file) override
+    {
+        m_Precached.push_back(std::string("model ") + name);
+        ReadPart(file, m_nModelBytes);
+    }
+    cSkin* PrecacheSkin(const char* name, cFile* file) override
+    {
+        m_Precached.push_back(std::string("skin ") + name);
+        ReadPart(file, file->GetSize());
+        return reinterpret_cast<cSkin*>(&m_aSkins[m_nSkins++ % 8]);
+    }
+    void PrecacheAnimPak(cSkin* skin, const char* name, cFile* file) override
+    {
+        const int index = int(reinterpret_cast<char*>(skin) - m_aSkins);
+        m_Precached.push_back("anims " + std::to_string(index) + " " + name);
+        ReadPart(file, file->GetSize());
+    }
+
     cFakeModel m_Settings;
     std::vector<std::string> m_Asked;
+    std::vector<std::string> m_Precached;
+    int64_t m_nModelBytes = 1 << 30;
+    int m_nCacheClears = 0;
     int m_nLive = 0;
     int m_nRemoved = 0;
 
 private:
+    static void ReadPart(cFile* file, int64_t count)
+    {
+        char buffer[256];
+        for (int64_t left = count; left > 0;) {
+            const int64_t got = file->Read(buffer, left < 256 ? left : 256);
+            if (got <= 0)
+                break;
+            left -= got;
+        }
+    }
+
     cModelManager* m_pPrevious;
+    char m_aSkins[8];
+    int m_nSkins = 0;
 };
 
 class cFakePhysicsObject : public cPhysicsObject
