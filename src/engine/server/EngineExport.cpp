@@ -1,5 +1,7 @@
+#include "engine/core/app/GameApp.h"
 #include "engine/core/app/IoTool.h"
 #include "engine/core/app/LoadingScreen.h"
+#include "engine/core/app/Main.h"
 #include "engine/core/app/WorldLoad.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/server/ModuleTables.h"
@@ -15,6 +17,12 @@ void EngFixMemory()
     FixMemory();
 }
 
+void EngClDraw1stPersonModel(const tVect3* position, const tVect3* angles, int drawAttachments, float zNear)
+{
+    if (g_pGameApp)
+        g_pGameApp->Draw1stPerson(position, angles, drawAttachments, zNear);
+}
+
 } // namespace
 
 // Stand-in until the local server lands: the engine's own services are filled;
@@ -28,6 +36,7 @@ void EngineExport(tEngineExports* table)
     table->MenuDrawLoadingScreen = MenuDrawLoadingScreen;
     table->EngFixMemory = EngFixMemory;
     table->PlayInGameMovie = EngIoToolPlayMovieInGame;
+    table->EngClDraw1stPersonModel = EngClDraw1stPersonModel;
     table->EngPrecacheMultiFile = LoadMultiFile;
     g_EngineTable = *table;
     unguard;

@@ -39,6 +39,8 @@ public:
     virtual int IsServer() { return 1; }
     // "SERVER ERROR: '%s'" for a pending server error, reported once; null when there is none.
     virtual const char* GetError();
+    // Whether GetError has an error to report, without reporting it.
+    virtual int HasError() { return m_Error.empty() ? 0 : 1; }
     virtual int StopGame();
     virtual void StopRecording() {}
     // The tick gate: adds the frame time to the application's tick time; 0 while less

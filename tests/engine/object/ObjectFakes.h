@@ -13,12 +13,25 @@
 #include "engine/object/ObjEntity.h"
 #include "engine/physics/PhysManager.h"
 #include "engine/physics/PhysicsObject.h"
+#include "engine/render/Render.h"
+#include "engine/render/RenderCamera.h"
 
 namespace test {
 
+// A bone with a name and the bones below it.
 class cFakeBone : public cBoneStatic
 {
 public:
+    const char* GetName() override { return m_Name.empty() ? nullptr : m_Name.c_str(); }
+    cBoneStatic* FindBone(const char* name) override
+    {
+        if (cBoneStatic* own = cBoneStatic::FindBone(name))
+            return own;
+        for (cFakeBone* child : m_Children)
+            if (cBoneStatic* found = child->FindBone(name))
+                return found;
+        return nullptr;
+    }
     const tVect3& GetPos() override { return m_vPos; }
     const tVect3& GetRotAngles() override { return m_vAngles; }
     const float* GetRot() override
@@ -27,15 +40,26 @@ public:
         return m_aRot;
     }
 
+    std::string m_Name;
+    std::vector<cFakeBone*> m_Children;
     tVect3 m_vPos = g_vZero;
     tVect3 m_vAngles = g_vZero;
     float m_aRot[9];
 };
 
 // A mesh model unless told otherwise; its rotation is that of the angles it was given.
+// A draw keeps the place and the renderer camera's field of view and near plane.
 class cFakeModel : public cModelMesh
 {
 public:
+    struct tDraw
+    {
+        tVect3 m_vPos;
+        tVect3 m_vAngles;
+        float m_fFov;
+        float m_fZNear;
+    };
+
     int GetModelType() override { return m_nType; }
     void SetPos(const tVect3* position) override
     {
@@ -72,6 +96,14 @@ public:
         return index >= 0 && index < (int)m_Tags.size() ? &m_Tags[index] : nullptr;
     }
     int GetLightCount() override { return m_nLights; }
+    cBoneStatic* GetSkeleton() override { return m_pSkeleton; }
+    cModel* Get1stPersonModel() override { return m_p1stPerson; }
+    void SyncWithModel(cModel* model) override { m_Synced.push_back(model); }
+    void Draw() override
+    {
+        const cRenderCamera* camera = g_pRender ? g_pRender->m_pCamera : nullptr;
+        m_Draws.push_back({ m_vPos, m_vAngles, camera ? camera->m_fFov : 0.0f, camera ? camera->m_fZNear : 0.0f });
+    }
 
     std::string m_Name;
     int m_nType = MODEL_MESH;
@@ -87,6 +119,10 @@ public:
     int m_nSetAngleCalls = 0;
     std::vector<float> m_Updates;
     cObjEntity* m_pOwner = nullptr;
+    cBoneStatic* m_pSkeleton = nullptr;
+    cModel* m_p1stPerson = nullptr;
+    std::vector<cModel*> m_Synced;
+    std::vector<tDraw> m_Draws;
 };
 
 // Installed as the process-wide model manager while it lives. Names starting
