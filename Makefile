@@ -1,10 +1,10 @@
 # Set-up, build, test and run of tolvar on Debian 12.
 JOBS ?= $(shell nproc)
 PACKAGES := g++ cmake make pkg-config ccache libgtest-dev libgmock-dev libbenchmark-dev \
-            libsdl2-dev liblua5.1-0-dev zlib1g-dev libjpeg62-turbo-dev
+            libsdl2-dev liblua5.1-0-dev zlib1g-dev libjpeg62-turbo-dev bison
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps build test run clean
+.PHONY: deps build test bench run clean
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
@@ -21,6 +21,13 @@ test: deps
 	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DTOLVAR_SANITIZE=ON -DTOLVAR_TESTS=ON
 	cmake --build build/test -j $(JOBS)
 	cd build/test && TOLVAR_NO_MESSAGEBOX=1 ctest --output-on-failure -j $(JOBS)
+
+# Benchmarks against their peers, on a release build; run by hand, never by CI.
+# `make bench ARGS=--benchmark_filter=Arc` passes options to every benchmark executable.
+bench: deps
+	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DTOLVAR_TESTS=OFF -DTOLVAR_BENCH=ON
+	cmake --build build/bench -j $(JOBS)
+	for b in build/bench/*_bench; do $$b $(ARGS) || exit 1; done
 
 # The game runs in build/run/bin with its game directory build/run/Tolvar beside it;
 # without a display it runs as a dedicated server (Ctrl-C ends it).

@@ -17,6 +17,6 @@ int cShaderManager::LoadShader(const char* name)
 void cShaderManager::FastReport()
 {
     guard(cShaderManager::FastReport);
-    Printf(CH_SHADERMAN, "%d shaders loaded\n", GetShaderCount());
+    Printf(CH_SHADERMAN, "%d shaders loaded: shader scripts are not run yet\n", GetShaderCount());
     unguard;
 }

@@ -18,7 +18,7 @@
 #include "engine/object/EntityDraw.h"
 #include "engine/render/Render.h"
 #include "engine/render/Texture.h"
-#include "engine/script/vm/VMachine.h"
+#include "engine/script/ScriptSystem.h"
 #include "engine/server/GameManagerSp.h"
 #include "engine/shader/ShaderManager.h"
 #include "engine/shader/TextureManager.h"

@@ -16,6 +16,7 @@
 #include "engine/nav/AreaPathFinder.h"
 #include "engine/render/Render.h"
 #include "engine/script/lua/LuaApi.h"
+#include "engine/script/ScriptSystem.h"
 #include "engine/script/vm/VMachine.h"
 #include "engine/server/ModuleTables.h"
 #include "engine/shader/MaterialManager.h"

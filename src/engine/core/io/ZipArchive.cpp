@@ -6,6 +6,7 @@
 #include "engine/core/io/DiskFile.h"
 #include "engine/core/io/LittleEndian.h"
 #include "engine/core/io/ZipFile.h"
+#include "platform/system/FileSystem.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ void cZipArchive::Release()
         m_pFile = nullptr;
     }
     m_szHome[0] = 0;
+    m_DiskPath.clear();
     unguard;
 }
 
@@ -88,11 +90,15 @@ int cZipArchive::SetHome(const char* path)
         return 0;
     }
     FsCopy(m_szHome, path, sizeof(m_szHome));
+    // Every member opens the archive anew: its spelling on disk spares each of
+    // those opens the case-blind search of the path.
+    if (!FsResolvePath(path, m_DiskPath))
+        m_DiskPath = path;
     if (m_pFile) {
         delete m_pFile;
     }
     m_pFile = new cDiskFile();
-    if (!m_pFile->Open(m_szHome, 0)) {
+    if (!m_pFile->Open(m_DiskPath.c_str(), 0)) {
         delete m_pFile;
         m_pFile = nullptr;
         return 0;
@@ -163,7 +169,7 @@ cFile* cZipArchive::Open(const char* name, int mode)
         return nullptr;
     cZipFile* member = new cZipFile();
     member->SetOpenMode(static_cast<unsigned short>(mode));
-    if (!member->Open(m_szHome, static_cast<uint32_t>(entry->m_nOffset))) {
+    if (!member->Open(m_DiskPath.c_str(), static_cast<uint32_t>(entry->m_nOffset))) {
         delete member;
         return nullptr;
     }
@@ -176,7 +182,7 @@ int cZipArchive::SeekFirst(char* name, int64_t* offset)
     guard(cZipArchive::SeekFirst);
     if (!m_pFile || !m_szHome[0])
         return 0;
-    if (!m_pFile->IsOpen() && !m_pFile->Open(m_szHome, 0))
+    if (!m_pFile->IsOpen() && !m_pFile->Open(m_DiskPath.c_str(), 0))
         return 0;
     m_nSeekOffset = 0;
     return SeekNext(name, offset);

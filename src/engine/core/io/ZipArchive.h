@@ -2,6 +2,7 @@
 // Zip archives as sources: single-disk archives with members stored or deflated.
 
 #include <cstdint>
+#include <string>
 
 #include "engine/core/io/Archive.h"
 
@@ -30,4 +31,5 @@ public:
 private:
     cDiskFile* m_pFile;
     int64_t m_nSeekOffset;
+    std::string m_DiskPath;  // the home as spelled on disk
 };

@@ -19,7 +19,10 @@ cZipFile::cZipFile()
     m_nKind = FILE_KIND_ZIP;
     m_pZStream = static_cast<z_stream*>(cDebugSystem::SafeMalloc(sizeof(z_stream)));
     memset(m_pZStream, 0, sizeof(z_stream));
+    // The member reads its header once and its data in chunks of its own input
+    // buffer: a block cache below would only read ahead and copy once more.
     m_pFile = new cDiskFile();
+    m_pFile->SetReadAhead(0);
     m_pCache = new cFileCache();
     m_bReadAhead = 1;
     m_aInBuf = static_cast<unsigned char*>(cDebugSystem::SafeMalloc(IN_BUFFER_SIZE));

@@ -3,6 +3,7 @@
 // The class manager keeps the registry of these records.
 
 #include <cstdint>
+#include <vector>
 
 class cBaseClass;
 class cExportInf;
@@ -21,3 +22,8 @@ struct cClassReplicator
     // A new object from the factory, or null when the record has none.
     cBaseClass* CreateObject() const { return m_pfnCreate ? m_pfnCreate() : nullptr; }
 };
+
+// The registry of native class records, in registration order: a record's
+// index is its position. Stand-in until the class manager lands: it will keep
+// this list, fill it before main and build the records' export tables.
+std::vector<cClassReplicator*>& GetReplicatorRegistry();

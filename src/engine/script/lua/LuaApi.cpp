@@ -4,20 +4,23 @@
 
 #include "engine/script/lua/LuaCore.h"
 
-static_assert(LUA_ERRRUN == lua_core::RUN_ERROR && LUA_ERRFILE == lua_core::FILE_ERROR &&
-              LUA_ERRSYNTAX == lua_core::SYNTAX_ERROR && LUA_ERRMEM == lua_core::MEMORY_ERROR &&
-              LUA_ERRERR == lua_core::HANDLER_ERROR);
-static_assert(LUA_TNONE == lua_core::TYPE_NONE && LUA_TUSERDATA == lua_core::TYPE_USERDATA &&
-              LUA_TNIL == lua_core::TYPE_NIL && LUA_TNUMBER == lua_core::TYPE_NUMBER &&
-              LUA_TSTRING == lua_core::TYPE_STRING && LUA_TTABLE == lua_core::TYPE_TABLE &&
-              LUA_TFUNCTION == lua_core::TYPE_FUNCTION && LUA_TBOOLEAN == lua_core::TYPE_BOOLEAN &&
-              LUA_TTHREAD == lua_core::TYPE_THREAD);
-static_assert(LUA_ANYTAG == lua_core::ANY_TAG && LUA_NOTAG == lua_core::NO_TAG &&
-              LUA_NOREF == lua_core::NO_REF && LUA_REFNIL == lua_core::NIL_REF);
-static_assert(LUA_TAG_USERDATA == lua_core::TAG_USERDATA && LUA_TAG_NIL == lua_core::TAG_NIL &&
-              LUA_TAG_NUMBER == lua_core::TAG_NUMBER && LUA_TAG_STRING == lua_core::TAG_STRING &&
-              LUA_TAG_TABLE == lua_core::TAG_TABLE && LUA_TAG_LFUNCTION == lua_core::TAG_LFUNCTION &&
-              LUA_TAG_CFUNCTION == lua_core::TAG_CFUNCTION);
+// The two sides number alike; compared as ints, since they are different enums.
+constexpr bool Same(int ours, int core) { return ours == core; }
+
+static_assert(Same(LUA_ERRRUN, lua_core::RUN_ERROR) && Same(LUA_ERRFILE, lua_core::FILE_ERROR) &&
+              Same(LUA_ERRSYNTAX, lua_core::SYNTAX_ERROR) && Same(LUA_ERRMEM, lua_core::MEMORY_ERROR) &&
+              Same(LUA_ERRERR, lua_core::HANDLER_ERROR));
+static_assert(Same(LUA_TNONE, lua_core::TYPE_NONE) && Same(LUA_TUSERDATA, lua_core::TYPE_USERDATA) &&
+              Same(LUA_TNIL, lua_core::TYPE_NIL) && Same(LUA_TNUMBER, lua_core::TYPE_NUMBER) &&
+              Same(LUA_TSTRING, lua_core::TYPE_STRING) && Same(LUA_TTABLE, lua_core::TYPE_TABLE) &&
+              Same(LUA_TFUNCTION, lua_core::TYPE_FUNCTION) && Same(LUA_TBOOLEAN, lua_core::TYPE_BOOLEAN) &&
+              Same(LUA_TTHREAD, lua_core::TYPE_THREAD));
+static_assert(Same(LUA_ANYTAG, lua_core::ANY_TAG) && Same(LUA_NOTAG, lua_core::NO_TAG) &&
+              Same(LUA_NOREF, lua_core::NO_REF) && Same(LUA_REFNIL, lua_core::NIL_REF));
+static_assert(Same(LUA_TAG_USERDATA, lua_core::TAG_USERDATA) && Same(LUA_TAG_NIL, lua_core::TAG_NIL) &&
+              Same(LUA_TAG_NUMBER, lua_core::TAG_NUMBER) && Same(LUA_TAG_STRING, lua_core::TAG_STRING) &&
+              Same(LUA_TAG_TABLE, lua_core::TAG_TABLE) && Same(LUA_TAG_LFUNCTION, lua_core::TAG_LFUNCTION) &&
+              Same(LUA_TAG_CFUNCTION, lua_core::TAG_CFUNCTION));
 
 lua_State* lua_open(int stackSize, const char* name) { return lua_core::Open(stackSize, name); }
 void lua_close(lua_State* L) { lua_core::Close(L); }

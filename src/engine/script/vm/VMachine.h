@@ -1,22 +1,262 @@
 #pragma once
-// The script virtual machine. Stand-in until the machine lands: there is no
-// machine yet, so the pointer stays null and compiled projects in packs are
-// not loaded; its trace switch is kept.
+// The run time of the engine's compiled script language. Every project loaded
+// is appended to one program image: a class table, a global-function table, a
+// string-constant table and one code array. Loading reads the chunks of a
+// compiled project, relocates each module by the bases it was appended at,
+// binds the export chunk to the native classes and statics of the running
+// program, links the symbols modules take from each other and then verifies
+// every operand that can be checked before the code runs. The interpreter runs
+// that code for one script state at a time.
 
+#include "engine/core/containers/List.h"
+#include "engine/script/vm/Instruction.h"
+#include "engine/script/vm/State.h"
+#include "engine/script/vm/prj/PrjFormat.h"
+
+#include <array>
 #include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
+class cClassManager;
+class cExternLink;
 class cFile;
+class cFncClass;
+class cPrjReader;
+class cScrClass;
+class cStaClass;
+class cState;
+class cStateStack;
+class cStrHash;
+class cStrTable;
+class cVarClass;
 
 class cVMachine
 {
 public:
-    virtual ~cVMachine() = default;
+    // The script system passes 128 and 128: the words of the machine's own state.
+    cVMachine(int32_t ownDataWords, int32_t ownCallWords);
+    virtual ~cVMachine();
+    cVMachine(const cVMachine&) = delete;
+    cVMachine& operator=(const cVMachine&) = delete;
 
-    // Loads a compiled script project from the open file; the result is not used.
-    virtual int DumbLoadPrj(cFile* file, int flags, const char* name) { return 0; }
+    // Forgets the whole image and starts again with class 0, instruction 0 and
+    // string 0; a project loaded before can be loaded again.
+    virtual void UnloadAll();
+    // Compiles a source text held in memory and loads it.
+    virtual int ParseBuffer(char* text, int32_t size);
+    // Loads from a stream that holds a compiled project or a project source,
+    // and links; takes the stream over and closes it.
+    virtual int SmartLoadPrj(cFile* stream, uint32_t flags);
+    // Loads a project by name: key + ".xsc" first, then the name itself, then
+    // key + ".spj"; a project already loaded is not read again.
+    virtual int SmartLoadPrj(const char* name, uint32_t flags);
+    // Loads a compiled project from a stream and links it; the stream stays open.
+    virtual int DumbLoadPrj(cFile* stream, uint32_t flags, const char* name);
+    virtual cClassManager* SetClassManager(cClassManager* manager);
+    virtual cClassManager* GetClassManager() const { return m_pClassManager; }
+    // Reads a compiled project by name or from a stream, without linking.
+    virtual int LoadPrj(const char* name, uint32_t flags);
+    virtual int LoadPrj(cFile* stream, uint32_t flags, const char* name);
+    // Links the classes from firstClass on and the instructions waiting since
+    // the last link against the link records read since then.
+    virtual void Relink(int32_t firstClass);
+    // Runs the current state from the instruction: 1 when the run is over, 0
+    // when a latent native call suspended the running object.
+    virtual int ExecuteFrom(int32_t start);
+    virtual void DestroyLinkTable();
+    // Deletes the image, the states and the state stack.
+    virtual void DestroyAll();
+    // Builds the project key of a name into key (kKeyBytes) and answers 1 when
+    // that project is loaded, 0 when not, -1 when the name is too long for a key.
+    virtual int TestForDuplicates(const char* name, char* key, int* spare);
+
+    // Export chunk (class, static-function and static-variable bindings).
+    virtual int LoadExp(cPrjReader& chunk);
+    virtual int ImportClass(cPrjReader& chunk);
+    // Records of the class and global-function chunks.
+    virtual int ImportCls(cPrjReader& chunk, cScrClass** out);
+    virtual int ImportClsVar(cPrjReader& chunk, cVarClass* variable);
+    virtual int ImportClsFnc(cPrjReader& chunk, cFncClass** out, cScrClass* owner);
+    virtual int ImportClsSta(cPrjReader& chunk, cStaClass* state, cScrClass* owner);
+    virtual int ImportIDTbl(cPrjReader& chunk, cStrTable** table, cStrHash** hash);
+    // Chunk readers: 1, or 0 when the chunk is damaged.
+    virtual int LoadInfo(cPrjReader& chunk) { return 1; }
+    virtual int LoadFileInfo(cPrjReader& chunk);
+    virtual int LoadLnk(cPrjReader& chunk);
+    virtual int LoadGlFnc(cPrjReader& chunk);
+    virtual int LoadCls(cPrjReader& chunk);
+    virtual int LoadClsInf(cPrjReader& chunk, const char* fileName);
+    virtual int SkipID(cPrjReader& chunk) { return 1; }
+    virtual int LoadID(cPrjReader& chunk);
+    virtual int LoadStr(cPrjReader& chunk);
+    virtual int LoadCod(cPrjReader& chunk);
+    virtual int LoadDebugInfo(cPrjReader& chunk);
+    // Adds the module bases to the local operands of the module just read.
+    virtual int Relocate();
+
+    // Checks the operands, slots and functions appended since the last check:
+    // 1, or 0 with a message on the script channel. Link keys that are still
+    // unresolved pass; they end the run that reaches them.
+    int Verify();
+
+    // The group handlers: each executes the current instruction of its group.
+    void SysMain();
+    void MatMain();
+    void BinMain();
+    void AssMain();
+    void SltMain();
+    void FncMain();
+
+    static constexpr int kKeyBytes = 260;
+
+    // The program image.
+    int32_t GetClassCount() const { return static_cast<int32_t>(m_Classes.size()); }
+    cScrClass* GetClass(int32_t index) const;
+    int32_t GetGlobalCount() const { return static_cast<int32_t>(m_Globals.size()); }
+    cFncClass* GetGlobal(int32_t index) const;
+    int32_t GetInstructionCount() const { return static_cast<int32_t>(m_Code.size()); }
+    const tInstruction* GetInstruction(int32_t index) const;
+    cStrTable* GetStrings() const { return m_pStrings; }
+    cStrHash* GetClassHash() const { return m_pClassHash; }
+    cStrHash* GetGlobalHash() const { return m_pGlobalHash; }
+    cStrHash* GetLoadedProjects() const { return m_pLoaded; }
+    cStrTable* GetIdTable() const { return m_pIDs; }
+    cStrTable* GetSourceFiles() const { return m_pSourceFiles; }
+    cStrTable* GetScriptFiles() const { return m_pScriptFiles; }
+    cStrHash* GetClassFiles() const { return m_pClassFiles; }
+    const std::vector<tPrjDebugRec>& GetFileRecords() const { return m_FileRecs; }
+    const std::vector<tPrjDebugRec>& GetLineRecords() const { return m_LineRecs; }
+    cList<int32_t>* GetPendingLinks() const { return m_pPending; }
+    cList<cExternLink*>* GetLinks() const { return m_pLinks; }
+
+    // Execution.
+    cState* GetCurrentState() const { return m_pCurrent; }
+    void SetCurrentState(cState* state) { m_pCurrent = state; }
+    cStateStack* GetStateStack() const { return m_pStateStack; }
+    const tInstruction& GetCurrentInstruction() const { return m_Instr; }
+    // 1 when the last run that ended was ended by FailRun.
+    int GetRunFailed() const { return m_bLastRunFailed; }
+
+protected:
+    using tOpHandler = void (cVMachine::*)();
+    struct tDispatch
+    {
+        std::array<std::array<tOpHandler, 256>, 6> m_aGroups;   // groups 0 to 5
+        std::array<tOpHandler, 256> m_aLinked;                  // operands the linker fills
+    };
+    static const tDispatch& Dispatch();
+    static tDispatch BuildDispatch();
+
+    // Ends the run in progress with one message on the script channel: the
+    // loop stops after the current instruction, the state stack goes back to
+    // its depth at the start of the run, and the state that was current then
+    // becomes current again, idle. Handlers return at once after calling it.
+    void FailRun(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // The one way handlers move the program counter: the next instruction is
+    // the target. A target outside the code (a slot whose function was never
+    // linked) fails the run, naming the symbol.
+    bool JumpTo(int32_t address, const char* symbol);
+    // The name a still unresolved link key of the current instruction stands for.
+    const char* UnlinkedName(int32_t instruction) const;
+
+    // Operations of the dispatch table for numbers that are not operations.
+    void NoOperation() {}
+    void Unimplemented();
+    void Unbuilt();
+    void LinkedOperand();
+    // Group 6: the native call of the current instruction; 1 when it suspended
+    // the running object.
+    int NativeCall();
+
+    // Program image.
+    std::vector<cScrClass*> m_Classes;
+    std::vector<cFncClass*> m_Globals;
+    std::vector<tInstruction> m_Code;
+    cStrTable* m_pStrings = nullptr;
+    cStrHash* m_pClassHash = nullptr;
+    cStrHash* m_pGlobalHash = nullptr;
+    cStrHash* m_pLoaded = nullptr;          // project keys already loaded
+    cStrHash* m_pClassFiles = nullptr;      // class name to script-file index
+    cStrTable* m_pScriptFiles = nullptr;
+    cStrTable* m_pSourceFiles = nullptr;
+    cStrTable* m_pIDs = nullptr;            // names the modules include; kept, not consulted
+    int32_t m_iFileBase = 0;
+    std::vector<tPrjDebugRec> m_FileRecs;
+    std::vector<tPrjDebugRec> m_LineRecs;
+
+    // Bases of the module being read.
+    int32_t m_iStringBase = 0;
+    int32_t m_iCodeBase = 0;
+    int32_t m_iClassBase = 0;
+
+    // Linking: instructions waiting for a symbol, and the link records read
+    // since the last link. Only entries from m_iLinkedPending on are linked
+    // again, so a later project's key never binds an older instruction.
+    cList<int32_t>* m_pPending = nullptr;
+    cList<cExternLink*>* m_pLinks = nullptr;
+    int32_t m_iLinkedPending = 0;
+    std::unordered_map<int32_t, std::string> m_Unlinked;   // instruction to the symbol it waits for
+
+    // What Verify has checked already.
+    int32_t m_iVerifiedCode = 0;
+    int32_t m_iVerifiedClass = 0;
+    int32_t m_iVerifiedGlobal = 0;
+
+    // Machine state of the interpreter.
+    cClassManager* m_pClassManager = nullptr;
+    int32_t m_aIntArgs[10] = {};
+    int32_t m_aFloatArgs[10] = {};
+    int32_t m_aReturn[3] = {};
+    int32_t m_iReturnType = 0;
+    int32_t m_bStop = 0;
+    int32_t m_iResume = 0;
+    float m_fTolerance = 0.0001f;
+    tManagedRec m_ScopeScratch = {};
+    tInstruction m_Instr = {};
+    cState* m_pCurrent = nullptr;
+    cStateStack* m_pStateStack = nullptr;
+    int32_t m_iOwnDataWords = 0;
+    int32_t m_iOwnCallWords = 0;
+
+    const tDispatch* m_pDispatch = nullptr;
+
+    // Runs in progress (nested runs count up) and the one FailRun ended.
+    int32_t m_iRunDepth = 0;
+    int32_t m_iFailedRun = 0;
+    int32_t m_bLastRunFailed = 0;
+
+private:
+    // Set while the export chunk being read binds the import maps; clear while
+    // it is only compared with them.
+    bool m_bBindExports = false;
+    // The record counts the export chunk being read announces: classes,
+    // static functions, static variables.
+    int32_t m_aExportCounts[3] = {};
+
+    void CreateOwnState();
+    // The chunk loop of LoadPrj, without the name's bookkeeping.
+    int ReadChunks(cFile* stream, uint32_t flags);
+    int RunChunkReader(int type, cPrjReader& chunk);
+    void AddLoadedKey(const char* key);
+    bool IsLoaded(const char* key) const;
+    // The class and global-function indices a link name stands for, or -1.
+    int32_t FindClassSymbol(const char* name) const;
+    int32_t FindGlobalSymbol(const char* name) const;
+    // One pass of slot inheritance for a link record; counts the slots it
+    // resolved and those whose source was still unresolved.
+    void InheritSlots(int32_t firstClass, const cExternLink& link, int32_t from, int32_t& resolved, int32_t& waiting);
+    void LinkOverrides(int32_t firstClass);
+    void ReportUnresolvedSlots(int32_t firstClass);
+    void RecordUnlinked();
+    struct tVerifyLimits
+    {
+        int32_t m_iSlots = 0;
+        int32_t m_iStates = 0;
+        int32_t m_iNativeFncs = 0;
+    };
+    bool VerifyInstruction(int32_t index, const tVerifyLimits& limits);
+    bool VerifySlots(const cScrClass& cls, const char* owner, uint32_t table, int32_t count, bool base);
+    void EndFailedRun(int32_t depth, cState* entryState);
 };
-
-// The one script machine; null while there is none.
-extern cVMachine* g_pVMachine;
-// Nonzero: the script machine traces what it runs.
-extern int32_t trace_script;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "AppTestUtil.h"
-#include "engine/core/io/ArchiveWriters.h"
+#include "tools/archive/ArchiveWriters.h"
 #include "engine/core/io/MultiFile.h"
 #include "engine/fx/FXManager.h"
 #include "engine/nav/AreaPathFinder.h"
@@ -186,7 +186,7 @@ TEST_F(WorldLoadTest, PackPartsGoToTheSubsystemOfTheirKind)
     test::cFakeModelManager models;
     models.m_nModelBytes = 1;
     InitFX();
-    const std::string pack = test::MakePack({
+    const std::string pack = tools::MakePack({
         { "anims\\early.ap", "pak0" },      // before any skin
         { "Skins\\Angler.skin", "skin" },
         { "anims\\walk.ap", "pak1" },
@@ -232,7 +232,7 @@ TEST_F(WorldLoadTest, PackRateAndGivenPacks)
     EXPECT_FALSE(m_World.m_Log.Has("MltiFile"));
 
     // A slow pack: the rate is bytes times 1000 over the milliseconds, not 1000 over them first.
-    const std::string pack = test::MakePack({ { "a.wav", std::string(3000, 'w') }, { "b.wav", "x" } });
+    const std::string pack = tools::MakePack({ { "a.wav", std::string(3000, 'w') }, { "b.wav", "x" } });
     cMultiFile file;
     ASSERT_EQ(file.Open(pack.data(), int64_t(pack.size())), 1);
     EXPECT_STREQ(file.LoadNext(), "a.wav"); // taken by the caller: the rest is precached
@@ -251,7 +251,7 @@ TEST_F(WorldLoadTest, PackRateAndGivenPacks)
     EXPECT_TRUE(m_World.m_Log.Has(" === MltiFile: read 1 bytes in 2000 ms (0 bytes/sec) in 1 files ===\n"));
     EXPECT_EQ(file.LoadNext(), nullptr); // left open where it ended
 
-    const std::string big = test::MakePack({ { "c.wav", std::string(3000, 'w') } });
+    const std::string big = tools::MakePack({ { "c.wav", std::string(3000, 'w') } });
     ASSERT_EQ(file.Open(big.data(), int64_t(big.size())), 1);
     EXPECT_EQ(LoadMultiFile("given", &file), 1);
     EXPECT_TRUE(m_World.m_Log.Has(" === MltiFile: read 3000 bytes in 2000 ms (1500 bytes/sec) in 1 files ===\n"));

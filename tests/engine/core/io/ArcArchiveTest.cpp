@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ArchiveTestUtil.h"
-#include "ArchiveWriters.h"
+#include "tools/archive/ArchiveWriters.h"
 #include "LogCapture.h"
 #include "TestUtil.h"
 #include "engine/core/io/DirList.h"
@@ -23,11 +23,11 @@ protected:
     ArcArchive() : cArchiveTest("test.arc") {}
 };
 
-test::cArcWriter SampleArchive()
+tools::cArcWriter SampleArchive()
 {
-    test::cArcWriter arc;
+    tools::cArcWriter arc;
     arc.Add("Textures\\Water.dds", "stored bytes of the water texture");
-    arc.Add("maps\\noise.bin", test::NoiseBytes(1300000, 5), true);
+    arc.Add("maps\\noise.bin", tools::NoiseBytes(1300000, 5), true);
     arc.Add("maps\\text.lua", std::string(700000, 'x') + "end", true);
     arc.Add("empty.dat", "");
     arc.Add("CVS\\Entries", "never entered");
@@ -37,7 +37,7 @@ test::cArcWriter SampleArchive()
 void PutAt(std::string& bytes, size_t at, uint32_t value)
 {
     std::string word;
-    test::PutLe32(word, value);
+    tools::PutLe32(word, value);
     bytes.replace(at, 4, word);
 }
 
@@ -45,7 +45,7 @@ void PutAt(std::string& bytes, size_t at, uint32_t value)
 
 TEST_F(ArcArchive, MembersReadBackByteIdenticalAlsoAfterSeeks)
 {
-    const test::cArcWriter arc = SampleArchive();
+    const tools::cArcWriter arc = SampleArchive();
     cArcArchive source;
     ASSERT_EQ(source.SetHome(Write(arc.Build()).c_str()), 1);
     EXPECT_EQ(source.GetCount(), 4);
@@ -54,7 +54,7 @@ TEST_F(ArcArchive, MembersReadBackByteIdenticalAlsoAfterSeeks)
     for (const auto& m : arc.m_Members) {
         if (m.m_Name.find("CVS") != std::string::npos)
             continue;
-        const std::string name = test::cArcWriter::Normalised(m.m_Name);
+        const std::string name = tools::cArcWriter::Normalised(m.m_Name);
         for (int mode : { 0x101, 0x301 }) {
             std::unique_ptr<cFile> file(source.Open(name.c_str(), mode));
             ASSERT_NE(file, nullptr) << name;
@@ -79,7 +79,7 @@ TEST_F(ArcArchive, MembersReadBackByteIdenticalAlsoAfterSeeks)
 
 TEST_F(ArcArchive, TheEleventhSimultaneousMemberIsRefused)
 {
-    test::cArcWriter arc;
+    tools::cArcWriter arc;
     for (int i = 0; i < 12; ++i)
         arc.Add("m" + std::to_string(i + 10) + ".txt", "member " + std::to_string(i), i % 2);
     cArcArchive source;
@@ -104,7 +104,7 @@ TEST_F(ArcArchive, TheEleventhSimultaneousMemberIsRefused)
 
 TEST_F(ArcArchive, HeaderStandsInTheSectorThatHoldsTheLastBytes)
 {
-    test::cArcWriter arc = SampleArchive();
+    tools::cArcWriter arc = SampleArchive();
     arc.m_nTail = 10;
     cArcArchive source;
     ASSERT_EQ(source.SetHome(Write(arc.Build()).c_str()), 1);
@@ -117,7 +117,7 @@ TEST_F(ArcArchive, DamagedArchivesAreRefusedOrCut)
     const struct
     {
         const char* what;
-        std::function<void(test::cArcWriter&)> build;
+        std::function<void(tools::cArcWriter&)> build;
         std::function<void(std::string&)> damage;
         int home;
         int count;
@@ -131,19 +131,19 @@ TEST_F(ArcArchive, DamagedArchivesAreRefusedOrCut)
         { "directory not deflate", nullptr, [](std::string& b) { PutAt(b, b.size() - 2048 + 16, 3); }, 0, 0,
           "Error, can't read the directory" },
         { "name past the directory",
-          [](test::cArcWriter& a) { a.m_EditDirectory = [](std::string& d) { PutAt(d, 34 + 24, 0xFFFFFF00); }; },
+          [](tools::cArcWriter& a) { a.m_EditDirectory = [](std::string& d) { PutAt(d, 34 + 24, 0xFFFFFF00); }; },
           nullptr, 1, 1, "bad arc '" },
         { "name without its end",
-          [](test::cArcWriter& a) { a.m_EditDirectory = [](std::string& d) { d.back() = 'x'; }; }, nullptr, 1, 3,
+          [](tools::cArcWriter& a) { a.m_EditDirectory = [](std::string& d) { d.back() = 'x'; }; }, nullptr, 1, 3,
           "bad arc '" },
         { "record signature",
-          [](test::cArcWriter& a) { a.m_EditDirectory = [](std::string& d) { d[34] = 'Z'; }; }, nullptr, 1, 1,
+          [](tools::cArcWriter& a) { a.m_EditDirectory = [](std::string& d) { d[34] = 'Z'; }; }, nullptr, 1, 1,
           "bad arc '" },
         { "more records announced", nullptr, [](std::string& b) { PutAt(b, b.size() - 2048 + 20, 9); }, 1, 4,
           "bad arc '" },
     };
     for (const auto& c : cases) {
-        test::cArcWriter arc;
+        tools::cArcWriter arc;
         arc.Add("a.txt", "aaa");  // the first record takes 28 + 6 bytes
         arc.Add("b1234567890.txt", "bbb", true);
         arc.Add("c.txt", "ccc");
@@ -165,9 +165,9 @@ TEST_F(ArcArchive, DamagedArchivesAreRefusedOrCut)
 
 TEST_F(ArcArchive, MembersOutsideTheArchiveOrCorruptFailCleanly)
 {
-    test::cArcWriter arc;
+    tools::cArcWriter arc;
     arc.Add("far.txt", "far away");
-    arc.Add("bad.bin", test::NoiseBytes(5000, 9), true);
+    arc.Add("bad.bin", tools::NoiseBytes(5000, 9), true);
     arc.m_EditSector = [](size_t index, uint32_t sector) { return index == 1 ? 0x100000u : sector; };
     std::string bytes = arc.Build();
     // The compressed member starts at sector 0: spoil its first deflate block.

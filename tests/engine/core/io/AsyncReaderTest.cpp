@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "ArchiveWriters.h"
+#include "tools/archive/ArchiveWriters.h"
 #include "TestUtil.h"
 #include "engine/core/io/FileManager.h"
 #include "engine/core/io/MemFile.h"
@@ -20,10 +20,10 @@ protected:
         g_pFileManager = new cFileManager(".zip", 2);
         test::WriteFile(m_Home / "exact.bin", std::string(64, 'e'));
         test::WriteFile(m_Home / "over.bin", std::string(65, 'o'));
-        test::WriteFile(m_Home / "Packs/shaders.mtp", test::MakePack({ { "water.script", "function Water()" } }));
-        test::cArcWriter arc;
-        arc.Add("streamed.lua", test::NoiseBytes(60, 1), true);
-        arc.Add("broken.lua", test::NoiseBytes(60, 2), true);
+        test::WriteFile(m_Home / "Packs/shaders.mtp", tools::MakePack({ { "water.script", "function Water()" } }));
+        tools::cArcWriter arc;
+        arc.Add("streamed.lua", tools::NoiseBytes(60, 1), true);
+        arc.Add("broken.lua", tools::NoiseBytes(60, 2), true);
         std::string bytes = arc.Build();
         bytes[3] ^= 0x55;  // spoils the first deflate block of BROKEN.LUA, the first member
         test::WriteFile(m_Home / "data.arc", bytes);
@@ -81,7 +81,7 @@ TEST_F(AsyncReader, StreamsArchiveMembersAndPacks)
     reader.Stop();
     cFile* file = reader.GetMemFile();
     ASSERT_NE(file, nullptr);
-    EXPECT_EQ(Content(file), test::NoiseBytes(60, 1));
+    EXPECT_EQ(Content(file), tools::NoiseBytes(60, 1));
     reader.CloseFile(&file);
 
     // A member that can never deliver fails rather than keeping its owner polling.

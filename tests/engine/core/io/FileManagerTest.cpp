@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ArchiveWriters.h"
+#include "tools/archive/ArchiveWriters.h"
 #include "LogCapture.h"
 #include "TestUtil.h"
 #include "engine/core/io/Archive.h"
@@ -54,11 +54,11 @@ std::vector<std::string> FindAll(const char* text)
 TEST_F(FileManager, SourcesAnswerInTheirOrder)
 {
     test::WriteFile("game/Textures/water.dds", "loose");
-    test::cArcWriter arc;
+    tools::cArcWriter arc;
     arc.Add("Textures\\Water.dds", "arc");
     arc.Add("only\\inarc.txt", "arc only", true);
     test::WriteFile("game/Data/pak0.arc", arc.Build());
-    test::cZipWriter zip;
+    tools::cZipWriter zip;
     zip.Add("textures/water.dds", "zip");
     zip.Add("zip/only.txt", "zip only", true);
     test::WriteFile("game/data.ZIP", zip.Build());
@@ -211,7 +211,7 @@ TEST_F(FileManager, AccessLogNamesItsFiles)
 
 TEST_F(FileManager, PacksOpenAsPacksOrAsPlainFiles)
 {
-    test::WriteFile("game/maps/Lake.mtp", test::MakePack({ { "a.tga", "AAAA" }, { "b.lua", "BB" } }));
+    test::WriteFile("game/maps/Lake.mtp", tools::MakePack({ { "a.tga", "AAAA" }, { "b.lua", "BB" } }));
     test::WriteFile("game/maps/plain.mtp", "NOTAPACK");
     g_pFileManager->AddHomeDirectory("game", 0);
     test::cLogCapture log;

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "ArchiveWriters.h"
+#include "tools/archive/ArchiveWriters.h"
 #include "LogCapture.h"
 
 namespace {
@@ -13,7 +13,7 @@ namespace {
 void PutAt(std::string& bytes, size_t at, uint32_t value)
 {
     std::string word;
-    test::PutLe32(word, value);
+    tools::PutLe32(word, value);
     bytes.replace(at, 4, word);
 }
 
@@ -22,7 +22,7 @@ void PutAt(std::string& bytes, size_t at, uint32_t value)
 TEST(MultiFile, PresentsThePackedFilesOneAfterTheOther)
 {
     const std::string a(100, 'a'), b(150, 'b');
-    const std::string pack = test::MakePack({ { "first.tga", a }, { "second.lua", b }, { "third.txt", "xyz" } });
+    const std::string pack = tools::MakePack({ { "first.tga", a }, { "second.lua", b }, { "third.txt", "xyz" } });
     cMultiFile file;
     ASSERT_EQ(file.Open(pack.data(), static_cast<int64_t>(pack.size())), 1);
     EXPECT_EQ(file.GetCount(), 3);
@@ -42,7 +42,7 @@ TEST(MultiFile, PresentsThePackedFilesOneAfterTheOther)
     EXPECT_EQ(file.LoadNext(), nullptr);
     EXPECT_EQ(file.LoadNext(), nullptr);
 
-    const std::string none = test::MakePack({});
+    const std::string none = tools::MakePack({});
     cMultiFile empty;
     ASSERT_EQ(empty.Open(none.data(), static_cast<int64_t>(none.size())), 1);
     EXPECT_EQ(empty.LoadNext(), nullptr);
@@ -65,7 +65,7 @@ TEST(MultiFile, DamagedDirectoriesAreRefused)
         { "short", [](std::string& p) { p.resize(6); }, "" },
     };
     for (const auto& c : cases) {
-        std::string pack = test::MakePack({ { "a.tx", "AAAA" }, { "b", "B" } });
+        std::string pack = tools::MakePack({ { "a.tx", "AAAA" }, { "b", "B" } });
         c.damage(pack);
         test::cLogCapture log;
         cMultiFile file;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ArchiveWriters.h"
+#include "tools/archive/ArchiveWriters.h"
 #include "LogCapture.h"
 #include "engine/core/io/MemFile.h"
 
@@ -24,7 +24,7 @@ std::string Encode(const tBlock& b)
     std::string block;
     for (uint32_t v : { 0u, b.width, b.height, b.valueBits, b.valueBytes, b.palette, b.cellBits,
                         static_cast<uint32_t>(b.data.size() + b.sizeDelta), b.flags, 0u, 0u, 0u })
-        test::PutLe32(block, v);
+        tools::PutLe32(block, v);
     return out + block + b.data;
 }
 
@@ -41,7 +41,7 @@ std::string Words(std::initializer_list<uint32_t> words)
 {
     std::string out;
     for (uint32_t w : words)
-        test::PutLe32(out, w);
+        tools::PutLe32(out, w);
     return out;
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "ArchiveTestUtil.h"
-#include "ArchiveWriters.h"
+#include "tools/archive/ArchiveWriters.h"
 #include "LogCapture.h"
 #include "TestUtil.h"
 #include "engine/core/io/DirList.h"
@@ -26,16 +26,16 @@ protected:
 
 TEST_F(ZipArchive, StoredAndDeflatedMembersReadBackAlsoAfterSeeks)
 {
-    test::cZipWriter zip;
+    tools::cZipWriter zip;
     zip.Add("Sounds/boat.wav", "stored bytes");
-    zip.Add("maps/noise.bin", test::NoiseBytes(1200000, 3), true);
+    zip.Add("maps/noise.bin", tools::NoiseBytes(1200000, 3), true);
     zip.Add("maps/text.lua", std::string(600000, 'y') + "end", true);
     zip.Add("empty.txt", "", true);
     cZipArchive source;
     ASSERT_EQ(source.SetHome(Write(zip.Build()).c_str()), 1);
     ASSERT_EQ(source.GetCount(), 4);
     for (const auto& m : zip.m_Members) {
-        const std::string name = test::cArcWriter::Normalised(m.m_Name);
+        const std::string name = tools::cArcWriter::Normalised(m.m_Name);
         std::unique_ptr<cFile> file(source.Open(name.c_str(), 0x101));
         ASSERT_NE(file, nullptr) << name;
         ASSERT_EQ(ReadAll(file.get()), m.m_Data) << name;
@@ -54,7 +54,7 @@ TEST_F(ZipArchive, StoredAndDeflatedMembersReadBackAlsoAfterSeeks)
 
 TEST_F(ZipArchive, EndRecordIsTheLastSignatureInTheFinalBytes)
 {
-    test::cZipWriter zip;
+    tools::cZipWriter zip;
     zip.Add("a.txt", "a");
     zip.m_Comment = std::string(65535 - 22, 'c');
     cZipArchive withComment;
@@ -66,12 +66,12 @@ TEST_F(ZipArchive, EndRecordIsTheLastSignatureInTheFinalBytes)
     EXPECT_EQ(none.SetHome(Write(std::string(5000, 'z')).c_str()), 0);
     EXPECT_TRUE(log.Has("zip signature not found!"));
     cZipArchive empty;
-    EXPECT_EQ(empty.SetHome(Write(test::cZipWriter().Build()).c_str()), 0);
+    EXPECT_EQ(empty.SetHome(Write(tools::cZipWriter().Build()).c_str()), 0);
 }
 
 TEST_F(ZipArchive, DirectoryRecordsAndCvsNamesAreNotEntered)
 {
-    test::cZipWriter zip;
+    tools::cZipWriter zip;
     zip.Add("dir\\", "");
     zip.Add("folder/", "");
     zip.Add("CVS\\Root", "x");
@@ -103,7 +103,7 @@ TEST_F(ZipArchive, DamagedArchivesAreRefused)
           "central directory lies outside" },
     };
     for (const auto& c : cases) {
-        test::cZipWriter zip;
+        tools::cZipWriter zip;
         zip.Add("a.txt", "aaa");
         zip.Add("b.txt", "bbb", true);
         zip.m_EditDirectory = c.editDirectory;
@@ -119,7 +119,7 @@ TEST_F(ZipArchive, DamagedArchivesAreRefused)
 
 TEST_F(ZipArchive, MembersThatCannotBeReadAreNotOpened)
 {
-    test::cZipWriter zip;
+    tools::cZipWriter zip;
     zip.Add("odd.bin", "imploded");
     zip.m_nMethodOverride = 6;
     cZipArchive source;
@@ -132,7 +132,7 @@ TEST_F(ZipArchive, MembersThatCannotBeReadAreNotOpened)
     EXPECT_TRUE(log.Has("bit-flag : 0 (0x0)"));
 
     // A local header offset past the end of the file.
-    test::cZipWriter far;
+    tools::cZipWriter far;
     far.Add("far.txt", "far");
     far.m_EditDirectory = [](std::string& d) { d[45] = '\x70'; };
     cZipArchive farSource;
@@ -143,9 +143,9 @@ TEST_F(ZipArchive, MembersThatCannotBeReadAreNotOpened)
 
 TEST_F(ZipArchive, LocalHeadersAreWalkedFromTheStart)
 {
-    test::cZipWriter zip;
+    tools::cZipWriter zip;
     zip.Add("first.txt", "one");
-    zip.Add("maps/second.bin", test::NoiseBytes(3000, 4), true);
+    zip.Add("maps/second.bin", tools::NoiseBytes(3000, 4), true);
     cZipArchive source;
     ASSERT_EQ(source.SetHome(Write(zip.Build()).c_str()), 1);
     char name[257];

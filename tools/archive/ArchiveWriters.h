@@ -1,15 +1,16 @@
 #pragma once
-// Small writers of the archive formats the file layer reads, for fixtures the
-// tests build themselves: .ARC archives, zip archives and multi-file packs.
+// Small writers of the archive formats the file layer reads, for the fixtures
+// of the tests and the benchmarks: .ARC archives, zip archives and multi-file packs.
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 #include <zlib.h>
 
-namespace test {
+namespace tools {
 
 inline void PutLe16(std::string& out, uint32_t v)
 {
@@ -228,4 +229,4 @@ inline std::string MakePack(const std::vector<std::pair<std::string, std::string
     return out + names + data;
 }
 
-} // namespace test
+} // namespace tools

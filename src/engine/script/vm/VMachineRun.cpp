@@ -1,0 +1,233 @@
+// The interpreter: the fetch-and-dispatch loop and the opcode tables of the
+// groups. Each group's handler looks its opcode up in its table; a family of
+// instructions plugs in by binding its handlers in BuildDispatch.
+
+#include "engine/script/vm/VMachine.h"
+
+#include "engine/core/debug/DebugSystem.h"
+#include "engine/script/vm/Opcodes.h"
+#include "engine/script/vm/StateStack.h"
+
+#include <cstdarg>
+
+namespace {
+
+// Counts the runs in progress, also when one ends through an exception.
+class cRunScope
+{
+public:
+    explicit cRunScope(int32_t& depth) : m_rDepth(depth) { ++m_rDepth; }
+    ~cRunScope() { --m_rDepth; }
+    cRunScope(const cRunScope&) = delete;
+    cRunScope& operator=(const cRunScope&) = delete;
+
+private:
+    int32_t& m_rDepth;
+};
+
+} // namespace
+
+cVMachine::tDispatch cVMachine::BuildDispatch()
+{
+    tDispatch dispatch;
+    for (int group = 0; group < GROUP_NAT; group++) {
+        for (int opcode = 0; opcode < 256; opcode++) {
+            tOpHandler& handler = dispatch.m_aGroups[group][opcode];
+            if (ScrOpcodes::Find(group, opcode))
+                handler = &cVMachine::Unbuilt;
+            else if (group == GROUP_SYS && opcode > SYS_LAST_OP)
+                handler = &cVMachine::Unimplemented;
+            else
+                handler = &cVMachine::NoOperation;
+        }
+    }
+    // The compiler's markers never reach loaded code; if they do, they are reported like any unknown number.
+    for (int opcode = SYS_STRCONST; opcode <= SYS_LOOPBEGIN; opcode++)
+        dispatch.m_aGroups[GROUP_SYS][opcode] = &cVMachine::Unimplemented;
+
+    // The prologue's filler and the plain no-operation.
+    dispatch.m_aGroups[GROUP_SYS][SYS_NOP] = &cVMachine::NoOperation;
+    dispatch.m_aGroups[GROUP_SYS][SYS_FILL] = &cVMachine::NoOperation;
+
+    // The instruction families bind their handlers above this line.
+
+    // Operands the linker fills are checked before their operation runs: one
+    // still waiting for its symbol ends the run.
+    dispatch.m_aLinked.fill(&cVMachine::Unbuilt);
+    for (int opcode = 0; opcode < 256; opcode++) {
+        const tOpcodeInfo* info = ScrOpcodes::Find(GROUP_SYS, opcode);
+        if (info && (info->m_eOperand == OPERAND_CLASS || info->m_eOperand == OPERAND_GLOBAL)) {
+            dispatch.m_aLinked[opcode] = dispatch.m_aGroups[GROUP_SYS][opcode];
+            dispatch.m_aGroups[GROUP_SYS][opcode] = &cVMachine::LinkedOperand;
+        }
+    }
+    return dispatch;
+}
+
+const cVMachine::tDispatch& cVMachine::Dispatch()
+{
+    static const tDispatch s_dispatch = BuildDispatch();
+    return s_dispatch;
+}
+
+int cVMachine::ExecuteFrom(int32_t start)
+{
+    guard(cVMachine::ExecuteFrom);
+    if (m_Code.empty() || start < 0 || start >= GetInstructionCount() || !m_pCurrent)
+        return 1;
+    m_bStop = 0;
+    m_iResume = 0;
+    cState* const entry = m_pCurrent;
+    const int32_t entryDepth = m_pStateStack ? m_pStateStack->GetTop() : -1;
+    cRunScope scope(m_iRunDepth);
+    const int32_t run = m_iRunDepth;
+
+    m_pCurrent->m_iPC = start;
+    int32_t pc = start;
+    do {
+        // Instructions switch states, so the current state is read anew each time.
+        m_Instr = m_Code[pc];
+        switch (m_Instr.m_cGroup) {
+        case GROUP_SYS: SysMain(); break;
+        case GROUP_MAT: MatMain(); break;
+        case GROUP_BIN: BinMain(); break;
+        case GROUP_ASS: AssMain(); break;
+        case GROUP_SLT: SltMain(); break;
+        case GROUP_FNC: FncMain(); break;
+        case GROUP_NAT:
+            if (NativeCall()) {
+                m_pCurrent->m_iPC += 1;
+                return 0;
+            }
+            break;
+        default: break;
+        }
+        pc = ++m_pCurrent->m_iPC;
+    } while (static_cast<uint32_t>(pc) < static_cast<uint32_t>(m_Code.size()));
+
+    if (m_iFailedRun != run && pc < 0) {
+        // Only a handler that skipped JumpTo can get here.
+        Printf(CH_SCRIPT, "Script code left the code array at IP: %i\n", pc);
+        m_iFailedRun = run;
+    }
+    if (m_iFailedRun == run) {
+        EndFailedRun(entryDepth, entry);
+        m_iFailedRun = 0;
+        m_bLastRunFailed = 1;
+        return 1;
+    }
+    m_bLastRunFailed = 0;
+    if (m_bStop)
+        m_pCurrent->m_iPC = m_iResume;
+    return 1;
+    unguard;
+}
+
+void cVMachine::EndFailedRun(int32_t depth, cState* entryState)
+{
+    if (m_pCurrent)
+        m_pCurrent->m_iPC = cState::kIdlePC;
+    while (m_pStateStack && m_pStateStack->GetTop() > depth) {
+        if (cState* state = m_pStateStack->Pop())
+            state->m_iPC = cState::kIdlePC;
+    }
+    m_pCurrent = entryState;
+    entryState->m_iPC = cState::kIdlePC;
+    m_bStop = 0;
+}
+
+void cVMachine::FailRun(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    VPrintf(CH_SCRIPT, format, args);
+    va_end(args);
+    if (m_iRunDepth <= 0)
+        return;
+    m_iFailedRun = m_iRunDepth;
+    // Past the end: the loop stops after this instruction.
+    if (m_pCurrent)
+        m_pCurrent->m_iPC = GetInstructionCount();
+}
+
+bool cVMachine::JumpTo(int32_t address, const char* symbol)
+{
+    if (address >= 0 && address < GetInstructionCount()) {
+        m_pCurrent->m_iPC = address - 1;
+        return true;
+    }
+    FailRun("Unable to link with symbol: %s\n", symbol ? symbol : StaticPrintf("code address %d", address));
+    return false;
+}
+
+void cVMachine::Unimplemented()
+{
+    Printf(CH_SCRIPT, "Unimplemented instruction IP: %i\n", m_pCurrent->m_iPC);
+}
+
+void cVMachine::Unbuilt()
+{
+    guard(cVMachine::Unbuilt);
+    error_exit(CH_SCRIPT, "Instruction %s at IP %i is not built yet\n",
+               ScrOpcodes::Name(m_Instr.m_cGroup, m_Instr.m_cOpcode), m_pCurrent->m_iPC);
+    unguard;
+}
+
+void cVMachine::LinkedOperand()
+{
+    if (m_Instr.Operand() < 0) {
+        FailRun("Unable to link with symbol: %s\n", UnlinkedName(m_pCurrent->m_iPC));
+        return;
+    }
+    (this->*m_pDispatch->m_aLinked[m_Instr.m_cOpcode])();
+}
+
+int cVMachine::NativeCall()
+{
+    if (m_Instr.m_cOpcode > NAT_LAST_OP)
+        return 0;
+    Unbuilt();
+    return 0;
+}
+
+void cVMachine::SysMain()
+{
+    guard(cVMachine::SysMain);
+    (this->*m_pDispatch->m_aGroups[GROUP_SYS][m_Instr.m_cOpcode])();
+    unguard;
+}
+
+void cVMachine::MatMain()
+{
+    guard(cVMachine::MatMain);
+    (this->*m_pDispatch->m_aGroups[GROUP_MAT][m_Instr.m_cOpcode])();
+    unguard;
+}
+
+void cVMachine::BinMain()
+{
+    guard(cVMachine::BinMain);
+    (this->*m_pDispatch->m_aGroups[GROUP_BIN][m_Instr.m_cOpcode])();
+    unguard;
+}
+
+void cVMachine::AssMain()
+{
+    guard(cVMachine::AssMain);
+    (this->*m_pDispatch->m_aGroups[GROUP_ASS][m_Instr.m_cOpcode])();
+    unguard;
+}
+
+void cVMachine::SltMain()
+{
+    guard(cVMachine::SltMain);
+    (this->*m_pDispatch->m_aGroups[GROUP_SLT][m_Instr.m_cOpcode])();
+    unguard;
+}
+
+void cVMachine::FncMain()
+{
+    guard(cVMachine::FncMain);
+    (this->*m_pDispatch->m_aGroups[GROUP_FNC][m_Instr.m_cOpcode])();
+    unguard;
+}
