@@ -10,6 +10,8 @@
 #include "engine/core/io/MultiFile.h"
 #include "engine/fx/FXManager.h"
 #include "engine/nav/AreaPathFinder.h"
+#include "engine/script/ScriptSystem.h"
+#include "engine/script/vm/VMachine.h"
 #include "engine/object/ObjectFakes.h"
 #include "engine/server/ModuleTables.h"
 #include "engine/shader/ShaderManager.h"
@@ -186,6 +188,17 @@ TEST_F(WorldLoadTest, PackPartsGoToTheSubsystemOfTheirKind)
     test::cFakeModelManager models;
     models.m_nModelBytes = 1;
     InitFX();
+    struct tRecordingMachine : cVMachine
+    {
+        tRecordingMachine() : cVMachine(128, 128) {}
+        int DumbLoadPrj(cFile* file, uint32_t flags, const char* name) override
+        {
+            m_Loaded.push_back(std::string(name) + " " + std::to_string(flags));
+            return 1;
+        }
+        std::vector<std::string> m_Loaded;
+    } machine;
+    g_pVMachine = &machine;
     const std::string pack = tools::MakePack({
         { "anims\\early.ap", "pak0" },      // before any skin
         { "Skins\\Angler.skin", "skin" },
@@ -196,6 +209,9 @@ TEST_F(WorldLoadTest, PackPartsGoToTheSubsystemOfTheirKind)
         { "fx\\Splash.fx.out", "fx" },
         { "Models\\rod.model", "mdl!" },    // read for one byte only
         { "readme.txt", "?" },
+        { "Scripts\\game.xsc", "prj" },
+        { "Sounds\\reel.snd.OUT", "snd" },
+        { "Sounds\\splash.wav", "wav" },
     });
     test::WriteFile(m_World / "Packs/set.mtp", pack);
     m_World.Remount();
@@ -211,12 +227,15 @@ TEST_F(WorldLoadTest, PackPartsGoToTheSubsystemOfTheirKind)
                                       "model MODELS/ROD.MODEL",
                                   }));
     EXPECT_EQ(g_pFXManager->m_Precached, std::vector<std::string>{ "FX/SPLASH.FX" });
+    EXPECT_EQ(machine.m_Loaded, std::vector<std::string>{ "SCRIPTS/GAME.XSC 1534" });
+    EXPECT_EQ(g_pSndManager->m_Precached, (std::vector<std::string>{ "SOUNDS/REEL.SND", "SOUNDS/SPLASH.WAV" }));
+    g_pVMachine = nullptr;
     EXPECT_TRUE(m_World.m_Log.Has("file 'ANIMS/EARLY.AP' was skipped\n"));
     EXPECT_TRUE(m_World.m_Log.Has("file 'MODELS/ROD.MODEL' was not read propperly\n"));
     EXPECT_TRUE(m_World.m_Log.Has("unknown format for multi file: 'README.TXT'\n"));
     EXPECT_FALSE(m_World.m_Log.Has("'SKINS/ANGLER.SKIN' was"));
     EXPECT_TRUE(m_World.m_Log.Has(" === MltiFile 'Packs\\set.mtp' ===\n"));
-    EXPECT_TRUE(m_World.m_Log.Has(" === MltiFile: read 31 bytes in 0 ms (0 bytes/sec) in 9 files ===\n"));
+    EXPECT_TRUE(m_World.m_Log.Has(" === MltiFile: read 40 bytes in 0 ms (0 bytes/sec) in 12 files ===\n"));
     EXPECT_EQ(test::FakeNow(), before);
     // One bracket of each around the whole pack.
     EXPECT_EQ(g_pShaderManager->GetBatchDepth(), 0);
