@@ -136,10 +136,11 @@ TEST_F(GameAppConsoleTest, VariablesKeepTheirRangesAndLinks)
     for (const auto& c : cases) {
         EXPECT_EQ(Exec(c.line), 1) << c.line;
         EXPECT_FLOAT_EQ(Number(c.name), c.value) << c.line;
-        if (c.linked == &frameTime || c.linked == &rShadowDist)
+        if (c.linked == &frameTime || c.linked == &rShadowDist) {
             EXPECT_FLOAT_EQ(*static_cast<const float*>(c.linked), c.value) << c.line;
-        else if (c.linked)
+        } else if (c.linked) {
             EXPECT_EQ(*static_cast<const int32_t*>(c.linked), int32_t(c.value)) << c.line;
+        }
     }
     Exec("cam_fov 90; frameTime 1; cam_thirdPerson 0; rViewOffsetY 0; rShadowDist 10; bspDrawSky 1; gun_fov .1");
 }
