@@ -121,7 +121,8 @@ void EngSvBroadcastMessage(intptr_t, intptr_t, intptr_t)
 void EngClDraw1stPersonModel(const tVect3* position, const tVect3* angles, int drawAttachments, float zNear)
 {
     guard(EngClDraw1stPersonModel);
-    g_pGameApp->Draw1stPerson(position, angles, drawAttachments, zNear);
+    if (g_pGameApp)
+        g_pGameApp->Draw1stPerson(position, angles, drawAttachments, zNear);
     unguard;
 }
 

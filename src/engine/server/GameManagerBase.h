@@ -22,6 +22,8 @@ public:
     virtual int IsServer() { return 0; }
     // A pending server error as text, reported once; null when there is none.
     virtual const char* GetError() { return nullptr; }
+    // Whether GetError has an error to report, without reporting it.
+    virtual int HasError() { return 0; }
     virtual int IsLocalConnection() { return 0; }
     virtual int StopGame() { return 0; }
     virtual void StopRecording() {}

@@ -44,6 +44,11 @@ const char* cGameManagerSp::GetError()
     unguard;
 }
 
+int cGameManagerSp::HasError()
+{
+    return g_pSpServer->GetError() != cSpServer::ERROR_NONE ? 1 : 0;
+}
+
 int cGameManagerSp::StopGame()
 {
     guard(cGameManagerSp::StopGame);

@@ -21,6 +21,7 @@ public:
     // "SERVER ERROR: '%s'" for the server's recorded error, also stored in "lastError";
     // the error is cleared, so the first caller gets it.
     const char* GetError() override;
+    int HasError() override;
     int IsLocalConnection() override { return 1; }
     int StopGame() override;
     void StopRecording() override {}
