@@ -1,7 +1,7 @@
 # Set-up, build, test and run of tolvar on Debian 12.
 JOBS ?= $(shell nproc)
 PACKAGES := g++ cmake make pkg-config ccache libgtest-dev libgmock-dev libbenchmark-dev \
-            libsdl2-dev liblua5.1-0-dev zlib1g-dev libjpeg62-turbo-dev
+            libsdl2-dev liblua5.1-0-dev zlib1g-dev libjpeg62-turbo-dev bison
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: deps build test run clean
@@ -22,11 +22,13 @@ test: deps
 	cmake --build build/test -j $(JOBS)
 	cd build/test && TOLVAR_NO_MESSAGEBOX=1 ctest --output-on-failure -j $(JOBS)
 
-# The game runs in build/run/bin with its game directory build/run/Tolvar beside it.
+# The game runs in build/run/bin with its game directory build/run/Tolvar beside it;
+# without a display it runs as a dedicated server (Ctrl-C ends it).
+HEADLESS := $(if $(DISPLAY)$(WAYLAND_DISPLAY),,-dedicated)
 run: build
-	mkdir -p build/run/bin build/run/Tolvar
+	mkdir -p build/run/bin build/run/Tolvar/Cfg
 	cp build/release/tolvar build/run/bin/
-	cd build/run/bin && ./tolvar $(ARGS); status=$$?; echo "tolvar exited with $$status; its log:"; cat debug.log; exit $$status
+	cd build/run/bin && ./tolvar $(HEADLESS) $(ARGS); status=$$?; echo "tolvar exited with $$status; its log:"; cat debug.log; exit $$status
 
 clean:
 	rm -rf build

@@ -16,4 +16,8 @@ void InitCommonDll()
     unguard;
 }
 
+// Stand-in until the common world objects land: they bring the console variables
+// "noClip" and "godMode"; the module reads the engine through the shared table.
+void AddConsoleVars(const tEngineExports* engine) {}
+
 } // namespace CommonDll

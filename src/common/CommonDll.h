@@ -6,4 +6,6 @@ struct tEngineExports;
 namespace CommonDll {
 void InitCommonDll();
 void DoneCommonDll();
+// Hands the engine export table to the module and registers its console variables.
+void AddConsoleVars(const tEngineExports* engine);
 }

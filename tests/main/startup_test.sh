@@ -12,11 +12,24 @@ export XDG_RUNTIME_DIR="$work/run" TOLVAR_REGISTRY="$work/registry" TOLVAR_NO_ME
 
 fail() { echo "FAIL: $*"; echo "--- debug.log"; cat debug.log 2>/dev/null; exit 1; }
 
-# The lines of the log that match, in order, must be exactly the expected ones.
+# Each text is in the log, after the one before it.
 expect_in_order() {
-    local got
-    got=$(grep -F -e "$1" debug.log | head -n 1)
-    [ -n "$got" ] || fail "missing '$1'"
+    local last=0 line
+    for text in "$@"; do
+        line=$(grep -n -F -e "$text" debug.log | head -n 1 | cut -d: -f1)
+        [ -n "$line" ] || fail "missing '$text'"
+        [ "$line" -gt "$last" ] || fail "'$text' out of order"
+        last=$line
+    done
+}
+
+# Waits up to 20 s for a text to appear in the log.
+wait_for() {
+    for _ in $(seq 200); do
+        grep -q -F -e "$1" debug.log 2>/dev/null && return 0
+        sleep 0.1
+    done
+    return 1
 }
 
 case $case_name in
@@ -32,6 +45,38 @@ txd)
     tail=$(echo $calls | awk '{ print $(NF-3), $(NF-2), $(NF-1), $NF }')
     [ "$tail" = "DoneCmd DoneCommonDll DoneEngineDll DoneSystem" ] || fail "shutdown ends with '$tail' (all: $calls)"
     [ $(echo $calls | tr ' ' '\n' | sort | uniq -d | wc -l) = 0 ] || fail "a shutdown record ran twice: $calls"
+    head=$(echo $calls | awk '{ print $1, $2, $3 }')
+    [ "$head" = "DoneSound InputDone DoneRenderInterface" ] || fail "shutdown starts with '$head' (all: $calls)"
+    # Everything was brought up, and the loop never ran.
+    grep -q "'InterfaceDll' interface version 1.0" debug.log || fail "the modules were not bound"
+    grep -q "Entering main loop" debug.log && fail "-txd entered the main loop"
+    ;;
+nointro)
+    mkdir -p "$work/Tolvar/Cfg"
+    "$tolvar" -nointro >stdout.txt 2>&1 &
+    pid=$!
+    wait_for "Entering main loop" || { kill -KILL $pid; fail "the main loop did not start"; }
+    kill -TERM $pid
+    wait $pid || fail "exit code $? after SIGTERM"
+    expect_in_order "Application 'Tolvar Pro Fishing' started" "'GameDll' game version 1.0" \
+        "'InterfaceDll' interface version 1.0" "Entering main loop" "Main loop finished" "Application finished"
+    grep -q "movie" debug.log && fail "-nointro looked for movies"
+    [ -s "$work/Tolvar/Cfg/console.cfg" ] || fail "Cfg/console.cfg not written"
+    ;;
+dedicated)
+    # The typed line lowers the tick rate: the statistics show that it ran as one command.
+    printf 'sv_fps 10\n' > input.txt
+    "$tolvar" -dedicated <input.txt >stdout.txt 2>&1 &
+    pid=$!
+    wait_for "Entering main loop" || { kill -KILL $pid; fail "the main loop did not start"; }
+    wait_for "fn=" || { kill -KILL $pid; fail "no statistics line"; }
+    kill -TERM $pid
+    wait $pid || fail "exit code $? after SIGTERM"
+    grep -q "Application '" debug.log && fail "a dedicated server opened a window"
+    grep -q "Main loop finished" debug.log || fail "the loop did not end through the quit request"
+    for fps in $(sed -n 's/.*fn=[0-9]*, fps=\([0-9]*\);.*/\1/p' debug.log); do
+        [ "$fps" -le 10 ] || fail "fps=$fps above the typed tick rate of 10"
+    done
     ;;
 second)
     # A running instance holds the lock; a second one ends at once, touching nothing.
@@ -70,6 +115,18 @@ shaderdup)
     grep -q 'Bar' .script_out.xml && fail "Bar reported as a duplicate"
     grep -q 'A.SCRIPT' .script_out.xml && grep -q 'B.SCRIPT' .script_out.xml || fail "files of the duplicate not named"
     grep -q "call 'DoneConsole'" debug.log && fail "the console was started"
+    grep -q "call 'DoneSystem'" debug.log || fail "no shutdown"
+    ;;
+buildai)
+    "$tolvar" -buildai >stdout.txt 2>&1 || fail "exit code $?"
+    [ -s ai.lua ] || fail "no ai.lua: $(ls -a)"
+    sed -n 2p ai.lua | grep -qx -- '-- File generated automatically' || fail "no header"
+    sed -n 3p ai.lua | grep -Eqx -- '-- Build date [0-9]{2}-[A-Z][a-z]{2}-[0-9]{4} [0-9]{2}:[0-9]{2}' || fail "no date line"
+    grep -q '^id = create_class("base_entity", ' ai.lua || fail "no class line of the root class"
+    [ $(grep -c "^-- keys for 'cObjEntity'$" ai.lua) = 1 ] || fail "the root class is not written once"
+    grep -q "Exporting classes only from EXE" debug.log || fail "the tool did not say what it exports"
+    grep -q "exporting 'cObjEntity' (BASE CLASS)" debug.log || fail "the export of the root class was not logged"
+    grep -q "call 'DoneConsole'" debug.log || fail "the console was not started"
     grep -q "call 'DoneSystem'" debug.log || fail "no shutdown"
     ;;
 *)

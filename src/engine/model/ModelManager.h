@@ -13,6 +13,8 @@ public:
     virtual cModel* GetModel(const char* fileName, int flags) = 0;
     // Destroys the instance and empties the caller's pointer.
     virtual void RemoveModel(cModel** model, int flags);
+    // Empties the cache of definitions, skins and animation paks.
+    virtual void ClearCache() {}
 };
 
 // Null until the render interface creates the model manager.

@@ -33,6 +33,8 @@ struct tEntityState
 
 static_assert(std::is_trivially_copyable_v<tEntityState>, "saved as one raw block");
 static_assert(sizeof(tEntityState) == 176, "the saved record is 176 bytes");
+static_assert(offsetof(tEntityState, m_nSlot) == 0);
+static_assert(offsetof(tEntityState, m_wReserved2) == 2);
 static_assert(offsetof(tEntityState, m_wFlags) == 4);
 static_assert(offsetof(tEntityState, m_wModelIndex) == 6);
 static_assert(offsetof(tEntityState, m_vOrigin) == 8);
@@ -41,7 +43,9 @@ static_assert(offsetof(tEntityState, m_vAttachOffset) == 32);
 static_assert(offsetof(tEntityState, m_aReserved44) == 44);
 static_assert(offsetof(tEntityState, m_nParent) == 160);
 static_assert(offsetof(tEntityState, m_nParentTag) == 162);
+static_assert(offsetof(tEntityState, m_bReserved163) == 163);
 static_assert(offsetof(tEntityState, m_bAttachFlags) == 164);
 static_assert(offsetof(tEntityState, m_bReserved165) == 165);
+static_assert(offsetof(tEntityState, m_aReserved166) == 166);
 static_assert(offsetof(tEntityState, m_bLightMask) == 169);
 static_assert(offsetof(tEntityState, m_aReserved170) == 170);

@@ -3,24 +3,16 @@
 #include <cstring>
 
 #include "engine/core/debug/DebugSystem.h"
-#include "engine/core/save/SaveReferences.h"
 #include "engine/model/Model.h"
 #include "engine/model/ModelManager.h"
 #include "engine/object/ObjManager.h"
 #include "engine/physics/PhysManager.h"
 #include "engine/physics/PhysicsObject.h"
 
-cEntityReplicator cObjEntity::s_Replicator = { "cObjEntity", sizeof(cObjEntity), "base_entity", 0, 0, nullptr,
-                                               nullptr };
+// The root of all entity classes: no base record.
+IMPLEMENT_ENTITY_CLASS(cObjEntity, "base_entity", nullptr)
+
 float cObjEntity::s_fMass = 1.0f;
-
-cObjEntity* CreatecObjEntity()
-{
-    return NewCountedEntity<cObjEntity>();
-}
-
-[[maybe_unused]] static const int s_nRegisteredcObjEntity =
-    (cObjEntity::s_Replicator.Register(nullptr, &CreatecObjEntity), 1);
 
 namespace {
 
@@ -163,23 +155,6 @@ void cObjEntity::UnlinkWithPhysics(int destroy)
         m_pPhysObj->m_pPhysManager->RemoveObject(m_pPhysObj, 0, 1);
     if (destroy)
         DestroyPhysModel();
-    unguard;
-}
-
-int cObjEntity::Load(cStream* stream)
-{
-    return 1;
-}
-
-int cObjEntity::Save(cStream* stream)
-{
-    return 1;
-}
-
-void cObjEntity::EnumEntities(cList<cObjEntity*>* list)
-{
-    guard(cObjEntity::EnumEntities);
-    AddEntityReference(list, nullptr, this);
     unguard;
 }
 

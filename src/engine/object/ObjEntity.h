@@ -4,9 +4,11 @@
 // reference counting and self-destruction.
 
 #include <cstdint>
+#include <cstdio>
 
 #include "engine/core/math/AABB.h"
 #include "engine/core/math/Vector.h"
+#include "engine/object/EditorClass.h"
 #include "engine/object/EntityReplicator.h"
 #include "engine/object/EntityState.h"
 #include "engine/object/RootObject.h"
@@ -48,9 +50,15 @@ public:
     virtual void Destroy();
     // Counted delete of the physics object; the member is emptied.
     virtual void DestroyPhysModel();
+    // The class's block of the editor class file, after its bases' blocks; once a run.
+    virtual void ExportKeys(FILE* file);
+    // 1 when the key is one of the class chain's; derived classes test their own
+    // keys first and pass the others on to their base. Key names ignore case.
+    virtual int HandleKey(const char* key, const char* value);
+    // Derived classes call the base first, then load or save their own section.
     virtual int Load(cStream* stream);
     virtual int Save(cStream* stream);
-    // Adds the entity and the entities it owns to the save reference list.
+    // Adds the entity and the entities it refers to to the save reference list.
     virtual void EnumEntities(cList<cObjEntity*>* list);
     // Derived classes run their own clean-up first, then call this.
     virtual void Release() { InternalRelease(); }
@@ -102,6 +110,9 @@ public:
     bool IsAttached() const { return m_State.m_nParent != -1; }
 
     static cEntityReplicator s_Replicator;
+    static tKeyList s_KeyList;
+    static const tEditorClass s_EditorClass;
+    static bool s_bKeysExported;
     // The mass key's value, shared by all entities; every new entity resets it to 1.
     static float s_fMass;
 
@@ -120,8 +131,9 @@ public:
     tVect3 m_vLastAngles;
     cPhysicsObject* m_pPhysObj = nullptr;
     int32_t m_aUserWords[5];          // for derived classes; the first and the last are saved
-    uint8_t m_aUserBlocks[2][24];     // for derived classes; saved
-    int32_t m_nUserWord2;             // for derived classes; saved
+    // Cleared, so that a save holds no stray bytes.
+    uint8_t m_aUserBlocks[2][24] = {};   // for derived classes; saved
+    int32_t m_nUserWord2 = 0;         // for derived classes; saved
     int32_t m_nUserWord3 = 0;         // for derived classes; saved
     int16_t m_aChildren[MAX_CHILDREN];
     int32_t m_nChildCount = 0;

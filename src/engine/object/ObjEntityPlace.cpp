@@ -21,6 +21,37 @@ bool SameVect(const tVect3& a, const tVect3& b)
     return a.x == b.x && a.y == b.y && a.z == b.z;
 }
 
+// Placement runs down the attachment chains. Attach refuses cycles, but the parent
+// and child slots of a saved game may still form one; then, deeper than any chain
+// of distinct entities can reach, the whole walk stops placing children.
+int s_nPlaceDepth = 0;
+bool s_bPlaceCut = false;
+
+class cPlaceLevel
+{
+public:
+    cPlaceLevel() { ++s_nPlaceDepth; }
+    ~cPlaceLevel()
+    {
+        if (--s_nPlaceDepth == 0)
+            s_bPlaceCut = false;
+    }
+    cPlaceLevel(const cPlaceLevel&) = delete;
+    cPlaceLevel& operator=(const cPlaceLevel&) = delete;
+
+    static bool ChildrenFollow(const cObjEntity* entity)
+    {
+        if (s_bPlaceCut)
+            return false;
+        if (s_nPlaceDepth <= cObjManager::MAX_ENTITIES)
+            return true;
+        s_bPlaceCut = true;
+        Printf(CH_RUNTIME, "Attachment chain of entity %d leads back to itself: children not placed\n",
+               entity->GetSlot());
+        return false;
+    }
+};
+
 } // namespace
 
 void cObjEntity::SetPos(const tVect3* position)
@@ -61,9 +92,13 @@ void cObjEntity::SetPos(const tVect3* position)
     m_vLastPos = m_vPos;
     if (m_pModel)
         m_pModel->SetPos(&m_vPos);
+    const cPlaceLevel level;
     for (const int16_t slot : m_aChildren)
-        if (cObjEntity* child = GetLiveEntity(slot))
+        if (cObjEntity* child = GetLiveEntity(slot)) {
+            if (!cPlaceLevel::ChildrenFollow(this))
+                break;
             child->UpdatePos();
+        }
     unguard;
 }
 
@@ -92,9 +127,13 @@ void cObjEntity::SetAngle(const tVect3* angles)
     m_vLastAngles = m_vAngles;
     if (m_pModel)
         m_pModel->SetRotAngles(&m_vAngles);
+    const cPlaceLevel level;
     for (const int16_t slot : m_aChildren)
-        if (cObjEntity* child = GetLiveEntity(slot))
+        if (cObjEntity* child = GetLiveEntity(slot)) {
+            if (!cPlaceLevel::ChildrenFollow(this))
+                break;
             child->UpdateAngle();
+        }
     unguard;
 }
 
@@ -270,6 +309,10 @@ void cObjEntity::Detach()
     const tVect3 position = m_vPos;
     SetPos(&position);
     SetAngle(&g_vZero);
+    // Both skip a place and angles equal to the last ones, which would leave the
+    // record with the attached values, the zero origin and the relative angles.
+    m_State.m_vOrigin = m_vPos;
+    m_State.m_vAngles = m_vAngles;
     unguard;
 }
 

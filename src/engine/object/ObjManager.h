@@ -58,6 +58,10 @@ public:
         return slot >= 0 && slot < m_nCount ? m_ppEntities[slot] : nullptr;
     }
 
+    // Writes the editor class file: every class of the class table with its keys.
+    // Uses none of the manager's fields; nothing is written when the file cannot be made.
+    void DumpClassesKeys(const char* fileName);
+
     // The class table, shared by every manager.
     static int AddReplicator(cEntityReplicator* record);
     static void RemoveInstanceReplicators(int moduleId);

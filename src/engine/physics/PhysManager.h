@@ -6,6 +6,7 @@
 #include "engine/physics/PhysicsObject.h"
 
 class cStream;
+class cModel;
 class cObjEntity;
 class cJoint;
 
@@ -29,4 +30,7 @@ public:
     virtual int Load(cStream* stream, cPhysicsObject** body) = 0;
     // After loading, makes the entity the owner of body number index.
     virtual void RestoreObjEntity(int index, cObjEntity* entity) = 0;
+    // The mass of the body from the volumes of its boxes; 0 without extent. The
+    // bodies' boxes come with the physics subsystem: until then nothing has extent.
+    virtual float ComputeObjectMass(cPhysicsObject* body, cModel* model) { return 0.0f; }
 };

@@ -2,6 +2,10 @@
 // The shader manager. Stand-in until the shader system lands: it loads nothing,
 // so every shader is missing and its users take their plain paths.
 
+#include <cstdint>
+
+class cFile;
+
 class cShaderManager
 {
 public:
@@ -16,6 +20,12 @@ public:
     int LoadShader(const char* name);
     // Releases one reference of the shader.
     void DeleteShader(int index) {}
+    // Run one shader script file, or a script read from an open file; nothing runs here.
+    void ExecuteScript(const char* name) {}
+    void ExecuteScript(const char* name, cFile* file) {}
+
+    // Set: running a script does not collect the names of its shader functions.
+    int32_t m_bNoFunctionNames = 0;
 
     int GetBatchDepth() const { return m_nBatchDepth; }
 

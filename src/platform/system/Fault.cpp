@@ -22,6 +22,10 @@ struct sigaction s_aPrevious[SIGNAL_COUNT];
 stack_t s_previousStack;
 bool s_bInstalled = false;
 
+// Threads other than the installing one that asked for their faults to be translated.
+thread_local bool t_bRouted = false;
+thread_local char* t_pAltStack = nullptr;
+
 // A fault this close to the stack pointer ran into the end of the stack.
 constexpr uintptr_t STACK_OVERFLOW_REACH = 64 * 1024;
 
@@ -76,7 +80,7 @@ void FillFromContext(tFaultInfo& fault, const siginfo_t* info, const void* conte
 void FaultHandler(int sig, siginfo_t* info, void* context)
 {
     const int slot = SignalSlot(sig);
-    if (!s_pfnTranslator || !pthread_equal(pthread_self(), s_thread) || slot < 0) {
+    if (!s_pfnTranslator || !(t_bRouted || pthread_equal(pthread_self(), s_thread)) || slot < 0) {
         // Not the translated thread: hand the fault to whatever handled it before.
         if (slot >= 0)
             sigaction(sig, &s_aPrevious[slot], nullptr);
@@ -169,6 +173,36 @@ void RemoveFaultHandlers()
     }
     s_pfnTranslator = nullptr;
     s_bInstalled = false;
+}
+
+void AddFaultThread()
+{
+    if (t_bRouted || pthread_equal(pthread_self(), s_thread))
+        return;
+    t_pAltStack = static_cast<char*>(malloc(ALT_STACK_SIZE));
+    if (!t_pAltStack)
+        return;
+    stack_t stack = {};
+    stack.ss_sp = t_pAltStack;
+    stack.ss_size = ALT_STACK_SIZE;
+    if (sigaltstack(&stack, nullptr) != 0) {
+        free(t_pAltStack);
+        t_pAltStack = nullptr;
+        return;
+    }
+    t_bRouted = true;
+}
+
+void RemoveFaultThread()
+{
+    if (!t_bRouted)
+        return;
+    t_bRouted = false;
+    stack_t off = {};
+    off.ss_flags = SS_DISABLE;
+    sigaltstack(&off, nullptr);
+    free(t_pAltStack);
+    t_pAltStack = nullptr;
 }
 
 } // namespace platform

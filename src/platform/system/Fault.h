@@ -34,6 +34,11 @@ namespace platform {
 void InstallFaultHandlers(tFaultTranslator translator);
 // Puts the previous handlers and signal stack back.
 void RemoveFaultHandlers();
+// The calling thread's faults go to the same translator too, on an alternate
+// stack of its own; a thread that faults outside these two calls takes the
+// previous handlers. No effect while no handlers are installed.
+void AddFaultThread();
+void RemoveFaultThread();
 
 // The kind of fault a signal stands for (exposed for the tests of the mapping).
 tFaultInfo::eKind FaultKindOf(int signal, int code);

@@ -394,6 +394,27 @@ bool DescribeKey(tRegKey key, std::string& path, uint32_t& access)
     return true;
 }
 
+// Loads the store for a value operation on the handle's key with the right
+// asked; the key is null when the store no longer holds it (a root key is
+// only made when a value is written to it).
+uint32_t OpenValueKey(tRegKey handle, uint32_t right, tStore& store, std::string& path, tKey*& key)
+{
+    uint32_t access;
+    if (!DescribeKey(handle, path, access))
+        return ERROR_INVALID_HANDLE;
+    if (!(access & right))
+        return ERROR_ACCESS_DENIED;
+    store = LoadStore();
+    key = FindKey(store, path);
+    return ERROR_SUCCESS;
+}
+
+// The error for a key the store no longer holds.
+uint32_t MissingKeyError(const std::string& path)
+{
+    return IsRootPath(path) ? ERROR_FILE_NOT_FOUND : ERROR_KEY_DELETED;
+}
+
 tRegKey NewHandle(const std::string& path, uint32_t access)
 {
     const tRegKey handle = g_nextHandle++;
@@ -437,16 +458,13 @@ uint32_t Query(tRegKey handle, const char* name, uint32_t* type, void* data, uin
     if (data && !size)
         return ERROR_INVALID_PARAMETER;
     std::lock_guard<std::mutex> hold(g_lock);
+    tStore store;
     std::string path;
-    uint32_t access;
-    if (!DescribeKey(handle, path, access))
-        return ERROR_INVALID_HANDLE;
-    if (!(access & KEY_QUERY_VALUE))
-        return ERROR_ACCESS_DENIED;
-    tStore store = LoadStore();
-    tKey* key = FindKey(store, path);
+    tKey* key;
+    if (const uint32_t error = OpenValueKey(handle, KEY_QUERY_VALUE, store, path, key))
+        return error;
     if (!key)
-        return IsRootPath(path) ? ERROR_FILE_NOT_FOUND : ERROR_KEY_DELETED;
+        return MissingKeyError(path);
     const tValue* value = FindValue(*key, name);
     if (!value)
         return ERROR_FILE_NOT_FOUND;
@@ -530,14 +548,11 @@ uint32_t SetRegValue(tRegKey handle, const char* name, uint32_t type, const void
     if ((!data && size) || size > kMaxRegValueData || valueName.size() > kMaxRegValueName)
         return ERROR_INVALID_PARAMETER;
     std::lock_guard<std::mutex> hold(g_lock);
+    tStore store;
     std::string path;
-    uint32_t access;
-    if (!DescribeKey(handle, path, access))
-        return ERROR_INVALID_HANDLE;
-    if (!(access & KEY_SET_VALUE))
-        return ERROR_ACCESS_DENIED;
-    tStore store = LoadStore();
-    tKey* key = FindKey(store, path);
+    tKey* key;
+    if (const uint32_t error = OpenValueKey(handle, KEY_SET_VALUE, store, path, key))
+        return error;
     if (!key) {
         if (!IsRootPath(path))
             return ERROR_KEY_DELETED;
@@ -566,16 +581,13 @@ uint32_t QueryRegValueWide(tRegKey key, const char* name, uint32_t* type, void* 
 uint32_t DeleteRegValue(tRegKey handle, const char* name)
 {
     std::lock_guard<std::mutex> hold(g_lock);
+    tStore store;
     std::string path;
-    uint32_t access;
-    if (!DescribeKey(handle, path, access))
-        return ERROR_INVALID_HANDLE;
-    if (!(access & KEY_SET_VALUE))
-        return ERROR_ACCESS_DENIED;
-    tStore store = LoadStore();
-    tKey* key = FindKey(store, path);
+    tKey* key;
+    if (const uint32_t error = OpenValueKey(handle, KEY_SET_VALUE, store, path, key))
+        return error;
     if (!key)
-        return IsRootPath(path) ? ERROR_FILE_NOT_FOUND : ERROR_KEY_DELETED;
+        return MissingKeyError(path);
     const tValue* value = FindValue(*key, name);
     if (!value)
         return ERROR_FILE_NOT_FOUND;

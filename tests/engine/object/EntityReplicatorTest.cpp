@@ -40,6 +40,9 @@ TEST(EntityReplicator, TableHolds256Records)
     cEntityReplicator extra = Record("test_extra");
     EXPECT_EQ(cObjManager::AddReplicator(&extra), -1);
     EXPECT_EQ(cObjManager::s_nClassCount, 256);
+    extra.Register(nullptr, nullptr);
+    EXPECT_EQ(extra.m_nClassIndex, -1);
+    EXPECT_EQ(cObjManager::s_nClassCount, 256);
     EXPECT_EQ(cObjManager::GetClassIdByName("test_extra"), -1);
 
     cObjManager::RemoveInstanceReplicators(TEST_MODULE);

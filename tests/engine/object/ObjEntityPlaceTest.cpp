@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "ObjectFakes.h"
 #include "engine/object/ObjEntity.h"
 #include "engine/object/ObjManager.h"
+#include "../core/io/LogCapture.h"
 
 using test::cFakeModel;
 using test::NewCounted;
@@ -178,6 +181,37 @@ TEST_F(ObjEntityPlaceTest, AttachmentsThatAreRefused)
     EXPECT_EQ(grandChild->m_State.m_nParent, other->GetSlot());
 }
 
+TEST_F(ObjEntityPlaceTest, AChainLeadingBackFromASaveStopsPlacing)
+{
+    // A saved game may join parent and child slots in a loop that Attach would refuse.
+    cObjEntity* a = Add();
+    cObjEntity* b = Add();
+    for (auto [child, parent] : { std::pair{ a, b }, std::pair{ b, a } }) {
+        child->m_State.m_nParent = parent->GetSlot();
+        child->m_State.m_nParentTag = -1;
+        child->m_State.m_bAttachFlags = cObjEntity::ATTACH_OFFSET | cObjEntity::ATTACH_ANGLES;
+        child->m_State.m_vAttachOffset = tVect3(0, 1, 0);
+        parent->m_aChildren[0] = parent->m_aChildren[1] = child->GetSlot();
+        parent->m_nChildCount = 2;
+    }
+    test::cLogCapture log;
+    // The offsets grow the positions on every round.
+    a->UpdatePos();
+    EXPECT_EQ(log.Count("Attachment chain of entity 0 leads back to itself"), 1);
+    // Angles that never equal their last value.
+    a->m_vAngles = tVect3(std::nanf(""), 0, 0);
+    b->UpdateAngle();
+    EXPECT_EQ(log.Count("Attachment chain of entity"), 2);
+
+    // The walk is whole again afterwards: an ordinary child still follows.
+    cObjEntity* parent = Add();
+    cObjEntity* child = Add();
+    ASSERT_EQ(child->Attach(parent->GetSlot(), -1, 0, tVect3(0, 1, 0)), 1);
+    const tVect3 to(4, 0, 0);
+    parent->SetPos(&to);
+    ExpectVect(child->m_vPos, 4, 1, 0, "followed");
+}
+
 TEST_F(ObjEntityPlaceTest, DetachKeepsThePlaceAndFreesTheSlot)
 {
     cObjEntity* parent = Add();
@@ -192,6 +226,20 @@ TEST_F(ObjEntityPlaceTest, DetachKeepsThePlaceAndFreesTheSlot)
     const tVect3 away(-5, 0, 0);
     parent->SetPos(&away);
     ExpectVect(child->m_vPos, 3, 1, 0, "no longer follows");
+
+    // With a model, a place and angles that the detach leaves unchanged: the record
+    // still takes them over from the attached values.
+    cObjEntity* carried = Add();
+    carried->SetModel("rod.mdl");
+    const tVect3 own(0, 45, 0);
+    carried->SetAngle(&own);
+    ASSERT_EQ(carried->Attach(parent->GetSlot(), -1, 1, tVect3(0, 0, 1)), 1);
+    ExpectVect(carried->m_State.m_vAngles, 0, 45, 0, "relative angles");
+    carried->Detach();
+    ExpectVect(carried->m_vPos, -5, 0, 1, "carried place");
+    ExpectVect(carried->m_State.m_vOrigin, -5, 0, 1, "record origin");
+    ExpectVect(carried->m_vAngles, 0, 0, 0, "carried angles");
+    ExpectVect(carried->m_State.m_vAngles, 0, 0, 0, "record angles");
 
     // The parent slot taken over by another entity: the newcomer's children stay as they are.
     ASSERT_EQ(child->Attach(parent->GetSlot(), -1, 0, g_vZero), 1);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/io/Stream.h"
 #include "engine/model/BoneStatic.h"
 #include "engine/model/ModelManager.h"
 #include "engine/model/ModelMesh.h"
@@ -135,8 +136,18 @@ public:
             ++*m_pDeleted;
     }
     void SetPosition(const tVect3* position) override { m_Positions.push_back(*position); }
+    void SetOrientation2(const float* matrix) override { m_Orientations.emplace_back(matrix, matrix + 9); }
+    void SetMass(float mass) override { m_Masses.push_back(mass); }
+    void SetDimensions(const tVect3* halfExtents) override
+    {
+        cPhysicsObject::SetDimensions(halfExtents);
+        m_Dimensions.push_back(*halfExtents);
+    }
 
     std::vector<tVect3> m_Positions;
+    std::vector<std::vector<float>> m_Orientations;
+    std::vector<float> m_Masses;
+    std::vector<tVect3> m_Dimensions;
     int* m_pDeleted;
 };
 
@@ -155,10 +166,17 @@ public:
     }
     cPhysicsObject* GetObject(int) override { return nullptr; }
     cJoint* GetJoint(int) override { return nullptr; }
-    int Save(cStream*, cPhysicsObject*) override { return 0; }
-    int Load(cStream*, cPhysicsObject**) override { return 0; }
+    // A body's record is its index.
+    int Save(cStream* stream, cPhysicsObject* body) override { return stream->InternalWrite(4, &body->m_nIndex); }
+    int Load(cStream* stream, cPhysicsObject** body) override
+    {
+        *body = new cFakePhysicsObject;
+        return stream->InternalRead(4, &(*body)->m_nIndex);
+    }
     void RestoreObjEntity(int, cObjEntity*) override {}
+    float ComputeObjectMass(cPhysicsObject*, cModel*) override { return m_fComputedMass; }
 
+    float m_fComputedMass = 42.0f;
     int m_nAdded = 0;
     int m_nRemoved = 0;
 };

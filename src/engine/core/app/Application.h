@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "engine/object/RootObject.h"
 #include "platform/window/Window.h"
 
 // Process-wide values of the window shell; the renderer, the input system and the
@@ -15,12 +16,11 @@ extern int32_t g_bWindowed;            // nonzero: framed window with the arrow 
 extern int32_t g_bRunInBackground;     // nonzero: frames run while the application is inactive
 extern char g_szAppPath[261];          // the running executable
 
-// The object model's root class is not built yet: the chain starts here.
-class cApplication
+class cApplication : public cRootObject
 {
 public:
     cApplication(void* prevInstance = nullptr, int showCommand = platform::SW_SHOWNORMAL);
-    virtual ~cApplication();
+    ~cApplication() override;
     cApplication(const cApplication&) = delete;
     cApplication& operator=(const cApplication&) = delete;
 

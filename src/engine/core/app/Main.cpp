@@ -14,6 +14,7 @@
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/FileManager.h"
 #include "engine/core/tools/ShaderDup.h"
+#include "engine/object/ObjManager.h"
 #include "engine/render/RenderInterface.h"
 #include "engine/script/ScriptSystem.h"
 #include "platform/system/Mutex.h"
@@ -163,6 +164,18 @@ void SetGameDirectories()
     unguard;
 }
 
+// Every module is linked into the executable, so its own classes are those of
+// the whole game and there is no module to load.
+void BuildAI()
+{
+    guard(BuildAI);
+    Printf(CH_SYSTEM, "Exporting classes only from EXE\n");
+    cObjManager* manager = new cObjManager;
+    manager->DumpClassesKeys("ai.lua");
+    delete manager;
+    unguard;
+}
+
 int Main(const tAppDescriptor* descriptor, void* instance, void* prevInstance, const char* commandLine, int showCommand)
 {
     g_AppDescriptor = *descriptor;
@@ -204,21 +217,25 @@ int Main(const tAppDescriptor* descriptor, void* instance, void* prevInstance, c
             InitConsole();
             if (g_bDedicated)
                 g_pConsole->RealExec("addvar r_api int; r_api 0; addvar snd_usesound int; snd_usesound 0");
-            if (CmdHasOption("-logfiles"))
-                PakEnableLog(1);
-            InitRenderInterface();
-
-            g_pGameApp = new cGameApp;
-            g_pGameApp->InitApp(instance, prevInstance, commandLine, showCommand, 0);
-            g_pGameApp->InitApp();
-            if (CmdHasOption("-txd") || CmdHasOption("-txdall")) {
-                // Both tools do nothing: the run ends right after initialisation.
+            if (CmdHasOption("-buildai")) {
+                BuildAI();
             } else {
-                g_pGameApp->Run();
+                if (CmdHasOption("-logfiles"))
+                    PakEnableLog(1);
+                InitRenderInterface();
+
+                g_pGameApp = new cGameApp;
+                g_pGameApp->InitApp(instance, prevInstance, commandLine, showCommand, 0);
+                g_pGameApp->InitApp();
+                if (CmdHasOption("-txd") || CmdHasOption("-txdall")) {
+                    // Both tools do nothing: the run ends right after initialisation.
+                } else {
+                    g_pGameApp->Run();
+                }
+                g_pGameApp->Done();
+                delete g_pGameApp;
+                g_pGameApp = nullptr;
             }
-            g_pGameApp->Done();
-            delete g_pGameApp;
-            g_pGameApp = nullptr;
         }
 
         cDebugSystem::RunShutdownFunctions();

@@ -19,6 +19,8 @@ const char* GetLogFileName();
 const char* GetModDir();
 void SetGameDirectories();
 void BuildInformations();
+// The "-buildai" tool: the editor class file "ai.lua".
+void BuildAI();
 void InitSystem();
 void DestroyMutex();
 void CheckRegistryKeys();

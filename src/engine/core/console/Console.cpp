@@ -259,17 +259,27 @@ void cConsole::PrintError(const char* text)
         m_pView->PrintMsg(int(m_pView->GetErrorColour()), text);
 }
 
+namespace {
+
+int PrintFormatted(cConsoleView* view, int colour, const char* format, va_list args)
+{
+    char text[cConsole::kMessageMax];
+    vsnprintf(text, sizeof(text), format, args);
+    return view->PrintMsg(colour, text);
+}
+
+} // namespace
+
 int cConsole::Print(const char* format, ...)
 {
     guard(cConsole::Print);
     if (!m_pView)
         return 0;
-    char text[kMessageMax];
     va_list args;
     va_start(args, format);
-    vsnprintf(text, sizeof(text), format, args);
+    const int result = PrintFormatted(m_pView, int(m_pView->GetTextColour()), format, args);
     va_end(args);
-    return m_pView->PrintMsg(int(m_pView->GetTextColour()), text);
+    return result;
     unguard;
 }
 
@@ -278,12 +288,11 @@ int cConsole::Printc(int colour, const char* format, ...)
     guard(cConsole::Printc);
     if (!m_pView)
         return 0;
-    char text[kMessageMax];
     va_list args;
     va_start(args, format);
-    vsnprintf(text, sizeof(text), format, args);
+    const int result = PrintFormatted(m_pView, colour, format, args);
     va_end(args);
-    return m_pView->PrintMsg(colour, text);
+    return result;
     unguard;
 }
 

@@ -1,13 +1,14 @@
 #pragma once
-// The console the player sees: the stored lines, each in its colour, the input
-// line and the history of entered lines.
-//
-// This holds the line store and history; the drawing, the font and the key
-// handling come with the drawn view (stand-in until the renderer's 2D drawing
-// and the input system land: Update and Draw do nothing yet).
+// The console the player sees: a half-screen panel over the picture with the
+// newest stored lines, each in its colour, and an input line with a prompt and
+// a cursor. It opens and closes with the console key, edits the input line,
+// completes slot names, recalls earlier lines and scrolls page by page; an
+// entered line goes to the console's queue as a restricted command.
 
 #include <cstddef>
 #include <cstdint>
+
+class cFont;
 
 struct tConsoleLine
 {
@@ -24,18 +25,27 @@ public:
     static constexpr int kLineSize = 256;      // input line and history entries, with the terminator
     static constexpr int kMessageMax = 1280;   // a formatted message, with the terminator
     static constexpr uint32_t kGreen = 0xFF00FF00;
+    static constexpr int kConsoleKey = 0x29;        // the grave accent key's scan code
+    static constexpr uint32_t kBarColour = 0x7F422600;
+    static constexpr uint32_t kSpriteTint = 0xFF82660F;
 
     cConsoleView();
     virtual ~cConsoleView();
     cConsoleView(const cConsoleView&) = delete;
     cConsoleView& operator=(const cConsoleView&) = delete;
 
-    // Sets the rectangle, shader and mapping, resets scrolling, history and input and
-    // prints "Console ready...". Lines stored before are kept and counted.
+    // Loads the font scaled to 12 by 12 pixel cells, sets the rectangle, shader and mapping,
+    // resets scrolling, history and input and prints "Console ready...". Lines stored before
+    // are kept and counted.
     virtual void Init(const char* fontName, int shader, int x, int y, int width, int height);
+    // Shows the panel and drops the waiting key events; 1 when it was open already, else 0.
+    virtual int Open();
+    // The open flag as it was.
     virtual int Close();
-    virtual void Update() {}
-    virtual void Draw() {}
+    // Once per frame: the console key, then the waiting key events while the panel is open.
+    virtual void Update();
+    // The panel over the upper half of the viewport, while it is open.
+    virtual void Draw();
 
     // Stores one line; the text's length, or 0 for a null or empty text.
     int PrintMsg(int colour, const char* text);
@@ -66,13 +76,23 @@ public:
     uint32_t GetErrorColour() const { return m_dwErrorColour; }
     int GetShader() const { return m_nShader; }
     int IsOpen() const { return m_bOpen; }
+    int GetCursor() const { return m_nCursor; }
+    float GetLineHeight() const { return m_fLineHeight; }
+    cFont* GetFont() const { return m_pFont; }
 
 private:
     const tConsoleLine* Advance(int count) const;
+    // One key press; the character is the key's, with Shift applied.
+    void OnKey(int code, char character);
+    void InsertChar(char character);
+    void Complete();
+    void Enter();
+    void ReplaceInput(const char* text);
 
     int32_t m_nLeft, m_nTop, m_nRight, m_nBottom;
     int32_t m_nShader;
     float m_fUMin, m_fVMin, m_fUMax, m_fVMax;
+    cFont* m_pFont;
     int32_t m_bOpen;
     char m_szInput[kLineSize];
     char m_szPrompt[4];

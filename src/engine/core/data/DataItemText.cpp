@@ -11,6 +11,15 @@ namespace {
 
 constexpr int STRING_MAX = DATAITEM_TOKEN_SIZE - 1;
 
+// The next token of a body, or null at its closing brace; the data may not end before it.
+const char* ScanBodyToken(cDataItemFile& file)
+{
+    const char* token = file.ScanToken();
+    if (!token)
+        file.Trace(0, "premature EOF while expecting '}'");
+    return strcmp(token, "}") == 0 ? nullptr : token;
+}
+
 bool HoldsComment(const char* text)
 {
     return strstr(text, "//") || strstr(text, "/*");
@@ -107,12 +116,7 @@ void cDataItem::Load(cDataItemFile& file)
     int n = 0;
     try {
         LoadProps(file);
-        for (;;) {
-            const char* token = file.ScanToken();
-            if (!token)
-                file.Trace(0, "premature EOF while expecting '}'");
-            if (strcmp(token, "}") == 0)
-                break;
+        while (const char* token = ScanBodyToken(file)) {
             char value[DATAITEM_TOKEN_SIZE];
             strcpy(value, token);
             file.PutBackToken(nullptr);
@@ -141,12 +145,7 @@ void cDataItemNode::Load(cDataItemFile& file)
     int n = 0;
     try {
         LoadProps(file);
-        for (;;) {
-            const char* token = file.ScanToken();
-            if (!token)
-                file.Trace(0, "premature EOF while expecting '}'");
-            if (strcmp(token, "}") == 0)
-                break;
+        while (const char* token = ScanBodyToken(file)) {
             cDataItem* item = file.m_DefPool.CreateItem(token);
             if (!item)
                 file.Trace(0, "item '%s' not declared", token);

@@ -81,6 +81,20 @@ int64_t cFile::CachedRead(void* dst, int64_t count)
     unguard;
 }
 
+int64_t cFile::SkipByReading(int64_t count)
+{
+    guard(cFile::SkipByReading);
+    unsigned char skip[4096];
+    while (count > 0) {
+        const int64_t got = Read(skip, count < static_cast<int64_t>(sizeof(skip)) ? count : sizeof(skip));
+        if (got <= 0)
+            break;
+        count -= got;
+    }
+    return Tell();
+    unguard;
+}
+
 int64_t cFile::Read(void* dst, int64_t count)
 {
     guard(cFile::Read);

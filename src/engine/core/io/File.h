@@ -101,6 +101,9 @@ protected:
     // Reads one byte; 0 at the end of the file or on failure.
     int ReadByte(unsigned char* byte);
     int ReadNumber(int* intOut, float* floatOut);
+    // Moves forward by reading and dropping the bytes, for members that can only
+    // be decoded in order; answers the position reached.
+    int64_t SkipByReading(int64_t count);
 
     tPushBack* m_pPushBack;
     int m_bReadAhead;

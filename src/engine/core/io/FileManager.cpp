@@ -263,22 +263,30 @@ int cFileManager::FileExists(const char* name)
     unguard;
 }
 
+// The name below the home into the path buffer, or an empty path when the name
+// would leave the game directories or the path would not fit.
+template <size_t N>
+const char* PathBelow(char (&path)[N], const char* home, const char* name)
+{
+    if (!cArchive::IsInsideHome(name)) {
+        Printf(CH_PAK, "path '%s' refused: the name leaves the game directories\n", name);
+        path[0] = 0;
+        return path;
+    }
+    const char* separator = home[0] && !EndsWithSeparator(home) ? "\\" : "";
+    if (!Compose(path, N, home, separator, name)) {
+        Printf(CH_PAK, "path of '%s' refused: longer than %d characters\n", name, static_cast<int>(N - 1));
+        path[0] = 0;
+    }
+    return path;
+}
+
 const char* cFileManager::GetFullPath(const char* name)
 {
     guard(cFileManager::GetFullPath);
     if (!name)
         name = "";
-    if (!cArchive::IsInsideHome(name)) {
-        Printf(CH_PAK, "path '%s' refused: the name leaves the game directories\n", name);
-        m_szPath[0] = 0;
-        return m_szPath;
-    }
-    const char* separator = m_szInstallPath[0] && !EndsWithSeparator(m_szInstallPath) ? "\\" : "";
-    if (!Compose(m_szPath, sizeof(m_szPath), m_szInstallPath, separator, name[0] == '\\' ? name + 1 : name)) {
-        Printf(CH_PAK, "path of '%s' refused: longer than %d characters\n", name, static_cast<int>(sizeof(m_szPath) - 1));
-        m_szPath[0] = 0;
-    }
-    return m_szPath;
+    return PathBelow(m_szPath, m_szInstallPath, name[0] == '\\' ? name + 1 : name);
     unguard;
 }
 
@@ -287,22 +295,12 @@ const char* cFileManager::GetInstallPath(const char* name)
     guard(cFileManager::GetInstallPath);
     if (!name)
         name = "";
-    if (!cArchive::IsInsideHome(name)) {
-        Printf(CH_PAK, "path '%s' refused: the name leaves the game directories\n", name);
-        m_szPath[0] = 0;
-        return m_szPath;
-    }
     char install[256];
     FsCopy(install, m_szInstallPath, sizeof(install));
     for (char* p = install; *p; ++p)
         if (*p >= 'a' && *p <= 'z')
             *p = static_cast<char>(*p - 'a' + 'A');
-    const char* separator = install[0] && !EndsWithSeparator(install) ? "\\" : "";
-    if (!Compose(m_szPath, sizeof(m_szPath), install, separator, name)) {
-        Printf(CH_PAK, "path of '%s' refused: longer than %d characters\n", name, static_cast<int>(sizeof(m_szPath) - 1));
-        m_szPath[0] = 0;
-    }
-    return m_szPath;
+    return PathBelow(m_szPath, install, name);
     unguard;
 }
 

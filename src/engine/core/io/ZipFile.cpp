@@ -181,15 +181,7 @@ int64_t cZipFile::LowSeek(int64_t offset)
         Reset();
         return Seek(target, 0);
     }
-    unsigned char skip[4096];
-    int64_t left = offset;
-    while (left > 0) {
-        const int64_t got = Read(skip, left < static_cast<int64_t>(sizeof(skip)) ? left : sizeof(skip));
-        if (got <= 0)
-            break;
-        left -= got;
-    }
-    return Tell();
+    return SkipByReading(offset);
     unguard;
 }
 

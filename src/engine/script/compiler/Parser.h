@@ -13,9 +13,9 @@ extern cTreeNod* g_pScrParseRoot;
 // Set to 1 by every reported syntax error; the driver clears it.
 extern int32_t g_iScrParseError;
 
-// Parses the current scanner input to its end. 0 when the whole text was read
-// (syntax errors passed over by recovery included), 1 after a syntax error
-// with no recovery point, 2 when the nesting is too deep.
+// Parses the current scanner input to its end (the grammar is Parser.y). 0 when
+// the whole text was read (syntax errors passed over by recovery included), 1
+// after a syntax error with no recovery point, 2 when the parse stacks overflow.
 int Parser();
 // Logs "Syntax error on line : %i : %s\n" with the current line and sets the error flag.
 void ScrParseError(const char* message);

@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <limits>
 
 tScrValue g_ScrLVal = {};
 
@@ -127,6 +128,23 @@ void ConvertEscapes(char* text, char* end)
     *w = 0;
 }
 
+// A float literal's text as a double rounded to a float: a literal beyond the
+// range is infinite, one below it zero (the rounding to float does the same).
+float ToFloat(const char* start, const char* end)
+{
+    static_assert(std::numeric_limits<float>::is_iec559, "the rounding to float reaches infinity");
+    double value = 0.0;
+    if (std::from_chars(start, end, value).ec == std::errc::result_out_of_range) {
+        // Out of a double's range the value is left alone: the exponent's sign tells which end.
+        const char* exponent = start;
+        while (exponent < end && *exponent != 'e' && *exponent != 'E')
+            exponent++;
+        const bool tiny = exponent + 1 < end && exponent[1] == '-';
+        return tiny ? 0.0f : std::numeric_limits<float>::infinity();
+    }
+    return static_cast<float>(value);
+}
+
 int32_t InternIdentifier(char* start, char* end)
 {
     // The text is ended in place for the table calls and put back after.
@@ -189,10 +207,8 @@ int32_t ScanNumber(char* start, char* end)
         floatEnd = p + exponent;
     }
     if (floatEnd) {
-        double value = 0.0;
-        std::from_chars(start, floatEnd, value);
         s_pPos = floatEnd;
-        g_ScrLVal.m_fValue = static_cast<float>(value);
+        g_ScrLVal.m_fValue = ToFloat(start, floatEnd);
         return TOK_FLOAT_CONST;
     }
     // Beyond 2147483647 the literal wraps modulo 2^32.

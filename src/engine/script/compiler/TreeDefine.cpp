@@ -10,6 +10,8 @@
 #include "engine/script/vm/StrHash.h"
 #include "engine/script/vm/StrTable.h"
 
+#include <vector>
+
 namespace {
 
 constexpr int ERR_BASE_CLASS = -2;
@@ -107,23 +109,29 @@ int cTreeNod::LocalCompare(cGlDef* base)
     if (!m_pDef || !base || !base->m_pFunctions)
         return 1;
     const cList<cGlDef*>* own = m_pDef->m_pFunctions;
-    auto* merged = new cList<cGlDef*>(base->m_pFunctions->GetCount() + 1, 1);
-    for (int32_t i = 0; i < base->m_pFunctions->GetCount(); i++)
+    const int32_t inherited = base->m_pFunctions->GetCount();
+    auto* merged = new cList<cGlDef*>(inherited + 1, 1);
+    for (int32_t i = 0; i < inherited; i++)
         merged->Add(*base->m_pFunctions->GetAt(i));
     // An own function takes the slot of the first inherited one it matches.
+    // Only inherited slots are taken: two own functions that match each other
+    // (overloads, or a duplicate the type check reports) both stay.
+    std::vector<bool> taken(static_cast<size_t>(inherited), false);
     for (int32_t i = 0; own && i < own->GetCount(); i++) {
         cGlDef* function = *own->GetAt(i);
         int32_t slot = -1;
-        for (int32_t k = 0; k < merged->GetCount() && slot < 0; k++) {
+        for (int32_t k = 0; k < inherited && slot < 0; k++) {
             const cGlDef* entry = *merged->GetAt(k);
-            if (entry->m_iName == function->m_iName && entry->m_iParCount == function->m_iParCount &&
-                ParamsCompatible(function, entry))
+            if (!taken[static_cast<size_t>(k)] && entry->m_iName == function->m_iName &&
+                entry->m_iParCount == function->m_iParCount && ParamsCompatible(function, entry))
                 slot = k;
         }
-        if (slot >= 0)
+        if (slot >= 0) {
             *merged->GetAt(slot) = function;
-        else
+            taken[static_cast<size_t>(slot)] = true;
+        } else {
             merged->Add(function);
+        }
     }
     delete m_pDef->m_pFunctions;
     m_pDef->m_pFunctions = merged;
@@ -371,6 +379,14 @@ int cTreeNod::InheritClass()
         if (link->m_bBaseKind != BASE_SCRIPT || link->m_iBaseClassIdx < 0 || link->m_iBaseClassIdx >= classes)
             break;
         link = *m_pClassList->GetAt(link->m_iBaseClassIdx);
+    }
+    // A base known first from a forward declaration may be defined later in
+    // the tree: it takes its own inherited functions before passing them on,
+    // or the slots of the two classes would not agree.
+    if (cTreeNod* baseNode = base->m_pNode; baseNode && !(baseNode->m_wFlags & NF_INHERITED)) {
+        const int result = baseNode->GetInheritanceRec();
+        if (result < 0)
+            return result;
     }
     if (base->m_iFile != record->m_iFile)
         record->m_dwFlags |= DEFF_OTHER_FILE;

@@ -50,13 +50,13 @@ const tKindName KIND_NAMES[] = {
 std::string Ident(int32_t index)
 {
     const char* text = g_pScrIdents ? g_pScrIdents->GetText(index) : nullptr;
-    return text ? text : "#" + std::to_string(index);
+    return text ? std::string(text) : std::string("#").append(std::to_string(index));
 }
 
 std::string Literal(int32_t index)
 {
     const char* text = g_pScrStrings ? g_pScrStrings->GetText(index) : nullptr;
-    return text ? "\"" + std::string(text) + "\"" : "#" + std::to_string(index);
+    return text ? std::string("\"").append(text).append("\"") : std::string("#").append(std::to_string(index));
 }
 
 std::string TypeName(int32_t type)
@@ -79,27 +79,27 @@ std::string Attributes(const cTreeNod* node)
     std::string text;
     switch (node->m_tip) {
     case TN_INT_CONST:
-        return " " + std::to_string(node->m_iIdx);
+        return text.append(" ").append(std::to_string(node->m_iIdx));
     case TN_FLOAT_CONST: {
         char buffer[32];
         snprintf(buffer, sizeof buffer, " %g", static_cast<double>(node->m_fValue));
         return buffer;
     }
     case TN_CHAR_CONST:
-        return " " + std::to_string(node->m_cValue);
+        return text.append(" ").append(std::to_string(node->m_cValue));
     case TN_STRING_CONST:
     case TN_INCLUDE:
-        return " " + Literal(node->m_iIdx);
+        return text.append(" ").append(Literal(node->m_iIdx));
     default:
         break;
     }
     if (node->m_iIdx != -1)
-        text += " " + Ident(node->m_iIdx);
+        text.append(" ").append(Ident(node->m_iIdx));
     if (node->m_iBix != -1) {
         if (node->m_tip == TN_CLASS || node->m_tip == TN_STATE)
-            text += " extends " + Ident(node->m_iBix);
+            text.append(" extends ").append(Ident(node->m_iBix));
         else
-            text += ":" + TypeName(node->m_iBix);
+            text.append(":").append(TypeName(node->m_iBix));
     }
     return text;
 }
@@ -118,18 +118,19 @@ std::string DumpNode(const cTreeNod* node)
 {
     if (!node)
         return "_";
-    std::string text = "(" + TreeKindName(node->m_tip) + Attributes(node);
+    std::string text("(");
+    text.append(TreeKindName(node->m_tip)).append(Attributes(node));
     int last = 4;
     while (last >= 0 && !node->m_pChild[last])
         last--;
     for (int i = 0; i <= last; i++) {
         const cTreeNod* child = node->m_pChild[i];
         if (child && child->m_pNext)
-            text += " [" + DumpTree(child) + "]";
+            text.append(" [").append(DumpTree(child)).append("]");
         else
-            text += " " + DumpNode(child);
+            text.append(" ").append(DumpNode(child));
     }
-    return text + ")";
+    return text.append(")");
 }
 
 std::string DumpTree(const cTreeNod* list)

@@ -205,6 +205,47 @@ void cTreeNod::DeleteIncludeList()
     m_pIncludeList = nullptr;
 }
 
+int cTreeNod::CheckRec()
+{
+    return 1;
+}
+
+int cTreeNod::OffsetsRec(int32_t& runningSize)
+{
+    return 1;
+}
+
+int cTreeNod::Check(cTreeNod* list)
+{
+    guard(cTreeNod::Check);
+    int first = 1;
+    int smallest = 1;
+    for (cTreeNod* node = list; node; node = node->m_pNext) {
+        const int r = node->CheckRec();
+        if (node == list)
+            first = r;
+        if (r < smallest)
+            smallest = r;
+    }
+    return smallest < 0 ? smallest : first;
+    unguard;
+}
+
+int cTreeNod::Offsets(cTreeNod* list, int32_t& runningSize)
+{
+    guard(cTreeNod::Offsets);
+    int result = 1;
+    for (cTreeNod* node = list; node; node = node->m_pNext) {
+        const int r = node->OffsetsRec(runningSize);
+        if (r < result)
+            result = r;
+        if (r < 0)
+            break;
+    }
+    return result;
+    unguard;
+}
+
 int cTreeNod::GetDef(cTreeNod* list, int32_t context)
 {
     guard(cTreeNod::GetDef);

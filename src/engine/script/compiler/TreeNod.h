@@ -211,6 +211,12 @@ public:
     // Releases and deletes every child subtree and the following siblings.
     virtual void Release();
 
+    // Type check of this node after its children: its result type, or a
+    // negative message code. The checks of each kind belong to the type check.
+    virtual int CheckRec();
+    // Frame layout of this node and its children, with the running frame size.
+    // The layout of each kind belongs to the layout pass.
+    virtual int OffsetsRec(int32_t& runningSize);
     // Definition pass: builds and enters this node's definition record, then
     // the children's. A negative message code on failure.
     virtual int GetDefRec();
@@ -251,10 +257,14 @@ public:
     static void DeleteClassTable();
     static void DeleteIncludeList();
 
+    // Checks every node of a sibling list, so that every error is reported:
+    // the smallest result when one is negative, else the first node's result.
+    static int Check(cTreeNod* list);
     // Pass drivers over a sibling list: each node in order, the minimum of the
     // results and 1, stopping at the first negative result.
     static int GetDef(cTreeNod* list, int32_t context = 0);
     static int GetInheritance(cTreeNod* list);
+    static int Offsets(cTreeNod* list, int32_t& runningSize);
 
     // Searches of the symbol tables; each gives an index or -1.
     static int32_t SearchImp(int32_t name);

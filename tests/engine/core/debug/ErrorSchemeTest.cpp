@@ -271,6 +271,8 @@ TEST_F(ErrorScheme, ForcedExitEndsTheRun)
     static int s_nRan = 0;
     static tShutdownRecord record = { [] { ++s_nRan; }, "DoneTest", nullptr };
     s_nRan = 0;
+    // Records that earlier tests of this process registered run first, so that only ours is seen.
+    cDebugSystem::RunShutdownFunctions();
     cDebugSystem::RegisterShutdownFunction(&record);
     cDebugSystem::EnableMsgStorage(1);
     Printf(CH_SYSTEM, "stored\n");

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ArchiveTestUtil.h"
 #include "ArchiveWriters.h"
 #include "LogCapture.h"
 #include "TestUtil.h"
@@ -16,28 +17,10 @@
 
 namespace {
 
-class ArcArchive : public ::testing::Test
+class ArcArchive : public test::cArchiveTest
 {
 protected:
-    ~ArcArchive() override { FileSystemFreeAllStaticMemory(); }
-
-    std::string Write(const std::string& bytes)
-    {
-        const std::string path = m_Dir / "test.arc";
-        test::WriteFile(path, bytes);
-        return path;
-    }
-
-    static std::string ReadAll(cFile* file)
-    {
-        std::string out(static_cast<size_t>(file->GetSize()), 0);
-        const int64_t got = file->Read(out.data(), file->GetSize());
-        out.resize(static_cast<size_t>(got < 0 ? 0 : got));
-        return out;
-    }
-
-    cDirList m_Dirs;
-    test::cTempDir m_Dir;
+    ArcArchive() : cArchiveTest("test.arc") {}
 };
 
 test::cArcWriter SampleArchive()

@@ -7,19 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "ArchiveTestUtil.h"
 #include "TestUtil.h"
 #include "engine/core/io/DirList.h"
 #include "engine/core/io/File.h"
 #include "engine/core/io/FileEntryPool.h"
 
 namespace {
-
-std::string ReadAll(cFile* file)
-{
-    std::string out(static_cast<size_t>(file->GetSize()), 0);
-    out.resize(static_cast<size_t>(file->Read(out.data(), file->GetSize())));
-    return out;
-}
 
 std::vector<std::string> FindAll(cArchive& source, const char* text)
 {
@@ -113,7 +107,7 @@ TEST_F(Sources, DirectoryTreeEntersEveryFileButCvs)
         EXPECT_EQ(tree.FileExists(c.name), 1) << c.name;
         std::unique_ptr<cFile> file(tree.Open(c.name, 0x101));
         ASSERT_NE(file, nullptr) << c.name;
-        EXPECT_EQ(ReadAll(file.get()), c.bytes) << c.name;
+        EXPECT_EQ(test::ReadAll(file.get()), c.bytes) << c.name;
     }
     EXPECT_EQ(tree.Open("MISSING.TXT", 0x101), nullptr);
     EXPECT_EQ(tree.Open("..\\X", 0x101), nullptr);
@@ -124,7 +118,7 @@ TEST_F(Sources, DirectoryTreeEntersEveryFileButCvs)
     EXPECT_EQ(tree.FileExists("LATE\\NEW.TXT"), 1);
     std::unique_ptr<cFile> late(tree.Open("LATE\\NEW.TXT", 0x101));
     ASSERT_NE(late, nullptr);
-    EXPECT_EQ(ReadAll(late.get()), "late");
+    EXPECT_EQ(test::ReadAll(late.get()), "late");
 }
 
 TEST_F(Sources, EmptyAndMissingHomes)

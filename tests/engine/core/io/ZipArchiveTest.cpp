@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "ArchiveTestUtil.h"
 #include "ArchiveWriters.h"
 #include "LogCapture.h"
 #include "TestUtil.h"
@@ -15,28 +16,10 @@
 
 namespace {
 
-class ZipArchive : public ::testing::Test
+class ZipArchive : public test::cArchiveTest
 {
 protected:
-    ~ZipArchive() override { FileSystemFreeAllStaticMemory(); }
-
-    std::string Write(const std::string& bytes)
-    {
-        const std::string path = m_Dir / "test.zip";
-        test::WriteFile(path, bytes);
-        return path;
-    }
-
-    static std::string ReadAll(cFile* file)
-    {
-        std::string out(static_cast<size_t>(file->GetSize()), 0);
-        const int64_t got = file->Read(out.data(), file->GetSize());
-        out.resize(static_cast<size_t>(got < 0 ? 0 : got));
-        return out;
-    }
-
-    cDirList m_Dirs;
-    test::cTempDir m_Dir;
+    ZipArchive() : cArchiveTest("test.zip") {}
 };
 
 } // namespace

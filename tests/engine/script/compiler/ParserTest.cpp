@@ -120,19 +120,32 @@ TEST(Parser, SyntaxErrorsAreReportedOnceAndRecoveredInStatementLists)
 {
     test::cCompilerState state;
     cDebugSystem::AddChannel(CH_SCRIPT, "SCRIPT");
-    const struct { const char* text; int result; const char* log; const char* body; } cases[] = {
-        { "void f() {\n for (;;)\n x(); }", 0, "Syntax error on line : 2 : parse error\n", "(BLOCK)" },
-        { "void f() { int a = 5; b(); }", 0, "Syntax error on line : 1 : parse error\n", "(CALL (IDENT b))" },
+    // body: the first function's body after a parse that went on; root: the
+    // tree a parse that gave up leaves behind.
+    const struct { const char* text; int result; const char* log; const char* body; const char* root; } cases[] = {
+        { "void f() {\n for (;;)\n x(); }", 0, "Syntax error on line : 2 : parse error\n", "(BLOCK)", nullptr },
+        { "void f() { int a = 5; b(); }", 0, "Syntax error on line : 1 : parse error\n", "(CALL (IDENT b))", nullptr },
         { "void f() {\n x = 1;\n y $ 2 ;\n z = 3;\n}", 0, "Syntax error on line : 3 : parse error\n",
-          "(ASSIGN (IDENT x) (INT_CONST 1)) (ASSIGN (IDENT z) (INT_CONST 3))" },
-        // The switch is skipped to the ";" after b(); its "}" then closes the function early.
-        { "void f() { switch (x) { case 1: a(); b(); } }", 1, "Syntax error on line : 1 : parse error\n", nullptr },
-        { "void f() { function(); a::b(); }", 0, "Syntax error on line : 1 : parse error\n", "_" },
-        { "void f() { x; }", 0, "Syntax error on line : 1 : parse error\n", "_" },
-        { "$", 1, "Syntax error on line : 1 : parse error\n", nullptr },
-        { "class A { int x = 1; }", 1, "Syntax error on line : 1 : parse error\n", nullptr },
-        { "int x;", 1, "Syntax error on line : 1 : parse error\n", nullptr },
-        { "void f() {\n x();\n", 1, "Syntax error on line : 3 : parse error\n", nullptr },
+          "(ASSIGN (IDENT x) (INT_CONST 1)) (ASSIGN (IDENT z) (INT_CONST 3))", nullptr },
+        { "void f() { x(); $ y(); z(); }", 0, "Syntax error on line : 1 : parse error\n",
+          "(CALL (IDENT x)) (CALL (IDENT z))", nullptr },
+        { "void f() { $ y(); z(); }", 0, "Syntax error on line : 1 : parse error\n", "(CALL (IDENT z))", nullptr },
+        // A do statement has no ";" of its own: an error after its body takes the body's place.
+        { "void f() { do x(); $; while (a) y(); }", 0, "Syntax error on line : 1 : parse error\n",
+          "(DO_WHILE _ (IDENT a)) (CALL (IDENT y))", nullptr },
+        { "void f() { if (a) $; else y(); }", 0, "Syntax error on line : 1 : parse error\n",
+          "(IF (IDENT a) _ (CALL (IDENT y)))", nullptr },
+        { "void f() { function(); a::b(); }", 0, "Syntax error on line : 1 : parse error\n", "_", nullptr },
+        { "void f() { x; }", 0, "Syntax error on line : 1 : parse error\n", "_", nullptr },
+        // The switch is skipped to the ";" after b(); its "}" then closes the
+        // function, whose definition is joined before the last "}" stops the parse.
+        { "void f() { switch (x) { case 1: a(); b(); } }", 1, "Syntax error on line : 1 : parse error\n", nullptr,
+          "(ROOT) (FUNCTION f:void)" },
+        { "$", 1, "Syntax error on line : 1 : parse error\n", nullptr, "(ROOT)" },
+        { "class A { int x = 1; }", 1, "Syntax error on line : 1 : parse error\n", nullptr, "_" },
+        { "int x;", 1, "Syntax error on line : 1 : parse error\n", nullptr, "_" },
+        { "void f(int a,) { }", 1, "Syntax error on line : 1 : parse error\n", nullptr, "_" },
+        { "void f() {\n x();\n", 1, "Syntax error on line : 3 : parse error\n", nullptr, "_" },
     };
     for (const auto& c : cases) {
         state.ReleaseTree();
@@ -145,7 +158,7 @@ TEST(Parser, SyntaxErrorsAreReportedOnceAndRecoveredInStatementLists)
             ASSERT_NE(FirstDefinition(), nullptr) << c.text;
             EXPECT_EQ(DumpTree(FirstDefinition()->m_pChild[1]), c.body) << c.text;
         } else {
-            EXPECT_EQ(g_pScrParseRoot, nullptr) << c.text;
+            EXPECT_EQ(DumpTree(g_pScrParseRoot), c.root) << c.text;
         }
     }
 }
@@ -161,6 +174,14 @@ TEST(Parser, NodesTakeTheLineOfTheLastTokenRead)
     EXPECT_EQ(assign->m_wLine, 9);
     EXPECT_EQ(assign->m_pChild[0]->m_wLine, 7);
     EXPECT_EQ(FirstDefinition()->m_wLine, 10);
+
+    // An if without else is reduced once the token after its statement is read.
+    state.ReleaseTree();
+    ASSERT_EQ(state.Parse("void f() {\n if (a)\n x();\n\n y();\n}"), 0);
+    const cTreeNod* branch = FirstDefinition()->m_pChild[1];
+    EXPECT_EQ(branch->m_tip, TN_IF);
+    EXPECT_EQ(branch->m_wLine, 5);
+    EXPECT_EQ(branch->m_pChild[1]->m_wLine, 3);
 }
 
 TEST(Parser, TooDeepANestingStopsWithResultTwo)

@@ -62,6 +62,7 @@ TEST(ScrLex, TokensAndValues)
         { "1.e5", "int:1 '.' id:e5" },
         { ".5", "'.' int:5" },
         { "3.14f", "float:3.14 id:f" },
+        { "1e39 1e999 1e-999 1.5e-50", "float:inf float:inf float:0 float:0" },
         { "a<<=b a<<b a>>=b", "id:a k349 id:b id:a k339 id:b id:a k350 id:b" },
         { "x~=y!=z::", "id:x k330 id:y k331 id:z k336" },
         { "a---b", "id:a k337 '-' id:b" },

@@ -75,6 +75,35 @@ TEST(TreeDefine, AnOverrideTakesTheSlotOfTheBaseFunction)
     EXPECT_TRUE(b->m_dwFlags & DEFF_OTHER_FILE);
 }
 
+TEST(TreeDefine, OwnFunctionsThatMatchEachOtherBothStay)
+{
+    test::cCompilerState state;
+    // f(float) accepts an int and f(int) a float: each matches the other, yet
+    // only the inherited slot is taken, by the first.
+    ASSERT_EQ(Define(state, { "class A { void f(int x) { } } class B extends A { void f(float y) { } void f(int z) { } "
+                              "void g() { } void g() { } }" }),
+              1);
+    const cGlDef* b = *cTreeNod::m_pClassList->GetAt(1);
+    EXPECT_EQ(Names(b->m_pFunctions), "f f g g");
+    EXPECT_EQ((*b->m_pFunctions->GetAt(0))->m_pParTypes[0], ScrType::tFloat);
+    EXPECT_EQ((*b->m_pFunctions->GetAt(1))->m_pParTypes[0], ScrType::tInt);
+    for (int i = 0; i < 4; i++)
+        EXPECT_EQ((*b->m_pFunctions->GetAt(i))->m_pOwner, b) << i;
+}
+
+TEST(TreeDefine, ABaseDefinedLaterInTheTreeInheritsFirst)
+{
+    test::cCompilerState state;
+    ASSERT_EQ(Define(state, { "class A; class X { void h() { } state S { } } class B extends A { void g() { } }",
+                              "class A extends X { void f() { } }" }),
+              1);
+    const cGlDef* b = *cTreeNod::m_pClassList->GetAt(2);
+    const cGlDef* a = *cTreeNod::m_pClassList->GetAt(3);
+    EXPECT_EQ(Names(a->m_pFunctions), "h f");
+    EXPECT_EQ(Names(b->m_pFunctions), "h f g");   // the slots of A come first, in A's order
+    EXPECT_EQ(Names(b->m_pStates), "S");
+}
+
 TEST(TreeDefine, StatesReplaceByNameAndInheritTheClassFunctions)
 {
     test::cCompilerState state;

@@ -155,3 +155,39 @@ TEST(TreeLookup, FindStateWalksUpToTheClass)
     EXPECT_EQ(def, *(*cTreeNod::m_pClassList->GetAt(0))->m_pStates->GetAt(1));
     EXPECT_EQ(node->FindState(state.Id("U"), &def), 0);
 }
+
+TEST(TreeLookup, ScriptFunctionSearchReachesTheImportedBasesOfTheClass)
+{
+    test::cCompilerState state;
+    cImpTree* root = state.Import("cBaseClass");
+    test::cCompilerState::Member(root, "Wait", IMP_FUNCTION, { tFloat });
+    state.Import("cActor", IMP_CLASS, 0);
+    ASSERT_EQ(Define(state, "class A extends cActor { void f(float x) { } void t() { g(); } }"), 1);
+    cTreeNod* klass = All(TN_CLASS).front();
+    cGlDef* f = *klass->m_pDef->m_pFunctions->GetAt(0);
+    f->m_iFrameSize = 12;   // as the layout leaves it
+    cTreeNod* callee = All(TN_CALL).front()->m_pChild[0];
+
+    int32_t args[1] = { tInt };
+    int32_t frame = -1;
+    int32_t imported = -1;
+    cIntCod** code = nullptr;
+    cGlDef* def = nullptr;
+    EXPECT_EQ(callee->SearchScrFnc("f", args, 1, &frame, &imported, &code, &def), 0);
+    EXPECT_EQ(def, f);
+    EXPECT_EQ(frame, 12);
+    EXPECT_EQ(imported, -1);
+    EXPECT_EQ(args[0], tInt);   // the search converts nothing
+    EXPECT_EQ(callee->SearchScrFnc("Wait", args, 1, &frame, &imported, &code, &def), 0);
+    EXPECT_EQ(imported, 0);     // found in cBaseClass, the base of cActor
+    EXPECT_EQ(callee->SearchScrFnc("Wait", args, 0, &frame, &imported, &code, &def), -1);
+    EXPECT_EQ(callee->SearchScrFnc("Run", args, 1, &frame, &imported, &code, &def), -1);
+
+    EXPECT_EQ(klass->FunctionInherited(f), 0);
+    EXPECT_EQ(klass->FunctionInherited(*klass->m_pDef->m_pFunctions->GetAt(1)), 1);
+    cImpTree* record = *cTreeNod::m_pImpTable->GetAt(1);
+    klass->SearchBaseImport(&record);
+    EXPECT_EQ(record, root);
+    klass->SearchBaseImport(&record);
+    EXPECT_EQ(record, nullptr);
+}

@@ -20,6 +20,17 @@ public:
         s_iVisited++;
         return m_iResult;
     }
+    int CheckRec() override
+    {
+        s_iVisited++;
+        return m_iResult;
+    }
+    int OffsetsRec(int32_t& runningSize) override
+    {
+        s_iVisited++;
+        runningSize += 4;
+        return m_iResult;
+    }
     static int s_iDeleted;
     static int s_iVisited;
     int m_iResult;
@@ -116,16 +127,31 @@ TEST(TreeNod, NameTexts)
     EXPECT_STREQ(cTreeNod::GetDesc(DEF_SCOPE), "UNKNOWN");
 }
 
-TEST(TreeNod, PassDriverKeepsTheMinimumAndStopsAtTheFirstFailure)
+TEST(TreeNod, PassDriversKeepTheMinimumAndOnlyTheCheckGoesOnAfterAFailure)
 {
     test::cCompilerState state;
+    cTreeNod* list = List({ new cProbe(1), new cProbe(-7), new cProbe(-3), new cProbe(1) });
     cProbe::s_iVisited = 0;
-    cTreeNod* list = List({ new cProbe(1), new cProbe(-7), new cProbe(1) });
     EXPECT_EQ(cTreeNod::GetDef(list), -7);
     EXPECT_EQ(cProbe::s_iVisited, 2);
+    cProbe::s_iVisited = 0;
+    int32_t size = 0;
+    EXPECT_EQ(cTreeNod::Offsets(list, size), -7);
+    EXPECT_EQ(cProbe::s_iVisited, 2);
+    EXPECT_EQ(size, 8);   // one running size through the list
+    cProbe::s_iVisited = 0;
+    EXPECT_EQ(cTreeNod::Check(list), -7);
+    EXPECT_EQ(cProbe::s_iVisited, 4);   // every node is checked, so every error is reported
     EXPECT_EQ(cTreeNod::GetDef(nullptr), 1);
     list->Release();
     delete list;
+
+    // Without a failure the check gives the first node's result (a type).
+    cTreeNod* typed = List({ new cProbe(ScrType::tFloat), new cProbe(ScrType::tInt) });
+    EXPECT_EQ(cTreeNod::Check(typed), ScrType::tFloat);
+    EXPECT_EQ(cTreeNod::GetInheritance(typed), 1);
+    typed->Release();
+    delete typed;
 }
 
 TEST(TreeNod, TablesResetEmptyAndDeleteLeavesNodeRecords)

@@ -1,0 +1,120 @@
+#include "interface/InterfaceDll.h"
+
+#include "engine/core/debug/DebugSystem.h"
+#include "engine/server/ModuleTables.h"
+
+// Stand-in until the interface module lands: menus and HUD are only flags that
+// open and close; nothing is drawn and no key asks for the game menu.
+namespace {
+
+tInterfaceModuleTable s_InterfaceTable;
+int s_bMainMenu = 0;
+int s_bGameMenu = 0;
+int s_bHud = 0;
+
+void LoadingScreen(int, const char*) {}
+void DrawLoadingScreen() {}
+void OpenMainMenu()
+{
+    s_bMainMenu = 1;
+}
+void UpdateMainMenu(float) {}
+void DrawMainMenu() {}
+void CloseMainMenu()
+{
+    s_bMainMenu = 0;
+}
+int IsMainMenuOpened()
+{
+    return s_bMainMenu;
+}
+void OpenGameMenu()
+{
+    s_bGameMenu = 1;
+}
+void UpdateGameMenu(float) {}
+void DrawGameMenu() {}
+void CloseGameMenu()
+{
+    s_bGameMenu = 0;
+}
+int IsGameMenuOpened()
+{
+    return s_bGameMenu;
+}
+int ToogleGameMenu()
+{
+    return 0;
+}
+void CreateHud()
+{
+    s_bHud = 1;
+}
+void UpdateHud(void*, float) {}
+void DrawHud() {}
+void DestroyHud()
+{
+    s_bHud = 0;
+}
+int IsHudOpened()
+{
+    return s_bHud;
+}
+void ChatMessage(const char*, int) {}
+
+} // namespace
+
+namespace InterfaceDll {
+
+void InitInterfaceDll()
+{
+    guard(InterfaceDll::InitInterfaceDll);
+    s_bMainMenu = s_bGameMenu = s_bHud = 0;
+    unguard;
+}
+
+void DoneInterfaceDll()
+{
+    guard(InterfaceDll::DoneInterfaceDll);
+    s_bMainMenu = s_bGameMenu = s_bHud = 0;
+    unguard;
+}
+
+void TestFunction()
+{
+    guard(InterfaceDll::TestFunction);
+    Printf(CH_SYSTEM, "Interface DLL is Ok\n");
+    unguard;
+}
+
+} // namespace InterfaceDll
+
+tInterfaceModuleTable* GetInterfaceExports(const tEngineExports*)
+{
+    s_InterfaceTable = tInterfaceModuleTable{};
+    s_InterfaceTable.m_dwVersion = 0x0100;
+    s_InterfaceTable.InitInterfaceDll = InterfaceDll::InitInterfaceDll;
+    s_InterfaceTable.DoneInterfaceDll = InterfaceDll::DoneInterfaceDll;
+    s_InterfaceTable.GetModuleId = GetModuleId;
+    s_InterfaceTable.TestFunction = InterfaceDll::TestFunction;
+    s_InterfaceTable.MOD_LoadingScreen = LoadingScreen;
+    s_InterfaceTable.MOD_DrawLoadingScreen = DrawLoadingScreen;
+    s_InterfaceTable.MOD_OpenMainMenu = OpenMainMenu;
+    s_InterfaceTable.MOD_UpdateMainMenu = UpdateMainMenu;
+    s_InterfaceTable.MOD_DrawMainMenu = DrawMainMenu;
+    s_InterfaceTable.MOD_CloseMainMenu = CloseMainMenu;
+    s_InterfaceTable.MOD_IsMainMenuOpened = IsMainMenuOpened;
+    s_InterfaceTable.MOD_OpenGameMenu = OpenGameMenu;
+    s_InterfaceTable.MOD_UpdateGameMenu = UpdateGameMenu;
+    s_InterfaceTable.MOD_DrawGameMenu = DrawGameMenu;
+    s_InterfaceTable.MOD_CloseGameMenu = CloseGameMenu;
+    s_InterfaceTable.MOD_IsGameMenuOpened = IsGameMenuOpened;
+    s_InterfaceTable.ToogleGameMenu = ToogleGameMenu;
+    s_InterfaceTable.MOD_CreateHud = CreateHud;
+    s_InterfaceTable.MOD_UpdateHud = UpdateHud;
+    s_InterfaceTable.MOD_DrawHud = DrawHud;
+    s_InterfaceTable.MOD_DestroyHud = DestroyHud;
+    s_InterfaceTable.MOD_IsHudOpened = IsHudOpened;
+    s_InterfaceTable.MOD_ChatMessage = ChatMessage;
+    return &s_InterfaceTable;
+}

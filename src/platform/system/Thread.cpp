@@ -1,0 +1,66 @@
+#include "platform/system/Thread.h"
+
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <new>
+#include <system_error>
+#include <thread>
+
+namespace platform {
+
+struct tThreadImpl
+{
+    std::thread m_Thread;
+};
+
+namespace {
+
+std::atomic<bool> s_bStartRefused{ false };
+
+} // namespace
+
+tThread StartThread(tThreadBody body)
+{
+    if (!body || s_bStartRefused.load())
+        return nullptr;
+    tThread thread = new (std::nothrow) tThreadImpl;
+    if (!thread)
+        return nullptr;
+    try {
+        thread->m_Thread = std::thread(body);
+    } catch (const std::system_error&) {
+        delete thread;
+        return nullptr;
+    }
+    return thread;
+}
+
+void JoinThread(tThread thread)
+{
+    if (!thread)
+        return;
+    if (thread->m_Thread.joinable())
+        thread->m_Thread.join();
+    delete thread;
+}
+
+void RaiseCurrentThreadPriority()
+{
+    // A lower nice value needs the right to it; without that the thread keeps normal priority.
+    const id_t tid = id_t(syscall(SYS_gettid));
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, tid);
+    if (errno == 0)
+        setpriority(PRIO_PROCESS, tid, nice - 1);
+}
+
+void SetThreadStartRefused(bool refused)
+{
+    s_bStartRefused.store(refused);
+}
+
+} // namespace platform

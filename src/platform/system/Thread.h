@@ -1,0 +1,20 @@
+#pragma once
+// Threads of the program beside the main thread.
+
+namespace platform {
+
+struct tThreadImpl;
+using tThread = tThreadImpl*;
+using tThreadBody = void (*)();
+
+// Starts the body on a new thread at once; null when the system refuses one.
+tThread StartThread(tThreadBody body);
+// Waits until the thread has ended and releases it; null does nothing.
+void JoinThread(tThread thread);
+// One step above normal priority for the calling thread, where the system allows it.
+void RaiseCurrentThreadPriority();
+
+// While set, StartThread refuses as a system out of threads would. Tests use it.
+void SetThreadStartRefused(bool refused);
+
+} // namespace platform

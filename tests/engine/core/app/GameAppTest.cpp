@@ -1,0 +1,379 @@
+#include "engine/core/app/GameApp.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "AppTestUtil.h"
+#include "engine/core/app/LoadingScreen.h"
+#include "engine/core/console/ConsoleView.h"
+#include "engine/server/GameManagerSp.h"
+#include "engine/server/ModuleTables.h"
+#include "engine/terrain/LightEngine.h"
+#include "engine/world/BspTree.h"
+#include "platform/window/ConsoleKeys.h"
+
+namespace {
+
+// An interface module that records what the engine asks of it.
+struct tFakeInterface
+{
+    int m_bMainMenu = 1;
+    int m_bGameMenu = 0;
+    int m_bToggle = 0;
+    int m_nHudDestroyed = 0;
+    int m_nGameMenuOpened = 0;
+    int m_nGameMenuClosed = 0;
+    int m_nMainMenuOpened = 0;
+    std::vector<float> m_Steps;
+};
+tFakeInterface s_Fake;
+
+tInterfaceModuleTable FakeInterfaceTable()
+{
+    tInterfaceModuleTable table{};
+    table.m_dwVersion = 0x0100;
+    table.MOD_IsMainMenuOpened = [] { return s_Fake.m_bMainMenu; };
+    table.MOD_IsGameMenuOpened = [] { return s_Fake.m_bGameMenu; };
+    table.MOD_UpdateMainMenu = [](float step) { s_Fake.m_Steps.push_back(step); };
+    table.MOD_UpdateGameMenu = [](float step) { s_Fake.m_Steps.push_back(step); };
+    table.MOD_OpenMainMenu = [] {
+        s_Fake.m_bMainMenu = 1;
+        ++s_Fake.m_nMainMenuOpened;
+    };
+    table.MOD_OpenGameMenu = [] { ++s_Fake.m_nGameMenuOpened; };
+    table.MOD_CloseGameMenu = [] {
+        s_Fake.m_bGameMenu = 0;
+        ++s_Fake.m_nGameMenuClosed;
+    };
+    table.MOD_DestroyHud = [] { ++s_Fake.m_nHudDestroyed; };
+    table.ToogleGameMenu = [] { return s_Fake.m_bToggle; };
+    return table;
+}
+
+std::vector<std::string> s_ProbeCalls;
+void Probe(const char* text)
+{
+    s_ProbeCalls.push_back(text);
+}
+
+class GameAppTest : public ::testing::Test
+{
+protected:
+    GameAppTest()
+    {
+        s_Fake = tFakeInterface{};
+        InputInit(nullptr, nullptr, 0);
+        InitSound(nullptr);
+        m_pApp = new cGameApp;
+        g_InterfaceTable = FakeInterfaceTable();
+    }
+    ~GameAppTest() override
+    {
+        delete g_pGameManager;
+        g_pGameManager = nullptr;
+        delete m_pApp;
+        g_InterfaceTable = tInterfaceModuleTable{};
+        frameTime = 1.0f;
+    }
+
+    // Frames of the same length; the number of them that ran a tick.
+    int RunFrames(float deltaMs, int frames)
+    {
+        const size_t before = s_Fake.m_Steps.size();
+        for (int i = 0; i < frames; ++i)
+            m_pApp->HostFrame(deltaMs);
+        return int(s_Fake.m_Steps.size() - before);
+    }
+
+    test::cAppWorld m_World;
+    cGameApp* m_pApp;
+};
+
+} // namespace
+
+TEST_F(GameAppTest, TicksAtMostSvFpsTimesASecondWithTheGatheredStep)
+{
+    const struct
+    {
+        float deltaMs;
+        const char* svFps;
+        float scale;
+        int frames;
+        int ticks;
+        float step;
+    } cases[] = {
+        { 2.0f, "100", 1.0f, 20, 4, 0.010f },
+        { 2.0f, "50", 1.0f, 20, 2, 0.020f },
+        { 20.0f, "100", 1.0f, 5, 5, 0.020f },
+        // The scale changes the step, not the rate.
+        { 2.0f, "100", 0.5f, 20, 4, 0.005f },
+    };
+    for (const auto& c : cases) {
+        g_pConsole->RealExec(StaticPrintf("sv_fps %s", c.svFps));
+        frameTime = c.scale;
+        s_Fake.m_Steps.clear();
+        EXPECT_EQ(RunFrames(c.deltaMs, c.frames), c.ticks) << c.deltaMs << " ms at " << c.svFps;
+        for (float step : s_Fake.m_Steps)
+            EXPECT_NEAR(step, c.step, 1e-4) << c.deltaMs << " ms at " << c.svFps;
+        EXPECT_EQ(m_pApp->GetTickTime(), 0.0f);
+    }
+}
+
+TEST_F(GameAppTest, FrameTimeIsClamped)
+{
+    const struct
+    {
+        float deltaMs;
+        float seconds;
+        bool clockReadAgain;
+    } cases[] = {
+        { 5000.0f, 1.0f, true },
+        { -30.0f, 0.010f, true }, // the clock wrapped
+        { 16.0f, 0.016f, false },
+    };
+    float gameTime = 0.0f;
+    for (const auto& c : cases) {
+        test::FakeNow() += 7;
+        const int32_t frameMs = m_pApp->GetFrameMs();
+        m_pApp->UpdateTime(c.deltaMs);
+        gameTime += c.seconds;
+        EXPECT_NEAR(m_pApp->GetFrameTime(), c.seconds, 1e-6) << c.deltaMs;
+        EXPECT_NEAR(m_pApp->GetGameTime(), gameTime, 1e-5) << c.deltaMs;
+        // Read again, so that the skipped interval does not reach the next frame.
+        EXPECT_EQ(m_pApp->GetFrameMs(), c.clockReadAgain ? int32_t(test::FakeNow() - 100000) : frameMs) << c.deltaMs;
+    }
+}
+
+TEST_F(GameAppTest, MainLoopTakesTheClockAndEndsForGood)
+{
+    test::FakeNow() += 40;
+    EXPECT_EQ(m_pApp->MainLoop(), 1);
+    EXPECT_NEAR(m_pApp->GetFrameTime(), 0.040f, 1e-6);
+
+    g_pInputSystem->m_aKeys[KEY_F11] = 1;
+    EXPECT_EQ(m_pApp->MainLoop(), 0);
+    g_pInputSystem->m_aKeys[KEY_F11] = 0;
+    EXPECT_EQ(m_pApp->MainLoop(), 0);
+    EXPECT_TRUE(m_pApp->IsQuitLoop());
+
+    // A window close ends it as well.
+    delete g_pGameManager;
+    delete m_pApp;
+    m_pApp = new cGameApp;
+    m_pApp->OnClose();
+    EXPECT_EQ(m_pApp->MainLoop(), 0);
+}
+
+TEST_F(GameAppTest, StatisticsLineOnceTheTicksMakeASecond)
+{
+    RunFrames(10.0f, 150);
+    ASSERT_EQ(m_World.m_Log.Count("fn="), 1);
+    int frame = 0, fps = 0;
+    const std::string& log = m_World.m_Log.Get();
+    ASSERT_EQ(sscanf(log.c_str() + log.find("fn="), "fn=%d, fps=%d;", &frame, &fps), 2);
+    // The frame that prints is not counted in its own line.
+    EXPECT_EQ(fps, frame - 1);
+    EXPECT_GE(frame, 99);
+    EXPECT_LE(frame, 101);
+}
+
+TEST_F(GameAppTest, ErrorsAndLostConnectionsReturnToTheMainMenu)
+{
+    const struct
+    {
+        const char* name;
+        const char* error;
+        int clientState;
+        int dedicated;
+        int menuOpened;
+        const char* logged;
+    } cases[] = {
+        { "server error", "boom", 3, 0, 1, "ERROR : SERVER ERROR: 'boom'\n" },
+        { "client left", "", 4, 0, 1, "" },
+        { "dedicated", "boom", 4, 1, 0, "" },
+    };
+    for (const auto& c : cases) {
+        s_Fake = tFakeInterface{};
+        s_Fake.m_bMainMenu = 0;
+        s_Fake.m_bGameMenu = 1;
+        g_bDedicated = c.dedicated;
+        g_pGameManager->m_Error = c.error;
+        g_pGameManager->m_nClientState = c.clientState;
+        g_pInputSystem->SetMode(0);
+        m_World.m_Log.Clear();
+        RunFrames(20.0f, 1);
+        EXPECT_EQ(s_Fake.m_nMainMenuOpened, c.menuOpened) << c.name;
+        EXPECT_EQ(s_Fake.m_nHudDestroyed > 0, c.menuOpened == 1) << c.name;
+        EXPECT_EQ(s_Fake.m_bGameMenu, c.menuOpened ? 0 : 1) << c.name;
+        EXPECT_EQ(m_World.m_Log.Has("ERROR : "), c.logged[0] != '\0') << c.name;
+        if (c.logged[0]) {
+            EXPECT_TRUE(m_World.m_Log.Has(c.logged)) << c.name;
+        }
+        if (c.menuOpened) {
+            EXPECT_EQ(g_pInputSystem->GetMode(), 1) << c.name;
+            EXPECT_EQ(g_pGameManager->ClGetState(), cGameManagerSp::CLIENT_NOTJOINED) << c.name;
+        }
+    }
+    // Each error is reported once.
+    g_pGameManager->m_Error = "once";
+    EXPECT_NE(g_pGameManager->GetError(), nullptr);
+    EXPECT_EQ(g_pGameManager->GetError(), nullptr);
+    g_bDedicated = 0;
+}
+
+TEST_F(GameAppTest, GameMenuKeyOpensInAGameAndCloses)
+{
+    const struct
+    {
+        int mainMenu, gameMenu, clientState, toggle;
+        int opened, closed;
+    } cases[] = {
+        { 0, 0, 3, 1, 1, 0 },
+        { 0, 0, 4, 1, 0, 0 }, // not in a game
+        { 0, 1, 3, 1, 0, 1 },
+        { 1, 0, 3, 1, 0, 0 }, // the main menu has the keys
+        { 0, 0, 3, 0, 0, 0 },
+    };
+    for (const auto& c : cases) {
+        s_Fake = tFakeInterface{};
+        s_Fake.m_bMainMenu = c.mainMenu;
+        s_Fake.m_bGameMenu = c.gameMenu;
+        s_Fake.m_bToggle = c.toggle;
+        g_pGameManager->m_nClientState = c.clientState;
+        m_pApp->UpdateInput();
+        EXPECT_EQ(s_Fake.m_nGameMenuOpened, c.opened) << c.mainMenu << c.gameMenu << c.clientState << c.toggle;
+        EXPECT_EQ(s_Fake.m_nGameMenuClosed, c.closed) << c.mainMenu << c.gameMenu << c.clientState << c.toggle;
+    }
+}
+
+TEST_F(GameAppTest, DeveloperKeysActOncePerPress)
+{
+    const struct
+    {
+        int code;
+        int32_t* value;
+    } keys[] = {
+        { KEY_NUMPAD4, &g_bLevelDrawTerrain },
+        { KEY_NUMPAD5, &g_bLevelDrawSky },
+        { KEY_NUMPAD6, &g_bDrawTerrainGrass },
+    };
+    const int held[] = { 1, 1, 0, 1 };
+    const int toggles[] = { 1, 1, 1, 2 };
+    for (const auto& key : keys) {
+        const int32_t start = *key.value;
+        for (size_t tick = 0; tick < sizeof(held) / sizeof(held[0]); ++tick) {
+            g_pInputSystem->m_aKeys[key.code] = held[tick];
+            m_pApp->UpdateInput();
+            EXPECT_EQ(*key.value, toggles[tick] % 2 ? !start : start) << key.code << " tick " << tick;
+        }
+        g_pInputSystem->m_aKeys[key.code] = 0;
+        m_pApp->UpdateInput();
+        *key.value = start;
+    }
+}
+
+TEST_F(GameAppTest, DedicatedServerRunsTheTypedLineAsOneCommand)
+{
+    const std::string longLine = "probe " + std::string(300, 'x') + "\n";
+    const struct
+    {
+        std::string typed;
+        std::vector<std::string> calls;
+        const char* logged;
+    } cases[] = {
+        { "probe abc\n", { "abc" }, "" },
+        { "probe abx\bc\r", { "abc" }, "" },
+        { "\b\bprobe q\n", { "q" }, "" },        // backspace on an empty line does nothing
+        { longLine, {}, "command buffer overflow" }, // longer than a queued command: refused whole
+    };
+    g_bDedicated = 1;
+    g_pConsole->AddStaticFunc("probe", &Probe, CVAR_STRING);
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    platform::SetConsoleKeyInput(fds[0]);
+    for (const auto& c : cases) {
+        s_ProbeCalls.clear();
+        m_World.m_Log.Clear();
+        ASSERT_EQ(write(fds[1], c.typed.data(), c.typed.size()), ssize_t(c.typed.size()));
+        m_pApp->UpdateInput();
+        EXPECT_EQ(s_ProbeCalls, c.calls) << c.typed;
+        if (c.logged[0]) {
+            EXPECT_TRUE(m_World.m_Log.Has(c.logged)) << c.typed;
+        }
+    }
+    // The line kept 250 characters; the rest was dropped as it was typed.
+    EXPECT_TRUE(m_World.m_Log.Has("ignored : 'probe " + std::string(250 - 6, 'x') + "'"));
+    platform::SetConsoleKeyInput(-1);
+    close(fds[0]);
+    close(fds[1]);
+    g_bDedicated = 0;
+}
+
+TEST_F(GameAppTest, SoundListenerFollowsTheCameraExceptDuringTheLoadingScreen)
+{
+    m_pApp->InitSoundManager();
+    ASSERT_NE(g_nAppListener, -1);
+    m_pApp->GetCamera().m_vPos = tVect3(1.0f, 2.0f, 3.0f);
+    RunFrames(20.0f, 1);
+    const cSndManager::tListener* listener = g_pSndManager->GetListener(g_nAppListener);
+    ASSERT_NE(listener, nullptr);
+    EXPECT_FLOAT_EQ(listener->m_vPosition.z, 3.0f);
+    EXPECT_EQ(g_pSndManager->m_nRefreshes, 1);
+    EXPECT_EQ(BspCurrentUser(), -1);
+
+    g_bLoadingScreen = 1;
+    m_pApp->GetCamera().m_vPos = tVect3(4.0f, 5.0f, 6.0f);
+    RunFrames(20.0f, 1);
+    g_bLoadingScreen = 0;
+    EXPECT_FLOAT_EQ(listener->m_vPosition.z, 3.0f);
+    EXPECT_EQ(g_pSndManager->m_nRefreshes, 1);
+    g_nAppListener = -1;
+}
+
+TEST_F(GameAppTest, ModulesAreBoundLoggedAndReleased)
+{
+    // The whole application on its own modules.
+    delete g_pGameManager;
+    g_pGameManager = nullptr;
+    delete m_pApp;
+    g_InterfaceTable = tInterfaceModuleTable{};
+    m_pApp = new cGameApp;
+
+    const tPrintHook capture = cDebugSystem::m_pfnPrintHook;
+    m_pApp->InitApp(nullptr, nullptr, "", platform::SW_SHOWNORMAL, 0);
+    m_pApp->InitApp();
+    EXPECT_EQ(cDebugSystem::m_pfnPrintHook, &cGameApp::s_Log2Console);
+    cDebugSystem::m_pfnPrintHook = capture;
+
+    // From the hook on, the log reaches the console view.
+    std::string log;
+    for (const tConsoleLine* line = g_pConsole->GetView()->GetFirstLine(); line; line = line->m_pNext)
+        log += line->m_pText;
+    const size_t game = log.find("'GameDll' game version 1.0\n");
+    const size_t ui = log.find("'InterfaceDll' interface version 1.0\n");
+    const size_t uiTest = log.find("Interface DLL is Ok\n");
+    const size_t gameTest = log.find("Game DLL is Ok\n");
+    ASSERT_NE(gameTest, std::string::npos);
+    EXPECT_LT(game, ui);
+    EXPECT_LT(ui, uiTest);
+    EXPECT_LT(uiTest, gameTest);
+    EXPECT_TRUE(m_World.m_Log.Has("Application 'Orvane Engine' started\n"));
+    EXPECT_EQ(memcmp(&g_GameTable, GetGameExports(nullptr), sizeof(g_GameTable)), 0);
+    EXPECT_EQ(memcmp(&g_InterfaceTable, GetInterfaceExports(nullptr), sizeof(g_InterfaceTable)), 0);
+    EXPECT_EQ(g_EngineTable.m_dwVersion, 0x0101u);
+    EXPECT_NE(g_EngineTable.MenuDrawLoadingScreen, nullptr);
+
+    m_pApp->Done();
+    cDebugSystem::m_pfnPrintHook = capture;
+    const tGameModuleTable zeroGame{};
+    const tInterfaceModuleTable zeroInterface{};
+    EXPECT_EQ(memcmp(&g_GameTable, &zeroGame, sizeof(zeroGame)), 0);
+    EXPECT_EQ(memcmp(&g_InterfaceTable, &zeroInterface, sizeof(zeroInterface)), 0);
+    EXPECT_EQ(g_pGameManager, nullptr);
+    EXPECT_EQ(g_hMainWnd, nullptr);
+    g_InterfaceTable = FakeInterfaceTable();
+}

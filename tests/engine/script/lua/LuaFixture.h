@@ -1,0 +1,50 @@
+#pragma once
+// A state of its own, a file manager over a fresh home directory and the log,
+// for the tests of the Lua layer.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "TestUtil.h"
+#include "engine/core/io/FileManager.h"
+#include "engine/core/io/LogCapture.h"
+#include "engine/script/lua/LuaApi.h"
+
+namespace test {
+
+class cLuaTest : public ::testing::Test
+{
+protected:
+    cLuaTest()
+    {
+        cDebugSystem::AddChannel(CH_SYSTEM, "SYSTEM");
+        cDebugSystem::AddChannel(CH_SCRIPT, "SCRIPT");
+        g_pFileManager = new cFileManager(".zip", 2);
+        g_pFileManager->AddHomeDirectory(m_Home.Path().c_str(), 0);
+        L = lua_open(0, "test");
+    }
+    ~cLuaTest() override
+    {
+        lua_close(L);
+        delete g_pFileManager;
+        g_pFileManager = nullptr;
+    }
+
+    void Write(const std::string& name, const std::string& bytes) { WriteFile(m_Home / name, bytes); }
+    // The global as text, or "(none)" when it is no string or number.
+    std::string Global(const char* name)
+    {
+        lua_getglobal(L, name);
+        const char* text = lua_tostring(L, -1);
+        std::string out = text ? text : "(none)";
+        lua_pop(L, 1);
+        return out;
+    }
+
+    cTempDir m_Home;
+    cLogCapture m_Log;
+    lua_State* L = nullptr;
+};
+
+} // namespace test
