@@ -154,9 +154,11 @@ void cScrScaner::ExportClsSta(const cGlDef* state, const cGlDef* cls, int32_t mo
     for (int32_t i = 0; state->m_pFunctions && i < state->m_pFunctions->GetCount(); i++) {
         const cGlDef* function = *state->m_pFunctions->GetAt(i);
         int32_t inherit = IsFunctionFromClass(function, cls);
-        // A state taken over from a base class names the functions this class
-        // overrides by their place in this class's list.
-        if (inherit < 0 && function->m_pOwner != state->m_pSelf && i < (cls->m_pFunctions ? cls->m_pFunctions->GetCount() : 0))
+        // A state taken over from a base class names the class functions it
+        // has by their place in this class's list, where this class's overrides are.
+        const bool classFunction = function->m_pOwner && function->m_pOwner->m_bKind == DEF_CLASS;
+        if (inherit < 0 && state->m_pOwner != cls && classFunction && cls->m_pFunctions &&
+            i < cls->m_pFunctions->GetCount())
             inherit = i;
         tPrjFnc fnc;
         ExportClsFnc(function, fnc, inherit, i + 1);
@@ -370,6 +372,10 @@ int cScrScaner::Save()
     if (!m_pFiles || m_pFiles->GetCount() == 0)
         return 0;
     const std::string name = GetOutputName();
+    if (name.empty()) {
+        Printf(CH_SCRIPT, "Unable to open file (%s)!", name.c_str());
+        return 0;
+    }
     // Written beside the target and moved over it when complete, so that a
     // failed save never leaves a partial file to be preferred over the source.
     const std::string partial = name + ".part";

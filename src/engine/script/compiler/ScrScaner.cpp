@@ -326,15 +326,20 @@ int cScrScaner::ImportCompiled(cFile* stream, cFileInfo* record)
 
 std::string cScrScaner::GetOutputName() const
 {
+    if (!g_pFileManager)
+        return std::string();
+    // Under the game directory, as every name from a project is: a name that
+    // would leave it gives no path.
     if (m_pProjectPath) {
-        std::string path = g_pFileManager ? g_pFileManager->GetFullPath(m_pProjectPath) : m_pProjectPath;
+        std::string path = g_pFileManager->GetFullPath(m_pProjectPath);
         if (path.size() > 3)
             path.replace(path.size() - 3, 3, "xsc");
         return path;
     }
     if (m_pFiles && m_pFiles->GetCount() > 0) {
         const cFileInfo* first = *m_pFiles->GetAt(0);
-        return std::string(first->m_pBaseName ? first->m_pBaseName : "") + ".xsc";
+        const std::string name = std::string(first->m_pBaseName ? first->m_pBaseName : "") + ".xsc";
+        return g_pFileManager->GetFullPath(name.c_str());
     }
     return std::string();
 }

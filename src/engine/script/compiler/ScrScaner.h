@@ -98,7 +98,8 @@ public:
     cTreeNod* GetTree() const { return m_pTree; }
     const std::vector<tPrjDebugRec>& GetFileRecords() const { return m_FileRecs; }
     const std::vector<tPrjDebugRec>& GetLineRecords() const { return m_LineRecs; }
-    // The name Save writes to: the project's name with "xsc" for its extension.
+    // The path Save writes to under the game directory: the project's name with
+    // "xsc" for its extension; empty when the name would leave the directory.
     std::string GetOutputName() const;
 
 protected:

@@ -139,7 +139,7 @@ int cTreeNod::CompileClass(int* error)
         copy->m_pEntries->Add(NewEntry(constructor.First()));
         for (int32_t k = 0; k < count; k++) {
             cGlDef* function = *state->m_pFunctions->GetAt(k);
-            if (function->m_pOwner != state->m_pSelf) {
+            if (function->m_pOwner && function->m_pOwner->m_bKind == DEF_CLASS) {
                 const int32_t own = FunctionInherited(function);
                 if (own >= 0)
                     function = *cls->m_pFunctions->GetAt(own);

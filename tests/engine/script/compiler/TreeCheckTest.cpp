@@ -107,6 +107,12 @@ TEST(TreeCheck, FunctionsAreCheckedForLatencyOverloadsAndReturns)
         { "class A { void f(int a) { } void f(int b) { } }", "Unable to overide function" },
         { "class A { void g() { } void g() { } }", nullptr },
         { "void f(int a) { } void f(int b) { }", "Unable to overide function" },
+        { "class M extends cProbe { void go() { setstate(S); } state S { } } "
+          "class A extends cProbe { M m; void f() { m.go(); } }", "State channging functions can be called only for managed objects" },
+        { "class M extends cProbe { void go() { setstate(S); } state S { } } "
+          "class A extends cProbe { M m<managed>; void f() { m.go(); } }", nullptr },
+        { "class A { void f() { settarget(1); } }", "Should be inside a cBaseClass derived object" },
+        { "class A extends cProbe { void f() { settarget(1); } }", nullptr },
     };
     for (const auto& c : cases) {
         test::cCompilerState state;
