@@ -34,6 +34,9 @@ cScrScaner::~cScrScaner()
     m_pIdents = m_pStrings = nullptr;
     if (m_pProjectPath)
         cDebugSystem::SafeFree(m_pProjectPath);
+    // The reporter must not name files from a list that is gone.
+    if (g_pScrErrorFiles == m_pFiles)
+        g_pScrErrorFiles = nullptr;
     delete m_pFiles;
     m_pFiles = nullptr;
     cTreeNod::DeleteClassTable();
