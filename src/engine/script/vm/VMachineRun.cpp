@@ -52,6 +52,7 @@ cVMachine::tDispatch cVMachine::BuildDispatch()
 
     cVMachineOps::BindArithmetic(dispatch);
     cVMachineOps::BindLoadStore(dispatch);
+    cVMachineOps::BindBuiltins(dispatch);
 
     // The instruction families bind their handlers above this line.
 
