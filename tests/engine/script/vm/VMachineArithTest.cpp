@@ -182,3 +182,28 @@ TEST_F(VMachineArith, StringComparisons)
     }
     EXPECT_EQ(m_Log.Get(), "");
 }
+
+namespace {
+
+class cDispatchProbe : public cVMachine
+{
+public:
+    cDispatchProbe() : cVMachine(16, 16) {}
+    static bool IsBuilt(int group, int opcode)
+    {
+        return Dispatch().m_aGroups[group][opcode] != &cDispatchProbe::Unbuilt;
+    }
+};
+
+} // namespace
+
+TEST(VMachineDispatch, EveryNamedInstructionOfTheTypedGroupsIsBuilt)
+{
+    for (int group = GROUP_MAT; group <= GROUP_FNC; group++) {
+        for (int opcode = 0; opcode <= ScrOpcodes::LastOpcode(group); opcode++) {
+            if (ScrOpcodes::Find(group, opcode)) {
+                EXPECT_TRUE(cDispatchProbe::IsBuilt(group, opcode)) << ScrOpcodes::Name(group, opcode);
+            }
+        }
+    }
+}

@@ -198,3 +198,23 @@ TEST_F(VMachineBuiltins, AStringArgumentThatIsNoTextEndsTheRun)
     EXPECT_EQ(Run("FNC_LEFT", { 12, 1 }), std::vector<int32_t>{});
     EXPECT_EQ(Run("FNC_STRIN", { static_cast<int32_t>(Text("a")), 12 }), std::vector<int32_t>{});
 }
+
+// The texts of the string constants belong to the machine and go with it.
+TEST_F(VMachineBuiltins, StringConstantsBelongToTheMachine)
+{
+    const tScrAddr other = Text("perch");
+    m_pVm.reset();
+    const int32_t blocks = Blocks();
+    m_pVm = std::make_unique<cVMachine>(128, 128);
+    EXPECT_EQ(m_pVm->StringConstant(0), 0u);
+    LoadCode("G7", { "pike", "perch" });
+    const tScrAddr perch = m_pVm->StringConstant(1);
+    EXPECT_EQ(TextAt(static_cast<int32_t>(perch)), "perch");
+    EXPECT_EQ(m_pVm->StringConstant(1), perch);
+    EXPECT_EQ(m_pVm->StringConstant(2), 0u);
+    EXPECT_EQ(m_pVm->StringConstant(-1), 0u);
+    EXPECT_TRUE(m_pVm->IsStringConstant(perch + 5));
+    EXPECT_FALSE(m_pVm->IsStringConstant(other));
+    m_pVm.reset();
+    EXPECT_EQ(Blocks(), blocks);
+}
