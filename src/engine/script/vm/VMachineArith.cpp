@@ -6,7 +6,6 @@
 #include "engine/script/vm/Opcodes.h"
 
 #include <cmath>
-#include <cstring>
 
 using namespace ScrValue;
 using Ops = cVMachineOps;

@@ -6,7 +6,6 @@
 
 #include "engine/script/vm/VMachineOps.h"
 
-#include "engine/core/debug/DebugSystem.h"
 #include "engine/script/classes/ExportInf.h"
 #include "engine/script/classes/ExportKey.h"
 #include "engine/script/vm/ImportMaps.h"

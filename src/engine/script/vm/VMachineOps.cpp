@@ -54,7 +54,7 @@ bool HasNoQuotient(int32_t left, int32_t right)
     return right == 0 || (left == INT_MIN && right == -1);
 }
 
-void ReportDivision(cVMachine& vm, bool& reported, int32_t left, int32_t right, int32_t pc)
+void ReportDivision(bool& reported, int32_t left, int32_t right, int32_t pc)
 {
     if (reported)
         return;
@@ -67,7 +67,7 @@ void ReportDivision(cVMachine& vm, bool& reported, int32_t left, int32_t right, 
 int32_t cVMachineOps::Divide(cVMachine& vm, int32_t left, int32_t right)
 {
     if (HasNoQuotient(left, right)) {
-        ReportDivision(vm, vm.m_bDivideReported, left, right, PC(vm));
+        ReportDivision(vm.m_bDivideReported, left, right, PC(vm));
         return 0;
     }
     return left / right;
@@ -76,7 +76,7 @@ int32_t cVMachineOps::Divide(cVMachine& vm, int32_t left, int32_t right)
 int32_t cVMachineOps::Remainder(cVMachine& vm, int32_t left, int32_t right)
 {
     if (HasNoQuotient(left, right)) {
-        ReportDivision(vm, vm.m_bDivideReported, left, right, PC(vm));
+        ReportDivision(vm.m_bDivideReported, left, right, PC(vm));
         return 0;
     }
     return left % right;

@@ -112,8 +112,8 @@ public:
     // A copy of a string word for a variable, of " " for a null word; false
     // (the run ended) for a word that is no text.
     static bool CopyForVariable(cVMachine& vm, tScrAddr word, tScrAddr& copy);
-    // Frees what a string variable held when it is a string block: never null,
-    // a constant, a pointer into another string or anything a script wrote there.
+    // Frees the text a string variable held when it is a string block; null, a
+    // constant, a pointer into another string or any other word stays.
     static void FreeVariableString(tScrAddr text);
     // Pushes a new string block, registered with the current state first so
     // that the enclosing scope frees it.
