@@ -84,7 +84,7 @@ void cState::Release(tManagedRec& record)
         if (!arena.Contains(record.m_uPtr, 4))
             break;
         const tScrAddr text = arena.Load32(record.m_uPtr);
-        if (arena.IsBlock(text))
+        if (arena.IsBlock(text, cScrArena::KIND_STRING))
             arena.Free(text);
         else if (text)
             Printf(CH_SCRIPT, "Managed string at word %d is not a string block\n", record.m_iSlot);
@@ -92,7 +92,7 @@ void cState::Release(tManagedRec& record)
         break;
     }
     case MANAGED_BUFFER:
-        if (arena.IsBlock(record.m_uPtr))
+        if (arena.IsBlock(record.m_uPtr, cScrArena::KIND_STRING))
             arena.Free(record.m_uPtr);
         break;
     case MANAGED_NATIVE:

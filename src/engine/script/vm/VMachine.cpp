@@ -109,6 +109,11 @@ void cVMachine::DestroyAll()
     DeleteAndClear(m_pIDs);
     DeleteAndClear(m_pClassHash);
     DeleteAndClear(m_pLoaded);
+    for (tScrAddr text : m_StringConsts) {
+        if (cScrArena::Get().IsBlock(text))
+            cScrArena::Get().Free(text);
+    }
+    Release(m_StringConsts);
     DeleteAndClear(m_pStrings);
     Release(m_Code);
     Release(m_FileRecs);

@@ -138,8 +138,23 @@ public:
     const tInstruction& GetCurrentInstruction() const { return m_Instr; }
     // 1 when the last run that ended was ended by FailRun.
     int GetRunFailed() const { return m_bLastRunFailed; }
+    // Releases the managed records of the state from index from on (all of
+    // them for a negative from) and shortens its list to from records.
+    void ReleaseScope(int32_t from, cState* state);
+    // The text SYS_PUSHSTR pushes for a string constant: a copy in script
+    // memory, made on first use and owned by the machine; 0 for an index
+    // outside the table. Scripts read constants and never change or free them.
+    tScrAddr StringConstant(int32_t index);
+    // 1 when the address lies inside one of those texts.
+    bool IsStringConstant(tScrAddr address) const;
 
 protected:
+    // The typed instruction families live in their own files and reach the
+    // machine through cVMachineOps (VMachineOps.h).
+    friend class cVMachineOps;
+    template <void (*kHandler)(cVMachine&)>
+    void RunOp() { kHandler(*this); }
+
     using tOpHandler = void (cVMachine::*)();
     struct tDispatch
     {
@@ -215,6 +230,8 @@ protected:
     float m_fTolerance = 0.0001f;
     tManagedRec m_ScopeScratch = {};
     tInstruction m_Instr = {};
+    bool m_bDivideReported = false;         // an integer division without a result was logged
+    std::vector<tScrAddr> m_StringConsts;   // texts of the string constants, by index; 0 until used
     cState* m_pCurrent = nullptr;
     cStateStack* m_pStateStack = nullptr;
     int32_t m_iOwnDataWords = 0;

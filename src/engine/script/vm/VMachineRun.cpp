@@ -7,6 +7,7 @@
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/script/vm/Opcodes.h"
 #include "engine/script/vm/StateStack.h"
+#include "engine/script/vm/VMachineOps.h"
 
 #include <cstdarg>
 
@@ -48,6 +49,10 @@ cVMachine::tDispatch cVMachine::BuildDispatch()
     // The prologue's filler and the plain no-operation.
     dispatch.m_aGroups[GROUP_SYS][SYS_NOP] = &cVMachine::NoOperation;
     dispatch.m_aGroups[GROUP_SYS][SYS_FILL] = &cVMachine::NoOperation;
+
+    cVMachineOps::BindArithmetic(dispatch);
+    cVMachineOps::BindLoadStore(dispatch);
+    cVMachineOps::BindBuiltins(dispatch);
 
     // The instruction families bind their handlers above this line.
 

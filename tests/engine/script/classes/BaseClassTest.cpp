@@ -25,6 +25,7 @@ public:
     bool SwitchToBack(int32_t id) override { m_switched.push_back(id); return m_objects.count(id) != 0; }
     int32_t GetNewIdx(int32_t savedId) override { auto it = m_idMap.find(savedId); return it == m_idMap.end() ? -1 : it->second; }
     bool GetObjectHeader(int32_t, int32_t[3]) override { return false; }
+    tScrAddr GetObjectData(int32_t) override { return 0; }
 
     void Insert(int32_t id, cBaseClass* object) { m_objects[id] = object; object->m_iObjectId = id; }
     std::map<int32_t, cBaseClass*> m_objects;

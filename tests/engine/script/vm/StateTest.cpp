@@ -35,6 +35,7 @@ public:
         words[2] = id;
         return true;
     }
+    tScrAddr GetObjectData(int32_t) override { return 0; }
     std::map<int32_t, int32_t> m_idMap;
     std::map<int32_t, bool> m_live;
 };
@@ -265,6 +266,24 @@ TEST(State, DestructionReleasesWhatTheScriptCreated)
     state->Destroy();
     EXPECT_EQ(cCountedNative::s_iDestroyed, 1);
     EXPECT_EQ(arena.GetBlockCount(), blocks);
+}
+
+// A string word a script overwrote with the address of another block (its
+// stack, an object) must not free that block.
+TEST(State, ReleaseFreesOnlyStringBlocks)
+{
+    cScrArena& arena = cScrArena::Get();
+    cState* state = NewState();
+    const tScrAddr raw = arena.Alloc(16);
+    const tScrAddr object = ScrAddr(new cCountedNative);
+    state->m_pData->Word(3) = static_cast<int32_t>(raw);
+    state->AddManaged((*state->m_pData)[3], 3, MANAGED_STRING);
+    state->AddManaged(object, 4, MANAGED_BUFFER);
+    state->Destroy();
+    EXPECT_TRUE(arena.IsBlock(raw));
+    EXPECT_TRUE(arena.IsBlock(object));
+    arena.Free(raw);
+    delete static_cast<cCountedNative*>(arena.ToPtr(object, sizeof(cCountedNative)));
 }
 
 TEST(State, LocateSwitchToBackAndHandles)

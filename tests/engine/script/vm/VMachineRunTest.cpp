@@ -37,10 +37,10 @@ TEST_F(VMachineRun, NumbersWithoutOperationPassOver)
 
 TEST_F(VMachineRun, AnInstructionNotBuiltYetIsAnError)
 {
-    ASSERT_EQ(Load(Program("G7; MAT_ADD_I")), 1);
+    ASSERT_EQ(Load(Program("G7; SYS_ENTER")), 1);
     EXPECT_THROW(m_pVm->ExecuteFrom(0), cBackTraceException);
-    EXPECT_TRUE(m_Log.Has("Instruction MAT_ADD_I at IP 1 is not built yet")) << m_Log.Get();
-    EXPECT_TRUE(m_Log.Has("cVMachine::MatMain"));
+    EXPECT_TRUE(m_Log.Has("Instruction SYS_ENTER at IP 1 is not built yet")) << m_Log.Get();
+    EXPECT_TRUE(m_Log.Has("cVMachine::SysMain"));
 }
 
 // An operand still waiting for its symbol ends the run that reaches it; the
