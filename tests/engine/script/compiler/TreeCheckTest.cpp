@@ -39,22 +39,6 @@ int CheckText(test::cCompilerState& state, const std::string& text)
     return result;
 }
 
-void Collect(cTreeNod* list, int32_t kind, std::vector<cTreeNod*>& found)
-{
-    for (cTreeNod* node = list; node; node = node->m_pNext) {
-        if (node->m_tip == kind)
-            found.push_back(node);
-        for (cTreeNod* child : node->m_pChild)
-            Collect(child, kind, found);
-    }
-}
-
-std::vector<cTreeNod*> All(int32_t kind)
-{
-    std::vector<cTreeNod*> found;
-    Collect(g_pScrParseRoot, kind, found);
-    return found;
-}
 
 } // namespace
 
@@ -133,8 +117,8 @@ TEST(TreeCheck, OperandConversionsFollowTheLeftSide)
 {
     test::cCompilerState state;
     ASSERT_GE(CheckText(state, "void f() { int i; float x; i = 2.5; i = i + x; x = x + i; x = 3; }"), 0);
-    const std::vector<cTreeNod*> assigns = All(TN_ASSIGN);
-    const std::vector<cTreeNod*> sums = All(TN_ADD);
+    const std::vector<cTreeNod*> assigns = test::AllNodes(TN_ASSIGN);
+    const std::vector<cTreeNod*> sums = test::AllNodes(TN_ADD);
     ASSERT_EQ(assigns.size(), 4u);
     ASSERT_EQ(sums.size(), 2u);
     EXPECT_EQ(assigns[0]->m_bConversion, CONV_FLOAT_TO_INT);
@@ -151,8 +135,8 @@ TEST(TreeCheck, FormattedOutputCountsItsWordsAndWidensFloats)
     ASSERT_GE(CheckText(state, "void f() { float x; int i; string s; trace(\"%f %d\", x, i); "
                                "sprintf(s, \"%f\", 1.5); trace(\"plain\"); }"),
               0);
-    const std::vector<cTreeNod*> traces = All(TN_TRACE);
-    const std::vector<cTreeNod*> prints = All(TN_SPRINTF);
+    const std::vector<cTreeNod*> traces = test::AllNodes(TN_TRACE);
+    const std::vector<cTreeNod*> prints = test::AllNodes(TN_SPRINTF);
     ASSERT_EQ(traces.size(), 2u);
     ASSERT_EQ(prints.size(), 1u);
     EXPECT_EQ(traces[0]->m_iIdx, 4);   // format, x and its low word, i
@@ -175,7 +159,7 @@ TEST(TreeCheck, CallStatementsDropTheirValueWithoutAMessage)
     test::cLogCapture log;
     ASSERT_GE(CheckText(state, "int g() { return 1; } void h() { } void f() { g(); h(); }"), 0);
     std::vector<int32_t> statements;
-    for (const cTreeNod* node = All(TN_CALL)[0]; node; node = node->m_pNext)
+    for (const cTreeNod* node = test::AllNodes(TN_CALL)[0]; node; node = node->m_pNext)
         statements.push_back(node->m_tip);
     EXPECT_EQ(statements, (std::vector<int32_t>{ TN_CALL, TN_DISCARD, TN_CALL }));
     EXPECT_EQ(g_iScrWarnings, 1);
@@ -187,7 +171,7 @@ TEST(TreeCheck, ObjectArgumentsOfNativeCallsCarryTheirClass)
     test::cCompilerState state;
     ImportNatives(state);
     ASSERT_GE(CheckText(state, "class B { int i; } class A extends cProbe { cProbe p; B b; void f() { Take(p); Take(b); } }"), 0);
-    const std::vector<cTreeNod*> indices = All(TN_CLASS_INDEX);
+    const std::vector<cTreeNod*> indices = test::AllNodes(TN_CLASS_INDEX);
     ASSERT_EQ(indices.size(), 2u);
     EXPECT_EQ(indices[0]->m_iIdx, -1);   // cProbe is imported entry 1
     EXPECT_EQ(indices[0]->m_iBix, 1);

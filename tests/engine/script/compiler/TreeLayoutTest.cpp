@@ -28,20 +28,9 @@ int Layout(test::cCompilerState& state, const std::string& text)
     return result;
 }
 
-void Collect(cTreeNod* list, int32_t kind, std::vector<cTreeNod*>& found)
-{
-    for (cTreeNod* node = list; node; node = node->m_pNext) {
-        if (node->m_tip == kind)
-            found.push_back(node);
-        for (cTreeNod* child : node->m_pChild)
-            Collect(child, kind, found);
-    }
-}
-
 cTreeNod* First(int32_t kind)
 {
-    std::vector<cTreeNod*> found;
-    Collect(g_pScrParseRoot, kind, found);
+    const std::vector<cTreeNod*> found = test::AllNodes(kind);
     return found.empty() ? nullptr : found.front();
 }
 
