@@ -184,11 +184,18 @@ public:
     int ClGetState() const { return m_nClientState; }
     void ClSendCommandsToServer(float dt);
 
-    // Messages.
+    // Messages. A size above 0 sets the outgoing stream's maximum, which stays until the next.
     void StartMessage(int size);
     void EndMessage(int client, int flags, int reliable);
     void ClStartMessage(int size);
     void ClEndMessage(int flags);
+    // 1 while the incoming queue holds a whole byte more.
+    int ReceiveMessage(int client);
+    int ClReceiveMessage();
+    // Hand one message to the game module's parse callback of that side; 1 when parsed.
+    int ParseMessage(int client, uint8_t id);
+    int ClParseMessage(uint8_t id);
+    // Drains both incoming queues, the server's first.
     void CheckAndParseClientMessage(int client);
     cByteStream* GetSvStmOut() { return &m_SvStmOut; }
     cByteStream* GetClStmOut() { return &m_ClStmOut; }
