@@ -88,6 +88,10 @@ public:
     // The local client's state word: only these two values are ever stored.
     static constexpr int32_t CLIENT_INGAME = 3;
     static constexpr int32_t CLIENT_NOTJOINED = 4;
+    // The client data's mode.
+    static constexpr int32_t MODE_NONE = 0;
+    static constexpr int32_t MODE_OBSERVER = 1;
+    static constexpr int32_t MODE_PLAYER = 2;
 
     static constexpr int CONFIG_STRINGS = 1749;
     static constexpr int CONFIG_TEAM_NAMES = 149; // five team names, teams 0 to 4
@@ -182,7 +186,11 @@ public:
     void ClStopGame();
     int ClIsConnected() const { return m_nClientState == CLIENT_INGAME ? 1 : 0; }
     int ClGetState() const { return m_nClientState; }
+    // The tick's user command: all zero while the game menu or the console is open, none
+    // while the game is paused.
     void ClSendCommandsToServer(float dt);
+    // Leaves the command in the pending slot; a command not yet taken is overwritten.
+    void SendInput(const tUserCmd* command);
 
     // Messages. A size above 0 sets the outgoing stream's maximum, which stays until the next.
     void StartMessage(int size);
@@ -228,6 +236,7 @@ public:
     cObjEntity* SpawnBot(intptr_t value) { return nullptr; }
     void BeginCamera(const cObjEntity* entity);
     void EndCamera(const cObjEntity* entity);
+    // Takes the pending command and hands it to the game by the client's mode.
     void ParseClientCommand(int client);
     int SendTextMessage(const char* text, int a, int b);
     int SendTextMessage2Player(int client, const char* text);

@@ -9,8 +9,6 @@
 #include "engine/server/ModuleTables.h"
 #include "engine/server/SpServer.h"
 
-tPendingCommand g_PendingCommand;
-
 namespace {
 
 // Change-mask bits of the stats block.
@@ -208,15 +206,6 @@ void cSpServer::EndCamera(const cObjEntity* entity)
 {
     if (entity && entity->m_State.m_nSlot != -1)
         m_Client.m_Data.m_nViewEntity = m_Client.m_Data.m_nPlayerEntity;
-}
-
-// Stand-in until the command hand-over lands: the pending command is taken and dropped.
-void cSpServer::ParseClientCommand(int client)
-{
-    if (client != 0)
-        return;
-    m_Client.m_LastCmd = g_PendingCommand.m_Cmd;
-    g_PendingCommand.m_bPending = 0;
 }
 
 int cSpServer::SendTextMessage(const char* text, int a, int b)

@@ -110,6 +110,3 @@ void cSpServer::CheckAndParseClientMessage(int client)
     m_ClStmIn.Empty();
     unguard;
 }
-
-// Stand-in until user commands land: no command is built.
-void cSpServer::ClSendCommandsToServer(float dt) {}

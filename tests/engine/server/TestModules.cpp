@@ -93,10 +93,12 @@ tGameModuleTable cTestModules::GameTable()
         if (s_pModules)
             s_pModules->m_Commands.emplace_back(player, *command);
     };
-    t.MOD_SvClientObserverCommand = [](tVect3*, tVect3*, const tUserCmd* command) {
+    t.MOD_SvClientObserverCommand = [](tVect3* position, tVect3*, const tUserCmd* command) {
         Record("MOD_SvClientObserverCommand");
-        if (s_pModules)
+        if (s_pModules) {
             s_pModules->m_Commands.emplace_back(nullptr, *command);
+            s_pModules->m_pObserverPos = position;
+        }
     };
     t.MOD_SvClientUpdate = [](int) { Record("MOD_SvClientUpdate"); };
     t.MOD_SvGetBestTeamForClient = [](int) { Record("MOD_SvGetBestTeamForClient"); return 3; };

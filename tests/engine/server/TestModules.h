@@ -44,6 +44,7 @@ public:
         m_FindSpawn;
     // Each command the game was handed, with the player entity (null for an observer's).
     std::vector<std::pair<cObjEntity*, tUserCmd>> m_Commands;
+    const tVect3* m_pObserverPos = nullptr; // as the last observer command was handed it
     std::vector<std::pair<int, std::string>> m_ConfigChanges; // "(null)" for a null text
     int m_bMainMenu = 1;
     int m_bGameMenu = 0;
