@@ -13,6 +13,7 @@
 #include "engine/core/io/ByteStream.h"
 #include "engine/core/math/Vector.h"
 #include "engine/object/ObjManager.h"
+#include "engine/server/Client.h"
 
 class cConsole;
 class cConsoleVar;
@@ -93,8 +94,17 @@ public:
     static constexpr int32_t MODE_OBSERVER = 1;
     static constexpr int32_t MODE_PLAYER = 2;
 
+    // Ranges of the config strings.
     static constexpr int CONFIG_STRINGS = 1749;
+    static constexpr int CONFIG_MAP_NAME = 0;
+    static constexpr int CONFIG_FOG = cClient::CONFIG_FOG;
+    static constexpr int CONFIG_OPTIONS = 6;
     static constexpr int CONFIG_TEAM_NAMES = 149; // five team names, teams 0 to 4
+    static constexpr int CONFIG_MODELS = 154;     // model index i is entry 154 + i
+    static constexpr int MAX_MODELS = 1024;
+    static constexpr int CONFIG_SOUNDS = 1178;    // sound index i is entry 1178 + i
+    static constexpr int MAX_SOUNDS = 512;
+    static constexpr int CONFIG_LIGHTS = 1690;    // light index i is entry 1690 + i
     static constexpr int TEAM_NONE = 4;
     static constexpr int GAME_DATA_WORDS = 9;
     static constexpr int STREAM_BYTES = 8192;
@@ -114,6 +124,14 @@ public:
 
     // The object manager's queries, answered as a server.
     int IsServer() override { return 1; }
+    // Precached names live in the config strings; an index names its entry in the range.
+    // Models are kept in upper case; past 1024 models or 512 sounds a game raises an error.
+    void PrecacheModel(const char* name) override;
+    // Any letter case and either separator; NO_MODEL_INDEX when not precached.
+    uint16_t GetModelIndex(const char* name) override;
+    void PrecacheSound(const char* name, int keepCase) override;
+    // NO_SOUND_INDEX when not precached.
+    uint16_t GetSoundIndex(const char* name, int exactCase) override;
 
     virtual void RegisterConsole();
     virtual void DoneConsole();
@@ -208,10 +226,23 @@ public:
     cByteStream* GetSvStmOut() { return &m_SvStmOut; }
     cByteStream* GetClStmOut() { return &m_ClStmOut; }
 
-    // Config strings: "" for an unset entry, null outside the table.
+    // Config strings: "" for an unset entry, null outside the table. A change reaches the
+    // client at once; a text whose first 1024 characters equal a set entry's changes nothing.
     void SetConfigString(int index, const char* text);
     const char* GetConfigString(int index) const;
+    // With setDefaults, the server options and the empty team names are set again; without
+    // clearTeams the team names stay.
     void ClearConfigStrings(int setDefaults, int clearTeams);
+    // Entry 0 and "cfMapName".
+    void SetMapName(const char* name);
+    // Replace one entry of a range; the precache counts stay.
+    void SetModelName(int index, const char* name);
+    void SetSoundName(int index, const char* name);
+    void SetLightString(int index, const char* text);
+    // "name value;" for each server-information variable, into at most size - 1 characters.
+    void GetSvOptionsString(char* buffer, int size) const;
+    int GetModelCount() const { return m_nModelCount; }
+    int GetSoundCount() const { return m_nSoundCount; }
 
     // Client 0's record; other client numbers get null, defaults or nothing.
     int GetPlayerId(const cObjEntity* entity) const;
@@ -267,7 +298,10 @@ private:
     int32_t m_nState = Server_NotStarted;
     int32_t m_nPrevState = Server_NotStarted;
     char* m_apConfigStrings[CONFIG_STRINGS] = {};
-    int32_t m_anPrecacheCounts[3] = {};
+    int32_t m_nModelCount = 0;
+    int32_t m_nSoundCount = 0;
+    int32_t m_nLightCount = 0; // only ever reset
+    cClient m_LocalClient{ m_apConfigStrings };
     tClientRecord m_Client = {};
     int32_t m_nJoinedClients = 0;
     int32_t m_bRestart = 0;
