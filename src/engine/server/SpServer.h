@@ -14,60 +14,12 @@
 #include "engine/core/math/Vector.h"
 #include "engine/object/ObjManager.h"
 #include "engine/server/Client.h"
+#include "engine/server/ClientRecord.h"
 
 class cConsole;
 class cConsoleVar;
 class cObjEntity;
 class cStream;
-
-// The 40-byte user command; the engine copies it whole and gives its words no meaning.
-struct tUserCmd
-{
-    int32_t m_anWords[10];
-};
-static_assert(sizeof(tUserCmd) == 40, "a user command is 40 bytes");
-
-// What the server knows of a client's standing; the modules read and write it through the engine table.
-struct tClientStats
-{
-    uint32_t m_dwChangeMask; // one bit per field below, from the name up
-    int32_t m_nReserved;
-    char m_szName[32];
-    int32_t m_nTeam;
-    int32_t m_nReady;
-    int32_t m_nEntity;
-    int32_t m_nExtra;
-    int32_t m_anValues[8];
-};
-static_assert(sizeof(tClientStats) == 88, "the stats block is 88 bytes");
-
-// The client data block shared with the modules; the server uses three of its words.
-struct tClientData
-{
-    int32_t m_anModule[14];
-    int32_t m_nMode;         // 0 not spawned, 1 observer, 2 player
-    int32_t m_nPlayerEntity; // slot of the client's entity, -1 none
-    int32_t m_nViewEntity;   // slot of the entity the camera follows, -1 none
-    int32_t m_anModuleMore[32];
-};
-static_assert(sizeof(tClientData) == 49 * 4, "the client data block is 49 words");
-
-// The one pending user command: the client leaves it, the server takes it in the same tick.
-struct tPendingCommand
-{
-    tUserCmd m_Cmd;
-    int32_t m_bPending;
-};
-
-struct tClientRecord
-{
-    int32_t m_nState; // eClientInfoState
-    tClientStats m_Stats;
-    tUserCmd m_LastCmd;
-    tClientData m_Data;
-    tVect3 m_vObserverPos;
-    tVect3 m_vObserverAngles;
-};
 
 class cSpServer : public cObjManager
 {
@@ -105,6 +57,9 @@ public:
     static constexpr int CONFIG_SOUNDS = 1178;    // sound index i is entry 1178 + i
     static constexpr int MAX_SOUNDS = 512;
     static constexpr int CONFIG_LIGHTS = 1690;    // light index i is entry 1690 + i
+    // Teams: 0 and 1 play, 2 observe, 3 is the game's own, 4 none.
+    static constexpr int TEAM_OBSERVERS = 2;
+    static constexpr int TEAM_GAME = 3;
     static constexpr int TEAM_NONE = 4;
     static constexpr int GAME_DATA_WORDS = 9;
     static constexpr int STREAM_BYTES = 8192;
@@ -257,11 +212,20 @@ public:
     void SetClientEntity(int client, int entityIndex);
     void SetViewClientEntity(int client, int entityIndex);
     void SetClientStatsInfo(int client, int index, int value);
+    // Every stats field whose change-mask bit is clear in keepMask takes its default; all
+    // 13 fields are marked changed.
     void InitClientStats(int client, uint32_t keepMask);
+    void ResetClientsInfo() { ResetClientInfo(0); }
     void ResetClientInfo(int client);
+    // Flags the player entity for removal at the next world update; outPosition (when
+    // given) takes its position, or the zero vector without one.
     void RemoveClientEntity(int client, tVect3* outPosition);
     void DisconnectClient(int client);
+    // The local client enters a started game: restored from a saved game, or with its
+    // team chosen and spawned (outside a lobby).
     void ClientJoinGame(int client);
+    // The game's player entity placed at its spawn point; without one the client becomes
+    // an observer on team 2 and null is returned.
     cObjEntity* SpawnClient(int client);
     void SpawnObserver(int client);
     cObjEntity* SpawnBot(intptr_t value) { return nullptr; }
@@ -273,6 +237,21 @@ public:
     int SendTextMessage2Player(int client, const char* text);
     tVect3* GetObserverPos() { return &m_Client.m_vObserverPos; }
     tVect3* GetObserverAngles() { return &m_Client.m_vObserverAngles; }
+    int GetClientRecordState() const { return m_Client.m_nState; }
+    const tUserCmd& GetClientCommand() const { return m_Client.m_LastCmd; }
+    // "ClientInfo_Joining" ... "ClientInfo_GameStarted"; "UnknownSvClientState" for any other value.
+    static const char* GetClientStateDesc(int state);
+
+    // The saved game's side of the client: while the saved-game flag is set, the join
+    // restores client 0 from the first saved record of the local address.
+    void SetSavedGame(int savedGame) { m_bSavedGame = savedGame; }
+    int IsSavedGame() const { return m_bSavedGame; }
+    std::vector<tSavedClient>& GetSavedClients() { return m_SavedClients; }
+    void ReleaseSavedClients() { std::vector<tSavedClient>().swap(m_SavedClients); }
+    // Client 0's record for a saved game, with the local address.
+    tSavedClient MakeSavedClient() const;
+    // "127.0.0.1:8888": the address client 0 is saved for.
+    static const char* GetLocalAddress();
 
     // The game.
     void InitGameStates();
@@ -294,6 +273,9 @@ public:
 private:
     class cCommand;
 
+    // True when client 0 was restored from the saved-client list.
+    bool RestoreSavedClient(int client);
+
     int32_t m_nError = ERROR_NONE;
     int32_t m_nState = Server_NotStarted;
     int32_t m_nPrevState = Server_NotStarted;
@@ -303,6 +285,8 @@ private:
     int32_t m_nLightCount = 0; // only ever reset
     cClient m_LocalClient{ m_apConfigStrings };
     tClientRecord m_Client = {};
+    int32_t m_bSavedGame = 0;
+    std::vector<tSavedClient> m_SavedClients;
     int32_t m_nJoinedClients = 0;
     int32_t m_bRestart = 0;
     int32_t m_bMapChange = 0;
