@@ -1,6 +1,7 @@
-// Client 0's record: the stats block with its change mask, the client data and
-// the local client's way into a started game. Only client 0 exists; other
-// numbers are answered with null, a default or nothing.
+// Client 0's record: the stats block with its change mask, the client data,
+// the join to a started game (fresh or from a saved game's record), spawning
+// as player or observer, cameras and text messages. Only client 0 exists;
+// other numbers are answered with null, a default or nothing.
 
 #include <strings.h>
 
