@@ -26,6 +26,8 @@ public:
     virtual void PrecacheModel(const char* name, cFile* file) {}
     virtual cSkin* PrecacheSkin(const char* name, cFile* file) { return nullptr; }
     virtual void PrecacheAnimPak(cSkin* skin, const char* name, cFile* file) {}
+    // Loads a model by name with its skins and animation paks into the cache.
+    virtual void Precache(const char* name) {}
 };
 
 // Null until the render interface creates the model manager.

@@ -39,6 +39,7 @@ cSpServer::~cSpServer()
     guard(cSpServer::~cSpServer);
     StopServer();
     DestroyPhysManager();
+    ReleaseSavedClients();
     DoneConsole();
     ClearConfigStrings(0, 1);
     unguard;
@@ -103,6 +104,7 @@ int cSpServer::StopServer()
     }
     DestroyPhysManager();
     ClearConfigStrings(0, 1);
+    ReleaseSavedClients();
     return 1;
     unguard;
 }

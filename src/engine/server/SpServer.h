@@ -13,60 +13,13 @@
 #include "engine/core/io/ByteStream.h"
 #include "engine/core/math/Vector.h"
 #include "engine/object/ObjManager.h"
+#include "engine/server/Client.h"
+#include "engine/server/ClientRecord.h"
 
 class cConsole;
 class cConsoleVar;
 class cObjEntity;
 class cStream;
-
-// The 40-byte user command; the engine copies it whole and gives its words no meaning.
-struct tUserCmd
-{
-    int32_t m_anWords[10];
-};
-static_assert(sizeof(tUserCmd) == 40, "a user command is 40 bytes");
-
-// What the server knows of a client's standing; the modules read and write it through the engine table.
-struct tClientStats
-{
-    uint32_t m_dwChangeMask; // one bit per field below, from the name up
-    int32_t m_nReserved;
-    char m_szName[32];
-    int32_t m_nTeam;
-    int32_t m_nReady;
-    int32_t m_nEntity;
-    int32_t m_nExtra;
-    int32_t m_anValues[8];
-};
-static_assert(sizeof(tClientStats) == 88, "the stats block is 88 bytes");
-
-// The client data block shared with the modules; the server uses three of its words.
-struct tClientData
-{
-    int32_t m_anModule[14];
-    int32_t m_nMode;         // 0 not spawned, 1 observer, 2 player
-    int32_t m_nPlayerEntity; // slot of the client's entity, -1 none
-    int32_t m_nViewEntity;   // slot of the entity the camera follows, -1 none
-    int32_t m_anModuleMore[32];
-};
-static_assert(sizeof(tClientData) == 49 * 4, "the client data block is 49 words");
-
-// The one pending user command: the client leaves it, the server takes it in the same tick.
-struct tPendingCommand
-{
-    tUserCmd m_Cmd;
-    int32_t m_bPending;
-};
-
-struct tClientRecord
-{
-    int32_t m_nState; // eClientInfoState
-    tClientStats m_Stats;
-    tUserCmd m_LastCmd;
-    tClientData m_Data;
-    tVect3 m_vObserverPos;
-    tVect3 m_vObserverAngles;
-};
 
 class cSpServer : public cObjManager
 {
@@ -88,9 +41,25 @@ public:
     // The local client's state word: only these two values are ever stored.
     static constexpr int32_t CLIENT_INGAME = 3;
     static constexpr int32_t CLIENT_NOTJOINED = 4;
+    // The client data's mode.
+    static constexpr int32_t MODE_NONE = 0;
+    static constexpr int32_t MODE_OBSERVER = 1;
+    static constexpr int32_t MODE_PLAYER = 2;
 
+    // Ranges of the config strings.
     static constexpr int CONFIG_STRINGS = 1749;
+    static constexpr int CONFIG_MAP_NAME = 0;
+    static constexpr int CONFIG_FOG = cClient::CONFIG_FOG;
+    static constexpr int CONFIG_OPTIONS = 6;
     static constexpr int CONFIG_TEAM_NAMES = 149; // five team names, teams 0 to 4
+    static constexpr int CONFIG_MODELS = 154;     // model index i is entry 154 + i
+    static constexpr int MAX_MODELS = 1024;
+    static constexpr int CONFIG_SOUNDS = 1178;    // sound index i is entry 1178 + i
+    static constexpr int MAX_SOUNDS = 512;
+    static constexpr int CONFIG_LIGHTS = 1690;    // light index i is entry 1690 + i
+    // Teams: 0 and 1 play, 2 observe, 3 is the game's own, 4 none.
+    static constexpr int TEAM_OBSERVERS = 2;
+    static constexpr int TEAM_GAME = 3;
     static constexpr int TEAM_NONE = 4;
     static constexpr int GAME_DATA_WORDS = 9;
     static constexpr int STREAM_BYTES = 8192;
@@ -110,6 +79,14 @@ public:
 
     // The object manager's queries, answered as a server.
     int IsServer() override { return 1; }
+    // Precached names live in the config strings; an index names its entry in the range.
+    // Models are kept in upper case; past 1024 models or 512 sounds a game raises an error.
+    void PrecacheModel(const char* name) override;
+    // Any letter case and either separator; NO_MODEL_INDEX when not precached.
+    uint16_t GetModelIndex(const char* name) override;
+    void PrecacheSound(const char* name, int keepCase) override;
+    // NO_SOUND_INDEX when not precached.
+    uint16_t GetSoundIndex(const char* name, int exactCase) override;
 
     virtual void RegisterConsole();
     virtual void DoneConsole();
@@ -182,21 +159,45 @@ public:
     void ClStopGame();
     int ClIsConnected() const { return m_nClientState == CLIENT_INGAME ? 1 : 0; }
     int ClGetState() const { return m_nClientState; }
+    // The tick's user command: all zero while the game menu or the console is open, none
+    // while the game is paused.
     void ClSendCommandsToServer(float dt);
+    // Leaves the command in the pending slot; a command not yet taken is overwritten.
+    void SendInput(const tUserCmd* command);
 
-    // Messages.
+    // Messages. A size above 0 sets the outgoing stream's maximum, which stays until the next.
     void StartMessage(int size);
     void EndMessage(int client, int flags, int reliable);
     void ClStartMessage(int size);
     void ClEndMessage(int flags);
+    // 1 while the incoming queue holds a whole byte more.
+    int ReceiveMessage(int client);
+    int ClReceiveMessage();
+    // Hand one message to the game module's parse callback of that side; 1 when parsed.
+    int ParseMessage(int client, uint8_t id);
+    int ClParseMessage(uint8_t id);
+    // Drains both incoming queues, the server's first.
     void CheckAndParseClientMessage(int client);
     cByteStream* GetSvStmOut() { return &m_SvStmOut; }
     cByteStream* GetClStmOut() { return &m_ClStmOut; }
 
-    // Config strings: "" for an unset entry, null outside the table.
+    // Config strings: "" for an unset entry, null outside the table. A change reaches the
+    // client at once; a text whose first 1024 characters equal a set entry's changes nothing.
     void SetConfigString(int index, const char* text);
     const char* GetConfigString(int index) const;
+    // With setDefaults, the server options and the empty team names are set again; without
+    // clearTeams the team names stay.
     void ClearConfigStrings(int setDefaults, int clearTeams);
+    // Entry 0 and "cfMapName".
+    void SetMapName(const char* name);
+    // Replace one entry of a range; the precache counts stay.
+    void SetModelName(int index, const char* name);
+    void SetSoundName(int index, const char* name);
+    void SetLightString(int index, const char* text);
+    // "name value;" for each server-information variable, into at most size - 1 characters.
+    void GetSvOptionsString(char* buffer, int size) const;
+    int GetModelCount() const { return m_nModelCount; }
+    int GetSoundCount() const { return m_nSoundCount; }
 
     // Client 0's record; other client numbers get null, defaults or nothing.
     int GetPlayerId(const cObjEntity* entity) const;
@@ -211,21 +212,46 @@ public:
     void SetClientEntity(int client, int entityIndex);
     void SetViewClientEntity(int client, int entityIndex);
     void SetClientStatsInfo(int client, int index, int value);
+    // Every stats field whose change-mask bit is clear in keepMask takes its default; all
+    // 13 fields are marked changed.
     void InitClientStats(int client, uint32_t keepMask);
+    void ResetClientsInfo() { ResetClientInfo(0); }
     void ResetClientInfo(int client);
+    // Flags the player entity for removal at the next world update; outPosition (when
+    // given) takes its position, or the zero vector without one.
     void RemoveClientEntity(int client, tVect3* outPosition);
     void DisconnectClient(int client);
+    // The local client enters a started game: restored from a saved game, or with its
+    // team chosen and spawned (outside a lobby).
     void ClientJoinGame(int client);
+    // The game's player entity placed at its spawn point; without one the client becomes
+    // an observer on team 2 and null is returned.
     cObjEntity* SpawnClient(int client);
     void SpawnObserver(int client);
     cObjEntity* SpawnBot(intptr_t value) { return nullptr; }
     void BeginCamera(const cObjEntity* entity);
     void EndCamera(const cObjEntity* entity);
+    // Takes the pending command and hands it to the game by the client's mode.
     void ParseClientCommand(int client);
     int SendTextMessage(const char* text, int a, int b);
     int SendTextMessage2Player(int client, const char* text);
     tVect3* GetObserverPos() { return &m_Client.m_vObserverPos; }
     tVect3* GetObserverAngles() { return &m_Client.m_vObserverAngles; }
+    int GetClientRecordState() const { return m_Client.m_nState; }
+    const tUserCmd& GetClientCommand() const { return m_Client.m_LastCmd; }
+    // "ClientInfo_Joining" ... "ClientInfo_GameStarted"; "UnknownSvClientState" for any other value.
+    static const char* GetClientStateDesc(int state);
+
+    // The saved game's side of the client: while the saved-game flag is set, the join
+    // restores client 0 from the first saved record of the local address.
+    void SetSavedGame(int savedGame) { m_bSavedGame = savedGame; }
+    int IsSavedGame() const { return m_bSavedGame; }
+    std::vector<tSavedClient>& GetSavedClients() { return m_SavedClients; }
+    void ReleaseSavedClients() { std::vector<tSavedClient>().swap(m_SavedClients); }
+    // Client 0's record for a saved game, with the local address.
+    tSavedClient MakeSavedClient() const;
+    // "127.0.0.1:8888": the address client 0 is saved for.
+    static const char* GetLocalAddress();
 
     // The game.
     void InitGameStates();
@@ -247,12 +273,20 @@ public:
 private:
     class cCommand;
 
+    // True when client 0 was restored from the saved-client list.
+    bool RestoreSavedClient(int client);
+
     int32_t m_nError = ERROR_NONE;
     int32_t m_nState = Server_NotStarted;
     int32_t m_nPrevState = Server_NotStarted;
     char* m_apConfigStrings[CONFIG_STRINGS] = {};
-    int32_t m_anPrecacheCounts[3] = {};
+    int32_t m_nModelCount = 0;
+    int32_t m_nSoundCount = 0;
+    int32_t m_nLightCount = 0; // only ever reset
+    cClient m_LocalClient{ m_apConfigStrings };
     tClientRecord m_Client = {};
+    int32_t m_bSavedGame = 0;
+    std::vector<tSavedClient> m_SavedClients;
     int32_t m_nJoinedClients = 0;
     int32_t m_bRestart = 0;
     int32_t m_bMapChange = 0;

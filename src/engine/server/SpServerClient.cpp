@@ -1,15 +1,18 @@
-// Client 0's record: the stats block with its change mask, the client data and
-// the local client's way into a started game. Only client 0 exists; other
-// numbers are answered with null, a default or nothing.
+// Client 0's record: the stats block with its change mask, the client data,
+// the join to a started game (fresh or from a saved game's record), spawning
+// as player or observer, cameras and text messages. Only client 0 exists;
+// other numbers are answered with null, a default or nothing.
 
+#include <strings.h>
+
+#include <cstdio>
 #include <cstring>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/object/ObjEntity.h"
 #include "engine/server/ModuleTables.h"
 #include "engine/server/SpServer.h"
-
-tPendingCommand g_PendingCommand;
+#include "engine/world/BspTree.h"
 
 namespace {
 
@@ -21,6 +24,10 @@ constexpr uint32_t MASK_ENTITY = 1u << 3;
 constexpr uint32_t MASK_EXTRA = 1u << 4;
 constexpr uint32_t MASK_VALUES = 5; // value i: bit 5 + i
 constexpr uint32_t MASK_ALL = 0x1FFF;
+
+// The address a saved client record names.
+constexpr const char* LOCAL_HOST = "127.0.0.1";
+constexpr int LOCAL_PORT = 8888;
 
 } // namespace
 
@@ -174,29 +181,124 @@ void cSpServer::DisconnectClient(int client)
     unguard;
 }
 
-// Stand-in until spawning lands: the joining client enters the game without an
-// entity, and the game module is told that it joined.
+const char* cSpServer::GetLocalAddress()
+{
+    static char s_szAddress[tSavedClient::ADDRESS_LENGTH];
+    snprintf(s_szAddress, sizeof(s_szAddress), "%s:%d", LOCAL_HOST, LOCAL_PORT);
+    return s_szAddress;
+}
+
+tSavedClient cSpServer::MakeSavedClient() const
+{
+    tSavedClient saved = {};
+    saved.m_Stats = m_Client.m_Stats;
+    saved.m_LastCmd = m_Client.m_LastCmd;
+    saved.m_Data = m_Client.m_Data;
+    saved.m_vObserverPos = m_Client.m_vObserverPos;
+    saved.m_vObserverAngles = m_Client.m_vObserverAngles;
+    snprintf(saved.m_szAddress, sizeof(saved.m_szAddress), "%s", GetLocalAddress());
+    return saved;
+}
+
 void cSpServer::ClientJoinGame(int client)
 {
     guard(cSpServer::ClientJoinGame);
-    if (client != 0)
-        return;
     m_Client.m_nState = ClientInfo_GameStarted;
+    // The first tick in the game hands the game an empty command.
     g_PendingCommand = tPendingCommand{};
     g_PendingCommand.m_bPending = 1;
     m_nClientState = CLIENT_INGAME;
-    SvClientJoinGame(0);
+    const bool canJoin = cfLobby ? m_nState == Server_Listening : m_nState == Server_GameStarted;
+    if (!canJoin)
+        return;
+    if (m_bSavedGame && RestoreSavedClient(client))
+        return;
+    const int team = GetClientTeam(client);
+    ResetClientInfo(client);
+    InitClientStats(client, MASK_NAME | MASK_TEAM);
+    if (team == TEAM_NONE)
+        SetClientTeam(client, SvGetBestTeamForClient(client));
+    // In a lobby nobody spawns yet.
+    if (!cfLobby) {
+        if (GetClientTeam(client) == TEAM_OBSERVERS)
+            SpawnObserver(client);
+        else
+            SpawnClient(client);
+    }
+    g_InterfaceTable.MOD_DestroyHud();
+    g_InterfaceTable.MOD_CreateHud();
+    SvClientJoinGame(client);
     unguard;
 }
 
-// Stand-in until spawning lands: the game is not asked for a player entity.
-cObjEntity* cSpServer::SpawnClient(int client)
+bool cSpServer::RestoreSavedClient(int client)
 {
-    return nullptr;
+    guard(cSpServer::RestoreSavedClient);
+    const char* address = GetLocalAddress();
+    for (const tSavedClient& saved : m_SavedClients) {
+        if (strcasecmp(saved.m_szAddress, address) != 0)
+            continue;
+        if (client != 0)
+            return false;
+        m_Client.m_Stats = saved.m_Stats;
+        m_Client.m_LastCmd = saved.m_LastCmd;
+        m_Client.m_Data = saved.m_Data;
+        m_Client.m_vObserverPos = saved.m_vObserverPos;
+        m_Client.m_vObserverAngles = saved.m_vObserverAngles;
+        m_Client.m_Stats.m_dwChangeMask = MASK_ALL;
+        g_InterfaceTable.MOD_DestroyHud();
+        g_InterfaceTable.MOD_CreateHud();
+        SvClientJoinGame(0);
+        SvClientEnteredGame(0, GetEntity(m_Client.m_Data.m_nPlayerEntity));
+        return true;
+    }
+    return false;
+    unguard;
 }
 
-// Stand-in until spawning lands: no spawn point is looked for.
-void cSpServer::SpawnObserver(int client) {}
+cObjEntity* cSpServer::SpawnClient(int client)
+{
+    guard(cSpServer::SpawnClient);
+    if (client != 0)
+        return nullptr;
+    tVect3 previous = g_vZero;
+    const int team = GetClientTeam(0);
+    RemoveClientEntity(0, &previous);
+    cObjEntity* entity = SvCreatePlayerEntity(0);
+    if (!entity) {
+        SetClientTeam(0, TEAM_OBSERVERS);
+        SpawnObserver(0);
+        return nullptr;
+    }
+    // A full table leaves the client without a player entity index; the entity is still placed.
+    SetClientEntity(0, AddEntity(entity));
+    SvSpawnPlayerEntity(entity, team, 0);
+    tVect3 position = g_vZero;
+    tVect3 angles = g_vZero;
+    FindSpawnPoint(&position, &angles, team, &previous, entity);
+    entity->Move(&position);
+    entity->SetAngle(&angles);
+    entity->UpdateAABB();
+    if (g_pLevel)
+        g_pLevel->UpdateEntity(entity);
+    m_Client.m_Data.m_nViewEntity = m_Client.m_Data.m_nPlayerEntity;
+    m_Client.m_Data.m_nMode = MODE_PLAYER;
+    return entity;
+    unguard;
+}
+
+// An observer looks from the spawn point of the game's team.
+void cSpServer::SpawnObserver(int client)
+{
+    guard(cSpServer::SpawnObserver);
+    if (client != 0)
+        return;
+    RemoveClientEntity(0, nullptr);
+    FindSpawnPoint(&m_Client.m_vObserverPos, &m_Client.m_vObserverAngles, TEAM_GAME, &g_vZero, nullptr);
+    m_Client.m_Data.m_nMode = MODE_OBSERVER;
+    SetClientTeam(0, TEAM_OBSERVERS);
+    unguard;
+}
 
 void cSpServer::BeginCamera(const cObjEntity* entity)
 {
@@ -208,15 +310,6 @@ void cSpServer::EndCamera(const cObjEntity* entity)
 {
     if (entity && entity->m_State.m_nSlot != -1)
         m_Client.m_Data.m_nViewEntity = m_Client.m_Data.m_nPlayerEntity;
-}
-
-// Stand-in until the command hand-over lands: the pending command is taken and dropped.
-void cSpServer::ParseClientCommand(int client)
-{
-    if (client != 0)
-        return;
-    m_Client.m_LastCmd = g_PendingCommand.m_Cmd;
-    g_PendingCommand.m_bPending = 0;
 }
 
 int cSpServer::SendTextMessage(const char* text, int a, int b)
@@ -233,4 +326,20 @@ int cSpServer::SendTextMessage2Player(int client, const char* text)
     if (client != 0)
         return 1;
     return text ? 0 : 1;
+}
+
+const char* cSpServer::GetClientStateDesc(int state)
+{
+    switch (state) {
+    case ClientInfo_Joining:
+        return "ClientInfo_Joining";
+    case ClientInfo_Authenticated:
+        return "ClientInfo_Authenticated";
+    case ClientInfo_GameStarting:
+        return "ClientInfo_GameStarting";
+    case ClientInfo_GameStarted:
+        return "ClientInfo_GameStarted";
+    default:
+        return "UnknownSvClientState";
+    }
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 class cAreaPathFinder;
+class cObjEntity;
 
 class cBspTree
 {
@@ -41,6 +42,8 @@ public:
     virtual void DrawProfile(const char* fileName, float value, int count);
     virtual void SetCTBSize(const char* name, float value);
     virtual void ShaderReport();
+    // Links the entity into the leaves its bounds touch.
+    void UpdateEntity(cObjEntity* entity) { ++m_nEntityUpdates; }
 
     std::vector<tCTBEntry> m_CTB;
     // The path finder, owned; null when the level has none.
@@ -53,6 +56,7 @@ public:
     float m_fScale = 1.0f;
     int32_t m_nResets = 0;
     int32_t m_nDraws = 0;
+    int32_t m_nEntityUpdates = 0;
 };
 
 // The loaded level, null when none; created and deleted only by the world loader.

@@ -162,6 +162,7 @@ public:
         m_Precached.push_back(std::string("model ") + name);
         ReadPart(file, m_nModelBytes);
     }
+    void Precache(const char* name) override { m_Precached.push_back(std::string("precache ") + name); }
     cSkin* PrecacheSkin(const char* name, cFile* file) override
     {
         m_Precached.push_back(std::string("skin ") + name);

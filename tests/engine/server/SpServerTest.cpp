@@ -168,12 +168,13 @@ TEST_F(SpServerTest, TheLocalClientJoinsAndLeaves)
         int state;
         int clientState;
         tCalls calls;
+        int team;        // the test game gives no player entity: a client in the game observes
         int joinedAgain; // the count after a second join: a client outside the game joins anew
     } cases[] = {
         { "listening", cSpServer::Server_Listening, cSpServer::CLIENT_NOTJOINED,
-          { "MOD_SvClientConnect", "MOD_ClGameLoaded" }, 2 },
+          { "MOD_SvClientConnect", "MOD_ClGameLoaded" }, cSpServer::TEAM_NONE, 2 },
         { "started", cSpServer::Server_GameStarted, cSpServer::CLIENT_INGAME,
-          { "MOD_SvClientConnect", "MOD_ClGameLoaded", "MOD_SvClientJoinGame" }, 1 },
+          { "MOD_SvClientConnect", "MOD_ClGameLoaded", "MOD_SvClientJoinGame" }, cSpServer::TEAM_OBSERVERS, 1 },
     };
     const tCalls joining = { "MOD_SvClientConnect", "MOD_ClGameLoaded", "MOD_SvClientJoinGame" };
     for (const auto& c : cases) {
@@ -186,7 +187,7 @@ TEST_F(SpServerTest, TheLocalClientJoinsAndLeaves)
         EXPECT_EQ(m_Modules.CallsOf(joining), c.calls) << c.name;
         EXPECT_EQ(m_Server.ClGetState(), c.clientState) << c.name;
         EXPECT_EQ(m_Server.GetJoinedClientCount(), 1) << c.name;
-        EXPECT_EQ(m_Server.GetClientTeam(0), cSpServer::TEAM_NONE) << c.name;
+        EXPECT_EQ(m_Server.GetClientTeam(0), c.team) << c.name;
         EXPECT_EQ(m_Server.GetClientStats(0)->m_dwChangeMask, 0x1FFFu) << c.name;
 
         m_Server.ClJoin();

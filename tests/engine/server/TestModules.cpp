@@ -88,24 +88,56 @@ tGameModuleTable cTestModules::GameTable()
     t.MOD_SvClientConnect = [](int) { Record("MOD_SvClientConnect"); };
     t.MOD_SvClientDisconnect = [](int) { Record("MOD_SvClientDisconnect"); };
     t.MOD_SvClientJoinGame = [](int) { Record("MOD_SvClientJoinGame"); };
-    t.MOD_SvClientCommand = [](cObjEntity*, const tUserCmd*) { Record("MOD_SvClientCommand"); };
-    t.MOD_SvClientObserverCommand = [](tVect3*, tVect3*, const tUserCmd*) { Record("MOD_SvClientObserverCommand"); };
+    t.MOD_SvClientCommand = [](cObjEntity* player, const tUserCmd* command) {
+        Record("MOD_SvClientCommand");
+        if (s_pModules)
+            s_pModules->m_Commands.emplace_back(player, *command);
+    };
+    t.MOD_SvClientObserverCommand = [](tVect3* position, tVect3*, const tUserCmd* command) {
+        Record("MOD_SvClientObserverCommand");
+        if (s_pModules) {
+            s_pModules->m_Commands.emplace_back(nullptr, *command);
+            s_pModules->m_pObserverPos = position;
+        }
+    };
     t.MOD_SvClientUpdate = [](int) { Record("MOD_SvClientUpdate"); };
     t.MOD_SvGetBestTeamForClient = [](int) { Record("MOD_SvGetBestTeamForClient"); return 3; };
-    t.MOD_FindSpawnPoint = [](tVect3*, tVect3*, int, const tVect3*, cObjEntity*) { Record("MOD_FindSpawnPoint"); };
-    t.MOD_SvCreatePlayerEntity = [](int) -> cObjEntity* { Record("MOD_SvCreatePlayerEntity"); return nullptr; };
+    t.MOD_FindSpawnPoint = [](tVect3* position, tVect3* angles, int team, const tVect3* previous, cObjEntity* entity) {
+        Record("MOD_FindSpawnPoint");
+        if (s_pModules && s_pModules->m_FindSpawn)
+            s_pModules->m_FindSpawn(position, angles, team, previous, entity);
+    };
+    t.MOD_SvCreatePlayerEntity = [](int client) -> cObjEntity* {
+        Record("MOD_SvCreatePlayerEntity");
+        return s_pModules && s_pModules->m_CreatePlayer ? s_pModules->m_CreatePlayer(client) : nullptr;
+    };
     t.MOD_SvSpawnPlayerEntity = [](cObjEntity*, int, int) { Record("MOD_SvSpawnPlayerEntity"); };
     t.MOD_SvCreateBotEntity = [](intptr_t) -> cObjEntity* { Record("MOD_SvCreateBotEntity"); return nullptr; };
     t.MOD_SvSpawnBotEntity = [](intptr_t, intptr_t) { Record("MOD_SvSpawnBotEntity"); };
-    t.MOD_SvParseMessage = [](int, uint8_t, cByteStream*) { Record("MOD_SvParseMessage"); };
+    t.MOD_SvParseMessage = [](int client, uint8_t id, cByteStream* stream) {
+        Record("MOD_SvParseMessage");
+        if (s_pModules && s_pModules->m_SvParse)
+            s_pModules->m_SvParse(client, id, stream);
+    };
     t.MOD_SvPrecacheData = [](const char*) { Record("MOD_SvPrecacheData"); };
     t.MOD_SvSetPrecacheName = [](const char*) { Record("MOD_SvSetPrecacheName"); };
     t.MOD_ClUpdateNonClientCamera = [](cObjEntity*, cCamera*, float) { Record("MOD_ClUpdateNonClientCamera"); };
     t.MOD_ClUpdateObserverCamera = [](cCamera*, float) { Record("MOD_ClUpdateObserverCamera"); };
     t.MOD_ClUpdateClientCamera = [](cObjEntity*, cCamera*, float) { Record("MOD_ClUpdateClientCamera"); };
-    t.ClGetClientInput = [](tUserCmd*, float) { Record("ClGetClientInput"); };
-    t.MOD_ClParseMessage = [](int, cByteStream*) { Record("MOD_ClParseMessage"); return 1; };
-    t.MOD_ClConfigStringChanged = [](int, const char*) { Record("MOD_ClConfigStringChanged"); };
+    t.ClGetClientInput = [](tUserCmd* command, float step) {
+        Record("ClGetClientInput");
+        if (s_pModules && s_pModules->m_Input)
+            s_pModules->m_Input(command, step);
+    };
+    t.MOD_ClParseMessage = [](int id, cByteStream* stream) {
+        Record("MOD_ClParseMessage");
+        return s_pModules && s_pModules->m_ClParse ? s_pModules->m_ClParse(id, stream) : 1;
+    };
+    t.MOD_ClConfigStringChanged = [](int index, const char* text) {
+        Record("MOD_ClConfigStringChanged");
+        if (s_pModules)
+            s_pModules->m_ConfigChanges.emplace_back(index, text ? text : "(null)");
+    };
     t.MOD_ClGameLoaded = [] { Record("MOD_ClGameLoaded"); };
     t.MOD_ClGameUnload = [] { Record("MOD_ClGameUnload"); };
     t.MOD_SvObjectsDeleted = [] { Record("MOD_SvObjectsDeleted"); };

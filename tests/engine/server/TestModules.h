@@ -4,11 +4,13 @@
 // tables have are told apart by "Game " or "Interface " before it). The menus are flags
 // the test sets; a test module answers as the game would with no map.
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/server/ModuleTables.h"
+#include "engine/server/SpServer.h"
 
 namespace test {
 
@@ -33,6 +35,17 @@ public:
     std::vector<float> m_Steps;            // of the rules, menu and HUD updates, in call order
     const void* m_pHudData = nullptr;      // the client data of the last HUD update
     std::vector<std::pair<std::string, int>> m_Chat; // text and value of each chat message
+    // What the game answers, where a test scripts it; empty hooks answer as the game with no map.
+    std::function<void(int client, uint8_t id, cByteStream* stream)> m_SvParse;
+    std::function<int(int id, cByteStream* stream)> m_ClParse;
+    std::function<void(tUserCmd* command, float step)> m_Input;
+    std::function<cObjEntity*(int client)> m_CreatePlayer;
+    std::function<void(tVect3* position, tVect3* angles, int team, const tVect3* previous, cObjEntity* entity)>
+        m_FindSpawn;
+    // Each command the game was handed, with the player entity (null for an observer's).
+    std::vector<std::pair<cObjEntity*, tUserCmd>> m_Commands;
+    const tVect3* m_pObserverPos = nullptr; // as the last observer command was handed it
+    std::vector<std::pair<int, std::string>> m_ConfigChanges; // "(null)" for a null text
     int m_bMainMenu = 1;
     int m_bGameMenu = 0;
     int m_bToggle = 0;
