@@ -314,4 +314,8 @@ TEST_F(VMachineCompile, ATextThatDoesNotCompileLoadsNothing)
         EXPECT_TRUE(CompilerGone());
     }
     EXPECT_EQ(m_pVm->ParseBuffer(nullptr, 10), 0);
+    // The errors of the failed compiles do not count against the next one.
+    std::string text = "class Trout extends cTestProbe\n{\n}\n" + kEnd;
+    EXPECT_EQ(m_pVm->ParseBuffer(text.data(), static_cast<int32_t>(text.size())), 1) << m_Log.Get();
+    EXPECT_EQ(ClassIndex("Trout"), 0);
 }
