@@ -25,6 +25,7 @@ class cFile;
 class cFncClass;
 class cPrjReader;
 class cScrClass;
+class cScrMemScaner;
 class cStaClass;
 class cState;
 class cStateStack;
@@ -44,13 +45,17 @@ public:
     // Forgets the whole image and starts again with class 0, instruction 0 and
     // string 0; a project loaded before can be loaded again.
     virtual void UnloadAll();
-    // Compiles a source text held in memory and loads it.
+    // Compiles a source text held in memory, with the sources it includes,
+    // and loads and links it. The compiler overwrites the text's last two
+    // bytes with its end marker.
     virtual int ParseBuffer(char* text, int32_t size);
     // Loads from a stream that holds a compiled project or a project source,
-    // and links; takes the stream over and closes it.
+    // and links; takes the stream over and closes it. A source compiles only
+    // with the compiler SmartLoadPrj (name) made for it.
     virtual int SmartLoadPrj(cFile* stream, uint32_t flags);
-    // Loads a project by name: key + ".xsc" first, then the name itself, then
-    // key + ".spj"; a project already loaded is not read again.
+    // Loads a project by name: key + ".xsc" first; failing that the compiler
+    // is made from "scripts/scripter.exp" and the name itself, then key +
+    // ".spj", is opened; a project already loaded is not read again.
     virtual int SmartLoadPrj(const char* name, uint32_t flags);
     // Loads a compiled project from a stream and links it; the stream stays open.
     virtual int DumbLoadPrj(cFile* stream, uint32_t flags, const char* name);
@@ -252,7 +257,18 @@ private:
     // static functions, static variables.
     int32_t m_aExportCounts[3] = {};
 
+    // Exists only while a project source or a text is compiled and loaded.
+    cScrMemScaner* m_pCompiler = nullptr;
+
     void CreateOwnState();
+    // Makes the compiler, if there is none, and gives it the class export file.
+    void CreateCompiler();
+    void DeleteCompiler();
+    // Compiles the project source with the compiler and reads each module's
+    // image; takes the stream over and closes it; raises when either fails.
+    void LoadSource(cFile* project, uint32_t flags);
+    // Reads the image of every module the compiler made, in module order.
+    int LoadCompiledModules(uint32_t flags);
     // The chunk loop of LoadPrj, without the name's bookkeeping.
     int ReadChunks(cFile* stream, uint32_t flags);
     int RunChunkReader(int type, cPrjReader& chunk);
