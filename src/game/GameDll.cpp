@@ -2,25 +2,27 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/server/ModuleTables.h"
+#include "game/GameCallbacks.h"
 
 namespace {
 
 tGameModuleTable s_GameTable;
 
-// Stand-in until the game module lands: the cameras stay where the engine put them.
-void UpdateNonClientCamera(cObjEntity*, cCamera*, float) {}
-void UpdateObserverCamera(cCamera*, float) {}
-void UpdateClientCamera(cObjEntity*, cCamera*, float) {}
+// Stand-in until the game module's start-up and release land.
+int InitGame()
+{
+    return 1;
+}
+void ReleaseGame() {}
 
 } // namespace
 
 namespace GameDll {
 
-// Stand-in until the game module lands: its managers, data and rules come with it.
 int InitGameDll()
 {
     guard(GameDll::InitGameDll);
-    return 1;
+    return InitGame();
     unguard;
 }
 
@@ -28,6 +30,7 @@ void DoneGameDll()
 {
     guard(GameDll::DoneGameDll);
     Printf(CH_SYSTEM, "DoneGameDll Ok\n");
+    ReleaseGame();
     unguard;
 }
 
@@ -40,8 +43,7 @@ void TestFunction()
 
 } // namespace GameDll
 
-// Stand-in until the game module lands: the entries the engine calls without a
-// test are filled; the server's callbacks come with the game's rules.
+// The engine table is not kept: the module calls the engine through the shared copy.
 tGameModuleTable* GetGameExports(const tEngineExports*)
 {
     s_GameTable = tGameModuleTable{};
@@ -50,8 +52,6 @@ tGameModuleTable* GetGameExports(const tEngineExports*)
     s_GameTable.DoneGameDll = GameDll::DoneGameDll;
     s_GameTable.GetModuleId = GetModuleId;
     s_GameTable.TestFunction = GameDll::TestFunction;
-    s_GameTable.MOD_ClUpdateNonClientCamera = UpdateNonClientCamera;
-    s_GameTable.MOD_ClUpdateObserverCamera = UpdateObserverCamera;
-    s_GameTable.MOD_ClUpdateClientCamera = UpdateClientCamera;
+    FillGameCallbacks(&s_GameTable);
     return &s_GameTable;
 }

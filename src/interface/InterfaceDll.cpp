@@ -12,6 +12,11 @@ int s_bMainMenu = 0;
 int s_bGameMenu = 0;
 int s_bHud = 0;
 
+void* MOD_GetCustomExport()
+{
+    return nullptr;
+}
+
 void LoadingScreen(int, const char*) {}
 void DrawLoadingScreen() {}
 void OpenMainMenu()
@@ -50,7 +55,7 @@ void CreateHud()
 {
     s_bHud = 1;
 }
-void UpdateHud(void*, float) {}
+void UpdateHud(tClientData*, float) {}
 void DrawHud() {}
 void DestroyHud()
 {
@@ -61,6 +66,8 @@ int IsHudOpened()
     return s_bHud;
 }
 void ChatMessage(const char*, int) {}
+void InterfaceSaveData() {}
+void InterfaceRestoreData() {}
 
 } // namespace
 
@@ -89,6 +96,7 @@ void TestFunction()
 
 } // namespace InterfaceDll
 
+// The engine table is not kept: the module calls the engine through the shared copy.
 tInterfaceModuleTable* GetInterfaceExports(const tEngineExports*)
 {
     s_InterfaceTable = tInterfaceModuleTable{};
@@ -97,6 +105,7 @@ tInterfaceModuleTable* GetInterfaceExports(const tEngineExports*)
     s_InterfaceTable.DoneInterfaceDll = InterfaceDll::DoneInterfaceDll;
     s_InterfaceTable.GetModuleId = GetModuleId;
     s_InterfaceTable.TestFunction = InterfaceDll::TestFunction;
+    s_InterfaceTable.MOD_GetCustomExport = MOD_GetCustomExport;
     s_InterfaceTable.MOD_LoadingScreen = LoadingScreen;
     s_InterfaceTable.MOD_DrawLoadingScreen = DrawLoadingScreen;
     s_InterfaceTable.MOD_OpenMainMenu = OpenMainMenu;
@@ -116,5 +125,7 @@ tInterfaceModuleTable* GetInterfaceExports(const tEngineExports*)
     s_InterfaceTable.MOD_DestroyHud = DestroyHud;
     s_InterfaceTable.MOD_IsHudOpened = IsHudOpened;
     s_InterfaceTable.MOD_ChatMessage = ChatMessage;
+    s_InterfaceTable.MOD_InterfaceSaveData = InterfaceSaveData;
+    s_InterfaceTable.MOD_InterfaceRestoreData = InterfaceRestoreData;
     return &s_InterfaceTable;
 }

@@ -74,6 +74,9 @@ dedicated)
     wait $pid || fail "exit code $? after SIGTERM"
     grep -q "Application '" debug.log && fail "a dedicated server opened a window"
     grep -q "Main loop finished" debug.log || fail "the loop did not end through the quit request"
+    # The modules are bound, started and tested before the loop, and released after it.
+    expect_in_order "'GameDll' game version 1.0" "'InterfaceDll' interface version 1.0" \
+        "Interface DLL is Ok" "Game DLL is Ok" "Entering main loop" "Main loop finished" "DoneGameDll Ok"
     for fps in $(sed -n 's/.*fn=[0-9]*, fps=\([0-9]*\);.*/\1/p' debug.log); do
         [ "$fps" -le 10 ] || fail "fps=$fps above the typed tick rate of 10"
     done

@@ -1,6 +1,7 @@
 #pragma once
 // A bone or tag bone of a model, in world terms. Stand-in until the model
-// subsystem lands: what the entities read of a tag.
+// subsystem lands: what the entities read of a tag and the first-person
+// drawing looks up by name; a bone has no children here.
 
 #include "engine/core/math/Vector.h"
 
@@ -14,4 +15,8 @@ public:
     virtual const tVect3& GetRotAngles() = 0;
     // Nine floats, the rows right, up and forward.
     virtual const float* GetRot() = 0;
+    // Null for a bone without a name.
+    virtual const char* GetName() { return nullptr; }
+    // The bone of that name (ignoring case) in this bone's subtree, or null.
+    virtual cBoneStatic* FindBone(const char* name);
 };

@@ -44,6 +44,14 @@ public:
     virtual int GetTagIndex(const char* tagName) { return -1; }
     // Null for an index the model has no tag of.
     virtual cBoneStatic* GetTag(int index) { return nullptr; }
+    // The root bone of the model's skeleton, null when it has none.
+    virtual cBoneStatic* GetSkeleton() { return nullptr; }
+
+    // The model drawn in the first-person view in place of this one, or null.
+    virtual cModel* Get1stPersonModel() { return nullptr; }
+    // Takes over the other model's animation state.
+    virtual void SyncWithModel(cModel* model) {}
+    virtual void Draw() {}
 
     // The instance's own state in a saved game.
     virtual int Save(cStream* stream) { return 1; }

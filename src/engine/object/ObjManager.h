@@ -19,6 +19,7 @@ public:
     static constexpr int MAX_CLASSES = 256;
     // The model index that means no model.
     static constexpr uint16_t NO_MODEL_INDEX = 2047;
+    static constexpr uint16_t NO_SOUND_INDEX = 0xFFFF;
 
     cObjManager();
     ~cObjManager() override;
@@ -47,8 +48,8 @@ public:
     virtual void PrecacheModel(const char* modelName) {}
     virtual uint16_t GetModelIndex(const char* modelName) { return NO_MODEL_INDEX; }
     virtual int QueryHook(int32_t value) { return 0; }
-    virtual void PrecacheSound(int32_t first, int32_t second) {}
-    virtual int16_t GetSoundIndex(int32_t first, int32_t second) { return -1; }
+    virtual void PrecacheSound(const char* soundName, int keepCase) {}
+    virtual uint16_t GetSoundIndex(const char* soundName, int exactCase) { return NO_SOUND_INDEX; }
 
     // Places the entity at a fixed slot of the entity table, releasing another occupant.
     void Set(int slot, cObjEntity* entity);

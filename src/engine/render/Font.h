@@ -17,6 +17,7 @@ public:
     int Load(const char* name);
     // Draws the text with its top-left corner at (x, y) in the font's colour.
     void Print(float x, float y, const char* text) const;
+    void Printf(float x, float y, const char* format, ...) const __attribute__((format(printf, 4, 5)));
     // The drawn width at the current scale; 0 for a null text.
     float GetTextWidth(const char* text) const;
 

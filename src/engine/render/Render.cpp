@@ -2,6 +2,11 @@
 
 cRender* g_pRender = nullptr;
 int32_t rDrawTris = 0;
+int32_t rDrawNormals = 0;
+int32_t rViewOffsetX = 0;
+int32_t rViewOffsetY = 0;
+float rViewScaleX = 1.0f;
+float rViewScaleY = 1.0f;
 
 cRender::cRender(int width, int height)
 {
@@ -61,6 +66,44 @@ void cRender::SetViewPort(int left, int top, int width, int height, int apply)
 void cRender::SetCamera(cRenderCamera* camera)
 {
     m_pCamera = camera;
+}
+
+void cRender::SetTarget(const cRenderTarget& target, int mode)
+{
+    const cRenderLock lock;
+    m_pTargetTexture = target.m_pTexture;
+    m_fViewLeft = target.m_fViewLeft;
+    m_fViewTop = target.m_fViewTop;
+    m_fViewRight = target.m_fViewRight;
+    m_fViewBottom = target.m_fViewBottom;
+    m_nViewWidth = target.m_nViewWidth;
+    m_nViewHeight = target.m_nViewHeight;
+}
+
+cRenderTarget cRender::GetTarget() const
+{
+    cRenderTarget target;
+    target.m_pTexture = m_pTargetTexture;
+    target.m_fViewLeft = m_fViewLeft;
+    target.m_fViewTop = m_fViewTop;
+    target.m_fViewRight = m_fViewRight;
+    target.m_fViewBottom = m_fViewBottom;
+    target.m_nViewWidth = m_nViewWidth;
+    target.m_nViewHeight = m_nViewHeight;
+    return target;
+}
+
+void cRender::EnableFog(int colour, float start, float end)
+{
+    m_bFogEnabled = 1;
+    m_dwFogColour = uint32_t(colour);
+    m_fFogStart = start;
+    m_fFogEnd = end;
+}
+
+void cRender::DrawLine2D(float x1, float y1, float x2, float y2, uint32_t colour)
+{
+    const cRenderLock lock;
 }
 
 void cRender::DrawBar(const float rect[4], uint32_t colour)

@@ -1,7 +1,8 @@
 #pragma once
 // The one renderer: the null back end, which draws nothing.
 // Stand-in until the renderer lands with its hardware back end; it keeps the
-// viewport, camera, fog and debug shaders its callers set and read.
+// viewport, camera, fog, render target and debug shaders its callers set and
+// read, and its frame counters stay 0.
 //
 // The render device is shared with the loading-screen thread: every device
 // operation takes the one device lock, and so does that thread around each of
@@ -11,6 +12,19 @@
 #include <mutex>
 
 class cRenderCamera;
+class cTexture;
+
+// A render-target description: the texture drawn into (null for the back buffer)
+// and the viewport on it. Copied and given back whole.
+class cRenderTarget
+{
+public:
+    virtual ~cRenderTarget() = default;
+
+    cTexture* m_pTexture = nullptr;
+    float m_fViewLeft = 0.0f, m_fViewTop = 0.0f, m_fViewRight = 0.0f, m_fViewBottom = 0.0f;
+    int32_t m_nViewWidth = 0, m_nViewHeight = 0;
+};
 
 class cRender
 {
@@ -29,6 +43,17 @@ public:
     virtual int Flip();
     virtual void SetViewPort(int left, int top, int width, int height, int apply);
     virtual void SetCamera(cRenderCamera* camera);
+    // Draws into the target's texture with its viewport from now on (mode 3: colour and depth).
+    virtual void SetTarget(const cRenderTarget& target, int mode);
+    // The current target with the current viewport.
+    cRenderTarget GetTarget() const;
+    // Fog with the colour (RGB in the low 24 bits) from start to end.
+    virtual void EnableFog(int colour, float start, float end);
+    // A 2D line between two screen points (pixels, ARGB).
+    virtual void DrawLine2D(float x1, float y1, float x2, float y2, uint32_t colour);
+    // Writes the current picture as a TGA file named from the local date and time; the null
+    // back end has no picture.
+    virtual void SnapShoot() {}
     // A filled 2D rectangle (left, top, right, bottom in pixels, ARGB) through the triangle shader;
     // nothing without one.
     virtual void DrawBar(const float rect[4], uint32_t colour);
@@ -46,6 +71,8 @@ public:
     virtual int RenderRestore() { return 1; }
     // The size of the display changed (r_apply).
     virtual void Resize(int width, int height);
+
+    void DisableFog() { m_bFogEnabled = 0; }
 
     void SetLineShader(int index) { m_nLineShader = index; }
     void SetTriangleShader(int index) { m_nTriangleShader = index; }
@@ -66,6 +93,14 @@ public:
     uint32_t m_dwFogColour = 0;
     float m_fFogStart = 0.0f;
     float m_fFogEnd = 0.0f;
+    cTexture* m_pTargetTexture = nullptr;
+    // The frame's two triangle counters and its flush counter, the render buffers and
+    // particle tanks there are, and the far clip distance.
+    int32_t m_anTriangles[2] = { 0, 0 };
+    int32_t m_nFlushes = 0;
+    int32_t m_nBufferCount = 0;
+    int32_t m_nParticleTankCount = 0;
+    float m_fClipFar = 0.0f;
 
 private:
     int32_t m_nFrames = 0;
@@ -83,5 +118,10 @@ private:
 
 // The one renderer; null before cRenderInterface::CreateRender and after DestroyRender.
 extern cRender* g_pRender;
-// The triangle-debug switch of the renderer.
+// Switches of the renderer and its back end that console variables link to.
 extern int32_t rDrawTris;
+extern int32_t rDrawNormals;
+extern int32_t rViewOffsetX;
+extern int32_t rViewOffsetY;
+extern float rViewScaleX;
+extern float rViewScaleY;

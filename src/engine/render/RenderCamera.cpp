@@ -29,3 +29,12 @@ void cRenderCamera::SetPosRot(const tVect3& position, const tVect3& angles, floa
     m_vAngles = angles;
     m_fFov = fov;
 }
+
+void cRenderCamera::SetPosRot(const tVect3& position, const float* rows, float fov)
+{
+    m_vPos = position;
+    m_vRight = tVect3(rows[0], rows[1], rows[2]);
+    m_vUp = tVect3(rows[3], rows[4], rows[5]);
+    m_vForward = tVect3(rows[6], rows[7], rows[8]);
+    m_fFov = fov;
+}

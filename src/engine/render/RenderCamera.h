@@ -18,6 +18,8 @@ public:
     // Near and far plane, culling near and far distance (0: the projection's own).
     void SetZ(float zNear, float zFar, float cullNear, float cullFar);
     void SetPosRot(const tVect3& position, const tVect3& angles, float fov);
+    // The rotation as nine floats, the rows right, up and forward.
+    void SetPosRot(const tVect3& position, const float* rows, float fov);
     void GetRotation(tVect3* angles) const { *angles = m_vAngles; }
 
     tVect3 m_vRight;

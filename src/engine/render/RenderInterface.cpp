@@ -5,6 +5,7 @@
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/render/Render.h"
 #include "engine/shader/ShaderManager.h"
+#include "engine/shader/TextureManager.h"
 #include "engine/terrain/LightEngine.h"
 
 namespace {
@@ -19,14 +20,18 @@ const char* const kVarNames[] = { "r_width", "r_height", "r_windowed", "r_api", 
 
 } // namespace
 
-// Stand-in until the renderer lands: of the render managers only the shader
-// manager (itself a stand-in) and the light engine exist.
+// Stand-in until the renderer lands: of the render managers only the shader and
+// texture managers and the light engine (stand-ins themselves) exist.
 void DoneRenderInterface()
 {
     guard(DoneRenderInterface);
     if (g_pLightEngine) {
         delete g_pLightEngine;
         g_pLightEngine = nullptr;
+    }
+    if (g_pTextureManager) {
+        delete g_pTextureManager;
+        g_pTextureManager = nullptr;
     }
     if (g_pShaderManager) {
         delete g_pShaderManager;
@@ -40,6 +45,9 @@ void InitRenderInterface()
     guard(InitRenderInterface);
     if (!g_pShaderManager) {
         g_pShaderManager = new cShaderManager;
+    }
+    if (!g_pTextureManager) {
+        g_pTextureManager = new cTextureManager;
     }
     if (!g_pLightEngine) {
         g_pLightEngine = new cLightEngine;

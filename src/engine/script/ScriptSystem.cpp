@@ -2,6 +2,9 @@
 
 #include "engine/core/debug/DebugSystem.h"
 
+cVMachine* g_pVMachine = nullptr;
+int32_t trace_script = 1;
+
 // Stand-in until the script system's lifecycle lands: it only keeps its shutdown record.
 void DoneScript() {}
 

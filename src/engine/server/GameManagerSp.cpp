@@ -1,48 +1,59 @@
 #include "engine/server/GameManagerSp.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "engine/core/app/GameApp.h"
 #include "engine/core/console/Console.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/server/ModuleTables.h"
 
-cGameManagerSp* g_pGameManager = nullptr;
+cGameManagerBase* g_pGameManager = nullptr;
 float frameTime = 1.0f;
 int32_t cam_thirdPerson = 0;
 
-cGameManagerSp::cGameManagerSp() : m_pSvFps(nullptr)
+cGameManagerSp::cGameManagerSp()
 {
-    if (g_pConsole)
-        m_pSvFps = g_pConsole->AddVar("sv_fps", CVAR_INT, "100", nullptr, "2");
+    guard(cGameManagerSp::cGameManagerSp);
+    g_pSpServer = new cSpServer;
+    unguard;
 }
 
 cGameManagerSp::~cGameManagerSp()
 {
-    if (m_pSvFps && g_pConsole && g_pConsole->FindSlot("sv_fps") == m_pSvFps)
-        g_pConsole->RemoveSlot("sv_fps");
+    guard(cGameManagerSp::~cGameManagerSp);
+    delete g_pSpServer;
+    g_pSpServer = nullptr;
+    unguard;
 }
 
 const char* cGameManagerSp::GetError()
 {
     guard(cGameManagerSp::GetError);
     static char s_szError[256];
-    if (m_Error.empty())
+    const int code = g_pSpServer->GetError();
+    if (code == cSpServer::ERROR_NONE)
         return nullptr;
-    snprintf(s_szError, sizeof(s_szError), "SERVER ERROR: '%s'", m_Error.c_str());
-    if (g_pConsole)
-        g_pConsole->Exec(StaticPrintf("lastError '%s'", s_szError), 0);
-    m_Error.clear();
+    snprintf(s_szError, sizeof(s_szError), "SERVER ERROR: '%s'", cSpServer::GetErrorMessage(code));
+    // Set directly: a console line would quote the text, and its own quotes would end it early.
+    if (cConsoleSlot* lastError = g_pConsole ? g_pConsole->FindSlot("lastError") : nullptr)
+        if (lastError->GetSlotType() == SLOT_VARIABLE)
+            lastError->SetString(s_szError);
+    g_pSpServer->SetError(cSpServer::ERROR_NONE);
     return s_szError;
     unguard;
+}
+
+int cGameManagerSp::HasError()
+{
+    return g_pSpServer->GetError() != cSpServer::ERROR_NONE ? 1 : 0;
 }
 
 int cGameManagerSp::StopGame()
 {
     guard(cGameManagerSp::StopGame);
-    m_nClientState = CLIENT_NOTJOINED;
-    m_nServerState = SERVER_NOTSTARTED;
-    return 1;
+    g_pSpServer->DisconnectClient(0);
+    return g_pSpServer->StopServer();
     unguard;
 }
 
@@ -50,20 +61,17 @@ int cGameManagerSp::Update(float frameSeconds, cGameApp* app)
 {
     guard(cGameManagerSp::Update);
     app->AddTickTime(frameSeconds);
-    const float rate = m_pSvFps ? m_pSvFps->GetNumber() : 100.0f;
+    // Dividing by the time scale counts real time: the scale changes the step, not the rate.
+    const float rate = g_pSpServer->GetTickRate();
     if (rate >= 1.0f && app->GetTickTime() / frameTime < 1.0f / rate)
         return 0;
     app->UpdateInput();
     app->UpdateFPS();
-    const float step = app->GetTickTime();
-    if (m_nClientState == CLIENT_INGAME) {
-        ++m_nCommandsSent;
-        m_fLastStep = step;
-    }
-    if (m_nServerState == SERVER_LISTENING || m_nServerState == SERVER_GAMESTARTED) {
-        ++m_nServerUpdates;
-        m_fLastStep = step;
-    }
+    if (g_pSpServer->ClGetState() == CLIENT_INGAME)
+        g_pSpServer->ClSendCommandsToServer(app->GetTickTime());
+    const int state = g_pSpServer->GetState();
+    if (state == cSpServer::Server_Listening || state == cSpServer::Server_GameStarted)
+        g_pSpServer->Update(app->GetTickTime());
     return 1;
     unguard;
 }
@@ -71,14 +79,14 @@ int cGameManagerSp::Update(float frameSeconds, cGameApp* app)
 void cGameManagerSp::CheckRestart()
 {
     guard(cGameManagerSp::CheckRestart);
-    if (m_bRestart)
-        m_bRestart = 0;
+    if (g_pSpServer->GetRestartFlag())
+        g_pSpServer->RestartGame();
     unguard;
 }
 
 int cGameManagerSp::GetConnectionStatus()
 {
-    return ClGetState() == CLIENT_INGAME ? 1 : 0;
+    return g_pSpServer->ClIsConnected();
 }
 
 int cGameManagerSp::CheckConnection(int wasConnected)
@@ -87,9 +95,7 @@ int cGameManagerSp::CheckConnection(int wasConnected)
     const int state = ClGetState();
     if (state == CLIENT_NOTJOINED && !g_InterfaceTable.MOD_IsMainMenuOpened())
         return 0;
-    if (wasConnected && state != CLIENT_INGAME && state != 0)
-        return 0;
-    if (state == 1)
+    if (wasConnected && state != CLIENT_INGAME)
         return 0;
     return 1;
     unguard;
@@ -97,12 +103,26 @@ int cGameManagerSp::CheckConnection(int wasConnected)
 
 int cGameManagerSp::GameStarted()
 {
-    const tClientData& data = m_ClientData;
-    return ClGetState() == CLIENT_INGAME && data.m_nMode != 0
-           && (data.m_nMode == 1 || data.m_nPlayerEntity != -1 || data.m_nCameraEntity != -1) && !m_bRestart;
+    guard(cGameManagerSp::GameStarted);
+    const tClientData* data = ClGetClientData();
+    return ClGetState() == CLIENT_INGAME && data->m_nMode != 0
+           && (data->m_nMode == 1 || data->m_nViewEntity != -1 || data->m_nPlayerEntity != -1)
+           && !g_pSpServer->GetRestartFlag();
+    unguard;
 }
 
 int cGameManagerSp::ViewFromClient()
 {
-    return m_ClientData.m_nPlayerEntity == m_ClientData.m_nCameraEntity && m_ClientData.m_nPlayerEntity != -1;
+    const tClientData* data = g_pSpServer->GetClientData(0);
+    return data->m_nPlayerEntity == data->m_nViewEntity && data->m_nPlayerEntity != -1 ? 1 : 0;
+}
+
+int cGameManagerSp::ClGetJoinedClientStats(int index, tClientStats* out)
+{
+    guard(cGameManagerSp::ClGetJoinedClientStats);
+    if (index != 0 || !out)
+        return 0;
+    memcpy(out, g_pSpServer->GetClientStats(0), sizeof(tClientStats));
+    return 1;
+    unguard;
 }

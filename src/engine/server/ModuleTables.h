@@ -15,12 +15,17 @@ class cFile;
 class cObjEntity;
 class cObjManager;
 class cStream;
+struct tClientData;
+struct tClientStats;
+struct tUserCmd;
 struct tVect3;
 
 // The game module's per-map batch callback: list index and map name.
 using tBatchLevelCallback = void (*)(int index, const char* mapName);
 
 // The engine's side, filled by EngineExport. "client" is a client index (only 0 exists).
+// Setters and message starts have no result: the game manager's operations behind
+// them have none, and every caller ignores one.
 struct tEngineExports
 {
     uint32_t m_dwVersion; // 0x0101
@@ -31,16 +36,16 @@ struct tEngineExports
     int (*EngSvGetClientId)(cObjEntity* entity);
     const char* (*EngSvGetClientName)(int client);
     int (*EngSvGetClientTeam)(int client);
-    void* (*EngSvGetClientStats)(int client);
+    tClientStats* (*EngSvGetClientStats)(int client);
     int (*EngSvGetClientStatsInfo)(int client, int item);
-    int (*EngSvSetClientEntity)(int client, int entityIndex);
+    void (*EngSvSetClientEntity)(int client, int entityIndex);
     void (*EngSvSetClientViewEntity)(int client, int entityIndex);
     void (*EngSvSetClientReady)(int client, int ready);
     void (*EngSvSetClientName)(int client, const char* name);
-    int (*EngSvSetClientTeam)(int client, int team);
-    void* (*EngSvSetClientStatsInfo)(int client, int item, int value);
-    void* (*EngSvGetClientData)(int client);
-    void* (*EngSvGetGameData)();
+    void (*EngSvSetClientTeam)(int client, int team);
+    void (*EngSvSetClientStatsInfo)(int client, int item, int value);
+    tClientData* (*EngSvGetClientData)(int client);
+    int32_t* (*EngSvGetGameData)(); // nine words; word 0 is the paused flag
     const char* (*EngSvGetTeamName)(int team);
     int (*EngSvGetEntityCount)();
     cObjEntity* (*EngSvGet)(int index);
@@ -51,19 +56,19 @@ struct tEngineExports
     void (*EngSvEndCamera)(cObjEntity* entity);
     cObjEntity* (*EngSvSpawnClient)(int client);
     cObjEntity* (*EngSvSpawnBot)(int value);
-    int (*EngSvSpawnObserver)(int client);
+    void (*EngSvSpawnObserver)(int client);
     int (*EngClGetState)();
     cObjManager* (*EngClGetObjMgr)();
     int (*EngClGetClientId)();
     const char* (*EngClGetConfigString)(int index);
-    void* (*EngClGetClientData)();
-    void* (*EngClGetGameData)();
+    tClientData* (*EngClGetClientData)();
+    int32_t* (*EngClGetGameData)();
     int (*EngClGetEntityCount)();
     cObjEntity* (*EngClGet)(int index);
     int (*EngClGetTempEntityCount)();
     int (*EngClAddTempEntity)(cObjEntity* entity);
     int (*EngClGetJoinedClientCount)();
-    int (*EngClGetJoinedClientStats)(int client, void* record);
+    int (*EngClGetJoinedClientStats)(int client, tClientStats* record);
     void (*EngClSearchServers)();
     void (*EngClSearchServer)(intptr_t value);
     int (*EngClGetFoundServersCount)();
@@ -80,10 +85,10 @@ struct tEngineExports
     int (*EngSvRemoveEntity)(cObjEntity* entity, int flag);
     int (*EngSvSendTextMessage)(const char* text, int value, int extra);
     int (*EngSvSendClientTextMessage2)(int client, const char* text, int value);
-    int (*EngSvStartMessage)(int maxSize);
+    void (*EngSvStartMessage)(int maxSize);
     void (*EngSvEndMessage)(int client, int flags);
     void (*EngSvBroadcastMessage)(intptr_t a, intptr_t b, intptr_t c);
-    int (*EngClStartMessage)(int maxSize);
+    void (*EngClStartMessage)(int maxSize);
     void (*EngClEndMessage)(int flags);
     void (*EngClDraw1stPersonModel)(const tVect3* position, const tVect3* angles, int drawAttachments, float zNear);
     int (*EngPrecacheMultiFile)(const char* name, cFile* file);
@@ -110,22 +115,23 @@ struct tGameModuleTable
     void (*MOD_SvClientConnect)(int client);
     void (*MOD_SvClientDisconnect)(int client);
     void (*MOD_SvClientJoinGame)(int client);
-    void (*MOD_SvClientCommand)(cObjEntity* player, const void* userCmd);
-    void (*MOD_SvClientObserverCommand)(tVect3* position, tVect3* angles, const void* userCmd);
+    void (*MOD_SvClientCommand)(cObjEntity* player, const tUserCmd* userCmd);
+    void (*MOD_SvClientObserverCommand)(tVect3* position, tVect3* angles, const tUserCmd* userCmd);
     void (*MOD_SvClientUpdate)(int client);
     int (*MOD_SvGetBestTeamForClient)(int client);
-    void (*MOD_FindSpawnPoint)(intptr_t a, intptr_t b, intptr_t c, intptr_t d, intptr_t e);
+    // fills the spawn position and angles for the team, given the previous position and the entity (or null)
+    void (*MOD_FindSpawnPoint)(tVect3* position, tVect3* angles, int team, const tVect3* previous, cObjEntity* entity);
     cObjEntity* (*MOD_SvCreatePlayerEntity)(int client);
-    void (*MOD_SvSpawnPlayerEntity)(intptr_t a, intptr_t b, intptr_t c);
+    void (*MOD_SvSpawnPlayerEntity)(cObjEntity* entity, int team, int flags);
     cObjEntity* (*MOD_SvCreateBotEntity)(intptr_t a);
     void (*MOD_SvSpawnBotEntity)(intptr_t a, intptr_t b);
-    void (*MOD_SvParseMessage)(int client, int messageId, cByteStream* stream);
+    void (*MOD_SvParseMessage)(int client, uint8_t messageId, cByteStream* stream);
     void (*MOD_SvPrecacheData)(const char* mapName); // optional
     void (*MOD_SvSetPrecacheName)(const char* name);  // optional
     void (*MOD_ClUpdateNonClientCamera)(cObjEntity* entity, cCamera* camera, float step);
     void (*MOD_ClUpdateObserverCamera)(cCamera* camera, float step);
     void (*MOD_ClUpdateClientCamera)(cObjEntity* entity, cCamera* camera, float step);
-    void (*ClGetClientInput)(void* userCmd, float step);
+    void (*ClGetClientInput)(tUserCmd* userCmd, float step); // the command arrives zeroed
     void (*m_pfnUnused32)();
     void (*m_pfnUnused33)();
     int (*MOD_ClParseMessage)(int messageId, cByteStream* stream);
@@ -177,7 +183,7 @@ struct tInterfaceModuleTable
     int (*MOD_IsGameMenuOpened)();
     int (*ToogleGameMenu)(); // nonzero when the player asked to open or close the game menu
     void (*MOD_CreateHud)();
-    void (*MOD_UpdateHud)(void* clientData, float step);
+    void (*MOD_UpdateHud)(tClientData* clientData, float step);
     void (*MOD_DrawHud)();
     void (*MOD_DestroyHud)();
     int (*MOD_IsHudOpened)();
@@ -264,8 +270,11 @@ extern tEngineExports g_EngineTable;
 extern tGameModuleTable g_GameTable;
 extern tInterfaceModuleTable g_InterfaceTable;
 
-// Fills the table (and g_EngineTable) with the engine's entries.
+// Fills the table with the engine's entries and copies it into g_EngineTable. The game
+// manager must exist: the two stream words are its server's outgoing streams.
 void EngineExport(tEngineExports* table);
+// Engine table word 53: an in-game movie whose failure is logged and recovered from, never passed on.
+int PlayInGameMovie(const char* path, float value, int flags);
 
 // The modules' table getters: each fills its module's one table and returns it.
 tGameModuleTable* GetGameExports(const tEngineExports* engine);

@@ -1,11 +1,16 @@
 #pragma once
 // The one sound manager. Stand-in until sound lands: the null driver, which
-// plays nothing; listeners keep the vectors they are given.
+// plays nothing; listeners keep the vectors they are given, and the level and
+// the precaching calls are recorded. Sound scripts and samples are not read.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/core/math/Vector.h"
+
+class cBspTree;
+class cFile;
 
 class cSndManager
 {
@@ -29,6 +34,14 @@ public:
     void Stop(int flags) { ++m_nStops; }
     void Suspend() { ++m_nSuspends; }
     void Resume() { --m_nSuspends; }
+    // The level whose geometry the sound plays in, or null.
+    void SetBSP(cBspTree* level) { m_pLevel = level; }
+    void ResetListeners() { ++m_nListenerResets; }
+    void BeginPrecache() { ++m_nPrecacheBegins; }
+    void EndPrecache() { ++m_nPrecacheEnds; }
+    // A sample, or a sound definition script, read from the open file.
+    virtual void PrecacheSample(const char* name, cFile* file) { m_Precached.push_back(name ? name : ""); }
+    virtual void LoadScript(cFile* file, const char* name, int flag) { m_Precached.push_back(name ? name : ""); }
 
     struct tListener
     {
@@ -43,6 +56,11 @@ public:
     int32_t m_nRefreshes = 0;
     int32_t m_nStops = 0;
     int32_t m_nSuspends = 0;
+    cBspTree* m_pLevel = nullptr;
+    int32_t m_nListenerResets = 0;
+    int32_t m_nPrecacheBegins = 0;
+    int32_t m_nPrecacheEnds = 0;
+    std::vector<std::string> m_Precached;
 
 private:
     std::vector<tListener> m_Listeners;

@@ -1,19 +1,43 @@
 #pragma once
 // The one light engine. Stand-in until the lights land: the two shader slots
-// the framework fills, and the terrain grass switch.
+// the framework fills, the ambient colour and light mask its callers read,
+// the terrain switches, and counts of the calls that will light models.
 
 #include <cstdint>
+
+#include "engine/core/math/AABB.h"
 
 class cLightEngine
 {
 public:
+    virtual ~cLightEngine() = default;
+
+    // Enables the lights that reach the box for the next model drawn.
+    virtual void EnableLights(const tAABB& box, uint32_t mask) { ++m_nEnableCalls; }
+    // Every static light back to its initial state.
+    virtual void ResetLights() { ++m_nResets; }
+
     // Shaders of the dynamic lights, -1 when none.
     int32_t m_nDynamicLightsDecalShader = -1;
     int32_t m_nRenderIntoShadowShader = -1;
     float m_afAmbient[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
+    uint32_t m_dwLightMask = 0xFFFFFFFF;
+    int32_t m_nEnableCalls = 0;
+    int32_t m_nResets = 0;
 };
 
 // Null until the render interface creates it.
 extern cLightEngine* g_pLightEngine;
 // Drawing of the terrain grass, toggled by a developer key.
 extern int32_t g_bDrawTerrainGrass;
+// The terrain detail level, 0 to 4.
+extern int32_t g_nTerrainQuality;
+// Sets the terrain detail level, clamped to 0 to 4.
+void SetTerrainQuality(int level);
+// The blend distance of the blended terrain.
+extern float bspBlendDistance;
+
+// Switches of the light engine that console variables link to.
+extern int32_t rDrawLights;
+extern int32_t rUseLights;
+extern float rShadowDist;

@@ -1,17 +1,65 @@
 #pragma once
-// The BSP level. Stand-in until the BSP world lands: no level is ever loaded,
-// so g_pLevel stays null; the profiling users and the drawing switches that
-// the developer keys toggle are kept.
+// The BSP level. Stand-in until the BSP world lands: the level file is only
+// opened, not read, so a level has no geometry, no CTB entries and no path
+// finder of its own; the calls of its users are counted. The profiling users,
+// the entity-link side and the drawing switches the console and the developer
+// keys set are kept.
 
 #include <cstdint>
+#include <string>
+#include <vector>
+
+class cAreaPathFinder;
+class cObjEntity;
 
 class cBspTree
 {
 public:
-    virtual ~cBspTree() = default;
+    // A CTB entry: a name and its value.
+    struct tCTBEntry
+    {
+        std::string m_Name;
+        float m_fValue;
+    };
+
+    cBspTree();
+    // Frees the level.
+    virtual ~cBspTree();
+    cBspTree(const cBspTree&) = delete;
+    cBspTree& operator=(const cBspTree&) = delete;
+
+    // Nonzero when the level file was read; here, when it opens through the file manager.
+    virtual int Load(const char* path, int loadMask, int flag);
+    // Scales all level geometry.
+    virtual void Scale(float factor) { m_fScale *= factor; }
+    // The run-time state (portals, zones, lights) back to that after loading.
+    virtual void Reset() { ++m_nResets; }
+    // Frees all level data and empties the members.
+    virtual void Free();
+    // Draws the level for the renderer's current camera.
+    virtual void DrawMain() { ++m_nDraws; }
+    // Profiles the level drawing from sample camera positions into the named file.
+    virtual void DrawProfile(const char* fileName, float value, int count);
+    virtual void SetCTBSize(const char* name, float value);
+    virtual void ShaderReport();
+    // Links the entity into the leaves its bounds touch.
+    void UpdateEntity(cObjEntity* entity) { ++m_nEntityUpdates; }
+
+    std::vector<tCTBEntry> m_CTB;
+    // The path finder, owned; null when the level has none.
+    cAreaPathFinder* m_pPathFinder = nullptr;
+    // This frame's counts of visible models, entities and leaves.
+    int32_t m_nVisModels = 0;
+    int32_t m_nVisEntities = 0;
+    int32_t m_nVisLeafs = 0;
+
+    float m_fScale = 1.0f;
+    int32_t m_nResets = 0;
+    int32_t m_nDraws = 0;
+    int32_t m_nEntityUpdates = 0;
 };
 
-// The loaded level, null when none.
+// The loaded level, null when none; created and deleted only by the world loader.
 extern cBspTree* g_pLevel;
 
 // Profiling users of the level.
@@ -26,6 +74,39 @@ void BspLogout(int user);
 // The current profiling user, -1 when none.
 int BspCurrentUser();
 
+// Selects the server's (1) or the client's (0) copy of the level's entity links.
+void SetBspSide(int server);
+int GetBspSide();
+
+// The level draw mode: 1 normal; bit 1 textures, bit 16 wire frame; 4 leaves, 8 zones, 0 normals.
+enum eBspDrawMode : int32_t
+{
+    BSP_DRAW_NORMALS = 0,
+    BSP_DRAW_TEXTURE = 1,
+    BSP_DRAW_LEAFS = 4,
+    BSP_DRAW_ZONES = 8,
+    BSP_DRAW_WIRE = 16,
+};
+extern int32_t g_nBspDrawMode;
+// Drawing of invisible surfaces, and the distance up to which they are drawn.
+extern int32_t g_bBspDrawInvisible;
+extern float g_fBspInvisibleDistance;
+// Marking of entities in the level drawing (debug).
+extern int32_t g_bBspMarkEntities;
+
 // Drawing of the level's terrain and sky, toggled between 0 and 1 by developer keys.
 extern int32_t g_bLevelDrawTerrain;
 extern int32_t g_bLevelDrawSky;
+
+// Switches of the level drawing that console variables link to.
+extern int32_t bspDrawDetail;
+extern int32_t bspUseLightmap;
+extern int32_t bspUseTexture;
+extern int32_t bspUseVis;
+extern int32_t bspDrawSky;
+extern int32_t bspDrawGrass;
+extern int32_t bspDrawRain;
+extern int32_t bspUnderWaterReflect;
+extern int32_t rDrawModelStatic;
+extern int32_t rDrawPlanes;
+extern int32_t rDrawBSPBound;

@@ -140,6 +140,26 @@ int FsFileExists(const char* path)
     return stat(real.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && access(real.c_str(), R_OK) == 0;
 }
 
+int FsRename(const char* from, const char* to)
+{
+    if (!from || !to || !*from || !*to)
+        return 0;
+    std::string source, target;
+    FsResolvePath(from, source);
+    FsResolvePath(to, target);
+    return rename(source.c_str(), target.c_str()) == 0 ? 1 : 0;
+}
+
+int FsRemove(const char* path)
+{
+    if (!path || !*path)
+        return 0;
+    std::string real;
+    if (!FsResolvePath(path, real))
+        return 0;
+    return unlink(real.c_str()) == 0 ? 1 : 0;
+}
+
 int FsListDir(const char* path, std::vector<tFsDirEntry>& entries)
 {
     entries.clear();

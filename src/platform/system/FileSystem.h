@@ -26,6 +26,12 @@ FILE* FsFopen(const char* path, const char* mode);
 // 1 when the path names a readable file (any case, either separator).
 int FsFileExists(const char* path);
 
+// Moves a file over another in one step, so that readers see the old or the
+// new file and never a partial one. 1 on success.
+int FsRename(const char* from, const char* to);
+// 1 when the file was removed.
+int FsRemove(const char* path);
+
 struct tFsDirEntry
 {
     std::string m_Name;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/io/File.h"
 #include "engine/core/io/Stream.h"
 #include "engine/model/BoneStatic.h"
 #include "engine/model/ModelManager.h"
@@ -12,12 +13,25 @@
 #include "engine/object/ObjEntity.h"
 #include "engine/physics/PhysManager.h"
 #include "engine/physics/PhysicsObject.h"
+#include "engine/render/Render.h"
+#include "engine/render/RenderCamera.h"
 
 namespace test {
 
+// A bone with a name and the bones below it.
 class cFakeBone : public cBoneStatic
 {
 public:
+    const char* GetName() override { return m_Name.empty() ? nullptr : m_Name.c_str(); }
+    cBoneStatic* FindBone(const char* name) override
+    {
+        if (cBoneStatic* own = cBoneStatic::FindBone(name))
+            return own;
+        for (cFakeBone* child : m_Children)
+            if (cBoneStatic* found = child->FindBone(name))
+                return found;
+        return nullptr;
+    }
     const tVect3& GetPos() override { return m_vPos; }
     const tVect3& GetRotAngles() override { return m_vAngles; }
     const float* GetRot() override
@@ -26,15 +40,26 @@ public:
         return m_aRot;
     }
 
+    std::string m_Name;
+    std::vector<cFakeBone*> m_Children;
     tVect3 m_vPos = g_vZero;
     tVect3 m_vAngles = g_vZero;
     float m_aRot[9];
 };
 
 // A mesh model unless told otherwise; its rotation is that of the angles it was given.
+// A draw keeps the place and the renderer camera's field of view and near plane.
 class cFakeModel : public cModelMesh
 {
 public:
+    struct tDraw
+    {
+        tVect3 m_vPos;
+        tVect3 m_vAngles;
+        float m_fFov;
+        float m_fZNear;
+    };
+
     int GetModelType() override { return m_nType; }
     void SetPos(const tVect3* position) override
     {
@@ -71,6 +96,14 @@ public:
         return index >= 0 && index < (int)m_Tags.size() ? &m_Tags[index] : nullptr;
     }
     int GetLightCount() override { return m_nLights; }
+    cBoneStatic* GetSkeleton() override { return m_pSkeleton; }
+    cModel* Get1stPersonModel() override { return m_p1stPerson; }
+    void SyncWithModel(cModel* model) override { m_Synced.push_back(model); }
+    void Draw() override
+    {
+        const cRenderCamera* camera = g_pRender ? g_pRender->m_pCamera : nullptr;
+        m_Draws.push_back({ m_vPos, m_vAngles, camera ? camera->m_fFov : 0.0f, camera ? camera->m_fZNear : 0.0f });
+    }
 
     std::string m_Name;
     int m_nType = MODEL_MESH;
@@ -86,10 +119,16 @@ public:
     int m_nSetAngleCalls = 0;
     std::vector<float> m_Updates;
     cObjEntity* m_pOwner = nullptr;
+    cBoneStatic* m_pSkeleton = nullptr;
+    cModel* m_p1stPerson = nullptr;
+    std::vector<cModel*> m_Synced;
+    std::vector<tDraw> m_Draws;
 };
 
 // Installed as the process-wide model manager while it lives. Names starting
 // with "missing" cannot be loaded; the settings are applied to every new model.
+// Precached files are read to the end, but a model part only for its first
+// m_nModelBytes bytes; every skin is a distinct token.
 class cFakeModelManager : public cModelManager
 {
 public:
@@ -117,13 +156,49 @@ public:
         m_nRemoved++;
     }
 
+    void ClearCache() override { m_nCacheClears++; }
+    void PrecacheModel(const char* name, cFile* file) override
+    {
+        m_Precached.push_back(std::string("model ") + name);
+        ReadPart(file, m_nModelBytes);
+    }
+    void Precache(const char* name) override { m_Precached.push_back(std::string("precache ") + name); }
+    cSkin* PrecacheSkin(const char* name, cFile* file) override
+    {
+        m_Precached.push_back(std::string("skin ") + name);
+        ReadPart(file, file->GetSize());
+        return reinterpret_cast<cSkin*>(&m_aSkins[m_nSkins++ % 8]);
+    }
+    void PrecacheAnimPak(cSkin* skin, const char* name, cFile* file) override
+    {
+        const int index = int(reinterpret_cast<char*>(skin) - m_aSkins);
+        m_Precached.push_back("anims " + std::to_string(index) + " " + name);
+        ReadPart(file, file->GetSize());
+    }
+
     cFakeModel m_Settings;
     std::vector<std::string> m_Asked;
+    std::vector<std::string> m_Precached;
+    int64_t m_nModelBytes = 1 << 30;
+    int m_nCacheClears = 0;
     int m_nLive = 0;
     int m_nRemoved = 0;
 
 private:
+    static void ReadPart(cFile* file, int64_t count)
+    {
+        char buffer[256];
+        for (int64_t left = count; left > 0;) {
+            const int64_t got = file->Read(buffer, left < 256 ? left : 256);
+            if (got <= 0)
+                break;
+            left -= got;
+        }
+    }
+
     cModelManager* m_pPrevious;
+    char m_aSkins[8];
+    int m_nSkins = 0;
 };
 
 class cFakePhysicsObject : public cPhysicsObject

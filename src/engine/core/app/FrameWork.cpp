@@ -15,6 +15,7 @@
 #include "engine/render/Render.h"
 #include "engine/render/RenderInterface.h"
 #include "engine/shader/ShaderManager.h"
+#include "engine/shader/TextureManager.h"
 #include "engine/sound/SndManager.h"
 #include "engine/terrain/LightEngine.h"
 #include "platform/system/Clock.h"
@@ -104,7 +105,8 @@ void cFrameWork::InitApp(void* instance, void* prevInstance, const char* command
     InitSoundManager();
     if (!g_bDedicated)
         ClipCursorToWindow();
-    // The texture manager, with its reference video memory of 32,768,000 bytes, comes with the renderer.
+    if (g_pTextureManager)
+        g_pTextureManager->m_nRefVideoMemory = 32768000;
     if (g_pShaderManager)
         g_pShaderManager->m_bNoFunctionNames = 1;
 

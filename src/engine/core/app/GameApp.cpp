@@ -5,6 +5,7 @@
 
 #include "common/CommonDll.h"
 #include "engine/core/app/CmdLine.h"
+#include "engine/core/app/GameAppState.h"
 #include "engine/core/app/LoadingScreen.h"
 #include "engine/core/app/Main.h"
 #include "engine/core/app/Random.h"
@@ -28,6 +29,9 @@
 
 int g_nAppListener = -1;
 int32_t rFromServer = 0;
+int32_t rDrawLevel = 1;
+int32_t rDrawPath = 0;
+tFrameStats g_FrameStats;
 
 namespace {
 
@@ -35,18 +39,6 @@ namespace {
 constexpr int kConsoleLineMax = 250;
 char s_szConsoleLine[256];
 int s_nConsoleLineLength = 0;
-
-// Per-second statistics of the host frame.
-struct tFrameStats
-{
-    int32_t m_nFrame;
-    int32_t m_nFramesInSecond;
-    int32_t m_nTriangles;
-    float m_fSecond;
-    float m_fTotal;
-    float m_fDraw, m_fGame, m_fWait, m_fSound, m_fInput;
-};
-tFrameStats s_Stats;
 
 // The developer keys act once when they go down.
 struct tDevKey
@@ -123,12 +115,17 @@ void ReadTextConsole()
 
 cGameApp::cGameApp()
     : m_nLastFrameMs(0), m_nFrameMs(0), m_nFrameDeltaMs(0), m_fGameTime(0.0f), m_fFrameTime(0.0f),
-      m_fTickTime(0.0f), m_bQuitLoop(0)
+      m_fTickTime(0.0f), m_pGunFov(nullptr), m_pCamFov(nullptr), m_pCamThirdPerson(nullptr), m_pCamDistance(nullptr),
+      m_pCamAngle(nullptr), m_pCamAngleUp(nullptr), m_pShowStats(nullptr), m_pShowGameStats(nullptr),
+      m_pShowRenderStats(nullptr), m_pShowPosition(nullptr), m_pShowMemoryStats(nullptr), m_pShowNetStats(nullptr),
+      m_pShowNetGraph(nullptr), m_pFrameTime(nullptr), m_pShowSound(nullptr), m_pShowBorder(nullptr), m_bQuitLoop(0)
 {
     guard(cGameApp::cGameApp);
     m_Clock.Reset();
     m_nLastFrameMs = int32_t(m_Clock.TimeMs());
-    s_Stats = tFrameStats{};
+    rDrawBSPBound = 0;
+    g_FrameStats = tFrameStats{};
+    ResetFrameDrawing();
     memset(s_abDevKeyLatch, 0, sizeof(s_abDevKeyLatch));
     s_nConsoleLineLength = 0;
     const uint32_t seed = platform::GetTickCount();
@@ -296,7 +293,7 @@ void cGameApp::HostFrame(float frameDeltaMs)
     const float gameStart = m_Clock.Time();
     if (!g_pGameManager->Update(m_fFrameTime, this))
         return;
-    s_Stats.m_fGame += m_Clock.Time() - gameStart;
+    g_FrameStats.m_fGame += m_Clock.Time() - gameStart;
 
     if (!g_bDedicated) {
         const int mainMenu = g_InterfaceTable.MOD_IsMainMenuOpened();
@@ -320,7 +317,7 @@ void cGameApp::HostFrame(float frameDeltaMs)
             g_pSndManager->Refresh3d(0);
         }
         BspLogout(BSP_USER_SOUND);
-        s_Stats.m_fSound += m_Clock.Time() - soundStart;
+        g_FrameStats.m_fSound += m_Clock.Time() - soundStart;
     }
 
     g_pGameManager->CheckRestart();
@@ -331,20 +328,22 @@ void cGameApp::HostFrame(float frameDeltaMs)
             Return2Menu(nullptr);
     }
 
-    ++s_Stats.m_nFrame;
-    s_Stats.m_fSecond += m_fTickTime;
-    s_Stats.m_fTotal += m_fTickTime;
-    if (s_Stats.m_fSecond >= 1.0f) {
+    ++g_FrameStats.m_nFrame;
+    g_FrameStats.m_fSecond += m_fTickTime;
+    g_FrameStats.m_fTotal += m_fTickTime;
+    if (g_FrameStats.m_fSecond >= 1.0f) {
         Printf(CH_SYSTEM,
                "fn=%d, fps=%d; tris=%8d, rend(%1.3f) game(%1.3f) wait(%1.3f) sound(%1.3f) input(%1.3f) time=%f\n",
-               s_Stats.m_nFrame, s_Stats.m_nFramesInSecond, s_Stats.m_nTriangles, s_Stats.m_fDraw, s_Stats.m_fGame,
-               s_Stats.m_fWait, s_Stats.m_fSound, s_Stats.m_fInput, s_Stats.m_fTotal);
-        s_Stats.m_nFramesInSecond = 0;
-        s_Stats.m_nTriangles = 0;
-        s_Stats.m_fDraw = s_Stats.m_fGame = s_Stats.m_fWait = s_Stats.m_fSound = s_Stats.m_fInput = 0.0f;
-        s_Stats.m_fSecond = 0.0f;
+               g_FrameStats.m_nFrame, g_FrameStats.m_nFramesInSecond, g_FrameStats.m_nTriangles,
+               g_FrameStats.m_fDraw, g_FrameStats.m_fGame, g_FrameStats.m_fWait, g_FrameStats.m_fSound,
+               g_FrameStats.m_fInput, g_FrameStats.m_fTotal);
+        g_FrameStats.m_nFramesInSecond = 0;
+        g_FrameStats.m_nTriangles = 0;
+        g_FrameStats.m_fDraw = g_FrameStats.m_fGame = g_FrameStats.m_fWait = 0.0f;
+        g_FrameStats.m_fSound = g_FrameStats.m_fInput = 0.0f;
+        g_FrameStats.m_fSecond = 0.0f;
     } else {
-        ++s_Stats.m_nFramesInSecond;
+        ++g_FrameStats.m_nFramesInSecond;
     }
     m_fTickTime = 0.0f;
     unguard;
@@ -380,7 +379,7 @@ void cGameApp::UpdateInput()
             }
         }
     }
-    s_Stats.m_fInput += m_Clock.Time() - start;
+    g_FrameStats.m_fInput += m_Clock.Time() - start;
     unguard;
 }
 
@@ -459,6 +458,7 @@ void cGameApp::Done()
 
     if (g_pConsole)
         g_pConsole->DestroyView();
+    DoneConsole();
     cDebugSystem::m_pfnPrintHook = DefaultPrintHook;
     cFrameWork::Done();
     unguard;

@@ -127,3 +127,18 @@ void IoToolMakePath(const char* path)
     }
     unguard;
 }
+
+int IoToolIsSafeOutputName(const char* name)
+{
+    if (!name || !name[0] || name[0] == '\\' || name[0] == '/' || strchr(name, ':'))
+        return 0;
+    for (const char* component = name; *component;) {
+        const size_t length = strcspn(component, "\\/");
+        if (length == 2 && component[0] == '.' && component[1] == '.')
+            return 0;
+        component += length;
+        if (*component)
+            ++component;
+    }
+    return 1;
+}

@@ -13,3 +13,7 @@ void EngIoToolMovieReleaseResources();
 int IoToolMakeDirectory(const char* path);
 // Creates every directory along a path whose last component is a file name.
 void IoToolMakePath(const char* path);
+// 1 for a non-empty relative name that stays under the working directory: no leading
+// separator, no drive or stream colon, no ".." component. Names from data files and the
+// console pass here before anything is written under them.
+int IoToolIsSafeOutputName(const char* name);

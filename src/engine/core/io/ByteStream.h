@@ -30,6 +30,9 @@ public:
     int Seek(int bytes) override;
     int GetSize() override { return static_cast<int>((static_cast<uint64_t>(m_nBitEnd) + 7) / 8); }
     int GetBitSize() override { return static_cast<int>(m_nBitEnd); }
+    // The position in bits, for appending at the end and coming back to where a reader was.
+    int GetBitPos() const { return static_cast<int>(m_nBitPos); }
+    void SetBitPos(int bit) { m_nBitPos = bit > 0 ? static_cast<uint32_t>(bit) : 0; }
     // 1 when no whole byte is left before the data end, also when the position lies beyond it.
     int Eos() override { return static_cast<int64_t>(m_nBitEnd) - static_cast<int64_t>(m_nBitPos) < 8 ? 1 : 0; }
     void Rewind() override { Seek(0); }

@@ -459,6 +459,12 @@ bool cClassManager::GetObjectHeader(int32_t id, int32_t words[3])
     return true;
 }
 
+tScrAddr cClassManager::GetObjectData(int32_t id) const
+{
+    const cObjRecord* record = GetRecord(id);
+    return record ? record->m_pObjData : 0;
+}
+
 bool cClassManager::SwitchToBack(int32_t id)
 {
     cObjRecord* record = GetRecord(id);

@@ -90,6 +90,9 @@ public:
     cBaseClass* FindObject(int32_t id);
     // The first three data words of an object (its reference to itself).
     bool GetObjectHeader(int32_t id, int32_t words[3]);
+    // The script address of a script object's data; 0 for an id without a
+    // record or an object of a native class.
+    tScrAddr GetObjectData(int32_t id) const;
     // Discards the suspended call of an object: idle, the object at rest.
     bool SwitchToBack(int32_t id);
     // Destroys the objects removed during a run once no run is in progress.

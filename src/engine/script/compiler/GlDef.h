@@ -41,10 +41,23 @@ enum eDefFlags : uint32_t
     DEFF_IN_STATE = 0x0200,       // function defined in a state
 };
 
-// A function-entry block of code generation: 12 bytes, counted allocation.
+// A function-entry block of code generation: the entry instruction of a
+// function (of the constructor in record 0); counted allocation.
 struct tFncEntry
 {
-    int32_t m_iWords[3];
+    cIntCod* m_pCode;
+    int32_t m_iWords[2];
+};
+
+// One entry of the automatic-function table: a script override {its entry,
+// its frame words, -1, the file of its scope}, or the imported function
+// {null, its index in the imported class's functions, that class, -1}.
+struct tAutoEntry
+{
+    cIntCod* m_pCode;
+    int32_t m_iSecond;
+    int32_t m_iThird;
+    int32_t m_iFile;
 };
 
 class cGlDef
@@ -92,7 +105,7 @@ public:
     cList<cGlDef*>* m_pFunctions = nullptr;
     cList<cGlDef*>* m_pVars = nullptr;
     cList<tFncEntry*>* m_pEntries = nullptr;  // owned with its blocks
-    void* m_pAutoTable = nullptr;    // 16-byte entries, counted allocation
+    tAutoEntry* m_pAutoTable = nullptr;  // counted allocation
     cIntCod** m_ppEntryCode = nullptr;
     cGlDef* m_pOwner = nullptr;
     cGlDef* m_pSelf = nullptr;

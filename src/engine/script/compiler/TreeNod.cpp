@@ -15,6 +15,8 @@ cStrHash* cTreeNod::m_pGlFncHash = nullptr;
 cList<cExternLink*>* cTreeNod::m_pLinkList = nullptr;
 cList<cImpTree*>* cTreeNod::m_pImpTable = nullptr;
 cList<tIncludeEntry>* cTreeNod::m_pIncludeList = nullptr;
+cList<cGlDef*>* cTreeNod::m_pInheritedStates = nullptr;
+int32_t cTreeNod::m_iAutoCount = -1;
 
 namespace {
 
@@ -203,16 +205,6 @@ void cTreeNod::DeleteIncludeList()
 {
     delete m_pIncludeList;
     m_pIncludeList = nullptr;
-}
-
-int cTreeNod::CheckRec()
-{
-    return 1;
-}
-
-int cTreeNod::OffsetsRec(int32_t& runningSize)
-{
-    return 1;
 }
 
 int cTreeNod::Check(cTreeNod* list)

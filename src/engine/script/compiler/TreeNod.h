@@ -212,10 +212,11 @@ public:
     virtual void Release();
 
     // Type check of this node after its children: its result type, or a
-    // negative message code. The checks of each kind belong to the type check.
+    // negative message code.
     virtual int CheckRec();
+    // Code of this node after its children's: 1, or a negative message code.
+    virtual int CompileRec();
     // Frame layout of this node and its children, with the running frame size.
-    // The layout of each kind belongs to the layout pass.
     virtual int OffsetsRec(int32_t& runningSize);
     // Definition pass: builds and enters this node's definition record, then
     // the children's. A negative message code on failure.
@@ -235,6 +236,18 @@ public:
     // The script function a call reaches from this node: its index, or -1.
     virtual int32_t SearchScrFnc(const char* name, int32_t* argTypes, int32_t argCount, int32_t* frameSize,
                                  int32_t* impClass, cIntCod*** entryCode, cGlDef** def);
+    // 0 when two or more functions of this function's scope share its name,
+    // parameter count and parameter types; 1 otherwise. A latent one among
+    // them sets latent.
+    virtual int OvrCheck(const char* name, const int32_t* paramTypes, int32_t count, int* latent);
+    // 1 when this node, a child's subtree or a following sibling's subtree is a return.
+    virtual int HasRet();
+    // The automatic-function table of this class or state: 1, or 0 when a
+    // base function has no counterpart.
+    virtual int InitAutoTable();
+    // Marks the function that encloses node as one that changes states.
+    virtual void SetStateChanging(cTreeNod* node, int* error);
+    virtual void ChechForState(int* found, int* error);
     // Text behind idx or bix; null when unused or out of range.
     virtual const char* GetIdxStr();
     virtual const char* GetBixStr();
@@ -248,6 +261,44 @@ public:
                                int32_t* argTypes, bool convert);
     virtual int32_t Search_FncIdx(cList<cGlDef*>* list, int32_t count, const char* name, cGlDef** record,
                                   int32_t* argTypes, bool convert);
+
+    // Code generation helpers; each reports what it finds missing into error.
+    virtual int ChechCNF(int* error);
+    virtual int CheckCH(int child, int* error);
+    virtual int CheckCH1(int* error);
+    virtual int CheckCH1S(int* error);
+    virtual int CheckCH2(int* error);
+    virtual int CheckCH12(int* error);
+    virtual int CheckCH123(int* error);
+    virtual int CheckCH1234(int* error);
+    virtual void CreateSingleOP(uint8_t group, uint8_t opcode, int32_t operand);
+    virtual void EndAssignSingle(cIntCod* instruction);
+    virtual void EndAssign(cIntCod* instruction);
+    virtual int CreateOneOP(int* error, uint8_t group, uint8_t opcode, int32_t operand, int mode);
+    // The access instruction of a resolved identifier; null for a kind without one.
+    virtual cIntCod* CreateVarOp();
+    virtual int CallScriptVTable(cIntCod** entry);
+    virtual int DefineClassObj(uint8_t impMember, uint8_t impLocal, uint8_t scrMember, uint8_t scrLocal);
+
+    // The result type of using actual where expected is wanted, with its
+    // conversion code; -1, or with report the reported "Uncompatibile types".
+    int32_t CheckType(int32_t expected, int32_t actual, int32_t line, uint8_t* conversion, bool reverse,
+                      bool report);
+    int32_t CheckIsIdx(int32_t type);
+    // Resolves the backslash escapes of a string literal in place.
+    int ReplaceSlashes(int32_t string);
+    // The load variant of a value of the type under parent.
+    static int GetConvert(int32_t type, const cTreeNod* parent, uint8_t conversion);
+    // Bytes a defined variable takes.
+    static int32_t GetClSize(const cGlDef* def);
+    static int32_t GetBaseSize(int32_t type);
+    static int32_t SizeOf(int32_t type);
+    // Sizes every script class: 1, or the reported "Unable to calculate class size".
+    static int Sizes();
+    // Code of a sibling list, chained onto its first node: the smallest result.
+    static int Compile(cTreeNod* list);
+    // 1 when the type code stands for a script class name.
+    static bool IsClassType(int32_t type);
 
     // Display name of a definition kind.
     static const char* GetDesc(uint8_t kind);
@@ -308,6 +359,9 @@ public:
     int32_t m_iLocalIdx = -1;
     cGlDef* m_pResDef = nullptr;
     cImpTree* m_pResEntry = nullptr;
+    // Of a loop or switch: where a break (and, of a loop, a continue) inside it goes.
+    cIntCod* m_pBreakCode = nullptr;
+    cIntCod* m_pContinueCode = nullptr;
 
     // Symbol tables of one compilation.
     static cList<cGlDef*>* m_pClassList;      // script classes; the position is the class index
@@ -316,8 +370,32 @@ public:
     static cList<cExternLink*>* m_pLinkList;
     static cList<cImpTree*>* m_pImpTable;     // imported classes and globals; entry 0 is cBaseClass
     static cList<tIncludeEntry>* m_pIncludeList;
+    // Copies of inherited states made by code generation; the driver deletes them.
+    static cList<cGlDef*>* m_pInheritedStates;
+    // Functions of cBaseClass that a script class may override.
+    static int32_t m_iAutoCount;
 
 private:
+    int CheckChildren(int* error);
+    int CheckIdentifier(int* error);
+    int CheckCall(int* error);
+    int CheckFunction(int* error);
+    int CheckOperands(int* error);
+    int CheckSwitch(int* error);
+    int CheckFormat(int* error, int32_t start, cTreeNod* first);
+    int CheckManaged(int* error);
+    int32_t ResultType();
+    int LayoutVariables(cGlDef* def);
+    int CompileOwn(int* error);
+    int CompileClass(int* error);
+    int CompileState(int* error);
+    int CompileFunction(int* error);
+    int CompileCall(int* error);
+    int CompileMember(int* error);
+    int CompileDeclaration(int* error);
+    int CompileLoop(int* error);
+    int CompileBuiltin(int* error);
+    cIntCod* LoopTarget(bool isContinue, int* error);
     int DefineClass();
     int DefineClassDecl();
     int DefineState();

@@ -90,6 +90,13 @@ tScrAddr cScrArena::Alloc(uint32_t bytes, eKind kind)
     const uint32_t blockSize = uint32_t(1) << cls;
 
     uint32_t block = m_aFree[cls];
+    // Free headers lie in script-writable memory: a link that does not lead to
+    // a free block of this class inside the arena ends the list there.
+    if (block && !IsFreeBlock(block, cls)) {
+        Printf(CH_SCRIPT, "Script arena: the free list of %u-byte blocks was overwritten at 0x%08x\n", blockSize,
+               block);
+        block = m_aFree[cls] = 0;
+    }
     if (block) {
         tHeader* header = reinterpret_cast<tHeader*>(m_pBase + block);
         m_aFree[cls] = header->m_uNextFree;
@@ -130,6 +137,20 @@ const cScrArena::tHeader* cScrArena::LiveHeader(tScrAddr addr) const
 bool cScrArena::IsBlock(tScrAddr addr) const
 {
     return LiveHeader(addr) != nullptr;
+}
+
+bool cScrArena::IsBlock(tScrAddr addr, eKind kind) const
+{
+    const tHeader* header = LiveHeader(addr);
+    return header && header->m_uKind == kind;
+}
+
+bool cScrArena::IsFreeBlock(uint32_t block, uint32_t cls) const
+{
+    if (block % kAlign != 0 || block < kFirst || uint64_t(block) + (uint64_t(1) << cls) > m_uTop)
+        return false;
+    const tHeader* header = reinterpret_cast<const tHeader*>(m_pBase + block);
+    return header->m_uMagic == kFreeMagic && header->m_uClass == cls;
 }
 
 uint32_t cScrArena::BlockSize(tScrAddr addr) const
@@ -218,7 +239,7 @@ tScrAddr cScrArena::AllocString(const char* bytes, uint32_t length)
 {
     if (length >= kMaxReserve)
         error_exit_in("cScrArena::AllocString", CH_SCRIPT, "Script arena: a string of %u bytes is too large\n", length);
-    const tScrAddr addr = Alloc(length + 1);
+    const tScrAddr addr = Alloc(length + 1, KIND_STRING);
     if (length)
         std::memcpy(m_pBase + addr, bytes, length);
     return addr;

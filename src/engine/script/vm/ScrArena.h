@@ -21,8 +21,10 @@ public:
     static constexpr uint32_t kHeader = 16;               // bytes in front of every block
     static constexpr uint32_t kCommitStep = 0x40000;      // committed in steps of 256 KiB
 
-    // How a block is counted in the engine's memory statistics.
-    enum eKind : uint32_t { KIND_RAW = 0, KIND_OBJECT = 1 };
+    // What a block holds; objects are counted apart in the engine's memory
+    // statistics. Only string blocks are ever freed through a script's string
+    // variable, so a word a script overwrote cannot free a stack or an object.
+    enum eKind : uint32_t { KIND_RAW = 0, KIND_OBJECT = 1, KIND_STRING = 2 };
 
     // Reserves the range without committing it; the size is rounded up to the
     // commit step and limited to kMaxReserve.
@@ -40,8 +42,9 @@ public:
     // Releases a block from Alloc; 0 does nothing. An address that is not a live
     // block is an error.
     void Free(tScrAddr addr);
-    // 1 when the address is the start of a live block.
+    // 1 when the address is the start of a live block (of that kind).
     bool IsBlock(tScrAddr addr) const;
+    bool IsBlock(tScrAddr addr, eKind kind) const;
     // Bytes usable in a live block (at least what was asked for).
     uint32_t BlockSize(tScrAddr addr) const;
 
@@ -72,9 +75,9 @@ public:
     // A NUL-terminated text at a script address; the terminator must lie in the
     // committed part. 0 gives null.
     const char* CStr(tScrAddr addr) const;
-    // A new block holding a copy of the text (an empty text for null).
+    // A new string block holding a copy of the text (an empty text for null).
     tScrAddr AllocString(const char* text);
-    // A new block of length + 1 bytes, the last one zero.
+    // A new string block of length + 1 bytes, the last one zero.
     tScrAddr AllocString(const char* bytes, uint32_t length);
 
     uint32_t GetReserved() const { return m_uReserved; }
@@ -97,6 +100,7 @@ private:
 
     tHeader* HeaderOf(tScrAddr addr) const;
     const tHeader* LiveHeader(tScrAddr addr) const;
+    bool IsFreeBlock(uint32_t block, uint32_t cls) const;
     void Commit(uint32_t end);
     [[noreturn]] void Fault(tScrAddr addr, uint32_t bytes) const;
 

@@ -76,7 +76,7 @@ cState* cState::GetState(void* owner, int32_t dataWords, int32_t callWords, int3
 
 // A destructor cannot raise errors: a record whose words were overwritten is
 // reported and left alone instead of freeing what it does not own.
-void cState::ReleaseRecord(tManagedRec& record)
+void cState::Release(tManagedRec& record)
 {
     cScrArena& arena = cScrArena::Get();
     switch (record.m_iKind) {
@@ -84,7 +84,7 @@ void cState::ReleaseRecord(tManagedRec& record)
         if (!arena.Contains(record.m_uPtr, 4))
             break;
         const tScrAddr text = arena.Load32(record.m_uPtr);
-        if (arena.IsBlock(text))
+        if (arena.IsBlock(text, cScrArena::KIND_STRING))
             arena.Free(text);
         else if (text)
             Printf(CH_SCRIPT, "Managed string at word %d is not a string block\n", record.m_iSlot);
@@ -92,7 +92,7 @@ void cState::ReleaseRecord(tManagedRec& record)
         break;
     }
     case MANAGED_BUFFER:
-        if (arena.IsBlock(record.m_uPtr))
+        if (arena.IsBlock(record.m_uPtr, cScrArena::KIND_STRING))
             arena.Free(record.m_uPtr);
         break;
     case MANAGED_NATIVE:
@@ -109,7 +109,7 @@ cState::~cState()
 {
     for (tManagedRec& record : m_Managed) {
         if (record.m_uPtr)
-            ReleaseRecord(record);
+            Release(record);
     }
     m_Managed.clear();
     if (m_pData) {

@@ -62,8 +62,8 @@ public:
     void SwitchToBack(int32_t dataTop);
 
     int32_t AddManaged(tScrAddr pointer, int32_t slot, int32_t kind);
-    // Releases what one record holds and clears its pointer.
-    static void ReleaseRecord(tManagedRec& record);
+    // Releases what one record holds (the scope end and the destructor) and clears its pointer.
+    void Release(tManagedRec& record);
     const std::vector<tManagedRec>& GetManaged() const { return m_Managed; }
     std::vector<tManagedRec>& GetManaged() { return m_Managed; }
 

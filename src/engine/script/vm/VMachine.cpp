@@ -68,6 +68,8 @@ cVMachine::~cVMachine()
 {
     DestroyAll();
     DestroyLinkTable();
+    // Left behind only by a compile that was interrupted.
+    DeleteCompiler();
     DeleteAndClear(m_pClassFiles);
     DeleteAndClear(m_pScriptFiles);
     DeleteAndClear(m_pSourceFiles);
@@ -110,6 +112,11 @@ void cVMachine::DestroyAll()
     DeleteAndClear(m_pIDs);
     DeleteAndClear(m_pClassHash);
     DeleteAndClear(m_pLoaded);
+    for (tScrAddr text : m_StringConsts) {
+        if (cScrArena::Get().IsBlock(text))
+            cScrArena::Get().Free(text);
+    }
+    Release(m_StringConsts);
     DeleteAndClear(m_pStrings);
     Release(m_Code);
     Release(m_FileRecs);
@@ -212,15 +219,16 @@ int cVMachine::SmartLoadPrj(const char* name, uint32_t flags)
         return 1;
     // The compiled file is preferred by its name alone: no dates or versions are compared.
     cFile* stream = *key ? OpenProjectFile(std::string(key) + ".xsc") : nullptr;
-    if (!stream)
+    if (!stream) {
+        CreateCompiler();
         stream = OpenProjectFile(name);
-    if (!stream)
-        stream = OpenProjectFile(std::string(key) + ".spj");
-    if (!stream)
-        return 0;
-    // Recorded only now, so that a project that failed to load is neither
-    // taken as loaded later nor saved with a game.
-    const int result = SmartLoadPrj(stream, flags);
+        if (!stream)
+            stream = OpenProjectFile(std::string(key) + ".spj");
+    }
+    // Recorded only after the load, so that a project that failed to load is
+    // neither taken as loaded later nor saved with a game.
+    const int result = stream ? SmartLoadPrj(stream, flags) : 0;
+    DeleteCompiler();
     if (result)
         AddLoadedKey(key);
     return result;
@@ -239,16 +247,19 @@ int cVMachine::SmartLoadPrj(cFile* stream, uint32_t flags)
         return 0;
     }
     stream->Seek(0, 0);
-    if (signature[0] != 'F' || signature[1] != 'S') {
+    if (signature[0] == 'F' && signature[1] == 'S') {
+        const int read = LoadPrj(stream, flags, nullptr);
         CloseProjectFile(stream);
-        Printf(CH_SCRIPT, "The project is not compiled (it does not begin with \"FS\") and there is no script "
-                          "compiler to compile it\n");
+        if (!read)
+            error_exit(CH_SCRIPT, "Could not load the project!\n");
+    } else if (m_pCompiler) {
+        LoadSource(stream, flags);
+    } else {
+        // A damaged ".xsc" is not taken for a list of sources.
+        CloseProjectFile(stream);
+        Printf(CH_SCRIPT, "The project does not begin with \"FS\" and no script compiler was made to compile it\n");
         return 0;
     }
-    const int read = LoadPrj(stream, flags, nullptr);
-    CloseProjectFile(stream);
-    if (!read)
-        error_exit(CH_SCRIPT, "Could not load the project!\n");
     Relink(firstClass);
     if (!Verify())
         error_exit(CH_SCRIPT, "Could not load the project!\n");
@@ -317,16 +328,6 @@ int cVMachine::LoadPrj(cFile* stream, uint32_t flags, const char* name)
     if (name)
         AddLoadedKey(key);
     return 1;
-    unguard;
-}
-
-int cVMachine::ParseBuffer(char* text, int32_t size)
-{
-    guard(cVMachine::ParseBuffer);
-    if (!text)
-        return 0;
-    Printf(CH_SCRIPT, "A script source cannot be loaded: there is no script compiler\n");
-    return 0;
     unguard;
 }
 

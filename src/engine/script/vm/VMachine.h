@@ -30,6 +30,7 @@ class cFncHandle;
 class cObjRecord;
 class cPrjReader;
 class cScrClass;
+class cScrMemScaner;
 class cStaClass;
 class cState;
 class cStateStack;
@@ -51,13 +52,17 @@ public:
     // Forgets the whole image and starts again with class 0, instruction 0 and
     // string 0; a project loaded before can be loaded again.
     virtual void UnloadAll();
-    // Compiles a source text held in memory and loads it.
+    // Compiles a source text held in memory, with the sources it includes,
+    // and loads and links it. The compiler overwrites the text's last two
+    // bytes with its end marker.
     virtual int ParseBuffer(char* text, int32_t size);
     // Loads from a stream that holds a compiled project or a project source,
-    // and links; takes the stream over and closes it.
+    // and links; takes the stream over and closes it. A source compiles only
+    // with the compiler SmartLoadPrj (name) made for it.
     virtual int SmartLoadPrj(cFile* stream, uint32_t flags);
-    // Loads a project by name: key + ".xsc" first, then the name itself, then
-    // key + ".spj"; a project already loaded is not read again.
+    // Loads a project by name: key + ".xsc" first; failing that the compiler
+    // is made from "scripts/scripter.exp" and the name itself, then key +
+    // ".spj", is opened; a project already loaded is not read again.
     virtual int SmartLoadPrj(const char* name, uint32_t flags);
     // Loads a compiled project from a stream and links it; the stream stays open.
     virtual int DumbLoadPrj(cFile* stream, uint32_t flags, const char* name);
@@ -136,8 +141,6 @@ public:
     void SetReturnType(int32_t type) { m_iReturnType = type; }
     // Registers a data-stack slot of the current state as an object link.
     void SaveManagedAs(tScrAddr slot);
-    // Releases the managed records of a state from index from on and cuts its list there.
-    void ReleaseScope(int32_t from, cState* state);
     // Bounded formatting: at most size bytes, the last one the terminator.
     static int SPrintF(char* buffer, int32_t size, const char* format, ...) __attribute__((format(printf, 3, 4)));
     // 1 while some run is in progress (nested runs included).
@@ -196,8 +199,23 @@ public:
     int GetRunFailed() const { return m_bLastRunFailed; }
     // 1 while the run in progress is ending through FailRun.
     bool IsFailing() const { return m_iRunDepth > 0 && m_iFailedRun == m_iRunDepth; }
+    // Releases the managed records of the state from index from on (all of
+    // them for a negative from) and shortens its list to from records.
+    void ReleaseScope(int32_t from, cState* state);
+    // The text SYS_PUSHSTR pushes for a string constant: a copy in script
+    // memory, made on first use and owned by the machine; 0 for an index
+    // outside the table. Scripts read constants and never change or free them.
+    tScrAddr StringConstant(int32_t index);
+    // 1 when the address lies inside one of those texts.
+    bool IsStringConstant(tScrAddr address) const;
 
 protected:
+    // The typed instruction families live in their own files and reach the
+    // machine through cVMachineOps (VMachineOps.h).
+    friend class cVMachineOps;
+    template <void (*kHandler)(cVMachine&)>
+    void RunOp() { kHandler(*this); }
+
     using tOpHandler = void (cVMachine::*)();
     struct tDispatch
     {
@@ -285,7 +303,6 @@ protected:
     // The state stack back to a depth: the state at that depth becomes current.
     void PopStatesTo(int32_t depth);
     void ReleaseRunCaches();
-    tScrAddr StringConstant(int32_t index);
 
     // Operations of the dispatch table for numbers that are not operations.
     void NoOperation() {}
@@ -341,6 +358,8 @@ protected:
     float m_fTolerance = 0.0001f;
     tManagedRec m_ScopeScratch = {};
     tInstruction m_Instr = {};
+    bool m_bDivideReported = false;         // an integer division without a result was logged
+    std::vector<tScrAddr> m_StringConsts;   // texts of the string constants, by index; 0 until used
     cState* m_pCurrent = nullptr;
     cStateStack* m_pStateStack = nullptr;
     int32_t m_iOwnDataWords = 0;
@@ -359,9 +378,6 @@ protected:
     // through an object's table word; built for the classes loaded so far.
     std::unordered_map<tScrAddr, int32_t> m_SlotCounts;
     int32_t m_iSlotCountsFor = -1;
-    // String constants copied into the script memory, one block per batch.
-    std::vector<tScrAddr> m_StringAddrs;
-    std::vector<tScrAddr> m_StringBlocks;
 
 
     // Runs in progress (nested runs count up) and the one FailRun ended.
@@ -377,7 +393,18 @@ private:
     // static functions, static variables.
     int32_t m_aExportCounts[3] = {};
 
+    // Exists only while a project source or a text is compiled and loaded.
+    cScrMemScaner* m_pCompiler = nullptr;
+
     void CreateOwnState();
+    // Makes the compiler, if there is none, and gives it the class export file.
+    void CreateCompiler();
+    void DeleteCompiler();
+    // Compiles the project source with the compiler and reads each module's
+    // image; takes the stream over and closes it; raises when either fails.
+    void LoadSource(cFile* project, uint32_t flags);
+    // Reads the image of every module the compiler made, in module order.
+    int LoadCompiledModules(uint32_t flags);
     // The chunk loop of LoadPrj, without the name's bookkeeping.
     int ReadChunks(cFile* stream, uint32_t flags);
     int RunChunkReader(int type, cPrjReader& chunk);

@@ -8,13 +8,10 @@
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/script/classes/BaseClass.h"
 #include "engine/script/classes/ClassManager.h"
-#include "engine/script/vm/StrTable.h"
 #include "engine/script/vm/VMStack.h"
 #include "engine/script/vm/tables/ScrClass.h"
 #include "engine/script/vm/tables/SlotTable.h"
 #include "engine/script/vm/tables/StaClass.h"
-
-#include <cstring>
 
 namespace {
 
@@ -207,43 +204,10 @@ cObjRecord* cVMachine::RecordAt(int32_t id) const
     return m_pClassManager ? m_pClassManager->GetRecord(id) : nullptr;
 }
 
-// Constants are copied into one block per batch of texts: a text inside a
-// block is never taken for a block of its own and freed by a scope.
-tScrAddr cVMachine::StringConstant(int32_t index)
-{
-    const int32_t count = m_pStrings ? m_pStrings->GetCount() : 0;
-    if (index < 0 || index >= count)
-        return 0;
-    const int32_t first = static_cast<int32_t>(m_StringAddrs.size());
-    if (index >= first) {
-        uint64_t bytes = 0;
-        for (int32_t i = first; i < count; i++)
-            bytes += std::strlen(m_pStrings->GetText(i)) + 1;
-        if (bytes >= cScrArena::kMaxReserve)
-            return 0;
-        cScrArena& arena = cScrArena::Get();
-        const tScrAddr block = arena.Alloc(static_cast<uint32_t>(bytes));
-        m_StringBlocks.push_back(block);
-        tScrAddr at = block;
-        for (int32_t i = first; i < count; i++) {
-            const char* text = m_pStrings->GetText(i);
-            const uint32_t length = static_cast<uint32_t>(std::strlen(text)) + 1;
-            arena.StoreBytes(at, text, length);
-            m_StringAddrs.push_back(at);
-            at += length;
-        }
-    }
-    return m_StringAddrs[index];
-}
-
 void cVMachine::ReleaseRunCaches()
 {
     m_SlotCounts.clear();
     m_iSlotCountsFor = -1;
-    for (tScrAddr block : m_StringBlocks)
-        cScrArena::Get().Free(block);
-    m_StringBlocks.clear();
-    m_StringAddrs.clear();
     m_pLatentRecord = nullptr;
     m_pNativeObject = nullptr;
 }

@@ -55,24 +55,6 @@ void cVMachine::BindControlFlow(tDispatch& dispatch)
     sys[SYS_STATEEND] = &cVMachine::OpStateEnd;
 }
 
-void cVMachine::ReleaseScope(int32_t from, cState* state)
-{
-    guard(cVMachine::ReleaseScope);
-    if (!state)
-        return;
-    std::vector<tManagedRec>& list = state->GetManaged();
-    // A from beyond the list (a broken stack discipline) never lengthens it.
-    const size_t first = from < 0 ? 0 : static_cast<size_t>(from) < list.size() ? static_cast<size_t>(from) : list.size();
-    for (size_t i = first; i < list.size(); i++) {
-        m_ScopeScratch = list[i];
-        if (m_ScopeScratch.m_uPtr)
-            cState::ReleaseRecord(m_ScopeScratch);
-        list[i].m_uPtr = 0;
-    }
-    list.resize(first);
-    unguard;
-}
-
 void cVMachine::OpPushWord()
 {
     PushData(m_Instr.Operand());

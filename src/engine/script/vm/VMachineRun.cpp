@@ -7,6 +7,7 @@
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/script/vm/Opcodes.h"
 #include "engine/script/vm/StateStack.h"
+#include "engine/script/vm/VMachineOps.h"
 
 #include <cstdarg>
 
@@ -49,6 +50,9 @@ cVMachine::tDispatch cVMachine::BuildDispatch()
     dispatch.m_aGroups[GROUP_SYS][SYS_NOP] = &cVMachine::NoOperation;
     dispatch.m_aGroups[GROUP_SYS][SYS_FILL] = &cVMachine::NoOperation;
 
+    cVMachineOps::BindArithmetic(dispatch);
+    cVMachineOps::BindLoadStore(dispatch);
+    cVMachineOps::BindBuiltins(dispatch);
     BindControlFlow(dispatch);
     BindObjectOps(dispatch);
     BindNativeCalls(dispatch);

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "AppTestUtil.h"
+#include "tools/archive/ArchiveWriters.h"
 #include "engine/core/app/IoTool.h"
 #include "engine/render/Font.h"
 #include "engine/render/Render.h"
@@ -71,7 +72,7 @@ TEST_F(FrameWorkTest, LooseShaderScriptsRunOnceWithoutThePack)
     EXPECT_TRUE(m_World.m_Log.Has("Loading shaders : 'SHADERS\\WATER.SCRIPT'"));
     EXPECT_TRUE(m_World.m_Log.Has("Loading shaders : 'SHADERS\\SKY.SCRIPT'"));
 
-    test::WriteFile(m_World / "shaders.mtp", "");
+    test::WriteFile(m_World / "shaders.mtp", tools::MakePack({}));
     m_World.Remount();
     m_World.m_Log.Clear();
     m_Frame.LoadShaders();

@@ -12,47 +12,12 @@
 #include "engine/core/console/ConsoleView.h"
 #include "engine/server/GameManagerSp.h"
 #include "engine/server/ModuleTables.h"
+#include "engine/server/TestModules.h"
 #include "engine/terrain/LightEngine.h"
 #include "engine/world/BspTree.h"
 #include "platform/window/ConsoleKeys.h"
 
 namespace {
-
-// An interface module that records what the engine asks of it.
-struct tFakeInterface
-{
-    int m_bMainMenu = 1;
-    int m_bGameMenu = 0;
-    int m_bToggle = 0;
-    int m_nHudDestroyed = 0;
-    int m_nGameMenuOpened = 0;
-    int m_nGameMenuClosed = 0;
-    int m_nMainMenuOpened = 0;
-    std::vector<float> m_Steps;
-};
-tFakeInterface s_Fake;
-
-tInterfaceModuleTable FakeInterfaceTable()
-{
-    tInterfaceModuleTable table{};
-    table.m_dwVersion = 0x0100;
-    table.MOD_IsMainMenuOpened = [] { return s_Fake.m_bMainMenu; };
-    table.MOD_IsGameMenuOpened = [] { return s_Fake.m_bGameMenu; };
-    table.MOD_UpdateMainMenu = [](float step) { s_Fake.m_Steps.push_back(step); };
-    table.MOD_UpdateGameMenu = [](float step) { s_Fake.m_Steps.push_back(step); };
-    table.MOD_OpenMainMenu = [] {
-        s_Fake.m_bMainMenu = 1;
-        ++s_Fake.m_nMainMenuOpened;
-    };
-    table.MOD_OpenGameMenu = [] { ++s_Fake.m_nGameMenuOpened; };
-    table.MOD_CloseGameMenu = [] {
-        s_Fake.m_bGameMenu = 0;
-        ++s_Fake.m_nGameMenuClosed;
-    };
-    table.MOD_DestroyHud = [] { ++s_Fake.m_nHudDestroyed; };
-    table.ToogleGameMenu = [] { return s_Fake.m_bToggle; };
-    return table;
-}
 
 std::vector<std::string> s_ProbeCalls;
 void Probe(const char* text)
@@ -65,31 +30,38 @@ class GameAppTest : public ::testing::Test
 protected:
     GameAppTest()
     {
-        s_Fake = tFakeInterface{};
         InputInit(nullptr, nullptr, 0);
         InitSound(nullptr);
         m_pApp = new cGameApp;
-        g_InterfaceTable = FakeInterfaceTable();
     }
     ~GameAppTest() override
     {
         delete g_pGameManager;
         g_pGameManager = nullptr;
         delete m_pApp;
-        g_InterfaceTable = tInterfaceModuleTable{};
         frameTime = 1.0f;
+    }
+
+    // The local client in a started game.
+    static void JoinGame()
+    {
+        g_pSpServer->StartListen(1, "", 0);
+        g_pSpServer->SetState(cSpServer::Server_GameStarted);
+        g_pSpServer->ClJoin();
+        ASSERT_EQ(g_pGameManager->ClGetState(), cGameManagerSp::CLIENT_INGAME);
     }
 
     // Frames of the same length; the number of them that ran a tick.
     int RunFrames(float deltaMs, int frames)
     {
-        const size_t before = s_Fake.m_Steps.size();
+        const size_t before = m_Modules.m_Steps.size();
         for (int i = 0; i < frames; ++i)
             m_pApp->HostFrame(deltaMs);
-        return int(s_Fake.m_Steps.size() - before);
+        return int(m_Modules.m_Steps.size() - before);
     }
 
     test::cAppWorld m_World;
+    test::cTestModules m_Modules;
     cGameApp* m_pApp;
 };
 
@@ -115,9 +87,9 @@ TEST_F(GameAppTest, TicksAtMostSvFpsTimesASecondWithTheGatheredStep)
     for (const auto& c : cases) {
         g_pConsole->RealExec(StaticPrintf("sv_fps %s", c.svFps));
         frameTime = c.scale;
-        s_Fake.m_Steps.clear();
+        m_Modules.m_Steps.clear();
         EXPECT_EQ(RunFrames(c.deltaMs, c.frames), c.ticks) << c.deltaMs << " ms at " << c.svFps;
-        for (float step : s_Fake.m_Steps)
+        for (float step : m_Modules.m_Steps)
             EXPECT_NEAR(step, c.step, 1e-4) << c.deltaMs << " ms at " << c.svFps;
         EXPECT_EQ(m_pApp->GetTickTime(), 0.0f);
     }
@@ -186,29 +158,31 @@ TEST_F(GameAppTest, ErrorsAndLostConnectionsReturnToTheMainMenu)
     const struct
     {
         const char* name;
-        const char* error;
-        int clientState;
+        int error;
+        int inGame;
         int dedicated;
         int menuOpened;
         const char* logged;
     } cases[] = {
-        { "server error", "boom", 3, 0, 1, "ERROR : SERVER ERROR: 'boom'\n" },
-        { "client left", "", 4, 0, 1, "" },
-        { "dedicated", "boom", 4, 1, 0, "" },
+        { "server error", cSpServer::ERROR_LOAD_MAP, 1, 0, 1, "ERROR : SERVER ERROR: 'Unable to load map'\n" },
+        { "client left", cSpServer::ERROR_NONE, 0, 0, 1, "" },
+        { "dedicated", cSpServer::ERROR_LOAD_MAP, 0, 1, 0, "" },
     };
     for (const auto& c : cases) {
-        s_Fake = tFakeInterface{};
-        s_Fake.m_bMainMenu = 0;
-        s_Fake.m_bGameMenu = 1;
+        g_pSpServer->StopServer();
+        if (c.inGame)
+            JoinGame();
+        m_Modules.m_Calls.clear();
+        m_Modules.m_bMainMenu = 0;
+        m_Modules.m_bGameMenu = 1;
         g_bDedicated = c.dedicated;
-        g_pGameManager->m_Error = c.error;
-        g_pGameManager->m_nClientState = c.clientState;
+        g_pSpServer->SetError(c.error);
         g_pInputSystem->SetMode(0);
         m_World.m_Log.Clear();
         RunFrames(20.0f, 1);
-        EXPECT_EQ(s_Fake.m_nMainMenuOpened, c.menuOpened) << c.name;
-        EXPECT_EQ(s_Fake.m_nHudDestroyed > 0, c.menuOpened == 1) << c.name;
-        EXPECT_EQ(s_Fake.m_bGameMenu, c.menuOpened ? 0 : 1) << c.name;
+        EXPECT_EQ(m_Modules.Count("MOD_OpenMainMenu"), c.menuOpened) << c.name;
+        EXPECT_EQ(m_Modules.Count("MOD_DestroyHud") > 0, c.menuOpened == 1) << c.name;
+        EXPECT_EQ(m_Modules.m_bGameMenu, c.menuOpened ? 0 : 1) << c.name;
         EXPECT_EQ(m_World.m_Log.Has("ERROR : "), c.logged[0] != '\0') << c.name;
         if (c.logged[0]) {
             EXPECT_TRUE(m_World.m_Log.Has(c.logged)) << c.name;
@@ -216,12 +190,9 @@ TEST_F(GameAppTest, ErrorsAndLostConnectionsReturnToTheMainMenu)
         if (c.menuOpened) {
             EXPECT_EQ(g_pInputSystem->GetMode(), 1) << c.name;
             EXPECT_EQ(g_pGameManager->ClGetState(), cGameManagerSp::CLIENT_NOTJOINED) << c.name;
+            EXPECT_EQ(g_pSpServer->GetState(), cSpServer::Server_NotStarted) << c.name;
         }
     }
-    // Each error is reported once.
-    g_pGameManager->m_Error = "once";
-    EXPECT_NE(g_pGameManager->GetError(), nullptr);
-    EXPECT_EQ(g_pGameManager->GetError(), nullptr);
     g_bDedicated = 0;
 }
 
@@ -229,24 +200,26 @@ TEST_F(GameAppTest, GameMenuKeyOpensInAGameAndCloses)
 {
     const struct
     {
-        int mainMenu, gameMenu, clientState, toggle;
+        int mainMenu, gameMenu, inGame, toggle;
         int opened, closed;
     } cases[] = {
-        { 0, 0, 3, 1, 1, 0 },
-        { 0, 0, 4, 1, 0, 0 }, // not in a game
-        { 0, 1, 3, 1, 0, 1 },
-        { 1, 0, 3, 1, 0, 0 }, // the main menu has the keys
-        { 0, 0, 3, 0, 0, 0 },
+        { 0, 0, 1, 1, 1, 0 },
+        { 0, 0, 0, 1, 0, 0 }, // not in a game
+        { 0, 1, 1, 1, 0, 1 },
+        { 1, 0, 1, 1, 0, 0 }, // the main menu has the keys
+        { 0, 0, 1, 0, 0, 0 },
     };
     for (const auto& c : cases) {
-        s_Fake = tFakeInterface{};
-        s_Fake.m_bMainMenu = c.mainMenu;
-        s_Fake.m_bGameMenu = c.gameMenu;
-        s_Fake.m_bToggle = c.toggle;
-        g_pGameManager->m_nClientState = c.clientState;
+        g_pSpServer->StopServer();
+        if (c.inGame)
+            JoinGame();
+        m_Modules.m_Calls.clear();
+        m_Modules.m_bMainMenu = c.mainMenu;
+        m_Modules.m_bGameMenu = c.gameMenu;
+        m_Modules.m_bToggle = c.toggle;
         m_pApp->UpdateInput();
-        EXPECT_EQ(s_Fake.m_nGameMenuOpened, c.opened) << c.mainMenu << c.gameMenu << c.clientState << c.toggle;
-        EXPECT_EQ(s_Fake.m_nGameMenuClosed, c.closed) << c.mainMenu << c.gameMenu << c.clientState << c.toggle;
+        EXPECT_EQ(m_Modules.Count("MOD_OpenGameMenu"), c.opened) << c.mainMenu << c.gameMenu << c.inGame << c.toggle;
+        EXPECT_EQ(m_Modules.Count("MOD_CloseGameMenu"), c.closed) << c.mainMenu << c.gameMenu << c.inGame << c.toggle;
     }
 }
 
@@ -369,11 +342,31 @@ TEST_F(GameAppTest, ModulesAreBoundLoggedAndReleased)
 
     m_pApp->Done();
     cDebugSystem::m_pfnPrintHook = capture;
+    EXPECT_TRUE(m_World.m_Log.Has("DoneGameDll Ok\n"));
     const tGameModuleTable zeroGame{};
     const tInterfaceModuleTable zeroInterface{};
     EXPECT_EQ(memcmp(&g_GameTable, &zeroGame, sizeof(zeroGame)), 0);
     EXPECT_EQ(memcmp(&g_InterfaceTable, &zeroInterface, sizeof(zeroInterface)), 0);
     EXPECT_EQ(g_pGameManager, nullptr);
     EXPECT_EQ(g_hMainWnd, nullptr);
-    g_InterfaceTable = FakeInterfaceTable();
+    g_GameTable = test::cTestModules::GameTable();
+    g_InterfaceTable = test::cTestModules::InterfaceTable();
+}
+
+TEST_F(GameAppTest, ReleaseClosesTheMenusAndTheInterfaceGoesBeforeTheGame)
+{
+    m_Modules.m_Calls.clear();
+    m_pApp->Done();
+    const std::vector<std::string> order = { "MOD_CloseGameMenu", "MOD_CloseMainMenu", "DoneInterfaceDll",
+                                             "DoneGameDll" };
+    ASSERT_FALSE(m_Modules.m_Calls.empty());
+    EXPECT_EQ(m_Modules.m_Calls.front(), "MOD_DestroyHud");
+    EXPECT_EQ(m_Modules.CallsOf(order), order);
+    EXPECT_EQ(g_pGameManager, nullptr);
+    const tGameModuleTable zeroGame{};
+    const tInterfaceModuleTable zeroInterface{};
+    EXPECT_EQ(memcmp(&g_GameTable, &zeroGame, sizeof(zeroGame)), 0);
+    EXPECT_EQ(memcmp(&g_InterfaceTable, &zeroInterface, sizeof(zeroInterface)), 0);
+    g_GameTable = test::cTestModules::GameTable();
+    g_InterfaceTable = test::cTestModules::InterfaceTable();
 }

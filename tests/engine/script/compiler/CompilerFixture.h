@@ -3,6 +3,7 @@
 // tables of the syntax tree, the counters; and a way to parse a text.
 
 #include <string>
+#include <vector>
 
 #include "engine/script/compiler/ImpTree.h"
 #include "engine/script/compiler/Parser.h"
@@ -104,5 +105,23 @@ public:
     cStrTable m_Idents;
     cStrTable m_Strings;
 };
+
+// Every node of the kind below the list, in tree order.
+inline void CollectNodes(cTreeNod* list, int32_t kind, std::vector<cTreeNod*>& found)
+{
+    for (cTreeNod* node = list; node; node = node->m_pNext) {
+        if (node->m_tip == kind)
+            found.push_back(node);
+        for (cTreeNod* child : node->m_pChild)
+            CollectNodes(child, kind, found);
+    }
+}
+
+inline std::vector<cTreeNod*> AllNodes(int32_t kind)
+{
+    std::vector<cTreeNod*> found;
+    CollectNodes(g_pScrParseRoot, kind, found);
+    return found;
+}
 
 } // namespace test

@@ -21,22 +21,6 @@ int Define(test::cCompilerState& state, const char* text)
     return result < 0 ? result : cTreeNod::GetInheritance(g_pScrParseRoot);
 }
 
-void Collect(cTreeNod* list, int32_t kind, std::vector<cTreeNod*>& found)
-{
-    for (cTreeNod* node = list; node; node = node->m_pNext) {
-        if (node->m_tip == kind)
-            found.push_back(node);
-        for (cTreeNod* child : node->m_pChild)
-            Collect(child, kind, found);
-    }
-}
-
-std::vector<cTreeNod*> All(int32_t kind)
-{
-    std::vector<cTreeNod*> found;
-    Collect(g_pScrParseRoot, kind, found);
-    return found;
-}
 
 } // namespace
 
@@ -47,7 +31,7 @@ TEST(TreeLookup, FindLocalGoesFromTheInnerScopeOutToTheGlobals)
     ASSERT_EQ(Define(state, "void G(int a) { } "
                             "class A { int m; state S { } void f(int p) { int q; { int r; x = r; } } }"),
               1);
-    cTreeNod* x = All(TN_IDENT).front();
+    cTreeNod* x = test::AllNodes(TN_IDENT).front();
     const struct { const char* name; uint8_t kind; int32_t local; } cases[] = {
         { "r", REF_VARIABLE, 77 }, { "q", REF_VARIABLE, 77 }, { "p", REF_PARAM, 77 }, { "m", REF_VARIABLE, 77 },
         { "S", REF_STATE, 77 }, { "f", REF_MEMBER_FNC, 77 }, { "A", REF_CLASS, 77 }, { "G", REF_GLOBAL_FNC, 0 },
@@ -81,7 +65,7 @@ TEST(TreeLookup, PlainCallsSearchScopesThenGlobalsThenTheImportedBases)
                             "class B extends cBaseClass { void t() { g(1.5); g(1); Wait(2); } } "
                             "void u() { g(1.5); g(1); }"),
               1);
-    const std::vector<cTreeNod*> calls = All(TN_CALL);
+    const std::vector<cTreeNod*> calls = test::AllNodes(TN_CALL);
     ASSERT_EQ(calls.size(), 7u);
     const struct { int call; int32_t arg; int32_t result; int32_t conversion; const char* def; cImpTree* entry;
                    const char* log; } cases[] = {
@@ -123,7 +107,7 @@ TEST(TreeLookup, MemberCallsSearchTheObjectsClass)
     const cGlDef* fish = *cTreeNod::m_pClassList->GetAt(0);
     cGlDef* variable = *(*cTreeNod::m_pClassList->GetAt(1))->m_pVars->GetAt(0);
     variable->m_iBaseClassIdx = 0;   // as the type check leaves a class-typed variable
-    const std::vector<cTreeNod*> calls = All(TN_CALL);
+    const std::vector<cTreeNod*> calls = test::AllNodes(TN_CALL);
     ASSERT_EQ(calls.size(), 3u);
     for (cTreeNod* call : calls)
         call->m_pChild[0]->m_pChild[0]->m_pResDef = variable;
@@ -149,7 +133,7 @@ TEST(TreeLookup, FindStateWalksUpToTheClass)
 {
     test::cCompilerState state;
     ASSERT_EQ(Define(state, "class A { state S { void f() { setstate(T); } } state T { } }"), 1);
-    cTreeNod* node = All(TN_SETSTATE).front();
+    cTreeNod* node = test::AllNodes(TN_SETSTATE).front();
     cGlDef* def = nullptr;
     EXPECT_EQ(node->FindState(state.Id("T"), &def), 1);
     EXPECT_EQ(def, *(*cTreeNod::m_pClassList->GetAt(0))->m_pStates->GetAt(1));
@@ -163,10 +147,10 @@ TEST(TreeLookup, ScriptFunctionSearchReachesTheImportedBasesOfTheClass)
     test::cCompilerState::Member(root, "Wait", IMP_FUNCTION, { tFloat });
     state.Import("cActor", IMP_CLASS, 0);
     ASSERT_EQ(Define(state, "class A extends cActor { void f(float x) { } void t() { g(); } }"), 1);
-    cTreeNod* klass = All(TN_CLASS).front();
+    cTreeNod* klass = test::AllNodes(TN_CLASS).front();
     cGlDef* f = *klass->m_pDef->m_pFunctions->GetAt(0);
     f->m_iFrameSize = 12;   // as the layout leaves it
-    cTreeNod* callee = All(TN_CALL).front()->m_pChild[0];
+    cTreeNod* callee = test::AllNodes(TN_CALL).front()->m_pChild[0];
 
     int32_t args[1] = { tInt };
     int32_t frame = -1;

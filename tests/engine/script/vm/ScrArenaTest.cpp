@@ -1,6 +1,7 @@
 #include "engine/script/vm/ScrArena.h"
 
 #include "engine/core/debug/DebugSystem.h"
+#include "engine/core/io/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -101,4 +102,44 @@ TEST(ScrArena, StringsMustEndInsideTheCommittedRange)
     const tScrAddr tail = arena.GetCommitted() - 4;
     arena.StoreBytes(tail, "abcd", 4);
     EXPECT_THROW(arena.CStr(tail), cBackTraceException);
+}
+
+TEST(ScrArena, StringBlocksAreTheirOwnKind)
+{
+    cScrArena arena(1 << 20);
+    const tScrAddr text = arena.AllocString("pike");
+    const tScrAddr raw = arena.Alloc(8);
+    const tScrAddr object = arena.Alloc(8, cScrArena::KIND_OBJECT);
+    EXPECT_TRUE(arena.IsBlock(text, cScrArena::KIND_STRING));
+    EXPECT_FALSE(arena.IsBlock(raw, cScrArena::KIND_STRING));
+    EXPECT_FALSE(arena.IsBlock(object, cScrArena::KIND_STRING));
+    EXPECT_TRUE(arena.IsBlock(object, cScrArena::KIND_OBJECT));
+    EXPECT_FALSE(arena.IsBlock(text + 16, cScrArena::KIND_STRING));
+}
+
+// A free block's link lies in script-writable memory: an overwritten one ends
+// the free list instead of leading the allocator outside the arena.
+TEST(ScrArena, OverwrittenFreeListIsDropped)
+{
+    const struct { uint32_t headerWord; uint32_t value; } damage[] = {
+        { 3, 0x7FFFFFF0u },   // the link of the newest free block
+        { 3, 0x00001008u },   // a link to no block
+        { 0, 0 },             // the newest free block's magic
+    };
+    for (const auto& d : damage) {
+        test::cLogCapture log;
+        cScrArena arena(1 << 20);
+        const tScrAddr a = arena.Alloc(40);
+        const tScrAddr b = arena.Alloc(40);
+        arena.Free(a);
+        arena.Free(b);
+        arena.Store32(b - cScrArena::kHeader + 4 * d.headerWord, d.value);
+        std::set<tScrAddr> given;
+        for (int i = 0; i < 3; i++) {
+            const tScrAddr c = arena.Alloc(40);
+            EXPECT_TRUE(arena.Contains(c, 40)) << d.value;
+            EXPECT_TRUE(given.insert(c).second);
+        }
+        EXPECT_TRUE(log.Has("the free list of 64-byte blocks was overwritten")) << log.Get();
+    }
 }

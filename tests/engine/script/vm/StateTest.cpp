@@ -256,6 +256,24 @@ TEST(State, DestructionReleasesWhatTheScriptCreated)
     EXPECT_EQ(arena.GetBlockCount(), blocks);
 }
 
+// A string word a script overwrote with the address of another block (its
+// stack, an object) must not free that block.
+TEST(State, ReleaseFreesOnlyStringBlocks)
+{
+    cScrArena& arena = cScrArena::Get();
+    cState* state = NewState();
+    const tScrAddr raw = arena.Alloc(16);
+    const tScrAddr object = ScrAddr(new cCountedNative);
+    state->m_pData->Word(3) = static_cast<int32_t>(raw);
+    state->AddManaged((*state->m_pData)[3], 3, MANAGED_STRING);
+    state->AddManaged(object, 4, MANAGED_BUFFER);
+    state->Destroy();
+    EXPECT_TRUE(arena.IsBlock(raw));
+    EXPECT_TRUE(arena.IsBlock(object));
+    arena.Free(raw);
+    delete static_cast<cCountedNative*>(arena.ToPtr(object, sizeof(cCountedNative)));
+}
+
 TEST(State, LocateSwitchToBackAndHandles)
 {
     cState* state = NewState();

@@ -57,6 +57,10 @@ TEST_F(VMachineLoad, ProjectKeys)
 
 TEST_F(VMachineLoad, CandidatesInOrderThenOneReading)
 {
+    // Without the compiled file the compiler is made first: it needs the
+    // class export file, here one of the root class alone.
+    test::WriteFile("game/scripts/scripter.exp",
+                    test::Words({ 0, 0, 0, 10, 4, 0, -1 }) + "cBaseClass" + test::Words({ 0, 0 }));
     EXPECT_EQ(m_pVm->SmartLoadPrj("Scripts\\Levels\\Map1\\World.spj", kPrjGameFlags), 0);
     const std::string& log = m_Log.Get();
     const size_t xsc = log.find("file 'scripts/levels/map1/world.xsc' not found");
@@ -89,12 +93,12 @@ TEST_F(VMachineLoad, KeysCompareWhole)
     EXPECT_EQ(m_pVm->GetClassCount(), 2);
 }
 
-TEST_F(VMachineLoad, SourcesNeedTheCompiler)
+TEST_F(VMachineLoad, AnXscWithoutItsSignatureIsNotCompiled)
 {
     test::WriteFile("game/scripts/menu.xsc", "project Menu\n");
     test::WriteFile("game/scripts/menu.spj", "project Menu\n");
     EXPECT_EQ(m_pVm->SmartLoadPrj("scripts/Menu.spj", kPrjGameFlags), 0);
-    EXPECT_TRUE(m_Log.Has("no script compiler")) << m_Log.Get();
+    EXPECT_TRUE(m_Log.Has("does not begin with \"FS\" and no script compiler")) << m_Log.Get();
     char key[cVMachine::kKeyBytes];
     EXPECT_EQ(m_pVm->TestForDuplicates("scripts/Menu.spj", key, nullptr), 0);
     EXPECT_EQ(m_pVm->ParseBuffer(nullptr, 0), 0);

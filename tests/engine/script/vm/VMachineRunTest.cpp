@@ -1,5 +1,6 @@
 #include "VMachineFixture.h"
 
+#include "engine/script/vm/Opcodes.h"
 #include "engine/script/vm/StateStack.h"
 
 namespace {
@@ -35,12 +36,29 @@ TEST_F(VMachineRun, NumbersWithoutOperationPassOver)
     EXPECT_EQ(m_pVm->GetRunFailed(), 0);
 }
 
-TEST_F(VMachineRun, AnInstructionNotBuiltYetIsAnError)
+namespace {
+
+class cGroupZeroProbe : public cVMachine
 {
-    ASSERT_EQ(Load(Program("G7; MAT_ADD_I")), 1);
-    EXPECT_THROW(m_pVm->ExecuteFrom(0), cBackTraceException);
-    EXPECT_TRUE(m_Log.Has("Instruction MAT_ADD_I at IP 1 is not built yet")) << m_Log.Get();
-    EXPECT_TRUE(m_Log.Has("cVMachine::MatMain"));
+public:
+    cGroupZeroProbe() : cVMachine(16, 16) {}
+    // Operands the linker fills run their operation behind the link check.
+    static bool IsBuilt(int opcode)
+    {
+        const tOpHandler handler = Dispatch().m_aGroups[GROUP_SYS][opcode];
+        return handler != &cGroupZeroProbe::Unbuilt &&
+               (handler != &cGroupZeroProbe::LinkedOperand || Dispatch().m_aLinked[opcode] != &cGroupZeroProbe::Unbuilt);
+    }
+};
+
+} // namespace
+
+TEST_F(VMachineRun, EveryNamedInstructionOfGroupZeroIsBuilt)
+{
+    for (int opcode = 0; opcode <= SYS_LAST_OP; opcode++) {
+        if (ScrOpcodes::Find(GROUP_SYS, opcode))
+            EXPECT_TRUE(cGroupZeroProbe::IsBuilt(opcode)) << ScrOpcodes::Name(GROUP_SYS, opcode);
+    }
 }
 
 // An operand still waiting for its symbol ends the run that reaches it; the

@@ -1,0 +1,3 @@
+#include "engine/shader/MaterialManager.h"
+
+cMaterialManager* g_pMaterialManager = nullptr;

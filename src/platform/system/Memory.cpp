@@ -1,0 +1,56 @@
+#include "platform/system/Memory.h"
+
+#include <sys/resource.h>
+#include <sys/sysinfo.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace platform {
+
+namespace {
+
+// A 64-bit process with 47 bits of user address space, unless a limit says less.
+uint64_t AddressSpace()
+{
+    uint64_t space = uint64_t(1) << 47;
+    struct rlimit limit;
+    if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < space)
+        space = limit.rlim_cur;
+    return space;
+}
+
+uint64_t AddressSpaceUsed()
+{
+    unsigned long pages = 0;
+    FILE* statm = fopen("/proc/self/statm", "r");
+    if (!statm)
+        return 0;
+    if (fscanf(statm, "%lu", &pages) != 1)
+        pages = 0;
+    fclose(statm);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    return uint64_t(pages) * uint64_t(pageSize > 0 ? pageSize : 4096);
+}
+
+} // namespace
+
+tMemoryStatus GetMemoryStatus()
+{
+    tMemoryStatus status = {};
+    struct sysinfo info;
+    if (sysinfo(&info) != 0)
+        return status;
+    const uint64_t unit = info.mem_unit ? info.mem_unit : 1;
+    status.m_nTotalPhys = uint64_t(info.totalram) * unit;
+    status.m_nAvailPhys = (uint64_t(info.freeram) + uint64_t(info.bufferram)) * unit;
+    status.m_nTotalPageFile = (uint64_t(info.totalram) + uint64_t(info.totalswap)) * unit;
+    if (status.m_nTotalPhys > 0)
+        status.m_nLoad = uint32_t((status.m_nTotalPhys - status.m_nAvailPhys) * 100 / status.m_nTotalPhys);
+    status.m_nTotalVirtual = AddressSpace();
+    const uint64_t used = AddressSpaceUsed();
+    status.m_nAvailVirtual = used < status.m_nTotalVirtual ? status.m_nTotalVirtual - used : 0;
+    return status;
+}
+
+} // namespace platform

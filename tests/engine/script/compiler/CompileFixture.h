@@ -1,0 +1,256 @@
+#pragma once
+// Compiling whole projects in tests: a home directory with its file manager,
+// the class export file written from real export tables (the root class and
+// a small native probe class), the memory compiler's images read back
+// through the project reader, and the code of a function as opcode names.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "TestUtil.h"
+#include "engine/core/io/FileManager.h"
+#include "engine/core/io/LogCapture.h"
+#include "engine/core/io/MemFile.h"
+#include "engine/script/classes/BaseClass.h"
+#include "engine/script/classes/ExportInf.h"
+#include "engine/script/classes/ExportKey.h"
+#include "engine/script/classes/ScrNative.h"
+#include "engine/script/compiler/FileInfo.h"
+#include "engine/script/compiler/ScrMemScaner.h"
+#include "engine/script/vm/Opcodes.h"
+#include "engine/script/vm/ScrTypes.h"
+#include "engine/script/vm/prj/PrjValidator.h"
+
+namespace test {
+
+inline int32_t TestSum(int32_t a, int32_t b)
+{
+    return a + b;
+}
+
+// The native class the test scripts derive from.
+class cTestProbe : public cBaseClass
+{
+public:
+    void Record(int32_t value) { m_Records.push_back(value); }
+    cExportInf* ScrExport() override
+    {
+        using namespace ScrType;
+        cExportInf* table = cExportInf::GetExportInf();
+        table->m_iSize = static_cast<int32_t>(sizeof(cTestProbe));
+        table->m_pParentName = static_cast<char*>(cExportInf::AllocMem(11));
+        std::memcpy(table->m_pParentName, "cBaseClass", 11);
+        s_ExportVar(table, "cTestProbe", "m_iProbe", SCR_OFFSET(cTestProbe, m_iProbe), tInt);
+        s_ExportFunction(table, ScrNative<&cTestProbe::Record>(), cExportKey::ExportFnc("Record", 0, tVoid, -1, tInt, -1));
+        s_ExportFunction(table, ScrNative<&cTestProbe::Scale>(),
+                         cExportKey::ExportFnc("Scale", 0, tFloat, -1, tFloat, tFloat, -1));
+        s_ExportStaticFunction(ScrNative<&TestSum>(), cExportKey::ExportFnc("TestSum", 0, tInt, -1, tInt, tInt, -1), 0);
+        s_ExportConstantInt("PROBE_LIMIT", 7, 0);
+        return table;
+    }
+    float Scale(float x, float y) { return x * y; }
+
+    int32_t m_iProbe = 0;
+    std::vector<int32_t> m_Records;
+};
+
+// The words of the class export file.
+class cExportWriter
+{
+public:
+    void Word(int32_t value)
+    {
+        for (int i = 0; i < 4; i++)
+            m_Bytes.push_back(static_cast<char>(static_cast<uint32_t>(value) >> (8 * i)));
+    }
+    void Text(const char* text) { m_Bytes.append(text); }
+    void Var(const cExportKey* key)
+    {
+        Word(key->m_iType);
+        Word(static_cast<int32_t>(std::strlen(key->m_pName)));
+        Word(key->m_iIndex);
+        Word(key->m_iTag);
+        Word(key->m_iCount);
+        Text(key->m_pName);
+        for (int32_t i = 0; i < key->m_iCount; i++)
+            Word(key->m_pData[i]);
+    }
+    void Fnc(const cExportKey* key)
+    {
+        Word(key->m_iCount);
+        Word(key->m_iType);
+        Word(static_cast<int32_t>(std::strlen(key->m_pName)));
+        Word(key->m_iBaseIndex);
+        Word(key->m_iIndex);
+        Word(key->m_iTag);
+        Word(key->m_bLatent);
+        Text(key->m_pName);
+        for (int32_t i = 0; i < key->m_iCount; i++)
+            Word(key->m_pData[i]);
+    }
+    void Class(const char* name, const cExportInf* table, int32_t base)
+    {
+        Word(static_cast<int32_t>(table->m_Functions.size()));
+        Word(static_cast<int32_t>(table->m_Variables.size()));
+        Word(static_cast<int32_t>(std::strlen(name)));
+        Word(table->m_iSize);
+        Word(table->m_iTag);
+        Word(base);
+        Text(name);
+        for (const cExportKey* key : table->m_Variables)
+            Var(key);
+        for (const cExportKey* key : table->m_Functions)
+            Fnc(key);
+    }
+    std::string m_Bytes;
+};
+
+// The export file of the root class and the probe class, as the program writes it.
+inline std::string ProbeExportFile()
+{
+    cBaseClass root;
+    cTestProbe probe;
+    cExportInf* rootTable = root.ScrExport();
+    cExportInf* probeTable = probe.ScrExport();
+    const std::vector<cExportKey*>& vars = cExportLists::GetStaticVars();
+    const std::vector<cExportKey*>& fncs = cExportLists::GetStaticFncs();
+    cExportWriter out;
+    out.Word(1);
+    out.Class("cBaseClass", rootTable, -1);
+    out.Class("cTestProbe", probeTable, 0);
+    out.Word(static_cast<int32_t>(fncs.size()));
+    out.Word(static_cast<int32_t>(vars.size()));
+    for (const cExportKey* key : vars)
+        out.Var(key);
+    for (const cExportKey* key : fncs)
+        out.Fnc(key);
+    rootTable->Destroy();
+    probeTable->Destroy();
+    cExportLists::Release();
+    return out.m_Bytes;
+}
+
+class cCompileTest : public ::testing::Test
+{
+protected:
+    cCompileTest()
+    {
+        cDebugSystem::AddChannel(CH_SCRIPT, "SCRIPT");
+        cDebugSystem::AddChannel(CH_PAK, "PAK");
+        Write("scripts/scripter.exp", ProbeExportFile());
+    }
+    ~cCompileTest() override
+    {
+        delete g_pFileManager;
+        g_pFileManager = nullptr;
+    }
+
+    void Write(const std::string& name, const std::string& bytes) { WriteFile(m_Home / name, bytes); }
+    // The file manager sees the files written before it starts.
+    void StartFiles()
+    {
+        delete g_pFileManager;
+        g_pFileManager = new cFileManager(".zip", 2);
+        g_pFileManager->AddHomeDirectory(m_Home.Path().c_str(), 0);
+    }
+    bool ImportExport(cScrScaner& compiler)
+    {
+        cFile* exp = g_pFileManager->Open("scripts/scripter.exp", FILE_MODE_READ);
+        const int result = exp ? compiler.ImportInf(exp) : 0;
+        g_pFileManager->Close(&exp);
+        return result == 1;
+    }
+    // The memory compiler's module images, one after the other; empty when the compile fails.
+    std::string CompileImages(const char* project)
+    {
+        StartFiles();
+        cScrMemScaner compiler;
+        if (!ImportExport(compiler))
+            return "(no export file)";
+        cFile* stream = g_pFileManager->Open(project, FILE_MODE_READ);
+        if (!stream)
+            return "(no project)";
+        std::string images;
+        if (compiler.CompileProject(stream)) {
+            cList<cFileInfo*>* files = compiler.GetFileList();
+            for (int32_t i = 0; i < files->GetCount(); i++) {
+                cMemFile* image = (*files->GetAt(i))->m_pImage;
+                images.append(image->GetBuffer(), static_cast<size_t>(image->GetSize()));
+            }
+        }
+        g_pFileManager->Close(&stream);
+        compiler.ResetFiles();
+        return images;
+    }
+    // The compiled project of a one-source project, read back; fails the test when it does not compile.
+    tPrjProject CompileSource(const std::string& source)
+    {
+        Write("t.scr", source);
+        Write("t.spj", "t.scr\n");
+        return Read(CompileImages("t.spj"));
+    }
+    static tPrjProject Read(const std::string& bytes)
+    {
+        tPrjProject project;
+        std::string error;
+        EXPECT_FALSE(bytes.empty()) << "the project did not compile";
+        EXPECT_TRUE(ValidatePrjBytes(bytes, &project, &error)) << error;
+        return project;
+    }
+
+    cTempDir m_Home;
+    cLogCapture m_Log;
+};
+
+// The instructions of a module from index on as "NAME operand" texts, up to
+// and with the first SYS_RETSUB (or the end).
+inline std::vector<std::string> CodeFrom(const tPrjModule& module, int32_t index)
+{
+    std::vector<std::string> code;
+    for (int32_t i = index; i >= 0 && i < static_cast<int32_t>(module.m_Code.size()); i++) {
+        const tInstruction& in = module.m_Code[static_cast<size_t>(i)];
+        code.push_back(std::string(ScrOpcodes::Name(in.m_cGroup, in.m_cOpcode)) + " " + std::to_string(in.Operand()));
+        if (in.m_cGroup == GROUP_SYS && in.m_cOpcode == SYS_RETSUB)
+            break;
+    }
+    return code;
+}
+
+inline const tPrjClass* FindClass(const tPrjProject& project, const std::string& name, size_t* module = nullptr)
+{
+    for (size_t m = 0; m < project.m_Modules.size(); m++)
+        for (const tPrjClass& cls : project.m_Modules[m].m_Classes)
+            if (cls.m_Name == name) {
+                if (module)
+                    *module = m;
+                return &cls;
+            }
+    return nullptr;
+}
+
+// The code of a class's member function through its slot.
+inline std::vector<std::string> MemberCode(const tPrjProject& project, const std::string& cls, const std::string& fnc)
+{
+    size_t module = 0;
+    const tPrjClass* record = FindClass(project, cls, &module);
+    if (!record)
+        return { "(no class " + cls + ")" };
+    for (const tPrjFnc& function : record->m_Fncs)
+        if (function.m_Name == fnc && function.m_iSlot < static_cast<int32_t>(record->m_Slots.size()))
+            return CodeFrom(project.m_Modules[module], record->m_Slots[static_cast<size_t>(function.m_iSlot)].m_iCode);
+    return { "(no function " + fnc + ")" };
+}
+
+inline std::vector<std::string> GlobalCode(const tPrjProject& project, const std::string& fnc)
+{
+    for (const tPrjModule& module : project.m_Modules)
+        for (const tPrjFnc& function : module.m_Globals)
+            if (function.m_Name == fnc)
+                return CodeFrom(module, function.m_iSlot);
+    return { "(no function " + fnc + ")" };
+}
+
+} // namespace test

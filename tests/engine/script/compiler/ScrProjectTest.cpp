@@ -1,0 +1,169 @@
+#include "engine/script/compiler/ScrScaner.h"
+
+#include "CompileFixture.h"
+#include "engine/script/compiler/ImpTree.h"
+#include "engine/script/compiler/TreeNod.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using ScrProject = test::cCompileTest;
+
+// The sources in the order the compiler parsed them.
+std::vector<std::string> Parsed(const std::string& log)
+{
+    std::vector<std::string> names;
+    const std::string mark = "----->> Parsing file: ";
+    for (size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1)) {
+        const size_t start = at + mark.size();
+        names.push_back(log.substr(start, log.find('\n', start) - start));
+    }
+    return names;
+}
+
+int ImportBytes(cScrScaner& compiler, const std::string& bytes)
+{
+    cMemFile file;
+    file.Open(bytes.data(), static_cast<int64_t>(bytes.size()));
+    return compiler.ImportInf(&file);
+}
+
+} // namespace
+
+TEST_F(ScrProject, ProjectLinesNameTheSourcesEachOnce)
+{
+    Write("a.scr", "class A { int i; }");
+    Write("b.scr", "class B { int i; }");
+    Write("dir/c.scr", "class C { int i; }");
+    Write("inc.scr", "include \"a.scr\"\nclass I { int i; }");
+    const struct { const char* project; std::vector<std::string> parsed; } cases[] = {
+        { "a.scr\r\n\r\nb.scr\r\n", { "a.scr", "b.scr" } },
+        { "a.scr\na.scr\nb.scr", { "a.scr", "b.scr" } },
+        { "a.scr\na.scr with a remark\nb.scr\n", { "a.scr", "b.scr" } },
+        { "dir/c.txt\n", { "dir/c.txt" } },
+        { "dir/c\n", { "dir/c" } },
+        { "inc.scr\nb.scr\n", { "inc.scr", "b.scr", "a.scr" } },
+        { "inc.scr\na.scr\n", { "inc.scr", "a.scr" } },
+    };
+    for (const auto& c : cases) {
+        Write("p.spj", c.project);
+        m_Log.Clear();
+        const std::string images = CompileImages("p.spj");
+        EXPECT_FALSE(images.empty()) << c.project << m_Log.Get();
+        EXPECT_EQ(Parsed(m_Log.Get()), c.parsed) << c.project;
+        EXPECT_EQ(Read(images).m_Modules.size(), c.parsed.size()) << c.project;
+    }
+}
+
+TEST_F(ScrProject, LineEndsDoNotChangeTheCompiledProject)
+{
+    const std::string source = "class A\n{\n    int i;\n    void f()\n    {\n        i = 2;\n    }\n}\n";
+    std::string crlf;
+    for (char c : source)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    Write("a.scr", source);
+    Write("p.spj", "a.scr\n");
+    const std::string lf = CompileImages("p.spj");
+    Write("a.scr", crlf);
+    Write("p.spj", "\r\na.scr\r\n");
+    EXPECT_FALSE(lf.empty());
+    EXPECT_EQ(CompileImages("p.spj"), lf);
+}
+
+TEST_F(ScrProject, AMissingOrBrokenSourceStopsTheProject)
+{
+    Write("a.scr", "class A { int i; }");
+    Write("b.scr", "class B { int i; }");
+    Write("broken.scr", "class { }");
+    const struct { const char* project; const char* message; } cases[] = {
+        { "a.scr\nmissing.txt\nb.scr\n", "ERROR: File not found while compiling: missing.scr\n" },
+        { "broken.scr\nb.scr\n", "Errors parsing script file broken.scr" },
+    };
+    for (const auto& c : cases) {
+        Write("p.spj", c.project);
+        m_Log.Clear();
+        EXPECT_EQ(CompileImages("p.spj"), "") << c.project;
+        EXPECT_TRUE(m_Log.Has(c.message)) << m_Log.Get();
+        EXPECT_FALSE(m_Log.Has("Parsing file: b.scr")) << c.project;
+    }
+}
+
+TEST_F(ScrProject, TheExportFileFillsTheImportedClassTable)
+{
+    StartFiles();
+    cScrMemScaner compiler;
+    ASSERT_TRUE(ImportExport(compiler));
+    const cList<cImpTree*>* table = cTreeNod::m_pImpTable;
+    ASSERT_EQ(table->GetCount(), 4);
+    const struct { const char* name; uint8_t kind; int32_t base; uint32_t flags; } entries[] = {
+        { "cBaseClass", IMP_CLASS, -1, 1 }, { "cTestProbe", IMP_CLASS, 0, 1 },
+        { "PROBE_LIMIT", IMP_CONSTANT, -1, 0 }, { "TestSum", IMP_FUNCTION, -1, 0 },
+    };
+    for (int32_t i = 0; i < 4; i++) {
+        const cImpTree* entry = *table->GetAt(i);
+        EXPECT_STREQ(entry->m_pName, entries[i].name);
+        EXPECT_EQ(entry->m_bKind, entries[i].kind) << entries[i].name;
+        EXPECT_EQ(entry->m_iBaseNumber, entries[i].base) << entries[i].name;
+        EXPECT_EQ(entry->m_dwFlags, entries[i].flags) << entries[i].name;
+    }
+    EXPECT_EQ(cTreeNod::m_iAutoCount, 10);
+    const cImpTree* probe = *table->GetAt(1);
+    const cImpTree* record = *probe->m_pFunctions->GetAt(0);
+    EXPECT_STREQ(record->m_pName, "Record");
+    EXPECT_EQ(record->m_iOwnerClass, 1);
+    EXPECT_EQ(record->m_pOwner, probe);
+    EXPECT_EQ((*table->GetAt(2))->m_pData[0], 7);
+
+    // A file that ends early gives 0 and keeps what was read.
+    const std::string whole = test::ProbeExportFile();
+    for (size_t cut : { size_t(3), size_t(30), whole.size() - 1 }) {
+        EXPECT_EQ(ImportBytes(compiler, whole.substr(0, cut)), 0) << cut;
+        EXPECT_EQ(cTreeNod::m_pImpTable->GetCount(), cut == whole.size() - 1 ? 3 : 0) << cut;
+    }
+}
+
+TEST_F(ScrProject, TheCompiledProjectCarriesTheExportTable)
+{
+    const tPrjProject project = CompileSource("class A extends cTestProbe { int i; void Draw() { i = 1; } }");
+    const tPrjExport& exports = project.m_Export;
+    EXPECT_EQ(exports.m_iStaticFncs, 1);
+    EXPECT_EQ(exports.m_iStaticVars, 1);
+    ASSERT_EQ(exports.m_Records.size(), 4u);
+    const struct { const char* name; int32_t kind; uint32_t flags; int32_t functions; } records[] = {
+        { "cBaseClass", PRJ_EXPORT_CLASS, 1, 10 }, { "cTestProbe", PRJ_EXPORT_CLASS, 1, 2 },
+        { "PROBE_LIMIT", PRJ_EXPORT_CONSTANT, 0, 0 }, { "TestSum", PRJ_EXPORT_FUNCTION, 0, 0 },
+    };
+    for (size_t i = 0; i < 4; i++) {
+        EXPECT_EQ(exports.m_Records[i].m_Name, records[i].name);
+        EXPECT_EQ(exports.m_Records[i].m_iKind, records[i].kind);
+        EXPECT_EQ(exports.m_Records[i].m_uFlags, records[i].flags);
+        EXPECT_EQ(exports.m_Records[i].m_iFncCount, records[i].functions);
+    }
+    // Draw, the root's function 1, is overridden; the others name the root's function.
+    const tPrjClass* cls = test::FindClass(project, "A");
+    ASSERT_EQ(cls->m_BaseSlots.size(), 10u);
+    EXPECT_EQ(cls->m_BaseSlots[1].m_iCode, -1);
+    EXPECT_EQ(cls->m_BaseSlots[1].m_iLink, -1);
+    EXPECT_EQ(cls->m_BaseSlots[5].m_iCode, -1);
+    EXPECT_EQ(cls->m_BaseSlots[5].m_iFrame, 5);
+    EXPECT_EQ(cls->m_BaseSlots[5].m_iLink, 0);
+}
+
+TEST_F(ScrProject, ARootWithoutBaseFunctionsGivesNoAutomaticTables)
+{
+    test::cExportWriter out;
+    cExportInf* root = cExportInf::GetExportInf();
+    root->m_iSize = 16;
+    cExportKey* tick = cExportKey::ExportFnc("Tick", 0, ScrType::tVoid, -1, -1);
+    root->m_Functions.push_back(tick);
+    out.Word(0);
+    out.Class("cBaseClass", root, -1);
+    out.Word(0);
+    out.Word(0);
+    root->Destroy();
+    Write("scripts/scripter.exp", out.m_Bytes);
+    const tPrjProject project = CompileSource("class A extends cBaseClass { void Tick() { } }");
+    ASSERT_NE(test::FindClass(project, "A"), nullptr);
+    EXPECT_TRUE(test::FindClass(project, "A")->m_BaseSlots.empty());
+}

@@ -1,0 +1,46 @@
+#include "game/GameDll.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+#include "engine/core/io/LogCapture.h"
+#include "engine/server/ModuleTables.h"
+
+namespace {
+
+void* Slot(const tGameModuleTable* table, int n)
+{
+    void* word;
+    memcpy(&word, reinterpret_cast<const char*>(table) + n * sizeof(void*), sizeof(word));
+    return word;
+}
+
+} // namespace
+
+TEST(GameDll, TheTableFillsEverySlotTheEngineCallsUntested)
+{
+    const tGameModuleTable* table = GetGameExports(nullptr);
+    EXPECT_EQ(table->m_dwVersion, 0x0100u);
+    // Slots the game leaves empty; the engine tests 36 and 39 to 42 and calls none of the others.
+    const int empty[] = { 32, 33, 35, 36, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 53 };
+    for (int n = 1; n < 54; ++n) {
+        const bool leftEmpty = std::find(std::begin(empty), std::end(empty), n) != std::end(empty);
+        EXPECT_EQ(Slot(table, n) == nullptr, leftEmpty) << "slot " << n;
+    }
+    EXPECT_EQ(table->MOD_GetCustomExport(), nullptr);
+    EXPECT_EQ(table->MOD_SvGetBestTeamForClient(0), 3);
+    // A second call hands out the same table.
+    EXPECT_EQ(GetGameExports(nullptr), table);
+}
+
+TEST(GameDll, EntriesSayTheyRan)
+{
+    test::cLogCapture log;
+    EXPECT_EQ(GameDll::InitGameDll(), 1);
+    GameDll::TestFunction();
+    GameDll::DoneGameDll();
+    EXPECT_EQ(log.Get(), "Game DLL is Ok\nDoneGameDll Ok\n");
+}
