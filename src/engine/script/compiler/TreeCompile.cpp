@@ -402,7 +402,9 @@ int cTreeNod::CompileOwn(int* error)
     case TN_STRING_CONST: CreateSingleOP(GROUP_SYS, SYS_STRCONST, m_iIdx); return 1;
     case TN_CHAR_CONST: CreateSingleOP(GROUP_SYS, SYS_PUSH, m_cValue); return 1;
     case TN_CLASS_INDEX:
-        CreateSingleOP(GROUP_SYS, SYS_PUSHCLS, m_iIdx);
+        // An imported class's word is minus its import number, which the
+        // loader must not take for a class index: it is pushed as it is.
+        CreateSingleOP(GROUP_SYS, m_iBix == 1 ? SYS_PUSH : SYS_PUSHCLS, m_iIdx);
         m_pCodeIn->m_bImportedClass = m_iBix == 1;
         return 1;
     case TN_FLOAT_LOW: CreateSingleOP(GROUP_SYS, SYS_F2D, 0); return 1;

@@ -1,6 +1,8 @@
 #include "engine/script/compiler/TreeNod.h"
 
 #include "CompileFixture.h"
+#include "CompilerFixture.h"
+#include "engine/script/compiler/IntCod.h"
 
 #include <gtest/gtest.h>
 
@@ -134,4 +136,25 @@ TEST_F(TreeCompile, ConstructsWithoutACodeFormWarnAndCompile)
     const int32_t strin = IndexOf(code, "FNC_STRIN");
     ASSERT_GE(strin, 2);
     EXPECT_EQ(code[static_cast<size_t>(strin - 2)], "SLT_LD_LOC_S 1");
+}
+
+// The class word after an object argument: a script class's index is a class
+// operand like any other; an imported class's negated number is pushed as it
+// is, so that the loader neither relocates it nor waits for a link.
+TEST(TreeCompileClassWord, ImportedClassesArePushedAsTheyAre)
+{
+    test::cCompilerState state;
+    const struct { int32_t idx; int32_t bix; uint8_t opcode; } cases[] = {
+        { 3, 0, SYS_PUSHCLS },
+        { -2, 1, SYS_PUSH },
+    };
+    for (const auto& c : cases) {
+        cTreeNod node(0, TN_CLASS_INDEX, ScrType::tInt, c.idx, c.bix, 1);
+        ASSERT_EQ(node.CompileRec(), 1);
+        ASSERT_NE(node.m_pCodeIn, nullptr);
+        EXPECT_EQ(node.m_pCodeIn->m_cGroup, GROUP_SYS);
+        EXPECT_EQ(node.m_pCodeIn->m_cOpcode, c.opcode) << c.idx;
+        EXPECT_EQ(node.m_pCodeIn->m_iOperand, c.idx);
+    }
+    cIntCod::DeleteAll();
 }
