@@ -127,12 +127,11 @@ int cVMachine::ExecuteDirect(int32_t code, int32_t frameWords, cState* state, in
     state->m_iPC = resume ? cState::kIdlePC : statePC;
     state->m_pThis = resume && state->m_pData ? state->m_pData->GetAddr() : stateThis;
     // A function that returned has left the call record with its height word
-    // on top; a run that ended otherwise has not.
-    const int32_t expected = resume ? callTop - 1 : callTop;
-    if (!state->m_pCalls || state->m_pCalls->GetTop() != expected) {
+    // on top; a run that ended otherwise has not. A resumed call returns from
+    // as deep as it was suspended, so only a fresh one can be measured.
+    if (!resume && (!state->m_pCalls || state->m_pCalls->GetTop() != callTop)) {
         Printf(CH_SCRIPT, "Script code at %d ended without returning from its call\n", code);
-        if (!resume)
-            UnwindCall(state, callTop);
+        UnwindCall(state, callTop);
         m_bLastRunFailed = 1;
         return 1;
     }

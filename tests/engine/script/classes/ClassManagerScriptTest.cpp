@@ -1,0 +1,114 @@
+#include "engine/script/vm/ScriptFixture.h"
+
+#include "engine/core/io/FileManager.h"
+#include "engine/script/compiler/CompileFixture.h"
+#include "engine/script/compiler/ProbeScript.h"
+#include "engine/script/vm/FncHandle.h"
+
+namespace {
+
+cBaseClass* CreateProbe()
+{
+    return new test::cTestProbe;
+}
+
+// The probe script compiled from its source at load time, its objects run by
+// the class manager as the game runs them, tick after tick.
+class ClassManagerScript : public test::cScriptTest
+{
+protected:
+    ClassManagerScript()
+    {
+        Write("scripts/scripter.exp", test::ProbeExportFile());
+        Write("probe.scr", test::kProbeScript);
+        Write("probe.spj", "probe.scr\n");
+        test::cTestProbe probe;
+        Replicator("cTestProbe", cBaseClass::GetBaseReplicator(), false, &CreateProbe)->m_pExport = probe.ScrExport();
+        g_pFileManager = new cFileManager(".zip", 2);
+        g_pFileManager->AddHomeDirectory(m_Home.Path().c_str(), 0);
+    }
+    ~ClassManagerScript() override
+    {
+        m_pVm.reset();
+        m_pManager.reset();
+        cExportLists::Release();
+        delete g_pFileManager;
+        g_pFileManager = nullptr;
+    }
+    void Write(const std::string& name, const std::string& bytes) { test::WriteFile(m_Home / name, bytes); }
+    // Script members start as the fresh-word pattern: the count starts at 0 from outside.
+    int32_t Create(const char* name)
+    {
+        const int32_t id = m_pManager->CreateInstance(name, 1);
+        std::unique_ptr<tVarHandle> steps(m_pVm->GetVarHandle(m_pVm->GetClassID(name), "m_iSteps"));
+        EXPECT_NE(steps, nullptr);
+        if (id >= 0 && steps)
+            EXPECT_EQ(m_pManager->SetValue(id, steps.get(), { 0 }), 1);
+        return id;
+    }
+    const std::vector<int32_t>& Records(int32_t id)
+    {
+        static const std::vector<int32_t> none;
+        const test::cTestProbe* probe = dynamic_cast<test::cTestProbe*>(m_pManager->FindObject(id));
+        return probe ? probe->m_Records : none;
+    }
+
+    test::cTempDir m_Home;
+};
+
+} // namespace
+
+// Each update counts a step, greets through the derived class's Legs and
+// wanders: the latent pause suspends the object inside Wander, and the next
+// update whose wait is over goes on there. The second step switches to the
+// state Resting, whose Begin runs at once and whose Update runs from then on.
+TEST_F(ClassManagerScript, ACompiledObjectRunsTickAfterTick)
+{
+    ASSERT_EQ(m_pVm->SmartLoadPrj("probe.spj", kPrjGameFlags), 1) << m_Log.Get();
+    const int32_t id = Create("Fish");
+    ASSERT_GE(id, 0) << m_Log.Get();
+    ASSERT_NE(dynamic_cast<test::cTestProbe*>(m_pManager->FindObject(id)), nullptr);
+    const struct { std::vector<int32_t> records; const char* state; } ticks[] = {
+        { { 0 }, "Default State" },
+        { { 0, 101 }, "Default State" },
+        { { 0, 101, 0 }, "Default State" },
+        { { 0, 101, 0, 102, 42 }, "Resting" },
+        { { 0, 101, 0, 102, 42, 5 }, "Resting" },
+        { { 0, 101, 0, 102, 42, 5, 5 }, "Resting" },
+    };
+    int tick = 0;
+    for (const auto& t : ticks) {
+        m_pManager->UpdateOne(id, 0.5f);
+        EXPECT_EQ(Records(id), t.records) << "tick " << tick;
+        EXPECT_STREQ(m_pManager->GetCurrentStateName(id), t.state) << "tick " << tick;
+        EXPECT_EQ(StateDepth(), -1) << "tick " << tick;
+        EXPECT_EQ(m_pVm->GetRunFailed(), 0) << "tick " << tick << ": " << m_Log.Get();
+        tick++;
+    }
+    EXPECT_EQ(m_Log.Count("resting after 2 steps\n"), 1) << m_Log.Get();
+    const cState* state = StateOf(id);
+    EXPECT_EQ(state->m_pData->GetTop(), Record(id)->m_nRestTop);
+    EXPECT_EQ(state->m_pCalls->GetTop(), -1);
+    EXPECT_FALSE(m_Log.Has("Invalid function call")) << m_Log.Get();
+}
+
+// Objects made and updated together, removed in between: every one keeps
+// its own count, and the next one made takes the smallest free id.
+TEST_F(ClassManagerScript, ManyObjectsUpdateTogether)
+{
+    ASSERT_EQ(m_pVm->SmartLoadPrj("probe.spj", kPrjGameFlags), 1) << m_Log.Get();
+    std::vector<int32_t> ids;
+    for (const char* name : { "Fish", "Animal", "Fish" })
+        ids.push_back(Create(name));
+    EXPECT_EQ(ids, (std::vector<int32_t>{ 0, 1, 2 }));
+    m_pManager->UpdateAll(0.5f);
+    m_pManager->RemoveObject(1);
+    m_pManager->UpdateAll(0.5f);
+    EXPECT_EQ(Records(0), (std::vector<int32_t>{ 0, 101 }));
+    EXPECT_EQ(Records(2), (std::vector<int32_t>{ 0, 101 }));
+    EXPECT_EQ(Create("Animal"), 1);
+    m_pManager->UpdateAll(0.5f);
+    EXPECT_EQ(Records(1), (std::vector<int32_t>{ 4 }));   // Animal's own Legs
+    EXPECT_EQ(Records(0), (std::vector<int32_t>{ 0, 101, 0 }));
+    EXPECT_EQ(StateDepth(), -1);
+}
