@@ -302,14 +302,15 @@ void cVMachine::OpRetV()
 // A function of the current object runs in the object's own state. Its
 // arguments are the words the caller pushed above its entry height (the top
 // of its call stack); they are copied to the callee's frame words 0 onwards.
+// The function table is the one in force for the object, its own header word
+// 1: a reference's copy of it may be older than the object's state.
 void cVMachine::OpCallObj()
 {
     cState* caller = m_pCurrent;
     const int32_t slot = m_Instr.Operand();
-    int32_t frameWords, table, id, h;
+    int32_t frameWords, id, h;
     tScrAddr address;
-    if (!PopData(frameWords) || !ObjectWord(1, address) || !LoadWord(address, table) || !ObjectWord(2, address) ||
-        !LoadWord(address, id))
+    if (!PopData(frameWords) || !ObjectWord(2, address) || !LoadWord(address, id))
         return;
     cObjRecord* record = RecordAt(id);
     if (!record || !record->m_pState) {
@@ -317,6 +318,7 @@ void cVMachine::OpCallObj()
         return;
     }
     cState* callee = record->m_pState;
+    const int32_t table = record->GetDataWord(cObjRecord::HEADER_TABLE);
     const tSlotRec* target = TableSlot(static_cast<tScrAddr>(table), slot);
     if (!target)
         return;

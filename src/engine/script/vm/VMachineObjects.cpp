@@ -154,7 +154,11 @@ void cVMachine::OpNewObject()
     record->m_pClass = GetClass(cls);
     cState* object = record->m_pState;
     const tScrAddr target = object->m_pThis;
-    if (!SetReference(s, target, record->m_nID))
+    // The table word too, so that the reference is whole as one that
+    // GetInstance or SYS_SETIDX fills.
+    tScrAddr table;
+    if (!SetReference(s, target, record->m_nID) || !VariableWord(s + 1, table) ||
+        !StoreWord(table, record->GetDataWord(cObjRecord::HEADER_TABLE)))
         return;
     record->SetDataWord(kScrObjIdWord, record->m_nID);
     object->m_pData->SetTop(object->m_pData->GetTop() + record->m_nDataSize);

@@ -24,8 +24,7 @@ protected:
         Write("probe.spj", "probe.scr\n");
         test::cTestProbe probe;
         Replicator("cTestProbe", cBaseClass::GetBaseReplicator(), false, &CreateProbe)->m_pExport = probe.ScrExport();
-        g_pFileManager = new cFileManager(".zip", 2);
-        g_pFileManager->AddHomeDirectory(m_Home.Path().c_str(), 0);
+        StartFiles();
     }
     ~ClassManagerScript() override
     {
@@ -36,6 +35,13 @@ protected:
         g_pFileManager = nullptr;
     }
     void Write(const std::string& name, const std::string& bytes) { test::WriteFile(m_Home / name, bytes); }
+    // The file manager sees the files written before it starts.
+    void StartFiles()
+    {
+        delete g_pFileManager;
+        g_pFileManager = new cFileManager(".zip", 2);
+        g_pFileManager->AddHomeDirectory(m_Home.Path().c_str(), 0);
+    }
     // Script members start as the fresh-word pattern: the count starts at 0 from outside.
     int32_t Create(const char* name)
     {
@@ -111,4 +117,31 @@ TEST_F(ClassManagerScript, ManyObjectsUpdateTogether)
     EXPECT_EQ(Records(1), (std::vector<int32_t>{ 4 }));   // Animal's own Legs
     EXPECT_EQ(Records(0), (std::vector<int32_t>{ 0, 101, 0 }));
     EXPECT_EQ(StateDepth(), -1);
+}
+
+// A managed member is an object of its own, made by its owner's constructor;
+// the owner calls it in the member's own state and gets its value back.
+TEST_F(ClassManagerScript, ManagedMembersRunInTheirOwnState)
+{
+    Write("owner.scr", "class Counter extends cTestProbe\n{\n    int Twice(int x)\n    {\n        return x + x;\n    }\n}\n"
+                       "class Owner extends cTestProbe\n{\n    Counter m_Counter<managed>;\n"
+                       "    void Update(float dt)\n    {\n        Record(m_Counter.Twice(21));\n    }\n}\n");
+    Write("owner.spj", "owner.scr\n");
+    StartFiles();
+    ASSERT_EQ(m_pVm->SmartLoadPrj("owner.spj", kPrjGameFlags), 1) << m_Log.Get();
+    const int32_t owner = m_pManager->CreateInstance("Owner", 1);
+    ASSERT_EQ(owner, 0) << m_Log.Get();
+    ASSERT_NE(Record(1), nullptr);   // the member, made while its owner was constructed
+    EXPECT_EQ(Record(1)->m_pClass, m_pVm->GetClass(m_pVm->GetClassID("Counter")));
+    for (int tick = 0; tick < 3; tick++) {
+        m_pManager->UpdateOne(owner, 0.1f);
+        EXPECT_EQ(m_pVm->GetRunFailed(), 0) << m_Log.Get();
+        EXPECT_EQ(StateDepth(), -1);
+    }
+    EXPECT_EQ(Records(owner), (std::vector<int32_t>{ 42, 42, 42 }));
+    for (int32_t id : { 0, 1 }) {
+        EXPECT_EQ(StateOf(id)->m_pData->GetTop(), Record(id)->m_nRestTop) << id;
+        EXPECT_EQ(StateOf(id)->m_pCalls->GetTop(), -1) << id;
+        EXPECT_EQ(StateOf(id)->m_iPC, cState::kIdlePC) << id;
+    }
 }

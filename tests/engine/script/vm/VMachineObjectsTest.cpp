@@ -174,6 +174,7 @@ TEST_F(VMachineObjects, ManagedScriptObjectsConstructInTheirOwnState)
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->m_pClass, m_pVm->GetClass(0));
     EXPECT_EQ(Own()->m_pData->Word(0), static_cast<int32_t>(record->GetDataAddr()));
+    EXPECT_EQ(Own()->m_pData->Word(1), static_cast<int32_t>(m_pVm->GetClass(0)->m_pSlots));
     EXPECT_EQ(record->GetDataWord(kScrObjIdWord), id);
     EXPECT_EQ(record->GetDataWord(cObjRecord::HEADER_ID), id);
     EXPECT_NE(cBaseClass::FromScrAddr(record->GetDataWord(cObjRecord::HEADER_OBJECT)), nullptr);
