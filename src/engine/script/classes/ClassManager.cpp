@@ -299,8 +299,8 @@ void cClassManager::RemoveModuleObjects(int32_t module)
     guard(cClassManager::RemoveModuleObjects);
     const int32_t count = GetObjectCount();
     for (int32_t id = 0; id < count; id++) {
-        const cObjRecord* record = GetRecord(id);
-        if (record && record->GetObject() && record->GetObject()->m_iModuleId == module)
+        cObjRecord* record = GetRecord(id);
+        if (record && EnsureObject(record) && record->GetObject() && record->GetObject()->m_iModuleId == module)
             Discard(id, true, true);
     }
     unguard;

@@ -81,6 +81,8 @@ int cClassManager::CallHandler(cObjRecord* record, int32_t code, int32_t frameWo
 // left none never takes words of the object's own data.
 void cClassManager::CollectReturn(cObjRecord* record, int32_t type, int32_t height)
 {
+    if (!m_pVM)
+        return;
     m_nTemp = ScrType::SizeOf(type);
     if (m_nTemp < 0)
         m_nTemp = 0;

@@ -48,7 +48,8 @@ protected:
         functions.insert(functions.end(), update.begin(), update.end());
         m_Placed = test::Place(functions);
         tPrjClass fish = test::NativeBased("cFish", { test::Slot(m_Placed.m_At[0]) },
-                                           test::BaseSlots({ { cBaseClass::BASE_UPDATE, test::Slot(m_Placed.m_At[1], 1) } }));
+                                           test::BaseSlots({ { cBaseClass::BASE_UPDATE,
+                                                               test::Slot(m_Placed.m_At[1], 1) } }));
         fish.m_Vars = { tPrjVar{ ScrType::tInt, 24, 0, "m_iScales" } };
         fish.m_Fncs = { test::Fnc("Swim", 0) };
         tPrjClass tall = test::NativeBased("cTall", { test::Slot(m_Placed.m_At[0]) }, test::BaseSlots(), 129 * 4);
@@ -56,7 +57,8 @@ protected:
         module.m_Classes = { tall, fish };
         tPrjExport exports = test::StaticExports({ "Probe" });
         exports.m_Records.insert(exports.m_Records.begin() + 1,
-                                 { test::ExportRec("cFish", PRJ_EXPORT_CLASS, 1), test::ExportRec("cPike", PRJ_EXPORT_CLASS, 1) });
+                                 { test::ExportRec("cFish", PRJ_EXPORT_CLASS, 1),
+                                   test::ExportRec("cPike", PRJ_EXPORT_CLASS, 1) });
         BoundStatic(cExportKey::ExportFnc("Probe", 0, ScrType::tVoid, -1, -1), ScrNative<&Probe>());
         ASSERT_EQ(Load(test::Project({ module }, exports)), 1) << m_Log.Get();
     }
