@@ -7,25 +7,17 @@
 
 #include "ArchiveWriters.h"
 #include "LogCapture.h"
+#include "MapWriters.h"
 #include "engine/core/io/MemFile.h"
 
 namespace {
 
-struct tBlock
-{
-    uint32_t width = 1, height = 1, valueBits = 8, valueBytes = 1, palette = 0, cellBits = 0, flags = 0;
-    std::string data;
-    int64_t sizeDelta = 0;  // announced data size minus the real one
-};
+using tBlock = test::tMapBlock;
 
+// A leading word the block does not read, then the block.
 std::string Encode(const tBlock& b)
 {
-    std::string out = "skip";  // a leading word the block does not read
-    std::string block;
-    for (uint32_t v : { 0u, b.width, b.height, b.valueBits, b.valueBytes, b.palette, b.cellBits,
-                        static_cast<uint32_t>(b.data.size() + b.sizeDelta), b.flags, 0u, 0u, 0u })
-        test::PutLe32(block, v);
-    return out + block + b.data;
+    return "skip" + test::MapBlock(b);
 }
 
 // Loads the block from a file positioned after its leading word.
