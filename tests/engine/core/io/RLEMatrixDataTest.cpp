@@ -53,6 +53,9 @@ TEST(RLEMatrixData, PackedCellsAreAddressedBitByBit)
         { "palette", { 3, 1, 8, 1, 3, 2, 4, Words({ 100, 200, 300 }) + "\x18" }, { { { 0, 0 }, 100 }, { { 1, 0 }, 300 }, { { 2, 0 }, 200 } } },
         { "whole words", { 2, 1, 32, 4, 0, 0, 0, Words({ 0xDEADBEEF, 0x80000001 }) }, { { { 0, 0 }, 0xDEADBEEF }, { { 1, 0 }, 0x80000001 } } },
         { "outside", { 2, 1, 8, 1, 0, 0, 0, "ab" }, { { { 2, 0 }, 0 }, { { 0, 1 }, 0 } } },
+        // Billions of cells of no bits: each names entry 0, and the load does not visit them one by one.
+        { "no cell bits", { 0x3B00, 0xFFFFFFFF, 3, 0x44, 2, 0, 0x24, Words({ 0x44, 2, 0, 2 }) },
+          { { { 0, 0 }, 0x44 }, { { 0x3AFF, 0xFFFFFFFE }, 0x44 } } },
     };
     for (const auto& c : cases) {
         cRLEMatrixData map;
