@@ -42,6 +42,7 @@ public:
         words[2] = id;
         return true;
     }
+    tScrAddr GetObjectData(int32_t) override { return 0; }
     std::map<int32_t, cBaseClass*> m_Objects;
 };
 
