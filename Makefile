@@ -2,16 +2,22 @@
 JOBS ?= $(shell nproc)
 PACKAGES := g++ cmake make pkg-config ccache libgtest-dev libgmock-dev libbenchmark-dev \
             libsdl2-dev liblua5.1-0-dev zlib1g-dev libjpeg62-turbo-dev bison
+FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps build test bench run clean
+.PHONY: deps build test bench run fuzz clean
 
-deps:
-	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
+# Installs the packages of the list that are missing.
+define install
+	@missing=$$(for p in $(1); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
 	if [ -n "$$missing" ]; then \
 	    echo "installing:" $$missing; \
 	    $(SUDO) apt-get update && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y $$missing; \
 	fi
+endef
+
+deps:
+	$(call install,$(PACKAGES))
 
 build: deps
 	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DTOLVAR_TESTS=OFF
@@ -36,6 +42,20 @@ run: build
 	mkdir -p build/run/bin build/run/Tolvar/Cfg
 	cp build/release/tolvar build/run/bin/
 	cd build/run/bin && ./tolvar $(HEADLESS) $(ARGS); status=$$?; echo "tolvar exited with $$status; its log:"; cat debug.log; exit $$status
+
+# The fuzz targets of the loaders and their seeds, in build/fuzz (clang, libFuzzer, ASan+UBSan).
+# FUZZ=name also runs that target for FUZZ_SECONDS; what it finds lands in build/fuzz/artifacts/name.
+FUZZ_SECONDS ?= 600
+fuzz: deps
+	$(call install,$(FUZZ_PACKAGES))
+	CC=clang-14 CXX=clang++-14 cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVAR_FUZZ=ON -DTOLVAR_TESTS=OFF
+	cmake --build build/fuzz -j $(JOBS) --target fuzz_all
+ifneq ($(FUZZ),)
+	mkdir -p build/fuzz/artifacts/$(FUZZ)
+	build/fuzz/fuzz_$(FUZZ) build/fuzz/corpus/$(FUZZ) -dict=fuzz/dict/$(FUZZ).dict -timeout=10 \
+	    -max_total_time=$(FUZZ_SECONDS) -close_fd_mask=3 -print_final_stats=1 \
+	    -artifact_prefix=build/fuzz/artifacts/$(FUZZ)/
+endif
 
 clean:
 	rm -rf build

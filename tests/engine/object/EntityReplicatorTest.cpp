@@ -53,9 +53,11 @@ TEST(EntityReplicator, TableHolds256Records)
 
 TEST(EntityReplicator, LookupsByNameAndIndex)
 {
-    cTableGuard guard;
+    // The records outlive the guard that takes them out of the table again.
     cEntityReplicator lower = Record("test_twice");
     cEntityReplicator upper = Record("test_twice");
+    cEntityReplicator refill = Record("test_refill");
+    cTableGuard guard;
     const int lowerSlot = cObjManager::AddReplicator(&lower);
     upper.m_nModuleId = TEST_MODULE + 1;
     const int upperSlot = cObjManager::AddReplicator(&upper);
@@ -84,7 +86,6 @@ TEST(EntityReplicator, LookupsByNameAndIndex)
     EXPECT_EQ(cObjManager::GetClassIdByName("test_twice"), upperSlot);
     EXPECT_EQ(cObjManager::GetReplicatorByClassId(upperSlot), &upper);
     EXPECT_EQ(cObjManager::GetReplicatorByClassId(lowerSlot), nullptr);
-    cEntityReplicator refill = Record("test_refill");
     EXPECT_EQ(cObjManager::AddReplicator(&refill), lowerSlot);
 }
 

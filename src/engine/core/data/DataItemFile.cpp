@@ -84,6 +84,7 @@ void cDataItemFile::Init()
 {
     m_szFileName[0] = 0;
     m_nLine = 0;
+    m_nDepth = 0;
     m_nIndent = 0;
     m_bLineStart = 0;
 }

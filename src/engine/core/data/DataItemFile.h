@@ -11,6 +11,8 @@
 
 constexpr int DATAITEM_PATH_SIZE = 260;
 constexpr int DATAITEM_TOKEN_SIZE = 513;
+// Items nest through recursion: deeper trees are refused before they exhaust the stack.
+constexpr int DATAITEM_MAX_DEPTH = 1000;
 
 class cDataItemFile
 {
@@ -24,6 +26,7 @@ public:
     uint32_t m_nSize = 0;
     FILE* m_pFile = nullptr;
     int32_t m_nLine = 0;
+    int32_t m_nDepth = 0;   // nodes being read, the root included
     int32_t m_bLineStart = 0;
     char m_szToken[DATAITEM_TOKEN_SIZE];
 

@@ -20,6 +20,16 @@ const char* ScanBodyToken(cDataItemFile& file)
     return strcmp(token, "}") == 0 ? nullptr : token;
 }
 
+// One more node being read while it lives.
+struct tNesting
+{
+    explicit tNesting(cDataItemFile& file) : m_File(file) { ++m_File.m_nDepth; }
+    ~tNesting() { --m_File.m_nDepth; }
+    tNesting(const tNesting&) = delete;
+    tNesting& operator=(const tNesting&) = delete;
+    cDataItemFile& m_File;
+};
+
 bool HoldsComment(const char* text)
 {
     return strstr(text, "//") || strstr(text, "/*");
@@ -142,6 +152,9 @@ void cDataItem::Load(cDataItemFile& file)
 void cDataItemNode::Load(cDataItemFile& file)
 {
     guard(cDataItemNode::Load);
+    const tNesting nesting(file);
+    if (file.m_nDepth > DATAITEM_MAX_DEPTH)
+        file.Trace(0, "items nested more than %d deep", DATAITEM_MAX_DEPTH);
     int n = 0;
     try {
         LoadProps(file);

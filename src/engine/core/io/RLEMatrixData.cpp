@@ -168,7 +168,10 @@ bool cRLEMatrixData::Validate() const
     if (static_cast<uint64_t>(width) * height * m_nCellBits > m_nCellAreaBits)
         return false;
     if (m_bPalette) {
-        // Every cell must name an entry of the palette.
+        // Cells of no bits all name entry 0, however many there are.
+        if (m_nCellBits == 0)
+            return palette > 0;
+        // Every cell must name an entry of the palette; the cells fit the data, so this ends.
         for (uint32_t y = 0; y < height; ++y)
             for (uint32_t x = 0; x < width; ++x) {
                 const uint64_t bit = (static_cast<uint64_t>(width) * y + x) * m_nCellBits;

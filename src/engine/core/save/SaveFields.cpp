@@ -26,6 +26,19 @@ namespace {
 constexpr int ENTITY_NAME_SIZE = 145;
 constexpr int FUNCTION_NAME_SIZE = 256;
 
+// Owned entities are read through recursion: a deeper nesting is refused before
+// it exhausts the stack.
+constexpr int MAX_ENTITY_DEPTH = 256;
+int s_nEntityDepth = 0;
+
+struct tEntityNesting
+{
+    tEntityNesting() { ++s_nEntityDepth; }
+    ~tEntityNesting() { --s_nEntityDepth; }
+    tEntityNesting(const tEntityNesting&) = delete;
+    tEntityNesting& operator=(const tEntityNesting&) = delete;
+};
+
 bool WriteText(cStream* stream, const char* text)
 {
     if (!text)
@@ -120,6 +133,11 @@ bool ReadEntity(cStream* stream, cObjEntity*& entity)
         return false;
     if (!name[0])
         return true;
+    const tEntityNesting nesting;
+    if (s_nEntityDepth > MAX_ENTITY_DEPTH) {
+        Printf(CH_LOADSAVE, "Saved entities nested more than %d deep\n", MAX_ENTITY_DEPTH);
+        return false;
+    }
     entity = cObjManager::CreateEntity(name, 0);
     if (!entity)
         error_exit(CH_LOADSAVE, "Cannot create entity '%s' of a saved game\n", name);
@@ -551,6 +569,11 @@ cObjEntity* LoadEntity(cStream* stream, void* owner)
 {
     guard(LoadEntity);
     cObjEntity* entity = nullptr;
-    return ReadEntity(stream, entity) ? entity : nullptr;
+    if (ReadEntity(stream, entity))
+        return entity;
+    // The caller gets nothing to release: an entity whose load failed goes here.
+    if (entity)
+        entity->InternalRelease();
+    return nullptr;
     unguard;
 }

@@ -78,8 +78,13 @@ int LoadFields(cStream* stream, const char* className, void* object, const tScrF
         if (field.m_iKind == SFK_STRING) {
             char* text = nullptr;
             ok = LoadStringChecked(stream, &text);
-            if (ok)
-                *reinterpret_cast<char**>(address) = text;
+            if (ok) {
+                // The loaded text replaces the one the object was created with.
+                char*& member = *reinterpret_cast<char**>(address);
+                if (member)
+                    cDebugSystem::SafeFree(member);
+                member = text;
+            }
         } else if (field.m_iKind == SFK_OBJLINK) {
             int32_t id = 0;
             ok = StreamReadI32(stream, id);

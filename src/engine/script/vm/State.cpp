@@ -46,6 +46,51 @@ const char* ManagedText(const tManagedRec& record)
     return text && arena.Contains(text, 1) ? arena.CStr(text) : nullptr;
 }
 
+// The data words the records write: a string record the word that holds its
+// text, a buffer record the word it is stored in, a link record the three words
+// that end at its slot. A record may not write a word whose string another
+// record owns, nor keep its string where another record writes: the string
+// would be lost, and its record would free whatever took its place.
+class cWordClaims
+{
+public:
+    explicit cWordClaims(int32_t words)
+        : m_Strings(static_cast<size_t>(words)), m_Buffers(static_cast<size_t>(words)), m_Links(static_cast<size_t>(words))
+    {
+    }
+    void Add(const tManagedRec& record, int32_t delta)
+    {
+        const int32_t slot = record.m_iSlot;
+        if (slot < 0 || slot >= static_cast<int32_t>(m_Strings.size()))
+            return;
+        if (record.m_iKind == MANAGED_STRING)
+            m_Strings[slot] += delta;
+        else if (record.m_iKind == MANAGED_BUFFER)
+            m_Buffers[slot] += delta;
+        else if (record.m_iKind == MANAGED_LINK)
+            for (int32_t w = slot >= 2 ? slot - 2 : 0; w <= slot; w++)
+                m_Links[w] += delta;
+    }
+    bool Conflicts(int32_t kind, int32_t slot) const
+    {
+        if (kind == MANAGED_STRING)
+            return m_Buffers[slot] > 0 || m_Links[slot] > 0;
+        if (kind == MANAGED_BUFFER)
+            return m_Strings[slot] > 0;
+        if (kind == MANAGED_LINK)
+            for (int32_t w = slot >= 2 ? slot - 2 : 0; w <= slot; w++)
+                if (m_Strings[w] > 0)
+                    return true;
+        return false;
+    }
+    bool HasString(int32_t slot) const { return m_Strings[slot] > 0; }
+
+private:
+    std::vector<int32_t> m_Strings;
+    std::vector<int32_t> m_Buffers;
+    std::vector<int32_t> m_Links;
+};
+
 } // namespace
 
 cState::cState(void* owner, int32_t dataWords, int32_t callWords, int32_t managedCapacity, int32_t managedStep)
@@ -266,6 +311,9 @@ int cState::Load(cStream* stream)
     if (callTop >= 0 && !ReadWords(stream, m_pCalls->GetData(), callTop + 1))
         return fail(nullptr, 0);
 
+    cWordClaims claims(dataCapacity);
+    for (const tManagedRec& record : m_Managed)
+        claims.Add(record, 1);
     for (int32_t i = 0; i < recordCount; i++) {
         int32_t words[3];
         if (!ReadWords(stream, words, 3))
@@ -282,6 +330,10 @@ int cState::Load(cStream* stream)
             cBaseClass::s_ClearReferences();
             error_exit(CH_SCRIPT, "UNABLE to restore Garbage Collector on Loading !\n");
         }
+        if (existing)
+            claims.Add(m_Managed[i], -1);
+        if (claims.Conflicts(kind, slot))
+            return fail("record slot shared with another record", slot);
         tManagedRec record = existing ? m_Managed[i] : tManagedRec{ 0, slot, kind };
 
         if (kind == MANAGED_STRING || kind == MANAGED_BUFFER) {
@@ -292,6 +344,17 @@ int cState::Load(cStream* stream)
             std::vector<char> bytes(static_cast<size_t>(length));
             if (length > 0 && !StreamRead(stream, bytes.data(), length))
                 return fail(nullptr, 0);
+            // The saved text replaces what the re-created record held, and the
+            // text another string record of the word holds: nothing else would free them.
+            if (existing && record.m_uPtr) {
+                Release(m_Managed[i]);
+                record.m_uPtr = 0;
+            }
+            if (kind == MANAGED_STRING && claims.HasString(slot)) {
+                const tScrAddr held = static_cast<tScrAddr>(m_pData->Word(slot));
+                if (arena.IsBlock(held))
+                    arena.Free(held);
+            }
             const tScrAddr text = arena.AllocString(bytes.data(), static_cast<uint32_t>(length));
             m_pData->Word(slot) = static_cast<int32_t>(text);
             record.m_uPtr = kind == MANAGED_STRING ? (*m_pData)[slot] : text;
@@ -307,6 +370,7 @@ int cState::Load(cStream* stream)
             m_pData->Word(slot) = saved[slot];
         }
         record.m_iSlot = slot;
+        claims.Add(record, 1);
         if (existing)
             m_Managed[i] = record;
         else

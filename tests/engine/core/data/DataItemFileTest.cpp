@@ -62,6 +62,14 @@ void Declare(cDataItemDefPool& pool)
     pool.AddItemDefCustom("when", cDataItem::DATE, -1);
 }
 
+std::string Repeat(const std::string& text, int times)
+{
+    std::string out;
+    for (int i = 0; i < times; i++)
+        out += text;
+    return out;
+}
+
 // A file object reading the given text.
 struct cTextFile
 {
@@ -263,6 +271,8 @@ TEST(DataItemFile, ReadingErrorsNameFileAndLine)
         { "root { flags (count:70000) { 1 } }", "invalid item count 70000" },
         { "root { position (width:30000) { } }", "invalid custom width 30000" },
         { std::string(32, 'r') + " { }", "invalid item name" },
+        // Deep enough to exhaust the stack if it were read through.
+        { "root {" + Repeat("group { ", 200000) + Repeat("} ", 200001), "data.txt(1) : error : items nested more than 1000 deep" },
     };
     for (const auto& c : cases) {
         cTextFile t(c.text);
@@ -271,6 +281,8 @@ TEST(DataItemFile, ReadingErrorsNameFileAndLine)
         EXPECT_NE(log.Text().find(c.message), std::string::npos) << c.text << "\n" << log.Text();
         EXPECT_NE(log.Text().find("cannot continue"), std::string::npos) << c.text;
     }
+    cTextFile deepest("root {" + Repeat("group { ", 999) + Repeat("} ", 1000));
+    EXPECT_TRUE(deepest.Load());
 }
 
 TEST(DataItemFile, CutOffFilesEndInAnErrorWithCountsCut)

@@ -7,25 +7,17 @@
 
 #include "tools/archive/ArchiveWriters.h"
 #include "LogCapture.h"
+#include "MapWriters.h"
 #include "engine/core/io/MemFile.h"
 
 namespace {
 
-struct tBlock
-{
-    uint32_t width = 1, height = 1, valueBits = 8, valueBytes = 1, palette = 0, cellBits = 0, flags = 0;
-    std::string data;
-    int64_t sizeDelta = 0;  // announced data size minus the real one
-};
+using tBlock = test::tMapBlock;
 
+// A leading word the block does not read, then the block.
 std::string Encode(const tBlock& b)
 {
-    std::string out = "skip";  // a leading word the block does not read
-    std::string block;
-    for (uint32_t v : { 0u, b.width, b.height, b.valueBits, b.valueBytes, b.palette, b.cellBits,
-                        static_cast<uint32_t>(b.data.size() + b.sizeDelta), b.flags, 0u, 0u, 0u })
-        tools::PutLe32(block, v);
-    return out + block + b.data;
+    return "skip" + test::MapBlock(b);
 }
 
 // Loads the block from a file positioned after its leading word.
@@ -61,6 +53,9 @@ TEST(RLEMatrixData, PackedCellsAreAddressedBitByBit)
         { "palette", { 3, 1, 8, 1, 3, 2, 4, Words({ 100, 200, 300 }) + "\x18" }, { { { 0, 0 }, 100 }, { { 1, 0 }, 300 }, { { 2, 0 }, 200 } } },
         { "whole words", { 2, 1, 32, 4, 0, 0, 0, Words({ 0xDEADBEEF, 0x80000001 }) }, { { { 0, 0 }, 0xDEADBEEF }, { { 1, 0 }, 0x80000001 } } },
         { "outside", { 2, 1, 8, 1, 0, 0, 0, "ab" }, { { { 2, 0 }, 0 }, { { 0, 1 }, 0 } } },
+        // Billions of cells of no bits: each names entry 0, and the load does not visit them one by one.
+        { "no cell bits", { 0x3B00, 0xFFFFFFFF, 3, 0x44, 2, 0, 0x24, Words({ 0x44, 2, 0, 2 }) },
+          { { { 0, 0 }, 0x44 }, { { 0x3AFF, 0xFFFFFFFE }, 0x44 } } },
     };
     for (const auto& c : cases) {
         cRLEMatrixData map;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "engine/core/containers/SafePtrList.h"
 #include "engine/core/io/ByteStream.h"
+#include "engine/core/io/LogCapture.h"
 #include "engine/core/save/SaveFields.h"
 #include "engine/core/save/SaveLinks.h"
 #include "engine/core/save/SaveReferences.h"
@@ -60,8 +62,10 @@ public:
         return entity;
     }
     cEntityReplicator* GetReplicator() override { return &s_Record; }
+    cHolder() { s_nLive++; }
     ~cHolder() override
     {
+        s_nLive--;
         for (cObjEntity* target : m_apRefs)
             if (target)
                 target->InternalRelease();
@@ -110,6 +114,7 @@ public:
     void* m_pScriptObject = nullptr;
     cModel* m_apModels[2] = {};
     cJoint* m_pJoint = nullptr;
+    static inline int s_nLive = 0;
 };
 cEntityReplicator cHolder::s_Record = { "cHolder", sizeof(cHolder), "test_holder", -1, 0, nullptr, cHolder::Create };
 
@@ -459,6 +464,59 @@ TEST_F(SaveFieldsTest, OwnedEntitiesAreSavedWithTheirClass)
     unknown.WriteString("no_such_class");
     unknown.Rewind();
     EXPECT_THROW(LoadEntity(&unknown, nullptr), cBackTraceException);
+}
+
+namespace {
+
+// The save of a chain of holders, each owning the next.
+std::string SavedChain(int depth)
+{
+    cHolder* outer = static_cast<cHolder*>(cObjManager::CreateEntity("test_holder", 0));
+    cHolder* inner = outer;
+    for (int i = 1; i < depth; i++) {
+        cHolder* next = static_cast<cHolder*>(cObjManager::CreateEntity("test_holder", 0));
+        inner->m_pOwned = next;
+        inner = next;
+    }
+    cByteStream stream(1 << 16);
+    EXPECT_EQ(SaveEntity(&stream, outer), 1) << depth;
+    ClearReferenceList();
+    outer->InternalRelease();
+    return std::string(reinterpret_cast<const char*>(stream.GetBuffer()), static_cast<size_t>(stream.GetSize()));
+}
+
+} // namespace
+
+// A chain of owned entities loads as deep as saves nest them; a deeper one is
+// refused before the recursion exhausts the stack.
+TEST_F(SaveFieldsTest, OwnedEntitiesNestAtMost256Deep)
+{
+    cDebugSystem::AddChannel(CH_LOADSAVE, "LOADSAVE");
+    // One level of a chain: the bytes up to where the owned entity of a holder
+    // that owns none differs from that of a holder that owns one.
+    const std::string one = SavedChain(1), two = SavedChain(2);
+    const size_t level = static_cast<size_t>(std::mismatch(one.begin(), one.end(), two.begin()).first - one.begin());
+    std::string far;
+    for (int i = 0; i < 30000; i++)
+        far += two.substr(0, level);
+    const struct { const char* what; std::string bytes; bool loads; } cases[] = {
+        { "256 deep", SavedChain(256), true },
+        { "257 deep", SavedChain(257), false },
+        { "far deeper than any stack", far, false },
+    };
+    for (const auto& c : cases) {
+        test::cLogCapture log;
+        cByteStream stream;
+        stream.SetBuf(const_cast<char*>(c.bytes.data()), static_cast<int>(c.bytes.size()), -1);
+        cObjEntity* loaded = LoadEntity(&stream, nullptr);
+        EXPECT_EQ(loaded != nullptr, c.loads) << c.what;
+        EXPECT_EQ(log.Has("Saved entities nested more than 256 deep\n"), !c.loads) << c.what;
+        ClearReferenceList();
+        if (loaded)
+            loaded->InternalRelease();
+        // A refused chain leaves no entity behind.
+        EXPECT_EQ(cHolder::s_nLive, 0) << c.what;
+    }
 }
 
 namespace {

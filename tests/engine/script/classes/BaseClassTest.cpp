@@ -230,6 +230,33 @@ TEST(BaseClass, Strings)
     cDebugSystem::SafeFree(text);
 }
 
+// A loaded text replaces the one the object was created with, which is freed.
+TEST(BaseClass, LoadedStringsReplaceTheTextTheObjectHeld)
+{
+    static const tScrFieldDesc field[] = { { SFK_STRING, 0, 1, 0 } };
+    const struct { const char* what; std::string bytes; const char* text; int loaded; } cases[] = {
+        { "no text", test::Words({ 0 }), nullptr, 1 },
+        { "negative length", test::Words({ -1 }), nullptr, 1 },
+        { "a text", test::Words({ 4 }) + std::string("new", 4), "new", 1 },
+        { "cut text", test::Words({ 9 }) + "new", "made", 0 },
+    };
+    for (const auto& c : cases) {
+        struct { char* text; } object = { sstrdup("made") };
+        test::cMemScrStream in(c.bytes);
+        cDebugSystem::m_bCounting = true;
+        const int32_t frees = cDebugSystem::m_nFreeCalls;
+        EXPECT_EQ(LoadFields(&in, "object", &object, field, 1), c.loaded) << c.what;
+        EXPECT_EQ(cDebugSystem::m_nFreeCalls - frees, c.loaded) << c.what;
+        cDebugSystem::m_bCounting = false;
+        if (c.text)
+            EXPECT_STREQ(object.text, c.text) << c.what;
+        else
+            EXPECT_EQ(object.text, nullptr) << c.what;
+        if (object.text)
+            cDebugSystem::SafeFree(object.text);
+    }
+}
+
 TEST(BaseClass, ClassChainAndArenaPlacement)
 {
     cBaseClass plain;

@@ -315,3 +315,52 @@ TEST(State, LocateSwitchToBackAndHandles)
     EXPECT_EQ(handle->m_pEntry, 0);
     handle->Destroy();
 }
+
+namespace {
+
+// A state as the class manager re-creates it before loading: a native object at
+// slot 3 and a string at slot 4 that the object's creation made.
+cState* ReCreatedState()
+{
+    cState* state = NewState();
+    state->AddManaged(ScrAddr(new cCountedNative), 3, MANAGED_NATIVE);
+    StringIn(state, 4, "made at creation");
+    return state;
+}
+
+} // namespace
+
+// Whatever a load puts into the arena, or takes the place of there, goes with the
+// state; records that would write over another record's string are refused.
+TEST(State, LoadsLeaveNothingBehindInTheArena)
+{
+    const int32_t S = MANAGED_STRING, B = MANAGED_BUFFER, N = MANAGED_NATIVE, L = MANAGED_LINK;
+    // Twenty-one data words and two call words, then the records.
+    const std::string words = std::string(84, '\x07') + Words({ 12, 40 });
+    const std::string native = Words({ N, 0, 3, 77 });
+    const std::string kept = native + Words({ S, 3, 4 }) + "new";   // the re-created records, in place
+    const char* const shared = "Saved script state refused: record slot shared with another record";
+    const struct { const char* what; int32_t count; std::string records; int loaded; const char* message; } cases[] = {
+        { "the re-created string replaced", 2, native + Words({ S, 3, 4 }) + "new", 1, nullptr },
+        { "the re-created string moved", 2, native + Words({ S, 3, 0 }) + "new", 1, nullptr },
+        { "two strings of one word", 3, native + Words({ S, 1, 6 }) + "a" + Words({ S, 1, 6 }) + "b", 1, nullptr },
+        { "a link over a string's word", 3, native + Words({ S, 3, 0 }) + "new" + Words({ L, 0, 0 }), 0, shared },
+        { "a link whose words reach a string", 3, native + Words({ S, 3, 5 }) + "new" + Words({ L, 0, 7 }), 0, shared },
+        { "a string among a link's words", 4, kept + Words({ L, 0, 9 }) + Words({ S, 3, 8 }) + "new", 0, shared },
+        { "a buffer in a string's word", 3, native + Words({ S, 3, 5 }) + "new" + Words({ B, 1, 5 }) + "b", 0, shared },
+        { "a string in a buffer's word", 4, kept + Words({ B, 1, 5 }) + "b" + Words({ S, 3, 5 }) + "new", 0, shared },
+    };
+    cScrArena& arena = cScrArena::Get();
+    for (const auto& c : cases) {
+        test::cScrLog log;
+        const int32_t blocks = arena.GetBlockCount();
+        cState* state = ReCreatedState();
+        test::cMemScrStream in(Words({ 20, 1, c.count, 42, 2, 0 }) + words + c.records);
+        EXPECT_EQ(state->Load(&in), c.loaded) << c.what;
+        if (c.message) {
+            EXPECT_TRUE(log.Has(c.message)) << c.what;
+        }
+        state->Destroy();
+        EXPECT_EQ(arena.GetBlockCount(), blocks) << c.what;
+    }
+}

@@ -1,0 +1,95 @@
+#include "FuzzSupport.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/io/File.h"
+
+namespace fuzz {
+
+namespace {
+
+// Reads are capped: a member may claim up to 4 GiB, and what it really holds
+// is bounded by the input, so a longer run would only repeat itself.
+constexpr int64_t kReadCap = int64_t{ 64 } << 20;
+
+void RemoveScratch()
+{
+    std::error_code ec;
+    std::filesystem::remove_all(ScratchDir(), ec);
+}
+
+} // namespace
+
+void Init()
+{
+    // Channels that are not registered print everywhere: register them all, silent.
+    for (int id = CH_SYSTEM; id <= CH_DEV3; ++id) {
+        cDebugSystem::AddChannel(id, "FUZZ");
+        cDebugSystem::OpenChannel(id, 0);
+    }
+    cDebugSystem::SetLogFile("/dev/null");
+    if (!freopen("/dev/null", "w", stdout))
+        abort();
+}
+
+const std::string& ScratchDir()
+{
+    // Never destroyed: the exit handler that removes the directory still needs its name.
+    static const std::string* const dir = [] {
+        const char* base = getenv("TMPDIR");
+        std::string pattern = std::string(base && base[0] ? base : "/tmp") + "/tolvar-fuzz-XXXXXX";
+        if (!mkdtemp(pattern.data()))
+            abort();
+        atexit(RemoveScratch);
+        return new std::string(pattern);
+    }();
+    return *dir;
+}
+
+std::string WriteScratch(const char* name, const uint8_t* data, size_t size)
+{
+    const std::string path = ScratchDir() + "/" + name;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    if (!out)
+        abort();
+    return path;
+}
+
+void Exercise(cFile* file)
+{
+    if (!file)
+        return;
+    char buffer[4096];
+    const int64_t size = file->GetSize();
+    int64_t total = 0;
+    while (total < kReadCap) {
+        const int64_t got = file->Read(buffer, sizeof(buffer));
+        if (got <= 0)
+            break;
+        total += got;
+    }
+    // Moves backwards restart decoded members; moves forwards skip by reading.
+    for (int64_t at : { size / 2, int64_t{ 0 }, size - 1, size / 3, size + 5 }) {
+        if (at < 0 || at > kReadCap)
+            continue;
+        file->Seek(at, 0);
+        file->Read(buffer, 100);
+    }
+    file->Seek(0, 0);
+    file->SkipBlanks();
+    char word[1024];
+    file->ReadString(word);
+    int number = 0;
+    float real = 0.0f;
+    file->ReadInt(&number);
+    file->ReadFloat(&real);
+    file->ReadStr(buffer, 256);
+    file->UnRead(buffer);
+    file->ReadStr(buffer, sizeof(buffer));
+}
+
+} // namespace fuzz

@@ -1,0 +1,46 @@
+#pragma once
+// What every fuzz target shares: a silent log, the error scheme's refusal taken
+// as the loader's answer, a scratch directory for loaders that read by name,
+// and a reader that drives an opened file as its users do.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "engine/core/debug/DebugSystem.h"
+
+class cFile;
+
+namespace fuzz {
+
+// Once per process: every channel silent, the log file and standard output discarded.
+void Init();
+
+// Runs one load. An error raised through the error scheme is the loader's clear
+// refusal and ends only this input; anything else escapes and is a fault.
+template <class F>
+void Load(F&& load)
+{
+    try {
+        load();
+    } catch (const cBackTraceException&) {
+    }
+    cDebugSystem::EnableMsgStorage(0);
+}
+
+// A directory of this process, removed at exit.
+const std::string& ScratchDir();
+// Writes the bytes to the file of that name in the scratch directory; its path.
+std::string WriteScratch(const char* name, const uint8_t* data, size_t size);
+
+// Keeps a value, and the reads it was computed from, from being optimised away.
+template <class T>
+inline void Keep(const T& value)
+{
+    asm volatile("" : : "r,m"(value) : "memory");
+}
+
+// Reads the file to its end, moves back and forth in it and reads it as text.
+void Exercise(cFile* file);
+
+} // namespace fuzz

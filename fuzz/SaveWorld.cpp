@@ -1,0 +1,383 @@
+#include "SaveWorld.h"
+
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/core/containers/SafePtrList.h"
+#include "engine/core/debug/DebugSystem.h"
+#include "engine/core/io/Stream.h"
+#include "engine/core/save/SaveFields.h"
+#include "engine/core/save/SaveLinks.h"
+#include "engine/core/save/SaveReferences.h"
+#include "engine/model/Model.h"
+#include "engine/model/ModelManager.h"
+#include "engine/object/ObjEntity.h"
+#include "engine/object/ObjManager.h"
+#include "engine/physics/Joint.h"
+#include "engine/physics/PhysManager.h"
+#include "engine/physics/PhysicsObject.h"
+
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+
+namespace fuzz {
+
+namespace {
+
+struct tRecord
+{
+    int32_t a;
+    float b;
+    uint8_t c[5];
+};
+
+int32_t g_nAbsolute = 0;
+int g_aScriptObjects[4];
+int g_aFunctions[2];
+const char* const s_apFunctionNames[2] = { "OnBite", "OnCast" };
+void OnCollision() {}
+
+class cTarget : public cObjEntity
+{
+public:
+    static cEntityReplicator s_Record;
+    static cObjEntity* Create() { return new cTarget; }
+    cEntityReplicator* GetReplicator() override { return &s_Record; }
+};
+cEntityReplicator cTarget::s_Record = { "cFuzzTarget", sizeof(cTarget), "fuzz_target", -1, 0, nullptr, cTarget::Create };
+
+const tSaveField* HolderFields(int& count);
+
+// Owns what its fields load: texts, records, owned entities and the references it holds.
+class cHolder : public cObjEntity
+{
+public:
+    static cEntityReplicator s_Record;
+    static cObjEntity* Create() { return new cHolder; }
+    cEntityReplicator* GetReplicator() override { return &s_Record; }
+    // A save may make an entity refer to itself or to its owner: the world gives
+    // back every reference before it releases the entities, so that no cycle keeps them.
+    void DropReferences()
+    {
+        for (cObjEntity*& target : m_apRefs) {
+            if (target)
+                target->InternalRelease();
+            target = nullptr;
+        }
+        m_List.Empty();
+        for (cObjEntity* owned : m_apOwned)
+            if (owned && owned->GetReplicator() == &s_Record)
+                static_cast<cHolder*>(owned)->DropReferences();
+    }
+    ~cHolder() override
+    {
+        DropReferences();
+        for (cObjEntity* owned : m_apOwned)
+            if (owned)
+                owned->InternalRelease();
+        if (m_pszText)
+            cDebugSystem::SafeFree(m_pszText);
+        if (m_pRecord)
+            cDebugSystem::SafeFree(m_pRecord);
+        // A shared body belongs to the physics manager's table.
+        if (m_pPhysObj && m_pPhysObj->m_bShared)
+            m_pPhysObj = nullptr;
+    }
+    int Save(cStream* stream) override
+    {
+        int count = 0;
+        const tSaveField* fields = HolderFields(count);
+        return SaveFields(stream, "cFuzzHolder", this, fields, count);
+    }
+    int Load(cStream* stream) override
+    {
+        int count = 0;
+        const tSaveField* fields = HolderFields(count);
+        return LoadFields(stream, "cFuzzHolder", this, fields, count);
+    }
+    void EnumEntities(cList<cObjEntity*>* list) override
+    {
+        int count = 0;
+        const tSaveField* fields = HolderFields(count);
+        ::EnumEntities(list, this, fields, count);
+    }
+
+    uint8_t m_aBytes[3] = {};
+    char m_cChar = 0;
+    int16_t m_nShort = 0;
+    uint8_t m_nUChar = 0;
+    uint16_t m_nUShort = 0;
+    uint32_t m_nUInt = 0;
+    int64_t m_nInt64 = 0;
+    uint32_t m_dwWord = 0;
+    int32_t m_aInts[2] = {};
+    float m_fFloat = 0;
+    double m_dDouble = 0;
+    float m_vVector[3] = {};
+    float m_aMatrix33[3][3] = {};
+    float m_aMatrix44[4][4] = {};
+    char* m_pszText = nullptr;
+    cObjEntity* m_apRefs[3] = {};
+    cSafePtrList<cTarget> m_List{ 4 };
+    cObjEntity* m_apOwned[2] = {};
+    void* m_pfnCallback = nullptr;
+    tRecord m_Record = {};
+    tRecord* m_pRecord = nullptr;
+    int32_t m_aShaders[2] = { -1, -1 };
+    int32_t m_aScriptNumbers[2] = {};
+    void* m_pScriptObject = nullptr;
+    void* m_pScriptFunction = nullptr;
+    cModel* m_apModels[2] = {};
+    cJoint* m_pJoint = nullptr;
+};
+cEntityReplicator cHolder::s_Record = { "cFuzzHolder", sizeof(cHolder), "fuzz_holder", -1, 0, nullptr, cHolder::Create };
+
+#define FIELD(type, member, count) \
+    { type, (intptr_t)offsetof(cHolder, member), count, SaveFieldSize(sizeof(cHolder::member)) }
+
+const tSaveField* HolderFields(int& count)
+{
+    static const tSaveField fields[] = {
+        FIELD(SAVE_BYTE, m_aBytes, 3),
+        FIELD(SAVE_CHAR, m_cChar, 1),
+        FIELD(SAVE_SHORT, m_nShort, 1),
+        FIELD(SAVE_UCHAR, m_nUChar, 1),
+        FIELD(SAVE_USHORT, m_nUShort, 1),
+        FIELD(SAVE_UINT, m_nUInt, 1),
+        FIELD(SAVE_INT64, m_nInt64, 1),
+        FIELD(SAVE_DWORD, m_dwWord, 1),
+        FIELD(SAVE_INT, m_aInts, 2),
+        FIELD(SAVE_FLOAT, m_fFloat, 1),
+        FIELD(SAVE_DOUBLE, m_dDouble, 1),
+        FIELD(SAVE_VECTOR, m_vVector, 1),
+        FIELD(SAVE_MATRIX33, m_aMatrix33, 1),
+        FIELD(SAVE_MATRIX44, m_aMatrix44, 1),
+        FIELD(SAVE_STRING, m_pszText, 1),
+        FIELD(SAVE_ENTITY_REF, m_apRefs, 3),
+        FIELD(SAVE_ENTITY_LIST, m_List, 1),
+        FIELD(SAVE_ENTITY, m_apOwned, 2),
+        FIELD(SAVE_STATIC_PTR, m_pfnCallback, 1),
+        { SAVE_STATIC_PTR, (intptr_t)&OnCollision, 1, SAVE_ABSOLUTE },
+        FIELD(SAVE_RECORD, m_Record, 1),
+        { SAVE_RECORD_PTR, (intptr_t)offsetof(cHolder, m_pRecord), 1, SaveFieldSize(sizeof(tRecord)) },
+        FIELD(SAVE_SHADER, m_aShaders, 2),
+        FIELD(SAVE_SCRIPT_NUMBER, m_aScriptNumbers, 2),
+        FIELD(SAVE_SCRIPT_OBJECT, m_pScriptObject, 1),
+        FIELD(SAVE_SCRIPT_FUNCTION, m_pScriptFunction, 1),
+        FIELD(SAVE_MODEL, m_apModels, 2),
+        FIELD(SAVE_PHYS_ITEM, m_pJoint, 1),
+        { SAVE_PHYS_BODY, (intptr_t)offsetof(cHolder, m_pPhysObj), 1, SaveFieldSize(sizeof(void*)) },
+        { SAVE_INT, (intptr_t)&g_nAbsolute, 1, SAVE_ABSOLUTE | SaveFieldSize(4) },
+    };
+    count = (int)(sizeof(fields) / sizeof(fields[0]));
+    return fields;
+}
+
+// Models by file name; each keeps one number as its own saved state.
+class cWorldModel : public cModel
+{
+public:
+    std::string m_Name;
+    int32_t m_nState = 0;
+    int Save(cStream* stream) override { return stream->InternalWrite(4, &m_nState); }
+    int Load(cStream* stream) override { return stream->InternalRead(4, &m_nState); }
+};
+
+// Owns every model it hands out; a name ending in "missing.mdl" cannot be had.
+class cWorldModels : public cModelManager
+{
+public:
+    std::vector<cWorldModel*> m_Models;
+    ~cWorldModels() override
+    {
+        for (cWorldModel* model : m_Models)
+            delete model;
+    }
+    cModel* GetModel(const char* fileName, int) override
+    {
+        const size_t length = strlen(fileName);
+        if (length >= 11 && strcmp(fileName + length - 11, "missing.mdl") == 0)
+            return nullptr;
+        cWorldModel* model = new cWorldModel;
+        model->m_Name = fileName;
+        model->m_pszFileName = model->m_Name.c_str();
+        m_Models.push_back(model);
+        return model;
+    }
+};
+
+// Two shared bodies in its table and four joints; the record of another body is its index.
+class cWorldPhysics : public cPhysManager
+{
+public:
+    cJoint m_aJoints[4];
+    cPhysicsObject m_aBodies[2];
+    cWorldPhysics()
+    {
+        for (int i = 0; i < 4; i++)
+            m_aJoints[i].m_nIndex = i;
+        for (int i = 0; i < 2; i++) {
+            m_aBodies[i].m_nIndex = i;
+            m_aBodies[i].m_bShared = 1;
+        }
+    }
+    cPhysicsObject* GetObject(int index) override { return index >= 0 && index < 2 ? &m_aBodies[index] : nullptr; }
+    cJoint* GetJoint(int index) override { return index >= 0 && index < 4 ? &m_aJoints[index] : nullptr; }
+    int Save(cStream* stream, cPhysicsObject* body) override { return stream->InternalWrite(4, &body->m_nIndex); }
+    int Load(cStream* stream, cPhysicsObject** body) override
+    {
+        cPhysicsObject* made = new cPhysicsObject;
+        if (!stream->InternalRead(4, &made->m_nIndex)) {
+            delete made;
+            *body = nullptr;
+            return 0;
+        }
+        *body = made;
+        return 1;
+    }
+    void RestoreObjEntity(int, cObjEntity*) override {}
+};
+
+void InstallLinks()
+{
+    g_SaveLinks.m_pfnShaderName = [](int index) -> const char* { return index == 5 ? "water" : nullptr; };
+    g_SaveLinks.m_pfnShaderIndex = [](const char* name) { return strcmp(name, "water") == 0 ? 5 : -1; };
+    g_SaveLinks.m_pfnTranslate = [](int32_t number) { return number >= 100 && number < 104 ? number - 100 : -1; };
+    g_SaveLinks.m_pfnScriptObjectId = [](void* object) {
+        return (int32_t)(static_cast<int*>(object) - g_aScriptObjects) + 100;
+    };
+    g_SaveLinks.m_pfnScriptObject = [](int32_t index) -> void* {
+        return index >= 0 && index < 4 ? &g_aScriptObjects[index] : nullptr;
+    };
+    g_SaveLinks.m_pfnFunctionName = [](void* handle) -> const char* {
+        return s_apFunctionNames[static_cast<int*>(handle) - g_aFunctions];
+    };
+    g_SaveLinks.m_pfnFunctionValue = [](void* handle) { return (int32_t)(static_cast<int*>(handle) - g_aFunctions); };
+    g_SaveLinks.m_pfnFunctionHandle = [](const char* name, int32_t value) -> void* {
+        for (int i = 0; i < 2; i++)
+            if (strcmp(name, s_apFunctionNames[i]) == 0 && value == i)
+                return &g_aFunctions[i];
+        return nullptr;
+    };
+}
+
+void Register()
+{
+    static const bool s_bDone = [] {
+        cObjManager::AddReplicator(&cHolder::s_Record);
+        cObjManager::AddReplicator(&cTarget::s_Record);
+        return true;
+    }();
+    (void)s_bDone;
+}
+
+// A holder in slot 0 and two targets in slots 1 and 2; the links and the model
+// manager are installed while it lives.
+struct cWorld
+{
+    cWorldModels models;
+    cWorldPhysics physics;
+    cObjManager manager;
+    cHolder* holder;
+    cObjEntity* a;
+    cObjEntity* b;
+
+    cWorld()
+    {
+        Register();
+        InstallLinks();
+        g_pModelManager = &models;
+        manager.m_pPhysManager = &physics;
+        holder = static_cast<cHolder*>(cObjManager::CreateEntity("fuzz_holder", 0));
+        a = cObjManager::CreateEntity("fuzz_target", 0);
+        b = cObjManager::CreateEntity("fuzz_target", 0);
+        manager.Set(0, holder);
+        manager.Set(1, a);
+        manager.Set(2, b);
+        SetReferenceEntityList(&manager);
+        BuildReferenceList();
+    }
+    ~cWorld()
+    {
+        holder->DropReferences();
+        ClearReferenceList();
+        SetReferenceEntityList(nullptr);
+        manager.DeleteAllObjects();
+        g_SaveLinks = tSaveLinks();
+        g_pModelManager = nullptr;
+    }
+};
+
+void Fill(cWorld& world, int variant)
+{
+    cHolder& h = *world.holder;
+    h.m_aBytes[0] = 1;
+    h.m_aBytes[2] = 0xFE;
+    h.m_cChar = 'q';
+    h.m_nShort = -300;
+    h.m_nUShort = 65000;
+    h.m_nInt64 = -1234567890123LL;
+    h.m_aInts[1] = -1;
+    h.m_fFloat = 3.25f;
+    h.m_dDouble = -1e100;
+    h.m_vVector[1] = -2;
+    h.m_aMatrix44[3][3] = 1;
+    h.m_pszText = sstrdup(variant == 1 ? "a saved text" : "");
+    h.m_apRefs[0] = world.a;
+    h.m_apRefs[2] = world.b;
+    world.a->AddRef();
+    world.b->AddRef();
+    h.m_List.Insert(static_cast<cTarget*>(world.a));
+    h.m_List.Insert(nullptr);
+    h.m_List.Insert(static_cast<cTarget*>(world.b));
+    h.m_Record = { 42, 1.5f, { 1, 2, 3, 4, 5 } };
+    h.m_pRecord = (tRecord*)cDebugSystem::SafeMalloc(sizeof(tRecord));
+    *h.m_pRecord = { -7, 2.5f, { 9, 8, 7, 6, 5 } };
+    h.m_aShaders[0] = 5;
+    h.m_aScriptNumbers[0] = 102;
+    h.m_pScriptObject = &g_aScriptObjects[3];
+    h.m_pScriptFunction = &g_aFunctions[1];
+    h.m_apModels[1] = world.models.GetModel("boat.mdl", 0);
+    h.m_pJoint = &world.physics.m_aJoints[2];
+    g_nAbsolute = 31;
+    if (variant == 2) {
+        // An owned holder inside, and an own body with the collision callback.
+        cHolder* inner = static_cast<cHolder*>(cObjManager::CreateEntity("fuzz_holder", 0));
+        inner->m_pszText = sstrdup("inner");
+        h.m_apOwned[1] = inner;
+        h.m_pPhysObj = new cPhysicsObject;
+        h.m_pPhysObj->m_nIndex = 9;
+        h.m_pPhysObj->m_pfnColCallback = (void*)&OnCollision;
+    } else {
+        h.m_pPhysObj = &world.physics.m_aBodies[1];
+    }
+}
+
+} // namespace
+
+int SaveWorld(cStream* stream, int variant)
+{
+    cWorld world;
+    if (variant)
+        Fill(world, variant);
+    // Owned entities and static pointers are listed once filled.
+    BuildReferenceList();
+    for (int i = 0; i < world.manager.m_nCount; i++)
+        if (!world.manager.m_ppEntities[i]->Save(stream))
+            return 0;
+    return 1;
+}
+
+int LoadWorld(cStream* stream)
+{
+    cWorld world;
+    int loaded = 1;
+    for (int i = 0; i < world.manager.m_nCount && loaded; i++)
+        loaded = world.manager.m_ppEntities[i]->Load(stream);
+    if (loaded)
+        RelinkEntityReferences();
+    return loaded;
+}
+
+} // namespace fuzz

@@ -1,0 +1,252 @@
+#include "ScrWorld.h"
+
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+
+#include "engine/core/debug/DebugSystem.h"
+#include "engine/core/io/ByteStream.h"
+#include "engine/core/io/StreamIO.h"
+#include "engine/script/classes/BaseClass.h"
+#include "engine/script/classes/ScrFields.h"
+#include "engine/script/classes/ScrObjectDirectory.h"
+#include "engine/script/vm/ScrArena.h"
+#include "engine/script/vm/State.h"
+#include "engine/script/vm/VMStack.h"
+
+namespace fuzz {
+
+namespace {
+
+// The class manager's object table: objects 1 to 3, which keep their saved ids.
+class cDirectory : public cScrObjectDirectory
+{
+public:
+    cDirectory() { s_pCurrent = this; }
+    ~cDirectory() override { s_pCurrent = nullptr; }
+    cBaseClass* FindObject(int32_t id) override
+    {
+        const auto it = m_Objects.find(id);
+        return it == m_Objects.end() ? nullptr : it->second;
+    }
+    bool SwitchToBack(int32_t id) override { return m_Objects.count(id) != 0; }
+    int32_t GetNewIdx(int32_t savedId) override { return savedId >= 1 && savedId <= 3 ? savedId : -1; }
+    bool GetObjectHeader(int32_t id, int32_t words[3]) override
+    {
+        if (!m_Objects.count(id))
+            return false;
+        words[0] = 1000 + id;
+        words[1] = 2000 + id;
+        words[2] = id;
+        return true;
+    }
+    tScrAddr GetObjectData(int32_t) override { return 0; }
+    std::map<int32_t, cBaseClass*> m_Objects;
+};
+
+const tScrFieldDesc* HolderFields(int& count);
+
+// A native class of the kind scripts create: its own block after the root's.
+class cScrHolder : public cBaseClass
+{
+public:
+    cScrHolder() { m_pszName = sstrdup("unnamed"); }
+    ~cScrHolder() override
+    {
+        if (m_pszName)
+            cDebugSystem::SafeFree(m_pszName);
+    }
+    int Save(cStream* stream) override
+    {
+        int count = 0;
+        const tScrFieldDesc* fields = HolderFields(count);
+        return cBaseClass::Save(stream) && SaveFields(stream, "cScrHolder", this, fields, count);
+    }
+    int Load(cStream* stream) override
+    {
+        int count = 0;
+        const tScrFieldDesc* fields = HolderFields(count);
+        return cBaseClass::Load(stream) && LoadFields(stream, "cScrHolder", this, fields, count);
+    }
+
+    uint8_t m_aBytes[2] = {};
+    uint16_t m_wWord = 0;
+    uint32_t m_aDwords[2] = {};
+    float m_fFloat = 0;
+    int32_t m_nInt = 0;
+    uint64_t m_aQwords[2] = {};
+    float m_vVector[3] = {};
+    float m_aMatrix33[9] = {};
+    float m_aMatrix44[16] = {};
+    char* m_pszName = nullptr;
+    uint8_t m_aSized[2][6] = {};
+    tScrObjLink m_Link;
+};
+
+#define SCR_FIELD(kind, member, count, flags) \
+    { kind, SCR_OFFSET(cScrHolder, member), count, flags }
+
+const tScrFieldDesc* HolderFields(int& count)
+{
+    static const tScrFieldDesc s_aFields[] = {
+        SCR_FIELD(SFK_BYTE0, m_aBytes[0], 1, 0),
+        SCR_FIELD(SFK_BYTE, m_aBytes[1], 1, 0),
+        SCR_FIELD(SFK_WORD, m_wWord, 1, 0),
+        SCR_FIELD(SFK_DWORD3, m_aDwords[0], 1, 0),
+        SCR_FIELD(SFK_DWORD4, m_aDwords[1], 1, 0),
+        SCR_FIELD(SFK_FLOAT, m_fFloat, 1, 0),
+        SCR_FIELD(SFK_QWORD6, m_aQwords[0], 1, 0),
+        SCR_FIELD(SFK_INT, m_nInt, 1, 0),
+        SCR_FIELD(SFK_QWORD8, m_aQwords[1], 1, 0),
+        SCR_FIELD(SFK_VECT3, m_vVector, 1, 0),
+        SCR_FIELD(SFK_MAT33, m_aMatrix33, 1, 0),
+        SCR_FIELD(SFK_MAT44, m_aMatrix44, 1, 0),
+        SCR_FIELD(SFK_STRING, m_pszName, 1, 0),
+        SCR_FIELD(SFK_NOTHING, m_nInt, 1, 0),
+        SCR_FIELD(SFK_SIZED, m_aSized, 2, SfSize(6)),
+        SCR_FIELD(SFK_OBJLINK, m_Link, 1, 0),
+    };
+    count = static_cast<int>(sizeof(s_aFields) / sizeof(s_aFields[0]));
+    return s_aFields;
+}
+
+// A native object a script created, held by a state's record.
+class cScrNative : public cBaseClass
+{
+public:
+    int Save(cStream* stream) override { return cBaseClass::Save(stream) && StreamWriteI32(stream, m_nValue); }
+    int Load(cStream* stream) override { return cBaseClass::Load(stream) && StreamReadI32(stream, m_nValue); }
+    int32_t m_nValue = 0;
+};
+
+// Objects 1 to 3 of the directory, in the arena like every script object.
+struct cObjects
+{
+    cDirectory directory;
+    cBaseClass* objects[3];
+    cObjects()
+    {
+        for (int i = 0; i < 3; i++) {
+            objects[i] = new cBaseClass;
+            objects[i]->m_iObjectId = i + 1;
+            directory.m_Objects[i + 1] = objects[i];
+        }
+    }
+    ~cObjects()
+    {
+        cBaseClass::s_ClearReferences();
+        for (cBaseClass* object : objects)
+            object->DestroyClass();
+    }
+};
+
+// Script objects and states are destroyed through their own operations.
+struct tDestroy
+{
+    void operator()(cBaseClass* object) const { object->DestroyClass(); }
+    void operator()(cState* state) const { state->Destroy(); }
+};
+
+constexpr int32_t kDataWords = 128, kCallWords = 64;
+
+// A state as the class manager re-creates it: a native object at slot 3 and a
+// string at slot 4 made by the object's creation.
+cState* NewState()
+{
+    cState* state = cState::GetState(nullptr, kDataWords, kCallWords, 4, 1);
+    cScrArena& arena = cScrArena::Get();
+    state->AddManaged(ScrAddr(new cScrNative), 3, MANAGED_NATIVE);
+    state->m_pData->Word(4) = static_cast<int32_t>(arena.AllocString("made at creation"));
+    state->AddManaged((*state->m_pData)[4], 4, MANAGED_STRING);
+    return state;
+}
+
+} // namespace
+
+int ScrArenaBlocks()
+{
+    return cScrArena::Get().GetBlockCount();
+}
+
+void CheckScrArena(int blocksBefore)
+{
+    const int now = ScrArenaBlocks();
+    if (now != blocksBefore) {
+        fprintf(stderr, "script arena leak: %d blocks before the load, %d after\n", blocksBefore, now);
+        abort();
+    }
+}
+
+int SaveScrObject(cStream* stream, int variant)
+{
+    cObjects objects;
+    const std::unique_ptr<cScrHolder, tDestroy> holder(new cScrHolder);
+    if (variant) {
+        holder->m_aBytes[1] = 0xAB;
+        holder->m_wWord = 0x1234;
+        holder->m_aDwords[1] = 0xDEADBEEF;
+        holder->m_fFloat = -2.5f;
+        holder->m_nInt = -77;
+        holder->m_aQwords[1] = 0x0102030405060708ull;
+        holder->m_vVector[2] = 1.0f;
+        holder->m_aMatrix44[15] = 1.0f;
+        cDebugSystem::SafeFree(holder->m_pszName);
+        holder->m_pszName = variant == 1 ? sstrdup("largemouth") : nullptr;
+        holder->m_aSized[1][5] = 6;
+        holder->m_Link.Set(objects.objects[1], 2);
+        holder->WaitForTarget(3);
+        holder->Pause(1.5f);
+    }
+    return holder->Save(stream);
+}
+
+int LoadScrObject(cStream* stream)
+{
+    cObjects objects;
+    const std::unique_ptr<cScrHolder, tDestroy> holder(new cScrHolder);
+    const int loaded = holder->Load(stream);
+    if (loaded)
+        cBaseClass::s_ResolveReferences();
+    return loaded;
+}
+
+int SaveScrState(cStream* stream, int variant)
+{
+    cObjects objects;
+    const std::unique_ptr<cState, tDestroy> state(NewState());
+    cScrArena& arena = cScrArena::Get();
+    if (variant) {
+        state->m_pData->SetTop(variant == 1 ? 20 : kDataWords - 1);
+        for (int i = 5; i <= state->m_pData->GetTop(); i++)
+            state->m_pData->Word(i) = i * 7;
+        state->m_pCalls->Push(12);
+        state->m_pCalls->Push(40);
+        state->m_iSavedPC = 42;
+        state->m_pSavedThis = (*state->m_pData)[2];
+        state->m_pSavedFrame = (*state->m_pData)[6];
+        const tScrAddr buffer = arena.AllocString("a buffer");
+        state->m_pData->Word(7) = static_cast<int32_t>(buffer);
+        state->AddManaged(buffer, 7, MANAGED_BUFFER);
+        // An object reference: three words ending at the slot, the last the saved id.
+        state->m_pData->Word(10) = 2;
+        state->AddManaged(0, 10, MANAGED_LINK);
+    }
+    return state->Save(stream);
+}
+
+int LoadScrState(cStream* stream)
+{
+    cObjects objects;
+    const std::unique_ptr<cState, tDestroy> state(NewState());
+    const int loaded = state->Load(stream);
+    if (loaded) {
+        state->Restore(&objects.directory);
+        cByteStream again(256);
+        state->Save(&again);
+    }
+    return loaded;
+}
+
+} // namespace fuzz

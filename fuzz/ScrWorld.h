@@ -1,0 +1,26 @@
+#pragma once
+// Script objects as the class manager re-creates them before a load: a native
+// object with fields of every kind of the script field serialiser under the
+// root class's block, and an execution state holding a native object and a
+// string. The script fuzz targets load into them; the seed writer saves them
+// through the program's own writers.
+
+class cStream;
+
+namespace fuzz {
+
+// Saves a filled object (variant 0 leaves it as created); 1 on success.
+int SaveScrObject(cStream* stream, int variant);
+// Loads a fresh object from the stream, resolves its references and destroys it.
+int LoadScrObject(cStream* stream);
+
+int SaveScrState(cStream* stream, int variant);
+// Loads a fresh state, relinks its references, saves it again and destroys it.
+int LoadScrState(cStream* stream);
+
+// Ends the process when the script arena holds another number of blocks than
+// before: what a load allocates there must go with its object.
+void CheckScrArena(int blocksBefore);
+int ScrArenaBlocks();
+
+} // namespace fuzz

@@ -1,0 +1,223 @@
+// Writes the start corpus of every fuzz target through the program's own
+// writers (or the test tree's writers where the program has none):
+//     fuzz_seeds DIR   writes DIR/<target>/seed-<n>
+// A target added later gets its row in the table at the end.
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "FuzzSupport.h"
+#include "SaveWorld.h"
+#include "ScrWorld.h"
+#include "engine/core/console/Console.h"
+#include "engine/core/data/DataItemFile.h"
+#include "tools/archive/ArchiveWriters.h"
+#include "engine/core/io/ByteStream.h"
+#include "engine/core/io/MapWriters.h"
+
+namespace {
+
+using tSeeds = std::vector<std::string>;
+
+std::string Words(std::initializer_list<uint32_t> words)
+{
+    std::string out;
+    for (uint32_t w : words)
+        tools::PutLe32(out, w);
+    return out;
+}
+
+tSeeds ArcSeeds()
+{
+    tools::cArcWriter members;
+    members.Add("Textures\\Water.dds", "stored bytes of the water texture");
+    members.Add("maps\\lake.lua", "return { depth = 12, fish = { 'perch', 'pike' } }\n", true);
+    members.Add("empty.dat", "");
+    tools::cArcWriter none;
+    return { members.Build(), none.Build() };
+}
+
+tSeeds ZipSeeds()
+{
+    tools::cZipWriter members;
+    members.Add("Cfg/console.cfg", "addvar a int; a = 1\r\n");
+    members.Add("maps/lake.lua", "return { depth = 12, fish = { 'perch', 'pike', 'perch', 'pike' } }\n", true);
+    members.Add("empty.dat", "");
+    members.m_Comment = "made for the fuzzer";
+    tools::cZipWriter one;
+    one.Add("a.txt", "one stored member");
+    return { members.Build(), one.Build() };
+}
+
+tSeeds PackSeeds()
+{
+    return { tools::MakePack({ { "a.tga", "first file" }, { "models\\b.mdl", "second" }, { "empty", "" } }),
+             tools::MakePack({}) };
+}
+
+tSeeds MapSeeds()
+{
+    const std::string lines = Words({ 8, 14 }) + std::string("\x03\x07\x00\x02\x08\x09", 6) + std::string("\x05\x04", 2);
+    return {
+        test::MapBlock({ 2, 2, 4, 1, 0, 0, 0, "\x21\x43" }),
+        test::MapBlock({ 3, 1, 8, 1, 3, 2, 4, Words({ 100, 200, 300 }) + "\x18" }),
+        test::MapBlock({ 2, 1, 32, 4, 0, 0, 0, Words({ 0xDEADBEEF, 0x80000001 }) }),
+        test::MapBlock({ 5, 2, 8, 1, 0, 0, 1, lines }),
+        test::MapBlock({ 2, 5, 0, 1, 0, 0, 3, lines }),
+        test::MapBlock({ 3, 1, 0, 2, 0, 0, 1, Words({ 4 }) + std::string("\x02\x34\x12\x00\x01\xFF\xFF", 7) }),
+    };
+}
+
+std::string ReadBack(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+tSeeds DataItemSeeds()
+{
+    const std::string path = fuzz::ScratchDir() + "/tree.dat";
+    cDataItemFile file;
+    file.DeclareHeader();
+    cDataItemDefPool& pool = file.m_DefPool;
+    pool.AddItemDefCustom("group", cDataItem::NODE, -1);
+    pool.AddItemDefCustom("flags", cDataItem::INT, -1);
+    pool.AddItemDefCustom("ratio", cDataItem::FLOAT, -1);
+    pool.AddItemDefCustom("label", cDataItem::STRING, -1);
+    pool.AddItemDefCustom("word", cDataItem::LITERAL, -1);
+    pool.AddItemDefCustom("when", cDataItem::DATE, -1);
+    pool.AddItemDefCustom("position", cDataItem::FLOAT, cDataItem::FLOAT, cDataItem::FLOAT, -1);
+    pool.AddItemDefCustom("row", cDataItem::INT, cDataItem::STRING, cDataItem::LITERAL, cDataItem::DATE, -1);
+    file.LoadHeader("lake.dat", "\"tolvar.exe\" -txd", "scene");
+
+    cDataItemNode* group = static_cast<cDataItemNode*>(pool.CreateItem("group"));
+    group->SetUserName("shore");
+    cDataItemInt* flags = static_cast<cDataItemInt*>(pool.CreateItem("flags"));
+    for (int v : { 0, -7, 0x7FFFFFFF })
+        flags->m_Values.Set(v, -1);
+    group->Set(flags, -1);
+    cDataItemFloat* ratio = static_cast<cDataItemFloat*>(pool.CreateItem("ratio"));
+    for (int i = 0; i < 10; i++)
+        ratio->m_Values.Set(0.5f * static_cast<float>(i) - 1.0f, -1);
+    group->Set(ratio, -1);
+    file.m_pRoot->Set(group, -1);
+    cDataItemString* label = static_cast<cDataItemString*>(pool.CreateItem("label"));
+    label->Set("Big Lake", -1);
+    file.m_pRoot->Set(label, -1);
+    cDataItemLiteral* word = static_cast<cDataItemLiteral*>(pool.CreateItem("word"));
+    word->Set("perch_1.5", -1);
+    file.m_pRoot->Set(word, -1);
+    cDataItemDate* when = static_cast<cDataItemDate*>(pool.CreateItem("when"));
+    when->SetString("2004/06/01 12:30:00", -1);
+    file.m_pRoot->Set(when, -1);
+    cDataItemCustom* position = static_cast<cDataItemCustom*>(pool.CreateItem("position"));
+    for (int k = 0; k < 3; k++)
+        static_cast<cDataItemFloat*>(position->m_Values[k])->m_Values.Set(float(k) * 2.5f, 0);
+    file.m_pRoot->Set(position, -1);
+    cDataItemCustom* row = static_cast<cDataItemCustom*>(pool.CreateItem("row"));
+    static_cast<cDataItemInt*>(row->m_Values[0])->m_Values.Set(3, 0);
+    static_cast<cDataItemString*>(row->m_Values[1])->Set("three", 0);
+    static_cast<cDataItemLiteral*>(row->m_Values[2])->Set("third", 0);
+    static_cast<cDataItemDate*>(row->m_Values[3])->SetString("2004/06/03 03:03:03", 0);
+    file.m_pRoot->Set(row, -1);
+    if (!file.Save(path.c_str()))
+        return {};
+    return { ReadBack(path), "scene { }", "scene (name:\"x\", count:1) { label (count:2) { \"a\" \"b\" } }" };
+}
+
+tSeeds DefPoolSeeds()
+{
+    const std::string path = fuzz::ScratchDir() + "/pool.def";
+    cDataItemDefPool pool;
+    pool.AddItemDefCustom("group", cDataItem::NODE, -1);
+    pool.AddItemDefCustom("flags", cDataItem::INT, -1);
+    pool.AddItemDefCustom("position", cDataItem::FLOAT, cDataItem::FLOAT, cDataItem::FLOAT, -1);
+    pool.AddItemDefCustom("row", cDataItem::INT, cDataItem::STRING, cDataItem::LITERAL, cDataItem::DATE, -1);
+    if (!pool.Save(path.c_str()))
+        return {};
+    return { ReadBack(path) };
+}
+
+tSeeds ConsoleSeeds()
+{
+    const std::string path = fuzz::ScratchDir() + "/console.cfg";
+    cConsole console;
+    g_pConsole = &console;
+    console.AddVar(SLOT_SAVE, "v_byte", CVAR_BYTE, "9");
+    console.AddVar(SLOT_SAVE, "v_char", CVAR_CHAR, "y");
+    console.AddVar(SLOT_SAVE, "v_word", CVAR_WORD, "301");
+    console.AddVar(SLOT_SAVE, "v_int", CVAR_INT, "-6");
+    console.AddVar(SLOT_SAVE, "v_dword", CVAR_DWORD, "4000000001");
+    console.AddVar(SLOT_SAVE, "v_float", CVAR_FLOAT, "0.75");
+    console.AddVar(SLOT_SAVE, "v_string", CVAR_STRING, "'two words'");
+    cConsole::Save(path.c_str());
+    g_pConsole = nullptr;
+    return { ReadBack(path), "f_numbers 1 2 3\nf_floats 0.5 -2e3\nf_text 'a b' z; delvar v_new\r\n%v_dword 5\n" };
+}
+
+tSeeds CmdLineSeeds()
+{
+    return { "\"C:\\Games\\tolvar.exe\" -spmap \"Big Lake\" +mod Data -dedicated",
+             "-join 10.0.0.1 +path ..\\maps -txd -logfiles", "" };
+}
+
+std::string Stream(const std::function<int(cStream*)>& save)
+{
+    cByteStream stream(1024);
+    if (!save(&stream))
+        return {};
+    return std::string(reinterpret_cast<const char*>(stream.GetBuffer()), static_cast<size_t>(stream.GetSize()));
+}
+
+tSeeds StreamSeeds(int (*save)(cStream*, int))
+{
+    tSeeds seeds;
+    for (int variant = 0; variant < 3; variant++)
+        seeds.push_back(Stream([&](cStream* stream) { return save(stream, variant); }));
+    return seeds;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        fprintf(stderr, "usage: %s DIR\n", argv[0]);
+        return 2;
+    }
+    fuzz::Init();
+    const struct
+    {
+        const char* target;
+        std::function<tSeeds()> write;
+    } targets[] = {
+        { "arc", ArcSeeds },
+        { "zip", ZipSeeds },
+        { "pack", PackSeeds },
+        { "rlemap", MapSeeds },
+        { "dataitem", DataItemSeeds },
+        { "defpool", DefPoolSeeds },
+        { "consoleconfig", ConsoleSeeds },
+        { "cmdline", CmdLineSeeds },
+        { "savefields", [] { return StreamSeeds(fuzz::SaveWorld); } },
+        { "scrfields", [] { return StreamSeeds(fuzz::SaveScrObject); } },
+        { "scrstate", [] { return StreamSeeds(fuzz::SaveScrState); } },
+    };
+    int status = 0;
+    for (const auto& t : targets) {
+        const std::filesystem::path dir = std::filesystem::path(argv[1]) / t.target;
+        std::filesystem::create_directories(dir);
+        const tSeeds seeds = t.write();
+        if (seeds.empty()) {
+            fprintf(stderr, "%s: no seeds written\n", t.target);
+            status = 1;
+        }
+        for (size_t i = 0; i < seeds.size(); i++)
+            std::ofstream(dir / ("seed-" + std::to_string(i + 1)), std::ios::binary) << seeds[i];
+    }
+    return status;
+}
