@@ -385,6 +385,12 @@ private:
         }
     }
 
+    ~cScriptBench()
+    {
+        if (m_pLua)
+            lua_close(m_pLua);
+    }
+
     test::cTempDir m_Home;
     cClassReplicator m_Replicator{};
     std::unique_ptr<cVMachine> m_pVm;
