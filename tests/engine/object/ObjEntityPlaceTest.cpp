@@ -75,8 +75,8 @@ TEST_F(ObjEntityPlaceTest, RepeatedPlacementReachesTheModelOnce)
     ExpectVect(entity->m_State.m_vOrigin, 1, 2, 3, "state origin");
     ExpectVect(entity->m_State.m_vAngles, 0, 45, 0, "state angles");
 
-    int deleted = 0;
-    entity->m_pPhysObj = new test::cFakePhysicsObject(&deleted);
+    // No deletion counter: the body outlives this test's frame, the fixture releases it.
+    entity->m_pPhysObj = new test::cFakePhysicsObject();
     const tVect3 q(4, 5, 6);
     entity->Move(&q);
     const auto& moved = static_cast<test::cFakePhysicsObject*>(entity->m_pPhysObj)->m_Positions;
@@ -299,9 +299,9 @@ TEST_F(ObjEntityPlaceTest, SetModelAppliesTheModelKind)
         cObjEntity* entity = Add();
         entity->m_wRenderFlags = 0x301;
         entity->SetModel("first.mdl");
-        cModel* first = entity->m_pModel;
+        const int first = FakeOf(entity)->m_nSerial;
         entity->SetModel("second.mdl");
-        EXPECT_EQ(entity->m_pModel == first, c.skins) << c.what;
+        EXPECT_EQ(FakeOf(entity)->m_nSerial == first, c.skins) << c.what;
         EXPECT_EQ(entity->m_wRenderFlags, c.renderFlags | 1) << c.what;
         EXPECT_EQ(FakeOf(entity)->m_Updates.size(), c.type == cModel::MODEL_BRUSH ? 1u : 0u) << c.what;
         if (c.ids) {

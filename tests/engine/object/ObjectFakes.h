@@ -106,6 +106,7 @@ public:
     }
 
     std::string m_Name;
+    int m_nSerial = 0;  // which creation of the manager made it: addresses are reused
     int m_nType = MODEL_MESH;
     int m_nBlend = 0;
     int m_nLights = 0;
@@ -143,6 +144,7 @@ public:
         cFakeModel* model = new cFakeModel(m_Settings);
         model->m_Name = fileName;
         model->m_pszFileName = model->m_Name.c_str();
+        model->m_nSerial = ++m_nCreated;
         m_nLive++;
         return model;
     }
@@ -182,6 +184,7 @@ public:
     int64_t m_nModelBytes = 1 << 30;
     int m_nCacheClears = 0;
     int m_nLive = 0;
+    int m_nCreated = 0;
     int m_nRemoved = 0;
 
 private:
