@@ -59,6 +59,8 @@ int cClassManager::CallHandler(cObjRecord* record, int32_t code, int32_t frameWo
                                int32_t count)
 {
     guard(cClassManager::CallHandler);
+    // A latent call of the handler finds its record by the native part's id.
+    EnsureObject(record);
     cState* state = record->m_pState;
     cVMStack* data = state ? state->m_pData : nullptr;
     cVMStack* calls = state ? state->m_pCalls : nullptr;
