@@ -1,6 +1,7 @@
 #include "engine/script/vm/ScriptFixture.h"
 
 #include "engine/core/io/StreamIO.h"
+#include "engine/script/ScriptSystem.h"
 #include "engine/script/vm/ScrTestUtil.h"
 #include "engine/script/vm/StrHash.h"
 #include "engine/script/vm/VMStack.h"
@@ -59,16 +60,24 @@ protected:
         const int loaded = Load(test::Project({ module }, test::StaticExports({ "Probe" })), kPrjGameFlags, "swimmer.prj");
         ASSERT_EQ(loaded, 1) << m_Log.Get();
     }
-    // The machine and manager made again, as a restart of the script system does.
+    // The script system's own restart, on the test's machine and manager.
     void Restart()
     {
-        m_pVm.reset();
-        m_pManager.reset();
-        cImportMaps::Release();
-        m_pManager = std::make_unique<cClassManager>();
-        m_pVm = std::make_unique<cVMachine>(128, 128);
-        m_pVm->SetClassManager(m_pManager.get());
-        m_pManager->SetVM(m_pVm.get());
+        g_pVMachine = m_pVm.release();
+        g_pClassManager = m_pManager.release();
+        const size_t statics = cExportLists::GetStaticFncs().size();
+        const int32_t baseExported = cClassManager::s_bBaseExported;
+        RestartScript();
+        // The first export of the process adds "GetInstance": not the test's to keep.
+        std::vector<cExportKey*>& fncs = cExportLists::GetStaticFncs();
+        for (size_t i = statics; i < fncs.size(); i++)
+            fncs[i]->Destroy();
+        fncs.resize(statics);
+        cClassManager::s_bBaseExported = baseExported;
+        m_pVm.reset(g_pVMachine);
+        m_pManager.reset(g_pClassManager);
+        g_pVMachine = nullptr;
+        g_pClassManager = nullptr;
         s_pMachine = m_pVm.get();
     }
     // The saved words from S on, past the project keys.
@@ -243,8 +252,9 @@ TEST_F(ClassManagerSave, AnObjectSavedInItsWaitFinishesItLikeItsTwin)
     EXPECT_EQ(stayed, (std::vector<int>{ 0, 0, 1, 0, 0, 1 }));   // the fourth update waits again
 
     Restart();
-    LoadSwimmer();
     test::cMemScrStream load(stream.Bytes());
+    EXPECT_EQ(Live(), 0);
+    LoadSwimmer();
     ASSERT_EQ(m_pManager->Load(&load), 1) << m_Log.Get();
     ASSERT_EQ(Live(), 1);
     EXPECT_EQ(m_pManager->FindObject(0)->m_bLatent, 1);
