@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 
 #include "engine/core/debug/DebugSystem.h"
@@ -11,7 +10,8 @@
 #include "engine/core/io/StreamIO.h"
 #include "engine/script/classes/BaseClass.h"
 #include "engine/script/classes/ScrFields.h"
-#include "engine/script/classes/ScrObjectDirectory.h"
+#include "engine/script/classes/ClassManager.h"
+#include "engine/script/classes/ObjRecord.h"
 #include "engine/script/vm/ScrArena.h"
 #include "engine/script/vm/State.h"
 #include "engine/script/vm/VMStack.h"
@@ -19,32 +19,6 @@
 namespace fuzz {
 
 namespace {
-
-// The class manager's object table: objects 1 to 3, which keep their saved ids.
-class cDirectory : public cScrObjectDirectory
-{
-public:
-    cDirectory() { s_pCurrent = this; }
-    ~cDirectory() override { s_pCurrent = nullptr; }
-    cBaseClass* FindObject(int32_t id) override
-    {
-        const auto it = m_Objects.find(id);
-        return it == m_Objects.end() ? nullptr : it->second;
-    }
-    bool SwitchToBack(int32_t id) override { return m_Objects.count(id) != 0; }
-    int32_t GetNewIdx(int32_t savedId) override { return savedId >= 1 && savedId <= 3 ? savedId : -1; }
-    bool GetObjectHeader(int32_t id, int32_t words[3]) override
-    {
-        if (!m_Objects.count(id))
-            return false;
-        words[0] = 1000 + id;
-        words[1] = 2000 + id;
-        words[2] = id;
-        return true;
-    }
-    tScrAddr GetObjectData(int32_t) override { return 0; }
-    std::map<int32_t, cBaseClass*> m_Objects;
-};
 
 const tScrFieldDesc* HolderFields(int& count);
 
@@ -121,25 +95,27 @@ public:
     int32_t m_nValue = 0;
 };
 
-// Objects 1 to 3 of the directory, in the arena like every script object.
+// The class manager's object table: objects 1 to 3, which keep their saved
+// ids, in the arena like every script object; id 0 holds no native object.
 struct cObjects
 {
-    cDirectory directory;
-    cBaseClass* objects[3];
+    cClassManager manager;
     cObjects()
     {
-        for (int i = 0; i < 3; i++) {
-            objects[i] = new cBaseClass;
-            objects[i]->m_iObjectId = i + 1;
-            directory.m_Objects[i + 1] = objects[i];
+        for (int i = 0; i < 4; i++) {
+            cObjRecord* record = cObjRecord::GetObjRecord(1);
+            if (i > 0)
+                record->SetObject(new cBaseClass);
+            manager.InsertObject(record);
+            if (i > 0)
+                record->GetObject()->m_iObjectId = i;
         }
+        manager.m_pIDMap = static_cast<int32_t*>(cDebugSystem::SafeMalloc(4 * sizeof(int32_t)));
+        for (int i = 0; i < 4; i++)
+            manager.m_pIDMap[i] = i > 0 ? i : -1;
+        manager.m_nIDMapSize = 4;
     }
-    ~cObjects()
-    {
-        cBaseClass::s_ClearReferences();
-        for (cBaseClass* object : objects)
-            object->DestroyClass();
-    }
+    ~cObjects() { cBaseClass::s_ClearReferences(); }
 };
 
 // Script objects and states are destroyed through their own operations.
@@ -195,7 +171,7 @@ int SaveScrObject(cStream* stream, int variant)
         cDebugSystem::SafeFree(holder->m_pszName);
         holder->m_pszName = variant == 1 ? sstrdup("largemouth") : nullptr;
         holder->m_aSized[1][5] = 6;
-        holder->m_Link.Set(objects.objects[1], 2);
+        holder->m_Link.Set(objects.manager.FindObject(2), 2);
         holder->WaitForTarget(3);
         holder->Pause(1.5f);
     }
@@ -242,7 +218,7 @@ int LoadScrState(cStream* stream)
     const std::unique_ptr<cState, tDestroy> state(NewState());
     const int loaded = state->Load(stream);
     if (loaded) {
-        state->Restore(&objects.directory);
+        state->Restore(&objects.manager);
         cByteStream again(256);
         state->Save(&again);
     }

@@ -48,8 +48,9 @@ protected:
         const int32_t id = m_pManager->CreateInstance(name, 1);
         std::unique_ptr<tVarHandle> steps(m_pVm->GetVarHandle(m_pVm->GetClassID(name), "m_iSteps"));
         EXPECT_NE(steps, nullptr);
-        if (id >= 0 && steps)
+        if (id >= 0 && steps) {
             EXPECT_EQ(m_pManager->SetValue(id, steps.get(), { 0 }), 1);
+        }
         return id;
     }
     const std::vector<int32_t>& Records(int32_t id)

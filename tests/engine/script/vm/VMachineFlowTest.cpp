@@ -129,8 +129,9 @@ TEST_F(VMachineFlow, ScopesReleaseWhatTheyRegistered)
         state->AddManaged(ScrAddr(new cBaseClass), 3, MANAGED_NATIVE);
         m_pVm->ReleaseScope(c.from, state);
         EXPECT_EQ(state->GetManaged().size(), c.left) << c.from;
-        if (c.left == 0)
+        if (c.left == 0) {
             EXPECT_EQ(data.Word(0), 0) << c.from;
+        }
         state->Destroy();
         EXPECT_EQ(arena.GetBlockCount(), blocks) << c.from;
     }

@@ -56,8 +56,9 @@ public:
 TEST_F(VMachineRun, EveryNamedInstructionOfGroupZeroIsBuilt)
 {
     for (int opcode = 0; opcode <= SYS_LAST_OP; opcode++) {
-        if (ScrOpcodes::Find(GROUP_SYS, opcode))
+        if (ScrOpcodes::Find(GROUP_SYS, opcode)) {
             EXPECT_TRUE(cGroupZeroProbe::IsBuilt(opcode)) << ScrOpcodes::Name(GROUP_SYS, opcode);
+        }
     }
 }
 

@@ -1,0 +1,516 @@
+// Five small programs in the engine's script language, compiled by its compiler
+// and run by the machine through the class manager, against the same programs
+// in Lua 5.1 through its C interface. Both sides are checked for the same result.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <lua.hpp>
+
+#include "Peers.h"
+#include "engine/core/debug/DebugSystem.h"
+#include "engine/core/io/FileManager.h"
+#include "engine/script/classes/BaseClass.h"
+#include "engine/script/classes/ClassManager.h"
+#include "engine/script/classes/ClassReplicator.h"
+#include "engine/script/classes/ExportInf.h"
+#include "engine/script/classes/ExportKey.h"
+#include "engine/script/classes/ScrNative.h"
+#include "engine/script/vm/ImportMaps.h"
+#include "engine/script/vm/ScrTypes.h"
+#include "engine/script/vm/VMachine.h"
+#include "engine/script/vm/prj/PrjFormat.h"
+#include "tests/TestUtil.h"
+
+namespace {
+
+constexpr int32_t kSumTo = 10000000;
+constexpr int32_t kFloatSteps = 1000000;
+constexpr int32_t kAppends = 20000;
+constexpr int32_t kCalls = 1000000;
+
+int32_t BenchAdd(int32_t a, int32_t b)
+{
+    return a + b;
+}
+
+// The native class the script programs derive from: they hand their result
+// back through Record or RecordFloat.
+class cBenchProbe : public cBaseClass
+{
+public:
+    void Record(int32_t value) { m_iResult = value; }
+    void RecordFloat(float value) { m_fResult = value; }
+    cExportInf* ScrExport() override
+    {
+        using namespace ScrType;
+        cExportInf* table = cExportInf::GetExportInf();
+        table->m_iSize = static_cast<int32_t>(sizeof(cBenchProbe));
+        table->m_pParentName = static_cast<char*>(cExportInf::AllocMem(11));
+        std::memcpy(table->m_pParentName, "cBaseClass", 11);
+        s_ExportFunction(table, ScrNative<&cBenchProbe::Record>(), cExportKey::ExportFnc("Record", 0, tVoid, -1, tInt, -1));
+        s_ExportFunction(table, ScrNative<&cBenchProbe::RecordFloat>(),
+                         cExportKey::ExportFnc("RecordFloat", 0, tVoid, -1, tFloat, -1));
+        s_ExportStaticFunction(ScrNative<&BenchAdd>(), cExportKey::ExportFnc("BenchAdd", 0, tInt, -1, tInt, tInt, -1), 0);
+        return table;
+    }
+
+    int32_t m_iResult = 0;
+    float m_fResult = 0;
+};
+
+cBaseClass* CreateBenchProbe()
+{
+    return new cBenchProbe;
+}
+
+// The class export file the compiler reads, written from the export tables.
+class cExportWriter
+{
+public:
+    void Word(int32_t value)
+    {
+        for (int i = 0; i < 4; i++)
+            m_Bytes.push_back(static_cast<char>(static_cast<uint32_t>(value) >> (8 * i)));
+    }
+    void Var(const cExportKey* key)
+    {
+        for (int32_t word : { key->m_iType, static_cast<int32_t>(std::strlen(key->m_pName)), key->m_iIndex, key->m_iTag,
+                              key->m_iCount })
+            Word(word);
+        m_Bytes.append(key->m_pName);
+        for (int32_t i = 0; i < key->m_iCount; i++)
+            Word(key->m_pData[i]);
+    }
+    void Fnc(const cExportKey* key)
+    {
+        for (int32_t word : { key->m_iCount, key->m_iType, static_cast<int32_t>(std::strlen(key->m_pName)),
+                              key->m_iBaseIndex, key->m_iIndex, key->m_iTag, key->m_bLatent })
+            Word(word);
+        m_Bytes.append(key->m_pName);
+        for (int32_t i = 0; i < key->m_iCount; i++)
+            Word(key->m_pData[i]);
+    }
+    void Class(const char* name, const cExportInf* table, int32_t base)
+    {
+        for (int32_t word : { static_cast<int32_t>(table->m_Functions.size()),
+                              static_cast<int32_t>(table->m_Variables.size()), static_cast<int32_t>(std::strlen(name)),
+                              table->m_iSize, table->m_iTag, base })
+            Word(word);
+        m_Bytes.append(name);
+        for (const cExportKey* key : table->m_Variables)
+            Var(key);
+        for (const cExportKey* key : table->m_Functions)
+            Fnc(key);
+    }
+    std::string m_Bytes;
+};
+
+std::string ExportFile()
+{
+    cBaseClass root;
+    cBenchProbe probe;
+    cExportInf* rootTable = root.ScrExport();
+    cExportInf* probeTable = probe.ScrExport();
+    cExportWriter out;
+    out.Word(1);
+    out.Class("cBaseClass", rootTable, -1);
+    out.Class("cBenchProbe", probeTable, 0);
+    out.Word(static_cast<int32_t>(cExportLists::GetStaticFncs().size()));
+    out.Word(static_cast<int32_t>(cExportLists::GetStaticVars().size()));
+    for (const cExportKey* key : cExportLists::GetStaticVars())
+        out.Var(key);
+    for (const cExportKey* key : cExportLists::GetStaticFncs())
+        out.Fnc(key);
+    rootTable->Destroy();
+    probeTable->Destroy();
+    cExportLists::Release();
+    return out.m_Bytes;
+}
+
+// Our ints are 32 bits: the sum wraps, and both sides are compared on its low word.
+const char* const kScript = R"(class IntLoop extends cBenchProbe
+{
+    void Update(float dt)
+    {
+        int i;
+        int sum;
+        sum = 0;
+        for (i = 1; i <= 10000000; i++)
+            sum += i;
+        Record(sum);
+    }
+}
+
+class FloatLoop extends cBenchProbe
+{
+    void Update(float dt)
+    {
+        int i;
+        float f;
+        float acc;
+        f = 0.0;
+        acc = 0.0;
+        for (i = 0; i < 1000000; i++)
+        {
+            f += 1.0;
+            acc += sqrt(f) * sin(f * 0.001) * 0.001;
+        }
+        RecordFloat(acc);
+    }
+}
+
+class StringBuild extends cBenchProbe
+{
+    void Update(float dt)
+    {
+        int i;
+        string s;
+        s = "";
+        for (i = 0; i < 20000; i++)
+            s += "ab";
+        Record(len(s));
+    }
+}
+
+class VirtualBase extends cBenchProbe
+{
+    int Step(int x)
+    {
+        return x;
+    }
+    void Update(float dt)
+    {
+        int i;
+        int s;
+        s = 0;
+        for (i = 0; i < 1000000; i++)
+            s = Step(s);
+        Record(s);
+    }
+}
+
+class VirtualDerived extends VirtualBase
+{
+    int Step(int x)
+    {
+        return x + 1;
+    }
+}
+
+class NativeCalls extends cBenchProbe
+{
+    void Update(float dt)
+    {
+        int i;
+        int s;
+        s = 0;
+        for (i = 0; i < 1000000; i++)
+            s = BenchAdd(s, 1);
+        Record(s);
+    }
+}
+)";
+
+// The same programs; library functions are taken into locals first, as Lua
+// written for speed does.
+const char* const kLua = R"(
+function IntLoop()
+    local sum = 0
+    for i = 1, 10000000 do
+        sum = sum + i
+    end
+    return sum
+end
+
+function FloatLoop()
+    local sqrt, sin = math.sqrt, math.sin
+    local f, acc = 0.0, 0.0
+    for i = 1, 1000000 do
+        f = f + 1.0
+        acc = acc + sqrt(f) * sin(f * 0.001) * 0.001
+    end
+    return acc
+end
+
+function StringBuild()
+    local s = ""
+    for i = 1, 20000 do
+        s = s .. "ab"
+    end
+    return #s
+end
+
+local Base = {}
+Base.__index = Base
+function Base:Step(x) return x end
+function Base:Run()
+    local s = 0
+    for i = 1, 1000000 do
+        s = self:Step(s)
+    end
+    return s
+end
+local Derived = setmetatable({}, Base)
+Derived.__index = Derived
+function Derived:Step(x) return x + 1 end
+local object = setmetatable({}, Derived)
+function VirtualCall() return object:Run() end
+
+function NativeCalls()
+    local add = BenchAdd
+    local s = 0
+    for i = 1, 1000000 do
+        s = add(s, 1)
+    end
+    return s
+end
+)";
+
+int LuaBenchAdd(lua_State* L)
+{
+    lua_pushnumber(L, lua_tonumber(L, 1) + lua_tonumber(L, 2));
+    return 1;
+}
+
+// The expected results, worked out in C++.
+uint32_t ExpectedSum()
+{
+    return static_cast<uint32_t>(static_cast<uint64_t>(kSumTo) * (kSumTo + 1) / 2);
+}
+double ExpectedFloat()
+{
+    double acc = 0;
+    for (int i = 1; i <= kFloatSteps; i++)
+        acc += std::sqrt(double(i)) * std::sin(i * 0.001) * 0.001;
+    return acc;
+}
+
+// The machine with the programs loaded, one object per program, and a Lua
+// state with the same programs.
+class cScriptBench
+{
+public:
+    static cScriptBench& Get()
+    {
+        static cScriptBench bench;
+        return bench;
+    }
+
+    std::string m_Error;
+
+    // Runs the object's whole program once, through its update.
+    cBenchProbe* Run(int32_t id)
+    {
+        m_pManager->UpdateOne(id, 0.0f);
+        if (m_pVm->GetRunFailed())
+            return nullptr;
+        return dynamic_cast<cBenchProbe*>(m_pManager->FindObject(id));
+    }
+    int32_t Object(const char* name) const
+    {
+        for (const auto& [n, id] : m_Objects)
+            if (n == name)
+                return id;
+        return -1;
+    }
+    // Calls the global Lua function; its number result.
+    bool RunLua(const char* name, double& result)
+    {
+        lua_getglobal(m_pLua, name);
+        if (lua_pcall(m_pLua, 0, 1, 0) != 0) {
+            m_Error = lua_tostring(m_pLua, -1);
+            lua_pop(m_pLua, 1);
+            return false;
+        }
+        result = lua_tonumber(m_pLua, -1);
+        lua_pop(m_pLua, 1);
+        return true;
+    }
+
+private:
+    cScriptBench()
+    {
+        // The machine's and the file layer's notes go to standard error, away from the report.
+        for (int channel : { CH_APP, CH_PAK, CH_SCRIPT }) {
+            cDebugSystem::AddChannel(channel, channel == CH_APP ? "APP" : channel == CH_PAK ? "PAK" : "SCRIPT");
+            cDebugSystem::OpenChannel(channel, OUT_DEBUGGER);
+        }
+        test::WriteFile(m_Home / "scripts/scripter.exp", ExportFile());
+        test::WriteFile(m_Home / "bench.scr", kScript);
+        test::WriteFile(m_Home / "bench.spj", "bench.scr\n");
+
+        cBaseClass root;
+        cBenchProbe probe;
+        cBaseClass::GetBaseReplicator()->m_pExport = root.ScrExport();
+        m_Replicator = { "cBenchProbe", static_cast<int32_t>(sizeof(cBenchProbe)), "cBenchProbe", -1, 0x7E58,
+                         cBaseClass::GetBaseReplicator(), &CreateBenchProbe, probe.ScrExport() };
+        m_Replicator.m_nIndex = cClassManager::AddReplicator(&m_Replicator);
+
+        m_pVm = std::make_unique<cVMachine>(128, 128);
+        m_pManager = std::make_unique<cClassManager>();
+        m_pVm->SetClassManager(m_pManager.get());
+        m_pManager->SetVM(m_pVm.get());
+        g_pFileManager = new cFileManager(".zip", 2);
+        g_pFileManager->AddHomeDirectory(m_Home.Path().c_str(), 0);
+        const int loaded = m_pVm->SmartLoadPrj("bench.spj", kPrjGameFlags);
+        delete g_pFileManager;
+        g_pFileManager = nullptr;
+        if (loaded != 1) {
+            m_Error = "the script programs did not compile and load";
+            return;
+        }
+        for (const char* name : { "IntLoop", "FloatLoop", "StringBuild", "VirtualDerived", "NativeCalls" }) {
+            const int32_t id = m_pManager->CreateInstance(name, 1);
+            if (id < 0) {
+                m_Error = std::string("no object of ") + name;
+                return;
+            }
+            m_Objects.emplace_back(name, id);
+        }
+
+        m_pLua = luaL_newstate();
+        luaL_openlibs(m_pLua);
+        lua_register(m_pLua, "BenchAdd", &LuaBenchAdd);
+        if (luaL_dostring(m_pLua, kLua) != 0) {
+            m_Error = lua_tostring(m_pLua, -1);
+            lua_pop(m_pLua, 1);
+        }
+    }
+
+    ~cScriptBench()
+    {
+        if (m_pLua)
+            lua_close(m_pLua);
+    }
+
+    test::cTempDir m_Home;
+    cClassReplicator m_Replicator{};
+    std::unique_ptr<cVMachine> m_pVm;
+    std::unique_ptr<cClassManager> m_pManager;
+    std::vector<std::pair<std::string, int32_t>> m_Objects;
+    lua_State* m_pLua = nullptr;
+};
+
+// Our int result and Lua's number agree with the expected value.
+bool SameInt(int32_t ours, double lua, uint32_t expected)
+{
+    return static_cast<uint32_t>(ours) == expected &&
+           static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(lua))) == expected;
+}
+// Our floats are single precision, Lua's numbers double: the sums agree to
+// what a million single-precision additions keep.
+bool SameFloat(double value, double expected)
+{
+    return std::fabs(value - expected) <= 1e-3 * std::fmax(1.0, std::fabs(expected));
+}
+
+struct tProgram
+{
+    const char* m_pGroup;
+    const char* m_pScriptObject;
+    const char* m_pLuaFunction;
+    bool m_bFloat;
+    double m_dExpected;
+};
+
+bool CheckOurs(const tProgram& program, cBenchProbe* probe, std::string& why)
+{
+    if (!probe) {
+        why = "the script program failed to run";
+        return false;
+    }
+    const bool same = program.m_bFloat
+                          ? SameFloat(probe->m_fResult, program.m_dExpected)
+                          : static_cast<uint32_t>(probe->m_iResult) == static_cast<uint32_t>(program.m_dExpected);
+    if (!same)
+        why = "the script program's result is " +
+              (program.m_bFloat ? std::to_string(probe->m_fResult) : std::to_string(probe->m_iResult)) + ", not " +
+              std::to_string(program.m_dExpected);
+    return same;
+}
+
+bool CheckLua(const tProgram& program, double result, std::string& why)
+{
+    const bool same = program.m_bFloat ? SameFloat(result, program.m_dExpected)
+                                       : SameInt(static_cast<int32_t>(static_cast<uint32_t>(program.m_dExpected)), result,
+                                                 static_cast<uint32_t>(program.m_dExpected));
+    if (!same)
+        why = "the Lua program's result is " + std::to_string(result) + ", not " + std::to_string(program.m_dExpected);
+    return same;
+}
+
+void MeasureOurs(benchmark::State& state, const tProgram& program)
+{
+    cScriptBench& bench = cScriptBench::Get();
+    std::string why = bench.m_Error;
+    const int32_t id = bench.Object(program.m_pScriptObject);
+    if (why.empty() && id < 0)
+        why = "no script object";
+    if (why.empty())
+        CheckOurs(program, bench.Run(id), why);
+    if (!why.empty()) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    for (auto _ : state)
+        if (!bench.Run(id)) {
+            state.SkipWithError("the script program failed to run");
+            return;
+        }
+}
+
+void MeasureLua(benchmark::State& state, const tProgram& program)
+{
+    cScriptBench& bench = cScriptBench::Get();
+    std::string why = bench.m_Error;
+    double result = 0;
+    if (why.empty() && !bench.RunLua(program.m_pLuaFunction, result))
+        why = bench.m_Error;
+    if (why.empty())
+        CheckLua(program, result, why);
+    if (!why.empty()) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    for (auto _ : state)
+        if (!bench.RunLua(program.m_pLuaFunction, result)) {
+            state.SkipWithError(bench.m_Error.c_str());
+            return;
+        }
+}
+
+const bool s_bRegistered = [] {
+    static const tProgram programs[] = {
+        { "ScriptVsLua/IntLoop", "IntLoop", "IntLoop", false, double(ExpectedSum()) },
+        { "ScriptVsLua/FloatSqrtSin", "FloatLoop", "FloatLoop", true, ExpectedFloat() },
+        { "ScriptVsLua/StringAppend", "StringBuild", "StringBuild", false, double(2 * kAppends) },
+        { "ScriptVsLua/VirtualCall", "VirtualDerived", "VirtualCall", false, double(kCalls) },
+        { "ScriptVsLua/NativeCall", "NativeCalls", "NativeCalls", false, double(kCalls) },
+    };
+    bool registered = true;
+    for (const tProgram& program : programs) {
+        const tProgram* p = &program;
+        benchmark::RegisterBenchmark((std::string(p->m_pGroup) + "/Script").c_str(),
+                                     [p](benchmark::State& state) { MeasureOurs(state, *p); })
+            ->Unit(benchmark::kMillisecond)
+            ->Repetitions(5)
+            ->DisplayAggregatesOnly(true);
+        benchmark::RegisterBenchmark((std::string(p->m_pGroup) + "/Lua").c_str(),
+                                     [p](benchmark::State& state) { MeasureLua(state, *p); })
+            ->Unit(benchmark::kMillisecond)
+            ->Repetitions(5)
+            ->DisplayAggregatesOnly(true);
+        registered = bench::ComparePeers(p->m_pGroup, "Script", "Lua", 1.5) && registered;
+    }
+    return registered;
+}();
+
+} // namespace
