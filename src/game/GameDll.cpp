@@ -1,6 +1,9 @@
 #include "game/GameDll.h"
 
+#include "engine/core/app/CmdLine.h"
 #include "engine/core/debug/DebugSystem.h"
+#include "engine/script/ScriptSystem.h"
+#include "engine/script/classes/ClassManager.h"
 #include "engine/server/ModuleTables.h"
 #include "game/GameCallbacks.h"
 
@@ -8,9 +11,12 @@ namespace {
 
 tGameModuleTable s_GameTable;
 
-// Stand-in until the game module's start-up and release land.
+// Stand-in until the game module's start-up and release land: it only
+// writes the class export file, now that the file manager exists.
 int InitGame()
 {
+    if (g_pClassManager && CmdHasOption("-exp"))
+        g_pClassManager->ExportClasses(kScriptExportFile);
     return 1;
 }
 void ReleaseGame() {}

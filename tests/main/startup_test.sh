@@ -132,6 +132,16 @@ buildai)
     grep -q "call 'DoneConsole'" debug.log || fail "the console was not started"
     grep -q "call 'DoneSystem'" debug.log || fail "no shutdown"
     ;;
+exp)
+    # Without -exp no class export file; with it, written once the file manager exists.
+    mkdir -p "$work/Tolvar/Scripts"
+    "$tolvar" -txd >stdout.txt 2>&1 || fail "exit code $?"
+    [ -e "$work/Tolvar/Scripts/scripter.exp" ] && fail "export file written without -exp"
+    grep -q "WILL BE exported" debug.log && fail "export announced without -exp"
+    "$tolvar" -txd -exp >stdout.txt 2>&1 || fail "exit code $? with -exp"
+    [ -s "$work/Tolvar/Scripts/scripter.exp" ] || fail "no export file with -exp"
+    [ $(grep -c -F "Scripter.exp WILL BE exported !" debug.log) = 2 ] || fail "the export is not announced twice"
+    ;;
 *)
     fail "unknown case $case_name"
     ;;

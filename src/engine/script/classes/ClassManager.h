@@ -18,6 +18,7 @@ class cEmptyHeap;
 class cFncHandle;
 class cObjRecord;
 class cStrHash;
+class cStream;
 class cVMachine;
 struct cClassReplicator;
 struct tSlotRec;
@@ -97,6 +98,22 @@ public:
     bool SwitchToBack(int32_t id);
     // Destroys the objects removed during a run once no run is in progress.
     void ReleaseDeferred();
+
+    // The loaded projects and every saveable script object, with a map from
+    // the saved ids to their positions. 1 done, 0 failed.
+    virtual int Save(cStream* stream);
+    // Destroys every script object, then re-creates the saved ones (ids 0,
+    // 1, 2... in saved order). 1 done, 0 failed; a failed load keeps the
+    // objects made so far.
+    virtual int Load(cStream* stream);
+    int SaveProjects(cStream* stream);
+    int LoadProjects(cStream* stream);
+
+    // Builds the export table of every registered class. With write 1, and
+    // when the command line holds "-exp" and the file manager exists, also
+    // writes them all into the class export file of that name: 1 written, 0
+    // when a write failed; otherwise the tables are only built (1).
+    virtual int ExportClasses(const char* fileName, int write = 1);
 
     // The replicator registry.
     static int32_t AddReplicator(cClassReplicator* record);

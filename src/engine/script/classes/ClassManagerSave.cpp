@@ -1,0 +1,241 @@
+// Saving and loading the script objects of a game.
+#include "engine/script/classes/ClassManager.h"
+
+#include "engine/core/containers/EmptyHeap.h"
+#include "engine/core/debug/DebugSystem.h"
+#include "engine/core/io/StreamIO.h"
+#include "engine/script/classes/BaseClass.h"
+#include "engine/script/classes/ClassReplicator.h"
+#include "engine/script/classes/ObjRecord.h"
+#include "engine/script/vm/State.h"
+#include "engine/script/vm/StrHash.h"
+#include "engine/script/vm/VMachine.h"
+
+#include <cstring>
+
+namespace {
+
+bool WriteWord(cStream* stream, int32_t value)
+{
+    return StreamWriteI32(stream, value);
+}
+
+bool ReadWord(cStream* stream, int32_t& value)
+{
+    return StreamReadI32(stream, value);
+}
+
+bool WriteWords(cStream* stream, const int32_t* words, int32_t count)
+{
+    for (int32_t i = 0; i < count; i++)
+        if (!StreamWriteI32(stream, words[i]))
+            return false;
+    return true;
+}
+
+bool ReadWords(cStream* stream, int32_t* words, int32_t count)
+{
+    for (int32_t i = 0; i < count; i++)
+        if (!StreamReadI32(stream, words[i]))
+            return false;
+    return true;
+}
+
+constexpr int kProjectKeyBytes = 784;
+
+} // namespace
+
+int cClassManager::SaveProjects(cStream* stream)
+{
+    guard(cClassManager::SaveProjects);
+    cStrHash* loaded = m_pVM ? m_pVM->GetLoadedProjects() : nullptr;
+    int32_t count = 0;
+    if (loaded) {
+        for (int32_t b = 0; b < loaded->GetBuckets(); b++)
+            for (const cHNod* node = loaded->GetBucket(b)->m_pNext; node; node = node->m_pNext)
+                if (node->m_pName)
+                    count++;
+    }
+    if (!WriteWord(stream, count)) {
+        Printf(CH_SCRIPT, "SAVE problem: project list not written\n");
+        return 0;
+    }
+    if (!m_pVM)
+        return 0;
+    for (int32_t b = 0; loaded && b < loaded->GetBuckets(); b++) {
+        for (const cHNod* node = loaded->GetBucket(b)->m_pNext; node; node = node->m_pNext) {
+            if (node->m_pName && !stream->WriteString(node->m_pName)) {
+                Printf(CH_SCRIPT, "SAVE problem: project key not written: %s\n", node->m_pName);
+                return 0;
+            }
+        }
+    }
+    return 1;
+    unguard;
+}
+
+int cClassManager::LoadProjects(cStream* stream)
+{
+    guard(cClassManager::LoadProjects);
+    int32_t count = 0;
+    if (!ReadWord(stream, count))
+        count = 0;
+    char key[kProjectKeyBytes];
+    for (int32_t i = 0; i < count; i++) {
+        // A key too long for the buffer is read to its end, so that the rest
+        // of the save stays in step, and not loaded: it names no project.
+        int32_t length = 0;
+        bool ended = false;
+        bool tooLong = false;
+        char byte = 0;
+        while (StreamRead(stream, &byte, 1)) {
+            if (byte == 0) {
+                ended = true;
+                break;
+            }
+            if (length < kProjectKeyBytes - 1)
+                key[length++] = byte;
+            else
+                tooLong = true;
+        }
+        key[length] = 0;
+        if (!ended)
+            break;
+        if (tooLong) {
+            Printf(CH_SCRIPT, "LOAD problem: project key longer than %d characters skipped\n", kProjectKeyBytes - 1);
+            continue;
+        }
+        if (m_pVM)
+            m_pVM->SmartLoadPrj(key, 0x5fe);
+    }
+    return 1;
+    unguard;
+}
+
+int cClassManager::Save(cStream* stream)
+{
+    guard(cClassManager::Save);
+    if (!SaveProjects(stream))
+        return 0;
+    const int32_t total = m_pObjects->GetCount();
+    int32_t saved = 0;
+    for (int32_t id = 0; id < total; id++) {
+        const cObjRecord* record = GetRecord(id);
+        if (record && (record->m_dwFlags & cObjRecord::kSaveable))
+            saved++;
+    }
+    if (!WriteWord(stream, saved) || !WriteWord(stream, total))
+        return 0;
+    if (total <= 0)
+        return 1;
+
+    int32_t* map = static_cast<int32_t*>(cDebugSystem::SafeMalloc(sizeof(int32_t) * static_cast<size_t>(total)));
+    auto fail = [map]() {
+        cDebugSystem::SafeFree(map);
+        return 0;
+    };
+    int32_t position = 0;
+    for (int32_t id = 0; id < total; id++) {
+        cObjRecord* record = GetRecord(id);
+        map[id] = -1;
+        if (!record || !(record->m_dwFlags & cObjRecord::kSaveable))
+            continue;
+        if (record->m_nClassID >= 0 && !record->m_pClass) {
+            Printf(CH_SCRIPT, "SAVE problem: script class ID valid, but invalid definition\n");
+            return fail();
+        }
+        cBaseClass* object = record->GetObject();
+        const cClassReplicator* replicator = object ? object->GetReplicator() : nullptr;
+        const char* name = replicator && replicator->m_szName ? replicator->m_szName : "";
+        const int32_t length = object ? static_cast<int32_t>(std::strlen(name)) : -1;
+        const int32_t header[5] = { length, record->m_nState, record->m_nID, record->m_nClassID,
+                                    record->m_nDataSize };
+        if (!WriteWords(stream, header, 5))
+            return fail();
+        if (length > 0 && !StreamWrite(stream, name, length))
+            return fail();
+        if (!record->m_pClass && object && !object->Save(stream))
+            return fail();
+        if (!record->m_pState || !record->m_pState->Save(stream))
+            return fail();
+        map[id] = position++;
+    }
+    const bool written = WriteWords(stream, map, total);
+    cDebugSystem::SafeFree(map);
+    return written ? 1 : 0;
+    unguard;
+}
+
+int cClassManager::Load(cStream* stream)
+{
+    guard(cClassManager::Load);
+    cBaseClass::s_ClearReferences();
+    if (!LoadProjects(stream))
+        return 0;
+    int32_t saved = -1;
+    int32_t total = -1;
+    if (!ReadWord(stream, saved))
+        saved = -1;
+    if (!ReadWord(stream, total))
+        total = -1;
+    m_nIDMapSize = total;
+    if (saved < 0 || total < 0 || saved > total) {
+        Printf(CH_SCRIPT, "LOAD problem: object counts %d of %d\n", saved, total);
+        return 0;
+    }
+    RemoveAllObjects(0);
+
+    for (int32_t i = 0; i < saved; i++) {
+        int32_t header[5];
+        if (!ReadWords(stream, header, 5))
+            return 0;
+        const int32_t length = header[0];
+        const int32_t classId = header[3];
+        char name[256];
+        name[0] = 0;
+        if (length > 0) {
+            if (length >= static_cast<int32_t>(sizeof(name)) || !StreamRead(stream, name, length))
+                return 0;
+            name[length] = 0;
+        }
+        int32_t id = -1;
+        if (classId >= 0)
+            id = CreateInstance(classId, 1, 1);
+        else if (length > 0)
+            id = CreateInstance(name, 1);
+        else
+            continue;
+        cObjRecord* record = id >= 0 ? GetRecord(id) : nullptr;
+        if (!record) {
+            Printf(CH_SCRIPT, "LOAD problem: saved object %d not re-created\n", i);
+            return 0;
+        }
+        record->m_nState = header[1];
+        cBaseClass* object = record->GetObject();
+        if (classId < 0 && (!object || !object->Load(stream)))
+            return 0;
+        if (!record->m_pState || !record->m_pState->Load(stream))
+            return 0;
+    }
+
+    if (m_pIDMap)
+        cDebugSystem::SafeFree(m_pIDMap);
+    m_pIDMap = nullptr;
+    if (total > 0) {
+        // A count the stream cannot hold is refused before it sizes an allocation.
+        if (StreamBytesLeft(stream) < int64_t(4) * total)
+            return 0;
+        m_pIDMap = static_cast<int32_t*>(cDebugSystem::SafeMalloc(sizeof(int32_t) * static_cast<size_t>(total)));
+        if (!ReadWords(stream, m_pIDMap, total)) {
+            cDebugSystem::SafeFree(m_pIDMap);
+            m_pIDMap = nullptr;
+            return 0;
+        }
+        for (int32_t id = 0; id < m_pObjects->GetCount(); id++)
+            if (cObjRecord* record = GetRecord(id); record && record->m_pState)
+                record->m_pState->Restore(this);
+        cBaseClass::s_ResolveReferences();
+    }
+    return 1;
+    unguard;
+}
