@@ -317,8 +317,8 @@ public:
 
     // Saved games. SaveGame answers 0, leaving the stream as it was, outside a started
     // game or when a part could not be written. LoadGame answers 0 when the saved map
-    // does not start or the file is damaged or of classes this program does not have:
-    // the server then stays listening without entities.
+    // does not start (error 1 recorded) or the file is damaged or of classes this
+    // program does not have (error 3): the server then stays listening without entities.
     int SaveGame(cStream* stream);
     int LoadGame(cStream* stream);
     int SaveConsoleVars(cStream* stream);

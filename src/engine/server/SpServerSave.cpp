@@ -302,6 +302,9 @@ int cSpServer::LoadGame(cStream* stream)
         else
             Printf(CH_SERVER, "saved game not loaded: its map '%s' does not start\n",
                    m_pCfMapName && m_pCfMapName->GetString() ? m_pCfMapName->GetString() : "");
+        // The map start has recorded its own error; the game manager reports either.
+        if (failure != LOAD_NO_MAP)
+            SetError(ERROR_UNKNOWN);
         ClearReferenceList();
         DeleteAllObjects();
         ReleaseSavedClients();
