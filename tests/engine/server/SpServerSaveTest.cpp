@@ -252,7 +252,10 @@ TEST_F(SpServerSaveTest, AFileThatCannotBeLoadedLeavesTheServerListening)
     ASSERT_TRUE(good.m_bOk);
     ASSERT_EQ(good.m_Slots.size(), 2u);
     const std::string bytes = good.m_Bytes;
-    auto with = [&](size_t at, const std::string& piece) { return std::string(bytes).replace(at, piece.size(), piece); };
+    auto with = [&](size_t at, const std::string& piece) {
+        return std::string(bytes).replace(at, piece.size(), piece);
+    };
+    const std::string longText = std::string(2, '\0') + std::string(1296, 'x');
     const size_t mapName = bytes.find("cfMapName 't1'");
     const size_t slot2 = good.m_SlotAt[1];
     const size_t classBlock = slot2 + 2 + 7 + 2;
@@ -272,6 +275,9 @@ TEST_F(SpServerSaveTest, AFileThatCannotBeLoadedLeavesTheServerListening)
         { "script objects", with(classBlock, std::string("\x01", 1)), cSpServer::ERROR_UNKNOWN,
           "damaged at the script classes" },
         { "cut in the config strings", bytes.substr(0, good.m_nConfigsAt + 5), cSpServer::ERROR_UNKNOWN,
+          "damaged at the config strings" },
+        // A text that does not end within its limit would leave its rest to be read as what follows.
+        { "a text past its limit", std::string(bytes).insert(good.m_nConfigsAt, longText), cSpServer::ERROR_UNKNOWN,
           "damaged at the config strings" },
         { "cut before the clock", bytes.substr(0, bytes.size() - 610), cSpServer::ERROR_UNKNOWN,
           "damaged at the game clock" },
