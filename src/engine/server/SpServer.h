@@ -262,7 +262,8 @@ public:
     // entities and leaves the client out: its loader brings both. An error of the
     // level's entity script leaves as an exception, with no entity left.
     int StartGame(const char* mapName, int savedGame);
-    // The current map again, or the next one of a pending map change.
+    // The current map again, or the next one of a pending map change. An error of
+    // the entity text is logged, and the server stays listening.
     void RestartGame();
     // Back to listening; always 1.
     int StopGame();
@@ -362,7 +363,6 @@ private:
     float m_fGameClock = 0.0f;
     float m_fTickTime = 0.0f;
     int32_t m_nUpdateCount = 0;
-    cConsoleVar* m_pSvPort = nullptr;
     cConsoleVar* m_pSvFps = nullptr;
     cConsoleVar* m_pSvMultiplayer = nullptr;
     cConsoleVar* m_pCfMapName = nullptr;

@@ -86,7 +86,7 @@ void cSpServer::RegisterConsole()
 
     char port[16];
     snprintf(port, sizeof(port), "%d", DEFAULT_PORT);
-    m_pSvPort = m_pConsole->AddVar(SLOT_READONLY, "sv_port", CVAR_INT, port, nullptr, "1000", "32768");
+    m_pConsole->AddVar(SLOT_READONLY, "sv_port", CVAR_INT, port, nullptr, "1000", "32768");
     m_pConsole->AddVar("sv_password", CVAR_STRING, "");
     m_pSvMultiplayer = m_pConsole->AddVar(SLOT_READONLY, "sv_multiplayer", CVAR_INT, "0", nullptr, "0", "1");
     m_pSvFps = m_pConsole->AddVar("sv_fps", CVAR_INT, "100", nullptr, "2");
@@ -128,7 +128,7 @@ void cSpServer::DoneConsole()
         delete command;
     m_Commands.clear();
     ClDoneConsole();
-    m_pSvPort = m_pSvMultiplayer = m_pSvFps = m_pCfMapName = m_pCfMaxClients = m_pCfLobby = nullptr;
+    m_pSvMultiplayer = m_pSvFps = m_pCfMapName = m_pCfMaxClients = m_pCfLobby = nullptr;
     m_pConsole = nullptr;
     unguard;
 }

@@ -176,7 +176,13 @@ void cSpServer::RestartGame()
     } else if (m_pCfMapName && m_pCfMapName->GetString()) {
         map = m_pCfMapName->GetString();
     }
-    StartGame(map.c_str(), 0);
+    // Like a console command, an error of the level's entity text ends the restart, not the run.
+    try {
+        StartGame(map.c_str(), 0);
+    } catch (...) {
+        cDebugSystem::EnableMsgStorage(0);
+        Printf(CH_SERVER, "restart on '%s' failed; the server stays in %s\n", map.c_str(), GetStateDesc(m_nState));
+    }
     unguard;
 }
 

@@ -168,6 +168,15 @@ TEST_F(SpServerGameTest, RestartsComeAfterTheFrameAndTakeAPendingMapChange)
     EXPECT_STREQ(m_Server.GetConfigString(cSpServer::CONFIG_MAP_NAME), "t2");
     EXPECT_EQ(test::cGameWorld::Slots(), tList{ "test_b" });
     EXPECT_EQ(m_Server.GetState(), cSpServer::Server_GameStarted);
+
+    // A map whose entity text fails ends the restart, not the run.
+    m_World.WriteMap("bad", "entity(\"test_a\") entity(7, 8)");
+    test::cGameWorld::Exec("sv_changeMap bad");
+    EXPECT_NO_THROW(g_pGameManager->CheckRestart());
+    EXPECT_TRUE(m_World.Log().Has("restart on 'bad' failed; the server stays in Server_Listening\n"));
+    EXPECT_EQ(m_Server.GetState(), cSpServer::Server_Listening);
+    EXPECT_EQ(m_Server.m_nCount, 0);
+    EXPECT_EQ(m_Server.GetRestartFlag(), 0);
 }
 
 TEST_F(SpServerGameTest, StartingAsASavedGameSpawnsNothingAndJoinsNobody)
