@@ -316,8 +316,8 @@ public:
     int GetListenPort() const;
     static int MapExists(const char* map);
 
-    // Saved games. SaveGame answers 0, leaving the stream as it was, outside a started
-    // game or when a part could not be written. LoadGame answers 0 when the saved map
+    // Saved games. SaveGame answers 0 outside a started game, with the stream left as it
+    // was, and when a part could not be written. LoadGame answers 0 when the saved map
     // does not start (error 1 recorded) or the file is damaged or of classes this
     // program does not have (error 3): the server then stays listening without entities.
     int SaveGame(cStream* stream);
