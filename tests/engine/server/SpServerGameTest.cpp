@@ -349,8 +349,9 @@ TEST_F(SpServerGameTest, EntitiesLinkWhenAddedAndUnlinkWhenRemoved)
         EXPECT_EQ(entity->m_nLevelStamp, c.otherLevel ? g_nWorldLoadCount - 1 : -1) << c.name;
         EXPECT_EQ(deleted, c.bodiesDeleted) << c.name;
         EXPECT_EQ(m_Server.GetEntity(slot), nullptr) << c.name;
-        if (!c.bodiesDeleted)
+        if (!c.bodiesDeleted) {
             EXPECT_EQ(entity->m_pPhysObj->m_pPhysManager, nullptr) << c.name;
+        }
         // Kept, the table's reference came back with it.
         if (!c.release)
             entity->Release();
