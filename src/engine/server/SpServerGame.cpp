@@ -55,12 +55,6 @@ private:
     bool m_bClosed = false;
 };
 
-// The id of the loaded level: it changes with each level the world loads.
-int32_t LevelId()
-{
-    return g_nWorldLoadCount;
-}
-
 // Every entity, then every temporary entity, in slot order.
 template <class F>
 void ForEachEntity(cObjEntity** entities, int count, cObjEntity** temps, int tempCount, F fn)
@@ -294,7 +288,8 @@ void cSpServer::LinkEntity(cObjEntity* entity)
     if (g_pLevel) {
         entity->UpdateAABB();
         g_pLevel->UpdateEntity(entity);
-        entity->m_nLevelStamp = LevelId();
+        // The world's load count serves as the level id: it changes with each level.
+        entity->m_nLevelStamp = g_nWorldLoadCount;
     }
     unguard;
 }
@@ -325,7 +320,7 @@ namespace {
 void Unlink(cObjEntity* entity, int release)
 {
     entity->m_bLinked = 0;
-    if (g_pLevel && entity->m_nLevelStamp == LevelId()) {
+    if (g_pLevel && entity->m_nLevelStamp == g_nWorldLoadCount) {
         g_pLevel->ClearEntity(entity);
         entity->m_nLevelStamp = -1;
     }

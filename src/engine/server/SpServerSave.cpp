@@ -11,12 +11,12 @@
 #include "engine/core/app/IoTool.h"
 #include "engine/core/app/LoadingScreen.h"
 #include "engine/core/app/Random.h"
+#include "engine/core/app/WorldLoad.h"
 #include "engine/core/console/Console.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/PakStream.h"
 #include "engine/core/io/StreamIO.h"
 #include "engine/core/save/SaveReferences.h"
-#include "engine/core/app/WorldLoad.h"
 #include "engine/object/ObjEntity.h"
 #include "engine/physics/PhysManager.h"
 #include "engine/script/classes/ClassManager.h"
@@ -102,12 +102,6 @@ bool ReadText(cStream* stream, char* buffer, int size)
     }
     buffer[size - 1] = 0;
     return false;
-}
-
-// The level id an entity is linked under: it changes with each level the world loads.
-int32_t LevelId()
-{
-    return g_nWorldLoadCount;
 }
 
 // Written beside the file and renamed over it, so that a failed write leaves the old save.
@@ -390,7 +384,7 @@ int cSpServer::LoadGame(cStream* stream)
             for (int i = 0; i < m_nCount; ++i)
                 if (cObjEntity* entity = m_ppEntities[i]) {
                     g_pLevel->UpdateEntity(entity);
-                    entity->m_nLevelStamp = LevelId();
+                    entity->m_nLevelStamp = g_nWorldLoadCount;
                 }
 
         part = "the game clock";
