@@ -25,7 +25,7 @@ void MOD_SvClientDisconnect(int) {}
 void MOD_SvClientJoinGame(int) {}
 void MOD_SvClientCommand(cObjEntity*, const tUserCmd*) {}
 void MOD_SvClientObserverCommand(tVect3*, tVect3*, const tUserCmd*) {}
-void MOD_SvClientUpdate(int) {}
+void MOD_SvClientUpdate(cObjEntity*) {}
 int MOD_SvGetBestTeamForClient(int)
 {
     return kGameTeam;

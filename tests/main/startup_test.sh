@@ -32,6 +32,20 @@ wait_for() {
     return 1
 }
 
+# Waits up to 20 s for a file to appear.
+wait_for_file() {
+    for _ in $(seq 200); do
+        [ -e "$1" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# The bytes of a file as " xx xx ... ", one blank before each byte and one at the end.
+hex_of() {
+    printf ' %s ' "$(od -An -v -tx1 "$1" | tr -s ' \n' ' ' | sed 's/^ //; s/ $//')"
+}
+
 case $case_name in
 txd)
     "$tolvar" -txd >stdout.txt 2>&1 || fail "exit code $?"
@@ -141,6 +155,34 @@ exp)
     "$tolvar" -txd -exp >stdout.txt 2>&1 || fail "exit code $? with -exp"
     [ -s "$work/Tolvar/Scripts/scripter.exp" ] || fail "no export file with -exp"
     [ $(grep -c -F "Scripter.exp WILL BE exported !" debug.log) = 2 ] || fail "the export is not announced twice"
+    ;;
+spmap)
+    # The entity text fills slots 0 and 2 and leaves slot 1 empty.
+    mkdir -p "$work/Tolvar/Bsp"
+    printf 'entity("base_entity") property("k","v") entity("") entity("base_entity")\n' > "$work/Tolvar/Bsp/t1.bsp"
+    mkfifo input
+    "$tolvar" -dedicated -spmap t1 <input >stdout.txt 2>&1 &
+    pid=$!
+    exec 3>input
+    wait_for "loading time : " || { kill -KILL $pid; fail "the map did not start"; }
+    echo "sv_save s1" >&3
+    wait_for_file "$work/Saves/s1" || { kill -KILL $pid; fail "no saved game"; }
+    # A map that does not exist leaves the game as it was.
+    echo "spmap nosuch" >&3
+    echo "sv_save s2" >&3
+    wait_for_file "$work/Saves/s2" || { kill -KILL $pid; fail "no second saved game"; }
+    kill -TERM $pid
+    wait $pid || fail "exit code $? after SIGTERM"
+    grep -Eq '\[SERVER  \] loading time : [0-9]+ms \(map : [0-9]+ms, client: [0-9]+ms\)$' debug.log ||
+        fail "no loading-time line"
+    [ $(grep -c "loading time : " debug.log) = 1 ] || fail "a map started twice"
+    # The slot records: slot 0, slot 2, then the end of the list.
+    entity=" 62 61 73 65 5f 65 6e 74 69 74 79 00"
+    slots=" 00 00$entity 02 00$entity ff ff "
+    for save in s1 s2; do
+        hex_of "$work/Saves/$save" | grep -qF -- "$slots" || fail "$save does not hold slots 0 and 2 alone"
+        grep -qaF "cfMapName 't1'" "$work/Saves/$save" || fail "$save is not of map t1"
+    done
     ;;
 *)
     fail "unknown case $case_name"

@@ -28,6 +28,17 @@ public:
     virtual void PrecacheAnimPak(cSkin* skin, const char* name, cFile* file) {}
     // Loads a model by name with its skins and animation paks into the cache.
     virtual void Precache(const char* name) {}
+    // A precache pass over the cached definitions, bracketed; the pass acts only
+    // while the precache mode is on, as the server sets it around a map load.
+    virtual void BeginPrecache() {}
+    virtual void EndPrecache() {}
+    void SetPrecacheMode(int on) { m_dwFlags = on ? (m_dwFlags | FLAG_PRECACHE) : (m_dwFlags & ~FLAG_PRECACHE); }
+    int GetPrecacheMode() const { return (m_dwFlags & FLAG_PRECACHE) ? 1 : 0; }
+
+    static constexpr uint32_t FLAG_PRECACHE = 0x1;
+
+protected:
+    uint32_t m_dwFlags = 0;
 };
 
 // Null until the render interface creates the model manager.

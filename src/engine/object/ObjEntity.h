@@ -37,8 +37,12 @@ public:
     static constexpr uint8_t ATTACH_OFFSET = 0x2;
     // Entity flag bit: the local server removes and releases the entity after its update.
     static constexpr int32_t ENTITY_REMOVE = 0x2;
-    // State flag bit: lit, lights and shadows.
+    // State flag bits: first person (set on the view entity by the local server and
+    // copied from parent to child); lit, lights and shadows.
+    static constexpr uint16_t STATE_FIRST_PERSON = 0x1;
     static constexpr uint16_t STATE_LIT = 0x8;
+    // Link flag bit: the world update never re-links the entity into the level.
+    static constexpr uint16_t LINK_FIXED = 0x1000;
 
     cObjEntity();
     ~cObjEntity() override;
@@ -83,6 +87,9 @@ public:
     virtual void SetAngle(const tVect3* angles);
     virtual void GetEyePos(tVect3* out) { *out = m_vPos; }
     virtual void ClientCommand(int32_t command) {}
+    // Follows the physics object after a physics step. Stand-in until the physics
+    // subsystem lands: a body has no pose of its own yet, so there is nothing to follow.
+    virtual void CheckPhysics() {}
     virtual void CustomDataChanged() {}
 
     void AddRef() { m_nRefCount++; }
@@ -139,6 +146,11 @@ public:
     int32_t m_nChildCount = 0;
     int32_t* m_pDynLightIds = nullptr;   // one light id per light of a mesh model
     int32_t m_nShadowId = -1;
+    // The local server's links of the entity: to the physics manager and the level.
+    uint16_t m_wLinkFlags = 0;
+    int32_t m_bRelinked = 0;     // set by each re-link of the world update
+    int32_t m_nLevelStamp = -1;  // the level id it is linked into, -1 when none
+    int32_t m_bLinked = 0;
 
 protected:
     // The entity standing in that slot of this entity's manager, or null.

@@ -117,7 +117,7 @@ struct tGameModuleTable
     void (*MOD_SvClientJoinGame)(int client);
     void (*MOD_SvClientCommand)(cObjEntity* player, const tUserCmd* userCmd);
     void (*MOD_SvClientObserverCommand)(tVect3* position, tVect3* angles, const tUserCmd* userCmd);
-    void (*MOD_SvClientUpdate)(int client);
+    void (*MOD_SvClientUpdate)(cObjEntity* player); // the client's player entity, each world update
     int (*MOD_SvGetBestTeamForClient)(int client);
     // fills the spawn position and angles for the team, given the previous position and the entity (or null)
     void (*MOD_FindSpawnPoint)(tVect3* position, tVect3* angles, int team, const tVect3* previous, cObjEntity* entity);

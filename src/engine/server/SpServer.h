@@ -8,6 +8,7 @@
 // reports failures as recorded error codes, never by throwing.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/core/io/ByteStream.h"
@@ -20,6 +21,7 @@ class cConsole;
 class cConsoleVar;
 class cObjEntity;
 class cStream;
+struct lua_State;
 
 class cSpServer : public cObjManager
 {
@@ -107,7 +109,7 @@ public:
     virtual void SvClientConnect(int client);
     virtual void SvClientDisconnect(int client);
     virtual void SvClientJoinGame(int client);
-    virtual void SvClientUpdate(int client);
+    virtual void SvClientUpdate(cObjEntity* player);
     virtual void SvParseMessage(int client, uint8_t id, cByteStream* stream);
     virtual void SvClientCommand(cObjEntity* player, const tUserCmd* command);
     virtual void SvClientObserverCommand(tVect3* position, tVect3* angles, const tUserCmd* command);
@@ -255,20 +257,87 @@ public:
 
     // The game.
     void InitGameStates();
-    void UpdateGame(float dt);
+    // Starts a game on the map: 1, or 0 with error 1 recorded when the map does not
+    // load or its entities do not spawn. A saved game (nonzero savedGame) spawns no
+    // entities and leaves the client out: its loader brings both. An error of the
+    // level's entity script leaves as an exception, with no entity left.
+    int StartGame(const char* mapName, int savedGame);
+    // The current map again, or the next one of a pending map change. An error of
+    // the entity text is logged, and the server stays listening.
     void RestartGame();
+    // Back to listening; always 1.
+    int StopGame();
+    virtual int CanUpdateGame();
+    // The world update of one tick: 0 when the world may not move.
+    int UpdateGame(float dt);
+    // Links an added entity to the physics manager and the level.
+    void LinkEntity(cObjEntity* entity);
+    // The object manager's adding, then the link; the slot or -1.
+    int AddEntity(cObjEntity* entity) override;
+    int AddTempEntity(cObjEntity* entity) override;
+    // The links go first, then the object manager's removal.
+    int RemoveEntity2(cObjEntity* entity, int release) override;
+    int RemoveTempEntity2(cObjEntity* entity, int release) override;
     int GetRestartFlag() const { return m_bRestart; }
     void SetRestartFlag(int restart) { m_bRestart = restart; }
+    int GetMapChangeFlag() const { return m_bMapChange; }
+    const char* GetNextMapName() const { return m_szNextMap; }
     int32_t* GetGameData() { return m_anGameData; }
     float GetGameClock() const { return m_fGameClock; }
     int GetUpdateCount() const { return m_nUpdateCount; }
     int GetJoinedClientCount() const { return m_nJoinedClients; }
 
+    // The level's entities from its entity text, then precached, spawned and linked
+    // in slot order; 1 on success. The text of the loaded level runs, whatever is given.
+    int SpawnEntityes(const char* entityText);
+    void InitEntityScript();
+    void DoneEntityScript();
+    // The n-th "entity" call of the text fills slot n; 1 on success (also for no text).
+    int ExecuteEntityScript(const char* text);
+    lua_State* GetEntityScriptState() const { return m_pEntityScript; }
+    static int s_CreateEntity(lua_State* L);
+    static int s_SetEntityProperty(lua_State* L);
+    static int s_LuaError(lua_State* L);
+
+    // The console's commands. Map names must name an existing "Bsp\%s.bsp".
+    void ConSpMap(const char* map);
+    void ConMenuMap(const char* map);
+    void ConChangeMap(const char* map);
+    void ConRestart();
+    void ConStop();
+    void ConDumpOptions();
+    void ConOnSvConfig();
+    // Saves live under the save directory; other names are refused.
+    void ConSaveGame(const char* file);
+    void ConLoadGame(const char* file);
+    void ClRegisterConsole();
+    void ClDoneConsole();
+    // "sv_port" as a number; 27318 without the variable.
+    int GetListenPort() const;
+    static int MapExists(const char* map);
+
+    // Saved games. SaveGame answers 0 outside a started game, with the stream left as it
+    // was, and when a part could not be written. LoadGame answers 0 when the saved map
+    // does not start (error 1 recorded) or the file is damaged or of classes this
+    // program does not have (error 3): the server then stays listening without entities.
+    int SaveGame(cStream* stream);
+    int LoadGame(cStream* stream);
+    int SaveConsoleVars(cStream* stream);
+    int LoadConsoleVars(cStream* stream);
+    int SaveClients(cStream* stream);
+    int LoadClients(cStream* stream);
+    // One past the last set entry of each precache range, as after precaching them.
+    void RecountPrecache();
+    // The file of a save name under the save directory; false for a name that would
+    // leave it (absolute, with a drive or a ".." part) or is empty.
+    static bool GetSavePath(const char* name, std::string& path);
+    static const char* const SAVE_DIRECTORY;
+
     // Registers a server console command whose errors end the command, not the run:
     // an error raised inside is reported on the server channel and the server keeps
     // the state it reached.
-    void AddCommand(const char* name, void (cSpServer::*handler)(const char*));
-    void AddCommand(const char* name, void (cSpServer::*handler)());
+    void AddCommand(const char* name, void (cSpServer::*handler)(const char*), uint32_t flags = 0);
+    void AddCommand(const char* name, void (cSpServer::*handler)(), uint32_t flags = 0);
 
 private:
     class cCommand;
@@ -290,12 +359,16 @@ private:
     int32_t m_nJoinedClients = 0;
     int32_t m_bRestart = 0;
     int32_t m_bMapChange = 0;
+    char m_szNextMap[256] = {};
     float m_fGameClock = 0.0f;
     float m_fTickTime = 0.0f;
     int32_t m_nUpdateCount = 0;
     cConsoleVar* m_pSvFps = nullptr;
     cConsoleVar* m_pSvMultiplayer = nullptr;
+    cConsoleVar* m_pCfMapName = nullptr;
+    cConsoleVar* m_pCfMaxClients = nullptr;
     cConsoleVar* m_pCfLobby = nullptr;
+    lua_State* m_pEntityScript = nullptr;
     cConsole* m_pConsole = nullptr; // the console the server registered with
     std::vector<cCommand*> m_Commands;
     cByteStream m_SvStmIn;

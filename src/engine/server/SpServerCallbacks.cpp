@@ -89,10 +89,10 @@ void cSpServer::SvClientJoinGame(int client)
     unguard;
 }
 
-void cSpServer::SvClientUpdate(int client)
+void cSpServer::SvClientUpdate(cObjEntity* player)
 {
     guard(cSpServer::SvClientUpdate);
-    g_GameTable.MOD_SvClientUpdate(client);
+    g_GameTable.MOD_SvClientUpdate(player);
     unguard;
 }
 

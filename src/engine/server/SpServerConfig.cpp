@@ -220,3 +220,18 @@ void cSpServer::GetSvOptionsString(char* buffer, int size) const
     buffer[length] = 0;
     unguard;
 }
+
+// Past the last set entry, so that the next precache takes no entry already set.
+void cSpServer::RecountPrecache()
+{
+    guard(cSpServer::RecountPrecache);
+    m_nModelCount = 0;
+    for (int i = 0; i < MAX_MODELS; ++i)
+        if (IsSet(m_apConfigStrings[CONFIG_MODELS + i]))
+            m_nModelCount = i + 1;
+    m_nSoundCount = 0;
+    for (int i = 0; i < MAX_SOUNDS; ++i)
+        if (IsSet(m_apConfigStrings[CONFIG_SOUNDS + i]))
+            m_nSoundCount = i + 1;
+    unguard;
+}

@@ -1,14 +1,30 @@
-// The server's console variables and the registration of its commands.
+// The server's console: its variables, the registration of its commands, and
+// the commands that start, change, restart and stop maps.
 
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/core/app/LoadingScreen.h"
 #include "engine/core/console/Console.h"
 #include "engine/core/debug/DebugSystem.h"
+#include "engine/core/io/FileManager.h"
 #include "engine/server/SpServer.h"
 
 int32_t cfLobby = 0;
 
 namespace {
 
-const char* const kVariables[] = { "sv_multiplayer", "sv_fps", "cfLobby" };
+const char* const kVariables[] = { "sv_port",     "sv_password",  "sv_multiplayer", "sv_fps",
+                                   "cfVersion",   "cfServerName", "cfMapName",      "cfMaxClients",
+                                   "cfNumClients", "cfNeedPassword", "cfLobby" };
+const char* const kClientVariables[] = { "cl_playerName", "cl_password" };
+constexpr int DEFAULT_PORT = 27318;
+constexpr int OPTIONS_BUFFER = 1024;
+constexpr int MAP_NAME_LENGTH = 255;
+
+// Variables listed in the server options; each change rebuilds them at once.
+constexpr uint32_t SERVER_INFO = SLOT_NOTIFY;
 
 } // namespace
 
@@ -59,10 +75,43 @@ void cSpServer::RegisterConsole()
     m_pConsole = g_pConsole;
     if (!m_pConsole)
         return;
+    AddCommand("spmap", &cSpServer::ConSpMap);
+    AddCommand("menumap", &cSpServer::ConMenuMap, SLOT_HIDDEN);
+    AddCommand("sv_changeMap", &cSpServer::ConChangeMap);
+    AddCommand("sv_restart", &cSpServer::ConRestart);
+    AddCommand("sv_stop", &cSpServer::ConStop);
+    AddCommand("sv_options", &cSpServer::ConDumpOptions);
+    AddCommand("sv_save", &cSpServer::ConSaveGame);
+    AddCommand("sv_load", &cSpServer::ConLoadGame);
+
+    char port[16];
+    snprintf(port, sizeof(port), "%d", DEFAULT_PORT);
+    m_pConsole->AddVar(SLOT_READONLY, "sv_port", CVAR_INT, port, nullptr, "1000", "32768");
+    m_pConsole->AddVar("sv_password", CVAR_STRING, "");
     m_pSvMultiplayer = m_pConsole->AddVar(SLOT_READONLY, "sv_multiplayer", CVAR_INT, "0", nullptr, "0", "1");
     m_pSvFps = m_pConsole->AddVar("sv_fps", CVAR_INT, "100", nullptr, "2");
-    // Its notification of the server options comes with the command that rebuilds them.
-    m_pCfLobby = m_pConsole->AddVar(SLOT_READONLY, "cfLobby", CVAR_INT, "0", &cfLobby, "0", "1");
+    char version[32];
+    snprintf(version, sizeof(version), "'Server v%d.%d'", 2, 5);
+    m_pConsole->AddVar(SERVER_INFO | SLOT_READONLY, "cfVersion", CVAR_STRING, version);
+    m_pConsole->AddVar(SERVER_INFO, "cfServerName", CVAR_STRING, "DefaultServer");
+    m_pCfMapName = m_pConsole->AddVar(SERVER_INFO | SLOT_READONLY, "cfMapName", CVAR_STRING, "");
+    m_pCfMaxClients = m_pConsole->AddVar(SERVER_INFO, "cfMaxClients", CVAR_INT, "1", nullptr, "1", "32");
+    m_pConsole->AddVar(SERVER_INFO | SLOT_READONLY, "cfNumClients", CVAR_INT, nullptr, &m_nJoinedClients);
+    m_pConsole->AddVar(SERVER_INFO, "cfNeedPassword", CVAR_INT, "0");
+    m_pCfLobby = m_pConsole->AddVar(SERVER_INFO | SLOT_READONLY, "cfLobby", CVAR_INT, "0", &cfLobby, "0", "1");
+    AddCommand("sv_varchaged", &cSpServer::ConOnSvConfig, SLOT_HIDDEN);
+    ClRegisterConsole();
+    unguard;
+}
+
+void cSpServer::ClRegisterConsole()
+{
+    guard(cSpServer::ClRegisterConsole);
+    if (!m_pConsole)
+        return;
+    AddCommand("cl_disconnect", &cSpServer::ClDisconnect);
+    m_pConsole->AddVar("cl_playerName", CVAR_STRING, "Default");
+    m_pConsole->AddVar("cl_password", CVAR_STRING, "");
     unguard;
 }
 
@@ -78,30 +127,142 @@ void cSpServer::DoneConsole()
     for (cCommand* command : m_Commands)
         delete command;
     m_Commands.clear();
-    m_pSvMultiplayer = m_pSvFps = m_pCfLobby = nullptr;
+    ClDoneConsole();
+    m_pSvMultiplayer = m_pSvFps = m_pCfMapName = m_pCfMaxClients = m_pCfLobby = nullptr;
     m_pConsole = nullptr;
     unguard;
 }
 
-void cSpServer::AddCommand(const char* name, void (cSpServer::*handler)(const char*))
+// Its command went with the server's: the commands are kept in one list.
+void cSpServer::ClDoneConsole()
 {
-    guard(cSpServer::AddCommand);
-    if (!m_pConsole)
-        return;
-    cCommand* command = new cCommand(this, name, handler, nullptr);
-    m_Commands.push_back(command);
-    m_pConsole->AddMemberFunc(name, command, &cCommand::RunText, CVAR_STRING);
+    guard(cSpServer::ClDoneConsole);
+    if (m_pConsole && m_pConsole == g_pConsole)
+        for (const char* name : kClientVariables)
+            m_pConsole->RemoveSlot(name);
     unguard;
 }
 
-void cSpServer::AddCommand(const char* name, void (cSpServer::*handler)())
+void cSpServer::AddCommand(const char* name, void (cSpServer::*handler)(const char*), uint32_t flags)
 {
     guard(cSpServer::AddCommand);
-    if (!m_pConsole)
+    if (!m_pConsole || m_pConsole->FindSlot(name))
+        return;
+    cCommand* command = new cCommand(this, name, handler, nullptr);
+    m_Commands.push_back(command);
+    m_pConsole->AddMemberFuncf(int(flags), name, command, &cCommand::RunText, CVAR_STRING);
+    unguard;
+}
+
+void cSpServer::AddCommand(const char* name, void (cSpServer::*handler)(), uint32_t flags)
+{
+    guard(cSpServer::AddCommand);
+    if (!m_pConsole || m_pConsole->FindSlot(name))
         return;
     cCommand* command = new cCommand(this, name, nullptr, handler);
     m_Commands.push_back(command);
-    m_pConsole->AddMemberFunc(name, command, &cCommand::RunPlain);
+    m_pConsole->AddMemberFuncf(int(flags), name, command, &cCommand::RunPlain);
+    unguard;
+}
+
+int cSpServer::GetListenPort() const
+{
+    guard(cSpServer::GetListenPort);
+    cConsoleSlot* port = g_pConsole ? g_pConsole->FindSlot("sv_port") : nullptr;
+    if (!port || port->GetSlotType() != SLOT_VARIABLE)
+        return DEFAULT_PORT;
+    return int(port->GetNumber());
+    unguard;
+}
+
+int cSpServer::MapExists(const char* map)
+{
+    guard(cSpServer::MapExists);
+    if (!map || !map[0] || !g_pFileManager)
+        return 0;
+    char path[MAP_NAME_LENGTH + 16];
+    const int length = snprintf(path, sizeof(path), "Bsp\\%s.bsp", map);
+    return length > 0 && size_t(length) < sizeof(path) && g_pFileManager->FileExists(path) ? 1 : 0;
+    unguard;
+}
+
+void cSpServer::ConSpMap(const char* map)
+{
+    guard(cSpServer::ConSpMap);
+    if (!MapExists(map))
+        return;
+    if (g_pConsole) {
+        g_pConsole->Exec("closemainmenu", 0);
+        g_pConsole->Exec("closegamemenu", 0);
+    }
+    ConMenuMap(map);
+    unguard;
+}
+
+// The menus stay as they are.
+void cSpServer::ConMenuMap(const char* map)
+{
+    guard(cSpServer::ConMenuMap);
+    if (!MapExists(map))
+        return;
+    // A copy: the console may reuse the text of its argument while the map starts.
+    const std::string name = map;
+    MenuDrawLoadingScreen(1, name.c_str());
+    StopServer();
+    if (m_pCfMaxClients)
+        m_pCfMaxClients->Scan("1");
+    StartListen(1, "", 0);
+    // A failure is the recorded error, which the game manager reports.
+    StartGame(name.c_str(), 0);
+    unguard;
+}
+
+void cSpServer::ConChangeMap(const char* map)
+{
+    guard(cSpServer::ConChangeMap);
+    if (m_nState != Server_GameStarted || !MapExists(map))
+        return;
+    MenuDrawLoadingScreen(1, map);
+    m_bMapChange = 1;
+    snprintf(m_szNextMap, sizeof(m_szNextMap), "%s", map);
+    if (g_pConsole)
+        g_pConsole->Exec("sv_restart", 0);
+    unguard;
+}
+
+// The game manager restarts after the frame, however often this ran in it.
+void cSpServer::ConRestart()
+{
+    guard(cSpServer::ConRestart);
+    if (m_nState != Server_GameStarted && !(cfLobby && m_nState == Server_Listening))
+        return;
+    const char* map = m_pCfMapName ? m_pCfMapName->GetString() : nullptr;
+    MenuDrawLoadingScreen(1, map ? map : "");
+    m_bRestart = 1;
+    unguard;
+}
+
+void cSpServer::ConStop()
+{
+    guard(cSpServer::ConStop);
+    StopServer();
+    unguard;
+}
+
+void cSpServer::ConDumpOptions()
+{
+    guard(cSpServer::ConDumpOptions);
+    char options[OPTIONS_BUFFER];
+    GetSvOptionsString(options, sizeof(options));
+    unguard;
+}
+
+void cSpServer::ConOnSvConfig()
+{
+    guard(cSpServer::ConOnSvConfig);
+    char options[OPTIONS_BUFFER] = {};
+    GetSvOptionsString(options, sizeof(options));
+    SetConfigString(CONFIG_OPTIONS, options);
     unguard;
 }
 

@@ -1,7 +1,81 @@
-// The game on the server: its flags and clocks, the world update and the restart.
+// The game on the server: its start on a map, restart and stop, the world
+// update of each tick, and the links of entities to physics and the level as
+// they come and go.
 
+#include <cstdio>
+#include <string>
+
+#include "engine/core/app/WorldLoad.h"
+#include "engine/core/console/Console.h"
 #include "engine/core/debug/DebugSystem.h"
+#include "engine/core/io/FileManager.h"
+#include "engine/model/ModelManager.h"
+#include "engine/nav/AreaPathFinder.h"
+#include "engine/nav/GridPathFinder.h"
+#include "engine/object/ObjEntity.h"
+#include "engine/physics/PhysManager.h"
+#include "engine/server/GameManagerSp.h"
 #include "engine/server/SpServer.h"
+#include "engine/world/BspTree.h"
+#include "platform/system/Clock.h"
+
+namespace {
+
+constexpr int LIST_NAME_LENGTH = 255;
+
+// The sound and model precache of one map start, closed on every way out of it.
+class cPrecacheBracket
+{
+public:
+    cPrecacheBracket()
+    {
+        SoundBeginPrecache();
+        if (g_pModelManager) {
+            g_pModelManager->SetPrecacheMode(1);
+            g_pModelManager->BeginPrecache();
+        }
+    }
+    ~cPrecacheBracket() { Close(); }
+    cPrecacheBracket(const cPrecacheBracket&) = delete;
+    cPrecacheBracket& operator=(const cPrecacheBracket&) = delete;
+
+    void Close()
+    {
+        if (m_bClosed)
+            return;
+        m_bClosed = true;
+        if (g_pModelManager) {
+            g_pModelManager->EndPrecache();
+            g_pModelManager->SetPrecacheMode(0);
+        }
+        SoundEndPrecache();
+    }
+
+private:
+    bool m_bClosed = false;
+};
+
+// Every entity, then every temporary entity, in slot order.
+template <class F>
+void ForEachEntity(cObjEntity** entities, int count, cObjEntity** temps, int tempCount, F fn)
+{
+    for (int i = 0; i < count; ++i)
+        if (entities[i])
+            fn(entities[i]);
+    for (int i = 0; i < tempCount; ++i)
+        if (temps[i])
+            fn(temps[i]);
+}
+
+void SetFirstPerson(cObjEntity* entity, bool on)
+{
+    if (on)
+        entity->m_State.m_wFlags |= cObjEntity::STATE_FIRST_PERSON;
+    else
+        entity->m_State.m_wFlags &= ~cObjEntity::STATE_FIRST_PERSON;
+}
+
+} // namespace
 
 void cSpServer::InitGameStates()
 {
@@ -14,14 +88,263 @@ void cSpServer::InitGameStates()
         word = 0;
 }
 
-// Stand-in until the world update lands: the update is only counted.
-void cSpServer::UpdateGame(float dt)
+int cSpServer::StartGame(const char* mapName, int savedGame)
 {
-    ++m_nUpdateCount;
+    guard(cSpServer::StartGame);
+    // A copy: the name may be the text of a console variable that the start changes.
+    const std::string map = mapName ? mapName : "";
+    const uint32_t start = platform::GetTickCount();
+    cfLobby = 0;
+    if (g_pConsole)
+        g_pConsole->Latch();
+    SetBspSide(1);
+    cPrecacheBracket precache;
+
+    InitGameStates();
+    ClearConfigStrings(1, 0);
+    ResetClientsInfo();
+    if (m_nState == Server_NotStarted)
+        StartListen(1, "", 0);
+    if (m_nState == Server_GameStarting || m_nState == Server_GameStarted)
+        StopGame();
+    if (m_nState != Server_Listening)
+        return 0;
+
+    char listName[LIST_NAME_LENGTH + 1];
+    snprintf(listName, sizeof(listName), "%s.list", map.c_str());
+    PakBeginLog();
+    WorldSetForceReload(1);
+    const int loaded = WorldLoadMap(map.c_str());
+    WorldSetForceReload(0);
+    m_bSavedGame = savedGame;
+    if (!loaded) {
+        SetError(ERROR_LOAD_MAP);
+        return 0;
+    }
+    // A saved game brings its own entities.
+    if (!savedGame) {
+        int spawned = 0;
+        try {
+            spawned = SpawnEntityes(g_pLevel ? g_pLevel->GetEntityText() : nullptr);
+        } catch (...) {
+            // What the text made before its error would outlive the game it was made for.
+            DeleteAllObjects();
+            throw;
+        }
+        if (!spawned) {
+            SetError(ERROR_LOAD_MAP);
+            return 0;
+        }
+    }
+    SetMapName(map.c_str());
+    SvGameRestart();
+    SvSetGameRules();
+
+    char precacheName[256];
+    snprintf(precacheName, sizeof(precacheName), "%s", listName);
+    SvSetPrecacheName(precacheName);
+    Printf(CH_SYSTEM, "END LOG : '%s'\n", precacheName);
+    PakEndLog(precacheName);
+
+    const uint32_t mapTime = platform::GetTickCount() - start;
+    if (!savedGame) {
+        SetState(Server_GameStarted);
+        ClJoin();
+    }
+    precache.Close();
+    const uint32_t total = platform::GetTickCount() - start;
+    Printf(CH_SERVER, "loading time : %dms (map : %dms, client: %dms)\n", int(total), int(mapTime),
+           int(total - mapTime));
+    return 1;
+    unguard;
 }
 
-// Stand-in until map loading lands: there is no map to load again, so the request is dropped.
 void cSpServer::RestartGame()
 {
+    guard(cSpServer::RestartGame);
     m_bRestart = 0;
+    std::string map;
+    if (m_bMapChange) {
+        m_bMapChange = 0;
+        map = m_szNextMap;
+    } else if (m_pCfMapName && m_pCfMapName->GetString()) {
+        map = m_pCfMapName->GetString();
+    }
+    // Like a console command, an error of the level's entity text ends the restart, not the run.
+    try {
+        StartGame(map.c_str(), 0);
+    } catch (...) {
+        cDebugSystem::EnableMsgStorage(0);
+        Printf(CH_SERVER, "restart on '%s' failed; the server stays in %s\n", map.c_str(), GetStateDesc(m_nState));
+    }
+    unguard;
+}
+
+int cSpServer::StopGame()
+{
+    guard(cSpServer::StopGame);
+    SetBspSide(1);
+    WorldSetForceReload(1);
+    if (m_nState == Server_GameStarted) {
+        m_Client.m_nState = ClientInfo_Authenticated;
+        m_Client.m_Data.m_nPlayerEntity = -1;
+        SvClearGameRules();
+        DeleteAllObjects();
+        SvObjectsDeleted();
+        ClStopGame();
+        SetState(Server_Listening);
+    }
+    return 1;
+    unguard;
+}
+
+int cSpServer::CanUpdateGame()
+{
+    return m_nState == Server_GameStarted && m_Client.m_nState == ClientInfo_GameStarted
+                   && m_Client.m_Data.m_nMode != MODE_NONE
+               ? 1
+               : 0;
+}
+
+int cSpServer::UpdateGame(float dt)
+{
+    guard(cSpServer::UpdateGame);
+    if (!CanUpdateGame())
+        return 0;
+    g_nGridSearchCount = 0;
+    if (m_anGameData[0])
+        return SvUpdatePaused(dt);
+    if (++m_nUpdateCount > 32767)
+        m_nUpdateCount = 0;
+    if (g_pLevel)
+        g_pLevel->AdvanceTime(dt);
+
+    BspLogin(BSP_USER_PATHFIND);
+    if (g_pLevel && g_pLevel->m_pPathFinder)
+        g_pLevel->m_pPathFinder->Update();
+    BspLogout(BSP_USER_PATHFIND);
+
+    BspLogin(BSP_USER_AI);
+    const tClientData& data = m_Client.m_Data;
+    const int view = data.m_nViewEntity;
+    if (cObjEntity* viewEntity = GetEntity(view))
+        SetFirstPerson(viewEntity, cam_thirdPerson == 0 && view == data.m_nPlayerEntity && view != -1);
+    // The count is read again at each step: entities added meanwhile above this slot update too.
+    for (int i = 0; i < m_nCount; ++i) {
+        cObjEntity* entity = m_ppEntities[i];
+        if (!entity)
+            continue;
+        entity->Update(dt);
+        if (entity->m_nEntityFlags & cObjEntity::ENTITY_REMOVE) {
+            RemoveEntity2(entity, 1);
+            continue;
+        }
+        if (i == view)
+            continue;
+        const cObjEntity* parent = entity->m_State.m_nParent != -1 ? GetEntity(entity->m_State.m_nParent) : nullptr;
+        SetFirstPerson(entity, parent && (parent->m_State.m_wFlags & cObjEntity::STATE_FIRST_PERSON));
+    }
+    for (int i = 0; i < m_nTempCount; ++i) {
+        cObjEntity* entity = m_ppTempEntities[i];
+        if (!entity)
+            continue;
+        entity->Update(dt);
+        if (entity->m_nEntityFlags & cObjEntity::ENTITY_REMOVE)
+            RemoveTempEntity2(entity, 1);
+    }
+    BspLogout(BSP_USER_AI);
+
+    BspLogin(BSP_USER_PHYSICS);
+    if (m_pPhysManager)
+        m_pPhysManager->Update(dt);
+    BspLogout(BSP_USER_PHYSICS);
+
+    ForEachEntity(m_ppEntities, m_nCount, m_ppTempEntities, m_nTempCount,
+                  [](cObjEntity* entity) { entity->CheckPhysics(); });
+    ForEachEntity(m_ppEntities, m_nCount, m_ppTempEntities, m_nTempCount, [](cObjEntity* entity) {
+        if (entity->m_wLinkFlags & cObjEntity::LINK_FIXED)
+            return;
+        entity->UpdateAABB();
+        entity->m_bRelinked = 1;
+        if (g_pLevel)
+            g_pLevel->UpdateEntity(entity);
+    });
+
+    if (cObjEntity* player = GetEntity(data.m_nPlayerEntity))
+        SvClientUpdate(player);
+    SvUpdateGameRules(dt);
+    return 1;
+    unguard;
+}
+
+void cSpServer::LinkEntity(cObjEntity* entity)
+{
+    guard(cSpServer::LinkEntity);
+    if (!entity)
+        return;
+    entity->m_bLinked = 1;
+    if (m_pPhysManager)
+        entity->LinkWithPhysics(m_pPhysManager);
+    if (g_pLevel) {
+        entity->UpdateAABB();
+        g_pLevel->UpdateEntity(entity);
+        // The world's load count serves as the level id: it changes with each level.
+        entity->m_nLevelStamp = g_nWorldLoadCount;
+    }
+    unguard;
+}
+
+int cSpServer::AddEntity(cObjEntity* entity)
+{
+    guard(cSpServer::AddEntity);
+    const int slot = cObjManager::AddEntity(entity);
+    if (slot != -1)
+        LinkEntity(entity);
+    return slot;
+    unguard;
+}
+
+int cSpServer::AddTempEntity(cObjEntity* entity)
+{
+    guard(cSpServer::AddTempEntity);
+    const int slot = cObjManager::AddTempEntity(entity);
+    if (slot != -1)
+        LinkEntity(entity);
+    return slot;
+    unguard;
+}
+
+namespace {
+
+// An entity linked into another level is not unlinked from this one.
+void Unlink(cObjEntity* entity, int release)
+{
+    entity->m_bLinked = 0;
+    if (g_pLevel && entity->m_nLevelStamp == g_nWorldLoadCount) {
+        g_pLevel->ClearEntity(entity);
+        entity->m_nLevelStamp = -1;
+    }
+    entity->UnlinkWithPhysics(release);
+}
+
+} // namespace
+
+int cSpServer::RemoveEntity2(cObjEntity* entity, int release)
+{
+    guard(cSpServer::RemoveEntity2);
+    if (!entity)
+        return 0;
+    Unlink(entity, release);
+    return cObjManager::RemoveEntity2(entity, release);
+    unguard;
+}
+
+int cSpServer::RemoveTempEntity2(cObjEntity* entity, int release)
+{
+    guard(cSpServer::RemoveTempEntity2);
+    if (!entity)
+        return 0;
+    Unlink(entity, release);
+    return cObjManager::RemoveTempEntity2(entity, release);
+    unguard;
 }

@@ -2,6 +2,9 @@
 
 #include <strings.h>
 
+#include <string>
+#include <utility>
+
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/FileManager.h"
 #include "engine/nav/AreaPathFinder.h"
@@ -47,9 +50,33 @@ int cBspTree::Load(const char* path, int loadMask, int flag)
     cFile* file = g_pFileManager->Open(path, FILE_MODE_READ);
     if (!file)
         return 0;
+    const int64_t size = file->GetSize();
+    if (size < 0 || size > MAX_FILE_BYTES) {
+        Printf(CH_BSP, "level '%s': a size of %lld bytes is not taken\n", path, static_cast<long long>(size));
+        g_pFileManager->Close(&file);
+        return 0;
+    }
+    std::string text(static_cast<size_t>(size), '\0');
+    const int64_t read = size ? file->Read(text.data(), size) : 0;
     g_pFileManager->Close(&file);
+    if (read != size) {
+        Printf(CH_BSP, "level '%s' could not be read\n", path);
+        return 0;
+    }
+    // The interpreter would stop at a zero byte and run what stands before it.
+    if (text.find('\0') != std::string::npos) {
+        Printf(CH_BSP, "level '%s': the entity text holds a zero byte\n", path);
+        return 0;
+    }
+    m_EntityText = std::move(text);
     return 1;
     unguard;
+}
+
+void cBspTree::SetPortalState(int portal, int open)
+{
+    if (portal >= 0 && portal < static_cast<int>(m_PortalStates.size()))
+        m_PortalStates[portal] = open ? 1 : 0;
 }
 
 void cBspTree::Free()
@@ -58,6 +85,9 @@ void cBspTree::Free()
     delete m_pPathFinder;
     m_pPathFinder = nullptr;
     m_CTB.clear();
+    m_EntityText.clear();
+    m_Brushes.clear();
+    m_PortalStates.clear();
     unguard;
 }
 

@@ -1,9 +1,10 @@
 #pragma once
-// The BSP level. Stand-in until the BSP world lands: the level file is only
-// opened, not read, so a level has no geometry, no CTB entries and no path
-// finder of its own; the calls of its users are counted. The profiling users,
-// the entity-link side and the drawing switches the console and the developer
-// keys set are kept.
+// The BSP level. Stand-in until the BSP world lands: the level file holds
+// nothing but the level's entity text, so a level has no geometry, no CTB
+// entries and no path finder of its own; its brushes and portals are what a
+// caller puts there, and the calls of its users are counted. The profiling
+// users, the entity-link side and the drawing switches the console and the
+// developer keys set are kept.
 
 #include <cstdint>
 #include <string>
@@ -21,6 +22,14 @@ public:
         std::string m_Name;
         float m_fValue;
     };
+    struct tBrush
+    {
+        uint32_t m_dwFlags;
+        int32_t m_nPortal; // the portal the brush opens, -1 none
+    };
+    static constexpr uint32_t BRUSH_OPEN = 0x40;
+    // Longest level file the stand-in takes.
+    static constexpr int64_t MAX_FILE_BYTES = 16 << 20;
 
     cBspTree();
     // Frees the level.
@@ -28,7 +37,8 @@ public:
     cBspTree(const cBspTree&) = delete;
     cBspTree& operator=(const cBspTree&) = delete;
 
-    // Nonzero when the level file was read; here, when it opens through the file manager.
+    // Nonzero when the level file was read. A file with a zero byte holds no text
+    // and is refused, as is one past MAX_FILE_BYTES.
     virtual int Load(const char* path, int loadMask, int flag);
     // Scales all level geometry.
     virtual void Scale(float factor) { m_fScale *= factor; }
@@ -42,10 +52,21 @@ public:
     virtual void DrawProfile(const char* fileName, float value, int count);
     virtual void SetCTBSize(const char* name, float value);
     virtual void ShaderReport();
-    // Links the entity into the leaves its bounds touch.
+    // Links the entity into the leaves its bounds touch, again when it is linked.
     void UpdateEntity(cObjEntity* entity) { ++m_nEntityUpdates; }
+    // Removes all leaf links of the entity.
+    void ClearEntity(cObjEntity* entity) { ++m_nEntityClears; }
+    // Advances the level's clock (surface animation).
+    void AdvanceTime(float dt) { m_fTime += dt; }
+    // Opens (1) or closes (0) a portal; portals outside the level are ignored.
+    void SetPortalState(int portal, int open);
+    // The level's entity text, a Lua chunk; empty when the level has none.
+    const char* GetEntityText() const { return m_EntityText.c_str(); }
 
     std::vector<tCTBEntry> m_CTB;
+    std::string m_EntityText;
+    std::vector<tBrush> m_Brushes;
+    std::vector<int32_t> m_PortalStates; // 1 open
     // The path finder, owned; null when the level has none.
     cAreaPathFinder* m_pPathFinder = nullptr;
     // This frame's counts of visible models, entities and leaves.
@@ -57,6 +78,8 @@ public:
     int32_t m_nResets = 0;
     int32_t m_nDraws = 0;
     int32_t m_nEntityUpdates = 0;
+    int32_t m_nEntityClears = 0;
+    float m_fTime = 0.0f;
 };
 
 // The loaded level, null when none; created and deleted only by the world loader.
@@ -65,8 +88,11 @@ extern cBspTree* g_pLevel;
 // Profiling users of the level.
 enum eBspUser : int
 {
+    BSP_USER_AI = 0,
+    BSP_USER_PHYSICS = 1,
     BSP_USER_LIGHT = 2,
     BSP_USER_SOUND = 3,
+    BSP_USER_PATHFIND = 4,
 };
 // Makes a profiling user current; every login is matched by a logout of the same user.
 void BspLogin(int user);

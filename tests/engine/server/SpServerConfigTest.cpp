@@ -81,7 +81,9 @@ TEST_F(SpServerConfigTest, DefaultsKeepTheTeamNamesTheGameSet)
 
     m_Server.ClearConfigStrings(1, 0);
     EXPECT_STREQ(m_Server.GetConfigString(0), "");
-    EXPECT_STREQ(m_Server.GetConfigString(cSpServer::CONFIG_OPTIONS), "cfTestRounds 3;cfTestLake 'lake';");
+    EXPECT_STREQ(m_Server.GetConfigString(cSpServer::CONFIG_OPTIONS),
+                 "cfVersion 'Server v2.5';cfServerName 'DefaultServer';cfMapName '';cfMaxClients 1;cfNumClients 0;"
+                 "cfNeedPassword 0;cfLobby 0;cfTestRounds 3;cfTestLake 'lake';");
     const char* const kept[] = { "Anglers", "Team B", "Observers", "the Game", "NONE" };
     for (int team = 0; team < 5; ++team)
         EXPECT_STREQ(m_Server.GetTeamName(team), kept[team]) << team;
@@ -92,7 +94,7 @@ TEST_F(SpServerConfigTest, DefaultsKeepTheTeamNamesTheGameSet)
     // A short buffer still gets a terminated text.
     char small[6];
     m_Server.GetSvOptionsString(small, sizeof(small));
-    EXPECT_STREQ(small, "cfTes");
+    EXPECT_STREQ(small, "cfVer");
 
     m_Server.ClearConfigStrings(0, 1);
     for (int i = 0; i < cSpServer::CONFIG_STRINGS; ++i)

@@ -131,20 +131,24 @@ TEST_F(SpServerTest, ATickAdvancesTheClockAndRunsTheGameOnlyOnceStarted)
     {
         const char* name;
         int state;
+        bool joined;
         int paused;
         float clock;   // after a tick of 0.25 s
         int updates;
         int huds;
     } cases[] = {
-        { "listening", cSpServer::Server_Listening, 0, 0.25f, 0, 0 },
-        { "started", cSpServer::Server_GameStarted, 0, 0.25f, 1, 1 },
-        { "paused", cSpServer::Server_GameStarted, 1, 0.0f, 1, 1 },
+        { "listening", cSpServer::Server_Listening, false, 0, 0.25f, 0, 0 },
+        { "started without a client in it", cSpServer::Server_GameStarted, false, 0, 0.25f, 0, 1 },
+        { "started", cSpServer::Server_GameStarted, true, 0, 0.25f, 1, 1 },
+        { "paused", cSpServer::Server_GameStarted, true, 1, 0.0f, 0, 1 },
     };
     for (const auto& c : cases) {
         m_Server.StopServer();
         m_Server.InitGameStates();
         m_Server.StartListen(1, "", 0);
         m_Server.SetState(c.state);
+        if (c.joined)
+            m_Server.ClJoin();
         m_Server.GetGameData()[0] = c.paused;
         m_Modules.m_Calls.clear();
         m_Modules.m_Steps.clear();
@@ -152,9 +156,10 @@ TEST_F(SpServerTest, ATickAdvancesTheClockAndRunsTheGameOnlyOnceStarted)
         EXPECT_EQ(m_Server.Update(0.25f), 1) << c.name;
         EXPECT_FLOAT_EQ(m_Server.GetGameClock(), c.clock) << c.name;
         EXPECT_EQ(m_Server.GetUpdateCount(), c.updates) << c.name;
+        EXPECT_EQ(m_Modules.Count("MOD_SvUpdatePaused"), c.paused) << c.name;
         EXPECT_EQ(m_Modules.Count("MOD_UpdateHud"), c.huds) << c.name;
         if (c.huds) {
-            EXPECT_EQ(m_Modules.m_Steps, std::vector<float>{ 0.25f }) << c.name;
+            EXPECT_EQ(m_Modules.m_Steps.back(), 0.25f) << c.name;
             EXPECT_EQ(m_Modules.m_pHudData, m_Server.GetClientData(0)) << c.name;
         }
     }

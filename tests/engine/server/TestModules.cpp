@@ -100,7 +100,11 @@ tGameModuleTable cTestModules::GameTable()
             s_pModules->m_pObserverPos = position;
         }
     };
-    t.MOD_SvClientUpdate = [](int) { Record("MOD_SvClientUpdate"); };
+    t.MOD_SvClientUpdate = [](cObjEntity* player) {
+        Record("MOD_SvClientUpdate");
+        if (s_pModules)
+            s_pModules->m_ClientUpdates.push_back(player);
+    };
     t.MOD_SvGetBestTeamForClient = [](int) { Record("MOD_SvGetBestTeamForClient"); return 3; };
     t.MOD_FindSpawnPoint = [](tVect3* position, tVect3* angles, int team, const tVect3* previous, cObjEntity* entity) {
         Record("MOD_FindSpawnPoint");
@@ -160,8 +164,13 @@ tInterfaceModuleTable cTestModules::InterfaceTable()
     t.GetModuleId = [] { Record("Interface GetModuleId"); return GetModuleId(); };
     t.TestFunction = [] { Record("Interface TestFunction"); };
     t.MOD_GetCustomExport = []() -> void* { Record("Interface MOD_GetCustomExport"); return nullptr; };
-    t.MOD_LoadingScreen = [](int, const char*) { Record("MOD_LoadingScreen"); };
-    t.MOD_DrawLoadingScreen = [] { Record("MOD_DrawLoadingScreen"); };
+    t.MOD_LoadingScreen = [](int on, const char* name) {
+        Record("MOD_LoadingScreen");
+        if (s_pModules)
+            s_pModules->m_LoadingScreens.push_back(on ? std::string("on:") + (name ? name : "") : "off");
+    };
+    // Called on the loading-screen thread: it records nothing.
+    t.MOD_DrawLoadingScreen = [] {};
     t.MOD_OpenMainMenu = [] { Record("MOD_OpenMainMenu"); SetFlag(&cTestModules::m_bMainMenu, 1); };
     t.MOD_UpdateMainMenu = [](float step) { RecordStep("MOD_UpdateMainMenu", step); };
     t.MOD_DrawMainMenu = [] { Record("MOD_DrawMainMenu"); };

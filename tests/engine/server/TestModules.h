@@ -46,6 +46,8 @@ public:
     std::vector<std::pair<cObjEntity*, tUserCmd>> m_Commands;
     const tVect3* m_pObserverPos = nullptr; // as the last observer command was handed it
     std::vector<std::pair<int, std::string>> m_ConfigChanges; // "(null)" for a null text
+    std::vector<cObjEntity*> m_ClientUpdates;             // the player entity of each client update
+    std::vector<std::string> m_LoadingScreens;            // "on:<name>" or "off", in call order
     int m_bMainMenu = 1;
     int m_bGameMenu = 0;
     int m_bToggle = 0;

@@ -1,0 +1,488 @@
+// The saved game of the running map: one stream, written and read from its
+// start without header or version, and the console commands that keep it in
+// a file of the save directory. The map itself is not in it: the restored
+// "cfMapName" names it, and it is loaded again from the level files.
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "engine/core/app/IoTool.h"
+#include "engine/core/app/LoadingScreen.h"
+#include "engine/core/app/Random.h"
+#include "engine/core/app/WorldLoad.h"
+#include "engine/core/console/Console.h"
+#include "engine/core/debug/DebugSystem.h"
+#include "engine/core/io/PakStream.h"
+#include "engine/core/io/StreamIO.h"
+#include "engine/core/save/SaveReferences.h"
+#include "engine/object/ObjEntity.h"
+#include "engine/physics/PhysManager.h"
+#include "engine/script/ScriptSystem.h"
+#include "engine/script/classes/ClassManager.h"
+#include "engine/server/GameManagerSp.h"
+#include "engine/server/SpServer.h"
+#include "engine/world/BspTree.h"
+#include "platform/system/FileSystem.h"
+
+const char* const cSpServer::SAVE_DIRECTORY = "../Saves";
+
+namespace {
+
+constexpr uint8_t VAR_RECORD = 0;
+constexpr uint8_t VARS_END = 0xFF;
+constexpr uint16_t LIST_END = 0xFFFF;
+// Buffers of the texts read back, terminator included.
+constexpr int CONFIG_TEXT_BYTES = 1296;
+constexpr int CLASS_NAME_BYTES = 1296;
+constexpr int VAR_TEXT_BYTES = 2047;
+// Larger files are no saved game of this server.
+constexpr long MAX_SAVE_BYTES = 64L << 20;
+
+bool WriteU8(cStream* stream, uint8_t value)
+{
+    return StreamWrite(stream, &value, 1);
+}
+
+bool WriteU16(cStream* stream, uint16_t value)
+{
+    const uint8_t bytes[2] = { uint8_t(value), uint8_t(value >> 8) };
+    return StreamWrite(stream, bytes, 2);
+}
+
+bool WriteFloat(cStream* stream, float value)
+{
+    int32_t bits;
+    memcpy(&bits, &value, sizeof(bits));
+    return StreamWriteI32(stream, bits);
+}
+
+// The text with its terminator.
+bool WriteText(cStream* stream, const char* text)
+{
+    return StreamWrite(stream, text, int(strlen(text)) + 1);
+}
+
+bool ReadU8(cStream* stream, uint8_t& value)
+{
+    return StreamRead(stream, &value, 1);
+}
+
+bool ReadU16(cStream* stream, uint16_t& value)
+{
+    uint8_t bytes[2];
+    if (!StreamRead(stream, bytes, 2))
+        return false;
+    value = uint16_t(bytes[0] | bytes[1] << 8);
+    return true;
+}
+
+bool ReadFloat(cStream* stream, float& value)
+{
+    int32_t bits;
+    if (!StreamReadI32(stream, bits))
+        return false;
+    memcpy(&value, &bits, sizeof(value));
+    return true;
+}
+
+// A text up to its terminator, which it always has afterwards. False when the
+// stream ends first or the text does not fit: what follows it would be misread.
+bool ReadText(cStream* stream, char* buffer, int size)
+{
+    for (int i = 0; i < size; ++i) {
+        uint8_t c;
+        if (!ReadU8(stream, c)) {
+            buffer[i] = 0;
+            return false;
+        }
+        buffer[i] = char(c);
+        if (!c)
+            return true;
+    }
+    buffer[size - 1] = 0;
+    return false;
+}
+
+// Written beside the file and renamed over it, so that a failed write leaves the old save.
+bool WriteSaveFile(const std::string& path, const uint8_t* bytes, int size)
+{
+    const std::string temporary = path + ".tmp";
+    FILE* file = PakFopen(temporary.c_str(), "wb");
+    if (!file)
+        return false;
+    bool written = PakFwrite(bytes, 1, size_t(size), file) == size_t(size);
+    if (PakFclose(file) != 0)
+        written = false;
+    if (!written || !FsRename(temporary.c_str(), path.c_str())) {
+        FsRemove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+struct tFreeBlock
+{
+    void operator()(uint8_t* block) const { cDebugSystem::SafeFree(block); }
+};
+
+} // namespace
+
+bool cSpServer::GetSavePath(const char* name, std::string& path)
+{
+    if (!IoToolIsSafeOutputName(name))
+        return false;
+    path = std::string(SAVE_DIRECTORY) + "/" + name;
+    for (char& c : path)
+        if (c == '\\')
+            c = '/';
+    return true;
+}
+
+int cSpServer::SaveConsoleVars(cStream* stream)
+{
+    guard(cSpServer::SaveConsoleVars);
+    if (g_pConsole) {
+        g_pConsole->BeginVarQuery();
+        while (cConsoleVar* var = g_pConsole->GetNextVar()) {
+            if (!(var->GetFlags() & (SLOT_NOTIFY | SLOT_LATCHED)))
+                continue;
+            char value[kConsoleTextMax] = {};
+            var->Print(value, sizeof(value));
+            const std::string text = std::string(var->GetName()) + " " + value;
+            if (!WriteU8(stream, VAR_RECORD) || !WriteText(stream, text.c_str()))
+                return 0;
+        }
+    }
+    return WriteU8(stream, VARS_END) ? 1 : 0;
+    unguard;
+}
+
+// Only what a save holds may come from one: the server-information and latched
+// variables. The joined-client count is the server's own, whatever the file says.
+int cSpServer::LoadConsoleVars(cStream* stream)
+{
+    guard(cSpServer::LoadConsoleVars);
+    for (;;) {
+        uint8_t record;
+        if (!ReadU8(stream, record))
+            return 0;
+        if (record == VARS_END)
+            return 1;
+        char text[VAR_TEXT_BYTES];
+        if (!ReadText(stream, text, sizeof(text)))
+            return 0;
+        char* blank = strchr(text, ' ');
+        if (!blank || !g_pConsole)
+            continue;
+        *blank = 0;
+        cConsoleSlot* slot = g_pConsole->FindSlot(text);
+        if (!slot || slot->GetSlotType() != SLOT_VARIABLE || !(slot->GetFlags() & (SLOT_NOTIFY | SLOT_LATCHED))
+            || strcmp(text, "cfNumClients") == 0)
+            continue;
+        slot->Scan(blank + 1);
+    }
+    unguard;
+}
+
+int cSpServer::SaveClients(cStream* stream)
+{
+    guard(cSpServer::SaveClients);
+    uint8_t record[tSavedClient::BYTES];
+    MakeSavedClient().Encode(record);
+    return StreamWriteI32(stream, 1) && StreamWrite(stream, record, sizeof(record)) ? 1 : 0;
+    unguard;
+}
+
+// A saved game holds the one local client or none.
+int cSpServer::LoadClients(cStream* stream)
+{
+    guard(cSpServer::LoadClients);
+    int32_t count = 0;
+    if (!StreamReadI32(stream, count))
+        return 0;
+    ReleaseSavedClients();
+    if (count != 0 && count != 1) {
+        Printf(CH_SERVER, "saved game: %d client records where there is one client\n", count);
+        return 0;
+    }
+    for (int i = 0; i < count; ++i) {
+        uint8_t record[tSavedClient::BYTES];
+        if (!StreamRead(stream, record, sizeof(record)))
+            return 0;
+        m_SavedClients.push_back(tSavedClient::Decode(record));
+    }
+    return 1;
+    unguard;
+}
+
+int cSpServer::SaveGame(cStream* stream)
+{
+    guard(cSpServer::SaveGame);
+    if (m_nState != Server_GameStarted || !stream)
+        return 0;
+    SetBspSide(1);
+    stream->Empty();
+
+    bool ok = StreamWriteI32(stream, int32_t(GetRandomSeed())) && SaveConsoleVars(stream);
+    for (int i = 0; ok && i < CONFIG_STRINGS; ++i) {
+        const char* text = m_apConfigStrings[i];
+        if (text && text[0])
+            ok = WriteU16(stream, uint16_t(i)) && WriteText(stream, text);
+    }
+    ok = ok && WriteU16(stream, LIST_END);
+
+    int32_t open = 0;
+    if (g_pLevel)
+        for (const cBspTree::tBrush& brush : g_pLevel->m_Brushes)
+            open += (brush.m_dwFlags & cBspTree::BRUSH_OPEN) ? 1 : 0;
+    ok = ok && StreamWriteI32(stream, open);
+    if (g_pLevel)
+        for (size_t i = 0; ok && i < g_pLevel->m_Brushes.size(); ++i)
+            if (g_pLevel->m_Brushes[i].m_dwFlags & cBspTree::BRUSH_OPEN)
+                ok = StreamWriteI32(stream, int32_t(i));
+
+    for (int i = 0; ok && i < m_nCount; ++i)
+        if (cObjEntity* entity = m_ppEntities[i])
+            ok = WriteU16(stream, uint16_t(i)) && WriteText(stream, entity->GetReplicator()->m_pszLevelName);
+    ok = ok && WriteU16(stream, LIST_END);
+
+    ok = ok && (!g_pClassManager || g_pClassManager->Save(stream));
+    ok = ok && m_pPhysManager && m_pPhysManager->Save(stream);
+
+    if (ok) {
+        SetReferenceEntityList(this);
+        BuildReferenceList();
+        for (int i = 0; ok && i < m_nCount; ++i)
+            if (cObjEntity* entity = m_ppEntities[i])
+                ok = entity->Save(stream) != 0;
+        ClearReferenceList();
+    }
+
+    ok = ok && WriteFloat(stream, m_fGameClock) && SaveClients(stream);
+    if (ok)
+        SvSaveGame(stream);
+    return ok ? 1 : 0;
+    unguard;
+}
+
+namespace {
+
+// Reasons a saved game is given up; the server is left listening without entities.
+enum eLoadFailure
+{
+    LOAD_DAMAGED,
+    LOAD_UNKNOWN_CLASS,
+    LOAD_NO_MAP,
+};
+
+} // namespace
+
+int cSpServer::LoadGame(cStream* stream)
+{
+    guard(cSpServer::LoadGame);
+    SetBspSide(1);
+    StopGame();
+
+    const char* part = "its start";
+    char className[CLASS_NAME_BYTES] = {};
+    // Anything made before the failure goes: a half-loaded game must not run.
+    auto giveUp = [&](eLoadFailure failure) {
+        if (failure == LOAD_DAMAGED)
+            Printf(CH_SERVER, "saved game not loaded: it is damaged at %s\n", part);
+        else if (failure == LOAD_UNKNOWN_CLASS)
+            Printf(CH_SERVER, "saved game not loaded: it holds the class '%s', which this program does not have\n",
+                   className);
+        else
+            Printf(CH_SERVER, "saved game not loaded: its map '%s' does not start\n",
+                   m_pCfMapName && m_pCfMapName->GetString() ? m_pCfMapName->GetString() : "");
+        // The map start has recorded its own error; the game manager reports either.
+        if (failure != LOAD_NO_MAP)
+            SetError(ERROR_UNKNOWN);
+        ClearReferenceList();
+        DeleteAllObjects();
+        ReleaseSavedClients();
+        return 0;
+    };
+
+    try {
+        int32_t seed = -1;
+        if (!StreamReadI32(stream, seed))
+            return giveUp(LOAD_DAMAGED);
+        SetRandomSeed(uint32_t(seed));
+        part = "the console variables";
+        if (!LoadConsoleVars(stream))
+            return giveUp(LOAD_DAMAGED);
+
+        const std::string map = m_pCfMapName && m_pCfMapName->GetString() ? m_pCfMapName->GetString() : "";
+        if (!StartGame(map.c_str(), 1))
+            return giveUp(LOAD_NO_MAP);
+
+        part = "the config strings";
+        for (;;) {
+            uint16_t index;
+            if (!ReadU16(stream, index))
+                return giveUp(LOAD_DAMAGED);
+            if (index == LIST_END)
+                break;
+            char text[CONFIG_TEXT_BYTES];
+            if (index >= CONFIG_STRINGS || !ReadText(stream, text, sizeof(text)))
+                return giveUp(LOAD_DAMAGED);
+            SetConfigString(index, text);
+        }
+        RecountPrecache();
+
+        part = "the open brushes";
+        int32_t open = 0;
+        if (!StreamReadI32(stream, open) || open < 0 || int64_t(open) * 4 > StreamBytesLeft(stream))
+            return giveUp(LOAD_DAMAGED);
+        for (int32_t i = 0; i < open; ++i) {
+            int32_t index = -1;
+            if (!StreamReadI32(stream, index))
+                return giveUp(LOAD_DAMAGED);
+            if (index == -1 || !g_pLevel || index < 0 || size_t(index) >= g_pLevel->m_Brushes.size())
+                continue;
+            cBspTree::tBrush& brush = g_pLevel->m_Brushes[index];
+            brush.m_dwFlags |= cBspTree::BRUSH_OPEN;
+            if (brush.m_nPortal != -1)
+                g_pLevel->SetPortalState(brush.m_nPortal, 1);
+        }
+
+        part = "the entity slots";
+        for (;;) {
+            uint16_t slot;
+            if (!ReadU16(stream, slot))
+                return giveUp(LOAD_DAMAGED);
+            if (slot == LIST_END)
+                break;
+            if (slot >= MAX_ENTITIES || !ReadText(stream, className, sizeof(className)))
+                return giveUp(LOAD_DAMAGED);
+            // Its block cannot be skipped: every block after it would be misread.
+            cObjEntity* entity = CreateEntity(className, 0);
+            if (!entity)
+                return giveUp(LOAD_UNKNOWN_CLASS);
+            Set(slot, entity);
+        }
+
+        part = "the script classes";
+        if (g_pClassManager && !g_pClassManager->Load(stream))
+            return giveUp(LOAD_DAMAGED);
+        part = "the physics";
+        if (!m_pPhysManager || !m_pPhysManager->Load(stream))
+            return giveUp(LOAD_DAMAGED);
+
+        part = "the entities";
+        SetReferenceEntityList(this);
+        BuildReferenceList();
+        for (int i = 0; i < m_nCount; ++i)
+            if (cObjEntity* entity = m_ppEntities[i])
+                if (!entity->Load(stream))
+                    return giveUp(LOAD_DAMAGED);
+        RelinkEntityReferences();
+        ClearReferenceList();
+        if (g_pLevel)
+            for (int i = 0; i < m_nCount; ++i)
+                if (cObjEntity* entity = m_ppEntities[i]) {
+                    g_pLevel->UpdateEntity(entity);
+                    entity->m_nLevelStamp = g_nWorldLoadCount;
+                }
+
+        part = "the game clock";
+        if (!ReadFloat(stream, m_fGameClock))
+            return giveUp(LOAD_DAMAGED);
+        part = "the clients";
+        if (!LoadClients(stream))
+            return giveUp(LOAD_DAMAGED);
+
+        BuildReferenceList();
+        SvLoadGame(stream);
+        RelinkEntityReferences();
+        ClearReferenceList();
+    } catch (...) {
+        giveUp(LOAD_DAMAGED);
+        throw;
+    }
+
+    SetState(Server_GameStarted);
+    SetClientGameStarting(0);
+    ClJoin();
+    SetState(Server_GameStarted);
+    return 1;
+    unguard;
+}
+
+void cSpServer::ConSaveGame(const char* file)
+{
+    guard(cSpServer::ConSaveGame);
+    if (!file || !file[0] || m_nState != Server_GameStarted)
+        return;
+    std::string path;
+    if (!GetSavePath(file, path)) {
+        Printf(CH_SERVER, "save name '%s' refused: saves stay in '%s'\n", file, SAVE_DIRECTORY);
+        return;
+    }
+    cByteStream stream(STREAM_BYTES, 0);
+    bool saved = SaveGame(&stream) && stream.GetSize() > 0;
+    if (saved) {
+        // A failure shows when the file is written.
+        IoToolMakeDirectory(SAVE_DIRECTORY);
+        saved = WriteSaveFile(path, stream.GetBuffer(), stream.GetSize());
+    }
+    stream.Close();
+    if (!saved) {
+        Printf(CH_SERVER, "game not saved: '%s' could not be written\n", path.c_str());
+        SendTextMessage("Game not saved.", 0, -1);
+        return;
+    }
+    SendTextMessage("Game saved.", 0, -1);
+    unguard;
+}
+
+void cSpServer::ConLoadGame(const char* file)
+{
+    guard(cSpServer::ConLoadGame);
+    if (!file || !file[0])
+        return;
+    // A copy: the console may reuse the text of its argument while the game loads.
+    const std::string name = file;
+    std::string path;
+    if (!GetSavePath(name.c_str(), path)) {
+        Printf(CH_SERVER, "save name '%s' refused: saves stay in '%s'\n", name.c_str(), SAVE_DIRECTORY);
+        return;
+    }
+    if (g_pConsole) {
+        g_pConsole->Exec("closemainmenu", 0);
+        g_pConsole->Exec("closegamemenu", 0);
+    }
+    FILE* opened = PakFopen(path.c_str(), "rb");
+    if (!opened)
+        return;
+    MenuDrawLoadingScreen(1, name.c_str());
+    long size = -1;
+    if (PakFseek(opened, 0, SEEK_END) == 0)
+        size = PakFtell(opened);
+    if (size < 0 || size > MAX_SAVE_BYTES || PakFseek(opened, 0, SEEK_SET) != 0) {
+        PakFclose(opened);
+        Printf(CH_SERVER, "saved game '%s': a size of %ld bytes is not taken\n", name.c_str(), size);
+        return;
+    }
+    std::unique_ptr<uint8_t, tFreeBlock> bytes(static_cast<uint8_t*>(cDebugSystem::SafeMalloc(size_t(size) + 1)));
+    const size_t read = PakFread(bytes.get(), 1, size_t(size), opened);
+    PakFclose(opened);
+    if (read != size_t(size)) {
+        Printf(CH_SERVER, "saved game '%s' could not be read\n", name.c_str());
+        return;
+    }
+    {
+        cByteStream stream;
+        stream.SetBuf(bytes.get(), int(size), int(size));
+        if (stream.GetSize() >= 1) {
+            stream.Seek(0);
+            LoadGame(&stream);
+        }
+    }
+    if (g_pGameManager && !g_pGameManager->IsLocalConnection())
+        ClJoin();
+    unguard;
+}

@@ -1,0 +1,381 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "GameTestUtil.h"
+#include "engine/core/app/Random.h"
+#include "engine/server/GameManagerSp.h"
+
+namespace {
+
+using tList = std::vector<std::string>;
+using tRecords = std::vector<std::pair<int, std::string>>;
+
+// The saved game read field by field as the format lays it out, apart from the
+// server's own reader. Entity blocks are opaque here: the tail is read from the end.
+struct tSaveFile
+{
+    std::string m_Bytes;
+    bool m_bOk = false;
+    size_t m_nAt = 0;
+
+    uint32_t m_dwSeed = 0;
+    tList m_Vars;
+    size_t m_nVarsEnd = 0;
+    tRecords m_Configs;
+    size_t m_nConfigsAt = 0;
+    std::vector<int32_t> m_OpenBrushes;
+    tRecords m_Slots;
+    std::vector<size_t> m_SlotAt; // of each slot record
+    std::vector<int32_t> m_ClassBlock;
+    float m_fClock = 0.0f;
+    uint32_t m_dwClients = 0;
+    std::string m_Record;
+
+    explicit tSaveFile(std::string bytes) : m_Bytes(std::move(bytes)) { m_bOk = Walk(); }
+
+    bool Has(size_t count) const { return m_nAt + count <= m_Bytes.size(); }
+    uint32_t Le(size_t at, int bytes) const
+    {
+        uint32_t value = 0;
+        for (int i = 0; i < bytes; ++i)
+            value |= uint32_t(uint8_t(m_Bytes[at + i])) << (8 * i);
+        return value;
+    }
+    bool Number(int bytes, uint32_t& value)
+    {
+        if (!Has(bytes))
+            return false;
+        value = Le(m_nAt, bytes);
+        m_nAt += bytes;
+        return true;
+    }
+    bool Text(std::string& text)
+    {
+        const size_t end = m_Bytes.find('\0', m_nAt);
+        if (end == std::string::npos)
+            return false;
+        text = m_Bytes.substr(m_nAt, end - m_nAt);
+        m_nAt = end + 1;
+        return true;
+    }
+    bool Walk()
+    {
+        uint32_t value;
+        std::string text;
+        if (!Number(4, m_dwSeed))
+            return false;
+        for (;;) {
+            m_nVarsEnd = m_nAt;
+            if (!Number(1, value))
+                return false;
+            if (value == 0xFF)
+                break;
+            if (value != 0 || !Text(text))
+                return false;
+            m_Vars.push_back(text);
+        }
+        m_nConfigsAt = m_nAt;
+        for (;;) {
+            if (!Number(2, value))
+                return false;
+            if (value == 0xFFFF)
+                break;
+            if (!Text(text))
+                return false;
+            m_Configs.emplace_back(int(value), text);
+        }
+        uint32_t count;
+        if (!Number(4, count))
+            return false;
+        for (uint32_t i = 0; i < count; ++i) {
+            if (!Number(4, value))
+                return false;
+            m_OpenBrushes.push_back(int32_t(value));
+        }
+        for (;;) {
+            const size_t at = m_nAt;
+            if (!Number(2, value))
+                return false;
+            if (value == 0xFFFF)
+                break;
+            if (!Text(text))
+                return false;
+            m_Slots.emplace_back(int(value), text);
+            m_SlotAt.push_back(at);
+        }
+        for (int i = 0; i < 3; ++i) {
+            if (!Number(4, value))
+                return false;
+            m_ClassBlock.push_back(int32_t(value));
+        }
+        if (m_Bytes.size() < m_nAt + 612)
+            return false;
+        const size_t tail = m_Bytes.size() - 612;
+        const uint32_t clock = Le(tail, 4);
+        memcpy(&m_fClock, &clock, 4);
+        m_dwClients = Le(tail + 4, 4);
+        m_Record = m_Bytes.substr(tail + 8);
+        return true;
+    }
+    // The text of the record's zero-terminated field at that offset.
+    std::string RecordText(size_t at) const { return std::string(m_Record.c_str() + at); }
+    size_t ClientsAt() const { return m_Bytes.size() - 608; }
+};
+
+class SpServerSaveTest : public ::testing::Test
+{
+protected:
+    SpServerSaveTest()
+    {
+        m_World.WriteMap("t1", "entity(\"test_a\") property(\"k\",\"v\") entity(\"\") entity(\"test_b\")");
+        m_World.WriteMap("t2", "entity(\"test_b\") entity(\"test_b\")");
+        m_World.Start("t1");
+        g_pLevel->m_Brushes = { { 0, -1 }, { cBspTree::BRUSH_OPEN, -1 }, { 0, -1 }, { cBspTree::BRUSH_OPEN | 1, 0 } };
+        m_Server.SetConfigString(2, "second");
+        m_Server.PrecacheModel("models/boat");
+        m_Server.SetClientStatsName(0, "angler");
+        m_Server.GetEntity(0)->m_vPos = tVect3(1.0f, 2.0f, 3.0f);
+        for (int i = 0; i < 3; ++i)
+            m_Server.Update(0.25f);
+    }
+
+    std::string Saved(const std::string& name) { return test::ReadFile(m_World.SavePath(name)); }
+    void WriteSave(const std::string& name, const std::string& bytes)
+    {
+        test::WriteFile(m_World.SavePath(name), bytes);
+    }
+    std::vector<std::string> ConfigStrings()
+    {
+        std::vector<std::string> texts;
+        for (int i = 0; i < cSpServer::CONFIG_STRINGS; ++i)
+            texts.push_back(m_Server.GetConfigString(i));
+        return texts;
+    }
+
+    test::cGameWorld m_World;
+    cSpServer& m_Server = test::cGameWorld::Server();
+    test::cTestModules& m_Modules = m_World.Modules();
+};
+
+} // namespace
+
+TEST_F(SpServerSaveTest, TheFileHoldsItsFieldsInOrder)
+{
+    SetRandomSeed(4242);
+    test::cGameWorld::Exec("sv_save s1");
+    const tSaveFile file(Saved("s1"));
+    ASSERT_TRUE(file.m_bOk);
+
+    EXPECT_EQ(file.m_dwSeed, 4242u);
+    EXPECT_EQ(file.m_Vars, (tList{ "cfVersion 'Server v2.5'", "cfServerName 'DefaultServer'", "cfMapName 't1'",
+                                   "cfMaxClients 1", "cfNumClients 1", "cfNeedPassword 0", "cfLobby 0" }));
+    std::vector<int> indices;
+    for (const auto& record : file.m_Configs)
+        indices.push_back(record.first);
+    EXPECT_EQ(indices, (std::vector<int>{ 0, 2, 6, 149, 150, 151, 152, 153, 154 }));
+    EXPECT_EQ(file.m_Configs[0].second, "t1");
+    EXPECT_EQ(file.m_Configs[8].second, "MODELS/BOAT");
+    EXPECT_EQ(file.m_OpenBrushes, (std::vector<int32_t>{ 1, 3 }));
+    EXPECT_EQ(file.m_Slots, (tRecords{ { 0, "test_a" }, { 2, "test_b" } }));
+    EXPECT_EQ(file.m_ClassBlock, (std::vector<int32_t>{ 0, 0, 0 }));
+    EXPECT_FLOAT_EQ(file.m_fClock, m_Server.GetGameClock());
+    EXPECT_EQ(file.m_dwClients, 1u);
+    ASSERT_EQ(file.m_Record.size(), 604u);
+    EXPECT_EQ(file.RecordText(8), "angler");
+    EXPECT_EQ(file.RecordText(348), "127.0.0.1:8888");
+    EXPECT_EQ(file.m_Record.find_first_not_of('\0', 348 + 14), std::string::npos);
+
+    EXPECT_EQ(m_Modules.m_Chat, (std::vector<std::pair<std::string, int>>{ { "Game saved.", 0 } }));
+    EXPECT_FALSE(std::filesystem::exists(m_World.SavePath("s1.tmp")));
+}
+
+TEST_F(SpServerSaveTest, ALoadBringsTheSavedGameBack)
+{
+    test::cGameWorld::Exec("sv_save s1");
+    const std::vector<std::string> configs = ConfigStrings();
+    const uint32_t seed = GetRandomSeed();
+    const float clock = m_Server.GetGameClock();
+    const tClientData data = *m_Server.GetClientData(0);
+    const int models = m_Server.GetModelCount();
+
+    // Another game, another seed, another name.
+    m_World.Start("t2");
+    SetRandomSeed(seed + 1);
+    m_Server.SetClientStatsName(0, "other");
+    m_Server.Update(1.0f);
+
+    test::cGameWorld::Exec("sv_load s1");
+    EXPECT_EQ(m_Server.GetState(), cSpServer::Server_GameStarted);
+    EXPECT_EQ(m_Server.ClGetState(), cSpServer::CLIENT_INGAME);
+    EXPECT_EQ(test::cGameWorld::Slots(), (tList{ "test_a", "", "test_b" }));
+    const tVect3& position = m_Server.GetEntity(0)->m_vPos;
+    EXPECT_EQ(std::vector<float>({ position.x, position.y, position.z }), std::vector<float>({ 1.0f, 2.0f, 3.0f }));
+    for (int slot : { 0, 2 })
+        EXPECT_EQ(m_Server.GetEntity(slot)->m_nLevelStamp, g_nWorldLoadCount) << slot;
+    // The saved map is a new level, into which each entity is linked once.
+    EXPECT_EQ(g_pLevel->m_nEntityUpdates, 2);
+    EXPECT_EQ(ConfigStrings(), configs);
+    EXPECT_EQ(GetRandomSeed(), seed);
+    EXPECT_FLOAT_EQ(m_Server.GetGameClock(), clock);
+    EXPECT_STREQ(m_Server.GetClientName(0), "angler");
+    EXPECT_EQ(memcmp(m_Server.GetClientData(0), &data, sizeof(data)), 0);
+    EXPECT_EQ(m_Server.IsSavedGame(), 1);
+    // The saved brushes are open again, and their portal with them.
+    g_pLevel->m_PortalStates = { 0 };
+    g_pLevel->m_Brushes = { { 0, -1 }, { 0, -1 }, { 0, -1 }, { 0, 0 } };
+    test::cGameWorld::Exec("sv_load s1");
+    EXPECT_EQ(g_pLevel->m_Brushes[1].m_dwFlags, cBspTree::BRUSH_OPEN);
+    EXPECT_EQ(g_pLevel->m_Brushes[2].m_dwFlags, 0u);
+    EXPECT_EQ(g_pLevel->m_PortalStates[0], 1);
+
+    // The precache goes on after the restored models, not over them.
+    EXPECT_EQ(m_Server.GetModelCount(), models);
+    m_Server.PrecacheModel("models/lure");
+    EXPECT_STREQ(m_Server.GetConfigString(cSpServer::CONFIG_MODELS), "MODELS/BOAT");
+    EXPECT_STREQ(m_Server.GetConfigString(cSpServer::CONFIG_MODELS + models), "MODELS/LURE");
+
+    // A restart starts the map fresh from its entity text.
+    m_Server.RestartGame();
+    EXPECT_EQ(m_Server.IsSavedGame(), 0);
+    EXPECT_EQ(m_Server.GetEntity(0)->m_vPos.x, 0.0f);
+}
+
+TEST_F(SpServerSaveTest, AFileThatCannotBeLoadedLeavesTheServerListening)
+{
+    test::cGameWorld::Exec("sv_save s1");
+    const tSaveFile good(Saved("s1"));
+    ASSERT_TRUE(good.m_bOk);
+    ASSERT_EQ(good.m_Slots.size(), 2u);
+    const std::string bytes = good.m_Bytes;
+    auto with = [&](size_t at, const std::string& piece) {
+        return std::string(bytes).replace(at, piece.size(), piece);
+    };
+    const std::string longText = std::string(2, '\0') + std::string(1296, 'x');
+    const size_t mapName = bytes.find("cfMapName 't1'");
+    const size_t slot2 = good.m_SlotAt[1];
+    const size_t classBlock = slot2 + 2 + 7 + 2;
+    const struct
+    {
+        const char* name;
+        std::string file;
+        int error;
+        const char* logged;
+    } cases[] = {
+        { "a slot past the table", with(slot2, std::string("\x00\x04", 2)), cSpServer::ERROR_UNKNOWN,
+          "damaged at the entity slots" },
+        { "an unknown class", with(slot2 + 2, "test_z"), cSpServer::ERROR_UNKNOWN,
+          "it holds the class 'test_z', which this program does not have" },
+        { "two clients", with(good.ClientsAt(), std::string("\x02", 1)), cSpServer::ERROR_UNKNOWN,
+          "damaged at the clients" },
+        { "script objects", with(classBlock, std::string("\x01", 1)), cSpServer::ERROR_UNKNOWN,
+          "damaged at the script classes" },
+        { "cut in the config strings", bytes.substr(0, good.m_nConfigsAt + 5), cSpServer::ERROR_UNKNOWN,
+          "damaged at the config strings" },
+        // A text that does not end within its limit would leave its rest to be read as what follows.
+        { "a text past its limit", std::string(bytes).insert(good.m_nConfigsAt, longText), cSpServer::ERROR_UNKNOWN,
+          "damaged at the config strings" },
+        { "cut before the clock", bytes.substr(0, bytes.size() - 610), cSpServer::ERROR_UNKNOWN,
+          "damaged at the game clock" },
+        { "a map that is gone", with(mapName, "cfMapName 't9'"), cSpServer::ERROR_LOAD_MAP,
+          "its map 't9' does not start" },
+    };
+    for (const auto& c : cases) {
+        m_World.Start("t2");
+        WriteSave("bad", c.file);
+        m_World.Log().Clear();
+        test::cGameWorld::Exec("sv_load bad");
+
+        EXPECT_TRUE(m_World.Log().Has(c.logged)) << c.name << "\n" << m_World.Log().Get();
+        EXPECT_EQ(m_Server.GetState(), cSpServer::Server_Listening) << c.name;
+        EXPECT_EQ(m_Server.GetError(), c.error) << c.name;
+        EXPECT_EQ(m_Server.m_nCount, 0) << c.name;
+        EXPECT_EQ(test::cLevelEntity::s_nLive, 0) << c.name;
+        EXPECT_TRUE(m_Server.GetSavedClients().empty()) << c.name;
+        m_Server.UpdateGame(0.1f);
+    }
+    // The server starts the next map as ever.
+    m_World.Start("t1");
+    EXPECT_EQ(m_Server.GetState(), cSpServer::Server_GameStarted);
+    EXPECT_EQ(test::cGameWorld::Slots(), (tList{ "test_a", "", "test_b" }));
+}
+
+TEST_F(SpServerSaveTest, ASaveSetsOnlyTheVariablesSavesHold)
+{
+    test::cGameWorld::Exec("sv_save s1");
+    const tSaveFile good(Saved("s1"));
+    ASSERT_TRUE(good.m_bOk);
+    std::string records;
+    for (const char* text : { "sv_fps 7", "nosuchvar 1", "cfServerName 'Lake'", "cfNumClients 5", "novalue" })
+        records += std::string(1, '\0') + text + std::string(1, '\0');
+    WriteSave("vars", std::string(good.m_Bytes).insert(good.m_nVarsEnd, records));
+
+    test::cGameWorld::Exec("sv_load vars");
+    EXPECT_EQ(m_Server.GetState(), cSpServer::Server_GameStarted);
+    EXPECT_EQ(g_pConsole->FindSlot("sv_fps")->GetNumber(), 100.0f);
+    EXPECT_STREQ(g_pConsole->FindSlot("cfServerName")->GetString(), "Lake");
+    EXPECT_EQ(g_pConsole->FindSlot("cfNumClients")->GetNumber(), 1.0f);
+    EXPECT_EQ(m_Server.GetJoinedClientCount(), 1);
+}
+
+TEST_F(SpServerSaveTest, SaveNamesStayInTheSaveDirectory)
+{
+    for (const char* name : { "../escaped", "/tmp/escaped", "C:escaped", "a/../../escaped", "a\\..\\..\\escaped" }) {
+        m_World.Log().Clear();
+        g_pConsole->RealExec((std::string("sv_save ") + name).c_str());
+        g_pConsole->RealExec((std::string("sv_load ") + name).c_str());
+        EXPECT_EQ(m_World.Log().Count("refused: saves stay in '../Saves'"), 2) << name;
+    }
+    EXPECT_FALSE(std::filesystem::exists("../escaped"));
+    EXPECT_FALSE(std::filesystem::exists("escaped"));
+    EXPECT_TRUE(m_Modules.m_Chat.empty());
+    EXPECT_EQ(m_Server.GetState(), cSpServer::Server_GameStarted);
+
+    test::cGameWorld::Exec("sv_save Slot\\s1");
+    EXPECT_TRUE(m_World.Log().Has("game not saved: '../Saves/Slot/s1' could not be written"));
+    std::filesystem::create_directories(m_World.SavePath("Slot"));
+    test::cGameWorld::Exec("sv_save Slot\\s1");
+    EXPECT_TRUE(std::filesystem::exists(m_World.SavePath("Slot/s1")));
+    EXPECT_EQ(m_Modules.m_Chat,
+              (std::vector<std::pair<std::string, int>>{ { "Game not saved.", 0 }, { "Game saved.", 0 } }));
+}
+
+TEST_F(SpServerSaveTest, AFailedSaveKeepsTheOldOne)
+{
+    WriteSave("s1", "the old save");
+    std::filesystem::create_directories(m_World.SavePath("s1.tmp"));
+    test::cGameWorld::Exec("sv_save s1");
+    EXPECT_EQ(Saved("s1"), "the old save");
+    EXPECT_EQ(m_Modules.m_Chat, (std::vector<std::pair<std::string, int>>{ { "Game not saved.", 0 } }));
+
+    std::filesystem::remove(m_World.SavePath("s1.tmp"));
+    test::cGameWorld::Exec("sv_save s1");
+    EXPECT_TRUE(tSaveFile(Saved("s1")).m_bOk);
+}
+
+TEST_F(SpServerSaveTest, CommandsWithNothingToDoDoNothing)
+{
+    // No file, then an empty one: the running game stays; the empty file shows the loading screen.
+    m_Modules.m_Calls.clear();
+    test::cGameWorld::Exec("sv_load nosuch");
+    WriteSave("empty", "");
+    test::cGameWorld::Exec("sv_load empty");
+    EXPECT_EQ(m_Modules.m_LoadingScreens, tList{ "on:empty" });
+    EXPECT_EQ(m_Modules.Count("MOD_SvClearGameRules"), 0);
+    EXPECT_EQ(m_Server.GetState(), cSpServer::Server_GameStarted);
+    EXPECT_EQ(m_Server.m_nCount, 3);
+
+    // Outside a started game nothing is saved, and nothing said.
+    m_Server.StopGame();
+    cByteStream stream;
+    stream.InternalWrite(3, "abc");
+    EXPECT_EQ(m_Server.SaveGame(&stream), 0);
+    EXPECT_EQ(stream.GetSize(), 3);
+    test::cGameWorld::Exec("sv_save s2");
+    EXPECT_FALSE(std::filesystem::exists(m_World.SavePath("s2")));
+    EXPECT_TRUE(m_Modules.m_Chat.empty());
+}
