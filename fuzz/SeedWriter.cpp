@@ -18,6 +18,7 @@
 #include "tools/archive/ArchiveWriters.h"
 #include "engine/core/io/ByteStream.h"
 #include "engine/core/io/MapWriters.h"
+#include "engine/script/compiler/ExportWriter.h"
 
 namespace {
 
@@ -181,6 +182,34 @@ tSeeds StreamSeeds(int (*save)(cStream*, int))
     return seeds;
 }
 
+tSeeds ExpSeeds()
+{
+    // The root class alone, with one function and no statics.
+    test::cExportWriter rootOnly;
+    cExportInf* root = cExportInf::GetExportInf();
+    root->m_iSize = 16;
+    root->m_Functions.push_back(cExportKey::ExportFnc("Tick", 0, ScrType::tVoid, -1, -1));
+    rootOnly.Word(0);
+    rootOnly.Class("cBaseClass", root, -1);
+    rootOnly.Word(0);
+    rootOnly.Word(0);
+    root->Destroy();
+    return { test::ProbeExportFile(), rootOnly.m_Bytes };
+}
+
+tSeeds LuaBufferSeeds()
+{
+    return {
+        "lake = { name = \"Big Lake\", depth = 12.5, fish = { \"perch\", \"pike\" } }\n"
+        "for i = 1, getn(lake.fish) do tinsert(lake, strupper(lake.fish[i])) end\n",
+        "function Spawn(kind, count)\n  local t = {}\n  for i = 1, count do t[i] = format(\"%s_%d\", kind, i) end\n"
+        "  return t\nend\nlocal all = Spawn('bream', 3)\nreturn all[3], strsub(all[1], 1, 3)\n",
+        "_ERRORMESSAGE = function(text) last = text end\nlocal ok = pcall(error, 'hooked')\nerror('line ' .. 2)\n",
+        "x = = 1\n",
+        std::string("\x1bLua\x51\x00\x01\x04\x08\x04\x08\x00", 12),
+    };
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -206,6 +235,8 @@ int main(int argc, char** argv)
         { "savefields", [] { return StreamSeeds(fuzz::SaveWorld); } },
         { "scrfields", [] { return StreamSeeds(fuzz::SaveScrObject); } },
         { "scrstate", [] { return StreamSeeds(fuzz::SaveScrState); } },
+        { "exp", ExpSeeds },
+        { "luabuffer", LuaBufferSeeds },
     };
     int status = 0;
     for (const auto& t : targets) {

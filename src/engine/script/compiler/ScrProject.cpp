@@ -308,8 +308,13 @@ int cScrScaner::ImportInf(cFile* stream)
         return 0;
     const cImpTree* root = *table->GetAt(0);
     int32_t highest = -1;
-    for (int32_t i = 0; root->m_pFunctions && i < root->m_pFunctions->GetCount(); i++)
+    const int32_t rootFunctions = root->m_pFunctions ? root->m_pFunctions->GetCount() : 0;
+    for (int32_t i = 0; i < rootFunctions; i++)
         highest = std::max(highest, (*root->m_pFunctions->GetAt(i))->m_iBaseIndex);
+    // The automatic table has a row per root function; a higher number names
+    // none of them and would only size the table from the file's word.
+    if (highest >= rootFunctions)
+        return 0;
     cTreeNod::m_iAutoCount = highest >= 0 ? highest + 1 : -1;
     for (int32_t i = 1; i <= classes; i++)
         if (!read(i))

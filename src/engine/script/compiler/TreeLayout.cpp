@@ -9,6 +9,7 @@
 #include "engine/script/vm/ScrTypes.h"
 
 #include <algorithm>
+#include <cstdint>
 
 using namespace ScrTree;
 
@@ -58,7 +59,9 @@ int32_t cTreeNod::GetClSize(const cGlDef* def)
     } else {
         element = GetBaseSize(def->m_iType);
     }
-    return element * count;
+    // A size past the range is no size: the class is reported unsizeable.
+    const int64_t bytes = int64_t{ element } * count;
+    return bytes <= INT32_MAX ? static_cast<int32_t>(bytes) : 0;
 }
 
 int cTreeNod::Sizes()
@@ -73,7 +76,8 @@ int cTreeNod::Sizes()
             cGlDef* cls = *m_pClassList->GetAt(i);
             if (cls->m_bKind != DEF_CLASS || cls->m_iSize >= 1)
                 continue;
-            int32_t size = 0;
+            // Sizes come from the export file too; one past the range leaves the class unsized.
+            int64_t size = 0;
             if (cls->m_bBaseKind == BASE_IMPORTED) {
                 const cImpTree* base = ImpAt(cls->m_iBase);
                 size = base ? base->m_iObjSize : 0;
@@ -86,15 +90,17 @@ int cTreeNod::Sizes()
             size = (size + 3) / 4 * 4 + 8;
             for (int32_t v = 0; cls->m_pVars && v < cls->m_pVars->GetCount(); v++) {
                 cGlDef* var = *cls->m_pVars->GetAt(v);
-                var->m_iGlIdx = size;
                 const int32_t bytes = GetClSize(var);
-                if (bytes < 1) {
+                if (bytes < 1 || size + bytes > INT32_MAX) {
                     size = 0;
                     break;
                 }
+                var->m_iGlIdx = static_cast<int32_t>(size);
                 size += bytes;
             }
-            cls->m_iSize = size;
+            if (size > INT32_MAX)
+                size = 0;
+            cls->m_iSize = static_cast<int32_t>(size);
             if (size >= 1)
                 progress = true;
         }

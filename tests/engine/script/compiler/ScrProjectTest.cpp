@@ -167,3 +167,59 @@ TEST_F(ScrProject, ARootWithoutBaseFunctionsGivesNoAutomaticTables)
     ASSERT_NE(test::FindClass(project, "A"), nullptr);
     EXPECT_TRUE(test::FindClass(project, "A")->m_BaseSlots.empty());
 }
+
+TEST_F(ScrProject, HostileExportFilesAreRefused)
+{
+    // The root class alone, its one function numbered baseIndex among the automatic ones.
+    auto rootWith = [](int32_t baseIndex) {
+        test::cExportWriter out;
+        cExportInf* root = cExportInf::GetExportInf();
+        root->m_iSize = 16;
+        cExportKey* tick = cExportKey::ExportFnc("Tick", 0, ScrType::tVoid, -1, -1);
+        tick->m_iBaseIndex = baseIndex;
+        root->m_Functions.push_back(tick);
+        out.Word(0);
+        out.Class("cBaseClass", root, -1);
+        out.Word(0);
+        out.Word(0);
+        root->Destroy();
+        return out.m_Bytes;
+    };
+    const struct { const char* what; std::string bytes; int result; } cases[] = {
+        { "numbered within the root", rootWith(0), 1 },
+        { "no automatic function", rootWith(-1), 1 },
+        { "numbered past the root's functions", rootWith(1), 0 },
+        // Sized the automatic table from the word: 6 GiB asked of the allocator.
+        { "numbered at the top of the range", rootWith(0x7fffffff), 0 },
+    };
+    StartFiles();
+    cScrMemScaner compiler;
+    for (const auto& c : cases)
+        EXPECT_EQ(ImportBytes(compiler, c.bytes), c.result) << c.what;
+}
+
+TEST_F(ScrProject, ClassSizesPastTheRangeAreReported)
+{
+    // The probe class's object size, as the export file claims it.
+    auto probeSized = [](int32_t size) {
+        std::string bytes = test::ProbeExportFile();
+        const size_t word = bytes.find("cTestProbe") - 24 + 12;
+        for (int i = 0; i < 4; i++)
+            bytes[word + i] = static_cast<char>(static_cast<uint32_t>(size) >> (8 * i));
+        return bytes;
+    };
+    const struct { const char* what; std::string exp; const char* source; } cases[] = {
+        { "base size at the top", probeSized(0x7fffffff), "class A extends cTestProbe { int i; }" },
+        { "members past the top", probeSized(0x7ffffff0), "class A extends cTestProbe { int i[1000]; }" },
+        { "array of a script class", test::ProbeExportFile(),
+          "class B extends cTestProbe { int i[100]; } class A extends cTestProbe { B b[100000000]; }" },
+    };
+    for (const auto& c : cases) {
+        Write("scripts/scripter.exp", c.exp);
+        m_Log.Clear();
+        Write("t.scr", c.source);
+        Write("t.spj", "t.scr\n");
+        EXPECT_EQ(CompileImages("t.spj"), "") << c.what;
+        EXPECT_TRUE(m_Log.Has("A Unable to calculate class size")) << c.what << "\n" << m_Log.Get();
+    }
+}
