@@ -16,7 +16,9 @@
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/ByteStream.h"
 #include "engine/core/io/FileManager.h"
+#include "engine/script/ScriptSystem.h"
 #include "engine/script/classes/ClassManager.h"
+#include "engine/script/vm/VMachine.h"
 #include "engine/server/GameManagerSp.h"
 #include "engine/server/ModuleTables.h"
 #include "engine/server/SpServer.h"
@@ -50,6 +52,9 @@ void MakeWorld()
     g_GameTable = *GetGameExports(&engine);
     g_InterfaceTable = *GetInterfaceExports(&engine);
     g_pClassManager = new cClassManager;
+    g_pVMachine = new cVMachine(128, 128);
+    g_pVMachine->SetClassManager(g_pClassManager);
+    g_pClassManager->SetVM(g_pVMachine);
     g_pGameManager = new cGameManagerSp;
 }
 
