@@ -47,3 +47,20 @@ inline bool StreamWriteI32(cStream* stream, int32_t value)
     const uint8_t b[4] = { uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24) };
     return StreamWrite(stream, b, 4);
 }
+
+// A run of words; false at the first one that falls short.
+inline bool StreamReadI32s(cStream* stream, int32_t* words, int32_t count)
+{
+    for (int32_t i = 0; i < count; i++)
+        if (!StreamReadI32(stream, words[i]))
+            return false;
+    return true;
+}
+
+inline bool StreamWriteI32s(cStream* stream, const int32_t* words, int32_t count)
+{
+    for (int32_t i = 0; i < count; i++)
+        if (!StreamWriteI32(stream, words[i]))
+            return false;
+    return true;
+}

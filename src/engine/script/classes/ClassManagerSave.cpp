@@ -15,32 +15,6 @@
 
 namespace {
 
-bool WriteWord(cStream* stream, int32_t value)
-{
-    return StreamWriteI32(stream, value);
-}
-
-bool ReadWord(cStream* stream, int32_t& value)
-{
-    return StreamReadI32(stream, value);
-}
-
-bool WriteWords(cStream* stream, const int32_t* words, int32_t count)
-{
-    for (int32_t i = 0; i < count; i++)
-        if (!StreamWriteI32(stream, words[i]))
-            return false;
-    return true;
-}
-
-bool ReadWords(cStream* stream, int32_t* words, int32_t count)
-{
-    for (int32_t i = 0; i < count; i++)
-        if (!StreamReadI32(stream, words[i]))
-            return false;
-    return true;
-}
-
 constexpr int kProjectKeyBytes = 784;
 
 } // namespace
@@ -56,7 +30,7 @@ int cClassManager::SaveProjects(cStream* stream)
                 if (node->m_pName)
                     count++;
     }
-    if (!WriteWord(stream, count)) {
+    if (!StreamWriteI32(stream, count)) {
         Printf(CH_SCRIPT, "SAVE problem: project list not written\n");
         return 0;
     }
@@ -78,7 +52,7 @@ int cClassManager::LoadProjects(cStream* stream)
 {
     guard(cClassManager::LoadProjects);
     int32_t count = 0;
-    if (!ReadWord(stream, count))
+    if (!StreamReadI32(stream, count))
         count = 0;
     char key[kProjectKeyBytes];
     for (int32_t i = 0; i < count; i++) {
@@ -124,7 +98,7 @@ int cClassManager::Save(cStream* stream)
         if (record && (record->m_dwFlags & cObjRecord::kSaveable))
             saved++;
     }
-    if (!WriteWord(stream, saved) || !WriteWord(stream, total))
+    if (!StreamWriteI32(stream, saved) || !StreamWriteI32(stream, total))
         return 0;
     if (total <= 0)
         return 1;
@@ -150,7 +124,7 @@ int cClassManager::Save(cStream* stream)
         const int32_t length = object ? static_cast<int32_t>(std::strlen(name)) : -1;
         const int32_t header[5] = { length, record->m_nState, record->m_nID, record->m_nClassID,
                                     record->m_nDataSize };
-        if (!WriteWords(stream, header, 5))
+        if (!StreamWriteI32s(stream, header, 5))
             return fail();
         if (length > 0 && !StreamWrite(stream, name, length))
             return fail();
@@ -160,7 +134,7 @@ int cClassManager::Save(cStream* stream)
             return fail();
         map[id] = position++;
     }
-    const bool written = WriteWords(stream, map, total);
+    const bool written = StreamWriteI32s(stream, map, total);
     cDebugSystem::SafeFree(map);
     return written ? 1 : 0;
     unguard;
@@ -174,9 +148,9 @@ int cClassManager::Load(cStream* stream)
         return 0;
     int32_t saved = -1;
     int32_t total = -1;
-    if (!ReadWord(stream, saved))
+    if (!StreamReadI32(stream, saved))
         saved = -1;
-    if (!ReadWord(stream, total))
+    if (!StreamReadI32(stream, total))
         total = -1;
     m_nIDMapSize = total;
     if (saved < 0 || total < 0 || saved > total) {
@@ -187,7 +161,7 @@ int cClassManager::Load(cStream* stream)
 
     for (int32_t i = 0; i < saved; i++) {
         int32_t header[5];
-        if (!ReadWords(stream, header, 5))
+        if (!StreamReadI32s(stream, header, 5))
             return 0;
         const int32_t length = header[0];
         const int32_t classId = header[3];
@@ -226,7 +200,7 @@ int cClassManager::Load(cStream* stream)
         if (StreamBytesLeft(stream) < int64_t(4) * total)
             return 0;
         m_pIDMap = static_cast<int32_t*>(cDebugSystem::SafeMalloc(sizeof(int32_t) * static_cast<size_t>(total)));
-        if (!ReadWords(stream, m_pIDMap, total)) {
+        if (!StreamReadI32s(stream, m_pIDMap, total)) {
             cDebugSystem::SafeFree(m_pIDMap);
             m_pIDMap = nullptr;
             return 0;

@@ -18,24 +18,6 @@ int32_t Capacity(const cVMStack* stack)
     return stack ? stack->GetCapacity() : 0;
 }
 
-bool ReadWords(cStream* stream, int32_t* words, int32_t count)
-{
-    for (int32_t i = 0; i < count; i++) {
-        if (!StreamReadI32(stream, words[i]))
-            return false;
-    }
-    return true;
-}
-
-bool WriteWords(cStream* stream, const int32_t* words, int32_t count)
-{
-    for (int32_t i = 0; i < count; i++) {
-        if (!StreamWriteI32(stream, words[i]))
-            return false;
-    }
-    return true;
-}
-
 // The text a managed record holds, or null when it holds none a script may read.
 const char* ManagedText(const tManagedRec& record)
 {
@@ -229,11 +211,11 @@ int cState::Save(cStream* stream)
     const int32_t callTop = m_pCalls ? m_pCalls->GetTop() : -1;
     const int32_t header[kHeaderWords] = { dataTop, callTop, static_cast<int32_t>(m_Managed.size()), m_iSavedPC,
                                            IndexOf(m_pSavedThis), IndexOf(m_pSavedFrame) };
-    if (!WriteWords(stream, header, kHeaderWords))
+    if (!StreamWriteI32s(stream, header, kHeaderWords))
         return 0;
-    if (dataTop >= 0 && !WriteWords(stream, m_pData->GetData(), dataTop + 1))
+    if (dataTop >= 0 && !StreamWriteI32s(stream, m_pData->GetData(), dataTop + 1))
         return 0;
-    if (callTop >= 0 && !WriteWords(stream, m_pCalls->GetData(), callTop + 1))
+    if (callTop >= 0 && !StreamWriteI32s(stream, m_pCalls->GetData(), callTop + 1))
         return 0;
 
     for (const tManagedRec& record : m_Managed) {
@@ -242,7 +224,7 @@ int cState::Save(cStream* stream)
             text = ManagedText(record);
         const int32_t length = text ? static_cast<int32_t>(std::strlen(text)) : 0;
         const int32_t words[3] = { record.m_iKind, length, record.m_iSlot };
-        if (!WriteWords(stream, words, 3))
+        if (!StreamWriteI32s(stream, words, 3))
             return 0;
         if (length > 0 && !StreamWrite(stream, text, length))
             return 0;
@@ -273,7 +255,7 @@ int cState::Load(cStream* stream)
     };
 
     int32_t header[kHeaderWords];
-    if (!ReadWords(stream, header, kHeaderWords))
+    if (!StreamReadI32s(stream, header, kHeaderWords))
         return fail(nullptr, 0);
     const int32_t dataTop = header[0];
     const int32_t callTop = header[1];
@@ -302,13 +284,13 @@ int cState::Load(cStream* stream)
 
     // Words the re-created object has written since its creation keep their value.
     std::vector<int32_t> saved(static_cast<size_t>(dataTop + 1));
-    if (!ReadWords(stream, saved.data(), dataTop + 1))
+    if (!StreamReadI32s(stream, saved.data(), dataTop + 1))
         return fail(nullptr, 0);
     for (int32_t i = 0; i <= dataTop; i++) {
         if (m_pData->Word(i) == kFreshWord)
             m_pData->Word(i) = saved[i];
     }
-    if (callTop >= 0 && !ReadWords(stream, m_pCalls->GetData(), callTop + 1))
+    if (callTop >= 0 && !StreamReadI32s(stream, m_pCalls->GetData(), callTop + 1))
         return fail(nullptr, 0);
 
     cWordClaims claims(dataCapacity);
@@ -316,7 +298,7 @@ int cState::Load(cStream* stream)
         claims.Add(record, 1);
     for (int32_t i = 0; i < recordCount; i++) {
         int32_t words[3];
-        if (!ReadWords(stream, words, 3))
+        if (!StreamReadI32s(stream, words, 3))
             return fail(nullptr, 0);
         const int32_t kind = words[0];
         const int32_t length = words[1];
