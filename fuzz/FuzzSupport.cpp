@@ -5,7 +5,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/core/io/Archive.h"
 #include "engine/core/io/File.h"
+#include "engine/core/io/FileEntryPool.h"
+
+#include <memory>
 
 namespace fuzz {
 
@@ -57,6 +61,18 @@ std::string WriteScratch(const char* name, const uint8_t* data, size_t size)
     if (!out)
         abort();
     return path;
+}
+
+void ExerciseMembers(cArchive& archive)
+{
+    for (int i = 0; i < archive.GetCount(); ++i) {
+        const tFileEntry* entry = archive.GetEntry(i);
+        const std::string name = std::string(entry->m_pDir) + entry->m_pName;
+        for (int mode : { FILE_MODE_READ, FILE_MODE_STREAM, FILE_MODE_STEPWISE }) {
+            std::unique_ptr<cFile> member(archive.Open(name.c_str(), mode));
+            Exercise(member.get());
+        }
+    }
 }
 
 void Exercise(cFile* file)

@@ -9,6 +9,7 @@
 
 #include "engine/core/debug/DebugSystem.h"
 
+class cArchive;
 class cFile;
 
 namespace fuzz {
@@ -42,5 +43,7 @@ inline void Keep(const T& value)
 
 // Reads the file to its end, moves back and forth in it and reads it as text.
 void Exercise(cFile* file);
+// Opens every member the archive enters, in each open mode, and reads it through.
+void ExerciseMembers(cArchive& archive);
 
 } // namespace fuzz

@@ -25,14 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fuzz::Load([&] {
             if (!archive.SetHome(path.c_str()))
                 return;
-            for (int i = 0; i < archive.GetCount(); ++i) {
-                const tFileEntry* entry = archive.GetEntry(i);
-                const std::string name = std::string(entry->m_pDir) + entry->m_pName;
-                for (int mode : { FILE_MODE_READ, FILE_MODE_STREAM, FILE_MODE_STEPWISE }) {
-                    std::unique_ptr<cFile> member(archive.Open(name.c_str(), mode));
-                    fuzz::Exercise(member.get());
-                }
-            }
+            fuzz::ExerciseMembers(archive);
             char name[260];
             int64_t offset = 0;
             for (int more = archive.SeekFirst(name, &offset); more; more = archive.SeekNext(name, &offset)) {
