@@ -244,13 +244,18 @@ void cDataItemFile::SkipWhiteSpaces()
     }
 }
 
-const char* cDataItemFile::ScanToken()
+int cDataItemFile::BeginToken()
 {
-    guard(cDataItemFile::ScanToken);
     SkipWhiteSpaces();
     m_nTokenPos = m_nPos;
     m_nTokenLine = m_nLine;
-    int c = NextChar();
+    return NextChar();
+}
+
+const char* cDataItemFile::ScanToken()
+{
+    guard(cDataItemFile::ScanToken);
+    int c = BeginToken();
     if (c < 0)
         return nullptr;
     const char first = (char)c;
@@ -278,10 +283,7 @@ const char* cDataItemFile::ScanToken()
 const char* cDataItemFile::ScanString()
 {
     guard(cDataItemFile::ScanString);
-    SkipWhiteSpaces();
-    m_nTokenPos = m_nPos;
-    m_nTokenLine = m_nLine;
-    int c = NextChar();
+    int c = BeginToken();
     if (c < 0)
         return nullptr;
     if (c != '"')

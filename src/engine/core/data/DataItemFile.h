@@ -52,6 +52,8 @@ public:
     void PutBackChars(int n);
     void PutBackToken(const char* token);
     void SkipWhiteSpaces();
+    // Marks where the next token starts, for the traces, and takes its first character; -1 at the end.
+    int BeginToken();
     const char* ScanToken();
     const char* ScanString();
     int ScanInt(uint16_t* radix = nullptr);
