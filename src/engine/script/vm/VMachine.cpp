@@ -4,6 +4,7 @@
 #include "engine/core/io/File.h"
 #include "engine/core/io/FileManager.h"
 #include "engine/script/compiler/ExternLink.h"
+#include "engine/script/vm/FastCode.h"
 #include "engine/script/vm/StateStack.h"
 #include "engine/script/vm/StrHash.h"
 #include "engine/script/vm/StrTable.h"
@@ -105,6 +106,7 @@ const tInstruction* cVMachine::GetInstruction(int32_t index) const
 void cVMachine::DestroyAll()
 {
     guard(cVMachine::DestroyAll);
+    m_bFastStale = true;
     ReleaseRunCaches();
     for (cScrClass*& cls : m_Classes)
         DeleteAndClear(cls);
@@ -148,6 +150,7 @@ void cVMachine::DestroyAll()
 void cVMachine::UnloadAll()
 {
     guard(cVMachine::UnloadAll);
+    m_bFastStale = true;
     DestroyAll();
     m_pPending = new cList<int32_t>(10, 10);
     DestroyLinkTable();

@@ -123,6 +123,9 @@ public:
 
     static constexpr int kKeyBytes = 260;
 
+    // One instruction as the interpreter runs it (FastCode.h).
+    struct tFastOp;
+
     // Execution interface. ExecuteDirect runs script code in a state: with
     // resume 0 the caller has pushed the call record (frame pointer, managed
     // count, data-stack top) and the arguments; otherwise a suspended call goes
@@ -224,6 +227,16 @@ protected:
     };
     static const tDispatch& Dispatch();
     static tDispatch BuildDispatch();
+
+    // The decoded code the interpreter runs, rebuilt on the next run after
+    // the code array or its operands change.
+    std::vector<tFastOp> m_Fast;
+    bool m_bFastStale = true;
+    const tFastOp* FastCode();
+    void BuildFastCode();
+    // Runs the current state from pc until the run ends: 1 when a latent
+    // native call suspended the running object.
+    int Interpret(int32_t pc);
 
     // Ends the run in progress with one message on the script channel: the
     // loop stops after the current instruction, the state stack goes back to

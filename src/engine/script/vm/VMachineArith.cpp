@@ -12,35 +12,6 @@ using Ops = cVMachineOps;
 
 namespace ScrArith {
 
-int32_t Int(cVMachine& vm, eOp op, int32_t left, int32_t right)
-{
-    const uint32_t l = static_cast<uint32_t>(left), r = static_cast<uint32_t>(right);
-    switch (op) {
-    case OP_ADD: return static_cast<int32_t>(l + r);
-    case OP_SUB: return static_cast<int32_t>(l - r);
-    case OP_MUL: return static_cast<int32_t>(l * r);
-    case OP_DIV: return Ops::Divide(vm, left, right);
-    case OP_MOD: return Ops::Remainder(vm, left, right);
-    case OP_AND: return left & right;
-    case OP_OR: return left | right;
-    case OP_XOR: return left ^ right;
-    case OP_SHL: return static_cast<int32_t>(l << (r & 31));
-    case OP_SHR: return left >> (r & 31);
-    }
-    return 0;
-}
-
-float Float(eOp op, float left, float right)
-{
-    switch (op) {
-    case OP_ADD: return left + right;
-    case OP_SUB: return left - right;
-    case OP_MUL: return left * right;
-    case OP_DIV: return left / right;
-    default: return 0.0f;
-    }
-}
-
 // A float with an integer: computed with the integer's exact value, rounded
 // once to a float. The wide format holds a float times a 32-bit integer exactly.
 float Mixed(eOp op, float left, int32_t right)

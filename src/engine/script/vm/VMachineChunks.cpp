@@ -83,6 +83,7 @@ int cVMachine::LoadID(cPrjReader& chunk)
 int cVMachine::LoadCod(cPrjReader& chunk)
 {
     guard(cVMachine::LoadCod);
+    m_bFastStale = true;
     std::vector<tInstruction> code;
     if (!chunk.ReadCode(code))
         return 0;

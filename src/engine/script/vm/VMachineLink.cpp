@@ -55,6 +55,7 @@ const char* BaseFunctionName(int32_t j)
 int cVMachine::Relocate()
 {
     guard(cVMachine::Relocate);
+    m_bFastStale = true;
     for (int32_t i = m_iCodeBase; i < GetInstructionCount(); i++) {
         tInstruction& instr = m_Code[i];
         if (instr.m_cGroup != GROUP_SYS)
@@ -140,6 +141,7 @@ void cVMachine::InheritSlots(int32_t firstClass, const cExternLink& link, int32_
 void cVMachine::Relink(int32_t firstClass)
 {
     guard(cVMachine::Relink);
+    m_bFastStale = true;
     if (!m_pLinks || !m_pPending)
         return;
     if (firstClass < 0)

@@ -43,9 +43,18 @@ namespace ScrArith {
 enum eOp { OP_ADD, OP_SUB, OP_MUL, OP_DIV, OP_MOD, OP_AND, OP_OR, OP_XOR, OP_SHL, OP_SHR };
 
 // 32-bit two's complement, wrapping; shift counts use their low five bits.
-int32_t Int(cVMachine& vm, eOp op, int32_t left, int32_t right);
+inline int32_t Int(cVMachine& vm, eOp op, int32_t left, int32_t right);
 // Single precision (add, subtract, multiply, divide).
-float Float(eOp op, float left, float right);
+inline float Float(eOp op, float left, float right)
+{
+    switch (op) {
+    case OP_ADD: return left + right;
+    case OP_SUB: return left - right;
+    case OP_MUL: return left * right;
+    case OP_DIV: return left / right;
+    default: return 0.0f;
+    }
+}
 // A float with an integer's exact value, rounded once.
 float Mixed(eOp op, float left, int32_t right);
 
@@ -119,3 +128,21 @@ public:
     // that the enclosing scope frees it.
     static void PushResult(cVMachine& vm, tScrAddr result);
 };
+
+inline int32_t ScrArith::Int(cVMachine& vm, eOp op, int32_t left, int32_t right)
+{
+    const uint32_t l = static_cast<uint32_t>(left), r = static_cast<uint32_t>(right);
+    switch (op) {
+    case OP_ADD: return static_cast<int32_t>(l + r);
+    case OP_SUB: return static_cast<int32_t>(l - r);
+    case OP_MUL: return static_cast<int32_t>(l * r);
+    case OP_DIV: return cVMachineOps::Divide(vm, left, right);
+    case OP_MOD: return cVMachineOps::Remainder(vm, left, right);
+    case OP_AND: return left & right;
+    case OP_OR: return left | right;
+    case OP_XOR: return left ^ right;
+    case OP_SHL: return static_cast<int32_t>(l << (r & 31));
+    case OP_SHR: return left >> (r & 31);
+    }
+    return 0;
+}

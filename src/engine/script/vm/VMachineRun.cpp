@@ -91,29 +91,11 @@ int cVMachine::ExecuteFrom(int32_t start)
     const int32_t run = m_iRunDepth;
 
     m_pCurrent->m_iPC = start;
-    int32_t pc = start;
-    do {
-        // Instructions switch states, so the current state is read anew each time.
-        m_Instr = m_Code[pc];
-        switch (m_Instr.m_cGroup) {
-        case GROUP_SYS: SysMain(); break;
-        case GROUP_MAT: MatMain(); break;
-        case GROUP_BIN: BinMain(); break;
-        case GROUP_ASS: AssMain(); break;
-        case GROUP_SLT: SltMain(); break;
-        case GROUP_FNC: FncMain(); break;
-        case GROUP_NAT:
-            if (NativeCall()) {
-                m_pCurrent->m_iPC += 1;
-                m_bLastRunFailed = 0;
-                return 0;
-            }
-            break;
-        default: break;
-        }
-        pc = ++m_pCurrent->m_iPC;
-    } while (static_cast<uint32_t>(pc) < static_cast<uint32_t>(m_Code.size()));
-
+    if (Interpret(start)) {
+        m_bLastRunFailed = 0;
+        return 0;
+    }
+    const int32_t pc = m_pCurrent->m_iPC;
     if (m_iFailedRun != run && pc < 0) {
         // Only a handler that skipped JumpTo can get here.
         Printf(CH_SCRIPT, "Script code left the code array at IP: %i\n", pc);

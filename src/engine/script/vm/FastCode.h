@@ -1,0 +1,81 @@
+#pragma once
+// The interpreter's own form of the code array: one entry per instruction,
+// holding the instruction's handler and, for the instructions the loop runs
+// itself, their operands decoded. A few short sequences that the compiler
+// emits for every loop and assignment (a local's address with a constant to
+// store, a loop's test and jump, a step and its jump back) are fused into the
+// entry of their first instruction. The entries after it keep their own form,
+// so a jump into the middle of a sequence runs the plain instructions.
+//
+// The loop runs an entry itself only when every check its instructions would
+// make passes; otherwise the first instruction goes through its handler, which
+// reports what is wrong exactly as before. A fused entry leaves the words its
+// instructions push and pop above the top, as they would: a frame raised over
+// them later sees the same words.
+
+#include "engine/script/vm/VMachine.h"
+
+#include <cstdint>
+
+namespace ScrFast {
+
+enum eKind : uint8_t
+{
+    KIND_HANDLER,         // through the dispatch table
+    KIND_NATIVE,          // group 6: a native call on the current object
+    KIND_NOP,
+    KIND_PUSH,            // A: the word
+    KIND_ADDR_LOC,        // A: local word
+    KIND_LOAD_LOC,        // A: local word (one word, no conversion)
+    KIND_STORE,           // pops a word and the address to store it at
+    KIND_ARITH_I,         // Sub: operation on the two top words
+    KIND_ARITH_F,
+    KIND_CMP_I,           // Sub: comparison of the two top words
+    KIND_CMP_F,
+    KIND_JUMP,            // A: target
+    KIND_JUMP_ZERO,
+    KIND_JUMP_NOT_ZERO,
+    KIND_STEP,            // A: the step added to the word at the popped address
+    KIND_COMPOUND_I,      // Sub: operation of the popped word into the word at the address below it
+    KIND_COMPOUND_F,
+    KIND_BLOCK,
+    KIND_UNBLOCK,
+    // Fused sequences.
+    KIND_TEST_LOC,        // load local A, push B, compare (Sub), jump to C when false: 4 instructions
+    KIND_STORE_LOC,       // address of local A, push B, store: 3
+    KIND_COMPOUND_LOC_I,  // address of local A, push B, compound Sub: 3
+    KIND_COMPOUND_LOC_F,
+    KIND_COMPOUND_LOCS_I, // address of local A, load local B, compound Sub: 3
+    KIND_COMPOUND_LOCS_F,
+    KIND_STEP_LOC,        // address of local A, step by B: 2
+    KIND_STEP_LOC_JUMP,   // address of local A, step by B, jump to C: 3
+    KIND_ARITH_CONST_I,   // push B, operation Sub on the two top words: 2
+    KIND_ARITH_CONST_F,
+};
+
+enum eCmp : uint8_t { CMP_EQ, CMP_NE, CMP_GE, CMP_LE, CMP_LT, CMP_GT };
+
+template <typename T>
+inline bool Holds(uint8_t cmp, T left, T right)
+{
+    switch (cmp) {
+    case CMP_EQ: return left == right;
+    case CMP_NE: return left != right;
+    case CMP_GE: return left >= right;
+    case CMP_LE: return left <= right;
+    case CMP_LT: return left < right;
+    default: return left > right;
+    }
+}
+
+} // namespace ScrFast
+
+struct cVMachine::tFastOp
+{
+    tOpHandler m_pHandler = nullptr;
+    int32_t m_iA = 0;
+    int32_t m_iB = 0;
+    int32_t m_iC = 0;
+    uint8_t m_eKind = ScrFast::KIND_HANDLER;
+    uint8_t m_eSub = 0;
+};

@@ -1,0 +1,563 @@
+// The interpreter loop over the decoded code. The hot instructions (constants,
+// locals, integer and float arithmetic, comparisons, jumps, scopes) run here
+// on registers held in locals; every other instruction, and every one whose
+// checks do not all pass, goes through its handler with the registers
+// written back to the state first.
+
+#include "engine/script/vm/FastCode.h"
+
+#include "engine/script/vm/Opcodes.h"
+#include "engine/script/vm/VMachineOps.h"
+
+using namespace ScrFast;
+
+namespace {
+
+// The running state's data stack and frame, as the loop keeps them.
+struct tRegs
+{
+    cState* m_pState = nullptr;
+    cVMStack* m_pData = nullptr;
+    int32_t* m_pWords = nullptr;
+    tScrAddr m_uBase = 0;        // script address of word 0
+    int32_t m_iTop = -1;
+    int32_t m_iCapacity = 0;
+    tScrAddr m_uFrame = 0;
+    int32_t m_iFrame = 0;        // word index of the frame
+    int32_t m_iFrameSpan = 0;    // words from the frame to the stack's end; 0 when the frame lies elsewhere
+
+    void Load(cState* state)
+    {
+        *this = tRegs();
+        m_pState = state;
+        m_pData = state ? state->m_pData : nullptr;
+        if (!m_pData)
+            return;
+        m_pWords = m_pData->GetData();
+        m_uBase = m_pData->GetAddr();
+        m_iTop = m_pData->GetTop();
+        m_iCapacity = m_pData->GetCapacity();
+        m_uFrame = state->m_pFrame;
+        const int32_t frame = m_pData->IndexOf(m_uFrame);
+        m_iFrame = frame < 0 ? m_iCapacity : frame;
+        m_iFrameSpan = m_iCapacity - m_iFrame;
+    }
+    void Store() const
+    {
+        if (m_pData)
+            m_pData->SetTop(m_iTop);
+    }
+    bool Room(int32_t words) const { return m_iTop + words < m_iCapacity; }
+    bool Local(int32_t word, int32_t& index) const
+    {
+        if (static_cast<uint32_t>(word) >= static_cast<uint32_t>(m_iFrameSpan))
+            return false;
+        index = m_iFrame + word;
+        return true;
+    }
+    // The word a script address names in this stack.
+    bool Word(int32_t address, int32_t& index) const
+    {
+        const uint32_t offset = static_cast<uint32_t>(address) - m_uBase;
+        if (offset % 4 != 0 || offset / 4 >= static_cast<uint32_t>(m_iCapacity))
+            return false;
+        index = static_cast<int32_t>(offset / 4);
+        return true;
+    }
+    int32_t LocalAddr(int32_t word) const { return static_cast<int32_t>(cVMachineOps::Offset(m_uFrame, word)); }
+};
+
+float AsFloat(int32_t word) { return ScrValue::AsFloat(word); }
+int32_t Bits(float value) { return ScrValue::Bits(value); }
+
+int32_t FloatOp(uint8_t op, int32_t left, int32_t right)
+{
+    return Bits(ScrArith::Float(static_cast<ScrArith::eOp>(op), AsFloat(left), AsFloat(right)));
+}
+
+// The comparisons the loop runs, by opcode of the integer variant; -1 for others.
+int IntComparison(uint8_t opcode)
+{
+    switch (opcode) {
+    case BIN_EQ_I: case BIN_SIM_I: return CMP_EQ;
+    case BIN_NE_I: return CMP_NE;
+    case BIN_GE_I: return CMP_GE;
+    case BIN_LE_I: return CMP_LE;
+    case BIN_LT_I: return CMP_LT;
+    case BIN_GT_I: return CMP_GT;
+    default: return -1;
+    }
+}
+
+int FloatComparison(uint8_t opcode)
+{
+    switch (opcode) {
+    case BIN_EQ_F: return CMP_EQ;
+    case BIN_NE_F: return CMP_NE;
+    case BIN_GE_F: return CMP_GE;
+    case BIN_LE_F: return CMP_LE;
+    case BIN_LT_F: return CMP_LT;
+    case BIN_GT_F: return CMP_GT;
+    default: return -1;
+    }
+}
+
+// Integer operations without a failure of their own, and the float ones.
+int IntOperation(uint8_t opcode)
+{
+    using namespace ScrArith;
+    switch (opcode) {
+    case MAT_ADD_I: return OP_ADD;
+    case MAT_SUB_I: return OP_SUB;
+    case MAT_MUL_I: return OP_MUL;
+    case MAT_AND: return OP_AND;
+    case MAT_OR: return OP_OR;
+    case MAT_XOR: return OP_XOR;
+    case MAT_SHL: return OP_SHL;
+    case MAT_SHR: return OP_SHR;
+    default: return -1;
+    }
+}
+
+int FloatOperation(uint8_t opcode)
+{
+    using namespace ScrArith;
+    switch (opcode) {
+    case MAT_ADD_F: return OP_ADD;
+    case MAT_SUB_F: return OP_SUB;
+    case MAT_MUL_F: return OP_MUL;
+    case MAT_DIV_F: return OP_DIV;
+    default: return -1;
+    }
+}
+
+// Compound stores: the operation, and whether the variant is the float one.
+int CompoundOperation(uint8_t opcode, bool& isFloat)
+{
+    using namespace ScrArith;
+    isFloat = false;
+    switch (opcode) {
+    case ASS_ADD_I: return OP_ADD;
+    case ASS_SUB_I: return OP_SUB;
+    case ASS_MUL_I: return OP_MUL;
+    case ASS_AND: return OP_AND;
+    case ASS_OR: return OP_OR;
+    case ASS_XOR: return OP_XOR;
+    case ASS_SHL: return OP_SHL;
+    case ASS_SHR: return OP_SHR;
+    default: break;
+    }
+    isFloat = true;
+    switch (opcode) {
+    case ASS_ADD_F: return OP_ADD;
+    case ASS_SUB_F: return OP_SUB;
+    case ASS_MUL_F: return OP_MUL;
+    case ASS_DIV_F: return OP_DIV;
+    default: return -1;
+    }
+}
+
+bool IsLocalLoad(const tInstruction& instr)
+{
+    if (instr.m_cGroup != GROUP_SLT)
+        return false;
+    switch (instr.m_cOpcode) {
+    case SLT_LD_LOC_I: case SLT_LD_LOC_F: case SLT_LD_PAR_I: case SLT_LD_PAR_F: case SLT_LD_LOCW: return true;
+    default: return false;
+    }
+}
+
+// The decoder's view of the code: instruction i, if there is one, of a group and opcode.
+class cCodeView
+{
+public:
+    explicit cCodeView(const std::vector<tInstruction>& code) : m_Code(code) {}
+    bool Is(size_t i, uint8_t group, uint8_t opcode) const
+    {
+        return i < m_Code.size() && m_Code[i].m_cGroup == group && m_Code[i].m_cOpcode == opcode;
+    }
+    bool IsGroup(size_t i, uint8_t group) const { return i < m_Code.size() && m_Code[i].m_cGroup == group; }
+    const tInstruction& operator[](size_t i) const { return m_Code[i]; }
+
+private:
+    const std::vector<tInstruction>& m_Code;
+};
+
+// Fuses the sequence starting at i into op when it is one the loop runs whole.
+bool Fuse(const cCodeView& code, size_t i, cVMachine::tFastOp& op)
+{
+    const tInstruction& first = code[i];
+    op.m_iA = first.Operand();
+    if (IsLocalLoad(first) && first.m_cOpcode != SLT_LD_LOC_F && first.m_cOpcode != SLT_LD_PAR_F &&
+        code.Is(i + 1, GROUP_SYS, SYS_PUSH) && code.IsGroup(i + 2, GROUP_BIN) && code.Is(i + 3, GROUP_SYS, SYS_JZ)) {
+        const int cmp = IntComparison(code[i + 2].m_cOpcode);
+        if (cmp >= 0) {
+            op.m_eKind = KIND_TEST_LOC;
+            op.m_eSub = static_cast<uint8_t>(cmp);
+            op.m_iB = code[i + 1].Operand();
+            op.m_iC = code[i + 3].Operand();
+            return true;
+        }
+    }
+    if (!code.Is(i, GROUP_SLT, SLT_ADDR_LOC))
+        return false;
+    if (code.Is(i + 1, GROUP_MAT, MAT_INC) || code.Is(i + 1, GROUP_MAT, MAT_DEC)) {
+        op.m_iB = code[i + 1].m_cOpcode == MAT_INC ? 1 : -1;
+        op.m_eKind = KIND_STEP_LOC;
+        if (code.Is(i + 2, GROUP_SYS, SYS_JMP)) {
+            op.m_eKind = KIND_STEP_LOC_JUMP;
+            op.m_iC = code[i + 2].Operand();
+        }
+        return true;
+    }
+    const bool pushed = code.Is(i + 1, GROUP_SYS, SYS_PUSH);
+    const bool loaded = code.IsGroup(i + 1, GROUP_SLT) && IsLocalLoad(code[i + 1]);
+    if (!(pushed || loaded) || !code.IsGroup(i + 2, GROUP_ASS))
+        return false;
+    op.m_iB = code[i + 1].Operand();
+    const uint8_t store = code[i + 2].m_cOpcode;
+    if (pushed && (store == ASS_SET_I || store == ASS_SET_F)) {
+        op.m_eKind = KIND_STORE_LOC;
+        return true;
+    }
+    bool isFloat = false;
+    const int operation = CompoundOperation(store, isFloat);
+    if (operation < 0)
+        return false;
+    // A local's value must be of the store's own type: no conversion on the way.
+    if (!pushed) {
+        const uint8_t load = code[i + 1].m_cOpcode;
+        const bool floatLoad = load == SLT_LD_LOC_F || load == SLT_LD_PAR_F;
+        if (floatLoad != isFloat && load != SLT_LD_LOCW)
+            return false;
+    }
+    op.m_eSub = static_cast<uint8_t>(operation);
+    op.m_eKind = pushed ? (isFloat ? KIND_COMPOUND_LOC_F : KIND_COMPOUND_LOC_I)
+                        : (isFloat ? KIND_COMPOUND_LOCS_F : KIND_COMPOUND_LOCS_I);
+    return true;
+}
+
+// The single instructions the loop runs itself.
+void DecodeSingle(const cCodeView& code, size_t i, cVMachine::tFastOp& op)
+{
+    const tInstruction& instr = code[i];
+    op.m_iA = instr.Operand();
+    int sub = -1;
+    bool isFloat = false;
+    switch (instr.m_cGroup) {
+    case GROUP_SYS:
+        switch (instr.m_cOpcode) {
+        case SYS_NOP: case SYS_FILL: op.m_eKind = KIND_NOP; break;
+        case SYS_PUSH: op.m_eKind = KIND_PUSH; break;
+        case SYS_JMP: case SYS_GOTO: op.m_eKind = KIND_JUMP; break;
+        case SYS_JZ: op.m_eKind = KIND_JUMP_ZERO; break;
+        case SYS_JNZ: op.m_eKind = KIND_JUMP_NOT_ZERO; break;
+        case SYS_BLOCK: op.m_eKind = KIND_BLOCK; break;
+        case SYS_UNBLOCK: op.m_eKind = KIND_UNBLOCK; break;
+        default: break;
+        }
+        break;
+    case GROUP_SLT:
+        if (instr.m_cOpcode == SLT_ADDR_LOC)
+            op.m_eKind = KIND_ADDR_LOC;
+        else if (IsLocalLoad(instr))
+            op.m_eKind = KIND_LOAD_LOC;
+        break;
+    case GROUP_ASS:
+        if (instr.m_cOpcode == ASS_SET_I || instr.m_cOpcode == ASS_SET_F) {
+            op.m_eKind = KIND_STORE;
+        } else if ((sub = CompoundOperation(instr.m_cOpcode, isFloat)) >= 0) {
+            op.m_eKind = isFloat ? KIND_COMPOUND_F : KIND_COMPOUND_I;
+            op.m_eSub = static_cast<uint8_t>(sub);
+        }
+        break;
+    case GROUP_MAT:
+        if (instr.m_cOpcode == MAT_INC || instr.m_cOpcode == MAT_DEC) {
+            op.m_eKind = KIND_STEP;
+            op.m_iA = instr.m_cOpcode == MAT_INC ? 1 : -1;
+        } else if ((sub = IntOperation(instr.m_cOpcode)) >= 0) {
+            op.m_eKind = KIND_ARITH_I;
+            op.m_eSub = static_cast<uint8_t>(sub);
+        } else if ((sub = FloatOperation(instr.m_cOpcode)) >= 0) {
+            op.m_eKind = KIND_ARITH_F;
+            op.m_eSub = static_cast<uint8_t>(sub);
+        }
+        break;
+    case GROUP_BIN:
+        if ((sub = IntComparison(instr.m_cOpcode)) >= 0) {
+            op.m_eKind = KIND_CMP_I;
+            op.m_eSub = static_cast<uint8_t>(sub);
+        } else if ((sub = FloatComparison(instr.m_cOpcode)) >= 0) {
+            op.m_eKind = KIND_CMP_F;
+            op.m_eSub = static_cast<uint8_t>(sub);
+        }
+        break;
+    case GROUP_NAT: op.m_eKind = KIND_NATIVE; break;
+    case GROUP_FNC: break;
+    default: op.m_eKind = KIND_NOP; break;
+    }
+}
+
+// A constant pushed for an operation on the top word.
+bool FuseConstant(const cCodeView& code, size_t i, cVMachine::tFastOp& op)
+{
+    if (!code.Is(i, GROUP_SYS, SYS_PUSH) || !code.IsGroup(i + 1, GROUP_MAT))
+        return false;
+    int sub = IntOperation(code[i + 1].m_cOpcode);
+    op.m_eKind = KIND_ARITH_CONST_I;
+    if (sub < 0) {
+        sub = FloatOperation(code[i + 1].m_cOpcode);
+        op.m_eKind = KIND_ARITH_CONST_F;
+    }
+    if (sub < 0)
+        return false;
+    op.m_eSub = static_cast<uint8_t>(sub);
+    op.m_iB = code[i].Operand();
+    return true;
+}
+
+} // namespace
+
+void cVMachine::BuildFastCode()
+{
+    const cCodeView code(m_Code);
+    m_Fast.assign(m_Code.size(), tFastOp());
+    for (size_t i = 0; i < m_Code.size(); i++) {
+        tFastOp& op = m_Fast[i];
+        const tInstruction& instr = m_Code[i];
+        if (instr.m_cGroup < GROUP_NAT)
+            op.m_pHandler = m_pDispatch->m_aGroups[instr.m_cGroup][instr.m_cOpcode];
+        if (!Fuse(code, i, op) && !FuseConstant(code, i, op)) {
+            op.m_eKind = KIND_HANDLER;
+            DecodeSingle(code, i, op);
+        }
+    }
+    m_bFastStale = false;
+}
+
+const cVMachine::tFastOp* cVMachine::FastCode()
+{
+    if (m_bFastStale)
+        BuildFastCode();
+    return m_Fast.data();
+}
+
+int cVMachine::Interpret(int32_t pc)
+{
+    tRegs r;
+    r.Load(m_pCurrent);
+    const tFastOp* ops = FastCode();
+    uint32_t count = static_cast<uint32_t>(m_Code.size());
+    int32_t* const& w = r.m_pWords;
+    int32_t& top = r.m_iTop;
+    int32_t at = 0, at2 = 0;
+
+    // A loop's test: pc moves to the body or the exit; false when a check fails.
+    auto test = [&](const tFastOp& op) {
+        if (!r.Local(op.m_iA, at) || !r.Room(2) || static_cast<uint32_t>(op.m_iC) >= count)
+            return false;
+        const int32_t holds = Holds(op.m_eSub, w[at], op.m_iB);
+        w[top + 1] = holds;
+        w[top + 2] = op.m_iB;
+        pc = holds ? pc + 4 : op.m_iC;
+        return true;
+    };
+
+    while (static_cast<uint32_t>(pc) < count) {
+        const tFastOp& op = ops[pc];
+        switch (op.m_eKind) {
+        case KIND_NOP:
+            pc++;
+            continue;
+        case KIND_PUSH:
+            if (!r.Room(1))
+                break;
+            w[++top] = op.m_iA;
+            pc++;
+            continue;
+        case KIND_ADDR_LOC:
+            if (!r.Room(1))
+                break;
+            w[++top] = r.LocalAddr(op.m_iA);
+            pc++;
+            continue;
+        case KIND_LOAD_LOC:
+            if (!r.Local(op.m_iA, at) || !r.Room(1))
+                break;
+            w[top + 1] = w[at];
+            top++;
+            pc++;
+            continue;
+        case KIND_STORE:
+            if (top < 1 || !r.Word(w[top - 1], at))
+                break;
+            top -= 2;
+            w[at] = w[top + 2];
+            pc++;
+            continue;
+        case KIND_ARITH_I:
+            if (top < 1)
+                break;
+            w[top - 1] = ScrArith::Int(*this, static_cast<ScrArith::eOp>(op.m_eSub), w[top - 1], w[top]);
+            top--;
+            pc++;
+            continue;
+        case KIND_ARITH_F:
+            if (top < 1)
+                break;
+            w[top - 1] = FloatOp(op.m_eSub, w[top - 1], w[top]);
+            top--;
+            pc++;
+            continue;
+        case KIND_CMP_I:
+            if (top < 1)
+                break;
+            w[top - 1] = Holds(op.m_eSub, w[top - 1], w[top]);
+            top--;
+            pc++;
+            continue;
+        case KIND_CMP_F:
+            if (top < 1)
+                break;
+            w[top - 1] = Holds(op.m_eSub, AsFloat(w[top - 1]), AsFloat(w[top]));
+            top--;
+            pc++;
+            continue;
+        case KIND_JUMP:
+            if (static_cast<uint32_t>(op.m_iA) >= count)
+                break;
+            pc = op.m_iA;
+            continue;
+        case KIND_JUMP_ZERO:
+        case KIND_JUMP_NOT_ZERO:
+            if (top < 0 || static_cast<uint32_t>(op.m_iA) >= count)
+                break;
+            pc = (w[top--] == 0) == (op.m_eKind == KIND_JUMP_ZERO) ? op.m_iA : pc + 1;
+            continue;
+        case KIND_STEP:
+            if (top < 0 || !r.Word(w[top], at))
+                break;
+            top--;
+            w[at] = static_cast<int32_t>(static_cast<uint32_t>(w[at]) + static_cast<uint32_t>(op.m_iA));
+            pc++;
+            continue;
+        case KIND_COMPOUND_I:
+        case KIND_COMPOUND_F:
+            if (top < 1 || !r.Word(w[top - 1], at))
+                break;
+            top -= 2;
+            w[at] = op.m_eKind == KIND_COMPOUND_I
+                        ? ScrArith::Int(*this, static_cast<ScrArith::eOp>(op.m_eSub), w[at], w[top + 2])
+                        : FloatOp(op.m_eSub, w[at], w[top + 2]);
+            pc++;
+            continue;
+        case KIND_BLOCK: {
+            cVMStack* calls = r.m_pState->m_pCalls;
+            if (!r.m_pData || !calls || calls->GetTop() + 2 >= calls->GetCapacity())
+                break;
+            calls->Push(static_cast<int32_t>(r.m_pState->GetManaged().size()));
+            calls->Push(top);
+            pc++;
+            continue;
+        }
+        case KIND_UNBLOCK: {
+            // Only a scope that registered nothing ends here; the handler releases the rest.
+            cVMStack* calls = r.m_pState->m_pCalls;
+            if (!r.m_pData || !calls || calls->GetTop() < 1)
+                break;
+            const int32_t height = calls->Peek(0), from = calls->Peek(1);
+            if (height < -1 || height >= r.m_iCapacity ||
+                static_cast<size_t>(from < 0 ? 0 : from) < r.m_pState->GetManaged().size())
+                break;
+            calls->SetTop(calls->GetTop() - 2);
+            top = height;
+            pc++;
+            continue;
+        }
+        case KIND_TEST_LOC:
+            if (!test(op))
+                break;
+            continue;
+        case KIND_STORE_LOC:
+            if (!r.Local(op.m_iA, at) || !r.Room(2))
+                break;
+            w[top + 1] = r.LocalAddr(op.m_iA);
+            w[top + 2] = op.m_iB;
+            w[at] = op.m_iB;
+            pc += 3;
+            continue;
+        case KIND_COMPOUND_LOC_I:
+        case KIND_COMPOUND_LOC_F:
+            if (!r.Local(op.m_iA, at) || !r.Room(2))
+                break;
+            w[top + 1] = r.LocalAddr(op.m_iA);
+            w[top + 2] = op.m_iB;
+            w[at] = op.m_eKind == KIND_COMPOUND_LOC_I
+                        ? ScrArith::Int(*this, static_cast<ScrArith::eOp>(op.m_eSub), w[at], op.m_iB)
+                        : FloatOp(op.m_eSub, w[at], op.m_iB);
+            pc += 3;
+            continue;
+        case KIND_COMPOUND_LOCS_I:
+        case KIND_COMPOUND_LOCS_F:
+            if (!r.Local(op.m_iA, at) || !r.Local(op.m_iB, at2) || !r.Room(2))
+                break;
+            w[top + 1] = r.LocalAddr(op.m_iA);
+            w[top + 2] = w[at2];
+            w[at] = op.m_eKind == KIND_COMPOUND_LOCS_I
+                        ? ScrArith::Int(*this, static_cast<ScrArith::eOp>(op.m_eSub), w[at], w[top + 2])
+                        : FloatOp(op.m_eSub, w[at], w[top + 2]);
+            pc += 3;
+            continue;
+        case KIND_STEP_LOC:
+        case KIND_STEP_LOC_JUMP:
+            if (!r.Local(op.m_iA, at) || !r.Room(1) ||
+                (op.m_eKind == KIND_STEP_LOC_JUMP && static_cast<uint32_t>(op.m_iC) >= count))
+                break;
+            w[top + 1] = r.LocalAddr(op.m_iA);
+            w[at] = static_cast<int32_t>(static_cast<uint32_t>(w[at]) + static_cast<uint32_t>(op.m_iB));
+            if (op.m_eKind == KIND_STEP_LOC) {
+                pc += 2;
+                continue;
+            }
+            // The jump back mostly lands on the loop's test: run it at once.
+            pc = op.m_iC;
+            if (ops[pc].m_eKind == KIND_TEST_LOC)
+                test(ops[pc]);
+            continue;
+        case KIND_ARITH_CONST_I:
+        case KIND_ARITH_CONST_F:
+            if (top < 0 || !r.Room(1))
+                break;
+            w[top + 1] = op.m_iB;
+            w[top] = op.m_eKind == KIND_ARITH_CONST_I
+                         ? ScrArith::Int(*this, static_cast<ScrArith::eOp>(op.m_eSub), w[top], op.m_iB)
+                         : FloatOp(op.m_eSub, w[top], op.m_iB);
+            pc += 2;
+            continue;
+        default:
+            break;
+        }
+
+        // Through the instruction's own handler, which may switch states, fail
+        // the run or change the code: everything is read anew afterwards.
+        r.Store();
+        m_pCurrent->m_iPC = pc;
+        m_Instr = m_Code[pc];
+        if (op.m_eKind == KIND_NATIVE) {
+            if (NativeCall()) {
+                m_pCurrent->m_iPC += 1;
+                return 1;
+            }
+        } else if (op.m_pHandler) {
+            (this->*op.m_pHandler)();
+        }
+        pc = ++m_pCurrent->m_iPC;
+        r.Load(m_pCurrent);
+        ops = FastCode();
+        count = static_cast<uint32_t>(m_Code.size());
+    }
+    r.Store();
+    if (m_pCurrent)
+        m_pCurrent->m_iPC = pc;
+    return 0;
+}

@@ -1,0 +1,179 @@
+#include "engine/script/vm/ScriptFixture.h"
+
+#include "engine/script/vm/FastCode.h"
+
+#include <bit>
+#include <regex>
+
+namespace {
+
+using test::Place;
+
+// The same machine, but every instruction goes through its own handler.
+class cPlainMachine : public cVMachine
+{
+public:
+    cPlainMachine() : cVMachine(128, 128) {}
+    int ExecuteFrom(int32_t start) override
+    {
+        FastCode();
+        for (tFastOp& op : m_Fast) {
+            if (op.m_eKind != ScrFast::KIND_NATIVE)
+                op.m_eKind = ScrFast::KIND_HANDLER;
+        }
+        return cVMachine::ExecuteFrom(start);
+    }
+};
+
+constexpr int64_t kStackWord = int64_t(1) << 40;
+
+// Everything a run leaves that a later instruction or a save could see.
+struct tOutcome
+{
+    int m_iResult = 0;
+    int32_t m_iPC = 0;
+    int32_t m_iDataTop = 0;
+    std::vector<int64_t> m_Data;   // the whole stack, above the top too; addresses into it as kStackWord + offset
+    std::vector<int32_t> m_Calls;
+    int32_t m_iFrameWord = 0;
+    std::string m_Log;
+
+    bool operator==(const tOutcome&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const tOutcome& o)
+{
+    out << "result " << o.m_iResult << ", pc " << o.m_iPC << ", top " << o.m_iDataTop << ", frame "
+        << o.m_iFrameWord << ", data";
+    for (int32_t i = 0; i <= o.m_iDataTop + 3 && i < static_cast<int32_t>(o.m_Data.size()); i++)
+        out << ' ' << o.m_Data[static_cast<size_t>(i)];
+    return out << ", log '" << o.m_Log << "'";
+}
+
+class VMachineFast : public test::cVMachineTest
+{
+protected:
+    // Runs the last function on the machine's own state.
+    tOutcome Run(cVMachine& vm, const std::vector<std::string>& functions)
+    {
+        const test::tPlaced placed = Place(functions);
+        std::unique_ptr<cFile> file(test::OpenBytes(test::Bytes(test::Project({ test::Module(placed.m_Code) }))));
+        EXPECT_EQ(vm.DumbLoadPrj(file.get(), kPrjGameFlags, nullptr), 1) << m_Log.Get();
+        m_Log.Clear();
+        tOutcome outcome;
+        outcome.m_iResult = vm.ExecuteFrom(placed.m_At.back());
+        const cState* state = vm.GetCurrentState();
+        outcome.m_iPC = state->m_iPC;
+        outcome.m_iDataTop = state->m_pData->GetTop();
+        // The two machines' stacks lie at different addresses.
+        const cVMStack& data = *state->m_pData;
+        for (int32_t i = 0; i < data.GetCapacity(); i++) {
+            const uint32_t offset = static_cast<uint32_t>(data.GetData()[i]) - data.GetAddr();
+            outcome.m_Data.push_back(offset <= uint32_t(data.GetCapacity()) * 4 ? kStackWord + offset : data.GetData()[i]);
+        }
+        for (int32_t i = 0; i <= state->m_pCalls->GetTop(); i++)
+            outcome.m_Calls.push_back(state->m_pCalls->Word(i));
+        outcome.m_iFrameWord = state->m_pData->IndexOf(state->m_pFrame);
+        outcome.m_Log = m_Log.Get();
+        return outcome;
+    }
+    // The program's outcome on a fresh machine of each kind.
+    void ExpectSame(const std::vector<std::string>& functions, const char* what)
+    {
+        cVMachine decoded(128, 128);
+        cPlainMachine plain;
+        const tOutcome expected = Run(plain, functions);
+        EXPECT_EQ(Run(decoded, functions), expected) << what;
+    }
+};
+
+std::string Words(float value)
+{
+    return std::to_string(std::bit_cast<int32_t>(value));
+}
+
+// The code in a frame of four words at the bottom of the stack, and an
+// instruction after it to jump to; its own addresses (#n) count from the
+// code's first instruction.
+std::string Framed(const std::string& code)
+{
+    std::string text = "SYS_PUSH -1; SYS_D2C; SYS_POP; SYS_FRAME 4; ";
+    const std::regex places("#([0-9]+)");
+    auto begin = std::sregex_iterator(code.begin(), code.end(), places);
+    size_t last = 0;
+    for (auto it = begin; it != std::sregex_iterator(); ++it) {
+        text += code.substr(last, static_cast<size_t>(it->position()) - last);
+        text += "#" + std::to_string(std::stoi((*it)[1].str()) + 4);
+        last = static_cast<size_t>(it->position() + it->length());
+    }
+    return text + code.substr(last) + "; SYS_NOP";
+}
+
+// n pushes of 1.
+std::string Pushes(int n)
+{
+    std::string text;
+    for (int i = 0; i < n; i++)
+        text += "SYS_PUSH 1; ";
+    return text;
+}
+
+} // namespace
+
+// Each program runs to the same words, stacks, position and messages with
+// the loop's own instructions as through the handlers alone.
+TEST_F(VMachineFast, ProgramsEndAsThroughTheHandlersAlone)
+{
+    const std::string one = Words(1.0f), half = Words(0.5f), nan = std::to_string(0x7FC00000);
+    const struct { const char* what; std::string code; } cases[] = {
+        { "counting loop",
+          "SLT_ADDR_LOC 2; SYS_PUSH 0; ASS_SET_I; SLT_ADDR_LOC 1; SYS_PUSH 1; ASS_SET_I; SYS_BLOCK; "
+          "SLT_LD_LOC_I 1; SYS_PUSH 100; BIN_LE_I; SYS_JZ #17; SLT_ADDR_LOC 2; SLT_LD_LOC_I 1; ASS_ADD_I; "
+          "SLT_ADDR_LOC 1; MAT_INC; SYS_JMP #7; SYS_UNBLOCK; SLT_LD_LOC_I 2" },
+        { "float steps",
+          "SLT_ADDR_LOC 1; SYS_PUSH " + one + "; ASS_SET_F; SLT_ADDR_LOC 1; SYS_PUSH " + half + "; ASS_ADD_F; "
+          "SLT_ADDR_LOC 2; SLT_LD_LOC_F 1; ASS_SET_F; SLT_ADDR_LOC 2; SLT_LD_LOC_F 1; ASS_MUL_F; "
+          "SLT_LD_LOC_F 2; SYS_PUSH " + half + "; MAT_SUB_F; SLT_LD_LOC_F 1; MAT_DIV_F" },
+        { "integer operations",
+          "SYS_PUSH 7; SYS_PUSH 33; MAT_SHL; SYS_PUSH -8; SYS_PUSH 1; MAT_SHR; SYS_PUSH 2147483647; SYS_PUSH 1; "
+          "MAT_ADD_I; SYS_PUSH 6; SYS_PUSH 7; MAT_MUL_I; MAT_XOR; MAT_OR; SYS_PUSH 12; MAT_AND" },
+        { "comparisons",
+          "SYS_PUSH 3; SYS_PUSH 4; BIN_LT_I; SYS_PUSH 3; SYS_PUSH 3; BIN_GE_I; SYS_PUSH -1; SYS_PUSH 0; BIN_GT_I; "
+          "SYS_PUSH 5; SYS_PUSH 5; BIN_SIM_I; SYS_PUSH " + nan + "; SYS_PUSH " + nan + "; BIN_EQ_F; "
+          "SYS_PUSH " + nan + "; SYS_PUSH " + one + "; BIN_NE_F; SYS_PUSH " + half + "; SYS_PUSH " + one +
+          "; BIN_LE_F" },
+        { "steps down and compound stores through addresses",
+          "SLT_ADDR_LOC 3; SYS_PUSH 10; ASS_SET_I; SLT_ADDR_LOC 3; MAT_DEC; SLT_ADDR_LOC 3; SYS_PUSH 3; "
+          "ASS_SHL; SLT_ADDR_LOC 3; SYS_PUSH 5; SYS_PUSH 2; MAT_ADD_I; ASS_SUB_I; SLT_LD_LOC_I 3" },
+        // The plain instructions run from a jump into the middle of a sequence.
+        { "jump into a sequence",
+          "SLT_ADDR_LOC 1; SYS_JMP #3; SLT_ADDR_LOC 2; SYS_PUSH 7; ASS_SET_I; SLT_LD_LOC_I 1; SLT_LD_LOC_I 2" },
+        { "branches both ways",
+          "SYS_PUSH 0; SYS_JNZ #4; SYS_PUSH 1; SYS_JZ #6; SYS_PUSH 2; SYS_JZ #7; SYS_PUSH 3" },
+        // Failures go through the handlers and read the same.
+        { "store outside script memory", "SYS_PUSH 16; SYS_PUSH 1; ASS_SET_I" },
+        { "step outside script memory", "SYS_PUSH 16; MAT_INC" },
+        { "frame outside the stack",
+          "SYS_PUSH 16; SYS_D2C; SYS_POP; SYS_POPFP; SLT_LD_LOC_I 1; SYS_PUSH 1; BIN_EQ_I; SYS_JZ #8" },
+        { "loop test without room", Pushes(123) + "SLT_LD_LOC_I 1; SYS_PUSH 1; BIN_EQ_I; SYS_JZ #127" },
+        { "push on a full stack", Pushes(125) },
+        { "store without an address", "SYS_PUSH 1; ASS_SET_I" },
+        { "unblock without its words", "SYS_UNBLOCK" },
+    };
+    for (const auto& c : cases)
+        ExpectSame({ Framed(c.code) }, c.what);
+}
+
+// A loop's test and its step read the same locals when both run fused.
+TEST_F(VMachineFast, FusedLoopCountsAsThePlainOne)
+{
+    cVMachine vm(128, 128);
+    const tOutcome outcome =
+        Run(vm, { Framed("SLT_ADDR_LOC 2; SYS_PUSH 0; ASS_SET_I; SLT_ADDR_LOC 1; SYS_PUSH 0; ASS_SET_I; "
+                  "SLT_LD_LOC_I 1; SYS_PUSH 1000; BIN_LT_I; SYS_JZ #16; SLT_ADDR_LOC 2; SLT_LD_LOC_I 1; ASS_ADD_I; "
+                  "SLT_ADDR_LOC 1; MAT_INC; SYS_JMP #6; SLT_LD_LOC_I 2") });
+    ASSERT_EQ(outcome.m_iDataTop, 4) << outcome;
+    EXPECT_EQ(outcome.m_Data[4], 999 * 1000 / 2);
+    EXPECT_EQ(outcome.m_Data[1], 1000);
+    EXPECT_EQ(outcome.m_Log, "");
+}
