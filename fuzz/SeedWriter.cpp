@@ -18,7 +18,7 @@
 #include "tools/archive/ArchiveWriters.h"
 #include "engine/core/io/ByteStream.h"
 #include "engine/core/io/MapWriters.h"
-#include "engine/script/compiler/ExportWriter.h"
+#include "engine/script/classes/ProbeClass.h"
 
 namespace {
 
@@ -185,16 +185,9 @@ tSeeds StreamSeeds(int (*save)(cStream*, int))
 tSeeds ExpSeeds()
 {
     // The root class alone, with one function and no statics.
-    test::cExportWriter rootOnly;
     cExportInf* root = cExportInf::GetExportInf();
-    root->m_iSize = 16;
     root->m_Functions.push_back(cExportKey::ExportFnc("Tick", 0, ScrType::tVoid, -1, -1));
-    rootOnly.Word(0);
-    rootOnly.Class("cBaseClass", root, -1);
-    rootOnly.Word(0);
-    rootOnly.Word(0);
-    root->Destroy();
-    return { test::ProbeExportFile(), rootOnly.m_Bytes };
+    return { test::ProbeExportFile(), test::RootExportFile(root) };
 }
 
 tSeeds LuaBufferSeeds()

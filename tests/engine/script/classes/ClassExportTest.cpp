@@ -8,6 +8,7 @@
 #include "engine/script/classes/ClassReplicator.h"
 #include "engine/script/classes/ExportInf.h"
 #include "engine/script/classes/ExportKey.h"
+#include "engine/script/classes/ProbeClass.h"
 #include "engine/script/classes/ScrNative.h"
 #include "engine/script/vm/StrHash.h"
 #include "engine/script/vm/VMachine.h"
@@ -61,45 +62,13 @@ std::string Hex(const std::string& bytes)
 }
 
 // The class-wide script state of the process, set aside for a registry of the test's own.
-class ClassExport : public ::testing::Test
+class ClassExport : public test::cScriptClassesAside, public ::testing::Test
 {
 protected:
     ClassExport()
     {
         cDebugSystem::AddChannel(CH_SCRIPT, "SCRIPT");
-        std::swap(m_SavedRecords, cClassManager::s_pReplicators);
-        cClassManager::s_pReplicators = new std::vector<cClassReplicator*>;
-        std::swap(m_SavedHash, cClassManager::s_pReplicatorHash);
-        std::swap(m_SavedBase, cClassManager::s_bBaseExported);
-        std::swap(m_SavedRootExport, cBaseClass::GetBaseReplicator()->m_pExport);
-        std::swap(m_SavedFncs, cExportLists::GetStaticFncs());
-        std::swap(m_SavedVars, cExportLists::GetStaticVars());
-        m_SavedCmdLine = g_pCmdLine;
-        g_pCmdLine = nullptr;
         s_iExports = 0;
-    }
-    ~ClassExport() override
-    {
-        ScripterShutdown();
-        delete g_pCmdLine;
-        g_pCmdLine = m_SavedCmdLine;
-        delete g_pFileManager;
-        g_pFileManager = nullptr;
-        for (cClassReplicator* record : *cClassManager::s_pReplicators)
-            if (record && record->m_pExport)
-                record->m_pExport->Destroy();
-        delete cClassManager::s_pReplicators;
-        cClassManager::s_pReplicators = m_SavedRecords;
-        cExportLists::Release();
-        std::swap(m_SavedFncs, cExportLists::GetStaticFncs());
-        std::swap(m_SavedVars, cExportLists::GetStaticVars());
-        cClassReplicator* root = cBaseClass::GetBaseReplicator();
-        if (root->m_pExport)
-            root->m_pExport->Destroy();
-        root->m_pExport = m_SavedRootExport;
-        delete cClassManager::s_pReplicatorHash;
-        cClassManager::s_pReplicatorHash = m_SavedHash;
-        cClassManager::s_bBaseExported = m_SavedBase;
     }
 
     void CommandLine(const char* line)
@@ -114,27 +83,15 @@ protected:
     }
     cClassReplicator* Rudd(const char* name = "cRudd")
     {
-        m_Records.push_back(std::make_unique<cClassReplicator>());
-        cClassReplicator* record = m_Records.back().get();
-        *record = { name, sizeof(cRudd), name, -1, 0, cBaseClass::GetBaseReplicator(), &CreateRudd, nullptr };
-        record->m_nIndex = cClassManager::AddReplicator(record);
-        return record;
+        m_Records.push_back(AddClass(name, sizeof(cRudd), &CreateRudd));
+        return m_Records.back();
     }
     std::string Exported() { return test::ReadFile(m_Home / "Scripts/scripter.exp"); }
     bool ExportExists() { return std::filesystem::exists(m_Home / "Scripts/scripter.exp"); }
 
     test::cTempDir m_Home;
     test::cLogCapture m_Log;
-    std::vector<std::unique_ptr<cClassReplicator>> m_Records;
-
-private:
-    std::vector<cClassReplicator*>* m_SavedRecords = nullptr;
-    cStrHash* m_SavedHash = nullptr;
-    int32_t m_SavedBase = 0;
-    cExportInf* m_SavedRootExport = nullptr;
-    std::vector<cExportKey*> m_SavedFncs;
-    std::vector<cExportKey*> m_SavedVars;
-    cCmdLine* m_SavedCmdLine = nullptr;
+    std::vector<cClassReplicator*> m_Records;
 };
 
 } // namespace

@@ -7,30 +7,22 @@
 
 namespace {
 
-cBaseClass* CreateProbe()
-{
-    return new test::cTestProbe;
-}
-
-// The probe script compiled from its source at load time, its objects run by
-// the class manager as the game runs them, tick after tick.
-class ClassManagerScript : public test::cScriptTest
+// The probe script compiled from its source at load time against the class
+// export file the program writes, its objects run by the class manager as the
+// game runs them, tick after tick.
+class ClassManagerScript : public test::cProbeClasses, public test::cScriptTest
 {
 protected:
     ClassManagerScript()
     {
-        Write("scripts/scripter.exp", test::ProbeExportFile());
         Write("probe.scr", test::kProbeScript);
         Write("probe.spj", "probe.scr\n");
-        test::cTestProbe probe;
-        Replicator("cTestProbe", cBaseClass::GetBaseReplicator(), false, &CreateProbe)->m_pExport = probe.ScrExport();
         StartFiles();
     }
     ~ClassManagerScript() override
     {
         m_pVm.reset();
         m_pManager.reset();
-        cExportLists::Release();
         delete g_pFileManager;
         g_pFileManager = nullptr;
     }
@@ -59,8 +51,6 @@ protected:
         const test::cTestProbe* probe = dynamic_cast<test::cTestProbe*>(m_pManager->FindObject(id));
         return probe ? probe->m_Records : none;
     }
-
-    test::cTempDir m_Home;
 };
 
 } // namespace

@@ -1,7 +1,8 @@
 #pragma once
 // Compiling whole projects in tests: a home directory with its file manager,
-// the class export file of ExportWriter.h, the memory compiler's images read back
-// through the project reader, and the code of a function as opcode names.
+// the class export file the program writes for the probe class, the memory
+// compiler's images read back through the project reader, and the code of a
+// function as opcode names.
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@
 #include "engine/core/io/FileManager.h"
 #include "engine/core/io/LogCapture.h"
 #include "engine/core/io/MemFile.h"
-#include "engine/script/compiler/ExportWriter.h"
+#include "engine/script/classes/ProbeClass.h"
 #include "engine/script/compiler/FileInfo.h"
 #include "engine/script/compiler/ScrMemScaner.h"
 #include "engine/script/vm/Opcodes.h"
@@ -21,6 +22,38 @@
 #include "engine/script/vm/prj/PrjValidator.h"
 
 namespace test {
+
+// The class export file the file manager finds, read into the compiler.
+inline bool ImportExport(cScrScaner& compiler)
+{
+    cFile* exp = g_pFileManager->Open("scripts/scripter.exp", FILE_MODE_READ);
+    const int result = exp ? compiler.ImportInf(exp) : 0;
+    g_pFileManager->Close(&exp);
+    return result == 1;
+}
+
+// The memory compiler's module images of a project, one after the other, as
+// the machine compiles it at load time; empty when the compile fails.
+inline std::string MemoryImages(const char* project)
+{
+    cScrMemScaner compiler;
+    if (!ImportExport(compiler))
+        return "(no export file)";
+    cFile* stream = g_pFileManager->Open(project, FILE_MODE_READ);
+    if (!stream)
+        return "(no project)";
+    std::string images;
+    if (compiler.CompileProject(stream)) {
+        cList<cFileInfo*>* files = compiler.GetFileList();
+        for (int32_t i = 0; i < files->GetCount(); i++) {
+            cMemFile* image = (*files->GetAt(i))->m_pImage;
+            images.append(image->GetBuffer(), static_cast<size_t>(image->GetSize()));
+        }
+    }
+    g_pFileManager->Close(&stream);
+    compiler.ResetFiles();
+    return images;
+}
 
 class cCompileTest : public ::testing::Test
 {
@@ -45,34 +78,11 @@ protected:
         g_pFileManager = new cFileManager(".zip", 2);
         g_pFileManager->AddHomeDirectory(m_Home.Path().c_str(), 0);
     }
-    bool ImportExport(cScrScaner& compiler)
-    {
-        cFile* exp = g_pFileManager->Open("scripts/scripter.exp", FILE_MODE_READ);
-        const int result = exp ? compiler.ImportInf(exp) : 0;
-        g_pFileManager->Close(&exp);
-        return result == 1;
-    }
-    // The memory compiler's module images, one after the other; empty when the compile fails.
+    static bool ImportExport(cScrScaner& compiler) { return test::ImportExport(compiler); }
     std::string CompileImages(const char* project)
     {
         StartFiles();
-        cScrMemScaner compiler;
-        if (!ImportExport(compiler))
-            return "(no export file)";
-        cFile* stream = g_pFileManager->Open(project, FILE_MODE_READ);
-        if (!stream)
-            return "(no project)";
-        std::string images;
-        if (compiler.CompileProject(stream)) {
-            cList<cFileInfo*>* files = compiler.GetFileList();
-            for (int32_t i = 0; i < files->GetCount(); i++) {
-                cMemFile* image = (*files->GetAt(i))->m_pImage;
-                images.append(image->GetBuffer(), static_cast<size_t>(image->GetSize()));
-            }
-        }
-        g_pFileManager->Close(&stream);
-        compiler.ResetFiles();
-        return images;
+        return MemoryImages(project);
     }
     // The compiled project of a one-source project, read back; fails the test when it does not compile.
     tPrjProject CompileSource(const std::string& source)

@@ -29,6 +29,16 @@ int ImportBytes(cScrScaner& compiler, const std::string& bytes)
     return compiler.ImportInf(&file);
 }
 
+// The root class alone, its one function numbered baseIndex among the automatic ones.
+std::string RootWithTick(int32_t baseIndex)
+{
+    cExportInf* root = cExportInf::GetExportInf();
+    cExportKey* tick = cExportKey::ExportFnc("Tick", 0, ScrType::tVoid, -1, -1);
+    tick->m_iBaseIndex = baseIndex;
+    root->m_Functions.push_back(tick);
+    return test::RootExportFile(root);
+}
+
 } // namespace
 
 TEST_F(ScrProject, ProjectLinesNameTheSourcesEachOnce)
@@ -95,12 +105,13 @@ TEST_F(ScrProject, TheExportFileFillsTheImportedClassTable)
     cScrMemScaner compiler;
     ASSERT_TRUE(ImportExport(compiler));
     const cList<cImpTree*>* table = cTreeNod::m_pImpTable;
-    ASSERT_EQ(table->GetCount(), 4);
+    ASSERT_EQ(table->GetCount(), 5);
     const struct { const char* name; uint8_t kind; int32_t base; uint32_t flags; } entries[] = {
         { "cBaseClass", IMP_CLASS, -1, 1 }, { "cTestProbe", IMP_CLASS, 0, 1 },
-        { "PROBE_LIMIT", IMP_CONSTANT, -1, 0 }, { "TestSum", IMP_FUNCTION, -1, 0 },
+        { "PROBE_LIMIT", IMP_CONSTANT, -1, 0 }, { "GetInstance", IMP_FUNCTION, -1, 0 },
+        { "TestSum", IMP_FUNCTION, -1, 0 },
     };
-    for (int32_t i = 0; i < 4; i++) {
+    for (int32_t i = 0; i < 5; i++) {
         const cImpTree* entry = *table->GetAt(i);
         EXPECT_STREQ(entry->m_pName, entries[i].name);
         EXPECT_EQ(entry->m_bKind, entries[i].kind) << entries[i].name;
@@ -119,7 +130,7 @@ TEST_F(ScrProject, TheExportFileFillsTheImportedClassTable)
     const std::string whole = test::ProbeExportFile();
     for (size_t cut : { size_t(3), size_t(30), whole.size() - 1 }) {
         EXPECT_EQ(ImportBytes(compiler, whole.substr(0, cut)), 0) << cut;
-        EXPECT_EQ(cTreeNod::m_pImpTable->GetCount(), cut == whole.size() - 1 ? 3 : 0) << cut;
+        EXPECT_EQ(cTreeNod::m_pImpTable->GetCount(), cut == whole.size() - 1 ? 4 : 0) << cut;
     }
 }
 
@@ -127,14 +138,15 @@ TEST_F(ScrProject, TheCompiledProjectCarriesTheExportTable)
 {
     const tPrjProject project = CompileSource("class A extends cTestProbe { int i; void Draw() { i = 1; } }");
     const tPrjExport& exports = project.m_Export;
-    EXPECT_EQ(exports.m_iStaticFncs, 1);
+    EXPECT_EQ(exports.m_iStaticFncs, 2);
     EXPECT_EQ(exports.m_iStaticVars, 1);
-    ASSERT_EQ(exports.m_Records.size(), 4u);
+    ASSERT_EQ(exports.m_Records.size(), 5u);
     const struct { const char* name; int32_t kind; uint32_t flags; int32_t functions; } records[] = {
         { "cBaseClass", PRJ_EXPORT_CLASS, 1, 10 }, { "cTestProbe", PRJ_EXPORT_CLASS, 1, 2 },
-        { "PROBE_LIMIT", PRJ_EXPORT_CONSTANT, 0, 0 }, { "TestSum", PRJ_EXPORT_FUNCTION, 0, 0 },
+        { "PROBE_LIMIT", PRJ_EXPORT_CONSTANT, 0, 0 }, { "GetInstance", PRJ_EXPORT_FUNCTION, 0, 0 },
+        { "TestSum", PRJ_EXPORT_FUNCTION, 0, 0 },
     };
-    for (size_t i = 0; i < 4; i++) {
+    for (size_t i = 0; i < 5; i++) {
         EXPECT_EQ(exports.m_Records[i].m_Name, records[i].name);
         EXPECT_EQ(exports.m_Records[i].m_iKind, records[i].kind);
         EXPECT_EQ(exports.m_Records[i].m_uFlags, records[i].flags);
@@ -152,17 +164,7 @@ TEST_F(ScrProject, TheCompiledProjectCarriesTheExportTable)
 
 TEST_F(ScrProject, ARootWithoutBaseFunctionsGivesNoAutomaticTables)
 {
-    test::cExportWriter out;
-    cExportInf* root = cExportInf::GetExportInf();
-    root->m_iSize = 16;
-    cExportKey* tick = cExportKey::ExportFnc("Tick", 0, ScrType::tVoid, -1, -1);
-    root->m_Functions.push_back(tick);
-    out.Word(0);
-    out.Class("cBaseClass", root, -1);
-    out.Word(0);
-    out.Word(0);
-    root->Destroy();
-    Write("scripts/scripter.exp", out.m_Bytes);
+    Write("scripts/scripter.exp", RootWithTick(-1));
     const tPrjProject project = CompileSource("class A extends cBaseClass { void Tick() { } }");
     ASSERT_NE(test::FindClass(project, "A"), nullptr);
     EXPECT_TRUE(test::FindClass(project, "A")->m_BaseSlots.empty());
@@ -170,27 +172,12 @@ TEST_F(ScrProject, ARootWithoutBaseFunctionsGivesNoAutomaticTables)
 
 TEST_F(ScrProject, HostileExportFilesAreRefused)
 {
-    // The root class alone, its one function numbered baseIndex among the automatic ones.
-    auto rootWith = [](int32_t baseIndex) {
-        test::cExportWriter out;
-        cExportInf* root = cExportInf::GetExportInf();
-        root->m_iSize = 16;
-        cExportKey* tick = cExportKey::ExportFnc("Tick", 0, ScrType::tVoid, -1, -1);
-        tick->m_iBaseIndex = baseIndex;
-        root->m_Functions.push_back(tick);
-        out.Word(0);
-        out.Class("cBaseClass", root, -1);
-        out.Word(0);
-        out.Word(0);
-        root->Destroy();
-        return out.m_Bytes;
-    };
     const struct { const char* what; std::string bytes; int result; } cases[] = {
-        { "numbered within the root", rootWith(0), 1 },
-        { "no automatic function", rootWith(-1), 1 },
-        { "numbered past the root's functions", rootWith(1), 0 },
+        { "numbered within the root", RootWithTick(0), 1 },
+        { "no automatic function", RootWithTick(-1), 1 },
+        { "numbered past the root's functions", RootWithTick(1), 0 },
         // Sized the automatic table from the word: 6 GiB asked of the allocator.
-        { "numbered at the top of the range", rootWith(0x7fffffff), 0 },
+        { "numbered at the top of the range", RootWithTick(0x7fffffff), 0 },
     };
     StartFiles();
     cScrMemScaner compiler;

@@ -70,10 +70,11 @@ TEST_F(TreeCompile, StatementsBecomeTheirInstructionSequences)
         { "class B { int Get() { return 1; } } class A extends B { int Get() { return B.Get() + 1; } }", "A", "Get",
           { "SYS_BLOCK 0", "SYS_PUSHTHIS 0", "SYS_ENTER 0", "SYS_PUSHRET 0", "SYS_PUSHCLS 0", "SYS_CALL 1",
             "SYS_LEAVE 0", "SYS_POPTHIS 0", "SYS_PUSH 1", "MAT_ADD_I 0", "SYS_RETV 0", "SYS_RETSUB 0" } },
+        // TestSum is static function 1, behind the class manager's GetInstance.
         { "class A extends cTestProbe { cTestProbe p; void f() { p.Record(PROBE_LIMIT); Record(TestSum(1, 2)); "
           "p.Scale(1, 2.5); } }", "A", "f",
           { "SYS_PUSH 7", "SLT_ADDR_MEM " + ProbeMember(), "SYS_PUSH 1", "SYS_NCALL_REF 0", "SYS_PUSH 1", "SYS_PUSH 2",
-            "SYS_SCALL 0", "SYS_PUSH 1", "SYS_NCALL_THIS 0", "SYS_PUSH 1065353216", "SYS_PUSH 1075838976",
+            "SYS_SCALL 1", "SYS_PUSH 1", "SYS_NCALL_THIS 0", "SYS_PUSH 1065353216", "SYS_PUSH 1075838976",
             "SLT_ADDR_MEM " + ProbeMember(), "SYS_PUSH 1", "SYS_NCALLF_REF 1", "SYS_POP 0", "SYS_RETSUB 0" } },
         { "class A extends cTestProbe { void Update(float t) { Pause(t); Record(2.75); } }", "A", "Update",
           { "SLT_LD_PAR_F 0", "SYS_PUSH 0", "NAT_CALLF 4", "SYS_PUSH 2", "SYS_PUSH 1", "SYS_NCALL_THIS 0",

@@ -97,7 +97,10 @@ protected:
     cScriptTest()
     {
         cBaseClass exporter;
-        cBaseClass::GetBaseReplicator()->m_pExport = exporter.ScrExport();
+        cClassReplicator* root = cBaseClass::GetBaseReplicator();
+        if (root->m_pExport)
+            root->m_pExport->Destroy();
+        root->m_pExport = exporter.ScrExport();
         m_pManager = std::make_unique<cClassManager>();
         m_pVm->SetClassManager(m_pManager.get());
         m_pManager->SetVM(m_pVm.get());

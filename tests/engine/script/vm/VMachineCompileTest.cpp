@@ -21,30 +21,20 @@ std::string ProbeWithCast()
     return std::string(test::kProbeScript) + "void Cast()\n{\n    Reel();\n}\n";
 }
 
-// Script sources in a home directory with the class export file written from
-// the native classes and statics the running program has registered.
-class VMachineCompile : public test::cVMachineTest
+// Script sources in a home directory with the class export file the program
+// writes from its registered classes, whose tables the loaded projects bind.
+class VMachineCompile : public test::cProbeClasses, public test::cVMachineTest
 {
 protected:
     VMachineCompile()
     {
-        Write("scripts/scripter.exp", test::ProbeExportFile());
         Write("probe.scr", ProbeWithCast());
         Write("lake.scr", kLakeScript);
         Write("probe.spj", "probe.scr\nlake.scr\n");
-        cBaseClass root;
-        test::cTestProbe probe;
-        cBaseClass::GetBaseReplicator()->m_pExport = root.ScrExport();
-        m_pProbeTable = probe.ScrExport();
-        cClassReplicator* record = Replicator("cTestProbe", cBaseClass::GetBaseReplicator(), false);
-        record->m_pExport = m_pProbeTable;
-        m_iProbeIndex = record->m_nIndex;
+        m_iProbeIndex = m_pProbe->m_nIndex;
     }
-    // The registry owns the probe's table and destroys it with the test's replicators.
     ~VMachineCompile() override
     {
-        m_pVm.reset();
-        cExportLists::Release();
         delete g_pFileManager;
         g_pFileManager = nullptr;
     }
@@ -92,8 +82,6 @@ protected:
     // The compiler is gone with the syntax tree's tables it shared.
     static bool CompilerGone() { return cTreeNod::m_pImpTable == nullptr; }
 
-    test::cTempDir m_Home;
-    cExportInf* m_pProbeTable = nullptr;
     int32_t m_iProbeIndex = -1;
 };
 
@@ -161,7 +149,7 @@ TEST_F(VMachineCompile, AProjectOfSourcesIsCompiledAndLinkedIntoTheMachine)
     ASSERT_NE(cImportMaps::s_pClassMap, nullptr);
     EXPECT_EQ(cImportMaps::s_pClassMap->m_Entries, (std::vector<int32_t>{ -1, m_iProbeIndex }));
     ASSERT_NE(cImportMaps::s_pStaticFncMap, nullptr);
-    EXPECT_EQ(cImportMaps::s_pStaticFncMap->m_Entries, (std::vector<int32_t>{ 0 }));
+    EXPECT_EQ(cImportMaps::s_pStaticFncMap->m_Entries, (std::vector<int32_t>{ 0, 1 }));   // GetInstance, TestSum
 
     // Loaded once: a second load compiles nothing.
     EXPECT_TRUE(IsLoaded("probe.spj"));
@@ -182,7 +170,7 @@ TEST_F(VMachineCompile, TheCompiledFileIsPreferredToTheSources)
         ASSERT_EQ(compiler.CompileProject("probe.spj"), 1) << m_Log.Get();
     }
     Write("lake.scr", "class Pike extends Fish { int Legs() { return \"seven\"; } }");
-    std::filesystem::remove(m_Home / "scripts/scripter.exp");
+    std::filesystem::remove(m_Home / "Scripts/scripter.exp");
     StartFiles();
     m_Log.Clear();
     ASSERT_EQ(m_pVm->SmartLoadPrj("probe.spj", kPrjGameFlags), 1) << m_Log.Get();
@@ -243,11 +231,10 @@ TEST_F(VMachineCompile, SourcesCompileOnlyWithTheExportFile)
         { "missing", false, 0, "Could not open script EXPort file!\n" },
         { "cut short", true, 40, "Could not read script EXPort file!\n" },
     };
-    const std::string exports = test::ProbeExportFile();
     for (const auto& c : cases) {
-        std::filesystem::remove(m_Home / "scripts/scripter.exp");
+        std::filesystem::remove(m_Home / "Scripts/scripter.exp");
         if (c.present)
-            Write("scripts/scripter.exp", exports.substr(0, c.bytes));
+            Write("Scripts/scripter.exp", m_ExportFile.substr(0, c.bytes));
         StartFiles();
         m_Log.Clear();
         EXPECT_THROW(m_pVm->SmartLoadPrj("probe.spj", kPrjGameFlags), cBackTraceException) << c.what;
