@@ -40,6 +40,7 @@ enum eKind : uint8_t
     KIND_COMPOUND_F,
     KIND_BLOCK,
     KIND_UNBLOCK,
+    KIND_STATIC_CALL,     // A: compiled static-function number
     // Fused sequences.
     KIND_TEST_LOC,        // load local A, push B, compare (Sub), jump to C when false: 4 instructions
     KIND_STORE_LOC,       // address of local A, push B, store: 3

@@ -12,6 +12,7 @@
 #include "engine/script/vm/Instruction.h"
 #include "engine/script/vm/ScrArgs.h"
 #include "engine/script/vm/State.h"
+#include "engine/script/vm/VMStack.h"
 #include "engine/script/vm/prj/PrjFormat.h"
 
 #include <array>
@@ -258,15 +259,43 @@ protected:
     // Checked access for the handlers: a stack, frame or object word that the
     // generated code never reaches ends the run through FailRun (false)
     // instead of touching what lies beyond.
-    bool PopData(cState* state, int32_t& word);
-    bool PushData(cState* state, int32_t word);
-    bool PopCall(cState* state, int32_t& word);
-    bool PushCall(cState* state, int32_t word);
+    bool PopData(cState* state, int32_t& word)
+    {
+        return Pop(state ? state->m_pData : nullptr, word, "data stack underflow");
+    }
+    bool PushData(cState* state, int32_t word)
+    {
+        return Push(state ? state->m_pData : nullptr, word, "data stack overflow");
+    }
+    bool PopCall(cState* state, int32_t& word)
+    {
+        return Pop(state ? state->m_pCalls : nullptr, word, "call stack underflow");
+    }
+    bool PushCall(cState* state, int32_t word)
+    {
+        return Push(state ? state->m_pCalls : nullptr, word, "call stack overflow");
+    }
     bool PopData(int32_t& word) { return PopData(m_pCurrent, word); }
     bool PushData(int32_t word) { return PushData(m_pCurrent, word); }
     bool PopCall(int32_t& word) { return PopCall(m_pCurrent, word); }
     bool PushCall(int32_t word) { return PushCall(m_pCurrent, word); }
     bool DropCall(int32_t words);
+    bool Pop(cVMStack* stack, int32_t& word, const char* underflow)
+    {
+        if (!stack || stack->GetTop() < 0) [[unlikely]]
+            return StackFault(underflow);
+        word = stack->Pop();
+        return true;
+    }
+    bool Push(cVMStack* stack, int32_t word, const char* overflow)
+    {
+        if (!stack || stack->GetTop() + 1 >= stack->GetCapacity()) [[unlikely]]
+            return StackFault(overflow);
+        stack->Push(word);
+        return true;
+    }
+    // Ends the run: "Script <what> at IP: <ip>".
+    bool StackFault(const char* what);
     bool SetDataTop(cState* state, int32_t index);
     // Word index of the current frame: its address inside the data stack.
     bool FrameWord(int32_t index, tScrAddr& address);
@@ -303,6 +332,12 @@ protected:
     bool PopFormatWords(int32_t count, std::vector<int32_t>& words);
     // Native and static calls.
     void OpNativeCall(); void OpStaticCall();
+    // The bound record of a compiled static-function number, or null.
+    const cExportKey* StaticRecord(int32_t number) const;
+    // The argument buffer of a call instruction's path (integer or float).
+    int32_t* StaticArgs(uint8_t opcode);
+    // Calls the static function with the collected arguments and pushes its result.
+    void CallStatic(const cExportKey* record, const int32_t* buffer);
     // Pops count argument words into the integer or float buffer.
     bool CollectArgs(int32_t count, int32_t* buffer);
     // Calls the export record's function on the object with the words of the
@@ -391,6 +426,8 @@ protected:
     // through an object's table word; built for the classes loaded so far.
     std::unordered_map<tScrAddr, int32_t> m_SlotCounts;
     int32_t m_iSlotCountsFor = -1;
+    tScrAddr m_uLastTable = 0;          // the table TableSlot found last, and its slot count (-1: none)
+    int32_t m_iLastSlotCount = -1;
 
 
     // Runs in progress (nested runs count up) and the one FailRun ended.

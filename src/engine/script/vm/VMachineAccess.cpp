@@ -22,48 +22,10 @@ int32_t IP(const cState* state)
 
 } // namespace
 
-bool cVMachine::PopData(cState* state, int32_t& word)
+bool cVMachine::StackFault(const char* what)
 {
-    cVMStack* stack = state ? state->m_pData : nullptr;
-    if (!stack || stack->GetTop() < 0) {
-        FailRun("Script data stack underflow at IP: %i\n", IP(m_pCurrent));
-        return false;
-    }
-    word = stack->Pop();
-    return true;
-}
-
-bool cVMachine::PushData(cState* state, int32_t word)
-{
-    cVMStack* stack = state ? state->m_pData : nullptr;
-    if (!stack || stack->GetTop() + 1 >= stack->GetCapacity()) {
-        FailRun("Script data stack overflow at IP: %i\n", IP(m_pCurrent));
-        return false;
-    }
-    stack->Push(word);
-    return true;
-}
-
-bool cVMachine::PopCall(cState* state, int32_t& word)
-{
-    cVMStack* stack = state ? state->m_pCalls : nullptr;
-    if (!stack || stack->GetTop() < 0) {
-        FailRun("Script call stack underflow at IP: %i\n", IP(m_pCurrent));
-        return false;
-    }
-    word = stack->Pop();
-    return true;
-}
-
-bool cVMachine::PushCall(cState* state, int32_t word)
-{
-    cVMStack* stack = state ? state->m_pCalls : nullptr;
-    if (!stack || stack->GetTop() + 1 >= stack->GetCapacity()) {
-        FailRun("Script call stack overflow at IP: %i\n", IP(m_pCurrent));
-        return false;
-    }
-    stack->Push(word);
-    return true;
+    FailRun("Script %s at IP: %i\n", what, IP(m_pCurrent));
+    return false;
 }
 
 bool cVMachine::DropCall(int32_t words)
@@ -158,12 +120,18 @@ const tSlotRec* cVMachine::TableSlot(tScrAddr table, int32_t slot)
         }
         m_SlotCounts.erase(0);
         m_iSlotCountsFor = GetClassCount();
+        m_uLastTable = 0;
     }
-    const auto found = m_SlotCounts.find(table);
-    const tSlotRec* record = found != m_SlotCounts.end() ? SlotAt(table, found->second, slot) : nullptr;
+    // Calls in a loop go through one table again and again.
+    if (table != m_uLastTable || !table) {
+        const auto found = m_SlotCounts.find(table);
+        m_uLastTable = table;
+        m_iLastSlotCount = found != m_SlotCounts.end() ? found->second : -1;
+    }
+    const tSlotRec* record = m_iLastSlotCount >= 0 ? SlotAt(table, m_iLastSlotCount, slot) : nullptr;
     if (!record)
         FailRun("Script call through slot %d of %s at IP: %i\n", slot,
-                found != m_SlotCounts.end() ? "a smaller function table" : "a word that is no function table",
+                m_iLastSlotCount >= 0 ? "a smaller function table" : "a word that is no function table",
                 IP(m_pCurrent));
     return record;
 }
@@ -208,6 +176,7 @@ void cVMachine::ReleaseRunCaches()
 {
     m_SlotCounts.clear();
     m_iSlotCountsFor = -1;
+    m_uLastTable = 0;
     m_pLatentRecord = nullptr;
     m_pNativeObject = nullptr;
 }

@@ -6,8 +6,12 @@
 
 #include "engine/script/vm/FastCode.h"
 
+#include "engine/script/classes/ExportKey.h"
+#include "engine/script/classes/NativeThunk.h"
 #include "engine/script/vm/Opcodes.h"
 #include "engine/script/vm/VMachineOps.h"
+
+#include <algorithm>
 
 using namespace ScrFast;
 
@@ -254,6 +258,7 @@ void DecodeSingle(const cCodeView& code, size_t i, cVMachine::tFastOp& op)
         case SYS_JNZ: op.m_eKind = KIND_JUMP_NOT_ZERO; break;
         case SYS_BLOCK: op.m_eKind = KIND_BLOCK; break;
         case SYS_UNBLOCK: op.m_eKind = KIND_UNBLOCK; break;
+        case SYS_SCALL: case SYS_SCALLF: op.m_eKind = KIND_STATIC_CALL; break;
         default: break;
         }
         break;
@@ -472,6 +477,26 @@ int cVMachine::Interpret(int32_t pc)
             calls->SetTop(calls->GetTop() - 2);
             top = height;
             pc++;
+            continue;
+        }
+        case KIND_STATIC_CALL: {
+            // The arguments move straight from the stack to the buffer; the
+            // function may run script code, so everything is read anew after it.
+            const cExportKey* record = StaticRecord(op.m_iA);
+            const int32_t words = record ? record->GetCallWords() : -1;
+            if (words < 0 || words > top + 1 || words > kMaxNativeArgs)
+                break;
+            int32_t* buffer = StaticArgs(m_Code[pc].m_cOpcode);
+            top -= words;
+            std::copy(w + top + 1, w + top + 1 + words, buffer);
+            r.Store();
+            m_pCurrent->m_iPC = pc;
+            m_Instr = m_Code[pc];
+            CallStatic(record, buffer);
+            pc = ++m_pCurrent->m_iPC;
+            r.Load(m_pCurrent);
+            ops = FastCode();
+            count = static_cast<uint32_t>(m_Code.size());
             continue;
         }
         case KIND_TEST_LOC:

@@ -134,27 +134,41 @@ void cVMachine::OpNativeCall()
     }
 }
 
-void cVMachine::OpStaticCall()
+const cExportKey* cVMachine::StaticRecord(int32_t number) const
 {
-    cState* state = m_pCurrent;
-    const int32_t pc = state->m_iPC;
     const tImportMap* map = cImportMaps::s_pStaticFncMap;
-    const int32_t number = m_Instr.Operand();
     const std::vector<cExportKey*>& list = cExportLists::GetStaticFncs();
     const int32_t index = map && number >= 0 && number < map->Size() ? map->m_Entries[number] : -1;
     const cExportKey* record = index >= 0 && index < static_cast<int32_t>(list.size()) ? list[index] : nullptr;
-    if (!record || !record->m_pfnCall) {
-        Printf(CH_SCRIPT, "Invalid function call\n");
-        return;
-    }
-    int32_t* buffer = IsFloatPath(m_Instr.m_cOpcode) ? m_aFloatArgs : m_aIntArgs;
-    if (!CollectArgs(record->GetCallWords(), buffer))
-        return;
+    return record && record->m_pfnCall ? record : nullptr;
+}
+
+int32_t* cVMachine::StaticArgs(uint8_t opcode)
+{
+    return IsFloatPath(opcode) ? m_aFloatArgs : m_aIntArgs;
+}
+
+void cVMachine::CallStatic(const cExportKey* record, const int32_t* buffer)
+{
+    cState* state = m_pCurrent;
+    const int32_t pc = state->m_iPC;
     uint32_t result = 0;
     if (record->GetCallWords() <= kMaxNativeArgs)
         result = record->m_pfnCall(nullptr, reinterpret_cast<const uint32_t*>(buffer));
     state->m_iPC = pc;
     PushResult(record->m_iType, result);
+}
+
+void cVMachine::OpStaticCall()
+{
+    const cExportKey* record = StaticRecord(m_Instr.Operand());
+    if (!record) {
+        Printf(CH_SCRIPT, "Invalid function call\n");
+        return;
+    }
+    int32_t* buffer = StaticArgs(m_Instr.m_cOpcode);
+    if (CollectArgs(record->GetCallWords(), buffer))
+        CallStatic(record, buffer);
 }
 
 // Group 6: a member function of the running object's own native part. A
