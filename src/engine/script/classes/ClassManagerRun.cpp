@@ -70,7 +70,7 @@ int cClassManager::CallHandler(cObjRecord* record, int32_t code, int32_t frameWo
         Printf(CH_SCRIPT, "Script handler of object %d does not fit the stacks of its state\n", record->m_nID);
         return 1;
     }
-    calls->Push(static_cast<int32_t>(state->m_pFrame));
+    calls->Push(state->PositionOf(state->m_pFrame));
     calls->Push(static_cast<int32_t>(state->GetManaged().size()));
     calls->Push(data->GetTop());
     for (int32_t i = 0; i < count; i++)
