@@ -229,8 +229,15 @@ bool cClassManager::UpdateRecord(cObjRecord* record, float seconds)
         if (state->m_iPC > 0) {
             if (state->m_iPC < m_pVM->GetInstructionCount()) {
                 m_pVM->ExecuteDirect(state->m_iPC, 0, state, 1, 0);
-                if (m_pVM->GetRunFailed() && GetRecord(record->m_nID) == record)
-                    record->SwitchToBack();
+                // A call-stack word that named no place came from a damaged
+                // saved game: as after a load that cannot resume, the object
+                // goes back to idle in its default state.
+                if (m_pVM->GetRunFailed() && GetRecord(record->m_nID) == record) {
+                    if (state->m_bLostPlace)
+                        record->ForceReturn();
+                    else
+                        record->SwitchToBack();
+                }
             } else {
                 record->SwitchToBack();
             }

@@ -230,6 +230,11 @@ void cState::EmptyCalls()
     m_bLostPlace = false;
 }
 
+bool cState::CanResume() const
+{
+    return m_iSavedPC <= 0 || m_iSavedPC == kIdlePC || (m_pSavedThis && m_pSavedFrame);
+}
+
 void cState::SwitchToBack(int32_t dataTop)
 {
     guard(cState::SwitchToBack);

@@ -65,6 +65,9 @@ public:
     void SwitchToBack(int32_t dataTop);
     // The call stack empty, with the pointers set aside for it.
     void EmptyCalls();
+    // 1 unless a suspended call (a saved program counter above 0) lacks its
+    // object or frame: a saved game whose registers named no data word.
+    bool CanResume() const;
 
     // The call-stack word of a frame or object pointer: its word index in the
     // data stack. A pointer elsewhere (an object in another object's data) is
@@ -105,7 +108,8 @@ public:
     tScrAddr m_pSavedThis = 0;
     tScrAddr m_pSavedFrame = 0;
     void* m_pOwner = nullptr;
-    // Set when a call-stack word named no place (a damaged saved game).
+    // Set when a call-stack word named no place (a damaged saved game): the
+    // object's script cannot go on and is forced back to idle.
     bool m_bLostPlace = false;
 
 private:

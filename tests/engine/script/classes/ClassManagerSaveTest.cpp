@@ -51,7 +51,7 @@ protected:
     cTench* TenchOf(int32_t id) { return dynamic_cast<cTench*>(m_pManager->FindObject(id)); }
     // The script class cSwimmer, of ten data words: its Update (by default)
     // waits 1000 ms, then calls Probe; its function in slot 1 waits 1000 ms.
-    // Static function 1 is Note.
+    // Its state "S" runs the same functions. Static function 1 is Note.
     void LoadSwimmer(const std::string& update = "SYS_PUSH 1000; SYS_PUSH 0; NAT_CALL 9; SYS_SCALL 0; SYS_RET 0",
                      int32_t updateFrameWords = 1)
     {
@@ -61,6 +61,11 @@ protected:
                                               test::BaseSlots({ { cBaseClass::BASE_UPDATE,
                                                                   test::Slot(m_Placed.m_At[1], updateFrameWords) } }),
                                               40);
+        tPrjState s;
+        s.m_Name = "S";
+        s.m_Slots = swimmer.m_Slots;
+        s.m_BaseSlots = swimmer.m_BaseSlots;
+        swimmer.m_States = { s };
         module.m_Classes = { swimmer };
         const int loaded =
             Load(test::Project({ module }, test::StaticExports({ "Probe", "Note" })), kPrjGameFlags, "swimmer.prj");
@@ -355,5 +360,56 @@ TEST_F(ClassManagerSave, AnObjectSavedInsideScopesAndCallsFinishesLikeItsTwin)
         EXPECT_NE(StateOf(0)->m_pData->GetAddr(), oldData) << c.what;
         EXPECT_EQ(run(0), stayed) << c.what << ": " << m_Log.Get();
         Release(taken);
+    }
+}
+
+// A saved call-stack word that names no place, or a suspended call saved
+// without its frame, is reported, and the object, saved in its state "S",
+// goes back to idle in its default state instead of going on; its next wait
+// is an ordinary one.
+TEST_F(ClassManagerSave, AnObjectWhoseSavedCallCannotGoOnStartsIdle)
+{
+    const struct { const char* what; int damage; const char* message; int32_t probes; } cases[] = {
+        { "the frame word of its open scope", 0, "names no place in its state", 0 },
+        { "the frame word of its handler's call, as an address", 1, "names no place in its state", 1 },
+        { "its saved frame", 2, "LOAD problem: saved object 0 cannot resume its script and starts idle\n", 0 },
+    };
+    for (const auto& c : cases) {
+        Restart();
+        LoadSwimmer(kWaitInScope, 2);
+        const int32_t id = m_pManager->CreateInstance("cSwimmer", 1);
+        ASSERT_EQ(m_pManager->SetState(id, "S"), 1) << c.what << ": " << m_Log.Get();
+        m_pManager->UpdateOne(id, 0.0f);
+        cState* state = StateOf(id);
+        // The handler's call record {frame, count, height, return marker}, then the scope's {frame, count, height}.
+        ASSERT_EQ(state->m_pCalls->GetTop(), 6) << c.what << ": " << m_Log.Get();
+        if (c.damage == 0)
+            state->m_pCalls->Word(4) = 5000;
+        else if (c.damage == 1)
+            state->m_pCalls->Word(0) = static_cast<int32_t>(state->m_pData->GetAddr());
+        else
+            state->m_pSavedFrame = 0;
+        test::cMemScrStream stream;
+        ASSERT_EQ(m_pManager->Save(&stream), 1) << c.what;
+
+        Restart();
+        LoadSwimmer(kWaitInScope, 2);
+        m_Log.Clear();
+        test::cMemScrStream load(stream.Bytes());
+        ASSERT_EQ(m_pManager->Load(&load), 1) << c.what << ": " << m_Log.Get();
+        const int before = s_iProbes;
+        for (int i = 0; i < 3; i++)
+            m_pManager->UpdateOne(0, 0.4f);
+        EXPECT_EQ(s_iProbes - before, c.probes) << c.what;
+        EXPECT_EQ(m_Log.Count(c.message), 1) << c.what << ": " << m_Log.Get();
+        state = StateOf(0);
+        EXPECT_EQ(state->m_iPC, cState::kIdlePC) << c.what;
+        EXPECT_EQ(state->m_pCalls->GetTop(), -1) << c.what;
+        EXPECT_EQ(state->m_pData->GetTop(), Record(0)->m_nRestTop) << c.what;
+        EXPECT_EQ(state->m_pFrame, state->m_pData->GetAddr()) << c.what;
+        EXPECT_EQ(Record(0)->m_nState, -1) << c.what;
+        m_pManager->UpdateOne(0, 0.4f);
+        EXPECT_EQ(m_pManager->FindObject(0)->m_bLatent, 1) << c.what;
+        EXPECT_EQ(state->m_pCalls->GetTop(), 6) << c.what;
     }
 }
