@@ -371,7 +371,7 @@ TEST_F(ClassManagerSave, AnObjectWhoseSavedCallCannotGoOnStartsIdle)
 {
     const struct { const char* what; int damage; const char* message; int32_t probes; } cases[] = {
         { "the frame word of its open scope", 0, "names no place in its state", 0 },
-        { "the frame word of its handler's call, as an address", 1, "names no place in its state", 1 },
+        { "the frame word of its handler's call, an address as older saves hold", 1, "names no place in its state", 1 },
         { "its saved frame", 2, "LOAD problem: saved object 0 cannot resume its script and starts idle\n", 0 },
     };
     for (const auto& c : cases) {
@@ -397,6 +397,7 @@ TEST_F(ClassManagerSave, AnObjectWhoseSavedCallCannotGoOnStartsIdle)
         m_Log.Clear();
         test::cMemScrStream load(stream.Bytes());
         ASSERT_EQ(m_pManager->Load(&load), 1) << c.what << ": " << m_Log.Get();
+        EXPECT_EQ(Record(0)->m_nState, c.damage == 2 ? -1 : 0) << c.what;
         const int before = s_iProbes;
         for (int i = 0; i < 3; i++)
             m_pManager->UpdateOne(0, 0.4f);
