@@ -57,10 +57,10 @@ protected:
     {
         m_Placed = test::Place({ test::kNativeBaseCtor, update, "SYS_PUSH 1000; SYS_PUSH 0; NAT_CALL 9; SYS_RET 0" });
         tPrjModule module = test::Module(m_Placed.m_Code);
-        tPrjClass swimmer = test::NativeBased("cSwimmer", { test::Slot(m_Placed.m_At[0]), test::Slot(m_Placed.m_At[2], 1) },
-                                              test::BaseSlots({ { cBaseClass::BASE_UPDATE,
-                                                                  test::Slot(m_Placed.m_At[1], updateFrameWords) } }),
-                                              40);
+        const tPrjSlot updateSlot = test::Slot(m_Placed.m_At[1], updateFrameWords);
+        tPrjClass swimmer =
+            test::NativeBased("cSwimmer", { test::Slot(m_Placed.m_At[0]), test::Slot(m_Placed.m_At[2], 1) },
+                              test::BaseSlots({ { cBaseClass::BASE_UPDATE, updateSlot } }), 40);
         tPrjState s;
         s.m_Name = "S";
         s.m_Slots = swimmer.m_Slots;
@@ -348,8 +348,8 @@ TEST_F(ClassManagerSave, AnObjectSavedInsideScopesAndCallsFinishesLikeItsTwin)
         };
         const std::vector<int32_t> stayed = run(twin);
         // The third update ends the wait: 40 and 77 noted, one probe; the fourth waits again.
-        ASSERT_EQ(std::vector<int32_t>(stayed.begin(), stayed.begin() + 6), (std::vector<int32_t>{ 0, 0, 1, 40, 77, 0 }))
-            << c.what << ": " << m_Log.Get();
+        const std::vector<int32_t> updates(stayed.begin(), stayed.begin() + 6);
+        ASSERT_EQ(updates, (std::vector<int32_t>{ 0, 0, 1, 40, 77, 0 })) << c.what << ": " << m_Log.Get();
 
         Restart();
         const std::vector<tScrAddr> taken = Occupy(oldData, 128 * 4);

@@ -154,7 +154,8 @@ TEST_F(VMachineFlow, CallStackKeepsPointersAsPositions)
         // What a dropped scope set aside makes room for the next.
         { "SYS_PUSHTHIS; SYS_PUSH 1; SYS_BREAK #3; SYS_PUSHTHIS", { kAside }, -1, nullptr },
         { "SYS_PUSH 128; SYS_D2C; SYS_POPFP; SYS_FILL; SYS_PUSHFP", { 128 }, -1, nullptr },   // the stack's end
-        { "SYS_PUSH 129; SYS_D2C; SYS_POPFP", {}, -1, "Script call-stack word 129 names no place in its state at IP: " },
+        { "SYS_PUSH 129; SYS_D2C; SYS_POPFP", {}, -1,
+          "Script call-stack word 129 names no place in its state at IP: " },
         { "SYS_PUSH -2147483648; SYS_D2C; SYS_POPTHIS", {}, -1, "word -2147483648 names no place" },
         { "SYS_PUSH -1; SYS_D2C; SYS_POPTHIS", {}, -1, "word -1 names no place" },
     };
