@@ -70,7 +70,7 @@ int cClassManager::CallHandler(cObjRecord* record, int32_t code, int32_t frameWo
         Printf(CH_SCRIPT, "Script handler of object %d does not fit the stacks of its state\n", record->m_nID);
         return 1;
     }
-    calls->Push(static_cast<int32_t>(state->m_pFrame));
+    calls->Push(state->PositionOf(state->m_pFrame));
     calls->Push(static_cast<int32_t>(state->GetManaged().size()));
     calls->Push(data->GetTop());
     for (int32_t i = 0; i < count; i++)
@@ -229,8 +229,15 @@ bool cClassManager::UpdateRecord(cObjRecord* record, float seconds)
         if (state->m_iPC > 0) {
             if (state->m_iPC < m_pVM->GetInstructionCount()) {
                 m_pVM->ExecuteDirect(state->m_iPC, 0, state, 1, 0);
-                if (m_pVM->GetRunFailed() && GetRecord(record->m_nID) == record)
-                    record->SwitchToBack();
+                // A call-stack word that named no place came from a damaged
+                // saved game: as after a load that cannot resume, the object
+                // goes back to idle in its default state.
+                if (m_pVM->GetRunFailed() && GetRecord(record->m_nID) == record) {
+                    if (state->m_bLostPlace)
+                        record->ForceReturn();
+                    else
+                        record->SwitchToBack();
+                }
             } else {
                 record->SwitchToBack();
             }

@@ -190,6 +190,12 @@ int cClassManager::Load(cStream* stream)
             return 0;
         if (!record->m_pState || !record->m_pState->Load(stream))
             return 0;
+        // A suspended call whose object or frame named no data word has
+        // nowhere to go on from: the object starts idle instead.
+        if (!record->m_pState->CanResume()) {
+            Printf(CH_SCRIPT, "LOAD problem: saved object %d cannot resume its script and starts idle\n", i);
+            record->ForceReturn();
+        }
     }
 
     if (m_pIDMap)

@@ -100,8 +100,7 @@ void cObjRecord::ForceReturn()
         return;
     state->m_pFrame = state->m_pData->GetAddr();
     state->m_pData->SetTop(m_nRestTop);
-    if (state->m_pCalls)
-        state->m_pCalls->SetTop(-1);
+    state->EmptyCalls();
     state->m_pThis = state->m_pSavedThis = state->m_pSavedFrame = state->m_pFrame;
     state->m_iPC = state->m_iSavedPC = cState::kIdlePC;
     m_nState = -1;

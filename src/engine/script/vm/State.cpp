@@ -85,6 +85,8 @@ cState::cState(void* owner, int32_t dataWords, int32_t callWords, int32_t manage
         for (int32_t i = 0; i < dataWords; i++)
             words[i] = kFreshWord;
         m_pFrame = m_pThis = m_pData->GetAddr();
+        m_uDataAddr = m_pData->GetAddr();
+        m_uDataWords = static_cast<uint32_t>(m_pData->GetCapacity());
     }
     if (callWords > 0) {
         m_pCalls = new cVMStack(callWords, nullptr);
@@ -191,6 +193,48 @@ void cState::ReLocate(const int32_t record[6])
     m_pSavedFrame = AddressOf(record[5]);
 }
 
+// Set-aside pointers go in the order of the call stack, newest on top, and a
+// word taken back drops those above it. Words of scopes that were dropped
+// unreleased leave theirs behind: whatever no word on the call stack names
+// any more goes before another is added.
+int32_t cState::SetAside(tScrAddr pointer)
+{
+    int64_t named = -1;
+    for (int32_t i = 0; m_pCalls && i <= m_pCalls->GetTop(); i++) {
+        const int64_t index = int64_t(m_pCalls->Word(i)) - kAsideFirst;
+        if (index < int64_t(m_Aside.size()) && index > named)
+            named = index;
+    }
+    m_Aside.resize(static_cast<size_t>(named + 1));
+    m_Aside.push_back(pointer);
+    return static_cast<int32_t>(kAsideFirst + int64_t(m_Aside.size()) - 1);
+}
+
+bool cState::TakeAside(int32_t position, tScrAddr& pointer)
+{
+    const int64_t index = int64_t(position) - kAsideFirst;
+    if (index < 0 || index >= int64_t(m_Aside.size())) {
+        m_bLostPlace = true;
+        return false;
+    }
+    pointer = m_Aside[static_cast<size_t>(index)];
+    m_Aside.resize(static_cast<size_t>(index));
+    return true;
+}
+
+void cState::EmptyCalls()
+{
+    if (m_pCalls)
+        m_pCalls->SetTop(-1);
+    m_Aside.clear();
+    m_bLostPlace = false;
+}
+
+bool cState::CanResume() const
+{
+    return m_iSavedPC <= 0 || m_iSavedPC == kIdlePC || (m_pSavedThis && m_pSavedFrame);
+}
+
 void cState::SwitchToBack(int32_t dataTop)
 {
     guard(cState::SwitchToBack);
@@ -198,8 +242,7 @@ void cState::SwitchToBack(int32_t dataTop)
     m_pThis = m_pSavedThis = m_pSavedFrame = first;
     if (m_pData)
         m_pData->SetTop(dataTop);
-    if (m_pCalls)
-        m_pCalls->SetTop(-1);
+    EmptyCalls();
     m_iPC = m_iSavedPC = kIdlePC;
     unguard;
 }
@@ -277,6 +320,9 @@ int cState::Load(cStream* stream)
     m_iSavedPC = header[3];
     m_pSavedThis = AddressOf(header[4]);
     m_pSavedFrame = AddressOf(header[5]);
+    // The call stack comes back word for word: its pointers are positions.
+    // What this state set aside belongs to words the load replaces.
+    EmptyCalls();
     if (m_pCalls)
         m_pCalls->SetTop(callTop);
     if (m_pData)

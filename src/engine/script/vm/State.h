@@ -3,10 +3,13 @@
 // script data at the bottom, then locals and operands), its call stack, the
 // resources its script created, and the registers that say where its script
 // runs or where it stopped in a latent wait. Register pointers are script
-// addresses into the data stack.
+// addresses into the data stack; on the call stack the same pointers are
+// positions (PositionOf), so that a saved call stack means the same in the
+// new stacks of a loaded game.
 
 #include "engine/script/vm/ScrArena.h"
 
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -60,6 +63,34 @@ public:
     // Back to idle: object and saved pointers at the first data word, the data
     // stack's top at the given index, the call stack empty, both counters idle.
     void SwitchToBack(int32_t dataTop);
+    // The call stack empty, with the pointers set aside for it.
+    void EmptyCalls();
+    // 1 unless a suspended call (a saved program counter above 0) lacks its
+    // object or frame: a saved game whose registers named no data word.
+    bool CanResume() const;
+
+    // The call-stack word of a frame or object pointer: its word index in the
+    // data stack. A pointer elsewhere (an object in another object's data) is
+    // set aside and its word, kAsideFirst on, names it while the state lives;
+    // in a loaded game such a word names nothing.
+    static constexpr int32_t kAsideFirst = INT32_MIN;
+    int32_t PositionOf(tScrAddr pointer)
+    {
+        const uint32_t offset = pointer - m_uDataAddr;
+        if ((offset & 3u) == 0 && offset / 4 <= m_uDataWords)
+            return static_cast<int32_t>(offset / 4);
+        return SetAside(pointer);
+    }
+    // The pointer a call-stack word names; false, and the place lost, when it
+    // names none.
+    bool PointerAt(int32_t position, tScrAddr& pointer)
+    {
+        if (static_cast<uint32_t>(position) <= m_uDataWords) {
+            pointer = m_uDataAddr + static_cast<uint32_t>(position) * 4u;
+            return true;
+        }
+        return TakeAside(position, pointer);
+    }
 
     int32_t AddManaged(tScrAddr pointer, int32_t slot, int32_t kind);
     // Releases what one record holds (the scope end and the destructor) and clears its pointer.
@@ -77,8 +108,17 @@ public:
     tScrAddr m_pSavedThis = 0;
     tScrAddr m_pSavedFrame = 0;
     void* m_pOwner = nullptr;
+    // Set when a call-stack word named no place (a damaged saved game): the
+    // object's script cannot go on and is forced back to idle.
+    bool m_bLostPlace = false;
 
 private:
     int32_t IndexOf(tScrAddr pointer) const;
     tScrAddr AddressOf(int32_t index) const;
+    int32_t SetAside(tScrAddr pointer);
+    bool TakeAside(int32_t position, tScrAddr& pointer);
+
+    tScrAddr m_uDataAddr = 0;
+    uint32_t m_uDataWords = 0;
+    std::vector<tScrAddr> m_Aside;   // pointers outside the data stack, by call-stack word
 };

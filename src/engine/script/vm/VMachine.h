@@ -128,10 +128,11 @@ public:
     struct tFastOp;
 
     // Execution interface. ExecuteDirect runs script code in a state: with
-    // resume 0 the caller has pushed the call record (frame pointer, managed
-    // count, data-stack top) and the arguments; otherwise a suspended call goes
-    // on. ConstructClass runs construction code on whatever the state holds.
-    // Both: 1 finished, 0 suspended by a latent native call.
+    // resume 0 the caller has pushed the call record (the frame's position,
+    // cState::PositionOf, the managed count, the data-stack top) and the
+    // arguments; otherwise a suspended call goes on. ConstructClass runs
+    // construction code on whatever the state holds. Both: 1 finished, 0
+    // suspended by a latent native call.
     int ExecuteDirect(int32_t code, int32_t frameWords, cState* state, int32_t resume, int32_t unused = 0);
     int ConstructClass(int32_t code, cState* state);
     // Calls a global function in the current state with up to 10 argument
@@ -296,6 +297,11 @@ protected:
     }
     // Ends the run: "Script <what> at IP: <ip>".
     bool StackFault(const char* what);
+    // Frame and object pointers travel on a call stack as positions in the
+    // state that owns it (cState::PositionOf); a word that names no position
+    // ends the run.
+    bool PushPointer(cState* state, tScrAddr pointer) { return PushCall(state, state->PositionOf(pointer)); }
+    bool PopPointer(cState* state, tScrAddr& pointer);
     bool SetDataTop(cState* state, int32_t index);
     // Word index of the current frame: its address inside the data stack.
     bool FrameWord(int32_t index, tScrAddr& address);

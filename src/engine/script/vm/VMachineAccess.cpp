@@ -28,6 +28,17 @@ bool cVMachine::StackFault(const char* what)
     return false;
 }
 
+bool cVMachine::PopPointer(cState* state, tScrAddr& pointer)
+{
+    int32_t word;
+    if (!PopCall(state, word))
+        return false;
+    if (state->PointerAt(word, pointer))
+        return true;
+    FailRun("Script call-stack word %d names no place in its state at IP: %i\n", word, IP(m_pCurrent));
+    return false;
+}
+
 bool cVMachine::DropCall(int32_t words)
 {
     cVMStack* stack = m_pCurrent ? m_pCurrent->m_pCalls : nullptr;

@@ -62,7 +62,10 @@ void cVMachine::UnwindCall(cState* state, int32_t callTop)
     if (state->m_pData && top >= -1 && top < state->m_pData->GetCapacity())
         state->m_pData->SetTop(top);
     ReleaseScope(from, state);
-    state->m_pFrame = static_cast<tScrAddr>(frame);
+    tScrAddr pointer = state->m_pData ? state->m_pData->GetAddr() : 0;
+    if (!state->PointerAt(frame, pointer))
+        Printf(CH_SCRIPT, "Script call-stack word %d names no place in its state\n", frame);
+    state->m_pFrame = pointer;
 }
 
 int cVMachine::ExecuteDirect(int32_t code, int32_t frameWords, cState* state, int32_t resume, int32_t unused)
@@ -135,12 +138,15 @@ int cVMachine::ExecuteDirect(int32_t code, int32_t frameWords, cState* state, in
         m_bLastRunFailed = 1;
         return 1;
     }
-    int32_t top, from, frame;
+    int32_t top, from;
     if (!PopCall(state, top) || !SetDataTop(state, top) || !PopCall(state, from))
         return 1;
     ReleaseScope(from, state);
-    if (PopCall(state, frame))
-        state->m_pFrame = static_cast<tScrAddr>(frame);
+    tScrAddr frame;
+    if (PopPointer(state, frame))
+        state->m_pFrame = frame;
+    else
+        m_bLastRunFailed = 1;
     return 1;
     unguard;
 }
@@ -206,7 +212,7 @@ int cVMachine::CallScriptGlobal(int32_t index, int32_t first, const int32_t* res
         return 0;
     }
     const int32_t pc = state->m_iPC;
-    calls->Push(static_cast<int32_t>(state->m_pFrame));
+    calls->Push(state->PositionOf(state->m_pFrame));
     calls->Push(static_cast<int32_t>(state->GetManaged().size()));
     calls->Push(t);
     for (int32_t i = 0; i < function->m_iParamCount; i++)
@@ -229,13 +235,16 @@ int cVMachine::CallScriptGlobal(int32_t index, int32_t first, const int32_t* res
         m_bLastRunFailed = 1;
         return 1;
     }
-    int32_t top, from, frame;
+    int32_t top, from;
     if (!PopCall(state, top) || !SetDataTop(state, top) || !PopCall(state, from))
         return 1;
     ReleaseScope(from, state);
-    if (!PopCall(state, frame))
+    tScrAddr frame;
+    if (!PopPointer(state, frame)) {
+        m_bLastRunFailed = 1;
         return 1;
-    state->m_pFrame = static_cast<tScrAddr>(frame);
+    }
+    state->m_pFrame = frame;
 
     m_iReturnType = function->m_iReturnType;
     const int words = ScrType::SizeOf(m_iReturnType);

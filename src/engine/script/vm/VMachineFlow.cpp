@@ -1,7 +1,9 @@
 // Control flow, frames and script calls: the group-0 instructions that move
 // the program counter, build and drop the frames of script functions on the
 // two stacks of the current state, call functions of classes and objects and
-// switch between the states of different script objects.
+// switch between the states of different script objects. Frame and object
+// pointers go on a call stack as positions (cState::PositionOf), so that a
+// saved call stack holds no address.
 
 #include "engine/script/vm/VMachine.h"
 
@@ -111,19 +113,20 @@ void cVMachine::OpRetSub()
 void cVMachine::OpEnter()
 {
     cState* state = m_pCurrent;
-    PushCall(static_cast<int32_t>(state->m_pFrame)) &&
-        PushCall(static_cast<int32_t>(state->GetManaged().size())) && PushCall(state->m_pData->GetTop());
+    PushPointer(state, state->m_pFrame) && PushCall(static_cast<int32_t>(state->GetManaged().size())) &&
+        PushCall(state->m_pData->GetTop());
 }
 
 void cVMachine::OpLeave()
 {
     cState* state = m_pCurrent;
-    int32_t top, from, frame;
+    int32_t top, from;
     if (!PopCall(top) || !SetDataTop(state, top) || !PopCall(from))
         return;
     ReleaseScope(from, state);
-    if (PopCall(frame))
-        state->m_pFrame = static_cast<tScrAddr>(frame);
+    tScrAddr frame;
+    if (PopPointer(state, frame))
+        state->m_pFrame = frame;
 }
 
 void cVMachine::OpBlock()
@@ -142,14 +145,14 @@ void cVMachine::OpUnblock()
 
 void cVMachine::OpPushFP()
 {
-    PushCall(static_cast<int32_t>(m_pCurrent->m_pFrame));
+    PushPointer(m_pCurrent, m_pCurrent->m_pFrame);
 }
 
 void cVMachine::OpPopFP()
 {
-    int32_t frame;
-    if (PopCall(frame))
-        m_pCurrent->m_pFrame = static_cast<tScrAddr>(frame);
+    tScrAddr frame;
+    if (PopPointer(m_pCurrent, frame))
+        m_pCurrent->m_pFrame = frame;
 }
 
 void cVMachine::OpFrame()
@@ -172,14 +175,14 @@ void cVMachine::OpFrame()
 
 void cVMachine::OpPushThis()
 {
-    PushCall(static_cast<int32_t>(m_pCurrent->m_pThis));
+    PushPointer(m_pCurrent, m_pCurrent->m_pThis);
 }
 
 void cVMachine::OpPopThis()
 {
-    int32_t object;
-    if (PopCall(object))
-        m_pCurrent->m_pThis = static_cast<tScrAddr>(object);
+    tScrAddr object;
+    if (PopPointer(m_pCurrent, object))
+        m_pCurrent->m_pThis = object;
 }
 
 void cVMachine::OpThisLoc()
@@ -332,8 +335,7 @@ void cVMachine::OpCallObj()
     for (size_t i = 0; i < args.size(); i++)
         args[i] = data->Word(h + 1 + static_cast<int32_t>(i));
 
-    if (!PushCall(callee, static_cast<int32_t>(callee->m_pThis)) ||
-        !PushCall(callee, static_cast<int32_t>(callee->m_pFrame)) ||
+    if (!PushPointer(callee, callee->m_pThis) || !PushPointer(callee, callee->m_pFrame) ||
         !PushCall(callee, static_cast<int32_t>(callee->GetManaged().size())))
         return;
     const int32_t b = callee->m_pData->GetTop();
@@ -376,14 +378,15 @@ void cVMachine::OpRetObj()
     std::vector<int32_t> values(static_cast<size_t>(results), 0);
     for (int32_t i = 0; i < results && b + 1 + i <= height; i++)
         values[i] = data->Word(b + 1 + i);
-    int32_t from, frame, object;
+    int32_t from;
     if (!SetDataTop(callee, b) || !PopCall(callee, from))
         return;
     ReleaseScope(from, callee);
-    if (!PopCall(callee, frame) || !PopCall(callee, object))
+    tScrAddr frame, object;
+    if (!PopPointer(callee, frame) || !PopPointer(callee, object))
         return;
-    callee->m_pFrame = static_cast<tScrAddr>(frame);
-    callee->m_pThis = static_cast<tScrAddr>(object);
+    callee->m_pFrame = frame;
+    callee->m_pThis = object;
 
     int32_t h;
     if (!PopCall(caller, h))

@@ -29,6 +29,7 @@ protected:
     ClassManagerSave()
     {
         BoundStatic(cExportKey::ExportFnc("Probe", 0, ScrType::tVoid, -1, -1), ScrNative<&Probe>());
+        BoundStatic(cExportKey::ExportFnc("Note", 0, ScrType::tVoid, -1, ScrType::tInt, -1), ScrNative<&Note>());
         m_pTench = Replicator("cTench", cBaseClass::GetBaseReplicator(), true, &CreateTench);
         m_pTench->m_pExport->m_iImportTag |= 1;   // as a loaded project imports it
         HashReplicators();
@@ -48,17 +49,46 @@ protected:
         return live;
     }
     cTench* TenchOf(int32_t id) { return dynamic_cast<cTench*>(m_pManager->FindObject(id)); }
-    // The script class cSwimmer: its Update waits 1000 ms, then calls Probe.
-    void LoadSwimmer()
+    // The script class cSwimmer, of ten data words: its Update (by default)
+    // waits 1000 ms, then calls Probe; its function in slot 1 waits 1000 ms.
+    // Its state "S" runs the same functions. Static function 1 is Note.
+    void LoadSwimmer(const std::string& update = "SYS_PUSH 1000; SYS_PUSH 0; NAT_CALL 9; SYS_SCALL 0; SYS_RET 0",
+                     int32_t updateFrameWords = 1)
     {
-        m_Placed = test::Place({ test::kNativeBaseCtor, "SYS_PUSH 1000; SYS_PUSH 0; NAT_CALL 9; SYS_SCALL 0; SYS_RET 0" });
+        m_Placed = test::Place({ test::kNativeBaseCtor, update, "SYS_PUSH 1000; SYS_PUSH 0; NAT_CALL 9; SYS_RET 0" });
         tPrjModule module = test::Module(m_Placed.m_Code);
-        tPrjClass swimmer = test::NativeBased("cSwimmer", { test::Slot(m_Placed.m_At[0]) },
-                                              test::BaseSlots({ { cBaseClass::BASE_UPDATE,
-                                                                  test::Slot(m_Placed.m_At[1], 1) } }));
+        const tPrjSlot updateSlot = test::Slot(m_Placed.m_At[1], updateFrameWords);
+        tPrjClass swimmer =
+            test::NativeBased("cSwimmer", { test::Slot(m_Placed.m_At[0]), test::Slot(m_Placed.m_At[2], 1) },
+                              test::BaseSlots({ { cBaseClass::BASE_UPDATE, updateSlot } }), 40);
+        tPrjState s;
+        s.m_Name = "S";
+        s.m_Slots = swimmer.m_Slots;
+        s.m_BaseSlots = swimmer.m_BaseSlots;
+        swimmer.m_States = { s };
         module.m_Classes = { swimmer };
-        const int loaded = Load(test::Project({ module }, test::StaticExports({ "Probe" })), kPrjGameFlags, "swimmer.prj");
+        const int loaded =
+            Load(test::Project({ module }, test::StaticExports({ "Probe", "Note" })), kPrjGameFlags, "swimmer.prj");
         ASSERT_EQ(loaded, 1) << m_Log.Get();
+    }
+    // Takes blocks of the arena's until the one at addr is taken, so that a
+    // stack made afterwards lies elsewhere; a free block there is found among
+    // the first few hundred of its size.
+    static std::vector<tScrAddr> Occupy(tScrAddr addr, uint32_t bytes)
+    {
+        std::vector<tScrAddr> taken;
+        cScrArena& arena = cScrArena::Get();
+        for (int i = 0; i < 512; i++) {
+            taken.push_back(arena.Alloc(bytes));
+            if (taken.back() == addr)
+                break;
+        }
+        return taken;
+    }
+    static void Release(const std::vector<tScrAddr>& blocks)
+    {
+        for (tScrAddr block : blocks)
+            cScrArena::Get().Free(block);
     }
     // The script system's own restart, on the test's machine and manager.
     void Restart()
@@ -259,4 +289,128 @@ TEST_F(ClassManagerSave, AnObjectSavedInItsWaitFinishesItLikeItsTwin)
     ASSERT_EQ(Live(), 1);
     EXPECT_EQ(m_pManager->FindObject(0)->m_bLatent, 1);
     EXPECT_EQ(run(0), stayed);
+}
+
+namespace {
+
+// Update keeps 40 in its local word 1 and 77 in member word 9, waits, then
+// notes both and calls Probe: a frame or object pointer that dangled after the
+// load would read other words.
+const char* const kSetWords = "SLT_ADDR_LOC 1; SYS_PUSH 40; ASS_SET_I; SLT_ADDR_MEM 9; SYS_PUSH 77; ASS_SET_I; ";
+const char* const kNoteWords = "SLT_LD_LOC_I 1; SYS_SCALL 1; SLT_LD_MEM_I 9; SYS_SCALL 1; SYS_SCALL 0; SYS_RET 0";
+const std::string kWaitInScope =
+    std::string(kSetWords) + "SYS_ENTER; SYS_PUSH 1000; SYS_PUSH 0; NAT_CALL 9; SYS_LEAVE; " + kNoteWords;
+const std::string kWaitInCall =
+    std::string(kSetWords) + "SYS_PUSHTHIS; SYS_ENTER; SYS_CALLV 1; SYS_LEAVE; SYS_POPTHIS; " + kNoteWords;
+
+} // namespace
+
+// Saved while its wait holds frame and object pointers on the call stack, and
+// loaded into stacks elsewhere, the object ends the wait as its twin does.
+TEST_F(ClassManagerSave, AnObjectSavedInsideScopesAndCallsFinishesLikeItsTwin)
+{
+    const struct { const char* what; const std::string& update; } cases[] = {
+        { "inside an open scope", kWaitInScope },
+        { "inside a script call", kWaitInCall },
+    };
+    for (const auto& c : cases) {
+        Restart();
+        LoadSwimmer(c.update, 2);
+        const int32_t saved = m_pManager->CreateInstance("cSwimmer", 1);
+        const int32_t twin = m_pManager->CreateInstance("cSwimmer", 0);
+        ASSERT_GE(twin, 0) << c.what << ": " << m_Log.Get();
+        m_pManager->UpdateOne(saved, 0.0f);
+        m_pManager->UpdateOne(twin, 0.0f);
+        ASSERT_EQ(m_pManager->FindObject(saved)->m_bLatent, 1) << c.what << ": " << m_Log.Get();
+        const tScrAddr oldData = StateOf(saved)->m_pData->GetAddr();
+        test::cMemScrStream stream;
+        ASSERT_EQ(m_pManager->Save(&stream), 1) << c.what << ": " << m_Log.Get();
+
+        // Notes and probes of each update, then where the stacks are left.
+        auto run = [&](int32_t id) {
+            s_Words.clear();
+            std::vector<int32_t> seen;
+            for (int i = 0; i < 4; i++) {
+                const int before = s_iProbes;
+                m_pManager->UpdateOne(id, 0.4f);
+                seen.push_back(s_iProbes - before);
+                seen.insert(seen.end(), s_Words.begin(), s_Words.end());
+                s_Words.clear();
+            }
+            const cState* state = StateOf(id);
+            const tScrAddr base = state->m_pData->GetAddr();
+            seen.push_back(state->m_pData->GetTop());
+            seen.push_back(state->m_pCalls->GetTop());
+            seen.push_back(static_cast<int32_t>(state->m_pFrame - base) / 4);
+            seen.push_back(static_cast<int32_t>(state->m_pThis - base) / 4);
+            seen.push_back(m_pManager->FindObject(id)->m_bLatent);
+            return seen;
+        };
+        const std::vector<int32_t> stayed = run(twin);
+        // The third update ends the wait: 40 and 77 noted, one probe; the fourth waits again.
+        const std::vector<int32_t> updates(stayed.begin(), stayed.begin() + 6);
+        ASSERT_EQ(updates, (std::vector<int32_t>{ 0, 0, 1, 40, 77, 0 })) << c.what << ": " << m_Log.Get();
+
+        Restart();
+        const std::vector<tScrAddr> taken = Occupy(oldData, 128 * 4);
+        LoadSwimmer(c.update, 2);
+        test::cMemScrStream load(stream.Bytes());
+        ASSERT_EQ(m_pManager->Load(&load), 1) << c.what << ": " << m_Log.Get();
+        ASSERT_EQ(Live(), 1) << c.what;
+        EXPECT_NE(StateOf(0)->m_pData->GetAddr(), oldData) << c.what;
+        EXPECT_EQ(run(0), stayed) << c.what << ": " << m_Log.Get();
+        Release(taken);
+    }
+}
+
+// A saved call-stack word that names no place, or a suspended call saved
+// without its frame, is reported, and the object, saved in its state "S",
+// goes back to idle in its default state instead of going on; its next wait
+// is an ordinary one.
+TEST_F(ClassManagerSave, AnObjectWhoseSavedCallCannotGoOnStartsIdle)
+{
+    const struct { const char* what; int damage; const char* message; int32_t probes; } cases[] = {
+        { "the frame word of its open scope", 0, "names no place in its state", 0 },
+        { "the frame word of its handler's call, an address as older saves hold", 1, "names no place in its state", 1 },
+        { "its saved frame", 2, "LOAD problem: saved object 0 cannot resume its script and starts idle\n", 0 },
+    };
+    for (const auto& c : cases) {
+        Restart();
+        LoadSwimmer(kWaitInScope, 2);
+        const int32_t id = m_pManager->CreateInstance("cSwimmer", 1);
+        ASSERT_EQ(m_pManager->SetState(id, "S"), 1) << c.what << ": " << m_Log.Get();
+        m_pManager->UpdateOne(id, 0.0f);
+        cState* state = StateOf(id);
+        // The handler's call record {frame, count, height, return marker}, then the scope's {frame, count, height}.
+        ASSERT_EQ(state->m_pCalls->GetTop(), 6) << c.what << ": " << m_Log.Get();
+        if (c.damage == 0)
+            state->m_pCalls->Word(4) = 5000;
+        else if (c.damage == 1)
+            state->m_pCalls->Word(0) = static_cast<int32_t>(state->m_pData->GetAddr());
+        else
+            state->m_pSavedFrame = 0;
+        test::cMemScrStream stream;
+        ASSERT_EQ(m_pManager->Save(&stream), 1) << c.what;
+
+        Restart();
+        LoadSwimmer(kWaitInScope, 2);
+        m_Log.Clear();
+        test::cMemScrStream load(stream.Bytes());
+        ASSERT_EQ(m_pManager->Load(&load), 1) << c.what << ": " << m_Log.Get();
+        EXPECT_EQ(Record(0)->m_nState, c.damage == 2 ? -1 : 0) << c.what;
+        const int before = s_iProbes;
+        for (int i = 0; i < 3; i++)
+            m_pManager->UpdateOne(0, 0.4f);
+        EXPECT_EQ(s_iProbes - before, c.probes) << c.what;
+        EXPECT_EQ(m_Log.Count(c.message), 1) << c.what << ": " << m_Log.Get();
+        state = StateOf(0);
+        EXPECT_EQ(state->m_iPC, cState::kIdlePC) << c.what;
+        EXPECT_EQ(state->m_pCalls->GetTop(), -1) << c.what;
+        EXPECT_EQ(state->m_pData->GetTop(), Record(0)->m_nRestTop) << c.what;
+        EXPECT_EQ(state->m_pFrame, state->m_pData->GetAddr()) << c.what;
+        EXPECT_EQ(Record(0)->m_nState, -1) << c.what;
+        m_pManager->UpdateOne(0, 0.4f);
+        EXPECT_EQ(m_pManager->FindObject(0)->m_bLatent, 1) << c.what;
+        EXPECT_EQ(state->m_pCalls->GetTop(), 6) << c.what;
+    }
 }

@@ -316,7 +316,7 @@ TEST_F(ClassManager, InstancesForScripts)
     EXPECT_STREQ(instance->m_pName, "GetInstance");
     EXPECT_EQ(instance->m_iCount, 2);
     EXPECT_EQ(instance->GetCallWords(), 3);
-    Prepare({ "SYS_PUSH 0; SYS_PUSH 0; SYS_PUSH 0; SYS_PUSH 0; SYS_PUSHFP; SYS_C2D; SYS_CPOP; SYS_PUSH 0; "
+    Prepare({ "SYS_PUSH 0; SYS_PUSH 0; SYS_PUSH 0; SYS_PUSH 0; SLT_ADDR_LOC 0; SYS_PUSH 0; "
               "SYS_SCALL 0" },
             {}, test::StaticExports({ "GetInstance" }));
     const int32_t plain = Plain();

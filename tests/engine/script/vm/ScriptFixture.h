@@ -25,10 +25,10 @@ inline tPrjExport StaticExports(std::initializer_list<const char*> functions)
     return exports;
 }
 
-// Pushes frame word k: through THIS and the call stack, with THIS kept.
+// Pushes frame word k.
 inline std::string LoadFrameWord(int k)
 {
-    return "SYS_PUSHTHIS; SYS_THIS_PTR " + std::to_string(k) + "; SYS_PUSHTHIS; SYS_C2D; SYS_CPOP; SYS_POPTHIS";
+    return "SLT_LD_LOC_I " + std::to_string(k);
 }
 
 struct tPlaced

@@ -316,6 +316,39 @@ TEST(State, LocateSwitchToBackAndHandles)
     handle->Destroy();
 }
 
+// Pointers outside the data stack are set aside while the state lives: an
+// unaligned one too, and taking one back drops those set aside after it. A
+// load forgets them, so a word saved for one names nothing afterwards.
+TEST(State, PointersSetAsideLastOnlyTillTheLoad)
+{
+    cState* state = NewState(16);
+    cState* other = NewState(16);
+    const tScrAddr elsewhere = (*other->m_pData)[5];
+    const tScrAddr unaligned = (*state->m_pData)[2] + 1;
+    EXPECT_EQ(state->PositionOf((*state->m_pData)[16]), 16);   // the stack's end
+    int32_t words[3];
+    for (int32_t i = 0; i < 3; i++) {
+        words[i] = state->PositionOf(i == 1 ? unaligned : elsewhere);
+        state->m_pCalls->Push(words[i]);
+    }
+    EXPECT_EQ(words[0], cState::kAsideFirst);
+    EXPECT_EQ(words[2], cState::kAsideFirst + 2);
+    tScrAddr pointer = 0;
+    ASSERT_TRUE(state->PointerAt(words[1], pointer));
+    EXPECT_EQ(pointer, unaligned);
+    EXPECT_FALSE(state->PointerAt(words[2], pointer));
+    EXPECT_TRUE(state->m_bLostPlace);
+
+    const std::string bytes = SaveOf(state);
+    test::cMemScrStream in(bytes);
+    ASSERT_EQ(state->Load(&in), 1);
+    EXPECT_FALSE(state->m_bLostPlace);
+    EXPECT_EQ(state->m_pCalls->Peek(0), words[2]);
+    EXPECT_FALSE(state->PointerAt(words[0], pointer));
+    state->Destroy();
+    other->Destroy();
+}
+
 namespace {
 
 // A state as the class manager re-creates it before loading: a native object at

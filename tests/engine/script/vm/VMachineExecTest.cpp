@@ -93,7 +93,7 @@ TEST_F(VMachineExec, CodeOutsideTheProgramRunsNothing)
     cState* own = m_pVm->GetCurrentState();
     cState* state = cState::GetState(nullptr, 16, 16, 1, 1);
     for (int32_t code : { -1, m_pVm->GetInstructionCount() }) {
-        state->m_pCalls->Push(77);
+        state->m_pCalls->Push(7);   // the frame, as its position
         state->m_pCalls->Push(0);
         state->m_pCalls->Push(3);
         state->m_pData->SetTop(5);
@@ -102,7 +102,7 @@ TEST_F(VMachineExec, CodeOutsideTheProgramRunsNothing)
         EXPECT_TRUE(m_Log.Has("outside the code")) << m_Log.Get();
         EXPECT_EQ(state->m_pCalls->GetTop(), -1) << code;
         EXPECT_EQ(state->m_pData->GetTop(), 3) << code;
-        EXPECT_EQ(state->m_pFrame, 77u) << code;
+        EXPECT_EQ(state->m_pFrame, (*state->m_pData)[7]) << code;
         EXPECT_EQ(StateDepth(), -1) << code;
         EXPECT_EQ(m_pVm->GetCurrentState(), own) << code;
     }

@@ -137,6 +137,50 @@ TEST_F(VMachineFlow, ScopesReleaseWhatTheyRegistered)
     }
 }
 
+// Frame and object pointers go on the call stack as their word positions in
+// the state's data stack, so that a saved call stack holds no address. One
+// outside the data stack is set aside and comes back as it was; a word that
+// names neither ends the run.
+TEST_F(VMachineFlow, CallStackKeepsPointersAsPositions)
+{
+    constexpr int32_t kAside = cState::kAsideFirst;
+    cState* other = cState::GetState(nullptr, 16, 16, 1, 1);
+    const tScrAddr elsewhere = (*other->m_pData)[2];
+    const struct { const char* program; std::vector<int32_t> calls; int32_t thisWord; const char* message; } cases[] = {
+        { "SYS_ENTER; SYS_PUSH 0; SYS_PUSH 0; SYS_ENTER; SYS_FRAME 2; SYS_PUSHFP; SYS_THIS_LOC 1; SYS_PUSHTHIS",
+          { 0, 0, -1, 0, 0, 1, 2, 3 }, 3, nullptr },
+        { "SYS_PUSHTHIS; SYS_THIS_LOC 4; SYS_PUSHTHIS; SYS_PUSHTHIS", { kAside, 4, 4 }, 4, nullptr },
+        { "SYS_PUSHTHIS; SYS_THIS_LOC 4; SYS_PUSHTHIS; SYS_POPTHIS; SYS_POPTHIS", {}, -1, nullptr },
+        // What a dropped scope set aside makes room for the next.
+        { "SYS_PUSHTHIS; SYS_PUSH 1; SYS_BREAK #3; SYS_PUSHTHIS", { kAside }, -1, nullptr },
+        { "SYS_PUSH 128; SYS_D2C; SYS_POPFP; SYS_FILL; SYS_PUSHFP", { 128 }, -1, nullptr },   // the stack's end
+        { "SYS_PUSH 129; SYS_D2C; SYS_POPFP", {}, -1,
+          "Script call-stack word 129 names no place in its state at IP: " },
+        { "SYS_PUSH -2147483648; SYS_D2C; SYS_POPTHIS", {}, -1, "word -2147483648 names no place" },
+        { "SYS_PUSH -1; SYS_D2C; SYS_POPTHIS", {}, -1, "word -1 names no place" },
+    };
+    for (const auto& c : cases) {
+        m_pVm->UnloadAll();
+        Prepare({ c.program });
+        cState* own = m_pVm->GetCurrentState();
+        own->m_pThis = elsewhere;
+        m_Log.Clear();
+        ASSERT_EQ(Start(), 1) << c.program;
+        EXPECT_EQ(m_pVm->GetRunFailed(), c.message ? 1 : 0) << c.program << ": " << m_Log.Get();
+        if (c.message) {
+            EXPECT_TRUE(m_Log.Has(c.message)) << c.program << ": " << m_Log.Get();
+            EXPECT_TRUE(own->m_bLostPlace) << c.program;
+            continue;
+        }
+        std::vector<int32_t> calls;
+        for (int32_t i = 0; i <= own->m_pCalls->GetTop(); i++)
+            calls.push_back(own->m_pCalls->Word(i));
+        EXPECT_EQ(calls, c.calls) << c.program;
+        EXPECT_EQ(own->m_pThis, c.thisWord < 0 ? elsewhere : (*own->m_pData)[c.thisWord]) << c.program;
+    }
+    other->Destroy();
+}
+
 // A function of the current object runs in the object's own state; its
 // value words come back to the caller, and the object is at rest afterwards.
 TEST_F(VMachineFlow, CallsInTheObjectsOwnState)

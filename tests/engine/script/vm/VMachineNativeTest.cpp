@@ -98,7 +98,7 @@ TEST_F(VMachineNative, MemberCallsReachTheirObject)
     ReelClass();
     NoteProbe();
     const std::string object = LoadFrameWord(0) + "; ";
-    const std::string address = "SYS_PUSHFP; SYS_C2D; SYS_CPOP; ";
+    const std::string address = "SLT_ADDR_LOC 0; ";
     const struct { const char* what; std::string program; std::vector<int32_t> data; const char* message; } cases[] = {
         { "float path through the variable", Push(Bits(2.0f)) + address + "SYS_PUSH 1; SYS_NCALLF_REF 0",
           { Bits(6.0f) }, nullptr },

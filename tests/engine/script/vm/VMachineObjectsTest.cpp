@@ -11,7 +11,7 @@ namespace {
 using test::LoadFrameWord;
 
 // Pushes the address of frame word 0.
-const char* kFrameAddress = "SYS_PUSHFP; SYS_C2D; SYS_CPOP";
+const char* kFrameAddress = "SLT_ADDR_LOC 0";
 
 class VMachineObjects : public test::cScriptTest
 {
