@@ -41,6 +41,12 @@ enum eKind : uint8_t
     KIND_BLOCK,
     KIND_UNBLOCK,
     KIND_STATIC_CALL,     // A: compiled static-function number
+    KIND_PUSH_THIS,       // the object and frame registers to and from the call stack, as positions
+    KIND_POP_THIS,
+    KIND_ENTER,
+    KIND_LEAVE,
+    KIND_CALL_VIRTUAL,    // A: slot of the object's function table
+    KIND_RETURN_VALUE,    // A: call-stack words to drop
     // Fused sequences.
     KIND_TEST_LOC,        // load local A, push B, compare (Sub), jump to C when false: 4 instructions
     KIND_STORE_LOC,       // address of local A, push B, store: 3

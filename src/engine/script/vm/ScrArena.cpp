@@ -61,12 +61,6 @@ cScrArena::~cScrArena()
         munmap(m_pBase, m_uReserved);
 }
 
-cScrArena& cScrArena::Get()
-{
-    static cScrArena* s_pArena = new cScrArena();   // never destroyed: objects may outlive statics
-    return *s_pArena;
-}
-
 void cScrArena::Commit(uint32_t end)
 {
     guard(cScrArena::Commit);
@@ -182,15 +176,6 @@ void cScrArena::Fault(tScrAddr addr, uint32_t bytes) const
     error_exit_in("cScrArena::ToPtr", CH_SCRIPT,
                   "Script address 0x%08x (%u bytes) outside the script arena (%u bytes committed)\n",
                   addr, bytes, m_uCommitted);
-}
-
-void* cScrArena::ToPtr(tScrAddr addr, uint32_t bytes) const
-{
-    if (Contains(addr, bytes))
-        return m_pBase + addr;
-    if (addr == 0 && bytes == 0)
-        return nullptr;
-    Fault(addr, bytes);
 }
 
 bool cScrArena::ContainsPtr(const void* pointer) const

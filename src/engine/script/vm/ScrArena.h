@@ -51,7 +51,14 @@ public:
     // Conversions. ToPtr checks that [addr, addr + bytes) lies in the committed
     // part of the arena (0 gives null only when bytes is 0); ToAddr checks that
     // the pointer lies in the arena (null gives 0).
-    void* ToPtr(tScrAddr addr, uint32_t bytes) const;
+    void* ToPtr(tScrAddr addr, uint32_t bytes) const
+    {
+        if (Contains(addr, bytes)) [[likely]]
+            return m_pBase + addr;
+        if (addr == 0 && bytes == 0)
+            return nullptr;
+        Fault(addr, bytes);
+    }
     tScrAddr ToAddr(const void* pointer) const;
     bool Contains(tScrAddr addr, uint32_t bytes) const
     {
@@ -112,6 +119,12 @@ private:
     int32_t m_nBlocks = 0;
     uint32_t m_uInUse = 0;
 };
+
+inline cScrArena& cScrArena::Get()
+{
+    static cScrArena* s_pArena = new cScrArena();   // never destroyed: objects may outlive statics
+    return *s_pArena;
+}
 
 // The process arena's conversions, for brevity at the call sites.
 inline void* ScrPtr(tScrAddr addr, uint32_t bytes) { return cScrArena::Get().ToPtr(addr, bytes); }

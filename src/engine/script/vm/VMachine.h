@@ -314,6 +314,8 @@ protected:
     // The slot record of a function table, by its slot count; null (and the
     // run failed) for a slot outside it or a word that is no function table.
     const tSlotRec* TableSlot(tScrAddr table, int32_t slot);
+    // The same, without ending the run.
+    const tSlotRec* FindTableSlot(tScrAddr table, int32_t slot);
     const tSlotRec* ClassSlot(int32_t cls, int32_t slot);
     // Lays out a frame of words above height b and pushes b and the return address.
     bool EnterFrame(cState* state, int32_t b, int32_t frameWords, int32_t returnAddress);

@@ -118,7 +118,7 @@ bool cVMachine::ReturnTo(int32_t address)
     return true;
 }
 
-const tSlotRec* cVMachine::TableSlot(tScrAddr table, int32_t slot)
+const tSlotRec* cVMachine::FindTableSlot(tScrAddr table, int32_t slot)
 {
     if (m_iSlotCountsFor != GetClassCount()) {
         m_SlotCounts.clear();
@@ -139,7 +139,12 @@ const tSlotRec* cVMachine::TableSlot(tScrAddr table, int32_t slot)
         m_uLastTable = table;
         m_iLastSlotCount = found != m_SlotCounts.end() ? found->second : -1;
     }
-    const tSlotRec* record = m_iLastSlotCount >= 0 ? SlotAt(table, m_iLastSlotCount, slot) : nullptr;
+    return m_iLastSlotCount >= 0 ? SlotAt(table, m_iLastSlotCount, slot) : nullptr;
+}
+
+const tSlotRec* cVMachine::TableSlot(tScrAddr table, int32_t slot)
+{
+    const tSlotRec* record = FindTableSlot(table, slot);
     if (!record)
         FailRun("Script call through slot %d of %s at IP: %i\n", slot,
                 m_iLastSlotCount >= 0 ? "a smaller function table" : "a word that is no function table",

@@ -9,6 +9,7 @@
 #include "engine/script/classes/ExportKey.h"
 #include "engine/script/classes/NativeThunk.h"
 #include "engine/script/vm/Opcodes.h"
+#include "engine/script/vm/tables/SlotTable.h"
 #include "engine/script/vm/VMachineOps.h"
 
 #include <algorithm>
@@ -50,6 +51,34 @@ struct tRegs
     {
         if (m_pData)
             m_pData->SetTop(m_iTop);
+    }
+    void SetFrame(tScrAddr frame)
+    {
+        m_pState->m_pFrame = m_uFrame = frame;
+        const int32_t index = m_pData->IndexOf(frame);
+        m_iFrame = index < 0 ? m_iCapacity : index;
+        m_iFrameSpan = m_iCapacity - m_iFrame;
+    }
+    cVMStack* Calls(int32_t pushes, int32_t pops) const
+    {
+        cVMStack* calls = m_pState->m_pCalls;
+        if (!m_pData || !calls || calls->GetTop() + pushes >= calls->GetCapacity() || calls->GetTop() + 1 < pops)
+            return nullptr;
+        return calls;
+    }
+    // A position in this stack as a call-stack word holds it; false for a word set aside.
+    bool Pointer(int32_t position, tScrAddr& pointer) const
+    {
+        return static_cast<uint32_t>(position) <= static_cast<uint32_t>(m_iCapacity) &&
+               m_pState->PointerAt(position, pointer);
+    }
+    // The scope's words are a height and a managed count that releases nothing.
+    bool PlainScope(const cVMStack& calls, int32_t& height) const
+    {
+        height = calls.Peek(0);
+        const int32_t from = calls.Peek(1);
+        return height >= -1 && height < m_iCapacity &&
+               static_cast<size_t>(from < 0 ? 0 : from) >= m_pState->GetManaged().size();
     }
     bool Room(int32_t words) const { return m_iTop + words < m_iCapacity; }
     bool Local(int32_t word, int32_t& index) const
@@ -259,6 +288,12 @@ void DecodeSingle(const cCodeView& code, size_t i, cVMachine::tFastOp& op)
         case SYS_BLOCK: op.m_eKind = KIND_BLOCK; break;
         case SYS_UNBLOCK: op.m_eKind = KIND_UNBLOCK; break;
         case SYS_SCALL: case SYS_SCALLF: op.m_eKind = KIND_STATIC_CALL; break;
+        case SYS_PUSHTHIS: op.m_eKind = KIND_PUSH_THIS; break;
+        case SYS_POPTHIS: op.m_eKind = KIND_POP_THIS; break;
+        case SYS_ENTER: op.m_eKind = KIND_ENTER; break;
+        case SYS_LEAVE: op.m_eKind = KIND_LEAVE; break;
+        case SYS_CALLV: op.m_eKind = KIND_CALL_VIRTUAL; break;
+        case SYS_RETV: op.m_eKind = KIND_RETURN_VALUE; break;
         default: break;
         }
         break;
@@ -349,6 +384,7 @@ const cVMachine::tFastOp* cVMachine::FastCode()
 
 int cVMachine::Interpret(int32_t pc)
 {
+    const cScrArena& arena = cScrArena::Get();
     tRegs r;
     r.Load(m_pCurrent);
     const tFastOp* ops = FastCode();
@@ -456,26 +492,88 @@ int cVMachine::Interpret(int32_t pc)
                         : FloatOp(op.m_eSub, w[at], w[top + 2]);
             pc++;
             continue;
-        case KIND_BLOCK: {
-            cVMStack* calls = r.m_pState->m_pCalls;
-            if (!r.m_pData || !calls || calls->GetTop() + 2 >= calls->GetCapacity())
+        case KIND_BLOCK:
+        case KIND_ENTER: {
+            const bool enter = op.m_eKind == KIND_ENTER;
+            cVMStack* calls = r.Calls(enter ? 3 : 2, 0);
+            if (!calls)
                 break;
+            if (enter)
+                calls->Push(r.m_pState->PositionOf(r.m_uFrame));
             calls->Push(static_cast<int32_t>(r.m_pState->GetManaged().size()));
             calls->Push(top);
             pc++;
             continue;
         }
-        case KIND_UNBLOCK: {
+        case KIND_UNBLOCK:
+        case KIND_LEAVE: {
             // Only a scope that registered nothing ends here; the handler releases the rest.
-            cVMStack* calls = r.m_pState->m_pCalls;
-            if (!r.m_pData || !calls || calls->GetTop() < 1)
+            const bool leave = op.m_eKind == KIND_LEAVE;
+            cVMStack* calls = r.Calls(0, leave ? 3 : 2);
+            int32_t height = 0;
+            tScrAddr frame = 0;
+            if (!calls || !r.PlainScope(*calls, height) || (leave && !r.Pointer(calls->Peek(2), frame)))
                 break;
-            const int32_t height = calls->Peek(0), from = calls->Peek(1);
-            if (height < -1 || height >= r.m_iCapacity ||
-                static_cast<size_t>(from < 0 ? 0 : from) < r.m_pState->GetManaged().size())
-                break;
-            calls->SetTop(calls->GetTop() - 2);
+            calls->SetTop(calls->GetTop() - (leave ? 3 : 2));
             top = height;
+            if (leave)
+                r.SetFrame(frame);
+            pc++;
+            continue;
+        }
+        case KIND_CALL_VIRTUAL: {
+            // Through the object's own table word; the frame of the slot's
+            // size starts above the height the caller's enter left.
+            const tScrAddr tableWord = r.m_pState->m_pThis + 4;
+            cVMStack* calls = r.Calls(1, 1);
+            if (!calls || tableWord < 4 || !arena.Contains(tableWord, 4))
+                break;
+            const tSlotRec* target = FindTableSlot(arena.Load32(tableWord), op.m_iA);
+            const int32_t b = calls->Peek(0);
+            if (!target || b < -1 || target->m_iFrameSize < 0 ||
+                int64_t(b) + target->m_iFrameSize >= r.m_iCapacity ||
+                static_cast<uint32_t>(target->m_iCode) >= count)
+                break;
+            r.SetFrame(r.m_pData->GetAddr() + static_cast<uint32_t>(b + 1) * 4u);
+            top = b + target->m_iFrameSize;
+            calls->Push(pc);
+            pc = target->m_iCode;
+            continue;
+        }
+        case KIND_RETURN_VALUE: {
+            // The returned words move down to the caller's height, which goes
+            // back on the call stack raised by them.
+            cVMStack* calls = r.Calls(0, op.m_iA + 4);
+            if (!calls || op.m_iA < 0)
+                break;
+            const int32_t a = calls->Peek(0);
+            const int32_t address = calls->Peek(op.m_iA + 2), h = calls->Peek(op.m_iA + 3);
+            const int64_t words = int64_t(top) - a;
+            if (words <= 0 || a < -1 || h < -1 || int64_t(h) + words >= r.m_iCapacity || address < -1 ||
+                address >= static_cast<int32_t>(count))
+                break;
+            for (int32_t i = 1; i <= words; i++)
+                w[h + i] = w[a + i];
+            calls->SetTop(calls->GetTop() - (op.m_iA + 4));
+            calls->Push(static_cast<int32_t>(h + words));
+            pc = address + 1;
+            continue;
+        }
+        case KIND_PUSH_THIS: {
+            cVMStack* calls = r.Calls(1, 0);
+            if (!calls)
+                break;
+            calls->Push(r.m_pState->PositionOf(r.m_pState->m_pThis));
+            pc++;
+            continue;
+        }
+        case KIND_POP_THIS: {
+            cVMStack* calls = r.Calls(0, 1);
+            tScrAddr object = 0;
+            if (!calls || !r.Pointer(calls->Peek(0), object))
+                break;
+            calls->SetTop(calls->GetTop() - 1);
+            r.m_pState->m_pThis = object;
             pc++;
             continue;
         }

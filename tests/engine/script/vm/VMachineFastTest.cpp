@@ -26,6 +26,7 @@ public:
 };
 
 constexpr int64_t kStackWord = int64_t(1) << 40;
+constexpr int64_t kTableWord = int64_t(1) << 41;
 
 // Everything a run leaves that a later instruction or a save could see.
 struct tOutcome
@@ -54,10 +55,12 @@ class VMachineFast : public test::cVMachineTest
 {
 protected:
     // Runs the last function on the machine's own state.
-    tOutcome Run(cVMachine& vm, const std::vector<std::string>& functions)
+    tOutcome Run(cVMachine& vm, const std::vector<std::string>& functions, std::vector<tPrjClass> classes = {})
     {
         const test::tPlaced placed = Place(functions);
-        std::unique_ptr<cFile> file(test::OpenBytes(test::Bytes(test::Project({ test::Module(placed.m_Code) }))));
+        tPrjModule module = test::Module(placed.m_Code);
+        module.m_Classes = std::move(classes);
+        std::unique_ptr<cFile> file(test::OpenBytes(test::Bytes(test::Project({ module }))));
         EXPECT_EQ(vm.DumbLoadPrj(file.get(), kPrjGameFlags, nullptr), 1) << m_Log.Get();
         m_Log.Clear();
         tOutcome outcome;
@@ -65,11 +68,17 @@ protected:
         const cState* state = vm.GetCurrentState();
         outcome.m_iPC = state->m_iPC;
         outcome.m_iDataTop = state->m_pData->GetTop();
-        // The two machines' stacks lie at different addresses.
+        // The two machines' stacks and function tables lie at different addresses.
         const cVMStack& data = *state->m_pData;
         for (int32_t i = 0; i < data.GetCapacity(); i++) {
-            const uint32_t offset = static_cast<uint32_t>(data.GetData()[i]) - data.GetAddr();
-            outcome.m_Data.push_back(offset <= uint32_t(data.GetCapacity()) * 4 ? kStackWord + offset : data.GetData()[i]);
+            const int32_t word = data.GetData()[i];
+            const uint32_t offset = static_cast<uint32_t>(word) - data.GetAddr();
+            int64_t seen = offset <= uint32_t(data.GetCapacity()) * 4 ? kStackWord + offset : word;
+            for (int32_t c = 0; c < vm.GetClassCount(); c++) {
+                if (static_cast<uint32_t>(word) == vm.GetClass(c)->m_pSlots)
+                    seen = kTableWord + c;
+            }
+            outcome.m_Data.push_back(seen);
         }
         for (int32_t i = 0; i <= state->m_pCalls->GetTop(); i++)
             outcome.m_Calls.push_back(state->m_pCalls->Word(i));
@@ -78,12 +87,12 @@ protected:
         return outcome;
     }
     // The program's outcome on a fresh machine of each kind.
-    void ExpectSame(const std::vector<std::string>& functions, const char* what)
+    void ExpectSame(const std::vector<std::string>& functions, const char* what, std::vector<tPrjClass> classes = {})
     {
         cVMachine decoded(128, 128);
         cPlainMachine plain;
-        const tOutcome expected = Run(plain, functions);
-        EXPECT_EQ(Run(decoded, functions), expected) << what;
+        const tOutcome expected = Run(plain, functions, classes);
+        EXPECT_EQ(Run(decoded, functions, classes), expected) << what;
     }
 };
 
@@ -153,7 +162,7 @@ TEST_F(VMachineFast, ProgramsEndAsThroughTheHandlersAlone)
         // Failures go through the handlers and read the same.
         { "store outside script memory", "SYS_PUSH 16; SYS_PUSH 1; ASS_SET_I" },
         { "step outside script memory", "SYS_PUSH 16; MAT_INC" },
-        { "frame outside the stack",
+        { "frame moved to a popped position",
           "SYS_PUSH 16; SYS_D2C; SYS_POP; SYS_POPFP; SLT_LD_LOC_I 1; SYS_PUSH 1; BIN_EQ_I; SYS_JZ #8" },
         { "loop test without room", Pushes(123) + "SLT_LD_LOC_I 1; SYS_PUSH 1; BIN_EQ_I; SYS_JZ #127" },
         { "push on a full stack", Pushes(125) },
@@ -162,6 +171,22 @@ TEST_F(VMachineFast, ProgramsEndAsThroughTheHandlersAlone)
     };
     for (const auto& c : cases)
         ExpectSame({ Framed(c.code) }, c.what);
+}
+
+// Calls through an object's function table, value returns and scopes.
+TEST_F(VMachineFast, CallsEndAsThroughTheHandlersAlone)
+{
+    const std::vector<std::string> functions = {
+        "SYS_RETSUB",
+        "SYS_BLOCK; SLT_LD_PAR_I 0; SYS_PUSH 1; MAT_ADD_I; SYS_PUSH 12; SYS_RETV 0",
+        "SYS_BLOCK; SYS_RETV 0; SYS_RET 0",
+        "SYS_PUSH 0; SYS_PUSH 0; SYS_PUSH 0; SYS_PUSH 0; SYS_CTOR_LOC 0; SYS_PUSHTHIS; SYS_ENTER; SYS_PUSH 7; "
+        "SYS_CALLV 1; SYS_LEAVE; SYS_POPTHIS; SYS_ENTER; SYS_CALLV 2; SYS_LEAVE; SYS_NOP",
+    };
+    const test::tPlaced placed = Place(functions);
+    tPrjClass cls = test::Class("cA", { test::Slot(placed.m_At[0]), test::Slot(placed.m_At[1], 2),
+                                         test::Slot(placed.m_At[2], 1) });
+    ExpectSame(functions, "calls and returns", { cls });
 }
 
 // A loop's test and its step read the same locals when both run fused.
