@@ -21,6 +21,7 @@ namespace ScrFast {
 
 enum eKind : uint8_t
 {
+    KIND_END,             // past the last instruction
     KIND_HANDLER,         // through the dispatch table
     KIND_NATIVE,          // group 6: a native call on the current object
     KIND_NOP,
@@ -36,6 +37,7 @@ enum eKind : uint8_t
     KIND_JUMP_ZERO,
     KIND_JUMP_NOT_ZERO,
     KIND_STEP,            // A: the step added to the word at the popped address
+    KIND_MATH_F,          // a built-in function of the float on top
     KIND_COMPOUND_I,      // Sub: operation of the popped word into the word at the address below it
     KIND_COMPOUND_F,
     KIND_BLOCK,
@@ -58,21 +60,19 @@ enum eKind : uint8_t
     KIND_STEP_LOC_JUMP,   // address of local A, step by B, jump to C: 3
     KIND_ARITH_CONST_I,   // push B, operation Sub on the two top words: 2
     KIND_ARITH_CONST_F,
+    KIND_COUNT,
 };
 
-enum eCmp : uint8_t { CMP_EQ, CMP_NE, CMP_GE, CMP_LE, CMP_LT, CMP_GT };
+// A comparison is the set of outcomes it holds for: bit 0 less, 1 equal,
+// 2 greater, 3 unordered (a NaN), so that it is tested without a branch.
+enum eCmp : uint8_t { CMP_EQ = 0x2, CMP_NE = 0xD, CMP_GE = 0x6, CMP_LE = 0x3, CMP_LT = 0x1, CMP_GT = 0x4 };
 
 template <typename T>
 inline bool Holds(uint8_t cmp, T left, T right)
 {
-    switch (cmp) {
-    case CMP_EQ: return left == right;
-    case CMP_NE: return left != right;
-    case CMP_GE: return left >= right;
-    case CMP_LE: return left <= right;
-    case CMP_LT: return left < right;
-    default: return left > right;
-    }
+    const bool unordered = left != left || right != right;
+    const int outcome = (left > right) * 2 + (left == right) + unordered * 3;
+    return (cmp >> outcome) & 1;
 }
 
 } // namespace ScrFast
@@ -80,6 +80,7 @@ inline bool Holds(uint8_t cmp, T left, T right)
 struct cVMachine::tFastOp
 {
     tOpHandler m_pHandler = nullptr;
+    double (*m_pMath)(double) = nullptr;
     int32_t m_iA = 0;
     int32_t m_iB = 0;
     int32_t m_iC = 0;

@@ -326,6 +326,20 @@ void BindMath(cVMachineOps::tDispatch& dispatch, int first)
 
 } // namespace
 
+ScrMath::tFn ScrMath::OfFloatVariant(uint8_t opcode)
+{
+    switch (opcode) {
+    case FNC_ATAN_F: return Atan;
+    case FNC_COS_F: return Cos;
+    case FNC_EXP_F: return Exp;
+    case FNC_LOG_F: return Log;
+    case FNC_SIN_F: return Sin;
+    case FNC_SQRT_F: return Sqrt;
+    case FNC_TAN_F: return Tan;
+    default: return nullptr;
+    }
+}
+
 void cVMachineOps::BindBuiltins(tDispatch& dispatch)
 {
     Bind<AbsI>(dispatch, GROUP_FNC, FNC_ABS_I);

@@ -13,6 +13,7 @@
 #include "engine/script/vm/VMachineOps.h"
 
 #include <algorithm>
+#include <iterator>
 
 using namespace ScrFast;
 
@@ -103,9 +104,19 @@ struct tRegs
 float AsFloat(int32_t word) { return ScrValue::AsFloat(word); }
 int32_t Bits(float value) { return ScrValue::Bits(value); }
 
+// Additions first: they are most of what loops do.
 int32_t FloatOp(uint8_t op, int32_t left, int32_t right)
 {
+    if (op == ScrArith::OP_ADD) [[likely]]
+        return Bits(AsFloat(left) + AsFloat(right));
     return Bits(ScrArith::Float(static_cast<ScrArith::eOp>(op), AsFloat(left), AsFloat(right)));
+}
+
+int32_t IntOp(cVMachine& vm, uint8_t op, int32_t left, int32_t right)
+{
+    if (op == ScrArith::OP_ADD) [[likely]]
+        return static_cast<int32_t>(static_cast<uint32_t>(left) + static_cast<uint32_t>(right));
+    return ScrArith::Int(vm, static_cast<ScrArith::eOp>(op), left, right);
 }
 
 // The comparisons the loop runs, by opcode of the integer variant; -1 for others.
@@ -333,7 +344,10 @@ void DecodeSingle(const cCodeView& code, size_t i, cVMachine::tFastOp& op)
         }
         break;
     case GROUP_NAT: op.m_eKind = KIND_NATIVE; break;
-    case GROUP_FNC: break;
+    case GROUP_FNC:
+        if ((op.m_pMath = ScrMath::OfFloatVariant(instr.m_cOpcode)))
+            op.m_eKind = KIND_MATH_F;
+        break;
     default: op.m_eKind = KIND_NOP; break;
     }
 }
@@ -361,7 +375,8 @@ bool FuseConstant(const cCodeView& code, size_t i, cVMachine::tFastOp& op)
 void cVMachine::BuildFastCode()
 {
     const cCodeView code(m_Code);
-    m_Fast.assign(m_Code.size(), tFastOp());
+    m_Fast.assign(m_Code.size() + 1, tFastOp());
+    m_Fast.back().m_eKind = KIND_END;
     for (size_t i = 0; i < m_Code.size(); i++) {
         tFastOp& op = m_Fast[i];
         const tInstruction& instr = m_Code[i];
@@ -384,301 +399,354 @@ const cVMachine::tFastOp* cVMachine::FastCode()
 
 int cVMachine::Interpret(int32_t pc)
 {
+    // Each entry jumps straight to the code of the next one's kind; the entry
+    // past the end of the code ends the loop.
+    void* labels[KIND_COUNT];
+    std::fill(std::begin(labels), std::end(labels), &&handler);
+    labels[KIND_END] = &&end;
+    labels[KIND_NATIVE] = &&handler;
+    labels[KIND_NOP] = &&KIND_NOP;
+    labels[KIND_PUSH] = &&KIND_PUSH;
+    labels[KIND_ADDR_LOC] = &&KIND_ADDR_LOC;
+    labels[KIND_LOAD_LOC] = &&KIND_LOAD_LOC;
+    labels[KIND_STORE] = &&KIND_STORE;
+    labels[KIND_ARITH_I] = &&KIND_ARITH_I;
+    labels[KIND_ARITH_F] = &&KIND_ARITH_F;
+    labels[KIND_CMP_I] = &&KIND_CMP_I;
+    labels[KIND_CMP_F] = &&KIND_CMP_F;
+    labels[KIND_JUMP] = &&KIND_JUMP;
+    labels[KIND_JUMP_ZERO] = &&KIND_JUMP_ZERO;
+    labels[KIND_JUMP_NOT_ZERO] = &&KIND_JUMP_NOT_ZERO;
+    labels[KIND_STEP] = &&KIND_STEP;
+    labels[KIND_MATH_F] = &&KIND_MATH_F;
+    labels[KIND_COMPOUND_I] = &&KIND_COMPOUND_I;
+    labels[KIND_COMPOUND_F] = &&KIND_COMPOUND_F;
+    labels[KIND_BLOCK] = &&KIND_BLOCK;
+    labels[KIND_ENTER] = &&KIND_ENTER;
+    labels[KIND_UNBLOCK] = &&KIND_UNBLOCK;
+    labels[KIND_LEAVE] = &&KIND_LEAVE;
+    labels[KIND_CALL_VIRTUAL] = &&KIND_CALL_VIRTUAL;
+    labels[KIND_RETURN_VALUE] = &&KIND_RETURN_VALUE;
+    labels[KIND_PUSH_THIS] = &&KIND_PUSH_THIS;
+    labels[KIND_POP_THIS] = &&KIND_POP_THIS;
+    labels[KIND_STATIC_CALL] = &&KIND_STATIC_CALL;
+    labels[KIND_TEST_LOC] = &&KIND_TEST_LOC;
+    labels[KIND_STORE_LOC] = &&KIND_STORE_LOC;
+    labels[KIND_COMPOUND_LOC_I] = &&KIND_COMPOUND_LOC_I;
+    labels[KIND_COMPOUND_LOC_F] = &&KIND_COMPOUND_LOC_F;
+    labels[KIND_COMPOUND_LOCS_I] = &&KIND_COMPOUND_LOCS_I;
+    labels[KIND_COMPOUND_LOCS_F] = &&KIND_COMPOUND_LOCS_F;
+    labels[KIND_STEP_LOC] = &&KIND_STEP_LOC;
+    labels[KIND_STEP_LOC_JUMP] = &&KIND_STEP_LOC_JUMP;
+    labels[KIND_ARITH_CONST_I] = &&KIND_ARITH_CONST_I;
+    labels[KIND_ARITH_CONST_F] = &&KIND_ARITH_CONST_F;
+#define NEXT()                             \
+    do {                                   \
+        op = &ops[pc];                     \
+        goto* labels[op->m_eKind];         \
+    } while (0)
+
     const cScrArena& arena = cScrArena::Get();
     tRegs r;
-    r.Load(m_pCurrent);
-    const tFastOp* ops = FastCode();
-    uint32_t count = static_cast<uint32_t>(m_Code.size());
+    const tFastOp* ops = nullptr;
+    const tFastOp* op = nullptr;
+    uint32_t count = 0;
     int32_t* const& w = r.m_pWords;
     int32_t& top = r.m_iTop;
     int32_t at = 0, at2 = 0;
 
     // A loop's test: pc moves to the body or the exit; false when a check fails.
-    auto test = [&](const tFastOp& op) {
-        if (!r.Local(op.m_iA, at) || !r.Room(2) || static_cast<uint32_t>(op.m_iC) >= count)
+    auto test = [&](const tFastOp& t) {
+        if (!r.Local(t.m_iA, at) || !r.Room(2) || static_cast<uint32_t>(t.m_iC) >= count)
             return false;
-        const int32_t holds = Holds(op.m_eSub, w[at], op.m_iB);
+        const int32_t holds = Holds(t.m_eSub, w[at], t.m_iB);
         w[top + 1] = holds;
-        w[top + 2] = op.m_iB;
-        pc = holds ? pc + 4 : op.m_iC;
+        w[top + 2] = t.m_iB;
+        pc = holds ? pc + 4 : t.m_iC;
         return true;
     };
 
-    while (static_cast<uint32_t>(pc) < count) {
-        const tFastOp& op = ops[pc];
-        switch (op.m_eKind) {
-        case KIND_NOP:
-            pc++;
-            continue;
-        case KIND_PUSH:
-            if (!r.Room(1))
-                break;
-            w[++top] = op.m_iA;
-            pc++;
-            continue;
-        case KIND_ADDR_LOC:
-            if (!r.Room(1))
-                break;
-            w[++top] = r.LocalAddr(op.m_iA);
-            pc++;
-            continue;
-        case KIND_LOAD_LOC:
-            if (!r.Local(op.m_iA, at) || !r.Room(1))
-                break;
-            w[top + 1] = w[at];
-            top++;
-            pc++;
-            continue;
-        case KIND_STORE:
-            if (top < 1 || !r.Word(w[top - 1], at))
-                break;
-            top -= 2;
-            w[at] = w[top + 2];
-            pc++;
-            continue;
-        case KIND_ARITH_I:
-            if (top < 1)
-                break;
-            w[top - 1] = ScrArith::Int(*this, static_cast<ScrArith::eOp>(op.m_eSub), w[top - 1], w[top]);
-            top--;
-            pc++;
-            continue;
-        case KIND_ARITH_F:
-            if (top < 1)
-                break;
-            w[top - 1] = FloatOp(op.m_eSub, w[top - 1], w[top]);
-            top--;
-            pc++;
-            continue;
-        case KIND_CMP_I:
-            if (top < 1)
-                break;
-            w[top - 1] = Holds(op.m_eSub, w[top - 1], w[top]);
-            top--;
-            pc++;
-            continue;
-        case KIND_CMP_F:
-            if (top < 1)
-                break;
-            w[top - 1] = Holds(op.m_eSub, AsFloat(w[top - 1]), AsFloat(w[top]));
-            top--;
-            pc++;
-            continue;
-        case KIND_JUMP:
-            if (static_cast<uint32_t>(op.m_iA) >= count)
-                break;
-            pc = op.m_iA;
-            continue;
-        case KIND_JUMP_ZERO:
-        case KIND_JUMP_NOT_ZERO:
-            if (top < 0 || static_cast<uint32_t>(op.m_iA) >= count)
-                break;
-            pc = (w[top--] == 0) == (op.m_eKind == KIND_JUMP_ZERO) ? op.m_iA : pc + 1;
-            continue;
-        case KIND_STEP:
-            if (top < 0 || !r.Word(w[top], at))
-                break;
-            top--;
-            w[at] = static_cast<int32_t>(static_cast<uint32_t>(w[at]) + static_cast<uint32_t>(op.m_iA));
-            pc++;
-            continue;
-        case KIND_COMPOUND_I:
-        case KIND_COMPOUND_F:
-            if (top < 1 || !r.Word(w[top - 1], at))
-                break;
-            top -= 2;
-            w[at] = op.m_eKind == KIND_COMPOUND_I
-                        ? ScrArith::Int(*this, static_cast<ScrArith::eOp>(op.m_eSub), w[at], w[top + 2])
-                        : FloatOp(op.m_eSub, w[at], w[top + 2]);
-            pc++;
-            continue;
-        case KIND_BLOCK:
-        case KIND_ENTER: {
-            const bool enter = op.m_eKind == KIND_ENTER;
-            cVMStack* calls = r.Calls(enter ? 3 : 2, 0);
-            if (!calls)
-                break;
-            if (enter)
-                calls->Push(r.m_pState->PositionOf(r.m_uFrame));
-            calls->Push(static_cast<int32_t>(r.m_pState->GetManaged().size()));
-            calls->Push(top);
-            pc++;
-            continue;
-        }
-        case KIND_UNBLOCK:
-        case KIND_LEAVE: {
-            // Only a scope that registered nothing ends here; the handler releases the rest.
-            const bool leave = op.m_eKind == KIND_LEAVE;
-            cVMStack* calls = r.Calls(0, leave ? 3 : 2);
-            int32_t height = 0;
-            tScrAddr frame = 0;
-            if (!calls || !r.PlainScope(*calls, height) || (leave && !r.Pointer(calls->Peek(2), frame)))
-                break;
-            calls->SetTop(calls->GetTop() - (leave ? 3 : 2));
-            top = height;
-            if (leave)
-                r.SetFrame(frame);
-            pc++;
-            continue;
-        }
-        case KIND_CALL_VIRTUAL: {
-            // Through the object's own table word; the frame of the slot's
-            // size starts above the height the caller's enter left.
-            const tScrAddr tableWord = r.m_pState->m_pThis + 4;
-            cVMStack* calls = r.Calls(1, 1);
-            if (!calls || tableWord < 4 || !arena.Contains(tableWord, 4))
-                break;
-            const tSlotRec* target = FindTableSlot(arena.Load32(tableWord), op.m_iA);
-            const int32_t b = calls->Peek(0);
-            if (!target || b < -1 || target->m_iFrameSize < 0 ||
-                int64_t(b) + target->m_iFrameSize >= r.m_iCapacity ||
-                static_cast<uint32_t>(target->m_iCode) >= count)
-                break;
-            r.SetFrame(r.m_pData->GetAddr() + static_cast<uint32_t>(b + 1) * 4u);
-            top = b + target->m_iFrameSize;
-            calls->Push(pc);
-            pc = target->m_iCode;
-            continue;
-        }
-        case KIND_RETURN_VALUE: {
-            // The returned words move down to the caller's height, which goes
-            // back on the call stack raised by them.
-            cVMStack* calls = r.Calls(0, op.m_iA + 4);
-            if (!calls || op.m_iA < 0)
-                break;
-            const int32_t a = calls->Peek(0);
-            const int32_t address = calls->Peek(op.m_iA + 2), h = calls->Peek(op.m_iA + 3);
-            const int64_t words = int64_t(top) - a;
-            if (words <= 0 || a < -1 || h < -1 || int64_t(h) + words >= r.m_iCapacity || address < -1 ||
-                address >= static_cast<int32_t>(count))
-                break;
-            for (int32_t i = 1; i <= words; i++)
-                w[h + i] = w[a + i];
-            calls->SetTop(calls->GetTop() - (op.m_iA + 4));
-            calls->Push(static_cast<int32_t>(h + words));
-            pc = address + 1;
-            continue;
-        }
-        case KIND_PUSH_THIS: {
-            cVMStack* calls = r.Calls(1, 0);
-            if (!calls)
-                break;
-            calls->Push(r.m_pState->PositionOf(r.m_pState->m_pThis));
-            pc++;
-            continue;
-        }
-        case KIND_POP_THIS: {
-            cVMStack* calls = r.Calls(0, 1);
-            tScrAddr object = 0;
-            if (!calls || !r.Pointer(calls->Peek(0), object))
-                break;
-            calls->SetTop(calls->GetTop() - 1);
-            r.m_pState->m_pThis = object;
-            pc++;
-            continue;
-        }
-        case KIND_STATIC_CALL: {
-            // The arguments move straight from the stack to the buffer; the
-            // function may run script code, so everything is read anew after it.
-            const cExportKey* record = StaticRecord(op.m_iA);
-            const int32_t words = record ? record->GetCallWords() : -1;
-            if (words < 0 || words > top + 1 || words > kMaxNativeArgs)
-                break;
-            int32_t* buffer = StaticArgs(m_Code[pc].m_cOpcode);
-            top -= words;
-            std::copy(w + top + 1, w + top + 1 + words, buffer);
-            r.Store();
-            m_pCurrent->m_iPC = pc;
-            m_Instr = m_Code[pc];
-            CallStatic(record, buffer);
-            pc = ++m_pCurrent->m_iPC;
-            r.Load(m_pCurrent);
-            ops = FastCode();
-            count = static_cast<uint32_t>(m_Code.size());
-            continue;
-        }
-        case KIND_TEST_LOC:
-            if (!test(op))
-                break;
-            continue;
-        case KIND_STORE_LOC:
-            if (!r.Local(op.m_iA, at) || !r.Room(2))
-                break;
-            w[top + 1] = r.LocalAddr(op.m_iA);
-            w[top + 2] = op.m_iB;
-            w[at] = op.m_iB;
-            pc += 3;
-            continue;
-        case KIND_COMPOUND_LOC_I:
-        case KIND_COMPOUND_LOC_F:
-            if (!r.Local(op.m_iA, at) || !r.Room(2))
-                break;
-            w[top + 1] = r.LocalAddr(op.m_iA);
-            w[top + 2] = op.m_iB;
-            w[at] = op.m_eKind == KIND_COMPOUND_LOC_I
-                        ? ScrArith::Int(*this, static_cast<ScrArith::eOp>(op.m_eSub), w[at], op.m_iB)
-                        : FloatOp(op.m_eSub, w[at], op.m_iB);
-            pc += 3;
-            continue;
-        case KIND_COMPOUND_LOCS_I:
-        case KIND_COMPOUND_LOCS_F:
-            if (!r.Local(op.m_iA, at) || !r.Local(op.m_iB, at2) || !r.Room(2))
-                break;
-            w[top + 1] = r.LocalAddr(op.m_iA);
-            w[top + 2] = w[at2];
-            w[at] = op.m_eKind == KIND_COMPOUND_LOCS_I
-                        ? ScrArith::Int(*this, static_cast<ScrArith::eOp>(op.m_eSub), w[at], w[top + 2])
-                        : FloatOp(op.m_eSub, w[at], w[top + 2]);
-            pc += 3;
-            continue;
-        case KIND_STEP_LOC:
-        case KIND_STEP_LOC_JUMP:
-            if (!r.Local(op.m_iA, at) || !r.Room(1) ||
-                (op.m_eKind == KIND_STEP_LOC_JUMP && static_cast<uint32_t>(op.m_iC) >= count))
-                break;
-            w[top + 1] = r.LocalAddr(op.m_iA);
-            w[at] = static_cast<int32_t>(static_cast<uint32_t>(w[at]) + static_cast<uint32_t>(op.m_iB));
-            if (op.m_eKind == KIND_STEP_LOC) {
-                pc += 2;
-                continue;
-            }
-            // The jump back mostly lands on the loop's test: run it at once.
-            pc = op.m_iC;
-            if (ops[pc].m_eKind == KIND_TEST_LOC)
-                test(ops[pc]);
-            continue;
-        case KIND_ARITH_CONST_I:
-        case KIND_ARITH_CONST_F:
-            if (top < 0 || !r.Room(1))
-                break;
-            w[top + 1] = op.m_iB;
-            w[top] = op.m_eKind == KIND_ARITH_CONST_I
-                         ? ScrArith::Int(*this, static_cast<ScrArith::eOp>(op.m_eSub), w[top], op.m_iB)
-                         : FloatOp(op.m_eSub, w[top], op.m_iB);
-            pc += 2;
-            continue;
-        default:
-            break;
-        }
+reload:
+    r.Load(m_pCurrent);
+    ops = FastCode();
+    count = static_cast<uint32_t>(m_Code.size());
+    if (static_cast<uint32_t>(pc) >= count)
+        goto end;
+    NEXT();
 
-        // Through the instruction's own handler, which may switch states, fail
-        // the run or change the code: everything is read anew afterwards.
+    KIND_NOP:
+        pc++;
+        NEXT();
+    KIND_PUSH:
+        if (!r.Room(1))
+            goto handler;
+        w[++top] = op->m_iA;
+        pc++;
+        NEXT();
+    KIND_ADDR_LOC:
+        if (!r.Room(1))
+            goto handler;
+        w[++top] = r.LocalAddr(op->m_iA);
+        pc++;
+        NEXT();
+    KIND_LOAD_LOC:
+        if (!r.Local(op->m_iA, at) || !r.Room(1))
+            goto handler;
+        w[top + 1] = w[at];
+        top++;
+        pc++;
+        NEXT();
+    KIND_STORE:
+        if (top < 1 || !r.Word(w[top - 1], at))
+            goto handler;
+        top -= 2;
+        w[at] = w[top + 2];
+        pc++;
+        NEXT();
+    KIND_ARITH_I:
+        if (top < 1)
+            goto handler;
+        w[top - 1] = IntOp(*this, op->m_eSub, w[top - 1], w[top]);
+        top--;
+        pc++;
+        NEXT();
+    KIND_ARITH_F:
+        if (top < 1)
+            goto handler;
+        w[top - 1] = FloatOp(op->m_eSub, w[top - 1], w[top]);
+        top--;
+        pc++;
+        NEXT();
+    KIND_CMP_I:
+        if (top < 1)
+            goto handler;
+        w[top - 1] = Holds(op->m_eSub, w[top - 1], w[top]);
+        top--;
+        pc++;
+        NEXT();
+    KIND_CMP_F:
+        if (top < 1)
+            goto handler;
+        w[top - 1] = Holds(op->m_eSub, AsFloat(w[top - 1]), AsFloat(w[top]));
+        top--;
+        pc++;
+        NEXT();
+    KIND_JUMP:
+        if (static_cast<uint32_t>(op->m_iA) >= count)
+            goto handler;
+        pc = op->m_iA;
+        NEXT();
+    KIND_JUMP_ZERO:
+    KIND_JUMP_NOT_ZERO:
+        if (top < 0 || static_cast<uint32_t>(op->m_iA) >= count)
+            goto handler;
+        pc = (w[top--] == 0) == (op->m_eKind == KIND_JUMP_ZERO) ? op->m_iA : pc + 1;
+        NEXT();
+    KIND_STEP:
+        if (top < 0 || !r.Word(w[top], at))
+            goto handler;
+        top--;
+        w[at] = static_cast<int32_t>(static_cast<uint32_t>(w[at]) + static_cast<uint32_t>(op->m_iA));
+        pc++;
+        NEXT();
+    KIND_MATH_F:
+        if (top < 0)
+            goto handler;
+        w[top] = Bits(static_cast<float>(op->m_pMath(AsFloat(w[top]))));
+        pc++;
+        NEXT();
+    KIND_COMPOUND_I:
+    KIND_COMPOUND_F:
+        if (top < 1 || !r.Word(w[top - 1], at))
+            goto handler;
+        top -= 2;
+        w[at] = op->m_eKind == KIND_COMPOUND_I
+                    ? IntOp(*this, op->m_eSub, w[at], w[top + 2])
+                    : FloatOp(op->m_eSub, w[at], w[top + 2]);
+        pc++;
+        NEXT();
+    KIND_BLOCK:
+    KIND_ENTER: {
+        const bool enter = op->m_eKind == KIND_ENTER;
+        cVMStack* calls = r.Calls(enter ? 3 : 2, 0);
+        if (!calls)
+            goto handler;
+        if (enter)
+            calls->Push(r.m_pState->PositionOf(r.m_uFrame));
+        calls->Push(static_cast<int32_t>(r.m_pState->GetManaged().size()));
+        calls->Push(top);
+        pc++;
+        NEXT();
+    }
+    KIND_UNBLOCK:
+    KIND_LEAVE: {
+        // Only a scope that registered nothing ends here; the handler releases the rest.
+        const bool leave = op->m_eKind == KIND_LEAVE;
+        cVMStack* calls = r.Calls(0, leave ? 3 : 2);
+        int32_t height = 0;
+        tScrAddr frame = 0;
+        if (!calls || !r.PlainScope(*calls, height) || (leave && !r.Pointer(calls->Peek(2), frame)))
+            goto handler;
+        calls->SetTop(calls->GetTop() - (leave ? 3 : 2));
+        top = height;
+        if (leave)
+            r.SetFrame(frame);
+        pc++;
+        NEXT();
+    }
+    KIND_CALL_VIRTUAL: {
+        // Through the object's own table word; the frame of the slot's
+        // size starts above the height the caller's enter left.
+        const tScrAddr tableWord = r.m_pState->m_pThis + 4;
+        cVMStack* calls = r.Calls(1, 1);
+        if (!calls || tableWord < 4 || !arena.Contains(tableWord, 4))
+            goto handler;
+        const tSlotRec* target = FindTableSlot(arena.Load32(tableWord), op->m_iA);
+        const int32_t b = calls->Peek(0);
+        if (!target || b < -1 || target->m_iFrameSize < 0 ||
+            int64_t(b) + target->m_iFrameSize >= r.m_iCapacity ||
+            static_cast<uint32_t>(target->m_iCode) >= count)
+            goto handler;
+        r.SetFrame(r.m_pData->GetAddr() + static_cast<uint32_t>(b + 1) * 4u);
+        top = b + target->m_iFrameSize;
+        calls->Push(pc);
+        pc = target->m_iCode;
+        NEXT();
+    }
+    KIND_RETURN_VALUE: {
+        // The returned words move down to the caller's height, which goes
+        // back on the call stack raised by them.
+        cVMStack* calls = r.Calls(0, op->m_iA + 4);
+        if (!calls || op->m_iA < 0)
+            goto handler;
+        const int32_t a = calls->Peek(0);
+        const int32_t address = calls->Peek(op->m_iA + 2), h = calls->Peek(op->m_iA + 3);
+        const int64_t words = int64_t(top) - a;
+        if (words <= 0 || a < -1 || h < -1 || int64_t(h) + words >= r.m_iCapacity || address < -1 ||
+            address >= static_cast<int32_t>(count))
+            goto handler;
+        for (int32_t i = 1; i <= words; i++)
+            w[h + i] = w[a + i];
+        calls->SetTop(calls->GetTop() - (op->m_iA + 4));
+        calls->Push(static_cast<int32_t>(h + words));
+        pc = address + 1;
+        NEXT();
+    }
+    KIND_PUSH_THIS: {
+        cVMStack* calls = r.Calls(1, 0);
+        if (!calls)
+            goto handler;
+        calls->Push(r.m_pState->PositionOf(r.m_pState->m_pThis));
+        pc++;
+        NEXT();
+    }
+    KIND_POP_THIS: {
+        cVMStack* calls = r.Calls(0, 1);
+        tScrAddr object = 0;
+        if (!calls || !r.Pointer(calls->Peek(0), object))
+            goto handler;
+        calls->SetTop(calls->GetTop() - 1);
+        r.m_pState->m_pThis = object;
+        pc++;
+        NEXT();
+    }
+    KIND_STATIC_CALL: {
+        // The arguments move straight from the stack to the buffer; the
+        // function may run script code, so everything is read anew after it.
+        const cExportKey* record = StaticRecord(op->m_iA);
+        const int32_t words = record ? record->GetCallWords() : -1;
+        if (words < 0 || words > top + 1 || words > kMaxNativeArgs)
+            goto handler;
+        int32_t* buffer = StaticArgs(m_Code[pc].m_cOpcode);
+        top -= words;
+        std::copy(w + top + 1, w + top + 1 + words, buffer);
         r.Store();
         m_pCurrent->m_iPC = pc;
         m_Instr = m_Code[pc];
-        if (op.m_eKind == KIND_NATIVE) {
-            if (NativeCall()) {
-                m_pCurrent->m_iPC += 1;
-                return 1;
-            }
-        } else if (op.m_pHandler) {
-            (this->*op.m_pHandler)();
-        }
+        CallStatic(record, buffer);
         pc = ++m_pCurrent->m_iPC;
-        r.Load(m_pCurrent);
-        ops = FastCode();
-        count = static_cast<uint32_t>(m_Code.size());
+        goto reload;
     }
+    KIND_TEST_LOC:
+        if (!test(*op))
+            goto handler;
+        NEXT();
+    KIND_STORE_LOC:
+        if (!r.Local(op->m_iA, at) || !r.Room(2))
+            goto handler;
+        w[top + 1] = r.LocalAddr(op->m_iA);
+        w[top + 2] = op->m_iB;
+        w[at] = op->m_iB;
+        pc += 3;
+        NEXT();
+    KIND_COMPOUND_LOC_I:
+    KIND_COMPOUND_LOC_F:
+        if (!r.Local(op->m_iA, at) || !r.Room(2))
+            goto handler;
+        w[top + 1] = r.LocalAddr(op->m_iA);
+        w[top + 2] = op->m_iB;
+        w[at] = op->m_eKind == KIND_COMPOUND_LOC_I
+                    ? IntOp(*this, op->m_eSub, w[at], op->m_iB)
+                    : FloatOp(op->m_eSub, w[at], op->m_iB);
+        pc += 3;
+        NEXT();
+    KIND_COMPOUND_LOCS_I:
+    KIND_COMPOUND_LOCS_F:
+        if (!r.Local(op->m_iA, at) || !r.Local(op->m_iB, at2) || !r.Room(2))
+            goto handler;
+        w[top + 1] = r.LocalAddr(op->m_iA);
+        w[top + 2] = w[at2];
+        w[at] = op->m_eKind == KIND_COMPOUND_LOCS_I
+                    ? IntOp(*this, op->m_eSub, w[at], w[top + 2])
+                    : FloatOp(op->m_eSub, w[at], w[top + 2]);
+        pc += 3;
+        NEXT();
+    KIND_STEP_LOC:
+    KIND_STEP_LOC_JUMP:
+        if (!r.Local(op->m_iA, at) || !r.Room(1) ||
+            (op->m_eKind == KIND_STEP_LOC_JUMP && static_cast<uint32_t>(op->m_iC) >= count))
+            goto handler;
+        w[top + 1] = r.LocalAddr(op->m_iA);
+        w[at] = static_cast<int32_t>(static_cast<uint32_t>(w[at]) + static_cast<uint32_t>(op->m_iB));
+        if (op->m_eKind == KIND_STEP_LOC) {
+            pc += 2;
+            NEXT();
+        }
+        // The jump back mostly lands on the loop's test: run it at once.
+        pc = op->m_iC;
+        if (ops[pc].m_eKind == KIND_TEST_LOC)
+            test(ops[pc]);
+        NEXT();
+    KIND_ARITH_CONST_I:
+    KIND_ARITH_CONST_F:
+        if (top < 0 || !r.Room(1))
+            goto handler;
+        w[top + 1] = op->m_iB;
+        w[top] = op->m_eKind == KIND_ARITH_CONST_I
+                     ? IntOp(*this, op->m_eSub, w[top], op->m_iB)
+                     : FloatOp(op->m_eSub, w[top], op->m_iB);
+        pc += 2;
+        NEXT();
+
+handler:
+    // Through the instruction's own handler, which may switch states, fail
+    // the run or change the code: everything is read anew afterwards.
+    r.Store();
+    m_pCurrent->m_iPC = pc;
+    m_Instr = m_Code[pc];
+    if (op->m_eKind == KIND_NATIVE) {
+        if (NativeCall()) {
+            m_pCurrent->m_iPC += 1;
+            return 1;
+        }
+    } else if (op->m_pHandler) {
+        (this->*op->m_pHandler)();
+    }
+    pc = ++m_pCurrent->m_iPC;
+    goto reload;
+
+end:
+#undef NEXT
     r.Store();
     if (m_pCurrent)
         m_pCurrent->m_iPC = pc;

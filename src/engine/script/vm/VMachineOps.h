@@ -60,6 +60,15 @@ float Mixed(eOp op, float left, int32_t right);
 
 } // namespace ScrArith
 
+// The built-in functions of one float argument.
+namespace ScrMath {
+
+using tFn = double (*)(double);
+// The function of a float variant's opcode (FNC_SIN_F and the like), or null.
+tFn OfFloatVariant(uint8_t opcode);
+
+} // namespace ScrMath
+
 class cVMachineOps
 {
 public:
