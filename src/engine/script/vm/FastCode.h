@@ -37,7 +37,7 @@ enum eKind : uint8_t
     KIND_JUMP_ZERO,
     KIND_JUMP_NOT_ZERO,
     KIND_STEP,            // A: the step added to the word at the popped address
-    KIND_MATH_F,          // a built-in function of the float on top
+    KIND_MATH_F,          // Sub: the built-in function of the float on top, by its opcode
     KIND_COMPOUND_I,      // Sub: operation of the popped word into the word at the address below it
     KIND_COMPOUND_F,
     KIND_BLOCK,
@@ -79,8 +79,6 @@ inline bool Holds(uint8_t cmp, T left, T right)
 
 struct cVMachine::tFastOp
 {
-    tOpHandler m_pHandler = nullptr;
-    double (*m_pMath)(double) = nullptr;
     int32_t m_iA = 0;
     int32_t m_iB = 0;
     int32_t m_iC = 0;

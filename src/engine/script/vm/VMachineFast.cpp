@@ -13,6 +13,7 @@
 #include "engine/script/vm/VMachineOps.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 
 using namespace ScrFast;
@@ -118,6 +119,14 @@ int32_t IntOp(cVMachine& vm, uint8_t op, int32_t left, int32_t right)
         return static_cast<int32_t>(static_cast<uint32_t>(left) + static_cast<uint32_t>(right));
     return ScrArith::Int(vm, static_cast<ScrArith::eOp>(op), left, right);
 }
+
+// The built-in functions of one float, by opcode.
+const std::array<ScrMath::tFn, 256> kMath = [] {
+    std::array<ScrMath::tFn, 256> math{};
+    for (int opcode = 0; opcode < 256; opcode++)
+        math[static_cast<size_t>(opcode)] = ScrMath::OfFloatVariant(static_cast<uint8_t>(opcode));
+    return math;
+}();
 
 // The comparisons the loop runs, by opcode of the integer variant; -1 for others.
 int IntComparison(uint8_t opcode)
@@ -345,8 +354,10 @@ void DecodeSingle(const cCodeView& code, size_t i, cVMachine::tFastOp& op)
         break;
     case GROUP_NAT: op.m_eKind = KIND_NATIVE; break;
     case GROUP_FNC:
-        if ((op.m_pMath = ScrMath::OfFloatVariant(instr.m_cOpcode)))
+        if (ScrMath::OfFloatVariant(instr.m_cOpcode)) {
             op.m_eKind = KIND_MATH_F;
+            op.m_eSub = instr.m_cOpcode;
+        }
         break;
     default: op.m_eKind = KIND_NOP; break;
     }
@@ -379,9 +390,6 @@ void cVMachine::BuildFastCode()
     m_Fast.back().m_eKind = KIND_END;
     for (size_t i = 0; i < m_Code.size(); i++) {
         tFastOp& op = m_Fast[i];
-        const tInstruction& instr = m_Code[i];
-        if (instr.m_cGroup < GROUP_NAT)
-            op.m_pHandler = m_pDispatch->m_aGroups[instr.m_cGroup][instr.m_cOpcode];
         if (!Fuse(code, i, op) && !FuseConstant(code, i, op)) {
             op.m_eKind = KIND_HANDLER;
             DecodeSingle(code, i, op);
@@ -552,7 +560,7 @@ reload:
     KIND_MATH_F:
         if (top < 0)
             goto handler;
-        w[top] = Bits(static_cast<float>(op->m_pMath(AsFloat(w[top]))));
+        w[top] = Bits(static_cast<float>(kMath[op->m_eSub](AsFloat(w[top]))));
         pc++;
         NEXT();
     KIND_COMPOUND_I:
@@ -739,8 +747,8 @@ handler:
             m_pCurrent->m_iPC += 1;
             return 1;
         }
-    } else if (op->m_pHandler) {
-        (this->*op->m_pHandler)();
+    } else if (m_Instr.m_cGroup < GROUP_NAT) {
+        (this->*m_pDispatch->m_aGroups[m_Instr.m_cGroup][m_Instr.m_cOpcode])();
     }
     pc = ++m_pCurrent->m_iPC;
     goto reload;
