@@ -3,6 +3,7 @@ JOBS ?= $(shell nproc)
 PACKAGES := g++ cmake make pkg-config ccache libgtest-dev libgmock-dev libbenchmark-dev \
             libsdl2-dev liblua5.1-0-dev zlib1g-dev libjpeg62-turbo-dev bison
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
+BENCH_PACKAGES := libluajit-5.1-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: deps build test bench run fuzz clean
@@ -31,6 +32,7 @@ test: deps
 # Benchmarks against their peers, on a release build; run by hand, never by CI.
 # `make bench ARGS=--benchmark_filter=Arc` passes options to every benchmark executable.
 bench: deps
+	$(call install,$(BENCH_PACKAGES))
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DTOLVAR_TESTS=OFF -DTOLVAR_BENCH=ON
 	cmake --build build/bench -j $(JOBS)
 	for b in build/bench/*_bench; do $$b $(ARGS) || exit 1; done

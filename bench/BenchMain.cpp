@@ -63,9 +63,13 @@ public:
             if (ours <= 0 || peer <= 0)
                 continue;
             const double ratio = peer / ours;
-            snprintf(line, sizeof line, "%-28s %-14s vs %-14s %6.2fx   goal %.2fx  %s\n", pair.m_Group.c_str(),
-                     pair.m_Ours.c_str(), pair.m_Peer.c_str(), ratio, pair.m_fGoal,
-                     ratio >= pair.m_fGoal ? "met" : "SHORT");
+            if (pair.m_fGoal > 0)
+                snprintf(line, sizeof line, "%-28s %-14s vs %-14s %6.2fx   goal %.2fx  %s\n", pair.m_Group.c_str(),
+                         pair.m_Ours.c_str(), pair.m_Peer.c_str(), ratio, pair.m_fGoal,
+                         ratio >= pair.m_fGoal ? "met" : "SHORT");
+            else
+                snprintf(line, sizeof line, "%-28s %-14s vs %-14s %6.2fx\n", pair.m_Group.c_str(),
+                         pair.m_Ours.c_str(), pair.m_Peer.c_str(), ratio);
             table += line;
         }
         if (table.empty())

@@ -1,6 +1,7 @@
 // Five small programs in the engine's script language, compiled by its compiler
 // and run by the machine through the class manager, against the same programs
 // in Lua 5.1 through its C interface. Both sides are checked for the same result.
+// Built with TOLVAR_BENCH_LUAJIT the peers are LuaJIT, with its compiler on and off.
 
 #include <benchmark/benchmark.h>
 
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -293,8 +295,21 @@ double ExpectedFloat()
     return acc;
 }
 
+// The Lua implementations measured, each with the code that sets its state up.
+struct tPeer
+{
+    const char* m_pName;
+    const char* m_pSetUp;
+};
+#ifdef TOLVAR_BENCH_LUAJIT
+constexpr tPeer kPeers[] = { { "LuaJIT", "jit.on()" }, { "LuaJIT-interp", "jit.off()" } };
+#else
+constexpr tPeer kPeers[] = { { "Lua", "" } };
+#endif
+constexpr int kPeerCount = static_cast<int>(std::size(kPeers));
+
 // The machine with the programs loaded, one object per program, and a Lua
-// state with the same programs.
+// state per peer with the same programs.
 class cScriptBench
 {
 public:
@@ -321,17 +336,18 @@ public:
                 return id;
         return -1;
     }
-    // Calls the global Lua function; its number result.
-    bool RunLua(const char* name, double& result)
+    // Calls the global Lua function in one of the peer states; its number result.
+    bool RunLua(int peer, const char* name, double& result)
     {
-        lua_getglobal(m_pLua, name);
-        if (lua_pcall(m_pLua, 0, 1, 0) != 0) {
-            m_Error = lua_tostring(m_pLua, -1);
-            lua_pop(m_pLua, 1);
+        lua_State* lua = m_aLua[peer];
+        lua_getglobal(lua, name);
+        if (lua_pcall(lua, 0, 1, 0) != 0) {
+            m_Error = lua_tostring(lua, -1);
+            lua_pop(lua, 1);
             return false;
         }
-        result = lua_tonumber(m_pLua, -1);
-        lua_pop(m_pLua, 1);
+        result = lua_tonumber(lua, -1);
+        lua_pop(lua, 1);
         return true;
     }
 
@@ -376,19 +392,22 @@ private:
             m_Objects.emplace_back(name, id);
         }
 
-        m_pLua = luaL_newstate();
-        luaL_openlibs(m_pLua);
-        lua_register(m_pLua, "BenchAdd", &LuaBenchAdd);
-        if (luaL_dostring(m_pLua, kLua) != 0) {
-            m_Error = lua_tostring(m_pLua, -1);
-            lua_pop(m_pLua, 1);
+        for (int peer = 0; peer < kPeerCount; peer++) {
+            lua_State* lua = m_aLua[peer] = luaL_newstate();
+            luaL_openlibs(lua);
+            lua_register(lua, "BenchAdd", &LuaBenchAdd);
+            if (luaL_dostring(lua, kPeers[peer].m_pSetUp) != 0 || luaL_dostring(lua, kLua) != 0) {
+                m_Error = lua_tostring(lua, -1);
+                lua_pop(lua, 1);
+            }
         }
     }
 
     ~cScriptBench()
     {
-        if (m_pLua)
-            lua_close(m_pLua);
+        for (lua_State* lua : m_aLua)
+            if (lua)
+                lua_close(lua);
     }
 
     test::cTempDir m_Home;
@@ -396,7 +415,7 @@ private:
     std::unique_ptr<cVMachine> m_pVm;
     std::unique_ptr<cClassManager> m_pManager;
     std::vector<std::pair<std::string, int32_t>> m_Objects;
-    lua_State* m_pLua = nullptr;
+    lua_State* m_aLua[kPeerCount] = {};
 };
 
 // Our int result and Lua's number agree with the expected value.
@@ -467,12 +486,12 @@ void MeasureOurs(benchmark::State& state, const tProgram& program)
         }
 }
 
-void MeasureLua(benchmark::State& state, const tProgram& program)
+void MeasureLua(benchmark::State& state, const tProgram& program, int peer)
 {
     cScriptBench& bench = cScriptBench::Get();
     std::string why = bench.m_Error;
     double result = 0;
-    if (why.empty() && !bench.RunLua(program.m_pLuaFunction, result))
+    if (why.empty() && !bench.RunLua(peer, program.m_pLuaFunction, result))
         why = bench.m_Error;
     if (why.empty())
         CheckLua(program, result, why);
@@ -481,7 +500,7 @@ void MeasureLua(benchmark::State& state, const tProgram& program)
         return;
     }
     for (auto _ : state)
-        if (!bench.RunLua(program.m_pLuaFunction, result)) {
+        if (!bench.RunLua(peer, program.m_pLuaFunction, result)) {
             state.SkipWithError(bench.m_Error.c_str());
             return;
         }
@@ -503,12 +522,19 @@ const bool s_bRegistered = [] {
             ->Unit(benchmark::kMillisecond)
             ->Repetitions(5)
             ->DisplayAggregatesOnly(true);
-        benchmark::RegisterBenchmark((std::string(p->m_pGroup) + "/Lua").c_str(),
-                                     [p](benchmark::State& state) { MeasureLua(state, *p); })
-            ->Unit(benchmark::kMillisecond)
-            ->Repetitions(5)
-            ->DisplayAggregatesOnly(true);
-        registered = bench::ComparePeers(p->m_pGroup, "Script", "Lua", 1.5) && registered;
+        for (int peer = 0; peer < kPeerCount; peer++) {
+            benchmark::RegisterBenchmark((std::string(p->m_pGroup) + "/" + kPeers[peer].m_pName).c_str(),
+                                         [p, peer](benchmark::State& state) { MeasureLua(state, *p, peer); })
+                ->Unit(benchmark::kMillisecond)
+                ->Repetitions(5)
+                ->DisplayAggregatesOnly(true);
+#ifdef TOLVAR_BENCH_LUAJIT
+            const double goal = 0;   // measured, no goal set
+#else
+            const double goal = 1.5;
+#endif
+            registered = bench::ComparePeers(p->m_pGroup, "Script", kPeers[peer].m_pName, goal) && registered;
+        }
     }
     return registered;
 }();
