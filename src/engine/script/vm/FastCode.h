@@ -60,6 +60,8 @@ enum eKind : uint8_t
     KIND_STEP_LOC_JUMP,   // address of local A, step by B, jump to C: 3
     KIND_ARITH_CONST_I,   // push B, operation Sub on the two top words: 2
     KIND_ARITH_CONST_F,
+    KIND_PUSH_THIS_ENTER, // push this, enter: 2
+    KIND_LEAVE_POP_THIS,  // leave, pop this: 2
     KIND_COUNT,
 };
 

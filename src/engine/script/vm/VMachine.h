@@ -283,8 +283,10 @@ protected:
     bool DropCall(int32_t words);
     bool Pop(cVMStack* stack, int32_t& word, const char* underflow)
     {
-        if (!stack || stack->GetTop() < 0) [[unlikely]]
+        if (!stack || stack->GetTop() < 0) [[unlikely]] {
+            word = 0;
             return StackFault(underflow);
+        }
         word = stack->Pop();
         return true;
     }

@@ -241,6 +241,15 @@ bool Fuse(const cCodeView& code, size_t i, cVMachine::tFastOp& op)
 {
     const tInstruction& first = code[i];
     op.m_iA = first.Operand();
+    // A call on the current object's behalf brackets its scope with the object.
+    if (code.Is(i, GROUP_SYS, SYS_PUSHTHIS) && code.Is(i + 1, GROUP_SYS, SYS_ENTER)) {
+        op.m_eKind = KIND_PUSH_THIS_ENTER;
+        return true;
+    }
+    if (code.Is(i, GROUP_SYS, SYS_LEAVE) && code.Is(i + 1, GROUP_SYS, SYS_POPTHIS)) {
+        op.m_eKind = KIND_LEAVE_POP_THIS;
+        return true;
+    }
     if (IsLocalLoad(first) && first.m_cOpcode != SLT_LD_LOC_F && first.m_cOpcode != SLT_LD_PAR_F &&
         code.Is(i + 1, GROUP_SYS, SYS_PUSH) && code.IsGroup(i + 2, GROUP_BIN) && code.Is(i + 3, GROUP_SYS, SYS_JZ)) {
         const int cmp = IntComparison(code[i + 2].m_cOpcode);
@@ -430,6 +439,8 @@ int cVMachine::Interpret(int32_t pc)
     labels[KIND_COMPOUND_I] = &&KIND_COMPOUND_I;
     labels[KIND_COMPOUND_F] = &&KIND_COMPOUND_F;
     labels[KIND_BLOCK] = &&KIND_BLOCK;
+    labels[KIND_PUSH_THIS_ENTER] = &&KIND_PUSH_THIS_ENTER;
+    labels[KIND_LEAVE_POP_THIS] = &&KIND_LEAVE_POP_THIS;
     labels[KIND_ENTER] = &&KIND_ENTER;
     labels[KIND_UNBLOCK] = &&KIND_UNBLOCK;
     labels[KIND_LEAVE] = &&KIND_LEAVE;
@@ -574,32 +585,41 @@ reload:
         pc++;
         NEXT();
     KIND_BLOCK:
-    KIND_ENTER: {
-        const bool enter = op->m_eKind == KIND_ENTER;
-        cVMStack* calls = r.Calls(enter ? 3 : 2, 0);
+    KIND_ENTER:
+    KIND_PUSH_THIS_ENTER: {
+        // A scope's words: its height and managed count, below them the frame
+        // for an enter, and below that the object when it was pushed with it.
+        const int32_t words = op->m_eKind == KIND_BLOCK ? 2 : op->m_eKind == KIND_ENTER ? 3 : 4;
+        cVMStack* calls = r.Calls(words, 0);
         if (!calls)
             goto handler;
-        if (enter)
+        if (words == 4)
+            calls->Push(r.m_pState->PositionOf(r.m_pState->m_pThis));
+        if (words >= 3)
             calls->Push(r.m_pState->PositionOf(r.m_uFrame));
         calls->Push(static_cast<int32_t>(r.m_pState->GetManaged().size()));
         calls->Push(top);
-        pc++;
+        pc += words == 4 ? 2 : 1;
         NEXT();
     }
     KIND_UNBLOCK:
-    KIND_LEAVE: {
+    KIND_LEAVE:
+    KIND_LEAVE_POP_THIS: {
         // Only a scope that registered nothing ends here; the handler releases the rest.
-        const bool leave = op->m_eKind == KIND_LEAVE;
-        cVMStack* calls = r.Calls(0, leave ? 3 : 2);
+        const int32_t words = op->m_eKind == KIND_UNBLOCK ? 2 : op->m_eKind == KIND_LEAVE ? 3 : 4;
+        cVMStack* calls = r.Calls(0, words);
         int32_t height = 0;
-        tScrAddr frame = 0;
-        if (!calls || !r.PlainScope(*calls, height) || (leave && !r.Pointer(calls->Peek(2), frame)))
+        tScrAddr frame = 0, object = 0;
+        if (!calls || !r.PlainScope(*calls, height) || (words >= 3 && !r.Pointer(calls->Peek(2), frame)) ||
+            (words == 4 && !r.Pointer(calls->Peek(3), object)))
             goto handler;
-        calls->SetTop(calls->GetTop() - (leave ? 3 : 2));
+        calls->SetTop(calls->GetTop() - words);
         top = height;
-        if (leave)
+        if (words >= 3)
             r.SetFrame(frame);
-        pc++;
+        if (words == 4)
+            r.m_pState->m_pThis = object;
+        pc += words == 4 ? 2 : 1;
         NEXT();
     }
     KIND_CALL_VIRTUAL: {
