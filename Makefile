@@ -47,14 +47,15 @@ run: build
 
 # The fuzz targets of the loaders and their seeds, in build/fuzz (clang, libFuzzer, ASan+UBSan).
 # FUZZ=name also runs that target for FUZZ_SECONDS; what it finds lands in build/fuzz/artifacts/name.
+# Targets that write their own seeds (prjload, saveload) write them into its corpus first.
 FUZZ_SECONDS ?= 600
 fuzz: deps
 	$(call install,$(FUZZ_PACKAGES))
 	CC=clang-14 CXX=clang++-14 cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVAR_FUZZ=ON -DTOLVAR_TESTS=OFF
 	cmake --build build/fuzz -j $(JOBS) --target fuzz_all
 ifneq ($(FUZZ),)
-	mkdir -p build/fuzz/artifacts/$(FUZZ)
-	build/fuzz/fuzz_$(FUZZ) build/fuzz/corpus/$(FUZZ) -dict=fuzz/dict/$(FUZZ).dict -timeout=10 \
+	mkdir -p build/fuzz/artifacts/$(FUZZ) build/fuzz/corpus/$(FUZZ)
+	TOLVAR_FUZZ_SEEDS=build/fuzz/corpus/$(FUZZ) build/fuzz/fuzz_$(FUZZ) build/fuzz/corpus/$(FUZZ) -dict=fuzz/dict/$(FUZZ).dict -timeout=10 \
 	    -max_total_time=$(FUZZ_SECONDS) -close_fd_mask=3 -print_final_stats=1 \
 	    -artifact_prefix=build/fuzz/artifacts/$(FUZZ)/
 endif

@@ -1,20 +1,29 @@
 #include "ScrWorld.h"
 
+#include "FuzzSupport.h"
+
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/ByteStream.h"
+#include "engine/core/io/MemFile.h"
 #include "engine/core/io/StreamIO.h"
+#include "engine/script/ScriptSystem.h"
 #include "engine/script/classes/BaseClass.h"
-#include "engine/script/classes/ScrFields.h"
 #include "engine/script/classes/ClassManager.h"
+#include "engine/script/classes/ClassReplicator.h"
 #include "engine/script/classes/ObjRecord.h"
+#include "engine/script/classes/ScrFields.h"
+#include "engine/script/vm/PrjAsm.h"
 #include "engine/script/vm/ScrArena.h"
 #include "engine/script/vm/State.h"
 #include "engine/script/vm/VMStack.h"
+#include "engine/script/vm/VMachine.h"
 
 namespace fuzz {
 
@@ -44,6 +53,10 @@ public:
         const tScrFieldDesc* fields = HolderFields(count);
         return cBaseClass::Load(stream) && LoadFields(stream, "cScrHolder", this, fields, count);
     }
+    // Registered only where the class manager's world is made.
+    cClassReplicator* GetReplicator() override { return s_Record.m_nIndex >= 0 ? &s_Record : cBaseClass::GetReplicator(); }
+    static cBaseClass* Create() { return new cScrHolder; }
+    static cClassReplicator s_Record;
 
     uint8_t m_aBytes[2] = {};
     uint16_t m_wWord = 0;
@@ -58,6 +71,8 @@ public:
     uint8_t m_aSized[2][6] = {};
     tScrObjLink m_Link;
 };
+
+cClassReplicator cScrHolder::s_Record = { "cScrHolder", sizeof(cScrHolder), "scr_holder", -1, 0, nullptr, nullptr, nullptr };
 
 #define SCR_FIELD(kind, member, count, flags) \
     { kind, SCR_OFFSET(cScrHolder, member), count, flags }
@@ -139,7 +154,143 @@ cState* NewState()
     return state;
 }
 
+// A script class whose native part is export record base, with its
+// constructor and an Update override of one frame word.
+tPrjClass NativeBased(const char* name, int32_t base, int32_t constructor, int32_t update)
+{
+    tPrjClass cls = test::Class(name, { test::Slot(constructor) });
+    cls.m_iDataSize = 32;
+    cls.m_cBaseKind = 3;
+    cls.m_iBaseIndex = base;
+    cls.m_cImportedBase = 1;
+    cls.m_uFlags = 1;
+    cls.m_BaseSlots.assign(cBaseClass::BASE_COUNT, tPrjSlot{ -1, 0, 0 });
+    cls.m_BaseSlots[cBaseClass::BASE_UPDATE] = test::Slot(update, 1);
+    return cls;
+}
+
+// cSwimmer's native part is a plain cBaseClass and its word 3 a string;
+// cAngler's native part is a holder, and it has the state "Hooked". Both
+// wait 1000 ms in their Update.
+std::string GameProject()
+{
+    const std::vector<std::string> functions = {
+        "SYS_PUSH 0; SYS_NEWNAT_MEM 0; SYS_INITSTR_MEM 3; SYS_RETSUB",
+        "SYS_PUSH 0; SYS_NEWNAT_MEM 1; SYS_RETSUB",
+        "SYS_PUSH 1000; SYS_PUSH 0; NAT_CALL 9; SYS_RET 0",
+    };
+    std::vector<tInstruction> code = test::Prologue();
+    std::vector<int32_t> at;
+    for (const std::string& function : functions) {
+        at.push_back(static_cast<int32_t>(code.size()));
+        code = test::Join(code, test::Asm(function));
+    }
+    tPrjModule module = test::Module(code);
+    tPrjClass angler = NativeBased("cAngler", 1, at[1], at[2]);
+    tPrjState hooked;
+    hooked.m_Name = "Hooked";
+    hooked.m_Slots = angler.m_Slots;
+    hooked.m_BaseSlots = angler.m_BaseSlots;
+    angler.m_States = { hooked };
+    module.m_Classes = { NativeBased("cSwimmer", 0, at[0], at[2]), angler };
+    tPrjExport exports = test::RootExport();
+    exports.m_Records.push_back(test::ExportRec("cScrHolder", PRJ_EXPORT_CLASS, kPrjExportDerivesFromBase));
+    return test::Bytes(test::Project({ module }, exports));
+}
+
 } // namespace
+
+void MakeScrGame()
+{
+    static const bool s_bMade = [] {
+        cScrHolder::s_Record.Register(cBaseClass::GetBaseReplicator(), &cScrHolder::Create);
+        InitScript();
+        // The game releases the script system at its shutdown; here the process's end stands for it.
+        atexit(DoneScript);
+        const std::string project = GameProject();
+        cMemFile file;
+        file.Open(project.data(), static_cast<int64_t>(project.size()));
+        if (!g_pVMachine->DumbLoadPrj(&file, kPrjGameFlags, "Scripts\\Lake.xsc")) {
+            fprintf(stderr, "the game's project did not load\n");
+            abort();
+        }
+        return true;
+    }();
+    (void)s_bMade;
+}
+
+namespace {
+
+// Every object goes, also when a load ends in the error scheme's refusal.
+struct cCleared
+{
+    cClassManager& manager;
+    ~cCleared()
+    {
+        manager.RemoveAllObjects(0);
+        manager.ReleaseDeferred();
+        cBaseClass::s_ClearReferences();
+    }
+};
+
+} // namespace
+
+int SaveScrGame(cStream* stream, int variant)
+{
+    MakeScrGame();
+    cClassManager& manager = *g_pClassManager;
+    const cCleared cleared{ manager };
+    manager.RemoveAllObjects(0);
+    if (variant) {
+        // Ids 0 to 4: a swimmer in its wait, a filled holder that refers to it,
+        // an object that is not saved, an angler in its state "Hooked" holding
+        // a reference to the holder, and an id left free.
+        const int32_t swimmer = manager.CreateInstance("cSwimmer", 1);
+        const int32_t holder = manager.CreateInstance("cScrHolder", 1);
+        const int32_t unsaved = manager.CreateInstance(-1, 0, 0);
+        const int32_t angler = manager.CreateInstance("cAngler", 1);
+        const int32_t freed = manager.CreateInstance(-1, 0, 1);
+        if (swimmer != 0 || holder != 1 || unsaved != 2 || angler != 3 || freed != 4) {
+            fprintf(stderr, "the game's objects were not made: %d %d %d %d %d\n", swimmer, holder, unsaved, angler,
+                    freed);
+            abort();
+        }
+        manager.RemoveObject(freed);
+        manager.UpdateOne(swimmer, 0.0f);
+        cScrHolder* filled = static_cast<cScrHolder*>(manager.FindObject(holder));
+        filled->m_wWord = 0x1234;
+        filled->m_fFloat = -2.5f;
+        filled->m_aQwords[1] = 0x0102030405060708ull;
+        cDebugSystem::SafeFree(filled->m_pszName);
+        filled->m_pszName = sstrdup(variant == 1 ? "largemouth" : "");
+        filled->m_Link.Set(manager.FindObject(swimmer), swimmer);
+        if (variant == 2)
+            filled->WaitForTarget(swimmer);
+        manager.SetState(angler, "Hooked");
+        // A reference as a script's variable records it: three words ending at the slot.
+        cState* state = manager.GetRecord(angler)->m_pState;
+        state->m_pData->Word(7) = holder;
+        state->AddManaged(0, 7, MANAGED_LINK);
+    }
+    return manager.Save(stream);
+}
+
+int LoadScrGame(cStream* stream)
+{
+    MakeScrGame();
+    cClassManager& manager = *g_pClassManager;
+    const cCleared cleared{ manager };
+    const int loaded = manager.Load(stream);
+    if (loaded) {
+        for (int32_t id = 0; id < manager.GetObjectCount(); id++) {
+            Keep(manager.GetCurrentStateName(id));
+            Keep(manager.FindObject(id));
+        }
+        cByteStream again(1024);
+        manager.Save(&again);
+    }
+    return loaded;
+}
 
 int ScrArenaBlocks()
 {

@@ -18,6 +18,17 @@ int SaveScrState(cStream* stream, int variant);
 // Loads a fresh state, relinks its references, saves it again and destroys it.
 int LoadScrState(cStream* stream);
 
+// The script system as the game starts it, made once per process: the pair of
+// InitScript, the holder registered as a native class, and one compiled project
+// loaded as a map's pack hands it over. Its class cSwimmer waits in a latent
+// call in its Update and holds a string; cAngler's native part is a holder.
+void MakeScrGame();
+// Saves the class manager's block (variant 0 with no objects); 1 on success.
+int SaveScrGame(cStream* stream, int variant);
+// Loads the block into the manager, looks at every object, saves them again
+// and removes them all.
+int LoadScrGame(cStream* stream);
+
 // Ends the process when the script arena holds another number of blocks than
 // before: what a load allocates there must go with its object.
 void CheckScrArena(int blocksBefore);

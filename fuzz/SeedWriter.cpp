@@ -230,6 +230,8 @@ int main(int argc, char** argv)
         { "scrstate", [] { return StreamSeeds(fuzz::SaveScrState); } },
         { "exp", ExpSeeds },
         { "luabuffer", LuaBufferSeeds },
+        // Last: it makes the script system of the game, which then stays.
+        { "classmanager", [] { return StreamSeeds(fuzz::SaveScrGame); } },
     };
     int status = 0;
     for (const auto& t : targets) {

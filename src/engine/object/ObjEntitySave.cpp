@@ -65,7 +65,18 @@ int cObjEntity::Save(cStream* stream)
 int cObjEntity::Load(cStream* stream)
 {
     guard(cObjEntity::Load);
-    if (!LoadFields(stream, "cObjEntity", this, s_aEntityFields, ENTITY_FIELD_COUNT))
+    const int loaded = LoadFields(stream, "cObjEntity", this, s_aEntityFields, ENTITY_FIELD_COUNT);
+    // Every detach takes one off the count for a slot it clears: a count other
+    // than the slots in use, also of a half-loaded block, would run past its range.
+    int children = 0;
+    for (const int16_t slot : m_aChildren)
+        children += slot != -1 ? 1 : 0;
+    if (m_nChildCount != children) {
+        Printf(CH_RUNTIME, "saved entity %d counts %d children in %d child slots: the slots count\n", GetSlot(),
+               m_nChildCount, children);
+        m_nChildCount = children;
+    }
+    if (!loaded)
         return 0;
     FreeDynLightIds();
     uint8_t count = 0;

@@ -156,6 +156,34 @@ TEST_F(ObjEntitySaveTest, ATruncatedBlockFailsToLoad)
     }
 }
 
+// The child count comes back as the child slots in use, whatever the block says:
+// a saved count of INT_MIN with a child in its slot ran below its range when
+// the entity, released, let its children go.
+TEST_F(ObjEntitySaveTest, TheChildCountIsTheSlotsInUse)
+{
+    const struct
+    {
+        int32_t saved;
+        int slots;
+    } cases[] = { { INT32_MIN, 1 }, { -1, 2 }, { 17, 0 }, { INT32_MAX, 16 }, { 3, 3 }, { 0, 0 } };
+    for (const auto& c : cases) {
+        cObjEntity* saved = NewCounted();
+        m_Source.AddEntity(saved);
+        for (int i = 0; i < c.slots; i++)
+            saved->m_aChildren[i] = static_cast<int16_t>(40 + i);
+        saved->m_nChildCount = c.saved;
+        cByteStream stream;
+        ASSERT_EQ(saved->Save(&stream), 1) << c.saved;
+        saved->m_nChildCount = c.slots;
+
+        cObjEntity* loaded = NewCounted();
+        stream.Rewind();
+        EXPECT_EQ(loaded->Load(&stream), 1) << c.saved;
+        EXPECT_EQ(loaded->m_nChildCount, c.slots) << c.saved;
+        loaded->Release();
+    }
+}
+
 TEST_F(ObjEntitySaveTest, EnumerationListsTheEntityOnce)
 {
     cObjEntity* entity = NewCounted();

@@ -9,6 +9,7 @@
 #include "engine/script/classes/ObjRecord.h"
 #include "engine/script/vm/State.h"
 #include "engine/script/vm/StrHash.h"
+#include "engine/script/vm/VMStack.h"
 #include "engine/script/vm/VMachine.h"
 
 #include <cstring>
@@ -152,12 +153,16 @@ int cClassManager::Load(cStream* stream)
         saved = -1;
     if (!StreamReadI32(stream, total))
         total = -1;
-    m_nIDMapSize = total;
     if (saved < 0 || total < 0 || saved > total) {
         Printf(CH_SCRIPT, "LOAD problem: object counts %d of %d\n", saved, total);
         return 0;
     }
     RemoveAllObjects(0);
+    // The last load's map goes with its objects; the size always is the map's.
+    if (m_pIDMap)
+        cDebugSystem::SafeFree(m_pIDMap);
+    m_pIDMap = nullptr;
+    m_nIDMapSize = 0;
 
     for (int32_t i = 0; i < saved; i++) {
         int32_t header[5];
@@ -190,6 +195,12 @@ int cClassManager::Load(cStream* stream)
             return 0;
         if (!record->m_pState || !record->m_pState->Load(stream))
             return 0;
+        // No object is ever below its own data: the next call would push its frame over it.
+        const int32_t top = record->m_pState->m_pData ? record->m_pState->m_pData->GetTop() : -1;
+        if (top < record->m_nRestTop) {
+            Printf(CH_SCRIPT, "LOAD problem: saved object %d ends at data word %d, below its object's data\n", i, top);
+            return 0;
+        }
         // A suspended call whose object or frame named no data word has
         // nowhere to go on from: the object starts idle instead.
         if (!record->m_pState->CanResume()) {
@@ -198,9 +209,6 @@ int cClassManager::Load(cStream* stream)
         }
     }
 
-    if (m_pIDMap)
-        cDebugSystem::SafeFree(m_pIDMap);
-    m_pIDMap = nullptr;
     if (total > 0) {
         // A count the stream cannot hold is refused before it sizes an allocation.
         if (StreamBytesLeft(stream) < int64_t(4) * total)
@@ -211,6 +219,7 @@ int cClassManager::Load(cStream* stream)
             m_pIDMap = nullptr;
             return 0;
         }
+        m_nIDMapSize = total;
         for (int32_t id = 0; id < m_pObjects->GetCount(); id++)
             if (cObjRecord* record = GetRecord(id); record && record->m_pState)
                 record->m_pState->Restore(this);

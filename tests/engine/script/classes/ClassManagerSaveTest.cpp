@@ -236,6 +236,61 @@ TEST_F(ClassManagerSave, DamagedSavesAreRefused)
     EXPECT_EQ(m_pManager->GetNewIdx(0), -1);
 }
 
+// After a load whose map holds one id, a refused load answers for no id beyond
+// what a map holds: refused counts keep the map with its objects, a load that
+// has destroyed them leaves none.
+TEST_F(ClassManagerSave, ARefusedLoadKeepsNoMapLargerThanItHolds)
+{
+    Tench(1, 5);
+    test::cMemScrStream good;
+    ASSERT_EQ(m_pManager->Save(&good), 1);
+    struct tCase
+    {
+        const char* what;
+        std::string bytes;
+        int32_t firstId;   // GetNewIdx(0) afterwards
+    } cases[] = {
+        { "more saved than slots", test::Words({ 0, 5, 4 }), 0 },
+        { "short header", test::Words({ 0, 1, 4, 5, -1 }), -1 },
+        { "map cut short", test::Words({ 0, 0, 4, 0, 0 }), -1 },
+    };
+    for (const tCase& c : cases) {
+        test::cMemScrStream load(good.Bytes());
+        ASSERT_EQ(m_pManager->Load(&load), 1) << c.what;
+        ASSERT_EQ(m_pManager->GetNewIdx(0), 0) << c.what;
+        test::cMemScrStream damaged(c.bytes);
+        EXPECT_EQ(m_pManager->Load(&damaged), 0) << c.what;
+        EXPECT_EQ(m_pManager->GetNewIdx(0), c.firstId) << c.what;
+        for (int32_t id = 1; id < 4; id++)
+            EXPECT_EQ(m_pManager->GetNewIdx(id), -1) << c.what << " " << id;
+    }
+}
+
+// A saved state whose data stack ends below the object's own data is refused:
+// the next call would push its frame over the object's words.
+TEST_F(ClassManagerSave, AStateEndingBelowItsObjectsDataIsRefused)
+{
+    LoadSwimmer();
+    const int32_t id = m_pManager->CreateInstance("cSwimmer", 1);
+    ASSERT_GE(id, 0) << m_Log.Get();
+    const int32_t rest = Record(id)->m_nRestTop;
+    const struct
+    {
+        int32_t top;
+        int loaded;
+    } cases[] = { { -1, 0 }, { 0, 0 }, { rest - 1, 0 }, { rest, 1 }, { rest + 3, 1 } };
+    for (const auto& c : cases) {
+        m_pManager->RemoveAllObjects(0);
+        ASSERT_EQ(m_pManager->CreateInstance("cSwimmer", 1), 0);
+        StateOf(0)->m_pData->SetTop(c.top);
+        test::cMemScrStream saved;
+        ASSERT_EQ(m_pManager->Save(&saved), 1) << c.top;
+        test::cMemScrStream load(saved.Bytes());
+        EXPECT_EQ(m_pManager->Load(&load), c.loaded) << c.top;
+    }
+    EXPECT_TRUE(m_Log.Has("below its object's data"));
+}
+
 TEST_F(ClassManagerSave, FailedWritesFailTheSave)
 {
     Tench(1, 5);

@@ -1,0 +1,26 @@
+// The class manager's block of a saved game: project keys, the saved objects
+// with their execution states and native fields, and the id map, loaded into
+// the script system as the game makes it, then looked at and saved again.
+
+#include "FuzzSupport.h"
+#include "ScrWorld.h"
+#include "engine/core/io/ByteStream.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzz::Init();
+    fuzz::MakeScrGame();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const int blocks = fuzz::ScrArenaBlocks();
+    fuzz::Load([&] {
+        cByteStream stream;
+        stream.SetBuf(const_cast<uint8_t*>(data), static_cast<int>(size), -1);
+        fuzz::LoadScrGame(&stream);
+    });
+    fuzz::CheckScrArena(blocks);
+    return 0;
+}
