@@ -69,18 +69,6 @@ void* cExportInf::AllocMem(size_t bytes)
     return cDebugSystem::SafeMalloc(bytes);
 }
 
-std::vector<cExportKey*>& cExportLists::GetStaticVars()
-{
-    static std::vector<cExportKey*> s_list;
-    return s_list;
-}
-
-std::vector<cExportKey*>& cExportLists::GetStaticFncs()
-{
-    static std::vector<cExportKey*> s_list;
-    return s_list;
-}
-
 void cExportLists::Release()
 {
     DestroyAll(GetStaticVars());

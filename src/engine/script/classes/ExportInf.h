@@ -41,8 +41,16 @@ public:
 class cExportLists
 {
 public:
-    static std::vector<cExportKey*>& GetStaticVars();
-    static std::vector<cExportKey*>& GetStaticFncs();
+    static std::vector<cExportKey*>& GetStaticVars()
+    {
+        static std::vector<cExportKey*> s_list;
+        return s_list;
+    }
+    static std::vector<cExportKey*>& GetStaticFncs()
+    {
+        static std::vector<cExportKey*> s_list;
+        return s_list;
+    }
     // Destroys every record of both lists and empties them.
     static void Release();
 

@@ -687,7 +687,8 @@ reload:
             goto handler;
         int32_t* buffer = StaticArgs(m_Code[pc].m_cOpcode);
         top -= words;
-        std::copy(w + top + 1, w + top + 1 + words, buffer);
+        for (int32_t i = 0; i < words; i++)
+            buffer[i] = w[top + 1 + i];
         r.Store();
         m_pCurrent->m_iPC = pc;
         m_Instr = m_Code[pc];

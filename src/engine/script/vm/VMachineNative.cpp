@@ -12,6 +12,7 @@
 #include "engine/script/classes/ObjRecord.h"
 #include "engine/script/vm/ImportMaps.h"
 #include "engine/script/vm/Opcodes.h"
+#include "engine/script/vm/VMachineOps.h"
 #include "engine/script/vm/ScrTypes.h"
 
 namespace {
@@ -132,15 +133,6 @@ void cVMachine::OpNativeCall()
         target->m_pState->m_iPC = -1;
         target->SwitchToSec();
     }
-}
-
-const cExportKey* cVMachine::StaticRecord(int32_t number) const
-{
-    const tImportMap* map = cImportMaps::s_pStaticFncMap;
-    const std::vector<cExportKey*>& list = cExportLists::GetStaticFncs();
-    const int32_t index = map && number >= 0 && number < map->Size() ? map->m_Entries[number] : -1;
-    const cExportKey* record = index >= 0 && index < static_cast<int32_t>(list.size()) ? list[index] : nullptr;
-    return record && record->m_pfnCall ? record : nullptr;
 }
 
 int32_t* cVMachine::StaticArgs(uint8_t opcode)

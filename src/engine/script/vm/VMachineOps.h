@@ -9,6 +9,9 @@
 // run with one message on the script channel; the handler then returns
 // without pushing or storing anything further.
 
+#include "engine/script/classes/ExportInf.h"
+#include "engine/script/classes/ExportKey.h"
+#include "engine/script/vm/ImportMaps.h"
 #include "engine/script/vm/ScrArena.h"
 #include "engine/script/vm/State.h"
 #include "engine/script/vm/VMStack.h"
@@ -154,4 +157,13 @@ inline int32_t ScrArith::Int(cVMachine& vm, eOp op, int32_t left, int32_t right)
     case OP_SHR: return left >> (r & 31);
     }
     return 0;
+}
+
+inline const cExportKey* cVMachine::StaticRecord(int32_t number) const
+{
+    const tImportMap* map = cImportMaps::s_pStaticFncMap;
+    const std::vector<cExportKey*>& list = cExportLists::GetStaticFncs();
+    const int32_t index = map && number >= 0 && number < map->Size() ? map->m_Entries[number] : -1;
+    const cExportKey* record = index >= 0 && index < static_cast<int32_t>(list.size()) ? list[index] : nullptr;
+    return record && record->m_pfnCall ? record : nullptr;
 }
