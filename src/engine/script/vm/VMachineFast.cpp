@@ -230,6 +230,8 @@ public:
         return i < m_Code.size() && m_Code[i].m_cGroup == group && m_Code[i].m_cOpcode == opcode;
     }
     bool IsGroup(size_t i, uint8_t group) const { return i < m_Code.size() && m_Code[i].m_cGroup == group; }
+    // Code only grows until the decoded copy is made again, so a target inside it now stays inside.
+    bool InCode(int32_t target) const { return static_cast<uint32_t>(target) < m_Code.size(); }
     const tInstruction& operator[](size_t i) const { return m_Code[i]; }
 
 private:
@@ -253,7 +255,7 @@ bool Fuse(const cCodeView& code, size_t i, cVMachine::tFastOp& op)
     if (IsLocalLoad(first) && first.m_cOpcode != SLT_LD_LOC_F && first.m_cOpcode != SLT_LD_PAR_F &&
         code.Is(i + 1, GROUP_SYS, SYS_PUSH) && code.IsGroup(i + 2, GROUP_BIN) && code.Is(i + 3, GROUP_SYS, SYS_JZ)) {
         const int cmp = IntComparison(code[i + 2].m_cOpcode);
-        if (cmp >= 0) {
+        if (cmp >= 0 && code.InCode(code[i + 3].Operand())) {
             op.m_eKind = KIND_TEST_LOC;
             op.m_eSub = static_cast<uint8_t>(cmp);
             op.m_iB = code[i + 1].Operand();
@@ -266,7 +268,7 @@ bool Fuse(const cCodeView& code, size_t i, cVMachine::tFastOp& op)
     if (code.Is(i + 1, GROUP_MAT, MAT_INC) || code.Is(i + 1, GROUP_MAT, MAT_DEC)) {
         op.m_iB = code[i + 1].m_cOpcode == MAT_INC ? 1 : -1;
         op.m_eKind = KIND_STEP_LOC;
-        if (code.Is(i + 2, GROUP_SYS, SYS_JMP)) {
+        if (code.Is(i + 2, GROUP_SYS, SYS_JMP) && code.InCode(code[i + 2].Operand())) {
             op.m_eKind = KIND_STEP_LOC_JUMP;
             op.m_iC = code[i + 2].Operand();
         }
@@ -311,9 +313,9 @@ void DecodeSingle(const cCodeView& code, size_t i, cVMachine::tFastOp& op)
         switch (instr.m_cOpcode) {
         case SYS_NOP: case SYS_FILL: op.m_eKind = KIND_NOP; break;
         case SYS_PUSH: op.m_eKind = KIND_PUSH; break;
-        case SYS_JMP: case SYS_GOTO: op.m_eKind = KIND_JUMP; break;
-        case SYS_JZ: op.m_eKind = KIND_JUMP_ZERO; break;
-        case SYS_JNZ: op.m_eKind = KIND_JUMP_NOT_ZERO; break;
+        case SYS_JMP: case SYS_GOTO: op.m_eKind = code.InCode(op.m_iA) ? KIND_JUMP : KIND_HANDLER; break;
+        case SYS_JZ: op.m_eKind = code.InCode(op.m_iA) ? KIND_JUMP_ZERO : KIND_HANDLER; break;
+        case SYS_JNZ: op.m_eKind = code.InCode(op.m_iA) ? KIND_JUMP_NOT_ZERO : KIND_HANDLER; break;
         case SYS_BLOCK: op.m_eKind = KIND_BLOCK; break;
         case SYS_UNBLOCK: op.m_eKind = KIND_UNBLOCK; break;
         case SYS_SCALL: case SYS_SCALLF: op.m_eKind = KIND_STATIC_CALL; break;
@@ -476,7 +478,7 @@ int cVMachine::Interpret(int32_t pc)
 
     // A loop's test: pc moves to the body or the exit; false when a check fails.
     auto test = [&](const tFastOp& t) {
-        if (!r.Local(t.m_iA, at) || !r.Room(2) || static_cast<uint32_t>(t.m_iC) >= count)
+        if (!r.Local(t.m_iA, at) || !r.Room(2))
             return false;
         const int32_t holds = Holds(t.m_eSub, w[at], t.m_iB);
         w[top + 1] = holds;
@@ -551,13 +553,11 @@ reload:
         pc++;
         NEXT();
     KIND_JUMP:
-        if (static_cast<uint32_t>(op->m_iA) >= count)
-            goto handler;
         pc = op->m_iA;
         NEXT();
     KIND_JUMP_ZERO:
     KIND_JUMP_NOT_ZERO:
-        if (top < 0 || static_cast<uint32_t>(op->m_iA) >= count)
+        if (top < 0)
             goto handler;
         pc = (w[top--] == 0) == (op->m_eKind == KIND_JUMP_ZERO) ? op->m_iA : pc + 1;
         NEXT();
@@ -732,8 +732,7 @@ reload:
         NEXT();
     KIND_STEP_LOC:
     KIND_STEP_LOC_JUMP:
-        if (!r.Local(op->m_iA, at) || !r.Room(1) ||
-            (op->m_eKind == KIND_STEP_LOC_JUMP && static_cast<uint32_t>(op->m_iC) >= count))
+        if (!r.Local(op->m_iA, at) || !r.Room(1))
             goto handler;
         w[top + 1] = r.LocalAddr(op->m_iA);
         w[at] = static_cast<int32_t>(static_cast<uint32_t>(w[at]) + static_cast<uint32_t>(op->m_iB));
