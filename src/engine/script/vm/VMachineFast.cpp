@@ -593,12 +593,15 @@ reload:
         cVMStack* calls = r.Calls(words, 0);
         if (!calls)
             goto handler;
+        // Room was checked for all of them: the words go in at once.
+        int32_t* word = calls->GetData() + calls->GetTop();
         if (words == 4)
-            calls->Push(r.m_pState->PositionOf(r.m_pState->m_pThis));
+            *++word = r.m_pState->PositionOf(r.m_pState->m_pThis);
         if (words >= 3)
-            calls->Push(r.m_pState->PositionOf(r.m_uFrame));
-        calls->Push(static_cast<int32_t>(r.m_pState->GetManaged().size()));
-        calls->Push(top);
+            *++word = r.m_pState->PositionOf(r.m_uFrame);
+        *++word = static_cast<int32_t>(r.m_pState->GetManaged().size());
+        *++word = top;
+        calls->SetTop(calls->GetTop() + words);
         pc += words == 4 ? 2 : 1;
         NEXT();
     }
