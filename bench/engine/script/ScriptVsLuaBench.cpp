@@ -30,6 +30,7 @@
 #include "engine/script/vm/VMachine.h"
 #include "engine/script/vm/prj/PrjFormat.h"
 #include "tests/TestUtil.h"
+#include "tests/engine/script/classes/ProbeClass.h"
 
 namespace {
 
@@ -71,70 +72,6 @@ public:
 cBaseClass* CreateBenchProbe()
 {
     return new cBenchProbe;
-}
-
-// The class export file the compiler reads, written from the export tables.
-class cExportWriter
-{
-public:
-    void Word(int32_t value)
-    {
-        for (int i = 0; i < 4; i++)
-            m_Bytes.push_back(static_cast<char>(static_cast<uint32_t>(value) >> (8 * i)));
-    }
-    void Var(const cExportKey* key)
-    {
-        for (int32_t word : { key->m_iType, static_cast<int32_t>(std::strlen(key->m_pName)), key->m_iIndex, key->m_iTag,
-                              key->m_iCount })
-            Word(word);
-        m_Bytes.append(key->m_pName);
-        for (int32_t i = 0; i < key->m_iCount; i++)
-            Word(key->m_pData[i]);
-    }
-    void Fnc(const cExportKey* key)
-    {
-        for (int32_t word : { key->m_iCount, key->m_iType, static_cast<int32_t>(std::strlen(key->m_pName)),
-                              key->m_iBaseIndex, key->m_iIndex, key->m_iTag, key->m_bLatent })
-            Word(word);
-        m_Bytes.append(key->m_pName);
-        for (int32_t i = 0; i < key->m_iCount; i++)
-            Word(key->m_pData[i]);
-    }
-    void Class(const char* name, const cExportInf* table, int32_t base)
-    {
-        for (int32_t word : { static_cast<int32_t>(table->m_Functions.size()),
-                              static_cast<int32_t>(table->m_Variables.size()), static_cast<int32_t>(std::strlen(name)),
-                              table->m_iSize, table->m_iTag, base })
-            Word(word);
-        m_Bytes.append(name);
-        for (const cExportKey* key : table->m_Variables)
-            Var(key);
-        for (const cExportKey* key : table->m_Functions)
-            Fnc(key);
-    }
-    std::string m_Bytes;
-};
-
-std::string ExportFile()
-{
-    cBaseClass root;
-    cBenchProbe probe;
-    cExportInf* rootTable = root.ScrExport();
-    cExportInf* probeTable = probe.ScrExport();
-    cExportWriter out;
-    out.Word(1);
-    out.Class("cBaseClass", rootTable, -1);
-    out.Class("cBenchProbe", probeTable, 0);
-    out.Word(static_cast<int32_t>(cExportLists::GetStaticFncs().size()));
-    out.Word(static_cast<int32_t>(cExportLists::GetStaticVars().size()));
-    for (const cExportKey* key : cExportLists::GetStaticVars())
-        out.Var(key);
-    for (const cExportKey* key : cExportLists::GetStaticFncs())
-        out.Fnc(key);
-    rootTable->Destroy();
-    probeTable->Destroy();
-    cExportLists::Release();
-    return out.m_Bytes;
 }
 
 // Our ints are 32 bits: the sum wraps, and both sides are compared on its low word.
@@ -359,16 +296,11 @@ private:
             cDebugSystem::AddChannel(channel, channel == CH_APP ? "APP" : channel == CH_PAK ? "PAK" : "SCRIPT");
             cDebugSystem::OpenChannel(channel, OUT_DEBUGGER);
         }
-        test::WriteFile(m_Home / "scripts/scripter.exp", ExportFile());
+        // The class export file the compiler reads, written as the program writes it on "-exp".
+        m_Classes.AddClass("cBenchProbe", static_cast<int32_t>(sizeof(cBenchProbe)), &CreateBenchProbe);
+        test::ExportClassesInto(m_Home.Path());
         test::WriteFile(m_Home / "bench.scr", kScript);
         test::WriteFile(m_Home / "bench.spj", "bench.scr\n");
-
-        cBaseClass root;
-        cBenchProbe probe;
-        cBaseClass::GetBaseReplicator()->m_pExport = root.ScrExport();
-        m_Replicator = { "cBenchProbe", static_cast<int32_t>(sizeof(cBenchProbe)), "cBenchProbe", -1, 0x7E58,
-                         cBaseClass::GetBaseReplicator(), &CreateBenchProbe, probe.ScrExport() };
-        m_Replicator.m_nIndex = cClassManager::AddReplicator(&m_Replicator);
 
         m_pVm = std::make_unique<cVMachine>(128, 128);
         m_pManager = std::make_unique<cClassManager>();
@@ -410,8 +342,8 @@ private:
                 lua_close(lua);
     }
 
+    test::cScriptClassesAside m_Classes;
     test::cTempDir m_Home;
-    cClassReplicator m_Replicator{};
     std::unique_ptr<cVMachine> m_pVm;
     std::unique_ptr<cClassManager> m_pManager;
     std::vector<std::pair<std::string, int32_t>> m_Objects;
