@@ -1,11 +1,12 @@
 #pragma once
 // The interpreter's own form of the code array: one entry per instruction,
-// holding the instruction's handler and, for the instructions the loop runs
-// itself, their operands decoded. A few short sequences that the compiler
-// emits for every loop and assignment (a local's address with a constant to
-// store, a loop's test and jump, a step and its jump back) are fused into the
-// entry of their first instruction. The entries after it keep their own form,
-// so a jump into the middle of a sequence runs the plain instructions.
+// with the operands of the instructions the loop runs itself decoded; the
+// others run through the handler of their group and opcode. The short
+// sequences the compiler emits for every loop, assignment and call (a local's
+// address with a constant to store, a loop's test and jump, a step and its
+// jump back, a call's scope with the object) are fused into the entry of their
+// first instruction. The entries after it keep their own form, so a jump into
+// the middle of a sequence runs the plain instructions.
 //
 // The loop runs an entry itself only when every check its instructions would
 // make passes; otherwise the first instruction goes through its handler, which
@@ -87,3 +88,4 @@ struct cVMachine::tFastOp
     uint8_t m_eKind = ScrFast::KIND_HANDLER;
     uint8_t m_eSub = 0;
 };
+static_assert(sizeof(cVMachine::tFastOp) == 16, "an entry is a quarter of a cache line");
