@@ -182,6 +182,7 @@ bool Run(cVMachine& vm, const std::string& bytes, int32_t start, tOutcome& outco
     const uint32_t restBytes = arena.GetCommitted() - rest;
     std::vector<uint8_t> saved(static_cast<uint8_t*>(arena.ToPtr(rest, restBytes)),
                                static_cast<uint8_t*>(arena.ToPtr(rest, restBytes)) + restBytes);
+    const int32_t blocks = arena.GetBlockCount();
     Log().clear();
     Notes().clear();
     outcome.m_bThrew = true;
@@ -203,6 +204,11 @@ bool Run(cVMachine& vm, const std::string& bytes, int32_t start, tOutcome& outco
     std::memcpy(outcome.m_aReturn, vm.GetReturnValue(), sizeof outcome.m_aReturn);
     outcome.m_Notes = Notes();
     outcome.m_Log = Log();
+    // A program that made or freed a block is not compared: the arena's
+    // blocks would lie elsewhere for the second machine, and putting the
+    // bytes back would undo the arena's own records.
+    if (arena.GetBlockCount() != blocks)
+        return false;
     std::memcpy(arena.ToPtr(rest, restBytes), saved.data(), restBytes);
     return true;
 }
@@ -285,6 +291,8 @@ bool Unsteady(int group, int opcode)
         return true;
     if (group == GROUP_FNC)
         return opcode == FNC_RAND || opcode >= FNC_LEN;
+    if (group == GROUP_ASS)
+        return opcode == ASS_SET_S || opcode == ASS_ADD_S || opcode == ASS_COPY;
     if (group != GROUP_SYS)
         return false;
     switch (opcode) {
@@ -691,10 +699,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::unique_ptr<cFile> file(test::OpenBytes(program.m_Bytes));
         fuzz::Load([&] { spacer.DumbLoadPrj(file.get(), kPrjGameFlags, nullptr); });
     }
-    bool compared = false;
+    bool ran = false;
     {
         cVMachine decoded(128, 128);
-        compared = Run(decoded, program.m_Bytes, program.m_iStart, seen);
+        // What the plain machine loaded and ran without a block of its own, so must this one.
+        ran = Run(decoded, program.m_Bytes, program.m_iStart, seen);
         decodedAt = Layout(decoded);
     }
     cImportMaps::Release();
@@ -703,7 +712,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 decodedAt.m_uData, plainAt.m_uCalls, decodedAt.m_uCalls);
         abort();
     }
-    if (compared && !(seen == expected)) {
+    if (!ran || !(seen == expected)) {
+        if (!ran)
+            fprintf(stderr, "the decoded machine did not load the program, or made or freed a block\n");
         Print("through the handlers", expected);
         Print("decoded", seen);
         PrintProgram(program);
