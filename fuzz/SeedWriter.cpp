@@ -203,6 +203,23 @@ tSeeds LuaBufferSeeds()
     };
 }
 
+// The interpreter's target reads its bytes as choices of a program generator:
+// every choice once, a stretch of loops and calls, and a long mixed one.
+tSeeds InterpSeeds()
+{
+    std::string every, loops, mixed;
+    for (int i = 0; i < 256; i++)
+        every += static_cast<char>(i);
+    for (int i = 0; i < 64; i++)
+        loops += std::string("\x0d\x03\x05\x04\x01\x11\x21\x02\x06\x46", 10);
+    uint32_t state = 12345;
+    for (int i = 0; i < 1024; i++) {
+        state = state * 1103515245u + 12345u;
+        mixed += static_cast<char>(state >> 24);
+    }
+    return { every, loops, mixed };
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -230,6 +247,7 @@ int main(int argc, char** argv)
         { "scrstate", [] { return StreamSeeds(fuzz::SaveScrState); } },
         { "exp", ExpSeeds },
         { "luabuffer", LuaBufferSeeds },
+        { "interp", InterpSeeds },
         // Last: it makes the script system of the game, which then stays.
         { "classmanager", [] { return StreamSeeds(fuzz::SaveScrGame); } },
     };

@@ -61,7 +61,8 @@ struct tRegs
         m_iFrame = index < 0 ? m_iCapacity : index;
         m_iFrameSpan = m_iCapacity - m_iFrame;
     }
-    cVMStack* Calls(int32_t pushes, int32_t pops) const
+    // The call stack when it has room for the pushes and holds the pops.
+    cVMStack* Calls(int32_t pushes, int64_t pops) const
     {
         cVMStack* calls = m_pState->m_pCalls;
         if (!m_pData || !calls || calls->GetTop() + pushes >= calls->GetCapacity() || calls->GetTop() + 1 < pops)
@@ -105,11 +106,12 @@ struct tRegs
 float AsFloat(int32_t word) { return ScrValue::AsFloat(word); }
 int32_t Bits(float value) { return ScrValue::Bits(value); }
 
-// Additions first: they are most of what loops do.
+// Additions first: they are most of what loops do. Both go through the
+// handlers' own arithmetic, which fixes the NaN that two NaNs give.
 int32_t FloatOp(uint8_t op, int32_t left, int32_t right)
 {
     if (op == ScrArith::OP_ADD) [[likely]]
-        return Bits(AsFloat(left) + AsFloat(right));
+        return Bits(ScrArith::Float(ScrArith::OP_ADD, AsFloat(left), AsFloat(right)));
     return Bits(ScrArith::Float(static_cast<ScrArith::eOp>(op), AsFloat(left), AsFloat(right)));
 }
 
@@ -647,7 +649,7 @@ reload:
     KIND_RETURN_VALUE: {
         // The returned words move down to the caller's height, which goes
         // back on the call stack raised by them.
-        cVMStack* calls = r.Calls(0, op->m_iA + 4);
+        cVMStack* calls = r.Calls(0, int64_t(op->m_iA) + 4);
         if (!calls || op->m_iA < 0)
             goto handler;
         const int32_t a = calls->Peek(0);

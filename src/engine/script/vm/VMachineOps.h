@@ -47,9 +47,13 @@ enum eOp { OP_ADD, OP_SUB, OP_MUL, OP_DIV, OP_MOD, OP_AND, OP_OR, OP_XOR, OP_SHL
 
 // 32-bit two's complement, wrapping; shift counts use their low five bits.
 inline int32_t Int(cVMachine& vm, eOp op, int32_t left, int32_t right);
-// Single precision (add, subtract, multiply, divide).
+// Single precision (add, subtract, multiply, divide). Of two NaNs the left
+// one comes back, whichever operand order the compiler gives the instruction,
+// so that every caller computes the same bits.
 inline float Float(eOp op, float left, float right)
 {
+    if (left != left)
+        right = left;
     switch (op) {
     case OP_ADD: return left + right;
     case OP_SUB: return left - right;

@@ -154,6 +154,12 @@ TEST_F(VMachineFast, ProgramsEndAsThroughTheHandlersAlone)
         { "steps down and compound stores through addresses",
           "SLT_ADDR_LOC 3; SYS_PUSH 10; ASS_SET_I; SLT_ADDR_LOC 3; MAT_DEC; SLT_ADDR_LOC 3; SYS_PUSH 3; "
           "ASS_SHL; SLT_ADDR_LOC 3; SYS_PUSH 5; SYS_PUSH 2; MAT_ADD_I; ASS_SUB_I; SLT_LD_LOC_I 3" },
+        // Of two NaNs the left one is the result, whatever order the compiler
+        // gave the operands in each place the operation is computed.
+        { "two NaNs",
+          "SYS_PUSH " + nan + "; SYS_PUSH -1; MAT_ADD_F; SLT_ADDR_LOC 1; SYS_PUSH -1; ASS_SET_F; SLT_ADDR_LOC 1; "
+          "SYS_PUSH " + nan + "; ASS_MUL_F; SYS_PUSH " + nan + "; SLT_LD_LOC_F 1; MAT_SUB_F; SLT_ADDR_LOC 2; "
+          "SLT_LD_LOC_F 0; ASS_SET_F; SLT_ADDR_LOC 2; SLT_LD_LOC_F 1; ASS_DIV_F" },
         // The plain instructions run from a jump into the middle of a sequence.
         { "jump into a sequence",
           "SLT_ADDR_LOC 1; SYS_JMP #3; SLT_ADDR_LOC 2; SYS_PUSH 7; ASS_SET_I; SLT_LD_LOC_I 1; SLT_LD_LOC_I 2" },
@@ -168,6 +174,7 @@ TEST_F(VMachineFast, ProgramsEndAsThroughTheHandlersAlone)
         { "push on a full stack", Pushes(125) },
         { "store without an address", "SYS_PUSH 1; ASS_SET_I" },
         { "unblock without its words", "SYS_UNBLOCK" },
+        { "value return dropping more words than there are", "SYS_BLOCK; SYS_PUSH 1; SYS_RETV 2147483646" },
     };
     for (const auto& c : cases)
         ExpectSame({ Framed(c.code) }, c.what);
