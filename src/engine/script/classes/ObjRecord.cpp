@@ -72,6 +72,13 @@ tScrAddr cObjRecord::GetDataAddr() const
     return m_pState && m_pState->m_pData ? m_pState->m_pData->GetAddr() : 0;
 }
 
+void cObjRecord::SetRestTop(int32_t top)
+{
+    m_nRestTop = top;
+    if (m_pState)
+        m_pState->m_iRestTop = top;
+}
+
 void cObjRecord::SwitchToSec()
 {
     cState* state = m_pState;

@@ -48,6 +48,8 @@ public:
     int32_t GetDataWord(int32_t index) const;
     void SetDataWord(int32_t index, int32_t value);
     tScrAddr GetDataAddr() const;
+    // The rest top, also the lowest top the machine leaves in the state.
+    void SetRestTop(int32_t top);
 
     cScrClass* m_pClass = nullptr;   // null for a native class
     int32_t m_nState = -1;           // -1: the default state
@@ -57,7 +59,7 @@ public:
     tScrAddr m_pObjData = 0;         // element 0 of the data stack, for a script class
     uint32_t m_dwFlags = 0;
     int32_t m_nDataSize = 0;         // data words of the object
-    int32_t m_nRestTop = -1;         // the data-stack top of the object at rest
+    int32_t m_nRestTop = -1;         // the data-stack top of the object at rest (SetRestTop)
 
 private:
     cBaseClass* m_pObject = nullptr;

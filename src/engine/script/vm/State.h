@@ -111,6 +111,11 @@ public:
     // Set when a call-stack word named no place (a damaged saved game): the
     // object's script cannot go on and is forced back to idle.
     bool m_bLostPlace = false;
+    // The data-stack top of the object at rest (-1 for a state of no object):
+    // the object's data lies below it, so no frame starts and no return or
+    // scope end leaves the top lower. A call-stack word that would take it
+    // lower came from a damaged saved game.
+    int32_t m_iRestTop = -1;
 
 private:
     int32_t IndexOf(tScrAddr pointer) const;

@@ -162,7 +162,7 @@ void cVMachine::OpNewObject()
         return;
     record->SetDataWord(kScrObjIdWord, record->m_nID);
     object->m_pData->SetTop(object->m_pData->GetTop() + record->m_nDataSize);
-    record->m_nRestTop = object->m_pData->GetTop();
+    record->SetRestTop(object->m_pData->GetTop());
     m_pStateStack->Push(m_pCurrent);
     m_pCurrent = object;
     if (PushCall(object, kReturnResumesCaller))

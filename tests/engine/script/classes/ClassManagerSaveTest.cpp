@@ -53,9 +53,9 @@ protected:
     // waits 1000 ms, then calls Probe; its function in slot 1 waits 1000 ms.
     // Its state "S" runs the same functions. Static function 1 is Note.
     void LoadSwimmer(const std::string& update = "SYS_PUSH 1000; SYS_PUSH 0; NAT_CALL 9; SYS_SCALL 0; SYS_RET 0",
-                     int32_t updateFrameWords = 1)
+                     int32_t updateFrameWords = 1, const char* constructor = test::kNativeBaseCtor)
     {
-        m_Placed = test::Place({ test::kNativeBaseCtor, update, "SYS_PUSH 1000; SYS_PUSH 0; NAT_CALL 9; SYS_RET 0" });
+        m_Placed = test::Place({ constructor, update, "SYS_PUSH 1000; SYS_PUSH 0; NAT_CALL 9; SYS_RET 0" });
         tPrjModule module = test::Module(m_Placed.m_Code);
         const tPrjSlot updateSlot = test::Slot(m_Placed.m_At[1], updateFrameWords);
         tPrjClass swimmer =
@@ -467,5 +467,61 @@ TEST_F(ClassManagerSave, AnObjectWhoseSavedCallCannotGoOnStartsIdle)
         m_pManager->UpdateOne(0, 0.4f);
         EXPECT_EQ(m_pManager->FindObject(0)->m_bLatent, 1) << c.what;
         EXPECT_EQ(state->m_pCalls->GetTop(), 6) << c.what;
+    }
+}
+
+namespace {
+
+// The native part, then member word 3 made a string.
+const char* const kStringCtor = "SYS_PUSH 0; SYS_NEWNAT_MEM 0; SYS_INITSTR_MEM 3; SYS_RETSUB";
+
+} // namespace
+
+// Words a damaged saved game may hold for an object saved in the wait of its
+// update's open scope: the object goes on to idle, and after three updates and
+// the removal of every object the arena holds what it held before the load.
+// Taken as they stand, each would write over the object's string or run code
+// that makes it again.
+TEST_F(ClassManagerSave, ADamagedSuspendedCallLeavesNothingInTheArena)
+{
+    enum eDamage { HEIGHT, RETURN, RESUMPTION };
+    const struct { const char* what; eDamage damage; int loaded; const char* message; } cases[] = {
+        { "its handler's entry height below the object's data", HEIGHT, 1,
+          "Script data stack top 0 below its object's data" },
+        { "its handler's return into the constructor", RETURN, 1, "where no call returns" },
+        { "a resumption where no native call ends", RESUMPTION, 1,
+          "LOAD problem: saved object 0 cannot resume its script and starts idle" },
+    };
+    cScrArena& arena = cScrArena::Get();
+    for (const auto& c : cases) {
+        Restart();
+        LoadSwimmer(kWaitInScope, 2, kStringCtor);
+        const int32_t id = m_pManager->CreateInstance("cSwimmer", 1);
+        ASSERT_GE(id, 0) << c.what << ": " << m_Log.Get();
+        m_pManager->UpdateOne(id, 0.0f);
+        cState* state = StateOf(id);
+        // The handler's call record {frame, count, height, return marker}, then the scope's.
+        ASSERT_EQ(state->m_pCalls->GetTop(), 6) << c.what << ": " << m_Log.Get();
+        ASSERT_EQ(state->GetManaged().size(), 2u) << c.what;
+        switch (c.damage) {
+        case HEIGHT: state->m_pCalls->Word(2) = 0; break;
+        case RETURN: state->m_pCalls->Word(3) = m_Placed.m_At[0] + 1; break;
+        case RESUMPTION: state->m_iSavedPC = m_Placed.m_At[0] + 2; break;
+        }
+        test::cMemScrStream stream;
+        ASSERT_EQ(m_pManager->Save(&stream), 1) << c.what;
+
+        Restart();
+        LoadSwimmer(kWaitInScope, 2, kStringCtor);
+        const int32_t blocks = arena.GetBlockCount();
+        m_Log.Clear();
+        test::cMemScrStream load(stream.Bytes());
+        EXPECT_EQ(m_pManager->Load(&load), c.loaded) << c.what << ": " << m_Log.Get();
+        for (int i = 0; i < 3; i++)
+            m_pManager->UpdateAll(0.4f);
+        m_pManager->RemoveAllObjects(0);
+        m_pManager->ReleaseDeferred();
+        EXPECT_EQ(arena.GetBlockCount(), blocks) << c.what << ": " << m_Log.Get();
+        EXPECT_TRUE(m_Log.Has(c.message)) << c.what << ": " << m_Log.Get();
     }
 }
