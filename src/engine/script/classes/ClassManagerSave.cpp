@@ -212,6 +212,14 @@ int cClassManager::Load(cStream* stream)
             Printf(CH_SCRIPT, "LOAD problem: saved object %d ends at data word %d, below its object's data\n", i, top);
             return 0;
         }
+        // The header words are the manager's to write: a string there would be lost.
+        for (const tManagedRec& managed : record->m_pState->GetManaged()) {
+            if (managed.m_iKind == MANAGED_STRING && managed.m_iSlot < cObjRecord::HEADER_WORDS) {
+                Printf(CH_SCRIPT, "LOAD problem: saved object %d keeps a string in its header word %d\n", i,
+                       managed.m_iSlot);
+                return 0;
+            }
+        }
         // A suspended call whose object or frame named no data word, or that
         // does not go on after a native call, has nowhere to go on from: the
         // object starts idle instead.

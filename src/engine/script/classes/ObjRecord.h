@@ -31,9 +31,10 @@ public:
     // Suspends the state in a latent wait: the registers are kept for the
     // resumption at the instruction after the call, and the state is idle.
     void SwitchToSec();
-    // Idle with the object at rest: a suspended call is discarded.
+    // Idle with the object at rest: a suspended call is discarded, and what
+    // its scopes held above the object's data is released.
     void SwitchToBack();
-    // Idle in the default state, the object's own function table in force.
+    // As SwitchToBack, in the default state, the object's own function table in force.
     void ForceReturn();
 
     // The native object; a reference to a managed native object targets the

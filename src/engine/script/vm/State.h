@@ -95,6 +95,9 @@ public:
     int32_t AddManaged(tScrAddr pointer, int32_t slot, int32_t kind);
     // Releases what one record holds (the scope end and the destructor) and clears its pointer.
     void Release(tManagedRec& record);
+    // Releases and drops the records of words above the top: a run that did
+    // not end its scopes leaves them, and the next push would write over them.
+    void ReleaseAbove(int32_t top);
     const std::vector<tManagedRec>& GetManaged() const { return m_Managed; }
     std::vector<tManagedRec>& GetManaged() { return m_Managed; }
 

@@ -478,19 +478,22 @@ const char* const kStringCtor = "SYS_PUSH 0; SYS_NEWNAT_MEM 0; SYS_INITSTR_MEM 3
 } // namespace
 
 // Words a damaged saved game may hold for an object saved in the wait of its
-// update's open scope: the object goes on to idle, and after three updates and
-// the removal of every object the arena holds what it held before the load.
-// Taken as they stand, each would write over the object's string or run code
-// that makes it again.
+// update's open scope: the load is refused or the object goes on to idle, and
+// after three updates and the removal of every object the arena holds what it
+// held before the load. Undamaged, each would write over the object's string
+// or run code that makes it again.
 TEST_F(ClassManagerSave, ADamagedSuspendedCallLeavesNothingInTheArena)
 {
-    enum eDamage { HEIGHT, RETURN, RESUMPTION };
+    enum eDamage { HEIGHT, RETURN, RESUMPTION, HEADER_STRING, STRING_ABOVE };
     const struct { const char* what; eDamage damage; int loaded; const char* message; } cases[] = {
         { "its handler's entry height below the object's data", HEIGHT, 1,
           "Script data stack top 0 below its object's data" },
         { "its handler's return into the constructor", RETURN, 1, "where no call returns" },
         { "a resumption where no native call ends", RESUMPTION, 1,
           "LOAD problem: saved object 0 cannot resume its script and starts idle" },
+        { "its string moved to a header word", HEADER_STRING, 0,
+          "LOAD problem: saved object 0 keeps a string in its header word 1" },
+        { "its string moved above the data-stack top", STRING_ABOVE, 0, "string record above the data-stack top" },
     };
     cScrArena& arena = cScrArena::Get();
     for (const auto& c : cases) {
@@ -507,6 +510,8 @@ TEST_F(ClassManagerSave, ADamagedSuspendedCallLeavesNothingInTheArena)
         case HEIGHT: state->m_pCalls->Word(2) = 0; break;
         case RETURN: state->m_pCalls->Word(3) = m_Placed.m_At[0] + 1; break;
         case RESUMPTION: state->m_iSavedPC = m_Placed.m_At[0] + 2; break;
+        case HEADER_STRING: state->GetManaged()[1].m_iSlot = cObjRecord::HEADER_TABLE; break;
+        case STRING_ABOVE: state->GetManaged()[1].m_iSlot = state->m_pData->GetTop() + 1; break;
         }
         test::cMemScrStream stream;
         ASSERT_EQ(m_pManager->Save(&stream), 1) << c.what;
