@@ -479,12 +479,13 @@ const char* const kStringCtor = "SYS_PUSH 0; SYS_NEWNAT_MEM 0; SYS_INITSTR_MEM 3
 
 // Words a damaged saved game may hold for an object saved in the wait of its
 // update's open scope: the load is refused or the object goes on to idle, and
-// after three updates and the removal of every object the arena holds what it
-// held before the load. Undamaged, each would write over the object's string
-// or run code that makes it again.
+// after four updates (the third ends the wait, the fourth runs the update
+// again) and the removal of every object the arena holds what it held before
+// the load. Taken as they stand, each would write over the object's string or
+// its scope's, or run code that makes the object's string again.
 TEST_F(ClassManagerSave, ADamagedSuspendedCallLeavesNothingInTheArena)
 {
-    enum eDamage { HEIGHT, RETURN, RESUMPTION, HEADER_STRING, STRING_ABOVE };
+    enum eDamage { HEIGHT, RETURN, RESUMPTION, HEADER_STRING, STRING_ABOVE, SCOPE_STRING };
     const struct { const char* what; eDamage damage; int loaded; const char* message; } cases[] = {
         { "its handler's entry height below the object's data", HEIGHT, 1,
           "Script data stack top 0 below its object's data" },
@@ -494,6 +495,9 @@ TEST_F(ClassManagerSave, ADamagedSuspendedCallLeavesNothingInTheArena)
         { "its string moved to a header word", HEADER_STRING, 0,
           "LOAD problem: saved object 0 keeps a string in its header word 1" },
         { "its string moved above the data-stack top", STRING_ABOVE, 0, "string record above the data-stack top" },
+        // The scope's leave fails before it releases the string, which lies above the object's data.
+        { "a string in its open scope, whose height lies below the object's data", SCOPE_STRING, 1,
+          "Script data stack top 0 below its object's data" },
     };
     cScrArena& arena = cScrArena::Get();
     for (const auto& c : cases) {
@@ -512,6 +516,13 @@ TEST_F(ClassManagerSave, ADamagedSuspendedCallLeavesNothingInTheArena)
         case RESUMPTION: state->m_iSavedPC = m_Placed.m_At[0] + 2; break;
         case HEADER_STRING: state->GetManaged()[1].m_iSlot = cObjRecord::HEADER_TABLE; break;
         case STRING_ABOVE: state->GetManaged()[1].m_iSlot = state->m_pData->GetTop() + 1; break;
+        case SCOPE_STRING: {
+            const int32_t slot = state->m_pData->GetTop();
+            state->m_pData->Word(slot) = static_cast<int32_t>(arena.AllocString("in scope"));
+            state->AddManaged((*state->m_pData)[slot], slot, MANAGED_STRING);
+            state->m_pCalls->Word(6) = 0;
+            break;
+        }
         }
         test::cMemScrStream stream;
         ASSERT_EQ(m_pManager->Save(&stream), 1) << c.what;
@@ -522,7 +533,7 @@ TEST_F(ClassManagerSave, ADamagedSuspendedCallLeavesNothingInTheArena)
         m_Log.Clear();
         test::cMemScrStream load(stream.Bytes());
         EXPECT_EQ(m_pManager->Load(&load), c.loaded) << c.what << ": " << m_Log.Get();
-        for (int i = 0; i < 3; i++)
+        for (int i = 0; i < 4; i++)
             m_pManager->UpdateAll(0.4f);
         m_pManager->RemoveAllObjects(0);
         m_pManager->ReleaseDeferred();
