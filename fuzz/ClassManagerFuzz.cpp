@@ -1,6 +1,7 @@
 // The class manager's block of a saved game: project keys, the saved objects
 // with their execution states and native fields, and the id map, loaded into
-// the script system as the game makes it, then looked at and saved again.
+// the script system as the game makes it, then looked at, saved again and run
+// for two updates.
 
 #include "FuzzSupport.h"
 #include "ScrWorld.h"

@@ -29,10 +29,14 @@ void RemoveScratch()
 
 void Init()
 {
-    // Channels that are not registered print everywhere: register them all, silent.
+    // Channels that are not registered print everywhere: register them all,
+    // silent, or to standard error with TOLVAR_FUZZ_LOG set, to read a finding.
+    const bool shown = getenv("TOLVAR_FUZZ_LOG") != nullptr;
+    if (shown)
+        cDebugSystem::m_pfnPrintHook = [](const char* text) { return fputs(text, stderr); };
     for (int id = CH_SYSTEM; id <= CH_DEV3; ++id) {
         cDebugSystem::AddChannel(id, "FUZZ");
-        cDebugSystem::OpenChannel(id, 0);
+        cDebugSystem::OpenChannel(id, shown ? OUT_HOOK : 0);
     }
     cDebugSystem::SetLogFile("/dev/null");
     if (!freopen("/dev/null", "w", stdout))

@@ -288,6 +288,9 @@ int LoadScrGame(cStream* stream)
         }
         cByteStream again(1024);
         manager.Save(&again);
+        // The game runs what it loaded next: suspended objects resume, waits run out.
+        manager.UpdateAll(0.6f);
+        manager.UpdateAll(0.6f);
     }
     return loaded;
 }

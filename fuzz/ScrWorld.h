@@ -25,8 +25,8 @@ int LoadScrState(cStream* stream);
 void MakeScrGame();
 // Saves the class manager's block (variant 0 with no objects); 1 on success.
 int SaveScrGame(cStream* stream, int variant);
-// Loads the block into the manager, looks at every object, saves them again
-// and removes them all.
+// Loads the block into the manager, looks at every object, saves them again,
+// updates them twice as the game's frames do and removes them all.
 int LoadScrGame(cStream* stream);
 
 // Ends the process when the script arena holds another number of blocks than

@@ -358,7 +358,7 @@ cObjRecord* cClassManager::CreateManaged(int32_t cls, int32_t script, int32_t sa
     object->m_iObjectId = record->m_nID;
     m_nTemp = static_cast<int32_t>(ScrAddr(object));
     record->SetDataWord(cObjRecord::HEADER_OBJECT, m_nTemp);
-    record->m_nRestTop = data->GetTop();
+    record->SetRestTop(data->GetTop());
     return record;
     unguard;
 }
@@ -385,7 +385,7 @@ int32_t cClassManager::CreateInstance(int32_t cls, int32_t script, int32_t savea
             return -1;
         }
         data->SetTop(top);
-        record->m_nRestTop = top;
+        record->SetRestTop(top);
         // The id word, where a native object holds its id, is written before
         // the constructor runs.
         record->SetDataWord(kScrObjIdWord, id);

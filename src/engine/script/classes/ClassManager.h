@@ -182,5 +182,8 @@ private:
     std::vector<tDeferred> m_Deferred;
     int32_t m_iBusy = 0;   // operations in progress that run script code
 
+    // Whether a saved program counter is where a suspended script goes on.
+    bool ResumesAfterCall(int32_t pc) const;
+
     static cClassManager* s_pManager;
 };

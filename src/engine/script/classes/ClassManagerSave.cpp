@@ -7,6 +7,7 @@
 #include "engine/script/classes/BaseClass.h"
 #include "engine/script/classes/ClassReplicator.h"
 #include "engine/script/classes/ObjRecord.h"
+#include "engine/script/vm/Opcodes.h"
 #include "engine/script/vm/State.h"
 #include "engine/script/vm/StrHash.h"
 #include "engine/script/vm/VMStack.h"
@@ -19,6 +20,16 @@ namespace {
 constexpr int kProjectKeyBytes = 784;
 
 } // namespace
+
+// A wait suspends a script at the native call that began it, and it goes on
+// at the next instruction.
+bool cClassManager::ResumesAfterCall(int32_t pc) const
+{
+    if (pc <= 0 || pc == cState::kIdlePC)
+        return true;
+    const tInstruction* call = m_pVM ? m_pVM->GetInstruction(pc - 1) : nullptr;
+    return call && call->m_cGroup == GROUP_NAT;
+}
 
 int cClassManager::SaveProjects(cStream* stream)
 {
@@ -201,9 +212,18 @@ int cClassManager::Load(cStream* stream)
             Printf(CH_SCRIPT, "LOAD problem: saved object %d ends at data word %d, below its object's data\n", i, top);
             return 0;
         }
-        // A suspended call whose object or frame named no data word has
-        // nowhere to go on from: the object starts idle instead.
-        if (!record->m_pState->CanResume()) {
+        // The header words are the manager's to write: a string there would be lost.
+        for (const tManagedRec& managed : record->m_pState->GetManaged()) {
+            if (managed.m_iKind == MANAGED_STRING && managed.m_iSlot < cObjRecord::HEADER_WORDS) {
+                Printf(CH_SCRIPT, "LOAD problem: saved object %d keeps a string in its header word %d\n", i,
+                       managed.m_iSlot);
+                return 0;
+            }
+        }
+        // A suspended call whose object or frame named no data word, or that
+        // does not go on after a native call, has nowhere to go on from: the
+        // object starts idle instead.
+        if (!record->m_pState->CanResume() || !ResumesAfterCall(record->m_pState->m_iSavedPC)) {
             Printf(CH_SCRIPT, "LOAD problem: saved object %d cannot resume its script and starts idle\n", i);
             record->ForceReturn();
         }

@@ -72,6 +72,13 @@ tScrAddr cObjRecord::GetDataAddr() const
     return m_pState && m_pState->m_pData ? m_pState->m_pData->GetAddr() : 0;
 }
 
+void cObjRecord::SetRestTop(int32_t top)
+{
+    m_nRestTop = top;
+    if (m_pState)
+        m_pState->m_iRestTop = top;
+}
+
 void cObjRecord::SwitchToSec()
 {
     cState* state = m_pState;
@@ -86,8 +93,10 @@ void cObjRecord::SwitchToSec()
 
 void cObjRecord::SwitchToBack()
 {
-    if (m_pState)
-        m_pState->SwitchToBack(m_nRestTop);
+    if (!m_pState)
+        return;
+    m_pState->SwitchToBack(m_nRestTop);
+    m_pState->ReleaseAbove(m_nRestTop);
 }
 
 // The data top goes back to where creation left it, never to the exported
@@ -100,6 +109,7 @@ void cObjRecord::ForceReturn()
         return;
     state->m_pFrame = state->m_pData->GetAddr();
     state->m_pData->SetTop(m_nRestTop);
+    state->ReleaseAbove(m_nRestTop);
     state->EmptyCalls();
     state->m_pThis = state->m_pSavedThis = state->m_pSavedFrame = state->m_pFrame;
     state->m_iPC = state->m_iSavedPC = cState::kIdlePC;

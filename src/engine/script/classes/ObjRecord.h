@@ -31,9 +31,10 @@ public:
     // Suspends the state in a latent wait: the registers are kept for the
     // resumption at the instruction after the call, and the state is idle.
     void SwitchToSec();
-    // Idle with the object at rest: a suspended call is discarded.
+    // Idle with the object at rest: a suspended call is discarded, and what
+    // its scopes held above the object's data is released.
     void SwitchToBack();
-    // Idle in the default state, the object's own function table in force.
+    // As SwitchToBack, in the default state, the object's own function table in force.
     void ForceReturn();
 
     // The native object; a reference to a managed native object targets the
@@ -48,6 +49,8 @@ public:
     int32_t GetDataWord(int32_t index) const;
     void SetDataWord(int32_t index, int32_t value);
     tScrAddr GetDataAddr() const;
+    // The rest top, also the lowest top the machine leaves in the state.
+    void SetRestTop(int32_t top);
 
     cScrClass* m_pClass = nullptr;   // null for a native class
     int32_t m_nState = -1;           // -1: the default state
@@ -57,7 +60,7 @@ public:
     tScrAddr m_pObjData = 0;         // element 0 of the data stack, for a script class
     uint32_t m_dwFlags = 0;
     int32_t m_nDataSize = 0;         // data words of the object
-    int32_t m_nRestTop = -1;         // the data-stack top of the object at rest
+    int32_t m_nRestTop = -1;         // the data-stack top of the object at rest (SetRestTop)
 
 private:
     cBaseClass* m_pObject = nullptr;

@@ -6,6 +6,7 @@
 #include "engine/core/io/StreamIO.h"
 #include "engine/script/vm/VMStack.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -132,6 +133,22 @@ void cState::Release(tManagedRec& record)
         break;
     }
     record.m_uPtr = 0;
+}
+
+void cState::ReleaseAbove(int32_t top)
+{
+    // A native object's DestroyClass may run code that registers more: the
+    // record leaves the list before it is released.
+    for (size_t i = 0; i < m_Managed.size();) {
+        if (m_Managed[i].m_iSlot <= top) {
+            i++;
+            continue;
+        }
+        tManagedRec record = m_Managed[i];
+        m_Managed.erase(m_Managed.begin() + static_cast<std::ptrdiff_t>(i));
+        if (record.m_uPtr)
+            Release(record);
+    }
 }
 
 cState::~cState()
@@ -353,11 +370,19 @@ int cState::Load(cStream* stream)
             return fail("record kind", kind);
         if (slot < 0 || slot >= dataCapacity)
             return fail("record slot", slot);
+        // A string's word is a variable, in the object's data or a frame: above
+        // the top it is free stack, and the next push would lose the string.
+        if (kind == MANAGED_STRING && slot > dataTop)
+            return fail("string record above the data-stack top", slot);
         const bool existing = i < static_cast<int32_t>(m_Managed.size());
         if (existing && m_Managed[i].m_iKind != kind) {
             cBaseClass::s_ClearReferences();
             error_exit(CH_SCRIPT, "UNABLE to restore Garbage Collector on Loading !\n");
         }
+        // A native object stays in the word its creation put it in: elsewhere,
+        // the end of a scope it never belonged to would destroy it.
+        if (existing && kind == MANAGED_NATIVE && m_Managed[i].m_iSlot != slot)
+            return fail("native object record moved", slot);
         if (existing)
             claims.Add(m_Managed[i], -1);
         if (claims.Conflicts(kind, slot))

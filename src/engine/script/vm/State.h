@@ -95,6 +95,9 @@ public:
     int32_t AddManaged(tScrAddr pointer, int32_t slot, int32_t kind);
     // Releases what one record holds (the scope end and the destructor) and clears its pointer.
     void Release(tManagedRec& record);
+    // Releases and drops the records of words above the top: a run that did
+    // not end its scopes leaves them, and the next push would write over them.
+    void ReleaseAbove(int32_t top);
     const std::vector<tManagedRec>& GetManaged() const { return m_Managed; }
     std::vector<tManagedRec>& GetManaged() { return m_Managed; }
 
@@ -111,6 +114,11 @@ public:
     // Set when a call-stack word named no place (a damaged saved game): the
     // object's script cannot go on and is forced back to idle.
     bool m_bLostPlace = false;
+    // The data-stack top of the object at rest (-1 for a state of no object):
+    // the object's data lies below it, so no frame starts and no return or
+    // scope end leaves the top lower. A call-stack word that would take it
+    // lower came from a damaged saved game.
+    int32_t m_iRestTop = -1;
 
 private:
     int32_t IndexOf(tScrAddr pointer) const;

@@ -313,6 +313,9 @@ protected:
     bool StoreWord(tScrAddr address, int32_t word);
     // The next instruction is the one after the return address.
     bool ReturnTo(int32_t address);
+    // Whether a return may go to the address: a call instruction, the one
+    // after a pushed return, the prologue's two returns or the code's end.
+    bool IsReturnSite(int32_t address) const;
     // The slot record of a function table, by its slot count; null (and the
     // run failed) for a slot outside it or a word that is no function table.
     const tSlotRec* TableSlot(tScrAddr table, int32_t slot);

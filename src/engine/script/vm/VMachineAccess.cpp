@@ -8,6 +8,7 @@
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/script/classes/BaseClass.h"
 #include "engine/script/classes/ClassManager.h"
+#include "engine/script/vm/Opcodes.h"
 #include "engine/script/vm/VMStack.h"
 #include "engine/script/vm/tables/ScrClass.h"
 #include "engine/script/vm/tables/SlotTable.h"
@@ -55,6 +56,10 @@ bool cVMachine::SetDataTop(cState* state, int32_t index)
     cVMStack* stack = state ? state->m_pData : nullptr;
     if (!stack || index < -1 || index >= stack->GetCapacity()) {
         FailRun("Script data stack top %d outside the stack at IP: %i\n", index, IP(m_pCurrent));
+        return false;
+    }
+    if (index < state->m_iRestTop) {
+        FailRun("Script data stack top %d below its object's data at IP: %i\n", index, IP(m_pCurrent));
         return false;
     }
     stack->SetTop(index);
@@ -108,14 +113,37 @@ bool cVMachine::StoreWord(tScrAddr address, int32_t word)
 }
 
 // A return address a continues at a + 1; the code end itself ends the run.
+// Only the calls push return addresses: any other word on the call stack
+// came from a damaged saved game, and going on there would run code on a
+// stack laid out for other code.
 bool cVMachine::ReturnTo(int32_t address)
 {
     if (address < -1 || address > GetInstructionCount()) {
         FailRun("Script return to %d outside the code at IP: %i\n", address, IP(m_pCurrent));
         return false;
     }
+    if (!IsReturnSite(address)) {
+        FailRun("Script return to %d, where no call returns, at IP: %i\n", address, IP(m_pCurrent));
+        return false;
+    }
     m_pCurrent->m_iPC = address;
     return true;
+}
+
+bool cVMachine::IsReturnSite(int32_t address) const
+{
+    if (address == kReturnEndsRun || address == kReturnResumesCaller || address == GetInstructionCount())
+        return true;
+    const tInstruction* at = GetInstruction(address);
+    const tInstruction* before = GetInstruction(address - 1);
+    if (before && before->m_cGroup == GROUP_SYS && before->m_cOpcode == SYS_PUSHRET)
+        return true;
+    if (!at || at->m_cGroup != GROUP_SYS)
+        return false;
+    switch (at->m_cOpcode) {
+    case SYS_CALL: case SYS_CALLV: case SYS_CALLCTOR: case SYS_CTOR_LOC: case SYS_CTOR_MEM: return true;
+    default: return false;
+    }
 }
 
 const tSlotRec* cVMachine::FindTableSlot(tScrAddr table, int32_t slot)
@@ -167,7 +195,7 @@ bool cVMachine::EnterFrame(cState* state, int32_t b, int32_t frameWords, int32_t
 {
     const cVMStack* stack = state->m_pData;
     const int64_t top = int64_t(b) + frameWords;
-    if (!stack || b < -1 || frameWords < 0 || top >= stack->GetCapacity()) {
+    if (!stack || b < state->m_iRestTop || b < -1 || frameWords < 0 || top >= stack->GetCapacity()) {
         FailRun("Script frame of %d words above word %d does not fit the data stack at IP: %i\n", frameWords, b,
                 IP(m_pCurrent));
         return false;

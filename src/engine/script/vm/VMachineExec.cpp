@@ -59,7 +59,7 @@ void cVMachine::UnwindCall(cState* state, int32_t callTop)
     const int32_t top = calls->Pop();
     const int32_t from = calls->Pop();
     const int32_t frame = calls->Pop();
-    if (state->m_pData && top >= -1 && top < state->m_pData->GetCapacity())
+    if (state->m_pData && top >= state->m_iRestTop && top >= -1 && top < state->m_pData->GetCapacity())
         state->m_pData->SetTop(top);
     ReleaseScope(from, state);
     tScrAddr pointer = state->m_pData ? state->m_pData->GetAddr() : 0;
@@ -95,7 +95,7 @@ int cVMachine::ExecuteDirect(int32_t code, int32_t frameWords, cState* state, in
         cVMStack* data = state->m_pData;
         const int32_t t = calls && calls->GetTop() >= 0 ? calls->Peek(0) : -2;
         if (!calls || !data || callTop < 2 || calls->GetTop() + 1 >= calls->GetCapacity() || t < -1 ||
-            int64_t(t) + frameWords >= data->GetCapacity() || frameWords < 0) {
+            t < state->m_iRestTop || int64_t(t) + frameWords >= data->GetCapacity() || frameWords < 0) {
             Printf(CH_SCRIPT, "Script call of %d frame words does not fit the stacks of its state\n", frameWords);
             PopStatesTo(depth);
             m_pCurrent = caller;
@@ -138,9 +138,13 @@ int cVMachine::ExecuteDirect(int32_t code, int32_t frameWords, cState* state, in
         m_bLastRunFailed = 1;
         return 1;
     }
+    // A resumed call's record came with a saved game: a word that does not
+    // fit fails the run as a word of its code would.
     int32_t top, from;
-    if (!PopCall(state, top) || !SetDataTop(state, top) || !PopCall(state, from))
+    if (!PopCall(state, top) || !SetDataTop(state, top) || !PopCall(state, from)) {
+        m_bLastRunFailed = 1;
         return 1;
+    }
     ReleaseScope(from, state);
     tScrAddr frame;
     if (PopPointer(state, frame))

@@ -80,7 +80,7 @@ struct tRegs
     {
         height = calls.Peek(0);
         const int32_t from = calls.Peek(1);
-        return height >= -1 && height < m_iCapacity &&
+        return height >= m_pState->m_iRestTop && height >= -1 && height < m_iCapacity &&
                static_cast<size_t>(from < 0 ? 0 : from) >= m_pState->GetManaged().size();
     }
     bool Room(int32_t words) const { return m_iTop + words < m_iCapacity; }
@@ -636,7 +636,7 @@ reload:
             goto handler;
         const tSlotRec* target = FindTableSlot(arena.Load32(tableWord), op->m_iA);
         const int32_t b = calls->Peek(0);
-        if (!target || b < -1 || target->m_iFrameSize < 0 ||
+        if (!target || b < r.m_pState->m_iRestTop || b < -1 || target->m_iFrameSize < 0 ||
             int64_t(b) + target->m_iFrameSize >= r.m_iCapacity ||
             static_cast<uint32_t>(target->m_iCode) >= count)
             goto handler;
@@ -655,8 +655,8 @@ reload:
         const int32_t a = calls->Peek(0);
         const int32_t address = calls->Peek(op->m_iA + 2), h = calls->Peek(op->m_iA + 3);
         const int64_t words = int64_t(top) - a;
-        if (words <= 0 || a < -1 || h < -1 || int64_t(h) + words >= r.m_iCapacity || address < -1 ||
-            address >= static_cast<int32_t>(count))
+        if (words <= 0 || a < -1 || h < r.m_pState->m_iRestTop || h < -1 || int64_t(h) + words >= r.m_iCapacity ||
+            address < -1 || address >= static_cast<int32_t>(count) || !IsReturnSite(address))
             goto handler;
         for (int32_t i = 1; i <= words; i++)
             w[h + i] = w[a + i];

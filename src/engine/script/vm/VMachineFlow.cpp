@@ -163,7 +163,7 @@ void cVMachine::OpFrame()
     if (!PopCall(b))
         return;
     const cVMStack* stack = state->m_pData;
-    if (b < -1 || words < 0 || int64_t(b) + words >= stack->GetCapacity()) {
+    if (b < state->m_iRestTop || b < -1 || words < 0 || int64_t(b) + words >= stack->GetCapacity()) {
         FailRun("Script frame of %d words above word %d does not fit the data stack at IP: %i\n", words, b,
                 state->m_iPC);
         return;
@@ -291,7 +291,7 @@ void cVMachine::OpRetV()
     int32_t address, h;
     if (!PopCall(address) || !PopCall(h))
         return;
-    if (a < -1 || h < -1 || int64_t(h) + words >= data->GetCapacity()) {
+    if (a < -1 || h < state->m_iRestTop || h < -1 || int64_t(h) + words >= data->GetCapacity()) {
         FailRun("Script return of %d words to word %d outside the data stack at IP: %i\n", static_cast<int32_t>(words),
                 h, state->m_iPC);
         return;
@@ -371,7 +371,8 @@ void cVMachine::OpRetObj()
         return;
     cVMStack* data = callee->m_pData;
     const int32_t b = data->IndexOf(callee->m_pFrame) - 1;
-    if (b < -1 || height < b || height >= data->GetCapacity() || int64_t(b) + results >= data->GetCapacity()) {
+    if (b < callee->m_iRestTop || b < -1 || height < b || height >= data->GetCapacity() ||
+        int64_t(b) + results >= data->GetCapacity()) {
         FailRun("Script return from object %d with a broken frame at IP: %i\n", id, caller->m_iPC);
         return;
     }
@@ -391,7 +392,7 @@ void cVMachine::OpRetObj()
     int32_t h;
     if (!PopCall(caller, h))
         return;
-    if (h < -1 || int64_t(h) + results >= caller->m_pData->GetCapacity()) {
+    if (h < caller->m_iRestTop || h < -1 || int64_t(h) + results >= caller->m_pData->GetCapacity()) {
         FailRun("Script return of %d words to word %d outside the data stack at IP: %i\n", results, h, caller->m_iPC);
         return;
     }

@@ -45,6 +45,18 @@ int32_t SlotIndex(const cState* state, tScrAddr address)
     return static_cast<int32_t>((int64_t(address) - int64_t(state->m_pData->GetAddr())) / 4);
 }
 
+// A variable is made a string or a native object where it begins. One made
+// again with the string of a record still in it (code run on a stack laid out
+// for other code) gives that string up first instead of losing it, and the
+// record holds nothing any more.
+void FreeRecordString(cState* state, tScrAddr address)
+{
+    for (tManagedRec& record : state->GetManaged()) {
+        if (record.m_iKind == MANAGED_STRING && record.m_uPtr == address)
+            state->Release(record);
+    }
+}
+
 int32_t MappedClass(int32_t number)
 {
     const tImportMap* map = cImportMaps::s_pClassMap;
@@ -114,6 +126,7 @@ void cVMachine::OpNewNative()
     tScrAddr address;
     if (!PopData(s) || !VariableWord(s, address))
         return;
+    FreeRecordString(state, address);
     cBaseClass* object = cls >= -1 ? cClassManager::CreateClass(cls) : nullptr;
     const tScrAddr word = ScrAddr(object);
     state->AddManaged(word, SlotIndex(state, address), MANAGED_NATIVE);
@@ -162,7 +175,7 @@ void cVMachine::OpNewObject()
         return;
     record->SetDataWord(kScrObjIdWord, record->m_nID);
     object->m_pData->SetTop(object->m_pData->GetTop() + record->m_nDataSize);
-    record->m_nRestTop = object->m_pData->GetTop();
+    record->SetRestTop(object->m_pData->GetTop());
     m_pStateStack->Push(m_pCurrent);
     m_pCurrent = object;
     if (PushCall(object, kReturnResumesCaller))
@@ -234,6 +247,16 @@ void cVMachine::OpSetTarget()
 bool cVMachine::InitString(tScrAddr address)
 {
     cState* state = m_pCurrent;
+    // A variable lies in a frame or an object's data: a word of the stack above
+    // its top is free, and the next push would lose the string.
+    const cVMStack* data = state->m_pData;
+    const uint32_t offset = address - data->GetAddr();
+    if (offset / 4 < static_cast<uint32_t>(data->GetCapacity()) && static_cast<int32_t>(offset / 4) > data->GetTop()) {
+        FailRun("Script string variable at data word %d above the stack top at IP: %i\n",
+                static_cast<int32_t>(offset / 4), state->m_iPC);
+        return false;
+    }
+    FreeRecordString(state, address);
     const tScrAddr copy = cScrArena::Get().AllocString(" ");
     state->AddManaged(address, SlotIndex(state, address), MANAGED_STRING);
     return StoreWord(address, static_cast<int32_t>(copy));

@@ -53,9 +53,9 @@ protected:
     // waits 1000 ms, then calls Probe; its function in slot 1 waits 1000 ms.
     // Its state "S" runs the same functions. Static function 1 is Note.
     void LoadSwimmer(const std::string& update = "SYS_PUSH 1000; SYS_PUSH 0; NAT_CALL 9; SYS_SCALL 0; SYS_RET 0",
-                     int32_t updateFrameWords = 1)
+                     int32_t updateFrameWords = 1, const char* constructor = test::kNativeBaseCtor)
     {
-        m_Placed = test::Place({ test::kNativeBaseCtor, update, "SYS_PUSH 1000; SYS_PUSH 0; NAT_CALL 9; SYS_RET 0" });
+        m_Placed = test::Place({ constructor, update, "SYS_PUSH 1000; SYS_PUSH 0; NAT_CALL 9; SYS_RET 0" });
         tPrjModule module = test::Module(m_Placed.m_Code);
         const tPrjSlot updateSlot = test::Slot(m_Placed.m_At[1], updateFrameWords);
         tPrjClass swimmer =
@@ -467,5 +467,77 @@ TEST_F(ClassManagerSave, AnObjectWhoseSavedCallCannotGoOnStartsIdle)
         m_pManager->UpdateOne(0, 0.4f);
         EXPECT_EQ(m_pManager->FindObject(0)->m_bLatent, 1) << c.what;
         EXPECT_EQ(state->m_pCalls->GetTop(), 6) << c.what;
+    }
+}
+
+namespace {
+
+// The native part, then member word 3 made a string.
+const char* const kStringCtor = "SYS_PUSH 0; SYS_NEWNAT_MEM 0; SYS_INITSTR_MEM 3; SYS_RETSUB";
+
+} // namespace
+
+// Words a damaged saved game may hold for an object saved in the wait of its
+// update's open scope: the load is refused or the object goes on to idle, and
+// after four updates (the third ends the wait, the fourth runs the update
+// again) and the removal of every object the arena holds what it held before
+// the load. Taken as they stand, each would write over the object's string or
+// its scope's, or run code that makes the object's string again.
+TEST_F(ClassManagerSave, ADamagedSuspendedCallLeavesNothingInTheArena)
+{
+    enum eDamage { HEIGHT, RETURN, RESUMPTION, HEADER_STRING, STRING_ABOVE, SCOPE_STRING };
+    const struct { const char* what; eDamage damage; int loaded; const char* message; } cases[] = {
+        { "its handler's entry height below the object's data", HEIGHT, 1,
+          "Script data stack top 0 below its object's data" },
+        { "its handler's return into the constructor", RETURN, 1, "where no call returns" },
+        { "a resumption where no native call ends", RESUMPTION, 1,
+          "LOAD problem: saved object 0 cannot resume its script and starts idle" },
+        { "its string moved to a header word", HEADER_STRING, 0,
+          "LOAD problem: saved object 0 keeps a string in its header word 1" },
+        { "its string moved above the data-stack top", STRING_ABOVE, 0, "string record above the data-stack top" },
+        // The scope's leave fails before it releases the string, which lies above the object's data.
+        { "a string in its open scope, whose height lies below the object's data", SCOPE_STRING, 1,
+          "Script data stack top 0 below its object's data" },
+    };
+    cScrArena& arena = cScrArena::Get();
+    for (const auto& c : cases) {
+        Restart();
+        LoadSwimmer(kWaitInScope, 2, kStringCtor);
+        const int32_t id = m_pManager->CreateInstance("cSwimmer", 1);
+        ASSERT_GE(id, 0) << c.what << ": " << m_Log.Get();
+        m_pManager->UpdateOne(id, 0.0f);
+        cState* state = StateOf(id);
+        // The handler's call record {frame, count, height, return marker}, then the scope's.
+        ASSERT_EQ(state->m_pCalls->GetTop(), 6) << c.what << ": " << m_Log.Get();
+        ASSERT_EQ(state->GetManaged().size(), 2u) << c.what;
+        switch (c.damage) {
+        case HEIGHT: state->m_pCalls->Word(2) = 0; break;
+        case RETURN: state->m_pCalls->Word(3) = m_Placed.m_At[0] + 1; break;
+        case RESUMPTION: state->m_iSavedPC = m_Placed.m_At[0] + 2; break;
+        case HEADER_STRING: state->GetManaged()[1].m_iSlot = cObjRecord::HEADER_TABLE; break;
+        case STRING_ABOVE: state->GetManaged()[1].m_iSlot = state->m_pData->GetTop() + 1; break;
+        case SCOPE_STRING: {
+            const int32_t slot = state->m_pData->GetTop();
+            state->m_pData->Word(slot) = static_cast<int32_t>(arena.AllocString("in scope"));
+            state->AddManaged((*state->m_pData)[slot], slot, MANAGED_STRING);
+            state->m_pCalls->Word(6) = 0;
+            break;
+        }
+        }
+        test::cMemScrStream stream;
+        ASSERT_EQ(m_pManager->Save(&stream), 1) << c.what;
+
+        Restart();
+        LoadSwimmer(kWaitInScope, 2, kStringCtor);
+        const int32_t blocks = arena.GetBlockCount();
+        m_Log.Clear();
+        test::cMemScrStream load(stream.Bytes());
+        EXPECT_EQ(m_pManager->Load(&load), c.loaded) << c.what << ": " << m_Log.Get();
+        for (int i = 0; i < 4; i++)
+            m_pManager->UpdateAll(0.4f);
+        m_pManager->RemoveAllObjects(0);
+        m_pManager->ReleaseDeferred();
+        EXPECT_EQ(arena.GetBlockCount(), blocks) << c.what << ": " << m_Log.Get();
+        EXPECT_TRUE(m_Log.Has(c.message)) << c.what << ": " << m_Log.Get();
     }
 }

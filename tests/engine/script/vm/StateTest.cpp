@@ -382,6 +382,12 @@ TEST(State, LoadsLeaveNothingBehindInTheArena)
         { "a string among a link's words", 4, kept + Words({ L, 0, 9 }) + Words({ S, 3, 8 }) + "new", 0, shared },
         { "a buffer in a string's word", 3, native + Words({ S, 3, 5 }) + "new" + Words({ B, 1, 5 }) + "b", 0, shared },
         { "a string in a buffer's word", 4, kept + Words({ B, 1, 5 }) + "b" + Words({ S, 3, 5 }) + "new", 0, shared },
+        // A scope's end would destroy a native object moved above the object's data.
+        { "the re-created native object moved", 2, Words({ N, 0, 9, 77 }) + Words({ S, 3, 4 }) + "new", 0,
+          "Saved script state refused: native object record moved" },
+        // The next push would write over a string above the top.
+        { "a string above the top", 2, native + Words({ S, 3, 21 }) + "new", 0,
+          "Saved script state refused: string record above the data-stack top" },
     };
     cScrArena& arena = cScrArena::Get();
     for (const auto& c : cases) {

@@ -54,8 +54,10 @@ std::ostream& operator<<(std::ostream& out, const tOutcome& o)
 class VMachineFast : public test::cVMachineTest
 {
 protected:
-    // Runs the last function on the machine's own state.
-    tOutcome Run(cVMachine& vm, const std::vector<std::string>& functions, std::vector<tPrjClass> classes = {})
+    // Runs the last function on the machine's own state, whose object data
+    // ends at restTop.
+    tOutcome Run(cVMachine& vm, const std::vector<std::string>& functions, std::vector<tPrjClass> classes = {},
+                 int32_t restTop = -1)
     {
         const test::tPlaced placed = Place(functions);
         tPrjModule module = test::Module(placed.m_Code);
@@ -63,6 +65,7 @@ protected:
         std::unique_ptr<cFile> file(test::OpenBytes(test::Bytes(test::Project({ module }))));
         EXPECT_EQ(vm.DumbLoadPrj(file.get(), kPrjGameFlags, nullptr), 1) << m_Log.Get();
         m_Log.Clear();
+        vm.GetCurrentState()->m_iRestTop = restTop;
         tOutcome outcome;
         outcome.m_iResult = vm.ExecuteFrom(placed.m_At.back());
         const cState* state = vm.GetCurrentState();
@@ -87,12 +90,13 @@ protected:
         return outcome;
     }
     // The program's outcome on a fresh machine of each kind.
-    void ExpectSame(const std::vector<std::string>& functions, const char* what, std::vector<tPrjClass> classes = {})
+    void ExpectSame(const std::vector<std::string>& functions, const char* what, std::vector<tPrjClass> classes = {},
+                    int32_t restTop = -1)
     {
         cVMachine decoded(128, 128);
         cPlainMachine plain;
-        const tOutcome expected = Run(plain, functions, classes);
-        EXPECT_EQ(Run(decoded, functions, classes), expected) << what;
+        const tOutcome expected = Run(plain, functions, classes, restTop);
+        EXPECT_EQ(Run(decoded, functions, classes, restTop), expected) << what;
     }
 };
 
@@ -208,4 +212,46 @@ TEST_F(VMachineFast, FusedLoopCountsAsThePlainOne)
     EXPECT_EQ(outcome.m_Data[4], 999 * 1000 / 2);
     EXPECT_EQ(outcome.m_Data[1], 1000);
     EXPECT_EQ(outcome.m_Log, "");
+}
+
+// Call-stack words a damaged saved game may hold: a scope's height, a call's
+// entry height and a value return's caller height below the object's data
+// (words 0 to 2 here), and a return to where no call returns. The loop leaves
+// each to its handler, which ends the run.
+TEST_F(VMachineFast, DamagedCallWordsEndAsThroughTheHandlersAlone)
+{
+    const int32_t restTop = 2;
+    const std::string frame = "SYS_PUSH 2; SYS_D2C; SYS_POP; SYS_FRAME 4; ";
+    const std::string word = "; SYS_D2C; SYS_POP; ";
+    const struct { const char* what; std::string code; } scopes[] = {
+        { "a scope ending at the object's data", "SYS_PUSH 0" + word + "SYS_PUSH 2" + word + "SYS_UNBLOCK; SYS_NOP" },
+        { "a scope ending below it", "SYS_PUSH 0" + word + "SYS_PUSH 1" + word + "SYS_UNBLOCK; SYS_NOP" },
+        { "an enter ending below it",
+          "SYS_PUSH 3" + word + "SYS_PUSH 0" + word + "SYS_PUSH 1" + word + "SYS_LEAVE; SYS_NOP" },
+    };
+    for (const auto& c : scopes)
+        ExpectSame({ frame + c.code }, c.what, {}, restTop);
+
+    // Function 2 replaces its caller's height by 1, function 3 its return address by $0.
+    const std::vector<std::string> callees = {
+        "SYS_RETSUB",
+        "SYS_BLOCK; SYS_PUSH 12; SYS_RETV 0",
+        "SYS_C2D; SYS_CPOP; SYS_CPOP; SYS_PUSH 1" + word + "SYS_D2C; SYS_POP; SYS_BLOCK; SYS_PUSH 12; SYS_RETV 0",
+        "SYS_CPOP; SYS_PUSH $0" + word + "SYS_BLOCK; SYS_PUSH 12; SYS_RETV 0",
+    };
+    const std::string object = "SYS_PUSH 0; SYS_PUSH 0; SYS_PUSH 0; SYS_PUSH 0; SYS_CTOR_LOC 0; SYS_PUSHTHIS; SYS_ENTER; ";
+    const struct { const char* what; std::string call; } calls[] = {
+        { "a value return", "SYS_CALLV 1" },
+        { "a call from a height below the object's data", "SYS_PUSH 1" + word + "SYS_CALLV 1" },
+        { "a value return to a height below it", "SYS_CALLV 2" },
+        { "a value return to where no call returns", "SYS_CALLV 3" },
+    };
+    for (const auto& c : calls) {
+        std::vector<std::string> functions = callees;
+        functions.push_back(object + c.call + "; SYS_LEAVE; SYS_POPTHIS; SYS_NOP");
+        const test::tPlaced placed = Place(functions);
+        tPrjClass cls = test::Class("cA", { test::Slot(placed.m_At[0]), test::Slot(placed.m_At[1], 1),
+                                             test::Slot(placed.m_At[2], 1), test::Slot(placed.m_At[3], 1) });
+        ExpectSame(functions, c.what, { cls }, restTop);
+    }
 }

@@ -58,6 +58,33 @@ TEST_F(VMachineObjects, StringVariablesStartAsOneSpaceAndGoWithTheirScope)
     EXPECT_EQ(arena.GetBlockCount(), blocks);
 }
 
+// A variable made again while its record still holds a string, as code run on
+// a stack laid out for other code does, gives that string up; a string above
+// the stack's top is refused, since the next push would write over it.
+TEST_F(VMachineObjects, AStringVariableMadeAgainOrAboveTheTopLosesNoString)
+{
+    const struct { const char* what; const char* code; const char* message; } cases[] = {
+        { "a string made twice", "SYS_PUSH 0; SYS_BLOCK; SYS_INITSTR_LOC 0; SYS_INITSTR_LOC 0; SYS_UNBLOCK", nullptr },
+        { "a native object made over a string",
+          "SYS_PUSH 0; SYS_BLOCK; SYS_INITSTR_LOC 0; SYS_PUSH 0; SYS_NEWNAT_LOC 0; SYS_UNBLOCK", nullptr },
+        { "a string above the top", "SYS_PUSH 0; SYS_BLOCK; SYS_INITSTR_LOC 2; SYS_UNBLOCK",
+          "Script string variable at data word 2 above the stack top" },
+    };
+    cScrArena& arena = cScrArena::Get();
+    for (const auto& c : cases) {
+        m_pVm->UnloadAll();
+        Prepare({ c.code });
+        const int32_t loaded = arena.GetBlockCount();
+        m_Log.Clear();
+        Start();
+        EXPECT_EQ(arena.GetBlockCount(), loaded) << c.what;
+        if (c.message)
+            EXPECT_TRUE(m_Log.Has(c.message)) << c.what << ": " << m_Log.Get();
+        else
+            EXPECT_EQ(m_Log.Get(), "") << c.what;
+    }
+}
+
 // The text is cut to the destination's length; its buffer stays.
 TEST_F(VMachineObjects, FormattedStringsKeepTheirDestination)
 {
