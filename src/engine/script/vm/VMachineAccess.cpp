@@ -10,6 +10,7 @@
 #include "engine/script/classes/ClassManager.h"
 #include "engine/script/vm/Opcodes.h"
 #include "engine/script/vm/VMStack.h"
+#include "engine/script/vm/VMachineOps.h"
 #include "engine/script/vm/tables/ScrClass.h"
 #include "engine/script/vm/tables/SlotTable.h"
 #include "engine/script/vm/tables/StaClass.h"
@@ -128,22 +129,6 @@ bool cVMachine::ReturnTo(int32_t address)
     }
     m_pCurrent->m_iPC = address;
     return true;
-}
-
-bool cVMachine::IsReturnSite(int32_t address) const
-{
-    if (address == kReturnEndsRun || address == kReturnResumesCaller || address == GetInstructionCount())
-        return true;
-    const tInstruction* at = GetInstruction(address);
-    const tInstruction* before = GetInstruction(address - 1);
-    if (before && before->m_cGroup == GROUP_SYS && before->m_cOpcode == SYS_PUSHRET)
-        return true;
-    if (!at || at->m_cGroup != GROUP_SYS)
-        return false;
-    switch (at->m_cOpcode) {
-    case SYS_CALL: case SYS_CALLV: case SYS_CALLCTOR: case SYS_CTOR_LOC: case SYS_CTOR_MEM: return true;
-    default: return false;
-    }
 }
 
 const tSlotRec* cVMachine::FindTableSlot(tScrAddr table, int32_t slot)

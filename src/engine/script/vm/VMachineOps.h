@@ -12,6 +12,7 @@
 #include "engine/script/classes/ExportInf.h"
 #include "engine/script/classes/ExportKey.h"
 #include "engine/script/vm/ImportMaps.h"
+#include "engine/script/vm/Opcodes.h"
 #include "engine/script/vm/ScrArena.h"
 #include "engine/script/vm/State.h"
 #include "engine/script/vm/VMStack.h"
@@ -170,4 +171,25 @@ inline const cExportKey* cVMachine::StaticRecord(int32_t number) const
     const int32_t index = map && number >= 0 && number < map->Size() ? map->m_Entries[number] : -1;
     const cExportKey* record = index >= 0 && index < static_cast<int32_t>(list.size()) ? list[index] : nullptr;
     return record && record->m_pfnCall ? record : nullptr;
+}
+
+inline bool cVMachine::IsReturnSite(int32_t address) const
+{
+    const int32_t count = GetInstructionCount();
+    if (address == kReturnEndsRun || address == kReturnResumesCaller || address == count)
+        return true;
+    if (address < 0 || address > count)
+        return false;
+    if (address > 0) {
+        const tInstruction& before = m_Code[static_cast<size_t>(address - 1)];
+        if (before.m_cGroup == GROUP_SYS && before.m_cOpcode == SYS_PUSHRET)
+            return true;
+    }
+    const tInstruction& at = m_Code[static_cast<size_t>(address)];
+    if (at.m_cGroup != GROUP_SYS)
+        return false;
+    switch (at.m_cOpcode) {
+    case SYS_CALL: case SYS_CALLV: case SYS_CALLCTOR: case SYS_CTOR_LOC: case SYS_CTOR_MEM: return true;
+    default: return false;
+    }
 }
