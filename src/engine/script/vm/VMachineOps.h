@@ -53,15 +53,18 @@ inline int32_t Int(cVMachine& vm, eOp op, int32_t left, int32_t right);
 // so that every caller computes the same bits.
 inline float Float(eOp op, float left, float right)
 {
-    if (left != left)
-        right = left;
+    float result;
     switch (op) {
-    case OP_ADD: return left + right;
-    case OP_SUB: return left - right;
-    case OP_MUL: return left * right;
-    case OP_DIV: return left / right;
+    case OP_ADD: result = left + right; break;
+    case OP_SUB: result = left - right; break;
+    case OP_MUL: result = left * right; break;
+    case OP_DIV: result = left / right; break;
     default: return 0.0f;
     }
+    // Settled after the fact, so that the common case pays one test off its path.
+    if (result != result && left != left) [[unlikely]]
+        return left + left;
+    return result;
 }
 // A float with an integer's exact value, rounded once.
 float Mixed(eOp op, float left, int32_t right);
