@@ -5,7 +5,6 @@
 
 #include "FuzzSupport.h"
 #include "ScrWorld.h"
-#include "engine/core/io/ByteStream.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -16,12 +15,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const int blocks = fuzz::ScrArenaBlocks();
-    fuzz::Load([&] {
-        cByteStream stream;
-        stream.SetBuf(const_cast<uint8_t*>(data), static_cast<int>(size), -1);
-        fuzz::LoadScrGame(&stream);
-    });
-    fuzz::CheckScrArena(blocks);
+    fuzz::RunScrLoad(data, size, &fuzz::LoadScrGame);
     return 0;
 }

@@ -4,7 +4,6 @@
 
 #include "FuzzSupport.h"
 #include "ScrWorld.h"
-#include "engine/core/io/ByteStream.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -14,12 +13,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const int blocks = fuzz::ScrArenaBlocks();
-    fuzz::Load([&] {
-        cByteStream stream;
-        stream.SetBuf(const_cast<uint8_t*>(data), static_cast<int>(size), -1);
-        fuzz::LoadScrState(&stream);
-    });
-    fuzz::CheckScrArena(blocks);
+    fuzz::RunScrLoad(data, size, &fuzz::LoadScrState);
     return 0;
 }

@@ -379,4 +379,15 @@ int LoadScrState(cStream* stream)
     return loaded;
 }
 
+void RunScrLoad(const uint8_t* data, size_t size, int (*load)(cStream*))
+{
+    const int blocks = ScrArenaBlocks();
+    Load([&] {
+        cByteStream stream;
+        stream.SetBuf(const_cast<uint8_t*>(data), static_cast<int>(size), -1);
+        load(&stream);
+    });
+    CheckScrArena(blocks);
+}
+
 } // namespace fuzz

@@ -5,6 +5,9 @@
 // string. The script fuzz targets load into them; the seed writer saves them
 // through the program's own writers.
 
+#include <cstddef>
+#include <cstdint>
+
 class cStream;
 
 namespace fuzz {
@@ -33,5 +36,9 @@ int LoadScrGame(cStream* stream);
 // before: what a load allocates there must go with its object.
 void CheckScrArena(int blocksBefore);
 int ScrArenaBlocks();
+
+// A target's run: the bytes as a stream into one of the loads above, through
+// fuzz::Load, with the arena checked afterwards.
+void RunScrLoad(const uint8_t* data, size_t size, int (*load)(cStream*));
 
 } // namespace fuzz
