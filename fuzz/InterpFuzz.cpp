@@ -19,6 +19,7 @@
 #include "engine/script/vm/FastCode.h"
 #include "engine/script/vm/ImportMaps.h"
 #include "engine/script/vm/Opcodes.h"
+#include "engine/script/vm/PlainMachine.h"
 #include "engine/script/vm/PrjAsm.h"
 #include "engine/script/vm/ScrArena.h"
 #include "engine/script/vm/ScrTypes.h"
@@ -113,26 +114,17 @@ void Print(const char* name, const tOutcome& o)
 // ---- the two machines ----
 
 // Every instruction through its handler, counted.
-class cPlainMachine : public cVMachine
+class cPlainMachine : public test::cPlainMachine
 {
 public:
     static constexpr int32_t kBudget = 20000;
 
-    cPlainMachine() : cVMachine(128, 128)
+    cPlainMachine()
     {
         m_Counted = *m_pDispatch;
         for (auto& group : m_Counted.m_aGroups)
             group.fill(static_cast<tOpHandler>(&cPlainMachine::Counted));
         m_pDispatch = &m_Counted;
-    }
-    int ExecuteFrom(int32_t start) override
-    {
-        FastCode();
-        for (tFastOp& op : m_Fast) {
-            if (op.m_eKind != ScrFast::KIND_NATIVE)
-                op.m_eKind = ScrFast::KIND_HANDLER;
-        }
-        return cVMachine::ExecuteFrom(start);
     }
     bool OverBudget() const { return m_iSteps > kBudget; }
 

@@ -1,6 +1,6 @@
 #include "engine/script/vm/ScriptFixture.h"
 
-#include "engine/script/vm/FastCode.h"
+#include "engine/script/vm/PlainMachine.h"
 
 #include <bit>
 #include <regex>
@@ -9,21 +9,7 @@ namespace {
 
 using test::Place;
 
-// The same machine, but every instruction goes through its own handler.
-class cPlainMachine : public cVMachine
-{
-public:
-    cPlainMachine() : cVMachine(128, 128) {}
-    int ExecuteFrom(int32_t start) override
-    {
-        FastCode();
-        for (tFastOp& op : m_Fast) {
-            if (op.m_eKind != ScrFast::KIND_NATIVE)
-                op.m_eKind = ScrFast::KIND_HANDLER;
-        }
-        return cVMachine::ExecuteFrom(start);
-    }
-};
+using test::cPlainMachine;
 
 constexpr int64_t kStackWord = int64_t(1) << 40;
 constexpr int64_t kTableWord = int64_t(1) << 41;
