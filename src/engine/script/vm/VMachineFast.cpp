@@ -44,10 +44,7 @@ struct tRegs
         m_uBase = m_pData->GetAddr();
         m_iTop = m_pData->GetTop();
         m_iCapacity = m_pData->GetCapacity();
-        m_uFrame = state->m_pFrame;
-        const int32_t frame = m_pData->IndexOf(m_uFrame);
-        m_iFrame = frame < 0 ? m_iCapacity : frame;
-        m_iFrameSpan = m_iCapacity - m_iFrame;
+        PlaceFrame(state->m_pFrame);
     }
     void Store() const
     {
@@ -56,7 +53,12 @@ struct tRegs
     }
     void SetFrame(tScrAddr frame)
     {
-        m_pState->m_pFrame = m_uFrame = frame;
+        m_pState->m_pFrame = frame;
+        PlaceFrame(frame);
+    }
+    void PlaceFrame(tScrAddr frame)
+    {
+        m_uFrame = frame;
         const int32_t index = m_pData->IndexOf(frame);
         m_iFrame = index < 0 ? m_iCapacity : index;
         m_iFrameSpan = m_iCapacity - m_iFrame;
