@@ -263,10 +263,17 @@ int cVMachine::SmartLoadPrj(cFile* stream, uint32_t flags)
         Printf(CH_SCRIPT, "The project does not begin with \"FS\" and no script compiler was made to compile it\n");
         return 0;
     }
+    LinkLoaded(firstClass);
+    return 1;
+    unguard;
+}
+
+void cVMachine::LinkLoaded(int32_t firstClass)
+{
+    guard(cVMachine::LinkLoaded);
     Relink(firstClass);
     if (!Verify())
         error_exit(CH_SCRIPT, "Could not load the project!\n");
-    return 1;
     unguard;
 }
 
@@ -284,9 +291,7 @@ int cVMachine::DumbLoadPrj(cFile* stream, uint32_t flags, const char* name)
     const int32_t firstClass = GetClassCount();
     if (!ReadChunks(stream, flags))
         error_exit(CH_SCRIPT, "Could not load the project!\n");
-    Relink(firstClass);
-    if (!Verify())
-        error_exit(CH_SCRIPT, "Could not load the project!\n");
+    LinkLoaded(firstClass);
     if (name)
         AddLoadedKey(key);
     return 1;

@@ -113,6 +113,9 @@ public:
     // 1, or 0 with a message on the script channel. Link keys that are still
     // unresolved pass; they end the run that reaches them.
     int Verify();
+    // Links what the load read from firstClass on and checks it; a project
+    // that does not check out is an error of the engine's error scheme.
+    void LinkLoaded(int32_t firstClass);
 
     // The group handlers: each executes the current instruction of its group.
     void SysMain();

@@ -104,9 +104,7 @@ int cVMachine::ParseBuffer(char* text, int32_t size)
         error_exit(CH_SCRIPT, "Could not load the project!\n");
     // Linked at once: a later link starts at its own first class, so the
     // text's classes would never get their inherited and overriding slots.
-    Relink(firstClass);
-    if (!Verify())
-        error_exit(CH_SCRIPT, "Could not load the project!\n");
+    LinkLoaded(firstClass);
     return 1;
     unguard;
 }
