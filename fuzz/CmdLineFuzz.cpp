@@ -5,7 +5,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "engine/core/app/CmdLine.h"
+#include "engine/core/system/CmdLine.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <string>
 
-#include "engine/core/app/Main.h"
+#include "engine/app/Main.h"
 #include "engine/core/console/Console.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/ByteStream.h"
@@ -20,7 +20,7 @@
 #include "engine/script/classes/ClassManager.h"
 #include "engine/script/vm/VMachine.h"
 #include "engine/server/GameManagerSp.h"
-#include "engine/server/ModuleTables.h"
+#include "engine/modules/ModuleTables.h"
 #include "engine/server/SpServer.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "game/GameCallbacks.h"
 
-#include "engine/server/ModuleTables.h"
+#include "engine/modules/ModuleTables.h"
 
 // Stand-in until the game module lands: its rules, players, cameras, input and
 // messages come with it. Every slot the engine calls without a test is filled;

@@ -1,10 +1,10 @@
 #include "game/GameDll.h"
 
-#include "engine/core/app/CmdLine.h"
+#include "engine/core/system/CmdLine.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/script/ScriptSystem.h"
 #include "engine/script/classes/ClassManager.h"
-#include "engine/server/ModuleTables.h"
+#include "engine/modules/ModuleTables.h"
 #include "game/GameCallbacks.h"
 
 namespace {
@@ -53,7 +53,7 @@ void TestFunction()
 tGameModuleTable* GetGameExports(const tEngineExports*)
 {
     s_GameTable = tGameModuleTable{};
-    s_GameTable.m_dwVersion = 0x0100;
+    s_GameTable.m_dwVersion = kGameModuleVersion;
     s_GameTable.InitGameDll = GameDll::InitGameDll;
     s_GameTable.DoneGameDll = GameDll::DoneGameDll;
     s_GameTable.GetModuleId = GetModuleId;

@@ -1,7 +1,7 @@
 #include "interface/InterfaceDll.h"
 
 #include "engine/core/debug/DebugSystem.h"
-#include "engine/server/ModuleTables.h"
+#include "engine/modules/ModuleTables.h"
 
 // Stand-in until the interface module lands: menus and HUD are only flags that
 // open and close; nothing is drawn and no key asks for the game menu.
@@ -100,7 +100,7 @@ void TestFunction()
 tInterfaceModuleTable* GetInterfaceExports(const tEngineExports*)
 {
     s_InterfaceTable = tInterfaceModuleTable{};
-    s_InterfaceTable.m_dwVersion = 0x0100;
+    s_InterfaceTable.m_dwVersion = kInterfaceModuleVersion;
     s_InterfaceTable.InitInterfaceDll = InterfaceDll::InitInterfaceDll;
     s_InterfaceTable.DoneInterfaceDll = InterfaceDll::DoneInterfaceDll;
     s_InterfaceTable.GetModuleId = GetModuleId;

@@ -2,8 +2,11 @@
 
 #include <string>
 
-#include "engine/core/app/Main.h"
+#include "common/CommonDll.h"
+#include "engine/app/Main.h"
+#include "game/GameDll.h"
 #include "game/GameReplicators.h"
+#include "interface/InterfaceDll.h"
 
 namespace {
 
@@ -46,6 +49,11 @@ int main(int argc, char** argv)
     descriptor.m_pszRegistryKey = "SOFTWARE\\Norvellium Value\\Quillmoor\\Tolvar";
     descriptor.m_pszRegistryValue = "Path1";
     descriptor.m_hIcon = nullptr;
+    // The modules are part of the executable: their entries are handed over as a loader would.
+    descriptor.m_Modules.m_pfnGetGameExports = GetGameExports;
+    descriptor.m_Modules.m_pfnGetInterfaceExports = GetInterfaceExports;
+    descriptor.m_Modules.m_pfnInitCommon = CommonDll::InitCommonDll;
+    descriptor.m_Modules.m_pfnAddCommonConsoleVars = CommonDll::AddConsoleVars;
 
     const std::string commandLine = JoinArguments(argc, argv);
     return Main(&descriptor, nullptr, nullptr, commandLine.c_str(), 1);

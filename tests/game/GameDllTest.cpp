@@ -7,7 +7,7 @@
 #include <iterator>
 
 #include "engine/core/io/LogCapture.h"
-#include "engine/server/ModuleTables.h"
+#include "engine/modules/ModuleTables.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "engine/core/io/LogCapture.h"
-#include "engine/server/ModuleTables.h"
+#include "engine/modules/ModuleTables.h"
 
 TEST(InterfaceDll, TheTableFillsEverySlotTheEngineCalls)
 {

@@ -1,12 +1,11 @@
 #include "engine/render/RenderInterface.h"
 
-#include "engine/core/app/Application.h"
+#include <algorithm>
+#include <vector>
+
 #include "engine/core/console/Console.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/render/Render.h"
-#include "engine/shader/ShaderManager.h"
-#include "engine/shader/TextureManager.h"
-#include "engine/terrain/LightEngine.h"
 
 namespace {
 
@@ -15,43 +14,40 @@ int32_t s_nHeight = 480;
 int32_t s_bWindowed = 1;
 int32_t s_nApi = 1;
 cConsole* s_pConsole = nullptr;
+void (*s_pfnSetWindowSize)(int width, int height) = nullptr;
 
 const char* const kVarNames[] = { "r_width", "r_height", "r_windowed", "r_api", "r_apply" };
 
 } // namespace
 
-// Stand-in until the renderer lands: of the render managers only the shader and
-// texture managers and the light engine (stand-ins themselves) exist.
+std::vector<const tRenderManager*>& RenderManagers()
+{
+    static std::vector<const tRenderManager*> managers;
+    return managers;
+}
+
+void RegisterRenderManager(const tRenderManager* manager)
+{
+    auto& managers = RenderManagers();
+    const auto place = std::upper_bound(managers.begin(), managers.end(), manager,
+                                        [](const tRenderManager* a, const tRenderManager* b) { return a->m_nOrder < b->m_nOrder; });
+    managers.insert(place, manager);
+}
+
 void DoneRenderInterface()
 {
     guard(DoneRenderInterface);
-    if (g_pLightEngine) {
-        delete g_pLightEngine;
-        g_pLightEngine = nullptr;
-    }
-    if (g_pTextureManager) {
-        delete g_pTextureManager;
-        g_pTextureManager = nullptr;
-    }
-    if (g_pShaderManager) {
-        delete g_pShaderManager;
-        g_pShaderManager = nullptr;
-    }
+    const auto& managers = RenderManagers();
+    for (auto manager = managers.rbegin(); manager != managers.rend(); ++manager)
+        (*manager)->m_pfnDone();
     unguard;
 }
 
 void InitRenderInterface()
 {
     guard(InitRenderInterface);
-    if (!g_pShaderManager) {
-        g_pShaderManager = new cShaderManager;
-    }
-    if (!g_pTextureManager) {
-        g_pTextureManager = new cTextureManager;
-    }
-    if (!g_pLightEngine) {
-        g_pLightEngine = new cLightEngine;
-    }
+    for (const tRenderManager* manager : RenderManagers())
+        manager->m_pfnInit();
     static tShutdownRecord record = { DoneRenderInterface, "DoneRenderInterface", nullptr };
     cDebugSystem::RegisterShutdownFunction(&record);
     unguard;
@@ -116,6 +112,12 @@ void cRenderInterface::Apply()
     guard(cRenderInterface::Apply);
     if (g_pRender)
         g_pRender->Resize(s_nWidth, s_nHeight);
-    cApplication::SetWindowSize(s_nWidth, s_nHeight);
+    if (s_pfnSetWindowSize)
+        s_pfnSetWindowSize(s_nWidth, s_nHeight);
     unguard;
+}
+
+void cRenderInterface::SetWindowSizeHook(void (*hook)(int width, int height))
+{
+    s_pfnSetWindowSize = hook;
 }

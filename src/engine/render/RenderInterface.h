@@ -4,7 +4,18 @@
 
 class cConsole;
 
-// Creates the render managers there are and registers "DoneRenderInterface".
+// A render manager of a higher area (shaders, textures, the light engine). Each one
+// registers itself before main; InitRenderInterface makes them in ascending order
+// and DoneRenderInterface releases them in the reverse order.
+struct tRenderManager
+{
+    int m_nOrder;
+    void (*m_pfnInit)(); // makes the manager when it does not exist
+    void (*m_pfnDone)(); // releases it when it exists
+};
+void RegisterRenderManager(const tRenderManager* manager);
+
+// Creates the registered render managers and registers "DoneRenderInterface".
 void InitRenderInterface();
 void DoneRenderInterface();
 
@@ -21,4 +32,6 @@ public:
     static void Reset();
     // "r_apply": the configured size reaches the renderer and the window.
     static void Apply();
+    // What resizes the application's window; the application sets it, null: no window.
+    static void SetWindowSizeHook(void (*hook)(int width, int height));
 };

@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/core/app/GameApp.h"
-#include "engine/core/app/Main.h"
+#include "engine/server/ServerHost.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/render/Render.h"
-#include "engine/server/ModuleTables.h"
+#include "engine/render/RenderCamera.h"
+#include "engine/modules/ModuleTables.h"
 
 namespace {
 
@@ -47,10 +47,8 @@ void cClient::ApplyFog(const char* text)
         end = DEFAULT_FOG_END;
     if (start > end)
         start = end * 0.5f;
-    if (g_pGameApp) {
-        cRenderCamera& camera = g_pGameApp->GetCamera();
-        camera.SetZ(camera.m_fZNear, on ? end : FAR_WITHOUT_FOG, camera.m_fCullNear, camera.m_fCullFar);
-    }
+    if (cRenderCamera* camera = ServerViewCamera())
+        camera->SetZ(camera->m_fZNear, on ? end : FAR_WITHOUT_FOG, camera->m_fCullNear, camera->m_fCullFar);
     if (!g_pRender)
         return;
     if (on)

@@ -9,7 +9,7 @@
 #include "engine/object/RootObject.h"
 
 class cByteStream;
-class cGameApp;
+class cTickHost;
 class cObjEntity;
 class cObjManager;
 struct tClientData;
@@ -28,7 +28,7 @@ public:
     virtual int StopGame() { return 0; }
     virtual void StopRecording() {}
     // The frame gate: 1 when a game tick ran in this frame.
-    virtual int Update(float frameTime, cGameApp* app) { return 0; }
+    virtual int Update(float frameTime, cTickHost* host) { return 0; }
     virtual void CheckRestart() {}
     virtual int GetConnectionStatus() { return 0; }
     // 0 when the game has ended.

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/core/app/GameApp.h"
+#include "engine/server/ServerHost.h"
 #include "engine/core/console/Console.h"
 #include "engine/core/debug/DebugSystem.h"
-#include "engine/server/ModuleTables.h"
+#include "engine/modules/ModuleTables.h"
 
 cGameManagerBase* g_pGameManager = nullptr;
 float frameTime = 1.0f;
@@ -57,21 +57,21 @@ int cGameManagerSp::StopGame()
     unguard;
 }
 
-int cGameManagerSp::Update(float frameSeconds, cGameApp* app)
+int cGameManagerSp::Update(float frameSeconds, cTickHost* host)
 {
     guard(cGameManagerSp::Update);
-    app->AddTickTime(frameSeconds);
+    host->AddTickTime(frameSeconds);
     // Dividing by the time scale counts real time: the scale changes the step, not the rate.
     const float rate = g_pSpServer->GetTickRate();
-    if (rate >= 1.0f && app->GetTickTime() / frameTime < 1.0f / rate)
+    if (rate >= 1.0f && host->GetTickTime() / frameTime < 1.0f / rate)
         return 0;
-    app->UpdateInput();
-    app->UpdateFPS();
+    host->UpdateInput();
+    host->UpdateFPS();
     if (g_pSpServer->ClGetState() == CLIENT_INGAME)
-        g_pSpServer->ClSendCommandsToServer(app->GetTickTime());
+        g_pSpServer->ClSendCommandsToServer(host->GetTickTime());
     const int state = g_pSpServer->GetState();
     if (state == cSpServer::Server_Listening || state == cSpServer::Server_GameStarted)
-        g_pSpServer->Update(app->GetTickTime());
+        g_pSpServer->Update(host->GetTickTime());
     return 1;
     unguard;
 }

@@ -25,7 +25,7 @@ public:
     int IsLocalConnection() override { return 1; }
     int StopGame() override;
     void StopRecording() override {}
-    int Update(float frameTime, cGameApp* app) override;
+    int Update(float frameTime, cTickHost* host) override;
     void CheckRestart() override;
     int GetConnectionStatus() override;
     int CheckConnection(int wasConnected) override;

@@ -2,13 +2,13 @@
 
 #include <strings.h>
 
-#include "engine/core/app/WorldLoad.h"
+#include "engine/server/ServerHost.h"
 #include "engine/core/console/Console.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/physics/PhysManager.h"
 #include "engine/physics/PhysWorld.h"
 #include "engine/render/Render.h"
-#include "engine/server/ModuleTables.h"
+#include "engine/modules/ModuleTables.h"
 #include "engine/world/BspTree.h"
 
 cSpServer* g_pSpServer = nullptr;
@@ -91,7 +91,7 @@ int cSpServer::StartListen(int maxClients, const char* password, int flags)
 int cSpServer::StopServer()
 {
     guard(cSpServer::StopServer);
-    WorldSetForceReload(1);
+    ServerSetWorldForceReload(1);
     SetBspSide(1);
     if (m_nState != Server_NotStarted) {
         if (m_nState == Server_GameStarted)

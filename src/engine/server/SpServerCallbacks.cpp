@@ -3,7 +3,7 @@
 // optional ones are skipped when empty.
 
 #include "engine/core/debug/DebugSystem.h"
-#include "engine/server/ModuleTables.h"
+#include "engine/modules/ModuleTables.h"
 #include "engine/server/SpServer.h"
 
 void cSpServer::SvGameInit()

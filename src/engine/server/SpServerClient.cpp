@@ -10,7 +10,7 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/object/ObjEntity.h"
-#include "engine/server/ModuleTables.h"
+#include "engine/modules/ModuleTables.h"
 #include "engine/server/SpServer.h"
 #include "engine/world/BspTree.h"
 

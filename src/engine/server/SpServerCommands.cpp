@@ -5,7 +5,7 @@
 #include "engine/core/console/Console.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/object/ObjEntity.h"
-#include "engine/server/ModuleTables.h"
+#include "engine/modules/ModuleTables.h"
 #include "engine/server/SpServer.h"
 
 tPendingCommand g_PendingCommand;

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/app/LoadingScreen.h"
+#include "engine/server/ServerHost.h"
 #include "engine/core/console/Console.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/FileManager.h"
@@ -207,7 +207,7 @@ void cSpServer::ConMenuMap(const char* map)
         return;
     // A copy: the console may reuse the text of its argument while the map starts.
     const std::string name = map;
-    MenuDrawLoadingScreen(1, name.c_str());
+    ServerShowLoadingScreen(1, name.c_str());
     StopServer();
     if (m_pCfMaxClients)
         m_pCfMaxClients->Scan("1");
@@ -222,7 +222,7 @@ void cSpServer::ConChangeMap(const char* map)
     guard(cSpServer::ConChangeMap);
     if (m_nState != Server_GameStarted || !MapExists(map))
         return;
-    MenuDrawLoadingScreen(1, map);
+    ServerShowLoadingScreen(1, map);
     m_bMapChange = 1;
     snprintf(m_szNextMap, sizeof(m_szNextMap), "%s", map);
     if (g_pConsole)
@@ -237,7 +237,7 @@ void cSpServer::ConRestart()
     if (m_nState != Server_GameStarted && !(cfLobby && m_nState == Server_Listening))
         return;
     const char* map = m_pCfMapName ? m_pCfMapName->GetString() : nullptr;
-    MenuDrawLoadingScreen(1, map ? map : "");
+    ServerShowLoadingScreen(1, map ? map : "");
     m_bRestart = 1;
     unguard;
 }

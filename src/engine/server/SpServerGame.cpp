@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/core/app/WorldLoad.h"
+#include "engine/server/ServerHost.h"
 #include "engine/core/console/Console.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/FileManager.h"
@@ -29,7 +29,7 @@ class cPrecacheBracket
 public:
     cPrecacheBracket()
     {
-        SoundBeginPrecache();
+        ServerBeginSoundPrecache();
         if (g_pModelManager) {
             g_pModelManager->SetPrecacheMode(1);
             g_pModelManager->BeginPrecache();
@@ -48,7 +48,7 @@ public:
             g_pModelManager->EndPrecache();
             g_pModelManager->SetPrecacheMode(0);
         }
-        SoundEndPrecache();
+        ServerEndSoundPrecache();
     }
 
 private:
@@ -113,9 +113,9 @@ int cSpServer::StartGame(const char* mapName, int savedGame)
     char listName[LIST_NAME_LENGTH + 1];
     snprintf(listName, sizeof(listName), "%s.list", map.c_str());
     PakBeginLog();
-    WorldSetForceReload(1);
-    const int loaded = WorldLoadMap(map.c_str());
-    WorldSetForceReload(0);
+    ServerSetWorldForceReload(1);
+    const int loaded = ServerLoadWorld(map.c_str());
+    ServerSetWorldForceReload(0);
     m_bSavedGame = savedGame;
     if (!loaded) {
         SetError(ERROR_LOAD_MAP);
@@ -184,7 +184,7 @@ int cSpServer::StopGame()
 {
     guard(cSpServer::StopGame);
     SetBspSide(1);
-    WorldSetForceReload(1);
+    ServerSetWorldForceReload(1);
     if (m_nState == Server_GameStarted) {
         m_Client.m_nState = ClientInfo_Authenticated;
         m_Client.m_Data.m_nPlayerEntity = -1;

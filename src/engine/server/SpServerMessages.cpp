@@ -4,7 +4,7 @@
 // game module's parse callback reads each message's fields after its id.
 
 #include "engine/core/debug/DebugSystem.h"
-#include "engine/server/ModuleTables.h"
+#include "engine/modules/ModuleTables.h"
 #include "engine/server/SpServer.h"
 
 namespace {

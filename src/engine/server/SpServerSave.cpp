@@ -8,10 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/app/IoTool.h"
-#include "engine/core/app/LoadingScreen.h"
-#include "engine/core/app/Random.h"
-#include "engine/core/app/WorldLoad.h"
+#include "engine/core/io/IoPath.h"
+#include "engine/server/ServerHost.h"
+#include "engine/core/system/Random.h"
 #include "engine/core/console/Console.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/PakStream.h"
@@ -458,7 +457,7 @@ void cSpServer::ConLoadGame(const char* file)
     FILE* opened = PakFopen(path.c_str(), "rb");
     if (!opened)
         return;
-    MenuDrawLoadingScreen(1, name.c_str());
+    ServerShowLoadingScreen(1, name.c_str());
     long size = -1;
     if (PakFseek(opened, 0, SEEK_END) == 0)
         size = PakFtell(opened);

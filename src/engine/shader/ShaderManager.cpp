@@ -1,8 +1,29 @@
 #include "engine/shader/ShaderManager.h"
 
+#include "engine/render/RenderInterface.h"
+
 #include "engine/core/debug/DebugSystem.h"
 
 cShaderManager* g_pShaderManager = nullptr;
+
+namespace {
+
+// The shader manager lives as long as the render interface.
+const tRenderManager kShaderManagerLife = {
+    10,
+    [] {
+        if (!g_pShaderManager)
+            g_pShaderManager = new cShaderManager;
+    },
+    [] {
+        delete g_pShaderManager;
+        g_pShaderManager = nullptr;
+    },
+};
+[[maybe_unused]] const bool s_bRegistered = (RegisterRenderManager(&kShaderManagerLife), true);
+
+} // namespace
+
 int32_t rWaterReflect = 1;
 int32_t rWaterRefract = 1;
 

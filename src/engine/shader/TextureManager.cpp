@@ -1,14 +1,35 @@
 #include "engine/shader/TextureManager.h"
 
+#include "engine/render/RenderInterface.h"
+
 #include <strings.h>
 
 #include <string>
 
-#include "engine/core/app/IoTool.h"
+#include "engine/core/io/IoPath.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/render/Texture.h"
 
 cTextureManager* g_pTextureManager = nullptr;
+
+namespace {
+
+// The texture manager lives as long as the render interface.
+const tRenderManager kTextureManagerLife = {
+    20,
+    [] {
+        if (!g_pTextureManager)
+            g_pTextureManager = new cTextureManager;
+    },
+    [] {
+        delete g_pTextureManager;
+        g_pTextureManager = nullptr;
+    },
+};
+[[maybe_unused]] const bool s_bRegistered = (RegisterRenderManager(&kTextureManagerLife), true);
+
+} // namespace
+
 
 cTextureManager::cTextureManager() {}
 

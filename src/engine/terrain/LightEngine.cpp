@@ -1,6 +1,27 @@
 #include "engine/terrain/LightEngine.h"
 
+#include "engine/render/RenderInterface.h"
+
 cLightEngine* g_pLightEngine = nullptr;
+
+namespace {
+
+// The light engine lives as long as the render interface.
+const tRenderManager kLightEngineLife = {
+    30,
+    [] {
+        if (!g_pLightEngine)
+            g_pLightEngine = new cLightEngine;
+    },
+    [] {
+        delete g_pLightEngine;
+        g_pLightEngine = nullptr;
+    },
+};
+[[maybe_unused]] const bool s_bRegistered = (RegisterRenderManager(&kLightEngineLife), true);
+
+} // namespace
+
 int32_t g_bDrawTerrainGrass = 1;
 int32_t g_nTerrainQuality = 4;
 float bspBlendDistance = 1.0f;

@@ -10,6 +10,7 @@
 #include "engine/nav/AreaPathFinder.h"
 
 cBspTree* g_pLevel = nullptr;
+int32_t g_nWorldLoadCount = 0;
 int32_t g_nBspDrawMode = BSP_DRAW_TEXTURE;
 int32_t g_bBspDrawInvisible = 0;
 float g_fBspInvisibleDistance = 10000.0f;

@@ -84,6 +84,8 @@ public:
 
 // The loaded level, null when none; created and deleted only by the world loader.
 extern cBspTree* g_pLevel;
+// Counts the full loads of the level; entities unlink only from the level they linked into.
+extern int32_t g_nWorldLoadCount;
 
 // Profiling users of the level.
 enum eBspUser : int

@@ -1,6 +1,6 @@
 #include "engine/script/ScriptSystem.h"
 
-#include "engine/core/app/CmdLine.h"
+#include "engine/core/system/CmdLine.h"
 #include "engine/core/io/FileManager.h"
 #include "engine/script/classes/ClassManager.h"
 #include "engine/script/classes/ProbeClass.h"

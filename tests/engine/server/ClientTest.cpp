@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/app/AppTestUtil.h"
-#include "engine/core/app/GameApp.h"
+#include "engine/app/AppTestUtil.h"
+#include "engine/app/GameApp.h"
 #include "engine/render/Render.h"
 #include "engine/server/GameManagerSp.h"
 #include "engine/server/SpServer.h"

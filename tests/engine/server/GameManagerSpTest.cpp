@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/app/AppTestUtil.h"
-#include "engine/core/app/GameApp.h"
+#include "engine/app/AppTestUtil.h"
+#include "engine/app/GameApp.h"
 #include "engine/server/TestModules.h"
 
 namespace {

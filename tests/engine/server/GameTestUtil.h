@@ -11,8 +11,8 @@
 
 #include "ServerTestUtil.h"
 #include "TestUtil.h"
-#include "engine/core/app/LoadingScreen.h"
-#include "engine/core/app/WorldLoad.h"
+#include "engine/app/LoadingScreen.h"
+#include "engine/app/WorldLoad.h"
 #include "engine/core/io/FileManager.h"
 #include "engine/object/ObjectFakes.h"
 #include "engine/script/ScriptSystem.h"

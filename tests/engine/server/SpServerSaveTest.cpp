@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "GameTestUtil.h"
-#include "engine/core/app/Random.h"
+#include "engine/core/system/Random.h"
 #include "engine/server/GameManagerSp.h"
 
 namespace {

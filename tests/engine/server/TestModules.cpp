@@ -72,7 +72,7 @@ std::vector<std::string> cTestModules::CallsOf(const std::vector<std::string>& n
 tGameModuleTable cTestModules::GameTable()
 {
     tGameModuleTable t{};
-    t.m_dwVersion = 0x0100;
+    t.m_dwVersion = kGameModuleVersion;
     t.InitGameDll = [] { Record("InitGameDll"); return 1; };
     t.DoneGameDll = [] { Record("DoneGameDll"); };
     t.GetModuleId = [] { Record("Game GetModuleId"); return GetModuleId(); };
@@ -158,7 +158,7 @@ tGameModuleTable cTestModules::GameTable()
 tInterfaceModuleTable cTestModules::InterfaceTable()
 {
     tInterfaceModuleTable t{};
-    t.m_dwVersion = 0x0100;
+    t.m_dwVersion = kInterfaceModuleVersion;
     t.InitInterfaceDll = [] { Record("InitInterfaceDll"); };
     t.DoneInterfaceDll = [] { Record("DoneInterfaceDll"); };
     t.GetModuleId = [] { Record("Interface GetModuleId"); return GetModuleId(); };

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/server/ModuleTables.h"
+#include "engine/modules/ModuleTables.h"
 #include "engine/server/SpServer.h"
 
 namespace test {

@@ -1,6 +1,6 @@
 #include "engine/core/console/ConsoleModule.h"
 
-#include "engine/core/app/CmdLine.h"
+#include "engine/core/system/CmdLine.h"
 #include "engine/core/console/Console.h"
 #include "engine/core/console/ConsoleWnd.h"
 #include "engine/core/debug/DebugSystem.h"

@@ -1,6 +1,6 @@
 #include "engine/core/math/AABB.h"
 
-#include "engine/dynamics/PointRelBox.h"
+#include "engine/core/math/PointRelBox.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 // script compiler reads them from.
 #include "engine/script/classes/ClassManager.h"
 
-#include "engine/core/app/CmdLine.h"
+#include "engine/core/system/CmdLine.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/FileManager.h"
 #include "engine/core/io/PakStream.h"

@@ -5,7 +5,7 @@
 
 #include "engine/script/vm/VMachineOps.h"
 
-#include "engine/core/app/Random.h"
+#include "engine/core/system/Random.h"
 #include "engine/core/math/Vector.h"
 #include "engine/script/vm/Opcodes.h"
 

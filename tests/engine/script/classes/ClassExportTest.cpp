@@ -1,5 +1,5 @@
 #include "TestUtil.h"
-#include "engine/core/app/CmdLine.h"
+#include "engine/core/system/CmdLine.h"
 #include "engine/core/io/FileManager.h"
 #include "engine/core/io/LogCapture.h"
 #include "engine/script/ScriptSystem.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "TestUtil.h"
-#include "engine/core/app/CmdLine.h"
+#include "engine/core/system/CmdLine.h"
 #include "engine/core/containers/EmptyHeap.h"
 #include "engine/core/io/FileManager.h"
 #include "engine/script/ScriptSystem.h"

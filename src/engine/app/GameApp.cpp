@@ -1,0 +1,488 @@
+#include "engine/app/GameApp.h"
+
+#include "engine/app/EngineExport.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/core/system/CmdLine.h"
+#include "engine/app/GameAppState.h"
+#include "engine/app/LoadingScreen.h"
+#include "engine/app/Main.h"
+#include "engine/core/system/Random.h"
+#include "engine/app/WorldLoad.h"
+#include "engine/core/console/Console.h"
+#include "engine/core/console/ConsoleModule.h"
+#include "engine/core/console/ConsoleView.h"
+#include "engine/core/debug/DebugSystem.h"
+#include "engine/core/io/FileManager.h"
+#include "engine/input/InputSystem.h"
+#include "engine/model/ModelManager.h"
+#include "engine/render/Render.h"
+#include "engine/script/lua/LuaApi.h"
+#include "engine/server/GameManagerSp.h"
+#include "engine/modules/ModuleTables.h"
+#include "engine/sound/SndManager.h"
+#include "engine/terrain/LightEngine.h"
+#include "engine/world/BspTree.h"
+#include "platform/system/Clock.h"
+#include "platform/window/ConsoleKeys.h"
+
+int g_nAppListener = -1;
+int32_t rFromServer = 0;
+int32_t rDrawLevel = 1;
+int32_t rDrawPath = 0;
+tFrameStats g_FrameStats;
+
+namespace {
+
+// The line typed at a dedicated server's text console.
+constexpr int kConsoleLineMax = 250;
+char s_szConsoleLine[256];
+int s_nConsoleLineLength = 0;
+
+// The developer keys act once when they go down.
+struct tDevKey
+{
+    int m_nCode;
+    void (*m_pfnAction)();
+};
+void SearchProblemsKey()
+{
+    cDebugSystem::SearchProblems(205);
+}
+void PrintMemoryKey()
+{
+    cDebugSystem::PrintMemoryState(0);
+}
+void DumpMemoryKey()
+{
+    cDebugSystem::DumpMemoryState("MemDump_on_F10_");
+}
+void ToggleTerrainKey()
+{
+    g_bLevelDrawTerrain = !g_bLevelDrawTerrain;
+}
+void ToggleSkyKey()
+{
+    g_bLevelDrawSky = !g_bLevelDrawSky;
+}
+void ToggleGrassKey()
+{
+    g_bDrawTerrainGrass = !g_bDrawTerrainGrass;
+}
+const tDevKey kDevKeys[] = {
+    { KEY_F7, SearchProblemsKey },      { KEY_F9, PrintMemoryKey },   { KEY_F10, DumpMemoryKey },
+    { KEY_NUMPAD9, lua_dumpstates },    { KEY_NUMPAD4, ToggleTerrainKey }, { KEY_NUMPAD5, ToggleSkyKey },
+    { KEY_NUMPAD6, ToggleGrassKey },
+};
+int32_t s_abDevKeyLatch[sizeof(kDevKeys) / sizeof(kDevKeys[0])];
+
+int IsKeyDown(int code)
+{
+    return g_pInputSystem ? g_pInputSystem->IsKeyDown(code) : 0;
+}
+
+// The characters waiting at a dedicated server's text console: Enter queues the
+// line as one command, backspace takes the last character back.
+void ReadTextConsole()
+{
+    if (s_nConsoleLineLength == 0)
+        memset(s_szConsoleLine, 0, sizeof(s_szConsoleLine));
+    while (platform::ConsoleKeyHit()) {
+        const int c = platform::ConsoleGetKey();
+        if (c == 10 || c == 13) {
+            if (g_pConsole)
+                g_pConsole->Exec(s_szConsoleLine, 0);
+            s_nConsoleLineLength = 0;
+            memset(s_szConsoleLine, 0, sizeof(s_szConsoleLine));
+            Printf(CH_NONE, "\n");
+        } else if (c == 8) {
+            if (s_nConsoleLineLength > 0) {
+                s_szConsoleLine[--s_nConsoleLineLength] = '\0';
+                Printf(CH_NONE, "%c", 8);
+            }
+        } else if (c >= 32 && c <= 127) {
+            if (s_nConsoleLineLength < kConsoleLineMax) {
+                s_szConsoleLine[s_nConsoleLineLength++] = char(c);
+                s_szConsoleLine[s_nConsoleLineLength] = '\0';
+                Printf(CH_NONE, "%c", c);
+            }
+        }
+    }
+}
+
+} // namespace
+
+cGameApp::cGameApp()
+    : m_nLastFrameMs(0), m_nFrameMs(0), m_nFrameDeltaMs(0), m_fGameTime(0.0f), m_fFrameTime(0.0f),
+      m_fTickTime(0.0f), m_pGunFov(nullptr), m_pCamFov(nullptr), m_pCamThirdPerson(nullptr), m_pCamDistance(nullptr),
+      m_pCamAngle(nullptr), m_pCamAngleUp(nullptr), m_pShowStats(nullptr), m_pShowGameStats(nullptr),
+      m_pShowRenderStats(nullptr), m_pShowPosition(nullptr), m_pShowMemoryStats(nullptr), m_pShowNetStats(nullptr),
+      m_pShowNetGraph(nullptr), m_pFrameTime(nullptr), m_pShowSound(nullptr), m_pShowBorder(nullptr), m_bQuitLoop(0)
+{
+    guard(cGameApp::cGameApp);
+    m_Clock.Reset();
+    m_nLastFrameMs = int32_t(m_Clock.TimeMs());
+    rDrawBSPBound = 0;
+    g_FrameStats = tFrameStats{};
+    ResetFrameDrawing();
+    memset(s_abDevKeyLatch, 0, sizeof(s_abDevKeyLatch));
+    s_nConsoleLineLength = 0;
+    const uint32_t seed = platform::GetTickCount();
+    srand(seed);
+    SetRandomSeed(seed);
+    g_pGameManager = new cGameManagerSp;
+    unguard;
+}
+
+cGameApp::~cGameApp() {}
+
+const char* cGameApp::GetWindowName()
+{
+    const char* title = g_AppDescriptor.m_pszTitle;
+    return title && title[0] ? title : "Engine";
+}
+
+const char* cGameApp::GetClassNameA()
+{
+    return "ENGINE_CLASS";
+}
+
+int cGameApp::OnDestroy()
+{
+    cFrameWork::OnDestroy();
+    return 0;
+}
+
+void cGameApp::InitSoundManager()
+{
+    guard(cGameApp::InitSoundManager);
+    cFrameWork::InitSoundManager();
+    if (g_pSndManager)
+        g_nAppListener = g_pSndManager->NewListener();
+    unguard;
+}
+
+namespace {
+
+// A module's table as its entry hands it out, refused when the entry is missing or the
+// table is of another major version than the engine was built for.
+template <class T>
+const T& BoundTable(const T* table, const char* module, uint32_t expected)
+{
+    if (!table)
+        error_exit_in("BoundTable", CH_APP, "'%s' is not part of the program\n", module);
+    if (ModuleMajorVersion(table->m_dwVersion) != ModuleMajorVersion(expected))
+        error_exit_in("BoundTable", CH_APP, "'%s' version %d.%d, the engine needs %d.x\n", module,
+                      ModuleMajorVersion(table->m_dwVersion), ModuleMinorVersion(table->m_dwVersion),
+                      ModuleMajorVersion(expected));
+    return *table;
+}
+
+} // namespace
+
+void cGameApp::InitGameDll()
+{
+    guard(cGameApp::InitGameDll);
+    tEngineExports engine;
+    EngineExport(&engine);
+    const tGetGameExports getExports = g_AppDescriptor.m_Modules.m_pfnGetGameExports;
+    g_GameTable = BoundTable(getExports ? getExports(&engine) : nullptr, "GameDll", kGameModuleVersion);
+    Printf(CH_APP, "'%s' game version %d.%d\n", "GameDll", ModuleMajorVersion(g_GameTable.m_dwVersion),
+           ModuleMinorVersion(g_GameTable.m_dwVersion));
+    unguard;
+}
+
+void cGameApp::InitInterfaceDll()
+{
+    guard(cGameApp::InitInterfaceDll);
+    tEngineExports engine;
+    EngineExport(&engine);
+    const tGetInterfaceExports getExports = g_AppDescriptor.m_Modules.m_pfnGetInterfaceExports;
+    g_InterfaceTable =
+        BoundTable(getExports ? getExports(&engine) : nullptr, "InterfaceDll", kInterfaceModuleVersion);
+    Printf(CH_APP, "'%s' interface version %d.%d\n", "InterfaceDll", ModuleMajorVersion(g_InterfaceTable.m_dwVersion),
+           ModuleMinorVersion(g_InterfaceTable.m_dwVersion));
+    unguard;
+}
+
+void cGameApp::DoneGameDll()
+{
+    guard(cGameApp::DoneGameDll);
+    g_GameTable.DoneGameDll();
+    g_GameTable = tGameModuleTable{};
+    unguard;
+}
+
+void cGameApp::DoneInterfaceDll()
+{
+    guard(cGameApp::DoneInterfaceDll);
+    g_InterfaceTable.DoneInterfaceDll();
+    g_InterfaceTable = tInterfaceModuleTable{};
+    unguard;
+}
+
+int cGameApp::s_Log2Console(const char* text)
+{
+    if (g_pConsole && g_pConsole->GetView())
+        return g_pConsole->GetView()->Print("%s", text);
+    return 0;
+}
+
+void cGameApp::InitApp()
+{
+    guard(cGameApp::InitApp);
+    if (g_pConsole)
+        g_pConsole->CreateView(0, 0, 640, 320);
+    cDebugSystem::m_pfnPrintHook = s_Log2Console;
+    if (g_pInputSystem)
+        g_pInputSystem->SetMode(0);
+    rDrawTris = 0;
+
+    InitGameDll();
+    InitInterfaceDll();
+    tEngineExports engine;
+    EngineExport(&engine);
+    if (g_AppDescriptor.m_Modules.m_pfnAddCommonConsoleVars)
+        g_AppDescriptor.m_Modules.m_pfnAddCommonConsoleVars(&engine);
+    g_GameTable.InitGameDll();
+    g_InterfaceTable.InitInterfaceDll();
+    g_InterfaceTable.TestFunction();
+    g_GameTable.TestFunction();
+
+    if (g_pConsole) {
+        uint32_t mode = g_pConsole->GetMode() & ~uint32_t(CONSOLE_DEVELOPER | CONSOLE_CHEATS);
+        if (CmdHasOption("-developper"))
+            mode |= CONSOLE_DEVELOPER;
+        if (CmdHasOption("-cheats"))
+            mode |= CONSOLE_CHEATS;
+        g_pConsole->SetMode(mode);
+
+        // They run at the first console update.
+        if (const char* map = CmdOptionValue("-spmap"))
+            g_pConsole->Exec(StaticPrintf("spmap %s", map), 0);
+        if (const char* map = CmdOptionValue("-map"))
+            g_pConsole->Exec(StaticPrintf("map %s", map), 0);
+        if (const char* address = CmdOptionValue("-join"))
+            g_pConsole->Exec(StaticPrintf("cl_join %s", address), 0);
+    }
+    if (g_bDedicated)
+        g_bRunInBackground = 1;
+    unguard;
+}
+
+int cGameApp::MainLoop()
+{
+    guard(cGameApp::MainLoop);
+    m_nFrameMs = int32_t(m_Clock.TimeMs());
+    m_nFrameDeltaMs = m_nFrameMs - m_nLastFrameMs;
+    HostFrame(float(m_nFrameDeltaMs));
+    m_nLastFrameMs = m_nFrameMs;
+    if (g_bDedicated)
+        platform::SleepMs(1);
+    if (m_bQuitLoop || m_bQuit || IsKeyDown(KEY_F11)) {
+        m_bQuitLoop = 1;
+        return 0;
+    }
+    return 1;
+    unguard;
+}
+
+void cGameApp::UpdateTime(float frameDeltaMs)
+{
+    guard(cGameApp::UpdateTime);
+    // The skipped interval must not reach the next frame.
+    if (frameDeltaMs > 1000.0f) {
+        frameDeltaMs = 1000.0f;
+        m_nFrameMs = int32_t(m_Clock.TimeMs());
+    } else if (frameDeltaMs < 0.0f) {
+        frameDeltaMs = 10.0f;
+        m_nFrameMs = int32_t(m_Clock.TimeMs());
+    }
+    m_fFrameTime = frameTime * frameDeltaMs * 0.001f;
+    m_fGameTime += m_fFrameTime;
+    unguard;
+}
+
+void cGameApp::HostFrame(float frameDeltaMs)
+{
+    guard(cGameApp::HostFrame);
+    UpdateTime(frameDeltaMs);
+    const int status = g_pGameManager->GetConnectionStatus();
+    if (g_pGameManager->IsServer())
+        rFromServer = 1;
+
+    const float gameStart = m_Clock.Time();
+    if (!g_pGameManager->Update(m_fFrameTime, this))
+        return;
+    g_FrameStats.m_fGame += m_Clock.Time() - gameStart;
+
+    if (!g_bDedicated) {
+        const int mainMenu = g_InterfaceTable.MOD_IsMainMenuOpened();
+        const int gameMenu = g_InterfaceTable.MOD_IsGameMenuOpened();
+        if (mainMenu)
+            g_InterfaceTable.MOD_UpdateMainMenu(m_fTickTime);
+        if (gameMenu)
+            g_InterfaceTable.MOD_UpdateGameMenu(m_fTickTime);
+        if (!mainMenu && !gameMenu && g_pInputSystem && g_pInputSystem->GetMode() != 1)
+            g_pInputSystem->SetMode(1);
+
+        if (!IsKeyDown(KEY_NODRAW))
+            DrawFrame();
+
+        const float soundStart = m_Clock.Time();
+        BspLogin(BSP_USER_SOUND);
+        if (g_pSndManager && !IsLoadingScreen()) {
+            g_pSndManager->Set_tVect3(g_nAppListener, cSndManager::LISTENER_POSITION, m_Camera.m_vPos);
+            g_pSndManager->Set_tVect3(g_nAppListener, cSndManager::LISTENER_FORWARD, m_Camera.m_vForward);
+            g_pSndManager->Set_tVect3(g_nAppListener, cSndManager::LISTENER_UP, m_Camera.m_vUp);
+            g_pSndManager->Refresh3d(0);
+        }
+        BspLogout(BSP_USER_SOUND);
+        g_FrameStats.m_fSound += m_Clock.Time() - soundStart;
+    }
+
+    g_pGameManager->CheckRestart();
+    if (!g_bDedicated) {
+        if (const char* error = g_pGameManager->GetError())
+            Return2Menu(error);
+        if (!g_pGameManager->CheckConnection(status))
+            Return2Menu(nullptr);
+    }
+
+    ++g_FrameStats.m_nFrame;
+    g_FrameStats.m_fSecond += m_fTickTime;
+    g_FrameStats.m_fTotal += m_fTickTime;
+    if (g_FrameStats.m_fSecond >= 1.0f) {
+        Printf(CH_SYSTEM,
+               "fn=%d, fps=%d; tris=%8d, rend(%1.3f) game(%1.3f) wait(%1.3f) sound(%1.3f) input(%1.3f) time=%f\n",
+               g_FrameStats.m_nFrame, g_FrameStats.m_nFramesInSecond, g_FrameStats.m_nTriangles,
+               g_FrameStats.m_fDraw, g_FrameStats.m_fGame, g_FrameStats.m_fWait, g_FrameStats.m_fSound,
+               g_FrameStats.m_fInput, g_FrameStats.m_fTotal);
+        g_FrameStats.m_nFramesInSecond = 0;
+        g_FrameStats.m_nTriangles = 0;
+        g_FrameStats.m_fDraw = g_FrameStats.m_fGame = g_FrameStats.m_fWait = 0.0f;
+        g_FrameStats.m_fSound = g_FrameStats.m_fInput = 0.0f;
+        g_FrameStats.m_fSecond = 0.0f;
+    } else {
+        ++g_FrameStats.m_nFramesInSecond;
+    }
+    m_fTickTime = 0.0f;
+    unguard;
+}
+
+void cGameApp::UpdateInput()
+{
+    guard(cGameApp::UpdateInput);
+    const float start = m_Clock.Time();
+    if (g_pInputSystem) {
+        g_pInputSystem->Refresh();
+        if (g_bDedicated)
+            ReadTextConsole();
+    }
+    if (g_pConsole)
+        g_pConsole->Update();
+
+    if (!g_pConsole || !g_pConsole->Opened()) {
+        if (!g_InterfaceTable.MOD_IsMainMenuOpened() && g_InterfaceTable.ToogleGameMenu()) {
+            if (!g_InterfaceTable.MOD_IsGameMenuOpened()) {
+                if (g_pGameManager->ClGetState() == cGameManagerSp::CLIENT_INGAME)
+                    g_InterfaceTable.MOD_OpenGameMenu();
+            } else {
+                g_InterfaceTable.MOD_CloseGameMenu();
+            }
+        }
+        for (size_t i = 0; i < sizeof(kDevKeys) / sizeof(kDevKeys[0]); ++i) {
+            if (!IsKeyDown(kDevKeys[i].m_nCode)) {
+                s_abDevKeyLatch[i] = 0;
+            } else if (!s_abDevKeyLatch[i]) {
+                s_abDevKeyLatch[i] = 1;
+                kDevKeys[i].m_pfnAction();
+            }
+        }
+    }
+    g_FrameStats.m_fInput += m_Clock.Time() - start;
+    unguard;
+}
+
+void cGameApp::OpenMainMenu(const char* error)
+{
+    guard(cGameApp::OpenMainMenu);
+    if (g_InterfaceTable.MOD_IsMainMenuOpened())
+        return;
+    if (g_pSndManager)
+        g_pSndManager->Stop(0);
+    WorldUnLoadMap(1);
+    g_InterfaceTable.MOD_OpenMainMenu();
+    if (error)
+        Printf(CH_APP, "ERROR : %s\n", error);
+    if (g_pInputSystem)
+        g_pInputSystem->SetMode(1);
+    unguard;
+}
+
+void cGameApp::Return2Menu(const char* error)
+{
+    guard(cGameApp::Return2Menu);
+    g_InterfaceTable.MOD_DestroyHud();
+    g_InterfaceTable.MOD_CloseGameMenu();
+    if (!g_InterfaceTable.MOD_IsGameMenuOpened()) {
+        StopGame();
+        OpenMainMenu(error);
+    }
+    unguard;
+}
+
+void cGameApp::StopGame()
+{
+    guard(cGameApp::StopGame);
+    if (g_pSndManager)
+        g_pSndManager->Stop(0);
+    g_pGameManager->StopRecording();
+    g_pGameManager->StopGame();
+    WorldUnLoadMap(1);
+    unguard;
+}
+
+int cGameApp::GameStarted()
+{
+    return g_pGameManager->GameStarted();
+}
+
+int cGameApp::ViewFromClient()
+{
+    return g_pGameManager->ViewFromClient();
+}
+
+void cGameApp::Done()
+{
+    guard(cGameApp::Done);
+    MenuDrawLoadingScreen(0, nullptr);
+    if (!g_bDedicated && g_pFileManager)
+        cConsole::Save(g_pFileManager->GetFullPath("Cfg\\console.cfg"));
+    g_InterfaceTable.MOD_DestroyHud();
+    g_InterfaceTable.MOD_CloseGameMenu();
+    g_InterfaceTable.MOD_CloseMainMenu();
+
+    StopGame();
+    WorldUnLoadMap(1);
+    if (g_pModelManager)
+        g_pModelManager->ClearCache();
+    delete g_pGameManager;
+    g_pGameManager = nullptr;
+    if (g_nAppListener != -1) {
+        if (g_pSndManager)
+            g_pSndManager->DeleteListener(g_nAppListener);
+        g_nAppListener = -1;
+    }
+    DoneInterfaceDll();
+    DoneGameDll();
+
+    if (g_pConsole)
+        g_pConsole->DestroyView();
+    DoneConsole();
+    cDebugSystem::m_pfnPrintHook = DefaultPrintHook;
+    cFrameWork::Done();
+    unguard;
+}

@@ -1,0 +1,3 @@
+#include "engine/server/ServerHost.h"
+
+tServerHost g_ServerHost;

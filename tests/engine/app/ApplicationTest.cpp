@@ -1,0 +1,138 @@
+#include "engine/app/Application.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/core/io/LogCapture.h"
+#include "engine/input/InputSystem.h"
+
+namespace {
+
+// Counts the frames; a close asks the loop to end, as the framework would.
+class cCountingApp : public cApplication
+{
+public:
+    int MainLoop() override { return ++m_nFrames < m_nFramesToRun; }
+    int OnClose() override
+    {
+        platform::PostQuitMessage(0);
+        return 0;
+    }
+    int m_nFrames = 0;
+    int m_nFramesToRun = 3;
+};
+
+class ApplicationTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        cDebugSystem::AddChannel(CH_APP, "APP");
+    }
+    void TearDown() override
+    {
+        m_App.Done();
+        g_bRunInBackground = 0;
+        platform::ShutdownWindows();
+    }
+    test::cLogCapture m_Log;
+    cCountingApp m_App;
+};
+
+} // namespace
+
+TEST_F(ApplicationTest, InitCreatesAnActiveFocusedWindow)
+{
+    m_App.Init(nullptr, nullptr, "", platform::SW_SHOWNORMAL, 0, nullptr);
+    ASSERT_NE(g_hMainWnd, nullptr);
+    EXPECT_EQ(platform::GetWindowUserData(g_hMainWnd), &m_App);
+    EXPECT_TRUE(m_App.IsActive());
+    EXPECT_TRUE(m_Log.Has("Application 'JX Engine' started\n"));
+    EXPECT_TRUE(m_Log.Has("Application received WM_ACTIVATEAPP: 1\n"));
+    EXPECT_TRUE(m_Log.Has("Application received focus\n"));
+    EXPECT_TRUE(m_Log.Has("Current application path       : /"));
+}
+
+TEST_F(ApplicationTest, FramesRunOnlyWhileActiveOrInTheBackground)
+{
+    const struct
+    {
+        bool focused;
+        int background;
+        int frames;
+    } cases[] = {
+        { true, 0, 3 },
+        { false, 1, 3 },
+        { false, 0, 0 }, // the close is still handled and ends the loop
+    };
+    m_App.Init(nullptr, nullptr, "", platform::SW_SHOWNORMAL, 0, nullptr);
+    for (const auto& c : cases) {
+        m_App.m_nFrames = 0;
+        g_bRunInBackground = c.background;
+        platform::SendMessage(g_hMainWnd, c.focused ? platform::WM_SETFOCUS : platform::WM_KILLFOCUS, 0, 0);
+        if (!c.focused && !c.background)
+            platform::PostMessage(g_hMainWnd, platform::WM_CLOSE, 0, 0);
+        m_Log.Clear();
+        m_App.Run();
+        EXPECT_EQ(m_App.m_nFrames, c.frames) << c.focused << c.background;
+        EXPECT_TRUE(m_Log.Has("Entering main loop\n"));
+        EXPECT_TRUE(m_Log.Has("Main loop finished\n"));
+    }
+}
+
+TEST_F(ApplicationTest, MessagesReachTheirHandlers)
+{
+    m_App.Init(nullptr, nullptr, "", platform::SW_SHOWNORMAL, 0, nullptr);
+    platform::SendMessage(g_hMainWnd, platform::WM_KILLFOCUS, 0, 0);
+    EXPECT_FALSE(m_App.IsActive());
+    EXPECT_TRUE(m_Log.Has("Application loses focus\n"));
+    platform::SendMessage(g_hMainWnd, platform::WM_SETFOCUS, 0, 0);
+    EXPECT_TRUE(m_App.IsActive());
+    platform::SendMessage(g_hMainWnd, platform::WM_ACTIVATEAPP, 0, 0);
+    EXPECT_FALSE(m_App.IsActive());
+
+    // A close only asks; the window stays.
+    platform::SendMessage(g_hMainWnd, platform::WM_CLOSE, 0, 0);
+    EXPECT_TRUE(platform::IsWindow(g_hMainWnd));
+    // Frameless: the cursor is hidden over the window and the message handled.
+    EXPECT_EQ(platform::SendMessage(g_hMainWnd, platform::WM_SETCURSOR, 0, platform::HTCLIENT), 1);
+
+    platform::tWindow window = g_hMainWnd;
+    m_App.Done();
+    EXPECT_EQ(g_hMainWnd, nullptr);
+    EXPECT_FALSE(platform::IsWindow(window));
+    EXPECT_TRUE(m_Log.Has("Application finished\n"));
+}
+
+TEST_F(ApplicationTest, FailedWindowIsAnError)
+{
+    setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+    EXPECT_THROW(m_App.Init(nullptr, nullptr, "", platform::SW_SHOWNORMAL, 0, nullptr), cBackTraceException);
+    EXPECT_TRUE(m_Log.Has("failed to create window\n"));
+    EXPECT_EQ(g_hMainWnd, nullptr);
+    cDebugSystem::EnableMsgStorage(0);
+}
+
+TEST_F(ApplicationTest, WindowSizeReachesTheWindowAndTheMouseRange)
+{
+    cInputSystem input;
+    g_pInputSystem = &input;
+    cApplication::SetWindowSize(800, 600); // no window yet: only the mouse range
+    EXPECT_EQ(input.m_nMouseRight, 800);
+    EXPECT_EQ(input.m_nMouseBottom, 600);
+
+    m_App.Init(nullptr, nullptr, "", platform::SW_SHOWNORMAL, 0, nullptr);
+    cApplication::SetWindowSize(320, 240);
+    platform::tRect client;
+    ASSERT_TRUE(platform::GetClientRect(g_hMainWnd, &client));
+    EXPECT_EQ(client.m_nRight, 320);
+    EXPECT_EQ(client.m_nBottom, 240);
+    platform::tRect clip;
+    platform::GetClipCursor(&clip);
+    EXPECT_EQ(clip.m_nRight, 320);
+    EXPECT_EQ(clip.m_nBottom, 240);
+    EXPECT_EQ(input.m_nMouseRight, 320);
+    g_pInputSystem = nullptr;
+}

@@ -1,0 +1,417 @@
+#include "engine/app/GameApp.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "AppTestUtil.h"
+#include "engine/app/LoadingScreen.h"
+#include "engine/core/console/ConsoleView.h"
+#include "engine/server/GameManagerSp.h"
+#include "engine/modules/ModuleTables.h"
+#include "engine/server/TestModules.h"
+#include "engine/terrain/LightEngine.h"
+#include "engine/world/BspTree.h"
+#include "platform/window/ConsoleKeys.h"
+
+namespace {
+
+std::vector<std::string> s_ProbeCalls;
+void Probe(const char* text)
+{
+    s_ProbeCalls.push_back(text);
+}
+
+class GameAppTest : public ::testing::Test
+{
+protected:
+    GameAppTest()
+    {
+        InputInit(nullptr, nullptr, 0);
+        InitSound(nullptr);
+        m_pApp = new cGameApp;
+    }
+    ~GameAppTest() override
+    {
+        delete g_pGameManager;
+        g_pGameManager = nullptr;
+        delete m_pApp;
+        frameTime = 1.0f;
+    }
+
+    // The local client in a started game.
+    static void JoinGame()
+    {
+        g_pSpServer->StartListen(1, "", 0);
+        g_pSpServer->SetState(cSpServer::Server_GameStarted);
+        g_pSpServer->ClJoin();
+        ASSERT_EQ(g_pGameManager->ClGetState(), cGameManagerSp::CLIENT_INGAME);
+    }
+
+    // Frames of the same length; the number of them that ran a tick.
+    int RunFrames(float deltaMs, int frames)
+    {
+        const size_t before = m_Modules.m_Steps.size();
+        for (int i = 0; i < frames; ++i)
+            m_pApp->HostFrame(deltaMs);
+        return int(m_Modules.m_Steps.size() - before);
+    }
+
+    test::cAppWorld m_World;
+    test::cTestModules m_Modules;
+    cGameApp* m_pApp;
+};
+
+} // namespace
+
+TEST_F(GameAppTest, TicksAtMostSvFpsTimesASecondWithTheGatheredStep)
+{
+    const struct
+    {
+        float deltaMs;
+        const char* svFps;
+        float scale;
+        int frames;
+        int ticks;
+        float step;
+    } cases[] = {
+        { 2.0f, "100", 1.0f, 20, 4, 0.010f },
+        { 2.0f, "50", 1.0f, 20, 2, 0.020f },
+        { 20.0f, "100", 1.0f, 5, 5, 0.020f },
+        // The scale changes the step, not the rate.
+        { 2.0f, "100", 0.5f, 20, 4, 0.005f },
+    };
+    for (const auto& c : cases) {
+        g_pConsole->RealExec(StaticPrintf("sv_fps %s", c.svFps));
+        frameTime = c.scale;
+        m_Modules.m_Steps.clear();
+        EXPECT_EQ(RunFrames(c.deltaMs, c.frames), c.ticks) << c.deltaMs << " ms at " << c.svFps;
+        for (float step : m_Modules.m_Steps)
+            EXPECT_NEAR(step, c.step, 1e-4) << c.deltaMs << " ms at " << c.svFps;
+        EXPECT_EQ(m_pApp->GetTickTime(), 0.0f);
+    }
+}
+
+TEST_F(GameAppTest, FrameTimeIsClamped)
+{
+    const struct
+    {
+        float deltaMs;
+        float seconds;
+        bool clockReadAgain;
+    } cases[] = {
+        { 5000.0f, 1.0f, true },
+        { -30.0f, 0.010f, true }, // the clock wrapped
+        { 16.0f, 0.016f, false },
+    };
+    float gameTime = 0.0f;
+    for (const auto& c : cases) {
+        test::FakeNow() += 7;
+        const int32_t frameMs = m_pApp->GetFrameMs();
+        m_pApp->UpdateTime(c.deltaMs);
+        gameTime += c.seconds;
+        EXPECT_NEAR(m_pApp->GetFrameTime(), c.seconds, 1e-6) << c.deltaMs;
+        EXPECT_NEAR(m_pApp->GetGameTime(), gameTime, 1e-5) << c.deltaMs;
+        // Read again, so that the skipped interval does not reach the next frame.
+        EXPECT_EQ(m_pApp->GetFrameMs(), c.clockReadAgain ? int32_t(test::FakeNow() - 100000) : frameMs) << c.deltaMs;
+    }
+}
+
+TEST_F(GameAppTest, MainLoopTakesTheClockAndEndsForGood)
+{
+    test::FakeNow() += 40;
+    EXPECT_EQ(m_pApp->MainLoop(), 1);
+    EXPECT_NEAR(m_pApp->GetFrameTime(), 0.040f, 1e-6);
+
+    g_pInputSystem->m_aKeys[KEY_F11] = 1;
+    EXPECT_EQ(m_pApp->MainLoop(), 0);
+    g_pInputSystem->m_aKeys[KEY_F11] = 0;
+    EXPECT_EQ(m_pApp->MainLoop(), 0);
+    EXPECT_TRUE(m_pApp->IsQuitLoop());
+
+    // A window close ends it as well.
+    delete g_pGameManager;
+    delete m_pApp;
+    m_pApp = new cGameApp;
+    m_pApp->OnClose();
+    EXPECT_EQ(m_pApp->MainLoop(), 0);
+}
+
+TEST_F(GameAppTest, StatisticsLineOnceTheTicksMakeASecond)
+{
+    RunFrames(10.0f, 150);
+    ASSERT_EQ(m_World.m_Log.Count("fn="), 1);
+    int frame = 0, fps = 0;
+    const std::string& log = m_World.m_Log.Get();
+    ASSERT_EQ(sscanf(log.c_str() + log.find("fn="), "fn=%d, fps=%d;", &frame, &fps), 2);
+    // The frame that prints is not counted in its own line.
+    EXPECT_EQ(fps, frame - 1);
+    EXPECT_GE(frame, 99);
+    EXPECT_LE(frame, 101);
+}
+
+TEST_F(GameAppTest, ErrorsAndLostConnectionsReturnToTheMainMenu)
+{
+    const struct
+    {
+        const char* name;
+        int error;
+        int inGame;
+        int dedicated;
+        int menuOpened;
+        const char* logged;
+    } cases[] = {
+        { "server error", cSpServer::ERROR_LOAD_MAP, 1, 0, 1, "ERROR : SERVER ERROR: 'Unable to load map'\n" },
+        { "client left", cSpServer::ERROR_NONE, 0, 0, 1, "" },
+        { "dedicated", cSpServer::ERROR_LOAD_MAP, 0, 1, 0, "" },
+    };
+    for (const auto& c : cases) {
+        g_pSpServer->StopServer();
+        if (c.inGame)
+            JoinGame();
+        m_Modules.m_Calls.clear();
+        m_Modules.m_bMainMenu = 0;
+        m_Modules.m_bGameMenu = 1;
+        g_bDedicated = c.dedicated;
+        g_pSpServer->SetError(c.error);
+        g_pInputSystem->SetMode(0);
+        m_World.m_Log.Clear();
+        RunFrames(20.0f, 1);
+        EXPECT_EQ(m_Modules.Count("MOD_OpenMainMenu"), c.menuOpened) << c.name;
+        EXPECT_EQ(m_Modules.Count("MOD_DestroyHud") > 0, c.menuOpened == 1) << c.name;
+        EXPECT_EQ(m_Modules.m_bGameMenu, c.menuOpened ? 0 : 1) << c.name;
+        EXPECT_EQ(m_World.m_Log.Has("ERROR : "), c.logged[0] != '\0') << c.name;
+        if (c.logged[0]) {
+            EXPECT_TRUE(m_World.m_Log.Has(c.logged)) << c.name;
+        }
+        if (c.menuOpened) {
+            EXPECT_EQ(g_pInputSystem->GetMode(), 1) << c.name;
+            EXPECT_EQ(g_pGameManager->ClGetState(), cGameManagerSp::CLIENT_NOTJOINED) << c.name;
+            EXPECT_EQ(g_pSpServer->GetState(), cSpServer::Server_NotStarted) << c.name;
+        }
+    }
+    g_bDedicated = 0;
+}
+
+TEST_F(GameAppTest, GameMenuKeyOpensInAGameAndCloses)
+{
+    const struct
+    {
+        int mainMenu, gameMenu, inGame, toggle;
+        int opened, closed;
+    } cases[] = {
+        { 0, 0, 1, 1, 1, 0 },
+        { 0, 0, 0, 1, 0, 0 }, // not in a game
+        { 0, 1, 1, 1, 0, 1 },
+        { 1, 0, 1, 1, 0, 0 }, // the main menu has the keys
+        { 0, 0, 1, 0, 0, 0 },
+    };
+    for (const auto& c : cases) {
+        g_pSpServer->StopServer();
+        if (c.inGame)
+            JoinGame();
+        m_Modules.m_Calls.clear();
+        m_Modules.m_bMainMenu = c.mainMenu;
+        m_Modules.m_bGameMenu = c.gameMenu;
+        m_Modules.m_bToggle = c.toggle;
+        m_pApp->UpdateInput();
+        EXPECT_EQ(m_Modules.Count("MOD_OpenGameMenu"), c.opened) << c.mainMenu << c.gameMenu << c.inGame << c.toggle;
+        EXPECT_EQ(m_Modules.Count("MOD_CloseGameMenu"), c.closed) << c.mainMenu << c.gameMenu << c.inGame << c.toggle;
+    }
+}
+
+TEST_F(GameAppTest, DeveloperKeysActOncePerPress)
+{
+    const struct
+    {
+        int code;
+        int32_t* value;
+    } keys[] = {
+        { KEY_NUMPAD4, &g_bLevelDrawTerrain },
+        { KEY_NUMPAD5, &g_bLevelDrawSky },
+        { KEY_NUMPAD6, &g_bDrawTerrainGrass },
+    };
+    const int held[] = { 1, 1, 0, 1 };
+    const int toggles[] = { 1, 1, 1, 2 };
+    for (const auto& key : keys) {
+        const int32_t start = *key.value;
+        for (size_t tick = 0; tick < sizeof(held) / sizeof(held[0]); ++tick) {
+            g_pInputSystem->m_aKeys[key.code] = held[tick];
+            m_pApp->UpdateInput();
+            EXPECT_EQ(*key.value, toggles[tick] % 2 ? !start : start) << key.code << " tick " << tick;
+        }
+        g_pInputSystem->m_aKeys[key.code] = 0;
+        m_pApp->UpdateInput();
+        *key.value = start;
+    }
+}
+
+TEST_F(GameAppTest, DedicatedServerRunsTheTypedLineAsOneCommand)
+{
+    const std::string longLine = "probe " + std::string(300, 'x') + "\n";
+    const struct
+    {
+        std::string typed;
+        std::vector<std::string> calls;
+        const char* logged;
+    } cases[] = {
+        { "probe abc\n", { "abc" }, "" },
+        { "probe abx\bc\r", { "abc" }, "" },
+        { "\b\bprobe q\n", { "q" }, "" },        // backspace on an empty line does nothing
+        { longLine, {}, "command buffer overflow" }, // longer than a queued command: refused whole
+    };
+    g_bDedicated = 1;
+    g_pConsole->AddStaticFunc("probe", &Probe, CVAR_STRING);
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    platform::SetConsoleKeyInput(fds[0]);
+    for (const auto& c : cases) {
+        s_ProbeCalls.clear();
+        m_World.m_Log.Clear();
+        ASSERT_EQ(write(fds[1], c.typed.data(), c.typed.size()), ssize_t(c.typed.size()));
+        m_pApp->UpdateInput();
+        EXPECT_EQ(s_ProbeCalls, c.calls) << c.typed;
+        if (c.logged[0]) {
+            EXPECT_TRUE(m_World.m_Log.Has(c.logged)) << c.typed;
+        }
+    }
+    // The line kept 250 characters; the rest was dropped as it was typed.
+    EXPECT_TRUE(m_World.m_Log.Has("ignored : 'probe " + std::string(250 - 6, 'x') + "'"));
+    platform::SetConsoleKeyInput(-1);
+    close(fds[0]);
+    close(fds[1]);
+    g_bDedicated = 0;
+}
+
+TEST_F(GameAppTest, SoundListenerFollowsTheCameraExceptDuringTheLoadingScreen)
+{
+    m_pApp->InitSoundManager();
+    ASSERT_NE(g_nAppListener, -1);
+    m_pApp->GetCamera().m_vPos = tVect3(1.0f, 2.0f, 3.0f);
+    RunFrames(20.0f, 1);
+    const cSndManager::tListener* listener = g_pSndManager->GetListener(g_nAppListener);
+    ASSERT_NE(listener, nullptr);
+    EXPECT_FLOAT_EQ(listener->m_vPosition.z, 3.0f);
+    EXPECT_EQ(g_pSndManager->m_nRefreshes, 1);
+    EXPECT_EQ(BspCurrentUser(), -1);
+
+    g_bLoadingScreen = 1;
+    m_pApp->GetCamera().m_vPos = tVect3(4.0f, 5.0f, 6.0f);
+    RunFrames(20.0f, 1);
+    g_bLoadingScreen = 0;
+    EXPECT_FLOAT_EQ(listener->m_vPosition.z, 3.0f);
+    EXPECT_EQ(g_pSndManager->m_nRefreshes, 1);
+    g_nAppListener = -1;
+}
+
+namespace {
+
+// The test modules as an executable hands their entries to the application.
+tGameModuleTable s_BoundGame;
+tInterfaceModuleTable s_BoundInterface;
+tGameModuleTable* TestGameExports(const tEngineExports*) { return &s_BoundGame; }
+tInterfaceModuleTable* TestInterfaceExports(const tEngineExports*) { return &s_BoundInterface; }
+
+} // namespace
+
+TEST_F(GameAppTest, ModulesAreBoundThroughTheHandedEntriesLoggedAndReleased)
+{
+    delete g_pGameManager;
+    g_pGameManager = nullptr;
+    delete m_pApp;
+    g_GameTable = tGameModuleTable{};
+    g_InterfaceTable = tInterfaceModuleTable{};
+    s_BoundGame = test::cTestModules::GameTable();
+    s_BoundInterface = test::cTestModules::InterfaceTable();
+    g_AppDescriptor.m_Modules.m_pfnGetGameExports = TestGameExports;
+    g_AppDescriptor.m_Modules.m_pfnGetInterfaceExports = TestInterfaceExports;
+    m_pApp = new cGameApp;
+    m_Modules.m_Calls.clear();
+
+    const tPrintHook capture = cDebugSystem::m_pfnPrintHook;
+    m_pApp->InitApp(nullptr, nullptr, "", platform::SW_SHOWNORMAL, 0);
+    m_pApp->InitApp();
+    EXPECT_EQ(cDebugSystem::m_pfnPrintHook, &cGameApp::s_Log2Console);
+    cDebugSystem::m_pfnPrintHook = capture;
+
+    // From the hook on, the log reaches the console view.
+    std::string log;
+    for (const tConsoleLine* line = g_pConsole->GetView()->GetFirstLine(); line; line = line->m_pNext)
+        log += line->m_pText;
+    const size_t game = log.find("'GameDll' game version 1.0\n");
+    const size_t ui = log.find("'InterfaceDll' interface version 1.0\n");
+    ASSERT_NE(ui, std::string::npos);
+    EXPECT_LT(game, ui);
+    const std::vector<std::string> order = { "InitGameDll", "InitInterfaceDll", "Interface TestFunction",
+                                             "Game TestFunction" };
+    EXPECT_EQ(m_Modules.CallsOf(order), order);
+    EXPECT_TRUE(m_World.m_Log.Has("Application 'Orvane Engine' started\n"));
+    EXPECT_EQ(memcmp(&g_GameTable, &s_BoundGame, sizeof(g_GameTable)), 0);
+    EXPECT_EQ(memcmp(&g_InterfaceTable, &s_BoundInterface, sizeof(g_InterfaceTable)), 0);
+    EXPECT_EQ(g_EngineTable.m_dwVersion, kEngineExportsVersion);
+    EXPECT_NE(g_EngineTable.MenuDrawLoadingScreen, nullptr);
+
+    m_pApp->Done();
+    cDebugSystem::m_pfnPrintHook = capture;
+    const tGameModuleTable zeroGame{};
+    const tInterfaceModuleTable zeroInterface{};
+    EXPECT_EQ(memcmp(&g_GameTable, &zeroGame, sizeof(zeroGame)), 0);
+    EXPECT_EQ(memcmp(&g_InterfaceTable, &zeroInterface, sizeof(zeroInterface)), 0);
+    EXPECT_EQ(g_pGameManager, nullptr);
+    EXPECT_EQ(g_hMainWnd, nullptr);
+    g_AppDescriptor.m_Modules = tModuleEntries{};
+    g_GameTable = test::cTestModules::GameTable();
+    g_InterfaceTable = test::cTestModules::InterfaceTable();
+}
+
+TEST_F(GameAppTest, AMissingModuleOrAnotherMajorVersionIsRefused)
+{
+    const struct
+    {
+        bool handed;
+        uint32_t gameVersion;
+        const char* message;
+    } cases[] = {
+        { false, kGameModuleVersion, "'GameDll' is not part of the program\n" },
+        { true, kGameModuleVersion + 0x0100, "'GameDll' version 2.0, the engine needs 1.x\n" },
+        { true, kGameModuleVersion + 0x0001, nullptr }, // a newer minor version binds
+    };
+    for (const auto& c : cases) {
+        s_BoundGame = test::cTestModules::GameTable();
+        s_BoundGame.m_dwVersion = c.gameVersion;
+        g_AppDescriptor.m_Modules.m_pfnGetGameExports = c.handed ? TestGameExports : nullptr;
+        m_World.m_Log.Clear();
+        bool refused = false;
+        try {
+            m_pApp->InitGameDll();
+        } catch (...) {
+            refused = true;
+        }
+        EXPECT_EQ(refused, c.message != nullptr) << c.gameVersion;
+        if (c.message)
+            EXPECT_TRUE(m_World.m_Log.Has(c.message)) << c.message;
+    }
+    g_AppDescriptor.m_Modules = tModuleEntries{};
+    g_GameTable = test::cTestModules::GameTable();
+}
+
+TEST_F(GameAppTest, ReleaseClosesTheMenusAndTheInterfaceGoesBeforeTheGame)
+{
+    m_Modules.m_Calls.clear();
+    m_pApp->Done();
+    const std::vector<std::string> order = { "MOD_CloseGameMenu", "MOD_CloseMainMenu", "DoneInterfaceDll",
+                                             "DoneGameDll" };
+    ASSERT_FALSE(m_Modules.m_Calls.empty());
+    EXPECT_EQ(m_Modules.m_Calls.front(), "MOD_DestroyHud");
+    EXPECT_EQ(m_Modules.CallsOf(order), order);
+    EXPECT_EQ(g_pGameManager, nullptr);
+    const tGameModuleTable zeroGame{};
+    const tInterfaceModuleTable zeroInterface{};
+    EXPECT_EQ(memcmp(&g_GameTable, &zeroGame, sizeof(zeroGame)), 0);
+    EXPECT_EQ(memcmp(&g_InterfaceTable, &zeroInterface, sizeof(zeroInterface)), 0);
+    g_GameTable = test::cTestModules::GameTable();
+    g_InterfaceTable = test::cTestModules::InterfaceTable();
+}
