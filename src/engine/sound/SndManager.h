@@ -1,7 +1,7 @@
 #pragma once
 // The one sound manager. Stand-in until sound lands: the null driver, which
-// plays nothing; listeners keep the vectors they are given, and the level and
-// the precaching calls are recorded. Sound scripts and samples are not read.
+// plays nothing; listeners keep the vectors they are given and the level is
+// kept. Sound scripts and samples are not read.
 
 #include <cstdint>
 #include <string>
@@ -29,19 +29,19 @@ public:
     int NewListener();
     void DeleteListener(int id);
     void Set_tVect3(int id, int param, const tVect3& value);
-    void Refresh3d(int flags) { ++m_nRefreshes; }
+    virtual void Refresh3d(int flags) {}
     // Stops every sound at once.
-    void Stop(int flags) { ++m_nStops; }
-    void Suspend() { ++m_nSuspends; }
-    void Resume() { --m_nSuspends; }
+    virtual void Stop(int flags) {}
+    virtual void Suspend() {}
+    virtual void Resume() {}
     // The level whose geometry the sound plays in, or null.
     void SetBSP(cBspTree* level) { m_pLevel = level; }
-    void ResetListeners() { ++m_nListenerResets; }
-    void BeginPrecache() { ++m_nPrecacheBegins; }
-    void EndPrecache() { ++m_nPrecacheEnds; }
+    virtual void ResetListeners() {}
+    virtual void BeginPrecache() {}
+    virtual void EndPrecache() {}
     // A sample, or a sound definition script, read from the open file.
-    virtual void PrecacheSample(const char* name, cFile* file) { m_Precached.push_back(name ? name : ""); }
-    virtual void LoadScript(cFile* file, const char* name, int flag) { m_Precached.push_back(name ? name : ""); }
+    virtual void PrecacheSample(const char* name, cFile* file) {}
+    virtual void LoadScript(cFile* file, const char* name, int flag) {}
 
     struct tListener
     {
@@ -53,14 +53,7 @@ public:
     // The listener of that id, or null.
     const tListener* GetListener(int id) const;
 
-    int32_t m_nRefreshes = 0;
-    int32_t m_nStops = 0;
-    int32_t m_nSuspends = 0;
     cBspTree* m_pLevel = nullptr;
-    int32_t m_nListenerResets = 0;
-    int32_t m_nPrecacheBegins = 0;
-    int32_t m_nPrecacheEnds = 0;
-    std::vector<std::string> m_Precached;
 
 private:
     std::vector<tListener> m_Listeners;
@@ -69,6 +62,6 @@ private:
 // The one sound manager; null before InitSound and after its shutdown record ran.
 extern cSndManager* g_pSndManager;
 
-// Creates the sound manager for the window and registers the shutdown record "DoneSound".
+// Creates the sound manager for the window, unless one is installed already, and registers the shutdown record "DoneSound".
 void InitSound(void* window);
 void DoneSound();

@@ -9,6 +9,7 @@
 #include "engine/app/EngineExport.h"
 #include "engine/modules/ModuleTables.h"
 #include "engine/sound/SndManager.h"
+#include "support/RecordingSound.h"
 
 namespace {
 
@@ -148,13 +149,13 @@ TEST_F(EngineExportTest, AFailingMovieIsLoggedAndTheGameGoesOn)
 {
     cFailingRender render;
     g_pRender = &render;
-    InitSound(nullptr);
+    test::InstallRecordingSound();
     m_World.m_Log.Clear();
 
     EXPECT_NO_THROW(m_Table.PlayInGameMovie("Movies\\tip.avi", 0.5f, 0));
     EXPECT_TRUE(m_World.m_Log.Has("\nDSHOW encountred an exception while atempting to play movie\n"));
     EXPECT_EQ(render.m_nRestores, 1);
-    EXPECT_LE(g_pSndManager->m_nSuspends, 0);
+    EXPECT_LE(test::RecordedSound().m_nSuspends, 0);
     g_pRender = nullptr;
     DoneSound();
 }

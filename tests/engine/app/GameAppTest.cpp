@@ -16,6 +16,7 @@
 #include "engine/terrain/LightEngine.h"
 #include "engine/world/BspTree.h"
 #include "platform/window/ConsoleKeys.h"
+#include "support/RecordingSound.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ protected:
     GameAppTest()
     {
         InputInit(nullptr, nullptr, 0);
-        InitSound(nullptr);
+        test::InstallRecordingSound();
         m_pApp = new cGameApp;
     }
     ~GameAppTest() override
@@ -295,7 +296,7 @@ TEST_F(GameAppTest, SoundListenerFollowsTheCameraExceptDuringTheLoadingScreen)
     const cSndManager::tListener* listener = g_pSndManager->GetListener(g_nAppListener);
     ASSERT_NE(listener, nullptr);
     EXPECT_FLOAT_EQ(listener->m_vPosition.z, 3.0f);
-    EXPECT_EQ(g_pSndManager->m_nRefreshes, 1);
+    EXPECT_EQ(test::RecordedSound().m_nRefreshes, 1);
     EXPECT_EQ(BspCurrentUser(), -1);
 
     g_bLoadingScreen = 1;
@@ -303,7 +304,7 @@ TEST_F(GameAppTest, SoundListenerFollowsTheCameraExceptDuringTheLoadingScreen)
     RunFrames(20.0f, 1);
     g_bLoadingScreen = 0;
     EXPECT_FLOAT_EQ(listener->m_vPosition.z, 3.0f);
-    EXPECT_EQ(g_pSndManager->m_nRefreshes, 1);
+    EXPECT_EQ(test::RecordedSound().m_nRefreshes, 1);
     g_nAppListener = -1;
 }
 

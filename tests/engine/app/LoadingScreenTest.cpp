@@ -13,6 +13,7 @@
 #include "engine/sound/SndManager.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Thread.h"
+#include "support/RecordingSound.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ protected:
         g_InterfaceTable = tInterfaceModuleTable{};
         g_InterfaceTable.MOD_LoadingScreen = LoadingScreen;
         g_InterfaceTable.MOD_DrawLoadingScreen = DrawLoadingScreen;
-        InitSound(nullptr);
+        test::InstallRecordingSound();
     }
     ~LoadingScreenTest() override
     {
@@ -107,7 +108,7 @@ TEST_F(LoadingScreenTest, OnOnOffStartsAndEndsOneThread)
     for (size_t i = 1; i + 1 < events.size(); ++i)
         EXPECT_EQ(events[i], "draw") << i;
     // Turning it on stopped the sounds, once.
-    EXPECT_EQ(g_pSndManager->m_nStops, 1);
+    EXPECT_EQ(test::RecordedSound().m_nStops, 1);
 
     MenuDrawLoadingScreen(0, nullptr);
     EXPECT_EQ(Events().size(), events.size());
@@ -121,7 +122,7 @@ TEST_F(LoadingScreenTest, DedicatedServerOnlyFlipsTheFlag)
     MenuDrawLoadingScreen(0, nullptr);
     EXPECT_EQ(IsLoadingScreen(), 0);
     EXPECT_TRUE(Events().empty());
-    EXPECT_EQ(g_pSndManager->m_nStops, 0);
+    EXPECT_EQ(test::RecordedSound().m_nStops, 0);
 }
 
 TEST_F(LoadingScreenTest, AThreadThatCouldNotStartIsNotWaitedFor)

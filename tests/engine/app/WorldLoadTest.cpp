@@ -19,6 +19,7 @@
 #include "engine/terrain/DecalManager.h"
 #include "engine/terrain/LightEngine.h"
 #include "engine/world/BspTree.h"
+#include "support/RecordingSound.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ class WorldLoadTest : public ::testing::Test
 protected:
     WorldLoadTest()
     {
-        InitSound(nullptr);
+        test::InstallRecordingSound();
         g_pShaderManager = new cShaderManager;
         g_pLightEngine = new cLightEngine;
         s_PrecacheAsked.clear();
@@ -65,8 +66,8 @@ TEST_F(WorldLoadTest, AMissingMapLeavesNoWorld)
     EXPECT_EQ(g_pFXManager, nullptr);
     EXPECT_EQ(g_pDecalManager, nullptr);
     EXPECT_EQ(g_pszWorldMap, nullptr);
-    EXPECT_EQ(g_pSndManager->m_nPrecacheBegins, 1);
-    EXPECT_EQ(g_pSndManager->m_nPrecacheEnds, 1);
+    EXPECT_EQ(test::RecordedSound().m_nPrecacheBegins, 1);
+    EXPECT_EQ(test::RecordedSound().m_nPrecacheEnds, 1);
     EXPECT_EQ(g_nSoundPrecacheDepth, 0);
     EXPECT_EQ(s_PrecacheAsked, std::vector<std::string>{ "sea" });
 }
@@ -110,7 +111,7 @@ TEST_F(WorldLoadTest, ALoadBuildsTheWorldAndTheSameMapKeepsIt)
         EXPECT_EQ(g_pDecalManager->m_nDeleteAll, c.resets) << c.force;
         EXPECT_EQ(g_pLightEngine->m_nResets, c.resets) << c.force;
     }
-    EXPECT_EQ(g_pSndManager->m_nListenerResets, 2);
+    EXPECT_EQ(test::RecordedSound().m_nListenerResets, 2);
     EXPECT_EQ(m_World.m_Log.Count("loaded succesfully"), 1);
 
     // Another map replaces the world whole.
@@ -129,7 +130,7 @@ TEST_F(WorldLoadTest, ALoadBuildsTheWorldAndTheSameMapKeepsIt)
     EXPECT_EQ(g_pDecalManager, nullptr);
     EXPECT_EQ(g_pSndManager->m_pLevel, nullptr);
     EXPECT_EQ(g_pszWorldMap, nullptr);
-    EXPECT_EQ(g_pSndManager->m_nPrecacheBegins, g_pSndManager->m_nPrecacheEnds);
+    EXPECT_EQ(test::RecordedSound().m_nPrecacheBegins, test::RecordedSound().m_nPrecacheEnds);
 }
 
 TEST_F(WorldLoadTest, UnloadClearsTheCacheWhenAskedOrConfigured)
@@ -177,8 +178,8 @@ TEST_F(WorldLoadTest, OnlyTheOutermostSoundPrecacheReachesTheManager)
     };
     for (const auto& s : steps) {
         s.step == '(' ? SoundBeginPrecache() : SoundEndPrecache();
-        EXPECT_EQ(g_pSndManager->m_nPrecacheBegins, s.begins);
-        EXPECT_EQ(g_pSndManager->m_nPrecacheEnds, s.ends);
+        EXPECT_EQ(test::RecordedSound().m_nPrecacheBegins, s.begins);
+        EXPECT_EQ(test::RecordedSound().m_nPrecacheEnds, s.ends);
     }
     SoundEndPrecache();
 }
@@ -228,7 +229,7 @@ TEST_F(WorldLoadTest, PackPartsGoToTheSubsystemOfTheirKind)
                                   }));
     EXPECT_EQ(g_pFXManager->m_Precached, std::vector<std::string>{ "FX/SPLASH.FX" });
     EXPECT_EQ(machine.m_Loaded, std::vector<std::string>{ "SCRIPTS/GAME.XSC 1534" });
-    EXPECT_EQ(g_pSndManager->m_Precached, (std::vector<std::string>{ "SOUNDS/REEL.SND", "SOUNDS/SPLASH.WAV" }));
+    EXPECT_EQ(test::RecordedSound().m_Precached, (std::vector<std::string>{ "SOUNDS/REEL.SND", "SOUNDS/SPLASH.WAV" }));
     g_pVMachine = nullptr;
     EXPECT_TRUE(m_World.m_Log.Has("file 'ANIMS/EARLY.AP' was skipped\n"));
     EXPECT_TRUE(m_World.m_Log.Has("file 'MODELS/ROD.MODEL' was not read propperly\n"));
@@ -239,8 +240,8 @@ TEST_F(WorldLoadTest, PackPartsGoToTheSubsystemOfTheirKind)
     EXPECT_EQ(test::FakeNow(), before);
     // One bracket of each around the whole pack.
     EXPECT_EQ(g_pShaderManager->GetBatchDepth(), 0);
-    EXPECT_EQ(g_pSndManager->m_nPrecacheBegins, 1);
-    EXPECT_EQ(g_pSndManager->m_nPrecacheEnds, 1);
+    EXPECT_EQ(test::RecordedSound().m_nPrecacheBegins, 1);
+    EXPECT_EQ(test::RecordedSound().m_nPrecacheEnds, 1);
     EXPECT_EQ(g_pFileManager->GetMultiFile(), 0);
     CloseFX();
 }
@@ -255,18 +256,18 @@ TEST_F(WorldLoadTest, PackRateAndGivenPacks)
     cMultiFile file;
     ASSERT_EQ(file.Open(pack.data(), int64_t(pack.size())), 1);
     EXPECT_STREQ(file.LoadNext(), "a.wav"); // taken by the caller: the rest is precached
-    struct tSlowSound : cSndManager
+    struct tSlowSound : test::cRecordingSndManager
     {
         void PrecacheSample(const char* name, cFile* file) override
         {
-            cSndManager::PrecacheSample(name, file);
+            test::cRecordingSndManager::PrecacheSample(name, file);
             test::FakeNow() += 2000;
         }
     };
     DoneSound();
     g_pSndManager = new tSlowSound;
     EXPECT_EQ(LoadMultiFile("given", &file), 1);
-    EXPECT_EQ(g_pSndManager->m_Precached, std::vector<std::string>{ "B.WAV" });
+    EXPECT_EQ(test::RecordedSound().m_Precached, std::vector<std::string>{ "B.WAV" });
     EXPECT_TRUE(m_World.m_Log.Has(" === MltiFile: read 1 bytes in 2000 ms (0 bytes/sec) in 1 files ===\n"));
     EXPECT_EQ(file.LoadNext(), nullptr); // left open where it ended
 
