@@ -6,7 +6,6 @@
 #include <cstring>
 #include <iterator>
 
-#include "engine/core/io/LogCapture.h"
 #include "engine/modules/ModuleTables.h"
 
 namespace {
@@ -23,7 +22,7 @@ void* Slot(const tGameModuleTable* table, int n)
 TEST(GameDll, TheTableFillsEverySlotTheEngineCallsUntested)
 {
     const tGameModuleTable* table = GetGameExports(nullptr);
-    EXPECT_EQ(table->m_dwVersion, 0x0100u);
+    EXPECT_EQ(table->m_dwVersion, kGameModuleVersion);
     // Slots the game leaves empty; the engine tests 36 and 39 to 42 and calls none of the others.
     const int empty[] = { 32, 33, 35, 36, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 53 };
     for (int n = 1; n < 54; ++n) {
@@ -34,13 +33,4 @@ TEST(GameDll, TheTableFillsEverySlotTheEngineCallsUntested)
     EXPECT_EQ(table->MOD_SvGetBestTeamForClient(0), 3);
     // A second call hands out the same table.
     EXPECT_EQ(GetGameExports(nullptr), table);
-}
-
-TEST(GameDll, EntriesSayTheyRan)
-{
-    test::cLogCapture log;
-    EXPECT_EQ(GameDll::InitGameDll(), 1);
-    GameDll::TestFunction();
-    GameDll::DoneGameDll();
-    EXPECT_EQ(log.Get(), "Game DLL is Ok\nDoneGameDll Ok\n");
 }

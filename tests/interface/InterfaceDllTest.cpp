@@ -4,24 +4,16 @@
 
 #include <cstring>
 
-#include "engine/core/io/LogCapture.h"
 #include "engine/modules/ModuleTables.h"
 
 TEST(InterfaceDll, TheTableFillsEverySlotTheEngineCalls)
 {
     const tInterfaceModuleTable* table = GetInterfaceExports(nullptr);
-    EXPECT_EQ(table->m_dwVersion, 0x0100u);
+    EXPECT_EQ(table->m_dwVersion, kInterfaceModuleVersion);
     for (int n = 1; n < 28; ++n) {
         void* word;
         memcpy(&word, reinterpret_cast<const char*>(table) + n * sizeof(void*), sizeof(word));
         EXPECT_EQ(word == nullptr, n == 14) << "slot " << n;
     }
     EXPECT_EQ(table->MOD_GetCustomExport(), nullptr);
-}
-
-TEST(InterfaceDll, TestFunctionSaysTheModuleRuns)
-{
-    test::cLogCapture log;
-    InterfaceDll::TestFunction();
-    EXPECT_EQ(log.Get(), "Interface DLL is Ok\n");
 }

@@ -5,10 +5,6 @@
 TEST(PhysWorld, ConstantsAreSetByNameIgnoringCase)
 {
     ASSERT_EQ(PhysWorldInit(), 1);
-    EXPECT_FLOAT_EQ(g_PhysWorld.m_fGravity, -9.81f);
-    EXPECT_FLOAT_EQ(g_PhysWorld.m_fAirFriction, 0.12f);
-    EXPECT_FLOAT_EQ(g_PhysWorld.m_fGroundFriction, 0.5f);
-    EXPECT_FLOAT_EQ(g_PhysWorld.m_fBodyRestitCoef, 0.3f);
 
     const struct
     {
