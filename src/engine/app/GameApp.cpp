@@ -166,17 +166,13 @@ void cGameApp::InitSoundManager()
 
 namespace {
 
-// A module's table as its entry hands it out, refused when the entry is missing or the
-// table is of another major version than the engine was built for.
+// A module's table as its entry hands it out. The version word is only logged: a
+// table of another version binds all the same.
 template <class T>
-const T& BoundTable(const T* table, const char* module, uint32_t expected)
+const T& BoundTable(const T* table, const char* module)
 {
     if (!table)
         error_exit_in("BoundTable", CH_APP, "'%s' is not part of the program\n", module);
-    if (ModuleMajorVersion(table->m_dwVersion) != ModuleMajorVersion(expected))
-        error_exit_in("BoundTable", CH_APP, "'%s' version %d.%d, the engine needs %d.x\n", module,
-                      ModuleMajorVersion(table->m_dwVersion), ModuleMinorVersion(table->m_dwVersion),
-                      ModuleMajorVersion(expected));
     return *table;
 }
 
@@ -188,7 +184,7 @@ void cGameApp::InitGameDll()
     tEngineExports engine;
     EngineExport(&engine);
     const tGetGameExports getExports = g_AppDescriptor.m_Modules.m_pfnGetGameExports;
-    g_GameTable = BoundTable(getExports ? getExports(&engine) : nullptr, "GameDll", kGameModuleVersion);
+    g_GameTable = BoundTable(getExports ? getExports(&engine) : nullptr, "GameDll");
     Printf(CH_APP, "'%s' game version %d.%d\n", "GameDll", ModuleMajorVersion(g_GameTable.m_dwVersion),
            ModuleMinorVersion(g_GameTable.m_dwVersion));
     unguard;
@@ -200,8 +196,7 @@ void cGameApp::InitInterfaceDll()
     tEngineExports engine;
     EngineExport(&engine);
     const tGetInterfaceExports getExports = g_AppDescriptor.m_Modules.m_pfnGetInterfaceExports;
-    g_InterfaceTable =
-        BoundTable(getExports ? getExports(&engine) : nullptr, "InterfaceDll", kInterfaceModuleVersion);
+    g_InterfaceTable = BoundTable(getExports ? getExports(&engine) : nullptr, "InterfaceDll");
     Printf(CH_APP, "'%s' interface version %d.%d\n", "InterfaceDll", ModuleMajorVersion(g_InterfaceTable.m_dwVersion),
            ModuleMinorVersion(g_InterfaceTable.m_dwVersion));
     unguard;

@@ -3,8 +3,7 @@
 // The engine calls the game and interface modules only through their tables,
 // and the modules reach the running game through the engine export table.
 // Every table is led by its version word (major in bits 8-15, minor in bits
-// 0-7), one constant below that both sides use: the module writes it into its
-// table and the binding refuses a table of another major version. The entry order is the
+// 0-7), one constant below that both sides use; the binding only logs it. The entry order is the
 // contract: the static_asserts below pin every entry to its slot.
 
 #include <cstddef>

@@ -368,17 +368,18 @@ TEST_F(GameAppTest, ModulesAreBoundThroughTheHandedEntriesLoggedAndReleased)
     g_InterfaceTable = test::cTestModules::InterfaceTable();
 }
 
-TEST_F(GameAppTest, AMissingModuleOrAnotherMajorVersionIsRefused)
+TEST_F(GameAppTest, AMissingModuleIsRefusedAndAnyVersionIsOnlyLogged)
 {
     const struct
     {
         bool handed;
         uint32_t gameVersion;
         const char* message;
+        bool refused;
     } cases[] = {
-        { false, kGameModuleVersion, "'GameDll' is not part of the program\n" },
-        { true, kGameModuleVersion + 0x0100, "'GameDll' version 2.0, the engine needs 1.x\n" },
-        { true, kGameModuleVersion + 0x0001, nullptr }, // a newer minor version binds
+        { false, kGameModuleVersion, "'GameDll' is not part of the program\n", true },
+        { true, kGameModuleVersion + 0x0100, "'GameDll' game version 2.0\n", false },
+        { true, kGameModuleVersion + 0x0001, "'GameDll' game version 1.1\n", false },
     };
     for (const auto& c : cases) {
         s_BoundGame = test::cTestModules::GameTable();
@@ -391,9 +392,8 @@ TEST_F(GameAppTest, AMissingModuleOrAnotherMajorVersionIsRefused)
         } catch (...) {
             refused = true;
         }
-        EXPECT_EQ(refused, c.message != nullptr) << c.gameVersion;
-        if (c.message)
-            EXPECT_TRUE(m_World.m_Log.Has(c.message)) << c.message;
+        EXPECT_EQ(refused, c.refused) << c.message;
+        EXPECT_TRUE(m_World.m_Log.Has(c.message)) << c.message;
     }
     g_AppDescriptor.m_Modules = tModuleEntries{};
     g_GameTable = test::cTestModules::GameTable();
