@@ -7,6 +7,7 @@
 #include "engine/app/IoTool.h"
 #include "engine/app/Main.h"
 #include "engine/app/WorldLoad.h"
+#include "engine/app/ConsolePanel.h"
 #include "engine/core/console/Console.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/FileManager.h"
@@ -66,6 +67,9 @@ void DeleteFont(cFont** font)
 cFrameWork::cFrameWork()
     : m_ShaderNames(100, 1), m_bQuit(0), m_pSmallFont(nullptr), m_pLargeFont(nullptr), m_fFPS(0.0f)
 {
+    // The application's console is the drawn panel; without a renderer or an input system it
+    // draws and reads nothing.
+    cConsole::SetViewFactory(&cConsolePanel::Create);
     if (g_pConsole)
         g_pConsole->PreallocView();
 }

@@ -7,6 +7,7 @@
 #include "AppTestUtil.h"
 #include "tools/archive/ArchiveWriters.h"
 #include "engine/core/io/IoPath.h"
+#include "engine/app/ConsolePanel.h"
 #include "engine/render/Font.h"
 #include "engine/render/Render.h"
 #include "engine/terrain/LightEngine.h"
@@ -21,6 +22,14 @@ protected:
 };
 
 } // namespace
+
+TEST_F(FrameWorkTest, TheConsoleViewIsTheDrawnPanel)
+{
+    EXPECT_NE(dynamic_cast<cConsolePanel*>(g_pConsole->GetView()), nullptr);
+    delete g_pConsole;
+    g_pConsole = new cConsole; // a console made afresh draws too
+    EXPECT_NE(dynamic_cast<cConsolePanel*>(g_pConsole->PreallocView()), nullptr);
+}
 
 TEST_F(FrameWorkTest, CountsFramesOncePerSecond)
 {

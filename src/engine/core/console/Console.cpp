@@ -7,9 +7,9 @@
 
 #include "engine/core/console/ConsoleView.h"
 #include "engine/core/debug/DebugSystem.h"
-#include "engine/shader/ShaderManager.h"
 
 cConsole* g_pConsole = nullptr;
+cConsole::tViewFactory cConsole::s_pfnViewFactory = nullptr;
 
 cConsole::cConsole() : m_nMode(0), m_nQueueCount(0), m_nVarQuery(0), m_pView(nullptr)
 {
@@ -32,23 +32,22 @@ cConsole::~cConsole()
 cConsoleView* cConsole::PreallocView()
 {
     guard(cConsole::PreallocView);
-    if (!m_pView) {
-        m_pView = new cConsoleView;
-    }
+    if (!m_pView)
+        m_pView = s_pfnViewFactory ? s_pfnViewFactory() : new cConsoleView;
     return m_pView;
     unguard;
+}
+
+void cConsole::SetViewFactory(tViewFactory factory)
+{
+    s_pfnViewFactory = factory;
 }
 
 void cConsole::CreateView(int x, int y, int width, int height)
 {
     guard(cConsole::CreateView);
     PreallocView();
-    int shader = -1;
-    if (g_pShaderManager) {
-        g_pShaderManager->BeginShadersLoad();
-        shader = g_pShaderManager->LoadShader("ConsoleShader");
-        g_pShaderManager->EndShadersLoad();
-    }
+    const int shader = m_pView->LoadShader("ConsoleShader");
     m_pView->Init("Fonts/fontsmall.fnt", shader, x, y, width, height);
     unguard;
 }

@@ -36,9 +36,16 @@ public:
     cConsole(const cConsole&) = delete;
     cConsole& operator=(const cConsole&) = delete;
 
+    // Makes the view that PreallocView creates. The application sets its drawn view's before the
+    // console's view is made; null, the default, gives the plain view, which reads no keys and
+    // draws nothing. It holds for every console, also for one made afresh.
+    using tViewFactory = cConsoleView* (*)();
+    static void SetViewFactory(tViewFactory factory);
+    static tViewFactory GetViewFactory() { return s_pfnViewFactory; }
+
     // Creates the view when there is none, so that lines printed before the renderer exists are kept.
     virtual cConsoleView* PreallocView();
-    // PreallocView, the shader "ConsoleShader" in one batch of shader loads, then the view's Init.
+    // PreallocView, the view's shader "ConsoleShader", then the view's Init.
     virtual void CreateView(int x, int y, int width, int height);
     virtual void DestroyView();
     // Clears the view's lines, history and input, and deletes every slot.
@@ -162,6 +169,8 @@ private:
     char m_aQueue[kQueueSize][kQueueEntry];
     int32_t m_nVarQuery;
     cConsoleView* m_pView;
+
+    static tViewFactory s_pfnViewFactory;
 };
 
 // The one console: created by InitConsole, null before it and after DoneConsole.

@@ -7,15 +7,9 @@
 #include "engine/core/console/Console.h"
 #include "engine/core/console/ConsoleSlot.h"
 #include "engine/core/debug/DebugSystem.h"
-#include "engine/input/InputSystem.h"
-#include "engine/render/Font.h"
-#include "engine/render/Render.h"
-#include "engine/shader/ShaderManager.h"
 
 namespace {
 
-// A character cell measures 12 by 12 pixels once the font is scaled.
-constexpr float kCell = 12.0f;
 constexpr int kInputMax = cConsoleView::kLineSize - 1;
 
 // Scan codes of the editing keys.
@@ -36,27 +30,13 @@ enum : int
     KEY_DELETE = 0xD3,
 };
 
-// Shared by every view: set while the console key is held after a toggle, so that holding
-// it toggles once; and the input mode to give back when the panel closes.
-int32_t s_bKeyLatch = 0;
-int32_t s_nSavedMode = 0;
-
-void DropKeyEvents(cInputSystem* input)
-{
-    int code = 0;
-    int kind = 0;
-    while (input->KeyHit())
-        input->GetKey(&code, &kind);
-}
-
 } // namespace
 
 cConsoleView::cConsoleView()
-    : m_nLeft(0), m_nTop(0), m_nRight(0), m_nBottom(0), m_nShader(-1), m_fUMin(0), m_fVMin(0), m_fUMax(1),
-      m_fVMax(1), m_pFont(new cFont), m_bOpen(0), m_nCursor(0), m_nCompletionIndex(-1), m_pFirstLine(nullptr), m_pLastLine(nullptr),
-      m_pFirstDisplayed(nullptr), m_dwTextColour(0xFFFFFFFF), m_dwErrorColour(0xFFFF0000),
-      m_dwInputColour(0xFFFFFFFF), m_nLineCount(0), m_nPageLines(0), m_nScrollPos(0), m_nHistoryCount(0),
-      m_nHistoryPos(0), m_fLineHeight(kCell)
+    : m_nLeft(0), m_nTop(0), m_nRight(0), m_nBottom(0), m_nShader(-1), m_bOpen(0), m_nCursor(0),
+      m_nCompletionIndex(-1), m_pFirstLine(nullptr), m_pLastLine(nullptr), m_pFirstDisplayed(nullptr),
+      m_dwTextColour(0xFFFFFFFF), m_dwErrorColour(0xFFFF0000), m_dwInputColour(0xFFFFFFFF), m_nLineCount(0),
+      m_nPageLines(0), m_nScrollPos(0), m_nHistoryCount(0), m_nHistoryPos(0), m_fLineHeight(kCell)
 {
     memset(m_szInput, 0, sizeof(m_szInput));
     strcpy(m_szPrompt, "> ");
@@ -67,24 +47,12 @@ cConsoleView::cConsoleView()
 cConsoleView::~cConsoleView()
 {
     Clear();
-    delete m_pFont;
-    if (m_nShader != -1 && g_pShaderManager)
-        g_pShaderManager->DeleteShader(m_nShader);
 }
 
-void cConsoleView::Init(const char* fontName, int shader, int x, int y, int width, int height)
+void cConsoleView::Init(const char* /*fontName*/, int shader, int x, int y, int width, int height)
 {
     guard(cConsoleView::Init);
-    m_pFont->Load(fontName);
-    // A font that did not load has no cells to scale; the line height then falls back to the cell.
-    if (m_pFont->m_fCellWidth > 0.0f)
-        m_pFont->m_fScaleX = kCell / m_pFont->m_fCellWidth;
-    if (m_pFont->m_fCellHeight > 0.0f)
-        m_pFont->m_fScaleY = kCell / m_pFont->m_fCellHeight;
-    m_pFont->m_fSpacingX = 2.0f;
-    m_pFont->m_fSpacingY = 2.0f;
     m_nShader = shader;
-    SetMapping(0.0f, 0.0f, 1.0f, 1.0f);
     m_nLeft = x;
     m_nTop = y;
     m_nRight = x + width;
@@ -106,14 +74,17 @@ void cConsoleView::Init(const char* fontName, int shader, int x, int y, int widt
     unguard;
 }
 
+int cConsoleView::LoadShader(const char* /*name*/)
+{
+    return -1;
+}
+
 int cConsoleView::Open()
 {
     guard(cConsoleView::Open);
     if (m_bOpen)
         return 1;
     m_bOpen = 1;
-    if (g_pInputSystem)
-        DropKeyEvents(g_pInputSystem);
     return 0;
     unguard;
 }
@@ -228,21 +199,32 @@ void cConsoleView::Clear()
     unguard;
 }
 
+float cConsoleView::MeasureLineHeight() const
+{
+    return kCell;
+}
+
 void cConsoleView::SetPageLines()
 {
-    m_fLineHeight = m_pFont->m_fScaleY * m_pFont->m_fCellHeight;
+    m_fLineHeight = MeasureLineHeight();
     if (!(m_fLineHeight > 0.0f))
         m_fLineHeight = kCell;
     const int lines = int((float(m_nBottom - m_nTop) - m_fLineHeight) / m_fLineHeight);
     m_nPageLines = lines > 0 ? lines : 0;
 }
 
-void cConsoleView::SetMapping(float uMin, float vMin, float uMax, float vMax)
+void cConsoleView::SetRect(int left, int top, int right, int bottom)
 {
-    m_fUMin = uMin;
-    m_fVMin = vMin;
-    m_fUMax = uMax;
-    m_fVMax = vMax;
+    m_nLeft = left;
+    m_nTop = top;
+    m_nRight = right;
+    m_nBottom = bottom;
+    const int pageLines = m_nPageLines;
+    SetPageLines();
+    // The page was computed for the old height: without this the newest lines of a lower
+    // panel stayed hidden until the next line came in.
+    if (m_nPageLines != pageLines)
+        UpdateCrtLine();
 }
 
 void cConsoleView::AddStr2Str2Display(char* line, const char* word, int width)
@@ -261,38 +243,6 @@ void cConsoleView::AddStr2Str2Display(char* line, const char* word, int width)
 
 void cConsoleView::Update()
 {
-    guard(cConsoleView::Update);
-    cInputSystem* const input = g_pInputSystem;
-    if (!input)
-        return;
-    if (input->IsKeyDown(kConsoleKey)) {
-        if (!s_bKeyLatch) {
-            s_bKeyLatch = 1;
-            if (!m_bOpen) {
-                s_nSavedMode = input->GetMode();
-                input->SetMode(1);
-                Open();
-            } else {
-                Close();
-                DropKeyEvents(input);
-                input->SetMode(s_nSavedMode);
-            }
-        }
-    } else {
-        s_bKeyLatch = 0;
-    }
-    while (m_bOpen && input->KeyHit()) {
-        const int shifted = input->GetShifted();
-        int code = 0;
-        int kind = 0;
-        input->GetKey(&code, &kind);
-        // A release ends this frame's keys; the events behind it wait for the next frame.
-        if (kind == 2)
-            break;
-        OnKey(code, input->Scan2ASCII(code, shifted));
-        m_pFirstDisplayed = m_nLineCount > m_nPageLines ? Advance(m_nScrollPos) : m_pFirstLine;
-    }
-    unguard;
 }
 
 void cConsoleView::OnKey(int code, char character)
@@ -371,6 +321,7 @@ void cConsoleView::OnKey(int code, char character)
         InsertChar(character);
         break;
     }
+    m_pFirstDisplayed = m_nLineCount > m_nPageLines ? Advance(m_nScrollPos) : m_pFirstLine;
     unguard;
 }
 
@@ -423,46 +374,4 @@ void cConsoleView::ReplaceInput(const char* text)
 
 void cConsoleView::Draw()
 {
-    guard(cConsoleView::Draw);
-    if (!m_bOpen || !g_pRender)
-        return;
-    cRender* const render = g_pRender;
-    m_nLeft = 0;
-    m_nTop = 0;
-    m_nRight = int(render->m_fViewRight - render->m_fViewLeft);
-    m_nBottom = int((render->m_fViewBottom - render->m_fViewTop) / 2.0f);
-    const int pageLines = m_nPageLines;
-    SetPageLines();
-    // The page was computed for the old height: without this the newest lines of a lower
-    // panel stayed hidden until the next line came in.
-    if (m_nPageLines != pageLines)
-        UpdateCrtLine();
-
-    const float rect[4] = { float(m_nLeft), float(m_nTop), float(m_nRight), float(m_nBottom) };
-    if (m_nShader == -1) {
-        render->DrawBar(rect, kBarColour);
-    } else {
-        const float mapping[4] = { m_fUMin, m_fVMin, m_fUMax, m_fVMax };
-        render->DrawSprite(rect, mapping, m_nShader, kSpriteTint);
-    }
-
-    const float inputY = float(m_nBottom) - m_fLineHeight;
-    const float inputX = float(m_nLeft) + m_pFont->GetTextWidth(m_szPrompt);
-    char head[kLineSize];
-    memcpy(head, m_szInput, size_t(m_nCursor));
-    head[m_nCursor] = 0;
-    m_pFont->m_dwColour = m_dwInputColour;
-    m_pFont->Print(float(m_nLeft), inputY, m_szPrompt);
-    m_pFont->Print(inputX, inputY, m_szInput);
-    m_pFont->Print(inputX + m_pFont->GetTextWidth(head), inputY, "_");
-
-    float y = inputY - float(m_nLineCount) * m_fLineHeight;
-    if (y < float(m_nTop))
-        y = float(m_nTop);
-    const tConsoleLine* line = m_pFirstDisplayed;
-    for (int i = 0; i < m_nPageLines && line; ++i, line = line->m_pNext) {
-        m_pFont->m_dwColour = line->m_dwColour;
-        m_pFont->Print(float(m_nLeft + 10), y + float(i) * m_fLineHeight, line->m_pText);
-    }
-    unguard;
 }

@@ -1,14 +1,15 @@
 #pragma once
-// The console the player sees: a half-screen panel over the picture with the
-// newest stored lines, each in its colour, and an input line with a prompt and
-// a cursor. It opens and closes with the console key, edits the input line,
-// completes slot names, recalls earlier lines and scrolls page by page; an
-// entered line goes to the console's queue as a restricted command.
+// The console's own view: the newest stored lines, each in its colour, and an
+// input line with a prompt and a cursor. It edits the input line, completes
+// slot names, recalls earlier lines and scrolls page by page; an entered line
+// goes to the console's queue as a restricted command.
+//
+// This view reads no keys and draws nothing, which is all a dedicated server
+// needs. A drawn view above the engine areas overrides Init, Open, Update and
+// Draw, and feeds its keys to OnKey.
 
 #include <cstddef>
 #include <cstdint>
-
-class cFont;
 
 struct tConsoleLine
 {
@@ -26,25 +27,26 @@ public:
     static constexpr int kMessageMax = 1280;   // a formatted message, with the terminator
     static constexpr uint32_t kGreen = 0xFF00FF00;
     static constexpr int kConsoleKey = 0x29;        // the grave accent key's scan code
-    static constexpr uint32_t kBarColour = 0x7F422600;
-    static constexpr uint32_t kSpriteTint = 0xFF82660F;
+    static constexpr float kCell = 12.0f;      // a character cell's height in pixels, once the font is scaled
 
     cConsoleView();
     virtual ~cConsoleView();
     cConsoleView(const cConsoleView&) = delete;
     cConsoleView& operator=(const cConsoleView&) = delete;
 
-    // Loads the font scaled to 12 by 12 pixel cells, sets the rectangle, shader and mapping,
-    // resets scrolling, history and input and prints "Console ready...". Lines stored before
-    // are kept and counted.
+    // Sets the rectangle and the shader, resets scrolling, history and input and prints
+    // "Console ready...". Lines stored before are kept and counted. This view keeps the
+    // shader's index but neither draws nor releases it, and loads no font.
     virtual void Init(const char* fontName, int shader, int x, int y, int width, int height);
-    // Shows the panel and drops the waiting key events; 1 when it was open already, else 0.
+    // The background shader's index for Init, loaded by the view that draws it; -1 here.
+    virtual int LoadShader(const char* name);
+    // Shows the panel; 1 when it was open already, else 0.
     virtual int Open();
     // The open flag as it was.
     virtual int Close();
-    // Once per frame: the console key, then the waiting key events while the panel is open.
+    // Once per frame: the keys of the frame. This view has none.
     virtual void Update();
-    // The panel over the upper half of the viewport, while it is open.
+    // The panel, while it is open. This view draws nothing.
     virtual void Draw();
 
     // Stores one line; the text's length, or 0 for a null or empty text.
@@ -57,8 +59,8 @@ public:
     void CommandClear();
     // Deletes every line and empties the history.
     void Clear();
+    // The lines that fit the rectangle below one line kept for the input.
     void SetPageLines();
-    void SetMapping(float uMin, float vMin, float uMax, float vMax);
     // Appends word to line, or first prints line in green and starts it anew with word when
     // the result would pass width; line holds at least width + 1 characters.
     void AddStr2Str2Display(char* line, const char* word, int width);
@@ -72,18 +74,26 @@ public:
     int GetHistoryPos() const { return m_nHistoryPos; }
     const char* GetHistory(int index) const { return m_aHistory[index]; }
     const char* GetInputLine() const { return m_szInput; }
+    const char* GetPrompt() const { return m_szPrompt; }
     uint32_t GetTextColour() const { return m_dwTextColour; }
     uint32_t GetErrorColour() const { return m_dwErrorColour; }
+    uint32_t GetInputColour() const { return m_dwInputColour; }
     int GetShader() const { return m_nShader; }
     int IsOpen() const { return m_bOpen; }
     int GetCursor() const { return m_nCursor; }
     float GetLineHeight() const { return m_fLineHeight; }
-    cFont* GetFont() const { return m_pFont; }
+
+protected:
+    // One key press; the character is the key's, with Shift applied. The page then shows
+    // from the scroll position.
+    void OnKey(int code, char character);
+    // Moves the panel; when fewer or more lines fit, the newest are shown again.
+    void SetRect(int left, int top, int right, int bottom);
+    // The height of one line in pixels; a value not above 0 falls back to the cell.
+    virtual float MeasureLineHeight() const;
 
 private:
     const tConsoleLine* Advance(int count) const;
-    // One key press; the character is the key's, with Shift applied.
-    void OnKey(int code, char character);
     void InsertChar(char character);
     void Complete();
     void Enter();
@@ -91,8 +101,6 @@ private:
 
     int32_t m_nLeft, m_nTop, m_nRight, m_nBottom;
     int32_t m_nShader;
-    float m_fUMin, m_fVMin, m_fUMax, m_fVMax;
-    cFont* m_pFont;
     int32_t m_bOpen;
     char m_szInput[kLineSize];
     char m_szPrompt[4];

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "ConsoleTestUtil.h"
@@ -20,6 +21,23 @@ struct tCounter
 int Value(cConsole& console, const char* name)
 {
     return int(console.FindSlot(name)->GetNumber());
+}
+
+// A view that keeps the name of the shader it was asked for and hands out index 3.
+class cNamingView : public cConsoleView
+{
+public:
+    int LoadShader(const char* name) override
+    {
+        m_Asked = name;
+        return 3;
+    }
+    std::string m_Asked;
+};
+
+cConsoleView* NewNamingView()
+{
+    return new cNamingView;
 }
 
 } // namespace
@@ -237,4 +255,28 @@ TEST(Console, PrintNeedsAView)
     console.Release();
     EXPECT_EQ(view->GetLineCount(), 0);
     EXPECT_EQ(console.GetSlotCount(), 0);
+}
+
+TEST(Console, TheViewFactoryMakesTheViewThatNamesItsShader)
+{
+    const cConsole::tViewFactory previous = cConsole::GetViewFactory();
+    cConsole::SetViewFactory(nullptr);
+    {
+        cConsole plain;
+        plain.CreateView(0, 0, 640, 320);
+        const cConsoleView* plainView = plain.GetView();
+        EXPECT_EQ(typeid(*plainView), typeid(cConsoleView));
+        EXPECT_EQ(plainView->GetShader(), -1);
+    }
+    cConsole::SetViewFactory(&NewNamingView);
+    cConsole console;
+    cConsoleView* view = console.PreallocView();
+    cConsole::SetViewFactory(previous);
+    ASSERT_EQ(typeid(*view), typeid(cNamingView));
+    console.Print("before");
+    console.CreateView(0, 0, 640, 320);
+    EXPECT_EQ(console.GetView(), view);
+    EXPECT_EQ(static_cast<cNamingView*>(view)->m_Asked, "ConsoleShader");
+    EXPECT_EQ(view->GetShader(), 3);
+    EXPECT_EQ(test::ViewLines(view), (std::vector<std::string>{ "before", "Console ready..." }));
 }
