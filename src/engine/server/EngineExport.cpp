@@ -140,18 +140,9 @@ int EngPrecacheMultiFile(const char* name, cFile* pack)
 int PlayInGameMovie(const char* path, float value, int flags)
 {
     guard(PlayInGameMovie);
-    try {
-        return EngIoToolPlayMovieInGame(path, value, flags);
-    } catch (const cStructuredException& e) {
-        cDebugSystem::EnableMsgStorage(0);
-        Printf(CH_NONE, "\n");
-        Printf(CH_SYSTEM, "DSHOW encountred an exception while atempting to play movie:\n'%s'\n", e.m_szText);
-    } catch (...) {
-        cDebugSystem::EnableMsgStorage(0);
-        Printf(CH_NONE, "\n");
-        Printf(CH_SYSTEM, "DSHOW encountred an exception while atempting to play movie\n");
-    }
-    EngIoToolMovieReleaseResources();
+    int played = 0;
+    if (IoToolPlayMovieGuarded([&] { played = EngIoToolPlayMovieInGame(path, value, flags); }))
+        return played;
     if (g_pSndManager)
         g_pSndManager->Resume();
     if (g_pRender)

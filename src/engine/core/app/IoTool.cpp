@@ -40,6 +40,19 @@ bool IsDirectory(const std::string& path)
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// The exception must not stand as the current error; text is a translated system
+// exception's, null for any other.
+void ReportMovieFailure(const char* text)
+{
+    cDebugSystem::EnableMsgStorage(0);
+    Printf(CH_NONE, "\n");
+    if (text)
+        Printf(CH_SYSTEM, "DSHOW encountred an exception while atempting to play movie:\n'%s'\n", text);
+    else
+        Printf(CH_SYSTEM, "DSHOW encountred an exception while atempting to play movie\n");
+    EngIoToolMovieReleaseResources();
+}
+
 } // namespace
 
 int EngIoToolPlayIntroMovie(const char* path, void* window, const platform::tRect* rect, float value, int count)
@@ -77,6 +90,19 @@ void EngIoToolMovieReleaseResources()
     guard(EngIoToolMovieReleaseResources);
     MovieReleaseResources();
     unguard;
+}
+
+bool IoToolPlayMovieGuarded(const std::function<void()>& play)
+{
+    try {
+        play();
+        return true;
+    } catch (const cStructuredException& e) {
+        ReportMovieFailure(e.m_szText);
+    } catch (...) {
+        ReportMovieFailure(nullptr);
+    }
+    return false;
 }
 
 int IoToolMakeDirectory(const char* path)
