@@ -8,10 +8,8 @@
 #include "engine/core/app/Main.h"
 #include "engine/core/app/WorldLoad.h"
 #include "engine/core/debug/DebugSystem.h"
-#include "engine/render/Render.h"
 #include "engine/server/GameManagerSp.h"
 #include "engine/server/ModuleTables.h"
-#include "engine/sound/SndManager.h"
 
 tEngineExports g_EngineTable;
 tGameModuleTable g_GameTable;
@@ -143,10 +141,7 @@ int PlayInGameMovie(const char* path, float value, int flags)
     int played = 0;
     if (IoToolPlayMovieGuarded([&] { played = EngIoToolPlayMovieInGame(path, value, flags); }))
         return played;
-    if (g_pSndManager)
-        g_pSndManager->Resume();
-    if (g_pRender)
-        g_pRender->RenderRestore();
+    IoToolResumeAfterMovie();
     return 0;
     unguard;
 }

@@ -77,11 +77,18 @@ int EngIoToolPlayMovieInGame(const char* path, float value, int count)
         g_pSndManager->Suspend();
     const platform::tRect rect = MovieRect();
     PlayIntroMovie(path, g_hMainWnd, &rect, value, count);
+    IoToolResumeAfterMovie();
+    return 1;
+    unguard;
+}
+
+void IoToolResumeAfterMovie()
+{
+    guard(IoToolResumeAfterMovie);
     if (g_pSndManager)
         g_pSndManager->Resume();
     if (g_pRender)
         g_pRender->RenderRestore();
-    return 1;
     unguard;
 }
 

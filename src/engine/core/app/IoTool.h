@@ -9,6 +9,8 @@
 int EngIoToolPlayIntroMovie(const char* path, void* window, const platform::tRect* rect, float value, int count);
 // Plays a movie over the game with the renderer and sound suspended; 1.
 int EngIoToolPlayMovieInGame(const char* path, float value, int count);
+// Sound and rendering come back after an in-game movie, also one that failed.
+void IoToolResumeAfterMovie();
 void EngIoToolMovieReleaseResources();
 // Runs play, which plays a movie. A movie that fails by an exception never ends the
 // program: the message store is turned off, the failure is logged on SYSTEM and the
