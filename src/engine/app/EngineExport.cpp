@@ -10,10 +10,8 @@
 #include "engine/app/Main.h"
 #include "engine/app/WorldLoad.h"
 #include "engine/core/debug/DebugSystem.h"
-#include "engine/render/Render.h"
 #include "engine/server/GameManagerSp.h"
 #include "engine/modules/ModuleTables.h"
-#include "engine/sound/SndManager.h"
 
 namespace {
 
@@ -138,22 +136,10 @@ int EngPrecacheMultiFile(const char* name, cFile* pack)
 int PlayInGameMovie(const char* path, float value, int flags)
 {
     guard(PlayInGameMovie);
-    try {
-        return EngIoToolPlayMovieInGame(path, value, flags);
-    } catch (const cStructuredException& e) {
-        cDebugSystem::EnableMsgStorage(0);
-        Printf(CH_NONE, "\n");
-        Printf(CH_SYSTEM, "DSHOW encountred an exception while atempting to play movie:\n'%s'\n", e.m_szText);
-    } catch (...) {
-        cDebugSystem::EnableMsgStorage(0);
-        Printf(CH_NONE, "\n");
-        Printf(CH_SYSTEM, "DSHOW encountred an exception while atempting to play movie\n");
-    }
-    EngIoToolMovieReleaseResources();
-    if (g_pSndManager)
-        g_pSndManager->Resume();
-    if (g_pRender)
-        g_pRender->RenderRestore();
+    int played = 0;
+    if (IoToolPlayMovieGuarded([&] { played = EngIoToolPlayMovieInGame(path, value, flags); }))
+        return played;
+    IoToolResumeAfterMovie();
     return 0;
     unguard;
 }

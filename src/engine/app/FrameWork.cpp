@@ -238,19 +238,7 @@ void cFrameWork::PlayIntroMovies()
             continue;
         char path[1024];
         snprintf(path, sizeof(path), "%s", full);
-        try {
-            EngIoToolPlayIntroMovie(path, g_hMainWnd, &rect, -1.0f, -1);
-        } catch (const cStructuredException& e) {
-            cDebugSystem::EnableMsgStorage(0);
-            Printf(CH_NONE, "\n");
-            Printf(CH_SYSTEM, "DSHOW encountred an exception while atempting to play movie:\n'%s'\n", e.m_szText);
-            EngIoToolMovieReleaseResources();
-        } catch (...) {
-            cDebugSystem::EnableMsgStorage(0);
-            Printf(CH_NONE, "\n");
-            Printf(CH_SYSTEM, "DSHOW encountred an exception while atempting to play movie\n");
-            EngIoToolMovieReleaseResources();
-        }
+        IoToolPlayMovieGuarded([&] { EngIoToolPlayIntroMovie(path, g_hMainWnd, &rect, -1.0f, -1); });
     }
     unguard;
 }

@@ -1,5 +1,7 @@
 #include "engine/app/IoTool.h"
 
+#include <cstring>
+#include <string>
 
 #include "engine/app/Application.h"
 #include "engine/app/FrameWork.h"
@@ -22,6 +24,20 @@ platform::tRect MovieRect()
             platform::SetWindowPos(g_hMainWnd, 0, 0, rect.m_nRight, rect.m_nBottom);
     }
     return rect;
+}
+
+
+// The exception must not stand as the current error; text is a translated system
+// exception's, null for any other.
+void ReportMovieFailure(const char* text)
+{
+    cDebugSystem::EnableMsgStorage(0);
+    Printf(CH_NONE, "\n");
+    if (text)
+        Printf(CH_SYSTEM, "DSHOW encountred an exception while atempting to play movie:\n'%s'\n", text);
+    else
+        Printf(CH_SYSTEM, "DSHOW encountred an exception while atempting to play movie\n");
+    EngIoToolMovieReleaseResources();
 }
 
 } // namespace
@@ -48,11 +64,18 @@ int EngIoToolPlayMovieInGame(const char* path, float value, int count)
         g_pSndManager->Suspend();
     const platform::tRect rect = MovieRect();
     PlayIntroMovie(path, g_hMainWnd, &rect, value, count);
+    IoToolResumeAfterMovie();
+    return 1;
+    unguard;
+}
+
+void IoToolResumeAfterMovie()
+{
+    guard(IoToolResumeAfterMovie);
     if (g_pSndManager)
         g_pSndManager->Resume();
     if (g_pRender)
         g_pRender->RenderRestore();
-    return 1;
     unguard;
 }
 
@@ -62,3 +85,17 @@ void EngIoToolMovieReleaseResources()
     MovieReleaseResources();
     unguard;
 }
+
+bool IoToolPlayMovieGuarded(const std::function<void()>& play)
+{
+    try {
+        play();
+        return true;
+    } catch (const cStructuredException& e) {
+        ReportMovieFailure(e.m_szText);
+    } catch (...) {
+        ReportMovieFailure(nullptr);
+    }
+    return false;
+}
+

@@ -37,6 +37,37 @@ void AddData(char* data, const char* format, ...)
     va_end(args);
 }
 
+// The conversion of a number key, and the assertion text of a value that does not parse.
+template <typename T>
+struct tNumberText;
+
+template <>
+struct tNumberText<int32_t>
+{
+    static constexpr const char* FORMAT = "%d";
+    static constexpr const char* CHECK = "sscanf(value, \"%d\", &t) == 1";
+};
+
+template <>
+struct tNumberText<float>
+{
+    static constexpr const char* FORMAT = "%f";
+    static constexpr const char* CHECK = "sscanf(value, \"%f\", &t) == 1";
+};
+
+template <typename T>
+T ReadNumber(const char* value)
+{
+    if (IsEmpty(value))
+        return T{};
+    T t{};
+    if (sscanf(value, tNumberText<T>::FORMAT, &t) != 1) {
+        cDebugSystem::AssertHelper(tNumberText<T>::CHECK, __FILE__, __LINE__);
+        return T{};
+    }
+    return t;
+}
+
 } // namespace
 
 tKeyListItem* NewItemListElement(int32_t value, const char* name, tKeyListItem* next)
@@ -63,55 +94,29 @@ const char* cKeyProperty::GetPropertyType()
     return m_pszKeyword ? m_pszKeyword : "NO_PROPERTY_TYPE";
 }
 
-cKeyIntProperty::cKeyIntProperty(const char* name, const char* comment, int32_t value)
-    : cKeyProperty(name, comment), m_nValue(value)
+template <typename T>
+cKeyNumberProperty<T>::cKeyNumberProperty(const char* name, const char* comment, T value)
+    : cKeyProperty(name, comment), m_Value(value)
 {
     m_pszKeyword = "declare_property";
 }
 
-const char* cKeyIntProperty::GetPropertyData()
+template <typename T>
+const char* cKeyNumberProperty<T>::GetPropertyData()
 {
-    return SetData(s_szData, "%d", m_nValue);
+    return SetData(s_szData, tNumberText<T>::FORMAT, m_Value);
 }
 
-int32_t cKeyIntProperty::Read(const char* value) const
+template <typename T>
+T cKeyNumberProperty<T>::Read(const char* value) const
 {
-    guard(cKeyIntProperty::Read);
-    if (IsEmpty(value))
-        return 0;
-    int t = 0;
-    if (sscanf(value, "%d", &t) != 1) {
-        cDebugSystem::AssertHelper("sscanf(value, \"%d\", &t) == 1", __FILE__, __LINE__);
-        return 0;
-    }
-    return t;
+    guard(cKeyNumberProperty::Read);
+    return ReadNumber<T>(value);
     unguard;
 }
 
-cKeyFloatProperty::cKeyFloatProperty(const char* name, const char* comment, float value)
-    : cKeyProperty(name, comment), m_fValue(value)
-{
-    m_pszKeyword = "declare_property";
-}
-
-const char* cKeyFloatProperty::GetPropertyData()
-{
-    return SetData(s_szData, "%f", m_fValue);
-}
-
-float cKeyFloatProperty::Read(const char* value) const
-{
-    guard(cKeyFloatProperty::Read);
-    if (IsEmpty(value))
-        return 0.0f;
-    float t = 0.0f;
-    if (sscanf(value, "%f", &t) != 1) {
-        cDebugSystem::AssertHelper("sscanf(value, \"%f\", &t) == 1", __FILE__, __LINE__);
-        return 0.0f;
-    }
-    return t;
-    unguard;
-}
+template class cKeyNumberProperty<int32_t>;
+template class cKeyNumberProperty<float>;
 
 cKeyVectorProperty::cKeyVectorProperty(const char* name, const char* comment, float x, float y, float z)
     : cKeyProperty(name, comment), m_vValue(x, y, z)
@@ -194,14 +199,7 @@ const char* cKeyChoiceProperty::GetPropertyData()
 int32_t cKeyChoiceProperty::Read(const char* value) const
 {
     guard(cKeyChoiceProperty::Read);
-    if (IsEmpty(value))
-        return 0;
-    int t = 0;
-    if (sscanf(value, "%d", &t) != 1) {
-        cDebugSystem::AssertHelper("sscanf(value, \"%d\", &t) == 1", __FILE__, __LINE__);
-        return 0;
-    }
-    return t;
+    return ReadNumber<int32_t>(value);
     unguard;
 }
 

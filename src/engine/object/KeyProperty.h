@@ -51,26 +51,26 @@ protected:
 
 // The Read operations leave the default alone. A text that does not parse
 // raises the engine assertion; when the user continues, the value is zero.
-class cKeyIntProperty : public cKeyProperty
+
+// A key holding one number, read and written with one conversion ("%d" for
+// int32_t, "%f" for float).
+template <typename T>
+class cKeyNumberProperty : public cKeyProperty
 {
 public:
-    cKeyIntProperty(const char* name, const char* comment, int32_t value);
+    cKeyNumberProperty(const char* name, const char* comment, T value);
     const char* GetPropertyData() override;
     // 0 for a null or empty text.
-    int32_t Read(const char* value) const;
+    T Read(const char* value) const;
 
-    int32_t m_nValue;
+    T m_Value;
 };
 
-class cKeyFloatProperty : public cKeyProperty
-{
-public:
-    cKeyFloatProperty(const char* name, const char* comment, float value);
-    const char* GetPropertyData() override;
-    float Read(const char* value) const;
+extern template class cKeyNumberProperty<int32_t>;
+extern template class cKeyNumberProperty<float>;
 
-    float m_fValue;
-};
+using cKeyIntProperty = cKeyNumberProperty<int32_t>;
+using cKeyFloatProperty = cKeyNumberProperty<float>;
 
 class cKeyVectorProperty : public cKeyProperty
 {

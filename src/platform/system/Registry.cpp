@@ -394,26 +394,52 @@ bool DescribeKey(tRegKey key, std::string& path, uint32_t& access)
     return true;
 }
 
-// Loads the store for a value operation on the handle's key with the right
-// asked; the key is null when the store no longer holds it (a root key is
-// only made when a value is written to it).
-uint32_t OpenValueKey(tRegKey handle, uint32_t right, tStore& store, std::string& path, tKey*& key)
-{
-    uint32_t access;
-    if (!DescribeKey(handle, path, access))
-        return ERROR_INVALID_HANDLE;
-    if (!(access & right))
-        return ERROR_ACCESS_DENIED;
-    store = LoadStore();
-    key = FindKey(store, path);
-    return ERROR_SUCCESS;
-}
-
 // The error for a key the store no longer holds.
 uint32_t MissingKeyError(const std::string& path)
 {
     return IsRootPath(path) ? ERROR_FILE_NOT_FOUND : ERROR_KEY_DELETED;
 }
+
+// A value operation's hold on the store, under the lock while it lives: the
+// store loaded afresh and the handle's key in it, null when the store no
+// longer holds it (a root key is only made when a value is written to it).
+class cValueAccess
+{
+    std::lock_guard<std::mutex> m_hold;
+
+public:
+    cValueAccess(tRegKey handle, uint32_t right) : m_hold(g_lock)
+    {
+        uint32_t access;
+        if (!DescribeKey(handle, m_path, access)) {
+            m_error = ERROR_INVALID_HANDLE;
+        } else if (!(access & right)) {
+            m_error = ERROR_ACCESS_DENIED;
+        } else {
+            m_store = LoadStore();
+            m_key = FindKey(m_store, m_path);
+        }
+    }
+
+    // The named value of the key, or the error that the handle, the key or the value is missing.
+    uint32_t FindExisting(const char* name, tValue*& value)
+    {
+        value = nullptr;
+        if (m_error)
+            return m_error;
+        if (!m_key)
+            return MissingKeyError(m_path);
+        value = FindValue(*m_key, name);
+        return value ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+    }
+
+    uint32_t Save() const { return SaveStore(m_store) ? ERROR_SUCCESS : ERROR_REGISTRY_IO_FAILED; }
+
+    uint32_t m_error = ERROR_SUCCESS;
+    tStore m_store;
+    std::string m_path;
+    tKey* m_key = nullptr;
+};
 
 tRegKey NewHandle(const std::string& path, uint32_t access)
 {
@@ -457,17 +483,10 @@ uint32_t Query(tRegKey handle, const char* name, uint32_t* type, void* data, uin
 {
     if (data && !size)
         return ERROR_INVALID_PARAMETER;
-    std::lock_guard<std::mutex> hold(g_lock);
-    tStore store;
-    std::string path;
-    tKey* key;
-    if (const uint32_t error = OpenValueKey(handle, KEY_QUERY_VALUE, store, path, key))
+    cValueAccess access(handle, KEY_QUERY_VALUE);
+    tValue* value;
+    if (const uint32_t error = access.FindExisting(name, value))
         return error;
-    if (!key)
-        return MissingKeyError(path);
-    const tValue* value = FindValue(*key, name);
-    if (!value)
-        return ERROR_FILE_NOT_FOUND;
     std::string bytes = value->m_data;
     if (wide && (value->m_type == REG_SZ || value->m_type == REG_EXPAND_SZ || value->m_type == REG_MULTI_SZ)) {
         // UTF-8 to 16-bit little-endian characters; a broken sequence becomes U+FFFD.
@@ -547,16 +566,14 @@ uint32_t SetRegValue(tRegKey handle, const char* name, uint32_t type, const void
     const std::string_view valueName = name ? name : "";
     if ((!data && size) || size > kMaxRegValueData || valueName.size() > kMaxRegValueName)
         return ERROR_INVALID_PARAMETER;
-    std::lock_guard<std::mutex> hold(g_lock);
-    tStore store;
-    std::string path;
-    tKey* key;
-    if (const uint32_t error = OpenValueKey(handle, KEY_SET_VALUE, store, path, key))
-        return error;
+    cValueAccess access(handle, KEY_SET_VALUE);
+    if (access.m_error)
+        return access.m_error;
+    tKey* key = access.m_key;
     if (!key) {
-        if (!IsRootPath(path))
+        if (!IsRootPath(access.m_path))
             return ERROR_KEY_DELETED;
-        key = AddKey(store, path);
+        key = AddKey(access.m_store, access.m_path);
     }
     const std::string bytes(static_cast<const char*>(data), size);
     if (tValue* value = FindValue(*key, name)) {
@@ -565,7 +582,7 @@ uint32_t SetRegValue(tRegKey handle, const char* name, uint32_t type, const void
     } else {
         key->m_values.push_back({ std::string(valueName), type, bytes });
     }
-    return SaveStore(store) ? ERROR_SUCCESS : ERROR_REGISTRY_IO_FAILED;
+    return access.Save();
 }
 
 uint32_t QueryRegValue(tRegKey key, const char* name, uint32_t* type, void* data, uint32_t* size)
@@ -580,19 +597,13 @@ uint32_t QueryRegValueWide(tRegKey key, const char* name, uint32_t* type, void* 
 
 uint32_t DeleteRegValue(tRegKey handle, const char* name)
 {
-    std::lock_guard<std::mutex> hold(g_lock);
-    tStore store;
-    std::string path;
-    tKey* key;
-    if (const uint32_t error = OpenValueKey(handle, KEY_SET_VALUE, store, path, key))
+    cValueAccess access(handle, KEY_SET_VALUE);
+    tValue* value;
+    if (const uint32_t error = access.FindExisting(name, value))
         return error;
-    if (!key)
-        return MissingKeyError(path);
-    const tValue* value = FindValue(*key, name);
-    if (!value)
-        return ERROR_FILE_NOT_FOUND;
-    key->m_values.erase(key->m_values.begin() + (value - key->m_values.data()));
-    return SaveStore(store) ? ERROR_SUCCESS : ERROR_REGISTRY_IO_FAILED;
+    std::vector<tValue>& values = access.m_key->m_values;
+    values.erase(values.begin() + (value - values.data()));
+    return access.Save();
 }
 
 } // namespace platform

@@ -6,6 +6,7 @@
 
 #include "AppTestUtil.h"
 #include "tools/archive/ArchiveWriters.h"
+#include "engine/app/IoTool.h"
 #include "engine/core/io/IoPath.h"
 #include "engine/app/ConsolePanel.h"
 #include "engine/render/Font.h"
@@ -196,5 +197,29 @@ TEST_F(FrameWorkTest, MakeDirectoryTellsWhyItFailed)
             EXPECT_TRUE(m_World.m_Log.Has(c.message)) << c.path;
         else
             EXPECT_FALSE(m_World.m_Log.Has("Fail to create dir")) << c.path;
+    }
+}
+
+TEST_F(FrameWorkTest, AMovieThatThrowsIsLoggedAndTheRunGoesOn)
+{
+    const struct
+    {
+        const char* what;
+        void (*play)();
+        bool played;
+        const char* message;
+    } cases[] = {
+        { "plays", [] {}, true, nullptr },
+        { "faults", [] { throw cStructuredException{ "access violation" }; }, false,
+          "\nDSHOW encountred an exception while atempting to play movie:\n'access violation'\n" },
+        { "throws", [] { throw 7; }, false, "\nDSHOW encountred an exception while atempting to play movie\n" },
+    };
+    for (const auto& c : cases) {
+        m_World.m_Log.Clear();
+        EXPECT_EQ(IoToolPlayMovieGuarded(c.play), c.played) << c.what;
+        if (c.message)
+            EXPECT_TRUE(m_World.m_Log.Has(c.message)) << c.what << ": " << m_World.m_Log.Get();
+        else
+            EXPECT_FALSE(m_World.m_Log.Has("DSHOW")) << c.what;
     }
 }

@@ -89,7 +89,7 @@ TEST(KeyProperty, ReadTypedValues)
             EXPECT_EQ(tint.Read(c.text), c.colour) << what;
         }
     }
-    EXPECT_EQ(count.m_nValue, 9) << "reading leaves the default alone";
+    EXPECT_EQ(count.m_Value, 9) << "reading leaves the default alone";
     EXPECT_EQ(position.m_vValue.x, 9);
 
     cKeyStringProperty label("label", "", "default");

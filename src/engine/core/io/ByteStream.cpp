@@ -14,6 +14,15 @@ constexpr uint32_t MAX_BYTES = 0x1FFFFFFF;
 constexpr int POSITION_BITS[3] = { 16, 18, 20 };
 constexpr float POSITION_LIMIT[3] = { 32768.0f, 131072.0f, 524288.0f };
 
+// The shortest code whose offset holds steps; 3, a raw float, when none does.
+int PositionCode(float steps)
+{
+    for (int c = 0; c < 3; ++c)
+        if (steps < POSITION_LIMIT[c])
+            return c;
+    return 3;
+}
+
 int ClampCount(int count) { return count > 32 ? 32 : count; }
 
 float MaxOfBits(int count) { return count >= 32 ? 4294967295.0f : static_cast<float>((1u << count) - 1); }
@@ -433,12 +442,7 @@ void cByteStream::WritePosition(const tVect3* position, float precision)
     tVect3 offset;
     VecSub(&offset, position, &m_vCompressionPoint);
     const float steps = FAbs(VecLength(&offset) * scale);
-    int code = 3;
-    for (int c = 0; c < 3; ++c)
-        if (steps < POSITION_LIMIT[c]) {
-            code = c;
-            break;
-        }
+    const int code = PositionCode(steps);
     WriteBitInt(static_cast<uint32_t>(code), 2);
     if (code == 3) {
         for (int axis = 0; axis < 3; ++axis) {
@@ -477,12 +481,7 @@ void cByteStream::WritePosition(const float* value, int axis, float precision)
     const float scale = 1.0f / precision;
     const float offset = *value - m_vCompressionPoint[axis];
     const float steps = FAbs(offset * scale);
-    int code = 3;
-    for (int c = 0; c < 3; ++c)
-        if (steps < POSITION_LIMIT[c]) {
-            code = c;
-            break;
-        }
+    const int code = PositionCode(steps);
     WriteBitInt(static_cast<uint32_t>(code), 2);
     if (code == 3) {
         uint8_t bytes[4];

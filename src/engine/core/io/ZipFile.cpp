@@ -1,6 +1,5 @@
 #include "engine/core/io/ZipFile.h"
 
-#include <cstring>
 #include <zlib.h>
 
 #include "engine/core/debug/DebugSystem.h"
@@ -12,20 +11,20 @@ constexpr int kLocalHeaderSize = 30;
 }
 
 cZipFile::cZipFile()
-    : m_pZStream(nullptr), m_bZInit(0), m_LocalHeader{}, m_pszName(nullptr), m_pFile(nullptr), m_nHeaderOffset(0),
-      m_aInBuf(nullptr), m_nInLeft(0)
+    // Zip members are raw deflate data without a zlib header; a failed read of
+    // the archive counts as input that ran out.
+    : cInflateFile({ .m_nKind = FILE_KIND_ZIP,
+                     .m_nWindowBits = -MAX_WBITS,
+                     .m_pszStateTag = nullptr,
+                     .m_bReadFailureFails = false,
+                     .m_bHonoursStreaming = false }),
+      m_LocalHeader{}, m_nHeaderOffset(0)
 {
     guard(cZipFile::cZipFile);
-    m_nKind = FILE_KIND_ZIP;
-    m_pZStream = static_cast<z_stream*>(cDebugSystem::SafeMalloc(sizeof(z_stream)));
-    memset(m_pZStream, 0, sizeof(z_stream));
     // The member reads its header once and its data in chunks of its own input
     // buffer: a block cache below would only read ahead and copy once more.
     m_pFile = new cDiskFile();
     m_pFile->SetReadAhead(0);
-    m_pCache = new cFileCache();
-    m_bReadAhead = 1;
-    m_aInBuf = static_cast<unsigned char*>(cDebugSystem::SafeMalloc(IN_BUFFER_SIZE));
     unguard;
 }
 
@@ -33,28 +32,12 @@ cZipFile::~cZipFile()
 {
     Close();
     delete m_pFile;
-    delete m_pCache;
-    m_pCache = nullptr;
-    cDebugSystem::SafeFree(m_pZStream);
-    cDebugSystem::SafeFree(m_aInBuf);
-    if (m_pszName)
-        cDebugSystem::SafeFree(m_pszName);
+    m_pFile = nullptr;
 }
 
-void cZipFile::InitZlib(int op)
+cInflateFile::eStorage cZipFile::Storage() const
 {
-    guard(cZipFile::InitZlib);
-    if ((op == 2 || op == 4) && m_bZInit) {
-        inflateEnd(m_pZStream);
-        m_bZInit = 0;
-    }
-    if (op == 1 || op == 2) {
-        memset(m_pZStream, 0, sizeof(z_stream));
-        // Zip members are raw deflate data without a zlib header.
-        if (inflateInit2(m_pZStream, -MAX_WBITS) == Z_OK)
-            m_bZInit = 1;
-    }
-    unguard;
+    return m_LocalHeader.m_wMethod == 0 ? STORAGE_STORED : STORAGE_DEFLATED;
 }
 
 int64_t cZipFile::DataStart() const
@@ -62,16 +45,27 @@ int64_t cZipFile::DataStart() const
     return m_nHeaderOffset + kLocalHeaderSize + m_LocalHeader.m_wNameLength + m_LocalHeader.m_wExtraLength;
 }
 
+int64_t cZipFile::DeflatedSize() const
+{
+    return m_LocalHeader.m_dwCompressedSize;
+}
+
+void cZipFile::LogInputEnded() const
+{
+    Printf(CH_PAK, "zip error! m_zips->avail_in = %d\n", 0);
+}
+
+void cZipFile::LogInflateFault(int result, const char* message) const
+{
+    Printf(CH_PAK, "zip Uncompress failed with code: %d, '%s'\n", result, message);
+}
+
 int cZipFile::Open(const char* archivePath, int64_t offset)
 {
     guard(cZipFile::Open);
     if (!archivePath)
         return 0;
-    if (m_pszName)
-        cDebugSystem::SafeFree(m_pszName);
-    const size_t length = strlen(archivePath);
-    m_pszName = static_cast<char*>(cDebugSystem::SafeMalloc(length + 1));
-    memcpy(m_pszName, archivePath, length + 1);
+    KeepName(archivePath);
     m_nHeaderOffset = offset;
     InitZlib(2);
     if (!m_pFile->Open(archivePath, 0)) {
@@ -107,108 +101,19 @@ int cZipFile::Open(const char* archivePath, int64_t offset)
         m_pFile->Close();
         return 0;
     }
-    const int64_t stored = method == 0 ? m_LocalHeader.m_dwSize : m_LocalHeader.m_dwCompressedSize;
-    if (DataStart() + stored > m_pFile->GetSize() || m_pFile->Seek(DataStart(), 0) != DataStart()) {
+    if (!ReachData(m_LocalHeader.m_dwSize, 1)) {
         Printf(CH_PAK, "zip: member data at %lld runs past '%s'\n", static_cast<long long>(offset), archivePath);
         m_pFile->Close();
         return 0;
     }
-    m_nSize = m_LocalHeader.m_dwSize;
-    m_nPos = 0;
-    m_nInLeft = m_LocalHeader.m_dwCompressedSize;
-    EmptyPushBack();
-    if (m_bReadAhead)
-        m_pCache->Init(this, static_cast<int>(m_nSize > 0 && m_nSize < IN_BUFFER_SIZE ? m_nSize : IN_BUFFER_SIZE));
-    m_bOpen = 1;
-    return 1;
-    unguard;
-}
-
-int64_t cZipFile::LowRead(void* buffer, int64_t count)
-{
-    guard(cZipFile::LowRead);
-    if (!buffer || count <= 0)
-        return 0;
-    if (m_LocalHeader.m_wMethod == 0) {
-        const int64_t got = m_pFile->Read(buffer, count);
-        if (got > 0)
-            m_nPos += got;
-        return got;
-    }
-    if (!m_bZInit)
-        return 0;
-    z_stream& z = *m_pZStream;
-    z.next_out = static_cast<unsigned char*>(buffer);
-    z.avail_out = static_cast<uInt>(count);
-    int64_t produced = 0;
-    while (produced < count) {
-        bool last = false;
-        if (z.avail_in == 0) {
-            const int64_t chunk = m_nInLeft < IN_BUFFER_SIZE ? m_nInLeft : IN_BUFFER_SIZE;
-            int64_t got = chunk > 0 ? m_pFile->Read(m_aInBuf, chunk) : 0;
-            if (got <= 0) {
-                Printf(CH_PAK, "zip error! m_zips->avail_in = %d\n", 0);
-                last = true;
-                got = 0;
-            }
-            m_nInLeft -= got;
-            z.next_in = m_aInBuf;
-            z.avail_in = static_cast<uInt>(got);
-        }
-        const int result = inflate(&z, Z_SYNC_FLUSH);
-        produced = count - z.avail_out;
-        if (result != Z_OK) {
-            if (result != Z_STREAM_END)
-                Printf(CH_PAK, "zip Uncompress failed with code: %d, '%s'\n", result, z.msg ? z.msg : "");
-            break;
-        }
-        if (last)
-            break;
-    }
-    m_nPos += produced;
-    return produced;
-    unguard;
-}
-
-int64_t cZipFile::LowSeek(int64_t offset)
-{
-    guard(cZipFile::LowSeek);
-    if (m_LocalHeader.m_wMethod == 0) {
-        const int64_t before = m_pFile->Tell();
-        const int64_t after = m_pFile->Seek(offset, 1);
-        m_nPos += after - before;
-        return Tell();
-    }
-    if (offset < 0) {
-        const int64_t target = Tell() + offset;
-        Reset();
-        return Seek(target, 0);
-    }
-    return SkipByReading(offset);
-    unguard;
-}
-
-void cZipFile::Reset()
-{
-    guard(cZipFile::Reset);
-    InitZlib(2);
-    EmptyPushBack();
-    EmptyCache();
-    m_nPos = 0;
-    m_nInLeft = m_LocalHeader.m_dwCompressedSize;
-    if (m_pFile->IsOpen())
-        m_pFile->Seek(DataStart(), 0);
+    return BeginMember(m_LocalHeader.m_dwSize);
     unguard;
 }
 
 void cZipFile::Close()
 {
     guard(cZipFile::Close);
-    m_nPos = 0;
-    m_bOpen = 0;
-    EmptyPushBack();
-    EmptyCache();
-    InitZlib(4);
+    EndMember();
     if (m_pFile)
         m_pFile->Close();
     if (m_pszFileName) {

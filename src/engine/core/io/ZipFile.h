@@ -3,10 +3,7 @@
 
 #include <cstdint>
 
-#include "engine/core/io/File.h"
-
-struct z_stream_s;
-class cDiskFile;
+#include "engine/core/io/InflateFile.h"
 
 // The local file header, decoded field by field.
 struct tZipLocalHeader
@@ -24,33 +21,23 @@ struct tZipLocalHeader
     uint16_t m_wExtraLength;
 };
 
-class cZipFile : public cFile
+class cZipFile : public cInflateFile
 {
 public:
-    static constexpr int64_t IN_BUFFER_SIZE = 524288;
-
     cZipFile();
     ~cZipFile() override;
 
-    int64_t LowRead(void* buffer, int64_t count) override;
-    int64_t LowSeek(int64_t offset) override;
-    void Reset() override;
     // Reads the local header at offset in the archive at archivePath.
     int Open(const char* archivePath, int64_t offset) override;
     void Close() override;
 
-    // 1 initialises the raw inflate state, 2 ends and initialises it, 4 ends it.
-    void InitZlib(int op);
-
 private:
-    int64_t DataStart() const;
+    eStorage Storage() const override;
+    int64_t DataStart() const override;
+    int64_t DeflatedSize() const override;
+    void LogInputEnded() const override;
+    void LogInflateFault(int result, const char* message) const override;
 
-    z_stream_s* m_pZStream;
-    int m_bZInit;
     tZipLocalHeader m_LocalHeader;
-    char* m_pszName;
-    cDiskFile* m_pFile;
     int64_t m_nHeaderOffset;
-    unsigned char* m_aInBuf;
-    int64_t m_nInLeft;  // compressed bytes of the member not yet read
 };

@@ -20,6 +20,24 @@ void LogError(uint32_t code)
     Printf(CH_APP, "Registry error #%i : %s", static_cast<int>(code), GetRegErrorText(code));
 }
 
+// 1 for success; any other answer of the store is logged and gives 0.
+int Answer(uint32_t error)
+{
+    if (error == platform::ERROR_SUCCESS)
+        return 1;
+    LogError(error);
+    return 0;
+}
+
+// Opens the key, or logs that it could not.
+bool OpenKey(platform::tRegKey root, const char* keyPath, uint32_t access, platform::tRegKey* key)
+{
+    if (platform::OpenRegKey(root, keyPath, access, key) == platform::ERROR_SUCCESS)
+        return true;
+    LogOpenFailure();
+    return false;
+}
+
 uint32_t TextSize(const char* text)
 {
     return static_cast<uint32_t>(strlen(text ? text : "") + 1);
@@ -48,11 +66,7 @@ int WriteValue(platform::tRegKey key, const char* valueName, uint32_t type, cons
 {
     const uint32_t error = platform::SetRegValue(key, valueName, type, text ? text : "", TextSize(text));
     platform::CloseRegKey(key);
-    if (error != platform::ERROR_SUCCESS) {
-        LogError(error);
-        return 0;
-    }
-    return 1;
+    return Answer(error);
 }
 
 // 16-bit characters (little-endian bytes) to UTF-8 into at most `capacity`
@@ -110,10 +124,8 @@ int SetRegVal(platform::tRegKey root, const char* parentPath, const char* keyNam
 {
     guard(SetRegVal);
     platform::tRegKey parent;
-    if (platform::OpenRegKey(root, parentPath, platform::KEY_ALL_ACCESS, &parent) != platform::ERROR_SUCCESS) {
-        LogOpenFailure();
+    if (!OpenKey(root, parentPath, platform::KEY_ALL_ACCESS, &parent))
         return 0;
-    }
     platform::tRegKey key;
     const uint32_t created = platform::CreateRegKey(parent, keyName, platform::KEY_ALL_ACCESS, &key);
     platform::CloseRegKey(parent);
@@ -146,10 +158,8 @@ int GetRegVal(platform::tRegKey root, const char* keyPath, const char* valueName
 {
     guard(GetRegVal);
     platform::tRegKey key;
-    if (platform::OpenRegKey(root, keyPath, platform::KEY_QUERY_VALUE, &key) != platform::ERROR_SUCCESS) {
-        LogOpenFailure();
+    if (!OpenKey(root, keyPath, platform::KEY_QUERY_VALUE, &key))
         return 0;
-    }
     uint32_t valueType = platform::REG_NONE;
     const uint32_t capacity = size ? *size : 0;
     uint32_t error = platform::QueryRegValue(key, valueName, &valueType, buffer, size);
@@ -158,11 +168,7 @@ int GetRegVal(platform::tRegKey root, const char* keyPath, const char* valueName
         *type = valueType;
     if (error == platform::ERROR_SUCCESS && buffer && IsText(valueType) && !Terminate(static_cast<char*>(buffer), size, capacity))
         error = platform::ERROR_MORE_DATA;
-    if (error != platform::ERROR_SUCCESS) {
-        LogError(error);
-        return 0;
-    }
-    return 1;
+    return Answer(error);
     unguard;
 }
 
@@ -172,10 +178,8 @@ int GetRegVal(platform::tRegKey root, const char* keyPath, const char* valueName
     if (!sizeChars || *sizeChars <= 0 || !buffer)
         return 0;
     platform::tRegKey key;
-    if (platform::OpenRegKey(root, keyPath, platform::KEY_QUERY_VALUE, &key) != platform::ERROR_SUCCESS) {
-        LogOpenFailure();
+    if (!OpenKey(root, keyPath, platform::KEY_QUERY_VALUE, &key))
         return 0;
-    }
     const size_t capacity = static_cast<size_t>(*sizeChars);
     uint32_t bytes = static_cast<uint32_t>(capacity * 2);
     unsigned char* scratch = static_cast<unsigned char*>(cDebugSystem::SafeMalloc(bytes));
@@ -185,11 +189,7 @@ int GetRegVal(platform::tRegKey root, const char* keyPath, const char* valueName
     if (error == platform::ERROR_SUCCESS)
         WideToText(scratch, bytes / 2, buffer, capacity);
     cDebugSystem::SafeFree(scratch);
-    if (error != platform::ERROR_SUCCESS) {
-        LogError(error);
-        return 0;
-    }
-    return 1;
+    return Answer(error);
     unguard;
 }
 
@@ -203,17 +203,11 @@ int DelRegVal(platform::tRegKey root, const char* keyPath, const char* valueName
 {
     guard(DelRegVal);
     platform::tRegKey key;
-    if (platform::OpenRegKey(root, keyPath, platform::KEY_ALL_ACCESS, &key) != platform::ERROR_SUCCESS) {
-        LogOpenFailure();
+    if (!OpenKey(root, keyPath, platform::KEY_ALL_ACCESS, &key))
         return 0;
-    }
     const uint32_t error = platform::DeleteRegValue(key, valueName);
     platform::CloseRegKey(key);
-    if (error != platform::ERROR_SUCCESS) {
-        LogError(error);
-        return 0;
-    }
-    return 1;
+    return Answer(error);
     unguard;
 }
 

@@ -43,17 +43,7 @@ cIntCod* SkipForward(cIntCod* code, bool carry)
 
 bool TakesClassOperand(const cIntCod* code)
 {
-    if (code->m_cGroup != GROUP_SYS)
-        return false;
-    switch (code->m_cOpcode) {
-    case SYS_PUSHCLS:
-    case SYS_CTOR_LOC:
-    case SYS_CTOR_MEM:
-    case SYS_NEWOBJ_LOC:
-    case SYS_NEWOBJ_MEM:
-    case SYS_CALLCTOR: return true;
-    default: return false;
-    }
+    return ScrOpcodes::OperandOf(code->m_cGroup, code->m_cOpcode) == OPERAND_CLASS;
 }
 
 void AddLink(int32_t key, int32_t module, const char* name)

@@ -2,116 +2,14 @@
 // The opcodes of the seven instruction groups, with what each operand means,
 // so that the loader, the verifier and the writers of code agree on them.
 // A number of a group that is not named here has no operation.
+//
+// Each opcode stands once, in its group's list below: X(name, number, operand
+// kind). The enums here and the description table behind ScrOpcodes are made
+// from the lists. The numbers are those of compiled projects: never renumber.
 
 #include "engine/script/vm/Instruction.h"
 
 #include <cstdint>
-
-enum eSysOpcode : uint8_t
-{
-    SYS_NOP = 0, SYS_JMP = 1, SYS_JZ = 2, SYS_JNZ = 3, SYS_RETV = 4, SYS_RET = 5, SYS_PUSHCLS = 6, SYS_PUSH = 7,
-    SYS_POPREG = 8, SYS_POP = 9, SYS_CTOR_LOC = 10, SYS_NEWNAT_LOC = 11, SYS_CTOR_MEM = 12, SYS_NEWNAT_MEM = 13,
-    SYS_NEWOBJ_LOC = 14, SYS_NEWNOBJ_LOC = 15, SYS_NEWOBJ_MEM = 16, SYS_NEWNOBJ_MEM = 17, SYS_NULLREF_LOC = 18,
-    SYS_NULLNREF_LOC = 19, SYS_NULLREF_MEM = 20, SYS_NULLNREF_MEM = 21, SYS_INITSTR_LOC = 26, SYS_INITSTR_MEM = 27,
-    SYS_GOTO = 33, SYS_JMPFN = 34, SYS_CALL = 35, SYS_CALLV = 36, SYS_RETOBJ = 37, SYS_CALLOBJ = 38, SYS_CALLCTOR = 39,
-    SYS_NCALL_REF = 40, SYS_NCALLF_REF = 41, SYS_NCALL = 42, SYS_NCALLF = 43, SYS_NCALL_LAT = 44, SYS_NCALLF_LAT = 45,
-    SYS_NCALL_THIS = 46, SYS_NCALLF_THIS = 47, SYS_SCALL = 48, SYS_SCALLF = 49, SYS_FILL = 50, SYS_ENTER = 51,
-    SYS_LEAVE = 52, SYS_BLOCK = 53, SYS_UNBLOCK = 54, SYS_PUSHFP = 55, SYS_POPFP = 56, SYS_FRAME = 57,
-    SYS_PUSHRET = 58, SYS_RETSUB = 59, SYS_PUSHTHIS = 60, SYS_POPTHIS = 61, SYS_THIS_LOC = 62, SYS_THIS_MEM = 63,
-    SYS_THIS_PTR = 64, SYS_BREAK = 65, SYS_CONTINUE = 66, SYS_TRACE = 67, SYS_SPRINTF = 68, SYS_PUSHSTR = 69,
-    SYS_D2C = 70, SYS_C2D = 71, SYS_CPOP = 72, SYS_STATERET = 73, SYS_STATEEND = 74, SYS_F2D = 75, SYS_SETSTATE = 76,
-    SYS_CLRREF = 77, SYS_GETIDX = 78, SYS_SETIDX = 79, SYS_SETTARGET = 80, SYS_INITSTRA_LOC = 81,
-    SYS_INITSTRA_MEM = 82, SYS_BREAKPOINT = 83,
-    // Markers of the compiler's intermediate code; loaded code never holds them.
-    SYS_STRCONST = 84, SYS_BREAKMARK = 85, SYS_CONTMARK = 86, SYS_LABEL = 87, SYS_LOOPEND = 88, SYS_LOOPBEGIN = 89,
-    SYS_LAST_OP = SYS_BREAKPOINT,
-};
-
-enum eMatOpcode : uint8_t
-{
-    MAT_INC = 0, MAT_DEC = 1, MAT_AND = 2, MAT_OR = 3, MAT_SHL = 4, MAT_SHR = 5, MAT_XOR = 6,
-    MAT_ADD_I = 7, MAT_ADD_F = 8, MAT_ADD_FI = 9, MAT_ADD_IF = 10, MAT_ADD_V2 = 14, MAT_ADD_V3 = 15,
-    MAT_SUB_I = 16, MAT_SUB_F = 17, MAT_SUB_FI = 18, MAT_SUB_IF = 19, MAT_SUB_V2 = 23, MAT_SUB_V3 = 24,
-    MAT_MUL_I = 25, MAT_MUL_F = 26, MAT_MUL_FI = 27, MAT_MUL_IF = 28, MAT_MUL_V2 = 32, MAT_MUL_V3 = 33,
-    MAT_DIV_I = 34, MAT_DIV_F = 35, MAT_DIV_FI = 36, MAT_DIV_IF = 37, MAT_DIV_V2 = 41, MAT_DIV_V3 = 42,
-    MAT_MOD = 43,
-    MAT_NEG_I = 44, MAT_NEG_F = 45, MAT_NEG_FI = 46, MAT_NEG_IF = 47, MAT_NEG_V2 = 51, MAT_NEG_V3 = 52,
-    MAT_NOT = 53,
-    MAT_LAST_OP = MAT_NOT,
-};
-
-enum eBinOpcode : uint8_t
-{
-    BIN_EQ_I = 0, BIN_EQ_F = 1, BIN_EQ_FI = 2, BIN_EQ_IF = 3, BIN_EQ_S = 4, BIN_EQ_V2 = 7, BIN_EQ_V3 = 8,
-    BIN_SIM_I = 9, BIN_SIM_F = 10, BIN_SIM_FI = 11, BIN_SIM_IF = 12, BIN_SIM_S = 13, BIN_SIM_V2 = 16, BIN_SIM_V3 = 17,
-    BIN_NE_I = 18, BIN_NE_F = 19, BIN_NE_FI = 20, BIN_NE_IF = 21, BIN_NE_S = 22, BIN_NE_V2 = 25, BIN_NE_V3 = 26,
-    BIN_GE_I = 27, BIN_GE_F = 28, BIN_GE_FI = 29, BIN_GE_IF = 30, BIN_GE_S = 31,
-    BIN_LE_I = 36, BIN_LE_F = 37, BIN_LE_FI = 38, BIN_LE_IF = 39, BIN_LE_S = 40,
-    BIN_LT_I = 45, BIN_LT_F = 46, BIN_LT_FI = 47, BIN_LT_IF = 48, BIN_LT_S = 49,
-    BIN_GT_I = 54, BIN_GT_F = 55, BIN_GT_FI = 56, BIN_GT_IF = 57, BIN_GT_S = 58,
-    BIN_LNOT = 63, BIN_LOR = 64, BIN_LAND = 65,
-    BIN_LAST_OP = BIN_LAND,
-};
-
-enum eAssOpcode : uint8_t
-{
-    ASS_SET_I = 0, ASS_SET_F = 1, ASS_SET_FI = 2, ASS_SET_IF = 3, ASS_SET_S = 4, ASS_SET_V2 = 7, ASS_SET_V3 = 8,
-    ASS_COPY = 9,
-    ASS_ADD_I = 10, ASS_ADD_F = 11, ASS_ADD_FI = 12, ASS_ADD_IF = 13, ASS_ADD_S = 14, ASS_ADD_V2 = 17, ASS_ADD_V3 = 18,
-    ASS_SUB_I = 19, ASS_SUB_F = 20, ASS_SUB_FI = 21, ASS_SUB_IF = 22, ASS_SUB_V2 = 26, ASS_SUB_V3 = 27,
-    ASS_MUL_I = 28, ASS_MUL_F = 29, ASS_MUL_FI = 30, ASS_MUL_IF = 31, ASS_MUL_V2 = 35, ASS_MUL_V3 = 36,
-    ASS_DIV_I = 37, ASS_DIV_F = 38, ASS_DIV_FI = 39, ASS_DIV_IF = 40, ASS_DIV_V2 = 44, ASS_DIV_V3 = 45,
-    ASS_MOD = 46, ASS_AND = 55, ASS_XOR = 56, ASS_OR = 57, ASS_SHL = 58, ASS_SHR = 59,
-    ASS_LAST_OP = ASS_SHR,
-};
-
-enum eSltOpcode : uint8_t
-{
-    SLT_ADDR_NAT = 0, SLT_ADDR_LOC = 1, SLT_ADDR_MEM = 2, SLT_ADDR_GLB = 7, SLT_LD_LOCW = 8, SLT_LD_MEMW = 9,
-    SLT_OBJ_LOC = 10, SLT_OBJ_MEM = 11,
-    SLT_LD_NAT_I = 12, SLT_LD_NAT_F = 13, SLT_LD_NAT_FI = 14, SLT_LD_NAT_IF = 15, SLT_LD_NAT_S = 16,
-    SLT_LD_NAT_V2 = 19, SLT_LD_NAT_V3 = 20,
-    SLT_LD_MEM_I = 21, SLT_LD_MEM_F = 22, SLT_LD_MEM_FI = 23, SLT_LD_MEM_IF = 24, SLT_LD_MEM_S = 25,
-    SLT_LD_MEM_V2 = 28, SLT_LD_MEM_V3 = 29,
-    SLT_LD_LOC_I = 30, SLT_LD_LOC_F = 31, SLT_LD_LOC_FI = 32, SLT_LD_LOC_IF = 33, SLT_LD_LOC_S = 34,
-    SLT_LD_LOC_V2 = 37, SLT_LD_LOC_V3 = 38,
-    SLT_LD_PAR_I = 39, SLT_LD_PAR_F = 40, SLT_LD_PAR_FI = 41, SLT_LD_PAR_IF = 42, SLT_LD_PAR_S = 43,
-    SLT_LD_PAR_V2 = 46, SLT_LD_PAR_V3 = 47,
-    SLT_LD_GLB_I = 48, SLT_LD_GLB_F = 49, SLT_LD_GLB_FI = 50, SLT_LD_GLB_IF = 51, SLT_LD_GLB_S = 52,
-    SLT_LD_PLOC_I = 57, SLT_LD_PLOC_F = 58, SLT_LD_PLOC_FI = 59, SLT_LD_PLOC_IF = 60, SLT_LD_PLOC_S = 61,
-    SLT_LD_PLOC_V2 = 64, SLT_LD_PLOC_V3 = 65,
-    SLT_LD_PMEM_I = 66, SLT_LD_PMEM_F = 67, SLT_LD_PMEM_FI = 68, SLT_LD_PMEM_IF = 69, SLT_LD_PMEM_S = 70,
-    SLT_LD_PMEM_V2 = 73, SLT_LD_PMEM_V3 = 74,
-    SLT_ADDR_OFS = 75, SLT_ADDR_OFS2 = 76, SLT_ADDR_REF = 79, SLT_ADDR_OBJ = 80,
-    SLT_LD_REF_I = 90, SLT_LD_REF_F = 91, SLT_LD_REF_FI = 92, SLT_LD_REF_IF = 93, SLT_LD_REF_S = 94,
-    SLT_LD_REF_V2 = 97, SLT_LD_REF_V3 = 98,
-    SLT_LD_IND_I = 99, SLT_LD_IND_F = 100, SLT_LD_IND_FI = 101, SLT_LD_IND_IF = 102, SLT_LD_IND_S = 103,
-    SLT_LD_IND_V2 = 106, SLT_LD_IND_V3 = 107,
-    SLT_LD_IND2_I = 108, SLT_LD_IND2_F = 109, SLT_LD_IND2_FI = 110, SLT_LD_IND2_IF = 111, SLT_LD_IND2_S = 112,
-    SLT_LD_IND2_V2 = 115, SLT_LD_IND2_V3 = 116,
-    SLT_INDEX = 117, SLT_LDIDX = 118,
-    SLT_LAST_OP = SLT_LDIDX,
-};
-
-enum eFncOpcode : uint8_t
-{
-    FNC_ABS_I = 0, FNC_ABS_F = 1, FNC_ABS_FI = 2, FNC_ATAN_I = 3, FNC_ATAN_F = 4, FNC_ATAN_FI = 5,
-    FNC_COS_I = 6, FNC_COS_F = 7, FNC_COS_FI = 8, FNC_EXP_I = 9, FNC_EXP_F = 10, FNC_EXP_FI = 11,
-    FNC_LOG_I = 12, FNC_LOG_F = 13, FNC_LOG_FI = 14, FNC_LEN = 15, FNC_RAND = 16,
-    FNC_SIN_I = 17, FNC_SIN_F = 18, FNC_SIN_FI = 19, FNC_SQRT_I = 20, FNC_SQRT_F = 21, FNC_SQRT_FI = 22,
-    FNC_TAN_I = 23, FNC_TAN_F = 24, FNC_TAN_FI = 25,
-    FNC_MAX_I = 26, FNC_MAX_F = 27, FNC_MAX_FI = 28, FNC_MAX_IF = 29,
-    FNC_MIN_I = 35, FNC_MIN_F = 36, FNC_MIN_FI = 37, FNC_MIN_IF = 38,
-    FNC_CLAMP = 44, FNC_CAPS = 45, FNC_LEFT = 46, FNC_MID = 47, FNC_MIDEND = 48, FNC_RIGHT = 49,
-    FNC_STRIN = 50, FNC_ATOI = 51, FNC_ATOF = 52, FNC_ALLOC = 53,
-    FNC_LAST_OP = FNC_ALLOC,
-};
-
-enum eNatOpcode : uint8_t
-{
-    NAT_CALL = 0, NAT_CALLF = 1,
-    NAT_LAST_OP = NAT_CALLF,
-};
 
 // What an operand names; the loader checks the kinds it can check.
 enum eOperandKind : uint8_t
@@ -131,6 +29,401 @@ enum eOperandKind : uint8_t
     OPERAND_COUNT,         // a word or byte count, a frame size: never negative
 };
 
+#define SCR_SYS_OPCODES(X)                      \
+    X(SYS_NOP, 0, NONE)                         \
+    X(SYS_JMP, 1, CODE)                         \
+    X(SYS_JZ, 2, CODE)                          \
+    X(SYS_JNZ, 3, CODE)                         \
+    X(SYS_RETV, 4, COUNT)                       \
+    X(SYS_RET, 5, COUNT)                        \
+    X(SYS_PUSHCLS, 6, CLASS)                    \
+    X(SYS_PUSH, 7, WORD)                        \
+    X(SYS_POPREG, 8, NONE)                      \
+    X(SYS_POP, 9, NONE)                         \
+    X(SYS_CTOR_LOC, 10, CLASS)                  \
+    X(SYS_NEWNAT_LOC, 11, NATIVE_CLASS)         \
+    X(SYS_CTOR_MEM, 12, CLASS)                  \
+    X(SYS_NEWNAT_MEM, 13, NATIVE_CLASS)         \
+    X(SYS_NEWOBJ_LOC, 14, CLASS)                \
+    X(SYS_NEWNOBJ_LOC, 15, NATIVE_CLASS)        \
+    X(SYS_NEWOBJ_MEM, 16, CLASS)                \
+    X(SYS_NEWNOBJ_MEM, 17, NATIVE_CLASS)        \
+    X(SYS_NULLREF_LOC, 18, NONE)                \
+    X(SYS_NULLNREF_LOC, 19, NONE)               \
+    X(SYS_NULLREF_MEM, 20, NONE)                \
+    X(SYS_NULLNREF_MEM, 21, NONE)               \
+    X(SYS_INITSTR_LOC, 26, WORD)                \
+    X(SYS_INITSTR_MEM, 27, WORD)                \
+    X(SYS_GOTO, 33, CODE)                       \
+    X(SYS_JMPFN, 34, GLOBAL)                    \
+    X(SYS_CALL, 35, SLOT)                       \
+    X(SYS_CALLV, 36, SLOT)                      \
+    X(SYS_RETOBJ, 37, COUNT)                    \
+    X(SYS_CALLOBJ, 38, SLOT)                    \
+    X(SYS_CALLCTOR, 39, CLASS)                  \
+    X(SYS_NCALL_REF, 40, NATIVE_FNC)            \
+    X(SYS_NCALLF_REF, 41, NATIVE_FNC)           \
+    X(SYS_NCALL, 42, NATIVE_FNC)                \
+    X(SYS_NCALLF, 43, NATIVE_FNC)               \
+    X(SYS_NCALL_LAT, 44, NATIVE_FNC)            \
+    X(SYS_NCALLF_LAT, 45, NATIVE_FNC)           \
+    X(SYS_NCALL_THIS, 46, NATIVE_FNC)           \
+    X(SYS_NCALLF_THIS, 47, NATIVE_FNC)          \
+    X(SYS_SCALL, 48, STATIC_FNC)                \
+    X(SYS_SCALLF, 49, STATIC_FNC)               \
+    X(SYS_FILL, 50, NONE)                       \
+    X(SYS_ENTER, 51, NONE)                      \
+    X(SYS_LEAVE, 52, NONE)                      \
+    X(SYS_BLOCK, 53, NONE)                      \
+    X(SYS_UNBLOCK, 54, NONE)                    \
+    X(SYS_PUSHFP, 55, NONE)                     \
+    X(SYS_POPFP, 56, NONE)                      \
+    X(SYS_FRAME, 57, COUNT)                     \
+    X(SYS_PUSHRET, 58, NONE)                    \
+    X(SYS_RETSUB, 59, NONE)                     \
+    X(SYS_PUSHTHIS, 60, NONE)                   \
+    X(SYS_POPTHIS, 61, NONE)                    \
+    X(SYS_THIS_LOC, 62, WORD)                   \
+    X(SYS_THIS_MEM, 63, WORD)                   \
+    X(SYS_THIS_PTR, 64, WORD)                   \
+    X(SYS_BREAK, 65, CODE)                      \
+    X(SYS_CONTINUE, 66, CODE)                   \
+    X(SYS_TRACE, 67, COUNT)                     \
+    X(SYS_SPRINTF, 68, COUNT)                   \
+    X(SYS_PUSHSTR, 69, STRING)                  \
+    X(SYS_D2C, 70, NONE)                        \
+    X(SYS_C2D, 71, NONE)                        \
+    X(SYS_CPOP, 72, NONE)                       \
+    X(SYS_STATERET, 73, NONE)                   \
+    X(SYS_STATEEND, 74, NONE)                   \
+    X(SYS_F2D, 75, NONE)                        \
+    X(SYS_SETSTATE, 76, STATE)                  \
+    X(SYS_CLRREF, 77, NONE)                     \
+    X(SYS_GETIDX, 78, NONE)                     \
+    X(SYS_SETIDX, 79, NONE)                     \
+    X(SYS_SETTARGET, 80, NONE)                  \
+    X(SYS_INITSTRA_LOC, 81, WORD)               \
+    X(SYS_INITSTRA_MEM, 82, WORD)               \
+    X(SYS_BREAKPOINT, 83, NONE)
+
+// Markers of the compiler's intermediate code; loaded code never holds them.
+#define SCR_SYS_MARKERS(X)                      \
+    X(SYS_STRCONST, 84, WORD)                   \
+    X(SYS_BREAKMARK, 85, WORD)                  \
+    X(SYS_CONTMARK, 86, WORD)                   \
+    X(SYS_LABEL, 87, WORD)                      \
+    X(SYS_LOOPEND, 88, WORD)                    \
+    X(SYS_LOOPBEGIN, 89, WORD)
+
+#define SCR_MAT_OPCODES(X)                      \
+    X(MAT_INC, 0, NONE)                         \
+    X(MAT_DEC, 1, NONE)                         \
+    X(MAT_AND, 2, NONE)                         \
+    X(MAT_OR, 3, NONE)                          \
+    X(MAT_SHL, 4, NONE)                         \
+    X(MAT_SHR, 5, NONE)                         \
+    X(MAT_XOR, 6, NONE)                         \
+    X(MAT_ADD_I, 7, NONE)                       \
+    X(MAT_ADD_F, 8, NONE)                       \
+    X(MAT_ADD_FI, 9, NONE)                      \
+    X(MAT_ADD_IF, 10, NONE)                     \
+    X(MAT_ADD_V2, 14, NONE)                     \
+    X(MAT_ADD_V3, 15, NONE)                     \
+    X(MAT_SUB_I, 16, NONE)                      \
+    X(MAT_SUB_F, 17, NONE)                      \
+    X(MAT_SUB_FI, 18, NONE)                     \
+    X(MAT_SUB_IF, 19, NONE)                     \
+    X(MAT_SUB_V2, 23, NONE)                     \
+    X(MAT_SUB_V3, 24, NONE)                     \
+    X(MAT_MUL_I, 25, NONE)                      \
+    X(MAT_MUL_F, 26, NONE)                      \
+    X(MAT_MUL_FI, 27, NONE)                     \
+    X(MAT_MUL_IF, 28, NONE)                     \
+    X(MAT_MUL_V2, 32, NONE)                     \
+    X(MAT_MUL_V3, 33, NONE)                     \
+    X(MAT_DIV_I, 34, NONE)                      \
+    X(MAT_DIV_F, 35, NONE)                      \
+    X(MAT_DIV_FI, 36, NONE)                     \
+    X(MAT_DIV_IF, 37, NONE)                     \
+    X(MAT_DIV_V2, 41, NONE)                     \
+    X(MAT_DIV_V3, 42, NONE)                     \
+    X(MAT_MOD, 43, NONE)                        \
+    X(MAT_NEG_I, 44, NONE)                      \
+    X(MAT_NEG_F, 45, NONE)                      \
+    X(MAT_NEG_FI, 46, NONE)                     \
+    X(MAT_NEG_IF, 47, NONE)                     \
+    X(MAT_NEG_V2, 51, NONE)                     \
+    X(MAT_NEG_V3, 52, NONE)                     \
+    X(MAT_NOT, 53, NONE)
+
+#define SCR_BIN_OPCODES(X)                      \
+    X(BIN_EQ_I, 0, NONE)                        \
+    X(BIN_EQ_F, 1, NONE)                        \
+    X(BIN_EQ_FI, 2, NONE)                       \
+    X(BIN_EQ_IF, 3, NONE)                       \
+    X(BIN_EQ_S, 4, NONE)                        \
+    X(BIN_EQ_V2, 7, NONE)                       \
+    X(BIN_EQ_V3, 8, NONE)                       \
+    X(BIN_SIM_I, 9, NONE)                       \
+    X(BIN_SIM_F, 10, NONE)                      \
+    X(BIN_SIM_FI, 11, NONE)                     \
+    X(BIN_SIM_IF, 12, NONE)                     \
+    X(BIN_SIM_S, 13, NONE)                      \
+    X(BIN_SIM_V2, 16, NONE)                     \
+    X(BIN_SIM_V3, 17, NONE)                     \
+    X(BIN_NE_I, 18, NONE)                       \
+    X(BIN_NE_F, 19, NONE)                       \
+    X(BIN_NE_FI, 20, NONE)                      \
+    X(BIN_NE_IF, 21, NONE)                      \
+    X(BIN_NE_S, 22, NONE)                       \
+    X(BIN_NE_V2, 25, NONE)                      \
+    X(BIN_NE_V3, 26, NONE)                      \
+    X(BIN_GE_I, 27, NONE)                       \
+    X(BIN_GE_F, 28, NONE)                       \
+    X(BIN_GE_FI, 29, NONE)                      \
+    X(BIN_GE_IF, 30, NONE)                      \
+    X(BIN_GE_S, 31, NONE)                       \
+    X(BIN_LE_I, 36, NONE)                       \
+    X(BIN_LE_F, 37, NONE)                       \
+    X(BIN_LE_FI, 38, NONE)                      \
+    X(BIN_LE_IF, 39, NONE)                      \
+    X(BIN_LE_S, 40, NONE)                       \
+    X(BIN_LT_I, 45, NONE)                       \
+    X(BIN_LT_F, 46, NONE)                       \
+    X(BIN_LT_FI, 47, NONE)                      \
+    X(BIN_LT_IF, 48, NONE)                      \
+    X(BIN_LT_S, 49, NONE)                       \
+    X(BIN_GT_I, 54, NONE)                       \
+    X(BIN_GT_F, 55, NONE)                       \
+    X(BIN_GT_FI, 56, NONE)                      \
+    X(BIN_GT_IF, 57, NONE)                      \
+    X(BIN_GT_S, 58, NONE)                       \
+    X(BIN_LNOT, 63, NONE)                       \
+    X(BIN_LOR, 64, NONE)                        \
+    X(BIN_LAND, 65, NONE)
+
+#define SCR_ASS_OPCODES(X)                      \
+    X(ASS_SET_I, 0, NONE)                       \
+    X(ASS_SET_F, 1, NONE)                       \
+    X(ASS_SET_FI, 2, NONE)                      \
+    X(ASS_SET_IF, 3, NONE)                      \
+    X(ASS_SET_S, 4, NONE)                       \
+    X(ASS_SET_V2, 7, NONE)                      \
+    X(ASS_SET_V3, 8, NONE)                      \
+    X(ASS_COPY, 9, COUNT)                       \
+    X(ASS_ADD_I, 10, NONE)                      \
+    X(ASS_ADD_F, 11, NONE)                      \
+    X(ASS_ADD_FI, 12, NONE)                     \
+    X(ASS_ADD_IF, 13, NONE)                     \
+    X(ASS_ADD_S, 14, NONE)                      \
+    X(ASS_ADD_V2, 17, NONE)                     \
+    X(ASS_ADD_V3, 18, NONE)                     \
+    X(ASS_SUB_I, 19, NONE)                      \
+    X(ASS_SUB_F, 20, NONE)                      \
+    X(ASS_SUB_FI, 21, NONE)                     \
+    X(ASS_SUB_IF, 22, NONE)                     \
+    X(ASS_SUB_V2, 26, NONE)                     \
+    X(ASS_SUB_V3, 27, NONE)                     \
+    X(ASS_MUL_I, 28, NONE)                      \
+    X(ASS_MUL_F, 29, NONE)                      \
+    X(ASS_MUL_FI, 30, NONE)                     \
+    X(ASS_MUL_IF, 31, NONE)                     \
+    X(ASS_MUL_V2, 35, NONE)                     \
+    X(ASS_MUL_V3, 36, NONE)                     \
+    X(ASS_DIV_I, 37, NONE)                      \
+    X(ASS_DIV_F, 38, NONE)                      \
+    X(ASS_DIV_FI, 39, NONE)                     \
+    X(ASS_DIV_IF, 40, NONE)                     \
+    X(ASS_DIV_V2, 44, NONE)                     \
+    X(ASS_DIV_V3, 45, NONE)                     \
+    X(ASS_MOD, 46, NONE)                        \
+    X(ASS_AND, 55, NONE)                        \
+    X(ASS_XOR, 56, NONE)                        \
+    X(ASS_OR, 57, NONE)                         \
+    X(ASS_SHL, 58, NONE)                        \
+    X(ASS_SHR, 59, NONE)
+
+#define SCR_SLT_OPCODES(X)                      \
+    X(SLT_ADDR_NAT, 0, WORD)                    \
+    X(SLT_ADDR_LOC, 1, WORD)                    \
+    X(SLT_ADDR_MEM, 2, WORD)                    \
+    X(SLT_ADDR_GLB, 7, STATIC_VAR)              \
+    X(SLT_LD_LOCW, 8, WORD)                     \
+    X(SLT_LD_MEMW, 9, WORD)                     \
+    X(SLT_OBJ_LOC, 10, WORD)                    \
+    X(SLT_OBJ_MEM, 11, WORD)                    \
+    X(SLT_LD_NAT_I, 12, WORD)                   \
+    X(SLT_LD_NAT_F, 13, WORD)                   \
+    X(SLT_LD_NAT_FI, 14, WORD)                  \
+    X(SLT_LD_NAT_IF, 15, WORD)                  \
+    X(SLT_LD_NAT_S, 16, WORD)                   \
+    X(SLT_LD_NAT_V2, 19, WORD)                  \
+    X(SLT_LD_NAT_V3, 20, WORD)                  \
+    X(SLT_LD_MEM_I, 21, WORD)                   \
+    X(SLT_LD_MEM_F, 22, WORD)                   \
+    X(SLT_LD_MEM_FI, 23, WORD)                  \
+    X(SLT_LD_MEM_IF, 24, WORD)                  \
+    X(SLT_LD_MEM_S, 25, WORD)                   \
+    X(SLT_LD_MEM_V2, 28, WORD)                  \
+    X(SLT_LD_MEM_V3, 29, WORD)                  \
+    X(SLT_LD_LOC_I, 30, WORD)                   \
+    X(SLT_LD_LOC_F, 31, WORD)                   \
+    X(SLT_LD_LOC_FI, 32, WORD)                  \
+    X(SLT_LD_LOC_IF, 33, WORD)                  \
+    X(SLT_LD_LOC_S, 34, WORD)                   \
+    X(SLT_LD_LOC_V2, 37, WORD)                  \
+    X(SLT_LD_LOC_V3, 38, WORD)                  \
+    X(SLT_LD_PAR_I, 39, WORD)                   \
+    X(SLT_LD_PAR_F, 40, WORD)                   \
+    X(SLT_LD_PAR_FI, 41, WORD)                  \
+    X(SLT_LD_PAR_IF, 42, WORD)                  \
+    X(SLT_LD_PAR_S, 43, WORD)                   \
+    X(SLT_LD_PAR_V2, 46, WORD)                  \
+    X(SLT_LD_PAR_V3, 47, WORD)                  \
+    X(SLT_LD_GLB_I, 48, STATIC_VAR)             \
+    X(SLT_LD_GLB_F, 49, STATIC_VAR)             \
+    X(SLT_LD_GLB_FI, 50, STATIC_VAR)            \
+    X(SLT_LD_GLB_IF, 51, STATIC_VAR)            \
+    X(SLT_LD_GLB_S, 52, STATIC_VAR)             \
+    X(SLT_LD_PLOC_I, 57, WORD)                  \
+    X(SLT_LD_PLOC_F, 58, WORD)                  \
+    X(SLT_LD_PLOC_FI, 59, WORD)                 \
+    X(SLT_LD_PLOC_IF, 60, WORD)                 \
+    X(SLT_LD_PLOC_S, 61, WORD)                  \
+    X(SLT_LD_PLOC_V2, 64, WORD)                 \
+    X(SLT_LD_PLOC_V3, 65, WORD)                 \
+    X(SLT_LD_PMEM_I, 66, WORD)                  \
+    X(SLT_LD_PMEM_F, 67, WORD)                  \
+    X(SLT_LD_PMEM_FI, 68, WORD)                 \
+    X(SLT_LD_PMEM_IF, 69, WORD)                 \
+    X(SLT_LD_PMEM_S, 70, WORD)                  \
+    X(SLT_LD_PMEM_V2, 73, WORD)                 \
+    X(SLT_LD_PMEM_V3, 74, WORD)                 \
+    X(SLT_ADDR_OFS, 75, WORD)                   \
+    X(SLT_ADDR_OFS2, 76, WORD)                  \
+    X(SLT_ADDR_REF, 79, WORD)                   \
+    X(SLT_ADDR_OBJ, 80, WORD)                   \
+    X(SLT_LD_REF_I, 90, WORD)                   \
+    X(SLT_LD_REF_F, 91, WORD)                   \
+    X(SLT_LD_REF_FI, 92, WORD)                  \
+    X(SLT_LD_REF_IF, 93, WORD)                  \
+    X(SLT_LD_REF_S, 94, WORD)                   \
+    X(SLT_LD_REF_V2, 97, WORD)                  \
+    X(SLT_LD_REF_V3, 98, WORD)                  \
+    X(SLT_LD_IND_I, 99, WORD)                   \
+    X(SLT_LD_IND_F, 100, WORD)                  \
+    X(SLT_LD_IND_FI, 101, WORD)                 \
+    X(SLT_LD_IND_IF, 102, WORD)                 \
+    X(SLT_LD_IND_S, 103, WORD)                  \
+    X(SLT_LD_IND_V2, 106, WORD)                 \
+    X(SLT_LD_IND_V3, 107, WORD)                 \
+    X(SLT_LD_IND2_I, 108, WORD)                 \
+    X(SLT_LD_IND2_F, 109, WORD)                 \
+    X(SLT_LD_IND2_FI, 110, WORD)                \
+    X(SLT_LD_IND2_IF, 111, WORD)                \
+    X(SLT_LD_IND2_S, 112, WORD)                 \
+    X(SLT_LD_IND2_V2, 115, WORD)                \
+    X(SLT_LD_IND2_V3, 116, WORD)                \
+    X(SLT_INDEX, 117, NONE)                     \
+    X(SLT_LDIDX, 118, NONE)
+
+#define SCR_FNC_OPCODES(X)                      \
+    X(FNC_ABS_I, 0, NONE)                       \
+    X(FNC_ABS_F, 1, NONE)                       \
+    X(FNC_ABS_FI, 2, NONE)                      \
+    X(FNC_ATAN_I, 3, NONE)                      \
+    X(FNC_ATAN_F, 4, NONE)                      \
+    X(FNC_ATAN_FI, 5, NONE)                     \
+    X(FNC_COS_I, 6, NONE)                       \
+    X(FNC_COS_F, 7, NONE)                       \
+    X(FNC_COS_FI, 8, NONE)                      \
+    X(FNC_EXP_I, 9, NONE)                       \
+    X(FNC_EXP_F, 10, NONE)                      \
+    X(FNC_EXP_FI, 11, NONE)                     \
+    X(FNC_LOG_I, 12, NONE)                      \
+    X(FNC_LOG_F, 13, NONE)                      \
+    X(FNC_LOG_FI, 14, NONE)                     \
+    X(FNC_LEN, 15, NONE)                        \
+    X(FNC_RAND, 16, NONE)                       \
+    X(FNC_SIN_I, 17, NONE)                      \
+    X(FNC_SIN_F, 18, NONE)                      \
+    X(FNC_SIN_FI, 19, NONE)                     \
+    X(FNC_SQRT_I, 20, NONE)                     \
+    X(FNC_SQRT_F, 21, NONE)                     \
+    X(FNC_SQRT_FI, 22, NONE)                    \
+    X(FNC_TAN_I, 23, NONE)                      \
+    X(FNC_TAN_F, 24, NONE)                      \
+    X(FNC_TAN_FI, 25, NONE)                     \
+    X(FNC_MAX_I, 26, NONE)                      \
+    X(FNC_MAX_F, 27, NONE)                      \
+    X(FNC_MAX_FI, 28, NONE)                     \
+    X(FNC_MAX_IF, 29, NONE)                     \
+    X(FNC_MIN_I, 35, NONE)                      \
+    X(FNC_MIN_F, 36, NONE)                      \
+    X(FNC_MIN_FI, 37, NONE)                     \
+    X(FNC_MIN_IF, 38, NONE)                     \
+    X(FNC_CLAMP, 44, NONE)                      \
+    X(FNC_CAPS, 45, NONE)                       \
+    X(FNC_LEFT, 46, NONE)                       \
+    X(FNC_MID, 47, NONE)                        \
+    X(FNC_MIDEND, 48, NONE)                     \
+    X(FNC_RIGHT, 49, NONE)                      \
+    X(FNC_STRIN, 50, NONE)                      \
+    X(FNC_ATOI, 51, NONE)                       \
+    X(FNC_ATOF, 52, NONE)                       \
+    X(FNC_ALLOC, 53, NONE)
+
+#define SCR_NAT_OPCODES(X)                      \
+    X(NAT_CALL, 0, NATIVE_FNC)                  \
+    X(NAT_CALLF, 1, NATIVE_FNC)
+
+#define SCR_OPCODE_ENUMERATOR(name, number, operand) name = number,
+
+enum eSysOpcode : uint8_t
+{
+    SCR_SYS_OPCODES(SCR_OPCODE_ENUMERATOR)
+    SCR_SYS_MARKERS(SCR_OPCODE_ENUMERATOR)
+    SYS_LAST_OP = SYS_BREAKPOINT,
+};
+
+enum eMatOpcode : uint8_t
+{
+    SCR_MAT_OPCODES(SCR_OPCODE_ENUMERATOR)
+    MAT_LAST_OP = MAT_NOT,
+};
+
+enum eBinOpcode : uint8_t
+{
+    SCR_BIN_OPCODES(SCR_OPCODE_ENUMERATOR)
+    BIN_LAST_OP = BIN_LAND,
+};
+
+enum eAssOpcode : uint8_t
+{
+    SCR_ASS_OPCODES(SCR_OPCODE_ENUMERATOR)
+    ASS_LAST_OP = ASS_SHR,
+};
+
+enum eSltOpcode : uint8_t
+{
+    SCR_SLT_OPCODES(SCR_OPCODE_ENUMERATOR)
+    SLT_LAST_OP = SLT_LDIDX,
+};
+
+enum eFncOpcode : uint8_t
+{
+    SCR_FNC_OPCODES(SCR_OPCODE_ENUMERATOR)
+    FNC_LAST_OP = FNC_ALLOC,
+};
+
+enum eNatOpcode : uint8_t
+{
+    SCR_NAT_OPCODES(SCR_OPCODE_ENUMERATOR)
+    NAT_LAST_OP = NAT_CALLF,
+};
+
+#undef SCR_OPCODE_ENUMERATOR
+
 struct tOpcodeInfo
 {
     const char* m_pName;
@@ -144,6 +437,8 @@ namespace ScrOpcodes {
 const tOpcodeInfo* Find(int group, int opcode);
 // The group and opcode of a name ("SYS_JMP", "MAT_ADD_I"); false for an unknown name.
 bool FindByName(const char* name, int* group, int* opcode);
+// What the operand of an opcode names; OPERAND_NONE for a number without an operation.
+eOperandKind OperandOf(int group, int opcode);
 // The highest opcode in use in a group; -1 for a group above 6.
 int LastOpcode(int group);
 // A printable name: the opcode's own, or "group %d opcode %d" (one shared buffer).

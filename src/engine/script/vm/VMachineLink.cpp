@@ -30,17 +30,6 @@ int32_t Rebased(int32_t value, int32_t base)
     return static_cast<int32_t>(static_cast<uint32_t>(value) + static_cast<uint32_t>(base));
 }
 
-bool IsClassOperand(uint8_t opcode)
-{
-    switch (opcode) {
-    case SYS_PUSHCLS: case SYS_CTOR_LOC: case SYS_CTOR_MEM: case SYS_NEWOBJ_LOC: case SYS_NEWOBJ_MEM:
-    case SYS_CALLCTOR:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The name of the j-th function of the root class's exports: base-handler slot j belongs to it.
 const char* BaseFunctionName(int32_t j)
 {
@@ -58,24 +47,22 @@ int cVMachine::Relocate()
     m_bFastStale = true;
     for (int32_t i = m_iCodeBase; i < GetInstructionCount(); i++) {
         tInstruction& instr = m_Code[i];
-        if (instr.m_cGroup != GROUP_SYS)
-            continue;
-        switch (instr.m_cOpcode) {
-        case SYS_JMP: case SYS_JZ: case SYS_JNZ: case SYS_GOTO: case SYS_BREAK: case SYS_CONTINUE:
+        // What an operand names decides how it moves.
+        switch (ScrOpcodes::OperandOf(instr.m_cGroup, instr.m_cOpcode)) {
+        case OPERAND_CODE:
             instr.SetOperand(Rebased(instr.Operand(), m_iCodeBase));
             break;
-        case SYS_PUSHCLS: case SYS_CTOR_LOC: case SYS_CTOR_MEM: case SYS_NEWOBJ_LOC: case SYS_NEWOBJ_MEM:
-        case SYS_CALLCTOR:
+        case OPERAND_CLASS:
             if (instr.Operand() >= 0)
                 instr.SetOperand(Rebased(instr.Operand(), m_iClassBase));
             else if (m_pPending)
                 m_pPending->Add(i);
             break;
-        case SYS_JMPFN:
+        case OPERAND_GLOBAL:
             if (m_pPending)
                 m_pPending->Add(i);
             break;
-        case SYS_PUSHSTR:
+        case OPERAND_STRING:
             instr.SetOperand(Rebased(instr.Operand(), m_iStringBase));
             break;
         default:
@@ -166,11 +153,12 @@ void cVMachine::Relink(int32_t firstClass)
             if (index < 0 || index >= GetInstructionCount())
                 continue;
             tInstruction& instr = m_Code[index];
-            if (instr.m_cGroup != GROUP_SYS || instr.Operand() != link.m_iKey)
+            if (instr.Operand() != link.m_iKey)
                 continue;
-            if (IsClassOperand(instr.m_cOpcode) && cls >= 0)
+            const eOperandKind kind = ScrOpcodes::OperandOf(instr.m_cGroup, instr.m_cOpcode);
+            if (kind == OPERAND_CLASS && cls >= 0)
                 instr.SetOperand(cls);
-            else if (instr.m_cOpcode == SYS_JMPFN && global >= 0)
+            else if (kind == OPERAND_GLOBAL && global >= 0)
                 instr.SetOperand(m_Globals[global]->m_iSlot);
         }
     }

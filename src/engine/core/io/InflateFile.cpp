@@ -1,0 +1,229 @@
+#include "engine/core/io/InflateFile.h"
+
+#include <cstring>
+#include <zlib.h>
+
+#include "engine/core/debug/DebugSystem.h"
+#include "engine/core/io/DiskFile.h"
+
+cInflateFile::cInflateFile(const tInflateTraits& traits)
+    : m_pZStream(nullptr), m_bZInit(0), m_pFile(nullptr), m_pszName(nullptr), m_aInBuf(nullptr), m_nInLeft(0),
+      m_Traits(traits)
+{
+    guard(cInflateFile::cInflateFile);
+    m_nKind = traits.m_nKind;
+    m_pCache = new cFileCache();
+    m_bReadAhead = 1;
+    m_pZStream = static_cast<z_stream*>(cDebugSystem::SafeMalloc(sizeof(z_stream)));
+    memset(m_pZStream, 0, sizeof(z_stream));
+    m_aInBuf = static_cast<unsigned char*>(cDebugSystem::SafeMalloc(IN_BUFFER_SIZE));
+    unguard;
+}
+
+// The archive's destructor has closed the member and let go of its file.
+cInflateFile::~cInflateFile()
+{
+    delete m_pCache;
+    m_pCache = nullptr;
+    cDebugSystem::SafeFree(m_pZStream);
+    cDebugSystem::SafeFree(m_aInBuf);
+    if (m_pszName)
+        cDebugSystem::SafeFree(m_pszName);
+}
+
+void cInflateFile::InitZlib(int op)
+{
+    guard(cInflateFile::InitZlib);
+    const char* tag = m_Traits.m_pszStateTag;
+    if ((op == 2 || op == 4) && m_bZInit) {
+        if (inflateEnd(m_pZStream) != Z_OK && tag)
+            Printf(CH_PAK, "%s inflateEnd fail\n", tag);
+        m_bZInit = 0;
+    }
+    if (op == 1 || op == 2) {
+        memset(m_pZStream, 0, sizeof(z_stream));
+        if (inflateInit2(m_pZStream, m_Traits.m_nWindowBits) == Z_OK)
+            m_bZInit = 1;
+        else if (tag)
+            Printf(CH_PAK, "%s inflateInit2 fail\n", tag);
+    }
+    unguard;
+}
+
+void cInflateFile::KeepName(const char* name)
+{
+    if (m_pszName)
+        cDebugSystem::SafeFree(m_pszName);
+    const size_t length = strlen(name);
+    m_pszName = static_cast<char*>(cDebugSystem::SafeMalloc(length + 1));
+    memcpy(m_pszName, name, length + 1);
+}
+
+bool cInflateFile::ReachData(int64_t size, int seekTries)
+{
+    const int64_t start = DataStart();
+    const int64_t stored = Storage() == STORAGE_STORED ? size : DeflatedSize();
+    if (start + stored > m_pFile->GetSize())
+        return false;
+    for (int i = 0; i < seekTries; ++i)
+        if (m_pFile->Seek(start, 0) == start)
+            return true;
+    return false;
+}
+
+int cInflateFile::BeginMember(int64_t size)
+{
+    m_nSize = size;
+    m_nPos = 0;
+    m_nInLeft = DeflatedSize();
+    EmptyPushBack();
+    if (m_bReadAhead)
+        m_pCache->Init(this, static_cast<int>(m_nSize > 0 && m_nSize < IN_BUFFER_SIZE ? m_nSize : IN_BUFFER_SIZE));
+    m_bOpen = 1;
+    return 1;
+}
+
+void cInflateFile::EndMember()
+{
+    m_bOpen = 0;
+    if (Streaming() && m_pFile)
+        m_pFile->ResetStreamming();
+    m_nPos = 0;
+    EmptyPushBack();
+    EmptyCache();
+    InitZlib(4);
+}
+
+int64_t cInflateFile::LowRead(void* buffer, int64_t count)
+{
+    guard(cInflateFile::LowRead);
+    if (!buffer || count <= 0 || !m_pFile)
+        return 0;
+    const eStorage storage = Storage();
+    if (storage == STORAGE_NONE)
+        return 0;
+    if (storage == STORAGE_STORED) {
+        const int64_t got = m_pFile->Read(buffer, count);
+        if (got < 0)
+            return -1;
+        m_nPos += got;
+        return got;
+    }
+    if (!m_bZInit)
+        return 0;
+
+    unsigned char* out = static_cast<unsigned char*>(buffer);
+    int64_t already = 0;
+    if (Streaming()) {
+        // The caller repeats the same read: go on where the last call stopped.
+        already = static_cast<int64_t>(m_pZStream->total_out) - Tell();
+        if (already < 0)
+            already = 0;
+        if (already > count)
+            already = count;
+        out += already;
+    }
+    return FinishRead(Inflate(out, count - already), count, already);
+    unguard;
+}
+
+cInflateFile::tInflatePass cInflateFile::Inflate(unsigned char* out, int64_t want)
+{
+    z_stream& z = *m_pZStream;
+    z.next_out = out;
+    z.avail_out = static_cast<uInt>(want);
+    tInflatePass pass = { out, 0, INFLATE_FILLED };
+    while (pass.m_nProduced < want) {
+        bool last = false;
+        if (z.avail_in == 0) {
+            const int64_t chunk = m_nInLeft < IN_BUFFER_SIZE ? m_nInLeft : IN_BUFFER_SIZE;
+            const int64_t got = chunk > 0 ? m_pFile->Read(m_aInBuf, chunk) : 0;
+            if (got < 0 && m_Traits.m_bReadFailureFails) {
+                pass.m_eEnd = INFLATE_READ_FAILED;
+                return pass;
+            }
+            if (got <= 0) {
+                LogInputEnded();
+                last = true;
+            } else {
+                m_nInLeft -= got;
+                z.next_in = m_aInBuf;
+                z.avail_in = static_cast<uInt>(got);
+            }
+        }
+        const int result = inflate(&z, Z_SYNC_FLUSH);
+        pass.m_nProduced = want - z.avail_out;
+        if (result != Z_OK) {
+            if (result == Z_STREAM_END) {
+                pass.m_eEnd = INFLATE_STREAM_END;
+            } else {
+                LogInflateFault(result, z.msg ? z.msg : "");
+                pass.m_eEnd = INFLATE_BAD_DATA;
+            }
+            break;
+        }
+        if (last) {
+            pass.m_eEnd = INFLATE_INPUT_ENDED;
+            break;
+        }
+    }
+    return pass;
+}
+
+int64_t cInflateFile::FinishRead(const tInflatePass& pass, int64_t count, int64_t already)
+{
+    if (pass.m_eEnd == INFLATE_READ_FAILED)
+        return -1;
+    int64_t result = pass.m_nProduced;
+    if (Streaming()) {
+        // A stream that stopped short will never complete: that is a failure, not a wait.
+        const bool failed = pass.m_eEnd == INFLATE_BAD_DATA || pass.m_eEnd == INFLATE_INPUT_ENDED;
+        if (already + pass.m_nProduced >= count)
+            result = count;
+        else if (failed)
+            return -1;
+        else
+            result = 0;
+    }
+    m_nPos += result;
+    return result;
+}
+
+int64_t cInflateFile::LowSeek(int64_t offset)
+{
+    guard(cInflateFile::LowSeek);
+    if (!m_pFile)
+        return -1;
+    const eStorage storage = Storage();
+    if (storage == STORAGE_NONE)
+        return -1;
+    if (storage == STORAGE_STORED) {
+        const int64_t before = m_pFile->Tell();
+        const int64_t after = m_pFile->Seek(offset, 1);
+        m_nPos += after - before;
+        return Tell();
+    }
+    if (offset < 0) {
+        // Inflate again from the start of the member.
+        const int64_t target = Tell() + offset;
+        Reset();
+        return Seek(target, 0);
+    }
+    return SkipByReading(offset);
+    unguard;
+}
+
+void cInflateFile::Reset()
+{
+    guard(cInflateFile::Reset);
+    if (Streaming() && m_pFile)
+        m_pFile->ResetStreamming();
+    InitZlib(2);
+    EmptyPushBack();
+    EmptyCache();
+    m_nPos = 0;
+    m_nInLeft = DeflatedSize();
+    if (m_pFile && Storage() != STORAGE_NONE)
+        m_pFile->Seek(DataStart(), 0);
+    unguard;
+}

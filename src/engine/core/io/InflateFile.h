@@ -1,0 +1,104 @@
+#pragma once
+// What an .ARC member and a zip member share: one member of an archive file on
+// disk, its bytes stored or deflated, read through its own input buffer.
+// - Stored bytes pass straight through from the archive file.
+// - Deflated bytes are inflated in order: a forward move reads and drops the
+//   bytes, a backward move inflates again from the member's start.
+// - Every inflating read ends in FinishRead, which sees the bytes inflated by
+//   the call and how the inflating stopped: the one place that judges them.
+// Each archive says where its member lies, how it is held, and what it logs.
+
+#include <cstdint>
+
+#include "engine/core/io/File.h"
+
+struct z_stream_s;
+class cDiskFile;
+
+class cInflateFile : public cFile
+{
+public:
+    static constexpr int64_t IN_BUFFER_SIZE = 524288;
+
+    ~cInflateFile() override;
+
+    int64_t LowRead(void* buffer, int64_t count) override;
+    int64_t LowSeek(int64_t offset) override;
+    void Reset() override;
+
+    // 1 initialises the inflate state, 2 ends and initialises it, 4 ends it.
+    void InitZlib(int op);
+
+protected:
+    // What differs between the archives' members, fixed for each archive.
+    struct tInflateTraits
+    {
+        int m_nKind;                  // the file kind
+        int m_nWindowBits;            // MAX_WBITS: a zlib header and checksum; -MAX_WBITS: raw deflate data
+        const char* m_pszStateTag;    // failures of inflateInit and inflateEnd are logged under it; null: quiet
+        bool m_bReadFailureFails;     // a failed read of the archive fails the read, else it ends the input
+        bool m_bHonoursStreaming;     // in stream mode a repeated read goes on where the last one stopped
+    };
+
+    enum eStorage
+    {
+        STORAGE_NONE,       // no member to read
+        STORAGE_STORED,
+        STORAGE_DEFLATED,
+    };
+
+    // How one call's inflating stopped.
+    enum eInflateEnd
+    {
+        INFLATE_FILLED,         // all that was asked for was inflated
+        INFLATE_STREAM_END,     // the deflate stream ended
+        INFLATE_BAD_DATA,       // zlib refused the data
+        INFLATE_INPUT_ENDED,    // the member's input ran out first
+        INFLATE_READ_FAILED,    // the archive file could not be read
+    };
+
+    struct tInflatePass
+    {
+        const unsigned char* m_pData;   // where this call's bytes were inflated to
+        int64_t m_nProduced;
+        eInflateEnd m_eEnd;
+    };
+
+    explicit cInflateFile(const tInflateTraits& traits);
+
+    virtual eStorage Storage() const = 0;
+    // Where the member's bytes begin in the archive file.
+    virtual int64_t DataStart() const = 0;
+    // The member's deflated bytes in the archive file.
+    virtual int64_t DeflatedSize() const = 0;
+    // The two messages of a damaged member, in each archive's words.
+    virtual void LogInputEnded() const = 0;
+    virtual void LogInflateFault(int result, const char* message) const = 0;
+
+    int Streaming() const { return m_Traits.m_bHonoursStreaming && (m_wOpenMode & FILE_MODE_STREAM) != 0; }
+    // Keeps a copy of the archive path given to Open.
+    void KeepName(const char* name);
+    // True when the member's bytes lie inside the archive file and the file
+    // stands at their start after at most seekTries moves.
+    bool ReachData(int64_t size, int seekTries);
+    // Opens the member of size bytes at its start; 1.
+    int BeginMember(int64_t size);
+    // Position 0, not open, buffers emptied, the inflate state ended.
+    void EndMember();
+
+    z_stream_s* m_pZStream;
+    int m_bZInit;
+    cDiskFile* m_pFile;
+    char* m_pszName;
+    unsigned char* m_aInBuf;
+    int64_t m_nInLeft;  // compressed bytes of the member not yet read
+
+private:
+    // Inflates up to want bytes into out, refilling the input as it goes.
+    tInflatePass Inflate(unsigned char* out, int64_t want);
+    // The read's result: what the pass delivers of the count asked, already
+    // bytes of which a previous call had inflated; -1 for a failure.
+    int64_t FinishRead(const tInflatePass& pass, int64_t count, int64_t already);
+
+    const tInflateTraits m_Traits;
+};
