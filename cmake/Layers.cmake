@@ -1,0 +1,134 @@
+# The layers of the program: one OBJECT library per area, each naming the areas
+# it may use. The same graph feeds the linker and the include check (layercheck).
+#
+#   tolvar_area(<name> DIRS <dir>... [USES <area>...] [LIBS <item>...])
+#       An OBJECT library <name> of the .cpp files under the folders (relative to
+#       the source root), linked PUBLIC to its USES areas and the LIBS items.
+#       A file belongs to the area with the longest folder that holds it, so a
+#       folder may lie inside another area's folder; the outer area then loses
+#       those files, whichever of the two is declared first. An area without
+#       sources of its own (header-only) compiles src/main/Empty.cpp.
+#   tolvar_write_layers()
+#       Once, after the last area: checks that every USES names an area and
+#       writes ${CMAKE_BINARY_DIR}/layers.txt, a line per area:
+#       "<name> dirs=<d1>,<d2> uses=<a1>,<a2>" with the direct uses.
+#   tolvar_layer_tests()
+#       With TOLVAR_TESTS: the tests Layers.check (the real tree against
+#       layers.txt) and Layers.planted (the check's own test on a scratch tree).
+#       Needs the executable target layercheck.
+#
+# Areas are OBJECT libraries: classes that register themselves from static
+# initialisers must never be dropped by the linker.
+
+# The files of the list that lie inside dir.
+function(_tolvar_files_under out dir)
+    set(inside "")
+    foreach(file ${ARGN})
+        cmake_path(IS_PREFIX dir "${file}" NORMALIZE holds)
+        if(holds)
+            list(APPEND inside "${file}")
+        endif()
+    endforeach()
+    set(${out} "${inside}" PARENT_SCOPE)
+endfunction()
+
+# Stands in for the sources of an area left with none, so that it still makes a target.
+function(_tolvar_keep_one_source name)
+    get_target_property(sources ${name} SOURCES)
+    if(NOT sources)
+        set_property(TARGET ${name} PROPERTY SOURCES ${CMAKE_SOURCE_DIR}/src/main/Empty.cpp)
+    endif()
+endfunction()
+
+function(tolvar_area name)
+    cmake_parse_arguments(PARSE_ARGV 1 AREA "" "" "DIRS;USES;LIBS")
+    if(AREA_UNPARSED_ARGUMENTS OR NOT AREA_DIRS)
+        message(FATAL_ERROR "tolvar_area(${name} DIRS <dir>... [USES <area>...] [LIBS <item>...]): "
+                            "unexpected '${AREA_UNPARSED_ARGUMENTS}' or no DIRS")
+    endif()
+    get_property(areas GLOBAL PROPERTY TOLVAR_AREAS)
+    if(name IN_LIST areas)
+        message(FATAL_ERROR "tolvar_area: area ${name} is declared twice")
+    endif()
+
+    set(dirs "")
+    set(sources "")
+    foreach(dir ${AREA_DIRS})
+        cmake_path(SET dir NORMALIZE "${dir}")
+        string(REGEX REPLACE "/$" "" dir "${dir}")
+        if(NOT IS_DIRECTORY ${CMAKE_SOURCE_DIR}/${dir})
+            message(FATAL_ERROR "tolvar_area: folder ${dir} of area ${name} does not exist")
+        endif()
+        list(APPEND dirs ${dir})
+        file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+        list(APPEND sources ${found})
+    endforeach()
+
+    # Each file goes to the longest folder: this area gives up what lies in a
+    # longer folder of an earlier area, and takes from an earlier area what lies
+    # in its own longer folder.
+    foreach(other ${areas})
+        get_property(other_dirs GLOBAL PROPERTY TOLVAR_AREA_${other}_DIRS)
+        foreach(other_dir ${other_dirs})
+            foreach(dir ${dirs})
+                if(dir STREQUAL other_dir)
+                    message(FATAL_ERROR "tolvar_area: folder ${dir} is owned by both ${other} and ${name}")
+                endif()
+                cmake_path(IS_PREFIX dir "${other_dir}" NORMALIZE other_inside)
+                cmake_path(IS_PREFIX other_dir "${dir}" NORMALIZE inside_other)
+                if(other_inside)
+                    _tolvar_files_under(lost ${CMAKE_SOURCE_DIR}/${other_dir} ${sources})
+                    if(lost)
+                        list(REMOVE_ITEM sources ${lost})
+                    endif()
+                elseif(inside_other)
+                    get_target_property(other_sources ${other} SOURCES)
+                    _tolvar_files_under(taken ${CMAKE_SOURCE_DIR}/${dir} ${other_sources})
+                    if(taken)
+                        list(REMOVE_ITEM other_sources ${taken})
+                        set_property(TARGET ${other} PROPERTY SOURCES ${other_sources})
+                        _tolvar_keep_one_source(${other})
+                    endif()
+                endif()
+            endforeach()
+        endforeach()
+    endforeach()
+
+    add_library(${name} OBJECT ${sources})
+    _tolvar_keep_one_source(${name})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC ${AREA_USES} ${AREA_LIBS})
+
+    set_property(GLOBAL APPEND PROPERTY TOLVAR_AREAS ${name})
+    set_property(GLOBAL PROPERTY TOLVAR_AREA_${name}_DIRS ${dirs})
+    set_property(GLOBAL PROPERTY TOLVAR_AREA_${name}_USES ${AREA_USES})
+endfunction()
+
+function(tolvar_write_layers)
+    get_property(areas GLOBAL PROPERTY TOLVAR_AREAS)
+    set(text "")
+    foreach(name ${areas})
+        get_property(dirs GLOBAL PROPERTY TOLVAR_AREA_${name}_DIRS)
+        get_property(uses GLOBAL PROPERTY TOLVAR_AREA_${name}_USES)
+        foreach(use ${uses})
+            if(NOT use IN_LIST areas)
+                message(FATAL_ERROR "tolvar_area: area ${name} uses ${use}, which is no area")
+            endif()
+        endforeach()
+        list(JOIN dirs "," dirs)
+        list(JOIN uses "," uses)
+        string(APPEND text "${name} dirs=${dirs} uses=${uses}\n")
+    endforeach()
+    # Rewritten only when the graph changes, so that nothing reruns for nothing.
+    file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/layers.txt CONTENT "${text}" @ONLY)
+endfunction()
+
+function(tolvar_layer_tests)
+    if(NOT TOLVAR_TESTS)
+        return()
+    endif()
+    add_test(NAME Layers.check
+             COMMAND $<TARGET_FILE:layercheck> ${CMAKE_BINARY_DIR}/layers.txt ${CMAKE_SOURCE_DIR})
+    add_test(NAME Layers.planted
+             COMMAND ${CMAKE_SOURCE_DIR}/tests/tools/layercheck/layercheck_test.sh $<TARGET_FILE:layercheck>)
+endfunction()
