@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "FuzzSupport.h"
 #include "engine/core/system/CmdLine.h"
+#include "FuzzSupport.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

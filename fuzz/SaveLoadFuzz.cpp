@@ -16,11 +16,11 @@
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/ByteStream.h"
 #include "engine/core/io/FileManager.h"
-#include "engine/script/ScriptSystem.h"
+#include "engine/modules/ModuleTables.h"
 #include "engine/script/classes/ClassManager.h"
+#include "engine/script/ScriptSystem.h"
 #include "engine/script/vm/VMachine.h"
 #include "engine/server/GameManagerSp.h"
-#include "engine/modules/ModuleTables.h"
 #include "engine/server/SpServer.h"
 
 namespace {

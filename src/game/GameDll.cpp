@@ -1,10 +1,10 @@
 #include "game/GameDll.h"
 
-#include "engine/core/system/CmdLine.h"
 #include "engine/core/debug/DebugSystem.h"
-#include "engine/script/ScriptSystem.h"
-#include "engine/script/classes/ClassManager.h"
+#include "engine/core/system/CmdLine.h"
 #include "engine/modules/ModuleTables.h"
+#include "engine/script/classes/ClassManager.h"
+#include "engine/script/ScriptSystem.h"
 #include "game/GameCallbacks.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include "engine/app/Main.h"
 #include "engine/app/WorldLoad.h"
 #include "engine/core/debug/DebugSystem.h"
-#include "engine/server/GameManagerSp.h"
 #include "engine/modules/ModuleTables.h"
+#include "engine/server/GameManagerSp.h"
 
 namespace {
 

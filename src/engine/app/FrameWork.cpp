@@ -3,14 +3,14 @@
 #include <cctype>
 #include <cstring>
 
-#include "engine/core/system/CmdLine.h"
+#include "engine/app/ConsolePanel.h"
 #include "engine/app/IoTool.h"
 #include "engine/app/Main.h"
 #include "engine/app/WorldLoad.h"
-#include "engine/app/ConsolePanel.h"
 #include "engine/core/console/Console.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/FileManager.h"
+#include "engine/core/system/CmdLine.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/Font.h"
 #include "engine/render/Render.h"

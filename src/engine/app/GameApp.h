@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/system/Clock.h"
 #include "engine/app/FrameWork.h"
+#include "engine/core/system/Clock.h"
 #include "engine/server/ServerHost.h"
 
 class cConsoleVar;

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "engine/app/GameApp.h"
-#include "engine/core/io/IoPath.h"
 #include "engine/app/WorldLoad.h"
 #include "engine/core/console/Console.h"
 #include "engine/core/debug/DebugSystem.h"
+#include "engine/core/io/IoPath.h"
 #include "engine/core/io/PakStream.h"
 #include "engine/model/ModelManager.h"
 #include "engine/object/EntityDraw.h"

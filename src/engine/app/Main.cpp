@@ -3,15 +3,15 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/core/system/CmdLine.h"
-#include "engine/core/system/Cpu.h"
 #include "engine/app/EngineDll.h"
 #include "engine/app/GameApp.h"
-#include "engine/core/system/Registry.h"
 #include "engine/core/console/Console.h"
 #include "engine/core/console/ConsoleModule.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/FileManager.h"
+#include "engine/core/system/CmdLine.h"
+#include "engine/core/system/Cpu.h"
+#include "engine/core/system/Registry.h"
 #include "engine/core/tools/ShaderDup.h"
 #include "engine/object/ObjManager.h"
 #include "engine/render/RenderInterface.h"

@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/server/ServerHost.h"
 #include "engine/core/debug/DebugSystem.h"
+#include "engine/modules/ModuleTables.h"
 #include "engine/render/Render.h"
 #include "engine/render/RenderCamera.h"
-#include "engine/modules/ModuleTables.h"
+#include "engine/server/ServerHost.h"
 
 namespace {
 

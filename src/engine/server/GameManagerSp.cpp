@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/server/ServerHost.h"
 #include "engine/core/console/Console.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/modules/ModuleTables.h"
+#include "engine/server/ServerHost.h"
 
 cGameManagerBase* g_pGameManager = nullptr;
 float frameTime = 1.0f;

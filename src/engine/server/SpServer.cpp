@@ -2,13 +2,13 @@
 
 #include <strings.h>
 
-#include "engine/server/ServerHost.h"
 #include "engine/core/console/Console.h"
 #include "engine/core/debug/DebugSystem.h"
+#include "engine/modules/ModuleTables.h"
 #include "engine/physics/PhysManager.h"
 #include "engine/physics/PhysWorld.h"
 #include "engine/render/Render.h"
-#include "engine/modules/ModuleTables.h"
+#include "engine/server/ServerHost.h"
 #include "engine/world/BspTree.h"
 
 cSpServer* g_pSpServer = nullptr;

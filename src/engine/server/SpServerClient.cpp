@@ -9,8 +9,8 @@
 #include <cstring>
 
 #include "engine/core/debug/DebugSystem.h"
-#include "engine/object/ObjEntity.h"
 #include "engine/modules/ModuleTables.h"
+#include "engine/object/ObjEntity.h"
 #include "engine/server/SpServer.h"
 #include "engine/world/BspTree.h"
 

@@ -4,8 +4,8 @@
 
 #include "engine/core/console/Console.h"
 #include "engine/core/debug/DebugSystem.h"
-#include "engine/object/ObjEntity.h"
 #include "engine/modules/ModuleTables.h"
+#include "engine/object/ObjEntity.h"
 #include "engine/server/SpServer.h"
 
 tPendingCommand g_PendingCommand;

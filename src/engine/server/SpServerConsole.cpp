@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 
-#include "engine/server/ServerHost.h"
 #include "engine/core/console/Console.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/FileManager.h"
+#include "engine/server/ServerHost.h"
 #include "engine/server/SpServer.h"
 
 int32_t cfLobby = 0;

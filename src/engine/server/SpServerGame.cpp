@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/server/ServerHost.h"
 #include "engine/core/console/Console.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/FileManager.h"
@@ -15,6 +14,7 @@
 #include "engine/object/ObjEntity.h"
 #include "engine/physics/PhysManager.h"
 #include "engine/server/GameManagerSp.h"
+#include "engine/server/ServerHost.h"
 #include "engine/server/SpServer.h"
 #include "engine/world/BspTree.h"
 #include "platform/system/Clock.h"

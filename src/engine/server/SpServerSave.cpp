@@ -8,19 +8,19 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/io/IoPath.h"
-#include "engine/server/ServerHost.h"
-#include "engine/core/system/Random.h"
 #include "engine/core/console/Console.h"
 #include "engine/core/debug/DebugSystem.h"
+#include "engine/core/io/IoPath.h"
 #include "engine/core/io/PakStream.h"
 #include "engine/core/io/StreamIO.h"
 #include "engine/core/save/SaveReferences.h"
+#include "engine/core/system/Random.h"
 #include "engine/object/ObjEntity.h"
 #include "engine/physics/PhysManager.h"
-#include "engine/script/ScriptSystem.h"
 #include "engine/script/classes/ClassManager.h"
+#include "engine/script/ScriptSystem.h"
 #include "engine/server/GameManagerSp.h"
+#include "engine/server/ServerHost.h"
 #include "engine/server/SpServer.h"
 #include "engine/world/BspTree.h"
 #include "platform/system/FileSystem.h"

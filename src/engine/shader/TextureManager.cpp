@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "engine/core/io/IoPath.h"
 #include "engine/core/debug/DebugSystem.h"
+#include "engine/core/io/IoPath.h"
 #include "engine/render/Texture.h"
 
 cTextureManager* g_pTextureManager = nullptr;

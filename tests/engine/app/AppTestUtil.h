@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "TestUtil.h"
 #include "engine/app/Main.h"
 #include "engine/core/console/Console.h"
 #include "engine/core/debug/DebugSystem.h"
@@ -16,6 +15,7 @@
 #include "engine/sound/SndManager.h"
 #include "platform/system/Clock.h"
 #include "platform/window/Window.h"
+#include "TestUtil.h"
 
 namespace test {
 

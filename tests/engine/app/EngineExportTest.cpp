@@ -3,11 +3,11 @@
 #include <cstring>
 #include <string>
 
-#include "engine/server/ServerTestUtil.h"
-#include "engine/object/ObjEntity.h"
-#include "engine/render/Render.h"
 #include "engine/app/EngineExport.h"
 #include "engine/modules/ModuleTables.h"
+#include "engine/object/ObjEntity.h"
+#include "engine/render/Render.h"
+#include "engine/server/ServerTestUtil.h"
 #include "engine/sound/SndManager.h"
 #include "support/RecordingSound.h"
 

@@ -5,13 +5,13 @@
 #include <filesystem>
 
 #include "AppTestUtil.h"
-#include "tools/archive/ArchiveWriters.h"
+#include "engine/app/ConsolePanel.h"
 #include "engine/app/IoTool.h"
 #include "engine/core/io/IoPath.h"
-#include "engine/app/ConsolePanel.h"
 #include "engine/render/Font.h"
 #include "engine/render/Render.h"
 #include "engine/terrain/LightEngine.h"
+#include "tools/archive/ArchiveWriters.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "engine/script/ScriptSystem.h"
 
-#include "engine/core/system/CmdLine.h"
 #include "engine/core/io/FileManager.h"
+#include "engine/core/system/CmdLine.h"
 #include "engine/script/classes/ClassManager.h"
 #include "engine/script/classes/ProbeClass.h"
 #include "engine/script/compiler/CompileFixture.h"

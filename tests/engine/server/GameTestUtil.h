@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "ServerTestUtil.h"
-#include "TestUtil.h"
 #include "engine/app/LoadingScreen.h"
 #include "engine/app/WorldLoad.h"
 #include "engine/core/io/FileManager.h"
 #include "engine/object/ObjectFakes.h"
-#include "engine/script/ScriptSystem.h"
 #include "engine/script/classes/ClassManager.h"
+#include "engine/script/ScriptSystem.h"
 #include "engine/script/vm/VMachine.h"
 #include "engine/world/BspTree.h"
+#include "ServerTestUtil.h"
+#include "TestUtil.h"
 
 namespace test {
 

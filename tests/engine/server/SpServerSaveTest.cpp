@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "GameTestUtil.h"
 #include "engine/core/system/Random.h"
 #include "engine/server/GameManagerSp.h"
+#include "GameTestUtil.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "engine/core/console/ConsoleModule.h"
 
-#include "engine/core/system/CmdLine.h"
 #include "engine/core/console/Console.h"
 #include "engine/core/console/ConsoleWnd.h"
 #include "engine/core/debug/DebugSystem.h"
+#include "engine/core/system/CmdLine.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // script compiler reads them from.
 #include "engine/script/classes/ClassManager.h"
 
-#include "engine/core/system/CmdLine.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/FileManager.h"
 #include "engine/core/io/PakStream.h"
+#include "engine/core/system/CmdLine.h"
 #include "engine/script/classes/BaseClass.h"
 #include "engine/script/classes/ClassReplicator.h"
 #include "engine/script/classes/ExportInf.h"

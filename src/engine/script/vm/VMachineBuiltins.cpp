@@ -5,8 +5,8 @@
 
 #include "engine/script/vm/VMachineOps.h"
 
-#include "engine/core/system/Random.h"
 #include "engine/core/math/Vector.h"
+#include "engine/core/system/Random.h"
 #include "engine/script/vm/Opcodes.h"
 
 #include <charconv>

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "ConsoleTestUtil.h"
-#include "engine/core/system/CmdLine.h"
 #include "engine/core/console/Console.h"
 #include "engine/core/console/ConsoleWnd.h"
+#include "engine/core/system/CmdLine.h"
 
 TEST(ConsoleModule, TextWindowFollowsTheOptions)
 {

@@ -10,20 +10,20 @@
 #include <string>
 #include <vector>
 
-#include "TestUtil.h"
-#include "engine/core/system/CmdLine.h"
 #include "engine/core/containers/EmptyHeap.h"
 #include "engine/core/io/FileManager.h"
-#include "engine/script/ScriptSystem.h"
+#include "engine/core/system/CmdLine.h"
 #include "engine/script/classes/BaseClass.h"
 #include "engine/script/classes/ClassManager.h"
 #include "engine/script/classes/ClassReplicator.h"
 #include "engine/script/classes/ExportInf.h"
 #include "engine/script/classes/ExportKey.h"
 #include "engine/script/classes/ScrNative.h"
+#include "engine/script/ScriptSystem.h"
 #include "engine/script/vm/ImportMaps.h"
 #include "engine/script/vm/ScrTypes.h"
 #include "engine/script/vm/StrHash.h"
+#include "TestUtil.h"
 
 namespace test {
 
