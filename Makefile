@@ -25,7 +25,7 @@ build: deps
 	cmake --build build/release -j $(JOBS)
 
 test: deps
-	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DTOLVAR_SANITIZE=ON -DTOLVAR_TESTS=ON
+	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DTOLVAR_SANITIZE=ON -DTOLVAR_TESTS=ON -DTOLVAR_WERROR=ON
 	cmake --build build/test -j $(JOBS)
 	cd build/test && TOLVAR_NO_MESSAGEBOX=1 ctest --output-on-failure -j $(JOBS)
 

@@ -22,6 +22,17 @@ struct tQuitSignals
     ~tQuitSignals() { platform::RemoveQuitSignals(); }
 };
 
+// Registers the window class and makes the main window; a fault here is named after the window call.
+platform::tWindow CreateMainWindow(cApplication& app, int windowed, void* icon)
+{
+    guard(CreateWindowExA);
+    const platform::tWindowClass windowClass = { cApplication::WindowProcedure, app.GetClassNameA(), icon, windowed };
+    platform::RegisterClass(windowClass);
+    return platform::CreateWindow(app.GetClassNameA(), app.GetWindowName(),
+                                  windowed ? platform::WS_OVERLAPPEDWINDOW : platform::WS_POPUP, 0, 0, 640, 480, &app);
+    unguard;
+}
+
 } // namespace
 
 cApplication::cApplication(void* prevInstance, int showCommand)
@@ -50,16 +61,7 @@ void cApplication::InitApplication(int windowed, void* icon)
 {
     guard(cApplication::InitApplication);
     g_bWindowed = windowed;
-    platform::tWindow window = nullptr;
-    {
-        guard(CreateWindowExA);
-        const platform::tWindowClass windowClass = { WindowProcedure, GetClassNameA(), icon, windowed };
-        platform::RegisterClass(windowClass);
-        window = platform::CreateWindow(GetClassNameA(), GetWindowName(),
-                                        windowed ? platform::WS_OVERLAPPEDWINDOW : platform::WS_POPUP, 0, 0, 640, 480,
-                                        this);
-        unguard;
-    }
+    const platform::tWindow window = CreateMainWindow(*this, windowed, icon);
     g_hMainWnd = window;
     platform::SetMainWindow(window);
     platform::SetForegroundWindow(window);

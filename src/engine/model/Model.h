@@ -35,7 +35,7 @@ public:
             matrix[i] = (i % 4 == 0) ? 1.0f : 0.0f;
     }
     virtual void SetOwner(cObjEntity* owner) {}
-    virtual void Update(float frameTime) {}
+    virtual void Update(float frameSeconds) {}
     virtual void GetAABB(tAABB* box) { *box = tAABB(g_vZero, g_vZero); }
     virtual int GetBlend() { return 0; }
     // 0 when the model cannot switch to that name in place.

@@ -244,6 +244,8 @@ public:
     }
     cPhysicsObject* GetObject(int) override { return nullptr; }
     cJoint* GetJoint(int) override { return nullptr; }
+    using cPhysManager::Load;
+    using cPhysManager::Save;
     // A body's record is its index.
     int Save(cStream* stream, cPhysicsObject* body) override { return stream->InternalWrite(4, &body->m_nIndex); }
     int Load(cStream* stream, cPhysicsObject** body) override

@@ -199,6 +199,8 @@ public:
     }
     cPhysicsObject* GetObject(int index) override { return index >= 0 && index < 2 ? &m_aBodies[index] : nullptr; }
     cJoint* GetJoint(int index) override { return index >= 0 && index < 4 ? &m_aJoints[index] : nullptr; }
+    using cPhysManager::Load;
+    using cPhysManager::Save;
     int Save(cStream* stream, cPhysicsObject* body) override { return stream->InternalWrite(4, &body->m_nIndex); }
     int Load(cStream* stream, cPhysicsObject** body) override
     {

@@ -40,17 +40,17 @@ TEST_F(LuaApi, RunResultsAndWhatTheErrorHandlerSees)
     const std::string chunk40 = std::string("\x1bLua\x40", 5) + std::string(20, '\0');
     const std::string chunk51 = std::string("\x1bLua\x51", 5) + std::string(20, '\0');
     const struct { const char* what; int (*run)(lua_State*, const std::string&); std::string arg; int code; const char* message; } cases[] = {
-        { "empty text", [](lua_State* L, const std::string& s) { return lua_dostring(L, s.c_str()); }, "", 0, nullptr },
-        { "syntax", [](lua_State* L, const std::string& s) { return lua_dostring(L, s.c_str()); }, "x = = 1", LUA_ERRSYNTAX, "near '='" },
-        { "run time", [](lua_State* L, const std::string& s) { return lua_dostring(L, s.c_str()); }, "local t = nil\nt.x = 1", LUA_ERRRUN, "attempt to index" },
-        { "error call", [](lua_State* L, const std::string& s) { return lua_dostring(L, s.c_str()); }, "error('halt')", LUA_ERRRUN, "halt" },
-        { "file", [](lua_State* L, const std::string& s) { return lua_dofile(L, s.c_str()); }, "OK.LUA", 0, nullptr },
-        { "file syntax", [](lua_State* L, const std::string& s) { return lua_dofile(L, s.c_str()); }, "bad.lua", LUA_ERRSYNTAX, "bad.lua:1:" },
-        { "no file", [](lua_State* L, const std::string& s) { return lua_dofile(L, s.c_str()); }, "none.lua", LUA_ERRFILE, nullptr },
-        { "buffer", [](lua_State* L, const std::string& s) { return lua_dobuffer(L, s.data(), s.size(), "named"); }, "y = 2", 0, nullptr },
-        { "buffer error", [](lua_State* L, const std::string& s) { return lua_dobuffer(L, s.data(), s.size(), "named"); }, "error('in buffer')", LUA_ERRRUN, "[string \"named\"]:1: in buffer" },
-        { "4.0 chunk", [](lua_State* L, const std::string& s) { return lua_dobuffer(L, s.data(), s.size(), "old.out"); }, chunk40, LUA_ERRSYNTAX, "'old.out' is a precompiled chunk of Lua 4.0" },
-        { "5.1 chunk", [](lua_State* L, const std::string& s) { return lua_dobuffer(L, s.data(), s.size(), nullptr); }, chunk51, LUA_ERRSYNTAX, "precompiled chunk of Lua 5.1" },
+        { "empty text", [](lua_State* state, const std::string& s) { return lua_dostring(state, s.c_str()); }, "", 0, nullptr },
+        { "syntax", [](lua_State* state, const std::string& s) { return lua_dostring(state, s.c_str()); }, "x = = 1", LUA_ERRSYNTAX, "near '='" },
+        { "run time", [](lua_State* state, const std::string& s) { return lua_dostring(state, s.c_str()); }, "local t = nil\nt.x = 1", LUA_ERRRUN, "attempt to index" },
+        { "error call", [](lua_State* state, const std::string& s) { return lua_dostring(state, s.c_str()); }, "error('halt')", LUA_ERRRUN, "halt" },
+        { "file", [](lua_State* state, const std::string& s) { return lua_dofile(state, s.c_str()); }, "OK.LUA", 0, nullptr },
+        { "file syntax", [](lua_State* state, const std::string& s) { return lua_dofile(state, s.c_str()); }, "bad.lua", LUA_ERRSYNTAX, "bad.lua:1:" },
+        { "no file", [](lua_State* state, const std::string& s) { return lua_dofile(state, s.c_str()); }, "none.lua", LUA_ERRFILE, nullptr },
+        { "buffer", [](lua_State* state, const std::string& s) { return lua_dobuffer(state, s.data(), s.size(), "named"); }, "y = 2", 0, nullptr },
+        { "buffer error", [](lua_State* state, const std::string& s) { return lua_dobuffer(state, s.data(), s.size(), "named"); }, "error('in buffer')", LUA_ERRRUN, "[string \"named\"]:1: in buffer" },
+        { "4.0 chunk", [](lua_State* state, const std::string& s) { return lua_dobuffer(state, s.data(), s.size(), "old.out"); }, chunk40, LUA_ERRSYNTAX, "'old.out' is a precompiled chunk of Lua 4.0" },
+        { "5.1 chunk", [](lua_State* state, const std::string& s) { return lua_dobuffer(state, s.data(), s.size(), nullptr); }, chunk51, LUA_ERRSYNTAX, "precompiled chunk of Lua 5.1" },
     };
     for (const auto& c : cases) {
         Messages().clear();
@@ -146,12 +146,12 @@ TEST_F(LuaApi, NativesSeeTheirArgumentsThenTheirUpvalues)
 {
     lua_pushstring(L, "first");
     lua_pushnumber(L, 2);
-    lua_pushcclosure(L, [](lua_State* L) -> int {
+    lua_pushcclosure(L, [](lua_State* state) -> int {
         // Echoes everything it sees, in order, as one text.
         std::string seen;
-        for (int i = 1; i <= lua_gettop(L); i++)
-            seen += std::string(lua_tostring(L, i) ? lua_tostring(L, i) : "?") + ";";
-        lua_pushstring(L, seen.c_str());
+        for (int i = 1; i <= lua_gettop(state); i++)
+            seen += std::string(lua_tostring(state, i) ? lua_tostring(state, i) : "?") + ";";
+        lua_pushstring(state, seen.c_str());
         return 1;
     }, 2);
     EXPECT_EQ(lua_gettop(L), 1) << "the upvalues were taken";
@@ -277,14 +277,14 @@ TEST_F(LuaApi, OlderLibraryNames)
 TEST_F(LuaApi, ErrorsOfNativesAndNestedRuns)
 {
     KeepMessages();
-    lua_register(L, "fail", [](lua_State* L) -> int { lua_error(L, "native says no"); });
+    lua_register(L, "fail", [](lua_State* state) -> int { lua_error(state, "native says no"); });
     EXPECT_EQ(lua_dostring(L, "fail()"), LUA_ERRRUN);
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_EQ(Messages()[0], "native says no");
 
     // A native running a script that throws: the exception leaves both runs.
-    lua_register(L, "nested", [](lua_State* L) -> int {
-        lua_dostring(L, lua_tostring(L, 1));
+    lua_register(L, "nested", [](lua_State* state) -> int {
+        lua_dostring(state, lua_tostring(state, 1));
         return 0;
     });
     lua_register(L, "throw", [](lua_State*) -> int {
@@ -307,10 +307,10 @@ TEST_F(LuaApi, DebugInformationOfTheFailingFunction)
 {
     static int s_nLine;
     static std::string s_Source;
-    lua_register(L, "_ERRORMESSAGE", [](lua_State* L) -> int {
+    lua_register(L, "_ERRORMESSAGE", [](lua_State* state) -> int {
         lua_Debug ar;
-        for (int level = 0; lua_getstack(L, level, &ar); level++) {
-            lua_getinfo(L, "lnuS", &ar);
+        for (int level = 0; lua_getstack(state, level, &ar); level++) {
+            lua_getinfo(state, "lnuS", &ar);
             if (std::string(ar.what) == "Lua" || std::string(ar.what) == "main") {
                 s_nLine = ar.currentline;
                 s_Source = ar.short_src;

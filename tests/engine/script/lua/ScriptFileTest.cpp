@@ -47,8 +47,8 @@ TEST_F(ScriptFile, RunsFilesAndReturnsZeroSilentlyForMissingOnes)
 
 TEST_F(ScriptFile, FailingScriptsRaiseTheTextOfTheirCode)
 {
-    lua_pushcfunction(L, +[](lua_State* L) -> int {
-        lua_error(L, "handler fails");
+    lua_pushcfunction(L, +[](lua_State* state) -> int {
+        lua_error(state, "handler fails");
     });
     lua_setglobal(L, "failing_handler");
     const struct { const char* text; const char* message; } cases[] = {
