@@ -3,13 +3,14 @@
 // values are copied byte for byte; whatever points somewhere is written in a
 // form that survives a reload (texts and models by name, owned entities inline
 // with their class, entity pointers by reference, static pointers by index).
+// The kinds whose elements are of a type above the engine core are written by
+// the savers their areas set (FieldSavers.h).
 
 #include <cstdint>
 
 #include "engine/core/containers/List.h"
 
 class cStream;
-class cModel;
 class cObjEntity;
 
 enum eSaveFieldType : int32_t
@@ -31,16 +32,16 @@ enum eSaveFieldType : int32_t
     SAVE_MATRIX33 = 12,      // 36 bytes
     SAVE_MATRIX44 = 13,      // 64 bytes
     SAVE_STRING = 14,        // one owned text (char*)
-    SAVE_MODEL = 15,         // cModel* elements
-    SAVE_ENTITY = 16,        // owned cObjEntity* elements
+    SAVE_MODEL = 15,         // cModel* elements (saver of the model area)
+    SAVE_ENTITY = 16,        // owned cObjEntity* elements (saver of the object area)
     SAVE_ENTITY_REF = 17,    // cObjEntity* elements, by reference
-    SAVE_ENTITY_LIST = 18,   // one cSafePtrList of entities, by reference
+    SAVE_ENTITY_LIST = 18,   // one cSafePtrList of entities, by reference (saver of the object area)
     SAVE_STATIC_PTR = 19,    // a static pointer target: nothing is written
-    SAVE_PHYS_BODY = 20,     // the entity's cPhysicsObject*
-    SAVE_PHYS_ITEM = 21,     // one cJoint* of the physics manager's second table
+    SAVE_PHYS_BODY = 20,     // the entity's cPhysicsObject* (saver of the object area)
+    SAVE_PHYS_ITEM = 21,     // one cJoint* of the physics manager's second table (saver of the object area)
     SAVE_RECORD = 22,        // count records of the member size
     SAVE_RECORD_PTR = 23,    // pointer to one record of the member size
-    SAVE_SHADER = 24,        // 32-bit shader indices, by name
+    SAVE_SHADER = 24,        // 32-bit shader indices, by name (saver of the shader area)
     SAVE_SCRIPT_NUMBER = 25, // 32-bit numbers the class manager translates at load
     SAVE_SCRIPT_OBJECT = 26, // one script object pointer, by id
     SAVE_SCRIPT_FUNCTION = 27, // one script function handle, by name and value
@@ -61,9 +62,9 @@ struct tSaveField
 
 constexpr uint32_t SaveFieldSize(uint32_t bytes) { return bytes << 16; }
 
-// Both answer 1, or 0 when the stream ended early, refused a write or held a value
-// the field cannot take (a negative or oversized count or length); the fields
-// after the failing one are then left as they were.
+// Both answer 1, or 0 when the stream ended early, refused a write, held a value
+// the field cannot take (a negative or oversized count or length) or the field's
+// kind has no saver; the fields after the failing one are then left as they were.
 int SaveFields(cStream* stream, const char* section, void* object, const tSaveField* fields, int count);
 int LoadFields(cStream* stream, const char* section, void* object, const tSaveField* fields, int count);
 // Adds the object, the entities it owns inline and its static pointer targets to
@@ -77,7 +78,3 @@ int SaveString(cStream* stream, const char* text);
 char* LoadStringA(cStream* stream);
 // The same, telling a failed read (0) from a null text (1 with null).
 int LoadStringChecked(cStream* stream, char** text);
-int SaveModel(cStream* stream, cModel** models, int index);
-cModel* LoadModel(cStream* stream, void* owner);
-int SaveEntity(cStream* stream, cObjEntity* entity);
-cObjEntity* LoadEntity(cStream* stream, void* owner);

@@ -1,8 +1,9 @@
 #pragma once
-// What the field serialiser asks of the shader system and of the script class
-// manager. Stand-in until those land with the lookups themselves: each hook is
-// null until its subsystem sets it, and a null hook answers as a missing
-// manager does (no shader name, no translation, no object, no handle).
+// What the field serialiser and the shader area's saver ask of the shader
+// system and of the script class manager. Stand-in until those land with the
+// lookups themselves: each hook is null until its subsystem sets it, and a null
+// hook answers as a missing manager does (no shader name, no translation, no
+// object, no handle).
 
 #include <cstdint>
 

@@ -3,8 +3,7 @@
 #include <cstdint>
 
 #include "engine/core/debug/DebugSystem.h"
-#include "engine/object/ObjEntity.h"
-#include "engine/object/ObjManager.h"
+#include "engine/core/save/FieldSavers.h"
 
 namespace {
 
@@ -18,6 +17,8 @@ cList<cObjEntity*>* s_pEntities = nullptr;
 cList<tRelinkSlot>* s_pRelink = nullptr;
 cList<void*>* s_pStatics = nullptr;
 cObjManager* s_pManager = nullptr;
+// Set by the object area; constant-initialised, so whole before its initialiser runs.
+constinit tReferenceLinks s_Links = {};
 
 template <typename T>
 cList<T>* NewList()
@@ -124,9 +125,11 @@ void BuildReferenceList()
         return;
     FreeList(s_pEntities);
     s_pEntities = NewList<cObjEntity*>();
-    for (int i = 0; i < s_pManager->m_nCount; i++)
-        if (cObjEntity* entity = s_pManager->m_ppEntities[i])
-            entity->EnumEntities(s_pEntities);
+    if (!s_Links.m_pfnListEntities) {
+        Printf(CH_LOADSAVE, "No entity lister is set: the entity reference list stays empty\n");
+        return;
+    }
+    s_Links.m_pfnListEntities(s_pManager, s_pEntities);
     unguard;
 }
 
@@ -135,12 +138,18 @@ void RelinkEntityReferences()
     guard(RelinkEntityReferences);
     if (!s_pRelink)
         return;
+    // A slot must hold the reference it is given; without the counter the slots stay empty.
+    if (!s_Links.m_pfnAddRef) {
+        Printf(CH_LOADSAVE, "No entity reference counter is set: %d saved references stay empty\n",
+               s_pRelink->GetCount());
+        return;
+    }
     for (int i = 0; i < s_pRelink->GetCount(); i++) {
         const tRelinkSlot& record = *s_pRelink->GetAt(i);
         cObjEntity* entity = GetEntityFromReference(record.m_nReference);
         *record.m_ppSlot = entity;
         if (entity)
-            entity->AddRef();
+            s_Links.m_pfnAddRef(entity);
     }
     unguard;
 }
@@ -157,4 +166,11 @@ void ClearReferenceList()
 cList<cObjEntity*>* GetEntityReferenceList()
 {
     return s_pEntities;
+}
+
+tReferenceLinks SetReferenceLinks(const tReferenceLinks& links)
+{
+    const tReferenceLinks previous = s_Links;
+    s_Links = links;
+    return previous;
 }

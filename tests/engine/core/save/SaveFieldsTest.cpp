@@ -9,11 +9,14 @@
 #include "engine/core/containers/SafePtrList.h"
 #include "engine/core/io/ByteStream.h"
 #include "engine/core/io/LogCapture.h"
+#include "engine/core/save/FieldSavers.h"
 #include "engine/core/save/SaveFields.h"
 #include "engine/core/save/SaveLinks.h"
 #include "engine/core/save/SaveReferences.h"
 #include "engine/model/Model.h"
 #include "engine/model/ModelManager.h"
+#include "engine/model/ModelSaver.h"
+#include "engine/object/EntitySavers.h"
 #include "engine/object/ObjEntity.h"
 #include "engine/object/ObjManager.h"
 #include "engine/physics/Joint.h"
@@ -659,4 +662,83 @@ TEST_F(SaveFieldsTest, ReferenceLists)
     ClearReferenceList();
     EXPECT_EQ(FindEntityReference(&world.b), -1);
     EXPECT_EQ(GetEntityFromReference(0), nullptr);
+}
+
+// A kind whose saver is missing fails its save and its load and names the kind;
+// the kinds the serialiser serves itself cannot be taken over.
+TEST_F(SaveFieldsTest, KindsWithoutASaverFail)
+{
+    cDebugSystem::AddChannel(CH_LOADSAVE, "LOADSAVE");
+    const struct { tSaveField field; const char* name; } cases[] = {
+        { FIELD(SAVE_MODEL, m_apModels, 2), "SAVE_MODEL (15)" },
+        { FIELD(SAVE_ENTITY, m_pOwned, 1), "SAVE_ENTITY (16)" },
+        { FIELD(SAVE_ENTITY_LIST, m_List, 1), "SAVE_ENTITY_LIST (18)" },
+        { { SAVE_PHYS_BODY, (intptr_t)offsetof(cHolder, m_pPhysObj), 1, SaveFieldSize(sizeof(void*)) },
+          "SAVE_PHYS_BODY (20)" },
+        { FIELD(SAVE_PHYS_ITEM, m_pJoint, 1), "SAVE_PHYS_ITEM (21)" },
+        { FIELD(SAVE_SHADER, m_aShaders, 2), "SAVE_SHADER (24)" },
+    };
+    cHolder* holder = static_cast<cHolder*>(cObjManager::CreateEntity("test_holder", 0));
+    for (const auto& c : cases) {
+        const int32_t type = c.field.m_nType;
+        const uint8_t words[16] = {};
+        const tFieldSaver saver = SetFieldSaver(type, {});
+        ASSERT_NE(saver.m_pfnSave, nullptr) << c.name;
+        {
+            test::cLogCapture log;
+            cByteStream out(64);
+            EXPECT_EQ(SaveFields(&out, "bare", holder, &c.field, 1), 0) << c.name;
+            EXPECT_EQ(out.GetSize(), 0) << c.name;
+            EXPECT_TRUE(log.Has(std::string("No saver can save fields of kind ") + c.name)) << c.name;
+            cByteStream in;
+            in.SetBuf(const_cast<uint8_t*>(words), sizeof(words), -1);
+            EXPECT_EQ(LoadFields(&in, "bare", holder, &c.field, 1), 0) << c.name;
+            EXPECT_TRUE(log.Has(std::string("No saver can load fields of kind ") + c.name)) << c.name;
+        }
+        // The same field saves and loads once its saver is back.
+        SetFieldSaver(type, saver);
+        cByteStream out(64);
+        EXPECT_EQ(SaveFields(&out, "bare", holder, &c.field, 1), 1) << c.name;
+        out.Rewind();
+        EXPECT_EQ(LoadFields(&out, "bare", holder, &c.field, 1), 1) << c.name;
+        EXPECT_EQ(out.GetPos(), out.GetSize()) << c.name;
+    }
+    holder->InternalRelease();
+
+    {
+        test::cLogCapture log;
+        const tFieldSaver none = SetFieldSaver(SAVE_INT, GetFieldSaver(SAVE_MODEL));
+        EXPECT_EQ(none.m_pfnSave, nullptr);
+        EXPECT_EQ(GetFieldSaver(SAVE_INT).m_pfnSave, nullptr);
+        EXPECT_TRUE(log.Has("Fields of kind 3 are served by the serialiser itself"));
+        int32_t value = 7;
+        static const tSaveField intField[] = { { SAVE_INT, 0, 1, 0 } };
+        cByteStream out(64);
+        EXPECT_EQ(SaveFields(&out, "int", &value, intField, 1), 1);
+        EXPECT_EQ(out.GetSize(), 4);
+    }
+}
+
+// Without the object area's calls the reference lists stay empty and saved
+// references stay null, rather than being held without a reference.
+TEST_F(SaveFieldsTest, ReferenceListsWithoutTheirLinks)
+{
+    cDebugSystem::AddChannel(CH_LOADSAVE, "LOADSAVE");
+    cWorld world;
+    const tReferenceLinks links = SetReferenceLinks({});
+    test::cLogCapture log;
+    SetReferenceEntityList(&world.manager);
+    BuildReferenceList();
+    EXPECT_TRUE(log.Has("No entity lister is set"));
+    EXPECT_EQ(FindEntityReference(&world.b), -1);
+    SetReferenceLinks({ links.m_pfnListEntities, nullptr });
+    BuildReferenceList();
+    EXPECT_EQ(FindEntityReference(&world.b), 2);
+    cObjEntity* slot = reinterpret_cast<cObjEntity*>((intptr_t)2);
+    AddEntityPtr4Relink(&slot);
+    RelinkEntityReferences();
+    EXPECT_TRUE(log.Has("No entity reference counter is set: 1 saved references stay empty"));
+    EXPECT_EQ(slot, nullptr);
+    EXPECT_EQ(world.b->m_nRefCount, 1);
+    SetReferenceLinks(links);
 }
