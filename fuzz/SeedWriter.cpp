@@ -18,7 +18,7 @@
 #include "tools/archive/ArchiveWriters.h"
 #include "engine/core/io/ByteStream.h"
 #include "engine/core/io/MapWriters.h"
-#include "engine/script/classes/ProbeClass.h"
+#include "support/script/ProbeClass.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "engine/core/io/LogCapture.h"
+#include "support/LogCapture.h"
 #include "engine/server/ModuleTables.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "engine/core/io/LogCapture.h"
+#include "support/LogCapture.h"
 #include "engine/server/ModuleTables.h"
 
 TEST(InterfaceDll, TheTableFillsEverySlotTheEngineCalls)

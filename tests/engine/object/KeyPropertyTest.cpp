@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "TestUtil.h"
+#include "support/Files.h"
 #include "engine/core/debug/DebugSystem.h"
-#include "engine/core/io/LogCapture.h"
+#include "support/LogCapture.h"
 
 namespace {
 

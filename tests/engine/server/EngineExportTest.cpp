@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "ServerTestUtil.h"
+#include "support/server/ServerWorld.h"
 #include "engine/object/ObjEntity.h"
 #include "engine/render/Render.h"
 #include "engine/server/ModuleTables.h"

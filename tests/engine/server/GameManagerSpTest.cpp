@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/app/AppTestUtil.h"
+#include "support/AppWorld.h"
 #include "engine/core/app/GameApp.h"
-#include "engine/server/TestModules.h"
+#include "support/server/TestModules.h"
 
 namespace {
 

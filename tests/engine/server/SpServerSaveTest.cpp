@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "GameTestUtil.h"
+#include "support/server/GameWorld.h"
 #include "engine/core/app/Random.h"
 #include "engine/server/GameManagerSp.h"
 

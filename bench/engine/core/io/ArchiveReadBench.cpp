@@ -14,7 +14,7 @@
 #include "Peers.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/FileManager.h"
-#include "tests/TestUtil.h"
+#include "support/Files.h"
 #include "tools/archive/ArchiveWriters.h"
 
 namespace {

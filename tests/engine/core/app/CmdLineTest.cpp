@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "TestUtil.h"
+#include "support/Files.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/FileManager.h"
 

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "AppTestUtil.h"
+#include "support/AppWorld.h"
 #include "tools/archive/ArchiveWriters.h"
 #include "engine/core/app/IoTool.h"
 #include "engine/render/Font.h"

@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "AppTestUtil.h"
+#include "support/AppWorld.h"
 #include "engine/core/app/GameApp.h"
 #include "engine/core/app/GameAppState.h"
 #include "engine/core/app/LoadingScreen.h"
 #include "engine/core/console/ConsoleView.h"
 #include "engine/nav/AreaPathFinder.h"
-#include "engine/object/ObjectFakes.h"
+#include "support/ObjectFakes.h"
 #include "engine/render/Font.h"
-#include "engine/render/RecordingRender.h"
+#include "support/RecordingRender.h"
 #include "engine/server/GameManagerSp.h"
 #include "engine/server/ModuleTables.h"
 #include "engine/server/SpServer.h"

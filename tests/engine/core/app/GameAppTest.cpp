@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "AppTestUtil.h"
+#include "support/AppWorld.h"
 #include "engine/core/app/LoadingScreen.h"
 #include "engine/core/console/ConsoleView.h"
 #include "engine/server/GameManagerSp.h"
 #include "engine/server/ModuleTables.h"
-#include "engine/server/TestModules.h"
+#include "support/server/TestModules.h"
 #include "engine/terrain/LightEngine.h"
 #include "engine/world/BspTree.h"
 #include "platform/window/ConsoleKeys.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/app/Main.h"
-#include "engine/core/io/LogCapture.h"
+#include "support/LogCapture.h"
 #include "engine/server/ModuleTables.h"
 #include "engine/sound/SndManager.h"
 #include "platform/system/Clock.h"

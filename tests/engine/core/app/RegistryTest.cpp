@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "TestUtil.h"
+#include "support/Files.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "platform/system/Drive.h"
 

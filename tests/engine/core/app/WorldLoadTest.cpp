@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "AppTestUtil.h"
+#include "support/AppWorld.h"
 #include "tools/archive/ArchiveWriters.h"
 #include "engine/core/io/MultiFile.h"
 #include "engine/fx/FXManager.h"
 #include "engine/nav/AreaPathFinder.h"
 #include "engine/script/ScriptSystem.h"
 #include "engine/script/vm/VMachine.h"
-#include "engine/object/ObjectFakes.h"
+#include "support/ObjectFakes.h"
 #include "engine/server/ModuleTables.h"
 #include "engine/shader/ShaderManager.h"
 #include "engine/sound/SndManager.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ConsoleTestUtil.h"
+#include "support/ConsoleLog.h"
 #include "engine/core/app/CmdLine.h"
 #include "engine/core/console/Console.h"
 #include "engine/core/console/ConsoleWnd.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "tools/archive/ArchiveWriters.h"
-#include "TestUtil.h"
+#include "support/Files.h"
 #include "engine/core/io/FileManager.h"
 #include "engine/core/io/MemFile.h"
 #include "engine/core/io/MultiFile.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "tools/archive/ArchiveWriters.h"
-#include "LogCapture.h"
-#include "TestUtil.h"
+#include "support/LogCapture.h"
+#include "support/Files.h"
 #include "engine/core/io/Archive.h"
 #include "engine/core/io/MultiFile.h"
 

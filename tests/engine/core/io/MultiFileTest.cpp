@@ -6,7 +6,7 @@
 #include <string>
 
 #include "tools/archive/ArchiveWriters.h"
-#include "LogCapture.h"
+#include "support/LogCapture.h"
 
 namespace {
 

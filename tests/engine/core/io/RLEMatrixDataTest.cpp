@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "tools/archive/ArchiveWriters.h"
-#include "LogCapture.h"
+#include "support/LogCapture.h"
 #include "MapWriters.h"
 #include "engine/core/io/MemFile.h"
 

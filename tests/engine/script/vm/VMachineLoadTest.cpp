@@ -1,4 +1,4 @@
-#include "VMachineFixture.h"
+#include "support/script/VMachineFixture.h"
 
 #include "tools/archive/ArchiveWriters.h"
 #include "engine/core/io/FileManager.h"

@@ -5,12 +5,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "TestUtil.h"
+#include "support/Files.h"
 #include "engine/core/app/Main.h"
 #include "engine/core/console/Console.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/FileManager.h"
-#include "engine/core/io/LogCapture.h"
+#include "support/LogCapture.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/RenderInterface.h"
 #include "engine/sound/SndManager.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "TestUtil.h"
+#include "support/Files.h"
 #include "engine/core/app/CmdLine.h"
 #include "engine/core/containers/EmptyHeap.h"
 #include "engine/core/io/FileManager.h"
