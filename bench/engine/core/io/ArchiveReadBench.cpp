@@ -15,7 +15,9 @@
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/FileManager.h"
 #include "support/Files.h"
-#include "tools/archive/ArchiveWriters.h"
+#include "tools/writers/ArcWriter.h"
+#include "tools/writers/Deflate.h"
+#include "tools/writers/ZipWriter.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "support/AppWorld.h"
-#include "tools/archive/ArchiveWriters.h"
+#include "tools/writers/PackWriter.h"
 #include "engine/core/app/IoTool.h"
 #include "engine/render/Font.h"
 #include "engine/render/Render.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "support/AppWorld.h"
-#include "tools/archive/ArchiveWriters.h"
+#include "tools/writers/PackWriter.h"
 #include "engine/core/io/MultiFile.h"
 #include "engine/fx/FXManager.h"
 #include "engine/nav/AreaPathFinder.h"

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "support/ArchiveFixture.h"
-#include "tools/archive/ArchiveWriters.h"
+#include "tools/writers/ArcWriter.h"
+#include "tools/writers/Bytes.h"
 #include "support/LogCapture.h"
 #include "support/Files.h"
 #include "engine/core/io/DirList.h"

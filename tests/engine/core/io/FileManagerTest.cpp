@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "tools/archive/ArchiveWriters.h"
+#include "tools/writers/ArcWriter.h"
+#include "tools/writers/PackWriter.h"
+#include "tools/writers/ZipWriter.h"
 #include "support/LogCapture.h"
 #include "support/Files.h"
 #include "engine/core/io/Archive.h"

@@ -5,7 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "tools/archive/ArchiveWriters.h"
+#include "tools/writers/Bytes.h"
+#include "tools/writers/PackWriter.h"
 #include "support/LogCapture.h"
 
 namespace {

@@ -7,7 +7,9 @@
 #include <string>
 
 #include "support/ArchiveFixture.h"
-#include "tools/archive/ArchiveWriters.h"
+#include "tools/writers/ArcWriter.h"
+#include "tools/writers/Bytes.h"
+#include "tools/writers/ZipWriter.h"
 #include "support/LogCapture.h"
 #include "support/Files.h"
 #include "engine/core/io/DirList.h"
