@@ -19,7 +19,7 @@
 #include "engine/script/classes/ClassReplicator.h"
 #include "engine/script/classes/ObjRecord.h"
 #include "engine/script/classes/ScrFields.h"
-#include "engine/script/vm/PrjAsm.h"
+#include "support/script/PrjAsm.h"
 #include "engine/script/vm/ScrArena.h"
 #include "engine/script/vm/State.h"
 #include "engine/script/vm/VMStack.h"

@@ -1,5 +1,5 @@
 // Writes the start corpus of every fuzz target through the program's own
-// writers (or the test tree's writers where the program has none):
+// writers (or the format writers of tools/writers where the program has none):
 //     fuzz_seeds DIR   writes DIR/<target>/seed-<n>
 // A target added later gets its row in the table at the end.
 
@@ -15,10 +15,13 @@
 #include "ScrWorld.h"
 #include "engine/core/console/Console.h"
 #include "engine/core/data/DataItemFile.h"
-#include "tools/archive/ArchiveWriters.h"
+#include "tools/writers/ArcWriter.h"
+#include "tools/writers/Bytes.h"
+#include "tools/writers/MapWriter.h"
+#include "tools/writers/PackWriter.h"
+#include "tools/writers/ZipWriter.h"
 #include "engine/core/io/ByteStream.h"
-#include "engine/core/io/MapWriters.h"
-#include "engine/script/classes/ProbeClass.h"
+#include "support/script/ProbeClass.h"
 
 namespace {
 
@@ -64,12 +67,12 @@ tSeeds MapSeeds()
 {
     const std::string lines = Words({ 8, 14 }) + std::string("\x03\x07\x00\x02\x08\x09", 6) + std::string("\x05\x04", 2);
     return {
-        test::MapBlock({ 2, 2, 4, 1, 0, 0, 0, "\x21\x43" }),
-        test::MapBlock({ 3, 1, 8, 1, 3, 2, 4, Words({ 100, 200, 300 }) + "\x18" }),
-        test::MapBlock({ 2, 1, 32, 4, 0, 0, 0, Words({ 0xDEADBEEF, 0x80000001 }) }),
-        test::MapBlock({ 5, 2, 8, 1, 0, 0, 1, lines }),
-        test::MapBlock({ 2, 5, 0, 1, 0, 0, 3, lines }),
-        test::MapBlock({ 3, 1, 0, 2, 0, 0, 1, Words({ 4 }) + std::string("\x02\x34\x12\x00\x01\xFF\xFF", 7) }),
+        tools::MapBlock({ 2, 2, 4, 1, 0, 0, 0, "\x21\x43" }),
+        tools::MapBlock({ 3, 1, 8, 1, 3, 2, 4, Words({ 100, 200, 300 }) + "\x18" }),
+        tools::MapBlock({ 2, 1, 32, 4, 0, 0, 0, Words({ 0xDEADBEEF, 0x80000001 }) }),
+        tools::MapBlock({ 5, 2, 8, 1, 0, 0, 1, lines }),
+        tools::MapBlock({ 2, 5, 0, 1, 0, 0, 3, lines }),
+        tools::MapBlock({ 3, 1, 0, 2, 0, 0, 1, Words({ 4 }) + std::string("\x02\x34\x12\x00\x01\xFF\xFF", 7) }),
     };
 }
 

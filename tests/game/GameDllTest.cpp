@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "engine/modules/ModuleTables.h"
+#include "support/LogCapture.h"
 
 namespace {
 

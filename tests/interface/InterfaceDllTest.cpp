@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/modules/ModuleTables.h"
+#include "support/LogCapture.h"
 
 TEST(InterfaceDll, TheTableFillsEverySlotTheEngineCalls)
 {

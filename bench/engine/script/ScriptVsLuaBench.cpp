@@ -29,8 +29,8 @@
 #include "engine/script/vm/ScrTypes.h"
 #include "engine/script/vm/VMachine.h"
 #include "engine/script/vm/prj/PrjFormat.h"
-#include "tests/TestUtil.h"
-#include "tests/engine/script/classes/ProbeClass.h"
+#include "support/Files.h"
+#include "support/script/ProbeClass.h"
 
 namespace {
 

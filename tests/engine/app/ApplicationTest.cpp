@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "engine/core/io/LogCapture.h"
+#include "support/LogCapture.h"
 #include "engine/input/InputSystem.h"
 
 namespace {

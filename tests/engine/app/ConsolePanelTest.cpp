@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/console/ConsoleTestUtil.h"
+#include "support/ConsoleLog.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/Font.h"
-#include "engine/render/RecordingRender.h"
+#include "support/RecordingRender.h"
 #include "engine/shader/ShaderManager.h"
 
 namespace {

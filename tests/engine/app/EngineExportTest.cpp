@@ -5,9 +5,9 @@
 
 #include "engine/app/EngineExport.h"
 #include "engine/modules/ModuleTables.h"
+#include "support/server/ServerWorld.h"
 #include "engine/object/ObjEntity.h"
 #include "engine/render/Render.h"
-#include "engine/server/ServerTestUtil.h"
 #include "engine/sound/SndManager.h"
 #include "support/RecordingSound.h"
 

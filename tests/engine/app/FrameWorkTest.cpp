@@ -4,14 +4,14 @@
 
 #include <filesystem>
 
-#include "AppTestUtil.h"
 #include "engine/app/ConsolePanel.h"
 #include "engine/app/IoTool.h"
 #include "engine/core/io/IoPath.h"
+#include "support/AppWorld.h"
+#include "tools/writers/PackWriter.h"
 #include "engine/render/Font.h"
 #include "engine/render/Render.h"
 #include "engine/terrain/LightEngine.h"
-#include "tools/archive/ArchiveWriters.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "AppTestUtil.h"
 #include "engine/app/GameApp.h"
 #include "engine/app/WorldLoad.h"
+#include "support/AppWorld.h"
 #include "engine/core/console/ConsoleView.h"
 #include "engine/object/EntityDraw.h"
-#include "engine/render/RecordingRender.h"
+#include "support/RecordingRender.h"
 #include "engine/render/Texture.h"
 #include "engine/server/GameManagerSp.h"
 #include "engine/shader/ShaderManager.h"

@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "AppTestUtil.h"
 #include "engine/app/GameApp.h"
 #include "engine/app/GameAppState.h"
 #include "engine/app/LoadingScreen.h"
+#include "support/AppWorld.h"
 #include "engine/core/console/ConsoleView.h"
 #include "engine/modules/ModuleTables.h"
 #include "engine/nav/AreaPathFinder.h"
-#include "engine/object/ObjectFakes.h"
+#include "support/ObjectFakes.h"
 #include "engine/render/Font.h"
-#include "engine/render/RecordingRender.h"
+#include "support/RecordingRender.h"
 #include "engine/server/GameManagerSp.h"
 #include "engine/server/SpServer.h"
 #include "engine/shader/ShaderManager.h"

@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "AppTestUtil.h"
 #include "engine/app/LoadingScreen.h"
+#include "support/AppWorld.h"
 #include "engine/core/console/ConsoleView.h"
 #include "engine/modules/ModuleTables.h"
 #include "engine/server/GameManagerSp.h"
-#include "engine/server/TestModules.h"
+#include "engine/modules/ModuleTables.h"
+#include "support/server/TestModules.h"
 #include "engine/terrain/LightEngine.h"
 #include "engine/world/BspTree.h"
 #include "platform/window/ConsoleKeys.h"

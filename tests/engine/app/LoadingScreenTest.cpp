@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/app/Main.h"
-#include "engine/core/io/LogCapture.h"
 #include "engine/modules/ModuleTables.h"
+#include "support/LogCapture.h"
 #include "engine/sound/SndManager.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Thread.h"

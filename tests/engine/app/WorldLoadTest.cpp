@@ -5,21 +5,22 @@
 #include <string>
 #include <vector>
 
-#include "AppTestUtil.h"
+#include "support/AppWorld.h"
+#include "tools/writers/PackWriter.h"
 #include "engine/core/io/MultiFile.h"
 #include "engine/fx/FXManager.h"
 #include "engine/modules/ModuleTables.h"
 #include "engine/nav/AreaPathFinder.h"
-#include "engine/object/ObjectFakes.h"
 #include "engine/script/ScriptSystem.h"
 #include "engine/script/vm/VMachine.h"
+#include "engine/modules/ModuleTables.h"
+#include "support/ObjectFakes.h"
 #include "engine/shader/ShaderManager.h"
 #include "engine/sound/SndManager.h"
 #include "engine/terrain/DecalManager.h"
 #include "engine/terrain/LightEngine.h"
 #include "engine/world/BspTree.h"
 #include "support/RecordingSound.h"
-#include "tools/archive/ArchiveWriters.h"
 
 namespace {
 

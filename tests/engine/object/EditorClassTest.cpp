@@ -6,8 +6,8 @@
 #include <regex>
 #include <string>
 
-#include "TestUtil.h"
-#include "engine/core/io/LogCapture.h"
+#include "support/Files.h"
+#include "support/LogCapture.h"
 #include "engine/object/KeyProperty.h"
 #include "engine/object/ObjEntity.h"
 #include "engine/object/ObjManager.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "ObjectFakes.h"
+#include "support/ObjectFakes.h"
 #include "engine/object/EntityReplicator.h"
 #include "engine/object/ObjEntity.h"
 #include "engine/object/ObjManager.h"

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "engine/core/debug/DebugSystem.h"
-#include "engine/core/io/LogCapture.h"
-#include "TestUtil.h"
+#include "support/Files.h"
+#include "support/LogCapture.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
-#include "ObjectFakes.h"
+#include "support/ObjectFakes.h"
 #include "engine/core/debug/DebugSystem.h"
-#include "engine/core/io/LogCapture.h"
+#include "support/LogCapture.h"
 #include "engine/object/ObjEntity.h"
 #include "engine/object/ObjManager.h"
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <utility>
 
-#include "ObjectFakes.h"
+#include "support/ObjectFakes.h"
 #include "engine/object/ObjEntity.h"
 #include "engine/object/ObjManager.h"
-#include "../core/io/LogCapture.h"
+#include "support/LogCapture.h"
 
 using test::cFakeModel;
 using test::NewCounted;

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "ObjectFakes.h"
+#include "support/ObjectFakes.h"
 #include "engine/core/containers/List.h"
 #include "engine/core/io/ByteStream.h"
 #include "engine/object/ObjEntity.h"

@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "ObjectFakes.h"
+#include "support/ObjectFakes.h"
 #include "engine/core/math/Matrix.h"
 #include "engine/object/ObjEntity.h"
 #include "engine/object/ObjManager.h"
-#include "../core/io/LogCapture.h"
+#include "support/LogCapture.h"
 
 using test::cCountedEntity;
 using test::NewCounted;

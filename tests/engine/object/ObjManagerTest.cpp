@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "ObjectFakes.h"
+#include "support/ObjectFakes.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/object/ObjEntity.h"
 #include "engine/object/ObjManager.h"
-#include "../core/io/LogCapture.h"
+#include "support/LogCapture.h"
 
 using test::cCountedEntity;
 using test::NewCounted;

@@ -3,11 +3,11 @@
 #include "engine/core/io/FileManager.h"
 #include "engine/core/system/CmdLine.h"
 #include "engine/script/classes/ClassManager.h"
-#include "engine/script/classes/ProbeClass.h"
-#include "engine/script/compiler/CompileFixture.h"
-#include "engine/script/compiler/ProbeScript.h"
+#include "support/script/ProbeClass.h"
+#include "support/script/CompileFixture.h"
+#include "support/script/ProbeScript.h"
 #include "engine/script/vm/FncHandle.h"
-#include "engine/script/vm/ScrTestUtil.h"
+#include "support/script/ScrStream.h"
 #include "engine/script/vm/VMachine.h"
 
 #include <gtest/gtest.h>

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/app/AppTestUtil.h"
 #include "engine/app/GameApp.h"
+#include "support/AppWorld.h"
 #include "engine/render/Render.h"
 #include "engine/server/GameManagerSp.h"
 #include "engine/server/SpServer.h"
-#include "engine/server/TestModules.h"
+#include "support/server/TestModules.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/AppTestUtil.h"
 #include "engine/app/GameApp.h"
-#include "engine/server/TestModules.h"
+#include "support/AppWorld.h"
+#include "support/server/TestModules.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ServerTestUtil.h"
+#include "support/server/ServerWorld.h"
 #include "engine/object/ObjEntity.h"
 #include "engine/world/BspTree.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ServerTestUtil.h"
+#include "support/server/ServerWorld.h"
 #include "engine/core/console/ConsoleView.h"
 #include "engine/object/ObjEntity.h"
 

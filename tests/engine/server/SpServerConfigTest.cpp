@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "ServerTestUtil.h"
-#include "engine/object/ObjectFakes.h"
+#include "support/server/ServerWorld.h"
+#include "support/ObjectFakes.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "ServerTestUtil.h"
+#include "support/server/ServerWorld.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "GameTestUtil.h"
+#include "support/server/GameWorld.h"
 
 namespace {
 

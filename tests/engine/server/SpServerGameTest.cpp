@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "GameTestUtil.h"
+#include "support/server/GameWorld.h"
 #include "engine/nav/AreaPathFinder.h"
 #include "engine/nav/GridPathFinder.h"
 #include "engine/server/GameManagerSp.h"

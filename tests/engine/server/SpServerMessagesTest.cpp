@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ServerTestUtil.h"
+#include "support/server/ServerWorld.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/core/system/Random.h"
+#include "support/server/GameWorld.h"
 #include "engine/server/GameManagerSp.h"
-#include "GameTestUtil.h"
 
 namespace {
 

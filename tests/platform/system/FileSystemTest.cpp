@@ -6,7 +6,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "TestUtil.h"
+#include "support/Files.h"
 
 namespace fs = std::filesystem;
 

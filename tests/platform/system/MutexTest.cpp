@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "TestUtil.h"
+#include "support/Files.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-#include "TestUtil.h"
+#include "support/Files.h"
 
 using namespace platform;
 

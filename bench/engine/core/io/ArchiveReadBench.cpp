@@ -14,8 +14,10 @@
 #include "Peers.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/FileManager.h"
-#include "tests/TestUtil.h"
-#include "tools/archive/ArchiveWriters.h"
+#include "support/Files.h"
+#include "tools/writers/ArcWriter.h"
+#include "tools/writers/Deflate.h"
+#include "tools/writers/ZipWriter.h"
 
 namespace {
 

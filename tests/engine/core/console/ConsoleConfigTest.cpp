@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "ConsoleTestUtil.h"
+#include "support/ConsoleLog.h"
 #include "engine/core/console/Console.h"
 #include "engine/core/io/FileManager.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "ConsoleTestUtil.h"
+#include "support/ConsoleLog.h"
 #include "engine/core/console/Console.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "ConsoleTestUtil.h"
+#include "engine/core/system/CmdLine.h"
+#include "support/ConsoleLog.h"
 #include "engine/core/console/Console.h"
 #include "engine/core/console/ConsoleWnd.h"
 #include "engine/core/system/CmdLine.h"

@@ -4,7 +4,7 @@
 #include <typeinfo>
 #include <vector>
 
-#include "ConsoleTestUtil.h"
+#include "support/ConsoleLog.h"
 #include "engine/core/console/Console.h"
 
 namespace {

@@ -3,8 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "ConsoleTestUtil.h"
+#include "support/ConsoleLog.h"
 #include "engine/core/console/ConsoleView.h"
+#include "engine/input/InputSystem.h"
+#include "engine/render/Font.h"
+#include "support/RecordingRender.h"
 
 TEST(ConsoleView, StoresLinesAndDropsTheOldest)
 {

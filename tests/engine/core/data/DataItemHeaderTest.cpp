@@ -4,7 +4,7 @@
 #include <ctime>
 #include <string>
 
-#include "TestUtil.h"
+#include "support/Files.h"
 #include "engine/core/data/DataItemFile.h"
 
 namespace {

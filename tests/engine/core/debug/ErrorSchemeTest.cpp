@@ -1,4 +1,4 @@
-#include "DebugTestUtil.h"
+#include "support/DebugFixture.h"
 
 #include <regex>
 #include <stdexcept>

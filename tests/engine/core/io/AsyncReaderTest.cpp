@@ -4,8 +4,10 @@
 
 #include <string>
 
-#include "tools/archive/ArchiveWriters.h"
-#include "TestUtil.h"
+#include "tools/writers/ArcWriter.h"
+#include "tools/writers/Bytes.h"
+#include "tools/writers/PackWriter.h"
+#include "support/Files.h"
 #include "engine/core/io/FileManager.h"
 #include "engine/core/io/MemFile.h"
 #include "engine/core/io/MultiFile.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "ArchiveTestUtil.h"
-#include "TestUtil.h"
+#include "support/ArchiveFixture.h"
+#include "support/Files.h"
 #include "engine/core/io/DirList.h"
 #include "engine/core/io/File.h"
 #include "engine/core/io/FileEntryPool.h"

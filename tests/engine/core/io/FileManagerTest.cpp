@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "tools/archive/ArchiveWriters.h"
-#include "LogCapture.h"
-#include "TestUtil.h"
+#include "tools/writers/ArcWriter.h"
+#include "tools/writers/PackWriter.h"
+#include "tools/writers/ZipWriter.h"
+#include "support/LogCapture.h"
+#include "support/Files.h"
 #include "engine/core/io/Archive.h"
 #include "engine/core/io/MultiFile.h"
 

@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "TestUtil.h"
+#include "support/Files.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/DiskFile.h"
 #include "engine/core/io/FileEntryPool.h"

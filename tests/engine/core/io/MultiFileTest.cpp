@@ -5,8 +5,9 @@
 #include <functional>
 #include <string>
 
-#include "tools/archive/ArchiveWriters.h"
-#include "LogCapture.h"
+#include "tools/writers/Bytes.h"
+#include "tools/writers/PackWriter.h"
+#include "support/LogCapture.h"
 
 namespace {
 

@@ -5,19 +5,19 @@
 #include <string>
 #include <vector>
 
-#include "tools/archive/ArchiveWriters.h"
-#include "LogCapture.h"
-#include "MapWriters.h"
+#include "tools/writers/Bytes.h"
+#include "tools/writers/MapWriter.h"
+#include "support/LogCapture.h"
 #include "engine/core/io/MemFile.h"
 
 namespace {
 
-using tBlock = test::tMapBlock;
+using tBlock = tools::tMapBlock;
 
 // A leading word the block does not read, then the block.
 std::string Encode(const tBlock& b)
 {
-    return "skip" + test::MapBlock(b);
+    return "skip" + tools::MapBlock(b);
 }
 
 // Loads the block from a file positioned after its leading word.

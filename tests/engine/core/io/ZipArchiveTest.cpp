@@ -6,10 +6,12 @@
 #include <memory>
 #include <string>
 
-#include "ArchiveTestUtil.h"
-#include "tools/archive/ArchiveWriters.h"
-#include "LogCapture.h"
-#include "TestUtil.h"
+#include "support/ArchiveFixture.h"
+#include "tools/writers/ArcWriter.h"
+#include "tools/writers/Bytes.h"
+#include "tools/writers/ZipWriter.h"
+#include "support/LogCapture.h"
+#include "support/Files.h"
 #include "engine/core/io/DirList.h"
 #include "engine/core/io/File.h"
 #include "engine/core/io/FileEntryPool.h"

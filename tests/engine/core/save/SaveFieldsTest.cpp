@@ -8,8 +8,8 @@
 
 #include "engine/core/containers/SafePtrList.h"
 #include "engine/core/io/ByteStream.h"
-#include "engine/core/io/LogCapture.h"
 #include "engine/core/save/FieldSavers.h"
+#include "support/LogCapture.h"
 #include "engine/core/save/SaveFields.h"
 #include "engine/core/save/SaveLinks.h"
 #include "engine/core/save/SaveReferences.h"

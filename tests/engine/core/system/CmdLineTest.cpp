@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "support/Files.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/FileManager.h"
-#include "TestUtil.h"
 
 namespace {
 

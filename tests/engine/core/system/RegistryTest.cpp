@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
+#include "support/Files.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "platform/system/Drive.h"
-#include "TestUtil.h"
 
 namespace {
 

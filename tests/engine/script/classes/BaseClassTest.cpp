@@ -6,7 +6,7 @@
 #include "engine/script/classes/ClassManager.h"
 #include "engine/script/classes/ObjRecord.h"
 #include "engine/script/vm/ScrArena.h"
-#include "engine/script/vm/ScrTestUtil.h"
+#include "support/script/ScrStream.h"
 #include "engine/script/vm/State.h"
 
 #include <gtest/gtest.h>

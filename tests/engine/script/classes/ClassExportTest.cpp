@@ -1,17 +1,18 @@
 #include "engine/core/io/FileManager.h"
-#include "engine/core/io/LogCapture.h"
 #include "engine/core/system/CmdLine.h"
+#include "engine/script/ScriptSystem.h"
+#include "support/Files.h"
+#include "support/LogCapture.h"
 #include "engine/script/classes/BaseClass.h"
 #include "engine/script/classes/ClassManager.h"
 #include "engine/script/classes/ClassReplicator.h"
 #include "engine/script/classes/ExportInf.h"
 #include "engine/script/classes/ExportKey.h"
-#include "engine/script/classes/ProbeClass.h"
+#include "support/script/ProbeClass.h"
 #include "engine/script/classes/ScrNative.h"
 #include "engine/script/ScriptSystem.h"
 #include "engine/script/vm/StrHash.h"
 #include "engine/script/vm/VMachine.h"
-#include "TestUtil.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/script/vm/ScriptFixture.h"
+#include "support/script/ScriptFixture.h"
 
 #include "engine/script/vm/FncHandle.h"
 #include "engine/script/vm/VMStack.h"

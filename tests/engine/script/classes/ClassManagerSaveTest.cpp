@@ -1,8 +1,8 @@
-#include "engine/script/vm/ScriptFixture.h"
+#include "support/script/ScriptFixture.h"
 
 #include "engine/core/io/StreamIO.h"
 #include "engine/script/ScriptSystem.h"
-#include "engine/script/vm/ScrTestUtil.h"
+#include "support/script/ScrStream.h"
 #include "engine/script/vm/StrHash.h"
 #include "engine/script/vm/VMStack.h"
 

@@ -1,8 +1,8 @@
-#include "engine/script/vm/ScriptFixture.h"
+#include "support/script/ScriptFixture.h"
 
 #include "engine/core/io/FileManager.h"
-#include "engine/script/compiler/CompileFixture.h"
-#include "engine/script/compiler/ProbeScript.h"
+#include "support/script/CompileFixture.h"
+#include "support/script/ProbeScript.h"
 #include "engine/script/vm/FncHandle.h"
 
 namespace {

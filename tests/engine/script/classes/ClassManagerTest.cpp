@@ -1,4 +1,4 @@
-#include "engine/script/vm/ScriptFixture.h"
+#include "support/script/ScriptFixture.h"
 
 #include "engine/core/containers/EmptyHeap.h"
 #include "engine/script/classes/NativeCell.h"

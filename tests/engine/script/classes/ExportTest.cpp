@@ -2,7 +2,7 @@
 #include "engine/script/classes/ExportInf.h"
 #include "engine/script/classes/ExportKey.h"
 #include "engine/script/classes/ScrNative.h"
-#include "engine/script/vm/ScrTestUtil.h"
+#include "support/script/ScrStream.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "engine/script/compiler/GlDef.h"
 
-#include "CompilerFixture.h"
+#include "support/script/CompilerState.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "engine/script/compiler/ScrError.h"
 
-#include "CompilerFixture.h"
-#include "engine/core/io/LogCapture.h"
+#include "support/script/CompilerState.h"
+#include "support/LogCapture.h"
 #include "engine/script/compiler/FileInfo.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "engine/script/compiler/ScrLex.h"
 
-#include "CompilerFixture.h"
+#include "support/script/CompilerState.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "engine/script/compiler/ScrScaner.h"
 
-#include "CompileFixture.h"
+#include "support/script/CompileFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "engine/script/compiler/ScrScaner.h"
 
-#include "CompileFixture.h"
-#include "ProbeScript.h"
+#include "support/script/CompileFixture.h"
+#include "support/script/ProbeScript.h"
 #include "engine/script/compiler/ScrMemScaner.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "engine/script/compiler/TreeNod.h"
 
-#include "CompileFixture.h"
-#include "CompilerFixture.h"
+#include "support/script/CompileFixture.h"
+#include "support/script/CompilerState.h"
 #include "engine/script/compiler/IntCod.h"
 
 #include <gtest/gtest.h>

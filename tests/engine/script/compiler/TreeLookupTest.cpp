@@ -1,7 +1,7 @@
 #include "engine/script/compiler/TreeNod.h"
 
-#include "CompilerFixture.h"
-#include "engine/core/io/LogCapture.h"
+#include "support/script/CompilerState.h"
+#include "support/LogCapture.h"
 #include "engine/script/compiler/GlDef.h"
 #include "engine/script/vm/ScrTypes.h"
 

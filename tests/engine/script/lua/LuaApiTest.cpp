@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "LuaFixture.h"
+#include "support/script/LuaFixture.h"
 #include "engine/core/debug/DebugSystem.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "LuaFixture.h"
+#include "support/script/LuaFixture.h"
 #include "engine/core/debug/DebugSystem.h"
 
 namespace {

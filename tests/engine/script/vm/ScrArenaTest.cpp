@@ -1,7 +1,7 @@
 #include "engine/script/vm/ScrArena.h"
 
 #include "engine/core/debug/DebugSystem.h"
-#include "engine/core/io/LogCapture.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 

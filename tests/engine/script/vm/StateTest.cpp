@@ -5,7 +5,7 @@
 #include "engine/script/classes/ClassManager.h"
 #include "engine/script/classes/ObjRecord.h"
 #include "engine/script/vm/FncHandle.h"
-#include "engine/script/vm/ScrTestUtil.h"
+#include "support/script/ScrStream.h"
 #include "engine/script/vm/VMStack.h"
 
 #include <gtest/gtest.h>

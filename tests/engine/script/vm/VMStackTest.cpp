@@ -2,7 +2,7 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/script/vm/StateStack.h"
-#include "engine/script/vm/ScrTestUtil.h"
+#include "support/script/ScrStream.h"
 
 #include <gtest/gtest.h>
 

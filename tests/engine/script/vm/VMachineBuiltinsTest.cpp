@@ -1,4 +1,4 @@
-#include "VMachineOpsFixture.h"
+#include "support/script/VMachineOpsFixture.h"
 
 #include <climits>
 #include <limits>

@@ -1,8 +1,8 @@
-#include "VMachineFixture.h"
+#include "support/script/VMachineFixture.h"
 
 #include "engine/core/io/FileManager.h"
-#include "engine/script/compiler/CompileFixture.h"
-#include "engine/script/compiler/ProbeScript.h"
+#include "support/script/CompileFixture.h"
+#include "support/script/ProbeScript.h"
 #include "engine/script/compiler/ScrScaner.h"
 #include "engine/script/compiler/TreeNod.h"
 #include "engine/script/vm/Opcodes.h"

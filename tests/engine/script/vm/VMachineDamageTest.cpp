@@ -1,4 +1,4 @@
-#include "VMachineFixture.h"
+#include "support/script/VMachineFixture.h"
 
 #include "engine/core/io/LittleEndian.h"
 

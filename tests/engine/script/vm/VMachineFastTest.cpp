@@ -1,6 +1,6 @@
-#include "engine/script/vm/ScriptFixture.h"
+#include "support/script/ScriptFixture.h"
 
-#include "engine/script/vm/PlainMachine.h"
+#include "support/script/PlainMachine.h"
 
 #include <bit>
 #include <regex>

@@ -1,4 +1,4 @@
-#include "VMachineFixture.h"
+#include "support/script/VMachineFixture.h"
 
 namespace {
 

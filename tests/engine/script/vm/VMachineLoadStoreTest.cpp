@@ -1,4 +1,4 @@
-#include "VMachineOpsFixture.h"
+#include "support/script/VMachineOpsFixture.h"
 
 #include "engine/script/classes/ClassManager.h"
 #include "engine/script/classes/ObjRecord.h"

@@ -1,6 +1,6 @@
-#include "VMachineFixture.h"
+#include "support/script/VMachineFixture.h"
 
-#include "tools/archive/ArchiveWriters.h"
+#include "tools/writers/PackWriter.h"
 #include "engine/core/io/FileManager.h"
 #include "engine/core/io/MultiFile.h"
 #include "engine/script/vm/prj/PrjReader.h"

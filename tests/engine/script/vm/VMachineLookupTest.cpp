@@ -1,4 +1,4 @@
-#include "ScriptFixture.h"
+#include "support/script/ScriptFixture.h"
 
 #include "engine/script/vm/FncHandle.h"
 

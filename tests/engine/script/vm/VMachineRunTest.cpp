@@ -1,4 +1,4 @@
-#include "VMachineFixture.h"
+#include "support/script/VMachineFixture.h"
 
 #include "engine/script/vm/Opcodes.h"
 #include "engine/script/vm/StateStack.h"

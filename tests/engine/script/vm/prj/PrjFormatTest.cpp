@@ -3,7 +3,7 @@
 #include "engine/script/vm/prj/PrjWriter.h"
 
 #include "engine/core/io/LittleEndian.h"
-#include "engine/script/vm/PrjAsm.h"
+#include "support/script/PrjAsm.h"
 #include "engine/script/vm/ScrTypes.h"
 
 #include <gtest/gtest.h>

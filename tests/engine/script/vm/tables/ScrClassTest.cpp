@@ -5,7 +5,7 @@
 #include "engine/script/vm/tables/FncClass.h"
 #include "engine/script/vm/tables/SlotTable.h"
 #include "engine/script/vm/tables/StaClass.h"
-#include "engine/script/vm/ScrTestUtil.h"
+#include "support/script/ScrStream.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "engine/script/classes/ObjRecord.h"
 #include "engine/script/classes/ScrNative.h"
 #include "engine/script/vm/StateStack.h"
-#include "engine/script/vm/VMachineFixture.h"
+#include "support/script/VMachineFixture.h"
 
 #include <regex>
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "TestUtil.h"
-#include "engine/core/io/LogCapture.h"
+#include "support/Files.h"
+#include "support/LogCapture.h"
 #include "engine/core/console/Console.h"
 #include "engine/core/console/ConsoleView.h"
 #include "engine/core/debug/DebugSystem.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "TestUtil.h"
+#include "support/Files.h"
 #include "engine/core/debug/DebugSystem.h"
 
 namespace test {

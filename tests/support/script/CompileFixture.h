@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "TestUtil.h"
+#include "support/Files.h"
 #include "engine/core/io/FileManager.h"
-#include "engine/core/io/LogCapture.h"
+#include "support/LogCapture.h"
 #include "engine/core/io/MemFile.h"
-#include "engine/script/classes/ProbeClass.h"
+#include "support/script/ProbeClass.h"
 #include "engine/script/compiler/FileInfo.h"
 #include "engine/script/compiler/ScrMemScaner.h"
 #include "engine/script/vm/Opcodes.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "TestUtil.h"
+#include "support/Files.h"
 #include "engine/core/io/DirList.h"
 #include "engine/core/io/File.h"
 #include "engine/core/io/FileEntryPool.h"

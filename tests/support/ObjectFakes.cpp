@@ -1,4 +1,4 @@
-#include "ObjectFakes.h"
+#include "support/ObjectFakes.h"
 
 namespace test {
 

@@ -4,10 +4,10 @@
 
 #include "engine/core/console/Console.h"
 #include "engine/core/debug/DebugSystem.h"
-#include "engine/core/io/LogCapture.h"
+#include "support/LogCapture.h"
 #include "engine/server/GameManagerSp.h"
 #include "engine/server/SpServer.h"
-#include "engine/server/TestModules.h"
+#include "support/server/TestModules.h"
 
 namespace test {
 

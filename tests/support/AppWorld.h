@@ -6,16 +6,16 @@
 #include <string>
 
 #include "engine/app/Main.h"
+#include "support/Files.h"
 #include "engine/core/console/Console.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/FileManager.h"
-#include "engine/core/io/LogCapture.h"
+#include "support/LogCapture.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/RenderInterface.h"
 #include "engine/sound/SndManager.h"
 #include "platform/system/Clock.h"
 #include "platform/window/Window.h"
-#include "TestUtil.h"
 
 namespace test {
 

@@ -2,7 +2,7 @@
 // A fixture for the diagnostics tests: a fresh log file in a temporary directory,
 // no channels, storage off, the default hook and no message boxes on screen.
 
-#include "TestUtil.h"
+#include "support/Files.h"
 #include "engine/core/debug/DebugSystem.h"
 
 #include <cstdlib>

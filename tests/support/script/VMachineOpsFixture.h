@@ -4,7 +4,7 @@
 // code runs from its first instruction, and what is left above the locals is
 // the result. Strings and blocks a test makes are freed with the test.
 
-#include "VMachineFixture.h"
+#include "support/script/VMachineFixture.h"
 
 #include "engine/script/vm/ScrArena.h"
 #include "engine/script/vm/VMachineOps.h"

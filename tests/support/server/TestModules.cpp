@@ -1,4 +1,4 @@
-#include "engine/server/TestModules.h"
+#include "support/server/TestModules.h"
 
 #include <algorithm>
 

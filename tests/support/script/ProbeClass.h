@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/system/CmdLine.h"
+#include "support/Files.h"
 #include "engine/core/containers/EmptyHeap.h"
 #include "engine/core/io/FileManager.h"
 #include "engine/core/system/CmdLine.h"
@@ -23,7 +25,6 @@
 #include "engine/script/vm/ImportMaps.h"
 #include "engine/script/vm/ScrTypes.h"
 #include "engine/script/vm/StrHash.h"
-#include "TestUtil.h"
 
 namespace test {
 

@@ -1,8 +1,8 @@
 #pragma once
 // Test helpers of the script runtime: a memory stream and a log capture.
 
-#include "TestUtil.h"
-#include "engine/core/io/LogCapture.h"
+#include "support/Files.h"
+#include "support/LogCapture.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/Stream.h"
 

@@ -1,4 +1,4 @@
-#include "GameTestUtil.h"
+#include "support/server/GameWorld.h"
 
 namespace test {
 

@@ -1,6 +1,6 @@
 #pragma once
 // A local game for the tests of map start, world update, console and saves: the
-// server world of ServerTestUtil.h over a game directory whose levels a test
+// server world of ServerWorld.h over a game directory whose levels a test
 // writes, run from a working directory "bin" so that the save directory
 // "../Saves" lies inside the test's own directory. The level entity classes
 // "test_a" and "test_b" record what is done to them.
@@ -12,13 +12,14 @@
 #include "engine/app/LoadingScreen.h"
 #include "engine/app/WorldLoad.h"
 #include "engine/core/io/FileManager.h"
-#include "engine/object/ObjectFakes.h"
+#include "engine/script/ScriptSystem.h"
+#include "support/Files.h"
+#include "support/ObjectFakes.h"
+#include "support/server/ServerWorld.h"
 #include "engine/script/classes/ClassManager.h"
 #include "engine/script/ScriptSystem.h"
 #include "engine/script/vm/VMachine.h"
 #include "engine/world/BspTree.h"
-#include "ServerTestUtil.h"
-#include "TestUtil.h"
 
 namespace test {
 

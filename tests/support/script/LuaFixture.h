@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "TestUtil.h"
+#include "support/Files.h"
 #include "engine/core/io/FileManager.h"
-#include "engine/core/io/LogCapture.h"
+#include "support/LogCapture.h"
 #include "engine/script/lua/LuaApi.h"
 
 namespace test {
