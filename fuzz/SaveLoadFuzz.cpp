@@ -22,6 +22,7 @@
 #include "engine/script/vm/VMachine.h"
 #include "engine/server/GameManagerSp.h"
 #include "engine/server/SpServer.h"
+#include "support/server/TestModules.h"
 
 namespace {
 
@@ -47,10 +48,10 @@ void MakeWorld()
     g_pConsole = new cConsole;
     g_pFileManager = new cFileManager(".zip", 2);
     g_pFileManager->AddHomeDirectory((base + "/game/").c_str(), 0);
-    // The modules take the engine's table only to keep it; the server calls them through theirs.
-    const tEngineExports engine = {};
-    g_GameTable = *GetGameExports(&engine);
-    g_InterfaceTable = *GetInterfaceExports(&engine);
+    // The test tree's modules: every slot the server calls is filled, and nothing is recorded
+    // while no test holds them.
+    g_GameTable = test::cTestModules::GameTable();
+    g_InterfaceTable = test::cTestModules::InterfaceTable();
     g_pClassManager = new cClassManager;
     g_pVMachine = new cVMachine(128, 128);
     g_pVMachine->SetClassManager(g_pClassManager);
