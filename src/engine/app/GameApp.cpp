@@ -166,14 +166,20 @@ void cGameApp::InitSoundManager()
 
 namespace {
 
-// A module's table as its entry hands it out. The version word is only logged: a
-// table of another version binds all the same.
-template <class T>
-const T& BoundTable(const T* table, const char* module)
+// Binds a module: its entry, given the engine's table, hands out the module's table,
+// whose words the engine copies. The version word is only logged: a table of another
+// version binds all the same. A module that was not handed over is refused.
+template <class T, class E>
+void BindModule(T& copy, E getExports, const char* module, const char* kind)
 {
+    tEngineExports engine;
+    EngineExport(&engine);
+    const T* table = getExports ? getExports(&engine) : nullptr;
     if (!table)
-        error_exit_in("BoundTable", CH_APP, "'%s' is not part of the program\n", module);
-    return *table;
+        error_exit_in("BindModule", CH_APP, "'%s' is not part of the program\n", module);
+    copy = *table;
+    Printf(CH_APP, "'%s' %s version %d.%d\n", module, kind, ModuleMajorVersion(copy.m_dwVersion),
+           ModuleMinorVersion(copy.m_dwVersion));
 }
 
 } // namespace
@@ -181,24 +187,14 @@ const T& BoundTable(const T* table, const char* module)
 void cGameApp::InitGameDll()
 {
     guard(cGameApp::InitGameDll);
-    tEngineExports engine;
-    EngineExport(&engine);
-    const tGetGameExports getExports = g_AppDescriptor.m_Modules.m_pfnGetGameExports;
-    g_GameTable = BoundTable(getExports ? getExports(&engine) : nullptr, "GameDll");
-    Printf(CH_APP, "'%s' game version %d.%d\n", "GameDll", ModuleMajorVersion(g_GameTable.m_dwVersion),
-           ModuleMinorVersion(g_GameTable.m_dwVersion));
+    BindModule(g_GameTable, g_AppDescriptor.m_Modules.m_pfnGetGameExports, "GameDll", "game");
     unguard;
 }
 
 void cGameApp::InitInterfaceDll()
 {
     guard(cGameApp::InitInterfaceDll);
-    tEngineExports engine;
-    EngineExport(&engine);
-    const tGetInterfaceExports getExports = g_AppDescriptor.m_Modules.m_pfnGetInterfaceExports;
-    g_InterfaceTable = BoundTable(getExports ? getExports(&engine) : nullptr, "InterfaceDll");
-    Printf(CH_APP, "'%s' interface version %d.%d\n", "InterfaceDll", ModuleMajorVersion(g_InterfaceTable.m_dwVersion),
-           ModuleMinorVersion(g_InterfaceTable.m_dwVersion));
+    BindModule(g_InterfaceTable, g_AppDescriptor.m_Modules.m_pfnGetInterfaceExports, "InterfaceDll", "interface");
     unguard;
 }
 

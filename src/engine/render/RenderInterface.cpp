@@ -117,7 +117,9 @@ void cRenderInterface::Apply()
     unguard;
 }
 
-void cRenderInterface::SetWindowSizeHook(void (*hook)(int width, int height))
+cRenderInterface::tWindowSizeHook cRenderInterface::SetWindowSizeHook(tWindowSizeHook hook)
 {
+    const tWindowSizeHook previous = s_pfnSetWindowSize;
     s_pfnSetWindowSize = hook;
+    return previous;
 }

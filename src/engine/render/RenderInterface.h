@@ -15,6 +15,21 @@ struct tRenderManager
 };
 void RegisterRenderManager(const tRenderManager* manager);
 
+// The life of a manager held in one global pointer: made when missing, deleted and cleared.
+template <class T, T** Global>
+constexpr tRenderManager RenderManagerOf(int order)
+{
+    return { order,
+             [] {
+                 if (!*Global)
+                     *Global = new T;
+             },
+             [] {
+                 delete *Global;
+                 *Global = nullptr;
+             } };
+}
+
 // Creates the registered render managers and registers "DoneRenderInterface".
 void InitRenderInterface();
 void DoneRenderInterface();
@@ -33,5 +48,7 @@ public:
     // "r_apply": the configured size reaches the renderer and the window.
     static void Apply();
     // What resizes the application's window; the application sets it, null: no window.
-    static void SetWindowSizeHook(void (*hook)(int width, int height));
+    // Answers the hook it replaces.
+    using tWindowSizeHook = void (*)(int width, int height);
+    static tWindowSizeHook SetWindowSizeHook(tWindowSizeHook hook);
 };

@@ -9,17 +9,7 @@ cShaderManager* g_pShaderManager = nullptr;
 namespace {
 
 // The shader manager lives as long as the render interface.
-const tRenderManager kShaderManagerLife = {
-    10,
-    [] {
-        if (!g_pShaderManager)
-            g_pShaderManager = new cShaderManager;
-    },
-    [] {
-        delete g_pShaderManager;
-        g_pShaderManager = nullptr;
-    },
-};
+constexpr tRenderManager kShaderManagerLife = RenderManagerOf<cShaderManager, &g_pShaderManager>(10);
 [[maybe_unused]] const bool s_bRegistered = (RegisterRenderManager(&kShaderManagerLife), true);
 
 } // namespace

@@ -15,17 +15,7 @@ cTextureManager* g_pTextureManager = nullptr;
 namespace {
 
 // The texture manager lives as long as the render interface.
-const tRenderManager kTextureManagerLife = {
-    20,
-    [] {
-        if (!g_pTextureManager)
-            g_pTextureManager = new cTextureManager;
-    },
-    [] {
-        delete g_pTextureManager;
-        g_pTextureManager = nullptr;
-    },
-};
+constexpr tRenderManager kTextureManagerLife = RenderManagerOf<cTextureManager, &g_pTextureManager>(20);
 [[maybe_unused]] const bool s_bRegistered = (RegisterRenderManager(&kTextureManagerLife), true);
 
 } // namespace

@@ -7,17 +7,7 @@ cLightEngine* g_pLightEngine = nullptr;
 namespace {
 
 // The light engine lives as long as the render interface.
-const tRenderManager kLightEngineLife = {
-    30,
-    [] {
-        if (!g_pLightEngine)
-            g_pLightEngine = new cLightEngine;
-    },
-    [] {
-        delete g_pLightEngine;
-        g_pLightEngine = nullptr;
-    },
-};
+constexpr tRenderManager kLightEngineLife = RenderManagerOf<cLightEngine, &g_pLightEngine>(30);
 [[maybe_unused]] const bool s_bRegistered = (RegisterRenderManager(&kLightEngineLife), true);
 
 } // namespace
