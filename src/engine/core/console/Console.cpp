@@ -75,6 +75,7 @@ void cConsole::Release()
         slot = nullptr;
     }
     m_Slots.clear();
+    m_SlotIndex.clear();
     unguard;
 }
 

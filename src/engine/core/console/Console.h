@@ -9,6 +9,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/console/ConsoleFunc.h"
@@ -118,6 +121,7 @@ public:
                         const char* minText = nullptr, const char* maxText = nullptr);
     cConsoleVar* AddVar(int flags, const char* name, int type, const char* defaultText = nullptr,
                         void* link = nullptr, const char* minText = nullptr, const char* maxText = nullptr);
+    // A slot's name stays as it is while the slot is registered: the name index holds it.
     void AddSlot(cConsoleSlot* slot);
     // Takes the slot out (the last slot moves into its place) and deletes it.
     void RemoveSlot(cConsoleSlot* slot);
@@ -156,7 +160,26 @@ private:
     void PrintLine(const char* text, uint32_t colour);
     void PrintError(const char* text);
 
+    // Names compared as the lookup compares them: ASCII letters without regard to case.
+    struct tNameHash
+    {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const;
+    };
+    struct tNameEqual
+    {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const;
+    };
+    // The positions in m_Slots of the slots of one name, in no order.
+    using tSlotIndex = std::unordered_map<std::string, std::vector<size_t>, tNameHash, tNameEqual>;
+
+    // The positions of the slots of that name, or null when there is none.
+    const std::vector<size_t>* FindPositions(const char* name) const;
+
     std::vector<cConsoleSlot*> m_Slots;
+    // Beside the list and kept in step with it: lookup by name does not walk every slot.
+    tSlotIndex m_SlotIndex;
     uint32_t m_nMode;
     int32_t m_nQueueCount;
     char m_aQueue[kQueueSize][kQueueEntry];
