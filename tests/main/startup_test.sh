@@ -95,6 +95,19 @@ dedicated)
         [ "$fps" -le 10 ] || fail "fps=$fps above the typed tick rate of 10"
     done
     ;;
+typedlines)
+    # 200 lines piped at once, where a frame's queue holds 32: every one runs, in order.
+    # Each names no slot, so the console answers each in the log.
+    seq -f 'typed_%03g' 1 200 > input.txt
+    "$tolvar" -dedicated <input.txt >stdout.txt 2>&1 &
+    pid=$!
+    wait_for "symbol 'typed_200' not found!" || { kill -KILL $pid; fail "the last line did not run"; }
+    kill -TERM $pid
+    wait $pid || fail "exit code $? after SIGTERM"
+    grep -q "overflow" debug.log && fail "a line was refused"
+    ran=$(sed -n "s/.*symbol 'typed_\([0-9]*\)' not found!$/\1/p" debug.log | tr '\n' ' ')
+    [ "$ran" = "$(seq -f '%03g' 1 200 | tr '\n' ' ')" ] || fail "the lines ran as: $ran"
+    ;;
 second)
     # A running instance holds the lock; a second one ends at once, touching nothing.
     lock="$XDG_RUNTIME_DIR/tolvar-ZU_UNIQUE_MUTEX.lock"

@@ -84,12 +84,14 @@ int IsKeyDown(int code)
 }
 
 // The characters waiting at a dedicated server's text console: Enter queues the
-// line as one command, backspace takes the last character back.
+// line as one command, backspace takes the last character back. Standard input is
+// read only while the console's queue has room: what is left waits there for the
+// next frame, in order, however much was piped in at once.
 void ReadTextConsole()
 {
     if (s_nConsoleLineLength == 0)
         memset(s_szConsoleLine, 0, sizeof(s_szConsoleLine));
-    while (platform::ConsoleKeyHit()) {
+    while ((!g_pConsole || g_pConsole->HasQueueRoom()) && platform::ConsoleKeyHit()) {
         const int c = platform::ConsoleGetKey();
         if (c == 10 || c == 13) {
             if (g_pConsole)

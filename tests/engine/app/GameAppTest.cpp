@@ -286,6 +286,35 @@ TEST_F(GameAppTest, DedicatedServerRunsTheTypedLineAsOneCommand)
     g_bDedicated = 0;
 }
 
+// A frame takes from standard input only the lines its queue holds; the rest wait there.
+TEST_F(GameAppTest, DedicatedServerLeavesTheLinesBeyondTheQueueForTheNextFrame)
+{
+    g_bDedicated = 1;
+    g_pConsole->AddStaticFunc("probe", &Probe, CVAR_STRING);
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    platform::SetConsoleKeyInput(fds[0]);
+    std::string typed;
+    std::vector<std::string> expected;
+    for (int i = 0; i < 40; ++i) {
+        typed += "probe " + std::to_string(i) + "\n";
+        expected.push_back(std::to_string(i));
+    }
+    ASSERT_EQ(write(fds[1], typed.data(), typed.size()), ssize_t(typed.size()));
+    s_ProbeCalls.clear();
+    m_pApp->UpdateInput();
+    EXPECT_EQ(s_ProbeCalls, std::vector<std::string>(expected.begin(), expected.begin() + cConsole::kQueueSize));
+    EXPECT_TRUE(platform::ConsoleKeyHit()); // the rest is still unread
+    m_pApp->UpdateInput();
+    EXPECT_EQ(s_ProbeCalls, expected);
+    EXPECT_FALSE(platform::ConsoleKeyHit());
+    EXPECT_FALSE(m_World.m_Log.Has("overflow"));
+    platform::SetConsoleKeyInput(-1);
+    close(fds[0]);
+    close(fds[1]);
+    g_bDedicated = 0;
+}
+
 TEST_F(GameAppTest, SoundListenerFollowsTheCameraExceptDuringTheLoadingScreen)
 {
     m_pApp->InitSoundManager();

@@ -91,6 +91,10 @@ void cConsole::Update()
         RealExec(line);
     }
     m_nQueueCount = 0;
+    for (; !m_Waiting.empty() && m_nQueueCount < kQueueSize; ++m_nQueueCount) {
+        snprintf(m_aQueue[m_nQueueCount], kQueueEntry, "%s", m_Waiting.front().c_str());
+        m_Waiting.pop_front();
+    }
     unguard;
 }
 
@@ -101,10 +105,15 @@ int cConsole::Exec(const char* command, int restricted)
         command = "";
     // A line that does not fit an entry is refused whole: a cut line could mean something else.
     const size_t length = strlen(command) + (restricted ? 1 : 0);
-    if (m_nQueueCount >= kQueueSize || length >= size_t(kQueueEntry)) {
+    if (length >= size_t(kQueueEntry)) {
         Printf(CH_CONSOLE, "command buffer overflow\n");
         Printf(CH_CONSOLE, "ignored : '%s'\n", command);
         return 0;
+    }
+    // Behind a waiting line, a line waits too: they run in the order they came.
+    if (!HasQueueRoom()) {
+        m_Waiting.push_back(std::string(restricted ? "%" : "") + command);
+        return 1;
     }
     snprintf(m_aQueue[m_nQueueCount], kQueueEntry, restricted ? "%%%s" : "%s", command);
     ++m_nQueueCount;

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -46,12 +47,15 @@ public:
     virtual void DestroyView();
     // Clears the view's lines, history and input, and deletes every slot.
     virtual void Release();
-    // The view's key handling, then every queued line in order; lines queued meanwhile run too.
+    // The view's key handling, then every queued line in order; lines queued meanwhile run too
+    // while the queue has room. Then the waiting lines fill the queue for the next Update.
     virtual void Update();
 
-    // Queues a line for the next Update: 1, or 0 when the queue is full or the line
-    // does not fit an entry (both logged as an overflow).
+    // Queues a line for the next Update: 1, or 0 when the line does not fit an entry (logged
+    // as an overflow). Lines beyond this frame's queue wait for the next frames, in order.
     int Exec(const char* command, int restricted);
+    // True when a line queued now runs at the next Update rather than waiting behind others.
+    bool HasQueueRoom() const { return m_nQueueCount < kQueueSize && m_Waiting.empty(); }
     // Carries the line out at once: 1 on success (always for a line with ';'), 0 when the
     // symbol is missing or hidden, no function takes that many arguments, or a restricted
     // line tried to set a read-only variable.
@@ -183,6 +187,8 @@ private:
     uint32_t m_nMode;
     int32_t m_nQueueCount;
     char m_aQueue[kQueueSize][kQueueEntry];
+    // Lines that did not fit the queue, oldest first, each as the queue would hold it.
+    std::deque<std::string> m_Waiting;
     int32_t m_nVarQuery;
     cConsoleView* m_pView;
 };

@@ -168,26 +168,61 @@ TEST(Console, LatchedVariableWaitsForLatch)
     EXPECT_EQ(Value(console, "lat"), 5);
 }
 
-TEST(Console, QueueHolds32LinesThatFitAnEntry)
+// A frame runs 32 queued lines; the lines beyond wait for the next frames, in order.
+TEST(Console, LinesBeyondTheQueueWaitForTheNextUpdate)
+{
+    test::cConsoleLog log;
+    cConsole console;
+    tCounter counter;
+    console.AddMemberFunc("one", &counter, &tCounter::One, CVAR_INT, -1);
+    std::vector<std::string> expected;
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_EQ(console.Exec(("one " + std::to_string(i)).c_str(), i % 2), 1) << i;
+        expected.push_back("one " + std::to_string(i));
+    }
+    EXPECT_FALSE(console.HasQueueRoom());
+    for (const size_t ran : { 32u, 64u, 96u, 100u, 100u }) {
+        console.Update();
+        EXPECT_EQ(counter.calls, std::vector<std::string>(expected.begin(), expected.begin() + long(ran)));
+    }
+    EXPECT_TRUE(console.HasQueueRoom());
+    EXPECT_FALSE(log.Has("overflow"));
+}
+
+TEST(Console, LineQueuedByARunningLineWaitsBehindTheWaitingOnes)
+{
+    test::cConsoleLog log;
+    cConsole console;
+    tCounter counter;
+    counter.console = &console;
+    console.AddMemberFunc("one", &counter, &tCounter::One, CVAR_INT, -1);
+    console.AddMemberFunc("queue", &counter, &tCounter::Queue, -1);
+    for (int i = 0; i < 31; ++i)
+        console.Exec("one 0", 0);
+    console.Exec("queue", 0);
+    console.Exec("one 1", 0);
+    console.Update();
+    EXPECT_EQ(counter.calls.size(), 31u);
+    counter.calls.clear();
+    console.Update();
+    EXPECT_EQ(counter.calls, (std::vector<std::string>{ "one 1", "one 9" }));
+}
+
+// Only a line that does not fit one entry is refused: a cut line could mean something else.
+TEST(Console, LineLongerThanAnEntryIsRefused)
 {
     test::cConsoleLog log;
     cConsole console;
     console.AddVar("n", CVAR_INT);
-    for (int i = 0; i < 32; ++i)
-        EXPECT_EQ(console.Exec(("n " + std::to_string(i)).c_str(), 0), 1);
-    EXPECT_EQ(console.Exec("n 99", 1), 0);
-    EXPECT_TRUE(log.Has("command buffer overflow\n"));
-    EXPECT_TRUE(log.Has("ignored : 'n 99'\n"));
-    console.Update();
-    EXPECT_EQ(Value(console, "n"), 31);
-
     // 127 characters and the restriction mark do not fit a 128-character entry.
-    log.Clear();
     const std::string longLine = "n 1" + std::string(124, ' ');
     EXPECT_EQ(console.Exec(longLine.c_str(), 0), 1);
     EXPECT_EQ(console.Exec(longLine.c_str(), 1), 0);
     EXPECT_TRUE(log.Has("command buffer overflow\n"));
+    EXPECT_TRUE(log.Has("ignored : '" + longLine + "'\n"));
+    log.Clear();
     EXPECT_EQ(console.Exec(std::string(300, 'x').c_str(), 0), 0);
+    EXPECT_TRUE(log.Has("command buffer overflow\n"));
     console.Update();
     EXPECT_EQ(Value(console, "n"), 1);
 }
