@@ -108,6 +108,20 @@ typedlines)
     ran=$(sed -n "s/.*symbol 'typed_\([0-9]*\)' not found!$/\1/p" debug.log | tr '\n' ' ')
     [ "$ran" = "$(seq -f '%03g' 1 200 | tr '\n' ' ')" ] || fail "the lines ran as: $ran"
     ;;
+hiddencommand)
+    # "spmap t1;Exit" would be two console commands: the map name is refused, and the server stays up.
+    mkdir -p "$work/Tolvar/Bsp"
+    printf 'entity("base_entity")\n' > "$work/Tolvar/Bsp/t1.bsp"
+    "$tolvar" -dedicated -spmap "t1;Exit" </dev/null >stdout.txt 2>&1 &
+    pid=$!
+    wait_for "-spmap 't1;Exit' refused" || { kill -KILL $pid; fail "the map name was not refused"; }
+    wait_for "fn=" || { kill -KILL $pid; fail "no statistics line"; }
+    kill -0 $pid 2>/dev/null || fail "the server ended by itself"
+    grep -q "Main loop finished" debug.log && { kill -KILL $pid; fail "the loop ended before SIGTERM"; }
+    kill -TERM $pid
+    wait $pid || fail "exit code $? after SIGTERM"
+    grep -q "loading time : " debug.log && fail "a map started"
+    ;;
 second)
     # A running instance holds the lock; a second one ends at once, touching nothing.
     lock="$XDG_RUNTIME_DIR/tolvar-ZU_UNIQUE_MUTEX.lock"

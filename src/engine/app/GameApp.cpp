@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "engine/core/system/CmdLine.h"
 #include "engine/app/GameAppState.h"
@@ -112,6 +113,28 @@ void ReadTextConsole()
             }
         }
     }
+}
+
+// A value from outside becomes one argument of a console line only when nothing in it
+// could end the command and start another (';', a line end) or change how the line
+// splits (a quote).
+bool IsPlainArgument(const char* value)
+{
+    return !strpbrk(value, ";'\"\r\n");
+}
+
+// Queues "command value" for the first console update, or refuses the option's value
+// with one log line (its line ends shown as \r and \n).
+void QueueOptionCommand(const char* option, const char* command, const char* value)
+{
+    if (!IsPlainArgument(value)) {
+        std::string shown;
+        for (const char* c = value; *c; ++c)
+            shown += *c == '\n' ? std::string("\\n") : *c == '\r' ? std::string("\\r") : std::string(1, *c);
+        Printf(CH_APP, "%s '%s' refused: a ';', quote or line end may not be part of it\n", option, shown.c_str());
+        return;
+    }
+    g_pConsole->Exec(StaticPrintf("%s %s", command, value), 0);
 }
 
 } // namespace
@@ -263,11 +286,11 @@ void cGameApp::InitApp()
 
         // They run at the first console update.
         if (const char* map = CmdOptionValue("-spmap"))
-            g_pConsole->Exec(StaticPrintf("spmap %s", map), 0);
+            QueueOptionCommand("-spmap", "spmap", map);
         if (const char* map = CmdOptionValue("-map"))
-            g_pConsole->Exec(StaticPrintf("map %s", map), 0);
+            QueueOptionCommand("-map", "map", map);
         if (const char* address = CmdOptionValue("-join"))
-            g_pConsole->Exec(StaticPrintf("cl_join %s", address), 0);
+            QueueOptionCommand("-join", "cl_join", address);
     }
     if (g_bDedicated)
         g_bRunInBackground = 1;

@@ -9,6 +9,7 @@
 
 #include "AppTestUtil.h"
 #include "engine/app/LoadingScreen.h"
+#include "engine/core/system/CmdLine.h"
 #include "engine/core/console/ConsoleView.h"
 #include "engine/server/GameManagerSp.h"
 #include "engine/modules/ModuleTables.h"
@@ -391,6 +392,52 @@ TEST_F(GameAppTest, ModulesAreBoundThroughTheHandedEntriesLoggedAndReleased)
     EXPECT_EQ(memcmp(&g_InterfaceTable, &zeroInterface, sizeof(zeroInterface)), 0);
     EXPECT_EQ(g_pGameManager, nullptr);
     EXPECT_EQ(g_hMainWnd, nullptr);
+    g_AppDescriptor.m_Modules = tModuleEntries{};
+    g_GameTable = test::cTestModules::GameTable();
+    g_InterfaceTable = test::cTestModules::InterfaceTable();
+}
+
+// A value of the command line is put into a console line only when it can stand as one
+// argument there: "t1;Exit" would run Exit as a second command.
+TEST_F(GameAppTest, CommandLineValuesThatWouldHideACommandAreRefused)
+{
+    delete g_pGameManager;
+    g_pGameManager = nullptr;
+    delete m_pApp;
+    s_BoundGame = test::cTestModules::GameTable();
+    s_BoundInterface = test::cTestModules::InterfaceTable();
+    g_AppDescriptor.m_Modules.m_pfnGetGameExports = TestGameExports;
+    g_AppDescriptor.m_Modules.m_pfnGetInterfaceExports = TestInterfaceExports;
+    m_pApp = new cGameApp;
+    CmdInit("-spmap \"t1;Exit\" -map plain -join \"host\nExit\"");
+    const tPrintHook capture = cDebugSystem::m_pfnPrintHook;
+    m_pApp->InitApp(nullptr, nullptr, "", platform::SW_SHOWNORMAL, 0);
+    ASSERT_NE(g_pConsole->AddStaticFunc("map", &Probe, CVAR_STRING), nullptr);
+    ASSERT_NE(g_pConsole->AddStaticFunc("cl_join", &Probe, CVAR_STRING), nullptr);
+    s_ProbeCalls.clear();
+    m_pApp->InitApp();
+    cDebugSystem::m_pfnPrintHook = capture;
+    g_pConsole->Update();
+
+    // From InitApp on, the log reaches the console view.
+    std::string log;
+    for (const tConsoleLine* line = g_pConsole->GetView()->GetFirstLine(); line; line = line->m_pNext)
+        log += line->m_pText;
+    EXPECT_NE(log.find("-spmap 't1;Exit' refused: a ';', quote or line end may not be part of it\n"),
+              std::string::npos) << log;
+    EXPECT_NE(log.find("-join 'host\\nExit' refused"), std::string::npos) << log;
+    EXPECT_EQ(s_ProbeCalls, std::vector<std::string>{ "plain" }); // a plain value is taken
+    bool quit = false;
+    platform::tMessage message;
+    while (platform::PeekMessage(&message)) {
+        quit = quit || message.m_nMessage == platform::WM_QUIT;
+        platform::GetMessage(&message);
+    }
+    EXPECT_FALSE(quit) << "Exit ran";
+
+    CmdDone();
+    m_pApp->Done();
+    cDebugSystem::m_pfnPrintHook = capture;
     g_AppDescriptor.m_Modules = tModuleEntries{};
     g_GameTable = test::cTestModules::GameTable();
     g_InterfaceTable = test::cTestModules::InterfaceTable();
