@@ -122,6 +122,31 @@ hiddencommand)
     wait $pid || fail "exit code $? after SIGTERM"
     grep -q "loading time : " debug.log && fail "a map started"
     ;;
+terminal)
+    # The dedicated server's terminal, where standard output and error meet: each log line once,
+    # the typed text echoed once, what a command prints shown there; SIGHUP ends the run in order.
+    mkfifo input
+    "$tolvar" -dedicated <input >terminal.txt 2>&1 &
+    pid=$!
+    exec 3>input
+    wait_for "Entering main loop" || { kill -KILL $pid; fail "the main loop did not start"; }
+    printf 'help\nAppVersion\n' >&3
+    for _ in $(seq 200); do
+        grep -q -x -F "Tolvar Pro Fishing 1.0" terminal.txt && break
+        sleep 0.1
+    done
+    kill -HUP $pid
+    wait $pid || fail "exit code $? after SIGHUP"
+    grep -q "Main loop finished" debug.log || fail "SIGHUP did not end the loop"
+    grep -q "call 'DoneSystem'" debug.log || fail "SIGHUP did not run the shutdown records"
+    count() { grep -c -x -F -e "$1" terminal.txt; }
+    [ "$(count '[APP     ] Entering main loop')" = 1 ] ||
+        fail "a log line reached the terminal $(count '[APP     ] Entering main loop') times"
+    [ "$(count 'help')" = 1 ] && [ "$(count 'AppVersion')" = 1 ] ||
+        fail "the typed lines were not echoed once: $(grep -i -e help -e version terminal.txt | head -n 4)"
+    [ "$(count ' AppVersion - (no params)')" = 1 ] || fail "help printed $(count ' AppVersion - (no params)') times"
+    [ "$(count 'Tolvar Pro Fishing 1.0')" = 1 ] || fail "AppVersion printed $(count 'Tolvar Pro Fishing 1.0') times"
+    ;;
 second)
     # A running instance holds the lock; a second one ends at once, touching nothing.
     lock="$XDG_RUNTIME_DIR/tolvar-ZU_UNIQUE_MUTEX.lock"

@@ -61,7 +61,8 @@ public:
     // line tried to set a read-only variable.
     int RealExec(const char* line);
 
-    // A formatted line for the view in its text colour, or the given ARGB colour; 0 without a view.
+    // A formatted line for the view in its text colour, or the given ARGB colour, and for the
+    // text console where one is open; the view's count of characters, 0 without a view.
     int Print(const char* format, ...) __attribute__((format(printf, 2, 3)));
     int Printc(int colour, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
@@ -159,6 +160,8 @@ private:
     cConsoleVar* RegisterVar(const char* name, int type, const char* defaultText, void* link, const char* minText,
                              const char* maxText, bool byCommand);
     void ShowVar(cConsoleVar* var);
+    // One line for the view and the open text console.
+    int Show(int colour, const char* text);
     // Lines stored as they are (a '%' is no format), in the text colour or the given one.
     void PrintLine(const char* text);
     void PrintLine(const char* text, uint32_t colour);

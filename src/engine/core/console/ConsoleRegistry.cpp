@@ -312,12 +312,12 @@ void cConsole::RemoveVar(const char* name)
     cConsoleSlot* slot = FindSlot(name);
     if (!slot || slot->GetSlotType() != SLOT_VARIABLE) {
         if (m_pView)
-            m_pView->Printc(int(m_pView->GetErrorColour()), "Variable %s doesn't exist!\n", name);
+            Printc(int(m_pView->GetErrorColour()), "Variable %s doesn't exist!\n", name);
         return;
     }
     if (!static_cast<cConsoleVar*>(slot)->IsConsoleCreated()) {
         if (m_pView)
-            m_pView->Printc(int(m_pView->GetErrorColour()), "Variable %s belongs to the program and stays!\n", name);
+            Printc(int(m_pView->GetErrorColour()), "Variable %s belongs to the program and stays!\n", name);
         return;
     }
     RemoveSlot(slot);
@@ -365,15 +365,21 @@ void cConsole::Help()
                   cConsoleView::kGreen);
     }
     PrintLine("VARIABLES:\n");
-    constexpr int kWidth = 80;
-    char line[kWidth + 1] = "";
+    // The names fill lines of 80 columns; a name that would pass the width starts the next line.
+    constexpr size_t kWidth = 80;
+    std::string line;
     for (cConsoleSlot* slot : m_Slots) {
         if (slot->GetSlotType() != SLOT_VARIABLE || (slot->GetFlags() & SLOT_HIDDEN) || !IsSlotVisible(slot))
             continue;
-        m_pView->AddStr2Str2Display(line, (std::string(" ") + (slot->GetName() ? slot->GetName() : "")).c_str(),
-                                    kWidth);
+        const std::string word = std::string(" ") + (slot->GetName() ? slot->GetName() : "");
+        if (line.size() + word.size() + 2 > kWidth) {
+            PrintLine(line.c_str(), cConsoleView::kGreen);
+            line = word.substr(0, kWidth);
+        } else {
+            line += word;
+        }
     }
-    if (line[0])
-        PrintLine(line, cConsoleView::kGreen);
+    if (!line.empty())
+        PrintLine(line.c_str(), cConsoleView::kGreen);
     unguard;
 }

@@ -5,6 +5,7 @@
 
 #include "ConsoleTestUtil.h"
 #include "engine/core/console/Console.h"
+#include "engine/core/console/ConsoleWnd.h"
 
 namespace {
 
@@ -272,4 +273,45 @@ TEST(Console, PrintNeedsAView)
     console.Release();
     EXPECT_EQ(view->GetLineCount(), 0);
     EXPECT_EQ(console.GetSlotCount(), 0);
+}
+
+// A dedicated server never draws the view: what the console prints also reaches the open
+// text console, once a line, while the log reaches it by itself.
+TEST(Console, PrintsReachAnOpenTextConsole)
+{
+    test::cConsoleLog log;
+    cConsole console;
+    cConsoleView* view = console.PreallocView();
+    console.AddVar("shown", CVAR_INT, "4");
+    const auto printed = [&console] {
+        testing::internal::CaptureStdout();
+        console.RealExec("help");
+        console.RealExec("shown");
+        console.Printc(0xFFFFFFFF, "version %d.%d", 1, 0);
+        console.RealExec("delvar nothing");
+        return testing::internal::GetCapturedStdout();
+    };
+    EXPECT_EQ(printed(), "");
+
+    g_pConsoleWnd = new cConsoleWnd;
+    g_pConsoleWnd->Init();
+    const std::string out = printed();
+    delete g_pConsoleWnd;
+    g_pConsoleWnd = nullptr;
+    EXPECT_EQ(out, "Help :\n"
+                   "*********************************\n"
+                   "FUNCTIONS:\n"
+                   " help - (no params)\n"
+                   " ? - (no params)\n"
+                   " addvar - string, string\n"
+                   " delvar - string\n"
+                   "VARIABLES:\n"
+                   " shown\n"
+                   "shown = 4 Default value is 4\n"
+                   "version 1.0\n"
+                   "Variable nothing doesn't exist!\n");
+    // The view keeps its lines as before.
+    const std::vector<std::string> lines = test::ViewLines(view);
+    ASSERT_EQ(lines.size(), 2 * 12u);
+    EXPECT_EQ(lines.back(), "Variable nothing doesn't exist!\n");
 }
