@@ -95,6 +95,58 @@ dedicated)
         [ "$fps" -le 10 ] || fail "fps=$fps above the typed tick rate of 10"
     done
     ;;
+typedlines)
+    # 200 lines piped at once, where a frame's queue holds 32: every one runs, in order.
+    # Each names no slot, so the console answers each in the log.
+    seq -f 'typed_%03g' 1 200 > input.txt
+    "$tolvar" -dedicated <input.txt >stdout.txt 2>&1 &
+    pid=$!
+    wait_for "symbol 'typed_200' not found!" || { kill -KILL $pid; fail "the last line did not run"; }
+    kill -TERM $pid
+    wait $pid || fail "exit code $? after SIGTERM"
+    grep -q "overflow" debug.log && fail "a line was refused"
+    ran=$(sed -n "s/.*symbol 'typed_\([0-9]*\)' not found!$/\1/p" debug.log | tr '\n' ' ')
+    [ "$ran" = "$(seq -f '%03g' 1 200 | tr '\n' ' ')" ] || fail "the lines ran as: $ran"
+    ;;
+hiddencommand)
+    # "spmap t1;Exit" would be two console commands: the map name is refused, and the server stays up.
+    mkdir -p "$work/Tolvar/Bsp"
+    printf 'entity("base_entity")\n' > "$work/Tolvar/Bsp/t1.bsp"
+    "$tolvar" -dedicated -spmap "t1;Exit" </dev/null >stdout.txt 2>&1 &
+    pid=$!
+    wait_for "-spmap 't1;Exit' refused" || { kill -KILL $pid; fail "the map name was not refused"; }
+    wait_for "fn=" || { kill -KILL $pid; fail "no statistics line"; }
+    kill -0 $pid 2>/dev/null || fail "the server ended by itself"
+    grep -q "Main loop finished" debug.log && { kill -KILL $pid; fail "the loop ended before SIGTERM"; }
+    kill -TERM $pid
+    wait $pid || fail "exit code $? after SIGTERM"
+    grep -q "loading time : " debug.log && fail "a map started"
+    ;;
+terminal)
+    # The dedicated server's terminal, where standard output and error meet: each log line once,
+    # the typed text echoed once, what a command prints shown there; SIGHUP ends the run in order.
+    mkfifo input
+    "$tolvar" -dedicated <input >terminal.txt 2>&1 &
+    pid=$!
+    exec 3>input
+    wait_for "Entering main loop" || { kill -KILL $pid; fail "the main loop did not start"; }
+    printf 'help\nAppVersion\n' >&3
+    for _ in $(seq 200); do
+        grep -q -x -F "Tolvar Pro Fishing 1.0" terminal.txt && break
+        sleep 0.1
+    done
+    kill -HUP $pid
+    wait $pid || fail "exit code $? after SIGHUP"
+    grep -q "Main loop finished" debug.log || fail "SIGHUP did not end the loop"
+    grep -q "call 'DoneSystem'" debug.log || fail "SIGHUP did not run the shutdown records"
+    count() { grep -c -x -F -e "$1" terminal.txt; }
+    [ "$(count '[APP     ] Entering main loop')" = 1 ] ||
+        fail "a log line reached the terminal $(count '[APP     ] Entering main loop') times"
+    [ "$(count 'help')" = 1 ] && [ "$(count 'AppVersion')" = 1 ] ||
+        fail "the typed lines were not echoed once: $(grep -i -e help -e version terminal.txt | head -n 4)"
+    [ "$(count ' AppVersion - (no params)')" = 1 ] || fail "help printed $(count ' AppVersion - (no params)') times"
+    [ "$(count 'Tolvar Pro Fishing 1.0')" = 1 ] || fail "AppVersion printed $(count 'Tolvar Pro Fishing 1.0') times"
+    ;;
 second)
     # A running instance holds the lock; a second one ends at once, touching nothing.
     lock="$XDG_RUNTIME_DIR/tolvar-ZU_UNIQUE_MUTEX.lock"

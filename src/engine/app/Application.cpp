@@ -15,7 +15,7 @@ char g_szAppPath[261];
 
 namespace {
 
-// SIGINT and SIGTERM ask to quit while the loop runs, and only then.
+// SIGINT, SIGTERM and SIGHUP ask to quit while the loop runs, and only then.
 struct tQuitSignals
 {
     tQuitSignals() { platform::InstallQuitSignals(); }

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "engine/app/GameAppState.h"
 #include "engine/app/LoadingScreen.h"
@@ -84,12 +85,14 @@ int IsKeyDown(int code)
 }
 
 // The characters waiting at a dedicated server's text console: Enter queues the
-// line as one command, backspace takes the last character back.
+// line as one command, backspace takes the last character back. Standard input is
+// read only while the console's queue has room: what is left waits there for the
+// next frame, in order, however much was piped in at once.
 void ReadTextConsole()
 {
     if (s_nConsoleLineLength == 0)
         memset(s_szConsoleLine, 0, sizeof(s_szConsoleLine));
-    while (platform::ConsoleKeyHit()) {
+    while ((!g_pConsole || g_pConsole->HasQueueRoom()) && platform::ConsoleKeyHit()) {
         const int c = platform::ConsoleGetKey();
         if (c == 10 || c == 13) {
             if (g_pConsole)
@@ -110,6 +113,28 @@ void ReadTextConsole()
             }
         }
     }
+}
+
+// A value from outside becomes one argument of a console line only when nothing in it
+// could end the command and start another (';', a line end) or change how the line
+// splits (a quote).
+bool IsPlainArgument(const char* value)
+{
+    return !strpbrk(value, ";'\"\r\n");
+}
+
+// Queues "command value" for the first console update, or refuses the option's value
+// with one log line (its line ends shown as \r and \n).
+void QueueOptionCommand(const char* option, const char* command, const char* value)
+{
+    if (!IsPlainArgument(value)) {
+        std::string shown;
+        for (const char* c = value; *c; ++c)
+            shown += *c == '\n' ? std::string("\\n") : *c == '\r' ? std::string("\\r") : std::string(1, *c);
+        Printf(CH_APP, "%s '%s' refused: a ';', quote or line end may not be part of it\n", option, shown.c_str());
+        return;
+    }
+    g_pConsole->Exec(StaticPrintf("%s %s", command, value), 0);
 }
 
 } // namespace
@@ -252,11 +277,11 @@ void cGameApp::InitApp()
 
         // They run at the first console update.
         if (const char* map = CmdOptionValue("-spmap"))
-            g_pConsole->Exec(StaticPrintf("spmap %s", map), 0);
+            QueueOptionCommand("-spmap", "spmap", map);
         if (const char* map = CmdOptionValue("-map"))
-            g_pConsole->Exec(StaticPrintf("map %s", map), 0);
+            QueueOptionCommand("-map", "map", map);
         if (const char* address = CmdOptionValue("-join"))
-            g_pConsole->Exec(StaticPrintf("cl_join %s", address), 0);
+            QueueOptionCommand("-join", "cl_join", address);
     }
     if (g_bDedicated)
         g_bRunInBackground = 1;

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -36,11 +38,20 @@ const char* AnswerName(eMessageBoxAnswer answer)
     }
 }
 
+// True when both streams reach one file: the same terminal, or one log both were sent to.
+bool ErrorIsStandardOutput()
+{
+    struct stat out, err;
+    return fstat(STDOUT_FILENO, &out) == 0 && fstat(STDERR_FILENO, &err) == 0 && out.st_dev == err.st_dev
+        && out.st_ino == err.st_ino;
+}
+
 } // namespace
 
 void DebugOutput(const char* text)
 {
-    fputs(text ? text : "", stderr);
+    if (!ErrorIsStandardOutput())
+        fputs(text ? text : "", stderr);
 }
 
 bool CanShowMessageBox()

@@ -17,7 +17,10 @@ enum eMessageBoxAnswer
     MSGBOX_ANSWER_CANCEL,
 };
 
-// The debug-string service: standard error, unbuffered, no line end added.
+// The debug-string service: standard error, unbuffered, no line end added. Nothing is
+// written where standard error is the file standard output goes to (a terminal both
+// share, or one log both were sent to): the log writes every line to standard output
+// already, and would reach that file twice.
 void DebugOutput(const char* text);
 
 // True when a box would be shown on screen: a display exists and

@@ -39,6 +39,7 @@ std::atomic<int> s_nQuitRequests{ 0 };
 bool s_bSignalsInstalled = false;
 struct sigaction s_PreviousInt;
 struct sigaction s_PreviousTerm;
+struct sigaction s_PreviousHup;
 
 void OnQuitSignal(int)
 {
@@ -447,6 +448,8 @@ void InstallQuitSignals()
     action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, &s_PreviousInt);
     sigaction(SIGTERM, &action, &s_PreviousTerm);
+    // The terminal of a dedicated server closing ends it as a SIGTERM does.
+    sigaction(SIGHUP, &action, &s_PreviousHup);
     s_bSignalsInstalled = true;
 }
 
@@ -456,6 +459,7 @@ void RemoveQuitSignals()
         return;
     sigaction(SIGINT, &s_PreviousInt, nullptr);
     sigaction(SIGTERM, &s_PreviousTerm, nullptr);
+    sigaction(SIGHUP, &s_PreviousHup, nullptr);
     s_bSignalsInstalled = false;
 }
 

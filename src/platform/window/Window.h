@@ -4,7 +4,7 @@
 //
 // Messages reach a window procedure registered with a window class. The window
 // events of SDL are turned into those messages when the queue is looked at;
-// messages posted by the program and the quit request of SIGINT and SIGTERM
+// messages posted by the program and the quit request of SIGINT, SIGTERM and SIGHUP
 // wait in the same queue. Without a video driver (a dedicated server creates no
 // window) the queue still works: only the window events are missing.
 
@@ -134,7 +134,7 @@ void PostQuitMessage(int exitCode);
 void SetMainWindow(tWindow window);
 tWindow GetMainWindow();
 
-// SIGINT and SIGTERM ask to quit through the queue instead of ending the process.
+// SIGINT, SIGTERM and SIGHUP ask to quit through the queue instead of ending the process.
 void InstallQuitSignals();
 void RemoveQuitSignals();
 

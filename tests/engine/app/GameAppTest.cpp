@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/app/LoadingScreen.h"
+#include "engine/core/system/CmdLine.h"
 #include "support/AppWorld.h"
 #include "engine/core/console/ConsoleView.h"
 #include "engine/modules/ModuleTables.h"
@@ -288,6 +289,35 @@ TEST_F(GameAppTest, DedicatedServerRunsTheTypedLineAsOneCommand)
     g_bDedicated = 0;
 }
 
+// A frame takes from standard input only the lines its queue holds; the rest wait there.
+TEST_F(GameAppTest, DedicatedServerLeavesTheLinesBeyondTheQueueForTheNextFrame)
+{
+    g_bDedicated = 1;
+    g_pConsole->AddStaticFunc("probe", &Probe, CVAR_STRING);
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    platform::SetConsoleKeyInput(fds[0]);
+    std::string typed;
+    std::vector<std::string> expected;
+    for (int i = 0; i < 40; ++i) {
+        typed += "probe " + std::to_string(i) + "\n";
+        expected.push_back(std::to_string(i));
+    }
+    ASSERT_EQ(write(fds[1], typed.data(), typed.size()), ssize_t(typed.size()));
+    s_ProbeCalls.clear();
+    m_pApp->UpdateInput();
+    EXPECT_EQ(s_ProbeCalls, std::vector<std::string>(expected.begin(), expected.begin() + cConsole::kQueueSize));
+    EXPECT_TRUE(platform::ConsoleKeyHit()); // the rest is still unread
+    m_pApp->UpdateInput();
+    EXPECT_EQ(s_ProbeCalls, expected);
+    EXPECT_FALSE(platform::ConsoleKeyHit());
+    EXPECT_FALSE(m_World.m_Log.Has("overflow"));
+    platform::SetConsoleKeyInput(-1);
+    close(fds[0]);
+    close(fds[1]);
+    g_bDedicated = 0;
+}
+
 TEST_F(GameAppTest, SoundListenerFollowsTheCameraExceptDuringTheLoadingScreen)
 {
     m_pApp->InitSoundManager();
@@ -364,6 +394,52 @@ TEST_F(GameAppTest, ModulesAreBoundThroughTheHandedEntriesLoggedAndReleased)
     EXPECT_EQ(memcmp(&g_InterfaceTable, &zeroInterface, sizeof(zeroInterface)), 0);
     EXPECT_EQ(g_pGameManager, nullptr);
     EXPECT_EQ(g_hMainWnd, nullptr);
+    g_AppDescriptor.m_Modules = tModuleEntries{};
+    g_GameTable = test::cTestModules::GameTable();
+    g_InterfaceTable = test::cTestModules::InterfaceTable();
+}
+
+// A value of the command line is put into a console line only when it can stand as one
+// argument there: "t1;Exit" would run Exit as a second command.
+TEST_F(GameAppTest, CommandLineValuesThatWouldHideACommandAreRefused)
+{
+    delete g_pGameManager;
+    g_pGameManager = nullptr;
+    delete m_pApp;
+    s_BoundGame = test::cTestModules::GameTable();
+    s_BoundInterface = test::cTestModules::InterfaceTable();
+    g_AppDescriptor.m_Modules.m_pfnGetGameExports = TestGameExports;
+    g_AppDescriptor.m_Modules.m_pfnGetInterfaceExports = TestInterfaceExports;
+    m_pApp = new cGameApp;
+    CmdInit("-spmap \"t1;Exit\" -map plain -join \"host\nExit\"");
+    const tPrintHook capture = cDebugSystem::m_pfnPrintHook;
+    m_pApp->InitApp(nullptr, nullptr, "", platform::SW_SHOWNORMAL, 0);
+    ASSERT_NE(g_pConsole->AddStaticFunc("map", &Probe, CVAR_STRING), nullptr);
+    ASSERT_NE(g_pConsole->AddStaticFunc("cl_join", &Probe, CVAR_STRING), nullptr);
+    s_ProbeCalls.clear();
+    m_pApp->InitApp();
+    cDebugSystem::m_pfnPrintHook = capture;
+    g_pConsole->Update();
+
+    // From InitApp on, the log reaches the console view.
+    std::string log;
+    for (const tConsoleLine* line = g_pConsole->GetView()->GetFirstLine(); line; line = line->m_pNext)
+        log += line->m_pText;
+    EXPECT_NE(log.find("-spmap 't1;Exit' refused: a ';', quote or line end may not be part of it\n"),
+              std::string::npos) << log;
+    EXPECT_NE(log.find("-join 'host\\nExit' refused"), std::string::npos) << log;
+    EXPECT_EQ(s_ProbeCalls, std::vector<std::string>{ "plain" }); // a plain value is taken
+    bool quit = false;
+    platform::tMessage message;
+    while (platform::PeekMessage(&message)) {
+        quit = quit || message.m_nMessage == platform::WM_QUIT;
+        platform::GetMessage(&message);
+    }
+    EXPECT_FALSE(quit) << "Exit ran";
+
+    CmdDone();
+    m_pApp->Done();
+    cDebugSystem::m_pfnPrintHook = capture;
     g_AppDescriptor.m_Modules = tModuleEntries{};
     g_GameTable = test::cTestModules::GameTable();
     g_InterfaceTable = test::cTestModules::InterfaceTable();

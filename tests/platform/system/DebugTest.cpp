@@ -1,7 +1,12 @@
 #include "platform/system/Debug.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "support/Files.h"
 
 TEST(MessageBox, WithoutDisplayPrintsAndAnswersFromTheEnvironment)
 {
@@ -37,4 +42,32 @@ TEST(DebugOutput, GoesToStandardErrorUnchanged)
     platform::DebugOutput("[SYSTEM  ] ");
     platform::DebugOutput("no line end");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "[SYSTEM  ] no line end");
+}
+
+// Where both streams reach one file (a terminal, or "> log 2>&1") the log's copy on standard
+// output is the only one; where they part, standard error gets its own.
+TEST(DebugOutput, NothingWhereStandardErrorIsStandardOutput)
+{
+    test::cTempDir dir;
+    const std::string shared = dir / "shared.txt";
+    const std::string apart = dir / "apart.txt";
+    fflush(stdout);
+    const int savedOut = dup(STDOUT_FILENO);
+    const int savedErr = dup(STDERR_FILENO);
+    const int both = open(shared.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = open(apart.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(both, 0);
+    ASSERT_GE(err, 0);
+    dup2(both, STDOUT_FILENO);
+    dup2(both, STDERR_FILENO);
+    platform::DebugOutput("twice");
+    dup2(err, STDERR_FILENO);
+    platform::DebugOutput("apart");
+    fflush(stderr);
+    dup2(savedOut, STDOUT_FILENO);
+    dup2(savedErr, STDERR_FILENO);
+    for (const int fd : { savedOut, savedErr, both, err })
+        close(fd);
+    EXPECT_EQ(test::ReadFile(shared), "");
+    EXPECT_EQ(test::ReadFile(apart), "apart");
 }

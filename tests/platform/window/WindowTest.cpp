@@ -137,10 +137,12 @@ TEST_F(WindowTest, QuitSignalClosesTheMainWindowOrEndsTheLoopWithoutOne)
     ASSERT_TRUE(GetMessage(&message));
 
     DestroyWindow(window);
-    raise(SIGINT);
-    ASSERT_TRUE(PeekMessage(&message));
-    EXPECT_FALSE(GetMessage(&message));
-    EXPECT_EQ(message.m_nMessage, uint32_t(WM_QUIT));
+    for (const int signal : { SIGINT, SIGHUP }) {
+        raise(signal);
+        ASSERT_TRUE(PeekMessage(&message)) << signal;
+        EXPECT_FALSE(GetMessage(&message)) << signal;
+        EXPECT_EQ(message.m_nMessage, uint32_t(WM_QUIT)) << signal;
+    }
 }
 
 TEST_F(WindowTest, QueueRunsWithoutVideo)

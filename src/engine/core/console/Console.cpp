@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/console/ConsoleView.h"
+#include "engine/core/console/ConsoleWnd.h"
 #include "engine/core/debug/DebugSystem.h"
 
 cConsole* g_pConsole = nullptr;
@@ -74,6 +75,7 @@ void cConsole::Release()
         slot = nullptr;
     }
     m_Slots.clear();
+    m_SlotIndex.clear();
     unguard;
 }
 
@@ -89,6 +91,10 @@ void cConsole::Update()
         RealExec(line);
     }
     m_nQueueCount = 0;
+    for (; !m_Waiting.empty() && m_nQueueCount < kQueueSize; ++m_nQueueCount) {
+        snprintf(m_aQueue[m_nQueueCount], kQueueEntry, "%s", m_Waiting.front().c_str());
+        m_Waiting.pop_front();
+    }
     unguard;
 }
 
@@ -99,10 +105,15 @@ int cConsole::Exec(const char* command, int restricted)
         command = "";
     // A line that does not fit an entry is refused whole: a cut line could mean something else.
     const size_t length = strlen(command) + (restricted ? 1 : 0);
-    if (m_nQueueCount >= kQueueSize || length >= size_t(kQueueEntry)) {
+    if (length >= size_t(kQueueEntry)) {
         Printf(CH_CONSOLE, "command buffer overflow\n");
         Printf(CH_CONSOLE, "ignored : '%s'\n", command);
         return 0;
+    }
+    // Behind a waiting line, a line waits too: they run in the order they came.
+    if (!HasQueueRoom()) {
+        m_Waiting.push_back(std::string(restricted ? "%" : "") + command);
+        return 1;
     }
     snprintf(m_aQueue[m_nQueueCount], kQueueEntry, restricted ? "%%%s" : "%s", command);
     ++m_nQueueCount;
@@ -240,58 +251,51 @@ void cConsole::ShowVar(cConsoleVar* var)
     unguard;
 }
 
+int cConsole::Show(int colour, const char* text)
+{
+    // The log reaches an open text console (a dedicated server's terminal) by itself; what
+    // the console prints is written there too, once, since the view may never be drawn.
+    if (g_pConsoleWnd && g_pConsoleWnd->IsInitialised() && text && text[0])
+        g_pConsoleWnd->Write("%s%s", text, text[strlen(text) - 1] == '\n' ? "" : "\n");
+    return m_pView ? m_pView->PrintMsg(colour, text) : 0;
+}
+
 void cConsole::PrintLine(const char* text)
 {
-    if (m_pView)
-        m_pView->PrintMsg(int(m_pView->GetTextColour()), text);
+    Show(m_pView ? int(m_pView->GetTextColour()) : 0, text);
 }
 
 void cConsole::PrintLine(const char* text, uint32_t colour)
 {
-    if (m_pView)
-        m_pView->PrintMsg(int(colour), text);
+    Show(int(colour), text);
 }
 
 void cConsole::PrintError(const char* text)
 {
-    if (m_pView)
-        m_pView->PrintMsg(int(m_pView->GetErrorColour()), text);
+    Show(m_pView ? int(m_pView->GetErrorColour()) : 0, text);
 }
-
-namespace {
-
-int PrintFormatted(cConsoleView* view, int colour, const char* format, va_list args)
-{
-    char text[cConsole::kMessageMax];
-    vsnprintf(text, sizeof(text), format, args);
-    return view->PrintMsg(colour, text);
-}
-
-} // namespace
 
 int cConsole::Print(const char* format, ...)
 {
     guard(cConsole::Print);
-    if (!m_pView)
-        return 0;
+    char text[kMessageMax];
     va_list args;
     va_start(args, format);
-    const int result = PrintFormatted(m_pView, int(m_pView->GetTextColour()), format, args);
+    vsnprintf(text, sizeof(text), format, args);
     va_end(args);
-    return result;
+    return Show(m_pView ? int(m_pView->GetTextColour()) : 0, text);
     unguard;
 }
 
 int cConsole::Printc(int colour, const char* format, ...)
 {
     guard(cConsole::Printc);
-    if (!m_pView)
-        return 0;
+    char text[kMessageMax];
     va_list args;
     va_start(args, format);
-    const int result = PrintFormatted(m_pView, colour, format, args);
+    vsnprintf(text, sizeof(text), format, args);
     va_end(args);
-    return result;
+    return Show(colour, text);
     unguard;
 }
 

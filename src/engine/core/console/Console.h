@@ -9,6 +9,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/console/ConsoleFunc.h"
@@ -50,18 +54,22 @@ public:
     virtual void DestroyView();
     // Clears the view's lines, history and input, and deletes every slot.
     virtual void Release();
-    // The view's key handling, then every queued line in order; lines queued meanwhile run too.
+    // The view's key handling, then every queued line in order; lines queued meanwhile run too
+    // while the queue has room. Then the waiting lines fill the queue for the next Update.
     virtual void Update();
 
-    // Queues a line for the next Update: 1, or 0 when the queue is full or the line
-    // does not fit an entry (both logged as an overflow).
+    // Queues a line for the next Update: 1, or 0 when the line does not fit an entry (logged
+    // as an overflow). Lines beyond this frame's queue wait for the next frames, in order.
     int Exec(const char* command, int restricted);
+    // True when a line queued now runs at the next Update rather than waiting behind others.
+    bool HasQueueRoom() const { return m_nQueueCount < kQueueSize && m_Waiting.empty(); }
     // Carries the line out at once: 1 on success (always for a line with ';'), 0 when the
     // symbol is missing or hidden, no function takes that many arguments, or a restricted
     // line tried to set a read-only variable.
     int RealExec(const char* line);
 
-    // A formatted line for the view in its text colour, or the given ARGB colour; 0 without a view.
+    // A formatted line for the view in its text colour, or the given ARGB colour, and for the
+    // text console where one is open; the view's count of characters, 0 without a view.
     int Print(const char* format, ...) __attribute__((format(printf, 2, 3)));
     int Printc(int colour, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
@@ -125,6 +133,7 @@ public:
                         const char* minText = nullptr, const char* maxText = nullptr);
     cConsoleVar* AddVar(int flags, const char* name, int type, const char* defaultText = nullptr,
                         void* link = nullptr, const char* minText = nullptr, const char* maxText = nullptr);
+    // A slot's name stays as it is while the slot is registered: the name index holds it.
     void AddSlot(cConsoleSlot* slot);
     // Takes the slot out (the last slot moves into its place) and deletes it.
     void RemoveSlot(cConsoleSlot* slot);
@@ -158,15 +167,38 @@ private:
     cConsoleVar* RegisterVar(const char* name, int type, const char* defaultText, void* link, const char* minText,
                              const char* maxText, bool byCommand);
     void ShowVar(cConsoleVar* var);
+    // One line for the view and the open text console.
+    int Show(int colour, const char* text);
     // Lines stored as they are (a '%' is no format), in the text colour or the given one.
     void PrintLine(const char* text);
     void PrintLine(const char* text, uint32_t colour);
     void PrintError(const char* text);
 
+    // Names compared as the lookup compares them: ASCII letters without regard to case.
+    struct tNameHash
+    {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const;
+    };
+    struct tNameEqual
+    {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const;
+    };
+    // The positions in m_Slots of the slots of one name, in no order.
+    using tSlotIndex = std::unordered_map<std::string, std::vector<size_t>, tNameHash, tNameEqual>;
+
+    // The positions of the slots of that name, or null when there is none.
+    const std::vector<size_t>* FindPositions(const char* name) const;
+
     std::vector<cConsoleSlot*> m_Slots;
+    // Beside the list and kept in step with it: lookup by name does not walk every slot.
+    tSlotIndex m_SlotIndex;
     uint32_t m_nMode;
     int32_t m_nQueueCount;
     char m_aQueue[kQueueSize][kQueueEntry];
+    // Lines that did not fit the queue, oldest first, each as the queue would hold it.
+    std::deque<std::string> m_Waiting;
     int32_t m_nVarQuery;
     cConsoleView* m_pView;
 

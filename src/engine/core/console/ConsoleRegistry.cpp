@@ -1,5 +1,6 @@
 // The slot registry of cConsole: registration, lookup, completion, help.
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -48,28 +49,62 @@ int cConsole::StrCmp(const char* a, const char* b, int n)
     return 0;
 }
 
-cConsoleSlot* cConsole::FindSlot(const char* name) const
+size_t cConsole::tNameHash::operator()(std::string_view name) const
+{
+    // FNV-1a over the lowered letters.
+    uint64_t hash = 14695981039346656037ull;
+    for (const char c : name) {
+        hash ^= uint8_t(LowerAscii(c));
+        hash *= 1099511628211ull;
+    }
+    return size_t(hash);
+}
+
+bool cConsole::tNameEqual::operator()(std::string_view a, std::string_view b) const
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (LowerAscii(a[i]) != LowerAscii(b[i]))
+            return false;
+    return true;
+}
+
+const std::vector<size_t>* cConsole::FindPositions(const char* name) const
 {
     if (!name)
         return nullptr;
-    for (cConsoleSlot* slot : m_Slots)
-        if (slot->GetName() && StrCmp(slot->GetName(), name) == 0)
-            return slot;
-    return nullptr;
+    const auto found = m_SlotIndex.find(std::string_view(name));
+    return found != m_SlotIndex.end() ? &found->second : nullptr;
+}
+
+// Of several slots of one name, the one that comes first in the list is found, as a walk would find it.
+cConsoleSlot* cConsole::FindSlot(const char* name) const
+{
+    const std::vector<size_t>* positions = FindPositions(name);
+    if (!positions || positions->empty())
+        return nullptr;
+    return m_Slots[*std::min_element(positions->begin(), positions->end())];
 }
 
 cConsoleFunc* cConsole::FindFunc(const char* name, int count) const
 {
-    if (!name)
+    const std::vector<size_t>* positions = FindPositions(name);
+    if (!positions)
         return nullptr;
-    for (cConsoleSlot* slot : m_Slots) {
-        if (slot->GetSlotType() != SLOT_FUNCTION || !slot->GetName() || StrCmp(slot->GetName(), name) != 0)
+    cConsoleFunc* first = nullptr;
+    size_t firstPosition = 0;
+    for (const size_t position : *positions) {
+        cConsoleSlot* slot = m_Slots[position];
+        if (slot->GetSlotType() != SLOT_FUNCTION || (first && position > firstPosition))
             continue;
         cConsoleFunc* func = static_cast<cConsoleFunc*>(slot);
-        if (func->GetParamCount() == count)
-            return func;
+        if (func->GetParamCount() == count) {
+            first = func;
+            firstPosition = position;
+        }
     }
-    return nullptr;
+    return first;
 }
 
 int cConsole::IsSlotVisible(const cConsoleSlot* slot) const
@@ -203,6 +238,9 @@ cConsoleVar* cConsole::RegisterVar(const char* name, int type, const char* defau
 void cConsole::AddSlot(cConsoleSlot* slot)
 {
     guard(cConsole::AddSlot);
+    // A slot without a name is kept in the list but never found by name.
+    if (slot->GetName())
+        m_SlotIndex[slot->GetName()].push_back(m_Slots.size());
     m_Slots.push_back(slot);
     slot->SetConsole(this);
     unguard;
@@ -213,12 +251,40 @@ void cConsole::RemoveSlot(cConsoleSlot* slot)
     guard(cConsole::RemoveSlot);
     if (!slot)
         return;
-    for (size_t i = 0; i < m_Slots.size(); ++i) {
-        if (m_Slots[i] == slot) {
-            m_Slots[i] = m_Slots.back();
-            m_Slots.pop_back();
-            break;
+    // The slot's position through the index; a slot the index does not hold is looked for in the list.
+    tSlotIndex::iterator own = m_SlotIndex.end();
+    size_t position = m_Slots.size();
+    if (slot->GetName()) {
+        const tSlotIndex::iterator found = m_SlotIndex.find(std::string_view(slot->GetName()));
+        if (found != m_SlotIndex.end()) {
+            for (const size_t candidate : found->second)
+                if (m_Slots[candidate] == slot) {
+                    own = found;
+                    position = candidate;
+                }
         }
+    }
+    if (own == m_SlotIndex.end())
+        position = size_t(std::find(m_Slots.begin(), m_Slots.end(), slot) - m_Slots.begin());
+    if (position < m_Slots.size()) {
+        if (own != m_SlotIndex.end()) {
+            std::vector<size_t>& positions = own->second;
+            positions.erase(std::find(positions.begin(), positions.end(), position));
+            if (positions.empty())
+                m_SlotIndex.erase(own);
+        }
+        // The last slot moves into the place; its index entry follows it.
+        const size_t last = m_Slots.size() - 1;
+        if (position != last) {
+            cConsoleSlot* moved = m_Slots[last];
+            if (moved->GetName()) {
+                const auto found = m_SlotIndex.find(std::string_view(moved->GetName()));
+                if (found != m_SlotIndex.end())
+                    std::replace(found->second.begin(), found->second.end(), last, position);
+            }
+            m_Slots[position] = moved;
+        }
+        m_Slots.pop_back();
     }
     delete slot;
     unguard;
@@ -246,12 +312,12 @@ void cConsole::RemoveVar(const char* name)
     cConsoleSlot* slot = FindSlot(name);
     if (!slot || slot->GetSlotType() != SLOT_VARIABLE) {
         if (m_pView)
-            m_pView->Printc(int(m_pView->GetErrorColour()), "Variable %s doesn't exist!\n", name);
+            Printc(int(m_pView->GetErrorColour()), "Variable %s doesn't exist!\n", name);
         return;
     }
     if (!static_cast<cConsoleVar*>(slot)->IsConsoleCreated()) {
         if (m_pView)
-            m_pView->Printc(int(m_pView->GetErrorColour()), "Variable %s belongs to the program and stays!\n", name);
+            Printc(int(m_pView->GetErrorColour()), "Variable %s belongs to the program and stays!\n", name);
         return;
     }
     RemoveSlot(slot);
@@ -299,15 +365,21 @@ void cConsole::Help()
                   cConsoleView::kGreen);
     }
     PrintLine("VARIABLES:\n");
-    constexpr int kWidth = 80;
-    char line[kWidth + 1] = "";
+    // The names fill lines of 80 columns; a name that would pass the width starts the next line.
+    constexpr size_t kWidth = 80;
+    std::string line;
     for (cConsoleSlot* slot : m_Slots) {
         if (slot->GetSlotType() != SLOT_VARIABLE || (slot->GetFlags() & SLOT_HIDDEN) || !IsSlotVisible(slot))
             continue;
-        m_pView->AddStr2Str2Display(line, (std::string(" ") + (slot->GetName() ? slot->GetName() : "")).c_str(),
-                                    kWidth);
+        const std::string word = std::string(" ") + (slot->GetName() ? slot->GetName() : "");
+        if (line.size() + word.size() + 2 > kWidth) {
+            PrintLine(line.c_str(), cConsoleView::kGreen);
+            line = word.substr(0, kWidth);
+        } else {
+            line += word;
+        }
     }
-    if (line[0])
-        PrintLine(line, cConsoleView::kGreen);
+    if (!line.empty())
+        PrintLine(line.c_str(), cConsoleView::kGreen);
     unguard;
 }

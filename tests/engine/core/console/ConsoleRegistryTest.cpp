@@ -14,6 +14,26 @@ struct tTarget
     void One(int) {}
 };
 
+// The slot a walk over the list meets first: what the name index must give.
+cConsoleSlot* WalkFind(const cConsole& console, const char* name)
+{
+    for (int i = 0; i < console.GetSlotCount(); ++i)
+        if (cConsole::StrCmp(console.GetSlot(i)->GetName(), name) == 0)
+            return console.GetSlot(i);
+    return nullptr;
+}
+
+cConsoleFunc* WalkFindFunc(const cConsole& console, const char* name, int count)
+{
+    for (int i = 0; i < console.GetSlotCount(); ++i) {
+        cConsoleSlot* slot = console.GetSlot(i);
+        if (slot->GetSlotType() == SLOT_FUNCTION && cConsole::StrCmp(slot->GetName(), name) == 0
+            && static_cast<cConsoleFunc*>(slot)->GetParamCount() == count)
+            return static_cast<cConsoleFunc*>(slot);
+    }
+    return nullptr;
+}
+
 std::vector<std::string> SlotNames(const cConsole& console)
 {
     std::vector<std::string> names;
@@ -106,6 +126,81 @@ TEST(ConsoleRegistry, RemovingMovesTheLastSlotIntoThePlace)
     console.AddVar("c", CVAR_INT);
     console.RemoveSlot(console.FindSlot("a"));
     EXPECT_EQ(SlotNames(console), (std::vector<std::string>{ "help", "?", "addvar", "delvar", "c", "b" }));
+}
+
+TEST(ConsoleRegistry, NameIndexFollowsAddAndRemove)
+{
+    cConsole console;
+    tTarget target;
+    cConsoleVar* alpha = console.AddVar("Alpha", CVAR_INT);
+    console.AddVar("beta", CVAR_INT);
+    cConsoleVar* gamma = console.AddVar("gamma", CVAR_INT);
+    // Case-blind, as the walk compares; a name that only starts alike is another name.
+    EXPECT_EQ(console.FindSlot("ALPHA"), alpha);
+    EXPECT_EQ(console.FindSlot("alpha"), alpha);
+    EXPECT_EQ(console.FindSlot("alph"), nullptr);
+    EXPECT_EQ(console.FindSlot("alphaa"), nullptr);
+    EXPECT_EQ(console.FindSlot(""), nullptr);
+    EXPECT_EQ(console.FindSlot(nullptr), nullptr);
+
+    // Removing the first moves "gamma" into its place: still found, and removable there.
+    console.RemoveSlot(alpha);
+    EXPECT_EQ(console.FindSlot("alpha"), nullptr);
+    EXPECT_EQ(console.FindSlot("GAMMA"), gamma);
+    console.RemoveSlot(gamma);
+    EXPECT_EQ(console.FindSlot("gamma"), nullptr);
+    EXPECT_EQ(SlotNames(console), (std::vector<std::string>{ "help", "?", "addvar", "delvar", "beta" }));
+
+    // Added again under another spelling, removed by name with the functions beside it.
+    cConsoleVar* again = console.AddVar("ALPHA", CVAR_STRING);
+    EXPECT_EQ(console.FindSlot("alpha"), again);
+    cConsoleFunc* one = console.AddMemberFuncf(0, "alpha", &target, &tTarget::One, CVAR_INT, -1);
+    EXPECT_EQ(console.FindSlot("Alpha"), again);
+    EXPECT_EQ(console.FindFunc("alpha", 1), one);
+    console.RemoveSlot("aLPHA");
+    EXPECT_EQ(console.FindSlot("alpha"), nullptr);
+    EXPECT_EQ(console.FindFunc("alpha", 1), nullptr);
+
+    console.Release();
+    EXPECT_EQ(console.FindSlot("beta"), nullptr);
+    EXPECT_EQ(console.FindSlot("help"), nullptr);
+    console.AddVar("beta", CVAR_INT);
+    EXPECT_EQ(console.FindSlot("BETA"), console.GetSlot(0));
+}
+
+// Slots of one name in any mix of adds and removes: the index finds what the walk finds.
+TEST(ConsoleRegistry, NameIndexAgreesWithAWalk)
+{
+    cConsole console;
+    tTarget target;
+    const char* const spellings[] = { "cmd", "CMD", "Cmd", "other", "OTHER", "x" };
+    uint32_t seed = 7;
+    auto next = [&seed](uint32_t range) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % range;
+    };
+    for (int step = 0; step < 2000; ++step) {
+        const char* name = spellings[next(6)];
+        switch (next(5)) {
+        case 0: console.AddVar(name, CVAR_INT); break;
+        case 1: console.AddMemberFuncf(0, name, &target, &tTarget::None, -1); break;
+        case 2: console.AddMemberFuncf(0, name, &target, &tTarget::One, CVAR_INT, -1); break;
+        case 3:
+            if (console.GetSlotCount() > 0)
+                console.RemoveSlot(console.GetSlot(int(next(uint32_t(console.GetSlotCount())))));
+            break;
+        default:
+            if (next(4) == 0)
+                console.RemoveSlot(name);
+            break;
+        }
+        for (const char* look : spellings) {
+            ASSERT_EQ(console.FindSlot(look), WalkFind(console, look)) << "step " << step << " " << look;
+            for (int count = 0; count < 2; ++count)
+                ASSERT_EQ(console.FindFunc(look, count), WalkFindFunc(console, look, count))
+                    << "step " << step << " " << look << " " << count;
+        }
+    }
 }
 
 TEST(ConsoleRegistry, AddVarReusesAVariableOfAnyType)

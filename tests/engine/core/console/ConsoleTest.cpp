@@ -6,6 +6,7 @@
 
 #include "support/ConsoleLog.h"
 #include "engine/core/console/Console.h"
+#include "engine/core/console/ConsoleWnd.h"
 
 namespace {
 
@@ -186,26 +187,61 @@ TEST(Console, LatchedVariableWaitsForLatch)
     EXPECT_EQ(Value(console, "lat"), 5);
 }
 
-TEST(Console, QueueHolds32LinesThatFitAnEntry)
+// A frame runs 32 queued lines; the lines beyond wait for the next frames, in order.
+TEST(Console, LinesBeyondTheQueueWaitForTheNextUpdate)
+{
+    test::cConsoleLog log;
+    cConsole console;
+    tCounter counter;
+    console.AddMemberFunc("one", &counter, &tCounter::One, CVAR_INT, -1);
+    std::vector<std::string> expected;
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_EQ(console.Exec(("one " + std::to_string(i)).c_str(), i % 2), 1) << i;
+        expected.push_back("one " + std::to_string(i));
+    }
+    EXPECT_FALSE(console.HasQueueRoom());
+    for (const size_t ran : { 32u, 64u, 96u, 100u, 100u }) {
+        console.Update();
+        EXPECT_EQ(counter.calls, std::vector<std::string>(expected.begin(), expected.begin() + long(ran)));
+    }
+    EXPECT_TRUE(console.HasQueueRoom());
+    EXPECT_FALSE(log.Has("overflow"));
+}
+
+TEST(Console, LineQueuedByARunningLineWaitsBehindTheWaitingOnes)
+{
+    test::cConsoleLog log;
+    cConsole console;
+    tCounter counter;
+    counter.console = &console;
+    console.AddMemberFunc("one", &counter, &tCounter::One, CVAR_INT, -1);
+    console.AddMemberFunc("queue", &counter, &tCounter::Queue, -1);
+    for (int i = 0; i < 31; ++i)
+        console.Exec("one 0", 0);
+    console.Exec("queue", 0);
+    console.Exec("one 1", 0);
+    console.Update();
+    EXPECT_EQ(counter.calls.size(), 31u);
+    counter.calls.clear();
+    console.Update();
+    EXPECT_EQ(counter.calls, (std::vector<std::string>{ "one 1", "one 9" }));
+}
+
+// Only a line that does not fit one entry is refused: a cut line could mean something else.
+TEST(Console, LineLongerThanAnEntryIsRefused)
 {
     test::cConsoleLog log;
     cConsole console;
     console.AddVar("n", CVAR_INT);
-    for (int i = 0; i < 32; ++i)
-        EXPECT_EQ(console.Exec(("n " + std::to_string(i)).c_str(), 0), 1);
-    EXPECT_EQ(console.Exec("n 99", 1), 0);
-    EXPECT_TRUE(log.Has("command buffer overflow\n"));
-    EXPECT_TRUE(log.Has("ignored : 'n 99'\n"));
-    console.Update();
-    EXPECT_EQ(Value(console, "n"), 31);
-
     // 127 characters and the restriction mark do not fit a 128-character entry.
-    log.Clear();
     const std::string longLine = "n 1" + std::string(124, ' ');
     EXPECT_EQ(console.Exec(longLine.c_str(), 0), 1);
     EXPECT_EQ(console.Exec(longLine.c_str(), 1), 0);
     EXPECT_TRUE(log.Has("command buffer overflow\n"));
+    EXPECT_TRUE(log.Has("ignored : '" + longLine + "'\n"));
+    log.Clear();
     EXPECT_EQ(console.Exec(std::string(300, 'x').c_str(), 0), 0);
+    EXPECT_TRUE(log.Has("command buffer overflow\n"));
     console.Update();
     EXPECT_EQ(Value(console, "n"), 1);
 }
@@ -279,4 +315,45 @@ TEST(Console, TheViewFactoryMakesTheViewThatNamesItsShader)
     EXPECT_EQ(static_cast<cNamingView*>(view)->m_Asked, "ConsoleShader");
     EXPECT_EQ(view->GetShader(), 3);
     EXPECT_EQ(test::ViewLines(view), (std::vector<std::string>{ "before", "Console ready..." }));
+}
+
+// A dedicated server never draws the view: what the console prints also reaches the open
+// text console, once a line, while the log reaches it by itself.
+TEST(Console, PrintsReachAnOpenTextConsole)
+{
+    test::cConsoleLog log;
+    cConsole console;
+    cConsoleView* view = console.PreallocView();
+    console.AddVar("shown", CVAR_INT, "4");
+    const auto printed = [&console] {
+        testing::internal::CaptureStdout();
+        console.RealExec("help");
+        console.RealExec("shown");
+        console.Printc(0xFFFFFFFF, "version %d.%d", 1, 0);
+        console.RealExec("delvar nothing");
+        return testing::internal::GetCapturedStdout();
+    };
+    EXPECT_EQ(printed(), "");
+
+    g_pConsoleWnd = new cConsoleWnd;
+    g_pConsoleWnd->Init();
+    const std::string out = printed();
+    delete g_pConsoleWnd;
+    g_pConsoleWnd = nullptr;
+    EXPECT_EQ(out, "Help :\n"
+                   "*********************************\n"
+                   "FUNCTIONS:\n"
+                   " help - (no params)\n"
+                   " ? - (no params)\n"
+                   " addvar - string, string\n"
+                   " delvar - string\n"
+                   "VARIABLES:\n"
+                   " shown\n"
+                   "shown = 4 Default value is 4\n"
+                   "version 1.0\n"
+                   "Variable nothing doesn't exist!\n");
+    // The view keeps its lines as before.
+    const std::vector<std::string> lines = test::ViewLines(view);
+    ASSERT_EQ(lines.size(), 2 * 12u);
+    EXPECT_EQ(lines.back(), "Variable nothing doesn't exist!\n");
 }
