@@ -1,0 +1,15 @@
+-- The species. A species names the lures it likes by their base names, with
+-- their appeal in hundredths; its mass in pounds is m0 + m1 L + m2 L^2 for a
+-- length L in inches.
+
+DefineFish("lbass", "Micropterus", "Largemouth Bass")
+SetFishDims(18.0, 0.5, -0.15, 0.02)
+SetFishTemp(24.0, 6.0, 50.0)
+SetFishAttr("f", 80)
+SetFishLurePref(3, 8, 15)
+
+DefineFish("sunfish", "Lepomis", "Sunfish")
+SetFishDims(7.0, 0.05, -0.02, 0.01)
+SetFishTemp(25.0, 5.0, 40.0)
+SetFishAttr("f", 40)
+SetFishLurePref(1, 3, 5)

@@ -1,0 +1,60 @@
+#include "game/data/GameData.h"
+
+#include <cstring>
+
+#include "engine/core/debug/DebugSystem.h"
+#include "game/data/BaitItem.h"
+#include "game/data/LineItem.h"
+#include "game/data/RodItem.h"
+
+tGameData g_GameData;
+
+void ZeroGameData()
+{
+    memset(&g_GameData, 0, sizeof g_GameData);
+}
+
+tFishStruct* GetLastRegisteredFish()
+{
+    cList<tFishStruct>* fishes = g_GameData.m_pFishes;
+    return fishes && fishes->GetCount() > 0 ? fishes->GetAt(fishes->GetCount() - 1) : nullptr;
+}
+
+cGameItem* CurrentItem()
+{
+    cList<cGameItem*>* items = g_GameData.m_pItems;
+    return items && items->GetCount() > 0 ? *items->GetAt(items->GetCount() - 1) : nullptr;
+}
+
+tTipStruct* CurrentTip()
+{
+    cList<tTipStruct>* tips = g_GameData.m_pTips;
+    return tips && tips->GetCount() > 0 ? tips->GetAt(tips->GetCount() - 1) : nullptr;
+}
+
+cGameItem* AddGameItem(int type)
+{
+    guard(AddGameItem);
+    cGameItem* item = nullptr;
+    switch (type) {
+    case ITEM_TYPE_ROD:
+        item = new cRodItem;
+        break;
+    case ITEM_TYPE_BAIT:
+        item = new cBaitItem;
+        break;
+    case ITEM_TYPE_LINE:
+        item = new cLineItem;
+        break;
+    default:
+        return nullptr;
+    }
+    if (!g_GameData.m_pItems)
+        g_GameData.m_pItems = new cList<cGameItem*>(32, 16);
+    // The first index is fixed now: the item before is finished.
+    if (const cGameItem* last = CurrentItem())
+        item->m_wFirstIndex = static_cast<uint16_t>(last->GetFirstIndex() + last->GetSubitemsNr());
+    g_GameData.m_pItems->Add(item);
+    return item;
+    unguard;
+}

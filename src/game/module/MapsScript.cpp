@@ -1,0 +1,165 @@
+// "scripts/maps.lua": the regions and their fishing areas.
+
+#include "engine/core/debug/DebugSystem.h"
+#include "game/core/ModChannels.h"
+#include "game/core/StrFuncs.h"
+#include "game/data/GameData.h"
+#include "game/module/DataScripts.h"
+#include "game/module/ScriptArgs.h"
+
+namespace {
+
+using namespace script_args;
+
+// Set while the last region or sub-region the script began was refused.
+bool s_bRegionRefused = false;
+bool s_bSubregionRefused = false;
+
+tMapStruct* CurrentRegion()
+{
+    const int count = g_GameData.m_byMaps;
+    return s_bRegionRefused || count == 0 || count > MAX_REGIONS ? nullptr : &g_GameData.m_aMaps[count - 1];
+}
+
+tSubregionStruct* CurrentSubregion()
+{
+    tMapStruct* region = CurrentRegion();
+    if (!region || s_bSubregionRefused || region->m_bySubregions == 0 || region->m_bySubregions > MAX_SUBREGIONS)
+        return nullptr;
+    return &region->m_aSubregions[region->m_bySubregions - 1];
+}
+
+// BeginRegionSetup(name, code)
+int BeginRegionSetup(lua_State* L)
+{
+    guard(BeginRegionSetup);
+    if (g_GameData.m_byMaps >= MAX_REGIONS) {
+        Printf(CH_MOD_GAME, "BeginRegionSetup: region '%s' is refused: the table holds %d\n",
+               Text(L, 1) ? Text(L, 1) : "", MAX_REGIONS);
+        s_bRegionRefused = true;
+        return 0;
+    }
+    tMapStruct& region = g_GameData.m_aMaps[g_GameData.m_byMaps];
+    Copy2StaticString(region.m_szName, Text(L, 1), sizeof region.m_szName);
+    Copy2StaticString(region.m_szCode, Text(L, 2), sizeof region.m_szCode);
+    region.m_bySubregions = 0;
+    ++g_GameData.m_byMaps;
+    s_bRegionRefused = false;
+    s_bSubregionRefused = false;
+    return 0;
+    unguard;
+}
+
+int SetRegionDescription(lua_State* L)
+{
+    guard(SetRegionSetup);
+    if (tMapStruct* region = CurrentRegion())
+        ReplaceText(&region->m_pszDescription, Text(L, 1));
+    return 0;
+    unguard;
+}
+
+// BeginSubregionSetup(name)
+int BeginSubregionSetup(lua_State* L)
+{
+    guard(BeginSubregionSetup);
+    tMapStruct* region = CurrentRegion();
+    if (!region)
+        return 0;
+    if (region->m_bySubregions >= MAX_SUBREGIONS) {
+        Printf(CH_MOD_GAME, "BeginSubregionSetup: sub-region '%s' of region '%s' is refused: a region holds %d\n",
+               Text(L, 1) ? Text(L, 1) : "", region->m_szName, MAX_SUBREGIONS);
+        s_bSubregionRefused = true;
+        return 0;
+    }
+    tSubregionStruct& sub = region->m_aSubregions[region->m_bySubregions];
+    Copy2StaticString(sub.m_szName, Text(L, 1), sizeof sub.m_szName);
+    sub.m_nShader = -1;
+    ++region->m_bySubregions;
+    s_bSubregionRefused = false;
+    return 0;
+    unguard;
+}
+
+int SetShaderName(lua_State* L)
+{
+    guard(SetShaderName);
+    if (tSubregionStruct* sub = CurrentSubregion()) {
+        ReplaceText(&sub->m_pszShaderName, Text(L, 1));
+        sub->m_nShader = -1;
+    }
+    return 0;
+    unguard;
+}
+
+int SetSubregionDescription(lua_State* L)
+{
+    guard(SetSubregionDescripution);
+    if (tSubregionStruct* sub = CurrentSubregion())
+        ReplaceText(&sub->m_pszDescription, Text(L, 1));
+    return 0;
+    unguard;
+}
+
+int SetFishTypes(lua_State* L)
+{
+    guard(SetFishTypes);
+    if (tSubregionStruct* sub = CurrentSubregion())
+        ReplaceText(&sub->m_pszFishTypes, Text(L, 1));
+    return 0;
+    unguard;
+}
+
+int SetFishDescription(lua_State* L)
+{
+    guard(SetFishDescription);
+    if (tSubregionStruct* sub = CurrentSubregion())
+        ReplaceText(&sub->m_pszFishDescription, Text(L, 1));
+    return 0;
+    unguard;
+}
+
+int SetWaterDescription(lua_State* L)
+{
+    guard(SetWaterDescription);
+    if (tSubregionStruct* sub = CurrentSubregion())
+        ReplaceText(&sub->m_pszWaterDescription, Text(L, 1));
+    return 0;
+    unguard;
+}
+
+int SetRegionFlags(lua_State* L)
+{
+    guard(SetRegionFlags);
+    if (tMapStruct* region = CurrentRegion())
+        region->m_byFlags = Byte(L, 1);
+    return 0;
+    unguard;
+}
+
+} // namespace
+
+void RegisterMapsLua(lua_State* L)
+{
+    guard(RegisterMapsLua);
+    s_bRegionRefused = false;
+    s_bSubregionRefused = false;
+    static const tNative s_aNatives[] = {
+        { "BeginRegionSetup", BeginRegionSetup },
+        { "SetRegionDescription", SetRegionDescription },
+        { "BeginSubregionSetup", BeginSubregionSetup },
+        { "SetShaderName", SetShaderName },
+        { "SetSubregionDescription", SetSubregionDescription },
+        { "SetFishTypes", SetFishTypes },
+        { "SetFishDescription", SetFishDescription },
+        { "SetWaterDescription", SetWaterDescription },
+        { "SetFlags", SetRegionFlags },
+    };
+    static const tConstant s_aConstants[] = {
+        { "SHOW_MAP_FLAG", SHOW_MAP_FLAG },
+        { "HIDE_MAP_FLAG", HIDE_MAP_FLAG },
+        { "LOCK_MAP_FLAG", LOCK_MAP_FLAG },
+    };
+    Register(L, s_aNatives, s_aConstants);
+    unguard;
+}

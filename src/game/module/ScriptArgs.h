@@ -1,0 +1,98 @@
+#pragma once
+// Reading the data scripts' arguments into the records' fields.
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "engine/core/debug/DebugSystem.h"
+#include "engine/script/lua/LuaApi.h"
+#include "game/core/StrFuncs.h"
+
+namespace script_args {
+
+// Truncated toward zero and saturated to 32 bits; NaN is 0.
+inline int32_t Int(lua_State* L, int index)
+{
+    const double value = lua_tonumber(L, index);
+    if (std::isnan(value))
+        return 0;
+    if (value >= 2147483647.0)
+        return std::numeric_limits<int32_t>::max();
+    if (value <= -2147483648.0)
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(value);
+}
+
+// The low bits of the integer.
+inline uint8_t Byte(lua_State* L, int index)
+{
+    return static_cast<uint8_t>(static_cast<uint32_t>(Int(L, index)) & 0xFFu);
+}
+inline uint16_t Word(lua_State* L, int index)
+{
+    return static_cast<uint16_t>(static_cast<uint32_t>(Int(L, index)) & 0xFFFFu);
+}
+
+// A 32-bit float; a finite value beyond the float range is the infinity of its sign.
+inline float Float(double value)
+{
+    constexpr double maxFloat = std::numeric_limits<float>::max();
+    if (value > maxFloat)
+        return std::numeric_limits<float>::infinity();
+    if (value < -maxFloat)
+        return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(value);
+}
+inline float Float(lua_State* L, int index)
+{
+    return Float(lua_tonumber(L, index));
+}
+
+inline const char* Text(lua_State* L, int index)
+{
+    return lua_tostring(L, index);
+}
+
+// A heap text in place of the field's earlier one; a missing text leaves null.
+inline void ReplaceText(char** field, const char* text)
+{
+    if (*field)
+        cDebugSystem::SafeFree(*field);
+    *field = text ? GetStringCopy(text) : nullptr;
+}
+
+struct tConstant
+{
+    const char* m_pszName;
+    double m_dValue;
+};
+
+struct tNative
+{
+    const char* m_pszName;
+    lua_CFunction m_pfnFunction;
+};
+
+// Binds the natives in the order given, each as a closure without upvalues.
+template <int N>
+void Register(lua_State* L, const tNative (&natives)[N])
+{
+    for (const tNative& native : natives) {
+        lua_pushcclosure(L, native.m_pfnFunction, 0);
+        lua_setglobal(L, native.m_pszName);
+    }
+}
+
+// The natives, then the constants, in the order given.
+template <int N, int M>
+void Register(lua_State* L, const tNative (&natives)[N], const tConstant (&constants)[M])
+{
+    Register(L, natives);
+    for (const tConstant& constant : constants) {
+        lua_pushnumber(L, constant.m_dValue);
+        lua_setglobal(L, constant.m_pszName);
+    }
+}
+
+} // namespace script_args
