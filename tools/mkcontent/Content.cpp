@@ -4,7 +4,7 @@ namespace mkcontent {
 
 const std::vector<tContentPart>& MapParts()
 {
-    // The level issues add their maps here.
+    // Each map adds its part here.
     static const std::vector<tContentPart> maps;
     return maps;
 }
