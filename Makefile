@@ -37,13 +37,14 @@ bench: deps
 	cmake --build build/bench -j $(JOBS)
 	for b in build/bench/*_bench; do $$b $(ARGS) || exit 1; done
 
-# The game runs in build/run/bin with its game directory build/run/Tolvar beside it;
-# without a display it runs as a dedicated server (Ctrl-C ends it).
+# The game runs in build/content/bin with its game directory build/content/Tolvar
+# beside it, which mkcontent makes afresh from content/src and from code; without
+# a display it runs as a dedicated server (Ctrl-C ends it).
 HEADLESS := $(if $(DISPLAY)$(WAYLAND_DISPLAY),,-dedicated)
 run: build
-	mkdir -p build/run/bin build/run/Tolvar/Cfg
-	cp build/release/tolvar build/run/bin/
-	cd build/run/bin && ./tolvar $(HEADLESS) $(ARGS); status=$$?; echo "tolvar exited with $$status; its log:"; cat debug.log; exit $$status
+	build/release/mkcontent --out build/content all
+	cp build/release/tolvar build/content/bin/
+	cd build/content/bin && ./tolvar $(HEADLESS) $(ARGS); status=$$?; echo "tolvar exited with $$status; its log:"; cat debug.log; exit $$status
 
 # The fuzz targets of the loaders and their seeds, in build/fuzz (clang, libFuzzer, ASan+UBSan).
 # FUZZ=name also runs that target for FUZZ_SECONDS; what it finds lands in build/fuzz/artifacts/name.

@@ -11,6 +11,8 @@ namespace tools {
 std::string cZipWriter::Build() const
 {
     std::string out, dir;
+    const std::string extra = m_bTestExtras ? "xyz" : "";
+    const std::string comment = m_bTestExtras ? "c!" : "";
     for (const tMember& m : m_Members) {
         const uint32_t offset = static_cast<uint32_t>(out.size());
         const std::string stored = m.m_bCompressed ? RawDeflate(m.m_Data) : m.m_Data;
@@ -27,9 +29,9 @@ std::string cZipWriter::Build() const
         PutLe32(out, static_cast<uint32_t>(stored.size()));
         PutLe32(out, static_cast<uint32_t>(m.m_Data.size()));
         PutLe16(out, static_cast<uint32_t>(m.m_Name.size()));
-        PutLe16(out, 3);
+        PutLe16(out, static_cast<uint32_t>(extra.size()));
         out += m.m_Name;
-        out += "xyz";
+        out += extra;
         out += stored;
 
         PutLe32(dir, 0x02014b50);
@@ -44,13 +46,13 @@ std::string cZipWriter::Build() const
         PutLe32(dir, static_cast<uint32_t>(m.m_Data.size()));
         PutLe16(dir, static_cast<uint32_t>(m.m_Name.size()));
         PutLe16(dir, 0);
-        PutLe16(dir, 2);
+        PutLe16(dir, static_cast<uint32_t>(comment.size()));
         PutLe16(dir, 0);
         PutLe16(dir, 0);
         PutLe32(dir, 0);
         PutLe32(dir, offset);
         dir += m.m_Name;
-        dir += "c!";
+        dir += comment;
     }
     if (m_EditDirectory)
         m_EditDirectory(dir);

@@ -17,6 +17,9 @@ struct cZipWriter
     std::function<void(std::string&)> m_EditDirectory;
     // The method every header names in place of the true one; -1 keeps the true one.
     int m_nMethodOverride = -1;
+    // An extra field and a comment on every member, for readers to step over;
+    // content made for the game carries neither.
+    bool m_bTestExtras = true;
 
     void Add(const std::string& name, const std::string& data, bool deflated = false)
     {

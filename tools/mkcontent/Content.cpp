@@ -1,0 +1,21 @@
+#include "tools/mkcontent/Content.h"
+
+namespace mkcontent {
+
+const std::vector<tContentPart>& MapParts()
+{
+    // Each map adds its part here.
+    static const std::vector<tContentPart> maps;
+    return maps;
+}
+
+std::vector<tReader> AllReaders()
+{
+    std::vector<tReader> readers = BasePart().m_pfnReaders();
+    for (const tContentPart& map : MapParts())
+        for (const tReader& reader : map.m_pfnReaders())
+            readers.push_back(reader);
+    return readers;
+}
+
+} // namespace mkcontent

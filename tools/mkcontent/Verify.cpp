@@ -1,0 +1,207 @@
+#include "tools/mkcontent/Verify.h"
+
+#include <unistd.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/core/console/Console.h"
+#include "engine/core/debug/DebugSystem.h"
+#include "engine/core/io/Archive.h"
+#include "engine/core/io/FileManager.h"
+#include "engine/fx/FXManager.h"
+#include "engine/render/RenderInterface.h"
+#include "engine/script/ScriptSystem.h"
+#include "engine/sound/SndManager.h"
+#include "tools/mkcontent/EngineLog.h"
+#include "tools/mkcontent/Manifest.h"
+#include "tools/mkcontent/Sources.h"
+#include "tools/mkcontent/Tree.h"
+
+namespace fs = std::filesystem;
+
+namespace mkcontent {
+
+namespace {
+
+constexpr const char* kGameFolder = "Tolvar/";
+
+std::string Hex(uint32_t value)
+{
+    char text[16];
+    snprintf(text, sizeof(text), "%08" PRIx32, value);
+    return text;
+}
+
+// The working directory for the scope; the game runs in bin.
+class cWorkingDir
+{
+public:
+    explicit cWorkingDir(const fs::path& dir) : m_Previous(fs::current_path()) { fs::current_path(dir); }
+    ~cWorkingDir()
+    {
+        std::error_code ec;
+        fs::current_path(m_Previous, ec);
+    }
+
+private:
+    fs::path m_Previous;
+};
+
+} // namespace
+
+std::string GameName(const std::string& path)
+{
+    return path.starts_with(kGameFolder) ? path.substr(strlen(kGameFolder)) : path;
+}
+
+std::string GameSpelling(const std::string& gameName)
+{
+    std::string name = gameName;
+    for (char& c : name)
+        if (c == '/')
+            c = '\\';
+    return name;
+}
+
+cVerify::cVerify(fs::path root, fs::path sources, cEngineLog& log)
+    : m_Root(fs::absolute(root)), m_Sources(fs::absolute(sources)), m_Log(log)
+{
+}
+
+int cVerify::Run(const std::vector<tReader>& readers)
+{
+    if (CheckManifest())
+        ReadBack(readers);
+    if (m_nFaults)
+        printf("verify: %d faults in %s\n", m_nFaults, m_Root.c_str());
+    else
+        printf("verify: %zu files in %s read back clean\n", m_Paths.size(), m_Root.c_str());
+    return m_nFaults ? 1 : 0;
+}
+
+void cVerify::Fault(const std::string& path, const std::string& what)
+{
+    ++m_nFaults;
+    printf("verify: %s: %s\n", path.c_str(), what.c_str());
+}
+
+bool cVerify::CheckManifest()
+{
+    bool read = false;
+    const std::string text = ReadBytes(m_Root / "manifest.txt", &read);
+    std::vector<tManifestEntry> entries;
+    std::string error;
+    if (!read || !ParseManifest(text, entries, error)) {
+        Fault("manifest.txt", read ? error : "cannot be read");
+        return false;
+    }
+    for (const tManifestEntry& entry : entries) {
+        // A name that could lead outside the tree is never opened.
+        const std::string refusal = ShapeRefusal(entry.m_Path);
+        if (!refusal.empty()) {
+            Fault(entry.m_Path, "refused: " + refusal);
+            continue;
+        }
+        bool found = false;
+        const std::string bytes = ReadBytes(m_Root / entry.m_Path, &found);
+        const tManifestEntry actual = EntryOf(entry.m_Path, bytes);
+        if (!found) {
+            Fault(entry.m_Path, "missing");
+            continue;
+        }
+        if (actual.m_nSize != entry.m_nSize)
+            Fault(entry.m_Path, "size " + std::to_string(actual.m_nSize) + ", the manifest says "
+                                    + std::to_string(entry.m_nSize));
+        else if (actual.m_dwCrc != entry.m_dwCrc)
+            Fault(entry.m_Path, "crc " + Hex(actual.m_dwCrc) + ", the manifest says " + Hex(entry.m_dwCrc));
+        m_Paths.push_back(entry.m_Path);
+    }
+    return true;
+}
+
+void cVerify::ReadBack(const std::vector<tReader>& readers)
+{
+    std::error_code ec;
+    if (!fs::is_directory(m_Root / "bin", ec)) {
+        Fault("bin", "missing: the game has no working directory");
+        return;
+    }
+    cWorkingDir bin(m_Root / "bin");
+    // The game's start-up, headless: the script machine, the file manager on
+    // the game directory, the console, the null render and sound back ends.
+    InitScript();
+    InitFileManager(".zip", 2);
+    g_pFileManager->AddHomeDirectory(".\\..\\Tolvar\\", 0);
+    g_pConsole = new cConsole;
+    InitRenderInterface();
+    InitFX();
+    InitSound(nullptr);
+    JudgeLog("start-up", "");
+
+    for (const std::string& path : m_Paths) {
+        if (!path.starts_with(kGameFolder))
+            continue;
+        const std::string gameName = GameName(path);
+        // A pack opened by name is taken as a pack: its reader alone reads it.
+        if (!GameCase(gameName).ends_with(".MTP")) {
+            std::string bytes;
+            if (!ReadThroughFiles(gameName, bytes))
+                Fault(path, "the file manager does not open " + GameSpelling(gameName));
+            else if (bytes != ReadBytes(m_Root / path))
+                Fault(path, "the file manager gives other bytes than the file holds");
+        }
+        for (const tReader& reader : readers)
+            if (path == reader.m_pszPath) {
+                try {
+                    reader.m_pfnRead(*this, path);
+                } catch (...) {
+                    Fault(path, "its reader raised an error");
+                }
+            }
+        JudgeLog(path, gameName);
+    }
+
+    delete g_pConsole;
+    g_pConsole = nullptr;
+    CloseFX();
+    cDebugSystem::RunShutdownFunctions();
+    JudgeLog("shut-down", "");
+}
+
+void cVerify::JudgeLog(const std::string& path, const std::string& gameName)
+{
+    const std::vector<std::string> declared = gameName.empty() ? std::vector<std::string>{}
+                                                               : DeclaredLines(m_Sources, gameName);
+    for (const std::string& fault : UnmatchedLines(m_Log.Take(), declared))
+        Fault(path, fault);
+}
+
+bool cVerify::ReadThroughFiles(const std::string& gameName, std::string& bytes)
+{
+    cFile* file = g_pFileManager->Open(GameSpelling(gameName).c_str(), FILE_MODE_READ);
+    if (!file)
+        return false;
+    bytes.assign(size_t(file->GetSize()), '\0');
+    const int64_t got = bytes.empty() ? 0 : file->Read(bytes.data(), int64_t(bytes.size()));
+    g_pFileManager->Close(&file);
+    if (got != int64_t(bytes.size()))
+        bytes.resize(got < 0 ? 0 : size_t(got));
+    return true;
+}
+
+cArchive* cVerify::ArchiveSource(const std::string& gameName) const
+{
+    const std::string tail = GameCase(GameSpelling(gameName));
+    for (int i = 0; i < g_pFileManager->GetSourceCount(); ++i) {
+        cArchive* source = g_pFileManager->GetSource(i);
+        const int kind = source ? source->GetKind() : 0;
+        const bool archive = kind == cArchive::KIND_ARC || kind == cArchive::KIND_ZIP;
+        if (archive && GameCase(source->GetHome()).ends_with("\\" + tail))
+            return source;
+    }
+    return nullptr;
+}
+
+} // namespace mkcontent

@@ -1,0 +1,61 @@
+#pragma once
+// mkcontent's check of a generated tree. First every manifest entry's size and
+// CRC; then, on a file manager made as the game's start-up makes it (working
+// directory bin, game directory ".\..\Tolvar\"), every file of the game
+// directory read back through the file manager, and again by the program's own
+// reader of its kind where it has one. Every line the engine logs meanwhile is
+// judged (EngineLog.h) against the list declared beside the file's source.
+// Nothing is written into the tree.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+class cArchive;
+
+namespace mkcontent {
+
+class cEngineLog;
+class cVerify;
+
+// How verify reads one generated file back, by its path in the tree.
+struct tReader
+{
+    const char* m_pszPath;
+    void (*m_pfnRead)(cVerify& verify, const std::string& path);
+};
+
+class cVerify
+{
+public:
+    cVerify(std::filesystem::path root, std::filesystem::path sources, cEngineLog& log);
+
+    // Prints each fault; 0 with none, 1 otherwise.
+    int Run(const std::vector<tReader>& readers);
+
+    void Fault(const std::string& path, const std::string& what);
+    const std::filesystem::path& Root() const { return m_Root; }
+    // The bytes the file manager gives for a name of the game directory; false when it has none.
+    bool ReadThroughFiles(const std::string& gameName, std::string& bytes);
+    // The file manager's archive source on the file of the game directory, or null.
+    cArchive* ArchiveSource(const std::string& gameName) const;
+
+private:
+    bool CheckManifest();
+    void ReadBack(const std::vector<tReader>& readers);
+    // Judges what was logged since the last call as logged while reading the file.
+    void JudgeLog(const std::string& path, const std::string& gameName);
+
+    std::filesystem::path m_Root;
+    std::filesystem::path m_Sources;
+    cEngineLog& m_Log;
+    std::vector<std::string> m_Paths;
+    int m_nFaults = 0;
+};
+
+// The name in the game directory of a file of the tree: "Tolvar/Cfg/console.cfg" gives "Cfg/console.cfg".
+std::string GameName(const std::string& path);
+// The name of a file of the game directory as the game spells it: "Cfg\console.cfg".
+std::string GameSpelling(const std::string& gameName);
+
+} // namespace mkcontent
