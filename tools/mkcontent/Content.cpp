@@ -1,5 +1,7 @@
 #include "tools/mkcontent/Content.h"
 
+#include "tools/mkcontent/GameDataReaders.h"
+
 namespace mkcontent {
 
 const std::vector<tContentPart>& MapParts()
@@ -12,6 +14,8 @@ const std::vector<tContentPart>& MapParts()
 std::vector<tReader> AllReaders()
 {
     std::vector<tReader> readers = BasePart().m_pfnReaders();
+    for (const tReader& reader : GameDataReaders())
+        readers.push_back(reader);
     for (const tContentPart& map : MapParts())
         for (const tReader& reader : map.m_pfnReaders())
             readers.push_back(reader);

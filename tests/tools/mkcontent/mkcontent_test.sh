@@ -50,6 +50,14 @@ echo "file 'NOTHING.WAV' was skipped" >> "$work/src/Packs/base.mtp.declared"
 [ $? -eq 1 ] || fail "declared line not logged: exit code"
 grep -q -F "declared but not logged: file 'NOTHING.WAV' was skipped" "$work/out" || fail "the missing line is not named"
 
+# A data script with a syntax error: its run with the real registrations names it.
+cp -r "$content/src" "$work/broken"
+echo 'RegisterItems(' >> "$work/broken/scripts/items.lua"
+"$mkcontent" all --out "$work/E" --src "$work/broken" > /dev/null 2>&1 || fail "broken script: all failed"
+"$mkcontent" verify --out "$work/E" --src "$work/broken" > "$work/out" 2>&1
+[ $? -eq 1 ] || fail "broken data script: exit code"
+grep -q "logged: script 'scripts/items.lua' failed: scripts/items.lua:" "$work/out" || fail "the broken script is not named"
+
 # Two sources the game would take for one: the second is refused and leaves no line.
 cp "$content/src/Text/order.txt" "$work/src/Text/ORDER.txt"
 "$mkcontent" base --out "$work/D" --src "$work/src" > "$work/out" 2>&1
