@@ -3,12 +3,12 @@
 // failed run on the stack, and the state still runs a text after it; the same
 // holds for ExecuteBuffer, whose failures are engine errors.
 //
-// The harness gives every state a budget (LuaBudget.h): a script's own loops
-// are not the entry's.
+// Every run has the layer's budget (LuaBudget.h), here a small one: a script's
+// own loops are not the entry's.
 
 #include "FuzzSupport.h"
-#include "LuaBudget.h"
 #include "engine/script/lua/LuaApi.h"
+#include "engine/script/lua/LuaBudget.h"
 #include "engine/script/lua/ScriptFile.h"
 
 #include <cstdlib>
@@ -17,10 +17,9 @@
 
 namespace {
 
-// A fresh budget, then a text that needs nothing the script could have changed.
+// A text that needs nothing the script could have changed, in a run of its own.
 void CheckUsable(lua_State* L)
 {
-    fuzz::RenewLuaBudget();
     lua_settop(L, 0);
     if (lua_dostring(L, "local t = { 20 } return t[1] + 22") != 0 || lua_gettop(L) != 1 || lua_tonumber(L, 1) != 42)
         abort();
@@ -32,6 +31,8 @@ void CheckUsable(lua_State* L)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzz::Init();
+    lua_maxInstructions = 2000000;
+    lua_maxMemoryMB = 64;
     return 0;
 }
 
@@ -39,7 +40,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const char* bytes = reinterpret_cast<const char*>(data);
     lua_State* L = lua_open(0, nullptr);
-    fuzz::BudgetLua(L);
     lua_pushnumber(L, 7);   // a caller's value below the run
     const int code = lua_dobuffer(L, size > 0 ? bytes : "", size, "fuzz.lua");
     if (code < 0 || code > LUA_ERRERR)

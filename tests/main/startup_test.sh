@@ -236,6 +236,61 @@ spmap)
         grep -qaF "cfMapName 't1'" "$work/Saves/$save" || fail "$save is not of map t1"
     done
     ;;
+budget)
+    # Level texts that never end or ask string.rep for 2 GB fail as broken maps; the server goes on.
+    mkdir -p "$work/Tolvar/Bsp"
+    printf 'entity("base_entity") local s = string.rep("x", 2000000000)\n' > "$work/Tolvar/Bsp/bomb.bsp"
+    printf 'entity("base_entity") while true do end\n' > "$work/Tolvar/Bsp/endless.bsp"
+    printf 'entity("base_entity")\n' > "$work/Tolvar/Bsp/good.bsp"
+    mkfifo input
+    "$tolvar" -dedicated <input >stdout.txt 2>&1 &
+    pid=$!
+    exec 3>input
+    wait_for "Entering main loop" || { kill -KILL $pid; fail "the main loop did not start"; }
+    echo "spmap bomb" >&3
+    wait_for "Bsp\\bomb.bsp:1: string.rep: 2000000000 repetitions of 1 bytes pass the memory budget of 256 MiB" ||
+        { kill -KILL $pid; fail "the string.rep bomb did not fail at once"; }
+    # The peak of the process is a server's, not that of a string of gigabytes.
+    peak=$(sed -n 's/^VmHWM:[[:space:]]*\([0-9]*\) kB$/\1/p' /proc/$pid/status)
+    [ -n "$peak" ] && [ "$peak" -lt 1048576 ] || { kill -KILL $pid; fail "peak memory '$peak' kB"; }
+    echo "spmap endless" >&3
+    wait_for "Bsp\\endless.bsp:1: the run passed its budget of 250000000 instructions (lua_maxInstructions)" ||
+        { kill -KILL $pid; fail "the endless text was not stopped"; }
+    # The server answers the next line.
+    echo "spmap good" >&3
+    wait_for "loading time : " || { kill -KILL $pid; fail "the good map did not start after the broken ones"; }
+    kill -TERM $pid
+    wait $pid || fail "exit code $? after SIGTERM"
+    [ $(grep -c "command 'spmap' failed; the server stays in Server_Listening" debug.log) = 2 ] ||
+        fail "the broken maps did not fail as broken maps"
+    [ $(grep -c "loading time : " debug.log) = 1 ] || fail "a broken map started"
+    expect_in_order "map 'bomb' loaded" "map 'endless' loaded" "map 'good' loaded" "loading time : " "Main loop finished"
+    ;;
+budgetquit)
+    # Ctrl-C while a level's entity text runs stops the text, and the program ends in order.
+    mkdir -p "$work/Tolvar/Bsp"
+    printf 'entity("base_entity") while true do end\n' > "$work/Tolvar/Bsp/endless.bsp"
+    mkfifo input
+    "$tolvar" -dedicated <input >stdout.txt 2>&1 &
+    pid=$!
+    exec 3>input
+    wait_for "Entering main loop" || { kill -KILL $pid; fail "the main loop did not start"; }
+    # A budget that the text would take many seconds to spend.
+    printf 'lua_maxInstructions 2000000000\nspmap endless\n' >&3
+    wait_for "map 'endless' loaded" || { kill -KILL $pid; fail "the map did not load"; }
+    sleep 0.5
+    kill -INT $pid
+    for _ in $(seq 200); do
+        kill -0 $pid 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 $pid 2>/dev/null && { kill -KILL $pid; fail "still running 20 s after SIGINT"; }
+    wait $pid || fail "exit code $? after SIGINT"
+    grep -qF "Bsp\\endless.bsp:1: the run was stopped: the program was asked to quit" debug.log ||
+        fail "the text was not stopped by the quit request"
+    expect_in_order "map 'endless' loaded" "the run was stopped" "command 'spmap' failed" "Main loop finished" \
+        "Application finished" "> Shutting Down" "call 'DoneScript'" "call 'DoneSystem'" "< Shutting Down"
+    ;;
 *)
     fail "unknown case $case_name"
     ;;

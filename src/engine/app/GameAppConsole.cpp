@@ -1,6 +1,6 @@
 // The game application's console slots: camera, timing, statistics overlay,
-// debug drawing, level and fog switches, and the report, dump and capture
-// commands.
+// debug drawing, level and fog switches, the budget of script runs, and the
+// report, dump and capture commands.
 
 #include <cctype>
 #include <cstdio>
@@ -19,6 +19,7 @@
 #include "engine/render/Render.h"
 #include "engine/render/Texture.h"
 #include "engine/script/ScriptSystem.h"
+#include "engine/script/lua/LuaBudget.h"
 #include "engine/server/GameManagerSp.h"
 #include "engine/shader/ShaderManager.h"
 #include "engine/shader/TextureManager.h"
@@ -112,6 +113,15 @@ void cGameApp::RegisterConsole()
     m_pShowBorder = AddConsoleVar(dev, "showBorder", CVAR_INT, "0");
     AddConsoleVar(dev, "trace_script", CVAR_INT, "1", &trace_script, "0", "1");
     AddConsoleVar(0, "clearCache", CVAR_INT, "0");
+    // A level, data or menu script that loops or grows without end fails as a broken script.
+    if (cConsoleVar* var = AddConsoleVar(save, "lua_maxInstructions", CVAR_INT,
+                                         std::to_string(LUA_DEFAULT_MAX_INSTRUCTIONS).c_str(), &lua_maxInstructions,
+                                         "1000000", "2000000000"))
+        var->SetComment("Lua instructions one run of a script may execute; past them the script fails");
+    if (cConsoleVar* var = AddConsoleVar(save, "lua_maxMemoryMB", CVAR_INT,
+                                         std::to_string(LUA_DEFAULT_MAX_MEMORY_MB).c_str(), &lua_maxMemoryMB, "16",
+                                         "4096"))
+        var->SetComment("MiB one run of a script may add to what its Lua state holds; past them the script fails");
 
     AddConsoleVar(save, "rViewOffsetX", CVAR_INT, "0", &rViewOffsetX, "-100", "100");
     AddConsoleVar(save, "rViewOffsetY", CVAR_INT, "0", &rViewOffsetY, "-50", "50");

@@ -293,7 +293,8 @@ public:
     void InitEntityScript();
     void DoneEntityScript();
     // The n-th "entity" call of the text fills slot n; 1 on success (also for no text).
-    int ExecuteEntityScript(const char* text);
+    // A named text (the level's file) is named so in its messages.
+    int ExecuteEntityScript(const char* text, const char* name = nullptr);
     lua_State* GetEntityScriptState() const { return m_pEntityScript; }
     static int s_CreateEntity(lua_State* L);
     static int s_SetEntityProperty(lua_State* L);

@@ -4,6 +4,7 @@
 // entities are made.
 
 #include <cstring>
+#include <string>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/object/ObjEntity.h"
@@ -55,7 +56,8 @@ void CommitScriptEntity(cSpServer* server)
 int cSpServer::SpawnEntityes(const char* entityText)
 {
     guard(cSpServer::SpawnEntityes);
-    if (!ExecuteEntityScript(g_pLevel ? g_pLevel->GetEntityText() : entityText))
+    if (!ExecuteEntityScript(g_pLevel ? g_pLevel->GetEntityText() : entityText,
+                             g_pLevel ? g_pLevel->GetFileName() : nullptr))
         return 0;
     // Only the level's own entities: what their spawning adds is spawned by its maker.
     const int count = m_nCount;
@@ -101,7 +103,7 @@ void cSpServer::DoneEntityScript()
     unguard;
 }
 
-int cSpServer::ExecuteEntityScript(const char* text)
+int cSpServer::ExecuteEntityScript(const char* text, const char* name)
 {
     guard(cSpServer::ExecuteEntityScript);
     if (!text || !text[0])
@@ -110,7 +112,11 @@ int cSpServer::ExecuteEntityScript(const char* text)
     s_pScriptEntity = nullptr;
     InitEntityScript();
     try {
-        const int code = lua_dostring(m_pEntityScript, text);
+        const std::string chunkName = std::string("@") + (name ? name : "");
+        const int code = name && name[0] ? lua_dobuffer(m_pEntityScript, text, strlen(text), chunkName.c_str())
+                                         : lua_dostring(m_pEntityScript, text);
+        if (code != 0 && name && name[0])
+            error_exit(CH_SERVER, "%s '%s'\n", EngLuaGetErrorMessage(code), name);
         if (code != 0)
             error_exit(CH_SERVER, "%s\n", EngLuaGetErrorMessage(code));
         if (s_pScriptEntity)

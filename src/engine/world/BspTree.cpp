@@ -70,6 +70,7 @@ int cBspTree::Load(const char* path, int loadMask, int flag)
         return 0;
     }
     m_EntityText = std::move(text);
+    m_FileName = path;
     return 1;
     unguard;
 }
@@ -87,6 +88,7 @@ void cBspTree::Free()
     m_pPathFinder = nullptr;
     m_CTB.clear();
     m_EntityText.clear();
+    m_FileName.clear();
     m_Brushes.clear();
     m_PortalStates.clear();
     unguard;

@@ -62,9 +62,12 @@ public:
     void SetPortalState(int portal, int open);
     // The level's entity text, a Lua chunk; empty when the level has none.
     const char* GetEntityText() const { return m_EntityText.c_str(); }
+    // The path the level was loaded from, which names its entity text in messages.
+    const char* GetFileName() const { return m_FileName.c_str(); }
 
     std::vector<tCTBEntry> m_CTB;
     std::string m_EntityText;
+    std::string m_FileName;
     std::vector<tBrush> m_Brushes;
     std::vector<int32_t> m_PortalStates; // 1 open
     // The path finder, owned; null when the level has none.

@@ -453,6 +453,11 @@ void InstallQuitSignals()
     s_bSignalsInstalled = true;
 }
 
+bool QuitRequested()
+{
+    return s_nQuitRequests.load(std::memory_order_relaxed) > 0;
+}
+
 void RemoveQuitSignals()
 {
     if (!s_bSignalsInstalled)

@@ -137,6 +137,9 @@ tWindow GetMainWindow();
 // SIGINT, SIGTERM and SIGHUP ask to quit through the queue instead of ending the process.
 void InstallQuitSignals();
 void RemoveQuitSignals();
+// True while a quit signal waits to reach the queue: work that runs long looks
+// at it to end early, in order.
+bool QuitRequested();
 
 // Empties the queue and forgets every window and class; the video driver is shut.
 void ShutdownWindows();

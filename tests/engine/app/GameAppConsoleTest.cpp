@@ -15,6 +15,7 @@
 #include "engine/object/EntityDraw.h"
 #include "support/RecordingRender.h"
 #include "engine/render/Texture.h"
+#include "engine/script/lua/LuaBudget.h"
 #include "engine/server/GameManagerSp.h"
 #include "engine/shader/ShaderManager.h"
 #include "engine/shader/TextureManager.h"
@@ -105,7 +106,7 @@ TEST_F(GameAppConsoleTest, RegistersEverySlotAndRemovesThemAll)
     EXPECT_EQ(g_pConsole->FindSlot("gun_fov"), nullptr);
     rWaterReflect = 1;
     m_pApp->RegisterConsole();
-    EXPECT_EQ(g_pConsole->GetSlotCount(), base + 83);
+    EXPECT_EQ(g_pConsole->GetSlotCount(), base + 85);
     // A variable without a default takes its program variable's value.
     EXPECT_EQ(Number("rWaterReflect"), 1.0f);
     EXPECT_EQ(Number("rDrawLevel"), 1.0f);
@@ -132,6 +133,8 @@ TEST_F(GameAppConsoleTest, VariablesKeepTheirRangesAndLinks)
         { "rViewOffsetY -80", "rViewOffsetY", -50.0f, &rViewOffsetY },
         { "rShadowDist -1", "rShadowDist", 0.0f, &rShadowDist },
         { "bspDrawSky 3", "bspDrawSky", 1.0f, &bspDrawSky },
+        { "lua_maxInstructions 10", "lua_maxInstructions", 1000000.0f, &lua_maxInstructions },
+        { "lua_maxMemoryMB 100000", "lua_maxMemoryMB", 4096.0f, &lua_maxMemoryMB },
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Exec(c.line), 1) << c.line;
@@ -143,6 +146,8 @@ TEST_F(GameAppConsoleTest, VariablesKeepTheirRangesAndLinks)
         }
     }
     Exec("cam_fov 90; frameTime 1; cam_thirdPerson 0; rViewOffsetY 0; rShadowDist 10; bspDrawSky 1; gun_fov .1");
+    lua_maxInstructions = LUA_DEFAULT_MAX_INSTRUCTIONS;
+    lua_maxMemoryMB = LUA_DEFAULT_MAX_MEMORY_MB;
 }
 
 TEST_F(GameAppConsoleTest, UserLinesReachSlotsByMode)

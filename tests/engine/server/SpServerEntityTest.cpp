@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/script/lua/LuaBudget.h"
 #include "support/server/GameWorld.h"
 
 namespace {
@@ -123,4 +124,33 @@ TEST_F(SpServerEntityTest, TheTextEndsAtTheLastSlotOfTheTable)
     EXPECT_TRUE(m_World.Log().Has("Too many entities: the entity table holds 1024."));
     EXPECT_EQ(m_Server.m_nCount, cObjManager::MAX_ENTITIES);
     EXPECT_EQ(test::cLevelEntity::s_nLive, cObjManager::MAX_ENTITIES);
+}
+
+TEST_F(SpServerEntityTest, ARunawayTextFailsNamingItsLevelFile)
+{
+    lua_maxInstructions = 1000000;
+    lua_maxMemoryMB = 16;
+    const struct
+    {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        { "entity(\"test_a\") while true do end",
+          "Bsp\\lake.bsp:1: the run passed its budget of 1000000 instructions (lua_maxInstructions)" },
+        { "entity(\"test_a\")\nlocal t = {} for i = 1, 1e9 do t[i] = string.rep('x', 4096) .. i end",
+          "Memory allocation error in script 'Bsp\\lake.bsp'" },
+        { "entity(\"test_a\") local s = string.rep('x', 2000000000)",
+          "Bsp\\lake.bsp:1: string.rep: 2000000000 repetitions of 1 bytes pass the memory budget of 16 MiB" },
+    };
+    for (const auto& c : cases) {
+        m_Server.DeleteAllObjects();
+        m_World.Log().Clear();
+        EXPECT_ANY_THROW(m_Server.ExecuteEntityScript(c.text, "Bsp\\lake.bsp")) << c.text;
+        cDebugSystem::EnableMsgStorage(0);
+        EXPECT_TRUE(m_World.Log().Has(c.error)) << c.text << "\n" << m_World.Log().Get();
+        EXPECT_EQ(m_Server.GetEntityScriptState(), nullptr) << c.text;
+        EXPECT_EQ(test::cLevelEntity::s_nLive, 0) << c.text;
+    }
+    lua_maxInstructions = LUA_DEFAULT_MAX_INSTRUCTIONS;
+    lua_maxMemoryMB = LUA_DEFAULT_MAX_MEMORY_MB;
 }

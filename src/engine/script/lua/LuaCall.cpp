@@ -83,6 +83,13 @@ int MessageHandler(lua_State* L)
         lua_pop(L, 1);
         return 1;
     }
+    // A handler in Lua would run unbudgeted in a run the budget stopped; a native sees the text.
+    if (!lua_iscfunction(L, -1) && RunStopped(L)) {
+        lua_pop(L, 1);
+        return 1;
+    }
+    if (lua_iscfunction(L, -1))
+        NoteNativeHandler(L);
     lua_pushvalue(L, 1);
     t_nHandlerDepth++;
     lua_call(L, 1, 0);
@@ -107,13 +114,16 @@ int MapStatus(int status)
 }
 
 // Calls the function below its nargs arguments; with a handler, errors pass
-// through MessageHandler first. A parked exception is thrown again here.
+// through MessageHandler first. A parked exception is thrown again here. A
+// call from outside every run of the state starts a run with its own budget.
 int RunProtected(lua_State* L, int nargs, int nresults, bool handler)
 {
     const int function = lua_gettop(L) - nargs;
     if (nargs < 0 || function < 1)
         return RUN_ERROR;
     Room(L, 2);
+    tStateInfo* info = BudgetInfo(L);
+    EnterRun(L, info, function);
     int errorFunction = 0;
     if (handler) {
         lua_pushcfunction(L, MessageHandler);
@@ -125,6 +135,7 @@ int RunProtected(lua_State* L, int nargs, int nresults, bool handler)
     const int outerDepth = std::exchange(t_nHandlerDepth, 0);
     const bool outerFailed = std::exchange(t_bHandlerFailed, false);
     int status = lua_pcall(L, nargs, nresults, errorFunction);
+    LeaveRun(info, status);
     std::exception_ptr parked = std::exchange(t_Parked, std::move(outer));
     t_nHandlerDepth = outerDepth;
     if (std::exchange(t_bHandlerFailed, outerFailed) && status != 0)

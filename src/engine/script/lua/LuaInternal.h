@@ -4,6 +4,7 @@
 
 #include <lua.hpp>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,19 @@ struct tStateInfo
     int m_nLastTag = 6;                 // user tags follow the tags of the built-in types
     std::vector<char> m_aRefUsed;       // per reference number: 1 while it holds a value
     std::vector<int> m_aFreeRefs;
+
+    // The budget of the run under way (LuaBudget.h).
+    int m_nRunDepth = 0;                // runs the program has entered and not yet left
+    int64_t m_nBytes = 0;               // what the state holds
+    int64_t m_nByteBudget = 0;          // what the run under way may add to what it held
+    int64_t m_nByteLimit = 0;           // what the state may hold while that run lasts
+    int32_t m_nInstructionBudget = 0;
+    int32_t m_nStepsLeft = 0;
+    bool m_bMemoryRefused = false;
+    bool m_bStopped = false;            // by the instruction budget or a quit signal
+    bool m_bStopHandled = false;        // a native _ERRORMESSAGE was handed the text
+    char m_szStop[256] = "";
+    char m_szRunName[LUA_IDSIZE] = "";  // the chunk or function the run entered
 };
 
 // Registry keys: the addresses of these bytes.
@@ -43,5 +57,22 @@ bool IsTrampoline(lua_CFunction fn);
 void OpenTags(lua_State* L);
 // The libraries and globals of a new state (LuaLibrary.cpp).
 void OpenLibraries(lua_State* L);
+
+// The budget of runs (LuaBudget.cpp). The allocator's user value is the state's info.
+void* BudgetAlloc(void* ud, void* block, size_t oldSize, size_t newSize);
+tStateInfo* BudgetInfo(lua_State* L);
+// The count hook, the bounded string.rep and the guarded xpcall of a new state.
+void OpenBudget(lua_State* L);
+// Entering a run with the function at the absolute index: from outside every
+// run, a fresh budget, and the function names the run in the log.
+void EnterRun(lua_State* L, tStateInfo* info, int function);
+// Leaving it with the interpreter's status; the outermost logs a run the budget stopped.
+void LeaveRun(tStateInfo* info, int status);
+// True once the budget has stopped the run under way. Its errors are raised in
+// the count hook, where the interpreter runs error handlers without the hook:
+// no handler in Lua may run for them.
+bool RunStopped(lua_State* L);
+// The state's _ERRORMESSAGE, a native, is handed the text of the failing run.
+void NoteNativeHandler(lua_State* L);
 
 } // namespace lua_core::internal

@@ -1,6 +1,7 @@
 // What scripts find in a new state: the base, string and table libraries, the
 // older global names of their functions that the data scripts call, a dofile
-// that reads through the file manager, and the default _ERRORMESSAGE.
+// that reads through the file manager, the default _ERRORMESSAGE, and the
+// budget of runs.
 
 #include "engine/script/lua/LuaCore.h"
 #include "engine/script/lua/LuaInternal.h"
@@ -25,8 +26,10 @@ constexpr struct
 };
 
 // The base library's loaders read files beside the file manager and take
-// precompiled chunks, which the interpreter does not check: scripts go without them.
-constexpr const char* REMOVED[] = { "loadfile", "loadstring", "load" };
+// precompiled chunks, which the interpreter does not check: scripts go without
+// them. newproxy gives a script a collector of its own, which would run its
+// code outside every run and so outside every budget.
+constexpr const char* REMOVED[] = { "loadfile", "loadstring", "load", "newproxy" };
 
 // dofile(name): the chunk's results, or nil when the file does not run.
 int DoFileGlobal(lua_State* L)
@@ -76,6 +79,7 @@ void OpenLibraries(lua_State* L)
     lua_setfield(L, LUA_GLOBALSINDEX, "dofile");
     PushNative(L, DefaultErrorMessage, 0);
     lua_setfield(L, LUA_GLOBALSINDEX, "_ERRORMESSAGE");
+    OpenBudget(L);
 }
 
 } // namespace lua_core::internal

@@ -93,11 +93,14 @@ int Absolute(lua_State* L, int index)
 lua_State* Open(int stackSize, const char* name)
 {
     guard(lua_open);
-    lua_State* L = luaL_newstate();
-    if (!L)
-        error_exit(CH_SCRIPT, "Lua state '%s': out of memory\n", name ? name : "");
-    lua_atpanic(L, Panic);
+    // The allocator keeps the state's memory budget in the info.
     tStateInfo* info = new tStateInfo;
+    lua_State* L = lua_newstate(BudgetAlloc, info);
+    if (!L) {
+        delete info;
+        error_exit(CH_SCRIPT, "Lua state '%s': out of memory\n", name ? name : "");
+    }
+    lua_atpanic(L, Panic);
     info->m_pState = L;
     info->m_Name = name ? name : "";
     info->m_nStackSize = stackSize;

@@ -265,7 +265,8 @@ TEST_F(LuaApi, OlderLibraryNames)
         { "(function() local s = ''; foreachi({'x', 'y'}, function(i, v) s = s .. i .. v end); return s end)()", "1x2y" },
         { "dofile('Scripts\\\\PART.lua') .. part_ran", "done1" },
         { "tostring(dofile('missing.lua'))", "nil" },
-        { "tostring(loadfile) .. tostring(loadstring) .. tostring(load)", "nilnilnil" },
+        { "tostring(loadfile) .. tostring(loadstring) .. tostring(load) .. tostring(newproxy)", "nilnilnilnil" },
+        { "string.rep('ab', 3) .. ('x'):rep(2) .. string.rep('y', 0)", "abababxx" },
         { "3 .. ''", "3" },
     };
     for (const auto& c : cases) {
