@@ -67,6 +67,8 @@ txd)
     ;;
 nointro)
     mkdir -p "$work/Tolvar/Cfg"
+    # A value configured before the start wins over the default.
+    printf 'addvar input_mouse_speed float; input_mouse_speed = 2\r\n' > "$work/Tolvar/Cfg/console.cfg"
     "$tolvar" -nointro >stdout.txt 2>&1 &
     pid=$!
     wait_for "Entering main loop" || { kill -KILL $pid; fail "the main loop did not start"; }
@@ -76,6 +78,12 @@ nointro)
         "'InterfaceDll' interface version 1.0" "Entering main loop" "Main loop finished" "Application finished"
     grep -q "movie" debug.log && fail "-nointro looked for movies"
     [ -s "$work/Tolvar/Cfg/console.cfg" ] || fail "Cfg/console.cfg not written"
+    for var in input_use input_mouse_swapbuttons input_mouse_swapyaxis input_mouse_speed input_mouse_acc \
+               input_joy_tresh input_mouse_doubleclick input_kb_wait input_kb_repeat; do
+        grep -q "^addvar $var " "$work/Tolvar/Cfg/console.cfg" || fail "$var not saved: $(cat "$work/Tolvar/Cfg/console.cfg")"
+    done
+    grep -Eq "^addvar input_mouse_speed float; input_mouse_speed = 2(\.0*)?"$'\r'"?$" "$work/Tolvar/Cfg/console.cfg" ||
+        fail "the configured mouse speed was not kept: $(grep input_mouse_speed "$work/Tolvar/Cfg/console.cfg")"
     ;;
 dedicated)
     # The typed line lowers the tick rate: the statistics show that it ran as one command.
@@ -88,6 +96,7 @@ dedicated)
     wait $pid || fail "exit code $? after SIGTERM"
     grep -q "Application '" debug.log && fail "a dedicated server opened a window"
     grep -q "Main loop finished" debug.log || fail "the loop did not end through the quit request"
+    grep -q "call 'InputDone'" debug.log || fail "the input system was not ended"
     # The modules are bound, started and tested before the loop, and released after it.
     expect_in_order "'GameDll' game version 1.0" "'InterfaceDll' interface version 1.0" \
         "Interface DLL is Ok" "Game DLL is Ok" "Entering main loop" "Main loop finished" "DoneGameDll Ok"

@@ -6,29 +6,19 @@
 #include <string>
 
 #include "engine/app/Main.h"
+#include "support/FakeClock.h"
 #include "support/Files.h"
 #include "engine/core/console/Console.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/FileManager.h"
 #include "support/LogCapture.h"
-#include "engine/input/InputSystem.h"
+#include "engine/input/Input.h"
 #include "engine/render/RenderInterface.h"
 #include "engine/sound/SndManager.h"
 #include "platform/system/Clock.h"
 #include "platform/window/Window.h"
 
 namespace test {
-
-inline uint32_t& FakeNow()
-{
-    static uint32_t now = 0;
-    return now;
-}
-
-inline uint32_t FakeClock()
-{
-    return FakeNow();
-}
 
 class cAppWorld
 {

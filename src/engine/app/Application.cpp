@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "engine/core/debug/DebugSystem.h"
-#include "engine/input/InputSystem.h"
+#include "engine/input/Input.h"
 
 void* g_hInstance = nullptr;
 platform::tWindow g_hMainWnd = nullptr;
@@ -236,7 +236,7 @@ void cApplication::SetWindowSize(int width, int height)
         platform::SetWindowPos(g_hMainWnd, 0, 0, width, height);
         ClipCursorToWindow();
     }
-    if (g_pInputSystem)
-        g_pInputSystem->ClipMouse(0, 0, width, height);
+    if (g_pInput)
+        g_pInput->ClipMouse(0, 0, width, height);
     unguard;
 }

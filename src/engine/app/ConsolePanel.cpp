@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "engine/core/debug/DebugSystem.h"
-#include "engine/input/InputSystem.h"
+#include "engine/input/Input.h"
 #include "engine/render/Font.h"
 #include "engine/render/Render.h"
 #include "engine/shader/ShaderManager.h"
@@ -74,8 +74,8 @@ int cConsolePanel::Open()
     guard(cConsolePanel::Open);
     if (cConsoleView::Open())
         return 1;
-    if (g_pInputSystem)
-        DropKeyEvents(g_pInputSystem);
+    if (g_pInput)
+        DropKeyEvents(g_pInput);
     return 0;
     unguard;
 }
@@ -83,10 +83,10 @@ int cConsolePanel::Open()
 void cConsolePanel::Update()
 {
     guard(cConsolePanel::Update);
-    cInputSystem* const input = g_pInputSystem;
+    cInputSystem* const input = g_pInput;
     if (!input)
         return;
-    if (input->IsKeyDown(kConsoleKey)) {
+    if (input->m_aKeyState[kConsoleKey]) {
         if (!s_bKeyLatch) {
             s_bKeyLatch = 1;
             if (!IsOpen()) {

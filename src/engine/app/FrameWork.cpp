@@ -11,7 +11,7 @@
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/FileManager.h"
 #include "engine/core/system/CmdLine.h"
-#include "engine/input/InputSystem.h"
+#include "engine/input/Input.h"
 #include "engine/render/Font.h"
 #include "engine/render/Render.h"
 #include "engine/render/RenderInterface.h"
@@ -280,11 +280,11 @@ int cFrameWork::OnClose()
 int cFrameWork::OnActivateApp(int active)
 {
     guard(cFrameWork::OnActivateApp);
-    if (g_pInputSystem) {
+    if (g_pInput) {
         if (active)
-            g_pInputSystem->Acquire();
+            g_pInput->Acquire();
         else
-            g_pInputSystem->UnAcquire();
+            g_pInput->UnAcquire();
     }
     cApplication::OnActivateApp(active);
     return 0;
@@ -294,8 +294,8 @@ int cFrameWork::OnActivateApp(int active)
 int cFrameWork::OnSetFocus()
 {
     guard(cFrameWork::OnSetFocus);
-    if (g_pInputSystem)
-        g_pInputSystem->Acquire();
+    if (g_pInput)
+        g_pInput->Acquire();
     cApplication::OnSetFocus();
     return 0;
     unguard;
@@ -304,8 +304,8 @@ int cFrameWork::OnSetFocus()
 int cFrameWork::OnKillFocus()
 {
     guard(cFrameWork::OnKillFocus);
-    if (g_pInputSystem)
-        g_pInputSystem->UnAcquire();
+    if (g_pInput)
+        g_pInput->UnAcquire();
     cApplication::OnKillFocus();
     return 0;
     unguard;

@@ -17,7 +17,7 @@
 #include "engine/core/io/FileManager.h"
 #include "engine/core/system/CmdLine.h"
 #include "engine/core/system/Random.h"
-#include "engine/input/InputSystem.h"
+#include "engine/input/Input.h"
 #include "engine/model/ModelManager.h"
 #include "engine/modules/ModuleTables.h"
 #include "engine/render/Render.h"
@@ -81,7 +81,7 @@ int32_t s_abDevKeyLatch[sizeof(kDevKeys) / sizeof(kDevKeys[0])];
 
 int IsKeyDown(int code)
 {
-    return g_pInputSystem ? g_pInputSystem->IsKeyDown(code) : 0;
+    return g_pInput && code >= 0 && code < KEY_COUNT ? g_pInput->m_aKeyState[code] : 0;
 }
 
 // The characters waiting at a dedicated server's text console: Enter queues the
@@ -252,8 +252,8 @@ void cGameApp::InitApp()
     if (g_pConsole)
         g_pConsole->CreateView(0, 0, 640, 320);
     cDebugSystem::m_pfnPrintHook = s_Log2Console;
-    if (g_pInputSystem)
-        g_pInputSystem->SetMode(0);
+    if (g_pInput)
+        g_pInput->SetMode(0);
     rDrawTris = 0;
 
     InitGameDll();
@@ -341,8 +341,8 @@ void cGameApp::HostFrame(float frameDeltaMs)
             g_InterfaceTable.MOD_UpdateMainMenu(m_fTickTime);
         if (gameMenu)
             g_InterfaceTable.MOD_UpdateGameMenu(m_fTickTime);
-        if (!mainMenu && !gameMenu && g_pInputSystem && g_pInputSystem->GetMode() != 1)
-            g_pInputSystem->SetMode(1);
+        if (!mainMenu && !gameMenu && g_pInput && g_pInput->GetMode() != 1)
+            g_pInput->SetMode(1);
 
         if (!IsKeyDown(KEY_NODRAW))
             DrawFrame();
@@ -392,8 +392,8 @@ void cGameApp::UpdateInput()
 {
     guard(cGameApp::UpdateInput);
     const float start = m_Clock.Time();
-    if (g_pInputSystem) {
-        g_pInputSystem->Refresh();
+    if (g_pInput) {
+        g_pInput->Refresh();
         if (g_bDedicated)
             ReadTextConsole();
     }
@@ -433,8 +433,8 @@ void cGameApp::OpenMainMenu(const char* error)
     g_InterfaceTable.MOD_OpenMainMenu();
     if (error)
         Printf(CH_APP, "ERROR : %s\n", error);
-    if (g_pInputSystem)
-        g_pInputSystem->SetMode(1);
+    if (g_pInput)
+        g_pInput->SetMode(1);
     unguard;
 }
 

@@ -9,7 +9,7 @@
 #include "engine/app/LoadingScreen.h"
 #include "engine/core/console/Console.h"
 #include "engine/core/debug/DebugSystem.h"
-#include "engine/input/InputSystem.h"
+#include "engine/input/Input.h"
 #include "engine/model/BoneStatic.h"
 #include "engine/model/Model.h"
 #include "engine/modules/ModuleTables.h"
@@ -183,7 +183,7 @@ void cGameApp::DrawFrame()
         cRenderInterface::Reset();
     g_FrameStats.m_fWait += m_Clock.Time() - presentStart;
 
-    if (g_pInputSystem && g_pInputSystem->IsKeyDown(KEY_PRINTSCREEN)) {
+    if (g_pInput && g_pInput->m_aKeyState[KEY_PRINTSCREEN]) {
         if (!s_bPrintScreenLatch) {
             s_bPrintScreenLatch = 1;
             ScreenShot();

@@ -1,64 +1,127 @@
 #pragma once
-// The input system: the key-state table, key events and the mouse range.
-// Stand-in until the input devices land: there are no devices, so nothing is
-// polled and every key stays up unless a caller sets its state.
+// The input system's device-independent half, which every device layer feeds.
+//
+// - Each frame the device layer calls Refresh, reads its devices, reports key changes
+//   through PutKey (or values through PressKey), adds raw mouse counts to the frame's
+//   movement, writes game-device axes and key capabilities, and then calls Update.
+// - The held state of every key is public: engine and game code read it by key code.
+// - Events are buffered (up to 63) only while the mode is not 0; a held key with its
+//   repeat option repeats, a key with its double-click option reports double clicks.
+// - Times are input seconds from the clock that Init resets; main thread only.
+// - Init registers eight saved console variables linked to the options below; a
+//   value the console already holds (from its configuration) wins over the default.
 
 #include <cstdint>
-#include <deque>
 
-class cInputSystem
+#include "engine/input/InputSystemInterface.h"
+#include "engine/input/StaticQueue.h"
+
+class cClock;
+
+enum eKeyCapability : int32_t
 {
-public:
-    // Codes 0 to 255 are the keyboard's scan codes; the codes above them name the other devices' buttons.
-    static constexpr int kKeyCount = 512;
-
-    cInputSystem();
-    virtual ~cInputSystem();
-    cInputSystem(const cInputSystem&) = delete;
-    cInputSystem& operator=(const cInputSystem&) = delete;
-
-    // Take and give back the devices; results are not used.
-    virtual int Acquire();
-    virtual int UnAcquire();
-
-    // Polls the devices.
-    void Refresh();
-    // In mode 1 key events are queued for GetKey, in mode 0 none; a change empties the queue.
-    void SetMode(int mode);
-    int GetMode() const { return m_nMode; }
-    // Takes the oldest key event: 1 with its code and kind (1 press, 2 release, 3 double press), or 0.
-    int GetKey(int* code, int* kind);
-    int KeyHit() const { return m_Events.empty() ? 0 : 1; }
-    // Shift state of the oldest waiting event.
-    int GetShifted() const;
-    // The character of a scan code, or 0.
-    char Scan2ASCII(int code, int shifted) const;
-    // Bounds of the mouse position.
-    void ClipMouse(int left, int top, int right, int bottom);
-
-    // A key event from a device; queued only in mode 1.
-    void QueueKey(int code, int kind, int shifted);
-    // Nonzero while the key is held; 0 for codes outside the table.
-    int IsKeyDown(int code) const { return code >= 0 && code < kKeyCount ? m_aKeys[code] : 0; }
-
-    int32_t m_aKeys[kKeyCount];
-    int32_t m_nMouseLeft = 0, m_nMouseTop = 0, m_nMouseRight = 0, m_nMouseBottom = 0;
-    int32_t m_nAcquired = 0;
-
-private:
-    struct tKeyEvent
-    {
-        int32_t m_nCode;
-        int32_t m_nKind;
-        int32_t m_bShifted;
-    };
-    int32_t m_nMode = 0;
-    std::deque<tKeyEvent> m_Events;
+    KEYCAP_PRESENT = 1, // the key exists on a present device
+    KEYCAP_ANALOG = 2,  // its state runs 0 to 255
 };
 
-// The one input system; null until InputInit and after InputDone.
-extern cInputSystem* g_pInputSystem;
+enum eKeyOption : int32_t
+{
+    KEYOPT_DOUBLECLICK = 2,
+    KEYOPT_REPEAT = 4,
+};
 
-// Creates the input system (without devices for a null window) and registers the shutdown record "InputDone".
-void InputInit(void* window, void* instance, int flags);
-void InputDone();
+class cInputSystem : public cInputSystemInterface
+{
+public:
+    static constexpr int kDeviceRecords = 5; // the mouse, then game devices 1 to 4
+    static constexpr int kAxes = 8;          // X, Y, Z, RotX, RotY, RotZ, slider 1, slider 2
+    static constexpr int kEventCapacity = 64;
+
+    cInputSystem();
+    ~cInputSystem() override;
+
+    int Init(void* window, void* instance) override;
+    void Done() override;
+    int Acquire() override;
+    int SetMode(int mode) override;
+    int GetMode() const override { return m_nMode; }
+    int Refresh() override;
+    float GetTime() const override { return m_fNow; }
+    float GetAxeVal(int key) const override;
+    int GetShifted() const override;
+    int GetKey(int* key, int* state) override;
+    int PutKey(int key, int state) override;
+    void PressKey(int key, int value) override;
+    int KeyHit() const override { return m_Events.Count(); }
+    void EmptyBuffer() override { m_Events.Clear(); }
+    // Codes of game devices are composed in one buffer shared by every call, which the
+    // next call overwrites: main thread only, and a caller that keeps the name copies it.
+    const char* GetKeyName(int key) const override;
+    char Scan2ASCII(int key, int shifted) const override;
+    void ClipMouse(int xMin, int yMin, int xMax, int yMax) override;
+    void SetKeyDoubleClick(int key, int enable) override;
+    void SetKeyRepeat(int key, int enable) override;
+    void SwapButtons(int swapped) override { m_bSwapButtons = swapped; }
+    void SwapYAxe(int swapped) override { m_bSwapYAxis = swapped; }
+    // Null gives the built-in table back.
+    void SetCustomKeyNames(const tKeyName* table) override;
+
+    // Sets the built-in key-name table (US layout).
+    virtual void InitKeyTables();
+    virtual int AreButtonsSwapped() const { return m_bSwapButtons; }
+    virtual int IsYAxisSwapped() const { return m_bSwapYAxis; }
+
+    // After the device layer has added the frame's raw mouse counts: turns them into
+    // cursor movement with speed and acceleration, moves and clips the cursor.
+    void Update();
+
+    // Written by the device layer, read by the engine and the game.
+    // Record 0: cursor x, cursor y, wheel position; records 1 to 4: the axes of game
+    // devices 1 to 4 in thousandths of full deflection (-1000 to 1000).
+    int32_t m_aAxes[kDeviceRecords][kAxes];
+    // The frame's mouse movement x, y, wheel: raw counts before Update, movement after.
+    int32_t m_aMouseMove[3];
+    int32_t m_aDeviceFlags[kDeviceRecords];
+    // 0 up, non-zero held; analog keys hold 0 to 255.
+    int32_t m_aKeyState[KEY_COUNT];
+    // Input time of the key's last press or release; -1.0 for never.
+    float m_aKeyTime[KEY_COUNT];
+    int32_t m_aKeyCaps[KEY_COUNT]; // eKeyCapability bits
+
+protected:
+    void RegisterConsoleVars();
+    // PutKey after the button swap. Repeats come through here, so that a swapped button
+    // repeats under the code it was buffered with.
+    int RecordKey(int key, int state);
+
+    const tKeyName* m_pKeyNames;
+    cStaticQueue m_Events;
+    int32_t m_aKeyOptions[KEY_COUNT]; // eKeyOption bits
+    // -1 for the minus and +1 for the plus direction of each of the eight axes.
+    int32_t m_aAxisSign[2 * kAxes];
+    cClock* m_pClock;
+    float m_fNow;
+    float m_fFrameDelta;
+    int32_t m_nMode;
+    int32_t m_bShift;
+    // The options of the console variables.
+    int32_t m_bSwapButtons;
+    int32_t m_bSwapYAxis;
+    float m_fMouseSpeed;
+    float m_fMouseAcc;
+    float m_fJoyThreshold;
+    float m_fDoubleClickTime;
+    float m_fRepeatDelay;
+    float m_fRepeatInterval;
+    // The last buffered event: repeats and double clicks follow it.
+    int32_t m_nLastKey;
+    int32_t m_nLastState;
+    float m_fLastTime;
+    int32_t m_nClipXMin;
+    int32_t m_nClipXMax;
+    int32_t m_nClipYMin;
+    int32_t m_nClipYMax;
+    // The part of the scaled mouse movement not yet applied to the cursor.
+    float m_fCarryX;
+    float m_fCarryY;
+};

@@ -5,7 +5,8 @@
 #include <cstdlib>
 
 #include "support/LogCapture.h"
-#include "engine/input/InputSystem.h"
+#include "engine/input/Input.h"
+#include "support/FakeInput.h"
 
 namespace {
 
@@ -117,11 +118,11 @@ TEST_F(ApplicationTest, FailedWindowIsAnError)
 
 TEST_F(ApplicationTest, WindowSizeReachesTheWindowAndTheMouseRange)
 {
-    cInputSystem input;
-    g_pInputSystem = &input;
+    test::cFakeInput input;
+    g_pInput = &input;
     cApplication::SetWindowSize(800, 600); // no window yet: only the mouse range
-    EXPECT_EQ(input.m_nMouseRight, 800);
-    EXPECT_EQ(input.m_nMouseBottom, 600);
+    EXPECT_EQ(input.m_nClipXMax, 800);
+    EXPECT_EQ(input.m_nClipYMax, 600);
 
     m_App.Init(nullptr, nullptr, "", platform::SW_SHOWNORMAL, 0, nullptr);
     cApplication::SetWindowSize(320, 240);
@@ -133,6 +134,6 @@ TEST_F(ApplicationTest, WindowSizeReachesTheWindowAndTheMouseRange)
     platform::GetClipCursor(&clip);
     EXPECT_EQ(clip.m_nRight, 320);
     EXPECT_EQ(clip.m_nBottom, 240);
-    EXPECT_EQ(input.m_nMouseRight, 320);
-    g_pInputSystem = nullptr;
+    EXPECT_EQ(input.m_nClipXMax, 320);
+    g_pInput = nullptr;
 }

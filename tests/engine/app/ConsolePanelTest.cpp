@@ -9,15 +9,17 @@
 #include <vector>
 
 #include "support/ConsoleLog.h"
-#include "engine/input/InputSystem.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputNull.h"
 #include "engine/render/Font.h"
 #include "support/RecordingRender.h"
 #include "engine/shader/ShaderManager.h"
 
 namespace {
 
-// A console with its drawn view on a 640 by 480 recording renderer and an input system, as
-// the application sets them up, with a font of 6 by 8 pixel cells.
+// A console with its drawn view on a 640 by 480 recording renderer and an input system without
+// devices, as the application sets them up, with a font of 6 by 8 pixel cells. Keys arrive as a
+// keyboard reports them: a press and a release each.
 class ConsolePanelTest : public ::testing::Test
 {
 protected:
@@ -26,7 +28,8 @@ protected:
         m_pfnPrevious = cConsole::GetViewFactory();
         cConsole::SetViewFactory(&cConsolePanel::Create);
         g_pConsole = &m_Console;
-        g_pInputSystem = &m_Input;
+        m_Input.Init(nullptr, nullptr);
+        g_pInput = &m_Input;
         m_pView = static_cast<cConsolePanel*>(m_Console.PreallocView());
         m_pView->GetFont()->m_fCellWidth = 6.0f;
         m_pView->GetFont()->m_fCellHeight = 8.0f;
@@ -34,21 +37,23 @@ protected:
     }
     ~ConsolePanelTest() override
     {
-        m_Input.m_aKeys[cConsoleView::kConsoleKey] = 0;
+        m_Input.m_aKeyState[cConsoleView::kConsoleKey] = 0;
         m_pView->Update(); // lets go of the console key's latch for the next test
-        g_pInputSystem = nullptr;
+        g_pInput = nullptr;
+        m_Input.Done();
         g_pConsole = nullptr;
         cConsole::SetViewFactory(m_pfnPrevious);
     }
 
     void ConsoleKey()
     {
-        m_Input.m_aKeys[cConsoleView::kConsoleKey] = 1;
+        m_Input.m_aKeyState[cConsoleView::kConsoleKey] = 1;
         m_pView->Update();
-        m_Input.m_aKeys[cConsoleView::kConsoleKey] = 0;
+        m_Input.m_aKeyState[cConsoleView::kConsoleKey] = 0;
         m_pView->Update();
     }
-    // Presses the keys of "text", or the named key for "{Name}", one frame for all.
+    // Presses and releases the keys of "text", or the named key for "{Name}"; the panel takes
+    // the keys up to each release in a frame of its own.
     void Keys(const std::vector<std::string>& keys)
     {
         static const struct { const char* name; int code; } named[] = {
@@ -61,13 +66,18 @@ protected:
             bool found = false;
             for (const auto& n : named)
                 if (key == n.name) {
-                    m_Input.QueueKey(n.code, 1, 0);
+                    Stroke(n.code);
                     found = true;
                 }
             if (!found)
                 for (const char c : key)
                     TypeChar(c);
         }
+    }
+    void Stroke(int code)
+    {
+        m_Input.PutKey(code, KEYEVENT_PRESS);
+        m_Input.PutKey(code, KEYEVENT_RELEASE);
         m_pView->Update();
     }
     void TypeChar(char c)
@@ -75,7 +85,13 @@ protected:
         for (int shifted = 0; shifted < 2; ++shifted)
             for (int code = 0; code < 256; ++code)
                 if (m_Input.Scan2ASCII(code, shifted) == c) {
-                    m_Input.QueueKey(code, 1, shifted);
+                    if (shifted)
+                        m_Input.PutKey(KEY_LSHIFT, KEYEVENT_PRESS);
+                    Stroke(code);
+                    if (shifted) {
+                        m_Input.PutKey(KEY_LSHIFT, KEYEVENT_RELEASE);
+                        m_pView->Update();
+                    }
                     return;
                 }
         FAIL() << "no key types '" << c << "'";
@@ -89,7 +105,7 @@ protected:
 
     cConsole::tViewFactory m_pfnPrevious;
     cConsole m_Console;
-    cInputSystem m_Input;
+    cInputNull m_Input;
     test::cRecordingRender m_Render;
     test::cRenderScope m_RenderScope;
     cConsolePanel* m_pView;
@@ -101,20 +117,23 @@ TEST_F(ConsolePanelTest, ConsoleKeyTogglesOnceAndGivesBackTheInputMode)
 {
     EXPECT_EQ(m_pView->GetLineHeight(), 12.0f); // cells scaled to 12 by 12 pixels
     EXPECT_EQ(m_Input.GetMode(), 0);
-    m_Input.m_aKeys[cConsoleView::kConsoleKey] = 1;
-    for (int i = 0; i < 3; ++i)
+    // Held for three frames; the state is set again each frame, as a change of mode lets go of it.
+    for (int i = 0; i < 3; ++i) {
+        m_Input.m_aKeyState[cConsoleView::kConsoleKey] = 1;
         m_pView->Update();
+    }
     EXPECT_EQ(m_pView->IsOpen(), 1);
     EXPECT_EQ(m_Input.GetMode(), 1);
-    m_Input.m_aKeys[cConsoleView::kConsoleKey] = 0;
+    m_Input.m_aKeyState[cConsoleView::kConsoleKey] = 0;
     m_pView->Update();
     EXPECT_EQ(m_pView->IsOpen(), 1);
 
     // Keys waiting when the panel closes are dropped, not typed.
-    m_Input.QueueKey(0x1E, 1, 0);
-    m_Input.m_aKeys[cConsoleView::kConsoleKey] = 1;
-    m_pView->Update();
-    m_pView->Update();
+    m_Input.PutKey(0x1E, KEYEVENT_PRESS);
+    for (int i = 0; i < 2; ++i) {
+        m_Input.m_aKeyState[cConsoleView::kConsoleKey] = 1;
+        m_pView->Update();
+    }
     EXPECT_EQ(m_pView->IsOpen(), 0);
     EXPECT_EQ(m_Input.GetMode(), 0);
     EXPECT_EQ(m_Input.KeyHit(), 0);
@@ -122,7 +141,7 @@ TEST_F(ConsolePanelTest, ConsoleKeyTogglesOnceAndGivesBackTheInputMode)
 
     // Opening drops what waits, too.
     m_Input.SetMode(1);
-    m_Input.QueueKey(0x1E, 1, 0);
+    m_Input.PutKey(0x1E, KEYEVENT_PRESS);
     EXPECT_EQ(m_pView->Open(), 0);
     EXPECT_EQ(m_pView->Open(), 1);
     EXPECT_EQ(m_Input.KeyHit(), 0);
@@ -161,9 +180,9 @@ TEST_F(ConsolePanelTest, EditingKeys)
 TEST_F(ConsolePanelTest, AReleaseEndsTheFramesKeys)
 {
     ConsoleKey();
-    m_Input.QueueKey(0x1E, 1, 0);
-    m_Input.QueueKey(0x1E, 2, 0);
-    m_Input.QueueKey(0x30, 3, 0); // a double press types like a press
+    m_Input.PutKey(0x1E, KEYEVENT_PRESS);
+    m_Input.PutKey(0x1E, KEYEVENT_RELEASE);
+    m_Input.PutKey(0x30, KEYEVENT_DOUBLECLICK); // a double press types like a press
     m_pView->Update();
     EXPECT_STREQ(m_pView->GetInputLine(), "a");
     m_pView->Update();

@@ -7,6 +7,7 @@
 #include "engine/app/ConsolePanel.h"
 #include "engine/app/IoTool.h"
 #include "engine/core/io/IoPath.h"
+#include "engine/input/InputNull.h"
 #include "support/AppWorld.h"
 #include "tools/writers/PackWriter.h"
 #include "engine/render/Font.h"
@@ -94,7 +95,7 @@ TEST_F(FrameWorkTest, DedicatedServerBringsUpEverythingButTheWindow)
     g_bDedicated = 1;
     m_Frame.InitApp(nullptr, nullptr, "", platform::SW_SHOWNORMAL, 0);
     EXPECT_EQ(g_hMainWnd, nullptr);
-    ASSERT_NE(g_pInputSystem, nullptr);
+    ASSERT_NE(dynamic_cast<cInputNull*>(g_pInput), nullptr); // no devices without a window
     ASSERT_NE(g_pRender, nullptr);
     EXPECT_NE(g_pSndManager, nullptr);
     EXPECT_EQ(g_pRender->m_pCamera, &m_Frame.GetCamera());

@@ -630,10 +630,10 @@ TEST_F(GameAppDrawTest, HoldingPrintScreenTakesOneScreenshot)
     const int held[] = { 1, 1, 1, 0, 1 };
     const int shots[] = { 1, 1, 1, 1, 2 };
     for (size_t tick = 0; tick < sizeof(held) / sizeof(held[0]); ++tick) {
-        g_pInputSystem->m_aKeys[KEY_PRINTSCREEN] = held[tick];
+        g_pInput->PressKey(KEY_PRINTSCREEN, held[tick]);
         m_pApp->DrawFrame();
         EXPECT_EQ(m_Render.Events({ "SnapShoot" }).size(), size_t(shots[tick])) << tick;
     }
     EXPECT_EQ(m_World.m_Log.Count("Snap shoot\n"), 2);
-    g_pInputSystem->m_aKeys[KEY_PRINTSCREEN] = 0;
+    g_pInput->PressKey(KEY_PRINTSCREEN, 0);
 }

@@ -129,9 +129,9 @@ TEST_F(GameAppTest, MainLoopTakesTheClockAndEndsForGood)
     EXPECT_EQ(m_pApp->MainLoop(), 1);
     EXPECT_NEAR(m_pApp->GetFrameTime(), 0.040f, 1e-6);
 
-    g_pInputSystem->m_aKeys[KEY_F11] = 1;
+    g_pInput->PutKey(KEY_F11, KEYEVENT_PRESS);
     EXPECT_EQ(m_pApp->MainLoop(), 0);
-    g_pInputSystem->m_aKeys[KEY_F11] = 0;
+    g_pInput->PutKey(KEY_F11, KEYEVENT_RELEASE);
     EXPECT_EQ(m_pApp->MainLoop(), 0);
     EXPECT_TRUE(m_pApp->IsQuitLoop());
 
@@ -180,7 +180,7 @@ TEST_F(GameAppTest, ErrorsAndLostConnectionsReturnToTheMainMenu)
         m_Modules.m_bGameMenu = 1;
         g_bDedicated = c.dedicated;
         g_pSpServer->SetError(c.error);
-        g_pInputSystem->SetMode(0);
+        g_pInput->SetMode(0);
         m_World.m_Log.Clear();
         RunFrames(20.0f, 1);
         EXPECT_EQ(m_Modules.Count("MOD_OpenMainMenu"), c.menuOpened) << c.name;
@@ -191,7 +191,7 @@ TEST_F(GameAppTest, ErrorsAndLostConnectionsReturnToTheMainMenu)
             EXPECT_TRUE(m_World.m_Log.Has(c.logged)) << c.name;
         }
         if (c.menuOpened) {
-            EXPECT_EQ(g_pInputSystem->GetMode(), 1) << c.name;
+            EXPECT_EQ(g_pInput->GetMode(), 1) << c.name;
             EXPECT_EQ(g_pGameManager->ClGetState(), cGameManagerSp::CLIENT_NOTJOINED) << c.name;
             EXPECT_EQ(g_pSpServer->GetState(), cSpServer::Server_NotStarted) << c.name;
         }
@@ -242,11 +242,11 @@ TEST_F(GameAppTest, DeveloperKeysActOncePerPress)
     for (const auto& key : keys) {
         const int32_t start = *key.value;
         for (size_t tick = 0; tick < sizeof(held) / sizeof(held[0]); ++tick) {
-            g_pInputSystem->m_aKeys[key.code] = held[tick];
+            g_pInput->PressKey(key.code, held[tick]);
             m_pApp->UpdateInput();
             EXPECT_EQ(*key.value, toggles[tick] % 2 ? !start : start) << key.code << " tick " << tick;
         }
-        g_pInputSystem->m_aKeys[key.code] = 0;
+        g_pInput->PressKey(key.code, 0);
         m_pApp->UpdateInput();
         *key.value = start;
     }
