@@ -6,12 +6,9 @@
 #include "platform/system/Debug.h"
 #include "platform/system/Fault.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -40,21 +37,6 @@ public:
 bool InFaultPath()
 {
     return t_nFaultPath > 0 || t_nLiveFaults > 0 || std::uncaught_exceptions() > 0;
-}
-
-// Plain system calls: the code that faulted may hold the stdio locks.
-void WriteAll(int fd, const char* text)
-{
-    size_t left = strlen(text);
-    while (left > 0) {
-        const ssize_t written = write(fd, text, left);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return;
-        text += written;
-        left -= size_t(written);
-    }
 }
 
 struct tFaultText
@@ -113,17 +95,8 @@ unsigned long long Hex(uint64_t value)
     Append(s_szText, sizeof s_szText, "[SYSTEM  ] a fault while handling a fault: ");
     Append(s_szText, sizeof s_szText, s_szFault);
     Append(s_szText, sizeof s_szText, "\n\nForced exit.\n");
-    const char* log = cDebugSystem::GetLogFile();
-    if (log && *log) {
-        const int fd = open(log, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-        if (fd >= 0) {
-            WriteAll(fd, s_szText);
-            close(fd);
-        }
-    }
-    WriteAll(STDOUT_FILENO, s_szText);
-    WriteAll(STDERR_FILENO, s_szText);
-    _exit(cDebugSystem::FORCED_EXIT_CODE);
+    // The code that faulted may hold the stdio locks and the print lock.
+    platform::WriteAndExit(cDebugSystem::GetLogFile(), s_szText, cDebugSystem::FORCED_EXIT_CODE);
 }
 
 } // namespace
