@@ -300,6 +300,53 @@ budgetquit)
     expect_in_order "map 'endless' loaded" "the run was stopped" "command 'spmap' failed" "Main loop finished" \
         "Application finished" "> Shutting Down" "call 'DoneScript'" "call 'DoneSystem'" "< Shutting Down"
     ;;
+deepscript)
+    # A saved game names a project whose source is a chain of a million terms:
+    # its load fails with the compiler's message, and the server goes on.
+    mkdir -p "$work/Tolvar/Scripts" "$work/Tolvar/Bsp"
+    "$tolvar" -txd -exp >stdout.txt 2>&1 || fail "export run: exit code $?"
+    [ -s "$work/Tolvar/Scripts/scripter.exp" ] || fail "no export file"
+    printf 'entity("base_entity") property("k","v") entity("") entity("base_entity")\n' > "$work/Tolvar/Bsp/t1.bsp"
+    printf 'Scripts/deep.scr\n' > "$work/Tolvar/Scripts/deep.spj"
+    {
+        printf 'class Deep\n{\n    int i;\n    void f()\n    {\n        i = 1'
+        yes '+1' | head -n 999999 | tr -d '\n'
+        printf ';\n    }\n}\n'
+    } > "$work/Tolvar/Scripts/deep.scr"
+    mkfifo input
+    "$tolvar" -dedicated -spmap t1 <input >stdout.txt 2>&1 &
+    pid=$!
+    exec 3>input
+    wait_for "loading time : " || { kill -KILL $pid; fail "the map did not start"; }
+    echo "sv_save s1" >&3
+    wait_for_file "$work/Saves/s1" || { kill -KILL $pid; fail "no saved game"; }
+    sleep 0.5
+    # The project list follows the slot records (of t1's entities, as in the spmap case):
+    # its count of 0 becomes 1 and the project's key.
+    entity=" 62 61 73 65 5f 65 6e 74 69 74 79 00"
+    slots=" 00 00$entity 02 00$entity ff ff "
+    hex=$(hex_of "$work/Saves/s1")
+    before=${hex%%"$slots"*}
+    [ "$before" != "$hex" ] || { kill -KILL $pid; fail "no slot records in the saved game"; }
+    end=$((${#before} / 3 + 30))
+    { head -c $end "$work/Saves/s1"; printf '\x01\x00\x00\x00Scripts/deep.spj\x00'; tail -c +$((end + 5)) "$work/Saves/s1"; } \
+        > "$work/Saves/deep"
+    echo "sv_load deep" >&3
+    wait_for "command 'sv_load' failed" || { kill -KILL $pid; fail "the load did not fail"; }
+    # The next line is answered.
+    echo "spmap t1" >&3
+    for _ in $(seq 200); do
+        [ $(grep -c "loading time : " debug.log) -ge 3 ] && break
+        sleep 0.1
+    done
+    [ $(grep -c "loading time : " debug.log) -ge 3 ] || { kill -KILL $pid; fail "the line after the load was not answered"; }
+    kill -TERM $pid
+    wait $pid || fail "exit code $? after SIGTERM"
+    grep -q -F "Scripts/deep.scr : LINE 6:  ERROR:  expression nested too deeply" debug.log || fail "no depth error line"
+    grep -q -F "Could not compile main project!" debug.log || fail "the compile did not fail"
+    grep -q -e "Access violation" -e "Stack overflow" -e "while handling a fault" debug.log && fail "a fault"
+    [ $(wc -c < debug.log) -lt 1000000 ] || fail "debug.log holds $(wc -c < debug.log) bytes"
+    ;;
 *)
     fail "unknown case $case_name"
     ;;

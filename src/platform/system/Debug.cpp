@@ -1,9 +1,12 @@
 #include "platform/system/Debug.h"
 
 #include <SDL.h>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -92,6 +95,32 @@ eMessageBoxAnswer MessageBox(const char* title, const char* text, eMessageBoxTyp
 void DebugBreak()
 {
     raise(SIGTRAP);
+}
+
+void WriteAndExit(const char* fileName, const char* text, int code)
+{
+    const size_t length = text ? strlen(text) : 0;
+    auto writeAll = [&](int fd) {
+        size_t done = 0;
+        while (done < length) {
+            const ssize_t written = write(fd, text + done, length - done);
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                return;
+            done += size_t(written);
+        }
+    };
+    if (fileName && *fileName) {
+        const int fd = open(fileName, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            writeAll(fd);
+            close(fd);
+        }
+    }
+    writeAll(STDOUT_FILENO);
+    writeAll(STDERR_FILENO);
+    _exit(code);
 }
 
 } // namespace platform

@@ -35,4 +35,10 @@ eMessageBoxAnswer MessageBox(const char* title, const char* text, eMessageBoxTyp
 // Breaks into an attached debugger; without one this raises the breakpoint fault.
 void DebugBreak();
 
+// Appends text to the file (unless the name is empty), writes it to standard
+// output and standard error, and ends the process at once with the code. Only
+// plain system calls: it serves where the stdio locks may be held, as in a
+// signal handler.
+[[noreturn]] void WriteAndExit(const char* fileName, const char* text, int code);
+
 } // namespace platform

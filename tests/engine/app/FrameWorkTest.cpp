@@ -211,7 +211,13 @@ TEST_F(FrameWorkTest, AMovieThatThrowsIsLoggedAndTheRunGoesOn)
         const char* message;
     } cases[] = {
         { "plays", [] {}, true, nullptr },
-        { "faults", [] { throw cStructuredException{ "access violation" }; }, false,
+        { "faults",
+          [] {
+              cStructuredException fault;
+              snprintf(fault.m_szText, sizeof fault.m_szText, "access violation");
+              throw fault;
+          },
+          false,
           "\nDSHOW encountred an exception while atempting to play movie:\n'access violation'\n" },
         { "throws", [] { throw 7; }, false, "\nDSHOW encountred an exception while atempting to play movie\n" },
     };

@@ -28,6 +28,20 @@ grep -q -F "xscc: scripts/levels/good.spj compiled" "$work/out" || fail "no succ
 grep -q -F "b.scr : LINE 5:  ERROR:  Breakable block not found" "$work/out" || fail "no error line"
 [ ! -e "$work/game/scripts/levels/bad.xsc" ] || fail "a broken project left a compiled file"
 
+# A chain of a million terms is refused with the compiler's line-numbered message.
+{
+    printf 'class D\n{\n    int i;\n    void f()\n    {\n        i = 1'
+    yes '+1' | head -n 999999 | tr -d '\n'
+    printf ';\n    }\n}\n'
+} > "$work/game/scripts/levels/deep.scr"
+printf 'scripts/levels/deep.scr\n' > "$work/game/scripts/levels/deep.spj"
+"$xscc" -d "$work/game" scripts/levels/deep.spj > "$work/out" 2>&1
+[ $? -eq 1 ] || fail "deep project: exit code"
+grep -q -F "deep.scr : LINE 6:  ERROR:  expression nested too deeply" "$work/out" || fail "no depth error line"
+grep -q -F "xscc: scripts/levels/deep.spj did not compile" "$work/out" || fail "no failure line"
+grep -q -e "Sanitizer" -e "runtime error" "$work/out" && fail "a sanitizer report"
+[ ! -e "$work/game/scripts/levels/deep.xsc" ] || fail "a refused project left a compiled file"
+
 "$xscc" -d "$work/game" -e missing.exp scripts/levels/good.spj > "$work/out" 2>&1
 [ $? -eq 2 ] || fail "missing export file: exit code"
 "$xscc" > "$work/out" 2>&1

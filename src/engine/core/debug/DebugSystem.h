@@ -82,8 +82,15 @@ struct cBackTraceException
 };
 
 // A processor fault turned into an exception; the text describes the fault.
+// While one lives on a thread (from the translation to the end of the handler
+// that took it), that thread is in the fault path: see ForcedExit.
 struct cStructuredException
 {
+    cStructuredException();
+    cStructuredException(const cStructuredException& other);
+    cStructuredException& operator=(const cStructuredException& other) = default;
+    ~cStructuredException();
+
     char m_szText[256];
 };
 
@@ -128,9 +135,17 @@ public:
     static void InstallFaultTranslator();
     static void RemoveFaultTranslator();
     // The outermost handler's end of a run: "\n", the "EXCEPTION" box with the stored
-    // text, storage off, shutdown records, counting off, translator removed,
-    // statistics and "\nForced exit.\n". Returns the exit code, 1.
+    // text, storage off, shutdown records, counting off, statistics, "\nForced exit.\n"
+    // and the translator removed. Returns the exit code, FORCED_EXIT_CODE.
+    // A processor fault inside the fault path (the translator, the three
+    // handlers of a guarded frame, a handler of a cStructuredException, the
+    // unwinding of any exception, or this function) would be caught by that
+    // path and fault again: it ends the process at once with this exit code,
+    // after "\n", the first fault's text when no handler had begun to report
+    // it, "[SYSTEM  ] a fault while handling a fault: ..." and "\nForced exit.\n"
+    // on the log and both output streams.
     static int ForcedExit();
+    static constexpr int FORCED_EXIT_CODE = 1;
 
     // Counted allocation
     static void* SafeMalloc(size_t size);

@@ -8,10 +8,36 @@
 
 #include <cstdio>
 #include <cstring>
+#include <exception>
 
 namespace {
 
 constexpr size_t DESCRIPTION_SIZE = 16384;
+
+// The fault path of this thread (see cDebugSystem::ForcedExit): the parts of
+// it that run, and the translated faults still alive.
+thread_local int t_nFaultPath = 0;
+thread_local int t_nLiveFaults = 0;
+// The text of the last translated fault, until a handler has begun to report it.
+thread_local char t_szUnreported[sizeof(cStructuredException::m_szText)];
+thread_local bool t_bUnreported = false;
+
+// Marks the thread as inside the fault path while it lives.
+class cFaultPathScope
+{
+public:
+    cFaultPathScope() { ++t_nFaultPath; }
+    ~cFaultPathScope() { --t_nFaultPath; }
+    cFaultPathScope(const cFaultPathScope&) = delete;
+    cFaultPathScope& operator=(const cFaultPathScope&) = delete;
+};
+
+// A fault raised now would be caught by the fault path that is running, or
+// could not be caught at all while an exception unwinds.
+bool InFaultPath()
+{
+    return t_nFaultPath > 0 || t_nLiveFaults > 0 || std::uncaught_exceptions() > 0;
+}
 
 struct tFaultText
 {
@@ -50,7 +76,49 @@ unsigned long long Hex(uint64_t value)
     return static_cast<unsigned long long>(value);
 }
 
+// Ends the run from inside the fault path, where a handler that printed this
+// fault would fault again, once for every guarded frame. The first fault is
+// written here only when no handler had begun to report it.
+[[noreturn]] void EndInFaultPath(const tFaultInfo& fault)
+{
+    static char s_szFault[512];
+    static char s_szText[2048];
+    if (!cDebugSystem::DescribeException(s_szFault, sizeof s_szFault, fault))
+        snprintf(s_szFault, sizeof s_szFault, "%s", "Unknown structured exception");
+    // A new line, as the forced exit begins: the back trace's line has no end.
+    snprintf(s_szText, sizeof s_szText, "%s", "\n");
+    if (t_bUnreported) {
+        Append(s_szText, sizeof s_szText, "[SYSTEM  ] ");
+        Append(s_szText, sizeof s_szText, t_szUnreported);
+        Append(s_szText, sizeof s_szText, "\n");
+    }
+    Append(s_szText, sizeof s_szText, "[SYSTEM  ] a fault while handling a fault: ");
+    Append(s_szText, sizeof s_szText, s_szFault);
+    Append(s_szText, sizeof s_szText, "\n\nForced exit.\n");
+    // The code that faulted may hold the stdio locks and the print lock.
+    platform::WriteAndExit(cDebugSystem::GetLogFile(), s_szText, cDebugSystem::FORCED_EXIT_CODE);
+}
+
 } // namespace
+
+cStructuredException::cStructuredException()
+{
+    m_szText[0] = '\0';
+    ++t_nLiveFaults;
+}
+
+cStructuredException::cStructuredException(const cStructuredException& other)
+{
+    memcpy(m_szText, other.m_szText, sizeof m_szText);
+    ++t_nLiveFaults;
+}
+
+cStructuredException::~cStructuredException()
+{
+    // The last one gone: whoever took the fault has dealt with it.
+    if (--t_nLiveFaults == 0)
+        t_bUnreported = false;
+}
 
 void ErrorLocation(const char* kind, const char* file, int line, const char* function)
 {
@@ -83,6 +151,7 @@ void ThrowError(int channel, const char* format, ...)
 
 void cDebugSystem::CatchBackTrace(const cBackTraceException& e, const char* function)
 {
+    const cFaultPathScope scope;
     EnableMsgStorage(1);
     if (e.m_nCount > 0) {
         Printf(CH_NONE, "Caught in function %s", function);
@@ -94,6 +163,8 @@ void cDebugSystem::CatchBackTrace(const cBackTraceException& e, const char* func
 
 void cDebugSystem::CatchStructured(const cStructuredException& e, const char* function)
 {
+    const cFaultPathScope scope;
+    t_bUnreported = false;
     EnableMsgStorage(1);
     Printf(CH_SYSTEM, "%s caught in function %s", e.m_szText, function);
     throw cBackTraceException{ 0 };
@@ -101,6 +172,7 @@ void cDebugSystem::CatchStructured(const cStructuredException& e, const char* fu
 
 void cDebugSystem::CatchUnknown(const char* function)
 {
+    const cFaultPathScope scope;
     EnableMsgStorage(1);
     Printf(CH_SYSTEM, "Unknown exception caught in function %s\n", function);
     throw cBackTraceException{ 0 };
@@ -153,6 +225,9 @@ int cDebugSystem::DescribeException(char* buffer, int size, const tFaultInfo& fa
 
 void TranslateStructuredException(const tFaultInfo& fault)
 {
+    if (InFaultPath())
+        EndInFaultPath(fault);
+    const cFaultPathScope scope;
     // One shared buffer: the handler's alternate stack need not hold it.
     static char s_szDescription[DESCRIPTION_SIZE];
     if (!cDebugSystem::DescribeException(s_szDescription, sizeof s_szDescription, fault))
@@ -161,6 +236,8 @@ void TranslateStructuredException(const tFaultInfo& fault)
     const size_t length = strnlen(s_szDescription, sizeof e.m_szText - 1);
     memcpy(e.m_szText, s_szDescription, length);
     e.m_szText[length] = '\0';
+    memcpy(t_szUnreported, e.m_szText, sizeof t_szUnreported);
+    t_bUnreported = true;
     throw e;
 }
 
@@ -211,14 +288,16 @@ void cDebugSystem::AssertHelper(const char* expression, const char* file, int li
 
 int cDebugSystem::ForcedExit()
 {
+    const cFaultPathScope scope;
     Printf(CH_NONE, "\n");
     const std::string text = GetMsgStorage();
     platform::MessageBox("EXCEPTION", text.c_str(), platform::MSGBOX_OK);
     EnableMsgStorage(0);
     RunShutdownFunctions();
     m_bCounting = false;
-    RemoveFaultTranslator();
     DumpStatistics();
     Printf(CH_NONE, "\nForced exit.\n");
-    return 1;
+    // Last: up to here a fault still ends the run with this function's code.
+    RemoveFaultTranslator();
+    return FORCED_EXIT_CODE;
 }

@@ -15,7 +15,9 @@ extern int32_t g_iScrParseError;
 
 // Parses the current scanner input to its end (the grammar is Parser.y). 0 when
 // the whole text was read (syntax errors passed over by recovery included), 1
-// after a syntax error with no recovery point, 2 when the parse stacks overflow.
+// after a syntax error with no recovery point or at a tree deeper than
+// cTreeNod::kMaxDepth (reported, and the error flag set), 2 when the parse
+// stacks overflow.
 int Parser();
 // Logs "Syntax error on line : %i : %s\n" with the current line and sets the error flag.
 void ScrParseError(const char* message);

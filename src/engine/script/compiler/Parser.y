@@ -4,7 +4,8 @@
    stands at its reduction (after the lookahead where the state needs one), a
    state with a default reduction takes it before an error is seen, recovery
    pops to the innermost place where a statement may start, and the stacks
-   start at 200 entries and stop at 10000. */
+   start at 200 entries and stop at 10000. A tree deeper than the passes over
+   it may walk ends the parse at the node that went past the limit. */
 
 %code requires {
 #include <cstdint>
@@ -16,9 +17,11 @@ class cTreeNod;
 #include "engine/script/compiler/Parser.h"
 #include "engine/script/compiler/ScrGlobals.h"
 #include "engine/script/compiler/ScrLex.h"
+#include "engine/script/compiler/TreeInternal.h"
 #include "engine/script/compiler/TreeNod.h"
 #include "engine/script/vm/ScrTypes.h"
 
+#include <algorithm>
 #include <cstring>
 
 #define YYINITDEPTH 200
@@ -34,10 +37,57 @@ using namespace ScrType;
 int scrlex();
 void screrror(const char* message);
 
+// Set by the first node that makes the tree too deep; the scanner then gives
+// the end of the input, so that the parse stops and frees what it holds.
+bool s_bTooDeep = false;
+
+bool HoldsStatements(int32_t kind)
+{
+    switch (kind) {
+    case TN_BLOCK: case TN_IF: case TN_WHILE: case TN_DO_WHILE: case TN_FOR: case TN_SWITCH: case TN_SWITCH_STR:
+    case TN_CASE: case TN_DEFAULT: case TN_CLASS: case TN_STATE: case TN_FUNCTION: case TN_LATENT_FUNCTION:
+        return true;
+    default:
+        return false;
+    }
+}
+
+const cTreeNod* DeepestChild(const cTreeNod* node)
+{
+    const cTreeNod* deepest = nullptr;
+    for (const cTreeNod* child : node->m_pChild)
+        for (const cTreeNod* sibling = child; sibling; sibling = sibling->m_pNext)
+            if (!deepest || sibling->m_iDepth > deepest->m_iDepth)
+                deepest = sibling;
+    return deepest;
+}
+
+// Reports the first node past the depth limit, once: at the expression that
+// makes the tree so deep, or at the innermost of the statements nested so deep.
+cTreeNod* Bounded(cTreeNod* node)
+{
+    if (node->m_iDepth <= cTreeNod::kMaxDepth || s_bTooDeep)
+        return node;
+    s_bTooDeep = true;
+    int32_t statements = 0;
+    const cTreeNod* innermost = node;
+    const cTreeNod* below = node;
+    while (below && HoldsStatements(below->m_tip)) {
+        statements++;
+        innermost = below;
+        below = DeepestChild(below);
+    }
+    if (below && below->m_iDepth > statements)
+        ScrTree::Report(below, ScrTree::ERR_EXPRESSION_DEPTH);
+    else
+        ScrTree::Report(innermost, ScrTree::ERR_STATEMENT_DEPTH);
+    return node;
+}
+
 cTreeNod* N(uint8_t check, int32_t kind, int32_t category, int32_t idx = -1, int32_t bix = -1,
             cTreeNod* c1 = nullptr, cTreeNod* c2 = nullptr, cTreeNod* c3 = nullptr, cTreeNod* c4 = nullptr)
 {
-    return new cTreeNod(check, kind, category, idx, bix, static_cast<uint16_t>(g_iScrLine), c1, c2, c3, c4);
+    return Bounded(new cTreeNod(check, kind, category, idx, bix, static_cast<uint16_t>(g_iScrLine), c1, c2, c3, c4));
 }
 
 void Drop(cTreeNod* node)
@@ -64,7 +114,8 @@ cTreeNod* Attach(cTreeNod* reference, cTreeNod* assign)
 {
     assign->m_pChild[0] = reference;
     reference->m_pParent = assign;
-    return assign;
+    assign->m_iDepth = std::max(assign->m_iDepth, reference->m_iDepth + 1);
+    return Bounded(assign);
 }
 
 } // namespace
@@ -531,6 +582,8 @@ static_assert(TokensAgree(), "the grammar's token codes are the scanner's");
 
 int scrlex()
 {
+    if (s_bTooDeep)
+        return PT_YYEOF;
     const int32_t token = ScrLex();
     if (token == TOK_FLOAT_CONST)
         scrlval.m_fValue = g_ScrLVal.m_fValue;
@@ -542,6 +595,11 @@ int scrlex()
 // The parser's own messages: a syntax error, or stacks that would grow past their limit.
 void screrror(const char* message)
 {
+    // The end the scanner gave after a tree too deep is no error of the text.
+    if (s_bTooDeep) {
+        g_iScrParseError = 1;
+        return;
+    }
     ScrParseError(std::strcmp(message, "memory exhausted") == 0 ? "parser stack overflow" : "parse error");
 }
 
@@ -550,6 +608,12 @@ void screrror(const char* message)
 int Parser()
 {
     guard(Parser);
-    return scrparse();
+    s_bTooDeep = false;
+    const int result = scrparse();
+    if (!s_bTooDeep)
+        return result;
+    s_bTooDeep = false;
+    g_iScrParseError = 1;
+    return result ? result : 1;
     unguard;
 }

@@ -66,6 +66,8 @@ const tMessage MESSAGES[] = {
     { -43, "%s%s%s%s State channging functions can be called only for managed objects %s\n" },
     { -44, "%s%s%s%s Ciclic inheritance found %s\n" },
     { -45, "%s%s%s%s Should be inside a cBaseClass derived object %s\n" },
+    { -46, "%s%s%s%s expression nested too deeply %s\n" },
+    { -47, "%s%s%s%s statements nested too deeply %s\n" },
     { -51, "%s%s%s%s Undefined child %s\n" },
     { -52, "%s%s%s%s General error %s\n" },
     { -53, "%s%s%s%s Child 1 return not found %s\n" },

@@ -5,6 +5,7 @@
 #include "engine/core/io/MemFile.h"
 #include "engine/script/compiler/FileInfo.h"
 #include "engine/script/compiler/Parser.h"
+#include "engine/script/compiler/ScrError.h"
 #include "engine/script/compiler/ScrGlobals.h"
 #include "engine/script/compiler/TreeNod.h"
 #include "engine/script/vm/StrHash.h"
@@ -114,6 +115,8 @@ int cScrMemScaner::CompileBuffer(char* text, int32_t size)
         return 0;
     g_pScrIdents = m_pIdents;
     g_pScrStrings = m_pStrings;
+    // The parser reports a tree too deep under the name of its file.
+    g_pScrErrorFiles = m_pFiles;
     cTreeNod* saved = g_pScrParseRoot;
     g_pScrParseRoot = nullptr;
     cStrHash seen(39);

@@ -168,6 +168,8 @@ int cScrScaner::CompileIntern(cFile* project)
     g_iScrWarnings = 0;
     g_pScrIdents = m_pIdents;
     g_pScrStrings = m_pStrings;
+    // The parser reports a tree too deep under the name of its file.
+    g_pScrErrorFiles = m_pFiles;
     cTreeNod::DeleteIncludeList();
     cTreeNod::m_pIncludeList = new cList<tIncludeEntry>(1, 1);
     cStrHash seen(39);

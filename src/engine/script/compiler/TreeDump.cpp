@@ -6,6 +6,7 @@
 #include "engine/script/vm/StrTable.h"
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -114,32 +115,72 @@ std::string TreeKindName(int kind)
     return std::to_string(kind);
 }
 
+namespace {
+
+// What is still to write: a text, a node with its children, or a list of siblings.
+struct tDumpStep
+{
+    enum eKind { TEXT, NODE, LIST } m_eKind;
+    const cTreeNod* m_pNode;
+    const char* m_pText;
+};
+
+// Writes the steps in order from an explicit stack, so that a tree of any
+// depth is written without recursion.
+std::string Dump(tDumpStep first)
+{
+    std::string text;
+    std::vector<tDumpStep> pending{ first };
+    std::vector<const cTreeNod*> siblings;
+    while (!pending.empty()) {
+        const tDumpStep step = pending.back();
+        pending.pop_back();
+        if (step.m_eKind == tDumpStep::TEXT) {
+            text += step.m_pText;
+        } else if (step.m_eKind == tDumpStep::LIST) {
+            siblings.clear();
+            for (const cTreeNod* node = step.m_pNode; node; node = node->m_pNext)
+                siblings.push_back(node);
+            if (siblings.empty())
+                text += "_";
+            for (size_t i = siblings.size(); i-- > 0;) {
+                pending.push_back({ tDumpStep::NODE, siblings[i], nullptr });
+                if (i > 0)
+                    pending.push_back({ tDumpStep::TEXT, nullptr, " " });
+            }
+        } else if (!step.m_pNode) {
+            text += "_";
+        } else {
+            const cTreeNod* node = step.m_pNode;
+            text.append("(").append(TreeKindName(node->m_tip)).append(Attributes(node));
+            pending.push_back({ tDumpStep::TEXT, nullptr, ")" });
+            int last = 4;
+            while (last >= 0 && !node->m_pChild[last])
+                last--;
+            for (int i = last; i >= 0; i--) {
+                const cTreeNod* child = node->m_pChild[i];
+                if (child && child->m_pNext) {
+                    pending.push_back({ tDumpStep::TEXT, nullptr, "]" });
+                    pending.push_back({ tDumpStep::LIST, child, nullptr });
+                    pending.push_back({ tDumpStep::TEXT, nullptr, " [" });
+                } else {
+                    pending.push_back({ tDumpStep::NODE, child, nullptr });
+                    pending.push_back({ tDumpStep::TEXT, nullptr, " " });
+                }
+            }
+        }
+    }
+    return text;
+}
+
+} // namespace
+
 std::string DumpNode(const cTreeNod* node)
 {
-    if (!node)
-        return "_";
-    std::string text("(");
-    text.append(TreeKindName(node->m_tip)).append(Attributes(node));
-    int last = 4;
-    while (last >= 0 && !node->m_pChild[last])
-        last--;
-    for (int i = 0; i <= last; i++) {
-        const cTreeNod* child = node->m_pChild[i];
-        if (child && child->m_pNext)
-            text.append(" [").append(DumpTree(child)).append("]");
-        else
-            text.append(" ").append(DumpNode(child));
-    }
-    return text.append(")");
+    return Dump({ tDumpStep::NODE, node, nullptr });
 }
 
 std::string DumpTree(const cTreeNod* list)
 {
-    std::string text;
-    for (const cTreeNod* node = list; node; node = node->m_pNext) {
-        if (!text.empty())
-            text += " ";
-        text += DumpNode(node);
-    }
-    return text.empty() ? "_" : text;
+    return Dump({ tDumpStep::LIST, list, nullptr });
 }

@@ -9,6 +9,9 @@
 #include "engine/script/vm/StrHash.h"
 #include "engine/script/vm/StrTable.h"
 
+#include <algorithm>
+#include <vector>
+
 cList<cGlDef*>* cTreeNod::m_pClassList = nullptr;
 cList<cGlDef*>* cTreeNod::m_pGlFncList = nullptr;
 cStrHash* cTreeNod::m_pGlFncHash = nullptr;
@@ -41,12 +44,6 @@ const tCheckMasks CHECK_MASKS[] = {
     { 40, 0x04800000, 8 }, { 41, 0x02000000, 2 }, { 42, 0x02000000, 2 }, { 43, 0x00020000, 8 },
 };
 
-void ReleaseNode(cTreeNod* node)
-{
-    node->Release();
-    delete node;
-}
-
 } // namespace
 
 cTreeNod::cTreeNod()
@@ -74,9 +71,12 @@ cTreeNod::cTreeNod(uint8_t checkCategory, int32_t kind, int32_t category, int32_
             m_dwChecks2 = masks.m_dwChecks2;
         }
     }
-    for (cTreeNod* child : m_pChild)
-        for (cTreeNod* node = child; node; node = node->m_pNext)
+    for (cTreeNod* child : m_pChild) {
+        for (cTreeNod* node = child; node; node = node->m_pNext) {
             node->m_pParent = this;
+            m_iDepth = std::max(m_iDepth, node->m_iDepth + 1);
+        }
+    }
 }
 
 cTreeNod::~cTreeNod()
@@ -88,20 +88,25 @@ cTreeNod::~cTreeNod()
 void cTreeNod::Release()
 {
     guard(cTreeNod::Release);
-    for (cTreeNod*& child : m_pChild) {
-        if (child) {
-            ReleaseNode(child);
+    // A list of what is still to delete, not recursion: the tree being
+    // released may be the one that was refused for its depth.
+    std::vector<cTreeNod*> pending;
+    auto take = [&pending](cTreeNod* node) {
+        for (cTreeNod*& child : node->m_pChild) {
+            if (child)
+                pending.push_back(child);
             child = nullptr;
         }
-    }
-    // The sibling chain is walked, not recursed: a source may hold long lists.
-    cTreeNod* next = m_pNext;
-    m_pNext = nullptr;
-    while (next) {
-        cTreeNod* after = next->m_pNext;
-        next->m_pNext = nullptr;
-        ReleaseNode(next);
-        next = after;
+        if (node->m_pNext)
+            pending.push_back(node->m_pNext);
+        node->m_pNext = nullptr;
+    };
+    take(this);
+    while (!pending.empty()) {
+        cTreeNod* node = pending.back();
+        pending.pop_back();
+        take(node);
+        delete node;
     }
     unguard;
 }

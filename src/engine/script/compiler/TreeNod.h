@@ -199,6 +199,10 @@ struct tIncludeEntry
 class cTreeNod
 {
 public:
+    // The passes over the tree recurse once per level of it, so a tree deeper
+    // than this would run them off the machine stack: the parser refuses it.
+    static constexpr int32_t kMaxDepth = 4096;
+
     cTreeNod();
     cTreeNod(uint8_t checkCategory, int32_t kind, int32_t category, int32_t idx, int32_t bix, uint16_t line,
              cTreeNod* child1 = nullptr, cTreeNod* child2 = nullptr, cTreeNod* child3 = nullptr,
@@ -208,7 +212,8 @@ public:
     // Deletes the definition record unless it is not owned; never the children.
     virtual ~cTreeNod();
 
-    // Releases and deletes every child subtree and the following siblings.
+    // Releases and deletes every child subtree and the following siblings,
+    // walking them without recursion.
     virtual void Release();
 
     // Type check of this node after its children: its result type, or a
@@ -330,6 +335,9 @@ public:
     cTreeNod* GetChild(int i) const { return m_pChild[i]; }
 
     uint16_t m_wLine = 0xffff;
+    // Levels of the subtree this node heads, along its children's lists: 1 for
+    // a leaf. Set when the node is made with its children.
+    int32_t m_iDepth = 1;
     int32_t m_tip = TN_NONE;
     int32_t m_iCategory = 0;
     int32_t m_iResultType = -1;

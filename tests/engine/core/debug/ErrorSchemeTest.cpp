@@ -1,7 +1,11 @@
 #include "support/DebugFixture.h"
 
+#include <cstring>
+#include <fcntl.h>
 #include <regex>
 #include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -82,6 +86,66 @@ void CallsNullRead()
     guard(CallsNullRead);
     NullRead();
     unguard;
+}
+
+__attribute__((no_sanitize("address", "undefined"), noinline)) void FaultNow()
+{
+    volatile int* pointer = nullptr;
+    *pointer = 1;
+}
+
+// Faults inside the handler that reports a fault.
+int FaultWhenReported(const char* text)
+{
+    if (strstr(text, "caught in function"))
+        FaultNow();
+    return 1;
+}
+
+volatile int g_nNoEnd = -1;
+
+int DeepGuarded(int depth)
+{
+    guard(DeepGuarded);
+    volatile char frame[256];
+    frame[0] = char(depth);
+    if (depth == g_nNoEnd)
+        return 0;
+    return DeepGuarded(depth + 1) + frame[0];
+    unguard;
+}
+
+// Runs body in a child process as the entry runs the program: with the
+// translator, and the forced exit as the outermost handler. The child's wait
+// status; its output goes to the log alone.
+int RunAsProgram(void (*body)())
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        // A path that loops ends here, not at the test's time-out.
+        alarm(60);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+        cDebugSystem::InstallFaultTranslator();
+        try {
+            body();
+        } catch (...) {
+            _exit(cDebugSystem::ForcedExit());
+        }
+        _exit(0);
+    }
+    int status = -1;
+    waitpid(child, &status, 0);
+    return status;
+}
+
+int Count(const std::string& text, const std::string& part)
+{
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        count++;
+    return count;
 }
 
 // Runs f and answers the count of the cBackTraceException that leaves it (-1: none).
@@ -180,6 +244,43 @@ TEST_F(ErrorScheme, FaultTraceContinuesThroughCallers)
     EXPECT_TRUE(std::regex_match(Log(), std::regex("\\[SYSTEM  \\] Access violation exception while 'reading from' "
                                                    "[\\s\\S]* caught in function NullRead<-CallsNullRead")))
         << Log();
+}
+
+TEST_F(ErrorScheme, AFaultInsideTheFaultPathEndsTheRunAtOnce)
+{
+    // first: the first fault's record, written once; second: the record of
+    // the fault that ended the run.
+    const struct { const char* what; void (*body)(); const char* first; const char* second; } cases[] = {
+        { "a handler faults while it reports a fault",
+          [] {
+              cDebugSystem::m_pfnPrintHook = FaultWhenReported;
+              CallsNullRead();
+          },
+          "caught in function", "a fault while handling a fault: Access violation" },
+        // Whatever runs first, the frame that takes the fault or the report,
+        // has no stack left.
+        { "the stack runs out in guarded frames", [] { DeepGuarded(0); }, "[SYSTEM  ] Stack overflow exception", "" },
+        { "a shutdown record faults in the forced exit",
+          [] {
+              static tShutdownRecord record = { FaultNow, "FaultNow", nullptr };
+              cDebugSystem::RegisterShutdownFunction(&record);
+              Level1();
+          },
+          "[SYSTEM  ] boom 7", "call 'FaultNow'\n\n[SYSTEM  ] a fault while handling a fault: Access violation" },
+    };
+    for (const auto& c : cases) {
+        cDebugSystem::ClearLogFile();
+        const int status = RunAsProgram(c.body);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == cDebugSystem::FORCED_EXIT_CODE)
+            << c.what << ": wait status " << status;
+        const std::string log = Log();
+        EXPECT_EQ(Count(log, c.first), 1) << c.what << "\n" << log.substr(0, 4000);
+        if (*c.second) {
+            EXPECT_EQ(Count(log, c.second), 1) << c.what << "\n" << log.substr(0, 4000);
+        }
+        EXPECT_EQ(Count(log, "failed !"), 0) << c.what;
+        EXPECT_EQ(Count(log, "\nForced exit.\n"), 1) << c.what;
+    }
 }
 
 TEST_F(ErrorScheme, DescribesEveryFaultKind)

@@ -195,6 +195,51 @@ TEST(Parser, TooDeepANestingStopsWithResultTwo)
     EXPECT_EQ(g_pScrParseRoot, nullptr);
 }
 
+TEST(Parser, TreesPastTheDepthLimitAreRefusedWhereTheyGrow)
+{
+    test::cCompilerState state;
+    cDebugSystem::AddChannel(CH_SCRIPT, "SCRIPT");
+    const int limit = cTreeNod::kMaxDepth;
+    auto repeat = [](const std::string& text, int count) {
+        std::string out;
+        for (int i = 0; i < count; i++)
+            out += text;
+        return out;
+    };
+    // The function and the assignment take two levels: a chain of n terms is n + 2 deep.
+    auto chain = [&](int terms, const char* plus) { return "void f() { r = 1" + repeat(plus, terms - 1) + "; }"; };
+    const std::string expression = " : LINE 1:  ERROR:  expression nested too deeply \n";
+    const struct { const char* what; std::string text; int result; std::string log; } cases[] = {
+        { "a chain at the limit", chain(limit - 2, "+1"), 0, "" },
+        // The function goes past the limit; what it nests is the assignment's expression.
+        { "a chain one level deeper", chain(limit - 1, "+1"), 1, expression },
+        { "a million terms", chain(1000000, "+1"), 1, expression },
+        // The addition that goes past the limit is reduced at the lookahead two lines on.
+        { "a term a line", chain(limit + 100, "\n+1"), 1,
+          " : LINE " + std::to_string(limit + 2) + ":  ERROR:  expression nested too deeply \n" },
+        { "signs", "void f() { r = " + repeat("- ", limit) + "1; }", 1, expression },
+        { "members", "void f() { r = a" + repeat(".b", limit) + "; }", 1, expression },
+        { "blocks", "void f() { " + repeat("{", limit) + repeat("}", limit) + " }", 1,
+          " : LINE 1:  ERROR:  statements nested too deeply \n" },
+        { "calls", "void f() { r = " + repeat("g(", limit) + "1" + repeat(")", limit) + "; }", 1, expression },
+        // A nesting that grows the parser's stacks faster ends there first.
+        { "ifs", "void f() { " + repeat("if (a) ", limit) + "x(); }", 2,
+          "Syntax error on line : 1 : parser stack overflow\n" },
+    };
+    for (const auto& c : cases) {
+        state.ReleaseTree();
+        g_iScrParseError = 0;
+        test::cLogCapture log;
+        EXPECT_EQ(state.Parse(c.text), c.result) << c.what;
+        EXPECT_EQ(log.Get(), c.log) << c.what;
+        EXPECT_EQ(g_iScrParseError, c.result ? 1 : 0) << c.what;
+        if (!c.result) {
+            ASSERT_NE(FirstDefinition(), nullptr);
+            EXPECT_EQ(FirstDefinition()->m_iDepth, limit) << c.what;
+        }
+    }
+}
+
 TEST(Parser, AppendNodeJoinsWholeLists)
 {
     cTreeNod a, b, c, d;

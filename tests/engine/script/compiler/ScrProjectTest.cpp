@@ -2,6 +2,7 @@
 
 #include "support/script/CompileFixture.h"
 #include "engine/script/compiler/ImpTree.h"
+#include "engine/script/compiler/ScrError.h"
 #include "engine/script/compiler/TreeNod.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +97,48 @@ TEST_F(ScrProject, AMissingOrBrokenSourceStopsTheProject)
         EXPECT_EQ(CompileImages("p.spj"), "") << c.project;
         EXPECT_TRUE(m_Log.Has(c.message)) << m_Log.Get();
         EXPECT_FALSE(m_Log.Has("Parsing file: b.scr")) << c.project;
+    }
+}
+
+TEST_F(ScrProject, TreesUpToTheDepthLimitCompileAndDeeperOnesAreRefused)
+{
+    const int limit = cTreeNod::kMaxDepth;
+    auto repeat = [](const std::string& text, int count) {
+        std::string out;
+        for (int i = 0; i < count; i++)
+            out += text;
+        return out;
+    };
+    // The class, the function and the assignment take three levels.
+    auto chain = [&](int terms) {
+        return "class A\n{\n    int i;\n    void f()\n    {\n        i = 1" + repeat("+1", terms - 1) + ";\n    }\n}\n";
+    };
+    auto blocks = [&](int count) {
+        return "class A\n{\n    int i;\n    void f()\n    {\n" + repeat("{", count) + "i = 1;" + repeat("}", count) +
+               "\n    }\n}\n";
+    };
+    const std::string expression = "t.scr : LINE 6:  ERROR:  expression nested too deeply \n";
+    const struct { const char* what; std::string source; std::string message; } cases[] = {
+        // Every pass walks these at the greatest depth the parser takes.
+        { "a chain at the limit", chain(limit - 3), "" },
+        { "blocks at the limit", blocks(limit - 4), "" },
+        { "a chain one level deeper", chain(limit - 2), expression },
+        { "a million terms", chain(1000000), expression },
+        { "blocks one level deeper", blocks(limit - 3), "t.scr : LINE 6:  ERROR:  statements nested too deeply \n" },
+    };
+    for (const auto& c : cases) {
+        Write("t.scr", c.source);
+        Write("t.spj", "t.scr\n");
+        m_Log.Clear();
+        const std::string images = CompileImages("t.spj");
+        if (c.message.empty()) {
+            EXPECT_FALSE(images.empty()) << c.what << "\n" << m_Log.Get();
+        } else {
+            EXPECT_EQ(images, "") << c.what;
+            EXPECT_TRUE(m_Log.Has(c.message + "Error(s) parsing script ..\n"))
+                << c.what << "\n" << m_Log.Get();
+            EXPECT_EQ(g_iScrErrors, 1) << c.what;
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include "support/script/CompilerState.h"
 #include "support/LogCapture.h"
 #include "engine/script/compiler/GlDef.h"
+#include "engine/script/compiler/TreeDump.h"
 #include "engine/script/vm/ScrTypes.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +103,34 @@ TEST(TreeNod, ReleaseDeletesEverySubtreeAndSiblingButNotAForeignDefinition)
     EXPECT_EQ(cProbe::s_iDeleted, 4);
     EXPECT_EQ(foreign->m_iType, -1);   // still alive
     delete foreign;
+}
+
+TEST(TreeNod, DeepTreesAreMeasuredWrittenAndReleasedWithoutRecursion)
+{
+    test::cCompilerState state;
+    cProbe::s_iDeleted = 0;
+    // A node stands one level above the deepest node of its children's lists.
+    cTreeNod* deep = new cTreeNod(0, TN_NEG, CAT_AS_CHILD1, -1, -1, 1, new cProbe);
+    cTreeNod* pair = new cTreeNod(0, TN_ADD, CAT_AS_CHILD1, -1, -1, 1, List({ new cProbe, new cProbe }),
+                                  List({ new cProbe, deep }));
+    EXPECT_EQ(deep->m_iDepth, 2);
+    EXPECT_EQ(pair->m_iDepth, 3);
+
+    // Far deeper than the parser lets a tree grow: a walk that recursed per
+    // level would run off the machine stack here.
+    constexpr int kLevels = 100000;
+    cTreeNod* top = pair;
+    for (int i = 0; i < kLevels; i++)
+        top = new cTreeNod(0, TN_NOT, ScrType::tBool, -1, -1, 1, top);
+    EXPECT_EQ(top->m_iDepth, kLevels + 3);
+    std::string expected;
+    for (int i = 0; i < kLevels; i++)
+        expected += "(NOT ";
+    expected += "(ADD [(0) (0)] [(0) (NEG (0))])" + std::string(kLevels, ')');
+    EXPECT_EQ(DumpNode(top), expected);
+    top->Release();
+    delete top;
+    EXPECT_EQ(cProbe::s_iDeleted, 4);
 }
 
 TEST(TreeNod, NameTexts)
