@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "support/Files.h"
@@ -19,6 +21,41 @@ inline std::string ReadAll(cFile* file)
     const int64_t got = file->Read(out.data(), file->GetSize());
     out.resize(static_cast<size_t>(got < 0 ? 0 : got));
     return out;
+}
+
+// A damaged member must fail whichever way a reader comes to its end: one read
+// of the whole, reads of 100 bytes, or a move near the end and a read of the
+// rest; and a read after the failure, from the start again, fails too. The
+// first way that served the member; empty when every way failed.
+inline std::string WayThatServedTheMember(const std::function<std::unique_ptr<cFile>()>& open)
+{
+    const struct
+    {
+        const char* name;
+        std::function<int64_t(cFile*)> read;  // the result of the read that meets the end
+    } ways[] = {
+        { "whole", [](cFile* f) { std::string all(static_cast<size_t>(f->GetSize()), 0);
+                                  return f->Read(all.data(), f->GetSize()); } },
+        { "pieces", [](cFile* f) { char piece[100];
+                                   int64_t got;
+                                   while ((got = f->Read(piece, sizeof piece)) > 0) {}
+                                   return got; } },
+        { "near the end", [](cFile* f) { char tail[16];
+                                         f->Seek(f->GetSize() > 16 ? f->GetSize() - 16 : 0, 0);
+                                         return f->Read(tail, sizeof tail); } },
+    };
+    for (const auto& way : ways) {
+        std::unique_ptr<cFile> file = open();
+        if (!file)
+            return std::string("none: not opened for ") + way.name;
+        if (way.read(file.get()) >= 0)
+            return way.name;
+        char first;
+        file->Seek(0, 0);
+        if (file->Read(&first, 1) >= 0)
+            return std::string(way.name) + ", then from the start";
+    }
+    return {};
 }
 
 class cArchiveTest : public ::testing::Test

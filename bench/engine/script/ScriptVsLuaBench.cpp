@@ -16,6 +16,7 @@
 
 #include <lua.hpp>
 
+#include "BenchDir.h"
 #include "Peers.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/FileManager.h"
@@ -343,7 +344,7 @@ private:
     }
 
     test::cScriptClassesAside m_Classes;
-    test::cTempDir m_Home;
+    bench::cBenchDir m_Home;  // removed also when a signal ends the run
     std::unique_ptr<cVMachine> m_pVm;
     std::unique_ptr<cClassManager> m_pManager;
     std::vector<std::pair<std::string, int32_t>> m_Objects;

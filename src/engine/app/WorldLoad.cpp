@@ -64,6 +64,39 @@ void FormKey(const char* name, char* key)
     key[length] = '\0';
 }
 
+// The pack LoadMultiFile opened itself, closed on every way out: a damaged
+// part ends the load with an error.
+struct tOpenedPack
+{
+    cFile* m_pFile = nullptr;
+    tOpenedPack() = default;
+    tOpenedPack(const tOpenedPack&) = delete;
+    tOpenedPack& operator=(const tOpenedPack&) = delete;
+    ~tOpenedPack() { Close(); }
+    void Close()
+    {
+        if (m_pFile && g_pFileManager)
+            g_pFileManager->Close(&m_pFile);
+        delete m_pFile;
+        m_pFile = nullptr;
+    }
+};
+
+// Files read from disk while a pack loads are reported, until the pack's load ends in any way.
+struct tPackLoading
+{
+    tPackLoading()
+    {
+        if (g_pFileManager)
+            g_pFileManager->SetMultiFile(1);
+    }
+    ~tPackLoading()
+    {
+        if (g_pFileManager)
+            g_pFileManager->SetMultiFile(0);
+    }
+};
+
 // Hands one packed file to the subsystem of its kind; the last skin collects the
 // animation paks that follow it.
 void PrecachePart(char* key, char* copy, cFile* file, cSkin** lastSkin)
@@ -219,22 +252,18 @@ void SoundEndPrecache()
 int LoadMultiFile(const char* name, cFile* file)
 {
     guard(LoadMultiFile);
-    cFile* opened = nullptr;
+    tOpenedPack opened;
     if (!file) {
         if (!g_pFileManager || !name)
             return 0;
-        opened = g_pFileManager->Open(name, FILE_MODE_READ);
-        file = opened;
+        opened.m_pFile = g_pFileManager->Open(name, FILE_MODE_READ);
+        file = opened.m_pFile;
     }
     cMultiFile* pack = dynamic_cast<cMultiFile*>(file);
-    if (!pack) {
-        if (opened)
-            g_pFileManager->Close(&opened);
+    if (!pack)
         return 0;
-    }
 
-    if (g_pFileManager)
-        g_pFileManager->SetMultiFile(1);
+    const tPackLoading loading;
     Printf(CH_SYSTEM, " === MltiFile '%s' ===\n", name ? name : "");
     const uint32_t start = platform::GetTickCount();
     int64_t bytes = 0;
@@ -260,8 +289,7 @@ int LoadMultiFile(const char* name, cFile* file)
             Printf(CH_SYSTEM, "file '%s' was not read propperly\n", key);
     }
 
-    if (opened)
-        g_pFileManager->Close(&opened);
+    opened.Close();
     if (g_pShaderManager)
         g_pShaderManager->EndShadersLoad();
     if (g_pSndManager)
@@ -274,8 +302,6 @@ int LoadMultiFile(const char* name, cFile* file)
     Printf(CH_SYSTEM,
            " === MltiFile: read %" PRId64 " bytes in %" PRId64 " ms (%" PRId64 " bytes/sec) in %d files ===\n",
            bytes, elapsed, rate, parts);
-    if (g_pFileManager)
-        g_pFileManager->SetMultiFile(0);
     return 1;
     unguard;
 }

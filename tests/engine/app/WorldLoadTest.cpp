@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -276,6 +278,40 @@ TEST_F(WorldLoadTest, PackRateAndGivenPacks)
     ASSERT_EQ(file.Open(big.data(), int64_t(big.size())), 1);
     EXPECT_EQ(LoadMultiFile("given", &file), 1);
     EXPECT_TRUE(m_World.m_Log.Has(" === MltiFile: read 3000 bytes in 2000 ms (1500 bytes/sec) in 1 files ===\n"));
+}
+
+// A damaged compiled project in a pack ends the pack's load with an error; the
+// pack the load opened is closed on that way out too.
+TEST_F(WorldLoadTest, ADamagedProjectInAPackEndsTheLoadAndClosesThePack)
+{
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        const char* message;
+    } cases[] = {
+        { "no bytes", "", "Damaged project: the file holds no module\n" },
+        { "cut after its first chunk", std::string("FS\x01\x01\x0a\0\0\0\x01\x01", 10),
+          "Damaged project: the file ends at byte 10 inside a module, before its code chunk\n" },
+    };
+    const auto openDescriptors = [] {
+        const auto entries = std::filesystem::directory_iterator("/proc/self/fd");
+        return std::distance(begin(entries), end(entries));
+    };
+    cVMachine machine(128, 128);
+    g_pVMachine = &machine;
+    for (const auto& c : cases) {
+        test::WriteFile(m_World / "Packs/bad.mtp",
+                        tools::MakePack({ { "Scripts\\game.xsc", c.bytes }, { "Sounds\\after.wav", "wav" } }));
+        m_World.Remount();
+        const auto before = openDescriptors();
+        EXPECT_THROW(LoadMultiFile("Packs\\bad.mtp", nullptr), cBackTraceException) << c.what;
+        EXPECT_TRUE(m_World.m_Log.Has(c.message)) << c.what << ": " << m_World.m_Log.Get();
+        EXPECT_EQ(openDescriptors(), before) << c.what;
+        EXPECT_EQ(g_pFileManager->GetMultiFile(), 0) << c.what;
+        EXPECT_TRUE(test::RecordedSound().m_Precached.empty()) << c.what;
+    }
+    g_pVMachine = nullptr;
 }
 
 TEST(WorldLoad, StripOutSuffixCutsAtTheFirstOut)

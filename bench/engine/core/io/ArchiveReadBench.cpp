@@ -11,6 +11,7 @@
 #include <vector>
 #include <zlib.h>
 
+#include "BenchDir.h"
 #include "Peers.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/FileManager.h"
@@ -122,7 +123,7 @@ private:
         m_Samples.push_back({ name, std::move(data), std::move(raw), std::move(zlib) });
     }
 
-    test::cTempDir m_Dir;
+    bench::cBenchDir m_Dir;  // removed also when a signal ends the run
 };
 
 // Every member opened, read whole in one call and closed; checked in full when check is set.

@@ -205,6 +205,7 @@ cFile* cArcArchive::Open(const char* name, int mode)
         handler->m_pFile->StrmStop();
     cArcFile* member = new cArcFile(handler, static_cast<const tArcRecord*>(entry->m_pRecord));
     member->SetOpenMode(static_cast<unsigned short>(mode));
+    member->SetMemberName(entry->m_pDir, entry->m_pName);
     if (!member->Open(m_szHome)) {
         delete member;  // gives the handler back
         return nullptr;

@@ -81,7 +81,7 @@ int cArcFile::Open(const char* name, int64_t)
 
     // The member's data must lie inside the archive; one retry of the move, then failure.
     if (!ReachData(m_pRecord->m_dwSize, 2)) {
-        Printf(CH_PAK, "cArcFile::Open('%s') failed!\n", name);
+        Printf(CH_PAK, "cArcFile::Open('%s') failed! '%s' does not lie inside the archive\n", name, MemberName());
         return 0;
     }
     return BeginMember(m_pRecord->m_dwSize);

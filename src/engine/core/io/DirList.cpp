@@ -29,6 +29,13 @@ cDirList::~cDirList()
         s_pInstance = nullptr;
 }
 
+cDirList* cDirList::MakeCurrent(cDirList* list)
+{
+    cDirList* previous = s_pInstance;
+    s_pInstance = list;
+    return previous;
+}
+
 const char* cDirList::GetDir(const char* path)
 {
     guard(cDirList::GetDir);

@@ -1,6 +1,7 @@
 #pragma once
-// The interned directory names of all entries of all sources: one instance,
-// created and destroyed by the file manager. Strings live in the file-entry pool.
+// The interned directory names of the entries of sources. A new list becomes
+// the current instance; a file manager keeps one of its own and makes it
+// current while it adds a home. Strings live in the current file-entry pool.
 
 #include <vector>
 
@@ -15,8 +16,10 @@ public:
     const char* GetDir(const char* path);
     int GetCount() const { return static_cast<int>(m_Dirs.size()); }
 
-    // The program's instance, or null.
+    // The current instance, or null.
     static cDirList* Get() { return s_pInstance; }
+    // Makes list the current instance; returns the one it replaces.
+    static cDirList* MakeCurrent(cDirList* list);
 
 private:
     std::vector<const char*> m_Dirs;  // sorted in unsigned byte order

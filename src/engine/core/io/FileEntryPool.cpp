@@ -5,28 +5,38 @@
 
 #include "engine/core/debug/DebugSystem.h"
 
-namespace {
-
 // A 4096-byte block: this header, then the data.
-struct tPoolBlock
+struct cFileEntryPool::tBlock
 {
     int32_t m_nCapacity;
     int32_t m_nUsed;
-    tPoolBlock* m_pNext;
+    tBlock* m_pNext;
 };
+
+namespace {
+
+using tBlock = cFileEntryPool::tBlock;
 
 constexpr int kBlockBytes = 4096;
 constexpr int kCapacity = 4080;
-static_assert(sizeof(tPoolBlock) + kCapacity <= kBlockBytes, "block header and data fit in 4 KB");
+static_assert(sizeof(tBlock) + kCapacity <= kBlockBytes, "block header and data fit in 4 KB");
 
-tPoolBlock* g_pPool = nullptr;
+// Initialised before, and so destroyed after, every object made at run time.
+constinit cFileEntryPool g_ProcessPool;
 
-unsigned char* DataOf(tPoolBlock* block)
+thread_local cFileEntryPool* g_pCurrent = nullptr;
+
+cFileEntryPool& Current()
+{
+    return g_pCurrent ? *g_pCurrent : g_ProcessPool;
+}
+
+unsigned char* DataOf(tBlock* block)
 {
     return reinterpret_cast<unsigned char*>(block) + kBlockBytes - kCapacity;
 }
 
-int GapFor(tPoolBlock* block, int alignment)
+int GapFor(tBlock* block, int alignment)
 {
     const uintptr_t address = reinterpret_cast<uintptr_t>(DataOf(block) + block->m_nUsed);
     return static_cast<int>((alignment - address % alignment) % alignment);
@@ -34,37 +44,59 @@ int GapFor(tPoolBlock* block, int alignment)
 
 } // namespace
 
-void* FileSystemGetStaticMemory(int size, int alignment)
+cFileEntryPool::~cFileEntryPool()
 {
-    guard(FileSystemGetStaticMemory);
+    FreeAll();
+}
+
+void* cFileEntryPool::Get(int size, int alignment)
+{
+    guard(cFileEntryPool::Get);
     if (size < 1 || size > kCapacity - 1)
         return nullptr;
     if (alignment < 1)
         alignment = 1;
-    if (!g_pPool || size >= g_pPool->m_nCapacity - g_pPool->m_nUsed - GapFor(g_pPool, alignment)) {
-        tPoolBlock* block = static_cast<tPoolBlock*>(cDebugSystem::SafeMalloc(kBlockBytes));
+    if (!m_pBlocks || size >= m_pBlocks->m_nCapacity - m_pBlocks->m_nUsed - GapFor(m_pBlocks, alignment)) {
+        tBlock* block = static_cast<tBlock*>(cDebugSystem::SafeMalloc(kBlockBytes));
         block->m_nCapacity = kCapacity;
         block->m_nUsed = 0;
-        block->m_pNext = g_pPool;
-        g_pPool = block;
+        block->m_pNext = m_pBlocks;
+        m_pBlocks = block;
         if (size > kCapacity - GapFor(block, alignment))
             return nullptr;
     }
-    const int gap = GapFor(g_pPool, alignment);
-    void* memory = DataOf(g_pPool) + g_pPool->m_nUsed + gap;
-    g_pPool->m_nUsed += gap + size;
+    const int gap = GapFor(m_pBlocks, alignment);
+    void* memory = DataOf(m_pBlocks) + m_pBlocks->m_nUsed + gap;
+    m_pBlocks->m_nUsed += gap + size;
     return memory;
     unguard;
+}
+
+void cFileEntryPool::FreeAll()
+{
+    while (m_pBlocks) {
+        tBlock* next = m_pBlocks->m_pNext;
+        cDebugSystem::SafeFree(m_pBlocks);
+        m_pBlocks = next;
+    }
+}
+
+cFileEntryPool* cFileEntryPool::MakeCurrent(cFileEntryPool* pool)
+{
+    cFileEntryPool* previous = g_pCurrent;
+    g_pCurrent = pool;
+    return previous;
+}
+
+void* FileSystemGetStaticMemory(int size, int alignment)
+{
+    return Current().Get(size, alignment);
 }
 
 void FileSystemFreeAllStaticMemory()
 {
     guard(FileSystemFreeAllStaticMemory);
-    while (g_pPool) {
-        tPoolBlock* next = g_pPool->m_pNext;
-        cDebugSystem::SafeFree(g_pPool);
-        g_pPool = next;
-    }
+    g_ProcessPool.FreeAll();
     unguard;
 }
 

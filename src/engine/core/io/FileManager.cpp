@@ -61,6 +61,28 @@ struct tPackSwitchOff
     ~tPackSwitchOff() { g_bPackSwitch = 1; }
 };
 
+// While a manager builds its sources, their entries come from its own pool and
+// directory list; whatever was current before is current again afterwards.
+class cOwnTables
+{
+public:
+    cOwnTables(cFileEntryPool* pool, cDirList* dirs)
+        : m_pPool(cFileEntryPool::MakeCurrent(pool)), m_pDirs(cDirList::MakeCurrent(dirs))
+    {
+    }
+    ~cOwnTables()
+    {
+        cDirList::MakeCurrent(m_pDirs);
+        cFileEntryPool::MakeCurrent(m_pPool);
+    }
+    cOwnTables(const cOwnTables&) = delete;
+    cOwnTables& operator=(const cOwnTables&) = delete;
+
+private:
+    cFileEntryPool* m_pPool;
+    cDirList* m_pDirs;
+};
+
 } // namespace
 
 cFileManager::cFileManager(const char* archiveExt, int sourceMode)
@@ -73,15 +95,18 @@ cFileManager::cFileManager(const char* archiveExt, int sourceMode)
     m_szInstallPath[0] = 0;
     m_szPath[0] = 0;
     m_Sources.reserve(10);
+    // A new list makes itself current; this one is current only while a home is added.
+    cDirList* const current = cDirList::Get();
     m_pDirList = new cDirList();
+    cDirList::MakeCurrent(current);
     unguard;
 }
 
+// The sources go first, then the pool that holds their tables (m_Pool, with the members).
 cFileManager::~cFileManager()
 {
     Release();
     delete m_pDirList;
-    FileSystemFreeAllStaticMemory();
 }
 
 void cFileManager::Release()
@@ -118,6 +143,7 @@ void cFileManager::AddHomeDirectory(const char* path, int atFront)
     if (!m_szInstallPath[0])
         FsCopy(m_szInstallPath, path, sizeof(m_szInstallPath));
 
+    const cOwnTables own(&m_Pool, m_pDirList);
     cDiskArchive* tree = new cDiskArchive(m_nSourceMode);
     if (!tree->SetHome(path)) {
         delete tree;

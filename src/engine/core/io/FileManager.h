@@ -4,11 +4,13 @@
 // separator and are normalised (leading separators dropped, '/' to '\', upper
 // case) before any source sees them. Each home gives, in this order, its
 // directory tree, the .ARC archives found in it and the zip archives found in
-// it; the first source that has a name serves it.
+// it; the first source that has a name serves it. Each manager owns the tables
+// of its sources: deleting one leaves every other manager's files as they were.
 
 #include <vector>
 
 #include "engine/core/io/File.h"
+#include "engine/core/io/FileEntryPool.h"
 
 class cArchive;
 class cDirList;
@@ -64,6 +66,9 @@ private:
     char m_szInstallPath[256];
     char m_szPath[256];
     int m_bMultiFile;
+    // The entries, names and directory names of this manager's sources; freed
+    // with the manager, never by another one.
+    cFileEntryPool m_Pool;
     cDirList* m_pDirList;
 };
 

@@ -1,5 +1,6 @@
 #include "engine/core/io/InflateFile.h"
 
+#include <cstdio>
 #include <cstring>
 #include <zlib.h>
 
@@ -8,7 +9,8 @@
 
 cInflateFile::cInflateFile(const tInflateTraits& traits)
     : m_pZStream(nullptr), m_bZInit(0), m_pFile(nullptr), m_pszName(nullptr), m_aInBuf(nullptr), m_nInLeft(0),
-      m_Traits(traits)
+      m_Traits(traits), m_bHasCrc(false), m_dwExpectedCrc(0), m_dwCrc(0), m_nChecked(0), m_bWhole(false),
+      m_bRefused(false)
 {
     guard(cInflateFile::cInflateFile);
     m_nKind = traits.m_nKind;
@@ -59,6 +61,15 @@ void cInflateFile::KeepName(const char* name)
     memcpy(m_pszName, name, length + 1);
 }
 
+void cInflateFile::SetMemberName(const char* dir, const char* name)
+{
+    if (m_pszFileName)
+        cDebugSystem::SafeFree(m_pszFileName);
+    const std::string full = std::string(dir ? dir : "") + (name ? name : "");
+    m_pszFileName = static_cast<char*>(cDebugSystem::SafeMalloc(full.size() + 1));
+    memcpy(m_pszFileName, full.c_str(), full.size() + 1);
+}
+
 bool cInflateFile::ReachData(int64_t size, int seekTries)
 {
     const int64_t start = DataStart();
@@ -76,6 +87,10 @@ int cInflateFile::BeginMember(int64_t size)
     m_nSize = size;
     m_nPos = 0;
     m_nInLeft = DeflatedSize();
+    ForgetChecks();
+    m_bWhole = false;
+    m_bRefused = false;
+    m_bHasCrc = ExpectedCrc(m_dwExpectedCrc);
     EmptyPushBack();
     if (m_bReadAhead)
         m_pCache->Init(this, static_cast<int>(m_nSize > 0 && m_nSize < IN_BUFFER_SIZE ? m_nSize : IN_BUFFER_SIZE));
@@ -92,6 +107,15 @@ void cInflateFile::EndMember()
     EmptyPushBack();
     EmptyCache();
     InitZlib(4);
+    ForgetChecks();
+    m_bWhole = false;
+    m_bRefused = false;
+}
+
+void cInflateFile::ForgetChecks()
+{
+    m_dwCrc = 0;
+    m_nChecked = 0;
 }
 
 int64_t cInflateFile::LowRead(void* buffer, int64_t count)
@@ -99,6 +123,9 @@ int64_t cInflateFile::LowRead(void* buffer, int64_t count)
     guard(cInflateFile::LowRead);
     if (!buffer || count <= 0 || !m_pFile)
         return 0;
+    // The member's bytes do not change: what failed a check fails again.
+    if (m_bRefused)
+        return -1;
     const eStorage storage = Storage();
     if (storage == STORAGE_NONE)
         return 0;
@@ -106,8 +133,7 @@ int64_t cInflateFile::LowRead(void* buffer, int64_t count)
         const int64_t got = m_pFile->Read(buffer, count);
         if (got < 0)
             return -1;
-        m_nPos += got;
-        return got;
+        return FinishStoredRead(static_cast<const unsigned char*>(buffer), m_nPos, got);
     }
     if (!m_bZInit)
         return 0;
@@ -143,7 +169,7 @@ cInflateFile::tInflatePass cInflateFile::Inflate(unsigned char* out, int64_t wan
                 return pass;
             }
             if (got <= 0) {
-                LogInputEnded();
+                // What zlib holds already may still end the stream.
                 last = true;
             } else {
                 m_nInLeft -= got;
@@ -153,17 +179,18 @@ cInflateFile::tInflatePass cInflateFile::Inflate(unsigned char* out, int64_t wan
         }
         const int result = inflate(&z, Z_SYNC_FLUSH);
         pass.m_nProduced = want - z.avail_out;
-        if (result != Z_OK) {
-            if (result == Z_STREAM_END) {
-                pass.m_eEnd = INFLATE_STREAM_END;
-            } else {
-                LogInflateFault(result, z.msg ? z.msg : "");
-                pass.m_eEnd = INFLATE_BAD_DATA;
-            }
+        if (result == Z_STREAM_END) {
+            pass.m_eEnd = INFLATE_STREAM_END;
             break;
         }
-        if (last) {
+        if (last && pass.m_nProduced < want && (result == Z_OK || result == Z_BUF_ERROR)) {
+            LogInputEnded();
             pass.m_eEnd = INFLATE_INPUT_ENDED;
+            break;
+        }
+        if (result != Z_OK) {
+            LogInflateFault(result, z.msg ? z.msg : "");
+            pass.m_eEnd = INFLATE_BAD_DATA;
             break;
         }
     }
@@ -174,19 +201,118 @@ int64_t cInflateFile::FinishRead(const tInflatePass& pass, int64_t count, int64_
 {
     if (pass.m_eEnd == INFLATE_READ_FAILED)
         return -1;
+    const int64_t inflated = static_cast<int64_t>(m_pZStream->total_out);
+    CountChecked(pass.m_pData, inflated - pass.m_nProduced, pass.m_nProduced);
+    const std::string fault = InflateFault(pass.m_eEnd, inflated);
+    if (!fault.empty())
+        return Refuse(fault);
     int64_t result = pass.m_nProduced;
-    if (Streaming()) {
-        // A stream that stopped short will never complete: that is a failure, not a wait.
-        const bool failed = pass.m_eEnd == INFLATE_BAD_DATA || pass.m_eEnd == INFLATE_INPUT_ENDED;
-        if (already + pass.m_nProduced >= count)
-            result = count;
-        else if (failed)
-            return -1;
-        else
-            result = 0;
-    }
+    if (Streaming())
+        result = already + pass.m_nProduced >= count ? count : 0;
     m_nPos += result;
     return result;
+}
+
+int64_t cInflateFile::FinishStoredRead(const unsigned char* data, int64_t at, int64_t got)
+{
+    m_nPos += got;
+    CountChecked(data, at, got);
+    if (got > 0 && m_nPos >= m_nSize) {
+        const std::string fault = WholeFault();
+        if (!fault.empty())
+            return Refuse(fault);
+    }
+    return got;
+}
+
+std::string cInflateFile::InflateFault(eInflateEnd end, int64_t inflated)
+{
+    switch (end) {
+    case INFLATE_BAD_DATA:
+        return "its deflate data are refused";
+    case INFLATE_INPUT_ENDED:
+        return "its deflate data end before its bytes do";
+    case INFLATE_STREAM_END:
+        if (inflated != m_nSize)
+            return "its deflate data end after " + std::to_string(inflated) + " of its " + std::to_string(m_nSize) +
+                   " bytes";
+        break;
+    default:
+        if (inflated < m_nSize || m_bWhole)
+            return {};
+        if (std::string fault = StreamEndFault(); !fault.empty())
+            return fault;
+        break;
+    }
+    return WholeFault();
+}
+
+std::string cInflateFile::StreamEndFault()
+{
+    // The stream's end, and a zlib stream's checksum, follow the last byte:
+    // inflating once more must reach them and give nothing.
+    unsigned char more;
+    const tInflatePass pass = Inflate(&more, 1);
+    if (pass.m_eEnd == INFLATE_STREAM_END && pass.m_nProduced == 0)
+        return {};
+    if (pass.m_eEnd == INFLATE_FILLED || pass.m_eEnd == INFLATE_STREAM_END)
+        return "its deflate data hold more than its " + std::to_string(m_nSize) + " bytes";
+    if (pass.m_eEnd == INFLATE_READ_FAILED)
+        return "the end of its deflate data could not be read";
+    return InflateFault(pass.m_eEnd, m_nSize);
+}
+
+std::string cInflateFile::WholeFault()
+{
+    if (m_bWhole)
+        return {};
+    if (m_bHasCrc) {
+        if (m_nChecked < m_nSize && !CountSkipped())
+            return "its bytes could not be read for their CRC-32";
+        if (m_dwCrc != m_dwExpectedCrc) {
+            char text[80];
+            snprintf(text, sizeof text, "its bytes have CRC-32 %08x, the archive records %08x", m_dwCrc,
+                     m_dwExpectedCrc);
+            return text;
+        }
+    }
+    m_bWhole = true;
+    return {};
+}
+
+void cInflateFile::CountChecked(const unsigned char* data, int64_t at, int64_t count)
+{
+    if (!m_bHasCrc || count <= 0 || at > m_nChecked || at + count <= m_nChecked)
+        return;
+    const int64_t skip = m_nChecked - at;
+    m_dwCrc = static_cast<uint32_t>(crc32_z(m_dwCrc, data + skip, static_cast<z_size_t>(count - skip)));
+    m_nChecked = at + count;
+}
+
+bool cInflateFile::CountSkipped()
+{
+    // Only stored bytes can be passed over: inflated ones are always read in order.
+    if (Storage() != STORAGE_STORED)
+        return false;
+    const int64_t resume = m_pFile->Tell();
+    const int64_t from = DataStart() + m_nChecked;
+    bool read = m_pFile->Seek(from, 0) == from;
+    while (read && m_nChecked < m_nSize) {
+        const int64_t want = m_nSize - m_nChecked < IN_BUFFER_SIZE ? m_nSize - m_nChecked : IN_BUFFER_SIZE;
+        const int64_t got = m_pFile->Read(m_aInBuf, want);
+        read = got > 0;
+        if (read)
+            CountChecked(m_aInBuf, m_nChecked, got);
+    }
+    m_pFile->Seek(resume, 0);
+    return read;
+}
+
+int64_t cInflateFile::Refuse(const std::string& fault)
+{
+    Printf(CH_PAK, "'%s' in '%s' is damaged: %s\n", MemberName(), m_pszName ? m_pszName : "", fault.c_str());
+    m_bRefused = true;
+    return -1;
 }
 
 int64_t cInflateFile::LowSeek(int64_t offset)
@@ -223,6 +349,9 @@ void cInflateFile::Reset()
     EmptyCache();
     m_nPos = 0;
     m_nInLeft = DeflatedSize();
+    // Inflating starts again from the first byte, and so does its CRC.
+    if (Storage() == STORAGE_DEFLATED)
+        ForgetChecks();
     if (m_pFile && Storage() != STORAGE_NONE)
         m_pFile->Seek(DataStart(), 0);
     unguard;

@@ -6,9 +6,17 @@
 //   bytes, a backward move inflates again from the member's start.
 // - Every inflating read ends in FinishRead, which sees the bytes inflated by
 //   the call and how the inflating stopped: the one place that judges them.
+//   A member whose deflate data zlib refuses, or whose data end before its
+//   size or run past it, fails the read.
+// - Where the archive records a CRC-32, the read that reaches the member's end
+//   compares it with the bytes' own; a stored member's bytes that a forward
+//   move passed over are read then. A mismatch fails the read.
+// - A member that failed a check fails every later read until it is opened
+//   again; the failure is logged once, with the member's name.
 // Each archive says where its member lies, how it is held, and what it logs.
 
 #include <cstdint>
+#include <string>
 
 #include "engine/core/io/File.h"
 
@@ -28,6 +36,8 @@ public:
 
     // 1 initialises the inflate state, 2 ends and initialises it, 4 ends it.
     void InitZlib(int op);
+    // The member's name in its archive, dir + name, for the messages; set before Open.
+    void SetMemberName(const char* dir, const char* name);
 
 protected:
     // What differs between the archives' members, fixed for each archive.
@@ -74,6 +84,8 @@ protected:
     // The two messages of a damaged member, in each archive's words.
     virtual void LogInputEnded() const = 0;
     virtual void LogInflateFault(int result, const char* message) const = 0;
+    // The CRC-32 the member's bytes must have, where the archive records one.
+    virtual bool ExpectedCrc(uint32_t& crc) const { return false; }
 
     int Streaming() const { return m_Traits.m_bHonoursStreaming && (m_wOpenMode & FILE_MODE_STREAM) != 0; }
     // Keeps a copy of the archive path given to Open.
@@ -85,6 +97,8 @@ protected:
     int BeginMember(int64_t size);
     // Position 0, not open, buffers emptied, the inflate state ended.
     void EndMember();
+    // The member's name for the messages; never null.
+    const char* MemberName() const { return m_pszFileName ? m_pszFileName : ""; }
 
     z_stream_s* m_pZStream;
     int m_bZInit;
@@ -99,6 +113,28 @@ private:
     // The read's result: what the pass delivers of the count asked, already
     // bytes of which a previous call had inflated; -1 for a failure.
     int64_t FinishRead(const tInflatePass& pass, int64_t count, int64_t already);
+    // The same for got stored bytes read from member position at.
+    int64_t FinishStoredRead(const unsigned char* data, int64_t at, int64_t got);
+    // What is wrong with the member after a pass that ended so with inflated
+    // bytes in all; empty when nothing is.
+    std::string InflateFault(eInflateEnd end, int64_t inflated);
+    // All the member's bytes are inflated: the stream must end there.
+    std::string StreamEndFault();
+    // All the member's bytes are delivered: the checksum must match.
+    std::string WholeFault();
+    // Adds the bytes [at, at + count) of the member to the running CRC where they continue it.
+    void CountChecked(const unsigned char* data, int64_t at, int64_t count);
+    // Counts the stored bytes a forward move passed over; false when they cannot be read.
+    bool CountSkipped();
+    // Logs the fault with the member's name and refuses the member; -1.
+    int64_t Refuse(const std::string& fault);
+    void ForgetChecks();
 
     const tInflateTraits m_Traits;
+    bool m_bHasCrc;
+    uint32_t m_dwExpectedCrc;
+    uint32_t m_dwCrc;       // of the member's bytes [0, m_nChecked)
+    int64_t m_nChecked;
+    bool m_bWhole;          // the member passed its checks once
+    bool m_bRefused;        // the member failed one
 };

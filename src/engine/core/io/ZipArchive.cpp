@@ -169,6 +169,7 @@ cFile* cZipArchive::Open(const char* name, int mode)
         return nullptr;
     cZipFile* member = new cZipFile();
     member->SetOpenMode(static_cast<unsigned short>(mode));
+    member->SetMemberName(entry->m_pDir, entry->m_pName);
     if (!member->Open(m_DiskPath.c_str(), static_cast<uint32_t>(entry->m_nOffset))) {
         delete member;
         return nullptr;

@@ -8,6 +8,9 @@
 
 namespace {
 constexpr int kLocalHeaderSize = 30;
+constexpr uint32_t kLocalHeaderSignature = 0x04034b50;
+// The CRC-32 and the sizes follow the data in a descriptor; the header holds zeros.
+constexpr uint16_t kFlagDataDescriptor = 0x8;
 }
 
 cZipFile::cZipFile()
@@ -60,6 +63,14 @@ void cZipFile::LogInflateFault(int result, const char* message) const
     Printf(CH_PAK, "zip Uncompress failed with code: %d, '%s'\n", result, message);
 }
 
+bool cZipFile::ExpectedCrc(uint32_t& crc) const
+{
+    if (m_LocalHeader.m_wFlags & kFlagDataDescriptor)
+        return false;
+    crc = m_LocalHeader.m_dwCrc32;
+    return true;
+}
+
 int cZipFile::Open(const char* archivePath, int64_t offset)
 {
     guard(cZipFile::Open);
@@ -75,11 +86,18 @@ int cZipFile::Open(const char* archivePath, int64_t offset)
     unsigned char h[kLocalHeaderSize];
     if (offset < 0 || offset + kLocalHeaderSize > m_pFile->GetSize() || m_pFile->Seek(offset, 0) != offset ||
         m_pFile->Read(h, kLocalHeaderSize) != kLocalHeaderSize) {
-        Printf(CH_PAK, "zip: no local header at %lld in '%s'\n", static_cast<long long>(offset), archivePath);
+        Printf(CH_PAK, "zip: no local header of '%s' at %lld in '%s'\n", MemberName(), static_cast<long long>(offset),
+               archivePath);
         m_pFile->Close();
         return 0;
     }
     m_LocalHeader.m_dwSignature = GetLe32(h);
+    if (m_LocalHeader.m_dwSignature != kLocalHeaderSignature) {
+        Printf(CH_PAK, "zip: the local header of '%s' at %lld in '%s' has signature %08x\n", MemberName(),
+               static_cast<long long>(offset), archivePath, m_LocalHeader.m_dwSignature);
+        m_pFile->Close();
+        return 0;
+    }
     m_LocalHeader.m_wVersionNeeded = GetLe16(h + 4);
     m_LocalHeader.m_wFlags = GetLe16(h + 6);
     m_LocalHeader.m_wMethod = GetLe16(h + 8);
@@ -93,7 +111,7 @@ int cZipFile::Open(const char* archivePath, int64_t offset)
 
     const int method = m_LocalHeader.m_wMethod;
     if (method != 0 && method != 8) {
-        Printf(CH_PAK, "'%s', file: '%s'\n", archivePath, m_pszFileName ? m_pszFileName : "");
+        Printf(CH_PAK, "'%s', file: '%s'\n", archivePath, MemberName());
         Printf(CH_PAK, "unsupported compression method : %d (0x%X)\n", method, method);
         Printf(CH_PAK, "version needed to extract : %d (0x%X)\n", m_LocalHeader.m_wVersionNeeded,
                m_LocalHeader.m_wVersionNeeded);
@@ -102,7 +120,8 @@ int cZipFile::Open(const char* archivePath, int64_t offset)
         return 0;
     }
     if (!ReachData(m_LocalHeader.m_dwSize, 1)) {
-        Printf(CH_PAK, "zip: member data at %lld runs past '%s'\n", static_cast<long long>(offset), archivePath);
+        Printf(CH_PAK, "zip: the data of '%s' at %lld run past '%s'\n", MemberName(), static_cast<long long>(offset),
+               archivePath);
         m_pFile->Close();
         return 0;
     }
@@ -116,9 +135,5 @@ void cZipFile::Close()
     EndMember();
     if (m_pFile)
         m_pFile->Close();
-    if (m_pszFileName) {
-        cDebugSystem::SafeFree(m_pszFileName);
-        m_pszFileName = nullptr;
-    }
     unguard;
 }

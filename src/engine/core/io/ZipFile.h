@@ -37,6 +37,7 @@ private:
     int64_t DeflatedSize() const override;
     void LogInputEnded() const override;
     void LogInflateFault(int result, const char* message) const override;
+    bool ExpectedCrc(uint32_t& crc) const override;
 
     tZipLocalHeader m_LocalHeader;
     int64_t m_nHeaderOffset;

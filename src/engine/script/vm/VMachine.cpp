@@ -333,8 +333,12 @@ int cVMachine::LoadPrj(cFile* stream, uint32_t flags, const char* name)
     }
     if (!ReadChunks(stream, flags))
         return 0;
-    if (name)
+    // A named load is recorded as its sibling by name is: only once its code checked out.
+    if (name) {
+        if (!Verify())
+            return 0;
         AddLoadedKey(key);
+    }
     return 1;
     unguard;
 }
@@ -343,16 +347,16 @@ int cVMachine::ReadChunks(cFile* stream, uint32_t flags)
 {
     guard(cVMachine::ReadChunks);
     cPrjReader file(stream, -1);
-    for (;;) {
+    for (int32_t modules = 0;; modules++) {
         // A module starts: its operands count from these bases.
         m_iStringBase = m_pStrings ? m_pStrings->GetCount() : 0;
         m_iCodeBase = GetInstructionCount();
         m_iClassBase = GetClassCount();
-        for (;;) {
+        for (int32_t chunks = 0;; chunks++) {
             const int64_t at = file.Tell();
             tPrjChunkHeader header;
             if (!file.ReadChunkHeader(header))
-                return 1;
+                return EndOfChunks(file, modules, chunks);
             const int type = header.m_cType;
             if (type < PRJ_CHUNK_INFO || type > PRJ_CHUNK_LAST) {
                 Printf(CH_SCRIPT, "Unknown CHUNK !: %i\n", type);
@@ -386,6 +390,24 @@ int cVMachine::ReadChunks(cFile* stream, uint32_t flags)
         }
     }
     unguard;
+}
+
+// The chunks end well only where a module ends, after at least one; a file
+// cut anywhere else, or that holds no module, is damaged.
+int cVMachine::EndOfChunks(const cPrjReader& file, int32_t modules, int32_t chunks)
+{
+    const long long at = static_cast<long long>(file.Tell());
+    if (file.Failed())
+        Printf(CH_SCRIPT, "Damaged project: chunk header %s\n", file.GetError());
+    else if (file.Left() > 0)
+        Printf(CH_SCRIPT, "Damaged project: the file ends inside a chunk header at byte %lld\n", at);
+    else if (chunks > 0)
+        Printf(CH_SCRIPT, "Damaged project: the file ends at byte %lld inside a module, before its code chunk\n", at);
+    else if (modules == 0)
+        Printf(CH_SCRIPT, "Damaged project: the file holds no module\n");
+    else
+        return 1;
+    return 0;
 }
 
 int cVMachine::RunChunkReader(int type, cPrjReader& chunk)

@@ -473,6 +473,9 @@ private:
     int LoadCompiledModules(uint32_t flags);
     // The chunk loop of LoadPrj, without the name's bookkeeping.
     int ReadChunks(cFile* stream, uint32_t flags);
+    // Where the chunk loop found no further header, after so many whole
+    // modules and chunks of the next: 1 for a whole project, else 0 with the damage logged.
+    static int EndOfChunks(const cPrjReader& file, int32_t modules, int32_t chunks);
     int RunChunkReader(int type, cPrjReader& chunk);
     void AddLoadedKey(const char* key);
     bool IsLoaded(const char* key) const;

@@ -190,3 +190,69 @@ TEST_F(ArcArchive, MembersOutsideTheArchiveOrCorruptFailCleanly)
         EXPECT_TRUE(log.Has("arc Uncompress fail")) << mode;
     }
 }
+
+// A member whose bytes fail their check fails every read that meets its end,
+// and says which member it is; the members beside it read as before. A stored
+// member carries no check in this format: only its place is checked.
+TEST_F(ArcArchive, DamagedMembersFailTheirReads)
+{
+    std::string text;
+    for (int i = 0; i < 300; ++i)
+        text += "line " + std::to_string(i) + " of the lake\n";
+    const size_t packed = tools::ZlibCompress(text).size();
+    const uint32_t size = static_cast<uint32_t>(text.size());
+    const struct
+    {
+        const char* what;
+        bool compressed;
+        std::function<void(std::string&)> damage;          // the archive's bytes; the member starts at byte 0
+        std::function<void(std::string&)> editDirectory;   // its record comes first
+        bool opens;
+        std::string message;
+    } cases[] = {
+        { "checksum", true, [&](std::string& b) { b[packed - 1] ^= 0x55; }, nullptr, true,
+          "arc Uncompress fail: 'incorrect data check'" },
+        { "deflate data", true, [&](std::string& b) { for (size_t i = packed / 2; i < packed / 2 + 8; ++i) b[i] ^= 0xA5; },
+          nullptr, true, "is damaged: " },
+        { "size says more", true, nullptr, [&](std::string& d) { PutAt(d, 12, size + 100); }, true,
+          "its deflate data end after " + std::to_string(size) + " of its " + std::to_string(size + 100) + " bytes" },
+        { "size says less", true, nullptr, [&](std::string& d) { PutAt(d, 12, size - 100); }, true,
+          "its deflate data hold more than its " + std::to_string(size - 100) + " bytes" },
+        { "stored outside the archive", false, nullptr, [](std::string& d) { PutAt(d, 4, 0x100000); }, false,
+          "'A\\BAD.LUA' does not lie inside the archive" },
+    };
+    for (const auto& c : cases) {
+        tools::cArcWriter arc;
+        arc.Add("a\\bad.lua", text, c.compressed);
+        arc.Add("maps\\good.lua", text, true);
+        arc.Add("maps\\plain.txt", text);
+        arc.m_EditDirectory = c.editDirectory;
+        std::string bytes = arc.Build();
+        if (c.damage)
+            c.damage(bytes);
+        cArcArchive source;
+        ASSERT_EQ(source.SetHome(Write(bytes).c_str()), 1) << c.what;
+        for (int mode : { 0x101, 0x301 }) {
+            const auto open = [&](const char* name) {
+                std::unique_ptr<cFile> file(source.Open(name, mode));
+                if (file && (mode & 0x200))
+                    file->SetReadAhead(0);
+                return file;
+            };
+            test::cLogCapture log;
+            if (c.opens) {
+                EXPECT_EQ(test::WayThatServedTheMember([&] { return open("A\\BAD.LUA"); }), "") << c.what << " " << mode;
+                EXPECT_EQ(log.Count("'A\\BAD.LUA' in '"), 3) << c.what << " " << mode << ": " << log.Get();
+            } else {
+                EXPECT_EQ(open("A\\BAD.LUA"), nullptr) << c.what;
+            }
+            EXPECT_TRUE(log.Has(c.message)) << c.what << " " << mode << ": " << log.Get();
+            for (const char* good : { "MAPS\\GOOD.LUA", "MAPS\\PLAIN.TXT" }) {
+                std::unique_ptr<cFile> file = open(good);
+                ASSERT_NE(file, nullptr) << good;
+                EXPECT_EQ(ReadAll(file.get()), text) << c.what << " " << good << " " << mode;
+            }
+            EXPECT_FALSE(log.Has("'MAPS\\")) << c.what << ": " << log.Get();
+        }
+    }
+}

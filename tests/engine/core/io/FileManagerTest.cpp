@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,10 @@
 #include "support/LogCapture.h"
 #include "support/Files.h"
 #include "engine/core/io/Archive.h"
+#include "engine/core/io/DirList.h"
+#include "engine/core/io/FileEntryPool.h"
 #include "engine/core/io/MultiFile.h"
+#include "engine/core/io/ZipArchive.h"
 
 namespace {
 
@@ -232,4 +236,49 @@ TEST_F(FileManager, PacksOpenAsPacksOrAsPlainFiles)
     EXPECT_EQ(raw->GetKind(), FILE_KIND_DISK);
     g_pFileManager->Close(&raw);
     EXPECT_FALSE(log.Has("signature"));
+}
+
+// A manager frees the tables of its own sources only: another one, made and
+// deleted while this one lives, leaves this one's files and an archive made
+// on its own readable, also from a home added afterwards.
+TEST_F(FileManager, DeletingOneManagerLeavesAnothersFiles)
+{
+    tools::cArcWriter arc;
+    arc.Add("maps\\lake\\one.txt", "arc one", true);
+    test::WriteFile("game/pak0.arc", arc.Build());
+    tools::cZipWriter zip;
+    zip.Add("maps/pond/two.txt", "zip two", true);
+    test::WriteFile("game/pak1.zip", zip.Build());
+    test::WriteFile("alone/pak.zip", zip.Build());
+    test::WriteFile("game/scripts/three.txt", "disk three");
+    test::WriteFile("other/scripts/other.txt", "other");
+    test::WriteFile("later/sounds/four.txt", "later four");
+    g_pFileManager->AddHomeDirectory("game\\", 0);
+    cDirList dirs;
+    cZipArchive alone;
+    ASSERT_EQ(alone.SetHome("alone/pak.zip"), 1);
+    {
+        cFileManager other(".zip", 2);
+        other.AddHomeDirectory("other\\", 0);
+        cFile* file = other.Open("Scripts\\Other.txt");
+        ASSERT_NE(file, nullptr);
+        other.Close(&file);
+    }
+    g_pFileManager->AddHomeDirectory("later\\", 0);
+
+    const struct { const char* name; const char* content; } cases[] = {
+        { "maps/lake/one.txt", "arc one" },
+        { "Maps\\Pond\\two.txt", "zip two" },
+        { "scripts/three.txt", "disk three" },
+        { "sounds/four.txt", "later four" },
+        { "scripts/other.txt", "<none>" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Content(c.name), c.content) << c.name;
+    std::unique_ptr<cFile> member(alone.Open("MAPS\\POND\\TWO.TXT", FILE_MODE_READ));
+    ASSERT_NE(member, nullptr);
+    EXPECT_EQ(member->GetSize(), 7);
+    member.reset();
+    alone.Release();
+    FileSystemFreeAllStaticMemory();
 }

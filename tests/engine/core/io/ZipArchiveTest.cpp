@@ -24,6 +24,13 @@ protected:
     ZipArchive() : cArchiveTest("test.zip") {}
 };
 
+std::string Le32(uint32_t value)
+{
+    std::string word;
+    tools::PutLe32(word, value);
+    return word;
+}
+
 } // namespace
 
 TEST_F(ZipArchive, StoredAndDeflatedMembersReadBackAlsoAfterSeeks)
@@ -128,7 +135,7 @@ TEST_F(ZipArchive, MembersThatCannotBeReadAreNotOpened)
     ASSERT_EQ(source.SetHome(Write(zip.Build()).c_str()), 1);
     test::cLogCapture log;
     EXPECT_EQ(source.Open("ODD.BIN", 0x101), nullptr);
-    EXPECT_TRUE(log.Has("', file: ''\n"));
+    EXPECT_TRUE(log.Has("', file: 'ODD.BIN'\n"));
     EXPECT_TRUE(log.Has("unsupported compression method : 6 (0x6)"));
     EXPECT_TRUE(log.Has("version needed to extract : 20 (0x14)"));
     EXPECT_TRUE(log.Has("bit-flag : 0 (0x0)"));
@@ -160,4 +167,69 @@ TEST_F(ZipArchive, LocalHeadersAreWalkedFromTheStart)
     EXPECT_EQ(offset, 30 + 9 + 3 + 3);
     EXPECT_EQ(source.SeekNext(name, &offset), 0);
     EXPECT_EQ(source.SeekNext(name, &offset), 0);
+}
+
+// A member whose bytes fail their CRC-32, or whose local header is not one,
+// fails every read that meets its end and says which member it is; the
+// members beside it read as before.
+TEST_F(ZipArchive, DamagedMembersFailTheirReads)
+{
+    std::string text;
+    for (int i = 0; i < 300; ++i)
+        text += "line " + std::to_string(i) + " of the lake\n";
+    const size_t data = 30 + 9 + 3;  // the first member's data: after its header, name and extra field
+    const size_t packed = tools::RawDeflate(text).size();
+    const size_t size = text.size();
+    const struct
+    {
+        const char* what;
+        bool deflated;
+        std::function<void(std::string&)> damage;  // the archive's bytes; the member comes first
+        bool opens;
+        std::string message;
+    } cases[] = {
+        { "recorded CRC of a deflated member", true, [](std::string& b) { b[14] ^= 0x01; }, true,
+          "its bytes have CRC-32 " },
+        { "byte of a stored member", false, [&](std::string& b) { b[data + size / 2] ^= 0x01; }, true,
+          "its bytes have CRC-32 " },
+        { "deflate data", true,
+          [&](std::string& b) { for (size_t i = data + packed / 2; i < data + packed / 2 + 8; ++i) b[i] ^= 0xA5; },
+          true, "is damaged: " },
+        { "size says more", true, [&](std::string& b) { b.replace(22, 4, Le32(uint32_t(size + 100))); }, true,
+          "its deflate data end after " + std::to_string(size) + " of its " + std::to_string(size + 100) + " bytes" },
+        { "local header signature", false, [](std::string& b) { b[0] = 'Q'; }, false,
+          "zip: the local header of 'A\\BAD.LUA' at 0 in '" },
+    };
+    for (const auto& c : cases) {
+        tools::cZipWriter zip;
+        zip.Add("a/bad.lua", text, c.deflated);
+        zip.Add("maps/good.lua", text, true);
+        zip.Add("maps/plain.txt", text);
+        std::string bytes = zip.Build();
+        c.damage(bytes);
+        cZipArchive source;
+        ASSERT_EQ(source.SetHome(Write(bytes).c_str()), 1) << c.what;
+        for (int mode : { 0x101, 0x301 }) {
+            const auto open = [&](const char* name) {
+                std::unique_ptr<cFile> file(source.Open(name, mode));
+                if (file && (mode & 0x200))
+                    file->SetReadAhead(0);
+                return file;
+            };
+            test::cLogCapture log;
+            if (c.opens) {
+                EXPECT_EQ(test::WayThatServedTheMember([&] { return open("A\\BAD.LUA"); }), "") << c.what << " " << mode;
+                EXPECT_EQ(log.Count("'A\\BAD.LUA' in '"), 3) << c.what << " " << mode << ": " << log.Get();
+            } else {
+                EXPECT_EQ(open("A\\BAD.LUA"), nullptr) << c.what;
+            }
+            EXPECT_TRUE(log.Has(c.message)) << c.what << " " << mode << ": " << log.Get();
+            for (const char* good : { "MAPS\\GOOD.LUA", "MAPS\\PLAIN.TXT" }) {
+                std::unique_ptr<cFile> file = open(good);
+                ASSERT_NE(file, nullptr) << good;
+                EXPECT_EQ(ReadAll(file.get()), text) << c.what << " " << good << " " << mode;
+            }
+            EXPECT_FALSE(log.Has("'MAPS\\")) << c.what << ": " << log.Get();
+        }
+    }
 }

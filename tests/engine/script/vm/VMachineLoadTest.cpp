@@ -127,13 +127,67 @@ TEST_F(VMachineChunks, UnknownChunkTypesFailTheLoad)
     }
 }
 
-TEST_F(VMachineChunks, AnEmptyFileLoadsNothing)
+// Every compiled project holds a module: an empty file is none.
+TEST_F(VMachineChunks, AnEmptyFileIsNoProject)
 {
-    EXPECT_EQ(Read(""), 1);
-    EXPECT_EQ(LoadBytes(""), 1);
+    EXPECT_EQ(Read(""), 0);
+    EXPECT_TRUE(m_Log.Has("Damaged project: the file holds no module\n")) << m_Log.Get();
+    EXPECT_THROW(LoadBytes(""), cBackTraceException);
     EXPECT_EQ(m_pVm->SmartLoadPrj(test::OpenBytes(""), kPrjGameFlags), 0);
     EXPECT_EQ(m_pVm->GetInstructionCount(), 0);
     EXPECT_EQ(m_pVm->ExecuteFrom(0), 1);
+}
+
+// A compiled project cut short, or a pack entry of no bytes, fails its load
+// with the damage named and is not recorded as loaded, so that no save names
+// it; once whole, the same project loads and is recorded.
+TEST_F(VMachineLoad, ACutProjectIsNotRecordedAsLoaded)
+{
+    const std::string whole = test::Bytes(OneClass("cWorld"));
+    const struct
+    {
+        std::string bytes;
+        std::string message;
+    } cases[] = {
+        { whole.substr(0, 2), "the file ends inside a chunk header at byte 0" },
+        { whole.substr(0, 10), "the file ends at byte 10 inside a module, before its code chunk" },
+        { whole.substr(0, 25), "the file ends inside a chunk header at byte 22" },
+        { whole.substr(0, 51), "chunk 2 at byte 22 has size 54, 21 bytes follow its header" },
+        { whole + whole.substr(0, 5), "the file ends inside a chunk header at byte " + std::to_string(whole.size()) },
+        { whole + whole.substr(0, 10), "the file ends at byte " + std::to_string(whole.size() + 10) + " inside a module" },
+    };
+    const auto loaded = [this] {
+        int count = 0;
+        const cStrHash* projects = m_pVm->GetLoadedProjects();
+        for (int32_t b = 0; projects && b < projects->GetBuckets(); b++)
+            for (const cHNod* node = projects->GetBucket(b)->m_pNext; node; node = node->m_pNext)
+                count += node->m_pName != nullptr;
+        return count;
+    };
+    for (const auto& c : cases) {
+        test::WriteFile("game/scripts/world.xsc", c.bytes);
+        m_Log.Clear();
+        EXPECT_THROW(m_pVm->SmartLoadPrj("scripts/World.spj", kPrjGameFlags), cBackTraceException) << c.message;
+        EXPECT_TRUE(m_Log.Has("Damaged project: " + c.message)) << m_Log.Get();
+        EXPECT_EQ(loaded(), 0) << c.message;
+        m_pVm->UnloadAll();
+        cImportMaps::Release();
+    }
+
+    const std::string pack = tools::MakePack({ { "Scripts\Empty.xsc", "" } });
+    cMultiFile file;
+    ASSERT_EQ(file.Open(pack.data(), static_cast<int64_t>(pack.size())), 1);
+    const char* name = file.LoadNext();
+    m_Log.Clear();
+    EXPECT_THROW(m_pVm->DumbLoadPrj(&file, kPrjGameFlags, name), cBackTraceException);
+    EXPECT_TRUE(m_Log.Has("Damaged project: the file holds no module\n")) << m_Log.Get();
+    EXPECT_EQ(loaded(), 0);
+    m_pVm->UnloadAll();
+    cImportMaps::Release();
+
+    test::WriteFile("game/scripts/world.xsc", whole);
+    EXPECT_EQ(m_pVm->SmartLoadPrj("scripts/World.spj", kPrjGameFlags), 1) << m_Log.Get();
+    EXPECT_EQ(loaded(), 1);
 }
 
 // Each part of a pack reads as a whole file: the chunk loop ends at its end.
