@@ -7,14 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "support/ArchiveFixture.h"
-#include "tools/writers/ArcWriter.h"
-#include "tools/writers/Bytes.h"
-#include "support/LogCapture.h"
-#include "support/Files.h"
 #include "engine/core/io/DirList.h"
 #include "engine/core/io/File.h"
 #include "engine/core/io/FileEntryPool.h"
+#include "support/ArchiveFixture.h"
+#include "support/Files.h"
+#include "support/LogCapture.h"
+#include "tools/writers/ArcWriter.h"
+#include "tools/writers/Bytes.h"
+#include "tools/writers/Deflate.h"
 
 namespace {
 
