@@ -125,6 +125,16 @@ void cRender::SetShader(int shader)
     m_nShaderParam = -1;
 }
 
+void cRender::SetShader(int shader, int param)
+{
+    const cRenderLock lock;
+    if (shader == m_nShader && param == m_nShaderParam)
+        return;
+    FlushLocked();
+    m_nShader = shader;
+    m_nShaderParam = param;
+}
+
 void cRender::AppendToQueue(const void* vertices, int vertexCount, const uint16_t* indices, int indexCount,
                             int primCount)
 {

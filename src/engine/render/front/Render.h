@@ -143,8 +143,11 @@ public:
     // The text whole, its top-left corner at (x, y).
     virtual void DrawText(float x, float y, const char* text, uint32_t colour) {}
 
-    // The queue.
+    // The queue. A new shader flushes and drops the shader parameter.
     void SetShader(int shader);
+    // The shader with its parameter (the level's lightmap); flushes when either changes.
+    void SetShader(int shader, int param);
+    int GetShaderParam() const { return m_nShaderParam; }
     void PushDynamicElements(const void* vertices, int vertexCount, const uint16_t* indices, int indexCount,
                              int vertexType, int primType, int primCount, uint32_t flags);
     void SetWorld0(const float* world);
