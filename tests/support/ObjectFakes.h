@@ -13,8 +13,8 @@
 #include "engine/object/ObjEntity.h"
 #include "engine/physics/PhysManager.h"
 #include "engine/physics/PhysicsObject.h"
-#include "engine/render/Render.h"
-#include "engine/render/RenderCamera.h"
+#include "engine/render/front/Render.h"
+#include "engine/render/front/RenderCamera.h"
 
 namespace test {
 
@@ -101,7 +101,7 @@ public:
     void SyncWithModel(cModel* model) override { m_Synced.push_back(model); }
     void Draw() override
     {
-        const cRenderCamera* camera = g_pRender ? g_pRender->m_pCamera : nullptr;
+        const cRenderCamera* camera = g_pRender ? &g_pRender->GetCamera() : nullptr;
         m_Draws.push_back({ m_vPos, m_vAngles, camera ? camera->m_fFov : 0.0f, camera ? camera->m_fZNear : 0.0f });
     }
 

@@ -1,16 +1,23 @@
 #pragma once
-// A renderer that keeps what it was asked to draw, in order: the 2D drawing
-// calls with their places and colours, and one event text for every call
-// (frame, camera, viewport, target, fog and 2D alike), into which the other
-// recording stand-ins of a test may note their own drawing. A frame start or a
-// present can be made to fail as on a lost device.
+// A null renderer that keeps what it was asked to draw, in order:
+// - every flushed batch of the queue (its key, vertices, indices, world matrix
+//   and fog), copied when it is flushed;
+// - the whole 2D drawing calls with their places and colours (until the
+//   immediate drawing replaces them);
+// - one event text for every call (frame, camera, viewport, target, fog, 2D and
+//   batches alike), into which the other recording stand-ins of a test may note
+//   their own drawing.
+// It keeps the viewport a device would: SetViewPort sets the back buffer's while
+// no other target is current. A frame start or a present can be made to fail as
+// on a lost device.
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
-#include "engine/render/Render.h"
+#include "engine/render/null/RenderNULL.h"
 
 namespace test {
 
@@ -25,10 +32,75 @@ struct tDrawCall
     std::string m_Text;  // texts only
 };
 
-class cRecordingRender : public cRender
+// One flush of the queue as the back end saw it.
+struct tBatch
+{
+    int m_nShader;
+    int m_nShaderParam;
+    int m_nVertexType;
+    int m_nPrimType;
+    uint32_t m_dwFlags;
+    int m_nVertexCount;
+    int m_nPrimCount;
+    std::vector<uint8_t> m_Vertices;
+    std::vector<uint16_t> m_Indices;
+    float m_mWorld[16];
+    int m_bFog;
+    uint32_t m_dwFogColour;
+    float m_fFogStart, m_fFogEnd;
+};
+
+// A configuration of the given size, windowed, with neutral gamma.
+inline tRenderConfig RenderConfigOf(int width, int height)
+{
+    tRenderConfig config = {};
+    config.m_nWidth = width;
+    config.m_nHeight = height;
+    config.m_bWindowed = 1;
+    config.m_nGamma = config.m_nBrightness = config.m_nContrast = 50;
+    return config;
+}
+
+// Two cameras look the same way through the same projection.
+inline bool SameCamera(const cRenderCamera& a, const cRenderCamera& b)
+{
+    return memcmp(a.m_mCamera, b.m_mCamera, sizeof(a.m_mCamera)) == 0
+           && memcmp(a.m_mProj, b.m_mProj, sizeof(a.m_mProj)) == 0 && a.m_fZFar == b.m_fZFar
+           && a.m_fCullFar == b.m_fCullFar;
+}
+
+class cRecordingRender : public cRenderNULL
 {
 public:
-    cRecordingRender(int width, int height) : cRender(width, height) {}
+    cRecordingRender(int width, int height)
+    {
+        const tRenderConfig config = RenderConfigOf(width, height);
+        Init(nullptr, &config);
+    }
+
+    void Flush() override
+    {
+        if (m_nQueueVertices > 0 || m_nQueueIndices > 0) {
+            tBatch batch;
+            batch.m_nShader = m_nShader;
+            batch.m_nShaderParam = m_nShaderParam;
+            batch.m_nVertexType = m_nQueueVertexType;
+            batch.m_nPrimType = m_nQueuePrimType;
+            batch.m_dwFlags = m_dwQueueFlags;
+            batch.m_nVertexCount = m_nQueueVertices;
+            batch.m_nPrimCount = m_nQueuePrims;
+            batch.m_Vertices.assign(m_pVertexStaging, m_pVertexStaging + m_nQueueVertexBytes);
+            batch.m_Indices.assign(m_pIndexStaging, m_pIndexStaging + m_nQueueIndices);
+            memcpy(batch.m_mWorld, m_mWorld, sizeof(batch.m_mWorld));
+            batch.m_bFog = m_bFogEnabled;
+            batch.m_dwFogColour = m_dwFogColour;
+            batch.m_fFogStart = m_fFogStart;
+            batch.m_fFogEnd = m_fFogEnd;
+            m_Batches.push_back(batch);
+            Note("Batch " + std::to_string(batch.m_nVertexCount));
+        }
+        cRenderNULL::Flush();
+    }
 
     void DrawBar(const float rect[4], uint32_t colour) override
     {
@@ -61,33 +133,48 @@ public:
     int BeginFrame() override
     {
         Note("BeginFrame");
-        return m_bBeginFails ? 0 : 1;
+        return m_bBeginFails ? 0 : cRenderNULL::BeginFrame();
     }
-    void EndFrame() override { Note("EndFrame"); }
+    void EndFrame() override
+    {
+        Note("EndFrame");
+        cRenderNULL::EndFrame();
+    }
     int Flip() override
     {
         Note("Flip");
-        return m_bFlipFails ? 0 : cRender::Flip();
+        return m_bFlipFails ? 0 : cRenderNULL::Flip();
     }
-    void SetViewPort(int left, int top, int width, int height, int apply) override
+    using cRenderNULL::SetViewPort;
+    void SetViewPort(float left, float top, float right, float bottom, int flags) override
     {
-        cRender::SetViewPort(left, top, width, height, apply);
-        Note("ViewPort " + std::to_string(left) + " " + std::to_string(top) + " " + std::to_string(width) + " "
-             + std::to_string(height));
+        if (!m_pCurrentTarget) {
+            m_DefaultTarget.m_fViewLeft = left;
+            m_DefaultTarget.m_fViewTop = top;
+            m_DefaultTarget.m_fViewRight = right;
+            m_DefaultTarget.m_fViewBottom = bottom;
+        }
+        Note("ViewPort " + std::to_string(int(left)) + " " + std::to_string(int(top)) + " "
+             + std::to_string(int(right - left)) + " " + std::to_string(int(bottom - top)));
     }
-    void SetCamera(cRenderCamera* camera) override
+    void SetCamera(const cRenderCamera* camera) override
     {
-        cRender::SetCamera(camera);
+        cRenderNULL::SetCamera(camera);
         Note("Camera");
     }
-    void SetTarget(const cRenderTarget& target, int mode) override
+    void SetTarget(cRenderTarget* target, int flags) override
     {
-        cRender::SetTarget(target, mode);
-        Note("Target " + std::to_string(mode));
+        m_pCurrentTarget = target;
+        Note("Target " + std::to_string(flags));
     }
-    void EnableFog(int colour, float start, float end) override
+    void RestoreRenderTarget(int flags) override
     {
-        cRender::EnableFog(colour, start, end);
+        m_pCurrentTarget = nullptr;
+        Note("RestoreTarget " + std::to_string(flags));
+    }
+    void EnableFog(uint32_t colour, float start, float end) override
+    {
+        cRenderNULL::EnableFog(colour, start, end);
         Note("Fog");
     }
     void SnapShoot() override { Note("SnapShoot"); }
@@ -109,10 +196,14 @@ public:
     {
         m_Calls.clear();
         m_Events.clear();
+        m_Batches.clear();
     }
 
     std::vector<tDrawCall> m_Calls;
     std::vector<std::string> m_Events;
+    std::vector<tBatch> m_Batches;
+    // The target of the last SetTarget, null on the back buffer.
+    cRenderTarget* m_pCurrentTarget = nullptr;
     bool m_bBeginFails = false;
     bool m_bFlipFails = false;
 };

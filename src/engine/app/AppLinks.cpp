@@ -1,7 +1,8 @@
 // What the application registers into the areas below it: the local server's
-// host (the world it loads, the loading screen, the view camera) and the
-// renderer's window resizing. Registered before main, so every program that
-// links the application runs its server and renderer with them.
+// host (the world it loads, the loading screen, the view camera), the
+// renderer's window resizing and the script calls of the renderer and its
+// managers. Registered before main, so every program that links the
+// application runs its server and renderer with them.
 
 #include "engine/app/Application.h"
 #include "engine/app/GameApp.h"
@@ -9,6 +10,8 @@
 #include "engine/app/Main.h"
 #include "engine/app/WorldLoad.h"
 #include "engine/render/RenderInterface.h"
+#include "engine/render/front/RenderScript.h"
+#include "engine/script/lua/LuaApi.h"
 #include "engine/server/ServerHost.h"
 
 namespace {
@@ -18,10 +21,35 @@ cRenderCamera* ViewCamera()
     return g_pGameApp ? &g_pGameApp->GetCamera() : nullptr;
 }
 
+lua_State* OpenScriptState(const char* name)
+{
+    return lua_open(0, name);
+}
+
+void SetScriptNumber(lua_State* state, const char* name, double value)
+{
+    lua_pushnumber(state, value);
+    lua_setglobal(state, name);
+}
+
+int CallScriptFunction(lua_State* state, const char* name)
+{
+    lua_getglobal(state, name);
+    if (!lua_isfunction(state, -1)) {
+        lua_pop(state, 1);
+        return 0;
+    }
+    return lua_call(state, 0, 0) == 0 ? 1 : 0;
+}
+
 [[maybe_unused]] const bool s_bRegistered = [] {
     g_ServerHost = { WorldLoadMap, WorldSetForceReload, SoundBeginPrecache, SoundEndPrecache, MenuDrawLoadingScreen,
                      ViewCamera };
     cRenderInterface::SetWindowSizeHook(cApplication::SetWindowSize);
+    g_RenderScriptLinks.m_pfnOpenState = OpenScriptState;
+    g_RenderScriptLinks.m_pfnCloseState = lua_close;
+    g_RenderScriptLinks.m_pfnSetNumber = SetScriptNumber;
+    g_RenderScriptLinks.m_pfnCallFunction = CallScriptFunction;
     return true;
 }();
 

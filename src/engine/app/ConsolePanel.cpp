@@ -5,7 +5,7 @@
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/input/Input.h"
 #include "engine/render/Font.h"
-#include "engine/render/Render.h"
+#include "engine/render/front/Render.h"
 #include "engine/shader/ShaderManager.h"
 
 namespace {
@@ -123,8 +123,9 @@ void cConsolePanel::Draw()
     cRender* const render = g_pRender;
     const int left = 0;
     const int top = 0;
-    const int right = int(render->m_fViewRight - render->m_fViewLeft);
-    const int bottom = int((render->m_fViewBottom - render->m_fViewTop) / 2.0f);
+    const cRenderTarget& view = render->GetDefaultTarget();
+    const int right = int(view.GetViewWidth());
+    const int bottom = int(view.GetViewHeight() / 2.0f);
     SetRect(left, top, right, bottom);
 
     const float rect[4] = { float(left), float(top), float(right), float(bottom) };

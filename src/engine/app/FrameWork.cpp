@@ -13,7 +13,7 @@
 #include "engine/core/system/CmdLine.h"
 #include "engine/input/Input.h"
 #include "engine/render/Font.h"
-#include "engine/render/Render.h"
+#include "engine/render/front/Render.h"
 #include "engine/render/RenderInterface.h"
 #include "engine/shader/ShaderManager.h"
 #include "engine/shader/TextureManager.h"
@@ -118,7 +118,8 @@ void cFrameWork::InitApp(void* instance, void* prevInstance, const char* command
 
     m_Camera.SetZ(0.3f, 500.0f, 0.0f, 0.0f);
     if (g_pRender) {
-        const float aspect = float(g_pRender->m_nViewHeight) / float(g_pRender->m_nViewWidth);
+        const cRenderTarget& view = g_pRender->GetDefaultTarget();
+        const float aspect = view.GetViewHeight() / view.GetViewWidth();
         m_Camera.SetPerspective(90.0f, aspect, g_pRender->GetAspectCorrection());
         g_pRender->SetCamera(&m_Camera);
     }

@@ -20,7 +20,7 @@
 #include "engine/input/Input.h"
 #include "engine/model/ModelManager.h"
 #include "engine/modules/ModuleTables.h"
-#include "engine/render/Render.h"
+#include "engine/render/front/Render.h"
 #include "engine/script/lua/LuaApi.h"
 #include "engine/server/GameManagerSp.h"
 #include "engine/sound/SndManager.h"
@@ -350,9 +350,9 @@ void cGameApp::HostFrame(float frameDeltaMs)
         const float soundStart = m_Clock.Time();
         BspLogin(BSP_USER_SOUND);
         if (g_pSndManager && !IsLoadingScreen()) {
-            g_pSndManager->Set_tVect3(g_nAppListener, cSndManager::LISTENER_POSITION, m_Camera.m_vPos);
-            g_pSndManager->Set_tVect3(g_nAppListener, cSndManager::LISTENER_FORWARD, m_Camera.m_vForward);
-            g_pSndManager->Set_tVect3(g_nAppListener, cSndManager::LISTENER_UP, m_Camera.m_vUp);
+            g_pSndManager->Set_tVect3(g_nAppListener, cSndManager::LISTENER_POSITION, m_Camera.GetPosition());
+            g_pSndManager->Set_tVect3(g_nAppListener, cSndManager::LISTENER_FORWARD, m_Camera.GetForward());
+            g_pSndManager->Set_tVect3(g_nAppListener, cSndManager::LISTENER_UP, m_Camera.GetUp());
             g_pSndManager->Refresh3d(0);
         }
         BspLogout(BSP_USER_SOUND);

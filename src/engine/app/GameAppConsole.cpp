@@ -16,7 +16,7 @@
 #include "engine/core/io/PakStream.h"
 #include "engine/model/ModelManager.h"
 #include "engine/object/EntityDraw.h"
-#include "engine/render/Render.h"
+#include "engine/render/front/Render.h"
 #include "engine/render/Texture.h"
 #include "engine/script/ScriptSystem.h"
 #include "engine/script/lua/LuaBudget.h"
@@ -355,7 +355,7 @@ void cGameApp::ConTakeCubeMap(const char* name)
     const int textureIndex = g_pTextureManager->GetTextureIndex(kCubeMapTexture);
     cTexture* texture = textureIndex != -1 ? g_pTextureManager->GetTexture(textureIndex) : nullptr;
     const cShader* loaded = g_pShaderManager->GetShader(shader);
-    const cRenderTarget* target = loaded ? loaded->m_pRenderTarget : nullptr;
+    cRenderTarget* target = loaded ? loaded->m_pRenderTarget : nullptr;
     if (!texture || !target) {
         Printf(CH_APP, "AppTakeCubeMap: no texture '%s' to render into\n", kCubeMapTexture);
         g_pShaderManager->DeleteShader(shader);
@@ -364,12 +364,10 @@ void cGameApp::ConTakeCubeMap(const char* name)
     IoToolMakePath(name);
 
     // The renderer's camera itself is left as it is and made current again at the end.
-    cRenderCamera* current = g_pRender->m_pCamera ? g_pRender->m_pCamera : &m_Camera;
-    cRenderCamera kept(*current);
-    cRenderCamera turn(*current);
-    const cRenderTarget keptTarget = g_pRender->GetTarget();
-    const tVect3 position = current->m_vPos;
-    g_pRender->SetTarget(*target, 3);
+    const cRenderCamera kept(g_pRender->GetCamera());
+    cRenderCamera turn(kept);
+    const tVect3 position = kept.GetPosition();
+    g_pRender->SetTarget(target, 3);
 
     const struct
     {
@@ -382,11 +380,9 @@ void cGameApp::ConTakeCubeMap(const char* name)
         { "_zpos.tga", g_vAxisZ, g_vAxisY },    { "_zneg.tga", g_vAxisNegZ, g_vAxisY },
     };
     for (const auto& face : faces) {
-        tVect3 right;
-        VecCross(&right, &face.up, &face.direction);
-        const float rows[9] = { right.x, right.y, right.z, face.up.x, face.up.y, face.up.z,
-                                face.direction.x, face.direction.y, face.direction.z };
-        turn.SetPosRot(position, rows, 90.0f);
+        turn.SetPosition(position);
+        turn.SetRotation(face.direction, face.up);
+        turn.SetFov(90.0f);
         turn.SetRatio(1.0f);
         turn.SetAspect(1.0f);
         g_pRender->SetCamera(&kept);
@@ -398,8 +394,8 @@ void cGameApp::ConTakeCubeMap(const char* name)
         texture->Save((std::string(name) + face.suffix).c_str());
     }
 
-    g_pRender->SetCamera(current);
-    g_pRender->SetTarget(keptTarget, 3);
+    g_pRender->SetCamera(&kept);
+    g_pRender->RestoreRenderTarget(3);
     g_pShaderManager->DeleteShader(shader);
     unguard;
 }
@@ -500,7 +496,7 @@ void cGameApp::ConFogStart(float start)
         return;
     if (start > g_pRender->m_fFogEnd)
         start = g_pRender->m_fFogStart;
-    g_pRender->EnableFog(int(g_pRender->m_dwFogColour), start, g_pRender->m_fFogEnd);
+    g_pRender->EnableFog(g_pRender->m_dwFogColour, start, g_pRender->m_fFogEnd);
     unguard;
 }
 
@@ -514,7 +510,7 @@ void cGameApp::ConFogEnd(float end)
         end = start;
     // Nothing beyond the fog is drawn.
     m_Camera.SetZ(m_Camera.m_fZNear, m_Camera.m_fZFar, m_Camera.m_fCullNear, end);
-    g_pRender->EnableFog(int(g_pRender->m_dwFogColour), start, end);
+    g_pRender->EnableFog(g_pRender->m_dwFogColour, start, end);
     unguard;
 }
 
@@ -525,7 +521,7 @@ void cGameApp::ConFogColor(int red, int green, int blue)
         return;
     // The components are not masked: 256 reaches the next component's bits.
     const uint32_t colour = (uint32_t(red) << 16) | (uint32_t(green) << 8) | uint32_t(blue);
-    g_pRender->EnableFog(int(colour), g_pRender->m_fFogStart, g_pRender->m_fFogEnd);
+    g_pRender->EnableFog(colour, g_pRender->m_fFogStart, g_pRender->m_fFogEnd);
     unguard;
 }
 

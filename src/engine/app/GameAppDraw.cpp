@@ -16,7 +16,7 @@
 #include "engine/nav/AreaPathFinder.h"
 #include "engine/object/ObjEntity.h"
 #include "engine/object/ObjManager.h"
-#include "engine/render/Render.h"
+#include "engine/render/front/Render.h"
 #include "engine/render/RenderInterface.h"
 #include "engine/server/GameManagerSp.h"
 #include "engine/shader/ShaderManager.h"
@@ -147,7 +147,7 @@ void cGameApp::DrawFrame()
     else
         g_pRender->Clear(3, 1.0f, g_pRender->m_bFogEnabled ? g_pRender->m_dwFogColour & 0xFFFFFF : 0, 0);
     const int ok = g_pRender->BeginFrame();
-    g_pRender->SetViewPort(0, 0, g_pRender->m_nDisplayWidth, g_pRender->m_nDisplayHeight, 1);
+    g_pRender->SetViewPort(g_pRender->m_nDisplayWidth, g_pRender->m_nDisplayHeight, 1);
     const float drawStart = m_Clock.Time();
     g_FrameStats.m_fWait += drawStart - clearStart;
     if (!ok) {
@@ -221,9 +221,10 @@ void cGameApp::SetCamera()
         return;
     const float fov = VarNumber(m_pCamFov, kDefaultFov);
     m_Camera.m_bMoveFlag1 = 0;
-    const float width = g_pRender->m_fViewRight - g_pRender->m_fViewLeft;
+    const cRenderTarget& view = g_pRender->GetDefaultTarget();
+    const float width = view.GetViewWidth();
     if (width != 0.0f)
-        m_Camera.SetAspect((g_pRender->m_fViewBottom - g_pRender->m_fViewTop) / width);
+        m_Camera.SetAspect(view.GetViewHeight() / width);
 
     const tClientData* client = g_pGameManager->ClGetClientData();
     if (!client)
@@ -240,7 +241,7 @@ void cGameApp::SetCamera()
                 g_GameTable.MOD_ClUpdateObserverCamera(&m_Camera, m_fTickTime);
         }
     } else {
-        g_pRender->SetViewPort(0, 0, g_pRender->m_nDisplayWidth, g_pRender->m_nDisplayHeight, 1);
+        g_pRender->SetViewPort(g_pRender->m_nDisplayWidth, g_pRender->m_nDisplayHeight, 1);
         m_Camera.SetFov(fov);
         if (client->m_nPlayerEntity == -1) {
             m_Camera.SetPosRot(g_vZero, g_vZero, fov);
@@ -269,7 +270,7 @@ void cGameApp::DrawLevel()
         g_pLevel->DrawMain();
     }
     if (rDrawPath && g_pLevel && g_pLevel->m_pPathFinder) {
-        const tVect3 at = g_pRender && g_pRender->m_pCamera ? g_pRender->m_pCamera->m_vPos : m_Camera.m_vPos;
+        const tVect3 at = g_pRender ? g_pRender->GetCamera().GetPosition() : m_Camera.GetPosition();
         const tAABB box(tVect3(at.x - 10.0f, at.y - 3.0f, at.z - 10.0f), tVect3(at.x + 10.0f, at.y + 3.0f, at.z + 10.0f));
         g_pLevel->m_pPathFinder->DrawDebug(box, at, rDrawPath);
     }
@@ -310,7 +311,7 @@ void cGameApp::Draw1stPerson(const tVect3* position, const tVect3* angles, int w
             g_pRender->SetCamera(&m_Camera);
     }
     if (first) {
-        tVect3 at = position ? *position : m_Camera.m_vPos;
+        tVect3 at = position ? *position : m_Camera.GetPosition();
         tVect3 turn;
         if (angles)
             turn = *angles;

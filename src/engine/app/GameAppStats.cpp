@@ -11,7 +11,7 @@
 #include "engine/core/console/Console.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/render/Font.h"
-#include "engine/render/Render.h"
+#include "engine/render/front/Render.h"
 #include "engine/shader/ShaderManager.h"
 #include "engine/shader/TextureManager.h"
 #include "engine/world/BspTree.h"
@@ -60,8 +60,9 @@ private:
 
 void DrawSafeFrame(float insetX, float insetY, uint32_t colour)
 {
-    const float left = g_pRender->m_fViewLeft + insetX, right = g_pRender->m_fViewRight - insetX;
-    const float top = g_pRender->m_fViewTop + insetY, bottom = g_pRender->m_fViewBottom - insetY;
+    const cRenderTarget& view = g_pRender->GetDefaultTarget();
+    const float left = view.m_fViewLeft + insetX, right = view.m_fViewRight - insetX;
+    const float top = view.m_fViewTop + insetY, bottom = view.m_fViewBottom - insetY;
     g_pRender->DrawLine2D(left, top, right, top, colour);
     g_pRender->DrawLine2D(right, top, right, bottom, colour);
     g_pRender->DrawLine2D(right, bottom, left, bottom, colour);
@@ -90,7 +91,7 @@ void cGameApp::DrawStatistics()
     guard(cGameApp::DrawStatistics);
     if (!g_pRender)
         return;
-    const int triangles = g_pRender->m_anTriangles[0] + g_pRender->m_anTriangles[1];
+    const int triangles = cRender::s_anStats[RENDER_STAT_TRIS_MEMORY] + cRender::s_anStats[RENDER_STAT_TRIS_BUFFER];
     g_FrameStats.m_nTriangles += triangles;
     cFont* font = m_pSmallFont;
     if (!font)
@@ -111,14 +112,14 @@ void cGameApp::DrawStatistics()
 
     cStatRows rows(font);
     if (On(m_pShowPosition)) {
-        const tVect3& at = g_pRender->m_pCamera ? g_pRender->m_pCamera->m_vPos : m_Camera.m_vPos;
+        const tVect3 at = g_pRender->GetCamera().GetPosition();
         rows.Row("camera position", "%.2f %.2f, %.2f", at.x, at.y, at.z);
     }
     if (On(m_pShowStats)) {
         rows.Row("triangles", "%d", triangles);
         rows.Row("fps", "%2f", m_fFPS);
         rows.Row("fTime", "%3f", m_fTickTime);
-        rows.Row("flushes", "%d", g_pRender->m_nFlushes);
+        rows.Row("flushes", "%d", cRender::s_anStats[RENDER_STAT_FLUSHES]);
         rows.Row("textures", "%d", TextureCount());
         rows.Row("shaders", "%d", ShaderCount());
         rows.Row("memory", "%d", cDebugSystem::m_nTotalMem);

@@ -7,7 +7,7 @@
 #include "engine/app/FrameWork.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/movie/Movie.h"
-#include "engine/render/Render.h"
+#include "engine/render/front/Render.h"
 #include "engine/sound/SndManager.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "engine/app/Main.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/modules/ModuleTables.h"
-#include "engine/render/Render.h"
+#include "engine/render/front/Render.h"
 #include "engine/sound/SndManager.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Event.h"

@@ -15,7 +15,7 @@
 #include "engine/model/ModelManager.h"
 #include "engine/modules/ModuleTables.h"
 #include "engine/nav/AreaPathFinder.h"
-#include "engine/render/Render.h"
+#include "engine/render/front/Render.h"
 #include "engine/script/lua/LuaApi.h"
 #include "engine/script/ScriptSystem.h"
 #include "engine/script/vm/VMachine.h"

@@ -5,7 +5,10 @@ cCamera::~cCamera() {}
 
 void cCamera::WalkMove(const tVect3& step)
 {
-    m_vPos.x += m_vRight.x * step.x + m_vUp.x * step.y + m_vForward.x * step.z;
-    m_vPos.y += m_vRight.y * step.x + m_vUp.y * step.y + m_vForward.y * step.z;
-    m_vPos.z += m_vRight.z * step.x + m_vUp.z * step.y + m_vForward.z * step.z;
+    const tVect3 right = GetRight(), up = GetUp(), forward = GetForward();
+    tVect3 at = GetPosition();
+    at.x += right.x * step.x + up.x * step.y + forward.x * step.z;
+    at.y += right.y * step.x + up.y * step.y + forward.y * step.z;
+    at.z += right.z * step.x + up.z * step.y + forward.z * step.z;
+    SetPosition(at);
 }

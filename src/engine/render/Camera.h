@@ -1,7 +1,10 @@
 #pragma once
-// The free camera. Stand-in until the renderer lands: it moves along its axes.
+// The free camera. Stand-in until the free camera lands: it walks along its own
+// axes and carries the two movement flags its users set.
 
-#include "engine/render/RenderCamera.h"
+#include <cstdint>
+
+#include "engine/render/front/RenderCamera.h"
 
 class cCamera : public cRenderCamera
 {

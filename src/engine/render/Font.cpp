@@ -5,7 +5,7 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/FileManager.h"
-#include "engine/render/Render.h"
+#include "engine/render/front/Render.h"
 
 cFont::cFont() {}
 cFont::~cFont() {}

@@ -1,5 +1,5 @@
 #pragma once
-// A bitmap font. Stand-in until the renderer lands: it keeps its name, scales
+// A bitmap font. Stand-in until the font lands: it keeps its name, scales
 // and colour; nothing is loaded. Texts go to the renderer whole, and every
 // character from the space to 127 advances one cell, as the character table
 // is not read yet.

@@ -1,5 +1,5 @@
 #pragma once
-// A texture of the renderer. Stand-in until the renderer lands: it has a name
+// A texture of the renderer. Stand-in until textures land: it has a name
 // and a size but no pixels, so a saved texture is black.
 
 #include <cstdint>

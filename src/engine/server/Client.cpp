@@ -5,8 +5,8 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/modules/ModuleTables.h"
-#include "engine/render/Render.h"
-#include "engine/render/RenderCamera.h"
+#include "engine/render/front/Render.h"
+#include "engine/render/front/RenderCamera.h"
 #include "engine/server/ServerHost.h"
 
 namespace {

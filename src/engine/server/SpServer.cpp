@@ -7,7 +7,7 @@
 #include "engine/modules/ModuleTables.h"
 #include "engine/physics/PhysManager.h"
 #include "engine/physics/PhysWorld.h"
-#include "engine/render/Render.h"
+#include "engine/render/front/Render.h"
 #include "engine/server/ServerHost.h"
 #include "engine/world/BspTree.h"
 

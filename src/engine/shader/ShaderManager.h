@@ -1,26 +1,53 @@
 #pragma once
-// The shader manager. Stand-in until the shader system lands: it loads nothing,
-// so every shader is missing and its users take their plain paths.
+// The shader manager. Stand-in until the shader system lands:
+// - a shader is the global script function of its name in the shader scripts'
+//   state ("ShaderManager"): LoadShader runs it, and a shader whose function is
+//   missing or fails is not loaded ("Couldn't load shader '%s'", index -1); no
+//   passes are compiled yet, and the scripts themselves are not run yet;
+// - shaders are shared by name (compared exactly) with a reference count; the
+//   last release frees the slot, which the next shader takes;
+// - a device reset keeps each shader's name, slot and references in the precache
+//   block and runs its function again on restore;
+// - the script state carries the renderer's capabilities for the scripts.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class cFile;
 class cRenderTarget;
+struct lua_State;
 
 // A loaded shader: its name and, for shaders that draw into a texture, their render target.
 class cShader
 {
 public:
+    cShader() = default;
+    explicit cShader(const char* name) : m_Name(name ? name : "") {}
     virtual ~cShader() = default;
 
-    const char* m_pszName = nullptr;
+    const char* GetName() const { return m_Name.c_str(); }
+    void SetName(const char* name) { m_Name = name ? name : ""; }
+
+    int32_t m_nRefCount = 1;
+    int32_t m_nBspDuplicate = -1;
+    float m_fParam1 = 0.0f;
+    float m_fParam2 = 0.0f;
+    uint16_t m_wPassMask = 0;
     cRenderTarget* m_pRenderTarget = nullptr;
+
+private:
+    std::string m_Name;
 };
 
 class cShaderManager
 {
 public:
-    virtual ~cShaderManager() = default;
+    // Opens the script state.
+    cShaderManager();
+    virtual ~cShaderManager();
+    cShaderManager(const cShaderManager&) = delete;
+    cShaderManager& operator=(const cShaderManager&) = delete;
 
     // Open and close a batch of shader loads; batches nest.
     void BeginShadersLoad() { ++m_nBatchDepth; }
@@ -29,19 +56,35 @@ public:
         if (m_nBatchDepth > 0)
             --m_nBatchDepth;
     }
-    // The index of the shader, or -1 when it cannot be loaded (always, here).
+    // The index of the shader, loading it when needed; -1 when it cannot be loaded.
     virtual int LoadShader(const char* name);
-    // Releases one reference of the shader.
-    virtual void DeleteShader(int index) {}
-    // The loaded shader of a valid index.
-    virtual cShader* GetShader(int index) { return nullptr; }
-    virtual int GetShaderCount() const { return 0; }
+    // Releases one reference of the shader; indices of no shader change nothing.
+    virtual void DeleteShader(int index);
+    // The loaded shader of an index; null for an empty slot or an index outside the table.
+    virtual cShader* GetShader(int index);
+    // The index of the loaded shader of that name, -1 when none.
+    int GetShaderIndex(const char* name) const;
+    // Live shaders.
+    virtual int GetShaderCount() const { return m_nShaders; }
+    // Deletes every shader, whatever its references.
+    void DeleteAll();
+
+    int GetPrecacheSize() const;
+    void Precache(void* block) const;
+    void Restore(const void* block);
+
+    // Opens and fills the script state; closes it; closes and opens it again.
+    void CreateScriptLua();
+    void DeleteScriptLua();
+    void ResetScripts();
+    lua_State* GetScriptState() const { return m_pScriptState; }
+
     // Run one shader script file, or a script read from an open file; nothing runs here.
     void ExecuteScript(const char* name) {}
     void ExecuteScript(const char* name, cFile* file) {}
     // Advances the shader clock by the step, in seconds.
     void Animate(float step) { m_fClock += step; }
-    // A short log report of the shaders.
+    // A log report of the shaders.
     void FastReport();
 
     // Set: running a script does not collect the names of its shader functions.
@@ -50,7 +93,17 @@ public:
     int GetBatchDepth() const { return m_nBatchDepth; }
     float GetClock() const { return m_fClock; }
 
+protected:
+    // Runs the shader's function into it; 1 when it ran.
+    virtual int LoadShaderScriptInterface(cShader* shader, const char* name);
+
 private:
+    int AddShader(cShader* shader);
+    void RemoveShader(int index);
+
+    std::vector<cShader*> m_Shaders;
+    int32_t m_nShaders = 0;
+    lua_State* m_pScriptState = nullptr;
     int m_nBatchDepth = 0;
     float m_fClock = 0.0f;
 };

@@ -1,13 +1,25 @@
 #pragma once
-// The texture manager. Stand-in until the shader system lands: no texture is
-// loaded from files; the textures there are (render targets) are added by the
-// code that makes them, and the manager owns them.
+// The texture manager. Stand-in until the shader system lands:
+// - textures are shared by name (compared exactly): loading a loaded name adds a
+//   reference and gives the same index; the last release deletes the texture and
+//   frees its slot, which the next texture takes;
+// - no file is read: a loaded texture keeps the size it was asked for, as under
+//   the null back end; textures made elsewhere (render targets) are added whole;
+// - a device reset keeps every texture in the precache block, as nothing reloads
+//   them yet, and gives each its slot, size and references back.
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 class cTexture;
+
+enum : int32_t
+{
+    TEXTURE_TYPE_FILE = 0,
+    TEXTURE_TYPE_MEMORY = 1,
+    TEXTURE_TYPE_EMPTY = 2,
+};
 
 class cTextureManager
 {
@@ -17,13 +29,30 @@ public:
     cTextureManager(const cTextureManager&) = delete;
     cTextureManager& operator=(const cTextureManager&) = delete;
 
-    // Takes the texture over; its index.
+    // The index of the texture, made when the name is new; -1 when validation was asked for and
+    // a file texture's file is missing.
+    int LoadTexture(int type, int flags, const char* name, const void* pixels, int width, int height, int validate);
+    // Releases one reference; indices of no texture change nothing.
+    void DeleteTexture(int index);
+    // Deletes every texture, whatever its references.
+    void DeleteAll();
+    // Takes the texture over with one reference; its index.
     int AddTexture(cTexture* texture);
-    // The index of the texture of that name (ignoring case), -1 when absent.
+    // The index of the texture of that name, -1 when absent.
     int GetTextureIndex(const char* name) const;
-    // The texture of a valid index.
-    cTexture* GetTexture(int index) const { return m_Textures[size_t(index)]; }
-    int GetTextureCount() const { return int(m_Textures.size()); }
+    // Null for an empty slot or an index outside the table.
+    cTexture* GetTexture(int index) const;
+    int GetRefCount(int index) const;
+    // Live textures.
+    int GetTextureCount() const { return m_nTextures; }
+
+    // The global down-scale, 0.1 to 1.0.
+    void SetScale(float scale);
+    float GetScale() const { return m_fScale; }
+
+    int GetPrecacheSize() const;
+    void Precache(void* block) const;
+    void Restore(const void* block);
 
     // Logs the texture list.
     void Report() const;
@@ -36,7 +65,19 @@ public:
     int32_t m_nRefVideoMemory = 33554432;
 
 private:
-    std::vector<cTexture*> m_Textures;
+    struct tSlot
+    {
+        cTexture* m_pTexture;
+        int32_t m_nRefs;
+        int32_t m_nType;
+        int32_t m_nFlags;
+    };
+
+    int Store(const tSlot& slot);
+
+    std::vector<tSlot> m_Slots;
+    int32_t m_nTextures = 0;
+    float m_fScale = 1.0f;
 };
 
 // The one texture manager; null until the render interface creates it.

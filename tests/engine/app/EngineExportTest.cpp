@@ -7,7 +7,7 @@
 #include "engine/modules/ModuleTables.h"
 #include "support/server/ServerWorld.h"
 #include "engine/object/ObjEntity.h"
-#include "engine/render/Render.h"
+#include "engine/render/null/RenderNULL.h"
 #include "engine/sound/SndManager.h"
 #include "support/RecordingSound.h"
 
@@ -126,20 +126,15 @@ TEST_F(EngineExportTest, BroadcastOnlySaysItIsMissing)
 namespace {
 
 // A render device that fails when a movie asks it to step aside.
-class cFailingRender : public cRender
+class cFailingRender : public cRenderNULL
 {
 public:
-    cFailingRender() : cRender(640, 480) {}
     int RenderSuspend() override
     {
         error_exit_in("cFailingRender::RenderSuspend", CH_RENDER, "device lost\n");
         return 0;
     }
-    int RenderRestore() override
-    {
-        ++m_nRestores;
-        return 1;
-    }
+    void RenderRestore() override { ++m_nRestores; }
     int m_nRestores = 0;
 };
 

@@ -11,7 +11,7 @@
 #include "support/AppWorld.h"
 #include "tools/writers/PackWriter.h"
 #include "engine/render/Font.h"
-#include "engine/render/Render.h"
+#include "engine/render/front/Render.h"
 #include "engine/terrain/LightEngine.h"
 
 namespace {
@@ -98,8 +98,11 @@ TEST_F(FrameWorkTest, DedicatedServerBringsUpEverythingButTheWindow)
     ASSERT_NE(dynamic_cast<cInputNull*>(g_pInput), nullptr); // no devices without a window
     ASSERT_NE(g_pRender, nullptr);
     EXPECT_NE(g_pSndManager, nullptr);
-    EXPECT_EQ(g_pRender->m_pCamera, &m_Frame.GetCamera());
-    EXPECT_FLOAT_EQ(m_Frame.GetCamera().m_vPos.y, 5.0f);
+    // The renderer took the camera's projection before the camera moved up.
+    EXPECT_FLOAT_EQ(g_pRender->GetCamera().m_fZFar, 500.0f);
+    EXPECT_FLOAT_EQ(g_pRender->GetCamera().m_fAspect, 0.75f);
+    EXPECT_FLOAT_EQ(g_pRender->GetCamera().GetPosition().y, 0.0f);
+    EXPECT_FLOAT_EQ(m_Frame.GetCamera().GetPosition().y, 5.0f);
     EXPECT_FLOAT_EQ(m_Frame.GetCamera().m_fZFar, 500.0f);
     EXPECT_FLOAT_EQ(m_Frame.GetSmallFont()->m_fScaleX, 0.8f);
     EXPECT_FLOAT_EQ(m_Frame.GetLargeFont()->m_fScaleY, 1.8f);
@@ -124,7 +127,7 @@ TEST_F(FrameWorkTest, WindowTakesTheConfiguredSizeAndMoviesAreLookedFor)
     ASSERT_TRUE(platform::GetClientRect(g_hMainWnd, &client));
     EXPECT_EQ(client.m_nRight, 800);
     EXPECT_EQ(client.m_nBottom, 480);
-    EXPECT_EQ(g_pRender->m_nViewWidth, 800);
+    EXPECT_FLOAT_EQ(g_pRender->GetDefaultTarget().GetViewWidth(), 800.0f);
     EXPECT_TRUE(m_World.m_Log.Has("Application 'JX Engine' started\n"));
     EXPECT_TRUE(m_World.m_Log.Has("there.avi' not played"));
     EXPECT_TRUE(m_World.m_Log.Has("movie not found : '"));
@@ -143,11 +146,11 @@ TEST_F(FrameWorkTest, ResolutionAndWindowModeChangeOnlyWhenDifferent)
     m_World.m_Log.Clear();
     m_Frame.SetResolution(640, 480);
     m_Frame.SetWindowed(1);
-    EXPECT_EQ(g_pRender->m_nViewWidth, 640);
+    EXPECT_FLOAT_EQ(g_pRender->GetDefaultTarget().GetViewWidth(), 640.0f);
 
     m_Frame.SetResolution(1024, 768);
-    EXPECT_EQ(g_pRender->m_nViewWidth, 1024);
-    EXPECT_EQ(g_pRender->m_nViewHeight, 768);
+    EXPECT_FLOAT_EQ(g_pRender->GetDefaultTarget().GetViewWidth(), 1024.0f);
+    EXPECT_FLOAT_EQ(g_pRender->GetDefaultTarget().GetViewHeight(), 768.0f);
     EXPECT_FLOAT_EQ(cFrameWork::ConsoleNumber("r_width", 0.0f), 1024.0f);
     m_Frame.Done();
 }

@@ -58,7 +58,7 @@ public:
     using cTexture::cTexture;
     int Save(const char* fileName) override
     {
-        s_Saves.emplace_back(fileName, g_pRender->m_pCamera->m_vForward);
+        s_Saves.emplace_back(fileName, g_pRender->GetCamera().GetForward());
         return cTexture::Save(fileName);
     }
 };
@@ -330,8 +330,8 @@ TEST_F(GameAppConsoleTest, CubeMapFacesAreSavedInOrderWithTheirViews)
     target.m_pTexture = texture;
     target.m_fViewRight = 4.0f;
     target.m_fViewBottom = 2.0f;
-    target.m_nViewWidth = 4;
-    target.m_nViewHeight = 2;
+    target.m_nWidth = 4;
+    target.m_nHeight = 2;
     m_Shaders.m_Shader.m_pRenderTarget = &target;
 
     // Without the shader, and then without the texture, nothing is captured.
@@ -344,7 +344,8 @@ TEST_F(GameAppConsoleTest, CubeMapFacesAreSavedInOrderWithTheirViews)
     EXPECT_TRUE(s_Saves.empty());
 
     g_pTextureManager->AddTexture(texture);
-    m_pApp->GetCamera().m_vPos = tVect3(1.0f, 2.0f, 3.0f);
+    m_pApp->GetCamera().SetPosition(tVect3(1.0f, 2.0f, 3.0f));
+    m_Render.SetCamera(&m_pApp->GetCamera());
     m_Render.SetViewPort(0, 0, 640, 480, 1);
     Exec("AppTakeCubeMap cube/lake");
     const struct
@@ -364,10 +365,10 @@ TEST_F(GameAppConsoleTest, CubeMapFacesAreSavedInOrderWithTheirViews)
         EXPECT_FLOAT_EQ(s_Saves[i].second.z, faces[i].direction.z) << name;
         EXPECT_EQ(test::ReadFile(name).size(), 18u + 4 * 2 * 4) << name;
     }
-    EXPECT_EQ(m_Render.Events({ "Target" }), (std::vector<std::string>{ "Target 3", "Target 3" }));
-    EXPECT_EQ(m_Render.m_pCamera, &m_pApp->GetCamera());
-    EXPECT_EQ(m_Render.m_pTargetTexture, nullptr);
-    EXPECT_EQ(m_Render.m_nViewWidth, 640);
+    EXPECT_EQ(m_Render.Events({ "Target", "RestoreTarget" }), (std::vector<std::string>{ "Target 3", "RestoreTarget 3" }));
+    EXPECT_TRUE(test::SameCamera(m_Render.GetCamera(), m_pApp->GetCamera()));
+    EXPECT_EQ(m_Render.m_pCurrentTarget, nullptr);
+    EXPECT_FLOAT_EQ(m_Render.GetDefaultTarget().GetViewWidth(), 640.0f);
     EXPECT_EQ(m_Shaders.m_nLoads, m_Shaders.m_nDeletes);
 }
 

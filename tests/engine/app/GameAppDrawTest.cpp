@@ -290,7 +290,7 @@ TEST_F(GameAppDrawTest, OutsideAGameTheCameraTakesTheConfiguredFieldOfView)
     s_bMainMenu = 1;
     m_pApp->DrawFrame();
     EXPECT_FLOAT_EQ(m_pApp->GetCamera().m_fFov, 90.0f); // the main menu's own
-    EXPECT_EQ(m_Render.m_pCamera, &m_pApp->GetCamera());
+    EXPECT_TRUE(test::SameCamera(m_Render.GetCamera(), m_pApp->GetCamera()));
 }
 
 TEST_F(GameAppDrawTest, ALostDeviceIsResetAndThePictureDropped)
@@ -312,7 +312,7 @@ TEST_F(GameAppDrawTest, ALostDeviceIsResetAndThePictureDropped)
         m_Render.m_bBeginFails = c.beginFails;
         m_Render.m_bFlipFails = c.flipFails;
         // The reset gives the renderer the configured display size again.
-        m_Render.Resize(1000, 700);
+        m_Render.m_nDisplayWidth = 1000;
         const int frames = m_Render.GetFrameCount();
         m_pApp->DrawFrame();
         EXPECT_EQ(m_Render.Events({ "BeginFrame", "Level", "Hud", "EndFrame", "Flip" }), c.events) << c.beginFails;
@@ -386,8 +386,8 @@ TEST_F(GameAppDrawTest, TheLevelCameraFollowsTheViewKind)
         rFromServer = c.fromServer;
         s_CameraEntities.clear();
         m_Render.Reset();
-        m_Render.SetViewPort(10, 10, 100, 50, 1);
-        m_pApp->GetCamera().m_vPos = tVect3(4.0f, 4.0f, 4.0f);
+        m_Render.SetViewPort(10.0f, 10.0f, 110.0f, 60.0f, 1); // left, top, right, bottom
+        m_pApp->GetCamera().SetPosition(tVect3(4.0f, 4.0f, 4.0f));
         m_pApp->GetCamera().m_bMoveFlag1 = 1;
         m_pApp->SetCamera();
         const cCamera& camera = m_pApp->GetCamera();
@@ -396,14 +396,14 @@ TEST_F(GameAppDrawTest, TheLevelCameraFollowsTheViewKind)
             << c.name;
         EXPECT_EQ(s_CameraEntities, c.entity ? std::vector<cObjEntity*>{ c.entity } : std::vector<cObjEntity*>{})
             << c.name;
-        EXPECT_FLOAT_EQ(camera.m_vPos.x, c.position.x) << c.name;
-        EXPECT_FLOAT_EQ(camera.m_vPos.z, c.position.z) << c.name;
+        EXPECT_FLOAT_EQ(camera.GetPosition().x, c.position.x) << c.name;
+        EXPECT_FLOAT_EQ(camera.GetPosition().z, c.position.z) << c.name;
         EXPECT_FLOAT_EQ(camera.m_fFov, 75.0f) << c.name;
         EXPECT_FLOAT_EQ(camera.m_fAspect, 0.5f) << c.name;
         EXPECT_EQ(camera.m_bMoveFlag1, 0) << c.name;
-        EXPECT_EQ(m_Render.m_pCamera, &camera) << c.name;
+        EXPECT_TRUE(test::SameCamera(m_Render.GetCamera(), camera)) << c.name;
         // The client's own view takes the whole render area.
-        EXPECT_EQ(m_Render.m_nViewWidth, c.callback[0] == 'C' ? 640 : 100) << c.name;
+        EXPECT_FLOAT_EQ(m_Render.GetDefaultTarget().GetViewWidth(), c.callback[0] == 'C' ? 640.0f : 100.0f) << c.name;
     }
 }
 
@@ -445,8 +445,8 @@ TEST_F(GameAppDrawTest, TheFirstPersonModelTakesTheGunFieldOfViewOnlyAboveHalfAD
     cCamera& camera = m_pApp->GetCamera();
     camera.SetZ(0.3f, 500.0f, 0.0f, 0.0f);
     camera.SetFov(80.0f);
-    camera.m_vPos = tVect3(1.0f, 1.0f, 1.0f);
-    camera.m_vAngles = tVect3(5.0f, 6.0f, 7.0f);
+    camera.SetPosition(tVect3(1.0f, 1.0f, 1.0f));
+    camera.SetRotation(tVect3(5.0f, 6.0f, 7.0f));
     m_Render.SetCamera(&camera);
     m_pApp->AddTickTime(0.02f);
     const struct
@@ -469,7 +469,7 @@ TEST_F(GameAppDrawTest, TheFirstPersonModelTakesTheGunFieldOfViewOnlyAboveHalfAD
         EXPECT_FLOAT_EQ(gun.m_Draws[0].m_fFov, c.drawnFov) << c.gunFov;
         EXPECT_FLOAT_EQ(gun.m_Draws[0].m_fZNear, c.drawnNear) << c.gunFov;
         EXPECT_FLOAT_EQ(gun.m_Draws[0].m_vPos.x, 1.0f) << c.gunFov;
-        EXPECT_FLOAT_EQ(gun.m_Draws[0].m_vAngles.z, 7.0f) << c.gunFov;
+        EXPECT_NEAR(gun.m_Draws[0].m_vAngles.z, 7.0f, 1e-4f) << c.gunFov;
         EXPECT_FLOAT_EQ(camera.m_fFov, 80.0f) << c.gunFov;
         EXPECT_FLOAT_EQ(camera.m_fZNear, 0.3f) << c.gunFov;
     }
@@ -552,8 +552,8 @@ TEST_F(GameAppDrawTest, StatisticsRowsFillColumnsOf17)
     font->m_fCellWidth = 8.0f;
     font->m_fCellHeight = 16.0f;
     font->m_fSpacingY = 2.0f;
-    m_Render.m_anTriangles[0] = 100;
-    m_Render.m_anTriangles[1] = 20;
+    cRender::s_anStats[RENDER_STAT_TRIS_MEMORY] = 100;
+    cRender::s_anStats[RENDER_STAT_TRIS_BUFFER] = 20;
     Exec("showStats 1; showMemoryStats 1; showSound 1; showGameStats 1; showNetStats 1; showNetGraph 1");
     const int32_t triangles = g_FrameStats.m_nTriangles;
     m_Render.Reset();

@@ -322,7 +322,7 @@ TEST_F(GameAppTest, SoundListenerFollowsTheCameraExceptDuringTheLoadingScreen)
 {
     m_pApp->InitSoundManager();
     ASSERT_NE(g_nAppListener, -1);
-    m_pApp->GetCamera().m_vPos = tVect3(1.0f, 2.0f, 3.0f);
+    m_pApp->GetCamera().SetPosition(tVect3(1.0f, 2.0f, 3.0f));
     RunFrames(20.0f, 1);
     const cSndManager::tListener* listener = g_pSndManager->GetListener(g_nAppListener);
     ASSERT_NE(listener, nullptr);
@@ -331,7 +331,7 @@ TEST_F(GameAppTest, SoundListenerFollowsTheCameraExceptDuringTheLoadingScreen)
     EXPECT_EQ(BspCurrentUser(), -1);
 
     g_bLoadingScreen = 1;
-    m_pApp->GetCamera().m_vPos = tVect3(4.0f, 5.0f, 6.0f);
+    m_pApp->GetCamera().SetPosition(tVect3(4.0f, 5.0f, 6.0f));
     RunFrames(20.0f, 1);
     g_bLoadingScreen = 0;
     EXPECT_FLOAT_EQ(listener->m_vPosition.z, 3.0f);

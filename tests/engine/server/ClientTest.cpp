@@ -4,7 +4,7 @@
 
 #include "engine/app/GameApp.h"
 #include "support/AppWorld.h"
-#include "engine/render/Render.h"
+#include "support/RecordingRender.h"
 #include "engine/server/GameManagerSp.h"
 #include "engine/server/SpServer.h"
 #include "support/server/TestModules.h"
@@ -34,7 +34,7 @@ protected:
 
     test::cAppWorld m_World;
     test::cTestModules m_Modules;
-    cRender m_Render{ 640, 480 };
+    test::cRecordingRender m_Render{ 640, 480 };
     cGameApp* m_pApp;
 };
 

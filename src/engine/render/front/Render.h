@@ -1,0 +1,337 @@
+#pragma once
+// The render front end: the one interface the program draws through. A back end
+// (the null one today) derives from it and fills its device operations; the
+// front end keeps what does not depend on the device.
+// - The dynamic queue: small geometry is appended to one vertex and one index
+//   staging and drawn in one Flush when the shader, the vertex type, the
+//   primitive type, the transform flags, the world matrix or the fog colour
+//   changes, or the staging would overflow. A push larger than the empty staging
+//   goes out in slices of whole primitives (or, for strips and fans, directly).
+// - Four resource lists: targets (0 the back buffer), depth buffers (0 the main
+//   one; shared by size and format with a reference count), render buffers and
+//   particle tanks (a freed slot is reused first). Indices are checked: a
+//   stale or foreign index changes nothing.
+// - Fog, four lights, gamma, the current camera (a copy of the one last set) and
+//   the conversions between screen pixels of the default target and camera space.
+// - Precache and restore: the state of the device objects goes into a flat block
+//   before the device is destroyed and comes back on a new one.
+// - The loading-screen thread draws while the main thread queues: the queue,
+//   the lists and the counters are touched only under the render lock.
+
+#include <cstdint>
+#include <mutex>
+
+#include "engine/core/containers/List.h"
+#include "engine/render/front/RenderCamera.h"
+#include "engine/render/front/RenderRecords.h"
+
+class cRenderBuffer;
+class cRenderParticleTank;
+class cRenderPipelineParam;
+class cRenderScreenShot;
+struct lua_State;
+
+// Indices of the frame statistics.
+enum : int
+{
+    RENDER_STAT_PRIMS_MEMORY = 0,  // primitives requested from memory
+    RENDER_STAT_PRIMS_BUFFER,      // primitives requested from buffers
+    RENDER_STAT_TRIS_MEMORY,       // triangles drawn from memory
+    RENDER_STAT_TRIS_BUFFER,       // triangles drawn from buffers
+    RENDER_STAT_VERTS_MEMORY,      // vertices requested from memory
+    RENDER_STAT_FLUSHES,
+    RENDER_STAT_COUNT = 9,
+};
+
+class cRender
+{
+public:
+    static constexpr int VERTEX_STAGING_BYTES = 31680;
+    static constexpr int INDEX_STAGING_BYTES = 20480;
+    static constexpr int LIGHT_COUNT = 4;
+
+    // Draws every frame once more before a screenshot is taken.
+    using tScreenShotCallback = void (*)();
+
+    virtual ~cRender();
+    cRender(const cRender&) = delete;
+    cRender& operator=(const cRender&) = delete;
+
+    // The 47 operations of every renderer, in order.
+
+    // Makes the device, the lists, the default target, the main depth buffer and the default
+    // camera; 1 on success.
+    virtual int Init(void* window, const tRenderConfig* config) { return 0; }
+    virtual void Close() {}
+    virtual void SetConfig(const tRenderConfig* config);
+    // Draws the queue and empties it.
+    virtual void Flush() {}
+    // Draws directly, not through the queue.
+    virtual void DrawMesh(const void* vertices, int vertexCount, int primCount, const float* world, int shader,
+                          int vertexType, int primType) {}
+    virtual void DrawMesh(const void* vertices, int vertexCount, const uint16_t* indices, int indexCount,
+                          int primCount, const float* world, const float* world2, int shader, int vertexType) {}
+    virtual void DrawMesh(const void* vertices, int vertexCount, const uint16_t* indices, int indexCount,
+                          int primCount, const float* world, int shader, int vertexType, int primType) {}
+    virtual void SpareOp1(int, int, int) {}
+    // Fills the record (viewport 0, 0, width, height; sizes below 1 become 1) and appends a copy
+    // to the target list; 1 when made.
+    virtual int CreateTarget(int width, int height, int format, cRenderTarget* target, int withDepth) { return 0; }
+    virtual void DeleteTarget(cRenderTarget* target) {}
+    virtual void SetTarget(cRenderTarget* target, int flags) {}
+    // Back to the target before the last SetTarget.
+    virtual void RestoreRenderTarget(int flags) {}
+    virtual void SetCameraAndTarget(const cRenderCamera* camera, cRenderTarget* target, int flags) {}
+    virtual void SetCameraAndRestoreTarget(const cRenderCamera* camera, int flags) {}
+    // Makes the depth surface of the record at the slot.
+    virtual void CreateZBuffer(int slot, int width, int height, int format) {}
+    // The viewport of the current target, in pixels.
+    virtual void SetViewPort(float left, float top, float right, float bottom, int flags) {}
+    // Fog in the colour (blue in the low byte) from start to end.
+    virtual void EnableFog(uint32_t colour, float start, float end);
+    virtual void DisableFog();
+    // Groups the first count lights by type.
+    virtual void ApplyLights(int count);
+    // Makes the buffer at the slot, growing the list with free slots as needed.
+    virtual void CreateBuffer(int slot, int type, void* data, int count) {}
+    virtual int LoadBufferAt(int slot, void* argument) { return 0; }
+    virtual void DeleteBuffer(int index);
+    virtual void DrawBuffer(int vertexBuffer, int indexBuffer, const float* world, const float* world2, int shader,
+                            int first, int count) {}
+    virtual void DrawBuffer(int vertexBuffer, int indexBuffer, const float* world, int shader, int primCount,
+                            int primType) {}
+    virtual void SpareOp2(int, int, int) {}
+    virtual void SpareOp3(int, int) {}
+    // Makes the tank at the slot and counts it.
+    virtual void CreateParticleTank(int slot, int capacity) {}
+    // Sets the camera's view and projection and copies the camera.
+    virtual void SetCamera(const cRenderCamera* camera);
+    // Reads the frame into the image.
+    virtual void TakeScreenShot(cRenderScreenShot* image, int flag) {}
+    // flags: 1 colour, 2 depth.
+    virtual void Clear(int flags, float depth, uint32_t colour, int stencil) {}
+    // 1 when a frame begins; 0 inside a frame or on a lost device.
+    virtual int BeginFrame() { return 0; }
+    virtual void EndFrame() {}
+    virtual void CopySurface(void* from, void* to) {}
+    // 1 when presented; 0 on a lost device.
+    virtual int Flip() { return 0; }
+    virtual void ApplyGamma() {}
+    virtual void* GetMotionBlurSource() { return nullptr; }
+    // (display height x 4) / (display width x 3): 1 on a 4:3 display.
+    virtual float GetAspectCorrection() const;
+    virtual void SetModelFlag(int flag) {}
+    // Bytes released.
+    virtual int FreeUnusedMemory(int flags) { return 0; }
+    // Empties the buffer, tank and depth-buffer lists, keeping depth buffer 0.
+    virtual void ReallocBuffers();
+    virtual int RenderSuspend() { return 1; }
+    virtual void RenderRestore() {}
+    virtual void ReleaseZBuffer(void* surface) {}
+    virtual void SetView(const float* view) {}
+    virtual void SetProj(const float* proj) {}
+    // Writes the frame as a TGA file named from the local date and time.
+    virtual void SnapShoot() {}
+
+    // Stand-ins until immediate drawing and the font land: each 2D call reaches the back end whole.
+    // A 2D line between two screen points (pixels, ARGB).
+    virtual void DrawLine2D(float x1, float y1, float x2, float y2, uint32_t colour) {}
+    // A filled rectangle (left, top, right, bottom in pixels, ARGB) through the triangle shader.
+    virtual void DrawBar(const float rect[4], uint32_t colour) {}
+    // The rectangle drawn with the shader over the mapping (uMin, vMin, uMax, vMax), tinted.
+    virtual void DrawSprite(const float rect[4], const float mapping[4], int shader, uint32_t colour) {}
+    // The text whole, its top-left corner at (x, y).
+    virtual void DrawText(float x, float y, const char* text, uint32_t colour) {}
+
+    // The queue. A new shader flushes and drops the shader parameter.
+    void SetShader(int shader);
+    // The shader with its parameter (the level's lightmap); flushes when either changes.
+    void SetShader(int shader, int param);
+    int GetShaderParam() const { return m_nShaderParam; }
+    void PushDynamicElements(const void* vertices, int vertexCount, const uint16_t* indices, int indexCount,
+                             int vertexType, int primType, int primCount, uint32_t flags);
+    void SetWorld0(const float* world);
+
+    // Resources. Each create answers the index; LoadBuffer answers -1 when refused.
+    int CreateBuffer(int type, void* data, int count);
+    int LoadBuffer(void* argument);
+    int CreateParticleTank(int capacity);
+    void DeleteParticleTank(int index);
+    int CreateZBuffer(int width, int height, int format);
+    void DeleteZBuffer(int index);
+    // The record holding the surface; a surface no record holds is ignored.
+    void DeleteZBuffer(void* surface);
+    // Null for an index outside the list or a free slot.
+    cRenderTarget* GetTarget(int index) const;
+    cRenderParticleTank* GetParticleTank(int index) const;
+    cRenderBuffer* GetBuffer(int index) const;
+    const cRenderZBuffer* GetZBuffer(int index) const;
+    int GetTargetCount() const { return m_pTargets ? m_pTargets->GetCount() : 0; }
+    int GetZBufferListCount() const { return m_pZBuffers ? m_pZBuffers->GetCount() : 0; }
+    int GetBufferListCount() const { return m_pBuffers ? m_pBuffers->GetCount() : 0; }
+    int GetParticleTankListCount() const { return m_pParticleTanks ? m_pParticleTanks->GetCount() : 0; }
+
+    // The viewport 0, 0, width, height of the current target.
+    void SetViewPort(int width, int height, int flags);
+
+    // Lights; index 0 to 3.
+    void SetLight(int index, const tRenderLight& light);
+    const tRenderLight& GetLight(int index) const { return m_aLights[index & (LIGHT_COUNT - 1)]; }
+    int GetLightsOfType(int type) const { return m_anLightsPerType[type]; }
+    int GetLightOfType(int type, int n) const { return m_aanLightIndices[type][n]; }
+
+    // Publishes the sixteen named capabilities as globals of the script state.
+    void ExportRenderCapability(lua_State* state) const;
+
+    // Gamma triples (red, green, blue); none applies the ramp: the caller calls ApplyGamma.
+    void SetGamma(float red, float green, float blue);
+    void SetBrightness(float red, float green, float blue);
+    void SetContrast(float red, float green, float blue);
+    void SetGammaDefaults();
+    void SetGammaI(int setting);
+    void SetContrastI(int setting);
+    void SetBrightnessI(int setting);
+
+    // Bytes Precache writes; Restore reads the block on a renderer whose Init succeeded.
+    int GetPrecacheSize() const;
+    void Precache(void* block) const;
+    void Restore(const void* block);
+
+    // "ScreenShoot%02d.tga" of the next number; refused without a callback or inside a frame.
+    void TakeScreenShot();
+    static void SetScreenShotCallback(tScreenShotCallback callback) { s_pfnScreenShotCallback = callback; }
+    static int GetScreenShotNumber() { return s_nShotNumber; }
+    static void SetScreenShotNumber(int number) { s_nShotNumber = number; }
+
+    // Pixels of the default target's viewport (x right, y down) to camera space and back.
+    void ScreenToCamera(const tVect3& screen, tVect3* out) const;
+    void CameraToScreen(const tVect3& point, float* x, float* y) const;
+
+    // Shaders of the immediate drawing.
+    static void SetLineShader(int shader) { s_nLineShader = shader; }
+    static void SetWireShader(int shader) { s_nWireShader = shader; }
+    static void SetTriangleShader(int shader) { s_nTriangleShader = shader; }
+    static int GetLineShader() { return s_nLineShader; }
+    static int GetWireShader() { return s_nWireShader; }
+    static int GetTriangleShader() { return s_nTriangleShader; }
+
+    const cRenderCamera& GetCamera() const { return m_Camera; }
+    const cRenderTarget& GetDefaultTarget() const { return m_DefaultTarget; }
+    const tRenderConfig& GetConfig() const { return m_Config; }
+    const tRenderCaps& GetCaps() const { return m_Caps; }
+    int GetFrameCount() const { return m_nFrameNumber; }
+    int IsInFrame() const { return m_bInFrame; }
+    int GetShader() const { return m_nShader; }
+    int GetQueuedVertexCount() const { return m_nQueueVertices; }
+    int GetQueuedIndexCount() const { return m_nQueueIndices; }
+    const float* GetWorld() const { return m_mWorld; }
+
+    static std::recursive_mutex& DeviceLock();
+
+    // The frame statistics, counted by the back end.
+    static int32_t s_anStats[RENDER_STAT_COUNT];
+
+    int32_t m_bFogEnabled = 0;
+    uint32_t m_dwFogColour = 0x00FFFFFF;  // white, alpha 0
+    float m_fFogStart = 0.0f;
+    float m_fFogEnd = 300.0f;
+    uint32_t m_dwAmbient = 0;             // ARGB, applied by the back end's ApplyLights
+    int32_t m_nActiveLights = 0;
+    int32_t m_nBufferCount = 0;           // live render buffers
+    int32_t m_nParticleTankCount = 0;     // live tanks
+    int32_t m_nZBufferCount = 0;          // live depth buffers
+    int32_t m_nDisplayWidth = 640;
+    int32_t m_nDisplayHeight = 480;
+    float m_fClipNear = 0.0f;             // the current camera's near and far distances
+    float m_fClipFar = 0.0f;
+    float m_afClipRect[4] = { 0.0f, 0.0f, 0.0f, 0.0f };  // 2D clipping: left, top, right, bottom
+    int32_t m_bClipping = 1;
+    int32_t m_nModelFlag = 0;
+
+protected:
+    cRender();
+
+    // The lists, empty, with their capacities and grow steps.
+    void CreateLists();
+    // Drops the lists; what their entries point to is the caller's.
+    void DeleteLists();
+    void FlushLocked();
+
+    tRenderConfig m_Config;
+    tRenderCaps m_Caps;
+    void* m_pWindow = nullptr;
+    float m_mWorld[16];
+    float m_mProj[16];
+    float m_mView[16];
+
+    uint8_t* m_pVertexStaging = nullptr;
+    uint16_t* m_pIndexStaging = nullptr;
+    int32_t m_nQueueVertices = 0;
+    int32_t m_nQueueVertexBytes = 0;
+    int32_t m_nQueueIndices = 0;
+    int32_t m_nQueueIndexBytes = 0;
+    int32_t m_nQueuePrims = 0;
+    int32_t m_nShaderParam = -1;
+    int32_t m_nShader = -1;
+    int32_t m_nQueueVertexType = RENDER_VERTEX_BSP;
+    int32_t m_nQueuePrimType = RENDER_PRIM_TRILIST;
+    uint32_t m_dwQueueFlags = RENDER_FLAG_WORLD_SPACE;
+
+    cRenderTarget m_DefaultTarget;
+    cList<cRenderTarget>* m_pTargets = nullptr;
+    cList<cRenderZBuffer>* m_pZBuffers = nullptr;
+    cList<cRenderBuffer*>* m_pBuffers = nullptr;
+    cList<cRenderParticleTank*>* m_pParticleTanks = nullptr;
+
+    tRenderLight m_aLights[LIGHT_COUNT];
+    int16_t m_anLightsPerType[RENDER_LIGHT_TYPES] = { 0, 0, 0 };
+    int16_t m_aanLightIndices[RENDER_LIGHT_TYPES][LIGHT_COUNT] = {};
+
+    cRenderCamera m_Camera;
+    cRenderPipelineParam* m_pPipelineParam = nullptr;
+    int32_t m_bInFrame = 0;
+    int32_t m_nFrameNumber = 0;
+    float m_afGamma[3] = { 1.0f, 1.0f, 1.0f };
+    float m_afContrast[3] = { 1.0f, 1.0f, 1.0f };
+    float m_afBrightness[3] = { 0.0f, 0.0f, 0.0f };
+
+    static constexpr int BUFFER_LIST_SIZE = 512, BUFFER_LIST_GROW = 512;
+    static constexpr int TANK_LIST_SIZE = 128, TANK_LIST_GROW = 128;
+    static constexpr int ZBUFFER_LIST_SIZE = 1, ZBUFFER_LIST_GROW = 16;
+    static constexpr int TARGET_LIST_SIZE = 1, TARGET_LIST_GROW = 16;
+    static constexpr int PIPELINE_PARAM_SIZE = 128;
+
+    static int32_t s_nLineShader;
+    static int32_t s_nWireShader;
+    static int32_t s_nTriangleShader;
+    static tScreenShotCallback s_pfnScreenShotCallback;
+    static int32_t s_nShotNumber;
+
+private:
+    void PushSliced(const uint8_t* vertices, int vertexCount, const uint16_t* indices, int indexCount,
+                    int vertexBytes, int primType, int primCount);
+    void AppendToQueue(const void* vertices, int vertexCount, const uint16_t* indices, int indexCount, int primCount);
+    int FreeBufferSlot() const;
+    int StandaloneBufferCount() const;
+    bool IsTankBuffer(int index) const;
+};
+
+// Holds the device lock for its scope.
+class cRenderLock
+{
+public:
+    cRenderLock() : m_Lock(cRender::DeviceLock()) {}
+
+private:
+    std::lock_guard<std::recursive_mutex> m_Lock;
+};
+
+// The one renderer; null before cRenderInterface::CreateRender and after DestroyRender.
+extern cRender* g_pRender;
+// Switches of the renderer and its back end that console variables link to.
+extern int32_t rDrawTris;
+extern int32_t rDrawNormals;
+extern int32_t rViewOffsetX;
+extern int32_t rViewOffsetY;
+extern float rViewScaleX;
+extern float rViewScaleY;
