@@ -6,7 +6,7 @@
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/modules/ModuleTables.h"
 #include "engine/physics/PhysManager.h"
-#include "engine/physics/PhysWorld.h"
+#include "engine/physics/WorldConstants.h"
 #include "engine/render/front/Render.h"
 #include "engine/server/ServerHost.h"
 #include "engine/world/BspTree.h"

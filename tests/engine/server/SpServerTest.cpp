@@ -7,7 +7,7 @@
 
 #include "support/server/ServerWorld.h"
 #include "engine/physics/PhysManager.h"
-#include "engine/physics/PhysWorld.h"
+#include "engine/physics/WorldConstants.h"
 
 namespace {
 
@@ -112,17 +112,17 @@ TEST_F(SpServerTest, EachPhysicsManagerSetsTheWorldUpOnce)
     ASSERT_NE(m_Server.m_pPhysManager, nullptr);
     EXPECT_EQ(m_Server.m_pPhysManager->GetMaxObjects(), 400);
     EXPECT_EQ(m_Server.m_pPhysManager->GetMaxJoints(), 400);
-    EXPECT_FLOAT_EQ(g_PhysWorld.m_fGravity, -9.81f);
+    EXPECT_FLOAT_EQ(g_WorldConstants.m_fGravity, -9.81f);
 
     // The manager of the constructor serves the first game: the world is not set up again.
     PhysWorldSetParam("gravity", "1");
     m_Server.StartListen(1, "", 0);
-    EXPECT_FLOAT_EQ(g_PhysWorld.m_fGravity, -1.0f);
+    EXPECT_FLOAT_EQ(g_WorldConstants.m_fGravity, -1.0f);
 
     // A manager made after one was destroyed sets it up again.
     m_Server.StopServer();
     m_Server.StartListen(1, "", 0);
-    EXPECT_FLOAT_EQ(g_PhysWorld.m_fGravity, -9.81f);
+    EXPECT_FLOAT_EQ(g_WorldConstants.m_fGravity, -9.81f);
 }
 
 TEST_F(SpServerTest, ATickAdvancesTheClockAndRunsTheGameOnlyOnceStarted)

@@ -1,0 +1,22 @@
+#pragma once
+// The sphere body: inertia 0.4 m r², air drag on both speeds.
+
+#include "engine/physics/body/PhysObj.h"
+
+class cPhysSphere : public cPhysObj
+{
+public:
+    // Mass 1, radius 1.
+    cPhysSphere();
+    explicit cPhysSphere(float mass);
+    cPhysSphere(float mass, float radius);
+    cPhysSphere(float mass, float radius, const tVect3& position);
+
+    void Init() override;
+    void Update(float dt) override;
+    void ComputeForcesAndTorques() override;
+    void Integrate(float dt) override;
+    int32_t TestStop() override;
+
+    float m_fRadius = 1.0f;
+};

@@ -1,0 +1,62 @@
+#include "engine/physics/WorldConstants.h"
+
+#include <clocale>
+#include <string>
+
+#include <gtest/gtest.h>
+
+TEST(WorldConstants, InitSetsTheFourDefaults)
+{
+    g_WorldConstants = {};
+    ASSERT_EQ(PhysWorldInit(), 1);
+    EXPECT_FLOAT_EQ(g_WorldConstants.m_fGravity, -9.81f);
+    EXPECT_FLOAT_EQ(g_WorldConstants.m_fAirFriction, 0.12f);
+    EXPECT_FLOAT_EQ(g_WorldConstants.m_fGroundFriction, 0.5f);
+    EXPECT_FLOAT_EQ(g_WorldConstants.m_fBodyRestitCoef, 0.3f);
+}
+
+TEST(WorldConstants, ConstantsAreSetByNameIgnoringCase)
+{
+    ASSERT_EQ(PhysWorldInit(), 1);
+
+    const struct
+    {
+        const char* name;
+        const char* value;
+        int known;
+        float tWorldConstants::*field;
+        float stored;
+    } cases[] = {
+        { "gravity", "9.81f", 1, &tWorldConstants::m_fGravity, -9.81f },
+        { "GRAVITY", "10", 1, &tWorldConstants::m_fGravity, -10.0f },
+        { "GRAVITY", "2", 1, &tWorldConstants::m_fGravity, -2.0f },
+        { "airfriction", "0.2", 1, &tWorldConstants::m_fAirFriction, 0.2f },
+        { "groundFriction", "1.5", 1, &tWorldConstants::m_fGroundFriction, 1.5f },
+        { "bodyRestitCoef", "fast", 1, &tWorldConstants::m_fBodyRestitCoef, 0.0f }, // no leading number
+        { "wind", "3", 0, &tWorldConstants::m_fGravity, -2.0f },
+        { "foo", "1", 0, &tWorldConstants::m_fAirFriction, 0.2f },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PhysWorldSetParam(c.name, c.value), c.known) << c.name;
+        EXPECT_FLOAT_EQ(g_WorldConstants.*c.field, c.stored) << c.name;
+    }
+    PhysWorldInit();
+}
+
+// A process locale that writes numbers with a decimal comma leaves the values alone.
+TEST(WorldConstants, ValuesAreReadOnTheCLocale)
+{
+    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+    const char* comma = nullptr;
+    for (const char* name : { "de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "nl_NL.UTF-8" })
+        if (std::setlocale(LC_NUMERIC, name)) {
+            comma = name;
+            break;
+        }
+    if (!comma)
+        GTEST_SKIP() << "no locale with a decimal comma is installed";
+    EXPECT_EQ(PhysWorldSetParam("gravity", "9.81"), 1);
+    std::setlocale(LC_NUMERIC, previous.c_str());
+    EXPECT_FLOAT_EQ(g_WorldConstants.m_fGravity, -9.81f) << comma;
+    PhysWorldInit();
+}
