@@ -1,5 +1,10 @@
 #include "engine/render/Render.h"
 
+#include <cmath>
+
+#include "engine/core/math/Vector.h"
+#include "engine/render/RenderCamera.h"
+
 cRender* g_pRender = nullptr;
 int32_t rDrawTris = 0;
 int32_t rDrawNormals = 0;
@@ -14,6 +19,36 @@ cRender::cRender(int width, int height)
 }
 
 cRender::~cRender() {}
+
+void cRender::ScreenToCamera(float x, float y, float z, tVect3* out) const
+{
+    const float width = m_nViewWidth > 0 ? float(m_nViewWidth) : 1.0f;
+    const float height = m_nViewHeight > 0 ? float(m_nViewHeight) : 1.0f;
+    const float fov = m_pCamera ? m_pCamera->m_fFov : 90.0f;
+    const float half = std::tan(fov * DEG2RAD * 0.5f) * z;
+    out->x = ((x - m_fViewLeft) / width * 2.0f - 1.0f) * half;
+    out->y = (1.0f - (y - m_fViewTop) / height * 2.0f) * half * height / width;
+    out->z = z;
+}
+
+void cRender::GetCameraToWorld(float matrix[16]) const
+{
+    for (int i = 0; i < 16; ++i)
+        matrix[i] = i % 5 == 0 ? 1.0f : 0.0f;
+    if (!m_pCamera)
+        return;
+    const tVect3* rows[4] = { &m_pCamera->m_vRight, &m_pCamera->m_vUp, &m_pCamera->m_vForward, &m_pCamera->m_vPos };
+    for (int r = 0; r < 4; ++r) {
+        matrix[r * 4 + 0] = rows[r]->x;
+        matrix[r * 4 + 1] = rows[r]->y;
+        matrix[r * 4 + 2] = rows[r]->z;
+    }
+}
+
+float cRender::GetCameraZNear() const
+{
+    return m_pCamera ? m_pCamera->m_fZNear : 0.0f;
+}
 
 std::recursive_mutex& cRender::DeviceLock()
 {

@@ -13,6 +13,21 @@
 
 class cRenderCamera;
 class cTexture;
+struct tVect3;
+
+// Vertex formats of dynamic geometry.
+enum eRenderVertex : int
+{
+    RENDER_VERTEX_TMESH = 3,   // tRenderVertexTMesh
+};
+struct tRenderVertexTMesh
+{
+    float m_afPos[3];
+    uint32_t m_dwColour;       // ARGB
+    float m_afNormal[3];
+    float m_afUV[2];
+};
+static_assert(sizeof(tRenderVertexTMesh) == 36, "a TMESH vertex is 36 bytes");
 
 // A render-target description: the texture drawn into (null for the back buffer)
 // and the viewport on it. Copied and given back whole.
@@ -74,6 +89,24 @@ public:
 
     void DisableFog() { m_bFogEnabled = 0; }
 
+    // Stand-in until the renderer lands: dynamic geometry in front of the camera. The null
+    // back end keeps the current shader and draws nothing.
+    // Makes the shader current for the geometry pushed next; -1 none.
+    virtual void SetShader(int shader) { m_nShader = shader; }
+    // A point of the viewport (pixels) at depth z into camera space (x right, y up, z ahead),
+    // through the current camera's field of view (90 degrees without a camera).
+    virtual void ScreenToCamera(float x, float y, float z, tVect3* out) const;
+    // The current camera's camera-to-world matrix: the rows right, up, forward and position;
+    // the identity without a camera.
+    void GetCameraToWorld(float matrix[16]) const;
+    // The current camera's near-plane distance; 0 without a camera.
+    float GetCameraZNear() const;
+    // Queues the vertices of the format and their 16-bit indices (primitives triangles) for drawing.
+    virtual void PushDynamicElements(const void* vertices, int vertexCount, const uint16_t* indices, int indexCount,
+                                     int format, uint32_t key, int primitives, uint32_t key2)
+    {
+    }
+
     void SetLineShader(int index) { m_nLineShader = index; }
     void SetTriangleShader(int index) { m_nTriangleShader = index; }
     void SetWireShader(int index) { m_nWireShader = index; }
@@ -89,6 +122,7 @@ public:
     int32_t m_nLineShader = -1;
     int32_t m_nTriangleShader = -1;
     int32_t m_nWireShader = -1;
+    int32_t m_nShader = -1;
     int32_t m_bFogEnabled = 0;
     uint32_t m_dwFogColour = 0;
     float m_fFogStart = 0.0f;
