@@ -7,9 +7,9 @@
 #include "engine/script/ScriptSystem.h"
 #include "game/GameCallbacks.h"
 #include "game/core/ModChannels.h"
-#include "game/data/CurrentProfile.h"
 #include "game/data/GameData.h"
 #include "game/data/GameDataManager.h"
+#include "game/data/GameState.h"
 #include "game/module/GameDataLoad.h"
 
 namespace {
@@ -22,7 +22,7 @@ tGameModuleTable s_GameTable;
 int InitGame()
 {
     ZeroGameData();
-    g_szCurrentProfileName[0] = 0;
+    ZeroGameState();
     OpenModDebugChannels();
     g_pGameDataManager = new cGameDataManager;
     g_pGameDataManager->Init();
