@@ -1,47 +1,13 @@
 #include "game/GameDll.h"
 
 #include "engine/core/debug/DebugSystem.h"
-#include "engine/core/system/CmdLine.h"
 #include "engine/modules/ModuleTables.h"
-#include "engine/script/classes/ClassManager.h"
-#include "engine/script/ScriptSystem.h"
 #include "game/GameCallbacks.h"
-#include "game/core/ModChannels.h"
-#include "game/data/CurrentProfile.h"
-#include "game/data/GameData.h"
-#include "game/data/GameDataManager.h"
-#include "game/module/GameDataLoad.h"
+#include "game/module/GameModule.h"
 
 namespace {
 
 tGameModuleTable s_GameTable;
-
-// Stand-in until the game module's start-up and release land: the module's
-// channels, the game data manager and the game data from their scripts, and
-// the class export file, now that the file manager exists.
-int InitGame()
-{
-    ZeroGameData();
-    g_szCurrentProfileName[0] = 0;
-    OpenModDebugChannels();
-    g_pGameDataManager = new cGameDataManager;
-    g_pGameDataManager->Init();
-    LoadStaticGameData();
-    LoadGameData();
-    if (g_pClassManager && CmdHasOption("-exp"))
-        g_pClassManager->ExportClasses(kScriptExportFile);
-    return 1;
-}
-void ReleaseGame()
-{
-    ReleaseGameData();
-    ReleaseStaticGameData();
-    if (g_pGameDataManager) {
-        g_pGameDataManager->Release();
-        delete g_pGameDataManager;
-        g_pGameDataManager = nullptr;
-    }
-}
 
 } // namespace
 
@@ -50,7 +16,8 @@ namespace GameDll {
 int InitGameDll()
 {
     guard(GameDll::InitGameDll);
-    return InitGame();
+    InitGame();
+    return 1;
     unguard;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/modules/ModuleTables.h"
+#include "interface/InterfaceModule.h"
 
 // Stand-in until the interface module lands: menus and HUD are only flags that
 // open and close; nothing is drawn and no key asks for the game menu.
@@ -84,6 +85,7 @@ void DoneInterfaceDll()
 {
     guard(InterfaceDll::DoneInterfaceDll);
     s_bMainMenu = s_bGameMenu = s_bHud = 0;
+    ReleaseInterfaceManagers();
     unguard;
 }
 
@@ -97,8 +99,10 @@ void TestFunction()
 } // namespace InterfaceDll
 
 // The engine table is not kept: the module calls the engine through the shared copy.
+// The game module starts after this: it gets the interface's hooks here.
 tInterfaceModuleTable* GetInterfaceExports(const tEngineExports*)
 {
+    RegisterInterfaceHooks();
     s_InterfaceTable = tInterfaceModuleTable{};
     s_InterfaceTable.m_dwVersion = kInterfaceModuleVersion;
     s_InterfaceTable.InitInterfaceDll = InterfaceDll::InitInterfaceDll;

@@ -245,6 +245,47 @@ spmap)
         grep -qaF "cfMapName 't1'" "$work/Saves/$save" || fail "$save is not of map t1"
     done
     ;;
+startgame)
+    # The game module's commands change the map through queued console lines.
+    mkdir -p "$work/Tolvar/Bsp"
+    printf 'entity("base_entity")\n' > "$work/Tolvar/Bsp/t1.bsp"
+    printf 'entity("base_entity")\n' > "$work/Tolvar/Bsp/t2.bsp"
+    mkfifo input
+    "$tolvar" -dedicated -spmap t1 <input >stdout.txt 2>&1 &
+    pid=$!
+    exec 3>input
+    wait_for "loading time : " || { kill -KILL $pid; fail "t1 did not start"; }
+    # A name of six characters is refused before anything is queued: t1 runs on.
+    echo "StartSPGame abcdef" >&3
+    echo "sv_save s1" >&3
+    wait_for_file "$work/Saves/s1" || { kill -KILL $pid; fail "no saved game of t1"; }
+    grep -q "StartSPGame: map name 'abcdef' refused" debug.log || { kill -KILL $pid; fail "abcdef was not refused"; }
+    grep -qaF "cfMapName 't1'" "$work/Saves/s1" || { kill -KILL $pid; fail "t1 did not run on"; }
+    echo "StartSPGame t2" >&3
+    wait_for "map 't2' loaded succesfully" || { kill -KILL $pid; fail "t2 did not load"; }
+    echo "sv_save s2" >&3
+    wait_for_file "$work/Saves/s2" || { kill -KILL $pid; fail "no saved game of t2"; }
+    grep -qaF "cfMapName 't2'" "$work/Saves/s2" || { kill -KILL $pid; fail "t2 is not the running map"; }
+    # No command "mpmap" exists: the running map stops, and none starts.
+    echo "StartMPGame t2" >&3
+    wait_for "symbol 'mpmap' not found!" || { kill -KILL $pid; fail "mpmap was not refused"; }
+    echo "sv_save s3" >&3
+    echo "StartSPGame t1" >&3
+    for _ in $(seq 200); do
+        [ $(grep -c "loading time : " debug.log) -ge 3 ] && break
+        sleep 0.1
+    done
+    kill -TERM $pid
+    wait $pid || fail "exit code $? after SIGTERM"
+    [ -e "$work/Saves/s3" ] && fail "a game ran after StartMPGame"
+    expect_in_order "map 't1' loaded succesfully" "loading time : " "map name 'abcdef' refused" \
+        "map 't2' loaded succesfully" "symbol 'mpmap' not found!" "Main loop finished"
+    [ $(grep -c "loading time : " debug.log) = 3 ] || fail "not three map starts"
+    after=$(sed -n "/symbol 'mpmap' not found!/,\$p" debug.log | grep -c "loaded succesfully")
+    [ "$after" = 1 ] || fail "$after maps loaded after StartMPGame, only the last t1 should"
+    grep -A3 "symbol 'mpmap' not found!" debug.log | grep -q "loaded succesfully" &&
+        fail "a map started right after mpmap"
+    ;;
 budget)
     # Level texts that never end or ask string.rep for 2 GB fail as broken maps; the server goes on.
     mkdir -p "$work/Tolvar/Bsp"

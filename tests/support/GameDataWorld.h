@@ -9,7 +9,7 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/FileManager.h"
-#include "game/data/CurrentProfile.h"
+#include "game/data/GameState.h"
 #include "game/data/GameData.h"
 #include "game/data/GameDataManager.h"
 #include "game/module/GameDataLoad.h"
@@ -25,7 +25,7 @@ public:
     cGameDataWorld() : m_Log(cLogCapture::TEMP_DIR)
     {
         ZeroGameData();
-        g_szCurrentProfileName[0] = 0;
+        ZeroGameState();
         g_pGameDataManager = new cGameDataManager;
         std::filesystem::create_directories(Home());
         Remount();

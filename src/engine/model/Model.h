@@ -9,6 +9,7 @@
 class cStream;
 class cObjEntity;
 class cBoneStatic;
+class cModelPart;
 
 class cModel
 {
@@ -46,6 +47,10 @@ public:
     virtual cBoneStatic* GetTag(int index) { return nullptr; }
     // The root bone of the model's skeleton, null when it has none.
     virtual cBoneStatic* GetSkeleton() { return nullptr; }
+    // The parts animated on their own: a plain model has none.
+    virtual int GetPartCount() { return 0; }
+    // Null for an index outside 0 to GetPartCount() - 1.
+    virtual cModelPart* GetPart(int index) { return nullptr; }
 
     // The model drawn in the first-person view in place of this one, or null.
     virtual cModel* Get1stPersonModel() { return nullptr; }

@@ -12,6 +12,7 @@
 
 class cAreaPathFinder;
 class cObjEntity;
+struct tVect3;
 
 class cBspTree
 {
@@ -64,6 +65,18 @@ public:
     const char* GetEntityText() const { return m_EntityText.c_str(); }
     // The path the level was loaded from, which names its entity text in messages.
     const char* GetFileName() const { return m_FileName.c_str(); }
+
+    // A leaf of the level: its contents and, in water, the height of the surface.
+    struct tLeaf
+    {
+        uint16_t m_wContents;
+        float m_fWaterHeight;
+    };
+    static constexpr uint16_t CONTENTS_WATER = 1;
+    // The index in m_Leafs of the leaf that holds the point, -1 when none. Stand-in:
+    // the level has no node tree yet, so no point lies in a leaf.
+    virtual int GetLeaf(const tVect3& point) { return -1; }
+    std::vector<tLeaf> m_Leafs;
 
     std::vector<tCTBEntry> m_CTB;
     std::string m_EntityText;

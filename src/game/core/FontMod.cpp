@@ -1,5 +1,7 @@
 #include "game/core/FontMod.h"
 
+#include "engine/render/front/Render.h"
+
 cFontMod::cFontMod()
 {
     for (float& width : m_afWidths)
@@ -14,4 +16,22 @@ float cFontMod::GetCharWidthA(char c) const
     if (code == ' ')
         return m_fSpaceWidth * m_fScaleX;
     return m_afWidths[static_cast<unsigned char>(code)] * m_fScaleX;
+}
+
+int cFontMod::Load(const char* fileName)
+{
+    m_FileName = fileName ? fileName : "";
+    return m_FileName.empty() ? 0 : 1;
+}
+
+void cFontMod::Char(float x, float y, char c) const
+{
+    const char text[2] = { c, 0 };
+    Print(x, y, text);
+}
+
+void cFontMod::Print(float x, float y, const char* text) const
+{
+    if (g_pRender && text)
+        g_pRender->DrawText(x, y, text, m_dwColor);
 }

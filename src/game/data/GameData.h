@@ -1,7 +1,9 @@
 #pragma once
 // The game's static data: species, tackle items, built-in profiles, regions,
 // tournaments and fishing-guide tips, in module-wide tables that the data
-// scripts fill once and everything else reads.
+// scripts fill once and everything else reads; beside them the choices of the
+// game being played (type, difficulty, time of day, weather, tournament) and
+// the current and last map names.
 //
 // - The lists exist from the first record their script adds until their data
 //   are cleared; while no record exists their pointer is null.
@@ -33,6 +35,14 @@ constexpr int TOUR_SHADER_SIZE = 10;
 constexpr int TOUR_TAG_SIZE = 10;
 constexpr int MAX_TOURNAMENTS = 32;
 constexpr int TIP_KINDS = 4;
+constexpr int MAP_NAME_SIZE = 6;
+
+enum eGameType : uint8_t
+{
+    GAME_TYPE_NONE = 0,
+    GAME_TYPE_FREE = 1,         // free fishing on one map
+    GAME_TYPE_TOURNAMENT = 2,
+};
 
 enum eProfileSex : uint8_t
 {
@@ -142,6 +152,13 @@ struct tGameData
     uint8_t m_byTours;
     cList<tTipStruct>* m_pTips;
     uint8_t m_abyCurTip[TIP_KINDS];           // the menus' current tip of each kind
+    uint8_t m_byGameType;                     // eGameType
+    uint8_t m_byDifficulty;
+    uint8_t m_byTimeOfDay;                    // the time-of-day type the shader script is given
+    uint8_t m_byWeather;                      // the weather type
+    int32_t m_nCurrentTour;                   // the active tournament's id
+    char m_szMapName[MAP_NAME_SIZE];          // "menu" while the menus run
+    char m_szLastMapName[MAP_NAME_SIZE];      // the last map started
 };
 
 extern tGameData g_GameData;

@@ -3,8 +3,8 @@
 #include "engine/core/debug/DebugSystem.h"
 #include "game/core/ModChannels.h"
 #include "game/core/StrFuncs.h"
-#include "game/data/CurrentProfile.h"
 #include "game/data/GameData.h"
+#include "game/data/GameState.h"
 #include "game/module/DataScripts.h"
 #include "game/module/ScriptArgs.h"
 
@@ -25,9 +25,9 @@ int RegisterProfile(lua_State* L)
     Copy2StaticString(profile.m_szName, Text(L, 1), sizeof profile.m_szName);
     Copy2StaticString(profile.m_szModel, Text(L, 2), sizeof profile.m_szModel);
     profile.m_bySex = Byte(L, 3);
-    // The first profile is the default one: its name is the career's current profile name.
+    // The first profile is the default one: its name is the player's.
     if (g_GameData.m_byProfiles == 0)
-        Copy2StaticString(g_szCurrentProfileName, profile.m_szName, sizeof g_szCurrentProfileName);
+        Copy2StaticString(g_GameState.m_szPlayerName, profile.m_szName, sizeof g_GameState.m_szPlayerName);
     ++g_GameData.m_byProfiles;
     return 0;
     unguard;

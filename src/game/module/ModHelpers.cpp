@@ -1,17 +1,23 @@
 #include "game/module/ModHelpers.h"
 
+#include <cstdio>
 #include <string>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/FileManager.h"
+#include "engine/script/classes/ClassManager.h"
 #include "engine/script/lua/LuaApi.h"
 #include "engine/script/lua/ScriptFile.h"
+#include "engine/script/ScriptSystem.h"
+#include "engine/script/vm/FncHandle.h"
 #include "engine/shader/ShaderManager.h"
 #include "game/core/ModChannels.h"
 
 namespace {
 
 constexpr int LUA_STACK_SIZE = 1024;
+// The buffer the precompiled form's name is made in, its terminator included.
+constexpr int PRECOMPILED_NAME_SIZE = 128;
 
 // The message of the last failure in the script that runs, kept by LuaErrorHandler.
 std::string s_LastLuaMessage;
@@ -79,24 +85,34 @@ int LuaExecute(const char* fileName, tLuaRegister registerFunction, std::initial
     guard(LuaExecute);
     if (!fileName || !*fileName || !g_pFileManager)
         return LUA_EXECUTE_NO_FILE;
-    cFile* file = g_pFileManager->Open(fileName, FILE_MODE_READ);
+    char precompiled[PRECOMPILED_NAME_SIZE];
+    if (snprintf(precompiled, sizeof precompiled, "%s.out", fileName) >= int(sizeof precompiled)) {
+        Printf(CH_MOD_GAME, "script '%s': the name is longer than its precompiled form's name may be\n", fileName);
+        return LUA_EXECUTE_NO_FILE;
+    }
+    // The precompiled form first, as it would run in the script's place; but a chunk is
+    // bytecode, which the Lua layer refuses, so the script's text runs when there is one.
+    const bool hasChunk = g_pFileManager->FileExists(precompiled);
+    const bool hasText = g_pFileManager->FileExists(fileName);
+    if (!hasChunk && !hasText)
+        return LUA_EXECUTE_NO_FILE;
+    if (hasChunk && hasText)
+        Printf(CH_MOD_GAME, "'%s' is not run: precompiled chunks are refused; the script text '%s' runs\n",
+               precompiled, fileName);
+    const char* runName = hasText ? fileName : precompiled;
+    cFile* file = g_pFileManager->Open(runName, FILE_MODE_READ);
     if (!file)
         return LUA_EXECUTE_NO_FILE;
-    // Precompiled chunks are never run: the Lua layer refuses them, and the text is the script.
-    const std::string precompiled = std::string(fileName) + ".out";
-    if (g_pFileManager->FileExists(precompiled.c_str()))
-        Printf(CH_MOD_GAME, "'%s' is not run: precompiled chunks are refused; the script text '%s' runs\n",
-               precompiled.c_str(), fileName);
 
     size_t size = 0;
-    char* text = ReadWholeFile(file, fileName, &size);
+    char* text = ReadWholeFile(file, runName, &size);
     g_pFileManager->Close(&file);
     if (!text)
         return LUA_EXECUTE_FAILED;
 
     lua_State* L = lua_open(LUA_STACK_SIZE);
-    const std::string chunkName = std::string("@") + fileName;
-    int result = Guarded(fileName, "", [&]() -> int {
+    const std::string chunkName = std::string("@") + runName;
+    int result = Guarded(runName, "", [&]() -> int {
         if (registerFunction)
             registerFunction(L);
         lua_register(L, "_ERRORMESSAGE", LuaErrorHandler);
@@ -106,7 +122,7 @@ int LuaExecute(const char* fileName, tLuaRegister registerFunction, std::initial
         if (result != LUA_EXECUTE_OK || !entry)
             break;
         const std::string where = std::string(" in '") + entry + "'";
-        result = Guarded(fileName, where.c_str(), [&]() -> int {
+        result = Guarded(runName, where.c_str(), [&]() -> int {
             lua_getglobal(L, entry);
             if (!lua_isfunction(L, -1)) {
                 lua_pop(L, 1);
@@ -119,6 +135,33 @@ int LuaExecute(const char* fileName, tLuaRegister registerFunction, std::initial
     lua_close(L);
     cDebugSystem::SafeFree(text);
     s_LastLuaMessage.clear();
+    return result;
+    unguard;
+}
+
+int ScrExecute(int id, const char* function)
+{
+    guard(ScrExecute);
+    if (id == -1 || !g_pClassManager || !function)
+        return 0;
+    cFncHandle* handle = g_pClassManager->GetFunctionHandle(id, function);
+    if (!handle)
+        return 0;
+    g_pClassManager->ExecuteByClass(handle, id);
+    handle->Destroy();
+    return 1;
+    unguard;
+}
+
+int ScrClassExecute(const char* className, const char* function)
+{
+    guard(ScrClassExecute);
+    if (!className || !*className || !function || !*function || !g_pClassManager)
+        return 0;
+    const int id = g_pClassManager->CreateInstance(className, 1, nullptr);
+    const int result = ScrExecute(id, function);
+    if (id >= 0 && g_pClassManager)
+        g_pClassManager->RemoveObject(id);
     return result;
     unguard;
 }

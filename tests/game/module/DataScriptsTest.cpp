@@ -6,6 +6,7 @@
 
 #include "game/data/BaitItem.h"
 #include "game/data/GameDataManager.h"
+#include "game/data/GameState.h"
 #include "game/data/LineItem.h"
 #include "game/data/RodItem.h"
 #include "game/module/ModHelpers.h"
@@ -255,7 +256,7 @@ TEST_F(cDataScriptTest, TextsFillTheirFieldsToTheLastCharacter)
                                    "RegisterProfile('Second', '', PROF_SEX_F)\n"),
               LUA_EXECUTE_OK);
     EXPECT_STREQ(g_GameData.m_aProfiles[0].m_szModel, "sixteen-letters!");
-    EXPECT_STREQ(g_szCurrentProfileName, "Tenletters") << "only the first profile names the current one";
+    EXPECT_STREQ(g_GameState.m_szPlayerName, "Tenletters") << "only the first profile names the current one";
 
     ASSERT_EQ(Run(RegisterMapsLua, "BeginRegionSetup('Lake', 'lk')\nSetRegionDescription('one')\n"
                                    "SetRegionDescription()\n"),

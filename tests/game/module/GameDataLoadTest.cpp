@@ -8,7 +8,7 @@
 #include "engine/modules/ModuleTables.h"
 #include "game/GameDll.h"
 #include "game/data/BaitItem.h"
-#include "game/data/CurrentProfile.h"
+#include "game/data/GameState.h"
 #include "game/data/GameDataManager.h"
 #include "support/GameDataWorld.h"
 
@@ -74,7 +74,7 @@ void ExpectSampleData()
     ASSERT_EQ(g_GameData.m_byProfiles, 1);
     EXPECT_STREQ(g_GameData.m_aProfiles[0].m_szName, "Angler");
     EXPECT_STREQ(g_GameData.m_aProfiles[0].m_szModel, "adultMale");
-    EXPECT_STREQ(g_szCurrentProfileName, "Angler");
+    EXPECT_STREQ(g_GameState.m_szPlayerName, "Angler");
 
     ASSERT_NE(g_GameData.m_pTips, nullptr);
     ASSERT_EQ(g_GameData.m_pTips->GetCount(), 1);
@@ -131,6 +131,7 @@ TEST(GameDataLoad, ClearingKeepsTheRegionFlagsAndNothingElse)
                                     "SetRegionDescription('deep')\nBeginSubregionSetup('North')\nSetShaderName('n')\n");
     LoadGameMaps();
     ASSERT_EQ(g_GameData.m_byMaps, 1);
+    g_GameData.m_aMaps[0].m_aSubregions[0].m_nShader = 5;   // a picture the menus loaded
     ClearGameMaps();
     EXPECT_EQ(g_GameData.m_byMaps, 0);
     const tMapStruct& region = g_GameData.m_aMaps[0];
@@ -139,6 +140,7 @@ TEST(GameDataLoad, ClearingKeepsTheRegionFlagsAndNothingElse)
     EXPECT_EQ(region.m_pszDescription, nullptr);
     EXPECT_EQ(region.m_bySubregions, 0);
     EXPECT_EQ(region.m_aSubregions[0].m_pszShaderName, nullptr);
+    EXPECT_EQ(region.m_aSubregions[0].m_nShader, 5) << "the menus release their pictures";
 
     // The missing scripts leave their tables empty, and nothing is logged as failed.
     world.m_Log.Clear();

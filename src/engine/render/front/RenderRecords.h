@@ -75,6 +75,16 @@ enum eRenderVertex : int32_t
 // Bytes of one vertex of each type.
 inline constexpr int32_t g_anRenderVertexSize[RENDER_VERTEX_COUNT] = { 40, 24, 32, 36, 36, 48, 44, 40 };
 
+// A RENDER_VERTEX_TMESH vertex: position, colour (ARGB), normal, one texture pair.
+struct tRenderVertexTMesh
+{
+    float m_afPos[3];
+    uint32_t m_dwColour;
+    float m_afNormal[3];
+    float m_afUV[2];
+};
+static_assert(sizeof(tRenderVertexTMesh) == 36, "a TMESH vertex is 36 bytes");
+
 // Bytes of one vertex of a type; 0 for a value that names no type.
 inline int32_t RenderVertexSize(int vertexType)
 {

@@ -1,0 +1,3 @@
+#include "engine/terrain/Terrain.h"
+
+float cTerrain::s_fMipMapKBias = 0.0f;

@@ -1,0 +1,3 @@
+#include "game/camera/CameraManager.h"
+
+cCameraManager* g_pCameraManager = nullptr;

@@ -1,0 +1,3 @@
+#include "game/client/GameClient.h"
+
+cGameClient* g_pGameClient = nullptr;

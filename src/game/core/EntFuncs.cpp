@@ -1,0 +1,6 @@
+#include "game/core/EntFuncs.h"
+
+int FindSvEntity(const char* name)
+{
+    return -1;
+}

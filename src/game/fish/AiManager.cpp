@@ -1,0 +1,3 @@
+#include "game/fish/AiManager.h"
+
+cAiManager* g_pAiManager = nullptr;

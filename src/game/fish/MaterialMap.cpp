@@ -1,0 +1,3 @@
+#include "game/fish/MaterialMap.h"
+
+cMaterialMap* g_pMaterialMap = nullptr;

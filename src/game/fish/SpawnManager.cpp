@@ -1,0 +1,3 @@
+#include "game/fish/SpawnManager.h"
+
+cSpawnManager* g_pSpawnManager = nullptr;

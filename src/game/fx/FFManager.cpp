@@ -1,0 +1,3 @@
+#include "game/fx/FFManager.h"
+
+cFFManager* g_pFFManager = nullptr;

@@ -1,0 +1,3 @@
+#include "game/fx/FishFxManager.h"
+
+cFishFxManager* g_pFishFxManager = nullptr;

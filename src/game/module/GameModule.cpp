@@ -1,0 +1,337 @@
+#include "game/module/GameModule.h"
+
+#include <cstdio>
+
+#include "engine/core/console/Console.h"
+#include "engine/core/debug/DebugSystem.h"
+#include "engine/core/io/FileManager.h"
+#include "engine/core/system/CmdLine.h"
+#include "engine/modules/ModuleTables.h"
+#include "engine/script/ScriptSystem.h"
+#include "engine/script/classes/ClassManager.h"
+#include "engine/shader/MaterialManager.h"
+#include "engine/sound/SndManager.h"
+#include "engine/terrain/Terrain.h"
+#include "game/camera/CameraManager.h"
+#include "game/client/GameClient.h"
+#include "game/core/FontMod.h"
+#include "game/core/ModChannels.h"
+#include "game/data/GameData.h"
+#include "game/data/GameDataManager.h"
+#include "game/data/GameState.h"
+#include "game/fish/AiManager.h"
+#include "game/fish/MaterialMap.h"
+#include "game/fish/SpawnManager.h"
+#include "game/fx/FFManager.h"
+#include "game/fx/FishFxManager.h"
+#include "game/module/GameConsole.h"
+#include "game/module/GameDataLoad.h"
+#include "game/module/InterfaceHooks.h"
+#include "game/module/MapName.h"
+#include "game/profile/ProfileManager.h"
+#include "game/server/GameServer.h"
+
+cFontMod* g_pFontMod = nullptr;
+cConsoleSlot* g_CamAngleSlot = nullptr;
+cConsoleSlot* g_CamAngleUpSlot = nullptr;
+cConsoleSlot* g_CamDistanceSlot = nullptr;
+cConsoleSlot* g_CamFovSlot = nullptr;
+cConsoleSlot* g_CamThirdPersonSlot = nullptr;
+
+namespace {
+
+constexpr const char* kFontFile = "Fonts/fontmod.fnt";
+constexpr const char* kMaterialsScript = "scripts/Materials.lua";
+constexpr const char* kSoundScript = "sound/tolvar.snd";
+constexpr int kCommandSize = 128;
+// The game type of StartGame that asks for a multiplayer start.
+constexpr int kMultiplayerStart = 2;
+
+template <class T>
+T* Make()
+{
+    return new T;
+}
+
+constexpr tManagerMakers kPlainMakers = {
+    Make<cGameDataManager>, Make<cGameServer>,    Make<cGameClient>,  Make<cProfileManager>, Make<cAiManager>,
+    Make<cSpawnManager>,    Make<cCameraManager>, Make<cMaterialMap>, Make<cFishFxManager>,  Make<cFFManager>,
+};
+tManagerMakers s_Makers = kPlainMakers;
+
+// The ten, in creation order; null for those that do not exist.
+struct tManagers
+{
+    cBaseManager* m_apManager[10];
+};
+tManagers CreationOrder()
+{
+    return { { g_pGameDataManager, g_pGameServer, g_pGameClient, g_pProfileManager, g_pAiManager, g_pSpawnManager,
+               g_pCameraManager, g_pMaterialMap, g_pFishFxManager, g_pFFManager } };
+}
+
+template <class T>
+void ReleaseOne(T* manager)
+{
+    if (manager)
+        manager->Release();
+}
+
+template <class T>
+void DeleteOne(T*& manager)
+{
+    delete manager;
+    manager = nullptr;
+}
+
+// The sound manager's script load by name: the definition file is opened through
+// the file manager and handed over open. The sound manager of the null driver reads
+// no scripts, so a missing file is not worth a line yet.
+void LoadSoundScript(const char* name)
+{
+    if (!g_pSndManager || !g_pFileManager || !g_pFileManager->FileExists(name))
+        return;
+    cFile* file = g_pFileManager->Open(name, FILE_MODE_READ);
+    if (!file)
+        return;
+    g_pSndManager->LoadScript(file, name, 0);
+    g_pFileManager->Close(&file);
+}
+
+// The engine's channels of meshes and sound, on every output; quietly absent where a
+// program has not registered them.
+void OpenEngineChannel(int id)
+{
+    if (cDebugSystem::FindChannel(id))
+        cDebugSystem::OpenChannel(id, OUT_ALL);
+}
+
+void QueueLine(const char* line)
+{
+    if (g_pConsole)
+        g_pConsole->Exec(line, 0);
+}
+
+cConsoleSlot* FindConsoleSlot(const char* name)
+{
+    return g_pConsole ? g_pConsole->FindSlot(name) : nullptr;
+}
+
+} // namespace
+
+void SetManagerMakers(const tManagerMakers* makers)
+{
+    s_Makers = makers ? *makers : kPlainMakers;
+}
+
+void InitGame()
+{
+    guard(InitGame);
+    OpenEngineChannel(CH_MESHMAN);
+    OpenEngineChannel(CH_SOUND);
+    ZeroGameData();
+    ZeroGameState();
+    GameAddConsoleCommands();
+    OpenModDebugChannels();
+    InitManagers();
+    CallInitInterfaceManagers();
+    if (g_EngineTable.MenuDrawLoadingScreen)
+        g_EngineTable.MenuDrawLoadingScreen(1, "menu");
+    LoadSoundScript(kSoundScript);
+    LoadStaticGameData();
+    LoadGameData();
+    if (g_pClassManager && CmdHasOption("-exp"))
+        g_pClassManager->ExportClasses(kScriptExportFile);
+    if (g_pCmdLine) {
+        const int option = g_pCmdLine->Search("-spmap", 0);
+        // As the last token the option names no map, and the application starts none: it is ignored.
+        const char* map = option != -1 ? g_pCmdLine->Get(option + 1) : nullptr;
+        if (map) {
+            g_pGameClient->ParseMapName(map);
+            g_GameData.m_byGameType = GAME_TYPE_FREE;
+        }
+    }
+    g_CamAngleSlot = FindConsoleSlot("cam_angle");
+    g_CamAngleUpSlot = FindConsoleSlot("cam_angleUp");
+    g_CamDistanceSlot = FindConsoleSlot("cam_distance");
+    g_CamFovSlot = FindConsoleSlot("cam_fov");
+    g_CamThirdPersonSlot = FindConsoleSlot("cam_thirdPerson");
+    unguard;
+}
+
+void ReleaseGame()
+{
+    guard(ReleaseGame);
+    ReleaseGameData();
+    ReleaseStaticGameData();
+    GameRemoveConsoleCommands();
+    ReleaseManagers();
+    g_CamAngleSlot = g_CamAngleUpSlot = g_CamDistanceSlot = g_CamFovSlot = g_CamThirdPersonSlot = nullptr;
+    unguard;
+}
+
+void InitManagers()
+{
+    guard(InitManagers);
+    // Each global is set as soon as its manager exists.
+    g_pGameDataManager = s_Makers.m_pfnGameData();
+    g_pGameServer = s_Makers.m_pfnGameServer();
+    g_pGameClient = s_Makers.m_pfnGameClient();
+    g_pProfileManager = s_Makers.m_pfnProfile();
+    g_pAiManager = s_Makers.m_pfnAi();
+    g_pSpawnManager = s_Makers.m_pfnSpawn();
+    g_pCameraManager = s_Makers.m_pfnCamera();
+    g_pMaterialMap = s_Makers.m_pfnMaterialMap();
+    g_pFishFxManager = s_Makers.m_pfnFishFx();
+    g_pFFManager = s_Makers.m_pfnFF();
+    for (cBaseManager* manager : CreationOrder().m_apManager)
+        manager->Init();
+    g_pFontMod = new cFontMod;
+    g_pFontMod->Load(kFontFile);
+    InitMaterials(kMaterialsScript, 0);
+    unguard;
+}
+
+void ReleaseManagers()
+{
+    guard(ReleaseManagers);
+    // The camera manager, made seventh, goes last.
+    ReleaseOne(g_pFFManager);
+    ReleaseOne(g_pFishFxManager);
+    ReleaseOne(g_pMaterialMap);
+    ReleaseOne(g_pSpawnManager);
+    ReleaseOne(g_pAiManager);
+    ReleaseOne(g_pGameClient);
+    ReleaseOne(g_pProfileManager);
+    ReleaseOne(g_pGameServer);
+    ReleaseOne(g_pGameDataManager);
+    ReleaseOne(g_pCameraManager);
+    DeleteOne(g_pFFManager);
+    DeleteOne(g_pFishFxManager);
+    DeleteOne(g_pMaterialMap);
+    DeleteOne(g_pSpawnManager);
+    DeleteOne(g_pAiManager);
+    DeleteOne(g_pGameClient);
+    DeleteOne(g_pProfileManager);
+    DeleteOne(g_pGameServer);
+    DeleteOne(g_pGameDataManager);
+    DeleteOne(g_pCameraManager);
+    DeleteOne(g_pFontMod);
+    CloseMaterials();
+    unguard;
+}
+
+int StartGame(int gameType, const char* mapName)
+{
+    guard(StartGame);
+    const char* name = mapName;
+    if (g_pGameClient) {
+        if (!name || !*name) {
+            name = g_pGameClient->GetMapName(nullptr);
+            g_pGameClient->ParseMapName(name);
+        } else if (g_pGameClient->ParseMapName(name)) {
+            name = g_pGameClient->GetMapName(name);
+        }
+    }
+    // Checked before anything is queued: the name becomes part of a console line, and a
+    // refused start must leave the running map alone.
+    if (!IsMapName(name)) {
+        Printf(CH_MOD_GAME, "%s: map name '%s' refused: a map name is 1 to %d letters, digits or underscores\n",
+               gameType == kMultiplayerStart ? "StartMPGame" : "StartSPGame", name ? name : "", MAP_NAME_MAX);
+        return 0;
+    }
+    // The client's name may live in a buffer the setters write.
+    char map[MAP_NAME_SIZE];
+    snprintf(map, sizeof map, "%s", name);
+    SetMapName(map);
+    SetLastMapName(map);
+    char command[kCommandSize];
+    snprintf(command, sizeof command, gameType == kMultiplayerStart ? "mpmap %s" : "spmap %s", map);
+    g_GameState.m_dwFlags |= GAME_STATE_START_REQUESTED;
+    FixMemoryEndExecute(command);
+    return 1;
+    unguard;
+}
+
+void FixMemoryEndExecute(const char* command)
+{
+    guard(FixMemoryEndExecute);
+    QueueLine("closemainmenu");
+    QueueLine("closegamemenu");
+    QueueLine("sv_stop");
+    QueueLine("FixMemory");
+    if (command)
+        QueueLine(command);
+    unguard;
+}
+
+void RestartGame()
+{
+    guard(RestartGame);
+    QueueLine("closegamemenu");
+    QueueLine("cl_disconnect");
+    QueueLine("sv_restart");
+    unguard;
+}
+
+void QuitGame()
+{
+    guard(QuitGame);
+    DownloadResults();
+    QueueLine("closegamemenu");
+    QueueLine("cl_disconnect");
+    QueueLine("sv_stop");
+    unguard;
+}
+
+void DownloadResults()
+{
+    guard(DownloadResults);
+    if (g_pGameServer)
+        g_pGameServer->SvSendDownloadResults(0);
+    unguard;
+}
+
+void MOD_FixMemory()
+{
+    guard(MOD_FixMemory);
+    RestartScript();
+    CallUpdateShadersParams();
+    unguard;
+}
+
+void SetTerrainMipMapKBias(float bias)
+{
+    guard(SetTerrainMipMapKBias);
+    cTerrain::SetMipMapKBias(bias);
+    unguard;
+}
+
+void Restore_Data_Before_Restore_Managers()
+{
+    guard(Restore_Data_Before_Restore_Managers);
+    LoadGameData();
+    unguard;
+}
+
+void Restore_Data_After_FixMemory()
+{
+    guard(Restore_Data_After_FixMemory);
+    LoadSoundScript(kSoundScript);
+    InitMaterials(kMaterialsScript, 0);
+    CallInitInterfaceData();
+    GameAfterFix();
+    CallInterfaceAfterFix();
+    unguard;
+}
+
+void GameAfterFix()
+{
+    guard(GameAfterFix);
+    if (g_pFontMod)
+        g_pFontMod->Load(kFontFile);
+    for (cBaseManager* manager : CreationOrder().m_apManager)
+        if (manager)
+            manager->AfterFix();
+    unguard;
+}

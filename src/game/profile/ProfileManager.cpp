@@ -1,0 +1,3 @@
+#include "game/profile/ProfileManager.h"
+
+cProfileManager* g_pProfileManager = nullptr;

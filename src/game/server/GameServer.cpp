@@ -1,0 +1,3 @@
+#include "game/server/GameServer.h"
+
+cGameServer* g_pGameServer = nullptr;

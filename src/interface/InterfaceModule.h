@@ -1,0 +1,16 @@
+#pragma once
+// The interface module's start-up pieces that the game module calls through its
+// hooks: the menu and scene managers, the interface data, the shader script's
+// level parameters and the interface's console commands. Stand-ins until the
+// interface module lands: they do nothing yet.
+
+void InitInterfaceManagers();
+void ReleaseInterfaceManagers();
+void InitInterfaceData();
+void InterfaceAfterFix();
+void UpdateShadersParams();
+void InterfaceAddConsoleCommands();
+void InterfaceRemoveConsoleCommands();
+
+// Hands the operations above to the game module.
+void RegisterInterfaceHooks();

@@ -1,0 +1,480 @@
+#include "game/module/GameModule.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/console/Console.h"
+#include "engine/core/system/CmdLine.h"
+#include "engine/modules/ModuleTables.h"
+#include "engine/script/ScriptSystem.h"
+#include "engine/script/classes/BaseClass.h"
+#include "engine/script/classes/ClassManager.h"
+#include "engine/script/classes/ClassReplicator.h"
+#include "engine/script/classes/ExportInf.h"
+#include "engine/script/vm/ImportMaps.h"
+#include "engine/script/vm/StrHash.h"
+#include "engine/shader/MaterialManager.h"
+#include "engine/terrain/Terrain.h"
+#include "game/camera/CameraManager.h"
+#include "game/client/GameClient.h"
+#include "game/core/ModChannels.h"
+#include "game/core/FontMod.h"
+#include "game/data/GameData.h"
+#include "game/data/GameState.h"
+#include "game/fish/AiManager.h"
+#include "game/fish/MaterialMap.h"
+#include "game/fish/SpawnManager.h"
+#include "game/fx/FFManager.h"
+#include "game/fx/FishFxManager.h"
+#include "game/module/GameConsole.h"
+#include "game/module/InterfaceHooks.h"
+#include "game/module/MapName.h"
+#include "game/profile/ProfileManager.h"
+#include "game/server/GameServer.h"
+#include "support/GameDataWorld.h"
+#include "support/RecordingSound.h"
+
+namespace {
+
+// What the doubles, the recorded commands and the hooks saw, in order.
+std::vector<std::string> s_Events;
+void Note(const std::string& event)
+{
+    s_Events.push_back(event);
+}
+
+bool AllTenExist()
+{
+    return g_pGameDataManager && g_pGameServer && g_pGameClient && g_pProfileManager && g_pAiManager &&
+           g_pSpawnManager && g_pCameraManager && g_pMaterialMap && g_pFishFxManager && g_pFFManager;
+}
+
+// A manager that notes its life; each Init also notes whether all ten existed.
+template <class T>
+class cRecording : public T
+{
+public:
+    explicit cRecording(const char* name) : m_pszName(name) { Note(std::string("new ") + name); }
+    ~cRecording() override { Note(std::string("delete ") + m_pszName); }
+    void Init() override
+    {
+        Note(std::string("Init ") + m_pszName + (AllTenExist() ? "" : " (before all ten)"));
+        T::Init();
+    }
+    void Release() override
+    {
+        Note(std::string("Release ") + m_pszName);
+        T::Release();
+    }
+    void AfterFix() override { Note(std::string("AfterFix ") + m_pszName); }
+
+private:
+    const char* m_pszName;
+};
+
+class cRecordingServer : public cRecording<cGameServer>
+{
+public:
+    cRecordingServer() : cRecording<cGameServer>("GameServer") {}
+    void SvSendDownloadResults(int client) override { Note("SvSendDownloadResults " + std::to_string(client)); }
+};
+
+// The client's map names: one name stands for another, and its own choice.
+class cRecordingClient : public cRecording<cGameClient>
+{
+public:
+    cRecordingClient() : cRecording<cGameClient>("GameClient") {}
+    int ParseMapName(const char* name) override
+    {
+        Note(std::string("ParseMapName ") + (name ? name : "(null)"));
+        return s_Alias.empty() || !name || s_Alias != name ? 0 : 1;
+    }
+    const char* GetMapName(const char* name) override { return name ? s_AliasFor.c_str() : s_Choice.c_str(); }
+
+    static inline std::string s_Alias;
+    static inline std::string s_AliasFor;
+    static inline std::string s_Choice;
+};
+
+const tManagerMakers kRecordingMakers = {
+    []() -> cGameDataManager* { return new cRecording<cGameDataManager>("GameData"); },
+    []() -> cGameServer* { return new cRecordingServer; },
+    []() -> cGameClient* { return new cRecordingClient; },
+    []() -> cProfileManager* { return new cRecording<cProfileManager>("Profile"); },
+    []() -> cAiManager* { return new cRecording<cAiManager>("AI"); },
+    []() -> cSpawnManager* { return new cRecording<cSpawnManager>("Spawn"); },
+    []() -> cCameraManager* { return new cRecording<cCameraManager>("Camera"); },
+    []() -> cMaterialMap* { return new cRecording<cMaterialMap>("MaterialMap"); },
+    []() -> cFishFxManager* { return new cRecording<cFishFxManager>("FishFx"); },
+    []() -> cFFManager* { return new cRecording<cFFManager>("FF"); },
+};
+
+const tInterfaceHooks kRecordingHooks = {
+    [] { Note("InitInterfaceManagers"); },       [] { Note("ReleaseInterfaceManagers"); },
+    [] { Note("InterfaceAddConsoleCommands"); }, [] { Note("InterfaceRemoveConsoleCommands"); },
+    [] { Note("UpdateShadersParams"); },         [] { Note("InitInterfaceData"); },
+    [] { Note("InterfaceAfterFix"); },
+};
+
+// The events of one kind ("new ", "Init " ...), without the kind.
+std::vector<std::string> EventsOf(const std::string& kind)
+{
+    std::vector<std::string> names;
+    for (const std::string& event : s_Events)
+        if (event.compare(0, kind.size(), kind) == 0)
+            names.push_back(event.substr(kind.size()));
+    return names;
+}
+
+// The position of an event, or -1.
+int At(const std::string& event)
+{
+    for (size_t i = 0; i < s_Events.size(); ++i)
+        if (s_Events[i] == event)
+            return int(i);
+    return -1;
+}
+
+// A script system that "FixMemory" started goes with its class-wide exports; the
+// class registrations stay for the next test.
+void ReleaseScriptSystem()
+{
+    ScripterShutdown();
+    cExportLists::Release();
+    cImportMaps::Release();
+    for (int32_t i = 0; i < cClassManager::GetReplicatorCount(); ++i)
+        if (cClassReplicator* record = cClassManager::GetReplicator(i); record && record->m_pExport) {
+            record->m_pExport->Destroy();
+            record->m_pExport = nullptr;
+        }
+    cClassReplicator* root = cBaseClass::GetBaseReplicator();
+    if (root->m_pExport)
+        root->m_pExport->Destroy();
+    root->m_pExport = nullptr;
+    delete cClassManager::s_pReplicatorHash;
+    cClassManager::s_pReplicatorHash = nullptr;
+    cClassManager::s_bBaseExported = 0;
+}
+
+// The module in a game directory of its own, with a console whose map-change
+// commands are recorded, a command line, a recording sound manager, the loading
+// screen's engine entry and the interface's hooks; every manager a recording one.
+class cGameModuleWorld
+{
+public:
+    explicit cGameModuleWorld(const char* commandLine = "") : m_pPreviousCmdLine(g_pCmdLine)
+    {
+        s_Events.clear();
+        cRecordingClient::s_Alias.clear();
+        cRecordingClient::s_AliasFor.clear();
+        cRecordingClient::s_Choice.clear();
+        // The module's start makes its own managers.
+        delete g_pGameDataManager;
+        g_pGameDataManager = nullptr;
+        SetManagerMakers(&kRecordingMakers);
+        SetInterfaceHooks(&kRecordingHooks);
+        g_pCmdLine = new cCmdLine(commandLine);
+        g_pConsole = new cConsole;
+        g_pConsole->PreallocView();   // a console without a view reports no missing symbol
+        g_pConsole->AddStaticFuncf(0, "closemainmenu", +[] { Note("closemainmenu"); });
+        g_pConsole->AddStaticFuncf(0, "closegamemenu", +[] { Note("closegamemenu"); });
+        g_pConsole->AddStaticFuncf(0, "sv_stop", +[] { Note("sv_stop"); });
+        g_pConsole->AddStaticFuncf(0, "sv_restart", +[] { Note("sv_restart"); });
+        g_pConsole->AddStaticFuncf(0, "cl_disconnect", +[] { Note("cl_disconnect"); });
+        g_pConsole->AddStaticFuncf(0, "spmap", +[](const char* map) { Note(std::string("spmap ") + map); },
+                                   CVAR_STRING);
+        g_pSndManager = &m_Sound;
+        g_EngineTable.MenuDrawLoadingScreen = [](int on, const char* name) {
+            Note("MenuDrawLoadingScreen " + std::to_string(on) + " " + (name ? name : "(null)"));
+        };
+    }
+    ~cGameModuleWorld()
+    {
+        if (AllTenExist())
+            ReleaseManagers();
+        SetManagerMakers(nullptr);
+        SetInterfaceHooks(nullptr);
+        g_EngineTable = tEngineExports{};
+        g_pSndManager = nullptr;
+        delete g_pConsole;
+        g_pConsole = nullptr;
+        delete g_pCmdLine;
+        g_pCmdLine = m_pPreviousCmdLine;
+        if (g_pClassManager)
+            ReleaseScriptSystem();
+        ZeroGameState();
+    }
+    cGameModuleWorld(const cGameModuleWorld&) = delete;
+    cGameModuleWorld& operator=(const cGameModuleWorld&) = delete;
+
+    // Runs the queued console lines, from the first event on.
+    void RunQueue()
+    {
+        s_Events.clear();
+        g_pConsole->Update();
+    }
+
+    test::cGameDataWorld m_Data;
+    test::cRecordingSndManager m_Sound;
+
+private:
+    cCmdLine* m_pPreviousCmdLine;
+};
+
+const std::vector<std::string> kCreationOrder = { "GameData", "GameServer", "GameClient", "Profile", "AI",
+                                                  "Spawn",    "Camera",     "MaterialMap", "FishFx", "FF" };
+
+} // namespace
+
+TEST(GameModule, ManagersStartInTheirOrderAndReleaseInTheirOwn)
+{
+    cGameModuleWorld world;
+    InitManagers();
+    EXPECT_EQ(EventsOf("new "), kCreationOrder);
+    EXPECT_EQ(EventsOf("Init "), kCreationOrder) << "every Init sees all ten";
+    EXPECT_LT(At("new FF"), At("Init GameData"));
+    EXPECT_STREQ(g_pFontMod->GetFileName(), "Fonts/fontmod.fnt");
+    EXPECT_STREQ(GetMaterialsScript(), "scripts/Materials.lua");
+
+    GameAfterFix();
+    EXPECT_EQ(EventsOf("AfterFix "), kCreationOrder);
+
+    s_Events.clear();
+    ReleaseManagers();
+    const std::vector<std::string> releaseOrder = { "FF",         "FishFx",  "MaterialMap", "Spawn",    "AI",
+                                                    "GameClient", "Profile", "GameServer",  "GameData", "Camera" };
+    EXPECT_EQ(EventsOf("Release "), releaseOrder);
+    EXPECT_EQ(EventsOf("delete "), releaseOrder);
+    EXPECT_LT(At("Release Camera"), At("delete FF")) << "all are released before the first goes";
+    EXPECT_FALSE(g_pGameDataManager || g_pGameServer || g_pGameClient || g_pProfileManager || g_pAiManager ||
+                 g_pSpawnManager || g_pCameraManager || g_pMaterialMap || g_pFishFxManager || g_pFFManager);
+    EXPECT_EQ(g_pFontMod, nullptr);
+    EXPECT_EQ(GetMaterialsScript(), nullptr);
+}
+
+TEST(GameModule, StartUpAndShutdownRunTheirStepsInOrder)
+{
+    cGameModuleWorld world("-dedicated -spmap t1");
+    world.m_Data.Write("sound/tolvar.snd", "sound definitions\n");
+    world.m_Data.Write("scripts/misc.lua", "RegisterProfile('Angler', '', PROF_SEX_M)\n");
+    for (const char* name : { "cam_angle", "cam_angleUp", "cam_distance", "cam_fov", "cam_thirdPerson" })
+        g_pConsole->AddVar(name, CVAR_FLOAT);
+    cDebugSystem::AddChannel(CH_SOUND, "SOUND");
+    cDebugSystem::AddChannel(CH_MESHMAN, "MESHMAN");
+    cDebugSystem::OpenChannel(CH_SOUND, OUT_HOOK);
+    cDebugSystem::OpenChannel(CH_MESHMAN, OUT_HOOK);
+    // What a run before left is forgotten.
+    g_GameData.m_byWeather = 3;
+    SetMapName("old");
+    g_GameState.m_dwFlags = 0xFF;
+
+    InitGame();
+    EXPECT_EQ(cDebugSystem::GetChannelFlags(CH_SOUND), unsigned(OUT_ALL));
+    EXPECT_EQ(cDebugSystem::GetChannelFlags(CH_MESHMAN), unsigned(OUT_ALL));
+    for (int channel = CH_MOD_HUD; channel <= CH_MOD_FX; ++channel)
+        EXPECT_NE(cDebugSystem::FindChannel(channel), nullptr) << channel;
+    EXPECT_EQ(g_GameData.m_byWeather, 0);
+    EXPECT_STREQ(GetMapName(), "");
+    EXPECT_EQ(g_GameState.m_dwFlags, 0u);
+    EXPECT_STREQ(g_GameState.m_szPlayerName, "Angler") << "the profiles load after the state is zeroed";
+    EXPECT_EQ(g_GameData.m_byGameType, GAME_TYPE_FREE);
+    ASSERT_EQ(world.m_Sound.m_Precached.size(), 1u);
+    EXPECT_EQ(world.m_Sound.m_Precached[0], "sound/tolvar.snd");
+    for (const char* command : { "StartSPGame", "StartMPGame", "FixMemory", "RestartGame", "QuitGame",
+                                 "ter_mipmapkbias" })
+        EXPECT_NE(g_pConsole->FindSlot(command), nullptr) << command;
+    EXPECT_EQ(g_CamAngleSlot, g_pConsole->FindSlot("cam_angle"));
+    EXPECT_EQ(g_CamAngleUpSlot, g_pConsole->FindSlot("cam_angleUp"));
+    EXPECT_EQ(g_CamDistanceSlot, g_pConsole->FindSlot("cam_distance"));
+    EXPECT_EQ(g_CamFovSlot, g_pConsole->FindSlot("cam_fov"));
+    EXPECT_EQ(g_CamThirdPersonSlot, g_pConsole->FindSlot("cam_thirdPerson"));
+    EXPECT_NE(g_CamAngleSlot, nullptr);
+
+    // The console's commands end with the interface's; the managers follow, then the
+    // interface's managers, the loading screen, and the map of the command line.
+    const std::vector<std::string> steps = { "InterfaceAddConsoleCommands", "new GameData", "Init FF",
+                                             "InitInterfaceManagers", "MenuDrawLoadingScreen 1 menu",
+                                             "ParseMapName t1" };
+    for (size_t i = 0; i + 1 < steps.size(); ++i) {
+        ASSERT_NE(At(steps[i]), -1) << steps[i];
+        EXPECT_LT(At(steps[i]), At(steps[i + 1])) << steps[i] << " before " << steps[i + 1];
+    }
+
+    s_Events.clear();
+    ReleaseGame();
+    EXPECT_EQ(s_Events.front(), "InterfaceRemoveConsoleCommands") << "the data go first, then the commands";
+    EXPECT_EQ(EventsOf("delete ").size(), 10u);
+    EXPECT_EQ(At("ReleaseInterfaceManagers"), -1) << "the interface's done entry releases them";
+    for (const char* command : { "StartSPGame", "StartMPGame", "FixMemory", "RestartGame", "QuitGame",
+                                 "ter_mipmapkbias" })
+        EXPECT_EQ(g_pConsole->FindSlot(command), nullptr) << command;
+    EXPECT_EQ(g_CamFovSlot, nullptr);
+    EXPECT_EQ(g_GameData.m_pItems, nullptr);
+}
+
+TEST(GameModule, TheCommandLinesMapSetsTheGameType)
+{
+    const struct { const char* line; int type; const char* parsed; } cases[] = {
+        { "-spmap t1", GAME_TYPE_FREE, "ParseMapName t1" },
+        { "-SPMAP whatever_the_name_is", GAME_TYPE_FREE, "ParseMapName whatever_the_name_is" },
+        // As the last token it names no map: ignored, as the application ignores it.
+        { "-dedicated -spmap", GAME_TYPE_NONE, nullptr },
+        { "-dedicated", GAME_TYPE_NONE, nullptr },
+    };
+    for (const auto& c : cases) {
+        cGameModuleWorld world(c.line);
+        InitGame();
+        EXPECT_EQ(g_GameData.m_byGameType, c.type) << c.line;
+        EXPECT_EQ(EventsOf("ParseMapName ").size(), c.parsed ? 1u : 0u) << c.line;
+        if (c.parsed) {
+            EXPECT_NE(At(c.parsed), -1) << c.line;
+        }
+        ReleaseGame();
+    }
+}
+
+TEST(StartGame, QueuesTheMapChangeAndThenTheMap)
+{
+    cGameModuleWorld world;
+    InitGame();
+    SetMapName("menu");
+    EXPECT_EQ(StartGame(1, "t2"), 1);
+    EXPECT_STREQ(GetMapName(), "t2");
+    EXPECT_STREQ(GetLastMapName(), "t2");
+    EXPECT_EQ(g_GameState.m_dwFlags & GAME_STATE_START_REQUESTED, GAME_STATE_START_REQUESTED);
+    EXPECT_EQ(g_pClassManager, nullptr) << "nothing runs before the queue";
+    world.RunQueue();
+    // "FixMemory" restarts the script system and refreshes the shader parameters.
+    const std::vector<std::string> order = { "closemainmenu", "closegamemenu", "sv_stop", "UpdateShadersParams",
+                                             "spmap t2" };
+    EXPECT_EQ(s_Events, order);
+    EXPECT_NE(g_pClassManager, nullptr);
+
+    // No command "mpmap" exists: the map change runs, and no map starts.
+    world.m_Data.m_Log.Clear();
+    EXPECT_EQ(StartGame(2, "t3"), 1);
+    world.RunQueue();
+    const std::vector<std::string> mp = { "closemainmenu", "closegamemenu", "sv_stop", "UpdateShadersParams" };
+    EXPECT_EQ(s_Events, mp);
+    EXPECT_TRUE(world.m_Data.m_Log.Has("symbol 'mpmap' not found!")) << world.m_Data.m_Log.Get();
+    EXPECT_STREQ(GetLastMapName(), "t3");
+    ReleaseGame();
+}
+
+TEST(StartGame, RefusesANameThatIsNoMapNameAndQueuesNothing)
+{
+    cGameModuleWorld world;
+    InitGame();
+    const char* const names[] = { "abcdef", "t1;Exit", "t 1", "t\"1", "", nullptr, "\xc3\xa9t" };
+    for (const char* name : names) {
+        SetMapName("t1");
+        SetLastMapName("t0");
+        g_GameState.m_dwFlags = 0;
+        world.m_Data.m_Log.Clear();
+        EXPECT_EQ(StartGame(1, name), 0) << (name ? name : "(null)");
+        world.RunQueue();
+        EXPECT_TRUE(s_Events.empty()) << (name ? name : "(null)");
+        EXPECT_STREQ(GetMapName(), "t1");
+        EXPECT_STREQ(GetLastMapName(), "t0");
+        EXPECT_EQ(g_GameState.m_dwFlags, 0u);
+        EXPECT_EQ(world.m_Data.m_Log.Count("StartSPGame: map name '"), 1) << world.m_Data.m_Log.Get();
+    }
+    // Through the console, as a player types it.
+    world.m_Data.m_Log.Clear();
+    g_pConsole->RealExec("StartMPGame abcdef");
+    EXPECT_TRUE(world.m_Data.m_Log.Has("StartMPGame: map name 'abcdef' refused")) << world.m_Data.m_Log.Get();
+    ReleaseGame();
+}
+
+TEST(StartGame, AskTheGameClientWhichMapANameDenotes)
+{
+    const struct { const char* given; const char* alias; const char* aliasFor; const char* choice; const char* parsed;
+                   const char* started; } cases[] = {
+        { "t1", "", "", "", "ParseMapName t1", "spmap t1" },
+        { "lake", "lake", "sl1", "", "ParseMapName lake", "spmap sl1" },
+        { nullptr, "", "", "dflt", "ParseMapName dflt", "spmap dflt" },
+        { "", "", "", "dflt", "ParseMapName dflt", "spmap dflt" },
+    };
+    for (const auto& c : cases) {
+        cGameModuleWorld world;
+        InitGame();
+        cRecordingClient::s_Alias = c.alias;
+        cRecordingClient::s_AliasFor = c.aliasFor;
+        cRecordingClient::s_Choice = c.choice;
+        s_Events.clear();
+        EXPECT_EQ(StartGame(1, c.given), 1) << c.started;
+        EXPECT_EQ(s_Events, std::vector<std::string>{ c.parsed }) << c.started;
+        world.RunQueue();
+        EXPECT_EQ(s_Events.back(), c.started);
+        ReleaseGame();
+    }
+}
+
+TEST(GameModule, RestartAndQuitQueueTheirLines)
+{
+    cGameModuleWorld world;
+    InitGame();
+    s_Events.clear();
+    RestartGame();
+    EXPECT_TRUE(s_Events.empty());
+    world.RunQueue();
+    EXPECT_EQ(s_Events, (std::vector<std::string>{ "closegamemenu", "cl_disconnect", "sv_restart" }));
+
+    // The results go to the client before anything of the quit runs.
+    s_Events.clear();
+    QuitGame();
+    EXPECT_EQ(s_Events, std::vector<std::string>{ "SvSendDownloadResults 0" });
+    g_pConsole->Update();
+    EXPECT_EQ(s_Events,
+              (std::vector<std::string>{ "SvSendDownloadResults 0", "closegamemenu", "cl_disconnect", "sv_stop" }));
+    ReleaseGame();
+}
+
+TEST(GameModule, ConsoleCommandsReachTheirTargets)
+{
+    cGameModuleWorld world;
+    InitGame();
+    g_pConsole->RealExec("ter_mipmapkbias -1.5");
+    EXPECT_FLOAT_EQ(cTerrain::GetMipMapKBias(), -1.5f);
+
+    ScripterRestart();
+    g_pClassManager->m_nIDMapSize = 12345;   // marks the manager that runs now
+    s_Events.clear();
+    g_pConsole->RealExec("FixMemory");
+    ASSERT_NE(g_pClassManager, nullptr);
+    EXPECT_EQ(g_pClassManager->m_nIDMapSize, 0) << "a new script system";
+    EXPECT_EQ(s_Events, std::vector<std::string>{ "UpdateShadersParams" });
+
+    g_pConsole->RealExec("StartSPGame t4");
+    EXPECT_STREQ(GetMapName(), "t4");
+    world.RunQueue();
+    EXPECT_EQ(s_Events.back(), "spmap t4");
+    ReleaseGame();
+}
+
+TEST(GameModule, TheRestoreCycleReloadsTheDataAndRunsEveryAfterFix)
+{
+    cGameModuleWorld world;
+    world.m_Data.Write("scripts/items.lua", "BeginItemSetup(ITEM_TYPE_ROD)\nSetItemBaseName('one')\n");
+    world.m_Data.Write("sound/tolvar.snd", "sound definitions\n");
+    InitManagers();
+    CloseMaterials();
+    Restore_Data_Before_Restore_Managers();
+    ASSERT_NE(g_GameData.m_pItems, nullptr);
+    EXPECT_EQ(g_GameData.m_pItems->GetCount(), 1);
+
+    s_Events.clear();
+    world.m_Sound.m_Precached.clear();
+    Restore_Data_After_FixMemory();
+    EXPECT_EQ(world.m_Sound.m_Precached, std::vector<std::string>{ "sound/tolvar.snd" });
+    EXPECT_STREQ(GetMaterialsScript(), "scripts/Materials.lua");
+    std::vector<std::string> order = { "InitInterfaceData" };
+    for (const std::string& name : kCreationOrder)
+        order.push_back("AfterFix " + name);
+    order.push_back("InterfaceAfterFix");
+    EXPECT_EQ(s_Events, order);
+    ReleaseGameData();
+}
