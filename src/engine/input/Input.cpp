@@ -2,7 +2,7 @@
 
 #include "engine/core/console/Console.h"
 #include "engine/core/debug/DebugSystem.h"
-#include "engine/input/InputDevices.h"
+#include "engine/input/InputDX.h"
 #include "engine/input/InputNull.h"
 
 cInputSystem* g_pInput = nullptr;
@@ -30,7 +30,7 @@ void InputInit(void* window, void* instance, int mode)
         use->SetComment("0: no input devices are read");
     // Without the variable the devices are read, as its default says.
     const bool devices = window && (!use || use->GetNumber() != 0.0f);
-    g_pInput = devices ? CreateDeviceInput(window) : new cInputNull;
+    g_pInput = devices ? static_cast<cInputSystem*>(new cInputDX) : new cInputNull;
     if (!g_pInput->Init(window, instance))
         error_exit(CH_INPUT, "Input could not initialize\n");
     // A second start replaces the first system. The variables are linked to the new one now,

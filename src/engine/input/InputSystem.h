@@ -70,6 +70,10 @@ public:
     virtual void InitKeyTables();
     virtual int AreButtonsSwapped() const { return m_bSwapButtons; }
     virtual int IsYAxisSwapped() const { return m_bSwapYAxis; }
+    // Game devices plugged in after Init are not looked for: it does nothing.
+    virtual void RefreshDevices(int reserved) {}
+    // True when port 0 .. 3 holds a game device.
+    virtual int IsJoystickPresent(int port) const { return 0; }
 
     // After the device layer has added the frame's raw mouse counts: turns them into
     // cursor movement with speed and acceleration, moves and clips the cursor.

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/input/DeviceEvents.h"
+
 namespace platform {
 
 struct tWindowImpl
@@ -120,6 +122,8 @@ void OnFocusLost(tWindow window)
 
 void TranslateEvent(const SDL_Event& event)
 {
+    // Keys, buttons, motion and joysticks go to the input devices as well.
+    DeliverInputEvent(event);
     if (event.type == SDL_WINDOWEVENT) {
         tWindow window = FindSdlWindow(event.window.windowID);
         if (!window)

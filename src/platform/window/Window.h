@@ -5,8 +5,10 @@
 // Messages reach a window procedure registered with a window class. The window
 // events of SDL are turned into those messages when the queue is looked at;
 // messages posted by the program and the quit request of SIGINT, SIGTERM and SIGHUP
-// wait in the same queue. Without a video driver (a dedicated server creates no
-// window) the queue still works: only the window events are missing.
+// wait in the same queue. Keyboard, mouse and joystick events go to the input
+// devices (platform/input) as the queue is looked at. Without a video driver (a
+// dedicated server creates no window) the queue still works: only the window
+// events are missing.
 
 #include <cstdint>
 

@@ -121,7 +121,7 @@ TEST_F(InputTest, ConfiguredValuesWinAndTheVariablesDriveTheSystem)
 TEST_F(InputTest, WithoutAConsoleTheDefaultsHold)
 {
     g_pConsole = nullptr;
-    InputInit(this, nullptr, 0);
+    InputInit(nullptr, nullptr, 0);
     ASSERT_NE(g_pInput, nullptr);
     EXPECT_EQ(g_pInput->AreButtonsSwapped(), 0);
     g_pInput->m_aMouseMove[0] = 10;

@@ -1,0 +1,170 @@
+#include "engine/input/GameDeviceDX.h"
+
+#include <algorithm>
+
+#include "engine/core/debug/DebugSystem.h"
+#include "engine/input/InputDX.h"
+#include "platform/input/DeviceMap.h"
+
+namespace {
+
+constexpr cInputDeviceDX::tSetUpLines kSetUpLines = {
+    "Cannot create the game device object\n",
+    "Cannot set the game device object data format\n",
+    "Cannot set the game device object cooperative level\n",
+    "Cannot set the game device object buffer properties\n",
+};
+
+constexpr int kButtons = 32;
+constexpr int kAxes = 8;
+constexpr int kHatDirections = 8;
+
+// The port flags of the input system.
+constexpr int32_t kPortConnected = 1;
+constexpr int32_t kPortWheel = 8;
+
+// Axis directions: pressed beyond the first value, released back inside the second.
+constexpr int kAxisPress = 500;
+constexpr int kAxisRelease = 400;
+
+} // namespace
+
+cGameDeviceDX::cGameDeviceDX(cInputDX& input)
+    : cInputDeviceDX(input), m_bPolled(0), m_nLastHat(-1), m_bGamepad(0), m_bWheel(0), m_bCombinedPedals(0)
+{
+}
+
+cGameDeviceDX::~cGameDeviceDX()
+{
+    if (m_nPort < 0)
+        return;
+    // What the device held is let go, so that nothing stays pressed after it is gone.
+    const int first = FirstCode();
+    for (int key = first; key < first + KEY_JOY_CODES; ++key) {
+        if (m_Input.m_aKeyState[key])
+            m_Input.PutKey(key, KEYEVENT_RELEASE);
+        m_Input.m_aKeyCaps[key] = 0;
+    }
+    for (int axis = 0; axis < kAxes; ++axis)
+        m_Input.m_aAxes[1 + m_nPort][axis] = 0;
+    m_Input.m_aDeviceFlags[1 + m_nPort] = 0;
+}
+
+int cGameDeviceDX::FirstCode() const
+{
+    return KEY_JOY_FIRST + KEY_JOY_CODES * m_nPort;
+}
+
+int cGameDeviceDX::ScaleAxis(int32_t raw)
+{
+    raw = std::clamp(raw, int32_t(0), int32_t(65535));
+    return ((raw - 32767) * 1000) / 32768;
+}
+
+int cGameDeviceDX::HatDirection(int32_t value)
+{
+    if (value < 0)
+        return -1;
+    // A value of a full turn or more would name a ninth direction, past the port's codes.
+    return std::min(value / 4500, kHatDirections - 1);
+}
+
+int cGameDeviceDX::Init(int port, int32_t instance)
+{
+    guard(cGameDeviceDX::Init);
+    if (port < 0 || port >= cInputDX::kPorts)
+        return 0;
+    if (!SetUp(platform::INPUTDEVICE_GAME, instance, platform::INPUTFORMAT_JOYSTICK,
+               platform::INPUTCOOP_EXCLUSIVE | platform::INPUTCOOP_FOREGROUND, kSetUpLines))
+        return 0;
+    platform::tGameDeviceCaps caps = {};
+    if (platform::InputFailed(m_pDevice->GetCapabilities(&caps)))
+        return 0;
+    // The port is the device's from here: its destructor gives it back.
+    m_nPort = port;
+    m_bPolled = caps.m_bPolled;
+    m_bGamepad = m_pDevice->GetType() == platform::GAMEDEVICE_GAMEPAD;
+    m_bWheel = m_pDevice->GetType() == platform::GAMEDEVICE_WHEEL;
+    m_bCombinedPedals = 0; // no device of this platform tells
+    m_Name = m_pDevice->GetName();
+    m_Input.m_aDeviceFlags[1 + port] = kPortConnected | (m_bWheel ? kPortWheel : 0);
+
+    const int first = FirstCode();
+    for (int axis = 0; axis < std::min(caps.m_nAxes, kAxes); ++axis) {
+        m_Input.m_aKeyCaps[first + KEY_JOY_AXES + 2 * axis] = KEYCAP_PRESENT | KEYCAP_ANALOG;
+        m_Input.m_aKeyCaps[first + KEY_JOY_AXES + 2 * axis + 1] = KEYCAP_PRESENT | KEYCAP_ANALOG;
+    }
+    for (int button = 0; button < std::min(caps.m_nButtons, kButtons); ++button)
+        m_Input.m_aKeyCaps[first + button] = KEYCAP_PRESENT;
+    if (caps.m_nHats > 0)
+        for (int direction = 0; direction < kHatDirections; ++direction)
+            m_Input.m_aKeyCaps[first + KEY_JOY_HATS + direction] = KEYCAP_PRESENT;
+    if (caps.m_bForceFeedback)
+        InitForces();
+    return 1;
+    unguard;
+}
+
+int cGameDeviceDX::Refresh(int mode)
+{
+    guard(cGameDeviceDX::Refresh);
+    if (!m_pDevice || m_nPort < 0)
+        return 0;
+    // Unplugged while given back: it cannot be taken again, so it goes now.
+    if (!m_bAcquired)
+        return !m_bUnplugged;
+    platform::tDeviceEvent events[kBufferSize];
+    int count = kBufferSize;
+    const eRead read = ReadEvents(events, &count, "Joystick");
+    if (read != READ_EVENTS)
+        return read == READ_DROPPED;
+    if (m_bPolled && platform::InputFailed(m_pDevice->Poll()))
+        return 1;
+    platform::tJoystickState state;
+    const int32_t result = m_pDevice->GetJoystickState(&state);
+    if (platform::InputFailed(result)) {
+        Printf(CH_INPUT, "Joystick:GetDeviceData: error %s\n", cInputDX::GetDIError(result));
+        return 0;
+    }
+
+    const int first = FirstCode();
+    int32_t* const keyState = m_Input.m_aKeyState;
+    // Buttons report their changes only; a held button keeps the state 0xff.
+    for (int button = 0; button < kButtons; ++button) {
+        const int key = first + button;
+        const bool down = state.m_aButtons[button] & platform::kInputDown;
+        if (down && !keyState[key]) {
+            m_Input.PutKey(key, KEYEVENT_PRESS);
+            keyState[key] = 0xff;
+        } else if (!down && keyState[key]) {
+            m_Input.PutKey(key, KEYEVENT_RELEASE);
+            keyState[key] = 0;
+        }
+    }
+
+    const int hat = HatDirection(state.m_aHats[0]);
+    if (hat != m_nLastHat) {
+        if (m_nLastHat >= 0)
+            m_Input.PutKey(first + KEY_JOY_HATS + m_nLastHat, KEYEVENT_RELEASE);
+        if (hat >= 0)
+            m_Input.PutKey(first + KEY_JOY_HATS + hat, KEYEVENT_PRESS);
+        m_nLastHat = hat;
+    }
+
+    for (int axis = 0; axis < kAxes; ++axis) {
+        const int value = m_Input.FilterValue(ScaleAxis(state.m_aAxes[axis]));
+        m_Input.m_aAxes[1 + m_nPort][axis] = value;
+        const int minus = first + KEY_JOY_AXES + 2 * axis;
+        const int plus = minus + 1;
+        if (value < -kAxisPress && !keyState[minus])
+            m_Input.PutKey(minus, KEYEVENT_PRESS);
+        else if (value > -kAxisRelease && keyState[minus])
+            m_Input.PutKey(minus, KEYEVENT_RELEASE);
+        if (value > kAxisPress && !keyState[plus])
+            m_Input.PutKey(plus, KEYEVENT_PRESS);
+        else if (value < kAxisRelease && keyState[plus])
+            m_Input.PutKey(plus, KEYEVENT_RELEASE);
+    }
+    return 1;
+    unguard;
+}

@@ -1,0 +1,43 @@
+#pragma once
+// A joystick, gamepad or wheel on port p (0 .. 3), whose 56 codes start at 270 + 56p:
+// buttons 0 .. 31, the two directions of axes 0 .. 7, the eight directions of hat 0.
+//
+// - Each refresh writes the filtered axes (-1000 .. 1000) into the input system's
+//   record of the port and reports the changes of buttons, hat directions and axis
+//   directions (pressed past 500, released inside 400) as key events.
+// - Set up, it marks the port connected (8 more for a wheel) and its codes present
+//   (axis directions analog as well); destroyed, it releases what it holds, centres
+//   its axes and clears the port and its codes.
+// - A device found unplugged fails its next refresh, acquired or not.
+
+#include "engine/input/InputDeviceDX.h"
+
+class cGameDeviceDX : public cInputDeviceDX
+{
+public:
+    explicit cGameDeviceDX(cInputDX& input);
+    ~cGameDeviceDX() override;
+
+    int Init(int port, int32_t instance) override;
+    int Refresh(int mode) override;
+
+    // An axis read from the device (0 .. 65535) in thousandths of full deflection, before the dead zone.
+    static int ScaleAxis(int32_t raw);
+    // The hat direction 0 .. 7 (45 degrees each, clockwise from forward) of a value in
+    // hundredths of a degree; -1 when centred.
+    static int HatDirection(int32_t value);
+
+    int IsGamepad() const { return m_bGamepad; }
+    int IsWheel() const { return m_bWheel; }
+
+private:
+    int FirstCode() const;
+    // The force set-up that comes with the force feedback; no device offers forces yet.
+    void InitForces() {}
+
+    int m_bPolled;
+    int m_nLastHat;
+    int m_bGamepad;
+    int m_bWheel;
+    int m_bCombinedPedals;
+};

@@ -1,8 +1,0 @@
-#include "engine/input/InputDevices.h"
-
-#include "engine/input/InputNull.h"
-
-cInputSystem* CreateDeviceInput(void* window)
-{
-    return new cInputNull;
-}

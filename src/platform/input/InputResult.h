@@ -1,0 +1,63 @@
+#pragma once
+// Result codes of the input devices, with the numbers of the platform the engine was
+// written for: the engine prints their names, and a code below 0 is a failure.
+
+#include <cstdint>
+
+namespace platform {
+
+enum eInputResult : int32_t
+{
+    DI_OK = 0,
+    // One value stands for four names.
+    DI_BUFFEROVERFLOW = 1,
+    DI_NOEFFECT = 1,
+    DI_NOTATTACHED = 1,
+    DI_PROPNOEFFECT = 1,
+    DI_POLLEDDEVICE = 2,
+    DI_DOWNLOADSKIPPED = 3,
+    DI_EFFECTRESTARTED = 4,
+    DI_TRUNCATED = 8,
+    DI_SETTINGSNOTSAVED = 0xB,
+    DI_TRUNCATEDANDRESTARTED = 0xC,
+    DI_WRITEPROTECT = 0x13,
+    DIERR_OLDDIRECTINPUTVERSION = int32_t(0x8007047E),
+    DIERR_BETADIRECTINPUTVERSION = int32_t(0x80070481),
+    DIERR_BADDRIVERVER = int32_t(0x80070077),
+    DIERR_DEVICENOTREG = int32_t(0x80040154),
+    DIERR_OBJECTNOTFOUND = int32_t(0x80070002),
+    DIERR_INVALIDPARAM = int32_t(0x80070057),
+    DIERR_NOINTERFACE = int32_t(0x80004002),
+    DIERR_GENERIC = int32_t(0x80004005),
+    DIERR_OUTOFMEMORY = int32_t(0x8007000E),
+    DIERR_UNSUPPORTED = int32_t(0x80004001),
+    DIERR_NOTINITIALIZED = int32_t(0x80070015),
+    DIERR_ALREADYINITIALIZED = int32_t(0x800704DF),
+    DIERR_NOAGGREGATION = int32_t(0x80040110),
+    DIERR_INPUTLOST = int32_t(0x8007001E),
+    DIERR_ACQUIRED = int32_t(0x800700AA),
+    DIERR_NOTACQUIRED = int32_t(0x8007000C),
+    DIERR_HANDLEEXISTS = int32_t(0x80070005),
+    E_PENDING = int32_t(0x8000000A),
+    E_POINTER = int32_t(0x80004003),
+    E_HANDLE = int32_t(0x80070006),
+    DIERR_DEVICEFULL = int32_t(0x80040201),
+    DIERR_MOREDATA = int32_t(0x80040202),
+    DIERR_NOTDOWNLOADED = int32_t(0x80040203),
+    DIERR_HASEFFECTS = int32_t(0x80040204),
+    DIERR_NOTEXCLUSIVEACQUIRED = int32_t(0x80040205),
+    DIERR_INCOMPLETEEFFECT = int32_t(0x80040206),
+    DIERR_NOTBUFFERED = int32_t(0x80040207),
+    DIERR_EFFECTPLAYING = int32_t(0x80040208),
+    DIERR_UNPLUGGED = int32_t(0x80040209),
+    DIERR_REPORTFULL = int32_t(0x8004020A),
+    DIERR_MAPFILEFAIL = int32_t(0x8004020B),
+    CO_E_NOTINITIALIZED = int32_t(0x800401F0),
+};
+
+inline bool InputFailed(int32_t result)
+{
+    return result < 0;
+}
+
+} // namespace platform
