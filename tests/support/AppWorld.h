@@ -13,7 +13,7 @@
 #include "engine/core/io/FileManager.h"
 #include "support/LogCapture.h"
 #include "engine/input/Input.h"
-#include "engine/render/RenderInterface.h"
+#include "engine/render/interface/RenderInterface.h"
 #include "engine/sound/SndManager.h"
 #include "platform/system/Clock.h"
 #include "platform/window/Window.h"
@@ -32,6 +32,8 @@ public:
         platform::SetMsClockSource(FakeClock);
         Remount();
         g_pConsole = new cConsole;
+        if (!g_pRenderInterface)
+            g_pRenderInterface = new cRenderInterface;
         InitAppDescriptor(&g_AppDescriptor);
         g_AppDescriptor.m_pMovies = nullptr;
         g_AppDescriptor.m_nMovieCount = 0;
@@ -40,7 +42,10 @@ public:
     {
         InputDone();
         DoneSound();
-        cRenderInterface::DestroyRender();
+        if (g_pRenderInterface)
+            g_pRenderInterface->DestroyRender();
+        delete g_pRenderInterface;
+        g_pRenderInterface = nullptr;
         delete g_pConsole;
         g_pConsole = nullptr;
         delete g_pFileManager;

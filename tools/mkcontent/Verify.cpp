@@ -11,7 +11,7 @@
 #include "engine/core/io/Archive.h"
 #include "engine/core/io/FileManager.h"
 #include "engine/fx/FXManager.h"
-#include "engine/render/RenderInterface.h"
+#include "engine/render/interface/RenderInterface.h"
 #include "engine/script/ScriptSystem.h"
 #include "engine/sound/SndManager.h"
 #include "tools/mkcontent/EngineLog.h"

@@ -9,7 +9,8 @@
 #include "engine/app/LoadingScreen.h"
 #include "engine/app/Main.h"
 #include "engine/app/WorldLoad.h"
-#include "engine/render/RenderInterface.h"
+#include "engine/model/ModelManager.h"
+#include "engine/render/interface/RenderInterface.h"
 #include "engine/render/front/RenderScript.h"
 #include "engine/script/lua/LuaApi.h"
 #include "engine/server/ServerHost.h"
@@ -46,6 +47,10 @@ int CallScriptFunction(lua_State* state, const char* name)
     g_ServerHost = { WorldLoadMap, WorldSetForceReload, SoundBeginPrecache, SoundEndPrecache, MenuDrawLoadingScreen,
                      ViewCamera };
     cRenderInterface::SetWindowSizeHook(cApplication::SetWindowSize);
+    RenderHooks().m_pfnClearModelCache = [] {
+        if (g_pModelManager)
+            g_pModelManager->ClearCache();
+    };
     g_RenderScriptLinks.m_pfnOpenState = OpenScriptState;
     g_RenderScriptLinks.m_pfnCloseState = lua_close;
     g_RenderScriptLinks.m_pfnSetNumber = SetScriptNumber;

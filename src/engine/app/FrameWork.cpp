@@ -14,7 +14,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/Font.h"
 #include "engine/render/front/Render.h"
-#include "engine/render/RenderInterface.h"
+#include "engine/render/interface/RenderInterface.h"
 #include "engine/shader/ShaderManager.h"
 #include "engine/shader/TextureManager.h"
 #include "engine/sound/SndManager.h"
@@ -89,7 +89,9 @@ void cFrameWork::InitApp(void* instance, void* prevInstance, const char* command
 {
     guard(cFrameWork::InitApp);
     RegisterConsole();
-    cRenderInterface::RegisterConsole(g_pConsole);
+    if (!g_pRenderInterface)
+        error_exit(CH_IRENDER, "The render interface is not made.");
+    g_pRenderInterface->RegisterConsole(g_pConsole);
 
     int width = int(ConsoleNumber("r_width", 640.0f));
     int height = int(ConsoleNumber("r_height", 480.0f));
@@ -105,7 +107,8 @@ void cFrameWork::InitApp(void* instance, void* prevInstance, const char* command
     }
 
     InputInit(g_hMainWnd, instance, 0);
-    cRenderInterface::CreateRender(g_hMainWnd);
+    if (!g_pRenderInterface->CreateRender(g_hMainWnd))
+        error_exit(CH_IRENDER, "%s", g_pRenderInterface->GetErrorText());
     InitSoundManager();
     if (!g_bDedicated)
         ClipCursorToWindow();
@@ -266,8 +269,10 @@ void cFrameWork::Done()
         ReleaseShader(&g_pLightEngine->m_nDynamicLightsDecalShader);
         ReleaseShader(&g_pLightEngine->m_nRenderIntoShadowShader);
     }
-    cRenderInterface::UnregisterConsole();
-    cRenderInterface::DestroyRender();
+    if (g_pRenderInterface) {
+        g_pRenderInterface->UnregisterConsole();
+        g_pRenderInterface->DestroyRender();
+    }
     cApplication::Done();
     unguard;
 }

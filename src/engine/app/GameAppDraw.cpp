@@ -17,7 +17,7 @@
 #include "engine/object/ObjEntity.h"
 #include "engine/object/ObjManager.h"
 #include "engine/render/front/Render.h"
-#include "engine/render/RenderInterface.h"
+#include "engine/render/interface/RenderInterface.h"
 #include "engine/server/GameManagerSp.h"
 #include "engine/shader/ShaderManager.h"
 #include "engine/terrain/DecalManager.h"
@@ -151,7 +151,8 @@ void cGameApp::DrawFrame()
     const float drawStart = m_Clock.Time();
     g_FrameStats.m_fWait += drawStart - clearStart;
     if (!ok) {
-        cRenderInterface::Reset();
+        if (g_pRenderInterface)
+            g_pRenderInterface->Reset();
         return;
     }
 
@@ -180,7 +181,8 @@ void cGameApp::DrawFrame()
     g_FrameStats.m_fDraw += presentStart - drawStart;
     g_pRender->EndFrame();
     if (!g_pRender->Flip())
-        cRenderInterface::Reset();
+        if (g_pRenderInterface)
+            g_pRenderInterface->Reset();
     g_FrameStats.m_fWait += m_Clock.Time() - presentStart;
 
     if (g_pInput && g_pInput->m_aKeyState[KEY_PRINTSCREEN]) {

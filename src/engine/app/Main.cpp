@@ -14,7 +14,7 @@
 #include "engine/core/system/Registry.h"
 #include "engine/core/tools/ShaderDup.h"
 #include "engine/object/ObjManager.h"
-#include "engine/render/RenderInterface.h"
+#include "engine/render/interface/RenderInterface.h"
 #include "engine/script/ScriptSystem.h"
 #include "platform/system/Mutex.h"
 

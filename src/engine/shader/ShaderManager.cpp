@@ -1,6 +1,6 @@
 #include "engine/shader/ShaderManager.h"
 
-#include "engine/render/RenderInterface.h"
+#include "engine/render/interface/RenderInterface.h"
 
 #include <cstring>
 
@@ -14,9 +14,13 @@ cShaderManager* g_pShaderManager = nullptr;
 namespace {
 
 // The shader manager lives as long as the render interface and goes through its resets.
-constexpr tRenderManager kShaderManagerLife = RenderManagerOf<cShaderManager, &g_pShaderManager>(10);
+constexpr tRenderManager kShaderManagerLife = RenderManagerOf<cShaderManager, &g_pShaderManager>(10, 25, 10);
 [[maybe_unused]] const bool s_bRegistered = [] {
     RegisterRenderManager(&kShaderManagerLife);
+    RenderHooks().m_pfnDeleteAllShaders = [] {
+        if (g_pShaderManager)
+            g_pShaderManager->DeleteAll();
+    };
     g_RenderScriptLinks.m_pfnShaderState = [] { return g_pShaderManager ? g_pShaderManager->GetScriptState() : nullptr; };
     return true;
 }();

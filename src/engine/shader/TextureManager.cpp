@@ -1,6 +1,6 @@
 #include "engine/shader/TextureManager.h"
 
-#include "engine/render/RenderInterface.h"
+#include "engine/render/interface/RenderInterface.h"
 
 #include <cstring>
 #include <string>
@@ -16,8 +16,24 @@ cTextureManager* g_pTextureManager = nullptr;
 namespace {
 
 // The texture manager lives as long as the render interface.
-constexpr tRenderManager kTextureManagerLife = RenderManagerOf<cTextureManager, &g_pTextureManager>(20);
-[[maybe_unused]] const bool s_bRegistered = (RegisterRenderManager(&kTextureManagerLife), true);
+constexpr tRenderManager kTextureManagerLife = RenderManagerOf<cTextureManager, &g_pTextureManager>(20, 0, 30);
+[[maybe_unused]] const bool s_bRegistered = [] {
+    RegisterRenderManager(&kTextureManagerLife);
+    tRenderHooks& hooks = RenderHooks();
+    hooks.m_pfnSetTextureScale = [](float scale) {
+        if (g_pTextureManager)
+            g_pTextureManager->SetScale(scale);
+    };
+    hooks.m_pfnLoadTargetTexture = [](const char* name, int width, int height) {
+        return g_pTextureManager ? g_pTextureManager->LoadTexture(TEXTURE_TYPE_EMPTY, 3, name, nullptr, width, height, 0)
+                                 : -1;
+    };
+    hooks.m_pfnDeleteTexture = [](int index) {
+        if (g_pTextureManager)
+            g_pTextureManager->DeleteTexture(index);
+    };
+    return true;
+}();
 
 } // namespace
 

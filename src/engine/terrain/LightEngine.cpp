@@ -1,6 +1,6 @@
 #include "engine/terrain/LightEngine.h"
 
-#include "engine/render/RenderInterface.h"
+#include "engine/render/interface/RenderInterface.h"
 
 cLightEngine* g_pLightEngine = nullptr;
 
@@ -8,7 +8,23 @@ namespace {
 
 // The light engine lives as long as the render interface.
 constexpr tRenderManager kLightEngineLife = RenderManagerOf<cLightEngine, &g_pLightEngine>(30);
-[[maybe_unused]] const bool s_bRegistered = (RegisterRenderManager(&kLightEngineLife), true);
+[[maybe_unused]] const bool s_bRegistered = [] {
+    RegisterRenderManager(&kLightEngineLife);
+    tRenderHooks& hooks = RenderHooks();
+    hooks.m_pfnSetShadowMapRes = [](int resolution) {
+        if (g_pLightEngine)
+            g_pLightEngine->m_nShadowMapRes = resolution;
+    };
+    hooks.m_pfnLoadShadowMapShaders = [] {
+        if (g_pLightEngine)
+            g_pLightEngine->LoadShadowMapShaders();
+    };
+    hooks.m_pfnDeleteShadowMapShader = [] {
+        if (g_pLightEngine)
+            g_pLightEngine->DeleteShadowMapShader();
+    };
+    return true;
+}();
 
 } // namespace
 

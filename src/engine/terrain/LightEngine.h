@@ -20,6 +20,13 @@ public:
     // Shaders of the dynamic lights, -1 when none.
     int32_t m_nDynamicLightsDecalShader = -1;
     int32_t m_nRenderIntoShadowShader = -1;
+    // The shadow-map shaders at the configured resolution; counted until the shadows land.
+    virtual void LoadShadowMapShaders() { ++m_nShadowMapLoads; }
+    virtual void DeleteShadowMapShader() { ++m_nShadowMapDeletes; }
+
+    int32_t m_nShadowMapRes = 256;
+    int32_t m_nShadowMapLoads = 0;
+    int32_t m_nShadowMapDeletes = 0;
     float m_afAmbient[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
     uint32_t m_dwLightMask = 0xFFFFFFFF;
     int32_t m_nEnableCalls = 0;

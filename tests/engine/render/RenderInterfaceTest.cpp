@@ -1,4 +1,4 @@
-#include "engine/render/RenderInterface.h"
+#include "engine/render/interface/RenderInterface.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,12 @@
 #include "engine/shader/ShaderManager.h"
 #include "engine/shader/TextureManager.h"
 #include "engine/terrain/LightEngine.h"
-#include "support/RecordingRender.h"
+#include "engine/core/console/Console.h"
+#include "engine/core/debug/DebugSystem.h"
+#include "engine/render/front/Render.h"
+#include "engine/render/managers/RenderManagers.h"
+#include "engine/render/null/RenderNULL.h"
+#include "engine/render/probe/RenderItemDesc.h"
 
 namespace {
 
@@ -19,7 +24,7 @@ const tRenderManager kEarly = { 15, [] { s_Calls.push_back("init 15"); }, [] { s
 const tRenderManager kLate = { 25, [] { s_Calls.push_back("init 25"); }, [] { s_Calls.push_back("done 25"); } };
 
 // A manager with device objects: each step of a reset is noted, and the block carries a word.
-template <int Order>
+template <int Order, int ResetRank = 0>
 const tRenderManager kHolding = {
     Order,
     [] {},
@@ -34,7 +39,62 @@ const tRenderManager kHolding = {
     },
     [] { s_Calls.push_back("release " + std::to_string(Order)); },
     [](const void* block) { s_Calls.push_back("restore " + std::to_string(*static_cast<const int32_t*>(block))); },
+    0,
+    ResetRank,
 };
+
+// The stand-in managers with their calls noted.
+struct cRecordingRSD : cRSDManager
+{
+    void Precache(void*) const override { s_Calls.push_back("precache rsd"); }
+    void DestroyPlatformData() override { s_Calls.push_back("release rsd"); }
+    void Restore(const void*) override { s_Calls.push_back("restore rsd"); }
+};
+struct cRecordingPipelines : cRenderPipelineManager
+{
+    void Precache(void*) const override { s_Calls.push_back("precache pipelines"); }
+    void DeleteAll() override { s_Calls.push_back("release pipelines"); }
+    void Restore(const void*) override { s_Calls.push_back("restore pipelines"); }
+};
+
+// A render interface on a console of its own, with the managers made.
+class cVideoWorld
+{
+public:
+    cVideoWorld()
+    {
+        g_pConsole = &m_Console;
+        InitRenderInterface();
+        g_pRenderInterface->RegisterConsole(&m_Console);
+    }
+    ~cVideoWorld()
+    {
+        g_pRenderInterface->UnregisterConsole();
+        g_pRenderInterface->DestroyRender();
+        DoneRenderInterface();
+        g_pConsole = nullptr;
+    }
+    cVideoWorld(const cVideoWorld&) = delete;
+    cVideoWorld& operator=(const cVideoWorld&) = delete;
+
+    float Number(const char* name) { return m_Console.FindSlot(name)->GetNumber(); }
+    cConsole m_Console;
+};
+
+cRender* FailingMaker(int)
+{
+    struct cFailing : cRenderNULL
+    {
+        int Init(void*, const tRenderConfig*) override { return 0; }
+    };
+    return new cFailing;
+}
+
+// Fails only for the device api.
+cRender* FailingDeviceMaker(int api)
+{
+    return api == 1 ? FailingMaker(api) : new cRenderNULL;
+}
 
 } // namespace
 
@@ -63,47 +123,145 @@ TEST(RenderInterface, ManagersComeUpInOrderAndGoInReverse)
     EXPECT_EQ(g_pLightEngine, nullptr);
 }
 
-TEST(RenderInterface, ApplyResizesTheWindowThroughItsHook)
+TEST(RenderInterface, CheckAdjustsWhatTheDescriptionCannotDo)
 {
-    static int s_nWidth = 0;
-    static int s_nHeight = 0;
-    const cRenderInterface::tWindowSizeHook application = cRenderInterface::SetWindowSizeHook([](int width, int height) {
-        s_nWidth = width;
-        s_nHeight = height;
-    });
-    cRenderInterface::Apply();
-    EXPECT_EQ(s_nWidth, 640);
-    EXPECT_EQ(s_nHeight, 480);
-    cRenderInterface::SetWindowSizeHook(nullptr);
-    s_nWidth = 0;
-    cRenderInterface::Apply();
-    EXPECT_EQ(s_nWidth, 0);
-    cRenderInterface::SetWindowSizeHook(application);
+    cRenderInterface video;
+    struct tCase
+    {
+        const char* m_szName;
+        void (*m_pfnSet)(tVideoConfig&);
+        const char* m_szError;
+        void (*m_pfnExpect)(const tVideoConfig&);
+    };
+    const tCase cases[] = {
+        { "window takes the desktop depth", [](tVideoConfig& c) { c.m_bWindowed = 1; c.m_nWidth = 1000; },
+          "Warning on fileds (adjusted):display ",
+          [](const tVideoConfig& c) { EXPECT_EQ(c.m_nDisplayBpp, 32); EXPECT_EQ(c.m_nWidth, 1000); } },
+        { "unlisted full-screen size", [](tVideoConfig& c) { c.m_nWidth = 1000; c.m_nHeight = 700; },
+          "Warning on fileds (adjusted):Resolution ",
+          [](const tVideoConfig& c) { EXPECT_EQ(c.m_nWidth, 1024); EXPECT_EQ(c.m_nHeight, 768); } },
+        { "unknown api", [](tVideoConfig& c) { c.m_nApi = 2; c.m_nWidth = 800; }, "Api not found",
+          [](const tVideoConfig& c) { EXPECT_EQ(c.m_nApi, 1); EXPECT_EQ(c.m_nWidth, 640); } },
+        { "gamma in a window", [](tVideoConfig& c) { c.m_bWindowed = 1; c.m_nGamma = 60; c.m_nContrast = 40; },
+          "Warning on fileds (adjusted):display Gamma ",
+          [](const tVideoConfig& c) { EXPECT_EQ(c.m_nGamma, 50); EXPECT_EQ(c.m_nBrightness, 50); EXPECT_EQ(c.m_nContrast, 50); } },
+        { "shadow map and triple buffer", [](tVideoConfig& c) { c.m_bWindowed = 1; c.m_bTripleBuffer = 1; c.m_nShadowType = 2; c.m_nShadowMapRes = 100; },
+          "Warning on fileds (adjusted):display TripleBuffer ShadowMapRes ",
+          [](const tVideoConfig& c) { EXPECT_EQ(c.m_bTripleBuffer, 0); EXPECT_EQ(c.m_nShadowMapRes, 64); } },
+    };
+    for (const tCase& row : cases) {
+        SCOPED_TRACE(row.m_szName);
+        tVideoConfig in;
+        row.m_pfnSet(in);
+        tVideoConfig out;
+        EXPECT_FALSE(video.CheckCfg(in, &out));
+        EXPECT_STREQ(video.GetErrorText(), row.m_szError);
+        row.m_pfnExpect(out);
+    }
+    tVideoConfig plain;
+    plain.m_nWidth = 800;
+    plain.m_nHeight = 600;
+    EXPECT_TRUE(video.CheckCfg(plain));
+    plain.m_nApi = 0;
+    plain.m_nWidth = 1;
+    EXPECT_TRUE(video.CheckCfg(plain));
+
+    // A display whose size list is empty is a damaged description, not a read past the list.
+    cRenderItemDesc root("Orvane Render");
+    cRenderItemDesc* display = root.AddChild("DirectX", 1)->AddChild("Adapter", 0)->AddChild("FullScreen", 0)->AddChild("Display", 16);
+    display->AddChild("Triplebuffer")->AddChild("Off", 0);
+    display->AddChild("Gamma")->AddChild("Off", 0);
+    display->AddChild("Resolutions");
+    tVideoConfig out;
+    EXPECT_FALSE(video.CheckConfig(tVideoConfig(), &root, &out));
+    EXPECT_STREQ(video.GetErrorText(), "Resolution not found (RenderDescription is corrupted)");
+    EXPECT_EQ(out.m_nWidth, 640);
 }
 
-TEST(RenderInterface, AResetTakesTheManagersAndTheRendererThroughThePrecache)
+TEST(RenderInterface, ConsoleVariablesHoldTheConfiguration)
 {
-    RegisterRenderManager(&kHolding<17>);
-    RegisterRenderManager(&kHolding<27>);
-    test::cRecordingRender render(320, 200);
-    const test::cRenderScope scope(&render);
-    int source = 0;
-    render.CreateBuffer(2, nullptr, 1);
-    const int buffer = render.CreateBuffer(2, &source, 30);
-    render.DeleteBuffer(0);
-    render.EnableFog(0x445566, 5.0f, 50.0f);
-    s_Calls.clear();
+    cVideoWorld world;
+    EXPECT_EQ(world.Number("r_shadowmapres"), 64.0f);
+    EXPECT_EQ(world.Number("r_windowed"), 1.0f);
+    world.m_Console.RealExec("r_width 100");
+    EXPECT_EQ(world.Number("r_width"), 320.0f);
+    world.m_Console.RealExec("r_width 99999; r_height 99999");
+    EXPECT_EQ(world.Number("r_width"), 16384.0f);
+    EXPECT_EQ(world.Number("r_height"), 16384.0f);
 
-    cRenderInterface::Reset();
-    EXPECT_EQ(s_Calls, (std::vector<std::string>{ "size 17", "precache 17", "release 17", "size 27", "precache 27",
-                                                  "release 27", "restore 2700", "restore 1700" }));
-    // The same renderer, at the configured size, with what it held.
-    EXPECT_FLOAT_EQ(render.GetDefaultTarget().GetViewWidth(), 640.0f);
-    ASSERT_NE(render.GetBuffer(buffer), nullptr);
-    EXPECT_EQ(render.GetBuffer(buffer)->GetSource(), &source);
-    EXPECT_EQ(render.GetBuffer(0), nullptr);
-    EXPECT_EQ(render.m_nBufferCount, 1);
-    EXPECT_EQ(render.m_dwFogColour, 0x445566u);
-    EXPECT_EQ(render.GetTargetCount(), 1);
-    EXPECT_EQ(render.m_nZBufferCount, 1);
+    // A full-screen size the adapter lacks is written back at creation.
+    world.m_Console.RealExec("r_windowed 0; r_width 1000; r_height 700");
+    ASSERT_TRUE(g_pRenderInterface->CreateRender(nullptr));
+    EXPECT_EQ(world.Number("r_width"), 1024.0f);
+    EXPECT_EQ(world.Number("r_height"), 768.0f);
+    EXPECT_FLOAT_EQ(g_pRender->GetDefaultTarget().GetViewWidth(), 1024.0f);
+
+    // "r_default" sets the variables, "r_apply" the renderer.
+    world.m_Console.RealExec("r_default");
+    EXPECT_EQ(world.Number("r_width"), 640.0f);
+    EXPECT_EQ(world.Number("r_windowed"), 1.0f);
+    EXPECT_FLOAT_EQ(g_pRender->GetDefaultTarget().GetViewWidth(), 1024.0f);
+    world.m_Console.RealExec("r_apply");
+    EXPECT_FLOAT_EQ(g_pRender->GetDefaultTarget().GetViewWidth(), 640.0f);
+    EXPECT_EQ(g_pRenderInterface->GetConfig().m_bWindowed, 1);
+}
+
+TEST(RenderInterface, ApplyRescalesAtOnceOrResetsInOrder)
+{
+    RegisterRenderManager(&kHolding<16, 15>);
+    RegisterRenderManager(&kHolding<36, 35>);
+    cVideoWorld world;
+    world.m_Console.RealExec("r_api 0");
+    ASSERT_TRUE(g_pRenderInterface->CreateRender(nullptr));
+    EXPECT_STREQ(g_pRenderInterface->GetErrorText(), ""); // no check for the dedicated api
+    delete g_pRSDManager;
+    g_pRSDManager = new cRecordingRSD;
+    delete g_pRenderPipelineManager;
+    g_pRenderPipelineManager = new cRecordingPipelines;
+    int source = 0;
+    g_pRender->CreateBuffer(2, nullptr, 1);
+    g_pRender->CreateBuffer(2, &source, 30);
+    const int buffers = g_pRender->m_nBufferCount;
+    const int targets = g_pRender->GetTargetCount();
+
+    const cRender* const before = g_pRender;
+    world.m_Console.RealExec("r_texturescale 50; r_apply");
+    EXPECT_EQ(g_pRender, before);
+    EXPECT_FLOAT_EQ(g_pTextureManager->GetScale(), 0.5f);
+
+    s_Calls.clear();
+    const bool counting = cDebugSystem::m_bCounting;
+    cDebugSystem::m_bCounting = true;
+    const int32_t mallocs = cDebugSystem::m_nMallocCalls;
+    const int32_t frees = cDebugSystem::m_nFreeCalls;
+    world.m_Console.RealExec("r_width 800; r_apply");
+    EXPECT_EQ(cDebugSystem::m_nMallocCalls - mallocs, cDebugSystem::m_nFreeCalls - frees);
+    cDebugSystem::m_bCounting = counting;
+    EXPECT_EQ(s_Calls, (std::vector<std::string>{ "size 16", "precache 16", "release 16", "precache pipelines",
+                                                  "release pipelines", "size 36", "precache 36", "release 36",
+                                                  "precache rsd", "release rsd", "restore rsd", "restore 3600",
+                                                  "restore pipelines", "restore 1600" }));
+    ASSERT_NE(g_pRender, nullptr);
+    EXPECT_EQ(g_pRender->m_nBufferCount, buffers);
+    EXPECT_EQ(g_pRender->GetTargetCount(), targets);
+    EXPECT_FLOAT_EQ(g_pTextureManager->GetScale(), 0.5f);
+}
+
+TEST(RenderInterface, ARendererThatCannotBeMadeIsReported)
+{
+    cVideoWorld world;
+    const cRenderInterface::tRenderMaker maker = cRenderInterface::SetRenderMaker(FailingMaker);
+    EXPECT_FALSE(g_pRenderInterface->CreateRender(nullptr));
+    EXPECT_STREQ(g_pRenderInterface->GetErrorText(), "Could not create render.");
+    EXPECT_EQ(g_pRender, nullptr);
+
+    // A reset whose device cannot come back keeps the previous configuration's renderer.
+    cRenderInterface::SetRenderMaker(FailingDeviceMaker);
+    world.m_Console.RealExec("r_api 0");
+    ASSERT_TRUE(g_pRenderInterface->CreateRender(nullptr));
+    world.m_Console.RealExec("r_api 1; r_apply");
+    ASSERT_NE(g_pRender, nullptr);
+    EXPECT_STREQ(g_pRenderInterface->GetErrorText(), "Could not create render.");
+    EXPECT_EQ(g_pRenderInterface->GetConfig().m_nApi, 0);
+    cRenderInterface::SetRenderMaker(maker);
 }
