@@ -1,7 +1,7 @@
 # Set-up, build, test and run of tolvar on Debian 12.
 JOBS ?= $(shell nproc)
 PACKAGES := g++ cmake make pkg-config ccache libgtest-dev libgmock-dev libbenchmark-dev \
-            libsdl2-dev liblua5.1-0-dev zlib1g-dev libjpeg62-turbo-dev bison
+            libsdl2-dev liblua5.1-0-dev zlib1g-dev libjpeg62-turbo-dev libopenal-dev bison
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
 BENCH_PACKAGES := libluajit-5.1-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)

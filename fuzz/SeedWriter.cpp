@@ -19,6 +19,7 @@
 #include "tools/writers/Bytes.h"
 #include "tools/writers/MapWriter.h"
 #include "tools/writers/PackWriter.h"
+#include "tools/writers/WavWriter.h"
 #include "tools/writers/ZipWriter.h"
 #include "engine/core/io/ByteStream.h"
 #include "support/script/ProbeClass.h"
@@ -61,6 +62,29 @@ tSeeds PackSeeds()
 {
     return { tools::MakePack({ { "a.tga", "first file" }, { "models\\b.mdl", "second" }, { "empty", "" } }),
              tools::MakePack({}) };
+}
+
+tSeeds WavSeeds()
+{
+    tools::tWav mono;
+    for (int i = 0; i < 64; ++i)
+        mono.samples.push_back(int16_t(i * 512 - 16384));
+    tools::tWav stereo = mono;
+    stereo.channels = 2;
+    stereo.rate = 44100;
+    const std::string fmt = tools::RiffChunk("fmt ", tools::PcmFormat(1, 22050));
+    const std::string data = tools::RiffChunk("data", tools::PcmData(mono.samples));
+    // A compressed format with two extra bytes, and chunks the readers pass over.
+    std::string adpcm = tools::PcmFormat(1, 22050);
+    adpcm[0] = 2;
+    adpcm += std::string("\x02\x00\xf4\x01", 4);
+    return {
+        tools::Wav(mono),
+        tools::Wav(stereo),
+        tools::Riff(fmt + tools::RiffChunk("LIST", "INFOISFT\x05\x00\x00\x00tool") + data),
+        tools::Riff(fmt + tools::RiffChunk("junk", "odd", true) + data + tools::RiffChunk("cue ", "12345678")),
+        tools::Riff(tools::RiffChunk("fmt ", adpcm) + tools::RiffChunk("fact", Words({ 64 })) + data),
+    };
 }
 
 tSeeds MapSeeds()
@@ -241,6 +265,7 @@ int main(int argc, char** argv)
         { "zip", ZipSeeds },
         { "pack", PackSeeds },
         { "rlemap", MapSeeds },
+        { "wav", WavSeeds },
         { "dataitem", DataItemSeeds },
         { "defpool", DefPoolSeeds },
         { "consoleconfig", ConsoleSeeds },

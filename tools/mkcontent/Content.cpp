@@ -1,6 +1,7 @@
 #include "tools/mkcontent/Content.h"
 
 #include "tools/mkcontent/GameDataReaders.h"
+#include "tools/mkcontent/SampleSounds.h"
 
 namespace mkcontent {
 
@@ -15,6 +16,8 @@ std::vector<tReader> AllReaders()
 {
     std::vector<tReader> readers = BasePart().m_pfnReaders();
     for (const tReader& reader : GameDataReaders())
+        readers.push_back(reader);
+    for (const tReader& reader : SampleSoundReaders())
         readers.push_back(reader);
     for (const tContentPart& map : MapParts())
         for (const tReader& reader : map.m_pfnReaders())

@@ -13,6 +13,7 @@
 #include "engine/script/ScriptSystem.h"
 #include "engine/server/GameManagerSp.h"
 #include "tools/mkcontent/Content.h"
+#include "tools/mkcontent/SampleSounds.h"
 #include "tools/mkcontent/Scratch.h"
 #include "tools/mkcontent/ScriptProject.h"
 #include "tools/mkcontent/Sources.h"
@@ -173,6 +174,7 @@ bool WriteBase(cContentTree& tree, const fs::path& sources)
         tree.Write(kBasePack, tools::MakePack(BasePackParts(compiled)));
     else
         tree.Fail(std::string(kBasePack) + ": the script project " + kSampleScriptName + " did not compile");
+    WriteSampleSounds(tree);
     return tree.Errors().empty();
 }
 

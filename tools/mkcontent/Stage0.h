@@ -2,8 +2,9 @@
 // Stage 0 of the sample game directory, the part "base": the text sources
 // copied, the console configuration by cConsole::Save, a data-item file by
 // cDataItemFile::Save, base.ARC and base.zip with members also found loose and
-// members found only there, and Packs/base.mtp with a part of each kind the
-// pack loader dispatches. "Text/order.txt" differs in all three places.
+// members found only there, Packs/base.mtp with a part of each kind the pack
+// loader dispatches, and the sample sounds (SampleSounds.h). "Text/order.txt"
+// differs in all three places.
 
 #include <string>
 #include <utility>

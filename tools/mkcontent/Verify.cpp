@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cinttypes>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 
@@ -130,7 +131,9 @@ void cVerify::ReadBack(const std::vector<tReader>& readers)
     }
     cWorkingDir bin(m_Root / "bin");
     // The game's start-up, headless: the script machine, the file manager on
-    // the game directory, the console, the null render and sound back ends.
+    // the game directory, the console, the null render and sound back ends
+    // (no sound device is opened, unless the environment says otherwise).
+    setenv("TOLVAR_AUDIO", "none", 0);
     InitScript();
     InitFileManager(".zip", 2);
     g_pFileManager->AddHomeDirectory(".\\..\\Tolvar\\", 0);

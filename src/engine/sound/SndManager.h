@@ -1,7 +1,8 @@
 #pragma once
-// The one sound manager. Stand-in until sound lands: the null driver, which
-// plays nothing; listeners keep the vectors they are given and the level is
-// kept. Sound scripts and samples are not read.
+// The one sound manager. Stand-in until the manager lands: it chooses and owns
+// its driver in the order the drivers expect (Init, UseSound), plays nothing;
+// listeners keep the vectors they are given and the level is kept. Sound
+// scripts and samples are not read.
 
 #include <cstdint>
 #include <string>
@@ -11,6 +12,7 @@
 
 class cBspTree;
 class cFile;
+class cSndDrv;
 
 class cSndManager
 {
@@ -25,6 +27,18 @@ public:
 
     cSndManager();
     virtual ~cSndManager();
+
+    // Probes the machine with a device driver (whether it opens, whether it has
+    // reverb, its master volume), deletes it, then takes the driver that
+    // snd_useSound asks for. The window is kept for later drivers.
+    void Init(void* window);
+    // Replaces the driver: the device driver when use is non-zero and it opens,
+    // the null driver otherwise; nothing happens when force is 0 and snd_useSound
+    // already says the same.
+    void UseSound(int use, int force);
+    cSndDrv* GetDriver() const { return m_pDriver; }
+    int IsSound() const { return m_bIsSound; }
+    int IsEAX() const { return m_bIsEAX; }
 
     int NewListener();
     void DeleteListener(int id);
@@ -57,11 +71,18 @@ public:
 
 private:
     std::vector<tListener> m_Listeners;
+    void* m_pWindow = nullptr;
+    cSndDrv* m_pDriver = nullptr;
+    int m_bIsSound = 0;
+    int m_bIsEAX = 0;
+    float m_fMasterVolume = 0.0f;  // dB, as the probe found it
+    int m_nMemoryLimit = 8388608;
 };
 
 // The one sound manager; null before InitSound and after its shutdown record ran.
 extern cSndManager* g_pSndManager;
 
-// Creates the sound manager for the window, unless one is installed already, and registers the shutdown record "DoneSound".
+// Creates the sound manager for the window and runs its Init, unless one is installed
+// already, and registers the shutdown record "DoneSound".
 void InitSound(void* window);
 void DoneSound();

@@ -1,0 +1,114 @@
+#pragma once
+// The sound device on OpenAL Soft, in the shape of the sound API the driver was
+// written for.
+// - Open: the default output, or through ALC_SOFT_loopback a device that mixes
+//   only when asked (RenderLoopback). The environment decides first:
+//   TOLVAR_AUDIO=none makes every open fail, TOLVAR_AUDIO=loopback makes every
+//   open a loopback one.
+// - One AL context (CreateContext), current for the process while it lives.
+// - The master volume is the listener's gain, in hundredths of a decibel
+//   (-10000 is silence, 0 the full level).
+// - Listener values wait until CommitDeferred, which applies them all at once.
+// - Vectors cross as (x, y, -z): the engine's space is left-handed, OpenAL's right-handed.
+// - Reverb through ALC_EXT_EFX: an EAX-reverb effect in an auxiliary slot, fed by
+//   an auxiliary send of the probe source (CreateProbeBuffer, ProbeReverb).
+// - There are no hardware 3D buffers: every channel is mixed in software.
+// Every failure answers the nearest code of AudioResult.h and releases what the
+// failed call made, so that a device is never left half made.
+
+#include <cstdint>
+
+#include "platform/audio/AudioResult.h"
+
+namespace platform::audio {
+
+// The nearest result code of an AL or ALC error number.
+int32_t ResultOfAlError(int error);
+int32_t ResultOfAlcError(int error);
+
+// Hundredths of a decibel and linear gain; -10000 and below is silence, 0 and above full gain.
+float GainOfMillibels(int32_t millibels);
+int32_t MillibelsOfGain(float gain);
+
+class Device
+{
+public:
+    enum eKind
+    {
+        KIND_DEFAULT,
+        KIND_LOOPBACK,
+    };
+    // What RenderLoopback writes: interleaved 16-bit stereo frames at this rate.
+    static constexpr int kLoopbackRate = 44100;
+    static constexpr int kLoopbackChannels = 2;
+
+    Device() = default;
+    ~Device();
+    Device(const Device&) = delete;
+    Device& operator=(const Device&) = delete;
+
+    // DSERR_ALREADYINITIALIZED when open already, DSERR_NODRIVER when no output opens.
+    int32_t Open(eKind kind = KIND_DEFAULT);
+    // Releases the probe, the reverb, the context and the device, in that order.
+    void Close();
+    bool IsOpen() const { return m_pDevice != nullptr; }
+    bool IsLoopback() const { return m_bLoopback; }
+    // The output's own name; empty while closed.
+    const char* GetName() const;
+    // The device offers EFX reverb.
+    bool HasReverb() const;
+
+    // The output belongs to a window: a process without one (a dedicated server,
+    // a batch run, a test) gets none, DSERR_INVALIDPARAM.
+    int32_t SetCooperativeLevel(const void* window) const;
+    int32_t CreateContext();
+    bool HasContext() const { return m_pContext != nullptr; }
+    int GetFreeHardware3DBuffers() const { return 0; }
+
+    int32_t GetMasterVolume(int32_t* millibels) const;
+    int32_t SetMasterVolume(int32_t millibels);
+
+    // Kept until CommitDeferred; in the engine's space.
+    void SetListenerPosition(float x, float y, float z);
+    void SetListenerVelocity(float x, float y, float z);
+    void SetListenerOrientation(const float front[3], const float top[3]);
+    int32_t CommitDeferred();
+
+    // A small static buffer on a source of its own, made only to reach the reverb.
+    int32_t CreateProbeBuffer();
+    // The EAX-reverb effect and its auxiliary slot, on a device with an auxiliary send.
+    int32_t ProbeReverb();
+    // True when the probe source's send to the slot can be written and the slot's
+    // effect read back.
+    bool QueryReverbSupport() const;
+    // Releases the probe buffer and source, the slot and the effect.
+    void ReleaseProbe();
+
+    // Mixes frames of output into the caller's buffer; loopback devices only.
+    int32_t RenderLoopback(int16_t* frames, int count);
+
+private:
+    struct tListener
+    {
+        float m_aPosition[3] = { 0.0f, 0.0f, 0.0f };
+        float m_aVelocity[3] = { 0.0f, 0.0f, 0.0f };
+        float m_aFront[3] = { 0.0f, 0.0f, 1.0f };
+        float m_aTop[3] = { 0.0f, 1.0f, 0.0f };
+        bool m_bPosition = false;
+        bool m_bVelocity = false;
+        bool m_bOrientation = false;
+    };
+
+    void ReleaseContext();
+
+    void* m_pDevice = nullptr;   // ALCdevice
+    void* m_pContext = nullptr;  // ALCcontext
+    bool m_bLoopback = false;
+    unsigned m_nProbeBuffer = 0;
+    unsigned m_nProbeSource = 0;
+    unsigned m_nEffect = 0;
+    unsigned m_nSlot = 0;
+    tListener m_Listener;
+};
+
+} // namespace platform::audio

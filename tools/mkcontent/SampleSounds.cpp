@@ -1,0 +1,173 @@
+#include "tools/mkcontent/SampleSounds.h"
+
+#include <cstdint>
+#include <string>
+
+#include "engine/core/debug/DebugSystem.h"
+#include "engine/sound/SndDrvDS.h"
+#include "tools/mkcontent/Tree.h"
+#include "tools/writers/WavWriter.h"
+
+namespace mkcontent {
+
+namespace {
+
+constexpr uint32_t kRate = 22050;
+
+// A sine-like wave in integers alone, so that every machine writes the same
+// bytes: two parabolas per period. The phase is a 32-bit turn; the result
+// lies in -32768 .. 32768.
+int32_t Wave(uint32_t phase)
+{
+    const int32_t p = int32_t((phase >> 16) & 0x7FFF);  // 0 .. 32767 within the half period
+    const int32_t y = int32_t((int64_t(4) * p * (32768 - p)) >> 15);
+    return (phase & 0x80000000u) ? -y : y;
+}
+
+// The phase step of a frequency at the sample rate.
+uint32_t Step(uint32_t hertz, uint32_t rate)
+{
+    return uint32_t((uint64_t(hertz) << 32) / rate);
+}
+
+int16_t Clip(int32_t v)
+{
+    return int16_t(v > 32767 ? 32767 : (v < -32768 ? -32768 : v));
+}
+
+// A reel's ratchet: six clicks in half a second, each a short decaying 3 kHz
+// burst, at even spacing so that the loop does not stutter.
+tools::tWav Reel()
+{
+    tools::tWav wav;
+    const int frames = int(kRate / 2);
+    const int spacing = frames / 6;
+    wav.samples.assign(size_t(frames), 0);
+    const uint32_t step = Step(3000, kRate);
+    for (int click = 0; click < 6; ++click) {
+        uint32_t phase = 0;
+        int32_t level = 14000;
+        for (int i = 0; i < 90; ++i) {
+            wav.samples[size_t(click * spacing + i)] = Clip(int32_t((int64_t(Wave(phase)) * level) >> 15));
+            phase += step;
+            level = level * 15 / 16;
+        }
+    }
+    return wav;
+}
+
+// Something falling into water: 0.6 s of noise from a fixed seed, dying away.
+tools::tWav Splash()
+{
+    tools::tWav wav;
+    const int frames = int(kRate * 6 / 10);
+    uint32_t seed = 0x5EED1234u;
+    int32_t level = 20000;
+    int32_t previous = 0;
+    for (int i = 0; i < frames; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const int32_t noise = int32_t(seed >> 16) - 32768;
+        // A gentle low-pass: water sounds darker than white noise.
+        previous = (previous * 3 + noise) / 4;
+        wav.samples.push_back(Clip(int32_t((int64_t(previous) * level) >> 15)));
+        if (i % 64 == 63)
+            level = level * 29 / 32;
+    }
+    return wav;
+}
+
+// The lake at rest: one second of two low tones swelling once, every one a
+// whole number of periods, so that the loop is seamless.
+tools::tWav Lake()
+{
+    tools::tWav wav;
+    const uint32_t low = Step(110, kRate), high = Step(165, kRate), swell = Step(1, kRate);
+    uint32_t a = 0, b = 0, s = 0x40000000u;
+    for (uint32_t i = 0; i < kRate; ++i) {
+        const int32_t tone = (Wave(a) + Wave(b) / 2) / 16;
+        const int32_t envelope = 24576 + Wave(s) / 4;  // 0.5 .. 1.0 of full scale, in 1/32768
+        wav.samples.push_back(Clip(int32_t((int64_t(tone) * envelope) >> 15)));
+        a += low;
+        b += high;
+        s += swell;
+    }
+    return wav;
+}
+
+// An interface blip: 0.12 s, a fifth apart on the two channels, faded in and out.
+tools::tWav Blip()
+{
+    tools::tWav wav;
+    wav.channels = 2;
+    const int frames = int(kRate * 12 / 100);
+    const uint32_t left = Step(880, kRate), right = Step(1320, kRate);
+    uint32_t l = 0, r = 0;
+    for (int i = 0; i < frames; ++i) {
+        const int edge = i < frames - i ? i : frames - i;
+        const int32_t level = edge < 256 ? edge * 40 : 10240;
+        wav.samples.push_back(Clip(int32_t((int64_t(Wave(l)) * level) >> 15)));
+        wav.samples.push_back(Clip(int32_t((int64_t(Wave(r)) * level) >> 15)));
+        l += left;
+        r += right;
+    }
+    return wav;
+}
+
+struct tSampleSound
+{
+    const char* m_pszPath;
+    tools::tWav (*m_pfnMake)();
+};
+
+const tSampleSound kSounds[] = {
+    { "Tolvar/sound/reel.wav", Reel },
+    { "Tolvar/sound/splash.wav", Splash },
+    { "Tolvar/sound/lake.wav", Lake },
+    { "Tolvar/sound/blip.wav", Blip },
+};
+
+void ReadSampleSound(cVerify& verify, const std::string& path)
+{
+    for (const tSampleSound& sound : kSounds) {
+        if (path != sound.m_pszPath)
+            continue;
+        const tools::tWav written = sound.m_pfnMake();
+        const std::string data = tools::PcmData(written.samples);
+        void* block = nullptr;
+        tWaveFormat* format = nullptr;
+        const int size = cSndDrvDS::LoadWave(GameSpelling(GameName(path)).c_str(), &block, &format);
+        if (size <= 0 || !block || !format)
+            verify.Fault(path, "cSndDrvDS::LoadWave does not load it");
+        else if (format->m_nSamplesPerSec != written.rate || format->m_nChannels != written.channels
+                 || format->m_wBitsPerSample != 16 || format->m_wFormatTag != platform::audio::WAVE_FORMAT_PCM)
+            verify.Fault(path, "its format reads back as " + std::to_string(format->m_nChannels) + " channels at "
+                                   + std::to_string(format->m_nSamplesPerSec) + " Hz, written "
+                                   + std::to_string(written.channels) + " at " + std::to_string(written.rate));
+        else if (size_t(size) != data.size() || data.compare(0, data.size(), static_cast<const char*>(block),
+                                                             size_t(size)) != 0)
+            verify.Fault(path, "its data reads back as " + std::to_string(size) + " other bytes, written "
+                                   + std::to_string(data.size()));
+        if (block)
+            cDebugSystem::SafeFree(block);
+        if (format)
+            cDebugSystem::SafeFree(format);
+    }
+}
+
+} // namespace
+
+void WriteSampleSounds(cContentTree& tree)
+{
+    for (const tSampleSound& sound : kSounds)
+        tree.Write(sound.m_pszPath, tools::Wav(sound.m_pfnMake()));
+}
+
+std::vector<tReader> SampleSoundReaders()
+{
+    std::vector<tReader> readers;
+    for (const tSampleSound& sound : kSounds)
+        readers.push_back({ sound.m_pszPath, ReadSampleSound });
+    return readers;
+}
+
+} // namespace mkcontent
