@@ -15,6 +15,7 @@
 #include "engine/model/ModelFile.h"
 #include "engine/model/ModelReplicator.h"
 #include "engine/model/ModelUtil.h"
+#include "engine/core/io/FileManager.h"
 #include "support/LogCapture.h"
 #include "support/Raises.h"
 
@@ -533,4 +534,36 @@ TEST(ModelUtil, Geometry)
     EXPECT_FLOAT_EQ(inv[8], 0.25f);
     EXPECT_EQ(g_qModelIdentity.w, 1);
     EXPECT_EQ(g_aModelAllBones[1], 0xFFFFFFFFu);
+}
+
+TEST(ModelFile, GameFileRoundTrip)
+{
+    test::cLogCapture log(test::cLogCapture::TEMP_DIR);
+    {
+        cModelFileSaveStd file("t.model");
+        file.WriteHeader(ModelSignature("QVMF"), 0x310);
+        file.BeginChunk(MCT_CLASS);
+        file.WriteString("ModelMesh");
+        file.EndChunk();
+        EXPECT_TRUE(file.Close());
+    }
+    cFileManager* const previous = g_pFileManager;
+    g_pFileManager = new cFileManager(".zip", 2);
+    g_pFileManager->AddHomeDirectory((log.Dir().Path().string() + "/").c_str(), 0);
+    {
+        cModelFileLoadPak reader("t.model");
+        ASSERT_TRUE(reader.IsOk());
+        EXPECT_EQ(reader.GetSize(), 22u);
+        EXPECT_TRUE(reader.CheckHeader(ModelSignature("QVMF"), 0x310, "t.model", "model"));
+        EXPECT_EQ(reader.BeginChunk(), MCT_CLASS);
+        char name[256];
+        reader.ReadStaticString(name);
+        EXPECT_STREQ(name, "ModelMesh");
+        reader.EndChunk();
+        EXPECT_TRUE(reader.IsEOF());
+        cModelFileLoadPak missing("none.model");
+        EXPECT_FALSE(missing.IsOk());
+    }
+    delete g_pFileManager;
+    g_pFileManager = previous;
 }
