@@ -22,6 +22,7 @@
 #include "tools/writers/WavWriter.h"
 #include "tools/writers/ZipWriter.h"
 #include "engine/core/io/ByteStream.h"
+#include "engine/model/ModelFile.h"
 #include "support/script/ProbeClass.h"
 
 namespace {
@@ -98,6 +99,50 @@ tSeeds MapSeeds()
         tools::MapBlock({ 2, 5, 0, 1, 0, 0, 3, lines }),
         tools::MapBlock({ 3, 1, 0, 2, 0, 0, 1, Words({ 4 }) + std::string("\x02\x34\x12\x00\x01\xFF\xFF", 7) }),
     };
+}
+
+tSeeds ModelFileSeeds()
+{
+    tSeeds seeds;
+    const auto add = [&](const std::function<void(cModelFileSave&)>& write) {
+        cModelFileSaveMem file;
+        file.WriteHeader(ModelSignature("QVMF"), 0x310);
+        write(file);
+        file.BeginChunk(MCT_END);
+        file.EndChunk();
+        seeds.emplace_back(reinterpret_cast<const char*>(file.GetData()), file.GetSize());
+    };
+    add([](cModelFileSave&) {});
+    add([](cModelFileSave& f) {
+        f.BeginChunk(MCT_CLASS);
+        f.WriteString("ModelMesh");
+        f.EndChunk();
+    });
+    add([](cModelFileSave& f) {
+        f.BeginChunk(MCT_DATAPOOL);
+        f.WriteU32(16);
+        for (uint32_t w : { 4u, 2u, 0x01020304u, 0xFFFFu })
+            f.WriteU32(w);
+        f.EndChunk();
+        f.BeginChunk(MCT_SKELETON);
+        f.BeginChunk(MCT_BONE);
+        f.WriteString("Bip");
+        f.WriteU32(2);
+        f.WriteU32(7);
+        f.WriteU32(9);
+        f.EndChunk();
+        f.EndChunk();
+    });
+    add([](cModelFileSave& f) {
+        f.BeginChunk(MCT_PARTS);
+        f.BeginChunk(MCT_PART);
+        f.BeginChunk(MCT_CUSTOMPROPS);
+        f.WriteString("");
+        f.EndChunk();
+        f.EndChunk();
+        f.EndChunk();
+    });
+    return seeds;
 }
 
 std::string ReadBack(const std::string& path)
@@ -266,6 +311,7 @@ int main(int argc, char** argv)
         { "pack", PackSeeds },
         { "rlemap", MapSeeds },
         { "wav", WavSeeds },
+        { "modelfile", ModelFileSeeds },
         { "dataitem", DataItemSeeds },
         { "defpool", DefPoolSeeds },
         { "consoleconfig", ConsoleSeeds },

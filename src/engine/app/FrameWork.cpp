@@ -12,6 +12,7 @@
 #include "engine/core/io/FileManager.h"
 #include "engine/core/system/CmdLine.h"
 #include "engine/input/Input.h"
+#include "engine/model/ModelUtil.h"
 #include "engine/render/Font.h"
 #include "engine/render/front/Render.h"
 #include "engine/render/interface/RenderInterface.h"
@@ -70,6 +71,11 @@ cFrameWork::cFrameWork()
     // The application's console is the drawn panel; without a renderer or an input system it
     // draws and reads nothing.
     cConsole::SetViewFactory(&cConsolePanel::Create);
+    // The model's debug boxes draw through the renderer, when there is one.
+    SetModelLineDrawer([](const tVect3* from, const tVect3* to, uint32_t colour) {
+        if (g_pRender)
+            g_pRender->DrawLine3D(from, to, colour);
+    });
     if (g_pConsole)
         g_pConsole->PreallocView();
 }

@@ -142,6 +142,8 @@ public:
     virtual void DrawSprite(const float rect[4], const float mapping[4], int shader, uint32_t colour) {}
     // The text whole, its top-left corner at (x, y).
     virtual void DrawText(float x, float y, const char* text, uint32_t colour) {}
+    // A debug line between two world points (ARGB).
+    virtual void DrawLine3D(const tVect3* from, const tVect3* to, uint32_t colour) {}
 
     // The queue. A new shader flushes and drops the shader parameter.
     void SetShader(int shader);
