@@ -23,7 +23,8 @@ struct tFaultInfo
 };
 static_assert(tFaultInfo::REGISTER_COUNT <= 24, "register slots");
 
-// Called on the faulting thread with the signal unblocked; it must throw, never return.
+// Called on the faulting thread with the signal unblocked; it must throw or end
+// the process, never return.
 typedef void (*tFaultTranslator)(const tFaultInfo& fault);
 
 namespace platform {

@@ -143,7 +143,9 @@ public:
     // path and fault again: it ends the process at once with this exit code,
     // after "\n", the first fault's text when no handler had begun to report
     // it, "[SYSTEM  ] a fault while handling a fault: ..." and "\nForced exit.\n"
-    // on the log and both output streams.
+    // on the log and both output streams. A stack overflow leaves no stack for
+    // the handlers: it ends the process the same way outside the fault path
+    // too, after "\n", "[SYSTEM  ] Stack overflow exception ..." and "\nForced exit.\n".
     static int ForcedExit();
     static constexpr int FORCED_EXIT_CODE = 1;
 
@@ -180,7 +182,9 @@ void OpenDebugChannels();
 const char* StaticPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 char* sstrdup(const char* text);
 
-// Describes a fault (or "Unknown structured exception") and throws it as cStructuredException.
+// Describes a fault (or "Unknown structured exception") and throws it as
+// cStructuredException; inside the fault path, and for a stack overflow, it
+// ends the process at once instead (see cDebugSystem::ForcedExit).
 [[noreturn]] void TranslateStructuredException(const tFaultInfo& fault);
 void ErrorLocation(const char* kind, const char* file, int line, const char* function);
 [[noreturn]] void ThrowError(int channel, const char* format, ...) __attribute__((format(printf, 2, 3)));

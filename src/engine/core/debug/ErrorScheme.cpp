@@ -76,10 +76,11 @@ unsigned long long Hex(uint64_t value)
     return static_cast<unsigned long long>(value);
 }
 
-// Ends the run from inside the fault path, where a handler that printed this
-// fault would fault again, once for every guarded frame. The first fault is
-// written here only when no handler had begun to report it.
-[[noreturn]] void EndInFaultPath(const tFaultInfo& fault)
+// Ends the run at once, from the fault handler's stack: the code that faulted
+// may hold the stdio locks and the print lock, so the record goes out in plain
+// writes. The first fault is written here only when no handler had begun to
+// report it; lead stands before this fault's text.
+[[noreturn]] void EndAtOnce(const char* lead, const tFaultInfo& fault)
 {
     static char s_szFault[512];
     static char s_szText[2048];
@@ -92,10 +93,10 @@ unsigned long long Hex(uint64_t value)
         Append(s_szText, sizeof s_szText, t_szUnreported);
         Append(s_szText, sizeof s_szText, "\n");
     }
-    Append(s_szText, sizeof s_szText, "[SYSTEM  ] a fault while handling a fault: ");
+    Append(s_szText, sizeof s_szText, "[SYSTEM  ] ");
+    Append(s_szText, sizeof s_szText, lead);
     Append(s_szText, sizeof s_szText, s_szFault);
     Append(s_szText, sizeof s_szText, "\n\nForced exit.\n");
-    // The code that faulted may hold the stdio locks and the print lock.
     platform::WriteAndExit(cDebugSystem::GetLogFile(), s_szText, cDebugSystem::FORCED_EXIT_CODE);
 }
 
@@ -225,8 +226,15 @@ int cDebugSystem::DescribeException(char* buffer, int size, const tFaultInfo& fa
 
 void TranslateStructuredException(const tFaultInfo& fault)
 {
+    // A handler that printed this fault would fault again, once for every guarded frame.
     if (InFaultPath())
-        EndInFaultPath(fault);
+        EndAtOnce("a fault while handling a fault: ", fault);
+    // Never thrown: the frames that ran out of stack leave their handlers none,
+    // and the instruction that faulted is mostly a store to its own frame,
+    // which the compiler keeps outside the regions that may throw, so that
+    // the unwinder would end the throw in std::terminate.
+    if (fault.m_eKind == tFaultInfo::STACK_OVERFLOW)
+        EndAtOnce("", fault);
     const cFaultPathScope scope;
     // One shared buffer: the handler's alternate stack need not hold it.
     static char s_szDescription[DESCRIPTION_SIZE];
