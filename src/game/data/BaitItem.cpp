@@ -12,7 +12,6 @@ namespace {
 
 constexpr const char* LURE_FOLDER = "Objects/Items/Lure/";
 constexpr int NAME_SIZE = 64;
-constexpr int PATH_SIZE = 128;
 
 } // namespace
 
@@ -186,9 +185,7 @@ void cBaitItem::GetItemModelName(int absIndex, char* out, int capacity) const
     guard(cBaitItem::GetItemModelName);
     if (!HasSubitem(absIndex - m_wFirstIndex))
         return;
-    char name[NAME_SIZE];
-    GetItemMtpName(absIndex, name, sizeof name);
-    BuildModelPath(LURE_FOLDER, name, out, capacity);
+    BuildItemModelName(absIndex, LURE_FOLDER, out, capacity);
     unguard;
 }
 
@@ -197,10 +194,9 @@ cModel** cBaitItem::GetLureModel3D(int aspect)
     guard(cBaitItem::GetLureModel3D);
     if (aspect < 0 || aspect >= m_wAspects)
         return nullptr;
-    char name[NAME_SIZE], path[PATH_SIZE];
+    char name[NAME_SIZE];
     FormatInto(name, sizeof name, "%s_%s", GetBaseName(), CodeOf(aspect));
-    BuildModelPath(LURE_FOLDER, name, path, sizeof path);
-    return QueueModel(&m_aAspects[aspect].m_pModel, name, path);
+    return QueueFolderModel(&m_aAspects[aspect].m_pModel, LURE_FOLDER, name);
     unguard;
 }
 
@@ -209,10 +205,9 @@ void cBaitItem::GetSceneLureModel3D(cModel** slot)
     guard(cBaitItem::GetSceneLureModel3D);
     if (!slot || *slot || m_cCurAspect < 0 || m_cCurAspect >= m_wAspects)
         return;
-    char name[NAME_SIZE], path[PATH_SIZE];
+    char name[NAME_SIZE];
     FormatInto(name, sizeof name, "%s_%s", GetBaseName(), CodeOf(m_cCurAspect));
-    BuildModelPath(LURE_FOLDER, name, path, sizeof path);
-    QueueModel(slot, name, path);
+    QueueFolderModel(slot, LURE_FOLDER, name);
     unguard;
 }
 
@@ -235,10 +230,9 @@ void cBaitItem::BuildMtps()
     guard(cBaitItem::BuildMtps);
     RemoveItemModels();
     for (int i = 0; i < m_wAspects; ++i) {
-        char name[NAME_SIZE], path[PATH_SIZE];
+        char name[NAME_SIZE];
         FormatInto(name, sizeof name, "%s_%s", GetBaseName(), CodeOf(i));
-        BuildModelPath(LURE_FOLDER, name, path, sizeof path);
-        LogModelFiles(&m_aAspects[i].m_pModel, name, path);
+        LogFolderModel(&m_aAspects[i].m_pModel, LURE_FOLDER, name);
         RemoveItemModels();
     }
     unguard;

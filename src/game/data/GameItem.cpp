@@ -15,6 +15,9 @@
 
 namespace {
 
+constexpr int MODEL_NAME_SIZE = 64;
+constexpr int MODEL_PATH_SIZE = 128;
+
 // Whether every "_"-separated field of the text holds at most capacity - 1 characters.
 bool FieldsFit(const char* text, int capacity)
 {
@@ -283,6 +286,27 @@ void cGameItem::FormatInto(char* out, int capacity, const char* format, ...)
 void cGameItem::BuildModelPath(const char* folder, const char* model, char* out, int capacity) const
 {
     FormatInto(out, capacity, "%s%s/%s.skin", folder, GetBaseName(), model);
+}
+
+cModel** cGameItem::QueueFolderModel(cModel** slot, const char* folder, const char* name) const
+{
+    char path[MODEL_PATH_SIZE];
+    BuildModelPath(folder, name, path, sizeof path);
+    return QueueModel(slot, name, path);
+}
+
+void cGameItem::LogFolderModel(cModel** slot, const char* folder, const char* name) const
+{
+    char path[MODEL_PATH_SIZE];
+    BuildModelPath(folder, name, path, sizeof path);
+    LogModelFiles(slot, name, path);
+}
+
+void cGameItem::BuildItemModelName(int absIndex, const char* folder, char* out, int capacity) const
+{
+    char name[MODEL_NAME_SIZE];
+    GetItemMtpName(absIndex, name, sizeof name);
+    BuildModelPath(folder, name, out, capacity);
 }
 
 cModel** cGameItem::QueueModel(cModel** slot, const char* name, const char* path)

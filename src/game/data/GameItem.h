@@ -129,6 +129,11 @@ protected:
     static void ReleaseModel(cModel** slot);
     // Loads a model at once for the pack lists, with the file log around it.
     static void LogModelFiles(cModel** slot, const char* name, const char* path);
+    // The two above for a model named in the kind's folder, its path built by BuildModelPath.
+    cModel** QueueFolderModel(cModel** slot, const char* folder, const char* name) const;
+    void LogFolderModel(cModel** slot, const char* folder, const char* name) const;
+    // The model file of the sub-item at an absolute index, from its pack name in the folder.
+    void BuildItemModelName(int absIndex, const char* folder, char* out, int capacity) const;
 
 private:
     bool UnlockById(const char* id, int* indexes, int* count, bool change);

@@ -10,7 +10,6 @@
 namespace {
 
 constexpr const char* LINE_FOLDER = "Objects/Items/Line/";
-constexpr int PATH_SIZE = 128;
 
 } // namespace
 
@@ -114,9 +113,7 @@ cModel** cLineItem::GetLineModel3D(int type)
     guard(cLineItem::GetLineModel3D);
     if (!HasType(type))
         return nullptr;
-    char path[PATH_SIZE];
-    BuildModelPath(LINE_FOLDER, GetBaseName(), path, sizeof path);
-    return QueueModel(&m_aTypes[type].m_pModel, GetBaseName(), path);
+    return QueueFolderModel(&m_aTypes[type].m_pModel, LINE_FOLDER, GetBaseName());
     unguard;
 }
 
@@ -131,9 +128,7 @@ void cLineItem::BuildMtps()
     guard(cLineItem::BuildMtps);
     RemoveItemModels();
     for (int i = 0; i < m_byTypes; ++i) {
-        char path[PATH_SIZE];
-        BuildModelPath(LINE_FOLDER, GetBaseName(), path, sizeof path);
-        LogModelFiles(&m_aTypes[i].m_pModel, GetBaseName(), path);
+        LogFolderModel(&m_aTypes[i].m_pModel, LINE_FOLDER, GetBaseName());
         RemoveItemModels();
     }
     unguard;

@@ -14,7 +14,6 @@ namespace {
 
 constexpr const char* ROD_FOLDER = "Objects/Items/Rod/";
 constexpr int NAME_SIZE = 64;
-constexpr int PATH_SIZE = 128;
 
 // The ordinal of an id's third field: its leading digits (none read as 0), counted up
 // to 101 at most, then less one and kept within 0 to 100.
@@ -170,9 +169,7 @@ void cRodItem::GetItemModelName(int absIndex, char* out, int capacity) const
     guard(cRodItem::GetItemModelName);
     if (!HasModel(absIndex - m_wFirstIndex))
         return;
-    char name[NAME_SIZE];
-    GetItemMtpName(absIndex, name, sizeof name);
-    BuildModelPath(ROD_FOLDER, name, out, capacity);
+    BuildItemModelName(absIndex, ROD_FOLDER, out, capacity);
     unguard;
 }
 
@@ -181,10 +178,9 @@ cModel** cRodItem::GetRodModel3D(int index)
     guard(cRodItem::GetRodModel3D);
     if (!HasModel(index))
         return nullptr;
-    char name[NAME_SIZE], path[PATH_SIZE];
+    char name[NAME_SIZE];
     FormatInto(name, sizeof name, "%s_%s", GetBaseName(), PowerOf(index));
-    BuildModelPath(ROD_FOLDER, name, path, sizeof path);
-    return QueueModel(&m_aModels[index].m_pModel, name, path);
+    return QueueFolderModel(&m_aModels[index].m_pModel, ROD_FOLDER, name);
     unguard;
 }
 
@@ -193,10 +189,9 @@ cModel** cRodItem::GetRodMenuModel3D(int index)
     guard(cRodItem::GetRodMenuModel3D);
     if (!HasModel(index))
         return nullptr;
-    char name[NAME_SIZE], path[PATH_SIZE];
+    char name[NAME_SIZE];
     FormatInto(name, sizeof name, "m_%s_%s", GetBaseName(), PowerOf(index));
-    BuildModelPath(ROD_FOLDER, name, path, sizeof path);
-    return QueueModel(&m_aModels[index].m_pModel, name, path);
+    return QueueFolderModel(&m_aModels[index].m_pModel, ROD_FOLDER, name);
     unguard;
 }
 
@@ -205,10 +200,9 @@ void cRodItem::GetSceneRodModel3D(cModel** slot)
     guard(cRodItem::GetSceneRodModel3D);
     if (!slot || *slot || !HasModel(m_cCurModel))
         return;
-    char name[NAME_SIZE], path[PATH_SIZE];
+    char name[NAME_SIZE];
     FormatInto(name, sizeof name, "%s_%s", GetBaseName(), PowerOf(m_cCurModel));
-    BuildModelPath(ROD_FOLDER, name, path, sizeof path);
-    QueueModel(slot, name, path);
+    QueueFolderModel(slot, ROD_FOLDER, name);
     unguard;
 }
 
@@ -232,10 +226,9 @@ void cRodItem::BuildMtps()
     RemoveItemModels();
     for (int i = 0; i < m_nModels; ++i) {
         for (const char* prefix : { "", "m_" }) {
-            char name[NAME_SIZE], path[PATH_SIZE];
+            char name[NAME_SIZE];
             FormatInto(name, sizeof name, "%s%s_%s", prefix, GetBaseName(), PowerOf(i));
-            BuildModelPath(ROD_FOLDER, name, path, sizeof path);
-            LogModelFiles(&m_aModels[i].m_pModel, name, path);
+            LogFolderModel(&m_aModels[i].m_pModel, ROD_FOLDER, name);
             RemoveItemModels();
         }
     }

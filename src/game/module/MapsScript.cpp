@@ -17,16 +17,14 @@ bool s_bSubregionRefused = false;
 
 tMapStruct* CurrentRegion()
 {
-    const int count = g_GameData.m_byMaps;
-    return s_bRegionRefused || count == 0 || count > MAX_REGIONS ? nullptr : &g_GameData.m_aMaps[count - 1];
+    return LastRecord(g_GameData.m_aMaps, g_GameData.m_byMaps, MAX_REGIONS, s_bRegionRefused);
 }
 
 tSubregionStruct* CurrentSubregion()
 {
     tMapStruct* region = CurrentRegion();
-    if (!region || s_bSubregionRefused || region->m_bySubregions == 0 || region->m_bySubregions > MAX_SUBREGIONS)
-        return nullptr;
-    return &region->m_aSubregions[region->m_bySubregions - 1];
+    return region ? LastRecord(region->m_aSubregions, region->m_bySubregions, MAX_SUBREGIONS, s_bSubregionRefused)
+                  : nullptr;
 }
 
 // BeginRegionSetup(name, code)
@@ -155,11 +153,6 @@ void RegisterMapsLua(lua_State* L)
         { "SetWaterDescription", SetWaterDescription },
         { "SetFlags", SetRegionFlags },
     };
-    static const tConstant s_aConstants[] = {
-        { "SHOW_MAP_FLAG", SHOW_MAP_FLAG },
-        { "HIDE_MAP_FLAG", HIDE_MAP_FLAG },
-        { "LOCK_MAP_FLAG", LOCK_MAP_FLAG },
-    };
-    Register(L, s_aNatives, s_aConstants);
+    Register(L, s_aNatives, MAP_FLAG_CONSTANTS);
     unguard;
 }

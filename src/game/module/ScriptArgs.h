@@ -7,6 +7,7 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/script/lua/LuaApi.h"
+#include "game/data/GameData.h"
 #include "game/core/StrFuncs.h"
 
 namespace script_args {
@@ -62,10 +63,25 @@ inline void ReplaceText(char** field, const char* text)
     *field = text ? GetStringCopy(text) : nullptr;
 }
 
+// The last record a script began in a fixed table of the capacity, or null while that
+// one was refused or the count is out of the table.
+template <typename T>
+T* LastRecord(T* table, int count, int capacity, bool refused)
+{
+    return refused || count == 0 || count > capacity ? nullptr : &table[count - 1];
+}
+
 struct tConstant
 {
     const char* m_pszName;
     double m_dValue;
+};
+
+// The menu flags of regions and tournaments, under the same names in both scripts.
+inline constexpr tConstant MAP_FLAG_CONSTANTS[] = {
+    { "SHOW_MAP_FLAG", SHOW_MAP_FLAG },
+    { "HIDE_MAP_FLAG", HIDE_MAP_FLAG },
+    { "LOCK_MAP_FLAG", LOCK_MAP_FLAG },
 };
 
 struct tNative

@@ -18,8 +18,7 @@ bool s_bTourRefused = false;
 
 tTourStruct* CurrentTour()
 {
-    const int count = g_GameData.m_byTours;
-    return s_bTourRefused || count == 0 || count > MAX_TOURNAMENTS ? nullptr : &g_GameData.m_aTours[count - 1];
+    return LastRecord(g_GameData.m_aTours, g_GameData.m_byTours, MAX_TOURNAMENTS, s_bTourRefused);
 }
 
 // BeginTournament(id, name, tag)
@@ -122,11 +121,6 @@ void RegisterTournamentsLua(lua_State* L)
         { "SetStartTime", SetStartTime },
         { "SetFlags", SetTournamentFlags },
     };
-    static const tConstant s_aConstants[] = {
-        { "SHOW_MAP_FLAG", SHOW_MAP_FLAG },
-        { "HIDE_MAP_FLAG", HIDE_MAP_FLAG },
-        { "LOCK_MAP_FLAG", LOCK_MAP_FLAG },
-    };
-    Register(L, s_aNatives, s_aConstants);
+    Register(L, s_aNatives, MAP_FLAG_CONSTANTS);
     unguard;
 }
