@@ -62,14 +62,6 @@ void cPhysCilinder::Init()
     unguard;
 }
 
-void cPhysCilinder::Update(float dt)
-{
-    guard(cPhysCilinder::Update);
-    ComputeForcesAndTorques();
-    Integrate(dt);
-    unguard;
-}
-
 void cPhysCilinder::ComputeForcesAndTorques()
 {
     guard(cPhysCilinder::ComputeForcesAndTorques);
@@ -81,16 +73,10 @@ void cPhysCilinder::ComputeForcesAndTorques()
 void cPhysCilinder::Integrate(float dt)
 {
     guard(cPhysCilinder::Integrate);
-    m_fTimeStep = dt;
-    tVect3 change;
-    VecScaleTo(&change, &m_vTotalForce, m_fInvMass);
-    VecScale(&change, dt);
-    VectAddTo(&m_vLinearSpeed, &change);
+    AccelerateLinear(dt);
     ApplyLinearAirFriction();
     FilterSpeeds(0, 12.0f, 5.0f);
-    tVect3 move;
-    VecScaleTo(&move, &m_vLinearSpeed, dt);
-    VectAddTo(&m_vPosition, &move);
+    MovePosition(dt);
     m_vLastPosition = m_vPosition;
     m_nInstForces = 0;
     m_vTotalForce = g_vZero;

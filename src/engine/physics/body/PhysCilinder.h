@@ -13,7 +13,6 @@ public:
     cPhysCilinder(float mass, float radius, float height, const tVect3& position);
 
     void Init() override;
-    void Update(float dt) override;
     void ComputeForcesAndTorques() override;
     void Integrate(float dt) override;
     // May sleep when it touched nothing in this pass, or rests slowly on or near the ground.

@@ -71,14 +71,6 @@ void cPhysMover::SetMass(float mass)
     unguard;
 }
 
-void cPhysMover::Update(float dt)
-{
-    guard(cPhysMover::Update);
-    ComputeForcesAndTorques();
-    Integrate(dt);
-    unguard;
-}
-
 void cPhysMover::ComputeForcesAndTorques()
 {
     guard(cPhysMover::ComputeForcesAndTorques);
@@ -89,20 +81,14 @@ void cPhysMover::ComputeForcesAndTorques()
 void cPhysMover::Integrate(float dt)
 {
     guard(cPhysMover::Integrate);
-    m_fTimeStep = dt;
-    tVect3 change;
-    VecScaleTo(&change, &m_vTotalForce, m_fInvMass);
-    VecScale(&change, dt);
-    VectAddTo(&m_vLinearSpeed, &change);
+    AccelerateLinear(dt);
     ApplyLinearAirFriction();
     VectAddTo(&m_vLinearSpeed, &m_vSpeedIncrement);
     Truncate5(&m_vLinearSpeed, 5);
     FilterSpeeds(0, 12.0f, 5.0f);
     m_vLastPosition = m_vPosition;
     m_vLastSpeed = m_vLinearSpeed;
-    tVect3 move;
-    VecScaleTo(&move, &m_vLinearSpeed, dt);
-    VectAddTo(&m_vPosition, &move);
+    MovePosition(dt);
     m_nInstForces = 0;
     m_vSpeedIncrement = g_vZero;
     unguard;

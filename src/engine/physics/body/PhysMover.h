@@ -16,7 +16,6 @@ public:
     cPhysMover(float mass, const tVect3& position, const tVect3& velocity);
 
     void Init() override;
-    void Update(float dt) override;
     void ComputeForcesAndTorques() override;
     void Integrate(float dt) override;
     // Scales the weight by the new mass over the old; the inertia is not touched.

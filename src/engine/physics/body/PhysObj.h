@@ -304,4 +304,16 @@ public:
 protected:
     // Adds the force as the permanent force of the id, or changes that force.
     void SetPermForce(int32_t* id, const tVect3& force);
+
+    // The parts of an Euler step that the body kinds share, each in its own float order.
+    // Records the step and adds the total force's change of the linear speed.
+    void AccelerateLinear(float dt);
+    // Adds the total torque's change of the angular speed.
+    void AccelerateAngular(float dt);
+    void MovePosition(float dt);
+    void TurnOrientation(float dt);
+    // Clears the instantaneous forces, the totals and the speed increment after a step.
+    void ClearStepForces();
+    // The plain body's step, without the frozen test.
+    void IntegrateBody(float dt);
 };

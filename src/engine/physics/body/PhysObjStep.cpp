@@ -93,32 +93,62 @@ void cPhysObj::Integrate(float dt)
     guard(cPhysObj::Integrate);
     if (m_dwFlags & PHYS_FROZEN)
         return;
+    IntegrateBody(dt);
+    unguard;
+}
+
+void cPhysObj::IntegrateBody(float dt)
+{
+    AccelerateLinear(dt);
+    AccelerateAngular(dt);
+    VectAddTo(&m_vLinearSpeed, &m_vSpeedIncrement);
+    Truncate5(&m_vLinearSpeed, 5);
+    Truncate5(&m_vAngularSpeed, 5);
+    FilterSpeeds(0, 12.0f, 5.0f);
+    MovePosition(dt);
+    m_vLastPosition = m_vPosition;
+    m_vLastSpeed = m_vLinearSpeed;
+    TurnOrientation(dt);
+    ClearStepForces();
+}
+
+void cPhysObj::AccelerateLinear(float dt)
+{
     m_fTimeStep = dt;
     tVect3 change;
     VecScaleTo(&change, &m_vTotalForce, m_fInvMass);
     VecScale(&change, dt);
     VectAddTo(&m_vLinearSpeed, &change);
+}
+
+void cPhysObj::AccelerateAngular(float dt)
+{
     tVect3 alpha;
     VecMulMat33To(&alpha, &m_vTotalTorque, m_mWorldInvInertia);
     VecScale(&alpha, dt);
     VectAddTo(&m_vAngularSpeed, &alpha);
-    VectAddTo(&m_vLinearSpeed, &m_vSpeedIncrement);
-    Truncate5(&m_vLinearSpeed, 5);
-    Truncate5(&m_vAngularSpeed, 5);
-    FilterSpeeds(0, 12.0f, 5.0f);
+}
+
+void cPhysObj::MovePosition(float dt)
+{
     tVect3 move;
     VecScaleTo(&move, &m_vLinearSpeed, dt);
     VectAddTo(&m_vPosition, &move);
-    m_vLastPosition = m_vPosition;
-    m_vLastSpeed = m_vLinearSpeed;
+}
+
+void cPhysObj::TurnOrientation(float dt)
+{
     tVect3 turn;
     VecScaleTo(&turn, &m_vAngularSpeed, dt);
     Rotate(turn);
+}
+
+void cPhysObj::ClearStepForces()
+{
     m_nInstForces = 0;
     m_vTotalForce = g_vZero;
     m_vTotalTorque = g_vZero;
     m_vSpeedIncrement = g_vZero;
-    unguard;
 }
 
 void cPhysObj::totalResultantOfForces()

@@ -67,14 +67,6 @@ void cPhysParalelipiped::Init()
     unguard;
 }
 
-void cPhysParalelipiped::Update(float dt)
-{
-    guard(cPhysParalelipiped::Update);
-    ComputeForcesAndTorques();
-    Integrate(dt);
-    unguard;
-}
-
 void cPhysParalelipiped::ComputeForcesAndTorques()
 {
     guard(cPhysParalelipiped::ComputeForcesAndTorques);
@@ -87,30 +79,6 @@ void cPhysParalelipiped::ComputeForcesAndTorques()
 void cPhysParalelipiped::Integrate(float dt)
 {
     guard(cPhysParalelipiped::Integrate);
-    m_fTimeStep = dt;
-    tVect3 change;
-    VecScaleTo(&change, &m_vTotalForce, m_fInvMass);
-    VecScale(&change, dt);
-    VectAddTo(&m_vLinearSpeed, &change);
-    tVect3 alpha;
-    VecMulMat33To(&alpha, &m_vTotalTorque, m_mWorldInvInertia);
-    VecScale(&alpha, dt);
-    VectAddTo(&m_vAngularSpeed, &alpha);
-    VectAddTo(&m_vLinearSpeed, &m_vSpeedIncrement);
-    Truncate5(&m_vLinearSpeed, 5);
-    Truncate5(&m_vAngularSpeed, 5);
-    FilterSpeeds(0, 12.0f, 5.0f);
-    tVect3 move;
-    VecScaleTo(&move, &m_vLinearSpeed, dt);
-    VectAddTo(&m_vPosition, &move);
-    m_vLastPosition = m_vPosition;
-    m_vLastSpeed = m_vLinearSpeed;
-    tVect3 turn;
-    VecScaleTo(&turn, &m_vAngularSpeed, dt);
-    Rotate(turn);
-    m_nInstForces = 0;
-    m_vTotalForce = g_vZero;
-    m_vTotalTorque = g_vZero;
-    m_vSpeedIncrement = g_vZero;
+    IntegrateBody(dt);
     unguard;
 }

@@ -15,7 +15,6 @@ public:
     cPhysParalelipiped(float mass, float sizeX, float sizeY, float sizeZ, const tVect3& position);
 
     void Init() override;
-    void Update(float dt) override;
     void ComputeForcesAndTorques() override;
     void Integrate(float dt) override;
 

@@ -59,14 +59,6 @@ void cPhysSphere::Init()
     unguard;
 }
 
-void cPhysSphere::Update(float dt)
-{
-    guard(cPhysSphere::Update);
-    ComputeForcesAndTorques();
-    Integrate(dt);
-    unguard;
-}
-
 void cPhysSphere::ComputeForcesAndTorques()
 {
     guard(cPhysSphere::ComputeForcesAndTorques);
@@ -79,31 +71,17 @@ void cPhysSphere::ComputeForcesAndTorques()
 void cPhysSphere::Integrate(float dt)
 {
     guard(cPhysSphere::Integrate);
-    m_fTimeStep = dt;
-    tVect3 change;
-    VecScaleTo(&change, &m_vTotalForce, m_fInvMass);
-    VecScale(&change, dt);
-    VectAddTo(&m_vLinearSpeed, &change);
-    tVect3 alpha;
-    VecMulMat33To(&alpha, &m_vTotalTorque, m_mWorldInvInertia);
-    VecScale(&alpha, dt);
-    VectAddTo(&m_vAngularSpeed, &alpha);
+    AccelerateLinear(dt);
+    AccelerateAngular(dt);
     ApplyLinearAirFriction();
     ApplyAngularAirFriction();
     Truncate5(&m_vLinearSpeed, m_nRoundDigits);
     Truncate5(&m_vAngularSpeed, m_nRoundDigits);
     FilterSpeeds(0, 12.0f, 5.0f);
-    tVect3 move;
-    VecScaleTo(&move, &m_vLinearSpeed, dt);
-    VectAddTo(&m_vPosition, &move);
+    MovePosition(dt);
     m_vLastPosition = m_vPosition;
-    tVect3 turn;
-    VecScaleTo(&turn, &m_vAngularSpeed, dt);
-    Rotate(turn);
-    m_nInstForces = 0;
-    m_vTotalForce = g_vZero;
-    m_vTotalTorque = g_vZero;
-    m_vSpeedIncrement = g_vZero;
+    TurnOrientation(dt);
+    ClearStepForces();
     unguard;
 }
 

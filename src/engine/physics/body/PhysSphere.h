@@ -13,7 +13,6 @@ public:
     cPhysSphere(float mass, float radius, const tVect3& position);
 
     void Init() override;
-    void Update(float dt) override;
     void ComputeForcesAndTorques() override;
     void Integrate(float dt) override;
     int32_t TestStop() override;
