@@ -342,18 +342,26 @@ int32_t cPhysObj::AddPermForce1(const tVect3& force, const tVect3& point)
     unguard;
 }
 
-void cPhysObj::ModifyPermForce(int32_t id, const tVect3& force, const tVect3& applPoint)
+tForceEntry* cPhysObj::PermForceOf(int32_t id)
 {
-    guard(cPhysObj::ModifyPermForce);
     if (id == -1)
-        return;
+        return nullptr;
     if (id < 0 || id >= PHYS_PERM_FORCES) {
         Printf(CH_PHYS, "[WARNING] forceID = %d\n", id);
         Printf(CH_PHYS, "[WARNING] objIndex = %d\n", m_nObjIndex);
-        return;
+        return nullptr;
     }
-    m_aPermForces[id].m_vForce = force;
-    m_aPermForces[id].m_vPoint = applPoint;
+    return &m_aPermForces[id];
+}
+
+void cPhysObj::ModifyPermForce(int32_t id, const tVect3& force, const tVect3& applPoint)
+{
+    guard(cPhysObj::ModifyPermForce);
+    tForceEntry* const entry = PermForceOf(id);
+    if (!entry)
+        return;
+    entry->m_vForce = force;
+    entry->m_vPoint = applPoint;
     ForceActivate();
     unguard;
 }
@@ -361,14 +369,10 @@ void cPhysObj::ModifyPermForce(int32_t id, const tVect3& force, const tVect3& ap
 void cPhysObj::ModifyPermForce(int32_t id, const tVect3& force)
 {
     guard(cPhysObj::ModifyPermForce1);
-    if (id == -1)
+    tForceEntry* const entry = PermForceOf(id);
+    if (!entry)
         return;
-    if (id < 0 || id >= PHYS_PERM_FORCES) {
-        Printf(CH_PHYS, "[WARNING] forceID = %d\n", id);
-        Printf(CH_PHYS, "[WARNING] objIndex = %d\n", m_nObjIndex);
-        return;
-    }
-    m_aPermForces[id].m_vForce = force;
+    entry->m_vForce = force;
     ForceActivate();
     unguard;
 }

@@ -304,6 +304,9 @@ public:
 protected:
     // Adds the force as the permanent force of the id, or changes that force.
     void SetPermForce(int32_t* id, const tVect3& force);
+    // The permanent force of the id; null for -1 (no force) and for an id out of range,
+    // which is logged.
+    tForceEntry* PermForceOf(int32_t id);
 
     // The parts of an Euler step that the body kinds share, each in its own float order.
     // Records the step and adds the total force's change of the linear speed.
