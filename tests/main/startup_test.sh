@@ -211,10 +211,10 @@ exp)
     [ $(grep -c -F "Scripter.exp WILL BE exported !" debug.log) = 2 ] || fail "the export is not announced twice"
     ;;
 spmap)
-    # The entity text fills slots 0 and 2 and leaves slot 1 empty.
+    # The generator's t1: its entity text fills slots 0 and 2 and leaves slot 1 empty.
     mkdir -p "$work/Tolvar/Bsp"
-    printf 'entity("base_entity") property("k","v") entity("") entity("base_entity")\n' |
-        "$mklevel" "$work/Tolvar/Bsp/t1.bsp" || fail "mklevel: exit code $?"
+    "$mkcontent" --out "$work/content" map t1 > mkcontent.txt 2>&1 || fail "mkcontent map t1: $(cat mkcontent.txt)"
+    cp "$work/content/Tolvar/Bsp/t1.bsp" "$work/Tolvar/Bsp/"
     mkfifo input
     "$tolvar" -dedicated -spmap t1 <input >stdout.txt 2>&1 &
     pid=$!

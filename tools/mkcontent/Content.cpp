@@ -1,13 +1,14 @@
 #include "tools/mkcontent/Content.h"
 
 #include "tools/mkcontent/GameDataReaders.h"
+#include "tools/mkcontent/Maps.h"
 
 namespace mkcontent {
 
 const std::vector<tContentPart>& MapParts()
 {
     // Each map adds its part here.
-    static const std::vector<tContentPart> maps;
+    static const std::vector<tContentPart> maps = { LakePart(), TestLevelPart() };
     return maps;
 }
 
