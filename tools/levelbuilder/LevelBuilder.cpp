@@ -261,17 +261,17 @@ std::string PackVisRow(const std::vector<uint8_t>& row)
     return packed;
 }
 
-bool BuildRooms(cBspTree& level, const tRoomsSpec& spec, std::string& why)
+bool BuildRooms(cBspTree& level, const tRoomsPlan& plan, std::string& why)
 {
     cLevelBuilder b(level);
-    const int rooms = spec.m_nRooms;
-    const float size = spec.m_fSize;
+    const int rooms = plan.m_nRooms;
+    const float size = plan.m_fSize;
     if (rooms < 1 || rooms > 30000) {
         why = "a level of " + std::to_string(rooms) + " rooms";
         return false;
     }
-    const bool every = spec.m_bEveryChunk;
-    level.m_Info.m_wVersion = spec.m_wVersion;
+    const bool every = plan.m_bEveryChunk;
+    level.m_Info.m_wVersion = plan.m_wVersion;
     level.m_Info.m_nFullVis = 1;
     Name(level.m_Info.m_szComputer, sizeof level.m_Info.m_szComputer, "tolvar level builder");
 
@@ -591,7 +591,7 @@ bool BuildRooms(cBspTree& level, const tRoomsSpec& spec, std::string& why)
         Name(rain->m_szSplashShader, cBspRain::SHADER_NAME, "rain/splash");
         level.m_pRain = rain;
     }
-    b.EntityText(spec.m_EntityText);
+    b.EntityText(plan.m_EntityText);
     return b.Finish(why);
 }
 
@@ -619,11 +619,11 @@ std::string SaveLevel(cBspTree& level, std::string& why)
     return bytes;
 }
 
-std::string RoomsLevel(const tRoomsSpec& spec)
+std::string RoomsLevel(const tRoomsPlan& plan)
 {
     cBspTree level;
     std::string why;
-    if (!BuildRooms(level, spec, why)) {
+    if (!BuildRooms(level, plan, why)) {
         std::fprintf(stderr, "level builder: %s\n", why.c_str());
         return {};
     }
@@ -632,9 +632,9 @@ std::string RoomsLevel(const tRoomsSpec& spec)
 
 std::string LevelWithText(const std::string& text)
 {
-    tRoomsSpec spec;
-    spec.m_EntityText = text;
-    return RoomsLevel(spec);
+    tRoomsPlan plan;
+    plan.m_EntityText = text;
+    return RoomsLevel(plan);
 }
 
 std::vector<tLevelChunk> SplitLevel(const std::string& file)

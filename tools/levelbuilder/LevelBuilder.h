@@ -64,7 +64,7 @@ private:
 // A leaf row in 0x00 and 0xFF runs of at most 256 bytes; other bytes stand as they are.
 std::string PackVisRow(const std::vector<uint8_t>& row);
 
-struct tRoomsSpec
+struct tRoomsPlan
 {
     int m_nRooms = 2;
     float m_fSize = 512.0f;  // a room's edge in level units (1/100 m)
@@ -75,12 +75,12 @@ struct tRoomsSpec
     bool m_bEveryChunk = true;
 };
 
-bool BuildRooms(cBspTree& level, const tRoomsSpec& spec, std::string& why);
+bool BuildRooms(cBspTree& level, const tRoomsPlan& plan, std::string& why);
 
 // The level saved through cBspTree::Save (every chunk and the entities); empty with the reason on failure.
 std::string SaveLevel(cBspTree& level, std::string& why);
 // A level of rooms as its file's bytes; empty when it could not be built.
-std::string RoomsLevel(const tRoomsSpec& spec);
+std::string RoomsLevel(const tRoomsPlan& plan);
 // The level tests write: two rooms with every chunk, holding the entity text.
 std::string LevelWithText(const std::string& text);
 

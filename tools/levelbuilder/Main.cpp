@@ -27,19 +27,19 @@ int main(int argc, char** argv)
         cDebugSystem::AddChannel(channel, "");
         cDebugSystem::OpenChannel(channel, 0);
     }
-    tools::tRoomsSpec spec;
+    tools::tRoomsPlan plan;
     if (argc >= 3)
-        spec.m_nRooms = std::atoi(argv[2]);
+        plan.m_nRooms = std::atoi(argv[2]);
     unsigned major = 0, minor = 0;
     if (argc == 4) {
         if (std::sscanf(argv[3], "%u.%u", &major, &minor) != 2 || major > 255 || minor > 255) {
             std::fprintf(stderr, "mklevel: a version is MAJOR.MINOR, each 0 to 255: %s\n", argv[3]);
             return 2;
         }
-        spec.m_wVersion = uint16_t(major << 8 | minor);
+        plan.m_wVersion = uint16_t(major << 8 | minor);
     }
-    spec.m_EntityText.assign(std::istreambuf_iterator<char>(std::cin), {});
-    const std::string bytes = tools::RoomsLevel(spec);
+    plan.m_EntityText.assign(std::istreambuf_iterator<char>(std::cin), {});
+    const std::string bytes = tools::RoomsLevel(plan);
     if (bytes.empty())
         return 1;
     std::ofstream out(argv[1], std::ios::binary);

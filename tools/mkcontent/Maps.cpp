@@ -54,13 +54,13 @@ bool WriteLake(cContentTree& tree, const fs::path& sources)
 
 bool WriteTestLevel(cContentTree& tree, const fs::path& sources)
 {
-    tools::tRoomsSpec spec;
-    spec.m_nRooms = kTestLevelRooms;
+    tools::tRoomsPlan plan;
+    plan.m_nRooms = kTestLevelRooms;
     std::string why;
-    if (!EntityText(sources, "t1", spec.m_EntityText))
+    if (!EntityText(sources, "t1", plan.m_EntityText))
         return tree.Fail((sources / "Bsp/t1.ents").string() + ": cannot be read");
     cBspTree level;
-    if (!tools::BuildRooms(level, spec, why))
+    if (!tools::BuildRooms(level, plan, why))
         return tree.Fail(std::string(kTestLevel) + ": " + why);
     return WriteLevel(tree, kTestLevel, level);
 }

@@ -9,9 +9,10 @@
 //    engine.
 //  - Save writes the same layout, only in the level builder's mode (the game
 //    never turns it on).
-//  - Stand-ins until their parts land: the level is not drawn, linked, scaled
-//    or queried; it counts what its users ask of it. Reset and AfterLoad do
-//    only what the load needs (the all-set rows, the row cache).
+//  - Stand-ins until the drawing, the entity links and the queries land: the
+//    level is not drawn, linked, scaled or queried; it counts what its users
+//    ask of it. Reset and AfterLoad do only what the load needs (the run-time
+//    bits of its records, the all-set rows, the row cache).
 
 #include <array>
 #include <cstdint>
@@ -90,7 +91,7 @@ public:
     // Scales all level geometry.
     virtual void Scale(float factor) { m_fScale *= factor; }
 
-    // Stand-ins of the parts to come.
+    // Stand-ins of what is to come.
     // Draws the level for the renderer's current camera.
     virtual void DrawMain() { ++m_nDraws; }
     // Profiles the level drawing from sample camera positions into the named file.
@@ -268,7 +269,7 @@ public:
     float m_fTime = 0.0f;
 
 private:
-    // The chunk loop's parts (BspLoad.cpp).
+    // The chunk loop and its readers (BspLoad.cpp).
     bool ReadChunk(int32_t id, cBspReader& r, int loadFlags);
     bool CheckOrder(int32_t id, std::string& why) const;
     bool ReadLeafs(cBspReader& r);

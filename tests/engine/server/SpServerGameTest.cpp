@@ -70,7 +70,7 @@ TEST_F(SpServerGameTest, SpMapStartsTheGameWithTheLevelsEntities)
 
 TEST_F(SpServerGameTest, AGameThatDoesNotStartLeavesTheServerListening)
 {
-    tools::tRoomsSpec old;
+    tools::tRoomsPlan old;
     old.m_wVersion = 0x0A02;
     old.m_EntityText = "entity(\"test_a\")";
     m_World.WriteLevel("broken", tools::RoomsLevel(old));

@@ -133,7 +133,7 @@ protected:
     SpServerSaveTest()
     {
         // Four rooms: a floor brush each.
-        tools::tRoomsSpec t1;
+        tools::tRoomsPlan t1;
         t1.m_nRooms = 4;
         t1.m_EntityText = "entity(\"test_a\") property(\"k\",\"v\") entity(\"\") entity(\"test_b\")";
         m_World.WriteLevel("t1", tools::RoomsLevel(t1));

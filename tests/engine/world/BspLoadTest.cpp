@@ -53,20 +53,20 @@ size_t Find(const tChunks& chunks, int32_t id)
     return chunks.size();
 }
 
-tools::tRoomsSpec Rooms(int rooms, const std::string& text = "entity(\"base_entity\")")
+tools::tRoomsPlan Rooms(int rooms, const std::string& text = "entity(\"base_entity\")")
 {
-    tools::tRoomsSpec spec;
-    spec.m_nRooms = rooms;
-    spec.m_EntityText = text;
-    return spec;
+    tools::tRoomsPlan plan;
+    plan.m_nRooms = rooms;
+    plan.m_EntityText = text;
+    return plan;
 }
 
 // A built level changed in memory before it is saved.
-std::string Changed(const tools::tRoomsSpec& spec, const std::function<void(cBspTree&)>& change)
+std::string Changed(const tools::tRoomsPlan& plan, const std::function<void(cBspTree&)>& change)
 {
     cBspTree level;
     std::string why;
-    EXPECT_TRUE(tools::BuildRooms(level, spec, why)) << why;
+    EXPECT_TRUE(tools::BuildRooms(level, plan, why)) << why;
     change(level);
     return tools::SaveLevel(level, why);
 }
@@ -119,9 +119,9 @@ TEST_F(BspLoadTest, TheChunkLoopThenSaveGivesTheSameBytes)
         bool every;
     } cases[] = { { 1, true }, { 2, true }, { 20, true }, { 3, false } };
     for (const auto& c : cases) {
-        tools::tRoomsSpec spec = Rooms(c.rooms);
-        spec.m_bEveryChunk = c.every;
-        const std::string bytes = tools::RoomsLevel(spec);
+        tools::tRoomsPlan plan = Rooms(c.rooms);
+        plan.m_bEveryChunk = c.every;
+        const std::string bytes = tools::RoomsLevel(plan);
         ASSERT_FALSE(bytes.empty()) << c.rooms;
         cBspTree level;
         m_Log.Clear();
@@ -174,11 +174,11 @@ TEST_F(BspLoadTest, OnlyMajorVersion11Loads)
         { 0x0C00, 0, "ERROR: wrong map version!!! this 12.0; latest 11.2\n" },
     };
     for (const auto& c : cases) {
-        tools::tRoomsSpec spec = Rooms(2);
-        spec.m_wVersion = c.version;
+        tools::tRoomsPlan plan = Rooms(2);
+        plan.m_wVersion = c.version;
         cBspTree level;
         m_Log.Clear();
-        EXPECT_EQ(Load(level, tools::RoomsLevel(spec)), c.loads) << c.version;
+        EXPECT_EQ(Load(level, tools::RoomsLevel(plan)), c.loads) << c.version;
         EXPECT_TRUE(m_Log.Has(c.logged)) << c.version << "\n" << m_Log.Get();
         EXPECT_EQ(Empty(level), !c.loads) << c.version;
     }
@@ -218,7 +218,7 @@ TEST_F(BspLoadTest, TheBuildBlockMayComeAnywhereOrNowhere)
 
 TEST_F(BspLoadTest, AFileThatCannotBeTakenIsRefusedWithItsReasonAndLeavesNothing)
 {
-    const tools::tRoomsSpec two = Rooms(2);
+    const tools::tRoomsPlan two = Rooms(2);
     const std::string good = tools::RoomsLevel(two);
     auto chunked = [&](const std::function<void(tChunks&)>& change) {
         tChunks chunks = tools::SplitLevel(good);

@@ -16,10 +16,10 @@ class BspPatchTest : public ::testing::Test
 protected:
     BspPatchTest()
     {
-        tools::tRoomsSpec spec;
-        spec.m_nRooms = 2;
+        tools::tRoomsPlan plan;
+        plan.m_nRooms = 2;
         std::string why;
-        EXPECT_TRUE(tools::BuildRooms(m_Level, spec, why)) << why;
+        EXPECT_TRUE(tools::BuildRooms(m_Level, plan, why)) << why;
     }
     tBspBezier& Patch() { return m_Level.m_Beziers[0]; }
     tBspSurf& Surf(int part) { return m_Level.m_Surfs[Patch().m_nFirstSurf + part]; }

@@ -18,10 +18,10 @@ using tBytes = std::vector<uint8_t>;
 // A level of rooms loaded from its bytes, each room seeing its neighbours.
 void LoadRooms(cBspTree& level, int rooms)
 {
-    tools::tRoomsSpec spec;
-    spec.m_nRooms = rooms;
-    spec.m_bEveryChunk = false;
-    const std::string bytes = tools::RoomsLevel(spec);
+    tools::tRoomsPlan plan;
+    plan.m_nRooms = rooms;
+    plan.m_bEveryChunk = false;
+    const std::string bytes = tools::RoomsLevel(plan);
     cMemFile file;
     ASSERT_EQ(file.Open(bytes.data(), int64_t(bytes.size())), 1);
     ASSERT_EQ(level.ReadChunks(&file, BSP_LOAD_MAP), 1);
@@ -135,11 +135,11 @@ TEST(PvsCache, ALevelWithoutPackedRowsSeesEverything)
 TEST(PvsCache, ModelRowsComeFromTheModelsVisMatrix)
 {
     test::cLogCapture log;
-    tools::tRoomsSpec spec;
-    spec.m_nRooms = 2;
+    tools::tRoomsPlan plan;
+    plan.m_nRooms = 2;
     cBspTree level;
     std::string why;
-    ASSERT_TRUE(tools::BuildRooms(level, spec, why)) << why;
+    ASSERT_TRUE(tools::BuildRooms(level, plan, why)) << why;
     level.m_ModelsVis = { 0x01, 0x02 };
     level.AfterLoad(BSP_LOAD_MAP);
     EXPECT_EQ(level.GetPvsCache()->GetRow(1).m_pModelRow[0], 0x02);
