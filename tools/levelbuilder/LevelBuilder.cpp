@@ -500,7 +500,8 @@ bool BuildRooms(cBspTree& level, const tRoomsPlan& plan, std::string& why)
             const float x = (statics[i].m_nRoom + 0.5f) * size;
             placed.m_Bounds = Box(x - 16.0f, 0.0f, q - 16.0f, x + 16.0f, 32.0f, q + 16.0f);
             level.m_StaticModels.push_back(placed);
-            level.m_Placements.push_back({ tVect3(x, 0.0f, q), tVect3(0.0f, 90.0f * i, 0.0f), tVect3(1.0f, 1.0f, 1.0f) });
+            level.m_Placements.push_back(
+                { tVect3(x, 0.0f, q), tVect3(0.0f, 90.0f * i, 0.0f), tVect3(1.0f, 1.0f, 1.0f) });
             b.LeafModel(statics[i].m_nRoom, uint16_t(i));
         }
         level.m_adwVegModels[0] = 1;
@@ -569,7 +570,8 @@ bool BuildRooms(cBspTree& level, const tRoomsPlan& plan, std::string& why)
         level.m_EaxRecords.push_back(eaxRecord);
 
         level.m_DebugLines.push_back({ tVect3(0.0f, 1.0f, 0.0f), tVect3(size, 1.0f, size), 0xFFFF0000u });
-        level.m_DebugTris.push_back({ { tVect3(0.0f, 2.0f, 0.0f), tVect3(q, 2.0f, 0.0f), tVect3(0.0f, 2.0f, q) }, 0xFF00FF00u });
+        level.m_DebugTris.push_back(
+            { { tVect3(0.0f, 2.0f, 0.0f), tVect3(q, 2.0f, 0.0f), tVect3(0.0f, 2.0f, q) }, 0xFF00FF00u });
         level.m_DebugBoxes.push_back({ tVect3(q, q, q), tVect3(2 * q, 2 * q, 2 * q), 0xFF0000FFu });
 
         // Two streaks of rain in the first room, over its floor.

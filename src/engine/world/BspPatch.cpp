@@ -22,7 +22,8 @@ struct tPatchIndexes
             const uint16_t n = uint16_t(i);
             const uint16_t fanA[3] = { 0, uint16_t(n + 1), uint16_t(n + 2) };
             const uint16_t fanB[3] = { 0, uint16_t(n + 2), uint16_t(n + 1) };
-            const uint16_t a = uint16_t(2 * n), b = uint16_t(2 * n + 1), c = uint16_t(2 * n + 2), d = uint16_t(2 * n + 3);
+            const uint16_t a = uint16_t(2 * n), b = uint16_t(2 * n + 1);
+            const uint16_t c = uint16_t(2 * n + 2), d = uint16_t(2 * n + 3);
             const uint16_t stripA[6] = { a, c, d, d, b, a };
             const uint16_t stripB[6] = { a, b, d, d, c, a };
             for (int k = 0; k < 3; ++k) {

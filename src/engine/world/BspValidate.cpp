@@ -68,7 +68,8 @@ bool cBspTree::Validate(std::string& why) const
         const tBspLeaf& leaf = m_Leafs[i];
         const std::string name = "leaf " + Str(int64_t(i));
         if (!InRun(leaf.m_nFirstSurf, leaf.m_wNumSurfs, surfs))
-            return fail(name + ": surfaces " + Str(leaf.m_nFirstSurf) + " + " + Str(leaf.m_wNumSurfs) + " of " + Str(surfs));
+            return fail(name + ": surfaces " + Str(leaf.m_nFirstSurf) + " + " + Str(leaf.m_wNumSurfs) + " of "
+                        + Str(surfs));
         if (!InRun(leaf.m_wFirstBrushGroup, leaf.m_wNumBrushGroups, m_BrushGroups.size()))
             return fail(name + ": brush groups " + Str(leaf.m_wFirstBrushGroup) + " + " + Str(leaf.m_wNumBrushGroups)
                         + " of " + Str(m_BrushGroups.size()));
@@ -87,7 +88,8 @@ bool cBspTree::Validate(std::string& why) const
         for (const auto& l : lists)
             for (int k = 0; k < l.m_wCount; ++k)
                 if (!In(l.m_pList[k], l.m_nTable))
-                    return fail(name + ": " + l.m_pszWhat + " " + Str(l.m_pList[k]) + " of " + Str(int64_t(l.m_nTable)));
+                    return fail(name + ": " + l.m_pszWhat + " " + Str(l.m_pList[k]) + " of "
+                                + Str(int64_t(l.m_nTable)));
     }
 
     if (m_SurfInfos.size() != surfs)
@@ -116,8 +118,8 @@ bool cBspTree::Validate(std::string& why) const
     for (size_t i = 0; i < m_Brushes.size(); ++i) {
         const tBspBrush& brush = m_Brushes[i];
         if (!InRun(brush.m_nFirstSide, brush.m_nNumSides, m_BrushSides.size()))
-            return fail("brush " + Str(int64_t(i)) + ": sides " + Str(brush.m_nFirstSide) + " + " + Str(brush.m_nNumSides)
-                        + " of " + Str(m_BrushSides.size()));
+            return fail("brush " + Str(int64_t(i)) + ": sides " + Str(brush.m_nFirstSide) + " + "
+                        + Str(brush.m_nNumSides) + " of " + Str(m_BrushSides.size()));
     }
     for (size_t i = 0; i < m_BrushSides.size(); ++i) {
         const tBspBrushSide& side = m_BrushSides[i];
@@ -167,8 +169,8 @@ bool cBspTree::Validate(std::string& why) const
 
     for (size_t i = 0; i < m_BrushModelFaces.size(); ++i)
         if (!In(m_BrushModelFaces[i].m_nShader, m_BrushModelShaders.size()))
-            return fail("brush-model face " + Str(int64_t(i)) + ": shader " + Str(m_BrushModelFaces[i].m_nShader) + " of "
-                        + Str(m_BrushModelShaders.size()));
+            return fail("brush-model face " + Str(int64_t(i)) + ": shader " + Str(m_BrushModelFaces[i].m_nShader)
+                        + " of " + Str(m_BrushModelShaders.size()));
     for (size_t i = 0; i < m_BrushModelMeshes.size(); ++i) {
         const tBspBrushModelMesh& mesh = m_BrushModelMeshes[i];
         if (!In(mesh.m_wShader, m_BrushModelShaders.size()))
@@ -193,11 +195,12 @@ bool cBspTree::Validate(std::string& why) const
         return fail("the models visibility holds " + Str(m_ModelsVis.size()) + " bytes for " + Str(leafs) + " leaves");
     if (m_pRain) {
         if (m_pRain->m_LeafStreaks.size() != leafs)
-            return fail("the rain has " + Str(m_pRain->m_LeafStreaks.size()) + " leaf lists for " + Str(leafs) + " leaves");
+            return fail("the rain has " + Str(m_pRain->m_LeafStreaks.size()) + " leaf lists for " + Str(leafs)
+                        + " leaves");
         for (size_t i = 0; i < m_pRain->m_Streaks.size(); ++i)
             if (!NoneOrIn(m_pRain->m_Streaks[i].m_nSurf, surfs))
-                return fail("rain streak " + Str(int64_t(i)) + ": surface " + Str(m_pRain->m_Streaks[i].m_nSurf) + " of "
-                            + Str(surfs));
+                return fail("rain streak " + Str(int64_t(i)) + ": surface " + Str(m_pRain->m_Streaks[i].m_nSurf)
+                            + " of " + Str(surfs));
     }
     return true;
 }

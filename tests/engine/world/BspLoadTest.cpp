@@ -195,10 +195,14 @@ TEST_F(BspLoadTest, UnknownSkippedAndEmptyChunksAreLoggedAndPassed)
     cBspTree level;
     // What is left after the last chunk, short of a header, ends the file.
     ASSERT_EQ(Load(level, tools::JoinLevel(chunks) + "abcde"), 1) << m_Log.Get();
-    for (const char* line : { "reading chunk 44 (UNKNOWN); size = 8; pos = 8\n", "skipping unknown chunk: id 44; size 8\n",
-                              "reading chunk -3 (UNKNOWN); size = 8; pos = 24\n", "skipping unknown chunk: id -3; size 8\n",
-                              "reading chunk 16 (CHUNK_EXTRA); size = 8; pos = 40\n", "skipping unknown chunk: id 16; size 8\n",
-                              "warning: zero sized chunk (CHUNK_SHADERS)!!!\n", "reading chunk 45 (UNKNOWN); size = 0; pos = 64\n" })
+    for (const char* line : { "reading chunk 44 (UNKNOWN); size = 8; pos = 8\n",
+                              "skipping unknown chunk: id 44; size 8\n",
+                              "reading chunk -3 (UNKNOWN); size = 8; pos = 24\n",
+                              "skipping unknown chunk: id -3; size 8\n",
+                              "reading chunk 16 (CHUNK_EXTRA); size = 8; pos = 40\n",
+                              "skipping unknown chunk: id 16; size 8\n",
+                              "warning: zero sized chunk (CHUNK_SHADERS)!!!\n",
+                              "reading chunk 45 (UNKNOWN); size = 0; pos = 64\n" })
         EXPECT_TRUE(m_Log.Has(line)) << line;
     EXPECT_EQ(m_Log.Count("zero sized chunk"), 1);
     EXPECT_EQ(level.m_Shaders.size(), 2u);

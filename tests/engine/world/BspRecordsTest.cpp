@@ -134,7 +134,8 @@ TEST(BspRecords, PlaneAndNodeBytes)
     const tBspPlane plane{ tVect3(0.0f, -1.0f, 0.5f), 12.5f, 3, 2 };
     EXPECT_EQ(Encoded(plane), cBytes().Vec(0.0f, -1.0f, 0.5f).F32(12.5f).U16(3).U16(2).Get());
     const tBspNode node{ 7, 9, 2, -3, tAABB(-1.0f, -2.0f, -3.0f, 4.0f, 5.0f, 6.0f) };
-    const std::string bytes = cBytes().U16(7).U16(9).U16(2).U16(0xFFFD).Vec(-1.0f, -2.0f, -3.0f).Vec(4.0f, 5.0f, 6.0f).Get();
+    const std::string bytes =
+        cBytes().U16(7).U16(9).U16(2).U16(0xFFFD).Vec(-1.0f, -2.0f, -3.0f).Vec(4.0f, 5.0f, 6.0f).Get();
     EXPECT_EQ(Encoded(node), bytes);
     const tBspNode back = Decoded<tBspNode>(bytes);
     EXPECT_EQ(back.m_nBack, -3);

@@ -82,8 +82,8 @@ TEST(Maps, TheSampleLakeIsAirAboveWater)
         ids.push_back(chunk.m_nId);
     EXPECT_EQ(ids, (std::vector<int32_t>{ CHUNK_INFO, CHUNK_DEBUG, CHUNK_WATERREFLECTION, CHUNK_FOG, CHUNK_SKY_INFO,
                                           CHUNK_ORIGIN, CHUNK_ZONES, CHUNK_DRAWZONES, CHUNK_PLANES, CHUNK_NODES,
-                                          CHUNK_LEAFS, CHUNK_SURFS, CHUNK_PORTALS, CHUNK_SHADERS, CHUNK_VIS, CHUNK_LIGHT,
-                                          CHUNK_ENTITIES }));
+                                          CHUNK_LEAFS, CHUNK_SURFS, CHUNK_PORTALS, CHUNK_SHADERS, CHUNK_VIS,
+                                          CHUNK_LIGHT, CHUNK_ENTITIES }));
     // The build block says 11.2 and nothing else.
     ASSERT_FALSE(chunks.empty());
     EXPECT_EQ(chunks[0].m_Body, std::string("\x02\x0B", 2) + std::string(158, '\0'));
