@@ -23,6 +23,7 @@
 #include "engine/server/GameManagerSp.h"
 #include "engine/server/SpServer.h"
 #include "support/server/TestModules.h"
+#include "tools/levelbuilder/LevelBuilder.h"
 
 namespace {
 
@@ -41,8 +42,8 @@ void MakeWorld()
     for (const char* directory : { "/game", "/game/Bsp" })
         if (mkdir((base + directory).c_str(), 0700) != 0)
             std::abort();
-    WriteFile(base + "/game/Bsp/t1.bsp", "entity(\"base_entity\") property(\"origin\",\"1 2 3\") entity(\"\") "
-                                         "entity(\"base_entity\")");
+    WriteFile(base + "/game/Bsp/t1.bsp", tools::LevelWithText("entity(\"base_entity\") property(\"origin\",\"1 2 3\") "
+                                                              "entity(\"\") entity(\"base_entity\")"));
 
     g_bDedicated = 1;
     g_pConsole = new cConsole;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FuzzSupport.h"
@@ -24,6 +25,7 @@
 #include "engine/core/io/ByteStream.h"
 #include "engine/model/ModelFile.h"
 #include "support/script/ProbeClass.h"
+#include "tools/levelbuilder/LevelBuilder.h"
 
 namespace {
 
@@ -292,6 +294,44 @@ tSeeds InterpSeeds()
     return { every, loops, mixed };
 }
 
+// Levels of the level builder: rooms with every chunk but the sky (whose 67824
+// bytes would outweigh the rest), bare rooms, and two leaves of plain rows.
+tSeeds LevelSeeds()
+{
+    tSeeds seeds;
+    std::string why;
+    for (const auto& [rooms, every] : { std::pair{ 1, true }, std::pair{ 3, true }, std::pair{ 2, false } }) {
+        tools::tRoomsPlan plan;
+        plan.m_nRooms = rooms;
+        plan.m_bEveryChunk = every;
+        plan.m_EntityText = "entity(\"base_entity\") property(\"origin\",\"1 2 3\")";
+        cBspTree level;
+        if (!tools::BuildRooms(level, plan, why))
+            return {};
+        level.m_Sky.clear();
+        seeds.push_back(tools::SaveLevel(level, why));
+    }
+    cBspTree lake;
+    tools::cLevelBuilder b(lake);
+    const int shader = b.Shader("LakeWater");
+    const int water = b.Plane(tVect3(0.0f, 1.0f, 0.0f), 0.0f);
+    b.Node(water, -1, -2, tAABB(-100.0f, -10.0f, -100.0f, 100.0f, 10.0f, 100.0f));
+    b.Leaf(tAABB(-100.0f, 0.0f, -100.0f, 100.0f, 10.0f, 100.0f), 0);
+    const tVect3 corners[4] = { tVect3(-100.0f, 0.0f, -100.0f), tVect3(100.0f, 0.0f, -100.0f),
+                                tVect3(100.0f, 0.0f, 100.0f), tVect3(-100.0f, 0.0f, 100.0f) };
+    b.Quad(shader, water, corners);
+    b.Leaf(tAABB(-100.0f, -10.0f, -100.0f, 100.0f, 0.0f, 100.0f), 1);
+    b.PlainVis({ 0x03, 0x03 });
+    b.EntityText("entity(\"base_entity\")");
+    if (!b.Finish(why))
+        return {};
+    seeds.push_back(tools::SaveLevel(lake, why));
+    for (const std::string& seed : seeds)
+        if (seed.empty())
+            return {};
+    return seeds;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -322,6 +362,7 @@ int main(int argc, char** argv)
         { "exp", ExpSeeds },
         { "luabuffer", LuaBufferSeeds },
         { "interp", InterpSeeds },
+        { "level", LevelSeeds },
         // Last: it makes the script system of the game, which then stays.
         { "classmanager", [] { return StreamSeeds(fuzz::SaveScrGame); } },
     };

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Runs the real executable through its start-up and shutdown paths.
-# Usage: startup_test.sh <path to tolvar> <case>
+# Usage: startup_test.sh <path to tolvar> <case> <mklevel> <mkcontent>
 set -u
 tolvar=$1
 case_name=$2
+mklevel=$3
+mkcontent=$4
 work=$(mktemp -d /tmp/tolvar-startup-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/bin" "$work/Tolvar" "$work/run"
@@ -120,7 +122,7 @@ typedlines)
 hiddencommand)
     # "spmap t1;Exit" would be two console commands: the map name is refused, and the server stays up.
     mkdir -p "$work/Tolvar/Bsp"
-    printf 'entity("base_entity")\n' > "$work/Tolvar/Bsp/t1.bsp"
+    printf 'entity("base_entity")\n' | "$mklevel" "$work/Tolvar/Bsp/t1.bsp" || fail "mklevel: exit code $?"
     "$tolvar" -dedicated -spmap "t1;Exit" </dev/null >stdout.txt 2>&1 &
     pid=$!
     wait_for "-spmap 't1;Exit' refused" || { kill -KILL $pid; fail "the map name was not refused"; }
@@ -218,9 +220,10 @@ exp)
     [ $(grep -c -F "Scripter.exp WILL BE exported !" debug.log) = 2 ] || fail "the export is not announced twice"
     ;;
 spmap)
-    # The entity text fills slots 0 and 2 and leaves slot 1 empty.
+    # The generator's t1: its entity text fills slots 0 and 2 and leaves slot 1 empty.
     mkdir -p "$work/Tolvar/Bsp"
-    printf 'entity("base_entity") property("k","v") entity("") entity("base_entity")\n' > "$work/Tolvar/Bsp/t1.bsp"
+    "$mkcontent" --out "$work/content" map t1 > mkcontent.txt 2>&1 || fail "mkcontent map t1: $(cat mkcontent.txt)"
+    cp "$work/content/Tolvar/Bsp/t1.bsp" "$work/Tolvar/Bsp/"
     mkfifo input
     "$tolvar" -dedicated -spmap t1 <input >stdout.txt 2>&1 &
     pid=$!
@@ -236,6 +239,7 @@ spmap)
     wait $pid || fail "exit code $? after SIGTERM"
     grep -Eq '\[SERVER  \] loading time : [0-9]+ms \(map : [0-9]+ms, client: [0-9]+ms\)$' debug.log ||
         fail "no loading-time line"
+    expect_in_order "[BSP     ] reading chunk 12 (CHUNK_INFO); size = 160; pos = 8" "[APP     ] map 't1' loaded succesfully"
     [ $(grep -c "loading time : " debug.log) = 1 ] || fail "a map started twice"
     # The slot records: slot 0, slot 2, then the end of the list.
     entity=" 62 61 73 65 5f 65 6e 74 69 74 79 00"
@@ -248,8 +252,8 @@ spmap)
 startgame)
     # The game module's commands change the map through queued console lines.
     mkdir -p "$work/Tolvar/Bsp"
-    printf 'entity("base_entity")\n' > "$work/Tolvar/Bsp/t1.bsp"
-    printf 'entity("base_entity")\n' > "$work/Tolvar/Bsp/t2.bsp"
+    printf 'entity("base_entity")\n' | "$mklevel" "$work/Tolvar/Bsp/t1.bsp" &&
+        printf 'entity("base_entity")\n' | "$mklevel" "$work/Tolvar/Bsp/t2.bsp" || fail "mklevel: exit code $?"
     mkfifo input
     "$tolvar" -dedicated -spmap t1 <input >stdout.txt 2>&1 &
     pid=$!
@@ -289,9 +293,9 @@ startgame)
 budget)
     # Level texts that never end or ask string.rep for 2 GB fail as broken maps; the server goes on.
     mkdir -p "$work/Tolvar/Bsp"
-    printf 'entity("base_entity") local s = string.rep("x", 2000000000)\n' > "$work/Tolvar/Bsp/bomb.bsp"
-    printf 'entity("base_entity") while true do end\n' > "$work/Tolvar/Bsp/endless.bsp"
-    printf 'entity("base_entity")\n' > "$work/Tolvar/Bsp/good.bsp"
+    printf 'entity("base_entity") local s = string.rep("x", 2000000000)\n' | "$mklevel" "$work/Tolvar/Bsp/bomb.bsp" &&
+        printf 'entity("base_entity") while true do end\n' | "$mklevel" "$work/Tolvar/Bsp/endless.bsp" &&
+        printf 'entity("base_entity")\n' | "$mklevel" "$work/Tolvar/Bsp/good.bsp" || fail "mklevel: exit code $?"
     mkfifo input
     "$tolvar" -dedicated <input >stdout.txt 2>&1 &
     pid=$!
@@ -319,7 +323,8 @@ budget)
 budgetquit)
     # Ctrl-C while a level's entity text runs stops the text, and the program ends in order.
     mkdir -p "$work/Tolvar/Bsp"
-    printf 'entity("base_entity") while true do end\n' > "$work/Tolvar/Bsp/endless.bsp"
+    printf 'entity("base_entity") while true do end\n' | "$mklevel" "$work/Tolvar/Bsp/endless.bsp" ||
+        fail "mklevel: exit code $?"
     mkfifo input
     "$tolvar" -dedicated <input >stdout.txt 2>&1 &
     pid=$!
@@ -347,7 +352,8 @@ deepscript)
     mkdir -p "$work/Tolvar/Scripts" "$work/Tolvar/Bsp"
     "$tolvar" -txd -exp >stdout.txt 2>&1 || fail "export run: exit code $?"
     [ -s "$work/Tolvar/Scripts/scripter.exp" ] || fail "no export file"
-    printf 'entity("base_entity") property("k","v") entity("") entity("base_entity")\n' > "$work/Tolvar/Bsp/t1.bsp"
+    printf 'entity("base_entity") property("k","v") entity("") entity("base_entity")\n' | "$mklevel" "$work/Tolvar/Bsp/t1.bsp" ||
+        fail "mklevel: exit code $?"
     printf 'Scripts/deep.scr\n' > "$work/Tolvar/Scripts/deep.spj"
     {
         printf 'class Deep\n{\n    int i;\n    void f()\n    {\n        i = 1'
@@ -387,6 +393,24 @@ deepscript)
     grep -q -F "Could not compile main project!" debug.log || fail "the compile did not fail"
     grep -q -e "Access violation" -e "Stack overflow" -e "while handling a fault" debug.log && fail "a fault"
     [ $(wc -c < debug.log) -lt 1000000 ] || fail "debug.log holds $(wc -c < debug.log) bytes"
+    ;;
+mapversion)
+    # Levels of major version 11 load, whatever their minor version; 10.2 does not.
+    mkdir -p "$work/Tolvar/Bsp"
+    printf 'entity("base_entity")\n' | "$mklevel" "$work/Tolvar/Bsp/old.bsp" 2 10.2 &&
+        printf 'entity("base_entity")\n' | "$mklevel" "$work/Tolvar/Bsp/new.bsp" 2 11.7 || fail "mklevel: exit code $?"
+    mkfifo input
+    "$tolvar" -dedicated -spmap old <input >stdout.txt 2>&1 &
+    pid=$!
+    exec 3>input
+    wait_for "failed to load map 'old'" || { kill -KILL $pid; fail "the 10.2 map did not fail"; }
+    echo "spmap new" >&3
+    wait_for "loading time : " || { kill -KILL $pid; fail "the 11.7 map did not start"; }
+    kill -TERM $pid
+    wait $pid || fail "exit code $? after SIGTERM"
+    expect_in_order "[BSP     ] ERROR: wrong map version!!! this 10.2; latest 11.2" "[APP     ] failed to load map 'old'" \
+        "[APP     ] map 'new' loaded succesfully" "loading time : "
+    [ $(grep -c "loading time : " debug.log) = 1 ] || fail "the 10.2 map started"
     ;;
 *)
     fail "unknown case $case_name"

@@ -1,6 +1,7 @@
 #include "tools/mkcontent/Content.h"
 
 #include "tools/mkcontent/GameDataReaders.h"
+#include "tools/mkcontent/Maps.h"
 #include "tools/mkcontent/SampleSounds.h"
 
 namespace mkcontent {
@@ -8,7 +9,7 @@ namespace mkcontent {
 const std::vector<tContentPart>& MapParts()
 {
     // Each map adds its part here.
-    static const std::vector<tContentPart> maps;
+    static const std::vector<tContentPart> maps = { LakePart(), TestLevelPart() };
     return maps;
 }
 

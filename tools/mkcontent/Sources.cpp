@@ -18,7 +18,7 @@ bool ListSources(const fs::path& sourceRoot, std::vector<std::string>& names, st
         if (!it->is_regular_file(ec))
             continue;
         const std::string name = it->path().lexically_relative(sourceRoot).generic_string();
-        if (!name.ends_with(kDeclaredSuffix))
+        if (!name.ends_with(kDeclaredSuffix) && !name.ends_with(kEntityTextSuffix))
             names.push_back(name);
     }
     if (ec) {

@@ -2,7 +2,8 @@
 // The text sources under content/src: each file is copied into the game
 // directory (Tolvar) under its path there, except the lists "<name>.declared",
 // which name, one a line, the failure lines that reading the file <name> of the
-// game directory deliberately logs. A list's lines starting "# " are comments.
+// game directory deliberately logs, and the entity texts "Bsp/<map>.ents" that
+// the map parts build into their levels. A list's lines starting "# " are comments.
 
 #include <filesystem>
 #include <string>
@@ -11,6 +12,7 @@
 namespace mkcontent {
 
 constexpr const char* kDeclaredSuffix = ".declared";
+constexpr const char* kEntityTextSuffix = ".ents";
 
 // The files to copy, as '/' paths relative to the sources' root, sorted; false
 // when the root cannot be listed.

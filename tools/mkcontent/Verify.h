@@ -35,6 +35,7 @@ public:
 
     void Fault(const std::string& path, const std::string& what);
     const std::filesystem::path& Root() const { return m_Root; }
+    const std::filesystem::path& Sources() const { return m_Sources; }
     // The bytes the file manager gives for a name of the game directory; false when it has none.
     bool ReadThroughFiles(const std::string& gameName, std::string& bytes);
     // The file manager's archive source on the file of the game directory, or null.

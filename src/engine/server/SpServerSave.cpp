@@ -234,12 +234,12 @@ int cSpServer::SaveGame(cStream* stream)
 
     int32_t open = 0;
     if (g_pLevel)
-        for (const cBspTree::tBrush& brush : g_pLevel->m_Brushes)
-            open += (brush.m_dwFlags & cBspTree::BRUSH_OPEN) ? 1 : 0;
+        for (const tBspBrush& brush : g_pLevel->m_Brushes)
+            open += (brush.m_dwContents & BSP_BRUSH_OPEN) ? 1 : 0;
     ok = ok && StreamWriteI32(stream, open);
     if (g_pLevel)
         for (size_t i = 0; ok && i < g_pLevel->m_Brushes.size(); ++i)
-            if (g_pLevel->m_Brushes[i].m_dwFlags & cBspTree::BRUSH_OPEN)
+            if (g_pLevel->m_Brushes[i].m_dwContents & BSP_BRUSH_OPEN)
                 ok = StreamWriteI32(stream, int32_t(i));
 
     for (int i = 0; ok && i < m_nCount; ++i)
@@ -342,10 +342,8 @@ int cSpServer::LoadGame(cStream* stream)
                 return giveUp(LOAD_DAMAGED);
             if (index == -1 || !g_pLevel || index < 0 || size_t(index) >= g_pLevel->m_Brushes.size())
                 continue;
-            cBspTree::tBrush& brush = g_pLevel->m_Brushes[index];
-            brush.m_dwFlags |= cBspTree::BRUSH_OPEN;
-            if (brush.m_nPortal != -1)
-                g_pLevel->SetPortalState(brush.m_nPortal, 1);
+            // A level's brushes open no portal.
+            g_pLevel->m_Brushes[index].m_dwContents |= BSP_BRUSH_OPEN;
         }
 
         part = "the entity slots";

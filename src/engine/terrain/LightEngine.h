@@ -1,16 +1,36 @@
 #pragma once
 // The one light engine. Stand-in until the lights land: the two shader slots
 // the framework fills, the ambient colour and light mask its callers read,
-// the terrain switches, and counts of the calls that will light models.
+// the terrain switches, the level's static-light block kept as it was handed
+// over, and counts of the calls that will light models.
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "engine/core/math/AABB.h"
+
+class cBspTree;
 
 class cLightEngine
 {
 public:
     virtual ~cLightEngine() = default;
+
+    // The level being loaded; its static lights come next.
+    virtual void SetMap(cBspTree* level) { m_pLevel = level; }
+    cBspTree* GetMap() const { return m_pLevel; }
+    // Takes the static lights from the level file's static-light block.
+    virtual void Load(const uint8_t* block, size_t size)
+    {
+        m_StaticLights.assign(reinterpret_cast<const char*>(block), size);
+    }
+    // Frees the static lights.
+    virtual void Free()
+    {
+        m_StaticLights.clear();
+        m_pLevel = nullptr;
+    }
 
     // Enables the lights that reach the box for the next model drawn.
     virtual void EnableLights(const tAABB& box, uint32_t mask) { ++m_nEnableCalls; }
@@ -29,6 +49,8 @@ public:
     int32_t m_nShadowMapDeletes = 0;
     float m_afAmbient[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
     uint32_t m_dwLightMask = 0xFFFFFFFF;
+    cBspTree* m_pLevel = nullptr;
+    std::string m_StaticLights;
     int32_t m_nEnableCalls = 0;
     int32_t m_nResets = 0;
 };

@@ -1,14 +1,54 @@
 #pragma once
-// The height-field terrain. Stand-in until the terrain lands: only the mip-map
-// bias of its textures, which the game's console sets before any terrain exists.
+// The level's height-field terrain, in its two kinds. Stand-in until the
+// terrain lands: the level file's terrain chunk is handed to it and refused
+// (Load gives 0), so a level keeps no terrain, and neither its direction map,
+// grass nor terrain visibility is read.
+
+#include <cstdint>
+#include <string>
+
+class cFile;
 
 class cTerrain
 {
 public:
-    // Kept for every terrain, present and to come.
+    enum eKind
+    {
+        KIND_COLORMAP = 1,
+        KIND_BLEND = 2,
+    };
+
+    virtual ~cTerrain() = default;
+
+    // Kept for every terrain, present and to come: the game's console sets it before any terrain exists.
     static void SetMipMapKBias(float bias) { s_fMipMapKBias = bias; }
     static float GetMipMapKBias() { return s_fMipMapKBias; }
 
+    virtual int GetType() const = 0;
+    // Reads the terrain chunk (the file holds the chunk's body alone); 0 on failure.
+    virtual int Load(cFile* file, int flag, int unused) { return 0; }
+    // Reads the direction-map chunk; 0 on failure.
+    virtual int LoadDirMap(cFile* file) { return 0; }
+    // Append the bodies of the two chunks.
+    virtual void Save(std::string& body) const {}
+    virtual void SaveDirMap(std::string& body) const {}
+    virtual int HasDirMap() const { return 0; }
+    // Blocks, and samples on a block's side: the size of a leaf's terrain visibility row.
+    virtual int GetBlockCount() const { return 0; }
+    virtual int GetBlockSide() const { return 0; }
+
 private:
     static float s_fMipMapKBias;
+};
+
+class cColormapTerrain : public cTerrain
+{
+public:
+    int GetType() const override { return KIND_COLORMAP; }
+};
+
+class cBlendTerrain : public cTerrain
+{
+public:
+    int GetType() const override { return KIND_BLEND; }
 };

@@ -23,12 +23,13 @@ float GetWaterLevel(const tVect3& point, int* inWater)
     const int leaf = g_pLevel->GetLeaf(point);
     if (leaf < 0 || size_t(leaf) >= g_pLevel->m_Leafs.size())
         return 0.0f;
-    const cBspTree::tLeaf& record = g_pLevel->m_Leafs[size_t(leaf)];
-    if (record.m_wContents != cBspTree::CONTENTS_WATER)
+    // A water leaf ends at the surface: the top of its bounds.
+    const tBspLeaf& record = g_pLevel->m_Leafs[size_t(leaf)];
+    if (record.m_wContent != CONTENTS_WATER)
         return 0.0f;
     if (inWater)
         *inWater = 1;
-    return record.m_fWaterHeight;
+    return record.m_Bounds.max.y;
 }
 
 int GetRandomChoise(int count, const float* weights)

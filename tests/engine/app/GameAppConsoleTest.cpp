@@ -21,6 +21,7 @@
 #include "engine/shader/TextureManager.h"
 #include "engine/terrain/LightEngine.h"
 #include "engine/world/BspTree.h"
+#include "tools/levelbuilder/LevelBuilder.h"
 
 namespace {
 
@@ -422,7 +423,7 @@ TEST_F(GameAppConsoleTest, CommandsSayWhatIsMissing)
         EXPECT_TRUE(m_World.m_Log.Has(c.logged)) << c.line;
     }
     // With a level, the profile is asked for under the map's name.
-    test::WriteFile(m_World / "Bsp/lake.bsp", "level");
+    test::WriteFile(m_World / "Bsp/lake.bsp", tools::LevelWithText(""));
     m_World.Remount();
     ASSERT_EQ(WorldLoadMap("lake"), 1);
     Exec("bspProfile 1.7 3");

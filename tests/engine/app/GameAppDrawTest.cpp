@@ -250,7 +250,7 @@ TEST_F(GameAppDrawTest, ANewGameDrawsFromItsThirdTickInOrder)
             EXPECT_EQ(g_pLightEngine->m_afAmbient[i], ambient[i]) << "tick " << tick;
     }
     EXPECT_EQ(m_Render.GetFrameCount(), 2);
-    EXPECT_EQ(BspCurrentUser(), -1);
+    EXPECT_EQ(BspCurrentUser(), BSP_USER_ANONYMOUS);
 }
 
 TEST_F(GameAppDrawTest, MenusAndFogDecideTheClear)
@@ -430,7 +430,7 @@ TEST_F(GameAppDrawTest, TheLevelIsDrawnForACameraEntityOrAnObserver)
         m_pApp->DrawLevel();
         EXPECT_EQ(g_pLevel->m_nDraws, c.draws) << c.camera << c.mode << c.path;
         EXPECT_EQ(g_pLevel->m_pPathFinder->m_nDebugDraws, c.debugViews) << c.camera << c.mode << c.path;
-        EXPECT_EQ(BspCurrentUser(), -1);
+        EXPECT_EQ(BspCurrentUser(), BSP_USER_ANONYMOUS);
     }
     EXPECT_FLOAT_EQ(g_pDecalManager->m_fAge, 0.75f);
     rDrawPath = 0;

@@ -328,7 +328,7 @@ TEST_F(GameAppTest, SoundListenerFollowsTheCameraExceptDuringTheLoadingScreen)
     ASSERT_NE(listener, nullptr);
     EXPECT_FLOAT_EQ(listener->m_vPosition.z, 3.0f);
     EXPECT_EQ(test::RecordedSound().m_nRefreshes, 1);
-    EXPECT_EQ(BspCurrentUser(), -1);
+    EXPECT_EQ(BspCurrentUser(), BSP_USER_ANONYMOUS);
 
     g_bLoadingScreen = 1;
     m_pApp->GetCamera().SetPosition(tVect3(4.0f, 5.0f, 6.0f));

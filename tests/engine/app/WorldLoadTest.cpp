@@ -23,6 +23,7 @@
 #include "engine/terrain/LightEngine.h"
 #include "engine/world/BspTree.h"
 #include "support/RecordingSound.h"
+#include "tools/levelbuilder/LevelBuilder.h"
 
 namespace {
 
@@ -38,8 +39,8 @@ protected:
         g_pLightEngine = new cLightEngine;
         s_PrecacheAsked.clear();
         g_GameTable.MOD_SvPrecacheData = [](const char* map) { s_PrecacheAsked.push_back(map); };
-        test::WriteFile(m_World / "Bsp/lake.bsp", "level");
-        test::WriteFile(m_World / "BSP/Pond.bsp", "level");
+        test::WriteFile(m_World / "Bsp/lake.bsp", tools::LevelWithText("entity(\"base_entity\")"));
+        test::WriteFile(m_World / "BSP/Pond.bsp", tools::LevelWithText(""));
         m_World.Remount();
     }
     ~WorldLoadTest() override
@@ -105,11 +106,13 @@ TEST_F(WorldLoadTest, ALoadBuildsTheWorldAndTheSameMapKeepsIt)
         int resets;
     } again[] = { { 0, 0 }, { 1, 1 } };
     for (const auto& c : again) {
+        // A brush opened in the game is closed again by a reset.
+        lake->m_Brushes[0].m_dwContents |= BSP_BRUSH_OPEN;
         WorldSetForceReload(c.force);
         EXPECT_EQ(WorldLoadMap("LAKE"), 1) << c.force;
         EXPECT_EQ(g_pLevel, lake) << c.force;
         EXPECT_EQ(g_nWorldLoadCount, loads + 1) << c.force;
-        EXPECT_EQ(lake->m_nResets, c.resets) << c.force;
+        EXPECT_EQ(lake->m_Brushes[0].m_dwContents & BSP_BRUSH_OPEN, c.resets ? 0u : BSP_BRUSH_OPEN) << c.force;
         EXPECT_EQ(lake->m_pPathFinder->m_nResets, c.resets) << c.force;
         EXPECT_EQ(g_pDecalManager->m_nDeleteAll, c.resets) << c.force;
         EXPECT_EQ(g_pLightEngine->m_nResets, c.resets) << c.force;

@@ -70,7 +70,10 @@ TEST_F(SpServerGameTest, SpMapStartsTheGameWithTheLevelsEntities)
 
 TEST_F(SpServerGameTest, AGameThatDoesNotStartLeavesTheServerListening)
 {
-    m_World.WriteMap("broken", std::string("entity(\"test_a\")\0", 17));
+    tools::tRoomsPlan old;
+    old.m_wVersion = 0x0A02;
+    old.m_EntityText = "entity(\"test_a\")";
+    m_World.WriteLevel("broken", tools::RoomsLevel(old));
     m_World.WriteMap("bad", "entity(\"test_a\") entity(\"test_b\") entity(7, 8)");
     const struct
     {
@@ -79,7 +82,7 @@ TEST_F(SpServerGameTest, AGameThatDoesNotStartLeavesTheServerListening)
         const char* logged;
     } cases[] = {
         // The level file is there, but it does not load.
-        { "spmap broken", cSpServer::ERROR_LOAD_MAP, "the entity text holds a zero byte" },
+        { "spmap broken", cSpServer::ERROR_LOAD_MAP, "ERROR: wrong map version!!! this 10.2; latest 11.2" },
         // The entity text fails: the error ends the command, not the run.
         { "spmap bad", cSpServer::ERROR_NONE, "command 'spmap' failed; the server stays in Server_Listening" },
     };

@@ -132,10 +132,14 @@ class SpServerSaveTest : public ::testing::Test
 protected:
     SpServerSaveTest()
     {
-        m_World.WriteMap("t1", "entity(\"test_a\") property(\"k\",\"v\") entity(\"\") entity(\"test_b\")");
+        // Four rooms: a floor brush each.
+        tools::tRoomsPlan t1;
+        t1.m_nRooms = 4;
+        t1.m_EntityText = "entity(\"test_a\") property(\"k\",\"v\") entity(\"\") entity(\"test_b\")";
+        m_World.WriteLevel("t1", tools::RoomsLevel(t1));
         m_World.WriteMap("t2", "entity(\"test_b\") entity(\"test_b\")");
         m_World.Start("t1");
-        g_pLevel->m_Brushes = { { 0, -1 }, { cBspTree::BRUSH_OPEN, -1 }, { 0, -1 }, { cBspTree::BRUSH_OPEN | 1, 0 } };
+        SetBrushes({ 0, BSP_BRUSH_OPEN, 0, BSP_BRUSH_OPEN | 1 });
         m_Server.SetConfigString(2, "second");
         m_Server.PrecacheModel("models/boat");
         m_Server.SetClientStatsName(0, "angler");
@@ -145,6 +149,13 @@ protected:
     }
 
     std::string Saved(const std::string& name) { return test::ReadFile(m_World.SavePath(name)); }
+    // The content words of the level's first brushes; the rest keep theirs.
+    static void SetBrushes(const std::vector<uint32_t>& contents)
+    {
+        ASSERT_GE(g_pLevel->m_Brushes.size(), contents.size());
+        for (size_t i = 0; i < contents.size(); ++i)
+            g_pLevel->m_Brushes[i].m_dwContents = contents[i];
+    }
     void WriteSave(const std::string& name, const std::string& bytes)
     {
         test::WriteFile(m_World.SavePath(name), bytes);
@@ -225,13 +236,12 @@ TEST_F(SpServerSaveTest, ALoadBringsTheSavedGameBack)
     EXPECT_STREQ(m_Server.GetClientName(0), "angler");
     EXPECT_EQ(memcmp(m_Server.GetClientData(0), &data, sizeof(data)), 0);
     EXPECT_EQ(m_Server.IsSavedGame(), 1);
-    // The saved brushes are open again, and their portal with them.
-    g_pLevel->m_PortalStates = { 0 };
-    g_pLevel->m_Brushes = { { 0, -1 }, { 0, -1 }, { 0, -1 }, { 0, 0 } };
+    // The saved brushes are open again; a level's brushes open no portal.
+    SetBrushes({ 0, 0, 0, 0 });
     test::cGameWorld::Exec("sv_load s1");
-    EXPECT_EQ(g_pLevel->m_Brushes[1].m_dwFlags, cBspTree::BRUSH_OPEN);
-    EXPECT_EQ(g_pLevel->m_Brushes[2].m_dwFlags, 0u);
-    EXPECT_EQ(g_pLevel->m_PortalStates[0], 1);
+    EXPECT_EQ(g_pLevel->m_Brushes[1].m_dwContents, BSP_BRUSH_OPEN);
+    EXPECT_EQ(g_pLevel->m_Brushes[2].m_dwContents, 0u);
+    EXPECT_EQ(g_pLevel->m_Brushes[3].m_dwContents, BSP_BRUSH_OPEN);
 
     // The precache goes on after the restored models, not over them.
     EXPECT_EQ(m_Server.GetModelCount(), models);

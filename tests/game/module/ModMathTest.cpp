@@ -11,17 +11,19 @@
 
 namespace {
 
-// Left of x = 0 lies outside the level; up to x = 10 a water leaf, then a dry one,
-// and past x = 20 a leaf index the level does not have.
-class cLakeLevel : public cBspTree
+// Left of x = 0 lies outside the level; up to x = 10 a water leaf whose surface is
+// at 2.5, then a dry one, and past x = 20 a leaf index the level does not have.
+struct cLakeLevel : cBspTree
 {
-public:
-    cLakeLevel() { m_Leafs = { { CONTENTS_WATER, 2.5f }, { 0, 7.0f } }; }
-    int GetLeaf(const tVect3& point) override
+    cLakeLevel()
     {
-        if (point.x < 0.0f)
-            return -1;
-        return point.x < 10.0f ? 0 : point.x < 20.0f ? 1 : 7;
+        for (float x : { 20.0f, 10.0f, 0.0f })
+            m_Planes.push_back({ tVect3(1, 0, 0), x, 0, 0 });
+        m_Nodes = { { 0, 0, ~7, 1, {} }, { 1, 0, ~1, 2, {} }, { 2, 1, ~0, 0, {} } };
+        m_Leafs.resize(2);
+        m_Leafs[0].m_wContent = CONTENTS_WATER;
+        m_Leafs[0].m_Bounds.max.y = 2.5f;
+        m_Leafs[1].m_Bounds.max.y = 7.0f;
     }
 };
 

@@ -20,6 +20,7 @@
 #include "engine/script/ScriptSystem.h"
 #include "engine/script/vm/VMachine.h"
 #include "engine/world/BspTree.h"
+#include "tools/levelbuilder/LevelBuilder.h"
 
 namespace test {
 
@@ -111,10 +112,15 @@ public:
     cGameWorld(const cGameWorld&) = delete;
     cGameWorld& operator=(const cGameWorld&) = delete;
 
-    // A level "Bsp\<name>.bsp" holding the entity text.
+    // A level "Bsp\<name>.bsp" of the level builder holding the entity text.
     void WriteMap(const std::string& name, const std::string& text)
     {
-        WriteFile(m_Dir / ("game/Bsp/" + name + ".bsp"), text);
+        WriteLevel(name, tools::LevelWithText(text));
+    }
+    // A level file of these bytes.
+    void WriteLevel(const std::string& name, const std::string& bytes)
+    {
+        WriteFile(m_Dir / ("game/Bsp/" + name + ".bsp"), bytes);
         Remount();
     }
     std::string SavePath(const std::string& name) const { return m_Dir / ("Saves/" + name); }

@@ -1,0 +1,45 @@
+#pragma once
+// The base of the level's two path finders. Stand-in until navigation lands:
+// the level file's path chunks are handed to it and refused (Load gives 0, so
+// a level keeps no path finder of its file); it counts its after-load, reset
+// and update steps and the debug views it is asked for.
+
+#include <cstdint>
+#include <string>
+
+#include "engine/core/math/AABB.h"
+
+class cBspTree;
+class cFile;
+
+class cPathFinder
+{
+public:
+    enum eKind
+    {
+        KIND_GRID = 0,
+        KIND_AREA = 1,
+    };
+
+    virtual ~cPathFinder() = default;
+
+    virtual int GetKind() const = 0;
+    // Reads the finder's chunk of the level file (the file holds the chunk's body alone); 0 on failure.
+    virtual int Load(cFile* file) { return 0; }
+    // Appends the chunk's body.
+    virtual void Save(std::string& body) const {}
+
+    // After the level has loaded.
+    virtual void AfterLoad(cBspTree* level) { ++m_nAfterLoads; }
+    // The run-time state back to that after loading, for a restart of the same map.
+    virtual void Reset() { ++m_nResets; }
+    // The work of one world update.
+    virtual void Update() { ++m_nUpdates; }
+    // Draws the debug view of the grid inside the box, seen from the position, in the mode.
+    virtual void DrawDebug(const tAABB& box, const tVect3& position, int mode) { ++m_nDebugDraws; }
+
+    int32_t m_nAfterLoads = 0;
+    int32_t m_nResets = 0;
+    int32_t m_nUpdates = 0;
+    int32_t m_nDebugDraws = 0;
+};

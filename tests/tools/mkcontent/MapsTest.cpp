@@ -1,0 +1,130 @@
+// The maps of the tree the fixture generated, read by the level's own loader:
+// t1 through the chunk loop alone saves to the same bytes; the sample lake
+// holds what it is made of, chunk by chunk.
+
+#include "tools/mkcontent/Maps.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/debug/DebugSystem.h"
+#include "engine/core/io/DiskFile.h"
+#include "engine/world/BspTree.h"
+#include "support/Files.h"
+#include "tools/levelbuilder/LevelBuilder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path Tree()
+{
+    const char* root = std::getenv("TOLVAR_CONTENT");
+    return root ? fs::path(root) : fs::path();
+}
+
+// The level's chunks read from the tree's file, nothing after them.
+void ReadChunks(cBspTree& level, const char* path)
+{
+    cDiskFile file;
+    ASSERT_EQ(file.Open((Tree() / path).c_str(), 0), 1) << path;
+    ASSERT_EQ(level.ReadChunks(&file, BSP_LOAD_MAP), 1) << path;
+}
+
+} // namespace
+
+TEST(Maps, TheTestLevelThroughTheChunkLoopAloneSavesToTheSameBytes)
+{
+    ASSERT_FALSE(Tree().empty()) << "TOLVAR_CONTENT names no tree";
+    // The lines as the game's log writes them, channel names and all.
+    for (const auto& [channel, name] : { std::pair{ CH_SYSTEM, "SYSTEM" }, std::pair{ CH_BSP, "BSP" } }) {
+        cDebugSystem::AddChannel(channel, name);
+        cDebugSystem::OpenChannel(channel, OUT_STORAGE);
+    }
+    cDebugSystem::EnableMsgStorage(1);
+    cBspTree level;
+    ReadChunks(level, mkcontent::kTestLevel);
+    std::string why;
+    const std::string saved = tools::SaveLevel(level, why);
+    const std::string log = cDebugSystem::GetMsgStorage();
+    cDebugSystem::EnableMsgStorage(0);
+    EXPECT_TRUE(saved == test::ReadFile(Tree() / mkcontent::kTestLevel)) << why;
+    EXPECT_NE(log.find("[SYSTEM  ] padded chunk 12 with 12 bytes\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("[BSP     ] written rain\n"), std::string::npos);
+    // Every chunk the level owns but the terrain's and the path finders'.
+    std::vector<int32_t> ids;
+    for (const tools::tLevelChunk& chunk : tools::SplitLevel(saved))
+        ids.push_back(chunk.m_nId);
+    EXPECT_EQ(ids, (std::vector<int32_t>{ CHUNK_INFO,         CHUNK_DEBUG,         CHUNK_WATERREFLECTION,
+                                          CHUNK_FOG,          CHUNK_SKY_INFO,      CHUNK_SKY,
+                                          CHUNK_ORIGIN,       CHUNK_ZONES,         CHUNK_DRAWZONES,
+                                          CHUNK_PLANES,       CHUNK_NODES,         CHUNK_LEAFS,
+                                          CHUNK_SURFS,        CHUNK_BRUSHES,       CHUNK_INV_BRUSHES,
+                                          CHUNK_INV_MODELS,   CHUNK_BEZIER,        CHUNK_BRUSH_MODELS,
+                                          CHUNK_MODELS,       CHUNK_VEG_MODELS,    CHUNK_PORTALS,
+                                          CHUNK_TEXVECS_INFO, CHUNK_FOG_INFO,      CHUNK_FOG_GROUPS,
+                                          CHUNK_SHADERS,      CHUNK_VIS_PACKED,    CHUNK_MODELS_VIS,
+                                          CHUNK_LIGHT,        CHUNK_ENV,           CHUNK_EAX,
+                                          CHUNK_RAIN,         CHUNK_ENTITIES }));
+}
+
+TEST(Maps, TheSampleLakeIsAirAboveWater)
+{
+    ASSERT_FALSE(Tree().empty()) << "TOLVAR_CONTENT names no tree";
+    const std::vector<tools::tLevelChunk> chunks = tools::SplitLevel(test::ReadFile(Tree() / mkcontent::kLakeLevel));
+    std::vector<int32_t> ids;
+    for (const tools::tLevelChunk& chunk : chunks)
+        ids.push_back(chunk.m_nId);
+    EXPECT_EQ(ids, (std::vector<int32_t>{ CHUNK_INFO, CHUNK_DEBUG, CHUNK_WATERREFLECTION, CHUNK_FOG, CHUNK_SKY_INFO,
+                                          CHUNK_ORIGIN, CHUNK_ZONES, CHUNK_DRAWZONES, CHUNK_PLANES, CHUNK_NODES,
+                                          CHUNK_LEAFS, CHUNK_SURFS, CHUNK_PORTALS, CHUNK_SHADERS, CHUNK_VIS,
+                                          CHUNK_LIGHT, CHUNK_ENTITIES }));
+    // The build block says 11.2 and nothing else.
+    ASSERT_FALSE(chunks.empty());
+    EXPECT_EQ(chunks[0].m_Body, std::string("\x02\x0B", 2) + std::string(158, '\0'));
+
+    cBspTree level;
+    ReadChunks(level, mkcontent::kLakeLevel);
+    ASSERT_EQ(level.m_Planes.size(), 1u);
+    const tBspPlane& water = level.m_Planes[0];
+    EXPECT_EQ(water.m_vNormal.y, 1.0f);
+    EXPECT_EQ(water.m_fDist, mkcontent::kLakeWater);
+    EXPECT_EQ(water.m_wType, 1);
+    ASSERT_EQ(level.m_Nodes.size(), 1u);
+    EXPECT_EQ(level.m_Nodes[0].m_nFront, -1);
+    EXPECT_EQ(level.m_Nodes[0].m_nBack, -2);
+    EXPECT_EQ(level.m_Nodes[0].m_Bounds.min.x, -8000.0f);
+    EXPECT_EQ(level.m_Nodes[0].m_Bounds.min.y, -500.0f);
+    EXPECT_EQ(level.m_Nodes[0].m_Bounds.max.y, 2000.0f);
+    ASSERT_EQ(level.m_Leafs.size(), 2u);
+    EXPECT_EQ(level.m_Leafs[0].m_wContent, 0);
+    EXPECT_EQ(level.m_Leafs[1].m_wContent, 1);
+    EXPECT_EQ(level.m_Leafs[1].m_Bounds.max.y, mkcontent::kLakeWater);
+    EXPECT_EQ(level.m_Leafs[0].m_wNumSurfs, 1);
+    EXPECT_EQ(level.m_Leafs[1].m_wNumSurfs, 0);
+    ASSERT_EQ(level.m_Surfs.size(), 1u);
+    EXPECT_EQ(level.m_Surfs[0].m_nNumVerts, 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(level.m_Surfs[0].m_pVerts[i].m_vPos.y, mkcontent::kLakeWater) << i;
+    EXPECT_STREQ(level.m_Shaders[level.m_SurfInfos[0].m_nShader].m_szName, "LakeWater");
+    EXPECT_EQ(level.m_fWaterLevel, mkcontent::kLakeWater);
+    EXPECT_EQ(level.m_Vis, (std::vector<uint8_t>{ 0x03, 0x03 }));
+    EXPECT_EQ(level.m_Zones.size(), 1u);
+    EXPECT_TRUE(level.m_LightSamples.empty());
+    EXPECT_TRUE(level.m_LightBlock.empty());
+    // The entity text with its counted NUL.
+    ASSERT_FALSE(level.m_EntityText.empty());
+    EXPECT_EQ(level.m_EntityText.back(), '\0');
+    const std::string text = level.GetEntityText();
+    for (const char* piece : { "entity(\"world_properties\") property(\"origin\",\"0 0 0\") "
+                               "property(\"script class name\",\"cWorldSl\")",
+                               "entity(\"info_spawn_point\") property(\"origin\",\"0 50 0\")",
+                               "entity(\"obj_fish_attractor\") property(\"origin\",\"1500 -150 1500\") "
+                               "property(\"radius\",\"8\") property(\"id\",\"1\")" })
+        EXPECT_NE(text.find(piece), std::string::npos) << piece;
+}

@@ -1,0 +1,673 @@
+#include "tools/levelbuilder/LevelBuilder.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "engine/world/BspRain.h"
+
+namespace tools {
+
+namespace {
+
+constexpr float kFloorDepth = 16.0f;
+
+tAABB Box(float x0, float y0, float z0, float x1, float y1, float z1)
+{
+    return tAABB(x0, y0, z0, x1, y1, z1);
+}
+
+tBspVertex Vertex(const tVect3& pos, const tVect3& normal, float u, float v)
+{
+    tBspVertex vertex{};
+    vertex.m_vPos = pos;
+    vertex.m_vNormal = normal;
+    vertex.m_fU = u;
+    vertex.m_fV = v;
+    vertex.m_fLU = u;
+    vertex.m_fLV = v;
+    return vertex;
+}
+
+void Name(char* dst, size_t size, const char* name)
+{
+    memset(dst, 0, size);
+    strncpy(dst, name, size - 1);
+}
+
+tBspSurf NewSurf(int plane, uint32_t flags)
+{
+    tBspSurf surf{};
+    surf.m_dwPlane = uint32_t(plane);
+    surf.m_dwFlags = flags;
+    surf.m_nDrawPos = -1;
+    surf.m_wFirstDecal = 0xFFFF;
+    surf.m_nShader = -1;
+    surf.m_nLightmap = -1;
+    return surf;
+}
+
+tBspSurfInfo NewInfo(int shader, int32_t lightSample, uint16_t frames = 0)
+{
+    tBspSurfInfo info{};
+    info.m_nShader = int16_t(shader);
+    info.m_nLightSample = lightSample;
+    info.m_wLightFrames = frames;
+    return info;
+}
+
+// The six sides of a box as planes pointing out of it: +x, -x, +y, -y, +z, -z.
+void BoxPlanes(cLevelBuilder& b, const tAABB& box, int (&planes)[6])
+{
+    for (int axis = 0; axis < 3; ++axis) {
+        tVect3 normal(0.0f, 0.0f, 0.0f);
+        normal[axis] = 1.0f;
+        planes[2 * axis] = b.Plane(normal, box.max[axis]);
+        normal[axis] = -1.0f;
+        planes[2 * axis + 1] = b.Plane(normal, -box.min[axis]);
+    }
+}
+
+} // namespace
+
+cLevelBuilder::cLevelBuilder(cBspTree& level) : m_Level(level)
+{
+    m_Level.Free();
+    m_Level.m_Info.m_wVersion = uint16_t(cBspTree::LATEST_MAJOR << 8 | cBspTree::LATEST_MINOR);
+    m_Level.m_Info.m_nLightSamples = 0;
+}
+
+int cLevelBuilder::Plane(const tVect3& normal, float dist)
+{
+    std::vector<tBspPlane>& planes = m_Level.m_Planes;
+    for (size_t i = 0; i < planes.size(); ++i)
+        if (planes[i].m_vNormal.x == normal.x && planes[i].m_vNormal.y == normal.y
+            && planes[i].m_vNormal.z == normal.z && planes[i].m_fDist == dist)
+            return int(i);
+    tBspPlane plane{};
+    plane.m_vNormal = normal;
+    plane.m_fDist = dist;
+    plane.m_wType = 3;
+    for (uint16_t axis = 0; axis < 3; ++axis)
+        if (normal[axis] == 1.0f && normal[(axis + 1) % 3] == 0.0f && normal[(axis + 2) % 3] == 0.0f)
+            plane.m_wType = axis;
+        else if (normal[axis] == -1.0f && normal[(axis + 1) % 3] == 0.0f && normal[(axis + 2) % 3] == 0.0f)
+            plane.m_wType = uint16_t(3 + axis);
+    plane.m_wSignBits = BspSignBits(normal);
+    planes.push_back(plane);
+    return int(planes.size() - 1);
+}
+
+int cLevelBuilder::Shader(const char* name)
+{
+    tBspShader shader{};
+    Name(shader.m_szName, sizeof shader.m_szName, name);
+    shader.m_nIndex = -1;
+    m_Level.m_Shaders.push_back(shader);
+    return int(m_Level.m_Shaders.size() - 1);
+}
+
+int cLevelBuilder::Leaf(const tAABB& bounds, uint16_t content, uint16_t zone)
+{
+    tBspLeaf leaf{};
+    leaf.m_nFirstSurf = int32_t(m_Level.m_Surfs.size());
+    leaf.m_anFirstLink[0] = leaf.m_anFirstLink[1] = -1;
+    leaf.m_Bounds = bounds;
+    leaf.m_wContent = content;
+    leaf.m_wZone = zone;
+    m_Level.m_Leafs.push_back(leaf);
+    m_LeafLists.emplace_back();
+    return int(m_Level.m_Leafs.size() - 1);
+}
+
+int cLevelBuilder::Node(int plane, int16_t front, int16_t back, const tAABB& bounds)
+{
+    tBspNode node{};
+    node.m_wPlane = uint16_t(plane);
+    node.m_nFront = front;
+    node.m_nBack = back;
+    node.m_Bounds = bounds;
+    m_Level.m_Nodes.push_back(node);
+    return int(m_Level.m_Nodes.size() - 1);
+}
+
+int cLevelBuilder::Quad(int shader, int plane, const tVect3 (&corners)[4], int32_t lightSample)
+{
+    tBspSurf surf = NewSurf(plane, 0);
+    const tVect3 normal = m_Level.m_Planes[plane].m_vNormal;
+    tAABB bounds(corners[0], corners[0]);
+    for (int i = 0; i < 4; ++i) {
+        m_Level.m_SurfVerts.push_back(Vertex(corners[i], normal, float(i == 1 || i == 2), float(i >= 2)));
+        for (int axis = 0; axis < 3; ++axis) {
+            bounds.min[axis] = std::min(bounds.min[axis], corners[i][axis]);
+            bounds.max[axis] = std::max(bounds.max[axis], corners[i][axis]);
+        }
+    }
+    for (uint16_t index : { 0, 1, 2, 0, 2, 3 })
+        m_Level.m_SurfIndexes.push_back(index);
+    surf.m_Bounds = bounds;
+    surf.m_nNumVerts = 4;
+    surf.m_wNumIndexes = 6;
+    const int index = int(m_Level.m_Surfs.size());
+    m_Level.m_Surfs.push_back(surf);
+    m_Level.m_SurfInfos.push_back(NewInfo(shader, lightSample));
+    // The surface joins the last leaf when it continues the leaf's run.
+    if (!m_Level.m_Leafs.empty()) {
+        tBspLeaf& leaf = m_Level.m_Leafs.back();
+        if (leaf.m_nFirstSurf + leaf.m_wNumSurfs == index)
+            ++leaf.m_wNumSurfs;
+    }
+    return index;
+}
+
+int cLevelBuilder::EmptySurface(int shader, int plane, int32_t lightSample)
+{
+    m_Level.m_Surfs.push_back(NewSurf(plane, BSP_SURF_STORED_EMPTY));
+    m_Level.m_SurfInfos.push_back(NewInfo(shader, lightSample, lightSample >= 0 ? 1 : 0));
+    return int(m_Level.m_Surfs.size() - 1);
+}
+
+int cLevelBuilder::Zone(const tAABB& bounds, uint16_t firstLeaf, uint16_t leafs)
+{
+    tBspZone zone{};
+    zone.m_dwOpaque = uint32_t(leafs) | uint32_t(firstLeaf) << 16;
+    zone.m_Bounds = bounds;
+    m_Level.m_Zones.push_back(zone);
+    return int(m_Level.m_Zones.size() - 1);
+}
+
+void cLevelBuilder::EntityText(const std::string& text)
+{
+    m_Level.m_EntityText = text;
+    m_Level.m_EntityText.push_back('\0');
+}
+
+void cLevelBuilder::PlainVis(const std::vector<uint8_t>& rows)
+{
+    m_Level.m_Vis = rows;
+    m_Level.m_bPlainVis = true;
+}
+
+void cLevelBuilder::PackedVis(const std::vector<std::vector<uint8_t>>& rows)
+{
+    m_Level.m_VisOffsets.clear();
+    m_Level.m_VisPacked.clear();
+    for (const std::vector<uint8_t>& row : rows) {
+        m_Level.m_VisOffsets.push_back(uint32_t(m_Level.m_VisPacked.size()));
+        const std::string packed = PackVisRow(row);
+        m_Level.m_VisPacked.insert(m_Level.m_VisPacked.end(), packed.begin(), packed.end());
+    }
+    m_Level.m_bPackedVis = true;
+}
+
+bool cLevelBuilder::Finish(std::string& why)
+{
+    cBspTree& level = m_Level;
+    level.m_LeafLists.clear();
+    for (size_t i = 0; i < level.m_Leafs.size(); ++i) {
+        tBspLeaf& leaf = level.m_Leafs[i];
+        const auto& lists = m_LeafLists[i];
+        leaf.m_wNumPortals = uint16_t(lists[0].size());
+        leaf.m_wNumPatches = uint16_t(lists[1].size());
+        leaf.m_wNumModels = uint16_t(lists[2].size());
+        leaf.m_wNumInvBrushes = uint16_t(lists[3].size());
+        for (const std::vector<uint16_t>& list : lists)
+            level.m_LeafLists.insert(level.m_LeafLists.end(), list.begin(), list.end());
+    }
+    for (tBspZonePortal& portal : level.m_ZonePortals)
+        portal.m_dwState |= BSP_PORTAL_OPEN;
+    level.RecomputeBrushGroupBounds();
+    const struct
+    {
+        bool m_bLinked;
+        const char* m_pszWhat;
+    } links[] = {
+        { level.LinkLeafLists(), "the leaves' lists" },      { level.LinkSurfaces(), "the surfaces' geometry" },
+        { level.LinkInvBrushes(), "the invisible brushes" }, { level.LinkBrushModels(), "the brush models" },
+        { level.LinkZones(), "the zones' lists" },           { level.LinkFogGroups(), "the fog groups' lists" },
+        { level.LinkEnvs(), "the environment points" },      { level.LinkPatches(), "the patches" },
+    };
+    for (const auto& link : links)
+        if (!link.m_bLinked) {
+            why = std::string(link.m_pszWhat) + " do not fit their counts";
+            return false;
+        }
+    return level.Validate(why);
+}
+
+std::string PackVisRow(const std::vector<uint8_t>& row)
+{
+    std::string packed;
+    for (size_t i = 0; i < row.size();) {
+        const uint8_t b = row[i];
+        if (b != 0x00 && b != 0xFF) {
+            packed.push_back(char(b));
+            ++i;
+            continue;
+        }
+        size_t run = 1;
+        while (i + run < row.size() && row[i + run] == b && run < 256)
+            ++run;
+        packed.push_back(char(b));
+        packed.push_back(char(run - 1));
+        i += run;
+    }
+    return packed;
+}
+
+bool BuildRooms(cBspTree& level, const tRoomsPlan& plan, std::string& why)
+{
+    cLevelBuilder b(level);
+    const int rooms = plan.m_nRooms;
+    const float size = plan.m_fSize;
+    if (rooms < 1 || rooms > 30000) {
+        why = "a level of " + std::to_string(rooms) + " rooms";
+        return false;
+    }
+    const bool every = plan.m_bEveryChunk;
+    level.m_Info.m_wVersion = plan.m_wVersion;
+    level.m_Info.m_nFullVis = 1;
+    Name(level.m_Info.m_szComputer, sizeof level.m_Info.m_szComputer, "tolvar level builder");
+
+    const int floorShader = b.Shader("textures/floor");
+    const int patchShader = b.Shader("textures/arch");
+    const int floorPlane = b.Plane(tVect3(0.0f, 1.0f, 0.0f), 0.0f);
+    auto room = [&](int i) { return Box(i * size, 0.0f, 0.0f, (i + 1) * size, size, size); };
+    const tAABB all = Box(0.0f, -kFloorDepth, 0.0f, rooms * size, size, size);
+
+    // The tree: node k cuts at x = (k + 1) * size, room k behind it.
+    for (int k = 0; k + 1 < rooms; ++k) {
+        const int plane = b.Plane(tVect3(1.0f, 0.0f, 0.0f), (k + 1) * size);
+        const int16_t front = k + 2 < rooms ? int16_t(k + 1) : int16_t(~(rooms - 1));
+        b.Node(plane, front, int16_t(~k), Box(k * size, -kFloorDepth, 0.0f, rooms * size, size, size));
+    }
+    std::vector<int> floors;
+    for (int i = 0; i < rooms; ++i) {
+        b.Leaf(room(i), 0, 0);
+        const tVect3 corners[4] = { tVect3(i * size, 0.0f, 0.0f), tVect3((i + 1) * size, 0.0f, 0.0f),
+                                    tVect3((i + 1) * size, 0.0f, size), tVect3(i * size, 0.0f, size) };
+        floors.push_back(b.Quad(floorShader, floorPlane, corners, every ? 0 : -1));
+    }
+
+    // A floor slab under each room, its top side the room's floor; an invisible box in its middle.
+    for (int i = 0; i < rooms; ++i) {
+        const tAABB slab = Box(i * size, -kFloorDepth, 0.0f, (i + 1) * size, 0.0f, size);
+        int planes[6];
+        BoxPlanes(b, slab, planes);
+        tBspBrush brush{};
+        brush.m_nFirstSide = int32_t(level.m_BrushSides.size());
+        brush.m_nNumSides = 6;
+        brush.m_dwContents = 0x2;
+        brush.m_Bounds = slab;
+        level.m_Brushes.push_back(brush);
+        for (int side = 0; side < 6; ++side)
+            level.m_BrushSides.push_back({ planes[side], side == 2 ? floors[i] : -1, every ? 0 : -1 });
+        tBspBrushGroup group{};
+        group.m_wFirstBrush = uint16_t(i);
+        group.m_wNumBrushes = 1;
+        level.m_BrushGroups.push_back(group);
+        level.m_Leafs[i].m_wFirstBrushGroup = uint16_t(i);
+        level.m_Leafs[i].m_wNumBrushGroups = 1;
+
+        const float q = size / 4;
+        const tAABB clip = Box(i * size + q, q, q, (i + 1) * size - q, size - q, size - q);
+        BoxPlanes(b, clip, planes);
+        tBspInvBrush inv{};
+        inv.m_dwContents = i == 0 ? 0x400 : 0x200;
+        inv.m_nNumPlanes = 6;
+        inv.m_Bounds = clip;
+        level.m_InvBrushes.push_back(inv);
+        for (int plane : planes)
+            level.m_InvBrushPlanes.push_back(uint32_t(plane));
+        level.m_InvOwners.push_back(every && i == 0 ? 0 : -1);
+        b.LeafInvBrush(i, uint16_t(i));
+    }
+    for (int i = 0; i + 1 < rooms; ++i) {
+        level.m_Portals.push_back({ { uint16_t(i), uint16_t(i + 1) } });
+        b.LeafPortal(i, uint16_t(i));
+        b.LeafPortal(i + 1, uint16_t(i));
+    }
+    // Each room sees itself and its neighbours.
+    std::vector<std::vector<uint8_t>> rows(size_t(rooms), std::vector<uint8_t>(size_t(rooms + 7) / 8, 0));
+    for (int i = 0; i < rooms; ++i)
+        for (int j = std::max(0, i - 1); j <= std::min(rooms - 1, i + 1); ++j)
+            rows[i][j / 8] |= uint8_t(1 << (j % 8));
+    b.PackedVis(rows);
+
+    if (every) {
+        // The sky: six faces of a unit cube, 8 x 8 cells each.
+        level.m_Sky.assign(tBspSkyFace::FACES, tBspSkyFace{});
+        const char* const faces[] = { "sky/clouds_px", "sky/clouds_py", "sky/clouds_pz",
+                                      "sky/clouds_nx", "sky/clouds_ny", "sky/clouds_nz" };
+        for (int f = 0; f < tBspSkyFace::FACES; ++f) {
+            tBspSkyFace& face = level.m_Sky[f];
+            Name(face.m_szShader, sizeof face.m_szShader, faces[f]);
+            face.m_nShader = -1;
+            const int axis = f % 3;
+            const float sign = f < 3 ? 1.0f : -1.0f;
+            for (int cell = 0; cell < 64; ++cell)
+                for (int corner = 0; corner < 4; ++corner) {
+                    const float u = float(cell % 8 + (corner & 1)) / 8.0f;
+                    const float v = float(cell / 8 + (corner >> 1)) / 8.0f;
+                    tVect3 pos(0.0f, 0.0f, 0.0f), normal(0.0f, 0.0f, 0.0f);
+                    pos[axis] = sign;
+                    pos[(axis + 1) % 3] = 2.0f * u - 1.0f;
+                    pos[(axis + 2) % 3] = 2.0f * v - 1.0f;
+                    normal[axis] = -sign;
+                    face.m_aCells[cell].m_aCorners[corner] = Vertex(pos, normal, u, v);
+                }
+        }
+        level.m_SkyInfo = { 1, 0, 0, 1.0f };
+
+        // An arch over room 0: a patch 3 points wide and 3 rows deep, with both caps.
+        const int first = b.EmptySurface(patchShader, floorPlane, 0);
+        for (int s = 1; s < 4; ++s)
+            b.EmptySurface(patchShader, floorPlane, 0);
+        tBspBezier patch{};
+        patch.m_wNumSurfs = 4;
+        patch.m_wWidth = 3;
+        patch.m_nFirstSurf = first;
+        patch.m_aCaps[0] = { first, 1, nullptr };
+        patch.m_aCaps[1] = { first + 1, 1, nullptr };
+        patch.m_nNumStrips = 2;
+        const float q = size / 4;
+        patch.m_avCapCentre[0] = tVect3(2 * q, 8.0f, q);
+        patch.m_avCapCentre[1] = tVect3(2 * q, 8.0f, 3 * q);
+        patch.m_fValidLow = 1.0f;
+        patch.m_fValidHigh = -1.0f;
+        level.m_Beziers.push_back(patch);
+        level.m_PatchStrips.push_back({ first + 2, 0, nullptr });
+        level.m_PatchStrips.push_back({ first + 3, 0, nullptr });
+        auto attr = [](int k, int row) {
+            tBspPatchAttr a{};
+            a.m_anNormal[1] = 127;
+            a.m_wU = uint16_t(k * 512);
+            a.m_wV = uint16_t(row * 512);
+            a.m_wLU = uint16_t(k * 16000);
+            a.m_wLV = uint16_t(row * 16000);
+            return a;
+        };
+        for (int row : { 0, 2 }) {
+            level.m_PatchAttrs.push_back(attr(1, row));
+            for (int k = 0; k < 3; ++k)
+                level.m_PatchAttrs.push_back(attr(k, row));
+        }
+        for (int r = 0; r < 2; ++r)
+            for (int k = 0; k < 3; ++k) {
+                level.m_PatchAttrs.push_back(attr(k, r));
+                level.m_PatchAttrs.push_back(attr(k, r + 1));
+            }
+        for (int r = 0; r < 3; ++r)
+            for (int k = 0; k < 3; ++k)
+                level.m_PatchPoints.push_back(tVect3((k + 1) * q, k == 1 ? 4 * kFloorDepth : kFloorDepth, (r + 1) * q));
+        b.LeafPatch(0, 0);
+
+        // A door: one hull of six faces and two meshes, one of each vertex kind.
+        tBspShader doorShader{};
+        Name(doorShader.m_szName, sizeof doorShader.m_szName, "models/door");
+        doorShader.m_nIndex = -1;
+        level.m_BrushModelShaders.push_back(doorShader);
+        const tAABB door = Box(size - 8.0f, 0.0f, q, size + 8.0f, 2 * q, 3 * q);
+        tBspBrushModel model{};
+        Name(model.m_szName, sizeof model.m_szName, "*1");
+        model.m_nValue = 1;
+        model.m_nNumHulls = 1;
+        model.m_nNumMeshes = 2;
+        model.m_vOrigin = tVect3(size, q, 2 * q);
+        for (int i = 0; i < 3; ++i)
+            model.m_afRot[4 * i] = 1.0f;
+        model.m_Bounds = door;
+        model.m_avAxes[0] = tVect3(8.0f, 0.0f, 0.0f);
+        model.m_avAxes[1] = tVect3(0.0f, q, 0.0f);
+        model.m_avAxes[2] = tVect3(0.0f, 0.0f, q);
+        level.m_BrushModels.push_back(model);
+        tBspBrushModelHull hull{};
+        hull.m_nNumFaces = 6;
+        hull.m_vCentre = model.m_vOrigin;
+        hull.m_avAxes[0] = tVect3(1.0f, 0.0f, 0.0f);
+        hull.m_avAxes[1] = tVect3(0.0f, 1.0f, 0.0f);
+        hull.m_avAxes[2] = tVect3(0.0f, 0.0f, 1.0f);
+        hull.m_vHalf = tVect3(8.0f, q, q);
+        hull.m_Bounds = door;
+        level.m_BrushModelHulls.push_back(hull);
+        for (int f = 0; f < 6; ++f) {
+            const int axis = f / 2;
+            const float sign = f % 2 ? -1.0f : 1.0f;
+            tBspBrushModelFace face{};
+            face.m_vNormal[axis] = sign;
+            face.m_fDist = sign > 0 ? door.max[axis] : -door.min[axis];
+            face.m_wType = uint16_t(sign > 0 ? axis : 3 + axis);
+            face.m_wSignBits = BspSignBits(face.m_vNormal);
+            face.m_nNumPoints = 4;
+            face.m_vS[(axis + 1) % 3] = 1.0f;
+            face.m_vT[(axis + 2) % 3] = 1.0f;
+            face.m_nFirstDecal = -1;
+            level.m_BrushModelFaces.push_back(face);
+            for (int p = 0; p < 4; ++p) {
+                tVect3 point(0.0f, 0.0f, 0.0f);
+                point[axis] = sign > 0 ? door.max[axis] : door.min[axis];
+                point[(axis + 1) % 3] = (p & 1) ? door.max[(axis + 1) % 3] : door.min[(axis + 1) % 3];
+                point[(axis + 2) % 3] = (p & 2) ? door.max[(axis + 2) % 3] : door.min[(axis + 2) % 3];
+                level.m_FacePoints.push_back(point);
+                tBspFacePointExtra extra{};
+                for (int k = 0; k < 12; ++k)
+                    extra.m_abData[k] = uint8_t(16 * f + 4 * p + k);
+                level.m_FaceExtras.push_back(extra);
+            }
+        }
+        for (uint16_t kind : { 0, 1 }) {
+            tBspBrushModelMesh mesh{};
+            mesh.m_wKind = kind;
+            mesh.m_wNumVerts = 4;
+            mesh.m_wNumIndexes = 6;
+            level.m_BrushModelMeshes.push_back(mesh);
+            for (int p = 0; p < 4; ++p) {
+                const tVect3 pos(size, door.min.y + (p >> 1) * 2 * q, door.min.z + (p & 1) * 2 * q);
+                const tVect3 normal(1.0f, 0.0f, 0.0f);
+                if (kind == 0)
+                    level.m_MeshVerts0.push_back({ pos, normal, float(p & 1), float(p >> 1) });
+                else
+                    level.m_MeshVerts1.push_back(Vertex(pos, normal, float(p & 1), float(p >> 1)));
+            }
+            for (uint16_t index : { 0, 1, 3, 0, 3, 2 })
+                level.m_MeshIndexes.push_back(index);
+        }
+
+        // Static models: a rock and reeds, the reeds past the models with a visibility bit.
+        for (const char* name : { "models/rock", "models/reed_a" }) {
+            tBspModelName modelName{};
+            Name(modelName.m_szName, sizeof modelName.m_szName, name);
+            modelName.m_nTreeLevel = -1;
+            level.m_ModelNames.push_back(modelName);
+        }
+        const struct
+        {
+            uint8_t m_bName;
+            int m_nRoom;
+            uint32_t m_dwFlags;
+        } statics[] = { { 0, 0, 0x10 }, { 0, rooms - 1, 0 }, { 1, 0, 0 } };
+        for (size_t i = 0; i < 3; ++i) {
+            tBspStaticModel placed{};
+            placed.m_bName = statics[i].m_bName;
+            placed.m_wBush = 0xFFFF;
+            placed.m_dwFlags = statics[i].m_dwFlags;
+            const float x = (statics[i].m_nRoom + 0.5f) * size;
+            placed.m_Bounds = Box(x - 16.0f, 0.0f, q - 16.0f, x + 16.0f, 32.0f, q + 16.0f);
+            level.m_StaticModels.push_back(placed);
+            level.m_Placements.push_back(
+                { tVect3(x, 0.0f, q), tVect3(0.0f, 90.0f * i, 0.0f), tVect3(1.0f, 1.0f, 1.0f) });
+            b.LeafModel(statics[i].m_nRoom, uint16_t(i));
+        }
+        level.m_adwVegModels[0] = 1;
+        level.m_ModelsVis.assign(size_t(rooms), 0x03);
+        level.m_bModelsVis = true;
+
+        // One zone of every room, a portal where the first room meets the second.
+        const int zone = b.Zone(all, 0, uint16_t(rooms));
+        level.m_Zones[zone].m_wNumList = 1;
+        level.m_ZoneLists.push_back(0);
+        for (int i = 0; i < rooms; ++i) {
+            tBspZoneLeaf leaf{};
+            leaf.m_nLeaf = int16_t(i);
+            level.m_ZoneLeafs.push_back(leaf);
+        }
+        tBspZonePortal portal{};
+        portal.m_dwState = BSP_PORTAL_OPEN;
+        for (int c = 0; c < 4; ++c)
+            portal.m_avCorners[c] = tVect3(size, (c >> 1) * size, (c & 1) * size);
+        portal.m_Bounds = Box(size, 0.0f, 0.0f, size, size, size);
+        level.m_ZonePortals.push_back(portal);
+        level.m_DrawZones.push_back({ 0, 0, all });
+
+        level.m_TexVecs.push_back({ tVect3(1.0f / 64, 0.0f, 0.0f), tVect3(0.0f, 0.0f, 1.0f / 64), 0.0f, 0.0f });
+        tBspFogInfo fogInfo{};
+        for (int k = 0; k < 40; ++k)
+            fogInfo.m_abData[k] = uint8_t(k);
+        level.m_FogInfos.push_back(fogInfo);
+        tBspFogGroup fogGroup{};
+        fogGroup.m_wNumList = 1;
+        level.m_FogGroups.push_back(fogGroup);
+        level.m_FogGroupLists.push_back(0);
+        level.m_Fog = { 0xFF8090A0u, 100.0f, 8000.0f, 1 };
+
+        // Two light samples on one 4 x 4 lightmap, and a static-light block.
+        for (int s = 0; s < 2; ++s) {
+            tBspLightSample sample{};
+            sample.m_fU = 0.5f * s;
+            sample.m_vS = tVect3(1.0f / 128, 0.0f, 0.0f);
+            sample.m_vT = tVect3(0.0f, 0.0f, 1.0f / 128);
+            level.m_LightSamples.push_back(sample);
+        }
+        level.m_Info.m_nLightSamples = 2;
+        level.m_nLightmaps = 1;
+        level.m_nLightmapWidth = 4;
+        level.m_nLightmapHeight = 4;
+        level.m_fLightWorldSize = 1.0f;
+        for (uint32_t t = 0; t < 16; ++t)
+            level.m_Lightmaps.push_back(0xFF000000u | t * 0x0F0F0F);
+        const char block[] = "point light 1: 256 64 256 white";
+        level.m_LightBlock.assign(block, block + sizeof block - 1);
+
+        tBspEnv env{};
+        env.m_dwValue = 7;
+        env.m_vPos = tVect3(size / 2, size / 2, size / 2);
+        level.m_Envs.push_back(env);
+        level.m_EnvNames.push_back("sounds/birds");
+        level.m_bEax = true;
+        tBspEaxZone eaxZone{};
+        tBspEaxRecord eaxRecord{};
+        for (int k = 0; k < 136; ++k)
+            eaxZone.m_abData[k] = uint8_t(255 - k);
+        for (int k = 0; k < 20; ++k)
+            eaxRecord.m_abData[k] = uint8_t(3 * k);
+        level.m_EaxZones.push_back(eaxZone);
+        level.m_EaxRecords.push_back(eaxRecord);
+
+        level.m_DebugLines.push_back({ tVect3(0.0f, 1.0f, 0.0f), tVect3(size, 1.0f, size), 0xFFFF0000u });
+        level.m_DebugTris.push_back(
+            { { tVect3(0.0f, 2.0f, 0.0f), tVect3(q, 2.0f, 0.0f), tVect3(0.0f, 2.0f, q) }, 0xFF00FF00u });
+        level.m_DebugBoxes.push_back({ tVect3(q, q, q), tVect3(2 * q, 2 * q, 2 * q), 0xFF0000FFu });
+
+        // Two streaks of rain in the first room, over its floor.
+        auto* rain = new cBspRain;
+        rain->SetTree(&level);
+        for (int s = 0; s < 2; ++s) {
+            tBspRainStreak streak{};
+            const float x = q + s * q;
+            streak.m_Upper = Vertex(tVect3(x, size - 8.0f, 2 * q), tVect3(0.0f, 0.0f, 1.0f), 0.0f, 0.0f);
+            streak.m_Lower = Vertex(tVect3(x, 0.0f, 2 * q), tVect3(0.0f, 0.0f, 1.0f), 0.0f, 1.0f);
+            streak.m_bFlags = 1;
+            streak.m_nSurf = floors[0];
+            rain->m_Streaks.push_back(streak);
+        }
+        rain->m_fWidth = 1.0f;
+        rain->m_LeafStreaks.assign(size_t(rooms), {});
+        rain->m_LeafStreaks[0] = { 0, 1 };
+        Name(rain->m_szRainShader, cBspRain::SHADER_NAME, "rain/streak");
+        Name(rain->m_szSplashShader, cBspRain::SHADER_NAME, "rain/splash");
+        level.m_pRain = rain;
+    }
+    b.EntityText(plan.m_EntityText);
+    return b.Finish(why);
+}
+
+std::string SaveLevel(cBspTree& level, std::string& why)
+{
+    std::string name = (std::filesystem::temp_directory_path() / "tolvar-level-XXXXXX").string();
+    const int fd = mkstemp(name.data());
+    if (fd < 0) {
+        why = "no scratch file";
+        return {};
+    }
+    close(fd);
+    const bool wasBuilder = cBspTree::IsBuilderMode();
+    cBspTree::SetBuilderMode(true);
+    const int saved = level.Save(name.c_str(), BSP_SAVE_WORLD | BSP_SAVE_ENTITIES);
+    cBspTree::SetBuilderMode(wasBuilder);
+    std::ifstream in(name, std::ios::binary);
+    std::string bytes(std::istreambuf_iterator<char>(in), {});
+    in.close();
+    std::remove(name.c_str());
+    if (!saved) {
+        why = "cBspTree::Save wrote no file";
+        return {};
+    }
+    return bytes;
+}
+
+std::string RoomsLevel(const tRoomsPlan& plan)
+{
+    cBspTree level;
+    std::string why;
+    if (!BuildRooms(level, plan, why)) {
+        std::fprintf(stderr, "level builder: %s\n", why.c_str());
+        return {};
+    }
+    return SaveLevel(level, why);
+}
+
+std::string LevelWithText(const std::string& text)
+{
+    tRoomsPlan plan;
+    plan.m_EntityText = text;
+    return RoomsLevel(plan);
+}
+
+std::vector<tLevelChunk> SplitLevel(const std::string& file)
+{
+    std::vector<tLevelChunk> chunks;
+    size_t pos = 0;
+    auto word = [&](size_t at) {
+        uint32_t v = 0;
+        for (int i = 3; i >= 0; --i)
+            v = v << 8 | uint8_t(file[at + i]);
+        return v;
+    };
+    while (file.size() - pos >= BSP_CHUNK_HEADER) {
+        const int32_t id = int32_t(word(pos));
+        const size_t size = std::min<size_t>(word(pos + 4), file.size() - pos - BSP_CHUNK_HEADER);
+        chunks.push_back({ id, file.substr(pos + BSP_CHUNK_HEADER, size) });
+        pos += BSP_CHUNK_HEADER + size;
+    }
+    return chunks;
+}
+
+std::string JoinLevel(const std::vector<tLevelChunk>& chunks)
+{
+    std::string file;
+    for (const tLevelChunk& chunk : chunks) {
+        cBspWriter header;
+        header.I32(chunk.m_nId);
+        header.I32(int32_t(chunk.m_Body.size()));
+        file += header.Bytes() + chunk.m_Body;
+    }
+    return file;
+}
+
+} // namespace tools

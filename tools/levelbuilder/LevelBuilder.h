@@ -1,0 +1,97 @@
+#pragma once
+// The level builder: levels made in memory in the program's own cBspTree and
+// saved through cBspTree::Save in the builder's mode, for the content
+// generator, the tests and the fuzz seeds.
+//  - cLevelBuilder adds records as the level file holds them (a leaf's
+//    surfaces are the ones added after it) and, in Finish, lays out the pools
+//    and leaves every run-time field as the loader leaves it, so that a
+//    built level read back by the chunk loop saves to the same bytes.
+//  - BuildRooms makes box rooms in a row along x, cut by axial planes, with
+//    floors, brushes with side surfaces, invisible brushes, portals, the
+//    visibility of neighbouring rooms packed in 0x00/0xFF runs, and (with
+//    every chunk) every other chunk the level owns.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/world/BspTree.h"
+
+namespace tools {
+
+class cLevelBuilder
+{
+public:
+    // Empties the level; its build block says version 11.2, all else zero.
+    explicit cLevelBuilder(cBspTree& level);
+
+    cBspTree& Level() { return m_Level; }
+
+    // An axial plane takes the type of its axis; an equal plane already held is reused.
+    int Plane(const tVect3& normal, float dist);
+    int Shader(const char* name);
+    // A leaf; the surfaces added after it, until the next leaf, are its surfaces.
+    int Leaf(const tAABB& bounds, uint16_t content, uint16_t zone = 0);
+    int Node(int plane, int16_t front, int16_t back, const tAABB& bounds);
+    // A quad of two triangles, corners in order around it.
+    int Quad(int shader, int plane, const tVect3 (&corners)[4], int32_t lightSample = -1);
+    // A surface stored without geometry (a patch's).
+    int EmptySurface(int shader, int plane, int32_t lightSample = -1);
+    // A zone over the leaves first .. first + count - 1.
+    int Zone(const tAABB& bounds, uint16_t firstLeaf, uint16_t leafs);
+    // Adds to a leaf's lists.
+    void LeafPortal(int leaf, uint16_t portal) { m_LeafLists[leaf][0].push_back(portal); }
+    void LeafPatch(int leaf, uint16_t patch) { m_LeafLists[leaf][1].push_back(patch); }
+    void LeafModel(int leaf, uint16_t model) { m_LeafLists[leaf][2].push_back(model); }
+    void LeafInvBrush(int leaf, uint16_t brush) { m_LeafLists[leaf][3].push_back(brush); }
+    // The text without its NUL; the level counts one.
+    void EntityText(const std::string& text);
+    // One row per leaf, as given.
+    void PlainVis(const std::vector<uint8_t>& rows);
+    // One row per leaf, packed.
+    void PackedVis(const std::vector<std::vector<uint8_t>>& rows);
+
+    // Lays out the pools and checks the level as the loader does; false with the reason.
+    bool Finish(std::string& why);
+
+private:
+    cBspTree& m_Level;
+    // Per leaf: portals, patches, models, invisible brushes.
+    std::vector<std::array<std::vector<uint16_t>, 4>> m_LeafLists;
+};
+
+// A leaf row in 0x00 and 0xFF runs of at most 256 bytes; other bytes stand as they are.
+std::string PackVisRow(const std::vector<uint8_t>& row);
+
+struct tRoomsPlan
+{
+    int m_nRooms = 2;
+    float m_fSize = 512.0f;  // a room's edge in level units (1/100 m)
+    uint16_t m_wVersion = 0x0B02;
+    std::string m_EntityText;  // without its NUL
+    // Sky, patches, brush models, static models, zones, fog, lights, environment and
+    // audio records, rain and debug arrays besides the rooms.
+    bool m_bEveryChunk = true;
+};
+
+bool BuildRooms(cBspTree& level, const tRoomsPlan& plan, std::string& why);
+
+// The level saved through cBspTree::Save (every chunk and the entities); empty with the reason on failure.
+std::string SaveLevel(cBspTree& level, std::string& why);
+// A level of rooms as its file's bytes; empty when it could not be built.
+std::string RoomsLevel(const tRoomsPlan& plan);
+// The level tests write: two rooms with every chunk, holding the entity text.
+std::string LevelWithText(const std::string& text);
+
+// A level file's chunks as they stand, for tests that take files apart.
+struct tLevelChunk
+{
+    int32_t m_nId;
+    std::string m_Body;
+};
+std::vector<tLevelChunk> SplitLevel(const std::string& file);
+// Chunks back into a file; each body as given, its size field its length.
+std::string JoinLevel(const std::vector<tLevelChunk>& chunks);
+
+} // namespace tools

@@ -1,0 +1,35 @@
+#pragma once
+// The maps of the sample game directory, each a level written by the level's
+// own writer (cBspTree::Save, through the level builder) with the entity text
+// of its source "Bsp/<map>.ents":
+//  - "sl", the sample lake, in 1/100 m: one plane at the water height, an air
+//    leaf above it holding the water's quad and a water leaf below, and the
+//    lake's entities;
+//  - "t1", rooms with every chunk the level owns, the start-up test's map.
+// verify loads each as the map loader does and checks what the level holds.
+
+#include <string>
+
+#include "tools/mkcontent/Content.h"
+
+class cBspTree;
+
+namespace mkcontent {
+
+constexpr const char* kLakeLevel = "Tolvar/Bsp/sl.bsp";
+constexpr const char* kTestLevel = "Tolvar/Bsp/t1.bsp";
+// The lake's water height and extent, level units.
+constexpr float kLakeWater = 0.0f;
+constexpr float kLakeHalfSize = 8000.0f;
+constexpr float kLakeBottom = -500.0f;
+constexpr float kLakeTop = 2000.0f;
+// The rooms of t1.
+constexpr int kTestLevelRooms = 12;
+
+const tContentPart& LakePart();
+const tContentPart& TestLevelPart();
+
+// The sample lake in the level, as its file holds it; false with the reason.
+bool BuildLake(cBspTree& level, const std::string& entityText, std::string& why);
+
+} // namespace mkcontent
