@@ -17,7 +17,8 @@
 #include "engine/object/ObjManager.h"
 #include "engine/physics/Joint.h"
 #include "engine/physics/PhysManager.h"
-#include "engine/physics/PhysicsObject.h"
+#include "engine/physics/body/PhysObj.h"
+#include "engine/physics/object/PhysicsObject.h"
 
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 
@@ -36,7 +37,7 @@ int32_t g_nAbsolute = 0;
 int g_aScriptObjects[4];
 int g_aFunctions[2];
 const char* const s_apFunctionNames[2] = { "OnBite", "OnCast" };
-void OnCollision() {}
+void OnCollision(void*, void*) {}
 
 class cTarget : public cObjEntity
 {
@@ -218,17 +219,17 @@ public:
         for (int i = 0; i < 4; i++)
             m_aJoints[i].m_nIndex = i;
         for (int i = 0; i < 2; i++) {
-            m_aBodies[i].m_nIndex = i;
+            m_aBodies[i].m_pBody->m_nObjIndex = i;
             m_aBodies[i].m_bShared = 1;
         }
     }
     cPhysicsObject* GetObject(int index) override { return index >= 0 && index < 2 ? &m_aBodies[index] : nullptr; }
     cJoint* GetJoint(int index) override { return index >= 0 && index < 4 ? &m_aJoints[index] : nullptr; }
-    int Save(cStream* stream, cPhysicsObject* body) override { return stream->InternalWrite(4, &body->m_nIndex); }
+    int Save(cStream* stream, cPhysicsObject* body) override { return stream->InternalWrite(4, &body->m_pBody->m_nObjIndex); }
     int Load(cStream* stream, cPhysicsObject** body) override
     {
         cPhysicsObject* made = new cPhysicsObject;
-        if (!stream->InternalRead(4, &made->m_nIndex)) {
+        if (!stream->InternalRead(4, &made->m_pBody->m_nObjIndex)) {
             delete made;
             *body = nullptr;
             return 0;
@@ -347,8 +348,8 @@ void Fill(cWorld& world, int variant)
         inner->m_pszText = sstrdup("inner");
         h.m_apOwned[1] = inner;
         h.m_pPhysObj = new cPhysicsObject;
-        h.m_pPhysObj->m_nIndex = 9;
-        h.m_pPhysObj->m_pfnColCallback = (void*)&OnCollision;
+        h.m_pPhysObj->m_pBody->m_nObjIndex = 9;
+        h.m_pPhysObj->m_pfnOnCollision = &OnCollision;
     } else {
         h.m_pPhysObj = &world.physics.m_aBodies[1];
     }

@@ -12,7 +12,8 @@
 #include "engine/model/ModelMesh.h"
 #include "engine/object/ObjEntity.h"
 #include "engine/physics/PhysManager.h"
-#include "engine/physics/PhysicsObject.h"
+#include "engine/physics/body/PhysObj.h"
+#include "engine/physics/object/PhysicsObject.h"
 #include "engine/render/front/Render.h"
 #include "engine/render/front/RenderCamera.h"
 
@@ -213,13 +214,16 @@ public:
         if (m_pDeleted)
             ++*m_pDeleted;
     }
-    void SetPosition(const tVect3* position) override { m_Positions.push_back(*position); }
-    void SetOrientation2(const float* matrix) override { m_Orientations.emplace_back(matrix, matrix + 9); }
+    using cPhysicsObject::SetDimensions;
+    using cPhysicsObject::SetOrientation;
+    using cPhysicsObject::SetPosition;
+    void SetPosition(const tVect3& position) override { m_Positions.push_back(position); }
+    void SetOrientation(const float* matrix) override { m_Orientations.emplace_back(matrix, matrix + 9); }
     void SetMass(float mass) override { m_Masses.push_back(mass); }
-    void SetDimensions(const tVect3* halfExtents) override
+    void SetDimensions(const tVect3& halfExtents) override
     {
         cPhysicsObject::SetDimensions(halfExtents);
-        m_Dimensions.push_back(*halfExtents);
+        m_Dimensions.push_back(halfExtents);
     }
 
     std::vector<tVect3> m_Positions;
@@ -232,6 +236,7 @@ public:
 class cFakePhysManager : public cPhysManager
 {
 public:
+    cFakePhysManager() : cPhysManager(16, 16) {}
     void AddObject(cPhysicsObject* body, int flags) override
     {
         cPhysManager::AddObject(body, flags);
@@ -247,11 +252,11 @@ public:
     using cPhysManager::Load;
     using cPhysManager::Save;
     // A body's record is its index.
-    int Save(cStream* stream, cPhysicsObject* body) override { return stream->InternalWrite(4, &body->m_nIndex); }
+    int Save(cStream* stream, cPhysicsObject* body) override { return stream->InternalWrite(4, &body->m_pBody->m_nObjIndex); }
     int Load(cStream* stream, cPhysicsObject** body) override
     {
         *body = new cFakePhysicsObject;
-        return stream->InternalRead(4, &(*body)->m_nIndex);
+        return stream->InternalRead(4, &(*body)->m_pBody->m_nObjIndex);
     }
     void RestoreObjEntity(int, cObjEntity*) override {}
     float ComputeObjectMass(cPhysicsObject*, cModel*) override { return m_fComputedMass; }

@@ -13,7 +13,8 @@
 #include "engine/object/ObjManager.h"
 #include "engine/physics/Joint.h"
 #include "engine/physics/PhysManager.h"
-#include "engine/physics/PhysicsObject.h"
+#include "engine/physics/body/PhysObj.h"
+#include "engine/physics/object/PhysicsObject.h"
 
 namespace {
 
@@ -88,14 +89,16 @@ bool WriteBody(cStream* stream, cObjEntity* entity, cPhysicsObject* body)
     if (!body)
         return true;
     const uint8_t shared = body->m_bShared ? 1 : 0;
-    if (!StreamWriteI32(stream, body->m_nIndex) || !StreamWrite(stream, &shared, 1))
+    const int32_t slot = body->m_pBody ? body->m_pBody->m_nObjIndex : -1;
+    if (!StreamWriteI32(stream, slot) || !StreamWrite(stream, &shared, 1))
         return false;
     if (!shared) {
         cPhysManager* manager = body->m_pPhysManager ? body->m_pPhysManager : PhysManagerOf(entity);
         if (!manager || !manager->Save(stream, body))
             return false;
     }
-    return StreamWriteI32(stream, FindPtrReference(body->m_pfnColCallback)) && StreamWriteI32(stream, body->m_nCallbackMask);
+    void* const callback = reinterpret_cast<void*>(body->m_pfnOnCollision);
+    return StreamWriteI32(stream, FindPtrReference(callback)) && StreamWriteI32(stream, static_cast<int32_t>(body->m_dwNotifyFlags));
 }
 
 bool ReadBody(cStream* stream, cObjEntity* entity, cPhysicsObject*& member)
@@ -127,16 +130,16 @@ bool ReadBody(cStream* stream, cObjEntity* entity, cPhysicsObject*& member)
     }
     member = body;
     if (body)
-        body->m_pOwner = entity;
+        body->SetEntity(entity);
     int32_t callback = -1;
     int32_t word = 0;
     if (!StreamReadI32(stream, callback) || !StreamReadI32(stream, word))
         return false;
     if (body)
         if (void* address = GetPtrFromReference(callback)) {
-            body->m_pfnColCallback = address;
-            body->m_nCallbackMask = word;
-            body->m_pCallbackUser = entity;
+            body->m_pfnOnCollision = reinterpret_cast<tPhysCollisionCallback>(address);
+            body->m_dwNotifyFlags = static_cast<uint32_t>(word);
+            body->m_pCallbackOwner = entity;
         }
     return true;
 }

@@ -7,7 +7,7 @@
 #include "engine/model/ModelManager.h"
 #include "engine/object/ObjManager.h"
 #include "engine/physics/PhysManager.h"
-#include "engine/physics/PhysicsObject.h"
+#include "engine/physics/object/PhysicsObject.h"
 
 // The root of all entity classes: no base record.
 IMPLEMENT_ENTITY_CLASS(cObjEntity, "base_entity", nullptr)
@@ -142,7 +142,7 @@ void cObjEntity::LinkWithPhysics(cPhysManager* manager)
     if (!manager || !m_pPhysObj || m_pPhysObj->m_pPhysManager)
         return;
     manager->AddObject(m_pPhysObj, 1);
-    m_pPhysObj->m_pOwner = this;
+    m_pPhysObj->SetEntity(this);
     unguard;
 }
 

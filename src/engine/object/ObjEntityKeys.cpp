@@ -8,7 +8,7 @@
 #include "engine/object/ObjEntity.h"
 #include "engine/object/ObjManager.h"
 #include "engine/physics/PhysManager.h"
-#include "engine/physics/PhysicsObject.h"
+#include "engine/physics/object/PhysicsObject.h"
 
 tKeyList cObjEntity::s_KeyList;
 const tEditorClass cObjEntity::s_EditorClass = { 1, 0x00FFFFFF, "base object for everything", "",
@@ -60,7 +60,7 @@ int cObjEntity::HandleKey(const char* key, const char* value)
         VecScale(&position, POSITION_SCALE);
         SetPos(&position);
         if (m_pPhysObj)
-            m_pPhysObj->SetPosition(&m_vPos);
+            m_pPhysObj->SetPosition(m_vPos);
         return 1;
     }
     if (IsKey(key, s_kAngle)) {
@@ -70,7 +70,7 @@ int cObjEntity::HandleKey(const char* key, const char* value)
         if (m_pPhysObj) {
             float rotation[9];
             EntityRotMatrix(&m_vAngles, rotation);
-            m_pPhysObj->SetOrientation2(rotation);
+            m_pPhysObj->SetOrientation(rotation);
         }
         return 1;
     }
@@ -94,9 +94,9 @@ int cObjEntity::HandleKey(const char* key, const char* value)
         const int type = m_pModel->GetModelType();
         if (type == cModel::MODEL_MESH) {
             if (VecLength(&m_pPhysObj->m_vDimensions) <= UNSIZED_BODY)
-                m_pPhysObj->SetDimensions(&half);
+                m_pPhysObj->SetDimensions(half);
         } else if (type == cModel::MODEL_BRUSH) {
-            m_pPhysObj->SetDimensions(&half);
+            m_pPhysObj->SetDimensions(half);
             float mass = s_fMass;
             if (s_fMass > DERIVED_MASS_LOW && s_fMass < DERIVED_MASS_HIGH) {
                 cPhysManager* physics = m_pPhysObj->m_pPhysManager;

@@ -12,7 +12,7 @@
 #include "engine/model/ModelMesh.h"
 #include "engine/object/ObjEntity.h"
 #include "engine/object/ObjManager.h"
-#include "engine/physics/PhysicsObject.h"
+#include "engine/physics/object/PhysicsObject.h"
 
 namespace {
 
@@ -142,7 +142,7 @@ void cObjEntity::Move(const tVect3* position)
     guard(cObjEntity::Move);
     SetPos(position);
     if (m_pPhysObj)
-        m_pPhysObj->SetPosition(&m_vPos);
+        m_pPhysObj->SetPosition(m_vPos);
     unguard;
 }
 

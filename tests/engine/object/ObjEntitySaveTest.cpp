@@ -62,8 +62,8 @@ TEST_F(ObjEntitySaveTest, LoadRestoresWhatWasSaved)
     saved->m_aChildren[3] = 7;
     saved->m_nChildCount = 1;
     saved->m_pPhysObj = new test::cFakePhysicsObject;
-    saved->m_pPhysObj->m_nIndex = 4;
     saved->LinkWithPhysics(&m_Physics);
+    saved->m_pPhysObj->m_pBody->m_nObjIndex = 4;
 
     cByteStream stream;
     ASSERT_EQ(saved->Save(&stream), 1);
@@ -97,8 +97,8 @@ TEST_F(ObjEntitySaveTest, LoadRestoresWhatWasSaved)
     EXPECT_STREQ(loaded->m_pModel->GetName(), "boat.mdl");
     EXPECT_EQ(loaded->m_pModel->m_pSavedOwner, loaded);
     ASSERT_NE(loaded->m_pPhysObj, nullptr);
-    EXPECT_EQ(loaded->m_pPhysObj->m_nIndex, 4);
-    EXPECT_EQ(loaded->m_pPhysObj->m_pOwner, loaded);
+    EXPECT_EQ(loaded->m_pPhysObj->m_pBody->m_nObjIndex, 4);
+    EXPECT_EQ(loaded->m_pPhysObj->m_pEntity, loaded);
     ASSERT_NE(loaded->m_pDynLightIds, nullptr);
     for (int i = 0; i < 3; i++)
         EXPECT_EQ(loaded->m_pDynLightIds[i], -1) << i;

@@ -94,7 +94,7 @@ TEST(ObjEntity, DestructionGivesBackModelPhysicsAndChildren)
     parent->m_pPhysObj = new test::cFakePhysicsObject(&bodiesDeleted);
     parent->LinkWithPhysics(&physics);
     ASSERT_EQ(parent->m_pPhysObj->m_pPhysManager, &physics);
-    EXPECT_EQ(parent->m_pPhysObj->m_pOwner, parent);
+    EXPECT_EQ(parent->m_pPhysObj->m_pEntity, parent);
     parent->LinkWithPhysics(&physics);
     EXPECT_EQ(physics.m_nAdded, 1);
 

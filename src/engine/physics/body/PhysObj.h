@@ -33,7 +33,10 @@ enum ePhysFlag : uint32_t
     PHYS_STEEP = 0x200,        // a steep contact
     PHYS_TAKES_DAMAGE = 0x400,
     PHYS_COLLIDED = 0x800,     // collided in this pass
+    PHYS_MOVE_ENDED = 0x1000,  // no path in progress
+    PHYS_FLYING = 0x2000,      // the fly force cancels the weight
     PHYS_STOPPED = 0x4000,
+    PHYS_HAS_GEOMETRY = 0x8000, // the manager keeps a geometric record for it
     PHYS_USER_SPEEDS = 0x40000,
     PHYS_DEFAULT_FLAGS = 0x44440,
 };

@@ -21,7 +21,8 @@
 #include "engine/object/ObjManager.h"
 #include "engine/physics/Joint.h"
 #include "engine/physics/PhysManager.h"
-#include "engine/physics/PhysicsObject.h"
+#include "engine/physics/body/PhysObj.h"
+#include "engine/physics/object/PhysicsObject.h"
 
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 
@@ -35,7 +36,7 @@ struct tRecord
 };
 
 int g_nStatic = 0;
-void OnCollision() {}
+void OnCollision(void*, void*) {}
 
 // A target of references; it saves nothing of its own.
 class cTarget : public cObjEntity
@@ -196,7 +197,7 @@ public:
         for (int i = 0; i < 4; i++)
             m_aJoints[i].m_nIndex = i;
         for (int i = 0; i < 2; i++) {
-            m_aBodies[i].m_nIndex = i;
+            m_aBodies[i].m_pBody->m_nObjIndex = i;
             m_aBodies[i].m_bShared = 1;
         }
     }
@@ -204,11 +205,11 @@ public:
     cJoint* GetJoint(int index) override { return index >= 0 && index < 4 ? &m_aJoints[index] : nullptr; }
     using cPhysManager::Load;
     using cPhysManager::Save;
-    int Save(cStream* stream, cPhysicsObject* body) override { return stream->InternalWrite(4, &body->m_nIndex); }
+    int Save(cStream* stream, cPhysicsObject* body) override { return stream->InternalWrite(4, &body->m_pBody->m_nObjIndex); }
     int Load(cStream* stream, cPhysicsObject** body) override
     {
         *body = new cPhysicsObject;
-        return stream->InternalRead(4, &(*body)->m_nIndex);
+        return stream->InternalRead(4, &(*body)->m_pBody->m_nObjIndex);
     }
     void RestoreObjEntity(int index, cObjEntity* entity) override { m_Restored.push_back({ index, entity }); }
 };
@@ -564,9 +565,9 @@ TEST_F(SaveFieldsTest, PhysicsBodiesAndTheirCallbacks)
         manager.m_pPhysManager = &physics;
         cBodyEntity* own = NewBodyEntity(manager, 0);
         own->m_pPhysObj = new cPhysicsObject;
-        own->m_pPhysObj->m_nIndex = 5;
-        own->m_pPhysObj->m_pfnColCallback = (void*)&OnCollision;
-        own->m_pPhysObj->m_nCallbackMask = 9;
+        own->m_pPhysObj->m_pBody->m_nObjIndex = 5;
+        own->m_pPhysObj->m_pfnOnCollision = &OnCollision;
+        own->m_pPhysObj->m_dwNotifyFlags = 9;
         cBodyEntity* shared = NewBodyEntity(manager, 1);
         shared->m_pPhysObj = &physics.m_aBodies[1];
         NewBodyEntity(manager, 2);
@@ -592,14 +593,14 @@ TEST_F(SaveFieldsTest, PhysicsBodiesAndTheirCallbacks)
     ClearReferenceList();
 
     ASSERT_NE(own->m_pPhysObj, nullptr);
-    EXPECT_EQ(own->m_pPhysObj->m_nIndex, 5);
-    EXPECT_EQ(own->m_pPhysObj->m_pOwner, own);
-    EXPECT_EQ(own->m_pPhysObj->m_pfnColCallback, (void*)&OnCollision);
-    EXPECT_EQ(own->m_pPhysObj->m_nCallbackMask, 9);
-    EXPECT_EQ(own->m_pPhysObj->m_pCallbackUser, own);
+    EXPECT_EQ(own->m_pPhysObj->m_pBody->m_nObjIndex, 5);
+    EXPECT_EQ(own->m_pPhysObj->m_pEntity, own);
+    EXPECT_EQ(own->m_pPhysObj->m_pfnOnCollision, &OnCollision);
+    EXPECT_EQ(own->m_pPhysObj->m_dwNotifyFlags, 9u);
+    EXPECT_EQ(own->m_pPhysObj->m_pCallbackOwner, own);
     EXPECT_EQ(shared->m_pPhysObj, &physics.m_aBodies[1]);
-    EXPECT_EQ(physics.m_aBodies[1].m_pOwner, shared);
-    EXPECT_EQ(physics.m_aBodies[1].m_pfnColCallback, nullptr);
+    EXPECT_EQ(physics.m_aBodies[1].m_pEntity, shared);
+    EXPECT_EQ(physics.m_aBodies[1].m_pfnOnCollision, nullptr);
     ASSERT_EQ(physics.m_Restored.size(), 1u);
     EXPECT_EQ(physics.m_Restored[0], std::make_pair(1, (cObjEntity*)shared));
     // A body held before loading is released when the save holds none.
