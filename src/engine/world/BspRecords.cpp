@@ -22,6 +22,14 @@ using tRecord = std::conditional_t<std::is_same_v<Io, cBspWriter>, const T&, T&>
 
 // One field list per record, in the file's order, for both directions.
 
+// A record that is opaque bytes alone, kept as read.
+template <class Io, class T>
+    requires(sizeof(std::remove_const_t<T>::m_abData) == std::remove_const_t<T>::DISK_SIZE)
+void Fields(Io& io, T& v)
+{
+    io.Bytes(v.m_abData, sizeof v.m_abData);
+}
+
 template <class Io>
 void Fields(Io& io, tRecord<Io, tBspInfo> v)
 {
@@ -301,12 +309,6 @@ void Fields(Io& io, tRecord<Io, tBspBrushModelHull> v)
 }
 
 template <class Io>
-void Fields(Io& io, tRecord<Io, tBspFacePointExtra> v)
-{
-    io.Bytes(v.m_abData, sizeof v.m_abData);
-}
-
-template <class Io>
 void Fields(Io& io, tRecord<Io, tBspBrushModelFace> v)
 {
     io.Vec3(v.m_vNormal);
@@ -394,12 +396,6 @@ void Fields(Io& io, tRecord<Io, tBspTexVecs> v)
 }
 
 template <class Io>
-void Fields(Io& io, tRecord<Io, tBspFogInfo> v)
-{
-    io.Bytes(v.m_abData, sizeof v.m_abData);
-}
-
-template <class Io>
 void Fields(Io& io, tRecord<Io, tBspFogGroup> v)
 {
     io.Bytes(v.m_abOpaque0, sizeof v.m_abOpaque0);
@@ -454,18 +450,6 @@ void Fields(Io& io, tRecord<Io, tBspLightSample> v)
     io.Vec3(v.m_vOrigin);
     io.Vec3(v.m_vS);
     io.Vec3(v.m_vT);
-}
-
-template <class Io>
-void Fields(Io& io, tRecord<Io, tBspEaxZone> v)
-{
-    io.Bytes(v.m_abData, sizeof v.m_abData);
-}
-
-template <class Io>
-void Fields(Io& io, tRecord<Io, tBspEaxRecord> v)
-{
-    io.Bytes(v.m_abData, sizeof v.m_abData);
 }
 
 template <class Io>
