@@ -16,11 +16,10 @@ struct cSizeCheck
     size_t m_nStart;
 };
 
-// A record as its field list sees it: filled through the reader, read through the writer.
+// One field list per record, in the file's order, serves both directions: Io is the
+// reader, which fills the record, or the writer, which reads it.
 template <class Io, class T>
 using tRecord = std::conditional_t<std::is_same_v<Io, cBspWriter>, const T&, T&>;
-
-// One field list per record, in the file's order, for both directions.
 
 // A record that is opaque bytes alone, kept as read.
 template <class Io, class T>
@@ -490,15 +489,15 @@ void Fields(Io& io, tRecord<Io, tBspRainStreak> v)
 
 } // namespace
 
-#define BSP_RECORD_CODEC(T)                    \
-    void Decode(cBspReader& r, T& record)      \
-    {                                          \
-        Fields(r, record);                     \
-    }                                          \
+#define BSP_RECORD_CODEC(T)                     \
+    void Decode(cBspReader& r, T& record)       \
+    {                                           \
+        Fields(r, record);                      \
+    }                                           \
     void Encode(cBspWriter& w, const T& record) \
-    {                                          \
-        cSizeCheck<T> check(w);                \
-        Fields(w, record);                     \
+    {                                           \
+        cSizeCheck<T> check(w);                 \
+        Fields(w, record);                      \
     }
 BSP_RECORD_TYPES(BSP_RECORD_CODEC)
 #undef BSP_RECORD_CODEC
