@@ -5,6 +5,9 @@
 //  - cBspReader reads one chunk body, little-endian, never past its end: a read
 //    beyond it yields zeros and marks the reader failed with the reason.
 //  - cBspWriter appends little-endian values to a byte string.
+//  - Both offer the same members taking a field by reference, so that one
+//    field list reads a record and writes it: the reader fills the field, the
+//    writer writes it.
 
 #include <cstddef>
 #include <cstdint>
@@ -116,6 +119,24 @@ public:
     void Text(char* dst, size_t n);
     void Skip(size_t n);
 
+    // The same reads into a field.
+    void U8(uint8_t& v) { v = U8(); }
+    void I8(int8_t& v) { v = static_cast<int8_t>(U8()); }
+    void U16(uint16_t& v) { v = U16(); }
+    void I16(int16_t& v) { v = I16(); }
+    void U32(uint32_t& v) { v = U32(); }
+    void I32(int32_t& v) { v = I32(); }
+    void F32(float& v) { v = F32(); }
+    void Vec3(tVect3& v) { v = Vec3(); }
+    void Bounds(tAABB& b) { b = Bounds(); }
+    // Pointer slots of the file: skipped, and the record's pointers set to null.
+    template <class... P>
+    void Pointers(P*&... p)
+    {
+        Skip(4 * sizeof...(p));
+        ((p = nullptr), ...);
+    }
+
     // True when count records of recordSize bytes still fit in the body; fails otherwise.
     bool Fits(int64_t count, size_t recordSize, const char* what);
     // Reads an i32 count of records of recordSize bytes that must be 0 or more and fit.
@@ -134,6 +155,7 @@ class cBspWriter
 {
 public:
     void U8(uint8_t v) { m_Bytes.push_back(static_cast<char>(v)); }
+    void I8(int8_t v) { U8(static_cast<uint8_t>(v)); }
     void U16(uint16_t v);
     void I16(int16_t v) { U16(static_cast<uint16_t>(v)); }
     void U32(uint32_t v);
@@ -143,8 +165,14 @@ public:
     void Bounds(const tAABB& b);
     void Bytes(const void* src, size_t n) { m_Bytes.append(static_cast<const char*>(src), n); }
     void Zero(size_t n) { m_Bytes.append(n, '\0'); }
-    // A pointer slot of the file: always 0.
-    void Pointer() { U32(0); }
+    // A fixed char array, written whole.
+    void Text(const char* src, size_t n) { Bytes(src, n); }
+    // Pointer slots of the file: always 0.
+    template <class... P>
+    void Pointers(P* const&... p)
+    {
+        Zero(4 * sizeof...(p));
+    }
 
     size_t Size() const { return m_Bytes.size(); }
     std::string& Bytes() { return m_Bytes; }

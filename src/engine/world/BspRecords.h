@@ -1,6 +1,6 @@
 #pragma once
-// The level's records. Each one is read and written field by field through
-// its codec (Decode, Encode), DISK_SIZE bytes in the level file:
+// The level's records. Each one is read and written through one list of its
+// fields (Decode, Encode), DISK_SIZE bytes in the level file:
 //  - run-time fields are kept as the file holds them unless the loader sets
 //    them; pointer slots are skipped on read and written as 0, and the
 //    records hold real pointers into the level's pools instead;
@@ -514,52 +514,56 @@ struct tBspRainStreak
     int32_t m_nSurf;     // under the lower end, -1 none
 };
 
-// The codec of each record, one pair per type.
-#define BSP_RECORD_CODEC(T)                   \
-    void Decode(cBspReader& r, T& record);    \
+// Every record with a codec. Decode and Encode go through the one field list of
+// the record; Encode checks that it wrote DISK_SIZE bytes.
+#define BSP_RECORD_TYPES(X) \
+    X(tBspInfo) \
+    X(tBspPlane) \
+    X(tBspNode) \
+    X(tBspLeaf) \
+    X(tBspVertex) \
+    X(tBspSurf) \
+    X(tBspSurfInfo) \
+    X(tBspBrush) \
+    X(tBspBrushSide) \
+    X(tBspBrushGroup) \
+    X(tBspInvBrush) \
+    X(tBspPortal) \
+    X(tBspShader) \
+    X(tBspPatchAttr) \
+    X(tBspBezier) \
+    X(tBspModelName) \
+    X(tBspStaticModel) \
+    X(tBspModelPlacement) \
+    X(tBspBrushModel) \
+    X(tBspBrushModelHull) \
+    X(tBspFacePointExtra) \
+    X(tBspBrushModelFace) \
+    X(tBspMeshVertex) \
+    X(tBspBrushModelMesh) \
+    X(tBspZone) \
+    X(tBspZoneLeaf) \
+    X(tBspZonePortal) \
+    X(tBspDrawZone) \
+    X(tBspTexVecs) \
+    X(tBspFogInfo) \
+    X(tBspFogGroup) \
+    X(tBspFog) \
+    X(tBspSkyInfo) \
+    X(tBspSkyCell) \
+    X(tBspSkyFace) \
+    X(tBspLightSample) \
+    X(tBspEaxZone) \
+    X(tBspEaxRecord) \
+    X(tBspDebugLine) \
+    X(tBspDebugTri) \
+    X(tBspDebugBox) \
+    X(tBspRainStreak)
+
+#define BSP_RECORD_CODEC(T)                \
+    void Decode(cBspReader& r, T& record); \
     void Encode(cBspWriter& w, const T& record);
-BSP_RECORD_CODEC(tBspInfo)
-BSP_RECORD_CODEC(tBspPlane)
-BSP_RECORD_CODEC(tBspNode)
-BSP_RECORD_CODEC(tBspLeaf)
-BSP_RECORD_CODEC(tBspVertex)
-BSP_RECORD_CODEC(tBspSurf)
-BSP_RECORD_CODEC(tBspSurfInfo)
-BSP_RECORD_CODEC(tBspBrush)
-BSP_RECORD_CODEC(tBspBrushSide)
-BSP_RECORD_CODEC(tBspBrushGroup)
-BSP_RECORD_CODEC(tBspInvBrush)
-BSP_RECORD_CODEC(tBspPortal)
-BSP_RECORD_CODEC(tBspShader)
-BSP_RECORD_CODEC(tBspPatchAttr)
-BSP_RECORD_CODEC(tBspBezier)
-BSP_RECORD_CODEC(tBspModelName)
-BSP_RECORD_CODEC(tBspStaticModel)
-BSP_RECORD_CODEC(tBspModelPlacement)
-BSP_RECORD_CODEC(tBspBrushModel)
-BSP_RECORD_CODEC(tBspBrushModelHull)
-BSP_RECORD_CODEC(tBspFacePointExtra)
-BSP_RECORD_CODEC(tBspBrushModelFace)
-BSP_RECORD_CODEC(tBspMeshVertex)
-BSP_RECORD_CODEC(tBspBrushModelMesh)
-BSP_RECORD_CODEC(tBspZone)
-BSP_RECORD_CODEC(tBspZoneLeaf)
-BSP_RECORD_CODEC(tBspZonePortal)
-BSP_RECORD_CODEC(tBspDrawZone)
-BSP_RECORD_CODEC(tBspTexVecs)
-BSP_RECORD_CODEC(tBspFogInfo)
-BSP_RECORD_CODEC(tBspFogGroup)
-BSP_RECORD_CODEC(tBspFog)
-BSP_RECORD_CODEC(tBspSkyInfo)
-BSP_RECORD_CODEC(tBspSkyCell)
-BSP_RECORD_CODEC(tBspSkyFace)
-BSP_RECORD_CODEC(tBspLightSample)
-BSP_RECORD_CODEC(tBspEaxZone)
-BSP_RECORD_CODEC(tBspEaxRecord)
-BSP_RECORD_CODEC(tBspDebugLine)
-BSP_RECORD_CODEC(tBspDebugTri)
-BSP_RECORD_CODEC(tBspDebugBox)
-BSP_RECORD_CODEC(tBspRainStreak)
+BSP_RECORD_TYPES(BSP_RECORD_CODEC)
 #undef BSP_RECORD_CODEC
 
 // The strip array entry of a patch: {i32 surface, u32 replaced by the attribute pointer}.
