@@ -111,8 +111,9 @@ TEST(RenderTables, EveryEngineValueComesBackFromItsDeviceValue)
 {
     // Round trips, apart from the values a lower index shadows.
     for (int f = 1; f < PF_COUNT; ++f) {
-        if (g_DXPixelFormat[f] != D3DFMT_UNKNOWN)
-            EXPECT_EQ(GetRenderFormat(g_DXPixelFormat[f]), uint32_t(f)) << GetDesc(ePixelFormat(f));
+        if (g_DXPixelFormat[f] == D3DFMT_UNKNOWN)
+            continue;
+        EXPECT_EQ(GetRenderFormat(g_DXPixelFormat[f]), uint32_t(f)) << GetDesc(ePixelFormat(f));
     }
     for (int b = 0; b < 10; ++b)
         EXPECT_EQ(GetRenderFormat(g_DXBlend[b]), uint32_t(b)) << b;
