@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "tools/writers/ZipWriter.h"
 #include "engine/core/io/ByteStream.h"
 #include "engine/model/ModelFile.h"
+#include "engine/render/texture/Texture.h"
 #include "support/script/ProbeClass.h"
 #include "tools/levelbuilder/LevelBuilder.h"
 
@@ -88,6 +90,26 @@ tSeeds WavSeeds()
         tools::Riff(fmt + tools::RiffChunk("junk", "odd", true) + data + tools::RiffChunk("cue ", "12345678")),
         tools::Riff(tools::RiffChunk("fmt ", adpcm) + tools::RiffChunk("fact", Words({ 64 })) + data),
     };
+}
+
+// Targa files from the texture's own writer, and the forms it does not write:
+// 24 bits, rows bottom first, an image ID.
+tSeeds TgaSeeds()
+{
+    const std::string path = fuzz::ScratchDir() + "/seed.tga";
+    const uint32_t pixels[6] = { 0x80FF0000, 0x0000FF00, 0xFF0000FF, 0x12345678, 0, 0xFFFFFFFF };
+    cTexture::SaveTga(path.c_str(), 3, 2, pixels);
+    std::ifstream in(path, std::ios::binary);
+    const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string rgb = saved.substr(0, 18);
+    rgb[16] = 24;
+    rgb[17] = 0;
+    for (uint32_t p : pixels)
+        rgb += std::string{ char(p), char(p >> 8), char(p >> 16) };
+    std::string withId = saved;
+    withId[0] = 5;
+    withId.insert(18, "seeds");
+    return { saved, rgb, withId };
 }
 
 tSeeds MapSeeds()
@@ -351,6 +373,7 @@ int main(int argc, char** argv)
         { "pack", PackSeeds },
         { "rlemap", MapSeeds },
         { "wav", WavSeeds },
+        { "tga", TgaSeeds },
         { "modelfile", ModelFileSeeds },
         { "dataitem", DataItemSeeds },
         { "defpool", DefPoolSeeds },

@@ -3,6 +3,7 @@
 #include "tools/mkcontent/GameDataReaders.h"
 #include "tools/mkcontent/Maps.h"
 #include "tools/mkcontent/SampleSounds.h"
+#include "tools/mkcontent/SampleTextures.h"
 
 namespace mkcontent {
 
@@ -19,6 +20,8 @@ std::vector<tReader> AllReaders()
     for (const tReader& reader : GameDataReaders())
         readers.push_back(reader);
     for (const tReader& reader : SampleSoundReaders())
+        readers.push_back(reader);
+    for (const tReader& reader : SampleTextureReaders())
         readers.push_back(reader);
     for (const tContentPart& map : MapParts())
         for (const tReader& reader : map.m_pfnReaders())

@@ -14,6 +14,7 @@
 #include "engine/server/GameManagerSp.h"
 #include "tools/mkcontent/Content.h"
 #include "tools/mkcontent/SampleSounds.h"
+#include "tools/mkcontent/SampleTextures.h"
 #include "tools/mkcontent/Scratch.h"
 #include "tools/mkcontent/ScriptProject.h"
 #include "tools/mkcontent/Sources.h"
@@ -175,6 +176,7 @@ bool WriteBase(cContentTree& tree, const fs::path& sources)
     else
         tree.Fail(std::string(kBasePack) + ": the script project " + kSampleScriptName + " did not compile");
     WriteSampleSounds(tree);
+    WriteSampleTextures(tree);
     return tree.Errors().empty();
 }
 

@@ -17,7 +17,7 @@
 #include "engine/model/ModelManager.h"
 #include "engine/object/EntityDraw.h"
 #include "engine/render/front/Render.h"
-#include "engine/render/Texture.h"
+#include "engine/render/texture/Texture.h"
 #include "engine/script/ScriptSystem.h"
 #include "engine/script/lua/LuaBudget.h"
 #include "engine/server/GameManagerSp.h"

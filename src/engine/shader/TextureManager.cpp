@@ -8,7 +8,7 @@
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/FileManager.h"
 #include "engine/core/io/IoPath.h"
-#include "engine/render/Texture.h"
+#include "engine/render/texture/Texture.h"
 #include "engine/render/front/RenderBlock.h"
 
 cTextureManager* g_pTextureManager = nullptr;
@@ -45,6 +45,17 @@ cTextureManager::~cTextureManager()
     DeleteAll();
 }
 
+cTexture* cTextureManager::Make(const char* name, int width, int height)
+{
+    cTexture* texture = InstanceTextureProc();
+    if (!texture)
+        return nullptr;
+    texture->SetName(name);
+    texture->m_nWidth = width;
+    texture->m_nHeight = height;
+    return texture;
+}
+
 int cTextureManager::Store(const tSlot& slot)
 {
     ++m_nTextures;
@@ -68,7 +79,8 @@ int cTextureManager::LoadTexture(int type, int flags, const char* name, const vo
     }
     if (validate && type == TEXTURE_TYPE_FILE && (!name || !g_pFileManager || !g_pFileManager->FileExists(name)))
         return -1;
-    return Store({ new cTexture(name, width, height), 1, type, flags });
+    cTexture* texture = Make(name, width, height);
+    return texture ? Store({ texture, 1, type, flags }) : -1;
     unguard;
 }
 
@@ -185,8 +197,10 @@ void cTextureManager::Restore(const void* block)
             m_Slots.resize(size_t(index) + 1, { nullptr, 0, 0, 0 });
         if (m_Slots[size_t(index)].m_pTexture)
             continue;
-        m_Slots[size_t(index)] = { new cTexture(name.c_str(), width, height), refs, type, flags };
-        ++m_nTextures;
+        if (cTexture* texture = Make(name.c_str(), width, height)) {
+            m_Slots[size_t(index)] = { texture, refs, type, flags };
+            ++m_nTextures;
+        }
     }
     unguard;
 }

@@ -12,14 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-class cTexture;
-
-enum : int32_t
-{
-    TEXTURE_TYPE_FILE = 0,
-    TEXTURE_TYPE_MEMORY = 1,
-    TEXTURE_TYPE_EMPTY = 2,
-};
+#include "engine/render/texture/Texture.h"
 
 class cTextureManager
 {
@@ -74,6 +67,8 @@ private:
     };
 
     int Store(const tSlot& slot);
+    // A texture of the back end's class with the name and the size asked.
+    static cTexture* Make(const char* name, int width, int height);
 
     std::vector<tSlot> m_Slots;
     int32_t m_nTextures = 0;

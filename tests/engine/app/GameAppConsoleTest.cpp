@@ -14,7 +14,7 @@
 #include "engine/core/console/ConsoleView.h"
 #include "engine/object/EntityDraw.h"
 #include "support/RecordingRender.h"
-#include "engine/render/Texture.h"
+#include "engine/render/texture/Texture.h"
 #include "engine/script/lua/LuaBudget.h"
 #include "engine/server/GameManagerSp.h"
 #include "engine/shader/ShaderManager.h"
@@ -56,11 +56,18 @@ std::vector<std::pair<std::string, tVect3>> s_Saves;
 class cRecordingTexture : public cTexture
 {
 public:
-    using cTexture::cTexture;
-    int Save(const char* fileName) override
+    cRecordingTexture(const char* name, int width, int height)
+    {
+        SetName(name);
+        m_nWidth = width;
+        m_nHeight = height;
+    }
+    // Saves as a back end's texture does, its image (black here) at its size.
+    void Save(const char* fileName) override
     {
         s_Saves.emplace_back(fileName, g_pRender->GetCamera().GetForward());
-        return cTexture::Save(fileName);
+        const std::vector<uint32_t> black(size_t(m_nWidth) * size_t(m_nHeight), 0);
+        SaveTga(fileName, m_nWidth, m_nHeight, black.data());
     }
 };
 

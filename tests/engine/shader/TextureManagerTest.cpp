@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/io/FileManager.h"
-#include "engine/render/Texture.h"
+#include "engine/render/texture/Texture.h"
 #include "support/Files.h"
 
 TEST(TextureManager, TexturesAreSharedByNameAndTheLastReleaseFreesTheSlot)
@@ -27,7 +27,9 @@ TEST(TextureManager, TexturesAreSharedByNameAndTheLastReleaseFreesTheSlot)
     textures.DeleteTexture(-1);
     textures.DeleteTexture(0x7FFFFFFF);
     EXPECT_EQ(textures.GetTextureCount(), 1);
-    EXPECT_EQ(textures.AddTexture(new cTexture("ENGINE_TARGET", 4, 4)), lake);
+    cTexture* target = cTexture::InstanceTexture();
+    target->SetName("ENGINE_TARGET");
+    EXPECT_EQ(textures.AddTexture(target), lake);
     EXPECT_NE(sky, lake);
     EXPECT_EQ(textures.GetTextureIndex("engine_target"), -1);
 }

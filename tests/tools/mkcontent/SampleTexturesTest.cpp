@@ -1,0 +1,79 @@
+// The sample textures of the tree the fixture generated: every TGA file of the
+// manifest is an uncompressed 32-bit image stored top first, with power-of-two
+// sides, and each sample loads back through the texture's reader as made.
+
+#include "tools/mkcontent/SampleTextures.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/core/debug/DebugSystem.h"
+#include "engine/core/io/FileManager.h"
+#include "engine/render/texture/Texture.h"
+#include "support/Files.h"
+#include "tools/mkcontent/Manifest.h"
+#include "tools/mkcontent/Sources.h"
+#include "tools/mkcontent/Tree.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path Tree()
+{
+    const char* root = std::getenv("TOLVAR_CONTENT");
+    return root ? fs::path(root) : fs::path();
+}
+
+uint32_t Le16(const std::string& bytes, size_t at)
+{
+    return uint32_t(static_cast<unsigned char>(bytes[at])) | uint32_t(static_cast<unsigned char>(bytes[at + 1])) << 8;
+}
+
+} // namespace
+
+TEST(SampleTextures, EveryTargaIsThirtyTwoBitsTopFirstWithPowerOfTwoSides)
+{
+    ASSERT_FALSE(Tree().empty()) << "TOLVAR_CONTENT names no tree";
+    std::vector<mkcontent::tManifestEntry> entries;
+    std::string error;
+    ASSERT_TRUE(mkcontent::ParseManifest(mkcontent::ReadBytes(Tree() / "manifest.txt"), entries, error)) << error;
+    int targas = 0;
+    for (const auto& entry : entries) {
+        if (mkcontent::GameCase(entry.m_Path).find(".TGA") != entry.m_Path.size() - 4)
+            continue;
+        ++targas;
+        const std::string bytes = mkcontent::ReadBytes(Tree() / entry.m_Path);
+        ASSERT_GE(bytes.size(), 18u) << entry.m_Path;
+        const uint32_t w = Le16(bytes, 12), h = Le16(bytes, 14);
+        EXPECT_EQ(bytes.substr(0, 3), std::string("\0\0\x02", 3)) << entry.m_Path;
+        EXPECT_EQ(bytes[16], 32) << entry.m_Path;
+        EXPECT_EQ(bytes[17], 0x20) << entry.m_Path;
+        EXPECT_EQ(bytes.size(), 18 + 4 * size_t(w) * h) << entry.m_Path;
+        EXPECT_TRUE(w >= 2 && (w & (w - 1)) == 0 && h >= 2 && (h & (h - 1)) == 0) << entry.m_Path;
+    }
+    EXPECT_GE(targas, int(mkcontent::SampleTextures().size()));
+}
+
+TEST(SampleTextures, EachLoadsBackAsMade)
+{
+    ASSERT_FALSE(Tree().empty()) << "TOLVAR_CONTENT names no tree";
+    g_pFileManager = new cFileManager(".zip", 2);
+    g_pFileManager->AddHomeDirectory(((Tree() / "Tolvar").string() + "/").c_str(), 0);
+    for (const auto& texture : mkcontent::SampleTextures()) {
+        const std::string name = std::string(texture.m_pszPath).substr(std::string("Tolvar/").size());
+        int w = 0, h = 0;
+        uint32_t* pixels = cTexture::LoadTga(name.c_str(), &w, &h);
+        ASSERT_NE(pixels, nullptr) << name;
+        EXPECT_EQ(w, texture.m_nSide) << name;
+        EXPECT_EQ(h, texture.m_nSide) << name;
+        const std::vector<uint32_t> made = texture.m_pfnMake(texture.m_nSide);
+        EXPECT_EQ(std::vector<uint32_t>(pixels, pixels + size_t(w) * size_t(h)), made) << name;
+        cDebugSystem::SafeFree(pixels);
+    }
+    delete g_pFileManager;
+    g_pFileManager = nullptr;
+}

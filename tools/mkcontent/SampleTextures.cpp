@@ -1,0 +1,128 @@
+#include "tools/mkcontent/SampleTextures.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "engine/core/debug/DebugSystem.h"
+#include "engine/render/texture/Texture.h"
+#include "tools/mkcontent/Scratch.h"
+#include "tools/mkcontent/Sources.h"
+#include "tools/mkcontent/Tree.h"
+
+namespace mkcontent {
+
+namespace {
+
+constexpr uint32_t kOpaque = 0xFF000000u;
+
+std::vector<uint32_t> Flat(int side, uint32_t colour)
+{
+    return std::vector<uint32_t>(size_t(side) * size_t(side), colour);
+}
+
+// Four squares a side, light and dark in turn.
+std::vector<uint32_t> Checker(int side)
+{
+    std::vector<uint32_t> image(size_t(side) * size_t(side));
+    const int square = side / 4;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            image[size_t(y) * size_t(side) + size_t(x)] = ((x / square + y / square) & 1) ? kOpaque | 0x404040
+                                                                                           : kOpaque | 0xE0E0E0;
+    return image;
+}
+
+// Sand: a warm base with grain from a fixed seed, so that every run writes the same bytes.
+std::vector<uint32_t> Sand(int side)
+{
+    std::vector<uint32_t> image(size_t(side) * size_t(side));
+    uint32_t seed = 0x5A4D0001u;
+    for (uint32_t& pixel : image) {
+        seed = seed * 1664525u + 1013904223u;
+        const int grain = int(seed >> 27) - 16;  // -16 .. 15
+        const auto channel = [grain](int base) { return uint32_t(base + grain); };
+        pixel = kOpaque | channel(0xC2) << 16 | channel(0xB0) << 8 | channel(0x80);
+    }
+    return image;
+}
+
+const std::vector<tSampleTexture> kTextures = {
+    { "Tolvar/textures/grey.tga", 8, [](int side) { return Flat(side, kOpaque | 0x808080); } },
+    { "Tolvar/textures/white.tga", 8, [](int side) { return Flat(side, kOpaque | 0xFFFFFF); } },
+    { "Tolvar/textures/checker.tga", 64, Checker },
+    { "Tolvar/textures/sand.tga", 64, Sand },
+};
+
+uint32_t Le(const std::string& bytes, size_t at, int size)
+{
+    uint32_t value = 0;
+    for (int i = size - 1; i >= 0; --i)
+        value = value << 8 | static_cast<unsigned char>(bytes[at + size_t(i)]);
+    return value;
+}
+
+void ReadSampleTexture(cVerify& verify, const std::string& path)
+{
+    for (const tSampleTexture& texture : kTextures) {
+        if (path != texture.m_pszPath)
+            continue;
+        const int side = texture.m_nSide;
+        const std::string bytes = ReadBytes(verify.Root() / path);
+        if (bytes.size() != 18 + 4 * size_t(side) * size_t(side) || bytes.compare(0, 3, std::string("\0\0\x02", 3)) != 0
+            || Le(bytes, 12, 2) != uint32_t(side) || Le(bytes, 14, 2) != uint32_t(side) || bytes[16] != 32
+            || bytes[17] != 0x20)
+            verify.Fault(path, "is no " + std::to_string(side) + "x" + std::to_string(side)
+                                   + " uncompressed 32-bit targa stored top first");
+        int width = 0, height = 0;
+        uint32_t* pixels = cTexture::LoadTga(GameSpelling(GameName(path)).c_str(), &width, &height);
+        if (!pixels) {
+            verify.Fault(path, "cTexture::LoadTga does not load it");
+            continue;
+        }
+        const std::vector<uint32_t> made = texture.m_pfnMake(side);
+        if (width != side || height != side)
+            verify.Fault(path, "loads as " + std::to_string(width) + "x" + std::to_string(height) + ", made "
+                                   + std::to_string(side) + "x" + std::to_string(side));
+        else if (!std::equal(made.begin(), made.end(), pixels))
+            verify.Fault(path, "loads other pixels than it was made from");
+        cDebugSystem::SafeFree(pixels);
+    }
+}
+
+} // namespace
+
+const std::vector<tSampleTexture>& SampleTextures()
+{
+    return kTextures;
+}
+
+bool WriteSampleTextures(cContentTree& tree)
+{
+    cScratchDir scratch;
+    bool written = true;
+    for (const tSampleTexture& texture : kTextures) {
+        const std::vector<uint32_t> image = texture.m_pfnMake(texture.m_nSide);
+        const std::string file = (scratch.Path() / "texture.tga").string();
+        std::error_code ec;
+        std::filesystem::remove(file, ec);
+        cTexture::SaveTga(file.c_str(), texture.m_nSide, texture.m_nSide, image.data());
+        bool read = false;
+        const std::string bytes = ReadBytes(file, &read);
+        if (read && !bytes.empty())
+            written = tree.Write(texture.m_pszPath, bytes) && written;
+        else
+            written = tree.Fail(std::string(texture.m_pszPath) + ": cTexture::SaveTga wrote no file");
+    }
+    return written;
+}
+
+std::vector<tReader> SampleTextureReaders()
+{
+    std::vector<tReader> readers;
+    for (const tSampleTexture& texture : kTextures)
+        readers.push_back({ texture.m_pszPath, ReadSampleTexture });
+    return readers;
+}
+
+} // namespace mkcontent

@@ -1,0 +1,29 @@
+#pragma once
+// The sample textures of the base part, made in code from a few parameters and
+// written by the texture's own TGA writer under Tolvar/textures: flat grey and
+// white, a checker of 4 x 4 squares and the sand of the lake's terrain, every
+// side a power of two. Verify checks each file's header and size and loads it
+// back through the texture's TGA reader to the pixels it was made from.
+
+#include <cstdint>
+#include <vector>
+
+#include "tools/mkcontent/Verify.h"
+
+namespace mkcontent {
+
+class cContentTree;
+
+struct tSampleTexture
+{
+    const char* m_pszPath;
+    int m_nSide;
+    std::vector<uint32_t> (*m_pfnMake)(int side);
+};
+
+const std::vector<tSampleTexture>& SampleTextures();
+// False when a texture could not be written; the tree holds the reason.
+bool WriteSampleTextures(cContentTree& tree);
+std::vector<tReader> SampleTextureReaders();
+
+} // namespace mkcontent
