@@ -1,48 +1,255 @@
 #include "game/GameCallbacks.h"
 
-#include "engine/modules/ModuleTables.h"
+#include <cmath>
+#include <cstring>
+#include <initializer_list>
 
-// Stand-in until the game module lands: its rules, players, cameras, input and
-// messages come with it. Every slot the engine calls without a test is filled;
-// the callbacks do nothing, there is no player entity, and the one team is the game's.
+#include "engine/modules/ModuleTables.h"
+#include "engine/object/ObjEntity.h"
+#include "engine/server/ClientRecord.h"
+#include "engine/world/BspTree.h"
+#include "game/camera/CameraManager.h"
+#include "game/data/GameDataManager.h"
+#include "game/data/GameState.h"
+#include "game/fish/AiManager.h"
+#include "game/fish/MaterialMap.h"
+#include "game/fish/SpawnManager.h"
+#include "game/fx/FishFxManager.h"
+#include "game/server/GameServer.h"
+#include "game/world/LevelTrace.h"
+#include "game/world/ObjTimeController.h"
+#include "game/world/ScrGameWorld.h"
+
+// The game rules and the server's callbacks hand each phase of a game to the
+// game's managers in fixed orders, clients and their commands to the game
+// server and the entities, and move observers through the level. The client,
+// camera, input and message callbacks stay stand-ins until they land: they do
+// nothing, and the batch test mode has no map list.
 namespace {
 
 constexpr int kGameTeam = 3;
+constexpr float kDegToRad = 0.017453292f;
+// A paused demonstration ends after this many seconds of paused ticks.
+constexpr float kDemoSeconds = 8.0f;
+constexpr float kDemoCameraTurn = 60.0f;
+// An observer keeps this distance from surfaces along the world axes.
+constexpr float kObserverClearance = 0.4f;
+// Slides along the surfaces the move runs into; a move still blocked after them is dropped.
+constexpr int kObserverSlides = 4;
+
+// Each manager that exists, in the order given.
+template <class F>
+void Each(std::initializer_list<cBaseManager*> managers, F operation)
+{
+    for (cBaseManager* manager : managers)
+        if (manager)
+            operation(manager);
+}
 
 void* MOD_GetCustomExport()
 {
     return nullptr;
 }
-void MOD_SvGameInit() {}
-void MOD_SvGameEnd() {}
-void MOD_SvGameRestart() {}
-void MOD_SvSetGameRules() {}
-void MOD_SvUpdateGameRules(float) {}
-void MOD_SvUpdatePaused(float) {}
-void MOD_SvClearGameRules() {}
-void MOD_SvClientConnect(int) {}
-void MOD_SvClientDisconnect(int) {}
+
+float Word(const tUserCmd* cmd, int word)
+{
+    float value;
+    memcpy(&value, &cmd->m_anWords[word], sizeof(value));
+    return value;
+}
+
+void MOD_SvGameInit()
+{
+    Each({ g_pGameServer, g_pGameDataManager, g_pAiManager, g_pSpawnManager, g_pMaterialMap, g_pFishFxManager },
+         [](cBaseManager* m) { m->InitGame(); });
+}
+
+void MOD_SvGameEnd()
+{
+    Each({ g_pFishFxManager, g_pMaterialMap, g_pSpawnManager, g_pAiManager, g_pGameDataManager, g_pGameServer },
+         [](cBaseManager* m) { m->StopGame(); });
+}
+
+void MOD_SvGameRestart()
+{
+    Each({ g_pFishFxManager, g_pMaterialMap, g_pGameServer, g_pGameDataManager, g_pAiManager, g_pSpawnManager },
+         [](cBaseManager* m) { m->Restart(); });
+}
+
+void MOD_SvSetGameRules()
+{
+    Each({ g_pFishFxManager, g_pMaterialMap, g_pAiManager, g_pGameServer, g_pGameDataManager, g_pSpawnManager },
+         [](cBaseManager* m) { m->EnterGame(); });
+}
+
+void MOD_SvUpdateGameRules(float step)
+{
+    Each({ g_pGameServer, g_pGameDataManager, g_pAiManager, g_pSpawnManager, g_pMaterialMap, g_pFishFxManager },
+         [step](cBaseManager* m) { m->Update(step); });
+}
+
+void MOD_SvClearGameRules()
+{
+    Each({ g_pSpawnManager, g_pAiManager, g_pGameDataManager, g_pGameServer, g_pMaterialMap, g_pFishFxManager },
+         [](cBaseManager* m) { m->LeaveGame(); });
+}
+
+// The two demonstrations differ only in the guide messages of their first tick.
+void TutLevelDemo(cScrGameWorld* world, float step, bool stick)
+{
+    if (world->m_fLevelTimer == 0.0f) {
+        g_bTutorialDemo = 1;
+        PauseSounds(1);
+        g_pGameServer->SvSendHUDMessage(0, "", 0, 0.0f, 0, 0);
+        if (stick) {
+            PlayMessage("pullst", 1, 1, 2, 4, 0x200);
+            for (const char* id : { "start3", "start2", "start1" })
+                PlayMessage(id, 0, 1, 2, 4, 0x200);
+        } else {
+            PlayMessage("watcht", 3, 1, 2, 4, 0x200);
+        }
+    }
+    SetCameraRotation(kDemoCameraTurn);
+    if (world->m_fLevelTimer >= kDemoSeconds) {
+        world->m_fLevelTimer = 0.0f;
+        world->m_nTutorialLevel = cScrGameWorld::TUT_LEVEL_AFTER_DEMO;
+        ShowHUD(1, -1);
+        PauseSounds(0);
+        if (g_EngineTable.EngSvGetGameData)
+            g_EngineTable.EngSvGetGameData()[0] = 0;
+        g_bTutorialDemo = 0;
+    }
+    world->m_fLevelTimer += step;
+}
+
+void MOD_SvUpdatePaused(float step)
+{
+    if (g_InterfaceTable.MOD_IsGameMenuOpened && g_InterfaceTable.MOD_IsGameMenuOpened())
+        return;
+    if (!g_pGameServer || !g_pGameServer->m_pWorldScript)
+        return;
+    if (g_pTimeController)
+        g_pTimeController->UpdateFXState();
+    cScrGameWorld* world = dynamic_cast<cScrGameWorld*>(g_pGameServer->m_pWorldScript);
+    if (!world)
+        return;
+    if (world->m_nTutorialLevel == cScrGameWorld::TUT_LEVEL_STICK)
+        TutLevelDemo(world, step, true);
+    else if (world->m_nTutorialLevel == cScrGameWorld::TUT_LEVEL_TENSION)
+        TutLevelDemo(world, step, false);
+}
+
+void MOD_SvClientConnect(int client)
+{
+    if (g_pGameServer)
+        g_pGameServer->AddClient(client);
+}
+
+void MOD_SvClientDisconnect(int client)
+{
+    if (g_pGameServer)
+        g_pGameServer->RemoveClient(client);
+}
+
 void MOD_SvClientJoinGame(int) {}
-void MOD_SvClientCommand(cObjEntity*, const tUserCmd*) {}
-void MOD_SvClientObserverCommand(tVect3*, tVect3*, const tUserCmd*) {}
-void MOD_SvClientUpdate(cObjEntity*) {}
+
+void MOD_SvClientCommand(cObjEntity* entity, const tUserCmd* cmd)
+{
+    if (entity)
+        entity->ClientCommand(cmd);
+}
+
+void MOD_SvClientObserverCommand(tVect3* position, tVect3* angles, const tUserCmd* cmd)
+{
+    angles->x += Word(cmd, 0);
+    angles->y += Word(cmd, 1);
+    angles->z += Word(cmd, 2);
+    if (!g_pLevel)
+        return;
+    const float a = angles->x * kDegToRad;
+    const float b = angles->y * kDegToRad;
+    const float g = angles->z * kDegToRad;
+    const float sa = sinf(a), ca = cosf(a), sb = sinf(b), cb = cosf(b), sg = sinf(g), cg = cosf(g);
+    const tVect3 right(sg * sb * sa + cg * cb, sg * ca, sg * cb * sa - cg * sb);
+    const tVect3 up(cg * sb * sa - sg * cb, cg * ca, cg * cb * sa + sg * sb);
+    const tVect3 forward(sb * ca, -sa, cb * ca);
+    const float turn = Word(cmd, 8), side = Word(cmd, 9), ahead = Word(cmd, 7);
+    tVect3 move(turn * right.x + side * up.x + ahead * forward.x, turn * right.y + side * up.y + ahead * forward.y,
+                turn * right.z + side * up.z + ahead * forward.z);
+
+    tRayHit hit;
+    int slides = 0;
+    while (RayHit(*position, move, 1.0f, &hit, CONTENTS_OBSERVER)) {
+        if (slides++ == kObserverSlides) {
+            move = g_vZero;
+            break;
+        }
+        const float along = VecDot(&hit.m_vNormal, &move);
+        move.x -= hit.m_vNormal.x * along;
+        move.y -= hit.m_vNormal.y * along;
+        move.z -= hit.m_vNormal.z * along;
+    }
+    const tVect3 target(position->x + move.x, position->y + move.y, position->z + move.z);
+    if (!PointInSolid(target, CONTENTS_OBSERVER))
+        *position = target;
+
+    const tVect3 axes[6] = { { 0, 0, 1 }, { 0, 0, -1 }, { 1, 0, 0 }, { -1, 0, 0 }, { 0, 1, 0 }, { 0, -1, 0 } };
+    for (const tVect3& axis : axes)
+        if (RayHit(*position, axis, kObserverClearance, &hit, CONTENTS_OBSERVER))
+            *position = tVect3(hit.m_vPoint.x - kObserverClearance * axis.x,
+                               hit.m_vPoint.y - kObserverClearance * axis.y,
+                               hit.m_vPoint.z - kObserverClearance * axis.z);
+}
+
+void MOD_SvClientUpdate(cObjEntity* entity)
+{
+    if (entity)
+        entity->UpdateClientData();
+}
+
 int MOD_SvGetBestTeamForClient(int)
 {
     return kGameTeam;
 }
-void MOD_FindSpawnPoint(tVect3*, tVect3*, int, const tVect3*, cObjEntity*) {}
-cObjEntity* MOD_SvCreatePlayerEntity(int)
+
+void MOD_FindSpawnPoint(tVect3* position, tVect3* angles, int, const tVect3*, cObjEntity* entity)
 {
-    return nullptr;
+    if (!g_pGameServer)
+        return;
+    g_pGameServer->GetSpawnPoint(position, angles, entity);
+    g_pGameServer->CalculateWaterLevel(*position);
 }
-void MOD_SvSpawnPlayerEntity(cObjEntity*, int, int) {}
+
+cObjEntity* MOD_SvCreatePlayerEntity(int client)
+{
+    if (!g_pGameServer || !(g_GameState.m_dwFlags & GAME_STATE_MAP_LOADED))
+        return nullptr;
+    return g_pGameServer->CreatePlayerEntity(client);
+}
+
+void MOD_SvSpawnPlayerEntity(cObjEntity* entity, int team, int client)
+{
+    if (entity && g_pGameServer)
+        g_pGameServer->SpawnPlayer(entity, team, client);
+}
+
 cObjEntity* MOD_SvCreateBotEntity(intptr_t)
 {
     return nullptr;
 }
+
 void MOD_SvSpawnBotEntity(intptr_t, intptr_t) {}
+
 void MOD_SvParseMessage(int, uint8_t, cByteStream*) {}
-void MOD_SvPrecacheData(const char*) {}
+
+// The game server records the map and loads its scripts first; the other managers'
+// part of the precache comes with map loading.
+void MOD_SvPrecacheData(const char* mapName)
+{
+    if (g_pGameServer)
+        g_pGameServer->Precache(mapName);
+}
+
 void MOD_SvSetPrecacheName(const char*) {}
 void MOD_ClUpdateNonClientCamera(cObjEntity*, cCamera*, float) {}
 void MOD_ClUpdateObserverCamera(cCamera*, float) {}
@@ -54,6 +261,25 @@ int MOD_ClParseMessage(int, cByteStream*)
 }
 void MOD_ClGameLoaded() {}
 void MOD_ClGameUnload() {}
+
+void MOD_SvObjectsDeleted()
+{
+    if (g_pGameServer)
+        g_pGameServer->ForgetEntities();
+}
+
+void MOD_SvSaveGame(cStream* stream)
+{
+    if (g_pGameServer)
+        g_pGameServer->SaveGame(stream);
+}
+
+void MOD_SvLoadGame(cStream* stream)
+{
+    if (g_pGameServer)
+        g_pGameServer->LoadGame(stream);
+}
+
 void MOD_GameSaveData() {}
 void MOD_GameRestoreData() {}
 
@@ -91,6 +317,9 @@ void FillGameCallbacks(tGameModuleTable* table)
     table->MOD_ClParseMessage = MOD_ClParseMessage;
     table->MOD_ClGameLoaded = MOD_ClGameLoaded;
     table->MOD_ClGameUnload = MOD_ClGameUnload;
+    table->MOD_SvObjectsDeleted = MOD_SvObjectsDeleted;
+    table->MOD_SvSaveGame = MOD_SvSaveGame;
+    table->MOD_SvLoadGame = MOD_SvLoadGame;
     table->MOD_GameSaveData = MOD_GameSaveData;
     table->MOD_GameRestoreData = MOD_GameRestoreData;
     // The batch test mode's map list comes with the game module; until then the slot stays empty.

@@ -48,6 +48,19 @@ hex_of() {
     printf ' %s ' "$(od -An -v -tx1 "$1" | tr -s ' \n' ' ' | sed 's/^ //; s/ $//')"
 }
 
+# One slot record of a saved game: the 16-bit slot and the level name with its terminator.
+slot_hex() {
+    printf ' %02x 00%s 00' "$1" "$(printf '%s' "$2" | od -An -v -tx1 | tr -s ' \n' ' ' | sed 's/ $//')"
+}
+
+# Level t1: three spawn points apart, then the world's properties.
+# The generator's t1: three spawn points apart, then the world's properties.
+write_t1() {
+    "$mkcontent" --out "$work/content" map t1 > mkcontent.txt 2>&1 || fail "mkcontent map t1: $(cat mkcontent.txt)"
+    cp "$work/content/Tolvar/Bsp/t1.bsp" "$work/Tolvar/Bsp/"
+}
+t1_slots="$(slot_hex 0 info_spawn_point)$(slot_hex 1 info_spawn_point)$(slot_hex 2 info_spawn_point)$(slot_hex 3 world_properties)$(slot_hex 4 obj_timecontroller)$(slot_hex 5 obj_simple_boat)$(slot_hex 6 obj_player)$(slot_hex 7 obj_guide) ff ff "
+
 case $case_name in
 txd)
     "$tolvar" -txd >stdout.txt 2>&1 || fail "exit code $?"
@@ -220,34 +233,57 @@ exp)
     [ $(grep -c -F "Scripter.exp WILL BE exported !" debug.log) = 2 ] || fail "the export is not announced twice"
     ;;
 spmap)
-    # The generator's t1: its entity text fills slots 0 and 2 and leaves slot 1 empty.
+    # Three spawn points apart, then the world's properties: the join adds the time
+    # controller, the boat, the angler and the guide behind them.
     mkdir -p "$work/Tolvar/Bsp"
-    "$mkcontent" --out "$work/content" map t1 > mkcontent.txt 2>&1 || fail "mkcontent map t1: $(cat mkcontent.txt)"
-    cp "$work/content/Tolvar/Bsp/t1.bsp" "$work/Tolvar/Bsp/"
+    write_t1
     mkfifo input
     "$tolvar" -dedicated -spmap t1 <input >stdout.txt 2>&1 &
     pid=$!
     exec 3>input
     wait_for "loading time : " || { kill -KILL $pid; fail "the map did not start"; }
-    echo "sv_save s1" >&3
-    wait_for_file "$work/Saves/s1" || { kill -KILL $pid; fail "no saved game"; }
+    echo "sv_save a" >&3
+    wait_for_file "$work/Saves/a" || { kill -KILL $pid; fail "no saved game"; }
     # A map that does not exist leaves the game as it was.
     echo "spmap nosuch" >&3
     echo "sv_save s2" >&3
     wait_for_file "$work/Saves/s2" || { kill -KILL $pid; fail "no second saved game"; }
+    # The running map started again from the console loads afresh: its boat and people come back.
+    echo "spmap t1" >&3
+    echo "sv_save d" >&3
+    wait_for_file "$work/Saves/d" || { kill -KILL $pid; fail "no saved game after spmap t1"; }
+    # A restart mid-game spawns the client's boat, angler and guide again, once each.
+    echo "sv_restart" >&3
+    for _ in $(seq 200); do
+        [ $(grep -c "loading time : " debug.log) -ge 3 ] && break
+        sleep 0.1
+    done
+    echo "sv_save b" >&3
+    wait_for_file "$work/Saves/b" || { kill -KILL $pid; fail "no saved game after the restart"; }
+    echo "sv_load a; sv_save c" >&3
+    wait_for_file "$work/Saves/c" || { kill -KILL $pid; fail "no saved game after the load"; }
     kill -TERM $pid
     wait $pid || fail "exit code $? after SIGTERM"
     grep -Eq '\[SERVER  \] loading time : [0-9]+ms \(map : [0-9]+ms, client: [0-9]+ms\)$' debug.log ||
         fail "no loading-time line"
     expect_in_order "[BSP     ] reading chunk 12 (CHUNK_INFO); size = 160; pos = 8" "[APP     ] map 't1' loaded succesfully"
-    [ $(grep -c "loading time : " debug.log) = 1 ] || fail "a map started twice"
-    # The slot records: slot 0, slot 2, then the end of the list.
-    entity=" 62 61 73 65 5f 65 6e 74 69 74 79 00"
-    slots=" 00 00$entity 02 00$entity ff ff "
-    for save in s1 s2; do
-        hex_of "$work/Saves/$save" | grep -qF -- "$slots" || fail "$save does not hold slots 0 and 2 alone"
+    for save in a s2 d c; do
+        hex_of "$work/Saves/$save" | grep -qF -- "$t1_slots" || fail "$save does not hold the level's and the client's slots"
         grep -qaF "cfMapName 't1'" "$work/Saves/$save" || fail "$save is not of map t1"
     done
+    for class in obj_simple_boat obj_player obj_guide; do
+        name=$(slot_hex 0 "$class" | cut -c7-)
+        [ "$(hex_of "$work/Saves/b" | grep -oF -- "$name" | wc -l)" = 1 ] || fail "b does not hold $class once"
+    done
+    # The client's record ends 62 bytes before the end (the game server's part follows it):
+    # its entity and its view entity are the boat's slot, 5.
+    for save in a c; do
+        size=$(wc -c < "$work/Saves/$save")
+        entities=$(od -An -tx1 -j $((size - 478)) -N 8 "$work/Saves/$save" | tr -s ' \n' ' ')
+        [ "$entities" = " 05 00 00 00 05 00 00 00 " ] || fail "$save: the client's entity and view are$entities"
+    done
+    [ "$(tail -c 62 "$work/Saves/a" | od -An -tx1)" = "$(tail -c 62 "$work/Saves/c" | od -An -tx1)" ] ||
+        fail "c does not hold a's game-server part"
     ;;
 startgame)
     # The game module's commands change the map through queued console lines.
@@ -352,8 +388,7 @@ deepscript)
     mkdir -p "$work/Tolvar/Scripts" "$work/Tolvar/Bsp"
     "$tolvar" -txd -exp >stdout.txt 2>&1 || fail "export run: exit code $?"
     [ -s "$work/Tolvar/Scripts/scripter.exp" ] || fail "no export file"
-    printf 'entity("base_entity") property("k","v") entity("") entity("base_entity")\n' | "$mklevel" "$work/Tolvar/Bsp/t1.bsp" ||
-        fail "mklevel: exit code $?"
+    write_t1
     printf 'Scripts/deep.scr\n' > "$work/Tolvar/Scripts/deep.spj"
     {
         printf 'class Deep\n{\n    int i;\n    void f()\n    {\n        i = 1'
@@ -370,12 +405,10 @@ deepscript)
     sleep 0.5
     # The project list follows the slot records (of t1's entities, as in the spmap case):
     # its count of 0 becomes 1 and the project's key.
-    entity=" 62 61 73 65 5f 65 6e 74 69 74 79 00"
-    slots=" 00 00$entity 02 00$entity ff ff "
     hex=$(hex_of "$work/Saves/s1")
-    before=${hex%%"$slots"*}
+    before=${hex%%"$t1_slots"*}
     [ "$before" != "$hex" ] || { kill -KILL $pid; fail "no slot records in the saved game"; }
-    end=$((${#before} / 3 + 30))
+    end=$((${#before} / 3 + (${#t1_slots} - 1) / 3))
     { head -c $end "$work/Saves/s1"; printf '\x01\x00\x00\x00Scripts/deep.spj\x00'; tail -c +$((end + 5)) "$work/Saves/s1"; } \
         > "$work/Saves/deep"
     echo "sv_load deep" >&3

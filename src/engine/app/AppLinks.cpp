@@ -45,7 +45,7 @@ int CallScriptFunction(lua_State* state, const char* name)
 
 [[maybe_unused]] const bool s_bRegistered = [] {
     g_ServerHost = { WorldLoadMap, WorldSetForceReload, SoundBeginPrecache, SoundEndPrecache, MenuDrawLoadingScreen,
-                     ViewCamera };
+                     ViewCamera, [] { WorldUnLoadMap(1); } };
     cRenderInterface::SetWindowSizeHook(cApplication::SetWindowSize);
     RenderHooks().m_pfnClearModelCache = [] {
         if (g_pModelManager)

@@ -18,6 +18,7 @@ class cModel;
 class cObjManager;
 class cPhysicsObject;
 class cPhysManager;
+struct tUserCmd;
 template <typename T> class cList;
 
 // The rotation of entity angles (degrees: x pitch, y yaw, z roll) as a 3x3
@@ -86,7 +87,10 @@ public:
     virtual void SetPosRel(int32_t value) {}
     virtual void SetAngle(const tVect3* angles);
     virtual void GetEyePos(tVect3* out) { *out = m_vPos; }
-    virtual void ClientCommand(int32_t command) {}
+    // Acts on the client's user command of the tick; the player's entities override it.
+    virtual void ClientCommand(const tUserCmd* command) {}
+    // Fills the client's data for the HUD, each update of the client's player entity.
+    virtual void UpdateClientData() {}
     // Follows the physics object after a physics step. Stand-in until the physics
     // subsystem lands: a body has no pose of its own yet, so there is nothing to follow.
     virtual void CheckPhysics() {}

@@ -1,8 +1,8 @@
 #pragma once
 // What the local server asks of the application above it. The server never
 // names the application: the application registers these at start-up.
-// - The world: loading the map the server runs on, and forcing the next load
-//   of the recorded map to start afresh.
+// - The world: loading the map the server runs on, forcing the next load of the
+//   recorded map to start afresh, and unloading it.
 // - The loading screen while a map or a save loads, and sound precaching
 //   around a map's start.
 // - The view camera whose far plane the fog moves.
@@ -20,6 +20,7 @@ struct tServerHost
     void (*m_pfnEndSoundPrecache)();
     void (*m_pfnShowLoadingScreen)(int on, const char* menuName);
     cRenderCamera* (*m_pfnViewCamera)();      // null when there is no view
+    void (*m_pfnUnloadWorld)();               // the loaded map goes, so that the next load is a full one
 };
 
 extern tServerHost g_ServerHost;
@@ -47,6 +48,11 @@ inline void ServerShowLoadingScreen(int on, const char* menuName)
 {
     if (g_ServerHost.m_pfnShowLoadingScreen)
         g_ServerHost.m_pfnShowLoadingScreen(on, menuName);
+}
+inline void ServerUnloadWorld()
+{
+    if (g_ServerHost.m_pfnUnloadWorld)
+        g_ServerHost.m_pfnUnloadWorld();
 }
 inline cRenderCamera* ServerViewCamera()
 {

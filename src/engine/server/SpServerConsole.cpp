@@ -209,6 +209,9 @@ void cSpServer::ConMenuMap(const char* map)
     const std::string name = map;
     ServerShowLoadingScreen(1, name.c_str());
     StopServer();
+    // The server's stop ended the game's map and restarted its scripts: a level kept
+    // loaded would skip the map's precache, and the game would start without them.
+    ServerUnloadWorld();
     if (m_pCfMaxClients)
         m_pCfMaxClients->Scan("1");
     StartListen(1, "", 0);

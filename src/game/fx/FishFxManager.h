@@ -6,6 +6,9 @@
 
 class cFishFxManager : public cBaseManager
 {
+public:
+    // Opens every resource of the fish effects once, so that a map's file list names them.
+    void DumpRes() {}
 };
 
 // The one instance, from the game module's start to its end; null outside.

@@ -1,17 +1,235 @@
 #pragma once
-// The fishing game's server half: its client records, the world script and its events, and the game
-// messages it sends.
-// Stand-in until it lands: a manager with the empty operations of every manager, and the calls
-// the module makes of it.
+// The fishing game's server half: one record per connected client with the
+// client's angler, boat and guide, tackle and livewell; the map's settings from
+// its world script; the link to the world script and its event functions; the
+// spawning of a client's people and boat; their places on the boat; and the
+// game messages it sends.
+//
+// - A client's player entity in the engine's sense is its boat; the angler and
+//   the guide are the boat's children. Game code finds a client's entities only
+//   through GetClientEnt, which answers an entity only while it is of the
+//   record's kind and belongs to the record's client: an index left from
+//   another game never acts on whatever took its slot.
+// - A record forgets its entities when the server deletes the game's objects;
+//   a restart keeps a fresh record for each client, which stays connected.
+// - The world-script link lives from EnterGame to LeaveGame, Release or the next
+//   LinkToObjWorld; each of the eighteen handles is null when the script lacks
+//   the function, and callers skip a null handle.
+// - Built paths are bounded by the caller's buffer: one that does not fit is not
+//   used, and the log says so.
+// - Messages are written to the engine's outgoing stream field by field,
+//   little-endian, and queued for the receiving client.
+// - Its part of a saved game: per record the client id, name, entity slots,
+//   profile, tackle, line breaks and livewell; then the tournament time and the
+//   alert count. Counts are checked against the bytes left before anything is kept.
 
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/containers/List.h"
+#include "engine/core/math/Vector.h"
 #include "game/core/BaseManager.h"
+#include "game/profile/CaptureRecord.h"
+
+class cBaseClass;
+class cFncHandle;
+class cObjBaseBoat;
+class cObjEntity;
+class cObjGuide;
+class cObjPlayer;
+class cStream;
+
+// The places on a boat; a person's place state is the value plus one.
+enum ePlayerPlace : int
+{
+    PLAYER_FISHING = 0,
+    PLAYER_DRIVING = 1,
+    PLAYER_SITTING = 2,
+};
+
+// The game messages the server sends (the wire ids).
+enum eServerMsg : uint8_t
+{
+    SvMsgHUDMessage = 194,
+    SvMsgPlayerPos = 195,
+    SvMsgUpdateLivewell = 200,
+};
+
+constexpr int CLIENT_NAME_SIZE = 12;
+
+struct tClientStruct
+{
+    char m_szName[CLIENT_NAME_SIZE];
+    int32_t m_nClientId;
+    int32_t m_nPlayerEnt; // server entity slots, -1 none
+    int32_t m_nBoatEnt;
+    int32_t m_nGuideEnt;
+    uint8_t m_nProfile;   // built-in profile; 255 when the client's data lacked it
+    cList<tCaptureRecord>* m_pLivewell; // owned; non-null from AddClient to ClearClientStruct
+    float m_fLivewellWeight;
+    int32_t m_nLineBreaks;
+    int32_t m_nLure;      // absolute item indices, -1 none
+    int32_t m_nRod;
+    int32_t m_nLine;
+};
+
+// A record of a saved game as read, before it replaces anything.
+struct tLoadedClient
+{
+    tClientStruct m_Record;
+    std::vector<tCaptureRecord> m_Livewell;
+};
 
 class cGameServer : public cBaseManager
 {
 public:
+    // Which of a client's entities GetClientEnt answers.
+    enum eClientEnt : int { CLIENT_ANGLER = 0, CLIENT_BOAT = 1, CLIENT_GUIDE = 2 };
+    static constexpr int EVENT_COUNT = 18;
+    // Buffers of the built model paths.
+    static constexpr int SPAWN_PATH_SIZE = 260;
+    static constexpr int DUMP_PATH_SIZE = 128;
+
+    cGameServer();
+    ~cGameServer() override;
+
+    // Manager operations.
+    void Release() override;
+    void InitGame() override;
+    void StopGame() override;
+    void Restart() override;
+    void Precache(const char* mapName) override;
+    void EnterGame() override;
+    void LeaveGame() override;
+
+    // Client records.
+    void AddClient(int client);
+    void RemoveClient(int client);
+    void ClearClientStruct(tClientStruct* record);
+    void ResetClients();
+    int FindClient(int client) const;
+    tClientStruct* GetClientStruct(int client) const;
+    // The angler (0), boat (1) or guide (2) of the client; null when there is none.
+    cObjEntity* GetClientEnt(int client, int which) const;
+    cObjEntity* GetRealPlayer(int client) const { return GetClientEnt(client, CLIENT_ANGLER); }
+    // 1 with the angler's position; 0, out untouched, without an angler.
+    int GetClientPos(int client, tVect3* out) const;
+    const char* GetClientBoat(int client) const;
+    const char* GetClientGuide(int client) const;
+    // The records forget their entities: the server deleted every object.
+    void ForgetEntities();
+    int GetClientCount() const { return m_Clients.GetCount(); }
+
+    // The map's settings as the world script gives them. A boat name longer than
+    // the boat's name field is refused, logged, and the current name kept.
+    void SetBoatAndGuide(const char* boat, const char* guide);
+    void SetPlayerAndGuideScr(const char* playerClass, const char* guideClass);
+    void SetTimeClass(const char* name);
+
+    // The world script.
+    void LinkToObjWorld();
+    void UnLinkFromObjWorld();
+    void DumpMapModels();
+    // The handle of the event, in the order of the fields; null outside 0..17.
+    cFncHandle* GetEventHandle(int event) const;
+
+    // Model paths: 1 written; 0, out empty and the refusal logged, when the path does
+    // not fit in capacity bytes (or, for the angler, the client has no record).
+    int GetBoatPath(int client, char* out, int capacity) const;
+    int GetGuidePath(int client, char* out, int capacity) const;
+    int GetHumanPath(int client, char* out, int capacity) const;
+    static int GetLurePath(const char* name, char* out, int capacity);
+    static int GetRodsPath(const char* name, char* out, int capacity);
+
+    // Spawning.
+    void PrecacheHuman(int client);
+    cObjEntity* CreatePlayerEntity(int client);
+    void SpawnPlayer(cObjEntity* boat, int team, int client);
+    void BuildSpawnPointsList(cList<int>* list);
+    void GetSpawnPoint(tVect3* position, tVect3* angles, cObjEntity* entity);
+    void CalculateWaterLevel(const tVect3& point);
+    void CalculateWaterLevel();
+    void SpawnTimeController();
+    // Reads the whole body of the client's data message, also without a record.
+    void DownloadData(int client, cStream* stream);
+    void AddItemsToPlayer(int client);
+
+    // Places on the boat.
+    int ChangePlayerPos(int client, int place, int force);
+    void ChangeGuidePos(int client, int place, int force);
+    void SetPlaces(int playerPlace, int guidePlace, int client);
+    int CanChangePlayerPos(int client, int place);
+    void BlockBoatCommand(uint8_t block, int client);
+    void BlockPlayer(uint8_t block, int client);
+
+    // Messages to a client.
+    void SvSendHUDMessage(int client, const char* text, int position, float time, int icon, int flags);
+    // Before sending, the fishing-position flag follows the place.
+    void SvSendPlayerPos(int client, uint8_t place);
+    void SvSendUpdateLivewell(int client);
     // Sends the results download (server message 201) to the client; nothing is sent yet.
     virtual void SvSendDownloadResults(int client) {}
+
+    // Its part of a saved game. LoadGame keeps nothing of a damaged part (logged);
+    // then it links the world script again, measures the water and finds the local angler.
+    int SaveGame(cStream* stream) const;
+    int LoadGame(cStream* stream);
+
+    int32_t m_nWorldScript = -1;
+    int32_t m_nEventClient = 0;
+    cBaseClass* m_pWorldScript = nullptr;
+    cFncHandle* m_pOnFishing = nullptr;
+    cFncHandle* m_pOnDriving = nullptr;
+    cFncHandle* m_pOnSitting = nullptr;
+    cFncHandle* m_pOnChooseCast = nullptr;
+    cFncHandle* m_pOnBeginCast = nullptr;
+    cFncHandle* m_pOnCast = nullptr;
+    cFncHandle* m_pOnEndCast = nullptr;
+    cFncHandle* m_pOnReel = nullptr;
+    cFncHandle* m_pOnBite = nullptr;
+    cFncHandle* m_pOnCatch = nullptr;
+    cFncHandle* m_pOnLineBrake = nullptr;
+    cFncHandle* m_pOnSpit = nullptr;
+    cFncHandle* m_pOnLivewell = nullptr;
+    cFncHandle* m_pOnReleaseLivewell = nullptr;
+    cFncHandle* m_pOnTestEnd = nullptr;
+    cFncHandle* m_pOnTimeout = nullptr;
+    cFncHandle* m_pEndTournament = nullptr;
+    cFncHandle* m_pOnHook = nullptr;
+    float m_fTournamentTime = -1.0f;
+    float m_fMaxScore = -1.0f;
+    float m_fMinScore = -1.0f;
+    uint8_t m_nNextSpawnPoint = 0;
+    char* m_pszBoatName = nullptr;
+    char* m_pszGuideName = nullptr;
+    char* m_pszTimeClass = nullptr;
+    char* m_pszPlayerClass = nullptr;
+    char* m_pszGuideClass = nullptr;
+    uint8_t m_nTimeAlert = 0;
+
+private:
+    // The handle fields in their declaration order.
+    cFncHandle** EventField(int event);
+    void ReleaseNames();
+    void Restore(const std::vector<tLoadedClient>& clients, float tournamentTime, uint8_t alert);
+    void ReleaseMessages();
+    // The entity at the slot when it is of the kind and belongs to the client; else null.
+    cObjPlayer* AnglerAt(int slot, int client) const;
+    cObjGuide* GuideAt(int slot, int client) const;
+    cObjBaseBoat* BoatAt(int slot, int client) const;
+
+    cList<tClientStruct> m_Clients{ 2, 2 };
+    void* m_pSortLivewell = nullptr;
+    cList<void*> m_Messages{ 4, 4 };
+    cList<char*> m_GameFishes{ 4, 4 };
 };
 
 // The one instance, from the game module's start to its end; null outside.
 extern cGameServer* g_pGameServer;
+// The local client's angler: set by SpawnPlayer and a load, null when its client goes
+// or the game's objects are deleted.
+extern cObjPlayer* g_pPlayerEntity;
+// The height of the level's water surface, from CalculateWaterLevel.
+extern float g_fWaterLevel;
+// Open from a map's precache to the first spawn after it: only then is an angler's pack precached.
+extern uint8_t g_bPrecacheHumans;

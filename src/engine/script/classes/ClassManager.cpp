@@ -1,6 +1,7 @@
 #include "engine/script/classes/ClassManager.h"
 
 #include "engine/core/containers/EmptyHeap.h"
+#include "engine/core/save/SaveLinks.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/script/classes/BaseClass.h"
 #include "engine/script/classes/ClassReplicator.h"
@@ -172,14 +173,48 @@ int cClassManager::DumpClasses()
 
 // ---- the manager ----
 
+namespace {
+
+// The field serialiser's script hooks, answered by the one manager.
+void InstallSaveLinks()
+{
+    g_SaveLinks.m_pfnTranslate = [](int32_t number) {
+        return cClassManager::GetManager() ? cClassManager::GetManager()->GetNewIdx(number) : -1;
+    };
+    g_SaveLinks.m_pfnScriptObjectId = [](void* object) { return static_cast<cBaseClass*>(object)->m_iObjectId; };
+    g_SaveLinks.m_pfnScriptObject = [](int32_t index) -> void* {
+        return cClassManager::GetManager() ? cClassManager::GetManager()->FindObject(index) : nullptr;
+    };
+    g_SaveLinks.m_pfnFunctionName = [](void* handle) -> const char* { return static_cast<cFncHandle*>(handle)->m_pName; };
+    g_SaveLinks.m_pfnFunctionValue = [](void* handle) { return static_cast<cFncHandle*>(handle)->m_iClass; };
+    g_SaveLinks.m_pfnFunctionHandle = [](const char* name, int32_t value) -> void* {
+        return cClassManager::GetManager() ? cClassManager::GetManager()->GetFunctionHandle(name, value) : nullptr;
+    };
+}
+
+// Without a manager every script field saves as none.
+void ClearSaveLinks()
+{
+    g_SaveLinks.m_pfnTranslate = nullptr;
+    g_SaveLinks.m_pfnScriptObjectId = nullptr;
+    g_SaveLinks.m_pfnScriptObject = nullptr;
+    g_SaveLinks.m_pfnFunctionName = nullptr;
+    g_SaveLinks.m_pfnFunctionValue = nullptr;
+    g_SaveLinks.m_pfnFunctionHandle = nullptr;
+}
+
+} // namespace
+
 cClassManager::cClassManager()
 {
     guard(cClassManager::cClassManager);
     m_pObjects = new cList<cObjRecord*>(128, 16);
     m_pFreeIDs = new cEmptyHeap(100, 20);
     InitLists();
-    if (!s_pManager)
+    if (!s_pManager) {
         s_pManager = this;
+        InstallSaveLinks();
+    }
     unguard;
 }
 
@@ -197,8 +232,10 @@ cClassManager::~cClassManager()
     delete m_pObjects;
     m_pObjects = nullptr;
     cImportMaps::Release();
-    if (s_pManager == this)
+    if (s_pManager == this) {
         s_pManager = nullptr;
+        ClearSaveLinks();
+    }
 }
 
 cVMachine* cClassManager::SetVM(cVMachine* machine)

@@ -223,10 +223,24 @@ int cVMachine::SmartLoadPrj(const char* name, uint32_t flags)
     // The compiled file is preferred by its name alone: no dates or versions are compared.
     cFile* stream = *key ? OpenProjectFile(std::string(key) + ".xsc") : nullptr;
     if (!stream) {
-        CreateCompiler();
         stream = OpenProjectFile(name);
         if (!stream)
             stream = OpenProjectFile(std::string(key) + ".spj");
+        // A map without a project of its own has none to load: only a found source
+        // needs the compiler, and with it the class export file.
+        if (!stream)
+            return 0;
+        char signature[2] = {};
+        const bool compiled = stream->Read(signature, 2) == 2 && signature[0] == 'F' && signature[1] == 'S';
+        stream->Seek(0, 0);
+        if (!compiled) {
+            try {
+                CreateCompiler();
+            } catch (...) {
+                CloseProjectFile(stream);
+                throw;
+            }
+        }
     }
     // Recorded only after the load, so that a project that failed to load is
     // neither taken as loaded later nor saved with a game.

@@ -1,9 +1,11 @@
 #include "support/script/ScriptFixture.h"
 
 #include "engine/core/containers/EmptyHeap.h"
+#include "engine/core/save/SaveFields.h"
 #include "engine/script/classes/NativeCell.h"
 #include "engine/script/vm/FncHandle.h"
 #include "engine/script/vm/VMStack.h"
+#include "support/script/ScrStream.h"
 
 #include <bit>
 
@@ -267,6 +269,47 @@ TEST_F(ClassManager, FunctionHandlesAndClassTests)
     };
     for (const auto& c : cases)
         EXPECT_EQ(m_pManager->IsBasedOn(c.id, c.name), c.result) << c.id << " " << c.name;
+}
+
+// A saved world's script fields come back through the manager's block: a number
+// as the id the object has now, an object as the same object, a function by name.
+TEST_F(ClassManager, ScriptFieldsRoundTripAroundTheManagersBlock)
+{
+    LoadFish();
+    struct tHolder
+    {
+        int32_t m_nNumber;
+        void* m_pObject;
+        void* m_pFunction;
+    };
+    const tSaveField fields[] = {
+        { SAVE_SCRIPT_NUMBER, (intptr_t)offsetof(tHolder, m_nNumber), 1, SaveFieldSize(4) },
+        { SAVE_SCRIPT_OBJECT, (intptr_t)offsetof(tHolder, m_pObject), 1, SaveFieldSize(4) },
+        { SAVE_SCRIPT_FUNCTION, (intptr_t)offsetof(tHolder, m_pFunction), 1, SaveFieldSize(4) },
+    };
+    ASSERT_EQ(m_pManager->CreateInstance("cPike", 0), 0);   // not saved: the later ids move down
+    const int32_t fish = m_pManager->CreateInstance("cFish", 1);
+    const int32_t pike = m_pManager->CreateInstance("cPike", 1);
+    cFncHandle* swim = m_pManager->GetFunctionHandle(fish, "Swim");
+    ASSERT_NE(swim, nullptr);
+    tHolder saved = { fish, m_pManager->FindObject(pike), swim };
+    test::cMemScrStream stream;
+    ASSERT_EQ(m_pManager->Save(&stream), 1) << m_Log.Get();
+    ASSERT_EQ(SaveFields(&stream, "holder", &saved, fields, 3), 1) << m_Log.Get();
+    swim->Destroy();
+
+    test::cMemScrStream load(stream.Bytes());
+    ASSERT_EQ(m_pManager->Load(&load), 1) << m_Log.Get();
+    tHolder loaded = { -2, nullptr, nullptr };
+    ASSERT_EQ(LoadFields(&load, "holder", &loaded, fields, 3), 1) << m_Log.Get();
+    EXPECT_EQ(loaded.m_nNumber, fish - 1);
+    EXPECT_EQ(loaded.m_pObject, m_pManager->FindObject(pike - 1));
+    ASSERT_NE(loaded.m_pObject, nullptr);
+    auto* function = static_cast<cFncHandle*>(loaded.m_pFunction);
+    ASSERT_NE(function, nullptr);
+    EXPECT_STREQ(function->m_pName, "Swim");
+    EXPECT_EQ(function->m_iClass, 1);
+    function->Destroy();
 }
 
 // The class number is a script class index from 1 on, or minus a compiled

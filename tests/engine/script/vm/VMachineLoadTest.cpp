@@ -55,10 +55,21 @@ TEST_F(VMachineLoad, ProjectKeys)
     EXPECT_EQ(m_pVm->SmartLoadPrj((std::string(300, 'x') + ".spj").c_str(), kPrjGameFlags), 0);
 }
 
+// A map without a project of its own: nothing to compile, so the class export
+// file, here missing too, is not asked for.
+TEST_F(VMachineLoad, AMissingProjectLoadsNothingAndNeedsNoExportFile)
+{
+    EXPECT_EQ(m_pVm->SmartLoadPrj("scripts/levels/t1/world.spj", kPrjGameFlags), 0);
+    EXPECT_TRUE(m_Log.Has("file 'scripts/levels/t1/world.spj' not found")) << m_Log.Get();
+    EXPECT_FALSE(m_Log.Has("EXPort")) << m_Log.Get();
+    EXPECT_EQ(m_pVm->GetClassCount(), 0);
+}
+
 TEST_F(VMachineLoad, CandidatesInOrderThenOneReading)
 {
-    // Without the compiled file the compiler is made first: it needs the
-    // class export file, here one of the root class alone.
+    // Without the compiled file the sources are looked for, and one found is
+    // compiled: the compiler needs the class export file, here one of the root
+    // class alone.
     test::WriteFile("game/scripts/scripter.exp",
                     test::Words({ 0, 0, 0, 10, 4, 0, -1 }) + "cBaseClass" + test::Words({ 0, 0 }));
     EXPECT_EQ(m_pVm->SmartLoadPrj("Scripts\\Levels\\Map1\\World.spj", kPrjGameFlags), 0);

@@ -1,0 +1,3 @@
+#include "common/objects/WorldProperties.h"
+
+IMPLEMENT_ENTITY_CLASS(cWorldProperties, "world_properties", &cObjScriptedEntity::s_Replicator)

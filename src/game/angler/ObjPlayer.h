@@ -1,0 +1,44 @@
+#pragma once
+// The angler: its owner, the place it takes on the boat, the block of its input,
+// its fishing state and tackle. The guide derives from it.
+// Stand-in until the angler lands: poses are the place state alone, tackle is
+// the three item indices, and no fish is ever hooked.
+
+#include <cstdint>
+
+#include "common/objects/ObjScriptedEntity.h"
+
+class cObjPlayer : public cObjScriptedEntity
+{
+    DECLARE_ENTITY_CLASS()
+public:
+    // The place state: the place value plus one, 0 before the first pose.
+    enum ePlaceState : uint8_t { PLACE_NONE = 0, PLACE_FISHING = 1, PLACE_DRIVING = 2, PLACE_SITTING = 3 };
+    // Fishing state values the poses set.
+    static constexpr uint8_t FISHING_READY = 1;
+    static constexpr uint8_t FISHING_SITTING = 4;
+
+    virtual void GoFishing();
+    virtual void GoSitting();
+    void GoDriving();
+    // 0 while the input is blocked or the model is in its "Catch" state; else 1.
+    int CanChangePos();
+
+    // The variant of that absolute item index becomes the current rod, line or lure.
+    void UseRod(int absIndex, int flag) { m_nRod = absIndex; }
+    void UseLine(int absIndex, int flag) { m_nLine = absIndex; }
+    void UseBait(int absIndex, int flag) { m_nBait = absIndex; }
+    // Leaves the world at the next update, its client gone.
+    void PrepareForDisconnect() { m_nEntityFlags |= ENTITY_REMOVE; }
+
+    int Load(cStream* stream) override;
+    int Save(cStream* stream) override;
+
+    int32_t m_nClientId = -1;
+    uint8_t m_byPlace = PLACE_NONE;
+    uint8_t m_byBlockInput = 0; // non-zero: the angler may not act or move
+    uint8_t m_byFishingState = 0;
+    int32_t m_nRod = -1;        // absolute item indices, -1 none
+    int32_t m_nLine = -1;
+    int32_t m_nBait = -1;
+};

@@ -1,0 +1,32 @@
+#pragma once
+// What the game asks of the level's geometry: a segment traced against its
+// solids, and whether a point lies in a solid leaf.
+// Stand-in until the level holds geometry: a level has no solids unless a hook
+// is set (tests set one), so a trace hits nothing and no point is solid.
+
+#include <cstdint>
+
+#include "engine/core/math/Vector.h"
+
+// The content mask of the observer's traces.
+constexpr uint32_t CONTENTS_OBSERVER = 0x107ABD;
+
+struct tRayHit
+{
+    tVect3 m_vPoint;  // where the segment meets the surface
+    tVect3 m_vNormal; // unit normal of the surface hit
+};
+
+struct tLevelTrace
+{
+    int (*m_pfnRayHit)(const tVect3& from, const tVect3& delta, float factor, tRayHit* hit, uint32_t mask);
+    int (*m_pfnPointInSolid)(const tVect3& point, uint32_t mask);
+};
+// Copied; null takes the hooks away.
+void SetLevelTrace(const tLevelTrace* trace);
+
+// 1 when the segment from `from` to from + factor * delta meets something of the mask
+// in the loaded level; the hit then holds the point and the normal. 0 without a level.
+int RayHit(const tVect3& from, const tVect3& delta, float factor, tRayHit* hit, uint32_t mask);
+// Non-zero when the point lies in a solid leaf of the loaded level; 0 without a level.
+int PointInSolid(const tVect3& point, uint32_t mask);

@@ -1,0 +1,26 @@
+#pragma once
+// The level's time of day: the one time controller entity of a map, which the
+// game server spawns when a game is entered.
+// Stand-in until the time controller lands: it registers itself and follows the
+// server's pause with its effects.
+
+#include <cstdint>
+
+#include "common/objects/ObjScriptedEntity.h"
+
+class cObjTimeController : public cObjScriptedEntity
+{
+    DECLARE_ENTITY_CLASS()
+public:
+    cObjTimeController();
+    ~cObjTimeController() override;
+
+    // Pauses or resumes its two effect objects by the server's pause flag.
+    void UpdateFXState();
+
+    int32_t m_bFxPaused = 0;
+    int32_t m_bActive = 1; // cleared on the menu map
+};
+
+// The instance or null: set by its constructor, cleared by its destructor.
+extern cObjTimeController* g_pTimeController;

@@ -1,0 +1,82 @@
+#include "game/world/ScrGameWorld.h"
+
+#include <strings.h>
+
+#include <cstring>
+
+#include "engine/modules/ModuleTables.h"
+#include "engine/script/classes/ExportInf.h"
+#include "engine/script/vm/ScrTypes.h"
+#include "game/module/MapName.h"
+#include "game/module/ModHelpers.h"
+
+IMPLEMENT_SCRIPT_CLASS(cScrGameWorld, "cScrGameWorld", cBaseClass::GetBaseReplicator())
+
+int32_t g_bTutorialDemo = 0;
+tHudShow g_HudShow;
+int32_t g_bSoundsPaused = 0;
+
+namespace {
+
+constexpr const char* kTutorialMap = "tt";
+constexpr const char* kParentName = "cBaseClass";
+
+} // namespace
+
+cExportInf* cScrGameWorld::ScrExport()
+{
+    using namespace ScrType;
+    cExportInf* table = cExportInf::GetExportInf();
+    table->m_iSize = static_cast<int32_t>(sizeof(cScrGameWorld));
+    table->m_pParentName = static_cast<char*>(cExportInf::AllocMem(strlen(kParentName) + 1));
+    memcpy(table->m_pParentName, kParentName, strlen(kParentName) + 1);
+    s_ExportVar(table, "cScrGameWorld", "m_nTutorialLevel", SCR_OFFSET(cScrGameWorld, m_nTutorialLevel), tInt);
+    s_ExportVar(table, "cScrGameWorld", "m_nTutorialType", SCR_OFFSET(cScrGameWorld, m_nTutorialType), tInt);
+    return table;
+}
+
+void cScrGameWorld::SetTutorialLevel(int32_t level, int32_t parameter)
+{
+    guard(cScrGameWorld::SetTutorialLevel);
+    if (strcasecmp(GetMapName(), kTutorialMap) != 0)
+        return;
+    g_bTutorialDemo = 0;
+    if (level == TUT_LEVEL_STICK)
+        ShowHUD(0, -1);
+    else if (level == TUT_LEVEL_TENSION)
+        ShowHUD(0, 1);
+    else
+        ShowHUD(1, -1);
+    m_nTutorialLevel = level;
+    m_nLevelParam = parameter;
+    m_fLevelTimer = 0.0f;
+    if (level == TUT_LEVEL_STICK || level == TUT_LEVEL_TENSION) {
+        if (g_EngineTable.EngSvGetGameData)
+            g_EngineTable.EngSvGetGameData()[0] = 1;
+        return;
+    }
+    ScrExecute(m_iObjectId, "Gameplay");
+    unguard;
+}
+
+void ShowHUD(int show, int except)
+{
+    g_HudShow.m_nShow = show;
+    g_HudShow.m_nExcept = except;
+}
+
+void PlayMessage(const char* id, int p2, int p3, int p4, int p5, int flags)
+{
+    QueuedGuideMessages().push_back(id ? id : "");
+}
+
+std::vector<std::string>& QueuedGuideMessages()
+{
+    static std::vector<std::string> s_Messages;
+    return s_Messages;
+}
+
+void PauseSounds(int on)
+{
+    g_bSoundsPaused = on ? 1 : 0;
+}
