@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/core/console/Console.h"
 #include "engine/core/io/FileManager.h"
 #include "engine/sound/SndProperty.h"
 #include "platform/audio/Device.h"
@@ -54,6 +55,9 @@ protected:
                                                             + tools::RiffChunk("data", tools::NoiseBytes(2048, 3))));
         g_pFileManager = new cFileManager(".zip", 2);
         g_pFileManager->AddHomeDirectory("game", 0);
+        m_pPreviousConsole = g_pConsole;
+        g_pConsole = &m_Console;
+        m_Console.PreallocView();
         m_pDriver = new cSndDrvDS;
         ASSERT_EQ(m_pDriver->Init(kWindow), 1) << Log();
         ASSERT_TRUE(m_pDriver->GetDevice()->IsLoopback());
@@ -67,6 +71,7 @@ protected:
     void TearDown() override
     {
         delete m_pDriver;
+        g_pConsole = m_pPreviousConsole;
         delete g_pFileManager;
         g_pFileManager = nullptr;
         delete m_pRoot;
@@ -90,6 +95,8 @@ protected:
     }
 
     test::cTempDir* m_pRoot = nullptr;
+    cConsole m_Console;
+    cConsole* m_pPreviousConsole = nullptr;
     cSndDrvDS* m_pDriver = nullptr;
 };
 
@@ -277,4 +284,21 @@ TEST_F(SndDrvDSPlay, BuffersRefusedByTheDevice)
     const int flat = m_pDriver->NewSound("sound/stereo.wav", 120, 0, 0);
     EXPECT_EQ(m_pDriver->Play(flat, 0), 1);
     EXPECT_GT(Render(2205).Rms(kLeft), 0.05);
+}
+
+TEST_F(SndDrvDSPlay, ReportAndPlayingListShowTheChannels)
+{
+    Playing();
+    const int stopped = Playing(90);
+    m_pDriver->Stop(stopped);
+    m_pDriver->NewSound("sound/short.wav", 120, 0, 0);
+    EXPECT_EQ(m_Console.RealExec("snd_apiReport"), 1);
+    EXPECT_TRUE(InOrder({ "[SYSTEM  ] 0: sound\\tone.wav\n", "[SYSTEM  ] 2: sound/short.wav\n",
+                          "[SYSTEM  ] channel 0: 'sound\\tone.wav' prio 120\n",
+                          "[SYSTEM  ] channel 1: 'sound\\tone.wav' prio 90\n",
+                          "[SYSTEM  ] nSounds: 3; nWaves: 2; used mem: 0.08/8.00; channels: 2\n" }))
+        << Log();
+    // The list names the sounds on channels that play.
+    EXPECT_EQ(m_Console.RealExec("snd_debug_playing_refresh"), 1);
+    EXPECT_STREQ(m_Console.FindSlot("snd_debug_playing")->GetString(), "sound\\tone.wav\n");
 }
