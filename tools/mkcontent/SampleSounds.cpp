@@ -156,6 +156,16 @@ void ReadSampleSound(cVerify& verify, const std::string& path)
 
 } // namespace
 
+std::string SplashWav()
+{
+    return tools::Wav(Splash());
+}
+
+std::string SplashData()
+{
+    return tools::PcmData(Splash().samples);
+}
+
 void WriteSampleSounds(cContentTree& tree)
 {
     for (const tSampleSound& sound : kSounds)

@@ -4,6 +4,7 @@
 // stereo for the interface. Verify reads each back through the driver's WAV
 // reader and checks the rate, channels and data written.
 
+#include <string>
 #include <vector>
 
 #include "tools/mkcontent/Verify.h"
@@ -14,5 +15,9 @@ class cContentTree;
 
 void WriteSampleSounds(cContentTree& tree);
 std::vector<tReader> SampleSoundReaders();
+
+// The splash as a whole file, and the bytes of its samples: the pack's wave part.
+std::string SplashWav();
+std::string SplashData();
 
 } // namespace mkcontent

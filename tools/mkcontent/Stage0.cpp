@@ -12,6 +12,8 @@
 #include "engine/script/vm/VMachine.h"
 #include "engine/script/ScriptSystem.h"
 #include "engine/server/GameManagerSp.h"
+#include "engine/sound/SndDrvDS.h"
+#include "engine/sound/SndManager.h"
 #include "tools/mkcontent/Content.h"
 #include "tools/mkcontent/SampleSounds.h"
 #include "tools/mkcontent/SampleTextures.h"
@@ -249,13 +251,70 @@ void ReadZip(cVerify& verify, const std::string& path)
     ReadMembers(verify, path, BaseZipMembers());
 }
 
+// The sound of a pack's load: a device driver on the loopback device takes the
+// precache calls, and what it held before the end of the load is kept.
+class cPackSound : public cSndManager
+{
+public:
+    cPackSound()
+    {
+        const char* audio = getenv("TOLVAR_AUDIO");
+        const std::string previous = audio ? audio : "";
+        setenv("TOLVAR_AUDIO", "loopback", 1);
+        // The device asks only that a window exist; the loopback device plays into none.
+        static int s_nWindow;
+        m_bOpen = m_Driver.Init(&s_nWindow) != 0;
+        if (audio)
+            setenv("TOLVAR_AUDIO", previous.c_str(), 1);
+        else
+            unsetenv("TOLVAR_AUDIO");
+    }
+    void BeginPrecache() override { m_Driver.BeginPrecache(); }
+    void PrecacheSample(const char* name, cFile* file) override { m_Driver.PrecacheSample(name, file); }
+    void EndPrecache() override
+    {
+        m_nWavesHeld = Waves(&m_nSizeHeld);
+        m_Driver.EndPrecache();
+    }
+    // The waves the driver holds, and the bytes of the first.
+    int Waves(int* firstSize) const
+    {
+        int count = 0;
+        for (int i = 0; i < 384; ++i)
+            if (const cSndDrvDS::cWave* wave = m_Driver.GetWave(i))
+                if (count++ == 0)
+                    *firstSize = wave->m_nSize;
+        return count;
+    }
+
+    cSndDrvDS m_Driver;
+    bool m_bOpen = false;
+    int m_nWavesHeld = -1;
+    int m_nSizeHeld = 0;
+};
+
 // Loaded as the game loads a pack: each part goes to the reader of its kind.
 void ReadPack(cVerify& verify, const std::string& path)
 {
+    cSndManager* const manager = g_pSndManager;
+    auto* sound = new cPackSound;
+    g_pSndManager = sound;
+    if (!sound->m_bOpen)
+        verify.Fault(path, "no sound driver opens on the loopback device");
     if (LoadMultiFile(GameSpelling(GameName(path)).c_str(), nullptr) != 1)
         verify.Fault(path, "LoadMultiFile does not take it for a pack");
     if (!g_pVMachine || g_pVMachine->GetClassID(kSampleClass) < 0)
         verify.Fault(path, std::string("the script machine has no class ") + kSampleClass + " after loading it");
+    const int written = int(SplashData().size());
+    if (sound->m_nWavesHeld != 1 || sound->m_nSizeHeld != written)
+        verify.Fault(path, "the driver held " + std::to_string(sound->m_nWavesHeld) + " waves of "
+                               + std::to_string(sound->m_nSizeHeld) + " bytes as the load ended, written one of "
+                               + std::to_string(written));
+    int size = 0;
+    if (sound->Waves(&size) != 0 || cSndDrvDS::s_nWaveMemory != 0)
+        verify.Fault(path, "the pack's wave outlives the load: nothing asked for it");
+    g_pSndManager = manager;
+    delete sound;
 }
 
 std::vector<tReader> BaseReaders()
@@ -287,7 +346,7 @@ std::vector<tools::tMember> BaseZipMembers()
 std::vector<std::pair<std::string, std::string>> BasePackParts(const std::string& compiledProject)
 {
     // Stand-ins until the readers of their kinds land; the first animation pak
-    // comes before any skin, which the loader skips.
+    // comes before any skin, which the loader skips. The wave is a real one.
     auto placeholder = [](const char* kind) { return std::string("placeholder ") + kind + ": no reader yet\n"; };
     return { { "Shaders\\sample.script", placeholder(".script") },
              { "Fx\\splash.fx", placeholder(".fx") },
@@ -297,7 +356,7 @@ std::vector<std::pair<std::string, std::string>> BasePackParts(const std::string
              { "Skins\\angler.skin", placeholder(".skin") },
              { "Anims\\walk.ap", placeholder(".ap") },
              { "Models\\rod.model", placeholder(".model") },
-             { "Sounds\\splash.wav", placeholder(".wav") },
+             { "Sounds\\splash.wav", SplashWav() },
              { "Misc\\notes.txt", placeholder("of no kind") } };
 }
 

@@ -128,6 +128,12 @@ int cSndDrvDS::Init(void* window)
     const int count = ChannelCount(reported, m_bEAXAvailable, &m_bHardware3D);
     Printf(CH_DS, "Num of hardware channels (reported): %d used:\n", reported);
     m_Channels.Init(count);
+    const int32_t voices = m_pDirectSound->CreateVoices(count);
+    if (Failed(voices)) {
+        Printf(CH_DS, "Could not create %d voices - %s\n", count, GetErrorName(voices));
+        ReleaseDevice();
+        return 0;
+    }
     if (!m_pSemaphore)
         m_pSemaphore = new std::binary_semaphore(1);
     return 1;
@@ -311,11 +317,12 @@ void cSndDrvDS::Report()
     int channels = 0;
     for (int i = 0; i < m_Channels.GetCount(); ++i) {
         const cChannel* channel = m_Channels[i];
-        if (!channel || !channel->m_pSound)
+        const cSample* sound = channel ? GetSound(channel->m_nSound) : nullptr;
+        if (!sound)
             continue;
         ++channels;
-        Printf(CH_SYSTEM, "channel %d: '%s' prio %d\n", i,
-               channel->m_pSound->m_pszName ? channel->m_pSound->m_pszName : "", channel->m_pSound->m_nPriority);
+        Printf(CH_SYSTEM, "channel %d: '%s' prio %d\n", i, sound->m_pszName ? sound->m_pszName : "",
+               sound->m_nPriority);
     }
     int waves = 0;
     for (int i = 0; i < m_Waves.GetCount(); ++i)
@@ -333,8 +340,8 @@ void cSndDrvDS::RefreshPlayingChannelsList()
     size_t sum = 0;
     for (int i = 0; i < m_Channels.GetCount(); ++i) {
         const cChannel* channel = m_Channels[i];
-        if (channel && channel->m_pSound)
-            sum += strlen(channel->m_pSound->m_pszName ? channel->m_pSound->m_pszName : "") + 1;
+        if (const cSample* sound = channel ? GetSound(channel->m_nSound) : nullptr)
+            sum += strlen(sound->m_pszName ? sound->m_pszName : "") + 1;
     }
     delete[] m_pszPlayingList;
     m_pszPlayingList = nullptr;
@@ -345,9 +352,12 @@ void cSndDrvDS::RefreshPlayingChannelsList()
     m_pszPlayingList[0] = '\0';
     for (int i = 0; i < m_Channels.GetCount(); ++i) {
         const cChannel* channel = m_Channels[i];
-        if (!channel || !channel->m_pSound || !channel->m_bPlaying)
+        const cSample* sound = channel ? GetSound(channel->m_nSound) : nullptr;
+        uint32_t status = 0;
+        if (!sound || !channel->m_pBuffer || Failed(channel->m_pBuffer->GetStatus(&status))
+            || !(status & kVoicePlaying))
             continue;
-        const char* name = channel->m_pSound->m_pszName ? channel->m_pSound->m_pszName : "";
+        const char* name = sound->m_pszName ? sound->m_pszName : "";
         const size_t length = strlen(name);
         memcpy(m_pszPlayingList + used, name, length);
         m_pszPlayingList[used + length] = '\n';

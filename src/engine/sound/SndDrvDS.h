@@ -13,12 +13,21 @@
 //   none, so every device mixes 16 channels in software.
 // - The WAV readers trust nothing they read: they walk the file with the
 //   bounded walk of platform/audio/Wave.h and allocate only what the file holds.
+// - Waves are shared by file name and reference-counted; a sound takes one of
+//   the channels by priority when it plays and keeps it after it stops, so that
+//   a replay costs nothing. Each channel plays on a voice of its own, made at
+//   Init; the voices of one wave share its one AL buffer.
+// - A per-sound call with a handle that names no sound changes nothing and
+//   answers 0.
+// - Reverb sends are not made yet: the reverb ids of a sound do nothing, and
+//   occlusion is always the volume reduction.
 
 #include <cstdint>
 #include <semaphore>
 
 #include "engine/core/containers/Tab.h"
 #include "engine/sound/SndDrv.h"
+#include "platform/audio/Voice.h"
 #include "platform/audio/Wave.h"
 
 namespace platform::audio {
@@ -26,6 +35,7 @@ class Device;
 }
 
 using tWaveFormat = platform::audio::tWaveFormat;
+using tBuffer3D = platform::audio::tBuffer3D;
 
 class cSndDrvDS : public cSndDrv
 {
@@ -40,27 +50,78 @@ public:
         SAMPLE_PRECACHE = 32,
     };
 
-    // One wave in memory, shared by the sounds of one file; the wave store fills it.
+    // The reverb send settings of one sound, 72 bytes, sent with each play while reverb is in use.
+    struct tEaxBufferProperties
+    {
+        int32_t lDirect;
+        int32_t lDirectHF;
+        int32_t lRoom;
+        int32_t lRoomHF;
+        int32_t lObstruction;
+        float flObstructionLFRatio;
+        int32_t lOcclusion;
+        float flOcclusionLFRatio;
+        float flOcclusionRoomRatio;
+        float flOcclusionDirectRatio;
+        int32_t lExclusion;
+        float flExclusionLFRatio;
+        int32_t lOutsideVolumeHF;
+        float flDopplerFactor;
+        float flRolloffFactor;
+        float flRoomRolloffFactor;
+        float flAirAbsorptionFactor;
+        uint32_t ulFlags;
+    };
+
+    // One wave in memory, shared by every sound of one file name and counted
+    // against the memory limit; its AL buffer is made when a channel first plays it.
     class cWave
     {
     public:
-        char* m_pszName = nullptr;
+        cWave() = default;
+        ~cWave();
+        cWave(const cWave&) = delete;
+        cWave& operator=(const cWave&) = delete;
+
+        void* m_pData = nullptr;            // SafeMalloc block
+        int m_nSize = 0;                    // bytes of data
+        tWaveFormat* m_pFormat = nullptr;   // SafeMalloc block
+        char* m_pszName = nullptr;          // the name it was loaded under
+        int m_nReferences = 0;              // sounds, precache calls and the precache hold
+        float m_fLength = 0.0f;             // seconds
+        platform::audio::WaveBuffer m_Buffer;
     };
-    // One playable sound; the wave store fills it.
+    // One playable sound; its handle is its index in the sound table.
     class cSample
     {
     public:
+        cSample();
+        ~cSample();
+        cSample(const cSample&) = delete;
+        cSample& operator=(const cSample&) = delete;
+
         int m_nWave = -1;
-        int m_nPriority = 120;
-        int m_nFlags = 0;
-        const char* m_pszName = nullptr;
+        int m_nPriority = 120;         // 0 to 255; the higher keeps its channel
+        int m_nVolume = 0;             // hundredths of a dB, -10000 to 0
+        int m_nOcclusion = 0;          // hundredths of a dB added to the volume
+        tBuffer3D* m_p3D = nullptr;    // positional sounds only
+        int m_nChannel = -1;
+        float m_fPosition = 0.0f;      // where a start begins, a fraction of the wave
+        float m_fPitch = 1.0f;         // frequency ratio
+        float m_fLength = 0.0f;        // seconds
+        int m_nFlags = 0;              // eSampleFlags
+        const char* m_pszName = nullptr;  // the wave's own name text
+        tEaxBufferProperties m_EAX;
     };
-    // One voice; playback fills it.
+    // One channel: a voice of the device holding a sound's wave. A sound and its
+    // channel name each other.
     class cChannel
     {
     public:
-        cSample* m_pSound = nullptr;
-        int m_bPlaying = 0;
+        int m_nSound = -1;
+        platform::audio::Voice* m_pBuffer = nullptr;
+        platform::audio::Voice* m_p3DBuffer = nullptr;  // the same voice, for a positional sound
+        int m_bVolumeDirty = 0;
     };
     // One named reverb environment; the environment presets fill it.
     class cPreset
@@ -81,6 +142,43 @@ public:
     void UseExtensions(int useEAX, int morphing) override;
     // Slot 32: the name of a result code of the device, "Unknown DS Error" for any other.
     virtual const char* GetErrorName(int32_t result);
+
+    int NewSound(const char* waveName, int priority, int use3D, int hrtf) override;
+    void PrecacheSample(const char* partName, cFile* pack) override;
+    float PrecacheSample(const char* waveName, int use3D) override;
+    void ReleaseSample(const char* waveName) override;
+    void BeginPrecache() override;
+    void EndPrecache() override;
+    int Play(int sound, int rewind) override;
+    int Stop(int sound) override;
+    int SoundState(int sound) override;
+    int RefreshSound(float elapsed) override;
+    void ReleaseSound(int sound) override;
+    void ReleaseAllSounds() override;
+    int SetDV3(int id, const tVect3* value) override;
+    int SetDF(int id, float value) override;
+    int SetIDV3(int sound, int id, const tVect3* value) override;
+    int Set(int sound, int id, float value) override;
+    int Get(int id, tVect3* out) override;
+    int Get(int id, float* out) override;
+    int Get(int sound, int id, tVect3* out) override;
+    int Get(int sound, int id, float* out) override;
+
+    // 1 when the names differ in length; otherwise 0 when they are the same
+    // without regard to case, a backslash counting as a slash.
+    static int FileCompareNames(const char* first, const char* second);
+
+    // The byte where a start at that fraction of the wave begins, on a whole frame.
+    static uint32_t StartByte(const cWave& wave, float fraction);
+
+    // What the tables hold, for the report and for tests; null for an empty or
+    // out-of-range entry.
+    const cSample* GetSound(int sound) const;
+    const cWave* GetWave(int wave) const;
+    const cChannel* GetChannel(int channel) const;
+    platform::audio::Device* GetDevice() const { return m_pDirectSound; }
+    // Buffers made for channels so far: a replay on a kept channel makes none.
+    int GetPlayBuffersMade() const { return m_nPlayBuffersMade; }
 
     // The console command snd_apiReport.
     void Report();
@@ -121,6 +219,31 @@ private:
     int QuerySupport(int property);
     // Releases the probe, the context and the device, whatever of them exists.
     void ReleaseDevice();
+
+    int AllocSound();
+    // The wave of that name, shared or loaded from the file system; -1 on failure.
+    int LoadWave(const char* name);
+    // The same from an open pack at its current position; a wave found by name
+    // gains a reference only when no pack is given.
+    int LoadWave(cFile* pack, const char* name);
+    // The wave's new record, counted in the wave memory; -1 when it cannot be made.
+    int StoreWave(int index, const char* name, void* data, int size, tWaveFormat* format);
+    void WaveRelease(int wave);
+    bool IsValidSound(int sound) const;
+    bool IsValidChannel(int channel) const;
+    bool IsPlaying(int sound);
+    int AllocChannel(int sound);
+    void ReleaseChannel(int channel);
+    int CreatePlayBuffer(int channel, int sound);
+    int PlayChannel(int channel, int sound, int rewind);
+    void Refresh3dSound();
+    // The buffer volume of a sound: its volume and occlusion, not below silence.
+    static int32_t BufferVolume(const cSample& sound);
+    void PlaySetExtensions(int sound, int channel);
+    int SetEnvironment(int sound, int level);
+    int SetObstruction(int sound, int level);
+    int SetExclusion(int sound, int level);
+    int SetOcclusion(int sound, int level);
 
     // The device's 3D listener values.
     struct tListener3D
@@ -163,6 +286,7 @@ private:
     int m_bEAXInUse = 0;
     int m_bEnvMorphing = 0;
     int m_nSounds = 0;
+    int m_nPlayBuffersMade = 0;
     char* m_pszPlayingList = nullptr;
     // Count 1: serialises the filling of buffers by the main thread and the stream workers.
     std::binary_semaphore* m_pSemaphore = nullptr;

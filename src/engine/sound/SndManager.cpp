@@ -72,6 +72,24 @@ void cSndManager::UseSound(int use, int force)
     unguard;
 }
 
+void cSndManager::BeginPrecache()
+{
+    if (m_pDriver)
+        m_pDriver->BeginPrecache();
+}
+
+void cSndManager::EndPrecache()
+{
+    if (m_pDriver)
+        m_pDriver->EndPrecache();
+}
+
+void cSndManager::PrecacheSample(const char* name, cFile* file)
+{
+    if (m_pDriver)
+        m_pDriver->PrecacheSample(name, file);
+}
+
 int cSndManager::NewListener()
 {
     for (size_t i = 0; i < m_Listeners.size(); ++i) {

@@ -1,8 +1,9 @@
 #pragma once
 // The one sound manager. Stand-in until the manager lands: it chooses and owns
 // its driver in the order the drivers expect (Init, UseSound), plays nothing;
-// listeners keep the vectors they are given and the level is kept. Sound
-// scripts and samples are not read.
+// listeners keep the vectors they are given and the level is kept. The
+// precache calls of map and pack loading go to the driver; sound scripts are
+// not read.
 
 #include <cstdint>
 #include <string>
@@ -51,10 +52,10 @@ public:
     // The level whose geometry the sound plays in, or null.
     void SetBSP(cBspTree* level) { m_pLevel = level; }
     virtual void ResetListeners() {}
-    virtual void BeginPrecache() {}
-    virtual void EndPrecache() {}
+    virtual void BeginPrecache();
+    virtual void EndPrecache();
     // A sample, or a sound definition script, read from the open file.
-    virtual void PrecacheSample(const char* name, cFile* file) {}
+    virtual void PrecacheSample(const char* name, cFile* file);
     virtual void LoadScript(cFile* file, const char* name, int flag) {}
 
     struct tListener

@@ -180,6 +180,7 @@ int32_t Device::Open(eKind kind)
 
 void Device::Close()
 {
+    ReleaseVoices();
     ReleaseProbe();
     ReleaseContext();
     if (m_pDevice)
@@ -229,11 +230,40 @@ int32_t Device::CreateContext()
         return DSERR_GENERIC;
     }
     m_pContext = context;
+    // Gain falls as minimum / distance between the minimum and maximum distance, as the sound API's does.
+    alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
     return DS_OK;
+}
+
+int32_t Device::CreateVoices(int count)
+{
+    if (!m_pContext)
+        return DSERR_UNINITIALIZED;
+    if (m_pVoices)
+        return DSERR_ALREADYINITIALIZED;
+    if (count <= 0)
+        return DSERR_INVALIDPARAM;
+    m_pVoices.reset(new Voice[size_t(count)]);
+    m_nVoices = count;
+    for (int i = 0; i < count; ++i) {
+        const int32_t result = m_pVoices[i].Create();
+        if (Failed(result)) {
+            ReleaseVoices();
+            return result;
+        }
+    }
+    return DS_OK;
+}
+
+void Device::ReleaseVoices()
+{
+    m_pVoices.reset();
+    m_nVoices = 0;
 }
 
 void Device::ReleaseContext()
 {
+    ReleaseVoices();
     if (!m_pContext)
         return;
     ALCcontext* context = static_cast<ALCcontext*>(m_pContext);
@@ -310,10 +340,17 @@ int32_t Device::CommitDeferred()
         Cross(m_Listener.m_aTop, v + 3);
         alListenerfv(AL_ORIENTATION, v);
     }
+    int32_t result = TakeAlError();
+    for (int i = 0; i < m_nVoices; ++i) {
+        const int32_t voice = m_pVoices[i].CommitDeferred();
+        if (Failed(voice) && result == DS_OK)
+            result = voice;
+    }
     if (batched)
         process();
     m_Listener.m_bPosition = m_Listener.m_bVelocity = m_Listener.m_bOrientation = false;
-    return TakeAlError();
+    const int32_t processed = TakeAlError();
+    return result != DS_OK ? result : processed;
 }
 
 int32_t Device::CreateProbeBuffer()

@@ -12,13 +12,16 @@
 // - Vectors cross as (x, y, -z): the engine's space is left-handed, OpenAL's right-handed.
 // - Reverb through ALC_EXT_EFX: an EAX-reverb effect in an auxiliary slot, fed by
 //   an auxiliary send of the probe source (CreateProbeBuffer, ProbeReverb).
-// - There are no hardware 3D buffers: every channel is mixed in software.
+// - There are no hardware 3D buffers: every channel is mixed in software, on
+//   one Voice of its own (Voice.h), made by CreateVoices once the context is.
 // Every failure answers the nearest code of AudioResult.h and releases what the
 // failed call made, so that a device is never left half made.
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/audio/AudioResult.h"
+#include "platform/audio/Voice.h"
 
 namespace platform::audio {
 
@@ -72,7 +75,14 @@ public:
     void SetListenerPosition(float x, float y, float z);
     void SetListenerVelocity(float x, float y, float z);
     void SetListenerOrientation(const float front[3], const float top[3]);
+    // The listener's values and the voices' deferred 3D values, all at once.
     int32_t CommitDeferred();
+
+    // That many voices, on the context; none is left when one cannot be made.
+    int32_t CreateVoices(int count);
+    int GetVoiceCount() const { return m_nVoices; }
+    // Null for an index past them.
+    Voice* GetVoice(int index) const { return index >= 0 && index < m_nVoices ? &m_pVoices[index] : nullptr; }
 
     // A small static buffer on a source of its own, made only to reach the reverb.
     int32_t CreateProbeBuffer();
@@ -100,6 +110,7 @@ private:
     };
 
     void ReleaseContext();
+    void ReleaseVoices();
 
     void* m_pDevice = nullptr;   // ALCdevice
     void* m_pContext = nullptr;  // ALCcontext
@@ -109,6 +120,8 @@ private:
     unsigned m_nEffect = 0;
     unsigned m_nSlot = 0;
     tListener m_Listener;
+    std::unique_ptr<Voice[]> m_pVoices;
+    int m_nVoices = 0;
 };
 
 } // namespace platform::audio

@@ -1,0 +1,350 @@
+// The device driver's properties of a sound, of the listener and of the whole
+// device, by the ids of eSndProperty. 3D changes to a playing sound wait for
+// the next refresh; volumes wait for it too, occlusion does not.
+
+#include <cstdint>
+
+#include "engine/core/debug/DebugSystem.h"
+#include "engine/sound/SndDrvDS.h"
+#include "engine/sound/SndProperty.h"
+#include "platform/audio/Device.h"
+
+using namespace platform::audio;
+
+namespace {
+
+// Toward zero, as the sound API's callers convert; out of range saturates and NaN is 0.
+int Truncate(float value)
+{
+    if (!(value == value))
+        return 0;
+    if (value >= 2147483647.0f)
+        return 2147483647;
+    if (value <= -2147483648.0f)
+        return -2147483647 - 1;
+    return int(value);
+}
+
+void CopyVector(float out[3], const tVect3& in)
+{
+    out[0] = in.x;
+    out[1] = in.y;
+    out[2] = in.z;
+}
+
+bool SameVector(const float a[3], const tVect3& b)
+{
+    return a[0] == b.x && a[1] == b.y && a[2] == b.z;
+}
+
+constexpr int kUnnamedId = 24;
+
+} // namespace
+
+int cSndDrvDS::Set(int sound, int id, float value)
+{
+    guard(cSndDrvDS::Set);
+    if (!IsValidSound(sound))
+        return 0;
+    cSample* sample = m_Sounds[sound];
+    const bool streaming = (sample->m_nFlags & SAMPLE_STREAMING) != 0;
+    switch (id) {
+    case SNDPROP_HEADRELATIVE:
+        if (!sample->m_p3D)
+            return 0;
+        sample->m_p3D->m_dwMode = value != 0.0f ? kBuffer3DModeHeadRelative : kBuffer3DModeNormal;
+        if (IsPlaying(sound) && m_Channels[sample->m_nChannel]->m_p3DBuffer)
+            m_Channels[sample->m_nChannel]->m_p3DBuffer->SetMode(sample->m_p3D->m_dwMode, true);
+        return 1;
+    case SNDPROP_LENGTH:
+    case SNDPROP_FREQUENCY:
+    case kUnnamedId:
+    case SNDPROP_STATE:
+        return 1;
+    case SNDPROP_ENVIRONMENT:
+        return SetEnvironment(sound, Truncate(value));
+    case SNDPROP_EXCLUSION:
+        return SetExclusion(sound, Truncate(value));
+    case SNDPROP_OBSTRUCTION:
+        return SetObstruction(sound, Truncate(value));
+    case SNDPROP_OCCLUSION:
+        return SetOcclusion(sound, Truncate(value));
+    case SNDPROP_LOOP: {
+        const bool loop = Truncate(value) != 0;
+        if (loop)
+            sample->m_nFlags |= SAMPLE_LOOPING;
+        else
+            sample->m_nFlags &= ~SAMPLE_LOOPING;
+        // The buffer takes what the flag says, so that this start and the next agree.
+        if (!streaming && IsPlaying(sound))
+            m_Channels[sample->m_nChannel]->m_pBuffer->Play(loop);
+        return 1;
+    }
+    case SNDPROP_MINDISTANCE:
+        if (sample->m_p3D)
+            sample->m_p3D->m_flMinDistance = value;
+        return 1;
+    case SNDPROP_MAXDISTANCE:
+        if (sample->m_p3D)
+            sample->m_p3D->m_flMaxDistance = value;
+        return 1;
+    case SNDPROP_PITCH: {
+        // Changes below 0.1 % downward or 0.01 % upward are not worth a buffer call.
+        const float old = sample->m_fPitch;
+        if (!(value <= old * 0.999f || value >= old * 1.0001f))
+            return 1;
+        sample->m_fPitch = value;
+        if (streaming || !IsPlaying(sound))
+            return 1;
+        const cWave* wave = GetWave(sample->m_nWave);
+        if (!wave)
+            return 1;
+        const int hertz = Truncate(float(wave->m_pFormat->m_nSamplesPerSec) * value);
+        if (Failed(m_Channels[sample->m_nChannel]->m_pBuffer->SetFrequency(hertz > 0 ? uint32_t(hertz) : 0)))
+            Printf(CH_DS, "Error setting pitch: %f (%d)\n", double(value), hertz);
+        return 1;
+    }
+    case SNDPROP_PLAYPOSITION: {
+        float fraction = value;
+        if (!(fraction >= 0.0f))
+            fraction = 0.0f;
+        if (fraction > 1.0f)
+            fraction = 1.0f;
+        sample->m_fPosition = fraction;
+        const cWave* wave = GetWave(sample->m_nWave);
+        if (!streaming && wave && IsPlaying(sound))
+            m_Channels[sample->m_nChannel]->m_pBuffer->SetCurrentPosition(StartByte(*wave, fraction));
+        return 1;
+    }
+    case SNDPROP_PRIORITY:
+        sample->m_nPriority = Truncate(value);
+        return 1;
+    case SNDPROP_VOLUME: {
+        const int volume = Truncate(value * 100.0f);
+        if (volume == sample->m_nVolume)
+            return 1;
+        sample->m_nVolume = volume < -10000 ? -10000 : (volume > 0 ? 0 : volume);
+        if (sample->m_nChannel >= 0 && GetChannel(sample->m_nChannel))
+            m_Channels[sample->m_nChannel]->m_bVolumeDirty = 1;
+        return 1;
+    }
+    case SNDPROP_PRECACHE:
+        if (Truncate(value) != 0)
+            sample->m_nFlags |= SAMPLE_PRECACHE;
+        else
+            sample->m_nFlags &= ~SAMPLE_PRECACHE;
+        return 1;
+    default:
+        return 0;
+    }
+    unguard;
+}
+
+int cSndDrvDS::SetIDV3(int sound, int id, const tVect3* value)
+{
+    guard(cSndDrvDS::SetIDV3);
+    if (!IsValidSound(sound))
+        return 0;
+    cSample* sample = m_Sounds[sound];
+    if (id != SNDPROP_POSITION && id != SNDPROP_VELOCITY)
+        return 1;
+    if (!sample->m_p3D || !value)
+        return 0;
+    float* stored = id == SNDPROP_POSITION ? sample->m_p3D->m_vPosition : sample->m_p3D->m_vVelocity;
+    if (id == SNDPROP_POSITION && SameVector(stored, *value))
+        return 1;
+    CopyVector(stored, *value);
+    if (IsPlaying(sound)) {
+        if (Voice* voice = m_Channels[sample->m_nChannel]->m_p3DBuffer) {
+            if (id == SNDPROP_POSITION)
+                voice->SetPosition(stored, true);
+            else
+                voice->SetVelocity(stored, true);
+        }
+    }
+    return 1;
+    unguard;
+}
+
+int cSndDrvDS::Get(int sound, int id, tVect3* out)
+{
+    guard(cSndDrvDS::Get);
+    if (!IsValidSound(sound))
+        return 0;
+    const cSample* sample = m_Sounds[sound];
+    if (id != SNDPROP_POSITION && id != SNDPROP_VELOCITY)
+        return 1;
+    if (!sample->m_p3D || !out)
+        return 0;
+    const float* stored = id == SNDPROP_POSITION ? sample->m_p3D->m_vPosition : sample->m_p3D->m_vVelocity;
+    *out = tVect3(stored[0], stored[1], stored[2]);
+    return 1;
+    unguard;
+}
+
+int cSndDrvDS::Get(int sound, int id, float* out)
+{
+    guard(cSndDrvDS::Get);
+    if (!IsValidSound(sound) || !out)
+        return 0;
+    const cSample* sample = m_Sounds[sound];
+    const cWave* wave = GetWave(sample->m_nWave);
+    switch (id) {
+    case SNDPROP_LENGTH:
+        *out = sample->m_fLength;
+        break;
+    case SNDPROP_FREQUENCY:
+        if (wave && !(sample->m_nFlags & SAMPLE_STREAMING))
+            *out = float(wave->m_pFormat->m_nSamplesPerSec);
+        break;
+    case SNDPROP_PLAYPOSITION: {
+        *out = 0.0f;
+        uint32_t cursor = 0;
+        if (IsValidChannel(sample->m_nChannel) && wave && wave->m_nSize > 0
+            && !Failed(m_Channels[sample->m_nChannel]->m_pBuffer->GetCurrentPosition(&cursor)))
+            *out = float(cursor) / float(wave->m_nSize);
+        break;
+    }
+    case kUnnamedId:
+        *out = 10.0f;
+        break;
+    case SNDPROP_STATE:
+        *out = float(SoundState(sound));
+        break;
+    case SNDPROP_VOLUME:
+        *out = float(sample->m_nVolume);
+        break;
+    default:
+        break;
+    }
+    return 1;
+    unguard;
+}
+
+int cSndDrvDS::SetDV3(int id, const tVect3* value)
+{
+    guard(cSndDrvDS::SetDV3);
+    if (!value)
+        return 1;
+    float front[3], top[3];
+    switch (id) {
+    case SNDPROP_FRONT:
+        m_Listener3D.m_vOrientFront = *value;
+        break;
+    case SNDPROP_TOP:
+        m_Listener3D.m_vOrientTop = *value;
+        break;
+    case SNDPROP_POSITION:
+        m_Listener3D.m_vPosition = *value;
+        break;
+    case SNDPROP_VELOCITY:
+        m_Listener3D.m_vVelocity = *value;
+        break;
+    default:
+        return 1;
+    }
+    if (!m_b3DListener || !m_pDirectSound)
+        return 1;
+    switch (id) {
+    case SNDPROP_FRONT:
+    case SNDPROP_TOP:
+        CopyVector(front, m_Listener3D.m_vOrientFront);
+        CopyVector(top, m_Listener3D.m_vOrientTop);
+        m_pDirectSound->SetListenerOrientation(front, top);
+        break;
+    case SNDPROP_POSITION:
+        m_pDirectSound->SetListenerPosition(value->x, value->y, value->z);
+        break;
+    default:
+        m_pDirectSound->SetListenerVelocity(value->x, value->y, value->z);
+        break;
+    }
+    return 1;
+    unguard;
+}
+
+int cSndDrvDS::Get(int id, tVect3* out)
+{
+    if (!out)
+        return 1;
+    switch (id) {
+    case SNDPROP_FRONT:
+        *out = m_Listener3D.m_vOrientFront;
+        break;
+    case SNDPROP_TOP:
+        *out = m_Listener3D.m_vOrientTop;
+        break;
+    case SNDPROP_POSITION:
+        *out = m_Listener3D.m_vPosition;
+        break;
+    case SNDPROP_VELOCITY:
+        *out = m_Listener3D.m_vVelocity;
+        break;
+    default:
+        break;
+    }
+    return 1;
+}
+
+int cSndDrvDS::SetDF(int id, float value)
+{
+    guard(cSndDrvDS::SetDF);
+    switch (id) {
+    case SNDPROP_VOLUME: {
+        const int32_t volume = Truncate(value * 100.0f);
+        if (m_bPrimaryBuffer && m_pDirectSound)
+            m_pDirectSound->SetMasterVolume(volume);
+        m_nPrimaryVolume = volume;
+        break;
+    }
+    case SNDPROP_MEMORYLIMIT:
+        s_nMemoryLimit = Truncate(value);
+        break;
+    default:
+        break;
+    }
+    return 1;
+    unguard;
+}
+
+int cSndDrvDS::Get(int id, float* out)
+{
+    if (id != SNDPROP_VOLUME || !out)
+        return 0;
+    *out = float(m_nPrimaryVolume) * 0.01f;
+    return 1;
+}
+
+void cSndDrvDS::PlaySetExtensions(int sound, int channel)
+{
+    // No channel has a reverb send yet: the buffer properties have nowhere to go.
+}
+
+int cSndDrvDS::SetEnvironment(int sound, int level)
+{
+    return 1;
+}
+
+int cSndDrvDS::SetObstruction(int sound, int level)
+{
+    return 1;
+}
+
+int cSndDrvDS::SetExclusion(int sound, int level)
+{
+    return 1;
+}
+
+int cSndDrvDS::SetOcclusion(int sound, int level)
+{
+    guard(cSndDrvDS::SetOcclusion);
+    cSample* sample = m_Sounds[sound];
+    // Without reverb sends occlusion only quietens the sound; there is no upper bound.
+    if (level < -8000)
+        level = -8000;
+    sample->m_nOcclusion = int(int64_t(level) * 90 / 100);
+    if (IsPlaying(sound))
+        m_Channels[sample->m_nChannel]->m_pBuffer->SetVolume(BufferVolume(*sample));
+    return 1;
+    unguard;
+}

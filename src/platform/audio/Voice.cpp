@@ -1,0 +1,373 @@
+#include "platform/audio/Voice.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+
+#include "platform/audio/Device.h"
+
+namespace platform::audio {
+
+namespace {
+
+void ClearAlError()
+{
+    alGetError();
+}
+
+int32_t TakeAlError()
+{
+    return ResultOfAlError(alGetError());
+}
+
+bool HasContext()
+{
+    return alcGetCurrentContext() != nullptr;
+}
+
+// Left-handed engine space into OpenAL's right-handed one.
+void Cross(const float in[3], float out[3])
+{
+    out[0] = in[0];
+    out[1] = in[1];
+    out[2] = -in[2];
+}
+
+// What a new buffer of the sound API holds before its parameters are set.
+tBuffer3D Default3D()
+{
+    tBuffer3D p = {};
+    p.m_dwSize = sizeof(tBuffer3D);
+    p.m_dwInsideConeAngle = p.m_dwOutsideConeAngle = 360;
+    p.m_vConeOrientation[2] = 1.0f;
+    p.m_flMinDistance = 1.0f;
+    p.m_flMaxDistance = 1000000000.0f;
+    return p;
+}
+
+ALenum AlFormat(const tWaveFormat& format)
+{
+    if (format.m_wFormatTag != WAVE_FORMAT_PCM)
+        return AL_NONE;
+    const bool frames = format.m_nBlockAlign == format.m_nChannels * (format.m_wBitsPerSample / 8);
+    if (!frames)
+        return AL_NONE;
+    if (format.m_wBitsPerSample == 8)
+        return format.m_nChannels == 1 ? AL_FORMAT_MONO8 : format.m_nChannels == 2 ? AL_FORMAT_STEREO8 : AL_NONE;
+    if (format.m_wBitsPerSample == 16)
+        return format.m_nChannels == 1 ? AL_FORMAT_MONO16 : format.m_nChannels == 2 ? AL_FORMAT_STEREO16 : AL_NONE;
+    return AL_NONE;
+}
+
+} // namespace
+
+int32_t WaveBuffer::Create(const void* data, uint32_t size, const tWaveFormat& format)
+{
+    if (m_nBuffer)
+        return DSERR_ALREADYINITIALIZED;
+    if (!HasContext())
+        return DSERR_UNINITIALIZED;
+    const ALenum alFormat = AlFormat(format);
+    if (alFormat == AL_NONE || format.m_nSamplesPerSec == 0 || format.m_nSamplesPerSec > 0x7FFFFFFFu)
+        return DSERR_BADFORMAT;
+    if (size && !data)
+        return DSERR_INVALIDPARAM;
+    const uint32_t whole = size - size % format.m_nBlockAlign;
+    ClearAlError();
+    ALuint buffer = 0;
+    alGenBuffers(1, &buffer);
+    int32_t result = TakeAlError();
+    if (result != DS_OK)
+        return result;
+    alBufferData(buffer, alFormat, data, ALsizei(whole), ALsizei(format.m_nSamplesPerSec));
+    result = TakeAlError();
+    if (result != DS_OK) {
+        alDeleteBuffers(1, &buffer);
+        ClearAlError();
+        return result;
+    }
+    m_nBuffer = buffer;
+    m_Format = format;
+    return DS_OK;
+}
+
+void WaveBuffer::Release()
+{
+    if (m_nBuffer && HasContext()) {
+        alDeleteBuffers(1, &m_nBuffer);
+        ClearAlError();
+    }
+    m_nBuffer = 0;
+}
+
+int32_t Voice::Create()
+{
+    if (m_nSource)
+        return DSERR_ALREADYINITIALIZED;
+    if (!HasContext())
+        return DSERR_UNINITIALIZED;
+    ClearAlError();
+    ALuint source = 0;
+    alGenSources(1, &source);
+    const int32_t result = TakeAlError();
+    if (result != DS_OK)
+        return result;
+    m_nSource = source;
+    m_3D = Default3D();
+    return DS_OK;
+}
+
+void Voice::Release()
+{
+    if (m_nSource && HasContext()) {
+        alSourceStop(m_nSource);
+        alSourcei(m_nSource, AL_BUFFER, 0);
+        alDeleteSources(1, &m_nSource);
+        ClearAlError();
+    }
+    m_nSource = m_nBuffer = 0;
+    m_nDataSize = m_nRate = m_nCursor = 0;
+    m_bPositional = m_bDeferred = m_bStarted = false;
+}
+
+int32_t Voice::SetBuffer(const WaveBuffer& wave, bool positional)
+{
+    if (!m_nSource)
+        return DSERR_UNINITIALIZED;
+    if (!wave.IsMade())
+        return DSERR_INVALIDPARAM;
+    const tWaveFormat& format = wave.GetFormat();
+    if (positional && format.m_nChannels != 1)
+        return DSERR_INVALIDPARAM;
+    ClearAlError();
+    alSourceStop(m_nSource);
+    alSourcei(m_nSource, AL_BUFFER, ALint(wave.GetId()));
+    alSourcei(m_nSource, AL_LOOPING, AL_FALSE);
+    alSourcef(m_nSource, AL_GAIN, 1.0f);
+    alSourcef(m_nSource, AL_PITCH, 1.0f);
+    const int32_t result = TakeAlError();
+    if (result != DS_OK) {
+        alSourcei(m_nSource, AL_BUFFER, 0);
+        ClearAlError();
+        m_nBuffer = 0;
+        return result;
+    }
+    ALint size = 0;
+    alGetBufferi(wave.GetId(), AL_SIZE, &size);
+    m_nBuffer = wave.GetId();
+    m_nDataSize = size > 0 ? uint32_t(size) : 0;
+    m_nRate = format.m_nSamplesPerSec;
+    m_nCursor = 0;
+    m_bStarted = false;
+    m_bPositional = positional;
+    m_bDeferred = false;
+    m_3D = Default3D();
+    return Apply3D();
+}
+
+void Voice::Detach()
+{
+    if (m_nSource && HasContext()) {
+        alSourceStop(m_nSource);
+        alSourcei(m_nSource, AL_BUFFER, 0);
+        ClearAlError();
+    }
+    m_nBuffer = 0;
+    m_nDataSize = m_nRate = m_nCursor = 0;
+    m_bPositional = m_bDeferred = m_bStarted = false;
+}
+
+int32_t Voice::Play(bool loop)
+{
+    if (!m_nBuffer)
+        return DSERR_INVALIDCALL;
+    uint32_t status = 0;
+    GetStatus(&status);
+    ClearAlError();
+    alSourcei(m_nSource, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+    if (!(status & kVoicePlaying)) {
+        uint32_t cursor = 0;
+        GetCurrentPosition(&cursor);
+        m_nCursor = cursor;
+        // A stopped source forgets an offset given before the stop: it is given again.
+        alSourceStop(m_nSource);
+        if (m_nCursor)
+            alSourcei(m_nSource, AL_BYTE_OFFSET, ALint(m_nCursor));
+        alSourcePlay(m_nSource);
+        m_bStarted = true;
+    }
+    return TakeAlError();
+}
+
+int32_t Voice::Stop()
+{
+    if (!m_nBuffer)
+        return DSERR_INVALIDCALL;
+    uint32_t cursor = 0;
+    GetCurrentPosition(&cursor);
+    m_nCursor = cursor;
+    ClearAlError();
+    alSourceStop(m_nSource);
+    m_bStarted = false;
+    return TakeAlError();
+}
+
+int32_t Voice::GetStatus(uint32_t* status) const
+{
+    *status = 0;
+    if (!m_nBuffer)
+        return DSERR_INVALIDCALL;
+    ClearAlError();
+    ALint state = AL_INITIAL, looping = AL_FALSE;
+    alGetSourcei(m_nSource, AL_SOURCE_STATE, &state);
+    alGetSourcei(m_nSource, AL_LOOPING, &looping);
+    if (state == AL_PLAYING)
+        *status = kVoicePlaying | (looping ? kVoiceLooping : 0);
+    return TakeAlError();
+}
+
+int32_t Voice::GetCurrentPosition(uint32_t* bytes) const
+{
+    *bytes = 0;
+    if (!m_nBuffer)
+        return DSERR_INVALIDCALL;
+    ClearAlError();
+    ALint state = AL_INITIAL;
+    alGetSourcei(m_nSource, AL_SOURCE_STATE, &state);
+    if (state == AL_PLAYING || state == AL_PAUSED) {
+        ALint offset = 0;
+        alGetSourcei(m_nSource, AL_BYTE_OFFSET, &offset);
+        *bytes = offset > 0 ? uint32_t(offset) : 0;
+        return TakeAlError();
+    }
+    if (m_bStarted) {
+        m_nCursor = 0;
+        m_bStarted = false;
+    }
+    *bytes = m_nCursor;
+    return TakeAlError();
+}
+
+int32_t Voice::SetCurrentPosition(uint32_t bytes)
+{
+    if (!m_nBuffer)
+        return DSERR_INVALIDCALL;
+    if (bytes && bytes >= m_nDataSize)
+        return DSERR_INVALIDPARAM;
+    uint32_t status = 0;
+    GetStatus(&status);
+    ClearAlError();
+    if (status & kVoicePlaying)
+        alSourcei(m_nSource, AL_BYTE_OFFSET, ALint(bytes));
+    else
+        m_nCursor = bytes;
+    return TakeAlError();
+}
+
+int32_t Voice::SetVolume(int32_t millibels)
+{
+    if (!m_nBuffer)
+        return DSERR_INVALIDCALL;
+    ClearAlError();
+    alSourcef(m_nSource, AL_GAIN, GainOfMillibels(millibels));
+    return TakeAlError();
+}
+
+int32_t Voice::SetFrequency(uint32_t hertz)
+{
+    if (!m_nBuffer)
+        return DSERR_INVALIDCALL;
+    if (hertz < kMinFrequency || hertz > kMaxFrequency || m_nRate == 0)
+        return DSERR_INVALIDPARAM;
+    ClearAlError();
+    alSourcef(m_nSource, AL_PITCH, float(double(hertz) / double(m_nRate)));
+    return TakeAlError();
+}
+
+int32_t Voice::SetAllParameters(const tBuffer3D& parameters)
+{
+    if (!m_nBuffer)
+        return DSERR_INVALIDCALL;
+    if (!m_bPositional)
+        return DSERR_UNSUPPORTED;
+    m_3D = parameters;
+    m_bDeferred = false;
+    return Apply3D();
+}
+
+int32_t Voice::SetPosition(const float position[3], bool deferred)
+{
+    if (!m_bPositional)
+        return DSERR_UNSUPPORTED;
+    for (int i = 0; i < 3; ++i)
+        m_3D.m_vPosition[i] = position[i];
+    m_bDeferred = true;
+    return deferred ? DS_OK : CommitDeferred();
+}
+
+int32_t Voice::SetVelocity(const float velocity[3], bool deferred)
+{
+    if (!m_bPositional)
+        return DSERR_UNSUPPORTED;
+    for (int i = 0; i < 3; ++i)
+        m_3D.m_vVelocity[i] = velocity[i];
+    m_bDeferred = true;
+    return deferred ? DS_OK : CommitDeferred();
+}
+
+int32_t Voice::SetMode(uint32_t mode, bool deferred)
+{
+    if (!m_bPositional)
+        return DSERR_UNSUPPORTED;
+    if (mode > kBuffer3DModeDisable)
+        return DSERR_INVALIDPARAM;
+    m_3D.m_dwMode = mode;
+    m_bDeferred = true;
+    return deferred ? DS_OK : CommitDeferred();
+}
+
+int32_t Voice::CommitDeferred()
+{
+    if (!m_bDeferred)
+        return DS_OK;
+    m_bDeferred = false;
+    return Apply3D();
+}
+
+int32_t Voice::Apply3D()
+{
+    if (!m_nSource || !HasContext())
+        return DSERR_UNINITIALIZED;
+    ClearAlError();
+    const float zero[3] = { 0.0f, 0.0f, 0.0f };
+    if (!m_bPositional || m_3D.m_dwMode == kBuffer3DModeDisable) {
+        // At the listener's head: no direction, no distance.
+        alSourcei(m_nSource, AL_SOURCE_RELATIVE, AL_TRUE);
+        alSourcefv(m_nSource, AL_POSITION, zero);
+        alSourcefv(m_nSource, AL_VELOCITY, zero);
+        alSourcefv(m_nSource, AL_DIRECTION, zero);
+        alSourcef(m_nSource, AL_ROLLOFF_FACTOR, 0.0f);
+        alSourcef(m_nSource, AL_CONE_INNER_ANGLE, 360.0f);
+        alSourcef(m_nSource, AL_CONE_OUTER_ANGLE, 360.0f);
+        return TakeAlError();
+    }
+    float v[3];
+    alSourcei(m_nSource, AL_SOURCE_RELATIVE, m_3D.m_dwMode == kBuffer3DModeHeadRelative ? AL_TRUE : AL_FALSE);
+    Cross(m_3D.m_vPosition, v);
+    alSourcefv(m_nSource, AL_POSITION, v);
+    Cross(m_3D.m_vVelocity, v);
+    alSourcefv(m_nSource, AL_VELOCITY, v);
+    Cross(m_3D.m_vConeOrientation, v);
+    alSourcefv(m_nSource, AL_DIRECTION, v);
+    alSourcef(m_nSource, AL_CONE_INNER_ANGLE, float(m_3D.m_dwInsideConeAngle > 360 ? 360 : m_3D.m_dwInsideConeAngle));
+    alSourcef(m_nSource, AL_CONE_OUTER_ANGLE,
+              float(m_3D.m_dwOutsideConeAngle > 360 ? 360 : m_3D.m_dwOutsideConeAngle));
+    alSourcef(m_nSource, AL_CONE_OUTER_GAIN, GainOfMillibels(m_3D.m_lConeOutsideVolume));
+    const float minimum = m_3D.m_flMinDistance > 0.0f ? m_3D.m_flMinDistance : 0.0f;
+    const float maximum = m_3D.m_flMaxDistance > minimum ? m_3D.m_flMaxDistance : minimum;
+    alSourcef(m_nSource, AL_REFERENCE_DISTANCE, minimum);
+    alSourcef(m_nSource, AL_MAX_DISTANCE, maximum);
+    alSourcef(m_nSource, AL_ROLLOFF_FACTOR, 1.0f);
+    return TakeAlError();
+}
+
+} // namespace platform::audio
