@@ -19,25 +19,33 @@ void cPhysLinkRigid::ApplyConstraint()
     tVect3 a, b;
     m_pAtomA->GetPosition(&a);
     m_pAtomB->GetPosition(&b);
-    VecSub(&m_vEndDiff, &a, &b);
-    InternalComp();
+    tVect3 diff;
+    VecSub(&diff, &a, &b);
+    m_vEndDiff = diff;
+    Project(a, b, diff);
 }
 
 void cPhysLinkRigid::InternalComp()
 {
     if (!m_pAtomA || !m_pAtomB)
         return;
+    tVect3 a, b;
+    m_pAtomA->GetPosition(&a);
+    m_pAtomB->GetPosition(&b);
+    Project(a, b, m_vEndDiff);
+}
+
+void cPhysLinkRigid::Project(const tVect3& positionA, const tVect3& positionB, const tVect3& diff)
+{
     const float wA = InverseMass(m_pAtomA), wB = InverseMass(m_pAtomB);
     const float w = wA + wB;
     if (FAbs(w) < 0.00001f)
         return;
-    const float length = VecLength(&m_vEndDiff);
+    const float length = VecLength(&diff);
     if (length < 0.00001f)
         return;
-    tVect3 q, a, b, move;
-    VecScaleTo(&q, &m_vEndDiff, (m_afParams[4] - length) / (length * w));
-    m_pAtomA->GetPosition(&a);
-    m_pAtomB->GetPosition(&b);
+    tVect3 q, move, a = positionA, b = positionB;
+    VecScaleTo(&q, &diff, (m_afParams[4] - length) / (length * w));
     VectAddTo(&a, VecScaleTo(&move, &q, wA));
     VecSub(&b, VecScaleTo(&move, &q, wB));
     m_pAtomA->SetPosition(a);
@@ -51,19 +59,21 @@ void cPhysLinkRange::ApplyConstraint()
     tVect3 a, b;
     m_pAtomA->GetPosition(&a);
     m_pAtomB->GetPosition(&b);
-    VecSub(&m_vEndDiff, &a, &b);
-    const float d2 = VecLengthSq(&m_vEndDiff);
+    tVect3 diff;
+    VecSub(&diff, &a, &b);
+    m_vEndDiff = diff;
+    const float d2 = VecLengthSq(&diff);
     if (d2 < 0.0001f)
         return;
     const float minimum = m_afParams[2], maximum = m_afParams[3];
     if (d2 > maximum * maximum) {
         m_afParams[4] = maximum;
         m_dwState = (m_dwState | PHYS_LINK_AT_MAXIMUM) & ~PHYS_LINK_AT_MINIMUM;
-        InternalComp();
+        Project(a, b, diff);
     } else if (d2 < minimum * minimum) {
         m_afParams[4] = minimum;
         m_dwState = (m_dwState | PHYS_LINK_AT_MINIMUM) & ~PHYS_LINK_AT_MAXIMUM;
-        InternalComp();
+        Project(a, b, diff);
     } else {
         m_dwState &= ~(PHYS_LINK_AT_MAXIMUM | PHYS_LINK_AT_MINIMUM);
     }

@@ -20,6 +20,11 @@ public:
     void ApplyConstraint() override;
     // Projects the kept end difference onto the target length p4.
     virtual void InternalComp();
+
+protected:
+    // InternalComp on the ends' positions and their difference as they were just
+    // worked out (the kept difference is not read back: a fresh copy is faster).
+    void Project(const tVect3& a, const tVect3& b, const tVect3& diff);
 };
 
 class cPhysLinkRange : public cPhysLinkRigid

@@ -27,29 +27,31 @@ cPhysMov::cPhysMov()
 
 void cPhysMov::ComputeForces()
 {
-    m_vForceSum = g_vZero;
+    tVect3 sum = g_vZero;
     for (int i = 0; i < m_lPermForces.GetCount(); i++)
-        VectAddTo(&m_vForceSum, &m_lPermForces.GetAt(i)->m_vForce);
+        VectAddTo(&sum, &m_lPermForces.GetAt(i)->m_vForce);
     for (int i = 0; i < m_lInstForces.GetCount(); i++)
-        VectAddTo(&m_vForceSum, &m_lInstForces.GetAt(i)->m_vForce);
+        VectAddTo(&sum, &m_lInstForces.GetAt(i)->m_vForce);
+    m_vForceSum = sum;
     m_lInstForces.Reset();
 }
 
+// Worked in locals and stored once: a field written and read straight back stalls the step.
 void cPhysMov::VerletIntegrate(float dt)
 {
     const tVect3 start = m_vPosition;
     const float inverseMass = InverseMass();
     tVect3 displacement;
-    VecSub(&displacement, &m_vPosition, &m_vPrevPosition);
-    m_vVelocity = displacement;
+    VecSub(&displacement, &start, &m_vPrevPosition);
     const float keep = m_lContacts.GetCount() > 0 ? 0.2f : m_fDamping;
-    tVect3 carried, pushed;
+    tVect3 position = start, carried, pushed;
     VecScaleTo(&carried, &displacement, keep);
     VecScaleTo(&pushed, &m_vForceSum, dt * dt * inverseMass);
-    VectAddTo(&m_vPosition, &carried);
-    VectAddTo(&m_vPosition, &pushed);
+    VectAddTo(&position, &carried);
+    VectAddTo(&position, &pushed);
+    m_vPosition = position;
     m_vPrevPosition = start;
-    VecScale(&m_vVelocity, 1.0f / dt);
+    VecScaleTo(&m_vVelocity, &displacement, 1.0f / dt);
 }
 
 void cPhysMov::EulerIntegrate(float dt)
