@@ -12,22 +12,26 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/console/Console.h"
+#include "engine/core/data/DataItemFile.h"
+#include "engine/core/io/ByteStream.h"
+#include "engine/model/ModelFile.h"
+#include "engine/physics/pointmass/PhysBaseLink.h"
+#include "engine/physics/pointmass/PhysCloth.h"
+#include "engine/physics/pointmass/PhysLinkPlane.h"
+#include "engine/physics/WorldConstants.h"
+#include "engine/render/texture/Texture.h"
 #include "FuzzSupport.h"
 #include "SaveWorld.h"
 #include "ScrWorld.h"
-#include "engine/core/console/Console.h"
-#include "engine/core/data/DataItemFile.h"
+#include "support/script/ProbeClass.h"
+#include "tools/levelbuilder/LevelBuilder.h"
 #include "tools/writers/ArcWriter.h"
 #include "tools/writers/Bytes.h"
 #include "tools/writers/MapWriter.h"
 #include "tools/writers/PackWriter.h"
 #include "tools/writers/WavWriter.h"
 #include "tools/writers/ZipWriter.h"
-#include "engine/core/io/ByteStream.h"
-#include "engine/model/ModelFile.h"
-#include "engine/render/texture/Texture.h"
-#include "support/script/ProbeClass.h"
-#include "tools/levelbuilder/LevelBuilder.h"
 
 namespace {
 
@@ -354,6 +358,48 @@ tSeeds LevelSeeds()
     return seeds;
 }
 
+// Point-mass records written by the manager itself: a line, a chain body with a
+// reference particle and every link kind, a built cloth, an empty manager.
+tSeeds PhysManSeeds()
+{
+    PhysWorldInit();
+    const auto saved = [](const std::function<void(cPhysMan&)>& fill) {
+        cPhysMan man;
+        fill(man);
+        return Stream([&](cStream* stream) { return man.Save(stream); });
+    };
+    const auto line = [](cPhysMan& man) {
+        const float params[PHYS_LINK_PARAMS] = { 0, 0, 0, 0, 0.5f };
+        for (int i = 0; i < 4; i++) {
+            man.AddModel(i ? PHYS_MODEL_MOV : PHYS_MODEL_BASE);
+            man.GetModel(i)->SetPosition(tVect3(0.5f * float(i), 0, 0));
+            if (i) {
+                cPhysBaseLink* const link = man.GetLink(man.AddLink(PHYS_LINK_RIGID));
+                link->SetParams(params);
+                link->SetAtoms(man.GetModel(i - 1), man.GetModel(i));
+            }
+        }
+    };
+    const auto chain = [&](cPhysMan& man) {
+        cPhysComplex* const body = new cPhysComplex;
+        man.AddModel(body);
+        line(*body);
+        body->AddModel(PHYS_MODEL_MODEL);
+        for (uint32_t id : { PHYS_LINK_BASE, PHYS_LINK_SPRING, PHYS_LINK_PLANE, PHYS_LINK_RANGE, PHYS_LINK_ANGULAR }) {
+            cPhysBaseLink* const link = body->GetLink(body->AddLink(id));
+            link->SetAtoms(body->GetModel(4), id == PHYS_LINK_ANGULAR ? nullptr : body->GetModel(1));
+        }
+        static_cast<cPhysLinkPlane*>(body->GetLink(5))->SetPlaneModels(0, 1, 2);
+        body->SetRefModelIdx(2);
+    };
+    const auto cloth = [](cPhysMan& man) {
+        cPhysCloth* const body = new cPhysCloth;
+        man.AddModel(body);
+        body->Create();
+    };
+    return { saved(line), saved(chain), saved(cloth), saved([](cPhysMan&) {}) };
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -386,6 +432,7 @@ int main(int argc, char** argv)
         { "luabuffer", LuaBufferSeeds },
         { "interp", InterpSeeds },
         { "level", LevelSeeds },
+        { "physman", PhysManSeeds },
         // Last: it makes the script system of the game, which then stays.
         { "classmanager", [] { return StreamSeeds(fuzz::SaveScrGame); } },
     };
