@@ -338,6 +338,11 @@ protected:
     // Drops the lists; what their entries point to is the caller's.
     void DeleteLists();
     void FlushLocked();
+    // The queue's operations for a caller that holds the render lock; the vertices and
+    // indices are the caller's to check.
+    void SetShaderLocked(int shader);
+    void PushDynamicElementsLocked(const void* vertices, int vertexCount, const uint16_t* indices, int indexCount,
+                                   int vertexType, int primType, int primCount, uint32_t flags);
 
     tRenderConfig m_Config;
     tRenderCaps m_Caps;
@@ -396,8 +401,19 @@ private:
     int FreeBufferSlot() const;
     int StandaloneBufferCount() const;
     bool IsTankBuffer(int index) const;
-    // A 2D point as a camera-space vertex at the 2D depth.
-    void Vertex2D(float x, float y, uint32_t colour, float u, float v, tRenderVertexColor* out) const;
+    // The map of viewport pixels to camera space at the 2D depth, for the current camera.
+    struct tScreenMap
+    {
+        float m_fScaleX, m_fOffsetX, m_fScaleY, m_fOffsetY, m_fDepth;
+    };
+    tScreenMap ScreenMap2D() const;
+    static void Vertex2D(const tScreenMap& map, float x, float y, uint32_t colour, float u, float v,
+                         tRenderVertexColor* out);
+    // The immediate drawing's way into the queue, under the render lock and after its shader
+    // is current: room for a few colour vertices, flushing first where a push of them would;
+    // then the indices (from 0) and the counts.
+    tRenderVertexColor* ReserveColour(int vertexCount, int indexCount, int primType, uint32_t flags);
+    void CommitColour(int vertexCount, const uint16_t* indices, int indexCount, int primCount);
     void QueueLines(const tRenderVertexColor* vertices, uint32_t flags);
     void QueueQuad(const tRenderVertexColor* vertices, uint32_t flags);
     void QueueTriangle(const tRenderVertexColor* vertices, uint32_t flags);

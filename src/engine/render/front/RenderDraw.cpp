@@ -39,27 +39,78 @@ tVect3 Sum(const tVect3& a, const tVect3& b, float s)
 
 } // namespace
 
-void cRender::Vertex2D(float x, float y, uint32_t colour, float u, float v, tRenderVertexColor* out) const
+cRender::tScreenMap cRender::ScreenMap2D() const
 {
-    tVect3 camera;
-    ScreenToCamera(tVect3(x, y, m_Camera.m_fZNear + 0.5f), &camera);
-    SetVertex(out, camera, colour, u, v);
+    const float w = m_DefaultTarget.GetViewWidth(), h = m_DefaultTarget.GetViewHeight();
+    const float z = m_Camera.m_fZNear + 0.5f;
+    if (m_Camera.IsParallel()) {
+        const float pw = m_Camera.m_fParallelWidth, ph = m_Camera.m_fParallelHeight;
+        return { pw / w, -0.5f * pw, -ph / h, 0.5f * ph, z };
+    }
+    const float tx = m_Camera.m_fTanX * z, ty = m_Camera.m_fTanY * z;
+    return { 2.0f * tx / w, -tx, -2.0f * ty / h, ty, z };
+}
+
+// The point as ScreenToCamera places it, with the factors worked out once per primitive.
+void cRender::Vertex2D(const tScreenMap& map, float x, float y, uint32_t colour, float u, float v,
+                       tRenderVertexColor* out)
+{
+    out->m_afPos[0] = x * map.m_fScaleX + map.m_fOffsetX;
+    out->m_afPos[1] = y * map.m_fScaleY + map.m_fOffsetY;
+    out->m_afPos[2] = map.m_fDepth;
+    out->m_dwColour = colour;
+    out->m_afUV[0] = u;
+    out->m_afUV[1] = v;
+}
+
+tRenderVertexColor* cRender::ReserveColour(int vertexCount, int indexCount, int primType, uint32_t flags)
+{
+    const int bytes = vertexCount * int(sizeof(tRenderVertexColor));
+    if (m_nQueueVertexType != RENDER_VERTEX_COLOR || primType != m_nQueuePrimType || flags != m_dwQueueFlags
+        || m_nQueueIndexBytes + 2 * indexCount > INDEX_STAGING_BYTES
+        || m_nQueueVertexBytes + bytes > VERTEX_STAGING_BYTES) {
+        FlushLocked();
+        m_nQueueVertexType = RENDER_VERTEX_COLOR;
+        m_nQueuePrimType = primType;
+        m_dwQueueFlags = flags;
+    }
+    return reinterpret_cast<tRenderVertexColor*>(m_pVertexStaging + m_nQueueVertexBytes);
+}
+
+void cRender::CommitColour(int vertexCount, const uint16_t* indices, int indexCount, int primCount)
+{
+    uint16_t* to = m_pIndexStaging + m_nQueueIndices;
+    for (int i = 0; i < indexCount; ++i)
+        to[i] = uint16_t(indices[i] + m_nQueueVertices);
+    m_nQueueVertices += vertexCount;
+    m_nQueueVertexBytes += vertexCount * int(sizeof(tRenderVertexColor));
+    m_nQueueIndices += indexCount;
+    m_nQueueIndexBytes += 2 * indexCount;
+    m_nQueuePrims += primCount;
 }
 
 void cRender::QueueLines(const tRenderVertexColor* vertices, uint32_t flags)
 {
-    PushDynamicElements(vertices, 2, s_aLineIndices, 2, RENDER_VERTEX_COLOR, RENDER_PRIM_LINELIST, 1, flags);
+    tRenderVertexColor* to = ReserveColour(2, 2, RENDER_PRIM_LINELIST, flags);
+    to[0] = vertices[0];
+    to[1] = vertices[1];
+    CommitColour(2, s_aLineIndices, 2, 1);
 }
 
 void cRender::QueueTriangle(const tRenderVertexColor* vertices, uint32_t flags)
 {
-    PushDynamicElements(vertices, 3, s_aTriangleIndices, 3, RENDER_VERTEX_COLOR, RENDER_PRIM_TRILIST, 1, flags);
+    tRenderVertexColor* to = ReserveColour(3, 3, RENDER_PRIM_TRILIST, flags);
+    for (int i = 0; i < 3; ++i)
+        to[i] = vertices[i];
+    CommitColour(3, s_aTriangleIndices, 3, 1);
 }
 
 void cRender::QueueQuad(const tRenderVertexColor* vertices, uint32_t flags)
 {
-    PushDynamicElements(vertices, 4, flags == FLAGS_2D ? s_aSpriteIndices : s_aFanIndices, 6, RENDER_VERTEX_COLOR,
-                        RENDER_PRIM_TRILIST, 2, flags);
+    tRenderVertexColor* to = ReserveColour(4, 6, RENDER_PRIM_TRILIST, flags);
+    for (int i = 0; i < 4; ++i)
+        to[i] = vertices[i];
+    CommitColour(4, flags == FLAGS_2D ? s_aSpriteIndices : s_aFanIndices, 6, 2);
 }
 
 void cRender::SetClippingRect(const float* rect)
@@ -79,7 +130,7 @@ void cRender::SetClippingRect(const float* rect)
 void cRender::DrawLine3D(const tVect3* p0, const tVect3* p1, uint32_t colour)
 {
     const cRenderLock lock;
-    SetShader(s_nLineShader);
+    SetShaderLocked(s_nLineShader);
     tRenderVertexColor v[2];
     SetVertex(&v[0], *p0, colour, 0.0f, 0.0f);
     SetVertex(&v[1], *p1, colour, 1.0f, 1.0f);
@@ -90,7 +141,7 @@ void cRender::DrawLine3DWorld(const float* world, const tVect3* p0, const tVect3
 {
     const cRenderLock lock;
     SetWorld0(world);
-    SetShader(s_nLineShader);
+    SetShaderLocked(s_nLineShader);
     tRenderVertexColor v[2];
     SetVertex(&v[0], *p0, colour, 0.0f, 0.0f);
     SetVertex(&v[1], *p1, colour, 1.0f, 1.0f);
@@ -105,11 +156,12 @@ void cRender::DrawLine2D(const float* p0, const float* p1, uint32_t colour)
     const cRenderLock lock;
     if (m_bClipping && !ClipLine2D(a, b))
         return;
-    tRenderVertexColor v[2];
-    Vertex2D(a[0], a[1], colour, 0.0f, 0.0f, &v[0]);
-    Vertex2D(b[0], b[1], colour, 0.0f, 0.0f, &v[1]);
-    SetShader(s_nLineShader);
-    QueueLines(v, FLAGS_2D);
+    SetShaderLocked(s_nLineShader);
+    const tScreenMap map = ScreenMap2D();
+    tRenderVertexColor* v = ReserveColour(2, 2, RENDER_PRIM_LINELIST, FLAGS_2D);
+    Vertex2D(map, a[0], a[1], colour, 0.0f, 0.0f, &v[0]);
+    Vertex2D(map, b[0], b[1], colour, 0.0f, 0.0f, &v[1]);
+    CommitColour(2, s_aLineIndices, 2, 1);
 }
 
 void cRender::DrawLine2D(const float* p0, const float* p1, uint32_t colour0, uint32_t colour1)
@@ -117,13 +169,14 @@ void cRender::DrawLine2D(const float* p0, const float* p1, uint32_t colour0, uin
     if (s_nLineShader == -1)
         return;
     const cRenderLock lock;
-    SetShader(s_nLineShader);
+    SetShaderLocked(s_nLineShader);
     float a[2] = { p0[0], p0[1] }, b[2] = { p1[0], p1[1] };
     if (m_bClipping && !ClipLine2D(a, b))
         return;
+    const tScreenMap map = ScreenMap2D();
     tRenderVertexColor v[2];
-    Vertex2D(a[0], a[1], colour0, 0.0f, 0.0f, &v[0]);
-    Vertex2D(b[0], b[1], colour1, 0.0f, 0.0f, &v[1]);
+    Vertex2D(map, a[0], a[1], colour0, 0.0f, 0.0f, &v[0]);
+    Vertex2D(map, b[0], b[1], colour1, 0.0f, 0.0f, &v[1]);
     QueueLines(v, FLAGS_2D);
 }
 
@@ -140,7 +193,7 @@ void cRender::DrawSprite(const float* rect, const float* uv, int shader, uint32_
     if (shader == -1)
         return;
     const cRenderLock lock;
-    SetShader(shader);
+    SetShaderLocked(shader);
     float l = rect[0], t = rect[1], r = rect[2], b = rect[3];
     float ua = uv[0], va = uv[1], ub = uv[2], vb = uv[3];
     if (m_bClipping) {
@@ -165,12 +218,13 @@ void cRender::DrawSprite(const float* rect, const float* uv, int shader, uint32_
             b = B;
         }
     }
-    tRenderVertexColor v[4];
-    Vertex2D(l, t, colour, ua, va, &v[0]);
-    Vertex2D(r, t, colour, ub, va, &v[1]);
-    Vertex2D(r, b, colour, ub, vb, &v[2]);
-    Vertex2D(l, b, colour, ua, vb, &v[3]);
-    QueueQuad(v, FLAGS_2D);
+    const tScreenMap map = ScreenMap2D();
+    tRenderVertexColor* v = ReserveColour(4, 6, RENDER_PRIM_TRILIST, FLAGS_2D);
+    Vertex2D(map, l, t, colour, ua, va, &v[0]);
+    Vertex2D(map, r, t, colour, ub, va, &v[1]);
+    Vertex2D(map, r, b, colour, ub, vb, &v[2]);
+    Vertex2D(map, l, b, colour, ua, vb, &v[3]);
+    CommitColour(4, s_aSpriteIndices, 6, 2);
 }
 
 void cRender::DrawSprite(const tVect3* centre, const float* size, const float* uv, int shader, uint32_t colour,
@@ -204,11 +258,12 @@ void cRender::DrawTriangle2D(const float* p0, const float* p1, const float* p2, 
                              const float* uv2, int shader, uint32_t colour)
 {
     const cRenderLock lock;
+    const tScreenMap map = ScreenMap2D();
     tRenderVertexColor v[3];
-    Vertex2D(p0[0], p0[1], colour, uv0[0], uv0[1], &v[0]);
-    Vertex2D(p1[0], p1[1], colour, uv1[0], uv1[1], &v[1]);
-    Vertex2D(p2[0], p2[1], colour, uv2[0], uv2[1], &v[2]);
-    SetShader(shader);
+    Vertex2D(map, p0[0], p0[1], colour, uv0[0], uv0[1], &v[0]);
+    Vertex2D(map, p1[0], p1[1], colour, uv1[0], uv1[1], &v[1]);
+    Vertex2D(map, p2[0], p2[1], colour, uv2[0], uv2[1], &v[2]);
+    SetShaderLocked(shader);
     QueueTriangle(v, FLAGS_2D);
 }
 
@@ -234,7 +289,7 @@ void cRender::DrawTriangle3D(const tVect3* p0, const float* uv0, const tVect3* p
     if (shader == -1)
         return;
     const cRenderLock lock;
-    SetShader(shader);
+    SetShaderLocked(shader);
     tRenderVertexColor v[3];
     SetVertex(&v[0], *p0, colour, uv0[0], uv0[1]);
     SetVertex(&v[1], *p1, colour, uv1[0], uv1[1]);
@@ -249,7 +304,7 @@ void cRender::DrawTriangle3DWorld(const float* world, const tVect3* p0, const tV
         return;
     const cRenderLock lock;
     SetWorld0(world);
-    SetShader(s_nTriangleShader);
+    SetShaderLocked(s_nTriangleShader);
     tRenderVertexColor v[3];
     SetVertex(&v[0], *p0, colour, 0.0f, 0.0f);
     SetVertex(&v[1], *p1, colour, 1.0f, 0.0f);
@@ -264,7 +319,7 @@ void cRender::DrawPointSprite(const tVect3* centre, float size, float angle, uin
     if (shader == -1)
         return;
     const cRenderLock lock;
-    SetShader(shader);
+    SetShaderLocked(shader);
     tVect3 c;
     VecMulMat43(centre, m_Camera.m_mView, &c);
     const float a = (angle + 135.0f) * DEG2RAD;
@@ -288,7 +343,7 @@ void cRender::DrawLineSprite(const tVect3* p0, const tVect3* p1, float w0, float
     if (shader == -1)
         return;
     const cRenderLock lock;
-    SetShader(shader);
+    SetShaderLocked(shader);
     tVect3 a, b, along, side;
     VecMulMat43(p0, m_Camera.m_mView, &a);
     VecMulMat43(p1, m_Camera.m_mView, &b);
@@ -310,20 +365,22 @@ void cRender::DrawLineSprite(const tVect3* p0, const tVect3* p1, float w0, float
 int cRender::ClipLine2D(float* p0, float* p1) const
 {
     const float L = m_afClipRect[0], T = m_afClipRect[1], R = m_afClipRect[2], B = m_afClipRect[3];
-    float* a = p0;
-    float* b = p1;
-    if (a[0] > b[0])
-        std::swap(a, b);
     const auto code = [&](const float* p) {
         int c = p[0] < L ? 1 : (p[0] >= R ? 2 : 0);
         c |= p[1] < T ? 4 : (p[1] >= B ? 8 : 0);
         return c;
     };
-    const int codes[2] = { code(a), code(b) };
-    if (codes[0] == 0 && codes[1] == 0)
+    const int code0 = code(p0), code1 = code(p1);
+    if ((code0 | code1) == 0)
         return 1;
-    if (codes[0] & codes[1])
+    if (code0 & code1)
         return 0;
+    float* a = p0;
+    float* b = p1;
+    const bool swapped = a[0] > b[0];
+    if (swapped)
+        std::swap(a, b);
+    const int codes[2] = { swapped ? code1 : code0, swapped ? code0 : code1 };
     const float dx = b[0] - a[0];
     const bool vertical = std::fabs(dx) < VERTICAL_DX;
     const float m = vertical ? 0.0f : (b[1] - a[1]) / dx;
