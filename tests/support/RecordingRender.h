@@ -2,8 +2,8 @@
 // A null renderer that keeps what it was asked to draw, in order:
 // - every flushed batch of the queue (its key, vertices, indices, world matrix
 //   and fog), copied when it is flushed;
-// - the whole 2D drawing calls with their places and colours (until the
-//   immediate drawing replaces them);
+// - the texts handed to it whole, with their places and colours (until the
+//   font draws its glyphs);
 // - one event text for every call (frame, camera, viewport, target, fog, 2D and
 //   batches alike), into which the other recording stand-ins of a test may note
 //   their own drawing.
@@ -23,13 +23,26 @@ namespace test {
 
 struct tDrawCall
 {
-    enum eKind { BAR, SPRITE, TEXT, LINE };
+    enum eKind { TEXT };
     eKind m_eKind;
-    float m_aRect[4];    // left, top, right, bottom; a text's position in the first two; a line's two points
-    float m_aMapping[4]; // sprites only
-    int m_nShader;       // sprites only
+    float m_aRect[4];    // the text's position in the first two
+    float m_aMapping[4];
+    int m_nShader;
     uint32_t m_dwColour;
-    std::string m_Text;  // texts only
+    std::string m_Text;
+};
+
+// A 2D primitive read back from the flushed batches, in pixels of the viewport: a line
+// (x0, y0, x1, y1 with a colour per end) or a quad of a bar or sprite (left, top, right,
+// bottom and its texture rectangle).
+struct tDrawn2D
+{
+    int m_nShader;
+    float m_aRect[4];
+    float m_aMapping[4];
+    uint32_t m_dwColour;
+    uint32_t m_dwColour1;
+    float m_fDepth;      // camera-space z
 };
 
 // One flush of the queue as the back end saw it.
@@ -102,28 +115,11 @@ public:
         cRenderNULL::Flush();
     }
 
-    void DrawBar(const float rect[4], uint32_t colour) override
-    {
-        m_Calls.push_back({ tDrawCall::BAR, { rect[0], rect[1], rect[2], rect[3] }, {}, -1, colour, {} });
-        Note("Bar");
-    }
-    void DrawSprite(const float rect[4], const float mapping[4], int shader, uint32_t colour) override
-    {
-        m_Calls.push_back({ tDrawCall::SPRITE, { rect[0], rect[1], rect[2], rect[3] },
-                            { mapping[0], mapping[1], mapping[2], mapping[3] }, shader, colour, {} });
-        Note("Sprite");
-    }
     void DrawText(float x, float y, const char* text, uint32_t colour) override
     {
         m_Calls.push_back({ tDrawCall::TEXT, { x, y, 0.0f, 0.0f }, {}, -1, colour, text });
         Note("Text");
     }
-    void DrawLine2D(float x1, float y1, float x2, float y2, uint32_t colour) override
-    {
-        m_Calls.push_back({ tDrawCall::LINE, { x1, y1, x2, y2 }, {}, -1, colour, {} });
-        Note("Line");
-    }
-
     void Clear(int flags, float depth, uint32_t colour, int stencil) override
     {
         char text[48];
@@ -192,6 +188,75 @@ public:
                 }
         return kept;
     }
+    // The vertices of a batch of the immediate drawing.
+    static std::vector<tRenderVertexColor> ColourVertices(const tBatch& batch)
+    {
+        std::vector<tRenderVertexColor> vertices(batch.m_Vertices.size() / sizeof(tRenderVertexColor));
+        if (batch.m_nVertexType == RENDER_VERTEX_COLOR && !vertices.empty())
+            memcpy(vertices.data(), batch.m_Vertices.data(), vertices.size() * sizeof(tRenderVertexColor));
+        else
+            vertices.clear();
+        return vertices;
+    }
+    // Flushes, then reads the 2D lines of every batch back to the viewport, in order.
+    std::vector<tDrawn2D> Lines2D()
+    {
+        Flush();
+        std::vector<tDrawn2D> lines;
+        for (const tBatch& batch : m_Batches) {
+            if (batch.m_dwFlags != 0 || batch.m_nPrimType != RENDER_PRIM_LINELIST)
+                continue;
+            const std::vector<tRenderVertexColor> v = ColourVertices(batch);
+            for (size_t i = 0; i + 1 < batch.m_Indices.size(); i += 2) {
+                const tRenderVertexColor& a = v.at(batch.m_Indices[i]);
+                const tRenderVertexColor& b = v.at(batch.m_Indices[i + 1]);
+                tDrawn2D line = { batch.m_nShader, {}, {}, a.m_dwColour, b.m_dwColour, a.m_afPos[2] };
+                ToScreen(a, &line.m_aRect[0]);
+                ToScreen(b, &line.m_aRect[2]);
+                lines.push_back(line);
+            }
+        }
+        return lines;
+    }
+    // Flushes, then reads the 2D quads (each two triangles over four vertices, as bars and
+    // sprites queue them) of every batch back to the viewport, in order.
+    std::vector<tDrawn2D> Quads2D()
+    {
+        Flush();
+        std::vector<tDrawn2D> quads;
+        for (const tBatch& batch : m_Batches) {
+            if (batch.m_dwFlags != 0 || batch.m_nPrimType != RENDER_PRIM_TRILIST)
+                continue;
+            const std::vector<tRenderVertexColor> v = ColourVertices(batch);
+            for (size_t first = 0; first + 4 <= v.size(); first += 4) {
+                // Corners top left, top right, bottom right, bottom left.
+                tDrawn2D quad = { batch.m_nShader, {}, {}, v[first].m_dwColour, v[first].m_dwColour,
+                                  v[first].m_afPos[2] };
+                ToScreen(v[first], &quad.m_aRect[0]);
+                ToScreen(v[first + 2], &quad.m_aRect[2]);
+                quad.m_aMapping[0] = v[first].m_afUV[0];
+                quad.m_aMapping[1] = v[first].m_afUV[1];
+                quad.m_aMapping[2] = v[first + 2].m_afUV[0];
+                quad.m_aMapping[3] = v[first + 2].m_afUV[1];
+                quads.push_back(quad);
+            }
+        }
+        return quads;
+    }
+    // Primitives of that type in the batches flushed so far.
+    int PrimCount(int primType) const
+    {
+        int count = 0;
+        for (const tBatch& batch : m_Batches)
+            if (batch.m_nPrimType == primType)
+                count += batch.m_nPrimCount;
+        return count;
+    }
+    void ToScreen(const tRenderVertexColor& v, float* xy) const
+    {
+        CameraToScreen(tVect3(v.m_afPos[0], v.m_afPos[1], v.m_afPos[2]), &xy[0], &xy[1]);
+    }
+
     void Reset()
     {
         m_Calls.clear();

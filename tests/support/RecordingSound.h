@@ -12,7 +12,12 @@ namespace test {
 class cRecordingSndManager : public cSndManager
 {
 public:
-    void Refresh3d(int) override { ++m_nRefreshes; }
+    using cSndManager::Stop;
+    void Refresh3d(int flags) override
+    {
+        ++m_nRefreshes;
+        cSndManager::Refresh3d(flags);
+    }
     void Stop(int) override { ++m_nStops; }
     void Suspend() override { ++m_nSuspends; }
     void Resume() override { --m_nSuspends; }

@@ -63,10 +63,9 @@ void DrawSafeFrame(float insetX, float insetY, uint32_t colour)
     const cRenderTarget& view = g_pRender->GetDefaultTarget();
     const float left = view.m_fViewLeft + insetX, right = view.m_fViewRight - insetX;
     const float top = view.m_fViewTop + insetY, bottom = view.m_fViewBottom - insetY;
-    g_pRender->DrawLine2D(left, top, right, top, colour);
-    g_pRender->DrawLine2D(right, top, right, bottom, colour);
-    g_pRender->DrawLine2D(right, bottom, left, bottom, colour);
-    g_pRender->DrawLine2D(left, bottom, left, top, colour);
+    const float corners[4][2] = { { left, top }, { right, top }, { right, bottom }, { left, bottom } };
+    for (int i = 0; i < 4; ++i)
+        g_pRender->DrawLine2D(corners[i], corners[(i + 1) % 4], colour);
 }
 
 bool On(cConsoleVar* var)

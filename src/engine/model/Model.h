@@ -29,6 +29,8 @@ public:
     virtual void SetPos(const tVect3* position) {}
     // Degrees: x pitch, y yaw, z roll.
     virtual void SetRotAngles(const tVect3* angles) {}
+    // The scale relative to the model's own size, per axis.
+    virtual void SetScaleRel(const tVect3* scale) {}
     // Nine floats, the rows right, up and forward.
     virtual void GetRot(float* matrix)
     {

@@ -95,6 +95,9 @@ public:
     // subsystem lands: a body has no pose of its own yet, so there is nothing to follow.
     virtual void CheckPhysics() {}
     virtual void CustomDataChanged() {}
+    // The name other entities and scripts find this one by, or null. Stand-in until the
+    // common objects land: the base entity has none; the classes that carry one answer it.
+    virtual const char* GetTargetName() const { return nullptr; }
 
     void AddRef() { m_nRefCount++; }
     // Destroys the entity when the last reference goes.
@@ -155,6 +158,8 @@ public:
     int32_t m_bRelinked = 0;     // set by each re-link of the world update
     int32_t m_nLevelStamp = -1;  // the level id it is linked into, -1 when none
     int32_t m_bLinked = 0;
+    // The entity's script object in the script class manager, -1 when it has none.
+    int32_t m_nScrObjIdx = -1;
 
 protected:
     // The entity standing in that slot of this entity's manager, or null.

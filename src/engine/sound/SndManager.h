@@ -4,6 +4,15 @@
 // listeners keep the vectors they are given and the level is kept. The
 // precache calls of map and pack loading go to the driver; sound scripts are
 // not read.
+// - Prototypes are the sound names DefineSound made known (as a sound script
+//   would), found without regard to case and counted by LoadSound and
+//   ReleaseSound; an unknown name gives -1.
+// - Sources and listeners share one table of handles (the lowest free first,
+//   at most 512). A source keeps its prototype, whether it is stopped (also
+//   before its first Play), its position, its first parameter, the disposable
+//   flag (property 5) and the playing flag its sound's procedures would set
+//   (property 25, never set here). The per-frame update deletes every stopped
+//   disposable source, one never started too.
 
 #include <cstdint>
 #include <string>
@@ -43,10 +52,35 @@ public:
 
     int NewListener();
     void DeleteListener(int id);
+    // Listeners take the position and the two orientation axes, sources the position.
     void Set_tVect3(int id, int param, const tVect3& value);
-    virtual void Refresh3d(int flags) {}
-    // Stops every sound at once.
-    virtual void Stop(int flags) {}
+    // The per-frame refresh; here only the update.
+    virtual void Refresh3d(int flags) { Update(); }
+    // Deletes every stopped disposable source.
+    void Update();
+
+    // Makes a sound name known, as its definition in a sound script would.
+    void DefineSound(const char* name);
+    // The prototype of the name with one more reference; -1 for an unknown name.
+    virtual int LoadSound(const char* name);
+    // Drops one reference; the last one deletes the prototype's sources and the prototype.
+    virtual void ReleaseSound(int proto);
+    // A stopped source of the prototype, or -1.
+    virtual int NewSource(int proto);
+    virtual void DeleteSource(int handle);
+    // 1 started, 0 for a handle that names no source.
+    virtual int Play(int handle);
+    // Stops the source (at once with the immediate flag; the stand-in has no stop procedure
+    // to run otherwise); a stopped disposable source is deleted. 1 done, 0 for a bad handle.
+    virtual int Stop(int handle, int immediate);
+    // 1 while the source plays; 0 stopped or for a handle that names no source.
+    virtual int IsPlaying(int handle);
+    // Source properties 5 (disposable when 1.0) and 18 (the first parameter); 1 set.
+    virtual int Set_float(int handle, int property, float value);
+    // Source property 25 (1.0 while the playing flag is set); 1 read.
+    virtual int Get_float(int handle, int property, float* out);
+    // Stops every source at once.
+    virtual void Stop(int flags);
     virtual void Suspend() {}
     virtual void Resume() {}
     // The level whose geometry the sound plays in, or null.
@@ -65,13 +99,45 @@ public:
         tVect3 m_vForward;
         tVect3 m_vUp;
     };
+    struct tSource
+    {
+        int m_nProto;
+        bool m_bStopped;
+        bool m_bDisposable;
+        bool m_bPlayingFlag;
+        float m_fParam1;
+        tVect3 m_vPosition;
+    };
     // The listener of that id, or null.
     const tListener* GetListener(int id) const;
+    // The source of that handle, or null.
+    const tSource* GetSource(int handle) const;
+    // Live prototypes and sources.
+    int GetSoundCount() const;
+    int GetSourceCount() const;
 
     cBspTree* m_pLevel = nullptr;
 
 private:
-    std::vector<tListener> m_Listeners;
+    static constexpr int MAX_HANDLES = 512;
+    enum eHandleKind : int { HANDLE_FREE = 0, HANDLE_SOURCE = 1, HANDLE_LISTENER = 2 };
+    struct tHandle
+    {
+        int m_nKind;
+        tListener m_Listener;
+        tSource m_Source;
+    };
+    struct tSound
+    {
+        std::string m_Name;
+        int m_nRefs;  // 0: defined, not loaded
+    };
+    // The lowest free handle, the table grown by one when none is free; -1 when full.
+    int FreeHandle();
+    tSource* Source(int handle);
+
+    std::vector<tHandle> m_Handles;
+    std::vector<tSound> m_Sounds;
     void* m_pWindow = nullptr;
     cSndDrv* m_pDriver = nullptr;
     int m_bIsSound = 0;

@@ -6,6 +6,7 @@
 enum eSndProperty : int
 {
     SNDPROP_HEADRELATIVE = 1,     // per sound: 3D mode head-relative when not 0.0
+    SNDPROP_DISPOSABLE = 5,       // source: deleted once found stopped when 1.0
     SNDPROP_LENGTH = 6,           // per sound: length in seconds (read)
     SNDPROP_ENVIRONMENT = 7,      // per sound: reverb send in hundredths of a dB; driver-wide: preset index
     SNDPROP_FREQUENCY = 8,        // per sound: samples per second of its wave (read)

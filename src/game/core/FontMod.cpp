@@ -35,3 +35,9 @@ void cFontMod::Print(float x, float y, const char* text) const
     if (g_pRender && text)
         g_pRender->DrawText(x, y, text, m_dwColor);
 }
+
+void cFontMod::PrintSplitLines(const float* rect, int align, const char* text, int wrap)
+{
+    if (rect)
+        Print(rect[0], rect[1], text);
+}

@@ -17,6 +17,13 @@
 
 namespace {
 
+// Pixels read back from camera space agree to a thousandth.
+void ExpectRect(const float* rect, std::vector<float> expected)
+{
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_NEAR(rect[i], expected[i], 1e-3f) << i;
+}
+
 // A console with its drawn view on a 640 by 480 recording renderer and an input system without
 // devices, as the application sets them up, with a font of 6 by 8 pixel cells. Keys arrive as a
 // keyboard reports them: a press and a release each.
@@ -30,6 +37,7 @@ protected:
         g_pConsole = &m_Console;
         m_Input.Init(nullptr, nullptr);
         g_pInput = &m_Input;
+        cRender::SetTriangleShader(kTriangleShader);
         m_pView = static_cast<cConsolePanel*>(m_Console.PreallocView());
         m_pView->GetFont()->m_fCellWidth = 6.0f;
         m_pView->GetFont()->m_fCellHeight = 8.0f;
@@ -43,6 +51,7 @@ protected:
         m_Input.Done();
         g_pConsole = nullptr;
         cConsole::SetViewFactory(m_pfnPrevious);
+        cRender::SetTriangleShader(-1);
     }
 
     void ConsoleKey()
@@ -96,12 +105,17 @@ protected:
                 }
         FAIL() << "no key types '" << c << "'";
     }
+    // The texts of one frame of the panel; its background lands in m_Quads.
     std::vector<test::tDrawCall> Drawn()
     {
-        m_Render.m_Calls.clear();
+        m_Render.Reset();
         m_pView->Draw();
+        m_Quads = m_Render.Quads2D();
         return m_Render.m_Calls;
     }
+
+    static constexpr int kTriangleShader = 3;
+    std::vector<test::tDrawn2D> m_Quads;
 
     cConsole::tViewFactory m_pfnPrevious;
     cConsole m_Console;
@@ -307,10 +321,11 @@ TEST_F(ConsolePanelTest, DrawsTheUpperHalfWithTheInputLineLowest)
     Keys({ "ab", "{Left}" });
     // 240-pixel panel with 12-pixel lines; a character advances (6 + 2) * 2 pixels.
     const std::vector<test::tDrawCall> calls = Drawn();
-    ASSERT_EQ(calls.size(), 6u);
-    EXPECT_EQ(calls[0].m_eKind, test::tDrawCall::BAR);
-    EXPECT_EQ(std::vector<float>(calls[0].m_aRect, calls[0].m_aRect + 4), (std::vector<float>{ 0, 0, 640, 240 }));
-    EXPECT_EQ(calls[0].m_dwColour, 0x7F422600u);
+    ASSERT_EQ(calls.size(), 5u);
+    ASSERT_EQ(m_Quads.size(), 1u);
+    ExpectRect(m_Quads[0].m_aRect, { 0, 0, 640, 240 });
+    EXPECT_EQ(m_Quads[0].m_dwColour, 0x7F422600u);
+    EXPECT_EQ(m_Quads[0].m_nShader, kTriangleShader) << "a bar";
     const struct { const char* text; float x, y; uint32_t colour; } texts[] = {
         { "> ", 0, 228, 0xFFFFFFFF },
         { "ab", 32, 228, 0xFFFFFFFF },
@@ -319,7 +334,7 @@ TEST_F(ConsolePanelTest, DrawsTheUpperHalfWithTheInputLineLowest)
         { "an error", 10, 216, 0xFFFF0000 },
     };
     for (size_t i = 0; i < std::size(texts); ++i) {
-        const test::tDrawCall& call = calls[i + 1];
+        const test::tDrawCall& call = calls[i];
         EXPECT_EQ(call.m_eKind, test::tDrawCall::TEXT) << texts[i].text;
         EXPECT_EQ(call.m_Text, texts[i].text);
         EXPECT_EQ(call.m_aRect[0], texts[i].x) << texts[i].text;
@@ -333,22 +348,24 @@ TEST_F(ConsolePanelTest, AFullPanelShowsThePageFromTheTop)
 {
     ConsoleKey();
     m_Render.SetViewPort(0, 0, 800, 601, 1); // half of 601 is 300
+    m_Render.SetClippingRect(nullptr);       // as the device's Init after a resize
     for (int i = 1; i <= 300; ++i)
         m_pView->Print("line %d", i);
     EXPECT_EQ(m_pView->GetLineCount(), 255);
     std::vector<test::tDrawCall> calls = Drawn();
-    EXPECT_EQ(std::vector<float>(calls[0].m_aRect, calls[0].m_aRect + 4), (std::vector<float>{ 0, 0, 800, 300 }));
+    ASSERT_EQ(m_Quads.size(), 1u);
+    ExpectRect(m_Quads[0].m_aRect, { 0, 0, 800, 300 });
     // (300 - 12) / 12 = 24 lines from the top, the newest lowest, also on the first frame at
     // a height other than the one the lines were stored for.
-    ASSERT_EQ(calls.size(), 4u + 24u);
-    EXPECT_EQ(calls[4].m_Text, "line 277");
-    EXPECT_EQ(calls[4].m_aRect[1], 0.0f);
+    ASSERT_EQ(calls.size(), 3u + 24u);
+    EXPECT_EQ(calls[3].m_Text, "line 277");
+    EXPECT_EQ(calls[3].m_aRect[1], 0.0f);
     EXPECT_EQ(calls.back().m_Text, "line 300");
     EXPECT_EQ(calls.back().m_aRect[1], 23 * 12.0f);
 
     Keys({ "{PgUp}" });
     calls = Drawn();
-    EXPECT_EQ(calls[4].m_Text, "line 253");
+    EXPECT_EQ(calls[3].m_Text, "line 253");
     EXPECT_EQ(calls.back().m_Text, "line 276");
 }
 
@@ -360,10 +377,10 @@ TEST(ConsolePanel, ABackgroundShaderDrawsASprite)
     view.Init("Fonts/fontsmall.fnt", 7, 0, 0, 640, 320);
     view.Open();
     view.Draw();
-    ASSERT_FALSE(render.m_Calls.empty());
-    const test::tDrawCall& sprite = render.m_Calls[0];
-    EXPECT_EQ(sprite.m_eKind, test::tDrawCall::SPRITE);
-    EXPECT_EQ(std::vector<float>(sprite.m_aRect, sprite.m_aRect + 4), (std::vector<float>{ 0, 0, 320, 100 }));
+    const std::vector<test::tDrawn2D> quads = render.Quads2D();
+    ASSERT_EQ(quads.size(), 1u);
+    const test::tDrawn2D& sprite = quads[0];
+    ExpectRect(sprite.m_aRect, { 0, 0, 320, 100 });
     EXPECT_EQ(std::vector<float>(sprite.m_aMapping, sprite.m_aMapping + 4), (std::vector<float>{ 0, 0, 1, 1 }));
     EXPECT_EQ(sprite.m_nShader, 7);
     EXPECT_EQ(sprite.m_dwColour, 0xFF82660Fu);

@@ -141,6 +141,16 @@ private:
 
 cScriptedGameManager* s_pGame = nullptr;
 
+// Knows the two shaders the framework's immediate drawing takes at start-up.
+class cFrameworkShaders : public cShaderManager
+{
+protected:
+    int LoadShaderScriptInterface(cShader*, const char* name) override
+    {
+        return strcmp(name, "LineShader") == 0 || strcmp(name, "TriangleShader") == 0;
+    }
+};
+
 // The application with a small font of the test's own.
 class cDrawApp : public cGameApp
 {
@@ -157,7 +167,9 @@ protected:
         s_bMainMenu = s_bGameMenu = 0;
         s_CameraEntities.clear();
         InputInit(nullptr, nullptr, 0);
-        g_pShaderManager = new cShaderManager;
+        g_pShaderManager = new cFrameworkShaders;
+        cRender::SetLineShader(g_pShaderManager->LoadShader("LineShader"));
+        cRender::SetTriangleShader(g_pShaderManager->LoadShader("TriangleShader"));
         g_pTextureManager = new cTextureManager;
         g_pLightEngine = new cLightEngine;
         m_pApp = new cDrawApp;
@@ -193,6 +205,8 @@ protected:
         g_pTextureManager = nullptr;
         delete g_pShaderManager;
         g_pShaderManager = nullptr;
+        cRender::SetLineShader(-1);
+        cRender::SetTriangleShader(-1);
         g_bLoadingScreen = 0;
         rFromServer = 0;
     }
@@ -242,9 +256,12 @@ TEST_F(GameAppDrawTest, ANewGameDrawsFromItsThirdTickInOrder)
     for (int tick = 3; tick <= 4; ++tick) {
         m_Render.Reset();
         m_pApp->DrawFrame();
+        // The statistics' eight border lines go out when the console's bar takes the triangle
+        // shader, before the console's text; the bar itself goes out with the frame's end.
         EXPECT_EQ(Collapsed(m_Render.m_Events),
                   (std::vector<std::string>{ "Clear 2 000000", "BeginFrame", "ViewPort 0 0 640 480", "EntityCamera",
-                                             "Camera", "Level", "Hud", "Line", "Bar", "Text", "EndFrame", "Flip" }))
+                                             "Camera", "Level", "Hud", "Batch 16", "Text", "EndFrame", "Batch 4",
+                                             "Flip" }))
             << "tick " << tick;
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(g_pLightEngine->m_afAmbient[i], ambient[i]) << "tick " << tick;
@@ -556,26 +573,28 @@ TEST_F(GameAppDrawTest, StatisticsRowsFillColumnsOf17)
     cRender::s_anStats[RENDER_STAT_TRIS_BUFFER] = 20;
     Exec("showStats 1; showMemoryStats 1; showSound 1; showGameStats 1; showNetStats 1; showNetGraph 1");
     const int32_t triangles = g_FrameStats.m_nTriangles;
+    // The framework's camera, as its start-up makes it.
+    m_pApp->GetCamera().SetZ(0.3f, 500.0f, 0.0f, 0.0f);
+    m_Render.SetCamera(&m_pApp->GetCamera());
     m_Render.Reset();
     m_pApp->DrawStatistics();
 
-    std::vector<test::tDrawCall> bars;
+    const std::vector<test::tDrawn2D> bars = m_Render.Quads2D();
     std::vector<std::string> texts;
-    for (const test::tDrawCall& call : m_Render.m_Calls) {
-        if (call.m_eKind == test::tDrawCall::BAR)
-            bars.push_back(call);
-        else if (call.m_eKind == test::tDrawCall::TEXT)
-            texts.push_back(call.m_Text);
-    }
+    for (const test::tDrawCall& call : m_Render.m_Calls)
+        texts.push_back(call.m_Text);
     ASSERT_EQ(bars.size(), 8u + 12u + 2u);
     for (size_t i = 0; i < bars.size(); ++i) {
         const float x = i < 17 ? 10.0f : 270.0f;
         const float y = 12.0f * float(i < 17 ? i + 1 : i - 16);
-        EXPECT_FLOAT_EQ(bars[i].m_aRect[0], x) << i;
-        EXPECT_FLOAT_EQ(bars[i].m_aRect[1], y) << i;
-        EXPECT_FLOAT_EQ(bars[i].m_aRect[2], x + 260.0f) << i;
-        EXPECT_FLOAT_EQ(bars[i].m_aRect[3], y + 12.0f) << i;
+        EXPECT_NEAR(bars[i].m_aRect[0], x, 1e-3f) << i;
+        EXPECT_NEAR(bars[i].m_aRect[1], y, 1e-3f) << i;
+        EXPECT_NEAR(bars[i].m_aRect[2], x + 260.0f, 1e-3f) << i;
+        EXPECT_NEAR(bars[i].m_aRect[3], y + 12.0f, 1e-3f) << i;
         EXPECT_EQ(bars[i].m_dwColour, 0x80000000u) << i;
+        EXPECT_EQ(bars[i].m_nShader, cRender::GetTriangleShader()) << i;
+        // In front of the framework's camera, at its near distance of 0.3 and a half.
+        EXPECT_FLOAT_EQ(bars[i].m_fDepth, 0.8f) << i;
     }
     ASSERT_EQ(texts.size(), 2 * bars.size());
     EXPECT_EQ(texts[0], "triangles");
@@ -603,10 +622,7 @@ TEST_F(GameAppDrawTest, TheBorderShowsBothSafeAreas)
     m_Render.SetViewPort(0, 0, 640, 480, 1);
     m_Render.Reset();
     m_pApp->DrawStatistics();
-    std::vector<test::tDrawCall> lines;
-    for (const test::tDrawCall& call : m_Render.m_Calls)
-        if (call.m_eKind == test::tDrawCall::LINE)
-            lines.push_back(call);
+    const std::vector<test::tDrawn2D> lines = m_Render.Lines2D();
     ASSERT_EQ(lines.size(), 8u);
     const struct
     {
@@ -615,12 +631,15 @@ TEST_F(GameAppDrawTest, TheBorderShowsBothSafeAreas)
         uint32_t colour;
     } frames[] = { { 0, 20.0f, 20.0f, 620.0f, 460.0f, 0xFFFFFFFF }, { 4, 48.0f, 36.0f, 592.0f, 444.0f, 0xFF00FF00 } };
     for (const auto& f : frames) {
-        EXPECT_FLOAT_EQ(lines[f.first].m_aRect[0], f.left);
-        EXPECT_FLOAT_EQ(lines[f.first].m_aRect[1], f.top);
-        EXPECT_FLOAT_EQ(lines[f.first + 1].m_aRect[2], f.right);
-        EXPECT_FLOAT_EQ(lines[f.first + 1].m_aRect[3], f.bottom);
-        for (size_t i = f.first; i < f.first + 4; ++i)
+        EXPECT_NEAR(lines[f.first].m_aRect[0], f.left, 1e-3f);
+        EXPECT_NEAR(lines[f.first].m_aRect[1], f.top, 1e-3f);
+        EXPECT_NEAR(lines[f.first + 1].m_aRect[2], f.right, 1e-3f);
+        EXPECT_NEAR(lines[f.first + 1].m_aRect[3], f.bottom, 1e-3f);
+        for (size_t i = f.first; i < f.first + 4; ++i) {
             EXPECT_EQ(lines[i].m_dwColour, f.colour);
+            EXPECT_EQ(lines[i].m_dwColour1, f.colour);
+            EXPECT_EQ(lines[i].m_nShader, cRender::GetLineShader());
+        }
     }
 }
 

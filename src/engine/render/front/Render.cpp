@@ -118,6 +118,11 @@ void cRender::FlushLocked()
 void cRender::SetShader(int shader)
 {
     const cRenderLock lock;
+    SetShaderLocked(shader);
+}
+
+void cRender::SetShaderLocked(int shader)
+{
     if (shader == m_nShader)
         return;
     FlushLocked();
@@ -154,10 +159,17 @@ void cRender::AppendToQueue(const void* vertices, int vertexCount, const uint16_
 void cRender::PushDynamicElements(const void* vertices, int vertexCount, const uint16_t* indices, int indexCount,
                                   int vertexType, int primType, int primCount, uint32_t flags)
 {
-    const int size = RenderVertexSize(vertexType);
-    if (size == 0 || vertexCount < 0 || indexCount < 0 || (vertexCount && !vertices) || (indexCount && !indices))
+    if (RenderVertexSize(vertexType) == 0 || vertexCount < 0 || indexCount < 0 || (vertexCount && !vertices)
+        || (indexCount && !indices))
         return;
     const cRenderLock lock;
+    PushDynamicElementsLocked(vertices, vertexCount, indices, indexCount, vertexType, primType, primCount, flags);
+}
+
+void cRender::PushDynamicElementsLocked(const void* vertices, int vertexCount, const uint16_t* indices, int indexCount,
+                                        int vertexType, int primType, int primCount, uint32_t flags)
+{
+    const int size = RenderVertexSize(vertexType);
     const long long vertexBytes = (long long)vertexCount * size;
     if (vertexType != m_nQueueVertexType || primType != m_nQueuePrimType || flags != m_dwQueueFlags
         || m_nQueueIndexBytes + 2LL * indexCount > INDEX_STAGING_BYTES

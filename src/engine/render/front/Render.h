@@ -22,6 +22,8 @@
 #include <mutex>
 
 #include "engine/core/containers/List.h"
+#include "engine/core/math/AABB.h"
+#include "engine/core/math/Shapes.h"
 #include "engine/render/front/RenderCamera.h"
 #include "engine/render/front/RenderRecords.h"
 
@@ -133,17 +135,8 @@ public:
     // Writes the frame as a TGA file named from the local date and time.
     virtual void SnapShoot() {}
 
-    // Stand-ins until immediate drawing and the font land: each 2D call reaches the back end whole.
-    // A 2D line between two screen points (pixels, ARGB).
-    virtual void DrawLine2D(float x1, float y1, float x2, float y2, uint32_t colour) {}
-    // A filled rectangle (left, top, right, bottom in pixels, ARGB) through the triangle shader.
-    virtual void DrawBar(const float rect[4], uint32_t colour) {}
-    // The rectangle drawn with the shader over the mapping (uMin, vMin, uMax, vMax), tinted.
-    virtual void DrawSprite(const float rect[4], const float mapping[4], int shader, uint32_t colour) {}
-    // The text whole, its top-left corner at (x, y).
+    // Stand-in until the font lands: the text reaches the back end whole, its top-left corner at (x, y).
     virtual void DrawText(float x, float y, const char* text, uint32_t colour) {}
-    // A debug line between two world points (ARGB).
-    virtual void DrawLine3D(const tVect3* from, const tVect3* to, uint32_t colour) {}
 
     // The queue. A new shader flushes and drops the shader parameter.
     void SetShader(int shader);
@@ -209,6 +202,93 @@ public:
     void ScreenToCamera(const tVect3& screen, tVect3* out) const;
     void CameraToScreen(const tVect3& point, float* x, float* y) const;
 
+    // Immediate drawing: each call builds its few vertices (RENDER_VERTEX_COLOR) on the stack
+    // and queues them, so that consecutive primitives of one shader share a draw call.
+    // - 2D points and rectangles (left, top, right, bottom) are pixels of the default target's
+    //   viewport; they become camera-space vertices at the current camera's near distance
+    //   + 0.5, queued with flags 0. Lines and sprites are clipped to m_afClipRect while
+    //   m_bClipping is set; triangles never are.
+    // - 3D points are world space (flags 1); the ...World forms first make their matrix the
+    //   world matrix (flags 3).
+    // - Lines use the line shader, bars, plain triangles and the faces of the debug shapes
+    //   the triangle shader; the faces take the fill colour (FillColour). A checked shader
+    //   left at -1 draws nothing.
+    // - Colours are ARGB; texture rectangles (ua, va, ub, vb).
+    enum eSpriteFacing : int
+    {
+        SPRITE_FACING_PLANE = 0,     // parallel to the camera plane
+        SPRITE_FACING_POSITION = 1,  // turned towards the camera position
+    };
+
+    // A rectangle stores it and turns clipping on; null clips to the whole default viewport
+    // and leaves the switch as it is.
+    void SetClippingRect(const float* rect);
+    void DrawLine3D(const tVect3* p0, const tVect3* p1, uint32_t colour);
+    void DrawLine3DWorld(const float* world, const tVect3* p0, const tVect3* p1, uint32_t colour);
+    void DrawLine2D(const float* p0, const float* p1, uint32_t colour);
+    void DrawLine2D(const float* p0, const float* p1, uint32_t colour0, uint32_t colour1);
+    // The sprite over (0, 0, 0.5, 0.5) with the triangle shader.
+    void DrawBar(const float* rect, uint32_t colour);
+    void DrawSprite(const float* rect, const float* uv, int shader, uint32_t colour);
+    // A billboard of size (width, height) around the centre.
+    void DrawSprite(const tVect3* centre, const float* size, const float* uv, int shader, uint32_t colour,
+                    eSpriteFacing facing = SPRITE_FACING_PLANE);
+    void DrawTriangle2D(const float* p0, const float* p1, const float* p2, const float* uv0, const float* uv1,
+                        const float* uv2, int shader, uint32_t colour);
+    void DrawTriangle2D(const float* p0, const float* p1, const float* p2, uint32_t colour);
+    void DrawTriangle3D(const tVect3* p0, const tVect3* p1, const tVect3* p2, uint32_t colour);
+    void DrawTriangle3D(const tVect3* p0, const float* uv0, const tVect3* p1, const float* uv1, const tVect3* p2,
+                        const float* uv2, int shader, uint32_t colour);
+    void DrawTriangle3DWorld(const float* world, const tVect3* p0, const tVect3* p1, const tVect3* p2,
+                             uint32_t colour);
+    // A square turned by the angle (degrees, counter-clockwise) facing the camera, each corner
+    // at the size from the centre; at 0 the first corner is the top left.
+    void DrawPointSprite(const tVect3* centre, float size, float angle, uint32_t colour, const float* uv, int shader);
+    // A band from p0 to p1 in the plane through the eye, w0 and w1 its half widths at the ends.
+    void DrawLineSprite(const tVect3* p0, const tVect3* p1, float w0, float w1, uint32_t colour, const float* uv,
+                        int shader);
+    // Three axis lines of length 2 through the point.
+    void DrawPoint(const tVect3* point, uint32_t colour);
+    static void DrawRay(const tRay* ray, uint32_t colour, float length);
+    static void DrawSeg(const tSegment* segment, uint32_t colour);
+    void DrawBox(const tOrientedBox* box, uint32_t colour);
+    // The twelve edges only.
+    void DrawBox(const tAABB* box, uint32_t colour);
+    void DrawCylinder(const tCylinder* cylinder, int sides, uint32_t colour);
+    void DrawCircle3D(tVect3 centre, tVect3 normal, float radius, uint32_t colour);
+    void DrawCone3D(tVect3 apex, tVect3 base, float innerRadius, float outerRadius, uint32_t colour);
+    // Culled against the current camera first; 96 faces and 288 edges.
+    void DrawSphere(const tSphere* sphere, uint32_t colour);
+    // The unit sphere under the matrix, not culled.
+    void DrawElipsoid(const float* world, uint32_t colour);
+    // One face of a sphere, halved down to depth 3.
+    void DrawSR(const tVect3* centre, const tVect3* p1, const tVect3* p2, const tVect3* p3, float radius, int depth,
+                uint32_t colour, int edgesOnly);
+    void DrawSR(const float* world, const tVect3* centre, const tVect3* p1, const tVect3* p2, const tVect3* p3,
+                float radius, int depth, uint32_t colour, int edgesOnly);
+    void DrawPlane(const tPlane* plane, uint32_t colour, float halfSize);
+    // An arrow of the length from the origin along the direction (+z for a zero direction).
+    void DrawDart(const tVect3* origin, const tVect3* direction, uint32_t colour, float length);
+
+    // Clips the segment to the clipping rectangle in place, its points in the order given;
+    // 1 when a part is left.
+    int ClipLine2D(float* p0, float* p1) const;
+    // Clips the polygon (x, y pairs) to the clipping rectangle in place. The array holds
+    // capacity points; a polygon that would grow past it, or past the 8 points of the
+    // working array, is dropped (count 0, result 0). 1 when points are left.
+    int ClipPoly(float* points, int* count, int capacity) const;
+    // One edge of ClipPoly: at most outCapacity points are written; 0 when more were due.
+    int ClipPolyLeft(const float* in, int inCount, float* out, int* outCount, int outCapacity) const;
+    int ClipPolyRight(const float* in, int inCount, float* out, int* outCount, int outCapacity) const;
+    int ClipPolyTop(const float* in, int inCount, float* out, int* outCount, int outCapacity) const;
+    int ClipPolyBottom(const float* in, int inCount, float* out, int* outCount, int outCapacity) const;
+
+    // Red, green and blue halved, alpha quartered.
+    static uint32_t FillColour(uint32_t colour)
+    {
+        return ((colour >> 26) << 24) | ((colour >> 1) & 0x007F7F7F);
+    }
+
     // Shaders of the immediate drawing.
     static void SetLineShader(int shader) { s_nLineShader = shader; }
     static void SetWireShader(int shader) { s_nWireShader = shader; }
@@ -258,6 +338,11 @@ protected:
     // Drops the lists; what their entries point to is the caller's.
     void DeleteLists();
     void FlushLocked();
+    // The queue's operations for a caller that holds the render lock; the vertices and
+    // indices are the caller's to check.
+    void SetShaderLocked(int shader);
+    void PushDynamicElementsLocked(const void* vertices, int vertexCount, const uint16_t* indices, int indexCount,
+                                   int vertexType, int primType, int primCount, uint32_t flags);
 
     tRenderConfig m_Config;
     tRenderCaps m_Caps;
@@ -316,6 +401,24 @@ private:
     int FreeBufferSlot() const;
     int StandaloneBufferCount() const;
     bool IsTankBuffer(int index) const;
+    // The map of viewport pixels to camera space at the 2D depth, for the current camera.
+    struct tScreenMap
+    {
+        float m_fScaleX, m_fOffsetX, m_fScaleY, m_fOffsetY, m_fDepth;
+    };
+    tScreenMap ScreenMap2D() const;
+    static void Vertex2D(const tScreenMap& map, float x, float y, uint32_t colour, float u, float v,
+                         tRenderVertexColor* out);
+    // The immediate drawing's way into the queue, under the render lock and after its shader
+    // is current: room for a few colour vertices, flushing first where a push of them would;
+    // then the indices (from 0) and the counts.
+    tRenderVertexColor* ReserveColour(int vertexCount, int indexCount, int primType, uint32_t flags);
+    void CommitColour(int vertexCount, const uint16_t* indices, int indexCount, int primCount);
+    void QueueLines(const tRenderVertexColor* vertices, uint32_t flags);
+    void QueueQuad(const tRenderVertexColor* vertices, uint32_t flags);
+    void QueueTriangle(const tRenderVertexColor* vertices, uint32_t flags);
+    // One edge pass of ClipPoly; edge 0 left, 1 right, 2 top, 3 bottom.
+    int ClipPolyEdge(int edge, const float* in, int inCount, float* out, int* outCount, int outCapacity) const;
 };
 
 // Holds the device lock for its scope.

@@ -85,6 +85,15 @@ struct tRenderVertexTMesh
 };
 static_assert(sizeof(tRenderVertexTMesh) == 36, "a TMESH vertex is 36 bytes");
 
+// A RENDER_VERTEX_COLOR vertex: position, colour (ARGB), one texture pair.
+struct tRenderVertexColor
+{
+    float m_afPos[3];
+    uint32_t m_dwColour;
+    float m_afUV[2];
+};
+static_assert(sizeof(tRenderVertexColor) == 24, "a COLOR vertex is 24 bytes");
+
 // Bytes of one vertex of a type; 0 for a value that names no type.
 inline int32_t RenderVertexSize(int vertexType)
 {
