@@ -241,6 +241,9 @@ spmap)
         fail "no loading-time line"
     expect_in_order "[BSP     ] reading chunk 12 (CHUNK_INFO); size = 160; pos = 8" "[APP     ] map 't1' loaded succesfully"
     [ $(grep -c "loading time : " debug.log) = 1 ] || fail "a map started twice"
+    # The model precache pass of the game start closes once, after the level is read.
+    expect_in_order "[BSP     ] reading chunk 12 (CHUNK_INFO)" "[MESHMAN ] EndPrecache."
+    [ $(grep -c -F "[MESHMAN ] EndPrecache." debug.log) = 1 ] || fail "not one model precache pass per map start"
     # The slot records: slot 0, slot 2, then the end of the list.
     entity=" 62 61 73 65 5f 65 6e 74 69 74 79 00"
     slots=" 00 00$entity 02 00$entity ff ff "

@@ -122,9 +122,9 @@ inline bool cCatalogueSkin::Precache(const char* name)
     if (!def)
         return false;
     m_pModels->m_nSkinLoads++;
-    for (const std::string& name : entry->second.m_Makeups) {
+    for (const std::string& makeupName : entry->second.m_Makeups) {
         auto* makeup = new cModelMakeup;
-        makeup->SetName(name.c_str());
+        makeup->SetName(makeupName.c_str());
         AddMakeup(makeup);
     }
     m_FirstPersonSkin = entry->second.m_FirstPerson;

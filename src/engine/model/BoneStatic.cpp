@@ -297,13 +297,13 @@ bool cBoneStatic::SaveState(cStream* stream)
     put(&m_ScaleRel, 12);
     put(m_TM, 64);
     put(m_InvInitTM, 64);
-    return stream->InternalWrite(int(STATE_SIZE), block) == int(STATE_SIZE);
+    return stream->InternalWrite(int(STATE_SIZE), block) != 0;
 }
 
 bool cBoneStatic::RestoreState(cStream* stream)
 {
     uint8_t block[STATE_SIZE];
-    if (stream->InternalRead(int(STATE_SIZE), block) != int(STATE_SIZE))
+    if (stream->InternalRead(int(STATE_SIZE), block) == 0)
         return false;
     const uint8_t* at = block;
     auto get = [&at](void* field, size_t size) {

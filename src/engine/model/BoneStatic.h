@@ -61,7 +61,7 @@ public:
     // 0x1 wants Update calls, 0x2 Draw calls, 0x4 belongs to the model's bound.
     virtual uint32_t GetRequestMask() { return 0; }
     virtual void BuildMasks();
-    // False when the stream took or gave fewer than STATE_SIZE bytes (nothing restored then).
+    // False when the stream refuses the bytes (nothing restored then).
     virtual bool SaveState(cStream* stream);
     virtual bool RestoreState(cStream* stream);
     virtual const float* GetInvInitTM() { return m_InvInitTM; }
