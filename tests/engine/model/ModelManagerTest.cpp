@@ -10,6 +10,8 @@
 #include "engine/model/BoneStatic.h"
 #include "engine/model/ModelAnimPak.h"
 #include "engine/model/ModelFile.h"
+#include "engine/render/interface/RenderInterface.h"
+#include "engine/terrain/LightEngine.h"
 #include "support/LogCapture.h"
 #include "support/ModelFakes.h"
 #include "support/Raises.h"
@@ -253,4 +255,20 @@ TEST(ModelManagerArchive, LoadsEveryRecordThenFinishesTheSkeletons)
     }
     delete g_pFileManager;
     g_pFileManager = previous;
+}
+
+TEST(ModelManagerLife, TheRenderInterfaceMakesItAfterItsOtherManagersAndReleasesItFirst)
+{
+    // A manager between the light engine (30) and the models notes what exists when it is made and released.
+    static std::vector<std::string> s_Seen;
+    static constexpr tRenderManager kProbe = {
+        35, [] { s_Seen.push_back(g_pModelManager ? "init: models" : "init: none"); },
+        [] { s_Seen.push_back(g_pModelManager ? "done: models" : "done: none"); } };
+    RegisterRenderManager(&kProbe);
+    InitRenderInterface();
+    ASSERT_NE(g_pModelManager, nullptr);
+    EXPECT_NE(g_pLightEngine, nullptr);
+    DoneRenderInterface();
+    EXPECT_EQ(g_pModelManager, nullptr);
+    EXPECT_EQ(s_Seen, (std::vector<std::string>{ "init: none", "done: none" }));
 }
