@@ -179,10 +179,9 @@ const tSaveField* HolderFields(int& count)
 class cWorldModel : public cModel
 {
 public:
-    std::string m_Name;
     int32_t m_nState = 0;
-    int Save(cStream* stream) override { return stream->InternalWrite(4, &m_nState); }
-    int Load(cStream* stream) override { return stream->InternalRead(4, &m_nState); }
+    bool GameSave(cStream* stream) override { return stream->InternalWrite(4, &m_nState) != 0; }
+    bool GameLoad(cStream* stream) override { return stream->InternalRead(4, &m_nState) != 0; }
 };
 
 // Owns every model it hands out; a name ending in "missing.mdl" cannot be had.
@@ -201,8 +200,7 @@ public:
         if (length >= 11 && strcmp(fileName + length - 11, "missing.mdl") == 0)
             return nullptr;
         cWorldModel* model = new cWorldModel;
-        model->m_Name = fileName;
-        model->m_pszFileName = model->m_Name.c_str();
+        model->SetName(fileName);
         m_Models.push_back(model);
         return model;
     }

@@ -267,6 +267,8 @@ spmap)
     grep -Eq '\[SERVER  \] loading time : [0-9]+ms \(map : [0-9]+ms, client: [0-9]+ms\)$' debug.log ||
         fail "no loading-time line"
     expect_in_order "[BSP     ] reading chunk 12 (CHUNK_INFO); size = 160; pos = 8" "[APP     ] map 't1' loaded succesfully"
+    # The model precache pass of the game start closes once per map start, after the level is read.
+    expect_in_order "[BSP     ] reading chunk 12 (CHUNK_INFO)" "[MESHMAN ] EndPrecache."
     for save in a s2 d c; do
         hex_of "$work/Saves/$save" | grep -qF -- "$t1_slots" || fail "$save does not hold the level's and the client's slots"
         grep -qaF "cfMapName 't1'" "$work/Saves/$save" || fail "$save is not of map t1"

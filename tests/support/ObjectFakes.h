@@ -19,33 +19,19 @@
 
 namespace test {
 
-// A bone with a name and the bones below it.
+// A bone that reports the place and angles it is given; its name and the bones
+// below it are those of the bone base (SetName, a skeleton).
 class cFakeBone : public cBoneStatic
 {
 public:
-    const char* GetName() override { return m_Name.empty() ? nullptr : m_Name.c_str(); }
-    cBoneStatic* FindBone(const char* name) override
-    {
-        if (cBoneStatic* own = cBoneStatic::FindBone(name))
-            return own;
-        for (cFakeBone* child : m_Children)
-            if (cBoneStatic* found = child->FindBone(name))
-                return found;
-        return nullptr;
-    }
-    const tVect3& GetPos() override { return m_vPos; }
-    const tVect3& GetRotAngles() override { return m_vAngles; }
-    const float* GetRot() override
-    {
-        EntityRotMatrix(&m_vAngles, m_aRot);
-        return m_aRot;
-    }
+    cFakeBone() = default;
+    cFakeBone(const cFakeBone& other) : m_vPos(other.m_vPos), m_vAngles(other.m_vAngles) { SetName(other.GetName()); }
+    void GetPos(tVect3* out) override { *out = m_vPos; }
+    void GetRotAngles(tVect3* out) override { *out = m_vAngles; }
+    void GetRot(float* out) override { EntityRotMatrix(&m_vAngles, out); }
 
-    std::string m_Name;
-    std::vector<cFakeBone*> m_Children;
     tVect3 m_vPos = g_vZero;
     tVect3 m_vAngles = g_vZero;
-    float m_aRot[9];
 };
 
 // A mesh model unless told otherwise; its rotation is that of the angles it was given.
@@ -60,6 +46,19 @@ public:
         float m_fFov;
         float m_fZNear;
     };
+
+    cFakeModel() = default;
+    // The settings of another fake, and its name.
+    cFakeModel(const cFakeModel& other)
+        : m_nSerial(other.m_nSerial), m_nType(other.m_nType), m_nBlend(other.m_nBlend), m_nLights(other.m_nLights),
+          m_bTakesSkins(other.m_bTakesSkins), m_Box(other.m_Box), m_TagNames(other.m_TagNames), m_Tags(other.m_Tags),
+          m_vPos(other.m_vPos), m_vAngles(other.m_vAngles), m_nSetPosCalls(other.m_nSetPosCalls),
+          m_nSetAngleCalls(other.m_nSetAngleCalls), m_Updates(other.m_Updates), m_pSkeletonRoot(other.m_pSkeletonRoot),
+          m_p1stPerson(other.m_p1stPerson), m_Synced(other.m_Synced), m_Draws(other.m_Draws)
+    {
+        SetName(other.GetName());
+        m_pOwner = other.m_pOwner;
+    }
 
     int GetModelType() override { return m_nType; }
     void SetPos(const tVect3* position) override
@@ -81,8 +80,7 @@ public:
     {
         if (!m_bTakesSkins)
             return 0;
-        m_Name = name;
-        m_pszFileName = m_Name.c_str();
+        SetName(name);
         return 1;
     }
     int GetTagIndex(const char* tagName) override
@@ -97,7 +95,7 @@ public:
         return index >= 0 && index < (int)m_Tags.size() ? &m_Tags[index] : nullptr;
     }
     int GetLightCount() override { return m_nLights; }
-    cBoneStatic* GetSkeleton() override { return m_pSkeleton; }
+    cBoneStatic* GetSkeleton() override { return m_pSkeletonRoot; }
     cModel* Get1stPersonModel() override { return m_p1stPerson; }
     void SyncWithModel(cModel* model) override { m_Synced.push_back(model); }
     void Draw() override
@@ -106,7 +104,6 @@ public:
         m_Draws.push_back({ m_vPos, m_vAngles, camera ? camera->m_fFov : 0.0f, camera ? camera->m_fZNear : 0.0f });
     }
 
-    std::string m_Name;
     int m_nSerial = 0;  // which creation of the manager made it: addresses are reused
     int m_nType = MODEL_MESH;
     int m_nBlend = 0;
@@ -120,8 +117,7 @@ public:
     int m_nSetPosCalls = 0;
     int m_nSetAngleCalls = 0;
     std::vector<float> m_Updates;
-    cObjEntity* m_pOwner = nullptr;
-    cBoneStatic* m_pSkeleton = nullptr;
+    cBoneStatic* m_pSkeletonRoot = nullptr;
     cModel* m_p1stPerson = nullptr;
     std::vector<cModel*> m_Synced;
     std::vector<tDraw> m_Draws;
@@ -143,8 +139,7 @@ public:
         if (std::string(fileName).rfind("missing", 0) == 0)
             return nullptr;
         cFakeModel* model = new cFakeModel(m_Settings);
-        model->m_Name = fileName;
-        model->m_pszFileName = model->m_Name.c_str();
+        model->SetName(fileName);
         model->m_nSerial = ++m_nCreated;
         m_nLive++;
         return model;
@@ -165,14 +160,18 @@ public:
         m_Precached.push_back(std::string("model ") + name);
         ReadPart(file, m_nModelBytes);
     }
-    void Precache(const char* name) override { m_Precached.push_back(std::string("precache ") + name); }
-    cSkin* PrecacheSkin(const char* name, cFile* file) override
+    bool Precache(const char* name) override
+    {
+        m_Precached.push_back(std::string("precache ") + name);
+        return true;
+    }
+    cModelSkin* PrecacheSkin(const char* name, cFile* file) override
     {
         m_Precached.push_back(std::string("skin ") + name);
         ReadPart(file, file->GetSize());
-        return reinterpret_cast<cSkin*>(&m_aSkins[m_nSkins++ % 8]);
+        return reinterpret_cast<cModelSkin*>(&m_aSkins[m_nSkins++ % 8]);
     }
-    void PrecacheAnimPak(cSkin* skin, const char* name, cFile* file) override
+    void PrecacheAnimPak(cModelSkin* skin, const char* name, cFile* file) override
     {
         const int index = int(reinterpret_cast<char*>(skin) - m_aSkins);
         m_Precached.push_back("anims " + std::to_string(index) + " " + name);

@@ -4,9 +4,9 @@
 //   and fog), copied when it is flushed;
 // - the texts handed to it whole, with their places and colours (until the
 //   font draws its glyphs);
-// - one event text for every call (frame, camera, viewport, target, fog, 2D and
-//   batches alike), into which the other recording stand-ins of a test may note
-//   their own drawing.
+// - one event text for every call (frame, camera, viewport, target, fog, model
+//   flag, 2D and batches alike), into which the other recording stand-ins of a
+//   test (meshes among them) may note their own drawing.
 // It keeps the viewport a device would: SetViewPort sets the back buffer's while
 // no other target is current. A frame start or a present can be made to fail as
 // on a lost device.
@@ -174,6 +174,11 @@ public:
         Note("Fog");
     }
     void SnapShoot() override { Note("SnapShoot"); }
+    void SetModelFlag(int flag) override
+    {
+        cRenderNULL::SetModelFlag(flag);
+        Note("ModelFlag " + std::to_string(flag));
+    }
 
     void Note(const std::string& event) { m_Events.push_back(event); }
     // The events whose text starts with one of the prefixes, in order.

@@ -75,15 +75,19 @@ bool WalkAttachments(cObjEntity* entity, int animate, const tVect3* position, bo
             cBoneStatic* bone = tag && tag->GetName() && skeleton ? skeleton->FindBone(tag->GetName()) : nullptr;
             cModel* childFirst = child->m_pModel->Get1stPersonModel();
             if (bone && childFirst) {
+                tVect3 place, angles;
+                bone->GetPos(&place);
+                bone->GetRotAngles(&angles);
                 if (draw) {
-                    childFirst->SetPos(&bone->GetPos());
-                    childFirst->SetRotAngles(&bone->GetRotAngles());
+                    childFirst->SetPos(&place);
+                    childFirst->SetRotAngles(&angles);
                 }
                 childFirst->SyncWithModel(child->m_pModel);
                 if (animate)
                     childFirst->Update(step);
                 if (draw) {
-                    childFirst->SetPos(&bone->GetPos());
+                    bone->GetPos(&place);
+                    childFirst->SetPos(&place);
                     EnableLightsAround(*position);
                     childFirst->Draw();
                 }

@@ -99,7 +99,7 @@ struct tPackLoading
 
 // Hands one packed file to the subsystem of its kind; the last skin collects the
 // animation paks that follow it.
-void PrecachePart(char* key, char* copy, cFile* file, cSkin** lastSkin)
+void PrecachePart(char* key, char* copy, cFile* file, cModelSkin** lastSkin)
 {
     if (strstr(key, ".SCRIPT")) {
         StripOutSuffix(copy);
@@ -268,7 +268,7 @@ int LoadMultiFile(const char* name, cFile* file)
     const uint32_t start = platform::GetTickCount();
     int64_t bytes = 0;
     int32_t parts = 0;
-    cSkin* lastSkin = nullptr;
+    cModelSkin* lastSkin = nullptr;
     if (g_pSndManager)
         SoundBeginPrecache();
     if (g_pShaderManager)

@@ -1,17 +1,23 @@
 #pragma once
-// A model instance as the entities use it: placement, tags, box, blend mode and
-// the saved state. Stand-in until the model subsystem lands: the operations do
-// nothing here, and the real model kinds override them.
+// A model instance: a bone of the hierarchy with a skin, a definition, a make-up,
+// a cached world bound and an owner. Never made itself: the mesh model and the
+// brush model of the level derive from it. Until the model parts are reachable
+// from here, the bound is rebuilt from the skeleton's bones alone, and the
+// operations on parts, tags and decals give their nothing-found answers.
 
 #include "engine/core/math/AABB.h"
 #include "engine/core/math/Vector.h"
+#include "engine/model/BoneStatic.h"
 
 class cStream;
 class cObjEntity;
-class cBoneStatic;
 class cModelPart;
+class cModelDef;
+class cModelSkin;
+class cModelMakeup;
+struct tRayHit;
 
-class cModel
+class cModel : public cBoneStatic
 {
 public:
     enum eModelType
@@ -23,50 +29,57 @@ public:
     // The blend mode that marks an entity's render flags 0x300.
     static constexpr int BLEND_MODE_9 = 9;
 
-    virtual ~cModel() = default;
+    // "Model": no factory of its own, the root of the instance classes.
+    static cModelReplicator s_Replicator;
 
+    ~cModel() override = default;
+    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
+
+    // Slots after those of the bone, in order.
+    virtual void SetOwner(cObjEntity* owner) { m_pOwner = owner; }
     virtual int GetModelType() { return MODEL_PLAIN; }
-    virtual void SetPos(const tVect3* position) {}
-    // Degrees: x pitch, y yaw, z roll.
-    virtual void SetRotAngles(const tVect3* angles) {}
-    // The scale relative to the model's own size, per axis.
-    virtual void SetScaleRel(const tVect3* scale) {}
-    // Nine floats, the rows right, up and forward.
-    virtual void GetRot(float* matrix)
-    {
-        for (int i = 0; i < 9; i++)
-            matrix[i] = (i % 4 == 0) ? 1.0f : 0.0f;
-    }
-    virtual void SetOwner(cObjEntity* owner) {}
-    virtual void Update(float frameSeconds) {}
-    virtual void GetAABB(tAABB* box) { *box = tAABB(g_vZero, g_vZero); }
     virtual int GetBlend() { return 0; }
-    // 0 when the model cannot switch to that name in place.
-    virtual int SetSkin(const char* name, int flags) { return 0; }
-    // -1 for a name the model has no tag of.
-    virtual int GetTagIndex(const char* tagName) { return -1; }
-    // Null for an index the model has no tag of.
-    virtual cBoneStatic* GetTag(int index) { return nullptr; }
-    // The root bone of the model's skeleton, null when it has none.
-    virtual cBoneStatic* GetSkeleton() { return nullptr; }
-    // The parts animated on their own: a plain model has none.
-    virtual int GetPartCount() { return 0; }
-    // Null for an index outside 0 to GetPartCount() - 1.
-    virtual cModelPart* GetPart(int index) { return nullptr; }
-
     // The model drawn in the first-person view in place of this one, or null.
     virtual cModel* Get1stPersonModel() { return nullptr; }
     // Takes over the other model's animation state.
     virtual void SyncWithModel(cModel* model) {}
-    virtual void Draw() {}
+    // The cached world bound, rebuilt while the transform-changed flag is set.
+    virtual void GetAABB(tAABB* box);
+    virtual uint32_t SetCommand(uint32_t command) { return 0; }
+    virtual void SetColor(const float* colour) {}
+    // False when the model cannot switch to that skin name.
+    virtual int SetSkin(const char* name, int flags) { return 0; }
+    // Null for an index the model has no tag of.
+    virtual cBoneStatic* GetTag(int index) { return nullptr; }
+    // -1 for a name the model has no tag of.
+    virtual int GetTagIndex(const char* tagName) { return -1; }
+    virtual int GetTagCount() { return 0; }
+    // Null for an index outside 0 to GetPartCount() - 1.
+    virtual cModelPart* GetPart(int index) { return nullptr; }
+    virtual int GetPartCount() { return 0; }
+    virtual bool AttachModel(cModel* model, const char* tagName) { return false; }
+    virtual void DettachModel(cModel* model) {}
+    // Nonzero on a hit, with the record's point set.
+    virtual int RayHit(const tVect3* start, const tVect3* end, tRayHit* hit, int flags) { return 0; }
+    // 0 when the model blocks the segment.
+    virtual int Point2Point(const tVect3* from, const tVect3* to, int flags) { return 0; }
+    virtual void ClearDecals() {}
+    virtual void DrawDebug() {}
+    // The root bone of the model's skeleton, null when it has none.
+    virtual cBoneStatic* GetSkeleton() { return nullptr; }
+    // Sets the instance up for its definition (the definition's CreateInstance calls it); false refuses it.
+    virtual bool CreateFromDef(cModelDef* def, int flags);
 
-    // The instance's own state in a saved game.
-    virtual int Save(cStream* stream) { return 1; }
-    virtual int Load(cStream* stream) { return 1; }
-
-    const char* GetName() const { return m_pszFileName; }
     void SetSavedOwner(void* owner) { m_pSavedOwner = owner; }
 
-    const char* m_pszFileName = nullptr;
+    tAABB m_CachedBound = tAABB(EMPTY_BOUND, EMPTY_BOUND, EMPTY_BOUND, -EMPTY_BOUND, -EMPTY_BOUND, -EMPTY_BOUND);
+    cObjEntity* m_pOwner = nullptr;
     void* m_pSavedOwner = nullptr;
+    cModelDef* m_pDef = nullptr;
+    cModelSkin* m_pSkin = nullptr;
+    cModelMakeup* m_pMakeup = nullptr;
+    float m_fFade = 1.0f;  // 1.0 opaque; the level's distance fading writes it before a draw
+
+protected:
+    cModel() { m_wFlags |= FLAG_TM_CHANGED; }
 };

@@ -16,11 +16,11 @@ bool WriteModel(cStream* stream, cModel* model)
         return false;
     if (!model)
         return true;
-    if (!SaveString(stream, model->m_pszFileName))
+    if (!SaveString(stream, model->GetName()))
         return false;
-    if (!model->m_pszFileName || !model->m_pszFileName[0])
+    if (!model->GetName() || !model->GetName()[0])
         return true;
-    return model->Save(stream) != 0;
+    return model->GameSave(stream);
 }
 
 bool ReadModel(cStream* stream, void* owner, cModel*& model)
@@ -45,7 +45,7 @@ bool ReadModel(cStream* stream, void* owner, cModel*& model)
     if (!model)
         return false;
     model->SetSavedOwner(owner);
-    return model->Load(stream) != 0;
+    return model->GameLoad(stream);
 }
 
 bool SaveModels(cStream* stream, void*, uint8_t* address, const tSaveField& field)

@@ -77,7 +77,7 @@ void cObjEntity::SetPos(const tVect3* position)
                         parent->m_pModel->GetRot(rotation);
                         turn = true;
                     } else if (cBoneStatic* bone = parent->m_pModel->GetTag(tag)) {
-                        Mat33Copy(rotation, bone->GetRot());
+                        bone->GetRot(rotation);
                         turn = true;
                     }
                 }
@@ -243,7 +243,10 @@ void cObjEntity::GetTagPos(int tag, tVect3* out)
         return;
     }
     cBoneStatic* bone = m_pModel ? m_pModel->GetTag(tag) : nullptr;
-    *out = bone ? bone->GetPos() : g_vZero;
+    if (bone)
+        bone->GetPos(out);
+    else
+        *out = g_vZero;
 }
 
 void cObjEntity::GetTagAngle(int tag, tVect3* out)
@@ -253,7 +256,10 @@ void cObjEntity::GetTagAngle(int tag, tVect3* out)
         return;
     }
     cBoneStatic* bone = m_pModel ? m_pModel->GetTag(tag) : nullptr;
-    *out = bone ? bone->GetRotAngles() : g_vZero;
+    if (bone)
+        bone->GetRotAngles(out);
+    else
+        *out = g_vZero;
 }
 
 int cObjEntity::Attach(int parentSlot, int tag, int angleFlag, tVect3 offset)

@@ -131,6 +131,12 @@ cShader* cShaderManager::GetShader(int index)
     return index >= 0 && size_t(index) < m_Shaders.size() ? m_Shaders[size_t(index)] : nullptr;
 }
 
+void cShaderManager::SetAlpha(int index, float alpha, int flags)
+{
+    if (cShader* shader = GetShader(index))
+        shader->m_fAlpha = alpha;
+}
+
 int cShaderManager::GetShaderIndex(const char* name) const
 {
     if (!name)

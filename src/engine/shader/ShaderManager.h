@@ -18,7 +18,15 @@ class cFile;
 class cRenderTarget;
 struct lua_State;
 
-// A loaded shader: its name and, for shaders that draw into a texture, their render target.
+// A pass of a shader, as far as its blend state goes.
+struct tShaderPass
+{
+    int32_t m_bBlend = 0;      // the pass has a blend state
+    int32_t m_nBlendMode = 0;  // its mode value
+};
+
+// A loaded shader: its name, its flags (bit 0: it blends), its alpha, its passes and,
+// for shaders that draw into a texture, their render target.
 class cShader
 {
 public:
@@ -35,6 +43,9 @@ public:
     float m_fParam2 = 0.0f;
     uint16_t m_wPassMask = 0;
     cRenderTarget* m_pRenderTarget = nullptr;
+    uint32_t m_dwFlags = 0;
+    float m_fAlpha = 1.0f;
+    std::vector<tShaderPass> m_Passes;
 
 private:
     std::string m_Name;
@@ -62,6 +73,8 @@ public:
     virtual void DeleteShader(int index);
     // The loaded shader of an index; null for an empty slot or an index outside the table.
     virtual cShader* GetShader(int index);
+    // Sets the shader's alpha; indices of no shader change nothing.
+    void SetAlpha(int index, float alpha, int flags);
     // The index of the loaded shader of that name, -1 when none.
     int GetShaderIndex(const char* name) const;
     // Live shaders.

@@ -12,6 +12,7 @@
 #include "engine/core/console/ConsoleView.h"
 #include "engine/modules/ModuleTables.h"
 #include "engine/nav/AreaPathFinder.h"
+#include "engine/model/BoneSkeleton.h"
 #include "support/ObjectFakes.h"
 #include "engine/render/Font.h"
 #include "support/RecordingRender.h"
@@ -511,20 +512,26 @@ TEST_F(GameAppDrawTest, AttachedFirstPersonModelsHangOnTheirTagBones)
 {
     // The player holds a rod on its "hand" tag; the rod holds a reel on its "seat" tag.
     test::cFakeModel playerModel, arms, rodModel, rodFirst, reelModel, reelFirst;
-    test::cFakeBone root, hand, seat;
-    hand.m_Name = "HAND";
-    hand.m_vPos = tVect3(5.0f, 6.0f, 7.0f);
-    root.m_Children = { &hand };
-    seat.m_Name = "seat";
+    // The arms' skeleton: "hand" below the root.
+    cBoneSkeleton skeleton;
+    auto* root = new test::cFakeBone;
+    auto* hand = new test::cFakeBone;
+    skeleton.AddBone(root);
+    skeleton.AddBone(hand);
+    root->AddChild(hand);
+    hand->SetName("hand");
+    hand->m_vPos = tVect3(5.0f, 6.0f, 7.0f);
+    test::cFakeBone seat;
+    seat.SetName("seat");
     seat.m_vPos = tVect3(8.0f, 9.0f, 10.0f);
     playerModel.m_p1stPerson = &arms;
-    arms.m_pSkeleton = &root;
+    arms.m_pSkeletonRoot = root;
     playerModel.m_Tags.resize(1);
-    playerModel.m_Tags[0].m_Name = "hand";
+    playerModel.m_Tags[0].SetName("hand");
     rodModel.m_p1stPerson = &rodFirst;
-    rodFirst.m_pSkeleton = &seat;
+    rodFirst.m_pSkeletonRoot = &seat;
     rodModel.m_Tags.resize(1);
-    rodModel.m_Tags[0].m_Name = "Seat";
+    rodModel.m_Tags[0].SetName("seat");
     reelModel.m_p1stPerson = &reelFirst;
     m_Entities[0]->m_pModel = &playerModel;
     m_Entities[2]->m_pModel = &rodModel;

@@ -15,10 +15,14 @@ namespace {
 
 using test::cItemsTest;
 
+class cPlainModel : public cModel
+{
+};
+
 class cPlainModels : public cModelManager
 {
 public:
-    cModel* GetModel(const char* fileName, int flags) override { return new cModel; }
+    cModel* GetModel(const char* fileName, int flags) override { return new cPlainModel; }
 };
 
 } // namespace

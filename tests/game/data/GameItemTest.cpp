@@ -38,6 +38,10 @@ public:
     size_t m_nPos = 0;
 };
 
+class cPlainModel : public cModel
+{
+};
+
 // Makes a plain model of every file it is asked for, and remembers the names.
 class cRecordingModels : public cModelManager
 {
@@ -45,7 +49,7 @@ public:
     cModel* GetModel(const char* fileName, int flags) override
     {
         m_Loaded.push_back(fileName);
-        return new cModel;
+        return new cPlainModel;
     }
     std::vector<std::string> m_Loaded;
 };

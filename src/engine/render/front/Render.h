@@ -122,7 +122,9 @@ public:
     virtual void* GetMotionBlurSource() { return nullptr; }
     // (display height x 4) / (display width x 3): 1 on a 4:3 display.
     virtual float GetAspectCorrection() const;
-    virtual void SetModelFlag(int flag) {}
+    // Kept for whoever reads it back; no renderer draws differently by it.
+    virtual void SetModelFlag(int flag) { m_nModelFlag = flag; }
+    int GetModelFlag() const { return m_nModelFlag; }
     // Bytes released.
     virtual int FreeUnusedMemory(int flags) { return 0; }
     // Empties the buffer, tank and depth-buffer lists, keeping depth buffer 0.

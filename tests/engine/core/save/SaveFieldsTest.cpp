@@ -158,8 +158,8 @@ class cFakeModel : public cModel
 {
 public:
     int32_t m_nState = 0;
-    int Save(cStream* stream) override { return stream->InternalWrite(4, &m_nState); }
-    int Load(cStream* stream) override { return stream->InternalRead(4, &m_nState); }
+    bool GameSave(cStream* stream) override { return stream->InternalWrite(4, &m_nState) != 0; }
+    bool GameLoad(cStream* stream) override { return stream->InternalRead(4, &m_nState) != 0; }
 };
 
 class cFakeModelManager : public cModelManager
@@ -179,7 +179,7 @@ public:
         cFakeModel* model = new cFakeModel;
         m_Names.reserve(64);
         m_Names.push_back(fileName);
-        model->m_pszFileName = m_Names.back().c_str();
+        model->SetName(fileName);
         m_Models.push_back(model);
         return model;
     }
@@ -326,7 +326,7 @@ void Fill(cWorld& world)
     h.m_nScriptNumber = 102;
     h.m_pScriptObject = &g_aScriptObjects[3];
     cFakeModel* model = new cFakeModel;
-    model->m_pszFileName = "boat.mdl";
+    model->SetName("boat.mdl");
     model->m_nState = 77;
     h.m_apModels[1] = model;
     h.m_pJoint = &world.physics.m_aJoints[2];
@@ -388,7 +388,7 @@ TEST_F(SaveFieldsTest, ObjectsSaveLoadAndRelink)
     EXPECT_EQ(h.m_pScriptObject, &g_aScriptObjects[3]);
     EXPECT_EQ(h.m_apModels[0], nullptr);
     ASSERT_NE(h.m_apModels[1], nullptr);
-    EXPECT_STREQ(h.m_apModels[1]->m_pszFileName, "boat.mdl");
+    EXPECT_STREQ(h.m_apModels[1]->GetName(), "boat.mdl");
     EXPECT_EQ(static_cast<cFakeModel*>(h.m_apModels[1])->m_nState, 77);
     EXPECT_EQ(h.m_apModels[1]->m_pSavedOwner, after.holder);
     EXPECT_EQ(h.m_pJoint, &after.physics.m_aJoints[2]);
@@ -434,7 +434,7 @@ TEST_F(SaveFieldsTest, CutOrCorruptStreamsFailTheLoad)
 
     // A saved model that cannot be had again leaves its state unread: the load fails.
     cFakeModel model;
-    model.m_pszFileName = "missing.mdl";
+    model.SetName("missing.mdl");
     cModel* models[1] = { &model };
     cByteStream stream(64);
     ASSERT_EQ(SaveModel(&stream, models, 0), 1);

@@ -1,0 +1,230 @@
+// The model manager's part for the level: the static-model table and the mesh
+// queue that batches the drawing of their meshes.
+
+#include "engine/model/ModelManager.h"
+
+#include <cstring>
+
+#include "engine/core/debug/DebugSystem.h"
+#include "engine/model/BoneSkeleton.h"
+#include "engine/model/BoneStatic.h"
+#include "engine/model/Mesh.h"
+#include "engine/model/Model.h"
+#include "engine/model/ModelDef.h"
+#include "engine/model/ModelLOD.h"
+#include "engine/model/ModelMakeup.h"
+#include "engine/model/ModelSkin.h"
+#include "engine/model/ModelStatic.h"
+#include "engine/model/ModelUtil.h"
+#include "engine/render/front/Render.h"
+#include "engine/shader/ShaderManager.h"
+
+namespace {
+
+constexpr int kMaxStaticModels = 0xFFFF;
+// Above this blend value a first pass of blend mode 3 draws as mode 2.
+constexpr float kOpaqueBlend = 0.97f;
+constexpr int32_t kBlendModeFaded = 3;
+constexpr int32_t kBlendModeOpaque = 2;
+
+bool HasSlash(const char* name)
+{
+    return strchr(name, '/') || strchr(name, '\\');
+}
+
+} // namespace
+
+void cModelManager::DeleteStaticModels()
+{
+    delete[] m_pStaticModels;
+    m_pStaticModels = nullptr;
+    m_wStaticCount = 0;
+    m_wStaticUsed = 0;
+}
+
+bool cModelManager::SetStaticModelCount(int count)
+{
+    guard(cModelManager::SetStaticModelCount);
+    DeleteStaticModels();
+    // The count and the static-model index are 16-bit.
+    if (count < 0 || count > kMaxStaticModels) {
+        Printf(CH_MESHMAN, "WARNING: %d static models refused: at most %d\n", count, kMaxStaticModels);
+        return false;
+    }
+    m_wStaticCount = uint16_t(count);
+    if (count > 0)
+        m_pStaticModels = new cModelStatic[count];
+    return true;
+    unguard;
+}
+
+cModelStatic* cModelManager::GetModelStatic(const char* name, int flags, cModelStatic* target)
+{
+    guard(cModelManager::GetModelStatic);
+    if (!name || !*name || !HasSlash(name))
+        return nullptr;
+    char skinPath[MODEL_PATH_SIZE], makeupName[MODEL_PATH_SIZE];
+    if (!SplitModelName(name, skinPath, sizeof skinPath, makeupName, sizeof makeupName))
+        return nullptr;
+    cModelSkin* skin = PrecacheSkin(skinPath);
+    if (!skin) {
+        Precache(name);
+        skin = FindModelSkin(skinPath);
+    }
+    if (!skin)
+        return nullptr;
+    if (!skin->FindMakeup(makeupName))
+        return target;
+    if (!target) {
+        // The table holds what the level sized it for; past it there is no entry to give.
+        if (!m_pStaticModels || m_wStaticUsed >= m_wStaticCount)
+            return nullptr;
+        target = &m_pStaticModels[m_wStaticUsed++];
+    }
+    target->SetSkin(skin->m_pDef, name, flags);
+    return target;
+    unguard;
+}
+
+void cModelManager::RemoveModel(cModelStatic** model, int ignored)
+{
+    if (!model)
+        return;
+    *model = nullptr;
+    if (m_wStaticUsed == 0)
+        return;
+    if (--m_wStaticUsed == 0)
+        DeleteStaticModels();
+}
+
+void cModelManager::SetVisibleStaticModelCount(int count)
+{
+    guard(cModelManager::SetVisibleStaticModelCount);
+    // Meshes still queued would keep indices into the old queue.
+    for (uint16_t i = 0; i < m_wEntriesUsed; i++)
+        if (cMesh* mesh = m_pMeshEntries[i].m_pMesh)
+            mesh->m_awLastEntry[0] = mesh->m_awLastEntry[1] = cMesh::NO_ENTRY;
+    if (m_pMeshEntries)
+        cDebugSystem::SafeFree(m_pMeshEntries);
+    m_pMeshEntries = nullptr;
+    m_wEntryCapacity = m_wEntriesUsed = 0;
+    m_awHead[0] = m_awHead[1] = NO_ENTRY;
+    m_awTail[0] = m_awTail[1] = 0;
+    if (count <= 0)
+        return;
+    // Index 0xFFFF marks an empty list, so the queue stops one short of it.
+    if (count > NO_ENTRY)
+        count = NO_ENTRY;
+    m_pMeshEntries = static_cast<tMeshEntry*>(cDebugSystem::SafeMalloc(sizeof(tMeshEntry) * size_t(count)));
+    memset(m_pMeshEntries, 0, sizeof(tMeshEntry) * size_t(count));
+    m_wEntryCapacity = uint16_t(count);
+    unguard;
+}
+
+void cModelManager::AddStaticModel(cModelStatic* model)
+{
+    cModelLOD* lod = model ? model->GetCurrentLOD() : nullptr;
+    if (!lod)
+        return;
+    for (cMesh* mesh : lod->m_Meshes)
+        if (mesh)
+            AddMeshEntry(mesh, model);
+}
+
+void cModelManager::AddMeshEntry(cMesh* mesh, cModelStatic* model)
+{
+    if (!m_pMeshEntries || !mesh || !model)
+        return;
+    if (m_wEntriesUsed + 1 >= m_wEntryCapacity)
+        FlushMeshes();
+    const int list = model->m_pMakeup && (model->m_pMakeup->GetShaderFlags(mesh->m_wShaderSlot) & cModelMakeup::SHADER_BLENDS)
+                         ? 1
+                         : 0;
+    const uint16_t index = m_wEntriesUsed;
+    tMeshEntry* entry = &m_pMeshEntries[index];
+    entry->m_pMesh = mesh;
+    entry->m_pModel = model;
+    entry->m_pNext = nullptr;
+    const uint16_t last = mesh->m_awLastEntry[list];
+    if (m_awHead[list] == NO_ENTRY) {
+        m_awHead[list] = m_awTail[list] = index;
+    } else if (last != cMesh::NO_ENTRY) {
+        // The mesh's entries stay together: after its last one in this list.
+        tMeshEntry* previous = &m_pMeshEntries[last];
+        entry->m_pNext = previous->m_pNext;
+        previous->m_pNext = entry;
+        if (m_awTail[list] == last)
+            m_awTail[list] = index;
+    } else {
+        m_pMeshEntries[m_awTail[list]].m_pNext = entry;
+        m_awTail[list] = index;
+    }
+    mesh->m_awLastEntry[list] = index;
+    m_wEntriesUsed++;
+}
+
+void cModelManager::FlushMeshes()
+{
+    guard(cModelManager::FlushMeshes);
+    if (m_wEntriesUsed == 0)
+        return;
+    tMeshEntry* first = nullptr;
+    if (m_awHead[0] != NO_ENTRY) {
+        first = &m_pMeshEntries[m_awHead[0]];
+        if (m_awHead[1] != NO_ENTRY)
+            m_pMeshEntries[m_awTail[0]].m_pNext = &m_pMeshEntries[m_awHead[1]];
+    } else if (m_awHead[1] != NO_ENTRY) {
+        first = &m_pMeshEntries[m_awHead[1]];
+    }
+    const int savedFlag = g_pRender ? g_pRender->GetModelFlag() : 0;
+    int flag = savedFlag;
+    for (tMeshEntry* entry = first; entry; entry = entry->m_pNext) {
+        cModelStatic* model = entry->m_pModel;
+        cMesh* mesh = entry->m_pMesh;
+        m_pCurStaticModel = model;
+        mesh->m_awLastEntry[0] = mesh->m_awLastEntry[1] = cMesh::NO_ENTRY;
+        // Static models have no skeleton of their own: their definition's bone 0 takes their place.
+        cModelDef* def = model->m_pSkin ? model->m_pSkin->m_pDef : nullptr;
+        cBoneSkeleton* skeleton = def ? def->m_pSkeleton : nullptr;
+        if (skeleton && skeleton->GetBoneCount() > 0)
+            skeleton->BoneAt(0)->SetTM(model->m_TM);
+        const int shader = model->m_pMakeup ? model->m_pMakeup->GetShader(mesh->m_wShaderSlot) : -1;
+        // A make-up slot without a shader draws nothing, as a LOD's drawing skips it.
+        if (shader == -1)
+            continue;
+        const int modelFlag = model->m_byFlags & cModelStatic::FLAG_MODEL;
+        if (modelFlag != flag && g_pRender) {
+            g_pRender->SetModelFlag(modelFlag);
+            flag = modelFlag;
+        }
+        cShader* object = nullptr;
+        if (g_pShaderManager) {
+            g_pShaderManager->SetAlpha(shader, model->m_fBlend, 0);
+            object = g_pShaderManager->GetShader(shader);
+        }
+        tShaderPass* pass = object && !object->m_Passes.empty() ? &object->m_Passes[0] : nullptr;
+        const bool opaque = model->m_fBlend > kOpaqueBlend && pass && pass->m_bBlend &&
+                            pass->m_nBlendMode == kBlendModeFaded;
+        if (opaque)
+            pass->m_nBlendMode = kBlendModeOpaque;
+        mesh->Draw(shader, skeleton ? skeleton->GetBones() : nullptr);
+        if (opaque)
+            pass->m_nBlendMode = kBlendModeFaded;
+    }
+    if (g_pRender && flag != savedFlag)
+        g_pRender->SetModelFlag(savedFlag);
+    m_pCurStaticModel = nullptr;
+    m_wEntriesUsed = 0;
+    m_awHead[0] = m_awHead[1] = NO_ENTRY;
+    m_awTail[0] = m_awTail[1] = 0;
+    unguard;
+}
+
+void cModelManager::ClearDecals()
+{
+    for (int i = 0; i < GetModelDefCount(); i++)
+        for (cModel* instance : GetModelDef(i)->m_Instances)
+            instance->ClearDecals();
+    for (uint16_t i = 0; i < m_wStaticUsed; i++)
+        m_pStaticModels[i].m_wDecal = cModelStatic::NO_DECAL;
+}
