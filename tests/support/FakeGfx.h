@@ -24,64 +24,64 @@
 
 namespace test::gfx {
 
-using namespace platform::gfx;
+namespace pg = platform::gfx;
 
 struct tFakeAdapter
 {
     std::string m_Name = "Fake adapter";
     bool m_bCapsReadable = true;
-    tGfxCaps m_Caps = {};
-    std::vector<tGfxDisplayMode> m_Modes;
-    tGfxDisplayMode m_Desktop = { 1024, 768, 60, D3DFMT_X8R8G8B8 };
+    pg::tGfxCaps m_Caps = {};
+    std::vector<pg::tGfxDisplayMode> m_Modes;
+    pg::tGfxDisplayMode m_Desktop = { 1024, 768, 60, pg::D3DFMT_X8R8G8B8 };
 };
 
 struct tFormatAnswer
 {
     uint32_t m_dwUsage;
-    eGfxResourceType m_eType;
-    eGfxFormat m_eFormat;
+    pg::eGfxResourceType m_eType;
+    pg::eGfxFormat m_eFormat;
 };
 
 struct tBackBuffer
 {
-    eGfxFormat m_eFormat;
+    pg::eGfxFormat m_eFormat;
     bool m_bFullScreen;
     bool m_bWindowed;
 };
 
-class FakeSystem : public System
+class FakeSystem : public pg::System
 {
 public:
     FakeSystem()
     {
         tFakeAdapter adapter;
-        System::GetDeviceCaps(0, D3DDEVTYPE_HAL, &adapter.m_Caps);
-        for (const eGfxFormat format : { D3DFMT_X8R8G8B8, D3DFMT_R5G6B5 })
+        pg::System::GetDeviceCaps(0, pg::D3DDEVTYPE_HAL, &adapter.m_Caps);
+        for (const pg::eGfxFormat format : { pg::D3DFMT_X8R8G8B8, pg::D3DFMT_R5G6B5 })
             for (const uint32_t side : { 640u, 800u, 1024u })
                 adapter.m_Modes.push_back({ side, side * 3 / 4, 60, format });
         m_Adapters.push_back(adapter);
-        for (const eGfxFormat format :
-             { D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5, D3DFMT_A1R5G5B5, D3DFMT_A4R4G4B4 }) {
-            for (const eGfxResourceType type : { D3DRTYPE_TEXTURE, D3DRTYPE_CUBETEXTURE }) {
+        for (const pg::eGfxFormat format :
+             { pg::D3DFMT_A8R8G8B8, pg::D3DFMT_X8R8G8B8, pg::D3DFMT_R5G6B5, pg::D3DFMT_A1R5G5B5, pg::D3DFMT_A4R4G4B4 }) {
+            for (const pg::eGfxResourceType type : { pg::D3DRTYPE_TEXTURE, pg::D3DRTYPE_CUBETEXTURE }) {
                 m_Formats.push_back({ 0, type, format });
-                m_Formats.push_back({ D3DUSAGE_RENDERTARGET, type, format });
+                m_Formats.push_back({ pg::D3DUSAGE_RENDERTARGET, type, format });
             }
-            m_MultiSamples.push_back({ format, D3DMULTISAMPLE_NONE });
+            m_MultiSamples.push_back({ format, pg::D3DMULTISAMPLE_NONE });
         }
-        for (const eGfxFormat format : { D3DFMT_D16, D3DFMT_D24S8, D3DFMT_D24X8 }) {
-            m_Formats.push_back({ D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE, format });
+        for (const pg::eGfxFormat format : { pg::D3DFMT_D16, pg::D3DFMT_D24S8, pg::D3DFMT_D24X8 }) {
+            m_Formats.push_back({ pg::D3DUSAGE_DEPTHSTENCIL, pg::D3DRTYPE_SURFACE, format });
             m_DepthMatches.push_back(format);
-            m_MultiSamples.push_back({ format, D3DMULTISAMPLE_NONE });
+            m_MultiSamples.push_back({ format, pg::D3DMULTISAMPLE_NONE });
         }
-        m_Formats.push_back({ 0, D3DRTYPE_TEXTURE, D3DFMT_V8U8 });
-        m_Formats.push_back({ 0, D3DRTYPE_TEXTURE, D3DFMT_X8L8V8U8 });
-        m_BackBuffers = { { D3DFMT_A8R8G8B8, true, true }, { D3DFMT_X8R8G8B8, true, true },
-                          { D3DFMT_R5G6B5, true, true } };
+        m_Formats.push_back({ 0, pg::D3DRTYPE_TEXTURE, pg::D3DFMT_V8U8 });
+        m_Formats.push_back({ 0, pg::D3DRTYPE_TEXTURE, pg::D3DFMT_X8L8V8U8 });
+        m_BackBuffers = { { pg::D3DFMT_A8R8G8B8, true, true }, { pg::D3DFMT_X8R8G8B8, true, true },
+                          { pg::D3DFMT_R5G6B5, true, true } };
     }
 
     // Leaves out every answer for the format, or only that of one usage and type.
-    void Refuse(eGfxFormat format) { std::erase_if(m_Formats, [&](const tFormatAnswer& a) { return a.m_eFormat == format; }); }
-    void Refuse(uint32_t usage, eGfxResourceType type, eGfxFormat format)
+    void Refuse(pg::eGfxFormat format) { std::erase_if(m_Formats, [&](const tFormatAnswer& a) { return a.m_eFormat == format; }); }
+    void Refuse(uint32_t usage, pg::eGfxResourceType type, pg::eGfxFormat format)
     {
         std::erase_if(m_Formats, [&](const tFormatAnswer& a) {
             return a.m_dwUsage == usage && a.m_eType == type && a.m_eFormat == format;
@@ -89,83 +89,83 @@ public:
     }
 
     uint32_t GetAdapterCount() const override { return uint32_t(m_Adapters.size()); }
-    int32_t GetAdapterIdentifier(uint32_t adapter, uint32_t, tGfxAdapterIdentifier* identifier) const override
+    int32_t GetAdapterIdentifier(uint32_t adapter, uint32_t, pg::tGfxAdapterIdentifier* identifier) const override
     {
         if (adapter >= m_Adapters.size())
-            return D3DERR_INVALIDCALL;
+            return pg::D3DERR_INVALIDCALL;
         *identifier = {};
         snprintf(identifier->Description, sizeof(identifier->Description), "%s", m_Adapters[adapter].m_Name.c_str());
-        return D3D_OK;
+        return pg::D3D_OK;
     }
     uint32_t GetAdapterModeCount(uint32_t adapter) const override
     {
         return adapter < m_Adapters.size() ? uint32_t(m_Adapters[adapter].m_Modes.size()) : 0;
     }
-    int32_t EnumAdapterModes(uint32_t adapter, uint32_t mode, tGfxDisplayMode* out) const override
+    int32_t EnumAdapterModes(uint32_t adapter, uint32_t mode, pg::tGfxDisplayMode* out) const override
     {
         if (adapter >= m_Adapters.size() || mode >= m_Adapters[adapter].m_Modes.size())
-            return D3DERR_INVALIDCALL;
+            return pg::D3DERR_INVALIDCALL;
         *out = m_Adapters[adapter].m_Modes[mode];
-        return D3D_OK;
+        return pg::D3D_OK;
     }
-    int32_t GetAdapterDisplayMode(uint32_t adapter, tGfxDisplayMode* out) const override
+    int32_t GetAdapterDisplayMode(uint32_t adapter, pg::tGfxDisplayMode* out) const override
     {
         if (adapter >= m_Adapters.size())
-            return D3DERR_INVALIDCALL;
+            return pg::D3DERR_INVALIDCALL;
         *out = m_Adapters[adapter].m_Desktop;
-        return D3D_OK;
+        return pg::D3D_OK;
     }
-    int32_t GetDeviceCaps(uint32_t adapter, eGfxDevType, tGfxCaps* caps) const override
+    int32_t GetDeviceCaps(uint32_t adapter, pg::eGfxDevType, pg::tGfxCaps* caps) const override
     {
         if (adapter >= m_Adapters.size() || !m_Adapters[adapter].m_bCapsReadable)
-            return D3DERR_NOTAVAILABLE;
+            return pg::D3DERR_NOTAVAILABLE;
         *caps = m_Adapters[adapter].m_Caps;
-        return D3D_OK;
+        return pg::D3D_OK;
     }
-    int32_t CheckDeviceType(uint32_t adapter, eGfxDevType, eGfxFormat display, eGfxFormat backBuffer,
+    int32_t CheckDeviceType(uint32_t adapter, pg::eGfxDevType, pg::eGfxFormat display, pg::eGfxFormat backBuffer,
                             bool windowed) const override
     {
-        if (adapter >= m_Adapters.size() || display == D3DFMT_UNKNOWN)
-            return D3DERR_NOTAVAILABLE;
+        if (adapter >= m_Adapters.size() || display == pg::D3DFMT_UNKNOWN)
+            return pg::D3DERR_NOTAVAILABLE;
         for (const tBackBuffer& row : m_BackBuffers)
             if (row.m_eFormat == backBuffer && (windowed ? row.m_bWindowed : row.m_bFullScreen))
-                return D3D_OK;
-        return D3DERR_NOTAVAILABLE;
+                return pg::D3D_OK;
+        return pg::D3DERR_NOTAVAILABLE;
     }
-    int32_t CheckDeviceFormat(uint32_t adapter, eGfxDevType, eGfxFormat display, uint32_t usage,
-                              eGfxResourceType type, eGfxFormat format) const override
+    int32_t CheckDeviceFormat(uint32_t adapter, pg::eGfxDevType, pg::eGfxFormat display, uint32_t usage,
+                              pg::eGfxResourceType type, pg::eGfxFormat format) const override
     {
-        if (adapter >= m_Adapters.size() || display == D3DFMT_UNKNOWN)
-            return D3DERR_NOTAVAILABLE;
+        if (adapter >= m_Adapters.size() || display == pg::D3DFMT_UNKNOWN)
+            return pg::D3DERR_NOTAVAILABLE;
         for (const tFormatAnswer& row : m_Formats)
             if (row.m_dwUsage == usage && row.m_eType == type && row.m_eFormat == format)
-                return D3D_OK;
-        return D3DERR_NOTAVAILABLE;
+                return pg::D3D_OK;
+        return pg::D3DERR_NOTAVAILABLE;
     }
-    int32_t CheckDeviceMultiSampleType(uint32_t adapter, eGfxDevType, eGfxFormat format, bool,
-                                       eGfxMultiSample samples) const override
+    int32_t CheckDeviceMultiSampleType(uint32_t adapter, pg::eGfxDevType, pg::eGfxFormat format, bool,
+                                       pg::eGfxMultiSample samples) const override
     {
         if (adapter >= m_Adapters.size())
-            return D3DERR_NOTAVAILABLE;
+            return pg::D3DERR_NOTAVAILABLE;
         for (const auto& row : m_MultiSamples)
             if (row.first == format && row.second == samples)
-                return D3D_OK;
-        return D3DERR_NOTAVAILABLE;
+                return pg::D3D_OK;
+        return pg::D3DERR_NOTAVAILABLE;
     }
-    int32_t CheckDepthStencilMatch(uint32_t adapter, eGfxDevType, eGfxFormat display, eGfxFormat target,
-                                   eGfxFormat depth) const override
+    int32_t CheckDepthStencilMatch(uint32_t adapter, pg::eGfxDevType, pg::eGfxFormat display, pg::eGfxFormat target,
+                                   pg::eGfxFormat depth) const override
     {
-        if (adapter >= m_Adapters.size() || display == D3DFMT_UNKNOWN || target == D3DFMT_UNKNOWN)
-            return D3DERR_NOTAVAILABLE;
+        if (adapter >= m_Adapters.size() || display == pg::D3DFMT_UNKNOWN || target == pg::D3DFMT_UNKNOWN)
+            return pg::D3DERR_NOTAVAILABLE;
         return std::find(m_DepthMatches.begin(), m_DepthMatches.end(), depth) != m_DepthMatches.end()
-                   ? D3D_OK
-                   : D3DERR_NOTAVAILABLE;
+                   ? pg::D3D_OK
+                   : pg::D3DERR_NOTAVAILABLE;
     }
 
     std::vector<tFakeAdapter> m_Adapters;
     std::vector<tFormatAnswer> m_Formats;
-    std::vector<eGfxFormat> m_DepthMatches;
-    std::vector<std::pair<eGfxFormat, eGfxMultiSample>> m_MultiSamples;
+    std::vector<pg::eGfxFormat> m_DepthMatches;
+    std::vector<std::pair<pg::eGfxFormat, pg::eGfxMultiSample>> m_MultiSamples;
     std::vector<tBackBuffer> m_BackBuffers;
 };
 
@@ -179,7 +179,7 @@ public:
     explicit cSystemScope(std::nullptr_t) : cSystemScope(static_cast<FakeSystem*>(nullptr)) {}
     ~cSystemScope()
     {
-        SetSystemMaker(m_pfnPrevious);
+        pg::SetSystemMaker(m_pfnPrevious);
         if (Current())
             Current()->Release();
         Current() = nullptr;
@@ -194,7 +194,7 @@ private:
     explicit cSystemScope(FakeSystem* fake)
     {
         Current() = fake;
-        m_pfnPrevious = SetSystemMaker([]() -> System* {
+        m_pfnPrevious = pg::SetSystemMaker([]() -> pg::System* {
             if (!Current())
                 return nullptr;
             Current()->Retain();
@@ -206,7 +206,7 @@ private:
         static FakeSystem* fake = nullptr;
         return fake;
     }
-    tSystemMaker m_pfnPrevious;
+    pg::tSystemMaker m_pfnPrevious;
 };
 
 } // namespace test::gfx
