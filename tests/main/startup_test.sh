@@ -107,6 +107,11 @@ dedicated)
     pid=$!
     wait_for "Entering main loop" || { kill -KILL $pid; fail "the main loop did not start"; }
     wait_for "fn=" || { kill -KILL $pid; fail "no statistics line"; }
+    # The render option tree is made by now, from a description that needs no GL.
+    if grep -Eq '/lib(GL|GLX|EGL|OpenGL|epoxy)[^/]*\.so' /proc/$pid/maps; then
+        kill -KILL $pid
+        fail "a dedicated server loaded a GL library: $(grep -Eo '/[^ ]*lib(GL|GLX|EGL|OpenGL|epoxy)[^/ ]*' /proc/$pid/maps | sort -u)"
+    fi
     kill -TERM $pid
     wait $pid || fail "exit code $? after SIGTERM"
     grep -q "Application '" debug.log && fail "a dedicated server opened a window"

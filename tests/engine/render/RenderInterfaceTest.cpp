@@ -167,11 +167,16 @@ TEST(RenderInterface, CheckAdjustsWhatTheDescriptionCannotDo)
     EXPECT_TRUE(video.CheckCfg(plain));
 
     // A display whose size list is empty is a damaged description, not a read past the list.
-    cRenderItemDesc root("Orvane Render");
-    cRenderItemDesc* display = root.AddChild("DirectX", 1)->AddChild("Adapter", 0)->AddChild("FullScreen", 0)->AddChild("Display", 16);
-    display->AddChild("Triplebuffer")->AddChild("Off", 0);
-    display->AddChild("Gamma")->AddChild("Off", 0);
-    display->AddChild("Resolutions");
+    cRenderItemDesc root;
+    root.Set("Orvane Render");
+    root.Add(1, "DirectX");
+    cRenderItemDesc* adapter = root.Get(0)->Add("Adapter");
+    adapter->Add(0, "FullScreen");
+    adapter->Get(0)->Add(16, "16 bit");
+    cRenderItemDesc* display = adapter->Get(0)->Get(0);
+    display->Add("Triplebuffer")->Add(0, "Off");
+    display->Add("Gamma")->Add(0, "Off");
+    display->Add("Resolutions");
     tVideoConfig out;
     EXPECT_FALSE(video.CheckConfig(tVideoConfig(), &root, &out));
     EXPECT_STREQ(video.GetErrorText(), "Resolution not found (RenderDescription is corrupted)");

@@ -243,7 +243,7 @@ void cRenderInterface::ConsoleDefault()
 
 bool cRenderInterface::GatherHardwareInfo(cRenderItemDesc* root)
 {
-    root->SetName("Orvane Render");
+    root->Set("Orvane Render");
     DXGatherInfo(root, &m_nDesktopFormat, &m_nDesktopWidth, &m_nDesktopHeight, &m_nDesktopFourth);
     return root->GetChildCount() > 0;
 }
@@ -251,7 +251,7 @@ bool cRenderInterface::GatherHardwareInfo(cRenderItemDesc* root)
 void cRenderInterface::TraceDesc(const cRenderItemDesc* root) const
 {
     if (root)
-        root->WriteDesc();
+        root->WriteDesc("");
 }
 
 bool cRenderInterface::CheckCfg(const tVideoConfig& in)
@@ -279,18 +279,18 @@ bool cRenderInterface::CheckConfig(const tVideoConfig& in, const cRenderItemDesc
     };
     const int gammaKey = in.m_nGamma == 50 && in.m_nBrightness == 50 && in.m_nContrast == 50 ? 0 : 1;
 
-    const cRenderItemDesc* api = root ? root->FindByValue(in.m_nApi) : nullptr;
+    const cRenderItemDesc* api = root ? root->FindChild(in.m_nApi, false) : nullptr;
     if (!api) {
         SetError("Api not found");
         *out = tVideoConfig();
-        if (!root || !root->FindByValue(out->m_nApi))
+        if (!root || !root->FindChild(out->m_nApi, false))
             out->m_nApi = 0;
         return false;
     }
-    const cRenderItemDesc* adapter = api->FindByValue(in.m_nAdapter);
+    const cRenderItemDesc* adapter = api->FindChild(in.m_nAdapter, false);
     if (!adapter)
         return fail("Apapter not found");
-    const cRenderItemDesc* mode = adapter->FindByValue(in.m_bWindowed);
+    const cRenderItemDesc* mode = adapter->FindChild(in.m_bWindowed, false);
     if (!mode)
         return fail("Mode not found");
     int32_t displayBpp = in.m_nDisplayBpp;
@@ -301,71 +301,72 @@ bool cRenderInterface::CheckConfig(const tVideoConfig& in, const cRenderItemDesc
             return false;
         }
         append("display ");
-        displayBpp = out->m_nDisplayBpp = mode->GetChild(0)->GetValue(0);
+        displayBpp = out->m_nDisplayBpp = int32_t(mode->Get(0)->GetValue(0));
     }
-    const cRenderItemDesc* display = mode->FindByValue(displayBpp);
+    const cRenderItemDesc* display = mode->FindChild(displayBpp, false);
     if (!display)
         return fail("Display not found");
 
-    const cRenderItemDesc* triple = display->FindByName("Triplebuffer");
+    const cRenderItemDesc* triple = display->FindChild("Triplebuffer", false);
     if (!triple)
         return fail("Triplebuffer not found (RenderDescription is corrupted)");
-    if (!triple->FindByValue(in.m_bTripleBuffer)) {
+    if (!triple->FindChild(in.m_bTripleBuffer, false)) {
         append("TripleBuffer ");
         out->m_bTripleBuffer = 0;
     }
-    const cRenderItemDesc* gamma = display->FindByName("Gamma");
+    const cRenderItemDesc* gamma = display->FindChild("Gamma", false);
     if (!gamma)
         return fail("Gamma not found (RenderDescription is corrupted)");
-    if (!gamma->FindByValue(gammaKey)) {
+    if (!gamma->FindChild(gammaKey, false)) {
         append("Gamma ");
         out->m_nGamma = out->m_nBrightness = out->m_nContrast = 50;
     }
-    const cRenderItemDesc* sizes = display->FindByName("Resolutions");
+    const cRenderItemDesc* sizes = display->FindChild("Resolutions", false);
     // A list without sizes has no middle to fall back to.
     if (!sizes || !sizes->GetChildCount())
         return fail("Resolution not found (RenderDescription is corrupted)");
-    if (!in.m_bWindowed && !sizes->FindByPair(in.m_nWidth, in.m_nHeight)) {
+    const uint32_t size[2] = { uint32_t(in.m_nWidth), uint32_t(in.m_nHeight) };
+    if (!in.m_bWindowed && !sizes->FindChild(size, false)) {
         append("Resolution ");
-        const cRenderItemDesc* middle = sizes->GetChild(sizes->GetChildCount() / 2);
-        out->m_nWidth = middle->GetValue(0);
-        out->m_nHeight = middle->GetValue(1);
+        const cRenderItemDesc* middle = sizes->Get(sizes->GetChildCount() / 2);
+        out->m_nWidth = int32_t(middle->GetValue(0));
+        out->m_nHeight = int32_t(middle->GetValue(1));
     }
-    const cRenderItemDesc* depth = display->FindByName("ZbufferBpp");
+    const cRenderItemDesc* depth = display->FindChild("ZbufferBpp", false);
     if (!depth)
         return fail("ZBuffer not found (RenderDescription is corrupted)");
-    if (!depth->FindByValue(in.m_nZBufferBpp)) {
+    if (!depth->FindChild(in.m_nZBufferBpp, false)) {
         append("ZBuffer ");
         out->m_nZBufferBpp = 16;
     }
-    const cRenderItemDesc* texels = display->FindByName("TextureBpp");
+    const cRenderItemDesc* texels = display->FindChild("TextureBpp", false);
     if (!texels)
         return fail("TextureBpp not found (RenderDescription is corrupted)");
-    if (!texels->FindByValue(in.m_nTextureBpp)) {
+    if (!texels->FindChild(in.m_nTextureBpp, false)) {
         append("TextureBpp ");
         out->m_nTextureBpp = 16;
     }
-    const cRenderItemDesc* shadows = display->FindByName("ShadowType");
+    const cRenderItemDesc* shadows = display->FindChild("ShadowType", false);
     if (!shadows)
         return fail("ShadowType not found (RenderDescription is corrupted)");
-    if (!shadows->FindByValue(in.m_nShadowType)) {
+    if (!shadows->FindChild(in.m_nShadowType, false)) {
         append("ShadowType ");
         out->m_nShadowType = 1;
     } else if (in.m_nShadowType == 2 || in.m_nShadowType == 3) {
-        const cRenderItemDesc* maps = shadows->FindByName("ShadowMap");
-        if (!maps || !maps->FindByValue(in.m_nShadowMapRes)) {
+        const cRenderItemDesc* maps = shadows->FindChild("ShadowMap", false);
+        if (!maps || !maps->FindChild(in.m_nShadowMapRes, false)) {
             append("ShadowMapRes ");
             out->m_nShadowMapRes = 64;
         }
     }
-    const cRenderItemDesc* antialias = display->FindByName("AntiAliasing");
+    const cRenderItemDesc* antialias = display->FindChild("AntiAliasing", false);
     if (!antialias)
         return fail("AntiAlias not found (RenderDescription is corrupted)");
-    if (!antialias->FindByValue(in.m_nAntiAlias)) {
+    if (!antialias->FindChild(in.m_nAntiAlias, false)) {
         append("AntiAliasing ");
         out->m_nAntiAlias = 0;
     }
-    if (in.m_bPostProcess == 1 && !display->FindByName("PostProcessing")) {
+    if (in.m_bPostProcess == 1 && !display->FindChild("PostProcessing", false)) {
         append("PostProcessing ");
         out->m_bPostProcess = 0;
     }
@@ -376,12 +377,13 @@ bool cRenderInterface::CheckConfig(const tVideoConfig& in, const cRenderItemDesc
     unguard;
 }
 
-void cRenderInterface::GetRenderParam(const tVideoConfig& config, tRenderConfig* params) const
+bool cRenderInterface::GetRenderParam(const tVideoConfig& config, tRenderConfig* params) const
 {
     if (config.m_nApi == 1)
-        DXGetParam(config, params, m_nDesktopFormat, m_nDesktopWidth, m_nDesktopHeight, m_nDesktopFourth);
-    else if (config.m_nApi == 0)
+        return DXGetParam(config, params, m_nDesktopFormat, m_nDesktopWidth, m_nDesktopHeight, m_nDesktopFourth);
+    if (config.m_nApi == 0)
         params->m_nApi = 0;
+    return true;
 }
 
 bool cRenderInterface::CreateRender(void* window)

@@ -161,16 +161,19 @@ public:
     bool CheckCfg(const tVideoConfig& in, tVideoConfig* out) { return CheckConfig(in, m_pDesc, out); }
     bool CheckCfg(const tVideoConfig& in);
     void TraceDesc(const cRenderItemDesc* root) const;
-    void GetRenderParam(const tVideoConfig& config, tRenderConfig* params) const;
+    // False when the device's description could not fill the parameters (their formats stay 0).
+    bool GetRenderParam(const tVideoConfig& config, tRenderConfig* params) const;
     // Flag 1: the post-processing target; flag 2: the shadow-map shaders.
     void AllocateRenderResources(int flags);
     void DeleteRenderResources();
 
-    // The hardware description of the device back end and its parameters (stand-ins until
-    // the device's probing lands).
+    // The render option tree from the graphics device's description, with the desktop's format
+    // and mode (width, height, 0); adds nothing when there is no description.
     static void DXGatherInfo(cRenderItemDesc* root, int32_t* desktopFormat, int32_t* desktopWidth,
                              int32_t* desktopHeight, int32_t* desktopFourth);
-    static void DXGetParam(const tVideoConfig& config, tRenderConfig* params, int32_t desktopFormat,
+    // The device configuration of a checked video configuration. False, with every word the
+    // device decides left at 0, when the description or the adapter's capabilities cannot be had.
+    static bool DXGetParam(const tVideoConfig& config, tRenderConfig* params, int32_t desktopFormat,
                            int32_t desktopWidth, int32_t desktopHeight, int32_t desktopFourth);
 
     // What makes the back end of an api; tests put a failing one in. Answers the maker it replaces.

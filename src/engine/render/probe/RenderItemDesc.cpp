@@ -1,49 +1,100 @@
 #include "engine/render/probe/RenderItemDesc.h"
 
+#include <cstdio>
 #include <cstring>
 
-cRenderItemDesc::cRenderItemDesc(const char* name, int32_t value0, int32_t value1, int32_t value2)
-    : m_Name(name ? name : ""), m_anValues{ value0, value1, value2 }
+void cRenderItemDesc::Set(const char* name)
 {
+    m_bNamed = name != nullptr;
+    m_Name = name ? name : "";
 }
 
-cRenderItemDesc* cRenderItemDesc::AddChild(const char* name, int32_t value0, int32_t value1, int32_t value2)
+cRenderItemDesc* cRenderItemDesc::Add()
 {
-    m_Children.push_back(std::make_unique<cRenderItemDesc>(name, value0, value1, value2));
+    m_Children.push_back(std::make_unique<cRenderItemDesc>());
     return m_Children.back().get();
 }
 
-cRenderItemDesc* cRenderItemDesc::GetChild(int index) const
+cRenderItemDesc* cRenderItemDesc::Add(const char* name)
+{
+    cRenderItemDesc* child = Add();
+    child->Set(name);
+    child->m_adwValue[0] = uint32_t(GetChildCount() - 1);
+    return child;
+}
+
+int32_t cRenderItemDesc::Add(int32_t value, const char* name)
+{
+    cRenderItemDesc* child = Add();
+    child->Set(name);
+    child->m_adwValue[0] = uint32_t(value);
+    return value;
+}
+
+cRenderItemDesc* cRenderItemDesc::Add(const uint32_t (&value)[3], const char* name)
+{
+    cRenderItemDesc* child = Add();
+    child->Set(name);
+    for (int i = 0; i < 3; ++i)
+        child->m_adwValue[i] = value[i];
+    return child;
+}
+
+cRenderItemDesc* cRenderItemDesc::Get(int32_t index) const
 {
     return index >= 0 && index < GetChildCount() ? m_Children[size_t(index)].get() : nullptr;
 }
 
-cRenderItemDesc* cRenderItemDesc::FindByValue(int32_t value) const
+template <class tMatch>
+cRenderItemDesc* cRenderItemDesc::Find(const tMatch& match, bool recursive) const
 {
     for (const auto& child : m_Children)
-        if (child->m_anValues[0] == value)
+        if (match(*child))
             return child.get();
+    if (recursive)
+        for (const auto& child : m_Children)
+            if (cRenderItemDesc* found = child->Find(match, true))
+                return found;
     return nullptr;
 }
 
-cRenderItemDesc* cRenderItemDesc::FindByName(const char* name) const
+cRenderItemDesc* cRenderItemDesc::FindChild(const char* name, bool recursive) const
 {
-    for (const auto& child : m_Children)
-        if (name && child->m_Name == name)
-            return child.get();
-    return nullptr;
+    if (!name)
+        return nullptr;
+    return Find([name](const cRenderItemDesc& item) { return item.m_bNamed && strstr(item.m_Name.c_str(), name); },
+                recursive);
 }
 
-cRenderItemDesc* cRenderItemDesc::FindByPair(int32_t value0, int32_t value1) const
+cRenderItemDesc* cRenderItemDesc::FindChild(int32_t value, bool recursive) const
 {
-    for (const auto& child : m_Children)
-        if (child->m_anValues[0] == value0 && child->m_anValues[1] == value1)
-            return child.get();
-    return nullptr;
+    return Find([value](const cRenderItemDesc& item) { return item.m_adwValue[0] == uint32_t(value); }, recursive);
 }
 
-void cRenderItemDesc::WriteDesc(int depth) const
+cRenderItemDesc* cRenderItemDesc::FindChild(const uint32_t (&words)[2], bool recursive) const
 {
+    return Find(
+        [&words](const cRenderItemDesc& item) {
+            return item.m_adwValue[0] == words[0] && item.m_adwValue[1] == words[1];
+        },
+        recursive);
+}
+
+cRenderItemDesc* cRenderItemDesc::FindChild(const uint32_t (&words)[3], bool recursive) const
+{
+    return Find(
+        [&words](const cRenderItemDesc& item) {
+            return item.m_adwValue[0] == words[0] && item.m_adwValue[1] == words[1] && item.m_adwValue[2] == words[2];
+        },
+        recursive);
+}
+
+void cRenderItemDesc::WriteDesc(const char* indent) const
+{
+    // "+" for an item with children, "*" for a leaf: the marker a dump line would carry.
+    [[maybe_unused]] const char marker = m_Children.empty() ? '*' : '+';
+    char deeper[256];
+    snprintf(deeper, sizeof(deeper), "%s    ", indent ? indent : "");
     for (const auto& child : m_Children)
-        child->WriteDesc(depth + 1);
+        child->WriteDesc(deeper);
 }
