@@ -17,7 +17,7 @@
 #include "engine/render/front/Render.h"
 #include "engine/render/interface/RenderInterface.h"
 #include "engine/shader/ShaderManager.h"
-#include "engine/shader/TextureManager.h"
+#include "engine/shader/manager/TextureManager.h"
 #include "engine/sound/SndManager.h"
 #include "engine/terrain/LightEngine.h"
 #include "platform/system/Clock.h"
@@ -119,7 +119,7 @@ void cFrameWork::InitApp(void* instance, void* prevInstance, const char* command
     if (!g_bDedicated)
         ClipCursorToWindow();
     if (g_pTextureManager)
-        g_pTextureManager->m_nRefVideoMemory = 32768000;
+        g_pTextureManager->m_nMemoryReference = 32768000;
     if (g_pShaderManager)
         g_pShaderManager->m_bNoFunctionNames = 1;
 

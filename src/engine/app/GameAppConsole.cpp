@@ -22,7 +22,7 @@
 #include "engine/script/lua/LuaBudget.h"
 #include "engine/server/GameManagerSp.h"
 #include "engine/shader/ShaderManager.h"
-#include "engine/shader/TextureManager.h"
+#include "engine/shader/manager/TextureManager.h"
 #include "engine/terrain/LightEngine.h"
 #include "engine/world/BspTree.h"
 #include "platform/window/Window.h"

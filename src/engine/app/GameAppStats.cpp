@@ -13,7 +13,7 @@
 #include "engine/render/Font.h"
 #include "engine/render/front/Render.h"
 #include "engine/shader/ShaderManager.h"
-#include "engine/shader/TextureManager.h"
+#include "engine/shader/manager/TextureManager.h"
 #include "engine/world/BspTree.h"
 #include "platform/system/Memory.h"
 

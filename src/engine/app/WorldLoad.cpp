@@ -21,7 +21,7 @@
 #include "engine/script/vm/VMachine.h"
 #include "engine/shader/MaterialManager.h"
 #include "engine/shader/ShaderManager.h"
-#include "engine/shader/TextureManager.h"
+#include "engine/shader/manager/TextureManager.h"
 #include "engine/sound/SndManager.h"
 #include "engine/terrain/DecalManager.h"
 #include "engine/terrain/LightEngine.h"

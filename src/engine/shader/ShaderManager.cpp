@@ -8,6 +8,7 @@
 #include "engine/render/front/Render.h"
 #include "engine/render/front/RenderBlock.h"
 #include "engine/render/front/RenderScript.h"
+#include "engine/shader/function/ShaderFunctionManager.h"
 
 cShaderManager* g_pShaderManager = nullptr;
 
@@ -36,6 +37,10 @@ int32_t rWaterRefract = 1;
 
 cShaderManager::cShaderManager()
 {
+    if (!g_pShaderFunctionManager) {
+        g_pShaderFunctionManager = new cShaderFunctionManager;
+        m_bOwnsFunctions = true;
+    }
     CreateScriptLua();
 }
 
@@ -43,6 +48,17 @@ cShaderManager::~cShaderManager()
 {
     DeleteAll();
     DeleteScriptLua();
+    if (m_bOwnsFunctions && g_pShaderFunctionManager) {
+        delete g_pShaderFunctionManager;
+        g_pShaderFunctionManager = nullptr;
+    }
+}
+
+void cShaderManager::Animate(float step)
+{
+    m_fClock += step;
+    if (g_pShaderFunctionManager)
+        g_pShaderFunctionManager->EvaluateTimeFunction(m_fClock);
 }
 
 void cShaderManager::CreateScriptLua()

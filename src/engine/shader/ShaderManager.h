@@ -95,8 +95,8 @@ public:
     // Run one shader script file, or a script read from an open file; nothing runs here.
     void ExecuteScript(const char* name) {}
     void ExecuteScript(const char* name, cFile* file) {}
-    // Advances the shader clock by the step, in seconds.
-    void Animate(float step) { m_fClock += step; }
+    // Advances the shader clock by the step, in seconds, and feeds it to the time-driven functions.
+    void Animate(float step);
     // A log report of the shaders.
     void FastReport();
 
@@ -119,6 +119,8 @@ private:
     lua_State* m_pScriptState = nullptr;
     int m_nBatchDepth = 0;
     float m_fClock = 0.0f;
+    // Set when this manager made the function manager, which it then deletes.
+    bool m_bOwnsFunctions = false;
 };
 
 // The one shader manager; null until the render interface creates it.

@@ -18,7 +18,7 @@
 #include "engine/script/lua/LuaBudget.h"
 #include "engine/server/GameManagerSp.h"
 #include "engine/shader/ShaderManager.h"
-#include "engine/shader/TextureManager.h"
+#include "engine/shader/manager/TextureManager.h"
 #include "engine/terrain/LightEngine.h"
 #include "engine/world/BspTree.h"
 #include "tools/levelbuilder/LevelBuilder.h"
@@ -408,10 +408,13 @@ TEST_F(GameAppConsoleTest, NamesLeavingTheWorkingDirectoryAreRefused)
     }
     EXPECT_EQ(m_Shaders.m_nLoads, 0);
 
-    // A name below the working directory is written there.
+    // A name below the working directory is written there: the file texture's own bytes.
+    test::WriteFile(m_World / "Textures/lake.tga", "lake bytes");
+    m_World.Remount();
+    g_pTextureManager->LoadTexture(TEXTURE_TYPE_FILE, 0, "Textures/lake.tga", nullptr, 0, 0, 0);
     Exec("AppDumpTextureFiles dump/first/");
-    EXPECT_TRUE(m_World.m_Log.Has("dump 'dump/first/ENGINE_CUBEMAPRENDERINGTEXTURE.tga'"));
-    EXPECT_EQ(test::ReadFile("dump/first/ENGINE_CUBEMAPRENDERINGTEXTURE.tga").size(), 18u + 4);
+    EXPECT_TRUE(m_World.m_Log.Has("dump 'dump/first/Textures/lake.tga'"));
+    EXPECT_EQ(test::ReadFile("dump/first/Textures/lake.tga"), "lake bytes");
 }
 
 TEST_F(GameAppConsoleTest, CommandsSayWhatIsMissing)

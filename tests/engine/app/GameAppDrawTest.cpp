@@ -19,7 +19,7 @@
 #include "engine/server/GameManagerSp.h"
 #include "engine/server/SpServer.h"
 #include "engine/shader/ShaderManager.h"
-#include "engine/shader/TextureManager.h"
+#include "engine/shader/manager/TextureManager.h"
 #include "engine/terrain/DecalManager.h"
 #include "engine/terrain/LightEngine.h"
 #include "engine/world/BspTree.h"

@@ -7,12 +7,16 @@
 
 #include "engine/render/front/RenderBuffer.h"
 #include "engine/shader/ShaderManager.h"
-#include "engine/shader/TextureManager.h"
+#include "engine/shader/manager/TextureManager.h"
 #include "engine/terrain/LightEngine.h"
 #include "engine/core/console/Console.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/render/front/Render.h"
-#include "engine/render/managers/RenderManagers.h"
+#include "engine/render/pipeline/RSD.h"
+#include "engine/render/pipeline/RSDManager.h"
+#include "engine/render/pipeline/RenderPipeline.h"
+#include "engine/render/pipeline/RenderPipelineManager.h"
+#include "engine/render/pipeline/RenderPipelineReplicator.h"
 #include "engine/render/null/RenderNULL.h"
 #include "engine/render/probe/RenderItemDesc.h"
 
@@ -43,19 +47,29 @@ const tRenderManager kHolding = {
     ResetRank,
 };
 
-// The stand-in managers with their calls noted.
-struct cRecordingRSD : cRSDManager
+// A pipeline and stream data that note the reset steps their managers take them through.
+struct cRecordingRSD : cRSD
 {
-    void Precache(void*) const override { s_Calls.push_back("precache rsd"); }
+    const char* GetClassName() const override { return "RecordingRSD"; }
+    void Precache(void*) override { s_Calls.push_back("precache rsd"); }
     void DestroyPlatformData() override { s_Calls.push_back("release rsd"); }
     void Restore(const void*) override { s_Calls.push_back("restore rsd"); }
+    static void* InstanceFunction() { return new cRecordingRSD; }
 };
-struct cRecordingPipelines : cRenderPipelineManager
+struct cRecordingPipeline : cRenderPipeline
 {
-    void Precache(void*) const override { s_Calls.push_back("precache pipelines"); }
-    void DeleteAll() override { s_Calls.push_back("release pipelines"); }
+    const char* GetClassName() const override { return "RecordingPipeline"; }
+    void Precache(void*) override { s_Calls.push_back("precache pipelines"); }
+    void DestroyPlatformData() override { s_Calls.push_back("release pipelines"); }
     void Restore(const void*) override { s_Calls.push_back("restore pipelines"); }
+    static void* InstanceFunction() { return new cRecordingPipeline; }
 };
+const cRenderPipelineReplicator kRecordingRSD = { "RecordingRSD", &cRecordingRSD::InstanceFunction, nullptr };
+const cRenderPipelineReplicator kRecordingPipeline = { "RecordingPipeline", &cRecordingPipeline::InstanceFunction,
+                                                       nullptr };
+[[maybe_unused]] const bool s_bRecordersRegistered = (cRenderPipelineReplicator::AddStreamReplicator(&kRecordingRSD),
+                                                      cRenderPipelineReplicator::AddPipelineReplicator(&kRecordingPipeline),
+                                                      true);
 
 // A render interface on a console of its own, with the managers made.
 class cVideoWorld
@@ -219,10 +233,8 @@ TEST(RenderInterface, ApplyRescalesAtOnceOrResetsInOrder)
     world.m_Console.RealExec("r_api 0");
     ASSERT_TRUE(g_pRenderInterface->CreateRender(nullptr));
     EXPECT_STREQ(g_pRenderInterface->GetErrorText(), ""); // no check for the dedicated api
-    delete g_pRSDManager;
-    g_pRSDManager = new cRecordingRSD;
-    delete g_pRenderPipelineManager;
-    g_pRenderPipelineManager = new cRecordingPipelines;
+    cRSD* const stream = g_pRSDManager->InstanceStreamData("RecordingRSD");
+    cRenderPipeline* pipeline = g_pRenderPipelineManager->InstancePipeline("RecordingPipeline");
     int source = 0;
     g_pRender->CreateBuffer(2, nullptr, 1);
     g_pRender->CreateBuffer(2, &source, 30);
@@ -250,6 +262,8 @@ TEST(RenderInterface, ApplyRescalesAtOnceOrResetsInOrder)
     EXPECT_EQ(g_pRender->m_nBufferCount, buffers);
     EXPECT_EQ(g_pRender->GetTargetCount(), targets);
     EXPECT_FLOAT_EQ(g_pTextureManager->GetScale(), 0.5f);
+    g_pRSDManager->DeleteStreamData(stream);
+    g_pRenderPipelineManager->DeletePipeline(&pipeline);
 }
 
 TEST(RenderInterface, ARendererThatCannotBeMadeIsReported)

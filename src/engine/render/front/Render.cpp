@@ -6,7 +6,7 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/math/Matrix.h"
-#include "engine/render/front/RenderPipelineParam.h"
+#include "engine/render/pipeline/RenderPipelineParam.h"
 #include "engine/render/front/RenderScreenShot.h"
 #include "engine/render/front/RenderScript.h"
 

@@ -8,13 +8,10 @@
 #include "engine/core/console/Console.h"
 #include "engine/core/console/ConsoleSlot.h"
 #include "engine/core/debug/DebugSystem.h"
-#include "engine/render/managers/RenderManagers.h"
 #include "engine/render/null/RenderNULL.h"
 #include "engine/render/probe/RenderItemDesc.h"
 
 cRenderInterface* g_pRenderInterface = nullptr;
-cRSDManager* g_pRSDManager = nullptr;
-cRenderPipelineManager* g_pRenderPipelineManager = nullptr;
 
 namespace {
 
@@ -76,37 +73,6 @@ int ResetRank(const tRenderManager* manager)
 {
     return manager->m_nResetRank ? manager->m_nResetRank : manager->m_nOrder;
 }
-
-// The stand-in managers of stream data and pipelines: made first, released last,
-// precached after the shaders (pipelines) and after the textures (stream data).
-const tRenderManager kRSDLife = {
-    2,
-    [] {
-        if (!g_pRSDManager)
-            g_pRSDManager = new cRSDManager;
-    },
-    [] {
-        delete g_pRSDManager;
-        g_pRSDManager = nullptr;
-    },
-    [] { return g_pRSDManager ? g_pRSDManager->GetPrecacheSize() : 0; },
-    [](void* block) {
-        if (g_pRSDManager)
-            g_pRSDManager->Precache(block);
-    },
-    [] {
-        if (g_pRSDManager)
-            g_pRSDManager->DestroyPlatformData();
-    },
-    [](const void* block) {
-        if (g_pRSDManager)
-            g_pRSDManager->Restore(block);
-    },
-    0,
-    40,
-};
-constexpr tRenderManager kPipelineLife = RenderManagerOf<cRenderPipelineManager, &g_pRenderPipelineManager>(4, 0, 20);
-[[maybe_unused]] const bool s_bRegistered = (RegisterRenderManager(&kRSDLife), RegisterRenderManager(&kPipelineLife), true);
 
 void RenderTraceParams(const tRenderConfig& params)
 {
