@@ -133,25 +133,23 @@ TEST_F(SoundFunctionRandom, ChangesComeBetweenTheIntervalsAndRatesStopAtTheEnds)
 TEST_F(SoundFunctionRandom, DrawsTheManagersGeneratorInTurn)
 {
     m_Walk.Set(0.0f, 100.0f, 1.0f, 3.0f, 2.0f);
-    tSoundRandomState state{ 0.0f, 0.0f, 50.0f, 0 };
-    m_Sample.m_pRandom = &state;
-    const uint32_t seed = 99;
-    m_Manager.m_random = seed;
-    Step(0.0f);
-    uint32_t expect = seed;
-    auto draw = [&expect] {
-        expect = expect * 214013u + 2531011u;
-        return int((expect >> 16) & 0x7FFF);
+    // Seed 99 draws 361, then 23235 (a multiple of 5: the value holds); seed 1
+    // draws 41, 18467, then 6334 for the rate.
+    const struct { uint32_t seed; int draws; int first; float rate; } cases[] = {
+        { 99, 2, 361, 0.0f },
+        { 1, 3, 41, -2.0f + 6334.0f * 3.0518509e-05f * 4.0f },
     };
-    const float now = m_Manager.GetTime();
-    const int first = draw();
-    EXPECT_FLOAT_EQ(state.m_fNextChange, now + 1.0f + float(first) * 3.0518509e-05f * 2.0f);
-    const int second = draw();
-    if (second % 5 == 0) {
-        EXPECT_EQ(state.m_fRate, 0.0f);
-    } else {
-        const int third = draw();
-        EXPECT_FLOAT_EQ(state.m_fRate, -2.0f + float(third) * 3.0518509e-05f * 4.0f);
+    for (const auto& c : cases) {
+        tSoundRandomState state{ 0.0f, 0.0f, 50.0f, 0 };
+        m_Sample.m_pRandom = &state;
+        m_Manager.m_random = c.seed;
+        Step(0.0f);
+        uint32_t expect = c.seed;
+        for (int i = 0; i < c.draws; ++i)
+            expect = expect * 214013u + 2531011u;
+        EXPECT_EQ(m_Manager.m_random, expect) << c.seed;
+        EXPECT_FLOAT_EQ(state.m_fNextChange, m_Manager.GetTime() + 1.0f + float(c.first) * 3.0518509e-05f * 2.0f)
+            << c.seed;
+        EXPECT_FLOAT_EQ(state.m_fRate, c.rate) << c.seed;
     }
-    EXPECT_EQ(m_Manager.m_random, expect);
 }
