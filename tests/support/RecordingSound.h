@@ -38,6 +38,11 @@ public:
         return true;
     }
     void SetBSP(cBspTree* level) override { m_pLevel = level; }
+    int Pause(int on) override
+    {
+        m_Pauses.push_back(on);
+        return 1;
+    }
 
     int NewListener() override
     {
@@ -77,6 +82,7 @@ public:
     int m_nPrecacheBegins = 0;
     int m_nPrecacheEnds = 0;
     std::vector<std::string> m_Precached;
+    std::vector<int> m_Pauses;
     cBspTree* m_pLevel = nullptr;
     std::vector<tListener> m_Listeners;
 };
