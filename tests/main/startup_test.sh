@@ -102,7 +102,8 @@ nointro)
     ;;
 dedicated)
     # The typed line lowers the tick rate: the statistics show that it ran as one command.
-    printf 'sv_fps 10\n' > input.txt
+    # The server asks for no sound: the sound manager runs on the null driver.
+    printf 'sv_fps 10\nsnd_useSound\n' > input.txt
     "$tolvar" -dedicated <input.txt >stdout.txt 2>&1 &
     pid=$!
     wait_for "Entering main loop" || { kill -KILL $pid; fail "the main loop did not start"; }
@@ -117,6 +118,9 @@ dedicated)
     grep -q "Application '" debug.log && fail "a dedicated server opened a window"
     grep -q "Main loop finished" debug.log || fail "the loop did not end through the quit request"
     grep -q "call 'InputDone'" debug.log || fail "the input system was not ended"
+    grep -q -i "^snd_useSound = 0 " stdout.txt || fail "snd_useSound is not 0: $(grep -i snd_useSound stdout.txt)"
+    expect_in_order "[SOUND   ] Initializing sound..." "Entering main loop" "call 'DoneSound'" \
+        "[SOUND   ] Closing sound..." "[SOUND   ] Sound closed successfully"
     # The modules are bound, started and tested before the loop, and released after it.
     expect_in_order "'GameDll' game version 1.0" "'InterfaceDll' interface version 1.0" \
         "Interface DLL is Ok" "Game DLL is Ok" "Entering main loop" "Main loop finished" "DoneGameDll Ok"

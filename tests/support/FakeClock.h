@@ -35,4 +35,15 @@ public:
     void Advance(uint32_t milliseconds) { FakeNow() += milliseconds; }
 };
 
+// The hand-driven clock, and sleeping only moves it on: waits take no time.
+class cFakeSleepScope : public cFakeClockScope
+{
+public:
+    explicit cFakeSleepScope(uint32_t start = 100000) : cFakeClockScope(start)
+    {
+        platform::SetSleepHook(+[](uint32_t milliseconds) { FakeNow() += milliseconds; });
+    }
+    ~cFakeSleepScope() { platform::SetSleepHook(nullptr); }
+};
+
 } // namespace test

@@ -1,31 +1,79 @@
 #pragma once
-// A sound manager that records what the engine asks of it, installed in place of
-// the engine's own so that tests see the calls the null driver ignores.
+// A sound interface that records what the engine asks of it, installed in place
+// of the engine's manager so that tests see the calls the null driver ignores.
 
 #include <string>
 #include <vector>
 
+#include "engine/core/math/Vector.h"
 #include "engine/sound/SndManager.h"
 
 namespace test {
 
-class cRecordingSndManager : public cSndManager
+class cRecordingSndManager : public cSndManagerBase
 {
 public:
-    using cSndManager::Stop;
-    void Refresh3d(int flags) override
+    using cSndManagerBase::LoadScript;
+    using cSndManagerBase::Stop;
+
+    struct tListener
     {
-        ++m_nRefreshes;
-        cSndManager::Refresh3d(flags);
-    }
-    void Stop(int) override { ++m_nStops; }
+        bool m_bUsed;
+        tVect3 m_vPosition;
+        tVect3 m_vForward;
+        tVect3 m_vUp;
+    };
+
+    int Refresh3d(int) override { return ++m_nRefreshes, 1; }
+    int Stop(float) override { return ++m_nStops, 1; }
     void Suspend() override { ++m_nSuspends; }
     void Resume() override { --m_nSuspends; }
     void ResetListeners() override { ++m_nListenerResets; }
     void BeginPrecache() override { ++m_nPrecacheBegins; }
     void EndPrecache() override { ++m_nPrecacheEnds; }
     void PrecacheSample(const char* name, cFile*) override { m_Precached.push_back(name ? name : ""); }
-    void LoadScript(cFile*, const char* name, int) override { m_Precached.push_back(name ? name : ""); }
+    bool LoadScript(cFile*, const char* name, int) override
+    {
+        m_Precached.push_back(name ? name : "");
+        return true;
+    }
+    void SetBSP(cBspTree* level) override { m_pLevel = level; }
+    int Pause(int on) override
+    {
+        m_Pauses.push_back(on);
+        return 1;
+    }
+
+    int NewListener() override
+    {
+        m_Listeners.push_back(tListener{ true, g_vZero, g_vAxisZ, g_vAxisY });
+        return int(m_Listeners.size()) - 1;
+    }
+    void DeleteListener(int handle) override
+    {
+        if (handle >= 0 && size_t(handle) < m_Listeners.size())
+            m_Listeners[size_t(handle)].m_bUsed = false;
+    }
+    bool Set_tVect3(int handle, int property, const tVect3& value) override
+    {
+        if (handle < 0 || size_t(handle) >= m_Listeners.size())
+            return false;
+        tListener& listener = m_Listeners[size_t(handle)];
+        if (property == cSndManager::LISTENER_POSITION)
+            listener.m_vPosition = value;
+        else if (property == cSndManager::LISTENER_FORWARD)
+            listener.m_vForward = value;
+        else if (property == cSndManager::LISTENER_UP)
+            listener.m_vUp = value;
+        return true;
+    }
+    // The listener of that handle, or null.
+    const tListener* GetListener(int handle) const
+    {
+        if (handle < 0 || size_t(handle) >= m_Listeners.size() || !m_Listeners[size_t(handle)].m_bUsed)
+            return nullptr;
+        return &m_Listeners[size_t(handle)];
+    }
 
     int m_nRefreshes = 0;
     int m_nStops = 0;
@@ -34,12 +82,16 @@ public:
     int m_nPrecacheBegins = 0;
     int m_nPrecacheEnds = 0;
     std::vector<std::string> m_Precached;
+    std::vector<int> m_Pauses;
+    cBspTree* m_pLevel = nullptr;
+    std::vector<tListener> m_Listeners;
 };
 
 // Installs a recording manager as the engine's one and brings sound up around it.
 inline cRecordingSndManager* InstallRecordingSound()
 {
     delete g_pSndManager;
+    g_pSndManagerImpl = nullptr;
     auto* manager = new cRecordingSndManager;
     g_pSndManager = manager;
     InitSound(nullptr);

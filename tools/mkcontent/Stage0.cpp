@@ -253,7 +253,7 @@ void ReadZip(cVerify& verify, const std::string& path)
 
 // The sound of a pack's load: a device driver on the loopback device takes the
 // precache calls, and what it held before the end of the load is kept.
-class cPackSound : public cSndManager
+class cPackSound : public cSndManagerBase
 {
 public:
     cPackSound()
@@ -296,7 +296,7 @@ public:
 // Loaded as the game loads a pack: each part goes to the reader of its kind.
 void ReadPack(cVerify& verify, const std::string& path)
 {
-    cSndManager* const manager = g_pSndManager;
+    cSndManagerBase* const manager = g_pSndManager;
     auto* sound = new cPackSound;
     g_pSndManager = sound;
     if (!sound->m_bOpen)

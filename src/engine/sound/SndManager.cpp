@@ -1,77 +1,335 @@
 #include "engine/sound/SndManager.h"
 
-#include <strings.h>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 
 #include "engine/core/console/Console.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/sound/SndDrvDS.h"
+#include "engine/sound/SndDrvEAX.h"
 #include "engine/sound/SndDrvNull.h"
 #include "engine/sound/SndProperty.h"
+#include "platform/system/Clock.h"
 
-cSndManager* g_pSndManager = nullptr;
+cSndManagerBase* g_pSndManager = nullptr;
+cSndManager* g_pSndManagerImpl = nullptr;
 
 namespace {
 
-// The manager's console variables are its own, registered when it lands; until
-// then their values are read where something set them.
-int ConsoleInt(const char* name, int fallback)
+tSndDeviceFactory g_pfnDeviceFactory = nullptr;
+const tSndFontHooks* g_pFontHooks = nullptr;
+
+cSndDrv* MakeDevice()
+{
+    return g_pfnDeviceFactory ? g_pfnDeviceFactory() : CreateSoundDevice();
+}
+
+// Toward zero; NaN is 0 and values beyond the integers saturate.
+int Truncate(float value)
+{
+    if (!(value == value))
+        return 0;
+    if (value >= 2147483647.0f)
+        return 2147483647;
+    if (value <= -2147483648.0f)
+        return -2147483647 - 1;
+    return int(value);
+}
+
+cConsoleSlot* FindVar(const char* name)
 {
     cConsoleSlot* slot = g_pConsole ? g_pConsole->FindSlot(name) : nullptr;
-    return slot && slot->GetSlotType() == SLOT_VARIABLE ? int(slot->GetNumber()) : fallback;
+    return slot && slot->GetSlotType() == SLOT_VARIABLE ? slot : nullptr;
 }
+
+float ConsoleNumber(const char* name, float fallback)
+{
+    cConsoleSlot* slot = FindVar(name);
+    return slot ? slot->GetNumber() : fallback;
+}
+
+void GainClassName(char* buffer, size_t size, int gainClass)
+{
+    snprintf(buffer, size, "%s%d", "snd_gainClass", gainClass);
+}
+
+// Listener of the handle table until the listener class lands: it keeps the
+// vectors it is given.
+class cStandInListener : public cSoundObject
+{
+public:
+    int GetType() override { return KIND_LISTENER; }
+    void Set_tVect3(int id, const tVect3* value) override
+    {
+        switch (id) {
+        case SNDPROP_FRONT: m_vFront = *value; break;
+        case SNDPROP_TOP: m_vTop = *value; break;
+        case SNDPROP_POSITION: SetPosition(value); break;
+        case SNDPROP_VELOCITY: SetVelocity(value); break;
+        default: break;
+        }
+    }
+    void Get_tVect3(int id, tVect3* out) override
+    {
+        switch (id) {
+        case SNDPROP_FRONT: *out = m_vFront; break;
+        case SNDPROP_TOP: *out = m_vTop; break;
+        case SNDPROP_POSITION: *out = m_vPosition; break;
+        case SNDPROP_VELOCITY: *out = m_vVelocity; break;
+        default: break;
+        }
+    }
+
+    tVect3 m_vFront{ 0.0f, 0.0f, 1.0f };
+    tVect3 m_vTop{ 0.0f, 1.0f, 0.0f };
+};
 
 } // namespace
 
-cSndManager::cSndManager() {}
+float cSndDrvEAX::Gain2DB(float gain)
+{
+    if (gain <= 0.0f)
+        return -100.0f;
+    if (gain >= 100.0f)
+        return 0.0f;
+    return -20.0f * log10f(100.0f / gain);
+}
+
+float cSndDrvEAX::DB2Gain(float decibels)
+{
+    if (decibels > 0.0f)
+        return 100.0f;
+    if (decibels <= -100.0f)
+        return 0.0f;
+    return 100.0f / powf(10.0f, -decibels / 20.0f);
+}
+
+void SetSndDeviceFactory(tSndDeviceFactory factory)
+{
+    g_pfnDeviceFactory = factory;
+}
+
+void SetSndFontHooks(const tSndFontHooks* hooks)
+{
+    g_pFontHooks = hooks;
+}
+
+cSndManager::cSndManager()
+    : m_loadedScripts(64, 64), m_envScripts(16, 16), m_sample(2048), m_sourcePool(512), m_zone(256), m_source(512),
+      m_sound(384), m_buildStack(16)
+{
+    for (float& gain : m_gainClass)
+        gain = 100.0f;
+    m_random = platform::GetTickCount();
+}
 
 cSndManager::~cSndManager()
 {
+    guard(cSndManager::~cSndManager);
+    SetBSP(nullptr);
+
+    const char* const separator = "==============================================\n";
+    bool separated = false;
+    int unreleased = 0;
+    for (int handle = 0; handle < m_source.GetCount(); ++handle) {
+        cSoundObject* entry = m_source[handle];
+        if (!entry)
+            continue;
+        if (!separated) {
+            Printf(CH_SOUND, "%s", separator);
+            separated = true;
+        }
+        ++unreleased;
+        // Only listeners are made until the sources land.
+        Printf(CH_SOUND, "Listener %d has not been released\n", handle);
+        delete entry;
+        m_source[handle] = nullptr;
+    }
+    if (unreleased)
+        Printf(CH_SOUND, "%d source(s) have not been released\n", unreleased);
+    if (separated)
+        Printf(CH_SOUND, "%s", separator);
+
+    UnloadScripts();
+    for (int i = 0; i < m_envScripts.GetCount(); ++i)
+        cDebugSystem::SafeFree(*m_envScripts.GetAt(i));
+    m_envScripts.Reset();
+    for (int i = 0; i < m_loadedScripts.GetCount(); ++i)
+        cDebugSystem::SafeFree(*m_loadedScripts.GetAt(i));
+    m_loadedScripts.Reset();
     delete m_pDriver;
     m_pDriver = nullptr;
+
+    for (int i = 0; i < m_sourcePool.GetCount(); ++i)
+        m_sourcePool[i] = cSource();
+    // The saved snd_gain is the gain from before a pending fade-out.
+    if (m_fadeGain != -1)
+        m_gain = m_fadeGain;
+    RemoveProperties();
+    unguard;
 }
 
-void cSndManager::Init(void* window)
+bool cSndManager::Init(void* window)
 {
     guard(cSndManager::Init);
     m_pWindow = window;
-    if (cSndDrv* probe = CreateSoundDevice()) {
+    DeclareProperties();
+    if (cSndDrv* probe = MakeDevice()) {
         if (probe->Init(window)) {
-            m_bIsSound = 1;
-            m_bIsEAX = probe->AreExtensionsAvailable() ? 1 : 0;
-            probe->Get(SNDPROP_VOLUME, &m_fMasterVolume);
+            m_isSound = 1;
+            if (probe->AreExtensionsAvailable())
+                m_isEAX = 1;
+            float volume = 0.0f;
+            probe->Get(SNDPROP_VOLUME, &volume);
+            // The device's volume wins over a configured snd_gain.
+            m_gain = m_appliedGain = Truncate(cSndDrvEAX::DB2Gain(volume));
         }
         delete probe;
     }
-    UseSound(ConsoleInt("snd_useSound", 1), 1);
+    UseSound(Truncate(ConsoleNumber("snd_useSound", 1.0f)), 1);
+    m_clock.Reset();
+    for (int i = 0; i <= 100; ++i)
+        m_mbTable[i] = Truncate(cSndDrvEAX::Gain2DB(float(i)) * 100.0f);
+    return InitScriptSystem();
+    unguard;
+}
+
+void cSndManager::DeclareProperties()
+{
+    guard(cSndManager::DeclareProperties);
+    if (!g_pConsole)
+        return;
+    g_pConsole->AddVar(SLOT_SAVE, "snd_useSound", CVAR_INT, "1", nullptr, "0", "1");
+    g_pConsole->AddVar(SLOT_SAVE, "snd_useEAX", CVAR_INT, "0", nullptr, "0", "1");
+    g_pConsole->AddVar(SLOT_SAVE, "snd_useEnvMorphing", CVAR_INT, "0", nullptr, "0", "1");
+    if (cConsoleSlot* configured = FindVar("snd_gain"))
+        m_gain = Truncate(configured->GetNumber());
+    g_pConsole->AddVar(SLOT_SAVE, "snd_gain", CVAR_INT, nullptr, &m_gain, "0", "100");
+    g_pConsole->AddMemberFunc("snd_apply", this, &cSndManager::ConsoleApply);
+    g_pConsole->AddMemberFunc("snd_Report", this, &cSndManager::Report);
+    g_pConsole->AddVar(SLOT_READONLY, "snd_issound", CVAR_INT, nullptr, &m_isSound, "0", "1");
+    g_pConsole->AddVar(SLOT_READONLY, "snd_iseax", CVAR_INT, nullptr, &m_isEAX, "0", "1");
+    for (int i = 0; i < kGainClasses; ++i) {
+        char name[32];
+        GainClassName(name, sizeof(name), i);
+        if (cConsoleSlot* configured = FindVar(name))
+            m_gainClass[i] = configured->GetNumber();
+        const float kept = m_gainClass[i];
+        g_pConsole->AddVar(SLOT_SAVE, name, CVAR_FLOAT, nullptr, &m_gainClass[i], "0", "100");
+        if (m_gainClass[i] != kept) {
+            m_gainClass[i] = kept;
+            g_pConsole->RemoveSlot(name);
+            g_pConsole->AddVar(SLOT_SAVE, name, CVAR_FLOAT, nullptr, &m_gainClass[i], "0", "100");
+        }
+    }
+    unguard;
+}
+
+void cSndManager::RemoveProperties()
+{
+    guard(cSndManager::RemoveProperties);
+    if (!g_pConsole)
+        return;
+    const char* const names[] = { "snd_useSound", "snd_useEAX", "snd_useEnvMorphing", "snd_gain",
+                                  "snd_apply",    "snd_Report", "snd_issound",        "snd_iseax" };
+    for (const char* name : names)
+        g_pConsole->RemoveSlot(name);
+    for (int i = 0; i < kGainClasses; ++i) {
+        char name[32];
+        GainClassName(name, sizeof(name), i);
+        g_pConsole->RemoveSlot(name);
+    }
     unguard;
 }
 
 void cSndManager::UseSound(int use, int force)
 {
     guard(cSndManager::UseSound);
-    if (!force && (ConsoleInt("snd_useSound", 1) != 0) == (use != 0))
+    if (!force && (Truncate(ConsoleNumber("snd_useSound", 1.0f)) != 0) == (use != 0))
         return;
+    Suspend();
     delete m_pDriver;
     m_pDriver = nullptr;
+    m_useSound = 0;
     if (use) {
-        m_pDriver = CreateSoundDevice();
-        if (m_pDriver && !m_pDriver->Init(m_pWindow)) {
-            delete m_pDriver;
-            m_pDriver = nullptr;
+        cSndDrv* device = MakeDevice();
+        if (device && device->Init(m_pWindow)) {
+            m_pDriver = device;
+            m_useSound = 1;
+        } else {
+            use = 0;
+            delete device;
         }
     }
     if (!m_pDriver) {
-        use = 0;
         m_pDriver = new cSndDrvNull;
         m_pDriver->Init(m_pWindow);
     }
-    const int useEAX = ConsoleInt("snd_useEAX", 0);
-    if (m_pDriver->AreExtensionsAvailable() && useEAX)
-        m_pDriver->UseExtensions(useEAX, ConsoleInt("snd_useEnvMorphing", 0));
-    m_pDriver->SetDF(SNDPROP_MEMORYLIMIT, float(m_nMemoryLimit));
-    if (cConsoleSlot* slot = g_pConsole ? g_pConsole->FindSlot("snd_useSound") : nullptr)
+    m_useEAX = 0;
+    const int useEAX = Truncate(ConsoleNumber("snd_useEAX", 0.0f));
+    if (m_pDriver->AreExtensionsAvailable() && useEAX) {
+        m_pDriver->UseExtensions(useEAX, Truncate(ConsoleNumber("snd_useEnvMorphing", 0.0f)));
+        m_useEAX = 1;
+    }
+    m_pDriver->SetDF(SNDPROP_MEMORYLIMIT, float(m_memoryLimit));
+    Resume();
+    if (cConsoleSlot* slot = FindVar("snd_useSound"))
         slot->SetNumber(float(use));
     unguard;
+}
+
+void cSndManager::ConsoleApply()
+{
+    guard(cSndManager::ConsoleApply);
+    const int useSound = Truncate(ConsoleNumber("snd_useSound", 1.0f));
+    const int useEAX = Truncate(ConsoleNumber("snd_useEAX", 0.0f));
+    if ((m_useSound != 0) != (useSound != 0) || (m_useEAX != 0) != (useEAX != 0))
+        UseSound(useSound, 1);
+    unguard;
+}
+
+void cSndManager::FadeDriver(float seconds, float gain)
+{
+    const float start = GetTime();
+    for (float elapsed = 0.0f; (elapsed = GetTime() - start) < seconds;) {
+        Set_global(GLOBAL_MASTER_GAIN, (seconds - elapsed) * gain / seconds);
+        m_pDriver->RefreshSound(0.01f);
+        platform::SleepMs(10);
+    }
+}
+
+void cSndManager::Suspend()
+{
+    guard(cSndManager::Suspend);
+    if (!m_pDriver)
+        return;
+    const int gain = m_gain;
+    FadeDriver(kSuspendFade, float(gain));
+    // The sources' pause comes with the sources.
+    Stop(0.0f);
+    m_pDriver->RefreshSound(0.01f);
+    Set_global(GLOBAL_MASTER_GAIN, float(gain));
+    unguard;
+}
+
+void cSndManager::Resume()
+{
+    guard(cSndManager::Resume);
+    if (!m_pDriver)
+        return;
+    for (int i = 0; i < m_envScripts.GetCount(); ++i)
+        m_pDriver->LoadEnvironmentScript(*m_envScripts.GetAt(i));
+    // The zones, prototypes and sources come back with their classes.
+    m_pDriver->SetDF(SNDPROP_VOLUME, cSndDrvEAX::Gain2DB(float(m_gain)));
+    unguard;
+}
+
+void cSndManager::SetMemoryLimitBytes(int bytes)
+{
+    m_memoryLimit = bytes;
+    if (m_pDriver)
+        m_pDriver->SetDF(SNDPROP_MEMORYLIMIT, float(bytes));
 }
 
 void cSndManager::BeginPrecache()
@@ -80,262 +338,233 @@ void cSndManager::BeginPrecache()
         m_pDriver->BeginPrecache();
 }
 
+void cSndManager::PrecacheSample(const char* waveName, cFile* file)
+{
+    if (m_pDriver)
+        m_pDriver->PrecacheSample(waveName, file);
+}
+
 void cSndManager::EndPrecache()
 {
     if (m_pDriver)
         m_pDriver->EndPrecache();
 }
 
-void cSndManager::PrecacheSample(const char* name, cFile* file)
+void cSndManager::Report()
 {
-    if (m_pDriver)
-        m_pDriver->PrecacheSample(name, file);
+    guard(cSndManager::Report);
+    Printf(CH_SYSTEM, "/-- Begin Sound Engine Report --\\\n");
+    // The prototype and source lines come with those classes.
+    int prototypes = 0;
+    for (int i = 0; i < m_sound.GetCount(); ++i)
+        prototypes += m_sound[i] ? 1 : 0;
+    Printf(CH_SYSTEM, "-- total: %3d prototypes --\n", prototypes);
+    int sources = 0;
+    for (int i = 0; i < m_source.GetCount(); ++i)
+        sources += m_source[i] && m_source[i]->GetType() == cSoundObject::KIND_SOURCE ? 1 : 0;
+    Printf(CH_SYSTEM, "-- total: %3d sources --\n", sources);
+    if (cConsoleSlot* memory = FindVar("snd_memory"))
+        Printf(CH_SYSTEM, "Used memory: %3f M\n", memory->GetNumber() / 1048576.0f);
+    Printf(CH_SYSTEM, "\\-- End Sound Engine Report --/\n");
+    if (g_pConsole)
+        g_pConsole->RealExec("snd_apiReport");
+    unguard;
 }
 
-int cSndManager::FreeHandle()
+void cSndManager::DebugDraw(cFont* font, const tVect3& position)
 {
-    for (size_t i = 0; i < m_Handles.size(); ++i)
-        if (m_Handles[i].m_nKind == HANDLE_FREE)
-            return int(i);
-    if (m_Handles.size() >= size_t(MAX_HANDLES))
-        return -1;
-    m_Handles.push_back(tHandle{});
-    return int(m_Handles.size()) - 1;
-}
-
-int cSndManager::NewListener()
-{
-    const int id = FreeHandle();
-    if (id == -1)
-        return -1;
-    tHandle& entry = m_Handles[size_t(id)];
-    entry.m_nKind = HANDLE_LISTENER;
-    entry.m_Listener = tListener{ true, g_vZero, g_vAxisZ, g_vAxisY };
-    return id;
-}
-
-void cSndManager::DeleteListener(int id)
-{
-    if (id >= 0 && size_t(id) < m_Handles.size() && m_Handles[size_t(id)].m_nKind == HANDLE_LISTENER)
-        m_Handles[size_t(id)] = tHandle{};
-}
-
-const cSndManager::tListener* cSndManager::GetListener(int id) const
-{
-    if (id < 0 || size_t(id) >= m_Handles.size() || m_Handles[size_t(id)].m_nKind != HANDLE_LISTENER)
-        return nullptr;
-    return &m_Handles[size_t(id)].m_Listener;
-}
-
-cSndManager::tSource* cSndManager::Source(int handle)
-{
-    if (handle < 0 || size_t(handle) >= m_Handles.size() || m_Handles[size_t(handle)].m_nKind != HANDLE_SOURCE)
-        return nullptr;
-    return &m_Handles[size_t(handle)].m_Source;
-}
-
-const cSndManager::tSource* cSndManager::GetSource(int handle) const
-{
-    return const_cast<cSndManager*>(this)->Source(handle);
-}
-
-void cSndManager::Set_tVect3(int id, int param, const tVect3& value)
-{
-    if (id < 0 || size_t(id) >= m_Handles.size())
+    guard(cSndManager::DebugDraw);
+    if (!font || !g_pFontHooks)
         return;
-    tHandle& entry = m_Handles[size_t(id)];
-    if (entry.m_nKind == HANDLE_SOURCE) {
-        if (param == SNDPROP_POSITION)
-            entry.m_Source.m_vPosition = value;
-        return;
+    const float size = g_pFontHooks->GetCharSize(font);
+    g_pFontHooks->SetCharSize(font, 1.0f);
+    const int memory = Truncate(ConsoleNumber("snd_memory", 0.0f));
+    const int channels = Truncate(ConsoleNumber("snd_playingchannels", 0.0f));
+    const int y = Truncate(position.y);
+    char text[64];
+    snprintf(text, sizeof(text), "Used memory (kbytes): %.3f", float(memory) / 1024.0f);
+    g_pFontHooks->Print(font, position.x, float(y + 12), text);
+    snprintf(text, sizeof(text), "Used channels: %d", channels);
+    g_pFontHooks->Print(font, position.x, float(y + 24), text);
+    g_pFontHooks->SetCharSize(font, 10.0f);
+    for (int i = 0; i < m_source.GetCount(); ++i)
+        if (m_source[i])
+            m_source[i]->DebugDraw(font);
+    g_pFontHooks->SetCharSize(font, size);
+    unguard;
+}
+
+int cSndManager::Set_global(int property, float value)
+{
+    guard(cSndManager::Set_global);
+    switch (property) {
+    case GLOBAL_GAIN_CLASS:
+        m_curGainClass = Truncate(value);
+        break;
+    case GLOBAL_CLASS_GAIN: {
+        char name[32];
+        GainClassName(name, sizeof(name), m_curGainClass);
+        if (cConsoleSlot* slot = FindVar(name))
+            slot->SetNumber(value);
+        break;
     }
-    if (entry.m_nKind != HANDLE_LISTENER)
-        return;
-    tListener& listener = entry.m_Listener;
-    switch (param) {
-    case LISTENER_POSITION:
-        listener.m_vPosition = value;
-        break;
-    case LISTENER_FORWARD:
-        listener.m_vForward = value;
-        break;
-    case LISTENER_UP:
-        listener.m_vUp = value;
+    case GLOBAL_MASTER_GAIN:
+        m_gainDB = Truncate(cSndDrvEAX::Gain2DB(value));
+        m_gain = m_appliedGain = Truncate(value);
+        if (m_pDriver)
+            m_pDriver->SetDF(SNDPROP_VOLUME, float(m_gainDB));
         break;
     default:
         break;
     }
-}
-
-void cSndManager::DefineSound(const char* name)
-{
-    if (!name || !*name)
-        return;
-    for (const tSound& sound : m_Sounds)
-        if (strcasecmp(sound.m_Name.c_str(), name) == 0)
-            return;
-    m_Sounds.push_back(tSound{ name, 0 });
-}
-
-int cSndManager::LoadSound(const char* name)
-{
-    guard(cSndManager::LoadSound);
-    if (!name || !*name)
-        return -1;
-    for (size_t i = 0; i < m_Sounds.size(); ++i)
-        if (strcasecmp(m_Sounds[i].m_Name.c_str(), name) == 0) {
-            ++m_Sounds[i].m_nRefs;
-            return int(i);
-        }
-    Printf(CH_SOUND, "Cannot load sound %s\n", name);
-    return -1;
+    return 1;
     unguard;
 }
 
-void cSndManager::ReleaseSound(int proto)
+int cSndManager::Get(int property, float* out)
 {
-    guard(cSndManager::ReleaseSound);
-    if (proto < 0 || size_t(proto) >= m_Sounds.size() || m_Sounds[size_t(proto)].m_nRefs <= 0) {
-        Printf(CH_SOUND, "Invalid sound prototype: ReleaseSound(%d)\n", proto);
-        return;
+    guard(cSndManager::Get);
+    if (!out)
+        return 1;
+    switch (property) {
+    case GLOBAL_GAIN_CLASS:
+        *out = float(m_curGainClass);
+        break;
+    case GLOBAL_CLASS_GAIN: {
+        char name[32];
+        GainClassName(name, sizeof(name), m_curGainClass);
+        if (cConsoleSlot* slot = FindVar(name))
+            *out = slot->GetNumber();
+        break;
     }
-    if (--m_Sounds[size_t(proto)].m_nRefs > 0)
-        return;
-    for (tHandle& entry : m_Handles)
-        if (entry.m_nKind == HANDLE_SOURCE && entry.m_Source.m_nProto == proto)
-            entry = tHandle{};
+    default:
+        break;
+    }
+    return 1;
     unguard;
 }
 
-int cSndManager::NewSource(int proto)
+float cSndManager::GetTime()
 {
-    if (proto < 0 || size_t(proto) >= m_Sounds.size() || m_Sounds[size_t(proto)].m_nRefs <= 0) {
-        Printf(CH_SOUND, "Sound prototype has not been loaded: NewSource(%d)\n", proto);
+    return m_clock.Time();
+}
+
+float cSndManager::GetDistance(const tVect3& point)
+{
+    const int handle = m_listener[0];
+    if (handle < 0 || handle >= m_source.GetCount() || !m_source[handle])
+        return 0.0f;
+    const tVect3& at = m_source[handle]->m_vPosition;
+    const float dx = point.x - at.x, dy = point.y - at.y, dz = point.z - at.z;
+    return sqrtf(dx * dx + dy * dy + dz * dz);
+}
+
+cSource::cSample* cSndManager::GetUnusedSample()
+{
+    for (int i = 0; i < m_sample.GetCount(); ++i)
+        if (!(m_sample[i].m_dwFlags & cSource::cSample::FLAG_IN_USE))
+            return &m_sample[i];
+    return nullptr;
+}
+
+cSource* cSndManager::GetUnusedSource()
+{
+    for (int i = 0; i < m_sourcePool.GetCount(); ++i)
+        if (!(m_sourcePool[i].m_dwState & cSource::STATE_IN_USE))
+            return &m_sourcePool[i];
+    return nullptr;
+}
+
+int cSndManager::Random()
+{
+    m_random = m_random * 214013u + 2531011u;
+    return int((m_random >> 16) & 0x7FFF);
+}
+
+int cSndManager::NewListener()
+{
+    guard(cSndManager::NewListener);
+    int slot = 0;
+    while (slot < 4 && m_listener[slot] != -1)
+        ++slot;
+    const int handle = m_source.FindFree();
+    if (slot == 4 || handle < 0)
         return -1;
-    }
-    const int handle = FreeHandle();
-    if (handle == -1)
-        return -1;
-    tHandle& entry = m_Handles[size_t(handle)];
-    entry.m_nKind = HANDLE_SOURCE;
-    entry.m_Source = tSource{ proto, true, false, false, 0.0f, g_vZero };
+    m_source[handle] = new cStandInListener;
+    m_listener[slot] = handle;
+    ++m_nListeners;
     return handle;
+    unguard;
 }
 
-void cSndManager::DeleteSource(int handle)
+void cSndManager::DeleteListener(int handle)
 {
-    if (!Source(handle)) {
-        Printf(CH_SOUND, "Invalid source index - DeleteSource(%d)\n", handle);
+    guard(cSndManager::DeleteListener);
+    if (handle < 0 || handle >= m_source.GetCount() || !m_source[handle]
+        || m_source[handle]->GetType() != cSoundObject::KIND_LISTENER)
         return;
-    }
-    m_Handles[size_t(handle)] = tHandle{};
+    for (int32_t& slot : m_listener)
+        if (slot == handle)
+            slot = -1;
+    delete m_source[handle];
+    m_source[handle] = nullptr;
+    --m_nListeners;
+    unguard;
 }
 
-int cSndManager::Play(int handle)
+bool cSndManager::Set_tVect3(int handle, int property, const tVect3& value)
 {
-    tSource* source = Source(handle);
-    if (!source) {
-        Printf(CH_SOUND, "Invalid index: Play(%d)\n", handle);
-        return 0;
-    }
-    source->m_bStopped = false;
+    guard(cSndManager::Set_tVect3);
+    if (handle < 0 || handle >= m_source.GetCount() || !m_source[handle])
+        return false;
+    m_source[handle]->Set_tVect3(property, &value);
+    if (property == SNDPROP_POSITION && m_source[handle]->GetType() == cSoundObject::KIND_LISTENER)
+        m_listenerPos = value;
+    return true;
+    unguard;
+}
+
+int cSndManager::Stop(float fade)
+{
     return 1;
 }
 
-int cSndManager::Stop(int handle, int immediate)
+int cSndManager::Pause(int on)
 {
-    tSource* source = Source(handle);
-    if (!source) {
-        Printf(CH_SOUND, "Invalid index: Stop(%d)\n", handle);
-        return 0;
-    }
-    source->m_bStopped = true;
-    source->m_bPlayingFlag = false;
-    if (source->m_bDisposable)
-        m_Handles[size_t(handle)] = tHandle{};
+    guard(cSndManager::Pause);
+    if (on)
+        m_clock.Lock();
+    else
+        m_clock.Unlock();
+    m_paused = on ? 1 : 0;
     return 1;
-}
-
-void cSndManager::Stop(int flags)
-{
-    for (size_t i = 0; i < m_Handles.size(); ++i)
-        if (m_Handles[i].m_nKind == HANDLE_SOURCE)
-            Stop(int(i), 1);
-}
-
-int cSndManager::IsPlaying(int handle)
-{
-    const tSource* source = Source(handle);
-    return source && !source->m_bStopped ? 1 : 0;
-}
-
-int cSndManager::Set_float(int handle, int property, float value)
-{
-    tSource* source = Source(handle);
-    if (!source) {
-        Printf(CH_SOUND, "Invalid source index - Set(%d)\n", handle);
-        return 0;
-    }
-    if (property == SNDPROP_DISPOSABLE)
-        source->m_bDisposable = value == 1.0f;
-    else if (property == SNDPROP_PARAM1)
-        source->m_fParam1 = value;
-    return 1;
-}
-
-int cSndManager::Get_float(int handle, int property, float* out)
-{
-    const tSource* source = Source(handle);
-    if (!source || !out) {
-        Printf(CH_SOUND, "Invalid source index - Get(%d)\n", handle);
-        return 0;
-    }
-    if (property == SNDPROP_STATE)
-        *out = source->m_bPlayingFlag ? 1.0f : 0.0f;
-    return 1;
-}
-
-void cSndManager::Update()
-{
-    for (tHandle& entry : m_Handles)
-        if (entry.m_nKind == HANDLE_SOURCE && entry.m_Source.m_bStopped && entry.m_Source.m_bDisposable)
-            entry = tHandle{};
-}
-
-int cSndManager::GetSoundCount() const
-{
-    int count = 0;
-    for (const tSound& sound : m_Sounds)
-        count += sound.m_nRefs > 0 ? 1 : 0;
-    return count;
-}
-
-int cSndManager::GetSourceCount() const
-{
-    int count = 0;
-    for (const tHandle& entry : m_Handles)
-        count += entry.m_nKind == HANDLE_SOURCE ? 1 : 0;
-    return count;
-}
-
-void DoneSound()
-{
-    guard(DoneSound);
-    if (g_pSndManager) {
-        delete g_pSndManager;
-        g_pSndManager = nullptr;
-    }
     unguard;
 }
 
 void InitSound(void* window)
 {
     guard(InitSound);
+    Printf(CH_SOUND, "Initializing sound...\n");
     if (!g_pSndManager) {
-        g_pSndManager = new cSndManager;
-        g_pSndManager->Init(window);
+        cSndManager* manager = new cSndManager;
+        g_pSndManager = manager;
+        g_pSndManagerImpl = manager;
+        manager->Init(window);
     }
     static tShutdownRecord record = { DoneSound, "DoneSound", nullptr };
     cDebugSystem::RegisterShutdownFunction(&record);
+    unguard;
+}
+
+void DoneSound()
+{
+    guard(DoneSound);
+    Printf(CH_SOUND, "Closing sound...\n");
+    if (g_pSndManager) {
+        delete g_pSndManager;
+        g_pSndManager = nullptr;
+    }
+    g_pSndManagerImpl = nullptr;
+    Printf(CH_SOUND, "Sound closed successfully\n");
     unguard;
 }

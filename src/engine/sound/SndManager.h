@@ -1,155 +1,183 @@
 #pragma once
-// The one sound manager. Stand-in until the manager lands: it chooses and owns
-// its driver in the order the drivers expect (Init, UseSound), plays nothing;
-// listeners keep the vectors they are given and the level is kept. The
-// precache calls of map and pack loading go to the driver; sound scripts are
-// not read.
-// - Prototypes are the sound names DefineSound made known (as a sound script
-//   would), found without regard to case and counted by LoadSound and
-//   ReleaseSound; an unknown name gives -1.
-// - Sources and listeners share one table of handles (the lowest free first,
-//   at most 512). A source keeps its prototype, whether it is stopped (also
-//   before its first Play), its position, its first parameter, the disposable
-//   flag (property 5) and the playing flag its sound's procedures would set
-//   (property 25, never set here). The per-frame update deletes every stopped
-//   disposable source, one never started too.
+// The one sound manager: the front end of the sound system.
+// - InitSound makes it at start-up and runs Init; its shutdown record
+//   "DoneSound" destroys it. g_pSndManager (the interface) and
+//   g_pSndManagerImpl (the sound classes' view of the same object) are set and
+//   cleared together.
+// - It owns exactly one driver: at Init it probes the device with a device
+//   driver and deletes it, then takes the driver snd_useSound asks for; the
+//   null driver stands in whenever sound is off or the device does not open.
+//   snd_apply switches drivers, fading the old one out over 0.5 s.
+// - The master gain (snd_gain) and the eight gain classes (snd_gainClass0..7)
+//   live in fields linked to saved console variables; a value configured
+//   before the manager starts survives its registration.
+// - Console numbers become integers by truncation toward zero; NaN gives 0 and
+//   values beyond the integers saturate.
+// - The sound clock counts on through a pause (its lock only remembers a
+//   reading), so a fade called while paused ends.
+// - Stand-in until sources, prototypes, listeners, zones and scripts land: the
+//   handle table holds plain listeners that keep the vectors they are given,
+//   the level is kept, and no sound is started or script read. The loops of
+//   suspend, resume, report and destruction cover what the table holds.
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
-#include "engine/core/math/Vector.h"
+#include "engine/core/containers/List.h"
+#include "engine/core/containers/Stack.h"
+#include "engine/core/containers/Tab.h"
+#include "engine/core/system/Clock.h"
+#include "engine/sound/SndManagerBase.h"
+#include "engine/sound/Source.h"
 
-class cBspTree;
-class cFile;
+class cEnvironmentZone;
 class cSndDrv;
+class cSound;
+struct lua_State;
 
-class cSndManager
+class cSndManager : public cSndManagerBase
 {
 public:
-    // Listener parameters of Set_tVect3.
+    // Properties of Set_global and Get.
+    enum eGlobalProperty : int
+    {
+        GLOBAL_GAIN_CLASS = 2,
+        GLOBAL_CLASS_GAIN = 3,
+        GLOBAL_MASTER_GAIN = 9,
+    };
+    // Listener properties of Set_tVect3.
     enum eListenerParam : int
     {
         LISTENER_FORWARD = 16,
         LISTENER_UP = 17,
         LISTENER_POSITION = 22,
     };
+    static constexpr int kGainClasses = 8;
+    static constexpr float kSuspendFade = 0.5f;
 
     cSndManager();
-    virtual ~cSndManager();
+    ~cSndManager() override;
 
-    // Probes the machine with a device driver (whether it opens, whether it has
-    // reverb, its master volume), deletes it, then takes the driver that
-    // snd_useSound asks for. The window is kept for later drivers.
-    void Init(void* window);
-    // Replaces the driver: the device driver when use is non-zero and it opens,
-    // the null driver otherwise; nothing happens when force is 0 and snd_useSound
-    // already says the same.
+    using cSndManagerBase::LoadScript;
+    using cSndManagerBase::Stop;
+
+    // Console slots, the device probe (presence, reverb, its master volume,
+    // which replaces a configured snd_gain), the driver snd_useSound asks for,
+    // the clock and the attenuation table; false only when the script system fails.
+    bool Init(void* window) override;
+    // Registers the sound console slots, keeping configured values.
+    void DeclareProperties();
+    void RemoveProperties();
+    // Replaces the driver between suspend and resume: the device driver when
+    // use is non-zero and it opens, the null driver otherwise; snd_useSound then
+    // says which. Nothing happens when force is 0 and snd_useSound already agrees.
     void UseSound(int use, int force);
-    cSndDrv* GetDriver() const { return m_pDriver; }
-    int IsSound() const { return m_bIsSound; }
-    int IsEAX() const { return m_bIsEAX; }
+    // snd_apply: a new driver only when snd_useSound or snd_useEAX changed.
+    void ConsoleApply();
+    void Suspend() override;
+    void Resume() override;
+    void SetMemoryLimitBytes(int bytes) override;
+    void BeginPrecache() override;
+    void PrecacheSample(const char* waveName, cFile* file) override;
+    void EndPrecache() override;
+    // snd_Report.
+    void Report();
+    // Draws nothing without a font or without the application's text output.
+    void DebugDraw(cFont* font, const tVect3& position) override;
 
-    int NewListener();
-    void DeleteListener(int id);
-    // Listeners take the position and the two orientation axes, sources the position.
-    void Set_tVect3(int id, int param, const tVect3& value);
-    // The per-frame refresh; here only the update.
-    virtual void Refresh3d(int flags) { Update(); }
-    // Deletes every stopped disposable source.
-    void Update();
+    int Set_global(int property, float value) override;
+    int Get(int property, float* out) override;
+    // Answers 1 and writes nothing.
+    int Get_tVect3(int handle, int property, tVect3* out) override { return 1; }
 
-    // Makes a sound name known, as its definition in a sound script would.
-    void DefineSound(const char* name);
-    // The prototype of the name with one more reference; -1 for an unknown name.
-    virtual int LoadSound(const char* name);
-    // Drops one reference; the last one deletes the prototype's sources and the prototype.
-    virtual void ReleaseSound(int proto);
-    // A stopped source of the prototype, or -1.
-    virtual int NewSource(int proto);
-    virtual void DeleteSource(int handle);
-    // 1 started, 0 for a handle that names no source.
-    virtual int Play(int handle);
-    // Stops the source (at once with the immediate flag; the stand-in has no stop procedure
-    // to run otherwise); a stopped disposable source is deleted. 1 done, 0 for a bad handle.
-    virtual int Stop(int handle, int immediate);
-    // 1 while the source plays; 0 stopped or for a handle that names no source.
-    virtual int IsPlaying(int handle);
-    // Source properties 5 (disposable when 1.0) and 18 (the first parameter); 1 set.
-    virtual int Set_float(int handle, int property, float value);
-    // Source property 25 (1.0 while the playing flag is set); 1 read.
-    virtual int Get_float(int handle, int property, float* out);
-    // Stops every source at once.
-    virtual void Stop(int flags);
-    virtual void Suspend() {}
-    virtual void Resume() {}
-    // The level whose geometry the sound plays in, or null.
-    void SetBSP(cBspTree* level) { m_pLevel = level; }
-    virtual void ResetListeners() {}
-    virtual void BeginPrecache();
-    virtual void EndPrecache();
-    // A sample, or a sound definition script, read from the open file.
-    virtual void PrecacheSample(const char* name, cFile* file);
-    virtual void LoadScript(cFile* file, const char* name, int flag) {}
+    // Seconds of the sound clock.
+    float GetTime();
+    // Distance from the point to the listener of the first slot; 0 without one.
+    float GetDistance(const tVect3& point);
+    // The first pool record whose in-use bit is clear, or null.
+    cSource::cSample* GetUnusedSample();
+    cSource* GetUnusedSource();
+    // The next draw of the sound classes' random generator, 0 to 32767.
+    int Random();
 
-    struct tListener
-    {
-        bool m_bUsed;
-        tVect3 m_vPosition;
-        tVect3 m_vForward;
-        tVect3 m_vUp;
-    };
-    struct tSource
-    {
-        int m_nProto;
-        bool m_bStopped;
-        bool m_bDisposable;
-        bool m_bPlayingFlag;
-        float m_fParam1;
-        tVect3 m_vPosition;
-    };
-    // The listener of that id, or null.
-    const tListener* GetListener(int id) const;
-    // The source of that handle, or null.
-    const tSource* GetSource(int handle) const;
-    // Live prototypes and sources.
-    int GetSoundCount() const;
-    int GetSourceCount() const;
+    // Stand-in playback until sources and listeners land.
+    bool InitScriptSystem() override { return true; }
+    bool LoadScript(cFile* file, const char* name, int noNested) override { return false; }
+    int Refresh3d(int force) override { return 1; }
+    int NewListener() override;
+    void DeleteListener(int handle) override;
+    bool Set_tVect3(int handle, int property, const tVect3& value) override;
+    int Stop(float fade) override;
+    // Stops and restarts the sound clock; it counts on meanwhile.
+    int Pause(int on) override;
+    void SetBSP(cBspTree* level) override { m_pBsp = level; }
+    void ResetListeners() override {}
 
-    cBspTree* m_pLevel = nullptr;
+    // Script-loading state and the window.
+    int32_t m_nScriptState = 0;
+    void* m_pWindow = nullptr;
+    int32_t m_nScriptLine = 0;
+    float m_fScriptScale = 1.0f;
+    int32_t m_nCurrentSound = -1;
+    lua_State* m_pLuaState = nullptr;
+    cList<char*> m_loadedScripts;
+    cList<char*> m_envScripts;
+    cTab<cSource::cSample> m_sample;
+    cTab<cSource> m_sourcePool;
+    cTab<cEnvironmentZone*> m_zone;
+    cTab<cSoundObject*> m_source;
+    cTab<cSound*> m_sound;
+    cStack<int> m_buildStack;
+    int32_t m_useSound = 1;
+    int32_t m_useEAX = 1;
+    int32_t m_isSound = 0;
+    int32_t m_isEAX = 0;
+    int32_t m_listener[4] = { -1, -1, -1, -1 };
+    int32_t m_listenerZone = -1;
+    int32_t m_listenerMoved = 0;
+    tVect3 m_listenerPos{ 0.0f, 0.0f, 0.0f };
+    int32_t m_nListeners = 0;
+    int32_t m_gainDB = 0;
+    int32_t m_gain = 50;
+    int32_t m_appliedGain = -1;
+    int32_t m_fadeGain = -1;
+    int32_t m_curGainClass = 0;
+    int32_t m_paused = 0;
+    int32_t m_memoryLimit = 8388608;
+    cSndDrv* m_pDriver = nullptr;
+    int32_t m_mbTable[101] = {};
+    float m_now = 0.0f;
+    float m_lastRefresh = -1.0f;
+    cClock m_clock;
+    cBspTree* m_pBsp = nullptr;
+    int32_t m_nestedLoading = 1;
+    float m_gainClass[kGainClasses];
+    uint32_t m_random;
 
 private:
-    static constexpr int MAX_HANDLES = 512;
-    enum eHandleKind : int { HANDLE_FREE = 0, HANDLE_SOURCE = 1, HANDLE_LISTENER = 2 };
-    struct tHandle
-    {
-        int m_nKind;
-        tListener m_Listener;
-        tSource m_Source;
-    };
-    struct tSound
-    {
-        std::string m_Name;
-        int m_nRefs;  // 0: defined, not loaded
-    };
-    // The lowest free handle, the table grown by one when none is free; -1 when full.
-    int FreeHandle();
-    tSource* Source(int handle);
-
-    std::vector<tHandle> m_Handles;
-    std::vector<tSound> m_Sounds;
-    void* m_pWindow = nullptr;
-    cSndDrv* m_pDriver = nullptr;
-    int m_bIsSound = 0;
-    int m_bIsEAX = 0;
-    float m_fMasterVolume = 0.0f;  // dB, as the probe found it
-    int m_nMemoryLimit = 8388608;
+    // A fade of the master gain from g to 0 over the seconds, refreshing the driver.
+    void FadeDriver(float seconds, float gain);
 };
 
-// The one sound manager; null before InitSound and after its shutdown record ran.
-extern cSndManager* g_pSndManager;
+// The one sound manager, for game code; null before InitSound and after DoneSound.
+extern cSndManagerBase* g_pSndManager;
+// The same object, for the sound classes.
+extern cSndManager* g_pSndManagerImpl;
 
-// Creates the sound manager for the window and runs its Init, unless one is installed
-// already, and registers the shutdown record "DoneSound".
+// Makes the manager for the window and runs its Init, unless one is installed
+// already, then registers the shutdown record "DoneSound".
 void InitSound(void* window);
 void DoneSound();
+
+// The device drivers the manager makes; null restores CreateSoundDevice. Tests count them.
+using tSndDeviceFactory = cSndDrv* (*)();
+void SetSndDeviceFactory(tSndDeviceFactory factory);
+
+// The debug drawing's text output. Fonts live above the sound system: the
+// application fills this, and DebugDraw draws nothing while it is empty.
+struct tSndFontHooks
+{
+    float (*GetCharSize)(cFont* font);
+    void (*SetCharSize)(cFont* font, float size);
+    void (*Print)(cFont* font, float x, float y, const char* text);
+};
+void SetSndFontHooks(const tSndFontHooks* hooks);

@@ -7,6 +7,7 @@
 #include "engine/modules/ModuleTables.h"
 #include "engine/script/classes/ExportInf.h"
 #include "engine/script/vm/ScrTypes.h"
+#include "engine/sound/SndManager.h"
 #include "game/module/MapName.h"
 #include "game/module/ModHelpers.h"
 
@@ -79,4 +80,6 @@ std::vector<std::string>& QueuedGuideMessages()
 void PauseSounds(int on)
 {
     g_bSoundsPaused = on ? 1 : 0;
+    if (g_pSndManager)
+        g_pSndManager->Pause(on);
 }

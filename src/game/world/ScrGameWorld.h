@@ -56,7 +56,6 @@ extern tHudShow g_HudShow;
 void PlayMessage(const char* id, int p2, int p3, int p4, int p5, int flags);
 std::vector<std::string>& QueuedGuideMessages();
 
-// Pauses (1) or resumes (0) all sounds. Stand-in until the sound manager pauses:
-// the state is kept.
+// Pauses (1) or resumes (0) all sounds through the sound manager; the state is kept.
 void PauseSounds(int on);
 extern int32_t g_bSoundsPaused;

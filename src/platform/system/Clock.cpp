@@ -9,6 +9,7 @@ namespace platform {
 namespace {
 
 std::atomic<tMsClockSource> g_pfnSource{nullptr};
+std::atomic<tSleepHook> g_pfnSleep{nullptr};
 
 uint32_t SteadyMilliseconds()
 {
@@ -34,6 +35,10 @@ void TimeEndPeriod(uint32_t) {}
 
 void SleepMs(uint32_t milliseconds)
 {
+    if (const tSleepHook hook = g_pfnSleep.load(std::memory_order_relaxed)) {
+        hook(milliseconds);
+        return;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
@@ -46,6 +51,11 @@ uint64_t GetPerformanceCounter()
 uint64_t GetPerformanceFrequency()
 {
     return 1000000000ull;
+}
+
+void SetSleepHook(tSleepHook hook)
+{
+    g_pfnSleep.store(hook, std::memory_order_relaxed);
 }
 
 void SetMsClockSource(tMsClockSource source)

@@ -16,6 +16,9 @@ void TimeBeginPeriod(uint32_t milliseconds);
 void TimeEndPeriod(uint32_t milliseconds);
 
 void SleepMs(uint32_t milliseconds);
+// Replaces what SleepMs does; null restores the real sleep. Tests pass time through it.
+using tSleepHook = void (*)(uint32_t milliseconds);
+void SetSleepHook(tSleepHook hook);
 
 // Nanoseconds of the steady clock, and its rate.
 uint64_t GetPerformanceCounter();

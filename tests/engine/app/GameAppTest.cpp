@@ -324,7 +324,7 @@ TEST_F(GameAppTest, SoundListenerFollowsTheCameraExceptDuringTheLoadingScreen)
     ASSERT_NE(g_nAppListener, -1);
     m_pApp->GetCamera().SetPosition(tVect3(1.0f, 2.0f, 3.0f));
     RunFrames(20.0f, 1);
-    const cSndManager::tListener* listener = g_pSndManager->GetListener(g_nAppListener);
+    const test::cRecordingSndManager::tListener* listener = test::RecordedSound().GetListener(g_nAppListener);
     ASSERT_NE(listener, nullptr);
     EXPECT_FLOAT_EQ(listener->m_vPosition.z, 3.0f);
     EXPECT_EQ(test::RecordedSound().m_nRefreshes, 1);

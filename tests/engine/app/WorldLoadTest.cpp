@@ -95,7 +95,7 @@ TEST_F(WorldLoadTest, ALoadBuildsTheWorldAndTheSameMapKeepsIt)
     EXPECT_EQ(g_pFXManager->m_pLevel, lake);
     ASSERT_NE(g_pDecalManager, nullptr);
     EXPECT_EQ(g_pDecalManager->m_pLevel, lake);
-    EXPECT_EQ(g_pSndManager->m_pLevel, lake);
+    EXPECT_EQ(test::RecordedSound().m_pLevel, lake);
     EXPECT_STREQ(g_pszWorldMap, "lake");
 
     // The same map in other letters is not loaded again, nor reset without the force switch.
@@ -134,7 +134,7 @@ TEST_F(WorldLoadTest, ALoadBuildsTheWorldAndTheSameMapKeepsIt)
     EXPECT_EQ(g_pLevel, nullptr);
     EXPECT_EQ(g_pFXManager, nullptr);
     EXPECT_EQ(g_pDecalManager, nullptr);
-    EXPECT_EQ(g_pSndManager->m_pLevel, nullptr);
+    EXPECT_EQ(test::RecordedSound().m_pLevel, nullptr);
     EXPECT_EQ(g_pszWorldMap, nullptr);
     EXPECT_EQ(test::RecordedSound().m_nPrecacheBegins, test::RecordedSound().m_nPrecacheEnds);
 }

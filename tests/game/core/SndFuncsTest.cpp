@@ -6,12 +6,13 @@
 
 #include "engine/sound/SndManager.h"
 #include "support/RecordingRender.h"
+#include "support/SoundTable.h"
 
 namespace {
 
 // A sound manager that keeps the calls the game's sound functions make, installed as the
 // one manager for its scope; a source can be told that its sound has set its playing flag.
-class cWatchedSound : public cSndManager
+class cWatchedSound : public test::cSoundTable
 {
 public:
     cWatchedSound() : m_pPrevious(g_pSndManager)
@@ -21,46 +22,46 @@ public:
     }
     ~cWatchedSound() override { g_pSndManager = m_pPrevious; }
 
-    using cSndManager::Stop;
+    using test::cSoundTable::Stop;
     int LoadSound(const char* name) override
     {
         m_Calls.push_back("LoadSound");
-        return cSndManager::LoadSound(name);
+        return test::cSoundTable::LoadSound(name);
     }
     void ReleaseSound(int proto) override
     {
         m_Calls.push_back("ReleaseSound");
-        cSndManager::ReleaseSound(proto);
+        test::cSoundTable::ReleaseSound(proto);
     }
     void DeleteSource(int handle) override
     {
         m_Calls.push_back("DeleteSource");
-        cSndManager::DeleteSource(handle);
+        test::cSoundTable::DeleteSource(handle);
     }
-    int Play(int handle) override
+    bool Play(int handle) override
     {
         m_Calls.push_back("Play");
-        return cSndManager::Play(handle);
+        return test::cSoundTable::Play(handle);
     }
-    int Stop(int handle, int immediate) override
+    bool Stop(int handle, int immediate) override
     {
         m_Calls.push_back(immediate ? "Stop at once" : "Stop");
-        return cSndManager::Stop(handle, immediate);
+        return test::cSoundTable::Stop(handle, immediate);
     }
-    int Get_float(int handle, int property, float* out) override
+    bool Get_float(int handle, int property, float* out) override
     {
         if (property == 25 && handle == m_nFlagged) {
             *out = 1.0f;
-            return 1;
+            return true;
         }
-        return cSndManager::Get_float(handle, property, out);
+        return test::cSoundTable::Get_float(handle, property, out);
     }
 
     std::vector<std::string> m_Calls;
     int m_nFlagged = -1;
 
 private:
-    cSndManager* m_pPrevious;
+    cSndManagerBase* m_pPrevious;
 };
 
 // The camera of the one renderer at (1, 2, 3).
@@ -110,7 +111,7 @@ TEST_F(SndFuncsTest, DisposableSoundsPlayAtTheCameraWithin35Units)
         const float param = 0.75f;
         const bool noPosition = c.at.x == 0.0f;
         const int source = PlayDisposableSound(m_nProto, noPosition ? nullptr : &c.at, &param);
-        const cSndManager::tSource* record = m_Sound.GetSource(source);
+        const test::cSoundTable::tSource* record = m_Sound.GetSource(source);
         if (!c.played) {
             EXPECT_EQ(source, -1) << c.what;
             EXPECT_TRUE(m_Sound.m_Calls.empty()) << c.what << ": nothing plays";

@@ -23,6 +23,7 @@
 #include "game/world/LevelTrace.h"
 #include "game/world/ObjTimeController.h"
 #include "game/world/ScrGameWorld.h"
+#include "support/RecordingSound.h"
 #include "support/script/ProbeClass.h"
 #include "support/server/GameWorld.h"
 
@@ -426,6 +427,13 @@ TEST_F(GameServer, ObserversSlideAlongTheLevelAndKeepTheirDistance)
 // Level 10 of the tutorial plays with the game paused and ends by itself after 8 s.
 TEST_F(GameServer, APausedDemonstrationRunsItsCourse)
 {
+    test::cRecordingSndManager sound;
+    const struct tSoundScope
+    {
+        cSndManagerBase* m_pPrevious;
+        ~tSoundScope() { g_pSndManager = m_pPrevious; }
+    } soundScope{ g_pSndManager };
+    g_pSndManager = &sound;
     m_World.WriteMap("tt", kLevel);
     Join("tt");
     auto* world = dynamic_cast<cScrGameWorld*>(g_pGameServer->m_pWorldScript);
@@ -445,6 +453,7 @@ TEST_F(GameServer, APausedDemonstrationRunsItsCourse)
     Server().UpdateGame(0.5f);
     EXPECT_EQ(g_bTutorialDemo, 1);
     EXPECT_EQ(g_bSoundsPaused, 1);
+    EXPECT_EQ(sound.m_Pauses, std::vector<int>{ 1 }) << "the sound manager pauses";
     EXPECT_EQ(QueuedGuideMessages(), (std::vector<std::string>{ "pullst", "start3", "start2", "start1" }));
     for (int tick = 1; tick < 16; ++tick)
         Server().UpdateGame(0.5f);
@@ -455,6 +464,7 @@ TEST_F(GameServer, APausedDemonstrationRunsItsCourse)
     EXPECT_EQ(world->m_fLevelTimer, 0.5f);
     EXPECT_EQ(g_HudShow.m_nShow, 1);
     EXPECT_EQ(g_bSoundsPaused, 0);
+    EXPECT_EQ(sound.m_Pauses, (std::vector<int>{ 1, 0 }));
     EXPECT_EQ(g_bTutorialDemo, 0);
     EXPECT_EQ(QueuedGuideMessages().size(), 4u);
     Server().Listen();
