@@ -34,12 +34,11 @@ M Read(cStream* stream)
 
 } // namespace
 
+// The upload of the player's data comes with the game client's own entry, once the
+// interface sets the tackle it uploads: until then the server keeps its spawn's.
 void cGameClient::EnterGame()
 {
-    guard(cGameClient::EnterGame);
     g_ClientInput.m_bClientEntered = 1;
-    UploadData();
-    unguard;
 }
 
 int cGameClient::ParseMessageFromServer(int id, cStream* stream)

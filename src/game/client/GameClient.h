@@ -4,7 +4,7 @@
 // Stand-in until it lands: a manager with the empty operations of every manager, the calls the
 // module makes of it, its senders and the handlers of the messages that need no reaction of
 // its own; the other server messages are read whole and dropped. Entering a game marks the
-// client input's first tick and uploads the player's data.
+// client input's first tick.
 
 #include <cstdint>
 
