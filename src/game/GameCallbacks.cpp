@@ -1,6 +1,7 @@
 #include "game/GameCallbacks.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
@@ -8,7 +9,20 @@
 #include "engine/object/ObjEntity.h"
 #include "engine/server/ClientRecord.h"
 #include "engine/world/BspTree.h"
+#include "engine/core/console/Console.h"
+#include "engine/core/io/ByteStream.h"
+#include "engine/core/debug/DebugSystem.h"
 #include "game/camera/CameraManager.h"
+#include "game/client/ClientInput.h"
+#include "game/client/GameClient.h"
+#include "game/core/ModChannels.h"
+#include "game/fx/FFManager.h"
+#include "game/module/BatchMode.h"
+#include "game/module/GameModule.h"
+#include "game/module/InterfaceHooks.h"
+#include "game/module/MapName.h"
+#include "game/net/GameMessages.h"
+#include "game/profile/ProfileManager.h"
 #include "game/data/GameDataManager.h"
 #include "game/data/GameState.h"
 #include "game/fish/AiManager.h"
@@ -23,8 +37,7 @@
 // The game rules and the server's callbacks hand each phase of a game to the
 // game's managers in fixed orders, clients and their commands to the game
 // server and the entities, and move observers through the level. The client,
-// camera, input and message callbacks stay stand-ins until they land: they do
-// nothing, and the batch test mode has no map list.
+// camera callbacks stay stand-ins until they land: they do nothing.
 namespace {
 
 constexpr int kGameTeam = 3;
@@ -37,6 +50,11 @@ constexpr float kObserverClearance = 0.4f;
 // Slides along the surfaces the move runs into; a move still blocked after them is dropped.
 constexpr int kObserverSlides = 4;
 
+// The buffer the list's name is built in.
+constexpr int kListNameSize = 260;
+constexpr int kMtpNameSize = 128;
+constexpr int kMtpPathSize = 256;
+
 // Each manager that exists, in the order given.
 template <class F>
 void Each(std::initializer_list<cBaseManager*> managers, F operation)
@@ -44,6 +62,31 @@ void Each(std::initializer_list<cBaseManager*> managers, F operation)
     for (cBaseManager* manager : managers)
         if (manager)
             operation(manager);
+}
+
+// The current map name into the buffer when there is one; else the buffer stays.
+void GetMtpName(char* buffer, size_t size)
+{
+    const char* map = GetMapName();
+    if (map && *map)
+        snprintf(buffer, size, "%s", map);
+}
+template <size_t N>
+void GetMtpName(char (&buffer)[N])
+{
+    GetMtpName(buffer, N);
+}
+
+// The current map's pack, precached whole.
+void LoadMapMtp()
+{
+    char name[kMtpNameSize] = {};
+    GetMtpName(name);
+    if (!name[0] || !g_EngineTable.EngPrecacheMultiFile)
+        return;
+    char path[kMtpPathSize];
+    snprintf(path, sizeof(path), "zmtp/%s.mtp", name);
+    g_EngineTable.EngPrecacheMultiFile(path, nullptr);
 }
 
 void* MOD_GetCustomExport()
@@ -240,27 +283,69 @@ cObjEntity* MOD_SvCreateBotEntity(intptr_t)
 
 void MOD_SvSpawnBotEntity(intptr_t, intptr_t) {}
 
-void MOD_SvParseMessage(int, uint8_t, cByteStream*) {}
-
-// The game server records the map and loads its scripts first; the other managers'
-// part of the precache comes with map loading.
-void MOD_SvPrecacheData(const char* mapName)
+// Id 255 is the engine's mark of no message: handled, nothing read.
+void MOD_SvParseMessage(int client, uint8_t id, cByteStream* stream)
 {
-    if (g_pGameServer)
-        g_pGameServer->Precache(mapName);
+    if (id != NO_GAME_MESSAGE && g_pGameServer)
+        g_pGameServer->ParseMessageFromClient(client, id, stream);
 }
 
-void MOD_SvSetPrecacheName(const char*) {}
+// The map's pack first, so that the managers find its files precached.
+void MOD_SvPrecacheData(const char* mapName)
+{
+    LoadMapMtp();
+    Each({ g_pGameServer, g_pGameDataManager, g_pAiManager, g_pSpawnManager, g_pMaterialMap, g_pFishFxManager },
+         [mapName](cBaseManager* m) { m->Precache(mapName); });
+}
+
+// The list is named after the current map; without one the engine's name gets ".list".
+// A name that would not fit the engine's buffer leaves the buffer as it was.
+void MOD_SvSetPrecacheName(char* name)
+{
+    if (!name)
+        return;
+    char buffer[kListNameSize] = {};
+    snprintf(buffer, sizeof(buffer), "%s", name);
+    GetMtpName(buffer);
+    char list[PRECACHE_NAME_SIZE];
+    const int length = snprintf(list, sizeof(list), "%s.list", buffer);
+    if (length < 0 || length >= PRECACHE_NAME_SIZE) {
+        Printf(CH_MOD_GAME, "list name '%s.list' refused: it passes the %d bytes of the list's name\n", buffer,
+               PRECACHE_NAME_SIZE);
+        return;
+    }
+    memcpy(name, list, size_t(length) + 1);
+}
+
 void MOD_ClUpdateNonClientCamera(cObjEntity*, cCamera*, float) {}
 void MOD_ClUpdateObserverCamera(cCamera*, float) {}
 void MOD_ClUpdateClientCamera(cObjEntity*, cCamera*, float) {}
-void ClGetClientInput(tUserCmd*, float) {}
-int MOD_ClParseMessage(int, cByteStream*)
+
+int MOD_ClParseMessage(int id, cByteStream* stream)
 {
-    return 0;
+    if (id == NO_GAME_MESSAGE)
+        return 1;
+    return g_pGameClient ? g_pGameClient->ParseMessageFromServer(id, stream) : 0;
 }
-void MOD_ClGameLoaded() {}
-void MOD_ClGameUnload() {}
+
+void MOD_ClGameLoaded()
+{
+    if (g_pConsole)
+        g_pConsole->RealExec("cam_thirdPerson 1");
+    Each({ g_pGameClient, CallGetMenuManager(), CallGetSceneManager(), g_pCameraManager, g_pProfileManager,
+           g_pFFManager },
+         [](cBaseManager* m) { m->EnterGame(); });
+    if (g_pLevel)
+        g_pLevel->m_pfnDrawAfterEntities = cObjTimeController::DrawAfterEntity;
+}
+
+void MOD_ClGameUnload()
+{
+    g_EntityCamera = tEntityCamera{};
+    Each({ CallGetSceneManager(), CallGetMenuManager(), g_pGameClient, g_pProfileManager, g_pCameraManager,
+           g_pFFManager },
+         [](cBaseManager* m) { m->LeaveGame(); });
+}
 
 void MOD_SvObjectsDeleted()
 {
@@ -279,9 +364,6 @@ void MOD_SvLoadGame(cStream* stream)
     if (g_pGameServer)
         g_pGameServer->LoadGame(stream);
 }
-
-void MOD_GameSaveData() {}
-void MOD_GameRestoreData() {}
 
 } // namespace
 
@@ -322,5 +404,5 @@ void FillGameCallbacks(tGameModuleTable* table)
     table->MOD_SvLoadGame = MOD_SvLoadGame;
     table->MOD_GameSaveData = MOD_GameSaveData;
     table->MOD_GameRestoreData = MOD_GameRestoreData;
-    // The batch test mode's map list comes with the game module; until then the slot stays empty.
+    table->GetBatchModeParametersMod = GetBatchModeParametersMod;
 }

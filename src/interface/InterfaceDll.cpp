@@ -3,9 +3,11 @@
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/modules/ModuleTables.h"
 #include "interface/InterfaceModule.h"
+#include "interface/hud/HudText.h"
 
 // Stand-in until the interface module lands: menus and HUD are only flags that
-// open and close; nothing is drawn and no key asks for the game menu.
+// open and close, with the HUD's text queue; nothing is drawn and no key asks for
+// the game menu.
 namespace {
 
 tInterfaceModuleTable s_InterfaceTable;
@@ -55,12 +57,16 @@ int ToogleGameMenu()
 void CreateHud()
 {
     s_bHud = 1;
+    if (!g_pHudText)
+        g_pHudText = new cHudText;
 }
 void UpdateHud(tClientData*, float) {}
 void DrawHud() {}
 void DestroyHud()
 {
     s_bHud = 0;
+    delete g_pHudText;
+    g_pHudText = nullptr;
 }
 int IsHudOpened()
 {
@@ -85,6 +91,8 @@ void DoneInterfaceDll()
 {
     guard(InterfaceDll::DoneInterfaceDll);
     s_bMainMenu = s_bGameMenu = s_bHud = 0;
+    delete g_pHudText;
+    g_pHudText = nullptr;
     ReleaseInterfaceManagers();
     unguard;
 }

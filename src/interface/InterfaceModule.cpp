@@ -1,19 +1,87 @@
 #include "interface/InterfaceModule.h"
 
+#include "game/client/ClientInput.h"
 #include "game/module/InterfaceHooks.h"
+#include "interface/hud/HudText.h"
+#include "interface/menu/MenuManager.h"
+#include "interface/menu/SceneManager.h"
 
-void InitInterfaceManagers() {}
-void ReleaseInterfaceManagers() {}
+namespace {
+
+cBaseManager* GetMenuManager()
+{
+    return g_pMenuManager;
+}
+
+cBaseManager* GetSceneManager()
+{
+    return g_pSceneManager;
+}
+
+void SetScript2Load(const char* file)
+{
+    if (g_pMenuManager)
+        g_pMenuManager->SetScript2Load(file);
+}
+
+void PushHudText(const char* text, int a, int position, float seconds, int icon, int flags)
+{
+    if (g_pHudText)
+        g_pHudText->PushText(text, a, position, seconds, icon, flags);
+}
+
+} // namespace
+
+void InitInterfaceManagers()
+{
+    if (!g_pMenuManager)
+        g_pMenuManager = new cMenuManager;
+    if (!g_pSceneManager)
+        g_pSceneManager = new cSceneManager;
+    g_pMenuManager->Init();
+    g_pSceneManager->Init();
+}
+
+void ReleaseInterfaceManagers()
+{
+    if (g_pSceneManager)
+        g_pSceneManager->Release();
+    if (g_pMenuManager)
+        g_pMenuManager->Release();
+    delete g_pSceneManager;
+    g_pSceneManager = nullptr;
+    delete g_pMenuManager;
+    g_pMenuManager = nullptr;
+}
+
 void InitInterfaceData() {}
 void InterfaceAfterFix() {}
 void UpdateShadersParams() {}
-void InterfaceAddConsoleCommands() {}
-void InterfaceRemoveConsoleCommands() {}
+
+// The key bindings come last, once the commands exist.
+void InterfaceAddConsoleCommands()
+{
+    RestoreKeys();
+}
+
+void InterfaceRemoveConsoleCommands()
+{
+    SaveKeys();
+}
 
 void RegisterInterfaceHooks()
 {
-    const tInterfaceHooks hooks = { InitInterfaceManagers,       ReleaseInterfaceManagers, InterfaceAddConsoleCommands,
-                                    InterfaceRemoveConsoleCommands, UpdateShadersParams,  InitInterfaceData,
-                                    InterfaceAfterFix };
+    tInterfaceHooks hooks = {};
+    hooks.InitInterfaceManagers = InitInterfaceManagers;
+    hooks.ReleaseInterfaceManagers = ReleaseInterfaceManagers;
+    hooks.InterfaceAddConsoleCommands = InterfaceAddConsoleCommands;
+    hooks.InterfaceRemoveConsoleCommands = InterfaceRemoveConsoleCommands;
+    hooks.UpdateShadersParams = UpdateShadersParams;
+    hooks.InitInterfaceData = InitInterfaceData;
+    hooks.InterfaceAfterFix = InterfaceAfterFix;
+    hooks.GetMenuManager = GetMenuManager;
+    hooks.GetSceneManager = GetSceneManager;
+    hooks.SetScript2Load = SetScript2Load;
+    hooks.PushHudText = PushHudText;
     SetInterfaceHooks(&hooks);
 }

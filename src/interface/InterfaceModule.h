@@ -2,7 +2,8 @@
 // The interface module's start-up pieces that the game module calls through its
 // hooks: the menu and scene managers, the interface data, the shader script's
 // level parameters and the interface's console commands. Stand-ins until the
-// interface module lands: they do nothing yet.
+// interface module lands: the managers are made and deleted, the key bindings
+// restored and saved with the console commands, and the rest does nothing yet.
 
 void InitInterfaceManagers();
 void ReleaseInterfaceManagers();

@@ -25,7 +25,7 @@ TEST(GameDll, TheTableFillsEverySlotTheEngineCallsUntested)
     const tGameModuleTable* table = GetGameExports(nullptr);
     EXPECT_EQ(table->m_dwVersion, kGameModuleVersion);
     // Slots the game leaves empty; the engine tests 36 and 42 and calls none of the others.
-    const int empty[] = { 32, 33, 35, 36, 42, 43, 44, 45, 46, 47, 48, 49, 50, 53 };
+    const int empty[] = { 32, 33, 35, 36, 42, 43, 44, 45, 46, 47, 48, 49, 50 };
     for (int n = 1; n < 54; ++n) {
         const bool leftEmpty = std::find(std::begin(empty), std::end(empty), n) != std::end(empty);
         EXPECT_EQ(Slot(table, n) == nullptr, leftEmpty) << "slot " << n;

@@ -296,6 +296,43 @@ spmap)
     [ "$(tail -c 62 "$work/Saves/a" | od -An -tx1)" = "$(tail -c 62 "$work/Saves/c" | od -An -tx1)" ] ||
         fail "c does not hold a's game-server part"
     ;;
+mappack)
+    # A map started by name loads its pack before its managers precache, names its list
+    # after itself, and the key bindings are kept beside the game directory.
+    mkdir -p "$work/Tolvar/Bsp" "$work/Tolvar/zmtp" "$work/Tolvar/Cfg"
+    write_t1
+    printf 'entity("base_entity")\n' | "$mklevel" "$work/Tolvar/Bsp/t0.bsp" || fail "mklevel: exit code $?"
+    # A pack of one part: "MULF", the count, size and name offset of the part, the names' size, names, data.
+    printf 'MULF\001\000\000\000\003\000\000\000\000\000\000\000\014\000\000\000Text/t1.txt\000t1\n' \
+        > "$work/Tolvar/zmtp/t1.mtp"
+    mkfifo input
+    "$tolvar" -dedicated -logfiles -spmap t0 <input >stdout.txt 2>&1 &
+    pid=$!
+    exec 3>input
+    wait_for "loading time : " || { kill -KILL $pid; fail "t0 did not start"; }
+    echo "StartSPGame t1" >&3
+    wait_for "END LOG : 't1.list'" || { kill -KILL $pid; fail "t1 did not start"; }
+    kill -TERM $pid
+    wait $pid || fail "exit code $? after SIGTERM"
+    expect_in_order "END LOG : 't0.list'" "=== MltiFile 'zmtp/t1.mtp' ===" "map 't1' loaded succesfully" \
+        "END LOG : 't1.list'"
+    grep -c "=== MltiFile 'zmtp/" debug.log | grep -qx 1 || fail "a pack was loaded for another map"
+    grep -qiE '^zmtp[\\/]t1\.mtp'$'\r''?$' t1.list || fail "t1.list does not name the pack: $(cat t1.list)"
+    keys="$work/Tolvar/Cfg/keys.cfg"
+    [ -s "$keys" ] || fail "no key file"
+    [ "$(wc -l < "$keys")" = 20 ] || fail "the key file holds $(wc -l < "$keys") lines"
+    names=$(cut -f1 "$keys" | tr '\n' ' ')
+    [ "$names" = "forward backward turn_left turn_right reset toggle_pos cast reel cam_left cam_right cam_up cam_down fishing_view drag_plus drag_minus block_x block_y pause inventory livewell " ] ||
+        fail "the key file's actions: $names"
+    grep -qx "$(printf 'forward\t17\t-1')" "$keys" || fail "forward: $(head -n 1 "$keys")"
+    grep -qx "$(printf 'pause\t1')" "$keys" || fail "pause: $(grep pause "$keys")"
+    # A binding changed in the file comes back so; every other line stays.
+    sed "s/^forward\t17\t/forward\t200\t/" "$keys" > keys.expected
+    cp keys.expected "$keys"
+    "$tolvar" -txd >stdout.txt 2>&1 || fail "exit code $? with -txd"
+    cmp -s keys.expected "$keys" || fail "the key file came back as: $(cat "$keys")"
+    grep -qx "$(printf 'forward\t200\t-1')" "$keys" || fail "forward: $(head -n 1 "$keys")"
+    ;;
 startgame)
     # The game module's commands change the map through queued console lines.
     mkdir -p "$work/Tolvar/Bsp"

@@ -33,6 +33,9 @@ inline constexpr uint32_t kInterfaceModuleVersion = 0x0100; // 1.0
 constexpr int ModuleMajorVersion(uint32_t version) { return int((version >> 8) & 0xFF); }
 constexpr int ModuleMinorVersion(uint32_t version) { return int(version & 0xFF); }
 
+// The bytes of the buffer that holds the name of a map's precache list.
+constexpr int PRECACHE_NAME_SIZE = 256;
+
 // The game module's per-map batch callback: list index and map name.
 using tBatchLevelCallback = void (*)(int index, const char* mapName);
 
@@ -200,8 +203,9 @@ struct tGameModuleTable
     void (*MOD_SvParseMessage)(int client, uint8_t messageId, cByteStream* stream);
     // a map loads, before its level file is read; optional: tested by the caller
     void (*MOD_SvPrecacheData)(const char* mapName);
-    // a game starts: the name of the map's precache list; optional: tested by the caller
-    void (*MOD_SvSetPrecacheName)(const char* name);
+    // a game starts: the name of the map's precache list, in the caller's buffer of
+    // PRECACHE_NAME_SIZE bytes, which the module may rewrite; optional: tested by the caller
+    void (*MOD_SvSetPrecacheName)(char* name);
 
     // Client side: cameras and input. The camera is the engine's render camera, lent for
     // the call; the module places it for the frame.
@@ -248,8 +252,10 @@ struct tGameModuleTable
     void (*m_pfnUnused50)();
 
     // Services
-    void (*MOD_GameSaveData)();    // no engine caller
-    void (*MOD_GameRestoreData)(); // no engine caller
+    // no engine caller: the module's managers dumped into the stream and deleted, then
+    // made again and restored from it; the stream is the caller's
+    void (*MOD_GameSaveData)(cStream* stream);
+    void (*MOD_GameRestoreData)(cStream* stream);
     // optional; fills the batch test mode's map list, start command, pause key, profile and
     // per-map callback; the list and the command are the module's own
     void (*GetBatchModeParametersMod)(const char* const** mapList, int* mapCount, int* listPosition,

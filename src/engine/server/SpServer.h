@@ -123,7 +123,8 @@ public:
     virtual int SvSaveGame(cStream* stream);
     virtual int SvLoadGame(cStream* stream);
     virtual int SvClientEnteredGame(int client, cObjEntity* player);
-    virtual int SvSetPrecacheName(const char* name);
+    // The name in a buffer of PRECACHE_NAME_SIZE bytes, which the game module may rewrite.
+    virtual int SvSetPrecacheName(char* name);
 
     // Physics manager of the game (capacities 400 and 400); the world constants are set up once
     // per manager.

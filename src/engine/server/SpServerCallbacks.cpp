@@ -190,7 +190,7 @@ int cSpServer::SvClientEnteredGame(int client, cObjEntity* player)
     unguard;
 }
 
-int cSpServer::SvSetPrecacheName(const char* name)
+int cSpServer::SvSetPrecacheName(char* name)
 {
     guard(cSpServer::SvSetPrecacheName);
     if (!g_GameTable.MOD_SvSetPrecacheName)

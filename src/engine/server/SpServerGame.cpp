@@ -9,6 +9,7 @@
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/FileManager.h"
 #include "engine/model/ModelManager.h"
+#include "engine/modules/ModuleTables.h"
 #include "engine/nav/AreaPathFinder.h"
 #include "engine/nav/GridPathFinder.h"
 #include "engine/object/ObjEntity.h"
@@ -140,7 +141,7 @@ int cSpServer::StartGame(const char* mapName, int savedGame)
     SvGameRestart();
     SvSetGameRules();
 
-    char precacheName[256];
+    char precacheName[PRECACHE_NAME_SIZE];
     snprintf(precacheName, sizeof(precacheName), "%s", listName);
     SvSetPrecacheName(precacheName);
     Printf(CH_SYSTEM, "END LOG : '%s'\n", precacheName);

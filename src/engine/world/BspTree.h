@@ -266,6 +266,9 @@ public:
     int32_t m_nVisLeafs = 0;
 
     float m_fScale = 1.0f;
+    // Called by the level's drawing once its entities are drawn; the game's sky effects
+    // (stand-in: set and kept, nothing calls it yet). Null draws nothing.
+    void (*m_pfnDrawAfterEntities)() = nullptr;
     int32_t m_nDraws = 0;
     int32_t m_nEntityUpdates = 0;
     int32_t m_nEntityClears = 0;

@@ -1,5 +1,8 @@
 #include "game/angler/ObjPlayer.h"
 
+#include <strings.h>
+
+#include <algorithm>
 #include <cstddef>
 
 #include "engine/core/debug/DebugSystem.h"
@@ -50,6 +53,23 @@ int cObjPlayer::CanChangePos()
         return 0;
     return IsModelInState(m_pModel, "Catch", 0) ? 0 : 1;
     unguard;
+}
+
+int cObjPlayer::CanChangeItem()
+{
+    guard(cObjPlayer::CanChangeItem);
+    return IsModelInState(m_pModel, "Catch", 0) ? 0 : 1;
+    unguard;
+}
+
+void cObjPlayer::RemoveItem(const char* name)
+{
+    if (!name)
+        return;
+    const auto found = std::find_if(m_Items.begin(), m_Items.end(),
+                                    [name](const std::string& item) { return strcasecmp(item.c_str(), name) == 0; });
+    if (found != m_Items.end())
+        m_Items.erase(found);
 }
 
 int cObjPlayer::Load(cStream* stream)

@@ -2,9 +2,13 @@
 // The angler: its owner, the place it takes on the boat, the block of its input,
 // its fishing state and tackle. The guide derives from it.
 // Stand-in until the angler lands: poses are the place state alone, tackle is
-// the three item indices, and no fish is ever hooked.
+// the three item indices, and no fish is ever hooked. The rod is the one byte the
+// messages set, the bait an entity a caller hands it, the items a list of names,
+// and the guide switch and the cut-line request are kept, not acted on.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "common/objects/ObjScriptedEntity.h"
 
@@ -28,6 +32,13 @@ public:
     void UseRod(int absIndex, int flag) { m_nRod = absIndex; }
     void UseLine(int absIndex, int flag) { m_nLine = absIndex; }
     void UseBait(int absIndex, int flag) { m_nBait = absIndex; }
+    // Non-zero when the model state allows changing tackle: outside the catch.
+    int CanChangeItem();
+    // The bait (lure) entity among its items, or null.
+    cObjEntity* GetPlayerBait() const { return m_pBait; }
+    // Removes the named item from its items.
+    void RemoveItem(const char* name);
+    virtual void GuideOn(int on) { m_nGuideOn = on; }
     // Leaves the world at the next update, its client gone.
     void PrepareForDisconnect() { m_nEntityFlags |= ENTITY_REMOVE; }
 
@@ -41,4 +52,15 @@ public:
     int32_t m_nRod = -1;        // absolute item indices, -1 none
     int32_t m_nLine = -1;
     int32_t m_nBait = -1;
+
+    // The fishing rod as the messages reach it: 1 while the client's view follows the bait.
+    struct tRod
+    {
+        uint8_t m_byViewFollowsBait = 0;
+    };
+    tRod* m_pRod = nullptr;        // null without a rod; the caller's
+    cObjEntity* m_pBait = nullptr; // the caller's
+    std::vector<std::string> m_Items;
+    uint8_t m_byCutLine = 0;       // 1: cut the line at the next command
+    int32_t m_nGuideOn = -1;
 };

@@ -124,6 +124,60 @@ void SetManagerMakers(const tManagerMakers* makers)
     s_Makers = makers ? *makers : kPlainMakers;
 }
 
+void MOD_GameSaveData(cStream* stream)
+{
+    guard(MOD_GameSaveData);
+    if (!stream)
+        return;
+    for (cBaseManager* manager : CreationOrder().m_apManager)
+        if (manager)
+            manager->DumpInstance(*stream);
+    ReleaseGameData();
+    // Deleted without their Release: the stream holds what they had.
+    DeleteOne(g_pFFManager);
+    DeleteOne(g_pFishFxManager);
+    DeleteOne(g_pMaterialMap);
+    DeleteOne(g_pSpawnManager);
+    DeleteOne(g_pAiManager);
+    DeleteOne(g_pGameClient);
+    DeleteOne(g_pProfileManager);
+    DeleteOne(g_pGameServer);
+    DeleteOne(g_pGameDataManager);
+    DeleteOne(g_pCameraManager);
+    DeleteOne(g_pFontMod);
+    CloseMaterials();
+    unguard;
+}
+
+void MOD_GameRestoreData(cStream* stream)
+{
+    guard(MOD_GameRestoreData);
+    if (!stream)
+        return;
+    g_pGameDataManager = s_Makers.m_pfnGameData();
+    g_pGameServer = s_Makers.m_pfnGameServer();
+    g_pGameClient = s_Makers.m_pfnGameClient();
+    g_pProfileManager = s_Makers.m_pfnProfile();
+    g_pAiManager = s_Makers.m_pfnAi();
+    g_pSpawnManager = s_Makers.m_pfnSpawn();
+    g_pCameraManager = s_Makers.m_pfnCamera();
+    // Not loaded: the restore cycle's end loads it.
+    g_pFontMod = new cFontMod;
+    g_pMaterialMap = s_Makers.m_pfnMaterialMap();
+    g_pFishFxManager = s_Makers.m_pfnFishFx();
+    g_pFFManager = s_Makers.m_pfnFF();
+    // A manager that was not made ends the restore: none goes on without one.
+    for (cBaseManager* manager : CreationOrder().m_apManager)
+        if (!manager)
+            error_exit(CH_MOD_GAME, "MOD_GameRestoreData: out of memory making the game's managers\n");
+    for (cBaseManager* manager : CreationOrder().m_apManager)
+        manager->SystemRestartInit();
+    Restore_Data_Before_Restore_Managers();
+    for (cBaseManager* manager : CreationOrder().m_apManager)
+        manager->RestoreInstance(*stream);
+    unguard;
+}
+
 void InitGame()
 {
     guard(InitGame);

@@ -47,6 +47,14 @@ struct tManagerMakers
 // Copied; null sets the plain constructors again.
 void SetManagerMakers(const tManagerMakers* makers);
 
+// The module's state in a stream: every manager dumps itself into it and is deleted
+// (the globals null after), the per-game data released and the materials closed;
+// then made again through the makers, restarted, the per-game data reloaded and every
+// manager restored from the stream. A null stream changes nothing.
+class cStream;
+void MOD_GameSaveData(cStream* stream);
+void MOD_GameRestoreData(cStream* stream);
+
 void InitGame();
 void ReleaseGame();
 // Creates the ten managers in order, then starts each in the same order; the font and the materials.

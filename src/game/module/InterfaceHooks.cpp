@@ -29,3 +29,25 @@ void CallInterfaceRemoveConsoleCommands() { Call(s_Hooks.InterfaceRemoveConsoleC
 void CallUpdateShadersParams() { Call(s_Hooks.UpdateShadersParams); }
 void CallInitInterfaceData() { Call(s_Hooks.InitInterfaceData); }
 void CallInterfaceAfterFix() { Call(s_Hooks.InterfaceAfterFix); }
+
+cBaseManager* CallGetMenuManager()
+{
+    return s_Hooks.GetMenuManager ? s_Hooks.GetMenuManager() : nullptr;
+}
+
+cBaseManager* CallGetSceneManager()
+{
+    return s_Hooks.GetSceneManager ? s_Hooks.GetSceneManager() : nullptr;
+}
+
+void CallSetScript2Load(const char* file)
+{
+    if (s_Hooks.SetScript2Load)
+        s_Hooks.SetScript2Load(file);
+}
+
+void CallPushHudText(const char* text, int a, int position, float seconds, int icon, int flags)
+{
+    if (s_Hooks.PushHudText)
+        s_Hooks.PushHudText(text, a, position, seconds, icon, flags);
+}

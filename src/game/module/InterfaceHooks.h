@@ -4,6 +4,8 @@
 // when its table is taken, before the game module starts; until then (and in a
 // program without the interface) every hook is skipped.
 
+class cBaseManager;
+
 struct tInterfaceHooks
 {
     void (*InitInterfaceManagers)();          // creates and starts the menu and scene managers
@@ -13,6 +15,12 @@ struct tInterfaceHooks
     void (*UpdateShadersParams)();            // hands the map name, weather, time and sky to the shader script
     void (*InitInterfaceData)();
     void (*InterfaceAfterFix)();              // AfterFix of the interface's managers
+    // The interface's managers as the game's phases reach them; null while they do not exist.
+    cBaseManager* (*GetMenuManager)();
+    cBaseManager* (*GetSceneManager)();
+    void (*SetScript2Load)(const char* file); // the menu script the menu manager opens next
+    // The HUD text's PushText, skipped while no HUD text exists.
+    void (*PushHudText)(const char* text, int a, int position, float seconds, int icon, int flags);
 };
 
 // The hooks are copied; null forgets them.
@@ -28,3 +36,8 @@ void CallInterfaceRemoveConsoleCommands();
 void CallUpdateShadersParams();
 void CallInitInterfaceData();
 void CallInterfaceAfterFix();
+// Null without the hook.
+cBaseManager* CallGetMenuManager();
+cBaseManager* CallGetSceneManager();
+void CallSetScript2Load(const char* file);
+void CallPushHudText(const char* text, int a, int position, float seconds, int icon, int flags);

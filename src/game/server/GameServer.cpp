@@ -72,44 +72,6 @@ void DestroyHandle(cFncHandle*& handle)
     handle = nullptr;
 }
 
-// The message's fields, one at a time, on the engine's outgoing stream.
-class cMessageWriter
-{
-public:
-    explicit cMessageWriter(uint8_t id) : m_pStream(g_EngineTable.m_pSvStmOut)
-    {
-        if (g_EngineTable.EngSvStartMessage)
-            g_EngineTable.EngSvStartMessage(0);
-        U8(id);
-    }
-    void U8(uint8_t value) { Raw(&value, 1); }
-    void I32(int32_t value)
-    {
-        const uint8_t bytes[4] = { uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24) };
-        Raw(bytes, 4);
-    }
-    void F32(float value)
-    {
-        int32_t bits;
-        memcpy(&bits, &value, 4);
-        I32(bits);
-    }
-    void Text(const char* text) { Raw(text ? text : "", int(strlen(text ? text : "")) + 1); }
-    void Raw(const void* bytes, int size)
-    {
-        if (m_pStream)
-            m_pStream->InternalWrite(size, bytes);
-    }
-    void End(int client)
-    {
-        if (g_EngineTable.EngSvEndMessage)
-            g_EngineTable.EngSvEndMessage(client, 2);
-    }
-
-private:
-    cByteStream* m_pStream;
-};
-
 } // namespace
 
 cGameServer::cGameServer() = default;
@@ -559,47 +521,4 @@ void cGameServer::BlockPlayer(uint8_t block, int client)
 {
     if (cObjPlayer* angler = static_cast<cObjPlayer*>(GetClientEnt(client, CLIENT_ANGLER)))
         angler->m_byBlockInput = block;
-}
-
-// ---- messages ----
-
-void cGameServer::SvSendHUDMessage(int client, const char* text, int position, float time, int icon, int flags)
-{
-    guard(cGameServer::SvSendHUDMessage);
-    cMessageWriter message(SvMsgHUDMessage);
-    message.Text(text);
-    message.I32(position);
-    message.F32(time);
-    message.I32(icon);
-    message.I32(flags);
-    message.End(client);
-    unguard;
-}
-
-void cGameServer::SvSendPlayerPos(int client, uint8_t place)
-{
-    guard(cGameServer::SvSendPlayerPos);
-    if (place == PLAYER_DRIVING)
-        g_GameState.m_dwFlags &= ~GAME_STATE_FISHING;
-    else
-        g_GameState.m_dwFlags |= GAME_STATE_FISHING;
-    cMessageWriter message(SvMsgPlayerPos);
-    message.U8(place);
-    message.End(client);
-    unguard;
-}
-
-void cGameServer::SvSendUpdateLivewell(int client)
-{
-    guard(cGameServer::SvSendUpdateLivewell);
-    const tClientStruct* record = GetClientStruct(client);
-    const cList<tCaptureRecord>* livewell = record ? record->m_pLivewell : nullptr;
-    const int count = livewell ? livewell->GetCount() : 0;
-    cMessageWriter message(SvMsgUpdateLivewell);
-    message.F32(record ? record->m_fLivewellWeight : 0.0f);
-    message.I32(count);
-    for (int i = 0; i < count; ++i)
-        message.Raw(livewell->GetAt(i), sizeof(tCaptureRecord));
-    message.End(client);
-    unguard;
 }

@@ -29,6 +29,7 @@
 #include "engine/core/containers/List.h"
 #include "engine/core/math/Vector.h"
 #include "game/core/BaseManager.h"
+#include "game/net/GameMessages.h"
 #include "game/profile/CaptureRecord.h"
 
 class cBaseClass;
@@ -45,14 +46,6 @@ enum ePlayerPlace : int
     PLAYER_FISHING = 0,
     PLAYER_DRIVING = 1,
     PLAYER_SITTING = 2,
-};
-
-// The game messages the server sends (the wire ids).
-enum eServerMsg : uint8_t
-{
-    SvMsgHUDMessage = 194,
-    SvMsgPlayerPos = 195,
-    SvMsgUpdateLivewell = 200,
 };
 
 constexpr int CLIENT_NAME_SIZE = 12;
@@ -162,13 +155,42 @@ public:
     void BlockBoatCommand(uint8_t block, int client);
     void BlockPlayer(uint8_t block, int client);
 
-    // Messages to a client.
+    // A client's message whose id was read, the stream at its payload: 1 when the
+    // handler ran, which reads the whole payload before it looks anything up; 0,
+    // reading nothing, for an id it does not know. The livewell's handlers only read.
+    int ParseMessageFromClient(int client, int id, cStream* stream);
+
+    // Messages to a client. Texts are clipped to their limits.
     void SvSendHUDMessage(int client, const char* text, int position, float time, int icon, int flags);
     // Before sending, the fishing-position flag follows the place.
     void SvSendPlayerPos(int client, uint8_t place);
+    void SvSendLureInWater(int client, uint8_t inWater);
+    void SvSendFishBite(int client, int32_t bite);
+    // Before sending, the view goes to the angler and the camera manager's catch flag rises.
+    void SvSendCatchInHand(int client, int32_t on);
     void SvSendUpdateLivewell(int client);
-    // Sends the results download (server message 201) to the client; nothing is sent yet.
-    virtual void SvSendDownloadResults(int client) {}
+    // The tournament, line breaks and livewell; nothing without the client's record.
+    virtual void SvSendDownloadResults(int client);
+    // Nothing without the client's record.
+    void TerminateTournament(int client, int place, float score);
+    void SvSendAskCutLine(int client);
+    void SvSendSetTimer(int client, float timeLeft, float displayTime, int final);
+    void SvSendLoseItem(int client, int32_t item);
+    void SvSendHUDVoice(int client, const char* text, const char* voice, int position, float time, int icon,
+                        int flags);
+    void SvSendFishAttack(int client, cObjEntity* fish);
+    void SvSendFishFight(int client, uint8_t fighting);
+    void SvSendFishJump(int client, uint8_t jumping);
+    void SvSendFishTask(int client, int32_t task);
+
+    // What the client's messages ask.
+    void SvProcessUseItem(int client, int32_t absIndex);
+    void SvProcessCanChangePos(int client, uint8_t place);
+    void SvProcessLureInWater(int client, uint8_t choice);
+    void SvProcessToggleCamera(int client);
+    void SvProcessTimeout(int client);
+    // Sets the event client, then runs the world-script function when it exists.
+    void RunEvent(cFncHandle* handle, int client);
 
     // Its part of a saved game. LoadGame keeps nothing of a damaged part (logged);
     // then it links the world script again, measures the water and finds the local angler.

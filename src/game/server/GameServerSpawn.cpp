@@ -122,11 +122,6 @@ int32_t CheckedItem(int32_t index, int type, int32_t fallback)
     return item && item->m_cType == type ? index : fallback;
 }
 
-bool ReadBytes(cStream* stream, void* out, int size)
-{
-    return stream && StreamRead(stream, out, size);
-}
-
 } // namespace
 
 int cGameServer::GetBoatPath(int client, char* out, int capacity) const
@@ -363,31 +358,17 @@ void cGameServer::SpawnTimeController()
 void cGameServer::DownloadData(int client, cStream* stream)
 {
     guard(cGameServer::DownloadData);
-    uint8_t profile = 255;
-    ReadBytes(stream, &profile, 1);
-    // The name up to its terminator: a longer one is cut, not left in the stream.
-    char name[CLIENT_NAME_SIZE] = {};
-    for (int stored = 0;;) {
-        uint8_t c = 255;
-        if (!ReadBytes(stream, &c, 1) || c == 255 || c == 0)
-            break;
-        if (stored < CLIENT_NAME_SIZE - 1)
-            name[stored++] = char(c);
-    }
-    int32_t items[3] = { -1, -1, -1 };
-    for (int32_t& item : items) {
-        uint8_t bytes[4];
-        if (ReadBytes(stream, bytes, 4))
-            item = int32_t(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
-                           uint32_t(bytes[3]) << 24);
-    }
+    tMsgUploadData data;
+    if (stream)
+        ReadMessage(*stream, data);
     tClientStruct* record = GetClientStruct(client);
     if (!record)
         return;
-    record->m_nProfile = profile;
-    memcpy(record->m_szName, name, sizeof(name));
-    record->m_nLure = items[0];
-    record->m_nRod = items[1];
-    record->m_nLine = items[2];
+    record->m_nProfile = data.m_byProfile;
+    static_assert(sizeof(record->m_szName) == sizeof(data.m_Name.m_sz), "the record keeps the name's limit");
+    memcpy(record->m_szName, data.m_Name.m_sz, sizeof(record->m_szName));
+    record->m_nLure = data.m_nLure;
+    record->m_nRod = data.m_nRod;
+    record->m_nLine = data.m_nLine;
     unguard;
 }

@@ -22,3 +22,5 @@ void cObjTimeController::UpdateFXState()
     const int32_t* gameData = g_EngineTable.EngSvGetGameData ? g_EngineTable.EngSvGetGameData() : nullptr;
     m_bFxPaused = gameData && gameData[0] ? 1 : 0;
 }
+
+void cObjTimeController::DrawAfterEntity() {}

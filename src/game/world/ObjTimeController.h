@@ -17,6 +17,8 @@ public:
 
     // Pauses or resumes its two effect objects by the server's pause flag.
     void UpdateFXState();
+    // The level's drawing step after its entities: the sky effects of the instance; none yet.
+    static void DrawAfterEntity();
 
     int32_t m_bFxPaused = 0;
     int32_t m_bActive = 1; // cleared on the menu map

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/console/Console.h"
+#include "engine/core/io/ByteStream.h"
 #include "engine/core/system/CmdLine.h"
 #include "engine/modules/ModuleTables.h"
 #include "engine/script/ScriptSystem.h"
@@ -18,6 +20,8 @@
 #include "engine/script/vm/StrHash.h"
 #include "engine/shader/MaterialManager.h"
 #include "engine/terrain/Terrain.h"
+#include "engine/world/BspTree.h"
+#include "game/GameDll.h"
 #include "game/camera/CameraManager.h"
 #include "game/client/GameClient.h"
 #include "game/core/ModChannels.h"
@@ -34,6 +38,7 @@
 #include "game/module/MapName.h"
 #include "game/profile/ProfileManager.h"
 #include "game/server/GameServer.h"
+#include "game/world/ObjTimeController.h"
 #include "support/GameDataWorld.h"
 #include "support/RecordingSound.h"
 
@@ -70,6 +75,21 @@ public:
         T::Release();
     }
     void AfterFix() override { Note(std::string("AfterFix ") + m_pszName); }
+    void SystemRestartInit() override { Note(std::string("SystemRestartInit ") + m_pszName); }
+    void DumpInstance(cStream& stream) override
+    {
+        Note(std::string("DumpInstance ") + m_pszName);
+        stream.WriteString(m_pszName);
+    }
+    void RestoreInstance(cStream& stream) override
+    {
+        char name[32] = {};
+        stream.ReadString(name, sizeof(name));
+        Note(std::string("RestoreInstance ") + m_pszName + (strcmp(name, m_pszName) ? " read " + std::string(name) : ""));
+    }
+    void Precache(const char* mapName) override { Note(std::string("Precache ") + m_pszName + " " + mapName); }
+    void EnterGame() override { Note(std::string("EnterGame ") + m_pszName); }
+    void LeaveGame() override { Note(std::string("LeaveGame ") + m_pszName); }
 
 private:
     const char* m_pszName;
@@ -112,11 +132,25 @@ const tManagerMakers kRecordingMakers = {
     []() -> cFFManager* { return new cRecording<cFFManager>("FF"); },
 };
 
+// The interface's two managers, as the hooks hand them over.
+cBaseManager* MenuManager()
+{
+    static cRecording<cBaseManager> s_Menu("Menu");
+    return &s_Menu;
+}
+cBaseManager* SceneManager()
+{
+    static cRecording<cBaseManager> s_Scene("Scene");
+    return &s_Scene;
+}
+
 const tInterfaceHooks kRecordingHooks = {
     [] { Note("InitInterfaceManagers"); },       [] { Note("ReleaseInterfaceManagers"); },
     [] { Note("InterfaceAddConsoleCommands"); }, [] { Note("InterfaceRemoveConsoleCommands"); },
     [] { Note("UpdateShadersParams"); },         [] { Note("InitInterfaceData"); },
-    [] { Note("InterfaceAfterFix"); },
+    [] { Note("InterfaceAfterFix"); },           MenuManager,
+    SceneManager,                                [](const char* file) { Note(std::string("SetScript2Load ") + file); },
+    [](const char* text, int, int, float, int, int) { Note(std::string("PushHudText ") + text); },
 };
 
 // The events of one kind ("new ", "Init " ...), without the kind.
@@ -477,4 +511,165 @@ TEST(GameModule, TheRestoreCycleReloadsTheDataAndRunsEveryAfterFix)
     order.push_back("InterfaceAfterFix");
     EXPECT_EQ(s_Events, order);
     ReleaseGameData();
+}
+
+// Every manager dumps itself and goes, none released; made again, each restarts and
+// reads back its own part, with the per-game data loaded in between.
+TEST(GameModule, TheStateCycleDumpsAndRestoresEveryManagerThroughTheStream)
+{
+    cGameModuleWorld world;
+    world.m_Data.Write("scripts/items.lua", "BeginItemSetup(ITEM_TYPE_ROD)\nSetItemBaseName('one')\n");
+    InitManagers();
+    LoadGameData();
+    const tGameModuleTable table = *GetGameExports(nullptr);
+    cByteStream stream;
+    s_Events.clear();
+    table.MOD_GameSaveData(&stream);
+    EXPECT_EQ(EventsOf("DumpInstance "), kCreationOrder);
+    EXPECT_EQ(EventsOf("Release "), std::vector<std::string>{});
+    EXPECT_EQ(EventsOf("delete "), (std::vector<std::string>{ "FF", "FishFx", "MaterialMap", "Spawn", "AI", "GameClient",
+                                                              "Profile", "GameServer", "GameData", "Camera" }));
+    EXPECT_FALSE(g_pGameDataManager || g_pGameServer || g_pGameClient || g_pProfileManager || g_pAiManager ||
+                 g_pSpawnManager || g_pCameraManager || g_pMaterialMap || g_pFishFxManager || g_pFFManager);
+    EXPECT_EQ(g_pFontMod, nullptr);
+    EXPECT_EQ(GetMaterialsScript(), nullptr);
+    EXPECT_EQ(g_GameData.m_pItems, nullptr);
+
+    s_Events.clear();
+    stream.Rewind();
+    table.MOD_GameRestoreData(&stream);
+    EXPECT_EQ(EventsOf("new "), kCreationOrder);
+    EXPECT_EQ(EventsOf("SystemRestartInit "), kCreationOrder);
+    EXPECT_EQ(EventsOf("RestoreInstance "), kCreationOrder) << "each reads its own part";
+    EXPECT_EQ(EventsOf("Init "), std::vector<std::string>{});
+    ASSERT_NE(g_GameData.m_pItems, nullptr) << "the per-game data comes back before the managers restore";
+    ASSERT_NE(g_pFontMod, nullptr);
+    EXPECT_STREQ(g_pFontMod->GetFileName(), "") << "the font is made, not loaded";
+    // Without a stream nothing changes.
+    s_Events.clear();
+    table.MOD_GameSaveData(nullptr);
+    table.MOD_GameRestoreData(nullptr);
+    EXPECT_EQ(s_Events, std::vector<std::string>{});
+    ReleaseGameData();
+}
+
+// The map's pack is loaded before the six managers precache, in their order.
+TEST(GameModule, AMapsPackLoadsBeforeTheManagersPrecache)
+{
+    cGameModuleWorld world;
+    InitManagers();
+    g_EngineTable.EngPrecacheMultiFile = [](const char* name, cFile* file) {
+        Note(std::string("pack ") + name + (file ? " open" : ""));
+        return 1;
+    };
+    const tGameModuleTable table = *GetGameExports(nullptr);
+    SetMapName("ak1");
+    s_Events.clear();
+    table.MOD_SvPrecacheData("ak1");
+    EXPECT_EQ(s_Events, (std::vector<std::string>{ "pack zmtp/ak1.mtp", "Precache GameServer ak1", "Precache GameData ak1",
+                                                   "Precache AI ak1", "Precache Spawn ak1", "Precache MaterialMap ak1",
+                                                   "Precache FishFx ak1" }));
+    // Without a current map name no pack is asked for.
+    SetMapName("");
+    s_Events.clear();
+    table.MOD_SvPrecacheData("x");
+    EXPECT_EQ(s_Events.front(), "Precache GameServer x");
+}
+
+TEST(GameModule, TheListIsNamedAfterTheCurrentMapWithinTheEnginesBuffer)
+{
+    cGameModuleWorld world;
+    const tGameModuleTable table = *GetGameExports(nullptr);
+    const std::string longName(PRECACHE_NAME_SIZE - 5, 'n');
+    const struct { const char* m_pszMap; std::string m_Given; std::string m_Named; } cases[] = {
+        { "ak1", "ak1.list", "ak1.list" },
+        { "ak1", "t9.list", "ak1.list" },
+        { "", "x.list", "x.list.list" },
+        // ".list" would run past the buffer: the engine's name stays.
+        { "", longName, longName },
+        { "", longName.substr(1), longName.substr(1) + ".list" },
+    };
+    for (const auto& c : cases) {
+        SetMapName(c.m_pszMap);
+        char buffer[PRECACHE_NAME_SIZE] = {};
+        snprintf(buffer, sizeof(buffer), "%s", c.m_Given.c_str());
+        table.MOD_SvSetPrecacheName(buffer);
+        EXPECT_EQ(buffer, c.m_Named) << c.m_pszMap << " " << c.m_Given.size();
+    }
+}
+
+// Joining turns the third-person view on and enters the managers; stopping leaves
+// them in the order of its own and ends a running entity camera.
+TEST(GameModule, TheClientGameEntersAndLeavesTheManagersInTheirOrders)
+{
+    cGameModuleWorld world;
+    InitManagers();
+    int32_t thirdPerson = 0;
+    g_pConsole->AddVar("cam_thirdPerson", CVAR_INT, "0", &thirdPerson);
+    cBspTree level;
+    g_pLevel = &level;
+    cObjEntity target;
+    g_EntityCamera = { &target, 2 };
+    const tGameModuleTable table = *GetGameExports(nullptr);
+    s_Events.clear();
+    table.MOD_ClGameLoaded();
+    EXPECT_EQ(thirdPerson, 1);
+    EXPECT_EQ(EventsOf("EnterGame "),
+              (std::vector<std::string>{ "GameClient", "Menu", "Scene", "Camera", "Profile", "FF" }));
+    EXPECT_EQ(level.m_pfnDrawAfterEntities, &cObjTimeController::DrawAfterEntity);
+    s_Events.clear();
+    table.MOD_ClGameUnload();
+    EXPECT_EQ(EventsOf("LeaveGame "),
+              (std::vector<std::string>{ "Scene", "Menu", "GameClient", "Profile", "Camera", "FF" }));
+    EXPECT_EQ(g_EntityCamera.m_pTarget, nullptr);
+    EXPECT_EQ(g_EntityCamera.m_nTag, -1);
+    g_pLevel = nullptr;
+}
+
+// Id 255 is the engine's mark of no message: handled, nothing read.
+TEST(GameModule, TheMessageCallbacksTakeNoMessageUnread)
+{
+    cGameModuleWorld world;
+    InitManagers();
+    const tGameModuleTable table = *GetGameExports(nullptr);
+    cByteStream stream;
+    stream.InternalWrite(4, "\x80\x01\x02\x03");
+    stream.Rewind();
+    table.MOD_SvParseMessage(0, NO_GAME_MESSAGE, &stream);
+    EXPECT_EQ(stream.GetPos(), 0);
+    EXPECT_EQ(table.MOD_ClParseMessage(NO_GAME_MESSAGE, &stream), 1);
+    EXPECT_EQ(stream.GetPos(), 0);
+}
+
+TEST(GameModule, TheBatchModeRunsTheThirteenMapsAsFreeGames)
+{
+    cGameModuleWorld world;
+    const tGameModuleTable table = *GetGameExports(nullptr);
+    ASSERT_NE(table.GetBatchModeParametersMod, nullptr);
+    const char* const* maps = nullptr;
+    int count = 0, first = -1, pauseKey = 0, profileCount = 0;
+    const char* command = nullptr;
+    float profileValue = 0.0f;
+    tBatchLevelCallback callback = nullptr;
+    g_GameData.m_byGameType = GAME_TYPE_TOURNAMENT;
+    table.GetBatchModeParametersMod(&maps, &count, &first, &command, &pauseKey, &profileValue, &profileCount, &callback);
+    ASSERT_EQ(count, 13);
+    EXPECT_EQ(std::vector<std::string>(maps, maps + count),
+              (std::vector<std::string>{ "ak1", "ak2", "am", "an", "cl1", "cl2", "dd", "fl1", "fl2", "mn1", "mn2", "tt",
+                                         "tx" }));
+    EXPECT_EQ(first, 0);
+    EXPECT_STREQ(command, "StartSPGame");
+    EXPECT_EQ(pauseKey, 210);
+    EXPECT_FLOAT_EQ(profileValue, 1.7f);
+    EXPECT_EQ(profileCount, 3);
+    EXPECT_EQ(g_GameData.m_byGameType, GAME_TYPE_FREE);
+    ASSERT_NE(callback, nullptr);
+    for (int i = 0; i < count; ++i) {
+        g_GameData.m_byGameType = GAME_TYPE_TOURNAMENT;
+        g_GameData.m_byWeather = 2;
+        callback(i, maps[i]);
+        EXPECT_EQ(g_GameData.m_byGameType, GAME_TYPE_FREE) << maps[i];
+        EXPECT_EQ(g_GameData.m_byWeather, 0) << maps[i];
+        EXPECT_STREQ(GetMapName(), maps[i]);
+    }
 }

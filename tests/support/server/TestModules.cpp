@@ -124,7 +124,7 @@ tGameModuleTable cTestModules::GameTable()
             s_pModules->m_SvParse(client, id, stream);
     };
     t.MOD_SvPrecacheData = [](const char*) { Record("MOD_SvPrecacheData"); };
-    t.MOD_SvSetPrecacheName = [](const char*) { Record("MOD_SvSetPrecacheName"); };
+    t.MOD_SvSetPrecacheName = [](char*) { Record("MOD_SvSetPrecacheName"); };
     t.MOD_ClUpdateNonClientCamera = [](cObjEntity*, cCamera*, float) { Record("MOD_ClUpdateNonClientCamera"); };
     t.MOD_ClUpdateObserverCamera = [](cCamera*, float) { Record("MOD_ClUpdateObserverCamera"); };
     t.MOD_ClUpdateClientCamera = [](cObjEntity*, cCamera*, float) { Record("MOD_ClUpdateClientCamera"); };
@@ -148,8 +148,8 @@ tGameModuleTable cTestModules::GameTable()
     t.MOD_SvSaveGame = [](cStream*) { Record("MOD_SvSaveGame"); };
     t.MOD_SvLoadGame = [](cStream*) { Record("MOD_SvLoadGame"); };
     t.MOD_SvClientEnteredGame = [](int, cObjEntity*) { Record("MOD_SvClientEnteredGame"); };
-    t.MOD_GameSaveData = [] { Record("MOD_GameSaveData"); };
-    t.MOD_GameRestoreData = [] { Record("MOD_GameRestoreData"); };
+    t.MOD_GameSaveData = [](cStream*) { Record("MOD_GameSaveData"); };
+    t.MOD_GameRestoreData = [](cStream*) { Record("MOD_GameRestoreData"); };
     t.GetBatchModeParametersMod = [](const char* const**, int*, int*, const char**, int*, float*, int*,
                                      tBatchLevelCallback*) { Record("GetBatchModeParametersMod"); };
     return t;
