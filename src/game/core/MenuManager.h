@@ -1,12 +1,17 @@
 #pragma once
-// The one menu manager. Stand-in until the menu system lands: its font table,
-// whose first entry serves the game module's text printing.
+// The one menu manager, which the interface module makes and the game reads.
+// Stand-in until the menu system lands: the empty operations of every manager,
+// the font table whose first entry serves the game module's text printing, and
+// the name of the menu script to load next.
 
+#include <string>
 #include <vector>
+
+#include "game/core/BaseManager.h"
 
 class cFontMod;
 
-class cMenuManager
+class cMenuManager : public cBaseManager
 {
 public:
     // Adds the font to the table; the manager does not own it.
@@ -15,9 +20,14 @@ public:
     cFontMod* GetFont(int index) const;
     int GetFontCount() const { return int(m_Fonts.size()); }
 
+    // The menu script the manager loads and opens next.
+    void SetScript2Load(const char* file) { m_Script2Load = file ? file : ""; }
+    const std::string& GetScript2Load() const { return m_Script2Load; }
+
 private:
     std::vector<cFontMod*> m_Fonts;
+    std::string m_Script2Load;
 };
 
-// The menu manager; null while there is none.
+// The one instance, from InitInterfaceManagers to ReleaseInterfaceManagers; null outside.
 extern cMenuManager* g_pMenuManager;

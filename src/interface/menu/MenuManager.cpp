@@ -2,5 +2,4 @@
 
 #include "interface/menu/SceneManager.h"
 
-cMenuManager* g_pMenuManager = nullptr;
 cSceneManager* g_pSceneManager = nullptr;
