@@ -103,7 +103,11 @@ template <class T>
 bool cAnimKeyTimeChannel<T>::Load(cModelFileLoad* file)
 {
     cAnimKeyChannel<T>::Load(file);
-    m_pTimes = ResolveAnimData(file->ReadU32(), this->m_wKeyCount, 2, 2, this->GetClassType());
+    // Empty until its times are found, should they be refused.
+    const uint16_t count = this->m_wKeyCount;
+    this->m_wKeyCount = 0;
+    m_pTimes = ResolveAnimData(file->ReadU32(), count, 2, 2, this->GetClassType());
+    this->m_wKeyCount = count;
     return true;
 }
 
