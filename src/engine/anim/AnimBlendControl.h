@@ -1,0 +1,37 @@
+#pragma once
+// The blend control of a blender: for its bone it mixes the controls of the
+// blender's sub-animations by their weights.
+// - The blender is the current blender when one is set (a nested blender being
+//   evaluated), else the animation the bone's part plays, else the owner; an
+//   animation found that is no blender gives way to the owner.
+// - Each sub-animation runs at its own length times the blender's phase
+//   t / length (0 for a length of 0 or less), with the current blender set to it.
+// - Positions and scales are weighted means; rotations a normalised weighted
+//   sum, each flipped into the hemisphere of the bone's rotation on entry, which
+//   nested blenders receive as theirs. Visibility is not mixed: the last
+//   sub-animation that handles it decides.
+// - Blenders nest at most MAX_NESTING deep, so that a blender naming itself
+//   among its sub-animations ends.
+// - The record is the type id alone. Registered as "AnimBlendControl".
+
+#include "engine/anim/AnimControl.h"
+
+class cAnimBlendControl : public cAnimControl
+{
+public:
+    static constexpr int MAX_NESTING = 16;
+
+    static cModelReplicator s_Replicator;
+    static void* CreateModel();
+
+    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
+    uint16_t Transform(float t, tVect3* position, tQuaternion* rotation, tVect3* scale, cBoneStatic* bone) override;
+
+    // The animation whose sub-animation a blend control is evaluating, null at
+    // all other times. One process-wide pointer for the main thread (asserted
+    // in debug builds).
+    static cModelAnim* GetCurrentBlender();
+    static void SetCurrentBlender(cModelAnim* anim);
+
+    uint16_t m_wBoneIndex = 0xFFFF;  // the blender's control slot this control stands for
+};

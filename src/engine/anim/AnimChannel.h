@@ -1,0 +1,164 @@
+#pragma once
+// Key channels: one animated track of a bone (position, rotation, scale or
+// visibility), an array of keys of one key type and, in the timed form, one
+// 16-bit time per key (a fraction of the animation's length times 65535).
+// - Keys and times lie in the model data pool that is current while the
+//   channel is created or loaded; the channel owns neither array.
+// - The record after the type id: u16 key count, u32 key offset and, timed
+//   channels only, u32 time offset, all from the base of the current pool.
+//   Loading refuses arrays outside the pool's used bytes or off their alignment.
+// - GetValue takes a time normalised to 0..1 and holds the first or last key
+//   outside the keys' span; the owner wraps or clamps. It writes nothing for an
+//   empty channel, for an untimed one, or when asked for a value of another
+//   kind than its keys give.
+// - Fifteen registered classes: "AnimChannelBase" and, per key type T,
+//   "AnimKeyChannel<T>" and "AnimKeyTimeChannel<T>".
+
+#include <cstdint>
+#include <cstring>
+
+#include "engine/anim/AnimKeys.h"
+#include "engine/model/ModelReplicator.h"
+
+class cDataItemNode;
+
+template <class T>
+struct tAnimKeyTraits;
+
+#define ANIM_KEY_TRAITS(KEY, VALUE, ITEM)                                 \
+    template <>                                                           \
+    struct tAnimKeyTraits<KEY>                                            \
+    {                                                                     \
+        using tValue = VALUE;                                             \
+        static constexpr const char* ITEM_NAME = ITEM;                    \
+        static constexpr const char* CHANNEL_NAME = "AnimKeyChannel<" #KEY ">";       \
+        static constexpr const char* TIME_CHANNEL_NAME = "AnimKeyTimeChannel<" #KEY ">"; \
+    };
+ANIM_KEY_TRAITS(tSimplePosKey, tVect3, "key_data3")
+ANIM_KEY_TRAITS(tCosinePosKey, tVect3, "key_data6")
+ANIM_KEY_TRAITS(tHermitePosKey, tVect3, "key_data7")
+ANIM_KEY_TRAITS(tSimpleRotKey, tQuaternion, "key_data4")
+ANIM_KEY_TRAITS(tCosineRotKey, tQuaternion, "key_data5")
+ANIM_KEY_TRAITS(tHermiteRotKey, tQuaternion, "key_data9")
+ANIM_KEY_TRAITS(tAnimVisKey, uint8_t, "key_data1")
+#undef ANIM_KEY_TRAITS
+
+class cAnimChannelBase
+{
+public:
+    static cModelReplicator s_Replicator;
+    static void* CreateModel();
+
+    cAnimChannelBase() = default;
+    virtual ~cAnimChannelBase() = default;
+    cAnimChannelBase(const cAnimChannelBase&) = delete;
+    cAnimChannelBase& operator=(const cAnimChannelBase&) = delete;
+
+    virtual void Destroy();
+    virtual const cModelReplicator* GetReplicator() const { return &s_Replicator; }
+    // The record after the type id; a damaged record raises the model error.
+    virtual bool Load(cModelFileLoad* file) { return true; }
+    // The type id, then the record.
+    virtual bool Save(cModelFileSave* file);
+    virtual void GetValue(float t, tVect3* out) const {}
+    virtual void GetValue(float t, tQuaternion* out) const {}
+    virtual void GetValue(float t, uint8_t* out) const {}
+    // From the node describing the channel; 0 on failure.
+    virtual int Create(cDataItemNode* pNode) { return 0; }
+
+    const char* GetClassType() const { return GetReplicator()->GetName(); }
+    bool IsKindOf(const char* typeName) const { return GetReplicator()->IsKindOf(typeName); }
+    bool IsKindOf(const cModelReplicator* replicator) const { return GetReplicator()->IsKindOf(replicator); }
+};
+
+// Stores keys and yields no value: the storage of the timed channel.
+template <class T>
+class cAnimKeyChannel : public cAnimChannelBase
+{
+public:
+    using tKey = T;
+    using tValue = typename tAnimKeyTraits<T>::tValue;
+
+    static cModelReplicator s_Replicator;
+    static void* CreateModel();
+
+    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
+    bool Load(cModelFileLoad* file) override;
+    bool Save(cModelFileSave* file) override;
+    // From the node's key-data item; a key that cannot be read leaves the channel empty and gives 0.
+    int Create(cDataItemNode* pNode) override;
+    // Storage for n keys in the current pool, not filled; 0 (the channel empty) when it has no room.
+    virtual int Create2(uint16_t n);
+
+    T GetKey(int i) const
+    {
+        T key;
+        memcpy(&key, m_pKeys + size_t(i) * sizeof(T), sizeof(T));
+        return key;
+    }
+    void SetKey(int i, const T& key) { memcpy(m_pKeys + size_t(i) * sizeof(T), &key, sizeof(T)); }
+    uint16_t GetKeyCount() const { return m_wKeyCount; }
+
+    uint8_t* m_pKeys = nullptr;
+    uint16_t m_wKeyCount = 0;
+};
+
+template <class T>
+class cAnimKeyTimeChannel : public cAnimKeyChannel<T>
+{
+public:
+    using typename cAnimKeyChannel<T>::tValue;
+    using cAnimChannelBase::GetValue;
+
+    static cModelReplicator s_Replicator;
+    static void* CreateModel();
+
+    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
+    bool Load(cModelFileLoad* file) override;
+    bool Save(cModelFileSave* file) override;
+    void GetValue(float t, tValue* out) const override;
+    // Also needs "key_time" with one value per key.
+    int Create(cDataItemNode* pNode) override;
+    int Create2(uint16_t n) override;
+
+    // The segment i with T[i] < t16 <= T[i + 1] for a channel of two keys or more.
+    int FindKey(float t16) const;
+
+    uint16_t GetTime(int i) const
+    {
+        uint16_t time;
+        memcpy(&time, m_pTimes + size_t(i) * 2, 2);
+        return time;
+    }
+    void SetTime(int i, uint16_t time) { memcpy(m_pTimes + size_t(i) * 2, &time, 2); }
+
+    uint8_t* m_pTimes = nullptr;
+};
+
+// A time array built from frame numbers: frame 0 maps to 0, the last frame to 65535.
+struct tTimeMap
+{
+    uint32_t lastFrame = 0;  // the frame count minus 1
+    uint32_t reserved = 0;
+    uint32_t count = 0;
+    uint8_t* times = nullptr;  // count u16 times
+
+    // Uses the array given, or takes count zeroed times from the current pool.
+    // False, the map left empty, for fewer than 2 frames or a pool without room.
+    bool SetSize(uint32_t frameCount, uint32_t keyCount, uint8_t* timeArray = nullptr);
+    // times[i] = trunc((frame + fraction) x 65535) / lastFrame; nothing for i past the count.
+    void SetTime(uint32_t i, uint32_t frame, float fraction);
+    uint16_t GetTime(uint32_t i) const;
+};
+
+#define ANIM_KEY_CHANNELS(KEY)                         \
+    extern template class cAnimKeyChannel<KEY>;        \
+    extern template class cAnimKeyTimeChannel<KEY>;
+ANIM_KEY_CHANNELS(tSimplePosKey)
+ANIM_KEY_CHANNELS(tCosinePosKey)
+ANIM_KEY_CHANNELS(tHermitePosKey)
+ANIM_KEY_CHANNELS(tSimpleRotKey)
+ANIM_KEY_CHANNELS(tCosineRotKey)
+ANIM_KEY_CHANNELS(tHermiteRotKey)
+ANIM_KEY_CHANNELS(tAnimVisKey)
+#undef ANIM_KEY_CHANNELS

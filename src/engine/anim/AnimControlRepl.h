@@ -1,0 +1,82 @@
+#pragma once
+// The channel control and the limb control: up to four key channels
+// (position, rotation, scale, visibility) evaluated at the animation time
+// normalised by the owner: 0 for a length of 0 or less; looping, the fraction
+// of t / L (negative before 0); playing once, t / L clamped to 0..1.
+// - Visibility: a channel value of 127 or less hides the bone, 128 and more
+//   shows it; without a visibility channel the bone is shown.
+// - The limb control adds an on/off channel whose value above 128 switches a
+//   limb-target bone to transform space 1, else 0.
+// - The control owns its channels. A channel of another value kind than its
+//   slot writes nothing there.
+// - Record after the type id: u16 mask of the channels present (1 position,
+//   2 rotation, 4 scale, 8 visibility), then each channel's record with its
+//   own type id; the limb control adds a u8 flag and, when it is 1, the on/off
+//   channel's record. A type id of no registered class, or of a class that is
+//   no animation channel, is refused with a MESHMAN line naming it.
+// - From a data item: children "anim_channel_pos", "anim_channel_rot",
+//   "anim_channel_scale", "anim_channel_vis" (by mask bit) and, for the limb
+//   control, "anim_channel_onoff", each naming its class in its child
+//   "anim_channel_class". Registered as "AnimControlRepl" and "AnimControlLimb".
+
+#include "engine/anim/AnimControl.h"
+
+class cAnimChannelBase;
+
+class cAnimControlRepl : public cAnimControl
+{
+public:
+    static cModelReplicator s_Replicator;
+    static void* CreateModel();
+
+    ~cAnimControlRepl() override;
+
+    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
+    bool Load(cModelFileLoad* file) override;
+    bool Save(cModelFileSave* file) override;
+    uint16_t Transform(float t, tVect3* position, tQuaternion* rotation, tVect3* scale, cBoneStatic* bone) override;
+    // 0 when a channel child present names no channel class or its channel's
+    // Create fails; the channels made before stay.
+    int Create(cDataItemNode* pNode, uint8_t mask) override;
+
+    // The control owns the channel from then on; one it held before is destroyed.
+    void SetPosChannel(cAnimChannelBase* channel) { Replace(&m_pPosChannel, channel); }
+    void SetRotChannel(cAnimChannelBase* channel) { Replace(&m_pRotChannel, channel); }
+    void SetScaleChannel(cAnimChannelBase* channel) { Replace(&m_pScaleChannel, channel); }
+    void SetVisChannel(cAnimChannelBase* channel) { Replace(&m_pVisChannel, channel); }
+
+    float NormalizedTime(float t) const;
+
+    cAnimChannelBase* m_pPosChannel = nullptr;
+    cAnimChannelBase* m_pRotChannel = nullptr;
+    cAnimChannelBase* m_pScaleChannel = nullptr;
+    cAnimChannelBase* m_pVisChannel = nullptr;
+
+protected:
+    static void Replace(cAnimChannelBase** slot, cAnimChannelBase* channel);
+    // 1 when the child is absent or its channel was made and filled.
+    static int CreateChannel(cDataItemNode* pNode, const char* childName, cAnimChannelBase** slot);
+    void LoadChannel(cModelFileLoad* file, cAnimChannelBase** slot) const;
+};
+
+class cAnimControlLimb : public cAnimControlRepl
+{
+public:
+    static cModelReplicator s_Replicator;
+    static void* CreateModel();
+
+    ~cAnimControlLimb() override;
+
+    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
+    bool Load(cModelFileLoad* file) override;
+    bool Save(cModelFileSave* file) override;
+    // The channel control's mask; the switch is not reported.
+    uint16_t Transform(float t, tVect3* position, tQuaternion* rotation, tVect3* scale, cBoneStatic* bone) override;
+    int Create(cDataItemNode* pNode, uint8_t mask) override;
+
+    // The transform space the on/off channel gives at t; false without that channel.
+    bool GetTransformSpace(float t, int* space) const;
+    void SetOnOffChannel(cAnimChannelBase* channel) { Replace(&m_pOnOffChannel, channel); }
+
+    cAnimChannelBase* m_pOnOffChannel = nullptr;
+};

@@ -1,0 +1,90 @@
+#include "tools/modelbuilder/ModelBuilder.h"
+
+#include <cmath>
+
+#include "engine/core/debug/DebugSystem.h"
+#include "engine/model/ModelDataPool.h"
+#include "engine/model/ModelDef.h"
+
+namespace tools {
+
+namespace {
+
+template <class T>
+T* NewChannel(uint16_t keys)
+{
+    auto* channel = static_cast<T*>(T::CreateModel());
+    if (!channel->Create2(keys))
+        error_exit_in("cModelBuilder", CH_MESHMAN, "model builder: no room in the data pool for %u keys\n", keys);
+    return channel;
+}
+
+// Times ascending evenly from 0 to 65535, one frame per key.
+template <class T>
+void EvenTimes(cAnimKeyTimeChannel<T>* channel)
+{
+    tTimeMap map;
+    if (!map.SetSize(channel->m_wKeyCount, channel->m_wKeyCount, channel->m_pTimes))
+        return;
+    for (uint32_t i = 0; i < map.count; i++)
+        map.SetTime(i, i, 0.0f);
+}
+
+} // namespace
+
+cModelBuilder::cModelBuilder(cModelDef& def, uint32_t poolSize) : m_Def(def)
+{
+    GetDataPool(&def)->m_Pool.SetSize(poolSize);
+    SetCurrentModelDef(&def);
+}
+
+cModelBuilder::~cModelBuilder()
+{
+    ResetCurrentDataPool();
+}
+
+cAnimKeyTimeChannel<tSimpleRotKey>* cModelBuilder::TwoKeyRotation(float degrees)
+{
+    auto* channel = NewChannel<cAnimKeyTimeChannel<tSimpleRotKey>>(2);
+    const float half = degrees * DEG2RAD * 0.5f;
+    const tQuaternion ends[2] = { g_qIdentity, { 0.0f, std::sin(half), 0.0f, std::cos(half) } };
+    for (int i = 0; i < 2; i++) {
+        tSimpleRotKey key;
+        PackQuat(ends[i], key.rot);
+        channel->SetKey(i, key);
+    }
+    EvenTimes(channel);
+    return channel;
+}
+
+cAnimKeyTimeChannel<tSimplePosKey>* cModelBuilder::RootMovement(const tVect3& velocity, float length, int keys)
+{
+    auto* channel = NewChannel<cAnimKeyTimeChannel<tSimplePosKey>>(uint16_t(keys));
+    for (int i = 0; i < keys; i++) {
+        const float at = keys > 1 ? length * float(i) / float(keys - 1) : 0.0f;
+        channel->SetKey(i, tSimplePosKey{ tVect3(velocity.x * at, velocity.y * at, velocity.z * at) });
+    }
+    EvenTimes(channel);
+    return channel;
+}
+
+cAnimKeyTimeChannel<tSimplePosKey>* cModelBuilder::Positions(const std::vector<tVect3>& positions,
+                                                             const std::vector<float>& times)
+{
+    auto* channel = NewChannel<cAnimKeyTimeChannel<tSimplePosKey>>(uint16_t(positions.size()));
+    for (size_t i = 0; i < positions.size(); i++) {
+        channel->SetKey(int(i), tSimplePosKey{ positions[i] });
+        channel->SetTime(int(i), i < times.size() ? PackKeyTime(times[i]) : 0);
+    }
+    return channel;
+}
+
+cAnimControlRepl* cModelBuilder::ChannelControl(cAnimChannelBase* position, cAnimChannelBase* rotation)
+{
+    auto* control = static_cast<cAnimControlRepl*>(cAnimControlRepl::CreateModel());
+    control->SetPosChannel(position);
+    control->SetRotChannel(rotation);
+    return control;
+}
+
+} // namespace tools

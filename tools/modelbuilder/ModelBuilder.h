@@ -1,0 +1,42 @@
+#pragma once
+// The model builder: animation data made in a model definition's data pool
+// through the program's own classes, for the content generator and the tests.
+//  - While a builder lives its definition is the current owner of model data;
+//    the pool is reserved whole with SetSize first, since pool data never moves.
+//  - Channels are made with Create2 and filled with their keys and with times
+//    ascending evenly from 0 to 65535 (through tTimeMap, one frame per key).
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/anim/AnimChannel.h"
+#include "engine/anim/AnimControlRepl.h"
+
+class cModelDef;
+
+namespace tools {
+
+class cModelBuilder
+{
+public:
+    // Reserves poolSize bytes in the definition's pool and makes it current.
+    cModelBuilder(cModelDef& def, uint32_t poolSize);
+    ~cModelBuilder();
+    cModelBuilder(const cModelBuilder&) = delete;
+    cModelBuilder& operator=(const cModelBuilder&) = delete;
+
+    // A rotation of two keys: from the identity to `degrees` about the vertical axis.
+    cAnimKeyTimeChannel<tSimpleRotKey>* TwoKeyRotation(float degrees);
+    // Root movement: `keys` positions from the origin to velocity x length, evenly in time.
+    cAnimKeyTimeChannel<tSimplePosKey>* RootMovement(const tVect3& velocity, float length, int keys);
+    // Positions at the times (fractions of the length, ascending) given.
+    cAnimKeyTimeChannel<tSimplePosKey>* Positions(const std::vector<tVect3>& positions,
+                                                  const std::vector<float>& times);
+    // A channel control owning the channels given (either may be null).
+    cAnimControlRepl* ChannelControl(cAnimChannelBase* position, cAnimChannelBase* rotation);
+
+private:
+    cModelDef& m_Def;
+};
+
+} // namespace tools
