@@ -15,6 +15,8 @@
 #include "engine/core/console/Console.h"
 #include "engine/core/data/DataItemFile.h"
 #include "engine/core/io/ByteStream.h"
+#include "engine/model/BoneSkeleton.h"
+#include "engine/model/BoneStatic.h"
 #include "engine/model/ModelFile.h"
 #include "engine/physics/pointmass/PhysBaseLink.h"
 #include "engine/physics/pointmass/PhysCloth.h"
@@ -170,6 +172,30 @@ tSeeds ModelFileSeeds()
         f.EndChunk();
         f.EndChunk();
     });
+    return seeds;
+}
+
+// Skeletons saved by their own writer: one bone, a small tree, the most a file holds.
+tSeeds BoneSkeletonSeeds()
+{
+    tSeeds seeds;
+    for (const int count : { 1, 5, 63 }) {
+        cBoneSkeleton skeleton;
+        for (int i = 0; i < count; i++) {
+            auto* bone = static_cast<cBoneStatic*>(cBoneStatic::CreateModel());
+            skeleton.AddBone(bone);
+            bone->SetName(("bone" + std::to_string(i)).c_str());
+            const tVect3 pos(float(i), 1.0f, 0.5f), angles(0.0f, float(10 * i), 0.0f);
+            bone->SetPosRel(&pos);
+            bone->SetRotRelAngles(&angles);
+            if (i > 0)
+                skeleton.BoneAt((i - 1) / 2)->AddChild(bone);
+        }
+        skeleton.Rebuild();
+        cModelFileSaveMem file;
+        skeleton.Save(&file);
+        seeds.emplace_back(reinterpret_cast<const char*>(file.GetData()), file.GetSize());
+    }
     return seeds;
 }
 
@@ -421,6 +447,7 @@ int main(int argc, char** argv)
         { "wav", WavSeeds },
         { "tga", TgaSeeds },
         { "modelfile", ModelFileSeeds },
+        { "boneskeleton", BoneSkeletonSeeds },
         { "dataitem", DataItemSeeds },
         { "defpool", DefPoolSeeds },
         { "consoleconfig", ConsoleSeeds },

@@ -177,7 +177,7 @@ void cBoneStatic::SetName(const char* name)
     if (!m_pName || !m_pSkeleton)
         return;
     for (uint16_t i = 0; i < m_pSkeleton->m_wBoneCount; i++) {
-        const cBoneStatic* other = m_pSkeleton->m_apBones[i];
+        const cBoneStatic* other = m_pSkeleton->m_ppBones[i];
         if (other && other != this && other->m_pName && strcmp(other->m_pName, m_pName) == 0)
             error_exit(CH_MESHMAN, "A bone with this very name '%s' already exists!\n", m_pName);
     }
@@ -188,9 +188,9 @@ void cBoneStatic::MakeTMCurrent()
 {
     if (m_pSkeleton && m_byIndex < 64) {
         const uint64_t bit = uint64_t(1) << m_byIndex;
-        if (!(m_pSkeleton->m_qwTMDirty & bit))
+        if (!(m_pSkeleton->m_qwDirtyMask & bit))
             return;
-        m_pSkeleton->m_qwTMDirty &= ~bit;
+        m_pSkeleton->m_qwDirtyMask &= ~bit;
     }
     UpdateTM((m_wFlags & FLAG_IGNORE_PARENT) != 0);
 }
@@ -227,7 +227,8 @@ void cBoneStatic::InvalidateTM()
 {
     m_wFlags |= FLAG_TM_CHANGED;
     if (m_pSkeleton)
-        m_pSkeleton->m_qwTMDirty |= m_ChildMask | (uint64_t(1) << (m_byIndex % 64));
+        // A bone's bit exists only below index 64; the bones above always recompute.
+        m_pSkeleton->m_qwDirtyMask |= m_ChildMask | (m_byIndex < 64 ? uint64_t(1) << m_byIndex : 0);
 }
 
 void cBoneStatic::BuildMasks()
@@ -236,11 +237,11 @@ void cBoneStatic::BuildMasks()
     if (!m_pSkeleton)
         return;
     for (int i = m_byIndex + 1; i < m_pSkeleton->m_wBoneCount; i++) {
-        cBoneStatic* bone = m_pSkeleton->m_apBones[i];
+        cBoneStatic* bone = m_pSkeleton->m_ppBones[i];
         if (!bone || bone->m_pParent != this)
             continue;
         bone->BuildMasks();
-        m_ChildMask |= (uint64_t(1) << i) | bone->m_ChildMask;
+        m_ChildMask |= (i < 64 ? uint64_t(1) << i : 0) | bone->m_ChildMask;
     }
 }
 
@@ -514,7 +515,7 @@ void cBoneStatic::SetFlagRec(uint16_t bits)
         return;
     for (int i = 0; i < m_pSkeleton->m_wBoneCount && i < 64; i++)
         if ((m_ChildMask >> i) & 1)
-            if (cBoneStatic* bone = m_pSkeleton->m_apBones[i])
+            if (cBoneStatic* bone = m_pSkeleton->m_ppBones[i])
                 bone->m_wFlags |= bits;
 }
 
@@ -525,7 +526,7 @@ void cBoneStatic::ResetFlagRec(uint16_t bits)
         return;
     for (int i = 0; i < m_pSkeleton->m_wBoneCount && i < 64; i++)
         if ((m_ChildMask >> i) & 1)
-            if (cBoneStatic* bone = m_pSkeleton->m_apBones[i])
+            if (cBoneStatic* bone = m_pSkeleton->m_ppBones[i])
                 bone->m_wFlags &= ~bits;
 }
 
@@ -535,7 +536,7 @@ int cBoneStatic::GetChildrenCount() const
         return 0;
     int n = 0;
     for (uint16_t i = 0; i < m_pSkeleton->m_wBoneCount; i++)
-        if (m_pSkeleton->m_apBones[i] && m_pSkeleton->m_apBones[i]->m_pParent == this)
+        if (m_pSkeleton->m_ppBones[i] && m_pSkeleton->m_ppBones[i]->m_pParent == this)
             n++;
     return n;
 }
@@ -545,7 +546,7 @@ cBoneStatic* cBoneStatic::GetChild(int n) const
     if (!m_pSkeleton || n < 0)
         return nullptr;
     for (uint16_t i = 0; i < m_pSkeleton->m_wBoneCount; i++) {
-        cBoneStatic* bone = m_pSkeleton->m_apBones[i];
+        cBoneStatic* bone = m_pSkeleton->m_ppBones[i];
         if (bone && bone->m_pParent == this && n-- == 0)
             return bone;
     }
@@ -583,7 +584,7 @@ cBoneStatic* cBoneStatic::FindBone(const char* name)
     if (!m_pSkeleton)
         return nullptr;
     for (uint16_t i = 0; i < m_pSkeleton->m_wBoneCount; i++) {
-        cBoneStatic* bone = m_pSkeleton->m_apBones[i];
+        cBoneStatic* bone = m_pSkeleton->m_ppBones[i];
         if (bone && bone != this && bone->m_pParent == this)
             if (cBoneStatic* found = bone->FindBone(name))
                 return found;
@@ -627,7 +628,7 @@ void cBoneStatic::GetExactBound(tAABB* out)
     if (!m_pSkeleton)
         return;
     for (uint16_t i = 0; i < m_pSkeleton->m_wBoneCount; i++) {
-        cBoneStatic* bone = m_pSkeleton->m_apBones[i];
+        cBoneStatic* bone = m_pSkeleton->m_ppBones[i];
         if (bone && bone != this && bone->m_pParent == this)
             bone->RecGetBoundExactAABB(out);
     }
@@ -653,7 +654,7 @@ void cBoneStatic::RecGetBoundExactAABB(tAABB* out)
     if (!m_pSkeleton)
         return;
     for (uint16_t i = 0; i < m_pSkeleton->m_wBoneCount; i++) {
-        cBoneStatic* bone = m_pSkeleton->m_apBones[i];
+        cBoneStatic* bone = m_pSkeleton->m_ppBones[i];
         if (bone && bone != this && bone->m_pParent == this)
             bone->RecGetBoundExactAABB(out);
     }

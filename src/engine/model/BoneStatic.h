@@ -105,6 +105,7 @@ public:
     bool IsKindOf(const cModelReplicator* replicator) const { return GetReplicator()->IsKindOf(replicator); }
 
     const char* GetName() const { return m_pName; }
+    cBoneSkeleton* GetBoneSkel() const { return m_pSkeleton; }
     // Stores the name, then raises "A bone with this very name '%s' already exists!" when
     // another bone of the skeleton has it; an empty or null name leaves the bone unnamed.
     void SetName(const char* name);

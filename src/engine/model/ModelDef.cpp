@@ -20,7 +20,8 @@ cModelDef::~cModelDef()
         RemoveSkin(m_Skins.back());
     for (cModelAnimPak* pak : m_AnimPaks)
         pak->Destroy();
-    delete m_pSkeleton;
+    if (m_pSkeleton)
+        m_pSkeleton->Destroy();
 }
 
 void cModelDef::SetName(const char* name)

@@ -16,7 +16,8 @@ cModelSkin::~cModelSkin()
     for (cModelMakeup* makeup : m_Makeups)
         if (makeup)
             makeup->Release();
-    delete m_pSkeletonSizes;
+    if (m_pSkeletonSizes)
+        m_pSkeletonSizes->Destroy();
 }
 
 void cModelSkin::SetName(const char* name)

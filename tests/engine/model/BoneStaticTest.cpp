@@ -178,11 +178,11 @@ TEST(BoneStatic, WorldTransformsAreMadeOnDemandParentFirst)
     root->SetPos(&at);
     root->SetRotAngles(&turn);
     EXPECT_TRUE(log.empty());
-    EXPECT_EQ(skeleton->m_qwTMDirty & 0xF, 0xFu);
+    EXPECT_EQ(skeleton->m_qwDirtyMask & 0xF, 0xFu);
     grandchild->GetPos(&pos);
     EXPECT_EQ(log, (std::vector<std::string>{ "root", "child", "grandchild" }));
     ExpectNear(pos, tVect3(1, 4, 0), 1e-6f, "grandchild");
-    EXPECT_EQ(skeleton->m_qwTMDirty & 0x7, 0u);
+    EXPECT_EQ(skeleton->m_qwDirtyMask & 0x7, 0u);
     log.clear();
     grandchild->GetPos(&pos);
     EXPECT_TRUE(log.empty());
