@@ -312,3 +312,43 @@ TEST_F(SoundSource, SuspendAndResumeGiveSourcesSoundsOfTheDriverThatPlays)
     for (const std::string& call : Driver().Calls())
         EXPECT_EQ(call.find("(-1"), std::string::npos) << call;
 }
+
+TEST_F(SoundSource, HandleOperationsReachTheSources)
+{
+    cSound* sound = Prototype("shot", 1);
+    cSource* kept = Source(sound);
+    cSource* once = Source(sound);
+    once->Set_float(SNDPROP_DISPOSABLE, 1.0f);
+    const int keptHandle = HandleOf(kept), onceHandle = HandleOf(once);
+
+    const struct { const char* what; bool answer; const char* logged; } cases[] = {
+        { "Play(-1)", Manager().Play(-1), "Invalid index: Play(-1)\n" },
+        { "Stop(512)", Manager().Stop(512, 1), "Invalid index: Stop(512)\n" },
+        { "Set_float(-1)", Manager().Set_float(-1, SNDPROP_PARAM1, 1.0f),
+          "'index>=0 && index<m_source.GetSize()' : 'Invalid source index - Set' in '" },
+        { "Set_float(9)", Manager().Set_float(9, SNDPROP_PARAM1, 1.0f),
+          "'m_source[index] != NULL' : 'Source has been unloaded - Set' in '" },
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(c.answer) << c.what;
+        EXPECT_EQ(Count(c.logged), 1) << c.what;
+    }
+    EXPECT_TRUE(Manager().Set_float(keptHandle, SNDPROP_PARAM1, 0.5f));
+    EXPECT_EQ(kept->m_fParam1, 0.5f);
+
+    EXPECT_TRUE(Manager().Play(onceHandle));
+    EXPECT_EQ(once->GetProcedure(), cSound::PROC_PLAY);
+    EXPECT_TRUE(Manager().Stop(onceHandle, 1));
+    EXPECT_EQ(Manager().m_source[onceHandle], nullptr) << "stopped and disposable: gone";
+    EXPECT_FALSE(once->Is(cSource::STATE_IN_USE)) << "its pool entry is free again";
+
+    // The game's pause reaches every source; a stop of everything stops them at once.
+    Manager().Pause(1);
+    EXPECT_TRUE(kept->Is(cSource::STATE_PAUSED));
+    Manager().Pause(0);
+    EXPECT_FALSE(kept->Is(cSource::STATE_PAUSED));
+    kept->Play();
+    EXPECT_EQ(Manager().Stop(0.0f), 1);
+    EXPECT_TRUE(kept->Is(cSource::STATE_STOPPED));
+    EXPECT_EQ(Manager().m_source[keptHandle], kept) << "not disposable: kept";
+}
