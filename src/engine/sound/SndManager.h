@@ -19,9 +19,9 @@
 //   keep their state, and Resume gives them new driver sounds and lets them
 //   go on. A replaced driver takes its sounds and waves along: the records
 //   forget its handles and the prototypes its waves.
-// - Stand-in until the playback interface and the scripts land: the handle
-//   table's listeners keep the vectors they are given, the level is kept, no
-//   zone is built and no script read.
+// - Stand-in until the playback interface and the scripts land: no pass
+//   refreshes the handle table, no source is made by handle, the level is
+//   kept without building zones, and no script is read.
 
 #include <cstdint>
 
