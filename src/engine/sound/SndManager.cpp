@@ -3,13 +3,17 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "engine/core/console/Console.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/sound/SndDrvDS.h"
 #include "engine/sound/SndDrvEAX.h"
 #include "engine/sound/SndDrvNull.h"
+#include "engine/sound/EnvironmentZone.h"
+#include "engine/sound/Listener.h"
 #include "engine/sound/SndProperty.h"
+#include "engine/sound/Sound.h"
 #include "platform/system/Clock.h"
 
 cSndManagerBase* g_pSndManager = nullptr;
@@ -25,16 +29,9 @@ cSndDrv* MakeDevice()
     return g_pfnDeviceFactory ? g_pfnDeviceFactory() : CreateSoundDevice();
 }
 
-// Toward zero; NaN is 0 and values beyond the integers saturate.
 int Truncate(float value)
 {
-    if (!(value == value))
-        return 0;
-    if (value >= 2147483647.0f)
-        return 2147483647;
-    if (value <= -2147483648.0f)
-        return -2147483647 - 1;
-    return int(value);
+    return SndTruncate(value);
 }
 
 cConsoleSlot* FindVar(const char* name)
@@ -53,37 +50,6 @@ void GainClassName(char* buffer, size_t size, int gainClass)
 {
     snprintf(buffer, size, "%s%d", "snd_gainClass", gainClass);
 }
-
-// Listener of the handle table until the listener class lands: it keeps the
-// vectors it is given.
-class cStandInListener : public cSoundObject
-{
-public:
-    int GetType() override { return KIND_LISTENER; }
-    void Set_tVect3(int id, const tVect3* value) override
-    {
-        switch (id) {
-        case SNDPROP_FRONT: m_vFront = *value; break;
-        case SNDPROP_TOP: m_vTop = *value; break;
-        case SNDPROP_POSITION: SetPosition(value); break;
-        case SNDPROP_VELOCITY: SetVelocity(value); break;
-        default: break;
-        }
-    }
-    void Get_tVect3(int id, tVect3* out) override
-    {
-        switch (id) {
-        case SNDPROP_FRONT: *out = m_vFront; break;
-        case SNDPROP_TOP: *out = m_vTop; break;
-        case SNDPROP_POSITION: *out = m_vPosition; break;
-        case SNDPROP_VELOCITY: *out = m_vVelocity; break;
-        default: break;
-        }
-    }
-
-    tVect3 m_vFront{ 0.0f, 0.0f, 1.0f };
-    tVect3 m_vTop{ 0.0f, 1.0f, 0.0f };
-};
 
 } // namespace
 
@@ -115,6 +81,29 @@ void SetSndFontHooks(const tSndFontHooks* hooks)
     g_pFontHooks = hooks;
 }
 
+const tSndFontHooks* GetSndFontHooks()
+{
+    return g_pFontHooks;
+}
+
+int SndTruncate(float value)
+{
+    if (!(value == value))
+        return 0;
+    if (value >= 2147483647.0f)
+        return 2147483647;
+    if (value <= -2147483648.0f)
+        return -2147483647 - 1;
+    return int(value);
+}
+
+bool SndCheck(bool ok, const char* condition, const char* message, const char* file, int line)
+{
+    if (!ok)
+        Printf(CH_SOUND, "'%s' : '%s' in '%s' at line %d\n", condition, message, file, line);
+    return ok;
+}
+
 cSndManager::cSndManager()
     : m_loadedScripts(64, 64), m_envScripts(16, 16), m_sample(2048), m_sourcePool(512), m_zone(256), m_source(512),
       m_sound(384), m_buildStack(16)
@@ -129,25 +118,53 @@ cSndManager::~cSndManager()
     guard(cSndManager::~cSndManager);
     SetBSP(nullptr);
 
+    // The level's zones go with the level; what they still hold is reported below.
+    for (int i = 0; i < m_zone.GetCount(); ++i) {
+        delete m_zone[i];
+        m_zone[i] = nullptr;
+    }
+
     const char* const separator = "==============================================\n";
     bool separated = false;
+    const auto separate = [&] {
+        if (!separated)
+            Printf(CH_SOUND, "%s", separator);
+        separated = true;
+    };
     int unreleased = 0;
     for (int handle = 0; handle < m_source.GetCount(); ++handle) {
         cSoundObject* entry = m_source[handle];
         if (!entry)
             continue;
-        if (!separated) {
-            Printf(CH_SOUND, "%s", separator);
-            separated = true;
-        }
+        separate();
         ++unreleased;
-        // Only listeners are made until the sources land.
-        Printf(CH_SOUND, "Listener %d has not been released\n", handle);
-        delete entry;
+        if (entry->GetType() == cSoundObject::KIND_SOURCE) {
+            auto* source = static_cast<cSource*>(entry);
+            const char* name = source->m_pSound && source->m_pSound->m_pszName ? source->m_pSound->m_pszName : "";
+            Printf(CH_SOUND, "Source %d ('%.32s')has not been released\n", handle, name);
+            cSource::Destroy(source);
+        } else {
+            Printf(CH_SOUND, "Listener %d has not been released\n", handle);
+            delete entry;
+        }
         m_source[handle] = nullptr;
     }
     if (unreleased)
         Printf(CH_SOUND, "%d source(s) have not been released\n", unreleased);
+    int prototypes = 0;
+    for (int i = 0; i < m_sound.GetCount(); ++i) {
+        cSound* sound = m_sound[i];
+        if (!sound)
+            continue;
+        separate();
+        ++prototypes;
+        Printf(CH_SOUND, "Prototype '%s' has not been released (%d active)\n", sound->m_pszName ? sound->m_pszName : "",
+               sound->m_nRefs);
+        delete sound;
+        m_sound[i] = nullptr;
+    }
+    if (prototypes)
+        Printf(CH_SOUND, "%d sound prototype(s) have not been released\n", prototypes);
     if (separated)
         Printf(CH_SOUND, "%s", separator);
 
@@ -251,6 +268,14 @@ void cSndManager::UseSound(int use, int force)
     Suspend();
     delete m_pDriver;
     m_pDriver = nullptr;
+    // The driver took its sounds and waves along.
+    for (int i = 0; i < m_sample.GetCount(); ++i)
+        m_sample[i].m_nHandle = -1;
+    for (int i = 0; i < m_sound.GetCount(); ++i)
+        if (cSound* sound = m_sound[i])
+            for (int k = 0; k < cSound::kMaxSamples; ++k)
+                if (sound->m_samples[k])
+                    sound->m_samples[k]->m_fLength = 0.0f;
     m_useSound = 0;
     if (use) {
         cSndDrv* device = MakeDevice();
@@ -306,8 +331,12 @@ void cSndManager::Suspend()
         return;
     const int gain = m_gain;
     FadeDriver(kSuspendFade, float(gain));
-    // The sources' pause comes with the sources.
-    Stop(0.0f);
+    for (int handle = 0; handle < m_source.GetCount(); ++handle)
+        if (cSource* source = SourceAt(handle))
+            source->Pause(1, 0);
+    // A stop of the paused sources would clear their pause and leave Resume
+    // nothing to resume: only the sources that cannot pause are stopped.
+    StopSources(true);
     m_pDriver->RefreshSound(0.01f);
     Set_global(GLOBAL_MASTER_GAIN, float(gain));
     unguard;
@@ -320,7 +349,23 @@ void cSndManager::Resume()
         return;
     for (int i = 0; i < m_envScripts.GetCount(); ++i)
         m_pDriver->LoadEnvironmentScript(*m_envScripts.GetAt(i));
-    // The zones, prototypes and sources come back with their classes.
+    for (int i = 0; i < m_zone.GetCount(); ++i)
+        if (m_zone[i])
+            m_zone[i]->Restore();
+    for (int i = 0; i < m_sound.GetCount(); ++i)
+        if (m_sound[i])
+            m_sound[i]->Restore();
+    for (int handle = 0; handle < m_source.GetCount(); ++handle) {
+        cSource* source = SourceAt(handle);
+        if (!source)
+            continue;
+        // A source that cannot pause was stopped, not paused: it still gets
+        // sounds of the driver that plays now.
+        if (source->Is(cSource::STATE_PAUSED))
+            source->Pause(0, 1);
+        else
+            source->Recreate();
+    }
     m_pDriver->SetDF(SNDPROP_VOLUME, cSndDrvEAX::Gain2DB(float(m_gain)));
     unguard;
 }
@@ -354,14 +399,22 @@ void cSndManager::Report()
 {
     guard(cSndManager::Report);
     Printf(CH_SYSTEM, "/-- Begin Sound Engine Report --\\\n");
-    // The prototype and source lines come with those classes.
     int prototypes = 0;
-    for (int i = 0; i < m_sound.GetCount(); ++i)
-        prototypes += m_sound[i] ? 1 : 0;
+    for (int i = 0; i < m_sound.GetCount(); ++i) {
+        if (const cSound* sound = m_sound[i]) {
+            Printf(CH_SYSTEM, "proto: ref: %3d: %-48s\n", sound->m_nRefs, sound->m_pszName ? sound->m_pszName : "");
+            ++prototypes;
+        }
+    }
     Printf(CH_SYSTEM, "-- total: %3d prototypes --\n", prototypes);
     int sources = 0;
-    for (int i = 0; i < m_source.GetCount(); ++i)
-        sources += m_source[i] && m_source[i]->GetType() == cSoundObject::KIND_SOURCE ? 1 : 0;
+    for (int handle = 0; handle < m_source.GetCount(); ++handle) {
+        if (const cSource* source = SourceAt(handle)) {
+            const char* name = source->m_pSound && source->m_pSound->m_pszName ? source->m_pSound->m_pszName : "";
+            Printf(CH_SYSTEM, "source %3d: %-32s\n", handle, name);
+            ++sources;
+        }
+    }
     Printf(CH_SYSTEM, "-- total: %3d sources --\n", sources);
     if (cConsoleSlot* memory = FindVar("snd_memory"))
         Printf(CH_SYSTEM, "Used memory: %3f M\n", memory->GetNumber() / 1048576.0f);
@@ -449,12 +502,34 @@ float cSndManager::GetTime()
     return m_clock.Time();
 }
 
-float cSndManager::GetDistance(const tVect3& point)
+cSoundObject* cSndManager::GetFirstListener()
 {
     const int handle = m_listener[0];
-    if (handle < 0 || handle >= m_source.GetCount() || !m_source[handle])
+    return handle >= 0 && handle < m_source.GetCount() ? m_source[handle] : nullptr;
+}
+
+cSource* cSndManager::SourceAt(int handle)
+{
+    if (handle < 0 || handle >= m_source.GetCount() || !m_source[handle]
+        || m_source[handle]->GetType() != cSoundObject::KIND_SOURCE)
+        return nullptr;
+    return static_cast<cSource*>(m_source[handle]);
+}
+
+void cSndManager::FreeSource(int handle)
+{
+    if (cSource* source = SourceAt(handle)) {
+        m_source[handle] = nullptr;
+        cSource::Destroy(source);
+    }
+}
+
+float cSndManager::GetDistance(const tVect3& point)
+{
+    const cSoundObject* listener = GetFirstListener();
+    if (!listener)
         return 0.0f;
-    const tVect3& at = m_source[handle]->m_vPosition;
+    const tVect3& at = listener->m_vPosition;
     const float dx = point.x - at.x, dy = point.y - at.y, dz = point.z - at.z;
     return sqrtf(dx * dx + dy * dy + dz * dz);
 }
@@ -490,7 +565,7 @@ int cSndManager::NewListener()
     const int handle = m_source.FindFree();
     if (slot == 4 || handle < 0)
         return -1;
-    m_source[handle] = new cStandInListener;
+    m_source[handle] = new cListener;
     m_listener[slot] = handle;
     ++m_nListeners;
     return handle;
@@ -524,9 +599,88 @@ bool cSndManager::Set_tVect3(int handle, int property, const tVect3& value)
     unguard;
 }
 
+void cSndManager::ReleaseSound(int protoIndex)
+{
+    guard(cSndManager::ReleaseSound);
+    if (!SND_CHECK(protoIndex >= 0 && protoIndex < m_sound.GetCount(), "protoIndex>=0 && protoIndex < m_sound.GetSize()",
+                   "Invalid sound index for release"))
+        return;
+    if (!SND_CHECK(m_sound[protoIndex] != nullptr, "m_sound[protoIndex] != NULL", "sound already released ?"))
+        return;
+    if (m_sound[protoIndex]->Release() > 0)
+        return;
+    cSound* sound = m_sound[protoIndex];
+    m_sound[protoIndex] = nullptr;
+    delete sound;
+    unguard;
+}
+
+bool cSndManager::Play(int handle)
+{
+    guard(cSndManager::Play);
+    if (handle < 0 || handle >= m_source.GetCount() || !m_source[handle]) {
+        Printf(CH_SOUND, "Invalid index: Play(%d)\n", handle);
+        return false;
+    }
+    if (cSource* source = SourceAt(handle))
+        source->Play();
+    return true;
+    unguard;
+}
+
+bool cSndManager::Stop(int handle, int immediate)
+{
+    guard(cSndManager::Stop);
+    if (handle < 0 || handle >= m_source.GetCount() || !m_source[handle]) {
+        Printf(CH_SOUND, "Invalid index: Stop(%d)\n", handle);
+        return false;
+    }
+    if (cSource* source = SourceAt(handle)) {
+        source->Stop(immediate);
+        if (source->Is(cSource::STATE_STOPPED) && source->Is(cSource::STATE_DISPOSABLE))
+            FreeSource(handle);
+    }
+    return true;
+    unguard;
+}
+
+bool cSndManager::Set_float(int handle, int property, float value)
+{
+    guard(cSndManager::Set_float);
+    if (!SND_CHECK(handle >= 0 && handle < m_source.GetCount(), "index>=0 && index<m_source.GetSize()",
+                   "Invalid source index - Set"))
+        return false;
+    if (!SND_CHECK(m_source[handle] != nullptr, "m_source[index] != NULL", "Source has been unloaded - Set"))
+        return false;
+    m_source[handle]->Set_float(property, value);
+    return true;
+    unguard;
+}
+
+void cSndManager::StopSources(bool keepPaused)
+{
+    for (int handle = 0; handle < m_source.GetCount(); ++handle) {
+        cSource* source = SourceAt(handle);
+        if (!source || (keepPaused && source->Is(cSource::STATE_PAUSED)))
+            continue;
+        source->Stop(1);
+        if (source->Is(cSource::STATE_STOPPED) && source->Is(cSource::STATE_DISPOSABLE))
+            FreeSource(handle);
+    }
+}
+
 int cSndManager::Stop(float fade)
 {
+    guard(cSndManager::Stop);
+    const int gain = m_gain;
+    if (fade > 0.0f && m_pDriver)
+        FadeDriver(fade, float(gain));
+    StopSources(false);
+    if (m_pDriver)
+        m_pDriver->RefreshSound(0.01f);
+    Set_global(GLOBAL_MASTER_GAIN, float(gain));
     return 1;
+    unguard;
 }
 
 int cSndManager::Pause(int on)
@@ -537,6 +691,9 @@ int cSndManager::Pause(int on)
     else
         m_clock.Unlock();
     m_paused = on ? 1 : 0;
+    for (int handle = 0; handle < m_source.GetCount(); ++handle)
+        if (cSource* source = SourceAt(handle))
+            source->Pause(m_paused, 0);
     return 1;
     unguard;
 }

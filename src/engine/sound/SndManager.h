@@ -15,10 +15,13 @@
 //   values beyond the integers saturate.
 // - The sound clock counts on through a pause (its lock only remembers a
 //   reading), so a fade called while paused ends.
-// - Stand-in until sources, prototypes, listeners, zones and scripts land: the
-//   handle table holds plain listeners that keep the vectors they are given,
-//   the level is kept, and no sound is started or script read. The loops of
-//   suspend, resume, report and destruction cover what the table holds.
+// - Suspend pauses every source and stops the rest at once; the paused ones
+//   keep their state, and Resume gives them new driver sounds and lets them
+//   go on. A replaced driver takes its sounds and waves along: the records
+//   forget its handles and the prototypes its waves.
+// - Stand-in until the playback interface and the scripts land: no pass
+//   refreshes the handle table, no source is made by handle, the level is
+//   kept without building zones, and no script is read.
 
 #include <cstdint>
 
@@ -99,16 +102,28 @@ public:
     // The next draw of the sound classes' random generator, 0 to 32767.
     int Random();
 
-    // Stand-in playback until sources and listeners land.
+    // The listener of the first listener slot, or null.
+    cSoundObject* GetFirstListener();
+    // Destroys the source of the handle in place and frees the handle.
+    void FreeSource(int handle);
+
+    // Drops one reference on the prototype; the last deletes it.
+    void ReleaseSound(int protoIndex) override;
+    bool Play(int handle) override;
+    bool Stop(int handle, int immediate) override;
+    // Fades the master gain out, then stops every source at once.
+    int Stop(float fade) override;
+    bool Set_float(int handle, int property, float value) override;
+    // Stops and restarts the sound clock (it counts on meanwhile) and pauses or resumes every source.
+    int Pause(int on) override;
+
+    // Stand-in playback until the playback interface lands.
     bool InitScriptSystem() override { return true; }
     bool LoadScript(cFile* file, const char* name, int noNested) override { return false; }
     int Refresh3d(int force) override { return 1; }
     int NewListener() override;
     void DeleteListener(int handle) override;
     bool Set_tVect3(int handle, int property, const tVect3& value) override;
-    int Stop(float fade) override;
-    // Stops and restarts the sound clock; it counts on meanwhile.
-    int Pause(int on) override;
     void SetBSP(cBspTree* level) override { m_pBsp = level; }
     void ResetListeners() override {}
 
@@ -156,6 +171,11 @@ public:
 private:
     // A fade of the master gain from g to 0 over the seconds, refreshing the driver.
     void FadeDriver(float seconds, float gain);
+    // Stops every source at once, paused ones too unless kept, and frees the
+    // handles of those now stopped and disposable.
+    void StopSources(bool keepPaused);
+    // The entry of a valid handle that holds a source, or null.
+    cSource* SourceAt(int handle);
 };
 
 // The one sound manager, for game code; null before InitSound and after DoneSound.
@@ -172,12 +192,25 @@ void DoneSound();
 using tSndDeviceFactory = cSndDrv* (*)();
 void SetSndDeviceFactory(tSndDeviceFactory factory);
 
-// The debug drawing's text output. Fonts live above the sound system: the
-// application fills this, and DebugDraw draws nothing while it is empty.
+// The debug drawing's output. Fonts and lines live above the sound system:
+// the application fills this, and DebugDraw draws nothing while it is empty
+// (nor a part whose entry is null).
 struct tSndFontHooks
 {
     float (*GetCharSize)(cFont* font);
     void (*SetCharSize)(cFont* font, float size);
     void (*Print)(cFont* font, float x, float y, const char* text);
+    // A world-space line; colour is 0xAARRGGBB.
+    void (*DrawLine3D)(const tVect3& from, const tVect3& to, uint32_t colour);
+    void (*Print3D)(cFont* font, const tVect3& at, const char* text);
 };
 void SetSndFontHooks(const tSndFontHooks* hooks);
+const tSndFontHooks* GetSndFontHooks();
+
+// Toward zero; NaN is 0 and values beyond the integers saturate.
+int SndTruncate(float value);
+
+// A failed check of the sound system, logged on its channel as
+// "'condition' : 'message' in 'file' at line n"; answers ok.
+bool SndCheck(bool ok, const char* condition, const char* message, const char* file, int line);
+#define SND_CHECK(ok, condition, message) SndCheck((ok), condition, message, __FILE__, __LINE__)

@@ -6,6 +6,7 @@
 enum eSndProperty : int
 {
     SNDPROP_HEADRELATIVE = 1,     // per sound: 3D mode head-relative when not 0.0
+    SNDPROP_USERID = 4,           // source: the caller's id of it
     SNDPROP_DISPOSABLE = 5,       // source: deleted once found stopped when 1.0
     SNDPROP_LENGTH = 6,           // per sound: length in seconds (read)
     SNDPROP_ENVIRONMENT = 7,      // per sound: reverb send in hundredths of a dB; driver-wide: preset index
@@ -32,4 +33,5 @@ enum eSndProperty : int
     SNDPROP_EAXLISTENER = 29,     // driver-wide: the 112-byte listener reverb block
     SNDPROP_ENVIRONMENTSIZE = 30, // driver-wide: reverb environment size
     SNDPROP_PRECACHE = 33,        // per sound: shown by the driver's report
+    SNDPROP_PSEUDOSTEREO = 35,    // per sound: taken by no driver yet
 };

@@ -467,6 +467,8 @@ const tSndFontHooks kFontHooks = {
     [](cFont*, float x, float y, const char* text) {
         g_Drawn.m_Lines.push_back(std::to_string(int(x)) + "," + std::to_string(int(y)) + " " + text);
     },
+    nullptr,
+    nullptr,
 };
 
 } // namespace
