@@ -1,7 +1,7 @@
 // What the application registers into the areas below it: the local server's
 // host (the world it loads, the loading screen, the view camera), the
-// renderer's window resizing and the script calls of the renderer and its
-// managers. Registered before main, so every program that links the
+// renderer's window resizing, the script calls of the renderer and its
+// managers, and the level queries of the sound classes. Registered before main, so every program that links the
 // application runs its server and renderer with them.
 
 #include "engine/app/Application.h"
@@ -14,6 +14,8 @@
 #include "engine/render/front/RenderScript.h"
 #include "engine/script/lua/LuaApi.h"
 #include "engine/server/ServerHost.h"
+#include "engine/sound/SndLevel.h"
+#include "engine/world/BspTree.h"
 
 namespace {
 
@@ -43,6 +45,19 @@ int CallScriptFunction(lua_State* state, const char* name)
     return lua_call(state, 0, 0) == 0 ? 1 : 0;
 }
 
+int LevelLeaf(cBspTree* level, const tVect3& point)
+{
+    return level->GetLeaf(point);
+}
+
+int LevelLeafZone(cBspTree* level, int leaf)
+{
+    return leaf >= 0 && size_t(leaf) < level->m_Leafs.size() ? level->m_Leafs[size_t(leaf)].m_wZone : -1;
+}
+
+// The level's segment test is not there yet: every segment stays free.
+const tSndLevelQueries s_SndLevelQueries = { LevelLeaf, LevelLeafZone, nullptr };
+
 [[maybe_unused]] const bool s_bRegistered = [] {
     g_ServerHost = { WorldLoadMap, WorldSetForceReload, SoundBeginPrecache, SoundEndPrecache, MenuDrawLoadingScreen,
                      ViewCamera, [] { WorldUnLoadMap(1); } };
@@ -55,6 +70,7 @@ int CallScriptFunction(lua_State* state, const char* name)
     g_RenderScriptLinks.m_pfnCloseState = lua_close;
     g_RenderScriptLinks.m_pfnSetNumber = SetScriptNumber;
     g_RenderScriptLinks.m_pfnCallFunction = CallScriptFunction;
+    SetSndLevelQueries(&s_SndLevelQueries);
     return true;
 }();
 
