@@ -2,6 +2,7 @@
 
 #include "tools/mkcontent/GameDataReaders.h"
 #include "tools/mkcontent/Maps.h"
+#include "tools/mkcontent/MaterialReaders.h"
 #include "tools/mkcontent/SampleSounds.h"
 #include "tools/mkcontent/SampleTextures.h"
 
@@ -18,6 +19,8 @@ std::vector<tReader> AllReaders()
 {
     std::vector<tReader> readers = BasePart().m_pfnReaders();
     for (const tReader& reader : GameDataReaders())
+        readers.push_back(reader);
+    for (const tReader& reader : MaterialReaders())
         readers.push_back(reader);
     for (const tReader& reader : SampleSoundReaders())
         readers.push_back(reader);

@@ -132,6 +132,17 @@ void MatMulMat43(const float* a, const float* b, float* out)
         out[i] = r[i];
 }
 
+void MatMulMat44(const float* a, const float* b, float* out)
+{
+    float r[16];
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            r[4 * i + j] =
+                a[4 * i] * b[j] + a[4 * i + 1] * b[4 + j] + a[4 * i + 2] * b[8 + j] + a[4 * i + 3] * b[12 + j];
+    for (int i = 0; i < 16; ++i)
+        out[i] = r[i];
+}
+
 float* MatInverse(float* out, const float* m)
 {
     // Cofactors through the 2x2 minors of the upper and lower row pairs, in double.

@@ -95,5 +95,8 @@ inline float* MatMulMat43Ret(const float* a, float* out, const float* b)
     return out;
 }
 
+// Full 4x4 product: out = a * b, every column included.
+void MatMulMat44(const float* a, const float* b, float* out);
+
 // General inverse of a 4x4 matrix. A singular matrix leaves out unchanged.
 float* MatInverse(float* out, const float* m);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -195,4 +196,21 @@ TEST(Matrix, InverseOfASingularMatrixLeavesTheOutput)
     EXPECT_EQ(MatInverse(out, g_mZero44), out);
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(out[i], g_mIdentity44[i]);
+}
+
+TEST(Matrix, FullProductKeepsTheFourthColumn)
+{
+    // A projection-like matrix (w taken from z) after a translation: every column counts.
+    const float a[16] = { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 2, 3, 4, 1 };
+    const float b[16] = { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 2, 1, 0, 0, -1, 0 };
+    float out[16];
+    MatMulMat44(a, b, out);
+    const float expected[16] = { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 2, 1, 2, 3, 7, 4 };
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(out[i], expected[i]) << i;
+    float inPlace[16];
+    std::copy(a, a + 16, inPlace);
+    MatMulMat44(inPlace, b, inPlace);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(inPlace[i], expected[i]) << i;
 }
