@@ -122,7 +122,7 @@ void ReadTestLevel(cVerify& verify, const std::string& path)
     if (level->m_Leafs.size() != size_t(kTestLevelRooms))
         verify.Fault(path, "it holds " + std::to_string(level->m_Leafs.size()) + " leaves, written "
                                + std::to_string(kTestLevelRooms));
-    if (!level->m_pRain || level->m_Beziers.empty() || level->m_BrushModels.empty() || level->m_Sky.empty()
+    if (!level->m_pRain || level->m_Beziers.empty() || level->m_BrushModels.empty() || level->m_aSkyMeshes[0].m_Verts.empty()
         || !level->m_bPackedVis || !level->m_bModelsVis || level->m_LightBlock.empty())
         verify.Fault(path, "it lacks a chunk the level builder writes");
     CheckEntityText(verify, path, *level, "t1");
@@ -156,6 +156,8 @@ bool BuildLake(cBspTree& level, const std::string& entityText, std::string& why)
     level.m_fWaterLevel = kLakeWater;
     b.PlainVis({ 0x03, 0x03 });
     b.Zone(tAABB(-h, kLakeBottom, -h, h, kLakeTop, h), 0, 2);
+    // The two leaves see each other exactly: the visibility is the full one.
+    level.m_Info.m_nFullVis = 1;
     b.EntityText(entityText);
     return b.Finish(why);
 }

@@ -2,6 +2,7 @@
 
 #include "engine/render/interface/RenderInterface.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -81,6 +82,20 @@ int cTextureManager::LoadTexture(int type, int flags, const char* name, const vo
         return -1;
     cTexture* texture = Make(name, width, height);
     return texture ? Store({ texture, 1, type, flags }) : -1;
+    unguard;
+}
+
+int cTextureManager::LoadLightMap(const uint32_t* texels, int width, int height)
+{
+    guard(cTextureManager::LoadLightMap);
+    char name[32];
+    snprintf(name, sizeof name, "*LightMap%d", m_nLightMaps++);
+    const int index = LoadTexture(TEXTURE_TYPE_MEMORY, 0, name, texels, width, height, 0);
+    if (cTexture* texture = GetTexture(index)) {
+        texture->m_nType = TEXTURE_TYPE_MEMORY;
+        texture->m_pSource = texels;
+    }
+    return index;
     unguard;
 }
 

@@ -25,6 +25,8 @@ public:
     // The index of the texture, made when the name is new; -1 when validation was asked for and
     // a file texture's file is missing.
     int LoadTexture(int type, int flags, const char* name, const void* pixels, int width, int height, int validate);
+    // A lightmap texture "*LightMap%d" (a new number each) of 32-bit texels, borrowed; its index.
+    int LoadLightMap(const uint32_t* texels, int width, int height);
     // Releases one reference; indices of no texture change nothing.
     void DeleteTexture(int index);
     // Deletes every texture, whatever its references.
@@ -72,6 +74,7 @@ private:
 
     std::vector<tSlot> m_Slots;
     int32_t m_nTextures = 0;
+    int32_t m_nLightMaps = 0;
     float m_fScale = 1.0f;
 };
 
