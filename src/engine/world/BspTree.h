@@ -86,15 +86,12 @@ enum eBspModelNameFlag : uint32_t
 };
 
 // Content bits of brushes that the shaders decide.
-enum eBspContentFlag : uint32_t
-{
-    BSP_CONTENT_SOLID_SHADER = 0x4,
-    BSP_CONTENT_NO_RAY = 0x10,
-    BSP_CONTENT_SHADER_100 = 0x100,
-    BSP_CONTENT_SHADER_800 = 0x800,
-    BSP_CONTENT_SHADER_1000 = 0x1000,
-    BSP_CONTENT_SHADER_2000 = 0x2000,
-};
+constexpr uint32_t BSP_CONTENT_SOLID_SHADER = 0x4;
+constexpr uint32_t BSP_CONTENT_NO_RAY = 0x10;
+constexpr uint32_t BSP_CONTENT_SHADER_100 = 0x100;
+constexpr uint32_t BSP_CONTENT_SHADER_800 = 0x800;
+constexpr uint32_t BSP_CONTENT_SHADER_1000 = 0x1000;
+constexpr uint32_t BSP_CONTENT_SHADER_2000 = 0x2000;
 
 class cBspTree
 {
@@ -206,7 +203,8 @@ public:
     // The next query stamp; after an overflow every stamp is cleared and counting restarts at 1.
     int32_t NewCheckCount();
     void ResetCheckCount();
-    int32_t GetCheckCount() const { return m_nCheckCount; }
+    // The current query stamp.
+    int32_t m_nCheckCount = 0;
     void SetParentsRec(int node, int parent);
     void SetLeafDepthRec(int node, int depth);
     void ReloadTerrainShaders();
@@ -438,7 +436,6 @@ private:
 
     float m_fTime = 0.0f;
     int32_t m_nTimeMs = 0;
-    int32_t m_nCheckCount = 0;
     tLinkTable m_aLinkTables[2][LINK_TABLES];
     int32_t m_nCurEntLeafLink = -1;
     int32_t m_nCurLeafEntLink = -1;

@@ -356,8 +356,9 @@ TEST_F(SpServerGameTest, EntitiesLinkWhenAddedAndUnlinkWhenRemoved)
         m_Server.RemoveEntity2(entity, c.release);
         EXPECT_EQ(entity->m_bLinked, 0) << c.name;
         EXPECT_EQ(g_pLevel->GetLinkCount(1, cBspTree::LINKS_ENT_CACHE), cached - c.clears) << c.name;
-        if (!c.release)
+        if (!c.release) {
             EXPECT_EQ(*head, -1) << c.name;
+        }
         EXPECT_EQ(entity->m_nLevelStamp, c.otherLevel ? g_nWorldLoadCount - 1 : -1) << c.name;
         EXPECT_EQ(deleted, c.bodiesDeleted) << c.name;
         EXPECT_EQ(m_Server.GetEntity(slot), nullptr) << c.name;
