@@ -202,8 +202,6 @@ bool BuildLake(cBspTree& level, const std::string& entityText, std::string& why)
     level.m_fWaterLevel = kLakeWater;
     b.PlainVis({ 0x03, 0x03 });
     b.Zone(tAABB(-h, kLakeBottom, -h, h, kLakeTop, h), 0, 2);
-    // The two leaves see each other exactly: the visibility is the full one.
-    level.m_Info.m_nFullVis = 1;
     b.EntityText(entityText);
     return b.Finish(why);
 }
