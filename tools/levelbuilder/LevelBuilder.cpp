@@ -357,13 +357,15 @@ bool BuildRooms(cBspTree& level, const tRoomsPlan& plan, std::string& why)
                     const float v = float(cell / 8 + (corner >> 1)) / 8.0f;
                     tVect3 pos(0.0f, 0.0f, 0.0f), normal(0.0f, 0.0f, 0.0f);
                     pos[axis] = sign;
-                    pos[(axis + 1) % 3] = 2.0f * u - 1.0f;
-                    pos[(axis + 2) % 3] = 2.0f * v - 1.0f;
+                    // Rows climb the X faces, columns the Z faces: a half sky keeps their upper halves.
+                    const int uAxis = axis == 0 ? 2 : (axis == 1 ? 0 : 1);
+                    pos[uAxis] = 2.0f * u - 1.0f;
+                    pos[3 - axis - uAxis] = 2.0f * v - 1.0f;
                     normal[axis] = -sign;
                     face.m_aCells[cell].m_aCorners[corner] = Vertex(pos, normal, u, v);
                 }
         }
-        level.m_SkyInfo = { 1, 0, 0, 1.0f };
+        level.m_SkyInfo = { 1, plan.m_bHalfSky ? 1u : 0u, 0, 1.0f };
 
         // An arch over room 0: a patch 3 points wide and 3 rows deep, with both caps.
         const int first = b.EmptySurface(patchShader, floorPlane, 0);
@@ -595,6 +597,27 @@ bool BuildRooms(cBspTree& level, const tRoomsPlan& plan, std::string& why)
     }
     b.EntityText(plan.m_EntityText);
     return b.Finish(why);
+}
+
+bool BuildShaderRooms(cBspTree& level, std::string& why)
+{
+    tRoomsPlan plan;
+    plan.m_nRooms = 6;
+    plan.m_bEveryChunk = false;
+    if (!BuildRooms(level, plan, why))
+        return false;
+    level.m_Shaders.clear();
+    for (const char* name : kShaderRoomNames) {
+        tBspShader shader{};
+        Name(shader.m_szName, sizeof shader.m_szName, name);
+        shader.m_nIndex = -1;
+        level.m_Shaders.push_back(shader);
+    }
+    // Each room's surfaces are its floor alone.
+    for (int i = 0; i < plan.m_nRooms; ++i)
+        level.m_SurfInfos[size_t(level.m_Leafs[size_t(i)].m_nFirstSurf)].m_nShader = int16_t(i);
+    level.m_Surfs[size_t(level.m_Leafs[0].m_nFirstSurf)].m_dwFlags |= BSP_SURF_FIRST_RANGE;
+    return level.Validate(why);
 }
 
 std::string SaveLevel(cBspTree& level, std::string& why)

@@ -73,9 +73,19 @@ struct tRoomsPlan
     // Sky, patches, brush models, static models, zones, fog, lights, environment and
     // audio records, rain and debug arrays besides the rooms.
     bool m_bEveryChunk = true;
+    // The sky's side faces only from the horizon up, and no bottom face.
+    bool m_bHalfSky = false;
 };
 
 bool BuildRooms(cBspTree& level, const tRoomsPlan& plan, std::string& why);
+
+// The shaders of the shader rooms, one per room's floor and its slab: the first
+// floor marked for the first draw range, a sky, an opaque, a blending and a
+// water shader, and one that no shader script makes.
+inline constexpr const char* kShaderRoomNames[6] = { "shd6/first", "shd6/sky", "shd6/opaque",
+                                                     "shd6/blend", "shd6/Water", "Missing" };
+// Six rooms without the other chunks, room i's floor drawn with shader i.
+bool BuildShaderRooms(cBspTree& level, std::string& why);
 
 // The level saved through cBspTree::Save (every chunk and the entities); empty with the reason on failure.
 std::string SaveLevel(cBspTree& level, std::string& why);

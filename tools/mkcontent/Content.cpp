@@ -11,7 +11,7 @@ namespace mkcontent {
 const std::vector<tContentPart>& MapParts()
 {
     // Each map adds its part here.
-    static const std::vector<tContentPart> maps = { LakePart(), TestLevelPart() };
+    static const std::vector<tContentPart> maps = { LakePart(), TestLevelPart(), HalfSkyPart(), ShaderRoomsPart() };
     return maps;
 }
 

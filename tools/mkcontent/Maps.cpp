@@ -65,6 +65,26 @@ bool WriteTestLevel(cContentTree& tree, const fs::path& sources)
     return WriteLevel(tree, kTestLevel, level);
 }
 
+bool WriteHalfSky(cContentTree& tree, const fs::path& sources)
+{
+    tools::tRoomsPlan plan;
+    plan.m_bHalfSky = true;
+    cBspTree level;
+    std::string why;
+    if (!tools::BuildRooms(level, plan, why))
+        return tree.Fail(std::string(kHalfSkyLevel) + ": " + why);
+    return WriteLevel(tree, kHalfSkyLevel, level);
+}
+
+bool WriteShaderRooms(cContentTree& tree, const fs::path& sources)
+{
+    cBspTree level;
+    std::string why;
+    if (!tools::BuildShaderRooms(level, why))
+        return tree.Fail(std::string(kShaderLevel) + ": " + why);
+    return WriteLevel(tree, kShaderLevel, level);
+}
+
 // Loads the map as the game does; the loaded level, or null with the fault told.
 cBspTree* LoadMap(cVerify& verify, const std::string& path)
 {
@@ -122,10 +142,36 @@ void ReadTestLevel(cVerify& verify, const std::string& path)
     if (level->m_Leafs.size() != size_t(kTestLevelRooms))
         verify.Fault(path, "it holds " + std::to_string(level->m_Leafs.size()) + " leaves, written "
                                + std::to_string(kTestLevelRooms));
-    if (!level->m_pRain || level->m_Beziers.empty() || level->m_BrushModels.empty() || level->m_Sky.empty()
+    if (!level->m_pRain || level->m_Beziers.empty() || level->m_BrushModels.empty() || level->m_aSkyMeshes[0].m_Verts.empty()
         || !level->m_bPackedVis || !level->m_bModelsVis || level->m_LightBlock.empty())
         verify.Fault(path, "it lacks a chunk the level builder writes");
     CheckEntityText(verify, path, *level, "t1");
+    UnloadMap();
+}
+
+void ReadHalfSky(cVerify& verify, const std::string& path)
+{
+    cBspTree* level = LoadMap(verify, path);
+    if (!level)
+        return;
+    const tBspSkyMesh& side = level->m_aSkyMeshes[0];
+    if (side.m_Verts.size() != 45 || side.m_Indexes.size() != 192 || level->m_aSkyMeshes[1].m_Verts.size() != 81
+        || !level->m_aSkyMeshes[4].m_Verts.empty())
+        verify.Fault(path, "its sky is not a half sky without a bottom face");
+    UnloadMap();
+}
+
+void ReadShaderRooms(cVerify& verify, const std::string& path)
+{
+    cBspTree* level = LoadMap(verify, path);
+    if (!level)
+        return;
+    // Every surface has a place in the draw order.
+    for (const tBspSurf& surf : level->m_Surfs)
+        if (surf.m_nDrawPos < 0) {
+            verify.Fault(path, "a surface has no place in the draw order");
+            break;
+        }
     UnloadMap();
 }
 
@@ -169,6 +215,20 @@ const tContentPart& LakePart()
 const tContentPart& TestLevelPart()
 {
     static const tContentPart part = { "t1", WriteTestLevel, TestLevelReaders };
+    return part;
+}
+
+const tContentPart& HalfSkyPart()
+{
+    static const tContentPart part = { "hsky", WriteHalfSky,
+                                       [] { return std::vector<tReader>{ { kHalfSkyLevel, ReadHalfSky } }; } };
+    return part;
+}
+
+const tContentPart& ShaderRoomsPart()
+{
+    static const tContentPart part = { "shd6", WriteShaderRooms,
+                                       [] { return std::vector<tReader>{ { kShaderLevel, ReadShaderRooms } }; } };
     return part;
 }
 

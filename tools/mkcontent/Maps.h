@@ -5,7 +5,9 @@
 //  - "sl", the sample lake, in 1/100 m: one plane at the water height, an air
 //    leaf above it holding the water's quad and a water leaf below, and the
 //    lake's entities;
-//  - "t1", rooms with every chunk the level owns, the start-up test's map.
+//  - "t1", rooms with every chunk the level owns, the start-up test's map;
+//  - "hsky", two rooms under a half sky (side faces from the horizon up, no bottom);
+//  - "shd6", six rooms whose floors take six shaders, one of which no script makes.
 // verify loads each as the map loader does and checks what the level holds.
 
 #include <string>
@@ -18,6 +20,8 @@ namespace mkcontent {
 
 constexpr const char* kLakeLevel = "Tolvar/Bsp/sl.bsp";
 constexpr const char* kTestLevel = "Tolvar/Bsp/t1.bsp";
+constexpr const char* kHalfSkyLevel = "Tolvar/Bsp/hsky.bsp";
+constexpr const char* kShaderLevel = "Tolvar/Bsp/shd6.bsp";
 // The lake's water height and extent, level units.
 constexpr float kLakeWater = 0.0f;
 constexpr float kLakeHalfSize = 8000.0f;
@@ -28,6 +32,8 @@ constexpr int kTestLevelRooms = 12;
 
 const tContentPart& LakePart();
 const tContentPart& TestLevelPart();
+const tContentPart& HalfSkyPart();
+const tContentPart& ShaderRoomsPart();
 
 // The sample lake in the level, as its file holds it; false with the reason.
 bool BuildLake(cBspTree& level, const std::string& entityText, std::string& why);

@@ -19,6 +19,12 @@ namespace {
 // Far from any place a level uses, so that the first placement always reaches the model.
 constexpr tVect3 NEVER_PLACED(12345.678f, 23456.789f, 34567.891f);
 
+// The level reaches an entity's link state through this, as it cannot name the entity's class.
+[[maybe_unused]] const bool s_bLevelAccess = [] {
+    SetBspEntStateAccess([](cObjEntity* entity) { return &entity->m_BspState; });
+    return true;
+}();
+
 } // namespace
 
 void EntityRotMatrix(const tVect3* angles, float* m)
@@ -47,6 +53,7 @@ cObjEntity::cObjEntity()
     for (int16_t& child : m_aChildren)
         child = -1;
     s_fMass = 1.0f;
+    m_BspState.m_pBounds = &m_AABB;
 }
 
 cObjEntity::~cObjEntity()

@@ -12,6 +12,7 @@
 #include "engine/object/EntityReplicator.h"
 #include "engine/object/EntityState.h"
 #include "engine/object/RootObject.h"
+#include "engine/world/BspEntState.h"
 
 class cStream;
 class cModel;
@@ -158,6 +159,8 @@ public:
     int32_t m_bRelinked = 0;     // set by each re-link of the world update
     int32_t m_nLevelStamp = -1;  // the level id it is linked into, -1 when none
     int32_t m_bLinked = 0;
+    // What the level keeps in the entity: its links, cache, stamps and the kinds its queries read.
+    tBspEntState m_BspState;
     // The entity's script object in the script class manager, -1 when it has none.
     int32_t m_nScrObjIdx = -1;
 

@@ -14,8 +14,18 @@ cShaderManager* g_pShaderManager = nullptr;
 
 namespace {
 
-// The shader manager lives as long as the render interface and goes through its resets.
-constexpr tRenderManager kShaderManagerLife = RenderManagerOf<cShaderManager, &g_pShaderManager>(10, 25, 10);
+// The shader manager lives as long as the render interface and goes through its resets. The one
+// it makes answers every name until shader scripts build shaders.
+constexpr tRenderManager kShaderManagerLife = [] {
+    tRenderManager life = RenderManagerOf<cShaderManager, &g_pShaderManager>(10, 25, 10);
+    life.m_pfnInit = [] {
+        if (!g_pShaderManager) {
+            g_pShaderManager = new cShaderManager;
+            g_pShaderManager->m_bAnswerEveryName = 1;
+        }
+    };
+    return life;
+}();
 [[maybe_unused]] const bool s_bRegistered = [] {
     RegisterRenderManager(&kShaderManagerLife);
     RenderHooks().m_pfnDeleteAllShaders = [] {
@@ -101,7 +111,7 @@ int cShaderManager::LoadShader(const char* name)
         return loaded;
     }
     cShader* shader = new cShader;
-    if (!LoadShaderScriptInterface(shader, name)) {
+    if (!LoadShaderScriptInterface(shader, name) && !(m_bAnswerEveryName && name)) {
         delete shader;
         Printf(CH_SHADERMAN, "Couldn't load shader '%s'\n", name ? name : "");
         return -1;

@@ -8,7 +8,10 @@
 //   last release frees the slot, which the next shader takes;
 // - a device reset keeps each shader's name, slot and references in the precache
 //   block and runs its function again on restore;
-// - the script state carries the renderer's capabilities for the scripts.
+// - the script state carries the renderer's capabilities for the scripts;
+// - with m_bAnswerEveryName on (the render interface's manager has it on), a name without a working
+//   function still loads, as a record of zero words, so that levels load their
+//   shaders without falling back.
 
 #include <cstdint>
 #include <string>
@@ -46,6 +49,12 @@ public:
     uint32_t m_dwFlags = 0;
     float m_fAlpha = 1.0f;
     std::vector<tShaderPass> m_Passes;
+    // The state words the level tests, and the index of the shader's material.
+    uint32_t m_dwState1 = 0;
+    uint32_t m_dwState2 = 0;
+    uint32_t m_dwState3 = 0;
+    uint32_t m_dwMaterial = 0;
+    std::string m_PipelineName;
 
 private:
     std::string m_Name;
@@ -102,6 +111,8 @@ public:
 
     // Set: running a script does not collect the names of its shader functions.
     int32_t m_bNoFunctionNames = 0;
+    // Set: a name without a working function loads as a record of zero words.
+    int32_t m_bAnswerEveryName = 0;
 
     int GetBatchDepth() const { return m_nBatchDepth; }
     float GetClock() const { return m_fClock; }

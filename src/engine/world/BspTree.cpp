@@ -108,126 +108,28 @@ void cBspTree::InitMembers()
     m_fLightWorldSize = 0.0f;
     m_bPlainVis = m_bPackedVis = m_bModelsVis = m_bTerVis = false;
     m_abChunkRead.fill(false);
-    m_fTime = 0.0f;
+    for (tBspSkyMesh& mesh : m_aSkyMeshes) {
+        memset(mesh.m_szShader, 0, sizeof mesh.m_szShader);
+        mesh.m_nShader = mesh.m_nVertexBuffer = mesh.m_nIndexBuffer = -1;
+        mesh.m_Bounds = tAABB(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+    }
+    m_bSkyMesh = m_bNoSkyBottom = false;
+    memset(m_afBendA, 0, sizeof m_afBendA);
+    memset(m_afBendB, 0, sizeof m_afBendB);
+    memset(m_afPatchErrors, 0, sizeof m_afPatchErrors);
+    memset(m_anDrawRanges, 0, sizeof m_anDrawRanges);
+    m_nLightMapShader = m_nInvBrushShader = -1;
+    m_nVegModels = 0;
+    m_vWindDir = m_vWindPerp = tVect3(0.0f, 0.0f, 0.0f);
+    m_fWindLength = 0.0f;
+    m_bHasWind = 0;
+    m_nCheckCount = 0;
+    m_nCurEntLeafLink = m_nCurLeafEntLink = -1;
+    m_fScale = 1.0f;
+    SetTime(0.0f);
     for (int user = 0; user < BSP_USERS; ++user)
         BspResetUser(user);
     BspResetLogins();
-    unguard;
-}
-
-void cBspTree::Free()
-{
-    guard(cBspTree::Free);
-    m_pPvsCache.reset();
-    delete m_pTerrain;
-    m_pTerrain = nullptr;
-    delete m_pGrass;
-    m_pGrass = nullptr;
-    delete m_pPathFinder;
-    m_pPathFinder = nullptr;
-    delete m_pRain;
-    m_pRain = nullptr;
-    // Only the level the light engine took its lights from frees them.
-    if (g_pLightEngine && g_pLightEngine->GetMap() == this)
-        g_pLightEngine->Free();
-
-    m_EntityText.clear();
-    m_FileName.clear();
-    m_CTB.clear();
-    m_Planes.clear();
-    m_Nodes.clear();
-    m_Leafs.clear();
-    m_LeafLists.clear();
-    m_Surfs.clear();
-    m_SurfInfos.clear();
-    m_SurfVerts.clear();
-    m_SurfIndexes.clear();
-    m_Brushes.clear();
-    m_BrushSides.clear();
-    m_BrushGroups.clear();
-    m_InvBrushes.clear();
-    m_InvBrushPlanes.clear();
-    m_InvOwners.clear();
-    m_Beziers.clear();
-    m_PatchStrips.clear();
-    m_PatchAttrs.clear();
-    m_PatchPoints.clear();
-    m_PatchErrors.clear();
-    m_PatchVerts.clear();
-    m_Portals.clear();
-    m_Shaders.clear();
-    m_BrushModelShaders.clear();
-    m_BrushModels.clear();
-    m_BrushModelHulls.clear();
-    m_BrushModelFaces.clear();
-    m_FacePoints.clear();
-    m_FaceExtras.clear();
-    m_BrushModelMeshes.clear();
-    m_MeshVerts0.clear();
-    m_MeshVerts1.clear();
-    m_MeshIndexes.clear();
-    m_ModelNames.clear();
-    m_StaticModels.clear();
-    m_Placements.clear();
-    m_Zones.clear();
-    m_ZoneLists.clear();
-    m_ZoneLeafs.clear();
-    m_ZonePortals.clear();
-    m_DrawZones.clear();
-    m_TexVecs.clear();
-    m_FogInfos.clear();
-    m_FogGroups.clear();
-    m_FogGroupLists.clear();
-    m_Sky.clear();
-    m_Envs.clear();
-    m_EnvNames.clear();
-    m_EaxZones.clear();
-    m_EaxRecords.clear();
-    m_DebugLines.clear();
-    m_DebugTris.clear();
-    m_DebugBoxes.clear();
-    m_DynamicLines = {};
-    m_DynamicTris = {};
-    m_DynamicBoxes = {};
-    m_LightSamples.clear();
-    m_Lightmaps.clear();
-    m_LightBlock.clear();
-    m_Vis.clear();
-    m_VisOffsets.clear();
-    m_VisPacked.clear();
-    m_ModelsVis.clear();
-    m_TerVis.clear();
-    m_AllLeafRow.clear();
-    m_AllModelRow.clear();
-    InitMembers();
-    unguard;
-}
-
-void cBspTree::Reset()
-{
-    guard(cBspTree::Reset);
-    m_fTime = 0.0f;
-    if (m_pGrass)
-        m_pGrass->m_fTime = 0.0f;
-    for (tBspBrush& brush : m_Brushes)
-        brush.m_dwContents &= ~BSP_BRUSH_OPEN;
-    for (tBspLeaf& leaf : m_Leafs)
-        leaf.m_wNumWaterEnts = 0;
-    for (tBspSurf& surf : m_Surfs) {
-        surf.m_wFirstDecal = 0xFFFF;
-        surf.m_dwFlags &= ~BSP_SURF_RUNTIME;
-    }
-    unguard;
-}
-
-void cBspTree::AfterLoad(int loadFlags)
-{
-    guard(cBspTree::AfterLoad);
-    m_AllLeafRow.assign(VisRowBytes(), 0xFF);
-    m_AllModelRow.assign(ModelRowBytes(), 0xFF);
-    m_pPvsCache = std::make_unique<cPvsCache>();
-    m_pPvsCache->m_pLevel = this;
-    m_pPvsCache->Init();
     unguard;
 }
 
@@ -259,14 +161,6 @@ int cBspTree::VegModelCount() const
 {
     const int64_t count = int64_t(m_StaticModels.size()) - int64_t(m_adwVegModels[0]);
     return count > 0 ? int(count) : 0;
-}
-
-void cBspTree::SetPortalState(int portal, int open)
-{
-    if (portal < 0 || size_t(portal) >= m_ZonePortals.size())
-        return;
-    uint32_t& state = m_ZonePortals[portal].m_dwState;
-    state = open ? state | BSP_PORTAL_OPEN : state & ~BSP_PORTAL_OPEN;
 }
 
 void cBspTree::DrawProfile(const char* fileName, float value, int count)

@@ -9,10 +9,14 @@
 //    engine.
 //  - Save writes the same layout, only in the level builder's mode (the game
 //    never turns it on).
-//  - Stand-ins until the drawing, the entity links and the queries land: the
-//    level is not drawn, linked, scaled or queried; it counts what its users
-//    ask of it. Reset and AfterLoad do only what the load needs (the run-time
-//    bits of its records, the all-set rows, the row cache).
+//  - AfterLoad prepares a loaded level for play (sky meshes, draw arrays,
+//    static models, patch tables, lightmaps, shaders, draw order and content
+//    flags); Reset returns its run-time state between games; Free releases
+//    everything it took from the managers and ends empty.
+//  - Every entity of the server (side 1) and of the client (side 0) is linked
+//    into the leaves its bounds touch, through per-side link tables.
+//  - Stand-ins until the drawing and the queries land: the level is not drawn
+//    or queried; it counts its draws.
 
 #include <array>
 #include <cstdint>
@@ -20,12 +24,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/world/BspEntState.h"
 #include "engine/world/BspProfile.h"
 #include "engine/world/BspRecords.h"
 #include "engine/world/PvsCache.h"
 
 class cBspRain;
 class cFile;
+class cModel;
 class cObjEntity;
 class cPathFinder;
 class cTerrain;
@@ -38,6 +44,54 @@ enum eBspSaveFlag : uint32_t
     BSP_SAVE_ENTITIES = 0x4,
     BSP_SAVE_PORTALS = 0x8,   // the portal file beside the level
 };
+
+// A face of the sky as drawn: a grid of vertices in two render buffers.
+struct tBspSkyMesh
+{
+    char m_szShader[36];
+    int32_t m_nShader;
+    int32_t m_nVertexBuffer;
+    int32_t m_nIndexBuffer;
+    std::vector<tBspVertex> m_Verts;
+    std::vector<uint16_t> m_Indexes;
+    tAABB m_Bounds;
+};
+
+// An entry of a per-view draw list.
+struct tBspDrawItem
+{
+    int32_t m_nIndex;
+    float m_fKey;
+};
+
+// Bits of a static model's run-time flags.
+enum eBspStaticModelFlag : uint32_t
+{
+    BSP_MODEL_BUSH = 0x2,
+    BSP_MODEL_BUSH_LINKED = 0x4,
+    BSP_MODEL_CTB = 0x10,
+    BSP_MODEL_BLENDS = 0x20,
+    BSP_MODEL_WATER = 0x40,
+    BSP_MODEL_PERT_WATER = 0x400,
+    BSP_MODEL_KEEP_LOOK = 0x2000,
+};
+
+// Bits of a model name's flags.
+enum eBspModelNameFlag : uint32_t
+{
+    BSP_NAME_TREE = 0x1,
+    BSP_NAME_BUSH = 0x2,
+    BSP_NAME_CTB = 0x10,
+    BSP_NAME_WATER = 0x40,
+};
+
+// Content bits of brushes that the shaders decide.
+constexpr uint32_t BSP_CONTENT_SOLID_SHADER = 0x4;
+constexpr uint32_t BSP_CONTENT_NO_RAY = 0x10;
+constexpr uint32_t BSP_CONTENT_SHADER_100 = 0x100;
+constexpr uint32_t BSP_CONTENT_SHADER_800 = 0x800;
+constexpr uint32_t BSP_CONTENT_SHADER_1000 = 0x1000;
+constexpr uint32_t BSP_CONTENT_SHADER_2000 = 0x2000;
 
 class cBspTree
 {
@@ -82,14 +136,22 @@ public:
     virtual void Free();
     // The run-time state back to that after loading.
     virtual void Reset();
-    // Prepares a loaded level for play: the all-set rows and the visibility row cache.
+    // Prepares a loaded level for play.
     void AfterLoad(int loadFlags);
+    // Clears the vegetation marks and the bush records.
+    void ResetTreeTypes();
     // Empty hook, called at the end of Load and of Save.
     void Report() {}
     // With "-debug" on the command line, the closing line of the shader report.
     virtual void ShaderReport();
-    // Scales all level geometry.
-    virtual void Scale(float factor) { m_fScale *= factor; }
+    // Scales all level geometry; the texture axes by the inverse.
+    virtual void Scale(float factor);
+    // Re-instances a static model with another model or skin name; Reset restores it.
+    void SetStaticModelSkin(int model, const char* name);
+    // Releases every static-model instance and frees the model tables.
+    void ClearModels();
+    // Releases the brush-model shaders and frees the brush-model tables.
+    void ClearBrushModels();
 
     // Stand-ins of what is to come.
     // Draws the level for the renderer's current camera.
@@ -97,14 +159,59 @@ public:
     // Profiles the level drawing from sample camera positions into the named file.
     virtual void DrawProfile(const char* fileName, float value, int count);
     virtual void SetCTBSize(const char* name, float value);
-    // Links the entity into the leaves its bounds touch, again when it is linked.
-    void UpdateEntity(cObjEntity* entity) { ++m_nEntityUpdates; }
-    // Removes all leaf links of the entity.
-    void ClearEntity(cObjEntity* entity) { ++m_nEntityClears; }
-    // Advances the level's clock (surface animation).
-    void AdvanceTime(float dt) { m_fTime += dt; }
-    // Opens (1) or closes (0) a zone portal; portals outside the level are ignored.
+    // Entity links, on the side last selected with SetBspSide (BspEntLinks.cpp).
+    // Re-links the entity after its bounds changed.
+    void UpdateEntity(cObjEntity* entity);
+    // Takes the entity out of every list.
+    void ClearEntity(cObjEntity* entity);
+    // The entity-leaf iteration: -1 for a null or unlinked entity and at the end.
+    int GetEntFirstLeaf(cObjEntity* entity);
+    int GetEntNextLeaf();
+    // The leaf-entity iteration: null at the end.
+    cObjEntity* GetLeafFirstEnt(int leaf);
+    cObjEntity* GetLeafNextEnt();
+    void AddLeaf2Cache(cObjEntity* entity, int leaf);
+    void AddLeaf2Ent(int leaf, cObjEntity* entity);
+    void AddEnt2Leaf(cObjEntity* entity, int leaf);
+    void AddEnt2Leafs(cObjEntity* entity);
+    void RemEntFromLeaf(cObjEntity* entity, int leaf);
+    void RemEntFromLeafs(cObjEntity* entity);
+    void ClearEntityCache(cObjEntity* entity);
+    void ClearEntityLeafs(cObjEntity* entity);
+    void CacheLeafsRec(cObjEntity* entity, int node);
+    // The tables' records, for the debug view and tests.
+    enum eLinkTable { LINKS_LEAF_ENTS, LINKS_ENT_LEAFS, LINKS_ENT_CACHE, LINK_TABLES };
+    static constexpr int32_t LINK_TABLE_STEP = 2048;
+    int32_t GetLinkCount(int side, int table) const;
+    int32_t GetLinkCapacity(int side, int table) const;
+    const tBspEntLink* GetLinks(int side, int table) const;
+
+    // Level services (BspServices.cpp).
+    // The level clock, in seconds; the millisecond copy truncates toward zero.
+    void SetTime(float time);
+    void AdvanceTime(float dt);
+    float GetTime() const { return m_fTime; }
+    int32_t GetTimeMs() const { return m_nTimeMs; }
+    // The wind; its horizontal direction and the perpendicular to it are unit vectors.
+    void SetWind(const tVect3& wind);
+    // Opens (non-zero) or closes a zone portal; an index outside the level is ignored with a line.
     void SetPortalState(int portal, int open);
+    // The lightmap colour (0x00RRGGBB) under the point; white without a lightmap.
+    void GetSurfaceColor(int surf, const tVect3& point, uint32_t* colour) const;
+    // A brush-model instance of that name; null until brush-model instances exist.
+    cModel* GetModel(const char* name);
+    // The next query stamp; after an overflow every stamp is cleared and counting restarts at 1.
+    int32_t NewCheckCount();
+    void ResetCheckCount();
+    // The current query stamp.
+    int32_t m_nCheckCount = 0;
+    void SetParentsRec(int node, int parent);
+    void SetLeafDepthRec(int node, int depth);
+    void ReloadTerrainShaders();
+    void CreateColormapTerrain();
+    void CreateBlendTerrain();
+    // Room for count environment points, keeping those held.
+    void ReallocSounds(int count);
 
     // The level's entity text, a Lua chunk; empty when the level has none.
     const char* GetEntityText() const { return m_EntityText.c_str(); }
@@ -270,11 +377,72 @@ public:
     // (stand-in: set and kept, nothing calls it yet). Null draws nothing.
     void (*m_pfnDrawAfterEntities)() = nullptr;
     int32_t m_nDraws = 0;
-    int32_t m_nEntityUpdates = 0;
-    int32_t m_nEntityClears = 0;
-    float m_fTime = 0.0f;
+
+    // Run-time state of the after-load pass.
+    std::array<tBspSkyMesh, tBspSkyFace::FACES> m_aSkyMeshes;
+    bool m_bSkyMesh = false;
+    bool m_bNoSkyBottom = false;
+    float m_afBendA[128];
+    float m_afBendB[128];
+    std::vector<uint32_t> m_DrawZoneBits;
+    std::vector<uint8_t> m_LeafBits;
+    std::vector<uint8_t> m_VegModelBits;
+    std::vector<tBspDrawItem> m_LeafList;
+    std::vector<tBspDrawItem> m_StaticModelList;
+    std::vector<uint32_t> m_SurfBits;
+    std::vector<tBspPlane> m_PatchPlanes;     // entry 0 a copy of plane 0
+    std::vector<int32_t> m_SurfPatchPlane;    // per surface, 0 none
+    float m_afPatchErrors[256];
+    std::vector<uint8_t> m_Shades;            // per surface
+    std::vector<int32_t> m_DrawOrder;         // the surfaces by draw position
+    int32_t m_anDrawRanges[4][2];             // start, count
+    int32_t m_nLightMapShader = -1;
+    int32_t m_nInvBrushShader = -1;
+    std::vector<int32_t> m_LightmapTextures;
+    std::vector<int32_t> m_ChangedSkins;
+    std::vector<int32_t> m_LeafDepths;
+    int32_t m_nVegModels = 0;
+
+    // Wind.
+    tVect3 m_vWindDir{ 0.0f, 0.0f, 0.0f };
+    tVect3 m_vWindPerp{ 0.0f, 0.0f, 0.0f };
+    float m_fWindLength = 0.0f;
+    int32_t m_bHasWind = 0;
 
 private:
+    struct tLinkTable
+    {
+        tBspEntLink* m_pRecords = nullptr;
+        int32_t m_nCount = 0;
+        int32_t m_nCapacity = 0;
+    };
+    tLinkTable& Table(int kind);
+    // The head of the list that holds the record.
+    int32_t* ListHead(int kind, const tBspEntLink& record);
+    void AppendLink(int kind, int32_t* head, cObjEntity* entity, int32_t leaf);
+    void RemoveLink(int kind, int32_t index);
+    // True when the head is a record of the entity's; a stale head becomes -1.
+    bool CheckHead(int kind, int32_t& head, cObjEntity* entity);
+    void CreateLinkTables();
+    void FreeLinkTables();
+    void EmptyLinkTables(int side);
+    // The after-load steps (BspLifecycle.cpp).
+    void BuildSkyMeshes();
+    void InstanceStaticModels();
+    void BuildPatchTables();
+    void LoadLightmaps();
+    void ComputeShades();
+    void LoadShaders();
+    void OrderSurfaces();
+    void SetContentFlags();
+    void FreeSky();
+
+    float m_fTime = 0.0f;
+    int32_t m_nTimeMs = 0;
+    tLinkTable m_aLinkTables[2][LINK_TABLES];
+    int32_t m_nCurEntLeafLink = -1;
+    int32_t m_nCurLeafEntLink = -1;
+
     // The chunk loop and its readers (BspLoad.cpp).
     bool ReadChunk(int32_t id, cBspReader& r, int loadFlags);
     bool CheckOrder(int32_t id, std::string& why) const;
@@ -323,6 +491,10 @@ extern int32_t g_nWorldLoadCount;
 // Selects the server's (1) or the client's (0) copy of the level's entity links.
 void SetBspSide(int server);
 int GetBspSide();
+
+// The water fog: colour = red << 16 | green << 8 | blue; a switch of 0 turns it off.
+void SetWaterFog(uint8_t red, uint8_t green, uint8_t blue, float start, float end, int32_t on);
+void GetWaterFog(uint8_t* red, uint8_t* green, uint8_t* blue, float* start, float* end, int32_t* on);
 
 // The level draw mode: 1 normal; bit 1 textures, bit 16 wire frame; 4 leaves, 8 zones, 0 normals.
 enum eBspDrawMode : int32_t

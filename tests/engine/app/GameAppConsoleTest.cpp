@@ -435,6 +435,8 @@ TEST_F(GameAppConsoleTest, CommandsSayWhatIsMissing)
     // With a level, the profile is asked for under the map's name.
     test::WriteFile(m_World / "Bsp/lake.bsp", tools::LevelWithText(""));
     m_World.Remount();
+    // As the game's manager: the level's shaders load.
+    m_Shaders.m_bAnswerEveryName = 1;
     ASSERT_EQ(WorldLoadMap("lake"), 1);
     Exec("bspProfile 1.7 3");
     EXPECT_TRUE(m_World.m_Log.Has("'lake.prf'"));

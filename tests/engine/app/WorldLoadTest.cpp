@@ -36,6 +36,8 @@ protected:
     {
         test::InstallRecordingSound();
         g_pShaderManager = new cShaderManager;
+        // As the game's manager: the levels' shaders load.
+        g_pShaderManager->m_bAnswerEveryName = 1;
         g_pLightEngine = new cLightEngine;
         s_PrecacheAsked.clear();
         g_GameTable.MOD_SvPrecacheData = [](const char* map) { s_PrecacheAsked.push_back(map); };

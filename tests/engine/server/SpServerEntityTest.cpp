@@ -68,7 +68,8 @@ TEST_F(SpServerEntityTest, SpawningPrecachesSpawnsAndLinksEverySlotInOrder)
         EXPECT_EQ(entity->m_bLinked, 1) << slot;
         EXPECT_EQ(entity->m_nLevelStamp, g_nWorldLoadCount) << slot;
     }
-    EXPECT_EQ(g_pLevel->m_nEntityUpdates, 2);
+    // Each linked once, on the server's side: the cache of each holds the leaf around it.
+    EXPECT_EQ(g_pLevel->GetLinkCount(GetBspSide(), cBspTree::LINKS_ENT_CACHE), 2);
 
     // An empty text still spawns what the table holds.
     m_World.Modules().m_Calls.clear();

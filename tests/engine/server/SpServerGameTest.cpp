@@ -246,7 +246,7 @@ TEST_F(SpServerGameTest, TheWorldUpdateRunsInItsFixedOrder)
     EXPECT_EQ(temp->m_bRelinked, 1);
     EXPECT_EQ(m_Modules.m_ClientUpdates, std::vector<cObjEntity*>{ player });
     EXPECT_EQ(m_Server.GetUpdateCount(), 1);
-    EXPECT_FLOAT_EQ(g_pLevel->m_fTime, 0.5f);
+    EXPECT_FLOAT_EQ(g_pLevel->GetTime(), 0.5f);
     EXPECT_EQ(g_pLevel->m_pPathFinder->m_nUpdates, 1);
     EXPECT_EQ(g_nGridSearchCount, 0);
 
@@ -257,7 +257,7 @@ TEST_F(SpServerGameTest, TheWorldUpdateRunsInItsFixedOrder)
     m_Server.UpdateGame(0.5f);
     EXPECT_EQ(UpdateCalls(), tList{ "MOD_SvUpdatePaused" });
     EXPECT_EQ(m_Server.GetUpdateCount(), 1);
-    EXPECT_FLOAT_EQ(g_pLevel->m_fTime, 0.5f);
+    EXPECT_FLOAT_EQ(g_pLevel->GetTime(), 0.5f);
     EXPECT_EQ(g_nGridSearchCount, 0);
 
     // Without the client in the game the world stands still.
@@ -335,20 +335,30 @@ TEST_F(SpServerGameTest, EntitiesLinkWhenAddedAndUnlinkWhenRemoved)
         int deleted = 0;
         entity->m_pPhysObj = new test::cFakePhysicsObject(&deleted);
         entity->AddRef();
-        const int updates = g_pLevel->m_nEntityUpdates;
+        const int before = g_pLevel->GetLinkCount(1, cBspTree::LINKS_ENT_CACHE);
         const int slot = m_Server.AddEntity(entity);
         ASSERT_NE(slot, -1) << c.name;
         EXPECT_EQ(entity->m_bLinked, 1) << c.name;
         EXPECT_EQ(entity->m_nLevelStamp, g_nWorldLoadCount) << c.name;
         EXPECT_EQ(entity->m_pPhysObj->m_pPhysManager, &physics) << c.name;
-        EXPECT_EQ(g_pLevel->m_nEntityUpdates, updates + 1) << c.name;
-        if (c.otherLevel)
+        // Linked on the server's side: its cache holds the leaf around it.
+        int cached = g_pLevel->GetLinkCount(1, cBspTree::LINKS_ENT_CACHE);
+        EXPECT_NE(entity->m_BspState.m_nFirstCacheLink, -1) << c.name;
+        EXPECT_EQ(cached, before + 1) << c.name;
+        if (c.otherLevel) {
+            // As if linked into a level before this one: this level holds none of its links.
+            g_pLevel->ClearEntity(entity);
+            cached = before;
             entity->m_nLevelStamp = g_nWorldLoadCount - 1;
+        }
 
-        const int clears = g_pLevel->m_nEntityClears;
+        const int32_t* head = &entity->m_BspState.m_nFirstCacheLink;
         m_Server.RemoveEntity2(entity, c.release);
         EXPECT_EQ(entity->m_bLinked, 0) << c.name;
-        EXPECT_EQ(g_pLevel->m_nEntityClears, clears + c.clears) << c.name;
+        EXPECT_EQ(g_pLevel->GetLinkCount(1, cBspTree::LINKS_ENT_CACHE), cached - c.clears) << c.name;
+        if (!c.release) {
+            EXPECT_EQ(*head, -1) << c.name;
+        }
         EXPECT_EQ(entity->m_nLevelStamp, c.otherLevel ? g_nWorldLoadCount - 1 : -1) << c.name;
         EXPECT_EQ(deleted, c.bodiesDeleted) << c.name;
         EXPECT_EQ(m_Server.GetEntity(slot), nullptr) << c.name;

@@ -229,7 +229,7 @@ TEST_F(SpServerSaveTest, ALoadBringsTheSavedGameBack)
     for (int slot : { 0, 2 })
         EXPECT_EQ(m_Server.GetEntity(slot)->m_nLevelStamp, g_nWorldLoadCount) << slot;
     // The saved map is a new level, into which each entity is linked once.
-    EXPECT_EQ(g_pLevel->m_nEntityUpdates, 2);
+    EXPECT_EQ(g_pLevel->GetLinkCount(GetBspSide(), cBspTree::LINKS_ENT_CACHE), 2);
     EXPECT_EQ(ConfigStrings(), configs);
     EXPECT_EQ(GetRandomSeed(), seed);
     EXPECT_FLOAT_EQ(m_Server.GetGameClock(), clock);

@@ -147,7 +147,9 @@ TEST_F(BspLoadTest, ALoadReadsEveryTableAndPreparesTheRowCache)
     EXPECT_EQ(level.m_Planes[0].m_wSignBits, 0);
     EXPECT_EQ(level.m_Shaders[0].m_nIndex, -1);
     EXPECT_EQ(level.m_ZonePortals[0].m_dwState & BSP_PORTAL_OPEN, BSP_PORTAL_OPEN);
-    EXPECT_EQ(level.m_Sky.size(), 6u);
+    // The sky block became the sky's meshes, a full grid a face.
+    EXPECT_TRUE(level.m_Sky.empty());
+    EXPECT_EQ(level.m_aSkyMeshes[0].m_Verts.size(), 81u);
     ASSERT_NE(level.m_pRain, nullptr);
     EXPECT_EQ(level.m_pRain->m_LeafStreaks[0].size(), 2u);
     EXPECT_EQ(level.m_LightBlock.size(), 31u);
