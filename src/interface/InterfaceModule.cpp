@@ -2,6 +2,8 @@
 
 #include "game/client/ClientInput.h"
 #include "game/module/InterfaceHooks.h"
+#include "interface/hud/HudHooks.h"
+#include "interface/hud/HudManager.h"
 #include "interface/hud/HudText.h"
 #include "interface/menu/MenuManager.h"
 #include "interface/menu/SceneManager.h"
@@ -30,7 +32,30 @@ void PushHudText(const char* text, int a, int position, float seconds, int icon,
         g_pHudText->PushText(text, a, position, seconds, icon, flags);
 }
 
+void PushHudMessage(const char* text, const char* voice, int a, int position, float seconds, int icon, int flags)
+{
+    if (g_pHudText)
+        g_pHudText->PushMessage(text, voice, a, position, seconds, icon, flags);
+}
+
+void HudOnTimeEvent(float timeLeft, float displayTime, int final)
+{
+    if (g_pHudManager)
+        g_pHudManager->OnTimeEvent(timeLeft, displayTime, final);
+}
+
+void PulsateLure()
+{
+    if (g_pHudManager)
+        g_pHudManager->PulsateLure();
+}
+
 } // namespace
+
+int Support_Refraction()
+{
+    return 0;
+}
 
 void InitInterfaceManagers()
 {
@@ -83,5 +108,12 @@ void RegisterInterfaceHooks()
     hooks.GetSceneManager = GetSceneManager;
     hooks.SetScript2Load = SetScript2Load;
     hooks.PushHudText = PushHudText;
+    hooks.PushHudMessage = PushHudMessage;
+    hooks.HudCameraInWater = HUD_CameraInWater;
+    hooks.SetFogCopy = HUD_SetFogCopy;
+    hooks.SetScreenColor = HUD_SetScreenColor;
+    hooks.HudOnTimeEvent = HudOnTimeEvent;
+    hooks.PulsateLure = PulsateLure;
+    hooks.SupportRefraction = Support_Refraction;
     SetInterfaceHooks(&hooks);
 }

@@ -12,6 +12,9 @@ void InterfaceAfterFix();
 void UpdateShadersParams();
 void InterfaceAddConsoleCommands();
 void InterfaceRemoveConsoleCommands();
+// Non-zero when the water pipeline supports refraction and it is on. Stand-in until the
+// post effects land: 0, no refraction.
+int Support_Refraction();
 
 // Hands the operations above to the game module.
 void RegisterInterfaceHooks();

@@ -293,8 +293,15 @@ spmap)
         entities=$(od -An -tx1 -j $((size - 478)) -N 8 "$work/Saves/$save" | tr -s ' \n' ' ')
         [ "$entities" = " 05 00 00 00 05 00 00 00 " ] || fail "$save: the client's entity and view are$entities"
     done
-    [ "$(tail -c 62 "$work/Saves/a" | od -An -tx1)" = "$(tail -c 62 "$work/Saves/c" | od -An -tx1)" ] ||
+    # The game server's part: the client's record (id, name, slots, profile, tackle, line breaks,
+    # livewell), then the clock. The client that joins the loaded game uploads its data again,
+    # so its tackle (12 bytes at 33) is the client's: none chosen, all zero. The rest is a's.
+    part() { tail -c 62 "$1" | od -An -v -tx1 | tr -s ' \n' ' '; }
+    without_tackle() { echo "$1" | cut -d' ' -f2-34,47-; }
+    [ "$(without_tackle "$(part "$work/Saves/a")")" = "$(without_tackle "$(part "$work/Saves/c")")" ] ||
         fail "c does not hold a's game-server part"
+    [ "$(echo "$(part "$work/Saves/c")" | cut -d' ' -f35-46)" = "00 00 00 00 00 00 00 00 00 00 00 00" ] ||
+        fail "c's record does not hold the tackle the client uploaded"
     ;;
 mappack)
     # A map started by name loads its pack before its managers precache, names its list

@@ -1,6 +1,7 @@
 #pragma once
-// The effects manager. Stand-in until the effects land: it knows its level and
-// counts the effect scripts it is asked to precache, reading none of them.
+// The effects manager. Stand-in until the effects land: it knows its level,
+// counts the effect scripts it is asked to precache, reading none of them, and
+// keeps the wind that its particles are to follow.
 
 #include <cstdint>
 #include <string>
@@ -20,6 +21,9 @@ public:
     // Set to the new level after a load, cleared before the level is deleted.
     cBspTree* m_pLevel = nullptr;
     std::vector<std::string> m_Precached;
+    // The wind applied to particles, and whether any blows.
+    float m_afWind[3] = { 0.0f, 0.0f, 0.0f };
+    int32_t m_bWindOn = 0;
 };
 
 // The one effects manager; null outside InitFX and CloseFX.

@@ -41,6 +41,10 @@ private:
     static float s_fMipMapKBias;
 };
 
+// The blended terrain's level-of-detail value, which its block level of detail is
+// divided by; 1.0 at start, set by the game when a map is entered.
+extern float g_fBlendTerrainLod;
+
 class cColormapTerrain : public cTerrain
 {
 public:

@@ -21,6 +21,8 @@ public:
     // Fishing state values the poses set.
     static constexpr uint8_t FISHING_READY = 1;
     static constexpr uint8_t FISHING_SITTING = 4;
+    // The state bit a pause clears.
+    static constexpr uint32_t STATE_PAUSE_CLEARED = 0x200;
 
     virtual void GoFishing();
     virtual void GoSitting();
@@ -39,6 +41,9 @@ public:
     // Removes the named item from its items.
     void RemoveItem(const char* name);
     virtual void GuideOn(int on) { m_nGuideOn = on; }
+    // The game pauses: the angler's state bit 0x200 is cleared. Resuming changes nothing.
+    void PauseGame() { m_dwState &= ~STATE_PAUSE_CLEARED; }
+    void ResumeGame() {}
     // Leaves the world at the next update, its client gone.
     void PrepareForDisconnect() { m_nEntityFlags |= ENTITY_REMOVE; }
 
@@ -63,4 +68,5 @@ public:
     std::vector<std::string> m_Items;
     uint8_t m_byCutLine = 0;       // 1: cut the line at the next command
     int32_t m_nGuideOn = -1;
+    uint32_t m_dwState = 0;        // state bits; not saved until the angler lands
 };

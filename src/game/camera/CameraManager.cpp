@@ -22,6 +22,37 @@ tGameCamera* cCameraManager::GetCurrentCamera()
     return nullptr;
 }
 
+void cCameraManager::SelectCamera(int32_t type)
+{
+    m_nCameraType = type;
+    if (type == CAMERA_BAIT)
+        m_bBaitCameraMade = 1;
+    else if (type == CAMERA_FISHING)
+        m_bFishingCameraMade = 1;
+}
+
+void CameraReact2FishBite(int32_t bite)
+{
+    tBaitCamera* camera = g_pCameraManager ? g_pCameraManager->GetBaitCamera() : nullptr;
+    if (!camera)
+        return;
+    if (bite)
+        camera->OnBeginFight();
+    else
+        camera->OnEndFight();
+}
+
+void CameraReact2CatchFish(int32_t on)
+{
+    tGameCamera* camera = g_pCameraManager ? g_pCameraManager->GetFishingCamera() : nullptr;
+    if (!camera)
+        return;
+    if (on)
+        camera->m_dwFlags |= cCameraManager::FISHING_CAMERA_CATCH;
+    else
+        camera->m_dwFlags &= ~cCameraManager::FISHING_CAMERA_CATCH;
+}
+
 void SetCameraRotation(float degrees)
 {
     if (TurnsActive())

@@ -1,8 +1,9 @@
 #pragma once
 // The game's cameras: free, entity, fishing, bait and boat cameras.
 // Stand-in until it lands: a manager with the empty operations of every manager, its
-// camera type and time step, the flags of the bait and fishing cameras, the
-// catch-in-hand flag, and the turn and raise of the active camera.
+// camera type and time step, the flags of the bait and fishing cameras, the bait
+// camera's fight, fish and jump state, the catch-in-hand flag, and the turn and raise
+// of the active camera. The bait and fishing cameras exist once first selected.
 
 #include <cstdint>
 
@@ -16,6 +17,18 @@ struct tGameCamera
     uint32_t m_dwFlags = 0;
 };
 
+// The bait camera follows the lure and, in a fight, the fish.
+struct tBaitCamera : tGameCamera
+{
+    void OnBeginFight() { m_bFighting = 1; }
+    void OnEndFight() { m_bFighting = 0; }
+    void UpdateFishPos(cObjEntity* fish) { m_pFish = fish; }
+
+    int32_t m_bFighting = 0;
+    cObjEntity* m_pFish = nullptr; // the fish last handed over; not owned
+    int32_t m_nJumpState = 0;
+};
+
 class cCameraManager : public cBaseManager
 {
 public:
@@ -26,15 +39,28 @@ public:
 
     // The camera of the current type among the bait and fishing cameras, else null.
     tGameCamera* GetCurrentCamera();
+    // Makes the type current; the bait and fishing cameras exist from their first selection.
+    void SelectCamera(int32_t type);
+    // Null until first selected.
+    tBaitCamera* GetBaitCamera() { return m_bBaitCameraMade ? &m_BaitCamera : nullptr; }
+    tGameCamera* GetFishingCamera() { return m_bFishingCameraMade ? &m_FishingCamera : nullptr; }
 
     int32_t m_nCameraType = CAMERA_NONE;
     float m_fTimeStep = 0.0f; // of its last update
     float m_fTurn = 0.0f;     // degrees the active camera was turned
     float m_fAngleUp = 0.0f;  // degrees the active camera was raised
     int32_t m_bCatchInHand = 0;
-    tGameCamera m_BaitCamera;
+    tBaitCamera m_BaitCamera;
     tGameCamera m_FishingCamera;
+    int32_t m_bBaitCameraMade = 0;
+    int32_t m_bFishingCameraMade = 0;
 };
+
+// The camera reactions to a bite and to a fish caught: a non-zero bite starts the bait
+// camera's fight view and 0 ends it; a non-zero catch sets the fishing camera's catch
+// flag and 0 clears it. A camera that does not exist yet is passed over.
+void CameraReact2FishBite(int32_t bite);
+void CameraReact2CatchFish(int32_t on);
 
 // Turns the active bait, fishing or boat camera horizontally by degrees x the time step.
 void SetCameraRotation(float degrees);

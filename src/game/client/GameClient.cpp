@@ -1,208 +1,343 @@
 #include "game/client/GameClient.h"
 
+#include <strings.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/core/console/Console.h"
+#include "engine/core/console/ConsoleSlot.h"
 #include "engine/core/debug/DebugSystem.h"
+#include "engine/core/system/CmdLine.h"
+#include "engine/fx/FXManager.h"
+#include "engine/modules/ModuleTables.h"
+#include "engine/script/ScriptSystem.h"
+#include "engine/script/classes/ClassManager.h"
+#include "engine/script/vm/FncHandle.h"
+#include "engine/shader/ShaderManager.h"
+#include "engine/terrain/Terrain.h"
+#include "engine/world/BspTree.h"
 #include "game/client/ClientInput.h"
 #include "game/data/GameData.h"
-#include "game/data/GameDataManager.h"
-#include "game/data/GameItem.h"
 #include "game/data/GameState.h"
+#include "game/fish/SpawnManager.h"
+#include "game/module/GameModule.h"
 #include "game/module/InterfaceHooks.h"
-#include "game/net/GameMessages.h"
+#include "game/module/MapName.h"
+#include "game/module/ModHelpers.h"
 #include "game/profile/ProfileManager.h"
-#include "game/server/GameServer.h"
 
 cGameClient* g_pGameClient = nullptr;
+int32_t g_bCameraInWater = 0;
 
 namespace {
 
-// The fish the livewell menu shows, asked for by index.
-constexpr int kShownFish = -2;
+constexpr const char* kTutorialMap = "tt";
+constexpr const char* kMenuMap = "menu";
+constexpr const char* kWaterShader = "Water";
+constexpr const char* kSoundScript = "sound/tolvar.snd";
+constexpr const char* kScriptClassFormat = "cScrCTBSetup_%s";
+constexpr float kEnteredTerrainLod = 35.0f;
+// The second pass of a projective shader draws it over the level under water.
+constexpr uint16_t kProjectivePass = 0x2;
+constexpr int kClassNameSize = 64;
 
-// The answers to a lure in or out of the water.
-constexpr uint8_t kViewBait = 1;
-constexpr uint8_t kViewAngler = 2;
-constexpr uint8_t kViewBoat = 3;
+char s_szMapName[cGameClient::MAP_NAME_BUFFER];
 
-template <class M>
-M Read(cStream* stream)
+// The console variable of the water's refraction, found once per console: a slot kept
+// from a console that has gone would be read after its end.
+cConsoleSlot* RefractSlot()
 {
-    M message;
-    if (stream)
-        ReadMessage(*stream, message);
-    return message;
+    static const cConsole* s_pConsole = nullptr;
+    static cConsoleSlot* s_pSlot = nullptr;
+    if (s_pConsole != g_pConsole) {
+        s_pConsole = g_pConsole;
+        s_pSlot = g_pConsole ? g_pConsole->FindSlot("rWaterRefract") : nullptr;
+    }
+    return s_pSlot;
+}
+
+cShader* ShaderAt(int index)
+{
+    return index != -1 && g_pShaderManager ? g_pShaderManager->GetShader(index) : nullptr;
 }
 
 } // namespace
 
-// The upload of the player's data comes with the game client's own entry, once the
-// interface sets the tackle it uploads: until then the server keeps its spawn's.
+void cGameClient::Init()
+{
+    guard(cGameClient::Init);
+    const int option = g_pCmdLine ? g_pCmdLine->Search("-spmap", 0) : -1;
+    // As the last token the option names no map.
+    const char* map = option != -1 ? g_pCmdLine->Get(option + 1) : nullptr;
+    if (map) {
+        g_GameData.m_byGameType = GAME_TYPE_FREE;
+        // The client's own matching, whatever a derived client makes of the module's calls.
+        if (cGameClient::ParseMapName(map))
+            SetMapName(cGameClient::GetMapName(nullptr));
+    }
+    CallUpdateShadersParams();
+    unguard;
+}
+
+void cGameClient::SystemRestartInit()
+{
+    guard(cGameClient::SystemRestartInit);
+    LoadSoundScript(kSoundScript);
+    unguard;
+}
+
+const char* cGameClient::GetMapName(const char* name)
+{
+    guard(cGameClient::GetMapName);
+    if (g_GameData.m_byGameType == GAME_TYPE_TOURNAMENT) {
+        const char* map = name;
+        if (map && *map)
+            g_GameData.m_nCurrentTour = -1;
+        else
+            map = GetTouramentMap();
+        if (map && *map) {
+            ParseMapName(map);
+            return map;
+        }
+    }
+    g_GameData.m_byGameType = GAME_TYPE_FREE;
+    g_GameData.m_nCurrentTour = -1;
+    s_szMapName[0] = 0;
+    if (g_GameData.m_byMaps == 0)
+        return s_szMapName;
+    if (g_GameData.m_byCurrentMap >= g_GameData.m_byMaps)
+        g_GameData.m_byCurrentMap = uint8_t(g_GameData.m_byMaps - 1);
+    const tMapStruct& region = g_GameData.m_aMaps[g_GameData.m_byCurrentMap];
+    if (region.m_bySubregions > 1)
+        snprintf(s_szMapName, sizeof s_szMapName, "%s%d", region.m_szCode, g_GameData.m_byCurrentSubmap + 1);
+    else
+        snprintf(s_szMapName, sizeof s_szMapName, "%s", region.m_szCode);
+    return s_szMapName;
+    unguard;
+}
+
+const char* cGameClient::GetTouramentMap()
+{
+    guard(cGameClient::GetTouramentMap);
+    if (g_GameData.m_byTours == 0)
+        return nullptr;
+    if (g_GameData.m_byCurrentTour >= g_GameData.m_byTours)
+        g_GameData.m_byCurrentTour = 0;
+    const tTourStruct& tour = g_GameData.m_aTours[g_GameData.m_byCurrentTour];
+    g_GameData.m_nCurrentTour = tour.m_wId;
+    return tour.m_szMap;
+    unguard;
+}
+
+int cGameClient::ParseMapName(const char* name)
+{
+    guard(cGameClient::ParseMapName);
+    if (!name)
+        return 0;
+    for (int i = 0; i < g_GameData.m_byMaps && i < MAX_REGIONS; ++i) {
+        const tMapStruct& region = g_GameData.m_aMaps[i];
+        const size_t length = strnlen(region.m_szCode, REGION_CODE_SIZE);
+        if (strncasecmp(region.m_szCode, name, length) != 0)
+            continue;
+        // The digits right after the code; the count is small, so an overlong number only has to stay large.
+        const char* digits = name + length;
+        long number = 0;
+        for (; *digits >= '0' && *digits <= '9'; ++digits)
+            number = number < 1000 ? number * 10 + (*digits - '0') : number;
+        long subregion = number - 1;
+        if (subregion > region.m_bySubregions)
+            return 0;
+        if (subregion > region.m_bySubregions - 1)
+            subregion = region.m_bySubregions - 1;
+        if (subregion < 0)
+            subregion = 0;
+        g_GameData.m_byCurrentMap = uint8_t(i);
+        g_GameData.m_byCurrentSubmap = uint8_t(subregion);
+        return 1;
+    }
+    return 0;
+    unguard;
+}
+
 void cGameClient::EnterGame()
 {
+    guard(cGameClient::EnterGame);
     g_ClientInput.m_bClientEntered = 1;
-}
-
-int cGameClient::ParseMessageFromServer(int id, cStream* stream)
-{
-    guard(cGameClient::ParseMessageFromServer);
-    switch (id) {
-    case SvMsgEchoReply: Read<tMsgEchoReply>(stream); break;
-    case SV_MSG_EMPTY: break;
-    case SvMsgPlayerPos:
-        if (Read<tMsgPlayerPos>(stream).m_byValue == PLAYER_DRIVING)
-            g_GameState.m_dwFlags &= ~GAME_STATE_FISHING;
-        else
-            g_GameState.m_dwFlags |= GAME_STATE_FISHING;
-        break;
-    case SvMsgCanChangePos:
-        if (Read<tMsgCanChangePos>(stream).m_byValue)
-            ClSendTogglePlayerPos();
-        break;
-    case SvMsgLureInWater: ClProcessLureInWater(Read<tMsgSvLureInWater>(stream).m_byValue); break;
-    case SvMsgLoseItem: Read<tMsgLoseItem>(stream); break;
-    case SvMsgFishTask: Read<tMsgFishTask>(stream); break;
-    // The client's reactions come with the game client: until then these are read whole and dropped.
-    case SvMsgHUDMessage: Read<tMsgHUDMessage>(stream); break;
-    case SvMsgFishBite: Read<tMsgFishBite>(stream); break;
-    case SvMsgCatchInHand: Read<tMsgCatchInHand>(stream); break;
-    case SvMsgUpdateLivewell: Read<tMsgUpdateLivewell>(stream); break;
-    case SvMsgDownloadResults: Read<tMsgDownloadResults>(stream); break;
-    case SvMsgTerminateTournament: Read<tMsgTerminateTournament>(stream); break;
-    case SvMsgAskCutLine: break;
-    case SvMsgSetTimer: Read<tMsgSetTimer>(stream); break;
-    case SvMsgHUDVoice: Read<tMsgHUDVoice>(stream); break;
-    case SvMsgFishAttack: Read<tMsgFishAttack>(stream); break;
-    case SvMsgFishFight: Read<tMsgFishFight>(stream); break;
-    case SvMsgFishJump: Read<tMsgFishJump>(stream); break;
-    default: return 0;
-    }
-    return 1;
-    unguard;
-}
-
-void cGameClient::ClProcessLureInWater(uint8_t inWater)
-{
-    guard(cGameClient::ClProcessLureInWater);
-    tMsgClLureInWater answer;
-    if (inWater)
-        answer.m_byValue = kViewBait;
-    else
-        answer.m_byValue = (g_GameState.m_dwFlags & GAME_STATE_FISHING) ? kViewAngler : kViewBoat;
-    ClSend(answer);
-    unguard;
-}
-
-void cGameClient::UploadData()
-{
-    guard(cGameClient::UploadData);
-    tMsgUploadData data;
-    data.m_byProfile = g_GameState.m_byAnglerProfile;
-    data.m_Name.Set(g_GameState.m_szPlayerName);
-    data.m_nLure = g_GameState.m_nCurLure;
-    data.m_nRod = g_GameState.m_nCurRod;
-    data.m_nLine = g_GameState.m_nCurLine;
-    ClSend(data);
-    unguard;
-}
-
-void cGameClient::ClSendUseItem(const char* name)
-{
-    guard(cGameClient::ClSendUseItem);
-    if (!name || !g_GameData.m_pItems)
-        return;
-    for (int i = 0; i < g_GameData.m_pItems->GetCount(); ++i) {
-        const cGameItem* item = *g_GameData.m_pItems->GetAt(i);
-        const int index = item ? item->ParseString(name) : -1;
-        if (index == -1)
-            continue;
-        if (item->m_cType == ITEM_TYPE_ROD)
-            g_GameState.m_nCurRod = index;
-        else if (item->m_cType == ITEM_TYPE_BAIT)
-            g_GameState.m_nCurLure = index;
-        else if (item->m_cType == ITEM_TYPE_LINE)
-            g_GameState.m_nCurLine = index;
-        tMsgUseItem message;
-        message.m_nValue = index;
-        ClSend(message);
-        return;
+    g_bCameraInWater = 0;
+    UploadData();
+    InitLevelLook();
+    CreateScriptInterface();
+    g_bCameraInWater = 0;
+    UpdateProjectiveShaders();
+    g_fBlendTerrainLod = kEnteredTerrainLod;
+    if (strcasecmp(::GetMapName(), kTutorialMap) == 0) {
+        if (g_pProfileManager) {
+            g_pProfileManager->m_cBoatScheme = 0;
+            g_pProfileManager->m_cFishingScheme = 0;
+        }
     }
     unguard;
 }
 
-void cGameClient::ClSendTogglePlayerPos()
+void cGameClient::LeaveGame()
 {
-    tMsgTogglePlayerPos message;
-    message.m_byValue = uint8_t((g_GameState.m_dwFlags & GAME_STATE_FISHING) ? PLAYER_DRIVING : PLAYER_FISHING);
-    ClSend(message);
-}
-
-void cGameClient::ClSendAskCanChangePos()
-{
-    tMsgAskCanChangePos message;
-    message.m_byValue = uint8_t((g_GameState.m_dwFlags & GAME_STATE_FISHING) ? PLAYER_DRIVING : PLAYER_FISHING);
-    ClSend(message);
-}
-
-void cGameClient::ClSendRemovePlayerItem(const char* name)
-{
-    tMsgRemovePlayerItem message;
-    message.m_Name.Set(name);
-    ClSend(message);
-}
-
-void cGameClient::ClSendReleaseFishFromLivewell(int index)
-{
-    tMsgReleaseFish message;
-    message.m_nValue = index;
-    if (index == kShownFish && g_pProfileManager)
-        message.m_nValue = g_pProfileManager->m_nCurrentLivewellFish;
-    ClSend(message);
-}
-
-void cGameClient::ClSendTestEnd()
-{
-    ClSend(tMsgTestEnd{});
-}
-
-void cGameClient::ClSendToggleCamera()
-{
-    ClSend(tMsgToggleCamera{});
-}
-
-void cGameClient::ClSendAddInLivewell(const char* species, float length, uint8_t ask)
-{
-    guard(cGameClient::ClSendAddInLivewell);
-    if (!species || !*species || !g_pGameDataManager)
-        return;
-    const int index = g_pGameDataManager->GetFishIndex(species);
-    if (index == -1)
-        return;
-    tMsgAddInLivewell message;
-    message.m_byAsk = ask;
-    message.m_nSpecies = index;
-    message.m_fLength = length;
-    ClSend(message);
+    guard(cGameClient::LeaveGame);
+    SafeDeleteShader(&m_nWaterShader);
+    RestoreProjectives();
+    RemoveProjectiveShaders();
+    DestroyScriptInterface();
     unguard;
 }
 
-void cGameClient::ClSendTestTimeout()
+void cGameClient::Release()
 {
-    ClSend(tMsgTestTimeout{});
+    guard(cGameClient::Release);
+    ClearVeget();
+    DestroyScriptInterface();
+    SafeDeleteShader(&m_nWaterShader);
+    RemoveProjectiveShaders();
+    unguard;
 }
 
-void cGameClient::ClSendCutLine()
+void cGameClient::InitLevelLook()
 {
-    CallPushHudText("", -1, 3, 0.0f, 5, 1);
-    ClSend(tMsgCutLine{});
+    guard(cGameClient::InitLevelLook);
+    if (!g_pLevel)
+        return;
+    CallSetFogCopy(g_pLevel->m_Fog.m_dwColour, g_pLevel->m_Fog.m_fStart, g_pLevel->m_Fog.m_fEnd);
+    CallSetScreenColor(0);
+    RemoveProjectiveShaders();
+    SafeDeleteShader(&m_nWaterShader);
+    if (strcasecmp(::GetMapName(), kMenuMap) != 0 && g_pShaderManager)
+        m_nWaterShader = g_pShaderManager->LoadShader(kWaterShader);
+    unguard;
 }
 
-void cGameClient::ClSendTestTour()
+void cGameClient::CreateScriptInterface()
 {
-    ClSend(tMsgTestTour{});
+    guard(cGameClient::CreateScriptInterface);
+    DestroyScriptInterface();
+    const char* map = g_EngineTable.EngClGetConfigString ? g_EngineTable.EngClGetConfigString(0) : nullptr;
+    if (!map || !*map || !g_pClassManager)
+        return;
+    char name[kClassNameSize];
+    const int length = snprintf(name, sizeof name, kScriptClassFormat, map);
+    if (length < 0 || size_t(length) >= sizeof name)
+        return;
+    m_nScript = g_pClassManager->CreateInstance(name, 1, nullptr);
+    if (m_nScript == -1)
+        return;
+    m_pOnChangeCTB = g_pClassManager->GetFunctionHandle(m_nScript, "OnChangeCTB");
+    ScrExecute(m_nScript, "Spawn");
+    m_nAboveWater = 255;
+    CallHudCameraInWater(1);
+    unguard;
 }
 
-void cGameClient::ClSendGuideOn(int32_t on)
+void cGameClient::DestroyScriptInterface()
 {
-    tMsgGuideOn message;
-    message.m_nValue = on;
-    ClSend(message);
+    guard(cGameClient::DestroyScriptInterface);
+    if (m_nScript == -1)
+        return;
+    if (m_pOnChangeCTB)
+        m_pOnChangeCTB->Destroy();
+    m_pOnChangeCTB = nullptr;
+    if (g_pClassManager)
+        g_pClassManager->RemoveObject(m_nScript);
+    m_nScript = -1;
+    m_nAboveWater = 255;
+    unguard;
+}
+
+void cGameClient::CameraInWater(int inWater)
+{
+    guard(cGameClient::CameraInWater);
+    UpdateWaterParams();
+    g_bCameraInWater = inWater;
+    const uint8_t above = inWater == 0 ? 1 : 0;
+    if (above == m_nAboveWater)
+        return;
+    if (m_pOnChangeCTB && g_pClassManager && m_nScript != -1)
+        g_pClassManager->ExecuteByClass(m_pOnChangeCTB, m_nScript, { int32_t(above) });
+    m_nAboveWater = above;
+    CallHudCameraInWater(above);
+    if (g_pFXManager) {
+        tVect3 wind = g_vZero;
+        if (above && g_pSpawnManager)
+            VecScaleTo(&wind, &g_pSpawnManager->m_vWindDir, g_pSpawnManager->m_fWindStrength);
+        g_pFXManager->m_afWind[0] = wind.x;
+        g_pFXManager->m_afWind[1] = wind.y;
+        g_pFXManager->m_afWind[2] = wind.z;
+        g_pFXManager->m_bWindOn = (wind.x != 0.0f || wind.y != 0.0f || wind.z != 0.0f) ? 1 : 0;
+    }
+    UpdateProjectiveShaders();
+    unguard;
+}
+
+void cGameClient::UpdateWaterParams()
+{
+    guard(cGameClient::UpdateWaterParams);
+    cShader* water = ShaderAt(m_nWaterShader);
+    if (!water)
+        return;
+    cConsoleSlot* slot = RefractSlot();
+    const bool refract = CallSupportRefraction() && slot && int(slot->GetNumber()) != 0;
+    water->m_fParam2 = refract ? g_pShaderManager->GetClock() : 0.0f;
+    unguard;
+}
+
+// ---- vegetation and projective shaders ----
+
+void cGameClient::ClearVeget()
+{
+    m_pVeget = nullptr;
+    m_nVegetCount = 0;
+    m_nVegetLast = 0;
+}
+
+void cGameClient::AddProjectiveShader(const char* name)
+{
+    guard(cGameClient::AddProjectiveShader);
+    if (!name || !*name || !g_pShaderManager)
+        return;
+    const int index = g_pShaderManager->LoadShader(name);
+    if (index != -1)
+        m_ProjShaders.Add(index);
+    unguard;
+}
+
+void cGameClient::UpdateProjectiveShaders()
+{
+    guard(cGameClient::UpdateProjectiveShaders);
+    if (cShader* water = ShaderAt(m_nWaterShader))
+        water->m_fParam1 = g_bCameraInWater ? 0.0f : 1.0f;
+    for (int i = 0; i < m_ProjShaders.GetCount(); ++i)
+        if (cShader* shader = ShaderAt(*m_ProjShaders.GetAt(i))) {
+            if (g_bCameraInWater)
+                shader->m_wPassMask |= kProjectivePass;
+            else
+                shader->m_wPassMask &= uint16_t(~kProjectivePass);
+        }
+    unguard;
+}
+
+void cGameClient::RestoreProjectives()
+{
+    guard(cGameClient::RestoreProjectives);
+    for (int i = 0; i < m_ProjShaders.GetCount(); ++i)
+        if (cShader* shader = ShaderAt(*m_ProjShaders.GetAt(i)))
+            shader->m_wPassMask |= kProjectivePass;
+    unguard;
+}
+
+void cGameClient::RemoveProjectiveShaders()
+{
+    guard(cGameClient::RemoveProjectiveShaders);
+    for (int i = 0; i < m_ProjShaders.GetCount(); ++i) {
+        int index = *m_ProjShaders.GetAt(i);
+        SafeDeleteShader(&index);
+    }
+    m_ProjShaders.Reset();
+    unguard;
 }

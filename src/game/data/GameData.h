@@ -157,6 +157,9 @@ struct tGameData
     uint8_t m_byTimeOfDay;                    // the time-of-day type the shader script is given
     uint8_t m_byWeather;                      // the weather type
     int32_t m_nCurrentTour;                   // the active tournament's id
+    uint8_t m_byCurrentTour;                  // the index of the current tournament in the table
+    uint8_t m_byCurrentMap;                   // the current region and its sub-region
+    uint8_t m_byCurrentSubmap;
     char m_szMapName[MAP_NAME_SIZE];          // "menu" while the menus run
     char m_szLastMapName[MAP_NAME_SIZE];      // the last map started
 };

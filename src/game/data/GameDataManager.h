@@ -96,6 +96,11 @@ public:
     uint8_t m_byBackupLureAspect = 0;
     uint8_t m_byBackupLineType = 0;
     uint8_t m_byBackupLureDim = 0;
+    // The current tackle's variant as the client derived it on entering a game.
+    uint8_t m_byCurLureAspect = 0;
+    uint8_t m_byCurLureDim = 0;
+    uint8_t m_byCurRodModel = 0;
+    uint8_t m_byCurLineType = 0;
 
 private:
     // The item covering an index that is not -1, or null.
@@ -103,6 +108,10 @@ private:
 };
 
 extern cGameDataManager* g_pGameDataManager;
+
+// Resets the player's inventory before the client uploads its data. Stand-in until the
+// inventory lands: there is nothing to reset.
+inline void InventoryReset() {}
 
 // The search behind NextRod, NextBait and NextLine, over the item list.
 cGameItem* SearchItemOfType(int mode, int type, int* index);

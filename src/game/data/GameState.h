@@ -25,6 +25,7 @@ struct tGameState
     uint8_t m_byVibration;
     uint8_t m_byGuideMessages;
     uint8_t m_byAdvancedSky;
+    uint8_t m_byGameOver;                   // set by the world script; the main menu's opening reads it
 };
 
 extern tGameState g_GameState;

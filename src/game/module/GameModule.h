@@ -57,6 +57,9 @@ void MOD_GameRestoreData(cStream* stream);
 
 void InitGame();
 void ReleaseGame();
+// Opens the sound definition file through the file manager and hands it to the sound
+// manager; nothing without either or without the file.
+void LoadSoundScript(const char* name);
 // Creates the ten managers in order, then starts each in the same order; the font and the materials.
 void InitManagers();
 // Releases the managers, then deletes them (each global null after), the font and the materials.

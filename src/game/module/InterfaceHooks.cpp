@@ -51,3 +51,44 @@ void CallPushHudText(const char* text, int a, int position, float seconds, int i
     if (s_Hooks.PushHudText)
         s_Hooks.PushHudText(text, a, position, seconds, icon, flags);
 }
+
+void CallPushHudMessage(const char* text, const char* voice, int a, int position, float seconds, int icon, int flags)
+{
+    if (s_Hooks.PushHudMessage)
+        s_Hooks.PushHudMessage(text, voice, a, position, seconds, icon, flags);
+}
+
+void CallHudCameraInWater(int above)
+{
+    if (s_Hooks.HudCameraInWater)
+        s_Hooks.HudCameraInWater(above);
+}
+
+void CallSetFogCopy(uint32_t colour, float start, float end)
+{
+    if (s_Hooks.SetFogCopy)
+        s_Hooks.SetFogCopy(colour, start, end);
+}
+
+void CallSetScreenColor(uint32_t colour)
+{
+    if (s_Hooks.SetScreenColor)
+        s_Hooks.SetScreenColor(colour);
+}
+
+void CallHudOnTimeEvent(float timeLeft, float displayTime, int final)
+{
+    if (s_Hooks.HudOnTimeEvent)
+        s_Hooks.HudOnTimeEvent(timeLeft, displayTime, final);
+}
+
+void CallPulsateLure()
+{
+    if (s_Hooks.PulsateLure)
+        s_Hooks.PulsateLure();
+}
+
+int CallSupportRefraction()
+{
+    return s_Hooks.SupportRefraction ? s_Hooks.SupportRefraction() : 0;
+}

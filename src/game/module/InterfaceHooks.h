@@ -4,6 +4,8 @@
 // when its table is taken, before the game module starts; until then (and in a
 // program without the interface) every hook is skipped.
 
+#include <cstdint>
+
 class cBaseManager;
 
 struct tInterfaceHooks
@@ -21,6 +23,21 @@ struct tInterfaceHooks
     void (*SetScript2Load)(const char* file); // the menu script the menu manager opens next
     // The HUD text's PushText, skipped while no HUD text exists.
     void (*PushHudText)(const char* text, int a, int position, float seconds, int icon, int flags);
+    // The HUD text's PushMessage: the text queued with its voice; skipped while no HUD text exists.
+    void (*PushHudMessage)(const char* text, const char* voice, int a, int position, float seconds, int icon,
+                           int flags);
+    // The HUD's side of the camera at the water surface (1 above, 0 under).
+    void (*HudCameraInWater)(int above);
+    // The fog copy that the HUD draws the level with: ARGB colour, start and end.
+    void (*SetFogCopy)(uint32_t colour, float start, float end);
+    // The ARGB screen tint.
+    void (*SetScreenColor)(uint32_t colour);
+    // The countdown widget of the HUD group "cdt"; skipped without the group.
+    void (*HudOnTimeEvent)(float timeLeft, float displayTime, int final);
+    // The current-lure widget of the HUD group "lure" starts pulsing; skipped without the group.
+    void (*PulsateLure)();
+    // Non-zero when the water's refraction is supported and on.
+    int (*SupportRefraction)();
 };
 
 // The hooks are copied; null forgets them.
@@ -41,3 +58,11 @@ cBaseManager* CallGetMenuManager();
 cBaseManager* CallGetSceneManager();
 void CallSetScript2Load(const char* file);
 void CallPushHudText(const char* text, int a, int position, float seconds, int icon, int flags);
+void CallPushHudMessage(const char* text, const char* voice, int a, int position, float seconds, int icon, int flags);
+void CallHudCameraInWater(int above);
+void CallSetFogCopy(uint32_t colour, float start, float end);
+void CallSetScreenColor(uint32_t colour);
+void CallHudOnTimeEvent(float timeLeft, float displayTime, int final);
+void CallPulsateLure();
+// 0 without the hook.
+int CallSupportRefraction();

@@ -1,7 +1,8 @@
 #pragma once
 // The career profile: scores, livewell, tackle, tournaments, maps, options, rankings, awards and unlocks.
 // Stand-in until it lands: a manager with the empty operations of every manager, the
-// player's livewell and the fish its menu shows, and the control options.
+// player's livewell as the server last sent it and the fish its menu shows, the last
+// results and tournament end the server sent, and the game and control options.
 
 #include <cstdint>
 
@@ -9,17 +10,47 @@
 #include "game/core/BaseManager.h"
 #include "game/profile/CaptureRecord.h"
 
+class cStream;
+
 class cProfileManager : public cBaseManager
 {
 public:
     int GetLivewellCount() const { return m_Livewell.GetCount(); }
 
+    // The livewell block of message 200 becomes the player's livewell. Only the records
+    // the stream holds are kept, whatever count the block gives.
+    void UpdateLivewell(cStream* stream);
+    // Message 201: the tournament, the line breaks and the livewell block.
+    void UploadResults(cStream* stream);
+    // A place of -1 records nothing; any other keeps the result as the last one.
+    void TerminateTournament(int32_t tournament, int32_t place, float score, int32_t lineBreaks, float maxScore,
+                             float minScore);
+
+    // The last result the server sent.
+    struct tResult
+    {
+        int32_t m_nTournament = -1;
+        int32_t m_nPlace = -1;
+        float m_fScore = 0.0f;
+        int32_t m_nLineBreaks = 0;
+        float m_fMaxScore = -1.0f;
+        float m_fMinScore = -1.0f;
+    };
+
     cList<tCaptureRecord> m_Livewell{ 16, 16 };
+    float m_fLivewellWeight = 0.0f;
     int32_t m_nCurrentLivewellFish = 0; // the livewell index the livewell menu shows
+    // Message 201's tournament and line breaks; -1 until one came.
+    int32_t m_nResultsTournament = -1;
+    int32_t m_nResultsLineBreaks = -1;
+    int32_t m_nTournamentsEnded = 0;    // results with a place recorded
+    tResult m_LastResult;
     // Control schemes 0 to 2 of driving and of fishing, and the inverted-axes option.
     int8_t m_cBoatScheme = 0;
     int8_t m_cFishingScheme = 0;
     uint8_t m_byInvertAxes = 0;
+    // The arcade cast game option.
+    uint8_t m_byArcadeCast = 0;
 };
 
 // The one instance, from the game module's start to its end; null outside.

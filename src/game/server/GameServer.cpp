@@ -106,14 +106,10 @@ void cGameServer::ReleaseNames()
     CopyString(&m_pszGuideClass, nullptr);
 }
 
-// The guide messages have no records yet; the species names are the list's own.
 void cGameServer::ReleaseMessages()
 {
-    m_Messages.Reset();
-    for (int i = 0; i < m_GameFishes.GetCount(); ++i)
-        if (char* name = *m_GameFishes.GetAt(i))
-            cDebugSystem::SafeFree(name);
-    m_GameFishes.Reset();
+    ClearMessages();
+    ClearGameFishes();
 }
 
 void cGameServer::Release()

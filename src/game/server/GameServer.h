@@ -22,6 +22,14 @@
 // - Its part of a saved game: per record the client id, name, entity slots,
 //   profile, tackle, line breaks and livewell; then the tournament time and the
 //   alert count. Counts are checked against the bytes left before anything is kept.
+// - A kept fish becomes a capture record in the client's livewell, its weight cut
+//   to whole ounces and its length to tenths; the world script's OnLivewell may
+//   refuse it. The livewell's queries answer 0, "" or -1 for an index outside it.
+// - The tournament clock runs while the time limit is above 0: six warnings, at
+//   most one per tick, then OnTimeout for every client, which stops the clock.
+// - Guide messages are named lists of lines the world script declares; a line id
+//   holds at most 7 characters and an extra word at most 4: a longer one refuses
+//   the line, logged.
 
 #include <cstdint>
 #include <vector>
@@ -34,6 +42,7 @@
 
 class cBaseClass;
 class cFncHandle;
+class cScrArgs;
 class cObjBaseBoat;
 class cObjEntity;
 class cObjGuide;
@@ -49,6 +58,31 @@ enum ePlayerPlace : int
 };
 
 constexpr int CLIENT_NAME_SIZE = 12;
+
+// One line of a guide message: its id, which also names its voice, its HUD text
+// (null for none) and an extra word for the world script's message bindings.
+struct tGuideLine
+{
+    static constexpr int ID_SIZE = 8;
+    static constexpr int EXTRA_SIZE = 5;
+    char m_szId[ID_SIZE];
+    char* m_pszText;
+    char m_szExtra[EXTRA_SIZE];
+};
+
+struct tGuideMessage
+{
+    char* m_pszName;                // owned, matched exactly
+    cList<tGuideLine>* m_pLines;    // owned
+};
+
+// One of the tournament clock's warnings.
+struct tTimeAlert
+{
+    float m_fTimeLeft;    // seconds of the elapsed clock
+    float m_fDisplayTime; // seconds
+    int32_t m_nFinal;
+};
 
 struct tClientStruct
 {
@@ -157,7 +191,7 @@ public:
 
     // A client's message whose id was read, the stream at its payload: 1 when the
     // handler ran, which reads the whole payload before it looks anything up; 0,
-    // reading nothing, for an id it does not know. The livewell's handlers only read.
+    // reading nothing, for an id it does not know.
     int ParseMessageFromClient(int client, int id, cStream* stream);
 
     // Messages to a client. Texts are clipped to their limits.
@@ -191,6 +225,65 @@ public:
     void SvProcessTimeout(int client);
     // Sets the event client, then runs the world-script function when it exists.
     void RunEvent(cFncHandle* handle, int client);
+
+    // The livewell.
+    void SvSendFishCatch(int client, cObjEntity* fish);
+    void AddFishToLivewell(cObjEntity* angler, cObjEntity* fish, cList<tCaptureRecord>* livewell, float& total);
+    void AddFishToLivewell(cObjEntity* angler, int32_t species, float weight, float length, float scale,
+                           uint8_t trophy, cList<tCaptureRecord>* livewell, float& total);
+    void SvProcessAddFish(int client, uint8_t ask, int32_t species, float length);
+    // -1 the last fish; an index outside the livewell removes nothing.
+    void RemoveFishFromLivewell(int client, int index);
+    void SvProcessRemoveLivewellFish(int client, int index);
+    // 1, or the world script's answer: 0 refuses the fish.
+    int32_t SvEvent_OnLivewell(int client, cObjEntity* fish);
+    int32_t SvEvent_OnLivewell(int client, const char* species, float weight, float length, int32_t trophy);
+    void SvEvent_OnReleaseLivewell(int client, const char* species, float weight, float length, float trophy);
+    void LineBrake(int client);
+    // The livewell block: the total weight, the count and the records.
+    void SaveLivewell(int client, cStream* stream) const;
+    float GetLivewellWeight(int client) const;
+    int32_t GetLivewellCount(int client) const;
+    const char* GetLivewell_FishName(int client, int index) const;
+    float GetLivewell_FishWeight(int client, int index) const;
+    float GetLivewell_FishLen(int client, int index) const;
+    uint8_t GetLivewell_FishTropy(int client, int index) const;
+    uint16_t GetLivewell_Time(int client, int index) const;
+    // The livewell index of the n-th longest fish (0 the longest), or -1.
+    int32_t GetLivewell_TopLen(int client, int n);
+    // Of two indexes into the livewell being sorted: -1 when the first fish is longer,
+    // 1 when shorter, 0 for equal lengths.
+    int CompareFishes(int32_t a, int32_t b) const;
+
+    // The tournament clock, once per server tick.
+    void Update(float frameTime) override;
+    void UpdateTournamentTime();
+    void SvTestTimer();
+    void SvSendStartFinalCountdown(float timeLeft, float displayTime, int final);
+    // Seconds of the elapsed clock left before the limit.
+    float GetRemainingTime() const;
+    // The current tournament's start time of day in a tournament game with an angler; else -1.
+    int32_t GetStartMapTime() const;
+    void Scr_GameOver();
+    static const tTimeAlert& GetTimeAlert(int index);
+    static constexpr int TIME_ALERTS = 6;
+
+    // Guide messages and the game's fish.
+    void BeginMessage(const char* name);
+    // Refused, logged, before any BeginMessage, and for an id or extra word that does not fit.
+    void AddMessage(const char* id, const char* text);
+    void AddMessageExtra(const char* id, const char* text, const char* extra);
+    // Lines prefix01 ... for first to last; nothing when an id would not fit.
+    void AutoAddMessage(const char* prefix, int first, int last);
+    // The lines of the first message of that name, or null.
+    cList<tGuideLine>* GetGuideMessage(const char* name) const;
+    void ClearMessages();
+    void AddGameFish(const char* name);
+    int32_t IsFishInGame(const char* name) const;
+    void ClearGameFishes();
+    int GetMessageCount() const { return m_Messages.GetCount(); }
+    void PauseGame();
+    void ResumeGame();
 
     // Its part of a saved game. LoadGame keeps nothing of a damaged part (logged);
     // then it links the world script again, measures the water and finds the local angler.
@@ -235,14 +328,18 @@ private:
     void ReleaseNames();
     void Restore(const std::vector<tLoadedClient>& clients, float tournamentTime, uint8_t alert);
     void ReleaseMessages();
+    // Runs the world-script function with the arguments after setting the event
+    // client; its integer answer, or the fallback when it does not run.
+    int32_t CallEvent(cFncHandle* handle, int client, const cScrArgs& args, int32_t fallback);
+    const tCaptureRecord* LivewellFish(int client, int index) const;
     // The entity at the slot when it is of the kind and belongs to the client; else null.
     cObjPlayer* AnglerAt(int slot, int client) const;
     cObjGuide* GuideAt(int slot, int client) const;
     cObjBaseBoat* BoatAt(int slot, int client) const;
 
     cList<tClientStruct> m_Clients{ 2, 2 };
-    void* m_pSortLivewell = nullptr;
-    cList<void*> m_Messages{ 4, 4 };
+    cList<tCaptureRecord>* m_pSortLivewell = nullptr;
+    cList<tGuideMessage> m_Messages{ 4, 4 };
     cList<char*> m_GameFishes{ 4, 4 };
 };
 
@@ -255,3 +352,6 @@ extern cObjPlayer* g_pPlayerEntity;
 extern float g_fWaterLevel;
 // Open from a map's precache to the first spawn after it: only then is an angler's pack precached.
 extern uint8_t g_bPrecacheHumans;
+// How much faster the time of day runs than the elapsed clock; the tournament limit is
+// kept in game seconds and divided by it.
+extern float timeMulti;

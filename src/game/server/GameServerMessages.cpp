@@ -76,9 +76,14 @@ int cGameServer::ParseMessageFromClient(int client, int id, cStream* stream)
         break;
     }
     case ClMsgLureInWater: SvProcessLureInWater(client, Read<tMsgClLureInWater>(stream).m_byValue); break;
-    // The livewell's handlers come with the livewell: until then they only read.
-    case ClMsgReleaseFishFromLivewell: Read<tMsgReleaseFish>(stream); break;
-    case ClMsgAddInLivewell: Read<tMsgAddInLivewell>(stream); break;
+    case ClMsgReleaseFishFromLivewell:
+        SvProcessRemoveLivewellFish(client, Read<tMsgReleaseFish>(stream).m_nValue);
+        break;
+    case ClMsgAddInLivewell: {
+        const tMsgAddInLivewell message = Read<tMsgAddInLivewell>(stream);
+        SvProcessAddFish(client, message.m_byAsk, message.m_nSpecies, message.m_fLength);
+        break;
+    }
     case ClMsgTestEnd: RunEvent(m_pOnTestEnd, client); break;
     case ClMsgToggleCamera: SvProcessToggleCamera(client); break;
     case ClMsgTestTimeout: SvProcessTimeout(client); break;

@@ -1,9 +1,12 @@
 #pragma once
 // The HUD's queued texts and voices.
-// Stand-in until it lands: the queue of texts, without drawing or voices.
+// Stand-in until it lands: the queue of texts with their voice ids, without drawing or
+// playing them.
 //
 // - A null or empty text clears the queue; a text already queued is not added again,
 //   nor any while ten wait at its place.
+// - PushMessage queues as PushText does with the voice option added, and gives the
+//   queued text the voice id.
 
 #include <string>
 #include <vector>
@@ -12,6 +15,7 @@ class cHudText
 {
 public:
     static constexpr int MAX_QUEUED = 10;
+    static constexpr int OPTION_VOICE = 0x200;
 
     struct tText
     {
@@ -20,9 +24,12 @@ public:
         float m_fSeconds;
         int m_nIcon;
         int m_nFlags;
+        std::string m_Voice;
     };
 
-    void PushText(const char* text, int a, int position, float seconds, int icon, int flags);
+    // 1 when the text was queued.
+    int PushText(const char* text, int a, int position, float seconds, int icon, int flags);
+    void PushMessage(const char* text, const char* voice, int a, int position, float seconds, int icon, int flags);
 
     std::vector<tText> m_Queue;
 };

@@ -151,6 +151,7 @@ const tInterfaceHooks kRecordingHooks = {
     [] { Note("InterfaceAfterFix"); },           MenuManager,
     SceneManager,                                [](const char* file) { Note(std::string("SetScript2Load ") + file); },
     [](const char* text, int, int, float, int, int) { Note(std::string("PushHudText ") + text); },
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
 };
 
 // The events of one kind ("new ", "Init " ...), without the kind.
@@ -445,6 +446,29 @@ TEST(StartGame, AskTheGameClientWhichMapANameDenotes)
         EXPECT_EQ(s_Events.back(), c.started);
         ReleaseGame();
     }
+}
+
+// With the game's own client: a region "t" of two sub-regions names its maps t1 and t2.
+TEST(StartGame, TheClientNamesARegionsMapsByItsCodeAndSubRegion)
+{
+    cGameModuleWorld world("-dedicated -spmap t1");
+    world.m_Data.Write("scripts/maps.lua", "BeginRegionSetup('Test Lake', 't')\n"
+                                           "BeginSubregionSetup('North')\nBeginSubregionSetup('South')\n");
+    SetManagerMakers(nullptr);
+    InitGame();
+    EXPECT_EQ(g_GameData.m_byGameType, GAME_TYPE_FREE);
+    ASSERT_EQ(g_GameData.m_byMaps, 1);
+    // One above the count takes the last sub-region.
+    g_pConsole->RealExec("StartSPGame t3");
+    world.RunQueue();
+    EXPECT_EQ(s_Events.back(), "spmap t2");
+    EXPECT_EQ(g_GameData.m_byCurrentSubmap, 1);
+    // Two above names no map of the region: the name stands as given, and no level of that name exists.
+    g_pConsole->RealExec("StartSPGame t4");
+    world.RunQueue();
+    EXPECT_EQ(s_Events.back(), "spmap t4");
+    EXPECT_EQ(g_GameData.m_byCurrentSubmap, 1);
+    ReleaseGame();
 }
 
 TEST(GameModule, RestartAndQuitQueueTheirLines)

@@ -1,0 +1,493 @@
+#include "game/client/GameClient.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/console/Console.h"
+#include "engine/core/system/CmdLine.h"
+#include "engine/fx/FXManager.h"
+#include "engine/object/ObjEntity.h"
+#include "engine/script/lua/LuaApi.h"
+#include "engine/shader/ShaderManager.h"
+#include "engine/terrain/Terrain.h"
+#include "engine/world/BspTree.h"
+#include "game/camera/CameraManager.h"
+#include "game/core/MenuManager.h"
+#include "game/core/StrFuncs.h"
+#include "game/data/BaitItem.h"
+#include "game/data/GameData.h"
+#include "game/data/GameDataManager.h"
+#include "game/data/GameState.h"
+#include "game/data/LineItem.h"
+#include "game/data/RodItem.h"
+#include "game/fish/SpawnManager.h"
+#include "game/module/InterfaceHooks.h"
+#include "game/module/MapName.h"
+#include "game/profile/ProfileManager.h"
+#include "game/server/GameServer.h"
+#include "game/world/ScrGameWorld.h"
+#include "support/GameDataWorld.h"
+#include "support/GameQueues.h"
+
+namespace {
+
+// What the interface's hooks were asked, in order.
+std::vector<std::string> s_Hud;
+void Hud(const std::string& what)
+{
+    s_Hud.push_back(what);
+}
+int s_bRefraction = 0;
+
+std::string Text(const char* format, double a, double b, double c)
+{
+    char text[128];
+    snprintf(text, sizeof text, format, a, b, c);
+    return text;
+}
+
+tInterfaceHooks RecordingHooks()
+{
+    tInterfaceHooks hooks = {};
+    hooks.PushHudText = [](const char* text, int, int position, float seconds, int, int) {
+        Hud(std::string("text '") + text + "' " + std::to_string(position) + Text(" %g", seconds, 0, 0));
+    };
+    hooks.PushHudMessage = [](const char* text, const char* voice, int, int, float, int, int) {
+        Hud(std::string("voice '") + text + "' " + voice);
+    };
+    hooks.HudCameraInWater = [](int above) { Hud("above " + std::to_string(above)); };
+    hooks.SetFogCopy = [](uint32_t colour, float start, float end) {
+        char text[64];
+        snprintf(text, sizeof text, "fog %x %g %g", colour, double(start), double(end));
+        Hud(text);
+    };
+    hooks.SetScreenColor = [](uint32_t colour) { Hud("tint " + std::to_string(colour)); };
+    hooks.HudOnTimeEvent = [](float left, float shown, int final) { Hud(Text("timer %g %g %g", left, shown, final)); };
+    hooks.PulsateLure = [] { Hud("pulsate"); };
+    hooks.SupportRefraction = [] { return s_bRefraction; };
+    hooks.UpdateShadersParams = [] { Hud("shader parameters"); };
+    return hooks;
+}
+
+// One region of code "t" with two sub-regions, then "sl" with one, and two tournaments.
+void WriteRegionsAndTournaments()
+{
+    g_GameData.m_byMaps = 2;
+    snprintf(g_GameData.m_aMaps[0].m_szCode, REGION_CODE_SIZE, "%s", "t");
+    g_GameData.m_aMaps[0].m_bySubregions = 2;
+    snprintf(g_GameData.m_aMaps[1].m_szCode, REGION_CODE_SIZE, "%s", "sl");
+    g_GameData.m_aMaps[1].m_bySubregions = 1;
+    g_GameData.m_byTours = 2;
+    g_GameData.m_aTours[0].m_wId = 40;
+    snprintf(g_GameData.m_aTours[0].m_szMap, TOUR_MAP_SIZE, "%s", "sl");
+    g_GameData.m_aTours[1].m_wId = 41;
+    snprintf(g_GameData.m_aTours[1].m_szMap, TOUR_MAP_SIZE, "%s", "t2");
+}
+
+// The client over the test's queues, with the managers its reactions reach, the
+// interface's hooks recorded and a shader script that knows the water.
+class GameClient : public ::testing::Test
+{
+protected:
+    GameClient()
+    {
+        s_Hud.clear();
+        s_bRefraction = 0;
+        const tInterfaceHooks hooks = RecordingHooks();
+        SetInterfaceHooks(&hooks);
+        g_pGameClient = new cGameClient;
+        g_pCameraManager = new cCameraManager;
+        g_pProfileManager = new cProfileManager;
+        g_pMenuManager = new cMenuManager;
+        g_pSpawnManager = new cSpawnManager;
+        g_pGameServer = new cGameServer;
+        InitFX();
+        g_pShaderManager = &m_Shaders;
+        lua_dostring(m_Shaders.GetScriptState(), "function Water() end\nfunction Caustics() end\n");
+        g_nFightMusic = 1;
+        g_bCameraInWater = 0;
+    }
+    ~GameClient() override
+    {
+        delete g_pGameClient;
+        g_pGameClient = nullptr;
+        delete g_pCameraManager;
+        g_pCameraManager = nullptr;
+        delete g_pProfileManager;
+        g_pProfileManager = nullptr;
+        delete g_pMenuManager;
+        g_pMenuManager = nullptr;
+        delete g_pSpawnManager;
+        g_pSpawnManager = nullptr;
+        delete g_pGameServer;
+        g_pGameServer = nullptr;
+        CloseFX();
+        g_pShaderManager = nullptr;
+        g_pLevel = nullptr;
+        SetInterfaceHooks(nullptr);
+        g_fBlendTerrainLod = 1.0f;
+    }
+
+    cGameClient& Client() { return *g_pGameClient; }
+
+    test::cGameDataWorld m_Data;
+    test::cGameQueues m_Queues;
+    cShaderManager m_Shaders;
+};
+
+} // namespace
+
+TEST_F(GameClient, RegionMapNamesParseAndBuild)
+{
+    WriteRegionsAndTournaments();
+    const struct { const char* name; int accepted; int region; int subregion; const char* built; } cases[] = {
+        { "t", 1, 0, 0, "t1" },
+        { "t1", 1, 0, 0, "t1" },
+        { "T2", 1, 0, 1, "t2" },
+        // One above the count takes the last sub-region; two above is no map of the region.
+        { "t3", 1, 0, 1, "t2" },
+        { "t4", 0, 1, 0, "sl" },
+        { "sl", 1, 1, 0, "sl" },
+        { "sl2", 1, 1, 0, "sl" },
+        { "x1", 0, 1, 0, "sl" },
+    };
+    for (const auto& c : cases) {
+        // A refused name leaves the selection as it was: "sl".
+        g_GameData.m_byCurrentMap = 1;
+        g_GameData.m_byCurrentSubmap = 0;
+        EXPECT_EQ(Client().ParseMapName(c.name), c.accepted) << c.name;
+        EXPECT_EQ(g_GameData.m_byCurrentMap, c.region) << c.name;
+        EXPECT_EQ(g_GameData.m_byCurrentSubmap, c.subregion) << c.name;
+        EXPECT_STREQ(Client().GetMapName(nullptr), c.built) << c.name;
+        EXPECT_EQ(g_GameData.m_byGameType, GAME_TYPE_FREE) << c.name;
+    }
+    // A current region past the table is taken back to its last.
+    g_GameData.m_byCurrentMap = 9;
+    EXPECT_STREQ(Client().GetMapName(nullptr), "sl");
+    EXPECT_EQ(g_GameData.m_byCurrentMap, 1);
+}
+
+TEST_F(GameClient, TheCommandLinesMapIsAFreeGamesWhenARegionHasIt)
+{
+    WriteRegionsAndTournaments();
+    const struct { const char* line; int type; const char* map; } cases[] = {
+        { "-spmap T3", GAME_TYPE_FREE, "t2" },
+        { "-spmap sl", GAME_TYPE_FREE, "sl" },
+        { "-spmap lake", GAME_TYPE_FREE, "" },
+        { "-dedicated -spmap", GAME_TYPE_NONE, "" },
+    };
+    cCmdLine* previous = g_pCmdLine;
+    for (const auto& c : cases) {
+        cCmdLine line(c.line);
+        g_pCmdLine = &line;
+        g_GameData.m_byGameType = GAME_TYPE_NONE;
+        SetMapName("");
+        s_Hud.clear();
+        Client().Init();
+        EXPECT_EQ(g_GameData.m_byGameType, c.type) << c.line;
+        EXPECT_STREQ(GetMapName(), c.map) << c.line;
+        EXPECT_EQ(s_Hud, std::vector<std::string>{ "shader parameters" }) << c.line;
+    }
+    g_pCmdLine = previous;
+}
+
+TEST_F(GameClient, TournamentGamesTakeTheTournamentsMapOrFallBackToTheRegions)
+{
+    WriteRegionsAndTournaments();
+    g_GameData.m_byGameType = GAME_TYPE_TOURNAMENT;
+    g_GameData.m_byCurrentTour = 7;
+    EXPECT_STREQ(Client().GetMapName(nullptr), "sl") << "an index past the table is the first tournament";
+    EXPECT_EQ(g_GameData.m_byCurrentTour, 0);
+    EXPECT_EQ(g_GameData.m_nCurrentTour, 40);
+    EXPECT_EQ(g_GameData.m_byCurrentMap, 1);
+    g_GameData.m_byCurrentTour = 1;
+    EXPECT_STREQ(Client().GetMapName(nullptr), "t2");
+    EXPECT_EQ(g_GameData.m_byCurrentSubmap, 1);
+    EXPECT_STREQ(Client().GetMapName("sl"), "sl");
+    EXPECT_EQ(g_GameData.m_nCurrentTour, -1) << "a named map is no tournament's";
+    EXPECT_EQ(g_GameData.m_byGameType, GAME_TYPE_TOURNAMENT);
+
+    g_GameData.m_byTours = 0;
+    EXPECT_EQ(Client().GetTouramentMap(), nullptr);
+    g_GameData.m_byCurrentMap = 0;
+    g_GameData.m_byCurrentSubmap = 0;
+    EXPECT_STREQ(Client().GetMapName(nullptr), "t1");
+    EXPECT_EQ(g_GameData.m_byGameType, GAME_TYPE_FREE);
+}
+
+// The switch runs once per crossing; the wind follows above the water and stops below.
+TEST_F(GameClient, TheCameraCrossingTheSurfaceSwitchesOnce)
+{
+    g_pSpawnManager->SetWind(tVect3(0.0f, 0.0f, 1.0f), 3.0f);
+    const struct { int inWater; bool switched; float wind; } steps[] = {
+        { 0, true, 3.0f }, { 0, false, 3.0f }, { 1, true, 0.0f }, { 1, false, 0.0f }, { 0, true, 3.0f },
+    };
+    for (const auto& s : steps) {
+        s_Hud.clear();
+        Client().CameraInWater(s.inWater);
+        EXPECT_EQ(g_bCameraInWater, s.inWater);
+        EXPECT_EQ(s_Hud, s.switched ? std::vector<std::string>{ "above " + std::to_string(1 - s.inWater) }
+                                    : std::vector<std::string>{});
+        EXPECT_FLOAT_EQ(g_pFXManager->m_afWind[2], s.wind);
+        EXPECT_EQ(g_pFXManager->m_bWindOn, s.wind != 0.0f ? 1 : 0);
+    }
+    // No wind over the water: the effects' wind is off above it too.
+    g_pSpawnManager->SetWind(tVect3(1.0f, 0.0f, 0.0f), 0.0f);
+    Client().CameraInWater(1);
+    Client().CameraInWater(0);
+    EXPECT_EQ(g_pFXManager->m_bWindOn, 0);
+}
+
+TEST_F(GameClient, EnteringAGameUploadsTheDataAndSetsTheLevelsLook)
+{
+    cBspTree level;
+    level.m_Fog.m_dwColour = 0xFF102030;
+    level.m_Fog.m_fStart = 50.0f;
+    level.m_Fog.m_fEnd = 900.0f;
+    g_pLevel = &level;
+    const struct { const char* map; int schemes; bool water; } cases[] = {
+        { "t1", 2, true },
+        { "TT", 0, true },
+        { "menu", 2, false },
+    };
+    for (const auto& c : cases) {
+        SetMapName(c.map);
+        g_pProfileManager->m_cBoatScheme = 2;
+        g_pProfileManager->m_cFishingScheme = 2;
+        g_fBlendTerrainLod = 1.0f;
+        s_Hud.clear();
+        Client().EnterGame();
+        EXPECT_EQ(m_Queues.DeliverToServer(), std::vector<int>{ ClMsgUploadData }) << c.map;
+        EXPECT_EQ(s_Hud, (std::vector<std::string>{ "fog ff102030 50 900", "tint 0" })) << c.map;
+        EXPECT_EQ(Client().m_nWaterShader != -1, c.water) << c.map;
+        EXPECT_EQ(g_pProfileManager->m_cBoatScheme, c.schemes) << c.map;
+        EXPECT_EQ(g_pProfileManager->m_cFishingScheme, c.schemes) << c.map;
+        EXPECT_FLOAT_EQ(g_fBlendTerrainLod, 35.0f) << c.map;
+        EXPECT_EQ(g_bCameraInWater, 0);
+        Client().LeaveGame();
+        EXPECT_EQ(Client().m_nWaterShader, -1);
+        EXPECT_EQ(m_Shaders.GetShaderCount(), 0) << "the water shader's reference goes with the game";
+    }
+}
+
+TEST_F(GameClient, TheWatersRefractionTimeNeedsSupportAndTheVariable)
+{
+    g_pConsole = new cConsole;
+    int32_t refract = 0;
+    g_pConsole->AddVar(0, "rWaterRefract", CVAR_INT, nullptr, &refract);
+    Client().m_nWaterShader = m_Shaders.LoadShader("Water");
+    cShader* water = m_Shaders.GetShader(Client().m_nWaterShader);
+    ASSERT_NE(water, nullptr);
+    m_Shaders.Animate(2.5f);
+    const struct { int supported; int variable; float param; } cases[] = {
+        { 0, 0, 0.0f }, { 1, 0, 0.0f }, { 0, 1, 0.0f }, { 1, 1, 2.5f },
+    };
+    for (const auto& c : cases) {
+        s_bRefraction = c.supported;
+        refract = c.variable;
+        water->m_fParam2 = -1.0f;
+        Client().CameraInWater(0);
+        EXPECT_FLOAT_EQ(water->m_fParam2, c.param) << c.supported << " " << c.variable;
+    }
+    delete g_pConsole;
+    g_pConsole = nullptr;
+    s_bRefraction = 1;
+    water->m_fParam2 = -1.0f;
+    Client().UpdateWaterParams();
+    EXPECT_FLOAT_EQ(water->m_fParam2, 0.0f) << "without the console there is no variable";
+}
+
+// Each server message reaches the HUD, the cameras, the menus or the profile as it says.
+TEST_F(GameClient, ServerMessagesShowTheirReactions)
+{
+    cGameServer& server = *g_pGameServer;
+    server.SvSendHUDMessage(0, "Fish on!", 1, 2.5f, 4, 0);
+    server.SvSendHUDVoice(0, "Nice one", "good1", 0, 3.0f, 4, 0);
+    server.SvSendSetTimer(0, 30.0f, 30.0f, 1);
+    server.SvSendAskCutLine(0);
+    server.TerminateTournament(0, 3, 0.25f); // no record: nothing is sent
+    server.AddClient(0);
+    server.GetClientStruct(0)->m_nLineBreaks = 2;
+    server.TerminateTournament(0, 3, 0.25f);
+    m_Queues.DeliverToClient();
+    EXPECT_EQ(s_Hud, (std::vector<std::string>{ "text 'Fish on!' 1 2.5", "voice 'Nice one' good1", "timer 30 30 1" }));
+    EXPECT_EQ(g_pMenuManager->GetScript2Load(), "scripts/cut_line.lua");
+    EXPECT_EQ(g_pProfileManager->m_nTournamentsEnded, 1);
+    EXPECT_EQ(g_pProfileManager->m_LastResult.m_nPlace, 3);
+    EXPECT_EQ(g_pProfileManager->m_LastResult.m_nLineBreaks, 2);
+
+    // A place of -1 records nothing.
+    server.TerminateTournament(0, -1, 1.0f);
+    m_Queues.DeliverToClient();
+    EXPECT_EQ(g_pProfileManager->m_nTournamentsEnded, 1);
+}
+
+TEST_F(GameClient, FightsAlternateTheirMusic)
+{
+    cGameServer& server = *g_pGameServer;
+    std::vector<std::string> tracks;
+    for (uint8_t fighting : { 1, 1, 0, 1 }) {
+        server.SvSendFishFight(0, fighting);
+        m_Queues.DeliverToClient();
+        tracks.push_back(g_pMenuManager->GetMusicTrack());
+    }
+    EXPECT_EQ(tracks, (std::vector<std::string>{ "action1", "action2", "", "action1" }));
+}
+
+// The cameras react only once they exist; a jump with the bait camera active stays with it.
+TEST_F(GameClient, CamerasReactToBitesCatchesAttacksAndJumps)
+{
+    cGameServer& server = *g_pGameServer;
+    cCameraManager& cameras = *g_pCameraManager;
+    server.SvSendFishBite(0, 1);
+    server.SvSendCatchInHand(0, 1);
+    server.SvSendFishJump(0, 1);
+    m_Queues.DeliverToClient();
+    EXPECT_EQ(cameras.m_BaitCamera.m_bFighting, 0) << "no bait camera yet";
+    EXPECT_EQ(cameras.m_FishingCamera.m_dwFlags, 0u);
+    EXPECT_EQ(cameras.m_BaitCamera.m_nJumpState, 0);
+
+    cameras.SelectCamera(cCameraManager::CAMERA_FISHING);
+    cameras.SelectCamera(cCameraManager::CAMERA_BAIT);
+    server.SvSendFishBite(0, 1);
+    server.SvSendCatchInHand(0, 1);
+    server.SvSendFishJump(0, 1);
+    m_Queues.DeliverToClient();
+    EXPECT_EQ(cameras.m_BaitCamera.m_bFighting, 1);
+    EXPECT_EQ(cameras.m_FishingCamera.m_dwFlags, cCameraManager::FISHING_CAMERA_CATCH);
+    EXPECT_EQ(cameras.m_BaitCamera.m_nJumpState, 1);
+
+    cameras.SelectCamera(cCameraManager::CAMERA_FISHING);
+    server.SvSendFishBite(0, 0);
+    server.SvSendCatchInHand(0, 0);
+    server.SvSendFishJump(0, 1);
+    m_Queues.DeliverToClient();
+    EXPECT_EQ(cameras.m_BaitCamera.m_bFighting, 0);
+    EXPECT_EQ(cameras.m_FishingCamera.m_dwFlags, cCameraManager::FISHING_CAMERA_JUMP);
+    server.SvSendFishJump(0, 0);
+    m_Queues.DeliverToClient();
+    EXPECT_EQ(cameras.m_BaitCamera.m_nJumpState, 0);
+    EXPECT_EQ(cameras.m_FishingCamera.m_dwFlags, cCameraManager::FISHING_CAMERA_JUMP) << "0 sets no flag";
+
+    // An attack pulses the lure widget; the bait camera takes the fish when it names one.
+    static cObjEntity s_Fish;
+    g_EngineTable.EngSvGet = [](int slot) { return slot == 4 ? &s_Fish : nullptr; };
+    s_Fish.m_State.m_nSlot = 4;
+    cObjEntity other;
+    other.m_State.m_nSlot = 5;
+    s_Hud.clear();
+    server.SvSendFishAttack(0, &s_Fish);
+    m_Queues.DeliverToClient();
+    EXPECT_EQ(cameras.m_BaitCamera.m_pFish, nullptr) << "the fishing camera is current";
+    cameras.SelectCamera(cCameraManager::CAMERA_BAIT);
+    server.SvSendFishAttack(0, &other);
+    server.SvSendFishAttack(0, &s_Fish);
+    m_Queues.DeliverToClient();
+    EXPECT_EQ(cameras.m_BaitCamera.m_pFish, &s_Fish);
+    EXPECT_EQ(s_Hud, (std::vector<std::string>{ "pulsate", "pulsate", "pulsate" }));
+}
+
+TEST_F(GameClient, TheLivewellAndTheResultsReachTheProfile)
+{
+    cGameServer& server = *g_pGameServer;
+    server.AddClient(0);
+    tClientStruct* record = server.GetClientStruct(0);
+    tCaptureRecord fish = {};
+    fish.m_nSpecies = 3;
+    record->m_pLivewell->Add(fish);
+    record->m_pLivewell->Add(fish);
+    record->m_fLivewellWeight = 5.5f;
+    record->m_nLineBreaks = 4;
+    g_GameData.m_nCurrentTour = 9;
+    server.SvSendUpdateLivewell(0);
+    m_Queues.DeliverToClient();
+    EXPECT_EQ(g_pProfileManager->GetLivewellCount(), 2);
+    EXPECT_FLOAT_EQ(g_pProfileManager->m_fLivewellWeight, 5.5f);
+    record->m_pLivewell->Reset();
+    server.SvSendDownloadResults(0);
+    m_Queues.DeliverToClient();
+    EXPECT_EQ(g_pProfileManager->GetLivewellCount(), 0);
+    EXPECT_EQ(g_pProfileManager->m_nResultsTournament, 9);
+    EXPECT_EQ(g_pProfileManager->m_nResultsLineBreaks, 4);
+}
+
+// Indexes of a rod of ten models (0 to 9), a lure of 2 sizes by 2 colours (10 to 13)
+// and a line of 3 types (14 to 16).
+TEST_F(GameClient, EnteringDerivesTheCurrentTackleFromTheIndexes)
+{
+    cRodItem* rod = static_cast<cRodItem*>(AddGameItem(ITEM_TYPE_ROD));
+    for (int i = 0; i < 10; ++i)
+        rod->AddModel(3, 6, 0);
+    cBaitItem* lure = static_cast<cBaitItem*>(AddGameItem(ITEM_TYPE_BAIT));
+    lure->AddBaitDim("s", 1.0f);
+    lure->AddBaitDim("m", 1.5f);
+    lure->AddBaitAspect("S");
+    lure->AddBaitAspect("C");
+    cLineItem* line = static_cast<cLineItem*>(AddGameItem(ITEM_TYPE_LINE));
+    for (const char* type : { "4 lb", "6 lb", "8 lb" })
+        line->SetBreakingWeight(type);
+    ASSERT_EQ(lure->GetFirstIndex(), 10);
+    ASSERT_EQ(line->GetFirstIndex(), 14);
+
+    const struct { int lure, rod, line; int curLure, aspect, dim; int curRod, model; int curLine, type; } cases[] = {
+        { 13, 7, 15, 10, 1, 1, 0, 7, 14, 1 },
+        { 10, 0, 16, 10, 0, 0, 0, 0, 14, 2 },
+        { 11, 9, 14, 10, 1, 0, 0, 9, 14, 0 },
+    };
+    for (const auto& c : cases) {
+        g_GameState.m_nCurLure = c.lure;
+        g_GameState.m_nCurRod = c.rod;
+        g_GameState.m_nCurLine = c.line;
+        Client().UploadData();
+        const cGameDataManager& data = *g_pGameDataManager;
+        EXPECT_EQ(data.m_iCurBait, c.curLure) << c.lure;
+        EXPECT_EQ(data.m_byCurLureAspect, c.aspect) << c.lure;
+        EXPECT_EQ(data.m_byCurLureDim, c.dim) << c.lure;
+        EXPECT_EQ(lure->m_cCurAspect, c.aspect) << c.lure;
+        EXPECT_EQ(lure->m_cCurDim, c.dim) << c.lure;
+        EXPECT_EQ(data.m_iCurRod, c.curRod) << c.rod;
+        EXPECT_EQ(data.m_byCurRodModel, c.model) << c.rod;
+        EXPECT_EQ(rod->m_cCurModel, c.model) << c.rod;
+        EXPECT_EQ(data.m_iCurLine, c.curLine) << c.line;
+        EXPECT_EQ(data.m_byCurLineType, c.type) << c.line;
+        EXPECT_EQ(line->m_cCurType, c.type) << c.line;
+    }
+    // An index no item holds leaves that tackle as it was.
+    g_GameState.m_nCurLure = 40;
+    g_GameState.m_nCurRod = -1;
+    Client().ReAsignItems();
+    EXPECT_EQ(g_pGameDataManager->m_iCurBait, 10);
+    EXPECT_EQ(g_pGameDataManager->m_byCurLureAspect, 1);
+    EXPECT_EQ(g_pGameDataManager->m_iCurRod, 0);
+    EXPECT_EQ(g_pGameDataManager->m_byCurRodModel, 9);
+}
+
+TEST_F(GameClient, TheTutorialTakesReturnOnlyOnItsMap)
+{
+    cScrGameWorld world;
+    world.m_nTutorialLevel = 5;
+    g_pGameServer->m_pWorldScript = &world;
+    g_pGameServer->m_nWorldScript = 0;
+    const struct { const char* map; int type; int five; int taken; int param; } cases[] = {
+        { "tt", cScrGameWorld::TUT_TYPE_DEMO, 0, 1, 1 },
+        { "TT", cScrGameWorld::TUT_TYPE_DEMO, 1, 0, 0 },
+        { "t1", cScrGameWorld::TUT_TYPE_DEMO, 0, 0, 0 },
+        { "tt", cScrGameWorld::TUT_TYPE_WAIT, 0, 1, 0 },
+        { "tt", cScrGameWorld::TUT_TYPE_EXEC, 0, 0, 0 },
+    };
+    for (const auto& c : cases) {
+        SetMapName(c.map);
+        world.m_nTutorialType = c.type;
+        world.m_nLevelParam = 0;
+        EXPECT_EQ(Client().KeyPressed(c.five), c.taken) << c.map << " " << c.type << " " << c.five;
+        EXPECT_EQ(world.m_nLevelParam, c.param) << c.map << " " << c.type << " " << c.five;
+        EXPECT_EQ(world.m_nTutorialLevel, 5);
+    }
+    g_pGameServer->m_pWorldScript = nullptr;
+    g_pGameServer->m_nWorldScript = -1;
+    EXPECT_EQ(Client().KeyPressed(0), 0) << "no world script";
+}
