@@ -202,9 +202,19 @@ cGlScope::cGlScope(cGlCore& core) : m_Core(core), m_Guard(core.m_Lock), m_bOk(co
 
 cGlScope::~cGlScope()
 {
+    if (--m_Core.m_nDepth != 0 || !m_bOk || !m_Core.m_bAlive)
+        return;
     // What one thread's context did must reach the others before they draw with it.
-    if (--m_Core.m_nDepth == 0 && m_bOk && m_Core.m_Contexts.size() > 1 && m_Core.m_bAlive)
+    if (m_Core.m_Contexts.size() > 1)
         glFlush();
+    // Another thread lets go of its context after each call, so that the device can free
+    // it whether or not that thread is still there.
+    if (std::this_thread::get_id() != m_Core.m_MainThread) {
+        if (m_Core.m_pDisplay)
+            eglMakeCurrent(m_Core.m_pDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        else
+            SDL_GL_MakeCurrent(m_Core.m_pWindow, nullptr);
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -132,6 +132,17 @@ void MatMulMat43(const float* a, const float* b, float* out)
         out[i] = r[i];
 }
 
+void MatMul44(const float* a, const float* b, float* out)
+{
+    float r[16];
+    for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 4; ++col)
+            r[row * 4 + col] = a[row * 4] * b[col] + a[row * 4 + 1] * b[4 + col] + a[row * 4 + 2] * b[8 + col]
+                               + a[row * 4 + 3] * b[12 + col];
+    for (int i = 0; i < 16; ++i)
+        out[i] = r[i];
+}
+
 float* MatInverse(float* out, const float* m)
 {
     // Cofactors through the 2x2 minors of the upper and lower row pairs, in double.

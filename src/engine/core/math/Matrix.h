@@ -95,5 +95,7 @@ inline float* MatMulMat43Ret(const float* a, float* out, const float* b)
     return out;
 }
 
+// Full product out = a * b of 4x4 matrices (row vectors); out may be a or b.
+void MatMul44(const float* a, const float* b, float* out);
 // General inverse of a 4x4 matrix. A singular matrix leaves out unchanged.
 float* MatInverse(float* out, const float* m);
