@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/gfx/GlCore.h"
+#include "platform/gfx/GlLoader.h"
 #include "platform/gfx/GlProgram.h"
 #include "platform/window/Window.h"
 
@@ -1031,6 +1032,8 @@ int32_t CreateGlDevice(void* window, const tGfxPresentParameters& params, const 
     if (!device)
         return D3DERR_INVALIDCALL;
     *device = nullptr;
+    if (!LoadEpoxy(&t_Error))
+        return D3DERR_NOTAVAILABLE;
     auto* made = new GlDevice(params, caps, textureMemory);
     if (!made->Open(window)) {
         const std::string error = t_Error;

@@ -496,7 +496,8 @@ cRender* cRenderInterface::RecreateRender()
     // The text of the first failure stays; the previous configuration, then the null back end.
     char error[sizeof(m_szError)];
     memcpy(error, m_szError, sizeof(error));
-    render = CreateRender(m_pWindow, m_PrevConfig.m_nApi, m_PrevParams);
+    // A previous renderer that draws nothing has no size to keep: the null back end takes the new one.
+    render = m_PrevConfig.m_nApi == 0 ? nullptr : CreateRender(m_pWindow, m_PrevConfig.m_nApi, m_PrevParams);
     if (render) {
         m_Config = m_PrevConfig;
         m_Params = m_PrevParams;
