@@ -12,6 +12,8 @@
 // - The tables start as a device much like the built-in one: every colour format
 //   for textures, cube textures and render targets, D16, D24S8 and D24X8 for
 //   depth, V8U8 and X8L8V8U8 for bump maps, no multisampling beyond none.
+// - CreateDevice makes a recording device of the parameters asked for (and keeps
+//   them), after refusing the first m_nDeviceRefusals calls.
 // cSystemScope makes CreateSystem hand out a fake for its lifetime.
 
 #include <algorithm>
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "platform/gfx/GfxSystem.h"
+#include "platform/gfx/RecordingDevice.h"
 
 namespace test::gfx {
 
@@ -162,11 +165,30 @@ public:
                    : pg::D3DERR_NOTAVAILABLE;
     }
 
+    int32_t CreateDevice(uint32_t adapter, pg::eGfxDevType, void*, uint32_t, pg::tGfxPresentParameters* params,
+                         pg::Device** device) override
+    {
+        *device = nullptr;
+        m_DeviceRequests.push_back(*params);
+        if (adapter >= m_Adapters.size())
+            return pg::D3DERR_NOTAVAILABLE;
+        if (m_nDeviceRefusals > 0) {
+            --m_nDeviceRefusals;
+            return pg::D3DERR_NOTAVAILABLE;
+        }
+        m_pLastDevice = new pg::RecordingDevice(*params);
+        *device = m_pLastDevice;
+        return pg::D3D_OK;
+    }
+
     std::vector<tFakeAdapter> m_Adapters;
     std::vector<tFormatAnswer> m_Formats;
     std::vector<pg::eGfxFormat> m_DepthMatches;
     std::vector<std::pair<pg::eGfxFormat, pg::eGfxMultiSample>> m_MultiSamples;
     std::vector<tBackBuffer> m_BackBuffers;
+    int m_nDeviceRefusals = 0;
+    std::vector<pg::tGfxPresentParameters> m_DeviceRequests;
+    pg::RecordingDevice* m_pLastDevice = nullptr;  // borrowed: the one who asked for it holds it
 };
 
 // CreateSystem answers a fake of the scope's own while the scope lives, or no

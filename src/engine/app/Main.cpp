@@ -202,6 +202,8 @@ int Main(const tAppDescriptor* descriptor, void* instance, void* prevInstance, c
             g_AppDescriptor.m_Modules.m_pfnInitCommon();
         CmdInit(commandLine);
         g_bDedicated = CmdHasOption("-dedicated");
+        // A dedicated server draws nothing: its renderer never opens the graphics device.
+        cRenderInterface::SetDeviceAllowed(!g_bDedicated);
 
         static tShutdownRecord mutexRecord = { DestroyMutex, "DestroyMutex", nullptr };
         cDebugSystem::RegisterShutdownFunction(&mutexRecord);

@@ -1,5 +1,7 @@
 #include "platform/gfx/GfxSystem.h"
 
+#include "platform/gfx/GlDevice.h"
+
 #include <SDL.h>
 
 #include <cstdio>
@@ -211,6 +213,21 @@ int32_t System::CheckDepthStencilMatch(uint32_t adapter, eGfxDevType type, eGfxF
 uint32_t System::GetAvailableTextureMem(uint32_t adapter) const
 {
     return adapter == 0 ? kTextureMemory : 0;
+}
+
+int32_t System::CreateDevice(uint32_t adapter, eGfxDevType type, void* window, uint32_t behaviour,
+                             tGfxPresentParameters* params, Device** device)
+{
+    if (!device)
+        return D3DERR_INVALIDCALL;
+    *device = nullptr;
+    if (adapter != 0 || !params)
+        return D3DERR_INVALIDCALL;
+    if (type != D3DDEVTYPE_HAL)
+        return D3DERR_NOTAVAILABLE;
+    tGfxCaps caps;
+    GetDeviceCaps(adapter, type, &caps);
+    return CreateGlDevice(window, *params, caps, GetAvailableTextureMem(adapter), device);
 }
 
 System* CreateSystem()

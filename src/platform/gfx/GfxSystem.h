@@ -11,6 +11,8 @@
 // - Only the hardware device type answers; the others are not available.
 // - Reference-counted: CreateSystem hands out one reference, Release drops one
 //   and deletes the description with the last.
+// - CreateDevice opens the GL device (GlDevice.h): in the SDL window it is given,
+//   or headless on EGL without one; nothing of GL is loaded before it is called.
 
 #include <cstdint>
 #include <vector>
@@ -19,6 +21,9 @@
 #include "platform/gfx/GfxTypes.h"
 
 namespace platform::gfx {
+
+class Device;
+struct tGfxPresentParameters;
 
 enum eGfxDevType : uint32_t
 {
@@ -162,6 +167,10 @@ public:
                                            eGfxFormat renderTargetFormat, eGfxFormat depthStencilFormat) const;
     // Bytes of texture memory a device of the adapter offers.
     virtual uint32_t GetAvailableTextureMem(uint32_t adapter) const;
+    // A device on the window (a platform window, null for none) with the parameters;
+    // D3D_OK with one reference in *device, else a failure and null.
+    virtual int32_t CreateDevice(uint32_t adapter, eGfxDevType type, void* window, uint32_t behaviour,
+                                 tGfxPresentParameters* params, Device** device);
 
     // Stage limits of the capabilities, for devices that offer fewer.
     void SetMaxSimultaneousTextures(uint32_t count) { m_dwMaxSimultaneousTextures = count; }

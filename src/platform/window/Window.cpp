@@ -191,7 +191,11 @@ tWindow CreateWindow(const char* className, const char* title, uint32_t style, i
     Uint32 flags = SDL_WINDOW_HIDDEN;
     if (style & WS_POPUP)
         flags |= SDL_WINDOW_BORDERLESS;
-    SDL_Window* sdl = SDL_CreateWindow(title ? title : "", x, y, width, height, flags);
+    // The graphics device draws into the window through OpenGL; a video driver
+    // without it (the dummy one) still makes the window, which nothing draws then.
+    SDL_Window* sdl = SDL_CreateWindow(title ? title : "", x, y, width, height, flags | SDL_WINDOW_OPENGL);
+    if (!sdl)
+        sdl = SDL_CreateWindow(title ? title : "", x, y, width, height, flags);
     if (!sdl)
         return nullptr;
     tWindow window = new tWindowImpl{ sdl, found->second, found->first, nullptr, false };

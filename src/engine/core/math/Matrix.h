@@ -95,7 +95,7 @@ inline float* MatMulMat43Ret(const float* a, float* out, const float* b)
     return out;
 }
 
-// Full 4x4 product: out = a * b, every column included.
+// Full 4x4 product out = a * b (row vectors), every column included; out may be a or b.
 void MatMulMat44(const float* a, const float* b, float* out);
 
 // General inverse of a 4x4 matrix. A singular matrix leaves out unchanged.

@@ -8,6 +8,7 @@
 #include "engine/core/console/Console.h"
 #include "engine/core/console/ConsoleSlot.h"
 #include "engine/core/debug/DebugSystem.h"
+#include "engine/render/device/RenderDX.h"
 #include "engine/render/null/RenderNULL.h"
 #include "engine/render/probe/RenderItemDesc.h"
 
@@ -48,10 +49,12 @@ const tVarDesc kVars[cRenderInterface::kVarCount] = {
 };
 const char* const kFuncNames[] = { "r_apply", "r_default" };
 
+bool s_bDeviceAllowed = true;
+
 cRender* MakeBackEnd(int api)
 {
-    // Every api makes the null back end until the device back end lands.
-    (void)api;
+    if (api == 1 && s_bDeviceAllowed)
+        return new cRenderDX;
     return new cRenderNULL;
 }
 
@@ -374,6 +377,17 @@ bool cRenderInterface::CreateRender(void* window, tVideoConfig* config)
     m_PrevConfig = m_Config;
     m_PrevParams = m_Params;
     g_pRender = m_pMade = CreateRender(window, m_Config.m_nApi, m_Params);
+    // A device that cannot open leaves the game on the null back end; its Init said why.
+    if (!g_pRender && m_Config.m_nApi == 1) {
+        tRenderConfig params = m_Params;
+        params.m_nApi = 0;
+        g_pRender = m_pMade = CreateRender(window, 0, params);
+        if (g_pRender) {
+            Printf(CH_IRENDER, "No graphics device: the renderer draws nothing.\n");
+            m_Config.m_nApi = 0;
+            m_Params = params;
+        }
+    }
     if (!g_pRender)
         return false;
     SetTextureScale(m_Config.m_nTextureScale);
@@ -448,7 +462,8 @@ cRender* cRenderInterface::RecreateRender()
     // The text of the first failure stays; the previous configuration, then the null back end.
     char error[sizeof(m_szError)];
     memcpy(error, m_szError, sizeof(error));
-    render = CreateRender(m_pWindow, m_PrevConfig.m_nApi, m_PrevParams);
+    // A previous renderer that draws nothing has no size to keep: the null back end takes the new one.
+    render = m_PrevConfig.m_nApi == 0 ? nullptr : CreateRender(m_pWindow, m_PrevConfig.m_nApi, m_PrevParams);
     if (render) {
         m_Config = m_PrevConfig;
         m_Params = m_PrevParams;
@@ -479,25 +494,9 @@ void cRenderInterface::Reset()
 {
     guard(cRenderInterface::Reset);
     const cRenderLock lock;
-    DeleteRenderResources();
-    std::vector<const tRenderManager*> managers;
-    for (const tRenderManager* manager : RenderManagers())
-        if (manager->m_pfnPrecacheSize)
-            managers.push_back(manager);
-    std::stable_sort(managers.begin(), managers.end(),
-                     [](const tRenderManager* a, const tRenderManager* b) { return ResetRank(a) < ResetRank(b); });
-    std::vector<void*> blocks(managers.size(), nullptr);
-    for (size_t i = 0; i < managers.size(); ++i) {
-        const int size = managers[i]->m_pfnPrecacheSize();
-        blocks[i] = cDebugSystem::SafeMalloc(size_t(size > 0 ? size : 1));
-        managers[i]->m_pfnPrecache(blocks[i]);
-        managers[i]->m_pfnRelease();
-    }
-    void* block = nullptr;
+    cRenderSuspension suspension(this);
+    suspension.Suspend(g_pRender);
     if (g_pRender) {
-        const int size = g_pRender->GetPrecacheSize();
-        block = cDebugSystem::SafeMalloc(size_t(size > 0 ? size : 1));
-        g_pRender->Precache(block);
         g_pRender->Close();
         // A renderer the interface did not make is not its to delete: it is initialised again in place.
         if (g_pRender == m_pMade) {
@@ -508,26 +507,73 @@ void cRenderInterface::Reset()
             g_pRender = nullptr;
         }
     }
-
     if (!g_pRender)
         g_pRender = m_pMade = RecreateRender();
-    if (g_pRender)
-        AllocateRenderResources(1);
-    if (block) {
-        if (g_pRender)
-            g_pRender->Restore(block);
-        cDebugSystem::SafeFree(block);
-    }
     // Without any renderer the managers' device objects stay released.
-    for (size_t i = managers.size(); i-- > 0;) {
-        if (g_pRender)
-            managers[i]->m_pfnRestore(blocks[i]);
-        cDebugSystem::SafeFree(blocks[i]);
+    suspension.Restore(g_pRender);
+    unguard;
+}
+
+cRenderSuspension::~cRenderSuspension()
+{
+    Free();
+}
+
+void cRenderSuspension::Free()
+{
+    for (void* block : m_Blocks)
+        cDebugSystem::SafeFree(block);
+    m_Blocks.clear();
+    m_Managers.clear();
+    if (m_pRenderBlock)
+        cDebugSystem::SafeFree(m_pRenderBlock);
+    m_pRenderBlock = nullptr;
+    m_bHeld = false;
+}
+
+void cRenderSuspension::Suspend(cRender* render)
+{
+    guard(cRenderSuspension::Suspend);
+    const cRenderLock lock;
+    Free();
+    if (m_pOwner)
+        m_pOwner->DeleteRenderResources();
+    for (const tRenderManager* manager : RenderManagers())
+        if (manager->m_pfnPrecacheSize)
+            m_Managers.push_back(manager);
+    std::stable_sort(m_Managers.begin(), m_Managers.end(),
+                     [](const tRenderManager* a, const tRenderManager* b) { return ResetRank(a) < ResetRank(b); });
+    m_Blocks.assign(m_Managers.size(), nullptr);
+    for (size_t i = 0; i < m_Managers.size(); ++i) {
+        const int size = m_Managers[i]->m_pfnPrecacheSize();
+        m_Blocks[i] = cDebugSystem::SafeMalloc(size_t(size > 0 ? size : 1));
+        m_Managers[i]->m_pfnPrecache(m_Blocks[i]);
+        m_Managers[i]->m_pfnRelease();
     }
-    if (g_pRender) {
-        AllocateRenderResources(2);
-        SetTextureScale(m_Config.m_nTextureScale);
+    if (render) {
+        const int size = render->GetPrecacheSize();
+        m_pRenderBlock = cDebugSystem::SafeMalloc(size_t(size > 0 ? size : 1));
+        render->Precache(m_pRenderBlock);
     }
+    m_bHeld = true;
+    unguard;
+}
+
+void cRenderSuspension::Restore(cRender* render)
+{
+    guard(cRenderSuspension::Restore);
+    const cRenderLock lock;
+    if (render && m_bHeld) {
+        if (m_pRenderBlock)
+            render->Restore(m_pRenderBlock);
+        for (size_t i = m_Managers.size(); i-- > 0;)
+            m_Managers[i]->m_pfnRestore(m_Blocks[i]);
+        if (m_pOwner) {
+            m_pOwner->AllocateRenderResources(3);
+            SetTextureScale(m_pOwner->m_Config.m_nTextureScale);
+        }
+    }
+    Free();
     unguard;
 }
 
@@ -594,6 +640,22 @@ cRenderInterface::tRenderMaker cRenderInterface::SetRenderMaker(tRenderMaker mak
     const tRenderMaker previous = s_pfnMakeRender;
     s_pfnMakeRender = maker ? maker : MakeBackEnd;
     return previous;
+}
+
+void cRenderInterface::SizeWindow(int width, int height)
+{
+    if (s_pfnSetWindowSize)
+        s_pfnSetWindowSize(width, height);
+}
+
+void cRenderInterface::SetDeviceAllowed(bool allowed)
+{
+    s_bDeviceAllowed = allowed;
+}
+
+bool cRenderInterface::IsDeviceAllowed()
+{
+    return s_bDeviceAllowed;
 }
 
 cRenderInterface::tWindowSizeHook cRenderInterface::SetWindowSizeHook(tWindowSizeHook hook)

@@ -4,6 +4,7 @@
 // of the one renderer (creation, reconfiguration, reset, destruction).
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/render/front/RenderRecords.h"
 
@@ -182,6 +183,11 @@ public:
     // What resizes the application's window after a reset; null: no window. Answers the hook it replaces.
     using tWindowSizeHook = void (*)(int width, int height);
     static tWindowSizeHook SetWindowSizeHook(tWindowSizeHook hook);
+    // Sizes the application's window through the hook, when there is one.
+    static void SizeWindow(int width, int height);
+    // Cleared, api 1 makes the null back end too, which opens no graphics device (a dedicated server).
+    static void SetDeviceAllowed(bool allowed);
+    static bool IsDeviceAllowed();
 
     const char* GetErrorText() const { return m_szError; }
     const tVideoConfig& GetConfig() const { return m_Config; }
@@ -212,6 +218,36 @@ private:
     cRender* m_pMade = nullptr;
     tVideoConfig m_PrevConfig;
     tRenderConfig m_PrevParams = {};
+};
+
+// A reset in two halves, for a renderer that closes and initialises itself again (around
+// movie playback) as for one that the interface makes anew: Suspend drops the interface's
+// own resources (the post-processing target, the shadow-map shaders), precaches and
+// releases every render manager by reset rank, then precaches the renderer; Restore, once
+// the renderer is initialised again, restores the renderer, then the managers in the
+// reverse order, then makes the interface's resources again, so that they take no index
+// a restored object had. Restoring into no renderer frees the blocks and restores nothing.
+class cRenderSuspension
+{
+public:
+    // The interface whose resources go and come back; null for none.
+    explicit cRenderSuspension(cRenderInterface* owner) : m_pOwner(owner) {}
+    ~cRenderSuspension();
+    cRenderSuspension(const cRenderSuspension&) = delete;
+    cRenderSuspension& operator=(const cRenderSuspension&) = delete;
+
+    void Suspend(cRender* render);
+    void Restore(cRender* render);
+    bool IsHeld() const { return m_bHeld; }
+
+private:
+    void Free();
+
+    cRenderInterface* m_pOwner;
+    std::vector<const tRenderManager*> m_Managers;
+    std::vector<void*> m_Blocks;
+    void* m_pRenderBlock = nullptr;
+    bool m_bHeld = false;
 };
 
 // Null until InitRenderInterface.

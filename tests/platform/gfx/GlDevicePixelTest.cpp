@@ -1,0 +1,294 @@
+#include "platform/gfx/GlDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/gfx/GfxSystem.h"
+
+namespace {
+
+namespace pg = platform::gfx;
+
+constexpr uint32_t kWidth = 64;
+constexpr uint32_t kHeight = 48;
+
+struct tScreenVertex
+{
+    float x, y, z, rhw;
+    uint32_t colour;
+    float u, v;
+};
+constexpr uint32_t kScreenFvf = pg::D3DFVF_XYZRHW | pg::D3DFVF_DIFFUSE | pg::D3DFVF_TEX1;
+
+// A headless device of a small back buffer. Where EGL cannot open the tests are
+// skipped, except under CI, where that is a failure.
+class GlDevicePixels : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        pg::System* system = pg::CreateSystem();
+        ASSERT_NE(system, nullptr);
+        pg::tGfxPresentParameters params = {};
+        params.BackBufferWidth = kWidth;
+        params.BackBufferHeight = kHeight;
+        params.BackBufferFormat = pg::D3DFMT_X8R8G8B8;
+        params.BackBufferCount = 1;
+        params.SwapEffect = pg::D3DSWAPEFFECT_COPY;
+        params.Windowed = 1;
+        params.EnableAutoDepthStencil = 1;
+        params.AutoDepthStencilFormat = pg::D3DFMT_D24S8;
+        const int32_t result = system->CreateDevice(0, pg::D3DDEVTYPE_HAL, nullptr, pg::D3DCREATE_MULTITHREADED,
+                                                    &params, &m_pDevice);
+        system->Release();
+        if (pg::Failed(result)) {
+            const char* ci = getenv("CI");
+            if (ci && std::string(ci) == "true")
+                FAIL() << "the headless device does not open: " << pg::GetGlDeviceError();
+            GTEST_SKIP() << "the headless device does not open: " << pg::GetGlDeviceError();
+        }
+    }
+    void TearDown() override
+    {
+        if (m_pDevice)
+            m_pDevice->Release();
+    }
+
+    // The front buffer after a present, as 0xAARRGGBB words, row 0 the top.
+    std::vector<uint32_t> Front()
+    {
+        EXPECT_EQ(m_pDevice->Present(nullptr, nullptr, nullptr), pg::D3D_OK);
+        pg::Surface* image = nullptr;
+        EXPECT_EQ(m_pDevice->CreateImageSurface(kWidth, kHeight, pg::D3DFMT_A8R8G8B8, &image), pg::D3D_OK);
+        EXPECT_EQ(m_pDevice->GetFrontBuffer(image), pg::D3D_OK);
+        std::vector<uint32_t> pixels(kWidth * kHeight);
+        pg::tGfxLockedRect locked;
+        EXPECT_EQ(image->LockRect(&locked, nullptr, pg::D3DLOCK_READONLY), pg::D3D_OK);
+        for (uint32_t y = 0; y < kHeight; ++y)
+            memcpy(&pixels[y * kWidth], static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch, kWidth * 4);
+        image->UnlockRect();
+        image->Release();
+        return pixels;
+    }
+    // Colour from the vertices, or texture times colour, on every pixel drawn.
+    void PlainStates(bool textured)
+    {
+        m_pDevice->SetRenderState(pg::D3DRS_ZENABLE, 0);
+        m_pDevice->SetRenderState(pg::D3DRS_CULLMODE, pg::D3DCULL_NONE);
+        m_pDevice->SetRenderState(pg::D3DRS_LIGHTING, 0);
+        m_pDevice->SetTextureStageState(0, pg::D3DTSS_COLOROP, textured ? pg::D3DTOP_MODULATE : pg::D3DTOP_SELECTARG2);
+        m_pDevice->SetTextureStageState(0, pg::D3DTSS_ALPHAOP, textured ? pg::D3DTOP_MODULATE : pg::D3DTOP_SELECTARG2);
+        m_pDevice->SetTextureStageState(0, pg::D3DTSS_COLORARG2, 0);  // diffuse
+        m_pDevice->SetTextureStageState(0, pg::D3DTSS_ALPHAARG2, 0);
+        m_pDevice->SetVertexShader(kScreenFvf);
+    }
+    void Quad(float left, float top, float right, float bottom, uint32_t colour)
+    {
+        const tScreenVertex quad[4] = { { left, top, 0.5f, 1.0f, colour, 0.0f, 0.0f },
+                                        { right, top, 0.5f, 1.0f, colour, 1.0f, 0.0f },
+                                        { left, bottom, 0.5f, 1.0f, colour, 0.0f, 1.0f },
+                                        { right, bottom, 0.5f, 1.0f, colour, 1.0f, 1.0f } };
+        EXPECT_EQ(m_pDevice->DrawPrimitiveUP(pg::D3DPT_TRIANGLESTRIP, 2, quad, sizeof(tScreenVertex)), pg::D3D_OK);
+    }
+
+    pg::Device* m_pDevice = nullptr;
+};
+
+TEST_F(GlDevicePixels, PresentCopiesTheBackBufferAndKeepsIt)
+{
+    EXPECT_EQ(Front()[0], 0xFF000000u) << "a new device starts black";
+    ASSERT_EQ(m_pDevice->Clear(0, nullptr, pg::D3DCLEAR_TARGET | pg::D3DCLEAR_ZBUFFER, 0xFF336699, 1.0f, 0), pg::D3D_OK);
+    const std::vector<uint32_t> once = Front();
+    EXPECT_EQ(once.front(), 0xFF336699u);
+    EXPECT_EQ(once.back(), 0xFF336699u);
+    // The copy swap effect: the back buffer still holds the frame.
+    EXPECT_EQ(Front().back(), 0xFF336699u);
+}
+
+TEST_F(GlDevicePixels, ClearsTheViewportOrTheRectanglesInsideIt)
+{
+    const struct
+    {
+        const char* name;
+        pg::tGfxViewport viewport;
+        std::vector<pg::tGfxRect> rects;
+        pg::tGfxRect expected;  // the only pixels coloured
+    } cases[] = {
+        { "viewport", { 10, 20, 30, 15, 0.0f, 1.0f }, {}, { 10, 20, 40, 35 } },
+        { "rectangle within", { 0, 0, kWidth, kHeight, 0.0f, 1.0f }, { { 5, 6, 9, 8 } }, { 5, 6, 9, 8 } },
+        { "rectangle cut to the viewport", { 10, 10, 10, 10, 0.0f, 1.0f }, { { 0, 0, 15, 40 } }, { 10, 10, 15, 20 } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const pg::tGfxViewport whole = { 0, 0, kWidth, kHeight, 0.0f, 1.0f };
+        m_pDevice->SetViewport(&whole);
+        m_pDevice->Clear(0, nullptr, pg::D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        ASSERT_EQ(m_pDevice->SetViewport(&c.viewport), pg::D3D_OK);
+        m_pDevice->Clear(uint32_t(c.rects.size()), c.rects.empty() ? nullptr : c.rects.data(), pg::D3DCLEAR_TARGET,
+                         0xFFFF0000, 1.0f, 0);
+        const std::vector<uint32_t> front = Front();
+        int wrong = 0;
+        for (int y = 0; y < int(kHeight); ++y)
+            for (int x = 0; x < int(kWidth); ++x) {
+                const bool inside = x >= c.expected.left && x < c.expected.right && y >= c.expected.top
+                                    && y < c.expected.bottom;
+                wrong += front[size_t(y) * kWidth + size_t(x)] != (inside ? 0xFFFF0000u : 0xFF000000u);
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+TEST_F(GlDevicePixels, ScreenPositionsCoverPixelsFromTheTopLeft)
+{
+    m_pDevice->Clear(0, nullptr, pg::D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    PlainStates(false);
+    ASSERT_EQ(m_pDevice->BeginScene(), pg::D3D_OK);
+    // Pixel centres lie on whole coordinates: 0..4 by 0..2 covers columns 0-3 of rows 0-1.
+    Quad(0.0f, 0.0f, 4.0f, 2.0f, 0xFF00FF00);
+    m_pDevice->EndScene();
+    const std::vector<uint32_t> front = Front();
+    EXPECT_EQ(front[0], 0xFF00FF00u);
+    EXPECT_EQ(front[1 * kWidth + 3], 0xFF00FF00u);
+    EXPECT_EQ(front[0 * kWidth + 4], 0xFF000000u);
+    EXPECT_EQ(front[2 * kWidth + 0], 0xFF000000u);
+    EXPECT_EQ(front[(kHeight - 1) * kWidth], 0xFF000000u) << "the bottom row stays clear";
+}
+
+TEST_F(GlDevicePixels, TexturesKeepTheDeviceLayout)
+{
+    const uint32_t texels[4] = { 0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF };  // top row first
+    pg::Texture* texture = nullptr;
+    ASSERT_EQ(m_pDevice->CreateTexture(2, 2, 1, 0, pg::D3DFMT_A8R8G8B8, pg::D3DPOOL_MANAGED, &texture), pg::D3D_OK);
+    pg::tGfxLockedRect locked;
+    ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), pg::D3D_OK);
+    for (int y = 0; y < 2; ++y)
+        memcpy(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch, &texels[y * 2], 8);
+    EXPECT_EQ(texture->LockRect(0, &locked, nullptr, 0), pg::D3DERR_INVALIDCALL) << "one lock at a time";
+    ASSERT_EQ(texture->UnlockRect(0), pg::D3D_OK);
+    // What was unlocked is what the next lock reads.
+    ASSERT_EQ(texture->LockRect(0, &locked, nullptr, pg::D3DLOCK_READONLY), pg::D3D_OK);
+    uint32_t back[2];
+    memcpy(back, static_cast<uint8_t*>(locked.pBits) + locked.Pitch, 8);
+    texture->UnlockRect(0);
+    EXPECT_EQ(back[0], texels[2]);
+    EXPECT_EQ(back[1], texels[3]);
+
+    m_pDevice->Clear(0, nullptr, pg::D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    PlainStates(true);
+    m_pDevice->SetTexture(0, texture);
+    Quad(0.0f, 0.0f, 2.0f, 2.0f, 0xFFFFFFFF);
+    const std::vector<uint32_t> front = Front();
+    EXPECT_EQ(front[0], texels[0]);
+    EXPECT_EQ(front[1], texels[1]);
+    EXPECT_EQ(front[kWidth], texels[2]);
+    EXPECT_EQ(front[kWidth + 1], texels[3]);
+    // The stage holds the texture: the caller's release leaves it drawable.
+    texture->Release();
+    Quad(4.0f, 0.0f, 6.0f, 2.0f, 0xFFFFFFFF);
+    EXPECT_EQ(Front()[4], texels[0]);
+    m_pDevice->SetTexture(0, nullptr);
+}
+
+TEST_F(GlDevicePixels, SixteenBitLevelsKeepTheirBits)
+{
+    const struct
+    {
+        pg::eGfxFormat format;
+        uint16_t value;
+        uint32_t drawn;  // as it reaches the screen
+    } cases[] = {
+        { pg::D3DFMT_R5G6B5, 0xF800, 0xFFFF0000 },
+        { pg::D3DFMT_A4R4G4B4, 0xFF0F, 0xFFFF00FF },
+        { pg::D3DFMT_A1R5G5B5, 0x83E0, 0xFF00FF00 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.format));
+        pg::Texture* texture = nullptr;
+        ASSERT_EQ(m_pDevice->CreateTexture(1, 1, 1, 0, c.format, pg::D3DPOOL_MANAGED, &texture), pg::D3D_OK);
+        pg::tGfxLockedRect locked;
+        ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), pg::D3D_OK);
+        memcpy(locked.pBits, &c.value, 2);
+        texture->UnlockRect(0);
+        ASSERT_EQ(texture->LockRect(0, &locked, nullptr, pg::D3DLOCK_READONLY), pg::D3D_OK);
+        uint16_t back = 0;
+        memcpy(&back, locked.pBits, 2);
+        texture->UnlockRect(0);
+        EXPECT_EQ(back, c.value);
+        PlainStates(true);
+        m_pDevice->SetTexture(0, texture);
+        Quad(0.0f, 0.0f, 1.0f, 1.0f, 0xFFFFFFFF);
+        EXPECT_EQ(Front()[0], c.drawn);
+        m_pDevice->SetTexture(0, nullptr);
+        texture->Release();
+    }
+}
+
+TEST_F(GlDevicePixels, ATextureTargetIsDrawnIntoAndReadBack)
+{
+    pg::Texture* texture = nullptr;
+    ASSERT_EQ(m_pDevice->CreateTexture(8, 4, 1, pg::D3DUSAGE_RENDERTARGET, pg::D3DFMT_A8R8G8B8, pg::D3DPOOL_DEFAULT,
+                                       &texture),
+              pg::D3D_OK);
+    pg::Surface* level = nullptr;
+    ASSERT_EQ(texture->GetSurfaceLevel(0, &level), pg::D3D_OK);
+    pg::Surface* back = nullptr;
+    m_pDevice->GetRenderTarget(&back);
+    ASSERT_EQ(m_pDevice->SetRenderTarget(level, nullptr), pg::D3D_OK);
+    m_pDevice->Clear(0, nullptr, pg::D3DCLEAR_TARGET | pg::D3DCLEAR_ZBUFFER, 0xFF101010, 1.0f, 0);
+    PlainStates(false);
+    Quad(0.0f, 0.0f, 8.0f, 1.0f, 0xFF00FFFF);
+    pg::Surface* image = nullptr;
+    ASSERT_EQ(m_pDevice->CreateImageSurface(8, 4, pg::D3DFMT_A8R8G8B8, &image), pg::D3D_OK);
+    ASSERT_EQ(m_pDevice->CopyRects(level, nullptr, 0, image, nullptr), pg::D3D_OK);
+    pg::tGfxLockedRect locked;
+    ASSERT_EQ(image->LockRect(&locked, nullptr, pg::D3DLOCK_READONLY), pg::D3D_OK);
+    uint32_t top = 0, below = 0;
+    memcpy(&top, locked.pBits, 4);
+    memcpy(&below, static_cast<uint8_t*>(locked.pBits) + locked.Pitch, 4);
+    image->UnlockRect();
+    EXPECT_EQ(top, 0xFF00FFFFu) << "row 0 of a target is its top row";
+    EXPECT_EQ(below, 0xFF101010u);
+    m_pDevice->SetRenderTarget(back, nullptr);
+    for (pg::Object* object : std::initializer_list<pg::Object*>{ image, level, texture, back })
+        object->Release();
+}
+
+TEST_F(GlDevicePixels, AnotherThreadDrawsThroughItsOwnContext)
+{
+    std::thread loader([this] {
+        pg::Texture* texture = nullptr;
+        EXPECT_EQ(m_pDevice->CreateTexture(4, 4, 1, 0, pg::D3DFMT_A8R8G8B8, pg::D3DPOOL_MANAGED, &texture), pg::D3D_OK);
+        EXPECT_EQ(m_pDevice->Clear(0, nullptr, pg::D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0), pg::D3D_OK);
+        if (texture)
+            texture->Release();
+    });
+    loader.join();
+    EXPECT_EQ(Front()[0], 0xFF0000FFu);
+}
+
+TEST_F(GlDevicePixels, ObjectsOutliveTheDevice)
+{
+    pg::Texture* texture = nullptr;
+    ASSERT_EQ(m_pDevice->CreateTexture(2, 2, 0, 0, pg::D3DFMT_A8R8G8B8, pg::D3DPOOL_MANAGED, &texture), pg::D3D_OK);
+    EXPECT_EQ(texture->GetLevelCount(), 2u);
+    pg::Surface* depth = nullptr;
+    ASSERT_EQ(m_pDevice->CreateDepthStencilSurface(16, 16, pg::D3DFMT_D16, pg::D3DMULTISAMPLE_NONE, &depth), pg::D3D_OK);
+    m_pDevice->Release();
+    m_pDevice = nullptr;
+    // Without the device the objects still answer and go cleanly.
+    pg::tGfxSurfaceDesc desc;
+    EXPECT_EQ(texture->GetLevelDesc(1, &desc), pg::D3D_OK);
+    EXPECT_EQ(desc.Width, 1u);
+    pg::tGfxLockedRect locked;
+    if (texture->LockRect(0, &locked, nullptr, 0) == pg::D3D_OK)
+        texture->UnlockRect(0);
+    texture->Release();
+    depth->Release();
+}
+
+} // namespace
