@@ -345,14 +345,14 @@ struct tListOwner
         s_pCurrent = this;
         tAnimListLookup lookup;
         lookup.GetDefAnim = [](cModelDef*, uint16_t list, uint16_t index) -> cModelAnim* {
-            const auto& lists = s_pCurrent->lists;
-            return list < lists.size() && index < lists[list].size() ? lists[list][index] : nullptr;
+            const auto& all = s_pCurrent->lists;
+            return list < all.size() && index < all[list].size() ? all[list][index] : nullptr;
         };
         lookup.FindDefAnim = [](cModelDef*, const cModelAnim* anim, uint16_t* list) -> uint16_t {
-            const auto& lists = s_pCurrent->lists;
-            for (size_t l = 0; l < lists.size(); l++)
-                for (size_t i = 0; i < lists[l].size(); i++)
-                    if (lists[l][i] == anim) {
+            const auto& all = s_pCurrent->lists;
+            for (size_t l = 0; l < all.size(); l++)
+                for (size_t i = 0; i < all[l].size(); i++)
+                    if (all[l][i] == anim) {
                         *list = uint16_t(l);
                         return uint16_t(i);
                     }
