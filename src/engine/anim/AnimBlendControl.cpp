@@ -4,7 +4,9 @@
 #include <cmath>
 #include <thread>
 
+#include "engine/anim/Bone.h"
 #include "engine/anim/ModelAnim.h"
+#include "engine/anim/ModelPart.h"
 #include "engine/core/debug/DebugSystem.h"
 
 cModelReplicator cAnimBlendControl::s_Replicator("AnimBlendControl", cAnimBlendControl::CreateModel,
@@ -24,12 +26,13 @@ bool OnBlenderThread()
 }
 #endif
 
-// The animation the bone's part plays. A bone names its part only as an
-// animated bone, which does not exist yet: none.
+// The animation the bone's part plays, null for a bone of no part.
 cModelAnim* PartAnimOf(cBoneStatic* bone)
 {
-    (void)bone;
-    return nullptr;
+    if (!bone || !bone->IsKindOf(&cBone::s_Replicator))
+        return nullptr;
+    const cModelPart* part = static_cast<cBone*>(bone)->m_pPart;
+    return part ? part->GetAnim(part->m_nCurAnim) : nullptr;
 }
 
 // Restores the current blender and the nesting depth, also when an evaluation raises.

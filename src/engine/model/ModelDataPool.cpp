@@ -113,6 +113,16 @@ void ResetCurrentDataPool()
     s_pCurrentPak = nullptr;
 }
 
+cModelDef* GetCurrentModelDef()
+{
+    return s_pCurrentDef;
+}
+
+cModelAnimPak* GetCurrentAnimPak()
+{
+    return s_pCurrentPak;
+}
+
 cModelDataPool* GetCurrentDataPool()
 {
     if (s_pCurrentDef)

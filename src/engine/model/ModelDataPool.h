@@ -58,6 +58,9 @@ public:
 void SetCurrentModelDef(cModelDef* def);
 void SetCurrentAnimPak(cModelAnimPak* pak);
 void ResetCurrentDataPool();
+// The current owners; null when the other one, or none, is current.
+cModelDef* GetCurrentModelDef();
+cModelAnimPak* GetCurrentAnimPak();
 // The current owner's pool; an error when neither owner is set.
 cModelDataPool* GetCurrentDataPool();
 // Resolves through the current pool; an error for data outside it.

@@ -18,7 +18,7 @@ void SetModelState(cModel* model, const char* state, int killLatent, int resetPa
         return;
     for (int i = model->GetPartCount() - 1; i >= 0; --i) {
         cModelPart* part = model->GetPart(i);
-        cBodyStateMachine* machine = part ? part->m_pStateMachine : nullptr;
+        cBodyStateMachine* machine = part ? part->m_pstmBody : nullptr;
         if (!machine)
             continue;
         if (killLatent)
@@ -60,7 +60,7 @@ const char* GetModelState(cModel* model, int part)
     if (!model || part <= 0 || part >= model->GetPartCount())
         return "";
     const cModelPart* modelPart = model->GetPart(part);
-    const cBodyStateMachine* machine = modelPart ? modelPart->m_pStateMachine : nullptr;
+    const cBodyStateMachine* machine = modelPart ? modelPart->m_pstmBody : nullptr;
     return machine ? machine->GetCurrentState() : "";
     unguard;
 }

@@ -421,33 +421,40 @@ struct tSubAnim
 {
     cModelAnimBone anim;
     cFixedControl control;
-    cAnimControl* table[1] = { &control };
     explicit tSubAnim(float length)
     {
         anim.m_fLength = length;
-        anim.m_wControlCount = 1;
-        anim.m_ppControls = table;
+        anim.Create(1);
+        anim.SetControl(0, &control);
     }
+    // The control goes before the animation that holds it.
+    ~tSubAnim() { anim.m_ppControls[0] = nullptr; }
+    tSubAnim(const tSubAnim&) = delete;
+    tSubAnim& operator=(const tSubAnim&) = delete;
 };
 
 struct tBlender
 {
     cModelAnimBlender anim;
-    cModelAnim* subs[2] = {};
-    float weights[2] = {};
+    cModelAnim** subs = nullptr;
+    float* weights = nullptr;
     cAnimBlendControl control;
-    cAnimControl* table[1] = { &control };
     explicit tBlender(float length)
     {
         anim.m_fLength = length;
-        anim.m_wControlCount = 1;
-        anim.m_ppControls = table;
-        anim.m_wSubAnimCount = 2;
-        anim.m_ppSubAnims = subs;
-        anim.m_pWeights = weights;
+        anim.Create(1);
+        anim.SetControl(0, &control);
+        anim.SetSubAnimCount(2);
+        subs = anim.m_ppSubAnims;
+        weights = anim.m_pWeights;
+        weights[0] = 0.0f;
         control.m_pOwner = &anim;
         control.m_wBoneIndex = 0;
     }
+    // The control is a member, not the animation's to destroy.
+    ~tBlender() { anim.m_ppControls[0] = nullptr; }
+    tBlender(const tBlender&) = delete;
+    tBlender& operator=(const tBlender&) = delete;
     uint16_t Run(float t, tVect3* pos, tQuaternion* rot)
     {
         tVect3 scale(1, 1, 1);

@@ -1,7 +1,7 @@
 // The skeleton: its model-file record and the damaged records it refuses, clones
 // per instance, the editing operations, the lazy world transforms, sizes, poses
-// and saved states. The bone kinds of the animated bones are stand-ins here,
-// registered under their names.
+// and saved states, on the animated bone kinds; the limb target is a stand-in
+// registered under its name.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/Bone.h"
+#include "engine/anim/BoneBipBody.h"
+#include "engine/anim/DynaControl.h"
 #include "engine/core/io/ByteStream.h"
 #include "engine/core/math/Matrix.h"
 #include "engine/model/BoneSkeleton.h"
@@ -25,17 +28,19 @@
 
 namespace {
 
-// The animated bone as far as the skeleton asks: a physics-control flag, a
-// counter of recomputations and a save-game answer.
-class cStandInBone : public cBoneStatic
+constexpr char kCounting[] = "TestCountingBone";
+
+// An animated bone that counts its recomputations and answers the save-game calls as told.
+class cCountingBone : public cBone
 {
 public:
     static cModelReplicator s_Replicator;
-    static void* CreateModel() { return new cStandInBone; }
+    static void* CreateModel() { return new cCountingBone; }
     const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
+    void Destroy() override { delete this; }
     void UpdateTM(bool ignoreParent) override
     {
-        cBoneStatic::UpdateTM(ignoreParent);
+        cBone::UpdateTM(ignoreParent);
         m_nUpdates++;
     }
     bool GameSave(cStream*) override
@@ -52,38 +57,21 @@ public:
     int m_nUpdates = 0;
     int m_nGameCalls = 0;
     bool m_bGameOk = true;
-    bool m_bDyna = false;
 };
-cModelReplicator cStandInBone::s_Replicator("Bone", cStandInBone::CreateModel, &cBoneStatic::s_Replicator);
+cModelReplicator cCountingBone::s_Replicator(kCounting, cCountingBone::CreateModel, &cBone::s_Replicator);
 
-template <const char* NAME>
-class cStandInKind : public cStandInBone
+// The limb target, which the skeleton only creates and hands its data to.
+class cStandInLimb : public cBone
 {
 public:
     static cModelReplicator s_Replicator;
-    static void* CreateModel() { return new cStandInKind; }
+    static void* CreateModel() { return new cStandInLimb; }
     const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
-    float m_fPelvis = 0.0f;
+    void Destroy() override { delete this; }
 };
-constexpr char kSpine[] = "BoneSpine";
-constexpr char kBip[] = "BoneBipBody";
-constexpr char kLimb[] = "BoneLimbTarget";
-template <const char* NAME>
-cModelReplicator cStandInKind<NAME>::s_Replicator(NAME, cStandInKind<NAME>::CreateModel, &cStandInBone::s_Replicator);
-using cStandInSpine = cStandInKind<kSpine>;
-using cStandInBip = cStandInKind<kBip>;
-using cStandInLimb = cStandInKind<kLimb>;
-template class cStandInKind<kSpine>;
-template class cStandInKind<kBip>;
-template class cStandInKind<kLimb>;
+cModelReplicator cStandInLimb::s_Replicator("BoneLimbTarget", cStandInLimb::CreateModel, &cBone::s_Replicator);
 
 std::vector<std::pair<cBoneStatic*, cBoneStatic*>> g_LimbCopies;
-
-const tBoneKindHooks kHooks = {
-    [](cBoneStatic* bone) { return static_cast<cStandInBip*>(bone)->m_fPelvis; },
-    [](cBoneStatic* bone) { return static_cast<cStandInBone*>(bone)->m_bDyna; },
-    [](cBoneStatic* target, cBoneStatic* source) { g_LimbCopies.emplace_back(target, source); },
-};
 
 // Answers the assertion boxes of the scope with "continue".
 struct tContinueAsserts
@@ -95,12 +83,18 @@ struct tContinueAsserts
 class BoneSkeleton : public ::testing::Test
 {
 protected:
+    // The animated bones' own hooks, with the limb copies recorded.
     void SetUp() override
     {
-        cBoneSkeleton::SetBoneKindHooks(&kHooks);
+        m_Saved = cBoneSkeleton::GetBoneKindHooks();
+        tBoneKindHooks hooks = m_Saved;
+        hooks.CopyLimbTarget = [](cBoneStatic* target, cBoneStatic* source) { g_LimbCopies.emplace_back(target, source); };
+        cBoneSkeleton::SetBoneKindHooks(&hooks);
         g_LimbCopies.clear();
     }
-    void TearDown() override { cBoneSkeleton::SetBoneKindHooks(nullptr); }
+    void TearDown() override { cBoneSkeleton::SetBoneKindHooks(&m_Saved); }
+
+    tBoneKindHooks m_Saved;
 };
 
 cBoneSkeleton* NewSkeleton()
@@ -108,13 +102,13 @@ cBoneSkeleton* NewSkeleton()
     return static_cast<cBoneSkeleton*>(cBoneSkeleton::CreateModel());
 }
 
-// A skeleton of named bones of the given kinds (all "Bone" when none), each the child of the bone at parents[i].
+// A skeleton of named bones of the given kinds (all counting bones when none), each the child of the bone at parents[i].
 cBoneSkeleton* Build(const std::vector<std::string>& names, const std::vector<int>& parents,
                      const std::vector<const char*>& kinds = {})
 {
     cBoneSkeleton* skeleton = NewSkeleton();
     for (size_t i = 0; i < names.size(); i++) {
-        auto* bone = CreateInstanceByName<cBoneStatic>(kinds.empty() ? "Bone" : kinds[i]);
+        auto* bone = CreateInstanceByName<cBoneStatic>(kinds.empty() ? kCounting : kinds[i]);
         skeleton->AddBone(bone);
         bone->SetName(names[i].c_str());
         const tVect3 at(float(i), 1, 0);
@@ -293,7 +287,7 @@ TEST_F(BoneSkeleton, AnUnknownKindLoadsAsAPlainBoneAndTheRestLoadsOn)
                     { 0, 0x1234, "stranger", std::string(40, '\x7F') },
                     { 1, kBoneId, "after" },
                     { 0, skeletonId, "other family", "\x01\x02" },
-                    { 3, uint16_t(StringCrc32("BoneBipBody")), "last" } });
+                    { 3, uint16_t(StringCrc32("BoneBipBody")), "last", std::string("\0\0\x80\x3F", 4) } });
     test::cLogCapture log;
     cModelFileLoadMem reader(record.data(), uint32_t(record.size()));
     cBoneSkeleton skeleton;
@@ -303,6 +297,7 @@ TEST_F(BoneSkeleton, AnUnknownKindLoadsAsAPlainBoneAndTheRestLoadsOn)
     const char* const classes[] = { "BoneSpine", "Bone", "Bone", "Bone", "BoneBipBody" };
     for (int i = 0; i < 5; i++)
         EXPECT_STREQ(skeleton.BoneAt(i)->GetClassType(), classes[i]) << i;
+    EXPECT_EQ(static_cast<cBoneBipBody*>(skeleton.BoneAt(4))->m_fPelvisHeight, 1.0f);
     EXPECT_EQ(log.Count("Missing bone replicator for: "), 2) << log.Get();
     EXPECT_TRUE(log.Has("Missing bone replicator for: stranger\n"));
     EXPECT_TRUE(log.Has("Missing bone replicator for: other family\n"));
@@ -373,7 +368,7 @@ TEST_F(BoneSkeleton, WorldTransformsAreMadeOnceUntilTheBoneIsDirty)
         parents.push_back(i - 1);
     }
     cBoneSkeleton* skeleton = Build(names, parents);
-    auto updates = [&](int i) { return static_cast<cStandInBone*>(skeleton->BoneAt(i))->m_nUpdates; };
+    auto updates = [&](int i) { return static_cast<cCountingBone*>(skeleton->BoneAt(i))->m_nUpdates; };
     const int below = updates(10), above = updates(65);
     tVect3 pos;
     skeleton->BoneAt(10)->GetPos(&pos);
@@ -578,7 +573,7 @@ TEST_F(BoneSkeleton, SizesScaleAndPelvisHeight)
     // Pelvis heights: only two "Bip" bones of the pelvis kind with a height give a proportion.
     cBoneSkeleton* reference = Build({ "root", "Bip" }, { -1, 0 }, { "Bone", "BoneBipBody" });
     cBoneSkeleton* plain = Build({ "root", "Bip" }, { -1, 0 });
-    static_cast<cStandInBip*>(skeleton->BoneAt(1))->m_fPelvis = 0.9f;
+    static_cast<cBoneBipBody*>(skeleton->BoneAt(1))->m_fPelvisHeight = 0.9f;
     const struct
     {
         cBoneSkeleton* reference;
@@ -586,7 +581,7 @@ TEST_F(BoneSkeleton, SizesScaleAndPelvisHeight)
         float scale;
     } cases[] = { { reference, 1.2f, 0.75f }, { reference, 0.0f, 1.0f }, { plain, 1.2f, 1.0f }, { nullptr, 1.2f, 1.0f } };
     for (const auto& c : cases) {
-        static_cast<cStandInBip*>(reference->BoneAt(1))->m_fPelvis = c.height;
+        static_cast<cBoneBipBody*>(reference->BoneAt(1))->m_fPelvisHeight = c.height;
         skeleton->m_fScale = 5.0f;
         skeleton->ComputeRelativePelvisHeight(c.reference);
         EXPECT_FLOAT_EQ(skeleton->m_fScale, c.scale) << c.height;
@@ -629,8 +624,11 @@ TEST_F(BoneSkeleton, ResetPoseCopiesTheDefinitionsPose)
     const tVect3 moved(9, 9, 9);
     for (int i = 0; i < 3; i++)
         instance->BoneAt(i)->SetPosRel(&moved);
-    static_cast<cStandInBone*>(instance->BoneAt(2))->m_bDyna = true;
+    cDynaControl physics;
+    auto* held = static_cast<cBone*>(instance->BoneAt(2));
+    held->m_pDynaControl = &physics;
     instance->ResetPose(false, true);
+    held->m_pDynaControl = nullptr;
     tVect3 rel;
     instance->BoneAt(0)->GetPosRel(&rel);
     ExpectVec(rel, moved);
@@ -669,13 +667,13 @@ TEST_F(BoneSkeleton, ASavedPoseIsRestoredOnce)
 
 TEST_F(BoneSkeleton, SaveGamesAnswerForEveryBoneAndCompensatorsSwitchSpines)
 {
-    cBoneSkeleton* skeleton = Build({ "root", "spine", "a" }, { -1, 0, 1 }, { "Bone", "BoneSpine", "Bone" });
+    cBoneSkeleton* skeleton = Build({ "root", "spine", "a" }, { -1, 0, 1 }, { kCounting, "BoneSpine", kCounting });
     cByteStream stream;
     EXPECT_TRUE(skeleton->GameSave(&stream));
-    static_cast<cStandInBone*>(skeleton->BoneAt(1))->m_bGameOk = false;
+    static_cast<cCountingBone*>(skeleton->BoneAt(0))->m_bGameOk = false;
     EXPECT_FALSE(skeleton->GameSave(&stream));
     EXPECT_FALSE(skeleton->GameLoad(&stream));
-    EXPECT_EQ(static_cast<cStandInBone*>(skeleton->BoneAt(2))->m_nGameCalls, 3);
+    EXPECT_EQ(static_cast<cCountingBone*>(skeleton->BoneAt(2))->m_nGameCalls, 3);
 
     skeleton->m_qwDirtyMask = 0;
     skeleton->ActivateCompensators(false);

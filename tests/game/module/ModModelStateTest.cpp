@@ -49,8 +49,8 @@ public:
     {
         for (int i = 0; i < 4; ++i)
             m_Parts.push_back(std::make_unique<cRecordingPart>(i));
-        m_Parts[1]->m_pStateMachine = &m_Machine1;
-        m_Parts[3]->m_pStateMachine = &m_Machine3;
+        m_Parts[1]->m_pstmBody = &m_Machine1;
+        m_Parts[3]->m_pstmBody = &m_Machine3;
     }
     int GetPartCount() override { return int(m_Parts.size()); }
     cModelPart* GetPart(int index) override

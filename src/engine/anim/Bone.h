@@ -1,0 +1,78 @@
+#pragma once
+// The animated bone, base of every bone kind that moves.
+// - One animation control at a time, attached by the animation its part plays;
+//   the bone asks it for its pose at the part's clock at most once a frame (the
+//   skeleton's animation bit), and within the part's blend window cross-fades
+//   to it from the pose it had when the control was attached.
+// - One physics control at a time, which replaces the animation: while it holds
+//   the bone, the relative rotation and position hold world values. Attaching
+//   it keeps the bone where it is; releasing it keeps the orientation and
+//   either the position or the initial offset from the parent (flag 0x0080).
+// - m_qRot is the relative rotation as the animation works on it; the matrix
+//   is rebuilt only when x, y or z changed.
+// - Registered as "Bone"; fills the skeleton's bone-kind hooks.
+
+#include <cstdint>
+
+#include "engine/core/math/Quaternion.h"
+#include "engine/model/BoneStatic.h"
+
+class cAnimControl;
+class cDynaControl;
+class cModelPart;
+
+class cBone : public cBoneStatic
+{
+public:
+    enum : uint16_t
+    {
+        FLAG_FROZEN = 0x0008,            // the animation control is not asked
+        FLAG_KEEP_PHYSICS_POS = 0x0080,  // on release from physics keep the position
+    };
+    static constexpr uint8_t NO_PART_INDEX = 255;
+
+    static cModelReplicator s_Replicator;
+    static void* CreateModel();
+
+    ~cBone() override = default;
+    void Destroy() override;
+    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
+    bool Load(cModelFileLoad* file) override { return cBoneStatic::Load(file); }
+    bool Save(cModelFileSave* file) override { return cBoneStatic::Save(file); }
+    void UpdateTM(bool ignoreParent) override;
+    bool SaveState(cStream* stream) override;
+    bool RestoreState(cStream* stream) override;
+    void SetPosRel(const tVect3* pos) override;
+    void GetPosRel(tVect3* out) override;
+    void SetRotRelAngles(const tVect3* angles) override { cBoneStatic::SetRotRelAngles(angles); }
+    void SetRotRel(const float* rot) override;
+    void InvalidateTM() override;
+    void DrawShadow(int flags) override;
+    cBoneStatic* Clone(cBoneSkeleton* skeleton, bool copyName) override;
+    void Dump(int depth) override;
+
+    virtual void UpdateAnimation() { Animate(); }
+    virtual void SetAnimControl(cAnimControl* control);
+    virtual void ReleaseAnimControl();
+    virtual void SetDynaControl(cDynaControl* control);
+    virtual void ReleaseDynaControl();
+
+    tQuaternion m_qRot = g_qIdentity;
+    cAnimControl* m_pAnimControl = nullptr;  // not owned
+    cDynaControl* m_pDynaControl = nullptr;  // not owned
+    tVect3 m_vBlendPos = g_vZero;
+    tVect3 m_vBlendScale = tVect3(1.0f, 1.0f, 1.0f);
+    tQuaternion m_qBlendRot = g_qIdentity;
+    cModelPart* m_pPart = nullptr;  // not owned
+    uint8_t m_ucPartIndex = NO_PART_INDEX;
+
+protected:
+    // The work of UpdateAnimation: the mask the animation control wrote, 0 when
+    // it was not asked (physics, frozen, no control, already done this frame).
+    uint16_t Animate();
+};
+
+// The rotation matrix of a unit quaternion.
+void BoneQuatToMatrix(const tQuaternion& q, float* rot);
+// The quaternion of a rotation matrix.
+void BoneQuatFromMatrix(const float* m, tQuaternion* out);
