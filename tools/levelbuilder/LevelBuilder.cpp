@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 
 #include "engine/world/BspRain.h"
@@ -618,6 +619,144 @@ bool BuildShaderRooms(cBspTree& level, std::string& why)
         level.m_SurfInfos[size_t(level.m_Leafs[size_t(i)].m_nFirstSurf)].m_nShader = int16_t(i);
     level.m_Surfs[size_t(level.m_Leafs[0].m_nFirstSurf)].m_dwFlags |= BSP_SURF_FIRST_RANGE;
     return level.Validate(why);
+}
+
+bool BuildBoxRooms(cBspTree& level, std::string& why)
+{
+    cLevelBuilder b(level);
+    level.m_Info.m_nFullVis = 1;
+    Name(level.m_Info.m_szComputer, sizeof level.m_Info.m_szComputer, "tolvar level builder");
+    const int wall = b.Shader("box/wall");
+    const int sky = b.Shader("box/sky");
+    const float S = 512.0f, T = 16.0f;
+
+    // Each room cut out of solid space by five planes; the plane x = 512 parts them.
+    auto chain = [&](bool second) {
+        const int16_t first = int16_t(level.m_Nodes.size());
+        const int16_t leaf = second ? ~int16_t(1) : ~int16_t(0);
+        const tAABB box = second ? Box(S, 0, 0, 2 * S, S, S) : Box(0, 0, 0, S, S, S);
+        if (second)
+            b.Node(b.Plane(tVect3(1, 0, 0), 2 * S), 0, int16_t(first + 1), box);
+        else
+            b.Node(b.Plane(tVect3(1, 0, 0), 0), int16_t(first + 1), 0, box);
+        b.Node(b.Plane(tVect3(0, 1, 0), 0), int16_t(first + 2), 0, box);
+        b.Node(b.Plane(tVect3(0, 1, 0), S), 0, int16_t(first + 3), box);
+        b.Node(b.Plane(tVect3(0, 0, 1), 0), int16_t(first + 4), 0, box);
+        b.Node(b.Plane(tVect3(0, 0, 1), S), 0, leaf, box);
+    };
+    b.Node(b.Plane(tVect3(1, 0, 0), S), 1, 6, Box(0, 0, 0, 2 * S, S, S));
+    chain(true);
+    chain(false);
+
+    auto quad = [&](int shader, int plane, const tAABB& flat, int axis) {
+        const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+        tVect3 c[4];
+        for (int i = 0; i < 4; ++i) {
+            c[i] = flat.min;
+            c[i][u] = (i == 1 || i == 2) ? flat.max[u] : flat.min[u];
+            c[i][v] = i >= 2 ? flat.max[v] : flat.min[v];
+        }
+        return b.Quad(shader, plane, c);
+    };
+    b.Leaf(Box(0, 0, 0, S, S, S), 0);
+    const int floorPlane = b.Plane(tVect3(0, 1, 0), T);
+    const int floorA = quad(wall, floorPlane, Box(0, T, 0, S - 8, T, S), 1);
+    const int onePlane = b.Plane(tVect3(-1, 0, 0), -300);
+    const int oneSided = quad(wall, onePlane, Box(300, 100, 350, 300, 200, 450), 0);
+    const int twoPlane = b.Plane(tVect3(0, 0, 1), 100);
+    const int twoBack = b.Plane(tVect3(0, 0, -1), -100);
+    const int twoSided = quad(wall, twoPlane, Box(350, 100, 100, 450, 200, 100), 2);
+    b.Leaf(Box(S, 0, 0, 2 * S, S, S), CONTENTS_WATER);
+    const int floorB = quad(wall, floorPlane, Box(S + 8, T, 0, 2 * S, T, S), 1);
+    quad(sky, b.Plane(tVect3(0, 1, 0), S), Box(S, S, 0, 2 * S, S, S), 1);
+
+    auto box = [&](const tAABB& bounds, uint32_t contents, int topSurf) {
+        int planes[6];
+        BoxPlanes(b, bounds, planes);
+        tBspBrush brush{};
+        brush.m_nFirstSide = int32_t(level.m_BrushSides.size());
+        brush.m_nNumSides = 6;
+        brush.m_dwContents = contents;
+        brush.m_Bounds = bounds;
+        level.m_Brushes.push_back(brush);
+        for (int side = 0; side < 6; ++side)
+            level.m_BrushSides.push_back({ planes[side], side == 2 ? topSurf : -1, -1 });
+    };
+    auto surface = [&](const tAABB& bounds, std::initializer_list<int> planes, int surf) {
+        tBspBrush brush{};
+        brush.m_nFirstSide = int32_t(level.m_BrushSides.size());
+        brush.m_nNumSides = int32_t(planes.size());
+        brush.m_dwContents = 0x1;
+        brush.m_Bounds = bounds;
+        level.m_Brushes.push_back(brush);
+        for (int plane : planes)
+            level.m_BrushSides.push_back({ plane, surf, -1 });
+    };
+    // Room 0 alone: brushes 0 to 8.
+    box(Box(0, 0, 0, S - 8, T, S), 0, floorA);
+    box(Box(0, S - T, 0, S - 8, S, S), 0, -1);
+    box(Box(0, T, 0, T, S - T, S), 0, -1);
+    box(Box(T, T, 0, S - 8, S - T, T), 0, -1);
+    box(Box(T, T, S - T, S - 8, S - T, S), 0, -1);
+    box(Box(200, T, 200, 260, 300, 260), 0x2, -1);
+    surface(Box(300, 100, 350, 300, 200, 450), { onePlane }, oneSided);
+    surface(Box(350, 100, 100, 450, 200, 100), { twoPlane, twoBack }, twoSided);
+    box(Box(100, T, 400, 150, 100, 450), 0, -1);
+    // The wall between the rooms, round a door: brushes 9 to 11, listed by both.
+    box(Box(S - 8, T, T, S + 8, S - T, 200), 0, -1);
+    box(Box(S - 8, T, 312, S + 8, S - T, S - T), 0, -1);
+    box(Box(S - 8, 300, 200, S + 8, S - T, 312), 0, -1);
+    // Room 1 alone: brushes 12 to 16.
+    box(Box(S + 8, 0, 0, 2 * S, T, S), 0, floorB);
+    box(Box(2 * S - T, T, 0, 2 * S, S, S), 0, -1);
+    box(Box(S + 8, T, 0, 2 * S - T, S, T), 0, -1);
+    box(Box(S + 8, T, S - T, 2 * S - T, S, S), 0, -1);
+    box(Box(700, T, 100, 760, 200, 400), 0, -1);
+    tBspBrushGroup groups[2] = {};
+    groups[0].m_wFirstBrush = 0;
+    groups[0].m_wNumBrushes = 12;
+    groups[1].m_wFirstBrush = 9;
+    groups[1].m_wNumBrushes = 8;
+    for (int i = 0; i < 2; ++i) {
+        level.m_BrushGroups.push_back(groups[i]);
+        level.m_Leafs[size_t(i)].m_wFirstBrushGroup = uint16_t(i);
+        level.m_Leafs[size_t(i)].m_wNumBrushGroups = 1;
+    }
+
+    const struct
+    {
+        tAABB m_Bounds;
+        uint32_t m_dwContents;
+    } invisible[] = { { Box(300, 350, 50, 400, 450, 150), 0x400 }, { Box(800, 300, 300, 900, 400, 400), 0x8 } };
+    for (int i = 0; i < 2; ++i) {
+        int planes[6];
+        BoxPlanes(b, invisible[i].m_Bounds, planes);
+        tBspInvBrush inv{};
+        inv.m_dwContents = invisible[i].m_dwContents;
+        inv.m_nNumPlanes = 6;
+        inv.m_Bounds = invisible[i].m_Bounds;
+        level.m_InvBrushes.push_back(inv);
+        for (int plane : planes)
+            level.m_InvBrushPlanes.push_back(uint32_t(plane));
+        level.m_InvOwners.push_back(-1);
+        b.LeafInvBrush(i, uint16_t(i));
+    }
+    level.m_Portals.push_back({ { 0, 1 } });
+    b.LeafPortal(0, 0);
+    b.LeafPortal(1, 0);
+    b.PackedVis({ { 0x3 }, { 0x3 } });
+    return b.Finish(why);
+}
+
+std::string BoxRoomsLevel()
+{
+    cBspTree level;
+    std::string why;
+    if (!BuildBoxRooms(level, why)) {
+        std::fprintf(stderr, "level builder: %s\n", why.c_str());
+        return {};
+    }
+    return SaveLevel(level, why);
 }
 
 std::string SaveLevel(cBspTree& level, std::string& why)

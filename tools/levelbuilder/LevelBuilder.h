@@ -87,6 +87,19 @@ inline constexpr const char* kShaderRoomNames[6] = { "shd6/first", "shd6/sky", "
 // Six rooms without the other chunks, room i's floor drawn with shader i.
 bool BuildShaderRooms(cBspTree& level, std::string& why);
 
+// Two box rooms side by side along x (each 512 units on every edge), walled by
+// solid brushes with side surfaces, joined by a door in a wall both rooms list;
+// outside them solid space. Room 0: a pillar of content 0x2, an invisible brush
+// of content 0x400, a one-sided and a two-sided surface brush and a brush that
+// kBoxOpenBrush names (the game marks it 0x40 when opened). Room 1: content 1,
+// no ceiling brush but a sky surface there, a pillar, an invisible brush of content 0x8.
+inline constexpr int kBoxOneSidedBrush = 6;
+inline constexpr int kBoxTwoSidedBrush = 7;
+inline constexpr int kBoxOpenBrush = 8;
+bool BuildBoxRooms(cBspTree& level, std::string& why);
+// The box rooms as a level file; empty when they could not be built.
+std::string BoxRoomsLevel();
+
 // The level saved through cBspTree::Save (every chunk and the entities); empty with the reason on failure.
 std::string SaveLevel(cBspTree& level, std::string& why);
 // A level of rooms as its file's bytes; empty when it could not be built.

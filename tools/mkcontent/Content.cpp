@@ -11,7 +11,8 @@ namespace mkcontent {
 const std::vector<tContentPart>& MapParts()
 {
     // Each map adds its part here.
-    static const std::vector<tContentPart> maps = { LakePart(), TestLevelPart(), HalfSkyPart(), ShaderRoomsPart() };
+    static const std::vector<tContentPart> maps = { LakePart(), TestLevelPart(), HalfSkyPart(), ShaderRoomsPart(),
+                                                    BoxRoomsPart() };
     return maps;
 }
 

@@ -1,9 +1,11 @@
 #include "tools/mkcontent/Maps.h"
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 
 #include "engine/app/WorldLoad.h"
+#include "engine/core/math/RayHit.h"
 #include "engine/fx/FXManager.h"
 #include "engine/world/BspRain.h"
 #include "engine/world/BspTree.h"
@@ -83,6 +85,15 @@ bool WriteShaderRooms(cContentTree& tree, const fs::path& sources)
     if (!tools::BuildShaderRooms(level, why))
         return tree.Fail(std::string(kShaderLevel) + ": " + why);
     return WriteLevel(tree, kShaderLevel, level);
+}
+
+bool WriteBoxRooms(cContentTree& tree, const fs::path& sources)
+{
+    cBspTree level;
+    std::string why;
+    if (!tools::BuildBoxRooms(level, why))
+        return tree.Fail(std::string(kBoxLevel) + ": " + why);
+    return WriteLevel(tree, kBoxLevel, level);
 }
 
 // Loads the map as the game does; the loaded level, or null with the fault told.
@@ -175,6 +186,21 @@ void ReadShaderRooms(cVerify& verify, const std::string& path)
     UnloadMap();
 }
 
+void ReadBoxRooms(cVerify& verify, const std::string& path)
+{
+    cBspTree* level = LoadMap(verify, path);
+    if (!level)
+        return;
+    // Loaded at a hundredth: a ray down in the first room meets its floor brush 0.16 up.
+    tRayHit hit{};
+    const int result = level->RayHit(tVect3(1.0f, 2.0f, 1.0f), tVect3(0.0f, -1.0f, 0.0f), 4.0f, &hit, RAYMASK_COMMON);
+    if (result != 1 || hit.m_nKind != RAYHIT_BRUSH || hit.m_nBrush != 0 || std::fabs(hit.m_vPoint.y - 0.16f) > 1e-4f)
+        verify.Fault(path, "a ray down onto the first room's floor does not meet its floor brush");
+    if (level->Point2Point(tVect3(1.0f, 2.0f, 1.0f), tVect3(1.0f, 2.0f, 4.0f), RAYMASK_COMMON) != 1)
+        verify.Fault(path, "the first room is not clear across");
+    UnloadMap();
+}
+
 std::vector<tReader> LakeReaders()
 {
     return { { kLakeLevel, ReadLake } };
@@ -229,6 +255,17 @@ const tContentPart& ShaderRoomsPart()
 {
     static const tContentPart part = { "shd6", WriteShaderRooms,
                                        [] { return std::vector<tReader>{ { kShaderLevel, ReadShaderRooms } }; } };
+    return part;
+}
+
+} // namespace mkcontent
+
+namespace mkcontent {
+
+const tContentPart& BoxRoomsPart()
+{
+    static const tContentPart part = { "box", WriteBoxRooms,
+                                       [] { return std::vector<tReader>{ { kBoxLevel, ReadBoxRooms } }; } };
     return part;
 }
 

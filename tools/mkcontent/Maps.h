@@ -22,6 +22,7 @@ constexpr const char* kLakeLevel = "Tolvar/Bsp/sl.bsp";
 constexpr const char* kTestLevel = "Tolvar/Bsp/t1.bsp";
 constexpr const char* kHalfSkyLevel = "Tolvar/Bsp/hsky.bsp";
 constexpr const char* kShaderLevel = "Tolvar/Bsp/shd6.bsp";
+constexpr const char* kBoxLevel = "Tolvar/Bsp/box.bsp";
 // The lake's water height and extent, level units.
 constexpr float kLakeWater = 0.0f;
 constexpr float kLakeHalfSize = 8000.0f;
@@ -34,6 +35,8 @@ const tContentPart& LakePart();
 const tContentPart& TestLevelPart();
 const tContentPart& HalfSkyPart();
 const tContentPart& ShaderRoomsPart();
+// The box rooms, for the ray queries' checks and benchmark.
+const tContentPart& BoxRoomsPart();
 
 // The sample lake in the level, as its file holds it; false with the reason.
 bool BuildLake(cBspTree& level, const std::string& entityText, std::string& why);

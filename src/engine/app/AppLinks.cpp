@@ -55,8 +55,12 @@ int LevelLeafZone(cBspTree* level, int leaf)
     return leaf >= 0 && size_t(leaf) < level->m_Leafs.size() ? level->m_Leafs[size_t(leaf)].m_wZone : -1;
 }
 
-// The level's segment test is not there yet: every segment stays free.
-const tSndLevelQueries s_SndLevelQueries = { LevelLeaf, LevelLeafZone, nullptr };
+int LevelPoint2Point(cBspTree* level, const tVect3& from, const tVect3& to, int mask)
+{
+    return level->Point2Point(from, to, uint32_t(mask));
+}
+
+const tSndLevelQueries s_SndLevelQueries = { LevelLeaf, LevelLeafZone, LevelPoint2Point };
 
 [[maybe_unused]] const bool s_bRegistered = [] {
     g_ServerHost = { WorldLoadMap, WorldSetForceReload, SoundBeginPrecache, SoundEndPrecache, MenuDrawLoadingScreen,

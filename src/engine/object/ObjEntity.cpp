@@ -22,6 +22,7 @@ constexpr tVect3 NEVER_PLACED(12345.678f, 23456.789f, 34567.891f);
 // The level reaches an entity's link state through this, as it cannot name the entity's class.
 [[maybe_unused]] const bool s_bLevelAccess = [] {
     SetBspEntStateAccess([](cObjEntity* entity) { return &entity->m_BspState; });
+    SetBspEntSegmentTest([](cObjEntity* entity, const tVect3& p1, const tVect3& p2) { return entity->Point2Point(&p1, &p2); });
     return true;
 }();
 

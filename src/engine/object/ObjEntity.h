@@ -81,6 +81,9 @@ public:
     virtual void SetModel(const char* modelName);
     // The bounding box from the model.
     virtual void UpdateAABB();
+    // 0 when the entity blocks the segment, nonzero when it passes; the level asks only once the
+    // segment touches the bounds, which block it until a class answers for its shape.
+    virtual int Point2Point(const tVect3* p1, const tVect3* p2) { return 0; }
     // Places the entity and its physics object.
     virtual void Move(const tVect3* position);
     // Ignored while attached: the position then comes from the parent.

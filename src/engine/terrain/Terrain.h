@@ -8,6 +8,8 @@
 #include <string>
 
 class cFile;
+struct tRayHit;
+struct tVect3;
 
 class cTerrain
 {
@@ -36,6 +38,10 @@ public:
     // Blocks, and samples on a block's side: the size of a leaf's terrain visibility row.
     virtual int GetBlockCount() const { return 0; }
     virtual int GetBlockSide() const { return 0; }
+    // Nonzero when the segment meets the height field, with the hit's point and normal set.
+    virtual int RayHit(const tVect3* start, const tVect3* end, tRayHit* hit) { return 0; }
+    // 1 when the segment stays clear of the height field, 0 when it crosses it.
+    virtual int Point2Point(const tVect3* p1, const tVect3* p2) { return 1; }
 
 private:
     static float s_fMipMapKBias;

@@ -11,6 +11,7 @@
 #include "engine/core/math/AABB.h"
 
 class cObjEntity;
+struct tVect3;
 
 struct tBspEntState
 {
@@ -58,3 +59,9 @@ using tBspEntStateOf = tBspEntState* (*)(cObjEntity* entity);
 void SetBspEntStateAccess(tBspEntStateOf access);
 // The state of the entity; null for a null entity or before the object model registered.
 tBspEntState* BspEntState(cObjEntity* entity);
+
+// The object model's segment test of an entity: 0 when the entity blocks the segment.
+using tBspEntSegmentTest = int (*)(cObjEntity* entity, const tVect3& p1, const tVect3& p2);
+void SetBspEntSegmentTest(tBspEntSegmentTest test);
+// The entity's answer; 0 (blocked by its bounds) before the object model registered.
+int BspEntSegmentTest(cObjEntity* entity, const tVect3& p1, const tVect3& p2);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/core/debug/DebugSystem.h"
+#include "engine/core/math/RayHit.h"
 #include "engine/core/system/CmdLine.h"
 #include "engine/nav/PathFinder.h"
 #include "engine/terrain/LightEngine.h"
@@ -73,6 +74,8 @@ cBspTree::cBspTree()
     m_pGrass = nullptr;
     m_pPathFinder = nullptr;
     m_pRain = nullptr;
+    m_pBestHit = std::make_unique<tRayHit>();
+    *m_pBestHit = {};
     InitMembers();
 }
 

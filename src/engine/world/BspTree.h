@@ -15,8 +15,9 @@
 //    everything it took from the managers and ends empty.
 //  - Every entity of the server (side 1) and of the client (side 0) is linked
 //    into the leaves its bounds touch, through per-side link tables.
-//  - Stand-ins until the drawing and the queries land: the level is not drawn
-//    or queried; it counts its draws.
+//  - Ray and segment queries (BspRay.cpp, BspClear.cpp) over the clip tests of
+//    BspClip.cpp; they keep their working state in the level, one at a time.
+//  - Stand-in until the drawing lands: the level is not drawn; it counts its draws.
 
 #include <array>
 #include <cstdint>
@@ -36,6 +37,7 @@ class cObjEntity;
 class cPathFinder;
 class cTerrain;
 class cTerrainGrass;
+struct tRayHit;
 
 // Bits of the save flags of cBspTree::Save.
 enum eBspSaveFlag : uint32_t
@@ -220,6 +222,43 @@ public:
 
     // The index of the leaf that holds the point, -1 outside the level.
     int GetLeaf(const tVect3& point) const;
+
+    // Segment clip tests (BspClip.cpp). -1 the start lies inside, 0 miss, 1 hit; the record may be null.
+    int ClipSegmentBrush(const tBspBrush& brush, const tVect3& s, const tVect3& e, tRayHit* hit) const;
+    int ClipSegmentInvBrush(const tVect3& s, const tVect3& e, const tBspInvBrush& brush, tRayHit* hit) const;
+    // 1 when a triangle of the patch is crossed; with a record the nearest one from its front.
+    int ClipSegmentBezier(const tVect3& s, const tVect3& e, const tBspBezier& patch, tRayHit* hit, int detail) const;
+    // 1 when the segment crosses the surface's polygon.
+    int SegmentHitSurf(const tVect3& s, const tVect3& e, const tBspSurf& surf, tVect3* point, tVect3* normal) const;
+    // Signed distance of a point from a level plane.
+    static float PlaneDist(const tBspPlane& plane, const tVect3& p);
+    // The point, projected on the plane's two axes, lies inside the surface's polygon.
+    bool PointInSurf(const tBspSurf& surf, const tVect3& p) const;
+
+    // Ray queries (BspRay.cpp): the end is start + direction x length.
+    // 0 no hit, 1 hit, -1 the start lies inside something solid, 2 no surface holds a solid hit.
+    int RayHit(const tVect3& start, const tVect3& dir, float length, tRayHit* hit, uint32_t mask);
+    // As RayHit, and where the segment leaves what it entered (exit kind -1 when none).
+    int RayHit2(const tVect3& start, const tVect3& dir, float length, tRayHit* entry, tRayHit* exit, uint32_t mask);
+    // A sky surface of the last empty leaf on the segment, met on the whole line.
+    int RayHitLastSky(const tVect3& start, const tVect3& dir, float length, tRayHit* hit);
+    // A sky surface crossed in a leaf the segment passes (the first 1024 leaves).
+    int RayHitSky(const tVect3& start, const tVect3& dir, float length, tVect3* point, tVect3* normal);
+    int RayHitRec(const tVect3& s, const tVect3& e, uint32_t mask, int node);
+    int LastLeafOnSegment(const tVect3& s, const tVect3& e, int node);
+    int RayHitContentRec(const tVect3& s, const tVect3& e, uint32_t mask, int node, int32_t* leafs, int32_t* count);
+
+    // Segment clearance (BspClear.cpp): 1 when the segment is clear.
+    int Point2Point(const tVect3& p1, const tVect3& p2, uint32_t mask);
+    int Point2PointBsp(const tVect3& p1, const tVect3& p2);
+    int Point2PointBspRec(const tVect3& p1, const tVect3& p2, int node);
+    // 0 when the segment enters solid space; else 1 with its empty leaves appended in order.
+    int SegmentLeafsRec(const tVect3& p1, const tVect3& p2, int node, std::vector<int32_t>& leafs);
+    // The leaves the segment can reach; those beyond the capacity are dropped.
+    void SegmentLeafList(const tVect3& p1, const tVect3& p2, int32_t* leafs, int32_t* count, int32_t capacity);
+    void SegmentLeafListRec(const tVect3& p1, const tVect3& p2, int node, int32_t* leafs, int32_t* count, int32_t capacity);
+    // The surfaces the segment crosses, up to the capacity.
+    void SurfsOnSegment(const tVect3& p1, const tVect3& p2, int32_t* surfs, int32_t* count, int32_t capacity);
 
     // Visibility, for level tools. The plain matrix, or 0xFF everywhere without one.
     void GetVisData(uint8_t* buffer) const;
@@ -471,6 +510,19 @@ private:
     bool CheckPatches(std::string& why) const;
     // The chunk bodies of the writer (BspSave.cpp).
     void WriteChunks(std::string& out, int saveFlags);
+
+    // The ray queries' working state.
+    std::unique_ptr<tRayHit> m_pBestHit;
+    int32_t m_nCurLeaf = -1;
+    int32_t m_nLastLeaf = -1;
+    int32_t m_nStartContent = -1;
+    tVect3 m_vExtend{ 0.0f, 0.0f, 0.0f };
+    std::vector<int32_t> m_SegmentLeafs;  // Point2Point's leaves, grown as needed
+    // Fills the record from the best hit; the result of RayHit.
+    int FillRayHit(tRayHit* hit, uint32_t mask);
+    // The first surface of the leaf that holds the point; -1 when none.
+    int FindLeafSurf(int leaf, const tVect3& point) const;
+    int32_t SurfMaterial(int surf) const;
 
     std::vector<uint8_t> m_AllLeafRow;
     std::vector<uint8_t> m_AllModelRow;

@@ -1,0 +1,476 @@
+// The level's ray and clearance queries on the box rooms: the exact clip
+// tests, every kind of hit, the masks that let things through, and a
+// brute-force check over every brush on random segments.
+
+#include "engine/world/BspTree.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "engine/core/io/MemFile.h"
+#include "engine/core/math/RayHit.h"
+#include "engine/object/ObjEntity.h"
+#include "engine/shader/ShaderManager.h"
+#include "engine/terrain/Terrain.h"
+#include "engine/world/BspClip.h"
+#include "support/LogCapture.h"
+#include "tools/levelbuilder/LevelBuilder.h"
+
+namespace {
+
+// A level plane of terrain at height h.
+class cFlatTerrain : public cColormapTerrain
+{
+public:
+    explicit cFlatTerrain(float h) : m_fHeight(h) {}
+    int RayHit(const tVect3* start, const tVect3* end, tRayHit* hit) override
+    {
+        const float d1 = start->y - m_fHeight, d2 = end->y - m_fHeight;
+        if (d1 * d2 > 0.0f || d1 == d2)
+            return 0;
+        const float t = d1 / (d1 - d2);
+        hit->m_vPoint = tVect3(start->x + (end->x - start->x) * t, m_fHeight, start->z + (end->z - start->z) * t);
+        hit->m_vNormal = tVect3(0.0f, 1.0f, 0.0f);
+        return 1;
+    }
+    int Point2Point(const tVect3* p1, const tVect3* p2) override
+    {
+        return (p1->y - m_fHeight) * (p2->y - m_fHeight) > 0.0f ? 1 : 0;
+    }
+
+private:
+    float m_fHeight;
+};
+
+bool Load(cBspTree& level, const std::string& bytes)
+{
+    cMemFile file;
+    if (file.Open(bytes.data(), int64_t(bytes.size())) != 1 || level.ReadChunks(&file, BSP_LOAD_MAP) != 1)
+        return false;
+    level.AfterLoad(BSP_LOAD_MAP);
+    return true;
+}
+
+class BspRayTest : public ::testing::Test
+{
+protected:
+    BspRayTest()
+    {
+        cDebugSystem::AddChannel(CH_BSP, "BSP");
+        m_pShaders = g_pShaderManager;
+        g_pShaderManager = nullptr;
+        EXPECT_TRUE(Load(m_Level, tools::BoxRoomsLevel()));
+        // No shader manager here: the flag the sky shader's draw pass gives its surface.
+        m_Level.m_Surfs[size_t(m_Level.m_Leafs[1].m_nFirstSurf + 1)].m_dwFlags |= BSP_SURF_SKY;
+        // Opened, as a door the game opens.
+        m_Level.m_Brushes[tools::kBoxOpenBrush].m_dwContents |= BSP_BRUSH_OPEN;
+        SetBspSide(1);
+    }
+    ~BspRayTest() override
+    {
+        SetBspSide(0);
+        g_pShaderManager = m_pShaders;
+    }
+
+    // RayHit from a to b.
+    int Ray(const tVect3& a, const tVect3& b, uint32_t mask, tRayHit* hit)
+    {
+        tVect3 d(b.x - a.x, b.y - a.y, b.z - a.z);
+        const float length = VecLength(&d);
+        VecScale(&d, 1.0f / length);
+        return m_Level.RayHit(a, d, length, hit, mask);
+    }
+
+    test::cLogCapture m_Log;
+    cShaderManager* m_pShaders;
+    cBspTree m_Level;
+};
+
+// Solid space as the walk sees it, for one room's part of a segment: the
+// rooms' box faces are axial planes with solid space beyond, and a point
+// within 0.001 of a face is on whichever side the other end lies. -1 when
+// the part starts in solid space, 1 with the point where it leaves, else 0.
+int SolidPart(const tAABB& box, const tVect3& s, const tVect3& e, tVect3* exit)
+{
+    constexpr float eps = 0.001f;
+    float first = 2.0f;
+    for (int face = 0; face < 6; ++face) {
+        const int axis = face % 3;
+        // Distances from the face's plane, its front being solid space.
+        const float d1 = face < 3 ? box.min[axis] - s[axis] : s[axis] - box.max[axis];
+        const float d2 = face < 3 ? box.min[axis] - e[axis] : e[axis] - box.max[axis];
+        const bool front = d1 > -eps && d2 > -eps, back = d1 < eps && d2 < eps;
+        // A minimum face's plane has its front inside: its split takes the solid side first when d1 > 0.
+        const bool solidFirst = face < 3 ? d1 > 0.0f : d1 >= 0.0f;
+        if (front || (!back && solidFirst))
+            return -1;
+        if (!back)
+            first = std::min(first, d1 / (d1 - d2));
+    }
+    if (first > 1.0f)
+        return 0;
+    *exit = tVect3(s.x + (e.x - s.x) * first, s.y + (e.y - s.y) * first, s.z + (e.z - s.z) * first);
+    return 1;
+}
+
+void ExpectNear(const tVect3& v, const tVect3& w, float tolerance, const char* what)
+{
+    EXPECT_NEAR(v.x, w.x, tolerance) << what;
+    EXPECT_NEAR(v.y, w.y, tolerance) << what;
+    EXPECT_NEAR(v.z, w.z, tolerance) << what;
+}
+
+} // namespace
+
+TEST_F(BspRayTest, ClipTestsOnBrushesSurfacesAndTriangles)
+{
+    const cBspTree& level = m_Level;
+    const tBspBrush& pillar = level.m_Brushes[5];  // 200..260, 16..300, 200..260
+    tRayHit hit{};
+    EXPECT_EQ(level.ClipSegmentBrush(pillar, tVect3(230, 100, 230), tVect3(900, 100, 230), &hit), -1);
+    EXPECT_EQ(level.ClipSegmentBrush(pillar, tVect3(230, 100, 230), tVect3(230, 100, 230), nullptr), -1);
+    // In front of the +x side, and ending no more than 0.001 behind it: a miss.
+    EXPECT_EQ(level.ClipSegmentBrush(pillar, tVect3(270, 100, 230), tVect3(260.0005f, 100, 230), &hit), 0);
+    EXPECT_EQ(level.ClipSegmentBrush(pillar, tVect3(270, 100, 230), tVect3(250, 100, 230), &hit), 1);
+    EXPECT_EQ(hit.m_nSide, pillar.m_nFirstSide);  // +x is the first side
+    ExpectNear(hit.m_vPoint, tVect3(260, 100, 230), 1e-4f, "entry");
+
+    const tBspBrush& one = level.m_Brushes[tools::kBoxOneSidedBrush];
+    const tBspBrush& two = level.m_Brushes[tools::kBoxTwoSidedBrush];
+    const struct
+    {
+        const tBspBrush* brush;
+        tVect3 s, e;
+        int result;
+        int side;  // from the brush's first
+    } surfaces[] = {
+        { &one, tVect3(250, 150, 400), tVect3(350, 150, 400), 1, 0 },
+        { &one, tVect3(350, 150, 400), tVect3(250, 150, 400), 0, 0 },   // from behind
+        { &one, tVect3(300, 150, 400), tVect3(350, 150, 400), 0, 0 },   // from the plane itself
+        { &one, tVect3(250, 250, 400), tVect3(350, 250, 400), 0, 0 },   // beside the polygon
+        { &two, tVect3(400, 150, 150), tVect3(400, 150, 50), 1, 0 },
+        { &two, tVect3(400, 150, 50), tVect3(400, 150, 150), 1, 1 },    // the back reports the second side
+    };
+    for (const auto& c : surfaces) {
+        hit = {};
+        EXPECT_EQ(level.ClipSegmentBrush(*c.brush, c.s, c.e, &hit), c.result) << c.s.x << " " << c.s.z;
+        if (c.result == 1)
+            EXPECT_EQ(hit.m_nSide, c.brush->m_nFirstSide + c.side) << c.s.x << " " << c.s.z;
+    }
+
+    tBspSurf floor = level.m_Surfs[size_t(level.m_Leafs[0].m_nFirstSurf)];
+    tVect3 point, normal;
+    EXPECT_EQ(level.SegmentHitSurf(tVect3(100, 50, 100), tVect3(100, 0, 100), floor, &point, &normal), 1);
+    ExpectNear(point, tVect3(100, 16, 100), 1e-4f, "floor");
+    EXPECT_EQ(level.SegmentHitSurf(tVect3(100, 16.0005f, 100), tVect3(100, 0, 100), floor, &point, &normal), 0);
+    floor.m_dwFlags |= BSP_SURF_STORED_EMPTY;
+    EXPECT_EQ(level.SegmentHitSurf(tVect3(100, 50, 100), tVect3(100, 0, 100), floor, &point, &normal), 0);
+
+    const tVect3 a(0, 0, 0), b(1, 0, 0), c(0, 1, 0);  // front: +z
+    EXPECT_EQ(SegmentTriangleFront(tVect3(0.2f, 0.2f, 1), tVect3(0.2f, 0.2f, -1), a, b, c, &point, &normal), 1);
+    ExpectNear(point, tVect3(0.2f, 0.2f, 0), 1e-6f, "triangle");
+    EXPECT_EQ(SegmentTriangleFront(tVect3(0.2f, 0.2f, -1), tVect3(0.2f, 0.2f, 1), a, b, c, &point, &normal), 0);
+    EXPECT_EQ(SegmentCrossTriangle(tVect3(0.2f, 0.2f, -1), tVect3(0.2f, 0.2f, 1), a, b, c), 1);
+    EXPECT_EQ(SegmentCrossTriangle(tVect3(0.8f, 0.8f, -1), tVect3(0.8f, 0.8f, 1), a, b, c), 0);
+}
+
+TEST_F(BspRayTest, EachKindOfHitAndTheMasksThatLetItThrough)
+{
+    const int sky = m_Level.m_Leafs[1].m_nFirstSurf + 1;
+    ASSERT_TRUE(m_Level.m_Surfs[size_t(sky)].m_dwFlags & BSP_SURF_SKY);
+    const struct
+    {
+        const char* what;
+        tVect3 a, b;
+        uint32_t mask;
+        int result, kind;
+        tVect3 point;
+        int brush;
+    } cases[] = {
+        { "start in solid space", tVect3(-10, 256, 256), tVect3(100, 256, 256), 0x1, -1, 0, tVect3(0, 0, 0), -1 },
+        { "start in a brush", tVect3(230, 100, 230), tVect3(100, 100, 100), 0x3, -1, 0, tVect3(0, 0, 0), -1 },
+        { "into solid space", tVect3(900, 100, 50), tVect3(900, 600, 50), 0x1, 1, 1, tVect3(900, 512, 50), -1 },
+        { "onto the sky", tVect3(900, 100, 50), tVect3(900, 600, 50), 0x8001, 1, 4, tVect3(900, 512, 50), -1 },
+        { "a pillar of content 2", tVect3(100, 100, 230), tVect3(300, 100, 230), 0x3, 1, 2, tVect3(200, 100, 230), 5 },
+        { "content 2 let through", tVect3(100, 100, 230), tVect3(300, 100, 230), 0x1, 0, 0, tVect3(0, 0, 0), -1 },
+        { "open brush missed", tVect3(50, 50, 425), tVect3(250, 50, 425), 0x107ABD, 0, 0, tVect3(0, 0, 0), -1 },
+        { "open brush hit", tVect3(50, 50, 425), tVect3(250, 50, 425), 0x107AFD, 1, 2, tVect3(100, 50, 425), 8 },
+        { "content change", tVect3(400, 150, 256), tVect3(800, 150, 256), 0x401, 1, 8, tVect3(512, 150, 256), -1 },
+        { "the far pillar", tVect3(400, 150, 256), tVect3(800, 150, 256), 0x1, 1, 2, tVect3(700, 150, 256), 16 },
+        { "sky brush", tVect3(350, 400, 250), tVect3(350, 400, 50), 0x1, 1, 4, tVect3(350, 400, 150), -1 },
+        { "invisible, with 0x8", tVect3(850, 350, 450), tVect3(850, 350, 250), 0x107ABD, 1, 2, tVect3(850, 350, 400), -1 },
+        { "invisible, without", tVect3(850, 350, 450), tVect3(850, 350, 250), 0x1, 0, 0, tVect3(0, 0, 0), -1 },
+        { "one-sided, front", tVect3(250, 150, 400), tVect3(350, 150, 400), 0x1, 1, 2, tVect3(300, 150, 400), 6 },
+        { "one-sided, back", tVect3(350, 150, 400), tVect3(250, 150, 400), 0x1, 0, 0, tVect3(0, 0, 0), -1 },
+        { "two-sided, back", tVect3(400, 150, 50), tVect3(400, 150, 150), 0x1, 1, 2, tVect3(400, 150, 100), 7 },
+    };
+    for (const auto& c : cases) {
+        tRayHit hit{};
+        ASSERT_EQ(Ray(c.a, c.b, c.mask, &hit), c.result) << c.what;
+        if (c.result != 1)
+            continue;
+        EXPECT_EQ(hit.m_nKind, c.kind) << c.what;
+        ExpectNear(hit.m_vPoint, c.point, 2e-3f, c.what);
+        EXPECT_EQ(hit.m_nBrush, c.brush) << c.what;
+    }
+
+    tRayHit hit{};
+    ASSERT_EQ(Ray(tVect3(900, 100, 50), tVect3(900, 600, 50), 0x8001, &hit), 1);
+    EXPECT_EQ(hit.m_nSurf, sky);
+    EXPECT_EQ(hit.m_nLeaf, 1);
+    ExpectNear(hit.m_vNormal, tVect3(0, 1, 0), 0.0f, "sky normal");
+    // Without the surface bit no surface or normal is carried over from the query before.
+    ASSERT_EQ(Ray(tVect3(900, 100, 50), tVect3(900, 600, 50), 0x1, &hit), 1);
+    EXPECT_EQ(hit.m_nKind, 1);
+    EXPECT_EQ(hit.m_nSurf, -1);
+    ExpectNear(hit.m_vNormal, tVect3(0, 0, 0), 0.0f, "no normal");
+    EXPECT_EQ(hit.m_nLeaf, 1);
+
+    ASSERT_EQ(Ray(tVect3(400, 150, 256), tVect3(800, 150, 256), 0x401, &hit), 1);
+    EXPECT_EQ(hit.m_nContentBefore, 0);
+    EXPECT_EQ(hit.m_nContentAfter, 1);
+    EXPECT_EQ(hit.m_nLeaf, 0);
+
+    ASSERT_EQ(Ray(tVect3(400, 150, 50), tVect3(400, 150, 150), 0x1, &hit), 1);
+    const tBspBrush& two = m_Level.m_Brushes[tools::kBoxTwoSidedBrush];
+    EXPECT_EQ(hit.m_nSide, two.m_nFirstSide + 1);
+    EXPECT_EQ(hit.m_nSurf, m_Level.m_BrushSides[size_t(two.m_nFirstSide + 1)].m_nSurf);
+    ExpectNear(hit.m_vNormal, tVect3(0, 0, -1), 0.0f, "second side");
+}
+
+TEST_F(BspRayTest, TerrainNearerThanTheLevelWins)
+{
+    m_Level.m_pTerrain = new cFlatTerrain(50.0f);
+    tRayHit hit{};
+    ASSERT_EQ(Ray(tVect3(900, 300, 450), tVect3(900, 0, 450), 0x201, &hit), 1);
+    EXPECT_EQ(hit.m_nKind, 128);
+    ExpectNear(hit.m_vPoint, tVect3(900, 50, 450), 1e-3f, "terrain");
+    ASSERT_EQ(Ray(tVect3(900, 300, 450), tVect3(900, 0, 450), 0x1, &hit), 1);
+    EXPECT_EQ(hit.m_nKind, 2);
+    EXPECT_EQ(m_Level.Point2Point(tVect3(900, 300, 450), tVect3(900, 20, 450), 0x201), 0);
+    EXPECT_EQ(m_Level.Point2Point(tVect3(900, 300, 450), tVect3(900, 20, 450), 0x1), 1);
+}
+
+TEST_F(BspRayTest, AnEntityHoldingTheStartIsHitOnlyWhenAsked)
+{
+    cObjEntity entity;
+    entity.m_AABB = tAABB(tVect3(900, 100, 450), 20, 20, 20);
+    entity.m_BspState.m_wDrawFlags |= tBspEntState::DRAW_RAY_TEST;
+    m_Level.UpdateEntity(&entity);
+    tRayHit hit{};
+    ASSERT_EQ(Ray(tVect3(900, 100, 450), tVect3(900, 600, 450), 0x40001, &hit), 1);
+    EXPECT_EQ(hit.m_nKind, 1);
+    ASSERT_EQ(Ray(tVect3(900, 100, 450), tVect3(900, 600, 450), 0xC0001, &hit), 1);
+    EXPECT_EQ(hit.m_nKind, 64);
+    EXPECT_EQ(hit.m_pEntity, &entity);
+    ExpectNear(hit.m_vPoint, tVect3(900, 100, 450), 0.0f, "at the start");
+    // From outside, the entry into the bounds.
+    ASSERT_EQ(Ray(tVect3(900, 100, 300), tVect3(900, 100, 480), 0x40001, &hit), 1);
+    EXPECT_EQ(hit.m_nKind, 64);
+    ExpectNear(hit.m_vPoint, tVect3(900, 100, 430), 2e-3f, "entry");
+    // The clearance test asks the entity, whose base class blocks what touches its bounds.
+    EXPECT_EQ(m_Level.Point2Point(tVect3(900, 100, 300), tVect3(900, 100, 480), 0x40001), 0);
+    EXPECT_EQ(m_Level.Point2Point(tVect3(900, 100, 300), tVect3(900, 100, 480), 0x1), 1);
+    m_Level.ClearEntity(&entity);
+}
+
+TEST_F(BspRayTest, RandomSegmentsAgreeWithEveryBrushTestedInTurn)
+{
+    m_Level.Scale(0.01f);
+    const cBspTree& level = m_Level;
+    const tAABB room(0, 0, 0, 10.24f, 5.12f, 5.12f);
+    auto passes = [](uint32_t contents, uint32_t mask) { return (contents & 0x10387E & ~mask) == 0; };
+    std::mt19937 random(38);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    int hits[4] = {};
+    int grazes = 0;
+    for (const uint32_t mask : { 0x1u, 0x107ABDu }) {
+        for (int i = 0; i < 10000; ++i) {
+            const tVect3 s(unit(random) * 10.6f - 0.2f, unit(random) * 5.5f - 0.2f, unit(random) * 5.5f - 0.2f);
+            tVect3 d(unit(random) - 0.5f, unit(random) - 0.5f, unit(random) - 0.5f);
+            if (VecNormalize(&d) == 0)
+                continue;
+            const float length = 0.01f + unit(random) * 8.0f;
+            const tVect3 e(s.x + d.x * length, s.y + d.y * length, s.z + d.z * length);
+            const tVect3 sx(s.x - d.x * 0.001f, s.y - d.y * 0.001f, s.z - d.z * 0.001f);
+            const tVect3 ex(e.x + d.x * 0.001f, e.y + d.y * 0.001f, e.z + d.z * 0.001f);
+
+            // Every brush and invisible brush in turn, and the rooms' box for solid space.
+            int result = 0, kind = 0;
+            float best = 2.0f * length;
+            tVect3 point(0, 0, 0);
+            bool blocked = false;
+            auto consider = [&](int r, const tRayHit& h, int k) {
+                if (r == -1) {
+                    result = -1;
+                } else if (r == 1 && result != -1) {
+                    const tVect3 v(h.m_vPoint.x - s.x, h.m_vPoint.y - s.y, h.m_vPoint.z - s.z);
+                    if (VecLength(&v) < best) {
+                        best = VecLength(&v);
+                        point = h.m_vPoint;
+                        kind = k;
+                        result = 1;
+                    }
+                }
+            };
+            // The rooms' parts of the segment, split where the walk splits it between them.
+            const float m1 = s.x - 5.12f, m2 = e.x - 5.12f;
+            const bool split = !(m1 > -0.001f && m2 > -0.001f) && !(m1 < 0.001f && m2 < 0.001f);
+            const tVect3 mid = split ? tVect3(s.x + (e.x - s.x) * (m1 / (m1 - m2)), s.y + (e.y - s.y) * (m1 / (m1 - m2)),
+                                              s.z + (e.z - s.z) * (m1 / (m1 - m2)))
+                                     : e;
+            tVect3 solidAt(0, 0, 0);
+            int solid = SolidPart(room, s, mid, &solidAt);
+            const bool inside = solid != -1;
+            if (!inside)
+                result = -1;
+            if (inside && solid == 0 && split) {
+                solid = SolidPart(room, mid, e, &solidAt);
+                if (solid == -1) {
+                    solid = 1;
+                    solidAt = mid;
+                }
+            }
+            for (const tBspBrush& brush : level.m_Brushes) {
+                if (!passes(brush.m_dwContents, mask))
+                    continue;
+                tRayHit h{};
+                consider(level.ClipSegmentBrush(brush, sx, ex, &h), h, 2);
+                blocked |= level.ClipSegmentBrush(brush, s, e, nullptr) != 0;
+            }
+            for (const tBspInvBrush& inv : level.m_InvBrushes) {
+                const bool tested = mask & 0x8 ? passes(inv.m_dwContents, mask) : (inv.m_dwContents & 0x400) != 0;
+                if (!tested)
+                    continue;
+                tRayHit h{};
+                consider(level.ClipSegmentInvBrush(sx, ex, inv, &h), h, inv.m_dwContents & 0x400 ? 4 : 2);
+                if (mask & 0x8)
+                    blocked |= level.ClipSegmentInvBrush(s, e, inv, nullptr) != 0;
+            }
+            if (inside && solid == 1) {
+                tRayHit h{};
+                h.m_vPoint = solidAt;
+                consider(1, h, 1);
+            }
+            // The surface asked for a solid hit: one of the leaf's whose plane the point is at most 0.001
+            // in front of, inside its bounds widened by 0.001; the sky's turns the kind into 4.
+            if (result == 1 && kind == 1 && (mask & 0x4000)) {
+                const tBspLeaf& leaf = level.m_Leafs[point.x > 5.12f ? 1 : 0];
+                int surf = -1;
+                for (int k = 0; k < leaf.m_wNumSurfs && surf < 0; ++k) {
+                    const tBspSurf& f = level.m_Surfs[size_t(leaf.m_nFirstSurf + k)];
+                    const tBspPlane& p = level.m_Planes[f.m_dwPlane];
+                    const int u = (p.m_wType % 3 + 1) % 3, w = (p.m_wType % 3 + 2) % 3;
+                    if (cBspTree::PlaneDist(p, point) <= 0.001f && point[u] >= f.m_Bounds.min[u] - 0.001f
+                        && point[u] <= f.m_Bounds.max[u] + 0.001f && point[w] >= f.m_Bounds.min[w] - 0.001f
+                        && point[w] <= f.m_Bounds.max[w] + 0.001f)
+                        surf = leaf.m_nFirstSurf + k;
+                }
+                if (surf < 0)
+                    result = 2;
+                else if (level.m_Surfs[size_t(surf)].m_dwFlags & BSP_SURF_SKY)
+                    kind = 4;
+            }
+            blocked |= !inside || solid == 1;
+
+            tRayHit hit{};
+            const int got = m_Level.RayHit(s, d, length, &hit, mask);
+            ++hits[got + 1];
+            const tVect3 v(hit.m_vPoint.x - s.x, hit.m_vPoint.y - s.y, hit.m_vPoint.z - s.z);
+            const float gotDistance = got == 1 ? VecLength(&v) : length;
+            const float bruteDistance = result >= 1 ? best : length;
+            const int clear = m_Level.Point2Point(s, e, mask);
+            const bool agrees = got == result && (got != 1 || (hit.m_nKind == kind && std::fabs(hit.m_vPoint.x - point.x) <= 1e-4f
+                                                                && std::fabs(hit.m_vPoint.y - point.y) <= 1e-4f
+                                                                && std::fabs(hit.m_vPoint.z - point.z) <= 1e-4f));
+            // A face grazed within the walk's 0.001 tolerance near another answer may go either way.
+            const bool graze = std::fabs(gotDistance - bruteDistance) < 0.005f || bruteDistance < 0.005f
+                            || std::fabs(bruteDistance - length) < 0.005f;
+            if ((agrees && clear == (blocked ? 0 : 1)) || graze) {
+                grazes += !agrees || clear != (blocked ? 0 : 1);
+                continue;
+            }
+            ADD_FAILURE() << "segment " << i << " mask " << mask << " from " << s.x << " " << s.y << " " << s.z << " to "
+                          << e.x << " " << e.y << " " << e.z << ": " << got << " kind " << hit.m_nKind << " at "
+                          << hit.m_vPoint.x << " " << hit.m_vPoint.y << " " << hit.m_vPoint.z << ", each brush: " << result
+                          << " kind " << kind << " at " << point.x << " " << point.y << " " << point.z << "; clear "
+                          << clear << " blocked " << blocked;
+            return;
+        }
+    }
+    EXPECT_LT(grazes, 40);
+    RecordProperty("grazes", grazes);
+    // The draw exercised every answer.
+    EXPECT_GT(hits[0], 100);
+    EXPECT_GT(hits[1], 100);
+    EXPECT_GT(hits[2], 100);
+    EXPECT_GT(hits[3], 0);
+}
+
+TEST_F(BspRayTest, ClearanceWithoutAMaskIsTheSolidWalkCountedAsTheMaskedOne)
+{
+    const int flags = BSP_LABEL_POINT2POINT_FLAGS + 1, bsp = BSP_LABEL_POINT2POINT_BSP + 1;
+    const struct
+    {
+        tVect3 a, b;
+        int clear;
+    } cases[] = {
+        { tVect3(100, 100, 100), tVect3(900, 100, 100), 1 },  // through the wall brushes: no solid space
+        { tVect3(100, 100, 100), tVect3(100, 600, 100), 0 },
+        { tVect3(-5, 100, 100), tVect3(100, 100, 100), 0 },
+        { tVect3(0.0005f, 100, 100), tVect3(100, 100, 100), 1 },  // within 0.001 of the plane
+    };
+    for (const auto& c : cases) {
+        const uint32_t before = BspCounter(BspCurrentUser(), flags), beforeBsp = BspCounter(BspCurrentUser(), bsp);
+        EXPECT_EQ(m_Level.Point2Point(c.a, c.b, 0), c.clear) << c.a.x << " " << c.b.y;
+        EXPECT_EQ(BspCounter(BspCurrentUser(), flags), before + 1);
+        EXPECT_EQ(BspCounter(BspCurrentUser(), bsp), beforeBsp);
+        EXPECT_EQ(m_Level.Point2PointBsp(c.a, c.b), c.clear) << c.a.x << " " << c.b.y;
+        EXPECT_EQ(BspCounter(BspCurrentUser(), bsp), beforeBsp + 1);
+    }
+    // A blocked segment with a mask: its end inside a brush, its start inside one.
+    EXPECT_EQ(m_Level.Point2Point(tVect3(100, 100, 230), tVect3(230, 100, 230), 0x3), 0);
+    EXPECT_EQ(m_Level.Point2Point(tVect3(230, 100, 230), tVect3(100, 100, 230), 0x3), 0);
+    EXPECT_EQ(m_Level.Point2Point(tVect3(100, 100, 230), tVect3(230, 100, 230), 0x1), 1);
+}
+
+TEST_F(BspRayTest, FiveRaysShowOnTheCountersLine)
+{
+    BspLogCounters();
+    tRayHit hit{};
+    for (int i = 0; i < 5; ++i)
+        Ray(tVect3(100, 100, 100), tVect3(100, 100, 300), 0x1, &hit);
+    m_Log.Clear();
+    BspLogCounters();
+    EXPECT_EQ(m_Log.Get(), "LOG:  RayHit(in)=5\n");
+}
+
+TEST(BspRayLong, ASegmentThroughTwoThousandLeavesIsTestedToItsEnd)
+{
+    cDebugSystem::AddChannel(CH_BSP, "BSP");
+    cShaderManager* shaders = g_pShaderManager;
+    g_pShaderManager = nullptr;
+    {
+        tools::tRoomsPlan plan;
+        plan.m_nRooms = 2001;
+        plan.m_fSize = 64.0f;
+        plan.m_bEveryChunk = false;
+        cBspTree level;
+        ASSERT_TRUE(Load(level, tools::RoomsLevel(plan)));
+        const tVect3 a(1, 60, 32), b(2001 * 64 - 1, 60, 32);
+        EXPECT_EQ(level.Point2Point(a, b, 0x1), 1);
+        // A blocker in the last room is still found.
+        EXPECT_EQ(level.Point2Point(a, tVect3(2001 * 64 - 1, -5, 32), 0x3), 0);
+        std::vector<int32_t> leafs(1024);
+        int32_t count = -1;
+        level.SegmentLeafList(a, b, leafs.data(), &count, 1024);
+        EXPECT_EQ(count, 1024);
+        EXPECT_EQ(leafs[1023], 1023);
+    }
+    g_pShaderManager = shaders;
+}
