@@ -6,16 +6,11 @@
 
 #include <cstdint>
 
+#include "engine/core/math/RayHit.h"
 #include "engine/core/math/Vector.h"
 
 // The content mask of the observer's traces.
 constexpr uint32_t CONTENTS_OBSERVER = 0x107ABD;
-
-struct tRayHit
-{
-    tVect3 m_vPoint;  // where the segment meets the surface
-    tVect3 m_vNormal; // unit normal of the surface hit
-};
 
 struct tLevelTrace
 {
@@ -26,7 +21,7 @@ struct tLevelTrace
 void SetLevelTrace(const tLevelTrace* trace);
 
 // 1 when the segment from `from` to from + factor * delta meets something of the mask
-// in the loaded level; the hit then holds the point and the normal. 0 without a level.
+// in the loaded level; the hit's point and normal then say where. 0 without a level.
 int RayHit(const tVect3& from, const tVect3& delta, float factor, tRayHit* hit, uint32_t mask);
 // Non-zero when the point lies in a solid leaf of the loaded level; 0 without a level.
 int PointInSolid(const tVect3& point, uint32_t mask);

@@ -159,8 +159,9 @@ TEST_F(BspRayTest, ClipTestsOnBrushesSurfacesAndTriangles)
     for (const auto& c : surfaces) {
         hit = {};
         EXPECT_EQ(level.ClipSegmentBrush(*c.brush, c.s, c.e, &hit), c.result) << c.s.x << " " << c.s.z;
-        if (c.result == 1)
+        if (c.result == 1) {
             EXPECT_EQ(hit.m_nSide, c.brush->m_nFirstSide + c.side) << c.s.x << " " << c.s.z;
+        }
     }
 
     tBspSurf floor = level.m_Surfs[size_t(level.m_Leafs[0].m_nFirstSurf)];
