@@ -69,6 +69,19 @@ cPhysObj* BodyOfType(int32_t type)
     }
 }
 
+// The shaped constructors: the body as that type, or a wall (type 0) when it is null
+// for a zero mass; the dimensions are set after Init, which clears them, and size the box.
+void MakeSolid(cPhysicsObject& object, cPhysObj* body, int32_t type, int32_t geometric, const tVect3& dimensions)
+{
+    object.m_pBody = body ? body : new cPhysWall;
+    object.m_iType = body ? type : 0;
+    object.Init();
+    object.m_vDimensions = dimensions;
+    object.SetGeometricType(geometric);
+    object.ModifyBBox(object.m_vDimensions);
+    object.SetColisionSolvePriority();
+}
+
 } // namespace
 
 int32_t ValidateColisionResult(tColisionData* contact, cPhysicsObject* object, cPhysicsObject* other)
@@ -118,55 +131,24 @@ cPhysicsObject::cPhysicsObject(int32_t type, int32_t player)
 cPhysicsObject::cPhysicsObject(float mass, float radius, int32_t unused)
 {
     guard(cPhysicsObject::cPhysicsObject3);
-    if (mass == 0.0f) {
-        m_pBody = new cPhysWall;
-        m_iType = 0;
-    } else {
-        m_pBody = new cPhysSphere(mass, radius);
-        m_iType = 6;
-    }
-    Init();
-    m_vDimensions.x = radius;
-    SetGeometricType(GEOM_SPHERE);
-    ModifyBBox(m_vDimensions);
-    SetColisionSolvePriority();
+    MakeSolid(*this, mass == 0.0f ? nullptr : new cPhysSphere(mass, radius), 6, GEOM_SPHERE,
+              tVect3(radius, 0.0f, 0.0f));
     unguard;
 }
 
 cPhysicsObject::cPhysicsObject(float mass, float radius, float halfHeight, int32_t unused)
 {
     guard(cPhysicsObject::cPhysicsObject4);
-    if (mass == 0.0f) {
-        m_pBody = new cPhysWall;
-        m_iType = 0;
-    } else {
-        m_pBody = new cPhysCilinder(mass, radius, halfHeight);
-        m_iType = 5;
-    }
-    Init();
-    m_vDimensions.x = radius;
-    m_vDimensions.y = halfHeight;
-    SetGeometricType(GEOM_CYLINDER);
-    ModifyBBox(m_vDimensions);
-    SetColisionSolvePriority();
+    MakeSolid(*this, mass == 0.0f ? nullptr : new cPhysCilinder(mass, radius, halfHeight), 5, GEOM_CYLINDER,
+              tVect3(radius, halfHeight, 0.0f));
     unguard;
 }
 
 cPhysicsObject::cPhysicsObject(float mass, float hx, float hy, float hz, int32_t unused)
 {
     guard(cPhysicsObject::cPhysicsObject5);
-    if (mass == 0.0f) {
-        m_pBody = new cPhysWall;
-        m_iType = 0;
-    } else {
-        m_pBody = new cPhysParalelipiped(mass, hx, hy, hz);
-        m_iType = 4;
-    }
-    Init();
-    VecSet(&m_vDimensions, hx, hy, hz);
-    SetGeometricType(GEOM_BOX);
-    ModifyBBox(m_vDimensions);
-    SetColisionSolvePriority();
+    MakeSolid(*this, mass == 0.0f ? nullptr : new cPhysParalelipiped(mass, hx, hy, hz), 4, GEOM_BOX,
+              tVect3(hx, hy, hz));
     unguard;
 }
 

@@ -73,16 +73,10 @@ void cPhysBase::TakeBase(tRecordIn& in)
 
 void cPhysBase::MemSave(cStream* stream)
 {
-    uint8_t bytes[RECORD_BYTES];
-    tRecordOut out{ bytes };
-    PutBase(out);
-    PutRecord(stream, bytes, RECORD_BYTES);
+    SaveRecord<RECORD_BYTES>(stream, [this](tRecordOut& out) { PutBase(out); });
 }
 
 void cPhysBase::MemLoad(cStream* stream)
 {
-    uint8_t bytes[RECORD_BYTES];
-    GetRecord(stream, bytes, RECORD_BYTES, "cPhysBase::MemLoad");
-    tRecordIn in{ bytes };
-    TakeBase(in);
+    LoadRecord<RECORD_BYTES>(stream, "cPhysBase::MemLoad", [this](tRecordIn& in) { TakeBase(in); });
 }

@@ -14,15 +14,9 @@ float InverseMass(cPhysBase* model)
 
 void cPhysLinkRigid::ApplyConstraint()
 {
-    if (!m_pAtomA || !m_pAtomB)
-        return;
-    tVect3 a, b;
-    m_pAtomA->GetPosition(&a);
-    m_pAtomB->GetPosition(&b);
-    tVect3 diff;
-    VecSub(&diff, &a, &b);
-    m_vEndDiff = diff;
-    Project(a, b, diff);
+    tVect3 a, b, diff;
+    if (KeepEnds(&a, &b, &diff))
+        Project(a, b, diff);
 }
 
 void cPhysLinkRigid::InternalComp()
@@ -33,6 +27,17 @@ void cPhysLinkRigid::InternalComp()
     m_pAtomA->GetPosition(&a);
     m_pAtomB->GetPosition(&b);
     Project(a, b, m_vEndDiff);
+}
+
+bool cPhysLinkRigid::KeepEnds(tVect3* a, tVect3* b, tVect3* diff)
+{
+    if (!m_pAtomA || !m_pAtomB)
+        return false;
+    m_pAtomA->GetPosition(a);
+    m_pAtomB->GetPosition(b);
+    VecSub(diff, a, b);
+    m_vEndDiff = *diff;
+    return true;
 }
 
 void cPhysLinkRigid::Project(const tVect3& positionA, const tVect3& positionB, const tVect3& diff)
@@ -54,14 +59,9 @@ void cPhysLinkRigid::Project(const tVect3& positionA, const tVect3& positionB, c
 
 void cPhysLinkRange::ApplyConstraint()
 {
-    if (!m_pAtomA || !m_pAtomB)
+    tVect3 a, b, diff;
+    if (!KeepEnds(&a, &b, &diff))
         return;
-    tVect3 a, b;
-    m_pAtomA->GetPosition(&a);
-    m_pAtomB->GetPosition(&b);
-    tVect3 diff;
-    VecSub(&diff, &a, &b);
-    m_vEndDiff = diff;
     const float d2 = VecLengthSq(&diff);
     if (d2 < 0.0001f)
         return;

@@ -22,6 +22,9 @@ public:
     virtual void InternalComp();
 
 protected:
+    // The ends' positions and their difference A - B, kept for InternalComp; false,
+    // with nothing written, when an end is missing.
+    bool KeepEnds(tVect3* a, tVect3* b, tVect3* diff);
     // InternalComp on the ends' positions and their difference as they were just
     // worked out (the kept difference is not read back: a fresh copy is faster).
     void Project(const tVect3& a, const tVect3& b, const tVect3& diff);

@@ -129,16 +129,10 @@ void cPhysMov::TakeMov(tRecordIn& in)
 
 void cPhysMov::MemSave(cStream* stream)
 {
-    uint8_t bytes[RECORD_BYTES];
-    tRecordOut out{ bytes };
-    PutMov(out);
-    PutRecord(stream, bytes, RECORD_BYTES);
+    SaveRecord<RECORD_BYTES>(stream, [this](tRecordOut& out) { PutMov(out); });
 }
 
 void cPhysMov::MemLoad(cStream* stream)
 {
-    uint8_t bytes[RECORD_BYTES];
-    GetRecord(stream, bytes, RECORD_BYTES, "cPhysMov::MemLoad");
-    tRecordIn in{ bytes };
-    TakeMov(in);
+    LoadRecord<RECORD_BYTES>(stream, "cPhysMov::MemLoad", [this](tRecordIn& in) { TakeMov(in); });
 }

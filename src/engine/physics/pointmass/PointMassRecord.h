@@ -60,3 +60,23 @@ void PutRecord(cStream* stream, const uint8_t* bytes, int size);
 // Reads exactly size bytes into the buffer (the caller decodes only then) or raises
 // an error on the PHYS channel naming the reader (function).
 void GetRecord(cStream* stream, uint8_t* bytes, int size, const char* function);
+
+// A record of Size bytes: built by put(tRecordOut&) and written in one run.
+template <int Size, class Put>
+void SaveRecord(cStream* stream, Put put)
+{
+    uint8_t bytes[Size];
+    tRecordOut out{ bytes };
+    put(out);
+    PutRecord(stream, bytes, Size);
+}
+
+// A record of Size bytes: read whole as GetRecord reads it, then decoded by take(tRecordIn&).
+template <int Size, class Take>
+void LoadRecord(cStream* stream, const char* function, Take take)
+{
+    uint8_t bytes[Size];
+    GetRecord(stream, bytes, Size, function);
+    tRecordIn in{ bytes };
+    take(in);
+}
