@@ -4,6 +4,7 @@
 #include "tools/mkcontent/Maps.h"
 #include "tools/mkcontent/SampleSounds.h"
 #include "tools/mkcontent/SampleTextures.h"
+#include "tools/mkcontent/SoundScripts.h"
 
 namespace mkcontent {
 
@@ -20,6 +21,8 @@ std::vector<tReader> AllReaders()
     for (const tReader& reader : GameDataReaders())
         readers.push_back(reader);
     for (const tReader& reader : SampleSoundReaders())
+        readers.push_back(reader);
+    for (const tReader& reader : SoundScriptReaders())
         readers.push_back(reader);
     for (const tReader& reader : SampleTextureReaders())
         readers.push_back(reader);

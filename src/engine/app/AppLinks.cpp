@@ -55,8 +55,32 @@ int LevelLeafZone(cBspTree* level, int leaf)
     return leaf >= 0 && size_t(leaf) < level->m_Leafs.size() ? level->m_Leafs[size_t(leaf)].m_wZone : -1;
 }
 
+int LevelZoneCount(cBspTree* level)
+{
+    return int(level->m_Zones.size());
+}
+
+// The level's environment points are its sound records.
+int LevelSoundRecordCount(cBspTree* level)
+{
+    return int(level->m_Envs.size());
+}
+
+bool LevelSoundRecord(cBspTree* level, int index, tSndLevelRecord* out)
+{
+    if (index < 0 || size_t(index) >= level->m_Envs.size())
+        return false;
+    tBspEnv& env = level->m_Envs[size_t(index)];
+    out->m_pZone = reinterpret_cast<int32_t*>(&env.m_dwRunTime);
+    out->m_nKind = int32_t(env.m_dwValue);
+    out->m_pszName = env.m_pszName;
+    out->m_vPosition = env.m_vPos;
+    return true;
+}
+
 // The level's segment test is not there yet: every segment stays free.
-const tSndLevelQueries s_SndLevelQueries = { LevelLeaf, LevelLeafZone, nullptr };
+const tSndLevelQueries s_SndLevelQueries = { LevelLeaf, LevelLeafZone, nullptr, LevelZoneCount, LevelSoundRecordCount,
+                                             LevelSoundRecord };
 
 [[maybe_unused]] const bool s_bRegistered = [] {
     g_ServerHost = { WorldLoadMap, WorldSetForceReload, SoundBeginPrecache, SoundEndPrecache, MenuDrawLoadingScreen,

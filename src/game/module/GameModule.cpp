@@ -84,18 +84,12 @@ void DeleteOne(T*& manager)
     manager = nullptr;
 }
 
-// The sound manager's script load by name: the definition file is opened through
-// the file manager and handed over open. The sound manager of the null driver reads
-// no scripts, so a missing file is not worth a line yet.
+// The game's sound definitions, by name: the sound manager runs each file once and
+// reports a missing one itself.
 void LoadSoundScript(const char* name)
 {
-    if (!g_pSndManager || !g_pFileManager || !g_pFileManager->FileExists(name))
-        return;
-    cFile* file = g_pFileManager->Open(name, FILE_MODE_READ);
-    if (!file)
-        return;
-    g_pSndManager->LoadScript(file, name, 0);
-    g_pFileManager->Close(&file);
+    if (g_pSndManager)
+        g_pSndManager->LoadScript(name);
 }
 
 // The engine's channels of meshes and sound, on every output; quietly absent where a
