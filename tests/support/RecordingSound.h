@@ -7,6 +7,7 @@
 
 #include "engine/core/math/Vector.h"
 #include "engine/sound/SndManager.h"
+#include "engine/sound/SndProperty.h"
 
 namespace test {
 
@@ -37,6 +38,11 @@ public:
         m_Precached.push_back(name ? name : "");
         return true;
     }
+    bool LoadScript(const char* name) override
+    {
+        m_Precached.push_back(name ? name : "");
+        return true;
+    }
     void SetBSP(cBspTree* level) override { m_pLevel = level; }
     int Pause(int on) override
     {
@@ -59,11 +65,11 @@ public:
         if (handle < 0 || size_t(handle) >= m_Listeners.size())
             return false;
         tListener& listener = m_Listeners[size_t(handle)];
-        if (property == cSndManager::LISTENER_POSITION)
+        if (property == SNDPROP_POSITION)
             listener.m_vPosition = value;
-        else if (property == cSndManager::LISTENER_FORWARD)
+        else if (property == SNDPROP_FRONT)
             listener.m_vForward = value;
-        else if (property == cSndManager::LISTENER_UP)
+        else if (property == SNDPROP_TOP)
             listener.m_vUp = value;
         return true;
     }

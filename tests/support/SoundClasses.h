@@ -5,9 +5,11 @@
 // driven by hand, and a fake level.
 // The fake level is a row of leaves 10 units wide along x from 0; each leaf
 // has the zone its test gives, and a wall at an x blocks every segment across it.
+// Its sound records are the test's, in as many zones as it says.
 
 #include <cmath>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "engine/sound/Sound.h"
@@ -23,10 +25,20 @@ namespace test {
 
 struct tFakeSoundLevel
 {
+    struct tRecord
+    {
+        int32_t m_nZone;
+        int32_t m_nKind;
+        std::string m_Name;
+        tVect3 m_vPosition;
+    };
+
     std::vector<int> m_LeafZones;  // by leaf
     std::vector<float> m_Walls;    // x of each wall
     int m_nLeafQueries = 0;
     int m_nSegmentQueries = 0;
+    int m_nZones = 0;
+    std::vector<tRecord> m_Records;
 
     cBspTree* AsLevel() { return reinterpret_cast<cBspTree*>(this); }
     static tFakeSoundLevel& Of(cBspTree* level) { return *reinterpret_cast<tFakeSoundLevel*>(level); }
@@ -48,6 +60,16 @@ struct tFakeSoundLevel
                     if ((from.x - wall) * (to.x - wall) < 0.0f)
                         return 0;
                 return 1;
+            },
+            [](cBspTree* level) { return Of(level).m_nZones; },
+            [](cBspTree* level) { return int(Of(level).m_Records.size()); },
+            [](cBspTree* level, int index, tSndLevelRecord* out) {
+                tFakeSoundLevel& fake = Of(level);
+                if (index < 0 || size_t(index) >= fake.m_Records.size())
+                    return false;
+                tRecord& record = fake.m_Records[size_t(index)];
+                *out = tSndLevelRecord{ &record.m_nZone, record.m_nKind, record.m_Name.c_str(), record.m_vPosition };
+                return true;
             },
         };
         return &queries;

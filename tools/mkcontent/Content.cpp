@@ -5,6 +5,7 @@
 #include "tools/mkcontent/MaterialReaders.h"
 #include "tools/mkcontent/SampleSounds.h"
 #include "tools/mkcontent/SampleTextures.h"
+#include "tools/mkcontent/SoundScripts.h"
 
 namespace mkcontent {
 
@@ -24,6 +25,8 @@ std::vector<tReader> AllReaders()
     for (const tReader& reader : MaterialReaders())
         readers.push_back(reader);
     for (const tReader& reader : SampleSoundReaders())
+        readers.push_back(reader);
+    for (const tReader& reader : SoundScriptReaders())
         readers.push_back(reader);
     for (const tReader& reader : SampleTextureReaders())
         readers.push_back(reader);

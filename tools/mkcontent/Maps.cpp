@@ -7,6 +7,7 @@
 #include "engine/app/WorldLoad.h"
 #include "engine/core/math/RayHit.h"
 #include "engine/fx/FXManager.h"
+#include "engine/sound/SndManager.h"
 #include "engine/world/BspRain.h"
 #include "engine/world/BspTree.h"
 #include "tools/levelbuilder/LevelBuilder.h"
@@ -99,6 +100,9 @@ bool WriteBoxRooms(cContentTree& tree, const fs::path& sources)
 // Loads the map as the game does; the loaded level, or null with the fault told.
 cBspTree* LoadMap(cVerify& verify, const std::string& path)
 {
+    // The game's sound definitions are loaded before any map: a map's zones build its sounds.
+    if (g_pSndManager)
+        g_pSndManager->LoadScript("sound/tolvar.snd");
     if (WorldLoadMap(MapName(path).c_str()) != 1 || !g_pLevel) {
         verify.Fault(path, "the map loader does not load it");
         return nullptr;
@@ -228,6 +232,11 @@ bool BuildLake(cBspTree& level, const std::string& entityText, std::string& why)
     level.m_fWaterLevel = kLakeWater;
     b.PlainVis({ 0x03, 0x03 });
     b.Zone(tAABB(-h, kLakeBottom, -h, h, kLakeTop, h), 0, 2);
+    // The water's sound, over the middle of the lake, in the lake's one zone.
+    tBspEnv ambience{};
+    ambience.m_vPos = tVect3(0.0f, kLakeWater + 100.0f, 0.0f);
+    level.m_Envs.push_back(ambience);
+    level.m_EnvNames.push_back("lake_ambience");
     b.EntityText(entityText);
     return b.Finish(why);
 }

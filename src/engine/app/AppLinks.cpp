@@ -60,7 +60,31 @@ int LevelPoint2Point(cBspTree* level, const tVect3& from, const tVect3& to, int 
     return level->Point2Point(from, to, uint32_t(mask));
 }
 
-const tSndLevelQueries s_SndLevelQueries = { LevelLeaf, LevelLeafZone, LevelPoint2Point };
+int LevelZoneCount(cBspTree* level)
+{
+    return int(level->m_Zones.size());
+}
+
+// The level's environment points are its sound records.
+int LevelSoundRecordCount(cBspTree* level)
+{
+    return int(level->m_Envs.size());
+}
+
+bool LevelSoundRecord(cBspTree* level, int index, tSndLevelRecord* out)
+{
+    if (index < 0 || size_t(index) >= level->m_Envs.size())
+        return false;
+    tBspEnv& env = level->m_Envs[size_t(index)];
+    out->m_pZone = reinterpret_cast<int32_t*>(&env.m_dwRunTime);
+    out->m_nKind = int32_t(env.m_dwValue);
+    out->m_pszName = env.m_pszName;
+    out->m_vPosition = env.m_vPos;
+    return true;
+}
+
+const tSndLevelQueries s_SndLevelQueries = { LevelLeaf,      LevelLeafZone,         LevelPoint2Point,
+                                             LevelZoneCount, LevelSoundRecordCount, LevelSoundRecord };
 
 [[maybe_unused]] const bool s_bRegistered = [] {
     g_ServerHost = { WorldLoadMap, WorldSetForceReload, SoundBeginPrecache, SoundEndPrecache, MenuDrawLoadingScreen,

@@ -24,6 +24,7 @@
 #include "engine/script/lua/LuaApi.h"
 #include "engine/server/GameManagerSp.h"
 #include "engine/sound/SndManager.h"
+#include "engine/sound/SndProperty.h"
 #include "engine/terrain/LightEngine.h"
 #include "engine/world/BspTree.h"
 #include "platform/system/Clock.h"
@@ -350,9 +351,9 @@ void cGameApp::HostFrame(float frameDeltaMs)
         const float soundStart = m_Clock.Time();
         BspLogin(BSP_USER_SOUND);
         if (g_pSndManager && !IsLoadingScreen()) {
-            g_pSndManager->Set_tVect3(g_nAppListener, cSndManager::LISTENER_POSITION, m_Camera.GetPosition());
-            g_pSndManager->Set_tVect3(g_nAppListener, cSndManager::LISTENER_FORWARD, m_Camera.GetForward());
-            g_pSndManager->Set_tVect3(g_nAppListener, cSndManager::LISTENER_UP, m_Camera.GetUp());
+            g_pSndManager->Set_tVect3(g_nAppListener, SNDPROP_POSITION, m_Camera.GetPosition());
+            g_pSndManager->Set_tVect3(g_nAppListener, SNDPROP_FRONT, m_Camera.GetForward());
+            g_pSndManager->Set_tVect3(g_nAppListener, SNDPROP_TOP, m_Camera.GetUp());
             g_pSndManager->Refresh3d(0);
         }
         BspLogout(BSP_USER_SOUND);

@@ -25,3 +25,18 @@ int SndLevelPoint2Point(cBspTree* level, const tVect3& from, const tVect3& to, i
 {
     return g_pQueries && g_pQueries->Point2Point && level ? g_pQueries->Point2Point(level, from, to, mask) : 1;
 }
+
+int SndLevelGetZoneCount(cBspTree* level)
+{
+    return g_pQueries && g_pQueries->GetZoneCount && level ? g_pQueries->GetZoneCount(level) : 0;
+}
+
+int SndLevelGetRecordCount(cBspTree* level)
+{
+    return g_pQueries && g_pQueries->GetRecordCount && level ? g_pQueries->GetRecordCount(level) : 0;
+}
+
+bool SndLevelGetRecord(cBspTree* level, int index, tSndLevelRecord* out)
+{
+    return g_pQueries && g_pQueries->GetRecord && level && out && g_pQueries->GetRecord(level, index, out);
+}

@@ -1,5 +1,6 @@
 #include "engine/sound/SndManager.h"
 
+#include <cinttypes>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "engine/sound/SndDrvNull.h"
 #include "engine/sound/EnvironmentZone.h"
 #include "engine/sound/Listener.h"
+#include "engine/sound/SndLevel.h"
 #include "engine/sound/SndProperty.h"
 #include "engine/sound/Sound.h"
 #include "platform/system/Clock.h"
@@ -556,49 +558,6 @@ int cSndManager::Random()
     return int((m_random >> 16) & 0x7FFF);
 }
 
-int cSndManager::NewListener()
-{
-    guard(cSndManager::NewListener);
-    int slot = 0;
-    while (slot < 4 && m_listener[slot] != -1)
-        ++slot;
-    const int handle = m_source.FindFree();
-    if (slot == 4 || handle < 0)
-        return -1;
-    m_source[handle] = new cListener;
-    m_listener[slot] = handle;
-    ++m_nListeners;
-    return handle;
-    unguard;
-}
-
-void cSndManager::DeleteListener(int handle)
-{
-    guard(cSndManager::DeleteListener);
-    if (handle < 0 || handle >= m_source.GetCount() || !m_source[handle]
-        || m_source[handle]->GetType() != cSoundObject::KIND_LISTENER)
-        return;
-    for (int32_t& slot : m_listener)
-        if (slot == handle)
-            slot = -1;
-    delete m_source[handle];
-    m_source[handle] = nullptr;
-    --m_nListeners;
-    unguard;
-}
-
-bool cSndManager::Set_tVect3(int handle, int property, const tVect3& value)
-{
-    guard(cSndManager::Set_tVect3);
-    if (handle < 0 || handle >= m_source.GetCount() || !m_source[handle])
-        return false;
-    m_source[handle]->Set_tVect3(property, &value);
-    if (property == SNDPROP_POSITION && m_source[handle]->GetType() == cSoundObject::KIND_LISTENER)
-        m_listenerPos = value;
-    return true;
-    unguard;
-}
-
 void cSndManager::ReleaseSound(int protoIndex)
 {
     guard(cSndManager::ReleaseSound);
@@ -696,6 +655,389 @@ int cSndManager::Pause(int on)
             source->Pause(m_paused, 0);
     return 1;
     unguard;
+}
+
+cSoundObject* cSndManager::EntryAt(int handle, const char* invalid, const char* unloaded)
+{
+    if (!SND_CHECK(handle >= 0 && handle < m_source.GetCount(), "index>=0 && index<m_source.GetSize()", invalid))
+        return nullptr;
+    if (!SND_CHECK(m_source[handle] != nullptr, "m_source[index] != NULL", unloaded))
+        return nullptr;
+    return m_source[handle];
+}
+
+int cSndManager::NewSource(int protoIndex)
+{
+    guard(cSndManager::NewSource);
+    if (!SND_CHECK(protoIndex >= 0 && protoIndex < m_sound.GetCount(), "protoIndex>=0 && protoIndex < m_sound.GetSize()",
+                   "Sound prototype has not been loaded"))
+        return -1;
+    if (!SND_CHECK(m_sound[protoIndex] != nullptr, "m_sound[protoIndex] != NULL",
+                   "Sound prototype has not been loaded, BUT VALID INDEX HAS BEEN SENT"))
+        return -1;
+    cSound* sound = m_sound[protoIndex];
+    if (sound->m_bLoadOnce) {
+        const int shared = FindSource(protoIndex);
+        if (shared != -1) {
+            ++m_source[shared]->m_nShared;
+            return shared;
+        }
+    }
+    const int handle = m_source.FindFree();
+    if (handle < 0)
+        return -1;
+    cSource* source = sound->NewSource(handle);
+    if (!source)
+        return -1;
+    m_source[handle] = source;
+    return handle;
+    unguard;
+}
+
+int cSndManager::FindSource(int protoIndex)
+{
+    if (protoIndex < 0 || protoIndex >= m_sound.GetCount() || !m_sound[protoIndex])
+        return -1;
+    for (int handle = 0; handle < m_source.GetCount(); ++handle)
+        if (const cSource* source = SourceAt(handle); source && source->m_pSound == m_sound[protoIndex])
+            return handle;
+    return -1;
+}
+
+bool cSndManager::CheckLoaded(int handle)
+{
+    return SourceAt(handle) != nullptr;
+}
+
+void cSndManager::DeleteSource(int handle)
+{
+    guard(cSndManager::DeleteSource);
+    if (!EntryAt(handle, "Invalid source index - DeleteSource", "Source has been unloaded - DeleteSource"))
+        return;
+    cSource* source = SourceAt(handle);
+    if (source && --source->m_nShared <= 0)
+        FreeSource(handle);
+    unguard;
+}
+
+int cSndManager::NewListener()
+{
+    guard(cSndManager::NewListener);
+    int slot = 0;
+    while (slot < 4 && m_listener[slot] != -1)
+        ++slot;
+    const int handle = m_source.FindFree();
+    if (slot == 4 || handle < 0)
+        return -1;
+    m_source[handle] = new cListener;
+    m_listener[slot] = handle;
+    ++m_nListeners;
+    return handle;
+    unguard;
+}
+
+void cSndManager::DeleteListener(int handle)
+{
+    guard(cSndManager::DeleteListener);
+    cSoundObject* entry = EntryAt(handle, "Invalid listener index - DeleteListener", "Listener has been unloaded - DeleteListener");
+    // A source is no listener: it stays.
+    if (!entry || entry->GetType() != cSoundObject::KIND_LISTENER)
+        return;
+    for (int32_t& slot : m_listener)
+        if (slot == handle)
+            slot = -1;
+    delete entry;
+    m_source[handle] = nullptr;
+    --m_nListeners;
+    unguard;
+}
+
+bool cSndManager::IsPlaying(int handle)
+{
+    const cSource* source = SourceAt(handle);
+    return source && !source->Is(cSource::STATE_STOPPED);
+}
+
+bool cSndManager::Set_tVect3(int handle, int property, const tVect3& value)
+{
+    guard(cSndManager::Set_tVect3);
+    cSoundObject* entry = EntryAt(handle, "Invalid source index - Set", "Source has been unloaded - Set");
+    if (!entry)
+        return false;
+    const tVect3 zero(0.0f, 0.0f, 0.0f);
+    const tVect3& given = m_nListeners > 1 ? zero : value;
+    entry->Set_tVect3(property, &given);
+    // The listener tells the installed manager; this one may not be it.
+    if (property == SNDPROP_POSITION && entry->GetType() == cSoundObject::KIND_LISTENER)
+        m_listenerPos = given;
+    return true;
+    unguard;
+}
+
+bool cSndManager::Get_float(int handle, int property, float* out)
+{
+    guard(cSndManager::Get_float);
+    cSoundObject* entry = EntryAt(handle, "Invalid source index - Set", "Source has been unloaded - Set");
+    if (!entry || !out)
+        return false;
+    entry->Get_float(property, out);
+    return true;
+    unguard;
+}
+
+int cSndManager::GetByID(int userId)
+{
+    for (int handle = 0; handle < m_source.GetCount(); ++handle)
+        if (const cSource* source = SourceAt(handle); source && source->m_nUserId == userId)
+            return handle;
+    return -1;
+}
+
+bool cSndManager::SourceHasId(int handle, int userId)
+{
+    const cSource* source = SourceAt(handle);
+    return source && source->m_nUserId == userId;
+}
+
+bool cSndManager::SourceSetId(int handle, int userId)
+{
+    cSource* source = SourceAt(handle);
+    if (!source)
+        return false;
+    source->m_nUserId = userId;
+    return true;
+}
+
+int cSndManager::SourceGetId(int handle)
+{
+    const cSource* source = SourceAt(handle);
+    return source ? source->m_nUserId : -1;
+}
+
+int cSndManager::Set(int id, const void* data, int size)
+{
+    return m_pDriver ? m_pDriver->Set3(id, data, size) : 0;
+}
+
+bool cSndManager::GetData(int property, void* buffer, int size)
+{
+    guard(cSndManager::GetData);
+    if (property != kZoneNameProperty)
+        return m_pDriver && m_pDriver->Get3(property, buffer, size) != 0;
+    const cSoundObject* listener = GetFirstListener();
+    const cEnvironmentZone* zone = listener ? cListener::Zone(listener->m_nZone) : nullptr;
+    if (!zone || !zone->m_pszName || !buffer || size <= 0)
+        return false;
+    snprintf(static_cast<char*>(buffer), size_t(size), "%s", zone->m_pszName);
+    return true;
+    unguard;
+}
+
+void cSndManager::FadeOut(float seconds)
+{
+    guard(cSndManager::FadeOut);
+    m_fadeGain = m_gain;
+    const float gain = float(m_fadeGain);
+    if (seconds > 0.0f) {
+        const float start = GetTime();
+        for (float elapsed = 0.0f; (elapsed = GetTime() - start) < seconds;) {
+            Set_global(GLOBAL_MASTER_GAIN, (seconds - elapsed) * gain / seconds);
+            Refresh3d(1);
+            platform::SleepMs(10);
+        }
+    }
+    Set_global(GLOBAL_MASTER_GAIN, 0.0f);
+    Refresh3d(1);
+    unguard;
+}
+
+void cSndManager::FadeIn(float seconds)
+{
+    guard(cSndManager::FadeIn);
+    if (m_fadeGain == -1)
+        m_fadeGain = 100;
+    const float gain = float(m_fadeGain);
+    if (seconds > 0.0f) {
+        const float start = GetTime();
+        for (float elapsed = 0.0f; (elapsed = GetTime() - start) < seconds;) {
+            Set_global(GLOBAL_MASTER_GAIN, gain * elapsed / seconds);
+            Refresh3d(1);
+            platform::SleepMs(10);
+        }
+    }
+    Set_global(GLOBAL_MASTER_GAIN, gain);
+    Refresh3d(1);
+    m_fadeGain = -1;
+    unguard;
+}
+
+void cSndManager::ResetClock(float time)
+{
+    m_lastRefresh = time - 0.1f;
+    m_now = time;
+    for (int i = 0; i < m_sound.GetCount(); ++i)
+        if (m_sound[i])
+            m_sound[i]->ResetTimer(time);
+}
+
+int cSndManager::Refresh3d(int force)
+{
+    guard(cSndManager::Refresh3d);
+    const float now = GetTime();
+    m_now = now;
+    if (m_lastRefresh + 3.0f < now)
+        m_lastRefresh = now;
+    float dt = now - m_lastRefresh;
+    if (dt < 0.0f) {
+        ResetClock(now);
+        dt = 0.1f;
+    } else if (dt < 0.05f && !force) {
+        return 1;
+    }
+    if (m_appliedGain != m_gain) {
+        if (m_pDriver)
+            m_pDriver->SetDF(SNDPROP_VOLUME, cSndDrvEAX::Gain2DB(float(m_gain)));
+        m_appliedGain = m_gain;
+    }
+    for (int handle = m_source.GetCount() - 1; handle >= 0; --handle) {
+        if (!m_source[handle])
+            continue;
+        m_source[handle]->Refresh(dt);
+        const cSource* source = SourceAt(handle);
+        if (source && source->Is(cSource::STATE_STOPPED) && source->Is(cSource::STATE_DISPOSABLE))
+            FreeSource(handle);
+    }
+    m_listenerMoved = 0;
+    m_lastRefresh = now;
+    if (m_pDriver)
+        m_pDriver->RefreshSound(dt);
+    return 1;
+    unguard;
+}
+
+void cSndManager::DeleteZones()
+{
+    for (int z = 0; z < m_zone.GetCount(); ++z) {
+        cEnvironmentZone* zone = m_zone[z];
+        if (!zone)
+            continue;
+        for (int i = 0; i < zone->m_entries.GetCount(); ++i) {
+            const cEnvironmentZone::tEntry entry = zone->m_entries[i];
+            if (entry.m_nSource != -1)
+                DeleteSource(entry.m_nSource);
+            if (entry.m_nSound != -1)
+                ReleaseSound(entry.m_nSound);
+        }
+        delete zone;
+        m_zone[z] = nullptr;
+    }
+}
+
+void cSndManager::SetBSP(cBspTree* level)
+{
+    guard(cSndManager::SetBSP);
+    const int width = int(2 * sizeof(void*));
+    if (!m_pBsp) {
+        // Zones without a level are nobody's: they are forgotten, not freed.
+        for (int z = 0; z < m_zone.GetCount(); ++z) {
+            if (!m_zone[z])
+                continue;
+            Printf(CH_SYSTEM, "Sound: ERROR: the array is still used - pos %d is 0x%0*" PRIxPTR "\n", z, width,
+                   uintptr_t(m_zone[z]));
+            m_zone[z] = nullptr;
+        }
+    }
+    DeleteZones();
+    for (int z = 0; z < m_zone.GetCount(); ++z) {
+        if (!m_zone[z])
+            continue;
+        Printf(CH_SYSTEM, "Sound: warning: the array is still used - pos %d is 0x%0*" PRIxPTR "\n", z, width,
+               uintptr_t(m_zone[z]));
+        m_zone[z] = nullptr;
+    }
+    m_pBsp = level;
+    ResetListeners();
+    m_listenerMoved = 1;
+    // The zone table is indexed by 16 bits, as the leaves' zone fields are.
+    const int zones = level ? SndLevelGetZoneCount(level) : 0;
+    m_zone.Init(zones < 65535 ? zones : 65535);
+    const int records = level ? SndLevelGetRecordCount(level) : 0;
+    if (records <= 0)
+        return;
+    for (int r = 0; r < records; ++r) {
+        tSndLevelRecord record;
+        if (!SndLevelGetRecord(level, r, &record))
+            continue;
+        const int leaf = SndLevelGetLeaf(level, record.m_vPosition);
+        if (record.m_pZone)
+            *record.m_pZone = leaf == -1 ? -1 : SndLevelGetLeafZone(level, leaf);
+    }
+    for (int z = 0; z < m_zone.GetCount(); ++z) {
+        int sounds = 0;
+        const char* environment = nullptr;
+        for (int r = 0; r < records; ++r) {
+            tSndLevelRecord record;
+            if (!SndLevelGetRecord(level, r, &record) || !record.m_pZone || *record.m_pZone != z)
+                continue;
+            if (record.m_nKind == kEnvironmentRecord)
+                environment = record.m_pszName;
+            else
+                ++sounds;
+        }
+        auto* zone = new cEnvironmentZone(sounds);
+        m_zone[z] = zone;
+        if (environment && m_pDriver) {
+            zone->m_nPreset = m_pDriver->LoadEnvironment(environment);
+            zone->m_pszName = environment;
+        }
+        int entry = 0;
+        for (int r = 0; r < records && entry < sounds; ++r) {
+            tSndLevelRecord record;
+            if (!SndLevelGetRecord(level, r, &record) || !record.m_pZone || *record.m_pZone != z
+                || record.m_nKind == kEnvironmentRecord)
+                continue;
+            cEnvironmentZone::tEntry& slot = zone->m_entries[entry++];
+            const char* name = record.m_pszName ? record.m_pszName : "";
+            slot.m_nSound = LoadSound(name);
+            if (slot.m_nSound == -1) {
+                Printf(CH_SOUND, "Cannot load sound %s\n", name);
+                continue;
+            }
+            slot.m_nSource = NewSource(slot.m_nSound);
+            if (slot.m_nSource == -1) {
+                Printf(CH_SOUND, "Cannot create source of %s\n", name);
+                continue;
+            }
+            Set_tVect3(slot.m_nSource, SNDPROP_POSITION, record.m_vPosition);
+        }
+    }
+    unguard;
+}
+
+void cSndManager::ResetListeners()
+{
+    guard(cSndManager::ResetListeners);
+    for (int handle = m_source.GetCount() - 1; handle >= 0; --handle)
+        if (m_source[handle] && m_source[handle]->GetType() == cSoundObject::KIND_LISTENER)
+            static_cast<cListener*>(m_source[handle])->Reset();
+    for (int z = 0; z < m_zone.GetCount(); ++z)
+        if (m_zone[z])
+            m_zone[z]->m_nInside = 0;
+    unguard;
+}
+
+void cSndManager::SetEnvParam1(float value)
+{
+    for (int z = m_zone.GetCount() - 1; z >= 0; --z)
+        if (m_zone[z])
+            m_zone[z]->SetParam1(value);
+}
+
+void cSndManager::SetEnvParam2(float value)
+{
+    for (int z = m_zone.GetCount() - 1; z >= 0; --z)
+        if (m_zone[z])
+            m_zone[z]->SetParam2(value);
 }
 
 void InitSound(void* window)

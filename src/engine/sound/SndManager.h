@@ -19,9 +19,14 @@
 //   keep their state, and Resume gives them new driver sounds and lets them
 //   go on. A replaced driver takes its sounds and waves along: the records
 //   forget its handles and the prototypes its waves.
-// - Stand-in until the playback interface and the scripts land: no pass
-//   refreshes the handle table, no source is made by handle, the level is
-//   kept without building zones, and no script is read.
+// - Handles name sources and listeners in one table of 512; prototypes live
+//   in a table of 384, built by name from the sound scripts and shared with a
+//   reference count. A disposable source is freed in the pass that finds it
+//   stopped.
+// - Refresh3d refreshes at most 20 times a second unless forced, every entry
+//   from the highest handle down, then the driver.
+// - SetBSP builds one environment zone per sound zone of the level, with its
+//   environment and one ambient source per sound record.
 
 #include <cstdint>
 
@@ -47,14 +52,10 @@ public:
         GLOBAL_CLASS_GAIN = 3,
         GLOBAL_MASTER_GAIN = 9,
     };
-    // Listener properties of Set_tVect3.
-    enum eListenerParam : int
-    {
-        LISTENER_FORWARD = 16,
-        LISTENER_UP = 17,
-        LISTENER_POSITION = 22,
-    };
     static constexpr int kGainClasses = 8;
+    // GetData's property of the zone name; the kind of a level record that is its zone's environment.
+    static constexpr int kZoneNameProperty = 32;
+    static constexpr int kEnvironmentRecord = 1;
     static constexpr float kSuspendFade = 0.5f;
 
     cSndManager();
@@ -117,15 +118,47 @@ public:
     // Stops and restarts the sound clock (it counts on meanwhile) and pauses or resumes every source.
     int Pause(int on) override;
 
-    // Stand-in playback until the playback interface lands.
-    bool InitScriptSystem() override { return true; }
-    bool LoadScript(cFile* file, const char* name, int noNested) override { return false; }
-    int Refresh3d(int force) override { return 1; }
+    // The state "SoundManager" with the keywords, the error handler and the numbers.
+    bool InitScriptSystem() override;
+    // A script file, run once under its normalised name (slashes, upper case);
+    // true when it ran now or before. A missing or failing script is not tried again.
+    bool LoadScript(const char* fileName) override;
+    bool LoadScript(cFile* file, const char* name, int noNested) override;
+    // Closes the state and forgets the scripts run; built prototypes stay.
+    void UnloadScripts() override;
+    bool LoadEnvironmentScript(const char* fileName) override;
+    bool SaveEnvironmentScript(const char* fileName) override;
+    // The prototype of that name (letter case aside), built by its sound
+    // function on first use; -1 when it cannot be built.
+    int LoadSound(const char* soundName) override;
+    // _ERRORMESSAGE of the sound state: the failing function, line and message.
+    static int s_Lua_Error_Processing(lua_State* L);
+
+    int NewSource(int protoIndex) override;
+    int FindSource(int protoIndex) override;
+    bool CheckLoaded(int handle) override;
+    void DeleteSource(int handle) override;
     int NewListener() override;
     void DeleteListener(int handle) override;
+    bool IsPlaying(int handle) override;
     bool Set_tVect3(int handle, int property, const tVect3& value) override;
-    void SetBSP(cBspTree* level) override { m_pBsp = level; }
-    void ResetListeners() override {}
+    bool Get_float(int handle, int property, float* out) override;
+    int GetByID(int userId) override;
+    bool SourceHasId(int handle, int userId) override;
+    bool SourceSetId(int handle, int userId) override;
+    int SourceGetId(int handle) override;
+    int Set(int id, const void* data, int size) override;
+    // Property 32: the name of the first listener's zone, bounded and terminated.
+    bool GetData(int property, void* buffer, int size) override;
+    // Blocking fades of the master gain; FadeIn restores what FadeOut took, 100 without one.
+    void FadeOut(float seconds) override;
+    void FadeIn(float seconds) override;
+    void ResetClock(float time);
+    int Refresh3d(int force) override;
+    void SetBSP(cBspTree* level) override;
+    void ResetListeners() override;
+    void SetEnvParam1(float value) override;
+    void SetEnvParam2(float value) override;
 
     // Script-loading state and the window.
     int32_t m_nScriptState = 0;
@@ -176,6 +209,14 @@ private:
     void StopSources(bool keepPaused);
     // The entry of a valid handle that holds a source, or null.
     cSource* SourceAt(int handle);
+    // The entry of the handle with the messages of the handle operations, or null.
+    cSoundObject* EntryAt(int handle, const char* invalid, const char* unloaded);
+    bool IsScriptLoaded(const char* normalised);
+    bool RunScript(cFile* file, const char* normalised);
+    // Deletes a prototype whose build failed and frees its index.
+    void DiscardSound(int index);
+    // Deletes every zone with its sources and sounds.
+    void DeleteZones();
 };
 
 // The one sound manager, for game code; null before InitSound and after DoneSound.
@@ -206,6 +247,13 @@ struct tSndFontHooks
 };
 void SetSndFontHooks(const tSndFontHooks* hooks);
 const tSndFontHooks* GetSndFontHooks();
+
+// Backslashes to slashes, letters a to z to upper case, in place.
+void FormatFileName(char* name);
+// The text of a Lua run result; prints nothing.
+const char* OutputLuaError(int result, const char* scriptName);
+// Every value of the stack but the top, on the sound channel.
+void LuaDumpStack(lua_State* L);
 
 // Toward zero; NaN is 0 and values beyond the integers saturate.
 int SndTruncate(float value);

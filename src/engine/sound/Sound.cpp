@@ -105,6 +105,38 @@ void cSound::SetProcedure(int procedure, const tSoundTask* tasks, int count)
     unguard;
 }
 
+void cSound::OpenProcedure(int procedure)
+{
+    if (procedure != PROC_PLAY && procedure != PROC_STOP)
+        return;
+    FreeProcedure(procedure);
+    m_pTasks[procedure] = static_cast<tSoundTask**>(cDebugSystem::SafeMalloc(sizeof(tSoundTask*) * kMaxTasks));
+    m_nTasks[procedure] = 0;
+}
+
+bool cSound::AppendTask(int procedure, const tSoundTask& task)
+{
+    if ((procedure != PROC_PLAY && procedure != PROC_STOP) || !m_pTasks[procedure]
+        || m_nTasks[procedure] >= kMaxTasks)
+        return false;
+    m_pTasks[procedure][m_nTasks[procedure]++] = new tSoundTask(task);
+    return true;
+}
+
+void cSound::CloseProcedure(int procedure)
+{
+    if ((procedure != PROC_PLAY && procedure != PROC_STOP) || !m_pTasks[procedure])
+        return;
+    const int count = m_nTasks[procedure];
+    if (count == 0) {
+        cDebugSystem::SafeFree(m_pTasks[procedure]);
+        m_pTasks[procedure] = nullptr;
+        return;
+    }
+    m_pTasks[procedure] = static_cast<tSoundTask**>(
+        cDebugSystem::SafeRealloc(sizeof(tSoundTask*) * size_t(count), m_pTasks[procedure]));
+}
+
 cSource* cSound::NewSource(int handle)
 {
     guard(cSound::NewSource);

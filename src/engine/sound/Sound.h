@@ -59,6 +59,7 @@ public:
         PROC_NONE = 3,
     };
     static constexpr int kMaxSamples = 8;
+    static constexpr int kMaxTasks = 16;
 
     class cSoundSample
     {
@@ -109,6 +110,11 @@ public:
 
     // Replaces a procedure's tasks with copies of the count given.
     void SetProcedure(int procedure, const tSoundTask* tasks, int count);
+    // The script loader's building of a procedure: an empty list with room for
+    // kMaxTasks, tasks appended (false when full), then the list cut to its count.
+    void OpenProcedure(int procedure);
+    bool AppendTask(int procedure, const tSoundTask& task);
+    void CloseProcedure(int procedure);
 
     // A source of this sound from the manager's pools with its driver sounds,
     // or null: before the next start time, with a pool spent, or when the

@@ -105,9 +105,8 @@ cConsoleSlot* FindConsoleSlot(const char* name)
 
 } // namespace
 
-// The sound manager's script load by name: the definition file is opened through
-// the file manager and handed over open. The sound manager of the null driver reads
-// no scripts, so a missing file is not worth a line yet.
+// The game's sound definitions by name: the file is opened through the file manager
+// and handed to the sound manager open; a missing file is skipped without a line.
 void LoadSoundScript(const char* name)
 {
     guard(LoadSoundScript);

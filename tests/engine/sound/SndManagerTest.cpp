@@ -383,7 +383,7 @@ TEST_F(SndManager, DistancePoolsAndRandomDraws)
     EXPECT_EQ(manager.GetDistance(tVect3(3.0f, 4.0f, 0.0f)), 0.0f) << "no listener in the first slot";
     const int listener = manager.NewListener();
     ASSERT_GE(listener, 0);
-    manager.Set_tVect3(listener, cSndManager::LISTENER_POSITION, tVect3(1.0f, 2.0f, 3.0f));
+    manager.Set_tVect3(listener, SNDPROP_POSITION, tVect3(1.0f, 2.0f, 3.0f));
     EXPECT_FLOAT_EQ(manager.GetDistance(tVect3(4.0f, 6.0f, 3.0f)), 5.0f);
     EXPECT_TRUE(manager.m_listenerPos.x == 1.0f && manager.m_listenerPos.y == 2.0f && manager.m_listenerPos.z == 3.0f);
     manager.DeleteListener(listener);

@@ -83,7 +83,13 @@ TEST(Maps, TheSampleLakeIsAirAboveWater)
     EXPECT_EQ(ids, (std::vector<int32_t>{ CHUNK_INFO, CHUNK_DEBUG, CHUNK_WATERREFLECTION, CHUNK_FOG, CHUNK_SKY_INFO,
                                           CHUNK_ORIGIN, CHUNK_ZONES, CHUNK_DRAWZONES, CHUNK_PLANES, CHUNK_NODES,
                                           CHUNK_LEAFS, CHUNK_SURFS, CHUNK_PORTALS, CHUNK_SHADERS, CHUNK_VIS,
-                                          CHUNK_LIGHT, CHUNK_ENTITIES }));
+                                          CHUNK_LIGHT, CHUNK_ENV, CHUNK_ENTITIES }));
+    // One sound record: the water's ambience in the lake's zone.
+    cBspTree lake;
+    ReadChunks(lake, mkcontent::kLakeLevel);
+    ASSERT_EQ(lake.m_EnvNames.size(), 1u);
+    EXPECT_EQ(lake.m_EnvNames[0], "lake_ambience");
+    EXPECT_EQ(lake.m_Envs[0].m_dwValue, 0u) << "an ambient sound, not an environment";
     // The build block says 11.2 and nothing else.
     ASSERT_FALSE(chunks.empty());
     EXPECT_EQ(chunks[0].m_Body, std::string("\x02\x0B", 2) + std::string(158, '\0'));

@@ -1,0 +1,116 @@
+// The game's sound definitions from the generated tree, heard: the sound
+// manager on the device driver, the device a loopback one, the lake's water
+// placed beside the listener.
+
+#include "tools/mkcontent/SoundScripts.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/core/console/Console.h"
+#include "engine/core/io/FileManager.h"
+#include "engine/sound/SndDrvDS.h"
+#include "engine/sound/SndManager.h"
+#include "engine/sound/SndProperty.h"
+#include "engine/sound/Sound.h"
+#include "support/FakeClock.h"
+#include "support/HeadlessAudio.h"
+#include "support/LoopbackAudio.h"
+
+namespace {
+
+void* const kWindow = reinterpret_cast<void*>(uintptr_t(0x1000));
+constexpr int kLeft = 0;
+constexpr int kRight = 1;
+
+double Decibels(double ratio)
+{
+    return 20.0 * std::log10(ratio);
+}
+
+class SoundScripts : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const char* root = std::getenv("TOLVAR_CONTENT");
+        ASSERT_NE(root, nullptr) << "TOLVAR_CONTENT names no tree";
+        test::UseHeadlessAudio();
+        setenv("TOLVAR_AUDIO", "loopback", 1);
+        g_pFileManager = new cFileManager(".zip", 2);
+        g_pFileManager->AddHomeDirectory((std::filesystem::path(root) / "Tolvar").c_str(), 0);
+        m_pPreviousConsole = g_pConsole;
+        g_pConsole = &m_Console;
+        m_Console.PreallocView();
+        m_pPrevious = g_pSndManagerImpl;
+        m_pManager = new cSndManager;
+        g_pSndManagerImpl = m_pManager;
+        m_pManager->Init(kWindow);
+    }
+    void TearDown() override
+    {
+        delete m_pManager;
+        g_pSndManagerImpl = m_pPrevious;
+        g_pConsole = m_pPreviousConsole;
+        delete g_pFileManager;
+        g_pFileManager = nullptr;
+        unsetenv("TOLVAR_AUDIO");
+    }
+
+    // Refresh passes over the seconds given, then the next frames the device mixes.
+    test::tMix Hear(float seconds, int frames)
+    {
+        for (float t = 0.0f; t < seconds; t += 0.05f) {
+            m_Clock.Advance(50);
+            m_pManager->Refresh3d(0);
+        }
+        auto* driver = dynamic_cast<cSndDrvDS*>(m_pManager->m_pDriver);
+        EXPECT_NE(driver, nullptr);
+        return driver ? test::Render(*driver->GetDevice(), frames) : test::tMix{};
+    }
+
+    test::cFakeSleepScope m_Clock;
+    cConsole m_Console;
+    cConsole* m_pPreviousConsole = nullptr;
+    cSndManager* m_pManager = nullptr;
+    cSndManager* m_pPrevious = nullptr;
+};
+
+TEST_F(SoundScripts, TheLakeIsHeardOnItsSideAndFollowsItsGainClass)
+{
+    cSndManager& m = *m_pManager;
+    ASSERT_NE(dynamic_cast<cSndDrvDS*>(m.m_pDriver), nullptr) << "the device driver on the loopback device";
+    ASSERT_TRUE(m.LoadScript("sound/tolvar.snd"));
+    const int proto = m.LoadSound("lake_ambience");
+    ASSERT_GE(proto, 0);
+    const int listener = m.NewListener();
+    m.Set_tVect3(listener, SNDPROP_FRONT, tVect3(0.0f, 0.0f, 1.0f));
+    m.Set_tVect3(listener, SNDPROP_TOP, tVect3(0.0f, 1.0f, 0.0f));
+    m.Set_tVect3(listener, SNDPROP_POSITION, tVect3(0.0f, 0.0f, 0.0f));
+    const int source = m.NewSource(proto);
+    ASSERT_GE(source, 0);
+    m.Set_tVect3(source, SNDPROP_POSITION, tVect3(2.0f, 0.0f, 0.0f));
+    m.Play(source);
+
+    // A whole turn of the looping wave: its loudness is the same from any point on.
+    const int loop = int(std::lround(m.m_sound[proto]->m_samples[0]->m_fLength * 44100.0f));
+    ASSERT_GT(loop, 0);
+    const test::tMix full = Hear(0.5f, loop);
+    ASSERT_GT(full.Rms(kRight), 0.001);
+    EXPECT_GE(Decibels(full.Rms(kRight) / full.Rms(kLeft)), 20.0) << "right " << full.Rms(kRight) << ", left "
+                                                                  << full.Rms(kLeft);
+
+    m.Set_global(cSndManager::GLOBAL_GAIN_CLASS, float(m.m_sound[proto]->GetGainClass()));
+    m.Set_global(cSndManager::GLOBAL_CLASS_GAIN, 50.0f);
+    const test::tMix half = Hear(0.5f, loop);
+    EXPECT_NEAR(Decibels(full.Rms(kRight) / half.Rms(kRight)), 6.02, 0.5);
+
+    m.DeleteSource(source);
+    m.DeleteListener(listener);
+    m.ReleaseSound(proto);
+}
+
+} // namespace
