@@ -105,18 +105,13 @@ cConsoleSlot* FindConsoleSlot(const char* name)
 
 } // namespace
 
-// The game's sound definitions by name: the file is opened through the file manager
-// and handed to the sound manager open; a missing file is skipped without a line.
+// The game's sound definitions by name: the sound manager runs each file once and
+// reports a missing one itself.
 void LoadSoundScript(const char* name)
 {
     guard(LoadSoundScript);
-    if (!g_pSndManager || !g_pFileManager || !g_pFileManager->FileExists(name))
-        return;
-    cFile* file = g_pFileManager->Open(name, FILE_MODE_READ);
-    if (!file)
-        return;
-    g_pSndManager->LoadScript(file, name, 0);
-    g_pFileManager->Close(&file);
+    if (g_pSndManager)
+        g_pSndManager->LoadScript(name);
     unguard;
 }
 
