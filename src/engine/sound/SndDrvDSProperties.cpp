@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/core/debug/DebugSystem.h"
+#include "engine/core/math/Saturate.h"
 #include "engine/sound/SndDrvDS.h"
 #include "engine/sound/SndProperty.h"
 #include "platform/audio/Device.h"
@@ -13,16 +14,10 @@ using namespace platform::audio;
 
 namespace {
 
-// Toward zero, as the sound API's callers convert; out of range saturates and NaN is 0.
+// Toward zero, as the sound API's callers convert.
 int Truncate(float value)
 {
-    if (!(value == value))
-        return 0;
-    if (value >= 2147483647.0f)
-        return 2147483647;
-    if (value <= -2147483648.0f)
-        return -2147483647 - 1;
-    return int(value);
+    return SaturateToInt32(value);
 }
 
 void CopyVector(float out[3], const tVect3& in)

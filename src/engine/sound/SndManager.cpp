@@ -8,6 +8,7 @@
 
 #include "engine/core/console/Console.h"
 #include "engine/core/debug/DebugSystem.h"
+#include "engine/core/math/Saturate.h"
 #include "engine/sound/SndDrvDS.h"
 #include "engine/sound/SndDrvEAX.h"
 #include "engine/sound/SndDrvNull.h"
@@ -90,13 +91,7 @@ const tSndFontHooks* GetSndFontHooks()
 
 int SndTruncate(float value)
 {
-    if (!(value == value))
-        return 0;
-    if (value >= 2147483647.0f)
-        return 2147483647;
-    if (value <= -2147483648.0f)
-        return -2147483647 - 1;
-    return int(value);
+    return SaturateToInt32(value);
 }
 
 bool SndCheck(bool ok, const char* condition, const char* message, const char* file, int line)

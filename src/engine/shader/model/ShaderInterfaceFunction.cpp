@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/debug/DebugSystem.h"
+#include "engine/core/math/Saturate.h"
 #include "engine/script/lua/LuaApi.h"
 #include "engine/shader/function/ShaderFunctionManager.h"
 
@@ -43,13 +44,7 @@ float ScriptFloat(double value)
 
 int32_t ScriptInt(double value)
 {
-    if (value != value)
-        return 0;
-    if (value >= 2147483647.0)
-        return INT32_MAX;
-    if (value <= -2147483648.0)
-        return INT32_MIN;
-    return int32_t(value);
+    return SaturateToInt32(value);
 }
 
 cShaderInterfaceFunction::~cShaderInterfaceFunction()
