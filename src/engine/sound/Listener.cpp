@@ -1,6 +1,7 @@
 #include "engine/sound/Listener.h"
 
 #include "engine/core/debug/DebugSystem.h"
+#include "engine/core/math/Saturate.h"
 #include "engine/sound/EnvironmentZone.h"
 #include "engine/sound/SndDrv.h"
 #include "engine/sound/SndLevel.h"
@@ -75,7 +76,7 @@ void cListener::Set_float(int id, float value)
     if (id != SNDPROP_ENVIRONMENT)
         return;
     cSndDrv* driver = Driver();
-    const cEnvironmentZone* zone = Zone(SndTruncate(value));
+    const cEnvironmentZone* zone = Zone(SaturateToInt32(value));
     if (driver && zone && zone->m_nPreset != -1)
         driver->SetDF(SNDPROP_ENVIRONMENT, float(zone->m_nPreset));
     unguard;

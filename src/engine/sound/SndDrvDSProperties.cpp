@@ -14,12 +14,6 @@ using namespace platform::audio;
 
 namespace {
 
-// Toward zero, as the sound API's callers convert.
-int Truncate(float value)
-{
-    return SaturateToInt32(value);
-}
-
 void CopyVector(float out[3], const tVect3& in)
 {
     out[0] = in.x;
@@ -57,15 +51,15 @@ int cSndDrvDS::Set(int sound, int id, float value)
     case SNDPROP_STATE:
         return 1;
     case SNDPROP_ENVIRONMENT:
-        return SetEnvironment(sound, Truncate(value));
+        return SetEnvironment(sound, SaturateToInt32(value));
     case SNDPROP_EXCLUSION:
-        return SetExclusion(sound, Truncate(value));
+        return SetExclusion(sound, SaturateToInt32(value));
     case SNDPROP_OBSTRUCTION:
-        return SetObstruction(sound, Truncate(value));
+        return SetObstruction(sound, SaturateToInt32(value));
     case SNDPROP_OCCLUSION:
-        return SetOcclusion(sound, Truncate(value));
+        return SetOcclusion(sound, SaturateToInt32(value));
     case SNDPROP_LOOP: {
-        const bool loop = Truncate(value) != 0;
+        const bool loop = SaturateToInt32(value) != 0;
         if (loop)
             sample->m_nFlags |= SAMPLE_LOOPING;
         else
@@ -94,7 +88,7 @@ int cSndDrvDS::Set(int sound, int id, float value)
         const cWave* wave = GetWave(sample->m_nWave);
         if (!wave)
             return 1;
-        const int hertz = Truncate(float(wave->m_pFormat->m_nSamplesPerSec) * value);
+        const int hertz = SaturateToInt32(float(wave->m_pFormat->m_nSamplesPerSec) * value);
         if (Failed(m_Channels[sample->m_nChannel]->m_pBuffer->SetFrequency(hertz > 0 ? uint32_t(hertz) : 0)))
             Printf(CH_DS, "Error setting pitch: %f (%d)\n", double(value), hertz);
         return 1;
@@ -112,10 +106,10 @@ int cSndDrvDS::Set(int sound, int id, float value)
         return 1;
     }
     case SNDPROP_PRIORITY:
-        sample->m_nPriority = Truncate(value);
+        sample->m_nPriority = SaturateToInt32(value);
         return 1;
     case SNDPROP_VOLUME: {
-        const int volume = Truncate(value * 100.0f);
+        const int volume = SaturateToInt32(value * 100.0f);
         if (volume == sample->m_nVolume)
             return 1;
         sample->m_nVolume = volume < -10000 ? -10000 : (volume > 0 ? 0 : volume);
@@ -124,7 +118,7 @@ int cSndDrvDS::Set(int sound, int id, float value)
         return 1;
     }
     case SNDPROP_PRECACHE:
-        if (Truncate(value) != 0)
+        if (SaturateToInt32(value) != 0)
             sample->m_nFlags |= SAMPLE_PRECACHE;
         else
             sample->m_nFlags &= ~SAMPLE_PRECACHE;
@@ -286,14 +280,14 @@ int cSndDrvDS::SetDF(int id, float value)
     guard(cSndDrvDS::SetDF);
     switch (id) {
     case SNDPROP_VOLUME: {
-        const int32_t volume = Truncate(value * 100.0f);
+        const int32_t volume = SaturateToInt32(value * 100.0f);
         if (m_bPrimaryBuffer && m_pDirectSound)
             m_pDirectSound->SetMasterVolume(volume);
         m_nPrimaryVolume = volume;
         break;
     }
     case SNDPROP_MEMORYLIMIT:
-        s_nMemoryLimit = Truncate(value);
+        s_nMemoryLimit = SaturateToInt32(value);
         break;
     default:
         break;

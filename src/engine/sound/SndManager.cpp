@@ -32,11 +32,6 @@ cSndDrv* MakeDevice()
     return g_pfnDeviceFactory ? g_pfnDeviceFactory() : CreateSoundDevice();
 }
 
-int Truncate(float value)
-{
-    return SndTruncate(value);
-}
-
 cConsoleSlot* FindVar(const char* name)
 {
     cConsoleSlot* slot = g_pConsole ? g_pConsole->FindSlot(name) : nullptr;
@@ -87,11 +82,6 @@ void SetSndFontHooks(const tSndFontHooks* hooks)
 const tSndFontHooks* GetSndFontHooks()
 {
     return g_pFontHooks;
-}
-
-int SndTruncate(float value)
-{
-    return SaturateToInt32(value);
 }
 
 bool SndCheck(bool ok, const char* condition, const char* message, const char* file, int line)
@@ -197,14 +187,14 @@ bool cSndManager::Init(void* window)
             float volume = 0.0f;
             probe->Get(SNDPROP_VOLUME, &volume);
             // The device's volume wins over a configured snd_gain.
-            m_gain = m_appliedGain = Truncate(cSndDrvEAX::DB2Gain(volume));
+            m_gain = m_appliedGain = SaturateToInt32(cSndDrvEAX::DB2Gain(volume));
         }
         delete probe;
     }
-    UseSound(Truncate(ConsoleNumber("snd_useSound", 1.0f)), 1);
+    UseSound(SaturateToInt32(ConsoleNumber("snd_useSound", 1.0f)), 1);
     m_clock.Reset();
     for (int i = 0; i <= 100; ++i)
-        m_mbTable[i] = Truncate(cSndDrvEAX::Gain2DB(float(i)) * 100.0f);
+        m_mbTable[i] = SaturateToInt32(cSndDrvEAX::Gain2DB(float(i)) * 100.0f);
     return InitScriptSystem();
     unguard;
 }
@@ -218,7 +208,7 @@ void cSndManager::DeclareProperties()
     g_pConsole->AddVar(SLOT_SAVE, "snd_useEAX", CVAR_INT, "0", nullptr, "0", "1");
     g_pConsole->AddVar(SLOT_SAVE, "snd_useEnvMorphing", CVAR_INT, "0", nullptr, "0", "1");
     if (cConsoleSlot* configured = FindVar("snd_gain"))
-        m_gain = Truncate(configured->GetNumber());
+        m_gain = SaturateToInt32(configured->GetNumber());
     g_pConsole->AddVar(SLOT_SAVE, "snd_gain", CVAR_INT, nullptr, &m_gain, "0", "100");
     g_pConsole->AddMemberFunc("snd_apply", this, &cSndManager::ConsoleApply);
     g_pConsole->AddMemberFunc("snd_Report", this, &cSndManager::Report);
@@ -260,7 +250,7 @@ void cSndManager::RemoveProperties()
 void cSndManager::UseSound(int use, int force)
 {
     guard(cSndManager::UseSound);
-    if (!force && (Truncate(ConsoleNumber("snd_useSound", 1.0f)) != 0) == (use != 0))
+    if (!force && (SaturateToInt32(ConsoleNumber("snd_useSound", 1.0f)) != 0) == (use != 0))
         return;
     Suspend();
     delete m_pDriver;
@@ -289,9 +279,9 @@ void cSndManager::UseSound(int use, int force)
         m_pDriver->Init(m_pWindow);
     }
     m_useEAX = 0;
-    const int useEAX = Truncate(ConsoleNumber("snd_useEAX", 0.0f));
+    const int useEAX = SaturateToInt32(ConsoleNumber("snd_useEAX", 0.0f));
     if (m_pDriver->AreExtensionsAvailable() && useEAX) {
-        m_pDriver->UseExtensions(useEAX, Truncate(ConsoleNumber("snd_useEnvMorphing", 0.0f)));
+        m_pDriver->UseExtensions(useEAX, SaturateToInt32(ConsoleNumber("snd_useEnvMorphing", 0.0f)));
         m_useEAX = 1;
     }
     m_pDriver->SetDF(SNDPROP_MEMORYLIMIT, float(m_memoryLimit));
@@ -304,8 +294,8 @@ void cSndManager::UseSound(int use, int force)
 void cSndManager::ConsoleApply()
 {
     guard(cSndManager::ConsoleApply);
-    const int useSound = Truncate(ConsoleNumber("snd_useSound", 1.0f));
-    const int useEAX = Truncate(ConsoleNumber("snd_useEAX", 0.0f));
+    const int useSound = SaturateToInt32(ConsoleNumber("snd_useSound", 1.0f));
+    const int useEAX = SaturateToInt32(ConsoleNumber("snd_useEAX", 0.0f));
     if ((m_useSound != 0) != (useSound != 0) || (m_useEAX != 0) != (useEAX != 0))
         UseSound(useSound, 1);
     unguard;
@@ -428,9 +418,9 @@ void cSndManager::DebugDraw(cFont* font, const tVect3& position)
         return;
     const float size = g_pFontHooks->GetCharSize(font);
     g_pFontHooks->SetCharSize(font, 1.0f);
-    const int memory = Truncate(ConsoleNumber("snd_memory", 0.0f));
-    const int channels = Truncate(ConsoleNumber("snd_playingchannels", 0.0f));
-    const int y = Truncate(position.y);
+    const int memory = SaturateToInt32(ConsoleNumber("snd_memory", 0.0f));
+    const int channels = SaturateToInt32(ConsoleNumber("snd_playingchannels", 0.0f));
+    const int y = SaturateToInt32(position.y);
     char text[64];
     snprintf(text, sizeof(text), "Used memory (kbytes): %.3f", float(memory) / 1024.0f);
     g_pFontHooks->Print(font, position.x, float(y + 12), text);
@@ -449,7 +439,7 @@ int cSndManager::Set_global(int property, float value)
     guard(cSndManager::Set_global);
     switch (property) {
     case GLOBAL_GAIN_CLASS:
-        m_curGainClass = Truncate(value);
+        m_curGainClass = SaturateToInt32(value);
         break;
     case GLOBAL_CLASS_GAIN: {
         char name[32];
@@ -459,8 +449,8 @@ int cSndManager::Set_global(int property, float value)
         break;
     }
     case GLOBAL_MASTER_GAIN:
-        m_gainDB = Truncate(cSndDrvEAX::Gain2DB(value));
-        m_gain = m_appliedGain = Truncate(value);
+        m_gainDB = SaturateToInt32(cSndDrvEAX::Gain2DB(value));
+        m_gain = m_appliedGain = SaturateToInt32(value);
         if (m_pDriver)
             m_pDriver->SetDF(SNDPROP_VOLUME, float(m_gainDB));
         break;

@@ -255,9 +255,6 @@ const char* OutputLuaError(int result, const char* scriptName);
 // Every value of the stack but the top, on the sound channel.
 void LuaDumpStack(lua_State* L);
 
-// Toward zero; NaN is 0 and values beyond the integers saturate.
-int SndTruncate(float value);
-
 // A failed check of the sound system, logged on its channel as
 // "'condition' : 'message' in 'file' at line n"; answers ok.
 bool SndCheck(bool ok, const char* condition, const char* message, const char* file, int line);

@@ -13,6 +13,7 @@
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/File.h"
 #include "engine/core/io/FileManager.h"
+#include "engine/core/math/Saturate.h"
 #include "engine/script/lua/LuaApi.h"
 #include "engine/sound/SndDrv.h"
 #include "engine/sound/SndManager.h"
@@ -80,7 +81,7 @@ double Number(tCall& c, int i)
 
 int Int(double value)
 {
-    return SndTruncate(float(value));
+    return SaturateToInt32(float(value));
 }
 
 cSound* Sound(tCall& c)

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/debug/DebugSystem.h"
+#include "engine/core/math/Saturate.h"
 #include "engine/sound/SndDrvEAX.h"
 #include "engine/sound/SndLevel.h"
 #include "engine/sound/SndProperty.h"
@@ -99,7 +100,7 @@ void cSound::Refresh(cSource* source, float dt)
 
 int cSound::RunTask(cSource* source, const tSoundTask& task)
 {
-    const int first = SndTruncate(task.m_fFirst);
+    const int first = SaturateToInt32(task.m_fFirst);
     cSource::cSample* record = source->GetSample(first);
     switch (task.m_nOpcode) {
     case TASK_REWIND:
@@ -110,7 +111,7 @@ int cSound::RunTask(cSource* source, const tSoundTask& task)
         int k = first;
         if (task.m_bRange) {
             // A range of one sample, or one given backwards, plays its first.
-            const int n = SndTruncate(task.m_fSecond - task.m_fFirst + 1.0f);
+            const int n = SaturateToInt32(task.m_fSecond - task.m_fFirst + 1.0f);
             const int r = Draw();
             k = n > 1 ? first + r % n : first;
             while (n > 1 && k == m_nLastRandom)
@@ -163,7 +164,7 @@ int cSound::RunTask(cSource* source, const tSoundTask& task)
     case TASK_BEGIN_LOOP: {
         int count = first;
         if (task.m_bRange) {
-            const int span = SndTruncate(task.m_fSecond - float(count) + 1.0f);
+            const int span = SaturateToInt32(task.m_fSecond - float(count) + 1.0f);
             const int r = Draw();
             if (span > 0)
                 count += r % span;
@@ -383,7 +384,7 @@ void cSound::RefreshProperties(cSource* source, cSoundSample* sample, cSource::c
             pitch *= FunctionValue(function, source, record);
     const int gainClass = Clamp(m_nGainClass, 0, cSndManager::kGainClasses - 1);
     sndrecord::Set(record, SNDPROP_VOLUME, cSndDrvEAX::Gain2DB(gain * manager->m_gainClass[gainClass] * 0.01f));
-    const int reverb = Clamp(SndTruncate(sample->m_fReverbGain), 0, 100);
+    const int reverb = Clamp(SaturateToInt32(sample->m_fReverbGain), 0, 100);
     sndrecord::Set(record, SNDPROP_ENVIRONMENT, float(manager->m_mbTable[reverb]));
     sndrecord::Set(record, SNDPROP_PITCH, pitch);
     sndrecord::SetVector(record, SNDPROP_POSITION, source->m_vPosition);

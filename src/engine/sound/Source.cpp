@@ -3,6 +3,7 @@
 #include <new>
 
 #include "engine/core/debug/DebugSystem.h"
+#include "engine/core/math/Saturate.h"
 #include "engine/sound/SndProperty.h"
 #include "engine/sound/SndRecordCalls.h"
 #include "engine/sound/Sound.h"
@@ -221,9 +222,9 @@ void cSource::Set_tVect3(int id, const tVect3* value)
 void cSource::Set_float(int id, float value)
 {
     switch (id) {
-    case SNDPROP_USERID: m_nUserId = SndTruncate(value); break;
+    case SNDPROP_USERID: m_nUserId = SaturateToInt32(value); break;
     case SNDPROP_DISPOSABLE:
-        if (SndTruncate(value) & 1)
+        if (SaturateToInt32(value) & 1)
             Raise(STATE_DISPOSABLE);
         else
             Clear(STATE_DISPOSABLE);

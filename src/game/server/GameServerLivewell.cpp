@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/debug/DebugSystem.h"
+#include "engine/core/math/Saturate.h"
 #include "engine/script/ScriptSystem.h"
 #include "engine/script/classes/ClassManager.h"
 #include "engine/script/vm/ScrArena.h"
@@ -25,19 +26,6 @@ constexpr tTimeAlert kTimeAlerts[cGameServer::TIME_ALERTS] = {
     { 300.0f, 5.0f, 0 }, { 240.0f, 5.0f, 0 }, { 180.0f, 5.0f, 0 },
     { 120.0f, 5.0f, 0 }, { 60.0f, 5.0f, 0 },  { 30.0f, 30.0f, 1 },
 };
-
-// Truncated toward zero, held inside the 32-bit range: a value from a script or a
-// save may be anything, and a float outside the range has no integer.
-int32_t Trunc(float value)
-{
-    if (!(value == value))
-        return 0;
-    if (value >= 2147483520.0f)
-        return INT32_MAX;
-    if (value <= -2147483648.0f)
-        return INT32_MIN;
-    return int32_t(value);
-}
 
 float ElapsedClock()
 {
@@ -129,12 +117,12 @@ void cGameServer::AddFishToLivewell(cObjEntity* angler, int32_t species, float w
     record.m_nLure = player->m_nBait;
     record.m_nDate = GetSysTime();
     // Whole ounces: 3.999 lb is 3 lb 15 oz.
-    const int32_t whole = Trunc(weight);
-    const int32_t ounces = Trunc((weight - float(whole)) * 16.0f);
+    const int32_t whole = SaturateToInt32(weight);
+    const int32_t ounces = SaturateToInt32((weight - float(whole)) * 16.0f);
     record.m_fWeight = float(whole) + float(ounces) * 0.0625f;
-    record.m_fLength = float(Trunc(length * 10.0f)) * 0.1f;
+    record.m_fLength = float(SaturateToInt32(length * 10.0f)) * 0.1f;
     record.m_fScale = scale;
-    const int32_t minutes = Trunc(ElapsedClock() * (1.0f / 60.0f));
+    const int32_t minutes = SaturateToInt32(ElapsedClock() * (1.0f / 60.0f));
     record.m_wCatchTime = uint16_t(std::clamp(minutes, 0, 0xFFFF));
     record.m_byTrophy = trophy ? 1 : 0;
     record.m_byRegion = g_GameData.m_byCurrentMap;
@@ -222,7 +210,7 @@ int32_t cGameServer::SvEvent_OnLivewell(int client, const char* species, float w
     }
     const cScrText name(species);
     return CallEvent(m_pOnLivewell, client,
-                     { name.Get(), Trunc(weight * 100.0f), Trunc(length * 100.0f), int32_t(trophy ? 1 : 0) }, 1);
+                     { name.Get(), SaturateToInt32(weight * 100.0f), SaturateToInt32(length * 100.0f), int32_t(trophy ? 1 : 0) }, 1);
     unguard;
 }
 
@@ -235,7 +223,7 @@ void cGameServer::SvEvent_OnReleaseLivewell(int client, const char* species, flo
         return;
     }
     const cScrText name(species);
-    CallEvent(m_pOnReleaseLivewell, client, { name.Get(), Trunc(weight * 100.0f), Trunc(length * 100.0f), trophy },
+    CallEvent(m_pOnReleaseLivewell, client, { name.Get(), SaturateToInt32(weight * 100.0f), SaturateToInt32(length * 100.0f), trophy },
               0);
     unguard;
 }
