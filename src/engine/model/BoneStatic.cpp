@@ -600,7 +600,7 @@ cBoneStatic* cBoneStatic::GetRoot()
     return bone;
 }
 
-void cBoneStatic::GetBound_OOBB(tOOBB* out)
+void cBoneStatic::GetBound_OOBB(tBoxCorners* out)
 {
     MakeTMCurrent();
     AABB2OOBB(&m_InitBound, out, m_TM);
@@ -612,12 +612,12 @@ void cBoneStatic::GetBound_AABB(tAABB* out)
     AABBTransform(&m_InitBound, m_TM, out);
 }
 
-void cBoneStatic::GetInitBound_OOBB(tOOBB* out) const
+void cBoneStatic::GetInitBound_OOBB(tBoxCorners* out) const
 {
     AABB2OOBB(&m_InitBound, out);
 }
 
-void cBoneStatic::SetInitBound_OOBB(const tOOBB* corners)
+void cBoneStatic::SetInitBound_OOBB(const tBoxCorners* corners)
 {
     OOBB2AABB(corners, &m_InitBound);
 }

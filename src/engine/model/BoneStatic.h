@@ -118,11 +118,11 @@ public:
     cBoneStatic* FindReversed(const char* name);
     cBoneStatic* FindBone(const char* name);
     cBoneStatic* GetRoot();
-    void GetBound_OOBB(tOOBB* out);
+    void GetBound_OOBB(tBoxCorners* out);
     void GetBound_AABB(tAABB* out);
-    void GetInitBound_OOBB(tOOBB* out) const;
+    void GetInitBound_OOBB(tBoxCorners* out) const;
     void GetInitBound_AABB(tAABB* out) const { *out = m_InitBound; }
-    void SetInitBound_OOBB(const tOOBB* corners);
+    void SetInitBound_OOBB(const tBoxCorners* corners);
     void SetInitBound_AABB(const tAABB* box) { m_InitBound = *box; }
     // The union of the world bounds of the visible descendants, the bone itself left out.
     void GetExactBound(tAABB* out);

@@ -66,7 +66,7 @@ void NormalizeAABB(tAABB* box)
         }
 }
 
-void AABB2OOBB(const tAABB* box, tOOBB* oobb)
+void AABB2OOBB(const tAABB* box, tBoxCorners* oobb)
 {
     const tVect3& a = box->min;
     const tVect3& b = box->max;
@@ -80,14 +80,14 @@ void AABB2OOBB(const tAABB* box, tOOBB* oobb)
     oobb->p[7] = { b.x, a.y, a.z };
 }
 
-void AABB2OOBB(const tAABB* box, tOOBB* oobb, const float* matrix)
+void AABB2OOBB(const tAABB* box, tBoxCorners* oobb, const float* matrix)
 {
     AABB2OOBB(box, oobb);
     for (tVect3& p : oobb->p)
         VecMulMat43InPlace(&p, matrix);
 }
 
-void OOBB2AABB(const tOOBB* oobb, tAABB* box)
+void OOBB2AABB(const tBoxCorners* oobb, tAABB* box)
 {
     box->min = box->max = oobb->p[0];
     for (int i = 1; i < 8; i++) {
@@ -102,7 +102,7 @@ void SetModelLineDrawer(tModelLineDrawer drawer)
     s_pfnDrawLine = drawer;
 }
 
-void DrawBox(const tOOBB* oobb, uint32_t colour)
+void DrawBox(const tBoxCorners* oobb, uint32_t colour)
 {
     if (!s_pfnDrawLine)
         return;
@@ -118,7 +118,7 @@ void DrawBox(const tAABB* box, uint32_t colour)
 {
     tAABB copy = *box;
     NormalizeAABB(&copy);
-    tOOBB oobb;
+    tBoxCorners oobb;
     AABB2OOBB(&copy, &oobb);
     DrawBox(&oobb, colour);
 }
@@ -127,7 +127,7 @@ void DrawBox(const tAABB* box, const float* matrix, uint32_t colour)
 {
     tAABB copy = *box;
     NormalizeAABB(&copy);
-    tOOBB oobb;
+    tBoxCorners oobb;
     AABB2OOBB(&copy, &oobb, matrix);
     DrawBox(&oobb, colour);
 }

@@ -11,8 +11,9 @@
 #include "engine/core/math/Quaternion.h"
 #include "engine/core/math/Vector.h"
 
-// Corners: 0-3 round the face at maximum y, 4-7 below them.
-struct tOOBB
+// A box as its eight corners: 0-3 round the face at maximum y, 4-7 below them. Not
+// core's oriented box (OOBB.h), which keeps its axes and planes in another corner order.
+struct tBoxCorners
 {
     tVect3 p[8];
 };
@@ -33,14 +34,14 @@ extern const tQuaternion g_qModelIdentity;
 extern const uint32_t g_aModelAllBones[2];
 
 void NormalizeAABB(tAABB* box);
-void AABB2OOBB(const tAABB* box, tOOBB* oobb);
-void AABB2OOBB(const tAABB* box, tOOBB* oobb, const float* matrix);
-void OOBB2AABB(const tOOBB* oobb, tAABB* box);
+void AABB2OOBB(const tAABB* box, tBoxCorners* oobb);
+void AABB2OOBB(const tAABB* box, tBoxCorners* oobb, const float* matrix);
+void OOBB2AABB(const tBoxCorners* oobb, tAABB* box);
 
 // The line drawer of the debug boxes, which the render interface registers.
 using tModelLineDrawer = void (*)(const tVect3* from, const tVect3* to, uint32_t colour);
 void SetModelLineDrawer(tModelLineDrawer drawer);
-void DrawBox(const tOOBB* oobb, uint32_t colour);
+void DrawBox(const tBoxCorners* oobb, uint32_t colour);
 void DrawBox(const tAABB* box, uint32_t colour);
 void DrawBox(const tAABB* box, const float* matrix, uint32_t colour);
 

@@ -15,7 +15,7 @@
 #include <initializer_list>
 
 struct lua_State;
-struct tOrientedBox;
+struct tOOBB;
 struct tVect3;
 class cFontMod;
 class cModel;
@@ -79,7 +79,7 @@ int GetRandomChoise(int count, const float* weights);
 int GetRandomChoise(int n);
 
 // The box at (x, y, z) with the half-extents along the world axes, its radius and corners.
-void MakeBox(float x, float y, float z, float ex, float ey, float ez, tOrientedBox* box);
+void MakeBox(float x, float y, float z, float ex, float ey, float ez, tOOBB* box);
 
 // Text at a point of the virtual screen in the colour (ARGB), the font's spacing and
 // scale scaled with the screen for the call and restored after it; the colour stays set.

@@ -5,7 +5,7 @@
 #include "engine/core/math/Vector.h"
 #include "engine/core/system/Random.h"
 #include "engine/world/BspTree.h"
-#include "engine/world/OrientedBox.h"
+#include "engine/core/math/OOBB.h"
 #include "game/module/ModHelpers.h"
 
 namespace {
@@ -51,9 +51,9 @@ int GetRandomChoise(int n)
     return int(std::trunc(double(RandomInt()) / double(RANDOM_TOP) * n));
 }
 
-void MakeBox(float x, float y, float z, float ex, float ey, float ez, tOrientedBox* box)
+void MakeBox(float x, float y, float z, float ex, float ey, float ez, tOOBB* box)
 {
-    box->m_vCentre = tVect3(x, y, z);
+    box->m_vPosition = tVect3(x, y, z);
     box->m_vExtents = tVect3(ex, ey, ez);
     box->m_vAxisX = g_vAxisX;
     box->m_vAxisY = g_vAxisY;

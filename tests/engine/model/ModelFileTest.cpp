@@ -454,7 +454,7 @@ TEST(ModelUtil, Boxes)
     EXPECT_EQ(box.min.x, -1);
     EXPECT_EQ(box.max.x, 1);
     EXPECT_EQ(box.min.z, 0);
-    tOOBB oobb;
+    tBoxCorners oobb;
     AABB2OOBB(&box, &oobb);
     EXPECT_EQ(oobb.p[0].x, 1);
     EXPECT_EQ(oobb.p[6].y, 2);

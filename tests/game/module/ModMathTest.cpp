@@ -7,7 +7,7 @@
 #include "engine/core/math/Vector.h"
 #include "engine/core/system/Random.h"
 #include "engine/world/BspTree.h"
-#include "engine/world/OrientedBox.h"
+#include "engine/core/math/OOBB.h"
 
 namespace {
 
@@ -88,14 +88,15 @@ TEST(GetRandomChoise, DrawsFromTheEnginesGenerator)
 
 TEST(MakeBox, BuildsAnAxisAlignedBoxWithItsCorners)
 {
-    tOrientedBox box;
+    tOOBB box;
     MakeBox(1, 2, 3, 1, 2, 2, &box);
     EXPECT_FLOAT_EQ(box.m_fRadius, 3.0f);
     EXPECT_EQ(box.m_vAxisX.x, 1.0f);
     EXPECT_EQ(box.m_vAxisY.y, 1.0f);
     EXPECT_EQ(box.m_vAxisZ.z, 1.0f);
-    const float corners[8][3] = { { 0, 0, 1 }, { 2, 0, 1 }, { 0, 4, 1 }, { 2, 4, 1 },
-                                  { 0, 0, 5 }, { 2, 0, 5 }, { 0, 4, 5 }, { 2, 4, 5 } };
+    // The level's corner order: the all-positive corner first, the all-negative one sixth.
+    const float corners[8][3] = { { 2, 4, 5 }, { 2, 4, 1 }, { 2, 0, 5 }, { 2, 0, 1 },
+                                  { 0, 4, 5 }, { 0, 4, 1 }, { 0, 0, 1 }, { 0, 0, 5 } };
     for (int i = 0; i < 8; ++i) {
         EXPECT_FLOAT_EQ(box.m_avCorners[i].x, corners[i][0]) << i;
         EXPECT_FLOAT_EQ(box.m_avCorners[i].y, corners[i][1]) << i;

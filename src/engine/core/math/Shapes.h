@@ -1,24 +1,10 @@
 #pragma once
-// The plain shape records that collision, the level and the debug drawing share:
-// an oriented box with its corners, a sphere, a ray, a segment and an upright
+// The plain shape records that collision, the level and the debug drawing share
+// beside the oriented box (OOBB.h): a sphere, a ray, a segment and an upright
 // cylinder. They hold values only; the code that moves or tests them lives with
 // its owner.
 
 #include "engine/core/math/Vector.h"
-
-// A box turned in space: its centre, half-extents along its three unit axes,
-// the radius of the sphere around it and its eight corners.
-struct tOrientedBox
-{
-    tVect3 m_vCentre;
-    tVect3 m_vExtents;
-    tVect3 m_vAxisX;
-    tVect3 m_vAxisY;
-    tVect3 m_vAxisZ;
-    float m_fRadius;
-    // Corner i lies on the positive side of axis X when bit 0 of i is set, of Y with bit 1, of Z with bit 2.
-    tVect3 m_avCorners[8];
-};
 
 struct tSphere
 {

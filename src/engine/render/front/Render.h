@@ -23,6 +23,7 @@
 
 #include "engine/core/containers/List.h"
 #include "engine/core/math/AABB.h"
+#include "engine/core/math/OOBB.h"
 #include "engine/core/math/Shapes.h"
 #include "engine/render/front/RenderCamera.h"
 #include "engine/render/front/RenderRecords.h"
@@ -253,7 +254,7 @@ public:
     void DrawPoint(const tVect3* point, uint32_t colour);
     static void DrawRay(const tRay* ray, uint32_t colour, float length);
     static void DrawSeg(const tSegment* segment, uint32_t colour);
-    void DrawBox(const tOrientedBox* box, uint32_t colour);
+    void DrawBox(const tOOBB* box, uint32_t colour);
     // The twelve edges only.
     void DrawBox(const tAABB* box, uint32_t colour);
     void DrawCylinder(const tCylinder* cylinder, int sides, uint32_t colour);

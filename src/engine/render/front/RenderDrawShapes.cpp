@@ -101,13 +101,13 @@ void cRender::DrawSeg(const tSegment* segment, uint32_t colour)
         g_pRender->DrawLine3D(&segment->m_vStart, &segment->m_vEnd, colour);
 }
 
-void cRender::DrawBox(const tOrientedBox* box, uint32_t colour)
+void cRender::DrawBox(const tOOBB* box, uint32_t colour)
 {
     tVect3 a1, a2, a3, c[8];
     VecScaleTo(&a1, &box->m_vAxisX, box->m_vExtents.x);
     VecScaleTo(&a2, &box->m_vAxisY, box->m_vExtents.y);
     VecScaleTo(&a3, &box->m_vAxisZ, box->m_vExtents.z);
-    BoxCorners(box->m_vCentre, a1, a2, a3, c);
+    BoxCorners(box->m_vPosition, a1, a2, a3, c);
     const uint32_t fill = FillColour(colour);
     const cRenderLock lock;
     for (const auto& f : s_aBoxFaces)

@@ -240,8 +240,8 @@ TEST_F(RenderDrawTest, SetClippingRectClipsToItsRectangleAndNullToTheViewport)
 
 TEST_F(RenderDrawTest, DebugShapesQueueTheirFacesAndEdges)
 {
-    tOrientedBox box = {};
-    box.m_vCentre = tVect3(0, 0, 10);
+    tOOBB box = {};
+    box.m_vPosition = tVect3(0, 0, 10);
     box.m_vExtents = tVect3(1, 2, 3);
     box.m_vAxisX = g_vAxisX;
     box.m_vAxisY = g_vAxisY;
@@ -289,8 +289,8 @@ TEST_F(RenderDrawTest, DebugShapesQueueTheirFacesAndEdges)
 
 TEST_F(RenderDrawTest, TheOrientedBoxHasItsCornersOnItsAxes)
 {
-    tOrientedBox box = {};
-    box.m_vCentre = tVect3(1, 2, 3);
+    tOOBB box = {};
+    box.m_vPosition = tVect3(1, 2, 3);
     box.m_vExtents = tVect3(1, 2, 3);
     box.m_vAxisX = g_vAxisZ; // turned: x along z, z along -x
     box.m_vAxisY = g_vAxisY;
