@@ -8,7 +8,7 @@
 class cPhysWorld;
 
 // Generates the contacts of the world's bodies; called by the world in its step.
-using tPhysCollisionCallback = void (*)(cPhysWorld* world);
+using tPhysWorldCallback = void (*)(cPhysWorld* world);
 
 class cPhysWorld
 {
@@ -23,7 +23,7 @@ public:
     // Frees the contact pool, if any, and creates it anew.
     virtual void InitContactList();
 
-    tPhysCollisionCallback m_pfnCollisionCallback = nullptr;
+    tPhysWorldCallback m_pfnCollisionCallback = nullptr;
 
     // What the stand-in counts, for tests.
     int32_t m_nSteps = 0;
