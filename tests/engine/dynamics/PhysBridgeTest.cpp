@@ -109,9 +109,16 @@ TEST_F(PhysBridgeTest, WithoutPairsThePointMassesDoNotStep)
     EXPECT_EQ(counter->m_nSteps, 0);
     EXPECT_EQ(GetBridgePhysTime(), 0.0f) << "the frame time is lost, not saved up";
     EXPECT_EQ(WorldSteps(), 2);
-    m_Bridge.AddModel3(new cPhysBase, new cCollModel);
+    cPhysBase* const paired = new cPhysBase;
+    m_Bridge.AddModel3(paired, new cCollModel);
     m_Bridge.Update(0.01f);
     EXPECT_EQ(counter->m_nSteps, 1);
+    EXPECT_NEAR(GetBridgePhysTime(), -0.01f, 1e-6f);
+    // The last pair gone, the accumulator keeps its value however much time passes.
+    m_Bridge.RemoveModel(paired, 1);
+    m_Bridge.Update(0.5f);
+    EXPECT_EQ(counter->m_nSteps, 1);
+    EXPECT_NEAR(GetBridgePhysTime(), -0.01f, 1e-6f);
 }
 
 TEST_F(PhysBridgeTest, FrameTimeThatIsNotFiniteIsIgnored)

@@ -40,7 +40,6 @@ public:
     static constexpr int HEADER_BYTES = 12 + 4;
 
     cCollManager();
-    virtual ~cCollManager();
     cCollManager(const cCollManager&) = delete;
     cCollManager& operator=(const cCollManager&) = delete;
 
@@ -72,6 +71,8 @@ public:
     // 1 when the whole block went through; a wrong tag raises the "CollManager" error.
     virtual int Load(cStream* stream);
     virtual int Save(cStream* stream);
+    // Clean, then the lists go.
+    virtual ~cCollManager();
 
     // Groups 1 to 32; others are ignored.
     int CanTestCollision(int g1, int g2) const;
