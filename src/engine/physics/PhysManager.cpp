@@ -1,10 +1,10 @@
 #include "engine/physics/PhysManager.h"
 
-#include <cmath>
-
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/StreamIO.h"
+#include "engine/physics/PhysDriver.h"
 #include "engine/physics/body/PhysObj.h"
+#include "engine/physics/body/ShapeRecords.h"
 
 int32_t g_nLastPhysManagerId = -1;
 
@@ -19,6 +19,7 @@ constexpr int LIST_SMALL = 0;
 cPhysManager::cPhysManager(int maxObjects, int maxJoints) : m_nMaxObjects(maxObjects), m_nMaxJoints(maxJoints)
 {
     guard(cPhysManager::cPhysManager);
+    PhysDriverMake();
     m_nId = ++g_nLastPhysManagerId;
     const size_t slots = maxObjects > 0 ? static_cast<size_t>(maxObjects) : 0;
     m_ppObjects.assign(slots, nullptr);
@@ -45,6 +46,7 @@ cPhysManager::cPhysManager(int maxObjects, int maxJoints) : m_nMaxObjects(maxObj
 
 cPhysManager::~cPhysManager()
 {
+    PhysDriverDelete();
     // The objects belong to their owners here; only the manager's own records go.
     if (m_nId == 0)
         g_nLastPhysManagerId = -1;
@@ -90,12 +92,18 @@ tGeomObject* cPhysManager::BuildGeometricObject(const cPhysicsObject& object)
         record->m_pData = box;
         break;
     }
-    case GEOM_CYLINDER:
-        record->m_pData = new tCylinder{ g_vZero, g_vAxisY, d.x, d.y, std::sqrt(d.x * d.x + d.y * d.y) };
+    case GEOM_CYLINDER: {
+        auto* cylinder = new tCylinder;
+        MakeCylinder(d.x, d.y, cylinder);
+        record->m_pData = cylinder;
         break;
-    case GEOM_SPHERE:
-        record->m_pData = new tSphere{ g_vZero, d.x };
+    }
+    case GEOM_SPHERE: {
+        auto* sphere = new tSphere;
+        MakeSphere(d.x, sphere);
+        record->m_pData = sphere;
         break;
+    }
     default:
         delete record;
         return nullptr;
@@ -168,6 +176,11 @@ void cPhysManager::RemoveObject(cPhysicsObject* object, int deleteObject, int de
     if (deleteObject)
         delete object;
     unguard;
+}
+
+void cPhysManager::Update(float dt)
+{
+    PhysDriverStep(dt);
 }
 
 // The list operations

@@ -5,6 +5,8 @@
 // - the serial number every manager takes, its slot table of objects with their
 //   geometric records, its ten object lists and the list operations the physics
 //   objects call, done as plain list edits;
+// - it makes the fixed-step driver when none exists, hands it every frame time
+//   first and deletes it with itself (PhysDriver.h);
 // - it steps nothing, activates nothing in contact and places no record at its body;
 //   its save block holds only its two capacities, which its load reads back.
 
@@ -73,8 +75,8 @@ public:
     // The manager's block of a saved game; each answers 1 when the whole block went through.
     virtual int Save(cStream* stream);
     virtual int Load(cStream* stream);
-    // One step of the bodies.
-    virtual void Update(float dt) {}
+    // The driver's step with the same frame time; the bodies themselves do not step yet.
+    virtual void Update(float dt);
     // The release hook the server calls before deleting the manager.
     virtual void DumpReport(int flags) {}
 

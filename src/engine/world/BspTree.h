@@ -248,6 +248,17 @@ public:
     int LastLeafOnSegment(const tVect3& s, const tVect3& e, int node);
     int RayHitContentRec(const tVect3& s, const tVect3& e, uint32_t mask, int node, int32_t* leafs, int32_t* count);
 
+    // The hit cache (BspHitCache.cpp). Stand-in until the cache lands: SetHitCache
+    // gathers nothing and HitCache answers every ray with RayHit under 0x107ABD.
+    void SetHitCache(const tAABB& box, uint32_t mask);
+    int HitCache(const tVect3& start, const tVect3& dir, float length, tRayHit* hit);
+
+    // Box queries (BspBound.cpp). The leaves the box reaches, walked by the node
+    // planes, child 0 first; the count holds the list's capacity on entry and the
+    // leaves written on return; later leaves are dropped.
+    void LeafsInBound(const tAABB& box, int32_t* leafs, int32_t* count);
+    void LeafsInBoundListRec(const tAABB& box, int node, int32_t* leafs, int32_t* count, int32_t capacity);
+
     // Segment clearance (BspClear.cpp): 1 when the segment is clear.
     int Point2Point(const tVect3& p1, const tVect3& p2, uint32_t mask);
     int Point2PointBsp(const tVect3& p1, const tVect3& p2);
