@@ -118,8 +118,10 @@ void cBspTree::UpdateCTBClasses()
         const float s = ModelSize(model, name, true);
         lo = std::min(lo, s);
         hi = std::max(hi, s);
-        for (int axis = 0; axis < 3; ++axis)
-            model.m_anCTBCentre[axis] = RoundToInt((model.m_Bounds.min[axis] + model.m_Bounds.max[axis]) / 2 * k - kHalfDown);
+        for (int axis = 0; axis < 3; ++axis) {
+            const float centre = (model.m_Bounds.min[axis] + model.m_Bounds.max[axis]) / 2;
+            model.m_anCTBCentre[axis] = RoundToInt(centre * k - kHalfDown);
+        }
         const int64_t ri = RoundToInt(s * k * 0.5f + kHalfDown);
         model.m_nCTBNegRadius2 = int32_t(std::max<int64_t>(-ri * ri, INT32_MIN));
     }

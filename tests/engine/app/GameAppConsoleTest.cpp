@@ -263,7 +263,8 @@ TEST_F(GameAppConsoleTest, LevelDrawingSwitches)
 TEST_F(GameAppConsoleTest, CTBSizesMatchModelNamesByTheirNormalisedName)
 {
     cBspTree level;
-    for (const auto& [name, size] : { std::pair{ "Models\\Reed_A", 0.5f }, { "models/reed_b", 0.5f }, { "rock", 2.0f } }) {
+    const std::pair<const char*, float> names[] = { { "Models\\Reed_A", 0.5f }, { "models/reed_b", 0.5f }, { "rock", 2.0f } };
+    for (const auto& [name, size] : names) {
         tBspModelName model{};
         snprintf(model.m_szName, sizeof model.m_szName, "%s", name);
         model.m_fCTBSize = size;

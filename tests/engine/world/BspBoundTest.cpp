@@ -133,7 +133,7 @@ TEST_F(BspBoundTest, PointsOnPlanesAndBrushSidesFallBehindThem)
         { tVect3(64.0f, -8.0f, 64.0f), 0x107ABD, 0, 0 },          // the slab's content 0x2 is not in the mask
         { tVect3(256.0f, 256.0f, 256.0f), kAllContents, 0, 1 },   // in room 0's invisible brush
         { tVect3(256.0f, 256.0f, 256.0f), kAllContents & ~0x8u, 0, 0 },
-        { tVect3(-1.0f, 5.0f, 5.0f), kAllContents, 0, 0 },        // past the tree's bounds the walk still ends in a leaf
+        { tVect3(-1.0f, 5.0f, 5.0f), kAllContents, 0, 0 },        // past the tree's bounds, still a leaf
     };
     for (const auto& c : cases) {
         EXPECT_EQ(m_Level.GetLeaf(c.point), c.leaf) << c.point.x << " " << c.point.y;
