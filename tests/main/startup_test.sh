@@ -500,6 +500,27 @@ mapversion)
         "[APP     ] map 'new' loaded succesfully" "loading time : "
     [ $(grep -c "loading time : " debug.log) = 1 ] || fail "the 10.2 map started"
     ;;
+ctb)
+    # The level's model names answer the console's size classing by a part of their name.
+    mkdir -p "$work/Tolvar/Bsp"
+    "$mkcontent" --out "$work/content" map ctb > mkcontent.txt 2>&1 || fail "mkcontent map ctb: $(cat mkcontent.txt)"
+    cp "$work/content/Tolvar/Bsp/ctb.bsp" "$work/Tolvar/Bsp/"
+    mkfifo input
+    "$tolvar" -dedicated -spmap ctb <input >stdout.txt 2>&1 &
+    pid=$!
+    exec 3>input
+    wait_for "map 'ctb' loaded succesfully" || { kill -KILL $pid; fail "the map did not load"; }
+    echo "bspCTB Ctb_Shr 2" >&3
+    wait_for "set CTB 'models/ctb_shrub' -> 0.500000" || { kill -KILL $pid; fail "the shrub's size was not set"; }
+    echo "bspCTB nothing_here 2" >&3
+    wait_for "** BSP MODELS LIST **" || { kill -KILL $pid; fail "no list of the model names"; }
+    wait_for "'models/ctb_pine' ctb = " || { kill -KILL $pid; fail "the list lacks a name"; }
+    kill -TERM $pid
+    wait $pid || fail "exit code $? after SIGTERM"
+    expect_in_order "set CTB 'models/ctb_shrub' -> 0.500000" "** BSP MODELS LIST **" \
+        "'models/ctb_pebble' ctb = 0.050000" "'models/ctb_shrub' ctb = 0.500000" "'models/ctb_pine' ctb = 0.050000"
+    [ $(grep -c "set CTB " debug.log) = 1 ] || fail "more than the shrub was set"
+    ;;
 *)
     fail "unknown case $case_name"
     ;;

@@ -748,6 +748,46 @@ bool BuildBoxRooms(cBspTree& level, std::string& why)
     return b.Finish(why);
 }
 
+bool BuildCTBRooms(cBspTree& level, std::string& why)
+{
+    cLevelBuilder b(level);
+    level.m_Info.m_nFullVis = 1;
+    const float size = 512.0f;
+    const int floorShader = b.Shader("textures/floor");
+    const int floorPlane = b.Plane(tVect3(0.0f, 1.0f, 0.0f), 0.0f);
+    const int split = b.Plane(tVect3(1.0f, 0.0f, 0.0f), size);
+    b.Node(split, ~1, ~0, Box(0.0f, 0.0f, 0.0f, 2 * size, size, size));
+    for (int room = 0; room < 2; ++room) {
+        b.Leaf(Box(room * size, 0.0f, 0.0f, (room + 1) * size, size, size), 0);
+        const tVect3 corners[4] = { tVect3(room * size, 0.0f, 0.0f), tVect3((room + 1) * size, 0.0f, 0.0f),
+                                    tVect3((room + 1) * size, 0.0f, size), tVect3(room * size, 0.0f, size) };
+        b.Quad(floorShader, floorPlane, corners);
+    }
+    for (const char* name : kCTBModelNames) {
+        tBspModelName modelName{};
+        Name(modelName.m_szName, sizeof modelName.m_szName, name);
+        modelName.m_nTreeLevel = -1;
+        level.m_ModelNames.push_back(modelName);
+    }
+    // Each name's model stands in both rooms.
+    for (uint8_t n = 0; n < 3; ++n)
+        for (int room = 0; room < 2; ++room) {
+            const float half = kCTBModelSizes[n] / 2;
+            const float x = (room + 0.25f + 0.25f * n) * size, z = size / 2;
+            tBspStaticModel placed{};
+            placed.m_bName = n;
+            placed.m_wBush = 0xFFFF;
+            placed.m_dwFlags = BSP_MODEL_CTB;
+            placed.m_Bounds = Box(x - half, 0.0f, z - half, x + half, 2 * half, z + half);
+            b.LeafModel(room, uint16_t(level.m_StaticModels.size()));
+            level.m_StaticModels.push_back(placed);
+            level.m_Placements.push_back({ tVect3(x, 0.0f, z), tVect3(0.0f, 0.0f, 0.0f), tVect3(1.0f, 1.0f, 1.0f) });
+        }
+    level.m_adwVegModels[0] = uint32_t(level.m_StaticModels.size());
+    b.PlainVis({ 0x03, 0x03 });
+    return b.Finish(why);
+}
+
 std::string BoxRoomsLevel()
 {
     cBspTree level;

@@ -100,6 +100,14 @@ bool BuildBoxRooms(cBspTree& level, std::string& why);
 // The box rooms as a level file; empty when they could not be built.
 std::string BoxRoomsLevel();
 
+// Two rooms of 512 units split at x = 512 (room 0 behind the plane), whose static
+// models are placed from names the level file marks for size classing; the first
+// name's models are the smallest, the last's the largest, so that both the lowest
+// and the highest size class are used.
+inline constexpr const char* kCTBModelNames[3] = { "models/ctb_pebble", "models/ctb_shrub", "models/ctb_pine" };
+inline constexpr float kCTBModelSizes[3] = { 4.0f, 48.0f, 400.0f };
+bool BuildCTBRooms(cBspTree& level, std::string& why);
+
 // The level saved through cBspTree::Save (every chunk and the entities); empty with the reason on failure.
 std::string SaveLevel(cBspTree& level, std::string& why);
 // A level of rooms as its file's bytes; empty when it could not be built.

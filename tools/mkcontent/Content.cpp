@@ -13,7 +13,7 @@ const std::vector<tContentPart>& MapParts()
 {
     // Each map adds its part here.
     static const std::vector<tContentPart> maps = { LakePart(), TestLevelPart(), HalfSkyPart(), ShaderRoomsPart(),
-                                                    BoxRoomsPart() };
+                                                    BoxRoomsPart(), CTBRoomsPart(), VisRoomsPart() };
     return maps;
 }
 

@@ -144,6 +144,10 @@ void ReadLake(cVerify& verify, const std::string& path)
             verify.Fault(path, "its water does not lie at the water height");
         if (level->m_Vis != std::vector<uint8_t>{ 0x03, 0x03 })
             verify.Fault(path, "its leaves do not see each other");
+        // Loaded at a hundredth: half a unit up is air, a unit down is water.
+        if (level->GetLeaf(tVect3(0.0f, 0.5f, 0.0f)) != 0 || level->GetLeaf(tVect3(0.0f, -1.0f, 0.0f)) != 1
+            || level->GetContent(tVect3(0.0f, -1.0f, 0.0f)) != CONTENTS_WATER)
+            verify.Fault(path, "a point above its water is not in air, or one below not in water");
     }
     CheckEntityText(verify, path, *level, "sl");
     UnloadMap();
@@ -275,6 +279,85 @@ const tContentPart& BoxRoomsPart()
 {
     static const tContentPart part = { "box", WriteBoxRooms,
                                        [] { return std::vector<tReader>{ { kBoxLevel, ReadBoxRooms } }; } };
+    return part;
+}
+
+} // namespace mkcontent
+
+namespace mkcontent {
+
+namespace {
+
+bool WriteCTBRooms(cContentTree& tree, const fs::path& sources)
+{
+    cBspTree level;
+    std::string why;
+    if (!tools::BuildCTBRooms(level, why))
+        return tree.Fail(std::string(kCTBLevel) + ": " + why);
+    return WriteLevel(tree, kCTBLevel, level);
+}
+
+void ReadCTBRooms(cVerify& verify, const std::string& path)
+{
+    cBspTree* level = LoadMap(verify, path);
+    if (!level)
+        return;
+    bool marked = level->m_ModelNames.size() == 3;
+    for (const tBspModelName& name : level->m_ModelNames)
+        marked = marked && (name.m_dwFlags & BSP_NAME_CTB);
+    if (!marked)
+        verify.Fault(path, "its model names are not all marked for size classing");
+    level->UpdateCTBClasses();
+    bool lowest = false, highest = false;
+    for (const tBspStaticModel& model : level->m_StaticModels) {
+        lowest = lowest || model.m_bCTBClass == 0;
+        highest = highest || model.m_bCTBClass == 255;
+    }
+    if (!lowest || !highest)
+        verify.Fault(path, "its static models do not fill the lowest and the highest size class");
+    UnloadMap();
+}
+
+bool WriteVisRooms(cContentTree& tree, const fs::path& sources)
+{
+    tools::tRoomsPlan plan;
+    plan.m_nRooms = kVisLevelRooms;
+    plan.m_bEveryChunk = false;
+    cBspTree level;
+    std::string why;
+    if (!tools::BuildRooms(level, plan, why))
+        return tree.Fail(std::string(kVisLevel) + ": " + why);
+    return WriteLevel(tree, kVisLevel, level);
+}
+
+void ReadVisRooms(cVerify& verify, const std::string& path)
+{
+    cBspTree* level = LoadMap(verify, path);
+    if (!level)
+        return;
+    if (!level->m_bPackedVis || level->m_Leafs.size() != size_t(kVisLevelRooms) || !level->GetPvsCache()) {
+        verify.Fault(path, "it does not hold packed rows for its rooms");
+    } else {
+        const uint8_t* row = level->GetPvsCache()->GetRow(0).m_pLeafRow;
+        if (row[0] != 0x03)
+            verify.Fault(path, "its first room does not see just itself and its neighbour");
+    }
+    UnloadMap();
+}
+
+} // namespace
+
+const tContentPart& CTBRoomsPart()
+{
+    static const tContentPart part = { "ctb", WriteCTBRooms,
+                                       [] { return std::vector<tReader>{ { kCTBLevel, ReadCTBRooms } }; } };
+    return part;
+}
+
+const tContentPart& VisRoomsPart()
+{
+    static const tContentPart part = { "vis", WriteVisRooms,
+                                       [] { return std::vector<tReader>{ { kVisLevel, ReadVisRooms } }; } };
     return part;
 }
 

@@ -7,7 +7,9 @@
 //    lake's entities;
 //  - "t1", rooms with every chunk the level owns, the start-up test's map;
 //  - "hsky", two rooms under a half sky (side faces from the horizon up, no bottom);
-//  - "shd6", six rooms whose floors take six shaders, one of which no script makes.
+//  - "shd6", six rooms whose floors take six shaders, one of which no script makes;
+//  - "ctb", two rooms of static models in the lowest and the highest size class;
+//  - "vis", rooms in a row whose packed rows let each see only its neighbours.
 // verify loads each as the map loader does and checks what the level holds.
 
 #include <string>
@@ -23,6 +25,10 @@ constexpr const char* kTestLevel = "Tolvar/Bsp/t1.bsp";
 constexpr const char* kHalfSkyLevel = "Tolvar/Bsp/hsky.bsp";
 constexpr const char* kShaderLevel = "Tolvar/Bsp/shd6.bsp";
 constexpr const char* kBoxLevel = "Tolvar/Bsp/box.bsp";
+constexpr const char* kCTBLevel = "Tolvar/Bsp/ctb.bsp";
+constexpr const char* kVisLevel = "Tolvar/Bsp/vis.bsp";
+// The rooms of vis: each sees itself and its neighbours only.
+constexpr int kVisLevelRooms = 4;
 // The lake's water height and extent, level units.
 constexpr float kLakeWater = 0.0f;
 constexpr float kLakeHalfSize = 8000.0f;
@@ -37,6 +43,9 @@ const tContentPart& HalfSkyPart();
 const tContentPart& ShaderRoomsPart();
 // The box rooms, for the ray queries' checks and benchmark.
 const tContentPart& BoxRoomsPart();
+// Static models in size classes, and rooms that do not all see each other, for the level drawing.
+const tContentPart& CTBRoomsPart();
+const tContentPart& VisRoomsPart();
 
 // The sample lake in the level, as its file holds it; false with the reason.
 bool BuildLake(cBspTree& level, const std::string& entityText, std::string& why);

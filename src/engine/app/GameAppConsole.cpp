@@ -458,12 +458,12 @@ void cGameApp::BspCTB(const char* name, int size)
     const std::string search = CTBKey(name);
     bool matched = false;
     if (g_pLevel && !search.empty()) {
-        for (const cBspTree::tCTBEntry& entry : g_pLevel->m_CTB) {
-            if (CTBKey(entry.m_Name.c_str()).find(search) == std::string::npos)
+        for (const tBspModelName& model : g_pLevel->m_ModelNames) {
+            if (CTBKey(model.m_szName).find(search) == std::string::npos)
                 continue;
             const float value = size ? 1.0f / float(size) : 0.0f;
-            g_pLevel->SetCTBSize(entry.m_Name.c_str(), value);
-            Printf(CH_APP, "set CTB '%s' -> %f\n", entry.m_Name.c_str(), value);
+            g_pLevel->SetCTBSize(model.m_szName, value);
+            Printf(CH_APP, "set CTB '%s' -> %f\n", model.m_szName, value);
             matched = true;
         }
     }
@@ -471,8 +471,8 @@ void cGameApp::BspCTB(const char* name, int size)
         return;
     Printf(CH_APP, "** BSP MODELS LIST **\n");
     if (g_pLevel)
-        for (const cBspTree::tCTBEntry& entry : g_pLevel->m_CTB)
-            Printf(CH_APP, "'%s' ctb = %f\n", entry.m_Name.c_str(), entry.m_fValue);
+        for (const tBspModelName& model : g_pLevel->m_ModelNames)
+            Printf(CH_APP, "'%s' ctb = %f\n", model.m_szName, model.m_fCTBSize);
     unguard;
 }
 

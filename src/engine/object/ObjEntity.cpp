@@ -55,6 +55,7 @@ cObjEntity::cObjEntity()
         child = -1;
     s_fMass = 1.0f;
     m_BspState.m_pBounds = &m_AABB;
+    m_BspState.m_pOrigin = &m_vPos;
 }
 
 cObjEntity::~cObjEntity()

@@ -36,6 +36,9 @@ public:
     virtual void EnableLights(const tAABB& box, uint32_t mask) { ++m_nEnableCalls; }
     // Every static light back to its initial state.
     virtual void ResetLights() { ++m_nResets; }
+    // No dynamic lights for the new view; the view's shadow records and shaders reset (counted).
+    virtual void ReleaseAllDynamicLights() { ++m_nDynamicReleases; }
+    virtual void ReleaseAllShadowShaders() { ++m_nShadowReleases; }
 
     // Shaders of the dynamic lights, -1 when none.
     int32_t m_nDynamicLightsDecalShader = -1;
@@ -53,6 +56,8 @@ public:
     std::string m_StaticLights;
     int32_t m_nEnableCalls = 0;
     int32_t m_nResets = 0;
+    int32_t m_nDynamicReleases = 0;
+    int32_t m_nShadowReleases = 0;
 };
 
 // Null until the render interface creates it.

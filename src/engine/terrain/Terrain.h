@@ -7,9 +7,10 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/math/AABB.h"
+
 class cFile;
 struct tRayHit;
-struct tVect3;
 
 class cTerrain
 {
@@ -42,6 +43,34 @@ public:
     virtual int RayHit(const tVect3* start, const tVect3* end, tRayHit* hit) { return 0; }
     // 1 when the segment stays clear of the height field, 0 when it crosses it.
     virtual int Point2Point(const tVect3* p1, const tVect3* p2) { return 1; }
+
+    // What the level hands over each view, recorded until the terrain draws.
+    // Limits the visible blocks to the box grown by 0.01 on each side; null removes the limit.
+    virtual void SetBound(const tAABB* box)
+    {
+        ++m_nSetBounds;
+        m_bBounded = box != nullptr;
+        if (box)
+            m_Bound = *box;
+    }
+    // The cell visibility of the current leaf; null makes every cell visible.
+    virtual void SetPvs(const uint8_t* row)
+    {
+        ++m_nSetPvs;
+        m_pPvs = row;
+    }
+    // The per-frame visibility and detail update of the blocks for the camera position.
+    virtual void Update(const tVect3& camera) { ++m_nUpdates; }
+
+    uint32_t m_dwDebugDrawMode = 1;  // the level's debug draw mode, copied every view
+    int32_t m_nReflectMode = 0;      // 0 none, 1 camera below the water, 2 above
+    int32_t m_bLeafBounded = 0;      // 1 while bounded by a level leaf
+    bool m_bBounded = false;
+    tAABB m_Bound{};
+    const uint8_t* m_pPvs = nullptr;
+    int32_t m_nSetBounds = 0;
+    int32_t m_nSetPvs = 0;
+    int32_t m_nUpdates = 0;
 
 private:
     static float s_fMipMapKBias;

@@ -21,13 +21,17 @@ struct tBspEntState
     static constexpr uint8_t FIRST_SHADOW = 0x10;
     // Flags word.
     static constexpr uint32_t FLAG_AI = 0x10;
-    // Draw flags the queries read.
+    // Draw flags the queries and the marking read.
+    static constexpr uint16_t DRAW_DEBUG_ONLY = 0x1;
     static constexpr uint16_t DRAW_RAY_TEST = 0x40;
+    static constexpr uint16_t DRAW_TRANSLUCENT = 0x100;
+    static constexpr uint16_t DRAW_DEPTH_SORT = 0x200;
     // Link colours of the debug view.
     static constexpr uint32_t COLOUR_CACHED = 0xFFFF7F00u;
     static constexpr uint32_t COLOUR_WALKED = 0xFFFFFFFFu;
 
     const tAABB* m_pBounds = nullptr;  // the entity's world bounds
+    const tVect3* m_pOrigin = nullptr; // its origin; the depth of a sorted entity, else its bounds' centre
     int32_t m_nFirstLeafLink = -1;
     int32_t m_nFirstCacheLink = -1;
     tAABB m_CacheBox{};

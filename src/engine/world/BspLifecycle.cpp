@@ -33,7 +33,6 @@ constexpr float kEmptyMin = 9999999.0f;
 constexpr int kSkyRows = 8;
 constexpr int kSkyColumns = 9;
 constexpr int kFaceNegY = 4;
-constexpr size_t kMaxStaticModelList = 2048;
 constexpr int kVisibleStaticModels = 2000;
 constexpr float kCTBModelSize = 0.05f;
 constexpr uint32_t kLeafInvContent = 0x400;
@@ -160,12 +159,7 @@ void cBspTree::AfterLoad(int loadFlags)
     m_pPvsCache->m_pLevel = this;
     m_pPvsCache->Init();
 
-    m_DrawZoneBits.assign((m_DrawZones.size() + 31) / 32, 0);
-    m_LeafBits.assign(VisRowBytes(), 0);
-    m_VegModelBits.assign(ModelRowBytes(), 0);
-    m_LeafList.assign(m_Leafs.size(), tBspDrawItem{});
-    m_StaticModelList.assign(std::min(m_StaticModels.size(), kMaxStaticModelList), tBspDrawItem{});
-    m_SurfBits.assign((m_Surfs.size() + 32) / 32, 0);
+    AllocViewBuffers(m_aViews[0]);
 
     if (m_bSkyMesh && m_Sky.size() == size_t(tBspSkyFace::FACES))
         BuildSkyMeshes();
@@ -621,6 +615,7 @@ void cBspTree::Scale(float f)
     m_Fog.m_fStart *= f;
     m_Fog.m_fEnd *= f;
     m_fScale *= f;
+    MarkCTBDistancesDirty();
     m_fLightWorldSize *= f;
     ScaleVec(m_vOrigin, f);
     for (tBspPlane& plane : m_PatchPlanes)
@@ -803,12 +798,21 @@ void cBspTree::Free()
     Drop(m_DebugLines);
     Drop(m_DebugTris);
     Drop(m_DebugBoxes);
-    Drop(m_DrawZoneBits);
-    Drop(m_LeafBits);
-    Drop(m_VegModelBits);
-    Drop(m_LeafList);
-    Drop(m_StaticModelList);
-    Drop(m_SurfBits);
+    for (tBspView& view : m_aViews) {
+        Drop(view.m_SurfSet);
+        Drop(view.m_DrawZoneSet);
+        Drop(view.m_VisLeafs);
+        Drop(view.m_Models);
+        Drop(view.m_LeafRowBuffer);
+        Drop(view.m_ModelRowBuffer);
+        view.m_pLeafRow = view.m_pModelRow = nullptr;
+        view.m_nVisLeafs = view.m_nModels = view.m_nEntities = 0;
+        view.m_Opaque.Reset();
+        view.m_DepthSorted.Reset();
+        view.m_Translucent.Reset();
+    }
+    m_pLastVisLeafs = nullptr;
+    m_nLastVisLeafs = 0;
     delete m_pTerrain;
     m_pTerrain = nullptr;
     FreeSky();
@@ -877,7 +881,6 @@ void cBspTree::Free()
     if (g_pModelManager)
         g_pModelManager->SetVisibleStaticModelCount(0);
     Drop(m_FileName);
-    Drop(m_CTB);
     InitMembers();
     unguard;
 }

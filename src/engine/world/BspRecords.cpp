@@ -263,7 +263,10 @@ void Fields(Io& io, tRecord<Io, tBspStaticModel> v)
     io.Pointers(v.m_pInstance);
     io.U32(v.m_dwDrawMark);
     io.U32(v.m_dwStamp);
-    io.Bytes(v.m_abCTB, sizeof v.m_abCTB);
+    io.I32(v.m_anCTBCentre[0]);
+    io.I32(v.m_anCTBCentre[1]);
+    io.I32(v.m_anCTBCentre[2]);
+    io.I32(v.m_nCTBNegRadius2);
     io.Bounds(v.m_Bounds);
     io.U32(v.m_dwFlags);
     io.Bytes(v.m_abOpaque, sizeof v.m_abOpaque);

@@ -253,7 +253,8 @@ struct tBspStaticModel
     cModelStatic* m_pInstance;  // null at load
     uint32_t m_dwDrawMark;
     uint32_t m_dwStamp;
-    uint8_t m_abCTB[16];
+    int32_t m_anCTBCentre[3];  // run time: the centre in the size classes' integer units
+    int32_t m_nCTBNegRadius2;  // run time: minus the square of the integer half size
     tAABB m_Bounds;
     uint32_t m_dwFlags;
     uint8_t m_abOpaque[4];

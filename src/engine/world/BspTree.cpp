@@ -129,6 +129,12 @@ void cBspTree::InitMembers()
     m_nCheckCount = 0;
     m_nCurEntLeafLink = m_nCurLeafEntLink = -1;
     m_fScale = 1.0f;
+    m_dwDrawCount = 0;
+    m_dwCurView = 0;
+    m_fLastFov = 0.0f;
+    memset(m_afCTBSizes, 0, sizeof m_afCTBSizes);
+    memset(m_aCTBDistances, 0, sizeof m_aCTBDistances);
+    ResetCTB();
     SetTime(0.0f);
     for (int user = 0; user < BSP_USERS; ++user)
         BspResetUser(user);
@@ -170,15 +176,6 @@ void cBspTree::DrawProfile(const char* fileName, float value, int count)
 {
     guard(cBspTree::DrawProfile);
     Printf(CH_BSP, "no profile written to '%s': the level drawing is not built yet\n", fileName ? fileName : "");
-    unguard;
-}
-
-void cBspTree::SetCTBSize(const char* name, float value)
-{
-    guard(cBspTree::SetCTBSize);
-    for (tCTBEntry& entry : m_CTB)
-        if (name && strcasecmp(entry.m_Name.c_str(), name) == 0)
-            entry.m_fValue = value;
     unguard;
 }
 

@@ -17,7 +17,10 @@
 //    into the leaves its bounds touch, through per-side link tables.
 //  - Ray and segment queries (BspRay.cpp, BspClear.cpp) over the clip tests of
 //    BspClip.cpp; they keep their working state in the level, one at a time.
-//  - Stand-in until the drawing lands: the level is not drawn; it counts its draws.
+//  - Box, point, water and sight queries (BspBound.cpp); distance fading of
+//    static models by size class (BspCTB.cpp); the marking half of the
+//    drawing, which fills each view's lists of what the camera sees (BspDraw.cpp).
+//    The flush half is a hook: it draws nothing yet.
 
 #include <array>
 #include <cstdint>
@@ -25,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/containers/Sort.h"
 #include "engine/world/BspEntState.h"
 #include "engine/world/BspProfile.h"
 #include "engine/world/BspRecords.h"
@@ -38,6 +42,7 @@ class cPathFinder;
 class cTerrain;
 class cTerrainGrass;
 struct tRayHit;
+class cRenderCamera;
 
 // Bits of the save flags of cBspTree::Save.
 enum eBspSaveFlag : uint32_t
@@ -59,11 +64,79 @@ struct tBspSkyMesh
     tAABB m_Bounds;
 };
 
-// An entry of a per-view draw list.
-struct tBspDrawItem
+// A visible leaf of a view and the planes its box still straddles.
+struct tBspVisLeaf
 {
-    int32_t m_nIndex;
-    float m_fKey;
+    int32_t m_nLeaf;
+    // Bits 24-31 the count n of planes left to test, bits 0-23 n four-bit plane numbers; 0 inside all.
+    uint32_t m_dwPlaneMask;
+};
+
+// A visible static model of a view; the two chains run through the next fields.
+struct tBspVisModel
+{
+    uint16_t m_wModel;
+    uint16_t m_wFlags;  // the low half of the static model's flags
+    uint16_t m_wNextA;
+    uint16_t m_wNextB;
+};
+
+// Clip planes given to a view; inside where normal . p < dist.
+struct tBspClipPlanes
+{
+    static constexpr int MAX_PLANES = 32;
+    int32_t m_nPlanes;
+    tBspPlane m_aPlanes[MAX_PLANES];
+};
+
+// A clip plane with the indexes of its near and far box corners: a box is the six
+// floats min x, y, z, max x, y, z, and the near corner has the smallest dot product.
+struct tBspCullPlane
+{
+    tVect3 m_vNormal;
+    float m_fDist;
+    uint8_t m_abNear[3];
+    uint8_t m_abFar[3];
+};
+
+// What one view of the level sees. View 0 is the main camera's; its buffers are
+// made after a load, view 1's by the mirror pass.
+struct tBspView
+{
+    static constexpr int MAX_ENTITIES = 1024;
+    static constexpr int MAX_MODELS = 2048;
+    using tEntitySort = cSort<cObjEntity*, MAX_ENTITIES>;
+
+    tVect3 m_vPos{ 0.0f, 0.0f, 0.0f };
+    int32_t m_anPos[3] = { 0, 0, 0 };  // tenths of a unit, truncated toward zero
+    uint32_t m_dwDrawMark = 0;
+    uint32_t m_dwModelMask = 0;
+    uint32_t m_dwLeafMask = 0;
+    std::vector<uint32_t> m_SurfSet;      // one bit per draw position, surface count + 32 bits
+    std::vector<uint32_t> m_DrawZoneSet;
+    int32_t m_nVisLeafs = 0;
+    std::vector<tBspVisLeaf> m_VisLeafs;  // room for every leaf
+    int32_t m_nEntities = 0;
+    cObjEntity* m_apEntities[MAX_ENTITIES] = {};
+    tEntitySort m_Opaque;
+    tEntitySort m_DepthSorted;
+    tEntitySort m_Translucent;
+    int32_t m_nModels = 0;
+    std::vector<tBspVisModel> m_Models;   // room for min(static models, MAX_MODELS)
+    int32_t m_nChainAHead = -1, m_nChainATail = -1;
+    int32_t m_nChainBHead = -1, m_nChainBTail = -1;
+    const uint8_t* m_pLeafRow = nullptr;
+    const uint8_t* m_pModelRow = nullptr;
+    std::vector<uint8_t> m_LeafRowBuffer;
+    std::vector<uint8_t> m_ModelRowBuffer;
+    tBspClipPlanes m_Planes{};
+};
+
+// The far and near squared distances of a size class, in squared tenths of a unit.
+struct tBspCTBDistance
+{
+    int32_t m_nFar;
+    int32_t m_nNear;
 };
 
 // Bits of a static model's run-time flags.
@@ -74,8 +147,10 @@ enum eBspStaticModelFlag : uint32_t
     BSP_MODEL_CTB = 0x10,
     BSP_MODEL_BLENDS = 0x20,
     BSP_MODEL_WATER = 0x40,
+    BSP_MODEL_FADE_IN = 0x100,
     BSP_MODEL_PERT_WATER = 0x400,
     BSP_MODEL_KEEP_LOOK = 0x2000,
+    BSP_MODEL_NO_REFLECT_CTB = 0x4000,
 };
 
 // Bits of a model name's flags.
@@ -85,6 +160,7 @@ enum eBspModelNameFlag : uint32_t
     BSP_NAME_BUSH = 0x2,
     BSP_NAME_CTB = 0x10,
     BSP_NAME_WATER = 0x40,
+    BSP_NAME_FADE_IN = 0x80,
 };
 
 // Content bits of brushes that the shaders decide.
@@ -98,13 +174,6 @@ constexpr uint32_t BSP_CONTENT_SHADER_2000 = 0x2000;
 class cBspTree
 {
 public:
-    // A CTB entry: a name and its value.
-    struct tCTBEntry
-    {
-        std::string m_Name;
-        float m_fValue;
-    };
-
     static constexpr int LATEST_MAJOR = 11;
     static constexpr int LATEST_MINOR = 2;
     static constexpr uint32_t EAX_VERSION = 54321;
@@ -155,12 +224,89 @@ public:
     // Releases the brush-model shaders and frees the brush-model tables.
     void ClearBrushModels();
 
-    // Stand-ins of what is to come.
-    // Draws the level for the renderer's current camera.
-    virtual void DrawMain() { ++m_nDraws; }
-    // Profiles the level drawing from sample camera positions into the named file.
+    // Profiles the level drawing from sample camera positions into the named file (stand-in).
     virtual void DrawProfile(const char* fileName, float value, int count);
-    virtual void SetCTBSize(const char* name, float value);
+
+    // Level drawing (BspDraw.cpp), for the render device's current camera.
+    // The main view of a frame: the main-view switch raised for the call.
+    virtual void DrawMain();
+    // One frame: the water reflection pre-pass when the water pipeline takes a target, then view 0.
+    void Draw();
+    // Marks and flushes one view; planes null takes the camera's six. The value and the zone
+    // change nothing; leafs replaces the camera leaf's rows by the union of theirs.
+    void Draw(uint32_t view, uint32_t value, const tBspClipPlanes* planes, int zone, int leafCount,
+              const int32_t* leafs);
+    void MarkSimple(tBspView& view, const tBspCullPlane (&planes)[6]);
+    void MarkLeafsRec(int node, tBspView& view, const tBspCullPlane (&planes)[6], uint32_t mask);
+    // modelMask: 0x10, or 0x4010 while a reflection is drawn.
+    void MarkModels(tBspView& view, const tBspCullPlane (&planes)[6], uint32_t modelMask);
+    void MarkEnts(tBspView& view, const tBspCullPlane (&planes)[6]);
+    void GetViewRows(tBspView& view, int leaf);
+    void MergeViewRows(tBspView& view, const int32_t* leafs, int count);
+    // Hands the terrain the camera leaf, or the leaf of the point when one is given.
+    void SetTerrainLeaf(int leaf, const tVect3* point);
+    // The next draw count; past the largest every draw mark is cleared and counting restarts at 0.
+    void NewDrawCount();
+    void ResetDrawCount();
+    // Draws the lists of a marked view (hook: nothing is drawn yet).
+    virtual void Flush(uint32_t view) {}
+    tBspView& GetView(int view) { return m_aViews[view & 1]; }
+    // The draw count: a record is marked in a view when its draw mark equals the view's copy.
+    uint32_t m_dwDrawCount = 0;
+    // The view most recently drawn, and the visible leaves of the one most recently marked.
+    uint32_t m_dwCurView = 0;
+    const tBspVisLeaf* m_pLastVisLeafs = nullptr;
+    int32_t m_nLastVisLeafs = 0;
+    // The field of view the last view was aimed with, degrees.
+    float m_fLastFov = 0.0f;
+
+    // Distance fading of static models by size class (BspCTB.cpp).
+    // Sets the CTB size of the first model name equal to the file name (case-blind): a
+    // negative size fades the model in with distance, 0 turns the classing off.
+    void SetCTBSize(const char* name, float size);
+    static void SetCTBScale(float scale);
+    // Each run only when its tables are marked for recomputation.
+    void UpdateCTBClasses();
+    void UpdateCTBDistances();
+    static bool CTBClassesDirty();
+    static bool CTBDistancesDirty();
+    static void MarkCTBDistancesDirty();
+    // Both tables marked for recomputation (member initialisation).
+    static void ResetCTB();
+    float m_afCTBSizes[256];
+    tBspCTBDistance m_aCTBDistances[256];
+
+    // Box, point, water and sight queries (BspBound.cpp). A box overlaps another only
+    // when it reaches strictly into it on every axis. Lists with an in/out count
+    // take the capacity in and give the number written; full lists stop silently.
+    using tLeafCallback = int (*)(int leaf, void* user);
+    // Calls back for each leaf whose bounds overlap the box; 0 when a callback ended the walk.
+    int LeafsInBoundRec(const tAABB& box, int node, tLeafCallback callback, void* user);
+    // Leaves by the node planes alone, in walk order; a null list is logged.
+    void LeafsInBound(const tAABB& box, int32_t* leafs, int32_t* count);
+    void LeafsInBoundListRec(const tAABB& box, int node, int32_t* leafs, int32_t* count, int32_t capacity);
+    void EntsInBound(const tAABB& box, cObjEntity** list, int32_t* count);
+    void EntsInBoundRec(const tAABB& box, int node, cObjEntity** list, int32_t* count, int32_t capacity);
+    // As EntsInBound, for entities with the AI flag.
+    void AIsInBound(const tAABB& box, cObjEntity** list, int32_t* count);
+    void AIsInBoundRec(const tAABB& box, int node, cObjEntity** list, int32_t* count, int32_t capacity);
+    void ModelsInBound(const tAABB& box, int32_t* models, int32_t* count);
+    // Breakable brushes not yet opened; one reachable from two leaves is listed twice.
+    void BreakableInBound(const tAABB& box, int32_t* brushes, int32_t* count);
+    void BreakableInBoundRec(const tAABB& box, int node, int32_t* brushes, int32_t* count, int32_t capacity);
+    void SurfsInBound(const tAABB& box, int32_t* surfs, int32_t* count, int32_t capacity);
+    // The surfaces in the box that a light at the point can reach.
+    void LightSurfsInBound(const tAABB& box, const tVect3& light, int32_t* surfs, int32_t* count, int32_t capacity);
+    // 1 when the point is in solid matter of the mask; outside every leaf is solid.
+    int PointInSolid(const tVect3& point, uint32_t mask);
+    int GetContent(const tVect3& point);
+    cObjEntity* GetWaterEntAt(const tVect3& point);
+    // 0 not in water, 1 under water, 2 partly in water with the water's top written.
+    int EntInWater(cObjEntity* entity, const tAABB& box, float* height);
+    // 1 when a leaf of the viewer may see a leaf of the target.
+    int EntSeeEnt(cObjEntity* viewer, cObjEntity* target);
+    // As EntSeeEnt, then the clearance of the segment from the eye to the point.
+    int EntSeeEntEyes(cObjEntity* viewer, const tVect3& eye, cObjEntity* target, const tVect3& point, uint32_t mask);
     // Entity links, on the side last selected with SetBspSide (BspEntLinks.cpp).
     // Re-links the entity after its bounds changed.
     void UpdateEntity(cObjEntity* entity);
@@ -252,12 +398,6 @@ public:
     // gathers nothing and HitCache answers every ray with RayHit under 0x107ABD.
     void SetHitCache(const tAABB& box, uint32_t mask);
     int HitCache(const tVect3& start, const tVect3& dir, float length, tRayHit* hit);
-
-    // Box queries (BspBound.cpp). The leaves the box reaches, walked by the node
-    // planes, child 0 first; the count holds the list's capacity on entry and the
-    // leaves written on return; later leaves are dropped.
-    void LeafsInBound(const tAABB& box, int32_t* leafs, int32_t* count);
-    void LeafsInBoundListRec(const tAABB& box, int node, int32_t* leafs, int32_t* count, int32_t capacity);
 
     // Segment clearance (BspClear.cpp): 1 when the segment is clear.
     int Point2Point(const tVect3& p1, const tVect3& p2, uint32_t mask);
@@ -415,9 +555,8 @@ public:
     cPathFinder* m_pPathFinder;
     cBspRain* m_pRain;
 
-    std::vector<tCTBEntry> m_CTB;
     std::string m_FileName;
-    // This frame's counts of visible models, entities and leaves.
+    // This frame's counts of visible models, entities and leaves ("vis models", "vis ents").
     int32_t m_nVisModels = 0;
     int32_t m_nVisEntities = 0;
     int32_t m_nVisLeafs = 0;
@@ -426,6 +565,7 @@ public:
     // Called by the level's drawing once its entities are drawn; the game's sky effects
     // (stand-in: set and kept, nothing calls it yet). Null draws nothing.
     void (*m_pfnDrawAfterEntities)() = nullptr;
+    // Main views drawn.
     int32_t m_nDraws = 0;
 
     // Run-time state of the after-load pass.
@@ -434,12 +574,6 @@ public:
     bool m_bNoSkyBottom = false;
     float m_afBendA[128];
     float m_afBendB[128];
-    std::vector<uint32_t> m_DrawZoneBits;
-    std::vector<uint8_t> m_LeafBits;
-    std::vector<uint8_t> m_VegModelBits;
-    std::vector<tBspDrawItem> m_LeafList;
-    std::vector<tBspDrawItem> m_StaticModelList;
-    std::vector<uint32_t> m_SurfBits;
     std::vector<tBspPlane> m_PatchPlanes;     // entry 0 a copy of plane 0
     std::vector<int32_t> m_SurfPatchPlane;    // per surface, 0 none
     float m_afPatchErrors[256];
@@ -535,6 +669,17 @@ private:
     int FindLeafSurf(int leaf, const tVect3& point) const;
     int32_t SurfMaterial(int surf) const;
 
+    // The drawing's state.
+    tBspView m_aViews[2];
+    // The first water entity of the leaf that holds the point, or null.
+    cObjEntity* WaterEntHolding(int leaf, const tVect3& point);
+    // The render device's current camera; a default camera without a device.
+    static const cRenderCamera& CurrentCamera();
+    // Makes view 0's buffers for the level's tables.
+    void AllocViewBuffers(tBspView& view);
+    // The box of a cull plane's test, corner indexes into the six floats.
+    static bool Culled(const tBspCullPlane& plane, const float* box);
+
     std::vector<uint8_t> m_AllLeafRow;
     std::vector<uint8_t> m_AllModelRow;
     std::unique_ptr<cPvsCache> m_pPvsCache;
@@ -591,3 +736,34 @@ extern int32_t bspUnderWaterReflect;
 extern int32_t rDrawModelStatic;
 extern int32_t rDrawPlanes;
 extern int32_t rDrawBSPBound;
+
+// Switches of the level drawing without a console variable (BspDraw.cpp), all on at start.
+extern int32_t g_bBspDrawAfterEntities;  // the after-entity callback runs
+extern int32_t g_bBspDrawEntities;       // the entities' passes of the flush
+extern int32_t g_bBspMarking;            // 0: views keep the lists of their last marking
+extern int32_t g_bBspMainView;           // raised by DrawMain for its call
+extern int32_t g_bBspProfilePresent;     // the profiler presents every profiled frame
+// The marking flags the surfaces of each visible leaf in the view's surface set, by
+// draw position; without it no surface range draws.
+extern int32_t g_bBspMarkSurfaces;
+// Render-pass flags: a static model (A) or leaf (B) sharing a bit is not drawn; 0
+// except while the reflection pre-pass runs.
+extern uint32_t g_dwBspPassFlagsA;
+extern uint32_t g_dwBspPassFlagsB;
+// Set while a reflection is drawn: static models with flag 0x4000 are not faded.
+extern int32_t g_bBspDrawingReflection;
+
+// The packed draw-options word: each switch on sets its bit.
+uint32_t BspGetDrawOptions();
+// Each switch takes (word AND its bit), so a switch that was 1 reads back as its bit.
+void BspSetDrawOptions(uint32_t options);
+
+// The water pipeline's reflection target, registered by the shader system when its
+// water pipeline exists; null until then, and the reflection pre-pass does not run.
+struct tBspWaterTarget
+{
+    int (*m_pfnSetRenderTarget)();  // nonzero when the reflection target is current
+    void (*m_pfnRestoreRenderTarget)();
+};
+void SetBspWaterTarget(const tBspWaterTarget* target);
+const tBspWaterTarget* GetBspWaterTarget();

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/app/GameApp.h"
@@ -259,10 +260,16 @@ TEST_F(GameAppConsoleTest, LevelDrawingSwitches)
     Exec("bspDrawReset; bspBlendDistance 1; rDrawDebug 0");
 }
 
-TEST_F(GameAppConsoleTest, CTBEntriesMatchByTheirNormalisedName)
+TEST_F(GameAppConsoleTest, CTBSizesMatchModelNamesByTheirNormalisedName)
 {
     cBspTree level;
-    level.m_CTB = { { "Models\\Reed_A", 0.5f }, { "models/reed_b", 0.5f }, { "rock", 2.0f } };
+    const std::pair<const char*, float> names[] = { { "Models\\Reed_A", 0.5f }, { "models/reed_b", 0.5f }, { "rock", 2.0f } };
+    for (const auto& [name, size] : names) {
+        tBspModelName model{};
+        snprintf(model.m_szName, sizeof model.m_szName, "%s", name);
+        model.m_fCTBSize = size;
+        level.m_ModelNames.push_back(model);
+    }
     g_pLevel = &level;
     const struct
     {
@@ -278,7 +285,7 @@ TEST_F(GameAppConsoleTest, CTBEntriesMatchByTheirNormalisedName)
         m_World.m_Log.Clear();
         Exec(c.line);
         for (int i = 0; i < 3; ++i)
-            EXPECT_FLOAT_EQ(level.m_CTB[i].m_fValue, c.values[i]) << c.line << " entry " << i;
+            EXPECT_FLOAT_EQ(level.m_ModelNames[i].m_fCTBSize, c.values[i]) << c.line << " entry " << i;
         EXPECT_TRUE(m_World.m_Log.Has(c.logged)) << c.line << ": " << m_World.m_Log.Get();
     }
     EXPECT_TRUE(m_World.m_Log.Has("'rock' ctb = 2.000000\n"));

@@ -219,7 +219,8 @@ TEST_F(BspLifecycleTest, TheStaticModelDrawListStopsAt2048)
     level.m_StaticModels.resize(3000, level.m_StaticModels[0]);
     level.m_Placements.resize(3000, level.m_Placements[0]);
     level.AfterLoad(BSP_LOAD_MAP & ~BSP_LOAD_STATIC_MODELS);
-    EXPECT_EQ(level.m_StaticModelList.size(), 2048u);
-    EXPECT_EQ(level.m_LeafList.size(), 2u);
-    EXPECT_EQ(level.m_SurfBits.size(), (level.m_Surfs.size() + 32) / 32);
+    const tBspView& view = level.GetView(0);
+    EXPECT_EQ(view.m_Models.size(), 2048u);
+    EXPECT_EQ(view.m_VisLeafs.size(), 2u);
+    EXPECT_EQ(view.m_SurfSet.size(), (level.m_Surfs.size() + 32) / 32);
 }

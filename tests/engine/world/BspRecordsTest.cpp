@@ -245,7 +245,7 @@ TEST(BspRecords, StaticModelAndRainStreakBytes)
     model.m_bName = 2;
     model.m_bCTBClass = 1;
     model.m_wBush = 0xFFFF;
-    model.m_abCTB[0] = 9;
+    model.m_anCTBCentre[0] = 9;
     model.m_dwFlags = 0x10;
     model.m_abOpaque[3] = 7;
     EXPECT_EQ(Encoded(model), cBytes()

@@ -1,0 +1,608 @@
+// The level's drawing, per view in two halves: the marking walks the tree with
+// the camera's clip planes and the camera leaf's visibility row and fills the
+// view with its visible leaves (and their surfaces), static models (faded by
+// size class) and entities; the flush then draws those lists. Draw marks and
+// query stamps stand in for clearing flags between views.
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/debug/DebugSystem.h"
+#include "engine/core/math/Saturate.h"
+#include "engine/model/ModelStatic.h"
+#include "engine/render/front/Render.h"
+#include "engine/render/front/RenderCamera.h"
+#include "engine/shader/ShaderManager.h"
+#include "engine/terrain/LightEngine.h"
+#include "engine/terrain/Terrain.h"
+#include "engine/world/BspTree.h"
+
+int32_t g_bBspDrawAfterEntities = 1;
+int32_t g_bBspDrawEntities = 1;
+int32_t g_bBspMarking = 1;
+int32_t g_bBspMainView = 1;
+int32_t g_bBspProfilePresent = 1;
+int32_t g_bBspMarkSurfaces = 1;
+uint32_t g_dwBspPassFlagsA = 0;
+uint32_t g_dwBspPassFlagsB = 0;
+int32_t g_bBspDrawingReflection = 0;
+
+namespace {
+
+// Six planes, numbered 0 to 5.
+constexpr uint32_t kRootPlaneMask = 0x06543210;
+constexpr uint32_t kModelMaskMain = 0x10;
+constexpr uint32_t kModelMaskReflection = 0x4010;
+constexpr uint16_t kSurfNoGeometry = 0x8;
+
+const tBspWaterTarget* s_pWaterTarget = nullptr;
+// The camera leaf last handed to a terrain, process-wide.
+int s_nLastTerrainLeaf = -1;
+
+// The switches of the draw-options word that the level's drawing does not read.
+int32_t s_anUnread[32] = {};
+
+struct tDrawSwitch
+{
+    uint32_t m_dwBit;
+    int32_t* m_pValue;
+};
+
+const tDrawSwitch* DrawSwitches(size_t& count)
+{
+    static const tDrawSwitch switches[] = {
+        { 0x1, &bspUseLightmap },
+        { 0x2, &bspUseTexture },
+        { 0x4, &bspDrawSky },
+        { 0x8, &g_bLevelDrawSky },
+        { 0x10, &rDrawBSPBound },
+        { 0x20, &s_anUnread[5] },
+        { 0x40, &bspDrawRain },
+        { 0x80, &g_bBspDrawAfterEntities },
+        { 0x100, &bspDrawGrass },
+        { 0x200, &g_bLevelDrawTerrain },
+        { 0x400, &bspDrawDetail },
+        { 0x800, &s_anUnread[11] },
+        { 0x1000, &s_anUnread[12] },
+        { 0x2000, &s_anUnread[13] },
+        { 0x4000, &g_bBspDrawInvisible },
+        { 0x8000, &s_anUnread[15] },
+        { 0x10000, &s_anUnread[16] },
+        { 0x20000, &s_anUnread[17] },
+        { 0x40000, &s_anUnread[18] },
+        { 0x80000, &rDrawModelStatic },
+        { 0x100000, &g_bBspDrawEntities },
+        { 0x200000, &s_anUnread[21] },
+        { 0x400000, &g_bBspMarking },
+        { 0x800000, &bspUseVis },
+        { 0x1000000, &g_bBspMainView },
+        { 0x2000000, &g_bBspProfilePresent },
+        { 0x4000000, &s_anUnread[26] },
+        { 0x8000000, &s_anUnread[27] },
+        { 0x10000000, &s_anUnread[28] },
+        { 0x20000000, &s_anUnread[29] },
+        { 0x40000000, &bspUnderWaterReflect },
+    };
+    count = sizeof switches / sizeof switches[0];
+    return switches;
+}
+
+float Dot(const tVect3& a, const tVect3& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+bool RowHas(const uint8_t* row, int bit)
+{
+    return row[bit >> 3] & (1u << (bit & 7));
+}
+
+void Corner(const float* box, const uint8_t (&index)[3], tVect3& corner)
+{
+    corner = tVect3(box[index[0]], box[index[1]], box[index[2]]);
+}
+
+// Tests the box against the planes the mask still names: false when one plane has it
+// wholly outside; else the planes it still straddles, in order, go to out.
+bool ClipMask(const tBspCullPlane (&planes)[6], const tAABB& bounds, uint32_t mask, uint32_t& out)
+{
+    const float box[6] = { bounds.min.x, bounds.min.y, bounds.min.z, bounds.max.x, bounds.max.y, bounds.max.z };
+    const int count = int(mask >> 24);
+    uint32_t numbers = 0;
+    int kept = 0;
+    for (int k = 0; k < count && k < 6; ++k) {
+        const uint32_t number = (mask >> (4 * k)) & 0xF;
+        if (number >= 6)
+            continue;
+        const tBspCullPlane& plane = planes[number];
+        tVect3 corner;
+        Corner(box, plane.m_abNear, corner);
+        if (Dot(plane.m_vNormal, corner) >= plane.m_fDist)
+            return false;
+        Corner(box, plane.m_abFar, corner);
+        if (Dot(plane.m_vNormal, corner) > plane.m_fDist)
+            numbers |= number << (4 * kept++);
+    }
+    out = kept ? uint32_t(kept) << 24 | numbers : 0;
+    return true;
+}
+
+bool CulledByMask(const tBspCullPlane (&planes)[6], const tAABB& bounds, uint32_t mask)
+{
+    uint32_t unused;
+    return !ClipMask(planes, bounds, mask, unused);
+}
+
+tBspCullPlane CullPlane(const tBspPlane& plane)
+{
+    tBspCullPlane cull{};
+    cull.m_vNormal = plane.m_vNormal;
+    cull.m_fDist = plane.m_fDist;
+    for (int axis = 0; axis < 3; ++axis) {
+        const bool positive = plane.m_vNormal[axis] >= 0.0f;
+        cull.m_abNear[axis] = uint8_t(positive ? axis : axis + 3);
+        cull.m_abFar[axis] = uint8_t(positive ? axis + 3 : axis);
+    }
+    return cull;
+}
+
+// The largest squared distance of the tables stands for no limit.
+int64_t Unbounded(int32_t d2)
+{
+    return d2 == 0x7FFFFFFF ? INT64_MAX : d2;
+}
+
+template <class tList>
+void LinkChain(tList& models, int32_t entry, int32_t& head, int32_t& tail, uint16_t tBspVisModel::*next)
+{
+    if (head == -1)
+        head = entry;
+    else
+        models[size_t(tail)].*next = uint16_t(entry);
+    tail = entry;
+}
+
+} // namespace
+
+uint32_t BspGetDrawOptions()
+{
+    size_t count = 0;
+    const tDrawSwitch* switches = DrawSwitches(count);
+    uint32_t options = 0;
+    for (size_t i = 0; i < count; ++i)
+        if (*switches[i].m_pValue)
+            options |= switches[i].m_dwBit;
+    return options;
+}
+
+void BspSetDrawOptions(uint32_t options)
+{
+    size_t count = 0;
+    const tDrawSwitch* switches = DrawSwitches(count);
+    for (size_t i = 0; i < count; ++i)
+        *switches[i].m_pValue = int32_t(options & switches[i].m_dwBit);
+}
+
+void SetBspWaterTarget(const tBspWaterTarget* target)
+{
+    s_pWaterTarget = target;
+}
+
+const tBspWaterTarget* GetBspWaterTarget()
+{
+    return s_pWaterTarget;
+}
+
+const cRenderCamera& cBspTree::CurrentCamera()
+{
+    static const cRenderCamera s_Default;
+    return g_pRender ? g_pRender->GetCamera() : s_Default;
+}
+
+void cBspTree::AllocViewBuffers(tBspView& view)
+{
+    view.m_SurfSet.assign((m_Surfs.size() + 32) / 32, 0);
+    view.m_DrawZoneSet.assign((m_DrawZones.size() + 31) / 32, 0);
+    view.m_VisLeafs.assign(m_Leafs.size(), tBspVisLeaf{});
+    view.m_Models.assign(std::min(m_StaticModels.size(), size_t(tBspView::MAX_MODELS)), tBspVisModel{});
+    view.m_LeafRowBuffer.assign(VisRowBytes(), 0);
+    view.m_ModelRowBuffer.assign(ModelRowBytes(), 0);
+    view.m_pLeafRow = AllLeafRow();
+    view.m_pModelRow = AllModelRow();
+    view.m_nVisLeafs = view.m_nModels = view.m_nEntities = 0;
+}
+
+void cBspTree::DrawMain()
+{
+    guard(cBspTree::DrawMain);
+    ++m_nDraws;
+    const int32_t mainView = g_bBspMainView;
+    g_bBspMainView = 1;
+    Draw();
+    g_bBspMainView = mainView;
+    unguard;
+}
+
+void cBspTree::Draw()
+{
+    guard(cBspTree::Draw);
+    const int32_t waterReflect = rWaterReflect;
+    if (!bspUnderWaterReflect && CurrentCamera().GetPosition().y < m_fWaterLevel)
+        rWaterReflect = 0;
+    // The reflection pre-pass draws into the water pipeline's target and gives it back.
+    if (s_pWaterTarget && s_pWaterTarget->m_pfnSetRenderTarget && s_pWaterTarget->m_pfnSetRenderTarget()) {
+        if (s_pWaterTarget->m_pfnRestoreRenderTarget)
+            s_pWaterTarget->m_pfnRestoreRenderTarget();
+    }
+    Draw(0, 0, nullptr, -1, 0, nullptr);
+    rWaterReflect = waterReflect;
+    unguard;
+}
+
+void cBspTree::Draw(uint32_t index, uint32_t value, const tBspClipPlanes* planes, int zone, int leafCount,
+                    const int32_t* leafs)
+{
+    guard(cBspTree::Draw);
+    BspCount(BSP_LABEL_DRAW);
+    // A view is drawn only with buffers made for this level's tables.
+    if (index > 1 || m_aViews[index].m_SurfSet.empty() || m_aViews[index].m_VisLeafs.size() != m_Leafs.size())
+        return;
+    tBspView& view = m_aViews[index];
+    if (index == 0)
+        m_nVisModels = m_nVisEntities = 0;
+    view.m_dwModelMask = g_dwBspPassFlagsA;
+    view.m_dwLeafMask = g_dwBspPassFlagsB;
+    if (m_pTerrain)
+        m_pTerrain->m_dwDebugDrawMode = uint32_t(g_nBspDrawMode);
+
+    if (g_bBspMarking) {
+        const cRenderCamera& camera = CurrentCamera();
+        const tVect3 position = camera.GetPosition();
+        const int cameraLeaf = GetLeaf(position);
+        view.m_nModels = 0;
+        view.m_nChainAHead = view.m_nChainATail = view.m_nChainBHead = view.m_nChainBTail = -1;
+        view.m_nEntities = 0;
+        view.m_nVisLeafs = 0;
+        if (g_pLightEngine) {
+            g_pLightEngine->ReleaseAllDynamicLights();
+            g_pLightEngine->ReleaseAllShadowShaders();
+        }
+        view.m_Opaque.Reset();
+        view.m_DepthSorted.Reset();
+        view.m_Translucent.Reset();
+
+        if (!leafs) {
+            GetViewRows(view, cameraLeaf);
+            if (index == 0)
+                SetTerrainLeaf(cameraLeaf, nullptr);
+        } else {
+            MergeViewRows(view, leafs, leafCount);
+        }
+        NewDrawCount();
+        view.m_dwDrawMark = m_dwDrawCount;
+        view.m_vPos = position;
+        for (int axis = 0; axis < 3; ++axis)
+            view.m_anPos[axis] = SaturateToInt32(double(position[axis]) * 10.0);
+        std::fill(view.m_SurfSet.begin(), view.m_SurfSet.end(), 0u);
+        std::fill(view.m_DrawZoneSet.begin(), view.m_DrawZoneSet.end(), 0u);
+
+        if (planes) {
+            view.m_Planes = *planes;
+        } else {
+            view.m_Planes.m_nPlanes = RENDER_PLANE_COUNT;
+            for (int i = 0; i < RENDER_PLANE_COUNT; ++i) {
+                const tRenderPlane& from = camera.m_aFrustum[i];
+                tBspPlane& to = view.m_Planes.m_aPlanes[i];
+                to.m_vNormal = from.m_vNormal;
+                to.m_fDist = from.m_fDist;
+                to.m_wType = 3;
+                to.m_wSignBits = BspSignBits(from.m_vNormal);
+            }
+        }
+        const bool reaimed = std::fabs(camera.m_fFov - m_fLastFov) > 0.01f;
+        m_fLastFov = camera.m_fFov;
+        if (!m_StaticModels.empty()) {
+            if (CTBClassesDirty())
+                UpdateCTBClasses();
+            if (CTBDistancesDirty() || reaimed) {
+                MarkCTBDistancesDirty();
+                UpdateCTBDistances();
+            }
+        }
+        tBspCullPlane cull[6];
+        for (int i = 0; i < 6; ++i)
+            cull[i] = CullPlane(view.m_Planes.m_aPlanes[i]);
+        MarkSimple(view, cull);
+        if (index == 0 && m_pTerrain && g_bLevelDrawTerrain)
+            m_pTerrain->Update(position);
+        m_pLastVisLeafs = view.m_VisLeafs.data();
+        m_nLastVisLeafs = view.m_nVisLeafs;
+        if (index == 0)
+            m_nVisLeafs = view.m_nVisLeafs;
+    }
+
+    if (index & 1)
+        g_bRenderMirror ^= 1;
+    m_dwCurView = index;
+    Flush(index);
+    m_nVisModels += view.m_nModels;
+    m_nVisEntities += view.m_Opaque.GetCount() + view.m_DepthSorted.GetCount() + view.m_Translucent.GetCount();
+    if (index & 1)
+        g_bRenderMirror ^= 1;
+    unguard;
+}
+
+void cBspTree::MarkSimple(tBspView& view, const tBspCullPlane (&planes)[6])
+{
+    guard(cBspTree::MarkSimple);
+    NewCheckCount();
+    if (!m_Nodes.empty())
+        MarkLeafsRec(0, view, planes, kRootPlaneMask);
+    MarkModels(view, planes, g_bBspDrawingReflection ? kModelMaskReflection : kModelMaskMain);
+    MarkEnts(view, planes);
+    unguard;
+}
+
+void cBspTree::MarkLeafsRec(int value, tBspView& view, const tBspCullPlane (&planes)[6], uint32_t mask)
+{
+    if (value >= 0) {
+        const tBspNode& node = m_Nodes[size_t(value)];
+        uint32_t childMask = 0;
+        if (mask && !ClipMask(planes, node.m_Bounds, mask, childMask))
+            return;
+        const tBspPlane& plane = m_Planes[node.m_wPlane];
+        const float d = plane.m_wType < 3 ? view.m_vPos[plane.m_wType] : Dot(plane.m_vNormal, view.m_vPos);
+        const int side = d <= plane.m_fDist ? 1 : 0;
+        const int16_t children[2] = { node.m_nFront, node.m_nBack };
+        if (children[side] != 0)
+            MarkLeafsRec(children[side], view, planes, childMask);
+        if (children[1 - side] != 0)
+            MarkLeafsRec(children[1 - side], view, planes, childMask);
+        return;
+    }
+    const int index = ~value;
+    tBspLeaf& leaf = m_Leafs[size_t(index)];
+    if (!RowHas(view.m_pLeafRow, index) || (leaf.m_wFlags & view.m_dwLeafMask))
+        return;
+    uint32_t leafMask = 0;
+    if (mask && !ClipMask(planes, leaf.m_Bounds, mask, leafMask))
+        return;
+    if (size_t(view.m_nVisLeafs) >= view.m_VisLeafs.size())
+        return;
+    view.m_VisLeafs[size_t(view.m_nVisLeafs++)] = { index, leafMask };
+    leaf.m_dwDrawMark = view.m_dwDrawMark;
+    if (!g_bBspMarkSurfaces)
+        return;
+    const size_t bits = view.m_SurfSet.size() * 32;
+    for (int i = 0; i < leaf.m_wNumSurfs; ++i) {
+        const tBspSurf& surf = m_Surfs[size_t(leaf.m_nFirstSurf + i)];
+        if ((surf.m_dwFlags & kSurfNoGeometry) || surf.m_nDrawPos < 0 || size_t(surf.m_nDrawPos) >= bits)
+            continue;
+        view.m_SurfSet[size_t(surf.m_nDrawPos) / 32] |= 1u << (surf.m_nDrawPos % 32);
+    }
+}
+
+void cBspTree::MarkModels(tBspView& view, const tBspCullPlane (&planes)[6], uint32_t modelMask)
+{
+    guard(cBspTree::MarkModels);
+    const int rowBits = VegModelCount();
+    const uint32_t stamp = uint32_t(m_nCheckCount);
+    for (int32_t l = 0; l < view.m_nVisLeafs; ++l) {
+        const tBspVisLeaf& entry = view.m_VisLeafs[size_t(l)];
+        const tBspLeaf& leaf = m_Leafs[size_t(entry.m_nLeaf)];
+        for (int i = 0; i < leaf.m_wNumModels; ++i) {
+            const uint16_t index = leaf.m_pModels[i];
+            tBspStaticModel& model = m_StaticModels[index];
+            if (index < rowBits && !RowHas(view.m_pModelRow, index))
+                continue;
+            if (model.m_dwFlags & view.m_dwModelMask)
+                continue;
+            if (model.m_dwStamp == stamp)
+                continue;
+            model.m_dwStamp = stamp;
+            if (entry.m_dwPlaneMask && CulledByMask(planes, model.m_Bounds, entry.m_dwPlaneMask))
+                continue;
+            float alpha = 1.0f;
+            if ((model.m_dwFlags & modelMask) == BSP_MODEL_CTB) {
+                // Squares of tenths of a unit leave 32 bits past about 4,634 units.
+                int64_t d2 = model.m_nCTBNegRadius2;
+                for (int axis = 0; axis < 3; ++axis) {
+                    const int64_t d = int64_t(view.m_anPos[axis]) - model.m_anCTBCentre[axis];
+                    d2 += d * d;
+                }
+                const int64_t farD2 = Unbounded(m_aCTBDistances[model.m_bCTBClass].m_nFar);
+                const int64_t nearD2 = Unbounded(m_aCTBDistances[model.m_bCTBClass].m_nNear);
+                if (!(model.m_dwFlags & BSP_MODEL_FADE_IN)) {
+                    if (d2 > farD2)
+                        continue;
+                    alpha = d2 <= nearD2 ? 1.0f : 1.0f - float(d2 - nearD2) / float(farD2 - nearD2);
+                } else {
+                    if (d2 < nearD2)
+                        continue;
+                    alpha = d2 >= farD2 ? 1.0f : 1.0f - float(d2 - farD2) / float(nearD2 - farD2);
+                }
+            }
+            if (model.m_pInstance)
+                model.m_pInstance->m_fBlend = alpha;
+            model.m_dwDrawMark = view.m_dwDrawMark;
+            if (!model.m_pInstance || size_t(view.m_nModels) >= view.m_Models.size())
+                continue;
+            const int32_t at = view.m_nModels++;
+            view.m_Models[size_t(at)] = { index, uint16_t(model.m_dwFlags), 0, 0 };
+            if (model.m_dwFlags & BSP_MODEL_WATER)
+                LinkChain(view.m_Models, at, view.m_nChainAHead, view.m_nChainATail, &tBspVisModel::m_wNextA);
+            else if (model.m_dwFlags & BSP_MODEL_KEEP_LOOK)
+                LinkChain(view.m_Models, at, view.m_nChainBHead, view.m_nChainBTail, &tBspVisModel::m_wNextB);
+        }
+    }
+    unguard;
+}
+
+void cBspTree::MarkEnts(tBspView& view, const tBspCullPlane (&planes)[6])
+{
+    guard(cBspTree::MarkEnts);
+    const uint32_t stamp = uint32_t(m_nCheckCount);
+    const tVect3 forward = CurrentCamera().GetForward();
+    const tLinkTable& table = Table(LINKS_LEAF_ENTS);
+    for (int32_t l = 0; l < view.m_nVisLeafs; ++l) {
+        const tBspVisLeaf& entry = view.m_VisLeafs[size_t(l)];
+        const tBspLeaf& leaf = m_Leafs[size_t(entry.m_nLeaf)];
+        for (int32_t i = leaf.m_anFirstLink[GetBspSide()]; i != -1; i = table.m_pRecords[i].m_nNext) {
+            if (view.m_nEntities >= tBspView::MAX_ENTITIES)
+                return;
+            cObjEntity* entity = table.m_pRecords[i].m_pEntity;
+            tBspEntState* state = BspEntState(entity);
+            if (!state || state->m_dwViewMark == view.m_dwDrawMark)
+                continue;
+            if ((state->m_wDrawFlags & tBspEntState::DRAW_DEBUG_ONLY) && !g_bBspMarkEntities)
+                continue;
+            if (state->m_bFirstFlags & tBspEntState::FIRST_NO_CULL) {
+                state->m_dwViewMark = view.m_dwDrawMark;
+                view.m_apEntities[view.m_nEntities++] = entity;
+                continue;
+            }
+            if (state->m_dwCheckStamp == stamp)
+                continue;
+            state->m_dwCheckStamp = stamp;
+            if (entry.m_dwPlaneMask && state->m_pBounds
+                && CulledByMask(planes, *state->m_pBounds, entry.m_dwPlaneMask))
+                continue;
+            state->m_dwViewMark = view.m_dwDrawMark;
+            view.m_apEntities[view.m_nEntities++] = entity;
+            tBspView::tEntitySort* list = &view.m_Opaque;
+            float key = 0.0f;
+            if (state->m_wDrawFlags & tBspEntState::DRAW_TRANSLUCENT) {
+                list = &view.m_Translucent;
+                if (state->m_wDrawFlags & tBspEntState::DRAW_DEPTH_SORT) {
+                    list = &view.m_DepthSorted;
+                    tVect3 origin = state->m_pOrigin ? *state->m_pOrigin : tVect3(0.0f, 0.0f, 0.0f);
+                    if (!state->m_pOrigin && state->m_pBounds)
+                        for (int axis = 0; axis < 3; ++axis)
+                            origin[axis] = (state->m_pBounds->min[axis] + state->m_pBounds->max[axis]) / 2;
+                    key = Dot(tVect3(origin.x - view.m_vPos.x, origin.y - view.m_vPos.y, origin.z - view.m_vPos.z),
+                              forward);
+                }
+            }
+            if (list->GetCount() < tBspView::MAX_ENTITIES)
+                list->Add(entity, key);
+        }
+    }
+    unguard;
+}
+
+void cBspTree::GetViewRows(tBspView& view, int leaf)
+{
+    if (bspUseVis && leaf >= 0 && size_t(leaf) < m_Leafs.size() && m_pPvsCache) {
+        const tPvsRow row = m_pPvsCache->GetRow(leaf);
+        view.m_pLeafRow = row.m_pLeafRow;
+        view.m_pModelRow = row.m_pModelRow;
+        return;
+    }
+    view.m_pLeafRow = AllLeafRow();
+    view.m_pModelRow = AllModelRow();
+}
+
+void cBspTree::MergeViewRows(tBspView& view, const int32_t* leafs, int count)
+{
+    guard(cBspTree::MergeViewRows);
+    if (!bspUseVis || !leafs || count <= 0 || !m_pPvsCache) {
+        view.m_pLeafRow = AllLeafRow();
+        view.m_pModelRow = AllModelRow();
+        return;
+    }
+    auto rows = [&](int32_t leaf) {
+        if (leaf < 0 || size_t(leaf) >= m_Leafs.size())
+            return tPvsRow{ AllLeafRow(), AllModelRow() };
+        return m_pPvsCache->GetRow(leaf);
+    };
+    const size_t leafBytes = view.m_LeafRowBuffer.size(), modelBytes = view.m_ModelRowBuffer.size();
+    const tPvsRow first = rows(leafs[0]);
+    if (leafBytes)
+        memcpy(view.m_LeafRowBuffer.data(), first.m_pLeafRow, leafBytes);
+    if (modelBytes)
+        memcpy(view.m_ModelRowBuffer.data(), first.m_pModelRow, modelBytes);
+    for (int i = 1; i < count; ++i) {
+        if (leafs[i] < 0 || size_t(leafs[i]) >= m_Leafs.size())
+            continue;
+        const tPvsRow more = rows(leafs[i]);
+        for (size_t b = 0; b < leafBytes; ++b)
+            view.m_LeafRowBuffer[b] |= more.m_pLeafRow[b];
+        for (size_t b = 0; b < modelBytes; ++b)
+            view.m_ModelRowBuffer[b] |= more.m_pModelRow[b];
+    }
+    view.m_pLeafRow = view.m_LeafRowBuffer.data();
+    view.m_pModelRow = view.m_ModelRowBuffer.data();
+    unguard;
+}
+
+void cBspTree::SetTerrainLeaf(int leaf, const tVect3* point)
+{
+    guard(cBspTree::SetTerrainLeaf);
+    if (!m_pTerrain || m_pTerrain->m_nReflectMode)
+        return;
+    if (point)
+        leaf = GetLeaf(*point);
+    if (leaf == s_nLastTerrainLeaf)
+        return;
+    s_nLastTerrainLeaf = leaf;
+    if (!bspUseVis || leaf < 0 || size_t(leaf) >= m_Leafs.size()) {
+        m_pTerrain->SetBound(nullptr);
+        m_pTerrain->SetPvs(nullptr);
+        m_pTerrain->m_bLeafBounded = 0;
+    } else {
+        m_pTerrain->SetBound(&m_Leafs[size_t(leaf)].m_Bounds);
+        m_pTerrain->m_bLeafBounded = 1;
+        const size_t rowBytes = (size_t(std::max(m_pTerrain->GetBlockCount(), 0)) + 7) / 8;
+        if (m_bTerVis && rowBytes && (size_t(leaf) + 1) * rowBytes <= m_TerVis.size())
+            m_pTerrain->SetPvs(&m_TerVis[size_t(leaf) * rowBytes]);
+    }
+    if (g_bLevelDrawTerrain && point)
+        m_pTerrain->Update(*point);
+    unguard;
+}
+
+void cBspTree::NewDrawCount()
+{
+    if (m_dwDrawCount >= uint32_t(INT32_MAX)) {
+        // Every mark is cleared; the count goes on from 1, so that no record reads as
+        // marked in a view before that view marks it.
+        ResetDrawCount();
+    }
+    ++m_dwDrawCount;
+}
+
+void cBspTree::ResetDrawCount()
+{
+    guard(cBspTree::ResetDrawCount);
+    for (tBspLeaf& leaf : m_Leafs)
+        leaf.m_dwDrawMark = 0;
+    for (tBspStaticModel& model : m_StaticModels)
+        model.m_dwDrawMark = 0;
+    for (tBspSurf& surf : m_Surfs)
+        surf.m_dwDrawMark = 0;
+    for (tBspBrush& brush : m_Brushes)
+        brush.m_dwDrawMark = 0;
+    for (tBspBrushGroup& group : m_BrushGroups)
+        group.m_dwDrawMark = 0;
+    for (tBspBezier& patch : m_Beziers)
+        patch.m_dwDrawMark = 0;
+    for (tBspDrawZone& zone : m_DrawZones)
+        zone.m_dwDrawMark = 0;
+    for (tBspZone& zone : m_Zones)
+        zone.m_dwDrawMark = 0;
+    for (tBspZonePortal& portal : m_ZonePortals)
+        portal.m_dwDrawMark = 0;
+    for (tBspSkyFace& face : m_Sky)
+        for (tBspSkyCell& cell : face.m_aCells)
+            cell.m_dwDrawMark = 0;
+    // The entities' view marks too, or an entity marked long ago would read as seen.
+    for (int side = 0; side < 2; ++side) {
+        const tLinkTable& table = m_aLinkTables[side][LINKS_LEAF_ENTS];
+        for (int32_t i = 0; i < table.m_nCount; ++i)
+            if (tBspEntState* state = BspEntState(table.m_pRecords[i].m_pEntity))
+                state->m_dwViewMark = 0;
+    }
+    m_dwDrawCount = 0;
+    unguard;
+}
