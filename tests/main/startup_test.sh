@@ -320,12 +320,12 @@ spmap)
     done
     # The game server's part: the client's record (id, name, slots, profile, tackle, line breaks,
     # livewell), then the clock. The client that joins the loaded game uploads its data again,
-    # so its tackle (12 bytes at 33) is the client's: none chosen, all zero. The rest is a's.
+    # so its tackle (12 bytes at 33) is the client's: none chosen, -1 each. The rest is a's.
     part() { tail -c 62 "$1" | od -An -v -tx1 | tr -s ' \n' ' '; }
     without_tackle() { echo "$1" | cut -d' ' -f2-34,47-; }
     [ "$(without_tackle "$(part "$work/Saves/a")")" = "$(without_tackle "$(part "$work/Saves/c")")" ] ||
         fail "c does not hold a's game-server part"
-    [ "$(echo "$(part "$work/Saves/c")" | cut -d' ' -f35-46)" = "00 00 00 00 00 00 00 00 00 00 00 00" ] ||
+    [ "$(echo "$(part "$work/Saves/c")" | cut -d' ' -f35-46)" = "ff ff ff ff ff ff ff ff ff ff ff ff" ] ||
         fail "c's record does not hold the tackle the client uploaded"
     ;;
 mappack)
