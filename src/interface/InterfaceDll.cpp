@@ -3,17 +3,13 @@
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/modules/ModuleTables.h"
 #include "interface/InterfaceModule.h"
-#include "interface/hud/HudText.h"
+#include "interface/hud/HudHooks.h"
+#include "interface/menu/MenuHooks.h"
 
-// Stand-in until the interface module lands: menus and HUD are only flags that
-// open and close, with the HUD's text queue; nothing is drawn and no key asks for
-// the game menu.
+// The loading screen is a stand-in until its hooks land: it draws nothing.
 namespace {
 
 tInterfaceModuleTable s_InterfaceTable;
-int s_bMainMenu = 0;
-int s_bGameMenu = 0;
-int s_bHud = 0;
 
 void* MOD_GetCustomExport()
 {
@@ -22,59 +18,6 @@ void* MOD_GetCustomExport()
 
 void LoadingScreen(int, const char*) {}
 void DrawLoadingScreen() {}
-void OpenMainMenu()
-{
-    s_bMainMenu = 1;
-}
-void UpdateMainMenu(float) {}
-void DrawMainMenu() {}
-void CloseMainMenu()
-{
-    s_bMainMenu = 0;
-}
-int IsMainMenuOpened()
-{
-    return s_bMainMenu;
-}
-void OpenGameMenu()
-{
-    s_bGameMenu = 1;
-}
-void UpdateGameMenu(float) {}
-void DrawGameMenu() {}
-void CloseGameMenu()
-{
-    s_bGameMenu = 0;
-}
-int IsGameMenuOpened()
-{
-    return s_bGameMenu;
-}
-int ToogleGameMenu()
-{
-    return 0;
-}
-void CreateHud()
-{
-    s_bHud = 1;
-    if (!g_pHudText)
-        g_pHudText = new cHudText;
-}
-void UpdateHud(tClientData*, float) {}
-void DrawHud() {}
-void DestroyHud()
-{
-    s_bHud = 0;
-    delete g_pHudText;
-    g_pHudText = nullptr;
-}
-int IsHudOpened()
-{
-    return s_bHud;
-}
-void ChatMessage(const char*, int) {}
-void InterfaceSaveData() {}
-void InterfaceRestoreData() {}
 
 } // namespace
 
@@ -83,17 +26,14 @@ namespace InterfaceDll {
 void InitInterfaceDll()
 {
     guard(InterfaceDll::InitInterfaceDll);
-    s_bMainMenu = s_bGameMenu = s_bHud = 0;
+    InitInterface();
     unguard;
 }
 
 void DoneInterfaceDll()
 {
     guard(InterfaceDll::DoneInterfaceDll);
-    s_bMainMenu = s_bGameMenu = s_bHud = 0;
-    delete g_pHudText;
-    g_pHudText = nullptr;
-    ReleaseInterfaceManagers();
+    ReleaseInterface();
     unguard;
 }
 
@@ -120,24 +60,24 @@ tInterfaceModuleTable* GetInterfaceExports(const tEngineExports*)
     s_InterfaceTable.MOD_GetCustomExport = MOD_GetCustomExport;
     s_InterfaceTable.MOD_LoadingScreen = LoadingScreen;
     s_InterfaceTable.MOD_DrawLoadingScreen = DrawLoadingScreen;
-    s_InterfaceTable.MOD_OpenMainMenu = OpenMainMenu;
-    s_InterfaceTable.MOD_UpdateMainMenu = UpdateMainMenu;
-    s_InterfaceTable.MOD_DrawMainMenu = DrawMainMenu;
-    s_InterfaceTable.MOD_CloseMainMenu = CloseMainMenu;
-    s_InterfaceTable.MOD_IsMainMenuOpened = IsMainMenuOpened;
-    s_InterfaceTable.MOD_OpenGameMenu = OpenGameMenu;
-    s_InterfaceTable.MOD_UpdateGameMenu = UpdateGameMenu;
-    s_InterfaceTable.MOD_DrawGameMenu = DrawGameMenu;
-    s_InterfaceTable.MOD_CloseGameMenu = CloseGameMenu;
-    s_InterfaceTable.MOD_IsGameMenuOpened = IsGameMenuOpened;
+    s_InterfaceTable.MOD_OpenMainMenu = MOD_OpenMainMenu;
+    s_InterfaceTable.MOD_UpdateMainMenu = MOD_UpdateMainMenu;
+    s_InterfaceTable.MOD_DrawMainMenu = MOD_DrawMainMenu;
+    s_InterfaceTable.MOD_CloseMainMenu = MOD_CloseMainMenu;
+    s_InterfaceTable.MOD_IsMainMenuOpened = MOD_IsMainMenuOpened;
+    s_InterfaceTable.MOD_OpenGameMenu = MOD_OpenGameMenu;
+    s_InterfaceTable.MOD_UpdateGameMenu = MOD_UpdateGameMenu;
+    s_InterfaceTable.MOD_DrawGameMenu = MOD_DrawGameMenu;
+    s_InterfaceTable.MOD_CloseGameMenu = MOD_CloseGameMenu;
+    s_InterfaceTable.MOD_IsGameMenuOpened = MOD_IsGameMenuOpened;
     s_InterfaceTable.ToogleGameMenu = ToogleGameMenu;
-    s_InterfaceTable.MOD_CreateHud = CreateHud;
-    s_InterfaceTable.MOD_UpdateHud = UpdateHud;
-    s_InterfaceTable.MOD_DrawHud = DrawHud;
-    s_InterfaceTable.MOD_DestroyHud = DestroyHud;
-    s_InterfaceTable.MOD_IsHudOpened = IsHudOpened;
-    s_InterfaceTable.MOD_ChatMessage = ChatMessage;
-    s_InterfaceTable.MOD_InterfaceSaveData = InterfaceSaveData;
-    s_InterfaceTable.MOD_InterfaceRestoreData = InterfaceRestoreData;
+    s_InterfaceTable.MOD_CreateHud = MOD_CreateHud;
+    s_InterfaceTable.MOD_UpdateHud = MOD_UpdateHud;
+    s_InterfaceTable.MOD_DrawHud = MOD_DrawHud;
+    s_InterfaceTable.MOD_DestroyHud = MOD_DestroyHud;
+    s_InterfaceTable.MOD_IsHudOpened = MOD_IsHudOpened;
+    s_InterfaceTable.MOD_ChatMessage = MOD_ChatMessage;
+    s_InterfaceTable.MOD_InterfaceSaveData = MOD_InterfaceSaveData;
+    s_InterfaceTable.MOD_InterfaceRestoreData = MOD_InterfaceRestoreData;
     return &s_InterfaceTable;
 }

@@ -1,14 +1,50 @@
 #include "interface/InterfaceModule.h"
 
+#include "engine/core/console/Console.h"
+#include "engine/core/debug/DebugSystem.h"
+#include "engine/core/system/CmdLine.h"
+#include "engine/shader/ShaderManager.h"
 #include "game/client/ClientInput.h"
+#include "game/data/GameData.h"
+#include "game/data/GameState.h"
 #include "game/module/InterfaceHooks.h"
+#include "game/module/MapName.h"
 #include "interface/hud/HudHooks.h"
 #include "interface/hud/HudManager.h"
 #include "interface/hud/HudText.h"
+#include "interface/menu/MenuHooks.h"
 #include "interface/menu/MenuManager.h"
 #include "interface/menu/SceneManager.h"
 
+tInterfaceOptions g_InterfaceOptions;
+
 namespace {
+
+struct tSaveVar
+{
+    const char* m_pszName;
+    uint8_t* m_pValue;
+};
+
+// In the order they are linked.
+const tSaveVar* SaveVars()
+{
+    static const tSaveVar s_aVars[] = {
+        { "mod_dof", &g_InterfaceOptions.m_byDof },
+        { "mod_advsky", &g_GameState.m_byAdvancedSky },
+        { "mod_rays", &g_InterfaceOptions.m_byRays },
+        { "mod_dirt", &g_InterfaceOptions.m_byDirt },
+        { nullptr, nullptr },
+    };
+    return s_aVars;
+}
+
+// True while the console links the advanced-sky option: its value is the player's.
+bool AdvancedSkyLinked()
+{
+    const cConsoleSlot* slot = g_pConsole ? g_pConsole->FindSlot("mod_advsky") : nullptr;
+    return slot && slot->GetSlotType() == SLOT_VARIABLE;
+}
 
 cBaseManager* GetMenuManager()
 {
@@ -57,18 +93,48 @@ int Support_Refraction()
     return 0;
 }
 
+void InitInterface()
+{
+    guard(InitInterface);
+    if (CmdHasOption("-exportMenuItems"))
+        ExportMenuReplicators();
+    InitInterfaceData();
+    g_GameState.m_byVibration = 1;
+    g_GameState.m_byGuideMessages = 1;
+    g_GameState.m_nCurLure = g_GameState.m_nCurRod = g_GameState.m_nCurLine = -1;
+    // LinkSaveVars gave the option its default before a saved value could replace it.
+    if (!AdvancedSkyLinked())
+        g_GameState.m_byAdvancedSky = 1;
+    if (CmdHasOption("-dumplists"))
+        BuildMenuMtps();
+    SetMapName("menu");
+    UpdateShadersParams();
+    unguard;
+}
+
+void ReleaseInterface()
+{
+    guard(ReleaseInterface);
+    ReleaseInterfaceData();
+    ReleaseInterfaceManagers();
+    unguard;
+}
+
 void InitInterfaceManagers()
 {
+    guard(InitInterfaceManagers);
     if (!g_pMenuManager)
         g_pMenuManager = new cMenuManager;
     if (!g_pSceneManager)
         g_pSceneManager = new cSceneManager;
     g_pMenuManager->Init();
     g_pSceneManager->Init();
+    unguard;
 }
 
 void ReleaseInterfaceManagers()
 {
+    guard(ReleaseInterfaceManagers);
     if (g_pSceneManager)
         g_pSceneManager->Release();
     if (g_pMenuManager)
@@ -77,21 +143,104 @@ void ReleaseInterfaceManagers()
     g_pSceneManager = nullptr;
     delete g_pMenuManager;
     g_pMenuManager = nullptr;
+    unguard;
 }
 
 void InitInterfaceData() {}
-void InterfaceAfterFix() {}
-void UpdateShadersParams() {}
+void ReleaseInterfaceData() {}
+
+void InterfaceAfterFix()
+{
+    guard(InterfaceAfterFix);
+    if (g_pMenuManager)
+        g_pMenuManager->AfterFix();
+    if (g_pSceneManager)
+        g_pSceneManager->AfterFix();
+    unguard;
+}
+
+void MOD_InterfaceSaveData(cStream* stream)
+{
+    guard(MOD_InterfaceSaveData);
+    if (stream) {
+        if (g_pMenuManager)
+            g_pMenuManager->DumpInstance(*stream);
+        if (g_pSceneManager)
+            g_pSceneManager->DumpInstance(*stream);
+    }
+    ReleaseInterfaceData();
+    delete g_pSceneManager;
+    g_pSceneManager = nullptr;
+    delete g_pMenuManager;
+    g_pMenuManager = nullptr;
+    unguard;
+}
+
+void MOD_InterfaceRestoreData(cStream* stream)
+{
+    guard(MOD_InterfaceRestoreData);
+    if (!g_pMenuManager)
+        g_pMenuManager = new cMenuManager;
+    if (!g_pSceneManager)
+        g_pSceneManager = new cSceneManager;
+    g_pMenuManager->SystemRestartInit();
+    g_pSceneManager->SystemRestartInit();
+    if (stream) {
+        g_pMenuManager->RestoreInstance(*stream);
+        g_pSceneManager->RestoreInstance(*stream);
+    }
+    unguard;
+}
+
+void UpdateShadersParams()
+{
+    guard(UpdateShadersParams);
+    if (!g_pShaderManager)
+        return;
+    g_pShaderManager->CallScriptFunction("SetLevelName", { GetMapName() });
+    g_pShaderManager->CallScriptFunction("SetWeatherType", { float(g_GameData.m_byWeather) });
+    g_pShaderManager->CallScriptFunction("SetTimeType", { float(g_GameData.m_byTimeOfDay) });
+    g_pShaderManager->CallScriptFunction("SetAdvancedSky", { float(g_GameState.m_byAdvancedSky) });
+    unguard;
+}
+
+void LinkSaveVars()
+{
+    guard(LinkSaveVars);
+    if (!g_pConsole)
+        return;
+    // The default comes first, so that a value saved by an earlier run replaces it.
+    g_GameState.m_byAdvancedSky = 1;
+    for (const tSaveVar* var = SaveVars(); var->m_pszName; ++var)
+        g_pConsole->AddVar(SLOT_SAVE, var->m_pszName, CVAR_BYTE, nullptr, var->m_pValue, "0", "1");
+    unguard;
+}
+
+void UnlinkSaveVars()
+{
+    guard(UnlinkSaveVars);
+    if (!g_pConsole)
+        return;
+    for (const tSaveVar* var = SaveVars(); var->m_pszName; ++var)
+        g_pConsole->RemoveSlot(var->m_pszName);
+    unguard;
+}
 
 // The key bindings come last, once the commands exist.
 void InterfaceAddConsoleCommands()
 {
+    guard(InterfaceAddConsoleCommands);
+    LinkSaveVars();
     RestoreKeys();
+    unguard;
 }
 
 void InterfaceRemoveConsoleCommands()
 {
+    guard(InterfaceRemoveConsoleCommands);
+    UnlinkSaveVars();
     SaveKeys();
+    unguard;
 }
 
 void RegisterInterfaceHooks()

@@ -1,15 +1,51 @@
 #pragma once
-// The interface module's start-up pieces that the game module calls through its
-// hooks: the menu and scene managers, the interface data, the shader script's
-// level parameters and the interface's console commands. Stand-ins until the
-// interface module lands: the managers are made and deleted, the key bindings
-// restored and saved with the console commands, and the rest does nothing yet.
+// The interface module's start-up and shutdown, its managers, the level parameters
+// it hands to the shader script and its option variables saved between runs.
+//
+// - The game module's start makes the menu and scene managers (InitInterfaceManagers)
+//   and registers the interface's console commands, which end by linking the saved
+//   options (LinkSaveVars) and reading the key bindings; then the engine calls
+//   InitInterface. ReleaseInterface releases and deletes the managers; the game
+//   module's end then removes the commands, unlinking the options before the key
+//   bindings are saved.
+// - The four options are byte console variables of range 0 to 1 that the console
+//   configuration keeps: "mod_dof", "mod_advsky", "mod_rays", "mod_dirt". Each starts
+//   at 1; a value saved by an earlier run wins, also over InitInterface.
+
+#include <cstdint>
+
+class cStream;
+
+// The options the console configuration keeps, beside the advanced sky of g_GameState.
+struct tInterfaceOptions
+{
+    uint8_t m_byDof = 1;   // the depth-of-field pass
+    uint8_t m_byRays = 1;  // the light rays under the water surface
+    uint8_t m_byDirt = 1;  // the drops and dirt on the camera in rain
+};
+extern tInterfaceOptions g_InterfaceOptions;
+
+// The interface table's init and done entries.
+void InitInterface();
+void ReleaseInterface();
 
 void InitInterfaceManagers();
 void ReleaseInterfaceManagers();
 void InitInterfaceData();
+void ReleaseInterfaceData();
+// AfterFix of the menu manager, then of the scene manager.
 void InterfaceAfterFix();
+// The managers write themselves into the stream and are deleted; then made again and
+// read back. A null stream is neither written nor read.
+void MOD_InterfaceSaveData(cStream* stream);
+void MOD_InterfaceRestoreData(cStream* stream);
+
+// The shader script's "SetLevelName", "SetWeatherType", "SetTimeType" and "SetAdvancedSky",
+// in that order, with the current map name, weather, time of day and advanced-sky option.
 void UpdateShadersParams();
+
+void LinkSaveVars();
+void UnlinkSaveVars();
 void InterfaceAddConsoleCommands();
 void InterfaceRemoveConsoleCommands();
 // Non-zero when the water pipeline supports refraction and it is on. Stand-in until the

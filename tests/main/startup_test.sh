@@ -128,6 +128,31 @@ dedicated)
         [ "$fps" -le 10 ] || fail "fps=$fps above the typed tick rate of 10"
     done
     ;;
+savedoptions)
+    # The interface's four options are saved at the end of a run, and a saved 0 survives the next start.
+    mkdir -p "$work/Tolvar/Cfg"
+    cfg="$work/Tolvar/Cfg/console.cfg"
+    run_to_loop() {
+        rm -f debug.log
+        "$tolvar" "$@" </dev/null >stdout.txt 2>&1 &
+        pid=$!
+        wait_for "Entering main loop" || { kill -KILL $pid; fail "the main loop did not start ($*)"; }
+        kill -TERM $pid
+        wait $pid || fail "exit code $? after SIGTERM ($*)"
+    }
+    saved_as() {
+        grep -Eq "^addvar $1 byte; $1 = $2"$'\r'"?$" "$cfg" || fail "$1 is not saved as $2: $(grep mod_ "$cfg")"
+    }
+    run_to_loop -nointro
+    for var in mod_dof mod_advsky mod_rays mod_dirt; do saved_as $var 1; done
+    sed -i 's/mod_advsky = 1/mod_advsky = 0/; s/mod_dirt = 1/mod_dirt = 0/' "$cfg"
+    run_to_loop -nointro
+    saved_as mod_dof 1; saved_as mod_advsky 0; saved_as mod_rays 1; saved_as mod_dirt 0
+    # A dedicated server reads the configuration and writes none.
+    cp "$cfg" before.cfg
+    run_to_loop -dedicated
+    cmp -s "$cfg" before.cfg || fail "a dedicated server rewrote the configuration"
+    ;;
 typedlines)
     # 200 lines piped at once, where a frame's queue holds 32: every one runs, in order.
     # Each names no slot, so the console answers each in the log.
@@ -295,12 +320,12 @@ spmap)
     done
     # The game server's part: the client's record (id, name, slots, profile, tackle, line breaks,
     # livewell), then the clock. The client that joins the loaded game uploads its data again,
-    # so its tackle (12 bytes at 33) is the client's: none chosen, all zero. The rest is a's.
+    # so its tackle (12 bytes at 33) is the client's: none chosen, -1 each. The rest is a's.
     part() { tail -c 62 "$1" | od -An -v -tx1 | tr -s ' \n' ' '; }
     without_tackle() { echo "$1" | cut -d' ' -f2-34,47-; }
     [ "$(without_tackle "$(part "$work/Saves/a")")" = "$(without_tackle "$(part "$work/Saves/c")")" ] ||
         fail "c does not hold a's game-server part"
-    [ "$(echo "$(part "$work/Saves/c")" | cut -d' ' -f35-46)" = "00 00 00 00 00 00 00 00 00 00 00 00" ] ||
+    [ "$(echo "$(part "$work/Saves/c")" | cut -d' ' -f35-46)" = "ff ff ff ff ff ff ff ff ff ff ff ff" ] ||
         fail "c's record does not hold the tackle the client uploaded"
     ;;
 mappack)

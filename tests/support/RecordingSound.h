@@ -44,6 +44,7 @@ public:
         return true;
     }
     void SetBSP(cBspTree* level) override { m_pLevel = level; }
+    void SetEnvParam1(float value) override { m_EnvParams1.push_back(value); }
     int Pause(int on) override
     {
         m_Pauses.push_back(on);
@@ -89,6 +90,7 @@ public:
     int m_nPrecacheEnds = 0;
     std::vector<std::string> m_Precached;
     std::vector<int> m_Pauses;
+    std::vector<float> m_EnvParams1;
     cBspTree* m_pLevel = nullptr;
     std::vector<tListener> m_Listeners;
 };

@@ -311,8 +311,9 @@ struct tInterfaceModuleTable
     // Messages and saving
     // the server's text messages: the text, never null, and their value
     void (*MOD_ChatMessage)(const char* text, int value);
-    void (*MOD_InterfaceSaveData)();    // no engine caller
-    void (*MOD_InterfaceRestoreData)(); // no engine caller
+    // the managers into the stream, then deleted; made again and read back. No engine caller.
+    void (*MOD_InterfaceSaveData)(cStream* stream);
+    void (*MOD_InterfaceRestoreData)(cStream* stream);
 };
 
 #define TOLVAR_SLOT(table, entry, slot) \

@@ -14,6 +14,7 @@
 //   shaders without falling back.
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,10 @@ public:
     // Run one shader script file, or a script read from an open file; nothing runs here.
     void ExecuteScript(const char* name) {}
     void ExecuteScript(const char* name, cFile* file) {}
+    // Calls the shader scripts' global function of that name with number or text arguments:
+    // 1 when it ran, 0 when the scripts have no such function or it failed (logged).
+    virtual int CallScriptFunction(const char* name, std::initializer_list<float> numbers);
+    virtual int CallScriptFunction(const char* name, std::initializer_list<const char*> texts);
     // Advances the shader clock by the step, in seconds, and feeds it to the time-driven functions.
     void Animate(float step);
     // A log report of the shaders.

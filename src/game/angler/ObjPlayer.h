@@ -69,4 +69,6 @@ public:
     uint8_t m_byCutLine = 0;       // 1: cut the line at the next command
     int32_t m_nGuideOn = -1;
     uint32_t m_dwState = 0;        // state bits; not saved until the angler lands
+    // The previous command's action bits, which tell a new press from a held button.
+    uint32_t m_dwPrevActions = 0;
 };

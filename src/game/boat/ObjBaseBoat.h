@@ -41,6 +41,8 @@ public:
     char m_szBoatName[BOAT_NAME_SIZE] = {}; // chooses the boat's effects
     uint8_t m_byBlockCommand = 0;           // non-zero: the user's boat commands are ignored
     uint8_t m_byMode = MODE_NONE;
+    // The previous command's action bits, which tell a new press from a held button.
+    uint32_t m_dwPrevActions = 0;
     uint8_t m_byTags = (1 << TAG_COUNT) - 1; // the stand-in's tags, one bit each
 
 private:

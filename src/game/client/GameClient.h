@@ -68,6 +68,9 @@ public:
     void UpdateProjectiveShaders();
     void RestoreProjectives();
     void RemoveProjectiveShaders();
+    // Plays the effects of the bushes touched since the last HUD update; without the
+    // vegetation table there are none.
+    void EndUpdateBushes() {}
 
     // A server message whose id was read, the stream at its payload: 1 when handled,
     // the payload read whole; 0, reading nothing, for an id outside 192 to 210.

@@ -19,6 +19,8 @@ public:
     void UpdateFXState();
     // The level's drawing step after its entities: the sky effects of the instance; none yet.
     static void DrawAfterEntity();
+    // Its late sun effects, drawn after the 3D scene; none yet.
+    virtual void DrawLast() {}
 
     int32_t m_bFxPaused = 0;
     int32_t m_bActive = 1; // cleared on the menu map

@@ -1,7 +1,7 @@
 #pragma once
 // The HUD's queued texts and voices.
 // Stand-in until it lands: the queue of texts with their voice ids, without drawing or
-// playing them.
+// playing them: Update and Draw do nothing yet.
 //
 // - A null or empty text clears the queue; a text already queued is not added again,
 //   nor any while ten wait at its place.
@@ -26,6 +26,12 @@ public:
         int m_nFlags;
         std::string m_Voice;
     };
+
+    virtual ~cHudText() = default;
+
+    // Advances the shown texts by the frame time, in seconds.
+    virtual void Update(float frameTime) {}
+    virtual void Draw() {}
 
     // 1 when the text was queued.
     int PushText(const char* text, int a, int position, float seconds, int icon, int flags);

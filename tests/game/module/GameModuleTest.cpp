@@ -41,6 +41,7 @@
 #include "game/world/ObjTimeController.h"
 #include "support/GameDataWorld.h"
 #include "support/RecordingSound.h"
+#include "support/ScriptReset.h"
 
 namespace {
 
@@ -173,26 +174,7 @@ int At(const std::string& event)
     return -1;
 }
 
-// A script system that "FixMemory" started goes with its class-wide exports; the
-// class registrations stay for the next test.
-void ReleaseScriptSystem()
-{
-    ScripterShutdown();
-    cExportLists::Release();
-    cImportMaps::Release();
-    for (int32_t i = 0; i < cClassManager::GetReplicatorCount(); ++i)
-        if (cClassReplicator* record = cClassManager::GetReplicator(i); record && record->m_pExport) {
-            record->m_pExport->Destroy();
-            record->m_pExport = nullptr;
-        }
-    cClassReplicator* root = cBaseClass::GetBaseReplicator();
-    if (root->m_pExport)
-        root->m_pExport->Destroy();
-    root->m_pExport = nullptr;
-    delete cClassManager::s_pReplicatorHash;
-    cClassManager::s_pReplicatorHash = nullptr;
-    cClassManager::s_bBaseExported = 0;
-}
+using test::ReleaseScriptSystem;
 
 // The module in a game directory of its own, with a console whose map-change
 // commands are recorded, a command line, a recording sound manager, the loading

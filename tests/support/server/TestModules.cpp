@@ -196,8 +196,8 @@ tInterfaceModuleTable cTestModules::InterfaceTable()
         if (s_pModules)
             s_pModules->m_Chat.emplace_back(text, value);
     };
-    t.MOD_InterfaceSaveData = [] { Record("MOD_InterfaceSaveData"); };
-    t.MOD_InterfaceRestoreData = [] { Record("MOD_InterfaceRestoreData"); };
+    t.MOD_InterfaceSaveData = [](cStream*) { Record("MOD_InterfaceSaveData"); };
+    t.MOD_InterfaceRestoreData = [](cStream*) { Record("MOD_InterfaceRestoreData"); };
     return t;
 }
 

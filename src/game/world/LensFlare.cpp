@@ -1,0 +1,3 @@
+#include "game/world/LensFlare.h"
+
+cLensFlare* g_pLensFlare = nullptr;

@@ -1,0 +1,122 @@
+#include "interface/fx/PostEffects.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/console/Console.h"
+#include "game/core/DrawFuncs.h"
+#include "game/world/LensFlare.h"
+
+tFade g_Fade;
+cModMotionBlur* g_pMotionBlur = nullptr;
+
+namespace {
+
+bool s_bDOF = false;
+
+} // namespace
+
+void initFadeSupport()
+{
+    g_Fade = tFade{};
+    g_Fade.m_byState = FADE_OUT;
+}
+
+void DestroyFadeSupport() {}
+
+void UpdateFade(float frameTime)
+{
+    if (g_Fade.m_byState == 0)
+        return;
+    if (!(g_Fade.m_byState & FADE_END)) {
+        if (g_Fade.m_fFadeTime < 0.0001f) {
+            g_Fade.m_fProgress = 1.0f;
+        } else {
+            g_Fade.m_fProgress += frameTime / g_Fade.m_fFadeTime;
+            if (g_Fade.m_fProgress < 1.0f)
+                return;
+        }
+        g_Fade.m_byState |= FADE_END;
+        g_Fade.m_fWaitTimer = 0.0f;
+        return;
+    }
+    g_Fade.m_fWaitTimer += frameTime;
+    if (g_Fade.m_fWaitTimer <= g_Fade.m_fWaitTime)
+        return;
+    if (g_Fade.m_byState & FADE_CMD_RUN) {
+        g_Fade.m_byState = 0;
+        return;
+    }
+    g_Fade.m_byState |= FADE_CMD_RUN;
+    if (g_Fade.m_szCommand[0] && g_pConsole)
+        g_pConsole->Exec(g_Fade.m_szCommand, 0);
+}
+
+void DrawFade()
+{
+    g_Fade.m_fProgress = std::clamp(g_Fade.m_fProgress, 0.0f, 1.0f);
+    const float opacity = (g_Fade.m_byState & FADE_IN) ? g_Fade.m_fProgress : 1.0f - g_Fade.m_fProgress;
+    static const float s_aScreen[4] = { 0.0f, 0.0f, 640.0f, 480.0f };
+    DrawSpriteMod(s_aScreen, uint32_t(std::trunc(opacity * 255.0f)) << 24);
+}
+
+void CreateLensFlare()
+{
+    if (!g_pLensFlare)
+        g_pLensFlare = new cLensFlare;
+}
+
+void DeleteLensFlare()
+{
+    delete g_pLensFlare;
+    g_pLensFlare = nullptr;
+}
+
+void UpdateLensFlare(float frameTime)
+{
+    if (g_pLensFlare)
+        g_pLensFlare->Update(frameTime);
+}
+
+void DrawLensFlare(int pass)
+{
+    if (g_pLensFlare)
+        g_pLensFlare->Draw(pass);
+}
+
+void CreateMotionBlur()
+{
+    if (g_pMotionBlur)
+        return;
+    g_pMotionBlur = new cModMotionBlur;
+    g_pMotionBlur->Init();
+}
+
+void DeleteMotionBlur()
+{
+    delete g_pMotionBlur;
+    g_pMotionBlur = nullptr;
+}
+
+void DrawMotionBlur()
+{
+    if (g_pMotionBlur)
+        g_pMotionBlur->Draw();
+}
+
+void CreateDOF()
+{
+    s_bDOF = true;
+}
+
+void DeleteDOF()
+{
+    s_bDOF = false;
+}
+
+void MOD_DrawDOF() {}
+
+bool DOFExists()
+{
+    return s_bDOF;
+}

@@ -1,0 +1,66 @@
+#pragma once
+// The screen effects that come and go with the HUD: the fade to and from black,
+// depth of field, motion blur and the sun's lens flare.
+//
+// - The fade: UpdateFade moves it to its end over the fade time, holds the end for
+//   the wait time, queues its follow-up console line, and one update later is over
+//   (state 0); DrawFade lays the black overlay of its progress over the screen.
+// - Stand-ins until the post effects land: depth of field and motion blur draw
+//   nothing, the lens flare is the stand-in of game/world/LensFlare.h. Create makes
+//   an effect only where none exists; Delete deletes it and clears its pointer.
+
+#include <cstdint>
+
+// The fade's state bits; 0 is no fade.
+enum eFadeState : uint8_t
+{
+    FADE_IN = 1,      // the screen goes to black
+    FADE_OUT = 2,     // the screen comes back from black
+    FADE_END = 4,     // the fade reached its end
+    FADE_CMD_RUN = 8, // the follow-up line was queued
+};
+
+struct tFade
+{
+    static constexpr int COMMAND_SIZE = 100;
+    uint8_t m_byState = 0;      // eFadeState
+    float m_fProgress = 0.0f;   // 0 at the start, 1 at the end
+    float m_fWaitTimer = 0.0f;  // seconds spent at the end
+    float m_fFadeTime = 1.0f;   // seconds
+    float m_fWaitTime = 0.0f;   // seconds
+    char m_szCommand[COMMAND_SIZE] = {};
+};
+extern tFade g_Fade;
+
+// Resets the fade and starts one back from black.
+void initFadeSupport();
+void DestroyFadeSupport();
+// The fade's step, in seconds; nothing while no fade runs.
+void UpdateFade(float frameTime);
+void DrawFade();
+
+// Motion blur. Stand-in until it lands: made, initialised and drawn, drawing nothing.
+class cModMotionBlur
+{
+public:
+    virtual ~cModMotionBlur() = default;
+    virtual void Init() {}
+    virtual void Draw() {}
+};
+// Null while there is none.
+extern cModMotionBlur* g_pMotionBlur;
+
+void CreateLensFlare();
+void DeleteLensFlare();
+void UpdateLensFlare(float frameTime);
+void DrawLensFlare(int pass);
+
+void CreateMotionBlur();
+void DeleteMotionBlur();
+void DrawMotionBlur();
+
+// Depth of field. Stand-in until its pipeline lands: the pass exists or not and draws nothing.
+void CreateDOF();
+void DeleteDOF();
+void MOD_DrawDOF();
+bool DOFExists();
