@@ -187,8 +187,10 @@ public:
     int IsPvsVisible(int block, int level, int x, int z) const;
     // The camera leaf's box grown by 0.01, or without limit for null.
     void SetBound(const tAABB* box);
+    void SetBound(const tAABB& box) { SetBound(&box); }
     // Stand-ins until the level of detail: the camera update and the drawing.
     void Update(const tVect3* position) {}
+    void Update(const tVect3& position) { Update(&position); }
     void Flush() {}
     void SetFarBias(float bias) { m_fFarBias = bias; }
 

@@ -48,6 +48,21 @@ constexpr int kChildOrder[4][4] = { { 0, 1, 2, 3 }, { 1, 0, 3, 2 }, { 2, 3, 0, 1
 // One height code step in height steps.
 constexpr float kCodeStep = 257.00394f;
 
+// One side of a node's box, dp and dq the distances of p and q from it (positive outside): the
+// outside end moves onto the side when the segment crosses it; false when the segment lies outside.
+inline bool ClipPlane(float dp, float dq, tVect3& p, tVect3& q)
+{
+    if ((dp > 0.0f && dq < 0.0f) || (dp < 0.0f && dq > 0.0f)) {
+        const tVect3 cross = Lerp(p, q, dp / (dp - dq));
+        if (dp > 0.0f)
+            p = cross;
+        else
+            q = cross;
+        return true;
+    }
+    return !(dp > 0.0f);
+}
+
 // The edge tests of a crossing point h against triangle (ta, tb, tc), in x and z.
 bool InsideTriangle(const tVect3& ta, const tVect3& tb, const tVect3& tc, const tVect3& h)
 {
@@ -237,6 +252,9 @@ int cTerrain::ClipSegment2D(tVect3& p, tVect3& q, float w, float h)
         if (dp < 0.0f && dq > 0.0f) {
             q = Lerp(p, q, dp / (dp - dq));
             (alongX ? q.x : q.z) = limit;
+        } else if (dp == 0.0f && dq > 0.0f) {
+            // Only p touches the side: nothing is left to walk (left unclipped, q could lie anywhere).
+            return 0;
         } else if (dp > 0.0f) {
             if (dq >= 0.0f)
                 return 0;
@@ -266,22 +284,14 @@ bool cTerrain::ClipToNode(int block, tVect3& p, tVect3& q, int x, int z, int v) 
     const float s = float((m_nBlockVerts - 1) >> v);
     const float lows[3] = { s * float(x), minY, s * float(z) };
     const float highs[3] = { s * float(x) + s, maxY, s * float(z) + s };
-    for (int plane = 0; plane < 6; ++plane) {
-        const int axis = plane % 3;
-        const bool isMin = plane < 3;
-        const float dp = isMin ? lows[axis] - p[axis] : p[axis] - highs[axis];
-        const float dq = isMin ? lows[axis] - q[axis] : q[axis] - highs[axis];
-        if ((dp > 0.0f && dq < 0.0f) || (dp < 0.0f && dq > 0.0f)) {
-            const tVect3 cross = Lerp(p, q, dp / (dp - dq));
-            if (dp > 0.0f)
-                p = cross;
-            else
-                q = cross;
-        } else if (dp > 0.0f) {
-            return false;
-        }
-    }
-    return true;
+    // A segment wholly beyond one side is clipped away by that side's plane: tested first, without clipping.
+    if ((p.x < lows[0] && q.x < lows[0]) || (p.x > highs[0] && q.x > highs[0]) || (p.z < lows[2] && q.z < lows[2])
+        || (p.z > highs[2] && q.z > highs[2]))
+        return false;
+    // Plane by plane: min x, min y, min z, max x, max y, max z; each distance from the points as clipped so far.
+    return ClipPlane(lows[0] - p.x, lows[0] - q.x, p, q) && ClipPlane(lows[1] - p.y, lows[1] - q.y, p, q)
+           && ClipPlane(lows[2] - p.z, lows[2] - q.z, p, q) && ClipPlane(p.x - highs[0], q.x - highs[0], p, q)
+           && ClipPlane(p.y - highs[1], q.y - highs[1], p, q) && ClipPlane(p.z - highs[2], q.z - highs[2], p, q);
 }
 
 int cTerrain::RayHitNode(int block, tVect3 p, tVect3 q, tRayHit* hit, int x, int z, int v, int quadrant) const

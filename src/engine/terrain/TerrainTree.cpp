@@ -255,6 +255,9 @@ void cTerrain::SetPvs(const uint8_t* row)
     s_pLastPvsRow = row;
     if (m_nPvsDepth < 0)
         return;
+    // A terrain without blocks has no bits at all.
+    if (m_PvsBits.empty())
+        return;
     if (row) {
         memcpy(m_apPvsLevel[size_t(m_nPvsDepth)], row, size_t(GetPvsRowBytes()));
         UpdatePvsLevels(m_PvsBits.data());
@@ -266,7 +269,7 @@ void cTerrain::SetPvs(const uint8_t* row)
 void cTerrain::UpdatePvsLevels(uint8_t* buffer)
 {
     const int depth = m_nPvsDepth;
-    if (depth < 0)
+    if (depth < 0 || m_PvsBits.empty())
         return;
     memset(buffer, 0, size_t(m_aPvsOffset[size_t(depth)]));
     auto bitOf = [](int64_t block, int k, int x, int z) {

@@ -234,6 +234,11 @@ TEST_F(TerrainQueryTest, RaysMeetTheGroundFromAbove)
             EXPECT_EQ(hit.m_vPoint.y, ground);
         }
     }
+    // From the grid's edge outward, far: nothing, and quickly.
+    const tVect3 edge = World(0.0f, 0.0f, 3.0f);
+    const tVect3 from(edge.x, 100.0f, edge.z), away(edge.x - 1e12f, -100.0f, edge.z + 5.0f);
+    EXPECT_EQ(m_pTerrain->RayHit(&from, &away, &hit), 0);
+    EXPECT_EQ(m_pTerrain->Point2Point(&from, &away), 1);
     // Over the empty slot and outside the grid nothing is met.
     const tVect3 empty = World(20.0f, 0.0f, 12.0f);
     const tVect3 a(empty.x - 1.0f, 1000.0f, empty.z), b(empty.x + 1.0f, -1000.0f, empty.z);
@@ -310,6 +315,9 @@ TEST(TerrainClip, SegmentsClipToTheGrid)
         { { 1, 0, 1 }, { 5, 0, 1 }, 1, { 1, 0, 1 }, { 4, 0, 1 } },
         { { -1, 0, 1 }, { 0, 0, 1 }, 0, {}, {} },   // p outside, q on the side
         { { -1, 0, 1 }, { -2, 0, 1 }, 0, {}, {} },
+        { { 0, 0, 1 }, { -5e11f, 0, 1 }, 0, {}, {} },   // p on the side, q beyond it: only a point is left
+        { { 1, 0, 3 }, { 1, 0, 9 }, 0, {}, {} },
+        { { 0, 0, 1 }, { 3, 0, 1 }, 1, { 0, 0, 1 }, { 3, 0, 1 } },
         { { 2, 0, -2 }, { 2, 0, 5 }, 1, { 2, 0, 0 }, { 2, 0, 3 } },
     };
     for (const auto& c : cases) {

@@ -300,6 +300,21 @@ TEST(Terrain, VisibilityLevelsFollowTheLeafRow)
     terrain->SetPvs(nullptr);
     EXPECT_EQ(terrain->IsPvsVisible(1, 0, 0, 0), 1);
     EXPECT_EQ(terrain->IsPvsVisible(0, 2, 2, 2), 1);
+
+    // A grid of empty slots has no bits: rows and null are taken without touching any.
+    tools::tTerrainPlan empty = tools::TerrainOf(1, 1, 2, [](int, int) { return uint16_t(0); });
+    empty.blocks.clear();
+    empty.heights.clear();
+    empty.blockMap = { cTerrain::EMPTY_SLOT };
+    std::unique_ptr<cTerrain> none = test::LoadTerrain(tools::TerrainBlock(empty));
+    ASSERT_NE(none, nullptr);
+    ASSERT_EQ(none->SetPvsLevel(1), 1);
+    EXPECT_EQ(none->GetPvsRowBytes(), 0);
+    none->SetPvs(row);
+    none->SetPvs(nullptr);
+    none->AfterLoad(0);
+    float y = 0.0f;
+    EXPECT_EQ(none->GetHeight(&y, 0.5f, 0.5f), 0);
 }
 
 TEST(Terrain, WaterFlagsMarkNodesBelowAndAbove)
