@@ -265,6 +265,13 @@ int cTerrain::ClipSegment2D(tVect3& p, tVect3& q, float w, float h)
     return 1;
 }
 
+bool cTerrain::BesideNode(const tVect3& p, const tVect3& q, int x, int z, int v) const
+{
+    const float s = float((m_nBlockVerts - 1) >> v);
+    const float x0 = s * float(x), x1 = x0 + s, z0 = s * float(z), z1 = z0 + s;
+    return (p.x < x0 && q.x < x0) || (p.x > x1 && q.x > x1) || (p.z < z0 && q.z < z0) || (p.z > z1 && q.z > z1);
+}
+
 bool cTerrain::ClipToNode(int block, tVect3& p, tVect3& q, int x, int z, int v) const
 {
     const int L = m_nLevels;
@@ -284,10 +291,6 @@ bool cTerrain::ClipToNode(int block, tVect3& p, tVect3& q, int x, int z, int v) 
     const float s = float((m_nBlockVerts - 1) >> v);
     const float lows[3] = { s * float(x), minY, s * float(z) };
     const float highs[3] = { s * float(x) + s, maxY, s * float(z) + s };
-    // A segment wholly beyond one side is clipped away by that side's plane: tested first, without clipping.
-    if ((p.x < lows[0] && q.x < lows[0]) || (p.x > highs[0] && q.x > highs[0]) || (p.z < lows[2] && q.z < lows[2])
-        || (p.z > highs[2] && q.z > highs[2]))
-        return false;
     // Plane by plane: min x, min y, min z, max x, max y, max z; each distance from the points as clipped so far.
     return ClipPlane(lows[0] - p.x, lows[0] - q.x, p, q) && ClipPlane(lows[1] - p.y, lows[1] - q.y, p, q)
            && ClipPlane(lows[2] - p.z, lows[2] - q.z, p, q) && ClipPlane(p.x - highs[0], q.x - highs[0], p, q)
@@ -296,6 +299,9 @@ bool cTerrain::ClipToNode(int block, tVect3& p, tVect3& q, int x, int z, int v) 
 
 int cTerrain::RayHitNode(int block, tVect3 p, tVect3 q, tRayHit* hit, int x, int z, int v, int quadrant) const
 {
+    // A segment wholly beyond one side of the square would be clipped away by that side: nothing is read for it.
+    if (BesideNode(p, q, x, z, v))
+        return 0;
     const int L = m_nLevels;
     const tTerrainBlock& b = m_Blocks[size_t(block)];
     if (v < L) {
@@ -393,6 +399,8 @@ int cTerrain::RayHit(const tVect3* start, const tVect3* end, tRayHit* hit)
 
 int cTerrain::Point2PointNode(int block, tVect3 p, tVect3 q, int x, int z, int v) const
 {
+    if (BesideNode(p, q, x, z, v))
+        return 1;
     const int L = m_nLevels;
     const tTerrainBlock& b = m_Blocks[size_t(block)];
     if (v < L) {
