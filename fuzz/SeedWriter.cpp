@@ -3,6 +3,7 @@
 //     fuzz_seeds DIR   writes DIR/<target>/seed-<n>
 // A target added later gets its row in the table at the end.
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -32,6 +33,7 @@
 #include "tools/writers/Bytes.h"
 #include "tools/writers/MapWriter.h"
 #include "tools/writers/PackWriter.h"
+#include "tools/writers/TerrainWriter.h"
 #include "tools/writers/WavWriter.h"
 #include "tools/writers/ZipWriter.h"
 
@@ -426,6 +428,33 @@ tSeeds PhysManSeeds()
     return { saved(line), saved(chain), saved(cloth), saved([](cPhysMan&) {}) };
 }
 
+// A 32-bit length, the terrain block, then the dir map.
+std::string TerrainInput(const std::string& block, const std::string& dirMap)
+{
+    std::string out;
+    tools::PutLe32(out, uint32_t(block.size()));
+    return out + block + dirMap;
+}
+
+tSeeds TerrainSeeds()
+{
+    tools::tTerrainPlan slope =
+        tools::TerrainOf(2, 2, 2, [](int gx, int gz) { return uint16_t(1000 * gx + 300 * gz); }, "TerrainSand");
+    slope.blocks[1].holes = { tools::TerrainHole(2, 1, 1), tools::TerrainHole(1, 0, 1) };
+    slope.blockMap[3] = 0xFFFF;
+    tools::tTerrainPlan flat = tools::TerrainOf(1, 1, 1, [](int, int) { return uint16_t(65535); });
+    tools::tDirMapPlan map;
+    map.tilesX = 2;
+    map.tiles = { 0, uint16_t(3 << 14) };
+    std::array<uint32_t, 16> rows{};
+    rows.fill(0x1B1B1B1B);
+    map.records = { rows };
+    // The dir map's first byte doubles as the split level: 1 here.
+    map.cellX = 1.4e-45f;
+    return { TerrainInput(tools::TerrainBlock(slope), tools::DirMapBlock(map)),
+             TerrainInput(tools::TerrainBlock(flat), ""), TerrainInput(tools::TerrainBlock(slope), "") };
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -460,6 +489,7 @@ int main(int argc, char** argv)
         { "interp", InterpSeeds },
         { "level", LevelSeeds },
         { "physman", PhysManSeeds },
+        { "terrain", TerrainSeeds },
         // Last: it makes the script system of the game, which then stays.
         { "classmanager", [] { return StreamSeeds(fuzz::SaveScrGame); } },
     };

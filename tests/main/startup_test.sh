@@ -328,6 +328,23 @@ spmap)
     [ "$(echo "$(part "$work/Saves/c")" | cut -d' ' -f35-46)" = "ff ff ff ff ff ff ff ff ff ff ff ff" ] ||
         fail "c's record does not hold the tackle the client uploaded"
     ;;
+lake)
+    # The sample lake loads with its ground: the terrain, its dir map and its visibility rows.
+    mkdir -p "$work/Tolvar/Bsp"
+    "$mkcontent" --out "$work/content" map sl > mkcontent.txt 2>&1 || fail "mkcontent map sl: $(cat mkcontent.txt)"
+    cp "$work/content/Tolvar/Bsp/sl.bsp" "$work/Tolvar/Bsp/"
+    mkfifo input
+    "$tolvar" -dedicated -spmap sl <input >stdout.txt 2>&1 &
+    pid=$!
+    exec 3>input
+    wait_for "loading time : " || { kill -KILL $pid; fail "the lake did not start"; }
+    kill -TERM $pid
+    wait $pid || fail "exit code $? after SIGTERM"
+    expect_in_order "reading colormap terrain" "loading ter vis 32;  vislevel 2; cells 256" "map 'sl' loaded succesfully"
+    if grep -i -e "terrain: " -e "loading terrain" -e "terrain visibility" debug.log; then
+        fail "the terrain was not taken as it was written"
+    fi
+    ;;
 mappack)
     # A map started by name loads its pack before its managers precache, names its list
     # after itself, and the key bindings are kept beside the game directory.

@@ -11,6 +11,8 @@
 #include <initializer_list>
 #include <iterator>
 
+#include "engine/core/io/MemFile.h"
+#include "engine/terrain/Terrain.h"
 #include "engine/world/BspRain.h"
 
 namespace tools {
@@ -205,6 +207,31 @@ void cLevelBuilder::PackedVis(const std::vector<std::vector<uint8_t>>& rows)
         m_Level.m_VisPacked.insert(m_Level.m_VisPacked.end(), packed.begin(), packed.end());
     }
     m_Level.m_bPackedVis = true;
+}
+
+bool cLevelBuilder::Terrain(const std::string& block, const std::string& dirMap, uint32_t visLevel,
+                            const std::vector<uint8_t>& visRows, std::string& why)
+{
+    delete m_Level.m_pTerrain;
+    m_Level.m_pTerrain = new cColormapTerrain;
+    cMemFile body;
+    body.Open(block.data(), int64_t(block.size()));
+    if (!m_Level.m_pTerrain->Load(&body, 0, 0)) {
+        why = "the terrain's block does not load";
+        return false;
+    }
+    if (!dirMap.empty()) {
+        cMemFile map;
+        map.Open(dirMap.data(), int64_t(dirMap.size()));
+        if (!m_Level.m_pTerrain->LoadDirMap(&map)) {
+            why = "the terrain's dir map does not load";
+            return false;
+        }
+    }
+    m_Level.m_dwTerVisLevel = visLevel;
+    m_Level.m_TerVis = visRows;
+    m_Level.m_bTerVis = !visRows.empty();
+    return true;
 }
 
 bool cLevelBuilder::Finish(std::string& why)

@@ -52,6 +52,12 @@ public:
     // One row per leaf, packed.
     void PackedVis(const std::vector<std::vector<uint8_t>>& rows);
 
+    // A colour-mapped terrain read from its chunk bodies as the loader reads them (the dir map
+    // when not empty), with one terrain visibility row per leaf at the split level (none when
+    // empty); the level then writes them through the terrain's own Save and SaveDirMap.
+    bool Terrain(const std::string& block, const std::string& dirMap, uint32_t visLevel,
+                 const std::vector<uint8_t>& visRows, std::string& why);
+
     // Lays out the pools and checks the level as the loader does; false with the reason.
     bool Finish(std::string& why);
 

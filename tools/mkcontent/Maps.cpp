@@ -1,13 +1,18 @@
 #include "tools/mkcontent/Maps.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 
 #include "engine/app/WorldLoad.h"
+#include "engine/core/io/MemFile.h"
 #include "engine/core/math/RayHit.h"
 #include "engine/fx/FXManager.h"
 #include "engine/sound/SndManager.h"
+#include "engine/terrain/Terrain.h"
+#include "engine/world/BspChunk.h"
 #include "engine/world/BspRain.h"
 #include "engine/world/BspTree.h"
 #include "tools/levelbuilder/LevelBuilder.h"
@@ -125,6 +130,55 @@ void CheckEntityText(cVerify& verify, const std::string& path, const cBspTree& l
         verify.Fault(path, "its entity text is not the text of Bsp/" + map + kEntityTextSuffix + " with its NUL");
 }
 
+// The terrain and dir map chunks of the file reload and save to their own bytes.
+void CheckTerrainChunks(cVerify& verify, const std::string& path)
+{
+    bool read = false;
+    const std::string file = ReadBytes(verify.Root() / path, &read);
+    int seen = 0;
+    cColormapTerrain terrain;
+    for (const tools::tLevelChunk& chunk : tools::SplitLevel(file)) {
+        if (chunk.m_nId != CHUNK_COLORMAP_TERRAIN && chunk.m_nId != CHUNK_DIRMAP)
+            continue;
+        ++seen;
+        cMemFile body;
+        body.Open(chunk.m_Body.data(), int64_t(chunk.m_Body.size()));
+        std::string saved;
+        if (chunk.m_nId == CHUNK_COLORMAP_TERRAIN) {
+            if (terrain.Load(&body, 0, 0))
+                terrain.Save(saved);
+        } else if (terrain.LoadDirMap(&body)) {
+            terrain.SaveDirMap(saved);
+        }
+        // The level pads a chunk's body with zeros to its alignment.
+        const bool same = chunk.m_Body.size() >= saved.size() && chunk.m_Body.size() - saved.size() < BSP_CHUNK_ALIGN
+                          && chunk.m_Body.compare(0, saved.size(), saved) == 0
+                          && chunk.m_Body.find_first_not_of('\0', saved.size()) == std::string::npos;
+        if (!same)
+            verify.Fault(path, "its chunk " + std::to_string(chunk.m_nId) + " does not save to the bytes it was read from");
+    }
+    if (seen != 2)
+        verify.Fault(path, "it does not hold one terrain and one dir map chunk");
+}
+
+void CheckLakeTerrain(cVerify& verify, const std::string& path, const cBspTree& level)
+{
+    cTerrain* terrain = level.m_pTerrain;
+    if (!terrain || terrain->GetType() != cTerrain::KIND_COLORMAP || !terrain->HasDirMap()) {
+        verify.Fault(path, "it has no colour-mapped terrain with a dir map");
+        return;
+    }
+    if (terrain->GetBlockCount() != kLakeTerrainBlocks * kLakeTerrainBlocks || !level.m_bTerVis)
+        verify.Fault(path, "its terrain does not have its 16 blocks and their visibility rows");
+    // Loaded at a hundredth: 3 m deep in the middle, 2 m up at the border.
+    const float h = kLakeHalfSize * 0.01f;
+    float middle = 0.0f, border = 0.0f;
+    if (!terrain->GetHeight(&middle, 0.0f, 0.0f) || std::fabs(middle - kLakeDeep * 0.01f) > 0.01f
+        || !terrain->GetHeight(&border, -h + 0.01f, 0.0f) || std::fabs(border - kLakeShore * 0.01f) > 0.01f)
+        verify.Fault(path, "its ground is not a bowl from 3 m below the water to 2 m above it");
+    CheckTerrainChunks(verify, path);
+}
+
 void ReadLake(cVerify& verify, const std::string& path)
 {
     cBspTree* level = LoadMap(verify, path);
@@ -149,6 +203,7 @@ void ReadLake(cVerify& verify, const std::string& path)
             || level->GetContent(tVect3(0.0f, -1.0f, 0.0f)) != CONTENTS_WATER)
             verify.Fault(path, "a point above its water is not in air, or one below not in water");
     }
+    CheckLakeTerrain(verify, path, *level);
     CheckEntityText(verify, path, *level, "sl");
     UnloadMap();
 }
@@ -221,6 +276,65 @@ std::vector<tReader> TestLevelReaders()
 
 } // namespace
 
+tools::tTerrainPlan LakeTerrain()
+{
+    const int cells = kLakeTerrainBlocks << kLakeTerrainLevels;
+    auto height = [cells](int gx, int gz) {
+        const float dx = float(2 * gx - cells) / float(cells), dz = float(2 * gz - cells) / float(cells);
+        const float r2 = std::min(1.0f, dx * dx + dz * dz);
+        const float y = kLakeDeep + (kLakeShore - kLakeDeep) * r2;
+        // Stored heights are even: the loader drops bit 0.
+        return uint16_t(int(std::lround((y - kLakeBottom) / kLakeHeightStep)) & ~1);
+    };
+    tools::tTerrainPlan plan = tools::TerrainOf(kLakeTerrainBlocks, kLakeTerrainBlocks, kLakeTerrainLevels, height,
+                                                "TerrainSand");
+    const float h = kLakeHalfSize;
+    plan.origin[0] = -h;
+    plan.origin[1] = kLakeBottom;
+    plan.origin[2] = -h;
+    plan.cell[0] = kLakeCell;
+    plan.cell[1] = kLakeHeightStep;
+    plan.cell[2] = kLakeCell;
+    const int side = 1 << kLakeTerrainLevels;
+    tools::tTerrainBlockPlan& holed = plan.blocks[size_t((kLakeHoleZ / side) * kLakeTerrainBlocks + kLakeHoleX / side)];
+    holed.holes.push_back(tools::TerrainHole(kLakeTerrainLevels, kLakeHoleX % side, kLakeHoleZ % side));
+    return plan;
+}
+
+tools::tDirMapPlan LakeDirMap()
+{
+    // One dir-map cell a terrain cell, 4 x 4 tiles: full light, half light under the south
+    // shore, and two record tiles of shade rising across and down.
+    tools::tDirMapPlan map;
+    map.cellX = map.cellZ = kLakeCell;
+    map.tilesX = map.tilesZ = 4;
+    for (int z = 0; z < 4; ++z)
+        for (int x = 0; x < 4; ++x)
+            map.tiles.push_back(z == 3 ? uint16_t(2 << 14) : uint16_t(3 << 14));
+    map.tiles[1 * 4 + 1] = 0;
+    map.tiles[2 * 4 + 2] = 1;
+    std::array<uint32_t, 16> across{}, down{};
+    for (int r = 0; r < 16; ++r)
+        for (int k = 0; k < 16; ++k) {
+            across[size_t(r)] |= uint32_t(k / 4) << (2 * k);
+            down[size_t(r)] |= uint32_t(r / 4) << (2 * k);
+        }
+    map.records = { across, down };
+    return map;
+}
+
+std::vector<uint8_t> LakeTerVisRows()
+{
+    // 16 blocks of 16 cells: 32 bytes a leaf. The air sees all; the water not the four corner blocks.
+    const size_t bytes = size_t(kLakeTerrainBlocks * kLakeTerrainBlocks * 16 / 8);
+    std::vector<uint8_t> rows(2 * bytes, 0xFF);
+    for (int corner : { 0, 3, 12, 15 }) {
+        rows[bytes + size_t(2 * corner)] = 0x00;
+        rows[bytes + size_t(2 * corner + 1)] = 0x00;
+    }
+    return rows;
+}
+
 bool BuildLake(cBspTree& level, const std::string& entityText, std::string& why)
 {
     tools::cLevelBuilder b(level);
@@ -241,6 +355,9 @@ bool BuildLake(cBspTree& level, const std::string& entityText, std::string& why)
     ambience.m_vPos = tVect3(0.0f, kLakeWater + 100.0f, 0.0f);
     level.m_Envs.push_back(ambience);
     level.m_EnvNames.push_back("lake_ambience");
+    if (!b.Terrain(tools::TerrainBlock(LakeTerrain()), tools::DirMapBlock(LakeDirMap()), kLakeTerVisLevel,
+                   LakeTerVisRows(), why))
+        return false;
     b.EntityText(entityText);
     return b.Finish(why);
 }

@@ -12,9 +12,12 @@
 //  - "vis", rooms in a row whose packed rows let each see only its neighbours.
 // verify loads each as the map loader does and checks what the level holds.
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "tools/mkcontent/Content.h"
+#include "tools/writers/TerrainWriter.h"
 
 class cBspTree;
 
@@ -34,6 +37,19 @@ constexpr float kLakeWater = 0.0f;
 constexpr float kLakeHalfSize = 8000.0f;
 constexpr float kLakeBottom = -500.0f;
 constexpr float kLakeTop = 2000.0f;
+// The lake's ground: 4 x 4 blocks of 16 x 16 cells of 250 units from corner to
+// corner of the lake, a bowl from 300 units below the water in the middle to 200
+// above at the border, heights in steps of 0.05 above the lake's bottom; one cell
+// cut out; every block drawn with "TerrainSand".
+constexpr int kLakeTerrainBlocks = 4;
+constexpr int kLakeTerrainLevels = 4;
+constexpr float kLakeCell = 250.0f;
+constexpr float kLakeHeightStep = 0.05f;
+constexpr float kLakeDeep = -300.0f;
+constexpr float kLakeShore = 200.0f;
+constexpr int kLakeHoleX = 24, kLakeHoleZ = 24;   // the hole's global cell
+// The terrain visibility rows are split at level 2: 16 cells a block.
+constexpr uint32_t kLakeTerVisLevel = 2;
 // The rooms of t1.
 constexpr int kTestLevelRooms = 12;
 
@@ -46,6 +62,11 @@ const tContentPart& BoxRoomsPart();
 // Static models in size classes, and rooms that do not all see each other, for the level drawing.
 const tContentPart& CTBRoomsPart();
 const tContentPart& VisRoomsPart();
+
+// The lake's terrain block, dir map and visibility rows (one per leaf: air, water), as the level builder writes them.
+tools::tTerrainPlan LakeTerrain();
+tools::tDirMapPlan LakeDirMap();
+std::vector<uint8_t> LakeTerVisRows();
 
 // The sample lake in the level, as its file holds it; false with the reason.
 bool BuildLake(cBspTree& level, const std::string& entityText, std::string& why);

@@ -35,7 +35,3 @@ int32_t rDrawLights = 0;
 int32_t rUseLights = 1;
 float rShadowDist = 10.0f;
 
-void SetTerrainQuality(int level)
-{
-    g_nTerrainQuality = level < 0 ? 0 : level > 4 ? 4 : level;
-}

@@ -1,80 +1,303 @@
 #pragma once
-// The level's height-field terrain, in its two kinds. Stand-in until the
-// terrain lands: the level file's terrain chunk is handed to it and refused
-// (Load gives 0), so a level keeps no terrain, and neither its direction map,
-// grass nor terrain visibility is read.
+// The level's height-field terrain, in its two kinds.
+//  - A grid of m_nBlocksX x m_nBlocksZ block slots; a present block holds
+//    n x n 16-bit heights (n = 2^L + 1), shared edges stored by both blocks.
+//    World = origin + (gx * cell.x, h * cell.y, gz * cell.z); cell (cx, cz) is
+//    split by the diagonal the parity of cx + cz chooses.
+//  - Load and LoadDirMap check every count against the bytes of the chunk and
+//    every index against what it indexes, and answer 0 for what they refuse;
+//    a record's pointer slots, root index and shader index are run-time fields,
+//    saved as 0, 0 and -1, so that a loaded terrain saves to the bytes it read.
+//  - AfterLoad builds the quadtree of every block: height codes, error codes,
+//    holes; SetPvsLevel and SetPvs keep the visibility bits the level hands over.
+//  - The height, normal, ray and segment queries work on the full-resolution
+//    grid; only the ray and segment queries respect holes.
+//  - Not yet drawn: Update, Flush, LoadShaders and RenderBlocks are stand-ins
+//    that do nothing, the box query is never prepared (RayHitInBox runs RayHit)
+//    and CollDataInBound adds nothing.
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/core/math/AABB.h"
+#include "engine/core/math/Vector.h"
 
 class cFile;
+class cCollDatas;
 struct tRayHit;
+struct tTerrainPlane;
+
+// A block record: 72 bytes in the level file.
+struct tTerrainBlock
+{
+    static constexpr int FILE_SIZE = 72;
+    static constexpr int NAME_SIZE = 40;
+
+    int32_t m_nX;               // block column
+    int32_t m_nZ;               // block row
+    uint16_t* m_pHeights;       // n * n heights in the terrain's pool
+    uint8_t* m_pHoleBits;       // one bit per cell, or null
+    uint32_t* m_pHoleList;      // m_wHoles entries, or null
+    uint16_t m_wHoles;
+    uint16_t m_wRoot;           // node-cache index of the root this frame
+    int32_t m_nShader;          // -1 until shaders are loaded
+    char m_szShader[NAME_SIZE]; // colour-mapped: the shader's name; blended: its shader slots
+    uint32_t m_dwLayers;        // blended: bit i when layer i covers the block
+};
+
+// A quadtree node: 8 bytes.
+struct tTerrainNode
+{
+    uint8_t m_nMinCode;   // height code of the lowest height under the node
+    uint8_t m_nMaxCode;   // height code of the highest, plus one
+    uint16_t m_wFlags;
+    uint8_t m_nMaxErr;    // largest error code of the node and its subtree
+    uint8_t m_nErrCentre;
+    uint8_t m_nErrRight;
+    uint8_t m_nErrBottom;
+};
+static_assert(sizeof(tTerrainNode) == 8, "a node is eight bytes");
+
+enum eTerrainNodeFlags : uint16_t
+{
+    TNODE_ACTIVE = 0x0001,
+    TNODE_TOP = 0x0002,
+    TNODE_LEFT = 0x0004,
+    TNODE_RIGHT = 0x0008,
+    TNODE_BOTTOM = 0x0010,
+    TNODE_CHILD0 = 0x0020,   // child ci refined: TNODE_CHILD0 << ci
+    TNODE_MARKED = 0x0200,
+    TNODE_HOLE = 0x0400,
+    TNODE_FRONT = 0x0800,
+    TNODE_BELOW_WATER = 0x1000,
+    TNODE_ABOVE_WATER = 0x2000,
+    TNODE_PERSISTENT = 0xF400,   // kept when the level-of-detail flags are cleared
+};
+
+// How much directional light reaches the ground: 2 bits a cell, tiles of 16 x 16 cells.
+struct tTerrainDirMap
+{
+    static constexpr int HEADER_SIZE = 28;
+    static constexpr int RECORD_SIZE = 64;
+    static constexpr uint16_t MAX_RECORD = 16383;   // above: a uniform tile of value entry >> 14
+
+    float m_fCellX = 0.0f;
+    float m_fCellZ = 0.0f;
+    int32_t m_nTilesX = 0;
+    int32_t m_nTilesZ = 0;
+    int32_t m_nRecords = 0;
+    std::vector<uint16_t> m_Tiles;     // m_nTilesX * m_nTilesZ, row-major by z
+    std::vector<uint32_t> m_Records;   // 16 rows per record, column k in bits 2k, 2k + 1
+};
 
 class cTerrain
 {
 public:
     enum eKind
     {
+        KIND_BASE = 0,
         KIND_COLORMAP = 1,
         KIND_BLEND = 2,
     };
+    static constexpr uint16_t EMPTY_SLOT = 65535;
+    static constexpr int MAX_LEVELS = 15;      // hole entries hold the level in 4 bits
+    static constexpr int MAX_PVS_DEPTH = 14;   // 16 visibility offsets: levels 0 .. D + 1
+    static constexpr int CACHE_SIZE = 4096;
 
-    virtual ~cTerrain() = default;
+    cTerrain();
+    virtual ~cTerrain();
+    cTerrain(const cTerrain&) = delete;
+    cTerrain& operator=(const cTerrain&) = delete;
 
     // Kept for every terrain, present and to come: the game's console sets it before any terrain exists.
     static void SetMipMapKBias(float bias) { s_fMipMapKBias = bias; }
     static float GetMipMapKBias() { return s_fMipMapKBias; }
+    // The level-of-detail factor, 1 / view distance (1/240 at start), and the flag that distances are stale.
+    static void SetLodFactor(float factor);
+    static float GetLodFactor() { return s_fLodFactor; }
+    static int GetLodRecompute() { return s_bLodRecompute; }
+    // The integer scale of the level-of-detail arithmetic, set by every AfterLoad.
+    static int GetScaleShift() { return s_nScaleShift; }
+    static float GetScaleFactor() { return s_fScaleFactor; }
 
-    virtual int GetType() const = 0;
-    // Reads the terrain chunk (the file holds the chunk's body alone); 0 on failure.
-    virtual int Load(cFile* file, int flag, int unused) { return 0; }
-    // Reads the direction-map chunk; 0 on failure.
-    virtual int LoadDirMap(cFile* file) { return 0; }
-    // Append the bodies of the two chunks.
-    virtual void Save(std::string& body) const {}
-    virtual void SaveDirMap(std::string& body) const {}
-    virtual int HasDirMap() const { return 0; }
-    // Blocks, and samples on a block's side: the size of a leaf's terrain visibility row.
-    virtual int GetBlockCount() const { return 0; }
-    virtual int GetBlockSide() const { return 0; }
-    // Nonzero when the segment meets the height field, with the hit's point and normal set.
-    virtual int RayHit(const tVect3* start, const tVect3* end, tRayHit* hit) { return 0; }
-    // 1 when the segment stays clear of the height field, 0 when it crosses it.
-    virtual int Point2Point(const tVect3* p1, const tVect3* p2) { return 1; }
+    virtual int GetType() const { return KIND_BASE; }
+    virtual int GetNumShaders() const { return 0; }
+    virtual int GetBlockShader(int block) const { return -1; }
+    virtual void ReloadShaders() {}
+    // The kind's data after the hole lists; 1 when read.
+    virtual int LoadExtra(cFile* file) { return 1; }
+    virtual void SaveExtra(std::string& body) const {}
+    // Stand-ins until the renderers.
+    virtual void LoadShaders() {}
+    virtual void FreeShaders() {}
+    virtual void RenderBlocks(const tTerrainPlane* planes) {}
 
-    // What the level hands over each view, recorded until the terrain draws.
-    // Limits the visible blocks to the box grown by 0.01 on each side; null removes the limit.
-    virtual void SetBound(const tAABB* box)
+    // Reads the terrain chunk (the file holds the chunk's body alone); 0, with the reason
+    // logged, for a body whose counts, sizes or indexes do not hold.
+    int Load(cFile* file, int flag = 0, int unused = 0);
+    // Appends the chunk's body.
+    void Save(std::string& body) const;
+    // Reads the direction-map chunk; 0 (and no map) for a body that does not hold.
+    int LoadDirMap(cFile* file);
+    void SaveDirMap(std::string& body) const;
+    int HasDirMap() const { return m_pDirMap != nullptr; }
+    // Block records, and vertices on a block's side: the size of a leaf's terrain visibility row.
+    int GetBlockCount() const { return m_nBlocks; }
+    int GetBlockSide() const { return m_nBlockVerts; }
+
+    // Finishes the terrain once the whole level file is read.
+    void AfterLoad(int loadShaders);
+    void Scale(float factor);
+    // 0 (none) .. 1 (full) directional light at world (x, z); 1 without a map or outside it.
+    float GetDirMapFactor(float x, float z) const;
+    void MakeIndexTable();
+
+    // The quadtree.
+    void AllocBlockMaps();
+    void MakeBlockMaps();
+    void ComputeMaxError(int block, int level, int x, int z, float* maxSq) const;
+    float GetMaxError() const;
+    uint8_t ComputeNodeErrors(int block, int level, int x, int z);
+    void MarkHole(int block, int level, int x, int z);
+    void AddHole(int block, int level, int x, int z) { MarkHole(block, level, x, z); }
+    void ClearNodeFlags(int block, int level, int x, int z);
+    void ClearAllNodeFlags();
+    tTerrainNode& Node(int block, int level, int x, int z)
     {
-        ++m_nSetBounds;
-        m_bBounded = box != nullptr;
-        if (box)
-            m_Bound = *box;
+        return m_Nodes[size_t(block) * size_t(m_nNodesPerBlock) + size_t(m_aLevelOffset[level]) + (size_t(z) << level) + size_t(x)];
     }
-    // The cell visibility of the current leaf; null makes every cell visible.
-    virtual void SetPvs(const uint8_t* row)
+    const tTerrainNode& Node(int block, int level, int x, int z) const
     {
-        ++m_nSetPvs;
-        m_pPvs = row;
+        return const_cast<cTerrain*>(this)->Node(block, level, x, z);
     }
-    // The per-frame visibility and detail update of the blocks for the camera position.
-    virtual void Update(const tVect3& camera) { ++m_nUpdates; }
+    // The error code of a squared error: the largest i with m_aErrorSq[i] <= e.
+    uint8_t ErrorCode(float errorSq) const;
 
-    uint32_t m_dwDebugDrawMode = 1;  // the level's debug draw mode, copied every view
-    int32_t m_nReflectMode = 0;      // 0 none, 1 camera below the water, 2 above
-    int32_t m_bLeafBounded = 0;      // 1 while bounded by a level leaf
-    bool m_bBounded = false;
-    tAABB m_Bound{};
-    const uint8_t* m_pPvs = nullptr;
-    int32_t m_nSetBounds = 0;
-    int32_t m_nSetPvs = 0;
-    int32_t m_nUpdates = 0;
+    // Visibility: D = L - splitLevel levels below the blocks. 0, and every node visible, for a
+    // split level outside L - 14 .. L or below 0.
+    int SetPvsLevel(int splitLevel);
+    // The finest level's bits of the camera's leaf, laid out as the level's row; null: all visible.
+    void SetPvs(const uint8_t* row);
+    void UpdatePvsLevels(uint8_t* buffer);
+    // Bytes of one row the level hands over; 0 without visibility levels.
+    int64_t GetPvsRowBytes() const;
+    // Whether node (level, x, z) of a block may be seen; nodes deeper than D always may.
+    int IsPvsVisible(int block, int level, int x, int z) const;
+    // The camera leaf's box grown by 0.01, or without limit for null.
+    void SetBound(const tAABB* box);
+    void SetBound(const tAABB& box) { SetBound(&box); }
+    // Stand-ins until the level of detail: the camera update and the drawing.
+    void Update(const tVect3* position) {}
+    void Update(const tVect3& position) { Update(&position); }
+    void Flush() {}
+    void SetFarBias(float bias) { m_fFarBias = bias; }
+
+    // Flags every node reaching below (0x1000) or above (0x2000) the water height y.
+    void MarkWaterLevel(float y);
+    // Stand-ins until the box queries: nothing is prepared, so RayHitInBox runs RayHit.
+    void PrepareBoxQuery(const tAABB& box) { m_bQueryPrepared = 0; }
+    int RayHitInBox(const tVect3* start, const tVect3* end, tRayHit* hit) { return RayHit(start, end, hit); }
+    void CollDataInBound(const tAABB& bound, cCollDatas* store) {}
+
+    // The ground height at world (x, z): 1 and *outY, or 0 outside the grid or over an empty slot.
+    int GetHeight(float* outY, float x, float z) const;
+    int GetHeightAndNormal(float* outY, float x, float z, tVect3* outNormal) const;
+    int GetNormal(tVect3* outNormal, float x, float z) const;
+    // The stored height of a global vertex; -1 for a vertex no block stores.
+    int GetVertexHeight(int gx, int gz) const;
+    // Writes the vertex in every present block that stores it.
+    void SetVertexHeight(int gx, int gz, int height);
+    // 1 when the segment enters the ground from above, with the hit's point and normal.
+    virtual int RayHit(const tVect3* start, const tVect3* end, tRayHit* hit);
+    // 1 when the segment stays clear of the ground, 0 when it crosses or touches it.
+    virtual int Point2Point(const tVect3* p1, const tVect3* p2);
+    // Clips p..q to 0 <= x <= w, 0 <= z <= h (x and z in the first and third component); 0 when nothing is left.
+    static int ClipSegment2D(tVect3& p, tVect3& q, float w, float h);
+
+    // Set by the level.
+    int32_t m_nWaterPass;        // 0 all nodes; 1 those below the water; 2 those above
+    float m_fWaterLevel;         // in height steps
+    uint32_t m_bLodFrozen;       // the second reflection switch: no update while set
+    float m_fAnimTime;           // seconds, the level's clock
+    uint32_t m_bLeafBounded;     // 1 while bounded by a level leaf
+    uint32_t m_dwDrawFlags;      // the level's draw-mode word
+
+    tVect3 m_vOrigin;
+    tVect3 m_vCellSize;
+    tVect3 m_vInvCellSize;
+    int32_t m_nBlocksX;
+    int32_t m_nBlocksZ;
+    int32_t m_nBlockVerts;
+    int32_t m_nLevels;
+    int32_t m_nBlocks;
+    std::vector<tTerrainBlock> m_Blocks;
+    std::vector<uint16_t> m_BlockMap;   // record index per slot, row-major by z, or EMPTY_SLOT
+    uint32_t m_bLodDirty;
+    tTerrainDirMap* m_pDirMap;
+
+    // The prepared box query (never prepared yet).
+    uint32_t m_bQueryPrepared;
+    uint32_t m_bQueryEmpty;
+
+    std::vector<uint32_t> m_HoleLists;
+    std::vector<uint8_t> m_HoleBits;
+    std::vector<uint16_t> m_Heights;
+    std::array<float, 256> m_aLodDist2{};
+    std::array<float, 256> m_aLodDist2Far{};
+    std::array<float, 256> m_aErrorSq{};
+    struct tIndexRange
+    {
+        uint32_t m_nFirst;
+        uint32_t m_nTriangles;
+    };
+    std::vector<uint16_t> m_IndexPool;
+    std::array<tIndexRange, 256> m_aIndexTable{};
+    std::vector<tTerrainNode> m_Nodes;
+    int32_t m_nNodesPerBlock;
+    std::array<int32_t, 16> m_aLevelOffset{};
+    std::array<uint8_t*, 16> m_apPvsLevel{};
+    std::vector<uint8_t> m_PvsBits;
+    int32_t m_nPvsDepth;
+    std::array<int64_t, 16> m_aPvsOffset{};
+    std::array<int32_t, 16> m_aPvsShift{};
+    float m_fFarBias;
+    tVect3 m_vCamBoxMin;
+    tVect3 m_vCamBoxMax;
+    tAABB m_Bound;
+    float m_fInvBlockCells;
+    int32_t m_nCacheNodes;
+    int32_t m_nCacheSize;
+    uint32_t m_nDrawBlocks;
+    std::vector<uint16_t> m_DrawBlocks;
+    tAABB m_Box;
 
 private:
+    // The record of a slot, or null for an empty slot or one outside the grid.
+    const tTerrainBlock* BlockAt(int column, int row) const;
+    int HeightPlane(float* outY, float x, float z, tVect3* outNormal) const;
+    int RayHitBlock(int column, int row, const tVect3& s, const tVect3& e, tRayHit* hit, int quadrant) const;
+    int RayHitNode(int block, tVect3 p, tVect3 q, tRayHit* hit, int x, int z, int v, int quadrant) const;
+    int Point2PointBlock(int column, int row, const tVect3& s, const tVect3& e) const;
+    int Point2PointNode(int block, tVect3 p, tVect3 q, int x, int z, int v) const;
+    // The segment lies wholly beyond one side of the node's square (x and z).
+    bool BesideNode(const tVect3& p, const tVect3& q, int x, int z, int v) const;
+    // Clips p..q to a node's box; false when nothing is left.
+    bool ClipToNode(int block, tVect3& p, tVect3& q, int x, int z, int v) const;
+    void NodeErrors(int block, int level, int x, int z, float* errors) const;
+
     static float s_fMipMapKBias;
+    static float s_fLodFactor;
+    static int s_bLodRecompute;
+    static int s_nScaleShift;
+    static float s_fScaleFactor;
+    // The row last handed to SetPvs by any terrain.
+    static const uint8_t* s_pLastPvsRow;
 };
+
+// Sets the level-of-detail quality 0 .. 4 (view distances 120, 180, 240, 360, 480).
+void SetTerrainQuality(int level);
 
 // The blended terrain's level-of-detail value, which its block level of detail is
 // divided by; 1.0 at start, set by the game when a map is entered.
@@ -84,8 +307,15 @@ class cColormapTerrain : public cTerrain
 {
 public:
     int GetType() const override { return KIND_COLORMAP; }
+    int GetNumShaders() const override { return m_nBlocks; }
+    int GetBlockShader(int block) const override
+    {
+        return block >= 0 && block < m_nBlocks ? m_Blocks[size_t(block)].m_nShader : -1;
+    }
+    void ReloadShaders() override { LoadShaders(); }
 };
 
+// Its extra block comes with the blended renderer.
 class cBlendTerrain : public cTerrain
 {
 public:

@@ -1,5 +1,5 @@
 #pragma once
-// The grass of the level's terrain. Stand-in until the terrain lands: it is
+// The grass of the level's terrain. Stand-in until the grass lands: it is
 // read only with a terrain, and its Load gives 0.
 
 #include <string>

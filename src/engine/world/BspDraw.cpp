@@ -254,7 +254,7 @@ void cBspTree::Draw(uint32_t index, uint32_t value, const tBspClipPlanes* planes
     view.m_dwModelMask = g_dwBspPassFlagsA;
     view.m_dwLeafMask = g_dwBspPassFlagsB;
     if (m_pTerrain)
-        m_pTerrain->m_dwDebugDrawMode = uint32_t(g_nBspDrawMode);
+        m_pTerrain->m_dwDrawFlags = uint32_t(g_nBspDrawMode);
 
     if (g_bBspMarking) {
         const cRenderCamera& camera = CurrentCamera();
@@ -539,7 +539,7 @@ void cBspTree::MergeViewRows(tBspView& view, const int32_t* leafs, int count)
 void cBspTree::SetTerrainLeaf(int leaf, const tVect3* point)
 {
     guard(cBspTree::SetTerrainLeaf);
-    if (!m_pTerrain || m_pTerrain->m_nReflectMode)
+    if (!m_pTerrain || m_pTerrain->m_nWaterPass)
         return;
     if (point)
         leaf = GetLeaf(*point);
@@ -553,8 +553,11 @@ void cBspTree::SetTerrainLeaf(int leaf, const tVect3* point)
     } else {
         m_pTerrain->SetBound(&m_Leafs[size_t(leaf)].m_Bounds);
         m_pTerrain->m_bLeafBounded = 1;
-        const size_t rowBytes = (size_t(std::max(m_pTerrain->GetBlockCount(), 0)) + 7) / 8;
-        if (m_bTerVis && rowBytes && (size_t(leaf) + 1) * rowBytes <= m_TerVis.size())
+        // One row per leaf as loaded; the terrain copies as many bytes as its own levels hold,
+        // so a row of another size is not handed over.
+        const size_t rowBytes = m_Leafs.empty() ? 0 : m_TerVis.size() / m_Leafs.size();
+        if (m_bTerVis && rowBytes && int64_t(rowBytes) == m_pTerrain->GetPvsRowBytes() &&
+            (size_t(leaf) + 1) * rowBytes <= m_TerVis.size())
             m_pTerrain->SetPvs(&m_TerVis[size_t(leaf) * rowBytes]);
     }
     if (g_bLevelDrawTerrain && point)

@@ -198,6 +198,18 @@ void cBspTree::AfterLoad(int loadFlags)
             g_pShaderManager->EndShadersLoad();
         }
     }
+
+    if (m_pTerrain) {
+        // A split level the terrain refuses leaves it without visibility; the rows are dropped with it.
+        if (!m_pTerrain->SetPvsLevel(int(m_dwTerVisLevel)) && m_bTerVis) {
+            Printf(CH_BSP, "WARNING: terrain visibility level %u refused !\n", m_dwTerVisLevel);
+            m_bTerVis = false;
+            m_TerVis.clear();
+        }
+        m_pTerrain->SetPvs(nullptr);
+        m_pTerrain->AfterLoad(loadFlags & BSP_LOAD_SHADERS);
+        m_pTerrain->MarkWaterLevel(m_fWaterLevel);
+    }
     unguard;
 }
 
@@ -612,6 +624,8 @@ void cBspTree::Scale(float f)
     guard(cBspTree::Scale);
     const float inv = 1.0f / f;
     m_fWaterLevel *= f;
+    if (m_pTerrain)
+        m_pTerrain->Scale(f);
     m_Fog.m_fStart *= f;
     m_Fog.m_fEnd *= f;
     m_fScale *= f;

@@ -29,6 +29,8 @@ tVect3 Unit(const tVect3& v)
 void cBspTree::SetTime(float time)
 {
     m_fTime = time;
+    if (m_pTerrain)
+        m_pTerrain->m_fAnimTime = time;
     m_nTimeMs = int32_t(time * 1000.0f);
 }
 
@@ -143,7 +145,11 @@ void cBspTree::SetLeafDepthRec(int node, int depth)
         SetLeafDepthRec(record.m_nBack, depth + 1);
 }
 
-void cBspTree::ReloadTerrainShaders() {}
+void cBspTree::ReloadTerrainShaders()
+{
+    if (m_pTerrain)
+        m_pTerrain->ReloadShaders();
+}
 
 void cBspTree::CreateColormapTerrain()
 {

@@ -296,18 +296,17 @@ TEST_F(BspDrawTest, TheTerrainGetsTheCameraLeafOnce)
     cColormapTerrain* terrain = new cColormapTerrain;
     m_Level.m_pTerrain = terrain;
     m_Level.SetTerrainLeaf(-1, nullptr);
-    const int bounds = terrain->m_nSetBounds;
+    EXPECT_EQ(terrain->m_bLeafBounded, 0u);
     m_Level.DrawMain();
-    EXPECT_EQ(terrain->m_nSetBounds, bounds + 1);
-    EXPECT_TRUE(terrain->m_bBounded);
-    EXPECT_EQ(terrain->m_bLeafBounded, 1);
-    EXPECT_FLOAT_EQ(terrain->m_Bound.max.x, 512.0f);
-    EXPECT_EQ(terrain->m_nUpdates, 1);
+    EXPECT_EQ(terrain->m_bLeafBounded, 1u);
+    EXPECT_FLOAT_EQ(terrain->m_Bound.max.x, 512.01f) << "the camera leaf's box, grown by 0.01";
+    terrain->m_Bound.max.x = 0.0f;
     m_Level.DrawMain();
-    EXPECT_EQ(terrain->m_nSetBounds, bounds + 1) << "the same leaf again changes nothing";
+    EXPECT_EQ(terrain->m_Bound.max.x, 0.0f) << "the same leaf again changes nothing";
     bspUseVis = 0;
     m_Level.SetTerrainLeaf(1, nullptr);
-    EXPECT_FALSE(terrain->m_bBounded) << "without visibility the terrain has no leaf bounds";
+    EXPECT_EQ(terrain->m_bLeafBounded, 0u) << "without visibility the terrain has no leaf bounds";
+    EXPECT_GT(terrain->m_Bound.max.x, 1e6f);
     m_Level.SetTerrainLeaf(-1, nullptr);
 }
 

@@ -14,6 +14,8 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/DiskFile.h"
+#include "engine/core/io/MemFile.h"
+#include "engine/terrain/Terrain.h"
 #include "engine/world/BspTree.h"
 #include "support/Files.h"
 #include "tools/levelbuilder/LevelBuilder.h"
@@ -80,10 +82,11 @@ TEST(Maps, TheSampleLakeIsAirAboveWater)
     std::vector<int32_t> ids;
     for (const tools::tLevelChunk& chunk : chunks)
         ids.push_back(chunk.m_nId);
-    EXPECT_EQ(ids, (std::vector<int32_t>{ CHUNK_INFO, CHUNK_DEBUG, CHUNK_WATERREFLECTION, CHUNK_FOG, CHUNK_SKY_INFO,
-                                          CHUNK_ORIGIN, CHUNK_ZONES, CHUNK_DRAWZONES, CHUNK_PLANES, CHUNK_NODES,
-                                          CHUNK_LEAFS, CHUNK_SURFS, CHUNK_PORTALS, CHUNK_SHADERS, CHUNK_VIS,
-                                          CHUNK_LIGHT, CHUNK_ENV, CHUNK_ENTITIES }));
+    EXPECT_EQ(ids, (std::vector<int32_t>{ CHUNK_INFO, CHUNK_DEBUG, CHUNK_COLORMAP_TERRAIN, CHUNK_DIRMAP,
+                                          CHUNK_WATERREFLECTION, CHUNK_FOG, CHUNK_SKY_INFO, CHUNK_ORIGIN, CHUNK_ZONES,
+                                          CHUNK_DRAWZONES, CHUNK_PLANES, CHUNK_NODES, CHUNK_LEAFS, CHUNK_SURFS,
+                                          CHUNK_PORTALS, CHUNK_SHADERS, CHUNK_VIS, CHUNK_TER_VIS, CHUNK_LIGHT,
+                                          CHUNK_ENV, CHUNK_ENTITIES }));
     // One sound record: the water's ambience in the lake's zone.
     cBspTree lake;
     ReadChunks(lake, mkcontent::kLakeLevel);
@@ -133,4 +136,70 @@ TEST(Maps, TheSampleLakeIsAirAboveWater)
                                "entity(\"obj_fish_attractor\") property(\"origin\",\"1500 -150 1500\") "
                                "property(\"radius\",\"8\") property(\"id\",\"1\")" })
         EXPECT_NE(text.find(piece), std::string::npos) << piece;
+}
+
+TEST(Maps, TheSampleLakeHasItsGround)
+{
+    ASSERT_FALSE(Tree().empty()) << "TOLVAR_CONTENT names no tree";
+    // The terrain and dir map chunks reload and save to their own bytes.
+    cColormapTerrain terrain;
+    int seen = 0;
+    for (const tools::tLevelChunk& chunk : tools::SplitLevel(test::ReadFile(Tree() / mkcontent::kLakeLevel))) {
+        cMemFile body;
+        body.Open(chunk.m_Body.data(), int64_t(chunk.m_Body.size()));
+        std::string saved;
+        if (chunk.m_nId == CHUNK_COLORMAP_TERRAIN) {
+            ASSERT_EQ(terrain.Load(&body, 0, 0), 1);
+            terrain.Save(saved);
+        } else if (chunk.m_nId == CHUNK_DIRMAP) {
+            ASSERT_EQ(terrain.LoadDirMap(&body), 1);
+            terrain.SaveDirMap(saved);
+        } else {
+            continue;
+        }
+        // The level pads a chunk's body with zeros to its alignment.
+        EXPECT_TRUE(chunk.m_Body.size() - saved.size() < BSP_CHUNK_ALIGN && chunk.m_Body.compare(0, saved.size(), saved) == 0
+                    && chunk.m_Body.find_first_not_of('\0', saved.size()) == std::string::npos)
+            << chunk.m_nId;
+        ++seen;
+    }
+    ASSERT_EQ(seen, 2);
+    EXPECT_EQ(terrain.m_nBlocksX, 4);
+    EXPECT_EQ(terrain.m_nBlocksZ, 4);
+    EXPECT_EQ(terrain.m_nLevels, 4);
+    EXPECT_EQ(terrain.m_nBlockVerts, 17);
+    EXPECT_EQ(terrain.m_vCellSize.x, mkcontent::kLakeCell);
+    EXPECT_EQ(terrain.m_vOrigin.x, -mkcontent::kLakeHalfSize);
+    int holes = 0;
+    for (const tTerrainBlock& block : terrain.m_Blocks) {
+        EXPECT_STREQ(block.m_szShader, "TerrainSand");
+        holes += block.m_wHoles;
+    }
+    EXPECT_EQ(holes, 1);
+    // A bowl: 3 m below the water in the middle, 2 m above at the border, shared edges equal.
+    const auto at = [&](int gx, int gz) { return terrain.GetVertexHeight(gx, gz) * mkcontent::kLakeHeightStep + mkcontent::kLakeBottom; };
+    EXPECT_NEAR(at(32, 32), mkcontent::kLakeDeep, 0.1f);
+    for (int g : { 0, 17, 40, 64 }) {
+        EXPECT_NEAR(at(0, g), mkcontent::kLakeShore, 0.1f) << g;
+        EXPECT_NEAR(at(g, 64), mkcontent::kLakeShore, 0.1f) << g;
+    }
+    const int n = terrain.m_nBlockVerts;
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column + 1 < 4; ++column)
+            for (int z = 0; z < n; ++z)
+                EXPECT_EQ(terrain.m_Blocks[size_t(row * 4 + column)].m_pHeights[z * n + n - 1],
+                          terrain.m_Blocks[size_t(row * 4 + column + 1)].m_pHeights[z * n]);
+    // Uniform and record tiles.
+    ASSERT_TRUE(terrain.HasDirMap());
+    int uniform = 0, records = 0;
+    for (uint16_t tile : terrain.m_pDirMap->m_Tiles)
+        (tile > tTerrainDirMap::MAX_RECORD ? uniform : records)++;
+    EXPECT_GT(uniform, 0);
+    EXPECT_GT(records, 0);
+    // Visibility rows of 16 cells a block, one per leaf.
+    cBspTree level;
+    ReadChunks(level, mkcontent::kLakeLevel);
+    EXPECT_TRUE(level.m_bTerVis);
+    EXPECT_EQ(level.m_dwTerVisLevel, mkcontent::kLakeTerVisLevel);
+    EXPECT_EQ(level.m_TerVis.size(), 2u * 32u);
 }

@@ -1,0 +1,276 @@
+// The terrain's height, ray and segment queries on the sample lake's ground
+// (4 x 4 blocks of 16 x 16 cells, a bowl, one hole), beside Embree's single
+// rays on the same triangles: vertical probes, short segments up to 5 m and
+// long ones across the map, each query set the same for both. Both are checked
+// to agree on every probe before anything is timed.
+
+#ifdef TOLVAR_BENCH_EMBREE
+
+#include <benchmark/benchmark.h>
+
+#include <embree3/rtcore.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <stdexcept>
+#include <vector>
+
+#include "Peers.h"
+#include "engine/core/io/MemFile.h"
+#include "engine/core/math/RayHit.h"
+#include "engine/terrain/Terrain.h"
+#include "tools/writers/TerrainWriter.h"
+
+namespace {
+
+// The lake as the content generator makes it, loaded at a hundredth: metres.
+constexpr int kBlocks = 4, kLevels = 4, kCells = kBlocks << kLevels;
+constexpr float kHalf = 80.0f, kCell = 2.5f, kBottom = -5.0f, kStep = 0.0005f;
+constexpr int kHoleX = 24, kHoleZ = 24;
+constexpr int kQueries = 4096;
+
+uint16_t Bowl(int gx, int gz)
+{
+    const float dx = float(2 * gx - kCells) / float(kCells), dz = float(2 * gz - kCells) / float(kCells);
+    const float y = -3.0f + 5.0f * std::min(1.0f, dx * dx + dz * dz);
+    return uint16_t(int(std::lround((y - kBottom) / kStep)) & ~1);
+}
+
+struct tLake
+{
+    std::unique_ptr<cTerrain> m_pTerrain = std::make_unique<cColormapTerrain>();
+    RTCDevice m_Device = nullptr;
+    RTCScene m_Scene = nullptr;
+    std::vector<tVect3> m_Probes;                       // above the ground, straight down
+    std::vector<std::pair<tVect3, tVect3>> m_Short;     // up to 5 m
+    std::vector<std::pair<tVect3, tVect3>> m_Long;      // across the map
+
+    tLake()
+    {
+        tools::tTerrainPlan plan = tools::TerrainOf(kBlocks, kBlocks, kLevels, Bowl, "TerrainSand");
+        plan.origin[0] = plan.origin[2] = -kHalf;
+        plan.origin[1] = kBottom;
+        plan.cell[0] = plan.cell[2] = kCell;
+        plan.cell[1] = kStep;
+        plan.blocks[size_t((kHoleZ >> kLevels) * kBlocks + (kHoleX >> kLevels))].holes = {
+            tools::TerrainHole(kLevels, kHoleX & 15, kHoleZ & 15)
+        };
+        const std::string bytes = tools::TerrainBlock(plan);
+        cMemFile file;
+        file.Open(bytes.data(), int64_t(bytes.size()));
+        if (!m_pTerrain->Load(&file, 0, 0))
+            throw std::runtime_error("the lake's terrain does not load");
+        m_pTerrain->SetPvsLevel(2);
+        m_pTerrain->SetPvs(nullptr);
+        m_pTerrain->AfterLoad(0);
+        MakeScene();
+        std::mt19937 random(59);
+        std::uniform_real_distribution<float> across(-kHalf, kHalf), up(2.5f, 10.0f), step(-3.0f, 3.0f),
+            drop(-4.0f, 0.0f);
+        for (int i = 0; i < kQueries; ++i) {
+            m_Probes.push_back(tVect3(across(random), up(random), across(random)));
+            const tVect3 s(across(random), drop(random) + 2.0f, across(random));
+            m_Short.push_back({ s, tVect3(s.x + step(random), s.y - 3.0f, s.z + step(random)) });
+            m_Long.push_back({ tVect3(across(random), up(random), across(random)),
+                               tVect3(across(random), drop(random), across(random)) });
+        }
+    }
+    ~tLake()
+    {
+        rtcReleaseScene(m_Scene);
+        rtcReleaseDevice(m_Device);
+    }
+
+    // The same two triangles a cell, by the same diagonal, holes left out.
+    void MakeScene()
+    {
+        m_Device = rtcNewDevice(nullptr);
+        m_Scene = rtcNewScene(m_Device);
+        RTCGeometry mesh = rtcNewGeometry(m_Device, RTC_GEOMETRY_TYPE_TRIANGLE);
+        const int side = kCells + 1;
+        auto* verts = static_cast<float*>(rtcSetNewGeometryBuffer(mesh, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT3,
+                                                                  3 * sizeof(float), size_t(side * side)));
+        for (int gz = 0; gz < side; ++gz)
+            for (int gx = 0; gx < side; ++gx) {
+                float* v = verts + 3 * (gz * side + gx);
+                v[0] = -kHalf + float(gx) * kCell;
+                v[1] = kBottom + float(m_pTerrain->GetVertexHeight(gx, gz)) * kStep;
+                v[2] = -kHalf + float(gz) * kCell;
+            }
+        std::vector<unsigned> tris;
+        for (int cz = 0; cz < kCells; ++cz)
+            for (int cx = 0; cx < kCells; ++cx) {
+                if (cx == kHoleX && cz == kHoleZ)
+                    continue;
+                const unsigned c0 = unsigned(cz * side + cx), c1 = c0 + 1, c2 = c0 + unsigned(side), c3 = c2 + 1;
+                if (((cx + cz) & 1) == 0)
+                    tris.insert(tris.end(), { c0, c2, c3, c3, c1, c0 });
+                else
+                    tris.insert(tris.end(), { c1, c0, c2, c2, c3, c1 });
+            }
+        auto* index = static_cast<unsigned*>(rtcSetNewGeometryBuffer(mesh, RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3,
+                                                                     3 * sizeof(unsigned), tris.size() / 3));
+        std::copy(tris.begin(), tris.end(), index);
+        rtcCommitGeometry(mesh);
+        rtcAttachGeometry(m_Scene, mesh);
+        rtcReleaseGeometry(mesh);
+        rtcCommitScene(m_Scene);
+    }
+
+    // Embree's nearest hit along s..e (t in 0..1), or -1.
+    float EmbreeHit(const tVect3& s, const tVect3& e) const
+    {
+        RTCIntersectContext context;
+        rtcInitIntersectContext(&context);
+        RTCRayHit rh{};
+        rh.ray.org_x = s.x;
+        rh.ray.org_y = s.y;
+        rh.ray.org_z = s.z;
+        rh.ray.dir_x = e.x - s.x;
+        rh.ray.dir_y = e.y - s.y;
+        rh.ray.dir_z = e.z - s.z;
+        rh.ray.tnear = 0.0f;
+        rh.ray.tfar = 1.0f;
+        rh.ray.mask = 0xFFFFFFFFu;
+        rh.hit.geomID = RTC_INVALID_GEOMETRY_ID;
+        rtcIntersect1(m_Scene, &context, &rh);
+        return rh.hit.geomID == RTC_INVALID_GEOMETRY_ID ? -1.0f : rh.ray.tfar;
+    }
+
+    bool EmbreeClear(const tVect3& s, const tVect3& e) const
+    {
+        RTCIntersectContext context;
+        rtcInitIntersectContext(&context);
+        RTCRay ray{};
+        ray.org_x = s.x;
+        ray.org_y = s.y;
+        ray.org_z = s.z;
+        ray.dir_x = e.x - s.x;
+        ray.dir_y = e.y - s.y;
+        ray.dir_z = e.z - s.z;
+        ray.tnear = 0.0f;
+        ray.tfar = 1.0f;
+        ray.mask = 0xFFFFFFFFu;
+        rtcOccluded1(m_Scene, &context, &ray);
+        return ray.tfar >= 0.0f;
+    }
+};
+
+tLake& Lake()
+{
+    static tLake lake;
+    static const bool checked = [] {
+        // Every probe: the height straight down is where Embree meets the ground.
+        int off = 0;
+        for (const tVect3& p : lake.m_Probes) {
+            float y = 0.0f;
+            const tVect3 down(p.x, -10.0f, p.z);
+            const float t = lake.EmbreeHit(p, down);
+            const bool ground = lake.m_pTerrain->GetHeight(&y, p.x, p.z);
+            if (ground != (t >= 0.0f) || (ground && std::fabs(p.y + (down.y - p.y) * t - y) > 1e-3f)) {
+                const int px = int((p.x + kHalf) / kCell), pz = int((p.z + kHalf) / kCell);
+                off += px == kHoleX && pz == kHoleZ ? 0 : 1;
+            }
+        }
+        if (off)
+            fprintf(stderr, "the terrain and Embree disagree on %d probes\n", off);
+        return off == 0;
+    }();
+    if (!checked)
+        throw std::runtime_error("the lake's heights disagree with Embree");
+    return lake;
+}
+
+void Probes_GetHeight(benchmark::State& state)
+{
+    tLake& lake = Lake();
+    size_t i = 0;
+    for (auto _ : state) {
+        const tVect3& p = lake.m_Probes[i++ % kQueries];
+        float y = 0.0f;
+        benchmark::DoNotOptimize(lake.m_pTerrain->GetHeight(&y, p.x, p.z));
+        benchmark::DoNotOptimize(y);
+    }
+}
+
+void Probes_Embree(benchmark::State& state)
+{
+    tLake& lake = Lake();
+    size_t i = 0;
+    for (auto _ : state) {
+        const tVect3& p = lake.m_Probes[i++ % kQueries];
+        benchmark::DoNotOptimize(lake.EmbreeHit(p, tVect3(p.x, -10.0f, p.z)));
+    }
+}
+
+template <int LONG>
+void Rays_RayHit(benchmark::State& state)
+{
+    tLake& lake = Lake();
+    const auto& set = LONG ? lake.m_Long : lake.m_Short;
+    size_t i = 0;
+    for (auto _ : state) {
+        const auto& [s, e] = set[i++ % kQueries];
+        tRayHit hit;
+        benchmark::DoNotOptimize(lake.m_pTerrain->RayHit(&s, &e, &hit));
+    }
+}
+
+template <int LONG>
+void Rays_Embree(benchmark::State& state)
+{
+    tLake& lake = Lake();
+    const auto& set = LONG ? lake.m_Long : lake.m_Short;
+    size_t i = 0;
+    for (auto _ : state) {
+        const auto& [s, e] = set[i++ % kQueries];
+        benchmark::DoNotOptimize(lake.EmbreeHit(s, e));
+    }
+}
+
+template <int LONG>
+void Segments_Point2Point(benchmark::State& state)
+{
+    tLake& lake = Lake();
+    const auto& set = LONG ? lake.m_Long : lake.m_Short;
+    size_t i = 0;
+    for (auto _ : state) {
+        const auto& [s, e] = set[i++ % kQueries];
+        benchmark::DoNotOptimize(lake.m_pTerrain->Point2Point(&s, &e));
+    }
+}
+
+template <int LONG>
+void Segments_Embree(benchmark::State& state)
+{
+    tLake& lake = Lake();
+    const auto& set = LONG ? lake.m_Long : lake.m_Short;
+    size_t i = 0;
+    for (auto _ : state) {
+        const auto& [s, e] = set[i++ % kQueries];
+        benchmark::DoNotOptimize(lake.EmbreeClear(s, e));
+    }
+}
+
+BENCHMARK(Probes_GetHeight)->Name("TerrainProbe/ours");
+BENCHMARK(Probes_Embree)->Name("TerrainProbe/peer");
+BENCHMARK(Rays_RayHit<0>)->Name("TerrainShortRay/ours");
+BENCHMARK(Rays_Embree<0>)->Name("TerrainShortRay/peer");
+BENCHMARK(Segments_Point2Point<0>)->Name("TerrainShortSegment/ours");
+BENCHMARK(Segments_Embree<0>)->Name("TerrainShortSegment/peer");
+BENCHMARK(Rays_RayHit<1>)->Name("TerrainLongRay/ours");
+BENCHMARK(Rays_Embree<1>)->Name("TerrainLongRay/peer");
+BENCHMARK(Segments_Point2Point<1>)->Name("TerrainLongSegment/ours");
+BENCHMARK(Segments_Embree<1>)->Name("TerrainLongSegment/peer");
+
+const bool s_bPaired = bench::ComparePeers("TerrainProbe", "ours", "peer", 0.5)
+                       && bench::ComparePeers("TerrainShortRay", "ours", "peer", 0.5)
+                       && bench::ComparePeers("TerrainShortSegment", "ours", "peer", 0.5)
+                       && bench::ComparePeers("TerrainLongRay", "ours", "peer", 0)
+                       && bench::ComparePeers("TerrainLongSegment", "ours", "peer", 0);
+
+} // namespace
+
+#endif // TOLVAR_BENCH_EMBREE

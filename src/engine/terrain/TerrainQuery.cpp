@@ -1,0 +1,474 @@
+// Height, normal, ray and segment queries on the full-resolution grid. The
+// ray queries walk the block slots a segment crosses in 2D and descend each
+// block's quadtree by its height bounds, clipping the segment to every node.
+
+#include <cmath>
+
+#include "engine/core/math/RayHit.h"
+#include "engine/terrain/Terrain.h"
+
+namespace {
+
+tVect3 Sub(const tVect3& a, const tVect3& b)
+{
+    return tVect3(a.x - b.x, a.y - b.y, a.z - b.z);
+}
+
+tVect3 Cross(const tVect3& a, const tVect3& b)
+{
+    return tVect3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+}
+
+float Dot(const tVect3& a, const tVect3& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+tVect3 Lerp(const tVect3& p, const tVect3& q, float t)
+{
+    return tVect3(p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t, p.z + (q.z - p.z) * t);
+}
+
+// Unit length, unchanged when the length is 0.
+tVect3 Unit(const tVect3& v)
+{
+    const float len = std::sqrt(Dot(v, v));
+    return len == 0.0f ? v : tVect3(v.x / len, v.y / len, v.z / len);
+}
+
+bool Finite(const tVect3& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// The two triangles of a cell by parity, as corners k at (cx + (k & 1), cz + (k >> 1)).
+constexpr int kTriangles[4][3] = { { 0, 2, 3 }, { 3, 1, 0 }, { 1, 0, 2 }, { 2, 3, 1 } };
+// Children front to back for a ray of each horizontal quadrant.
+constexpr int kChildOrder[4][4] = { { 0, 1, 2, 3 }, { 1, 0, 3, 2 }, { 2, 3, 0, 1 }, { 3, 2, 1, 0 } };
+// One height code step in height steps.
+constexpr float kCodeStep = 257.00394f;
+
+// One side of a node's box, dp and dq the distances of p and q from it (positive outside): the
+// outside end moves onto the side when the segment crosses it; false when the segment lies outside.
+inline bool ClipPlane(float dp, float dq, tVect3& p, tVect3& q)
+{
+    if ((dp > 0.0f && dq < 0.0f) || (dp < 0.0f && dq > 0.0f)) {
+        const tVect3 cross = Lerp(p, q, dp / (dp - dq));
+        if (dp > 0.0f)
+            p = cross;
+        else
+            q = cross;
+        return true;
+    }
+    return !(dp > 0.0f);
+}
+
+// The edge tests of a crossing point h against triangle (ta, tb, tc), in x and z.
+bool InsideTriangle(const tVect3& ta, const tVect3& tb, const tVect3& tc, const tVect3& h)
+{
+    const float e0 = (ta.x - h.x) * (ta.z - tb.z) - (ta.z - h.z) * (ta.x - tb.x);
+    const float e1 = (tb.z - tc.z) * (tb.x - h.x) - (tb.x - tc.x) * (tb.z - h.z);
+    const float e2 = (tc.z - ta.z) * (tc.x - h.x) - (tc.x - ta.x) * (tc.z - h.z);
+    return e0 >= -1e-5f && e1 >= -1e-5f && e2 >= -1e-5f;
+}
+
+// Walks the block slots that the 2D segment sb..eb (x and z components) crosses; calls
+// test(column, row) for each in walk order and stops at the first that answers true.
+template <class F>
+bool WalkSlots(const tVect3& sb, const tVect3& eb, F&& test)
+{
+    const float dbx = eb.x - sb.x, dbz = eb.z - sb.z;
+    const bool zMajor = std::fabs(dbx) <= std::fabs(dbz);
+    const float major = zMajor ? dbz : dbx, minor = zMajor ? dbx : dbz;
+    const float sMajor = zMajor ? sb.z : sb.x, sMinor = zMajor ? sb.x : sb.z;
+    const float eMajor = zMajor ? eb.z : eb.x;
+    const int step = major < 0.0f ? -1 : 1;
+    const float absMajor = std::fabs(major);
+    const float slope = minor / absMajor;
+    const int count = int(std::floor(absMajor)) + 1;
+    const int gx = dbx >= 0.0f ? 1 : 0, gz = dbz >= 0.0f ? 1 : 0;
+    const bool flip = std::signbit(dbx) != std::signbit(dbz);
+    auto cellX = [&](int maj, int min) { return zMajor ? min : maj; };
+    auto cellZ = [&](int maj, int min) { return zMajor ? maj : min; };
+    // The corner cell between the previous and the current cell, on the side the segment passes.
+    auto corner = [&](int prevMaj, int prevMin, int curMaj, int curMin) {
+        const int px = cellX(prevMaj, prevMin), pz = cellZ(prevMaj, prevMin);
+        const int cx = cellX(curMaj, curMin), cz = cellZ(curMaj, curMin);
+        const float kx = float(px + gx), kz = float(pz + gz);
+        const float cr = (kx - sb.x) * dbz - (kz - sb.z) * dbx;
+        return std::signbit(cr) != flip ? test(cx, pz) : test(px, cz);
+    };
+    int majorCell = int(std::floor(sMajor));
+    float running = sMinor;
+    int prevMajor = majorCell, prevMinor = int(std::floor(sMinor));
+    for (int i = 0; i < count; ++i) {
+        const int minorCell = int(std::floor(running));
+        if (minorCell != prevMinor && corner(prevMajor, prevMinor, majorCell, minorCell))
+            return true;
+        if (test(cellX(majorCell, minorCell), cellZ(majorCell, minorCell)))
+            return true;
+        prevMajor = majorCell;
+        prevMinor = minorCell;
+        majorCell += step;
+        running += slope;
+    }
+    const float f = std::floor(absMajor) - absMajor + 1.0f;
+    if (f >= 1.0f)
+        return false;
+    const int endMajor = int(std::floor(eMajor));
+    const int endMinor = int(std::floor(running - f * slope));
+    if (endMinor != prevMinor && corner(prevMajor, prevMinor, endMajor, endMinor))
+        return true;
+    if (endMajor != prevMajor && test(cellX(endMajor, endMinor), cellZ(endMajor, endMinor)))
+        return true;
+    return false;
+}
+
+} // namespace
+
+const tTerrainBlock* cTerrain::BlockAt(int column, int row) const
+{
+    if (unsigned(column) >= unsigned(m_nBlocksX) || unsigned(row) >= unsigned(m_nBlocksZ))
+        return nullptr;
+    const uint16_t entry = m_BlockMap[size_t(row) * size_t(m_nBlocksX) + size_t(column)];
+    return entry == EMPTY_SLOT ? nullptr : &m_Blocks[entry];
+}
+
+int cTerrain::HeightPlane(float* outY, float x, float z, tVect3* outNormal) const
+{
+    const float fx = (x - m_vOrigin.x) * m_vInvCellSize.x;
+    const float fz = (z - m_vOrigin.z) * m_vInvCellSize.z;
+    const int L = m_nLevels;
+    // Tested before truncating: a point outside (or an undefined one) is never converted.
+    if (!(fx > -1.0f && fx < float(int64_t(m_nBlocksX) << L) && fz > -1.0f && fz < float(int64_t(m_nBlocksZ) << L)))
+        return 0;
+    const int ix = int(fx), iz = int(fz);
+    const int column = ix >> L, row = iz >> L;
+    const tTerrainBlock* block = BlockAt(column, row);
+    if (!block)
+        return 0;
+    const int p = (ix + iz) & 1;
+    const float tx = fx - float(ix), tz = fz - float(iz);
+    const int* tri = p == 0 ? kTriangles[tz < tx ? 1 : 0] : kTriangles[1.0f - tz < tx ? 3 : 2];
+    const int n = m_nBlockVerts;
+    const int lx = ix - (column << L), lz = iz - (row << L);
+    tVect3 c[3];
+    for (int i = 0; i < 3; ++i) {
+        const int k = tri[i];
+        const int vx = lx + (k & 1), vz = lz + (k >> 1);
+        const float h = float(block->m_pHeights[vz * n + vx]);
+        c[i] = tVect3(float(ix + (k & 1)), h, float(iz + (k >> 1)));
+    }
+    if (!outNormal) {
+        const tVect3 m = Cross(Sub(c[0], c[1]), Sub(c[1], c[2]));
+        const float height = (Dot(m, c[0]) - m.x * fx - m.z * fz) / m.y;
+        *outY = height * m_vCellSize.y + m_vOrigin.y;
+        return 1;
+    }
+    for (tVect3& v : c)
+        v = tVect3(v.x * m_vCellSize.x, v.y * m_vCellSize.y, v.z * m_vCellSize.z);
+    const tVect3 m = Cross(Sub(c[0], c[1]), Sub(c[1], c[2]));
+    if (outY)
+        *outY = (Dot(m, c[0]) - (x - m_vOrigin.x) * m.x - (z - m_vOrigin.z) * m.z) / m.y + m_vOrigin.y;
+    *outNormal = Unit(m);
+    return 1;
+}
+
+int cTerrain::GetHeight(float* outY, float x, float z) const
+{
+    return HeightPlane(outY, x, z, nullptr);
+}
+
+int cTerrain::GetHeightAndNormal(float* outY, float x, float z, tVect3* outNormal) const
+{
+    return HeightPlane(outY, x, z, outNormal);
+}
+
+int cTerrain::GetNormal(tVect3* outNormal, float x, float z) const
+{
+    return HeightPlane(nullptr, x, z, outNormal);
+}
+
+int cTerrain::GetVertexHeight(int gx, int gz) const
+{
+    const int L = m_nLevels;
+    if (gx < 0 || int64_t(gx) > (int64_t(m_nBlocksX) << L) || gz < 0 || int64_t(gz) > (int64_t(m_nBlocksZ) << L))
+        return -1;
+    const int mask = (1 << L) - 1;
+    int column = gx >> L, lx = gx & mask, row = gz >> L, lz = gz & mask;
+    // The grid's far edges belong to the last column and row.
+    if (column == m_nBlocksX) {
+        --column;
+        lx = m_nBlockVerts - 1;
+    }
+    if (row == m_nBlocksZ) {
+        --row;
+        lz = m_nBlockVerts - 1;
+    }
+    const tTerrainBlock* block = BlockAt(column, row);
+    return block ? int(block->m_pHeights[lz * m_nBlockVerts + lx]) : -1;
+}
+
+void cTerrain::SetVertexHeight(int gx, int gz, int height)
+{
+    const int L = m_nLevels;
+    if (gx < 0 || int64_t(gx) > (int64_t(m_nBlocksX) << L) || gz < 0 || int64_t(gz) > (int64_t(m_nBlocksZ) << L))
+        return;
+    const int mask = (1 << L) - 1;
+    // Every slot that stores the vertex: its own, and the left or upper one across a border.
+    int columns[2], locals[2], nc = 0;
+    if ((gx >> L) < m_nBlocksX) {
+        columns[nc] = gx >> L;
+        locals[nc++] = gx & mask;
+    }
+    if ((gx & mask) == 0 && (gx >> L) >= 1) {
+        columns[nc] = (gx >> L) - 1;
+        locals[nc++] = m_nBlockVerts - 1;
+    }
+    int rows[2], localz[2], nr = 0;
+    if ((gz >> L) < m_nBlocksZ) {
+        rows[nr] = gz >> L;
+        localz[nr++] = gz & mask;
+    }
+    if ((gz & mask) == 0 && (gz >> L) >= 1) {
+        rows[nr] = (gz >> L) - 1;
+        localz[nr++] = m_nBlockVerts - 1;
+    }
+    for (int r = 0; r < nr; ++r)
+        for (int c = 0; c < nc; ++c)
+            if (const tTerrainBlock* block = BlockAt(columns[c], rows[r]))
+                block->m_pHeights[localz[r] * m_nBlockVerts + locals[c]] = uint16_t(height);
+}
+
+int cTerrain::ClipSegment2D(tVect3& p, tVect3& q, float w, float h)
+{
+    // Sides x >= 0, z >= 0, x <= w, z <= h; d > 0 outside.
+    for (int side = 0; side < 4; ++side) {
+        const bool alongX = side == 0 || side == 2;
+        const float limit = side == 0 || side == 1 ? 0.0f : (alongX ? w : h);
+        const float sign = side < 2 ? -1.0f : 1.0f;
+        const float dp = sign * ((alongX ? p.x : p.z) - limit);
+        const float dq = sign * ((alongX ? q.x : q.z) - limit);
+        if (dp < 0.0f && dq > 0.0f) {
+            q = Lerp(p, q, dp / (dp - dq));
+            (alongX ? q.x : q.z) = limit;
+        } else if (dp == 0.0f && dq > 0.0f) {
+            // Only p touches the side: nothing is left to walk (left unclipped, q could lie anywhere).
+            return 0;
+        } else if (dp > 0.0f) {
+            if (dq >= 0.0f)
+                return 0;
+            p = Lerp(p, q, dp / (dp - dq));
+            (alongX ? p.x : p.z) = limit;
+        }
+    }
+    return 1;
+}
+
+bool cTerrain::BesideNode(const tVect3& p, const tVect3& q, int x, int z, int v) const
+{
+    const float s = float((m_nBlockVerts - 1) >> v);
+    const float x0 = s * float(x), x1 = x0 + s, z0 = s * float(z), z1 = z0 + s;
+    return (p.x < x0 && q.x < x0) || (p.x > x1 && q.x > x1) || (p.z < z0 && q.z < z0) || (p.z > z1 && q.z > z1);
+}
+
+bool cTerrain::ClipToNode(int block, tVect3& p, tVect3& q, int x, int z, int v) const
+{
+    const int L = m_nLevels;
+    uint8_t lo, hi;
+    if (v < L) {
+        const tTerrainNode& node = Node(block, v, x, z);
+        lo = node.m_nMinCode;
+        hi = node.m_nMaxCode;
+    } else {
+        const tTerrainNode& node = Node(block, L - 1, x >> 1, z >> 1);
+        lo = node.m_nMinCode;
+        hi = node.m_nMaxCode;
+    }
+    const float minY = float(lo) * kCodeStep, maxY = float(hi) * kCodeStep;
+    if (!((p.y <= maxY || q.y <= maxY) && (p.y >= minY || q.y >= minY)))
+        return false;
+    const float s = float((m_nBlockVerts - 1) >> v);
+    const float lows[3] = { s * float(x), minY, s * float(z) };
+    const float highs[3] = { s * float(x) + s, maxY, s * float(z) + s };
+    // Plane by plane: min x, min y, min z, max x, max y, max z; each distance from the points as clipped so far.
+    return ClipPlane(lows[0] - p.x, lows[0] - q.x, p, q) && ClipPlane(lows[1] - p.y, lows[1] - q.y, p, q)
+           && ClipPlane(lows[2] - p.z, lows[2] - q.z, p, q) && ClipPlane(p.x - highs[0], q.x - highs[0], p, q)
+           && ClipPlane(p.y - highs[1], q.y - highs[1], p, q) && ClipPlane(p.z - highs[2], q.z - highs[2], p, q);
+}
+
+int cTerrain::RayHitNode(int block, tVect3 p, tVect3 q, tRayHit* hit, int x, int z, int v, int quadrant) const
+{
+    // A segment wholly beyond one side of the square would be clipped away by that side: nothing is read for it.
+    if (BesideNode(p, q, x, z, v))
+        return 0;
+    const int L = m_nLevels;
+    const tTerrainBlock& b = m_Blocks[size_t(block)];
+    if (v < L) {
+        if (Node(block, v, x, z).m_wFlags & TNODE_HOLE)
+            return 0;
+    } else if (b.m_pHoleBits) {
+        const uint32_t bit = (uint32_t(z) << L) + uint32_t(x);
+        if ((b.m_pHoleBits[bit >> 3] >> (bit & 7)) & 1)
+            return 0;
+    }
+    if (!ClipToNode(block, p, q, x, z, v))
+        return 0;
+    if (v < L) {
+        for (int ci : kChildOrder[quadrant])
+            if (RayHitNode(block, p, q, hit, 2 * x + (ci & 1), 2 * z + (ci >> 1), v + 1, quadrant))
+                return 1;
+        return 0;
+    }
+    const int n = m_nBlockVerts;
+    tVect3 corners[4];
+    for (int k = 0; k < 4; ++k) {
+        const int cx = x + (k & 1), cz = z + (k >> 1);
+        corners[k] = tVect3(float(cx), float(b.m_pHeights[cz * n + cx]), float(cz));
+    }
+    const int parity = (x + z) & 1;
+    for (int t = 2 * parity; t < 2 * parity + 2; ++t) {
+        const tVect3& ta = corners[kTriangles[t][0]];
+        const tVect3& tb = corners[kTriangles[t][1]];
+        const tVect3& tc = corners[kTriangles[t][2]];
+        const tVect3 m = Cross(Sub(ta, tb), Sub(tb, tc));
+        const float dist = Dot(m, ta);
+        const float f0 = Dot(m, p) - dist, f1 = Dot(m, q) - dist;
+        if (f0 > 0.0f && f1 <= 0.0f) {
+            const tVect3 h = Lerp(p, q, f0 / (f0 - f1));
+            if (InsideTriangle(ta, tb, tc, h)) {
+                hit->m_vPoint = h;
+                hit->m_vNormal = m;
+                return 1;
+            }
+        }
+    }
+    return 0;
+}
+
+int cTerrain::RayHitBlock(int column, int row, const tVect3& s, const tVect3& e, tRayHit* hit, int quadrant) const
+{
+    const tTerrainBlock* block = BlockAt(column, row);
+    if (!block)
+        return 0;
+    const int L = m_nLevels;
+    const float ox = float(int64_t(column) << L), oz = float(int64_t(row) << L);
+    const tVect3 p(s.x - ox, s.y, s.z - oz), q(e.x - ox, e.y, e.z - oz);
+    if (!RayHitNode(int(block - m_Blocks.data()), p, q, hit, 0, 0, 0, quadrant))
+        return 0;
+    const tVect3 h = hit->m_vPoint;
+    hit->m_vPoint = tVect3((h.x + ox) * m_vCellSize.x + m_vOrigin.x, h.y * m_vCellSize.y + m_vOrigin.y,
+                           (h.z + oz) * m_vCellSize.z + m_vOrigin.z);
+    const tVect3 nrm = hit->m_vNormal;
+    hit->m_vNormal = Unit(tVect3(nrm.x * m_vInvCellSize.x, nrm.y * m_vInvCellSize.y, nrm.z * m_vInvCellSize.z));
+    hit->m_nStaticModel = -1;
+    return 1;
+}
+
+int cTerrain::RayHit(const tVect3* start, const tVect3* end, tRayHit* hit)
+{
+    const tVect3 s((start->x - m_vOrigin.x) * m_vInvCellSize.x, (start->y - m_vOrigin.y) * m_vInvCellSize.y,
+                   (start->z - m_vOrigin.z) * m_vInvCellSize.z);
+    const tVect3 e((end->x - m_vOrigin.x) * m_vInvCellSize.x, (end->y - m_vOrigin.y) * m_vInvCellSize.y,
+                   (end->z - m_vOrigin.z) * m_vInvCellSize.z);
+    if (!Finite(s) || !Finite(e) || m_Nodes.empty())
+        return 0;
+    const tVect3 d = Sub(e, s);
+    const int octant = (d.x < 0.0f ? 1 : 0) | (d.y < 0.0f ? 2 : 0) | (d.z < 0.0f ? 4 : 0);
+    const int quadrant = (d.x < 0.0f ? 1 : 0) | (d.z < 0.0f ? 2 : 0);
+    hit->m_anReserved[0] = octant;
+    hit->m_anReserved[1] = quadrant;
+    const float inv = 1.0f / float(m_nBlockVerts - 1);
+    tVect3 sb(s.x * inv, 0.0f, s.z * inv), eb(e.x * inv, 0.0f, e.z * inv);
+    if (!ClipSegment2D(sb, eb, float(m_nBlocksX), float(m_nBlocksZ)))
+        return 0;
+    const float dbx = eb.x - sb.x, dbz = eb.z - sb.z;
+    if (std::fabs(dbx) < 0x1p-23f && std::fabs(dbz) < 0x1p-23f) {
+        float h = 0.0f;
+        if (GetHeightAndNormal(&h, start->x, start->z, &hit->m_vNormal) && start->y > h && h > end->y) {
+            hit->m_vPoint = tVect3(start->x, h, start->z);
+            hit->m_nStaticModel = -1;
+            return 1;
+        }
+        return 0;
+    }
+    return WalkSlots(sb, eb, [&](int column, int row) { return RayHitBlock(column, row, s, e, hit, quadrant) != 0; })
+               ? 1
+               : 0;
+}
+
+int cTerrain::Point2PointNode(int block, tVect3 p, tVect3 q, int x, int z, int v) const
+{
+    if (BesideNode(p, q, x, z, v))
+        return 1;
+    const int L = m_nLevels;
+    const tTerrainBlock& b = m_Blocks[size_t(block)];
+    if (v < L) {
+        if (Node(block, v, x, z).m_wFlags & TNODE_HOLE)
+            return 1;
+    } else if (b.m_pHoleBits) {
+        const uint32_t bit = (uint32_t(z) << L) + uint32_t(x);
+        if ((b.m_pHoleBits[bit >> 3] >> (bit & 7)) & 1)
+            return 1;
+    }
+    if (!ClipToNode(block, p, q, x, z, v))
+        return 1;
+    if (v < L) {
+        for (int ci = 0; ci < 4; ++ci)
+            if (!Point2PointNode(block, p, q, 2 * x + (ci & 1), 2 * z + (ci >> 1), v + 1))
+                return 0;
+        return 1;
+    }
+    const int n = m_nBlockVerts;
+    tVect3 corners[4];
+    for (int k = 0; k < 4; ++k) {
+        const int cx = x + (k & 1), cz = z + (k >> 1);
+        corners[k] = tVect3(float(cx), float(b.m_pHeights[cz * n + cx]), float(cz));
+    }
+    const int parity = (x + z) & 1;
+    for (int t = 2 * parity; t < 2 * parity + 2; ++t) {
+        const tVect3& ta = corners[kTriangles[t][0]];
+        const tVect3& tb = corners[kTriangles[t][1]];
+        const tVect3& tc = corners[kTriangles[t][2]];
+        const tVect3 m = Cross(Sub(ta, tb), Sub(tb, tc));
+        const float dist = Dot(m, ta);
+        const float f0 = Dot(m, p) - dist, f1 = Dot(m, q) - dist;
+        // Either direction blocks, touching included; a segment lying in the plane has no crossing point.
+        if (f0 * f1 <= 0.0f && f0 != f1 && InsideTriangle(ta, tb, tc, Lerp(p, q, f0 / (f0 - f1))))
+            return 0;
+    }
+    return 1;
+}
+
+int cTerrain::Point2PointBlock(int column, int row, const tVect3& s, const tVect3& e) const
+{
+    const tTerrainBlock* block = BlockAt(column, row);
+    if (!block)
+        return 1;
+    const int L = m_nLevels;
+    const float ox = float(int64_t(column) << L), oz = float(int64_t(row) << L);
+    return Point2PointNode(int(block - m_Blocks.data()), tVect3(s.x - ox, s.y, s.z - oz),
+                           tVect3(e.x - ox, e.y, e.z - oz), 0, 0, 0);
+}
+
+int cTerrain::Point2Point(const tVect3* p1, const tVect3* p2)
+{
+    const tVect3 s((p1->x - m_vOrigin.x) * m_vInvCellSize.x, (p1->y - m_vOrigin.y) * m_vInvCellSize.y,
+                   (p1->z - m_vOrigin.z) * m_vInvCellSize.z);
+    const tVect3 e((p2->x - m_vOrigin.x) * m_vInvCellSize.x, (p2->y - m_vOrigin.y) * m_vInvCellSize.y,
+                   (p2->z - m_vOrigin.z) * m_vInvCellSize.z);
+    if (!Finite(s) || !Finite(e) || m_Nodes.empty())
+        return 1;
+    const float inv = 1.0f / float(m_nBlockVerts - 1);
+    tVect3 sb(s.x * inv, 0.0f, s.z * inv), eb(e.x * inv, 0.0f, e.z * inv);
+    if (!ClipSegment2D(sb, eb, float(m_nBlocksX), float(m_nBlocksZ)))
+        return 1;
+    const float dbx = eb.x - sb.x, dbz = eb.z - sb.z;
+    if (std::fabs(dbx) < 0x1p-23f && std::fabs(dbz) < 0x1p-23f) {
+        float h = 0.0f;
+        if (!GetHeight(&h, p1->x, p1->z))
+            return 1;
+        return p1->y > h && h > p2->y ? 0 : 1;
+    }
+    return WalkSlots(sb, eb, [&](int column, int row) { return Point2PointBlock(column, row, s, e) == 0; }) ? 0 : 1;
+}

@@ -1,0 +1,348 @@
+// The quadtree of every block: height codes, error codes, holes and water
+// flags; the visibility levels the level hands over per leaf; the leaf bound.
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/debug/DebugSystem.h"
+#include "engine/terrain/Terrain.h"
+
+namespace {
+
+// Pattern positions in half sizes: 0 centre, 1..8 the border ring, 9 and 10 in the right and lower neighbours.
+constexpr int kPattern[11][2] = { { 1, 1 }, { 0, 0 }, { 1, 0 }, { 2, 0 }, { 2, 1 }, { 2, 2 },
+                                  { 1, 2 }, { 0, 2 }, { 0, 1 }, { 3, 1 }, { 1, 3 } };
+
+tVect3 Sub(const tVect3& a, const tVect3& b)
+{
+    return tVect3(a.x - b.x, a.y - b.y, a.z - b.z);
+}
+
+tVect3 Cross(const tVect3& a, const tVect3& b)
+{
+    return tVect3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+}
+
+float LengthSq(const tVect3& v)
+{
+    return v.x * v.x + v.y * v.y + v.z * v.z;
+}
+
+// Squared distance of p from the line through a with direction d; 0 for a zero direction.
+float LineDistSq(const tVect3& p, const tVect3& a, const tVect3& d)
+{
+    const float dd = LengthSq(d);
+    if (dd == 0.0f)
+        return 0.0f;
+    return LengthSq(Cross(d, Sub(p, a))) / dd;
+}
+
+uint8_t HeightCode(uint16_t h)
+{
+    return uint8_t(std::floor(float(h) * 255.0f / 65536.0f));
+}
+
+} // namespace
+
+void cTerrain::AllocBlockMaps()
+{
+    int32_t total = 0;
+    for (int v = 0; v < m_nLevels; ++v) {
+        m_aLevelOffset[size_t(v)] = total;
+        total += 1 << (2 * v);
+    }
+    m_nNodesPerBlock = total;
+    m_Nodes.assign(size_t(m_nNodesPerBlock) * size_t(m_nBlocks), tTerrainNode{});
+}
+
+void cTerrain::MakeBlockMaps()
+{
+    const int L = m_nLevels, n = m_nBlockVerts;
+    for (int b = 0; b < m_nBlocks; ++b) {
+        const uint16_t* heights = m_Blocks[size_t(b)].m_pHeights;
+        const int side = 1 << (L - 1);
+        for (int z = 0; z < side; ++z)
+            for (int x = 0; x < side; ++x) {
+                uint16_t lo = 65535, hi = 0;
+                for (int j = 0; j < 3; ++j)
+                    for (int i = 0; i < 3; ++i) {
+                        const uint16_t h = heights[(2 * z + j) * n + 2 * x + i];
+                        lo = std::min(lo, h);
+                        hi = std::max(hi, h);
+                    }
+                tTerrainNode& node = Node(b, L - 1, x, z);
+                node.m_nMinCode = HeightCode(lo);
+                node.m_nMaxCode = uint8_t(HeightCode(hi) + 1);
+            }
+        for (int v = L - 2; v >= 0; --v)
+            for (int z = 0; z < (1 << v); ++z)
+                for (int x = 0; x < (1 << v); ++x) {
+                    tTerrainNode& node = Node(b, v, x, z);
+                    node.m_nMinCode = 255;
+                    node.m_nMaxCode = 0;
+                    for (int ci = 0; ci < 4; ++ci) {
+                        const tTerrainNode& child = Node(b, v + 1, 2 * x + (ci & 1), 2 * z + (ci >> 1));
+                        node.m_nMinCode = std::min(node.m_nMinCode, child.m_nMinCode);
+                        node.m_nMaxCode = std::max(node.m_nMaxCode, child.m_nMaxCode);
+                    }
+                }
+    }
+    const float e = GetMaxError();
+    for (int i = 0; i < 256; ++i) {
+        const float t = float(i) / 255.0f;
+        const float err = e * (t * t * t);
+        m_aErrorSq[size_t(i)] = err * err;
+    }
+    SetLodFactor(s_fLodFactor);
+    for (int b = 0; b < m_nBlocks; ++b)
+        ComputeNodeErrors(b, 0, 0, 0);
+    for (int b = 0; b < m_nBlocks; ++b) {
+        const tTerrainBlock& block = m_Blocks[size_t(b)];
+        if (!block.m_pHoleBits)
+            continue;
+        for (int i = 0; i < block.m_wHoles; ++i) {
+            const uint32_t entry = block.m_pHoleList[i];
+            AddHole(b, int(entry >> 28), int((entry >> 14) & 0x3FFF), int(entry & 0x3FFF));
+        }
+    }
+    ClearAllNodeFlags();
+}
+
+void cTerrain::NodeErrors(int block, int level, int x, int z, float* errors) const
+{
+    const int n = m_nBlockVerts;
+    const int h = 1 << (m_nLevels - level - 1);
+    const int x0 = x * 2 * h, z0 = z * 2 * h;
+    const uint16_t* heights = m_Blocks[size_t(block)].m_pHeights;
+    tVect3 p[11];
+    bool exists[11];
+    for (int k = 0; k < 11; ++k) {
+        const int lx = x0 + kPattern[k][0] * h, lz = z0 + kPattern[k][1] * h;
+        exists[k] = lx < n && lz < n;
+        if (exists[k])
+            p[k] = tVect3(float(lx) * m_vCellSize.x, float(heights[lz * n + lx]) * m_vCellSize.y,
+                          float(lz) * m_vCellSize.z);
+    }
+    errors[0] = std::max(LineDistSq(p[0], p[1], Sub(p[1], p[5])), LineDistSq(p[0], p[3], Sub(p[3], p[7])));
+    errors[1] = LineDistSq(p[4], p[3], Sub(p[3], p[5]));
+    if (exists[9])
+        errors[1] = std::max(errors[1], LineDistSq(p[4], p[0], Sub(p[0], p[9])));
+    errors[2] = LineDistSq(p[6], p[5], Sub(p[5], p[7]));
+    if (exists[10])
+        errors[2] = std::max(errors[2], LineDistSq(p[6], p[0], Sub(p[0], p[10])));
+}
+
+void cTerrain::ComputeMaxError(int block, int level, int x, int z, float* maxSq) const
+{
+    float errors[3];
+    NodeErrors(block, level, x, z, errors);
+    for (float e : errors)
+        *maxSq = std::max(*maxSq, e);
+    if (level == m_nLevels - 1)
+        return;
+    for (int ci = 0; ci < 4; ++ci)
+        ComputeMaxError(block, level + 1, 2 * x + (ci & 1), 2 * z + (ci >> 1), maxSq);
+}
+
+float cTerrain::GetMaxError() const
+{
+    float maxSq = 0.0f;
+    for (int b = 0; b < m_nBlocks; ++b)
+        ComputeMaxError(b, 0, 0, 0, &maxSq);
+    return std::sqrt(maxSq);
+}
+
+uint8_t cTerrain::ErrorCode(float e) const
+{
+    int lo = 0, hi = 255;
+    for (;;) {
+        const int mid = (lo + hi) / 2;
+        if (e == m_aErrorSq[size_t(mid)])
+            return uint8_t(mid);
+        if (e > m_aErrorSq[size_t(mid)])
+            lo = mid;
+        else
+            hi = mid;
+        if (lo >= hi - 1)
+            return uint8_t(e >= m_aErrorSq[size_t(hi)] ? hi : lo);
+    }
+}
+
+uint8_t cTerrain::ComputeNodeErrors(int block, int level, int x, int z)
+{
+    float errors[3];
+    NodeErrors(block, level, x, z, errors);
+    tTerrainNode& node = Node(block, level, x, z);
+    node.m_nErrCentre = ErrorCode(errors[0]);
+    node.m_nErrRight = ErrorCode(errors[1]);
+    node.m_nErrBottom = ErrorCode(errors[2]);
+    uint8_t maxErr = std::max({ node.m_nErrCentre, node.m_nErrRight, node.m_nErrBottom });
+    if (level < m_nLevels - 1)
+        for (int ci = 0; ci < 4; ++ci)
+            maxErr = std::max(maxErr, ComputeNodeErrors(block, level + 1, 2 * x + (ci & 1), 2 * z + (ci >> 1)));
+    Node(block, level, x, z).m_nMaxErr = maxErr;
+    return maxErr;
+}
+
+void cTerrain::MarkHole(int block, int level, int x, int z)
+{
+    if (level >= m_nLevels) {
+        const uint32_t bit = (uint32_t(z) << m_nLevels) + uint32_t(x);
+        m_Blocks[size_t(block)].m_pHoleBits[bit >> 3] |= uint8_t(1u << (bit & 7));
+        return;
+    }
+    Node(block, level, x, z).m_wFlags |= TNODE_HOLE;
+    for (int ci = 0; ci < 4; ++ci)
+        MarkHole(block, level + 1, 2 * x + (ci & 1), 2 * z + (ci >> 1));
+}
+
+void cTerrain::ClearNodeFlags(int block, int level, int x, int z)
+{
+    tTerrainNode& node = Node(block, level, x, z);
+    const uint16_t refined = uint16_t(node.m_wFlags & (0xF * TNODE_CHILD0));
+    if (refined && level < m_nLevels - 1)
+        for (int ci = 0; ci < 4; ++ci)
+            if (node.m_wFlags & (TNODE_CHILD0 << ci))
+                ClearNodeFlags(block, level + 1, 2 * x + (ci & 1), 2 * z + (ci >> 1));
+    node.m_wFlags &= TNODE_PERSISTENT;
+}
+
+void cTerrain::ClearAllNodeFlags()
+{
+    for (tTerrainNode& node : m_Nodes)
+        node.m_wFlags &= TNODE_PERSISTENT;
+}
+
+int cTerrain::SetPvsLevel(int splitLevel)
+{
+    const int depth = m_nLevels - splitLevel;
+    m_PvsBits.clear();
+    m_apPvsLevel.fill(nullptr);
+    m_nPvsDepth = -1;
+    // A fresh buffer sees everything, as after SetPvs (null): the next row is taken whatever it was before.
+    s_pLastPvsRow = nullptr;
+    // Levels finer than the cells would have no nodes, and only fill memory.
+    if (splitLevel < 0 || depth < 0 || depth > MAX_PVS_DEPTH) {
+        Printf(CH_SYSTEM, "terrain: visibility split level %d of a terrain of %d levels refused\n", splitLevel,
+               m_nLevels);
+        return 0;
+    }
+    m_aPvsOffset[0] = 0;
+    m_aPvsShift[0] = 0;
+    for (int k = 1; k <= depth + 1; ++k) {
+        m_aPvsOffset[size_t(k)] = m_aPvsOffset[size_t(k - 1)] + ((int64_t(m_nBlocks) << (2 * (k - 1))) + 7) / 8;
+        m_aPvsShift[size_t(k)] = 2 * k;
+    }
+    m_PvsBits.assign(size_t(m_aPvsOffset[size_t(depth + 1)]), 0xFF);
+    for (int k = 0; k <= depth + 1; ++k)
+        m_apPvsLevel[size_t(k)] = m_PvsBits.data() + m_aPvsOffset[size_t(k)];
+    m_nPvsDepth = depth;
+    return 1;
+}
+
+int64_t cTerrain::GetPvsRowBytes() const
+{
+    if (m_nPvsDepth < 0)
+        return 0;
+    return m_aPvsOffset[size_t(m_nPvsDepth + 1)] - m_aPvsOffset[size_t(m_nPvsDepth)];
+}
+
+void cTerrain::SetPvs(const uint8_t* row)
+{
+    if (row == s_pLastPvsRow)
+        return;
+    s_pLastPvsRow = row;
+    if (m_nPvsDepth < 0)
+        return;
+    // A terrain without blocks has no bits at all.
+    if (m_PvsBits.empty())
+        return;
+    if (row) {
+        memcpy(m_apPvsLevel[size_t(m_nPvsDepth)], row, size_t(GetPvsRowBytes()));
+        UpdatePvsLevels(m_PvsBits.data());
+    } else {
+        std::fill(m_PvsBits.begin(), m_PvsBits.end(), uint8_t(0xFF));
+    }
+}
+
+void cTerrain::UpdatePvsLevels(uint8_t* buffer)
+{
+    const int depth = m_nPvsDepth;
+    if (depth < 0 || m_PvsBits.empty())
+        return;
+    memset(buffer, 0, size_t(m_aPvsOffset[size_t(depth)]));
+    auto bitOf = [](int64_t block, int k, int x, int z) {
+        return (block << (2 * k)) + (int64_t(z) << k) + x;
+    };
+    for (int64_t b = 0; b < m_nBlocks; ++b)
+        for (int k = depth - 1; k >= 0; --k) {
+            const uint8_t* finer = buffer + m_aPvsOffset[size_t(k + 1)];
+            uint8_t* level = buffer + m_aPvsOffset[size_t(k)];
+            for (int z = 0; z < (1 << k); ++z)
+                for (int x = 0; x < (1 << k); ++x) {
+                    bool any = false;
+                    for (int ci = 0; ci < 4 && !any; ++ci) {
+                        const int64_t bit = bitOf(b, k + 1, 2 * x + (ci & 1), 2 * z + (ci >> 1));
+                        any = (finer[bit >> 3] >> (bit & 7)) & 1;
+                    }
+                    if (any) {
+                        const int64_t bit = bitOf(b, k, x, z);
+                        level[bit >> 3] |= uint8_t(1u << (bit & 7));
+                    }
+                }
+        }
+}
+
+int cTerrain::IsPvsVisible(int block, int level, int x, int z) const
+{
+    if (m_nPvsDepth < 0 || level > m_nPvsDepth)
+        return 1;
+    const int64_t bit = (int64_t(block) << (2 * level)) + (int64_t(z) << level) + x;
+    return (m_apPvsLevel[size_t(level)][bit >> 3] >> (bit & 7)) & 1;
+}
+
+void cTerrain::SetBound(const tAABB* box)
+{
+    if (box)
+        m_Bound = tAABB(box->min.x - 0.01f, box->min.y - 0.01f, box->min.z - 0.01f, box->max.x + 0.01f,
+                        box->max.y + 0.01f, box->max.z + 0.01f);
+    else
+        m_Bound = tAABB(-9999999.0f, -9999999.0f, -9999999.0f, 9999999.0f, 9999999.0f, 9999999.0f);
+}
+
+void cTerrain::MarkWaterLevel(float y)
+{
+    m_fWaterLevel = (y - m_vOrigin.y) / m_vCellSize.y;
+    if (m_Nodes.empty())
+        return;
+    const int L = m_nLevels, n = m_nBlockVerts;
+    for (int b = 0; b < m_nBlocks; ++b) {
+        const uint16_t* heights = m_Blocks[size_t(b)].m_pHeights;
+        const int side = 1 << (L - 1);
+        for (int z = 0; z < side; ++z)
+            for (int x = 0; x < side; ++x) {
+                uint16_t lo = 65535, hi = 0;
+                for (int j = 0; j < 3; ++j)
+                    for (int i = 0; i < 3; ++i) {
+                        const uint16_t h = heights[(2 * z + j) * n + 2 * x + i];
+                        lo = std::min(lo, h);
+                        hi = std::max(hi, h);
+                    }
+                tTerrainNode& node = Node(b, L - 1, x, z);
+                if (float(lo) < m_fWaterLevel)
+                    node.m_wFlags |= TNODE_BELOW_WATER;
+                if (float(hi) > m_fWaterLevel)
+                    node.m_wFlags |= TNODE_ABOVE_WATER;
+            }
+        for (int v = L - 2; v >= 0; --v)
+            for (int z = 0; z < (1 << v); ++z)
+                for (int x = 0; x < (1 << v); ++x) {
+                    tTerrainNode& node = Node(b, v, x, z);
+                    node.m_wFlags &= uint16_t(~(TNODE_BELOW_WATER | TNODE_ABOVE_WATER));
+                    for (int ci = 0; ci < 4; ++ci)
+                        node.m_wFlags |= uint16_t(Node(b, v + 1, 2 * x + (ci & 1), 2 * z + (ci >> 1)).m_wFlags
+                                                  & (TNODE_BELOW_WATER | TNODE_ABOVE_WATER));
+                }
+    }
+}
