@@ -47,37 +47,6 @@ void Swap(T& a, T& b)
 
 } // namespace
 
-int ClipSegmentBox(const tAABB& box, tVect3& s, tVect3& e, bool* entered)
-{
-    bool moved = false;
-    for (int face = 0; face < 6; ++face) {
-        const int axis = face % 3;
-        const bool isMin = face < 3;
-        const float ds = isMin ? box.min[axis] - s[axis] : s[axis] - box.max[axis];
-        const float de = isMin ? box.min[axis] - e[axis] : e[axis] - box.max[axis];
-        if (ds * de < 0.0f) {
-            const tVect3 m = Along(s, e, ds / (ds - de));
-            if (ds < 0.0f) {
-                e = m;
-            } else {
-                s = m;
-                moved = true;
-            }
-        } else if (ds > 0.0f) {
-            return 0;
-        }
-    }
-    if (entered)
-        *entered = moved;
-    return 1;
-}
-
-bool SegmentTouchesBox(const tAABB& box, const tVect3& s, const tVect3& e)
-{
-    tVect3 a = s, b = e;
-    return ClipSegmentBox(box, a, b, nullptr) != 0;
-}
-
 int SegmentTriangleFront(const tVect3& s, const tVect3& e, const tVect3& a, const tVect3& b, const tVect3& c,
                          tVect3* point, tVect3* normal)
 {
@@ -109,13 +78,6 @@ int SegmentCrossTriangle(const tVect3& s, const tVect3& e, const tVect3& a, cons
     if (!((d1 > EPSILON && d2 < -EPSILON) || (d1 < -EPSILON && d2 > EPSILON)))
         return 0;
     return InTriangle(Along(s, e, d1 / (d1 - d2)), a, b, c, n) ? 1 : 0;
-}
-
-float cBspTree::PlaneDist(const tBspPlane& plane, const tVect3& p)
-{
-    if (plane.m_wType < 3)
-        return p[plane.m_wType] - plane.m_fDist;
-    return VecDot(&plane.m_vNormal, &p) - plane.m_fDist;
 }
 
 bool cBspTree::PointInSurf(const tBspSurf& surf, const tVect3& p) const
