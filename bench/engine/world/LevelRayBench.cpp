@@ -359,19 +359,6 @@ tLevelRays& Rays()
     return rays;
 }
 
-// The level's answer: the distance to the first hit, or -1 for none.
-float OurDistance(tLevelRays& rays, const tSegment& seg, int* result, tRayHit* out = nullptr)
-{
-    tRayHit hit;
-    *result = rays.m_Level.RayHit(seg.m_Start, seg.m_Dir, seg.m_fLength, &hit, RAYMASK_BRUSHES);
-    if (out)
-        *out = hit;
-    if (*result != 1)
-        return -1.0f;
-    const tVect3 v(hit.m_vPoint.x - seg.m_Start.x, hit.m_vPoint.y - seg.m_Start.y, hit.m_vPoint.z - seg.m_Start.z);
-    return VecLength(&v);
-}
-
 void MeasureLevel(benchmark::State& state)
 {
     tLevelRays& rays = Rays();
@@ -390,6 +377,19 @@ void MeasureLevel(benchmark::State& state)
 }
 
 #ifdef TOLVAR_BENCH_EMBREE
+// The level's answer: the distance to the first hit, or -1 for none.
+float OurDistance(tLevelRays& rays, const tSegment& seg, int* result, tRayHit* out = nullptr)
+{
+    tRayHit hit;
+    *result = rays.m_Level.RayHit(seg.m_Start, seg.m_Dir, seg.m_fLength, &hit, RAYMASK_BRUSHES);
+    if (out)
+        *out = hit;
+    if (*result != 1)
+        return -1.0f;
+    const tVect3 v(hit.m_vPoint.x - seg.m_Start.x, hit.m_vPoint.y - seg.m_Start.y, hit.m_vPoint.z - seg.m_Start.z);
+    return VecLength(&v);
+}
+
 // The same faces in an Embree scene on one thread.
 struct tEmbreeScene
 {

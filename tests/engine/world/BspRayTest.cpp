@@ -190,6 +190,38 @@ TEST_F(BspRayTest, ClipTestsOnBrushesSurfacesAndTriangles)
     EXPECT_EQ(SegmentCrossTriangle(tVect3(0.8f, 0.8f, -1), tVect3(0.8f, 0.8f, 1), a, b, c), 0);
 }
 
+// A start on the plane of a side (within 0.001), heading out through it, passes
+// outside the brush: a later side's plane that it crosses is no entry.
+TEST_F(BspRayTest, AStartOnASidesPlaneHeadingOutEntersThroughNoOtherSide)
+{
+    const tBspBrush& pillar = m_Level.m_Brushes[5];  // 200..260, 16..300, 200..260; +x is its first side
+    const tBspInvBrush& sky = m_Level.m_InvBrushes[0];  // 300..400, 350..450, 50..150
+    const struct
+    {
+        const char* what;
+        bool invisible;
+        tVect3 s, e;
+        int result;
+    } cases[] = {
+        { "on the +x plane, out past the -z side", false, tVect3(260.0005f, 100, 100), tVect3(300, 100, 300), 0 },
+        { "exactly on it", false, tVect3(260, 100, 100), tVect3(300, 100, 300), 0 },
+        { "on the +y plane, heading in: an entry", false, tVect3(100, 300.0005f, 230), tVect3(230, 250, 230), 1 },
+        { "on the face itself: inside", false, tVect3(260.0005f, 100, 230), tVect3(300, 100, 300), -1 },
+        { "on the invisible brush's +x plane, out past its -z side", true, tVect3(400.0005f, 400, 20),
+          tVect3(440, 400, 220), 0 },
+        { "into the invisible brush", true, tVect3(350, 400, 20), tVect3(350, 400, 220), 1 },
+    };
+    for (const auto& c : cases) {
+        tRayHit hit{};
+        const int result = c.invisible ? m_Level.ClipSegmentInvBrush(c.s, c.e, sky, &hit)
+                                       : m_Level.ClipSegmentBrush(pillar, c.s, c.e, &hit);
+        EXPECT_EQ(result, c.result) << c.what;
+    }
+    // The walk passes beside the pillar too.
+    tRayHit hit{};
+    EXPECT_EQ(Ray(tVect3(260.0005f, 100, 100), tVect3(300, 100, 300), 0x3, &hit), 0);
+}
+
 TEST_F(BspRayTest, EachKindOfHitAndTheMasksThatLetItThrough)
 {
     const int sky = m_Level.m_Leafs[1].m_nFirstSurf + 1;
