@@ -768,6 +768,46 @@ bool BuildBoxRooms(cBspTree& level, std::string& why)
         level.m_InvOwners.push_back(-1);
         b.LeafInvBrush(i, uint16_t(i));
     }
+    // Room 0's trough: a patch 3 points wide and 3 rows deep, both caps, seen from below.
+    const int first = b.EmptySurface(wall, floorPlane);
+    for (int s = 1; s < 4; ++s)
+        b.EmptySurface(wall, floorPlane);
+    tBspBezier patch{};
+    patch.m_wNumSurfs = 4;
+    patch.m_wWidth = 3;
+    patch.m_nFirstSurf = first;
+    patch.m_aCaps[0] = { first, 1, nullptr };
+    patch.m_aCaps[1] = { first + 1, 1, nullptr };
+    patch.m_nNumStrips = 2;
+    for (int cap = 0; cap < 2; ++cap)
+        patch.m_avCapCentre[cap] = tVect3(kBoxPatchX[1], kBoxPatchCapY, kBoxPatchZ[cap == 0 ? 0 : 2]);
+    patch.m_fValidLow = 1.0f;
+    patch.m_fValidHigh = -1.0f;
+    level.m_Beziers.push_back(patch);
+    level.m_PatchStrips.push_back({ first + 2, 0, nullptr });
+    level.m_PatchStrips.push_back({ first + 3, 0, nullptr });
+    auto attr = [](int k, int row) {
+        tBspPatchAttr a{};
+        a.m_anNormal[1] = -127;
+        a.m_wU = uint16_t(k * 512);
+        a.m_wV = uint16_t(row * 512);
+        return a;
+    };
+    for (int row : { 0, 2 }) {
+        level.m_PatchAttrs.push_back(attr(1, row));
+        for (int k = 0; k < 3; ++k)
+            level.m_PatchAttrs.push_back(attr(k, row));
+    }
+    for (int r = 0; r < 2; ++r)
+        for (int k = 0; k < 3; ++k) {
+            level.m_PatchAttrs.push_back(attr(k, r));
+            level.m_PatchAttrs.push_back(attr(k, r + 1));
+        }
+    for (int r = 0; r < 3; ++r)
+        for (int k = 0; k < 3; ++k)
+            level.m_PatchPoints.push_back(tVect3(kBoxPatchX[k], k == 1 ? kBoxPatchLowY : kBoxPatchEdgeY, kBoxPatchZ[r]));
+    b.LeafPatch(0, 0);
+
     level.m_Portals.push_back({ { 0, 1 } });
     b.LeafPortal(0, 0);
     b.LeafPortal(1, 0);

@@ -99,9 +99,18 @@ bool BuildShaderRooms(cBspTree& level, std::string& why);
 // of content 0x400, a one-sided and a two-sided surface brush and a brush that
 // kBoxOpenBrush names (the game marks it 0x40 when opened). Room 1: content 1,
 // no ceiling brush but a sky surface there, a pillar, an invisible brush of content 0x8.
+// Room 0 also holds patch 0, a trough: rows at the z of kBoxPatchZ, columns at the
+// x of kBoxPatchX, the outer columns at kBoxPatchEdgeY and the middle one lower, at
+// kBoxPatchLowY; its caps close the rows' ends up to their centres at kBoxPatchCapY.
+// The strips' triangles face down, the caps' out along z.
 inline constexpr int kBoxOneSidedBrush = 6;
 inline constexpr int kBoxTwoSidedBrush = 7;
 inline constexpr int kBoxOpenBrush = 8;
+inline constexpr float kBoxPatchX[3] = { 30.0f, 105.0f, 180.0f };
+inline constexpr float kBoxPatchZ[3] = { 220.0f, 295.0f, 370.0f };
+inline constexpr float kBoxPatchEdgeY = 180.0f;
+inline constexpr float kBoxPatchLowY = 120.0f;
+inline constexpr float kBoxPatchCapY = 196.0f;
 bool BuildBoxRooms(cBspTree& level, std::string& why);
 // The box rooms as a level file; empty when they could not be built.
 std::string BoxRoomsLevel();

@@ -261,6 +261,10 @@ void ReadBoxRooms(cVerify& verify, const std::string& path)
         verify.Fault(path, "a ray down onto the first room's floor does not meet its floor brush");
     if (level->Point2Point(tVect3(1.0f, 2.0f, 1.0f), tVect3(1.0f, 2.0f, 4.0f), RAYMASK_COMMON) != 1)
         verify.Fault(path, "the first room is not clear across");
+    // A ray up under its trough meets the patch's coarse triangles at the height of the outer columns.
+    const int up = level->RayHit(tVect3(0.7f, 0.5f, 2.57f), tVect3(0.0f, 1.0f, 0.0f), 3.0f, &hit, RAYMASK_COMMON);
+    if (up != 1 || hit.m_nKind != RAYHIT_PATCH || hit.m_nPatch != 0 || std::fabs(hit.m_vPoint.y - 1.8f) > 1e-4f)
+        verify.Fault(path, "a ray up under the first room's trough does not meet its patch");
     UnloadMap();
 }
 

@@ -37,6 +37,28 @@ bool InTriangle(const tVect3& p, const tVect3& a, const tVect3& b, const tVect3&
     return positive == 0 || negative == 0;
 }
 
+// A side's plane that the start lies on, within 0.001, while the segment heads
+// out through it: a later side that moves the start on moves it out in front
+// of this one too. The first 64 sides are kept in the mask.
+inline void MarkLeaving(uint64_t& leaving, int side, float d1, float d2)
+{
+    if (d1 >= -EPSILON && d1 <= EPSILON && d2 >= EPSILON && side < 64)
+        leaving |= uint64_t(1) << side;
+}
+
+// Whether the entry point lies more than 0.001 in front of a side marked before
+// the entering one: then the segment passed outside the brush, and missed it.
+template <typename tPlaneOf>
+bool EntryOutside(uint64_t leaving, int entering, const tVect3& s, tPlaneOf planeOf)
+{
+    if (entering < 64)
+        leaving &= (uint64_t(1) << entering) - 1;
+    for (int i = 0; leaving; ++i, leaving >>= 1)
+        if ((leaving & 1) && cBspTree::PlaneDist(planeOf(i), s) > EPSILON)
+            return true;
+    return false;
+}
+
 template <typename T>
 void Swap(T& a, T& b)
 {
@@ -46,37 +68,6 @@ void Swap(T& a, T& b)
 }
 
 } // namespace
-
-int ClipSegmentBox(const tAABB& box, tVect3& s, tVect3& e, bool* entered)
-{
-    bool moved = false;
-    for (int face = 0; face < 6; ++face) {
-        const int axis = face % 3;
-        const bool isMin = face < 3;
-        const float ds = isMin ? box.min[axis] - s[axis] : s[axis] - box.max[axis];
-        const float de = isMin ? box.min[axis] - e[axis] : e[axis] - box.max[axis];
-        if (ds * de < 0.0f) {
-            const tVect3 m = Along(s, e, ds / (ds - de));
-            if (ds < 0.0f) {
-                e = m;
-            } else {
-                s = m;
-                moved = true;
-            }
-        } else if (ds > 0.0f) {
-            return 0;
-        }
-    }
-    if (entered)
-        *entered = moved;
-    return 1;
-}
-
-bool SegmentTouchesBox(const tAABB& box, const tVect3& s, const tVect3& e)
-{
-    tVect3 a = s, b = e;
-    return ClipSegmentBox(box, a, b, nullptr) != 0;
-}
 
 int SegmentTriangleFront(const tVect3& s, const tVect3& e, const tVect3& a, const tVect3& b, const tVect3& c,
                          tVect3* point, tVect3* normal)
@@ -111,13 +102,6 @@ int SegmentCrossTriangle(const tVect3& s, const tVect3& e, const tVect3& a, cons
     return InTriangle(Along(s, e, d1 / (d1 - d2)), a, b, c, n) ? 1 : 0;
 }
 
-float cBspTree::PlaneDist(const tBspPlane& plane, const tVect3& p)
-{
-    if (plane.m_wType < 3)
-        return p[plane.m_wType] - plane.m_fDist;
-    return VecDot(&plane.m_vNormal, &p) - plane.m_fDist;
-}
-
 bool cBspTree::PointInSurf(const tBspSurf& surf, const tVect3& p) const
 {
     const int type = m_Planes[surf.m_dwPlane].m_wType;
@@ -144,6 +128,7 @@ int cBspTree::ClipSegmentBrush(const tBspBrush& brush, const tVect3& start, cons
     if (!(brush.m_dwContents & 0x1)) {
         tVect3 s = start, e = end;
         int entering = -1;
+        uint64_t leaving = 0;
         for (int i = 0; i < brush.m_nNumSides; ++i) {
             const tBspPlane& plane = m_Planes[size_t(sides[i].m_nPlane)];
             const float d1 = PlaneDist(plane, s), d2 = PlaneDist(plane, e);
@@ -154,10 +139,16 @@ int cBspTree::ClipSegmentBrush(const tBspBrush& brush, const tVect3& start, cons
                 s = Along(s, e, d1 / (d1 - d2));
             } else if (d1 < -EPSILON && d2 >= EPSILON) {
                 e = Along(s, e, d1 / (d1 - d2));
+            } else {
+                MarkLeaving(leaving, i, d1, d2);
             }
         }
         if (entering < 0)
             return -1;
+        if (leaving && EntryOutside(leaving, entering, s, [&](int i) -> const tBspPlane& {
+                return m_Planes[size_t(sides[i].m_nPlane)];
+            }))
+            return 0;
         if (hit) {
             hit->m_vPoint = s;
             hit->m_nSide = brush.m_nFirstSide + entering;
@@ -192,6 +183,7 @@ int cBspTree::ClipSegmentInvBrush(const tVect3& start, const tVect3& end, const 
 {
     tVect3 s = start, e = end;
     int entering = -1;
+    uint64_t leaving = 0;
     for (int i = 0; i < brush.m_nNumPlanes; ++i) {
         const tBspPlane& plane = m_Planes[brush.m_pPlanes[i]];
         const float d1 = PlaneDist(plane, s), d2 = PlaneDist(plane, e);
@@ -202,10 +194,16 @@ int cBspTree::ClipSegmentInvBrush(const tVect3& start, const tVect3& end, const 
             s = Along(s, e, d1 / (d1 - d2));
         } else if (d1 < -EPSILON && d2 >= EPSILON) {
             e = Along(s, e, d1 / (d1 - d2));
+        } else {
+            MarkLeaving(leaving, i, d1, d2);
         }
     }
     if (entering < 0)
         return -1;
+    if (leaving && EntryOutside(leaving, entering, s, [&](int i) -> const tBspPlane& {
+            return m_Planes[brush.m_pPlanes[i]];
+        }))
+        return 0;
     if (hit) {
         hit->m_vPoint = s;
         hit->m_nSide = entering;

@@ -2,13 +2,55 @@
 // The exact segment tests the level's queries share: a segment against a box,
 // and against a triangle from its front or from either side.
 
+#include <cmath>
+
 #include "engine/core/math/AABB.h"
 
 // Clips s..e to the box. 0 when the segment misses it; else 1, with entered set
 // when the start lay outside (s then moved to the entry point). No tolerance.
-int ClipSegmentBox(const tAABB& box, tVect3& s, tVect3& e, bool* entered);
+// Inline: the walks ask it of every brush group they pass.
+inline int ClipSegmentBox(const tAABB& box, tVect3& s, tVect3& e, bool* entered)
+{
+    // Both ends beyond one face by more than the clips below could ever move
+    // them back (a few ulps of the coordinates): the face-by-face clip answers 0
+    // there too, so the answer is given at once. Most boxes a walk asks about
+    // are missed so.
+    for (int axis = 0; axis < 3; ++axis) {
+        const float slack = 1e-5f * (std::fabs(s[axis]) + std::fabs(e[axis]));
+        if ((s[axis] - box.max[axis] > slack && e[axis] - box.max[axis] > slack)
+            || (box.min[axis] - s[axis] > slack && box.min[axis] - e[axis] > slack))
+            return 0;
+    }
+    bool moved = false;
+    for (int face = 0; face < 6; ++face) {
+        const int axis = face % 3;
+        const bool isMin = face < 3;
+        const float ds = isMin ? box.min[axis] - s[axis] : s[axis] - box.max[axis];
+        const float de = isMin ? box.min[axis] - e[axis] : e[axis] - box.max[axis];
+        if (ds * de < 0.0f) {
+            const float t = ds / (ds - de);
+            const tVect3 m(s.x + (e.x - s.x) * t, s.y + (e.y - s.y) * t, s.z + (e.z - s.z) * t);
+            if (ds < 0.0f) {
+                e = m;
+            } else {
+                s = m;
+                moved = true;
+            }
+        } else if (ds > 0.0f) {
+            return 0;
+        }
+    }
+    if (entered)
+        *entered = moved;
+    return 1;
+}
+
 // Whether the segment touches the box at all.
-bool SegmentTouchesBox(const tAABB& box, const tVect3& s, const tVect3& e);
+inline bool SegmentTouchesBox(const tAABB& box, const tVect3& s, const tVect3& e)
+{
+    tVect3 a = s, b = e;
+    return ClipSegmentBox(box, a, b, nullptr) != 0;
+}
 
 // 1 when s lies strictly in front of the triangle's plane (front: the side of
 // (b - a) x (c - a)), e on or behind it, and the crossing lies in the triangle;

@@ -74,10 +74,13 @@ int cBspTree::FindLeafSurf(int leaf, const tVect3& point) const
     return -1;
 }
 
-int cBspTree::RayHitRec(const tVect3& s, const tVect3& e, uint32_t mask, int n)
+int cBspTree::RayHitRec(const tVect3& from, const tVect3& e, uint32_t mask, int n)
 {
     tRayHit& best = *m_pBestHit;
-    if (n >= 0) {
+    // A segment on one side of a node goes on down that side, and the part beyond
+    // a split into the far child, without a call of its own.
+    tVect3 s = from;
+    while (n >= 0) {
         const tBspNode& node = m_Nodes[size_t(n)];
         const tBspPlane& plane = m_Planes[node.m_wPlane];
         const float d1 = PlaneDist(plane, s), d2 = PlaneDist(plane, e);
@@ -87,7 +90,8 @@ int cBspTree::RayHitRec(const tVect3& s, const tVect3& e, uint32_t mask, int n)
                 best.m_vPoint = s;
                 return 1;
             }
-            return RayHitRec(s, e, mask, child);
+            n = child;
+            continue;
         }
         const tVect3 m = Along(s, e, d1 / (d1 - d2));
         const int nearChild = d1 < 0.0f ? node.m_nBack : node.m_nFront;
@@ -102,7 +106,8 @@ int cBspTree::RayHitRec(const tVect3& s, const tVect3& e, uint32_t mask, int n)
             best.m_vPoint = m;
             return 1;
         }
-        return RayHitRec(m, e, mask, farChild) != 0;
+        s = m;
+        n = farChild;
     }
 
     const int index = -n - 1;
@@ -126,8 +131,13 @@ int cBspTree::RayHitRec(const tVect3& s, const tVect3& e, uint32_t mask, int n)
     const tVect3 sx = Minus(s, m_vExtend);
     tVect3 cur = e;
     int recorded = 0;
-    tRayHit found{};
-    tRayHit clip{};
+    // What the last recorded hit found; clip is the tests' record, read only after a hit.
+    struct
+    {
+        int32_t m_nBrush, m_nSide, m_nPatch, m_nSurf, m_nStaticModel, m_nModelPart, m_nMaterial;
+        tVect3 m_vNormal;
+    } found{};
+    tRayHit clip;
     if (mask & RAYMASK_BRUSHES) {
         for (int i = 0; i < leaf.m_wNumInvBrushes; ++i) {
             const int brush = leaf.m_pInvBrushes[i];

@@ -376,8 +376,13 @@ public:
     int ClipSegmentBezier(const tVect3& s, const tVect3& e, const tBspBezier& patch, tRayHit* hit, int detail) const;
     // 1 when the segment crosses the surface's polygon.
     int SegmentHitSurf(const tVect3& s, const tVect3& e, const tBspSurf& surf, tVect3* point, tVect3* normal) const;
-    // Signed distance of a point from a level plane.
-    static float PlaneDist(const tBspPlane& plane, const tVect3& p);
+    // Signed distance of a point from a level plane; inline, since every walk and clip asks it.
+    static float PlaneDist(const tBspPlane& plane, const tVect3& p)
+    {
+        if (plane.m_wType < 3)
+            return p[plane.m_wType] - plane.m_fDist;
+        return VecDot(&plane.m_vNormal, &p) - plane.m_fDist;
+    }
     // The point, projected on the plane's two axes, lies inside the surface's polygon.
     bool PointInSurf(const tBspSurf& surf, const tVect3& p) const;
 

@@ -1,6 +1,7 @@
 // The level's ray and clearance queries on the box rooms: the exact clip
-// tests, every kind of hit, the masks that let things through, and a
-// brute-force check over every brush on random segments.
+// tests, every kind of hit, the masks that let things through, the trough
+// patch, where segments leave what they entered, the surfaces crossed, and a
+// brute-force check over every brush and patch on random segments.
 
 #include "engine/world/BspTree.h"
 
@@ -11,6 +12,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "engine/core/io/MemFile.h"
 #include "engine/core/math/RayHit.h"
@@ -84,6 +86,14 @@ protected:
         const float length = VecLength(&d);
         VecScale(&d, 1.0f / length);
         return m_Level.RayHit(a, d, length, hit, mask);
+    }
+    // RayHit2 from a to b.
+    int Ray2(const tVect3& a, const tVect3& b, uint32_t mask, tRayHit* entry, tRayHit* exit)
+    {
+        tVect3 d(b.x - a.x, b.y - a.y, b.z - a.z);
+        const float length = VecLength(&d);
+        VecScale(&d, 1.0f / length);
+        return m_Level.RayHit2(a, d, length, entry, exit, mask);
     }
 
     test::cLogCapture m_Log;
@@ -178,6 +188,38 @@ TEST_F(BspRayTest, ClipTestsOnBrushesSurfacesAndTriangles)
     EXPECT_EQ(SegmentTriangleFront(tVect3(0.2f, 0.2f, -1), tVect3(0.2f, 0.2f, 1), a, b, c, &point, &normal), 0);
     EXPECT_EQ(SegmentCrossTriangle(tVect3(0.2f, 0.2f, -1), tVect3(0.2f, 0.2f, 1), a, b, c), 1);
     EXPECT_EQ(SegmentCrossTriangle(tVect3(0.8f, 0.8f, -1), tVect3(0.8f, 0.8f, 1), a, b, c), 0);
+}
+
+// A start on the plane of a side (within 0.001), heading out through it, passes
+// outside the brush: a later side's plane that it crosses is no entry.
+TEST_F(BspRayTest, AStartOnASidesPlaneHeadingOutEntersThroughNoOtherSide)
+{
+    const tBspBrush& pillar = m_Level.m_Brushes[5];  // 200..260, 16..300, 200..260; +x is its first side
+    const tBspInvBrush& sky = m_Level.m_InvBrushes[0];  // 300..400, 350..450, 50..150
+    const struct
+    {
+        const char* what;
+        bool invisible;
+        tVect3 s, e;
+        int result;
+    } cases[] = {
+        { "on the +x plane, out past the -z side", false, tVect3(260.0005f, 100, 100), tVect3(300, 100, 300), 0 },
+        { "exactly on it", false, tVect3(260, 100, 100), tVect3(300, 100, 300), 0 },
+        { "on the +y plane, heading in: an entry", false, tVect3(100, 300.0005f, 230), tVect3(230, 250, 230), 1 },
+        { "on the face itself: inside", false, tVect3(260.0005f, 100, 230), tVect3(300, 100, 300), -1 },
+        { "on the invisible brush's +x plane, out past its -z side", true, tVect3(400.0005f, 400, 20),
+          tVect3(440, 400, 220), 0 },
+        { "into the invisible brush", true, tVect3(350, 400, 20), tVect3(350, 400, 220), 1 },
+    };
+    for (const auto& c : cases) {
+        tRayHit hit{};
+        const int result = c.invisible ? m_Level.ClipSegmentInvBrush(c.s, c.e, sky, &hit)
+                                       : m_Level.ClipSegmentBrush(pillar, c.s, c.e, &hit);
+        EXPECT_EQ(result, c.result) << c.what;
+    }
+    // The walk passes beside the pillar too.
+    tRayHit hit{};
+    EXPECT_EQ(Ray(tVect3(260.0005f, 100, 100), tVect3(300, 100, 300), 0x3, &hit), 0);
 }
 
 TEST_F(BspRayTest, EachKindOfHitAndTheMasksThatLetItThrough)
@@ -344,6 +386,13 @@ TEST_F(BspRayTest, RandomSegmentsAgreeWithEveryBrushTestedInTurn)
                 consider(level.ClipSegmentBrush(brush, sx, ex, &h), h, 2);
                 blocked |= level.ClipSegmentBrush(brush, s, e, nullptr) != 0;
             }
+            for (const tBspBezier& patch : level.m_Beziers) {
+                if (!(mask & 0x180))
+                    continue;
+                tRayHit h{};
+                consider(level.ClipSegmentBezier(sx, e, patch, &h, mask & 0x100 ? 0 : 2), h, 256);
+                blocked |= level.ClipSegmentBezier(s, e, patch, nullptr, mask & 0x100 ? 0 : 3) != 0;
+            }
             for (const tBspInvBrush& inv : level.m_InvBrushes) {
                 const bool tested = mask & 0x8 ? passes(inv.m_dwContents, mask) : (inv.m_dwContents & 0x400) != 0;
                 if (!tested)
@@ -449,6 +498,276 @@ TEST_F(BspRayTest, FiveRaysShowOnTheCountersLine)
     m_Log.Clear();
     BspLogCounters();
     EXPECT_EQ(m_Log.Get(), "LOG:  RayHit(in)=5\n");
+}
+
+// The trough (see the level builder): its coarse triangles lie flat at the outer
+// columns' height; in full detail the strips fall to the middle column, and
+// the left and right slopes face down and out.
+TEST_F(BspRayTest, TheTroughIsHitFromItsFrontOnlyAndBlocksEitherWay)
+{
+    const tBspBezier& patch = m_Level.m_Beziers[0];
+    const int cap0 = patch.m_aCaps[0].m_nSurf, strip0 = patch.m_pStrips[0].m_nSurf;
+    const float slope = 0.78086881f, across = 0.62469505f;  // the slopes' unit normal: rise 60 over 75
+    const struct
+    {
+        const char* what;
+        tVect3 a, b;
+        uint32_t mask;
+        int result, kind;
+        tVect3 point, normal;
+        int surf, brush;
+    } cases[] = {
+        { "up, coarse", tVect3(70, 50, 257), tVect3(70, 300, 257), 0x81, 1, 256, tVect3(70, 180, 257),
+          tVect3(0, -1, 0), strip0, -1 },
+        { "up, full detail", tVect3(70, 50, 257), tVect3(70, 300, 257), 0x181, 1, 256, tVect3(70, 148, 257),
+          tVect3(-across, -slope, 0), strip0, -1 },
+        { "down onto its back: the floor", tVect3(70, 300, 257), tVect3(70, 0, 257), 0x181, 1, 2, tVect3(70, 16, 257),
+          tVect3(0, 1, 0), -1, 0 },
+        { "patches not asked: the ceiling", tVect3(70, 50, 257), tVect3(70, 600, 257), 0x1, 1, 2,
+          tVect3(70, 496, 257), tVect3(0, -1, 0), -1, 1 },
+        { "beside it", tVect3(20, 50, 257), tVect3(20, 300, 257), 0x181, 0, 0, tVect3(0, 0, 0), tVect3(0, 0, 0), -1, -1 },
+        { "into the first cap", tVect3(100, 188, 150), tVect3(100, 188, 300), 0x81, 1, 256, tVect3(100, 188, 220),
+          tVect3(0, 0, -1), cap0, -1 },
+        { "out through the first cap", tVect3(100, 188, 300), tVect3(100, 188, 150), 0x81, 0, 0, tVect3(0, 0, 0),
+          tVect3(0, 0, 0), -1, -1 },
+        { "across under the slopes, full detail", tVect3(40, 150, 257), tVect3(170, 150, 257), 0x181, 1, 256,
+          tVect3(67.5f, 150, 257), tVect3(-across, -slope, 0), strip0, -1 },
+        { "across under the coarse triangles", tVect3(40, 150, 257), tVect3(170, 150, 257), 0x81, 0, 0,
+          tVect3(0, 0, 0), tVect3(0, 0, 0), -1, -1 },
+    };
+    for (const auto& c : cases) {
+        tRayHit hit{};
+        ASSERT_EQ(Ray(c.a, c.b, c.mask, &hit), c.result) << c.what;
+        if (c.result != 1)
+            continue;
+        EXPECT_EQ(hit.m_nKind, c.kind) << c.what;
+        ExpectNear(hit.m_vPoint, c.point, 2e-3f, c.what);
+        EXPECT_EQ(hit.m_nBrush, c.brush) << c.what;
+        if (c.kind == 256) {
+            EXPECT_EQ(hit.m_nPatch, 0) << c.what;
+            EXPECT_EQ(hit.m_nSurf, c.surf) << c.what;
+            ExpectNear(hit.m_vNormal, c.normal, 1e-5f, c.what);
+        }
+    }
+
+    // Clearance meets the triangles from either side, at the detail the mask asks.
+    const struct
+    {
+        tVect3 a, b;
+        uint32_t mask;
+        int clear;
+    } clearance[] = {
+        { tVect3(70, 300, 257), tVect3(70, 100, 257), 0x81, 0 },
+        { tVect3(70, 300, 257), tVect3(70, 100, 257), 0x1, 1 },
+        { tVect3(70, 100, 257), tVect3(70, 300, 257), 0x81, 0 },
+        { tVect3(40, 150, 257), tVect3(170, 150, 257), 0x181, 0 },
+        { tVect3(40, 150, 257), tVect3(170, 150, 257), 0x81, 1 },
+        { tVect3(20, 100, 257), tVect3(20, 300, 257), 0x181, 1 },
+    };
+    for (const auto& c : clearance)
+        EXPECT_EQ(m_Level.Point2Point(c.a, c.b, c.mask), c.clear)
+            << c.a.x << " " << c.a.y << " to " << c.b.x << " " << c.b.y << " mask " << c.mask;
+}
+
+TEST_F(BspRayTest, ClipSegmentBezierRecordsFrontCrossingsAndStopsAtAnyWithoutARecord)
+{
+    const tBspBezier& patch = m_Level.m_Beziers[0];
+    const struct
+    {
+        tVect3 s, e;
+        int detail;
+        bool record;
+        int result;
+        float y;  // of the recorded point
+    } cases[] = {
+        { tVect3(70, 50, 257), tVect3(70, 300, 257), 2, true, 1, 180 },
+        { tVect3(70, 50, 257), tVect3(70, 300, 257), 0, true, 1, 148 },
+        { tVect3(70, 300, 257), tVect3(70, 50, 257), 0, true, 0, 0 },   // from behind
+        { tVect3(70, 300, 257), tVect3(70, 50, 257), 0, false, 1, 0 },  // crossed all the same
+        { tVect3(70, 300, 257), tVect3(70, 170, 257), 0, false, 0, 0 },  // ends above the slope
+        { tVect3(70, 300, 257), tVect3(70, 170, 257), 2, false, 1, 0 },  // and below the coarse triangles
+        { tVect3(70, 300, 257), tVect3(70, 180.0005f, 257), 2, false, 0, 0 },  // within 0.001 of the plane
+        { tVect3(20, 50, 257), tVect3(20, 300, 257), 0, false, 0, 0 },
+    };
+    for (const auto& c : cases) {
+        tRayHit hit{};
+        hit.m_vPoint = tVect3(-1, -1, -1);
+        EXPECT_EQ(m_Level.ClipSegmentBezier(c.s, c.e, patch, c.record ? &hit : nullptr, c.detail), c.result)
+            << c.s.y << " to " << c.e.y << " detail " << c.detail << (c.record ? " with" : " without") << " a record";
+        if (c.record && c.result == 1)
+            ExpectNear(hit.m_vPoint, tVect3(c.s.x, c.y, c.s.z), 1e-3f, "the front crossing");
+    }
+}
+
+TEST_F(BspRayTest, RayHit2ReportsWhereTheSegmentLeavesWhatItEntered)
+{
+    const tBspBrush& pillar = m_Level.m_Brushes[5];
+    const tBspBrush& two = m_Level.m_Brushes[tools::kBoxTwoSidedBrush];
+    const float slope = 0.78086881f, across = 0.62469505f;
+    const struct
+    {
+        const char* what;
+        tVect3 a, b;
+        uint32_t mask;
+        int result, entryKind, exitKind;
+        tVect3 entry, exit, exitNormal;
+        int exitSide;
+    } cases[] = {
+        { "through the pillar", tVect3(100, 100, 230), tVect3(300, 100, 230), 0x3, 1, 2, 2, tVect3(200, 100, 230),
+          tVect3(260, 100, 230), tVect3(1, 0, 0), pillar.m_nFirstSide },
+        { "ending inside the pillar", tVect3(100, 100, 230), tVect3(230, 100, 230), 0x3, 1, 2, -1,
+          tVect3(200, 100, 230), tVect3(0, 0, 0), tVect3(0, 0, 0), -1 },
+        { "two-sided, from the front", tVect3(400, 150, 150), tVect3(400, 150, 50), 0x1, 1, 2, 2, tVect3(400, 150, 100),
+          tVect3(400, 150, 100), tVect3(0, 0, -1), two.m_nFirstSide + 1 },
+        { "two-sided, from behind", tVect3(400, 150, 50), tVect3(400, 150, 150), 0x1, 1, 2, 2, tVect3(400, 150, 100),
+          tVect3(400, 150, 100), tVect3(0, 0, 1), two.m_nFirstSide },
+        { "one-sided: no way out", tVect3(250, 150, 400), tVect3(350, 150, 400), 0x1, 1, 2, -1, tVect3(300, 150, 400),
+          tVect3(0, 0, 0), tVect3(0, 0, 0), -1 },
+        { "across the trough", tVect3(40, 150, 257), tVect3(170, 150, 257), 0x181, 1, 256, 256,
+          tVect3(67.5f, 150, 257), tVect3(142.5f, 150, 257), tVect3(across, -slope, 0), -1 },
+        { "into solid space, nothing beyond", tVect3(900, 100, 50), tVect3(900, 600, 50), 0x1, 1, 1, -1,
+          tVect3(900, 512, 50), tVect3(0, 0, 0), tVect3(0, 0, 0), -1 },
+        { "onto the sky", tVect3(900, 100, 50), tVect3(900, 600, 50), 0x4001, 1, 4, -1, tVect3(900, 512, 50),
+          tVect3(0, 0, 0), tVect3(0, 0, 0), -1 },
+        { "solid space without a surface there", tVect3(510, 100, 250), tVect3(510, -50, 250), 0x4001, 2, 0, 0,
+          tVect3(0, 0, 0), tVect3(0, 0, 0), tVect3(0, 0, 0), -1 },
+        { "a content change without a surface there", tVect3(400, 150, 256), tVect3(800, 150, 256), 0x401, 0, 0, 0,
+          tVect3(0, 0, 0), tVect3(0, 0, 0), tVect3(0, 0, 0), -1 },
+    };
+    for (const auto& c : cases) {
+        tRayHit entry{}, exit{};
+        exit.m_nKind = 77;
+        ASSERT_EQ(Ray2(c.a, c.b, c.mask, &entry, &exit), c.result) << c.what;
+        if (c.result != 1)
+            continue;
+        EXPECT_EQ(entry.m_nKind, c.entryKind) << c.what;
+        ExpectNear(entry.m_vPoint, c.entry, 2e-3f, c.what);
+        EXPECT_EQ(exit.m_nKind, c.exitKind) << c.what;
+        if (c.exitKind == -1)
+            continue;
+        ExpectNear(exit.m_vPoint, c.exit, 2e-3f, c.what);
+        ExpectNear(exit.m_vNormal, c.exitNormal, 1e-5f, c.what);
+        EXPECT_EQ(exit.m_nLeaf, entry.m_nLeaf) << c.what;
+        if (c.exitKind == 2) {
+            EXPECT_EQ(exit.m_nBrush, entry.m_nBrush) << c.what;
+            EXPECT_EQ(exit.m_nSide, c.exitSide) << c.what;
+            EXPECT_EQ(exit.m_nSurf, m_Level.m_BrushSides[size_t(c.exitSide)].m_nSurf) << c.what;
+        } else {
+            EXPECT_EQ(exit.m_nPatch, 0) << c.what;
+        }
+    }
+
+    // The same query answered by RayHit gives the same entry, and counts elsewhere.
+    const uint32_t before = BspCounter(BspCurrentUser(), BSP_LABEL_RAY_HIT_IN_OUT + 1);
+    tRayHit entry{}, exit{}, hit{};
+    ASSERT_EQ(Ray2(tVect3(100, 100, 230), tVect3(300, 100, 230), 0x3, &entry, &exit), 1);
+    ASSERT_EQ(Ray(tVect3(100, 100, 230), tVect3(300, 100, 230), 0x3, &hit), 1);
+    EXPECT_EQ(BspCounter(BspCurrentUser(), BSP_LABEL_RAY_HIT_IN_OUT + 1), before + 1);
+    EXPECT_EQ(entry.m_nBrush, hit.m_nBrush);
+    EXPECT_EQ(entry.m_nSide, hit.m_nSide);
+    ExpectNear(entry.m_vPoint, hit.m_vPoint, 0.0f, "entry");
+}
+
+// Two open leaves either side of a slab of solid space, x = 100 to 200, each with a wall on its face of the slab.
+TEST(BspRayExit, SolidSpaceIsLeftIntoTheNextOpenLeaf)
+{
+    cDebugSystem::AddChannel(CH_BSP, "BSP");
+    cShaderManager* shaders = g_pShaderManager;
+    g_pShaderManager = nullptr;
+    {
+        cBspTree level;
+        tools::cLevelBuilder b(level);
+        const int shader = b.Shader("slab/wall");
+        const tAABB far(-1000, -1000, -1000, 1000, 1000, 1000);
+        b.Node(b.Plane(tVect3(1, 0, 0), 100), 1, ~int16_t(0), far);
+        b.Node(b.Plane(tVect3(1, 0, 0), 200), ~int16_t(1), 0, far);
+        const tVect3 westWall[4] = { tVect3(100, -50, -50), tVect3(100, 50, -50), tVect3(100, 50, 50), tVect3(100, -50, 50) };
+        const tVect3 eastWall[4] = { tVect3(200, -50, -50), tVect3(200, 50, -50), tVect3(200, 50, 50), tVect3(200, -50, 50) };
+        b.Leaf(tAABB(-1000, -1000, -1000, 100, 1000, 1000), 0);
+        const int west = b.Quad(shader, b.Plane(tVect3(-1, 0, 0), -100), westWall);
+        b.Leaf(tAABB(200, -1000, -1000, 1000, 1000, 1000), 0);
+        const int east = b.Quad(shader, b.Plane(tVect3(1, 0, 0), 200), eastWall);
+        std::string why;
+        ASSERT_TRUE(b.Finish(why)) << why;
+
+        const struct
+        {
+            uint32_t mask;
+            tVect3 end;
+            int exitKind, exitSurf;
+        } cases[] = {
+            { 0x1, tVect3(250, 10, 0), 1, -1 },
+            { 0x4001, tVect3(250, 10, 0), 1, east },
+            { 0x4001, tVect3(250, 90, 0), -1, -1 },  // out above the east wall: no surface there
+            { 0x1, tVect3(150, 10, 0), -1, -1 },     // ending in the slab
+        };
+        for (const auto& c : cases) {
+            const tVect3 start(50, 10, 0);
+            tVect3 d(c.end.x - start.x, c.end.y - start.y, c.end.z - start.z);
+            const float length = VecLength(&d);
+            VecScale(&d, 1.0f / length);
+            tRayHit entry{}, exit{};
+            ASSERT_EQ(level.RayHit2(start, d, length, &entry, &exit, c.mask), 1) << c.mask << " " << c.end.x;
+            EXPECT_EQ(entry.m_nKind, 1);
+            EXPECT_EQ(entry.m_nLeaf, 0);
+            EXPECT_NEAR(entry.m_vPoint.x, 100.0f, 1e-3f);
+            EXPECT_EQ(entry.m_nSurf, c.mask & 0x4000 ? west : -1);
+            EXPECT_EQ(exit.m_nKind, c.exitKind) << c.mask << " " << c.end.x;
+            if (c.exitKind != 1)
+                continue;
+            EXPECT_EQ(exit.m_nLeaf, 1);
+            EXPECT_NEAR(exit.m_vPoint.x, 200.0f, 1e-3f);
+            EXPECT_NEAR(exit.m_vPoint.y, 10.0f, 1e-3f);
+            EXPECT_EQ(exit.m_nSurf, c.exitSurf);
+            ExpectNear(exit.m_vNormal, c.exitSurf < 0 ? tVect3(0, 0, 0) : tVect3(1, 0, 0), 0.0f, "exit normal");
+        }
+    }
+    g_pShaderManager = shaders;
+}
+
+TEST_F(BspRayTest, SurfsOnSegmentListsEveryCrossingOfLeafBrushAndPatchSurfaces)
+{
+    const int floorA = m_Level.m_Leafs[0].m_nFirstSurf, oneSided = floorA + 1;
+    const int sky = m_Level.m_Leafs[1].m_nFirstSurf + 1;
+    tBspBrush& one = m_Level.m_Brushes[tools::kBoxOneSidedBrush];
+    const struct
+    {
+        const char* what;
+        tVect3 a, b;
+        int capacity;
+        uint32_t floorFlags, oneContents;
+        std::vector<int> surfs;
+    } cases[] = {
+        { "down through the floor: the leaf's run, then the floor brush's side", tVect3(100, 300, 100),
+          tVect3(100, 0, 100), 8, 0, 0, { floorA, floorA } },
+        { "a full list ends the query", tVect3(100, 300, 100), tVect3(100, 0, 100), 1, 0, 0, { floorA } },
+        { "water is skipped in the run, not on the brush", tVect3(100, 300, 100), tVect3(100, 0, 100), 8, 0x20, 0,
+          { floorA } },
+        { "within 0.001 of the floor: no crossing", tVect3(100, 300, 100), tVect3(100, 16.0005f, 100), 8, 0, 0, {} },
+        { "through the one-sided surface", tVect3(250, 150, 400), tVect3(350, 150, 400), 8, 0, 0,
+          { oneSided, oneSided } },
+        // Its brush's bounds are flat in x, and the box test, without tolerance, misses them from this side.
+        { "behind the one-sided surface", tVect3(350, 150, 400), tVect3(250, 150, 400), 8, 0, 0, { oneSided } },
+        { "a brush of content 0x10 is passed over", tVect3(250, 150, 400), tVect3(350, 150, 400), 8, 0, 0x11,
+          { oneSided } },
+        { "up through the sky", tVect3(900, 300, 100), tVect3(900, 600, 100), 8, 0, 0, { sky } },
+        { "the trough's surfaces are stored without geometry", tVect3(70, 50, 257), tVect3(70, 300, 257), 8, 0, 0,
+          {} },
+    };
+    const uint32_t floorFlags = m_Level.m_Surfs[size_t(floorA)].m_dwFlags, oneContents = one.m_dwContents;
+    for (const auto& c : cases) {
+        m_Level.m_Surfs[size_t(floorA)].m_dwFlags = floorFlags | c.floorFlags;
+        one.m_dwContents = c.oneContents ? c.oneContents : oneContents;
+        std::vector<int32_t> surfs(size_t(c.capacity) + 1, -7);
+        int32_t count = -1;
+        m_Level.SurfsOnSegment(c.a, c.b, surfs.data(), &count, c.capacity);
+        ASSERT_EQ(count, int32_t(c.surfs.size())) << c.what;
+        for (size_t i = 0; i < c.surfs.size(); ++i)
+            EXPECT_EQ(surfs[i], c.surfs[i]) << c.what << " [" << i << "]";
+        EXPECT_EQ(surfs[size_t(c.capacity)], -7) << c.what;
+    }
+    m_Level.m_Surfs[size_t(floorA)].m_dwFlags = floorFlags;
+    one.m_dwContents = oneContents;
 }
 
 TEST(BspRayLong, ASegmentThroughTwoThousandLeavesIsTestedToItsEnd)

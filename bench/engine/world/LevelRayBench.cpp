@@ -1,0 +1,590 @@
+// The level's first hit along a segment (RayHit, solid brushes only) over a
+// generated level of box rooms, beside Embree's single-ray query on the same
+// brushes' faces as triangles. The level is built, saved, loaded and scaled
+// to metres as the map loader does; both answer every segment of the set
+// alike (hit or miss, the distance within 1 mm) before anything is timed.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Peers.h"
+#include "engine/core/debug/DebugSystem.h"
+#include "engine/core/io/MemFile.h"
+#include "engine/core/math/RayHit.h"
+#include "engine/shader/ShaderManager.h"
+#include "engine/world/BspTree.h"
+#include "tools/levelbuilder/LevelBuilder.h"
+
+#ifdef TOLVAR_BENCH_EMBREE
+#include <embree3/rtcore.h>
+#endif
+
+namespace {
+
+// The grid of rooms, in level units (1/100 m) before the loader's scaling.
+constexpr int ROOMS_X = 16, ROOMS_Z = 16;
+constexpr float CELL = 1200.0f, HEIGHT = 400.0f;
+constexpr float GAP = 2.0f;     // between a room's brushes and its cell's faces
+constexpr float THICK = 20.0f;  // floors, ceilings and walls
+constexpr float DOOR = 160.0f;  // a door's width; doors are 240 high
+constexpr float SCALE = 0.01f;
+constexpr int SEGMENTS = 4096;
+constexpr float MATCH = 1e-3f;  // metres
+
+struct tSegment
+{
+    tVect3 m_Start, m_Dir;
+    float m_fLength;
+};
+
+// The generated level and its segments, made once for both benchmarks.
+struct tLevelRays
+{
+    cBspTree m_Level;
+    std::vector<tSegment> m_Segments;
+    std::vector<std::array<float, 9>> m_Triangles;  // metres
+    std::string m_Why;
+    bool m_bOk = false;
+    tLevelRays();
+};
+
+class cRoomsBuilder
+{
+public:
+    explicit cRoomsBuilder(cBspTree& level) : m_B(level), m_Level(level) {}
+
+    bool Build(std::string& why)
+    {
+        const float sizeX = ROOMS_X * CELL, sizeZ = ROOMS_Z * CELL;
+        const tAABB all(0, 0, 0, sizeX, HEIGHT, sizeZ);
+        m_Level.m_Info.m_nFullVis = 1;
+        // The outer box: solid space beyond its six faces.
+        struct
+        {
+            tVect3 n;
+            float d;
+            bool insideFront;
+        } outer[] = { { tVect3(1, 0, 0), 0, true },       { tVect3(1, 0, 0), sizeX, false },
+                      { tVect3(0, 1, 0), 0, true },       { tVect3(0, 1, 0), HEIGHT, false },
+                      { tVect3(0, 0, 1), 0, true },       { tVect3(0, 0, 1), sizeZ, false } };
+        for (int i = 0; i < 6; ++i) {
+            const int16_t next = int16_t(i + 1);
+            m_B.Node(m_B.Plane(outer[i].n, outer[i].d), outer[i].insideFront ? next : 0,
+                     outer[i].insideFront ? 0 : next, all);
+        }
+        for (int z = 0; z < ROOMS_Z; ++z)
+            for (int x = 0; x < ROOMS_X; ++x)
+                m_B.Leaf(Cell(x, z), 0);
+        const int16_t last = Split(0, ROOMS_X, 0, ROOMS_Z);
+        if (last >= 0 && size_t(last) != 6) {
+            why = "the cells' tree does not follow the outer box";
+            return false;
+        }
+        std::mt19937 random(4117);
+        for (int z = 0; z < ROOMS_Z; ++z)
+            for (int x = 0; x < ROOMS_X; ++x)
+                Room(x, z, random);
+        const size_t leafs = m_Level.m_Leafs.size();
+        m_B.PackedVis(std::vector<std::vector<uint8_t>>(leafs, std::vector<uint8_t>((leafs + 7) / 8, 0xFF)));
+        return m_B.Finish(why);
+    }
+
+private:
+    static tAABB Cell(int x, int z)
+    {
+        return tAABB(x * CELL, 0, z * CELL, (x + 1) * CELL, HEIGHT, (z + 1) * CELL);
+    }
+
+    // The cells x0..x1 by z0..z1 under one subtree, cut at their middle along the longer side.
+    int16_t Split(int x0, int x1, int z0, int z1)
+    {
+        if (x1 - x0 == 1 && z1 - z0 == 1)
+            return int16_t(~(z0 * ROOMS_X + x0));
+        const bool alongX = x1 - x0 >= z1 - z0;
+        const int mid = alongX ? (x0 + x1) / 2 : (z0 + z1) / 2;
+        const int node = m_B.Node(m_B.Plane(alongX ? tVect3(1, 0, 0) : tVect3(0, 0, 1), mid * CELL), 0, 0,
+                                  tAABB(x0 * CELL, 0, z0 * CELL, x1 * CELL, HEIGHT, z1 * CELL));
+        const int16_t front = alongX ? Split(mid, x1, z0, z1) : Split(x0, x1, mid, z1);
+        const int16_t back = alongX ? Split(x0, mid, z0, z1) : Split(x0, x1, z0, mid);
+        m_Level.m_Nodes[size_t(node)].m_nFront = front;
+        m_Level.m_Nodes[size_t(node)].m_nBack = back;
+        return int16_t(node);
+    }
+
+    void Brush(std::initializer_list<std::pair<tVect3, float>> planes, const tAABB& bounds)
+    {
+        tBspBrush brush{};
+        brush.m_nFirstSide = int32_t(m_Level.m_BrushSides.size());
+        brush.m_nNumSides = int32_t(planes.size());
+        brush.m_dwContents = 0;
+        brush.m_Bounds = bounds;
+        m_Level.m_Brushes.push_back(brush);
+        for (const auto& plane : planes)
+            m_Level.m_BrushSides.push_back({ m_B.Plane(plane.first, plane.second), -1, -1 });
+    }
+
+    void Box(float x0, float y0, float z0, float x1, float y1, float z1)
+    {
+        Brush({ { tVect3(1, 0, 0), x1 }, { tVect3(-1, 0, 0), -x0 }, { tVect3(0, 1, 0), y1 },
+                { tVect3(0, -1, 0), -y0 }, { tVect3(0, 0, 1), z1 }, { tVect3(0, 0, -1), -z0 } },
+              tAABB(x0, y0, z0, x1, y1, z1));
+    }
+
+    // A ramp rising along +x from y0 at x0 to y1 at x1.
+    void Ramp(float x0, float y0, float z0, float x1, float y1, float z1)
+    {
+        tVect3 n(-(y1 - y0), x1 - x0, 0.0f);
+        VecNormalize(&n);
+        Brush({ { tVect3(1, 0, 0), x1 }, { tVect3(0, -1, 0), -y0 }, { tVect3(0, 0, 1), z1 }, { tVect3(0, 0, -1), -z0 },
+                { n, n.x * x0 + n.y * y0 } },
+              tAABB(x0, y0, z0, x1, y1, z1));
+    }
+
+    // A wall across the cell along one axis, with a door in its middle: three brushes.
+    void Wall(bool alongX, float at, float from, float to)
+    {
+        const float doorLow = (from + to - DOOR) * 0.5f, doorHigh = doorLow + DOOR;
+        const float bottom = THICK + GAP, top = HEIGHT - THICK - GAP, lintel = bottom + 240.0f;
+        auto box = [&](float a0, float y0, float a1, float y1) {
+            if (alongX)
+                Box(a0, y0, at, a1, y1, at + THICK);
+            else
+                Box(at, y0, a0, at + THICK, y1, a1);
+        };
+        box(from, bottom, doorLow, top);
+        box(doorHigh, bottom, to, top);
+        box(doorLow, lintel, doorHigh, top);
+    }
+
+    // A room's brushes, all inside its cell, grouped as a level compiler groups
+    // neighbours: the floor, the ceiling, each wall's three pieces, each piece of furniture.
+    void Room(int x, int z, std::mt19937& random)
+    {
+        const tAABB cell = Cell(x, z);
+        const float x0 = cell.min.x + GAP, x1 = cell.max.x - GAP, z0 = cell.min.z + GAP, z1 = cell.max.z - GAP;
+        tBspLeaf& leaf = m_Level.m_Leafs[size_t(z * ROOMS_X + x)];
+        leaf.m_wFirstBrushGroup = uint16_t(m_Level.m_BrushGroups.size());
+        size_t first = m_Level.m_Brushes.size();
+        auto group = [&]() {
+            tBspBrushGroup g{};
+            g.m_wFirstBrush = uint16_t(first);
+            g.m_wNumBrushes = uint16_t(m_Level.m_Brushes.size() - first);
+            m_Level.m_BrushGroups.push_back(g);
+            first = m_Level.m_Brushes.size();
+        };
+        Box(x0, GAP, z0, x1, THICK, z1);
+        group();
+        Box(x0, HEIGHT - THICK, z0, x1, HEIGHT - GAP, z1);
+        group();
+        Wall(false, x0, z0, z1);
+        group();
+        Wall(true, z0, x0 + THICK, x1);
+        group();
+        if (x == ROOMS_X - 1) {
+            Wall(false, x1 - THICK, z0 + THICK, z1);
+            group();
+        }
+        if (z == ROOMS_Z - 1) {
+            Wall(true, z1 - THICK, x0 + THICK, x1 - (x == ROOMS_X - 1 ? THICK : 0.0f));
+            group();
+        }
+
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        const float inner0x = x0 + THICK + 60, inner1x = x1 - THICK - 60;
+        const float inner0z = z0 + THICK + 60, inner1z = z1 - THICK - 60;
+        auto place = [&](float width, float depth, float& px, float& pz) {
+            px = inner0x + unit(random) * (inner1x - inner0x - width);
+            pz = inner0z + unit(random) * (inner1z - inner0z - depth);
+        };
+        float px, pz;
+        for (int pillar = 0; pillar < 2; ++pillar) {
+            const float w = 30 + unit(random) * 50;
+            place(w, w, px, pz);
+            Box(px, THICK, pz, px + w, HEIGHT - THICK, pz + w);
+            group();
+        }
+        const float cw = 60 + unit(random) * 80, cd = 60 + unit(random) * 80, ch = 40 + unit(random) * 80;
+        place(cw, cd, px, pz);
+        Box(px, THICK, pz, px + cw, THICK + ch, pz + cd);
+        group();
+        const float rw = 200 + unit(random) * 150, rd = 100 + unit(random) * 60, rh = 60 + unit(random) * 100;
+        place(rw, rd, px, pz);
+        Ramp(px, THICK, pz, px + rw, THICK + rh, pz + rd);
+        group();
+        leaf.m_wNumBrushGroups = uint16_t(m_Level.m_BrushGroups.size() - leaf.m_wFirstBrushGroup);
+    }
+
+    tools::cLevelBuilder m_B;
+    cBspTree& m_Level;
+};
+
+// A brush side's polygon: a large square on its plane cut by every other side.
+std::vector<std::array<double, 3>> SidePolygon(const cBspTree& level, const tBspBrush& brush, int side)
+{
+    auto plane = [&](int i) { return level.m_Planes[size_t(level.m_BrushSides[size_t(brush.m_nFirstSide + i)].m_nPlane)]; };
+    const tBspPlane p = plane(side);
+    const double n[3] = { p.m_vNormal.x, p.m_vNormal.y, p.m_vNormal.z };
+    const int major = std::fabs(n[0]) > std::fabs(n[1]) ? (std::fabs(n[0]) > std::fabs(n[2]) ? 0 : 2)
+                                                        : (std::fabs(n[1]) > std::fabs(n[2]) ? 1 : 2);
+    double up[3] = { 0, 0, 0 };
+    up[major == 1 ? 0 : 1] = 1;
+    const double dot = up[0] * n[0] + up[1] * n[1] + up[2] * n[2];
+    for (int k = 0; k < 3; ++k)
+        up[k] -= dot * n[k];
+    const double ul = std::sqrt(up[0] * up[0] + up[1] * up[1] + up[2] * up[2]);
+    for (double& c : up)
+        c /= ul;
+    const double right[3] = { up[1] * n[2] - up[2] * n[1], up[2] * n[0] - up[0] * n[2], up[0] * n[1] - up[1] * n[0] };
+    const double big = 1e4;
+    std::vector<std::array<double, 3>> poly;
+    for (int c = 0; c < 4; ++c) {
+        const double su = (c == 0 || c == 3) ? -big : big, sr = c < 2 ? -big : big;
+        poly.push_back({ n[0] * p.m_fDist + up[0] * su + right[0] * sr, n[1] * p.m_fDist + up[1] * su + right[1] * sr,
+                         n[2] * p.m_fDist + up[2] * su + right[2] * sr });
+    }
+    for (int other = 0; other < brush.m_nNumSides && !poly.empty(); ++other) {
+        if (other == side)
+            continue;
+        const tBspPlane q = plane(other);
+        auto dist = [&](const std::array<double, 3>& v) {
+            return v[0] * q.m_vNormal.x + v[1] * q.m_vNormal.y + v[2] * q.m_vNormal.z - q.m_fDist;
+        };
+        std::vector<std::array<double, 3>> kept;
+        for (size_t i = 0; i < poly.size(); ++i) {
+            const std::array<double, 3>& a = poly[i];
+            const std::array<double, 3>& b = poly[(i + 1) % poly.size()];
+            const double da = dist(a), db = dist(b);
+            if (da <= 0)
+                kept.push_back(a);
+            if ((da < 0 && db > 0) || (da > 0 && db < 0)) {
+                const double t = da / (da - db);
+                kept.push_back({ a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t, a[2] + (b[2] - a[2]) * t });
+            }
+        }
+        poly.swap(kept);
+    }
+    return poly;
+}
+
+bool Load(cBspTree& level, const std::string& bytes)
+{
+    cMemFile file;
+    if (bytes.empty() || file.Open(bytes.data(), int64_t(bytes.size())) != 1 || level.ReadChunks(&file, BSP_LOAD_MAP) != 1)
+        return false;
+    level.AfterLoad(BSP_LOAD_MAP);
+    return true;
+}
+
+tLevelRays::tLevelRays()
+{
+    cDebugSystem::AddChannel(CH_BSP, "BSP");
+    // No shader manager: RayHit with mask 0x1 asks no material.
+    cShaderManager* shaders = g_pShaderManager;
+    g_pShaderManager = nullptr;
+    bool loaded = false;
+    {
+        cBspTree built;
+        cRoomsBuilder rooms(built);
+        if (rooms.Build(m_Why)) {
+            const std::string bytes = tools::SaveLevel(built, m_Why);
+            loaded = Load(m_Level, bytes);
+            if (!loaded)
+                m_Why = "the generated level does not load: " + m_Why;
+        }
+    }
+    g_pShaderManager = shaders;
+    if (!loaded)
+        return;
+    m_Level.Scale(SCALE);
+
+    for (const tBspBrush& brush : m_Level.m_Brushes)
+        for (int side = 0; side < brush.m_nNumSides; ++side) {
+            const auto poly = SidePolygon(m_Level, brush, side);
+            for (size_t i = 2; i < poly.size(); ++i) {
+                const std::array<double, 3>* corners[3] = { &poly[0], &poly[i - 1], &poly[i] };
+                std::array<float, 9> tri;
+                for (int c = 0; c < 3; ++c)
+                    for (int k = 0; k < 3; ++k)
+                        tri[size_t(c * 3 + k)] = float((*corners[c])[size_t(k)]);
+                m_Triangles.push_back(tri);
+            }
+        }
+    // The outer box's faces, where the walk meets solid space.
+    const float sx = ROOMS_X * CELL * SCALE, sy = HEIGHT * SCALE, sz = ROOMS_Z * CELL * SCALE;
+    const float box[8][3] = { { 0, 0, 0 }, { sx, 0, 0 }, { sx, sy, 0 }, { 0, sy, 0 },
+                              { 0, 0, sz }, { sx, 0, sz }, { sx, sy, sz }, { 0, sy, sz } };
+    const int faces[6][4] = { { 0, 1, 2, 3 }, { 4, 5, 6, 7 }, { 0, 1, 5, 4 }, { 3, 2, 6, 7 }, { 0, 3, 7, 4 }, { 1, 2, 6, 5 } };
+    for (const auto& f : faces) {
+        const int tris[2][3] = { { f[0], f[1], f[2] }, { f[0], f[2], f[3] } };
+        for (const auto& t : tris) {
+            std::array<float, 9> tri;
+            for (int c = 0; c < 3; ++c)
+                for (int k = 0; k < 3; ++k)
+                    tri[size_t(c * 3 + k)] = box[t[c]][k];
+            m_Triangles.push_back(tri);
+        }
+    }
+
+    // Starts in the open air of a room, never inside a brush; 1 to 30 m in any direction.
+    std::mt19937 random(38);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    while (m_Segments.size() < SEGMENTS) {
+        const tVect3 s(unit(random) * sx, sy * (0.05f + 0.9f * unit(random)), unit(random) * sz);
+        bool inside = false;
+        for (const tBspBrush& brush : m_Level.m_Brushes)
+            if (m_Level.ClipSegmentBrush(brush, s, s, nullptr) != 0) {
+                inside = true;
+                break;
+            }
+        if (inside)
+            continue;
+        tVect3 d(unit(random) - 0.5f, unit(random) - 0.5f, unit(random) - 0.5f);
+        if (VecNormalize(&d) < 0.01f)
+            continue;
+        m_Segments.push_back({ s, d, 1.0f + 29.0f * unit(random) });
+    }
+    m_bOk = true;
+}
+
+tLevelRays& Rays()
+{
+    static tLevelRays rays;
+    return rays;
+}
+
+void MeasureLevel(benchmark::State& state)
+{
+    tLevelRays& rays = Rays();
+    if (!rays.m_bOk) {
+        state.SkipWithError(rays.m_Why.c_str());
+        return;
+    }
+    for (auto _ : state)
+        for (const tSegment& seg : rays.m_Segments) {
+            tRayHit hit;
+            benchmark::DoNotOptimize(rays.m_Level.RayHit(seg.m_Start, seg.m_Dir, seg.m_fLength, &hit, RAYMASK_BRUSHES));
+            benchmark::DoNotOptimize(hit.m_vPoint);
+        }
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(rays.m_Segments.size()));
+    state.counters["brushes"] = double(rays.m_Level.m_Brushes.size());
+}
+
+#ifdef TOLVAR_BENCH_EMBREE
+// The level's answer: the distance to the first hit, or -1 for none.
+float OurDistance(tLevelRays& rays, const tSegment& seg, int* result, tRayHit* out = nullptr)
+{
+    tRayHit hit;
+    *result = rays.m_Level.RayHit(seg.m_Start, seg.m_Dir, seg.m_fLength, &hit, RAYMASK_BRUSHES);
+    if (out)
+        *out = hit;
+    if (*result != 1)
+        return -1.0f;
+    const tVect3 v(hit.m_vPoint.x - seg.m_Start.x, hit.m_vPoint.y - seg.m_Start.y, hit.m_vPoint.z - seg.m_Start.z);
+    return VecLength(&v);
+}
+
+// The same faces in an Embree scene on one thread.
+struct tEmbreeScene
+{
+    RTCDevice m_Device = nullptr;
+    RTCScene m_Scene = nullptr;
+    std::string m_Why;
+
+    explicit tEmbreeScene(const tLevelRays& rays)
+    {
+        m_Device = rtcNewDevice("threads=1");
+        if (!m_Device) {
+            m_Why = "no Embree device";
+            return;
+        }
+        RTCGeometry geometry = rtcNewGeometry(m_Device, RTC_GEOMETRY_TYPE_TRIANGLE);
+        const size_t n = rays.m_Triangles.size();
+        auto* vertices = static_cast<float*>(
+            rtcSetNewGeometryBuffer(geometry, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT3, 3 * sizeof(float), 3 * n));
+        auto* indexes = static_cast<unsigned*>(
+            rtcSetNewGeometryBuffer(geometry, RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3, 3 * sizeof(unsigned), n));
+        for (size_t i = 0; i < n; ++i) {
+            for (int k = 0; k < 9; ++k)
+                vertices[9 * i + size_t(k)] = rays.m_Triangles[i][size_t(k)];
+            for (unsigned k = 0; k < 3; ++k)
+                indexes[3 * i + k] = unsigned(3 * i + k);
+        }
+        rtcCommitGeometry(geometry);
+        m_Scene = rtcNewScene(m_Device);
+        rtcAttachGeometry(m_Scene, geometry);
+        rtcReleaseGeometry(geometry);
+        rtcCommitScene(m_Scene);
+    }
+    ~tEmbreeScene()
+    {
+        if (m_Scene)
+            rtcReleaseScene(m_Scene);
+        if (m_Device)
+            rtcReleaseDevice(m_Device);
+    }
+    tEmbreeScene(const tEmbreeScene&) = delete;
+    tEmbreeScene& operator=(const tEmbreeScene&) = delete;
+
+    float Distance(const tSegment& seg, unsigned* triangle = nullptr) const
+    {
+        RTCIntersectContext context;
+        rtcInitIntersectContext(&context);
+        RTCRayHit rh;
+        rh.ray.org_x = seg.m_Start.x;
+        rh.ray.org_y = seg.m_Start.y;
+        rh.ray.org_z = seg.m_Start.z;
+        rh.ray.dir_x = seg.m_Dir.x;
+        rh.ray.dir_y = seg.m_Dir.y;
+        rh.ray.dir_z = seg.m_Dir.z;
+        rh.ray.tnear = 0.0f;
+        rh.ray.tfar = seg.m_fLength;
+        rh.ray.time = 0.0f;
+        rh.ray.mask = 0xFFFFFFFFu;
+        rh.ray.id = 0;
+        rh.ray.flags = 0;
+        rh.hit.geomID = RTC_INVALID_GEOMETRY_ID;
+        rh.hit.instID[0] = RTC_INVALID_GEOMETRY_ID;
+        rtcIntersect1(m_Scene, &context, &rh);
+        if (triangle)
+            *triangle = rh.hit.primID;
+        return rh.hit.geomID == RTC_INVALID_GEOMETRY_ID ? -1.0f : rh.ray.tfar;
+    }
+};
+
+int s_nGrazes = 0;
+
+tEmbreeScene& Scene()
+{
+    static tEmbreeScene scene(Rays());
+    return scene;
+}
+
+// Whether the point lies on an edge of a brush, within the walk's 1 mm
+// tolerance and a little: inside the brush grown by 2 mm, and within 2 mm of
+// two of its sides' planes.
+bool OnBrushEdge(const cBspTree& level, const tVect3& p)
+{
+    constexpr float NEAR = 0.002f;
+    for (const tBspBrush& brush : level.m_Brushes) {
+        int near = 0;
+        bool inside = true;
+        for (int side = 0; side < brush.m_nNumSides && inside; ++side) {
+            const float d = cBspTree::PlaneDist(level.m_Planes[size_t(level.m_BrushSides[size_t(brush.m_nFirstSide + side)].m_nPlane)], p);
+            inside = d < NEAR;
+            near += d > -NEAR;
+        }
+        if (inside && near >= 2)
+            return true;
+    }
+    return false;
+}
+
+tVect3 Along(const tSegment& seg, float t)
+{
+    return tVect3(seg.m_Start.x + seg.m_Dir.x * t, seg.m_Start.y + seg.m_Dir.y * t, seg.m_Start.z + seg.m_Dir.z * t);
+}
+
+// Every segment alike: both hit within 1 mm of each other or both miss. Two
+// answers may part where the walk's 1 mm tolerance decides: a hit within 1 mm
+// of the segment's end, which the other side's segment ends short of, and a
+// segment grazing a brush's edge, where the nearer of the two hits lies; these
+// are counted, and may be at most one segment in 200.
+bool Agree(std::string& why, int* grazes)
+{
+    tLevelRays& rays = Rays();
+    tEmbreeScene& scene = Scene();
+    int hits = 0;
+    *grazes = 0;
+    for (size_t i = 0; i < rays.m_Segments.size(); ++i) {
+        const tSegment& seg = rays.m_Segments[i];
+        int result = 0;
+        tRayHit hit{};
+        const float ours = OurDistance(rays, seg, &result, &hit);
+        unsigned triangle = 0;
+        const float peer = scene.Distance(seg, &triangle);
+        hits += ours >= 0.0f;
+        const bool same = result != -1 && ((ours < 0.0f && peer < 0.0f) ||
+                                           (ours >= 0.0f && peer >= 0.0f && std::fabs(ours - peer) <= MATCH));
+        const bool atEnd = (ours < 0.0f && peer >= seg.m_fLength - MATCH) || (peer < 0.0f && ours >= seg.m_fLength - MATCH);
+        const float nearer = ours < 0.0f ? peer : (peer < 0.0f ? ours : std::min(ours, peer));
+        const bool graze = !same && !atEnd && result != -1 && OnBrushEdge(rays.m_Level, Along(seg, nearer));
+        *grazes += graze || atEnd;
+        if (!same && !atEnd && !graze) {
+            char line[512];
+            snprintf(line, sizeof line,
+                     "segment %zu from %.4f %.4f %.4f along %.4f %.4f %.4f: the level %d (kind %d, brush %d) at %.5f, "
+                     "Embree at %.5f (triangle %u)",
+                     i, seg.m_Start.x, seg.m_Start.y, seg.m_Start.z, seg.m_Dir.x, seg.m_Dir.y, seg.m_Dir.z, result,
+                     hit.m_nKind, hit.m_nBrush, ours, peer, triangle);
+            why = line;
+            return false;
+        }
+    }
+    if (*grazes > int(rays.m_Segments.size()) / 200) {
+        why = std::to_string(*grazes) + " segments graze an edge or end at a face";
+        return false;
+    }
+    // The set must exercise both answers.
+    if (hits < int(rays.m_Segments.size()) / 10 || hits > int(rays.m_Segments.size()) * 99 / 100) {
+        why = "the segments hit " + std::to_string(hits) + " times of " + std::to_string(rays.m_Segments.size());
+        return false;
+    }
+    return true;
+}
+
+// Null when both answer alike, else why not; checked once.
+const char* Disagreement()
+{
+    static std::string why;
+    static const bool agree = Rays().m_bOk && Scene().m_Scene && Agree(why, &s_nGrazes);
+    if (agree)
+        return nullptr;
+    return !Rays().m_bOk ? Rays().m_Why.c_str() : (!Scene().m_Scene ? Scene().m_Why.c_str() : why.c_str());
+}
+
+void MeasureEmbree(benchmark::State& state)
+{
+    if (const char* why = Disagreement()) {
+        state.SkipWithError(why);
+        return;
+    }
+    tLevelRays& rays = Rays();
+    tEmbreeScene& scene = Scene();
+    for (auto _ : state)
+        for (const tSegment& seg : rays.m_Segments)
+            benchmark::DoNotOptimize(scene.Distance(seg));
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(rays.m_Segments.size()));
+    state.counters["triangles"] = double(rays.m_Triangles.size());
+    state.counters["grazes"] = double(s_nGrazes);
+}
+
+void MeasureLevelChecked(benchmark::State& state)
+{
+    if (const char* why = Disagreement()) {
+        state.SkipWithError(why);
+        return;
+    }
+    MeasureLevel(state);
+}
+
+const bool s_bRegistered = [] {
+    benchmark::RegisterBenchmark("LevelRay/RayHit", MeasureLevelChecked)->Repetitions(9)->DisplayAggregatesOnly(true);
+    benchmark::RegisterBenchmark("LevelRay/Embree", MeasureEmbree)->Repetitions(9)->DisplayAggregatesOnly(true);
+    // Goal: at least half Embree's rays per second.
+    return bench::ComparePeers("LevelRay", "RayHit", "Embree", 0.5);
+}();
+#else
+const bool s_bRegistered = [] {
+    benchmark::RegisterBenchmark("LevelRay/RayHit", MeasureLevel)->Repetitions(9)->DisplayAggregatesOnly(true);
+    return true;
+}();
+#endif
+
+} // namespace
