@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -196,6 +197,8 @@ private:
     uint32_t m_dwVertexShader = 0;
     uint32_t m_dwPixelShader = kNoShader;
     uint32_t m_dwNextShader = 1;
+    uint32_t m_dwTargetSerial = 1;
+    std::string m_ReportedError;
     bool m_bInScene = false;
 };
 
@@ -402,6 +405,7 @@ bool GlDevice::MakeBackBuffers()
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
         CopySurface(*m_pCore, m_pBackBuffer, m_pFront);
+        m_pCore->Current()->ForgetDrawState();
     }
     return ok;
 }
@@ -427,17 +431,36 @@ bool GlDevice::BindTarget()
     const GLuint colour = m_pTarget->ColourName(&level, &target);
     if (!colour)
         return false;
-    glBindFramebuffer(GL_FRAMEBUFFER, context->m_nDrawFbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, target, colour, level);
     const GLuint depth = m_pDepth ? m_pDepth->DepthName() : 0;
-    const bool stencil = m_pDepth && m_pDepth->HasStencil();
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
-                              GL_RENDERBUFFER, depth);
+    // Clears, copies and readbacks bind the framebuffer too: only a draw after a draw keeps it.
+    const bool same = context->m_dwTargetSerial == m_dwTargetSerial && context->m_nBoundColour == colour
+                      && context->m_nBoundLevel == level && context->m_eBoundTarget == target
+                      && context->m_nBoundDepth == depth;
+    glBindFramebuffer(GL_FRAMEBUFFER, context->m_nDrawFbo);
+    if (!same) {
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, target, colour, level);
+        const bool stencil = m_pDepth && m_pDepth->HasStencil();
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+                                  GL_RENDERBUFFER, depth);
+        context->m_bTargetComplete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        context->m_dwTargetSerial = m_dwTargetSerial;
+        context->m_nBoundColour = colour;
+        context->m_nBoundLevel = level;
+        context->m_eBoundTarget = target;
+        context->m_nBoundDepth = depth;
+    }
     const tGfxViewport& vp = m_State.m_Viewport;
-    glViewport(GLint(vp.X), GLint(vp.Y), GLsizei(vp.Width), GLsizei(vp.Height));
-    glDepthRange(vp.MinZ, vp.MaxZ);
-    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    const uint32_t viewport[6] = { vp.X, vp.Y, vp.Width, vp.Height, 0, 0 };
+    uint32_t range[2];
+    memcpy(range, &vp.MinZ, 8);
+    if (!same || memcmp(context->m_adwViewport, viewport, 16) != 0 || memcmp(context->m_adwViewport + 4, range, 8) != 0) {
+        glViewport(GLint(vp.X), GLint(vp.Y), GLsizei(vp.Width), GLsizei(vp.Height));
+        glDepthRange(vp.MinZ, vp.MaxZ);
+        memcpy(context->m_adwViewport, viewport, 16);
+        memcpy(context->m_adwViewport + 4, range, 8);
+    }
+    return context->m_bTargetComplete;
 }
 
 int32_t GlDevice::TestCooperativeLevel()
@@ -453,6 +476,7 @@ int32_t GlDevice::Reset(tGfxPresentParameters* params)
     ReleaseBackBuffers();
     m_Params = *params;
     m_bInScene = false;
+    ++m_dwTargetSerial;
     return MakeBackBuffers() ? D3D_OK : D3DERR_NOTAVAILABLE;
 }
 
@@ -460,6 +484,8 @@ void GlDevice::BlitToWindow()
 {
     int width = 0, height = 0;
     SDL_GL_GetDrawableSize(m_pCore->m_pWindow, &width, &height);
+    m_pCore->Current()->ForgetDrawState();
+    m_pCore->Current()->m_bSamplersBound = false;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
@@ -560,6 +586,7 @@ int32_t GlDevice::Clear(uint32_t count, const tGfxRect* rects, uint32_t flags, u
         glClear(mask);
     }
     glDisable(GL_SCISSOR_TEST);
+    m_pCore->Current()->ForgetDrawState();
     return D3D_OK;
 }
 
@@ -698,6 +725,8 @@ int32_t GlDevice::SetRenderTarget(Surface* target, Surface* depth)
         Hold(&m_pTarget, colour);
     Hold(&m_pDepth, z);
     m_State.m_Viewport = { 0, 0, m_pTarget->m_Desc.Width, m_pTarget->m_Desc.Height, 0.0f, 1.0f };
+    ++m_State.m_dwTransformSerial;
+    ++m_dwTargetSerial;
     return D3D_OK;
 }
 
@@ -732,6 +761,7 @@ int32_t GlDevice::SetViewport(const tGfxViewport* viewport)
     if (right > m_pTarget->m_Desc.Width || bottom > m_pTarget->m_Desc.Height)
         return D3DERR_INVALIDCALL;
     m_State.m_Viewport = *viewport;
+    ++m_State.m_dwTransformSerial;
     return D3D_OK;
 }
 
@@ -778,22 +808,22 @@ int32_t GlDevice::SetTexture(uint32_t stage, BaseTexture* texture)
     return D3D_OK;
 }
 
-int32_t GlDevice::CreateVertexBuffer(uint32_t length, uint32_t, uint32_t, eGfxPool, VertexBuffer** buffer)
+int32_t GlDevice::CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t, eGfxPool, VertexBuffer** buffer)
 {
     if (!buffer)
         return D3DERR_INVALIDCALL;
-    *buffer = length ? new GlVertexBuffer(m_pCore, length) : nullptr;
+    *buffer = length ? new GlVertexBuffer(m_pCore, length, (usage & D3DUSAGE_DYNAMIC) != 0) : nullptr;
     return length ? D3D_OK : D3DERR_INVALIDCALL;
 }
 
-int32_t GlDevice::CreateIndexBuffer(uint32_t length, uint32_t, eGfxFormat format, eGfxPool, IndexBuffer** buffer)
+int32_t GlDevice::CreateIndexBuffer(uint32_t length, uint32_t usage, eGfxFormat format, eGfxPool, IndexBuffer** buffer)
 {
     if (!buffer)
         return D3DERR_INVALIDCALL;
     *buffer = nullptr;
     if (!length || (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32))
         return D3DERR_INVALIDCALL;
-    *buffer = new GlIndexBuffer(m_pCore, length, format);
+    *buffer = new GlIndexBuffer(m_pCore, length, format, (usage & D3DUSAGE_DYNAMIC) != 0);
     return D3D_OK;
 }
 
@@ -820,7 +850,10 @@ int32_t GlDevice::SetRenderState(eGfxRenderState state, uint32_t value)
     const cGlScope scope(*m_pCore);
     if (uint32_t(state) >= 256)
         return D3DERR_INVALIDCALL;
-    m_State.m_adwRender[state] = value;
+    if (m_State.m_adwRender[state] != value) {
+        m_State.m_adwRender[state] = value;
+        ++m_State.m_dwRenderSerial;
+    }
     return D3D_OK;
 }
 
@@ -829,7 +862,10 @@ int32_t GlDevice::SetTextureStageState(uint32_t stage, eGfxTextureStageState sta
     const cGlScope scope(*m_pCore);
     if (stage >= kGlStages || uint32_t(state) >= 32)
         return D3DERR_INVALIDCALL;
-    m_State.m_adwStage[stage][state] = value;
+    if (m_State.m_adwStage[stage][state] != value) {
+        m_State.m_adwStage[stage][state] = value;
+        ++m_State.m_dwRenderSerial;
+    }
     return D3D_OK;
 }
 
@@ -846,6 +882,7 @@ int32_t GlDevice::SetTransform(eGfxTransformState state, const float* matrix)
     if (!slot)
         return D3DERR_INVALIDCALL;
     memcpy(slot, matrix, 16 * sizeof(float));
+    ++m_State.m_dwTransformSerial;
     return D3D_OK;
 }
 
@@ -855,6 +892,7 @@ int32_t GlDevice::SetLight(uint32_t index, const tGfxLight* light)
     if (index >= kGlLights || !light)
         return D3DERR_INVALIDCALL;
     m_State.m_aLights[index] = *light;
+    ++m_State.m_dwLightSerial;
     return D3D_OK;
 }
 
@@ -864,6 +902,7 @@ int32_t GlDevice::LightEnable(uint32_t index, bool enable)
     if (index >= kGlLights)
         return D3DERR_INVALIDCALL;
     m_State.m_abLightOn[index] = enable;
+    ++m_State.m_dwLightSerial;
     return D3D_OK;
 }
 
@@ -873,6 +912,7 @@ int32_t GlDevice::SetMaterial(const tGfxMaterial* material)
     if (!material)
         return D3DERR_INVALIDCALL;
     m_State.m_Material = *material;
+    ++m_State.m_dwLightSerial;
     return D3D_OK;
 }
 
@@ -939,7 +979,14 @@ bool GlDevice::PrepareDraw(size_t offset, uint32_t stride)
         m_State.m_anTexture[i] = texture ? texture->m_nName : 0;
         m_State.m_abCube[i] = texture && texture->m_bCube;
     }
-    m_Program.Apply(m_State, m_dwVertexShader, m_pDepth != nullptr, m_pDepth && m_pDepth->HasStencil());
+    if (!m_Program.Apply(*m_pCore->Current(), m_State, m_dwVertexShader, m_pDepth != nullptr,
+                         m_pDepth && m_pDepth->HasStencil())) {
+        if (m_Program.GetError() != m_ReportedError) {
+            m_ReportedError = m_Program.GetError();
+            fprintf(stderr, "%s\n", m_ReportedError.c_str());
+        }
+        return false;
+    }
     cGlProgram::SetVertexFormat(m_dwVertexShader, stride, offset);
     return true;
 }
