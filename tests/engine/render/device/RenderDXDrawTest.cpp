@@ -284,6 +284,22 @@ TEST_F(RenderDXDraws, BuffersTakeStrideAndFormatFromTheirType)
     EXPECT_EQ(m_pRender->GetBuffer(outside)->GetSize(), 0);
 }
 
+TEST(DXColourWord, ComponentsAreTruncatedAndHeldToAByte)
+{
+    const struct
+    {
+        float a, r, g, b;
+        uint32_t word;
+    } cases[] = {
+        { 1.0f, 0.5f, 0.25f, 0.75f, 0xFF7F3FBF },
+        { 2.0f, -1.0f, 1.5f, 0.0f, 0xFF00FF00 },  // no spill into the neighbours
+        { 0.0f, 1.0f, 0.999f, 0.004f, 0x00FFFE01 },
+        { NAN, 0.5f, 0.5f, 0.5f, 0x007F7F7F },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DXColourWord(c.a, c.r, c.g, c.b), c.word) << c.a << " " << c.r << " " << c.g << " " << c.b;
+}
+
 // ---------------------------------------------------------------------------
 // Particle tanks
 
