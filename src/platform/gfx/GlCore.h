@@ -8,6 +8,7 @@
 
 #include <epoxy/gl.h>
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -57,6 +58,9 @@ struct tThreadContext
     uint32_t m_dwTargetSerial = 0;
     bool m_bTargetComplete = false;
     uint32_t m_adwViewport[6] = {};
+    // The vertex format last pointed at: format, stride, offset, the buffer's serial.
+    uint64_t m_adwFormat[4] = {};
+    bool m_bFormatKnown = false;
 
     // After a clear, a copy or the window's blit, which set GL state of their own.
     void ForgetDrawState()
@@ -64,6 +68,7 @@ struct tThreadContext
         m_bFixedKnown = false;
         m_nProgram = 0;
         m_dwTargetSerial = 0;
+        m_bFormatKnown = false;
     }
 };
 
@@ -256,7 +261,7 @@ class GlBuffer
 {
 public:
     GlBuffer(std::shared_ptr<cGlCore> core, uint32_t length, bool dynamic)
-        : m_Bytes(length, 0), m_bDynamic(dynamic), m_pCore(std::move(core))
+        : m_Bytes(length, 0), m_bDynamic(dynamic), m_qwSerial(NextSerial()), m_pCore(std::move(core))
     {
     }
     ~GlBuffer();
@@ -268,6 +273,8 @@ public:
     std::vector<uint8_t> m_Bytes;
     bool m_bLocked = false;
     const bool m_bDynamic;
+    // Never the same for two buffers of the process, so that a GL name made again is not taken for the old.
+    const uint64_t m_qwSerial;
     // What the next draw sends: the byte range, or with the orphan flag all of it anew.
     uint32_t m_dwDirtyFrom = 0, m_dwDirtyTo = 0;
     bool m_bOrphan = true;
@@ -275,6 +282,12 @@ public:
     uint32_t m_dwStorageCount = 0;
 
 private:
+    static uint64_t NextSerial()
+    {
+        static std::atomic<uint64_t> s_qwNext{ 1 };
+        return s_qwNext++;
+    }
+
     std::shared_ptr<cGlCore> m_pCore;
     GLuint m_nName = 0;
     uint32_t m_dwLockFrom = 0, m_dwLockTo = 0;

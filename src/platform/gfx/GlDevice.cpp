@@ -171,7 +171,8 @@ private:
     // The current target and depth surface on this context's framebuffer, with the viewport.
     bool BindTarget();
     // The program and the vertex format for a draw from the array buffer bound.
-    bool PrepareDraw(size_t offset, uint32_t stride);
+    // The source names the array buffer: a buffer's serial, 0 for the stream of draws from memory.
+    bool PrepareDraw(size_t offset, uint32_t stride, uint64_t source);
     void BlitToWindow();
 
     tGfxPresentParameters m_Params;
@@ -575,6 +576,14 @@ int32_t GlDevice::Clear(uint32_t count, const tGfxRect* rects, uint32_t flags, u
     // The viewport, or each rectangle within it; rows count from the top, as the targets keep them.
     const tGfxViewport& vp = m_State.m_Viewport;
     const tGfxRect whole = { int32_t(vp.X), int32_t(vp.Y), int32_t(vp.X + vp.Width), int32_t(vp.Y + vp.Height) };
+    // The whole target needs no scissor, and a rasteriser clears it fastest without one.
+    if (!(rects && count) && vp.X == 0 && vp.Y == 0 && vp.Width == m_pTarget->m_Desc.Width
+        && vp.Height == m_pTarget->m_Desc.Height) {
+        glDisable(GL_SCISSOR_TEST);
+        glClear(mask);
+        m_pCore->Current()->ForgetDrawState();
+        return D3D_OK;
+    }
     glEnable(GL_SCISSOR_TEST);
     for (uint32_t i = 0; i < (rects && count ? count : 1); ++i) {
         const tGfxRect r = rects && count ? rects[i] : whole;
@@ -970,7 +979,7 @@ int32_t GlDevice::SetPixelShaderConstant(uint32_t, const float* data, uint32_t)
     return data ? D3D_OK : D3DERR_INVALIDCALL;
 }
 
-bool GlDevice::PrepareDraw(size_t offset, uint32_t stride)
+bool GlDevice::PrepareDraw(size_t offset, uint32_t stride, uint64_t source)
 {
     if ((m_dwVertexShader & 1) || m_dwPixelShader != kNoShader || !m_dwVertexShader || !BindTarget())
         return false;
@@ -987,7 +996,14 @@ bool GlDevice::PrepareDraw(size_t offset, uint32_t stride)
         }
         return false;
     }
-    cGlProgram::SetVertexFormat(m_dwVertexShader, stride, offset);
+    // The array buffer bound by the caller is the one the format reads.
+    tThreadContext& context = *m_pCore->Current();
+    const uint64_t format[4] = { m_dwVertexShader, stride, offset, source };
+    if (!context.m_bFormatKnown || memcmp(context.m_adwFormat, format, sizeof(format)) != 0) {
+        cGlProgram::SetVertexFormat(m_dwVertexShader, stride, offset);
+        memcpy(context.m_adwFormat, format, sizeof(format));
+        context.m_bFormatKnown = true;
+    }
     return true;
 }
 
@@ -1001,7 +1017,7 @@ int32_t GlDevice::DrawPrimitive(eGfxPrimitiveType type, uint32_t startVertex, ui
     if (!stream || !m_dwStride || !count || (uint64_t(startVertex) + count) * m_dwStride > stream->m_Buffer.m_Bytes.size())
         return D3DERR_INVALIDCALL;
     glBindBuffer(GL_ARRAY_BUFFER, stream->m_Buffer.Name());
-    if (!PrepareDraw(0, m_dwStride))
+    if (!PrepareDraw(0, m_dwStride, stream->m_Buffer.m_qwSerial))
         return D3DERR_INVALIDCALL;
     glDrawArrays(Mode(type), GLint(startVertex), GLsizei(count));
     return D3D_OK;
@@ -1022,11 +1038,15 @@ int32_t GlDevice::DrawIndexedPrimitive(eGfxPrimitiveType type, uint32_t, uint32_
     if ((uint64_t(startIndex) + count) * size > indices->m_Buffer.m_Bytes.size())
         return D3DERR_INVALIDCALL;
     glBindBuffer(GL_ARRAY_BUFFER, stream->m_Buffer.Name());
-    if (!PrepareDraw(0, m_dwStride))
+    if (!PrepareDraw(0, m_dwStride, stream->m_Buffer.m_qwSerial))
         return D3DERR_INVALIDCALL;
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices->m_Buffer.Name());
-    glDrawElementsBaseVertex(Mode(type), GLsizei(count), size == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
-                             reinterpret_cast<const void*>(size_t(startIndex) * size), GLint(m_dwBaseVertex));
+    const void* first = reinterpret_cast<const void*>(size_t(startIndex) * size);
+    if (m_dwBaseVertex)
+        glDrawElementsBaseVertex(Mode(type), GLsizei(count), size == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, first,
+                                 GLint(m_dwBaseVertex));
+    else
+        glDrawElements(Mode(type), GLsizei(count), size == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, first);
     return D3D_OK;
 }
 
@@ -1040,7 +1060,7 @@ int32_t GlDevice::DrawPrimitiveUP(eGfxPrimitiveType type, uint32_t primitives, c
         return D3DERR_INVALIDCALL;
     glBindBuffer(GL_ARRAY_BUFFER, m_nStreamVertices);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(size_t(count) * stride), vertices, GL_STREAM_DRAW);
-    if (!PrepareDraw(0, stride))
+    if (!PrepareDraw(0, stride, 0))
         return D3DERR_INVALIDCALL;
     glDrawArrays(Mode(type), 0, GLsizei(count));
     // The device API drops its stream source after a draw from memory.
@@ -1061,7 +1081,7 @@ int32_t GlDevice::DrawIndexedPrimitiveUP(eGfxPrimitiveType type, uint32_t minInd
     const uint32_t size = indexFormat == D3DFMT_INDEX32 ? 4 : 2;
     glBindBuffer(GL_ARRAY_BUFFER, m_nStreamVertices);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr((size_t(minIndex) + vertices) * stride), vertexData, GL_STREAM_DRAW);
-    if (!PrepareDraw(0, stride))
+    if (!PrepareDraw(0, stride, 0))
         return D3DERR_INVALIDCALL;
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_nStreamIndices);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(size_t(count) * size), indices, GL_STREAM_DRAW);

@@ -103,6 +103,19 @@ bool IsBump(uint32_t op)
     return op == D3DTOP_BUMPENVMAP || op == D3DTOP_BUMPENVMAPLUMINANCE;
 }
 
+// Whether the fragment reads the specular colour: an unread one is not interpolated.
+bool UsesSpecular(const tGlProgramKey& key)
+{
+    if (key.m_bSpecularOn || key.m_nFog == 4)
+        return true;
+    for (int i = 0; i < key.m_nStages; ++i)
+        for (int a = 0; a < 3; ++a)
+            if ((key.m_aStages[i].m_anColourArg[a] & D3DTA_SELECTMASK) == D3DTA_SPECULAR
+                || (key.m_aStages[i].m_anAlphaArg[a] & D3DTA_SELECTMASK) == D3DTA_SPECULAR)
+                return true;
+    return false;
+}
+
 // The stage's coordinates in the fragment: divided by the last kept one when projected.
 std::string Coord(const tGlStageKey& stage, int i)
 {
@@ -252,7 +265,7 @@ tGlProgramKey KeyOf(const tGlState& state, uint32_t fvf)
             const uint32_t index = tss[D3DTSS_TEXCOORDINDEX];
             stage.m_nTexIndex = uint8_t((index & 0xFFFF) < kGlStages ? index & 0xFFFF : 0);
             const uint32_t gen = index >> 16;
-            stage.m_nTexGen = uint8_t(gen <= GL_TEXGEN_REFLECTION ? gen : GL_TEXGEN_NONE);
+            stage.m_nTexGen = uint8_t(gen <= GL_TEXGEN_REFLECTION ? gen : uint32_t(GL_TEXGEN_NONE));
             const uint32_t flags = tss[D3DTSS_TEXTURETRANSFORMFLAGS];
             stage.m_nTransform = uint8_t((flags & 0xFF) <= D3DTTFF_COUNT4 ? flags & 0xFF : 0);
             stage.m_bProjected = stage.m_nTransform && (flags & D3DTTFF_PROJECTED) != 0;
@@ -275,7 +288,10 @@ std::string VertexSource(const tGlProgramKey& key)
         s += "layout(location = " + N(4 + i) + ") in vec2 aTex" + N(i) + ";\n";
     if (key.m_nBlend)
         s += "layout(location = 12) in vec4 aWeights;\n";
-    s += "uniform mat4 uWorldView[4];\nuniform mat4 uProj;\nuniform vec4 uScreen;\nuniform vec2 uHalfPixel;\n"
+    // uClip is the projection followed by the fix-up to GL's clip space; uWorldViewClip
+    // the whole way for a vertex that needs nothing of camera space.
+    s += "uniform mat4 uWorldView[4];\nuniform mat4 uClip;\nuniform mat4 uWorldViewClip;\nuniform vec4 uScreen;\n"
+         "uniform vec2 uHalfPixel;\n"
          "uniform vec3 uFog;\n";
     const bool specularOn = key.m_bSpecularOn != 0;
     if (key.m_bLighting) {
@@ -284,7 +300,11 @@ std::string VertexSource(const tGlProgramKey& key)
              "uniform vec4 uLightDiffuse[8];\nuniform vec4 uLightSpecular[8];\nuniform vec4 uLightAmbient[8];\n"
              "uniform vec4 uLightAtt[8];\nuniform vec3 uLightSpot[8];\n";
     }
-    s += "uniform mat4 uTexMatrix[8];\nout vec4 vDiffuse;\nout vec4 vSpecular;\n";
+    const bool specularOut = UsesSpecular(key);
+    s += "uniform mat4 uTexMatrix[8];\nout vec4 vDiffuse;\n";
+    if (specularOut)
+        s += "out vec4 vSpecular;\n";
+    s += "vec4 specularColour;\n";
     for (int i = 0; i < key.m_nStages; ++i)
         if (key.m_aStages[i].m_nKind)
             s += "out vec4 vTex" + N(i) + ";\n";
@@ -298,8 +318,13 @@ std::string VertexSource(const tGlProgramKey& key)
              "    p = vec4(((aPos.x - uScreen.x) / uScreen.z * 2.0 - 1.0) * w,\n"
              "             (1.0 - (aPos.y - uScreen.y) / uScreen.w * 2.0) * w, aPos.z * w, w);\n";
     } else {
+        bool cameraSpace = key.m_bLighting || key.m_nBlend || (key.m_nFog && key.m_nFog != 4);
+        for (int i = 0; i < key.m_nStages; ++i)
+            cameraSpace = cameraSpace || (key.m_aStages[i].m_nKind && key.m_aStages[i].m_nTexGen);
         const std::string n = key.m_bNormal ? "aNormal" : "vec3(0.0)";
-        if (!key.m_nBlend) {
+        if (!cameraSpace) {
+            s += "    gl_Position = uWorldViewClip * vec4(aPos.xyz, 1.0);\n";
+        } else if (!key.m_nBlend) {
             s += "    vec4 view = uWorldView[0] * vec4(aPos.xyz, 1.0);\n"
                  "    normal = mat3(uWorldView[0]) * " + n + ";\n";
         } else {
@@ -313,9 +338,11 @@ std::string VertexSource(const tGlProgramKey& key)
                     s += "    rest -= " + w + ";\n";
             }
         }
-        if (key.m_bNormalize)
-            s += "    normal = dot(normal, normal) > 0.0 ? normalize(normal) : normal;\n";
-        s += "    position = view.xyz;\n    p = uProj * view;\n";
+        if (cameraSpace) {
+            if (key.m_bNormalize)
+                s += "    normal = dot(normal, normal) > 0.0 ? normalize(normal) : normal;\n";
+            s += "    position = view.xyz;\n    gl_Position = uClip * view;\n";
+        }
     }
     if (key.m_bLighting) {
         static const char* const kSource[3] = { "", "aDiffuse", "aSpecular" };
@@ -360,10 +387,10 @@ std::string VertexSource(const tGlProgramKey& key)
             s += "    }\n";
         }
         s += "    vDiffuse = clamp(vec4(ce.rgb + ca.rgb * ambient + cd.rgb * diffuse, cd.a), 0.0, 1.0);\n"
-             "    vSpecular = clamp(vec4(cs.rgb * specular, cs.a), 0.0, 1.0);\n";
+             "    specularColour = clamp(vec4(cs.rgb * specular, cs.a), 0.0, 1.0);\n";
     } else {
         s += std::string("    vDiffuse = ") + (key.m_bDiffuse ? "aDiffuse" : "vec4(1.0)") + ";\n";
-        s += std::string("    vSpecular = ") + (key.m_bSpecular ? "aSpecular" : "vec4(0.0)") + ";\n";
+        s += std::string("    specularColour = ") + (key.m_bSpecular ? "aSpecular" : "vec4(0.0)") + ";\n";
     }
     for (int i = 0; i < key.m_nStages; ++i) {
         const tGlStageKey& stage = key.m_aStages[i];
@@ -389,8 +416,10 @@ std::string VertexSource(const tGlProgramKey& key)
             t = "uTexMatrix[" + N(i) + "] * " + t;
         s += "    vTex" + N(i) + " = " + t + ";\n";
     }
+    if (specularOut)
+        s += "    vSpecular = specularColour;\n";
     if (key.m_nFog == 4) {
-        s += "    vFog = vSpecular.a;\n";
+        s += "    vFog = specularColour.a;\n";
     } else if (key.m_nFog && !key.m_bPixelFog) {
         const std::string z = "max(position.z, 0.0)";
         s += key.m_nFog == D3DFOG_LINEAR ? "    vFog = clamp(uFog.y != uFog.x ? (uFog.y - " + z + ") / (uFog.y - uFog.x) : 1.0, 0.0, 1.0);\n"
@@ -400,8 +429,10 @@ std::string VertexSource(const tGlProgramKey& key)
         s += key.m_bRhw ? "    vDepth = w;\n" : "    vDepth = position.z;\n";
     }
     // The device API's clip space to GL's: depth 0..1 to -1..1, row 0 at the top of
-    // every target, pixel centres on whole coordinates.
-    s += "    gl_Position = vec4(p.x + p.w * uHalfPixel.x, -p.y + p.w * uHalfPixel.y, 2.0 * p.z - p.w, p.w);\n}\n";
+    // every target, pixel centres on whole coordinates (in uClip for the others).
+    if (key.m_bRhw)
+        s += "    gl_Position = vec4(p.x + p.w * uHalfPixel.x, -p.y + p.w * uHalfPixel.y, 2.0 * p.z - p.w, p.w);\n";
+    s += "}\n";
     return s;
 }
 
@@ -409,7 +440,9 @@ std::string FragmentSource(const tGlProgramKey& key)
 {
     std::string s = "#version 330 core\nuniform vec4 uFactor;\nuniform vec4 uFogColour;\nuniform vec3 uFog;\n"
                     "uniform int uAlphaRef;\nuniform mat2 uBump[8];\nuniform vec2 uBumpLuminance[8];\n"
-                    "in vec4 vDiffuse;\nin vec4 vSpecular;\n";
+                    "in vec4 vDiffuse;\n";
+    if (UsesSpecular(key))
+        s += "in vec4 vSpecular;\n";
     for (int i = 0; i < key.m_nStages; ++i) {
         const tGlStageKey& stage = key.m_aStages[i];
         if (!stage.m_nKind)
@@ -448,7 +481,7 @@ std::string FragmentSource(const tGlProgramKey& key)
         else if (stage.m_nAlphaOp <= D3DTOP_DISABLE || IsBump(stage.m_nAlphaOp))
             alpha = "current.a";
         else
-            alpha = "(" + Op(stage.m_nAlphaOp >= 18 && stage.m_nAlphaOp <= 21 ? D3DTOP_SELECTARG1 : stage.m_nAlphaOp,
+            alpha = "(" + Op(stage.m_nAlphaOp >= 18 && stage.m_nAlphaOp <= 21 ? uint32_t(D3DTOP_SELECTARG1) : stage.m_nAlphaOp,
                              arg(stage.m_anAlphaArg[0]), arg(stage.m_anAlphaArg[1]), arg(stage.m_anAlphaArg[2]), i,
                              hasTexture)
                     + ").a";
