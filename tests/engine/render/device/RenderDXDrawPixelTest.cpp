@@ -191,6 +191,8 @@ void RenderDXDrawPixels::DrawCells()
     ASSERT_EQ(m_pRender->BeginFrame(), 1);
     m_pRender->Clear(3, 1.0f, 0xFF202020, 0);
 
+    // Textured quads lie half a pixel up and left, so that every pixel centre samples
+    // the middle of a texel, as the device API's pixel centres want.
     // Row 0-7: the alpha-test ramp, texel x of alpha x, passing from 128 up.
     std::vector<uint32_t> ramp(256);
     for (uint32_t x = 0; x < 256; ++x)
@@ -205,7 +207,7 @@ void RenderDXDrawPixels::DrawCells()
         DXSetRenderState(d, RSI_ALPHAFUNC, pg::D3DCMP_GREATEREQUAL);
         DXSetRenderState(d, RSI_ALPHAREF, 128);
     };
-    ColourQuad(m_pRender, 0, 0, 256, 8, 0xFFFFFFFF);
+    ColourQuad(m_pRender, -0.5f, -0.5f, 255.5f, 7.5f, 0xFFFFFFFF);
 
     // Cell 0: a point-sampled 4 x 4 checker, 8 pixels a texel.
     std::vector<uint32_t> checker(16);
@@ -214,7 +216,7 @@ void RenderDXDrawPixels::DrawCells()
     pg::Texture* checkerTexture = MakeTexture(4, 4, checker);
     m_Textures.push_back(checkerTexture);
     s_Shader.m_Pass = [&] { TexturedPass(checkerTexture); };
-    ColourQuad(m_pRender, 0, 16, 32, 48, 0xFFFFFFFF);
+    ColourQuad(m_pRender, -0.5f, 15.5f, 31.5f, 47.5f, 0xFFFFFFFF);
 
     // Cell 1: a grey texture times the factor.
     pg::Texture* grey = MakeTexture(1, 1, { 0xFF808080 });
@@ -302,7 +304,7 @@ void RenderDXDrawPixels::DrawCells()
     d->SetViewport(&whole);
     m_pRender->SetProj(kPixelProj);
     s_Shader.m_Pass = [&] { TexturedPass(target); };
-    ColourQuad(m_pRender, 192, 16, 224, 48, 0xFFFFFFFF);
+    ColourQuad(m_pRender, 191.5f, 15.5f, 223.5f, 47.5f, 0xFFFFFFFF);
 
     // Row 8-15: a bar of the immediate drawing from 10 to 20, through the batch, on the
     // default camera.
