@@ -8,6 +8,7 @@
 
 #include <epoxy/gl.h>
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -44,6 +45,31 @@ struct tThreadContext
     GLuint m_nDrawFbo = 0;
     GLuint m_nReadFbo = 0;
     GLuint m_nVao = 0;
+    // What the draws last left on this context, so that a draw sends only changes.
+    static constexpr int FIXED_WORDS = 20;
+    uint32_t m_adwFixed[FIXED_WORDS] = {};
+    bool m_bFixedKnown = false;
+    GLuint m_nProgram = 0;
+    bool m_bSamplersBound = false;
+    // The target last attached to the draw framebuffer, and the device's serial of targets then.
+    GLuint m_nBoundColour = 0, m_nBoundDepth = 0;
+    GLint m_nBoundLevel = 0;
+    GLenum m_eBoundTarget = 0;
+    uint32_t m_dwTargetSerial = 0;
+    bool m_bTargetComplete = false;
+    uint32_t m_adwViewport[6] = {};
+    // The vertex format last pointed at: format, stride, offset, the buffer's serial.
+    uint64_t m_adwFormat[4] = {};
+    bool m_bFormatKnown = false;
+
+    // After a clear, a copy or the window's blit, which set GL state of their own.
+    void ForgetDrawState()
+    {
+        m_bFixedKnown = false;
+        m_nProgram = 0;
+        m_dwTargetSerial = 0;
+        m_bFormatKnown = false;
+    }
 };
 
 class cGlCore
@@ -225,33 +251,59 @@ public:
 // The GL texture behind a texture object of this device; null for any other.
 GlTexture* GlTextureOf(BaseTexture* texture);
 
-// Vertex and index buffers: memory that the unlock sends to a GL buffer.
+// Vertex and index buffers: memory that the next draw sends to a GL buffer.
+// - A static buffer sends the bytes of its locks since the last draw into its
+//   storage; a dynamic one locked with D3DLOCK_DISCARD orphans its storage and
+//   sends the whole buffer into new storage, so that a draw still reading the old
+//   never waits for the write.
+// - A lock of size 0 is the whole buffer from the offset.
 class GlBuffer
 {
 public:
-    GlBuffer(std::shared_ptr<cGlCore> core, uint32_t length) : m_Bytes(length, 0), m_pCore(std::move(core)) {}
+    GlBuffer(std::shared_ptr<cGlCore> core, uint32_t length, bool dynamic)
+        : m_Bytes(length, 0), m_bDynamic(dynamic), m_qwSerial(NextSerial()), m_pCore(std::move(core))
+    {
+    }
     ~GlBuffer();
-    int32_t Lock(uint32_t offset, uint32_t size, uint8_t** data);
+    int32_t Lock(uint32_t offset, uint32_t size, uint8_t** data, uint32_t flags);
     int32_t Unlock();
     // The GL buffer holding what was last unlocked.
     GLuint Name();
 
     std::vector<uint8_t> m_Bytes;
     bool m_bLocked = false;
-    bool m_bDirty = true;
+    const bool m_bDynamic;
+    // Never the same for two buffers of the process, so that a GL name made again is not taken for the old.
+    const uint64_t m_qwSerial;
+    // What the next draw sends: the byte range, or with the orphan flag all of it anew.
+    uint32_t m_dwDirtyFrom = 0, m_dwDirtyTo = 0;
+    bool m_bOrphan = true;
+    // GL storage made anew, for tests and benchmarks.
+    uint32_t m_dwStorageCount = 0;
 
 private:
+    static uint64_t NextSerial()
+    {
+        static std::atomic<uint64_t> s_qwNext{ 1 };
+        return s_qwNext++;
+    }
+
     std::shared_ptr<cGlCore> m_pCore;
     GLuint m_nName = 0;
+    uint32_t m_dwLockFrom = 0, m_dwLockTo = 0;
+    bool m_bLockDiscard = false;
 };
 
 class GlVertexBuffer : public VertexBuffer
 {
 public:
-    GlVertexBuffer(std::shared_ptr<cGlCore> core, uint32_t length) : m_Buffer(std::move(core), length) {}
-    int32_t Lock(uint32_t offset, uint32_t size, uint8_t** data, uint32_t) override
+    GlVertexBuffer(std::shared_ptr<cGlCore> core, uint32_t length, bool dynamic)
+        : m_Buffer(std::move(core), length, dynamic)
     {
-        return m_Buffer.Lock(offset, size, data);
+    }
+    int32_t Lock(uint32_t offset, uint32_t size, uint8_t** data, uint32_t flags) override
+    {
+        return m_Buffer.Lock(offset, size, data, flags);
     }
     int32_t Unlock() override { return m_Buffer.Unlock(); }
     GlBuffer m_Buffer;
@@ -260,13 +312,13 @@ public:
 class GlIndexBuffer : public IndexBuffer
 {
 public:
-    GlIndexBuffer(std::shared_ptr<cGlCore> core, uint32_t length, eGfxFormat format)
-        : m_Buffer(std::move(core), length), m_eFormat(format)
+    GlIndexBuffer(std::shared_ptr<cGlCore> core, uint32_t length, eGfxFormat format, bool dynamic)
+        : m_Buffer(std::move(core), length, dynamic), m_eFormat(format)
     {
     }
-    int32_t Lock(uint32_t offset, uint32_t size, uint8_t** data, uint32_t) override
+    int32_t Lock(uint32_t offset, uint32_t size, uint8_t** data, uint32_t flags) override
     {
-        return m_Buffer.Lock(offset, size, data);
+        return m_Buffer.Lock(offset, size, data, flags);
     }
     int32_t Unlock() override { return m_Buffer.Unlock(); }
     GlBuffer m_Buffer;

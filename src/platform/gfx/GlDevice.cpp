@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -170,7 +171,8 @@ private:
     // The current target and depth surface on this context's framebuffer, with the viewport.
     bool BindTarget();
     // The program and the vertex format for a draw from the array buffer bound.
-    bool PrepareDraw(size_t offset, uint32_t stride);
+    // The source names the array buffer: a buffer's serial, 0 for the stream of draws from memory.
+    bool PrepareDraw(size_t offset, uint32_t stride, uint64_t source);
     void BlitToWindow();
 
     tGfxPresentParameters m_Params;
@@ -196,6 +198,8 @@ private:
     uint32_t m_dwVertexShader = 0;
     uint32_t m_dwPixelShader = kNoShader;
     uint32_t m_dwNextShader = 1;
+    uint32_t m_dwTargetSerial = 1;
+    std::string m_ReportedError;
     bool m_bInScene = false;
 };
 
@@ -402,6 +406,7 @@ bool GlDevice::MakeBackBuffers()
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
         CopySurface(*m_pCore, m_pBackBuffer, m_pFront);
+        m_pCore->Current()->ForgetDrawState();
     }
     return ok;
 }
@@ -427,17 +432,36 @@ bool GlDevice::BindTarget()
     const GLuint colour = m_pTarget->ColourName(&level, &target);
     if (!colour)
         return false;
-    glBindFramebuffer(GL_FRAMEBUFFER, context->m_nDrawFbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, target, colour, level);
     const GLuint depth = m_pDepth ? m_pDepth->DepthName() : 0;
-    const bool stencil = m_pDepth && m_pDepth->HasStencil();
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
-                              GL_RENDERBUFFER, depth);
+    // Clears, copies and readbacks bind the framebuffer too: only a draw after a draw keeps it.
+    const bool same = context->m_dwTargetSerial == m_dwTargetSerial && context->m_nBoundColour == colour
+                      && context->m_nBoundLevel == level && context->m_eBoundTarget == target
+                      && context->m_nBoundDepth == depth;
+    glBindFramebuffer(GL_FRAMEBUFFER, context->m_nDrawFbo);
+    if (!same) {
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, target, colour, level);
+        const bool stencil = m_pDepth && m_pDepth->HasStencil();
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+                                  GL_RENDERBUFFER, depth);
+        context->m_bTargetComplete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        context->m_dwTargetSerial = m_dwTargetSerial;
+        context->m_nBoundColour = colour;
+        context->m_nBoundLevel = level;
+        context->m_eBoundTarget = target;
+        context->m_nBoundDepth = depth;
+    }
     const tGfxViewport& vp = m_State.m_Viewport;
-    glViewport(GLint(vp.X), GLint(vp.Y), GLsizei(vp.Width), GLsizei(vp.Height));
-    glDepthRange(vp.MinZ, vp.MaxZ);
-    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    const uint32_t viewport[6] = { vp.X, vp.Y, vp.Width, vp.Height, 0, 0 };
+    uint32_t range[2];
+    memcpy(range, &vp.MinZ, 8);
+    if (!same || memcmp(context->m_adwViewport, viewport, 16) != 0 || memcmp(context->m_adwViewport + 4, range, 8) != 0) {
+        glViewport(GLint(vp.X), GLint(vp.Y), GLsizei(vp.Width), GLsizei(vp.Height));
+        glDepthRange(vp.MinZ, vp.MaxZ);
+        memcpy(context->m_adwViewport, viewport, 16);
+        memcpy(context->m_adwViewport + 4, range, 8);
+    }
+    return context->m_bTargetComplete;
 }
 
 int32_t GlDevice::TestCooperativeLevel()
@@ -453,6 +477,7 @@ int32_t GlDevice::Reset(tGfxPresentParameters* params)
     ReleaseBackBuffers();
     m_Params = *params;
     m_bInScene = false;
+    ++m_dwTargetSerial;
     return MakeBackBuffers() ? D3D_OK : D3DERR_NOTAVAILABLE;
 }
 
@@ -460,6 +485,8 @@ void GlDevice::BlitToWindow()
 {
     int width = 0, height = 0;
     SDL_GL_GetDrawableSize(m_pCore->m_pWindow, &width, &height);
+    m_pCore->Current()->ForgetDrawState();
+    m_pCore->Current()->m_bSamplersBound = false;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
@@ -549,6 +576,14 @@ int32_t GlDevice::Clear(uint32_t count, const tGfxRect* rects, uint32_t flags, u
     // The viewport, or each rectangle within it; rows count from the top, as the targets keep them.
     const tGfxViewport& vp = m_State.m_Viewport;
     const tGfxRect whole = { int32_t(vp.X), int32_t(vp.Y), int32_t(vp.X + vp.Width), int32_t(vp.Y + vp.Height) };
+    // The whole target needs no scissor, and a rasteriser clears it fastest without one.
+    if (!(rects && count) && vp.X == 0 && vp.Y == 0 && vp.Width == m_pTarget->m_Desc.Width
+        && vp.Height == m_pTarget->m_Desc.Height) {
+        glDisable(GL_SCISSOR_TEST);
+        glClear(mask);
+        m_pCore->Current()->ForgetDrawState();
+        return D3D_OK;
+    }
     glEnable(GL_SCISSOR_TEST);
     for (uint32_t i = 0; i < (rects && count ? count : 1); ++i) {
         const tGfxRect r = rects && count ? rects[i] : whole;
@@ -560,6 +595,7 @@ int32_t GlDevice::Clear(uint32_t count, const tGfxRect* rects, uint32_t flags, u
         glClear(mask);
     }
     glDisable(GL_SCISSOR_TEST);
+    m_pCore->Current()->ForgetDrawState();
     return D3D_OK;
 }
 
@@ -698,6 +734,8 @@ int32_t GlDevice::SetRenderTarget(Surface* target, Surface* depth)
         Hold(&m_pTarget, colour);
     Hold(&m_pDepth, z);
     m_State.m_Viewport = { 0, 0, m_pTarget->m_Desc.Width, m_pTarget->m_Desc.Height, 0.0f, 1.0f };
+    ++m_State.m_dwTransformSerial;
+    ++m_dwTargetSerial;
     return D3D_OK;
 }
 
@@ -732,6 +770,7 @@ int32_t GlDevice::SetViewport(const tGfxViewport* viewport)
     if (right > m_pTarget->m_Desc.Width || bottom > m_pTarget->m_Desc.Height)
         return D3DERR_INVALIDCALL;
     m_State.m_Viewport = *viewport;
+    ++m_State.m_dwTransformSerial;
     return D3D_OK;
 }
 
@@ -778,22 +817,22 @@ int32_t GlDevice::SetTexture(uint32_t stage, BaseTexture* texture)
     return D3D_OK;
 }
 
-int32_t GlDevice::CreateVertexBuffer(uint32_t length, uint32_t, uint32_t, eGfxPool, VertexBuffer** buffer)
+int32_t GlDevice::CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t, eGfxPool, VertexBuffer** buffer)
 {
     if (!buffer)
         return D3DERR_INVALIDCALL;
-    *buffer = length ? new GlVertexBuffer(m_pCore, length) : nullptr;
+    *buffer = length ? new GlVertexBuffer(m_pCore, length, (usage & D3DUSAGE_DYNAMIC) != 0) : nullptr;
     return length ? D3D_OK : D3DERR_INVALIDCALL;
 }
 
-int32_t GlDevice::CreateIndexBuffer(uint32_t length, uint32_t, eGfxFormat format, eGfxPool, IndexBuffer** buffer)
+int32_t GlDevice::CreateIndexBuffer(uint32_t length, uint32_t usage, eGfxFormat format, eGfxPool, IndexBuffer** buffer)
 {
     if (!buffer)
         return D3DERR_INVALIDCALL;
     *buffer = nullptr;
     if (!length || (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32))
         return D3DERR_INVALIDCALL;
-    *buffer = new GlIndexBuffer(m_pCore, length, format);
+    *buffer = new GlIndexBuffer(m_pCore, length, format, (usage & D3DUSAGE_DYNAMIC) != 0);
     return D3D_OK;
 }
 
@@ -820,7 +859,10 @@ int32_t GlDevice::SetRenderState(eGfxRenderState state, uint32_t value)
     const cGlScope scope(*m_pCore);
     if (uint32_t(state) >= 256)
         return D3DERR_INVALIDCALL;
-    m_State.m_adwRender[state] = value;
+    if (m_State.m_adwRender[state] != value) {
+        m_State.m_adwRender[state] = value;
+        ++m_State.m_dwRenderSerial;
+    }
     return D3D_OK;
 }
 
@@ -829,7 +871,10 @@ int32_t GlDevice::SetTextureStageState(uint32_t stage, eGfxTextureStageState sta
     const cGlScope scope(*m_pCore);
     if (stage >= kGlStages || uint32_t(state) >= 32)
         return D3DERR_INVALIDCALL;
-    m_State.m_adwStage[stage][state] = value;
+    if (m_State.m_adwStage[stage][state] != value) {
+        m_State.m_adwStage[stage][state] = value;
+        ++m_State.m_dwRenderSerial;
+    }
     return D3D_OK;
 }
 
@@ -846,6 +891,7 @@ int32_t GlDevice::SetTransform(eGfxTransformState state, const float* matrix)
     if (!slot)
         return D3DERR_INVALIDCALL;
     memcpy(slot, matrix, 16 * sizeof(float));
+    ++m_State.m_dwTransformSerial;
     return D3D_OK;
 }
 
@@ -855,6 +901,7 @@ int32_t GlDevice::SetLight(uint32_t index, const tGfxLight* light)
     if (index >= kGlLights || !light)
         return D3DERR_INVALIDCALL;
     m_State.m_aLights[index] = *light;
+    ++m_State.m_dwLightSerial;
     return D3D_OK;
 }
 
@@ -864,6 +911,7 @@ int32_t GlDevice::LightEnable(uint32_t index, bool enable)
     if (index >= kGlLights)
         return D3DERR_INVALIDCALL;
     m_State.m_abLightOn[index] = enable;
+    ++m_State.m_dwLightSerial;
     return D3D_OK;
 }
 
@@ -873,6 +921,7 @@ int32_t GlDevice::SetMaterial(const tGfxMaterial* material)
     if (!material)
         return D3DERR_INVALIDCALL;
     m_State.m_Material = *material;
+    ++m_State.m_dwLightSerial;
     return D3D_OK;
 }
 
@@ -930,7 +979,7 @@ int32_t GlDevice::SetPixelShaderConstant(uint32_t, const float* data, uint32_t)
     return data ? D3D_OK : D3DERR_INVALIDCALL;
 }
 
-bool GlDevice::PrepareDraw(size_t offset, uint32_t stride)
+bool GlDevice::PrepareDraw(size_t offset, uint32_t stride, uint64_t source)
 {
     if ((m_dwVertexShader & 1) || m_dwPixelShader != kNoShader || !m_dwVertexShader || !BindTarget())
         return false;
@@ -939,8 +988,22 @@ bool GlDevice::PrepareDraw(size_t offset, uint32_t stride)
         m_State.m_anTexture[i] = texture ? texture->m_nName : 0;
         m_State.m_abCube[i] = texture && texture->m_bCube;
     }
-    m_Program.Apply(m_State, m_dwVertexShader, m_pDepth != nullptr, m_pDepth && m_pDepth->HasStencil());
-    cGlProgram::SetVertexFormat(m_dwVertexShader, stride, offset);
+    if (!m_Program.Apply(*m_pCore->Current(), m_State, m_dwVertexShader, m_pDepth != nullptr,
+                         m_pDepth && m_pDepth->HasStencil())) {
+        if (m_Program.GetError() != m_ReportedError) {
+            m_ReportedError = m_Program.GetError();
+            fprintf(stderr, "%s\n", m_ReportedError.c_str());
+        }
+        return false;
+    }
+    // The array buffer bound by the caller is the one the format reads.
+    tThreadContext& context = *m_pCore->Current();
+    const uint64_t format[4] = { m_dwVertexShader, stride, offset, source };
+    if (!context.m_bFormatKnown || memcmp(context.m_adwFormat, format, sizeof(format)) != 0) {
+        cGlProgram::SetVertexFormat(m_dwVertexShader, stride, offset);
+        memcpy(context.m_adwFormat, format, sizeof(format));
+        context.m_bFormatKnown = true;
+    }
     return true;
 }
 
@@ -954,7 +1017,7 @@ int32_t GlDevice::DrawPrimitive(eGfxPrimitiveType type, uint32_t startVertex, ui
     if (!stream || !m_dwStride || !count || (uint64_t(startVertex) + count) * m_dwStride > stream->m_Buffer.m_Bytes.size())
         return D3DERR_INVALIDCALL;
     glBindBuffer(GL_ARRAY_BUFFER, stream->m_Buffer.Name());
-    if (!PrepareDraw(0, m_dwStride))
+    if (!PrepareDraw(0, m_dwStride, stream->m_Buffer.m_qwSerial))
         return D3DERR_INVALIDCALL;
     glDrawArrays(Mode(type), GLint(startVertex), GLsizei(count));
     return D3D_OK;
@@ -975,11 +1038,15 @@ int32_t GlDevice::DrawIndexedPrimitive(eGfxPrimitiveType type, uint32_t, uint32_
     if ((uint64_t(startIndex) + count) * size > indices->m_Buffer.m_Bytes.size())
         return D3DERR_INVALIDCALL;
     glBindBuffer(GL_ARRAY_BUFFER, stream->m_Buffer.Name());
-    if (!PrepareDraw(0, m_dwStride))
+    if (!PrepareDraw(0, m_dwStride, stream->m_Buffer.m_qwSerial))
         return D3DERR_INVALIDCALL;
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices->m_Buffer.Name());
-    glDrawElementsBaseVertex(Mode(type), GLsizei(count), size == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
-                             reinterpret_cast<const void*>(size_t(startIndex) * size), GLint(m_dwBaseVertex));
+    const void* first = reinterpret_cast<const void*>(size_t(startIndex) * size);
+    if (m_dwBaseVertex)
+        glDrawElementsBaseVertex(Mode(type), GLsizei(count), size == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, first,
+                                 GLint(m_dwBaseVertex));
+    else
+        glDrawElements(Mode(type), GLsizei(count), size == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, first);
     return D3D_OK;
 }
 
@@ -993,7 +1060,7 @@ int32_t GlDevice::DrawPrimitiveUP(eGfxPrimitiveType type, uint32_t primitives, c
         return D3DERR_INVALIDCALL;
     glBindBuffer(GL_ARRAY_BUFFER, m_nStreamVertices);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(size_t(count) * stride), vertices, GL_STREAM_DRAW);
-    if (!PrepareDraw(0, stride))
+    if (!PrepareDraw(0, stride, 0))
         return D3DERR_INVALIDCALL;
     glDrawArrays(Mode(type), 0, GLsizei(count));
     // The device API drops its stream source after a draw from memory.
@@ -1014,7 +1081,7 @@ int32_t GlDevice::DrawIndexedPrimitiveUP(eGfxPrimitiveType type, uint32_t minInd
     const uint32_t size = indexFormat == D3DFMT_INDEX32 ? 4 : 2;
     glBindBuffer(GL_ARRAY_BUFFER, m_nStreamVertices);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr((size_t(minIndex) + vertices) * stride), vertexData, GL_STREAM_DRAW);
-    if (!PrepareDraw(0, stride))
+    if (!PrepareDraw(0, stride, 0))
         return D3DERR_INVALIDCALL;
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_nStreamIndices);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(size_t(count) * size), indices, GL_STREAM_DRAW);

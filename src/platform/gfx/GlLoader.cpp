@@ -40,7 +40,9 @@
     X(glTexSubImage2D) X(glUniform1i) X(glUniform1iv) X(glUniform2f) \
     X(glUniform2i) X(glUniform3fv) X(glUniform3i) X(glUniform3iv) \
     X(glUniform4f) X(glUniform4fv) X(glUniformMatrix4fv) X(glUseProgram) \
-    X(glVertexAttrib3f) X(glVertexAttrib4f) X(glVertexAttribPointer) X(glViewport)
+    X(glVertexAttrib3f) X(glVertexAttrib4f) X(glVertexAttribPointer) X(glViewport) \
+    X(glBufferSubData) X(glFinish) X(glUniform1f) X(glUniform2fv) \
+    X(glUniform3f) X(glUniformMatrix2fv)
 
 #define TOLVAR_EPOXY_DEFINE(name) decltype(epoxy_##name) epoxy_##name = nullptr;
 TOLVAR_EPOXY_ENTRIES(TOLVAR_EPOXY_DEFINE)

@@ -535,12 +535,14 @@ GlBuffer::~GlBuffer()
         glDeleteBuffers(1, &m_nName);
 }
 
-int32_t GlBuffer::Lock(uint32_t offset, uint32_t size, uint8_t** data)
+int32_t GlBuffer::Lock(uint32_t offset, uint32_t size, uint8_t** data, uint32_t flags)
 {
-    // Size 0 locks the whole buffer.
     if (!data || m_bLocked || offset > m_Bytes.size() || size > m_Bytes.size() - offset)
         return D3DERR_INVALIDCALL;
     m_bLocked = true;
+    m_dwLockFrom = offset;
+    m_dwLockTo = size ? offset + size : uint32_t(m_Bytes.size());
+    m_bLockDiscard = m_bDynamic && (flags & D3DLOCK_DISCARD) != 0;
     *data = m_Bytes.data() + offset;
     return D3D_OK;
 }
@@ -550,19 +552,36 @@ int32_t GlBuffer::Unlock()
     if (!m_bLocked)
         return D3DERR_INVALIDCALL;
     m_bLocked = false;
-    m_bDirty = true;
+    if (m_bLockDiscard) {
+        m_bOrphan = true;
+    } else if (m_dwDirtyFrom == m_dwDirtyTo) {
+        m_dwDirtyFrom = m_dwLockFrom;
+        m_dwDirtyTo = m_dwLockTo;
+    } else {
+        m_dwDirtyFrom = std::min(m_dwDirtyFrom, m_dwLockFrom);
+        m_dwDirtyTo = std::max(m_dwDirtyTo, m_dwLockTo);
+    }
     return D3D_OK;
 }
 
 GLuint GlBuffer::Name()
 {
-    if (!m_nName)
+    if (!m_nName) {
         glGenBuffers(1, &m_nName);
-    if (m_bDirty) {
-        glBindBuffer(GL_COPY_WRITE_BUFFER, m_nName);
-        glBufferData(GL_COPY_WRITE_BUFFER, GLsizeiptr(m_Bytes.size()), m_Bytes.data(), GL_DYNAMIC_DRAW);
-        m_bDirty = false;
+        m_bOrphan = true;
     }
+    if (m_bOrphan) {
+        glBindBuffer(GL_COPY_WRITE_BUFFER, m_nName);
+        glBufferData(GL_COPY_WRITE_BUFFER, GLsizeiptr(m_Bytes.size()), m_Bytes.data(),
+                     m_bDynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW);
+        ++m_dwStorageCount;
+    } else if (m_dwDirtyFrom < m_dwDirtyTo) {
+        glBindBuffer(GL_COPY_WRITE_BUFFER, m_nName);
+        glBufferSubData(GL_COPY_WRITE_BUFFER, GLintptr(m_dwDirtyFrom), GLsizeiptr(m_dwDirtyTo - m_dwDirtyFrom),
+                        m_Bytes.data() + m_dwDirtyFrom);
+    }
+    m_bOrphan = false;
+    m_dwDirtyFrom = m_dwDirtyTo = 0;
     return m_nName;
 }
 
@@ -628,6 +647,7 @@ int32_t CopySurface(cGlCore& core, GlSurface* from, GlSurface* to)
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, context->m_nDrawFbo);
     glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, toTarget, toName, toLevel);
     glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+    context->ForgetDrawState();
     glDisable(GL_SCISSOR_TEST);
     glBlitFramebuffer(0, 0, GLint(w), GLint(h), 0, 0, GLint(w), GLint(h), GL_COLOR_BUFFER_BIT, GL_NEAREST);
     return D3D_OK;

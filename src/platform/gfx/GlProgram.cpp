@@ -1,254 +1,14 @@
 #include "platform/gfx/GlProgram.h"
 
+#include <cmath>
 #include <cstring>
 #include <string>
+
+#include "platform/gfx/GlCore.h"
 
 namespace platform::gfx::gl {
 
 namespace {
-
-const char* const kVertexSource = R"(#version 330 core
-layout(location = 0) in vec4 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 aDiffuse;
-layout(location = 3) in vec4 aSpecular;
-layout(location = 4) in vec2 aTex0;
-layout(location = 5) in vec2 aTex1;
-layout(location = 6) in vec2 aTex2;
-layout(location = 7) in vec2 aTex3;
-layout(location = 8) in vec2 aTex4;
-layout(location = 9) in vec2 aTex5;
-layout(location = 10) in vec2 aTex6;
-layout(location = 11) in vec2 aTex7;
-uniform mat4 uWorld, uView, uProj;
-uniform int uRhw;
-uniform vec4 uViewport;
-uniform vec2 uHalfPixel;
-uniform int uHasNormal, uHasDiffuse, uHasSpecular, uLighting;
-uniform vec4 uAmbient, uMatDiffuse, uMatAmbient, uMatEmissive;
-uniform ivec3 uSources;
-uniform int uLightType[8];
-uniform vec3 uLightPos[8];
-uniform vec3 uLightDir[8];
-uniform vec4 uLightDiffuse[8];
-uniform vec4 uLightAmbient[8];
-uniform vec4 uLightAtt[8];
-uniform int uFog;
-uniform vec2 uFogRange;
-uniform int uTexIndex[8];
-uniform int uTexGen[8];
-uniform int uTexCount[8];
-uniform mat4 uTexMatrix[8];
-out vec4 vDiffuse;
-out vec4 vSpecular;
-out vec4 vTex[8];
-out float vFog;
-
-vec2 TexIn(int i)
-{
-    switch (i) {
-    case 0: return aTex0;
-    case 1: return aTex1;
-    case 2: return aTex2;
-    case 3: return aTex3;
-    case 4: return aTex4;
-    case 5: return aTex5;
-    case 6: return aTex6;
-    default: return aTex7;
-    }
-}
-
-vec4 Source(int source, vec4 material)
-{
-    if (source == 1 && uHasDiffuse != 0)
-        return aDiffuse;
-    if (source == 2 && uHasSpecular != 0)
-        return aSpecular;
-    return material;
-}
-
-void main()
-{
-    vec4 p;
-    vec3 position = vec3(0.0);
-    vec3 normal = vec3(0.0, 0.0, 1.0);
-    if (uRhw != 0) {
-        float w = aPos.w != 0.0 ? 1.0 / aPos.w : 1.0;
-        p = vec4(((aPos.x - uViewport.x) / uViewport.z * 2.0 - 1.0) * w,
-                 (1.0 - (aPos.y - uViewport.y) / uViewport.w * 2.0) * w, aPos.z * w, w);
-        vFog = 1.0;
-    } else {
-        vec4 view = uView * (uWorld * vec4(aPos.xyz, 1.0));
-        position = view.xyz;
-        vec3 n = mat3(uView) * (mat3(uWorld) * aNormal);
-        normal = dot(n, n) > 0.0 ? normalize(n) : vec3(0.0);
-        p = uProj * view;
-        float range = uFogRange.y - uFogRange.x;
-        vFog = uFog != 0 ? clamp(range != 0.0 ? (uFogRange.y - view.z) / range : 1.0, 0.0, 1.0) : 1.0;
-    }
-    if (uLighting != 0 && uRhw == 0) {
-        vec4 cd = Source(uSources.x, uMatDiffuse);
-        vec4 ca = Source(uSources.y, uMatAmbient);
-        vec4 ce = Source(uSources.z, uMatEmissive);
-        vec3 colour = ce.rgb + uAmbient.rgb * ca.rgb;
-        for (int i = 0; i < 8; ++i) {
-            if (uLightType[i] == 0)
-                continue;
-            vec3 l;
-            float attenuation = 1.0;
-            if (uLightType[i] == 3) {
-                l = -uLightDir[i];
-            } else {
-                vec3 d = uLightPos[i] - position;
-                float distance = length(d);
-                if (distance > uLightAtt[i].w)
-                    continue;
-                l = distance > 0.0 ? d / distance : vec3(0.0);
-                float k = uLightAtt[i].x + uLightAtt[i].y * distance + uLightAtt[i].z * distance * distance;
-                attenuation = k > 0.0 ? 1.0 / k : 1.0;
-            }
-            float lambert = dot(l, l) > 0.0 ? max(dot(normal, normalize(l)), 0.0) : 0.0;
-            colour += attenuation * (uLightAmbient[i].rgb * ca.rgb + uLightDiffuse[i].rgb * cd.rgb * lambert);
-        }
-        vDiffuse = vec4(clamp(colour, 0.0, 1.0), cd.a);
-        vSpecular = vec4(0.0);
-    } else {
-        vDiffuse = uHasDiffuse != 0 ? aDiffuse : vec4(1.0);
-        vSpecular = uHasSpecular != 0 ? aSpecular : vec4(0.0);
-    }
-    for (int i = 0; i < 8; ++i) {
-        vec4 source;
-        if (uTexGen[i] == 1)
-            source = vec4(normal, 1.0);
-        else if (uTexGen[i] == 2)
-            source = vec4(position, 1.0);
-        else if (uTexGen[i] == 3)
-            source = vec4(reflect(dot(position, position) > 0.0 ? normalize(position) : vec3(0.0, 0.0, 1.0), normal), 1.0);
-        else
-            source = vec4(TexIn(uTexIndex[i]), 1.0, 0.0);
-        if ((uTexCount[i] & 255) != 0)
-            source = uTexMatrix[i] * source;
-        vTex[i] = source;
-    }
-    // The device API's clip space to GL's: depth 0..1 to -1..1, row 0 at the top of
-    // every target, pixel centres on whole coordinates.
-    gl_Position = vec4(p.x + p.w * uHalfPixel.x, -p.y + p.w * uHalfPixel.y, 2.0 * p.z - p.w, p.w);
-}
-)";
-
-const char* const kFragmentHead = R"(#version 330 core
-uniform sampler2D uTex0, uTex1, uTex2, uTex3, uTex4, uTex5, uTex6, uTex7;
-uniform samplerCube uCube0, uCube1, uCube2, uCube3, uCube4, uCube5, uCube6, uCube7;
-uniform int uStageKind[8];
-uniform int uColourOp[8];
-uniform ivec3 uColourArg[8];
-uniform int uAlphaOp[8];
-uniform ivec3 uAlphaArg[8];
-uniform int uTexCount[8];
-uniform vec4 uFactor;
-uniform ivec2 uAlphaTest;
-uniform int uSpecularOn;
-uniform int uFog;
-uniform vec4 uFogColour;
-in vec4 vDiffuse;
-in vec4 vSpecular;
-in vec4 vTex[8];
-in float vFog;
-out vec4 oColour;
-
-vec4 Arg(int a, vec4 current, vec4 texel, vec4 temp)
-{
-    int s = a & 15;
-    vec4 v = s == 0 ? vDiffuse : s == 1 ? current : s == 2 ? texel : s == 3 ? uFactor : s == 4 ? vSpecular : temp;
-    if ((a & 16) != 0)
-        v = 1.0 - v;
-    if ((a & 32) != 0)
-        v = vec4(v.a);
-    return v;
-}
-
-vec4 Op(int op, vec4 a0, vec4 a1, vec4 a2, vec4 current, vec4 texel)
-{
-    switch (op) {
-    case 2: return a1;
-    case 3: return a2;
-    case 4: return a1 * a2;
-    case 5: return a1 * a2 * 2.0;
-    case 6: return a1 * a2 * 4.0;
-    case 7: return a1 + a2;
-    case 8: return a1 + a2 - 0.5;
-    case 9: return (a1 + a2 - 0.5) * 2.0;
-    case 10: return a1 - a2;
-    case 11: return a1 + a2 - a1 * a2;
-    case 12: return mix(a2, a1, vDiffuse.a);
-    case 13: return mix(a2, a1, texel.a);
-    case 14: return mix(a2, a1, uFactor.a);
-    case 15: return a1 + a2 * (1.0 - texel.a);
-    case 16: return mix(a2, a1, current.a);
-    case 17: return a1;
-    case 18: return vec4(a1.rgb + a1.a * a2.rgb, a1.a);
-    case 19: return vec4(a1.rgb * a2.rgb + a1.a, a1.a);
-    case 20: return vec4((1.0 - a1.a) * a2.rgb + a1.rgb, a1.a);
-    case 21: return vec4((1.0 - a1.rgb) * a2.rgb + a1.a, a1.a);
-    case 24: return vec4(dot(a1.rgb - 0.5, a2.rgb - 0.5) * 4.0);
-    case 25: return a0 + a1 * a2;
-    case 26: return mix(a2, a1, a0);
-    default: return current;
-    }
-}
-
-vec2 Coord(int i)
-{
-    vec4 t = vTex[i];
-    int count = uTexCount[i] & 255;
-    if ((uTexCount[i] & 256) != 0 && count > 1) {
-        float q = count == 2 ? t.y : count == 3 ? t.z : t.w;
-        return q != 0.0 ? t.xy / q : t.xy;
-    }
-    return t.xy;
-}
-
-void main()
-{
-    vec4 current = vDiffuse;
-    vec4 temp = vec4(0.0);
-    bool on = true;
-)";
-
-// One stage of the cascade; the first disabled colour operation ends it.
-std::string StageSource(int i)
-{
-    const std::string n = std::to_string(i);
-    return "    if (on && uColourOp[" + n + "] > 1) {\n"
-           "        vec4 texel = vec4(0.0, 0.0, 0.0, 1.0);\n"
-           "        if (uStageKind[" + n + "] == 1) texel = texture(uTex" + n + ", Coord(" + n + "));\n"
-           "        else if (uStageKind[" + n + "] == 2) texel = texture(uCube" + n + ", vTex[" + n + "].xyz);\n"
-           "        ivec3 c = uColourArg[" + n + "], a = uAlphaArg[" + n + "];\n"
-           "        vec4 colour = Op(uColourOp[" + n + "], Arg(c.z, current, texel, temp), Arg(c.x, current, texel, temp), Arg(c.y, current, texel, temp), current, texel);\n"
-           "        float alpha = uAlphaOp[" + n + "] > 1 ? Op(uAlphaOp[" + n + "], Arg(a.z, current, texel, temp), Arg(a.x, current, texel, temp), Arg(a.y, current, texel, temp), current, texel).a : current.a;\n"
-           "        current = clamp(vec4(colour.rgb, alpha), 0.0, 1.0);\n"
-           "    } else {\n"
-           "        on = false;\n"
-           "    }\n";
-}
-
-const char* const kFragmentTail = R"(
-    if (uSpecularOn != 0)
-        current.rgb = clamp(current.rgb + vSpecular.rgb, 0.0, 1.0);
-    if (uFog != 0)
-        current.rgb = mix(uFogColour.rgb, current.rgb, vFog);
-    if (uAlphaTest.x != 0) {
-        float a = floor(current.a * 255.0 + 0.5);
-        float ref = float(uAlphaTest.y);
-        bool pass = uAlphaTest.x == 1 ? false : uAlphaTest.x == 2 ? a < ref : uAlphaTest.x == 3 ? a == ref
-                  : uAlphaTest.x == 4 ? a <= ref : uAlphaTest.x == 5 ? a > ref : uAlphaTest.x == 6 ? a != ref
-                  : uAlphaTest.x == 7 ? a >= ref : true;
-        if (!pass)
-            discard;
-    }
-    oColour = current;
-}
-)";
 
 GLuint Compile(GLenum kind, const std::string& source, std::string* error)
 {
@@ -331,144 +91,202 @@ void TransformDirection(const float* d, const float* m, float* out)
         out[c] = d[0] * m[c] + d[1] * m[4 + c] + d[2] * m[8 + c];
 }
 
-} // namespace
-
-void DefaultState(tGlState* state)
+void MatMul(const float* a, const float* b, float* out)
 {
-    memset(state, 0, sizeof(*state));
-    uint32_t* rs = state->m_adwRender;
-    rs[D3DRS_ZENABLE] = 1;
-    rs[D3DRS_FILLMODE] = 3;
-    rs[D3DRS_ZWRITEENABLE] = 1;
-    rs[D3DRS_SRCBLEND] = D3DBLEND_ONE;
-    rs[D3DRS_DESTBLEND] = D3DBLEND_ZERO;
-    rs[D3DRS_CULLMODE] = D3DCULL_CCW;
-    rs[D3DRS_ZFUNC] = D3DCMP_LESSEQUAL;
-    rs[D3DRS_ALPHAFUNC] = D3DCMP_ALWAYS;
-    rs[D3DRS_FOGEND] = 0x3F800000;  // 1.0
-    rs[D3DRS_STENCILFAIL] = rs[D3DRS_STENCILZFAIL] = rs[D3DRS_STENCILPASS] = 1;
-    rs[D3DRS_STENCILFUNC] = D3DCMP_ALWAYS;
-    rs[D3DRS_STENCILMASK] = rs[D3DRS_STENCILWRITEMASK] = 0xFFFFFFFF;
-    rs[D3DRS_TEXTUREFACTOR] = 0xFFFFFFFF;
-    rs[D3DRS_CLIPPING] = 1;
-    rs[D3DRS_LIGHTING] = 1;
-    rs[D3DRS_COLORVERTEX] = 1;
-    rs[D3DRS_DIFFUSEMATERIALSOURCE] = 1;
-    rs[D3DRS_SPECULARMATERIALSOURCE] = 2;
-    rs[D3DRS_COLORWRITEENABLE] = 0xF;
-    for (uint32_t stage = 0; stage < kGlStages; ++stage) {
-        uint32_t* tss = state->m_adwStage[stage];
-        tss[D3DTSS_COLOROP] = stage == 0 ? D3DTOP_MODULATE : D3DTOP_DISABLE;
-        tss[D3DTSS_ALPHAOP] = stage == 0 ? D3DTOP_SELECTARG1 : D3DTOP_DISABLE;
-        tss[D3DTSS_COLORARG1] = tss[D3DTSS_ALPHAARG1] = 2;  // texture
-        tss[D3DTSS_COLORARG2] = tss[D3DTSS_ALPHAARG2] = 1;  // current
-        tss[D3DTSS_COLORARG0] = tss[D3DTSS_ALPHAARG0] = 1;
-        tss[D3DTSS_TEXCOORDINDEX] = stage;
-        tss[D3DTSS_ADDRESSU] = tss[D3DTSS_ADDRESSV] = tss[D3DTSS_ADDRESSW] = D3DTADDRESS_WRAP;
-        tss[D3DTSS_MAGFILTER] = tss[D3DTSS_MINFILTER] = D3DTEXF_POINT;
-        tss[D3DTSS_MIPFILTER] = D3DTEXF_NONE;
-    }
-    static const float kIdentity[16] = { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 };
-    for (auto& m : state->m_amWorld)
-        memcpy(m, kIdentity, sizeof(kIdentity));
-    for (auto& m : state->m_amTexture)
-        memcpy(m, kIdentity, sizeof(kIdentity));
-    memcpy(state->m_mView, kIdentity, sizeof(kIdentity));
-    memcpy(state->m_mProj, kIdentity, sizeof(kIdentity));
-    state->m_Material.Diffuse = { 1, 1, 1, 1 };
-    state->m_Material.Ambient = { 1, 1, 1, 1 };
-    state->m_Viewport = { 0, 0, 1, 1, 0.0f, 1.0f };
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            out[r * 4 + c] = a[r * 4] * b[c] + a[r * 4 + 1] * b[4 + c] + a[r * 4 + 2] * b[8 + c] + a[r * 4 + 3] * b[12 + c];
 }
+
+} // namespace
 
 bool cGlProgram::Build(std::string* error)
 {
-    std::string fragment = kFragmentHead;
-    for (int i = 0; i < int(kGlStages); ++i)
-        fragment += StageSource(i);
-    fragment += kFragmentTail;
-    const GLuint vs = Compile(GL_VERTEX_SHADER, kVertexSource, error);
-    if (!vs)
-        return false;
-    const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, error);
-    if (!fs) {
-        glDeleteShader(vs);
-        return false;
-    }
-    m_nProgram = glCreateProgram();
-    glAttachShader(m_nProgram, vs);
-    glAttachShader(m_nProgram, fs);
-    glLinkProgram(m_nProgram);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(m_nProgram, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = "";
-        glGetProgramInfoLog(m_nProgram, sizeof(log), nullptr, log);
-        *error = std::string("the draw program does not link: ") + log;
-        Delete();
-        return false;
-    }
-    const auto at = [this](const char* name) { return glGetUniformLocation(m_nProgram, name); };
-    m_nWorld = at("uWorld");
-    m_nView = at("uView");
-    m_nProj = at("uProj");
-    m_nRhw = at("uRhw");
-    m_nViewport = at("uViewport");
-    m_nHalfPixel = at("uHalfPixel");
-    m_nHasNormal = at("uHasNormal");
-    m_nHasDiffuse = at("uHasDiffuse");
-    m_nHasSpecular = at("uHasSpecular");
-    m_nLighting = at("uLighting");
-    m_nAmbient = at("uAmbient");
-    m_nMatDiffuse = at("uMatDiffuse");
-    m_nMatAmbient = at("uMatAmbient");
-    m_nMatEmissive = at("uMatEmissive");
-    m_nSources = at("uSources");
-    m_nLightType = at("uLightType");
-    m_nLightPos = at("uLightPos");
-    m_nLightDir = at("uLightDir");
-    m_nLightDiffuse = at("uLightDiffuse");
-    m_nLightAmbient = at("uLightAmbient");
-    m_nLightAtt = at("uLightAtt");
-    m_nFog = at("uFog");
-    m_nFogRange = at("uFogRange");
-    m_nFogColour = at("uFogColour");
-    m_nTexIndex = at("uTexIndex");
-    m_nTexGen = at("uTexGen");
-    m_nTexCount = at("uTexCount");
-    m_nTexMatrix = at("uTexMatrix");
-    m_nColourOp = at("uColourOp");
-    m_nColourArg = at("uColourArg");
-    m_nAlphaOp = at("uAlphaOp");
-    m_nAlphaArg = at("uAlphaArg");
-    m_nStageKind = at("uStageKind");
-    m_nFactor = at("uFactor");
-    m_nAlphaTest = at("uAlphaTest");
-    m_nSpecularOn = at("uSpecularOn");
-    glUseProgram(m_nProgram);
-    for (uint32_t i = 0; i < kGlStages; ++i) {
-        glUniform1i(at(("uTex" + std::to_string(i)).c_str()), GLint(i));
-        glUniform1i(at(("uCube" + std::to_string(i)).c_str()), GLint(kGlStages + i));
-    }
     glGenSamplers(GLsizei(kGlStages), m_anSamplers);
+    memset(m_aadwSampler, 0, sizeof(m_aadwSampler));
+    // A first program proves that the generator's code builds on this GL.
+    tGlState state;
+    DefaultState(&state);
+    const tGlProgramKey key = KeyOf(state, D3DFVF_XYZ | D3DFVF_DIFFUSE);
+    if (!Find(key)) {
+        *error = m_Error;
+        return false;
+    }
     return true;
 }
 
 void cGlProgram::Delete()
 {
-    if (m_nProgram)
-        glDeleteProgram(m_nProgram);
-    m_nProgram = 0;
+    for (auto& entry : m_Programs)
+        if (entry.second.m_nName)
+            glDeleteProgram(entry.second.m_nName);
+    m_Programs.clear();
     if (m_anSamplers[0])
         glDeleteSamplers(GLsizei(kGlStages), m_anSamplers);
     memset(m_anSamplers, 0, sizeof(m_anSamplers));
 }
 
+cGlProgram::tProgram* cGlProgram::Find(const tGlProgramKey& key)
+{
+    auto found = m_Programs.find(key);
+    if (found != m_Programs.end())
+        return found->second.m_bFailed ? nullptr : &found->second;
+    tProgram& program = m_Programs[key];
+    std::string error;
+    const GLuint vs = Compile(GL_VERTEX_SHADER, VertexSource(key), &error);
+    const GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, FragmentSource(key), &error) : 0;
+    if (!vs || !fs) {
+        if (vs)
+            glDeleteShader(vs);
+        program.m_bFailed = true;
+        m_Error = error;
+        return nullptr;
+    }
+    const GLuint name = glCreateProgram();
+    glAttachShader(name, vs);
+    glAttachShader(name, fs);
+    glLinkProgram(name);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(name, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = "";
+        glGetProgramInfoLog(name, sizeof(log), nullptr, log);
+        m_Error = std::string("the draw program does not link: ") + log;
+        glDeleteProgram(name);
+        program.m_bFailed = true;
+        return nullptr;
+    }
+    program.m_nName = name;
+    program.m_nBlend = key.m_nBlend;
+    const auto at = [name](const char* uniform) { return glGetUniformLocation(name, uniform); };
+    program.m_nWorldView = at("uWorldView");
+    program.m_nClip = at("uClip");
+    program.m_nWorldViewClip = at("uWorldViewClip");
+    program.m_nScreen = at("uScreen");
+    program.m_nHalfPixel = at("uHalfPixel");
+    program.m_nTexMatrix = at("uTexMatrix");
+    program.m_nAmbient = at("uAmbient");
+    program.m_nMatDiffuse = at("uMatDiffuse");
+    program.m_nMatAmbient = at("uMatAmbient");
+    program.m_nMatSpecular = at("uMatSpecular");
+    program.m_nMatEmissive = at("uMatEmissive");
+    program.m_nPower = at("uPower");
+    program.m_nLightPos = at("uLightPos");
+    program.m_nLightDir = at("uLightDir");
+    program.m_nLightDiffuse = at("uLightDiffuse");
+    program.m_nLightSpecular = at("uLightSpecular");
+    program.m_nLightAmbient = at("uLightAmbient");
+    program.m_nLightAtt = at("uLightAtt");
+    program.m_nLightSpot = at("uLightSpot");
+    program.m_nFog = at("uFog");
+    program.m_nFogColour = at("uFogColour");
+    program.m_nFactor = at("uFactor");
+    program.m_nAlphaRef = at("uAlphaRef");
+    program.m_nBump = at("uBump");
+    program.m_nBumpLuminance = at("uBumpLuminance");
+    glUseProgram(name);
+    for (uint32_t i = 0; i < kGlStages; ++i)
+        glUniform1i(at(("uTex" + std::to_string(i)).c_str()), GLint(i));
+    return &program;
+}
+
+void cGlProgram::SendUniforms(tProgram& program, const tGlState& state)
+{
+    const uint32_t* rs = state.m_adwRender;
+    const bool transform = program.m_dwTransform != state.m_dwTransformSerial;
+    if (transform) {
+        float worldView[4][16];
+        for (int i = 0; i <= program.m_nBlend; ++i)
+            MatMul(state.m_amWorld[i], state.m_mView, worldView[i]);
+        glUniformMatrix4fv(program.m_nWorldView, program.m_nBlend + 1, GL_FALSE, worldView[0]);
+        const tGfxViewport& vp = state.m_Viewport;
+        const float w = float(vp.Width ? vp.Width : 1), h = float(vp.Height ? vp.Height : 1);
+        // The device API's clip space to GL's, as rows: x + w / width, -y + w / height, 2z - w.
+        const float fixUp[16] = { 1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 2, 0, 1.0f / w, 1.0f / h, -1, 1 };
+        float clip[16], whole[16];
+        MatMul(state.m_mProj, fixUp, clip);
+        MatMul(worldView[0], clip, whole);
+        glUniformMatrix4fv(program.m_nClip, 1, GL_FALSE, clip);
+        glUniformMatrix4fv(program.m_nWorldViewClip, 1, GL_FALSE, whole);
+        glUniform4f(program.m_nScreen, float(vp.X), float(vp.Y), w, h);
+        glUniform2f(program.m_nHalfPixel, 1.0f / w, 1.0f / h);
+        glUniformMatrix4fv(program.m_nTexMatrix, kGlStages, GL_FALSE, state.m_amTexture[0]);
+        program.m_dwTransform = state.m_dwTransformSerial;
+    }
+    if (program.m_nLightPos >= 0 || program.m_nMatDiffuse >= 0) {
+        if (transform || program.m_dwLight != state.m_dwLightSerial) {
+            const tGfxMaterial& m = state.m_Material;
+            glUniform4fv(program.m_nMatDiffuse, 1, &m.Diffuse.r);
+            glUniform4fv(program.m_nMatAmbient, 1, &m.Ambient.r);
+            glUniform4fv(program.m_nMatSpecular, 1, &m.Specular.r);
+            glUniform4fv(program.m_nMatEmissive, 1, &m.Emissive.r);
+            glUniform1f(program.m_nPower, m.Power);
+            float positions[kGlLights][3], directions[kGlLights][3], diffuse[kGlLights][4], specular[kGlLights][4],
+                ambient[kGlLights][4], attenuation[kGlLights][4], spot[kGlLights][3];
+            for (uint32_t i = 0; i < kGlLights; ++i) {
+                const tGfxLight& light = state.m_aLights[i];
+                TransformPoint(light.Position, state.m_mView, positions[i]);
+                TransformDirection(light.Direction, state.m_mView, directions[i]);
+                const float length = std::sqrt(directions[i][0] * directions[i][0] + directions[i][1] * directions[i][1]
+                                               + directions[i][2] * directions[i][2]);
+                for (float& d : directions[i])
+                    d = length > 0.0f ? d / length : 0.0f;
+                memcpy(diffuse[i], &light.Diffuse, 16);
+                memcpy(specular[i], &light.Specular, 16);
+                memcpy(ambient[i], &light.Ambient, 16);
+                attenuation[i][0] = light.Attenuation0;
+                attenuation[i][1] = light.Attenuation1;
+                attenuation[i][2] = light.Attenuation2;
+                attenuation[i][3] = light.Range > 0.0f ? light.Range : 3.0e38f;
+                spot[i][0] = std::cos(light.Theta * 0.5f);
+                spot[i][1] = std::cos(light.Phi * 0.5f);
+                spot[i][2] = light.Falloff;
+            }
+            glUniform3fv(program.m_nLightPos, kGlLights, positions[0]);
+            glUniform3fv(program.m_nLightDir, kGlLights, directions[0]);
+            glUniform4fv(program.m_nLightDiffuse, kGlLights, diffuse[0]);
+            glUniform4fv(program.m_nLightSpecular, kGlLights, specular[0]);
+            glUniform4fv(program.m_nLightAmbient, kGlLights, ambient[0]);
+            glUniform4fv(program.m_nLightAtt, kGlLights, attenuation[0]);
+            glUniform3fv(program.m_nLightSpot, kGlLights, spot[0]);
+            program.m_dwLight = state.m_dwLightSerial;
+        }
+    }
+    if (program.m_dwRender != state.m_dwRenderSerial) {
+        float colour[4];
+        Colour(rs[D3DRS_AMBIENT], colour);
+        glUniform4fv(program.m_nAmbient, 1, colour);
+        glUniform3f(program.m_nFog, FloatOf(rs[D3DRS_FOGSTART]), FloatOf(rs[D3DRS_FOGEND]), FloatOf(rs[D3DRS_FOGDENSITY]));
+        Colour(rs[D3DRS_FOGCOLOR], colour);
+        glUniform4fv(program.m_nFogColour, 1, colour);
+        Colour(rs[D3DRS_TEXTUREFACTOR], colour);
+        glUniform4fv(program.m_nFactor, 1, colour);
+        glUniform1i(program.m_nAlphaRef, GLint(rs[D3DRS_ALPHAREF] & 0xFF));
+        if (program.m_nBump >= 0) {
+            float bump[kGlStages][4], luminance[kGlStages][2];
+            for (uint32_t i = 0; i < kGlStages; ++i) {
+                const uint32_t* tss = state.m_adwStage[i];
+                bump[i][0] = FloatOf(tss[D3DTSS_BUMPENVMAT00]);
+                bump[i][1] = FloatOf(tss[D3DTSS_BUMPENVMAT01]);
+                bump[i][2] = FloatOf(tss[D3DTSS_BUMPENVMAT10]);
+                bump[i][3] = FloatOf(tss[D3DTSS_BUMPENVMAT11]);
+                luminance[i][0] = FloatOf(tss[D3DTSS_BUMPENVLSCALE]);
+                luminance[i][1] = FloatOf(tss[D3DTSS_BUMPENVLOFFSET]);
+            }
+            glUniformMatrix2fv(program.m_nBump, kGlStages, GL_FALSE, bump[0]);
+            glUniform2fv(program.m_nBumpLuminance, kGlStages, luminance[0]);
+        }
+        program.m_dwRender = state.m_dwRenderSerial;
+    }
+}
+
 void cGlProgram::SetVertexFormat(uint32_t fvf, uint32_t stride, size_t offset)
 {
-    for (GLuint i = 0; i < 12; ++i)
+    for (GLuint i = 0; i < 13; ++i)
         glDisableVertexAttribArray(i);
+    glVertexAttrib4f(12, 0.0f, 0.0f, 0.0f, 0.0f);
     glVertexAttrib3f(1, 0.0f, 0.0f, 0.0f);
     glVertexAttrib4f(2, 1.0f, 1.0f, 1.0f, 1.0f);
     glVertexAttrib4f(3, 0.0f, 0.0f, 0.0f, 0.0f);
@@ -483,8 +301,13 @@ void cGlProgram::SetVertexFormat(uint32_t fvf, uint32_t stride, size_t offset)
     } else if (position) {
         pointer(0, 3, GL_FLOAT, GL_FALSE);
         glVertexAttrib4f(0, 0.0f, 0.0f, 0.0f, 1.0f);
-        // The blend weights follow the position; vertex blending is not done here.
-        offset += 12 + (position == D3DFVF_XYZ ? 0 : 4 * ((position - 4) / 2));
+        offset += 12;
+        // The blend weights follow the position; with bone bytes the last of them is none.
+        const uint32_t betas = position == D3DFVF_XYZ ? 0 : (position - 4) / 2;
+        const uint32_t weights = (fvf & D3DFVF_LASTBETA_UBYTE4) && betas ? betas - 1 : betas;
+        if (weights)
+            pointer(12, GLint(weights < 4 ? weights : 4), GL_FLOAT, GL_FALSE);
+        offset += 4 * betas;
     }
     if (fvf & D3DFVF_NORMAL) {
         pointer(1, 3, GL_FLOAT, GL_FALSE);
@@ -507,113 +330,56 @@ void cGlProgram::SetVertexFormat(uint32_t fvf, uint32_t stride, size_t offset)
     }
 }
 
-void cGlProgram::Apply(const tGlState& state, uint32_t fvf, bool hasDepth, bool hasStencil)
+void cGlProgram::ApplySamplers(tThreadContext& context, const tGlState& state, const tGlProgramKey& key)
 {
-    const uint32_t* rs = state.m_adwRender;
-    glUseProgram(m_nProgram);
-    glUniformMatrix4fv(m_nWorld, 1, GL_FALSE, state.m_amWorld[0]);
-    glUniformMatrix4fv(m_nView, 1, GL_FALSE, state.m_mView);
-    glUniformMatrix4fv(m_nProj, 1, GL_FALSE, state.m_mProj);
-    const tGfxViewport& vp = state.m_Viewport;
-    glUniform1i(m_nRhw, (fvf & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW);
-    glUniform4f(m_nViewport, float(vp.X), float(vp.Y), float(vp.Width ? vp.Width : 1), float(vp.Height ? vp.Height : 1));
-    glUniform2f(m_nHalfPixel, 1.0f / float(vp.Width ? vp.Width : 1), 1.0f / float(vp.Height ? vp.Height : 1));
-    glUniform1i(m_nHasNormal, (fvf & D3DFVF_NORMAL) != 0);
-    glUniform1i(m_nHasDiffuse, (fvf & D3DFVF_DIFFUSE) != 0);
-    glUniform1i(m_nHasSpecular, (fvf & D3DFVF_SPECULAR) != 0);
-
-    // Lights in view space; vertex colours stand for the material only with COLORVERTEX.
-    glUniform1i(m_nLighting, rs[D3DRS_LIGHTING] != 0);
-    float colour[4];
-    Colour(rs[D3DRS_AMBIENT], colour);
-    glUniform4fv(m_nAmbient, 1, colour);
-    const tGfxMaterial& m = state.m_Material;
-    glUniform4f(m_nMatDiffuse, m.Diffuse.r, m.Diffuse.g, m.Diffuse.b, m.Diffuse.a);
-    glUniform4f(m_nMatAmbient, m.Ambient.r, m.Ambient.g, m.Ambient.b, m.Ambient.a);
-    glUniform4f(m_nMatEmissive, m.Emissive.r, m.Emissive.g, m.Emissive.b, m.Emissive.a);
-    const bool vertexColour = rs[D3DRS_COLORVERTEX] != 0;
-    glUniform3i(m_nSources, vertexColour ? GLint(rs[D3DRS_DIFFUSEMATERIALSOURCE]) : 0,
-                vertexColour ? GLint(rs[D3DRS_AMBIENTMATERIALSOURCE]) : 0,
-                vertexColour ? GLint(rs[D3DRS_EMISSIVEMATERIALSOURCE]) : 0);
-    GLint types[kGlLights];
-    float positions[kGlLights][3], directions[kGlLights][3], diffuse[kGlLights][4], ambient[kGlLights][4],
-        attenuation[kGlLights][4];
-    for (uint32_t i = 0; i < kGlLights; ++i) {
-        const tGfxLight& light = state.m_aLights[i];
-        types[i] = state.m_abLightOn[i] ? GLint(light.Type) : 0;
-        TransformPoint(light.Position, state.m_mView, positions[i]);
-        TransformDirection(light.Direction, state.m_mView, directions[i]);
-        memcpy(diffuse[i], &light.Diffuse, 16);
-        memcpy(ambient[i], &light.Ambient, 16);
-        attenuation[i][0] = light.Attenuation0;
-        attenuation[i][1] = light.Attenuation1;
-        attenuation[i][2] = light.Attenuation2;
-        attenuation[i][3] = light.Range > 0.0f ? light.Range : 3.0e38f;
+    if (!context.m_bSamplersBound) {
+        for (uint32_t i = 0; i < kGlStages; ++i)
+            glBindSampler(i, m_anSamplers[i]);
+        context.m_bSamplersBound = true;
     }
-    glUniform1iv(m_nLightType, kGlLights, types);
-    glUniform3fv(m_nLightPos, kGlLights, positions[0]);
-    glUniform3fv(m_nLightDir, kGlLights, directions[0]);
-    glUniform4fv(m_nLightDiffuse, kGlLights, diffuse[0]);
-    glUniform4fv(m_nLightAmbient, kGlLights, ambient[0]);
-    glUniform4fv(m_nLightAtt, kGlLights, attenuation[0]);
-
-    const bool fog = rs[D3DRS_FOGENABLE] != 0;
-    glUniform1i(m_nFog, fog);
-    glUniform2f(m_nFogRange, FloatOf(rs[D3DRS_FOGSTART]), FloatOf(rs[D3DRS_FOGEND]));
-    Colour(rs[D3DRS_FOGCOLOR], colour);
-    glUniform4fv(m_nFogColour, 1, colour);
-    Colour(rs[D3DRS_TEXTUREFACTOR], colour);
-    glUniform4fv(m_nFactor, 1, colour);
-    glUniform2i(m_nAlphaTest, rs[D3DRS_ALPHATESTENABLE] ? GLint(rs[D3DRS_ALPHAFUNC]) : 0, GLint(rs[D3DRS_ALPHAREF] & 0xFF));
-    glUniform1i(m_nSpecularOn, rs[D3DRS_SPECULARENABLE] != 0);
-
-    GLint index[kGlStages], gen[kGlStages], count[kGlStages], colourOp[kGlStages], alphaOp[kGlStages],
-        kind[kGlStages], colourArg[kGlStages][3], alphaArg[kGlStages][3];
-    for (uint32_t i = 0; i < kGlStages; ++i) {
+    for (uint32_t i = 0; i < key.m_nStages; ++i) {
+        if (!key.m_aStages[i].m_nKind)
+            continue;
         const uint32_t* tss = state.m_adwStage[i];
-        index[i] = GLint(tss[D3DTSS_TEXCOORDINDEX] & 0xFFFF);
-        gen[i] = GLint(tss[D3DTSS_TEXCOORDINDEX] >> 16);
-        count[i] = GLint(tss[D3DTSS_TEXTURETRANSFORMFLAGS]);
-        colourOp[i] = GLint(tss[D3DTSS_COLOROP]);
-        alphaOp[i] = GLint(tss[D3DTSS_ALPHAOP]);
-        colourArg[i][0] = GLint(tss[D3DTSS_COLORARG1]);
-        colourArg[i][1] = GLint(tss[D3DTSS_COLORARG2]);
-        colourArg[i][2] = GLint(tss[D3DTSS_COLORARG0]);
-        alphaArg[i][0] = GLint(tss[D3DTSS_ALPHAARG1]);
-        alphaArg[i][1] = GLint(tss[D3DTSS_ALPHAARG2]);
-        alphaArg[i][2] = GLint(tss[D3DTSS_ALPHAARG0]);
-        kind[i] = state.m_anTexture[i] ? (state.m_abCube[i] ? 2 : 1) : 0;
-
-        const GLuint sampler = m_anSamplers[i];
-        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, Address(tss[D3DTSS_ADDRESSU]));
-        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, Address(tss[D3DTSS_ADDRESSV]));
-        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_R, Address(tss[D3DTSS_ADDRESSW]));
-        const bool linearMin = tss[D3DTSS_MINFILTER] >= D3DTEXF_LINEAR;
-        const uint32_t mip = tss[D3DTSS_MIPFILTER];
-        const GLint minFilter = mip == D3DTEXF_NONE ? (linearMin ? GL_LINEAR : GL_NEAREST)
-                                : mip == D3DTEXF_POINT ? (linearMin ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST)
-                                                       : (linearMin ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR);
-        glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, minFilter);
-        glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER,
-                            tss[D3DTSS_MAGFILTER] >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
+        const uint32_t wanted[6] = { tss[D3DTSS_ADDRESSU], tss[D3DTSS_ADDRESSV], tss[D3DTSS_ADDRESSW],
+                                     tss[D3DTSS_MINFILTER], tss[D3DTSS_MAGFILTER], tss[D3DTSS_MIPFILTER] };
+        uint32_t* known = m_aadwSampler[i];
+        if (memcmp(known, wanted, sizeof(wanted)) != 0) {
+            const GLuint sampler = m_anSamplers[i];
+            glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, Address(wanted[0]));
+            glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, Address(wanted[1]));
+            glSamplerParameteri(sampler, GL_TEXTURE_WRAP_R, Address(wanted[2]));
+            const bool linearMin = wanted[3] >= D3DTEXF_LINEAR;
+            const uint32_t mip = wanted[5];
+            const GLint minFilter = mip == D3DTEXF_NONE ? (linearMin ? GL_LINEAR : GL_NEAREST)
+                                    : mip == D3DTEXF_POINT ? (linearMin ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST)
+                                                           : (linearMin ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR);
+            glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, minFilter);
+            glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, wanted[4] >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
+            memcpy(known, wanted, sizeof(wanted));
+        }
+        // Uploads bind textures too: the stage's is bound on every draw.
         glActiveTexture(GL_TEXTURE0 + i);
-        glBindTexture(GL_TEXTURE_2D, kind[i] == 1 ? state.m_anTexture[i] : 0);
-        glBindSampler(i, sampler);
-        glActiveTexture(GL_TEXTURE0 + kGlStages + i);
-        glBindTexture(GL_TEXTURE_CUBE_MAP, kind[i] == 2 ? state.m_anTexture[i] : 0);
-        glBindSampler(kGlStages + i, sampler);
+        glBindTexture(key.m_aStages[i].m_nKind == GL_TEXKIND_CUBE ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D,
+                      state.m_anTexture[i]);
     }
     glActiveTexture(GL_TEXTURE0);
-    glUniform1iv(m_nTexIndex, kGlStages, index);
-    glUniform1iv(m_nTexGen, kGlStages, gen);
-    glUniform1iv(m_nTexCount, kGlStages, count);
-    glUniformMatrix4fv(m_nTexMatrix, kGlStages, GL_FALSE, state.m_amTexture[0]);
-    glUniform1iv(m_nColourOp, kGlStages, colourOp);
-    glUniform1iv(m_nAlphaOp, kGlStages, alphaOp);
-    glUniform3iv(m_nColourArg, kGlStages, colourArg[0]);
-    glUniform3iv(m_nAlphaArg, kGlStages, alphaArg[0]);
-    glUniform1iv(m_nStageKind, kGlStages, kind);
+}
 
+void cGlProgram::ApplyFixed(tThreadContext& context, const tGlState& state, bool hasDepth, bool hasStencil)
+{
+    const uint32_t* rs = state.m_adwRender;
+    const uint32_t wanted[tThreadContext::FIXED_WORDS] = {
+        rs[D3DRS_ALPHABLENDENABLE], rs[D3DRS_SRCBLEND], rs[D3DRS_DESTBLEND], rs[D3DRS_ZENABLE], rs[D3DRS_ZFUNC],
+        rs[D3DRS_ZWRITEENABLE], rs[D3DRS_ZBIAS], rs[D3DRS_CULLMODE], rs[D3DRS_FILLMODE], rs[D3DRS_STENCILENABLE],
+        rs[D3DRS_STENCILFUNC], rs[D3DRS_STENCILREF], rs[D3DRS_STENCILMASK], rs[D3DRS_STENCILFAIL],
+        rs[D3DRS_STENCILZFAIL], rs[D3DRS_STENCILPASS], rs[D3DRS_STENCILWRITEMASK], rs[D3DRS_COLORWRITEENABLE],
+        uint32_t(hasDepth), uint32_t(hasStencil),
+    };
+    if (context.m_bFixedKnown && memcmp(context.m_adwFixed, wanted, sizeof(wanted)) == 0)
+        return;
+    memcpy(context.m_adwFixed, wanted, sizeof(wanted));
+    context.m_bFixedKnown = true;
     // Fixed state.
     if (rs[D3DRS_ALPHABLENDENABLE]) {
         glEnable(GL_BLEND);
@@ -659,6 +425,26 @@ void cGlProgram::Apply(const tGlState& state, uint32_t fvf, bool hasDepth, bool 
     }
     const uint32_t writes = rs[D3DRS_COLORWRITEENABLE];
     glColorMask((writes & 1) != 0, (writes & 2) != 0, (writes & 4) != 0, (writes & 8) != 0);
+}
+
+bool cGlProgram::Apply(tThreadContext& context, const tGlState& state, uint32_t fvf, bool hasDepth, bool hasStencil)
+{
+    const tGlProgramKey key = KeyOf(state, fvf);
+    const size_t known = m_Programs.size();
+    tProgram* program = Find(key);
+    // A program just built was made current while it set its samplers.
+    if (m_Programs.size() != known)
+        context.m_nProgram = program ? program->m_nName : 0;
+    if (!program)
+        return false;
+    if (context.m_nProgram != program->m_nName) {
+        glUseProgram(program->m_nName);
+        context.m_nProgram = program->m_nName;
+    }
+    SendUniforms(*program, state);
+    ApplySamplers(context, state, key);
+    ApplyFixed(context, state, hasDepth, hasStencil);
+    return true;
 }
 
 } // namespace platform::gfx::gl

@@ -1,15 +1,16 @@
 #pragma once
-// The GL device's fixed-function program: the logical state of the device API
+// The GL device's fixed-function programs: the logical state of the device API
 // (render states, texture stages, transforms, lights, material) applied at draw
-// time as GL state and uniforms of one program. What it does of that state:
-// - positions transformed by world, view and projection, or taken as screen
-//   positions with 1/w (XYZRHW); vertex colours as BGRA words;
-// - lighting by the enabled directional and point lights (spot lights light as
-//   points) with the material sources, the ambient colour and emissive;
-// - up to eight stages with the common colour and alpha operations and
-//   arguments, generated coordinates in camera space, texture transforms;
-// - linear fog by view depth, alpha test, specular add;
-// - blending, depth, stencil, culling, fill mode, depth bias and colour writes.
+// time as one generated program and its uniforms, and as GL state.
+// - A program is generated from the key of the draw (GlProgramKey.h) the first
+//   time that key is drawn and kept for the device's life; a key whose program
+//   does not build draws nothing, and says why once.
+// - A program sends its uniforms only when the state they come from changed
+//   since that program last drew (the state's serials).
+// - One sampler per stage carries addressing and filtering; a texture is bound
+//   on its stage's unit.
+// - Blending, depth, stencil, culling, fill mode, depth bias and colour writes
+//   go to GL only when they differ from what the context last had.
 // Vertex and pixel programs of the device API's own code are not run here.
 // Internal to the graphics layer.
 
@@ -17,56 +18,58 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 #include "platform/gfx/GfxDevice.h"
+#include "platform/gfx/GlProgramKey.h"
 
 namespace platform::gfx::gl {
 
-constexpr uint32_t kGlStages = 8;
-constexpr uint32_t kGlLights = 8;
-
-// Everything the device has been told that a draw reads.
-struct tGlState
-{
-    uint32_t m_adwRender[256];
-    uint32_t m_adwStage[kGlStages][32];
-    GLuint m_anTexture[kGlStages];  // 0: none
-    bool m_abCube[kGlStages];
-    float m_amWorld[4][16];
-    float m_mView[16];
-    float m_mProj[16];
-    float m_amTexture[kGlStages][16];
-    tGfxLight m_aLights[kGlLights];
-    bool m_abLightOn[kGlLights];
-    tGfxMaterial m_Material;
-    tGfxViewport m_Viewport;
-};
-
-// The device API's defaults.
-void DefaultState(tGlState* state);
+struct tThreadContext;
 
 class cGlProgram
 {
 public:
+    cGlProgram() = default;
+    cGlProgram(const cGlProgram&) = delete;
+    cGlProgram& operator=(const cGlProgram&) = delete;
+    ~cGlProgram() = default;
+
     bool Build(std::string* error);
     void Delete();
-    // Program, uniforms, samplers and GL state for a draw of vertices of the format.
-    void Apply(const tGlState& state, uint32_t fvf, bool hasDepth, bool hasStencil);
+    // Program, uniforms, samplers and GL state for a draw of vertices of the format;
+    // false when the key's program does not build.
+    bool Apply(tThreadContext& context, const tGlState& state, uint32_t fvf, bool hasDepth, bool hasStencil);
     // The attribute pointers of the format from the bound array buffer at the offset.
     static void SetVertexFormat(uint32_t fvf, uint32_t stride, size_t offset);
+    size_t GetProgramCount() const { return m_Programs.size(); }
+    // Why the last program that did not build failed; "" when none failed.
+    const std::string& GetError() const { return m_Error; }
 
 private:
-    GLuint m_nProgram = 0;
+    struct tProgram
+    {
+        GLuint m_nName = 0;
+        GLint m_nWorldView = -1, m_nClip = -1, m_nWorldViewClip = -1, m_nScreen = -1, m_nHalfPixel = -1, m_nTexMatrix = -1;
+        GLint m_nAmbient = -1, m_nMatDiffuse = -1, m_nMatAmbient = -1, m_nMatSpecular = -1, m_nMatEmissive = -1;
+        GLint m_nPower = -1, m_nLightPos = -1, m_nLightDir = -1, m_nLightDiffuse = -1, m_nLightSpecular = -1;
+        GLint m_nLightAmbient = -1, m_nLightAtt = -1, m_nLightSpot = -1;
+        GLint m_nFog = -1, m_nFogColour = -1, m_nFactor = -1, m_nAlphaRef = -1, m_nBump = -1, m_nBumpLuminance = -1;
+        uint8_t m_nBlend = 0;
+        // The serials of the state last sent; 0 is never a serial.
+        uint32_t m_dwTransform = 0, m_dwLight = 0, m_dwRender = 0;
+        bool m_bFailed = false;
+    };
+
+    tProgram* Find(const tGlProgramKey& key);
+    void SendUniforms(tProgram& program, const tGlState& state);
+    void ApplySamplers(tThreadContext& context, const tGlState& state, const tGlProgramKey& key);
+    static void ApplyFixed(tThreadContext& context, const tGlState& state, bool hasDepth, bool hasStencil);
+
+    std::unordered_map<tGlProgramKey, tProgram, tGlProgramKeyHash> m_Programs;
     GLuint m_anSamplers[kGlStages] = {};
-    GLint m_nWorld = -1, m_nView = -1, m_nProj = -1, m_nRhw = -1, m_nViewport = -1, m_nHalfPixel = -1;
-    GLint m_nHasNormal = -1, m_nHasDiffuse = -1, m_nHasSpecular = -1, m_nLighting = -1, m_nAmbient = -1;
-    GLint m_nMatDiffuse = -1, m_nMatAmbient = -1, m_nMatEmissive = -1, m_nSources = -1;
-    GLint m_nLightType = -1, m_nLightPos = -1, m_nLightDir = -1, m_nLightDiffuse = -1, m_nLightAmbient = -1;
-    GLint m_nLightAtt = -1;
-    GLint m_nFog = -1, m_nFogRange = -1, m_nFogColour = -1;
-    GLint m_nTexIndex = -1, m_nTexGen = -1, m_nTexCount = -1, m_nTexMatrix = -1;
-    GLint m_nColourOp = -1, m_nColourArg = -1, m_nAlphaOp = -1, m_nAlphaArg = -1, m_nStageKind = -1;
-    GLint m_nFactor = -1, m_nAlphaTest = -1, m_nSpecularOn = -1;
+    uint32_t m_aadwSampler[kGlStages][6] = {};
+    std::string m_Error;
 };
 
 } // namespace platform::gfx::gl

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/gfx/GfxSystem.h"
+#include "platform/gfx/GlCore.h"
 
 namespace {
 
@@ -289,6 +290,47 @@ TEST_F(GlDevicePixels, ObjectsOutliveTheDevice)
         texture->UnlockRect(0);
     texture->Release();
     depth->Release();
+}
+
+// A dynamic buffer locked with discard gets new storage for what the next draw reads;
+// any other lock sends its bytes into the storage there is.
+TEST_F(GlDevicePixels, ADiscardLockOrphansADynamicBuffer)
+{
+    const struct
+    {
+        const char* what;
+        uint32_t usage, flags, storages;
+    } cases[] = {
+        { "dynamic, discarded", pg::D3DUSAGE_DYNAMIC | pg::D3DUSAGE_WRITEONLY, pg::D3DLOCK_DISCARD, 2 },
+        { "dynamic, kept", pg::D3DUSAGE_DYNAMIC | pg::D3DUSAGE_WRITEONLY, pg::D3DLOCK_NOOVERWRITE, 1 },
+        { "static, a discard asked", pg::D3DUSAGE_WRITEONLY, pg::D3DLOCK_DISCARD, 1 },
+    };
+    PlainStates(false);
+    for (const auto& c : cases) {
+        pg::VertexBuffer* buffer = nullptr;
+        ASSERT_EQ(m_pDevice->CreateVertexBuffer(4 * sizeof(tScreenVertex), c.usage, kScreenFvf, pg::D3DPOOL_DEFAULT,
+                                                &buffer),
+                  pg::D3D_OK);
+        const auto fill = [&](uint32_t colour, uint32_t flags) {
+            uint8_t* bits = nullptr;
+            ASSERT_EQ(buffer->Lock(0, 0, &bits, flags), pg::D3D_OK);
+            const tScreenVertex quad[4] = { { 0, 0, 0.5f, 1, colour, 0, 0 }, { 8, 0, 0.5f, 1, colour, 0, 0 },
+                                            { 0, 8, 0.5f, 1, colour, 0, 0 }, { 8, 8, 0.5f, 1, colour, 0, 0 } };
+            memcpy(bits, quad, sizeof(quad));
+            buffer->Unlock();
+        };
+        m_pDevice->SetStreamSource(0, buffer, sizeof(tScreenVertex));
+        fill(0xFFFF0000, 0);
+        EXPECT_EQ(m_pDevice->DrawPrimitive(pg::D3DPT_TRIANGLESTRIP, 0, 2), pg::D3D_OK) << c.what;
+        fill(0xFF00FF00, c.flags);
+        EXPECT_EQ(m_pDevice->DrawPrimitive(pg::D3DPT_TRIANGLESTRIP, 0, 2), pg::D3D_OK) << c.what;
+        EXPECT_EQ(Front()[0], 0xFF00FF00u) << c.what << ": the draw reads the second fill";
+        auto* gl = dynamic_cast<pg::gl::GlVertexBuffer*>(buffer);
+        ASSERT_NE(gl, nullptr);
+        EXPECT_EQ(gl->m_Buffer.m_dwStorageCount, c.storages) << c.what;
+        m_pDevice->SetStreamSource(0, nullptr, 0);
+        buffer->Release();
+    }
 }
 
 } // namespace

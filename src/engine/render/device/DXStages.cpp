@@ -100,3 +100,13 @@ void DXSetPixelShader(Device* device, uint32_t shader)
     g_dwDXPixelShader = shader;
     device->SetPixelShader(shader);
 }
+
+uint32_t DXColourWord(float alpha, float red, float green, float blue)
+{
+    const auto byte = [](float c) -> uint32_t {
+        const float scaled = c * 255.0f;
+        // NaN fails both tests and ends as 0.
+        return scaled >= 255.0f ? 255u : scaled > 0.0f ? uint32_t(scaled) : 0u;
+    };
+    return byte(alpha) << 24 | byte(red) << 16 | byte(green) << 8 | byte(blue);
+}

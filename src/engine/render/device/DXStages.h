@@ -68,6 +68,10 @@ void DeallocateManagedStages();
 // Render states, stage states, stage textures and programs not known.
 void ResetManagedStates();
 
+// A colour of four components as a device colour word: each times 255, truncated and
+// held to 0..255, so that a component outside 0..1 never spills into its neighbour.
+uint32_t DXColourWord(float alpha, float red, float green, float blue);
+
 void DXSetTextureStageState(platform::gfx::Device* device, uint32_t stage, int index, uint32_t value);
 void DXSetTexture(platform::gfx::Device* device, uint32_t stage, platform::gfx::BaseTexture* texture);
 void DXSetVertexShader(platform::gfx::Device* device, uint32_t shader);

@@ -7,10 +7,10 @@
 #include "engine/render/Camera.h"
 #include "engine/render/device/DXStages.h"
 #include "engine/render/device/TextureDX.h"
+#include "engine/render/front/RenderBuffer.h"
+#include "engine/render/front/RenderParticleTank.h"
 #include "engine/render/front/RenderScript.h"
 #include "engine/render/interface/RenderInterface.h"
-#include "engine/render/null/RenderBufferNULL.h"
-#include "engine/render/null/RenderParticleTankNULL.h"
 #include "engine/render/tables/RenderStates.h"
 #include "engine/render/tables/RenderTables.h"
 #include "platform/gfx/GlDevice.h"
@@ -279,7 +279,7 @@ int cRenderDX::Init(void* window, const tRenderConfig* config)
     m_afClipRect[0] = m_afClipRect[1] = 0.0f;
     m_afClipRect[2] = m_DefaultTarget.GetViewWidth();
     m_afClipRect[3] = m_DefaultTarget.GetViewHeight();
-    m_pScratch = new uint8_t[SCRATCH_BYTES]();
+    m_Scratch.assign(SCRATCH_BYTES, 0);
     ChooseFilter();
     if (g_RenderScriptLinks.m_pfnShaderState)
         ExportRenderCapability(g_RenderScriptLinks.m_pfnShaderState());
@@ -297,8 +297,8 @@ void cRenderDX::Close()
 {
     guard(cRenderDX::Close);
     const cRenderLock lock;
-    delete[] m_pScratch;
-    m_pScratch = nullptr;
+    m_Scratch.clear();
+    m_Scratch.shrink_to_fit();
     // The back buffer's depth surface, shared by the depth list's entry 0 and the back-buffer
     // target from one reference, goes with the target.
     void* const backDepth = m_pTargets && m_pTargets->GetCount() > 0 ? m_pTargets->GetAt(0)->m_pDepthSurface : nullptr;
@@ -349,13 +349,6 @@ void cRenderDX::SetParrams(const tRenderConfig* config)
     const cRenderLock lock;
     SetConfig(config);
     ChooseFilter();
-}
-
-void cRenderDX::Flush()
-{
-    const cRenderLock lock;
-    m_nQueueVertices = m_nQueueVertexBytes = m_nQueueIndices = m_nQueueIndexBytes = m_nQueuePrims = 0;
-    ++s_anStats[RENDER_STAT_FLUSHES];
 }
 
 // ---------------------------------------------------------------------------
@@ -544,35 +537,6 @@ void cRenderDX::CreateZBuffer(int slot, int width, int height, int format)
 void cRenderDX::ReleaseZBuffer(void* surface)
 {
     ReleaseObject<Surface>(surface);
-}
-
-void cRenderDX::CreateBuffer(int slot, int type, void* data, int count)
-{
-    const cRenderLock lock;
-    if (!m_pBuffers || slot < 0)
-        return;
-    while (m_pBuffers->GetCount() <= slot)
-        m_pBuffers->Add(nullptr);
-    if (*m_pBuffers->GetAt(slot))
-        return;
-    cRenderBufferNULL* buffer = new cRenderBufferNULL;
-    buffer->Init(type, data, count);
-    *m_pBuffers->GetAt(slot) = buffer;
-}
-
-void cRenderDX::CreateParticleTank(int slot, int capacity)
-{
-    const cRenderLock lock;
-    if (!m_pParticleTanks || slot < 0)
-        return;
-    while (m_pParticleTanks->GetCount() <= slot)
-        m_pParticleTanks->Add(nullptr);
-    if (*m_pParticleTanks->GetAt(slot))
-        return;
-    cRenderParticleTankNULL* tank = new cRenderParticleTankNULL(this);
-    *m_pParticleTanks->GetAt(slot) = tank;
-    tank->Init(capacity);
-    ++m_nParticleTankCount;
 }
 
 // ---------------------------------------------------------------------------

@@ -15,14 +15,20 @@
 // - RenderSuspend and RenderRestore run the render interface's whole reset
 //   order around the device (every render manager, the front end and the
 //   interface's own post-processing target), not only textures and shaders.
-// - Buffers and particle tanks are kept in memory until the device's own land.
+// - Buffers are device buffers (RenderBufferDX.h), tanks build their quads
+//   (RenderParticleTankDX.h); every draw reaches its shader through the finder
+//   of DXShaderLink.h and draws once a pass (RenderDXDraw.cpp).
+// - A deformed copy of a mesh is made in a scratch block that grows to fit.
 // The render lock guards everything; the device has its own lock as well.
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "engine/render/front/Render.h"
 #include "platform/gfx/GfxDevice.h"
 
+class cDXDrawShader;
 class cRenderSuspension;
 
 // The device and the description it came from; null while no device is open.
@@ -59,13 +65,35 @@ public:
     using cRender::CreateBuffer;
     using cRender::CreateParticleTank;
     using cRender::CreateZBuffer;
+    using cRender::DrawMesh;
+    using cRender::DrawBuffer;
     using cRender::SetViewPort;
     using cRender::TakeScreenShot;
 
     int Init(void* window, const tRenderConfig* config) override;
     void Close() override;
-    // Empties the queue; drawing it is the device's drawing to come.
+    // Draws the queue with its shader and empties it; a queue without a shader or
+    // primitives stays as it is.
     void Flush() override;
+    void DrawMesh(const void* vertices, int vertexCount, int primCount, const float* world, int shader,
+                  int vertexType, int primType) override;
+    void DrawMesh(const void* vertices, int vertexCount, const uint16_t* indices, int indexCount, int primCount,
+                  const float* world, const float* world2, int shader, int primType) override;
+    void DrawMesh(const void* vertices, int vertexCount, const uint16_t* indices, int indexCount, int primCount,
+                  const float* world, int shader, int vertexType, int primType) override;
+    void ApplyLights(int count) override;
+    void DrawBuffer(int vertexBuffer, int indexBuffer, const float* world, const float* world2, int shader,
+                    int primCount, int primType) override;
+    void DrawBuffer(int vertexBuffer, int indexBuffer, const float* world, int shader, int primCount,
+                    int primType) override;
+    // The overlays, with the wire shader.
+    void DrawTris(int primType, int vertexCount, int primCount, const uint16_t* indices, const void* vertices,
+                  int vertexType);
+    void DrawTris(int primType, int primCount, const void* vertices, int vertexType);
+    void DrawTrisBuffer(int primType, int indexBuffer, int vertexBuffer, int primCount);
+    void DrawNormals(int vertexType, const void* vertices, int count, const float* world);
+    void DrawNormals(const void* vertices, int count, const float* world0, const float* world1);
+    void DrawNormalsDynamicBuffer(int count);
     // Another window's swap chain of the size (the front end's format argument names the
     // colour format); 0 in a full-screen configuration or when the device refuses.
     int CreateTarget(int width, int height, int format, cRenderTarget* target, int withDepth) override;
@@ -119,11 +147,21 @@ public:
 private:
     // The filter triple of the configured filter.
     void ChooseFilter();
+    void SetWorlds(const float* world0, const float* world1, uint32_t blend);
+    template <class tDraw>
+    void DrawPasses(cDXDrawShader* shader, int primCount, int counter, const tDraw& draw);
+    uint8_t* Scratch(size_t bytes);
+    void DrawIndexedFromMemory(cDXDrawShader* shader, const void* vertices, int vertexCount, const uint16_t* indices,
+                               int primCount, int vertexType, int primType);
+    void DrawFromBuffers(int vertexBuffer, int indexBuffer, const float* world, const float* world2, int shader,
+                         int primCount, int primType, bool blended);
+    void DrawNormalLine(cDXDrawShader* wire, const float* from, const float* normal);
 
     float m_mViewProj[16];
     // Per channel, for each ramp entry: the clamped value, the curve, contrast and brightness used.
     float m_aafGammaTables[3][4][256] = {};
     platform::gfx::tGfxGammaRamp m_GammaRamp = {};
-    uint8_t* m_pScratch = nullptr;
+    std::vector<uint8_t> m_Scratch;
+    const void* m_pLastDrawn = nullptr;  // the vertices the last indexed draw from memory drew
     cRenderSuspension* m_pSuspension = nullptr;
 };

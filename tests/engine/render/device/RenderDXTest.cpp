@@ -385,8 +385,9 @@ TEST_F(RenderDXSuspension, EverythingComesBackAtItsIndex)
     ASSERT_NE(target, -1);
     g_pShaderManager->LoadShader("Rock");
     const int water = g_pShaderManager->LoadShader("Water");
-    int data = 0;
-    const int buffer = m_pRender->CreateBuffer(1, &data, 4);
+    // Four BSP vertices, which the device buffer copies.
+    std::vector<uint8_t> data(4 * 40, 0);
+    const int buffer = m_pRender->CreateBuffer(1, data.data(), 4);
     const int tank = m_pRender->CreateParticleTank(8);
     cRSD* const stream = g_pRSDManager->InstanceStreamData("DXRecordingRSD");
     cRenderPipeline* pipeline = g_pRenderPipelineManager->InstancePipeline("DXRecordingPipeline");
