@@ -1,8 +1,7 @@
 #pragma once
 // What the game asks of the level's geometry: a segment traced against its
-// solids, and whether a point lies in a solid leaf.
-// Stand-in until the level holds geometry: a level has no solids unless a hook
-// is set (tests set one), so a trace hits nothing and no point is solid.
+// solids, and whether a point lies in a solid leaf. The loaded level answers;
+// tests may set hooks in its place to pose their own geometry.
 
 #include <cstdint>
 
@@ -17,7 +16,7 @@ struct tLevelTrace
     int (*m_pfnRayHit)(const tVect3& from, const tVect3& delta, float factor, tRayHit* hit, uint32_t mask);
     int (*m_pfnPointInSolid)(const tVect3& point, uint32_t mask);
 };
-// Copied; null takes the hooks away.
+// Copied; null takes the hooks away and the level answers again.
 void SetLevelTrace(const tLevelTrace* trace);
 
 // 1 when the segment from `from` to from + factor * delta meets something of the mask

@@ -9,6 +9,7 @@
 #include "common/objects/WorldProperties.h"
 #include "engine/app/EngineExport.h"
 #include "engine/core/io/ByteStream.h"
+#include "engine/dynamics/FloorRoom.h"
 #include "engine/modules/ModuleTables.h"
 #include "engine/world/BspTree.h"
 #include "game/GameDll.h"
@@ -422,6 +423,37 @@ TEST_F(GameServer, ObserversSlideAlongTheLevelAndKeepTheirDistance)
     EXPECT_EQ(angles.y, 30.0f);
     EXPECT_EQ(position.x, 0.0f);
     EXPECT_EQ(position.z, 0.0f);
+}
+
+// Without hooks the loaded level answers: a floor at y = 0 stops a fall and keeps the
+// observer its clearance above it.
+TEST_F(GameServer, ObserversMeetTheLoadedLevel)
+{
+    cBspTree room;
+    std::string why;
+    ASSERT_TRUE(test::BuildFloorRoom(room, why)) << why;
+    cBspTree* level = g_pLevel;
+    g_pLevel = &room;
+    SetLevelTrace(nullptr);
+    const auto down = [](float forward, float side) {
+        tUserCmd cmd = Move(forward, 0, 0);
+        memcpy(&cmd.m_anWords[9], &side, 4);
+        return cmd;
+    };
+    const struct { const char* what; tVect3 start; tUserCmd cmd; tVect3 end; } cases[] = {
+        { "falls no further than the floor", { 0, 1, 0 }, down(0, -5), { 0, 1, 0 } },
+        { "is lifted to its clearance", { 0, 0.2f, 0 }, down(0, 0), { 0, 0.4f, 0 } },
+        { "slides along the floor", { 0, 0.5f, 0 }, down(3, -2), { 0, 0.5f, 3 } },
+    };
+    for (const auto& c : cases) {
+        tVect3 position = c.start, angles = g_vZero;
+        g_GameTable.MOD_SvClientObserverCommand(&position, &angles, &c.cmd);
+        EXPECT_NEAR(position.x, c.end.x, 1e-4f) << c.what;
+        EXPECT_NEAR(position.y, c.end.y, 1e-4f) << c.what;
+        EXPECT_NEAR(position.z, c.end.z, 1e-4f) << c.what;
+    }
+    EXPECT_EQ(PointInSolid(tVect3(0, -1, 0), CONTENTS_OBSERVER), 1) << "below the floor is solid";
+    g_pLevel = level;
 }
 
 // Level 10 of the tutorial plays with the game paused and ends by itself after 8 s.
