@@ -500,6 +500,34 @@ mapversion)
         "[APP     ] map 'new' loaded succesfully" "loading time : "
     [ $(grep -c "loading time : " debug.log) = 1 ] || fail "the 10.2 map started"
     ;;
+shaders)
+    # In the generated directory the start-up shaders come from the pack; the report lists
+    # them, and the texture dump copies the files they name byte for byte.
+    "$mkcontent" --out "$work/content" base > mkcontent.txt 2>&1 || fail "mkcontent base: $(cat mkcontent.txt)"
+    cd "$work/content/bin"
+    mkfifo input
+    "$tolvar" -dedicated -developper <input >stdout.txt 2>&1 &
+    pid=$!
+    exec 3>input
+    wait_for "Entering main loop" || { kill -KILL $pid; fail "the main loop did not start"; }
+    echo "AppReportShaders" >&3
+    wait_for "Shaders count" || { kill -KILL $pid; fail "no shader report"; }
+    echo "AppDumpTextureFiles dump/" >&3
+    wait_for "dump 'dump/TEXTURES/WHITE.TGA'" || { kill -KILL $pid; fail "no texture dump"; }
+    sleep 0.5
+    kill -TERM $pid
+    wait $pid || fail "exit code $? after SIGTERM"
+    for name in LineShader TriangleShader WireShader LightEngine_DynamicLightsDecalShader \
+                LightEngine_DynamicRenderIntoShadow; do
+        grep -qF "[SYSTEM  ] Shader Name \"'$name'\". Reference 1" debug.log || fail "$name is not reported"
+    done
+    grep -q "Couldn't load shader" debug.log && fail "a shader did not load"
+    grep -q "from shader '" debug.log && fail "a shader script reported a fault"
+    for texture in grey white checker; do
+        upper=$(echo "$texture" | tr a-z A-Z)
+        cmp -s "dump/TEXTURES/$upper.TGA" "../Tolvar/textures/$texture.tga" || fail "the dump of $texture.tga differs"
+    done
+    ;;
 *)
     fail "unknown case $case_name"
     ;;

@@ -132,9 +132,9 @@ const char* const kShaders = "function Rock() BeginShader() BeginPass() BeginSta
                              // A second lit pass only while the device post-processes.
                              "function Glow() BeginShader() BeginPass() BeginStage() ColorGen(SHADER_VERTEX_LIGHT) "
                              "EndStage() EndPass() if bCapsPostProcessing == 1 then BeginPass() BeginStage() "
-                             "ColorGen(SHADER_VERTEX_LIGHT) EndStage() BeginBlend() SrcBlend(SHADER_ONE) "
+                             "ColorGen(SHADER_VERTEX_LIGHT) EndStage() BeginBlend(SHADER_BLEND) SrcBlend(SHADER_ONE) "
                              "DestBlend(SHADER_ONE) EndBlend() EndPass() end BeginPass() BeginStage() "
-                             "ColorGen(SHADER_VERTEX_LIGHT) EndStage() BeginBlend() SrcBlend(SHADER_ONE) "
+                             "ColorGen(SHADER_VERTEX_LIGHT) EndStage() BeginBlend(SHADER_BLEND) SrcBlend(SHADER_ONE) "
                              "DestBlend(SHADER_ONE) EndBlend() EndPass() EndShader() end\n";
 
 class ShaderManagerWorld : public ::testing::Test

@@ -55,7 +55,7 @@ TEST(Shader, PassesFitTheDevicesStages)
     for (const auto& c : cases) {
         test::cShaderWorld world;
         world.m_Render.SetStages(c.stages, { 0, 2, 3 });
-        const std::string blend = c.blend ? "BeginBlend() SrcBlend(SHADER_SRCALPHA) DestBlend(SHADER_INVSRCALPHA) EndBlend() " : "";
+        const std::string blend = c.blend ? "BeginBlend(SHADER_BLEND) SrcBlend(SHADER_SRCALPHA) DestBlend(SHADER_INVSRCALPHA) EndBlend() " : "";
         ASSERT_TRUE(world.Run("function S() BeginShader() BeginPass() " + Stage(0) + Stage(3) + Stage(2) + blend
                               + "EndPass() EndShader() end"));
         const int index = world.Shaders().LoadShader("S");
@@ -98,8 +98,8 @@ TEST(Shader, BlendFlagsFollowTheFirstPass)
         const char* pass;
         uint32_t flags;
     } cases[] = {
-        { "BeginBlend() SrcBlend(SHADER_ONE) DestBlend(SHADER_ZERO) EndBlend()", 0 },
-        { "BeginBlend() SrcBlend(SHADER_ONE) DestBlend(SHADER_ONE) EndBlend()", 1 },
+        { "BeginBlend(SHADER_BLEND) SrcBlend(SHADER_ONE) DestBlend(SHADER_ZERO) EndBlend()", 0 },
+        { "BeginBlend(SHADER_BLEND) SrcBlend(SHADER_ONE) DestBlend(SHADER_ONE) EndBlend()", 1 },
         { "BeginBlend(SHADER_ALPHATEST) EndBlend()", 2 },
         { "", 0 },
     };
