@@ -61,6 +61,17 @@ write_t1() {
 }
 t1_slots="$(slot_hex 0 info_spawn_point)$(slot_hex 1 info_spawn_point)$(slot_hex 2 info_spawn_point)$(slot_hex 3 world_properties)$(slot_hex 4 obj_timecontroller)$(slot_hex 5 obj_simple_boat)$(slot_hex 6 obj_player)$(slot_hex 7 obj_guide) ff ff "
 
+# Levels draw with the generator's shaders: its shader pack and the textures they name.
+write_shaders() {
+    "$mkcontent" --out "$work/shaders" base > mkshaders.txt 2>&1 || fail "mkcontent base: $(cat mkshaders.txt)"
+    mkdir -p "$work/Tolvar/textures"
+    cp "$work/shaders/Tolvar/shaders.mtp" "$work/Tolvar/" && cp "$work/shaders/Tolvar/textures/"*.tga "$work/Tolvar/textures/" ||
+        fail "no shader pack to copy"
+}
+case $case_name in
+spmap | mappack | startgame | budget | budgetquit | deepscript | mapversion) write_shaders ;;
+esac
+
 case $case_name in
 txd)
     "$tolvar" -txd >stdout.txt 2>&1 || fail "exit code $?"

@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include <cctype>
+#include <cstdint>
 #include <cstdarg>
 #include <cstring>
 #include <string>
@@ -37,7 +38,7 @@ std::string ScriptKey(const char* name)
 bool ReadAll(cFile* file, std::vector<char>& text)
 {
     const int64_t size = file->GetSize();
-    if (size < 0)
+    if (size < 0 || size >= INT32_MAX)
         return false;
     text.assign(size_t(size) + 1, '\0');
     const int64_t got = size ? file->Read(text.data(), size) : 0;

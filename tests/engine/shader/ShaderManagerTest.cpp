@@ -322,3 +322,33 @@ TEST_F(ShaderManagerWorld, TheNameListTakesParameterlessFunctionsUntilLocked)
     Shaders().UpdateShaderNameList("function Late()\n");
     EXPECT_EQ(Shaders().GetNumShaderNames(), 2);
 }
+
+// A reload keeps the slot, the references and the duplicate; a duplicate that cannot be made
+// again after a reset leaves no index behind.
+TEST_F(ShaderManagerWorld, ReloadsAndResetsKeepOnlyTheDuplicatesTheyCouldMake)
+{
+    const int rock = Shaders().LoadShader("Rock");
+    Shaders().LoadShader("Rock");
+    const int copy = Shaders().DuplicateBspShader(rock);
+    Shaders().ReloadShader(rock);
+    ASSERT_NE(Shaders().GetShader(rock), nullptr);
+    EXPECT_EQ(Shaders().GetShader(rock)->m_nRefCount, 2);
+    EXPECT_EQ(Shaders().GetShader(rock)->m_nBspDuplicate, copy);
+    EXPECT_TRUE(Shaders().GetShader(rock)->m_bCompiled);
+    EXPECT_STREQ(Shaders().GetShader(copy)->GetName(), "Rock_duplicate_bsp");
+    EXPECT_EQ(Shaders().GetShaderCount(), 2);
+
+    std::vector<uint8_t> block(size_t(Shaders().GetPrecacheSize()));
+    Shaders().Precache(block.data());
+    Shaders().DeleteAll();
+    // The script now gives the shader no stage to light.
+    ASSERT_TRUE(m_World.Run("function Rock() BeginShader() EndShader() end"));
+    Shaders().Restore(block.data());
+    ASSERT_NE(Shaders().GetShader(rock), nullptr);
+    EXPECT_EQ(Shaders().GetShader(rock)->m_nBspDuplicate, -1);
+    EXPECT_EQ(Shaders().GetShader(copy), nullptr);
+    EXPECT_EQ(Shaders().GetShaderCount(), 1);
+    Shaders().DeleteShader(rock);
+    Shaders().DeleteShader(rock);
+    EXPECT_EQ(Shaders().GetShaderCount(), 0);
+}

@@ -68,8 +68,9 @@ TEST(Shader, PassesFitTheDevicesStages)
             EXPECT_EQ(b ? b->m_nSrc : -1, c.src[p]) << c.stages << " pass " << p;
             EXPECT_EQ(b ? b->m_nDst : -1, c.dst[p]) << c.stages << " pass " << p;
         }
-        if (c.stages == 2 && !c.blend)
+        if (c.stages == 2 && !c.blend) {
             EXPECT_EQ(shader->GetPass(1, 1)->m_pBlend->m_dwFogColor, 0u) << "adding draws black fog";
+        }
     }
 }
 
