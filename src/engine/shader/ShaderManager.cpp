@@ -104,12 +104,19 @@ int cShaderManager::LoadShaderScriptInterface(cShader* shader, const char* name)
     guard(cShaderManager::LoadShaderScriptInterface);
     if (!shader || !name || !m_pLua)
         return 0;
-    cShaderInterfaceScript::SetLoadInstance(shader->m_pScriptInterface, name);
-    lua_getglobal(m_pLua, name);
-    lua_call(m_pLua, 0, 0);
-    const int reached = cShaderInterfaceScript::GetLoadInstance() == nullptr;
-    // Whatever the function left open, no later script text may write into this shader.
-    cShaderInterfaceScript::SetLoadInstance(nullptr, nullptr);
+    int reached = 0;
+    {
+        // Whatever the function leaves open, also when it raises an error, no later script
+        // text may write into this shader.
+        struct tEndLoad
+        {
+            ~tEndLoad() { cShaderInterfaceScript::SetLoadInstance(nullptr, nullptr); }
+        } endLoad;
+        cShaderInterfaceScript::SetLoadInstance(shader->m_pScriptInterface, name);
+        lua_getglobal(m_pLua, name);
+        lua_call(m_pLua, 0, 0);
+        reached = cShaderInterfaceScript::GetLoadInstance() == nullptr;
+    }
     shader->ProcessStates();
     return reached;
     unguard;
