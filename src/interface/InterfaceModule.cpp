@@ -197,10 +197,10 @@ void UpdateShadersParams()
     guard(UpdateShadersParams);
     if (!g_pShaderManager)
         return;
-    g_pShaderManager->CallScriptFunction("SetLevelName", { GetMapName() });
-    g_pShaderManager->CallScriptFunction("SetWeatherType", { float(g_GameData.m_byWeather) });
-    g_pShaderManager->CallScriptFunction("SetTimeType", { float(g_GameData.m_byTimeOfDay) });
-    g_pShaderManager->CallScriptFunction("SetAdvancedSky", { float(g_GameState.m_byAdvancedSky) });
+    g_pShaderManager->CallScriptFunction("SetLevelName", GetMapName(), static_cast<const char*>(nullptr));
+    g_pShaderManager->CallScriptFunction("SetWeatherType", 1, double(g_GameData.m_byWeather));
+    g_pShaderManager->CallScriptFunction("SetTimeType", 1, double(g_GameData.m_byTimeOfDay));
+    g_pShaderManager->CallScriptFunction("SetAdvancedSky", 1, double(g_GameState.m_byAdvancedSky));
     unguard;
 }
 

@@ -61,6 +61,17 @@ write_t1() {
 }
 t1_slots="$(slot_hex 0 info_spawn_point)$(slot_hex 1 info_spawn_point)$(slot_hex 2 info_spawn_point)$(slot_hex 3 world_properties)$(slot_hex 4 obj_timecontroller)$(slot_hex 5 obj_simple_boat)$(slot_hex 6 obj_player)$(slot_hex 7 obj_guide) ff ff "
 
+# Levels draw with the generator's shaders: its shader pack and the textures they name.
+write_shaders() {
+    "$mkcontent" --out "$work/shaders" base > mkshaders.txt 2>&1 || fail "mkcontent base: $(cat mkshaders.txt)"
+    mkdir -p "$work/Tolvar/textures"
+    cp "$work/shaders/Tolvar/shaders.mtp" "$work/Tolvar/" && cp "$work/shaders/Tolvar/textures/"*.tga "$work/Tolvar/textures/" ||
+        fail "no shader pack to copy"
+}
+case $case_name in
+spmap | lake | ctb | mappack | startgame | budget | budgetquit | deepscript | mapversion) write_shaders ;;
+esac
+
 case $case_name in
 txd)
     "$tolvar" -txd >stdout.txt 2>&1 || fail "exit code $?"
@@ -562,6 +573,34 @@ ctb)
     expect_in_order "set CTB 'models/ctb_shrub' -> 0.500000" "** BSP MODELS LIST **" \
         "'models/ctb_pebble' ctb = 0.050000" "'models/ctb_shrub' ctb = 0.500000" "'models/ctb_pine' ctb = 0.050000"
     [ $(grep -c "set CTB " debug.log) = 1 ] || fail "more than the shrub was set"
+    ;;
+shaders)
+    # In the generated directory the start-up shaders come from the pack; the report lists
+    # them, and the texture dump copies the files they name byte for byte.
+    "$mkcontent" --out "$work/content" base > mkcontent.txt 2>&1 || fail "mkcontent base: $(cat mkcontent.txt)"
+    cd "$work/content/bin"
+    mkfifo input
+    "$tolvar" -dedicated -developper <input >stdout.txt 2>&1 &
+    pid=$!
+    exec 3>input
+    wait_for "Entering main loop" || { kill -KILL $pid; fail "the main loop did not start"; }
+    echo "AppReportShaders" >&3
+    wait_for "Shaders count" || { kill -KILL $pid; fail "no shader report"; }
+    echo "AppDumpTextureFiles dump/" >&3
+    wait_for "dump 'dump/TEXTURES/WHITE.TGA'" || { kill -KILL $pid; fail "no texture dump"; }
+    sleep 0.5
+    kill -TERM $pid
+    wait $pid || fail "exit code $? after SIGTERM"
+    for name in LineShader TriangleShader WireShader LightEngine_DynamicLightsDecalShader \
+                LightEngine_DynamicRenderIntoShadow; do
+        grep -qF "[SYSTEM  ] Shader Name \"'$name'\". Reference 1" debug.log || fail "$name is not reported"
+    done
+    grep -q "Couldn't load shader" debug.log && fail "a shader did not load"
+    grep -q "from shader '" debug.log && fail "a shader script reported a fault"
+    for texture in grey white checker; do
+        upper=$(echo "$texture" | tr a-z A-Z)
+        cmp -s "dump/TEXTURES/$upper.TGA" "../Tolvar/textures/$texture.tga" || fail "the dump of $texture.tga differs"
+    done
     ;;
 *)
     fail "unknown case $case_name"

@@ -23,7 +23,10 @@
 #include "engine/model/ModelSkin.h"
 #include "engine/model/ModelUtil.h"
 #include "engine/render/front/Render.h"
+#include "engine/shader/Shader.h"
 #include "engine/shader/ShaderManager.h"
+#include "engine/shader/ShaderPass.h"
+#include "engine/shader/stage/ShaderBlend.h"
 #include "support/RecordingRender.h"
 
 namespace test {
@@ -140,7 +143,9 @@ public:
     void Draw(int shader, cBoneStatic** bones) override
     {
         const cShader* object = g_pShaderManager ? g_pShaderManager->GetShader(shader) : nullptr;
-        const int mode = object && !object->m_Passes.empty() ? object->m_Passes[0].m_nBlendMode : -1;
+        const cShaderPass* pass = object && object->m_pCurrentPasses->GetCount() > 0 ? *object->m_pCurrentPasses->GetAt(0)
+                                                                                    : nullptr;
+        const int mode = pass ? (pass->m_pBlend ? pass->m_pBlend->m_nType : 0) : -1;
         if (auto* render = dynamic_cast<cRecordingRender*>(g_pRender))
             render->Note("Mesh " + m_Name + " shader " + std::to_string(shader) + " mode " + std::to_string(mode));
     }

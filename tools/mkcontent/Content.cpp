@@ -5,6 +5,7 @@
 #include "tools/mkcontent/MaterialReaders.h"
 #include "tools/mkcontent/SampleSounds.h"
 #include "tools/mkcontent/SampleTextures.h"
+#include "tools/mkcontent/ShaderPack.h"
 #include "tools/mkcontent/SoundScripts.h"
 
 namespace mkcontent {
@@ -29,6 +30,8 @@ std::vector<tReader> AllReaders()
     for (const tReader& reader : SoundScriptReaders())
         readers.push_back(reader);
     for (const tReader& reader : SampleTextureReaders())
+        readers.push_back(reader);
+    for (const tReader& reader : ShaderPackReaders())
         readers.push_back(reader);
     for (const tContentPart& map : MapParts())
         for (const tReader& reader : map.m_pfnReaders())

@@ -18,6 +18,7 @@
 #include "tools/mkcontent/SampleSounds.h"
 #include "tools/mkcontent/SampleTextures.h"
 #include "tools/mkcontent/Scratch.h"
+#include "tools/mkcontent/ShaderPack.h"
 #include "tools/mkcontent/ScriptProject.h"
 #include "tools/mkcontent/Sources.h"
 #include "tools/mkcontent/Tree.h"
@@ -179,6 +180,7 @@ bool WriteBase(cContentTree& tree, const fs::path& sources)
         tree.Fail(std::string(kBasePack) + ": the script project " + kSampleScriptName + " did not compile");
     WriteSampleSounds(tree);
     WriteSampleTextures(tree);
+    WriteShaderPack(tree, sources);
     return tree.Errors().empty();
 }
 
@@ -348,7 +350,7 @@ std::vector<std::pair<std::string, std::string>> BasePackParts(const std::string
     // Stand-ins until the readers of their kinds land; the first animation pak
     // comes before any skin, which the loader skips. The wave is a real one.
     auto placeholder = [](const char* kind) { return std::string("placeholder ") + kind + ": no reader yet\n"; };
-    return { { "Shaders\\sample.script", placeholder(".script") },
+    return { { "Shaders\\sample.script", "function SampleShader()\n    BeginShader()\n    EndShader()\nend\n" },
              { "Fx\\splash.fx", placeholder(".fx") },
              { "Sounds\\sample.snd", placeholder(".snd") },
              { "Scripts\\Sample.xsc", compiledProject },

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/app/WorldLoad.h"
 #include "engine/core/console/Console.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/Archive.h"
@@ -14,6 +15,7 @@
 #include "engine/fx/FXManager.h"
 #include "engine/render/interface/RenderInterface.h"
 #include "engine/script/ScriptSystem.h"
+#include "engine/shader/ShaderManager.h"
 #include "engine/sound/SndManager.h"
 #include "tools/mkcontent/EngineLog.h"
 #include "tools/mkcontent/Manifest.h"
@@ -141,6 +143,10 @@ void cVerify::ReadBack(const std::vector<tReader>& readers)
     InitRenderInterface();
     InitFX();
     InitSound(nullptr);
+    // As the framework's start-up: the shader scripts run before any level names a shader.
+    if (g_pShaderManager)
+        g_pShaderManager->m_bNamesLocked = 1;
+    LoadMultiFile("shaders.mtp", nullptr);
     JudgeLog("start-up", "");
 
     for (const std::string& path : m_Paths) {

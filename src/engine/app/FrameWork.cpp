@@ -121,7 +121,7 @@ void cFrameWork::InitApp(void* instance, void* prevInstance, const char* command
     if (g_pTextureManager)
         g_pTextureManager->m_nMemoryReference = 32768000;
     if (g_pShaderManager)
-        g_pShaderManager->m_bNoFunctionNames = 1;
+        g_pShaderManager->m_bNamesLocked = 1;
 
     LoadResources();
 

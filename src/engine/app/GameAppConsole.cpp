@@ -21,6 +21,7 @@
 #include "engine/script/ScriptSystem.h"
 #include "engine/script/lua/LuaBudget.h"
 #include "engine/server/GameManagerSp.h"
+#include "engine/shader/Shader.h"
 #include "engine/shader/ShaderManager.h"
 #include "engine/shader/manager/TextureManager.h"
 #include "engine/terrain/LightEngine.h"
@@ -355,7 +356,7 @@ void cGameApp::ConTakeCubeMap(const char* name)
     const int textureIndex = g_pTextureManager->GetTextureIndex(kCubeMapTexture);
     cTexture* texture = textureIndex != -1 ? g_pTextureManager->GetTexture(textureIndex) : nullptr;
     const cShader* loaded = g_pShaderManager->GetShader(shader);
-    cRenderTarget* target = loaded ? loaded->m_pRenderTarget : nullptr;
+    cRenderTarget* target = loaded ? loaded->m_pTarget : nullptr;
     if (!texture || !target) {
         Printf(CH_APP, "AppTakeCubeMap: no texture '%s' to render into\n", kCubeMapTexture);
         g_pShaderManager->DeleteShader(shader);

@@ -17,7 +17,10 @@
 #include "engine/model/ModelStatic.h"
 #include "engine/model/ModelUtil.h"
 #include "engine/render/front/Render.h"
+#include "engine/shader/Shader.h"
 #include "engine/shader/ShaderManager.h"
+#include "engine/shader/ShaderPass.h"
+#include "engine/shader/stage/ShaderBlend.h"
 
 namespace {
 
@@ -202,14 +205,15 @@ void cModelManager::FlushMeshes()
             g_pShaderManager->SetAlpha(shader, model->m_fBlend, 0);
             object = g_pShaderManager->GetShader(shader);
         }
-        tShaderPass* pass = object && !object->m_Passes.empty() ? &object->m_Passes[0] : nullptr;
-        const bool opaque = model->m_fBlend > kOpaqueBlend && pass && pass->m_bBlend &&
-                            pass->m_nBlendMode == kBlendModeFaded;
+        cShaderBlend* blend = object && object->m_pCurrentPasses->GetCount() > 0
+                                  ? (*object->m_pCurrentPasses->GetAt(0))->m_pBlend
+                                  : nullptr;
+        const bool opaque = model->m_fBlend > kOpaqueBlend && blend && blend->m_nType == kBlendModeFaded;
         if (opaque)
-            pass->m_nBlendMode = kBlendModeOpaque;
+            blend->m_nType = kBlendModeOpaque;
         mesh->Draw(shader, skeleton ? skeleton->GetBones() : nullptr);
         if (opaque)
-            pass->m_nBlendMode = kBlendModeFaded;
+            blend->m_nType = kBlendModeFaded;
     }
     if (g_pRender && flag != savedFlag)
         g_pRender->SetModelFlag(savedFlag);

@@ -1,142 +1,132 @@
 #pragma once
-// The shader manager. Stand-in until the shader system lands:
-// - a shader is the global script function of its name in the shader scripts'
-//   state ("ShaderManager"): LoadShader runs it, and a shader whose function is
-//   missing or fails is not loaded ("Couldn't load shader '%s'", index -1); no
-//   passes are compiled yet, and the scripts themselves are not run yet;
-// - shaders are shared by name (compared exactly) with a reference count; the
-//   last release frees the slot, which the next shader takes;
-// - a device reset keeps each shader's name, slot and references in the precache
-//   block and runs its function again on restore;
-// - the script state carries the renderer's capabilities for the scripts;
-// - with m_bAnswerEveryName on (the render interface's manager has it on), a name without a working
-//   function still loads, as a record of zero words, so that levels load their
-//   shaders without falling back.
+// The shader manager, the one place shaders come into being:
+// - a shader is the global Lua function of its name in the "ShaderManager" state,
+//   which runs from BeginShader to EndShader into the shader's description; the
+//   shader scripts (the pack "shaders.mtp", loose ".script" files or generated
+//   text) must have run first, and the last definition of a name wins;
+// - shaders are shared by name (compared exactly) with a reference count; a freed
+//   slot goes to the next shader; -1 stands for no shader, and indices of no shader
+//   change nothing and give nothing;
+// - compiles wait for the end of the outermost load batch;
+// - a shader whose function is missing, fails or does not reach EndShader is not
+//   loaded: "Couldn't load shader '%s'" on SYSTEM and index -1;
+// - BSP brush models draw with an alpha-blended, vertex-lit duplicate of their
+//   shader, made once and removed with it;
+// - across a device reset every compiled shader keeps its slot, name, references,
+//   duplicate, parameters, pass mask and its own state (Precache, DeleteAll, Restore);
+// - names and lines longer than the fixed buffers (a duplicated name, 245
+//   characters; a reloaded name, 1,287; a script file name, 1,022) are refused with
+//   a log line; only log text is ever cut.
 
 #include <cstdint>
-#include <initializer_list>
-#include <string>
-#include <vector>
+
+#include "engine/core/containers/List.h"
 
 class cFile;
-class cRenderTarget;
+class cShader;
+class cShaderFunctionManager;
 struct lua_State;
-
-// A pass of a shader, as far as its blend state goes.
-struct tShaderPass
-{
-    int32_t m_bBlend = 0;      // the pass has a blend state
-    int32_t m_nBlendMode = 0;  // its mode value
-};
-
-// A loaded shader: its name, its flags (bit 0: it blends), its alpha, its passes and,
-// for shaders that draw into a texture, their render target.
-class cShader
-{
-public:
-    cShader() = default;
-    explicit cShader(const char* name) : m_Name(name ? name : "") {}
-    virtual ~cShader() = default;
-
-    const char* GetName() const { return m_Name.c_str(); }
-    void SetName(const char* name) { m_Name = name ? name : ""; }
-
-    int32_t m_nRefCount = 1;
-    int32_t m_nBspDuplicate = -1;
-    float m_fParam1 = 0.0f;
-    float m_fParam2 = 0.0f;
-    uint16_t m_wPassMask = 0;
-    cRenderTarget* m_pRenderTarget = nullptr;
-    uint32_t m_dwFlags = 0;
-    float m_fAlpha = 1.0f;
-    std::vector<tShaderPass> m_Passes;
-    // The state words the level tests, and the index of the shader's material.
-    uint32_t m_dwState1 = 0;
-    uint32_t m_dwState2 = 0;
-    uint32_t m_dwState3 = 0;
-    uint32_t m_dwMaterial = 0;
-    std::string m_PipelineName;
-
-private:
-    std::string m_Name;
-};
 
 class cShaderManager
 {
 public:
-    // Opens the script state.
+    static constexpr int kMaxDuplicateSource = 245;
+    static constexpr int kMaxReloadName = 1287;
+    static constexpr int kMaxScriptName = 1022;
+    static constexpr int kTraceLine = 1280;
+
     cShaderManager();
     virtual ~cShaderManager();
     cShaderManager(const cShaderManager&) = delete;
     cShaderManager& operator=(const cShaderManager&) = delete;
 
-    // Open and close a batch of shader loads; batches nest.
-    void BeginShadersLoad() { ++m_nBatchDepth; }
-    void EndShadersLoad()
-    {
-        if (m_nBatchDepth > 0)
-            --m_nBatchDepth;
-    }
+    // The script state.
+    void CreateScriptLua();
+    // Closes the state and forgets the script files run.
+    void DeleteScriptLua();
+    // Closes and opens the state again, with the renderer's capabilities.
+    void ResetScripts();
+    // Registers LoadHeader and ShaderTrace in the state.
+    static void ExportFunction(lua_State* L);
+
+    // True when the file ran now or before; false when it cannot be opened.
+    int ExecuteScript(const char* name);
+    // The same for a file opened and placed at its data by the caller, who closes it.
+    int ExecuteScript(const char* name, cFile* file);
+    // True when the text ran; false without a state.
+    int ExecuteBuffer(const char* text);
+    // True when the file ran before; otherwise records it and answers false.
+    int IsScriptLoaded(const char* name);
+    // Adds the names of the parameterless functions the text declares.
+    void UpdateShaderNameList(const char* text);
+    // Calls the global function with the numbers (doubles, as passed through ...); true when the call succeeded.
+    int CallScriptFunction(const char* name, int count, ...);
+    // The same with numbers read through pointers ending with a null pointer.
+    int CallScriptFunction(const char* name, const float* first, ...);
+    // The same with strings ending with a null pointer.
+    int CallScriptFunction(const char* name, const char* first, ...);
+
     // The index of the shader, loading it when needed; -1 when it cannot be loaded.
     virtual int LoadShader(const char* name);
-    // Releases one reference of the shader; indices of no shader change nothing.
+    // Releases one reference; the last removes the shader and its duplicate.
     virtual void DeleteShader(int index);
-    // The loaded shader of an index; null for an empty slot or an index outside the table.
-    virtual cShader* GetShader(int index);
-    // Sets the shader's alpha; indices of no shader change nothing.
-    void SetAlpha(int index, float alpha, int flags);
-    // The index of the loaded shader of that name, -1 when none.
-    int GetShaderIndex(const char* name) const;
-    // Live shaders.
-    virtual int GetShaderCount() const { return m_nShaders; }
     // Deletes every shader, whatever its references.
     void DeleteAll();
+    int GetShaderIndex(const char* name) const;
+    // Null for an empty slot and for an index outside the table.
+    virtual cShader* GetShader(int index);
+    void BeginShadersLoad();
+    void EndShadersLoad();
+    // The shader's BSP duplicate, made on the first request; -1 when it cannot be made.
+    int DuplicateBspShader(int index);
+    // Builds the duplicate of shader index into the shader of slot duplicate; true on success.
+    int DuplicateBspShader(int index, int duplicate);
+    // Builds a loaded shader again from its script.
+    void ReloadShader(int index);
+    // Runs the function of the name into the shader's description; true when it reached EndShader.
+    virtual int LoadShaderScriptInterface(cShader* shader, const char* name);
+    int AddShader(cShader* shader);
+    void RemoveShader(int index);
+    // A new shader in the empty slot index (the table grows to it); null when the slot is taken.
+    cShader* CreateShader(int index);
 
     int GetPrecacheSize() const;
     void Precache(void* block) const;
     void Restore(const void* block);
 
-    // Opens and fills the script state; closes it; closes and opens it again.
-    void CreateScriptLua();
-    void DeleteScriptLua();
-    void ResetScripts();
-    lua_State* GetScriptState() const { return m_pScriptState; }
-
-    // Run one shader script file, or a script read from an open file; nothing runs here.
-    void ExecuteScript(const char* name) {}
-    void ExecuteScript(const char* name, cFile* file) {}
-    // Calls the shader scripts' global function of that name with number or text arguments:
-    // 1 when it ran, 0 when the scripts have no such function or it failed (logged).
-    virtual int CallScriptFunction(const char* name, std::initializer_list<float> numbers);
-    virtual int CallScriptFunction(const char* name, std::initializer_list<const char*> texts);
-    // Advances the shader clock by the step, in seconds, and feeds it to the time-driven functions.
-    void Animate(float step);
-    // A log report of the shaders.
+    // Advances the clock by the frame time and evaluates the time-driven functions.
+    void Animate(float frameTime);
+    // Sets the clock and evaluates the same way.
+    void SetTime(float time);
     void FastReport();
 
-    // Set: running a script does not collect the names of its shader functions.
-    int32_t m_bNoFunctionNames = 0;
-    // Set: a name without a working function loads as a record of zero words.
-    int32_t m_bAnswerEveryName = 0;
+    void SetDiffuse(int shader, int pass, float a, float r, float g, float b);
+    void GetDiffuse(int shader, int pass, float* a, float* r, float* g, float* b);
+    void SetAlpha(int shader, float alpha, int pass);
+    float GetAlpha(int shader, int pass);
 
-    int GetBatchDepth() const { return m_nBatchDepth; }
-    float GetClock() const { return m_fClock; }
+    lua_State* GetScriptState() const { return m_pLua; }
+    int GetShaderCount() const { return m_nShaders; }
+    int GetBatchDepth() const { return m_nLoadNesting; }
+    float GetClock() const { return m_fTime; }
+    int GetNumShaderNames() const { return m_pShaderNames->GetCount(); }
+    const char* GetShaderName(int index) const { return *m_pShaderNames->GetAt(index); }
 
-protected:
-    // Runs the shader's function into it; 1 when it ran.
-    virtual int LoadShaderScriptInterface(cShader* shader, const char* name);
+    cList<char*>* m_pShaderNames;
+    cList<char*>* m_pLoadedScripts;
+    float m_fTime = 0.0f;
+    int32_t m_bNamesLocked = 0;
+    lua_State* m_pLua = nullptr;
+    cList<cShader*>* m_pShaders;
+    int32_t m_nShaders = 0;
+    int32_t m_nLoadNesting = 0;
+    int32_t m_bLoadTextures = 1;
+    cShaderFunctionManager* m_pFunctionManager = nullptr;
+    int32_t m_bSharedFunctionManager = 0;
 
 private:
-    int AddShader(cShader* shader);
-    void RemoveShader(int index);
-
-    std::vector<cShader*> m_Shaders;
-    int32_t m_nShaders = 0;
-    lua_State* m_pScriptState = nullptr;
-    int m_nBatchDepth = 0;
-    float m_fClock = 0.0f;
-    // Set when this manager made the function manager, which it then deletes.
-    bool m_bOwnsFunctions = false;
+    void CompileNow(cShader* shader) const;
+    int RunScript(const char* name, char* text, size_t length);
 };
 
 // The one shader manager; null until the render interface creates it.

@@ -19,6 +19,8 @@
 #include "engine/model/ModelStatic.h"
 #include "engine/nav/PathFinder.h"
 #include "engine/render/front/Render.h"
+#include "engine/render/pipeline/RenderPipeline.h"
+#include "engine/shader/Shader.h"
 #include "engine/shader/ShaderManager.h"
 #include "engine/shader/manager/TextureManager.h"
 #include "engine/terrain/LightEngine.h"
@@ -304,7 +306,7 @@ void cBspTree::InstanceStaticModels()
             for (const cModelLOD* lod : instance->m_pSkin->m_LODs)
                 for (const cMesh* mesh : lod ? lod->m_Meshes : std::vector<cMesh*>{}) {
                     const cShader* shader = mesh ? ShaderOf(instance->m_pMakeup->GetShader(mesh->m_wShaderSlot)) : nullptr;
-                    if (shader && strcasecmp(shader->m_PipelineName.c_str(), "PertRR") == 0)
+                    if (shader && shader->m_pPipeline && strcasecmp(shader->m_pPipeline->GetClassName(), "PertRR") == 0)
                         model.m_dwFlags |= BSP_MODEL_PERT_WATER;
                 }
         } else if (instance->GetBlend() & 1) {
@@ -473,8 +475,8 @@ void cBspTree::OrderSurfaces()
     int32_t numbered = 0;
     // Which shaders and surfaces each pass takes.
     auto pass = [&](int n, const tBspShader& record, const cShader* shader, const tBspSurf& surf) {
-        const uint32_t state2 = shader ? shader->m_dwState2 : 0;
-        const uint32_t state3 = shader ? shader->m_dwState3 : 0;
+        const uint32_t state2 = shader ? shader->m_dwBlendFlags : 0;
+        const uint32_t state3 = shader ? uint32_t(shader->m_nUserFlags) : 0;
         switch (n) {
         case 0: return (state3 & 0x4) && (surf.m_dwFlags & BSP_SURF_FIRST_RANGE);
         case 1: return strstr(record.m_szName, "sky") != nullptr;
@@ -520,10 +522,10 @@ void cBspTree::SetContentFlags()
         uint32_t mask = 0;
         if (!shader)
             return mask;
-        mask |= shader->m_dwState3 & 0x8 ? BSP_CONTENT_SHADER_800 : 0;
-        mask |= shader->m_dwState3 & 0x10 ? BSP_CONTENT_SHADER_1000 : 0;
-        mask |= shader->m_dwState3 & 0x80 ? BSP_CONTENT_SHADER_2000 : 0;
-        mask |= shader->m_dwState3 & 0x100 ? BSP_CONTENT_SHADER_100 : 0;
+        mask |= uint32_t(shader->m_nUserFlags) & 0x8 ? BSP_CONTENT_SHADER_800 : 0;
+        mask |= uint32_t(shader->m_nUserFlags) & 0x10 ? BSP_CONTENT_SHADER_1000 : 0;
+        mask |= uint32_t(shader->m_nUserFlags) & 0x80 ? BSP_CONTENT_SHADER_2000 : 0;
+        mask |= uint32_t(shader->m_nUserFlags) & 0x100 ? BSP_CONTENT_SHADER_100 : 0;
         return mask;
     };
     for (tBspBrush& brush : m_Brushes) {
@@ -533,9 +535,9 @@ void cBspTree::SetContentFlags()
             if (!shader)
                 continue;
             brush.m_dwContents |= contentMask(shader);
-            if (shader->m_dwState2)
+            if (shader->m_dwBlendFlags)
                 brush.m_dwContents |= BSP_CONTENT_SOLID_SHADER;
-            if (shader->m_dwState1 & 0x2)
+            if (shader->m_dwFlags & 0x2)
                 brush.m_dwContents |= BSP_CONTENT_NO_RAY;
         }
     }
@@ -543,7 +545,7 @@ void cBspTree::SetContentFlags()
         hull.m_dwFlags &= ~BSP_CONTENT_SOLID_SHADER;
         for (int f = 0; f < hull.m_nNumFaces; ++f) {
             const cShader* shader = ShaderOf(m_BrushModelShaders[size_t(hull.m_pFaces[f].m_nShader)].m_nIndex);
-            if (shader && (shader->m_dwState2 & 0x8))
+            if (shader && (shader->m_dwBlendFlags & 0x8))
                 hull.m_dwFlags |= BSP_CONTENT_SOLID_SHADER;
         }
     }
@@ -553,9 +555,9 @@ void cBspTree::SetContentFlags()
             const cShader* shader = surfShader(patch.m_nFirstSurf + s);
             if (!shader)
                 continue;
-            patch.m_dwFlags |= shader->m_dwState2 ? BSP_CONTENT_SOLID_SHADER : 0;
-            patch.m_dwFlags |= shader->m_dwState3 & 0x100 ? BSP_CONTENT_SHADER_100 : 0;
-            patch.m_dwFlags |= shader->m_dwState1 & 0x2 ? BSP_CONTENT_NO_RAY : 0;
+            patch.m_dwFlags |= shader->m_dwBlendFlags ? BSP_CONTENT_SOLID_SHADER : 0;
+            patch.m_dwFlags |= uint32_t(shader->m_nUserFlags) & 0x100 ? BSP_CONTENT_SHADER_100 : 0;
+            patch.m_dwFlags |= shader->m_dwFlags & 0x2 ? BSP_CONTENT_NO_RAY : 0;
         }
     }
     unguard;

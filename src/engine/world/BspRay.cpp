@@ -3,6 +3,7 @@
 
 #include "engine/core/math/RayHit.h"
 #include "engine/model/ModelStatic.h"
+#include "engine/shader/Shader.h"
 #include "engine/shader/ShaderManager.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/world/BspClip.h"
@@ -51,7 +52,7 @@ int32_t cBspTree::SurfMaterial(int surf) const
     if (surf < 0 || !g_pShaderManager)
         return -1;
     const cShader* shader = g_pShaderManager->GetShader(m_Surfs[size_t(surf)].m_nShader);
-    return shader ? int32_t(shader->m_dwMaterial) : -1;
+    return shader ? shader->m_nMaterial : -1;
 }
 
 int cBspTree::FindLeafSurf(int leaf, const tVect3& point) const

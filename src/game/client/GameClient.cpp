@@ -14,6 +14,7 @@
 #include "engine/script/ScriptSystem.h"
 #include "engine/script/classes/ClassManager.h"
 #include "engine/script/vm/FncHandle.h"
+#include "engine/shader/Shader.h"
 #include "engine/shader/ShaderManager.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/world/BspTree.h"

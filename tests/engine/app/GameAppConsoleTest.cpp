@@ -18,6 +18,7 @@
 #include "engine/render/texture/Texture.h"
 #include "engine/script/lua/LuaBudget.h"
 #include "engine/server/GameManagerSp.h"
+#include "engine/shader/Shader.h"
 #include "engine/shader/ShaderManager.h"
 #include "engine/shader/manager/TextureManager.h"
 #include "engine/terrain/LightEngine.h"
@@ -44,9 +45,15 @@ public:
         if (index == kIndex)
             ++m_nDeletes;
     }
-    cShader* GetShader(int index) override { return index == kIndex ? &m_Shader : nullptr; }
+    cShader* GetShader(int index) override { return index == kIndex ? &m_Shader : cShaderManager::GetShader(index); }
+    // As told: any name loads, with no passes.
+    int LoadShaderScriptInterface(cShader* shader, const char* name) override
+    {
+        return m_bAnyName ? 1 : cShaderManager::LoadShaderScriptInterface(shader, name);
+    }
 
     bool m_bKnown = false;
+    bool m_bAnyName = false;
     int m_nLoads = 0;
     int m_nDeletes = 0;
     cShader m_Shader;
@@ -347,7 +354,7 @@ TEST_F(GameAppConsoleTest, CubeMapFacesAreSavedInOrderWithTheirViews)
     target.m_fViewBottom = 2.0f;
     target.m_nWidth = 4;
     target.m_nHeight = 2;
-    m_Shaders.m_Shader.m_pRenderTarget = &target;
+    m_Shaders.m_Shader.m_pTarget = &target;
 
     // Without the shader, and then without the texture, nothing is captured.
     Exec("AppTakeCubeMap cube/lake");
@@ -391,7 +398,7 @@ TEST_F(GameAppConsoleTest, NamesLeavingTheWorkingDirectoryAreRefused)
 {
     g_pTextureManager->AddTexture(new cRecordingTexture("ENGINE_CUBEMAPRENDERINGTEXTURE", 1, 1));
     cRenderTarget target;
-    m_Shaders.m_Shader.m_pRenderTarget = &target;
+    m_Shaders.m_Shader.m_pTarget = &target;
     m_Shaders.m_bKnown = true;
     const std::string longName(247, 'n');
     const struct
@@ -442,8 +449,8 @@ TEST_F(GameAppConsoleTest, CommandsSayWhatIsMissing)
     // With a level, the profile is asked for under the map's name.
     test::WriteFile(m_World / "Bsp/lake.bsp", tools::LevelWithText(""));
     m_World.Remount();
-    // As the game's manager: the level's shaders load.
-    m_Shaders.m_bAnswerEveryName = 1;
+    // The level's shaders load.
+    m_Shaders.m_bAnyName = true;
     ASSERT_EQ(WorldLoadMap("lake"), 1);
     Exec("bspProfile 1.7 3");
     EXPECT_TRUE(m_World.m_Log.Has("'lake.prf'"));

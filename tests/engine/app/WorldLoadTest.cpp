@@ -23,6 +23,7 @@
 #include "engine/terrain/LightEngine.h"
 #include "engine/world/BspTree.h"
 #include "support/RecordingSound.h"
+#include "support/ModelFakes.h"
 #include "tools/levelbuilder/LevelBuilder.h"
 
 namespace {
@@ -35,9 +36,8 @@ protected:
     WorldLoadTest()
     {
         test::InstallRecordingSound();
-        g_pShaderManager = new cShaderManager;
-        // As the game's manager: the levels' shaders load.
-        g_pShaderManager->m_bAnswerEveryName = 1;
+        // The levels' shaders load, whatever their names.
+        g_pShaderManager = new test::cAnyShaders;
         g_pLightEngine = new cLightEngine;
         s_PrecacheAsked.clear();
         g_GameTable.MOD_SvPrecacheData = [](const char* map) { s_PrecacheAsked.push_back(map); };

@@ -33,7 +33,10 @@ protected:
         m_nGlass = m_Shaders.LoadShader("glass");
         cShader* glass = m_Shaders.GetShader(m_nGlass);
         glass->m_dwFlags = 1;
-        glass->m_Passes = { { 1, 3 } };
+        auto* pass = new cShaderPass;
+        pass->m_pBlend = new cShaderBlend;
+        pass->m_pBlend->m_nType = 3;
+        glass->m_pCurrentPasses->Insert(pass);
 
         m_Def.m_pSkeleton = new cBoneSkeleton;
         m_Def.m_pSkeleton->AddBone(new cBoneStatic);
@@ -191,8 +194,8 @@ TEST_F(StaticModelsTest, AnOpaqueBlendDrawsAFadedFirstPassAsMode2)
         model.Draw(0);
         m_Models.FlushMeshes();
         EXPECT_EQ(Draws(), std::vector<std::string>{ Draw("G", m_nGlass, c.mode) }) << c.blend;
-        EXPECT_EQ(m_Shaders.GetShader(m_nGlass)->m_Passes[0].m_nBlendMode, 3) << c.blend;
-        EXPECT_FLOAT_EQ(m_Shaders.GetShader(m_nGlass)->m_fAlpha, c.blend);
+        EXPECT_EQ((*m_Shaders.GetShader(m_nGlass)->m_pCurrentPasses->GetAt(0))->m_pBlend->m_nType, 3) << c.blend;
+        EXPECT_FLOAT_EQ(m_Shaders.GetShader(m_nGlass)->m_fColor[3], c.blend);
         EXPECT_EQ(glass->m_awLastEntry[1], cMesh::NO_ENTRY);
         ExpectEmptyQueue();
     }

@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "engine/shader/Shader.h"
 #include "engine/shader/ShaderManager.h"
 #include "engine/shader/manager/TextureManager.h"
 #include "support/Files.h"
@@ -36,9 +37,9 @@ protected:
         if (m_Failing.count(name))
             return 0;
         if (const auto record = m_Records.find(name); record != m_Records.end()) {
-            shader->m_dwState1 = record->second.m_dwState1;
-            shader->m_dwState2 = record->second.m_dwState2;
-            shader->m_dwState3 = record->second.m_dwState3;
+            shader->m_dwFlags = record->second.m_dwState1;
+            shader->m_dwBlendFlags = record->second.m_dwState2;
+            shader->m_nUserFlags = int32_t(record->second.m_dwState3);
         }
         return 1;
     }

@@ -12,6 +12,7 @@
 #include "engine/fx/FXManager.h"
 #include "engine/object/ObjEntity.h"
 #include "engine/script/lua/LuaApi.h"
+#include "engine/shader/Shader.h"
 #include "engine/shader/ShaderManager.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/world/BspTree.h"
@@ -107,7 +108,8 @@ protected:
         g_pGameServer = new cGameServer;
         InitFX();
         g_pShaderManager = &m_Shaders;
-        lua_dostring(m_Shaders.GetScriptState(), "function Water() end\nfunction Caustics() end\n");
+        lua_dostring(m_Shaders.GetScriptState(), "function Water() BeginShader() EndShader() end\n"
+                                                   "function Caustics() BeginShader() EndShader() end\n");
         g_nFightMusic = 1;
         g_bCameraInWater = 0;
     }

@@ -8,6 +8,7 @@
 
 #include "engine/script/ScriptSystem.h"
 #include "engine/script/lua/LuaApi.h"
+#include "engine/shader/Shader.h"
 #include "engine/shader/ShaderManager.h"
 #include "game/data/GameDataManager.h"
 #include "game/data/GameItem.h"

@@ -58,6 +58,15 @@ echo 'RegisterItems(' >> "$work/broken/scripts/items.lua"
 [ $? -eq 1 ] || fail "broken data script: exit code"
 grep -q "logged: script 'scripts/items.lua' failed: scripts/items.lua:" "$work/out" || fail "the broken script is not named"
 
+# A shader of the pack that never reaches EndShader: its load and its log line are named.
+cp -r "$content/src" "$work/noend"
+printf 'function Broken()\n    BeginShader()\nend\n' >> "$work/noend/scripts/base.script"
+"$mkcontent" all --out "$work/F" --src "$work/noend" > /dev/null 2>&1 || fail "broken shader: all failed"
+"$mkcontent" verify --out "$work/F" --src "$work/noend" > "$work/out" 2>&1
+[ $? -eq 1 ] || fail "broken shader: exit code"
+grep -q -F "verify: Tolvar/shaders.mtp: the shader Broken does not load" "$work/out" || fail "the broken shader is not named"
+grep -q -F "the shader system logged: Couldn't load shader 'Broken'" "$work/out" || fail "its log line is not named"
+
 # Two sources the game would take for one: the second is refused and leaves no line.
 cp "$content/src/Text/order.txt" "$work/src/Text/ORDER.txt"
 "$mkcontent" base --out "$work/D" --src "$work/src" > "$work/out" 2>&1
