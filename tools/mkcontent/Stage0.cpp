@@ -15,6 +15,7 @@
 #include "engine/sound/SndDrvDS.h"
 #include "engine/sound/SndManager.h"
 #include "tools/mkcontent/Content.h"
+#include "tools/mkcontent/SampleModels.h"
 #include "tools/mkcontent/SampleSounds.h"
 #include "tools/mkcontent/SampleTextures.h"
 #include "tools/mkcontent/Scratch.h"
@@ -179,6 +180,7 @@ bool WriteBase(cContentTree& tree, const fs::path& sources)
         tree.Fail(std::string(kBasePack) + ": the script project " + kSampleScriptName + " did not compile");
     WriteSampleSounds(tree);
     WriteSampleTextures(tree);
+    WriteSampleModels(tree);
     return tree.Errors().empty();
 }
 
