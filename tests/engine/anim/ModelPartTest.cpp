@@ -845,6 +845,8 @@ TEST(ModelPart, AnimationBoundsComeFromARealPart)
 
 TEST(ModelPart, PartsFreeWhatTheyOwn)
 {
+    // Machines live in the script arena, which is made on first use and stays.
+    (new cTestMachine)->Destroy();
     tCounting counting;
     const int liveBefore = tCounting::Live();
     const int machinesBefore = cTestMachine::s_nLive;
