@@ -402,6 +402,17 @@ TEST(ModelPart, InitStartsADefaultAndBindsItsMachine)
     EXPECT_EQ(model.GetPart(2)->Init(), 0);
     EXPECT_EQ(model.GetPart(2)->m_pstmBody, nullptr);
     EXPECT_TRUE(log.Has("Could not create scripted body state machine: bad"));
+
+    // An owner of a manager that is no server, with entity flag 0x2000: a plain machine, whatever "bsm" says.
+    tOwners owners;
+    owners.entities[0]->m_nEntityFlags |= 0x2000;
+    cPartsInstance client(&rig.def);
+    client.SetOwner(owners.entities[0]);
+    for (int i = 0; i < 3; i++) {
+        ASSERT_NE(client.GetPart(i)->m_pstmBody, nullptr) << i;
+        EXPECT_STREQ(client.GetPart(i)->m_pstmBody->GetMachineReplicator()->GetName(), "BodyStateMachine") << i;
+    }
+    client.SetSavedOwner(nullptr);
 }
 
 TEST(ModelPart, TheMachineHearsWhatItHasNotEvaluated)
