@@ -90,6 +90,7 @@ public:
                 return (int)i;
         return -1;
     }
+    using cModel::GetTag;
     cBoneStatic* GetTag(int index) override
     {
         return index >= 0 && index < (int)m_Tags.size() ? &m_Tags[index] : nullptr;

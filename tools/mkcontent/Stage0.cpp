@@ -15,6 +15,7 @@
 #include "engine/sound/SndDrvDS.h"
 #include "engine/sound/SndManager.h"
 #include "tools/mkcontent/Content.h"
+#include "tools/mkcontent/SampleModels.h"
 #include "tools/mkcontent/SampleSounds.h"
 #include "tools/mkcontent/SampleTextures.h"
 #include "tools/mkcontent/Scratch.h"
@@ -181,6 +182,7 @@ bool WriteBase(cContentTree& tree, const fs::path& sources)
     WriteSampleSounds(tree);
     WriteSampleTextures(tree);
     WriteShaderPack(tree, sources);
+    WriteSampleModels(tree);
     return tree.Errors().empty();
 }
 

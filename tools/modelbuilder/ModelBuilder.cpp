@@ -1,6 +1,7 @@
 #include "tools/modelbuilder/ModelBuilder.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/model/ModelDataPool.h"
@@ -34,7 +35,11 @@ void EvenTimes(cAnimKeyTimeChannel<T>* channel)
 
 cModelBuilder::cModelBuilder(cModelDef& def, uint32_t poolSize) : m_Def(def)
 {
-    GetDataPool(&def)->m_Pool.SetSize(poolSize);
+    cDataPool& pool = GetDataPool(&def)->m_Pool;
+    pool.SetSize(poolSize);
+    // Alignment gaps are written with the pool: they must not hold stray bytes.
+    if (pool.m_pData && poolSize > pool.m_nUsed)
+        memset(pool.m_pData + pool.m_nUsed, 0, poolSize - pool.m_nUsed);
     SetCurrentModelDef(&def);
 }
 

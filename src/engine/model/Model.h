@@ -1,9 +1,20 @@
 #pragma once
-// A model instance: a bone of the hierarchy with a skin, a definition, a make-up,
-// a cached world bound and an owner. Never made itself: the mesh model and the
-// brush model of the level derive from it. Until the model parts are reachable
-// from here, the bound is rebuilt from the skeleton's bones alone, and the
-// operations on parts, tags and decals give their nothing-found answers.
+// A model instance: the root bone of its own instance, carried and drawn by a
+// world object (its owner). The mesh model and the brush model of the level
+// derive from it; the base answers "nothing found" to what needs meshes and
+// implements what only needs the instance's model parts:
+// - owner propagation (each part is initialised once per new owner), command
+//   dispatch (last part first, the answers ORed), part lookup by name, taking
+//   over another instance's animations by name, the save-game record;
+// - the bound: the stored initial bound of the bone base is the cache, the
+//   transform-changed flag (0x2) marks it stale; parts give boxes in their base
+//   bone's frame, flat boxes are left out, and a flat total falls back to the
+//   exact bound of the bones.
+// - Parts live above the model code: their operations are reached through the
+//   hooks the animation code registers (tModelPartHooks).
+// - A plain instance has no skeleton and is its own only tag.
+
+#include <cstdint>
 
 #include "engine/core/math/AABB.h"
 #include "engine/core/math/Vector.h"
@@ -15,7 +26,26 @@ class cModelPart;
 class cModelDef;
 class cModelSkin;
 class cModelMakeup;
+struct tBodyCommand;
 struct tRayHit;
+
+// What the model code asks of a part. A missing entry answers as a part
+// without that ability (nothing done, 0, null, false).
+struct tModelPartHooks
+{
+    int (*Init)(cModelPart* part) = nullptr;
+    uint32_t (*SetCommand)(cModelPart* part, tBodyCommand* command) = nullptr;
+    const char* (*GetName)(const cModelPart* part) = nullptr;
+    // Null until the part is bound to a skeleton.
+    cBoneStatic* (*GetBaseBone)(const cModelPart* part) = nullptr;
+    // The part's box in its base bone's frame.
+    void (*GetBound)(cModelPart* part, tAABB* out) = nullptr;
+    // Makes the part play what the source part plays, matched by animation name.
+    void (*SyncWith)(cModelPart* part, cModelPart* source) = nullptr;
+    bool (*GameSave)(cModelPart* part, cStream* stream) = nullptr;
+    bool (*GameLoad)(cModelPart* part, cStream* stream) = nullptr;
+    void (*Destroy)(cModelPart* part) = nullptr;
+};
 
 class cModel : public cBoneStatic
 {
@@ -31,55 +61,82 @@ public:
 
     // "Model": no factory of its own, the root of the instance classes.
     static cModelReplicator s_Replicator;
+    // The process-wide part hooks; null clears them.
+    static void SetPartHooks(const tModelPartHooks* hooks);
+    static const tModelPartHooks& GetPartHooks();
 
     ~cModel() override = default;
     const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
+    // Position, rotation angles, relative scale, then every part's record in index order.
+    bool GameSave(cStream* stream) override;
+    bool GameLoad(cStream* stream) override;
+    void Draw() override {}
+    void Update(float elapsed) override {}
+    void OnShow() override {}
+    // Every tag but the model itself hears OnHide.
+    void OnHide() override;
+    void Dump(int depth) override;
+    using cBoneStatic::DrawShadow;
 
     // Slots after those of the bone, in order.
-    virtual void SetOwner(cObjEntity* owner) { m_pOwner = owner; }
+    // A new owner initialises every part once.
+    virtual void SetOwner(cObjEntity* owner);
     virtual int GetModelType() { return MODEL_PLAIN; }
     virtual int GetBlend() { return 0; }
     // The model drawn in the first-person view in place of this one, or null.
     virtual cModel* Get1stPersonModel() { return nullptr; }
-    // Takes over the other model's animation state.
-    virtual void SyncWithModel(cModel* model) {}
+    // Plays on each part what the other model's part of that index plays; nothing
+    // when the part counts differ.
+    virtual void SyncWithModel(cModel* model);
     // The cached world bound, rebuilt while the transform-changed flag is set.
     virtual void GetAABB(tAABB* box);
-    virtual uint32_t SetCommand(uint32_t command) { return 0; }
+    // The OR of every part's answer, the last part asked first.
+    virtual uint32_t SetCommand(tBodyCommand* command);
     virtual void SetColor(const float* colour) {}
     // False when the model cannot switch to that skin name.
     virtual int SetSkin(const char* name, int flags) { return 0; }
-    // Null for an index the model has no tag of.
-    virtual cBoneStatic* GetTag(int index) { return nullptr; }
-    // -1 for a name the model has no tag of.
-    virtual int GetTagIndex(const char* tagName) { return -1; }
+    virtual cBoneStatic* GetTag(int index) { return this; }
+    virtual cBoneStatic* GetTag(const char* tagName) { return this; }
+    virtual int GetTagIndex(const char* tagName) { return 0; }
     virtual int GetTagCount() { return 0; }
     // Null for an index outside 0 to GetPartCount() - 1.
     virtual cModelPart* GetPart(int index) { return nullptr; }
+    // The first part of exactly that name; a null name finds nothing.
+    virtual cModelPart* GetPart(const char* name);
     virtual int GetPartCount() { return 0; }
     virtual bool AttachModel(cModel* model, const char* tagName) { return false; }
     virtual void DettachModel(cModel* model) {}
-    // Nonzero on a hit, with the record's point set.
+    // The bone whose box the segment meets first, by index; 0 for none.
+    virtual int RayHitBone(const tVect3* start, const tVect3* end, tVect3* hit, tVect3* hitLocal) { return 0; }
+    // Nonzero on a hit, with the records' points set (the second in model space).
+    virtual int RayHit(const tVect3* start, const tVect3* end, tRayHit* hit, tRayHit* hitLocal, int flags) { return 0; }
     virtual int RayHit(const tVect3* start, const tVect3* end, tRayHit* hit, int flags) { return 0; }
     // 0 when the model blocks the segment.
     virtual int Point2Point(const tVect3* from, const tVect3* to, int flags) { return 0; }
     virtual void ClearDecals() {}
+    virtual bool AddDecal(const tVect3* pos, const tVect3* normal, int mesh, int style) { return false; }
+    virtual void DrawWithShader(int shader) {}
+    virtual void DrawShadow(const tVect3* light, float distance, int flags) {}
     virtual void DrawDebug() {}
     // The root bone of the model's skeleton, null when it has none.
     virtual cBoneStatic* GetSkeleton() { return nullptr; }
     // Sets the instance up for its definition (the definition's CreateInstance calls it); false refuses it.
     virtual bool CreateFromDef(cModelDef* def, int flags);
 
-    void SetSavedOwner(void* owner) { m_pSavedOwner = owner; }
+    // The save-game loader's: the owner without initialising the parts.
+    void SetSavedOwner(cObjEntity* owner) { m_pOwner = owner; }
+    cObjEntity* GetOwner() const { return m_pOwner; }
 
-    tAABB m_CachedBound = tAABB(EMPTY_BOUND, EMPTY_BOUND, EMPTY_BOUND, -EMPTY_BOUND, -EMPTY_BOUND, -EMPTY_BOUND);
-    cObjEntity* m_pOwner = nullptr;
-    void* m_pSavedOwner = nullptr;
+    cObjEntity* m_pOwner = nullptr;  // not owned
+    // The mesh model's: its definition, skin, make-up and distance fade.
     cModelDef* m_pDef = nullptr;
     cModelSkin* m_pSkin = nullptr;
     cModelMakeup* m_pMakeup = nullptr;
     float m_fFade = 1.0f;  // 1.0 opaque; the level's distance fading writes it before a draw
 
 protected:
-    cModel() { m_wFlags |= FLAG_TM_CHANGED; }
+    cModel();
 };
+
+// True when at least two of the box's extents lie below 0.0001 (an empty box too).
+bool IsFlatBound(const tAABB& box);

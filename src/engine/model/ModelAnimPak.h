@@ -1,13 +1,15 @@
 #pragma once
 // An animation pak: its name, the first-person pak it names and its data pool.
 // Stand-in until animation paks are read: Load fails, quietly, unless a subclass
-// reads one.
+// reads one, and the pak holds no animation lists unless a subclass does.
 
+#include <cstdint>
 #include <string>
 
 #include "engine/model/ModelDataPool.h"
 #include "engine/model/ModelReplicator.h"
 
+class cModelAnim;
 class cModelFileLoad;
 
 class cModelAnimPak
@@ -25,6 +27,9 @@ public:
     virtual void Destroy();
     virtual void SetName(const char* name) { m_Name = name ? name : ""; }
     virtual bool Load(cModelFileLoad* reader) { return false; }
+    // The list for the part of that index: its count and entries (null past its end).
+    virtual uint16_t GetAnimCount(uint16_t list) const { return 0; }
+    virtual cModelAnim* GetAnim(uint16_t list, uint16_t index) const { return nullptr; }
 
     const char* GetName() const { return m_Name.c_str(); }
 

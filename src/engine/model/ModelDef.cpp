@@ -20,6 +20,10 @@ cModelDef::~cModelDef()
         RemoveSkin(m_Skins.back());
     for (cModelAnimPak* pak : m_AnimPaks)
         pak->Destroy();
+    if (const auto destroy = cModel::GetPartHooks().Destroy)
+        for (cModelPart* part : m_Parts)
+            destroy(part);
+    m_Parts.clear();
     if (m_pSkeleton)
         m_pSkeleton->Destroy();
 }
@@ -117,4 +121,33 @@ void cModelDef::AddAnimPak(cModelAnimPak* pak)
 {
     if (pak)
         m_AnimPaks.push_back(pak);
+}
+
+cModelPart* cModelDef::FindPart(const char* name) const
+{
+    const auto getName = cModel::GetPartHooks().GetName;
+    if (!name || !getName)
+        return nullptr;
+    for (cModelPart* part : m_Parts)
+        if (const char* partName = getName(part); partName && strcmp(partName, name) == 0)
+            return part;
+    return nullptr;
+}
+
+cModelPart* cModelDef::CreateModelPart(const char* className)
+{
+    const cModelReplicator* replicator = cModelReplicator::Find(className ? className : "");
+    if (!replicator || !replicator->IsKindOf("ModelPart")) {
+        Printf(CH_MESHMAN, "Model %s: no part class %s\n", GetName(), className ? className : "");
+        return nullptr;
+    }
+    auto* part = static_cast<cModelPart*>(replicator->CreateInstance());
+    AddPart(part);
+    return part;
+}
+
+void cModelDef::AddPart(cModelPart* part)
+{
+    if (part)
+        m_Parts.push_back(part);
 }

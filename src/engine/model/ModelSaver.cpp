@@ -44,7 +44,8 @@ bool ReadModel(cStream* stream, void* owner, cModel*& model)
     // The model's own state follows in the stream; without the model it cannot be passed over.
     if (!model)
         return false;
-    model->SetSavedOwner(owner);
+    // The object that holds a model field is the entity that carries the model.
+    model->SetSavedOwner(static_cast<cObjEntity*>(owner));
     return model->GameLoad(stream);
 }
 

@@ -86,8 +86,7 @@ struct tRig
             bones.push_back(bone);
         }
         skeleton.Rebuild();
-        part.m_wBoneCount = uint16_t(bones.size());
-        part.m_ppBones = bones.data();
+        part.SetBones(bones.data(), uint16_t(bones.size()));
     }
     // The next frame: every bone is evaluated again.
     void Frame() { skeleton.InvalidateAll(); }

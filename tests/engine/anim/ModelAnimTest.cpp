@@ -468,8 +468,7 @@ TEST(ModelAnim, ApplyRebindsEveryBoneOfThePart)
         bones.push_back(bone);
     }
     cModelPart part;
-    part.m_wBoneCount = 3;
-    part.m_ppBones = bones.data();
+    part.SetBones(bones.data(), 3);
     for (cBone* bone : bones)
         bone->m_pPart = &part;
     cModelAnimBone* full = BoneAnim("full", 1.0f, { true, true, true });
@@ -506,13 +505,10 @@ TEST(ModelAnim, APartsBlenderMixesItsSubAnimationsOnTheBone)
     auto* bone = static_cast<cBone*>(cBone::CreateModel());
     skeleton.AddBone(bone);
     bone->m_pSkeleton = &skeleton;
-    cModelAnimBone* list[1] = { blender };
     cModelPart part;
-    part.m_wAnimCount = 1;
-    part.m_ppAnims = list;
+    part.AddAnim(blender);
     part.m_nCurAnim = 0;
-    part.m_wBoneCount = 1;
-    part.m_ppBones = &bone;
+    part.SetBones(&bone, 1);
     part.m_fClock = 1.0f;
     bone->m_pPart = &part;
     blender->Apply(&part);
@@ -532,7 +528,8 @@ TEST(ModelAnim, APartsBlenderMixesItsSubAnimationsOnTheBone)
     EXPECT_EQ(left.m_Times.size(), 1u);
     a->SetControl(0, nullptr);
     b->SetControl(0, nullptr);
-    blender->Destroy();
+    // A part without a model owns its list: it destroys the blender.
+    part.m_nCurAnim = -1;
     b->Destroy();
     a->Destroy();
 }

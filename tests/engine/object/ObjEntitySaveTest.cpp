@@ -95,7 +95,7 @@ TEST_F(ObjEntitySaveTest, LoadRestoresWhatWasSaved)
     ASSERT_NE(loaded->m_pModel, nullptr);
     EXPECT_NE(loaded->m_pModel, saved->m_pModel);
     EXPECT_STREQ(loaded->m_pModel->GetName(), "boat.mdl");
-    EXPECT_EQ(loaded->m_pModel->m_pSavedOwner, loaded);
+    EXPECT_EQ(loaded->m_pModel->GetOwner(), loaded);
     ASSERT_NE(loaded->m_pPhysObj, nullptr);
     EXPECT_EQ(loaded->m_pPhysObj->m_pBody->m_nObjIndex, 4);
     EXPECT_EQ(loaded->m_pPhysObj->m_pEntity, loaded);

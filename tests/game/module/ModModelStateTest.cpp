@@ -52,6 +52,13 @@ public:
         m_Parts[1]->m_pstmBody = &m_Machine1;
         m_Parts[3]->m_pstmBody = &m_Machine3;
     }
+    // The machines are members here, not the parts' own.
+    ~cPartModel() override
+    {
+        m_Parts[1]->m_pstmBody = nullptr;
+        m_Parts[3]->m_pstmBody = nullptr;
+    }
+    using cModel::GetPart;
     int GetPartCount() override { return int(m_Parts.size()); }
     cModelPart* GetPart(int index) override
     {

@@ -390,7 +390,7 @@ TEST_F(SaveFieldsTest, ObjectsSaveLoadAndRelink)
     ASSERT_NE(h.m_apModels[1], nullptr);
     EXPECT_STREQ(h.m_apModels[1]->GetName(), "boat.mdl");
     EXPECT_EQ(static_cast<cFakeModel*>(h.m_apModels[1])->m_nState, 77);
-    EXPECT_EQ(h.m_apModels[1]->m_pSavedOwner, after.holder);
+    EXPECT_EQ(h.m_apModels[1]->GetOwner(), after.holder);
     EXPECT_EQ(h.m_pJoint, &after.physics.m_aJoints[2]);
 }
 

@@ -1,0 +1,289 @@
+#include "tools/modelbuilder/SampleModels.h"
+
+#include "engine/anim/Bone.h"
+#include "engine/anim/ModelAnim.h"
+#include "engine/anim/ModelPart.h"
+#include "engine/core/debug/DebugSystem.h"
+#include "engine/model/BoneSkeleton.h"
+#include "engine/model/ModelDataPool.h"
+#include "engine/model/ModelDef.h"
+#include "engine/model/ModelFile.h"
+#include "tools/modelbuilder/ModelBuilder.h"
+
+namespace tools {
+
+namespace {
+
+constexpr uint16_t kModelVersion = 0x0310;
+constexpr uint32_t kPoolSize = 16384;
+
+struct tBoneSpec
+{
+    const char* m_pszName;
+    const char* m_pszKind;  // model class of the bone
+    int m_nParent;          // index in the list, -1 for the root
+    tVect3 m_vPos;          // from the parent
+    float m_fHalf;          // half the edge of its box; 0 for a tag without one
+};
+
+struct tAnimSpec
+{
+    const char* m_pszName;
+    float m_fLength;
+    uint8_t m_bLoop;
+    tVect3 m_vVelocity;
+    float m_fDegrees;  // every bone of the part turns this far about the vertical
+};
+
+struct tPartSpec
+{
+    const char* m_pszName;
+    const char* m_pszBase;
+    const char* m_pszBsm;  // null: none
+    std::vector<tAnimSpec> m_Anims;
+};
+
+struct tModelSpec
+{
+    const char* m_pszName;
+    std::vector<tBoneSpec> m_Bones;
+    std::vector<tPartSpec> m_Parts;
+};
+
+const std::vector<tModelSpec>& Specs()
+{
+    static const std::vector<tModelSpec> specs = {
+        { "boat",
+          { { "boat", "Bone", -1, { 0, 0, 0 }, 1.0f },
+            { "driver", "Bone", 0, { 0, 0.5f, -1.5f }, 0 },
+            { "fisher", "Bone", 0, { 0, 0.5f, 1.0f }, 0 },
+            { "sit", "Bone", 0, { 0, 0.4f, 0 }, 0 },
+            { "helix", "Bone", 0, { 0, -0.3f, -2.0f }, 0.2f },
+            { "Camera", "Bone", 0, { 0, 2.0f, -4.0f }, 0 } },
+          { { "boat", "boat", nullptr,
+              { { "left&right", 2.0f, 1, { 0, 0, 0 }, 6.0f }, { "turn", 1.0f, 1, { 0, 0, 0 }, 30.0f } } } } },
+        { "human",
+          { { "human", "Bone", -1, { 0, 0, 0 }, 0 },
+            { "Bip", "BoneBipBody", 0, { 0, 1.0f, 0 }, 0.15f },
+            { "thigh_l", "Bone", 1, { -0.1f, -0.05f, 0 }, 0.1f },
+            { "calf_l", "Bone", 2, { 0, -0.45f, 0 }, 0.08f },
+            { "thigh_r", "Bone", 1, { 0.1f, -0.05f, 0 }, 0.1f },
+            { "calf_r", "Bone", 4, { 0, -0.45f, 0 }, 0.08f },
+            { "spine", "BoneSpine", 1, { 0, 0.2f, 0 }, 0.18f },
+            { "head", "Bone", 6, { 0, 0.5f, 0 }, 0.12f },
+            { "arm_r", "Bone", 6, { 0.2f, 0.4f, 0 }, 0.07f },
+            { "hand_r", "Bone", 8, { 0.3f, 0, 0 }, 0.05f },
+            { "hcapture", "Bone", 9, { 0.05f, 0, 0 }, 0 },
+            { "hrod", "Bone", 9, { 0.05f, 0, 0.02f }, 0 } },
+          { { "legs", "Bip", "cExtHumanLegs",
+              { { "idle", 2.0f, 1, { 0, 0, 0 }, 2.0f }, { "walk", 1.0f, 1, { 0, 0, 1.4f }, 20.0f } } },
+            { "torso", "spine", "cExtHumanTorso", { { "idle", 2.0f, 1, { 0, 0, 0 }, 3.0f } } },
+            { "hand", "hand_r", "cExtHumanHand", { { "idle", 1.0f, 1, { 0, 0, 0 }, 5.0f } } },
+            { "Head", "head", "cExtHumanHead", { { "idle", 2.0f, 1, { 0, 0, 0 }, 4.0f } } } } },
+        { "lure",
+          { { "lure", "Bone", -1, { 0, 0, 0 }, 0.03f },
+            { "line", "Bone", 0, { 0, 0, 0.04f }, 0 },
+            { "mass_center", "Bone", 0, { 0, 0, -0.01f }, 0 },
+            { "mass_center1", "Bone", 0, { 0, 0, -0.02f }, 0 } },
+          { { "lure", "lure", "cBSMBait", {} } } },
+        { "fish",
+          { { "fish", "Bone", -1, { 0, 0, 0 }, 0.1f },
+            { "spine", "Bone", 0, { 0, 0, -0.2f }, 0.08f },
+            { "hooked", "Bone", 0, { 0, 0, 0.25f }, 0 },
+            { "fcapture", "Bone", 0, { 0, 0.05f, 0 }, 0 } },
+          { { "fish", "fish", "cExtFishScr",
+              { { "swim", 1.0f, 1, { 0, 0, 0.8f }, 15.0f }, { "capture", 0.5f, 0, { 0, 0, 0 }, 40.0f } } } } },
+    };
+    return specs;
+}
+
+void BuildSkeleton(const tModelSpec& spec, cModelDef& def)
+{
+    auto* skeleton = static_cast<cBoneSkeleton*>(cBoneSkeleton::CreateModel());
+    def.m_pSkeleton = skeleton;
+    for (const tBoneSpec& b : spec.m_Bones) {
+        cBone* bone = CreateInstanceByName<cBone>(b.m_pszKind);
+        skeleton->AddBone(bone);
+        bone->m_pSkeleton = skeleton;
+        bone->SetName(b.m_pszName);
+        bone->SetPosRel(&b.m_vPos);
+        const tAABB box(-b.m_fHalf, -b.m_fHalf, -b.m_fHalf, b.m_fHalf, b.m_fHalf, b.m_fHalf);
+        bone->SetInitBound_AABB(&box);
+        if (b.m_nParent >= 0)
+            skeleton->BoneAt(b.m_nParent)->AddChild(bone);
+    }
+    skeleton->Rebuild();
+}
+
+void BuildParts(const tModelSpec& spec, cModelDef& def)
+{
+    for (const tPartSpec& p : spec.m_Parts) {
+        cModelPart* part = def.CreateModelPart("ModelPart");
+        part->SetName(p.m_pszName);
+        part->SetParam("base", p.m_pszBase);
+        part->SetParam("bsm", p.m_pszBsm);
+    }
+    for (uint16_t i = 0; i < def.GetPartCount(); i++)
+        def.GetPart(i)->GatherBones(&def, uint8_t(i));
+    cModelBuilder builder(def, kPoolSize);
+    for (uint16_t i = 0; i < def.GetPartCount(); i++) {
+        cModelPart* part = def.GetPart(i);
+        for (const tAnimSpec& a : spec.m_Parts[i].m_Anims) {
+            auto* anim = static_cast<cModelAnimBone*>(cModelAnimBone::CreateModel());
+            anim->SetName(a.m_pszName);
+            anim->m_fLength = a.m_fLength;
+            anim->m_bLoop = a.m_bLoop;
+            anim->m_vVelocity = a.m_vVelocity;
+            anim->m_fBlendIn = anim->m_fBlendOut = 0.1f;
+            anim->Create(part->m_wBoneCount);
+            for (uint16_t k = 0; k < part->m_wBoneCount; k++) {
+                cAnimControlRepl* control = builder.ChannelControl(nullptr, builder.TwoKeyRotation(a.m_fDegrees));
+                control->m_pOwner = anim;
+                anim->SetControl(k, control);
+            }
+            part->AddAnim(anim);
+        }
+    }
+}
+
+} // namespace
+
+const std::vector<std::string>& SampleModelNames()
+{
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> out;
+        for (const tModelSpec& spec : Specs())
+            out.push_back(spec.m_pszName);
+        return out;
+    }();
+    return names;
+}
+
+bool BuildSampleModel(const std::string& name, cModelDef& def)
+{
+    for (const tModelSpec& spec : Specs())
+        if (name == spec.m_pszName) {
+            def.SetName((name + ".model").c_str());
+            BuildSkeleton(spec, def);
+            BuildParts(spec, def);
+            return true;
+        }
+    return false;
+}
+
+std::vector<uint8_t> SaveModelRecords(cModelDef& def)
+{
+    cModelFileSaveMem file;
+    file.WriteHeader(ModelSignature("QVMF"), kModelVersion);
+    file.WriteU32(0);
+    file.WriteU16(def.m_wFileWord);
+    if (def.m_pSkeleton) {
+        file.BeginChunk(MCT_SKELETON);
+        def.m_pSkeleton->Save(&file);
+        file.EndChunk();
+    }
+    file.BeginChunk(MCT_CLASS);
+    file.WriteString(def.m_InstanceClass.empty() ? "ModelMesh" : def.m_InstanceClass.c_str());
+    file.EndChunk();
+    file.BeginChunk(MCT_DATAPOOL);
+    WriteDataPool(&file, &def.m_DataPool.m_Pool);
+    file.EndChunk();
+    if (def.GetPartCount() > 0) {
+        SetCurrentModelDef(&def);
+        file.BeginChunk(MCT_PARTS);
+        file.WriteU16(def.GetPartCount());
+        for (uint16_t i = 0; i < def.GetPartCount(); i++) {
+            file.BeginChunk(MCT_PART);
+            def.GetPart(i)->Save(&file);
+            file.EndChunk();
+        }
+        file.EndChunk();
+        ResetCurrentDataPool();
+    }
+    // The end chunk keeps its length 0.
+    file.BeginChunk(MCT_END);
+    if (!file.IsOk())
+        return {};
+    return std::vector<uint8_t>(file.GetData(), file.GetData() + file.GetSize());
+}
+
+bool LoadModelRecords(const std::vector<uint8_t>& bytes, cModelDef& def, std::string* why)
+{
+    cModelFileLoadMem file(bytes.data(), uint32_t(bytes.size()));
+    try {
+        if (!file.CheckHeader(ModelSignature("QVMF"), kModelVersion, def.GetName(), "model")) {
+            *why = "the version is not 0x0310";
+            return false;
+        }
+        file.ReadU32();
+        def.m_wFileWord = file.ReadU16();
+        for (bool end = false; !end;) {
+            if (file.IsEOF()) {
+                *why = "the file ends before its end chunk";
+                return false;
+            }
+            const uint16_t id = file.BeginChunk();
+            switch (id) {
+            case MCT_END:
+                end = true;
+                break;
+            case MCT_SKELETON:
+                def.m_pSkeleton = CreateInstanceFromFile<cBoneSkeleton>(&file);
+                if (!def.m_pSkeleton) {
+                    *why = "the skeleton's class is not registered";
+                    return false;
+                }
+                def.m_pSkeleton->Load(&file);
+                break;
+            case MCT_CLASS: {
+                char* name = nullptr;
+                file.ReadString(&name);
+                def.m_InstanceClass = name ? name : "";
+                if (name)
+                    cDebugSystem::SafeFree(name);
+                break;
+            }
+            case MCT_DATAPOOL:
+                cDataPool::Read(&file, &def.m_DataPool.m_Pool);
+                break;
+            case MCT_PARTS: {
+                SetCurrentModelDef(&def);
+                const uint16_t count = file.ReadU16();
+                for (uint16_t i = 0; i < count; i++) {
+                    if (file.BeginChunk() != MCT_PART) {
+                        ResetCurrentDataPool();
+                        *why = "a chunk of the parts is no part";
+                        return false;
+                    }
+                    const uint16_t typeId = file.ReadU16();
+                    cModelPart* part = CreateInstanceById<cModelPart>(typeId);
+                    if (!part)
+                        part = static_cast<cModelPart*>(cModelPart::CreateModel());
+                    def.AddPart(part);
+                    part->Load(&file);
+                    file.EndChunk();
+                }
+                ResetCurrentDataPool();
+                break;
+            }
+            default:
+                break;
+            }
+            if (!end)
+                file.EndChunk();
+        }
+    } catch (const cBackTraceException&) {
+        ResetCurrentDataPool();
+        cDebugSystem::EnableMsgStorage(0);
+        *why = "a record is damaged";
+        return false;
+    }
+    if (def.m_pSkeleton) {
+        for (uint16_t i = 0; i < def.GetPartCount(); i++)
+            def.GetPart(i)->FastGatherBones(&def, uint8_t(i));
+        def.m_pSkeleton->PostLoad();
+    }
+    return true;
+}
+
+} // namespace tools

@@ -1,0 +1,35 @@
+#pragma once
+// The sample models of the game directory, made through the program's own
+// classes: skeletons of named bones and tags, two-key animations and model
+// parts whose bones are gathered by the tree before saving, so that loading
+// finds them by the part numbers the bones carry.
+// - "boat": tags "driver", "fisher", "sit", "helix", "Camera"; part 0 plays
+//   "left&right" and "turn".
+// - "human": nine box bones with the pelvis "Bip", a spine bone, "hand_r" and
+//   the tags "hcapture", "hrod"; parts "legs" ("idle", "walk"), "torso",
+//   "hand" and "Head", each with the game's script class in "bsm".
+// - "lure": "line", "mass_center", "mass_center1"; part 0 with "bsm".
+// - "fish": "spine", tags "hooked", "fcapture"; part 0 with "bsm" plays
+//   "swim" (with a velocity) and "capture".
+// A model file of these records holds the header, the skeleton, the instance
+// class, the data pool, the parts and the end chunk.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class cModelDef;
+
+namespace tools {
+
+// The names of the sample models, in the order they are written.
+const std::vector<std::string>& SampleModelNames();
+// Fills an empty definition with the named sample; false for a name of none.
+bool BuildSampleModel(const std::string& name, cModelDef& def);
+// The definition's records as a model file.
+std::vector<uint8_t> SaveModelRecords(cModelDef& def);
+// Reads a model file of those records into an empty definition and gathers the
+// parts' bones; false, with the reason, for a file it cannot take.
+bool LoadModelRecords(const std::vector<uint8_t>& bytes, cModelDef& def, std::string* why);
+
+} // namespace tools
