@@ -97,7 +97,7 @@ uint16_t cAnimBlendControl::Transform(float t, tVect3* position, tQuaternion* ro
     float weightPos = 0.0f, weightRot = 0.0f, weightScale = 0.0f;
     uint16_t mask = 0;
     for (int k = 0; k < blender->m_wSubAnimCount; k++) {
-        auto* anim = dynamic_cast<cModelAnimBone*>(blender->m_ppSubAnims[k]);
+        auto* anim = (blender->m_ppSubAnims[k] ? blender->m_ppSubAnims[k]->AsBone() : nullptr);
         const float w = blender->m_pWeights[k];
         if (!anim || !(w > 0.0f) || m_wBoneIndex >= anim->m_wControlCount || !anim->m_ppControls)
             continue;

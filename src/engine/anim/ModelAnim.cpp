@@ -236,7 +236,7 @@ bool cModelAnimBone::Load(cModelFileLoad* file)
     const uint16_t count = file->ReadU16();
     file->CheckCount(count, 1, "Animation control");
     Create(count);
-    const auto* base = dynamic_cast<const cModelAnimBone*>(m_pBaseAnim);
+    const auto* base = (m_pBaseAnim ? m_pBaseAnim->AsBone() : nullptr);
     for (uint16_t i = 0; i < count; i++) {
         const uint8_t kind = file->ReadU8();
         if (kind == KIND_NONE)
@@ -471,13 +471,13 @@ void cModelAnimBlender::Create()
     ReleaseControls();
     uint16_t count = 0;
     for (uint16_t k = 0; k < m_wSubAnimCount; k++)
-        if (const auto* sub = dynamic_cast<const cModelAnimBone*>(m_ppSubAnims[k]); sub && sub->m_wControlCount > count)
+        if (const auto* sub = (m_ppSubAnims[k] ? m_ppSubAnims[k]->AsBone() : nullptr); sub && sub->m_wControlCount > count)
             count = sub->m_wControlCount;
     cModelAnimBone::Create(count);
     for (uint16_t i = 0; i < count; i++) {
         bool driven = false;
         for (uint16_t k = 0; k < m_wSubAnimCount && !driven; k++)
-            if (const auto* sub = dynamic_cast<const cModelAnimBone*>(m_ppSubAnims[k]))
+            if (const auto* sub = (m_ppSubAnims[k] ? m_ppSubAnims[k]->AsBone() : nullptr))
                 driven = sub->GetControl(i) != nullptr;
         if (!driven)
             continue;

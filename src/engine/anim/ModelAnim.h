@@ -22,6 +22,7 @@
 
 class cAnimControl;
 class cModelAnim;
+class cModelAnimBone;
 class cModelAnimPak;
 class cModelDef;
 class cModelFileLoad;
@@ -73,6 +74,10 @@ public:
     const char* GetName() const { return m_pName; }
     const char* GetFileName() const { return m_pFileName; }
     bool IsClone() const { return m_pCloneSource != nullptr; }
+    // This animation as a bone animation, or null: the blend controls ask it for every
+    // sub-animation of every bone each frame, so it is a field, not a cast.
+    cModelAnimBone* AsBone() { return m_pAsBone; }
+    const cModelAnimBone* AsBone() const { return m_pAsBone; }
 
     // The lookup that blenders name their sub-animations through; null clears it.
     static void SetAnimListLookup(const tAnimListLookup* lookup);
@@ -91,6 +96,8 @@ public:
 protected:
     // Copies this animation's fields into a new object of its class.
     virtual void CopyInto(cModelAnim* clone);
+
+    cModelAnimBone* m_pAsBone = nullptr;  // set by the bone animation's constructor
 };
 
 class cModelAnimBone : public cModelAnim
@@ -108,6 +115,7 @@ public:
     static cModelReplicator s_Replicator;
     static void* CreateModel();
 
+    cModelAnimBone() { m_pAsBone = this; }
     ~cModelAnimBone() override;
     const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
     bool Load(cModelFileLoad* file) override;
