@@ -111,6 +111,53 @@ bool Append(int32_t* list, int32_t* count, int32_t capacity, int32_t value)
     return *count >= capacity;
 }
 
+
+// The surface walk of the two surface queries: each listed leaf that passes, its own
+// surfaces, its patches once per query (by stamp) and the sides of its brushes that the
+// skip bits leave; true when the list filled.
+template <class LeafOk, class SurfOk, class SideOk>
+bool CollectSurfs(cBspTree& level, const tAABB& box, const int32_t* leafs, int32_t numLeafs, uint32_t stamp,
+                  uint32_t brushSkip, LeafOk leafOk, SurfOk surfOk, SideOk sideOk, int32_t* surfs, int32_t* count,
+                  int32_t capacity)
+{
+    for (int32_t l = 0; l < numLeafs; ++l) {
+        if (!leafOk(leafs[l]))
+            continue;
+        const tBspLeaf& leaf = level.m_Leafs[size_t(leafs[l])];
+        for (int i = 0; i < leaf.m_wNumSurfs; ++i)
+            if (surfOk(leaf.m_nFirstSurf + i) && Append(surfs, count, capacity, leaf.m_nFirstSurf + i))
+                return true;
+        for (int i = 0; i < leaf.m_wNumPatches; ++i) {
+            tBspBezier& patch = level.m_Beziers[leaf.m_pPatches[i]];
+            if (patch.m_dwStamp == stamp)
+                continue;
+            patch.m_dwStamp = stamp;
+            if (!Overlap(patch.m_Bounds, box))
+                continue;
+            for (int s = 0; s < patch.m_wNumSurfs; ++s)
+                if (Overlap(level.m_Surfs[size_t(patch.m_nFirstSurf + s)].m_Bounds, box)
+                    && Append(surfs, count, capacity, patch.m_nFirstSurf + s))
+                    return true;
+        }
+        for (int g = 0; g < leaf.m_wNumBrushGroups; ++g) {
+            const tBspBrushGroup& group = level.m_BrushGroups[size_t(leaf.m_wFirstBrushGroup + g)];
+            if (!Overlap(group.m_Bounds, box))
+                continue;
+            for (int b = 0; b < group.m_wNumBrushes; ++b) {
+                const tBspBrush& brush = level.m_Brushes[size_t(group.m_wFirstBrush + b)];
+                if ((brush.m_dwContents & brushSkip) || !Overlap(brush.m_Bounds, box))
+                    continue;
+                for (int s = 0; s < brush.m_nNumSides; ++s) {
+                    const int surf = level.m_BrushSides[size_t(brush.m_nFirstSide + s)].m_nSurf;
+                    if (surf != -1 && sideOk(surf) && Append(surfs, count, capacity, surf))
+                        return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 int cBspTree::LeafsInBoundRec(const tAABB& box, int node, tLeafCallback callback, void* user)
@@ -340,39 +387,8 @@ void cBspTree::SurfsInBound(const tAABB& box, int32_t* surfs, int32_t* count, in
         const tBspSurf& record = m_Surfs[size_t(surf)];
         return Overlap(record.m_Bounds, box) && Straddles(m_Planes[record.m_dwPlane], box);
     };
-    for (int32_t l = 0; l < numLeafs; ++l) {
-        const tBspLeaf& leaf = m_Leafs[size_t(leafs[l])];
-        for (int i = 0; i < leaf.m_wNumSurfs; ++i)
-            if (crosses(leaf.m_nFirstSurf + i) && Append(surfs, count, capacity, leaf.m_nFirstSurf + i))
-                return;
-        for (int i = 0; i < leaf.m_wNumPatches; ++i) {
-            tBspBezier& patch = m_Beziers[leaf.m_pPatches[i]];
-            if (patch.m_dwStamp == stamp)
-                continue;
-            patch.m_dwStamp = stamp;
-            if (!Overlap(patch.m_Bounds, box))
-                continue;
-            for (int s = 0; s < patch.m_wNumSurfs; ++s)
-                if (Overlap(m_Surfs[size_t(patch.m_nFirstSurf + s)].m_Bounds, box)
-                    && Append(surfs, count, capacity, patch.m_nFirstSurf + s))
-                    return;
-        }
-        for (int g = 0; g < leaf.m_wNumBrushGroups; ++g) {
-            const tBspBrushGroup& group = m_BrushGroups[size_t(leaf.m_wFirstBrushGroup + g)];
-            if (!Overlap(group.m_Bounds, box))
-                continue;
-            for (int b = 0; b < group.m_wNumBrushes; ++b) {
-                const tBspBrush& brush = m_Brushes[size_t(group.m_wFirstBrush + b)];
-                if ((brush.m_dwContents & kBrushNoSurfs) || !Overlap(brush.m_Bounds, box))
-                    continue;
-                for (int s = 0; s < brush.m_nNumSides; ++s) {
-                    const int surf = m_BrushSides[size_t(brush.m_nFirstSide + s)].m_nSurf;
-                    if (surf != -1 && crosses(surf) && Append(surfs, count, capacity, surf))
-                        return;
-                }
-            }
-        }
-    }
+    CollectSurfs(*this, box, leafs, numLeafs, stamp, kBrushNoSurfs, [](int32_t) { return true; }, crosses, crosses,
+                 surfs, count, capacity);
     unguard;
 }
 
@@ -392,55 +408,17 @@ void cBspTree::LightSurfsInBound(const tAABB& box, const tVect3& light, int32_t*
     const uint32_t stamp = uint32_t(NewCheckCount());
     if (!surfs || capacity <= 0)
         return;
-    auto faces = [&](const tBspPlane& plane) { return Dot(plane.m_vNormal, light) >= plane.m_fDist; };
-    for (int32_t l = 0; l < numLeafs; ++l) {
-        if (!RowHas(row, leafs[l]))
-            continue;
-        const tBspLeaf& leaf = m_Leafs[size_t(leafs[l])];
-        for (int i = 0; i < leaf.m_wNumSurfs; ++i) {
-            const int surf = leaf.m_nFirstSurf + i;
-            const tBspSurf& record = m_Surfs[size_t(surf)];
-            const tBspPlane& plane = m_Planes[record.m_dwPlane];
-            if ((record.m_dwFlags & kSurfUnlit) || !Overlap(record.m_Bounds, box) || !faces(plane)
-                || !Straddles(plane, box))
-                continue;
-            if (Append(surfs, count, capacity, surf))
-                return;
-        }
-        for (int i = 0; i < leaf.m_wNumPatches; ++i) {
-            tBspBezier& patch = m_Beziers[leaf.m_pPatches[i]];
-            if (patch.m_dwStamp == stamp)
-                continue;
-            patch.m_dwStamp = stamp;
-            if (!Overlap(patch.m_Bounds, box))
-                continue;
-            for (int s = 0; s < patch.m_wNumSurfs; ++s)
-                if (Overlap(m_Surfs[size_t(patch.m_nFirstSurf + s)].m_Bounds, box)
-                    && Append(surfs, count, capacity, patch.m_nFirstSurf + s))
-                    return;
-        }
-        for (int g = 0; g < leaf.m_wNumBrushGroups; ++g) {
-            const tBspBrushGroup& group = m_BrushGroups[size_t(leaf.m_wFirstBrushGroup + g)];
-            if (!Overlap(group.m_Bounds, box))
-                continue;
-            for (int b = 0; b < group.m_wNumBrushes; ++b) {
-                const tBspBrush& brush = m_Brushes[size_t(group.m_wFirstBrush + b)];
-                if ((brush.m_dwContents & kBrushUnlit) || !Overlap(brush.m_Bounds, box))
-                    continue;
-                for (int s = 0; s < brush.m_nNumSides; ++s) {
-                    const int surf = m_BrushSides[size_t(brush.m_nFirstSide + s)].m_nSurf;
-                    if (surf == -1)
-                        continue;
-                    const tBspSurf& record = m_Surfs[size_t(surf)];
-                    const tBspPlane& plane = m_Planes[record.m_dwPlane];
-                    if (!Overlap(record.m_Bounds, box) || !faces(plane) || !Straddles(plane, box))
-                        continue;
-                    if (Append(surfs, count, capacity, surf))
-                        return;
-                }
-            }
-        }
-    }
+    // A side is lit when it faces the light and straddles the box; a leaf's own surface
+    // also when it is not marked unlit.
+    auto lit = [&](int surf) {
+        const tBspSurf& record = m_Surfs[size_t(surf)];
+        const tBspPlane& plane = m_Planes[record.m_dwPlane];
+        return Overlap(record.m_Bounds, box) && Dot(plane.m_vNormal, light) >= plane.m_fDist && Straddles(plane, box);
+    };
+    CollectSurfs(
+        *this, box, leafs, numLeafs, stamp, kBrushUnlit, [&](int32_t leaf) { return RowHas(row, leaf); },
+        [&](int surf) { return !(m_Surfs[size_t(surf)].m_dwFlags & kSurfUnlit) && lit(surf); }, lit, surfs, count,
+        capacity);
     unguard;
 }
 
