@@ -53,11 +53,23 @@ slot_hex() {
     printf ' %02x 00%s 00' "$1" "$(printf '%s' "$2" | od -An -v -tx1 | tr -s ' \n' ' ' | sed 's/ $//')"
 }
 
-# Level t1: three spawn points apart, then the world's properties.
+# One of the generator's maps into the game directory.
+write_map() {
+    mkdir -p "$work/Tolvar/Bsp"
+    "$mkcontent" --out "$work/content" map "$1" > mkcontent.txt 2>&1 || fail "mkcontent map $1: $(cat mkcontent.txt)"
+    cp "$work/content/Tolvar/Bsp/$1.bsp" "$work/Tolvar/Bsp/"
+}
 # The generator's t1: three spawn points apart, then the world's properties.
-write_t1() {
-    "$mkcontent" --out "$work/content" map t1 > mkcontent.txt 2>&1 || fail "mkcontent map t1: $(cat mkcontent.txt)"
-    cp "$work/content/Tolvar/Bsp/t1.bsp" "$work/Tolvar/Bsp/"
+write_t1() { write_map t1; }
+# Starts the game with these arguments, its console fed through descriptor 3, its
+# output in the file given first; the process id in pid.
+start_fed() {
+    local out=$1
+    shift
+    mkfifo input
+    "$tolvar" "$@" <input >"$out" 2>&1 &
+    pid=$!
+    exec 3>input
 }
 t1_slots="$(slot_hex 0 info_spawn_point)$(slot_hex 1 info_spawn_point)$(slot_hex 2 info_spawn_point)$(slot_hex 3 world_properties)$(slot_hex 4 obj_timecontroller)$(slot_hex 5 obj_simple_boat)$(slot_hex 6 obj_player)$(slot_hex 7 obj_guide) ff ff "
 
@@ -194,10 +206,7 @@ hiddencommand)
 terminal)
     # The dedicated server's terminal, where standard output and error meet: each log line once,
     # the typed text echoed once, what a command prints shown there; SIGHUP ends the run in order.
-    mkfifo input
-    "$tolvar" -dedicated <input >terminal.txt 2>&1 &
-    pid=$!
-    exec 3>input
+    start_fed terminal.txt -dedicated
     wait_for "Entering main loop" || { kill -KILL $pid; fail "the main loop did not start"; }
     printf 'help\nAppVersion\n' >&3
     for _ in $(seq 200); do
@@ -282,10 +291,7 @@ spmap)
     # controller, the boat, the angler and the guide behind them.
     mkdir -p "$work/Tolvar/Bsp"
     write_t1
-    mkfifo input
-    "$tolvar" -dedicated -spmap t1 <input >stdout.txt 2>&1 &
-    pid=$!
-    exec 3>input
+    start_fed stdout.txt -dedicated -spmap t1
     wait_for "loading time : " || { kill -KILL $pid; fail "the map did not start"; }
     echo "sv_save a" >&3
     wait_for_file "$work/Saves/a" || { kill -KILL $pid; fail "no saved game"; }
@@ -341,13 +347,8 @@ spmap)
     ;;
 lake)
     # The sample lake loads with its ground: the terrain, its dir map and its visibility rows.
-    mkdir -p "$work/Tolvar/Bsp"
-    "$mkcontent" --out "$work/content" map sl > mkcontent.txt 2>&1 || fail "mkcontent map sl: $(cat mkcontent.txt)"
-    cp "$work/content/Tolvar/Bsp/sl.bsp" "$work/Tolvar/Bsp/"
-    mkfifo input
-    "$tolvar" -dedicated -spmap sl <input >stdout.txt 2>&1 &
-    pid=$!
-    exec 3>input
+    write_map sl
+    start_fed stdout.txt -dedicated -spmap sl
     wait_for "loading time : " || { kill -KILL $pid; fail "the lake did not start"; }
     kill -TERM $pid
     wait $pid || fail "exit code $? after SIGTERM"
@@ -365,10 +366,7 @@ mappack)
     # A pack of one part: "MULF", the count, size and name offset of the part, the names' size, names, data.
     printf 'MULF\001\000\000\000\003\000\000\000\000\000\000\000\014\000\000\000Text/t1.txt\000t1\n' \
         > "$work/Tolvar/zmtp/t1.mtp"
-    mkfifo input
-    "$tolvar" -dedicated -logfiles -spmap t0 <input >stdout.txt 2>&1 &
-    pid=$!
-    exec 3>input
+    start_fed stdout.txt -dedicated -logfiles -spmap t0
     wait_for "loading time : " || { kill -KILL $pid; fail "t0 did not start"; }
     echo "StartSPGame t1" >&3
     wait_for "END LOG : 't1.list'" || { kill -KILL $pid; fail "t1 did not start"; }
@@ -398,10 +396,7 @@ startgame)
     mkdir -p "$work/Tolvar/Bsp"
     printf 'entity("base_entity")\n' | "$mklevel" "$work/Tolvar/Bsp/t1.bsp" &&
         printf 'entity("base_entity")\n' | "$mklevel" "$work/Tolvar/Bsp/t2.bsp" || fail "mklevel: exit code $?"
-    mkfifo input
-    "$tolvar" -dedicated -spmap t1 <input >stdout.txt 2>&1 &
-    pid=$!
-    exec 3>input
+    start_fed stdout.txt -dedicated -spmap t1
     wait_for "loading time : " || { kill -KILL $pid; fail "t1 did not start"; }
     # A name of six characters is refused before anything is queued: t1 runs on.
     echo "StartSPGame abcdef" >&3
@@ -440,10 +435,7 @@ budget)
     printf 'entity("base_entity") local s = string.rep("x", 2000000000)\n' | "$mklevel" "$work/Tolvar/Bsp/bomb.bsp" &&
         printf 'entity("base_entity") while true do end\n' | "$mklevel" "$work/Tolvar/Bsp/endless.bsp" &&
         printf 'entity("base_entity")\n' | "$mklevel" "$work/Tolvar/Bsp/good.bsp" || fail "mklevel: exit code $?"
-    mkfifo input
-    "$tolvar" -dedicated <input >stdout.txt 2>&1 &
-    pid=$!
-    exec 3>input
+    start_fed stdout.txt -dedicated
     wait_for "Entering main loop" || { kill -KILL $pid; fail "the main loop did not start"; }
     echo "spmap bomb" >&3
     wait_for "Bsp\\bomb.bsp:1: string.rep: 2000000000 repetitions of 1 bytes pass the memory budget of 256 MiB" ||
@@ -469,10 +461,7 @@ budgetquit)
     mkdir -p "$work/Tolvar/Bsp"
     printf 'entity("base_entity") while true do end\n' | "$mklevel" "$work/Tolvar/Bsp/endless.bsp" ||
         fail "mklevel: exit code $?"
-    mkfifo input
-    "$tolvar" -dedicated <input >stdout.txt 2>&1 &
-    pid=$!
-    exec 3>input
+    start_fed stdout.txt -dedicated
     wait_for "Entering main loop" || { kill -KILL $pid; fail "the main loop did not start"; }
     # A budget that the text would take many seconds to spend.
     printf 'lua_maxInstructions 2000000000\nspmap endless\n' >&3
@@ -503,10 +492,7 @@ deepscript)
         yes '+1' | head -n 999999 | tr -d '\n'
         printf ';\n    }\n}\n'
     } > "$work/Tolvar/Scripts/deep.scr"
-    mkfifo input
-    "$tolvar" -dedicated -spmap t1 <input >stdout.txt 2>&1 &
-    pid=$!
-    exec 3>input
+    start_fed stdout.txt -dedicated -spmap t1
     wait_for "loading time : " || { kill -KILL $pid; fail "the map did not start"; }
     echo "sv_save s1" >&3
     wait_for_file "$work/Saves/s1" || { kill -KILL $pid; fail "no saved game"; }
@@ -540,10 +526,7 @@ mapversion)
     mkdir -p "$work/Tolvar/Bsp"
     printf 'entity("base_entity")\n' | "$mklevel" "$work/Tolvar/Bsp/old.bsp" 2 10.2 &&
         printf 'entity("base_entity")\n' | "$mklevel" "$work/Tolvar/Bsp/new.bsp" 2 11.7 || fail "mklevel: exit code $?"
-    mkfifo input
-    "$tolvar" -dedicated -spmap old <input >stdout.txt 2>&1 &
-    pid=$!
-    exec 3>input
+    start_fed stdout.txt -dedicated -spmap old
     wait_for "failed to load map 'old'" || { kill -KILL $pid; fail "the 10.2 map did not fail"; }
     echo "spmap new" >&3
     wait_for "loading time : " || { kill -KILL $pid; fail "the 11.7 map did not start"; }
@@ -555,13 +538,8 @@ mapversion)
     ;;
 ctb)
     # The level's model names answer the console's size classing by a part of their name.
-    mkdir -p "$work/Tolvar/Bsp"
-    "$mkcontent" --out "$work/content" map ctb > mkcontent.txt 2>&1 || fail "mkcontent map ctb: $(cat mkcontent.txt)"
-    cp "$work/content/Tolvar/Bsp/ctb.bsp" "$work/Tolvar/Bsp/"
-    mkfifo input
-    "$tolvar" -dedicated -spmap ctb <input >stdout.txt 2>&1 &
-    pid=$!
-    exec 3>input
+    write_map ctb
+    start_fed stdout.txt -dedicated -spmap ctb
     wait_for "map 'ctb' loaded succesfully" || { kill -KILL $pid; fail "the map did not load"; }
     echo "bspCTB Ctb_Shr 2" >&3
     wait_for "set CTB 'models/ctb_shrub' -> 0.500000" || { kill -KILL $pid; fail "the shrub's size was not set"; }
@@ -579,10 +557,7 @@ shaders)
     # them, and the texture dump copies the files they name byte for byte.
     "$mkcontent" --out "$work/content" base > mkcontent.txt 2>&1 || fail "mkcontent base: $(cat mkcontent.txt)"
     cd "$work/content/bin"
-    mkfifo input
-    "$tolvar" -dedicated -developper <input >stdout.txt 2>&1 &
-    pid=$!
-    exec 3>input
+    start_fed stdout.txt -dedicated -developper
     wait_for "Entering main loop" || { kill -KILL $pid; fail "the main loop did not start"; }
     echo "AppReportShaders" >&3
     wait_for "Shaders count" || { kill -KILL $pid; fail "no shader report"; }
