@@ -176,6 +176,53 @@ int cLevelBuilder::EmptySurface(int shader, int plane, int32_t lightSample)
     return int(m_Level.m_Surfs.size() - 1);
 }
 
+int cLevelBuilder::Patch3x3(int shader, int plane, int32_t lightSample, const tVect3 (&points)[9],
+                            const tVect3 (&caps)[2], int8_t normalY)
+{
+    const int first = EmptySurface(shader, plane, lightSample);
+    for (int s = 1; s < 4; ++s)
+        EmptySurface(shader, plane, lightSample);
+    tBspBezier patch{};
+    patch.m_wNumSurfs = 4;
+    patch.m_wWidth = 3;
+    patch.m_nFirstSurf = first;
+    patch.m_aCaps[0] = { first, 1, nullptr };
+    patch.m_aCaps[1] = { first + 1, 1, nullptr };
+    patch.m_nNumStrips = 2;
+    patch.m_avCapCentre[0] = caps[0];
+    patch.m_avCapCentre[1] = caps[1];
+    patch.m_fValidLow = 1.0f;
+    patch.m_fValidHigh = -1.0f;
+    m_Level.m_Beziers.push_back(patch);
+    m_Level.m_PatchStrips.push_back({ first + 2, 0, nullptr });
+    m_Level.m_PatchStrips.push_back({ first + 3, 0, nullptr });
+    const bool lightmap = lightSample >= 0;
+    auto attr = [&](int k, int row) {
+        tBspPatchAttr a{};
+        a.m_anNormal[1] = normalY;
+        a.m_wU = uint16_t(k * 512);
+        a.m_wV = uint16_t(row * 512);
+        if (lightmap) {
+            a.m_wLU = uint16_t(k * 16000);
+            a.m_wLV = uint16_t(row * 16000);
+        }
+        return a;
+    };
+    for (int row : { 0, 2 }) {
+        m_Level.m_PatchAttrs.push_back(attr(1, row));
+        for (int k = 0; k < 3; ++k)
+            m_Level.m_PatchAttrs.push_back(attr(k, row));
+    }
+    for (int r = 0; r < 2; ++r)
+        for (int k = 0; k < 3; ++k) {
+            m_Level.m_PatchAttrs.push_back(attr(k, r));
+            m_Level.m_PatchAttrs.push_back(attr(k, r + 1));
+        }
+    for (const tVect3& point : points)
+        m_Level.m_PatchPoints.push_back(point);
+    return int(m_Level.m_Beziers.size()) - 1;
+}
+
 int cLevelBuilder::Zone(const tAABB& bounds, uint16_t firstLeaf, uint16_t leafs)
 {
     tBspZone zone{};
@@ -396,46 +443,12 @@ bool BuildRooms(cBspTree& level, const tRoomsPlan& plan, std::string& why)
         level.m_SkyInfo = { 1, plan.m_bHalfSky ? 1u : 0u, 0, 1.0f };
 
         // An arch over room 0: a patch 3 points wide and 3 rows deep, with both caps.
-        const int first = b.EmptySurface(patchShader, floorPlane, 0);
-        for (int s = 1; s < 4; ++s)
-            b.EmptySurface(patchShader, floorPlane, 0);
-        tBspBezier patch{};
-        patch.m_wNumSurfs = 4;
-        patch.m_wWidth = 3;
-        patch.m_nFirstSurf = first;
-        patch.m_aCaps[0] = { first, 1, nullptr };
-        patch.m_aCaps[1] = { first + 1, 1, nullptr };
-        patch.m_nNumStrips = 2;
         const float q = size / 4;
-        patch.m_avCapCentre[0] = tVect3(2 * q, 8.0f, q);
-        patch.m_avCapCentre[1] = tVect3(2 * q, 8.0f, 3 * q);
-        patch.m_fValidLow = 1.0f;
-        patch.m_fValidHigh = -1.0f;
-        level.m_Beziers.push_back(patch);
-        level.m_PatchStrips.push_back({ first + 2, 0, nullptr });
-        level.m_PatchStrips.push_back({ first + 3, 0, nullptr });
-        auto attr = [](int k, int row) {
-            tBspPatchAttr a{};
-            a.m_anNormal[1] = 127;
-            a.m_wU = uint16_t(k * 512);
-            a.m_wV = uint16_t(row * 512);
-            a.m_wLU = uint16_t(k * 16000);
-            a.m_wLV = uint16_t(row * 16000);
-            return a;
-        };
-        for (int row : { 0, 2 }) {
-            level.m_PatchAttrs.push_back(attr(1, row));
-            for (int k = 0; k < 3; ++k)
-                level.m_PatchAttrs.push_back(attr(k, row));
-        }
-        for (int r = 0; r < 2; ++r)
-            for (int k = 0; k < 3; ++k) {
-                level.m_PatchAttrs.push_back(attr(k, r));
-                level.m_PatchAttrs.push_back(attr(k, r + 1));
-            }
+        tVect3 arch[9];
         for (int r = 0; r < 3; ++r)
             for (int k = 0; k < 3; ++k)
-                level.m_PatchPoints.push_back(tVect3((k + 1) * q, k == 1 ? 4 * kFloorDepth : kFloorDepth, (r + 1) * q));
+                arch[3 * r + k] = tVect3((k + 1) * q, k == 1 ? 4 * kFloorDepth : kFloorDepth, (r + 1) * q);
+        b.Patch3x3(patchShader, floorPlane, 0, arch, { tVect3(2 * q, 8.0f, q), tVect3(2 * q, 8.0f, 3 * q) }, 127);
         b.LeafPatch(0, 0);
 
         // A door: one hull of six faces and two meshes, one of each vertex kind.
@@ -769,43 +782,13 @@ bool BuildBoxRooms(cBspTree& level, std::string& why)
         b.LeafInvBrush(i, uint16_t(i));
     }
     // Room 0's trough: a patch 3 points wide and 3 rows deep, both caps, seen from below.
-    const int first = b.EmptySurface(wall, floorPlane);
-    for (int s = 1; s < 4; ++s)
-        b.EmptySurface(wall, floorPlane);
-    tBspBezier patch{};
-    patch.m_wNumSurfs = 4;
-    patch.m_wWidth = 3;
-    patch.m_nFirstSurf = first;
-    patch.m_aCaps[0] = { first, 1, nullptr };
-    patch.m_aCaps[1] = { first + 1, 1, nullptr };
-    patch.m_nNumStrips = 2;
-    for (int cap = 0; cap < 2; ++cap)
-        patch.m_avCapCentre[cap] = tVect3(kBoxPatchX[1], kBoxPatchCapY, kBoxPatchZ[cap == 0 ? 0 : 2]);
-    patch.m_fValidLow = 1.0f;
-    patch.m_fValidHigh = -1.0f;
-    level.m_Beziers.push_back(patch);
-    level.m_PatchStrips.push_back({ first + 2, 0, nullptr });
-    level.m_PatchStrips.push_back({ first + 3, 0, nullptr });
-    auto attr = [](int k, int row) {
-        tBspPatchAttr a{};
-        a.m_anNormal[1] = -127;
-        a.m_wU = uint16_t(k * 512);
-        a.m_wV = uint16_t(row * 512);
-        return a;
-    };
-    for (int row : { 0, 2 }) {
-        level.m_PatchAttrs.push_back(attr(1, row));
-        for (int k = 0; k < 3; ++k)
-            level.m_PatchAttrs.push_back(attr(k, row));
-    }
-    for (int r = 0; r < 2; ++r)
-        for (int k = 0; k < 3; ++k) {
-            level.m_PatchAttrs.push_back(attr(k, r));
-            level.m_PatchAttrs.push_back(attr(k, r + 1));
-        }
+    tVect3 trough[9];
     for (int r = 0; r < 3; ++r)
         for (int k = 0; k < 3; ++k)
-            level.m_PatchPoints.push_back(tVect3(kBoxPatchX[k], k == 1 ? kBoxPatchLowY : kBoxPatchEdgeY, kBoxPatchZ[r]));
+            trough[3 * r + k] = tVect3(kBoxPatchX[k], k == 1 ? kBoxPatchLowY : kBoxPatchEdgeY, kBoxPatchZ[r]);
+    b.Patch3x3(wall, floorPlane, -1, trough,
+               { tVect3(kBoxPatchX[1], kBoxPatchCapY, kBoxPatchZ[0]), tVect3(kBoxPatchX[1], kBoxPatchCapY, kBoxPatchZ[2]) },
+               -127);
     b.LeafPatch(0, 0);
 
     level.m_Portals.push_back({ { 0, 1 } });

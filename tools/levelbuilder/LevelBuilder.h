@@ -38,6 +38,11 @@ public:
     int Quad(int shader, int plane, const tVect3 (&corners)[4], int32_t lightSample = -1);
     // A surface stored without geometry (a patch's).
     int EmptySurface(int shader, int plane, int32_t lightSample = -1);
+    // A patch 3 points wide and 3 rows deep with both caps: points row by row, the caps'
+    // centres, the y of every normal (+-127), and light-map coordinates when the
+    // surfaces sample a light map. Answers the patch's index; the leaf lists are the caller's.
+    int Patch3x3(int shader, int plane, int32_t lightSample, const tVect3 (&points)[9], const tVect3 (&caps)[2],
+                 int8_t normalY);
     // A zone over the leaves first .. first + count - 1.
     int Zone(const tAABB& bounds, uint16_t firstLeaf, uint16_t leafs);
     // Adds to a leaf's lists.
