@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/gfx/GfxSystem.h"
+#include "support/HeadlessDevice.h"
 
 namespace {
 
@@ -43,26 +44,8 @@ class GlProgramPixels : public testing::Test
 protected:
     void SetUp() override
     {
-        pg::System* system = pg::CreateSystem();
-        ASSERT_NE(system, nullptr);
-        pg::tGfxPresentParameters params = {};
-        params.BackBufferWidth = kWidth;
-        params.BackBufferHeight = kHeight;
-        params.BackBufferFormat = pg::D3DFMT_X8R8G8B8;
-        params.BackBufferCount = 1;
-        params.SwapEffect = pg::D3DSWAPEFFECT_COPY;
-        params.Windowed = 1;
-        params.EnableAutoDepthStencil = 1;
-        params.AutoDepthStencilFormat = pg::D3DFMT_D24S8;
-        const int32_t result = system->CreateDevice(0, pg::D3DDEVTYPE_HAL, nullptr, pg::D3DCREATE_MULTITHREADED,
-                                                    &params, &m_pDevice);
-        system->Release();
-        if (pg::Failed(result)) {
-            const char* ci = getenv("CI");
-            if (ci && std::string(ci) == "true")
-                FAIL() << "the headless device does not open: " << pg::GetGlDeviceError();
-            GTEST_SKIP() << "the headless device does not open: " << pg::GetGlDeviceError();
-        }
+        m_pDevice = test::OpenHeadlessDevice(kWidth, kHeight);
+        SKIP_WITHOUT_DEVICE(m_pDevice);
     }
     void TearDown() override
     {
