@@ -249,16 +249,17 @@ void cBspTree::AIsInBound(const tAABB& box, cObjEntity** list, int32_t* count)
     unguard;
 }
 
-void cBspTree::EntsInBoundRec(const tAABB& box, int node, cObjEntity** list, int32_t* count, int32_t capacity)
+void cBspTree::EntsInBoundRec(const tAABB& box, int node, cObjEntity** list, int32_t* count, int32_t capacity,
+                              uint32_t flags)
 {
     if (node >= 0) {
         const tBspNode& record = m_Nodes[size_t(node)];
         if (!Overlap(record.m_Bounds, box))
             return;
         if (record.m_nFront != 0)
-            EntsInBoundRec(box, record.m_nFront, list, count, capacity);
+            EntsInBoundRec(box, record.m_nFront, list, count, capacity, flags);
         if (record.m_nBack != 0)
-            EntsInBoundRec(box, record.m_nBack, list, count, capacity);
+            EntsInBoundRec(box, record.m_nBack, list, count, capacity, flags);
         return;
     }
     const tBspLeaf& leaf = m_Leafs[size_t(~node)];
@@ -269,7 +270,7 @@ void cBspTree::EntsInBoundRec(const tAABB& box, int node, cObjEntity** list, int
     for (int32_t i = leaf.m_anFirstLink[GetBspSide()]; i != -1; i = table.m_pRecords[i].m_nNext) {
         cObjEntity* entity = table.m_pRecords[i].m_pEntity;
         tBspEntState* state = BspEntState(entity);
-        if (!state || state->m_dwCheckStamp == stamp)
+        if (!state || (state->m_dwFlags & flags) != flags || state->m_dwCheckStamp == stamp)
             continue;
         state->m_dwCheckStamp = stamp;
         if (state->m_pBounds && Overlap(*state->m_pBounds, box) && *count < capacity)
@@ -279,30 +280,7 @@ void cBspTree::EntsInBoundRec(const tAABB& box, int node, cObjEntity** list, int
 
 void cBspTree::AIsInBoundRec(const tAABB& box, int node, cObjEntity** list, int32_t* count, int32_t capacity)
 {
-    if (node >= 0) {
-        const tBspNode& record = m_Nodes[size_t(node)];
-        if (!Overlap(record.m_Bounds, box))
-            return;
-        if (record.m_nFront != 0)
-            AIsInBoundRec(box, record.m_nFront, list, count, capacity);
-        if (record.m_nBack != 0)
-            AIsInBoundRec(box, record.m_nBack, list, count, capacity);
-        return;
-    }
-    const tBspLeaf& leaf = m_Leafs[size_t(~node)];
-    if (!Overlap(leaf.m_Bounds, box))
-        return;
-    const uint32_t stamp = uint32_t(m_nCheckCount);
-    const tLinkTable& table = Table(LINKS_LEAF_ENTS);
-    for (int32_t i = leaf.m_anFirstLink[GetBspSide()]; i != -1; i = table.m_pRecords[i].m_nNext) {
-        cObjEntity* entity = table.m_pRecords[i].m_pEntity;
-        tBspEntState* state = BspEntState(entity);
-        if (!state || !(state->m_dwFlags & tBspEntState::FLAG_AI) || state->m_dwCheckStamp == stamp)
-            continue;
-        state->m_dwCheckStamp = stamp;
-        if (state->m_pBounds && Overlap(*state->m_pBounds, box) && *count < capacity)
-            list[(*count)++] = entity;
-    }
+    EntsInBoundRec(box, node, list, count, capacity, tBspEntState::FLAG_AI);
 }
 
 void cBspTree::ModelsInBound(const tAABB& box, int32_t* models, int32_t* count)

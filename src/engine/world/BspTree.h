@@ -286,7 +286,9 @@ public:
     void LeafsInBound(const tAABB& box, int32_t* leafs, int32_t* count);
     void LeafsInBoundListRec(const tAABB& box, int node, int32_t* leafs, int32_t* count, int32_t capacity);
     void EntsInBound(const tAABB& box, cObjEntity** list, int32_t* count);
-    void EntsInBoundRec(const tAABB& box, int node, cObjEntity** list, int32_t* count, int32_t capacity);
+    // Only entities whose flags hold all of these: 0 for every entity.
+    void EntsInBoundRec(const tAABB& box, int node, cObjEntity** list, int32_t* count, int32_t capacity,
+                        uint32_t flags = 0);
     // As EntsInBound, for entities with the AI flag.
     void AIsInBound(const tAABB& box, cObjEntity** list, int32_t* count);
     void AIsInBoundRec(const tAABB& box, int node, cObjEntity** list, int32_t* count, int32_t capacity);
