@@ -20,6 +20,7 @@
 #include "game/module/InterfaceHooks.h"
 #include "game/profile/ProfileManager.h"
 #include "interface/InterfaceModule.h"
+#include "interface/fx/PostEffects.h"
 #include "interface/menu/MenuManager.h"
 #include "interface/menu/SceneManager.h"
 #include "support/LogCapture.h"
@@ -281,6 +282,30 @@ TEST_F(InterfaceConsole, TogglesBackupsAndTheMenuWrappers)
     EXPECT_EQ(g_pConsole->RealExec("backmenu"), 1);
     EXPECT_TRUE(g_pMenuManager->GetPages().empty());
     InterfaceRemoveConsoleCommands();
+}
+
+TEST_F(InterfaceConsole, TheGamesFadeCommandsReachTheHudsFade)
+{
+    RegisterInterfaceHooks();
+    GameAddConsoleCommands();
+    g_Fade = tFade{};
+    for (const char* line : { "hud_fadeTime 0.15", "hud_fadeWaitTime 0.5", "hud_fadeIn hud_fadeOut" })
+        EXPECT_EQ(g_pConsole->RealExec(line), 1) << line;
+    EXPECT_EQ(g_Fade.m_byState, FADE_IN);
+    EXPECT_STREQ(g_Fade.m_szCommand, "hud_fadeOut");
+    EXPECT_FLOAT_EQ(g_Fade.m_fFadeTime, 0.15f);
+    EXPECT_FLOAT_EQ(g_Fade.m_fWaitTime, 0.5f);
+
+    // A follow-up line longer than the fade's buffer is refused; the fade runs on as it was.
+    const std::string tooLong = "hud_fadeIn " + std::string(tFade::COMMAND_SIZE, 'x');
+    EXPECT_EQ(g_pConsole->RealExec(tooLong.c_str()), 1);
+    EXPECT_STREQ(g_Fade.m_szCommand, "hud_fadeOut");
+    EXPECT_TRUE(m_Log.Has("maxLength = 100"));
+    EXPECT_EQ(g_pConsole->RealExec("hud_fadeOut"), 1);
+    EXPECT_EQ(g_Fade.m_byState, FADE_OUT);
+    EXPECT_STREQ(g_Fade.m_szCommand, "");
+    GameRemoveConsoleCommands();
+    SetInterfaceHooks(nullptr);
 }
 
 TEST_F(InterfaceConsole, ResetProfileStartsTheChoicesAfresh)

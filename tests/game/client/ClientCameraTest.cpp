@@ -4,11 +4,13 @@
 
 #include <cmath>
 
+#include "engine/core/console/Console.h"
 #include "engine/modules/ModuleTables.h"
 #include "engine/render/Camera.h"
 #include "game/camera/CameraManager.h"
 #include "game/client/GameClient.h"
 #include "game/data/GameState.h"
+#include "game/module/GameModule.h"
 #include "game/module/InterfaceHooks.h"
 #include "game/server/GameServer.h"
 #include "game/world/ObjTimeController.h"
@@ -187,4 +189,12 @@ TEST_F(EntityCamera, AnActiveTimeControllerGivesTheDepthsAndTheFieldOfViewIsKept
     UpdateCamera(nullptr, &m_Camera, 0.1f);
     EXPECT_FLOAT_EQ(m_Camera.m_fZFar, 2.0f) << "the menu map's inactive controller leaves the depths";
     EXPECT_FLOAT_EQ(g_pCameraManager->m_fTimeStep, 0.1f) << "the camera manager was updated";
+
+    cConsole console;
+    g_CamFovSlot = console.AddVar("cam_fov", CVAR_INT, "90");
+    BackupEntCamera();
+    g_CamFovSlot->SetNumber(30.0f);
+    RestoreEntCamera();
+    EXPECT_FLOAT_EQ(g_CamFovSlot->GetNumber(), 90.0f) << "the field of view kept comes back";
+    g_CamFovSlot = nullptr;
 }
