@@ -5,6 +5,7 @@
 #include "engine/core/console/Console.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "game/camera/CameraManager.h"
+#include "game/client/ClientCamera.h"
 #include "game/client/GameClient.h"
 #include "game/data/BaitItem.h"
 #include "game/data/GameDataManager.h"

@@ -47,9 +47,6 @@ void SetCurrRod();
 // Clears the lock of every tournament and of every region but the tutorial's "tt".
 void UnlockAllTours();
 
-// The entity camera on a named entity's tag; empty or null names end it (ClientCamera.cpp).
-void SetEntCamera(const char* entityName, const char* tagName);
-
 void GameAddConsoleCommands();
 void GameRemoveConsoleCommands();
 
