@@ -13,6 +13,7 @@
 #include "engine/core/io/ByteStream.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "game/camera/CameraManager.h"
+#include "game/client/ClientCamera.h"
 #include "game/client/ClientInput.h"
 #include "game/client/GameClient.h"
 #include "game/core/ModChannels.h"
@@ -36,8 +37,8 @@
 
 // The game rules and the server's callbacks hand each phase of a game to the
 // game's managers in fixed orders, clients and their commands to the game
-// server and the entities, and move observers through the level. The client,
-// camera callbacks stay stand-ins until they land: they do nothing.
+// server and the entities, and move observers through the level. The camera
+// callbacks are the client's (ClientCamera.h).
 namespace {
 
 constexpr int kGameTeam = 3;
@@ -317,10 +318,6 @@ void MOD_SvSetPrecacheName(char* name)
     memcpy(name, list, size_t(length) + 1);
 }
 
-void MOD_ClUpdateNonClientCamera(cObjEntity*, cCamera*, float) {}
-void MOD_ClUpdateObserverCamera(cCamera*, float) {}
-void MOD_ClUpdateClientCamera(cObjEntity*, cCamera*, float) {}
-
 int MOD_ClParseMessage(int id, cByteStream* stream)
 {
     if (id == NO_GAME_MESSAGE)
@@ -341,7 +338,8 @@ void MOD_ClGameLoaded()
 
 void MOD_ClGameUnload()
 {
-    g_EntityCamera = tEntityCamera{};
+    g_EntityCamera.m_pTarget = nullptr;
+    g_EntityCamera.m_nTag = -1;
     Each({ CallGetSceneManager(), CallGetMenuManager(), g_pGameClient, g_pProfileManager, g_pCameraManager,
            g_pFFManager },
          [](cBaseManager* m) { m->LeaveGame(); });

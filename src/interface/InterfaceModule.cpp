@@ -3,12 +3,14 @@
 #include "engine/core/console/Console.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/system/CmdLine.h"
+#include "engine/render/front/RenderCamera.h"
 #include "engine/shader/ShaderManager.h"
 #include "game/client/ClientInput.h"
 #include "game/data/GameData.h"
 #include "game/data/GameState.h"
 #include "game/module/InterfaceHooks.h"
 #include "game/module/MapName.h"
+#include "interface/fx/PostEffects.h"
 #include "interface/hud/HudHooks.h"
 #include "interface/hud/HudManager.h"
 #include "interface/hud/HudText.h"
@@ -78,6 +80,14 @@ void HudOnTimeEvent(float timeLeft, float displayTime, int final)
 {
     if (g_pHudManager)
         g_pHudManager->OnTimeEvent(timeLeft, displayTime, final);
+}
+
+// The scene's camera step; without the scene the camera stays where it is.
+tVect3 SceneUpdateCamera(cRenderCamera* camera, float timeStep)
+{
+    if (g_pSceneManager)
+        return g_pSceneManager->UpdateCamera(camera, timeStep);
+    return camera ? camera->GetPosition() : tVect3();
 }
 
 void PulsateLure()
@@ -226,23 +236,6 @@ void UnlinkSaveVars()
     unguard;
 }
 
-// The key bindings come last, once the commands exist.
-void InterfaceAddConsoleCommands()
-{
-    guard(InterfaceAddConsoleCommands);
-    LinkSaveVars();
-    RestoreKeys();
-    unguard;
-}
-
-void InterfaceRemoveConsoleCommands()
-{
-    guard(InterfaceRemoveConsoleCommands);
-    UnlinkSaveVars();
-    SaveKeys();
-    unguard;
-}
-
 void RegisterInterfaceHooks()
 {
     tInterfaceHooks hooks = {};
@@ -264,5 +257,10 @@ void RegisterInterfaceHooks()
     hooks.HudOnTimeEvent = HudOnTimeEvent;
     hooks.PulsateLure = PulsateLure;
     hooks.SupportRefraction = Support_Refraction;
+    hooks.FadeIn = Exec_hud_fadeIn;
+    hooks.FadeOut = Exec_hud_fadeOut;
+    hooks.FadeTime = Exec_hud_fadeTime;
+    hooks.FadeWaitTime = Exec_hud_fadeWaitTime;
+    hooks.SceneUpdateCamera = SceneUpdateCamera;
     SetInterfaceHooks(&hooks);
 }

@@ -46,6 +46,8 @@ void UpdateShadersParams();
 
 void LinkSaveVars();
 void UnlinkSaveVars();
+// The menus' console commands (InterfaceConsole.cpp), with the saved options and the key
+// bindings: registered, then linked and read; removed, then unlinked and written.
 void InterfaceAddConsoleCommands();
 void InterfaceRemoveConsoleCommands();
 // Non-zero when the water pipeline supports refraction and it is on. Stand-in until the

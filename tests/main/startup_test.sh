@@ -81,7 +81,7 @@ write_shaders() {
         fail "no shader pack to copy"
 }
 case $case_name in
-spmap | lake | ctb | mappack | startgame | budget | budgetquit | deepscript | mapversion) write_shaders ;;
+spmap | lake | ctb | menucommands | mappack | startgame | budget | budgetquit | deepscript | mapversion) write_shaders ;;
 esac
 
 case $case_name in
@@ -428,6 +428,32 @@ startgame)
     [ "$after" = 1 ] || fail "$after maps loaded after StartMPGame, only the last t1 should"
     grep -A3 "symbol 'mpmap' not found!" debug.log | grep -q "loaded succesfully" &&
         fail "a map started right after mpmap"
+    ;;
+menucommands)
+    # The menus' commands from the terminal: steps held within their bounds, a name too long
+    # refused with the length message while the run goes on, and a map change whose queued
+    # menu commands all exist.
+    write_t1
+    start_fed stdout.txt -dedicated -spmap t1
+    wait_for "loading time : " || { kill -KILL $pid; fail "t1 did not start"; }
+    for line in "UpdateYOffset -100" "UpdateXScale 100" "UpdateXOffset 99999" "SetPlayerName abcdefghijkl" \
+                "rViewOffsetY" "rViewScaleX" "rViewOffsetX" "StartSPGame t1"; do
+        echo "$line" >&3
+    done
+    for _ in $(seq 200); do
+        [ $(grep -c "loading time : " debug.log) -ge 2 ] && break
+        sleep 0.1
+    done
+    kill -TERM $pid
+    wait $pid || fail "exit code $? after SIGTERM"
+    grep -qF "Source String 2 Long in function Copy2StaticString - maxLength = 12; string for copy: abcdefghijkl" \
+        debug.log || fail "the long name was not refused with the length message"
+    for shown in "rViewOffsetY = -50" "rViewScaleX = 4" "rViewOffsetX = 100"; do
+        grep -qF "$shown" stdout.txt || fail "the console does not show $shown"
+    done
+    [ $(grep -c "loading time : " debug.log) = 2 ] || fail "the second start of t1 did not run"
+    grep -Eq "symbol '(closemainmenu|closegamemenu)' not found" debug.log && fail "a menu command is unknown"
+    expect_in_order "loading time : " "Copy2StaticString - maxLength = 12" "Main loop finished"
     ;;
 budget)
     # Level texts that never end or ask string.rep for 2 GB fail as broken maps; the server goes on.

@@ -27,7 +27,7 @@ public:
     virtual void SetParent(cObjEntity* parent);
     // Progress of the current animation; above ANIM_ENDED once it has ended. Without a
     // model nothing plays, so it has always ended.
-    float GetAnimStatus() const;
+    virtual float GetAnimStatus() const;
 
     // "script class name" stores the class and makes the object; other keys go to the base.
     int HandleKey(const char* key, const char* value) override;

@@ -19,7 +19,14 @@ tGameCamera* cCameraManager::GetCurrentCamera()
         return &m_BaitCamera;
     if (m_nCameraType == CAMERA_FISHING)
         return &m_FishingCamera;
+    if (m_nCameraType == CAMERA_BOAT)
+        return &m_BoatCamera;
     return nullptr;
+}
+
+void cCameraManager::Update(float timeStep, cObjEntity*)
+{
+    m_fTimeStep = timeStep;
 }
 
 void cCameraManager::SelectCamera(int32_t type)
@@ -63,4 +70,10 @@ void SetCameraAngleUp(float degrees)
 {
     if (TurnsActive())
         g_pCameraManager->m_fAngleUp += degrees * g_pCameraManager->m_fTimeStep;
+}
+
+void SetFreeCamera(int on)
+{
+    if (g_pCameraManager)
+        g_pCameraManager->m_bFreeCamera = on ? 1 : 0;
 }

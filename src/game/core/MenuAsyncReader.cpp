@@ -20,6 +20,23 @@ int cMenuAsyncReader::ReadAsyncModel(const char* name, const char* path, cModel*
     strcpy(task.m_szPath, path);
     task.m_ppModel = slot;
     task.m_nFlags = flags;
+    task.m_pfnRoutine = nullptr;
+    return m_nTasks++;
+    unguard;
+}
+
+int cMenuAsyncReader::AddAsyncTask(const char* name, void (*routine)())
+{
+    guard(cMenuAsyncReader::AddAsyncTask);
+    const char* shownName = name ? name : "";
+    if (!routine || m_nTasks >= MAX_TASKS || strlen(shownName) >= sizeof m_aTasks[0].m_szName)
+        return -1;
+    tTask& task = m_aTasks[m_nTasks];
+    strcpy(task.m_szName, shownName);
+    task.m_szPath[0] = 0;
+    task.m_ppModel = nullptr;
+    task.m_nFlags = 0;
+    task.m_pfnRoutine = routine;
     return m_nTasks++;
     unguard;
 }
@@ -30,7 +47,9 @@ int cMenuAsyncReader::Update()
     const int count = m_nTasks;
     for (int i = 0; i < count; ++i) {
         tTask& task = m_aTasks[i];
-        if (!*task.m_ppModel && g_pModelManager)
+        if (task.m_pfnRoutine)
+            task.m_pfnRoutine();
+        else if (!*task.m_ppModel && g_pModelManager)
             *task.m_ppModel = g_pModelManager->GetModel(task.m_szPath, task.m_nFlags);
     }
     m_nTasks = 0;

@@ -1,7 +1,8 @@
 #pragma once
-// The menu system's queued loader of models. Stand-in until the menu system
-// lands: the queue and the calls the game data make of it; queued loads run
-// from Update through the model manager.
+// The menu system's queued loader of models and named load routines. Stand-in
+// until the menu system lands: the queue and the calls the game data and the
+// menus make of it; queued loads run from Update, models through the model
+// manager, routines by being called.
 
 class cModel;
 
@@ -16,11 +17,15 @@ public:
         char m_szPath[260];
         cModel** m_ppModel;
         int m_nFlags;
+        void (*m_pfnRoutine)(); // a named routine's task, else null
     };
 
     // Queues the load of a model into the slot; the task's number, or -1 when the
     // path or the slot is null, a text does not fit or no task is free.
     int ReadAsyncModel(const char* name, const char* path, cModel** slot, int flags, void* callback);
+    // Queues the named routine; the task's number, or -1 when the routine is null, the
+    // name does not fit or no task is free.
+    int AddAsyncTask(const char* name, void (*routine)());
     // Drops every queued load.
     void ClearTasks() { m_nTasks = 0; }
     // Runs the queued loads in order: each empty slot gets the model manager's model

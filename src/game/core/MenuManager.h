@@ -6,6 +6,9 @@
 // default track), and the menus as far as their hooks go: the main page's script,
 // the pages pushed, whether the in-game menu is open. No page is drawn, no key asks
 // for the in-game menu (ShouldToggleGameMenu is 0) and no asynchronous reader is made.
+// The console's entry points act on the page stack as far as it goes, keep the
+// messages handed to the top page, the queued menu messages, the script and local
+// lines and the save slot.
 
 #include <string>
 #include <vector>
@@ -53,6 +56,33 @@ public:
     // The reader of queued loads, null when the manager has none.
     cMenuAsyncReader* GetAsyncReader() const;
 
+    // The console's entry points.
+    // Closes the top page and returns to the previous one.
+    virtual void BackMenu();
+    // Sends cancel to the top page.
+    virtual void CancelMenu();
+    // Links the top page's data again.
+    virtual void UpdateMenuPage();
+    // Closes the named page.
+    virtual void CloseMenu(const char* page);
+    // Queues the menu messages for the top page; the completion runs once they are taken.
+    // Without pages to take them the stand-in takes them at once.
+    virtual void ExecMessageQueue(const int* messages, int count, void (*completion)());
+    // Hand the values to the top page as an integer or text message, while a page is open.
+    virtual void SendIntToMessage(const char* name, int value1, int value2);
+    virtual void SendMessageText(const char* name, int value, const char* text);
+    // A line of the menu script class, and one of the menu's local commands.
+    virtual void MenuScrExec(const char* command);
+    virtual void MenuLocalExec(const char* command);
+    void SetSaveSlot(int slot) { m_nSaveSlot = slot; }
+    int GetSaveSlot() const { return m_nSaveSlot; }
+
+    // What the entry points were handed, in order: "int <name> <v1> <v2>",
+    // "text <name> <v> <text>", "scr <line>", "local <line>", "cancel", "update".
+    const std::vector<std::string>& GetSentMessages() const { return m_Sent; }
+    // The menu messages taken from the queue, in order.
+    const std::vector<int>& GetQueuedMessages() const { return m_Queued; }
+
     const std::string& GetMainScript() const { return m_MainScript; }
     const std::vector<std::string>& GetPages() const { return m_Pages; }
     bool IsGameMenuOpen() const { return m_bGameMenu; }
@@ -65,6 +95,9 @@ private:
     std::string m_Script2Load;
     std::string m_MusicTrack;
     int m_nMusicLoop = 0;
+    int m_nSaveSlot = 0;
+    std::vector<std::string> m_Sent;
+    std::vector<int> m_Queued;
 };
 
 // The one instance, from InitInterfaceManagers to ReleaseInterfaceManagers; null outside.

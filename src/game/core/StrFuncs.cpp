@@ -162,6 +162,17 @@ void Copy2StaticString(char* buffer, const char* source, int capacity)
     unguard;
 }
 
+bool FitsStaticString(const char* source, int capacity)
+{
+    if (!source || !*source)
+        return true;
+    if (capacity >= 1 && strlen(source) <= static_cast<size_t>(capacity - 1))
+        return true;
+    Printf(CH_MOD_GAME, "Source String 2 Long in function Copy2StaticString - maxLength = %d; string for copy: %s\n",
+           capacity, source);
+    return false;
+}
+
 char* ReadSafeString(cStream* stream)
 {
     guard(ReadSafeString);

@@ -27,6 +27,9 @@ void CopyString(char** slot, const char* source);
 void InsertString(char** slot, const char* source, int count, int offset);
 void InsertIntoStaticString(char* buffer, const char* text, int capacity);
 void Copy2StaticString(char* buffer, const char* source, int capacity);
+// Whether Copy2StaticString would take the source; when not, prints its text as a
+// message on the game's channel instead of raising it. Console commands ask first.
+bool FitsStaticString(const char* source, int capacity);
 
 // At most 4095 characters; the rest of a longer stored string stays in the stream.
 char* ReadSafeString(cStream* stream);

@@ -160,6 +160,14 @@ struct tGameData
     uint8_t m_byCurrentTour;                  // the index of the current tournament in the table
     uint8_t m_byCurrentMap;                   // the current region and its sub-region
     uint8_t m_byCurrentSubmap;
+    uint8_t m_byGuideMap;                     // the fish guide's region and sub-region
+    uint8_t m_byGuideSubmap;
+    uint8_t m_bySavedTour;                    // the tournament "SaveCurrTournamentIdx" remembered
+    uint8_t m_bySavedTour2;                   // the copy "BackUpCurrTournamentIdx" keeps
+    int32_t m_nCurrentFish;                   // the menus' current species, its list index
+    // The free-fishing choices "BackupFFOptions" keeps: region, sub-region, profile,
+    // difficulty, time of day and weather.
+    uint8_t m_abyBackupFF[6];
     char m_szMapName[MAP_NAME_SIZE];          // "menu" while the menus run
     char m_szLastMapName[MAP_NAME_SIZE];      // the last map started
 };

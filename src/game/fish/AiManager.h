@@ -19,3 +19,16 @@ public:
 
 // The one instance, from the game module's start to its end; null outside.
 extern cAiManager* g_pAiManager;
+
+// The developer's fish controls. Stand-ins until fish entities land: no entity is a fish,
+// so nothing moves; the last request is kept for the fish to take up.
+struct tFishRequests
+{
+    char m_szAnimation[64] = {};   // SetAllFishAnim
+    char m_szBroughtFish[64] = {}; // BringFish
+};
+extern tFishRequests g_FishRequests;
+// Sets the named animation on every fish entity.
+void SetAllFishAnim(const char* animation);
+// Moves a fish of the named species to a point in front of the player.
+void BringFish(const char* species);

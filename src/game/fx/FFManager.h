@@ -1,9 +1,10 @@
 #pragma once
 // The force-feedback effects of the game devices.
 // Stand-in until it lands: a manager with the empty operations of every manager;
-// StopFF counts its calls.
+// StopFF counts its calls and PlayFunction keeps the last function and strength.
 
 #include <cstdint>
+#include <string>
 
 #include "game/core/BaseManager.h"
 
@@ -11,9 +12,22 @@ class cFFManager : public cBaseManager
 {
 public:
     // Stops the force feedback; with fade 0 at once.
-    void StopFF(int fade = 1) { ++m_nStops; }
+    void StopFF(int fade = 1)
+    {
+        ++m_nStops;
+        m_nLastStopFade = fade;
+    }
+    // Plays the named force-feedback function at the strength.
+    void PlayFunction(const char* name, float strength)
+    {
+        m_LastFunction = name ? name : "";
+        m_fLastStrength = strength;
+    }
 
     int32_t m_nStops = 0;
+    int32_t m_nLastStopFade = 1;
+    std::string m_LastFunction;
+    float m_fLastStrength = 0.0f;
 };
 
 // The one instance, from the game module's start to its end; null outside.

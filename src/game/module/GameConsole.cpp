@@ -1,11 +1,80 @@
 #include "game/module/GameConsole.h"
 
+#include <cstring>
+
 #include "engine/core/console/Console.h"
 #include "engine/core/debug/DebugSystem.h"
+#include "game/camera/CameraManager.h"
+#include "game/client/ClientCamera.h"
+#include "game/client/GameClient.h"
+#include "game/data/BaitItem.h"
+#include "game/data/GameDataManager.h"
+#include "game/data/GameItem.h"
+#include "game/data/LineItem.h"
+#include "game/data/RodItem.h"
+#include "game/fish/AiManager.h"
 #include "game/module/GameModule.h"
 #include "game/module/InterfaceHooks.h"
+#include "game/profile/ProfileManager.h"
+#include "game/server/GameServer.h"
+#include "game/world/ScrGameWorld.h"
+
+float g_fLineFrc = 1.05f;
+float g_fLineArch = 1.05f;
+int32_t g_nFreezeFish = 0;
+uint8_t g_byDrawAi = 0;
+uint8_t g_byDrawTypemap = 0;
+float g_fDofFocus = 0.5f;
+float g_fDofRange = 5.5f;
+int32_t g_nDofBlur = 25;
+float g_fCamModelDist = 0.0f;
+float g_fCamModelMaxAlpha = 0.15f;
+float g_fCamModelMinAlpha = 0.05f;
+float g_fCamModelDeepFactor = 0.7f;
+int32_t g_nDrawCaustics = 1;
+float g_fStrike = 0.2f;
+float g_fBite = 0.4f;
+float g_fBiteHard = 0.6f;
+float g_fHandBlend = 0.4f;
+float g_fRopeArch = 0.95f;
+float g_fReelSpeed = 0.75f;
+float g_afLineMass[2] = {};
 
 namespace {
+
+struct tGameVar
+{
+    const char* m_pszName;
+    int m_nType;
+    void* m_pLink;
+};
+
+// The first eighteen variables, in registration order; "rope_arch" and "reel_spd"
+// follow the commands.
+const tGameVar kVars[] = {
+    { "lineFrc", CVAR_FLOAT, &g_fLineFrc },
+    { "lineArch", CVAR_FLOAT, &g_fLineArch },
+    { "freezeFish", CVAR_INT, &g_nFreezeFish },
+    { "timeMulti", CVAR_FLOAT, &timeMulti },
+    { "DrawAi", CVAR_BYTE, &g_byDrawAi },
+    { "DrawTypemap", CVAR_BYTE, &g_byDrawTypemap },
+    { "dof_focus", CVAR_FLOAT, &g_fDofFocus },
+    { "dof_range", CVAR_FLOAT, &g_fDofRange },
+    { "dof_blur", CVAR_INT, &g_nDofBlur },
+    { "cam_model_dist", CVAR_FLOAT, &g_fCamModelDist },
+    { "cam_model_max_alpha", CVAR_FLOAT, &g_fCamModelMaxAlpha },
+    { "cam_model_min_alpha", CVAR_FLOAT, &g_fCamModelMinAlpha },
+    { "cam_model_deep_factor", CVAR_FLOAT, &g_fCamModelDeepFactor },
+    { "drawCaustics", CVAR_INT, &g_nDrawCaustics },
+    { "fstrike", CVAR_FLOAT, &g_fStrike },
+    { "fbite", CVAR_FLOAT, &g_fBite },
+    { "fbitehard", CVAR_FLOAT, &g_fBiteHard },
+    { "hblend", CVAR_FLOAT, &g_fHandBlend },
+};
+const tGameVar kLastVars[] = {
+    { "rope_arch", CVAR_FLOAT, &g_fRopeArch },
+    { "reel_spd", CVAR_FLOAT, &g_fReelSpeed },
+};
 
 void StartSPGame(const char* map)
 {
@@ -17,21 +86,196 @@ void StartMPGame(const char* map)
     StartGame(2, map);
 }
 
-const char* const kCommands[] = { "StartSPGame", "StartMPGame", "FixMemory", "RestartGame", "QuitGame",
-                                  "ter_mipmapkbias" };
+template <class F>
+void OnDataManager(F operation)
+{
+    if (g_pGameDataManager)
+        operation(*g_pGameDataManager);
+}
+
+template <class F>
+void OnClient(F operation)
+{
+    if (g_pGameClient)
+        operation(*g_pGameClient);
+}
+
+template <class F>
+void OnProfile(F operation)
+{
+    if (g_pProfileManager)
+        operation(*g_pProfileManager);
+}
+
+void UseItem(const char* name) { OnClient([&](cGameClient& c) { c.ClSendUseItem(name); }); }
+void SelectItem(const char* name) { OnDataManager([&](cGameDataManager& m) { m.SelectItem(name); }); }
+void SelectLureProps(const char* id) { OnDataManager([&](cGameDataManager& m) { m.SelectLureProps(id); }); }
+void SelectLineProps(const char* id) { OnDataManager([&](cGameDataManager& m) { m.SelectLineProps(id); }); }
+void SelectNextLureDim() { OnDataManager([](cGameDataManager& m) { m.SelectNextLureDim(); }); }
+void SelectPrevLureDim() { OnDataManager([](cGameDataManager& m) { m.SelectPrevLureDim(); }); }
+void SelectNextRodProps() { OnDataManager([](cGameDataManager& m) { m.SelectNextRodProps(); }); }
+void SelectPrevRodProps() { OnDataManager([](cGameDataManager& m) { m.SelectPrevRodProps(); }); }
+void SelectItemAbs(const char* name) { OnDataManager([&](cGameDataManager& m) { m.SelectItemAbs(name); }); }
+void SetLureAsp(int value) { OnDataManager([&](cGameDataManager& m) { m.SetCurLureAspect(uint8_t(value)); }); }
+void SetLineType(int value) { OnDataManager([&](cGameDataManager& m) { m.SetCurLineType(uint8_t(value)); }); }
+void SetRodType(int value) { OnDataManager([&](cGameDataManager& m) { m.SetCurRodModel(uint8_t(value)); }); }
+
+void Exec_hud_fadeIn(const char* command) { CallFadeIn(command); }
+void Exec_hud_fadeOut() { CallFadeOut(); }
+void Exec_hud_fadeTime(float seconds) { CallFadeTime(seconds); }
+void Exec_hud_fadeWaitTime(float seconds) { CallFadeWaitTime(seconds); }
+
+void UnlockScript() { OnProfile([](cProfileManager& p) { p.RunScript("OnUnlock"); }); }
+void LogItems() { OnProfile([](cProfileManager& p) { p.RunLogItemScript(); }); }
+void UnlockAllItems() { OnProfile([](cProfileManager& p) { p.UnlockAllItems(); }); }
+
+void TestEnd() { OnClient([](cGameClient& c) { c.ClSendTestEnd(); }); }
+void RemoveLwFish(int index) { OnClient([&](cGameClient& c) { c.ClSendReleaseFishFromLivewell(index); }); }
+void TestTimeout() { OnClient([](cGameClient& c) { c.ClSendTestTimeout(); }); }
+void AddLwFish(const char* species, int length)
+{
+    OnClient([&](cGameClient& c) { c.ClSendAddInLivewell(species, float(length) * 0.01f, 1); });
+}
+void CutLine() { OnClient([](cGameClient& c) { c.ClSendCutLine(); }); }
+void TestTour() { OnClient([](cGameClient& c) { c.ClSendTestTour(); }); }
+
+void SetTutorialLevel(int level, int parameter)
+{
+    cScrGameWorld* world = g_pGameServer ? dynamic_cast<cScrGameWorld*>(g_pGameServer->m_pWorldScript) : nullptr;
+    if (world)
+        world->SetTutorialLevel(level, parameter);
+}
+
+void AddVar(const tGameVar& var, const char* minText = nullptr, const char* maxText = nullptr)
+{
+    g_pConsole->AddVar(0, var.m_pszName, var.m_nType, nullptr, var.m_pLink, minText, maxText);
+}
+
+// The item at the absolute index when it is of the type, else null.
+cGameItem* ItemOfType(int absIndex, int type)
+{
+    if (!g_pGameDataManager || absIndex < 0)
+        return nullptr;
+    cGameItem* item = g_pGameDataManager->GetGameItem(uint16_t(absIndex));
+    return item && item->m_cType == type ? item : nullptr;
+}
+
+// Remembers the current item; when the remembered one was another item, its choices go back to the first.
+void SaveIdx(int32_t current, int32_t& saved, int type)
+{
+    if (saved != current) {
+        if (cGameItem* old = ItemOfType(saved, type)) {
+            if (type == ITEM_TYPE_BAIT) {
+                static_cast<cBaitItem*>(old)->m_cCurDim = 0;
+                static_cast<cBaitItem*>(old)->m_cCurAspect = 0;
+            } else if (type == ITEM_TYPE_ROD) {
+                static_cast<cRodItem*>(old)->m_cCurModel = 0;
+            } else {
+                static_cast<cLineItem*>(old)->m_cCurType = 0;
+            }
+        }
+    }
+    saved = current;
+}
 
 } // namespace
+
+void ChangeLineMass(float mass0, float mass1)
+{
+    g_afLineMass[0] = mass0;
+    g_afLineMass[1] = mass1;
+}
+
+void SaveLureIdx() { OnDataManager([](cGameDataManager& m) { SaveIdx(m.m_iCurBait, m.m_iSavedBait, ITEM_TYPE_BAIT); }); }
+void SetCurrLure() { OnDataManager([](cGameDataManager& m) { m.m_iCurBait = m.m_iSavedBait; }); }
+void SaveLineIdx() { OnDataManager([](cGameDataManager& m) { SaveIdx(m.m_iCurLine, m.m_iSavedLine, ITEM_TYPE_LINE); }); }
+void SetCurrLine() { OnDataManager([](cGameDataManager& m) { m.m_iCurLine = m.m_iSavedLine; }); }
+void SaveRodIdx() { OnDataManager([](cGameDataManager& m) { SaveIdx(m.m_iCurRod, m.m_iSavedRod, ITEM_TYPE_ROD); }); }
+void SetCurrRod() { OnDataManager([](cGameDataManager& m) { m.m_iCurRod = m.m_iSavedRod; }); }
+
+void UnlockAllTours()
+{
+    for (int i = 0; i < g_GameData.m_byTours && i < MAX_TOURNAMENTS; ++i)
+        if (g_GameData.m_aTours[i].m_byFlags == LOCK_MAP_FLAG)
+            g_GameData.m_aTours[i].m_byFlags = SHOW_MAP_FLAG;
+    for (int i = 0; i < g_GameData.m_byMaps && i < MAX_REGIONS; ++i)
+        if (strcmp(g_GameData.m_aMaps[i].m_szCode, "tt") != 0 && g_GameData.m_aMaps[i].m_byFlags == LOCK_MAP_FLAG)
+            g_GameData.m_aMaps[i].m_byFlags = SHOW_MAP_FLAG;
+}
+
+const char* const* GameConsoleNames()
+{
+    static const char* const s_aNames[] = {
+        "lineFrc", "lineArch", "freezeFish", "timeMulti", "DrawAi", "DrawTypemap", "dof_focus", "dof_range",
+        "dof_blur", "cam_model_dist", "cam_model_max_alpha", "cam_model_min_alpha", "cam_model_deep_factor",
+        "drawCaustics", "fstrike", "fbite", "fbitehard", "hblend",
+        "StartSPGame", "StartMPGame", "FixMemory", "RestartGame", "QuitGame", "cam_free", "UseItem", "SelectItem",
+        "SelectLureProps", "SelectLineProps", "SelectNextLureDim", "SelectPrevLureDim", "SelectNextRodProps",
+        "SelectPrevRodProps", "SelectItemAbs", "SetLureAsp", "SaveLureIdx", "SetCurrLure", "SetLineType",
+        "SetRodType", "SaveLineIdx", "SetCurrLine", "SaveRodIdx", "SetCurrRod", "SetFishAnim", "BringFish",
+        "hud_fadeIn", "hud_fadeOut", "hud_fadeTime", "hud_fadeWaitTime", "ter_mipmapkbias", "LineMass",
+        "UnlockScript", "LogItems", "TestEnd", "RemoveLwFish", "TestTimeout", "AddLwFish", "UnlockAllTours",
+        "UnlockAllItems", "SetCamera", "CutLine", "SetTutorialLevel", "TestTour",
+        "rope_arch", "reel_spd", nullptr,
+    };
+    return s_aNames;
+}
 
 void GameAddConsoleCommands()
 {
     guard(GameAddConsoleCommands);
     if (cConsole* console = g_pConsole) {
+        for (const tGameVar& var : kVars)
+            if (strcmp(var.m_pszName, "dof_blur") == 0)
+                AddVar(var, "25", "49");
+            else
+                AddVar(var);
         console->AddStaticFuncf(0, "StartSPGame", StartSPGame, CVAR_STRING);
         console->AddStaticFuncf(0, "StartMPGame", StartMPGame, CVAR_STRING);
         console->AddStaticFuncf(0, "FixMemory", MOD_FixMemory);
         console->AddStaticFuncf(0, "RestartGame", RestartGame);
         console->AddStaticFuncf(0, "QuitGame", QuitGame);
+        console->AddStaticFuncf(0, "cam_free", SetFreeCamera, CVAR_INT);
+        console->AddStaticFuncf(0, "UseItem", UseItem, CVAR_STRING);
+        console->AddStaticFuncf(0, "SelectItem", SelectItem, CVAR_STRING);
+        console->AddStaticFuncf(0, "SelectLureProps", SelectLureProps, CVAR_STRING);
+        console->AddStaticFuncf(0, "SelectLineProps", SelectLineProps, CVAR_STRING);
+        console->AddStaticFuncf(0, "SelectNextLureDim", SelectNextLureDim);
+        console->AddStaticFuncf(0, "SelectPrevLureDim", SelectPrevLureDim);
+        console->AddStaticFuncf(0, "SelectNextRodProps", SelectNextRodProps);
+        console->AddStaticFuncf(0, "SelectPrevRodProps", SelectPrevRodProps);
+        console->AddStaticFuncf(0, "SelectItemAbs", SelectItemAbs, CVAR_STRING);
+        console->AddStaticFuncf(0, "SetLureAsp", SetLureAsp, CVAR_INT);
+        console->AddStaticFuncf(0, "SaveLureIdx", SaveLureIdx);
+        console->AddStaticFuncf(0, "SetCurrLure", SetCurrLure);
+        console->AddStaticFuncf(0, "SetLineType", SetLineType, CVAR_INT);
+        console->AddStaticFuncf(0, "SetRodType", SetRodType, CVAR_INT);
+        console->AddStaticFuncf(0, "SaveLineIdx", SaveLineIdx);
+        console->AddStaticFuncf(0, "SetCurrLine", SetCurrLine);
+        console->AddStaticFuncf(0, "SaveRodIdx", SaveRodIdx);
+        console->AddStaticFuncf(0, "SetCurrRod", SetCurrRod);
+        console->AddStaticFuncf(0, "SetFishAnim", SetAllFishAnim, CVAR_STRING);
+        console->AddStaticFuncf(0, "BringFish", BringFish, CVAR_STRING);
+        console->AddStaticFuncf(0, "hud_fadeIn", Exec_hud_fadeIn, CVAR_STRING);
+        console->AddStaticFuncf(0, "hud_fadeOut", Exec_hud_fadeOut);
+        console->AddStaticFuncf(0, "hud_fadeTime", Exec_hud_fadeTime, CVAR_FLOAT);
+        console->AddStaticFuncf(0, "hud_fadeWaitTime", Exec_hud_fadeWaitTime, CVAR_FLOAT);
         console->AddStaticFuncf(0, "ter_mipmapkbias", SetTerrainMipMapKBias, CVAR_FLOAT);
+        console->AddStaticFuncf(0, "LineMass", ChangeLineMass, CVAR_FLOAT, CVAR_FLOAT);
+        console->AddStaticFuncf(0, "UnlockScript", UnlockScript);
+        console->AddStaticFuncf(0, "LogItems", LogItems);
+        console->AddStaticFuncf(0, "TestEnd", TestEnd);
+        console->AddStaticFuncf(0, "RemoveLwFish", RemoveLwFish, CVAR_INT);
+        console->AddStaticFuncf(0, "TestTimeout", TestTimeout);
+        console->AddStaticFuncf(0, "AddLwFish", AddLwFish, CVAR_STRING, CVAR_INT);
+        console->AddStaticFuncf(0, "UnlockAllTours", UnlockAllTours);
+        console->AddStaticFuncf(0, "UnlockAllItems", UnlockAllItems);
+        console->AddStaticFuncf(0, "SetCamera", SetEntCamera, CVAR_STRING, CVAR_STRING);
+        console->AddStaticFuncf(0, "CutLine", CutLine);
+        console->AddStaticFuncf(0, "SetTutorialLevel", SetTutorialLevel, CVAR_INT, CVAR_INT);
+        console->AddStaticFuncf(0, "TestTour", TestTour);
+        for (const tGameVar& var : kLastVars)
+            AddVar(var);
     }
     CallInterfaceAddConsoleCommands();
     unguard;
@@ -41,8 +285,8 @@ void GameRemoveConsoleCommands()
 {
     guard(GameRemoveConsoleCommands);
     if (g_pConsole)
-        for (const char* name : kCommands)
-            g_pConsole->RemoveSlot(name);
+        for (const char* const* name = GameConsoleNames(); *name; ++name)
+            g_pConsole->RemoveSlot(*name);
     CallInterfaceRemoveConsoleCommands();
     unguard;
 }

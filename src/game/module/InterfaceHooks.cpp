@@ -92,3 +92,28 @@ int CallSupportRefraction()
 {
     return s_Hooks.SupportRefraction ? s_Hooks.SupportRefraction() : 0;
 }
+
+void CallFadeIn(const char* command)
+{
+    if (s_Hooks.FadeIn)
+        s_Hooks.FadeIn(command);
+}
+
+void CallFadeOut() { Call(s_Hooks.FadeOut); }
+
+void CallFadeTime(float seconds)
+{
+    if (s_Hooks.FadeTime)
+        s_Hooks.FadeTime(seconds);
+}
+
+void CallFadeWaitTime(float seconds)
+{
+    if (s_Hooks.FadeWaitTime)
+        s_Hooks.FadeWaitTime(seconds);
+}
+
+tVect3 CallSceneUpdateCamera(cRenderCamera* camera, float timeStep, const tVect3& fallback)
+{
+    return s_Hooks.SceneUpdateCamera ? s_Hooks.SceneUpdateCamera(camera, timeStep) : fallback;
+}

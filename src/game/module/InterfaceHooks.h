@@ -6,7 +6,10 @@
 
 #include <cstdint>
 
+#include "engine/core/math/Vector.h"
+
 class cBaseManager;
+class cRenderCamera;
 
 struct tInterfaceHooks
 {
@@ -38,6 +41,14 @@ struct tInterfaceHooks
     void (*PulsateLure)();
     // Non-zero when the water's refraction is supported and on.
     int (*SupportRefraction)();
+    // The HUD's screen fade: to black with a follow-up console line, back from black,
+    // and its two times in seconds.
+    void (*FadeIn)(const char* command);
+    void (*FadeOut)();
+    void (*FadeTime)(float seconds);
+    void (*FadeWaitTime)(float seconds);
+    // The menu scene moves the render camera along its animation; its new position.
+    tVect3 (*SceneUpdateCamera)(cRenderCamera* camera, float timeStep);
 };
 
 // The hooks are copied; null forgets them.
@@ -66,3 +77,9 @@ void CallHudOnTimeEvent(float timeLeft, float displayTime, int final);
 void CallPulsateLure();
 // 0 without the hook.
 int CallSupportRefraction();
+void CallFadeIn(const char* command);
+void CallFadeOut();
+void CallFadeTime(float seconds);
+void CallFadeWaitTime(float seconds);
+// The fallback position without the hook.
+tVect3 CallSceneUpdateCamera(cRenderCamera* camera, float timeStep, const tVect3& fallback);

@@ -2,7 +2,8 @@
 // The career profile: scores, livewell, tackle, tournaments, maps, options, rankings, awards and unlocks.
 // Stand-in until it lands: a manager with the empty operations of every manager, the
 // player's livewell as the server last sent it and the fish its menu shows, the last
-// results and tournament end the server sent, and the game and control options.
+// results and tournament end the server sent, and the game and control options; the
+// career's scripts, unlocks, reset and award resources are empty operations.
 
 #include <cstdint>
 
@@ -25,6 +26,20 @@ public:
     // A place of -1 records nothing; any other keeps the result as the last one.
     void TerminateTournament(int32_t tournament, int32_t place, float score, int32_t lineBreaks, float maxScore,
                              float minScore);
+
+    // The career's scripts: a named function ("OnUnlock"), and the item log that ends
+    // with "Press %s key to view livewell".
+    virtual void RunScript(const char* function) {}
+    virtual void RunLogItemScript() {}
+    virtual void UnlockAllItems() {}
+    // Starts the career afresh; the value is the menu's.
+    virtual void ResetProfile(int value) {}
+    // The award screens' models of newly unlocked items, their shaders, and both freed.
+    virtual void LoadAwardsModelResources(int value) {}
+    virtual void LoadAwardsPartialResources() {}
+    virtual void ClearAwardsResources() {}
+    // The high-score screens start again from their first capture and entry.
+    virtual void ResetHighScoreSelections() {}
 
     // The last result the server sent.
     struct tResult
@@ -51,6 +66,9 @@ public:
     uint8_t m_byInvertAxes = 0;
     // The arcade cast game option.
     uint8_t m_byArcadeCast = 0;
+    int32_t m_nProfileToEdit = 0;
+    // The marks of the last three tournament results on the career screens.
+    uint8_t m_abyTourResultMarks[3] = {};
 };
 
 // The one instance, from the game module's start to its end; null outside.

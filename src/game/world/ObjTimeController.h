@@ -24,6 +24,9 @@ public:
 
     int32_t m_bFxPaused = 0;
     int32_t m_bActive = 1; // cleared on the menu map
+    // The near plane, the far plane and the near cull distance the camera takes while it
+    // is active; the camera manager's far distance is the far cull.
+    float m_afZ[3] = { 0.1f, 1000.0f, 0.1f };
 };
 
 // The instance or null: set by its constructor, cleared by its destructor.

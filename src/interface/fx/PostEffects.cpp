@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/core/console/Console.h"
 #include "game/core/DrawFuncs.h"
+#include "game/core/StrFuncs.h"
 #include "game/world/LensFlare.h"
 
 tFade g_Fade;
@@ -16,10 +18,36 @@ bool s_bDOF = false;
 
 } // namespace
 
+void Exec_hud_fadeIn(const char* command)
+{
+    if (!FitsStaticString(command, tFade::COMMAND_SIZE))
+        return;
+    g_Fade.m_fProgress = 0.0f;
+    g_Fade.m_byState = FADE_IN;
+    snprintf(g_Fade.m_szCommand, sizeof g_Fade.m_szCommand, "%s", command ? command : "");
+}
+
+void Exec_hud_fadeOut()
+{
+    g_Fade.m_fProgress = 0.0f;
+    g_Fade.m_byState = FADE_OUT;
+    g_Fade.m_szCommand[0] = 0;
+}
+
+void Exec_hud_fadeTime(float seconds)
+{
+    g_Fade.m_fFadeTime = seconds;
+}
+
+void Exec_hud_fadeWaitTime(float seconds)
+{
+    g_Fade.m_fWaitTime = seconds;
+}
+
 void initFadeSupport()
 {
     g_Fade = tFade{};
-    g_Fade.m_byState = FADE_OUT;
+    Exec_hud_fadeOut();
 }
 
 void DestroyFadeSupport() {}

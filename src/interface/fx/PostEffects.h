@@ -32,6 +32,14 @@ struct tFade
 };
 extern tFade g_Fade;
 
+// The fade's console commands: to black, then the follow-up line (refused, with the
+// text-length message, when it does not fit the fade's buffer); back from black; the
+// fade and wait times in seconds, which a running fade takes from its next update.
+void Exec_hud_fadeIn(const char* command);
+void Exec_hud_fadeOut();
+void Exec_hud_fadeTime(float seconds);
+void Exec_hud_fadeWaitTime(float seconds);
+
 // Resets the fade and starts one back from black.
 void initFadeSupport();
 void DestroyFadeSupport();

@@ -1,0 +1,634 @@
+#include "interface/InterfaceConsole.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <strings.h>
+
+#include "engine/core/console/Console.h"
+#include "engine/core/debug/DebugSystem.h"
+#include "game/camera/CameraManager.h"
+#include "game/client/ClientInput.h"
+#include "game/core/EntFuncs.h"
+#include "game/core/MenuAsyncReader.h"
+#include "game/core/ModChannels.h"
+#include "game/core/StrFuncs.h"
+#include "game/data/BaitItem.h"
+#include "game/data/GameData.h"
+#include "game/data/GameDataManager.h"
+#include "game/data/GameItem.h"
+#include "game/data/GameState.h"
+#include "game/data/LineItem.h"
+#include "game/data/RodItem.h"
+#include "game/fx/FFManager.h"
+#include "game/module/GameConsole.h"
+#include "game/profile/MenuPictures.h"
+#include "game/profile/ProfileManager.h"
+#include "game/world/ObjHelpPad.h"
+#include "interface/InterfaceModule.h"
+#include "interface/menu/MenuHooks.h"
+#include "interface/menu/MenuManager.h"
+#include "interface/menu/MenuMovies.h"
+#include "interface/menu/SceneManager.h"
+
+namespace {
+
+constexpr int kMenuMsgFind = 100;
+constexpr int kMenuMsgNext = 106;
+constexpr const char* kCountdownLure = "Countdown";
+
+// The console values "BackupGameOptions" keeps beside the options; a name no variable
+// answers to is passed over.
+const char* const kKeptVars[] = {
+    "snd_gain", "snd_gainClass0", "snd_gainClass1", "snd_gainClass2", "snd_gainClass3", "snd_gainClass4",
+    "snd_gainClass5", "snd_gainClass6", "snd_gainClass7", "rViewOffsetX", "rViewOffsetY", "rViewScaleX",
+    "rViewScaleY", "r_windowed", "r_width", "r_height", "r_displaybpp", "r_gamma", "r_brightness", "r_contrast",
+};
+constexpr int kKeptCount = int(sizeof kKeptVars / sizeof kKeptVars[0]);
+struct tKeptValue
+{
+    bool m_bKept = false;
+    float m_fValue = 0.0f;
+};
+tKeptValue s_aKept[kKeptCount];
+
+int Clamp(long long value, int low, int high)
+{
+    return int(std::clamp<long long>(value, low, high));
+}
+
+// Modulo the count, also for steps of more than one round downwards.
+int Wrap(long long value, int count)
+{
+    const long long rest = value % count;
+    return int(rest < 0 ? rest + count : rest);
+}
+
+cConsoleVar* Var(const char* name)
+{
+    cConsoleSlot* slot = g_pConsole ? g_pConsole->FindSlot(name) : nullptr;
+    return slot && slot->GetSlotType() == SLOT_VARIABLE ? static_cast<cConsoleVar*>(slot) : nullptr;
+}
+
+// Adds step x unit to the variable, held within the bounds.
+void StepVar(const char* name, int step, double unit, double low, double high)
+{
+    if (cConsoleVar* var = Var(name)) {
+        const double value = std::clamp(double(var->GetNumber()) + double(step) * unit, low, high);
+        var->SetNumber(float(value));
+    }
+}
+
+void Toggle(uint8_t& option)
+{
+    option = option ? 0 : 1;
+}
+
+int RegionIndex(const char* name)
+{
+    for (int i = 0; name && i < g_GameData.m_byMaps && i < MAX_REGIONS; ++i)
+        if (strcasecmp(g_GameData.m_aMaps[i].m_szName, name) == 0)
+            return i;
+    return -1;
+}
+
+// The sub-region count of the region, 0 for an index outside the table.
+int SubregionCount(int region)
+{
+    if (region < 0 || region >= g_GameData.m_byMaps || region >= MAX_REGIONS)
+        return 0;
+    return std::min<int>(g_GameData.m_aMaps[region].m_bySubregions, MAX_SUBREGIONS);
+}
+
+void QueueTask(const char* name, void (*routine)())
+{
+    cMenuAsyncReader* reader = g_pMenuManager ? g_pMenuManager->GetAsyncReader() : nullptr;
+    if (reader)
+        reader->AddAsyncTask(name, routine);
+}
+
+template <class F>
+void OnMenu(F operation)
+{
+    if (g_pMenuManager)
+        operation(*g_pMenuManager);
+}
+
+template <class F>
+void OnProfile(F operation)
+{
+    if (g_pProfileManager)
+        operation(*g_pProfileManager);
+}
+
+void BackMenu() { OnMenu([](cMenuManager& m) { m.BackMenu(); }); }
+void CancelMenu() { OnMenu([](cMenuManager& m) { m.CancelMenu(); }); }
+void UpdateMenu() { OnMenu([](cMenuManager& m) { m.UpdateMenuPage(); }); }
+void CloseMenu(const char* page) { OnMenu([&](cMenuManager& m) { m.CloseMenu(page); }); }
+void SetMenuScript(const char* file) { OnMenu([&](cMenuManager& m) { m.SetScript2Load(file); }); }
+void SendMessage(const char* name, int a, int b) { OnMenu([&](cMenuManager& m) { m.SendIntToMessage(name, a, b); }); }
+void SendMessageText(const char* name, int a, const char* text)
+{
+    OnMenu([&](cMenuManager& m) { m.SendMessageText(name, a, text); });
+}
+void MenuScr(const char* line) { OnMenu([&](cMenuManager& m) { m.MenuScrExec(line); }); }
+void MenuLocal(const char* line) { OnMenu([&](cMenuManager& m) { m.MenuLocalExec(line); }); }
+void SetSaveSlot(int slot) { OnMenu([&](cMenuManager& m) { m.SetSaveSlot(slot); }); }
+
+// Two more searches when the current lure is the countdown lure.
+void FindMenuDone()
+{
+    const cGameItem* lure = g_pGameDataManager && g_pGameDataManager->m_iCurBait >= 0
+                                ? g_pGameDataManager->GetGameItem(uint16_t(g_pGameDataManager->m_iCurBait))
+                                : nullptr;
+    if (lure && strcasecmp(lure->GetBaseName(), kCountdownLure) == 0) {
+        const int more[] = { kMenuMsgFind, kMenuMsgFind };
+        OnMenu([&](cMenuManager& m) { m.ExecMessageQueue(more, 2, nullptr); });
+    }
+}
+
+void FindMenu()
+{
+    int messages[24];
+    messages[0] = kMenuMsgFind;
+    std::fill(messages + 1, messages + 24, kMenuMsgNext);
+    OnMenu([&](cMenuManager& m) { m.ExecMessageQueue(messages, 24, FindMenuDone); });
+}
+
+void SetPadParams(int a, int b, int scale, int d)
+{
+    if (auto* pad = dynamic_cast<cObjHelpPad*>(FindFirstEntity("obj_help_pad")))
+        pad->SetPadParams(a, b, float(scale) * 0.01f, d);
+}
+
+void SelectRegion(const char* name)
+{
+    const int region = RegionIndex(name);
+    if (region < 0)
+        return;
+    g_GameData.m_byCurrentMap = uint8_t(region);
+    g_GameData.m_byCurrentSubmap = 0;
+}
+
+void SelectSubRegion(const char* name)
+{
+    const int region = g_GameData.m_byCurrentMap;
+    for (int i = 0; name && i < SubregionCount(region); ++i)
+        if (strcasecmp(g_GameData.m_aMaps[region].m_aSubregions[i].m_szName, name) == 0)
+            g_GameData.m_byCurrentSubmap = uint8_t(i);
+}
+
+void SimulateSelectSubRegion(int step)
+{
+    const int count = SubregionCount(g_GameData.m_byCurrentMap);
+    if (count > 0)
+        g_GameData.m_byCurrentSubmap = uint8_t(Wrap((long long)g_GameData.m_byCurrentSubmap + step, count));
+}
+
+void SelectGameWeather(int value) { g_GameData.m_byWeather = uint8_t(Clamp(value, 0, 3)); }
+void SelectDayTime(int value) { g_GameData.m_byTimeOfDay = uint8_t(Clamp(value, 0, 3)); }
+void SelectDifficulty(int value) { g_GameData.m_byDifficulty = uint8_t(Clamp(value, 0, 3)); }
+
+void SelectProfile(const char* name)
+{
+    for (int i = 0; name && i < g_GameData.m_byProfiles && i < MAX_PROFILES; ++i) {
+        const char* profile = g_GameData.m_aProfiles[i].m_szName;
+        if (strcasecmp(profile, name) == 0 && FitsStaticString(profile, PLAYER_NAME_SIZE)) {
+            g_GameState.m_byAnglerProfile = uint8_t(i);
+            Copy2StaticString(g_GameState.m_szPlayerName, profile, PLAYER_NAME_SIZE);
+            return;
+        }
+    }
+}
+
+void BackupFFOptions()
+{
+    uint8_t* kept = g_GameData.m_abyBackupFF;
+    kept[0] = g_GameData.m_byCurrentMap;
+    kept[1] = g_GameData.m_byCurrentSubmap;
+    kept[2] = g_GameState.m_byAnglerProfile;
+    kept[3] = g_GameData.m_byDifficulty;
+    kept[4] = g_GameData.m_byTimeOfDay;
+    kept[5] = g_GameData.m_byWeather;
+}
+
+void RestoreFFOptions()
+{
+    const uint8_t* kept = g_GameData.m_abyBackupFF;
+    g_GameData.m_byCurrentMap = kept[0];
+    g_GameData.m_byCurrentSubmap = kept[1];
+    g_GameState.m_byAnglerProfile = kept[2];
+    g_GameData.m_byDifficulty = kept[3];
+    g_GameData.m_byTimeOfDay = kept[4];
+    g_GameData.m_byWeather = kept[5];
+}
+
+void EnterGameType(int type) { g_GameData.m_byGameType = uint8_t(type); }
+
+void LoadAsyncMapsShaders() { QueueTask("MapsShaders", LoadMapShaders); }
+void LoadAsyncTournamentsMapsShaders() { QueueTask("TournamentMapsShaders", LoadTournamentsShaders); }
+void LoadAsyncTackleGuideShaders() { QueueTask("TackleGuideShaders", LoadTackleGuideShaders); }
+
+void UpdateSoundVar(int gainClass, int step)
+{
+    Printf(CH_MOD_GAME, "Sound class %d\n", gainClass);
+    char name[32];
+    if (gainClass == -1)
+        snprintf(name, sizeof name, "snd_gain");
+    else
+        snprintf(name, sizeof name, "snd_gainClass%d", gainClass);
+    StepVar(name, step, 10.0, 0.0, 100.0);
+}
+
+void UpdateXOffset(int step) { StepVar("rViewOffsetX", step, 10.0, -100.0, 100.0); }
+void UpdateYOffset(int step) { StepVar("rViewOffsetY", step, 10.0, -50.0, 100.0); }
+void UpdateXScale(int step) { StepVar("rViewScaleX", step, 0.1, 0.5, 4.0); }
+void UpdateYScale(int step) { StepVar("rViewScaleY", step, 0.1, 0.5, 4.0); }
+
+void ToggleVibration()
+{
+    Toggle(g_GameState.m_byVibration);
+    if (!g_pFFManager)
+        return;
+    if (g_GameState.m_byVibration)
+        g_pFFManager->PlayFunction("fishmove", 1.0f);
+    else
+        g_pFFManager->StopFF(0);
+}
+
+void ToggleInvertAxes() { OnProfile([](cProfileManager& p) { Toggle(p.m_byInvertAxes); }); }
+void SelectControlType() { Toggle(g_GameState.m_byControlType); }
+
+void SelectControlSchemes(int step)
+{
+    OnProfile([&](cProfileManager& p) {
+        int8_t& scheme = g_GameState.m_byControlType ? p.m_cFishingScheme : p.m_cBoatScheme;
+        scheme = int8_t(Clamp((long long)scheme + step, 0, 2));
+    });
+}
+
+void SelectStickAcceleration(int step)
+{
+    g_GameState.m_byStickAcceleration = uint8_t(Clamp(g_GameState.m_byStickAcceleration + 10LL * step, 0, 100));
+}
+
+void SelectStickSensitivity(int step)
+{
+    g_GameState.m_byStickSensitivity = uint8_t(Wrap((long long)g_GameState.m_byStickSensitivity + step, 3));
+}
+
+void SelectHud() { Toggle(g_GameState.m_byHud); }
+void SelectBiteIndicator() { Toggle(g_GameState.m_byBiteIndicator); }
+void SelectCastIndicator() { Toggle(g_GameState.m_byCastIndicator); }
+void SelectTensionIndicator() { Toggle(g_GameState.m_byTensionIndicator); }
+void SelectLineLengthIndicator() { Toggle(g_GameState.m_byLineLengthIndicator); }
+
+void BackupGameOptions()
+{
+    tGameOptions& kept = g_GameState.m_BackupOptions;
+    kept.m_byControlType = g_GameState.m_byControlType;
+    if (g_pProfileManager) {
+        kept.m_cBoatScheme = g_pProfileManager->m_cBoatScheme;
+        kept.m_cFishingScheme = g_pProfileManager->m_cFishingScheme;
+        kept.m_byInvertAxes = g_pProfileManager->m_byInvertAxes;
+        kept.m_byArcadeCast = g_pProfileManager->m_byArcadeCast;
+    }
+    kept.m_byStickAcceleration = g_GameState.m_byStickAcceleration;
+    kept.m_byStickSensitivity = g_GameState.m_byStickSensitivity;
+    kept.m_byHud = g_GameState.m_byHud;
+    kept.m_byBiteIndicator = g_GameState.m_byBiteIndicator;
+    kept.m_byCastIndicator = g_GameState.m_byCastIndicator;
+    kept.m_byTensionIndicator = g_GameState.m_byTensionIndicator;
+    kept.m_byLineLengthIndicator = g_GameState.m_byLineLengthIndicator;
+    kept.m_byVibration = g_GameState.m_byVibration;
+    kept.m_byGuideMessages = g_GameState.m_byGuideMessages;
+    kept.m_byGuideTips = g_GameState.m_byGuideTips;
+    for (int i = 0; i < kKeptCount; ++i) {
+        cConsoleVar* var = Var(kKeptVars[i]);
+        s_aKept[i].m_bKept = var != nullptr;
+        s_aKept[i].m_fValue = var ? var->GetNumber() : 0.0f;
+    }
+}
+
+void RestoreGameOptions()
+{
+    const tGameOptions& kept = g_GameState.m_BackupOptions;
+    g_GameState.m_byControlType = kept.m_byControlType;
+    if (g_pProfileManager) {
+        g_pProfileManager->m_cBoatScheme = kept.m_cBoatScheme;
+        g_pProfileManager->m_cFishingScheme = kept.m_cFishingScheme;
+        g_pProfileManager->m_byInvertAxes = kept.m_byInvertAxes;
+        g_pProfileManager->m_byArcadeCast = kept.m_byArcadeCast;
+    }
+    g_GameState.m_byStickAcceleration = kept.m_byStickAcceleration;
+    g_GameState.m_byStickSensitivity = kept.m_byStickSensitivity;
+    g_GameState.m_byHud = kept.m_byHud;
+    g_GameState.m_byBiteIndicator = kept.m_byBiteIndicator;
+    g_GameState.m_byCastIndicator = kept.m_byCastIndicator;
+    g_GameState.m_byTensionIndicator = kept.m_byTensionIndicator;
+    g_GameState.m_byLineLengthIndicator = kept.m_byLineLengthIndicator;
+    g_GameState.m_byVibration = kept.m_byVibration;
+    g_GameState.m_byGuideMessages = kept.m_byGuideMessages;
+    g_GameState.m_byGuideTips = kept.m_byGuideTips;
+    for (int i = 0; i < kKeptCount; ++i)
+        if (cConsoleVar* var = s_aKept[i].m_bKept ? Var(kKeptVars[i]) : nullptr)
+            var->SetNumber(s_aKept[i].m_fValue);
+}
+
+void SelectFocusObject(const char* object)
+{
+    if (g_pSceneManager)
+        g_pSceneManager->SelectFocusObject(object);
+}
+
+void GoToLastRotPoint()
+{
+    if (g_pSceneManager)
+        g_pSceneManager->GoToLastRotPoint();
+}
+
+void RemoveModels()
+{
+    if (g_pGameDataManager)
+        g_pGameDataManager->RemoveModels();
+}
+
+void SelectDebugAiFlag() { g_byDrawAi = g_byDrawAi ? 0 : 1; }
+void SelectFreezeFlag() { g_nFreezeFish = g_nFreezeFish ? 0 : 1; }
+
+void SelectFreeCameraFlag()
+{
+    if (!g_pConsole)
+        return;
+    const bool on = g_pCameraManager && g_pCameraManager->m_bFreeCamera;
+    g_pConsole->RealExec(on ? "cam_free 0" : "cam_free 1");
+}
+
+void SelectTournament(int step)
+{
+    const int count = std::min<int>(g_GameData.m_byTours, MAX_TOURNAMENTS);
+    if (count > 0)
+        g_GameData.m_byCurrentTour = uint8_t(Clamp((long long)g_GameData.m_byCurrentTour + step, 0, count - 1));
+}
+
+void SaveCurrTournamentIdx()
+{
+    const int tour = g_GameData.m_byCurrentTour;
+    if (tour < MAX_TOURNAMENTS && g_GameData.m_aTours[tour].m_byFlags != LOCK_MAP_FLAG)
+        g_GameData.m_bySavedTour = uint8_t(tour);
+}
+
+void SetCurrTournamentIdx() { g_GameData.m_byCurrentTour = g_GameData.m_bySavedTour; }
+
+void SelectFishTypes(const char* name)
+{
+    const int fish = g_pGameDataManager && name ? g_pGameDataManager->GetFishIndex(name) : -1;
+    if (fish < 0 || fish == g_GameData.m_nCurrentFish)
+        return;
+    g_GameData.m_nCurrentFish = fish;
+    OnProfile([](cProfileManager& p) { p.ResetHighScoreSelections(); });
+}
+
+void SelectFishGuideRegion(const char* name)
+{
+    const int region = RegionIndex(name);
+    if (region < 0 || region == g_GameData.m_byGuideMap)
+        return;
+    g_GameData.m_byGuideMap = uint8_t(region);
+    g_GameData.m_byGuideSubmap = 0;
+}
+
+void SelectFishGuideSubRegion(int step)
+{
+    const int count = SubregionCount(g_GameData.m_byGuideMap);
+    if (count > 0)
+        g_GameData.m_byGuideSubmap = uint8_t(Wrap((long long)g_GameData.m_byGuideSubmap + step, count));
+}
+
+void SetPlayerName(const char* name)
+{
+    if (FitsStaticString(name, PLAYER_NAME_SIZE))
+        Copy2StaticString(g_GameState.m_szPlayerName, name, PLAYER_NAME_SIZE);
+}
+
+void SetProfileToEdit(const char* number)
+{
+    OnProfile([&](cProfileManager& p) { p.m_nProfileToEdit = number ? atoi(number) : 0; });
+}
+
+void SelectLivewellFish(int step)
+{
+    OnProfile([&](cProfileManager& p) {
+        const int count = p.GetLivewellCount();
+        if (count > 0)
+            p.m_nCurrentLivewellFish = Clamp((long long)p.m_nCurrentLivewellFish + step, 0, count - 1);
+    });
+}
+
+void ResetProfile(int value)
+{
+    g_GameData.m_szMapName[0] = 0;
+    g_GameData.m_szLastMapName[0] = 0;
+    g_GameData.m_byCurrentMap = g_GameData.m_byCurrentSubmap = 0;
+    g_GameData.m_byGuideMap = g_GameData.m_byGuideSubmap = 0;
+    g_GameState.m_byAnglerProfile = 0;
+    g_GameData.m_byDifficulty = g_GameData.m_byTimeOfDay = g_GameData.m_byWeather = 0;
+    g_GameData.m_nCurrentTour = 0;
+    g_GameData.m_byCurrentTour = g_GameData.m_bySavedTour = 0;
+    if (g_GameData.m_byProfiles > 0 && FitsStaticString(g_GameData.m_aProfiles[0].m_szName, PLAYER_NAME_SIZE))
+        Copy2StaticString(g_GameState.m_szPlayerName, g_GameData.m_aProfiles[0].m_szName, PLAYER_NAME_SIZE);
+    OnProfile([&](cProfileManager& p) { p.ResetProfile(value); });
+}
+
+void LoadAwardRes(int value) { OnProfile([&](cProfileManager& p) { p.LoadAwardsModelResources(value); }); }
+void ClearAwardsResources() { OnProfile([](cProfileManager& p) { p.ClearAwardsResources(); }); }
+void LoadAwardsPartialResources() { OnProfile([](cProfileManager& p) { p.LoadAwardsPartialResources(); }); }
+
+void BackUpCurrTournamentIdx()
+{
+    OnProfile([](cProfileManager& p) { std::fill(std::begin(p.m_abyTourResultMarks), std::end(p.m_abyTourResultMarks), 0); });
+    g_GameData.m_bySavedTour2 = g_GameData.m_bySavedTour;
+}
+
+void RestoreCurrTournamentIdx() { g_GameData.m_byCurrentTour = g_GameData.m_bySavedTour2; }
+
+void SetGuide(int option)
+{
+    if (option == 1)
+        Toggle(g_GameState.m_byGuideMessages);
+    else if (option == 2)
+        OnProfile([](cProfileManager& p) { Toggle(p.m_byArcadeCast); });
+    else if (option == 3)
+        Toggle(g_GameState.m_byGuideTips);
+}
+
+// The choices inside the current items: type 1 the lure's size and colour, the rod's
+// power and the line's strength; type 0 the rod's and the line's; type 2 the line's.
+void BackupItems(int type)
+{
+    cGameDataManager* data = g_pGameDataManager;
+    if (!data || type < 0 || type > 2)
+        return;
+    auto item = [&](int32_t index, int itemType) -> cGameItem* {
+        cGameItem* found = index >= 0 ? data->GetGameItem(uint16_t(index)) : nullptr;
+        return found && found->m_cType == itemType ? found : nullptr;
+    };
+    if (type == 1)
+        if (auto* lure = static_cast<cBaitItem*>(item(data->m_iCurBait, ITEM_TYPE_BAIT))) {
+            data->m_byBackupLureDim = uint8_t(lure->m_cCurDim);
+            data->m_byBackupLureAspect = uint8_t(lure->m_cCurAspect);
+        }
+    if (type != 2)
+        if (auto* rod = static_cast<cRodItem*>(item(data->m_iCurRod, ITEM_TYPE_ROD)))
+            data->m_byBackupRodModel = uint8_t(rod->m_cCurModel);
+    if (auto* line = static_cast<cLineItem*>(item(data->m_iCurLine, ITEM_TYPE_LINE)))
+        data->m_byBackupLineType = uint8_t(line->m_cCurType);
+}
+
+void CloseMainMenuCommand() { MOD_CloseMainMenu(); }
+void CloseGameMenuCommand() { MOD_CloseGameMenu(); }
+
+} // namespace
+
+void SelectHighScoreFishCapture(int) {}
+void SelectFishGuideTips(const char*) {}
+void DecodeHighScoreFishCode(const char*) {}
+void SelectLargeCaptureOption(int) {}
+void SelectLargeCaptureIdx(int, int) {}
+void SelectCurrentHSIdx(int) {}
+void LoadGuideDialogs(int) {}
+void SelectVideoOpt(int, int) {}
+
+const char* const* InterfaceConsoleNames()
+{
+    static const char* const s_aNames[] = {
+        "mainmenu", "gamemenu", "closemainmenu", "closegamemenu", "backmenu", "cancelmenu", "updatemenu",
+        "closemenu", "SetMenuScript", "FindMenu", "SetPadParams", "SendMessage", "SelectRegion", "SelectSubRegion",
+        "SimulateSelectSubRegion", "SelectGameWeather", "SelectDayTime", "SelectProfile", "SelectDifficulty",
+        "BackupFFOptions", "RestoreFFOptions", "EnterGameType", "LoadAsyncMapsShaders", "ClearMapsShaders",
+        "UpdateSoundVar", "UpdateXOffset", "UpdateYOffset", "UpdateXScale", "UpdateYScale", "ToggleVibration",
+        "ToggleInvertAxes", "SelectControlType", "SelectControlSchemes", "SelectStickAcceleration",
+        "SelectStickSensitivity", "SelectHud", "SelectBiteIndicator", "SelectCastIndicator",
+        "SelectTensionIndicator", "SelectLineLengthIndicator", "BackupGameOptions", "RestoreGameOptions",
+        "LoadControlShaders", "ClearControlShaders", "SelectFocusObject", "RemoveModels", "GoToLastRotPoint",
+        "SelectDebugAiFlag", "SelectFreeCameraFlag", "SelectFreezeFlag", "SelectTournament",
+        "SaveCurrTournamentIdx", "SetCurrTournamentIdx", "LoadAsyncTournamentsMapsShaders",
+        "ClearTournamentsMapShaders", "SelectFishTypes", "RemoveAllFishModels", "SelectFishGuideRegion",
+        "SelectFishGuideSubRegion", "SetPlayerName", "SetProfileToEdit", "SelectLivewellFish", "ResetProfile",
+        "SelectHighScoreFishCapture", "LoadAwardRes", "ClearAwardsResources", "LoadAwardsPartialResources",
+        "SelectFishGuideTips", "DecodeHighScoreFishCode", "PlayMovie", "scr", "local", "SetSaveSlot",
+        "LoadAsyncTackleGuideShaders", "ClearFishGuideTipsShaders", "SelectLargeCaptureOption",
+        "SelectLargeCaptureIdx", "SelectCurrentHSIdx", "BackUpCurrTournamentIdx", "RestoreCurrTournamentIdx",
+        "SetGuide", "LoadGuideDialogs", "BackupItems", "SendMessageText", "SelectVideoOpt", nullptr,
+    };
+    return s_aNames;
+}
+
+// The key bindings come last, once the commands exist.
+void InterfaceAddConsoleCommands()
+{
+    guard(InterfaceAddConsoleCommands);
+    if (cConsole* c = g_pConsole) {
+        const int S = CVAR_STRING;
+        const int I = CVAR_INT;
+        c->AddStaticFuncf(0, "mainmenu", OpenMainMenuPage, S);
+        c->AddStaticFuncf(0, "gamemenu", OpenGameMenuPage, S);
+        c->AddStaticFuncf(0, "closemainmenu", CloseMainMenuCommand);
+        c->AddStaticFuncf(0, "closegamemenu", CloseGameMenuCommand);
+        c->AddStaticFuncf(0, "backmenu", BackMenu);
+        c->AddStaticFuncf(0, "cancelmenu", CancelMenu);
+        c->AddStaticFuncf(0, "updatemenu", UpdateMenu);
+        c->AddStaticFuncf(0, "closemenu", CloseMenu, S);
+        c->AddStaticFuncf(0, "SetMenuScript", SetMenuScript, S);
+        c->AddStaticFuncf(0, "FindMenu", FindMenu);
+        c->AddStaticFuncf(0, "SetPadParams", SetPadParams, I, I, I, I);
+        c->AddStaticFuncf(0, "SendMessage", SendMessage, S, I, I);
+        c->AddStaticFuncf(0, "SelectRegion", SelectRegion, S);
+        c->AddStaticFuncf(0, "SelectSubRegion", SelectSubRegion, S);
+        c->AddStaticFuncf(0, "SimulateSelectSubRegion", SimulateSelectSubRegion, I);
+        c->AddStaticFuncf(0, "SelectGameWeather", SelectGameWeather, I);
+        c->AddStaticFuncf(0, "SelectDayTime", SelectDayTime, I);
+        c->AddStaticFuncf(0, "SelectProfile", SelectProfile, S);
+        c->AddStaticFuncf(0, "SelectDifficulty", SelectDifficulty, I);
+        c->AddStaticFuncf(0, "BackupFFOptions", BackupFFOptions);
+        c->AddStaticFuncf(0, "RestoreFFOptions", RestoreFFOptions);
+        c->AddStaticFuncf(0, "EnterGameType", EnterGameType, I);
+        c->AddStaticFuncf(0, "LoadAsyncMapsShaders", LoadAsyncMapsShaders);
+        c->AddStaticFuncf(0, "ClearMapsShaders", ClearMapsShaders);
+        c->AddStaticFuncf(0, "UpdateSoundVar", UpdateSoundVar, I, I);
+        c->AddStaticFuncf(0, "UpdateXOffset", UpdateXOffset, I);
+        c->AddStaticFuncf(0, "UpdateYOffset", UpdateYOffset, I);
+        c->AddStaticFuncf(0, "UpdateXScale", UpdateXScale, I);
+        c->AddStaticFuncf(0, "UpdateYScale", UpdateYScale, I);
+        c->AddStaticFuncf(0, "ToggleVibration", ToggleVibration);
+        c->AddStaticFuncf(0, "ToggleInvertAxes", ToggleInvertAxes);
+        c->AddStaticFuncf(0, "SelectControlType", SelectControlType);
+        c->AddStaticFuncf(0, "SelectControlSchemes", SelectControlSchemes, I);
+        c->AddStaticFuncf(0, "SelectStickAcceleration", SelectStickAcceleration, I);
+        c->AddStaticFuncf(0, "SelectStickSensitivity", SelectStickSensitivity, I);
+        c->AddStaticFuncf(0, "SelectHud", SelectHud);
+        c->AddStaticFuncf(0, "SelectBiteIndicator", SelectBiteIndicator);
+        c->AddStaticFuncf(0, "SelectCastIndicator", SelectCastIndicator);
+        c->AddStaticFuncf(0, "SelectTensionIndicator", SelectTensionIndicator);
+        c->AddStaticFuncf(0, "SelectLineLengthIndicator", SelectLineLengthIndicator);
+        c->AddStaticFuncf(0, "BackupGameOptions", BackupGameOptions);
+        c->AddStaticFuncf(0, "RestoreGameOptions", RestoreGameOptions);
+        c->AddStaticFuncf(0, "LoadControlShaders", LoadMapShaders);
+        c->AddStaticFuncf(0, "ClearControlShaders", ClearMapsShaders);
+        c->AddStaticFuncf(SLOT_DEVELOPER, "SelectFocusObject", SelectFocusObject, S);
+        c->AddStaticFuncf(0, "RemoveModels", RemoveModels);
+        c->AddStaticFuncf(0, "GoToLastRotPoint", GoToLastRotPoint);
+        c->AddStaticFuncf(0, "SelectDebugAiFlag", SelectDebugAiFlag);
+        c->AddStaticFuncf(0, "SelectFreeCameraFlag", SelectFreeCameraFlag);
+        c->AddStaticFuncf(0, "SelectFreezeFlag", SelectFreezeFlag);
+        c->AddStaticFuncf(0, "SelectTournament", SelectTournament, I);
+        c->AddStaticFuncf(0, "SaveCurrTournamentIdx", SaveCurrTournamentIdx);
+        c->AddStaticFuncf(0, "SetCurrTournamentIdx", SetCurrTournamentIdx);
+        c->AddStaticFuncf(0, "LoadAsyncTournamentsMapsShaders", LoadAsyncTournamentsMapsShaders);
+        c->AddStaticFuncf(0, "ClearTournamentsMapShaders", ClearTournamentsMapShaders);
+        c->AddStaticFuncf(0, "SelectFishTypes", SelectFishTypes, S);
+        c->AddStaticFuncf(0, "RemoveAllFishModels", RemoveFishModels);
+        c->AddStaticFuncf(0, "SelectFishGuideRegion", SelectFishGuideRegion, S);
+        c->AddStaticFuncf(0, "SelectFishGuideSubRegion", SelectFishGuideSubRegion, I);
+        c->AddStaticFuncf(0, "SetPlayerName", SetPlayerName, S);
+        c->AddStaticFuncf(0, "SetProfileToEdit", SetProfileToEdit, S);
+        c->AddStaticFuncf(0, "SelectLivewellFish", SelectLivewellFish, I);
+        c->AddStaticFuncf(0, "ResetProfile", ResetProfile, I);
+        c->AddStaticFuncf(0, "SelectHighScoreFishCapture", SelectHighScoreFishCapture, I);
+        c->AddStaticFuncf(0, "LoadAwardRes", LoadAwardRes, I);
+        c->AddStaticFuncf(0, "ClearAwardsResources", ClearAwardsResources);
+        c->AddStaticFuncf(0, "LoadAwardsPartialResources", LoadAwardsPartialResources);
+        c->AddStaticFuncf(0, "SelectFishGuideTips", SelectFishGuideTips, S);
+        c->AddStaticFuncf(0, "DecodeHighScoreFishCode", DecodeHighScoreFishCode, S);
+        c->AddStaticFuncf(0, "PlayMovie", MOD_PlayMovie, S);
+        c->AddStaticFuncf(0, "scr", MenuScr, S);
+        c->AddStaticFuncf(0, "local", MenuLocal, S);
+        c->AddStaticFuncf(0, "SetSaveSlot", SetSaveSlot, I);
+        c->AddStaticFuncf(0, "LoadAsyncTackleGuideShaders", LoadAsyncTackleGuideShaders);
+        c->AddStaticFuncf(0, "ClearFishGuideTipsShaders", ClearFishGuideTipsShaders);
+        c->AddStaticFuncf(0, "SelectLargeCaptureOption", SelectLargeCaptureOption, I);
+        c->AddStaticFuncf(0, "SelectLargeCaptureIdx", SelectLargeCaptureIdx, I, I);
+        c->AddStaticFuncf(0, "SelectCurrentHSIdx", SelectCurrentHSIdx, I);
+        c->AddStaticFuncf(0, "BackUpCurrTournamentIdx", BackUpCurrTournamentIdx);
+        c->AddStaticFuncf(0, "RestoreCurrTournamentIdx", RestoreCurrTournamentIdx);
+        c->AddStaticFuncf(0, "SetGuide", SetGuide, I);
+        c->AddStaticFuncf(0, "LoadGuideDialogs", LoadGuideDialogs, I);
+        c->AddStaticFuncf(0, "BackupItems", BackupItems, I);
+        c->AddStaticFuncf(0, "SendMessageText", SendMessageText, S, I, S);
+        c->AddStaticFuncf(0, "SelectVideoOpt", SelectVideoOpt, I, I);
+    }
+    LinkSaveVars();
+    RestoreKeys();
+    unguard;
+}
+
+void InterfaceRemoveConsoleCommands()
+{
+    guard(InterfaceRemoveConsoleCommands);
+    if (g_pConsole)
+        for (const char* const* name = InterfaceConsoleNames(); *name; ++name)
+            g_pConsole->RemoveSlot(*name);
+    UnlinkSaveVars();
+    SaveKeys();
+    unguard;
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The menus' console commands: navigation, the career, free-fishing and option
+// screens' choices, the menus' resources and a few developer controls.
+//
+// - Registered in a fixed order by InterfaceAddConsoleCommands, which then links the
+//   saved option variables and reads the key bindings; InterfaceRemoveConsoleCommands
+//   removes them, unlinks the variables and writes the key bindings.
+// - Every command has the console flags 0 but "SelectFocusObject", which only developer
+//   mode sees.
+// - Clamping keeps a value within its two bounds inclusive; wrapping takes it modulo the
+//   count, so that a step of -1 from the first entry reaches the last. A region without
+//   sub-regions leaves the sub-region commands without effect.
+// - A text longer than its fixed field is refused with the length message and changes nothing.
+
+// The names registered, in order, ended by null.
+const char* const* InterfaceConsoleNames();
+
+// The commands that act on the career's menu data. Stand-ins until the menu data land:
+// their names and parameters are fixed, and they change nothing.
+void SelectHighScoreFishCapture(int step);
+void SelectFishGuideTips(const char* name);
+void DecodeHighScoreFishCode(const char* code);
+void SelectLargeCaptureOption(int step);
+void SelectLargeCaptureIdx(int entry, int step);
+void SelectCurrentHSIdx(int step);
+void LoadGuideDialogs(int category);
+void SelectVideoOpt(int option, int step);

@@ -1,0 +1,331 @@
+#include "interface/InterfaceConsole.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/console/Console.h"
+#include "game/camera/CameraManager.h"
+#include "game/client/ClientInput.h"
+#include "game/data/GameData.h"
+#include "game/data/GameDataManager.h"
+#include "game/data/GameState.h"
+#include "game/fx/FFManager.h"
+#include "game/module/GameConsole.h"
+#include "game/module/InterfaceHooks.h"
+#include "game/profile/ProfileManager.h"
+#include "interface/InterfaceModule.h"
+#include "interface/fx/PostEffects.h"
+#include "interface/menu/MenuManager.h"
+#include "interface/menu/SceneManager.h"
+#include "support/LogCapture.h"
+
+namespace {
+
+// The interface's commands on a fresh console with the managers they reach, the view
+// and sound variables they step, and two regions: "Lake" with two sub-regions and
+// "Bare" with none. The key file lives under the log's directory.
+class InterfaceConsole : public ::testing::Test
+{
+protected:
+    InterfaceConsole()
+    {
+        ZeroGameData();
+        ZeroGameState();
+        m_Previous = std::filesystem::current_path();
+        std::filesystem::create_directories(m_Log.Dir() / "bin");
+        std::filesystem::create_directories(m_Log.Dir() / "tolvar/cfg");
+        std::filesystem::current_path(m_Log.Dir() / "bin");
+        g_pConsole = new cConsole;
+        g_pMenuManager = new cMenuManager;
+        g_pSceneManager = new cSceneManager;
+        g_pProfileManager = new cProfileManager;
+        g_pFFManager = new cFFManager;
+        g_pCameraManager = new cCameraManager;
+        g_pGameDataManager = new cGameDataManager;
+        g_pConsole->AddVar("rViewOffsetX", CVAR_INT, "0", &m_nOffsetX, "-100", "100");
+        g_pConsole->AddVar("rViewOffsetY", CVAR_INT, "0", &m_nOffsetY, "-50", "50");
+        g_pConsole->AddVar("rViewScaleX", CVAR_FLOAT, "1", &m_fScaleX, "0.5", "4");
+        g_pConsole->AddVar("snd_gain", CVAR_INT, "50", &m_nGain, "0", "100");
+        g_pConsole->AddVar("snd_gainClass2", CVAR_FLOAT, "50");
+        g_GameData.m_byMaps = 2;
+        strcpy(g_GameData.m_aMaps[0].m_szName, "Lake");
+        g_GameData.m_aMaps[0].m_bySubregions = 2;
+        strcpy(g_GameData.m_aMaps[0].m_aSubregions[0].m_szName, "North");
+        strcpy(g_GameData.m_aMaps[0].m_aSubregions[1].m_szName, "South");
+        strcpy(g_GameData.m_aMaps[1].m_szName, "Bare");
+        g_GameData.m_byProfiles = 2;
+        strcpy(g_GameData.m_aProfiles[0].m_szName, "Angler");
+        strcpy(g_GameData.m_aProfiles[1].m_szName, "Tenletters");
+        g_GameData.m_byTours = 3;
+        g_GameData.m_aTours[2].m_byFlags = LOCK_MAP_FLAG;
+        strcpy(g_GameState.m_szPlayerName, "Angler");
+    }
+    ~InterfaceConsole() override
+    {
+        delete g_pGameDataManager;
+        g_pGameDataManager = nullptr;
+        delete g_pCameraManager;
+        g_pCameraManager = nullptr;
+        delete g_pFFManager;
+        g_pFFManager = nullptr;
+        delete g_pProfileManager;
+        g_pProfileManager = nullptr;
+        delete g_pSceneManager;
+        g_pSceneManager = nullptr;
+        delete g_pMenuManager;
+        g_pMenuManager = nullptr;
+        delete g_pConsole;
+        g_pConsole = nullptr;
+        std::filesystem::current_path(m_Previous);
+        ZeroGameState();
+        ZeroGameData();
+    }
+
+    float Number(const char* name) { return g_pConsole->FindSlot(name)->GetNumber(); }
+
+    test::cLogCapture m_Log{ test::cLogCapture::TEMP_DIR };
+    std::filesystem::path m_Previous;
+    int32_t m_nOffsetX = 0;
+    int32_t m_nOffsetY = 0;
+    float m_fScaleX = 1.0f;
+    int32_t m_nGain = 50;
+};
+
+} // namespace
+
+TEST_F(InterfaceConsole, RegistersTheCommandsInOrderWithTheirArgumentsAndRemovesThemAll)
+{
+    const struct { const char* name; int arguments; } commands[] = {
+        { "mainmenu", 1 }, { "gamemenu", 1 }, { "closemainmenu", 0 }, { "closegamemenu", 0 }, { "backmenu", 0 },
+        { "cancelmenu", 0 }, { "updatemenu", 0 }, { "closemenu", 1 }, { "SetMenuScript", 1 }, { "FindMenu", 0 },
+        { "SetPadParams", 4 }, { "SendMessage", 3 }, { "SelectRegion", 1 }, { "SelectSubRegion", 1 },
+        { "SimulateSelectSubRegion", 1 }, { "SelectGameWeather", 1 }, { "SelectDayTime", 1 },
+        { "SelectProfile", 1 }, { "SelectDifficulty", 1 }, { "BackupFFOptions", 0 }, { "RestoreFFOptions", 0 },
+        { "EnterGameType", 1 }, { "LoadAsyncMapsShaders", 0 }, { "ClearMapsShaders", 0 }, { "UpdateSoundVar", 2 },
+        { "UpdateXOffset", 1 }, { "UpdateYOffset", 1 }, { "UpdateXScale", 1 }, { "UpdateYScale", 1 },
+        { "ToggleVibration", 0 }, { "ToggleInvertAxes", 0 }, { "SelectControlType", 0 },
+        { "SelectControlSchemes", 1 }, { "SelectStickAcceleration", 1 }, { "SelectStickSensitivity", 1 },
+        { "SelectHud", 0 }, { "SelectBiteIndicator", 0 }, { "SelectCastIndicator", 0 },
+        { "SelectTensionIndicator", 0 }, { "SelectLineLengthIndicator", 0 }, { "BackupGameOptions", 0 },
+        { "RestoreGameOptions", 0 }, { "LoadControlShaders", 0 }, { "ClearControlShaders", 0 },
+        { "SelectFocusObject", 1 }, { "RemoveModels", 0 }, { "GoToLastRotPoint", 0 }, { "SelectDebugAiFlag", 0 },
+        { "SelectFreeCameraFlag", 0 }, { "SelectFreezeFlag", 0 }, { "SelectTournament", 1 },
+        { "SaveCurrTournamentIdx", 0 }, { "SetCurrTournamentIdx", 0 }, { "LoadAsyncTournamentsMapsShaders", 0 },
+        { "ClearTournamentsMapShaders", 0 }, { "SelectFishTypes", 1 }, { "RemoveAllFishModels", 0 },
+        { "SelectFishGuideRegion", 1 }, { "SelectFishGuideSubRegion", 1 }, { "SetPlayerName", 1 },
+        { "SetProfileToEdit", 1 }, { "SelectLivewellFish", 1 }, { "ResetProfile", 1 },
+        { "SelectHighScoreFishCapture", 1 }, { "LoadAwardRes", 1 }, { "ClearAwardsResources", 0 },
+        { "LoadAwardsPartialResources", 0 }, { "SelectFishGuideTips", 1 }, { "DecodeHighScoreFishCode", 1 },
+        { "PlayMovie", 1 }, { "scr", 1 }, { "local", 1 }, { "SetSaveSlot", 1 }, { "LoadAsyncTackleGuideShaders", 0 },
+        { "ClearFishGuideTipsShaders", 0 }, { "SelectLargeCaptureOption", 1 }, { "SelectLargeCaptureIdx", 2 },
+        { "SelectCurrentHSIdx", 1 }, { "BackUpCurrTournamentIdx", 0 }, { "RestoreCurrTournamentIdx", 0 },
+        { "SetGuide", 1 }, { "LoadGuideDialogs", 1 }, { "BackupItems", 1 }, { "SendMessageText", 3 },
+        { "SelectVideoOpt", 2 },
+    };
+    ASSERT_EQ(sizeof commands / sizeof commands[0], 85u);
+    const int before = g_pConsole->GetSlotCount();
+    RegisterInterfaceHooks();
+    GameAddConsoleCommands();
+    // The game's 64 entries, the 85 commands, then the four saved options.
+    ASSERT_EQ(g_pConsole->GetSlotCount() - before, 64 + 85 + 4);
+    int index = before + 64;
+    for (const auto& c : commands) {
+        const cConsoleSlot* slot = g_pConsole->GetSlot(index++);
+        EXPECT_STREQ(slot->GetName(), c.name) << "registration order";
+        EXPECT_NE(g_pConsole->FindFunc(c.name, c.arguments), nullptr) << c.name;
+        EXPECT_EQ(slot->GetFlags(), strcmp(c.name, "SelectFocusObject") == 0 ? uint32_t(SLOT_DEVELOPER) : 0u)
+            << c.name;
+    }
+    EXPECT_STREQ(g_pConsole->GetSlot(index)->GetName(), "mod_dof") << "the saved options follow the commands";
+
+    // The bindings in force at removal reach the key file.
+    GetKey("forward")->m_anKeys[0] = 201;
+    GameRemoveConsoleCommands();
+    SetInterfaceHooks(nullptr);
+    EXPECT_EQ(g_pConsole->GetSlotCount(), before) << "none of the names answers after removal";
+    for (const char* const* name = InterfaceConsoleNames(); *name; ++name)
+        EXPECT_EQ(g_pConsole->FindSlot(*name), nullptr) << *name;
+    std::ifstream keys(m_Log.Dir() / "tolvar/cfg/keys.cfg");
+    std::string first;
+    std::getline(keys, first);
+    EXPECT_EQ(first, "forward\t201\t-1");
+}
+
+TEST_F(InterfaceConsole, StepsClampAndWrapWithinTheirBounds)
+{
+    InterfaceAddConsoleCommands();
+    using tRead = std::function<float()>;
+    const tRead offsetX = [&] { return Number("rViewOffsetX"); };
+    const tRead offsetY = [&] { return Number("rViewOffsetY"); };
+    const tRead scaleX = [&] { return Number("rViewScaleX"); };
+    const tRead gain = [&] { return Number("snd_gain"); };
+    const tRead gain2 = [&] { return Number("snd_gainClass2"); };
+    const tRead sensitivity = [] { return float(g_GameState.m_byStickSensitivity); };
+    const tRead acceleration = [] { return float(g_GameState.m_byStickAcceleration); };
+    const tRead scheme = [] { return float(g_pProfileManager->m_cBoatScheme); };
+    const tRead weather = [] { return float(g_GameData.m_byWeather); };
+    const tRead dayTime = [] { return float(g_GameData.m_byTimeOfDay); };
+    const tRead tour = [] { return float(g_GameData.m_byCurrentTour); };
+    const tRead submap = [] { return float(g_GameData.m_byCurrentSubmap); };
+    const struct { const char* line; const tRead* read; float expected; } cases[] = {
+        { "UpdateXOffset 2", &offsetX, 20.0f },
+        { "UpdateXOffset 2000000000", &offsetX, 100.0f },  // a large step stops at the bound
+        { "UpdateXOffset -2000000000", &offsetX, -100.0f },
+        { "UpdateYOffset -100", &offsetY, -50.0f },
+        { "UpdateXScale 100", &scaleX, 4.0f },
+        { "UpdateXScale -100", &scaleX, 0.5f },
+        { "UpdateSoundVar -1 3", &gain, 80.0f },          // class -1 is the master gain
+        { "UpdateSoundVar -1 3", &gain, 100.0f },
+        { "UpdateSoundVar 2 -9", &gain2, 0.0f },
+        { "UpdateSoundVar 5 1", &gain, 100.0f },          // a class without its variable changes nothing
+        { "SelectStickSensitivity -1", &sensitivity, 2.0f },
+        { "SelectStickSensitivity 1", &sensitivity, 0.0f },
+        { "SelectStickSensitivity -7", &sensitivity, 2.0f }, // more than a round down
+        { "SelectStickAcceleration 3", &acceleration, 30.0f },
+        { "SelectStickAcceleration 99", &acceleration, 100.0f },
+        { "SelectControlSchemes 5", &scheme, 2.0f },
+        { "SelectControlSchemes -9", &scheme, 0.0f },
+        { "SelectGameWeather 7", &weather, 3.0f },
+        { "SelectDayTime -2", &dayTime, 0.0f },
+        { "SelectTournament 50", &tour, 2.0f },
+        { "SelectTournament -1", &tour, 1.0f },
+        { "SimulateSelectSubRegion -1", &submap, 1.0f },
+        { "SimulateSelectSubRegion 1", &submap, 0.0f },
+        { "SelectRegion Bare", &submap, 0.0f },
+        { "SimulateSelectSubRegion 1", &submap, 0.0f },    // no sub-regions: nothing, no division by zero
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(g_pConsole->RealExec(c.line), 1) << c.line;
+        EXPECT_FLOAT_EQ((*c.read)(), c.expected) << c.line;
+    }
+    EXPECT_EQ(g_GameData.m_byCurrentMap, 1);
+
+    EXPECT_EQ(g_pConsole->RealExec("SelectFishGuideRegion Bare"), 1);
+    EXPECT_EQ(g_pConsole->RealExec("SelectFishGuideSubRegion -1"), 1);
+    EXPECT_EQ(g_GameData.m_byGuideSubmap, 0) << "the guide's region without sub-regions";
+    EXPECT_EQ(g_pConsole->RealExec("SelectFishGuideRegion Lake"), 1);
+    EXPECT_EQ(g_pConsole->RealExec("SelectFishGuideSubRegion -1"), 1);
+    EXPECT_EQ(g_GameData.m_byGuideSubmap, 1);
+    InterfaceRemoveConsoleCommands();
+}
+
+TEST_F(InterfaceConsole, APlayerNameTooLongIsRefusedWithTheLengthMessage)
+{
+    InterfaceAddConsoleCommands();
+    const struct { const char* name; const char* kept; } cases[] = {
+        { "abcdefghijkl", "Angler" },     // 12 characters: refused
+        { "abcdefghijk", "abcdefghijk" }, // 11 fit
+        { "SelectProfile Tenletters", "Tenletters" },
+    };
+    for (const auto& c : cases) {
+        const std::string line = strncmp(c.name, "Select", 6) == 0 ? c.name : std::string("SetPlayerName ") + c.name;
+        EXPECT_EQ(g_pConsole->RealExec(line.c_str()), 1) << line;
+        EXPECT_STREQ(g_GameState.m_szPlayerName, c.kept) << line;
+    }
+    EXPECT_EQ(g_GameState.m_byAnglerProfile, 1);
+    EXPECT_NE(m_Log.Text().find("Source String 2 Long in function Copy2StaticString - maxLength = 12; string for "
+                                "copy: abcdefghijkl"),
+              std::string::npos);
+    InterfaceRemoveConsoleCommands();
+}
+
+TEST_F(InterfaceConsole, TheFocusCommandAnswersOnlyInDeveloperMode)
+{
+    InterfaceAddConsoleCommands();
+    EXPECT_EQ(g_pConsole->RealExec("%SelectFocusObject boat"), 0);
+    EXPECT_EQ(g_pSceneManager->m_FocusObject, "");
+    g_pConsole->SetMode(CONSOLE_DEVELOPER);
+    EXPECT_EQ(g_pConsole->RealExec("%SelectFocusObject boat"), 1);
+    EXPECT_EQ(g_pSceneManager->m_FocusObject, "boat");
+    g_pConsole->SetMode(0);
+    EXPECT_EQ(g_pConsole->RealExec("%UpdateXOffset 1"), 1) << "every other command is visible";
+    InterfaceRemoveConsoleCommands();
+}
+
+TEST_F(InterfaceConsole, TogglesBackupsAndTheMenuWrappers)
+{
+    InterfaceAddConsoleCommands();
+    g_GameState.m_byVibration = 1;
+    for (const char* line : { "SelectControlType", "SelectControlSchemes 1", "SelectHud", "UpdateXOffset 3",
+                              "BackupGameOptions", "SelectHud", "SelectControlSchemes 1", "UpdateXOffset 5",
+                              "SetGuide 2", "SetGuide 9", "ToggleVibration", "RestoreGameOptions" })
+        EXPECT_EQ(g_pConsole->RealExec(line), 1) << line;
+    EXPECT_EQ(g_GameState.m_byHud, 1) << "restored";
+    EXPECT_EQ(g_pProfileManager->m_cFishingScheme, 1) << "the fishing scheme of control type 1, restored";
+    EXPECT_EQ(g_pProfileManager->m_byArcadeCast, 0);
+    EXPECT_EQ(g_GameState.m_byVibration, 1);
+    EXPECT_FLOAT_EQ(Number("rViewOffsetX"), 30.0f) << "the console value written back";
+    EXPECT_EQ(g_pFFManager->m_nStops, 1) << "vibration off stops the force feedback without fading";
+    EXPECT_EQ(g_pFFManager->m_nLastStopFade, 0);
+    g_GameState.m_byVibration = 0;
+    EXPECT_EQ(g_pConsole->RealExec("ToggleVibration"), 1);
+    EXPECT_EQ(g_pFFManager->m_LastFunction, "fishmove");
+
+    EXPECT_EQ(g_pConsole->RealExec("SendMessage page 1 2"), 1);
+    g_pMenuManager->PushMenu("options");
+    for (const char* line : { "SendMessage page 1 2", "SendMessageText page 3 hello", "scr go", "local back",
+                              "SetSaveSlot 4", "FindMenu" })
+        EXPECT_EQ(g_pConsole->RealExec(line), 1) << line;
+    EXPECT_EQ(g_pMenuManager->GetSentMessages(),
+              (std::vector<std::string>{ "int page 1 2", "text page 3 hello", "scr go", "local back" }))
+        << "a message goes to a page only while one is open";
+    EXPECT_EQ(g_pMenuManager->GetSaveSlot(), 4);
+    std::vector<int> find(24, 106);
+    find[0] = 100;
+    EXPECT_EQ(g_pMenuManager->GetQueuedMessages(), find);
+    EXPECT_EQ(g_pConsole->RealExec("backmenu"), 1);
+    EXPECT_TRUE(g_pMenuManager->GetPages().empty());
+    InterfaceRemoveConsoleCommands();
+}
+
+TEST_F(InterfaceConsole, TheGamesFadeCommandsReachTheHudsFade)
+{
+    RegisterInterfaceHooks();
+    GameAddConsoleCommands();
+    g_Fade = tFade{};
+    for (const char* line : { "hud_fadeTime 0.15", "hud_fadeWaitTime 0.5", "hud_fadeIn hud_fadeOut" })
+        EXPECT_EQ(g_pConsole->RealExec(line), 1) << line;
+    EXPECT_EQ(g_Fade.m_byState, FADE_IN);
+    EXPECT_STREQ(g_Fade.m_szCommand, "hud_fadeOut");
+    EXPECT_FLOAT_EQ(g_Fade.m_fFadeTime, 0.15f);
+    EXPECT_FLOAT_EQ(g_Fade.m_fWaitTime, 0.5f);
+
+    // A follow-up line longer than the fade's buffer is refused; the fade runs on as it was.
+    const std::string tooLong = "hud_fadeIn " + std::string(tFade::COMMAND_SIZE, 'x');
+    EXPECT_EQ(g_pConsole->RealExec(tooLong.c_str()), 1);
+    EXPECT_STREQ(g_Fade.m_szCommand, "hud_fadeOut");
+    EXPECT_TRUE(m_Log.Has("maxLength = 100"));
+    EXPECT_EQ(g_pConsole->RealExec("hud_fadeOut"), 1);
+    EXPECT_EQ(g_Fade.m_byState, FADE_OUT);
+    EXPECT_STREQ(g_Fade.m_szCommand, "");
+    GameRemoveConsoleCommands();
+    SetInterfaceHooks(nullptr);
+}
+
+TEST_F(InterfaceConsole, ResetProfileStartsTheChoicesAfresh)
+{
+    InterfaceAddConsoleCommands();
+    for (const char* line : { "SelectRegion Bare", "SelectDifficulty 2", "SelectTournament 1",
+                              "SaveCurrTournamentIdx", "SetPlayerName Zed", "BackupFFOptions", "SelectDifficulty 3",
+                              "RestoreFFOptions" })
+        EXPECT_EQ(g_pConsole->RealExec(line), 1) << line;
+    EXPECT_EQ(g_GameData.m_byDifficulty, 2) << "the free-fishing copy came back";
+    EXPECT_EQ(g_GameData.m_bySavedTour, 1);
+    EXPECT_EQ(g_pConsole->RealExec("SelectTournament 1"), 1);
+    EXPECT_EQ(g_pConsole->RealExec("SaveCurrTournamentIdx"), 1);
+    EXPECT_EQ(g_GameData.m_bySavedTour, 1) << "a locked tournament is not remembered";
+    strcpy(g_GameData.m_szMapName, "mn01");
+    EXPECT_EQ(g_pConsole->RealExec("ResetProfile 1"), 1);
+    EXPECT_EQ(g_GameData.m_byCurrentMap, 0);
+    EXPECT_EQ(g_GameData.m_byDifficulty, 0);
+    EXPECT_EQ(g_GameData.m_byCurrentTour, 0);
+    EXPECT_STREQ(g_GameData.m_szMapName, "");
+    EXPECT_STREQ(g_GameState.m_szPlayerName, "Angler");
+    InterfaceRemoveConsoleCommands();
+}
