@@ -365,6 +365,30 @@ mappack)
     cmp -s keys.expected "$keys" || fail "the key file came back as: $(cat "$keys")"
     grep -qx "$(printf 'forward\t200\t-1')" "$keys" || fail "forward: $(head -n 1 "$keys")"
     ;;
+physrestart)
+    # The server's physics manager steps every tick; two restarts make and delete it again,
+    # and the run ends with nothing of it left: the leak check runs at the exit.
+    mkdir -p "$work/Tolvar/Bsp"
+    write_t1
+    mkfifo input
+    ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=1" "$tolvar" -dedicated -spmap t1 <input >stdout.txt 2>&1 &
+    pid=$!
+    exec 3>input
+    wait_for "loading time : " || { kill -KILL $pid; fail "the map did not start"; }
+    for starts in 2 3; do
+        echo "sv_restart" >&3
+        for _ in $(seq 200); do
+            [ $(grep -c "loading time : " debug.log) -ge $starts ] && break
+            sleep 0.1
+        done
+        [ $(grep -c "loading time : " debug.log) -ge $starts ] || { kill -KILL $pid; fail "restart $((starts - 1)) did not load"; }
+    done
+    wait_for "fn=" || { kill -KILL $pid; fail "no tick after the restarts"; }
+    kill -TERM $pid
+    wait $pid || fail "exit code $? after SIGTERM: $(grep -m 3 -e Sanitizer -e 'SUMMARY' stdout.txt)"
+    grep -q "Sanitizer" stdout.txt && fail "the sanitizers reported: $(grep -m 5 -A 12 Sanitizer stdout.txt)"
+    grep -q "Main loop finished" debug.log || fail "the loop did not end through the quit request"
+    ;;
 startgame)
     # The game module's commands change the map through queued console lines.
     mkdir -p "$work/Tolvar/Bsp"
