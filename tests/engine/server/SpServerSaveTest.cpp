@@ -374,7 +374,6 @@ TEST_F(SpServerSaveTest, AGameWithBodiesIsNotHalfSaved)
     WriteSave("s1", "the old save");
     auto* entity = new test::cLevelEntity;
     entity->m_pPhysObj = new cPhysicsObject(4, 0);
-    entity->AddRef();
     ASSERT_NE(m_Server.AddEntity(entity), -1);
     ASSERT_EQ(entity->m_pPhysObj->m_pPhysManager, m_Server.m_pPhysManager);
     test::cGameWorld::Exec("sv_save s1");

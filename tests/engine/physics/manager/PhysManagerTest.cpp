@@ -13,6 +13,7 @@
 #include "engine/core/io/ByteStream.h"
 #include "engine/dynamics/PhysBridge.h"
 #include "engine/dynamics/world/PhysWorld.h"
+#include "engine/object/ObjEntity.h"
 #include "engine/physics/Joint.h"
 #include "engine/physics/body/PhysObj.h"
 #include "support/LogCapture.h"
@@ -394,6 +395,31 @@ TEST_F(PhysManagerTest, RemovingAnObjectWakesWhatRestsOnIt)
     delete above;
     EXPECT_EQ(manager.m_nObjects, 0);
     EXPECT_EQ(manager.m_pActiveObjects->m_pList->m_iNumObjects, 0);
+}
+
+// An entity's body in the manager's table (shared) stays there for the manager to delete;
+// any other leaves the manager when the entity destroys it.
+TEST_F(PhysManagerTest, AnEntityLetsGoOfItsBodyByWhoOwnsIt)
+{
+    cPhysManager& manager = Make();
+    for (const int shared : { 1, 0 }) {
+        cObjEntity entity;
+        entity.m_pPhysObj = Box();
+        entity.m_pPhysObj->m_bShared = shared;
+        entity.LinkWithPhysics(&manager);
+        cPhysicsObject* const body = entity.m_pPhysObj;
+        ASSERT_EQ(body->m_pPhysManager, &manager);
+        entity.DestroyPhysModel();
+        EXPECT_EQ(entity.m_pPhysObj, nullptr);
+        if (shared) {
+            EXPECT_EQ(manager.GetObject(0), body) << "still the manager's";
+            EXPECT_EQ(body->m_pEntity, nullptr) << "its owner is gone";
+        } else {
+            EXPECT_EQ(manager.GetObject(1), nullptr);
+            EXPECT_EQ(manager.m_nObjects, 1);
+        }
+    }
+    m_Managers.clear(); // deletes the shared body once
 }
 
 TEST_F(PhysManagerTest, MovingObjectsTakeTheirMoveVector)

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/io/MemFile.h"
 #include "engine/dynamics/PhysBridge.h"
 #include "engine/object/ObjEntity.h"
 #include "engine/physics/WorldConstants.h"
@@ -14,7 +13,7 @@
 #include "engine/physics/manager/PhysManager.h"
 #include "engine/shader/ShaderManager.h"
 #include "engine/world/BspTree.h"
-#include "tools/levelbuilder/LevelBuilder.h"
+#include "support/LakeLevel.h"
 
 namespace {
 
@@ -40,29 +39,10 @@ protected:
         EXPECT_EQ(g_pPhysBridge, nullptr);
     }
 
-    // The sample lake's shape as the map loader leaves it: at a hundredth, water below y = 0.
     void LoadLake()
     {
-        cBspTree built;
-        tools::cLevelBuilder b(built);
-        const int shader = b.Shader("LakeWater");
-        const int water = b.Plane(tVect3(0.0f, 1.0f, 0.0f), 0.0f);
-        b.Node(water, -1, -2, tAABB(-8000, -500, -8000, 8000, 2000, 8000));
-        b.Leaf(tAABB(-8000, 0, -8000, 8000, 2000, 8000), 0);
-        const tVect3 corners[4] = { tVect3(-8000, 0, -8000), tVect3(8000, 0, -8000), tVect3(8000, 0, 8000),
-                                    tVect3(-8000, 0, 8000) };
-        b.Quad(shader, water, corners);
-        b.Leaf(tAABB(-8000, -500, -8000, 8000, 0, 8000), 1);
-        b.PlainVis({ 0x03, 0x03 });
         std::string why;
-        ASSERT_TRUE(b.Finish(why)) << why;
-        const std::string bytes = tools::SaveLevel(built, why);
-        ASSERT_FALSE(bytes.empty()) << why;
-        cMemFile file;
-        ASSERT_EQ(file.Open(bytes.data(), int64_t(bytes.size())), 1);
-        ASSERT_EQ(m_Level.ReadChunks(&file, BSP_LOAD_MAP), 1);
-        m_Level.AfterLoad(BSP_LOAD_MAP);
-        m_Level.Scale(0.01f);
+        ASSERT_TRUE(test::LoadLake(m_Level, why)) << why;
         g_pLevel = &m_Level;
     }
 
