@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/math/OOBB.h"
@@ -351,12 +350,9 @@ void cPhysManager::DeactivateObjects()
             if (!InList(m_pObjectsToForceActivate, object))
                 m_pStopCandidates->m_pList->AddObject2List(object);
 
-    // Stopping a candidate takes it out of the active list but not out of the candidates:
-    // the walk is over a copy so that a stop does not move the entries still to come.
-    const std::vector<int32_t> candidates(m_pStopCandidates->m_pList->m_piObjects,
-                                          m_pStopCandidates->m_pList->m_piObjects + ListCount(m_pStopCandidates));
-    for (const int32_t slot : candidates) {
-        cPhysicsObject* const object = GetObject(slot);
+    // A candidate that stops stays a candidate: its partners still rest with it.
+    for (int32_t k = 0; k < ListCount(m_pStopCandidates); ++k) {
+        cPhysicsObject* const object = GetObject(ListSlot(m_pStopCandidates, k));
         if (!object || object->m_pBody->m_nManIndex != m_nId)
             continue;
         cPhysObj* const body = object->m_pBody;
