@@ -81,7 +81,7 @@ write_shaders() {
         fail "no shader pack to copy"
 }
 case $case_name in
-spmap | lake | ctb | menucommands | mappack | startgame | budget | budgetquit | deepscript | mapversion) write_shaders ;;
+spmap | lake | ctb | menucommands | physrestart | mappack | startgame | budget | budgetquit | deepscript | mapversion) write_shaders ;;
 esac
 
 case $case_name in
@@ -390,6 +390,26 @@ mappack)
     "$tolvar" -txd >stdout.txt 2>&1 || fail "exit code $? with -txd"
     cmp -s keys.expected "$keys" || fail "the key file came back as: $(cat "$keys")"
     grep -qx "$(printf 'forward\t200\t-1')" "$keys" || fail "forward: $(head -n 1 "$keys")"
+    ;;
+physrestart)
+    # The server's physics manager steps every tick; two restarts make and delete it again,
+    # and the run ends with nothing of it left: the leak check runs at the exit.
+    write_t1
+    ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=1" start_fed stdout.txt -dedicated -spmap t1
+    wait_for "loading time : " || { kill -KILL $pid; fail "the map did not start"; }
+    for starts in 2 3; do
+        echo "sv_restart" >&3
+        for _ in $(seq 200); do
+            [ $(grep -c "loading time : " debug.log) -ge $starts ] && break
+            sleep 0.1
+        done
+        [ $(grep -c "loading time : " debug.log) -ge $starts ] || { kill -KILL $pid; fail "restart $((starts - 1)) did not load"; }
+    done
+    wait_for "fn=" || { kill -KILL $pid; fail "no tick after the restarts"; }
+    kill -TERM $pid
+    wait $pid || fail "exit code $? after SIGTERM: $(grep -m 3 -e Sanitizer -e 'SUMMARY' stdout.txt)"
+    grep -q "Sanitizer" stdout.txt && fail "the sanitizers reported: $(grep -m 5 -A 12 Sanitizer stdout.txt)"
+    grep -q "Main loop finished" debug.log || fail "the loop did not end through the quit request"
     ;;
 startgame)
     # The game module's commands change the map through queued console lines.

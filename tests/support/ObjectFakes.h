@@ -11,7 +11,7 @@
 #include "engine/model/ModelManager.h"
 #include "engine/model/ModelMesh.h"
 #include "engine/object/ObjEntity.h"
-#include "engine/physics/PhysManager.h"
+#include "engine/physics/manager/PhysManager.h"
 #include "engine/physics/body/PhysObj.h"
 #include "engine/physics/object/PhysicsObject.h"
 #include "engine/render/front/Render.h"

@@ -6,7 +6,7 @@
 #include "engine/model/Model.h"
 #include "engine/model/ModelManager.h"
 #include "engine/object/ObjManager.h"
-#include "engine/physics/PhysManager.h"
+#include "engine/physics/manager/PhysManager.h"
 #include "engine/physics/object/PhysicsObject.h"
 
 // The root of all entity classes: no base record.
@@ -102,7 +102,12 @@ void cObjEntity::DestroyPhysModel()
     guard(cObjEntity::DestroyPhysModel);
     if (!m_pPhysObj)
         return;
-    delete m_pPhysObj;
+    // A shared body lives in the manager's table, which deletes it; another leaves its
+    // manager before it goes.
+    if (!m_pPhysObj->m_bShared || !m_pPhysObj->m_pPhysManager)
+        delete m_pPhysObj;
+    else if (m_pPhysObj->m_pEntity == this)
+        m_pPhysObj->SetEntity(nullptr);
     m_pPhysObj = nullptr;
     unguard;
 }

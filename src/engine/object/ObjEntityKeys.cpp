@@ -7,7 +7,7 @@
 #include "engine/object/KeyProperty.h"
 #include "engine/object/ObjEntity.h"
 #include "engine/object/ObjManager.h"
-#include "engine/physics/PhysManager.h"
+#include "engine/physics/manager/PhysManager.h"
 #include "engine/physics/object/PhysicsObject.h"
 
 tKeyList cObjEntity::s_KeyList;

@@ -5,7 +5,7 @@
 #include "engine/core/console/Console.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/modules/ModuleTables.h"
-#include "engine/physics/PhysManager.h"
+#include "engine/physics/manager/PhysManager.h"
 #include "engine/physics/WorldConstants.h"
 #include "engine/render/front/Render.h"
 #include "engine/server/ServerHost.h"

@@ -13,7 +13,7 @@
 #include "engine/nav/AreaPathFinder.h"
 #include "engine/nav/GridPathFinder.h"
 #include "engine/object/ObjEntity.h"
-#include "engine/physics/PhysManager.h"
+#include "engine/physics/manager/PhysManager.h"
 #include "engine/server/GameManagerSp.h"
 #include "engine/server/ServerHost.h"
 #include "engine/server/SpServer.h"

@@ -16,7 +16,7 @@
 #include "engine/core/save/SaveReferences.h"
 #include "engine/core/system/Random.h"
 #include "engine/object/ObjEntity.h"
-#include "engine/physics/PhysManager.h"
+#include "engine/physics/manager/PhysManager.h"
 #include "engine/script/classes/ClassManager.h"
 #include "engine/script/ScriptSystem.h"
 #include "engine/server/GameManagerSp.h"

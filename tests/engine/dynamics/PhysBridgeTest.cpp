@@ -16,7 +16,7 @@
 #include "engine/dynamics/collide/CollManager.h"
 #include "engine/dynamics/world/PhysWorld.h"
 #include "engine/physics/PhysDriver.h"
-#include "engine/physics/PhysManager.h"
+#include "engine/physics/manager/PhysManager.h"
 #include "engine/physics/WorldConstants.h"
 #include "engine/physics/pointmass/PhysComplex.h"
 #include "engine/physics/pointmass/PhysLinkRigid.h"

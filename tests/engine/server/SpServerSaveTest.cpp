@@ -8,6 +8,7 @@
 
 #include "engine/core/system/Random.h"
 #include "support/server/GameWorld.h"
+#include "engine/physics/manager/PhysManager.h"
 #include "engine/server/GameManagerSp.h"
 
 namespace {
@@ -365,6 +366,21 @@ TEST_F(SpServerSaveTest, AFailedSaveKeepsTheOldOne)
     std::filesystem::remove(m_World.SavePath("s1.tmp"));
     test::cGameWorld::Exec("sv_save s1");
     EXPECT_TRUE(tSaveFile(Saved("s1")).m_bOk);
+}
+
+// Body records are not written yet: a game whose entities own bodies is not saved at all.
+TEST_F(SpServerSaveTest, AGameWithBodiesIsNotHalfSaved)
+{
+    WriteSave("s1", "the old save");
+    auto* entity = new test::cLevelEntity;
+    entity->m_pPhysObj = new cPhysicsObject(4, 0);
+    ASSERT_NE(m_Server.AddEntity(entity), -1);
+    ASSERT_EQ(entity->m_pPhysObj->m_pPhysManager, m_Server.m_pPhysManager);
+    test::cGameWorld::Exec("sv_save s1");
+    EXPECT_EQ(Saved("s1"), "the old save");
+    EXPECT_TRUE(m_World.Log().Has("game not saved: '../Saves/s1' could not be written"));
+    EXPECT_EQ(m_Modules.m_Chat, (std::vector<std::pair<std::string, int>>{ { "Game not saved.", 0 } }));
+    EXPECT_FALSE(std::filesystem::exists(m_World.SavePath("s1.tmp")));
 }
 
 TEST_F(SpServerSaveTest, CommandsWithNothingToDoDoNothing)

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "support/server/ServerWorld.h"
-#include "engine/physics/PhysManager.h"
+#include "engine/physics/manager/PhysManager.h"
 #include "engine/physics/WorldConstants.h"
 
 namespace {

@@ -7,8 +7,8 @@
 //   clamped to the body's maximum speeds, and the test whether the body may sleep;
 // - the contacts it has with planes and other bodies, which name other bodies by object
 //   index and manager index, never by pointer.
-// The virtual operations keep the body's slot order. Contact bookkeeping, time of impact,
-// impulses and collision solving are stand-ins here: they record and change nothing.
+// The virtual operations keep the body's slot order. Time of impact, impulses and
+// collision solving are stand-ins here: they change nothing.
 
 #include <cstdint>
 
@@ -37,6 +37,10 @@ enum ePhysFlag : uint32_t
     PHYS_FLYING = 0x2000,      // the fly force cancels the weight
     PHYS_STOPPED = 0x4000,
     PHYS_HAS_GEOMETRY = 0x8000, // the manager keeps a geometric record for it
+    PHYS_HAS_COLMODEL = 0x10000, // its axes are those of a collision model
+    PHYS_BRUSH_COLMODEL = 0x20000, // that model is a level brush model
+    PHYS_SWIMS = 0x10,         // takes part in the medium test
+    PHYS_SAVED_FRICTION = 0x100000, // the air friction is kept while in water
     PHYS_USER_SPEEDS = 0x40000,
     PHYS_DEFAULT_FLAGS = 0x44440,
 };
@@ -242,6 +246,16 @@ public:
     virtual void SolveColisionAcording2ColisionPlanes(int32_t q1, int32_t q2, cPhysObj* other,
                                                       tColisionData* record);
     virtual int32_t BodiesSeparating(cPhysObj* other, tColisionData* record);
+
+    // The pass's bookkeeping outside the slots. Removes the plane contacts not confirmed
+    // in this pass.
+    void ResetPlaneContacts();
+    // Removes every contact that names a body.
+    void ResetBodyContacts();
+    // Every contact becomes stale until the pass confirms it.
+    void MarkPrevContacts();
+    // Every record its reset value (a contact keeps its depth); the counts stay.
+    void ResetColisionInfo();
 
     uint32_t m_dwFlags;
     cPhysState* m_pNewState;  // owned: the state of the last SetState

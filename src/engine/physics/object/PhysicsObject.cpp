@@ -3,7 +3,7 @@
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/math/Matrix.h"
 #include "engine/physics/GeomObject.h"
-#include "engine/physics/PhysManager.h"
+#include "engine/physics/manager/PhysManager.h"
 #include "engine/physics/body/PhysCilinder.h"
 #include "engine/physics/body/PhysMover.h"
 #include "engine/physics/body/PhysParalelipiped.h"
@@ -154,6 +154,10 @@ cPhysicsObject::cPhysicsObject(float mass, float hx, float hy, float hz, int32_t
 
 cPhysicsObject::~cPhysicsObject()
 {
+    // A registered object leaves its manager first: the manager's tables and its
+    // partners' contacts must not keep a deleted object.
+    if (m_pPhysManager && m_pBody)
+        m_pPhysManager->RemoveObject(this, 0, 1);
     delete m_pBody;
     m_pBody = nullptr;
     delete m_pIgnoreList;
@@ -248,12 +252,12 @@ int32_t cPhysicsObject::GetColisionSolvePriority(int32_t type)
     return type >= 0 && type <= 10 ? s_aPriorities[type] : 0;
 }
 
-tPhysBox* cPhysicsObject::GetBoundingBox()
+tOOBB* cPhysicsObject::GetBoundingBox()
 {
     if (!m_pBody || !(m_pBody->m_dwFlags & PHYS_HAS_GEOMETRY) || !m_pPhysManager)
         return nullptr;
     tGeomObject* record = m_pPhysManager->GetGeomObject(m_pBody->m_nObjIndex);
-    return record && record->m_nType == GEOM_BOX ? static_cast<tPhysBox*>(record->m_pShape) : nullptr;
+    return record && record->m_nType == GEOM_BOX ? static_cast<tOOBB*>(record->m_pShape) : nullptr;
 }
 
 bool cPhysicsObject::IsUnsupportedWithin(int32_t n)

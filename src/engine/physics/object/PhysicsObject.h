@@ -24,7 +24,7 @@ class cPhysList;
 class cPhysManager;
 class cPhysObj;
 class cStream;
-struct tPhysBox;
+struct tOOBB;
 
 // The collision callback: the owner, then the other object's owner (null for the level).
 typedef void (*tPhysCollisionCallback)(void* owner, void* otherOwner);
@@ -63,7 +63,7 @@ public:
     cPhysicsObject& operator=(const cPhysicsObject&) = delete;
 
     // The box record of the manager's geometry when the body has one of type box, else null.
-    virtual tPhysBox* GetBoundingBox();
+    virtual tOOBB* GetBoundingBox();
     // True while the body has been unsupported for at most n state updates.
     virtual bool IsUnsupportedWithin(int32_t n);
     virtual void Init();
@@ -262,7 +262,8 @@ public:
     tPhysCollisionCallback m_pfnOnCollision = nullptr;
     int32_t m_iUnsupportedSteps = 0;
     tVect3* m_pPosition = nullptr;           // the body's position
-    tVect3 m_vMoveSpeed = g_vZero;
+    tVect3 m_vMoveSpeed = g_vZero;           // the move vector of a moving object
+    float m_fMoveFactor = 1.0f;              // 1 on the ground, g_fOnAirCoef in the air
     tVect3* m_pPoints = nullptr;             // owned path buffer
     tVect3 m_vMoveDir = g_vZero;
     int32_t m_iCurPoint = -1;

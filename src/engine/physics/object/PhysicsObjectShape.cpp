@@ -5,7 +5,7 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/physics/GeomObject.h"
-#include "engine/physics/PhysManager.h"
+#include "engine/physics/manager/PhysManager.h"
 #include "engine/physics/body/PhysCilinder.h"
 #include "engine/physics/body/PhysParalelipiped.h"
 #include "engine/physics/body/PhysSphere.h"
@@ -86,7 +86,7 @@ void cPhysicsObject::ModifyBBox(const tVect3& d)
     case GEOM_BOX:
         m_fVolume = 8.0f * d.x * d.y * d.z;
         if (record)
-            static_cast<tPhysBox*>(record->m_pShape)->m_vHalfSize = d;
+            static_cast<tOOBB*>(record->m_pShape)->m_vExtents = d;
         break;
     case GEOM_CYLINDER:
         m_fVolume = CYLINDER_VOLUME * d.x * d.x * d.y;

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/debug/DebugSystem.h"
-#include "engine/physics/PhysManager.h"
+#include "engine/physics/manager/PhysManager.h"
 #include "engine/physics/WorldConstants.h"
 #include "engine/physics/body/PhysObj.h"
 #include "engine/physics/object/PhysicsObject.h"

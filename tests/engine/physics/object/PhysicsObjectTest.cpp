@@ -8,7 +8,7 @@
 
 #include "engine/core/math/Matrix.h"
 #include "engine/physics/GeomObject.h"
-#include "engine/physics/PhysManager.h"
+#include "engine/physics/manager/PhysManager.h"
 #include "engine/physics/WorldConstants.h"
 #include "engine/physics/body/PhysCilinder.h"
 #include "engine/physics/body/PhysMover.h"
@@ -213,11 +213,11 @@ TEST_F(PhysicsObjectTest, VolumesAndTheManagersRecord)
     box.SetDimensions(tVect3(1, 1, 1));
     manager.AddObject(&box, 1);
     ASSERT_EQ(box.m_pPhysManager, &manager);
-    tPhysBox* record = box.GetBoundingBox();
+    tOOBB* record = box.GetBoundingBox();
     ASSERT_NE(record, nullptr);
-    ExpectVect(record->m_vHalfSize, tVect3(1, 1, 1), "built from the dimensions");
+    ExpectVect(record->m_vExtents, tVect3(1, 1, 1), "built from the dimensions");
     box.SetDimensions(tVect3(0.5f, 2, 3));
-    ExpectVect(record->m_vHalfSize, tVect3(0.5f, 2, 3), "the record follows");
+    ExpectVect(record->m_vExtents, tVect3(0.5f, 2, 3), "the record follows");
     EXPECT_FLOAT_EQ(box.m_fVolume, 24.0f);
     tVect3 half;
     box.GetBBox(half);

@@ -1,0 +1,41 @@
+// The body layer's view of the loaded level and of the entities that own bodies.
+
+#include "engine/object/EntityReplicator.h"
+#include "engine/object/ObjEntity.h"
+#include "engine/physics/manager/PhysLevel.h"
+#include "engine/world/BspTree.h"
+
+namespace {
+
+int LevelLoaded()
+{
+    return g_pLevel ? 1 : 0;
+}
+
+int LevelEntInWater(cObjEntity* entity, const tAABB& box, float* level)
+{
+    return g_pLevel ? g_pLevel->EntInWater(entity, box, level) : 0;
+}
+
+void LevelAddDebugAABB(const tAABB& box, uint32_t colour)
+{
+    if (!g_pLevel)
+        return;
+    const float bounds[6] = { box.min.x, box.min.y, box.min.z, box.max.x, box.max.y, box.max.z };
+    g_pLevel->AddDebugAABB(bounds, colour);
+}
+
+const char* EntityLevelName(cObjEntity* entity)
+{
+    const cEntityReplicator* record = entity ? entity->GetReplicator() : nullptr;
+    return record ? record->m_pszLevelName : nullptr;
+}
+
+const tPhysLevel s_Level = { LevelLoaded, LevelEntInWater, LevelAddDebugAABB, EntityLevelName };
+
+struct tRegisterLevel
+{
+    tRegisterLevel() { RegisterPhysLevel(&s_Level); }
+} s_RegisterLevel;
+
+} // namespace

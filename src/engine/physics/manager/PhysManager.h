@@ -1,0 +1,240 @@
+#pragma once
+// The physics manager of the body layer, one per server:
+// - numbered slots of physics objects with their geometric records and collision
+//   models, a second table of joints, and the working lists (active, waiting,
+//   players, moving, soft humans ...), every list bound to the manager's id;
+// - Update turns the frame time into whole steps of 0.02 s, run in a fixed order,
+//   and keeps the remainder; bodies rest and wake through their contacts;
+// - the medium test against the level's water, with buoyancy for swimmers;
+// - it owns the one fixed-step driver of the layers above (PhysDriver.h): the first
+//   manager makes it, each update steps it first, a deleted manager deletes it;
+// - it owns what is registered when it is destroyed: objects, joints, records.
+// The level and pair tests are not here yet: a collision pass resets the bodies,
+// tests the medium and cleans up. Body records of a saved game are refused.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/physics/GeomObject.h"
+#include "engine/physics/body/ColisionData.h"
+#include "engine/physics/object/PhysList.h"
+#include "engine/physics/object/PhysicsObject.h"
+
+class cStream;
+class cModel;
+class cObjEntity;
+class cJoint;
+
+// The serial number of the last manager made; the first gets 0.
+extern int32_t g_nLastPhysManagerId;
+
+// One collision found in a step.
+struct tColisionEntry
+{
+    int32_t m_nKind = 0;    // 1 body against the level, 0 body against body
+    int32_t m_nOther = -1;  // -1 for body against body
+    int32_t m_nSlot1 = -1;
+    int32_t m_nSlot2 = -1;
+    float m_fSeparation = 0.0f;
+    tColisionData m_Data{};
+};
+
+class cPhysManager
+{
+public:
+    static constexpr int BSP_COLISIONS = 64;
+    static constexpr int BRUSH_COLISIONS = 32;
+    static constexpr int FIRST_COLISIONS = 64;
+
+    explicit cPhysManager(int maxObjects = 0, int maxJoints = 0);
+    virtual ~cPhysManager();
+    cPhysManager(const cPhysManager&) = delete;
+    cPhysManager& operator=(const cPhysManager&) = delete;
+
+    // Adding objects. A full table logs and adds nothing.
+    virtual void AddObject4(cPhysicsObject* object, const tVect3& sizes);
+    // A default record of the type for a mover (kind 2); other kinds add nothing.
+    virtual void AddObject2(cPhysicsObject* object, int geometricType);
+    // A sphere (y 0), a cylinder (z 0) or a box of those sizes.
+    virtual void AddObject3(cPhysicsObject* object, float x, float y, float z);
+    // The record, built by the caller, becomes the manager's.
+    virtual void AddObject1(cPhysicsObject* object, tGeomObject* record);
+    virtual void AddObject(cPhysicsObject* object, int withGeometry);
+    // Kind 9 only: bound, never active, no record.
+    virtual void AddSoftHuman(cPhysicsObject* object);
+    virtual cPhysicsObject* GetObject(int slot);
+    virtual void GetFirstEmptySlot();
+
+    // External objects: registered for the current step only.
+    virtual void AddExternalObject() {}
+    virtual void BackUpExternalData(cPhysicsObject* object);
+    virtual void AddExternalObject2List();
+    virtual void RemoveExternalObjects();
+    virtual void RemoveExternalObject(int slot);
+    virtual void RemoveExternalObjectFromExternObjectList(int slot);
+    virtual void MoveExternData() {}
+    virtual void RestoreDataFromExternData(cPhysicsObject* object);
+    virtual void ClearExternData() {}
+
+    // The list operations.
+    virtual void AddObject2ActivateByPlayer(int slot);
+    // Only a body with the player flag enters the player list.
+    virtual void AddObject2ActivateByPlayer1(cPhysicsObject* object);
+    virtual void AddActiveObject2List(int slot, int flag);
+    virtual void AddActiveObject2List2(cPhysicsObject* object, int flag);
+    virtual void RemoveObjectFromActiveList1(cPhysicsObject* object, int flag = 0);
+    virtual void RemoveObjectFromObject2ActivateByPlayerList(int slot);
+    virtual void RemoveObjectFromObject2ActivateByPlayerList1(cPhysicsObject* object);
+    virtual void ActivateBodiesInContactIfNeeded();
+    // Wakes the partners it rests against that are neither active nor waiting.
+    virtual void ActivateBodiesInContact(cPhysicsObject* object);
+    // Places the object's geometric record at its body.
+    virtual void Flush(cPhysicsObject* object);
+    virtual void Flush2();
+
+    // The step. 1 when a step ran or nothing is registered, 0 when the time was too short.
+    virtual int Update(float dt);
+    virtual void TestColisions();
+    virtual void SolveColisions();
+    virtual void ComputeForcesAndTorques();
+    virtual void Integrate(float step);
+    virtual void ActivateObjects();
+    virtual void Prepare2DeactivateObjects();
+    virtual void DeactivateObjects();
+    virtual void ComputeConstraints();
+    // The release hook the server calls before deleting the manager.
+    virtual void DumpReport(int flags) {}
+    // The type of the slot's record, 0 without one.
+    virtual int DumpGeometricReport(int slot);
+    virtual void VerifyContacts() {}
+    virtual void VerifyBodiesInContact() {}
+    virtual void VerifyPrevState() {}
+    virtual void VerifyObjAdresses() {}
+
+    virtual void RemoveObject(cPhysicsObject* object, int deleteObject, int deleteGeometry);
+    virtual void GetFirstEmptyJoint();
+    // 0 when the joint table is full.
+    virtual int AddJoint(cJoint* joint);
+    virtual void RemoveJoint(cJoint* joint, int deleteIt);
+    // The record of the free slot in m_nFirstFreeObject from its object's dimensions.
+    virtual void BuildGeometricObject(int type);
+    virtual void ApplyConstraints();
+    virtual void ReTestColisions() {}
+    virtual void ReSolveColisions() {}
+    virtual void Reset() {}
+    virtual void SetState();
+    virtual void Init();
+    virtual void ActivateAllObjects();
+    virtual void ActivateUserObjects();
+    // Destroy then Init: empty, with the same capacities and a new id.
+    virtual void Clean();
+    virtual void Destroy();
+    virtual void DeletePhysicsObject(int slot);
+    virtual void DeleteJoint(int slot);
+    virtual void DeleteGeometricObject(int slot);
+    virtual void DeleteColModel() {}
+    virtual void DeleteObjectsToActivateByPlayer();
+    virtual void DeleteActiveObjectsVector();
+    virtual void InitManagerColisionData();
+    virtual void SetObjectDeltaTime(float dt);
+    virtual void InitobjectsToActivateByPlayerFlags() {}
+    virtual void InitActiveObjectsFlags();
+    virtual void ResetActiveObjectsIndexes();
+    virtual void ResetObjects();
+    virtual void ResetExternData();
+    virtual void MoveObj(int from, int to);
+    virtual void AddObject2Activate(cPhysicsObject* object);
+    virtual void AddObject2ForceActivate(cPhysicsObject* object);
+    virtual void AddObject2Deactivate(cPhysicsObject* object);
+    // Every partner of this manager forgets its contacts with the object.
+    virtual void UpdateContacts(cPhysicsObject* object);
+    // Every partner of this manager forgets it rests on the object, and wakes.
+    virtual void UpdateBodiesInContact(cPhysicsObject* object);
+    // Leaves the lists and the table; nothing is deleted.
+    virtual void RemoveSoftHuman(cPhysicsObject* object);
+    virtual void RemoveObjectFromLists(cPhysicsObject* object);
+    // The moving objects' move vectors; the players' user speeds come with their movement.
+    virtual void ApplyUserSpeeds2();
+    // 1 when the object and its body exist.
+    virtual int CheckObject(cPhysicsObject* object);
+    virtual void TestIfTakeDamage() {}
+
+    // The medium of the object against the level's water: 1 in water (its water state
+    // applied, a buoyancy force added), 0 otherwise.
+    static int GetMediumProps(cPhysicsObject* object);
+    static void AddArchimedicForce(cPhysicsObject* object, float waterLevel);
+    // 1 logs each medium test, 2 draws its probe box.
+    static int s_nMediumDebug;
+
+    // What the server, saved games and the entities ask of the manager.
+    virtual cJoint* GetJoint(int index);
+    // Body records come with the physics save blocks: until then they cannot be written or read.
+    virtual int Save(cStream* stream, cPhysicsObject* body) { return 0; }
+    virtual int Load(cStream* stream, cPhysicsObject** body) { return 0; }
+    virtual void RestoreObjEntity(int index, cObjEntity* entity) {}
+    // The bodies' boxes come with the physics subsystem: until then nothing has extent.
+    virtual float ComputeObjectMass(cPhysicsObject* body, cModel* model) { return 0.0f; }
+    // The "PhysMan" block: the two capacities, read back as a report; the tables keep their slots.
+    virtual int Save(cStream* stream);
+    virtual int Load(cStream* stream);
+
+    // The geometric record of a slot; null outside the table or for a slot without one.
+    tGeomObject* GetGeomObject(int slot);
+    int GetMaxObjects() const { return m_nMaxObjects; }
+    int GetMaxJoints() const { return m_nMaxJoints; }
+    // The slots of the object table: the capacity it was made with.
+    int GetSlotCount() const { return static_cast<int>(m_ppObjects.size()); }
+
+    std::vector<cPhysicsObject*> m_ppObjects;    // by slot, null when free
+    std::vector<tGeomObject*> m_ppGeomObjects;   // by slot
+    std::vector<void*> m_ppColModels;            // by slot, referenced only
+    std::vector<cJoint*> m_ppJoints;             // by joint slot
+    tColisionData* m_pBspColisions = nullptr;    // BSP_COLISIONS records
+    tColisionData* m_pBrushColisions = nullptr;  // BRUSH_COLISIONS records
+    int32_t m_nId = -1;
+    int32_t m_nObjects = 0;
+    int32_t m_nJoints = 0;
+    int32_t m_nObjectSlots = 0;
+    int32_t m_nJointSlots = 0;
+    int32_t m_nActiveAfterStep = 0;
+    int32_t m_nFirstFreeObject = -1;
+    int32_t m_nFirstFreeJoint = -1;
+    int32_t m_bNoWorldColisions = 0;
+    int32_t m_bNoPairTests = 0;
+    float m_fTimeLeft = 0.0f;
+    cPhysList* m_pObjectsToActivateByPlayer = nullptr;  // large
+    cPhysList* m_pMovingObjects = nullptr;              // large
+    cPhysList* m_pActiveObjects = nullptr;              // large
+    std::vector<int32_t> m_pExternObjectList;           // slots, -1 none
+    int32_t m_nExternObjects = 0;
+    int32_t m_nColisions = 0;
+    tColisionData m_CurColision{};
+    int32_t m_nMaxObjects;
+    int32_t m_nMaxJoints;
+    std::vector<tColisionEntry> m_pColisions;
+    int32_t m_nMaxColisions = 0;
+    cPhysList* m_pObjectsToActivate = nullptr;       // large
+    cPhysList* m_pObjectsToForceActivate = nullptr;  // large
+    cPhysList* m_pObjectsToDeactivate = nullptr;     // large
+    cPhysList* m_pStopCandidates = nullptr;          // large
+    cPhysList* m_pKeptActive = nullptr;              // large
+    cPhysList* m_pReturnedObjects = nullptr;         // small
+    cPhysList* m_pSoftHumans = nullptr;              // small
+
+private:
+    // The table's entry, whatever a derived manager answers from GetObject.
+    cPhysicsObject* SlotObject(int slot) const;
+    // The object's slot in the table, -1 when the table does not hold it.
+    int SlotOf(const cPhysicsObject* object) const;
+    // The steps shared by AddObject, AddObject1 and AddObject3, the record already built
+    // in the free slot.
+    void Register(cPhysicsObject* object, uint32_t bspFlags);
+    // Whether the table has room; logs the refusal.
+    bool HasRoom(const char* what);
+    void FreeRecord(tGeomObject* record);
+    // The resting-contact correction of the active players.
+    void CorrectPlayers();
+    // The capacities the tables are made with; a loaded block only reports its own.
+    int32_t m_nMadeObjects;
+    int32_t m_nMadeJoints;
+};

@@ -1,0 +1,449 @@
+// The time loop of the body layer: whole steps of 0.02 s in a fixed order, the
+// activation lists, rest with contact propagation, and the placement of the
+// geometric records at their bodies. The collision pass resets the bodies, tests
+// their medium and cleans up; the level and pair tests come later.
+
+#include "engine/physics/manager/PhysManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/debug/DebugSystem.h"
+#include "engine/core/math/OOBB.h"
+#include "engine/physics/PhysDriver.h"
+#include "engine/physics/body/PhysObj.h"
+
+namespace {
+
+constexpr int32_t KIND_UNSAVED_MOVER = 8;
+constexpr float GROUND_Y = 0.70710677f;
+constexpr float CORRECTION_DEPTH = 0.05f;
+
+// The members of a list, by slot, in list order; the count is read again at every
+// call, since entries added during a walk land at the end.
+int32_t ListCount(const cPhysList* list)
+{
+    return list->m_pList->m_iNumObjects;
+}
+
+int32_t ListSlot(const cPhysList* list, int32_t i)
+{
+    return list->m_pList->m_piObjects[i];
+}
+
+bool InList(const cPhysList* list, cPhysicsObject* object)
+{
+    return list->m_pList->IsInList(object) != 0;
+}
+
+// v * M for the row vector and the row-major 3x3.
+tVect3 TurnByMatrix(const tVect3& v, const float* m)
+{
+    return tVect3(v.x * m[0] + v.y * m[3] + v.z * m[6], v.x * m[1] + v.y * m[4] + v.z * m[7],
+                  v.x * m[2] + v.y * m[5] + v.z * m[8]);
+}
+
+// The table of the players' world contacts, kept for the run and overwritten on each use.
+struct tNormalDepth
+{
+    tVect3 m_vNormal;
+    float m_fDepth;
+};
+tNormalDepth s_aNormalTable[PHYS_CONTACTS];
+
+} // namespace
+
+int cPhysManager::Update(float dt)
+{
+    guard(cPhysManager::Update);
+    PhysDriverStep(dt);
+    if (m_nObjects == 0)
+        return 1;
+    // A time that is not finite, or too long to count its steps, runs none and is not kept.
+    const float quotient = (dt + m_fTimeLeft) / PHYS_STEP;
+    if (!std::isfinite(quotient) || std::fabs(quotient) >= 2147483520.0f)
+        return 0;
+    const int steps = static_cast<int>(quotient);
+    for (int step = 0; step < steps; ++step) {
+        m_nActiveAfterStep = 0;
+        ActivateUserObjects();
+        ActivateObjects();
+        ComputeForcesAndTorques();
+        ComputeConstraints();
+        Integrate(PHYS_STEP);
+        Flush2();
+        TestColisions();
+        SolveColisions();
+        ApplyConstraints();
+        DeactivateObjects();
+        Flush2();
+        SetState();
+    }
+    m_fTimeLeft = dt + m_fTimeLeft - PHYS_STEP * static_cast<float>(steps);
+    if (steps > 0) {
+        m_nActiveAfterStep = ListCount(m_pActiveObjects);
+        return 1;
+    }
+    return 0;
+    unguard;
+}
+
+void cPhysManager::ActivateUserObjects()
+{
+    guard(cPhysManager::ActivateUserObjects);
+    for (int32_t i = 0; i < ListCount(m_pActiveObjects); ++i)
+        if (cPhysicsObject* object = GetObject(ListSlot(m_pActiveObjects, i)))
+            if (object->m_pBody->m_dwFlags & PHYS_FLYING)
+                object->m_pBody->m_vLinearSpeed = g_vZero;
+    for (cPhysList* list : { m_pObjectsToActivateByPlayer, m_pMovingObjects })
+        for (int32_t i = 0; i < ListCount(list); ++i) {
+            cPhysicsObject* object = GetObject(ListSlot(list, i));
+            if (!object)
+                continue;
+            cPhysObj* const body = object->m_pBody;
+            const bool inAir = !body->IsOnGround() && !(body->m_dwFlags & PHYS_FLYING);
+            object->m_fMoveFactor = inAir ? g_fOnAirCoef : 1.0f;
+            object->ForceActivateObject();
+        }
+    unguard;
+}
+
+void cPhysManager::ActivateObjects()
+{
+    guard(cPhysManager::ActivateObjects);
+    for (cPhysList* list : { m_pObjectsToActivate, m_pObjectsToForceActivate }) {
+        for (int32_t i = 0; i < ListCount(list); ++i)
+            if (cPhysicsObject* object = GetObject(ListSlot(list, i)))
+                object->Start();
+    }
+    m_pObjectsToActivate->ResetList();
+    m_pObjectsToForceActivate->ResetList();
+    unguard;
+}
+
+void cPhysManager::ComputeForcesAndTorques()
+{
+    guard(cPhysManager::ComputeForcesAndTorques);
+    for (int32_t i = 0; i < ListCount(m_pActiveObjects); ++i)
+        if (cPhysicsObject* object = GetObject(ListSlot(m_pActiveObjects, i)))
+            object->ComputeForcesAndTorques();
+    unguard;
+}
+
+void cPhysManager::Integrate(float step)
+{
+    guard(cPhysManager::Integrate);
+    ApplyUserSpeeds2();
+    for (int32_t i = 0; i < ListCount(m_pActiveObjects); ++i)
+        if (cPhysicsObject* object = GetObject(ListSlot(m_pActiveObjects, i)))
+            object->Integrate(step);
+    unguard;
+}
+
+void cPhysManager::ApplyUserSpeeds2()
+{
+    guard(cPhysManager::ApplyUserSpeeds2);
+    for (int32_t i = 0; i < ListCount(m_pMovingObjects); ++i) {
+        cPhysicsObject* object = GetObject(ListSlot(m_pMovingObjects, i));
+        if (!object)
+            continue;
+        cPhysObj* const body = object->m_pBody;
+        body->m_vLinearSpeed.x += object->m_vMoveSpeed.x * object->m_fMoveFactor;
+        body->m_vLinearSpeed.y += object->m_vMoveSpeed.y * object->m_fMoveFactor;
+        body->m_vLinearSpeed.z += object->m_vMoveSpeed.z * object->m_fMoveFactor;
+        body->m_dwFlags |= PHYS_STOPPED;
+    }
+    unguard;
+}
+
+void cPhysManager::SetState()
+{
+    guard(cPhysManager::SetState);
+    for (int32_t i = 0; i < ListCount(m_pActiveObjects); ++i)
+        if (cPhysicsObject* object = GetObject(ListSlot(m_pActiveObjects, i)))
+            object->SetState();
+    unguard;
+}
+
+// Placing the records
+
+void cPhysManager::Flush(cPhysicsObject* object)
+{
+    guard(cPhysManager::Flush);
+    if (!CheckObject(object))
+        return;
+    cPhysObj* const body = object->m_pBody;
+    tGeomObject* const record = GetObject(body->m_nObjIndex) == object ? GetGeomObject(body->m_nObjIndex) : nullptr;
+    if (!(body->m_dwFlags & PHYS_HAS_GEOMETRY) || !record || !record->m_pShape)
+        return;
+    // The first three floats of every shape are its centre.
+    *static_cast<tVect3*>(record->m_pShape) = body->m_vPosition;
+    if (record->m_nType != GEOM_BOX)
+        return;
+    auto* box = static_cast<tOOBB*>(record->m_pShape);
+    const float* m = body->m_mBasis2;
+    if (body->m_dwFlags & PHYS_HAS_COLMODEL) {
+        box->m_vAxisX = TurnByMatrix(body->m_aAxes[0], m);
+        box->m_vAxisY = TurnByMatrix(body->m_aAxes[1], m);
+        box->m_vAxisZ = TurnByMatrix(body->m_aAxes[2], m);
+    } else {
+        box->m_vAxisX = tVect3(m[0], m[1], m[2]);
+        box->m_vAxisY = tVect3(m[3], m[4], m[5]);
+        box->m_vAxisZ = tVect3(m[6], m[7], m[8]);
+    }
+    TransformBox(box);
+    unguard;
+}
+
+void cPhysManager::Flush2()
+{
+    guard(cPhysManager::Flush2);
+    for (int32_t i = 0; i < ListCount(m_pActiveObjects); ++i) {
+        cPhysicsObject* object = GetObject(ListSlot(m_pActiveObjects, i));
+        if (!object)
+            continue;
+        cPhysObj* const body = object->m_pBody;
+        const bool held = (body->m_dwFlags & PHYS_KEEP_SPEEDS) && !(body->m_dwFlags & PHYS_ORIZONTALIZE);
+        if (!held)
+            std::copy(body->m_mBasis, body->m_mBasis + 9, body->m_mBasis2);
+        if (!(body->m_dwFlags & PHYS_HAS_GEOMETRY))
+            continue;
+        tGeomObject* const record = m_ppGeomObjects[body->m_nObjIndex];
+        if (!record || !record->m_pShape)
+            continue;
+        *static_cast<tVect3*>(record->m_pShape) = body->m_vPosition;
+        if (object->m_iGeometricType == GEOM_BOX && record->m_nType == GEOM_BOX &&
+            object->m_iType != KIND_UNSAVED_MOVER) {
+            auto* box = static_cast<tOOBB*>(record->m_pShape);
+            box->m_vAxisX = TurnByMatrix(body->m_aAxes[0], body->m_mBasis2);
+            box->m_vAxisY = TurnByMatrix(body->m_aAxes[1], body->m_mBasis2);
+            box->m_vAxisZ = TurnByMatrix(body->m_aAxes[2], body->m_mBasis2);
+            TransformBox(box);
+        }
+    }
+    unguard;
+}
+
+// The collision pass, without the level and pair tests yet
+
+void cPhysManager::TestColisions()
+{
+    guard(cPhysManager::TestColisions);
+    for (int32_t i = 0; i < ListCount(m_pActiveObjects); ++i)
+        if (cPhysicsObject* object = GetObject(ListSlot(m_pActiveObjects, i))) {
+            object->m_pBody->ResetColisionParameters();
+            object->m_pPairedList->ResetList();
+        }
+    m_nColisions = 0;
+    if (m_bNoWorldColisions)
+        return;
+    for (int32_t i = 0; i < ListCount(m_pActiveObjects); ++i) {
+        cPhysicsObject* object = GetObject(ListSlot(m_pActiveObjects, i));
+        if (!object)
+            continue;
+        GetMediumProps(object);
+    }
+    unguard;
+}
+
+void cPhysManager::SolveColisions()
+{
+    guard(cPhysManager::SolveColisions);
+    for (int32_t i = 0; i < ListCount(m_pActiveObjects); ++i)
+        if (cPhysicsObject* object = GetObject(ListSlot(m_pActiveObjects, i)))
+            object->m_pBody->m_nGroundTouch = 0;
+    // No entry is recorded before the level tests land: every body drops its stale planes here.
+    for (int32_t i = 0; i < ListCount(m_pActiveObjects); ++i)
+        if (cPhysicsObject* object = GetObject(ListSlot(m_pActiveObjects, i)))
+            object->m_pBody->ResetPlaneContacts();
+    for (int32_t i = 0; i < ListCount(m_pActiveObjects); ++i)
+        if (cPhysicsObject* object = GetObject(ListSlot(m_pActiveObjects, i)))
+            object->ResetLevelFromGround();
+    m_nColisions = 0;
+    m_pReturnedObjects->ResetList();
+    RemoveExternalObjects();
+    unguard;
+}
+
+// Rest and waking
+
+void cPhysManager::CorrectPlayers()
+{
+    guard(cPhysManager::CorrectPlayers);
+    for (int32_t i = 0; i < ListCount(m_pActiveObjects); ++i) {
+        cPhysicsObject* object = GetObject(ListSlot(m_pActiveObjects, i));
+        if (!object)
+            continue;
+        cPhysObj* const body = object->m_pBody;
+        if (!(body->m_dwFlags & PHYS_PLAYER) || !body->IsOnGround() || (body->m_dwFlags & PHYS_FLYING))
+            continue;
+        tVect3 push = g_vZero;
+        tVect3 offset = g_vZero;
+        int n = 0;
+        for (int32_t c = 0; c < body->m_nContacts; ++c) {
+            const tContactEntry& contact = body->m_aContacts[c];
+            const tVect3& normal = contact.m_vNormal;
+            if (contact.m_nOtherObjIndex == -1) {
+                const float nw = VecDot(&normal, &contact.m_vSurfaceSpeed);
+                const float nv = VecDot(&normal, &body->m_vLastSpeed);
+                if (nw > nv) {
+                    push.x += normal.x * nw;
+                    push.y += normal.y * nw;
+                    push.z += normal.z * nw;
+                }
+                s_aNormalTable[n] = { normal, contact.m_fDepth };
+                if (nv >= 0.0f) {
+                    tVect3 side;
+                    VecCross(&side, &g_vAxisY, &normal);
+                    VecNormalize(&side);
+                    s_aNormalTable[n].m_vNormal = side;
+                }
+                ++n;
+            } else {
+                offset.x += contact.m_fDepth * normal.x;
+                offset.y += contact.m_fDepth * normal.y;
+                offset.z += contact.m_fDepth * normal.z;
+            }
+        }
+        for (int a = 0; a < n; ++a)
+            for (int b = a + 1; b < n; ++b)
+                if (s_aNormalTable[b].m_vNormal.y > s_aNormalTable[a].m_vNormal.y)
+                    std::swap(s_aNormalTable[a], s_aNormalTable[b]);
+        if (n < 2)
+            continue;
+        tVect3& p = body->m_vPosition;
+        const tNormalDepth& first = s_aNormalTable[0];
+        if ((n == 2 && s_aNormalTable[1].m_vNormal.y < GROUND_Y && first.m_fDepth > CORRECTION_DEPTH) ||
+            (n == 3 && first.m_fDepth > CORRECTION_DEPTH)) {
+            p.x += first.m_fDepth * first.m_vNormal.x;
+            p.y += first.m_fDepth * first.m_vNormal.y;
+            p.z += first.m_fDepth * first.m_vNormal.z;
+        } else if (n >= 4) {
+            p = body->m_pNewState->m_vPosition;
+        }
+        p.x += PHYS_STEP * push.x + offset.x;
+        p.y += PHYS_STEP * push.y + offset.y;
+        p.z += PHYS_STEP * push.z + offset.z;
+    }
+    unguard;
+}
+
+void cPhysManager::DeactivateObjects()
+{
+    guard(cPhysManager::DeactivateObjects);
+    for (int32_t i = 0; i < ListCount(m_pSoftHumans); ++i)
+        if (cPhysicsObject* object = GetObject(ListSlot(m_pSoftHumans, i)))
+            if (object->TestStop())
+                object->m_pBody->m_dwFlags &= ~PHYS_ACTIVE;
+    CorrectPlayers();
+
+    for (int32_t i = 0; i < ListCount(m_pActiveObjects); ++i)
+        if (cPhysicsObject* object = GetObject(ListSlot(m_pActiveObjects, i)))
+            if (!InList(m_pObjectsToForceActivate, object) && object->TestStop())
+                m_pStopCandidates->m_pList->AddObject2List(object);
+    for (int32_t i = 0; i < ListCount(m_pObjectsToActivate); ++i)
+        if (cPhysicsObject* object = GetObject(ListSlot(m_pObjectsToActivate, i)))
+            if (!InList(m_pObjectsToForceActivate, object) && object->TestStop())
+                m_pStopCandidates->m_pList->AddObject2List(object);
+    for (int32_t i = 0; i < ListCount(m_pObjectsToDeactivate); ++i)
+        if (cPhysicsObject* object = GetObject(ListSlot(m_pObjectsToDeactivate, i)))
+            if (!InList(m_pObjectsToForceActivate, object))
+                m_pStopCandidates->m_pList->AddObject2List(object);
+
+    // A candidate that stops stays a candidate: its partners still rest with it.
+    for (int32_t k = 0; k < ListCount(m_pStopCandidates); ++k) {
+        cPhysicsObject* const object = GetObject(ListSlot(m_pStopCandidates, k));
+        if (!object || object->m_pBody->m_nManIndex != m_nId)
+            continue;
+        cPhysObj* const body = object->m_pBody;
+        bool stops = true;
+        for (int32_t c = 0; c < body->m_nContacts && stops; ++c) {
+            const tContactEntry contact = body->m_aContacts[c];
+            cPhysicsObject* const partner = contact.m_nOtherObjIndex >= 0 && contact.m_nOtherManIndex == m_nId
+                                                ? GetObject(contact.m_nOtherObjIndex)
+                                                : nullptr;
+            if (!partner) {
+                body->AddBodyInContact(nullptr, contact.m_vNormal);
+                continue;
+            }
+            if (InList(m_pStopCandidates, partner) && !InList(m_pKeptActive, partner)) {
+                const tVect3 reversed(-contact.m_vNormal.x, -contact.m_vNormal.y, -contact.m_vNormal.z);
+                body->AddBodyInContact(partner->m_pBody, reversed);
+                partner->m_pBody->AddBodyInContact(body, contact.m_vNormal);
+                continue;
+            }
+            m_pKeptActive->m_pList->AddObject2List(object);
+            m_pKeptActive->m_pList->AddObject2List(partner);
+            object->ActivateObject();
+            partner->ActivateObject();
+            stops = false;
+        }
+        if (stops)
+            object->Stop();
+    }
+
+    for (int32_t i = 0; i < ListCount(m_pKeptActive); ++i) {
+        cPhysicsObject* object = GetObject(ListSlot(m_pKeptActive, i));
+        if (!object)
+            continue;
+        const cPhysObj* const body = object->m_pBody;
+        for (int32_t c = 0; c < body->m_nContacts; ++c)
+            if (body->m_aContacts[c].m_nOtherObjIndex >= 0)
+                if (cPhysicsObject* partner = GetObject(body->m_aContacts[c].m_nOtherObjIndex))
+                    partner->ForceActivateObject();
+    }
+    m_pStopCandidates->ResetList();
+    m_pKeptActive->ResetList();
+    m_pObjectsToDeactivate->ResetList();
+    unguard;
+}
+
+void cPhysManager::Prepare2DeactivateObjects()
+{
+    guard(cPhysManager::Prepare2DeactivateObjects);
+    for (int32_t i = 0; i < ListCount(m_pActiveObjects); ++i)
+        if (cPhysicsObject* object = GetObject(ListSlot(m_pActiveObjects, i)))
+            if (object->TestStop()) {
+                object->m_pBody->ForceDeactivate(1);
+                object->m_pBody->m_dwFlags |= PHYS_ACTIVE;
+            }
+    unguard;
+}
+
+void cPhysManager::ActivateBodiesInContact(cPhysicsObject* object)
+{
+    guard(cPhysManager::ActivateBodiesInContact);
+    if (!CheckObject(object) || object->m_pBody->m_nManIndex != m_nId)
+        return;
+    cPhysObj* const body = object->m_pBody;
+    for (int32_t i = 0; i < body->m_nBodies; ++i) {
+        const tBodyInContact& entry = body->m_aBodiesInContact[i];
+        if (entry.m_nObjIndex < 0 || entry.m_nManIndex != m_nId)
+            continue;
+        cPhysicsObject* const partner = GetObject(entry.m_nObjIndex);
+        if (partner && !InList(m_pActiveObjects, partner) && !InList(m_pObjectsToActivate, partner))
+            partner->ForceActivateObject();
+    }
+    body->m_nBodies = 0;
+    unguard;
+}
+
+void cPhysManager::ActivateBodiesInContactIfNeeded()
+{
+    for (int32_t i = 0; i < ListCount(m_pActiveObjects); ++i)
+        ActivateBodiesInContact(GetObject(ListSlot(m_pActiveObjects, i)));
+}
+
+void cPhysManager::ActivateAllObjects()
+{
+    guard(cPhysManager::ActivateAllObjects);
+    for (int slot = 0; slot < m_nObjectSlots; ++slot)
+        if (cPhysicsObject* object = m_ppObjects[slot]) {
+            object->m_pBody->ResetColisionInfo();
+            object->m_pBody->ResetColisionParameters();
+            object->ForceActivateObject();
+            object->m_pBody->m_nBodies = 0;
+            AddActiveObject2List2(object, 0);
+        }
+    unguard;
+}

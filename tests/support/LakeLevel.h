@@ -1,0 +1,43 @@
+#pragma once
+// The sample lake's shape built through the level builder, as the map loader leaves it:
+// at a hundredth of the level units, air above y = 0 and water below it, 160 m across.
+// For the tests and benchmarks that float things on it.
+
+#include <string>
+
+#include "engine/core/io/MemFile.h"
+#include "engine/world/BspTree.h"
+#include "tools/levelbuilder/LevelBuilder.h"
+
+namespace test {
+
+// Reads the lake into the level; false, with the reason, when it cannot be built or read.
+inline bool LoadLake(cBspTree& level, std::string& why)
+{
+    cBspTree built;
+    tools::cLevelBuilder b(built);
+    const int shader = b.Shader("LakeWater");
+    const int water = b.Plane(tVect3(0.0f, 1.0f, 0.0f), 0.0f);
+    b.Node(water, -1, -2, tAABB(-8000, -500, -8000, 8000, 2000, 8000));
+    b.Leaf(tAABB(-8000, 0, -8000, 8000, 2000, 8000), 0);
+    const tVect3 corners[4] = { tVect3(-8000, 0, -8000), tVect3(8000, 0, -8000), tVect3(8000, 0, 8000),
+                                tVect3(-8000, 0, 8000) };
+    b.Quad(shader, water, corners);
+    b.Leaf(tAABB(-8000, -500, -8000, 8000, 0, 8000), 1);
+    b.PlainVis({ 0x03, 0x03 });
+    if (!b.Finish(why))
+        return false;
+    const std::string bytes = tools::SaveLevel(built, why);
+    if (bytes.empty())
+        return false;
+    cMemFile file;
+    if (file.Open(bytes.data(), int64_t(bytes.size())) != 1 || level.ReadChunks(&file, BSP_LOAD_MAP) != 1) {
+        why = "the lake could not be read back";
+        return false;
+    }
+    level.AfterLoad(BSP_LOAD_MAP);
+    level.Scale(0.01f);
+    return true;
+}
+
+} // namespace test
