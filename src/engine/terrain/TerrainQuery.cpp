@@ -127,8 +127,6 @@ bool WalkSlots(const tVect3& sb, const tVect3& eb, F&& test)
     return false;
 }
 
-
-
 // The slot that holds all of sb..eb (block units) with a margin of 1/256 on every side, as column
 // and row; false when there is none. ClipSegment2D keeps such a segment as it is, and WalkSlots
 // (whose running sums err by far less than the margin on grids of up to 4096 slots a side) tests
