@@ -278,13 +278,7 @@ private:
     const tTerrainBlock* BlockAt(int column, int row) const;
     int HeightPlane(float* outY, float x, float z, tVect3* outNormal) const;
     int RayHitBlock(int column, int row, const tVect3& s, const tVect3& e, tRayHit* hit, int quadrant) const;
-    int RayHitNode(int block, tVect3 p, tVect3 q, tRayHit* hit, int x, int z, int v, int quadrant) const;
     int Point2PointBlock(int column, int row, const tVect3& s, const tVect3& e) const;
-    int Point2PointNode(int block, tVect3 p, tVect3 q, int x, int z, int v) const;
-    // The segment lies wholly beyond one side of the node's square (x and z).
-    bool BesideNode(const tVect3& p, const tVect3& q, int x, int z, int v) const;
-    // Clips p..q to a node's box; false when nothing is left.
-    bool ClipToNode(int block, tVect3& p, tVect3& q, int x, int z, int v) const;
     void NodeErrors(int block, int level, int x, int z, float* errors) const;
 
     static float s_fMipMapKBias;

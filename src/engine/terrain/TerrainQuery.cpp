@@ -1,7 +1,10 @@
 // Height, normal, ray and segment queries on the full-resolution grid. The
-// ray queries walk the block slots a segment crosses in 2D and descend each
-// block's quadtree by its height bounds, clipping the segment to every node.
+// ray queries walk the block slots a segment crosses in 2D (a segment well
+// inside one slot goes straight to it) and descend each block's quadtree by
+// its height bounds, clipping the segment to every node they enter; the
+// children a segment lies wholly beside are passed over by one bound test.
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/math/RayHit.h"
@@ -122,6 +125,146 @@ bool WalkSlots(const tVect3& sb, const tVect3& eb, F&& test)
     if (endMajor != prevMajor && test(cellX(endMajor, endMinor), cellZ(endMajor, endMinor)))
         return true;
     return false;
+}
+
+// The slot that holds all of sb..eb (block units) with a margin of 1/256 on every side, as column
+// and row; false when there is none. ClipSegment2D keeps such a segment as it is, and WalkSlots
+// (whose running sums err by far less than the margin on grids of up to 4096 slots a side) tests
+// that slot alone.
+bool InOneSlot(const tVect3& sb, const tVect3& eb, int blocksX, int blocksZ, int* column, int* row)
+{
+    constexpr float kMargin = 1.0f / 256.0f;
+    if (blocksX > 4096 || blocksZ > 4096)
+        return false;
+    if (!(sb.x > 0.0f && sb.x < float(blocksX) && sb.z > 0.0f && sb.z < float(blocksZ)))
+        return false;
+    const int cx = int(sb.x), cz = int(sb.z);
+    auto inside = [](float f, int c) {
+        const float t = f - float(c);
+        return t >= kMargin && t <= 1.0f - kMargin;
+    };
+    if (!(inside(sb.x, cx) && inside(eb.x, cx) && inside(sb.z, cz) && inside(eb.z, cz)))
+        return false;
+    *column = cx;
+    *row = cz;
+    return true;
+}
+
+// One block's quadtree, heights and hole bits as the walks read them.
+struct tBlockView
+{
+    const tTerrainNode* m_pNodes;
+    const int32_t* m_pLevelOffset;
+    const uint16_t* m_pHeights;
+    const uint8_t* m_pHoleBits;
+    int m_nLevels;
+    int m_nVerts;
+
+    const tTerrainNode& Node(int v, int x, int z) const
+    {
+        return m_pNodes[size_t(m_pLevelOffset[v]) + (size_t(z) << v) + size_t(x)];
+    }
+    bool CellHole(int x, int z) const
+    {
+        const uint32_t bit = (uint32_t(z) << m_nLevels) + uint32_t(x);
+        return m_pHoleBits && ((m_pHoleBits[bit >> 3] >> (bit & 7)) & 1);
+    }
+    // The cell's corners k at (x + (k & 1), z + (k >> 1)), in grid units and height steps.
+    void Corners(int x, int z, tVect3 corners[4]) const
+    {
+        for (int k = 0; k < 4; ++k) {
+            const int cx = x + (k & 1), cz = z + (k >> 1);
+            corners[k] = tVect3(float(cx), float(m_pHeights[cz * m_nVerts + cx]), float(cz));
+        }
+    }
+};
+
+tBlockView ViewOf(const cTerrain& terrain, int block)
+{
+    const tTerrainBlock& b = terrain.m_Blocks[size_t(block)];
+    return { terrain.m_Nodes.data() + size_t(block) * size_t(terrain.m_nNodesPerBlock), terrain.m_aLevelOffset.data(),
+             b.m_pHeights, b.m_pHoleBits, terrain.m_nLevels, terrain.m_nBlockVerts };
+}
+
+// Clips p..q to the box lo..hi. The y bounds are first tested on the ends, then the sides clip one
+// by one: min x, min y, min z, max x, max y, max z, each from the ends as clipped so far; false when
+// nothing is left. A segment inside the box is kept as it is, as the six sides would keep it.
+inline bool ClipToBox(tVect3& p, tVect3& q, const float lo[3], const float hi[3])
+{
+    if (!((p.y <= hi[1] || q.y <= hi[1]) && (p.y >= lo[1] || q.y >= lo[1])))
+        return false;
+    const bool inside = (p.x >= lo[0]) & (q.x >= lo[0]) & (p.y >= lo[1]) & (q.y >= lo[1]) & (p.z >= lo[2])
+                        & (q.z >= lo[2]) & (p.x <= hi[0]) & (q.x <= hi[0]) & (p.y <= hi[1]) & (q.y <= hi[1])
+                        & (p.z <= hi[2]) & (q.z <= hi[2]);
+    if (inside)
+        return true;
+    return ClipPlane(lo[0] - p.x, lo[0] - q.x, p, q) && ClipPlane(lo[1] - p.y, lo[1] - q.y, p, q)
+           && ClipPlane(lo[2] - p.z, lo[2] - q.z, p, q) && ClipPlane(p.x - hi[0], q.x - hi[0], p, q)
+           && ClipPlane(p.y - hi[1], q.y - hi[1], p, q) && ClipPlane(p.z - hi[2], q.z - hi[2], p, q);
+}
+
+// Walks the children of node (x, z) on level v < L that p..q, clipped to the node, reaches, in the
+// order given: a child is skipped when the segment lies wholly beyond one side of its square, when
+// it is cut out, or when the clip to its box leaves nothing; cells take their parent's height
+// bounds. cell(p, q, x, z) answers for a cell with the segment clipped to it; true stops the walk.
+template <class F>
+bool WalkChildren(const tBlockView& b, const tVect3& p, const tVect3& q, int x, int z, int v, const int* order,
+                  const F& cell)
+{
+    const int L = b.m_nLevels, cv = v + 1, shift = L - cv;
+    const bool cells = cv == L;
+    // The sides of the children's squares: exact small integers.
+    const float xs[3] = { float((2 * x) << shift), float((2 * x + 1) << shift), float((2 * x + 2) << shift) };
+    const float zs[3] = { float((2 * z) << shift), float((2 * z + 1) << shift), float((2 * z + 2) << shift) };
+    const float minX = std::min(p.x, q.x), maxX = std::max(p.x, q.x);
+    const float minZ = std::min(p.z, q.z), maxZ = std::max(p.z, q.z);
+    const bool inX[2] = { !(maxX < xs[0]) && !(minX > xs[1]), !(maxX < xs[1]) && !(minX > xs[2]) };
+    const bool inZ[2] = { !(maxZ < zs[0]) && !(minZ > zs[1]), !(maxZ < zs[1]) && !(minZ > zs[2]) };
+    float cellLo = 0.0f, cellHi = 0.0f;
+    if (cells) {
+        const tTerrainNode& node = b.Node(v, x, z);
+        cellLo = float(node.m_nMinCode) * kCodeStep;
+        cellHi = float(node.m_nMaxCode) * kCodeStep;
+    }
+    for (int k = 0; k < 4; ++k) {
+        const int ci = order[k], ix = ci & 1, iz = ci >> 1;
+        if (!(inX[ix] && inZ[iz]))
+            continue;
+        const int cx = 2 * x + ix, cz = 2 * z + iz;
+        float lo[3] = { xs[ix], cellLo, zs[iz] }, hi[3] = { xs[ix + 1], cellHi, zs[iz + 1] };
+        if (cells) {
+            if (b.CellHole(cx, cz))
+                continue;
+        } else {
+            const tTerrainNode& node = b.Node(cv, cx, cz);
+            if (node.m_wFlags & TNODE_HOLE)
+                continue;
+            lo[1] = float(node.m_nMinCode) * kCodeStep;
+            hi[1] = float(node.m_nMaxCode) * kCodeStep;
+        }
+        tVect3 cp = p, cq = q;
+        if (!ClipToBox(cp, cq, lo, hi))
+            continue;
+        if (cells ? cell(cp, cq, cx, cz) : WalkChildren(b, cp, cq, cx, cz, cv, order, cell))
+            return true;
+    }
+    return false;
+}
+
+// Walks the block's quadtree from its root (x, z in block-local grid units).
+template <class F>
+bool WalkBlock(const tBlockView& b, tVect3 p, tVect3 q, const int* order, const F& cell)
+{
+    const float side = float(b.m_nVerts - 1);
+    if (std::max(p.x, q.x) < 0.0f || std::min(p.x, q.x) > side || std::max(p.z, q.z) < 0.0f
+        || std::min(p.z, q.z) > side)
+        return false;
+    const tTerrainNode& root = b.Node(0, 0, 0);
+    if (root.m_wFlags & TNODE_HOLE)
+        return false;
+    const float lo[3] = { 0.0f, float(root.m_nMinCode) * kCodeStep, 0.0f };
+    const float hi[3] = { side, float(root.m_nMaxCode) * kCodeStep, side };
+    return ClipToBox(p, q, lo, hi) && WalkChildren(b, p, q, 0, 0, 0, order, cell);
 }
 
 } // namespace
@@ -265,87 +408,6 @@ int cTerrain::ClipSegment2D(tVect3& p, tVect3& q, float w, float h)
     return 1;
 }
 
-bool cTerrain::BesideNode(const tVect3& p, const tVect3& q, int x, int z, int v) const
-{
-    const float s = float((m_nBlockVerts - 1) >> v);
-    const float x0 = s * float(x), x1 = x0 + s, z0 = s * float(z), z1 = z0 + s;
-    return (p.x < x0 && q.x < x0) || (p.x > x1 && q.x > x1) || (p.z < z0 && q.z < z0) || (p.z > z1 && q.z > z1);
-}
-
-bool cTerrain::ClipToNode(int block, tVect3& p, tVect3& q, int x, int z, int v) const
-{
-    const int L = m_nLevels;
-    uint8_t lo, hi;
-    if (v < L) {
-        const tTerrainNode& node = Node(block, v, x, z);
-        lo = node.m_nMinCode;
-        hi = node.m_nMaxCode;
-    } else {
-        const tTerrainNode& node = Node(block, L - 1, x >> 1, z >> 1);
-        lo = node.m_nMinCode;
-        hi = node.m_nMaxCode;
-    }
-    const float minY = float(lo) * kCodeStep, maxY = float(hi) * kCodeStep;
-    if (!((p.y <= maxY || q.y <= maxY) && (p.y >= minY || q.y >= minY)))
-        return false;
-    const float s = float((m_nBlockVerts - 1) >> v);
-    const float lows[3] = { s * float(x), minY, s * float(z) };
-    const float highs[3] = { s * float(x) + s, maxY, s * float(z) + s };
-    // Plane by plane: min x, min y, min z, max x, max y, max z; each distance from the points as clipped so far.
-    return ClipPlane(lows[0] - p.x, lows[0] - q.x, p, q) && ClipPlane(lows[1] - p.y, lows[1] - q.y, p, q)
-           && ClipPlane(lows[2] - p.z, lows[2] - q.z, p, q) && ClipPlane(p.x - highs[0], q.x - highs[0], p, q)
-           && ClipPlane(p.y - highs[1], q.y - highs[1], p, q) && ClipPlane(p.z - highs[2], q.z - highs[2], p, q);
-}
-
-int cTerrain::RayHitNode(int block, tVect3 p, tVect3 q, tRayHit* hit, int x, int z, int v, int quadrant) const
-{
-    // A segment wholly beyond one side of the square would be clipped away by that side: nothing is read for it.
-    if (BesideNode(p, q, x, z, v))
-        return 0;
-    const int L = m_nLevels;
-    const tTerrainBlock& b = m_Blocks[size_t(block)];
-    if (v < L) {
-        if (Node(block, v, x, z).m_wFlags & TNODE_HOLE)
-            return 0;
-    } else if (b.m_pHoleBits) {
-        const uint32_t bit = (uint32_t(z) << L) + uint32_t(x);
-        if ((b.m_pHoleBits[bit >> 3] >> (bit & 7)) & 1)
-            return 0;
-    }
-    if (!ClipToNode(block, p, q, x, z, v))
-        return 0;
-    if (v < L) {
-        for (int ci : kChildOrder[quadrant])
-            if (RayHitNode(block, p, q, hit, 2 * x + (ci & 1), 2 * z + (ci >> 1), v + 1, quadrant))
-                return 1;
-        return 0;
-    }
-    const int n = m_nBlockVerts;
-    tVect3 corners[4];
-    for (int k = 0; k < 4; ++k) {
-        const int cx = x + (k & 1), cz = z + (k >> 1);
-        corners[k] = tVect3(float(cx), float(b.m_pHeights[cz * n + cx]), float(cz));
-    }
-    const int parity = (x + z) & 1;
-    for (int t = 2 * parity; t < 2 * parity + 2; ++t) {
-        const tVect3& ta = corners[kTriangles[t][0]];
-        const tVect3& tb = corners[kTriangles[t][1]];
-        const tVect3& tc = corners[kTriangles[t][2]];
-        const tVect3 m = Cross(Sub(ta, tb), Sub(tb, tc));
-        const float dist = Dot(m, ta);
-        const float f0 = Dot(m, p) - dist, f1 = Dot(m, q) - dist;
-        if (f0 > 0.0f && f1 <= 0.0f) {
-            const tVect3 h = Lerp(p, q, f0 / (f0 - f1));
-            if (InsideTriangle(ta, tb, tc, h)) {
-                hit->m_vPoint = h;
-                hit->m_vNormal = m;
-                return 1;
-            }
-        }
-    }
-    return 0;
-}
-
 int cTerrain::RayHitBlock(int column, int row, const tVect3& s, const tVect3& e, tRayHit* hit, int quadrant) const
 {
     const tTerrainBlock* block = BlockAt(column, row);
@@ -354,7 +416,31 @@ int cTerrain::RayHitBlock(int column, int row, const tVect3& s, const tVect3& e,
     const int L = m_nLevels;
     const float ox = float(int64_t(column) << L), oz = float(int64_t(row) << L);
     const tVect3 p(s.x - ox, s.y, s.z - oz), q(e.x - ox, e.y, e.z - oz);
-    if (!RayHitNode(int(block - m_Blocks.data()), p, q, hit, 0, 0, 0, quadrant))
+    const tBlockView b = ViewOf(*this, int(block - m_Blocks.data()));
+    // The first crossing from above, front to back: its point and unscaled normal.
+    auto cell = [&](const tVect3& cp, const tVect3& cq, int x, int z) {
+        tVect3 corners[4];
+        b.Corners(x, z, corners);
+        const int parity = (x + z) & 1;
+        for (int t = 2 * parity; t < 2 * parity + 2; ++t) {
+            const tVect3& ta = corners[kTriangles[t][0]];
+            const tVect3& tb = corners[kTriangles[t][1]];
+            const tVect3& tc = corners[kTriangles[t][2]];
+            const tVect3 m = Cross(Sub(ta, tb), Sub(tb, tc));
+            const float dist = Dot(m, ta);
+            const float f0 = Dot(m, cp) - dist, f1 = Dot(m, cq) - dist;
+            if (f0 > 0.0f && f1 <= 0.0f) {
+                const tVect3 h = Lerp(cp, cq, f0 / (f0 - f1));
+                if (InsideTriangle(ta, tb, tc, h)) {
+                    hit->m_vPoint = h;
+                    hit->m_vNormal = m;
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    if (!WalkBlock(b, p, q, kChildOrder[quadrant], cell))
         return 0;
     const tVect3 h = hit->m_vPoint;
     hit->m_vPoint = tVect3((h.x + ox) * m_vCellSize.x + m_vOrigin.x, h.y * m_vCellSize.y + m_vOrigin.y,
@@ -380,7 +466,9 @@ int cTerrain::RayHit(const tVect3* start, const tVect3* end, tRayHit* hit)
     hit->m_anReserved[1] = quadrant;
     const float inv = 1.0f / float(m_nBlockVerts - 1);
     tVect3 sb(s.x * inv, 0.0f, s.z * inv), eb(e.x * inv, 0.0f, e.z * inv);
-    if (!ClipSegment2D(sb, eb, float(m_nBlocksX), float(m_nBlocksZ)))
+    int column = 0, row = 0;
+    const bool oneSlot = InOneSlot(sb, eb, m_nBlocksX, m_nBlocksZ, &column, &row);
+    if (!oneSlot && !ClipSegment2D(sb, eb, float(m_nBlocksX), float(m_nBlocksZ)))
         return 0;
     const float dbx = eb.x - sb.x, dbz = eb.z - sb.z;
     if (std::fabs(dbx) < 0x1p-23f && std::fabs(dbz) < 0x1p-23f) {
@@ -392,52 +480,9 @@ int cTerrain::RayHit(const tVect3* start, const tVect3* end, tRayHit* hit)
         }
         return 0;
     }
-    return WalkSlots(sb, eb, [&](int column, int row) { return RayHitBlock(column, row, s, e, hit, quadrant) != 0; })
-               ? 1
-               : 0;
-}
-
-int cTerrain::Point2PointNode(int block, tVect3 p, tVect3 q, int x, int z, int v) const
-{
-    if (BesideNode(p, q, x, z, v))
-        return 1;
-    const int L = m_nLevels;
-    const tTerrainBlock& b = m_Blocks[size_t(block)];
-    if (v < L) {
-        if (Node(block, v, x, z).m_wFlags & TNODE_HOLE)
-            return 1;
-    } else if (b.m_pHoleBits) {
-        const uint32_t bit = (uint32_t(z) << L) + uint32_t(x);
-        if ((b.m_pHoleBits[bit >> 3] >> (bit & 7)) & 1)
-            return 1;
-    }
-    if (!ClipToNode(block, p, q, x, z, v))
-        return 1;
-    if (v < L) {
-        for (int ci = 0; ci < 4; ++ci)
-            if (!Point2PointNode(block, p, q, 2 * x + (ci & 1), 2 * z + (ci >> 1), v + 1))
-                return 0;
-        return 1;
-    }
-    const int n = m_nBlockVerts;
-    tVect3 corners[4];
-    for (int k = 0; k < 4; ++k) {
-        const int cx = x + (k & 1), cz = z + (k >> 1);
-        corners[k] = tVect3(float(cx), float(b.m_pHeights[cz * n + cx]), float(cz));
-    }
-    const int parity = (x + z) & 1;
-    for (int t = 2 * parity; t < 2 * parity + 2; ++t) {
-        const tVect3& ta = corners[kTriangles[t][0]];
-        const tVect3& tb = corners[kTriangles[t][1]];
-        const tVect3& tc = corners[kTriangles[t][2]];
-        const tVect3 m = Cross(Sub(ta, tb), Sub(tb, tc));
-        const float dist = Dot(m, ta);
-        const float f0 = Dot(m, p) - dist, f1 = Dot(m, q) - dist;
-        // Either direction blocks, touching included; a segment lying in the plane has no crossing point.
-        if (f0 * f1 <= 0.0f && f0 != f1 && InsideTriangle(ta, tb, tc, Lerp(p, q, f0 / (f0 - f1))))
-            return 0;
-    }
-    return 1;
+    if (oneSlot)
+        return RayHitBlock(column, row, s, e, hit, quadrant);
+    return WalkSlots(sb, eb, [&](int c, int r) { return RayHitBlock(c, r, s, e, hit, quadrant) != 0; }) ? 1 : 0;
 }
 
 int cTerrain::Point2PointBlock(int column, int row, const tVect3& s, const tVect3& e) const
@@ -447,8 +492,25 @@ int cTerrain::Point2PointBlock(int column, int row, const tVect3& s, const tVect
         return 1;
     const int L = m_nLevels;
     const float ox = float(int64_t(column) << L), oz = float(int64_t(row) << L);
-    return Point2PointNode(int(block - m_Blocks.data()), tVect3(s.x - ox, s.y, s.z - oz),
-                           tVect3(e.x - ox, e.y, e.z - oz), 0, 0, 0);
+    const tBlockView b = ViewOf(*this, int(block - m_Blocks.data()));
+    auto cell = [&](const tVect3& cp, const tVect3& cq, int x, int z) {
+        tVect3 corners[4];
+        b.Corners(x, z, corners);
+        const int parity = (x + z) & 1;
+        for (int t = 2 * parity; t < 2 * parity + 2; ++t) {
+            const tVect3& ta = corners[kTriangles[t][0]];
+            const tVect3& tb = corners[kTriangles[t][1]];
+            const tVect3& tc = corners[kTriangles[t][2]];
+            const tVect3 m = Cross(Sub(ta, tb), Sub(tb, tc));
+            const float dist = Dot(m, ta);
+            const float f0 = Dot(m, cp) - dist, f1 = Dot(m, cq) - dist;
+            // Either direction blocks, touching included; a segment lying in the plane has no crossing point.
+            if (f0 * f1 <= 0.0f && f0 != f1 && InsideTriangle(ta, tb, tc, Lerp(cp, cq, f0 / (f0 - f1))))
+                return true;
+        }
+        return false;
+    };
+    return WalkBlock(b, tVect3(s.x - ox, s.y, s.z - oz), tVect3(e.x - ox, e.y, e.z - oz), kChildOrder[0], cell) ? 0 : 1;
 }
 
 int cTerrain::Point2Point(const tVect3* p1, const tVect3* p2)
@@ -461,7 +523,9 @@ int cTerrain::Point2Point(const tVect3* p1, const tVect3* p2)
         return 1;
     const float inv = 1.0f / float(m_nBlockVerts - 1);
     tVect3 sb(s.x * inv, 0.0f, s.z * inv), eb(e.x * inv, 0.0f, e.z * inv);
-    if (!ClipSegment2D(sb, eb, float(m_nBlocksX), float(m_nBlocksZ)))
+    int column = 0, row = 0;
+    const bool oneSlot = InOneSlot(sb, eb, m_nBlocksX, m_nBlocksZ, &column, &row);
+    if (!oneSlot && !ClipSegment2D(sb, eb, float(m_nBlocksX), float(m_nBlocksZ)))
         return 1;
     const float dbx = eb.x - sb.x, dbz = eb.z - sb.z;
     if (std::fabs(dbx) < 0x1p-23f && std::fabs(dbz) < 0x1p-23f) {
@@ -470,5 +534,7 @@ int cTerrain::Point2Point(const tVect3* p1, const tVect3* p2)
             return 1;
         return p1->y > h && h > p2->y ? 0 : 1;
     }
-    return WalkSlots(sb, eb, [&](int column, int row) { return Point2PointBlock(column, row, s, e) == 0; }) ? 0 : 1;
+    if (oneSlot)
+        return Point2PointBlock(column, row, s, e);
+    return WalkSlots(sb, eb, [&](int c, int r) { return Point2PointBlock(c, r, s, e) == 0; }) ? 0 : 1;
 }
