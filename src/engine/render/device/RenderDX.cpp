@@ -5,7 +5,9 @@
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/math/Matrix.h"
 #include "engine/render/Camera.h"
+#include "engine/render/device/DXShaderLink.h"
 #include "engine/render/device/DXStages.h"
+#include "engine/render/device/ShaderDX.h"
 #include "engine/render/device/TextureDX.h"
 #include "engine/render/front/RenderBuffer.h"
 #include "engine/render/front/RenderParticleTank.h"
@@ -45,6 +47,9 @@ void ReleaseObject(void* object)
         static_cast<T*>(object)->Release();
 }
 
+// The render interface makes the device back end through this maker.
+[[maybe_unused]] const bool s_bMakerRegistered = (RegisterRenderBackEnd([]() -> cRender* { return new cRenderDX; }), true);
+
 } // namespace
 
 tRenderRegistryFinders& RenderRegistryFinders()
@@ -74,6 +79,9 @@ const char* ReplicateMeshRSD()
 cRenderDX::cRenderDX()
 {
     InstanceTextureProc = &cTextureDX::InstanceTextureDX;
+    InstanceShaderProc = &cShaderDX::InstanceShaderDX;
+    InstanceShaderPassProc = &cShaderPassDX::InstanceShaderPassDX;
+    g_pfnDXFindShader = &DXFindShader;
     memcpy(m_mViewProj, kIdentity, sizeof(m_mViewProj));
 }
 
@@ -86,6 +94,13 @@ cRenderDX::~cRenderDX()
     delete m_pSuspension;
     if (InstanceTextureProc == &cTextureDX::InstanceTextureDX)
         InstanceTextureProc = &cTexture::InstanceTexture;
+    // Shaders made from now on are the shader module's own, which draw nothing.
+    if (InstanceShaderProc == &cShaderDX::InstanceShaderDX)
+        InstanceShaderProc = &cShader::InstanceShader;
+    if (InstanceShaderPassProc == &cShaderPassDX::InstanceShaderPassDX)
+        InstanceShaderPassProc = &cShaderPass::InstancePass;
+    if (g_pfnDXFindShader == &DXFindShader)
+        g_pfnDXFindShader = nullptr;
 }
 
 void cRenderDX::GetPresParams(void* window, const tRenderConfig& config, tGfxPresentParameters* out)
