@@ -47,6 +47,9 @@ void ReleaseObject(void* object)
         static_cast<T*>(object)->Release();
 }
 
+// Back ends alive: the shader hooks stay theirs while any is.
+int s_nLiveBackEnds = 0;
+
 // The render interface makes the device back end through this maker.
 [[maybe_unused]] const bool s_bMakerRegistered = (RegisterRenderBackEnd([]() -> cRender* { return new cRenderDX; }), true);
 
@@ -82,6 +85,7 @@ cRenderDX::cRenderDX()
     InstanceShaderProc = &cShaderDX::InstanceShaderDX;
     InstanceShaderPassProc = &cShaderPassDX::InstanceShaderPassDX;
     g_pfnDXFindShader = &DXFindShader;
+    ++s_nLiveBackEnds;
     memcpy(m_mViewProj, kIdentity, sizeof(m_mViewProj));
 }
 
@@ -94,7 +98,9 @@ cRenderDX::~cRenderDX()
     delete m_pSuspension;
     if (InstanceTextureProc == &cTextureDX::InstanceTextureDX)
         InstanceTextureProc = &cTexture::InstanceTexture;
-    // Shaders made from now on are the shader module's own, which draw nothing.
+    // Once the last back end is gone, shaders made are the shader module's own, which draw nothing.
+    if (--s_nLiveBackEnds > 0)
+        return;
     if (InstanceShaderProc == &cShaderDX::InstanceShaderDX)
         InstanceShaderProc = &cShader::InstanceShader;
     if (InstanceShaderPassProc == &cShaderPassDX::InstanceShaderPassDX)

@@ -277,7 +277,12 @@ TEST_F(ShaderDX, TheBackEndMakesTheShadersWhileItLives)
     EXPECT_EQ(InstanceShaderPassProc, &cShaderPassDX::InstanceShaderPassDX);
     EXPECT_EQ(g_pfnDXFindShader, &DXFindShader);
     m_pRender->Close();
+    // A back end that goes leaves the hooks to one that stays.
+    cRenderDX* other = new cRenderDX;
     delete m_pRender;
+    EXPECT_EQ(InstanceShaderProc, &cShaderDX::InstanceShaderDX);
+    EXPECT_EQ(g_pfnDXFindShader, &DXFindShader);
+    delete other;
     EXPECT_EQ(InstanceShaderProc, &cShader::InstanceShader);
     EXPECT_EQ(InstanceShaderPassProc, &cShaderPass::InstancePass);
     EXPECT_EQ(g_pfnDXFindShader, nullptr);
