@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/render/device/DXShaderLink.h"
@@ -269,6 +270,36 @@ TEST_F(ShaderDX, TheShaderPicksItsPassSetByTheLightMapAndSetsTheFrontEndsFog)
     for (const auto& f : fog)
         EXPECT_EQ(RenderState(f.state), f.value) << "render state " << f.state;
     m_pRender->DisableFog();
+}
+
+cShaderDX* s_pDrawn = nullptr;
+
+TEST_F(ShaderDX, ADrawRunsTheEnabledPassesOfTheCurrentSet)
+{
+    cShaderDX shader;
+    for (const int cull : { SHADER_NONE, SHADER_CW, SHADER_CCW }) {
+        auto* pass = new cShaderPassDX;
+        AddStage(pass, false);
+        pass->m_nCull = cull;
+        pass->Compile();
+        shader.m_pPasses[1]->Insert(pass);
+    }
+    shader.m_wPassMask = 0x5;
+    s_pDrawn = &shader;
+    g_pfnDXFindShader = [](int index) -> cDXDrawShader* { return index == 4 ? s_pDrawn : nullptr; };
+    const tRenderVertexColor triangle[3] = {};
+    Device().ClearCalls();
+    m_pRender->DrawMesh(triangle, 3, 1, nullptr, 4, RENDER_VERTEX_COLOR, RENDER_PRIM_TRILIST);
+    std::vector<std::string> culls;
+    int draws = 0;
+    for (const std::string& call : Device().GetCalls()) {
+        if (call.rfind("SetRenderState(22,", 0) == 0)
+            culls.push_back(call);
+        draws += call.rfind("DrawPrimitiveUP", 0) == 0;
+    }
+    EXPECT_EQ(draws, 2);
+    EXPECT_EQ(culls, (std::vector<std::string>{ "SetRenderState(22, 1)", "SetRenderState(22, 3)" }));
+    g_pfnDXFindShader = &DXFindShader;
 }
 
 TEST_F(ShaderDX, TheBackEndMakesTheShadersWhileItLives)
