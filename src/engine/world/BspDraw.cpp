@@ -323,13 +323,13 @@ void cBspTree::Draw(uint32_t index, uint32_t value, const tBspClipPlanes* planes
     }
 
     if (index & 1)
-        g_bRenderMirror ^= 1;
+        g_bMirrorCull ^= 1;
     m_dwCurView = index;
     Flush(index);
     m_nVisModels += view.m_nModels;
     m_nVisEntities += view.m_Opaque.GetCount() + view.m_DepthSorted.GetCount() + view.m_Translucent.GetCount();
     if (index & 1)
-        g_bRenderMirror ^= 1;
+        g_bMirrorCull ^= 1;
     unguard;
 }
 

@@ -349,6 +349,15 @@ void RecordingDevice::FailNext(const std::string& call, int32_t result, int time
         m_Failures[call].push_back(result);
 }
 
+bool RecordingDevice::GetTextureStageState(uint32_t stage, eGfxTextureStageState state, uint32_t* value) const
+{
+    const auto found = m_StageStates.find((uint64_t(stage) << 32) | state);
+    if (found == m_StageStates.end())
+        return false;
+    *value = found->second;
+    return true;
+}
+
 bool RecordingDevice::GetRenderState(eGfxRenderState state, uint32_t* value) const
 {
     const auto found = m_RenderStates.find(state);
@@ -660,6 +669,7 @@ int32_t RecordingDevice::SetTextureStageState(uint32_t stage, eGfxTextureStageSt
 {
     Log("SetTextureStageState(%u, %u, %u)", stage, state, value);
     GFX_SCRIPTED("SetTextureStageState");
+    m_StageStates[(uint64_t(stage) << 32) | state] = value;
     return stage < kStages ? D3D_OK : D3DERR_INVALIDCALL;
 }
 

@@ -40,6 +40,8 @@ public:
 
     // What the device holds: false for a render state never set.
     bool GetRenderState(eGfxRenderState state, uint32_t* value) const;
+    // False for a stage state never set.
+    bool GetTextureStageState(uint32_t stage, eGfxTextureStageState state, uint32_t* value) const;
     BaseTexture* GetTexture(uint32_t stage) const { return stage < kStages ? m_apStages[stage] : nullptr; }
     // A name of an object made here; "null" for none, "?" for one made elsewhere.
     std::string NameOf(const Object* object) const;
@@ -126,6 +128,7 @@ private:
     std::map<std::string, std::vector<int32_t>> m_Failures;
     std::map<const Object*, std::string> m_Names;
     std::map<uint32_t, uint32_t> m_RenderStates;
+    std::map<uint64_t, uint32_t> m_StageStates;  // stage in the high word, state in the low
     uint32_t m_dwMade = 0;
     uint32_t m_dwNextShader = 1;
     bool m_bLost = false;

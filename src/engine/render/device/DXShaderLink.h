@@ -1,8 +1,8 @@
 #pragma once
-// What the device back end's draws ask of a shader. The shaders lie above the
-// renderer, so the shader module registers a finder here; while none is
-// registered, or the finder knows no shader of an index, a draw with that index
-// draws nothing.
+// What the device back end's draws ask of a shader. The back end's constructor
+// registers the finder of the shader manager's device shaders (ShaderDX.h); while
+// none is registered, or the finder knows no shader of an index, a draw with that
+// index draws nothing.
 // - A draw stores its light-map index (batch flushes only), runs the shader's
 //   own states once, then for every pass of the current set whose bit is in the
 //   mask the pass's states and the geometry.

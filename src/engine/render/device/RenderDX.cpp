@@ -5,7 +5,9 @@
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/math/Matrix.h"
 #include "engine/render/Camera.h"
+#include "engine/render/device/DXShaderLink.h"
 #include "engine/render/device/DXStages.h"
+#include "engine/render/device/ShaderDX.h"
 #include "engine/render/device/TextureDX.h"
 #include "engine/render/front/RenderBuffer.h"
 #include "engine/render/front/RenderParticleTank.h"
@@ -45,6 +47,12 @@ void ReleaseObject(void* object)
         static_cast<T*>(object)->Release();
 }
 
+// Back ends alive: the shader hooks stay theirs while any is.
+int s_nLiveBackEnds = 0;
+
+// The render interface makes the device back end through this maker.
+[[maybe_unused]] const bool s_bMakerRegistered = (RegisterRenderBackEnd([]() -> cRender* { return new cRenderDX; }), true);
+
 } // namespace
 
 tRenderRegistryFinders& RenderRegistryFinders()
@@ -74,6 +82,10 @@ const char* ReplicateMeshRSD()
 cRenderDX::cRenderDX()
 {
     InstanceTextureProc = &cTextureDX::InstanceTextureDX;
+    InstanceShaderProc = &cShaderDX::InstanceShaderDX;
+    InstanceShaderPassProc = &cShaderPassDX::InstanceShaderPassDX;
+    g_pfnDXFindShader = &DXFindShader;
+    ++s_nLiveBackEnds;
     memcpy(m_mViewProj, kIdentity, sizeof(m_mViewProj));
 }
 
@@ -86,6 +98,15 @@ cRenderDX::~cRenderDX()
     delete m_pSuspension;
     if (InstanceTextureProc == &cTextureDX::InstanceTextureDX)
         InstanceTextureProc = &cTexture::InstanceTexture;
+    // Once the last back end is gone, shaders made are the shader module's own, which draw nothing.
+    if (--s_nLiveBackEnds > 0)
+        return;
+    if (InstanceShaderProc == &cShaderDX::InstanceShaderDX)
+        InstanceShaderProc = &cShader::InstanceShader;
+    if (InstanceShaderPassProc == &cShaderPassDX::InstanceShaderPassDX)
+        InstanceShaderPassProc = &cShaderPass::InstancePass;
+    if (g_pfnDXFindShader == &DXFindShader)
+        g_pfnDXFindShader = nullptr;
 }
 
 void cRenderDX::GetPresParams(void* window, const tRenderConfig& config, tGfxPresentParameters* out)

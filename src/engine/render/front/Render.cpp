@@ -11,7 +11,7 @@
 #include "engine/render/front/RenderScript.h"
 
 cRender* g_pRender = nullptr;
-int32_t g_bRenderMirror = 0;
+int32_t g_bMirrorCull = 0;
 int32_t rDrawTris = 0;
 int32_t rDrawNormals = 0;
 int32_t rViewOffsetX = 0;

@@ -437,7 +437,7 @@ private:
 // The one renderer; null before cRenderInterface::CreateRender and after DestroyRender.
 extern cRender* g_pRender;
 // While set, shader passes take the mirrored cull mode; the level's mirror view toggles it.
-extern int32_t g_bRenderMirror;
+extern int32_t g_bMirrorCull;
 // Switches of the renderer and its back end that console variables link to.
 extern int32_t rDrawTris;
 extern int32_t rDrawNormals;

@@ -8,7 +8,6 @@
 #include "engine/core/console/Console.h"
 #include "engine/core/console/ConsoleSlot.h"
 #include "engine/core/debug/DebugSystem.h"
-#include "engine/render/device/RenderDX.h"
 #include "engine/render/null/RenderNULL.h"
 #include "engine/render/probe/RenderItemDesc.h"
 
@@ -50,11 +49,12 @@ const tVarDesc kVars[cRenderInterface::kVarCount] = {
 const char* const kFuncNames[] = { "r_apply", "r_default" };
 
 bool s_bDeviceAllowed = true;
+tRenderBackEndMaker s_pfnMakeDevice = nullptr;
 
 cRender* MakeBackEnd(int api)
 {
-    if (api == 1 && s_bDeviceAllowed)
-        return new cRenderDX;
+    if (api == 1 && s_bDeviceAllowed && s_pfnMakeDevice)
+        return s_pfnMakeDevice();
     return new cRenderNULL;
 }
 
@@ -96,6 +96,11 @@ tRenderHooks& RenderHooks()
 {
     static tRenderHooks hooks;
     return hooks;
+}
+
+void RegisterRenderBackEnd(tRenderBackEndMaker maker)
+{
+    s_pfnMakeDevice = maker;
 }
 
 void RegisterRenderManager(const tRenderManager* manager)

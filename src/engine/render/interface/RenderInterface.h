@@ -77,6 +77,11 @@ constexpr tRenderManager RenderManagerOf(int order, int doneRank = 0, int resetR
     return manager;
 }
 
+// The device back end lies above the render interface: the area that holds it registers
+// its maker before main. While none is registered, api 1 makes the null back end.
+using tRenderBackEndMaker = cRender* (*)();
+void RegisterRenderBackEnd(tRenderBackEndMaker maker);
+
 // What the render interface asks of the managers above it; each area fills its own
 // fields when it registers. A null field is skipped.
 struct tRenderHooks

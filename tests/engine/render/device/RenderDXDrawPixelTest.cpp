@@ -19,8 +19,11 @@
 #include "engine/render/Camera.h"
 #include "engine/render/device/DXShaderLink.h"
 #include "engine/render/device/DXStages.h"
+#include "engine/render/device/ShaderDX.h"
 #include "engine/render/front/RenderScreenShot.h"
 #include "engine/render/tables/RenderStates.h"
+#include "engine/render/tables/RenderTables.h"
+#include "engine/shader/stage/ShaderStage.h"
 #include "platform/gfx/GlDevice.h"
 #include "support/LogCapture.h"
 
@@ -268,14 +271,20 @@ void RenderDXDrawPixels::DrawCells()
     };
     MeshQuad(m_pRender, 96, 16, 128, 48, 50);
 
-    // Cells 4 and 5: a triangle clockwise on the screen, kept where counter-clockwise ones
-    // are culled, culled where clockwise ones are.
-    const uint32_t culls[2] = { pg::D3DCULL_CCW, pg::D3DCULL_CW };
+    // Cells 4 and 5: a triangle clockwise on the screen through a pass that culls
+    // counter-clockwise ones: kept, and culled while the winding is mirrored.
+    cShaderPassDX cullPass;
+    cullPass.m_pStages->Insert(new cShaderStage);
+    cullPass.m_nCull = SHADER_CCW;
+    cullPass.m_nZFunc = SHADER_ALWAYS;
+    cullPass.Compile();
     for (int i = 0; i < 2; ++i) {
         const float left = 128.0f + 32.0f * float(i);
         s_Shader.m_Pass = [&, i] {
             PlainPass();
-            DXSetRenderState(d, RSI_CULLMODE, culls[i]);
+            g_bMirrorCull = i;
+            cullPass.SetStates();
+            g_bMirrorCull = 0;
         };
         const tRenderVertexColor triangle[3] = { { { left + 2, 18, 1 }, 0xFF0000FF, { 0, 0 } },
                                                  { { left + 30, 18, 1 }, 0xFF0000FF, { 0, 0 } },
@@ -380,8 +389,8 @@ TEST_F(RenderDXDrawPixels, CellsMatchTheirFormulasAndTheReference)
         { "texture times factor", 48, 32, 0x201008, 1 },
         { "diffuse 0.5 and ambient 0.25", 80, 32, 0xBFBFBF, 2 },
         { "fog half way", 112, 32, 0x808080, 2 },
-        { "clockwise kept under CCW", 136, 24, 0x0000FF, 0 },
-        { "clockwise culled under CW", 168, 24, background, 0 },
+        { "clockwise kept under a CCW pass", 136, 24, 0x0000FF, 0 },
+        { "clockwise culled under a CCW pass, mirrored", 168, 24, background, 0 },
         { "target marker at the top left", 193, 17, 0xFFFF00, 0 },
         { "target marker ends", 200, 24, 0x000080, 0 },
         { "target beyond the marker", 220, 44, 0x000080, 0 },
