@@ -18,6 +18,7 @@
 #include "engine/core/io/ByteStream.h"
 #include "engine/model/BoneSkeleton.h"
 #include "engine/model/BoneStatic.h"
+#include "engine/model/ModelDef.h"
 #include "engine/model/ModelFile.h"
 #include "engine/physics/pointmass/PhysBaseLink.h"
 #include "engine/physics/pointmass/PhysCloth.h"
@@ -29,6 +30,7 @@
 #include "ScrWorld.h"
 #include "support/script/ProbeClass.h"
 #include "tools/levelbuilder/LevelBuilder.h"
+#include "tools/modelbuilder/SampleModels.h"
 #include "tools/writers/ArcWriter.h"
 #include "tools/writers/Bytes.h"
 #include "tools/writers/MapWriter.h"
@@ -205,6 +207,23 @@ std::string ReadBack(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The sample models as their definitions save them.
+tSeeds ModelDefSeeds()
+{
+    tSeeds seeds;
+    for (const std::string& name : tools::SampleModelNames()) {
+        cModelDef def;
+        cModelFileSaveMem file;
+        if (tools::BuildSampleModel(name, def) && def.Write(&file))
+            seeds.emplace_back(reinterpret_cast<const char*>(file.GetData()), file.GetSize());
+    }
+    cModelDef empty;
+    cModelFileSaveMem file;
+    empty.Write(&file);
+    seeds.emplace_back(reinterpret_cast<const char*>(file.GetData()), file.GetSize());
+    return seeds;
 }
 
 tSeeds DataItemSeeds()
@@ -477,6 +496,7 @@ int main(int argc, char** argv)
         { "tga", TgaSeeds },
         { "modelfile", ModelFileSeeds },
         { "boneskeleton", BoneSkeletonSeeds },
+        { "modeldef", ModelDefSeeds },
         { "dataitem", DataItemSeeds },
         { "defpool", DefPoolSeeds },
         { "consoleconfig", ConsoleSeeds },

@@ -3,8 +3,7 @@
 // - cTestMachine and cTestScriptedMachine stand in for the body-state machines
 //   under the names the parts create them by ("BodyStateMachine",
 //   "ScriptedBodyStateMachine"); they note what they are asked.
-// - cPartsInstance is the least model instance: a clone of its definition's
-//   skeleton hanging below it, and the clones of the definition's parts.
+// - cPartsInstance is a mesh model instance made from its definition.
 // - cListPak is an animation pak that owns plain lists of animations.
 // - tPartRig builds a definition of named bones in a chain or tree, with parts.
 
@@ -21,6 +20,7 @@
 #include "engine/model/Model.h"
 #include "engine/model/ModelAnimPak.h"
 #include "engine/model/ModelDef.h"
+#include "engine/model/ModelMesh.h"
 
 namespace test {
 
@@ -72,40 +72,17 @@ public:
     std::string m_Class;
 };
 
-// The least model instance: clones of the definition's skeleton and parts.
-class cPartsInstance : public cModel
+// A mesh model instance of the definition, named, with its bones by name.
+class cPartsInstance : public cModelMesh
 {
 public:
     explicit cPartsInstance(cModelDef* def, const char* name = nullptr)
     {
         if (name)
             SetName(name);
-        m_pDef = def;
-        if (def->m_pSkeleton)
-            m_pSkeleton = m_pOwnSkeleton = def->m_pSkeleton->Clone(this);
-        // Every bone of the skeleton hangs below the instance.
-        m_ChildMask = ~uint64_t(0);
-        for (uint16_t i = 0; i < def->GetPartCount(); i++)
-            m_Parts.push_back(def->GetPart(i)->Clone(this));
+        Create(def, 0);
     }
-    ~cPartsInstance() override
-    {
-        for (cModelPart* part : m_Parts)
-            part->Destroy();
-        if (m_pOwnSkeleton)
-            m_pOwnSkeleton->Destroy();
-        m_pSkeleton = nullptr;
-    }
-    using cModel::GetPart;
-    cModelPart* GetPart(int index) override
-    {
-        return index >= 0 && size_t(index) < m_Parts.size() ? m_Parts[size_t(index)] : nullptr;
-    }
-    int GetPartCount() override { return int(m_Parts.size()); }
     cBone* Bone(const char* name) const { return static_cast<cBone*>(m_pOwnSkeleton->GetBone(name)); }
-
-    std::vector<cModelPart*> m_Parts;
-    cBoneSkeleton* m_pOwnSkeleton = nullptr;
 };
 
 // Owns its lists and the animations in them.

@@ -1,12 +1,13 @@
 // mkcontent: generates the sample game directory that `make run` starts the
 // game in, and checks it.
 //
-//     mkcontent [--out DIR] [--src DIR] base | map NAME | all | verify
+//     mkcontent [--out DIR] [--src DIR] base | models | map NAME | all | verify [FILE]
 //
 // DIR (default build/content) receives bin (the game's working directory),
 // Tolvar (the game directory), Saves and manifest.txt. "base" writes all but
-// the maps, "map NAME" one map, "all" both and a manifest of this run alone;
-// "verify" reads the tree back (Verify.h). --src names the text sources
+// the models and the maps, "models" the sample models, "map NAME" one map,
+// "all" every part and a manifest of this run alone; "verify" reads the tree
+// back (Verify.h), "verify FILE" only that file of the tree, by its reader. --src names the text sources
 // (default the source tree's content/src). Binary files are made by code, with
 // fixed seeds and order; no clock, date or host reaches a byte.
 // Exit codes: 0 done, 1 bad content (every fault is printed), 2 wrong arguments.
@@ -21,6 +22,7 @@
 #include "game/GameReplicators.h"
 #include "tools/mkcontent/Content.h"
 #include "tools/mkcontent/EngineLog.h"
+#include "tools/mkcontent/SampleModels.h"
 #include "tools/mkcontent/Tree.h"
 #include "tools/mkcontent/Verify.h"
 
@@ -35,7 +37,7 @@ namespace {
 
 int Usage(const char* why)
 {
-    std::fprintf(stderr, "mkcontent: %s\nusage: mkcontent [--out DIR] [--src DIR] base | map NAME | all | verify\n",
+    std::fprintf(stderr, "mkcontent: %s\nusage: mkcontent [--out DIR] [--src DIR] base | models | map NAME | all | verify [FILE]\n",
                  why);
     return 2;
 }
@@ -79,12 +81,15 @@ int main(int argc, char** argv)
     if (words.empty())
         return Usage("no command");
     const std::string& command = words[0];
-    if (words.size() != (command == "map" ? 2u : 1u))
+    const bool oneFile = command == "verify" && words.size() == 2;
+    if (words.size() != (command == "map" ? 2u : 1u) && !oneFile)
         return Usage("wrong number of arguments");
 
     std::vector<const mkcontent::tContentPart*> parts;
     if (command == "base" || command == "all")
         parts.push_back(&mkcontent::BasePart());
+    if (command == "models" || command == "all")
+        parts.push_back(&mkcontent::ModelsPart());
     if (command == "all")
         for (const mkcontent::tContentPart& map : mkcontent::MapParts())
             parts.push_back(&map);
@@ -104,7 +109,7 @@ int main(int argc, char** argv)
     cDebugSystem::InstallFaultTranslator();
     mkcontent::cEngineLog log;
     if (command == "verify")
-        return mkcontent::cVerify(out, sources, log).Run(mkcontent::AllReaders());
+        return mkcontent::cVerify(out, sources, log).Run(mkcontent::AllReaders(), oneFile ? words[1] : "");
     mkcontent::cContentTree tree(out, command != "all");
     const int result = Write(tree, parts, sources, log);
     // The class registry and its export tables, as the game's end releases them.

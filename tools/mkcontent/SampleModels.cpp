@@ -1,9 +1,15 @@
 #include "tools/mkcontent/SampleModels.h"
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "engine/anim/ModelPart.h"
+#include "engine/core/debug/DebugSystem.h"
 #include "engine/model/ModelDef.h"
+#include "engine/model/ModelFile.h"
+#include "tools/mkcontent/Content.h"
+#include "tools/mkcontent/Scratch.h"
 #include "tools/mkcontent/Tree.h"
 #include "tools/modelbuilder/SampleModels.h"
 
@@ -11,62 +17,117 @@ namespace mkcontent {
 
 namespace {
 
-const char* const kPaths[] = { "Tolvar/Models/boat.model", "Tolvar/Models/human.model", "Tolvar/Models/lure.model",
-                               "Tolvar/Models/fish.model" };
-
-std::string ModelName(const std::string& path)
+struct tSampleModel
 {
-    const size_t slash = path.rfind('/'), dot = path.rfind('.');
-    return path.substr(slash + 1, dot - slash - 1);
+    const char* m_pszSample;  // the builder's name
+    const char* m_pszPath;
+};
+
+const tSampleModel kModels[] = {
+    { "boat", "Tolvar/Objects/Boats/boat/boat.model" },
+    { "human", "Tolvar/Objects/Humans/adultMale/adultMale.model" },
+    { "lure", "Tolvar/Objects/Items/Lure/f/f.model" },
+    { "fish", "Tolvar/Objects/Fish/lbass/lbass.model" },
+};
+
+std::string ReadWhole(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return in ? bytes.str() : std::string();
+}
+
+// What the definition's Save writes for it, through a scratch file.
+std::string SavedBytes(cModelDef& def)
+{
+    const cScratchDir scratch;
+    const std::string file = (scratch.Path() / "saved.model").string();
+    if (scratch.Path().empty() || !def.Save(file.c_str()))
+        return {};
+    return ReadWhole(file);
 }
 
 void ReadSampleModel(cVerify& verify, const std::string& path)
 {
-    std::string bytes;
-    if (!verify.ReadThroughFiles(GameName(path), bytes)) {
-        verify.Fault(path, "the file manager does not give the model file");
+    const std::string spelling = GameSpelling(GameName(path));
+    cModelDef def;
+    def.SetName(spelling.c_str());
+    bool loaded = false;
+    try {
+        cModelFileLoadPak reader(spelling.c_str());
+        if (!reader.IsOk()) {
+            verify.Fault(path, "the file manager does not open " + spelling);
+            return;
+        }
+        reader.SetFileName(def.GetName());
+        loaded = def.Load(&reader);
+    } catch (const cBackTraceException&) {
+        cDebugSystem::EnableMsgStorage(0);
+        // The refusal is the channel's line that names the model.
+        std::string why = "the load raised an error";
+        for (const std::string& line : verify.TakeLog())
+            if (line.find(def.GetName()) != std::string::npos) {
+                why = line;
+                break;
+            }
+        verify.Fault(path, "MESHMAN refused it: " + why);
         return;
     }
-    const std::vector<uint8_t> file(bytes.begin(), bytes.end());
-    cModelDef def;
-    def.SetName(GameName(path).c_str());
-    std::string why;
-    if (!tools::LoadModelRecords(file, def, &why)) {
-        verify.Fault(path, "the records do not load: " + why);
+    if (!loaded) {
+        verify.Fault(path, "the definition's Load refused it");
         return;
     }
     if (def.GetPartCount() == 0)
         verify.Fault(path, "the model has no part");
-    for (uint16_t i = 0; i < def.GetPartCount(); i++)
-        if (def.GetPart(i)->m_wBoneCount == 0)
-            verify.Fault(path, "part " + std::to_string(i) + " found no bone by its number");
-    if (tools::SaveModelRecords(def) != file)
-        verify.Fault(path, "the records saved again differ from the file");
+    for (uint16_t i = 0; i < def.GetPartCount(); i++) {
+        cModelPart* part = def.GetPart(i);
+        const std::vector<cBone*> found(part->m_ppBones, part->m_ppBones + part->m_wBoneCount);
+        part->GatherBones(&def, uint8_t(i));
+        const std::vector<cBone*> gathered(part->m_ppBones, part->m_ppBones + part->m_wBoneCount);
+        if (found.empty() || found != gathered)
+            verify.Fault(path, "part " + std::to_string(i) + ": the bones found by number are not those the tree gives");
+    }
+    std::string bytes;
+    verify.ReadThroughFiles(GameName(path), bytes);
+    if (SavedBytes(def) != bytes)
+        verify.Fault(path, "saved again, the model differs from the file");
+}
+
+bool WriteModels(cContentTree& tree, const std::filesystem::path&)
+{
+    bool ok = true;
+    for (const tSampleModel& model : kModels) {
+        const std::string bytes = SampleModelBytes(model.m_pszSample);
+        if (bytes.empty())
+            ok = tree.Fail(std::string(model.m_pszPath) + ": the model could not be built and saved");
+        else
+            ok = tree.Write(model.m_pszPath, bytes) && ok;
+    }
+    return ok;
 }
 
 } // namespace
 
-void WriteSampleModels(cContentTree& tree)
+std::string SampleModelBytes(const std::string& name)
 {
-    for (const char* path : kPaths) {
-        cModelDef def;
-        if (!tools::BuildSampleModel(ModelName(path), def)) {
-            tree.Fail(std::string(path) + ": the model builder has no such sample");
-            continue;
-        }
-        const std::vector<uint8_t> bytes = tools::SaveModelRecords(def);
-        if (bytes.empty())
-            tree.Fail(std::string(path) + ": the records could not be saved");
-        else
-            tree.Write(path, std::string(bytes.begin(), bytes.end()));
-    }
+    cModelDef def;
+    if (!tools::BuildSampleModel(name, def))
+        return {};
+    return SavedBytes(def);
+}
+
+const tContentPart& ModelsPart()
+{
+    static const tContentPart part = { "models", WriteModels, SampleModelReaders };
+    return part;
 }
 
 std::vector<tReader> SampleModelReaders()
 {
     std::vector<tReader> readers;
-    for (const char* path : kPaths)
-        readers.push_back({ path, ReadSampleModel });
+    for (const tSampleModel& model : kModels)
+        readers.push_back({ model.m_pszPath, ReadSampleModel });
     return readers;
 }
 

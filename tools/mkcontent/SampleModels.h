@@ -1,18 +1,23 @@
 #pragma once
-// The sample models of the base part, written by the model builder under
-// Tolvar/Models as model files of skeleton, data pool and parts records.
-// Verify reads each back through the file manager, loads its records and
-// checks that saving them again gives the same bytes.
+// The sample models: the part "models" writes the boat, the human, the lure and
+// the fish under Tolvar/Objects, each saved by its definition's own Save.
+// Verify loads each through the file manager by the definition's Load, checks
+// that every part's bones are those the tree walk gathers, and that saving it
+// again gives the same bytes.
 
+#include <string>
 #include <vector>
 
 #include "tools/mkcontent/Verify.h"
 
 namespace mkcontent {
 
-class cContentTree;
+struct tContentPart;
 
-void WriteSampleModels(cContentTree& tree);
+const tContentPart& ModelsPart();
 std::vector<tReader> SampleModelReaders();
+// The bytes of the builder's sample of that name as its definition saves them;
+// empty when it has none or the save failed.
+std::string SampleModelBytes(const std::string& name);
 
 } // namespace mkcontent

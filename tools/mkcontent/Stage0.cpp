@@ -182,7 +182,6 @@ bool WriteBase(cContentTree& tree, const fs::path& sources)
     WriteSampleSounds(tree);
     WriteSampleTextures(tree);
     WriteShaderPack(tree, sources);
-    WriteSampleModels(tree);
     return tree.Errors().empty();
 }
 
@@ -359,7 +358,7 @@ std::vector<std::pair<std::string, std::string>> BasePackParts(const std::string
              { "Anims\\early.ap", placeholder(".ap") },
              { "Skins\\angler.skin", placeholder(".skin") },
              { "Anims\\walk.ap", placeholder(".ap") },
-             { "Models\\rod.model", placeholder(".model") },
+             { "Models\\rod.model", SampleModelBytes("rod") },
              { "Sounds\\splash.wav", SplashWav() },
              { "Misc\\notes.txt", placeholder("of no kind") } };
 }

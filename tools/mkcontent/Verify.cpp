@@ -73,9 +73,17 @@ cVerify::cVerify(fs::path root, fs::path sources, cEngineLog& log)
 {
 }
 
-int cVerify::Run(const std::vector<tReader>& readers)
+int cVerify::Run(const std::vector<tReader>& readers, const std::string& only)
 {
-    if (CheckManifest())
+    if (!only.empty()) {
+        std::error_code ec;
+        if (!ShapeRefusal(only).empty() || !fs::is_regular_file(m_Root / only, ec))
+            Fault(only, "no such file in the tree");
+        else {
+            m_Paths = { only };
+            ReadBack(readers);
+        }
+    } else if (CheckManifest())
         ReadBack(readers);
     if (m_nFaults)
         printf("verify: %d faults in %s\n", m_nFaults, m_Root.c_str());
@@ -185,6 +193,11 @@ void cVerify::JudgeLog(const std::string& path, const std::string& gameName)
                                                                : DeclaredLines(m_Sources, gameName);
     for (const std::string& fault : UnmatchedLines(m_Log.Take(), declared))
         Fault(path, fault);
+}
+
+std::vector<std::string> cVerify::TakeLog()
+{
+    return m_Log.Take();
 }
 
 bool cVerify::ReadThroughFiles(const std::string& gameName, std::string& bytes)

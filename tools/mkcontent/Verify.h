@@ -30,14 +30,18 @@ class cVerify
 public:
     cVerify(std::filesystem::path root, std::filesystem::path sources, cEngineLog& log);
 
-    // Prints each fault; 0 with none, 1 otherwise.
-    int Run(const std::vector<tReader>& readers);
+    // Prints each fault; 0 with none, 1 otherwise. With a file (its path in the
+    // tree) only that file is read back, its manifest line unchecked.
+    int Run(const std::vector<tReader>& readers, const std::string& only = "");
 
     void Fault(const std::string& path, const std::string& what);
     const std::filesystem::path& Root() const { return m_Root; }
     const std::filesystem::path& Sources() const { return m_Sources; }
     // The bytes the file manager gives for a name of the game directory; false when it has none.
     bool ReadThroughFiles(const std::string& gameName, std::string& bytes);
+    // The engine's lines since the last look, taken out of the file's judgement
+    // (a reader that reports them in its fault).
+    std::vector<std::string> TakeLog();
     // The file manager's archive source on the file of the game directory, or null.
     cArchive* ArchiveSource(const std::string& gameName) const;
 

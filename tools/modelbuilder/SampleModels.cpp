@@ -7,14 +7,12 @@
 #include "engine/model/BoneSkeleton.h"
 #include "engine/model/ModelDataPool.h"
 #include "engine/model/ModelDef.h"
-#include "engine/model/ModelFile.h"
 #include "tools/modelbuilder/ModelBuilder.h"
 
 namespace tools {
 
 namespace {
 
-constexpr uint16_t kModelVersion = 0x0310;
 constexpr uint32_t kPoolSize = 16384;
 
 struct tBoneSpec
@@ -93,6 +91,9 @@ const std::vector<tModelSpec>& Specs()
             { "fcapture", "Bone", 0, { 0, 0.05f, 0 }, 0 } },
           { { "fish", "fish", "cExtFishScr",
               { { "swim", 1.0f, 1, { 0, 0, 0.8f }, 15.0f }, { "capture", 0.5f, 0, { 0, 0, 0 }, 40.0f } } } } },
+        { "rod",
+          { { "rod", "Bone", -1, { 0, 0, 0 }, 0.02f }, { "tip", "Bone", 0, { 0, 0, 2.0f }, 0 } },
+          { { "rod", "rod", nullptr, { { "bend", 1.0f, 0, { 0, 0, 0 }, 10.0f } } } } },
     };
     return specs;
 }
@@ -169,121 +170,6 @@ bool BuildSampleModel(const std::string& name, cModelDef& def)
             return true;
         }
     return false;
-}
-
-std::vector<uint8_t> SaveModelRecords(cModelDef& def)
-{
-    cModelFileSaveMem file;
-    file.WriteHeader(ModelSignature("QVMF"), kModelVersion);
-    file.WriteU32(0);
-    file.WriteU16(def.m_wFileWord);
-    if (def.m_pSkeleton) {
-        file.BeginChunk(MCT_SKELETON);
-        def.m_pSkeleton->Save(&file);
-        file.EndChunk();
-    }
-    file.BeginChunk(MCT_CLASS);
-    file.WriteString(def.m_InstanceClass.empty() ? "ModelMesh" : def.m_InstanceClass.c_str());
-    file.EndChunk();
-    file.BeginChunk(MCT_DATAPOOL);
-    WriteDataPool(&file, &def.m_DataPool.m_Pool);
-    file.EndChunk();
-    if (def.GetPartCount() > 0) {
-        SetCurrentModelDef(&def);
-        file.BeginChunk(MCT_PARTS);
-        file.WriteU16(def.GetPartCount());
-        for (uint16_t i = 0; i < def.GetPartCount(); i++) {
-            file.BeginChunk(MCT_PART);
-            def.GetPart(i)->Save(&file);
-            file.EndChunk();
-        }
-        file.EndChunk();
-        ResetCurrentDataPool();
-    }
-    // The end chunk keeps its length 0.
-    file.BeginChunk(MCT_END);
-    if (!file.IsOk())
-        return {};
-    return std::vector<uint8_t>(file.GetData(), file.GetData() + file.GetSize());
-}
-
-bool LoadModelRecords(const std::vector<uint8_t>& bytes, cModelDef& def, std::string* why)
-{
-    cModelFileLoadMem file(bytes.data(), uint32_t(bytes.size()));
-    try {
-        if (!file.CheckHeader(ModelSignature("QVMF"), kModelVersion, def.GetName(), "model")) {
-            *why = "the version is not 0x0310";
-            return false;
-        }
-        file.ReadU32();
-        def.m_wFileWord = file.ReadU16();
-        for (bool end = false; !end;) {
-            if (file.IsEOF()) {
-                *why = "the file ends before its end chunk";
-                return false;
-            }
-            const uint16_t id = file.BeginChunk();
-            switch (id) {
-            case MCT_END:
-                end = true;
-                break;
-            case MCT_SKELETON:
-                def.m_pSkeleton = CreateInstanceFromFile<cBoneSkeleton>(&file);
-                if (!def.m_pSkeleton) {
-                    *why = "the skeleton's class is not registered";
-                    return false;
-                }
-                def.m_pSkeleton->Load(&file);
-                break;
-            case MCT_CLASS: {
-                char* name = nullptr;
-                file.ReadString(&name);
-                def.m_InstanceClass = name ? name : "";
-                if (name)
-                    cDebugSystem::SafeFree(name);
-                break;
-            }
-            case MCT_DATAPOOL:
-                cDataPool::Read(&file, &def.m_DataPool.m_Pool);
-                break;
-            case MCT_PARTS: {
-                SetCurrentModelDef(&def);
-                const uint16_t count = file.ReadU16();
-                for (uint16_t i = 0; i < count; i++) {
-                    if (file.BeginChunk() != MCT_PART) {
-                        ResetCurrentDataPool();
-                        *why = "a chunk of the parts is no part";
-                        return false;
-                    }
-                    const uint16_t typeId = file.ReadU16();
-                    cModelPart* part = CreateInstanceById<cModelPart>(typeId);
-                    if (!part)
-                        part = static_cast<cModelPart*>(cModelPart::CreateModel());
-                    def.AddPart(part);
-                    part->Load(&file);
-                    file.EndChunk();
-                }
-                ResetCurrentDataPool();
-                break;
-            }
-            default:
-                break;
-            }
-            if (!end)
-                file.EndChunk();
-        }
-    } catch (const cBackTraceException&) {
-        ResetCurrentDataPool();
-        cDebugSystem::EnableMsgStorage(0);
-        *why = "a record is damaged";
-        return false;
-    }
-    if (def.m_pSkeleton) {
-        for (uint16_t i = 0; i < def.GetPartCount(); i++)
-            def.GetPart(i)->FastGatherBones(&def, uint8_t(i));
-        def.m_pSkeleton->PostLoad();
-    }
-    return true;
 }
 
 } // namespace tools

@@ -11,8 +11,8 @@
 // - "lure": "line", "mass_center", "mass_center1"; part 0 with "bsm".
 // - "fish": "spine", tags "hooked", "fcapture"; part 0 with "bsm" plays
 //   "swim" (with a velocity) and "capture".
-// A model file of these records holds the header, the skeleton, the instance
-// class, the data pool, the parts and the end chunk.
+// - "rod": the tag "tip"; part 0 plays "bend" once.
+// The definitions are saved and loaded by their own Save and Load.
 
 #include <cstdint>
 #include <string>
@@ -26,10 +26,4 @@ namespace tools {
 const std::vector<std::string>& SampleModelNames();
 // Fills an empty definition with the named sample; false for a name of none.
 bool BuildSampleModel(const std::string& name, cModelDef& def);
-// The definition's records as a model file.
-std::vector<uint8_t> SaveModelRecords(cModelDef& def);
-// Reads a model file of those records into an empty definition and gathers the
-// parts' bones; false, with the reason, for a file it cannot take.
-bool LoadModelRecords(const std::vector<uint8_t>& bytes, cModelDef& def, std::string* why);
-
 } // namespace tools

@@ -65,6 +65,20 @@ const bool s_bHooks = [] {
     hooks.GameSave = [](cModelPart* part, cStream* stream) { return part->GameSave(stream); };
     hooks.GameLoad = [](cModelPart* part, cStream* stream) { return part->GameLoad(stream); };
     hooks.Destroy = [](cModelPart* part) { part->Destroy(); };
+    hooks.Load = [](cModelPart* part, cModelFileLoad* file) { return part->Load(file); };
+    hooks.Save = [](cModelPart* part, cModelFileSave* file) { return part->Save(file); };
+    hooks.FastGatherBones = [](cModelPart* part, cModelDef* def, uint8_t index) { part->FastGatherBones(def, index); };
+    hooks.GatherBones = [](cModelPart* part, cModelDef* def, uint8_t index) { part->GatherBones(def, index); };
+    hooks.Clone = [](cModelPart* part, cModel* instance) { return part->Clone(instance); };
+    hooks.Update = [](cModelPart* part, float elapsed) { part->Update(elapsed); };
+    hooks.GenerateAnimBounds = [](cModelPart* part) {
+        for (int j = 0; j < part->m_wAnimCount; j++)
+            if (cModelAnimBone* anim = part->GetAnim(j)) {
+                part->m_nCurAnim = int16_t(j);
+                anim->GenerateBound(part);
+            }
+    };
+    hooks.SetScale = [](cModelPart* part, const tVect3& scale) { part->SetScale(scale); };
     cModel::SetPartHooks(&hooks);
 
     tAnimListLookup lookup = cModelAnim::GetAnimListLookup();

@@ -1,41 +1,182 @@
 #pragma once
-// The mesh base, as far as the model manager and its mesh queue use it. Stand-in
-// until the meshes land: a mesh of this base draws nothing and loads nothing.
-// - A bone lookup table whose entry 0 is the bone the mesh belongs to, and a
-//   shader slot into the make-up's shader records.
-// - One last-entry index per list of the manager's mesh queue (0xFFFF when the
-//   mesh has no entry in the current batch), so that a mesh queued in both
-//   lists keeps each list's chain apart.
-// - A reference count: Release destroys the mesh with the last reference.
+// The base of every mesh of a skin ("Mesh"): one vertex block in a render
+// vertex layout, 16-bit indices cut into primitive groups (4: triangle list,
+// 5: triangle strip), the skeleton bones it is bound to with one box per bone,
+// a shader index into the make-up, a flag word and the renderer that draws it.
+// - A loaded mesh holds its bones' names until it is bound (InitBoneLUT): then
+//   a lookup of skeleton bone indices, 0xFFFF for a name the skeleton lacks.
+//   A mesh with a missing bone is never used: the binder raises an error.
+// - Load refuses counts that disagree: the groups must sum to the index count,
+//   every index must name a vertex, a strip holds 0 or at least 3 indices, and
+//   a mesh has at least one bone.
+// - A clone owns only its vertex block and its renderer; the rest is the
+//   source's, which must outlive it.
+// - Held by reference count (the LOD levels holding it); the manager's mesh
+//   queue keeps one last-entry index per list in the mesh.
 
 #include <cstdint>
 
+#include "engine/core/math/AABB.h"
+#include "engine/core/math/Vector.h"
+#include "engine/model/ModelReplicator.h"
+#include "engine/render/front/RenderRecords.h"
+
+class cBoneSkeleton;
 class cBoneStatic;
+class cModelFileLoad;
+class cModelFileSave;
+class cModelLOD;
+class cModelSkin;
+
+// Where each render vertex layout keeps its components; -1 marks one the layout lacks.
+struct tRenderVertexFormat
+{
+    uint16_t m_wSize;
+    int16_t m_nPos, m_nNor, m_nCol, m_nTex;
+};
+extern const tRenderVertexFormat g_aRenderVertexFormats[RENDER_VERTEX_COUNT];
+
+struct tPrimGroup
+{
+    uint16_t m_wType;   // 4: triangle list, 5: triangle strip
+    uint16_t m_wCount;  // indices
+};
+
+// What draws a mesh; the mesh classes create theirs.
+class cMeshRenderer
+{
+public:
+    virtual ~cMeshRenderer() = default;
+    virtual void Destroy() { delete this; }
+    // The vertices first to first + count - 1 changed.
+    virtual void Update(int first, int count, int flags) {}
+    virtual void Draw(int shader, cBoneStatic** bones) {}
+};
 
 class cMesh
 {
 public:
+    static cModelReplicator s_Replicator;
+    static void* CreateModel();
     static constexpr uint16_t NO_ENTRY = 0xFFFF;
+    static constexpr uint16_t NO_SHADER = 0xFFFF;
+    static constexpr uint16_t NO_BONE = 0xFFFF;
+    static constexpr uint16_t PRIM_TRILIST = 4;
+    static constexpr uint16_t PRIM_TRISTRIP = 5;
+    static constexpr uint16_t FLAG_SHADOW = 0x1;
 
     cMesh() = default;
+    // Lets the renderer destroy itself, frees what the mesh owns.
     virtual ~cMesh();
     cMesh(const cMesh&) = delete;
     cMesh& operator=(const cMesh&) = delete;
 
-    // Draws with the shader and the skeleton's bone array (null without a skeleton).
-    virtual void Draw(int shader, cBoneStatic** bones) {}
+    virtual void Destroy();
+    virtual const cModelReplicator* GetReplicator() const { return &s_Replicator; }
+    // After the type id: shader index, flags, a reserved word; a class's load
+    // then runs LoadBoneList and LoadMeshData.
+    virtual bool Load(cModelFileLoad* reader);
+    // The type id, shader index, flags and a zero word; binds first.
+    virtual bool Save(cModelFileSave* writer);
+    // True when bound (also at once when already bound); false after a warning
+    // per bone name the skeleton lacks.
+    virtual bool InitBoneLUT();
+    // The box of the vertices linked to mesh bone i, in that bone's space; the
+    // zero box when they are flat.
+    virtual void AddBoneBound(uint16_t bone, tAABB* box);
+    virtual void GenerateBoundingBoxes();
+    // Each bound bone's initial bound takes in the mesh's box of that bone.
+    virtual void UpdateBoundingBoxes(cBoneStatic** bones);
+    virtual void Draw(int shader, cBoneStatic** bones);
+    virtual void DrawShadowed(const tVect3* light, float distance, int flags, cBoneStatic** bones) {}
+    // "meshformat", "stripmethod", "set_flags", "reset_flags" (exact); any other raises an error.
+    virtual void SetParam(const char* name, const char* value);
+    // Binds (raising an error when a bone is missing); the classes then make their renderer.
+    virtual void CreateMeshRenderer();
+    // A clone's vertices back from its source.
+    virtual void Restore();
+    // A negative first is 0; a negative count or one past the vertices is all of them.
+    virtual void UpdateMeshRenderer(int first, int count);
+    virtual cMesh* Clone(cModelLOD* newOwner);
 
-    void AddRef() { ++m_nRefCount; }
+    // Posed accessors: the base answers the zero vector.
+    virtual tVect3* GetVertPos(tVect3* out, cBoneStatic** bones, uint16_t vertex);
+    virtual tVect3* GetVertNor(tVect3* out, cBoneStatic** bones, uint16_t vertex);
+    // Addresses in the vertex block; null for a component the format lacks.
+    virtual tVect3* GetVertPos(uint16_t vertex);
+    virtual tVect3* GetVertNor(uint16_t vertex);
+    virtual float* GetVertTex(uint16_t vertex);
+    // A mesh of RENDER_VERTEX_MESH has no colour: a shared word of opaque white.
+    virtual uint32_t* GetVertCol(uint16_t vertex);
+    virtual bool IsVertLinked(uint16_t vertex, uint16_t bone) { return bone == 0; }
+    virtual bool IsTriLinked(const uint16_t* triangle, uint16_t bone) { return bone == 0; }
+    virtual int GetVertFormat() const { return -1; }
+    virtual uint16_t GetVertSize() const;
+    virtual int GetVertPosOffset() const;
+    virtual int GetVertNorOffset() const;
+    virtual int GetVertTexOffset() const;
+    virtual int GetVertColOffset() const;
+    virtual cMesh* CreateDecalMesh(int triangles, int flags) { return nullptr; }
+    virtual bool AddDecal(const tVect3* pos, const tVect3* normal, float size, int style, cBoneStatic** bones)
+    {
+        return false;
+    }
+    // Positions as points, normals as directions through the upper 3x3, then unit length.
+    virtual void TransformGeometry(const float* matrix);
+
+    bool LoadBoneList(cModelFileLoad* reader);
+    // False, reported, when the record's counts disagree; the mesh is then empty.
+    void SaveBoneList(cModelFileSave* writer);
+    bool LoadMeshData(cModelFileLoad* reader);
+    void SaveMeshData(cModelFileSave* writer);
+    void FreeBoneNames();
+    // Binds, then sets each bound bone's initial bound to the zero box.
+    void InitBoundingBoxes(cBoneStatic** bones);
+
+    cModelSkin* GetSkin() const;
+    cBoneSkeleton* GetBoneSkel() const;
+
+    uint16_t GetIndCount() const;
+    uint16_t GetPrimGroupPrimCount(uint16_t group) const;
+    uint16_t GetPrimGroupRenderType(uint16_t group) const;
+    uint16_t GetPrimGroupIndexStep(uint16_t group) const;
+    // One group of n triangles with room for its indices; false, reported, past 16-bit counts.
+    bool CreateTriList(uint16_t triangles);
+    bool CreateTriStrip(uint16_t triangles);
+
+    void AddRef() { ++m_wRefCount; }
+    // Destroys the mesh with its last reference.
     void Release();
-    // The skeleton bone the mesh belongs to, -1 without a lookup table.
+    // The skeleton bone of mesh bone 0, -1 while unbound.
     int GetFirstBone() const { return m_pBoneLUT && m_wBoneCount ? m_pBoneLUT[0] : -1; }
+    bool IsBound() const { return m_pBoneLUT != nullptr; }
+    const char* GetBoneName(uint16_t bone) const;
 
-    void* m_pOwner = nullptr;
-    uint16_t* m_pBoneLUT = nullptr;  // owned
-    uint16_t m_wBoneCount = 1;
-    uint16_t m_wMaterial = 0xFFFF;
+    cModelLOD* m_pOwner = nullptr;
+    cMesh* m_pSource = nullptr;
+    cMeshRenderer* m_pRenderer = nullptr;
+    tPrimGroup* m_pGroups = nullptr;
+    uint8_t* m_pVertices = nullptr;
+    uint16_t* m_pIndices = nullptr;
+    uint16_t* m_pBoneLUT = nullptr;
+    tAABB* m_pBoneBoxes = nullptr;
+    char** m_ppBoneNames = nullptr;
+    uint16_t m_wRefCount = 1;
+    uint16_t m_wBoneCount = 0;
+    uint16_t m_wVertCount = 0;
+    uint16_t m_wUsedCount = 0;
+    uint16_t m_wDecalCursor = 0;
+    uint16_t m_wGroupCount = 0;
+    uint16_t m_wShaderSlot = NO_SHADER;  // the make-up entry
     uint16_t m_wFlags = 0;
-    uint16_t m_wShaderSlot = 0;
+    uint16_t m_wMeshFormat = 0;
+    uint16_t m_wStripMethod = 0;
     uint16_t m_awLastEntry[2] = { NO_ENTRY, NO_ENTRY };
-    int32_t m_nRefCount = 1;
+
+private:
+    // Binds or raises the error that stops the caller.
+    void Bind();
+    // Whether the record's counts agree; the reason is reported.
+    bool CheckCounts(const char* name);
+    void FreeMeshData();
 };

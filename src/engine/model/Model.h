@@ -21,7 +21,10 @@
 #include "engine/model/BoneStatic.h"
 
 class cStream;
+class cModelFileLoad;
+class cModelFileSave;
 class cObjEntity;
+class cModel;
 class cModelPart;
 class cModelDef;
 class cModelSkin;
@@ -45,6 +48,20 @@ struct tModelPartHooks
     bool (*GameSave)(cModelPart* part, cStream* stream) = nullptr;
     bool (*GameLoad)(cModelPart* part, cStream* stream) = nullptr;
     void (*Destroy)(cModelPart* part) = nullptr;
+    // The part's record after its type id (a definition's file); false refuses it.
+    bool (*Load)(cModelPart* part, cModelFileLoad* file) = nullptr;
+    bool (*Save)(cModelPart* part, cModelFileSave* file) = nullptr;
+    // Binds the part to the definition's skeleton: by the part numbers the bones
+    // carry (Fast), or by walking the tree from the base bone.
+    void (*FastGatherBones)(cModelPart* part, cModelDef* def, uint8_t index) = nullptr;
+    void (*GatherBones)(cModelPart* part, cModelDef* def, uint8_t index) = nullptr;
+    // The instance's copy of a definition's part.
+    cModelPart* (*Clone)(cModelPart* part, cModel* instance) = nullptr;
+    void (*Update)(cModelPart* part, float elapsed) = nullptr;
+    // Every animation of the part made current in turn and its bound generated.
+    void (*GenerateAnimBounds)(cModelPart* part) = nullptr;
+    // Scales the animations of the part.
+    void (*SetScale)(cModelPart* part, const tVect3& scale) = nullptr;
 };
 
 class cModel : public cBoneStatic

@@ -1,10 +1,16 @@
 #pragma once
-// A model definition: its skeleton, its model parts, its skins, its animation
-// paks, its live instances and its data pool. Definition files are not read
-// yet: Precache and Load find no file and fail, quietly, unless a subclass
-// reads one.
+// A model definition: the loaded form of one ".model" file ("QVMF", 0x0310):
+// its skeleton, its model parts, its data pool, custom properties, a matrix and
+// a scale, with the skins, animation paks and live instances made from it.
+// - Load reads the chunks in any order (the parts after the data pool); an
+//   unknown chunk is reported and skipped, a file that ends before its end
+//   chunk raises an error. A skeleton id of no class is reported and skipped;
+//   the dynamic-skeleton chunk is reported and skipped (no class yet).
+// - Save writes beside the target and renames, so a failed save leaves the old
+//   file; the matrix is written only when it is not exactly the identity.
 // - The parts are in file order; a part's index in the list is its part index.
-//   The definition owns them and destroys them through the model's part hooks.
+//   The definition owns them and reaches them through the model's part hooks.
+// - At most 12 animation paks and 16 light bones: an extra one is refused.
 // - Instances are made through the replicator of the definition's instance class
 //   ("ModelMesh" when that class is not registered or flag 0x8 is asked).
 // - The record of use of a precache pass: cleared by BeginPrecache, set by every
@@ -21,6 +27,8 @@ class cBoneSkeleton;
 class cModel;
 class cModelAnimPak;
 class cModelFileLoad;
+class cModelFileSave;
+class cModelMakeup;
 class cModelPart;
 class cModelSkin;
 class cDynaSkeletonBase;
@@ -31,6 +39,9 @@ public:
     static constexpr uint16_t FLAG_BOUNDS_MADE = 0x1;  // the animation bounds have been generated
     static constexpr uint16_t FLAG_KEEP = 0x2;         // kept by the manager's ClearCache
     static constexpr uint32_t MAX_LIGHT_BONES = 16;
+    static constexpr uint32_t MAX_ANIM_PAKS = 12;
+    static constexpr uint32_t SIGNATURE = 0x464D5651;  // "QVMF"
+    static constexpr uint16_t VERSION = 0x0310;
     static constexpr int CREATE_DEFAULT_CLASS = 0x8;
 
     cModelDef() = default;
@@ -43,10 +54,16 @@ public:
     void SetName(const char* name);
     const char* GetName() const { return m_Name.c_str(); }
 
-    virtual bool Precache(const char* name) { return false; }
+    // Opens the file the model manager resolves the name to and loads it, then
+    // posts the skeleton's load; false for a wrong version.
+    virtual bool Precache(const char* name);
     virtual void BeginPrecache() { m_bUsed = false; }
     virtual bool EndPrecache() { return !m_bUsed; }
-    virtual bool Load(cModelFileLoad* reader) { return false; }
+    virtual bool Load(cModelFileLoad* reader);
+    // False, reported, and the old file kept, when the file cannot be written whole.
+    virtual bool Save(const char* fileName);
+    // The file's bytes to any writer (Save's body); false when the writer failed.
+    bool Write(cModelFileSave* writer);
     virtual void Dump();
     virtual void RegenMeshRenderers();
     // A new instance in the instance list, or null when its class makes none or refuses the definition.
@@ -70,14 +87,33 @@ public:
     // Takes the instance out of the list and destroys it.
     void RemoveInstance(cModel* model);
     bool HasInstance(const cModel* model) const;
-    // Exact comparison of the stored name.
+    // Without regard to case.
     cModelSkin* GetSkin(const char* name) const;
+    // The first make-up of that name any skin has.
+    cModelMakeup* GetMakeup(const char* name) const;
     void AddSkin(cModelSkin* skin);
     // Takes the skin out of the list and deletes it.
     void RemoveSkin(cModelSkin* skin);
     // Without regard to case.
     cModelAnimPak* GetAnimPak(const char* name) const;
-    void AddAnimPak(cModelAnimPak* pak);
+    // False, reported, when the definition holds its 12 paks already.
+    bool AddAnimPak(cModelAnimPak* pak);
+    // Takes the pak out of the list without destroying it.
+    void RemoveAnimPak(cModelAnimPak* pak);
+
+    // Null or empty means "ModelMesh".
+    void SetMeshClass(const char* className);
+    // Scales every part's animations and the skeleton's relative positions.
+    void SetScale(const tVect3* scale);
+    // Compared with case; an empty value is stored as none.
+    void SetCustomProp(const char* key, const char* value);
+    const char* GetCustomProp(const char* key) const;
+    // Merges the bones of another skeleton that the definition's lacks.
+    void AddSkeleton(cBoneSkeleton* other);
+    // Once per definition: every animation of every part of the instance is sampled.
+    void GenerateAnimBounds(cModel* instance);
+    // The skeleton bones of the "BoneLight" kind, by index.
+    uint32_t GetLightCount() const { return m_nLightBones; }
 
     std::string m_Name;
     uint16_t m_wFlags = 0;
@@ -94,8 +130,17 @@ public:
     std::vector<cModelSkin*> m_Skins;
     std::vector<cModelAnimPak*> m_AnimPaks;
     std::string m_InstanceClass;
+    struct tCustomProp
+    {
+        std::string m_Key;
+        std::string m_Value;  // empty: none
+    };
+    std::vector<tCustomProp> m_CustomProps;
     cModelDataPool m_DataPool;
     bool m_bUsed = false;
+
+private:
+    void LoadParts(cModelFileLoad* reader);
 };
 
 inline cModelDataPool* GetDataPool(cModelDef* def)

@@ -8,6 +8,7 @@
 #include "engine/model/ModelReplicator.h"
 
 class cMesh;
+class cModelSkin;
 
 class cModelLOD
 {
@@ -32,6 +33,7 @@ public:
     // Null for an empty slot and an index outside the meshes.
     cMesh* GetMesh(int index) const { return index >= 0 && index < int(m_Meshes.size()) ? m_Meshes[index] : nullptr; }
 
+    cModelSkin* m_pSkin = nullptr;  // the skin holding the level; not owned
     float m_fSwitchDist = -1.0f;
     std::vector<cMesh*> m_Meshes;
 

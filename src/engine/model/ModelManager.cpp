@@ -383,7 +383,9 @@ void cModelManager::PrecacheModel(const char* name, cFile* file)
     AddModelDef(def, position);
     cModelFileLoadPak reader(file);
     reader.SetFileName(def->GetName());
-    def->Load(&reader);
+    // A part with no file behind it stays an empty definition.
+    if (reader.IsOk() && !def->Load(&reader))
+        Printf(CH_MESHMAN, "Model %s not loaded from its pack\n", def->GetName());
     if (def->m_pSkeleton)
         def->m_pSkeleton->PostLoad();
     unguard;

@@ -32,7 +32,8 @@ bool cModelSkin::PrecacheMakeup(const char* name)
     cModelMakeup* makeup = FindMakeup(name);
     if (!makeup)
         return false;
-    makeup->m_bPrecached = true;
+    // Without a shader manager the make-up stays unloaded; the skin takes it all the same.
+    makeup->Precache();
     return true;
 }
 
@@ -49,7 +50,7 @@ cModelMakeup* cModelSkin::FindMakeup(const char* name) const
 cModelMakeup* cModelSkin::GetMakeup(const char* name)
 {
     cModelMakeup* makeup = FindMakeup(name);
-    if (makeup && !makeup->m_bPrecached && !PrecacheMakeup(makeup->GetName()))
+    if (makeup && !makeup->IsPrecached() && !PrecacheMakeup(makeup->GetName()))
         return nullptr;
     return makeup;
 }

@@ -73,5 +73,5 @@ void cModelStatic::Draw(uint32_t flags)
 
 uint32_t cModelStatic::GetBlend() const
 {
-    return m_pSkin && m_pMakeup ? m_pMakeup->m_dwBlend : 0;
+    return m_pSkin && m_pMakeup ? m_pMakeup->m_dwFlags : 0;
 }

@@ -10,8 +10,21 @@
 #include "engine/anim/ModelPart.h"
 #include "engine/model/BoneSkeleton.h"
 #include "engine/model/ModelDef.h"
+#include "engine/model/ModelFile.h"
 #include "support/LogCapture.h"
 #include "tools/modelbuilder/SampleModels.h"
+
+namespace {
+
+std::vector<uint8_t> Saved(cModelDef& def)
+{
+    cModelFileSaveMem file;
+    if (!def.Write(&file))
+        return {};
+    return std::vector<uint8_t>(file.GetData(), file.GetData() + file.GetSize());
+}
+
+} // namespace
 
 TEST(SampleModels, RecordsReloadByteForByte)
 {
@@ -19,13 +32,13 @@ TEST(SampleModels, RecordsReloadByteForByte)
     for (const std::string& name : tools::SampleModelNames()) {
         cModelDef built;
         ASSERT_TRUE(tools::BuildSampleModel(name, built)) << name;
-        const std::vector<uint8_t> bytes = tools::SaveModelRecords(built);
+        const std::vector<uint8_t> bytes = Saved(built);
         ASSERT_FALSE(bytes.empty()) << name;
         cModelDef loaded;
         loaded.SetName((name + ".model").c_str());
-        std::string why;
-        ASSERT_TRUE(tools::LoadModelRecords(bytes, loaded, &why)) << name << ": " << why;
-        EXPECT_EQ(tools::SaveModelRecords(loaded), bytes) << name;
+        cModelFileLoadMem file(bytes.data(), uint32_t(bytes.size()));
+        ASSERT_TRUE(loaded.Load(&file)) << name << log.Get();
+        EXPECT_EQ(Saved(loaded), bytes) << name;
         ASSERT_EQ(loaded.GetPartCount(), built.GetPartCount()) << name;
         for (uint16_t i = 0; i < built.GetPartCount(); i++)
             EXPECT_EQ(loaded.GetPart(i)->m_qwBoneMask, built.GetPart(i)->m_qwBoneMask) << name << " part " << i;

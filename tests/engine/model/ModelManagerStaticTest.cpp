@@ -43,12 +43,12 @@ protected:
         m_Skin.m_pDef = &m_Def;
         m_pDefault = new cModelMakeup;
         m_pDefault->SetName("Default");
-        m_pDefault->AddShader("opaque", m_nOpaque, 0);
-        m_pDefault->AddShader("glass", m_nGlass, cModelMakeup::SHADER_BLENDS);
-        m_pDefault->AddShader("missing", -1, 0);
+        Bind(m_pDefault, "opaque", m_nOpaque, 0);
+        Bind(m_pDefault, "glass", m_nGlass, cModelMakeup::SHADER_BLENDS);
+        Bind(m_pDefault, "missing", -1, 0);
         m_pGlass = new cModelMakeup;
         m_pGlass->SetName("Glass");
-        m_pGlass->AddShader("glass", m_nGlass, cModelMakeup::SHADER_BLENDS);
+        Bind(m_pGlass, "glass", m_nGlass, cModelMakeup::SHADER_BLENDS);
         m_Skin.AddMakeup(m_pDefault);
         m_Skin.AddMakeup(m_pGlass);
         m_pLOD = new cModelLOD;
@@ -63,6 +63,14 @@ protected:
         g_pModelManager = m_pPreviousModels;
     }
 
+    // An entry holding a shader as a precache would leave it.
+    static void Bind(cModelMakeup* makeup, const char* name, int shader, uint32_t flags)
+    {
+        const uint16_t entry = makeup->AddShader(name);
+        makeup->m_Shaders[entry].m_nShader = shader;
+        makeup->m_Shaders[entry].m_dwFlags = flags;
+        makeup->m_dwFlags |= flags;
+    }
     // A mesh of the LOD (owned by it).
     test::cNotingMesh* Mesh(const char* name, uint16_t slot)
     {
