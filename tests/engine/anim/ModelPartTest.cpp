@@ -533,8 +533,9 @@ TEST(ModelPart, InstancesSyncByNameAndPassOwnersOnce)
 
 TEST(ModelPart, APlainModelIsItsOwnTag)
 {
-    tPartRig empty({}, {});
-    cPartsInstance model(&empty.def);
+    struct cPlainModel : cModel
+    {
+    } model;
     EXPECT_EQ(model.GetTag(0), &model);
     EXPECT_EQ(model.GetTag("any"), &model);
     EXPECT_EQ(model.GetTagCount(), 0);
