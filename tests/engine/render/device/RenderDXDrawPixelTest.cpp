@@ -25,6 +25,8 @@
 #include "engine/render/tables/RenderTables.h"
 #include "engine/shader/stage/ShaderStage.h"
 #include "platform/gfx/GlDevice.h"
+#include "support/DeviceConfig.h"
+#include "support/HeadlessDevice.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -36,18 +38,7 @@ constexpr int kHeight = 48;
 
 tRenderConfig Config()
 {
-    tRenderConfig config = {};
-    config.m_nApi = 1;
-    config.m_nWidth = kWidth;
-    config.m_nHeight = kHeight;
-    config.m_bWindowed = 1;
-    config.m_nBackBufferFormat = PF_X8R8G8B8;
-    config.m_nDepthFormat = PF_D24S8;
-    config.m_nTextureFormatAlpha = PF_A8R8G8B8;
-    config.m_nTextureFormat = PF_X8R8G8B8;
-    config.m_nTexFilterRequested = 2;
-    config.m_nGamma = config.m_nBrightness = config.m_nContrast = 50;
-    return config;
+    return test::DeviceConfig(kWidth, kHeight);
 }
 
 // A one-pass shader whose pass sets what the cell asks, through the caches.
@@ -154,12 +145,7 @@ protected:
         m_pRender = new cRenderDX;
         g_pRender = m_pRender;
         const tRenderConfig config = Config();
-        if (!m_pRender->Init(nullptr, &config)) {
-            const char* ci = getenv("CI");
-            if (ci && std::string(ci) == "true")
-                FAIL() << "the headless device does not open: " << pg::GetGlDeviceError();
-            GTEST_SKIP() << "the headless device does not open: " << pg::GetGlDeviceError();
-        }
+        SKIP_WITHOUT_DEVICE(m_pRender->Init(nullptr, &config));
         g_pfnDXFindShader = [](int index) -> cDXDrawShader* { return index == 0 ? &s_Shader : nullptr; };
         cRender::SetScreenShotCallback([] {});
         m_nTriangleShader = cRender::GetTriangleShader();

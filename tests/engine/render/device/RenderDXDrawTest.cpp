@@ -15,6 +15,7 @@
 #include "engine/render/device/RenderParticleTankDX.h"
 #include "engine/render/tables/RenderStates.h"
 #include "engine/render/tables/RenderTables.h"
+#include "support/DeviceConfig.h"
 #include "support/FakeGfx.h"
 #include "support/LogCapture.h"
 
@@ -24,18 +25,7 @@ namespace pg = platform::gfx;
 
 tRenderConfig Config()
 {
-    tRenderConfig config = {};
-    config.m_nApi = 1;
-    config.m_nWidth = 640;
-    config.m_nHeight = 480;
-    config.m_bWindowed = 1;
-    config.m_nBackBufferFormat = PF_X8R8G8B8;
-    config.m_nDepthFormat = PF_D24S8;
-    config.m_nTextureFormatAlpha = PF_A8R8G8B8;
-    config.m_nTextureFormat = PF_X8R8G8B8;
-    config.m_nTexFilterRequested = 2;
-    config.m_nGamma = config.m_nBrightness = config.m_nContrast = 50;
-    return config;
+    return test::DeviceConfig();
 }
 
 // A shader that notes its calls and may deform (every position moved up by 1).

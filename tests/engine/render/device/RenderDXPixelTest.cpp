@@ -14,24 +14,15 @@
 #include "engine/render/device/TextureDX.h"
 #include "engine/render/front/RenderScreenShot.h"
 #include "platform/gfx/GlDevice.h"
+#include "support/DeviceConfig.h"
+#include "support/HeadlessDevice.h"
 #include "support/LogCapture.h"
 
 namespace {
 
 tRenderConfig Config()
 {
-    tRenderConfig config = {};
-    config.m_nApi = 1;
-    config.m_nWidth = 640;
-    config.m_nHeight = 480;
-    config.m_bWindowed = 1;
-    config.m_nBackBufferFormat = PF_X8R8G8B8;
-    config.m_nDepthFormat = PF_D24S8;
-    config.m_nTextureFormatAlpha = PF_A8R8G8B8;
-    config.m_nTextureFormat = PF_X8R8G8B8;
-    config.m_nTexFilterRequested = 2;
-    config.m_nGamma = config.m_nBrightness = config.m_nContrast = 50;
-    return config;
+    return test::DeviceConfig();
 }
 
 int s_nCallbacks = 0;
@@ -47,12 +38,7 @@ protected:
         m_pRender = new cRenderDX;
         g_pRender = m_pRender;
         const tRenderConfig config = Config();
-        if (!m_pRender->Init(nullptr, &config)) {
-            const char* ci = getenv("CI");
-            if (ci && std::string(ci) == "true")
-                FAIL() << "the headless device does not open: " << platform::gfx::GetGlDeviceError();
-            GTEST_SKIP() << "the headless device does not open: " << platform::gfx::GetGlDeviceError();
-        }
+        SKIP_WITHOUT_DEVICE(m_pRender->Init(nullptr, &config));
         s_nCallbacks = 0;
         cRender::SetScreenShotCallback([] { ++s_nCallbacks; });
     }

@@ -19,6 +19,8 @@
 #include "engine/shader/ShaderManager.h"
 #include "engine/shader/manager/TextureManager.h"
 #include "platform/gfx/GlDevice.h"
+#include "support/DeviceConfig.h"
+#include "support/HeadlessDevice.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -30,18 +32,7 @@ constexpr int kHeight = 16;
 
 tRenderConfig Config()
 {
-    tRenderConfig config = {};
-    config.m_nApi = 1;
-    config.m_nWidth = kWidth;
-    config.m_nHeight = kHeight;
-    config.m_bWindowed = 1;
-    config.m_nBackBufferFormat = PF_X8R8G8B8;
-    config.m_nDepthFormat = PF_D24S8;
-    config.m_nTextureFormatAlpha = PF_A8R8G8B8;
-    config.m_nTextureFormat = PF_X8R8G8B8;
-    config.m_nTexFilterRequested = 2;
-    config.m_nGamma = config.m_nBrightness = config.m_nContrast = 50;
-    return config;
+    return test::DeviceConfig(kWidth, kHeight);
 }
 
 // Camera space to the frame: x and y in pixels (y down), z from 0 to 100 over the depth range.
@@ -82,12 +73,7 @@ protected:
         m_pRender = new cRenderDX;
         g_pRender = m_pRender;
         const tRenderConfig config = Config();
-        if (!m_pRender->Init(nullptr, &config)) {
-            const char* ci = getenv("CI");
-            if (ci && std::string(ci) == "true")
-                FAIL() << "the headless device does not open: " << pg::GetGlDeviceError();
-            GTEST_SKIP() << "the headless device does not open: " << pg::GetGlDeviceError();
-        }
+        SKIP_WITHOUT_DEVICE(m_pRender->Init(nullptr, &config));
         m_pPreviousTextures = g_pTextureManager;
         m_pPreviousPipelines = g_pRenderPipelineManager;
         m_pPreviousShaders = g_pShaderManager;

@@ -16,6 +16,7 @@
 #include "engine/shader/stage/ShaderColorGen.h"
 #include "engine/shader/stage/ShaderStage.h"
 #include "engine/shader/stage/ShaderTexture.h"
+#include "support/DeviceConfig.h"
 #include "support/FakeGfx.h"
 #include "support/LogCapture.h"
 
@@ -25,18 +26,7 @@ namespace pg = platform::gfx;
 
 tRenderConfig Config(int filter = RENDER_FILTER_BILINEAR)
 {
-    tRenderConfig config = {};
-    config.m_nApi = 1;
-    config.m_nWidth = 640;
-    config.m_nHeight = 480;
-    config.m_bWindowed = 1;
-    config.m_nBackBufferFormat = PF_X8R8G8B8;
-    config.m_nDepthFormat = PF_D24S8;
-    config.m_nTextureFormatAlpha = PF_A8R8G8B8;
-    config.m_nTextureFormat = PF_X8R8G8B8;
-    config.m_nTexFilterRequested = filter;
-    config.m_nGamma = config.m_nBrightness = config.m_nContrast = 50;
-    return config;
+    return test::DeviceConfig(640, 480, filter);
 }
 
 cShaderStage* AddStage(cShaderPass* pass, bool textured, int mapping = 0, uint32_t flags = 0)
