@@ -17,6 +17,7 @@
 #include "engine/script/classes/BaseClass.h"
 #include "engine/script/classes/ClassManager.h"
 #include "engine/script/classes/ClassReplicator.h"
+#include "engine/script/classes/ExportInf.h"
 #include "engine/script/classes/ObjRecord.h"
 #include "engine/script/classes/ScrFields.h"
 #include "support/script/PrjAsm.h"
@@ -217,6 +218,17 @@ void MakeScrGame()
         return true;
     }();
     (void)s_bMade;
+}
+
+void ImportScrClass(const char* name)
+{
+    MakeScrGame();
+    const cClassReplicator* record = cClassManager::GetReplicator(cClassManager::FindReplicator(name));
+    if (!record || !record->m_pExport) {
+        fprintf(stderr, "no exported class %s\n", name);
+        abort();
+    }
+    record->m_pExport->m_iImportTag |= 1;
 }
 
 namespace {

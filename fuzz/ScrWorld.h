@@ -26,6 +26,9 @@ int LoadScrState(cStream* stream);
 // loaded as a map's pack hands it over. Its class cSwimmer waits in a latent
 // call in its Update and holds a string; cAngler's native part is a holder.
 void MakeScrGame();
+// Marks a registered native class as imported by the game's project, as a project
+// compiled against it imports it, so that the manager makes objects of it by name.
+void ImportScrClass(const char* name);
 // Saves the class manager's block (variant 0 with no objects); 1 on success.
 int SaveScrGame(cStream* stream, int variant);
 // Loads the block into the manager, looks at every object, saves them again,

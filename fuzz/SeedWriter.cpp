@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/anim/ScriptedBodyStateMachine.h"
 #include "engine/core/console/Console.h"
 #include "engine/core/data/DataItemFile.h"
 #include "engine/core/io/ByteStream.h"
@@ -329,6 +330,24 @@ tSeeds StreamSeeds(int (*save)(cStream*, int))
     return seeds;
 }
 
+// Saved by the machine: without a script object, and with one of the game's
+// script system waiting for 0.5 and for 1.0.
+tSeeds BsmLoadSeeds()
+{
+    fuzz::ImportScrClass("cScriptedBodyStateMachine");
+    tSeeds seeds;
+    for (const float status : { -1.0f, 0.5f, 1.0f }) {
+        auto* machine = new cScriptedBodyStateMachine;
+        if (status >= 0.0f && machine->Create("cScriptedBodyStateMachine"))
+            machine->GetScriptHalf()->WaitForAnim(status);
+        cByteStream stream;
+        machine->GameSave(&stream);
+        machine->Destroy();
+        seeds.emplace_back(reinterpret_cast<const char*>(stream.GetBuffer()), size_t(stream.GetSize()));
+    }
+    return seeds;
+}
+
 tSeeds ExpSeeds()
 {
     // The root class alone, with one function and no statics.
@@ -510,8 +529,9 @@ int main(int argc, char** argv)
         { "level", LevelSeeds },
         { "physman", PhysManSeeds },
         { "terrain", TerrainSeeds },
-        // Last: it makes the script system of the game, which then stays.
+        // Last: they make the script system of the game, which then stays.
         { "classmanager", [] { return StreamSeeds(fuzz::SaveScrGame); } },
+        { "bsmload", BsmLoadSeeds },
     };
     int status = 0;
     for (const auto& t : targets) {

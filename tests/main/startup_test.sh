@@ -6,6 +6,7 @@ tolvar=$1
 case_name=$2
 mklevel=$3
 mkcontent=$4
+xscc=${5:-}
 work=$(mktemp -d /tmp/tolvar-startup-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/bin" "$work/Tolvar" "$work/run"
@@ -80,6 +81,49 @@ write_shaders() {
     cp "$work/shaders/Tolvar/shaders.mtp" "$work/Tolvar/" && cp "$work/shaders/Tolvar/textures/"*.tga "$work/Tolvar/textures/" ||
         fail "no shader pack to copy"
 }
+# The class export file as lines: "class <name> <base name>", "function <class> <name> <latent>",
+# "constant <name> <value>" and "static <name> <latent>", in the order of the file.
+export_lines() {
+    local -a b
+    read -r -a b <<< "$(od -An -v -tu1 "$1" | tr -s ' \n' ' ')"
+    local at=0 w t
+    word() {
+        w=$((b[at] | b[at + 1] << 8 | b[at + 2] << 16 | b[at + 3] << 24))
+        ((w >= 2147483648)) && w=$((w - 4294967296))
+        at=$((at + 4))
+    }
+    text() {
+        local i h=""
+        for ((i = 0; i < $1; i++)); do printf -v h '%s\\x%02x' "$h" "${b[at + i]}"; done
+        printf -v t '%b' "$h"
+        at=$((at + $1))
+    }
+    var() {
+        local len count i value=""
+        word; word; len=$w; word; word; word; count=$w; text $len
+        for ((i = 0; i < count; i++)); do word; ((i == 0)) && value=$w; done
+        echo "$1 $t $value"
+    }
+    fnc() {
+        local count len latent i
+        word; count=$w; word; word; len=$w; word; word; word; word; latent=$w; text $len
+        for ((i = 0; i < count; i++)); do word; done
+        echo "$1 $t $latent"
+    }
+    local classes nf nv len base c i
+    local -a names
+    word; classes=$w
+    for ((c = 0; c <= classes; c++)); do
+        word; nf=$w; word; nv=$w; word; len=$w; word; word; word; base=$w; text $len; names[c]=$t
+        ((base >= 0)) && echo "class $t ${names[base]}" || echo "class $t none"
+        for ((i = 0; i < nv; i++)); do var "variable ${names[c]}"; done
+        for ((i = 0; i < nf; i++)); do fnc "function ${names[c]}"; done
+    done
+    word; nf=$w; word; nv=$w
+    for ((i = 0; i < nv; i++)); do var constant; done
+    for ((i = 0; i < nf; i++)); do fnc static; done
+}
+
 case $case_name in
 spmap | lake | ctb | menucommands | physrestart | mappack | startgame | budget | budgetquit | deepscript | mapversion) write_shaders ;;
 esac
@@ -285,6 +329,31 @@ exp)
     "$tolvar" -txd -exp >stdout.txt 2>&1 || fail "exit code $? with -exp"
     [ -s "$work/Tolvar/Scripts/scripter.exp" ] || fail "no export file with -exp"
     [ $(grep -c -F "Scripter.exp WILL BE exported !" debug.log) = 2 ] || fail "the export is not announced twice"
+    ;;
+bsmexport)
+    # The body-state machines in the export file, and a script class on them compiled with it.
+    mkdir -p "$work/Tolvar/Scripts"
+    "$tolvar" -txd -exp >stdout.txt 2>&1 || fail "exit code $? with -exp"
+    export_lines "$work/Tolvar/Scripts/scripter.exp" > lines.txt || fail "the export file does not read"
+    grep -q -x "class cBodyStateMachine cBaseClass" lines.txt || fail "no cBodyStateMachine: $(grep ^class lines.txt)"
+    grep -q -x "class cScriptedBodyStateMachine cBodyStateMachine" lines.txt || fail "no cScriptedBodyStateMachine"
+    grep -q "^function cBodyStateMachine " lines.txt && fail "cBodyStateMachine exports functions"
+    expected="TestBodyCmd 0 TestBodyCmdOr 0 TestExtBodyCmd 0 TestExtBodyCmdOr 0 StopAnim 0 SetAnim 0 SetAnimOnPart 0
+SetAnimBlend 0 CopyAnimFromPart 0 SetSpeedFromAnim 0 SetAnimSmooth 0 SetAnimSpeedFactor 0 GetAnimStatus 0
+GetAnimElapsedTime 0 SetAnimStatus 0 SetAnimElapsedTime 0 GetAnimLength 0 GetPartIndex 0 WaitForAnim 1 WaitForAnimFix 1"
+    [ "$(grep "^function cScriptedBodyStateMachine " lines.txt | cut -d' ' -f3,4 | tr '\n' ' ')" = "$(echo $expected) " ] ||
+        fail "the machine's functions: $(grep "^function cScriptedBodyStateMachine " lines.txt | tr '\n' ' ')"
+    [ "$(grep -c -x "static Random 0" lines.txt)" = 1 ] || fail "no one Random: $(grep ^static lines.txt | tr '\n' ' ')"
+    [ "$(grep -c "^constant BODYCMD_" lines.txt)" = 20 ] || fail "not 20 body commands"
+    grep "^constant BODYCMD_" lines.txt | head -n 11 | tail -n 2 | tr '\n' ' ' |
+        grep -q -x "constant BODYCMD_SECFIRE 1024 constant BODYCMD_RELOAD 512 " || fail "SECFIRE does not come before RELOAD"
+    grep -q "^constant BODYCMD_[A-Z]* 262144$" lines.txt && fail "a constant 0x40000"
+    [ -x "$xscc" ] || fail "no script compiler given"
+    printf 'class cTestBsm extends cScriptedBodyStateMachine { void Evaluate() { if (TestBodyCmd(BODYCMD_FORWARD)) SetAnim("walk"); } state Walk { } }\n' \
+        > "$work/Tolvar/Scripts/bsm.scr"
+    printf 'Scripts/bsm.scr\n' > "$work/Tolvar/Scripts/bsm.spj"
+    "$xscc" -d "$work/Tolvar" -e Scripts/scripter.exp Scripts/bsm.spj > xscc.txt 2>&1 || fail "xscc: exit code $?: $(cat xscc.txt)"
+    grep -q -F "xscc: Scripts/bsm.spj compiled" xscc.txt || fail "no success line: $(cat xscc.txt)"
     ;;
 spmap)
     # Three spawn points apart, then the world's properties: the join adds the time

@@ -1,8 +1,5 @@
 #pragma once
 // Model parts on small skeletons, for the tests of parts and instances:
-// - cTestMachine and cTestScriptedMachine stand in for the body-state machines
-//   under the names the parts create them by ("BodyStateMachine",
-//   "ScriptedBodyStateMachine"); they note what they are asked.
 // - cPartsInstance is a mesh model instance made from its definition.
 // - cListPak is an animation pak that owns plain lists of animations.
 // - tPartRig builds a definition of named bones in a chain or tree, with parts.
@@ -11,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/anim/BodyStateMachine.h"
 #include "engine/anim/Bone.h"
 #include "engine/anim/ModelAnim.h"
 #include "engine/anim/ModelPart.h"
@@ -23,54 +19,6 @@
 #include "engine/model/ModelMesh.h"
 
 namespace test {
-
-class cTestMachine : public cBodyStateMachine
-{
-public:
-    static cModelReplicator s_Replicator;
-    static void* CreateModel();
-    static inline int s_nLive = 0;
-
-    cTestMachine() { s_nLive++; }
-    ~cTestMachine() override { s_nLive--; }
-    const cModelReplicator* GetMachineReplicator() const override { return &s_Replicator; }
-    uint32_t SetCommand(tBodyCommand* command) override
-    {
-        m_Seen.push_back(*command);
-        return m_dwAnswer;
-    }
-    void Update(float elapsed) override { m_nUpdates++; }
-    void Begin() override { m_nBegins++; }
-    // Four bytes of its own.
-    bool GameSave(cStream* stream) override { return stream->InternalWrite(4, &m_nSaved) != 0; }
-    bool GameLoad(cStream* stream) override
-    {
-        m_bRestored = 1;
-        return stream->InternalRead(4, &m_nSaved) != 0;
-    }
-
-    std::vector<tBodyCommand> m_Seen;
-    uint32_t m_dwAnswer = 0;
-    int m_nUpdates = 0;
-    int m_nBegins = 0;
-    int32_t m_nSaved = 0;
-};
-
-// Binds to the script class "good" only.
-class cTestScriptedMachine : public cScriptedBodyStateMachine
-{
-public:
-    static cModelReplicator s_Replicator;
-    static void* CreateModel();
-
-    const cModelReplicator* GetMachineReplicator() const override { return &s_Replicator; }
-    bool Create(const char* className) override
-    {
-        m_Class = className ? className : "";
-        return m_Class == "good";
-    }
-    std::string m_Class;
-};
 
 // A mesh model instance of the definition, named, with its bones by name.
 class cPartsInstance : public cModelMesh

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/anim/BodyStateMachine.h"
+#include "engine/anim/ScriptedBodyStateMachine.h"
 #include "engine/anim/Bone.h"
 #include "engine/anim/ModelAnim.h"
 #include "engine/anim/ModelPartUtil.h"
@@ -451,12 +451,12 @@ void cModelPart::MarkBones()
 void cModelPart::Update(float elapsed)
 {
     if (m_pstmBody && !m_Master.IsValid()) {
-        tBodyCommand command = m_pstmBody->m_Command;
+        tBodyCommand command = m_pstmBody->m_CurCmd;
         command.m_vCommand = g_vZero;
         if (!m_pstmBody->m_bEvaluated) {
             SetCommand(&command);
-        } else if ((command.m_dwCommand & 0xFFFF0000u) != m_pstmBody->m_dwPersistent) {
-            command.m_dwCommand = (command.m_dwCommand & 0xFFFFu) | m_pstmBody->m_dwPersistent;
+        } else if ((command.m_dwCommand & 0xFFFF0000u) != m_pstmBody->m_dwStatus) {
+            command.m_dwCommand = (command.m_dwCommand & 0xFFFFu) | m_pstmBody->m_dwStatus;
             SetCommand(&command);
         }
         m_pstmBody->Update(elapsed);
@@ -630,8 +630,8 @@ void cModelPart::Reset()
 {
     if (m_pstmBody) {
         m_pstmBody->GotoState("Idle");
-        m_pstmBody->m_Command.m_dwCommand = 0;
-        m_pstmBody->m_Command.m_vCommand = g_vZero;
+        m_pstmBody->m_CurCmd.m_dwCommand = 0;
+        m_pstmBody->m_CurCmd.m_vCommand = g_vZero;
     }
     SetRotAngles(g_vZero);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/anim/AnimControl.h"
+#include "engine/anim/ScriptedBodyStateMachine.h"
 #include "engine/core/io/ByteStream.h"
 #include "engine/core/save/FieldSavers.h"
 #include "engine/core/save/SaveReferences.h"
@@ -21,7 +22,6 @@
 
 using test::cListPak;
 using test::cPartsInstance;
-using test::cTestMachine;
 using test::NewBlender;
 using test::NewBoneAnim;
 using test::tPartRig;
@@ -89,6 +89,23 @@ public:
 };
 cModelReplicator cCountingPart::s_Replicator("TestCountingPart", cCountingPart::CreateModel,
                                              &cModelPart::s_Replicator);
+
+// A real machine that notes the records it is sent, its updates and how many of its kind live.
+class cNotingMachine : public cBodyStateMachine
+{
+public:
+    static inline int s_nLive = 0;
+    cNotingMachine() { s_nLive++; }
+    ~cNotingMachine() override { s_nLive--; }
+    int SetCommand(tBodyCommand* command) override
+    {
+        m_Seen.push_back(*command);
+        return cBodyStateMachine::SetCommand(command);
+    }
+    void Update(float elapsed) override { m_nUpdates++; }
+    std::vector<tBodyCommand> m_Seen;
+    int m_nUpdates = 0;
+};
 
 // root - legs - spine - head, with a part at "legs" and one at "spine".
 struct tBody : tPartRig
@@ -383,6 +400,7 @@ TEST(ModelPart, AForwardedNameThatDoesNotFitFindsNothing)
     s.GetPart(0)->SetSyncWith(nullptr);
 }
 
+// Creating a scripted machine of a class that exists is shown with the script classes.
 TEST(ModelPart, InitStartsADefaultAndBindsItsMachine)
 {
     test::cLogCapture log;
@@ -395,13 +413,14 @@ TEST(ModelPart, InitStartsADefaultAndBindsItsMachine)
     cPartsInstance model(&rig.def);
     EXPECT_EQ(model.GetPart(0)->Init(), 0);
     EXPECT_EQ(model.GetPart(0)->m_nCurAnim, 0);
-    EXPECT_EQ(model.GetPart(1)->Init(), 1);
-    ASSERT_NE(model.GetPart(1)->m_pstmBody, nullptr);
-    EXPECT_EQ(model.GetPart(1)->m_pstmBody->m_pPart, model.GetPart(1));
+    auto* machine = new cScriptedBodyStateMachine;
+    model.GetPart(1)->m_pstmBody = machine;
     EXPECT_EQ(model.GetPart(1)->Init(), 1) << "a machine already set";
+    EXPECT_EQ(model.GetPart(1)->m_pstmBody, machine);
     EXPECT_EQ(model.GetPart(2)->Init(), 0);
     EXPECT_EQ(model.GetPart(2)->m_pstmBody, nullptr);
-    EXPECT_TRUE(log.Has("Could not create scripted body state machine: bad"));
+    EXPECT_TRUE(log.Has("Could not create scripted body state machine with class bad\n")) << log.Get();
+    EXPECT_TRUE(log.Has("Could not create scripted body state machine: bad\n")) << log.Get();
 
     // An owner of a manager that is no server, with entity flag 0x2000: a plain machine, whatever "bsm" says.
     tOwners owners;
@@ -411,6 +430,7 @@ TEST(ModelPart, InitStartsADefaultAndBindsItsMachine)
     for (int i = 0; i < 3; i++) {
         ASSERT_NE(client.GetPart(i)->m_pstmBody, nullptr) << i;
         EXPECT_STREQ(client.GetPart(i)->m_pstmBody->GetMachineReplicator()->GetName(), "BodyStateMachine") << i;
+        EXPECT_EQ(client.GetPart(i)->m_pstmBody->m_pPart, client.GetPart(i)) << i;
     }
     client.SetSavedOwner(nullptr);
 }
@@ -422,23 +442,25 @@ TEST(ModelPart, TheMachineHearsWhatItHasNotEvaluated)
     rig.Gather();
     cPartsInstance model(&rig.def);
     cModelPart* part = model.GetPart(0);
-    auto* machine = new cTestMachine;
+    auto* machine = new cNotingMachine;
+    machine->m_pPart = part;
     part->m_pstmBody = machine;
-    machine->m_Command.m_dwCommand = 0x0008;
-    machine->m_Command.m_vCommand = tVect3(1, 2, 3);
+    machine->m_CurCmd.m_dwCommand = 0x0008;
+    machine->m_CurCmd.m_vCommand = tVect3(1, 2, 3);
     machine->m_bEvaluated = 0;
     part->Update(0.1f);
-    machine->m_bEvaluated = 1;
-    machine->m_dwPersistent = 0x10000;
+    EXPECT_EQ(machine->m_bEvaluated, 1) << "the re-sent command is taken and evaluated";
+    machine->m_dwStatus = 0x10000;
     part->Update(0.1f);
     part->Update(0.1f);
-    machine->m_Command.m_dwCommand = 0x10008;
-    part->Update(0.1f);
-    ASSERT_EQ(machine->m_Seen.size(), 3u);
+    ASSERT_EQ(machine->m_Seen.size(), 2u);
     EXPECT_EQ(machine->m_Seen[0].m_dwCommand, 0x0008u);
     EXPECT_EQ(machine->m_Seen[0].m_vCommand.x, 0.0f) << "the vector is not sent again";
-    EXPECT_EQ(machine->m_Seen[1].m_dwCommand, 0x10008u) << "the persistent bits join";
-    EXPECT_EQ(machine->m_nUpdates, 4);
+    EXPECT_EQ(machine->m_Seen[1].m_dwCommand, 0x10008u) << "the status bits join";
+    EXPECT_EQ(machine->m_CurCmd.m_dwCommand, 0x10008u);
+    EXPECT_EQ(machine->m_PrevCmd.m_dwCommand, 0x0008u);
+    EXPECT_EQ(machine->m_CurCmd.m_vCommand.z, 3.0f) << "the sum stays";
+    EXPECT_EQ(machine->m_nUpdates, 3);
 }
 
 TEST(ModelPart, ModelCommandsGoToEveryPartLastFirst)
@@ -756,6 +778,7 @@ TEST(ModelPart, SaveGameRecordsKeepPlayStateAndLinks)
     cByteStream stream;
     idle.GetPart(0)->GameSave(&stream);
     EXPECT_EQ(stream.GetSize(), 46);
+    EXPECT_EQ(stream.GetBuffer()[44] | stream.GetBuffer()[45], 0) << "no machine: type id 0";
     stream.Empty();
     idle.GameSave(&stream);
     EXPECT_EQ(stream.GetSize(), 128);
@@ -766,8 +789,8 @@ TEST(ModelPart, SaveGameRecordsKeepPlayStateAndLinks)
     other.GetPart(1)->SetSyncWith(saved.GetPart(0));
     saved.GetPart(0)->SetAnim(0, 0.5f, -1.0f);
     saved.GetPart(0)->SetRotAngles(tVect3(1, 2, 3));
-    auto* machine = new cTestMachine;
-    machine->m_nSaved = 42;
+    auto* machine = new cScriptedBodyStateMachine;
+    machine->m_pPart = saved.GetPart(1);
     saved.GetPart(1)->m_pstmBody = machine;
 
     SetReferenceEntityList(&owners.manager);
@@ -775,6 +798,10 @@ TEST(ModelPart, SaveGameRecordsKeepPlayStateAndLinks)
     stream.Empty();
     saved.GameSave(&stream);
     EXPECT_EQ(stream.GetSize(), 36 + (46 + 1) + (46 + 4)) << "one valid link, one machine";
+    // Part b's machine: its type id, then the id -1 of no script object.
+    const uint8_t machineData[] = { 0x6E, 0x2B, 0xFF, 0xFF, 0xFF, 0xFF };
+    EXPECT_EQ(std::vector<uint8_t>(stream.GetBuffer() + stream.GetSize() - 6, stream.GetBuffer() + stream.GetSize()),
+              std::vector<uint8_t>(std::begin(machineData), std::end(machineData)));
     ClearReferenceList();
 
     cPartsInstance loaded(&rig.def);
@@ -790,7 +817,9 @@ TEST(ModelPart, SaveGameRecordsKeepPlayStateAndLinks)
     EXPECT_EQ(static_cast<cModelPart*>(part->m_FirstSlave), other.GetPart(1));
     EXPECT_EQ(loaded.GetPart(0)->GetAnim(0)->GetControl(0), loaded.Bone("root")->m_pAnimControl) << "applied again";
     ASSERT_NE(loaded.GetPart(1)->m_pstmBody, nullptr);
-    EXPECT_EQ(static_cast<cTestMachine*>(loaded.GetPart(1)->m_pstmBody)->m_nSaved, 42);
+    EXPECT_STREQ(loaded.GetPart(1)->m_pstmBody->GetClassType(), "ScriptedBodyStateMachine");
+    EXPECT_EQ(loaded.GetPart(1)->m_pstmBody->m_bGameLoaded, 1);
+    EXPECT_EQ(static_cast<cScriptedBodyStateMachine*>(loaded.GetPart(1)->m_pstmBody)->m_nObjectId, -1);
     EXPECT_EQ(loaded.GetPart(1)->m_pstmBody->m_pPart, loaded.GetPart(1));
     part->m_FirstSlave.Unlink();
     other.GetPart(1)->SetSyncWith(nullptr);
@@ -858,19 +887,19 @@ TEST(ModelPart, AnimationBoundsComeFromARealPart)
 TEST(ModelPart, PartsFreeWhatTheyOwn)
 {
     // Machines live in the script arena, which is made on first use and stays.
-    (new cTestMachine)->Destroy();
+    (new cNotingMachine)->Destroy();
     tCounting counting;
     const int liveBefore = tCounting::Live();
-    const int machinesBefore = cTestMachine::s_nLive;
+    const int machinesBefore = cNotingMachine::s_nLive;
     {
         tBody body;
         body.Legs()->SetParam("bsm", "x");
         AddPosing(body.Legs(), "walk", 1.0f, 0.0f);
         body.Legs()->AddAnim(NewBlender("mix", body.Legs()->GetAnim(0), body.Legs()->GetAnim(0)));
-        body.Legs()->m_pstmBody = new cTestMachine;
+        body.Legs()->m_pstmBody = new cNotingMachine;
         cPartsInstance model(&body.def);
-        model.GetPart(0)->m_pstmBody = new cTestMachine;
+        model.GetPart(0)->m_pstmBody = new cNotingMachine;
     }
-    EXPECT_EQ(cTestMachine::s_nLive, machinesBefore);
+    EXPECT_EQ(cNotingMachine::s_nLive, machinesBefore);
     EXPECT_EQ(tCounting::Live(), liveBefore);
 }

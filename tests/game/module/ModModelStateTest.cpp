@@ -19,11 +19,15 @@ std::vector<std::string> s_Calls;
 class cRecordingMachine : public cBodyStateMachine
 {
 public:
-    explicit cRecordingMachine(int part) : m_nPart(part) {}
-    void GotoState(const char* name) override
+    explicit cRecordingMachine(int part) : m_nPart(part)
+    {
+        for (const char* name : { "idle", "Cast" })
+            AddState(new cBodyState(name));
+    }
+    int GotoState(const char* name) override
     {
         s_Calls.push_back("GotoState " + std::to_string(m_nPart) + " " + name);
-        cBodyStateMachine::GotoState(name);
+        return cBodyStateMachine::GotoState(name);
     }
     void LatentKill() override { s_Calls.push_back("LatentKill " + std::to_string(m_nPart)); }
 

@@ -19,7 +19,7 @@ cObjRecord::cObjRecord(int32_t saveable, int32_t dataWords, int32_t callWords, i
 
 cObjRecord* cObjRecord::GetObjRecord(int32_t saveable)
 {
-    return new cObjRecord(saveable, 128, 64, 4, 1);
+    return new cObjRecord(saveable, DATA_WORDS, 64, 4, 1);
 }
 
 // The state releases what the machine registered in it, the native base

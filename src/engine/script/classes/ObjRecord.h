@@ -18,10 +18,11 @@ class cObjRecord
 public:
     static constexpr uint32_t kSaveable = 2;   // m_dwFlags: saved with the game
     enum eHeaderWord { HEADER_OBJECT = 0, HEADER_TABLE = 1, HEADER_ID = 2, HEADER_WORDS = 3 };
+    static constexpr int32_t DATA_WORDS = 128;   // data words of a record from GetObjRecord
 
     // The state is made with GetState(none, data words, call words, capacity, step).
     cObjRecord(int32_t saveable, int32_t dataWords, int32_t callWords, int32_t managedCapacity, int32_t managedStep);
-    // A record with 128 data words, 64 call words and a managed list of 4 growing by 1.
+    // A record with DATA_WORDS data words, 64 call words and a managed list of 4 growing by 1.
     static cObjRecord* GetObjRecord(int32_t saveable);
     virtual ~cObjRecord();
     virtual void Destroy();

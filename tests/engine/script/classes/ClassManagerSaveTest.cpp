@@ -96,13 +96,17 @@ protected:
         g_pVMachine = m_pVm.release();
         g_pClassManager = m_pManager.release();
         const size_t statics = cExportLists::GetStaticFncs().size();
+        const size_t constants = cExportLists::GetStaticVars().size();
         const int32_t baseExported = cClassManager::s_bBaseExported;
         RestartScript();
-        // The first export of the process adds "GetInstance": not the test's to keep.
-        std::vector<cExportKey*>& fncs = cExportLists::GetStaticFncs();
-        for (size_t i = statics; i < fncs.size(); i++)
-            fncs[i]->Destroy();
-        fncs.resize(statics);
+        // The first export of the process adds "GetInstance" and the registered
+        // classes' static functions and constants: not the test's to keep.
+        for (auto [list, kept] : { std::pair{ &cExportLists::GetStaticFncs(), statics },
+                                   std::pair{ &cExportLists::GetStaticVars(), constants } }) {
+            for (size_t i = kept; i < list->size(); i++)
+                (*list)[i]->Destroy();
+            list->resize(kept);
+        }
         cClassManager::s_bBaseExported = baseExported;
         m_pVm.reset(g_pVMachine);
         m_pManager.reset(g_pClassManager);
