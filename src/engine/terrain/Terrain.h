@@ -16,6 +16,7 @@
 //    that do nothing, the box query is never prepared (RayHitInBox runs RayHit)
 //    and CollDataInBound adds nothing.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -280,6 +281,25 @@ private:
     int RayHitBlock(int column, int row, const tVect3& s, const tVect3& e, tRayHit* hit, int quadrant) const;
     int Point2PointBlock(int column, int row, const tVect3& s, const tVect3& e) const;
     void NodeErrors(int block, int level, int x, int z, float* errors) const;
+    // Each node of the block's finest level with the lowest and highest of its 3 x 3 stored heights.
+    template <class F>
+    void ForEachFinestNode(int block, F f)
+    {
+        const int L = m_nLevels, n = m_nBlockVerts;
+        const uint16_t* heights = m_Blocks[size_t(block)].m_pHeights;
+        const int side = 1 << (L - 1);
+        for (int z = 0; z < side; ++z)
+            for (int x = 0; x < side; ++x) {
+                uint16_t lo = 65535, hi = 0;
+                for (int j = 0; j < 3; ++j)
+                    for (int i = 0; i < 3; ++i) {
+                        const uint16_t h = heights[(2 * z + j) * n + 2 * x + i];
+                        lo = std::min(lo, h);
+                        hi = std::max(hi, h);
+                    }
+                f(Node(block, L - 1, x, z), lo, hi);
+            }
+    }
 
     static float s_fMipMapKBias;
     static float s_fLodFactor;

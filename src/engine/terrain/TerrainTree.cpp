@@ -58,23 +58,12 @@ void cTerrain::AllocBlockMaps()
 
 void cTerrain::MakeBlockMaps()
 {
-    const int L = m_nLevels, n = m_nBlockVerts;
+    const int L = m_nLevels;
     for (int b = 0; b < m_nBlocks; ++b) {
-        const uint16_t* heights = m_Blocks[size_t(b)].m_pHeights;
-        const int side = 1 << (L - 1);
-        for (int z = 0; z < side; ++z)
-            for (int x = 0; x < side; ++x) {
-                uint16_t lo = 65535, hi = 0;
-                for (int j = 0; j < 3; ++j)
-                    for (int i = 0; i < 3; ++i) {
-                        const uint16_t h = heights[(2 * z + j) * n + 2 * x + i];
-                        lo = std::min(lo, h);
-                        hi = std::max(hi, h);
-                    }
-                tTerrainNode& node = Node(b, L - 1, x, z);
-                node.m_nMinCode = HeightCode(lo);
-                node.m_nMaxCode = uint8_t(HeightCode(hi) + 1);
-            }
+        ForEachFinestNode(b, [&](tTerrainNode& node, uint16_t lo, uint16_t hi) {
+            node.m_nMinCode = HeightCode(lo);
+            node.m_nMaxCode = uint8_t(HeightCode(hi) + 1);
+        });
         for (int v = L - 2; v >= 0; --v)
             for (int z = 0; z < (1 << v); ++z)
                 for (int x = 0; x < (1 << v); ++x) {
@@ -316,25 +305,14 @@ void cTerrain::MarkWaterLevel(float y)
     m_fWaterLevel = (y - m_vOrigin.y) / m_vCellSize.y;
     if (m_Nodes.empty())
         return;
-    const int L = m_nLevels, n = m_nBlockVerts;
+    const int L = m_nLevels;
     for (int b = 0; b < m_nBlocks; ++b) {
-        const uint16_t* heights = m_Blocks[size_t(b)].m_pHeights;
-        const int side = 1 << (L - 1);
-        for (int z = 0; z < side; ++z)
-            for (int x = 0; x < side; ++x) {
-                uint16_t lo = 65535, hi = 0;
-                for (int j = 0; j < 3; ++j)
-                    for (int i = 0; i < 3; ++i) {
-                        const uint16_t h = heights[(2 * z + j) * n + 2 * x + i];
-                        lo = std::min(lo, h);
-                        hi = std::max(hi, h);
-                    }
-                tTerrainNode& node = Node(b, L - 1, x, z);
-                if (float(lo) < m_fWaterLevel)
-                    node.m_wFlags |= TNODE_BELOW_WATER;
-                if (float(hi) > m_fWaterLevel)
-                    node.m_wFlags |= TNODE_ABOVE_WATER;
-            }
+        ForEachFinestNode(b, [&](tTerrainNode& node, uint16_t lo, uint16_t hi) {
+            if (float(lo) < m_fWaterLevel)
+                node.m_wFlags |= TNODE_BELOW_WATER;
+            if (float(hi) > m_fWaterLevel)
+                node.m_wFlags |= TNODE_ABOVE_WATER;
+        });
         for (int v = L - 2; v >= 0; --v)
             for (int z = 0; z < (1 << v); ++z)
                 for (int x = 0; x < (1 << v); ++x) {
