@@ -422,7 +422,20 @@ int64_t cFileCache::Read(void* dst, int64_t count)
             delivered += n;
             continue;
         }
-        const int64_t got = Refill();
+        // A block or more still wanted: the owner reads it straight into the
+        // caller's buffer, in the calls of the block size a refill would make.
+        int64_t got;
+        if (count - delivered >= m_nBlockSize) {
+            // The block held no longer ends at the physical position.
+            Empty();
+            got = m_pOwner->LowRead(out + delivered, m_nBlockSize);
+            if (got > m_nBlockSize)
+                got = m_nBlockSize;
+            if (got > 0)
+                delivered += got;
+        } else {
+            got = Refill();
+        }
         if (got == 0)
             break;
         if (got < 0) {

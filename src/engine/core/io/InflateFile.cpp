@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include "engine/core/debug/DebugSystem.h"
+#include "engine/core/io/Crc32.h"
 #include "engine/core/io/DiskFile.h"
 
 cInflateFile::cInflateFile(const tInflateTraits& traits)
@@ -177,7 +178,14 @@ cInflateFile::tInflatePass cInflateFile::Inflate(unsigned char* out, int64_t wan
                 z.avail_in = static_cast<uInt>(got);
             }
         }
-        const int result = inflate(&z, Z_SYNC_FLUSH);
+        // With all the member's input given, Z_FINISH spares zlib its window
+        // when the stream ends in this call. It reports a call that made
+        // progress without ending as Z_BUF_ERROR, which is Z_OK here.
+        const int flush = m_nInLeft == 0 ? Z_FINISH : Z_SYNC_FLUSH;
+        const uInt inBefore = z.avail_in, outBefore = z.avail_out;
+        int result = inflate(&z, flush);
+        if (flush == Z_FINISH && result == Z_BUF_ERROR && (z.avail_in != inBefore || z.avail_out != outBefore))
+            result = Z_OK;
         pass.m_nProduced = want - z.avail_out;
         if (result == Z_STREAM_END) {
             pass.m_eEnd = INFLATE_STREAM_END;
@@ -285,7 +293,7 @@ void cInflateFile::CountChecked(const unsigned char* data, int64_t at, int64_t c
     if (!m_bHasCrc || count <= 0 || at > m_nChecked || at + count <= m_nChecked)
         return;
     const int64_t skip = m_nChecked - at;
-    m_dwCrc = static_cast<uint32_t>(crc32_z(m_dwCrc, data + skip, static_cast<z_size_t>(count - skip)));
+    m_dwCrc = Crc32(m_dwCrc, data + skip, static_cast<size_t>(count - skip));
     m_nChecked = at + count;
 }
 

@@ -100,6 +100,41 @@ TEST(File, DiskFileThroughItsBlockCacheMatchesTheBytes)
     }
 }
 
+// Reads of a block or more go past the block; short moves back right after
+// one, and short reads around it, must still find the bytes at the position.
+TEST(File, DiskFileLongReadsAndShortMovesMatchTheBytes)
+{
+    test::cTempDir dir;
+    const int64_t block = cDiskFile::BLOCK_SIZE;
+    const std::string bytes = Pattern(4 * block + 333);
+    test::WriteFile(dir / "big.bin", bytes);
+    cDiskFile file;
+    ASSERT_EQ(file.Open((dir / "big.bin").c_str(), 0), 1);
+    const int64_t size = static_cast<int64_t>(bytes.size());
+
+    std::string buffer(3 * block, 0);
+    const struct { int64_t move; int64_t read; } steps[] = {
+        { 0, 10 },            // fills a block
+        { 0, 2 * block - 10 }, // the rest of it, then a whole block past it
+        { -5, 20 },           // back into what the long read delivered
+        { -block, block + 1 },
+        { 7, 2 * block + 5 },
+        { -1, 1 },
+        { 0, 3 * block },     // clamped at the end
+        { -300, 300 },
+    };
+    int64_t pos = 0;
+    for (size_t i = 0; i < sizeof steps / sizeof steps[0]; ++i) {
+        pos = std::clamp<int64_t>(pos + steps[i].move, 0, size);
+        ASSERT_EQ(file.Seek(steps[i].move, 1), pos) << "step " << i;
+        const int64_t expected = std::min(steps[i].read, size - pos);
+        ASSERT_EQ(file.Read(buffer.data(), steps[i].read), expected) << "step " << i;
+        ASSERT_EQ(buffer.substr(0, expected), bytes.substr(pos, expected)) << "step " << i;
+        pos += expected;
+        ASSERT_EQ(file.Tell(), pos) << "step " << i;
+    }
+}
+
 TEST(File, DiskFileSizeGivenAtOpenIsKept)
 {
     test::cTempDir dir;
