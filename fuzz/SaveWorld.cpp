@@ -16,8 +16,8 @@
 #include "engine/object/ObjEntity.h"
 #include "engine/object/ObjManager.h"
 #include "engine/physics/Joint.h"
-#include "engine/physics/PhysManager.h"
 #include "engine/physics/body/PhysObj.h"
+#include "engine/physics/manager/PhysManager.h"
 #include "engine/physics/object/PhysicsObject.h"
 
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
