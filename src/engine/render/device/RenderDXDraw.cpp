@@ -290,31 +290,23 @@ void cRenderDX::ApplyLights(int count)
 void cRenderDX::CreateBuffer(int slot, int type, void* data, int count)
 {
     const cRenderLock lock;
-    if (!m_pBuffers || slot < 0)
+    // A slot the front end hands out is free; one that is not keeps what it holds.
+    cRenderBuffer** at = FreeSlot(m_pBuffers, slot);
+    if (!at)
         return;
-    while (m_pBuffers->GetCount() <= slot)
-        m_pBuffers->Add(nullptr);
     auto* buffer = new cRenderBufferDX(this);
     buffer->Init(type, data, count);
-    // A slot the front end hands out is free; one that is not keeps what it holds.
-    if (*m_pBuffers->GetAt(slot)) {
-        delete buffer;
-        return;
-    }
-    *m_pBuffers->GetAt(slot) = buffer;
+    *at = buffer;
 }
 
 void cRenderDX::CreateParticleTank(int slot, int capacity)
 {
     const cRenderLock lock;
-    if (!m_pParticleTanks || slot < 0)
-        return;
-    while (m_pParticleTanks->GetCount() <= slot)
-        m_pParticleTanks->Add(nullptr);
-    if (*m_pParticleTanks->GetAt(slot))
+    cRenderParticleTank** at = FreeSlot(m_pParticleTanks, slot);
+    if (!at)
         return;
     auto* tank = new cRenderParticleTankDX(this);
-    *m_pParticleTanks->GetAt(slot) = tank;
+    *at = tank;
     tank->Init(capacity);
     ++m_nParticleTankCount;
 }

@@ -334,6 +334,19 @@ public:
     int32_t m_nModelFlag = 0;
 
 protected:
+    // The slot of a list the back ends fill, the list grown to hold it; null for a
+    // missing list, a negative slot or one that still holds its object.
+    template <class T>
+    static T** FreeSlot(cList<T*>* list, int slot)
+    {
+        if (!list || slot < 0)
+            return nullptr;
+        while (list->GetCount() <= slot)
+            list->Add(nullptr);
+        T** at = list->GetAt(slot);
+        return *at ? nullptr : at;
+    }
+
     cRender();
 
     // The lists, empty, with their capacities and grow steps.

@@ -209,29 +209,23 @@ void cRenderNULL::ReleaseZBuffer(void* surface)
 void cRenderNULL::CreateBuffer(int slot, int type, void* data, int count)
 {
     const cRenderLock lock;
-    if (!m_pBuffers || slot < 0)
-        return;
-    while (m_pBuffers->GetCount() <= slot)
-        m_pBuffers->Add(nullptr);
     // A slot still in use keeps its buffer.
-    if (*m_pBuffers->GetAt(slot))
+    cRenderBuffer** at = FreeSlot(m_pBuffers, slot);
+    if (!at)
         return;
     cRenderBufferNULL* buffer = new cRenderBufferNULL;
     buffer->Init(type, data, count);
-    *m_pBuffers->GetAt(slot) = buffer;
+    *at = buffer;
 }
 
 void cRenderNULL::CreateParticleTank(int slot, int capacity)
 {
     const cRenderLock lock;
-    if (!m_pParticleTanks || slot < 0)
-        return;
-    while (m_pParticleTanks->GetCount() <= slot)
-        m_pParticleTanks->Add(nullptr);
-    if (*m_pParticleTanks->GetAt(slot))
+    cRenderParticleTank** at = FreeSlot(m_pParticleTanks, slot);
+    if (!at)
         return;
     cRenderParticleTankNULL* tank = new cRenderParticleTankNULL(this);
-    *m_pParticleTanks->GetAt(slot) = tank;
+    *at = tank;
     tank->Init(capacity);
     ++m_nParticleTankCount;
 }
