@@ -204,6 +204,8 @@ protected:
 private:
     void ReleaseAnims();
     void ResizeAnims(uint16_t count);
+    // No bones and empty masks.
+    void ReleaseBones();
 };
 
 // The machine of the class, of the "BodyStateMachine" kind; null when none is registered.

@@ -85,59 +85,61 @@ bool cModelPart::IsBoneInPart(cBone* bone, cModelDef* def)
     return true;
 }
 
-void cModelPart::GatherBones(cModelDef* def, uint8_t partNumber)
+namespace {
+
+// Makes the skeleton's bones that pick accepts, in skeleton order, the part's bones,
+// numbered in it and marked with the part's number; pick is asked twice per bone, once
+// to count and once to take.
+template <class Pick>
+void TakeBones(cModelPart& part, cBoneSkeleton* skeleton, uint8_t partNumber, Pick pick)
+{
+    uint16_t count = 0;
+    for (uint16_t i = 0; i < skeleton->GetBoneCount(); i++)
+        if (pick(AsBone(skeleton->BoneAt(i))))
+            count++;
+    part.m_ppBones = NewPointers<cBone>(count);
+    for (uint16_t i = 0; i < skeleton->GetBoneCount(); i++) {
+        cBone* bone = AsBone(skeleton->BoneAt(i));
+        if (!pick(bone))
+            continue;
+        bone->m_byPart = partNumber;
+        bone->m_ucPartIndex = uint8_t(part.m_wBoneCount);
+        bone->m_pPart = &part;
+        part.m_qwBoneMask |= uint64_t(1) << (bone->m_byIndex & 63);
+        part.m_qwDependentMask |= bone->m_ChildMask;
+        part.m_ppBones[part.m_wBoneCount++] = bone;
+    }
+}
+
+} // namespace
+
+void cModelPart::ReleaseBones()
 {
     FreeBlock(m_ppBones);
     m_ppBones = nullptr;
     m_wBoneCount = 0;
     m_qwBoneMask = m_qwDependentMask = 0;
+}
+
+void cModelPart::GatherBones(cModelDef* def, uint8_t partNumber)
+{
+    ReleaseBones();
     cBoneSkeleton* skeleton = def ? def->m_pSkeleton : nullptr;
     if (!skeleton)
         return;
-    uint16_t count = 0;
-    for (uint16_t i = 0; i < skeleton->GetBoneCount(); i++)
-        if (IsBoneInPart(AsBone(skeleton->BoneAt(i)), def))
-            count++;
-    m_ppBones = NewPointers<cBone>(count);
-    for (uint16_t i = 0; i < skeleton->GetBoneCount(); i++) {
-        cBone* bone = AsBone(skeleton->BoneAt(i));
-        if (!IsBoneInPart(bone, def))
-            continue;
-        bone->m_byPart = partNumber;
-        bone->m_ucPartIndex = uint8_t(m_wBoneCount);
-        bone->m_pPart = this;
-        m_qwBoneMask |= uint64_t(1) << (bone->m_byIndex & 63);
-        m_qwDependentMask |= bone->m_ChildMask;
-        m_ppBones[m_wBoneCount++] = bone;
-    }
+    TakeBones(*this, skeleton, partNumber, [&](cBone* bone) { return IsBoneInPart(bone, def); });
 }
 
 void cModelPart::FastGatherBones(cModelDef* def, uint8_t partNumber)
 {
-    FreeBlock(m_ppBones);
-    m_ppBones = nullptr;
-    m_wBoneCount = 0;
-    m_qwBoneMask = m_qwDependentMask = 0;
+    ReleaseBones();
     cBoneSkeleton* skeleton = def ? def->m_pSkeleton : nullptr;
     if (!skeleton)
         return;
     if (!m_pBaseBone)
         m_pBaseBone = AsBone(skeleton->GetBone(m_pBaseName));
-    uint16_t count = 0;
-    for (uint16_t i = 0; i < skeleton->GetBoneCount(); i++)
-        if (cBone* bone = AsBone(skeleton->BoneAt(i)); bone && bone->m_byPart == partNumber)
-            count++;
-    m_ppBones = NewPointers<cBone>(count);
-    for (uint16_t i = 0; i < skeleton->GetBoneCount(); i++) {
-        cBone* bone = AsBone(skeleton->BoneAt(i));
-        if (!bone || bone->m_byPart != partNumber)
-            continue;
-        bone->m_ucPartIndex = uint8_t(m_wBoneCount);
-        bone->m_pPart = this;
-        m_qwBoneMask |= uint64_t(1) << (bone->m_byIndex & 63);
-        m_qwDependentMask |= bone->m_ChildMask;
-        m_ppBones[m_wBoneCount++] = bone;
-    }
+    // The bones already carry their part's number.
+    TakeBones(*this, skeleton, partNumber, [&](cBone* bone) { return bone && bone->m_byPart == partNumber; });
 }
 
 cBone* cModelPart::RayHitBone(const tVect3& from, const tVect3& to, tVect3* hit, tVect3* hitLocal)

@@ -40,7 +40,7 @@ inline cBone* AsBone(cBoneStatic* bone)
 
 inline cModelAnimBone* AsBoneAnim(cModelAnim* anim)
 {
-    return anim && anim->IsKindOf(&cModelAnimBone::s_Replicator) ? static_cast<cModelAnimBone*>(anim) : nullptr;
+    return anim ? anim->AsBone() : nullptr;
 }
 
 inline bool WriteBytes(cStream* stream, int size, const void* data)
