@@ -16,6 +16,8 @@
 #include "engine/render/pipeline/RenderPipelineReplicator.h"
 #include "engine/render/pipeline/RenderPipelineScriptParam.h"
 #include "engine/shader/ShaderManager.h"
+#include "engine/shader/function/ShaderFunction.h"
+#include "engine/shader/rsd/RSDPertRRDX.h"
 #include "platform/gfx/GfxProgram.h"
 #include "support/DeviceConfig.h"
 #include "support/FakeGfx.h"
@@ -385,4 +387,42 @@ TEST_F(PertRRDX, TheClassIsRegisteredAsPertRR)
     EXPECT_STREQ(water->GetClassName(), "PertRR");
     water->DeleteFunction();
     g_pRender = nullptr;
+}
+
+TEST_F(PertRRDX, ProcessRunsTheWaveOfTheShadersFunctionsOnceAFrame)
+{
+    Open(kVS11, kPS11, true);
+    Make();
+    cShaderManager* shaders = g_pShaderManager;
+    g_pShaderManager = nullptr;  // time 0
+    cWaterScript script;
+    script.m_Params.AllocFunctions(cPipelinePertRR::kFunctions);
+    const float values[5] = { 1.0f, 1.0f, 1.0f, 0.1f, 0.05f };  // wavelength, a, b, amplitude, normal amplitude
+    cShaderFunction functions[5];
+    for (int i = 0; i < 5; ++i) {
+        functions[i].m_fValue = values[i];
+        script.m_Params.m_ppFunctions[24 + i] = &functions[i];
+    }
+    tPertRRVertex rest = { { 1.0f, 2.0f, 3.0f }, { 0.0f, 1.0f, 0.0f }, { 0.25f, 0.0f } };
+    tPertRRVertex moved = {};
+    cRSDPertRRDX stream;
+    stream.m_nVertices = 1;
+    stream.m_pVertices = &rest;
+    stream.m_pAnimVertices = &moved;
+    stream.m_nAnimFrame = 99;
+
+    m_pWater->Process(&stream, nullptr, &script.m_Params, nullptr, nullptr);
+    EXPECT_EQ(stream.m_nAnimFrame, uint32_t(m_pRender->GetFrameCount()));
+    // sin((0 - 0.25) 2 pi) = -1: a tenth down along the normal, the normal's x by -0.05.
+    EXPECT_NEAR(moved.m_afPos[1], 1.9f, 1e-5f);
+    EXPECT_NEAR(moved.m_afNor[0], -0.05f, 1e-5f);
+    functions[3].m_fValue = 0.5f;
+    m_pWater->Process(&stream, nullptr, &script.m_Params, nullptr, nullptr);
+    EXPECT_NEAR(moved.m_afPos[1], 1.9f, 1e-5f) << "once a frame";
+
+    for (int i = 0; i < 5; ++i)
+        script.m_Params.m_ppFunctions[24 + i] = nullptr;
+    stream.m_pVertices = stream.m_pAnimVertices = nullptr;
+    stream.m_nVertices = 0;
+    g_pShaderManager = shaders;
 }
