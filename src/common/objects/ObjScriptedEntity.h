@@ -30,8 +30,6 @@ public:
     // Hurt types: the amount taken off, or that percentage of the health.
     static constexpr int HURT_ABS = 1;
     static constexpr int HURT_PROC = 2;
-    // An animation whose status is past this value has ended.
-    static constexpr float ANIM_ENDED = 1.0f;
 
     cObjScriptedEntity();
     ~cObjScriptedEntity() override;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/AnimControl.h"
+#include "engine/anim/ScriptedBodyStateMachine.h"
 #include "engine/core/io/ByteStream.h"
 #include "engine/core/io/FileManager.h"
 #include "engine/core/save/SaveReferences.h"
@@ -12,6 +14,8 @@
 #include "engine/object/ObjManager.h"
 #include "engine/script/vm/VMachine.h"
 #include "engine/script/vm/prj/PrjFormat.h"
+#include "support/ObjectFakes.h"
+#include "support/PartFixtures.h"
 #include "support/script/ProbeClass.h"
 #include "support/script/ScriptFixture.h"
 
@@ -44,6 +48,11 @@ const char* const kScript = R"(class cTestScripted extends cTestProbe
         Record(500);
         Record(other);
     }
+    void SetEntity(int entity)
+    {
+        Record(600);
+        Record(entity);
+    }
 }
 
 class cOtherScripted extends cTestProbe
@@ -60,6 +69,41 @@ public:
         cObjScriptedEntity::OnDie();
     }
     int m_nDeaths = 0;
+};
+
+class cStill : public cAnimControl
+{
+public:
+    void Destroy() override { delete this; }
+    uint16_t Transform(float, tVect3*, tQuaternion*, tVect3*, cBoneStatic*) override { return 0; }
+};
+
+// Two parts, each with a "walk" of 2 s, as the one model the manager hands out.
+class cPartsModels : public test::cFakeModelManager
+{
+public:
+    cPartsModels()
+    {
+        m_Rig.AddPart("upper", "root");
+        m_Rig.AddPart("lower", "root");
+        m_Rig.Gather();
+        for (uint16_t p = 0; p < 2; p++) {
+            cModelPart* part = m_Rig.def.GetPart(p);
+            cModelAnimBone* anim = test::NewBoneAnim("walk", 2.0f, part->m_wBoneCount);
+            for (uint16_t i = 0; i < part->m_wBoneCount; i++) {
+                auto* control = new cStill;
+                control->m_pOwner = anim;
+                anim->SetControl(i, control);
+            }
+            part->AddAnim(anim);
+        }
+        m_pModel = std::make_unique<test::cPartsInstance>(&m_Rig.def);
+    }
+    cModel* GetModel(const char* fileName, int) override { return m_pModel.get(); }
+    void RemoveModel(cModel** model, int) override { *model = nullptr; }
+
+    test::tPartRig m_Rig{ { "root" }, { -1 } };
+    std::unique_ptr<test::cPartsInstance> m_pModel;
 };
 
 // The camera exports of the engine, as the entities call them.
@@ -316,4 +360,25 @@ TEST_F(ScriptedEntity, SaveAndLoadRestoreTheEntityAndRebindItsScript)
     entity->Use(9, parent);
     EXPECT_EQ(Calls(entity), (std::vector<int32_t>{ 400, 9, parent->m_nScriptObject }));
     entity->EndCamera();
+}
+
+TEST_F(ScriptedEntity, TheModelsPartsGetTheEntityAndItsAnimations)
+{
+    cPartsModels models;
+    cObjManager manager;
+    cObjScriptedEntity* entity = NewScripted(manager);
+    cObjScriptedEntity* body = NewScripted(manager);
+    EXPECT_EQ(entity->GetAnimStatus(), -1.0f) << "no model";
+    auto* machine = new cScriptedBodyStateMachine;
+    machine->m_nObjectId = body->m_nScriptObject;
+    models.m_pModel->GetPart(1)->m_pstmBody = machine;
+
+    entity->SetModel("rig.model ");
+    ASSERT_EQ(entity->m_pModel, models.m_pModel.get());
+    EXPECT_EQ(Calls(body), (std::vector<int32_t>{ 600, entity->m_nScriptObject })) << "the machine's script knows its entity";
+    entity->SetAnim("walk");
+    for (int i = 0; i < 2; i++)
+        EXPECT_EQ(entity->m_pModel->GetPart(i)->m_nCurAnim, 0) << "part " << i;
+    EXPECT_FLOAT_EQ(entity->GetAnimStatus(), 0.0f);
+    machine->m_nObjectId = -1;
 }
