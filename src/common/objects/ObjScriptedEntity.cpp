@@ -197,6 +197,7 @@ void cObjScriptedEntity::CreateScriptEntity()
         RemoveScriptObject();
     }
     m_nScriptObject = g_pClassManager->CreateInstance(m_szScriptClassName, 1, nullptr);
+    m_nScrObjIdx = m_nScriptObject;
     if (m_nScriptObject == -1)
         return;
     BindScriptObject();
@@ -232,6 +233,7 @@ void cObjScriptedEntity::RemoveScriptObject()
     if (m_nScriptObject != -1 && g_pClassManager)
         g_pClassManager->RemoveObject(m_nScriptObject);
     m_nScriptObject = -1;
+    m_nScrObjIdx = -1;
 }
 
 void cObjScriptedEntity::CallScript(const char* function, const cScrArgs& args)
@@ -375,6 +377,7 @@ int cObjScriptedEntity::Load(cStream* stream)
     if (!LoadFields(stream, "cObjScriptedEntity", this, s_aScriptedFields, kScriptedFieldCount))
         return 0;
     m_pPhysManager = m_pPhysObj ? m_pPhysObj->m_pPhysManager : nullptr;
+    m_nScrObjIdx = m_nScriptObject;
     if (m_nScriptObject != -1 && g_pClassManager && g_pClassManager->FindObject(m_nScriptObject))
         BindScriptObject();
     return 1;

@@ -108,6 +108,7 @@ public:
     virtual void DumpIdentity() {}
 
     // Makes the object of m_szScriptClassName, unless the one there is of that class.
+    // The entity base's script handle follows m_nScriptObject, for the game's entity helpers.
     void CreateScriptEntity();
     const char* GetScriptClassName() const { return m_szScriptClassName ? m_szScriptClassName : ""; }
     // The script object id of a scripted entity, else -1.

@@ -177,6 +177,7 @@ TEST_F(ScriptedEntity, TheScriptKeysInEitherOrderMakeOneObject)
         EXPECT_EQ(entity.HandleKey(order[1], order[1][7] == 'f' ? "test.spj" : "cTestScripted"), 1);
         ASSERT_NE(entity.m_nScriptObject, -1) << order[0] << m_Log.Get();
         const int32_t id = entity.m_nScriptObject;
+        EXPECT_EQ(entity.m_nScrObjIdx, id) << "the entity helpers see the same object";
         EXPECT_EQ(m_pManager->GetObjectCount(), 1) << order[0];
         entity.HandleKey("script class name", "cTestScripted");
         EXPECT_EQ(entity.m_nScriptObject, id) << "the same class keeps its object";
@@ -189,6 +190,7 @@ TEST_F(ScriptedEntity, TheScriptKeysInEitherOrderMakeOneObject)
         EXPECT_EQ(entity.m_hOnHurt, nullptr) << "the other class has no OnHurt";
         entity.HandleKey("script class name", "cNoSuchClass");
         EXPECT_EQ(entity.m_nScriptObject, -1);
+        EXPECT_EQ(entity.m_nScrObjIdx, -1);
         EXPECT_EQ(entity.GotoState("x"), 0);
         EXPECT_STREQ(entity.GetStateName(), "");
     }
