@@ -110,6 +110,12 @@ cObjScriptedEntity::cObjScriptedEntity() : m_vPhysOffset(g_vZero) {}
 
 cObjScriptedEntity::~cObjScriptedEntity()
 {
+    // An entity going while it holds the camera itself has no reference left to drop.
+    if (m_pCameraEntity == this) {
+        if (g_EngineTable.EngSvEndCamera)
+            g_EngineTable.EngSvEndCamera(this);
+        m_pCameraEntity = nullptr;
+    }
     EndCamera();
     ReleaseHandles();
     RemoveScriptObject();

@@ -384,3 +384,23 @@ TEST_F(ScriptedEntity, TheModelsPartsGetTheEntityAndItsAnimations)
     EXPECT_FLOAT_EQ(entity->GetAnimStatus(), 0.0f);
     machine->m_nObjectId = -1;
 }
+
+TEST(ScriptedEntityPlace, AMoveCarriesTheBodyAtItsOffsetAndVisibilityIsAFlag)
+{
+    cObjScriptedEntity entity;
+    auto* body = new test::cFakePhysicsObject;
+    entity.m_pPhysObj = body;
+    entity.Phys_SetOffset(1, 2, 3);
+    const tVect3 to(10, 20, 30);
+    entity.Move(&to);
+    EXPECT_EQ(entity.m_vPos.x, 10.0f);
+    ASSERT_EQ(body->m_Positions.size(), 1u);
+    EXPECT_EQ(body->m_Positions[0].x, 11.0f);
+    EXPECT_EQ(body->m_Positions[0].z, 33.0f);
+    entity.SetVisible(0);
+    EXPECT_TRUE(entity.m_wRenderFlags & cObjScriptedEntity::FLAG_HIDDEN);
+    entity.SetVisible(1);
+    EXPECT_FALSE(entity.m_wRenderFlags & cObjScriptedEntity::FLAG_HIDDEN);
+    EXPECT_EQ(entity.GetCollisionType(), 1);
+    EXPECT_EQ(entity.IsPlayer(), 0);
+}
