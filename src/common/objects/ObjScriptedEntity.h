@@ -51,7 +51,7 @@ public:
     void CheckPhysics() override;
 
     // The entity base has neither, as nothing draws or hits entities through it yet.
-    // The debug box of the body and the joint, when "rDrawPhysModel" is set.
+    // The debug box of the body, when "rDrawPhysModel" is set; a joint draws nothing yet.
     virtual void Draw();
     // The script's "OnHit"; the two vectors are not used.
     virtual void OnHit(cObjEntity* other, const tVect3* point, const tVect3* direction);
