@@ -123,8 +123,9 @@ public:
     static void DebugMessage(const char* text);
 
     // The scripted entity whose script object has that id; null for -1, for an id of no
-    // object and for an object that is no cScrEntity or has no entity.
-    static cObjScriptedEntity* EntityOf(int32_t objectId);
+    // object and for an object that is no cScrEntity or has no entity. With exists, also
+    // whether the class manager holds an object of that id.
+    static cObjScriptedEntity* EntityOf(int32_t objectId, bool* exists = nullptr);
 
     cObjScriptedEntity* m_pEntity = nullptr;  // not owned
     float m_fWaitAnimStatus = 0.0f;
@@ -132,6 +133,9 @@ public:
 protected:
     // The bound entity; without one the method's name is logged on "AI".
     cObjScriptedEntity* Bound(const char* method);
+    // The entity of another id for a method that takes -1 for none: false, logged on
+    // "AI", when the id names no object.
+    static bool Other(int32_t objectId, const char* method, cObjScriptedEntity** entity);
 };
 
 // Fills the three words of a script object reference at that script address
