@@ -125,7 +125,7 @@ export_lines() {
 }
 
 case $case_name in
-spmap | lake | ctb | menucommands | physrestart | mappack | startgame | budget | budgetquit | deepscript | mapversion) write_shaders ;;
+spmap | scripted | lake | ctb | menucommands | physrestart | mappack | startgame | budget | budgetquit | deepscript | mapversion) write_shaders ;;
 esac
 
 case $case_name in
@@ -315,6 +315,18 @@ buildai)
     sed -n 3p ai.lua | grep -Eqx -- '-- Build date [0-9]{2}-[A-Z][a-z]{2}-[0-9]{4} [0-9]{2}:[0-9]{2}' || fail "no date line"
     grep -q '^id = create_class("base_entity", ' ai.lua || fail "no class line of the root class"
     [ $(grep -c "^-- keys for 'cObjEntity'$" ai.lua) = 1 ] || fail "the root class is not written once"
+    [ "$(sed -n 1p ai.lua)" = "$(sed -n 4p ai.lua)" ] && sed -n 1p ai.lua | grep -qx -- '-*' || fail "no rule lines"
+    base=$(grep -n -x -F -- "-- keys for 'cObjBaseEntity'" ai.lua | cut -d: -f1)
+    [ -n "$base" ] || fail "no block of the base entity"
+    sed -n "$((base + 1))p" ai.lua | grep -qxF 'id = create_class("obj_base_entity", {0.00, 0.00, 0.00, 0.00, 0.00, 0.00}, {0, 0, 0}, "base entity", "base_entity",' ||
+        fail "the base entity's class line: $(sed -n "$((base + 1))p" ai.lua)"
+    sed -n "$((base + 2))p" ai.lua | grep -qxF "$(printf '\t1, "target,target_name")')" || fail "the base entity's kind and keys"
+    sed -n "$((base + 3))p" ai.lua | grep -qxF "$(printf '\tdeclare_property(id, "target", "object to be activated", "")')" ||
+        fail "the base entity's first key"
+    scripted=$(grep -n -x -F -- "-- keys for 'cObjScriptedEntity'" ai.lua | cut -d: -f1)
+    [ -n "$scripted" ] && [ "$scripted" -gt "$base" ] || fail "no block of the scripted entity after its base"
+    sed -n "$((scripted + 6))p" ai.lua | grep -qxF "$(printf '\tdeclare_property(id, "health", "initial health value", 100.000000)')" ||
+        fail "the scripted entity's last key: $(sed -n "$((scripted + 6))p" ai.lua)"
     grep -q "Exporting classes only from EXE" debug.log || fail "the tool did not say what it exports"
     grep -q "exporting 'cObjEntity' (BASE CLASS)" debug.log || fail "the export of the root class was not logged"
     grep -q "call 'DoneConsole'" debug.log || fail "the console was not started"
@@ -413,6 +425,29 @@ spmap)
         fail "c does not hold a's game-server part"
     [ "$(echo "$(part "$work/Saves/c")" | cut -d' ' -f35-46)" = "ff ff ff ff ff ff ff ff ff ff ff ff" ] ||
         fail "c's record does not hold the tackle the client uploaded"
+    ;;
+scripted)
+    # A scripted entity whose parent and model are missing says so, and the cheat
+    # switches refuse a user's line (led by '%', as the drawn console's lines run) outside cheat mode.
+    mkdir -p "$work/Tolvar/Bsp"
+    printf 'entity("obj_scripted_entity") property("link_to","x") property("model_name","m  ")\n' |
+        "$mklevel" "$work/Tolvar/Bsp/t1.bsp" || fail "mklevel: exit code $?"
+    start_fed stdout.txt -dedicated -spmap t1
+    wait_for "loading time : " || { kill -KILL $pid; fail "t1 did not start"; }
+    echo "%noClip 1" >&3
+    echo "noClip" >&3
+    wait_for_file stdout.txt
+    for _ in $(seq 200); do
+        grep -qF "noClip = " stdout.txt && break
+        sleep 0.1
+    done
+    kill -TERM $pid
+    wait $pid || fail "exit code $? after SIGTERM"
+    grep -qF "[AI      ] Warning: entity x not found for 'link' relationship!" debug.log ||
+        fail "the missing parent was not logged"
+    grep -qF "Model 'm' not found!" debug.log || fail "the missing model was not logged"
+    grep -qF "noClip = 0" stdout.txt || fail "noClip was set outside cheat mode: $(grep -F noClip stdout.txt)"
+    expect_in_order "InitCommonDll Ok" "call 'DoneCommonDll'" "DoneCommonDll Ok"
     ;;
 lake)
     # The sample lake loads with its ground: the terrain, its dir map and its visibility rows.
