@@ -19,6 +19,8 @@
 #include "engine/physics/object/PhysicsObject.h"
 #include "engine/script/ScriptSystem.h"
 #include "engine/script/classes/ExportKey.h"
+#include "engine/script/classes/ObjRecord.h"
+#include "engine/script/vm/ScrArena.h"
 #include "support/LogFile.h"
 #include "support/Raises.h"
 #include "support/script/ProbeClass.h"
@@ -348,4 +350,33 @@ TEST_F(ScrEntity, SettingsReachTheEntity)
     object->SetPos(4.0f, 5.0f, 6.0f);
     EXPECT_FLOAT_EQ(entity->m_pPhysObj->m_pBody->m_vPosition.x, 4.0f + entity->m_vPhysOffset.x) << "the body follows";
     EXPECT_FALSE(object->IsPlayer());
+}
+
+TEST_F(ScrEntity, AnObjectReferenceIsFilledOnlyForAMatchingClass)
+{
+    cObjScriptedEntity* entity = Make();
+    const int32_t id = entity->m_nScriptObject;
+    const cObjRecord* record = m_pManager->GetRecord(id);
+    ASSERT_NE(record, nullptr);
+    cScrArena& arena = cScrArena::Get();
+    const tScrAddr reference = arena.Alloc(12);
+    const struct { int32_t key; int expected; } cases[] = {
+        { 0, 1 }, { record->m_nClassID, 1 }, { record->m_nClassID + 1, 0 },
+        { -ObjectOf(entity)->m_iClassIdx, 1 }, { -(ObjectOf(entity)->m_iClassIdx + 1), 0 },
+    };
+    for (const auto& c : cases) {
+        for (int i = 0; i < 3; i++)
+            arena.Store32(reference + 4u * i, 0xABu);
+        EXPECT_EQ(SetObjInstance(id, reference, c.key), c.expected) << c.key;
+        if (c.expected) {
+            EXPECT_EQ(arena.Load32(reference), record->GetDataAddr()) << c.key;
+            EXPECT_EQ(arena.Load32(reference + 4), static_cast<uint32_t>(record->GetDataWord(cObjRecord::HEADER_TABLE)));
+            EXPECT_EQ(arena.Load32(reference + 8), static_cast<uint32_t>(id));
+        } else {
+            EXPECT_EQ(arena.Load32(reference), 0xABu) << "left as it was: " << c.key;
+        }
+    }
+    EXPECT_EQ(SetObjInstance(9999, reference, 0), 0);
+    EXPECT_EQ(SetObjInstance(id, 0xFFFFFFF0u, 0), 0) << "a reference outside the arena";
+    arena.Free(reference);
 }
