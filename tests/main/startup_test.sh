@@ -367,6 +367,29 @@ GetAnimElapsedTime 0 SetAnimStatus 0 SetAnimElapsedTime 0 GetAnimLength 0 GetPar
     "$xscc" -d "$work/Tolvar" -e Scripts/scripter.exp Scripts/bsm.spj > xscc.txt 2>&1 || fail "xscc: exit code $?: $(cat xscc.txt)"
     grep -q -F "xscc: Scripts/bsm.spj compiled" xscc.txt || fail "no success line: $(cat xscc.txt)"
     ;;
+entityexport)
+    # The entity script class in the export file, and a script class on it compiled with it.
+    mkdir -p "$work/Tolvar/Scripts"
+    "$tolvar" -txd -exp >stdout.txt 2>&1 || fail "exit code $? with -exp"
+    export_lines "$work/Tolvar/Scripts/scripter.exp" > lines.txt || fail "the export file does not read"
+    grep -q -x "class cScrEntity cBaseClass" lines.txt || fail "no cScrEntity: $(grep ^class lines.txt)"
+    [ "$(grep -c "^function cScrEntity " lines.txt)" = 57 ] || fail "not 57 functions: $(grep -c "^function cScrEntity " lines.txt)"
+    [ "$(grep "^function cScrEntity " lines.txt | awk '$4 == 1 { print $3 }')" = WaitForAnim ] || fail "the latent functions"
+    grep -q -x "function cScrEntity Phys_TestColision 0" lines.txt || fail "no Phys_TestColision"
+    grep -q -x "function cScrEntity LantentKill 0" lines.txt || fail "no LantentKill"
+    for static in ConsoleExec ConsoleRealExec DebugMessage; do
+        grep -q -x "static $static 0" lines.txt || fail "no static $static"
+    done
+    [ "$(grep -E "^constant (USE|HURT)_" lines.txt | tr '\n' ' ')" = \
+        "constant USE_ON 1 constant USE_OFF 2 constant USE_TOGGLE 3 constant HURT_ABS 1 constant HURT_PROC 2 " ] ||
+        fail "the constants: $(grep -E "^constant (USE|HURT)_" lines.txt | tr '\n' ' ')"
+    [ -x "$xscc" ] || fail "no script compiler given"
+    printf 'class cDoor extends cScrEntity\n{\n    void Update(float dt)\n    {\n        Hurt(-1, 50, HURT_PROC);\n        Phys_CreateHinge(1.0, 2.0, 3.0, 0.0, 0.0, 1.0, 0.0);\n        WaitForAnim(0.5);\n    }\n}\n' \
+        > "$work/Tolvar/Scripts/door.scr"
+    printf 'Scripts/door.scr\n' > "$work/Tolvar/Scripts/door.spj"
+    "$xscc" -d "$work/Tolvar" -e Scripts/scripter.exp Scripts/door.spj > xscc.txt 2>&1 || fail "xscc: exit code $?: $(cat xscc.txt)"
+    grep -q -F "xscc: Scripts/door.spj compiled" xscc.txt || fail "no success line: $(cat xscc.txt)"
+    ;;
 spmap)
     # Three spawn points apart, then the world's properties: the join adds the time
     # controller, the boat, the angler and the guide behind them.

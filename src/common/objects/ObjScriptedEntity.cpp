@@ -123,6 +123,8 @@ cObjScriptedEntity::~cObjScriptedEntity()
     FreeText(m_szScriptClassName);
     FreeText(m_szLinkTo);
     ReleaseEntity(m_pParent);
+    // The base's unlinking knows the body only: the joint goes here.
+    UnlinkWithPhysics(1);
 }
 
 void cObjScriptedEntity::Destroy()

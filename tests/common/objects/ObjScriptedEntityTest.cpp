@@ -320,7 +320,7 @@ TEST_F(ScriptedEntity, SaveAndLoadRestoreTheEntityAndRebindItsScript)
         cObjScriptedEntity* entity = NewScripted(source);
         entity->m_fHealth = 42.0f;
         entity->HandleKey("link_to", "nobody");
-        entity->Phys_SetOffset(1, 2, 3);
+        entity->m_vPhysOffset = tVect3(1, 2, 3);  // Phys_SetOffset would make a body, which saves no record yet
         entity->SetParent(parent);
         entity->BeginCamera();
         SetReferenceEntityList(&source);

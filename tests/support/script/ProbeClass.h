@@ -48,11 +48,16 @@ public:
         s_ExportFunction(table, ScrNative<&cTestProbe::Record>(), cExportKey::ExportFnc("Record", 0, tVoid, -1, tInt, -1));
         s_ExportFunction(table, ScrNative<&cTestProbe::Scale>(),
                          cExportKey::ExportFnc("Scale", 0, tFloat, -1, tFloat, tFloat, -1));
+        s_ExportFunction(table, ScrNative<&cTestProbe::Label>(), cExportKey::ExportFnc("Label", 0, tString, -1, tInt, -1));
         s_ExportStaticFunction(ScrNative<&TestSum>(), cExportKey::ExportFnc("TestSum", 0, tInt, -1, tInt, tInt, -1), 0);
         s_ExportConstantInt("PROBE_LIMIT", 7, 0);
         return table;
     }
     float Scale(float x, float y) { return x * y; }
+    // A text of the object's own for a positive number, else none.
+    const char* Label(int32_t which) { return which > 0 ? m_Label.c_str() : nullptr; }
+
+    std::string m_Label = "reel";
 
     int32_t m_iProbe = 0;
     std::vector<int32_t> m_Records;

@@ -4,7 +4,9 @@
 //     ScrNative<&s_GetInstance>()          a plain (static) function
 // Parameters may be int32_t, bool, float, uint32_t (a raw word), const char*
 // (a script text) and pointers to cBaseClass descendants (script addresses of
-// native objects); results the same, but for const char*.
+// native objects); results the same. A const char* result is copied into a
+// script text that the calling scope owns (null gives the empty text), so the
+// native side may hand out its own buffers.
 
 #include "engine/script/classes/BaseClass.h"
 #include "engine/script/classes/NativeThunk.h"
@@ -57,6 +59,7 @@ struct tWord<const char*>
 {
     static constexpr eScrWordKind kKind = WORD_STRING;
     static const char* From(uint32_t w) { return cScrArena::Get().CStr(w); }
+    static uint32_t To(const char* v) { return cScrArena::Get().AllocString(v ? v : ""); }
 };
 
 template <typename T>

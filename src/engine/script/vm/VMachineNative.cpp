@@ -56,6 +56,9 @@ void cVMachine::PushResult(int32_t type, uint32_t result)
 {
     if (type == ScrType::tVoid)
         return;
+    // A text result is a fresh copy (ScrNative.h): the scope that receives it frees it.
+    if (type == ScrType::tString && result)
+        m_pCurrent->AddManaged(result, m_pCurrent->m_pData->GetTop() + 1, MANAGED_BUFFER);
     m_aReturn[0] = static_cast<int32_t>(result);
     PushData(static_cast<int32_t>(result));
 }

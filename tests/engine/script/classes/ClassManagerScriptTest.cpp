@@ -4,6 +4,7 @@
 #include "support/script/CompileFixture.h"
 #include "support/script/ProbeScript.h"
 #include "engine/script/vm/FncHandle.h"
+#include "engine/script/vm/ScrArena.h"
 
 namespace {
 
@@ -135,4 +136,31 @@ TEST_F(ClassManagerScript, ManagedMembersRunInTheirOwnState)
         EXPECT_EQ(StateOf(id)->m_pCalls->GetTop(), -1) << id;
         EXPECT_EQ(StateOf(id)->m_iPC, cState::kIdlePC) << id;
     }
+}
+
+// A native text result reaches the script as a copy its scope frees; no text
+// at all is the empty text. Run over many ticks, nothing is left behind (ASan).
+TEST_F(ClassManagerScript, NativeTextResultsAreTheScriptsOwnCopies)
+{
+    Write("label.scr", "class Spool extends cTestProbe\n{\n    string m_sText;\n    void Update(float dt)\n    {\n"
+                       "        m_sText = Label(1);\n        m_sText += \"!\";\n        Record(len(m_sText));\n"
+                       "        Record(len(Label(0)));\n        trace(\"%s\\n\", Label(2));\n    }\n}\n");
+    Write("label.spj", "label.scr\n");
+    StartFiles();
+    ASSERT_EQ(m_pVm->SmartLoadPrj("label.spj", kPrjGameFlags), 1) << m_Log.Get();
+    const int32_t id = m_pManager->CreateInstance("Spool", 1);
+    ASSERT_GE(id, 0) << m_Log.Get();
+    m_pManager->UpdateOne(id, 0.1f);
+    const int32_t blocks = cScrArena::Get().GetBlockCount();
+    for (int tick = 1; tick < 50; tick++)
+        m_pManager->UpdateOne(id, 0.1f);
+    EXPECT_EQ(cScrArena::Get().GetBlockCount(), blocks);
+    EXPECT_EQ(m_pVm->GetRunFailed(), 0) << m_Log.Get();
+    const std::vector<int32_t>& records = Records(id);
+    ASSERT_EQ(records.size(), 100u);
+    EXPECT_EQ(records[0], 5);
+    EXPECT_EQ(records[1], 0);
+    EXPECT_EQ(m_Log.Count("reel\n"), 50) << m_Log.Get();
+    EXPECT_EQ(StateOf(id)->m_pData->GetTop(), Record(id)->m_nRestTop);
+    EXPECT_EQ(dynamic_cast<test::cTestProbe*>(m_pManager->FindObject(id))->m_Label, "reel");
 }
