@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <memory>
-#include <strings.h>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/FileManager.h"
@@ -21,6 +20,16 @@
 namespace {
 
 constexpr float kIdentity[16] = { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 };
+
+// Letters A to Z alike in either case, whatever the locale; every other byte as it is.
+bool SameAsciiNoCase(const char* a, const char* b)
+{
+    auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    for (; *a && *b; ++a, ++b)
+        if (fold(*a) != fold(*b))
+            return false;
+    return *a == *b;
+}
 
 // Destroys the reader on every way out when the caller asked for it.
 struct tReaderOwner
@@ -359,7 +368,7 @@ cModelMakeup* cModelSkin::FindMakeup(const char* name) const
     if (!name || !*name)
         return m_Makeups.empty() ? nullptr : m_Makeups[0];
     for (cModelMakeup* makeup : m_Makeups)
-        if (makeup && strcasecmp(makeup->GetName(), name) == 0)
+        if (makeup && SameAsciiNoCase(makeup->GetName(), name))
             return makeup;
     return nullptr;
 }
