@@ -1,5 +1,6 @@
 #include "platform/gfx/GfxSystem.h"
 
+#include "platform/gfx/GfxProgram.h"
 #include "platform/gfx/GlDevice.h"
 
 #include <SDL.h>
@@ -155,6 +156,10 @@ int32_t System::GetDeviceCaps(uint32_t adapter, eGfxDevType type, tGfxCaps* caps
     caps->MaxAnisotropy = 16;
     caps->MaxTextureBlendStages = m_dwMaxTextureBlendStages;
     caps->MaxSimultaneousTextures = m_dwMaxSimultaneousTextures;
+    // The GL device runs the named built-in programs of GfxProgram.h.
+    caps->VertexShaderVersion = D3DVS_VERSION(1, 1);
+    caps->PixelShaderVersion = D3DPS_VERSION(1, 1);
+    caps->MaxPixelShaderValue = 1.0f;
     return D3D_OK;
 }
 

@@ -134,6 +134,9 @@ struct tGfxCaps
     uint32_t MaxTextureBlendStages;
     uint32_t MaxSimultaneousTextures;
     uint32_t MaxVertexBlendMatrixIndex;
+    uint32_t VertexShaderVersion;  // D3DVS_VERSION (GfxProgram.h); 0 none
+    uint32_t PixelShaderVersion;   // D3DPS_VERSION
+    float MaxPixelShaderValue;     // the largest value a pixel program keeps
 };
 
 class System

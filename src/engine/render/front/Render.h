@@ -310,6 +310,8 @@ public:
     int GetQueuedVertexCount() const { return m_nQueueVertices; }
     int GetQueuedIndexCount() const { return m_nQueueIndices; }
     const float* GetWorld() const { return m_mWorld; }
+    // The 128-byte block the pipelines share; its word at byte 12 asks for the deferred refraction.
+    cRenderPipelineParam* GetPipelineParam() const { return m_pPipelineParam; }
 
     static std::recursive_mutex& DeviceLock();
 
