@@ -10,6 +10,7 @@
 #include "engine/render/device/ShaderDX.h"
 #include "engine/render/device/TextureDX.h"
 #include "engine/render/front/RenderBuffer.h"
+#include "engine/render/front/RenderDeviceLink.h"
 #include "engine/render/front/RenderParticleTank.h"
 #include "engine/render/front/RenderScript.h"
 #include "engine/render/interface/RenderInterface.h"
@@ -52,6 +53,28 @@ int s_nLiveBackEnds = 0;
 
 // The render interface makes the device back end through this maker.
 [[maybe_unused]] const bool s_bMakerRegistered = (RegisterRenderBackEnd([]() -> cRender* { return new cRenderDX; }), true);
+
+void CountDeviceObject(int object, int delta)
+{
+    auto* render = dynamic_cast<cRenderDX*>(g_pRender);
+    if (!render)
+        return;
+    switch (object) {
+    case RENDER_OBJECT_VERTEX_BUFFER: render->m_nVertexBufferCount += delta; break;
+    case RENDER_OBJECT_INDEX_BUFFER: render->m_nIndexBufferCount += delta; break;
+    case RENDER_OBJECT_VERTEX_SHADER: render->m_nVertexShaderCount += delta; break;
+    case RENDER_OBJECT_PIXEL_SHADER: render->m_nPixelShaderCount += delta; break;
+    default: break;
+    }
+}
+
+// The objects below the back end reach the device through the front end's link.
+[[maybe_unused]] const bool s_bLinkFilled = (RenderDeviceLink() = { [] { return g_pDXDevice; }, &CountDeviceObject,
+                                                                     [](uint32_t handle) {
+                                                                         if (g_pDXDevice)
+                                                                             DXSetVertexShader(g_pDXDevice, handle);
+                                                                     } },
+                                             true);
 
 } // namespace
 

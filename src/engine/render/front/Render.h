@@ -46,6 +46,17 @@ enum : int
     RENDER_STAT_COUNT = 9,
 };
 
+// What geometry drawing hands a pipeline beside the arguments of Process: the
+// bones' world matrices, their inverse bind matrices and the visible-bone bits
+// (bone b is shown when bit b % 32 of word b / 32 is set). The arrays are the
+// drawer's and hold only while its Process call runs.
+struct tPipelineDrawData
+{
+    const float* const* m_ppBoneMatrices = nullptr;
+    const float* const* m_ppBoneInvBind = nullptr;
+    const uint32_t* m_pBoneVisible = nullptr;
+};
+
 class cRender
 {
 public:
@@ -393,7 +404,9 @@ protected:
     int16_t m_aanLightIndices[RENDER_LIGHT_TYPES][LIGHT_COUNT] = {};
 
     cRenderCamera m_Camera;
+    // Byte 12 is the deferred-refraction request; the bone data travels typed beside it.
     cRenderPipelineParam* m_pPipelineParam = nullptr;
+    tPipelineDrawData m_PipelineDrawData;
     int32_t m_bInFrame = 0;
     int32_t m_nFrameNumber = 0;
     float m_afGamma[3] = { 1.0f, 1.0f, 1.0f };

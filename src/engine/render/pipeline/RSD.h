@@ -20,7 +20,8 @@ public:
     virtual void DeleteFunction();
     // True when the object was read from the file.
     virtual bool Load(cFile* file) { return false; }
-    virtual bool Save(cStream* out) { return false; }
+    // The number of bytes written.
+    virtual int Save(cStream* out) { return 0; }
     virtual int GetPrecacheSize() const { return 0; }
     virtual void Precache(void* block) {}
     virtual void DestroyPlatformData() {}
