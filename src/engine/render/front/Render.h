@@ -316,6 +316,8 @@ public:
     const tRenderConfig& GetConfig() const { return m_Config; }
     const tRenderCaps& GetCaps() const { return m_Caps; }
     int GetFrameCount() const { return m_nFrameNumber; }
+    // What the geometry drawer left for the pipeline it calls.
+    tPipelineDrawData& GetPipelineDrawData() { return m_PipelineDrawData; }
     int IsInFrame() const { return m_bInFrame; }
     int GetShader() const { return m_nShader; }
     int GetQueuedVertexCount() const { return m_nQueueVertices; }
