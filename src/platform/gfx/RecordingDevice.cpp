@@ -1,5 +1,7 @@
 #include "platform/gfx/RecordingDevice.h"
 
+#include "platform/gfx/GfxProgram.h"
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -704,25 +706,37 @@ int32_t RecordingDevice::SetMaterial(const tGfxMaterial* material)
     return D3D_OK;
 }
 
-int32_t RecordingDevice::CreateVertexShader(const uint32_t*, const void*, uint32_t size, uint32_t* handle)
+// A named built-in is logged by its name (and a vertex program with the stride of its
+// declaration), token code by its size.
+int32_t RecordingDevice::CreateVertexShader(const uint32_t* declaration, const void* function, uint32_t size,
+                                            uint32_t* handle)
 {
+    std::string what = std::to_string(size);
+    if (const tGfxBuiltinProgram* program = BuiltinProgramOf(function, size)) {
+        tGfxDeclElement elements[16];
+        uint32_t count = 0, stride = 0;
+        what = std::string(program->m_szName) + ", "
+               + (ParseDeclaration(declaration, elements, 16, &count, &stride) ? std::to_string(stride) : "?");
+    }
     int32_t result = D3D_OK;
     *handle = Scripted("CreateVertexShader", &result) ? kNoShader : m_dwNextShader++;
     if (Failed(result))
-        Log("CreateVertexShader(%u) -> failed", size);
+        Log("CreateVertexShader(%s) -> failed", what.c_str());
     else
-        Log("CreateVertexShader(%u) -> %u", size, *handle);
+        Log("CreateVertexShader(%s) -> %u", what.c_str(), *handle);
     return result;
 }
 
-int32_t RecordingDevice::CreatePixelShader(const void*, uint32_t size, uint32_t* handle)
+int32_t RecordingDevice::CreatePixelShader(const void* function, uint32_t size, uint32_t* handle)
 {
+    const tGfxBuiltinProgram* program = BuiltinProgramOf(function, size);
+    const std::string what = program ? program->m_szName : std::to_string(size);
     int32_t result = D3D_OK;
     *handle = Scripted("CreatePixelShader", &result) ? kNoShader : m_dwNextShader++;
     if (Failed(result))
-        Log("CreatePixelShader(%u) -> failed", size);
+        Log("CreatePixelShader(%s) -> failed", what.c_str());
     else
-        Log("CreatePixelShader(%u) -> %u", size, *handle);
+        Log("CreatePixelShader(%s) -> %u", what.c_str(), *handle);
     return result;
 }
 

@@ -10,6 +10,8 @@
 #include "engine/render/pipeline/RenderPipelineReplicator.h"
 #include "engine/render/pipeline/RenderPipelineScriptParam.h"
 #include "engine/shader/ShaderManager.h"
+#include "engine/shader/function/ShaderFunction.h"
+#include "engine/shader/rsd/RSDPertRRDX.h"
 #include "platform/gfx/GfxProgram.h"
 
 namespace pg = platform::gfx;
@@ -40,6 +42,23 @@ const tProgramSlot kSlots[cPertRRDX::kPrograms] = {
     { &cPertRRDX::m_hReflectionVS, kPertRRDeclarationA, "Pipeline: '%s' failed to create vertex shaider\n" },
     { &cPertRRDX::m_hReflectionClipVS, kPertRRDeclarationB, "Pipeline: '%s' failed to create vertex shaider\n" },
 };
+
+// The script functions of the vertex wave.
+enum : int
+{
+    kWavelength = 24,
+    kPhaseU = 25,
+    kPhaseV = 26,
+    kAmplitude = 27,
+    kNormalAmplitude = 28,
+};
+
+// A function's current value; the default where the shader holds none.
+float FunctionValue(const cRenderPipelineScriptParam* scriptParams, int index)
+{
+    const cShaderFunction* function = index < scriptParams->m_nFunctions ? scriptParams->GetFunction(index) : nullptr;
+    return function ? function->m_fValue : cPipelinePertRR::kDefaultFunctions[index];
+}
 
 // The order the programs are deleted in: the environment program after the alpha one.
 const int kDeleteOrder[cPertRRDX::kPrograms] = { 0, 1, 2, 4, 3, 5, 6, 7 };
@@ -268,6 +287,13 @@ void cPertRRDX::Process(cRSD* geometry, const float* shaderParams, cRenderPipeli
     guard(cPertRRDX::Process);
     if (!g_pDXDevice || !scriptParams || scriptParams->m_nStates < kStates)
         return;
+    auto* water = dynamic_cast<cRSDPertRRDX*>(geometry);
+    if (water && g_pRender) {
+        const float time = g_pShaderManager ? g_pShaderManager->GetClock() : 0.0f;
+        water->Animate(FunctionValue(scriptParams, kWavelength), FunctionValue(scriptParams, kPhaseU),
+                       FunctionValue(scriptParams, kPhaseV), FunctionValue(scriptParams, kAmplitude),
+                       FunctionValue(scriptParams, kNormalAmplitude), time, uint32_t(g_pRender->GetFrameCount()));
+    }
     const uint32_t reflectState = scriptParams->GetState(0), refractState = scriptParams->GetState(1);
     // Bitwise: the console variables and the script states count by their lowest bit.
     if (!m_bShaders) {
