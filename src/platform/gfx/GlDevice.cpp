@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/gfx/GfxProgram.h"
+#include "platform/gfx/GlBuiltinPrograms.h"
 #include "platform/gfx/GlCore.h"
 #include "platform/gfx/GlLoader.h"
 #include "platform/gfx/GlProgram.h"
@@ -181,6 +183,7 @@ private:
     tGlState m_State;
     tGfxGammaRamp m_Ramp;
     cGlProgram m_Program;
+    cGlBuiltinPrograms m_Builtins;
     GLuint m_nBlitProgram = 0;
     GLuint m_nRampTexture = 0;
     GLuint m_nStreamVertices = 0;
@@ -372,6 +375,7 @@ GlDevice::~GlDevice()
         ReleaseBackBuffers();
         if (scope) {
             m_Program.Delete();
+            m_Builtins.DeleteAll();
             glDeleteProgram(m_nBlitProgram);
             glDeleteTextures(1, &m_nRampTexture);
             glDeleteBuffers(1, &m_nStreamVertices);
@@ -925,33 +929,63 @@ int32_t GlDevice::SetMaterial(const tGfxMaterial* material)
     return D3D_OK;
 }
 
-// Programs of the device API's own code are kept by handle (odd, so that no vertex
-// format is taken for one) but not run: a draw with one is refused.
-int32_t GlDevice::CreateVertexShader(const uint32_t*, const void*, uint32_t, uint32_t* handle)
+// Programs are kept by handle (odd, so that no vertex format is taken for one).
+// Named built-ins compile and run; token code is kept but not run: a draw with it
+// is refused.
+int32_t GlDevice::CreateVertexShader(const uint32_t* declaration, const void* function, uint32_t size,
+                                     uint32_t* handle)
 {
     const cGlScope scope(*m_pCore);
     if (!handle)
         return D3DERR_INVALIDCALL;
-    *handle = (m_dwNextShader++ << 16) | 1;
+    *handle = kNoShader;
+    const uint32_t made = (m_dwNextShader++ << 16) | 1;
+    if (const tGfxBuiltinProgram* program = BuiltinProgramOf(function, size)) {
+        std::string error;
+        if (!scope)
+            return D3DERR_DEVICELOST;
+        if (!m_Builtins.Create(made, true, declaration, *program, &error)) {
+            fprintf(stderr, "%s\n", error.c_str());
+            return D3DERR_INVALIDCALL;
+        }
+    }
+    *handle = made;
     return D3D_OK;
 }
 
-int32_t GlDevice::CreatePixelShader(const void*, uint32_t, uint32_t* handle)
+int32_t GlDevice::CreatePixelShader(const void* function, uint32_t size, uint32_t* handle)
 {
     const cGlScope scope(*m_pCore);
     if (!handle)
         return D3DERR_INVALIDCALL;
-    *handle = (m_dwNextShader++ << 16) | 1;
+    *handle = kNoShader;
+    const uint32_t made = (m_dwNextShader++ << 16) | 1;
+    if (const tGfxBuiltinProgram* program = BuiltinProgramOf(function, size)) {
+        std::string error;
+        if (!scope)
+            return D3DERR_DEVICELOST;
+        if (!m_Builtins.Create(made, false, nullptr, *program, &error)) {
+            fprintf(stderr, "%s\n", error.c_str());
+            return D3DERR_INVALIDCALL;
+        }
+    }
+    *handle = made;
     return D3D_OK;
 }
 
-int32_t GlDevice::DeleteVertexShader(uint32_t)
+int32_t GlDevice::DeleteVertexShader(uint32_t handle)
 {
+    const cGlScope scope(*m_pCore);
+    if (scope)
+        m_Builtins.Delete(handle);
     return D3D_OK;
 }
 
-int32_t GlDevice::DeletePixelShader(uint32_t)
+int32_t GlDevice::DeletePixelShader(uint32_t handle)
 {
+    const cGlScope scope(*m_pCore);
+    if (scope)
+        m_Builtins.Delete(handle);
     return D3D_OK;
 }
 
@@ -969,24 +1003,40 @@ int32_t GlDevice::SetPixelShader(uint32_t handle)
     return D3D_OK;
 }
 
-int32_t GlDevice::SetVertexShaderConstant(uint32_t, const float* data, uint32_t)
+int32_t GlDevice::SetVertexShaderConstant(uint32_t reg, const float* data, uint32_t count)
 {
-    return data ? D3D_OK : D3DERR_INVALIDCALL;
+    const cGlScope scope(*m_pCore);
+    return m_Builtins.SetConstants(true, reg, data, count) ? D3D_OK : D3DERR_INVALIDCALL;
 }
 
-int32_t GlDevice::SetPixelShaderConstant(uint32_t, const float* data, uint32_t)
+int32_t GlDevice::SetPixelShaderConstant(uint32_t reg, const float* data, uint32_t count)
 {
-    return data ? D3D_OK : D3DERR_INVALIDCALL;
+    const cGlScope scope(*m_pCore);
+    return m_Builtins.SetConstants(false, reg, data, count) ? D3D_OK : D3DERR_INVALIDCALL;
 }
 
 bool GlDevice::PrepareDraw(size_t offset, uint32_t stride, uint64_t source)
 {
-    if ((m_dwVertexShader & 1) || m_dwPixelShader != kNoShader || !m_dwVertexShader || !BindTarget())
+    const bool builtin = m_Builtins.Has(m_dwVertexShader);
+    if (!builtin && ((m_dwVertexShader & 1) || m_dwPixelShader != kNoShader || !m_dwVertexShader))
+        return false;
+    if (!BindTarget())
         return false;
     for (uint32_t i = 0; i < kGlStages; ++i) {
         GlTexture* texture = GlTextureOf(m_apTextures[i]);
         m_State.m_anTexture[i] = texture ? texture->m_nName : 0;
         m_State.m_abCube[i] = texture && texture->m_bCube;
+    }
+    if (builtin) {
+        if (!m_Builtins.Apply(*m_pCore->Current(), m_State, m_Program, m_dwVertexShader, m_dwPixelShader,
+                              m_pDepth != nullptr, m_pDepth && m_pDepth->HasStencil(), stride, offset)) {
+            if (!m_Builtins.GetError().empty() && m_Builtins.GetError() != m_ReportedError) {
+                m_ReportedError = m_Builtins.GetError();
+                fprintf(stderr, "%s\n", m_ReportedError.c_str());
+            }
+            return false;
+        }
+        return true;
     }
     if (!m_Program.Apply(*m_pCore->Current(), m_State, m_dwVertexShader, m_pDepth != nullptr,
                          m_pDepth && m_pDepth->HasStencil())) {

@@ -284,7 +284,8 @@ void cGlProgram::SendUniforms(tProgram& program, const tGlState& state)
 
 void cGlProgram::SetVertexFormat(uint32_t fvf, uint32_t stride, size_t offset)
 {
-    for (GLuint i = 0; i < 13; ++i)
+    // Up to 16: a built-in program's declaration may have used the locations above 12.
+    for (GLuint i = 0; i < 16; ++i)
         glDisableVertexAttribArray(i);
     glVertexAttrib4f(12, 0.0f, 0.0f, 0.0f, 0.0f);
     glVertexAttrib3f(1, 0.0f, 0.0f, 0.0f);
@@ -337,33 +338,48 @@ void cGlProgram::ApplySamplers(tThreadContext& context, const tGlState& state, c
             glBindSampler(i, m_anSamplers[i]);
         context.m_bSamplersBound = true;
     }
-    for (uint32_t i = 0; i < key.m_nStages; ++i) {
-        if (!key.m_aStages[i].m_nKind)
-            continue;
-        const uint32_t* tss = state.m_adwStage[i];
-        const uint32_t wanted[6] = { tss[D3DTSS_ADDRESSU], tss[D3DTSS_ADDRESSV], tss[D3DTSS_ADDRESSW],
-                                     tss[D3DTSS_MINFILTER], tss[D3DTSS_MAGFILTER], tss[D3DTSS_MIPFILTER] };
-        uint32_t* known = m_aadwSampler[i];
-        if (memcmp(known, wanted, sizeof(wanted)) != 0) {
-            const GLuint sampler = m_anSamplers[i];
-            glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, Address(wanted[0]));
-            glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, Address(wanted[1]));
-            glSamplerParameteri(sampler, GL_TEXTURE_WRAP_R, Address(wanted[2]));
-            const bool linearMin = wanted[3] >= D3DTEXF_LINEAR;
-            const uint32_t mip = wanted[5];
-            const GLint minFilter = mip == D3DTEXF_NONE ? (linearMin ? GL_LINEAR : GL_NEAREST)
-                                    : mip == D3DTEXF_POINT ? (linearMin ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST)
-                                                           : (linearMin ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR);
-            glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, minFilter);
-            glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, wanted[4] >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
-            memcpy(known, wanted, sizeof(wanted));
-        }
-        // Uploads bind textures too: the stage's is bound on every draw.
-        glActiveTexture(GL_TEXTURE0 + i);
-        glBindTexture(key.m_aStages[i].m_nKind == GL_TEXKIND_CUBE ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D,
-                      state.m_anTexture[i]);
-    }
+    for (uint32_t i = 0; i < key.m_nStages; ++i)
+        ApplySampler(i, state, key.m_aStages[i].m_nKind);
     glActiveTexture(GL_TEXTURE0);
+}
+
+void cGlProgram::ApplyStageTextures(tThreadContext& context, const tGlState& state, uint32_t stages)
+{
+    if (!context.m_bSamplersBound) {
+        for (uint32_t i = 0; i < kGlStages; ++i)
+            glBindSampler(i, m_anSamplers[i]);
+        context.m_bSamplersBound = true;
+    }
+    for (uint32_t i = 0; i < stages && i < kGlStages; ++i)
+        ApplySampler(i, state, !state.m_anTexture[i] ? GL_TEXKIND_NONE : state.m_abCube[i] ? GL_TEXKIND_CUBE : GL_TEXKIND_2D);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void cGlProgram::ApplySampler(uint32_t i, const tGlState& state, uint8_t kind)
+{
+    if (!kind)
+        return;
+    const uint32_t* tss = state.m_adwStage[i];
+    const uint32_t wanted[6] = { tss[D3DTSS_ADDRESSU], tss[D3DTSS_ADDRESSV], tss[D3DTSS_ADDRESSW],
+                                 tss[D3DTSS_MINFILTER], tss[D3DTSS_MAGFILTER], tss[D3DTSS_MIPFILTER] };
+    uint32_t* known = m_aadwSampler[i];
+    if (memcmp(known, wanted, sizeof(wanted)) != 0) {
+        const GLuint sampler = m_anSamplers[i];
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, Address(wanted[0]));
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, Address(wanted[1]));
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_R, Address(wanted[2]));
+        const bool linearMin = wanted[3] >= D3DTEXF_LINEAR;
+        const uint32_t mip = wanted[5];
+        const GLint minFilter = mip == D3DTEXF_NONE ? (linearMin ? GL_LINEAR : GL_NEAREST)
+                                : mip == D3DTEXF_POINT ? (linearMin ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST)
+                                                       : (linearMin ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR);
+        glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, minFilter);
+        glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, wanted[4] >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
+        memcpy(known, wanted, sizeof(wanted));
+    }
+    // Uploads bind textures too: the stage's is bound on every draw.
+    glActiveTexture(GL_TEXTURE0 + i);
+    glBindTexture(kind == GL_TEXKIND_CUBE ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D, state.m_anTexture[i]);
 }
 
 void cGlProgram::ApplyFixed(tThreadContext& context, const tGlState& state, bool hasDepth, bool hasStencil)

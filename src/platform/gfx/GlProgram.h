@@ -11,7 +11,8 @@
 //   on its stage's unit.
 // - Blending, depth, stencil, culling, fill mode, depth bias and colour writes
 //   go to GL only when they differ from what the context last had.
-// Vertex and pixel programs of the device API's own code are not run here.
+// Vertex and pixel programs of the device API's own code are not run here; the
+// named built-in programs are GlBuiltinPrograms.h's.
 // Internal to the graphics layer.
 
 #include <epoxy/gl.h>
@@ -45,6 +46,10 @@ public:
     size_t GetProgramCount() const { return m_Programs.size(); }
     // Why the last program that did not build failed; "" when none failed.
     const std::string& GetError() const { return m_Error; }
+    // The samplers and textures of the first stages that hold a texture, for programs of
+    // another kind (GlBuiltinPrograms.h).
+    void ApplyStageTextures(tThreadContext& context, const tGlState& state, uint32_t stages);
+    static void ApplyFixed(tThreadContext& context, const tGlState& state, bool hasDepth, bool hasStencil);
 
 private:
     struct tProgram
@@ -64,7 +69,8 @@ private:
     tProgram* Find(const tGlProgramKey& key);
     void SendUniforms(tProgram& program, const tGlState& state);
     void ApplySamplers(tThreadContext& context, const tGlState& state, const tGlProgramKey& key);
-    static void ApplyFixed(tThreadContext& context, const tGlState& state, bool hasDepth, bool hasStencil);
+    // Stage i's sampler and texture of the kind (eGlTexKind), none for 0.
+    void ApplySampler(uint32_t stage, const tGlState& state, uint8_t kind);
 
     std::unordered_map<tGlProgramKey, tProgram, tGlProgramKeyHash> m_Programs;
     GLuint m_anSamplers[kGlStages] = {};
