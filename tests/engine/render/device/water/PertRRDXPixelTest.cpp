@@ -193,3 +193,16 @@ TEST_F(PertRRDXPixels, TheReflectionIsTintedAndBlendedByItsOpacityWhereTheViewMe
     EXPECT_NEAR(Channel(seen[3], 8), 32, 2);
     EXPECT_NEAR(Channel(seen[3], 0), 64, 2);
 }
+
+TEST_F(PertRRDXPixels, AProgramThatDoesNotCompileMakesNoHandle)
+{
+    const pg::tGfxBuiltinProgram broken = { pg::kBuiltinProgramTag, "Broken", "void VertexMain() { oPos = nothing; }" };
+    uint32_t handle = 77;
+    EXPECT_EQ(m_pDevice->CreateVertexShader(kPertRRDeclarationA, &broken, sizeof(broken), &handle), pg::D3DERR_INVALIDCALL);
+    EXPECT_EQ(handle, pg::kNoShader);
+    // A pixel program without its vertex partner draws nothing.
+    m_pDevice->SetVertexShader(pg::D3DFVF_XYZ | pg::D3DFVF_NORMAL | pg::D3DFVF_TEX1);
+    m_pDevice->SetPixelShader(m_aHandles[kRefractionPS]);
+    const tWaterVertex triangle[3] = {};
+    EXPECT_EQ(m_pDevice->DrawPrimitiveUP(pg::D3DPT_TRIANGLELIST, 1, triangle, sizeof(tWaterVertex)), pg::D3DERR_INVALIDCALL);
+}

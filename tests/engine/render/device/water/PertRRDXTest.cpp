@@ -16,6 +16,7 @@
 #include "engine/render/pipeline/RenderPipelineParam.h"
 #include "engine/render/pipeline/RenderPipelineReplicator.h"
 #include "engine/render/pipeline/RenderPipelineScriptParam.h"
+#include "engine/shader/Shader.h"
 #include "engine/shader/ShaderManager.h"
 #include "engine/shader/function/ShaderFunction.h"
 #include "engine/shader/rsd/RSDPertRRDX.h"
@@ -23,6 +24,7 @@
 #include "support/DeviceConfig.h"
 #include "support/FakeGfx.h"
 #include "support/LogCapture.h"
+#include "support/ShaderWorld.h"
 
 namespace {
 
@@ -456,4 +458,22 @@ TEST_F(PertRRDX, ProcessRunsTheWaveOfTheShadersFunctionsOnceAFrame)
     stream.m_pVertices = stream.m_pAnimVertices = nullptr;
     stream.m_nVertices = 0;
     g_pShaderManager = shaders;
+}
+
+TEST(PertRRDXWithoutDevice, AWaterShaderStillCompilesOnTheNullBackEnd)
+{
+    test::cShaderWorld world;
+    ASSERT_TRUE(world.Run("function Water() BeginShader() BeginPipeline('PertRR') "
+                          "BeginStage() VoidTexture(8, 8) EndStage() BeginStage() VoidTexture(8, 8) EndStage() "
+                          "EndPipeline() EndShader() end\n"));
+    cShaderManager& shaders = world.Shaders();
+    const cShader* water = shaders.GetShader(shaders.LoadShader("Water"));
+    ASSERT_NE(water, nullptr);
+    ASSERT_NE(water->m_pPipeline, nullptr) << world.m_Log.Get();
+    auto* pipeline = dynamic_cast<cPertRRDX*>(water->m_pPipeline);
+    ASSERT_NE(pipeline, nullptr);
+    EXPECT_EQ(pipeline->m_bReflectionSupported, 0);
+    EXPECT_EQ(pipeline->m_bRefractionSupported, 0);
+    EXPECT_EQ(pipeline->m_bShaders, 0);
+    EXPECT_EQ(cPipelinePertRR::GetInstance(), pipeline);
 }
