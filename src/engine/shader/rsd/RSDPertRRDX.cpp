@@ -421,7 +421,7 @@ int cRSDPertRRDX::Save(cStream* out)
             PutU16(bytes, field);
     }
     const int size = int(bytes.size());
-    if (out->InternalWrite(size, bytes.data()) == size)
+    if (out->InternalWrite(size, bytes.data()) > 0)
         written += size;
     return written;
     unguard;
