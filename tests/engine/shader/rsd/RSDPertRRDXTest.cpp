@@ -338,6 +338,8 @@ namespace {
 
 constexpr float kIdentity[16] = { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 };
 
+using tClipVertex = cRSDPertRRDX::tClipVertex;
+
 float Cross(const tClipVertex& a, const tClipVertex& b, const tClipVertex& c)
 {
     return (b.m_afPos[0] - a.m_afPos[0]) * (c.m_afPos[1] - a.m_afPos[1]) -
@@ -427,4 +429,90 @@ TEST_F(WaterStream, TheClipScratchGrowsWhenMoreTrianglesAreCutThanItHolds)
     EXPECT_EQ(cRSDPertRRDX::m_nClipIndices, 240);
     EXPECT_GE(cRSDPertRRDX::m_nClipVertexCapacity, 83);
     EXPECT_GE(cRSDPertRRDX::m_nClipIndexCapacity, 240);
+}
+
+TEST_F(WaterStream, InstanceBuildsMeshRecordsAndOneBoxABone)
+{
+    for (const bool striped : { false, true }) {
+        auto tree = test::WaterTree(striped);
+        cRSDPertRRDX stream;
+        ASSERT_TRUE(stream.Instance(tree.get())) << striped;
+        EXPECT_EQ(stream.m_bStriped, striped ? 1 : 0);
+        EXPECT_EQ(stream.m_nFormat, 15u);
+        ASSERT_EQ(stream.m_nBones, 1);
+        ASSERT_EQ(stream.m_nMeshes, 2);
+        // Both meshes widen the one box.
+        const float box[6] = { 0, 0, -1, 3, 1, 0.5f };
+        EXPECT_EQ(memcmp(stream.GetBoneBound(0), box, sizeof box), 0);
+        const tPertRRMesh& second = stream.m_pMeshes[1];
+        EXPECT_EQ(second.m_wFirstVertex, 4);
+        EXPECT_EQ(second.m_wVertices, 3);
+        EXPECT_EQ(second.m_wFirstIndex, striped ? 4 : 6);
+        EXPECT_EQ(stream.m_pMeshes[0].m_wPrimitives, 2);  // a strip of 4, or 2 triangles
+        EXPECT_EQ(second.m_wListIndices, striped ? 3 : 0);
+        EXPECT_EQ(stream.m_nListIndices, striped ? 9 : 0);
+        // Absolute indices: the second mesh's first triangle starts at its first vertex.
+        const uint16_t* list = striped ? stream.m_pListIndices + second.m_wFirstListIndex
+                                       : stream.m_pIndices + second.m_wFirstIndex;
+        EXPECT_EQ(list[0], 4);
+        EXPECT_EQ(list[2], 6);
+        EXPECT_EQ(stream.m_pAnimVertices, nullptr);
+        EXPECT_EQ(stream.m_pVB, nullptr);
+    }
+    // One mesh without strips: the stream is not striped.
+    auto mixed = test::RootNode({ test::WaterMesh("water", { { 0, 0, 0 }, { 1, 0, 0 }, { 0, 1, 0 } }, { { 0, 1, 2 } },
+                                                  { 0, 1, 2 }),
+                                  test::WaterMesh("water", { { 0, 0, 0 }, { 1, 0, 0 }, { 0, 1, 0 } }, { { 0, 1, 2 } },
+                                                  {}) });
+    cRSDPertRRDX stream;
+    ASSERT_TRUE(stream.Instance(mixed.get()));
+    EXPECT_EQ(stream.m_bStriped, 0);
+    EXPECT_EQ(stream.m_nListIndices, 0);
+}
+
+TEST_F(WaterStream, InstanceRefusesIncompleteMeshes)
+{
+    const auto withoutItem = [](const char* name) {
+        auto* mesh = test::WaterMesh("water", { { 0, 0, 0 }, { 1, 0, 0 }, { 0, 1, 0 } }, { { 0, 1, 2 } }, {});
+        for (int i = 0; i < mesh->GetCount(); i++)
+            if (mesh->m_Values[i] && strcmp(mesh->m_Values[i]->m_szName, name) == 0)
+                mesh->Remove(i);
+        return mesh;
+    };
+    const auto twoBones = [] {
+        auto* mesh = test::WaterMesh("water", { { 0, 0, 0 }, { 1, 0, 0 }, { 0, 1, 0 } }, { { 0, 1, 2 } }, {});
+        auto* bone = static_cast<cDataItemString*>(mesh->m_Values[0]);
+        bone->Set("other", 1);
+        return mesh;
+    };
+    const auto good = [] {
+        return test::WaterMesh("water", { { 0, 0, 0 }, { 1, 0, 0 }, { 0, 1, 0 } }, { { 0, 1, 2 } }, {});
+    };
+    const struct
+    {
+        const char* what;
+        std::unique_ptr<cDataItemNode> tree;
+        const char* message;
+    } cases[] = {
+        { "no mesh", test::RootNode({ test::TextItem("name", "lake") }),
+          "Mesh information was not available in the input data\n" },
+        { "a mesh of two bones", test::RootNode({ good(), twoBones() }), "Mesh is linked to more than one bone.\n" },
+        { "a mesh of no bone", test::RootNode({ withoutItem("bone") }), "Mesh is linked to more than one bone.\n" },
+        { "one mesh without texture coordinates", test::RootNode({ good(), withoutItem("vertex_uv") }),
+          "Input format error! Format should be indexed with pos, nor, mapping\n" },
+        { "a mesh without the triangle list", test::RootNode({ withoutItem("triangle_indexed") }),
+          "Input format error! Format should be indexed with pos, nor, mapping\n" },
+        { "an index past the mesh's vertices",
+          test::RootNode({ test::WaterMesh("water", { { 0, 0, 0 }, { 1, 0, 0 }, { 0, 1, 0 } }, { { 0, 1, 3 } }, {}) }),
+          "Mesh 0 has an index outside its 3 vertices\n" },
+    };
+    for (const auto& c : cases) {
+        m_Log.Text().clear();
+        cRSDPertRRDX stream;
+        EXPECT_FALSE(stream.Instance(c.tree.get())) << c.what;
+        EXPECT_TRUE(m_Log.Has(c.message)) << c.what << ": " << m_Log.Get();
+        EXPECT_EQ(stream.m_nBones, 0) << c.what;
+        EXPECT_EQ(stream.m_pVertices, nullptr) << c.what;
+        EXPECT_EQ(cRSDPertRRDX::m_nClipUsers, 0) << c.what;
+    }
 }
