@@ -15,7 +15,7 @@
 #include "engine/render/pipeline/RenderPipeline.h"
 #include "engine/render/pipeline/RenderPipelineReplicator.h"
 #include "engine/shader/rsd/RSDPertRRDX.h"
-#include "engine/shader/rsd/WaterStreamFixture.h"
+#include "support/WaterStreams.h"
 #include "support/ShaderWorld.h"
 
 namespace {

@@ -11,9 +11,15 @@
 #include <vector>
 
 #include "engine/core/io/MemFile.h"
+#include "engine/render/device/DXStages.h"
 #include "engine/render/device/RenderDX.h"
 #include "engine/render/pipeline/RSDManager.h"
-#include "engine/shader/rsd/WaterStreamFixture.h"
+#include "engine/render/pipeline/RenderPipelineManager.h"
+#include "engine/script/lua/LuaApi.h"
+#include "engine/shader/Shader.h"
+#include "engine/shader/ShaderManager.h"
+#include "engine/shader/manager/TextureManager.h"
+#include "support/WaterStreams.h"
 #include "support/DeviceConfig.h"
 #include "support/FakeGfx.h"
 #include "support/LogCapture.h"
@@ -515,4 +521,56 @@ TEST_F(WaterStream, InstanceRefusesIncompleteMeshes)
         EXPECT_EQ(stream.m_pVertices, nullptr) << c.what;
         EXPECT_EQ(cRSDPertRRDX::m_nClipUsers, 0) << c.what;
     }
+}
+
+TEST_F(WaterStream, WithoutAPipelineEachShownMeshIsDrawnFromTheBuffers)
+{
+    cTextureManager textures;
+    cRenderPipelineManager pipelines;
+    cShaderManager shaders;
+    cTextureManager* previousTextures = g_pTextureManager;
+    cRenderPipelineManager* previousPipelines = g_pRenderPipelineManager;
+    cShaderManager* previousShaders = g_pShaderManager;
+    g_pTextureManager = &textures;
+    g_pRenderPipelineManager = &pipelines;
+    g_pShaderManager = &shaders;
+    ASSERT_EQ(lua_dostring(shaders.GetScriptState(),
+                           "function Plain() BeginShader() BeginPass() BeginStage() VoidTexture(8, 8) EndStage() EndPass() "
+                           "EndShader() end\n"),
+              0);
+    const int shader = shaders.LoadShader("Plain");
+    ASSERT_GT(shaders.GetShader(shader)->m_pCurrentPasses->GetCount(), 0);
+    cRSDPertRRDX* stream = Stream();
+    ASSERT_TRUE(LoadBytes(stream, test::WaterBlock(false)));
+    const float world[16] = { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 6, 7, 1 };
+    const float* matrices[1] = { world };
+    const struct
+    {
+        const char* what;
+        uint32_t visible;
+        std::vector<std::string> draws;
+    } cases[] = {
+        { "a hidden bone", 0, {} },
+        { "a shown bone", 1, { "DrawIndexedPrimitive(4, 0, 4, 0, 2)", "DrawIndexedPrimitive(4, 4, 3, 6, 1)" } },
+    };
+    for (const auto& c : cases) {
+        const uint32_t visible[2] = { c.visible, 0 };
+        Device().ClearCalls();
+        stream->Draw(shader, matrices, matrices, visible);
+        EXPECT_EQ(CallsOf("DrawIndexedPrimitive"), c.draws) << c.what;
+        const std::vector<std::string> sources = CallsOf("SetStreamSource");
+        ASSERT_EQ(sources.size(), 1u) << c.what;
+        EXPECT_EQ(sources[0].substr(sources[0].size() - 5), ", 32)") << c.what;
+        // The bone's world matrix before each mesh.
+        EXPECT_EQ(Device().CountCalls("SetTransform(256, [1 0 0 0, 0 1 0 0, 0 0 1 0, 5 6 7 1])"), int(c.draws.size()))
+            << c.what;
+    }
+    // Position, normal and one texture coordinate, no blending, through the caches.
+    EXPECT_EQ(g_dwDXVertexShader, 0x112u);
+    uint32_t blend = 0xDEAD;
+    EXPECT_TRUE(Device().GetRenderState(pg::D3DRS_VERTEXBLEND, &blend));
+    EXPECT_EQ(blend, 0u);
+    g_pShaderManager = previousShaders;
+    g_pRenderPipelineManager = previousPipelines;
+    g_pTextureManager = previousTextures;
 }
