@@ -13,12 +13,14 @@
 #include <utility>
 #include <vector>
 
+#include "engine/anim/ModelAnim.h"
 #include "engine/anim/ScriptedBodyStateMachine.h"
 #include "engine/core/console/Console.h"
 #include "engine/core/data/DataItemFile.h"
 #include "engine/core/io/ByteStream.h"
 #include "engine/model/BoneSkeleton.h"
 #include "engine/model/BoneStatic.h"
+#include "engine/model/ModelAnimPak.h"
 #include "engine/model/ModelDef.h"
 #include "engine/model/ModelFile.h"
 #include "engine/physics/pointmass/PhysBaseLink.h"
@@ -29,8 +31,10 @@
 #include "FuzzSupport.h"
 #include "SaveWorld.h"
 #include "ScrWorld.h"
+#include "support/WaterStreams.h"
 #include "support/script/ProbeClass.h"
 #include "tools/levelbuilder/LevelBuilder.h"
+#include "tools/modelbuilder/SampleAnimPaks.h"
 #include "tools/modelbuilder/SampleModels.h"
 #include "tools/writers/ArcWriter.h"
 #include "tools/writers/Bytes.h"
@@ -101,6 +105,17 @@ tSeeds WavSeeds()
         tools::Riff(fmt + tools::RiffChunk("junk", "odd", true) + data + tools::RiffChunk("cue ", "12345678")),
         tools::Riff(tools::RiffChunk("fmt ", adpcm) + tools::RiffChunk("fact", Words({ 64 })) + data),
     };
+}
+
+// Water stream blocks from the stream's own writer, plain and striped.
+tSeeds WaterSeeds()
+{
+    tSeeds seeds;
+    for (const bool striped : { false, true }) {
+        const std::vector<uint8_t> block = test::WaterBlock(striped);
+        seeds.emplace_back(block.begin(), block.end());
+    }
+    return seeds;
 }
 
 // Targa files from the texture's own writer, and the forms it does not write:
@@ -224,6 +239,36 @@ tSeeds ModelDefSeeds()
     cModelFileSaveMem file;
     empty.Write(&file);
     seeds.emplace_back(reinterpret_cast<const char*>(file.GetData()), file.GetSize());
+    return seeds;
+}
+
+// The sample paks as they save themselves, an empty one, and one whose blender
+// mixes animations of two lists.
+tSeeds AnimPakSeeds()
+{
+    tSeeds seeds;
+    auto add = [&](cModelAnimPak& pak) {
+        cModelFileSaveMem file;
+        if (pak.Write(&file))
+            seeds.emplace_back(reinterpret_cast<const char*>(file.GetData()), file.GetSize());
+    };
+    for (const std::string& name : tools::SampleAnimPakNames()) {
+        cModelAnimPak pak;
+        tools::BuildSampleAnimPak(name, pak);
+        add(pak);
+    }
+    cModelAnimPak empty;
+    add(empty);
+    cModelAnimPak mixed;
+    tools::BuildSampleAnimPak("game.ap", mixed);
+    auto* blender = static_cast<cModelAnimBlender*>(cModelAnimBlender::CreateModel());
+    blender->SetName("mix");
+    blender->SetSubAnimCount(2);
+    blender->SetSubAnim(0, mixed.GetAnim(0, 0));
+    blender->SetSubAnim(1, mixed.GetAnim(1, 0));
+    blender->Create();
+    mixed.AddAnim(1, blender);
+    add(mixed);
     return seeds;
 }
 
@@ -513,9 +558,11 @@ int main(int argc, char** argv)
         { "rlemap", MapSeeds },
         { "wav", WavSeeds },
         { "tga", TgaSeeds },
+        { "rsdpertrr", WaterSeeds },
         { "modelfile", ModelFileSeeds },
         { "boneskeleton", BoneSkeletonSeeds },
         { "modeldef", ModelDefSeeds },
+        { "animpak", AnimPakSeeds },
         { "dataitem", DataItemSeeds },
         { "defpool", DefPoolSeeds },
         { "consoleconfig", ConsoleSeeds },

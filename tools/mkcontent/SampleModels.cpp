@@ -9,6 +9,8 @@
 #include "engine/model/ModelDef.h"
 #include "engine/model/ModelFile.h"
 #include "tools/mkcontent/Content.h"
+#include "tools/mkcontent/SampleAnimPaks.h"
+#include "tools/mkcontent/SampleSkins.h"
 #include "tools/mkcontent/Scratch.h"
 #include "tools/mkcontent/Tree.h"
 #include "tools/modelbuilder/SampleModels.h"
@@ -26,6 +28,7 @@ struct tSampleModel
 const tSampleModel kModels[] = {
     { "boat", "Tolvar/Objects/Boats/boat/boat.model" },
     { "human", "Tolvar/Objects/Humans/adultMale/adultMale.model" },
+    { "human", "Tolvar/Objects/Humans/guide1/guide1.model" },
     { "lure", "Tolvar/Objects/Items/Lure/f/f.model" },
     { "fish", "Tolvar/Objects/Fish/lbass/lbass.model" },
 };
@@ -104,7 +107,8 @@ bool WriteModels(cContentTree& tree, const std::filesystem::path&)
         else
             ok = tree.Write(model.m_pszPath, bytes) && ok;
     }
-    return ok;
+    ok = WriteSampleSkins(tree) && ok;
+    return WriteSampleAnimPaks(tree) && ok;
 }
 
 } // namespace

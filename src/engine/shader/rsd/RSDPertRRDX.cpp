@@ -26,7 +26,7 @@
 
 using namespace platform::gfx;
 
-tClipVertex* cRSDPertRRDX::m_pClipVertices = nullptr;
+cRSDPertRRDX::tClipVertex* cRSDPertRRDX::m_pClipVertices = nullptr;
 uint16_t* cRSDPertRRDX::m_pClipIndices = nullptr;
 uint8_t* cRSDPertRRDX::m_pClipFlags = nullptr;
 int32_t cRSDPertRRDX::m_nClipVertices = 0;
@@ -36,6 +36,8 @@ int32_t cRSDPertRRDX::m_nClipIndexCapacity = 0;
 int32_t cRSDPertRRDX::m_nClipUsers = 0;
 
 namespace {
+
+using tClipVertex = cRSDPertRRDX::tClipVertex;
 
 const cRenderPipelineReplicator kRSDPertRRDX = { "RSDPertRRPC", &cRSDPertRRDX::InstanceFunction, nullptr };
 [[maybe_unused]] const bool s_bRegistered = (cRenderPipelineReplicator::AddStreamReplicator(&kRSDPertRRDX), true);
@@ -421,7 +423,7 @@ int cRSDPertRRDX::Save(cStream* out)
             PutU16(bytes, field);
     }
     const int size = int(bytes.size());
-    if (out->InternalWrite(size, bytes.data()) == size)
+    if (out->InternalWrite(size, bytes.data()) > 0)
         written += size;
     return written;
     unguard;
