@@ -158,7 +158,7 @@ void DrawClipped()
     cRender::s_anStats[RENDER_STAT_TRIS_MEMORY] += primitives;
     g_pDXDevice->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, uint32_t(cRSDPertRRDX::m_nClipVertices),
                                         uint32_t(primitives), cRSDPertRRDX::m_pClipIndices, D3DFMT_INDEX16,
-                                        cRSDPertRRDX::m_pClipVertices, sizeof(tClipVertex));
+                                        cRSDPertRRDX::m_pClipVertices, sizeof(cRSDPertRRDX::tClipVertex));
 }
 
 void SetClip(const float* clip)

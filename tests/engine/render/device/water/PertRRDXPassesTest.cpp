@@ -110,6 +110,10 @@ TEST_F(PertRRDXPasses, ADeferredRefractionClearsAlphaAndTheNextCallCopiesTheScre
         const std::vector<std::string> copy = From(second, "CopyRects(");
         const std::vector<std::string> fan = From(copy, "DrawPrimitiveUP(6, 2, 24)");
         EXPECT_GT(copy.size(), fan.size()) << "the copy comes before the fan";
+        ASSERT_GT(second.size(), fan.size());
+        const std::string& into = second[second.size() - fan.size() - 1];
+        EXPECT_TRUE(Starts(into, "SetRenderTarget(") && into.find(", null)") != std::string::npos)
+            << "the fan draws into the refraction surface alone: " << into;
         EXPECT_EQ(CountStarting(fan, "DrawIndexedPrimitive("), CountStarting(second, "DrawIndexedPrimitive("))
             << "every pass after the fan";
         EXPECT_GT(CountStarting(fan, "DrawIndexedPrimitive("), 0);
