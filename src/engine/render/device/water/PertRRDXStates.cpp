@@ -11,9 +11,9 @@
 #include "engine/render/interface/RenderInterface.h"
 #include "engine/render/pipeline/RenderPipelineScriptParam.h"
 #include "engine/render/tables/RenderStates.h"
+#include "engine/render/texture/Texture.h"
 #include "engine/shader/manager/TextureManager.h"
 #include "engine/shader/rsd/RSDPertRRDX.h"
-#include "engine/render/texture/Texture.h"
 
 using namespace platform::gfx;
 using namespace pertrr;
@@ -37,9 +37,8 @@ static_assert(sizeof(tCopyVertex) == 24, "the copy's vertex stride");
 // The device's count of textures a pass can read, within the stages the caches hold.
 uint32_t SimultaneousTextures()
 {
-    tGfxCaps caps = {};
-    g_pDXDevice->GetDeviceCaps(&caps);
-    return caps.MaxSimultaneousTextures < g_dwDXStageCount ? caps.MaxSimultaneousTextures : g_dwDXStageCount;
+    const int32_t textures = g_pRender ? g_pRender->GetCaps().m_nMaxStages : 0;
+    return textures < 0 ? 0 : uint32_t(textures) < g_dwDXStageCount ? uint32_t(textures) : g_dwDXStageCount;
 }
 
 void SetAddress(Device* d, uint32_t stage, uint32_t mode)
