@@ -213,6 +213,46 @@ TEST_F(PertRRDXPasses, AMeshOfAHiddenBoneIsNeverDrawn)
     }
 }
 
+TEST_F(PertRRDXPasses, TheReflectiveLayerTakesDepthBlendAndFogFromTheScript)
+{
+    const struct
+    {
+        const char* what;
+        uint32_t source, dest, write, test, fog;
+        std::vector<std::string> present, absent;
+    } cases[] = {
+        { "no depth at all", 4, 5, 0, 0, 255, { "SetRenderState(7, 0)" }, { "SetRenderState(23, ", "SetRenderState(14, " } },
+        { "written, always passing", 4, 5, 1, 0, 255, { "SetRenderState(23, 8)", "SetRenderState(14, 1)" }, {} },
+        { "one over zero", 1, 0, 0, 1, 255, { "SetRenderState(27, 0)" }, { "SetRenderState(19, " } },
+        { "zero over one still blends", 0, 1, 0, 1, 255, { "SetRenderState(27, 1)", "SetRenderState(19, 1)" }, {} },
+        { "the scene's fog colour", 4, 5, 0, 1, 255, { "SetRenderState(34, 4286611584)" }, {} },
+        { "a fog colour of its own", 4, 5, 0, 1, 0, { "SetRenderState(34, 0)" }, {} },
+    };
+    m_World.m_Render.EnableFog(0xFF808080, 10, 30);
+    const tPertRRConstants constants = {};
+    for (const auto& c : cases) {
+        m_Script.SetState(6, c.source);
+        m_Script.SetState(7, c.dest);
+        m_Script.SetState(9, c.write);
+        m_Script.SetState(10, c.test);
+        m_Script.SetState(8, c.fog);
+        ResetManagedStates();
+        Device().ClearCalls();
+        Water().SetReflectiveStates(constants, m_Script.Params());
+        for (const std::string& line : c.present)
+            EXPECT_EQ(CountStarting(Device().GetCalls(), line), 1) << c.what << ": " << line;
+        for (const std::string& line : c.absent)
+            EXPECT_EQ(CountStarting(Device().GetCalls(), line), 0) << c.what << ": " << line;
+    }
+    // The environment layer blends whatever the pair.
+    m_Script.SetState(6, 1);
+    m_Script.SetState(7, 0);
+    ResetManagedStates();
+    Device().ClearCalls();
+    Water().SetEnvStates(constants, m_Script.Params());
+    EXPECT_EQ(Device().CountCalls("SetRenderState(27, 1)"), 1);
+}
+
 // The fixed path's texture factors and depth, with the shader capabilities masked.
 TEST_F(PertRRDXPasses, TheFixedPathPacksItsFactorsAndLeavesDepthAloneWhenAsked)
 {
