@@ -30,6 +30,8 @@ enum : int
 {
     kRefractionPS = 0,
     kRefractionVS = 1,
+    kEnvReflectionVS = 3,
+    kReflectionAlphaPS = 4,
     kReflectionPS = 5,
     kReflectionVS = 6,
 };
@@ -106,6 +108,10 @@ protected:
         d->SetVertexShaderConstant(0, identity, 4);
         const float screen[4] = { 0.5f, -0.5f, 0.5f, 0.5f };
         d->SetVertexShaderConstant(9, screen, 1);
+        if (m_bEnvironment) {
+            const float halving[16] = { 0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0.5f, 0.5f, 1 };
+            d->SetVertexShaderConstant(9, halving, 4);
+        }
         const float noFog[4] = { 0.0f, 1.0f, 0.0f, 1.0f };
         d->SetVertexShaderConstant(13, noFog, 1);
         d->SetVertexShader(m_aHandles[vertex]);
@@ -146,6 +152,7 @@ protected:
     pg::Device* m_pDevice = nullptr;
     uint32_t m_aHandles[8] = {};
     pg::Texture* m_pScreen = nullptr;
+    bool m_bEnvironment = false;
     std::vector<pg::Texture*> m_Textures;
 };
 
@@ -205,4 +212,28 @@ TEST_F(PertRRDXPixels, AProgramThatDoesNotCompileMakesNoHandle)
     m_pDevice->SetPixelShader(m_aHandles[kRefractionPS]);
     const tWaterVertex triangle[3] = {};
     EXPECT_EQ(m_pDevice->DrawPrimitiveUP(pg::D3DPT_TRIANGLELIST, 1, triangle, sizeof(tWaterVertex)), pg::D3DERR_INVALIDCALL);
+}
+
+TEST_F(PertRRDXPixels, TheEnvironmentIsReadByTheReflectionVectorAndItsAlphaMovesTheOpacity)
+{
+    m_pDevice->SetRenderState(pg::D3DRS_ALPHABLENDENABLE, 1);
+    m_pDevice->SetRenderState(pg::D3DRS_SRCBLEND, pg::D3DBLEND_SRCALPHA);
+    m_pDevice->SetRenderState(pg::D3DRS_DESTBLEND, pg::D3DBLEND_INVSRCALPHA);
+    // Far off along (1, 1, -1): the reflection runs along (-1, -1, -1), which the
+    // halving matrix takes to about (0.21, 0.21), the red texel.
+    SetRows(4, 100, 100, -100, 0.5f);
+    SetRows(7, 1, 1, 0, 0);
+    SetRows(8, 0, 0, 0, 0);
+    const float tint[4] = { 1.0f, 1.0f, 1.0f, 0.5f };
+    m_pDevice->SetPixelShaderConstant(0, tint, 1);
+    // Draw sets c9 to the screen mapping; the environment matrix takes c9-c12 after it.
+    const uint32_t halfRed[4] = { 0x80FF0000, 0x80FF0000, 0x80FF0000, 0x80FF0000 };
+    m_pScreen = MakeTexture(2, 2, halfRed);
+    m_bEnvironment = true;
+    const std::vector<uint32_t> seen = Quadrants(Draw(kEnvReflectionVS, kReflectionAlphaPS, 0xFF8080FF));
+    // Opacity: a Fresnel weight of about 0.03 over 0.5, and the texel's alpha adds almost 0.
+    for (const uint32_t pixel : seen) {
+        EXPECT_NEAR(Channel(pixel, 16), 133, 6);
+        EXPECT_EQ(Channel(pixel, 8), 0);
+    }
 }

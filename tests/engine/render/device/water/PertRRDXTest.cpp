@@ -13,6 +13,7 @@
 #include "engine/render/device/RenderDX.h"
 #include "engine/render/interface/RenderInterface.h"
 #include "engine/render/null/RenderNULL.h"
+#include "engine/render/pipeline/RenderPipelineManager.h"
 #include "engine/render/pipeline/RenderPipelineParam.h"
 #include "engine/render/pipeline/RenderPipelineReplicator.h"
 #include "engine/render/pipeline/RenderPipelineScriptParam.h"
@@ -150,6 +151,12 @@ struct cVariantLog : cPertRRDX
     {
         Printf(CH_RENDER, "ProcessFixed %d\n", reflect);
     }
+};
+
+// Shaders that load without their scripts.
+struct cScriptlessShaders : cShaderManager
+{
+    int LoadShaderScriptInterface(cShader*, const char*) override { return 1; }
 };
 
 } // namespace
@@ -476,4 +483,50 @@ TEST(PertRRDXWithoutDevice, AWaterShaderStillCompilesOnTheNullBackEnd)
     EXPECT_EQ(pipeline->m_bRefractionSupported, 0);
     EXPECT_EQ(pipeline->m_bShaders, 0);
     EXPECT_EQ(cPipelinePertRR::GetInstance(), pipeline);
+}
+
+TEST(PertRRDXReset, TheRenderersResetMakesTheWaterAgainOnTheNewDevice)
+{
+    test::gfx::cSystemScope system;
+    test::cLogCapture log;
+    cRender* const previous = g_pRender;
+    InitRenderInterface();
+    delete g_pShaderManager;
+    g_pShaderManager = new cScriptlessShaders;
+    auto* render = new cRenderDX;
+    g_pRender = render;
+    const tRenderConfig config = test::DeviceConfig(640, 480);
+    ASSERT_EQ(render->Init(nullptr, &config), 1);
+    g_pRenderInterface->m_Config.m_bPostProcess = 1;
+    g_pRenderInterface->AllocateRenderResources(1);
+    ASSERT_NE(g_pRenderInterface->m_nTargetTexture, -1);
+    cRenderPipeline* pipeline = g_pRenderPipelineManager->InstancePipeline("PertRR");
+    auto* water = dynamic_cast<cPertRRDX*>(pipeline);
+    ASSERT_NE(water, nullptr);
+    EXPECT_EQ(water->m_bRefractionSupported, 1);
+    const pg::RecordingDevice* before = system.Fake().m_pLastDevice;
+
+    ASSERT_EQ(render->RenderSuspend(), 1);
+    EXPECT_EQ(water->m_pReflectionTexture, nullptr);
+    EXPECT_EQ(water->m_hReflectionVS, cPertRRDX::kNoProgram);
+    render->RenderRestore();
+    pg::RecordingDevice& after = *system.Fake().m_pLastDevice;
+    ASSERT_NE(&after, before);
+    EXPECT_NE(after.NameOf(water->m_pReflectionTexture), "?") << "made on the new device";
+    EXPECT_NE(after.NameOf(water->m_pRefractionTexture), "?");
+    EXPECT_NE(after.NameOf(water->m_pReflectionDepth), "?");
+    EXPECT_EQ(water->m_ReflectionTarget.m_pDepthSurface, water->m_pReflectionDepth);
+    EXPECT_NE(water->m_hReflectionClipVS, cPertRRDX::kNoProgram);
+    EXPECT_EQ(water->m_nTargetSize, 256);
+    EXPECT_EQ(water->m_bReflectionSupported, 1);
+    EXPECT_EQ(water->m_bRefractionSupported, 1);
+    EXPECT_EQ(water->SetRenderTarget(), 1);
+    water->RestoreRenderTarget();
+
+    g_pRenderPipelineManager->DeletePipeline(&pipeline);
+    g_pRenderInterface->DeleteRenderResources();
+    render->Close();
+    delete render;
+    DoneRenderInterface();
+    g_pRender = previous;
 }
