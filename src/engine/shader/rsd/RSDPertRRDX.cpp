@@ -520,7 +520,8 @@ void cRSDPertRRDX::ClipNearPlane(const tPertRRVertex* vertices, int firstVertex,
     const int triangles = indexCount > 0 ? indexCount / 3 : 0;
     // Room for the copied vertices and for a first cut; more grows on the way.
     GrowScratch(vertexCount + (triangles ? 2 : 0), triangles ? 6 : 0);
-    memset(m_pClipFlags, 0, size_t(vertexCount + 7) / 8);
+    if (vertexCount > 0)
+        memset(m_pClipFlags, 0, size_t(vertexCount + 7) / 8);
     for (int i = 0; i < vertexCount; i++) {
         const tPertRRVertex& v = vertices[firstVertex + i];
         tClipVertex& out = m_pClipVertices[i];

@@ -9,14 +9,21 @@
 #include <string>
 #include <vector>
 
+#include "engine/model/BoneSkeleton.h"
 #include "engine/model/BoneStatic.h"
+#include "engine/model/ModelDef.h"
+#include "engine/model/ModelLOD.h"
+#include "engine/model/ModelManager.h"
+#include "engine/model/ModelSkin.h"
 #include "engine/model/ModelFile.h"
 #include "engine/render/pipeline/RSDManager.h"
 #include "engine/render/pipeline/RenderPipeline.h"
 #include "engine/render/pipeline/RenderPipelineReplicator.h"
 #include "engine/shader/rsd/RSDPertRRDX.h"
 #include "support/WaterStreams.h"
+#include "support/ModelFakes.h"
 #include "support/ShaderWorld.h"
+#include "tools/modelbuilder/SampleSkins.h"
 
 namespace {
 
@@ -237,4 +244,58 @@ TEST_F(MeshRSD, HasNoVerticesToAsk)
         EXPECT_EQ(*mesh.GetVertCol(vertex), 0u);
         EXPECT_TRUE(mesh.IsVertLinked(vertex, 5));
     }
+}
+
+TEST_F(MeshRSD, ASkinFileCarriesItAndItsStream)
+{
+    cModelManager models;
+    test::cAnyShaders shaders;
+    cModelManager* previousModels = g_pModelManager;
+    cShaderManager* previousShaders = g_pShaderManager;
+    g_pModelManager = &models;
+    g_pShaderManager = &shaders;
+    auto* def = new cModelDef;
+    def->SetName("/lake/water.model");
+    auto* skeleton = static_cast<cBoneSkeleton*>(cBoneSkeleton::CreateModel());
+    for (const char* name : { "root", "water" }) {
+        auto* bone = static_cast<cBoneStatic*>(cBoneStatic::CreateModel());
+        skeleton->AddBone(bone);
+        bone->m_pSkeleton = skeleton;
+        bone->SetName(name);
+        if (skeleton->GetBoneCount() > 1)
+            skeleton->BoneAt(0)->AddChild(bone);
+    }
+    skeleton->Rebuild();
+    def->m_pSkeleton = skeleton;
+    models.AddModelDef(def, models.GetModelDefCount());
+
+    cModelSkin made;
+    made.SetName("/lake/water.skin");
+    tools::BuildSampleSkin(*def, made);
+    auto* water = static_cast<cMeshRSD*>(cMeshRSD::CreateModel());
+    ASSERT_TRUE(LoadMesh(water, MeshRecord("RSDPertRRPC", test::WaterBlock(false))));
+    water->m_wShaderSlot = 0;
+    made.GetLOD(0)->AddMesh(water);
+    cModelFileSaveMem out;
+    ASSERT_TRUE(made.Write(&out, "water.model"));
+    const std::vector<uint8_t> bytes(out.GetData(), out.GetData() + out.GetSize());
+
+    auto* skin = new cModelSkin;
+    skin->SetName("/lake/water.skin");
+    auto* reader = new cModelFileLoadMem(bytes.data(), uint32_t(bytes.size()));
+    ASSERT_TRUE(skin->Load(reader, true)) << m_World.m_Log.Get();
+    const cModelLOD* lod = skin->GetLOD(0);
+    ASSERT_NE(lod, nullptr);
+    auto* loaded = dynamic_cast<cMeshRSD*>(lod->GetMesh(lod->GetMeshCount() - 1));
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_NE(loaded->m_pRSD, nullptr);
+    EXPECT_EQ(static_cast<cRSDPertRRDX*>(loaded->m_pRSD)->m_nMeshes, 2);
+    ASSERT_TRUE(loaded->InitBoneLUT());
+    EXPECT_EQ(loaded->m_pBoneLUT[0], skeleton->GetBoneIndex("water"));
+    cModelFileSaveMem again;
+    ASSERT_TRUE(skin->Write(&again, "water.model"));
+    EXPECT_EQ(std::vector<uint8_t>(again.GetData(), again.GetData() + again.GetSize()), bytes);
+    def->RemoveSkin(skin);  // deletes it
+    g_pModelManager = previousModels;
+    g_pShaderManager = previousShaders;
 }

@@ -94,6 +94,8 @@ protected:
     }
     void TearDown() override
     {
+        while (g_pRSDManager->GetNumInstances() > 0)
+            g_pRSDManager->DeleteStreamData(g_pRSDManager->GetInstance(0));
         delete g_pRSDManager;
         g_pRSDManager = m_pPreviousManager;
         m_pRender->Close();
