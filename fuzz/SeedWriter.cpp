@@ -33,6 +33,7 @@
 #include "FuzzSupport.h"
 #include "SaveWorld.h"
 #include "ScrWorld.h"
+#include "support/WaterStreams.h"
 #include "support/script/ProbeClass.h"
 #include "tools/levelbuilder/LevelBuilder.h"
 #include "tools/modelbuilder/SampleAnimPaks.h"
@@ -107,6 +108,17 @@ tSeeds WavSeeds()
         tools::Riff(fmt + tools::RiffChunk("junk", "odd", true) + data + tools::RiffChunk("cue ", "12345678")),
         tools::Riff(tools::RiffChunk("fmt ", adpcm) + tools::RiffChunk("fact", Words({ 64 })) + data),
     };
+}
+
+// Water stream blocks from the stream's own writer, plain and striped.
+tSeeds WaterSeeds()
+{
+    tSeeds seeds;
+    for (const bool striped : { false, true }) {
+        const std::vector<uint8_t> block = test::WaterBlock(striped);
+        seeds.emplace_back(block.begin(), block.end());
+    }
+    return seeds;
 }
 
 // Targa files from the texture's own writer, and the forms it does not write:
@@ -594,6 +606,7 @@ int main(int argc, char** argv)
         { "rlemap", MapSeeds },
         { "wav", WavSeeds },
         { "tga", TgaSeeds },
+        { "rsdpertrr", WaterSeeds },
         { "modelfile", ModelFileSeeds },
         { "boneskeleton", BoneSkeletonSeeds },
         { "modeldef", ModelDefSeeds },

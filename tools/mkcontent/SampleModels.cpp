@@ -9,6 +9,7 @@
 #include "engine/model/ModelDef.h"
 #include "engine/model/ModelFile.h"
 #include "tools/mkcontent/Content.h"
+#include "tools/mkcontent/LakeWater.h"
 #include "tools/mkcontent/SampleAnimPaks.h"
 #include "tools/mkcontent/SampleSkins.h"
 #include "tools/mkcontent/Scratch.h"
@@ -31,6 +32,7 @@ const tSampleModel kModels[] = {
     { "human", "Tolvar/Objects/Humans/guide1/guide1.model" },
     { "lure", "Tolvar/Objects/Items/Lure/f/f.model" },
     { "fish", "Tolvar/Objects/Fish/lbass/lbass.model" },
+    { "water", "Tolvar/Objects/Lake/water/water.model" },
 };
 
 std::string ReadWhole(const std::filesystem::path& path)
@@ -108,6 +110,7 @@ bool WriteModels(cContentTree& tree, const std::filesystem::path&)
             ok = tree.Write(model.m_pszPath, bytes) && ok;
     }
     ok = WriteSampleSkins(tree) && ok;
+    ok = WriteLakeWater(tree) && ok;
     return WriteSampleAnimPaks(tree) && ok;
 }
 
@@ -132,6 +135,8 @@ std::vector<tReader> SampleModelReaders()
     std::vector<tReader> readers;
     for (const tSampleModel& model : kModels)
         readers.push_back({ model.m_pszPath, ReadSampleModel });
+    for (const tReader& reader : LakeWaterReaders())
+        readers.push_back(reader);
     return readers;
 }
 

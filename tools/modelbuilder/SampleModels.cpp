@@ -91,6 +91,8 @@ const std::vector<tModelSpec>& Specs()
             { "fcapture", "Bone", 0, { 0, 0.05f, 0 }, 0 } },
           { { "fish", "fish", "cExtFishScr",
               { { "swim", 1.0f, 1, { 0, 0, 0.8f }, 15.0f }, { "capture", 0.5f, 0, { 0, 0, 0 }, 40.0f } } } } },
+        // The lake's surface: one bone, whose box its water stream gives.
+        { "water", { { "water", "Bone", -1, { 0, 0, 0 }, 0 } }, { { "water", "water", nullptr, {} } } },
         { "rod",
           { { "rod", "Bone", -1, { 0, 0, 0 }, 0.02f }, { "tip", "Bone", 0, { 0, 0, 2.0f }, 0 } },
           { { "rod", "rod", nullptr, { { "bend", 1.0f, 0, { 0, 0, 0 }, 10.0f } } } } },

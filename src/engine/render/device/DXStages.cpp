@@ -1,5 +1,6 @@
 #include "engine/render/device/DXStages.h"
 
+#include "engine/render/device/RenderDX.h"
 #include "engine/render/tables/RenderStates.h"
 
 using namespace platform::gfx;
@@ -99,6 +100,15 @@ void DXSetPixelShader(Device* device, uint32_t shader)
         return;
     g_dwDXPixelShader = shader;
     device->SetPixelShader(shader);
+}
+
+int32_t DXDrawIndexedPrimitive(eGfxPrimitiveType type, uint32_t minIndex, uint32_t vertexCount, uint32_t startIndex,
+                               uint32_t primCount)
+{
+    if (!g_pDXDevice)
+        return D3DERR_INVALIDCALL;
+    cRender::s_anStats[RENDER_STAT_TRIS_BUFFER] += int32_t(primCount);
+    return g_pDXDevice->DrawIndexedPrimitive(type, minIndex, vertexCount, startIndex, primCount);
 }
 
 uint32_t DXColourWord(float alpha, float red, float green, float blue)

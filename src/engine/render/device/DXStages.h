@@ -76,3 +76,9 @@ void DXSetTextureStageState(platform::gfx::Device* device, uint32_t stage, int i
 void DXSetTexture(platform::gfx::Device* device, uint32_t stage, platform::gfx::BaseTexture* texture);
 void DXSetVertexShader(platform::gfx::Device* device, uint32_t shader);
 void DXSetPixelShader(platform::gfx::Device* device, uint32_t shader);
+
+// An indexed draw from the bound buffers on the back end's device; its primitives
+// count as triangles drawn from buffers whether or not the device draws them. With
+// no device nothing is drawn or counted.
+int32_t DXDrawIndexedPrimitive(platform::gfx::eGfxPrimitiveType type, uint32_t minIndex, uint32_t vertexCount,
+                               uint32_t startIndex, uint32_t primCount);

@@ -86,8 +86,10 @@ cMeshRSD::~cMeshRSD()
 
 void cMeshRSD::ReleaseStream()
 {
-    if (m_pRSD && g_pRSDManager)
+    if (m_pRSD && g_pRSDManager && g_pRSDManager->GetIndex(m_pRSD) >= 0)
         g_pRSDManager->DeleteStreamData(m_pRSD);
+    else if (m_pRSD)
+        m_pRSD->DeleteFunction();
     m_pRSD = nullptr;
 }
 
@@ -140,7 +142,8 @@ bool cMeshRSD::Save(cModelFileSave* writer)
 bool cMeshRSD::InitBoneLUT()
 {
     guard(cMeshRSD::InitBoneLUT);
-    if (m_pBoneLUT)
+    // A clone shares its source's table.
+    if (m_pBoneLUT && !m_pSource)
         cDebugSystem::SafeFree(m_pBoneLUT);
     m_pBoneLUT = nullptr;
     m_wBoneCount = uint16_t(m_pRSD ? m_pRSD->GetNumBones() : 0);

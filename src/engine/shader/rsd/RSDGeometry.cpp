@@ -30,10 +30,11 @@ bool ReadU32(cFile* file, uint32_t* value)
     return true;
 }
 
+// A stream's write answers non-zero when it took the bytes.
 int WriteU32(cStream* out, uint32_t value)
 {
     const unsigned char bytes[4] = { uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24) };
-    return out->InternalWrite(4, bytes) == 4 ? 4 : 0;
+    return out->InternalWrite(4, bytes) > 0 ? 4 : 0;
 }
 
 void EvaluateChanged(cList<cShaderFunction*>* functions, float input)
@@ -86,9 +87,9 @@ int cRSDGeometry::SaveString(cStream* out, const char* text)
     if (length >= 255)
         return 0;
     const uint8_t size = uint8_t(length + 1);
-    if (out->InternalWrite(1, &size) != 1)
+    if (out->InternalWrite(1, &size) <= 0)
         return 0;
-    if (out->InternalWrite(size, text ? text : "") != size)
+    if (out->InternalWrite(size, text ? text : "") <= 0)
         return 1;
     return size + 1;
 }

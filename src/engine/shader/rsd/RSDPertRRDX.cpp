@@ -26,7 +26,7 @@
 
 using namespace platform::gfx;
 
-tClipVertex* cRSDPertRRDX::m_pClipVertices = nullptr;
+cRSDPertRRDX::tClipVertex* cRSDPertRRDX::m_pClipVertices = nullptr;
 uint16_t* cRSDPertRRDX::m_pClipIndices = nullptr;
 uint8_t* cRSDPertRRDX::m_pClipFlags = nullptr;
 int32_t cRSDPertRRDX::m_nClipVertices = 0;
@@ -36,6 +36,8 @@ int32_t cRSDPertRRDX::m_nClipIndexCapacity = 0;
 int32_t cRSDPertRRDX::m_nClipUsers = 0;
 
 namespace {
+
+using tClipVertex = cRSDPertRRDX::tClipVertex;
 
 const cRenderPipelineReplicator kRSDPertRRDX = { "RSDPertRRPC", &cRSDPertRRDX::InstanceFunction, nullptr };
 [[maybe_unused]] const bool s_bRegistered = (cRenderPipelineReplicator::AddStreamReplicator(&kRSDPertRRDX), true);
@@ -421,7 +423,7 @@ int cRSDPertRRDX::Save(cStream* out)
             PutU16(bytes, field);
     }
     const int size = int(bytes.size());
-    if (out->InternalWrite(size, bytes.data()) == size)
+    if (out->InternalWrite(size, bytes.data()) > 0)
         written += size;
     return written;
     unguard;
@@ -518,7 +520,8 @@ void cRSDPertRRDX::ClipNearPlane(const tPertRRVertex* vertices, int firstVertex,
     const int triangles = indexCount > 0 ? indexCount / 3 : 0;
     // Room for the copied vertices and for a first cut; more grows on the way.
     GrowScratch(vertexCount + (triangles ? 2 : 0), triangles ? 6 : 0);
-    memset(m_pClipFlags, 0, size_t(vertexCount + 7) / 8);
+    if (vertexCount > 0)
+        memset(m_pClipFlags, 0, size_t(vertexCount + 7) / 8);
     for (int i = 0; i < vertexCount; i++) {
         const tPertRRVertex& v = vertices[firstVertex + i];
         tClipVertex& out = m_pClipVertices[i];

@@ -49,18 +49,19 @@ struct tPertRRMesh
 };
 static_assert(sizeof(tPertRRMesh) == 18, "the stored mesh record");
 
-// A vertex of a near-plane clip: clip-space position, normal, texture coordinate.
-struct tClipVertex
-{
-    float m_afPos[4];
-    float m_afNor[3];
-    float m_afUV[2];
-};
-static_assert(sizeof(tClipVertex) == 36, "the clip-space vertex stream");
-
 class cRSDPertRRDX : public cRSDGeometry
 {
 public:
+    // A vertex of a near-plane clip: clip-space position, normal, texture coordinate.
+    // Inside the class: the model clippers have a vertex record of this name.
+    struct tClipVertex
+    {
+        float m_afPos[4];
+        float m_afNor[3];
+        float m_afUV[2];
+    };
+    static_assert(sizeof(tClipVertex) == 36, "the clip-space vertex stream");
+
     static constexpr int kMaxMeshes = 128;
     static constexpr int kMaxVertices = 65536;
     static constexpr int kPrimTriangleList = 4;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/debug/DebugSystem.h"
 #include "engine/render/device/RenderDX.h"
 #include "engine/render/interface/RenderInterface.h"
 #include "engine/render/null/RenderNULL.h"
@@ -121,6 +122,36 @@ protected:
 };
 
 const uint32_t kVS11 = pg::D3DVS_VERSION(1, 1), kPS11 = pg::D3DPS_VERSION(1, 1);
+
+// The pipeline with each variant logging its name in place of drawing.
+struct cVariantLog : cPertRRDX
+{
+    void ProcessRefractionNoReflection(cRSD*, const float*, cRenderPipelineScriptParam*, cRenderPipelineParam*,
+                                       const float*) override
+    {
+        Printf(CH_RENDER, "ProcessRefractionNoReflection\n");
+    }
+    void ProcessRefractionReflection(cRSD*, const float*, cRenderPipelineScriptParam*, cRenderPipelineParam*,
+                                     const float*) override
+    {
+        Printf(CH_RENDER, "ProcessRefractionReflection\n");
+    }
+    void ProcessNoRefractionReflection(cRSD*, const float*, cRenderPipelineScriptParam*, cRenderPipelineParam*,
+                                       const float*) override
+    {
+        Printf(CH_RENDER, "ProcessNoRefractionReflection\n");
+    }
+    void ProcessNoRefractionNoReflection(cRSD*, const float*, cRenderPipelineScriptParam*, cRenderPipelineParam*,
+                                         const float*) override
+    {
+        Printf(CH_RENDER, "ProcessNoRefractionNoReflection\n");
+    }
+    void ProcessFixed(int reflect, cRSD*, const float*, cRenderPipelineScriptParam*, cRenderPipelineParam*,
+                      const float*) override
+    {
+        Printf(CH_RENDER, "ProcessFixed %d\n", reflect);
+    }
+};
 
 // Shaders that load without their scripts.
 struct cScriptlessShaders : cShaderManager
@@ -302,7 +333,7 @@ TEST_F(PertRRDX, ProcessPicksTheVariantFromFlagsVariablesAndScriptStates)
     for (const auto& c : cases) {
         m_Interface.m_nTargetTexture = c.targetTexture;
         Open(kVS11, c.ps, true);
-        Make();
+        m_pWater.reset(new cVariantLog);
         m_Interface.m_Config.m_bPostProcess = c.postProcess;
         rWaterReflect = c.reflectVar;
         rWaterRefract = c.refractVar;

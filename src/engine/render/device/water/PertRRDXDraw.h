@@ -1,0 +1,69 @@
+#pragma once
+// What the water pipeline's layer set-ups, shader variants and fixed-function
+// path share: the shader's script values read safely, the visible meshes drawn
+// from the stream's buffers, the base layer, and the packed and clamped values.
+// - A script slot the shader does not give reads the pipeline's default (a
+//   texture: none), so a water shader of two textures never reads a third.
+// - A mesh is drawn only when its bone's bit is set and the bone has a matrix.
+// Internal to the water pipeline; every call goes through the device caches.
+
+#include <cstdint>
+
+#include "platform/gfx/GfxDevice.h"
+
+class cRenderPipelineScriptParam;
+class cRSDPertRRDX;
+struct tPertRRMesh;
+struct tPipelineDrawData;
+
+namespace pertrr {
+
+// Depth-buffer switch values and colour-write masks of the device.
+constexpr uint32_t kDepthOff = 0;
+constexpr uint32_t kDepthOn = 1;
+constexpr uint32_t kWriteAlpha = 0x8;
+constexpr uint32_t kWriteAll = 0xF;
+// The stream's vertex: position, normal, one coordinate pair (32 bytes).
+constexpr uint32_t kStreamFvf = platform::gfx::D3DFVF_XYZ | platform::gfx::D3DFVF_NORMAL | platform::gfx::D3DFVF_TEX1;
+constexpr uint32_t kStreamStride = 32;
+
+// The current value of script function i, or the pipeline's default when the shader gives none.
+float Function(const cRenderPipelineScriptParam* script, int index);
+uint32_t State(const cRenderPipelineScriptParam* script, int index);
+// The device texture of script texture i's current frame; null when there is none.
+platform::gfx::BaseTexture* ScriptTexture(const cRenderPipelineScriptParam* script, int index);
+// The shader gives the normal map (script texture 2) that the shader layers read.
+bool HasNormalMap(const cRenderPipelineScriptParam* script);
+
+bool IsVisible(const tPipelineDrawData& draw, int bone);
+// The bone's world matrix; null when the bone has none.
+const float* BoneMatrix(const tPipelineDrawData& draw, int bone);
+// Visible and with a matrix.
+bool IsDrawn(const tPipelineDrawData& draw, const tPertRRMesh& mesh);
+
+// The device blend of a shader blend value; a value past the table blends as SHADER_ZERO.
+uint32_t BlendOf(uint32_t shaderBlend);
+// Depth from a write state and a test state: both 0 turns depth off and leaves
+// the compare and the writes as they are.
+void SetDepth(uint32_t write, uint32_t test);
+// Blending from two shader blend values: only (ONE, ZERO) turns it off.
+void SetBlend(uint32_t source, uint32_t dest);
+// The scene fog, when it is on, in the colour (255 for the scene's own), with its start and end.
+void SetSceneFog(uint32_t colourState);
+
+// Four colour functions as a device colour word, each held to 0..255.
+uint32_t ColourOf(float alpha, float red, float green, float blue);
+// w of the reflection tint held so that w and 1 - w lie within [-m, m].
+float TintAlpha(float w, float maxValue);
+// 1 / (start - end), -end / (start - end), 0, 1; a span of 0 counts as one unit.
+void FogVector(float start, float end, float* out);
+
+// Stream 0 and the indices set to the stream's buffers.
+void BindStream(const cRSDPertRRDX& rsd);
+// World and world 1 of each visible mesh, then its draw from the buffers.
+void DrawVisibleMeshes(const tPipelineDrawData& draw, const cRSDPertRRDX& rsd);
+// The layer under the reflection when there is no refraction: script texture 0
+// scaled, scrolled and tinted, blended and depth-tested by script states 2 to 5.
+void BasePass(const tPipelineDrawData& draw, const cRSDPertRRDX& rsd, const cRenderPipelineScriptParam* script);
+
+} // namespace pertrr

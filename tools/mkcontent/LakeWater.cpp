@@ -1,0 +1,184 @@
+#include "tools/mkcontent/LakeWater.h"
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "engine/core/data/DataItem.h"
+#include "engine/core/debug/DebugSystem.h"
+#include "engine/model/ModelDef.h"
+#include "engine/model/ModelLOD.h"
+#include "engine/model/ModelMakeup.h"
+#include "engine/model/ModelManager.h"
+#include "engine/model/ModelSkin.h"
+#include "engine/model/ModelUtil.h"
+#include "engine/render/pipeline/RSDManager.h"
+#include "engine/shader/meshrsd/MeshRSD.h"
+#include "engine/shader/rsd/RSDPertRRDX.h"
+#include "tools/mkcontent/EngineLog.h"
+#include "tools/mkcontent/Scratch.h"
+#include "tools/mkcontent/Tree.h"
+#include "tools/modelbuilder/SampleModels.h"
+
+namespace mkcontent {
+
+namespace {
+
+constexpr const char* kSkinPath = "Tolvar/Objects/Lake/water/water.skin";
+constexpr const char* kModelFile = "water.model";
+constexpr const char* kGameName = "Objects/Lake/water/water.skin";
+constexpr const char* kShader = "Water";
+// Vertices a side, and the side in units: the lake of the sample levels.
+constexpr int kGrid = 9;
+constexpr float kSide = 64.0f;
+
+cDataItemCustom* Columns(const char* name, const std::vector<std::vector<float>>& rows, int columns)
+{
+    auto* item = new cDataItemCustom(name);
+    for (int j = 0; j < columns; j++) {
+        auto* column = new cDataItemFloat("column");
+        for (size_t i = 0; i < rows.size(); i++)
+            column->m_Values.Set(rows[i][size_t(j)], int(i));
+        item->SetSubItem(column, j);
+    }
+    return item;
+}
+
+// The converter's input of the surface: a flat grid facing up, its texture once across it.
+std::unique_ptr<cDataItemNode> GridTree()
+{
+    std::vector<std::vector<float>> positions, normals, uvs, triangles;
+    for (int z = 0; z < kGrid; z++)
+        for (int x = 0; x < kGrid; x++) {
+            const float u = float(x) / float(kGrid - 1), v = float(z) / float(kGrid - 1);
+            positions.push_back({ (u - 0.5f) * kSide, 0.0f, (v - 0.5f) * kSide });
+            normals.push_back({ 0.0f, 1.0f, 0.0f });
+            uvs.push_back({ u, v });
+        }
+    for (int z = 0; z + 1 < kGrid; z++)
+        for (int x = 0; x + 1 < kGrid; x++) {
+            const float i = float(z * kGrid + x);
+            triangles.push_back({ i, i + float(kGrid), i + 1 });
+            triangles.push_back({ i + 1, i + float(kGrid), i + float(kGrid) + 1 });
+        }
+    auto* mesh = new cDataItemNode("mesh");
+    auto* shader = new cDataItemString("shader");
+    shader->Set(kShader, 0);
+    auto* bone = new cDataItemString("bone");
+    bone->Set("water", 0);
+    int slot = 0;
+    for (cDataItem* item : std::initializer_list<cDataItem*>{ shader, bone, Columns("vertex_pos", positions, 3),
+                                                              Columns("vertex_nor", normals, 3),
+                                                              Columns("vertex_uv", uvs, 2),
+                                                              Columns("triangle_indexed", triangles, 3) })
+        mesh->Set(item, slot++);
+    auto root = std::make_unique<cDataItemNode>("root");
+    root->Set(mesh, 0);
+    return root;
+}
+
+std::string ReadWhole(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return in ? bytes.str() : std::string();
+}
+
+std::string SavedBytes(cModelSkin& skin)
+{
+    const cScratchDir scratch;
+    const std::string file = (scratch.Path() / "saved.skin").string();
+    if (scratch.Path().empty() || !skin.Save(file.c_str(), kModelFile))
+        return {};
+    return ReadWhole(file);
+}
+
+void ReadLakeWater(cVerify& verify, const std::string& path)
+{
+    if (!g_pModelManager) {
+        verify.Fault(path, "no model manager precaches it");
+        return;
+    }
+    try {
+        if (!g_pModelManager->Precache(kGameName)) {
+            std::string why;
+            for (const std::string& line : verify.TakeLog())
+                if (ReportsFailure(line))
+                    why += (why.empty() ? "" : "; ") + line;
+            verify.Fault(path, "the model manager does not precache it: " + (why.empty() ? "no reason logged" : why));
+            return;
+        }
+    } catch (const cBackTraceException&) {
+        cDebugSystem::EnableMsgStorage(0);
+        verify.Fault(path, "MESHMAN refused it");
+        return;
+    }
+    char skinPath[MODEL_PATH_SIZE], makeup[MODEL_PATH_SIZE];
+    SplitModelName(kGameName, skinPath, sizeof skinPath, makeup, sizeof makeup);
+    cModelSkin* skin = g_pModelManager->FindModelSkin(skinPath);
+    if (!skin) {
+        verify.Fault(path, "precached, the model manager does not find the skin");
+        return;
+    }
+    const cModelLOD* lod = skin->GetLOD(0);
+    const auto* mesh = lod && lod->GetMeshCount() == 1 ? dynamic_cast<const cMeshRSD*>(lod->GetMesh(0)) : nullptr;
+    if (!mesh || !mesh->m_pRSD || strcmp(mesh->m_pRSD->GetClassName(), "RSDPertRRPC") != 0) {
+        verify.Fault(path, "the skin does not hold one stream mesh with a water stream");
+        return;
+    }
+    std::string bytes;
+    verify.ReadThroughFiles(GameName(path), bytes);
+    if (SavedBytes(*skin) != bytes)
+        verify.Fault(path, "saved again, the skin differs from the file");
+}
+
+} // namespace
+
+std::string LakeWaterSkinBytes()
+{
+    // The writer may run before any render interface: then the streams have a manager of their own.
+    std::unique_ptr<cRSDManager> own;
+    if (!g_pRSDManager) {
+        own = std::make_unique<cRSDManager>();
+        g_pRSDManager = own.get();
+    }
+    std::string bytes;
+    {
+        cModelDef def;
+        if (tools::BuildSampleModel("water", def)) {
+            cModelSkin skin;
+            skin.m_pDef = &def;
+            cModelMakeup* makeup = skin.CreateMakeup();
+            makeup->SetName("Default");
+            const uint16_t shader = makeup->AddShader(kShader);
+            auto* lod = static_cast<cModelLOD*>(cModelLOD::CreateModel());
+            skin.CreateLOD(lod);
+            auto* mesh = static_cast<cMeshRSD*>(cMeshRSD::CreateModel());
+            lod->AddMesh(mesh);
+            mesh->m_wShaderSlot = shader;
+            mesh->m_pRSD = dynamic_cast<cRSDGeometry*>(g_pRSDManager->InstanceStreamData("RSDPertRRPC"));
+            const auto tree = GridTree();
+            if (mesh->m_pRSD && mesh->m_pRSD->Instance(tree.get()))
+                bytes = SavedBytes(skin);
+        }
+    }
+    if (own)
+        g_pRSDManager = nullptr;
+    return bytes;
+}
+
+bool WriteLakeWater(cContentTree& tree)
+{
+    const std::string bytes = LakeWaterSkinBytes();
+    if (bytes.empty())
+        return tree.Fail(std::string(kSkinPath) + ": the skin could not be built and saved");
+    return tree.Write(kSkinPath, bytes);
+}
+
+std::vector<tReader> LakeWaterReaders()
+{
+    return { { kSkinPath, ReadLakeWater } };
+}
+
+} // namespace mkcontent
