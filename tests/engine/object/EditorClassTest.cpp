@@ -106,7 +106,7 @@ TEST(EditorClass, DumpWritesBasesFirstAndEveryClassOnce)
     ASSERT_TRUE(std::regex_search(text, date, dateLine)) << text;
     text.replace(date.position(0), date.length(0), "-- Build date (the time of the run)\n");
     const std::string golden =
-        test::ReadFile((std::filesystem::path(__FILE__).parent_path() / "data/ai.golden.lua").string());
+        test::ReadFile((std::filesystem::path(TOLVAR_SOURCE_DIR) / "tests/engine/object/data/ai.golden.lua").string());
     ASSERT_FALSE(golden.empty());
     EXPECT_EQ(text, golden);
 

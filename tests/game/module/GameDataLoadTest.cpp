@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 // The sample game directory's data scripts, as the source tree holds them.
 fs::path ContentScripts()
 {
-    return fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "content" / "src" / "scripts";
+    return fs::path(TOLVAR_SOURCE_DIR) / "content" / "src" / "scripts";
 }
 
 // A game directory holding copies of the sample scripts.
