@@ -185,7 +185,7 @@ TEST_F(ScrProject, TheCompiledProjectCarriesTheExportTable)
     EXPECT_EQ(exports.m_iStaticVars, 1);
     ASSERT_EQ(exports.m_Records.size(), 5u);
     const struct { const char* name; int32_t kind; uint32_t flags; int32_t functions; } records[] = {
-        { "cBaseClass", PRJ_EXPORT_CLASS, 1, 10 }, { "cTestProbe", PRJ_EXPORT_CLASS, 1, 2 },
+        { "cBaseClass", PRJ_EXPORT_CLASS, 1, 10 }, { "cTestProbe", PRJ_EXPORT_CLASS, 1, 3 },
         { "PROBE_LIMIT", PRJ_EXPORT_CONSTANT, 0, 0 }, { "GetInstance", PRJ_EXPORT_FUNCTION, 0, 0 },
         { "TestSum", PRJ_EXPORT_FUNCTION, 0, 0 },
     };
