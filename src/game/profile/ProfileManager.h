@@ -64,8 +64,6 @@ public:
     int8_t m_cBoatScheme = 0;
     int8_t m_cFishingScheme = 0;
     uint8_t m_byInvertAxes = 0;
-    // The arcade cast game option.
-    uint8_t m_byArcadeCast = 0;
     int32_t m_nProfileToEdit = 0;
     // The marks of the last three tournament results on the career screens.
     uint8_t m_abyTourResultMarks[3] = {};
