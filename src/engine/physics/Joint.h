@@ -1,8 +1,9 @@
 #pragma once
 // A joint of the physics manager's second table: its type, the constraint that holds
 // its two objects, the manager and the slot it sits in. Stand-in until the joints
-// land: every constraint is the plain holder, which computes and applies nothing,
-// and a joint's saved record is empty.
+// land: type 3 holds a rail (Prismatic.h) and type 5 a hinge (Hinge.h), which keep
+// what they are given; every other type the plain holder. No constraint computes or
+// applies anything, and a joint's saved record is empty.
 
 #include <cstdint>
 
@@ -25,7 +26,9 @@ public:
 class cJoint
 {
 public:
-    static constexpr int32_t MAX_TYPE = 8;  // 5 a hinge, 7 a car wheel, 8 a picker
+    static constexpr int32_t MAX_TYPE = 8;  // 3 a rail, 5 a hinge, 7 a car wheel, 8 a picker
+    static constexpr int32_t TYPE_PRISMATIC = 3;
+    static constexpr int32_t TYPE_HINGE = 5;
 
     // A joint of no type, without a constraint.
     cJoint() = default;

@@ -671,6 +671,23 @@ void cPhysManager::RemoveJoint(cJoint* joint, int deleteIt)
     unguard;
 }
 
+void cPhysManager::SetColModel(int slot, cModel* model)
+{
+    guard(cPhysManager::SetColModel);
+    if (slot < 0) {
+        Printf(CH_PHYS, "Object index is not valid - index = %d\n", slot);
+        return;
+    }
+    cPhysicsObject* object = SlotObject(slot);
+    if (!object)
+        return;
+    if (model && slot < static_cast<int>(m_ppColModels.size()))
+        m_ppColModels[slot] = model;
+    Flush(object);
+    object->ForceActivateObject();
+    unguard;
+}
+
 cJoint* cPhysManager::GetJoint(int index)
 {
     if (index < 0 || index >= static_cast<int>(m_ppJoints.size()))

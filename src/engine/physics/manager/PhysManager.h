@@ -116,6 +116,11 @@ public:
     // 0 when the joint table is full.
     virtual int AddJoint(cJoint* joint);
     virtual void RemoveJoint(cJoint* joint, int deleteIt);
+    // Makes a level brush model the collision model of the slot's object, then places
+    // and wakes the object. A negative slot is logged; a free one does nothing.
+    // Stand-in until the brush tests land: the model is recorded, the body's shape
+    // is not taken from it.
+    virtual void SetColModel(int slot, cModel* model);
     // The record of the free slot in m_nFirstFreeObject from its object's dimensions.
     virtual void BuildGeometricObject(int type);
     virtual void ApplyConstraints();

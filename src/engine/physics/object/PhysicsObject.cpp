@@ -786,3 +786,9 @@ bool cPhysicsObject::Save(cStream* stream)
 {
     return false;
 }
+
+void USER_STOP(cPhysicsObject* object)
+{
+    if (object)
+        object->StopMoving();
+}

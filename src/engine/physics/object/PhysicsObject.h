@@ -272,7 +272,13 @@ public:
     uint32_t m_dwMoveType = 0;
     int32_t m_iColisionSolvePriority = 0;
     int32_t m_bShared = 0;                   // it lives in the manager's table, which saves it
+    // The owner's collision group, kept for the game's queries; the body layer reads none.
+    uint32_t m_dwCollisionGroup = 0;
 };
+
+// The movement command of the owner's code: the object's StopMoving, as its class has it.
+// Nothing for a null object.
+void USER_STOP(cPhysicsObject* object);
 
 // Always 1: every contact is solved.
 int32_t ValidateColisionResult(tColisionData* contact, cPhysicsObject* object, cPhysicsObject* other);

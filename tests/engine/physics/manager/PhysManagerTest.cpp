@@ -255,6 +255,28 @@ TEST_F(PhysManagerTest, JointsTakeSlotsUpToTheCapacity)
     delete a;
 }
 
+TEST_F(PhysManagerTest, ACollisionModelIsRecordedForItsSlotAndWakesTheObject)
+{
+    cPhysManager& manager = Make(4, 1);
+    cPhysicsObject* box = Box();
+    manager.AddObject(box, 1);
+    const int slot = box->m_pBody->m_nObjIndex;
+    auto* model = reinterpret_cast<cModel*>(&manager); // only recorded, never read
+    box->m_pBody->m_dwFlags &= ~PHYS_ACTIVE;
+    manager.SetColModel(slot, model);
+    EXPECT_EQ(manager.m_ppColModels[slot], model);
+    EXPECT_TRUE(box->m_pBody->m_dwFlags & PHYS_ACTIVE);
+    manager.SetColModel(slot, nullptr);
+    EXPECT_EQ(manager.m_ppColModels[slot], model) << "no model leaves the entry";
+
+    test::cLogCapture log;
+    manager.SetColModel(-1, model);
+    EXPECT_TRUE(log.Has("Object index is not valid - index = -1\n")) << log.Get();
+    manager.SetColModel(slot + 1, model);
+    manager.SetColModel(99, model);
+    EXPECT_EQ(manager.m_ppColModels[slot + 1], nullptr) << "a free slot takes nothing";
+}
+
 TEST_F(PhysManagerTest, ExternalObjectsLiveForOneStep)
 {
     cPhysManager& manager = Make();
