@@ -11,7 +11,6 @@
 #include "engine/core/console/Console.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/ByteStream.h"
-#include "engine/script/ScriptSystem.h"
 #include "engine/script/classes/ClassManager.h"
 #include "engine/script/vm/FncHandle.h"
 #include "game/core/MenuAsyncReader.h"
@@ -120,14 +119,15 @@ void cMenuManager::MenuScrExec(const char* command)
 {
     guard(cMenuManager::MenuScrExec);
     m_Sent.push_back("scr " + std::string(command ? command : ""));
-    if (!command || !*command || m_nScriptObject < 0 || !g_pClassManager)
+    cClassManager* scripts = cClassManager::GetManager();
+    if (!command || !*command || m_nScriptObject < 0 || !scripts)
         return;
-    cFncHandle* method = g_pClassManager->GetFunctionHandle(m_nScriptObject, command);
+    cFncHandle* method = scripts->GetFunctionHandle(m_nScriptObject, command);
     if (!method) {
         Printf(CH_MOD_MENU, "Menu script has no method '%s'\n", command);
         return;
     }
-    g_pClassManager->ExecuteByClass(method, m_nScriptObject);
+    scripts->ExecuteByClass(method, m_nScriptObject);
     method->Destroy();
     unguard;
 }

@@ -31,10 +31,14 @@ void Put(cStream& stream, const T& value)
     stream.InternalWrite(int(sizeof(T)), &value);
 }
 
+// Streams differ in what a read answers: the bytes left decide.
 template <typename T>
 bool Take(cStream& stream, T& value)
 {
-    return stream.InternalRead(int(sizeof(T)), &value) == int(sizeof(T));
+    if (stream.GetSize() - stream.GetPos() < int(sizeof(T)))
+        return false;
+    stream.InternalRead(int(sizeof(T)), &value);
+    return true;
 }
 
 struct tSaveBody
