@@ -128,7 +128,7 @@ export_lines() {
 }
 
 case $case_name in
-spmap | lake | ctb | menucommands | physrestart | mappack | startgame | budget | budgetquit | deepscript | mapversion) write_shaders ;;
+spmap | scripted | lake | ctb | menucommands | physrestart | mappack | startgame | budget | budgetquit | deepscript | mapversion) write_shaders ;;
 esac
 
 case $case_name in
@@ -318,6 +318,18 @@ buildai)
     sed -n 3p ai.lua | grep -Eqx -- '-- Build date [0-9]{2}-[A-Z][a-z]{2}-[0-9]{4} [0-9]{2}:[0-9]{2}' || fail "no date line"
     grep -q '^id = create_class("base_entity", ' ai.lua || fail "no class line of the root class"
     [ $(grep -c "^-- keys for 'cObjEntity'$" ai.lua) = 1 ] || fail "the root class is not written once"
+    [ "$(sed -n 1p ai.lua)" = "$(sed -n 4p ai.lua)" ] && sed -n 1p ai.lua | grep -qx -- '-*' || fail "no rule lines"
+    base=$(grep -n -x -F -- "-- keys for 'cObjBaseEntity'" ai.lua | cut -d: -f1)
+    [ -n "$base" ] || fail "no block of the base entity"
+    sed -n "$((base + 1))p" ai.lua | grep -qxF 'id = create_class("obj_base_entity", {0.00, 0.00, 0.00, 0.00, 0.00, 0.00}, {0, 0, 0}, "base entity", "base_entity",' ||
+        fail "the base entity's class line: $(sed -n "$((base + 1))p" ai.lua)"
+    sed -n "$((base + 2))p" ai.lua | grep -qxF "$(printf '\t1, "target,target_name")')" || fail "the base entity's kind and keys"
+    sed -n "$((base + 3))p" ai.lua | grep -qxF "$(printf '\tdeclare_property(id, "target", "object to be activated", "")')" ||
+        fail "the base entity's first key"
+    scripted=$(grep -n -x -F -- "-- keys for 'cObjScriptedEntity'" ai.lua | cut -d: -f1)
+    [ -n "$scripted" ] && [ "$scripted" -gt "$base" ] || fail "no block of the scripted entity after its base"
+    sed -n "$((scripted + 6))p" ai.lua | grep -qxF "$(printf '\tdeclare_property(id, "health", "initial health value", 100.000000)')" ||
+        fail "the scripted entity's last key: $(sed -n "$((scripted + 6))p" ai.lua)"
     grep -q "Exporting classes only from EXE" debug.log || fail "the tool did not say what it exports"
     grep -q "exporting 'cObjEntity' (BASE CLASS)" debug.log || fail "the export of the root class was not logged"
     grep -q "call 'DoneConsole'" debug.log || fail "the console was not started"
@@ -381,6 +393,29 @@ menuexport)
     grep -q -x -F "xscc: scripts/MenuScr.spj compiled" xscc.txt || fail "no success line: $(cat xscc.txt)"
     grep -q -i -e "error" -e "warning" xscc.txt && fail "xscc gave a diagnostic: $(cat xscc.txt)"
     ;;
+entityexport)
+    # The entity script class in the export file, and a script class on it compiled with it.
+    mkdir -p "$work/Tolvar/Scripts"
+    "$tolvar" -txd -exp >stdout.txt 2>&1 || fail "exit code $? with -exp"
+    export_lines "$work/Tolvar/Scripts/scripter.exp" > lines.txt || fail "the export file does not read"
+    grep -q -x "class cScrEntity cBaseClass" lines.txt || fail "no cScrEntity: $(grep ^class lines.txt)"
+    [ "$(grep -c "^function cScrEntity " lines.txt)" = 57 ] || fail "not 57 functions: $(grep -c "^function cScrEntity " lines.txt)"
+    [ "$(grep "^function cScrEntity " lines.txt | awk '$4 == 1 { print $3 }')" = WaitForAnim ] || fail "the latent functions"
+    grep -q -x "function cScrEntity Phys_TestColision 0" lines.txt || fail "no Phys_TestColision"
+    grep -q -x "function cScrEntity LantentKill 0" lines.txt || fail "no LantentKill"
+    for static in ConsoleExec ConsoleRealExec DebugMessage; do
+        grep -q -x "static $static 0" lines.txt || fail "no static $static"
+    done
+    [ "$(grep -E "^constant (USE|HURT)_" lines.txt | tr '\n' ' ')" = \
+        "constant USE_ON 1 constant USE_OFF 2 constant USE_TOGGLE 3 constant HURT_ABS 1 constant HURT_PROC 2 " ] ||
+        fail "the constants: $(grep -E "^constant (USE|HURT)_" lines.txt | tr '\n' ' ')"
+    [ -x "$xscc" ] || fail "no script compiler given"
+    printf 'class cDoor extends cScrEntity\n{\n    void Update(float dt)\n    {\n        Hurt(-1, 50, HURT_PROC);\n        Phys_CreateHinge(1.0, 2.0, 3.0, 0.0, 0.0, 1.0, 0.0);\n        WaitForAnim(0.5);\n    }\n}\n' \
+        > "$work/Tolvar/Scripts/door.scr"
+    printf 'Scripts/door.scr\n' > "$work/Tolvar/Scripts/door.spj"
+    "$xscc" -d "$work/Tolvar" -e Scripts/scripter.exp Scripts/door.spj > xscc.txt 2>&1 || fail "xscc: exit code $?: $(cat xscc.txt)"
+    grep -q -F "xscc: Scripts/door.spj compiled" xscc.txt || fail "no success line: $(cat xscc.txt)"
+    ;;
 spmap)
     # Three spawn points apart, then the world's properties: the join adds the time
     # controller, the boat, the angler and the guide behind them.
@@ -439,6 +474,29 @@ spmap)
         fail "c does not hold a's game-server part"
     [ "$(echo "$(part "$work/Saves/c")" | cut -d' ' -f35-46)" = "ff ff ff ff ff ff ff ff ff ff ff ff" ] ||
         fail "c's record does not hold the tackle the client uploaded"
+    ;;
+scripted)
+    # A scripted entity whose parent and model are missing says so, and the cheat
+    # switches refuse a user's line (led by '%', as the drawn console's lines run) outside cheat mode.
+    mkdir -p "$work/Tolvar/Bsp"
+    printf 'entity("obj_scripted_entity") property("link_to","x") property("model_name","m  ")\n' |
+        "$mklevel" "$work/Tolvar/Bsp/t1.bsp" || fail "mklevel: exit code $?"
+    start_fed stdout.txt -dedicated -spmap t1
+    wait_for "loading time : " || { kill -KILL $pid; fail "t1 did not start"; }
+    echo "%noClip 1" >&3
+    echo "noClip" >&3
+    wait_for_file stdout.txt
+    for _ in $(seq 200); do
+        grep -qF "noClip = " stdout.txt && break
+        sleep 0.1
+    done
+    kill -TERM $pid
+    wait $pid || fail "exit code $? after SIGTERM"
+    grep -qF "[AI      ] Warning: entity x not found for 'link' relationship!" debug.log ||
+        fail "the missing parent was not logged"
+    grep -qF "Model 'm' not found!" debug.log || fail "the missing model was not logged"
+    grep -qF "noClip = 0" stdout.txt || fail "noClip was set outside cheat mode: $(grep -F noClip stdout.txt)"
+    expect_in_order "InitCommonDll Ok" "call 'DoneCommonDll'" "DoneCommonDll Ok"
     ;;
 lake)
     # The sample lake loads with its ground: the terrain, its dir map and its visibility rows.

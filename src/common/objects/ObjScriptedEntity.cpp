@@ -26,6 +26,7 @@
 #include "engine/script/classes/ObjRecord.h"
 #include "engine/script/vm/FncHandle.h"
 #include "engine/script/vm/VMachine.h"
+#include "engine/script/vm/prj/PrjFormat.h"
 #include "engine/script/vm/tables/ScrClass.h"
 #include "engine/world/BspTree.h"
 
@@ -47,8 +48,6 @@ cKeyFloatProperty s_kHealth("health", "initial health value", 100.0f);
 [[maybe_unused]] const int s_nKeys =
     cObjScriptedEntity::s_KeyList.Add({ &s_kScriptClassName, &s_kScriptFileName, &s_kLinkTo, &s_kHealth });
 
-// The load flags of a level's script project.
-constexpr uint32_t kProjectLoadFlags = 1534;
 constexpr const char* kScriptedKind = "obj_scripted_entity";
 // Below this the entity is dead.
 constexpr float kLeastHealth = 1.0f;
@@ -96,12 +95,13 @@ void DestroyHandle(cFncHandle*& handle)
     handle = nullptr;
 }
 
+// Drops a counted reference only: Release would also take the entity's script and model.
 void ReleaseEntity(cObjEntity*& entity)
 {
     cObjEntity* held = entity;
     entity = nullptr;
     if (held)
-        held->Release();
+        held->InternalRelease();
 }
 
 } // namespace
@@ -181,7 +181,7 @@ void cObjScriptedEntity::CreateScriptEntity()
         if (!IoToolIsSafeOutputName(m_szScriptFileName))
             Printf(CH_AI, "script file name '%s' refused: it leads outside the game's directories\n",
                    m_szScriptFileName);
-        else if (!g_pVMachine || !g_pVMachine->SmartLoadPrj(m_szScriptFileName, kProjectLoadFlags))
+        else if (!g_pVMachine || !g_pVMachine->SmartLoadPrj(m_szScriptFileName, kPrjGameFlags))
             Printf(CH_AI, "Could not read project file: %s\n", m_szScriptFileName);
     }
     if (!m_szScriptClassName || !*m_szScriptClassName || !g_pClassManager)

@@ -92,6 +92,7 @@ void cObjScriptedEntity::Phys_CreateMover()
     if (m_pPhysObj)
         return;
     m_pPhysObj = new cPhysicsObject(1.0f, 0);
+    m_pPhysObj->SetEntity(this);
     m_pPhysObj->m_pCallbackOwner = this;
     m_pPhysObj->m_pfnOnCollision = OnCollision;
     m_pPhysObj->m_dwNotifyFlags = kNotifyObjects;
@@ -114,6 +115,7 @@ void cObjScriptedEntity::Phys_CreateBox()
     if (m_pPhysObj)
         return;
     m_pPhysObj = new cPhysicsObject(1.0f, 1.0f, 1.0f, 1.0f, 0);
+    m_pPhysObj->SetEntity(this);
     m_pPhysObj->m_pCallbackOwner = this;
     m_pPhysObj->m_pfnOnCollision = OnCollision;
     m_pPhysObj->m_dwNotifyFlags = kNotifyObjects;
@@ -255,6 +257,7 @@ void cObjScriptedEntity::Phys_SignalCollision(int first, int second)
     guard(cObjScriptedEntity::Phys_SignalCollision);
     Phys_CreateMover();
     m_pPhysObj->m_dwNotifyFlags = (first ? kNotifyLevel : 0u) + (second ? kNotifyObjects : 0u);
+    m_pPhysObj->SetEntity(this);
     m_pPhysObj->m_pCallbackOwner = this;
     m_pPhysObj->m_pfnOnCollision = OnCollision;
     unguard;

@@ -107,6 +107,7 @@ TEST_F(ScriptedEntityPhys, TheFirstOperationMakesAMoverFittedToTheUnturnedModel)
     EXPECT_EQ(body->m_dwTestMask, 7u);
     EXPECT_EQ(body->m_dwNotifyFlags, 1u);
     EXPECT_EQ(body->m_pCallbackOwner, entity);
+    EXPECT_EQ(body->m_pEntity, entity);
     EXPECT_EQ(body->m_pfnOnCollision, &cObjScriptedEntity::OnCollision);
 
     entity->Phys_CreateBox();

@@ -115,6 +115,9 @@ protected:
         s_Sent.clear();
         QueuedGuideMessages().clear();
         m_World.WriteMap("t1", kLevel);
+        // A boat takes its places from its model's tags once it spawns with one.
+        m_World.ModelSettings().m_TagNames = { "fisher", "driver", "sit" };
+        m_World.ModelSettings().m_Tags.resize(3);
     }
     ~GameServer() override
     {
@@ -213,8 +216,12 @@ TEST_F(GameServer, PlacesFollowTheBoatsRules)
         ASSERT_NE(Angler(), nullptr) << c.what;
         if (c.setUp == BLOCKED)
             g_pGameServer->BlockPlayer(1, 0);
-        if (c.setUp == NO_SIT)
+        if (c.setUp == NO_SIT) {
             Boat()->SetHasTag(cObjBaseBoat::TAG_SIT, false);
+            // The spawned boat has its model, whose tags count.
+            if (auto* model = dynamic_cast<test::cFakeModel*>(Boat()->m_pModel))
+                model->m_TagNames[cObjBaseBoat::TAG_SIT].clear();
+        }
         s_Sent.clear();
         EXPECT_EQ(g_pGameServer->ChangePlayerPos(0, c.place, 0), c.result) << c.what;
         Server().Listen();

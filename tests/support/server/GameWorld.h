@@ -141,6 +141,8 @@ public:
     static cSpServer& Server() { return cServerWorld::Server(); }
     cTestModules& Modules() { return m_pServer->m_Modules; }
     cLogCapture& Log() { return m_pServer->m_Log; }
+    // The settings every model the entities load takes.
+    cFakeModel& ModelSettings() { return m_Models.m_Settings; }
     // The level entity name of each slot in use, "" for an empty one.
     static std::vector<std::string> Slots()
     {
