@@ -33,11 +33,7 @@ cExportInf* cScrBaseGameClass::ScrExport()
     guard(cScrBaseGameClass::ScrExport);
     using namespace ScrType;
     using cThis = cScrBaseGameClass;
-    static constexpr char kParent[] = "cScrEntity";
-    cExportInf* table = cExportInf::GetExportInf();
-    table->m_iSize = static_cast<int32_t>(sizeof(cThis));
-    table->m_pParentName = static_cast<char*>(cExportInf::AllocMem(sizeof kParent));
-    memcpy(table->m_pParentName, kParent, sizeof kParent);
+    cExportInf* table = cExportInf::GetExportInf(static_cast<int32_t>(sizeof(cThis)), "cScrEntity");
     const auto fn = [](const tNativeSig& native, cExportKey* record) { s_ExportStaticFunction(native, record, 0); };
     fn(ScrNative<&cThis::SetEntState>(), cExportKey::ExportFnc("SetEntState", 0, tVoid, -1, tInt, tString, -1));
     fn(ScrNative<&cThis::GetEntState>(), cExportKey::ExportFnc("GetEntState", 0, tString, -1, tInt, -1));

@@ -61,11 +61,7 @@ cExportInf* cScrBaseMenuClass::ScrExport()
     guard(cScrBaseMenuClass::ScrExport);
     using namespace ScrType;
     using cThis = cScrBaseMenuClass;
-    static constexpr char kParent[] = "cScrBaseGameClass";
-    cExportInf* table = cExportInf::GetExportInf();
-    table->m_iSize = static_cast<int32_t>(sizeof(cThis));
-    table->m_pParentName = static_cast<char*>(cExportInf::AllocMem(sizeof kParent));
-    memcpy(table->m_pParentName, kParent, sizeof kParent);
+    cExportInf* table = cExportInf::GetExportInf(static_cast<int32_t>(sizeof(cThis)), "cScrBaseGameClass");
     const auto fn = [table](const tNativeSig& native, cExportKey* record) { s_ExportFunction(table, native, record); };
     fn(ScrNative<&cThis::MenuExec>(), cExportKey::ExportFnc("MenuExec", 0, tVoid, -1, tString, -1));
     fn(ScrNative<&cThis::MenuRealExec>(), cExportKey::ExportFnc("MenuRealExec", 0, tVoid, -1, tString, -1));
