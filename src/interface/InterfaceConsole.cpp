@@ -30,6 +30,7 @@
 #include "interface/menu/MenuManager.h"
 #include "interface/menu/MenuMovies.h"
 #include "interface/menu/SceneManager.h"
+#include "game/core/GameSettings.h"
 
 namespace {
 
@@ -185,9 +186,9 @@ void SimulateSelectSubRegion(int step)
         g_GameData.m_byCurrentSubmap = uint8_t(Wrap((long long)g_GameData.m_byCurrentSubmap + step, count));
 }
 
-void SelectGameWeather(int value) { g_GameData.m_byWeather = uint8_t(Clamp(value, 0, 3)); }
-void SelectDayTime(int value) { g_GameData.m_byTimeOfDay = uint8_t(Clamp(value, 0, 3)); }
-void SelectDifficulty(int value) { g_GameData.m_byDifficulty = uint8_t(Clamp(value, 0, 3)); }
+void SelectGameWeather(int value) { g_GameSettings.m_byWeather = uint8_t(Clamp(value, 0, 3)); }
+void SelectDayTime(int value) { g_GameSettings.m_byTimeOfDay = uint8_t(Clamp(value, 0, 3)); }
+void SelectDifficulty(int value) { g_GameSettings.m_byDifficulty = uint8_t(Clamp(value, 0, 3)); }
 
 void SelectProfile(const char* name)
 {
@@ -207,9 +208,9 @@ void BackupFFOptions()
     kept[0] = g_GameData.m_byCurrentMap;
     kept[1] = g_GameData.m_byCurrentSubmap;
     kept[2] = g_GameState.m_byAnglerProfile;
-    kept[3] = g_GameData.m_byDifficulty;
-    kept[4] = g_GameData.m_byTimeOfDay;
-    kept[5] = g_GameData.m_byWeather;
+    kept[3] = g_GameSettings.m_byDifficulty;
+    kept[4] = g_GameSettings.m_byTimeOfDay;
+    kept[5] = g_GameSettings.m_byWeather;
 }
 
 void RestoreFFOptions()
@@ -218,12 +219,12 @@ void RestoreFFOptions()
     g_GameData.m_byCurrentMap = kept[0];
     g_GameData.m_byCurrentSubmap = kept[1];
     g_GameState.m_byAnglerProfile = kept[2];
-    g_GameData.m_byDifficulty = kept[3];
-    g_GameData.m_byTimeOfDay = kept[4];
-    g_GameData.m_byWeather = kept[5];
+    g_GameSettings.m_byDifficulty = kept[3];
+    g_GameSettings.m_byTimeOfDay = kept[4];
+    g_GameSettings.m_byWeather = kept[5];
 }
 
-void EnterGameType(int type) { g_GameData.m_byGameType = uint8_t(type); }
+void EnterGameType(int type) { g_GameSettings.m_byGameType = uint8_t(type); }
 
 void LoadAsyncMapsShaders() { QueueTask("MapsShaders", LoadMapShaders); }
 void LoadAsyncTournamentsMapsShaders() { QueueTask("TournamentMapsShaders", LoadTournamentsShaders); }
@@ -291,7 +292,7 @@ void BackupGameOptions()
         kept.m_cBoatScheme = g_pProfileManager->m_cBoatScheme;
         kept.m_cFishingScheme = g_pProfileManager->m_cFishingScheme;
         kept.m_byInvertAxes = g_pProfileManager->m_byInvertAxes;
-        kept.m_byArcadeCast = g_pProfileManager->m_byArcadeCast;
+        kept.m_byArcadeCast = g_GameSettings.m_byArcade;
     }
     kept.m_byStickAcceleration = g_GameState.m_byStickAcceleration;
     kept.m_byStickSensitivity = g_GameState.m_byStickSensitivity;
@@ -301,7 +302,7 @@ void BackupGameOptions()
     kept.m_byTensionIndicator = g_GameState.m_byTensionIndicator;
     kept.m_byLineLengthIndicator = g_GameState.m_byLineLengthIndicator;
     kept.m_byVibration = g_GameState.m_byVibration;
-    kept.m_byGuideMessages = g_GameState.m_byGuideMessages;
+    kept.m_byGuideMessages = g_GameSettings.m_byGuide;
     kept.m_byGuideTips = g_GameState.m_byGuideTips;
     for (int i = 0; i < kKeptCount; ++i) {
         cConsoleVar* var = Var(kKeptVars[i]);
@@ -318,7 +319,7 @@ void RestoreGameOptions()
         g_pProfileManager->m_cBoatScheme = kept.m_cBoatScheme;
         g_pProfileManager->m_cFishingScheme = kept.m_cFishingScheme;
         g_pProfileManager->m_byInvertAxes = kept.m_byInvertAxes;
-        g_pProfileManager->m_byArcadeCast = kept.m_byArcadeCast;
+        g_GameSettings.m_byArcade = kept.m_byArcadeCast;
     }
     g_GameState.m_byStickAcceleration = kept.m_byStickAcceleration;
     g_GameState.m_byStickSensitivity = kept.m_byStickSensitivity;
@@ -328,7 +329,7 @@ void RestoreGameOptions()
     g_GameState.m_byTensionIndicator = kept.m_byTensionIndicator;
     g_GameState.m_byLineLengthIndicator = kept.m_byLineLengthIndicator;
     g_GameState.m_byVibration = kept.m_byVibration;
-    g_GameState.m_byGuideMessages = kept.m_byGuideMessages;
+    g_GameSettings.m_byGuide = kept.m_byGuideMessages;
     g_GameState.m_byGuideTips = kept.m_byGuideTips;
     for (int i = 0; i < kKeptCount; ++i)
         if (cConsoleVar* var = s_aKept[i].m_bKept ? Var(kKeptVars[i]) : nullptr)
@@ -368,17 +369,17 @@ void SelectTournament(int step)
 {
     const int count = std::min<int>(g_GameData.m_byTours, MAX_TOURNAMENTS);
     if (count > 0)
-        g_GameData.m_byCurrentTour = uint8_t(Clamp((long long)g_GameData.m_byCurrentTour + step, 0, count - 1));
+        g_GameSettings.m_byCurrentTour = uint8_t(Clamp((long long)g_GameSettings.m_byCurrentTour + step, 0, count - 1));
 }
 
 void SaveCurrTournamentIdx()
 {
-    const int tour = g_GameData.m_byCurrentTour;
+    const int tour = g_GameSettings.m_byCurrentTour;
     if (tour < MAX_TOURNAMENTS && g_GameData.m_aTours[tour].m_byFlags != LOCK_MAP_FLAG)
-        g_GameData.m_bySavedTour = uint8_t(tour);
+        g_GameSettings.m_bySelectedTour = uint8_t(tour);
 }
 
-void SetCurrTournamentIdx() { g_GameData.m_byCurrentTour = g_GameData.m_bySavedTour; }
+void SetCurrTournamentIdx() { g_GameSettings.m_byCurrentTour = g_GameSettings.m_bySelectedTour; }
 
 void SelectFishTypes(const char* name)
 {
@@ -432,9 +433,9 @@ void ResetProfile(int value)
     g_GameData.m_byCurrentMap = g_GameData.m_byCurrentSubmap = 0;
     g_GameData.m_byGuideMap = g_GameData.m_byGuideSubmap = 0;
     g_GameState.m_byAnglerProfile = 0;
-    g_GameData.m_byDifficulty = g_GameData.m_byTimeOfDay = g_GameData.m_byWeather = 0;
-    g_GameData.m_nCurrentTour = 0;
-    g_GameData.m_byCurrentTour = g_GameData.m_bySavedTour = 0;
+    g_GameSettings.m_byDifficulty = g_GameSettings.m_byTimeOfDay = g_GameSettings.m_byWeather = 0;
+    g_GameSettings.m_nActiveTour = 0;
+    g_GameSettings.m_byCurrentTour = g_GameSettings.m_bySelectedTour = 0;
     if (g_GameData.m_byProfiles > 0 && FitsStaticString(g_GameData.m_aProfiles[0].m_szName, PLAYER_NAME_SIZE))
         Copy2StaticString(g_GameState.m_szPlayerName, g_GameData.m_aProfiles[0].m_szName, PLAYER_NAME_SIZE);
     OnProfile([&](cProfileManager& p) { p.ResetProfile(value); });
@@ -447,17 +448,17 @@ void LoadAwardsPartialResources() { OnProfile([](cProfileManager& p) { p.LoadAwa
 void BackUpCurrTournamentIdx()
 {
     OnProfile([](cProfileManager& p) { std::fill(std::begin(p.m_abyTourResultMarks), std::end(p.m_abyTourResultMarks), 0); });
-    g_GameData.m_bySavedTour2 = g_GameData.m_bySavedTour;
+    g_GameData.m_bySavedTour2 = g_GameSettings.m_bySelectedTour;
 }
 
-void RestoreCurrTournamentIdx() { g_GameData.m_byCurrentTour = g_GameData.m_bySavedTour2; }
+void RestoreCurrTournamentIdx() { g_GameSettings.m_byCurrentTour = g_GameData.m_bySavedTour2; }
 
 void SetGuide(int option)
 {
     if (option == 1)
-        Toggle(g_GameState.m_byGuideMessages);
+        Toggle(g_GameSettings.m_byGuide);
     else if (option == 2)
-        OnProfile([](cProfileManager& p) { Toggle(p.m_byArcadeCast); });
+        Toggle(g_GameSettings.m_byArcade);
     else if (option == 3)
         Toggle(g_GameState.m_byGuideTips);
 }

@@ -17,8 +17,8 @@
 #include "interface/menu/MenuHooks.h"
 #include "interface/menu/MenuManager.h"
 #include "interface/menu/SceneManager.h"
+#include "game/core/GameSettings.h"
 
-tInterfaceOptions g_InterfaceOptions;
 
 namespace {
 
@@ -32,10 +32,10 @@ struct tSaveVar
 const tSaveVar* SaveVars()
 {
     static const tSaveVar s_aVars[] = {
-        { "mod_dof", &g_InterfaceOptions.m_byDof },
-        { "mod_advsky", &g_GameState.m_byAdvancedSky },
-        { "mod_rays", &g_InterfaceOptions.m_byRays },
-        { "mod_dirt", &g_InterfaceOptions.m_byDirt },
+        { "mod_dof", &g_GameSettings.m_byDof },
+        { "mod_advsky", &g_GameSettings.m_byAdvancedSky },
+        { "mod_rays", &g_GameSettings.m_byRays },
+        { "mod_dirt", &g_GameSettings.m_byDirt },
         { nullptr, nullptr },
     };
     return s_aVars;
@@ -110,11 +110,11 @@ void InitInterface()
         ExportMenuReplicators();
     InitInterfaceData();
     g_GameState.m_byVibration = 1;
-    g_GameState.m_byGuideMessages = 1;
+    g_GameSettings.m_byGuide = 1;
     g_GameState.m_nCurLure = g_GameState.m_nCurRod = g_GameState.m_nCurLine = -1;
     // LinkSaveVars gave the option its default before a saved value could replace it.
     if (!AdvancedSkyLinked())
-        g_GameState.m_byAdvancedSky = 1;
+        g_GameSettings.m_byAdvancedSky = 1;
     if (CmdHasOption("-dumplists"))
         BuildMenuMtps();
     SetMapName("menu");
@@ -208,9 +208,9 @@ void UpdateShadersParams()
     if (!g_pShaderManager)
         return;
     g_pShaderManager->CallScriptFunction("SetLevelName", GetMapName(), static_cast<const char*>(nullptr));
-    g_pShaderManager->CallScriptFunction("SetWeatherType", 1, double(g_GameData.m_byWeather));
-    g_pShaderManager->CallScriptFunction("SetTimeType", 1, double(g_GameData.m_byTimeOfDay));
-    g_pShaderManager->CallScriptFunction("SetAdvancedSky", 1, double(g_GameState.m_byAdvancedSky));
+    g_pShaderManager->CallScriptFunction("SetWeatherType", 1, double(g_GameSettings.m_byWeather));
+    g_pShaderManager->CallScriptFunction("SetTimeType", 1, double(g_GameSettings.m_byTimeOfDay));
+    g_pShaderManager->CallScriptFunction("SetAdvancedSky", 1, double(g_GameSettings.m_byAdvancedSky));
     unguard;
 }
 
@@ -220,7 +220,7 @@ void LinkSaveVars()
     if (!g_pConsole)
         return;
     // The default comes first, so that a value saved by an earlier run replaces it.
-    g_GameState.m_byAdvancedSky = 1;
+    g_GameSettings.m_byAdvancedSky = 1;
     for (const tSaveVar* var = SaveVars(); var->m_pszName; ++var)
         g_pConsole->AddVar(SLOT_SAVE, var->m_pszName, CVAR_BYTE, nullptr, var->m_pValue, "0", "1");
     unguard;

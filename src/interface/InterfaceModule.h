@@ -16,15 +16,6 @@
 
 class cStream;
 
-// The options the console configuration keeps, beside the advanced sky of g_GameState.
-struct tInterfaceOptions
-{
-    uint8_t m_byDof = 1;   // the depth-of-field pass
-    uint8_t m_byRays = 1;  // the light rays under the water surface
-    uint8_t m_byDirt = 1;  // the drops and dirt on the camera in rain
-};
-extern tInterfaceOptions g_InterfaceOptions;
-
 // The interface table's init and done entries.
 void InitInterface();
 void ReleaseInterface();

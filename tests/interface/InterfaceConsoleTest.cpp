@@ -24,6 +24,7 @@
 #include "interface/menu/MenuManager.h"
 #include "interface/menu/SceneManager.h"
 #include "support/LogCapture.h"
+#include "game/core/GameSettings.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ protected:
     InterfaceConsole()
     {
         ZeroGameData();
+        ZeroGameSettings();
         ZeroGameState();
         m_Previous = std::filesystem::current_path();
         std::filesystem::create_directories(m_Log.Dir() / "bin");
@@ -85,6 +87,7 @@ protected:
         std::filesystem::current_path(m_Previous);
         ZeroGameState();
         ZeroGameData();
+        ZeroGameSettings();
     }
 
     float Number(const char* name) { return g_pConsole->FindSlot(name)->GetNumber(); }
@@ -169,9 +172,9 @@ TEST_F(InterfaceConsole, StepsClampAndWrapWithinTheirBounds)
     const tRead sensitivity = [] { return float(g_GameState.m_byStickSensitivity); };
     const tRead acceleration = [] { return float(g_GameState.m_byStickAcceleration); };
     const tRead scheme = [] { return float(g_pProfileManager->m_cBoatScheme); };
-    const tRead weather = [] { return float(g_GameData.m_byWeather); };
-    const tRead dayTime = [] { return float(g_GameData.m_byTimeOfDay); };
-    const tRead tour = [] { return float(g_GameData.m_byCurrentTour); };
+    const tRead weather = [] { return float(g_GameSettings.m_byWeather); };
+    const tRead dayTime = [] { return float(g_GameSettings.m_byTimeOfDay); };
+    const tRead tour = [] { return float(g_GameSettings.m_byCurrentTour); };
     const tRead submap = [] { return float(g_GameData.m_byCurrentSubmap); };
     const struct { const char* line; const tRead* read; float expected; } cases[] = {
         { "UpdateXOffset 2", &offsetX, 20.0f },
@@ -258,7 +261,7 @@ TEST_F(InterfaceConsole, TogglesBackupsAndTheMenuWrappers)
         EXPECT_EQ(g_pConsole->RealExec(line), 1) << line;
     EXPECT_EQ(g_GameState.m_byHud, 1) << "restored";
     EXPECT_EQ(g_pProfileManager->m_cFishingScheme, 1) << "the fishing scheme of control type 1, restored";
-    EXPECT_EQ(g_pProfileManager->m_byArcadeCast, 0);
+    EXPECT_EQ(g_GameSettings.m_byArcade, 0);
     EXPECT_EQ(g_GameState.m_byVibration, 1);
     EXPECT_FLOAT_EQ(Number("rViewOffsetX"), 30.0f) << "the console value written back";
     EXPECT_EQ(g_pFFManager->m_nStops, 1) << "vibration off stops the force feedback without fading";
@@ -315,16 +318,16 @@ TEST_F(InterfaceConsole, ResetProfileStartsTheChoicesAfresh)
                               "SaveCurrTournamentIdx", "SetPlayerName Zed", "BackupFFOptions", "SelectDifficulty 3",
                               "RestoreFFOptions" })
         EXPECT_EQ(g_pConsole->RealExec(line), 1) << line;
-    EXPECT_EQ(g_GameData.m_byDifficulty, 2) << "the free-fishing copy came back";
-    EXPECT_EQ(g_GameData.m_bySavedTour, 1);
+    EXPECT_EQ(g_GameSettings.m_byDifficulty, 2) << "the free-fishing copy came back";
+    EXPECT_EQ(g_GameSettings.m_bySelectedTour, 1);
     EXPECT_EQ(g_pConsole->RealExec("SelectTournament 1"), 1);
     EXPECT_EQ(g_pConsole->RealExec("SaveCurrTournamentIdx"), 1);
-    EXPECT_EQ(g_GameData.m_bySavedTour, 1) << "a locked tournament is not remembered";
+    EXPECT_EQ(g_GameSettings.m_bySelectedTour, 1) << "a locked tournament is not remembered";
     strcpy(g_GameData.m_szMapName, "mn01");
     EXPECT_EQ(g_pConsole->RealExec("ResetProfile 1"), 1);
     EXPECT_EQ(g_GameData.m_byCurrentMap, 0);
-    EXPECT_EQ(g_GameData.m_byDifficulty, 0);
-    EXPECT_EQ(g_GameData.m_byCurrentTour, 0);
+    EXPECT_EQ(g_GameSettings.m_byDifficulty, 0);
+    EXPECT_EQ(g_GameSettings.m_byCurrentTour, 0);
     EXPECT_STREQ(g_GameData.m_szMapName, "");
     EXPECT_STREQ(g_GameState.m_szPlayerName, "Angler");
     InterfaceRemoveConsoleCommands();

@@ -20,6 +20,7 @@
 #include "interface/menu/SceneManager.h"
 #include "support/InterfaceFakes.h"
 #include "support/LogCapture.h"
+#include "game/core/GameSettings.h"
 
 namespace {
 
@@ -36,8 +37,9 @@ protected:
     {
         InterfaceCalls().clear();
         ZeroGameData();
+        ZeroGameSettings();
         ZeroGameState();
-        g_InterfaceOptions = tInterfaceOptions{};
+        g_GameSettings = tGameSettings{};
         m_pPreviousCmdLine = g_pCmdLine;
         g_pCmdLine = new cCmdLine(commandLine);
         g_pConsole = new cConsole;
@@ -53,6 +55,7 @@ protected:
         g_pCmdLine = m_pPreviousCmdLine;
         ZeroGameState();
         ZeroGameData();
+        ZeroGameSettings();
     }
 
     // The console configuration's lines as the console saves them.
@@ -78,7 +81,7 @@ TEST_F(InterfaceStart, NamesTheMenuMapAndHandsTheShaderScriptItsLevel)
     EXPECT_EQ(InterfaceCalls(), (std::vector<std::string>{ "SetLevelName menu", "SetWeatherType 0", "SetTimeType 0",
                                                            "SetAdvancedSky 1" }));
     EXPECT_EQ(g_GameState.m_byVibration, 1);
-    EXPECT_EQ(g_GameState.m_byGuideMessages, 1);
+    EXPECT_EQ(g_GameSettings.m_byGuide, 1);
     EXPECT_EQ(g_GameState.m_nCurLure, -1);
     EXPECT_EQ(g_GameState.m_nCurRod, -1);
     EXPECT_EQ(g_GameState.m_nCurLine, -1);
@@ -88,9 +91,9 @@ TEST_F(InterfaceStart, NamesTheMenuMapAndHandsTheShaderScriptItsLevel)
 TEST_F(InterfaceStart, ShaderParametersFollowTheWeatherTimeAndSky)
 {
     SetMapName("t1");
-    g_GameData.m_byWeather = 2;
-    g_GameData.m_byTimeOfDay = 3;
-    g_GameState.m_byAdvancedSky = 0;
+    g_GameSettings.m_byWeather = 2;
+    g_GameSettings.m_byTimeOfDay = 3;
+    g_GameSettings.m_byAdvancedSky = 0;
     UpdateShadersParams();
     EXPECT_EQ(InterfaceCalls(), (std::vector<std::string>{ "SetLevelName t1", "SetWeatherType 2", "SetTimeType 3",
                                                            "SetAdvancedSky 0" }));
@@ -124,13 +127,13 @@ TEST_F(InterfaceStart, ASavedValueSurvivesTheStart)
         g_pConsole->RealExec((std::string("addvar ") + name + " byte; " + name + " = 0").c_str());
     LinkSaveVars();
     InitInterface();
-    EXPECT_EQ(g_InterfaceOptions.m_byDof, 0);
-    EXPECT_EQ(g_GameState.m_byAdvancedSky, 0);
-    EXPECT_EQ(g_InterfaceOptions.m_byRays, 0);
-    EXPECT_EQ(g_InterfaceOptions.m_byDirt, 0);
+    EXPECT_EQ(g_GameSettings.m_byDof, 0);
+    EXPECT_EQ(g_GameSettings.m_byAdvancedSky, 0);
+    EXPECT_EQ(g_GameSettings.m_byRays, 0);
+    EXPECT_EQ(g_GameSettings.m_byDirt, 0);
     EXPECT_EQ(InterfaceCalls().back(), "SetAdvancedSky 0");
     // A change the menus make to the program variable is what the console saves.
-    g_InterfaceOptions.m_byRays = 1;
+    g_GameSettings.m_byRays = 1;
     const std::string saved = SavedConfiguration();
     EXPECT_NE(saved.find("mod_advsky = 0\r\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("mod_rays = 1\r\n"), std::string::npos) << saved;
@@ -141,9 +144,9 @@ TEST_F(InterfaceStart, OptionsKeepToTheirRange)
 {
     LinkSaveVars();
     g_pConsole->RealExec("mod_dof 7");
-    EXPECT_EQ(g_InterfaceOptions.m_byDof, 1);
+    EXPECT_EQ(g_GameSettings.m_byDof, 1);
     g_pConsole->RealExec("mod_dirt 0");
-    EXPECT_EQ(g_InterfaceOptions.m_byDirt, 0);
+    EXPECT_EQ(g_GameSettings.m_byDirt, 0);
     UnlinkSaveVars();
 }
 
@@ -153,7 +156,7 @@ TEST_F(InterfaceStart, WithoutAConsoleTheSkyStillStartsOn)
     g_pConsole = nullptr;
     LinkSaveVars();
     InitInterface();
-    EXPECT_EQ(g_GameState.m_byAdvancedSky, 1);
+    EXPECT_EQ(g_GameSettings.m_byAdvancedSky, 1);
 }
 
 TEST(InterfaceManagers, StartAndReleaseInTheirOrders)

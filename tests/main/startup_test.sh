@@ -110,14 +110,17 @@ export_lines() {
         for ((i = 0; i < count; i++)); do word; done
         echo "$1 $t $latent"
     }
-    local classes nf nv len base c i
-    local -a names
+    local classes nf nv len c i
+    local -a names bases
     word; classes=$w
+    # A class may name a base written after it: the class lines come once all names are read.
     for ((c = 0; c <= classes; c++)); do
-        word; nf=$w; word; nv=$w; word; len=$w; word; word; word; base=$w; text $len; names[c]=$t
-        ((base >= 0)) && echo "class $t ${names[base]}" || echo "class $t none"
+        word; nf=$w; word; nv=$w; word; len=$w; word; word; word; bases[c]=$w; text $len; names[c]=$t
         for ((i = 0; i < nv; i++)); do var "variable ${names[c]}"; done
         for ((i = 0; i < nf; i++)); do fnc "function ${names[c]}"; done
+    done
+    for ((c = 0; c <= classes; c++)); do
+        ((bases[c] >= 0)) && echo "class ${names[c]} ${names[bases[c]]}" || echo "class ${names[c]} none"
     done
     word; nf=$w; word; nv=$w
     for ((i = 0; i < nv; i++)); do var constant; done
@@ -366,6 +369,29 @@ GetAnimElapsedTime 0 SetAnimStatus 0 SetAnimElapsedTime 0 GetAnimLength 0 GetPar
     printf 'Scripts/bsm.scr\n' > "$work/Tolvar/Scripts/bsm.spj"
     "$xscc" -d "$work/Tolvar" -e Scripts/scripter.exp Scripts/bsm.spj > xscc.txt 2>&1 || fail "xscc: exit code $?: $(cat xscc.txt)"
     grep -q -F "xscc: Scripts/bsm.spj compiled" xscc.txt || fail "no success line: $(cat xscc.txt)"
+    ;;
+menuexport)
+    # The game's script classes in the export file a dedicated server writes, and the
+    # sample menu project compiled against it.
+    mkdir -p "$work/Tolvar/Scripts" "$work/Tolvar/scripts"
+    "$tolvar" -dedicated -exp </dev/null >stdout.txt 2>&1 &
+    pid=$!
+    wait_for "Entering main loop" || { kill -KILL $pid; fail "the main loop did not start"; }
+    kill -TERM $pid
+    wait $pid || fail "exit code $? after SIGTERM"
+    export_lines "$work/Tolvar/Scripts/scripter.exp" > lines.txt || fail "the export file does not read"
+    grep -q -x "class cScrBaseGameClass cScrEntity" lines.txt || fail "no cScrBaseGameClass: $(grep ^class lines.txt)"
+    grep -q -x "class cScrBaseMenuClass cScrBaseGameClass" lines.txt || fail "no cScrBaseMenuClass"
+    for constant in "MAP_WEATHER_RAIN 1" "MAP_WEATHER_OVERCAST 2" "__PLATFORM 2" "CARD_SAVE_PROCESS 306"; do
+        grep -q -x "constant $constant" lines.txt || fail "no constant $constant"
+    done
+    grep -q -x "function cScrBaseGameClass WaitFrame 1" lines.txt || fail "WaitFrame is not latent"
+    [ -x "$xscc" ] || fail "no script compiler given"
+    sources=$(dirname "$0")/../../content/src/scripts
+    cp "$sources/MenuScr.spj" "$sources/MainMenu.scr" "$sources/GameMenu.scr" "$work/Tolvar/scripts/"
+    "$xscc" -d "$work/Tolvar" -e Scripts/scripter.exp scripts/MenuScr.spj > xscc.txt 2>&1 || fail "xscc: exit code $?: $(cat xscc.txt)"
+    grep -q -x -F "xscc: scripts/MenuScr.spj compiled" xscc.txt || fail "no success line: $(cat xscc.txt)"
+    grep -q -i -e "error" -e "warning" xscc.txt && fail "xscc gave a diagnostic: $(cat xscc.txt)"
     ;;
 entityexport)
     # The entity script class in the export file, and a script class on it compiled with it.

@@ -10,6 +10,7 @@
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/FileManager.h"
 #include "game/data/GameState.h"
+#include "game/core/GameSettings.h"
 #include "game/data/GameData.h"
 #include "game/data/GameDataManager.h"
 #include "game/module/GameDataLoad.h"
@@ -25,6 +26,7 @@ public:
     cGameDataWorld() : m_Log(cLogCapture::TEMP_DIR)
     {
         ZeroGameData();
+        ZeroGameSettings();
         ZeroGameState();
         g_pGameDataManager = new cGameDataManager;
         std::filesystem::create_directories(Home());
@@ -38,6 +40,7 @@ public:
         delete g_pFileManager;
         g_pFileManager = nullptr;
         ZeroGameData();
+        ZeroGameSettings();
         cDebugSystem::EnableMsgStorage(0);
     }
     cGameDataWorld(const cGameDataWorld&) = delete;

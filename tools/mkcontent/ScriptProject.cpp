@@ -14,14 +14,8 @@ namespace fs = std::filesystem;
 
 namespace mkcontent {
 
-namespace {
-
-constexpr const char* kProject = "Scripts/Project.spj";
-constexpr const char* kCompiled = "Scripts/Project.xsc";
-
-} // namespace
-
-bool CompileScriptProject(const std::vector<std::pair<std::string, std::string>>& sources, std::string& compiled)
+bool CompileScriptProject(const std::vector<std::pair<std::string, std::string>>& sources, std::string& compiled,
+                          const std::string& projectName)
 {
     cScratchDir home;
     std::string project;
@@ -30,7 +24,7 @@ bool CompileScriptProject(const std::vector<std::pair<std::string, std::string>>
             return false;
         project += name + "\n";
     }
-    if (!home.Write(kProject, project) || !home.MakeFolder("Scripts"))
+    if (!home.Write(projectName, project) || !home.MakeFolder("Scripts"))
         return false;
 
     // The compiler and the export reach the game directory through the program's one file manager.
@@ -44,7 +38,7 @@ bool CompileScriptProject(const std::vector<std::pair<std::string, std::string>>
         cClassManager classes;
         cScrScaner compiler;
         done = classes.ExportClasses(kScriptExportFile) == 1 && compiler.Init(kScriptExportFile) == 1
-            && compiler.CompileProject(kProject) == 1;
+            && compiler.CompileProject(projectName.c_str()) == 1;
     } catch (...) {
         done = false;
     }
@@ -54,7 +48,7 @@ bool CompileScriptProject(const std::vector<std::pair<std::string, std::string>>
     g_pCmdLine = commandLine;
 
     bool read = false;
-    compiled = ReadBytes(home.Path() / kCompiled, &read);
+    compiled = ReadBytes(home.Path() / fs::path(projectName).replace_extension(".xsc"), &read);
     return done && read;
 }
 

@@ -11,8 +11,10 @@
 namespace mkcontent {
 
 // The sources as (name, text), names relative to the game directory; the
-// project lists them in this order. The compiled bytes, or false when the
-// project did not compile (the compiler has logged why).
-bool CompileScriptProject(const std::vector<std::pair<std::string, std::string>>& sources, std::string& compiled);
+// project, by default "Scripts/Project.spj", lists them in this order. The
+// compiled bytes, or false when the project did not compile (the compiler has
+// logged why).
+bool CompileScriptProject(const std::vector<std::pair<std::string, std::string>>& sources, std::string& compiled,
+                          const std::string& project = "Scripts/Project.spj");
 
 } // namespace mkcontent

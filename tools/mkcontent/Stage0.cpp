@@ -22,6 +22,7 @@
 #include "tools/mkcontent/SampleTextures.h"
 #include "tools/mkcontent/Scratch.h"
 #include "tools/mkcontent/ShaderPack.h"
+#include "tools/mkcontent/MenuScripts.h"
 #include "tools/mkcontent/ScriptProject.h"
 #include "tools/mkcontent/Sources.h"
 #include "tools/mkcontent/Tree.h"
@@ -184,6 +185,7 @@ bool WriteBase(cContentTree& tree, const fs::path& sources)
     WriteSampleSounds(tree);
     WriteSampleTextures(tree);
     WriteShaderPack(tree, sources);
+    WriteMenuScripts(tree, sources);
     return tree.Errors().empty();
 }
 

@@ -47,12 +47,7 @@ cBodyStateMachine::~cBodyStateMachine()
 
 cExportInf* cBodyStateMachine::ScrExport()
 {
-    static constexpr char kParent[] = "cBaseClass";
-    cExportInf* table = cExportInf::GetExportInf();
-    table->m_iSize = static_cast<int32_t>(sizeof(cBodyStateMachine));
-    table->m_pParentName = static_cast<char*>(cExportInf::AllocMem(sizeof kParent));
-    memcpy(table->m_pParentName, kParent, sizeof kParent);
-    return table;
+    return cExportInf::GetExportInf(static_cast<int32_t>(sizeof(cBodyStateMachine)), "cBaseClass");
 }
 
 const char* cBodyStateMachine::GetClassType() const

@@ -92,11 +92,7 @@ cExportInf* cScriptedBodyStateMachine::ScrExport()
     guard(cScriptedBodyStateMachine::ScrExport);
     using namespace ScrType;
     using cThis = cScriptedBodyStateMachine;
-    static constexpr char kParent[] = "cBodyStateMachine";
-    cExportInf* table = cExportInf::GetExportInf();
-    table->m_iSize = static_cast<int32_t>(sizeof(cScriptedBodyStateMachine));
-    table->m_pParentName = static_cast<char*>(cExportInf::AllocMem(sizeof kParent));
-    memcpy(table->m_pParentName, kParent, sizeof kParent);
+    cExportInf* table = cExportInf::GetExportInf(static_cast<int32_t>(sizeof(cThis)), "cBodyStateMachine");
     s_ExportFunction(table, ScrNative<&cThis::TestBodyCmd>(), cExportKey::ExportFnc("TestBodyCmd", 0, tBool, -1, tInt, -1));
     s_ExportFunction(table, ScrNative<&cThis::TestBodyCmdOr>(),
                      cExportKey::ExportFnc("TestBodyCmdOr", 0, tBool, -1, tInt, -1));

@@ -23,6 +23,7 @@
 #include "game/module/MapName.h"
 #include "game/profile/ProfileManager.h"
 #include "game/server/GameServer.h"
+#include "game/core/GameSettings.h"
 
 tKeyAction g_aKeyActions[KEY_ACTION_COUNT];
 tClientInput g_ClientInput;
@@ -154,8 +155,8 @@ void OpenLivewell()
         PushNotice("Your livewell is empty.", 3.0f);
         return;
     }
-    const tTourStruct* tour = g_GameData.m_byGameType == GAME_TYPE_TOURNAMENT && g_pGameDataManager
-                                  ? g_pGameDataManager->GetTourStruct(uint32_t(g_GameData.m_nCurrentTour), nullptr)
+    const tTourStruct* tour = g_GameSettings.m_byGameType == GAME_TYPE_TOURNAMENT && g_pGameDataManager
+                                  ? g_pGameDataManager->GetTourStruct(uint32_t(g_GameSettings.m_nActiveTour), nullptr)
                                   : nullptr;
     CallSetScript2Load(tour && tour->m_byLivewell ? "scripts/livewell2.lua" : "scripts/livewell.lua");
 }

@@ -27,6 +27,7 @@
 #include "game/module/MapName.h"
 #include "game/module/ModHelpers.h"
 #include "game/profile/ProfileManager.h"
+#include "game/core/GameSettings.h"
 
 cGameClient* g_pGameClient = nullptr;
 int32_t g_bCameraInWater = 0;
@@ -72,7 +73,7 @@ void cGameClient::Init()
     // As the last token the option names no map.
     const char* map = option != -1 ? g_pCmdLine->Get(option + 1) : nullptr;
     if (map) {
-        g_GameData.m_byGameType = GAME_TYPE_FREE;
+        g_GameSettings.m_byGameType = GAME_TYPE_FREE;
         // The client's own matching, whatever a derived client makes of the module's calls.
         if (cGameClient::ParseMapName(map))
             SetMapName(cGameClient::GetMapName(nullptr));
@@ -91,10 +92,10 @@ void cGameClient::SystemRestartInit()
 const char* cGameClient::GetMapName(const char* name)
 {
     guard(cGameClient::GetMapName);
-    if (g_GameData.m_byGameType == GAME_TYPE_TOURNAMENT) {
+    if (g_GameSettings.m_byGameType == GAME_TYPE_TOURNAMENT) {
         const char* map = name;
         if (map && *map)
-            g_GameData.m_nCurrentTour = -1;
+            g_GameSettings.m_nActiveTour = -1;
         else
             map = GetTouramentMap();
         if (map && *map) {
@@ -102,8 +103,8 @@ const char* cGameClient::GetMapName(const char* name)
             return map;
         }
     }
-    g_GameData.m_byGameType = GAME_TYPE_FREE;
-    g_GameData.m_nCurrentTour = -1;
+    g_GameSettings.m_byGameType = GAME_TYPE_FREE;
+    g_GameSettings.m_nActiveTour = -1;
     s_szMapName[0] = 0;
     if (g_GameData.m_byMaps == 0)
         return s_szMapName;
@@ -123,10 +124,10 @@ const char* cGameClient::GetTouramentMap()
     guard(cGameClient::GetTouramentMap);
     if (g_GameData.m_byTours == 0)
         return nullptr;
-    if (g_GameData.m_byCurrentTour >= g_GameData.m_byTours)
-        g_GameData.m_byCurrentTour = 0;
-    const tTourStruct& tour = g_GameData.m_aTours[g_GameData.m_byCurrentTour];
-    g_GameData.m_nCurrentTour = tour.m_wId;
+    if (g_GameSettings.m_byCurrentTour >= g_GameData.m_byTours)
+        g_GameSettings.m_byCurrentTour = 0;
+    const tTourStruct& tour = g_GameData.m_aTours[g_GameSettings.m_byCurrentTour];
+    g_GameSettings.m_nActiveTour = tour.m_wId;
     return tour.m_szMap;
     unguard;
 }

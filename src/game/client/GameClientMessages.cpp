@@ -21,6 +21,7 @@
 #include "game/profile/ProfileManager.h"
 #include "game/server/GameServer.h"
 #include "game/world/ScrGameWorld.h"
+#include "game/core/GameSettings.h"
 
 int32_t g_nFightMusic = 1;
 
@@ -241,8 +242,8 @@ void cGameClient::UploadData()
 {
     guard(cGameClient::UploadData);
     InventoryReset();
-    if (g_GameData.m_byDifficulty != kDifficultyEasy && g_pProfileManager)
-        g_pProfileManager->m_byArcadeCast = 0;
+    if (g_GameSettings.m_byDifficulty != kDifficultyEasy && g_pProfileManager)
+        g_GameSettings.m_byArcade = 0;
     tMsgUploadData data;
     data.m_byProfile = g_GameState.m_byAnglerProfile;
     data.m_Name.Set(g_GameState.m_szPlayerName);

@@ -15,12 +15,12 @@ int EntityCount()
     return g_EngineTable.EngSvGetEntityCount && g_EngineTable.EngSvGet ? g_EngineTable.EngSvGetEntityCount() : 0;
 }
 
-cObjEntity* Entity(int index)
-{
-    return g_EngineTable.EngSvGet ? g_EngineTable.EngSvGet(index) : nullptr;
-}
-
 } // namespace
+
+cObjEntity* GetSvEntity(int index)
+{
+    return index >= 0 && index < EntityCount() ? g_EngineTable.EngSvGet(index) : nullptr;
+}
 
 int FindSvEntity(const char* name)
 {
@@ -29,7 +29,7 @@ int FindSvEntity(const char* name)
         return -1;
     const int count = EntityCount();
     for (int i = 0; i < count; ++i) {
-        const cObjEntity* entity = Entity(i);
+        const cObjEntity* entity = GetSvEntity(i);
         const char* target = entity ? entity->GetTargetName() : nullptr;
         if (target && *target && strcasecmp(target, name) == 0)
             return i;
@@ -43,7 +43,7 @@ cObjEntity* FindFirstEntity(const char* kind)
     guard(FindFirstEntity);
     const int count = EntityCount();
     for (int i = 0; i < count; ++i)
-        if (cObjEntity* entity = Entity(i); entity && entity->IsEntityKindOf(kind))
+        if (cObjEntity* entity = GetSvEntity(i); entity && entity->IsEntityKindOf(kind))
             return entity;
     return nullptr;
     unguard;
@@ -55,7 +55,7 @@ int EnumSvEntities(void (*callback)(cObjEntity* entity), const char* kind)
     int found = 0;
     const int count = EntityCount();
     for (int i = 0; i < count; ++i) {
-        cObjEntity* entity = Entity(i);
+        cObjEntity* entity = GetSvEntity(i);
         if (!entity || !entity->IsEntityKindOf(kind))
             continue;
         ++found;
@@ -88,7 +88,7 @@ void SetEntState(int index, const char* state)
     guard(SetEntState);
     if (index == -1 || !state || !*state)
         return;
-    if (const cObjEntity* entity = Entity(index))
+    if (const cObjEntity* entity = GetSvEntity(index))
         SetScrObjState(entity->m_nScrObjIdx, state);
     unguard;
 }
@@ -98,7 +98,7 @@ const char* GetEntState(int index)
     guard(GetEntState);
     if (index == -1)
         return nullptr;
-    const cObjEntity* entity = Entity(index);
+    const cObjEntity* entity = GetSvEntity(index);
     return entity ? GetScrObjState(entity->m_nScrObjIdx) : nullptr;
     unguard;
 }

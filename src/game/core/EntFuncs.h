@@ -7,6 +7,8 @@ class cObjEntity;
 // The index of the first server entity whose target name is not empty and equals the
 // name without regard to case; -1 when none.
 int FindSvEntity(const char* name);
+// The server entity of that index, or null.
+cObjEntity* GetSvEntity(int index);
 // The first server entity of the kind (a class's level name, its bases' counting), or null.
 cObjEntity* FindFirstEntity(const char* kind);
 // Calls the callback, when there is one, for every server entity of the kind; the number

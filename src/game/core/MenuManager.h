@@ -8,15 +8,37 @@
 // for the in-game menu (ShouldToggleGameMenu is 0) and no asynchronous reader is made.
 // The console's entry points act on the page stack as far as it goes, keep the
 // messages handed to the top page, the queued menu messages, the script and local
-// lines and the save slot.
+// lines and the save slot. The menu script class reaches the rest: the shared message
+// text, command routing, the input block, save slots and their messages, fades, music
+// and dialogs. A slot file holds the profile's save body alone until the chunk
+// container of the menu system lands.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "game/core/BaseManager.h"
 
+class cByteStream;
 class cFontMod;
 class cMenuAsyncReader;
+
+// The status codes of the save-slot operations.
+enum eSaveCode : int
+{
+    SAVE_CODE_SAVING = 306,
+    SAVE_CODE_SAVE_FAILED = 309,
+    SAVE_CODE_SAVED = 313,
+    SAVE_CODE_LOAD_FAILED = 406,
+    SAVE_CODE_LOADING = 407,
+    SAVE_CODE_LOADED = 408,
+    SAVE_CODE_LOAD_EMPTY = 410,
+    SAVE_CODE_FORMATTING = 803,
+    SAVE_CODE_FORMAT_FAILED = 807,
+    SAVE_CODE_DELETING = 904,
+    SAVE_CODE_DELETED = 905,
+    SAVE_CODE_DELETE_FAILED = 906,
+};
 
 class cMenuManager : public cBaseManager
 {
@@ -36,6 +58,7 @@ public:
     {
         m_MusicTrack = track ? track : "";
         m_nMusicLoop = loop;
+        m_bMusicPlaying = true;
     }
     void ResetMusic()
     {
@@ -77,6 +100,69 @@ public:
     void SetSaveSlot(int slot) { m_nSaveSlot = slot; }
     int GetSaveSlot() const { return m_nSaveSlot; }
 
+    // Routes a command: "scr " (any case) runs the rest as a method of the menu script
+    // object, "local " as a local command, anything else goes to the console, queued
+    // by MenuExec and run at once by MenuRealExec; with update set, "updatemenu"
+    // follows the same way. A null or empty command does nothing.
+    virtual void MenuExec(const char* command, bool update);
+    virtual void MenuRealExec(const char* command, bool update);
+    // The script object the "scr " lines run on; -1 none.
+    void SetMenuScriptObject(int32_t id) { m_nScriptObject = id; }
+    int32_t GetMenuScriptObject() const { return m_nScriptObject; }
+
+    // The message text that the menus show and scripts and save messages write.
+    static constexpr int kMenuTextSize = 384;
+    char* GetMenuText() { return m_szMenuText; }
+
+    // While set, the manager reads no menu keys and routes no mouse input; entering a game clears it.
+    void SetInputBlock(bool blocked) { m_byInputBlock = blocked ? 1 : 0; }
+    bool IsInputBlocked() const { return m_byInputBlock != 0; }
+    void EnterGame() override { m_byInputBlock = 0; }
+
+    // The save slots: slot n is the file "QX_<n>" in the save directory, "../Saves"
+    // unless a test moves it. Each operation leaves its status code (eSaveCode).
+    void SetSaveDirectory(const char* directory) { m_SaveDirectory = directory ? directory : ""; }
+    const std::string& GetSaveDirectory() const { return m_SaveDirectory; }
+    std::string GetSlotPath(int slot) const;
+    int SavePC(int slot, cByteStream& stream);
+    int LoadPC(int slot, cByteStream& stream);
+    int DeletePC(int slot);
+    // True for 313, 408 and 905; FormatCard is never available.
+    virtual bool SaveGame();
+    virtual bool LoadGame();
+    virtual bool DeleteGame();
+    virtual bool FormatCard();
+    int GetSaveStatus() const { return m_nSaveStatus; }
+    // Set while the save menu works on an occupied slot: the save codes read as overwrites.
+    void SetOverwrite(bool overwrite) { m_byOverwrite = overwrite ? 1 : 0; }
+    // Stores the code (-1 keeps the stored one) and copies its text into the message text.
+    virtual void SetSaveMessage(int code);
+    // The text of a save code, empty for a code without one.
+    static const char* GetSaveMessageText(int code);
+    int CheckSpaceOnTitleScreen() const { return 1; }
+
+    // A fade over the menus: the named picture, or black, for 2 seconds of frame time.
+    virtual void FadeIn(const char* picture);
+    virtual void FadeOut(const char* picture);
+    void Update(float frameTime) override;
+    // The fade picture's opacity now: the last second of the timer, 0 with no fade.
+    float GetFadeOpacity() const;
+    float GetFadeTime() const { return m_fFadeTime; }
+    const std::string& GetFadePicture() const { return m_FadePicture; }
+
+    // The menu music: StopMusic stops and releases it, ClearMusic also forgets the track.
+    virtual void StopMusic() { m_bMusicPlaying = false; }
+    virtual void ClearMusic();
+    bool IsMusicPlaying() const { return m_bMusicPlaying; }
+
+    // An empty name clears the dialogs; the current one (any case) is kept; any other replaces it.
+    virtual void SetDialog(const char* name);
+    virtual void ClearDialogs() { m_Dialog.clear(); }
+    const std::string& GetDialog() const { return m_Dialog; }
+
+    // The name of the page on top of the stack, null when none is open.
+    const char* GetTopMenu2() const { return m_Pages.empty() ? nullptr : m_Pages.back().c_str(); }
+
     // What the entry points were handed, in order: "int <name> <v1> <v2>",
     // "text <name> <v> <text>", "scr <line>", "local <line>", "cancel", "update".
     const std::vector<std::string>& GetSentMessages() const { return m_Sent; }
@@ -88,6 +174,9 @@ public:
     bool IsGameMenuOpen() const { return m_bGameMenu; }
 
 private:
+    // atOnce: console lines run now rather than queued.
+    void Route(const char* command, bool update, bool atOnce);
+
     std::vector<cFontMod*> m_Fonts;
     std::string m_MainScript;
     std::vector<std::string> m_Pages;
@@ -98,6 +187,17 @@ private:
     int m_nSaveSlot = 0;
     std::vector<std::string> m_Sent;
     std::vector<int> m_Queued;
+    int32_t m_nScriptObject = -1;
+    char m_szMenuText[kMenuTextSize] = {};
+    uint8_t m_byInputBlock = 0;
+    std::string m_SaveDirectory = "../Saves";
+    int m_nSaveStatus = 0;
+    uint8_t m_byOverwrite = 0;
+    float m_fFadeTime = 0.0f;
+    bool m_bFadeIn = false;
+    std::string m_FadePicture;
+    bool m_bMusicPlaying = false;
+    std::string m_Dialog;
 };
 
 // The one instance, from InitInterfaceManagers to ReleaseInterfaceManagers; null outside.

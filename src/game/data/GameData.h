@@ -37,13 +37,6 @@ constexpr int MAX_TOURNAMENTS = 32;
 constexpr int TIP_KINDS = 4;
 constexpr int MAP_NAME_SIZE = 6;
 
-enum eGameType : uint8_t
-{
-    GAME_TYPE_NONE = 0,
-    GAME_TYPE_FREE = 1,         // free fishing on one map
-    GAME_TYPE_TOURNAMENT = 2,
-};
-
 enum eProfileSex : uint8_t
 {
     PROF_SEX_M = 0,
@@ -152,18 +145,11 @@ struct tGameData
     uint8_t m_byTours;
     cList<tTipStruct>* m_pTips;
     uint8_t m_abyCurTip[TIP_KINDS];           // the menus' current tip of each kind
-    uint8_t m_byGameType;                     // eGameType
-    uint8_t m_byDifficulty;
-    uint8_t m_byTimeOfDay;                    // the time-of-day type the shader script is given
-    uint8_t m_byWeather;                      // the weather type
-    int32_t m_nCurrentTour;                   // the active tournament's id
-    uint8_t m_byCurrentTour;                  // the index of the current tournament in the table
     uint8_t m_byCurrentMap;                   // the current region and its sub-region
     uint8_t m_byCurrentSubmap;
     uint8_t m_byGuideMap;                     // the fish guide's region and sub-region
     uint8_t m_byGuideSubmap;
-    uint8_t m_bySavedTour;                    // the tournament "SaveCurrTournamentIdx" remembered
-    uint8_t m_bySavedTour2;                   // the copy "BackUpCurrTournamentIdx" keeps
+    uint8_t m_bySavedTour2;                   // the selected tournament "BackUpCurrTournamentIdx" keeps
     int32_t m_nCurrentFish;                   // the menus' current species, its list index
     // The free-fishing choices "BackupFFOptions" keeps: region, sub-region, profile,
     // difficulty, time of day and weather.

@@ -46,11 +46,9 @@ struct tGameState
     int32_t m_nCurRod;
     int32_t m_nCurLine;
     uint8_t m_byVibration;
-    uint8_t m_byGuideMessages;
-    uint8_t m_byAdvancedSky;
     uint8_t m_byGameOver;                   // set by the world script; the main menu's opening reads it
     // The option screens' choices: control type, stick, HUD and indicators, guide tips
-    // (guide option 3); vibration and guide messages (option 1) are the fields above,
+    // (guide option 3); vibration and guide messages (option 1) are the vibration above and the guide switch of the game settings,
     // the control schemes, inverted axes and arcade cast (option 2) the profile's.
     uint8_t m_byControlType;
     uint8_t m_byStickAcceleration;

@@ -6,6 +6,7 @@
 #include "engine/core/debug/DebugSystem.h"
 #include "game/data/GameData.h"
 #include "game/module/MapName.h"
+#include "game/core/GameSettings.h"
 
 const char* const g_apszBatchMaps[BATCH_MAP_COUNT] = { "ak1", "ak2", "am",  "an",  "cl1", "cl2", "dd",
                                                        "fl1", "fl2", "mn1", "mn2", "tt",  "tx" };
@@ -39,7 +40,7 @@ void GetBatchModeParametersMod(const char* const** maps, int* count, int* first,
         *profileCount = kProfileCount;
     if (callback)
         *callback = BatchLevelSetupCalbackMod;
-    g_GameData.m_byGameType = GAME_TYPE_FREE;
+    g_GameSettings.m_byGameType = GAME_TYPE_FREE;
     unguard;
 }
 
@@ -48,12 +49,12 @@ void BatchLevelSetupCalbackMod(int index, const char* mapName)
     guard(BatchLevelSetupCalbackMod);
     const char* entry = index >= 0 && index < BATCH_MAP_COUNT ? g_apszBatchMaps[index] : "";
     const char* space = strchr(entry, ' ');
-    g_GameData.m_byGameType = GAME_TYPE_FREE;
-    g_GameData.m_byWeather = 0;
+    g_GameSettings.m_byGameType = GAME_TYPE_FREE;
+    g_GameSettings.m_byWeather = 0;
     if (space && space[1] == 't')
-        g_GameData.m_byGameType = GAME_TYPE_TOURNAMENT;
+        g_GameSettings.m_byGameType = GAME_TYPE_TOURNAMENT;
     else if (space)
-        g_GameData.m_byWeather = uint8_t(atoi(space + 1));
+        g_GameSettings.m_byWeather = uint8_t(atoi(space + 1));
     SetMapName(mapName);
     unguard;
 }

@@ -30,6 +30,7 @@
 #include "game/module/MapName.h"
 #include "game/profile/ProfileManager.h"
 #include "game/server/GameServer.h"
+#include "game/core/GameSettings.h"
 
 cFontMod* g_pFontMod = nullptr;
 cConsoleSlot* g_CamAngleSlot = nullptr;
@@ -180,6 +181,7 @@ void InitGame()
     OpenEngineChannel(CH_MESHMAN);
     OpenEngineChannel(CH_SOUND);
     ZeroGameData();
+    ZeroGameSettings();
     ZeroGameState();
     GameAddConsoleCommands();
     OpenModDebugChannels();
@@ -198,7 +200,7 @@ void InitGame()
         const char* map = option != -1 ? g_pCmdLine->Get(option + 1) : nullptr;
         if (map) {
             g_pGameClient->ParseMapName(map);
-            g_GameData.m_byGameType = GAME_TYPE_FREE;
+            g_GameSettings.m_byGameType = GAME_TYPE_FREE;
         }
     }
     g_CamAngleSlot = FindConsoleSlot("cam_angle");

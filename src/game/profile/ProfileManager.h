@@ -3,9 +3,14 @@
 // Stand-in until it lands: a manager with the empty operations of every manager, the
 // player's livewell as the server last sent it and the fish its menu shows, the last
 // results and tournament end the server sent, and the game and control options; the
-// career's scripts, unlocks, reset and award resources are empty operations.
+// career's scripts, unlocks, reset and award resources are empty operations. The career
+// data the menus ask about stand as plain lists: per-species scores, awards, tournament
+// records, the ranking list and the unlock flags. Its save body holds the livewell,
+// the scores and the total score; the saved-profile list knows each slot's scores.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "engine/core/containers/List.h"
 #include "game/core/BaseManager.h"
@@ -41,6 +46,62 @@ public:
     // The high-score screens start again from their first capture and entry.
     virtual void ResetHighScoreSelections() {}
 
+    // The save body of the profile, and reading it back: false, nothing taken, when
+    // the body is not one of ours.
+    void DumpGame(cStream& stream);
+    bool LoadGame(cStream& stream);
+    // Rebuilds the saved-profile list from slots 0 to 7 through the menu manager.
+    void FillSavedProfiles();
+    // Rebuilds the list first when it is missing or out of date; true when a saved
+    // profile has scores.
+    bool HasSavedScores();
+    bool HasScores() const { return !m_Scores.empty(); }
+    // 0 without awards; 1 with two or more, or one whose kind is not 2.
+    int HasAwards() const;
+    int32_t GetCurrPlayerTotalScore() const { return m_nTotalScore; }
+    // The ranking of the last tournament played: the player and generated competitors.
+    void GenerateScoresList();
+    void LeaveGame() override { m_ScoresList.clear(); }
+    // The index of the most recent tournament record by its order value, -1 none.
+    int GetLastTournament() const;
+
+    struct tScore
+    {
+        int32_t m_nSpecies = 0;
+        float m_fWeight = 0.0f;
+    };
+    struct tTourRecord
+    {
+        int32_t m_nTournament = -1;
+        uint16_t m_wOrder = 0;
+    };
+    struct tRankEntry
+    {
+        std::string m_Name;
+        float m_fScore = 0.0f;
+    };
+    struct tSavedProfile
+    {
+        int m_nSlot = 0;
+        int m_nScores = 0;
+    };
+    std::vector<tScore> m_Scores;
+    std::vector<int> m_Awards;              // award kinds
+    std::vector<tTourRecord> m_Tournaments;
+    std::vector<tRankEntry> m_ScoresList;
+    int32_t m_nTotalScore = 0;
+    uint8_t m_byNewTournamentUnlocked = 0;
+    uint8_t m_byNewRodUnlocked = 0;
+    uint8_t m_byNewLureUnlocked = 0;
+    // Null until the first listing; the flag asks for a new one.
+    std::vector<tSavedProfile>* m_pSavedProfiles = nullptr;
+    bool m_bRebuildSavedProfiles = false;
+
+    cProfileManager() = default;
+    ~cProfileManager() override { delete m_pSavedProfiles; }
+    cProfileManager(const cProfileManager&) = delete;
+    cProfileManager& operator=(const cProfileManager&) = delete;
+
     // The last result the server sent.
     struct tResult
     {
@@ -64,8 +125,6 @@ public:
     int8_t m_cBoatScheme = 0;
     int8_t m_cFishingScheme = 0;
     uint8_t m_byInvertAxes = 0;
-    // The arcade cast game option.
-    uint8_t m_byArcadeCast = 0;
     int32_t m_nProfileToEdit = 0;
     // The marks of the last three tournament results on the career screens.
     uint8_t m_abyTourResultMarks[3] = {};

@@ -29,6 +29,7 @@
 #include "game/fx/LureFxs.h"
 #include "game/fx/PlayerFxs.h"
 #include "game/module/MapName.h"
+#include "game/core/GameSettings.h"
 
 cGameServer* g_pGameServer = nullptr;
 cObjPlayer* g_pPlayerEntity = nullptr;
@@ -182,9 +183,9 @@ void cGameServer::EnterGame()
     LinkToObjWorld();
     m_fTournamentTime = -1.0f;
     m_nTimeAlert = 0;
-    if ((g_GameState.m_dwFlags & GAME_STATE_MAP_LOADED) && g_GameData.m_byGameType == GAME_TYPE_TOURNAMENT &&
+    if ((g_GameState.m_dwFlags & GAME_STATE_MAP_LOADED) && g_GameSettings.m_byGameType == GAME_TYPE_TOURNAMENT &&
         g_pGameDataManager)
-        m_fTournamentTime = g_pGameDataManager->GetTournamentTime(uint32_t(g_GameData.m_nCurrentTour));
+        m_fTournamentTime = g_pGameDataManager->GetTournamentTime(uint32_t(g_GameSettings.m_nActiveTour));
     DumpMapModels();
     unguard;
 }

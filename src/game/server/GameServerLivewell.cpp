@@ -17,6 +17,7 @@
 #include "game/fish/AiManager.h"
 #include "game/fish/ObjBaseFish.h"
 #include "game/server/GameServer.h"
+#include "game/core/GameSettings.h"
 
 float timeMulti = 5.0f;
 
@@ -110,7 +111,7 @@ void cGameServer::AddFishToLivewell(cObjEntity* angler, int32_t species, float w
     if (!player || !livewell)
         return;
     tCaptureRecord record = {};
-    record.m_nTournament = g_GameData.m_nCurrentTour;
+    record.m_nTournament = g_GameSettings.m_nActiveTour;
     record.m_nSpecies = species;
     record.m_nRod = player->m_nRod;
     record.m_nLine = player->m_nLine;
@@ -127,10 +128,10 @@ void cGameServer::AddFishToLivewell(cObjEntity* angler, int32_t species, float w
     record.m_byTrophy = trophy ? 1 : 0;
     record.m_byRegion = g_GameData.m_byCurrentMap;
     record.m_bySubregion = g_GameData.m_byCurrentSubmap;
-    record.m_byTimeOfDay = g_GameData.m_byTimeOfDay;
-    record.m_byWeather = g_GameData.m_byWeather;
-    record.m_byDifficulty = g_GameData.m_byDifficulty;
-    record.m_byGameType = g_GameData.m_byGameType;
+    record.m_byTimeOfDay = g_GameSettings.m_byTimeOfDay;
+    record.m_byWeather = g_GameSettings.m_byWeather;
+    record.m_byDifficulty = g_GameSettings.m_byDifficulty;
+    record.m_byGameType = g_GameSettings.m_byGameType;
     total += record.m_fWeight;
     livewell->Add(record);
     unguard;
@@ -381,10 +382,10 @@ float cGameServer::GetRemainingTime() const
 int32_t cGameServer::GetStartMapTime() const
 {
     guard(cGameServer::GetStartMapTime);
-    if (g_GameData.m_byGameType != GAME_TYPE_TOURNAMENT || !(g_GameState.m_dwFlags & GAME_STATE_MAP_LOADED) ||
+    if (g_GameSettings.m_byGameType != GAME_TYPE_TOURNAMENT || !(g_GameState.m_dwFlags & GAME_STATE_MAP_LOADED) ||
         !g_pGameDataManager)
         return -1;
-    const tTourStruct* tour = g_pGameDataManager->GetTourStruct(uint32_t(g_GameData.m_nCurrentTour), nullptr);
+    const tTourStruct* tour = g_pGameDataManager->GetTourStruct(uint32_t(g_GameSettings.m_nActiveTour), nullptr);
     return tour ? tour->m_wStartTime : -1;
     unguard;
 }

@@ -13,6 +13,7 @@
 #include "game/data/GameDataManager.h"
 #include "game/data/GameItem.h"
 #include "game/data/GameState.h"
+#include "game/core/GameSettings.h"
 
 namespace {
 
@@ -267,7 +268,7 @@ void cGameServer::SvSendDownloadResults(int client)
     if (!record)
         return;
     tMsgDownloadResults message;
-    message.m_nTournament = g_GameData.m_nCurrentTour;
+    message.m_nTournament = g_GameSettings.m_nActiveTour;
     message.m_nLineBreaks = record->m_nLineBreaks;
     message.m_Livewell = LivewellOf(record);
     SvSend(client, message);
@@ -281,7 +282,7 @@ void cGameServer::TerminateTournament(int client, int place, float score)
     if (!record)
         return;
     tMsgTerminateTournament message;
-    message.m_nTournament = g_GameData.m_nCurrentTour;
+    message.m_nTournament = g_GameSettings.m_nActiveTour;
     message.m_nPlace = place;
     message.m_fScore = score;
     message.m_nLineBreaks = record->m_nLineBreaks;

@@ -27,10 +27,7 @@ constexpr const char* kParentName = "cBaseClass";
 cExportInf* cScrGameWorld::ScrExport()
 {
     using namespace ScrType;
-    cExportInf* table = cExportInf::GetExportInf();
-    table->m_iSize = static_cast<int32_t>(sizeof(cScrGameWorld));
-    table->m_pParentName = static_cast<char*>(cExportInf::AllocMem(strlen(kParentName) + 1));
-    memcpy(table->m_pParentName, kParentName, strlen(kParentName) + 1);
+    cExportInf* table = cExportInf::GetExportInf(static_cast<int32_t>(sizeof(cScrGameWorld)), kParentName);
     s_ExportVar(table, "cScrGameWorld", "m_nTutorialLevel", SCR_OFFSET(cScrGameWorld, m_nTutorialLevel), tInt);
     s_ExportVar(table, "cScrGameWorld", "m_nTutorialType", SCR_OFFSET(cScrGameWorld, m_nTutorialType), tInt);
     return table;

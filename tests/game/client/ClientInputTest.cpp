@@ -14,6 +14,7 @@
 #include "engine/modules/ModuleTables.h"
 #include "engine/server/ClientRecord.h"
 #include "game/camera/CameraManager.h"
+#include "game/core/GameSettings.h"
 #include "game/data/GameData.h"
 #include "game/data/GameState.h"
 #include "game/module/InterfaceHooks.h"
@@ -69,6 +70,7 @@ protected:
         g_pInput = &m_Input;
         ZeroGameState();
         ZeroGameData();
+        ZeroGameSettings();
         g_GameState.m_dwFlags = GAME_STATE_MAP_LOADED;
         g_pProfileManager = &m_Profile;
         g_pCameraManager = &m_Camera;
@@ -90,6 +92,7 @@ protected:
         g_pCameraManager = nullptr;
         ZeroGameState();
         ZeroGameData();
+        ZeroGameSettings();
         ResetClientInput();
     }
 

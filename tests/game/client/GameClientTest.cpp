@@ -33,6 +33,7 @@
 #include "game/world/ScrGameWorld.h"
 #include "support/GameDataWorld.h"
 #include "support/GameQueues.h"
+#include "game/core/GameSettings.h"
 
 namespace {
 
@@ -165,7 +166,7 @@ TEST_F(GameClient, RegionMapNamesParseAndBuild)
         EXPECT_EQ(g_GameData.m_byCurrentMap, c.region) << c.name;
         EXPECT_EQ(g_GameData.m_byCurrentSubmap, c.subregion) << c.name;
         EXPECT_STREQ(Client().GetMapName(nullptr), c.built) << c.name;
-        EXPECT_EQ(g_GameData.m_byGameType, GAME_TYPE_FREE) << c.name;
+        EXPECT_EQ(g_GameSettings.m_byGameType, GAME_TYPE_FREE) << c.name;
     }
     // A current region past the table is taken back to its last.
     g_GameData.m_byCurrentMap = 9;
@@ -186,11 +187,11 @@ TEST_F(GameClient, TheCommandLinesMapIsAFreeGamesWhenARegionHasIt)
     for (const auto& c : cases) {
         cCmdLine line(c.line);
         g_pCmdLine = &line;
-        g_GameData.m_byGameType = GAME_TYPE_NONE;
+        g_GameSettings.m_byGameType = GAME_TYPE_NONE;
         SetMapName("");
         s_Hud.clear();
         Client().Init();
-        EXPECT_EQ(g_GameData.m_byGameType, c.type) << c.line;
+        EXPECT_EQ(g_GameSettings.m_byGameType, c.type) << c.line;
         EXPECT_STREQ(GetMapName(), c.map) << c.line;
         EXPECT_EQ(s_Hud, std::vector<std::string>{ "shader parameters" }) << c.line;
     }
@@ -200,25 +201,25 @@ TEST_F(GameClient, TheCommandLinesMapIsAFreeGamesWhenARegionHasIt)
 TEST_F(GameClient, TournamentGamesTakeTheTournamentsMapOrFallBackToTheRegions)
 {
     WriteRegionsAndTournaments();
-    g_GameData.m_byGameType = GAME_TYPE_TOURNAMENT;
-    g_GameData.m_byCurrentTour = 7;
+    g_GameSettings.m_byGameType = GAME_TYPE_TOURNAMENT;
+    g_GameSettings.m_byCurrentTour = 7;
     EXPECT_STREQ(Client().GetMapName(nullptr), "sl") << "an index past the table is the first tournament";
-    EXPECT_EQ(g_GameData.m_byCurrentTour, 0);
-    EXPECT_EQ(g_GameData.m_nCurrentTour, 40);
+    EXPECT_EQ(g_GameSettings.m_byCurrentTour, 0);
+    EXPECT_EQ(g_GameSettings.m_nActiveTour, 40);
     EXPECT_EQ(g_GameData.m_byCurrentMap, 1);
-    g_GameData.m_byCurrentTour = 1;
+    g_GameSettings.m_byCurrentTour = 1;
     EXPECT_STREQ(Client().GetMapName(nullptr), "t2");
     EXPECT_EQ(g_GameData.m_byCurrentSubmap, 1);
     EXPECT_STREQ(Client().GetMapName("sl"), "sl");
-    EXPECT_EQ(g_GameData.m_nCurrentTour, -1) << "a named map is no tournament's";
-    EXPECT_EQ(g_GameData.m_byGameType, GAME_TYPE_TOURNAMENT);
+    EXPECT_EQ(g_GameSettings.m_nActiveTour, -1) << "a named map is no tournament's";
+    EXPECT_EQ(g_GameSettings.m_byGameType, GAME_TYPE_TOURNAMENT);
 
     g_GameData.m_byTours = 0;
     EXPECT_EQ(Client().GetTouramentMap(), nullptr);
     g_GameData.m_byCurrentMap = 0;
     g_GameData.m_byCurrentSubmap = 0;
     EXPECT_STREQ(Client().GetMapName(nullptr), "t1");
-    EXPECT_EQ(g_GameData.m_byGameType, GAME_TYPE_FREE);
+    EXPECT_EQ(g_GameSettings.m_byGameType, GAME_TYPE_FREE);
 }
 
 // The switch runs once per crossing; the wind follows above the water and stops below.
@@ -404,7 +405,7 @@ TEST_F(GameClient, TheLivewellAndTheResultsReachTheProfile)
     record->m_pLivewell->Add(fish);
     record->m_fLivewellWeight = 5.5f;
     record->m_nLineBreaks = 4;
-    g_GameData.m_nCurrentTour = 9;
+    g_GameSettings.m_nActiveTour = 9;
     server.SvSendUpdateLivewell(0);
     m_Queues.DeliverToClient();
     EXPECT_EQ(g_pProfileManager->GetLivewellCount(), 2);

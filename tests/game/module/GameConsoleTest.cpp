@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/console/Console.h"
+#include "game/core/GameSettings.h"
 #include "game/data/GameData.h"
 #include "game/fish/AiManager.h"
 #include "game/module/InterfaceHooks.h"
@@ -39,6 +40,7 @@ protected:
         delete g_pConsole;
         g_pConsole = nullptr;
         ZeroGameData();
+        ZeroGameSettings();
     }
 
     std::string Shown(const char* name)

@@ -42,6 +42,7 @@
 #include "support/GameDataWorld.h"
 #include "support/RecordingSound.h"
 #include "support/ScriptReset.h"
+#include "game/core/GameSettings.h"
 
 namespace {
 
@@ -284,7 +285,7 @@ TEST(GameModule, StartUpAndShutdownRunTheirStepsInOrder)
     cDebugSystem::OpenChannel(CH_SOUND, OUT_HOOK);
     cDebugSystem::OpenChannel(CH_MESHMAN, OUT_HOOK);
     // What a run before left is forgotten.
-    g_GameData.m_byWeather = 3;
+    g_GameSettings.m_byWeather = 3;
     SetMapName("old");
     g_GameState.m_dwFlags = 0xFF;
 
@@ -293,11 +294,11 @@ TEST(GameModule, StartUpAndShutdownRunTheirStepsInOrder)
     EXPECT_EQ(cDebugSystem::GetChannelFlags(CH_MESHMAN), unsigned(OUT_ALL));
     for (int channel = CH_MOD_HUD; channel <= CH_MOD_FX; ++channel)
         EXPECT_NE(cDebugSystem::FindChannel(channel), nullptr) << channel;
-    EXPECT_EQ(g_GameData.m_byWeather, 0);
+    EXPECT_EQ(g_GameSettings.m_byWeather, 0);
     EXPECT_STREQ(GetMapName(), "");
     EXPECT_EQ(g_GameState.m_dwFlags, 0u);
     EXPECT_STREQ(g_GameState.m_szPlayerName, "Angler") << "the profiles load after the state is zeroed";
-    EXPECT_EQ(g_GameData.m_byGameType, GAME_TYPE_FREE);
+    EXPECT_EQ(g_GameSettings.m_byGameType, GAME_TYPE_FREE);
     ASSERT_EQ(world.m_Sound.m_Precached.size(), 1u);
     EXPECT_EQ(world.m_Sound.m_Precached[0], "sound/tolvar.snd");
     for (const char* command : { "StartSPGame", "StartMPGame", "FixMemory", "RestartGame", "QuitGame",
@@ -344,7 +345,7 @@ TEST(GameModule, TheCommandLinesMapSetsTheGameType)
     for (const auto& c : cases) {
         cGameModuleWorld world(c.line);
         InitGame();
-        EXPECT_EQ(g_GameData.m_byGameType, c.type) << c.line;
+        EXPECT_EQ(g_GameSettings.m_byGameType, c.type) << c.line;
         EXPECT_EQ(EventsOf("ParseMapName ").size(), c.parsed ? 1u : 0u) << c.line;
         if (c.parsed) {
             EXPECT_NE(At(c.parsed), -1) << c.line;
@@ -438,7 +439,7 @@ TEST(StartGame, TheClientNamesARegionsMapsByItsCodeAndSubRegion)
                                            "BeginSubregionSetup('North')\nBeginSubregionSetup('South')\n");
     SetManagerMakers(nullptr);
     InitGame();
-    EXPECT_EQ(g_GameData.m_byGameType, GAME_TYPE_FREE);
+    EXPECT_EQ(g_GameSettings.m_byGameType, GAME_TYPE_FREE);
     ASSERT_EQ(g_GameData.m_byMaps, 1);
     // One above the count takes the last sub-region.
     g_pConsole->RealExec("StartSPGame t3");
@@ -657,7 +658,7 @@ TEST(GameModule, TheBatchModeRunsTheThirteenMapsAsFreeGames)
     const char* command = nullptr;
     float profileValue = 0.0f;
     tBatchLevelCallback callback = nullptr;
-    g_GameData.m_byGameType = GAME_TYPE_TOURNAMENT;
+    g_GameSettings.m_byGameType = GAME_TYPE_TOURNAMENT;
     table.GetBatchModeParametersMod(&maps, &count, &first, &command, &pauseKey, &profileValue, &profileCount, &callback);
     ASSERT_EQ(count, 13);
     EXPECT_EQ(std::vector<std::string>(maps, maps + count),
@@ -668,14 +669,14 @@ TEST(GameModule, TheBatchModeRunsTheThirteenMapsAsFreeGames)
     EXPECT_EQ(pauseKey, 210);
     EXPECT_FLOAT_EQ(profileValue, 1.7f);
     EXPECT_EQ(profileCount, 3);
-    EXPECT_EQ(g_GameData.m_byGameType, GAME_TYPE_FREE);
+    EXPECT_EQ(g_GameSettings.m_byGameType, GAME_TYPE_FREE);
     ASSERT_NE(callback, nullptr);
     for (int i = 0; i < count; ++i) {
-        g_GameData.m_byGameType = GAME_TYPE_TOURNAMENT;
-        g_GameData.m_byWeather = 2;
+        g_GameSettings.m_byGameType = GAME_TYPE_TOURNAMENT;
+        g_GameSettings.m_byWeather = 2;
         callback(i, maps[i]);
-        EXPECT_EQ(g_GameData.m_byGameType, GAME_TYPE_FREE) << maps[i];
-        EXPECT_EQ(g_GameData.m_byWeather, 0) << maps[i];
+        EXPECT_EQ(g_GameSettings.m_byGameType, GAME_TYPE_FREE) << maps[i];
+        EXPECT_EQ(g_GameSettings.m_byWeather, 0) << maps[i];
         EXPECT_STREQ(GetMapName(), maps[i]);
     }
 }

@@ -16,6 +16,7 @@
 #include "game/profile/ProfileManager.h"
 #include "game/server/GameServer.h"
 #include "../data/ItemsFixture.h"
+#include "game/core/GameSettings.h"
 
 namespace {
 
@@ -166,7 +167,7 @@ protected:
         tFishStruct fish = {};
         snprintf(fish.m_szName, sizeof(fish.m_szName), "%s", "lbass");
         g_GameData.m_pFishes->Add(fish);
-        g_GameData.m_nCurrentTour = 7;
+        g_GameSettings.m_nActiveTour = 7;
 
         g_pGameServer = new cGameServer;
         g_pGameClient = new cGameClient;

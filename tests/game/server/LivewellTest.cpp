@@ -22,6 +22,7 @@
 #include "game/server/GameServer.h"
 #include "support/GameDataWorld.h"
 #include "support/GameQueues.h"
+#include "game/core/GameSettings.h"
 
 namespace {
 
@@ -144,11 +145,11 @@ protected:
 
 TEST_F(Livewell, FishAreStoredInWholeOuncesAndTenthsAndTheTotalGrowsByThem)
 {
-    g_GameData.m_nCurrentTour = 12;
+    g_GameSettings.m_nActiveTour = 12;
     g_GameData.m_byCurrentMap = 1;
     g_GameData.m_byCurrentSubmap = 1;
-    g_GameData.m_byWeather = 2;
-    g_GameData.m_byGameType = GAME_TYPE_TOURNAMENT;
+    g_GameSettings.m_byWeather = 2;
+    g_GameSettings.m_byGameType = GAME_TYPE_TOURNAMENT;
     g_pAiManager->Update(150.0f);
     EXPECT_EQ(AddThroughTheQueues(12.34f, 0), std::vector<int>{ SvMsgUpdateLivewell });
     EXPECT_EQ(AddThroughTheQueues(12.34f, 0), std::vector<int>{ SvMsgUpdateLivewell });
@@ -330,14 +331,14 @@ TEST_F(Livewell, TheStartTimeIsTheTournamentsInATournamentGameOnly)
     g_GameData.m_byTours = 1;
     g_GameData.m_aTours[0].m_wId = 5;
     g_GameData.m_aTours[0].m_wStartTime = 420;
-    g_GameData.m_nCurrentTour = 5;
+    g_GameSettings.m_nActiveTour = 5;
     const struct { uint8_t type; uint32_t flags; int32_t start; } cases[] = {
         { GAME_TYPE_TOURNAMENT, GAME_STATE_MAP_LOADED, 420 },
         { GAME_TYPE_TOURNAMENT, 0, -1 },
         { GAME_TYPE_FREE, GAME_STATE_MAP_LOADED, -1 },
     };
     for (const auto& c : cases) {
-        g_GameData.m_byGameType = c.type;
+        g_GameSettings.m_byGameType = c.type;
         g_GameState.m_dwFlags = c.flags;
         EXPECT_EQ(g_pGameServer->GetStartMapTime(), c.start) << int(c.type) << " " << c.flags;
     }

@@ -179,11 +179,7 @@ cExportInf* cBaseClass::ScrExport()
 {
     guard(cBaseClass::ScrExport);
     using namespace ScrType;
-    cExportInf* table = cExportInf::GetExportInf();
-    table->m_iSize = static_cast<int32_t>(sizeof(cBaseClass));
-    table->m_iTag = 0;
-    table->m_pParentName = static_cast<char*>(cExportInf::AllocMem(5));
-    std::memcpy(table->m_pParentName, "none", 5);
+    cExportInf* table = cExportInf::GetExportInf(static_cast<int32_t>(sizeof(cBaseClass)), "none");
 
     s_ExportVar(table, "cBaseClass", "m_lifeTime", SCR_OFFSET(cBaseClass, m_lifeTime), tFloat);
 

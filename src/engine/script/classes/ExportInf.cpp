@@ -64,6 +64,16 @@ cExportInf* cExportInf::GetExportInf()
     return table;
 }
 
+cExportInf* cExportInf::GetExportInf(int32_t size, const char* parentName)
+{
+    cExportInf* table = GetExportInf();
+    table->m_iSize = size;
+    const size_t bytes = std::strlen(parentName) + 1;
+    table->m_pParentName = static_cast<char*>(AllocMem(bytes));
+    std::memcpy(table->m_pParentName, parentName, bytes);
+    return table;
+}
+
 void* cExportInf::AllocMem(size_t bytes)
 {
     return cDebugSystem::SafeMalloc(bytes);

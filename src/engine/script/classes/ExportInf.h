@@ -23,6 +23,8 @@ public:
     cExportInf& operator=(const cExportInf&) = delete;
 
     static cExportInf* GetExportInf();
+    // A table for a class of that object size under the named parent ("none" for the root).
+    static cExportInf* GetExportInf(int32_t size, const char* parentName);
     static void* AllocMem(size_t bytes);
 
     int32_t m_iSize = 0;

@@ -1,0 +1,72 @@
+#include "tools/mkcontent/MenuScripts.h"
+
+#include <sstream>
+#include <string>
+#include <utility>
+
+#include "engine/script/ScriptSystem.h"
+#include "engine/script/classes/ClassManager.h"
+#include "engine/script/vm/VMachine.h"
+#include "tools/mkcontent/ScriptProject.h"
+#include "tools/mkcontent/Sources.h"
+#include "tools/mkcontent/Tree.h"
+
+namespace fs = std::filesystem;
+
+namespace mkcontent {
+
+namespace {
+
+constexpr const char* kProjectName = "scripts/MenuScr.spj";
+// The classes the menu manager makes by name.
+const char* const kMenuClasses[] = { "cMainMenu", "cGameMenu" };
+
+void ReadMenuProject(cVerify& verify, const std::string& path)
+{
+    ScripterRestart();
+    try {
+        if (g_pVMachine->SmartLoadPrj(kProjectName, kPrjGameFlags) != 1)
+            verify.Fault(path, "the menu project does not load");
+        for (const char* name : kMenuClasses) {
+            const int32_t id = g_pClassManager->CreateInstance(name, 0);
+            if (id < 0 || !g_pClassManager->IsBasedOn(id, "cScrBaseMenuClass"))
+                verify.Fault(path, std::string(name) + " is no menu script class");
+            if (id >= 0)
+                g_pClassManager->RemoveObject(id);
+        }
+    } catch (...) {
+        verify.Fault(path, "loading the menu project raised an error");
+    }
+    ScripterShutdown();
+}
+
+} // namespace
+
+bool WriteMenuScripts(cContentTree& tree, const fs::path& sources)
+{
+    bool read = false;
+    const std::string project = ReadBytes(sources / kProjectName, &read);
+    if (!read)
+        return tree.Fail((sources / kProjectName).string() + ": cannot be read");
+    std::vector<std::pair<std::string, std::string>> files;
+    std::istringstream lines(project);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty())
+            continue;
+        const std::string text = ReadBytes(sources / line, &read);
+        if (!read)
+            return tree.Fail((sources / line).string() + ": listed by " + kProjectName + " but cannot be read");
+        files.emplace_back(line, text);
+    }
+    std::string compiled;
+    if (!CompileScriptProject(files, compiled, kProjectName))
+        return tree.Fail(std::string(kMenuCompiled) + ": the menu project did not compile");
+    return tree.Write(kMenuCompiled, compiled);
+}
+
+std::vector<tReader> MenuScriptReaders()
+{
+    return { { kMenuCompiled, ReadMenuProject } };
+}
+
+} // namespace mkcontent
