@@ -131,6 +131,11 @@ TEST_F(MeshRSD, SavesWhatItLoaded)
     ASSERT_NE(mesh->m_pRSD, nullptr);
     EXPECT_STREQ(mesh->m_pRSD->GetClassName(), "RSDPertRRPC");
     EXPECT_EQ(mesh->m_wShaderSlot, 3);
+    // The null back end has no device: the system copies without buffers.
+    const auto* stream = static_cast<const cRSDPertRRDX*>(mesh->m_pRSD);
+    EXPECT_NE(stream->m_pAnimVertices, nullptr);
+    EXPECT_EQ(stream->m_pVB, nullptr);
+    EXPECT_EQ(stream->m_pIB, nullptr);
     // The class name goes without its terminator.
     EXPECT_EQ(record[6], 11);
     EXPECT_EQ(record[6 + 1 + 11], 15);
