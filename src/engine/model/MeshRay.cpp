@@ -1,0 +1,287 @@
+// The mesh's segment queries: the nearest hit and the clear-line test, on the
+// stored vertices of a one-bone mesh or on the posed vertices of a mesh of
+// several bones, over one walk of its triangles.
+
+#include "engine/model/MeshRay.h"
+
+#include <cmath>
+
+#include "engine/core/math/Matrix.h"
+#include "engine/core/math/OOBB.h"
+#include "engine/model/BoneStatic.h"
+#include "engine/model/Mesh.h"
+#include "engine/model/ModelUtil.h"
+
+namespace {
+
+// Calls visit(i0, i1, i2) for every triangle in index order until it returns
+// true, with the odd triangles of a strip turned round so that a strip keeps
+// one facing; degenerate triangles are skipped. Each group starts where the
+// one before it ends, so a group of another type, or a list whose count is no
+// multiple of 3, never moves the walk off its indices.
+template <class Visit>
+bool WalkTriangles(const cMesh& mesh, Visit&& visit)
+{
+    const uint16_t* indices = mesh.m_pIndices;
+    if (!indices)
+        return false;
+    uint32_t at = 0;
+    for (uint16_t g = 0; g < mesh.m_wGroupCount; ++g) {
+        const uint16_t type = mesh.GetPrimGroupRenderType(g);
+        const uint16_t count = mesh.GetPrimGroupPrimCount(g);
+        const uint16_t step = mesh.GetPrimGroupIndexStep(g);
+        const uint16_t* p = indices + at;
+        for (uint16_t k = 0; k < count; ++k, p += step) {
+            uint16_t a = p[0], b = p[1], c = p[2];
+            if (type == cMesh::PRIM_TRISTRIP && (k & 1))
+                std::swap(a, c);
+            if (a == b || b == c || a == c)
+                continue;
+            if (visit(a, b, c))
+                return true;
+        }
+        at += mesh.m_pGroups[g].m_wCount;
+    }
+    return false;
+}
+
+// Stored positions read straight from the vertex block, as the stored accessor
+// finds them; null when the layout has no position.
+struct tStoredPositions
+{
+    const uint8_t* m_pBase = nullptr;
+    size_t m_nStride = 0;
+    uint16_t m_wCount = 0;
+
+    explicit tStoredPositions(cMesh& mesh)
+    {
+        const int at = mesh.GetVertPosOffset();
+        if (at < 0 || !mesh.m_pVertices)
+            return;
+        m_pBase = mesh.m_pVertices + at;
+        m_nStride = mesh.GetVertSize();
+        m_wCount = mesh.m_wVertCount;
+    }
+    bool Corners(uint16_t a, uint16_t b, uint16_t c, const tVect3** pa, const tVect3** pb, const tVect3** pc) const
+    {
+        if (a >= m_wCount || b >= m_wCount || c >= m_wCount)
+            return false;
+        *pa = reinterpret_cast<const tVect3*>(m_pBase + m_nStride * a);
+        *pb = reinterpret_cast<const tVect3*>(m_pBase + m_nStride * b);
+        *pc = reinterpret_cast<const tVect3*>(m_pBase + m_nStride * c);
+        return true;
+    }
+};
+
+// Whether the segment crosses the triangle's plane from its front: the first
+// step of the triangle test, computed as it does, so that a triangle it turns
+// down is one the full test would turn down too.
+inline bool CrossesFront(const tVect3& p0, const tVect3& p1, const tVect3& k0, const tVect3& k1, const tVect3& k2)
+{
+    const float ax = k1.x - k0.x, ay = k1.y - k0.y, az = k1.z - k0.z;
+    const float bx = k2.x - k0.x, by = k2.y - k0.y, bz = k2.z - k0.z;
+    const float nx = ay * bz - az * by, ny = az * bx - ax * bz, nz = ax * by - ay * bx;
+    const float d = nx * k0.x + ny * k0.y + nz * k0.z;
+    const float s0 = nx * p0.x + ny * p0.y + nz * p0.z - d;
+    const float s1 = nx * p1.x + ny * p1.y + nz * p1.z - d;
+    return s0 > 0 && s1 <= 0;
+}
+
+// The oriented box of a bone's bound as its transform places it; false for a
+// bound of no extent along an axis.
+bool PlacedBoneBox(cBoneStatic* bone, tOOBB* box)
+{
+    tBoxCorners c;
+    bone->GetBound_OOBB(&c);
+    // Corner 0 is the bound's maximum, 1 its minimum x, 3 its minimum z, 4 its minimum y, 6 its minimum.
+    const tVect3 edges[3] = { tVect3(c.p[0].x - c.p[1].x, c.p[0].y - c.p[1].y, c.p[0].z - c.p[1].z),
+                              tVect3(c.p[0].x - c.p[4].x, c.p[0].y - c.p[4].y, c.p[0].z - c.p[4].z),
+                              tVect3(c.p[0].x - c.p[3].x, c.p[0].y - c.p[3].y, c.p[0].z - c.p[3].z) };
+    float lengths[3];
+    for (int i = 0; i < 3; ++i) {
+        lengths[i] = VecLength(&edges[i]);
+        if (lengths[i] == 0.0f)
+            return false;
+    }
+    tVect3* axes[3] = { &box->m_vAxisX, &box->m_vAxisY, &box->m_vAxisZ };
+    for (int i = 0; i < 3; ++i) {
+        const float inv = 1.0f / lengths[i];
+        *axes[i] = tVect3(edges[i].x * inv, edges[i].y * inv, edges[i].z * inv);
+    }
+    box->m_vExtents = tVect3(lengths[0] * 0.5f, lengths[1] * 0.5f, lengths[2] * 0.5f);
+    box->m_vPosition = tVect3((c.p[0].x + c.p[6].x) * 0.5f, (c.p[0].y + c.p[6].y) * 0.5f, (c.p[0].z + c.p[6].z) * 0.5f);
+    box->m_fRadius = VecLength(&box->m_vExtents);
+    TransformBox(box);
+    return true;
+}
+
+// Start and end carried by bone 0's current transform into the posed frame.
+cBoneStatic* PoseSegment(const cMesh& mesh, cBoneStatic** bones, const tVect3& start, const tVect3& end, tVect3* s,
+                         tVect3* e)
+{
+    cBoneStatic* first = bones[mesh.m_pBoneLUT[0]];
+    if (!first)
+        return nullptr;
+    first->MakeTMCurrent();
+    VecMulMat43(&start, first->GetTM(), s);
+    VecMulMat43(&end, first->GetTM(), e);
+    return first;
+}
+
+} // namespace
+
+bool cMesh::HasAllBones() const
+{
+    if (m_wBoneCount == 0 || !m_pBoneLUT)
+        return false;
+    for (uint16_t i = 0; i < m_wBoneCount; ++i)
+        if (m_pBoneLUT[i] == NO_BONE)
+            return false;
+    return true;
+}
+
+int cMesh::RayHit(const tVect3& start, const tVect3& end, tVect3* hit, tVect3* normal, cBoneStatic** bones)
+{
+    if (m_wBoneCount >= 2)
+        return RayHitMulti(start, end, hit, normal, bones);
+    // A one-bone mesh needs no bone, but one bound to a missing bone is never used.
+    if (m_wBoneCount == 0 || (m_pBoneLUT && m_pBoneLUT[0] == NO_BONE))
+        return 0;
+    const tStoredPositions stored(*this);
+    if (!stored.m_pBase)
+        return 0;
+    tVect3 current = end, point, nor;
+    int found = 0;
+    WalkTriangles(*this, [&](uint16_t a, uint16_t b, uint16_t c) {
+        const tVect3 *ka, *kb, *kc;
+        if (!stored.Corners(a, b, c, &ka, &kb, &kc) || !CrossesFront(start, current, *ka, *kb, *kc))
+            return false;
+        if (RayHitTriangle(&start, &current, ka, kb, kc, &point, &nor)) {
+            found = 1;
+            current = point;
+        }
+        return false;
+    });
+    if (found) {
+        *hit = point;
+        *normal = nor;
+    }
+    return found;
+}
+
+int cMesh::Point2Point(const tVect3& start, const tVect3& end, cBoneStatic** bones)
+{
+    if (m_wBoneCount >= 2)
+        return Point2PointMulti(start, end, bones);
+    if (m_wBoneCount == 0 || (m_pBoneLUT && m_pBoneLUT[0] == NO_BONE))
+        return 1;
+    const tStoredPositions stored(*this);
+    if (!stored.m_pBase)
+        return 1;
+    const bool blocked = WalkTriangles(*this, [&](uint16_t a, uint16_t b, uint16_t c) {
+        const tVect3 *ka, *kb, *kc;
+        return stored.Corners(a, b, c, &ka, &kb, &kc) && RayHitTriangle(&start, &end, ka, kb, kc) != 0;
+    });
+    return blocked ? 0 : 1;
+}
+
+int cMesh::RayHitMulti(const tVect3& start, const tVect3& end, tVect3* hit, tVect3* normal, cBoneStatic** bones)
+{
+    if (!bones || !HasAllBones())
+        return 0;
+    tVect3 s, e;
+    cBoneStatic* first = PoseSegment(*this, bones, start, end, &s, &e);
+    if (!first)
+        return 0;
+    tRay ray;
+    MakeRay(s, e, &ray);
+    bool met = false;
+    for (uint16_t i = 0; i < m_wBoneCount && !met; ++i) {
+        cBoneStatic* bone = bones[m_pBoneLUT[i]];
+        tOOBB box;
+        tVect3 entry;
+        met = bone && PlacedBoneBox(bone, &box) && RayInBox(&ray, &box, &entry);
+    }
+    // The bones' boxes hold the posed triangles: a line past all of them meets none.
+    if (!met)
+        return 0;
+    tVect3 current = e, point, nor;
+    int found = 0;
+    WalkTriangles(*this, [&](uint16_t a, uint16_t b, uint16_t c) {
+        tVect3 ka, kb, kc;
+        GetVertPos(&ka, bones, a);
+        GetVertPos(&kb, bones, b);
+        GetVertPos(&kc, bones, c);
+        if (RayHitTriangle(&s, &current, &ka, &kb, &kc, &point, &nor)) {
+            found = 1;
+            current = point;
+        }
+        return false;
+    });
+    if (!found)
+        return 0;
+    first->MakeTMCurrent();
+    float inverse[16];
+    ModelMatInv(inverse, first->GetTM());
+    VecMulMat43(&point, inverse, hit);
+    VecMulMat43Rot(&nor, inverse, normal);
+    return 1;
+}
+
+int cMesh::Point2PointMulti(const tVect3& start, const tVect3& end, cBoneStatic** bones)
+{
+    if (!bones || !HasAllBones())
+        return 1;
+    tVect3 s, e;
+    if (!PoseSegment(*this, bones, start, end, &s, &e))
+        return 1;
+    const bool blocked = WalkTriangles(*this, [&](uint16_t a, uint16_t b, uint16_t c) {
+        tVect3 ka, kb, kc;
+        GetVertPos(&ka, bones, a);
+        GetVertPos(&kb, bones, b);
+        GetVertPos(&kc, bones, c);
+        return RayHitTriangle(&s, &e, &ka, &kb, &kc) != 0;
+    });
+    return blocked ? 0 : 1;
+}
+
+void MakeRay(const tVect3& a, const tVect3& b, tRay* ray)
+{
+    ray->m_vOrigin = a;
+    tVect3 dir(b.x - a.x, b.y - a.y, b.z - a.z);
+    const float length = VecLength(&dir);
+    if (length != 0.0f) {
+        const float inv = 1.0f / length;
+        dir = tVect3(dir.x * inv, dir.y * inv, dir.z * inv);
+    }
+    ray->m_vDir = dir;
+}
+
+uint32_t RaySeparated(const tVect3& origin, const tVect3& angles, const tVect3& p0, const tVect3& p1)
+{
+    const float pitch = angles.x * 0.017453292f, yaw = angles.y * 0.017453292f;
+    float hx = FSin(yaw) * FCos(pitch), hz = FCos(yaw) * FCos(pitch);
+    const float hl = std::sqrt(hx * hx + hz * hz);
+    if (hl != 0.0f) {
+        hx /= hl;
+        hz /= hl;
+    }
+    auto side = [&](const tVect3& q) { return hz * (q.x - origin.x) - hx * (q.z - origin.z); };
+    auto sign = [](float v) { return v > 0.0f ? 1 : v < 0.0f ? -1 : 0; };
+    const float s0 = side(p0);
+    if (sign(s0) == sign(side(p1)))
+        return 0;
+    // The crossing's place along the heading, with the segment's horizontal direction at unit length.
+    float dx = p1.x - p0.x, dz = p1.z - p0.z;
+    const float dl = std::sqrt(dx * dx + dz * dz);
+    if (dl == 0.0f)
+        return 0;
+    dx /= dl;
+    dz /= dl;
+    const float denom = hx * dz - hz * dx;
+    if (denom == 0.0f)
+        return 0;
+    const float t = s0 / denom;
+    const float ahead = (p0.x - origin.x) * hx + (p0.z - origin.z) * hz + t * (dx * hx + dz * hz);
+    return ahead > 0.0f ? 1 : 0;
+}
