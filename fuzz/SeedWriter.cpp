@@ -13,12 +13,14 @@
 #include <utility>
 #include <vector>
 
+#include "engine/anim/ModelAnim.h"
 #include "engine/anim/ScriptedBodyStateMachine.h"
 #include "engine/core/console/Console.h"
 #include "engine/core/data/DataItemFile.h"
 #include "engine/core/io/ByteStream.h"
 #include "engine/model/BoneSkeleton.h"
 #include "engine/model/BoneStatic.h"
+#include "engine/model/ModelAnimPak.h"
 #include "engine/model/ModelDef.h"
 #include "engine/model/ModelFile.h"
 #include "engine/physics/pointmass/PhysBaseLink.h"
@@ -31,6 +33,7 @@
 #include "ScrWorld.h"
 #include "support/script/ProbeClass.h"
 #include "tools/levelbuilder/LevelBuilder.h"
+#include "tools/modelbuilder/SampleAnimPaks.h"
 #include "tools/modelbuilder/SampleModels.h"
 #include "tools/writers/ArcWriter.h"
 #include "tools/writers/Bytes.h"
@@ -224,6 +227,36 @@ tSeeds ModelDefSeeds()
     cModelFileSaveMem file;
     empty.Write(&file);
     seeds.emplace_back(reinterpret_cast<const char*>(file.GetData()), file.GetSize());
+    return seeds;
+}
+
+// The sample paks as they save themselves, an empty one, and one whose blender
+// mixes animations of two lists.
+tSeeds AnimPakSeeds()
+{
+    tSeeds seeds;
+    auto add = [&](cModelAnimPak& pak) {
+        cModelFileSaveMem file;
+        if (pak.Write(&file))
+            seeds.emplace_back(reinterpret_cast<const char*>(file.GetData()), file.GetSize());
+    };
+    for (const std::string& name : tools::SampleAnimPakNames()) {
+        cModelAnimPak pak;
+        tools::BuildSampleAnimPak(name, pak);
+        add(pak);
+    }
+    cModelAnimPak empty;
+    add(empty);
+    cModelAnimPak mixed;
+    tools::BuildSampleAnimPak("game.ap", mixed);
+    auto* blender = static_cast<cModelAnimBlender*>(cModelAnimBlender::CreateModel());
+    blender->SetName("mix");
+    blender->SetSubAnimCount(2);
+    blender->SetSubAnim(0, mixed.GetAnim(0, 0));
+    blender->SetSubAnim(1, mixed.GetAnim(1, 0));
+    blender->Create();
+    mixed.AddAnim(1, blender);
+    add(mixed);
     return seeds;
 }
 
@@ -516,6 +549,7 @@ int main(int argc, char** argv)
         { "modelfile", ModelFileSeeds },
         { "boneskeleton", BoneSkeletonSeeds },
         { "modeldef", ModelDefSeeds },
+        { "animpak", AnimPakSeeds },
         { "dataitem", DataItemSeeds },
         { "defpool", DefPoolSeeds },
         { "consoleconfig", ConsoleSeeds },

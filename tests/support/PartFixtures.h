@@ -33,24 +33,6 @@ public:
     cBone* Bone(const char* name) const { return static_cast<cBone*>(m_pOwnSkeleton->GetBone(name)); }
 };
 
-// Owns its lists and the animations in them.
-class cListPak : public cModelAnimPak
-{
-public:
-    ~cListPak() override
-    {
-        for (auto& list : m_Lists)
-            for (cModelAnim* anim : list)
-                anim->Destroy();
-    }
-    uint16_t GetAnimCount(uint16_t list) const override { return list < 4 ? uint16_t(m_Lists[list].size()) : 0; }
-    cModelAnim* GetAnim(uint16_t list, uint16_t index) const override
-    {
-        return list < 4 && index < m_Lists[list].size() ? m_Lists[list][index] : nullptr;
-    }
-    std::vector<cModelAnim*> m_Lists[4];
-};
-
 // A bone animation of that many empty slots.
 inline cModelAnimBone* NewBoneAnim(const char* name, float length, uint16_t slots = 0, uint8_t loop = 1)
 {

@@ -3,6 +3,7 @@
 #include "tools/mkcontent/GameDataReaders.h"
 #include "tools/mkcontent/Maps.h"
 #include "tools/mkcontent/MaterialReaders.h"
+#include "tools/mkcontent/SampleAnimPaks.h"
 #include "tools/mkcontent/SampleModels.h"
 #include "tools/mkcontent/SampleSounds.h"
 #include "tools/mkcontent/SampleTextures.h"
@@ -35,6 +36,8 @@ std::vector<tReader> AllReaders()
     for (const tReader& reader : ShaderPackReaders())
         readers.push_back(reader);
     for (const tReader& reader : SampleModelReaders())
+        readers.push_back(reader);
+    for (const tReader& reader : SampleAnimPakReaders())
         readers.push_back(reader);
     for (const tContentPart& map : MapParts())
         for (const tReader& reader : map.m_pfnReaders())

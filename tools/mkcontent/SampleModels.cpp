@@ -9,6 +9,7 @@
 #include "engine/model/ModelDef.h"
 #include "engine/model/ModelFile.h"
 #include "tools/mkcontent/Content.h"
+#include "tools/mkcontent/SampleAnimPaks.h"
 #include "tools/mkcontent/Scratch.h"
 #include "tools/mkcontent/Tree.h"
 #include "tools/modelbuilder/SampleModels.h"
@@ -104,7 +105,7 @@ bool WriteModels(cContentTree& tree, const std::filesystem::path&)
         else
             ok = tree.Write(model.m_pszPath, bytes) && ok;
     }
-    return ok;
+    return WriteSampleAnimPaks(tree) && ok;
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "engine/sound/SndDrvDS.h"
 #include "engine/sound/SndManager.h"
 #include "tools/mkcontent/Content.h"
+#include "tools/mkcontent/SampleAnimPaks.h"
 #include "tools/mkcontent/SampleModels.h"
 #include "tools/mkcontent/SampleSounds.h"
 #include "tools/mkcontent/SampleTextures.h"
@@ -349,15 +350,15 @@ std::vector<tools::tMember> BaseZipMembers()
 std::vector<std::pair<std::string, std::string>> BasePackParts(const std::string& compiledProject)
 {
     // Stand-ins until the readers of their kinds land; the first animation pak
-    // comes before any skin, which the loader skips. The wave is a real one.
+    // comes before any skin, which the loader skips. The wave and the paks are real ones.
     auto placeholder = [](const char* kind) { return std::string("placeholder ") + kind + ": no reader yet\n"; };
     return { { "Shaders\\sample.script", "function SampleShader()\n    BeginShader()\n    EndShader()\nend\n" },
              { "Fx\\splash.fx", placeholder(".fx") },
              { "Sounds\\sample.snd", placeholder(".snd") },
              { "Scripts\\Sample.xsc", compiledProject },
-             { "Anims\\early.ap", placeholder(".ap") },
+             { "Anims\\early.ap", SampleAnimPakBytes("early.ap") },
              { "Skins\\angler.skin", placeholder(".skin") },
-             { "Anims\\walk.ap", placeholder(".ap") },
+             { "Anims\\walk.ap", SampleAnimPakBytes("walk.ap") },
              { "Models\\rod.model", SampleModelBytes("rod") },
              { "Sounds\\splash.wav", SplashWav() },
              { "Misc\\notes.txt", placeholder("of no kind") } };

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/core/debug/DebugSystem.h"
+#include "engine/model/ModelAnimPak.h"
 #include "engine/model/ModelDataPool.h"
 #include "engine/model/ModelDef.h"
 
@@ -33,14 +34,25 @@ void EvenTimes(cAnimKeyTimeChannel<T>* channel)
 
 } // namespace
 
-cModelBuilder::cModelBuilder(cModelDef& def, uint32_t poolSize) : m_Def(def)
+cModelBuilder::cModelBuilder(cModelDef& def, uint32_t poolSize)
 {
-    cDataPool& pool = GetDataPool(&def)->m_Pool;
+    Reserve(*GetDataPool(&def), poolSize);
+    SetCurrentModelDef(&def);
+}
+
+cModelBuilder::cModelBuilder(cModelAnimPak& pak, uint32_t poolSize)
+{
+    Reserve(*GetDataPool(&pak), poolSize);
+    SetCurrentAnimPak(&pak);
+}
+
+void cModelBuilder::Reserve(cModelDataPool& owner, uint32_t poolSize)
+{
+    cDataPool& pool = owner.m_Pool;
     pool.SetSize(poolSize);
     // Alignment gaps are written with the pool: they must not hold stray bytes.
     if (pool.m_pData && poolSize > pool.m_nUsed)
         memset(pool.m_pData + pool.m_nUsed, 0, poolSize - pool.m_nUsed);
-    SetCurrentModelDef(&def);
 }
 
 cModelBuilder::~cModelBuilder()

@@ -1,8 +1,8 @@
 #pragma once
 // The model builder: animation data made in a model definition's data pool
 // through the program's own classes, for the content generator and the tests.
-//  - While a builder lives its definition is the current owner of model data;
-//    the pool is reserved whole with SetSize first, since pool data never moves.
+//  - While a builder lives its definition or pak is the current owner of model
+//    data; the pool is reserved whole with SetSize first, since pool data never moves.
 //  - Channels are made with Create2 and filled with their keys and with times
 //    ascending evenly from 0 to 65535 (through tTimeMap, one frame per key).
 
@@ -12,6 +12,8 @@
 #include "engine/anim/AnimChannel.h"
 #include "engine/anim/AnimControlRepl.h"
 
+class cModelAnimPak;
+class cModelDataPool;
 class cModelDef;
 
 namespace tools {
@@ -21,6 +23,7 @@ class cModelBuilder
 public:
     // Reserves poolSize bytes in the definition's pool and makes it current.
     cModelBuilder(cModelDef& def, uint32_t poolSize);
+    cModelBuilder(cModelAnimPak& pak, uint32_t poolSize);
     ~cModelBuilder();
     cModelBuilder(const cModelBuilder&) = delete;
     cModelBuilder& operator=(const cModelBuilder&) = delete;
@@ -36,7 +39,7 @@ public:
     cAnimControlRepl* ChannelControl(cAnimChannelBase* position, cAnimChannelBase* rotation);
 
 private:
-    cModelDef& m_Def;
+    static void Reserve(cModelDataPool& pool, uint32_t poolSize);
 };
 
 } // namespace tools

@@ -11,6 +11,7 @@
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/math/Matrix.h"
 #include "engine/model/BoneSkeleton.h"
+#include "engine/model/ModelAnimPak.h"
 #include "engine/model/ModelDataPool.h"
 #include "engine/model/ModelFile.h"
 
@@ -22,6 +23,28 @@ cModelReplicator cModelAnimBlender::s_Replicator("ModelAnimBlender", cModelAnimB
 namespace {
 
 tAnimListLookup s_Lookup;
+
+// The pak reaches its animations through these, and blenders in a pak its lists.
+const bool s_bPakHooks = [] {
+    tPakAnimHooks hooks;
+    hooks.Destroy = [](cModelAnim* anim) { anim->Destroy(); };
+    hooks.Load = [](cModelAnim* anim, cModelFileLoad* file) { return anim->Load(file); };
+    hooks.Save = [](cModelAnim* anim, cModelFileSave* file) { return anim->Save(file); };
+    hooks.SetScale = [](cModelAnim* anim, const tVect3& scale) { anim->SetScale(scale); };
+    hooks.GetBaseAnim = [](const cModelAnim* anim) { return anim->GetBaseAnim(); };
+    hooks.SetBaseAnim = [](cModelAnim* anim, cModelAnim* base) { anim->m_pBaseAnim = base; };
+    cModelAnimPak::SetAnimHooks(&hooks);
+    s_Lookup.GetPakAnim = [](cModelAnimPak* pak, uint16_t list, uint16_t index) { return pak->GetAnim(list, index); };
+    s_Lookup.FindPakAnim = [](cModelAnimPak* pak, const cModelAnim* anim, uint16_t* list) -> uint16_t {
+        for (uint16_t l = 0; l < pak->GetListCount(); l++)
+            if (const uint16_t at = pak->GetAnimIndex(l, anim); at != cModelAnim::NO_INDEX) {
+                *list = l;
+                return at;
+            }
+        return cModelAnim::NO_INDEX;
+    };
+    return true;
+}();
 
 constexpr float kFlat = 0.0001f;
 

@@ -356,7 +356,9 @@ cModelSkin* cModelManager::PrecacheSkin(const char* name, cFile* file)
     cModelFileLoadPak reader(file);
     reader.SetFileName(skin->GetName());
     try {
-        skin->Load(&reader, 0);
+        // A part with no file behind it makes no skin.
+        if (reader.IsOk())
+            skin->Load(&reader, false);
     } catch (...) {
         DropLooseSkin(skin);
         throw;
@@ -431,7 +433,7 @@ bool cModelManager::PrecacheArchive(const char* fileName)
             tassert(SearchSkin(skin->GetName(), &position) == NULL);
             AddSkin(skin, position);
             try {
-                skin->Load(&reader, 0);
+                skin->Load(&reader, false);
             } catch (...) {
                 DropLooseSkin(skin);
                 throw;
@@ -637,7 +639,7 @@ cModel* cModelManager::CreateModelFromMesh(cModel* instance, int boneIndex)
         cModelLOD* lod0 = source->GetLOD(0);
         cModelLOD* lod = lod0 ? CreateInstanceLike<cModelLOD>(lod0) : nullptr;
         if (lod)
-            for (cMesh* mesh : lod0->m_Meshes)
+            for (cMesh* mesh : lod0->Meshes())
                 if (mesh && mesh->GetFirstBone() == boneIndex) {
                     mesh->AddRef();
                     lod->AddMesh(mesh);
@@ -648,7 +650,7 @@ cModel* cModelManager::CreateModelFromMesh(cModel* instance, int boneIndex)
             delete piece;
             return nullptr;
         }
-        piece->AddLOD(lod);
+        piece->CreateLOD(lod);
         for (cModelMakeup* makeup : source->m_Makeups)
             if (piece->AddMakeup(makeup))
                 makeup->AddRef();

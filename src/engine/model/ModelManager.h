@@ -43,6 +43,8 @@ public:
     static constexpr int MODEL_PRIVATE_SKIN = 0x10;
     // Load flag: the first-person skin of a skin is not precached.
     static constexpr uint16_t LOAD_NO_FIRST_PERSON = 0x4;
+    // Load flag: skins read their first level of detail only.
+    static constexpr uint16_t LOAD_FIRST_LOD = 0x8;
 
     using tPathHook = void (*)(const char* path, char* out, size_t outSize, void* extra);
     // The level's brush model of a "~" name, or null; the level installs it while it is loaded.

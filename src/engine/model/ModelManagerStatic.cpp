@@ -129,7 +129,7 @@ void cModelManager::AddStaticModel(cModelStatic* model)
     cModelLOD* lod = model ? model->GetCurrentLOD() : nullptr;
     if (!lod)
         return;
-    for (cMesh* mesh : lod->m_Meshes)
+    for (cMesh* mesh : lod->Meshes())
         if (mesh)
             AddMeshEntry(mesh, model);
 }

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <span>
 #include <string>
 
 #include "engine/core/debug/DebugSystem.h"
@@ -304,7 +305,7 @@ void cBspTree::InstanceStaticModels()
             if (!instance->m_pSkin || !instance->m_pMakeup)
                 continue;
             for (const cModelLOD* lod : instance->m_pSkin->m_LODs)
-                for (const cMesh* mesh : lod ? lod->m_Meshes : std::vector<cMesh*>{}) {
+                for (const cMesh* mesh : lod ? lod->Meshes() : std::span<cMesh* const>{}) {
                     const cShader* shader = mesh ? ShaderOf(instance->m_pMakeup->GetShader(mesh->m_wShaderSlot)) : nullptr;
                     if (shader && shader->m_pPipeline && strcasecmp(shader->m_pPipeline->GetClassName(), "PertRR") == 0)
                         model.m_dwFlags |= BSP_MODEL_PERT_WATER;

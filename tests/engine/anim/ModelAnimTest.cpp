@@ -340,6 +340,9 @@ struct tListOwner
     std::vector<std::vector<cModelAnim*>> lists;
     static tListOwner* s_pCurrent;
 
+    // The program's own lookup, given back afterwards for the tests that follow.
+    const tAnimListLookup previous = cModelAnim::GetAnimListLookup();
+
     tListOwner()
     {
         s_pCurrent = this;
@@ -364,7 +367,7 @@ struct tListOwner
     ~tListOwner()
     {
         ResetCurrentDataPool();
-        cModelAnim::SetAnimListLookup(nullptr);
+        cModelAnim::SetAnimListLookup(&previous);
         s_pCurrent = nullptr;
     }
 };

@@ -20,7 +20,6 @@
 #include "support/PartFixtures.h"
 #include "support/Raises.h"
 
-using test::cListPak;
 using test::cPartsInstance;
 using test::NewBlender;
 using test::NewBoneAnim;
@@ -651,12 +650,12 @@ TEST(ModelPart, ResetAnimSetDropsWhatThePaksAdded)
     rig.Gather();
     for (int i = 0; i < 10; i++)
         AddPosing(rig.def.GetPart(0), ("d" + std::to_string(i)).c_str(), 1.0f, 0.0f);
-    cListPak pak;
+    cModelAnimPak pak;
     for (int i = 0; i < 4; i++)
-        pak.m_Lists[0].push_back(NewBoneAnim(("k" + std::to_string(i)).c_str(), 1.0f));
-    pak.m_Lists[0].push_back(NewBlender("b0", pak.m_Lists[0][0], pak.m_Lists[0][1]));
-    pak.m_Lists[0].push_back(NewBlender("b1", pak.m_Lists[0][2], pak.m_Lists[0][3]));
-    pak.m_Lists[1].push_back(NewBoneAnim("elsewhere", 1.0f));
+        pak.AddAnim(0, NewBoneAnim(("k" + std::to_string(i)).c_str(), 1.0f));
+    pak.AddAnim(0, NewBlender("b0", pak.GetAnim(0, 0), pak.GetAnim(0, 1)));
+    pak.AddAnim(0, NewBlender("b1", pak.GetAnim(0, 2), pak.GetAnim(0, 3)));
+    pak.AddAnim(1, NewBoneAnim("elsewhere", 1.0f));
     tCounting counting;
     const int liveBefore = tCounting::Live();
     {
@@ -664,8 +663,8 @@ TEST(ModelPart, ResetAnimSetDropsWhatThePaksAdded)
         cModelPart* part = model.GetPart(0);
         part->AddAnimPak(&pak);
         ASSERT_EQ(part->m_wAnimCount, 16);
-        EXPECT_EQ(part->GetAnim(10), pak.m_Lists[0][0]);
-        EXPECT_NE(part->GetAnim(14), pak.m_Lists[0][4]) << "a blender comes as a clone";
+        EXPECT_EQ(part->GetAnim(10), pak.GetAnim(0, 0));
+        EXPECT_NE(part->GetAnim(14), pak.GetAnim(0, 4)) << "a blender comes as a clone";
         part->SetAnim(14, 0.0f, -1.0f);
         part->ResetAnimSet();
         EXPECT_EQ(part->m_wAnimCount, 10);

@@ -53,7 +53,7 @@ protected:
         m_Skin.AddMakeup(m_pDefault);
         m_Skin.AddMakeup(m_pGlass);
         m_pLOD = new cModelLOD;
-        m_Skin.AddLOD(m_pLOD);
+        m_Skin.CreateLOD(m_pLOD);
         m_Models.SetVisibleStaticModelCount(2000);
     }
     void TearDown() override
@@ -99,7 +99,7 @@ protected:
             EXPECT_EQ(m_Models.GetListTail(list), 0) << list;
         }
         EXPECT_EQ(m_Models.GetCurStaticModel(), nullptr);
-        for (const cMesh* mesh : m_pLOD->m_Meshes)
+        for (const cMesh* mesh : m_pLOD->Meshes())
             for (int list = 0; list < 2; list++)
                 EXPECT_EQ(mesh->m_awLastEntry[list], cMesh::NO_ENTRY) << list;
     }

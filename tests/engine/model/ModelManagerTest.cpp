@@ -62,7 +62,7 @@ class cArchiveSkin : public cModelSkin
 {
 public:
     explicit cArchiveSkin(cModelManager* models) : m_pModels(models) {}
-    bool Load(cModelFileLoad* reader, int flags) override
+    bool Load(cModelFileLoad* reader, bool destroyReader) override
     {
         char name[256];
         reader->ReadStaticString(name);

@@ -1,0 +1,124 @@
+#include "tools/mkcontent/SampleAnimPaks.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/debug/DebugSystem.h"
+#include "engine/model/ModelAnimPak.h"
+#include "engine/model/ModelFile.h"
+#include "tools/mkcontent/Scratch.h"
+#include "tools/mkcontent/Tree.h"
+#include "tools/modelbuilder/SampleAnimPaks.h"
+
+namespace mkcontent {
+
+namespace {
+
+struct tPakFolder
+{
+    const char* m_pszFolder;
+    std::vector<const char*> m_Paks;
+};
+
+const tPakFolder kFolders[] = {
+    { "Tolvar/Objects/Humans/adultMale/", { "game.ap", "boat.ap" } },
+    { "Tolvar/Objects/Humans/guide1/", { "guide.ap", "boat.ap" } },
+};
+
+std::string ReadWhole(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return in ? bytes.str() : std::string();
+}
+
+// What the pak's Save writes for it, through a scratch file.
+std::string SavedBytes(cModelAnimPak& pak)
+{
+    const cScratchDir scratch;
+    const std::string file = (scratch.Path() / "saved.ap").string();
+    if (scratch.Path().empty() || !pak.Save(file.c_str()))
+        return {};
+    return ReadWhole(file);
+}
+
+void ReadSampleAnimPak(cVerify& verify, const std::string& path)
+{
+    const std::string spelling = GameSpelling(GameName(path));
+    cModelAnimPak pak;
+    pak.SetName(std::filesystem::path(path).filename().string().c_str());
+    bool loaded = false;
+    try {
+        cModelFileLoadPak reader(spelling.c_str());
+        if (!reader.IsOk()) {
+            verify.Fault(path, "the file manager does not open " + spelling);
+            return;
+        }
+        loaded = pak.Load(&reader);
+    } catch (const cBackTraceException&) {
+        cDebugSystem::EnableMsgStorage(0);
+        std::string why = "the load raised an error";
+        for (const std::string& line : verify.TakeLog())
+            if (line.find(pak.GetName()) != std::string::npos) {
+                why = line;
+                break;
+            }
+        verify.Fault(path, "MESHMAN refused it: " + why);
+        return;
+    }
+    if (!loaded) {
+        verify.Fault(path, "the pak's Load refused it");
+        return;
+    }
+    uint32_t anims = 0;
+    for (uint16_t l = 0; l < pak.GetListCount(); l++)
+        anims += pak.GetAnimCount(l);
+    if (anims == 0)
+        verify.Fault(path, "the pak has no animation");
+    std::string bytes;
+    verify.ReadThroughFiles(GameName(path), bytes);
+    if (SavedBytes(pak) != bytes)
+        verify.Fault(path, "saved again, the pak differs from the file");
+}
+
+} // namespace
+
+std::string SampleAnimPakBytes(const std::string& name)
+{
+    cModelAnimPak pak;
+    tools::BuildSampleAnimPak(name, pak);
+    return SavedBytes(pak);
+}
+
+bool WriteSampleAnimPaks(cContentTree& tree)
+{
+    bool ok = true;
+    for (const tPakFolder& folder : kFolders)
+        for (const char* name : folder.m_Paks) {
+            const std::string path = std::string(folder.m_pszFolder) + name;
+            const std::string bytes = SampleAnimPakBytes(name);
+            if (bytes.empty())
+                ok = tree.Fail(path + ": the animation pak could not be built and saved");
+            else
+                ok = tree.Write(path, bytes) && ok;
+        }
+    return ok;
+}
+
+std::vector<tReader> SampleAnimPakReaders()
+{
+    static const std::vector<std::string> paths = [] {
+        std::vector<std::string> out;
+        for (const tPakFolder& folder : kFolders)
+            for (const char* name : folder.m_Paks)
+                out.push_back(std::string(folder.m_pszFolder) + name);
+        return out;
+    }();
+    std::vector<tReader> readers;
+    for (const std::string& path : paths)
+        readers.push_back({ path.c_str(), ReadSampleAnimPak });
+    return readers;
+}
+
+} // namespace mkcontent

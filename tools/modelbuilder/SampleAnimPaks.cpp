@@ -1,0 +1,125 @@
+#include "tools/modelbuilder/SampleAnimPaks.h"
+
+#include <stdexcept>
+
+#include "engine/anim/ModelAnim.h"
+#include "engine/anim/ModelPart.h"
+#include "engine/model/ModelAnimPak.h"
+#include "engine/model/ModelDef.h"
+#include "tools/modelbuilder/ModelBuilder.h"
+#include "tools/modelbuilder/SampleModels.h"
+
+namespace tools {
+
+namespace {
+
+constexpr uint32_t kPoolSize = 16384;
+
+struct tPakAnimSpec
+{
+    uint16_t m_wList;  // the part index
+    const char* m_pszName;
+    float m_fLength;
+    uint8_t m_bLoop;
+    tVect3 m_vVelocity;
+    float m_fDegrees;  // every bone of the part turns this far about the vertical
+    int m_nBase;       // position in its list of the animation whose controls it shares; -1: none
+};
+
+struct tPakSpec
+{
+    const char* m_pszName;
+    std::vector<tPakAnimSpec> m_Anims;
+};
+
+const std::vector<tPakSpec>& Specs()
+{
+    static const std::vector<tPakSpec> specs = {
+        { "game.ap",
+          { { 0, "run", 0.8f, 1, { 0, 0, 3.0f }, 30.0f, -1 },
+            { 0, "jog", 1.1f, 1, { 0, 0, 2.0f }, 0, 0 },
+            { 1, "cast", 1.5f, 0, { 0, 0, 0 }, 45.0f, -1 },
+            { 1, "reel", 1.0f, 1, { 0, 0, 0 }, 10.0f, -1 },
+            { 2, "grip", 0.5f, 0, { 0, 0, 0 }, 15.0f, -1 },
+            { 3, "look", 2.0f, 1, { 0, 0, 0 }, 25.0f, -1 } } },
+        { "boat.ap",
+          { { 0, "sit", 2.0f, 1, { 0, 0, 0 }, 2.0f, -1 },
+            { 1, "drive", 2.0f, 1, { 0, 0, 0 }, 8.0f, -1 },
+            { 1, "steer", 1.0f, 1, { 0, 0, 0 }, 0, 0 },
+            { 2, "throttle", 1.0f, 1, { 0, 0, 0 }, 12.0f, -1 },
+            { 3, "lookout", 2.0f, 1, { 0, 0, 0 }, 6.0f, -1 } } },
+        { "guide.ap",
+          { { 0, "stand", 2.0f, 1, { 0, 0, 0 }, 2.0f, -1 },
+            { 1, "point", 1.0f, 0, { 0, 0, 0 }, 35.0f, -1 },
+            { 1, "wave", 1.2f, 1, { 0, 0, 0 }, 0, 0 },
+            { 2, "hold", 1.0f, 1, { 0, 0, 0 }, 5.0f, -1 },
+            { 3, "nod", 1.0f, 0, { 0, 0, 0 }, 15.0f, -1 } } },
+        { "walk.ap",
+          { { 0, "stroll", 1.2f, 1, { 0, 0, 1.0f }, 18.0f, -1 },
+            { 0, "amble", 1.6f, 1, { 0, 0, 0.7f }, 0, 0 } } },
+        { "early.ap", { { 0, "step", 1.0f, 0, { 0, 0, 0.5f }, 12.0f, -1 } } },
+    };
+    return specs;
+}
+
+// The bones each part of the sample human gathers: an animation has a control slot per bone.
+std::vector<uint16_t> HumanPartBones()
+{
+    cModelDef def;
+    BuildSampleModel("human", def);
+    std::vector<uint16_t> counts;
+    for (uint16_t i = 0; i < def.GetPartCount(); i++)
+        counts.push_back(def.GetPart(i)->m_wBoneCount);
+    return counts;
+}
+
+} // namespace
+
+const std::vector<std::string>& SampleAnimPakNames()
+{
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> out;
+        for (const tPakSpec& spec : Specs())
+            out.push_back(spec.m_pszName);
+        return out;
+    }();
+    return names;
+}
+
+void BuildSampleAnimPak(const std::string& name, cModelAnimPak& pak)
+{
+    const tPakSpec* spec = nullptr;
+    for (const tPakSpec& s : Specs())
+        if (name == s.m_pszName)
+            spec = &s;
+    if (!spec)
+        throw std::invalid_argument("no sample animation pak " + name);
+    pak.SetName(spec->m_pszName);
+    // Before the builder: the human's own builder leaves no owner of model data current.
+    const std::vector<uint16_t> partBones = HumanPartBones();
+    cModelBuilder builder(pak, kPoolSize);
+    for (const tPakAnimSpec& a : spec->m_Anims) {
+        const uint16_t bones = a.m_wList < partBones.size() ? partBones[a.m_wList] : 0;
+        auto* anim = static_cast<cModelAnimBone*>(cModelAnimBone::CreateModel());
+        anim->SetName(a.m_pszName);
+        anim->m_fLength = a.m_fLength;
+        anim->m_bLoop = a.m_bLoop;
+        anim->m_vVelocity = a.m_vVelocity;
+        anim->m_fBlendIn = anim->m_fBlendOut = 0.1f;
+        anim->Create(bones);
+        cModelAnimBone* base = a.m_nBase >= 0 ? pak.GetAnim(a.m_wList, uint16_t(a.m_nBase))->AsBone() : nullptr;
+        anim->m_pBaseAnim = base;
+        for (uint16_t k = 0; k < bones; k++) {
+            cAnimControl* control = base ? base->GetControl(k) : nullptr;
+            if (!control) {
+                cAnimControlRepl* own = builder.ChannelControl(nullptr, builder.TwoKeyRotation(a.m_fDegrees));
+                own->m_pOwner = anim;
+                control = own;
+            }
+            anim->SetControl(k, control);
+        }
+        pak.AddAnim(a.m_wList, anim);
+    }
+}
+
+} // namespace tools

@@ -1,0 +1,27 @@
+#pragma once
+// Skins of the sample models, made through the program's own classes: flags 0,
+// one "Default" make-up of every shader the meshes use, and one level of detail
+// holding a rigid box per bone, in that bone's space (the bone's initial box,
+// or a small cube for a bone without one).
+
+#include <cstdint>
+
+#include "engine/core/math/Vector.h"
+
+class cMeshRigid;
+class cModelDef;
+class cModelSkin;
+
+namespace tools {
+
+// The shader every sample mesh uses until the shader scripts name others.
+constexpr const char* kSampleMeshShader = "DefaultMESHShader";
+
+// A box from min to max on the named bone, each face its own four vertices
+// with its normal, as a list of twelve triangles. The bone name is bound when
+// the mesh's skin is saved or drawn.
+cMeshRigid* BoxMesh(const char* boneName, const tVect3& min, const tVect3& max, uint16_t shaderSlot);
+// Fills an empty skin of the definition (whose skeleton is built) as above.
+void BuildSampleSkin(cModelDef& def, cModelSkin& skin);
+
+} // namespace tools
