@@ -96,11 +96,11 @@ bool cModelStatic::SetSkin(cModelDef* def, const char* name, uint32_t flags)
         cBoneStatic** bones = skeleton->GetBones();
         // The skeleton is shared: its bounds cover every level of the skin.
         for (cModelLOD* lod : skin->m_LODs)
-            for (cMesh* mesh : lod ? lod->m_Meshes : std::vector<cMesh*>{})
+            for (cMesh* mesh : lod ? lod->Meshes() : std::span<cMesh* const>{})
                 if (OnSkeleton(mesh, skeleton))
                     mesh->InitBoundingBoxes(bones);
         for (cModelLOD* lod : skin->m_LODs)
-            for (cMesh* mesh : lod ? lod->m_Meshes : std::vector<cMesh*>{})
+            for (cMesh* mesh : lod ? lod->Meshes() : std::span<cMesh* const>{})
                 if (OnSkeleton(mesh, skeleton))
                     mesh->UpdateBoundingBoxes(bones);
     }
@@ -217,7 +217,7 @@ void cModelStatic::DrawShadowed(int shader, const float* projection, uint32_t va
     const int savedFlag = g_pRender ? g_pRender->GetModelFlag() : 0;
     if (g_pModelManager)
         g_pModelManager->SetCurStaticModel(this);
-    for (cMesh* mesh : lod->m_Meshes) {
+    for (cMesh* mesh : lod->Meshes()) {
         cBoneStatic** bones = PlaceSkeleton();
         if (!mesh || !bones)
             continue;
@@ -278,7 +278,7 @@ int cModelStatic::Point2Point(const tVect3& from, const tVect3& to)
     cBoneStatic** bones = lod ? PlaceSkeleton() : nullptr;
     if (!bones)
         return 1;
-    for (cMesh* mesh : lod->m_Meshes) {
+    for (cMesh* mesh : lod->Meshes()) {
         // Blending meshes never block; an entry past the make-up has its flag clear.
         if (!mesh || (m_pMakeup && (m_pMakeup->GetShaderFlags(mesh->m_wShaderSlot) & cModelMakeup::SHADER_BLENDS)))
             continue;

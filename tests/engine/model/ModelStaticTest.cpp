@@ -118,7 +118,7 @@ protected:
         }
         m_pSkin->AddMakeup(m_pMakeup);
         m_pLOD = new cModelLOD;
-        m_pSkin->AddLOD(m_pLOD);
+        m_pSkin->CreateLOD(m_pLOD);
         m_Decals.m_Styles.resize(2);
         m_Decals.m_Styles[1].m_nShader = 5;
     }
@@ -135,6 +135,14 @@ protected:
         auto* mesh = new cPlateMesh(z, slot);
         (lod ? lod : m_pLOD)->AddMesh(mesh);
         return mesh;
+    }
+    // The level without its meshes.
+    void Empty()
+    {
+        for (cMesh* mesh : m_pLOD->Meshes())
+            if (mesh)
+                mesh->Release();
+        m_pLOD->Create(0);
     }
     // The instance at x = 10, scaled 2 along y.
     void Place()
@@ -197,7 +205,7 @@ TEST(ModelStatic, RotationRowsAndScale)
 TEST_F(ModelStaticTest, RayHitGivesTheNearerMeshWhateverItsOrder)
 {
     for (bool nearFirst : { true, false }) {
-        m_pLOD->Create(0);
+        Empty();
         if (nearFirst) {
             Plate(1, 0);
             Plate(2, 1);
@@ -234,7 +242,7 @@ TEST_F(ModelStaticTest, RayPassesMeshesThatTakeNoRaysOrAreSkipped)
     EXPECT_EQ(hit.m_nMaterial, -1);
     // Only the last one stands in the way of a segment.
     EXPECT_EQ(m_Model.Point2Point(tVect3(10.2f, 0.4f, -5), tVect3(10.2f, 0.4f, 4.5f)), 0);
-    m_pLOD->Create(0);
+    Empty();
     Plate(1, 3);
     tRayHit untouched{};
     untouched.m_nModelPart = 9;
@@ -253,8 +261,7 @@ TEST_F(ModelStaticTest, Point2PointIgnoresBlendingMeshes)
 
 TEST_F(ModelStaticTest, SkinWithoutLevelsIsNeitherHitNorDrawnNorDecaled)
 {
-    m_pSkin->m_LODs.clear();
-    m_pLOD->Destroy();
+    m_pSkin->RemoveLOD(m_pLOD);
     Place();
     tRayHit hit{};
     EXPECT_EQ(Up(&hit), 0);
@@ -271,7 +278,7 @@ TEST_F(ModelStaticTest, SetSkinRebuildsTheBonesBoundsOverEveryLevel)
 {
     Plate(1, 0);
     auto* second = new cModelLOD;
-    m_pSkin->AddLOD(second);
+    m_pSkin->CreateLOD(second);
     Plate(3, 1, second);
     const tAABB stale(-50, -50, -50, 50, 50, 50);
     m_Def.m_pSkeleton->BoneAt(0)->SetInitBound_AABB(&stale);
