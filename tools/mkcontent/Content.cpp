@@ -5,6 +5,7 @@
 #include "tools/mkcontent/MaterialReaders.h"
 #include "tools/mkcontent/SampleAnimPaks.h"
 #include "tools/mkcontent/SampleModels.h"
+#include "tools/mkcontent/SampleSkins.h"
 #include "tools/mkcontent/SampleSounds.h"
 #include "tools/mkcontent/SampleTextures.h"
 #include "tools/mkcontent/ShaderPack.h"
@@ -38,6 +39,8 @@ std::vector<tReader> AllReaders()
     for (const tReader& reader : SampleModelReaders())
         readers.push_back(reader);
     for (const tReader& reader : SampleAnimPakReaders())
+        readers.push_back(reader);
+    for (const tReader& reader : SampleSkinReaders())
         readers.push_back(reader);
     for (const tContentPart& map : MapParts())
         for (const tReader& reader : map.m_pfnReaders())

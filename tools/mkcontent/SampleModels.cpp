@@ -10,6 +10,7 @@
 #include "engine/model/ModelFile.h"
 #include "tools/mkcontent/Content.h"
 #include "tools/mkcontent/SampleAnimPaks.h"
+#include "tools/mkcontent/SampleSkins.h"
 #include "tools/mkcontent/Scratch.h"
 #include "tools/mkcontent/Tree.h"
 #include "tools/modelbuilder/SampleModels.h"
@@ -27,6 +28,7 @@ struct tSampleModel
 const tSampleModel kModels[] = {
     { "boat", "Tolvar/Objects/Boats/boat/boat.model" },
     { "human", "Tolvar/Objects/Humans/adultMale/adultMale.model" },
+    { "human", "Tolvar/Objects/Humans/guide1/guide1.model" },
     { "lure", "Tolvar/Objects/Items/Lure/f/f.model" },
     { "fish", "Tolvar/Objects/Fish/lbass/lbass.model" },
 };
@@ -105,6 +107,7 @@ bool WriteModels(cContentTree& tree, const std::filesystem::path&)
         else
             ok = tree.Write(model.m_pszPath, bytes) && ok;
     }
+    ok = WriteSampleSkins(tree) && ok;
     return WriteSampleAnimPaks(tree) && ok;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The sample models: the part "models" writes the boat, the human, the lure and
-// the fish under Tolvar/Objects, each saved by its definition's own Save.
+// The sample models: the part "models" writes the boat, the human (also as
+// guide1), the lure and the fish under Tolvar/Objects, each saved by its
+// definition's own Save, with their skins and animation paks beside them.
 // Verify loads each through the file manager by the definition's Load, checks
 // that every part's bones are those the tree walk gathers, and that saving it
 // again gives the same bytes.

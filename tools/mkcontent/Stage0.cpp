@@ -17,6 +17,7 @@
 #include "tools/mkcontent/Content.h"
 #include "tools/mkcontent/SampleAnimPaks.h"
 #include "tools/mkcontent/SampleModels.h"
+#include "tools/mkcontent/SampleSkins.h"
 #include "tools/mkcontent/SampleSounds.h"
 #include "tools/mkcontent/SampleTextures.h"
 #include "tools/mkcontent/Scratch.h"
@@ -350,16 +351,17 @@ std::vector<tools::tMember> BaseZipMembers()
 std::vector<std::pair<std::string, std::string>> BasePackParts(const std::string& compiledProject)
 {
     // Stand-ins until the readers of their kinds land; the first animation pak
-    // comes before any skin, which the loader skips. The wave and the paks are real ones.
+    // comes before any skin, which the loader skips. The wave, the paks and the
+    // skin are real ones; the skin's model comes before it, as the skin loads it.
     auto placeholder = [](const char* kind) { return std::string("placeholder ") + kind + ": no reader yet\n"; };
     return { { "Shaders\\sample.script", "function SampleShader()\n    BeginShader()\n    EndShader()\nend\n" },
              { "Fx\\splash.fx", placeholder(".fx") },
              { "Sounds\\sample.snd", placeholder(".snd") },
              { "Scripts\\Sample.xsc", compiledProject },
              { "Anims\\early.ap", SampleAnimPakBytes("early.ap") },
-             { "Skins\\angler.skin", placeholder(".skin") },
-             { "Anims\\walk.ap", SampleAnimPakBytes("walk.ap") },
              { "Models\\rod.model", SampleModelBytes("rod") },
+             { "Skins\\angler.skin", SampleSkinBytes("rod", "../Models/rod.model") },
+             { "Anims\\walk.ap", SampleAnimPakBytes("walk.ap") },
              { "Sounds\\splash.wav", SplashWav() },
              { "Misc\\notes.txt", placeholder("of no kind") } };
 }

@@ -1,0 +1,182 @@
+#include "tools/mkcontent/SampleSkins.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/anim/ModelPart.h"
+#include "engine/core/debug/DebugSystem.h"
+#include "engine/model/BoneSkeleton.h"
+#include "engine/model/Model.h"
+#include "engine/model/ModelAnimPak.h"
+#include "engine/model/ModelDef.h"
+#include "engine/model/ModelLOD.h"
+#include "engine/model/ModelManager.h"
+#include "engine/model/ModelSkin.h"
+#include "engine/model/ModelUtil.h"
+#include "tools/mkcontent/EngineLog.h"
+#include "tools/mkcontent/Scratch.h"
+#include "tools/mkcontent/Tree.h"
+#include "tools/modelbuilder/SampleModels.h"
+#include "tools/modelbuilder/SampleSkins.h"
+
+namespace mkcontent {
+
+namespace {
+
+struct tSampleSkin
+{
+    const char* m_pszSample;     // the builder's model
+    const char* m_pszPath;       // in the tree
+    const char* m_pszModelFile;  // as the skin names it, beside the skin
+    const char* m_pszGameName;   // as the game precaches it
+};
+
+const tSampleSkin kSkins[] = {
+    { "boat", "Tolvar/Objects/Boats/boat/boat.skin", "boat.model", "Objects/Boats/boat/boat.skin" },
+    { "human", "Tolvar/Objects/Humans/adultMale/adultMale.skin", "adultMale.model",
+      "Objects/Humans/adultMale/adultMale.skin,game.ap,boat.ap" },
+    { "human", "Tolvar/Objects/Humans/guide1/guide1.skin", "guide1.model",
+      "Objects/Humans/guide1/guide1.skin,guide.ap,boat.ap" },
+    { "lure", "Tolvar/Objects/Items/Lure/f/f_S.skin", "f.model", "Objects/Items/Lure/f/f_S.skin" },
+    { "fish", "Tolvar/Objects/Fish/lbass/lbass.skin", "lbass.model", "Objects/Fish/lbass/lbass.skin" },
+};
+
+std::string ReadWhole(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return in ? bytes.str() : std::string();
+}
+
+// What the skin's Save writes for it, through a scratch file.
+std::string SavedBytes(cModelSkin& skin, const std::string& modelFile)
+{
+    const cScratchDir scratch;
+    const std::string file = (scratch.Path() / "saved.skin").string();
+    if (scratch.Path().empty() || !skin.Save(file.c_str(), modelFile.c_str()))
+        return {};
+    return ReadWhole(file);
+}
+
+const tSampleSkin* SkinOf(const std::string& path)
+{
+    for (const tSampleSkin& skin : kSkins)
+        if (path == skin.m_pszPath)
+            return &skin;
+    return nullptr;
+}
+
+// The lines the engine logged meanwhile that name the skin or its model, for a fault.
+std::string Why(cVerify& verify, const std::string& fallback)
+{
+    std::string why;
+    for (const std::string& line : verify.TakeLog())
+        if (ReportsFailure(line))
+            why += (why.empty() ? "" : "; ") + line;
+    return why.empty() ? fallback : why;
+}
+
+// Every part of a new instance takes the paks' lists, each by its part index.
+void CheckPakLists(cVerify& verify, const std::string& path, cModelDef* def)
+{
+    cModel* model = def->CreateInstance(0);
+    if (!model) {
+        verify.Fault(path, "the definition makes no instance");
+        return;
+    }
+    for (int i = 0; i < model->GetPartCount(); i++) {
+        cModelPart* part = model->GetPart(i);
+        uint32_t expected = part->m_wAnimCount;
+        for (cModelAnimPak* pak : def->m_AnimPaks) {
+            expected += pak->GetAnimCount(uint16_t(i));
+            part->AddAnimPak(pak);
+        }
+        if (part->m_wAnimCount != expected || (i < 4 && part->m_wAnimCount == 0))
+            verify.Fault(path, "part " + std::to_string(i) + " holds " + std::to_string(part->m_wAnimCount)
+                                   + " animations after the paks, not " + std::to_string(expected));
+    }
+    def->RemoveInstance(model);
+}
+
+void ReadSampleSkin(cVerify& verify, const std::string& path)
+{
+    const tSampleSkin* sample = SkinOf(path);
+    if (!sample || !g_pModelManager) {
+        verify.Fault(path, "no model manager precaches it");
+        return;
+    }
+    try {
+        if (!g_pModelManager->Precache(sample->m_pszGameName)) {
+            verify.Fault(path, std::string("the model manager does not precache ") + sample->m_pszGameName + ": "
+                                   + Why(verify, "no reason logged"));
+            return;
+        }
+    } catch (const cBackTraceException&) {
+        cDebugSystem::EnableMsgStorage(0);
+        verify.Fault(path, "MESHMAN refused it: " + Why(verify, "the precache raised an error"));
+        return;
+    }
+    char skinPath[MODEL_PATH_SIZE], makeup[MODEL_PATH_SIZE];
+    SplitModelName(sample->m_pszGameName, skinPath, sizeof skinPath, makeup, sizeof makeup);
+    cModelSkin* skin = g_pModelManager->FindModelSkin(skinPath);
+    cModelDef* def = skin ? skin->m_pDef : nullptr;
+    if (!def || !def->m_pSkeleton) {
+        verify.Fault(path, "precached, the skin belongs to no definition with bones");
+        return;
+    }
+    const cModelLOD* lod = skin->GetLOD(0);
+    if (skin->m_LODs.size() != 1 || !lod || lod->GetMeshCount() != def->m_pSkeleton->GetBoneCount())
+        verify.Fault(path, "the skin does not hold one level of a mesh per bone");
+    const int paks = [&] {
+        int n = 0;
+        char pak[MODEL_PATH_SIZE];
+        while (SplitModelAnimPak(sample->m_pszGameName, n, pak, sizeof pak))
+            n++;
+        return n;
+    }();
+    if (int(def->m_AnimPaks.size()) != paks)
+        verify.Fault(path, "the definition holds " + std::to_string(def->m_AnimPaks.size()) + " paks, named "
+                               + std::to_string(paks));
+    if (paks > 0)
+        CheckPakLists(verify, path, def);
+    std::string bytes;
+    verify.ReadThroughFiles(GameName(path), bytes);
+    if (SavedBytes(*skin, sample->m_pszModelFile) != bytes)
+        verify.Fault(path, "saved again, the skin differs from the file");
+}
+
+} // namespace
+
+std::string SampleSkinBytes(const std::string& sample, const std::string& modelFile)
+{
+    cModelDef def;
+    if (!tools::BuildSampleModel(sample, def))
+        return {};
+    cModelSkin skin;
+    tools::BuildSampleSkin(def, skin);
+    return SavedBytes(skin, modelFile);
+}
+
+bool WriteSampleSkins(cContentTree& tree)
+{
+    bool ok = true;
+    for (const tSampleSkin& skin : kSkins) {
+        const std::string bytes = SampleSkinBytes(skin.m_pszSample, skin.m_pszModelFile);
+        if (bytes.empty())
+            ok = tree.Fail(std::string(skin.m_pszPath) + ": the skin could not be built and saved");
+        else
+            ok = tree.Write(skin.m_pszPath, bytes) && ok;
+    }
+    return ok;
+}
+
+std::vector<tReader> SampleSkinReaders()
+{
+    std::vector<tReader> readers;
+    for (const tSampleSkin& skin : kSkins)
+        readers.push_back({ skin.m_pszPath, ReadSampleSkin });
+    return readers;
+}
+
+} // namespace mkcontent

@@ -1,0 +1,25 @@
+#pragma once
+// The sample skins of the part "models", each beside its model and saved by the
+// skin's own Save: the boat, the adult male, guide1 (whose own guide1.model is
+// the human again), the lure's f_S and the fish. Verify precaches each through
+// the model manager by the name the game gives it (the humans with their
+// animation paks), sees every part's animations grow by its list of each pak,
+// and checks that saving the skin again gives the same bytes.
+
+#include <string>
+#include <vector>
+
+#include "tools/mkcontent/Verify.h"
+
+namespace mkcontent {
+
+class cContentTree;
+
+// False when a skin could not be built and saved; the tree holds the reasons.
+bool WriteSampleSkins(cContentTree& tree);
+std::vector<tReader> SampleSkinReaders();
+// The bytes of the skin of the builder's sample model as its Save writes them,
+// naming the model file given; empty when the sample is none or the save failed.
+std::string SampleSkinBytes(const std::string& sample, const std::string& modelFile);
+
+} // namespace mkcontent
