@@ -11,6 +11,7 @@
 #include "engine/model/BoneStatic.h"
 #include "engine/model/Mesh.h"
 #include "engine/model/ModelUtil.h"
+#include "engine/model/TriangleHit.h"
 
 namespace {
 
@@ -72,20 +73,6 @@ struct tStoredPositions
         return true;
     }
 };
-
-// Whether the segment crosses the triangle's plane from its front: the first
-// step of the triangle test, computed as it does, so that a triangle it turns
-// down is one the full test would turn down too.
-inline bool CrossesFront(const tVect3& p0, const tVect3& p1, const tVect3& k0, const tVect3& k1, const tVect3& k2)
-{
-    const float ax = k1.x - k0.x, ay = k1.y - k0.y, az = k1.z - k0.z;
-    const float bx = k2.x - k0.x, by = k2.y - k0.y, bz = k2.z - k0.z;
-    const float nx = ay * bz - az * by, ny = az * bx - ax * bz, nz = ax * by - ay * bx;
-    const float d = nx * k0.x + ny * k0.y + nz * k0.z;
-    const float s0 = nx * p0.x + ny * p0.y + nz * p0.z - d;
-    const float s1 = nx * p1.x + ny * p1.y + nz * p1.z - d;
-    return s0 > 0 && s1 <= 0;
-}
 
 // The oriented box of a bone's bound as its transform places it; false for a
 // bound of no extent along an axis.
@@ -154,9 +141,7 @@ int cMesh::RayHit(const tVect3& start, const tVect3& end, tVect3* hit, tVect3* n
     int found = 0;
     WalkTriangles(*this, [&](uint16_t a, uint16_t b, uint16_t c) {
         const tVect3 *ka, *kb, *kc;
-        if (!stored.Corners(a, b, c, &ka, &kb, &kc) || !CrossesFront(start, current, *ka, *kb, *kc))
-            return false;
-        if (RayHitTriangle(&start, &current, ka, kb, kc, &point, &nor)) {
+        if (stored.Corners(a, b, c, &ka, &kb, &kc) && HitTriangle(start, current, *ka, *kb, *kc, &point, &nor)) {
             found = 1;
             current = point;
         }
@@ -212,7 +197,7 @@ int cMesh::RayHitMulti(const tVect3& start, const tVect3& end, tVect3* hit, tVec
         GetVertPos(&ka, bones, a);
         GetVertPos(&kb, bones, b);
         GetVertPos(&kc, bones, c);
-        if (RayHitTriangle(&s, &current, &ka, &kb, &kc, &point, &nor)) {
+        if (HitTriangle(s, current, ka, kb, kc, &point, &nor)) {
             found = 1;
             current = point;
         }
