@@ -51,6 +51,7 @@ public:
 
     void SetPositions(const std::vector<tVect3>& positions)
     {
+        ForgetRayIndex();
         Replace(m_pVertices, positions.size() * GetVertSize());
         m_wVertCount = uint16_t(positions.size());
         for (uint16_t v = 0; v < m_wVertCount; ++v)
@@ -58,6 +59,7 @@ public:
     }
     void SetGroups(const std::vector<tGroup>& groups)
     {
+        ForgetRayIndex();
         size_t count = 0;
         for (const tGroup& g : groups)
             count += g.m_Indices.size();

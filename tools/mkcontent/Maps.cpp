@@ -10,8 +10,13 @@
 #include "engine/core/io/MemFile.h"
 #include "engine/core/math/RayHit.h"
 #include "engine/fx/FXManager.h"
+#include "engine/model/BoneSkeleton.h"
+#include "engine/model/Mesh.h"
 #include "engine/model/ModelDef.h"
+#include "engine/model/ModelLOD.h"
+#include "engine/model/ModelManager.h"
 #include "engine/model/ModelSkin.h"
+#include "engine/model/ModelUtil.h"
 #include "engine/sound/SndManager.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/world/BspChunk.h"
@@ -133,6 +138,35 @@ bool WriteBoxRooms(cContentTree& tree, const fs::path& sources)
     if (!tools::BuildBoxRooms(level, why))
         return tree.Fail(std::string(kBoxLevel) + ": " + why);
     return WriteLevel(tree, kBoxLevel, level) && WriteBoxPair(tree);
+}
+
+// The static model's skin precached as the level names it: its definition with
+// one bone, both make-ups, one level of two rigid boxes, saved again alike.
+void ReadBoxPair(cVerify& verify, const std::string& path)
+{
+    if (!g_pModelManager || !g_pModelManager->Precache(tools::kBoxModelNames[1])) {
+        verify.Fault(path, std::string("the model manager does not precache ") + tools::kBoxModelNames[1]);
+        return;
+    }
+    char skinPath[MODEL_PATH_SIZE], makeup[MODEL_PATH_SIZE];
+    SplitModelName(tools::kBoxModelNames[1], skinPath, sizeof skinPath, makeup, sizeof makeup);
+    cModelSkin* skin = g_pModelManager->FindModelSkin(skinPath);
+    cModelDef* def = skin ? skin->m_pDef : nullptr;
+    const cModelLOD* lod = skin ? skin->GetLOD(0) : nullptr;
+    if (!def || !def->m_pSkeleton || def->m_pSkeleton->GetBoneCount() != 1 || skin->m_Makeups.size() != 2 ||
+        skin->m_LODs.size() != 1 || !lod || lod->GetMeshCount() != 2) {
+        verify.Fault(path, "the skin is not one level of two meshes with two make-ups on a one-bone definition");
+        return;
+    }
+    for (uint16_t i = 0; i < 2; ++i)
+        if (!lod->GetMesh(i) || !lod->GetMesh(i)->GetReplicator()->IsKindOf("MeshRigid"))
+            verify.Fault(path, "mesh " + std::to_string(i) + " is not a rigid mesh");
+    std::string bytes;
+    verify.ReadThroughFiles(GameName(path), bytes);
+    const std::string again =
+        ScratchBytes("boxpair.skin", [&](const char* file) { return skin->Save(file, tools::kBoxPairModel); });
+    if (again != bytes)
+        verify.Fault(path, "saved again, the skin differs from the file");
 }
 
 // Loads the map as the game does; the loaded level, or null with the fault told.
@@ -485,8 +519,10 @@ namespace mkcontent {
 
 const tContentPart& BoxRoomsPart()
 {
-    static const tContentPart part = { "box", WriteBoxRooms,
-                                       [] { return std::vector<tReader>{ { kBoxLevel, ReadBoxRooms } }; } };
+    static const tContentPart part = { "box", WriteBoxRooms, [] {
+                                          return std::vector<tReader>{ { kBoxLevel, ReadBoxRooms },
+                                                                       { kBoxPairSkinPath, ReadBoxPair } };
+                                      } };
     return part;
 }
 

@@ -27,6 +27,7 @@ class cModelFileLoad;
 class cModelFileSave;
 class cModelLOD;
 class cModelSkin;
+struct tMeshRayIndex;
 
 // Where each render vertex layout keeps its components; -1 marks one the layout lacks.
 struct tRenderVertexFormat
@@ -138,6 +139,10 @@ public:
     int Point2PointMulti(const tVect3& start, const tVect3& end, cBoneStatic** bones);
     // Whether every mesh bone names a skeleton bone.
     bool HasAllBones() const;
+    // The one-bone queries keep an index of the stored triangles, made on the
+    // first query; whatever changes the positions or indices outside the mesh's
+    // own operations forgets it.
+    void ForgetRayIndex();
 
     bool LoadBoneList(cModelFileLoad* reader);
     // False, reported, when the record's counts disagree; the mesh is then empty.
@@ -187,6 +192,7 @@ public:
     uint16_t m_wMeshFormat = 0;
     uint16_t m_wStripMethod = 0;
     uint16_t m_awLastEntry[2] = { NO_ENTRY, NO_ENTRY };
+    tMeshRayIndex* m_pRayIndex = nullptr;  // MeshRay.cpp
 
 private:
     // Binds or raises the error that stops the caller.

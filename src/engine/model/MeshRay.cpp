@@ -4,7 +4,9 @@
 
 #include "engine/model/MeshRay.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/core/math/Matrix.h"
 #include "engine/core/math/OOBB.h"
@@ -74,6 +76,154 @@ struct tStoredPositions
     }
 };
 
+} // namespace
+
+// The stored triangles in walk order (each wound as the walk tests it) under a
+// tree of boxes. A box is its triangle's grown by far more than the rounding
+// of a hit point, so a triangle whose box the segment misses is one the
+// triangle test would not hit: the queries test the triangles whose boxes the
+// segment reaches, in walk order, and answer as the whole walk would.
+struct tMeshRayIndex
+{
+    struct tNode
+    {
+        float m_afMin[3], m_afMax[3];
+        uint32_t m_nFirst, m_nCount;  // a leaf's run of m_Order; 0 for an inner node
+        uint32_t m_nRight;            // an inner node's second child; its first follows it
+    };
+    std::vector<uint16_t> m_Corners;  // three a triangle
+    std::vector<uint32_t> m_Order;    // triangle numbers, leaf by leaf
+    std::vector<tNode> m_Nodes;
+    std::vector<uint32_t> m_Found;    // a query's triangles
+};
+
+namespace {
+
+constexpr uint32_t kLeafTriangles = 2;
+
+struct tTriangleBox
+{
+    float m_afMin[3], m_afMax[3], m_afCentre[3];
+};
+
+void BuildNodes(tMeshRayIndex& index, std::vector<tTriangleBox>& boxes, uint32_t first, uint32_t count)
+{
+    const uint32_t at = uint32_t(index.m_Nodes.size());
+    index.m_Nodes.push_back({});
+    tMeshRayIndex::tNode node{};
+    for (int k = 0; k < 3; ++k) {
+        node.m_afMin[k] = 3.4e38f;
+        node.m_afMax[k] = -3.4e38f;
+    }
+    float lo[3] = { 3.4e38f, 3.4e38f, 3.4e38f }, hi[3] = { -3.4e38f, -3.4e38f, -3.4e38f };
+    for (uint32_t i = first; i < first + count; ++i) {
+        const tTriangleBox& box = boxes[index.m_Order[i]];
+        for (int k = 0; k < 3; ++k) {
+            node.m_afMin[k] = std::min(node.m_afMin[k], box.m_afMin[k]);
+            node.m_afMax[k] = std::max(node.m_afMax[k], box.m_afMax[k]);
+            lo[k] = std::min(lo[k], box.m_afCentre[k]);
+            hi[k] = std::max(hi[k], box.m_afCentre[k]);
+        }
+    }
+    if (count <= kLeafTriangles) {
+        node.m_nFirst = first;
+        node.m_nCount = count;
+        index.m_Nodes[at] = node;
+        return;
+    }
+    int axis = 0;
+    for (int k = 1; k < 3; ++k)
+        if (hi[k] - lo[k] > hi[axis] - lo[axis])
+            axis = k;
+    const uint32_t half = count / 2;
+    std::nth_element(index.m_Order.begin() + first, index.m_Order.begin() + first + half,
+                     index.m_Order.begin() + first + count, [&](uint32_t a, uint32_t b) {
+                         return boxes[a].m_afCentre[axis] < boxes[b].m_afCentre[axis];
+                     });
+    BuildNodes(index, boxes, first, half);
+    node.m_nRight = uint32_t(index.m_Nodes.size());
+    BuildNodes(index, boxes, first + half, count - half);
+    index.m_Nodes[at] = node;
+}
+
+tMeshRayIndex* BuildIndex(const cMesh& mesh, const tStoredPositions& stored)
+{
+    auto* index = new tMeshRayIndex;
+    std::vector<tTriangleBox> boxes;
+    WalkTriangles(mesh, [&](uint16_t a, uint16_t b, uint16_t c) {
+        const tVect3 *ka, *kb, *kc;
+        if (!stored.Corners(a, b, c, &ka, &kb, &kc))
+            return false;
+        tTriangleBox box;
+        for (int k = 0; k < 3; ++k) {
+            const float x = (*ka)[k], y = (*kb)[k], z = (*kc)[k];
+            const float lo = std::min(x, std::min(y, z)), hi = std::max(x, std::max(y, z));
+            const float grow = 1e-4f * (1.0f + std::max(std::fabs(lo), std::fabs(hi)) + (hi - lo));
+            box.m_afMin[k] = lo - grow;
+            box.m_afMax[k] = hi + grow;
+            box.m_afCentre[k] = 0.5f * (lo + hi);
+        }
+        boxes.push_back(box);
+        index->m_Corners.insert(index->m_Corners.end(), { a, b, c });
+        return false;
+    });
+    const uint32_t count = uint32_t(boxes.size());
+    index->m_Order.resize(count);
+    for (uint32_t i = 0; i < count; ++i)
+        index->m_Order[i] = i;
+    if (count)
+        BuildNodes(*index, boxes, 0, count);
+    return index;
+}
+
+// Whether the segment start + t (end - start), t in 0..1, reaches the box. An
+// axis the segment does not move along has a huge inverse: its slab then
+// spans every t when the start lies within it, and none otherwise.
+inline bool SegmentReaches(const float* lo, const float* hi, const float* s, const float* inv)
+{
+    float t0 = 0.0f, t1 = 1.0f;
+    for (int k = 0; k < 3; ++k) {
+        const float a = (lo[k] - s[k]) * inv[k], b = (hi[k] - s[k]) * inv[k];
+        t0 = std::max(t0, std::min(a, b));
+        t1 = std::min(t1, std::max(a, b));
+    }
+    return t0 <= t1;
+}
+
+// The triangles whose boxes the segment reaches, in walk order.
+const std::vector<uint32_t>& Candidates(tMeshRayIndex& index, const tVect3& start, const tVect3& end)
+{
+    index.m_Found.clear();
+    if (index.m_Nodes.empty())
+        return index.m_Found;
+    const float s[3] = { start.x, start.y, start.z };
+    const float d[3] = { end.x - start.x, end.y - start.y, end.z - start.z };
+    float inv[3];
+    for (int k = 0; k < 3; ++k)
+        inv[k] = d[k] == 0.0f ? 1e30f : 1.0f / d[k];
+    const tMeshRayIndex::tNode* nodes = index.m_Nodes.data();
+    if (!SegmentReaches(nodes[0].m_afMin, nodes[0].m_afMax, s, inv))
+        return index.m_Found;
+    // Nodes on the stack are reached; children are tested before they go on it.
+    uint32_t stack[64];
+    int top = 0;
+    stack[top++] = 0;
+    while (top > 0) {
+        const uint32_t at = stack[--top];
+        const tMeshRayIndex::tNode& node = nodes[at];
+        if (node.m_nCount) {
+            for (uint32_t i = node.m_nFirst; i < node.m_nFirst + node.m_nCount; ++i)
+                index.m_Found.push_back(index.m_Order[i]);
+            continue;
+        }
+        for (const uint32_t child : { node.m_nRight, at + 1 })
+            if (SegmentReaches(nodes[child].m_afMin, nodes[child].m_afMax, s, inv))
+                stack[top++] = child;
+    }
+    std::sort(index.m_Found.begin(), index.m_Found.end());
+    return index.m_Found;
+}
+
 // The oriented box of a bone's bound as its transform places it; false for a
 // bound of no extent along an axis.
 bool PlacedBoneBox(cBoneStatic* bone, tOOBB* box)
@@ -117,6 +267,12 @@ cBoneStatic* PoseSegment(const cMesh& mesh, cBoneStatic** bones, const tVect3& s
 
 } // namespace
 
+void cMesh::ForgetRayIndex()
+{
+    delete m_pRayIndex;
+    m_pRayIndex = nullptr;
+}
+
 bool cMesh::HasAllBones() const
 {
     if (m_wBoneCount == 0 || !m_pBoneLUT)
@@ -137,16 +293,20 @@ int cMesh::RayHit(const tVect3& start, const tVect3& end, tVect3* hit, tVect3* n
     const tStoredPositions stored(*this);
     if (!stored.m_pBase)
         return 0;
+    if (!m_pRayIndex)
+        m_pRayIndex = BuildIndex(*this, stored);
     tVect3 current = end, point, nor;
     int found = 0;
-    WalkTriangles(*this, [&](uint16_t a, uint16_t b, uint16_t c) {
+    const uint16_t* corners = m_pRayIndex->m_Corners.data();
+    for (const uint32_t t : Candidates(*m_pRayIndex, start, end)) {
         const tVect3 *ka, *kb, *kc;
-        if (stored.Corners(a, b, c, &ka, &kb, &kc) && HitTriangle(start, current, *ka, *kb, *kc, &point, &nor)) {
+        if (!stored.Corners(corners[3 * t], corners[3 * t + 1], corners[3 * t + 2], &ka, &kb, &kc))
+            continue;
+        if (HitTriangle(start, current, *ka, *kb, *kc, &point, &nor)) {
             found = 1;
             current = point;
         }
-        return false;
-    });
+    }
     if (found) {
         *hit = point;
         *normal = nor;
@@ -163,11 +323,17 @@ int cMesh::Point2Point(const tVect3& start, const tVect3& end, cBoneStatic** bon
     const tStoredPositions stored(*this);
     if (!stored.m_pBase)
         return 1;
-    const bool blocked = WalkTriangles(*this, [&](uint16_t a, uint16_t b, uint16_t c) {
+    if (!m_pRayIndex)
+        m_pRayIndex = BuildIndex(*this, stored);
+    const uint16_t* corners = m_pRayIndex->m_Corners.data();
+    for (const uint32_t t : Candidates(*m_pRayIndex, start, end)) {
         const tVect3 *ka, *kb, *kc;
-        return stored.Corners(a, b, c, &ka, &kb, &kc) && RayHitTriangle(&start, &end, ka, kb, kc) != 0;
-    });
-    return blocked ? 0 : 1;
+        if (!stored.Corners(corners[3 * t], corners[3 * t + 1], corners[3 * t + 2], &ka, &kb, &kc))
+            continue;
+        if (RayHitTriangle(&start, &end, ka, kb, kc))
+            return 0;
+    }
+    return 1;
 }
 
 int cMesh::RayHitMulti(const tVect3& start, const tVect3& end, tVect3* hit, tVect3* normal, cBoneStatic** bones)

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 
 #include "engine/core/math/Matrix.h"
 #include "engine/model/BoneSkeleton.h"
 #include "engine/model/BoneStatic.h"
 #include "engine/model/MeshRay.h"
+#include "engine/model/ModelUtil.h"
 #include "support/RayMesh.h"
 
 namespace {
@@ -120,6 +122,79 @@ TEST(MeshRay, GroupsOfOtherTypesYieldNothingAndLeaveTheRestInPlace)
     tVect3 hit, normal;
     ASSERT_EQ(mesh.RayHit(kUp, kUpEnd, &hit, &normal, nullptr), 1);
     EXPECT_FLOAT_EQ(hit.z, 2.0f);
+}
+
+namespace {
+
+// The whole walk, as the queries must answer: every triangle in index order,
+// the segment shortened at each hit.
+int WalkedHit(cMesh& mesh, const tVect3& start, const tVect3& end, tVect3* hit, tVect3* normal, bool* blocked)
+{
+    tVect3 current = end;
+    int found = 0;
+    *blocked = false;
+    uint32_t at = 0;
+    for (uint16_t g = 0; g < mesh.m_wGroupCount; ++g) {
+        const tPrimGroup& group = mesh.m_pGroups[g];
+        const bool strip = group.m_wType == STRIP;
+        const int count = strip ? group.m_wCount - 2 : group.m_wCount / 3;
+        for (int k = 0; k < count; ++k) {
+            const uint16_t* p = mesh.m_pIndices + at + (strip ? k : 3 * k);
+            uint16_t a = p[0], b = p[1], c = p[2];
+            if (strip && (k & 1))
+                std::swap(a, c);
+            if (a == b || b == c || a == c)
+                continue;
+            const tVect3 *ka = mesh.GetVertPos(a), *kb = mesh.GetVertPos(b), *kc = mesh.GetVertPos(c);
+            *blocked = *blocked || RayHitTriangle(&start, &end, ka, kb, kc);
+            if (RayHitTriangle(&start, &current, ka, kb, kc, hit, normal)) {
+                found = 1;
+                current = *hit;
+            }
+        }
+        at += group.m_wCount;
+    }
+    return found;
+}
+
+} // namespace
+
+TEST(MeshRay, AnswersAsTheWholeWalkOnRandomMeshes)
+{
+    std::mt19937 random(47);
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    std::uniform_int_distribution<int> pick(0, 39);
+    int hits = 0, blocks = 0;
+    for (int m = 0; m < 8; ++m) {
+        std::vector<tVect3> points;
+        for (int i = 0; i < 40; ++i)
+            points.push_back(tVect3(u(random), u(random), u(random)));
+        std::vector<uint16_t> list, strip;
+        for (int i = 0; i < 3 * 60; ++i)
+            list.push_back(uint16_t(pick(random)));
+        for (int i = 0; i < 42; ++i)
+            strip.push_back(uint16_t(pick(random)));
+        cRayMesh mesh(points, { { LIST, list }, { STRIP, strip } });
+        for (int r = 0; r < 200; ++r) {
+            const tVect3 start(2 * u(random), 2 * u(random), 2 * u(random)), end(2 * u(random), 2 * u(random), 2 * u(random));
+            tVect3 expectedHit = kUnset, expectedNormal = kUnset, hit = kUnset, normal = kUnset;
+            bool blocked = false;
+            const int expected = WalkedHit(mesh, start, end, &expectedHit, &expectedNormal, &blocked);
+            ASSERT_EQ(mesh.RayHit(start, end, &hit, &normal, nullptr), expected) << m << " " << r;
+            ASSERT_EQ(mesh.Point2Point(start, end, nullptr), blocked ? 0 : 1) << m << " " << r;
+            // Bit for bit: the same triangles in the same order.
+            EXPECT_EQ(memcmp(&hit, &expectedHit, sizeof hit), 0) << m << " " << r;
+            EXPECT_EQ(memcmp(&normal, &expectedNormal, sizeof normal), 0) << m << " " << r;
+            hits += expected;
+            blocks += blocked;
+        }
+        // Moved, the mesh answers for its new place.
+        mesh.SetPositions(std::vector<tVect3>(points.size(), tVect3(9, 9, 9)));
+        tVect3 hit, normal;
+        EXPECT_EQ(mesh.RayHit(tVect3(-2, -2, -2), tVect3(2, 2, 2), &hit, &normal, nullptr), 0);
+    }
+    EXPECT_GT(hits, 200);
+    EXPECT_GT(blocks, 200);
 }
 
 namespace {
