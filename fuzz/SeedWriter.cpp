@@ -23,6 +23,8 @@
 #include "engine/model/ModelAnimPak.h"
 #include "engine/model/ModelDef.h"
 #include "engine/model/ModelFile.h"
+#include "engine/model/ModelLOD.h"
+#include "engine/model/ModelSkin.h"
 #include "engine/physics/pointmass/PhysBaseLink.h"
 #include "engine/physics/pointmass/PhysCloth.h"
 #include "engine/physics/pointmass/PhysLinkPlane.h"
@@ -35,6 +37,7 @@
 #include "tools/levelbuilder/LevelBuilder.h"
 #include "tools/modelbuilder/SampleAnimPaks.h"
 #include "tools/modelbuilder/SampleModels.h"
+#include "tools/modelbuilder/SampleSkins.h"
 #include "tools/writers/ArcWriter.h"
 #include "tools/writers/Bytes.h"
 #include "tools/writers/MapWriter.h"
@@ -227,6 +230,51 @@ tSeeds ModelDefSeeds()
     cModelFileSaveMem file;
     empty.Write(&file);
     seeds.emplace_back(reinterpret_cast<const char*>(file.GetData()), file.GetSize());
+    return seeds;
+}
+
+// The sample human's skin as it saves itself, one with three levels, extra
+// bones and a first-person skin, and an empty one: each names "human.model".
+tSeeds ModelSkinSeeds()
+{
+    tSeeds seeds;
+    auto add = [&](cModelSkin& skin) {
+        cModelFileSaveMem file;
+        if (skin.Write(&file, "human.model"))
+            seeds.emplace_back(reinterpret_cast<const char*>(file.GetData()), file.GetSize());
+    };
+    cModelDef human;
+    tools::BuildSampleModel("human", human);
+    {
+        cModelSkin skin;
+        tools::BuildSampleSkin(human, skin);
+        add(skin);
+    }
+    {
+        cModelSkin skin;
+        tools::BuildSampleSkin(human, skin);
+        skin.m_dwFlags = cModelSkin::FLAG_PRIVATE_COPY;
+        skin.SetSkin1stPerson("./human1st.skin");
+        for (int i = 1; i < 3; i++) {
+            auto* lod = static_cast<cModelLOD*>(cModelLOD::CreateModel());
+            lod->m_fSwitchDist = 20.0f * float(i);
+            skin.CreateLOD(lod);
+            lod->AddMesh(tools::BoxMesh("head", { -0.1f, -0.1f, -0.1f }, { 0.1f, 0.1f, 0.1f }, 0));
+        }
+        auto* extra = static_cast<cBoneSkeleton*>(cBoneSkeleton::CreateModel());
+        for (const char* name : { "human", "hat" }) {
+            auto* bone = static_cast<cBoneStatic*>(cBoneStatic::CreateModel());
+            extra->AddBone(bone);
+            bone->m_pSkeleton = extra;
+            bone->SetName(name);
+        }
+        extra->BoneAt(0)->AddChild(extra->BoneAt(1));
+        extra->Rebuild();
+        skin.m_pSkeletonSizes = extra;
+        add(skin);
+    }
+    cModelSkin empty;
+    add(empty);
     return seeds;
 }
 
@@ -550,6 +598,7 @@ int main(int argc, char** argv)
         { "boneskeleton", BoneSkeletonSeeds },
         { "modeldef", ModelDefSeeds },
         { "animpak", AnimPakSeeds },
+        { "modelskin", ModelSkinSeeds },
         { "dataitem", DataItemSeeds },
         { "defpool", DefPoolSeeds },
         { "consoleconfig", ConsoleSeeds },

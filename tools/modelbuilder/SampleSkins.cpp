@@ -70,7 +70,8 @@ cMeshRigid* BoxMesh(const char* boneName, const tVect3& min, const tVect3& max, 
             tex[1] = c >= 2 ? 1.0f : 0.0f;
         }
         const uint16_t at = uint16_t(f * 4);
-        const uint16_t triangles[6] = { at, uint16_t(at + 1), uint16_t(at + 2), at, uint16_t(at + 2), uint16_t(at + 3) };
+        const uint16_t triangles[6] = { at, uint16_t(at + 1), uint16_t(at + 2),
+                                        at, uint16_t(at + 2), uint16_t(at + 3) };
         memcpy(mesh->m_pIndices + f * 6, triangles, sizeof triangles);
     }
     mesh->m_wUsedCount = mesh->GetIndCount();

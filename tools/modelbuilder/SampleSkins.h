@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "engine/core/math/Vector.h"
+#include "engine/model/MeshRigid.h"
 
-class cMeshRigid;
 class cModelDef;
 class cModelSkin;
 

@@ -155,11 +155,22 @@ cModelLOD* cModelLOD::Clone(cModelSkin* newSkin)
     clone->m_pSkin = newSkin ? newSkin : m_pSkin;
     clone->m_fSwitchDist = m_fSwitchDist;
     clone->Create(m_wMeshCount);
+    // A mesh that cannot be cloned raises: the clone goes with what it holds so far.
+    struct tDrop
+    {
+        cModelLOD* m_pLOD;
+        ~tDrop()
+        {
+            if (m_pLOD)
+                m_pLOD->Destroy();
+        }
+    } drop = { clone };
     for (uint16_t i = 0; i < m_wMeshCount; i++) {
         tassert(m_ppMeshes[i] != NULL);
         if (m_ppMeshes[i])
             clone->m_ppMeshes[i] = m_ppMeshes[i]->Clone(clone);
     }
+    drop.m_pLOD = nullptr;
     return clone;
     unguard;
 }

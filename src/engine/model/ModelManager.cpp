@@ -410,7 +410,9 @@ void cModelManager::PrecacheAnimPak(cModelSkin* skin, const char* path, cFile* f
     def->AddAnimPak(pak);
     cModelFileLoadPak reader(file);
     reader.SetFileName(name);
-    pak->Load(&reader);
+    // A part with no file behind it stays an empty pak.
+    if (reader.IsOk())
+        pak->Load(&reader);
     unguard;
 }
 

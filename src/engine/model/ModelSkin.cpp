@@ -437,16 +437,17 @@ cModelSkin* cModelSkin::Clone()
     guard(cModelSkin::Clone);
     if (!(m_dwFlags & FLAG_PRIVATE_COPY))
         return this;
-    auto* clone = new cModelSkin(m_pDef);
+    // A level that cannot be cloned raises: the clone goes with the levels made so far.
+    std::unique_ptr<cModelSkin> clone(new cModelSkin(m_pDef));
     clone->m_pSource = this;
     clone->m_pSkeletonSizes = m_pSkeletonSizes;
     clone->m_Name = m_Name;
     clone->m_FirstPersonSkin = m_FirstPersonSkin;
     clone->m_Makeups = m_Makeups;
     for (cModelLOD* lod : m_LODs)
-        if (cModelLOD* copy = lod->Clone(clone))
+        if (cModelLOD* copy = lod->Clone(clone.get()))
             clone->m_LODs.push_back(copy);
-    return clone;
+    return clone.release();
     unguard;
 }
 

@@ -211,7 +211,8 @@ TEST(ModelLOD, DamagedRecordsAreRefused)
         const char* what;
         uint16_t id;
     };
-    for (const tCase& c : { tCase{ "no class", 0x1234 }, tCase{ "a level, not a mesh", cModelLOD::s_Replicator.GetTypeId() } }) {
+    const tCase cases[] = { { "no class", 0x1234 }, { "a level, not a mesh", cModelLOD::s_Replicator.GetTypeId() } };
+    for (const tCase& c : cases) {
         test::cLogCapture log;
         std::vector<uint8_t> bytes = good;
         memcpy(&bytes[meshId], &c.id, 2);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/io/FileManager.h"
+#include "engine/core/io/MemFile.h"
 #include "engine/model/BoneSkeleton.h"
 #include "engine/model/BoneStatic.h"
 #include "engine/model/ModelAnimPak.h"
@@ -204,7 +205,13 @@ TEST_F(ModelManagerTest, PackPartsLoadUnderTheirNames)
     m_Models.PrecacheAnimPak(skin, "", nullptr);
     m_Models.PrecacheAnimPak(nullptr, "run.ap", nullptr);
     EXPECT_EQ(skin->m_pDef->m_AnimPaks.size(), 1u);
-    m_Models.PrecacheAnimPak(skin, "anims/run.ap", nullptr);
+    // The part's bytes: an empty pak.
+    cModelAnimPak empty;
+    cModelFileSaveMem bytes;
+    ASSERT_TRUE(empty.Write(&bytes));
+    cMemFile file;
+    ASSERT_EQ(file.Open(reinterpret_cast<const char*>(bytes.GetData()), bytes.GetSize()), 1);
+    m_Models.PrecacheAnimPak(skin, "anims/run.ap", &file);
     ASSERT_EQ(skin->m_pDef->m_AnimPaks.size(), 2u);
     EXPECT_STREQ(skin->m_pDef->m_AnimPaks[1]->GetName(), "RUN.AP");
 

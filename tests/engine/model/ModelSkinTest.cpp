@@ -228,6 +228,10 @@ TEST_F(ModelSkinTest, ClonesFollowFlagBitZeroAndLeaveTheSourceWhole)
     EXPECT_STREQ(skin->m_Makeups[0]->GetName(), "Default");
     EXPECT_EQ(skin->m_pSkeletonSizes->GetBoneCount(), 1);
     EXPECT_EQ(skin->m_LODs[1]->GetMesh(0)->m_wRefCount, 1);
+
+    // A mesh on a bone the definition lacks cannot be cloned: the clone made so far goes.
+    skin->m_LODs[1]->AddMesh(tools::BoxMesh("nosuch", { 0, 0, 0 }, { 1, 1, 1 }, 0));
+    EXPECT_TRUE(test::RaisesError([&] { skin->Clone(); }));
 }
 
 TEST_F(ModelSkinTest, PrecacheOfANameWithoutAFolderTouchesNothing)
@@ -261,6 +265,16 @@ TEST_F(ModelSkinTest, SaveOfASkinWithoutLevelsGivesTheSmallestFileAndATip)
     EXPECT_TRUE(log.Has("TIP: Skin with no meshes! You should make this a skinless model!!!!\n"));
     EXPECT_EQ(std::filesystem::file_size(path), 35u);
     EXPECT_FALSE(std::filesystem::exists(path + ".new"));
+
+    // A save that cannot write beside the file leaves the old one.
+    std::filesystem::create_directory(path + ".new");
+    skin.m_dwFlags = 1;
+    EXPECT_FALSE(skin.Save(path.c_str(), "t.model"));
+    EXPECT_TRUE(log.Has("Skin ./t.skin not saved to " + path + "\n")) << log.Get();
+    std::ifstream in(path, std::ios::binary);
+    const tBytes kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(kept.size(), 35u);
+    EXPECT_EQ(kept[6], 0) << "the flags of the first save";
 }
 
 TEST_F(ModelSkinTest, AnUnusedDefaultShaderFailsTheSaveBeforeAnythingIsWritten)
