@@ -791,6 +791,25 @@ bool BuildBoxRooms(cBspTree& level, std::string& why)
                -127);
     b.LeafPatch(0, 0);
 
+    for (const char* name : kBoxModelNames) {
+        tBspModelName modelName{};
+        Name(modelName.m_szName, sizeof modelName.m_szName, name);
+        modelName.m_nTreeLevel = -1;
+        level.m_ModelNames.push_back(modelName);
+    }
+    for (uint8_t i = 0; i < 2; ++i) {
+        const float* p = kBoxModelPos[i];
+        tBspStaticModel placed{};
+        placed.m_bName = i;
+        placed.m_wBush = 0xFFFF;
+        placed.m_Bounds = Box(p[0] - kBoxModelHalf[i][0], p[1], p[2] - kBoxModelHalf[i][1], p[0] + kBoxModelHalf[i][0],
+                              p[1] + kBoxModelHeight, p[2] + kBoxModelHalf[i][1]);
+        b.LeafModel(i, uint16_t(level.m_StaticModels.size()));
+        level.m_StaticModels.push_back(placed);
+        level.m_Placements.push_back({ tVect3(p[0], p[1], p[2]), i ? tVect3(0.0f, 90.0f, 0.0f) : tVect3(0.0f, 0.0f, 0.0f),
+                                       i ? tVect3(1.0f, 1.0f, 1.5f) : tVect3(1.0f, 1.0f, 1.0f) });
+    }
+
     level.m_Portals.push_back({ { 0, 1 } });
     b.LeafPortal(0, 0);
     b.LeafPortal(1, 0);

@@ -116,6 +116,17 @@ inline constexpr float kBoxPatchZ[3] = { 220.0f, 295.0f, 370.0f };
 inline constexpr float kBoxPatchEdgeY = 180.0f;
 inline constexpr float kBoxPatchLowY = 120.0f;
 inline constexpr float kBoxPatchCapY = 196.0f;
+// Two static models of the skin kBoxModelSkin, a metre across: model 0 in room 0
+// at kBoxModelPos[0] as placed, model 1 in room 1 at kBoxModelPos[1] under the
+// make-up "Red", turned 90 degrees about y and stretched 1.5 along its own z.
+// Their bounds reach kBoxModelHalf[i] from the position along x and z and
+// kBoxModelHeight up from it.
+inline constexpr const char* kBoxModelSkin = "objects/static/boxpair/boxpair.skin";
+inline constexpr const char* kBoxModelNames[2] = { "objects/static/boxpair/boxpair.skin",
+                                                   "objects/static/boxpair/boxpair.skin$Red" };
+inline constexpr float kBoxModelPos[2][3] = { { 400.0f, 16.0f, 250.0f }, { 880.0f, 16.0f, 250.0f } };
+inline constexpr float kBoxModelHalf[2][2] = { { 55.0f, 45.0f }, { 65.0f, 55.0f } };
+inline constexpr float kBoxModelHeight = 85.0f;
 bool BuildBoxRooms(cBspTree& level, std::string& why);
 // The box rooms as a level file; empty when they could not be built.
 std::string BoxRoomsLevel();

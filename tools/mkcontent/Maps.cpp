@@ -10,15 +10,24 @@
 #include "engine/core/io/MemFile.h"
 #include "engine/core/math/RayHit.h"
 #include "engine/fx/FXManager.h"
+#include "engine/model/BoneSkeleton.h"
+#include "engine/model/Mesh.h"
+#include "engine/model/ModelDef.h"
+#include "engine/model/ModelLOD.h"
+#include "engine/model/ModelManager.h"
+#include "engine/model/ModelSkin.h"
+#include "engine/model/ModelUtil.h"
 #include "engine/sound/SndManager.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/world/BspChunk.h"
 #include "engine/world/BspRain.h"
 #include "engine/world/BspTree.h"
 #include "tools/levelbuilder/LevelBuilder.h"
+#include "tools/mkcontent/Scratch.h"
 #include "tools/mkcontent/Sources.h"
 #include "tools/mkcontent/Tree.h"
 #include "tools/mkcontent/Verify.h"
+#include "tools/modelbuilder/StaticBoxes.h"
 
 namespace fs = std::filesystem;
 
@@ -93,13 +102,71 @@ bool WriteShaderRooms(cContentTree& tree, const fs::path& sources)
     return WriteLevel(tree, kShaderLevel, level);
 }
 
+// The box level's static model, beside its skin.
+constexpr const char* kBoxPairModelPath = "Tolvar/Objects/Static/boxpair/boxpair.model";
+constexpr const char* kBoxPairSkinPath = "Tolvar/Objects/Static/boxpair/boxpair.skin";
+
+// What the engine's own writer puts in a scratch file.
+template <class Save>
+std::string ScratchBytes(const char* name, Save save)
+{
+    const cScratchDir scratch;
+    const fs::path file = scratch.Path() / name;
+    if (scratch.Path().empty() || !save(file.string().c_str()))
+        return {};
+    return ReadBytes(file);
+}
+
+bool WriteBoxPair(cContentTree& tree)
+{
+    cModelDef def;
+    tools::BuildBoxPairModel(def);
+    const std::string model = ScratchBytes("boxpair.model", [&](const char* file) { return def.Save(file); });
+    cModelSkin skin;
+    tools::BuildBoxPairSkin(def, skin);
+    const std::string bytes =
+        ScratchBytes("boxpair.skin", [&](const char* file) { return skin.Save(file, tools::kBoxPairModel); });
+    if (model.empty() || bytes.empty())
+        return tree.Fail(std::string(kBoxPairSkinPath) + ": the static model could not be built and saved");
+    return tree.Write(kBoxPairModelPath, model) && tree.Write(kBoxPairSkinPath, bytes);
+}
+
 bool WriteBoxRooms(cContentTree& tree, const fs::path& sources)
 {
     cBspTree level;
     std::string why;
     if (!tools::BuildBoxRooms(level, why))
         return tree.Fail(std::string(kBoxLevel) + ": " + why);
-    return WriteLevel(tree, kBoxLevel, level);
+    return WriteLevel(tree, kBoxLevel, level) && WriteBoxPair(tree);
+}
+
+// The static model's skin precached as the level names it: its definition with
+// one bone, both make-ups, one level of two rigid boxes, saved again alike.
+void ReadBoxPair(cVerify& verify, const std::string& path)
+{
+    if (!g_pModelManager || !g_pModelManager->Precache(tools::kBoxModelNames[1])) {
+        verify.Fault(path, std::string("the model manager does not precache ") + tools::kBoxModelNames[1]);
+        return;
+    }
+    char skinPath[MODEL_PATH_SIZE], makeup[MODEL_PATH_SIZE];
+    SplitModelName(tools::kBoxModelNames[1], skinPath, sizeof skinPath, makeup, sizeof makeup);
+    cModelSkin* skin = g_pModelManager->FindModelSkin(skinPath);
+    cModelDef* def = skin ? skin->m_pDef : nullptr;
+    const cModelLOD* lod = skin ? skin->GetLOD(0) : nullptr;
+    if (!def || !def->m_pSkeleton || def->m_pSkeleton->GetBoneCount() != 1 || skin->m_Makeups.size() != 2 ||
+        skin->m_LODs.size() != 1 || !lod || lod->GetMeshCount() != 2) {
+        verify.Fault(path, "the skin is not one level of two meshes with two make-ups on a one-bone definition");
+        return;
+    }
+    for (uint16_t i = 0; i < 2; ++i)
+        if (!lod->GetMesh(i) || !lod->GetMesh(i)->GetReplicator()->IsKindOf("MeshRigid"))
+            verify.Fault(path, "mesh " + std::to_string(i) + " is not a rigid mesh");
+    std::string bytes;
+    verify.ReadThroughFiles(GameName(path), bytes);
+    const std::string again =
+        ScratchBytes("boxpair.skin", [&](const char* file) { return skin->Save(file, tools::kBoxPairModel); });
+    if (again != bytes)
+        verify.Fault(path, "saved again, the skin differs from the file");
 }
 
 // Loads the map as the game does; the loaded level, or null with the fault told.
@@ -249,6 +316,59 @@ void ReadShaderRooms(cVerify& verify, const std::string& path)
     UnloadMap();
 }
 
+// The static models of the loaded box level: rays meet the nearer box with its
+// shader's material, the bounds alone meet the record's box, and the gap
+// between the boxes is clear of the meshes but not of the bounds.
+void CheckBoxModels(cVerify& verify, const std::string& path, cBspTree& level)
+{
+    constexpr float scale = 0.01f;
+    if (level.m_StaticModels.size() != 2 || !level.m_StaticModels[0].m_pInstance || !level.m_StaticModels[1].m_pInstance) {
+        verify.Fault(path, "its two static models are not instanced");
+        return;
+    }
+    const float* p = tools::kBoxModelPos[0];
+    const float y = (p[1] + 40.0f) * scale, z = p[2] * scale;
+    struct
+    {
+        float m_fFrom, m_fDir;
+        uint32_t m_dwMask;
+        int m_nPart, m_nMaterial;
+        float m_fHitX;
+    } rays[] = {
+        // Along +x box A comes first, along -x box B; the bounds give no part and no material.
+        { p[0] - 100.0f, 1.0f, RAYMASK_MODEL_RAY, 0, tools::kBoxPairMaterials[0], p[0] - 50.0f },
+        { p[0] + 100.0f, -1.0f, RAYMASK_MODEL_RAY, 1, tools::kBoxPairMaterials[1], p[0] + 50.0f },
+        { p[0] - 100.0f, 1.0f, RAYMASK_MODEL_BOUNDS, -1, -1, p[0] - tools::kBoxModelHalf[0][0] },
+    };
+    for (const auto& r : rays) {
+        tRayHit hit{};
+        const int result = level.RayHit(tVect3(r.m_fFrom * scale, y, z), tVect3(r.m_fDir, 0, 0), 2.0f, &hit, r.m_dwMask);
+        if (result != 1 || hit.m_nKind != RAYHIT_MODEL || hit.m_nStaticModel != 0 || hit.m_nModelPart != r.m_nPart ||
+            hit.m_nMaterial != r.m_nMaterial || std::fabs(hit.m_vPoint.x - r.m_fHitX * scale) > 1e-4f) {
+            char line[200];
+            snprintf(line, sizeof line,
+                     "a ray along %+.0f x with mask 0x%x gives %d, kind %d, model %d, part %d, material %d at x %.4f",
+                     r.m_fDir, unsigned(r.m_dwMask), result, hit.m_nKind, hit.m_nStaticModel, hit.m_nModelPart,
+                     hit.m_nMaterial, hit.m_vPoint.x);
+            verify.Fault(path, line);
+        }
+    }
+    const tVect3 a(p[0] * scale, y, (p[2] - 100.0f) * scale), b(p[0] * scale, y, (p[2] + 100.0f) * scale);
+    if (level.Point2Point(a, b, RAYMASK_MODEL_RAY) != 1)
+        verify.Fault(path, "the gap between the static model's boxes is not clear of its meshes");
+    if (level.Point2Point(a, b, RAYMASK_MODEL_BOUNDS) != 0)
+        verify.Fault(path, "the gap between the static model's boxes is clear of its bounds");
+    // The second model, turned and stretched under "Red": a ray along +z meets box B's side (its local -x
+    // is world +z) with the first shader again.
+    const float* q = tools::kBoxModelPos[1];
+    tRayHit hit{};
+    const int result = level.RayHit(tVect3(q[0] * scale, y, (q[2] - 100.0f) * scale), tVect3(0, 0, 1), 2.0f, &hit,
+                                    RAYMASK_MODEL_RAY);
+    if (result != 1 || hit.m_nStaticModel != 1 || hit.m_nModelPart != 1 || hit.m_nMaterial != tools::kBoxPairMaterials[0] ||
+        std::fabs(hit.m_vPoint.z - (q[2] - 50.0f) * scale) > 1e-4f)
+        verify.Fault(path, "a ray along +z meets the turned model's box B under its second make-up elsewhere");
+}
+
 void ReadBoxRooms(cVerify& verify, const std::string& path)
 {
     cBspTree* level = LoadMap(verify, path);
@@ -265,6 +385,7 @@ void ReadBoxRooms(cVerify& verify, const std::string& path)
     const int up = level->RayHit(tVect3(0.7f, 0.5f, 2.57f), tVect3(0.0f, 1.0f, 0.0f), 3.0f, &hit, RAYMASK_COMMON);
     if (up != 1 || hit.m_nKind != RAYHIT_PATCH || hit.m_nPatch != 0 || std::fabs(hit.m_vPoint.y - 1.8f) > 1e-4f)
         verify.Fault(path, "a ray up under the first room's trough does not meet its patch");
+    CheckBoxModels(verify, path, *level);
     UnloadMap();
 }
 
@@ -398,8 +519,10 @@ namespace mkcontent {
 
 const tContentPart& BoxRoomsPart()
 {
-    static const tContentPart part = { "box", WriteBoxRooms,
-                                       [] { return std::vector<tReader>{ { kBoxLevel, ReadBoxRooms } }; } };
+    static const tContentPart part = { "box", WriteBoxRooms, [] {
+                                          return std::vector<tReader>{ { kBoxLevel, ReadBoxRooms },
+                                                                       { kBoxPairSkinPath, ReadBoxPair } };
+                                      } };
     return part;
 }
 

@@ -5,3 +5,6 @@ DefineMaterial("default")
 -- Ray tests against model meshes pass through water surfaces.
 DefineMaterial("water")
 Set("ray_hit", 0)
+
+-- Stone: the second material of the box level's static model.
+DefineMaterial("stone")

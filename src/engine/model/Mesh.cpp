@@ -99,6 +99,7 @@ cMesh::~cMesh()
 
 void cMesh::FreeMeshData()
 {
+    ForgetRayIndex();
     Free(m_pVertices);
     if (m_pSource) {
         // The rest is the source's.
@@ -471,12 +472,14 @@ cMesh* cMesh::Clone(cModelLOD* newOwner)
 
 void cMesh::Restore()
 {
+    ForgetRayIndex();
     if (m_pSource && m_pVertices && m_pSource->m_pVertices)
         memcpy(m_pVertices, m_pSource->m_pVertices, size_t(m_wVertCount) * GetVertSize());
 }
 
 void cMesh::TransformGeometry(const float* matrix)
 {
+    ForgetRayIndex();
     for (uint16_t v = 0; v < m_wVertCount; v++) {
         if (tVect3* pos = GetVertPos(v))
             VecMulMat43(pos, matrix, pos);

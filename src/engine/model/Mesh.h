@@ -27,6 +27,7 @@ class cModelFileLoad;
 class cModelFileSave;
 class cModelLOD;
 class cModelSkin;
+struct tMeshRayIndex;
 
 // Where each render vertex layout keeps its components; -1 marks one the layout lacks.
 struct tRenderVertexFormat
@@ -88,7 +89,8 @@ public:
     // Each bound bone's initial bound takes in the mesh's box of that bone.
     virtual void UpdateBoundingBoxes(cBoneStatic** bones);
     virtual void Draw(int shader, cBoneStatic** bones);
-    virtual void DrawShadowed(const tVect3* light, float distance, int flags, cBoneStatic** bones) {}
+    // Into a projected shadow: the light's shader, the shadow-map projection and a value passed on.
+    virtual void DrawShadowed(int shader, cBoneStatic** bones, const float* projection, uint32_t value) {}
     // "meshformat", "stripmethod", "set_flags", "reset_flags" (exact); any other raises an error.
     virtual void SetParam(const char* name, const char* value);
     // Binds (raising an error when a bone is missing); the classes then make their renderer.
@@ -117,12 +119,30 @@ public:
     virtual int GetVertTexOffset() const;
     virtual int GetVertColOffset() const;
     virtual cMesh* CreateDecalMesh(int triangles, int flags) { return nullptr; }
-    virtual bool AddDecal(const tVect3* pos, const tVect3* normal, float size, int style, cBoneStatic** bones)
+    // Centre and direction in the space of the mesh's first bone; buffer -1 is the decal mesh itself.
+    virtual bool AddDecal(const tVect3* pos, const tVect3* dir, int style, cBoneStatic** bones, int buffer)
     {
         return false;
     }
     // Positions as points, normals as directions through the upper 3x3, then unit length.
     virtual void TransformGeometry(const float* matrix);
+
+    // Segment queries in the frame of the mesh's first bone (MeshRay.cpp). A
+    // mesh of two or more bones answers through its posed forms below. A mesh
+    // without bones, or bound to a bone the skeleton lacks, is never hit.
+    // 1 and the nearest hit's point and (not normalised) normal; 0 leaves them.
+    virtual int RayHit(const tVect3& start, const tVect3& end, tVect3* hit, tVect3* normal, cBoneStatic** bones);
+    // 1 when no triangle blocks the segment.
+    virtual int Point2Point(const tVect3& start, const tVect3& end, cBoneStatic** bones);
+    // The posed forms: the hit test runs only when the line meets a bone's box.
+    int RayHitMulti(const tVect3& start, const tVect3& end, tVect3* hit, tVect3* normal, cBoneStatic** bones);
+    int Point2PointMulti(const tVect3& start, const tVect3& end, cBoneStatic** bones);
+    // Whether every mesh bone names a skeleton bone.
+    bool HasAllBones() const;
+    // The one-bone queries keep an index of the stored triangles, made on the
+    // first query; whatever changes the positions or indices outside the mesh's
+    // own operations forgets it.
+    void ForgetRayIndex();
 
     bool LoadBoneList(cModelFileLoad* reader);
     // False, reported, when the record's counts disagree; the mesh is then empty.
@@ -172,6 +192,7 @@ public:
     uint16_t m_wMeshFormat = 0;
     uint16_t m_wStripMethod = 0;
     uint16_t m_awLastEntry[2] = { NO_ENTRY, NO_ENTRY };
+    tMeshRayIndex* m_pRayIndex = nullptr;  // MeshRay.cpp
 
 private:
     // Binds or raises the error that stops the caller.

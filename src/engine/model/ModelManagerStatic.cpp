@@ -84,7 +84,7 @@ cModelStatic* cModelManager::GetModelStatic(const char* name, int flags, cModelS
             return nullptr;
         target = &m_pStaticModels[m_wStaticUsed++];
     }
-    target->SetSkin(skin->m_pDef, name, flags);
+    target->SetSkin(skin->m_pDef, name, uint32_t(flags));
     return target;
     unguard;
 }
@@ -195,7 +195,7 @@ void cModelManager::FlushMeshes()
         // A make-up slot without a shader draws nothing, as a LOD's drawing skips it.
         if (shader == -1)
             continue;
-        const int modelFlag = model->m_byFlags & cModelStatic::FLAG_MODEL;
+        const int modelFlag = model->m_wDrawFlags & cModelStatic::FLAG_MODEL;
         if (modelFlag != flag && g_pRender) {
             g_pRender->SetModelFlag(modelFlag);
             flag = modelFlag;

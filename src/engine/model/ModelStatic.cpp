@@ -1,56 +1,157 @@
 #include "engine/model/ModelStatic.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/math/Matrix.h"
+#include "engine/core/math/RayHit.h"
+#include "engine/model/BoneSkeleton.h"
 #include "engine/model/BoneStatic.h"
+#include "engine/model/Mesh.h"
 #include "engine/model/ModelDef.h"
+#include "engine/model/ModelLOD.h"
 #include "engine/model/ModelMakeup.h"
 #include "engine/model/ModelManager.h"
 #include "engine/model/ModelSkin.h"
 #include "engine/model/ModelUtil.h"
+#include "engine/render/front/Render.h"
+#include "engine/shader/MaterialManager.h"
+#include "engine/shader/Shader.h"
+#include "engine/shader/ShaderManager.h"
+#include "engine/terrain/DecalManager.h"
+
+namespace {
+
+constexpr float kDegToRad = 0.017453292f;
+
+// The material word of the make-up entry's shader, -1 for none.
+int EntryMaterial(const cModelMakeup* makeup, uint16_t entry)
+{
+    const int shader = makeup ? makeup->GetShader(entry) : -1;
+    const cShader* object = shader >= 0 && g_pShaderManager ? g_pShaderManager->GetShader(shader) : nullptr;
+    return object ? object->m_nMaterial : -1;
+}
+
+// Stand-in for the definition's ray-test hook: a mesh takes rays unless the
+// material of its shader says that rays pass.
+bool MeshTakesRays(const cMesh* mesh, const cModelMakeup* makeup)
+{
+    const int material = EntryMaterial(makeup, mesh->m_wShaderSlot);
+    cMaterialBase* record = g_pMaterialManager ? g_pMaterialManager->GetMaterial(material) : nullptr;
+    return !record || (record->GetFlags() & MATERIAL_RAY_HIT);
+}
+
+// Whether every bone of the mesh is a bone of the skeleton: a mesh without
+// bones, or bound to one the skeleton lacks, would index past its bones.
+bool OnSkeleton(cMesh* mesh, const cBoneSkeleton* skeleton)
+{
+    if (!mesh || !skeleton)
+        return false;
+    if (mesh->m_wBoneCount > 0 && !mesh->IsBound())
+        mesh->InitBoneLUT();
+    if (!mesh->HasAllBones())
+        return false;
+    for (uint16_t i = 0; i < mesh->m_wBoneCount; ++i)
+        if (mesh->m_pBoneLUT[i] >= skeleton->GetBoneCount())
+            return false;
+    return true;
+}
+
+// Stand-in for the definition's level-of-detail hook: the first level.
+cModelLOD* ChooseLOD(cModelSkin* skin)
+{
+    return skin ? skin->GetLOD(0) : nullptr;
+}
+
+} // namespace
 
 cModelStatic::cModelStatic()
 {
     memcpy(m_TM, g_mIdentity44, sizeof m_TM);
 }
 
-bool cModelStatic::SetSkin(cModelDef* def, const char* name, int flags)
+bool cModelStatic::SetSkin(cModelDef* def, const char* name, uint32_t flags)
 {
-    tassert(def != NULL);
-    if (!def)
-        return false;
+    guard(cModelStatic::SetSkin);
     char skinPath[MODEL_PATH_SIZE], makeupName[MODEL_PATH_SIZE];
     if (!SplitModelName(name, skinPath, sizeof skinPath, makeupName, sizeof makeupName))
+        return false;
+    tassert(def != NULL);
+    if (!def)
         return false;
     cModelSkin* skin = def->GetSkin(skinPath);
     cModelMakeup* makeup = skin ? skin->GetMakeup(makeupName) : nullptr;
     if (!makeup)
         return false;
-    m_pSkin = skin;
     m_pMakeup = makeup;
+    m_pSkin = skin;
+    if (!(flags & 2))
+        skin->RegenMeshRenderers();
+    cBoneSkeleton* skeleton = def->m_pSkeleton;
+    if (!skin->m_LODs.empty() && skeleton) {
+        const tAABB zero(0, 0, 0, 0, 0, 0);
+        for (uint16_t b = 0; b < skeleton->GetBoneCount(); ++b)
+            skeleton->BoneAt(b)->SetInitBound_AABB(&zero);
+        cBoneStatic** bones = skeleton->GetBones();
+        // The skeleton is shared: its bounds cover every level of the skin.
+        for (cModelLOD* lod : skin->m_LODs)
+            for (cMesh* mesh : lod ? lod->Meshes() : std::span<cMesh* const>{})
+                if (OnSkeleton(mesh, skeleton))
+                    mesh->InitBoundingBoxes(bones);
+        for (cModelLOD* lod : skin->m_LODs)
+            for (cMesh* mesh : lod ? lod->Meshes() : std::span<cMesh* const>{})
+                if (OnSkeleton(mesh, skeleton))
+                    mesh->UpdateBoundingBoxes(bones);
+    }
     return true;
+    unguard;
 }
 
-void cModelStatic::SetRot(const float* rows)
+bool cModelStatic::SetSkin(const char* name, uint32_t flags)
+{
+    tassert(m_pSkin != NULL);
+    if (!m_pSkin)
+        return false;
+    return SetSkin(m_pSkin->m_pDef, name, flags);
+}
+
+const char* cModelStatic::GetName() const
+{
+    return m_pSkin && m_pSkin->m_pDef ? m_pSkin->m_pDef->GetName() : "";
+}
+
+uint32_t cModelStatic::GetBlend() const
+{
+    return m_pMakeup ? m_pMakeup->m_dwFlags : 0;
+}
+
+void cModelStatic::SetTM(const float* matrix)
+{
+    memcpy(m_TM, matrix, sizeof m_TM);
+}
+
+void cModelStatic::SetRot(const float* rot)
 {
     for (int i = 0; i < 3; i++)
         for (int j = 0; j < 3; j++)
-            m_TM[i * 4 + j] = rows[i * 3 + j];
+            m_TM[i * 4 + j] = rot[i * 3 + j];
 }
 
-void cModelStatic::SetRot(const tVect3* angles)
+void cModelStatic::SetRot(const tVect3& angles)
 {
-    float rows[9];
-    BoneAnglesToMatrix(angles, rows);
-    SetRot(rows);
+    const float ax = angles.x * kDegToRad, ay = angles.y * kDegToRad, az = angles.z * kDegToRad;
+    const float sx = FSin(ax), cx = FCos(ax), sy = FSin(ay), cy = FCos(ay), sz = FSin(az), cz = FCos(az);
+    const float rot[9] = { sz * sy * sx + cz * cy, sz * cx, sz * cy * sx - cz * sy,
+                           cz * sy * sx - sz * cy, cz * cx, cz * cy * sx + sz * sy,
+                           sy * cx,                -sx,     cy * cx };
+    SetRot(rot);
 }
 
-void cModelStatic::SetScale(const tVect3* scale)
+void cModelStatic::SetScale(const tVect3& scale)
 {
     for (int k = 0; k < 3; k++) {
-        const float s = (*scale)[k];
+        const float s = scale[k];
         if (s == 1.0f)
             continue;
         for (int j = 0; j < 3; j++)
@@ -60,18 +161,190 @@ void cModelStatic::SetScale(const tVect3* scale)
 
 cModelLOD* cModelStatic::GetCurrentLOD()
 {
-    if (!m_pSkin)
-        return nullptr;
-    return m_pSkin->GetLOD(m_nLOD < 0 ? 0 : m_nLOD);
+    return ChooseLOD(m_pSkin);
 }
 
-void cModelStatic::Draw(uint32_t flags)
+void cModelStatic::Draw(bool flag)
 {
+    m_wDrawFlags = uint16_t((m_wDrawFlags & ~FLAG_MODEL) | (flag ? FLAG_MODEL : 0));
     if (g_pModelManager)
         g_pModelManager->AddStaticModel(this);
+    DrawDecals();
 }
 
-uint32_t cModelStatic::GetBlend() const
+void cModelStatic::DrawDecals()
 {
-    return m_pSkin && m_pMakeup ? m_pMakeup->m_dwFlags : 0;
+    if (m_wDecal == NO_DECAL)
+        return;
+    // The manager may have given the buffer to another owner since; one past its buffers has none.
+    if (!g_pDecalManager || g_pDecalManager->GetBufferOwner(m_wDecal) != this) {
+        m_wDecal = NO_DECAL;
+        return;
+    }
+    g_pDecalManager->DrawDBuffer(m_wDecal, m_TM);
+}
+
+cModelLOD* cModelStatic::FirstLOD() const
+{
+    return m_pSkin ? m_pSkin->GetLOD(0) : nullptr;
+}
+
+cBoneStatic** cModelStatic::PlaceSkeleton()
+{
+    cModelDef* def = m_pSkin ? m_pSkin->m_pDef : nullptr;
+    cBoneSkeleton* skeleton = def ? def->m_pSkeleton : nullptr;
+    if (!skeleton || skeleton->GetBoneCount() == 0)
+        return nullptr;
+    skeleton->BoneAt(0)->SetTM(m_TM);
+    return skeleton->GetBones();
+}
+
+cBoneStatic* cModelStatic::MeshBone(cMesh* mesh, cBoneStatic** bones) const
+{
+    if (!OnSkeleton(mesh, m_pSkin->m_pDef->m_pSkeleton))
+        return nullptr;
+    cBoneStatic* bone = bones[mesh->m_pBoneLUT[0]];
+    if (bone)
+        bone->MakeTMCurrent();
+    return bone;
+}
+
+void cModelStatic::DrawShadowed(int shader, const float* projection, uint32_t value)
+{
+    cModelLOD* lod = GetCurrentLOD();
+    if (!lod)
+        return;
+    const int savedFlag = g_pRender ? g_pRender->GetModelFlag() : 0;
+    if (g_pModelManager)
+        g_pModelManager->SetCurStaticModel(this);
+    for (cMesh* mesh : lod->Meshes()) {
+        cBoneStatic** bones = PlaceSkeleton();
+        if (!mesh || !bones)
+            continue;
+        if (g_pRender)
+            g_pRender->SetModelFlag(1);
+        mesh->DrawShadowed(shader, bones, projection, value);
+    }
+    if (g_pModelManager)
+        g_pModelManager->SetCurStaticModel(nullptr);
+    if (g_pRender)
+        g_pRender->SetModelFlag(savedFlag);
+}
+
+int cModelStatic::RayHit(const tVect3& start, const tVect3& end, tRayHit* hit)
+{
+    cModelLOD* lod = FirstLOD();
+    cBoneStatic** bones = lod && hit ? PlaceSkeleton() : nullptr;
+    if (!bones)
+        return 0;
+    tVect3 current = end, point, normal;
+    int part = -1;
+    for (uint16_t i = 0; i < lod->GetMeshCount(); ++i) {
+        cMesh* mesh = lod->GetMesh(i);
+        if (!mesh || !MeshTakesRays(mesh, m_pMakeup))
+            continue;
+        cBoneStatic* bone = MeshBone(mesh, bones);
+        if (!bone)
+            continue;
+        const float* M = bone->GetTM();
+        float inverse[16];
+        ModelMatInv(inverse, M);
+        tVect3 localStart, localEnd, localHit, localNormal;
+        VecMulMat43(&start, inverse, &localStart);
+        VecMulMat43(&current, inverse, &localEnd);
+        if (!mesh->RayHit(localStart, localEnd, &localHit, &localNormal, bones))
+            continue;
+        // Later meshes are tested only up to this hit.
+        VecMulMat43(&localHit, M, &point);
+        VecMulMat43Rot(&localNormal, M, &normal);
+        current = point;
+        part = i;
+    }
+    if (part < 0)
+        return 0;
+    const float length = VecLength(&normal);
+    if (length != 0.0f)
+        VecScale(&normal, 1.0f / length);
+    hit->m_vPoint = point;
+    hit->m_vNormal = normal;
+    hit->m_nModelPart = part;
+    hit->m_nMaterial = EntryMaterial(m_pMakeup, lod->GetMesh(part)->m_wShaderSlot);
+    return 1;
+}
+
+int cModelStatic::Point2Point(const tVect3& from, const tVect3& to)
+{
+    cModelLOD* lod = FirstLOD();
+    cBoneStatic** bones = lod ? PlaceSkeleton() : nullptr;
+    if (!bones)
+        return 1;
+    for (cMesh* mesh : lod->Meshes()) {
+        // Blending meshes never block; an entry past the make-up has its flag clear.
+        if (!mesh || (m_pMakeup && (m_pMakeup->GetShaderFlags(mesh->m_wShaderSlot) & cModelMakeup::SHADER_BLENDS)))
+            continue;
+        cBoneStatic* bone = MeshBone(mesh, bones);
+        if (!bone)
+            continue;
+        float inverse[16];
+        ModelMatInv(inverse, bone->GetTM());
+        tVect3 a, b;
+        VecMulMat43(&from, inverse, &a);
+        VecMulMat43(&to, inverse, &b);
+        if (!mesh->Point2Point(a, b, bones))
+            return 0;
+    }
+    return 1;
+}
+
+void cModelStatic::GetAABB(tAABB& out)
+{
+    out = tAABB(cBoneStatic::EMPTY_BOUND, cBoneStatic::EMPTY_BOUND, cBoneStatic::EMPTY_BOUND, -cBoneStatic::EMPTY_BOUND,
+                -cBoneStatic::EMPTY_BOUND, -cBoneStatic::EMPTY_BOUND);
+    if (!m_pSkin || m_pSkin->m_LODs.empty() || !PlaceSkeleton())
+        return;
+    const cBoneSkeleton* skeleton = m_pSkin->m_pDef->m_pSkeleton;
+    for (uint16_t b = 0; b < skeleton->GetBoneCount(); ++b) {
+        tAABB box;
+        skeleton->BoneAt(b)->GetBound_AABB(&box);
+        for (int k = 0; k < 3; ++k) {
+            if (box.min[k] < out.min[k])
+                out.min[k] = box.min[k];
+            if (box.max[k] > out.max[k])
+                out.max[k] = box.max[k];
+        }
+    }
+}
+
+bool cModelStatic::AddDecal(const tVect3& position, const tVect3& direction, int meshIndex, int decalStyle)
+{
+    cModelLOD* lod = FirstLOD();
+    if (!lod || meshIndex < 0 || meshIndex >= lod->GetMeshCount() || !g_pDecalManager)
+        return false;
+    // Style -1 has no record to take a shader from.
+    const tDecalStyle* style = g_pDecalManager->GetStyle(decalStyle);
+    if (!style || style->m_nShader == -1)
+        return false;
+    cMesh* mesh = lod->GetMesh(meshIndex);
+    // Decals go on rigid meshes only.
+    if (!mesh || mesh->GetReplicator()->IsKindOf("MeshBlended"))
+        return false;
+    if (m_wDecal == NO_DECAL || g_pDecalManager->GetBufferOwner(m_wDecal) != this) {
+        const int buffer = g_pDecalManager->FindFreeBuffer(this, style->m_nShader);
+        if (buffer < 0 || buffer >= NO_DECAL) {
+            m_wDecal = NO_DECAL;
+            return false;
+        }
+        m_wDecal = uint16_t(buffer);
+    }
+    cBoneStatic** bones = PlaceSkeleton();
+    cBoneStatic* bone = bones ? MeshBone(mesh, bones) : nullptr;
+    if (!bone)
+        return false;
+    float inverse[16];
+    ModelMatInv(inverse, bone->GetTM());
+    // The direction is carried like the position, translation included.
+    tVect3 localPosition, localDirection;
+    VecMulMat43(&position, inverse, &localPosition);
+    VecMulMat43(&direction, inverse, &localDirection);
+    return mesh->AddDecal(&localPosition, &localDirection, decalStyle, bones, m_wDecal);
 }

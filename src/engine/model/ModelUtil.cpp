@@ -7,6 +7,7 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/math/Matrix.h"
+#include "engine/model/TriangleHit.h"
 
 const tQuaternion g_qModelIdentity = g_qIdentity;
 const uint32_t g_aModelAllBones[2] = { 0xFFFFFFFFu, 0xFFFFFFFFu };
@@ -322,19 +323,7 @@ bool Crossing(const tVect3* p0, const tVect3* p1, const tVect3* k0, const tVect3
 int RayHitTriangle(const tVect3* p0, const tVect3* p1, const tVect3* k0, const tVect3* k1, const tVect3* k2,
                    tVect3* hit, tVect3* normal)
 {
-    tVect3 N, X;
-    int k;
-    float e[3];
-    if (!Crossing(p0, p1, k0, k1, k2, &N, &X, &k, e))
-        return 0;
-    const bool in = Axis(N, k) >= 0 ? (e[0] <= 0 && e[1] <= 0 && e[2] <= 0) : (e[0] >= 0 && e[1] >= 0 && e[2] >= 0);
-    if (!in)
-        return 0;
-    if (hit)
-        *hit = X;
-    if (normal)
-        *normal = N;
-    return 1;
+    return HitTriangle(*p0, *p1, *k0, *k1, *k2, hit, normal);
 }
 
 int RayHitTriangle(const tVect3* p0, const tVect3* p1, const tVect3* k0, const tVect3* k1, const tVect3* k2)

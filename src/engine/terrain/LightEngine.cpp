@@ -1,5 +1,8 @@
 #include "engine/terrain/LightEngine.h"
 
+#include <cstring>
+#include <utility>
+
 #include "engine/render/interface/RenderInterface.h"
 
 cLightEngine* g_pLightEngine = nullptr;
@@ -35,3 +38,31 @@ int32_t rDrawLights = 0;
 int32_t rUseLights = 1;
 float rShadowDist = 10.0f;
 
+
+int cLightEngine::AddShadowRecord(int shader, const float* projection, uint32_t value)
+{
+    tShadowRecord record;
+    record.m_nShader = shader;
+    if (projection)
+        memcpy(record.m_afProjection, projection, sizeof record.m_afProjection);
+    record.m_dwValue = value;
+    m_ShadowRecords.push_back(std::move(record));
+    return int(m_ShadowRecords.size()) - 1;
+}
+
+bool cLightEngine::AddShadowReceiver(int record, cShadowReceiver* receiver)
+{
+    if (record < 0 || size_t(record) >= m_ShadowRecords.size() || !receiver)
+        return false;
+    m_ShadowRecords[size_t(record)].m_Receivers.push_back(receiver);
+    return true;
+}
+
+void cLightEngine::DrawShadowsOnBound(int record)
+{
+    if (record < 0 || size_t(record) >= m_ShadowRecords.size())
+        return;
+    const tShadowRecord& shadow = m_ShadowRecords[size_t(record)];
+    for (cShadowReceiver* receiver : shadow.m_Receivers)
+        receiver->DrawShadowed(shadow.m_nShader, shadow.m_afProjection, shadow.m_dwValue);
+}

@@ -7,10 +7,22 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/core/math/AABB.h"
 
 class cBspTree;
+
+// What the shadow pass draws into a light's shadow map: the light's shader, the
+// address of its shadow-map projection and a further value, passed on as given.
+class cShadowReceiver
+{
+public:
+    virtual void DrawShadowed(int shader, const float* projection, uint32_t value) = 0;
+
+protected:
+    ~cShadowReceiver() = default;
+};
 
 class cLightEngine
 {
@@ -38,7 +50,28 @@ public:
     virtual void ResetLights() { ++m_nResets; }
     // No dynamic lights for the new view; the view's shadow records and shaders reset (counted).
     virtual void ReleaseAllDynamicLights() { ++m_nDynamicReleases; }
-    virtual void ReleaseAllShadowShaders() { ++m_nShadowReleases; }
+    virtual void ReleaseAllShadowShaders()
+    {
+        ++m_nShadowReleases;
+        m_ShadowRecords.clear();
+    }
+
+    // The view's shadow records: a light's shader, its shadow-map projection, the
+    // value passed on, and the receivers under it. Until the shadows land the
+    // records are made by their callers and every receiver of a record is drawn.
+    struct tShadowRecord
+    {
+        int32_t m_nShader = -1;
+        float m_afProjection[16] = {};
+        uint32_t m_dwValue = 0;
+        std::vector<cShadowReceiver*> m_Receivers;
+    };
+    int AddShadowRecord(int shader, const float* projection, uint32_t value);
+    // False for a record the view lacks.
+    bool AddShadowReceiver(int record, cShadowReceiver* receiver);
+    // The shadow pass of one record: each of its receivers draws itself into the shadow.
+    virtual void DrawShadowsOnBound(int record);
+    std::vector<tShadowRecord> m_ShadowRecords;
 
     // Shaders of the dynamic lights, -1 when none.
     int32_t m_nDynamicLightsDecalShader = -1;

@@ -153,7 +153,7 @@ int cBspTree::Point2Point(const tVect3& p1, const tVect3& p2, uint32_t mask)
                 model.m_dwStamp = stamp;
                 if (!model.m_pInstance || !SegmentTouchesBox(model.m_Bounds, p1, p2))
                     continue;
-                if (!(mask & RAYMASK_MODEL_RAY) || !model.m_pInstance->Point2Point(&p1, &p2, 0))
+                if (!(mask & RAYMASK_MODEL_RAY) || !model.m_pInstance->Point2Point(p1, p2))
                     return 0;
             }
         }

@@ -296,8 +296,8 @@ void cBspTree::InstanceStaticModels()
         instance->m_TM[12] = placement.m_vPos.x;
         instance->m_TM[13] = placement.m_vPos.y;
         instance->m_TM[14] = placement.m_vPos.z;
-        instance->SetRot(&placement.m_vAngles);
-        instance->SetScale(&placement.m_vScale);
+        instance->SetRot(placement.m_vAngles);
+        instance->SetScale(placement.m_vScale);
         if (model.m_dwFlags & BSP_MODEL_KEEP_LOOK)
             continue;
         if (name.m_dwFlags & BSP_NAME_WATER) {

@@ -205,7 +205,7 @@ int cBspTree::RayHitRec(const tVect3& from, const tVect3& e, uint32_t mask, int 
                 if (!SegmentTouchesBox(sm.m_Bounds, s, cur))
                     continue;
                 tRayHit own{};
-                if (sm.m_pInstance->RayHit(&s, &cur, &own, 0)) {
+                if (sm.m_pInstance->RayHit(s, cur, &own)) {
                     recorded = RAYHIT_MODEL;
                     found.m_nStaticModel = model;
                     found.m_vNormal = own.m_vNormal;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/math/RayHit.h"
 #include "engine/model/BoneSkeleton.h"
 #include "engine/model/BoneStatic.h"
 #include "engine/model/ModelLOD.h"
@@ -128,7 +129,7 @@ TEST_F(StaticModelsTest, EntriesOfAMeshDrawTogetherAndBlendingOnesLast)
     cModelStatic first, second;
     Place(&first, m_pDefault, 5.0f);
     Place(&second, m_pDefault, 7.0f);
-    second.m_byFlags = cModelStatic::FLAG_MODEL;
+    second.m_wDrawFlags = cModelStatic::FLAG_MODEL;
     m_Models.AddMeshEntry(glass, &first);
     m_Models.AddMeshEntry(a, &first);
     m_Models.AddMeshEntry(b, &first);
@@ -249,13 +250,15 @@ TEST(ModelStatic, RotationAndScaleSetTheRows)
 {
     cModelStatic model;
     const tVect3 turn(0, 90, 0);
-    model.SetRot(&turn);
+    model.SetRot(turn);
     EXPECT_NEAR(model.m_TM[2], -1.0f, 1e-6f);
     const tVect3 scale(2.0f, 1.0f, 3.0f);
-    model.SetScale(&scale);
+    model.SetScale(scale);
     EXPECT_NEAR(model.m_TM[2], -2.0f, 1e-6f);
     EXPECT_FLOAT_EQ(model.m_TM[5], 1.0f);
     EXPECT_NEAR(model.m_TM[8], 3.0f, 1e-6f);
-    EXPECT_EQ(model.RayHit(&g_vZero, &turn, nullptr, 0), 0);
-    EXPECT_EQ(model.Point2Point(&g_vZero, &turn, 0), 1);
+    // No skin: nothing to hit, nothing in the way.
+    tRayHit hit{};
+    EXPECT_EQ(model.RayHit(g_vZero, turn, &hit), 0);
+    EXPECT_EQ(model.Point2Point(g_vZero, turn), 1);
 }

@@ -1,5 +1,9 @@
 #include "engine/core/math/OOBB.h"
 
+#include <cmath>
+#include <cstddef>
+#include <initializer_list>
+
 namespace {
 
 template <int N>
@@ -138,3 +142,81 @@ void PlaneTransform(tPlane* plane, const float m33[3][3])
 {
     plane->normal = Times(plane->normal, m33);
 }
+
+void Local2World(const tVect3* point, const tVect3* origin, const tVect3* axes, tVect3* out)
+{
+    if (!axes)
+        return;
+    const tVect3 &a = axes[0], &b = axes[1], &c = axes[2];
+    *out = tVect3(origin->x + point->x * a.x + point->y * b.x + point->z * c.x,
+                  origin->y + point->x * a.y + point->y * b.y + point->z * c.y,
+                  origin->z + point->x * a.z + point->y * b.z + point->z * c.z);
+}
+
+tVect3* Local2World(const tVect3* dir, const tVect3* axes, tVect3* out)
+{
+    if (!axes)
+        return nullptr;
+    const tVect3 &a = axes[0], &b = axes[1], &c = axes[2];
+    *out = tVect3(dir->x * a.x + dir->y * b.x + dir->z * c.x, dir->x * a.y + dir->y * b.y + dir->z * c.y,
+                  dir->x * a.z + dir->y * b.z + dir->z * c.z);
+    return out;
+}
+
+void World2Local(const tVect3* point, const tVect3* origin, const tVect3* axes, tVect3* out)
+{
+    if (!axes)
+        return;
+    const tVect3 d(point->x - origin->x, point->y - origin->y, point->z - origin->z);
+    World2Local(&d, axes, out);
+}
+
+void World2Local(const tVect3* dir, const tVect3* axes, tVect3* out)
+{
+    if (!axes)
+        return;
+    const tVect3 d = *dir;
+    *out = tVect3(VecDot(&d, &axes[0]), VecDot(&d, &axes[1]), VecDot(&d, &axes[2]));
+}
+
+int RayInBox(const tRay* ray, const tOOBB* box, tVect3* out)
+{
+    const tVect3* axes = &box->m_vAxisX;
+    tVect3 o, v;
+    World2Local(&ray->m_vOrigin, &box->m_vPosition, axes, &o);
+    World2Local(&ray->m_vDir, axes, &v);
+    UnitUnlessZero(&v);
+    const float h[3] = { box->m_vExtents.x, box->m_vExtents.y, box->m_vExtents.z };
+    const float O[3] = { o.x, o.y, o.z }, V[3] = { v.x, v.y, v.z };
+    float best = 9999999.0f;
+    float local[3] = { 0, 0, 0 };
+    int result = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (!(std::fabs(V[i]) > 0.001f))
+            continue;
+        const int j = (i + 1) % 3, k = (i + 2) % 3;
+        for (const float face : { h[i], -h[i] }) {
+            const float t = (face - O[i]) / V[i];
+            const float pj = O[j] + t * V[j], pk = O[k] + t * V[k];
+            if (std::fabs(pj) > h[j] || std::fabs(pk) > h[k])
+                continue;
+            // The first face tried needs no comparison: nothing is taken yet.
+            if (!(i == 0 && face == h[0]) && !(t < best))
+                continue;
+            best = t;
+            local[i] = face;
+            local[j] = pj;
+            local[k] = pk;
+            result = 1;
+        }
+    }
+    if (result) {
+        const tVect3 p(local[0], local[1], local[2]);
+        Local2World(&p, &box->m_vPosition, axes, out);
+    }
+    return result;
+}
+
+static_assert(offsetof(tOOBB, m_vAxisY) == offsetof(tOOBB, m_vAxisX) + sizeof(tVect3) &&
+                  offsetof(tOOBB, m_vAxisZ) == offsetof(tOOBB, m_vAxisY) + sizeof(tVect3),
+              "the box's axes are read as an array of three");

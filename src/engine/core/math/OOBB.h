@@ -9,6 +9,7 @@
 //  - Nothing here counts, logs or fails.
 
 #include "engine/core/math/AABB.h"
+#include "engine/core/math/Shapes.h"
 #include "engine/core/math/Vector.h"
 
 struct tOOBB
@@ -46,3 +47,14 @@ void MakePlane(const float* line, const tVect3& point, tPlane* plane);
 tVect3 MakePlane(const tVect3& normal, const tVect3& point, tPlane* plane);
 // The normal turned by the matrix; the distance kept.
 void PlaneTransform(tPlane* plane, const float m33[3][3]);
+
+// Between the world and a box frame: axes points at three unit vectors in a row
+// (a box's m_vAxisX, Y, Z); a null axes pointer writes nothing.
+void Local2World(const tVect3* point, const tVect3* origin, const tVect3* axes, tVect3* out);
+// No translation; null for null axes.
+tVect3* Local2World(const tVect3* dir, const tVect3* axes, tVect3* out);
+void World2Local(const tVect3* point, const tVect3* origin, const tVect3* axes, tVect3* out);
+void World2Local(const tVect3* dir, const tVect3* axes, tVect3* out);
+// 1 when the ray's whole line meets the box (its frame only), with out the
+// point where the line enters it, which may lie behind the origin.
+int RayInBox(const tRay* ray, const tOOBB* box, tVect3* out);

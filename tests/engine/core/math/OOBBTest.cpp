@@ -88,3 +88,74 @@ TEST(OOBB, PlaneBuilders)
     ExpectVec(plane.normal, 0.0f, 0.0f, -1.0f, "turned");
     EXPECT_FLOAT_EQ(plane.dist, 4.0f);
 }
+
+namespace {
+
+// A box at (1, 2, 3) with half sizes (1, 2, 3), turned 90 degrees about y: its x axis is world -z.
+tOOBB TurnedBox()
+{
+    tOOBB box;
+    MakeBox(1.0f, 2.0f, 3.0f, &box);
+    box.m_vPosition = tVect3(1, 2, 3);
+    box.m_vAxisX = tVect3(0, 0, -1);
+    box.m_vAxisY = tVect3(0, 1, 0);
+    box.m_vAxisZ = tVect3(1, 0, 0);
+    TransformBox(&box);
+    return box;
+}
+
+} // namespace
+
+TEST(OOBB, BoxFrameTransformsRoundTrip)
+{
+    const tOOBB box = TurnedBox();
+    const tVect3* axes = &box.m_vAxisX;
+    const tVect3 p(4, -1, 0.5f);
+    tVect3 local, back;
+    World2Local(&p, &box.m_vPosition, axes, &local);
+    ExpectVec(local, 2.5f, -3, 3, "local point");
+    Local2World(&local, &box.m_vPosition, axes, &back);
+    ExpectVec(back, p.x, p.y, p.z, "point back");
+    tVect3 dir;
+    World2Local(&p, axes, &dir);
+    ExpectVec(dir, -0.5f, -1, 4, "local direction");
+    ASSERT_EQ(Local2World(&dir, axes, &back), &back);
+    ExpectVec(back, p.x, p.y, p.z, "direction back");
+    // Null axes write nothing.
+    tVect3 untouched(9, 9, 9);
+    World2Local(&p, &box.m_vPosition, nullptr, &untouched);
+    Local2World(&p, &box.m_vPosition, nullptr, &untouched);
+    World2Local(&p, nullptr, &untouched);
+    EXPECT_EQ(Local2World(&p, nullptr, &untouched), nullptr);
+    ExpectVec(untouched, 9, 9, 9, "null axes");
+}
+
+TEST(OOBB, RayInBoxGivesWhereTheLineEnters)
+{
+    const tOOBB box = TurnedBox();  // spans x -2..4, y 0..4, z 2..4
+    struct
+    {
+        tVect3 origin, dir;
+        int result;
+        tVect3 entry;
+    } cases[] = {
+        { tVect3(-10, 1, 3), tVect3(1, 0, 0), 1, tVect3(-2, 1, 3) },
+        { tVect3(10, 1, 3), tVect3(-2, 0, 0), 1, tVect3(4, 1, 3) },  // not unit: normalised
+        { tVect3(1, 1, 3), tVect3(0, 0, 1), 1, tVect3(1, 1, 2) },     // from inside: the entry behind
+        { tVect3(1, 10, 3), tVect3(0, 1, 0), 1, tVect3(1, 0, 3) },    // the whole line, the box behind
+        { tVect3(1, 10, 3), tVect3(1, 0, 0), 0, tVect3() },           // passes above
+        { tVect3(1, 1, 3), tVect3(0, 0, 0), 0, tVect3() },            // no direction
+    };
+    for (const auto& c : cases) {
+        const tRay ray = { c.origin, c.dir };
+        tVect3 out(9, 9, 9);
+        ASSERT_EQ(RayInBox(&ray, &box, &out), c.result) << c.origin.x << " " << c.dir.x;
+        if (c.result) {
+            EXPECT_NEAR(out.x, c.entry.x, 1e-5f);
+            EXPECT_NEAR(out.y, c.entry.y, 1e-5f);
+            EXPECT_NEAR(out.z, c.entry.z, 1e-5f);
+        } else {
+            ExpectVec(out, 9, 9, 9, "miss");
+        }
+    }
+}

@@ -1,0 +1,438 @@
+// The mesh's segment queries: the nearest hit and the clear-line test, on the
+// stored vertices of a one-bone mesh or on the posed vertices of a mesh of
+// several bones, over one walk of its triangles.
+
+#include "engine/model/MeshRay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/core/math/Matrix.h"
+#include "engine/core/math/OOBB.h"
+#include "engine/model/BoneStatic.h"
+#include "engine/model/Mesh.h"
+#include "engine/model/ModelUtil.h"
+#include "engine/model/TriangleHit.h"
+
+namespace {
+
+// Calls visit(i0, i1, i2) for every triangle in index order until it returns
+// true, with the odd triangles of a strip turned round so that a strip keeps
+// one facing; degenerate triangles are skipped. Each group starts where the
+// one before it ends, so a group of another type, or a list whose count is no
+// multiple of 3, never moves the walk off its indices.
+template <class Visit>
+bool WalkTriangles(const cMesh& mesh, Visit&& visit)
+{
+    const uint16_t* indices = mesh.m_pIndices;
+    if (!indices)
+        return false;
+    uint32_t at = 0;
+    for (uint16_t g = 0; g < mesh.m_wGroupCount; ++g) {
+        const uint16_t type = mesh.GetPrimGroupRenderType(g);
+        const uint16_t count = mesh.GetPrimGroupPrimCount(g);
+        const uint16_t step = mesh.GetPrimGroupIndexStep(g);
+        const uint16_t* p = indices + at;
+        for (uint16_t k = 0; k < count; ++k, p += step) {
+            uint16_t a = p[0], b = p[1], c = p[2];
+            if (type == cMesh::PRIM_TRISTRIP && (k & 1))
+                std::swap(a, c);
+            if (a == b || b == c || a == c)
+                continue;
+            if (visit(a, b, c))
+                return true;
+        }
+        at += mesh.m_pGroups[g].m_wCount;
+    }
+    return false;
+}
+
+// Stored positions read straight from the vertex block, as the stored accessor
+// finds them; null when the layout has no position.
+struct tStoredPositions
+{
+    const uint8_t* m_pBase = nullptr;
+    size_t m_nStride = 0;
+    uint16_t m_wCount = 0;
+
+    explicit tStoredPositions(cMesh& mesh)
+    {
+        const int at = mesh.GetVertPosOffset();
+        if (at < 0 || !mesh.m_pVertices)
+            return;
+        m_pBase = mesh.m_pVertices + at;
+        m_nStride = mesh.GetVertSize();
+        m_wCount = mesh.m_wVertCount;
+    }
+    bool Corners(uint16_t a, uint16_t b, uint16_t c, const tVect3** pa, const tVect3** pb, const tVect3** pc) const
+    {
+        if (a >= m_wCount || b >= m_wCount || c >= m_wCount)
+            return false;
+        *pa = reinterpret_cast<const tVect3*>(m_pBase + m_nStride * a);
+        *pb = reinterpret_cast<const tVect3*>(m_pBase + m_nStride * b);
+        *pc = reinterpret_cast<const tVect3*>(m_pBase + m_nStride * c);
+        return true;
+    }
+};
+
+} // namespace
+
+// The stored triangles in walk order (each wound as the walk tests it) under a
+// tree of boxes. A box is its triangle's grown by far more than the rounding
+// of a hit point, so a triangle whose box the segment misses is one the
+// triangle test would not hit: the queries test the triangles whose boxes the
+// segment reaches, in walk order, and answer as the whole walk would.
+struct tMeshRayIndex
+{
+    struct tNode
+    {
+        float m_afMin[3], m_afMax[3];
+        uint32_t m_nFirst, m_nCount;  // a leaf's run of m_Order; 0 for an inner node
+        uint32_t m_nRight;            // an inner node's second child; its first follows it
+    };
+    std::vector<uint16_t> m_Corners;  // three a triangle
+    std::vector<uint32_t> m_Order;    // triangle numbers, leaf by leaf
+    std::vector<tNode> m_Nodes;
+    std::vector<uint32_t> m_Found;    // a query's triangles
+};
+
+namespace {
+
+constexpr uint32_t kLeafTriangles = 2;
+
+struct tTriangleBox
+{
+    float m_afMin[3], m_afMax[3], m_afCentre[3];
+};
+
+void BuildNodes(tMeshRayIndex& index, std::vector<tTriangleBox>& boxes, uint32_t first, uint32_t count)
+{
+    const uint32_t at = uint32_t(index.m_Nodes.size());
+    index.m_Nodes.push_back({});
+    tMeshRayIndex::tNode node{};
+    for (int k = 0; k < 3; ++k) {
+        node.m_afMin[k] = 3.4e38f;
+        node.m_afMax[k] = -3.4e38f;
+    }
+    float lo[3] = { 3.4e38f, 3.4e38f, 3.4e38f }, hi[3] = { -3.4e38f, -3.4e38f, -3.4e38f };
+    for (uint32_t i = first; i < first + count; ++i) {
+        const tTriangleBox& box = boxes[index.m_Order[i]];
+        for (int k = 0; k < 3; ++k) {
+            node.m_afMin[k] = std::min(node.m_afMin[k], box.m_afMin[k]);
+            node.m_afMax[k] = std::max(node.m_afMax[k], box.m_afMax[k]);
+            lo[k] = std::min(lo[k], box.m_afCentre[k]);
+            hi[k] = std::max(hi[k], box.m_afCentre[k]);
+        }
+    }
+    if (count <= kLeafTriangles) {
+        node.m_nFirst = first;
+        node.m_nCount = count;
+        index.m_Nodes[at] = node;
+        return;
+    }
+    int axis = 0;
+    for (int k = 1; k < 3; ++k)
+        if (hi[k] - lo[k] > hi[axis] - lo[axis])
+            axis = k;
+    const uint32_t half = count / 2;
+    std::nth_element(index.m_Order.begin() + first, index.m_Order.begin() + first + half,
+                     index.m_Order.begin() + first + count, [&](uint32_t a, uint32_t b) {
+                         return boxes[a].m_afCentre[axis] < boxes[b].m_afCentre[axis];
+                     });
+    BuildNodes(index, boxes, first, half);
+    node.m_nRight = uint32_t(index.m_Nodes.size());
+    BuildNodes(index, boxes, first + half, count - half);
+    index.m_Nodes[at] = node;
+}
+
+tMeshRayIndex* BuildIndex(const cMesh& mesh, const tStoredPositions& stored)
+{
+    auto* index = new tMeshRayIndex;
+    std::vector<tTriangleBox> boxes;
+    WalkTriangles(mesh, [&](uint16_t a, uint16_t b, uint16_t c) {
+        const tVect3 *ka, *kb, *kc;
+        if (!stored.Corners(a, b, c, &ka, &kb, &kc))
+            return false;
+        tTriangleBox box;
+        for (int k = 0; k < 3; ++k) {
+            const float x = (*ka)[k], y = (*kb)[k], z = (*kc)[k];
+            const float lo = std::min(x, std::min(y, z)), hi = std::max(x, std::max(y, z));
+            const float grow = 1e-4f * (1.0f + std::max(std::fabs(lo), std::fabs(hi)) + (hi - lo));
+            box.m_afMin[k] = lo - grow;
+            box.m_afMax[k] = hi + grow;
+            box.m_afCentre[k] = 0.5f * (lo + hi);
+        }
+        boxes.push_back(box);
+        index->m_Corners.insert(index->m_Corners.end(), { a, b, c });
+        return false;
+    });
+    const uint32_t count = uint32_t(boxes.size());
+    index->m_Order.resize(count);
+    for (uint32_t i = 0; i < count; ++i)
+        index->m_Order[i] = i;
+    if (count)
+        BuildNodes(*index, boxes, 0, count);
+    return index;
+}
+
+// Whether the segment start + t (end - start), t in 0..1, reaches the box. An
+// axis the segment does not move along has a huge inverse: its slab then
+// spans every t when the start lies within it, and none otherwise.
+inline bool SegmentReaches(const float* lo, const float* hi, const float* s, const float* inv)
+{
+    float t0 = 0.0f, t1 = 1.0f;
+    for (int k = 0; k < 3; ++k) {
+        const float a = (lo[k] - s[k]) * inv[k], b = (hi[k] - s[k]) * inv[k];
+        t0 = std::max(t0, std::min(a, b));
+        t1 = std::min(t1, std::max(a, b));
+    }
+    return t0 <= t1;
+}
+
+// The triangles whose boxes the segment reaches, in walk order.
+const std::vector<uint32_t>& Candidates(tMeshRayIndex& index, const tVect3& start, const tVect3& end)
+{
+    index.m_Found.clear();
+    if (index.m_Nodes.empty())
+        return index.m_Found;
+    const float s[3] = { start.x, start.y, start.z };
+    const float d[3] = { end.x - start.x, end.y - start.y, end.z - start.z };
+    float inv[3];
+    for (int k = 0; k < 3; ++k)
+        inv[k] = d[k] == 0.0f ? 1e30f : 1.0f / d[k];
+    const tMeshRayIndex::tNode* nodes = index.m_Nodes.data();
+    if (!SegmentReaches(nodes[0].m_afMin, nodes[0].m_afMax, s, inv))
+        return index.m_Found;
+    // Nodes on the stack are reached; children are tested before they go on it.
+    uint32_t stack[64];
+    int top = 0;
+    stack[top++] = 0;
+    while (top > 0) {
+        const uint32_t at = stack[--top];
+        const tMeshRayIndex::tNode& node = nodes[at];
+        if (node.m_nCount) {
+            for (uint32_t i = node.m_nFirst; i < node.m_nFirst + node.m_nCount; ++i)
+                index.m_Found.push_back(index.m_Order[i]);
+            continue;
+        }
+        for (const uint32_t child : { node.m_nRight, at + 1 })
+            if (SegmentReaches(nodes[child].m_afMin, nodes[child].m_afMax, s, inv))
+                stack[top++] = child;
+    }
+    std::sort(index.m_Found.begin(), index.m_Found.end());
+    return index.m_Found;
+}
+
+// The oriented box of a bone's bound as its transform places it; false for a
+// bound of no extent along an axis.
+bool PlacedBoneBox(cBoneStatic* bone, tOOBB* box)
+{
+    tBoxCorners c;
+    bone->GetBound_OOBB(&c);
+    // Corner 0 is the bound's maximum, 1 its minimum x, 3 its minimum z, 4 its minimum y, 6 its minimum.
+    const tVect3 edges[3] = { tVect3(c.p[0].x - c.p[1].x, c.p[0].y - c.p[1].y, c.p[0].z - c.p[1].z),
+                              tVect3(c.p[0].x - c.p[4].x, c.p[0].y - c.p[4].y, c.p[0].z - c.p[4].z),
+                              tVect3(c.p[0].x - c.p[3].x, c.p[0].y - c.p[3].y, c.p[0].z - c.p[3].z) };
+    float lengths[3];
+    for (int i = 0; i < 3; ++i) {
+        lengths[i] = VecLength(&edges[i]);
+        if (lengths[i] == 0.0f)
+            return false;
+    }
+    tVect3* axes[3] = { &box->m_vAxisX, &box->m_vAxisY, &box->m_vAxisZ };
+    for (int i = 0; i < 3; ++i) {
+        const float inv = 1.0f / lengths[i];
+        *axes[i] = tVect3(edges[i].x * inv, edges[i].y * inv, edges[i].z * inv);
+    }
+    box->m_vExtents = tVect3(lengths[0] * 0.5f, lengths[1] * 0.5f, lengths[2] * 0.5f);
+    box->m_vPosition = tVect3((c.p[0].x + c.p[6].x) * 0.5f, (c.p[0].y + c.p[6].y) * 0.5f, (c.p[0].z + c.p[6].z) * 0.5f);
+    box->m_fRadius = VecLength(&box->m_vExtents);
+    TransformBox(box);
+    return true;
+}
+
+// Start and end carried by bone 0's current transform into the posed frame.
+cBoneStatic* PoseSegment(const cMesh& mesh, cBoneStatic** bones, const tVect3& start, const tVect3& end, tVect3* s,
+                         tVect3* e)
+{
+    cBoneStatic* first = bones[mesh.m_pBoneLUT[0]];
+    if (!first)
+        return nullptr;
+    first->MakeTMCurrent();
+    VecMulMat43(&start, first->GetTM(), s);
+    VecMulMat43(&end, first->GetTM(), e);
+    return first;
+}
+
+} // namespace
+
+void cMesh::ForgetRayIndex()
+{
+    delete m_pRayIndex;
+    m_pRayIndex = nullptr;
+}
+
+bool cMesh::HasAllBones() const
+{
+    if (m_wBoneCount == 0 || !m_pBoneLUT)
+        return false;
+    for (uint16_t i = 0; i < m_wBoneCount; ++i)
+        if (m_pBoneLUT[i] == NO_BONE)
+            return false;
+    return true;
+}
+
+int cMesh::RayHit(const tVect3& start, const tVect3& end, tVect3* hit, tVect3* normal, cBoneStatic** bones)
+{
+    if (m_wBoneCount >= 2)
+        return RayHitMulti(start, end, hit, normal, bones);
+    // A one-bone mesh needs no bone, but one bound to a missing bone is never used.
+    if (m_wBoneCount == 0 || (m_pBoneLUT && m_pBoneLUT[0] == NO_BONE))
+        return 0;
+    const tStoredPositions stored(*this);
+    if (!stored.m_pBase)
+        return 0;
+    if (!m_pRayIndex)
+        m_pRayIndex = BuildIndex(*this, stored);
+    tVect3 current = end, point, nor;
+    int found = 0;
+    const uint16_t* corners = m_pRayIndex->m_Corners.data();
+    for (const uint32_t t : Candidates(*m_pRayIndex, start, end)) {
+        const tVect3 *ka, *kb, *kc;
+        if (!stored.Corners(corners[3 * t], corners[3 * t + 1], corners[3 * t + 2], &ka, &kb, &kc))
+            continue;
+        if (HitTriangle(start, current, *ka, *kb, *kc, &point, &nor)) {
+            found = 1;
+            current = point;
+        }
+    }
+    if (found) {
+        *hit = point;
+        *normal = nor;
+    }
+    return found;
+}
+
+int cMesh::Point2Point(const tVect3& start, const tVect3& end, cBoneStatic** bones)
+{
+    if (m_wBoneCount >= 2)
+        return Point2PointMulti(start, end, bones);
+    if (m_wBoneCount == 0 || (m_pBoneLUT && m_pBoneLUT[0] == NO_BONE))
+        return 1;
+    const tStoredPositions stored(*this);
+    if (!stored.m_pBase)
+        return 1;
+    if (!m_pRayIndex)
+        m_pRayIndex = BuildIndex(*this, stored);
+    const uint16_t* corners = m_pRayIndex->m_Corners.data();
+    for (const uint32_t t : Candidates(*m_pRayIndex, start, end)) {
+        const tVect3 *ka, *kb, *kc;
+        if (!stored.Corners(corners[3 * t], corners[3 * t + 1], corners[3 * t + 2], &ka, &kb, &kc))
+            continue;
+        if (RayHitTriangle(&start, &end, ka, kb, kc))
+            return 0;
+    }
+    return 1;
+}
+
+int cMesh::RayHitMulti(const tVect3& start, const tVect3& end, tVect3* hit, tVect3* normal, cBoneStatic** bones)
+{
+    if (!bones || !HasAllBones())
+        return 0;
+    tVect3 s, e;
+    cBoneStatic* first = PoseSegment(*this, bones, start, end, &s, &e);
+    if (!first)
+        return 0;
+    tRay ray;
+    MakeRay(s, e, &ray);
+    bool met = false;
+    for (uint16_t i = 0; i < m_wBoneCount && !met; ++i) {
+        cBoneStatic* bone = bones[m_pBoneLUT[i]];
+        tOOBB box;
+        tVect3 entry;
+        met = bone && PlacedBoneBox(bone, &box) && RayInBox(&ray, &box, &entry);
+    }
+    // The bones' boxes hold the posed triangles: a line past all of them meets none.
+    if (!met)
+        return 0;
+    tVect3 current = e, point, nor;
+    int found = 0;
+    WalkTriangles(*this, [&](uint16_t a, uint16_t b, uint16_t c) {
+        tVect3 ka, kb, kc;
+        GetVertPos(&ka, bones, a);
+        GetVertPos(&kb, bones, b);
+        GetVertPos(&kc, bones, c);
+        if (HitTriangle(s, current, ka, kb, kc, &point, &nor)) {
+            found = 1;
+            current = point;
+        }
+        return false;
+    });
+    if (!found)
+        return 0;
+    first->MakeTMCurrent();
+    float inverse[16];
+    ModelMatInv(inverse, first->GetTM());
+    VecMulMat43(&point, inverse, hit);
+    VecMulMat43Rot(&nor, inverse, normal);
+    return 1;
+}
+
+int cMesh::Point2PointMulti(const tVect3& start, const tVect3& end, cBoneStatic** bones)
+{
+    if (!bones || !HasAllBones())
+        return 1;
+    tVect3 s, e;
+    if (!PoseSegment(*this, bones, start, end, &s, &e))
+        return 1;
+    const bool blocked = WalkTriangles(*this, [&](uint16_t a, uint16_t b, uint16_t c) {
+        tVect3 ka, kb, kc;
+        GetVertPos(&ka, bones, a);
+        GetVertPos(&kb, bones, b);
+        GetVertPos(&kc, bones, c);
+        return RayHitTriangle(&s, &e, &ka, &kb, &kc) != 0;
+    });
+    return blocked ? 0 : 1;
+}
+
+void MakeRay(const tVect3& a, const tVect3& b, tRay* ray)
+{
+    ray->m_vOrigin = a;
+    tVect3 dir(b.x - a.x, b.y - a.y, b.z - a.z);
+    const float length = VecLength(&dir);
+    if (length != 0.0f) {
+        const float inv = 1.0f / length;
+        dir = tVect3(dir.x * inv, dir.y * inv, dir.z * inv);
+    }
+    ray->m_vDir = dir;
+}
+
+uint32_t RaySeparated(const tVect3& origin, const tVect3& angles, const tVect3& p0, const tVect3& p1)
+{
+    const float pitch = angles.x * 0.017453292f, yaw = angles.y * 0.017453292f;
+    float hx = FSin(yaw) * FCos(pitch), hz = FCos(yaw) * FCos(pitch);
+    const float hl = std::sqrt(hx * hx + hz * hz);
+    if (hl != 0.0f) {
+        hx /= hl;
+        hz /= hl;
+    }
+    auto side = [&](const tVect3& q) { return hz * (q.x - origin.x) - hx * (q.z - origin.z); };
+    auto sign = [](float v) { return v > 0.0f ? 1 : v < 0.0f ? -1 : 0; };
+    const float s0 = side(p0);
+    if (sign(s0) == sign(side(p1)))
+        return 0;
+    // The crossing's place along the heading, with the segment's horizontal direction at unit length.
+    float dx = p1.x - p0.x, dz = p1.z - p0.z;
+    const float dl = std::sqrt(dx * dx + dz * dz);
+    if (dl == 0.0f)
+        return 0;
+    dx /= dl;
+    dz /= dl;
+    const float denom = hx * dz - hz * dx;
+    if (denom == 0.0f)
+        return 0;
+    const float t = s0 / denom;
+    const float ahead = (p0.x - origin.x) * hx + (p0.z - origin.z) * hz + t * (dx * hx + dz * hz);
+    return ahead > 0.0f ? 1 : 0;
+}

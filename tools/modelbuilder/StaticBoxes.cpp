@@ -1,0 +1,45 @@
+#include "tools/modelbuilder/StaticBoxes.h"
+
+#include "engine/model/BoneSkeleton.h"
+#include "engine/model/BoneStatic.h"
+#include "engine/model/MeshRigid.h"
+#include "engine/model/ModelDef.h"
+#include "engine/model/ModelLOD.h"
+#include "engine/model/ModelMakeup.h"
+#include "engine/model/ModelSkin.h"
+#include "tools/modelbuilder/SampleSkins.h"
+
+namespace tools {
+
+void BuildBoxPairModel(cModelDef& def)
+{
+    def.SetName(kBoxPairModel);
+    auto* skeleton = static_cast<cBoneSkeleton*>(cBoneSkeleton::CreateModel());
+    def.m_pSkeleton = skeleton;
+    auto* root = static_cast<cBoneStatic*>(cBoneStatic::CreateModel());
+    skeleton->AddBone(root);
+    root->SetName("root");
+    const tAABB all(kBoxPairBoxes[0].min, kBoxPairBoxes[1].max);
+    root->SetInitBound_AABB(&all);
+    skeleton->Rebuild();
+}
+
+void BuildBoxPairSkin(cModelDef& def, cModelSkin& skin)
+{
+    skin.m_pDef = &def;
+    skin.m_dwFlags = 0;
+    const char* makeups[2][2] = { { kBoxPairShaders[0], kBoxPairShaders[1] }, { kBoxPairShaders[1], kBoxPairShaders[0] } };
+    const char* names[2] = { "Default", "Red" };
+    for (int m = 0; m < 2; ++m) {
+        cModelMakeup* makeup = skin.CreateMakeup();
+        makeup->SetName(names[m]);
+        for (const char* shader : makeups[m])
+            makeup->AddShader(shader);
+    }
+    auto* lod = static_cast<cModelLOD*>(cModelLOD::CreateModel());
+    skin.CreateLOD(lod);
+    for (uint16_t i = 0; i < 2; ++i)
+        lod->AddMesh(BoxMesh("root", kBoxPairBoxes[i].min, kBoxPairBoxes[i].max, i));
+}
+
+} // namespace tools
