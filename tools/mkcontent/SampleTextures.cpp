@@ -47,11 +47,41 @@ std::vector<uint32_t> Sand(int side)
     return image;
 }
 
+// A sky for the water to mirror: pale at the horizon (the bottom rows), deeper above.
+std::vector<uint32_t> Sky(int side)
+{
+    std::vector<uint32_t> image(size_t(side) * size_t(side));
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const uint32_t up = uint32_t(y * 96 / side);
+            image[size_t(y) * size_t(side) + size_t(x)] = kOpaque | (0xC0 - up) << 16 | (0xD8 - up / 2) << 8 | 0xF0;
+        }
+    return image;
+}
+
+// A tileable normal map: straight up (128, 128, 255) with small tilts from a fixed
+// seed, one independent value a pixel, so that its edges meet whichever way it repeats.
+std::vector<uint32_t> WaterNormals(int side)
+{
+    std::vector<uint32_t> image(size_t(side) * size_t(side));
+    uint32_t seed = 0x57A7E501u;
+    for (uint32_t& pixel : image) {
+        seed = seed * 1664525u + 1013904223u;
+        const uint32_t x = 128 + (seed >> 28) - 8;         // 120 .. 135
+        const uint32_t y = 128 + ((seed >> 24) & 15) - 8;
+        pixel = kOpaque | x << 16 | y << 8 | 0xFF;
+    }
+    return image;
+}
+
 const std::vector<tSampleTexture> kTextures = {
     { "Tolvar/textures/grey.tga", 8, [](int side) { return Flat(side, kOpaque | 0x808080); } },
     { "Tolvar/textures/white.tga", 8, [](int side) { return Flat(side, kOpaque | 0xFFFFFF); } },
     { "Tolvar/textures/checker.tga", 64, Checker },
     { "Tolvar/textures/sand.tga", 64, Sand },
+    { "Tolvar/textures/water_base.tga", 8, [](int side) { return Flat(side, kOpaque | 0x204860); } },
+    { "Tolvar/textures/water_env.tga", 32, Sky },
+    { "Tolvar/textures/water_normal.tga", 64, WaterNormals },
 };
 
 uint32_t Le(const std::string& bytes, size_t at, int size)
