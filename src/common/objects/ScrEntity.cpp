@@ -101,11 +101,7 @@ cExportInf* cScrEntity::ScrExport()
     guard(cScrEntity::ScrExport);
     using namespace ScrType;
     using cThis = cScrEntity;
-    static constexpr char kParent[] = "cBaseClass";
-    cExportInf* table = cExportInf::GetExportInf();
-    table->m_iSize = static_cast<int32_t>(sizeof(cScrEntity));
-    table->m_pParentName = static_cast<char*>(cExportInf::AllocMem(sizeof kParent));
-    memcpy(table->m_pParentName, kParent, sizeof kParent);
+    cExportInf* table = cExportInf::GetExportInf(static_cast<int32_t>(sizeof(cScrEntity)), "cBaseClass");
     const auto fn = [table](const tNativeSig& native, cExportKey* record) { s_ExportFunction(table, native, record); };
     fn(ScrNative<&cThis::GetHealth>(), cExportKey::ExportFnc("GetHealth", 0, tFloat, -1, -1));
     fn(ScrNative<&cThis::IsDead>(), cExportKey::ExportFnc("IsDead", 0, tBool, -1, -1));
