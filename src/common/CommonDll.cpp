@@ -1,5 +1,6 @@
 #include "common/CommonDll.h"
 
+#include "common/objects/ObjScriptedEntity.h"
 #include "engine/core/console/Console.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/render/Font.h"
@@ -24,6 +25,11 @@ void DoneCommonDll()
         delete s_pDebugFont;
     }
     s_pDebugFont = nullptr;
+    // A script camera still held at the end: the engine that viewed through it is gone.
+    if (cObjEntity* camera = cObjScriptedEntity::m_pCameraEntity) {
+        cObjScriptedEntity::m_pCameraEntity = nullptr;
+        camera->InternalRelease();
+    }
     Printf(CH_SYSTEM, "DoneCommonDll Ok\n");
     unguard;
 }

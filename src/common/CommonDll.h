@@ -14,7 +14,7 @@ extern int32_t godMode;
 namespace CommonDll {
 // Registers the module's shutdown record.
 void InitCommonDll();
-// Deletes the debug font.
+// Deletes the debug font and drops the script camera's entity.
 void DoneCommonDll();
 // Registers "noClip" and "godMode"; the table is not kept.
 void AddConsoleVars(const tEngineExports* engine);

@@ -1,5 +1,7 @@
 #include "common/CommonDll.h"
 
+#include "common/objects/ObjScriptedEntity.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/console/Console.h"
@@ -54,4 +56,14 @@ TEST(CommonDll, TheDebugFontLoadsOnceAndKeepsItsScale)
     delete g_pFileManager;
     g_pFileManager = saved;
     EXPECT_EQ(GetDebugFont(), nullptr) << "the font went with the module";
+}
+
+TEST(CommonDll, TheEndDropsTheScriptCameraStillHeld)
+{
+    cObjEntity* entity = CreatecObjScriptedEntity();
+    static_cast<cObjScriptedEntity*>(entity)->BeginCamera();
+    entity->InternalRelease();
+    ASSERT_EQ(cObjScriptedEntity::m_pCameraEntity, entity) << "the camera keeps it";
+    CommonDll::DoneCommonDll();
+    EXPECT_EQ(cObjScriptedEntity::m_pCameraEntity, nullptr);
 }

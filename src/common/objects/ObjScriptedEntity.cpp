@@ -110,6 +110,12 @@ cObjScriptedEntity::cObjScriptedEntity() : m_vPhysOffset(g_vZero) {}
 
 cObjScriptedEntity::~cObjScriptedEntity()
 {
+    // An entity going while it holds the camera itself has no reference left to drop.
+    if (m_pCameraEntity == this) {
+        if (g_EngineTable.EngSvEndCamera)
+            g_EngineTable.EngSvEndCamera(this);
+        m_pCameraEntity = nullptr;
+    }
     EndCamera();
     ReleaseHandles();
     RemoveScriptObject();
@@ -199,6 +205,7 @@ void cObjScriptedEntity::CreateScriptEntity()
         RemoveScriptObject();
     }
     m_nScriptObject = g_pClassManager->CreateInstance(m_szScriptClassName, 1, nullptr);
+    m_nScrObjIdx = m_nScriptObject;
     if (m_nScriptObject == -1)
         return;
     BindScriptObject();
@@ -234,6 +241,7 @@ void cObjScriptedEntity::RemoveScriptObject()
     if (m_nScriptObject != -1 && g_pClassManager)
         g_pClassManager->RemoveObject(m_nScriptObject);
     m_nScriptObject = -1;
+    m_nScrObjIdx = -1;
 }
 
 void cObjScriptedEntity::CallScript(const char* function, const cScrArgs& args)
@@ -377,6 +385,7 @@ int cObjScriptedEntity::Load(cStream* stream)
     if (!LoadFields(stream, "cObjScriptedEntity", this, s_aScriptedFields, kScriptedFieldCount))
         return 0;
     m_pPhysManager = m_pPhysObj ? m_pPhysObj->m_pPhysManager : nullptr;
+    m_nScrObjIdx = m_nScriptObject;
     if (m_nScriptObject != -1 && g_pClassManager && g_pClassManager->FindObject(m_nScriptObject))
         BindScriptObject();
     return 1;

@@ -30,8 +30,6 @@ public:
     // Hurt types: the amount taken off, or that percentage of the health.
     static constexpr int HURT_ABS = 1;
     static constexpr int HURT_PROC = 2;
-    // An animation whose status is past this value has ended.
-    static constexpr float ANIM_ENDED = 1.0f;
 
     cObjScriptedEntity();
     ~cObjScriptedEntity() override;
@@ -110,6 +108,7 @@ public:
     virtual void DumpIdentity() {}
 
     // Makes the object of m_szScriptClassName, unless the one there is of that class.
+    // The entity base's script handle follows m_nScriptObject, for the game's entity helpers.
     void CreateScriptEntity();
     const char* GetScriptClassName() const { return m_szScriptClassName ? m_szScriptClassName : ""; }
     // The script object id of a scripted entity, else -1.

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/AnimControl.h"
+#include "engine/anim/ScriptedBodyStateMachine.h"
 #include "engine/core/io/ByteStream.h"
 #include "engine/core/io/FileManager.h"
 #include "engine/core/save/SaveReferences.h"
@@ -12,6 +14,8 @@
 #include "engine/object/ObjManager.h"
 #include "engine/script/vm/VMachine.h"
 #include "engine/script/vm/prj/PrjFormat.h"
+#include "support/ObjectFakes.h"
+#include "support/PartFixtures.h"
 #include "support/script/ProbeClass.h"
 #include "support/script/ScriptFixture.h"
 
@@ -44,6 +48,11 @@ const char* const kScript = R"(class cTestScripted extends cTestProbe
         Record(500);
         Record(other);
     }
+    void SetEntity(int entity)
+    {
+        Record(600);
+        Record(entity);
+    }
 }
 
 class cOtherScripted extends cTestProbe
@@ -60,6 +69,41 @@ public:
         cObjScriptedEntity::OnDie();
     }
     int m_nDeaths = 0;
+};
+
+class cStill : public cAnimControl
+{
+public:
+    void Destroy() override { delete this; }
+    uint16_t Transform(float, tVect3*, tQuaternion*, tVect3*, cBoneStatic*) override { return 0; }
+};
+
+// Two parts, each with a "walk" of 2 s, as the one model the manager hands out.
+class cPartsModels : public test::cFakeModelManager
+{
+public:
+    cPartsModels()
+    {
+        m_Rig.AddPart("upper", "root");
+        m_Rig.AddPart("lower", "root");
+        m_Rig.Gather();
+        for (uint16_t p = 0; p < 2; p++) {
+            cModelPart* part = m_Rig.def.GetPart(p);
+            cModelAnimBone* anim = test::NewBoneAnim("walk", 2.0f, part->m_wBoneCount);
+            for (uint16_t i = 0; i < part->m_wBoneCount; i++) {
+                auto* control = new cStill;
+                control->m_pOwner = anim;
+                anim->SetControl(i, control);
+            }
+            part->AddAnim(anim);
+        }
+        m_pModel = std::make_unique<test::cPartsInstance>(&m_Rig.def);
+    }
+    cModel* GetModel(const char* fileName, int) override { return m_pModel.get(); }
+    void RemoveModel(cModel** model, int) override { *model = nullptr; }
+
+    test::tPartRig m_Rig{ { "root" }, { -1 } };
+    std::unique_ptr<test::cPartsInstance> m_pModel;
 };
 
 // The camera exports of the engine, as the entities call them.
@@ -133,6 +177,7 @@ TEST_F(ScriptedEntity, TheScriptKeysInEitherOrderMakeOneObject)
         EXPECT_EQ(entity.HandleKey(order[1], order[1][7] == 'f' ? "test.spj" : "cTestScripted"), 1);
         ASSERT_NE(entity.m_nScriptObject, -1) << order[0] << m_Log.Get();
         const int32_t id = entity.m_nScriptObject;
+        EXPECT_EQ(entity.m_nScrObjIdx, id) << "the entity helpers see the same object";
         EXPECT_EQ(m_pManager->GetObjectCount(), 1) << order[0];
         entity.HandleKey("script class name", "cTestScripted");
         EXPECT_EQ(entity.m_nScriptObject, id) << "the same class keeps its object";
@@ -145,6 +190,7 @@ TEST_F(ScriptedEntity, TheScriptKeysInEitherOrderMakeOneObject)
         EXPECT_EQ(entity.m_hOnHurt, nullptr) << "the other class has no OnHurt";
         entity.HandleKey("script class name", "cNoSuchClass");
         EXPECT_EQ(entity.m_nScriptObject, -1);
+        EXPECT_EQ(entity.m_nScrObjIdx, -1);
         EXPECT_EQ(entity.GotoState("x"), 0);
         EXPECT_STREQ(entity.GetStateName(), "");
     }
@@ -274,7 +320,7 @@ TEST_F(ScriptedEntity, SaveAndLoadRestoreTheEntityAndRebindItsScript)
         cObjScriptedEntity* entity = NewScripted(source);
         entity->m_fHealth = 42.0f;
         entity->HandleKey("link_to", "nobody");
-        entity->Phys_SetOffset(1, 2, 3);
+        entity->m_vPhysOffset = tVect3(1, 2, 3);  // Phys_SetOffset would make a body, which saves no record yet
         entity->SetParent(parent);
         entity->BeginCamera();
         SetReferenceEntityList(&source);
@@ -316,4 +362,45 @@ TEST_F(ScriptedEntity, SaveAndLoadRestoreTheEntityAndRebindItsScript)
     entity->Use(9, parent);
     EXPECT_EQ(Calls(entity), (std::vector<int32_t>{ 400, 9, parent->m_nScriptObject }));
     entity->EndCamera();
+}
+
+TEST_F(ScriptedEntity, TheModelsPartsGetTheEntityAndItsAnimations)
+{
+    cPartsModels models;
+    cObjManager manager;
+    cObjScriptedEntity* entity = NewScripted(manager);
+    cObjScriptedEntity* body = NewScripted(manager);
+    EXPECT_EQ(entity->GetAnimStatus(), -1.0f) << "no model";
+    auto* machine = new cScriptedBodyStateMachine;
+    machine->m_nObjectId = body->m_nScriptObject;
+    models.m_pModel->GetPart(1)->m_pstmBody = machine;
+
+    entity->SetModel("rig.model ");
+    ASSERT_EQ(entity->m_pModel, models.m_pModel.get());
+    EXPECT_EQ(Calls(body), (std::vector<int32_t>{ 600, entity->m_nScriptObject })) << "the machine's script knows its entity";
+    entity->SetAnim("walk");
+    for (int i = 0; i < 2; i++)
+        EXPECT_EQ(entity->m_pModel->GetPart(i)->m_nCurAnim, 0) << "part " << i;
+    EXPECT_FLOAT_EQ(entity->GetAnimStatus(), 0.0f);
+    machine->m_nObjectId = -1;
+}
+
+TEST(ScriptedEntityPlace, AMoveCarriesTheBodyAtItsOffsetAndVisibilityIsAFlag)
+{
+    cObjScriptedEntity entity;
+    auto* body = new test::cFakePhysicsObject;
+    entity.m_pPhysObj = body;
+    entity.Phys_SetOffset(1, 2, 3);
+    const tVect3 to(10, 20, 30);
+    entity.Move(&to);
+    EXPECT_EQ(entity.m_vPos.x, 10.0f);
+    ASSERT_EQ(body->m_Positions.size(), 1u);
+    EXPECT_EQ(body->m_Positions[0].x, 11.0f);
+    EXPECT_EQ(body->m_Positions[0].z, 33.0f);
+    entity.SetVisible(0);
+    EXPECT_TRUE(entity.m_wRenderFlags & cObjScriptedEntity::FLAG_HIDDEN);
+    entity.SetVisible(1);
+    EXPECT_FALSE(entity.m_wRenderFlags & cObjScriptedEntity::FLAG_HIDDEN);
+    EXPECT_EQ(entity.GetCollisionType(), 1);
+    EXPECT_EQ(entity.IsPlayer(), 0);
 }

@@ -89,6 +89,9 @@ private:
 // The only test that exports: every class block is written once a run.
 TEST(EditorClass, DumpWritesBasesFirstAndEveryClassOnce)
 {
+    // Read before the capture moves the working directory: the source path may be relative.
+    const std::string golden =
+        test::ReadFile((std::filesystem::path(__FILE__).parent_path() / "data/ai.golden.lua").string());
     test::cLogCapture log(test::cLogCapture::TEMP_DIR);
     // An empty slot below the count is skipped.
     cClassTableSwap table({ &cKeyTestPlain::s_Replicator, &cKeyTestDerived::s_Replicator, nullptr,
@@ -105,8 +108,6 @@ TEST(EditorClass, DumpWritesBasesFirstAndEveryClassOnce)
     std::smatch date;
     ASSERT_TRUE(std::regex_search(text, date, dateLine)) << text;
     text.replace(date.position(0), date.length(0), "-- Build date (the time of the run)\n");
-    const std::string golden =
-        test::ReadFile((std::filesystem::path(__FILE__).parent_path() / "data/ai.golden.lua").string());
     ASSERT_FALSE(golden.empty());
     EXPECT_EQ(text, golden);
 

@@ -16,10 +16,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The source path may be relative to where the test starts: resolved before any test moves away.
+const fs::path s_SourceFile = fs::absolute(__FILE__);
+
 // The sample game directory's data scripts, as the source tree holds them.
 fs::path ContentScripts()
 {
-    return fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "content" / "src" / "scripts";
+    return s_SourceFile.parent_path().parent_path().parent_path().parent_path() / "content" / "src" / "scripts";
 }
 
 // A game directory holding copies of the sample scripts.
