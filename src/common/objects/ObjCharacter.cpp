@@ -18,6 +18,7 @@
 #include "engine/physics/body/PhysObj.h"
 #include "engine/physics/manager/PhysManager.h"
 #include "engine/physics/object/PhysicsObject.h"
+#include "engine/render/front/RenderCamera.h"
 #include "engine/world/BspTree.h"
 
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
@@ -152,6 +153,14 @@ void cObjCharacter::GetEyePos(tVect3* out)
 {
     *out = tVect3((m_AABB.min.x + m_AABB.max.x) * 0.5f, (m_AABB.min.y + m_AABB.max.y) * 0.5f,
                   (m_AABB.min.z + m_AABB.max.z) * 0.5f);
+}
+
+void cObjCharacter::UpdateCamera(cRenderCamera& camera)
+{
+    tVect3 eyes;
+    GetEyePos(&eyes);
+    camera.SetPosition(eyes);
+    camera.SetRotation(GetEyeAngle());
 }
 
 void cObjCharacter::ClientCommand(const tUserCmd* command)

@@ -15,6 +15,7 @@
 class cAIBrain;
 class cAITask;
 class cPathFinder;
+class cRenderCamera;
 
 class cObjCharacter : public cObjScriptedEntity
 {
@@ -93,6 +94,8 @@ public:
     virtual void ItemDrop(cObjEntity* item);
     virtual void ItemActivate(cObjEntity* item);
     virtual tVect3 GetEyeAngle() { return m_vAngles; }
+    // The camera at the eyes, turned by the eye angles.
+    virtual void UpdateCamera(cRenderCamera& camera);
     // Spread to the AI's listeners other than this character, the last first.
     virtual void SpreadSignal(uint32_t signal);
     virtual int GetRelation(cObjCharacter* other);

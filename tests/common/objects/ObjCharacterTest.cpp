@@ -17,6 +17,7 @@
 #include "engine/nav/PathFinder.h"
 #include "engine/object/ObjManager.h"
 #include "engine/physics/body/PhysObj.h"
+#include "engine/render/front/RenderCamera.h"
 #include "engine/world/BspTree.h"
 #include "support/LogCapture.h"
 #include "support/ObjectFakes.h"
@@ -36,7 +37,9 @@ public:
     }
     const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
     void OnOwnerHurt(cObjEntity* attacker) override { m_Hurts.push_back(attacker); }
+    void Update(float) override { m_nUpdates++; }
     std::vector<cObjEntity*> m_Hurts;
+    int m_nUpdates = 0;
 };
 cModelReplicator cTestBrain::s_Replicator("TestBrain", &cTestBrain::Create, &cAIBrain::s_Replicator);
 
@@ -579,4 +582,98 @@ TEST_F(Character, AnUnknownSavedBrainRefusesTheLoad)
     SetReferenceEntityList(nullptr);
     EXPECT_TRUE(log.Has("m_pBrain != NULL")) << log.Get();
     EXPECT_EQ(character->m_pBrain, nullptr);
+}
+
+TEST_F(Character, FreezesStopTheBrainAndTheScriptTick)
+{
+    cObjCharacter character;
+    character.m_pModel = new cPartedModel(1);
+    ASSERT_TRUE(character.SetBrain("TestBrain"));
+    auto* brain = static_cast<cTestBrain*>(character.m_pBrain);
+    auto* model = static_cast<cPartedModel*>(character.m_pModel);
+    character.Update(0.1f);
+    EXPECT_EQ(brain->m_nUpdates, 1);
+    EXPECT_EQ(model->m_Updates.size(), 1u);
+    character.CharacterBrainFreeze(1);
+    character.Update(0.1f);
+    EXPECT_EQ(brain->m_nUpdates, 1);
+    EXPECT_EQ(model->m_Updates.size(), 2u);
+    character.CharacterFreeze(1);
+    character.Update(0.1f);
+    EXPECT_EQ(brain->m_nUpdates, 1);
+    EXPECT_EQ(model->m_Updates.size(), 2u) << "the entity update is skipped";
+    character.CharacterFreeze(0);
+    character.Update(0.1f);
+    EXPECT_EQ(brain->m_nUpdates, 2);
+    EXPECT_EQ(model->m_Updates.size(), 3u);
+    EXPECT_NEAR(character.GetLadderTime(), 0.4f, 1e-6f) << "the ladder time grows all along";
+    character.SetOnLadder(1);
+    EXPECT_EQ(character.IsOnLadder(), 1);
+    EXPECT_EQ(character.GetLadderTime(), 0.0f);
+    character.SetOnLadder(0);
+    EXPECT_EQ(character.IsOnLadder(), 0);
+    character.LockInput(1);
+    EXPECT_EQ(character.m_dwCharacterFlags, cObjCharacter::CHAR_INPUT_LOCKED);
+    character.LockInput(0);
+    EXPECT_EQ(character.m_dwCharacterFlags, 0u);
+}
+
+TEST_F(Character, ARestingBodyIsReleasedOnlyThroughTheManager)
+{
+    int deleted = 0;
+    test::cFakePhysManager physics;
+    cObjCharacter character;
+    character.m_pPhysObj = new test::cFakePhysicsObject(&deleted);
+    physics.AddObject(character.m_pPhysObj, 1);
+    character.m_pPhysObj->m_pBody->m_dwFlags |= PHYS_ACTIVE;
+    character.FreezePhysics(1);
+    character.Update(0.02f);
+    EXPECT_NE(character.m_pPhysObj, nullptr) << "still moving";
+    character.m_pPhysObj->m_pBody->m_dwFlags &= ~PHYS_ACTIVE;
+    character.Update(0.02f);
+    EXPECT_NE(character.m_pPhysObj, nullptr) << "no manager of the entity: nothing released";
+    character.m_pPhysManager = &physics;
+    character.Update(0.02f);
+    EXPECT_EQ(character.m_pPhysObj, nullptr);
+    EXPECT_EQ(physics.m_nRemoved, 1);
+    EXPECT_EQ(deleted, 1);
+    EXPECT_EQ(character.m_dwCharacterFlags & cObjCharacter::CHAR_RELEASE_PHYSICS, 0u);
+}
+
+TEST_F(Character, TouchesQueueItemsAndReachTheBrainWhileAlive)
+{
+    cObjManager manager;
+    auto* character = static_cast<cObjCharacter*>(cObjManager::CreateEntity("obj_character", 0));
+    auto* item = static_cast<cObjItem*>(cObjManager::CreateEntity("obj_item", 0));
+    auto* other = static_cast<cObjCharacter*>(cObjManager::CreateEntity("obj_character", 0));
+    manager.AddEntity(character);
+    manager.AddEntity(item);
+    manager.AddEntity(other);
+    ASSERT_TRUE(character->SetBrain("AIBrain"));
+    character->OnHit(item, &g_vZero, &g_vZero);
+    character->OnHit(other, &g_vZero, &g_vZero);
+    ASSERT_EQ(character->m_PendingPicks.GetCount(), 1);
+    EXPECT_EQ(character->m_PendingPicks[0], item);
+    using tSignals = std::vector<std::pair<uint32_t, cObjEntity*>>;
+    EXPECT_EQ(character->m_pBrain->m_SenseSignals, (tSignals{ { 11, item }, { 11, other } }));
+    character->m_fHealth = 0.0f;
+    character->OnHit(item, &g_vZero, &g_vZero);
+    EXPECT_EQ(character->m_pBrain->m_SenseSignals.size(), 2u);
+}
+
+TEST_F(Character, TheCameraSitsAtTheMiddleOfTheBox)
+{
+    cObjCharacter character;
+    EXPECT_STREQ(character.GetScriptClassName(), "cScrCharacter");
+    EXPECT_EQ(character.m_wRenderFlags & 0x840, 0x840);
+    EXPECT_NE(character.m_nEntityFlags & 0x10, 0);
+    character.m_vPos = tVect3(1, 2, 3);
+    character.SetStaticBound(tAABB(-1, 0, -1, 1, 4, 1));
+    character.UpdateAABB();
+    cRenderCamera camera;
+    character.UpdateCamera(camera);
+    const tVect3 at = camera.GetPosition();
+    EXPECT_EQ(at.x, 1.0f);
+    EXPECT_EQ(at.y, 4.0f);
+    EXPECT_EQ(at.z, 3.0f);
 }
