@@ -330,6 +330,18 @@ buildai)
     [ -n "$scripted" ] && [ "$scripted" -gt "$base" ] || fail "no block of the scripted entity after its base"
     sed -n "$((scripted + 6))p" ai.lua | grep -qxF "$(printf '\tdeclare_property(id, "health", "initial health value", 100.000000)')" ||
         fail "the scripted entity's last key: $(sed -n "$((scripted + 6))p" ai.lua)"
+    for class in Character Item; do
+        lower=$(echo "$class" | tr 'A-Z' 'a-z')
+        line=$(grep -n -x -F -- "-- keys for 'cObj$class'" ai.lua | cut -d: -f1)
+        [ -n "$line" ] && [ "$line" -gt "$scripted" ] || fail "no block of the $lower after the scripted entity's"
+        sed -n "$((line + 1))p" ai.lua | grep -qxF "id = create_class(\"obj_$lower\", {1.20, 3.60, 1.20, -1.20, -3.60, -1.20}, {0, 255, 0}, \"generic $lower\", \"obj_scripted_entity\"," ||
+            fail "the $lower's class line: $(sed -n "$((line + 1))p" ai.lua)"
+    done
+    character=$(grep -n -x -F -- "-- keys for 'cObjCharacter'" ai.lua | cut -d: -f1)
+    sed -n "$((character + 2))p" ai.lua | grep -qxF "$(printf '\t2, "model_name,script class name,target,target_name,link_to")')" ||
+        fail "the character's kind and keys: $(sed -n "$((character + 2))p" ai.lua)"
+    item=$(grep -n -x -F -- "-- keys for 'cObjItem'" ai.lua | cut -d: -f1)
+    sed -n "$((item + 2))p" ai.lua | grep -qxF "$(printf '\t2, "an item")')" || fail "the item's kind and keys"
     grep -q "Exporting classes only from EXE" debug.log || fail "the tool did not say what it exports"
     grep -q "exporting 'cObjEntity' (BASE CLASS)" debug.log || fail "the export of the root class was not logged"
     grep -q "call 'DoneConsole'" debug.log || fail "the console was not started"

@@ -22,7 +22,7 @@ struct tEntityState
     uint8_t m_aReserved44[116];
     int16_t m_nParent;            // parent slot, -1 when not attached
     int8_t m_nParentTag;          // tag of the parent's model, -1 for its origin
-    uint8_t m_bReserved163;
+    uint8_t m_bEntityType;        // the kind code constructors set: 4 a character the cheats act on
     // Bit 1: the angles follow the parent's tag; bit 2: the attachment offset applies.
     uint8_t m_bAttachFlags;
     uint8_t m_bReserved165;
@@ -43,7 +43,7 @@ static_assert(offsetof(tEntityState, m_vAttachOffset) == 32);
 static_assert(offsetof(tEntityState, m_aReserved44) == 44);
 static_assert(offsetof(tEntityState, m_nParent) == 160);
 static_assert(offsetof(tEntityState, m_nParentTag) == 162);
-static_assert(offsetof(tEntityState, m_bReserved163) == 163);
+static_assert(offsetof(tEntityState, m_bEntityType) == 163);
 static_assert(offsetof(tEntityState, m_bAttachFlags) == 164);
 static_assert(offsetof(tEntityState, m_bReserved165) == 165);
 static_assert(offsetof(tEntityState, m_aReserved166) == 166);

@@ -98,6 +98,10 @@ public:
     // Follows the physics object after a physics step. Stand-in until the physics
     // subsystem lands: a body has no pose of its own yet, so there is nothing to follow.
     virtual void CheckPhysics() {}
+    // Ladder hooks: characters answer their on-ladder flag and the seconds since they got on.
+    virtual int IsOnLadder() { return 0; }
+    virtual void SetOnLadder(int onLadder) {}
+    virtual float GetLadderTime() { return 0.0f; }
     virtual void CustomDataChanged() {}
     // The name other entities and scripts find this one by, or null. Stand-in until the
     // common objects land: the base entity has none; the classes that carry one answer it.
