@@ -120,6 +120,36 @@ void SetSceneFog(uint32_t colourState)
     DXSetRenderState(d, RSI_FOGEND, FloatBits(g_pRender->m_fFogEnd));
 }
 
+void SetSampling(uint32_t stage, uint32_t address)
+{
+    Device* d = g_pDXDevice;
+    DXSetTextureStageState(d, stage, TSI_ADDRESSU, address);
+    DXSetTextureStageState(d, stage, TSI_ADDRESSV, address);
+    DXSetTextureStageState(d, stage, TSI_ADDRESSW, address);
+    DXSetTextureStageState(d, stage, TSI_MIPFILTER, D3DTEXF_POINT);
+    DXSetTextureStageState(d, stage, TSI_MINFILTER, D3DTEXF_LINEAR);
+    DXSetTextureStageState(d, stage, TSI_MAGFILTER, D3DTEXF_LINEAR);
+}
+
+void SetStage0Ops(uint32_t colourOp, uint32_t alphaOp, uint32_t arg1, uint32_t arg2)
+{
+    Device* d = g_pDXDevice;
+    DXSetTextureStageState(d, 0, TSI_COLOROP, colourOp);
+    DXSetTextureStageState(d, 0, TSI_COLORARG1, arg1);
+    DXSetTextureStageState(d, 0, TSI_COLORARG2, arg2);
+    DXSetTextureStageState(d, 0, TSI_ALPHAOP, alphaOp);
+    DXSetTextureStageState(d, 0, TSI_ALPHAARG1, arg1);
+    DXSetTextureStageState(d, 0, TSI_ALPHAARG2, arg2);
+}
+
+void EndAfterStage0()
+{
+    Device* d = g_pDXDevice;
+    DXSetTextureStageState(d, 1, TSI_COLOROP, D3DTOP_DISABLE);
+    DXSetTextureStageState(d, 1, TSI_ALPHAOP, D3DTOP_DISABLE);
+    DXSetTexture(d, 1, nullptr);
+}
+
 uint32_t ColourOf(float alpha, float red, float green, float blue)
 {
     return DXColourWord(alpha, red, green, blue);
@@ -186,23 +216,11 @@ void BasePass(const tPipelineDrawData& draw, const cRSDPertRRDX& rsd, const cRen
     DXSetPixelShader(d, kNoShader);
 
     DXSetTexture(d, 0, ScriptTexture(script, 0));
-    DXSetTextureStageState(d, 0, TSI_ADDRESSU, D3DTADDRESS_WRAP);
-    DXSetTextureStageState(d, 0, TSI_ADDRESSV, D3DTADDRESS_WRAP);
-    DXSetTextureStageState(d, 0, TSI_ADDRESSW, D3DTADDRESS_WRAP);
-    DXSetTextureStageState(d, 0, TSI_MIPFILTER, D3DTEXF_POINT);
-    DXSetTextureStageState(d, 0, TSI_MINFILTER, D3DTEXF_LINEAR);
-    DXSetTextureStageState(d, 0, TSI_MAGFILTER, D3DTEXF_LINEAR);
+    SetSampling(0, D3DTADDRESS_WRAP);
     DXSetTextureStageState(d, 0, TSI_TEXCOORDINDEX, 0);
     DXSetTextureStageState(d, 0, TSI_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
-    DXSetTextureStageState(d, 0, TSI_COLOROP, D3DTOP_MODULATE);
-    DXSetTextureStageState(d, 0, TSI_COLORARG1, D3DTA_TEXTURE);
-    DXSetTextureStageState(d, 0, TSI_COLORARG2, D3DTA_TFACTOR);
-    DXSetTextureStageState(d, 0, TSI_ALPHAOP, D3DTOP_MODULATE);
-    DXSetTextureStageState(d, 0, TSI_ALPHAARG1, D3DTA_TEXTURE);
-    DXSetTextureStageState(d, 0, TSI_ALPHAARG2, D3DTA_TFACTOR);
-    DXSetTextureStageState(d, 1, TSI_COLOROP, D3DTOP_DISABLE);
-    DXSetTextureStageState(d, 1, TSI_ALPHAOP, D3DTOP_DISABLE);
-    DXSetTexture(d, 1, nullptr);
+    SetStage0Ops(D3DTOP_MODULATE, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_TFACTOR);
+    EndAfterStage0();
 
     // u' = f0 u + f2 and v' = f1 v + f3: two-component coordinates take the third row as the offset.
     const float scroll[16] = { Function(script, 0), 0, 0, 0, 0, Function(script, 1), 0, 0,

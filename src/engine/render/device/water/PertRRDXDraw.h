@@ -50,6 +50,12 @@ void SetDepth(uint32_t write, uint32_t test);
 void SetBlend(uint32_t source, uint32_t dest);
 // The scene fog, when it is on, in the colour (255 for the scene's own), with its start and end.
 void SetSceneFog(uint32_t colourState);
+// A stage's sampling: the address mode on all three axes, point mips, linear min and mag.
+void SetSampling(uint32_t stage, uint32_t address);
+// Stage 0 combining colour and alpha alike from the same two arguments.
+void SetStage0Ops(uint32_t colourOp, uint32_t alphaOp, uint32_t arg1, uint32_t arg2);
+// Stage 1 off and without a texture, so that stage 0 alone colours the layer.
+void EndAfterStage0();
 
 // Four colour functions as a device colour word, each held to 0..255.
 uint32_t ColourOf(float alpha, float red, float green, float blue);

@@ -57,12 +57,7 @@ void cPertRRDX::ProcessFixed(int reflect, cRSD* geometry, const float*, cRenderP
     const uint32_t tint = ColourOf(0.0f, Function(script, 16), Function(script, 17), Function(script, 18));
     DXSetRenderState(d, RSI_TEXTUREFACTOR, 0x7F000000u | (tint & 0x00FFFFFFu));
     DXSetTexture(d, 0, reflect ? m_pReflectionTexture : ScriptTexture(script, 1));
-    DXSetTextureStageState(d, 0, TSI_ADDRESSU, D3DTADDRESS_WRAP);
-    DXSetTextureStageState(d, 0, TSI_ADDRESSV, D3DTADDRESS_WRAP);
-    DXSetTextureStageState(d, 0, TSI_ADDRESSW, D3DTADDRESS_WRAP);
-    DXSetTextureStageState(d, 0, TSI_MIPFILTER, D3DTEXF_POINT);
-    DXSetTextureStageState(d, 0, TSI_MINFILTER, D3DTEXF_LINEAR);
-    DXSetTextureStageState(d, 0, TSI_MAGFILTER, D3DTEXF_LINEAR);
+    SetSampling(0, D3DTADDRESS_WRAP);
     const cRenderCamera& camera = g_pRender->GetCamera();
     if (reflect) {
         // The surface point's place on the screen: u = 0.5 + 0.5 x / w, v = 0.5 + 0.5 y / w.
@@ -75,15 +70,8 @@ void cPertRRDX::ProcessFixed(int reflect, cRSD* geometry, const float*, cRenderP
         DXSetTextureStageState(d, 0, TSI_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
         SetProbeTransform(d, camera.m_mCamera, true);
     }
-    DXSetTextureStageState(d, 0, TSI_COLOROP, D3DTOP_MODULATE);
-    DXSetTextureStageState(d, 0, TSI_COLORARG1, D3DTA_TEXTURE);
-    DXSetTextureStageState(d, 0, TSI_COLORARG2, D3DTA_TFACTOR);
-    DXSetTextureStageState(d, 0, TSI_ALPHAOP, D3DTOP_SELECTARG2);
-    DXSetTextureStageState(d, 0, TSI_ALPHAARG1, D3DTA_TEXTURE);
-    DXSetTextureStageState(d, 0, TSI_ALPHAARG2, D3DTA_TFACTOR);
-    DXSetTextureStageState(d, 1, TSI_COLOROP, D3DTOP_DISABLE);
-    DXSetTextureStageState(d, 1, TSI_ALPHAOP, D3DTOP_DISABLE);
-    DXSetTexture(d, 1, nullptr);
+    SetStage0Ops(D3DTOP_MODULATE, D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_TFACTOR);
+    EndAfterStage0();
     DrawVisibleMeshes(draw, *rsd);
     unguard;
 }

@@ -4,7 +4,9 @@
 // clipped on the processor and drawn from memory; the rest from the buffers.
 // A shader without the normal map the layers read is drawn by the fixed path.
 
+#include <algorithm>
 #include <cstring>
+#include <ranges>
 #include <vector>
 
 #include "engine/core/debug/DebugSystem.h"
@@ -187,36 +189,73 @@ struct tSplit
     std::vector<uint16_t> m_Unclipped;
     std::vector<uint16_t> m_Clipped;
 };
-tSplit& Lists()
+const tSplit& SplitOf(const tFrame& frame, const cRSDPertRRDX& rsd)
 {
     static tSplit lists;
+    Split(frame, rsd, &lists.m_Unclipped, &lists.m_Clipped);
     return lists;
+}
+
+// Each drawn mesh of the indices, in their order, with its bone matrix and clip matrix.
+template <typename Indices, typename Step>
+void ForEachDrawn(const tFrame& frame, const cRSDPertRRDX& rsd, const Indices& indices, Step&& step)
+{
+    for (const int i : indices) {
+        const tPertRRMesh& mesh = rsd.m_pMeshes[i];
+        if (!IsDrawn(*frame.m_pDraw, mesh))
+            continue;
+        const float* bone = BoneMatrix(*frame.m_pDraw, mesh.m_byBone);
+        float clip[16];
+        ClipMatrix(frame, bone, clip);
+        step(mesh, bone, clip);
+    }
+}
+
+// The refraction layer reads only the clip matrix; the reflection layer the eye as well.
+void RefractionFromBuffers(const tFrame& frame, const cRSDPertRRDX& rsd, const std::vector<uint16_t>& meshes)
+{
+    ForEachDrawn(frame, rsd, meshes, [&](const tPertRRMesh& mesh, const float*, const float* clip) {
+        SetClip(clip);
+        DrawFromBuffers(rsd, mesh);
+    });
+}
+
+void ReflectionFromBuffers(const tFrame& frame, const cRSDPertRRDX& rsd, const std::vector<uint16_t>& meshes)
+{
+    ForEachDrawn(frame, rsd, meshes, [&](const tPertRRMesh& mesh, const float* bone, const float* clip) {
+        SetClip(clip);
+        SetEye(frame, bone);
+        DrawFromBuffers(rsd, mesh);
+    });
+}
+
+// A clipped mesh's vertices are already in clip space: the reflection takes them back.
+void SetClippedReflection(const tFrame& frame, const float* bone, const float* clip)
+{
+    SetInverseClip(clip);
+    SetEye(frame, bone);
 }
 
 // The second layer without reflection: the environment texture by the reflection
 // vector, every visible mesh from the buffers, with no split.
 void EnvironmentPass(cPertRRDX* pipeline, const tFrame& frame, const cRSDPertRRDX& rsd,
-                            const tPertRRConstants& constants, cRenderPipelineScriptParam* script,
-                            const cRenderPipelineParam* param)
+                     const tPertRRConstants& constants, cRenderPipelineScriptParam* script,
+                     const cRenderPipelineParam* param)
 {
     pipeline->SetEnvStates(constants, script);
     BindStream(rsd);
     float environment[16];
     EnvironmentOf(param, environment);
-    for (int i = 0; i < rsd.m_nMeshes; ++i) {
-        const tPertRRMesh& mesh = rsd.m_pMeshes[i];
-        if (!IsDrawn(*frame.m_pDraw, mesh))
-            continue;
-        const float* world = BoneMatrix(*frame.m_pDraw, mesh.m_byBone);
-        float clip[16], bone[16];
-        ClipMatrix(frame, world, clip);
+    const auto all = std::views::iota(0, std::max(rsd.m_nMeshes, 0));
+    ForEachDrawn(frame, rsd, all, [&](const tPertRRMesh& mesh, const float* world, const float* clip) {
+        float bone[16];
         SetClip(clip);
         SetEye(frame, world);
         BoneEnvironment(world, environment, bone);
         g_pDXDevice->SetVertexShaderConstant(9, bone, 4);
         g_pDXDevice->SetVertexShaderConstant(13, constants.m_afValues + 20, 1);
         DrawFromBuffers(rsd, mesh);
-    }
+    });
 }
 
 // A shader of only the base and environment textures goes to the fixed path, which needs no more.
@@ -231,6 +270,30 @@ bool DrawnByFixedPath(cPertRRDX* pipeline, cRSD* geometry, const float* shaderPa
     return true;
 }
 
+// The stream a program variant draws, with its frame; null when there is nothing
+// to draw or the fixed path drew it.
+cRSDPertRRDX* VariantStream(cPertRRDX* pipeline, tFrame* frame, cRSD* geometry, const float* shaderParams,
+                            cRenderPipelineScriptParam* scriptParams, cRenderPipelineParam* param, const float* world)
+{
+    auto* rsd = dynamic_cast<cRSDPertRRDX*>(geometry);
+    if (!rsd || !FrameOf(frame) || DrawnByFixedPath(pipeline, geometry, shaderParams, scriptParams, param, world))
+        return nullptr;
+    return rsd;
+}
+
+// On request a call only clears the water's alpha, and the next one copies the
+// screen behind it; false when this call draws nothing more.
+bool RefractionReady(cPertRRDX* pipeline, const tFrame& frame, cRSDPertRRDX* rsd)
+{
+    if (RefractionRequest() == 1) {
+        pipeline->DeleteAlpha(frame.m_pDraw, rsd);
+        pipeline->m_bRefractionCopyPending = 1;
+        return false;
+    }
+    pipeline->RefractionCopyBackBuffer(frame.m_pDraw, rsd);
+    return true;
+}
+
 } // namespace
 
 void cPertRRDX::ProcessRefractionReflection(cRSD* geometry, const float* shaderParams,
@@ -238,64 +301,33 @@ void cPertRRDX::ProcessRefractionReflection(cRSD* geometry, const float* shaderP
                                             const float* world)
 {
     guard(cPertRRDX::ProcessRefractionReflection);
-    auto* rsd = dynamic_cast<cRSDPertRRDX*>(geometry);
     tFrame frame;
-    if (!rsd || !FrameOf(&frame) || DrawnByFixedPath(this, geometry, shaderParams, scriptParams, param, world))
+    cRSDPertRRDX* rsd = VariantStream(this, &frame, geometry, shaderParams, scriptParams, param, world);
+    if (!rsd || !RefractionReady(this, frame, rsd))
         return;
-    if (RefractionRequest() == 1) {
-        DeleteAlpha(frame.m_pDraw, rsd);
-        m_bRefractionCopyPending = 1;
-        return;
-    }
-    RefractionCopyBackBuffer(frame.m_pDraw, rsd);
     const tPertRRConstants constants = ConstantsOf(scriptParams, true);
-    tSplit& lists = Lists();
-    Split(frame, *rsd, &lists.m_Unclipped, &lists.m_Clipped);
+    const tSplit& lists = SplitOf(frame, *rsd);
     Device* d = g_pDXDevice;
-    const tPipelineDrawData& draw = *frame.m_pDraw;
-    float clip[16];
     if (!lists.m_Unclipped.empty()) {
         BindStream(*rsd);
         SetRefractiveStates(constants, scriptParams);
         DXSetVertexShader(d, m_hRefractionVS);
-        for (const uint16_t i : lists.m_Unclipped) {
-            const tPertRRMesh& mesh = rsd->m_pMeshes[i];
-            if (!IsDrawn(draw, mesh))
-                continue;
-            ClipMatrix(frame, BoneMatrix(draw, mesh.m_byBone), clip);
-            SetClip(clip);
-            DrawFromBuffers(*rsd, mesh);
-        }
+        RefractionFromBuffers(frame, *rsd, lists.m_Unclipped);
         SetReflectiveStates(constants, scriptParams);
         DXSetVertexShader(d, m_hReflectionVS);
-        for (const uint16_t i : lists.m_Unclipped) {
-            const tPertRRMesh& mesh = rsd->m_pMeshes[i];
-            if (!IsDrawn(draw, mesh))
-                continue;
-            const float* bone = BoneMatrix(draw, mesh.m_byBone);
-            ClipMatrix(frame, bone, clip);
-            SetClip(clip);
-            SetEye(frame, bone);
-            DrawFromBuffers(*rsd, mesh);
-        }
+        ReflectionFromBuffers(frame, *rsd, lists.m_Unclipped);
     }
-    for (const uint16_t i : lists.m_Clipped) {
-        const tPertRRMesh& mesh = rsd->m_pMeshes[i];
-        if (!IsDrawn(draw, mesh))
-            continue;
-        const float* bone = BoneMatrix(draw, mesh.m_byBone);
-        ClipMatrix(frame, bone, clip);
+    ForEachDrawn(frame, *rsd, lists.m_Clipped, [&](const tPertRRMesh& mesh, const float* bone, const float* clip) {
         if (!ClipMesh(*rsd, mesh, clip))
-            continue;
+            return;
         SetRefractiveStates(constants, scriptParams);
         DXSetVertexShader(d, m_hRefractionClipVS);
         DrawClipped();
         SetReflectiveStates(constants, scriptParams);
         DXSetVertexShader(d, m_hReflectionClipVS);
-        SetInverseClip(clip);
-        SetEye(frame, bone);
+        SetClippedReflection(frame, bone, clip);
         DrawClipped();
-    }
+    });
     unguard;
 }
 
@@ -304,45 +336,25 @@ void cPertRRDX::ProcessRefractionNoReflection(cRSD* geometry, const float* shade
                                               const float* world)
 {
     guard(cPertRRDX::ProcessRefractionNoReflection);
-    auto* rsd = dynamic_cast<cRSDPertRRDX*>(geometry);
     tFrame frame;
-    if (!rsd || !FrameOf(&frame) || DrawnByFixedPath(this, geometry, shaderParams, scriptParams, param, world))
+    cRSDPertRRDX* rsd = VariantStream(this, &frame, geometry, shaderParams, scriptParams, param, world);
+    if (!rsd || !RefractionReady(this, frame, rsd))
         return;
-    if (RefractionRequest() == 1) {
-        DeleteAlpha(frame.m_pDraw, rsd);
-        m_bRefractionCopyPending = 1;
-        return;
-    }
-    RefractionCopyBackBuffer(frame.m_pDraw, rsd);
     const tPertRRConstants constants = ConstantsOf(scriptParams, true);
     SetRefractiveStates(constants, scriptParams);
-    tSplit& lists = Lists();
-    Split(frame, *rsd, &lists.m_Unclipped, &lists.m_Clipped);
+    const tSplit& lists = SplitOf(frame, *rsd);
     Device* d = g_pDXDevice;
-    const tPipelineDrawData& draw = *frame.m_pDraw;
-    float clip[16];
     if (!lists.m_Unclipped.empty()) {
         DXSetVertexShader(d, m_hRefractionVS);
         BindStream(*rsd);
-        for (const uint16_t i : lists.m_Unclipped) {
-            const tPertRRMesh& mesh = rsd->m_pMeshes[i];
-            if (!IsDrawn(draw, mesh))
-                continue;
-            ClipMatrix(frame, BoneMatrix(draw, mesh.m_byBone), clip);
-            SetClip(clip);
-            DrawFromBuffers(*rsd, mesh);
-        }
+        RefractionFromBuffers(frame, *rsd, lists.m_Unclipped);
     }
     if (!lists.m_Clipped.empty()) {
         DXSetVertexShader(d, m_hRefractionClipVS);
-        for (const uint16_t i : lists.m_Clipped) {
-            const tPertRRMesh& mesh = rsd->m_pMeshes[i];
-            if (!IsDrawn(draw, mesh))
-                continue;
-            ClipMatrix(frame, BoneMatrix(draw, mesh.m_byBone), clip);
+        ForEachDrawn(frame, *rsd, lists.m_Clipped, [&](const tPertRRMesh& mesh, const float*, const float* clip) {
             if (ClipMesh(*rsd, mesh, clip))
                 DrawClipped();
-        }
+        });
     }
     EnvironmentPass(this, frame, *rsd, constants, scriptParams, param);
     unguard;
@@ -353,46 +365,28 @@ void cPertRRDX::ProcessNoRefractionReflection(cRSD* geometry, const float* shade
                                               const float* world)
 {
     guard(cPertRRDX::ProcessNoRefractionReflection);
-    auto* rsd = dynamic_cast<cRSDPertRRDX*>(geometry);
     tFrame frame;
-    if (!rsd || !FrameOf(&frame) || DrawnByFixedPath(this, geometry, shaderParams, scriptParams, param, world))
+    cRSDPertRRDX* rsd = VariantStream(this, &frame, geometry, shaderParams, scriptParams, param, world);
+    if (!rsd)
         return;
     const tPertRRConstants constants = ConstantsOf(scriptParams, false);
-    const tPipelineDrawData& draw = *frame.m_pDraw;
-    BasePass(draw, *rsd, scriptParams);
+    BasePass(*frame.m_pDraw, *rsd, scriptParams);
     SetReflectiveStates(constants, scriptParams);
-    tSplit& lists = Lists();
-    Split(frame, *rsd, &lists.m_Unclipped, &lists.m_Clipped);
+    const tSplit& lists = SplitOf(frame, *rsd);
     Device* d = g_pDXDevice;
-    float clip[16];
     if (!lists.m_Unclipped.empty()) {
         DXSetVertexShader(d, m_hReflectionVS);
         BindStream(*rsd);
-        for (const uint16_t i : lists.m_Unclipped) {
-            const tPertRRMesh& mesh = rsd->m_pMeshes[i];
-            if (!IsDrawn(draw, mesh))
-                continue;
-            const float* bone = BoneMatrix(draw, mesh.m_byBone);
-            ClipMatrix(frame, bone, clip);
-            SetClip(clip);
-            SetEye(frame, bone);
-            DrawFromBuffers(*rsd, mesh);
-        }
+        ReflectionFromBuffers(frame, *rsd, lists.m_Unclipped);
     }
     if (!lists.m_Clipped.empty()) {
         DXSetVertexShader(d, m_hReflectionClipVS);
-        for (const uint16_t i : lists.m_Clipped) {
-            const tPertRRMesh& mesh = rsd->m_pMeshes[i];
-            if (!IsDrawn(draw, mesh))
-                continue;
-            const float* bone = BoneMatrix(draw, mesh.m_byBone);
-            ClipMatrix(frame, bone, clip);
-            SetInverseClip(clip);
-            SetEye(frame, bone);
+        ForEachDrawn(frame, *rsd, lists.m_Clipped, [&](const tPertRRMesh& mesh, const float* bone, const float* clip) {
+            SetClippedReflection(frame, bone, clip);
             d->SetVertexShaderConstant(13, constants.m_afValues + 20, 1);
             if (ClipMesh(*rsd, mesh, clip))
                 DrawClipped();
-        }
+        });
     }
     unguard;
 }
@@ -402,9 +396,9 @@ void cPertRRDX::ProcessNoRefractionNoReflection(cRSD* geometry, const float* sha
                                                 const float* world)
 {
     guard(cPertRRDX::ProcessNoRefractionNoReflection);
-    auto* rsd = dynamic_cast<cRSDPertRRDX*>(geometry);
     tFrame frame;
-    if (!rsd || !FrameOf(&frame) || DrawnByFixedPath(this, geometry, shaderParams, scriptParams, param, world))
+    cRSDPertRRDX* rsd = VariantStream(this, &frame, geometry, shaderParams, scriptParams, param, world);
+    if (!rsd)
         return;
     const tPertRRConstants constants = ConstantsOf(scriptParams, false);
     BasePass(*frame.m_pDraw, *rsd, scriptParams);

@@ -54,19 +54,13 @@ void SetLayerStages(Device* d, eLayer layer, BaseTexture* normalMap, BaseTexture
     DXSetTexture(d, 0, normalMap);
     DXSetTextureStageState(d, 0, TSI_TEXTURETRANSFORMFLAGS, layer == LAYER_ENVIRONMENT ? D3DTTFF_DISABLE : D3DTTFF_PROJECTED);
     DXSetTextureStageState(d, 0, TSI_TEXCOORDINDEX, 0);
-    SetAddress(d, 0, D3DTADDRESS_WRAP);
-    DXSetTextureStageState(d, 0, TSI_MIPFILTER, D3DTEXF_POINT);
-    DXSetTextureStageState(d, 0, TSI_MINFILTER, D3DTEXF_LINEAR);
-    DXSetTextureStageState(d, 0, TSI_MAGFILTER, D3DTEXF_LINEAR);
+    SetSampling(0, D3DTADDRESS_WRAP);
     DXSetTextureStageState(d, 1, TSI_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
     DXSetTextureStageState(d, 1, TSI_TEXCOORDINDEX, 1);
     DXSetTexture(d, 2, lookup);
     DXSetTextureStageState(d, 2, TSI_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
     DXSetTextureStageState(d, 2, TSI_TEXCOORDINDEX, 2);
-    SetAddress(d, 2, layer == LAYER_ENVIRONMENT ? D3DTADDRESS_WRAP : D3DTADDRESS_CLAMP);
-    DXSetTextureStageState(d, 2, TSI_MIPFILTER, D3DTEXF_POINT);
-    DXSetTextureStageState(d, 2, TSI_MINFILTER, D3DTEXF_LINEAR);
-    DXSetTextureStageState(d, 2, TSI_MAGFILTER, D3DTEXF_LINEAR);
+    SetSampling(2, layer == LAYER_ENVIRONMENT ? D3DTADDRESS_WRAP : D3DTADDRESS_CLAMP);
     const uint32_t textures = SimultaneousTextures();
     for (uint32_t stage = 3; stage < textures; ++stage) {
         DXSetTextureStageState(d, stage, TSI_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
@@ -95,6 +89,24 @@ void SetLayerBase(Device* d)
     DXSetRenderState(d, RSI_LIGHTING, 0);
 }
 
+// Tested against the scene, never written, both faces: the water hides nothing drawn after it.
+void SetSurfaceDepth(Device* d)
+{
+    DXSetRenderState(d, RSI_ZENABLE, kDepthOn);
+    DXSetRenderState(d, RSI_ZFUNC, D3DCMP_LESSEQUAL);
+    DXSetRenderState(d, RSI_ZWRITEENABLE, 0);
+    DXSetRenderState(d, RSI_CULLMODE, D3DCULL_NONE);
+}
+
+// The scene fog's switch and, when it is on, the colour (255 for the scene's own).
+void SetLayerFog(Device* d, uint32_t colour)
+{
+    const bool fog = g_pRender && g_pRender->m_bFogEnabled;
+    DXSetRenderState(d, RSI_FOGENABLE, fog ? 1 : 0);
+    if (fog)
+        DXSetRenderState(d, RSI_FOGCOLOR, colour == 255 ? g_pRender->m_dwFogColour : colour);
+}
+
 void SetLayerEnd(Device* d)
 {
     DXSetRenderState(d, RSI_STENCILENABLE, 0);
@@ -110,10 +122,7 @@ void cPertRRDX::SetRefractiveStates(const tPertRRConstants& constants, cRenderPi
     if (!d)
         return;
     SetLayerBase(d);
-    DXSetRenderState(d, RSI_ZENABLE, kDepthOn);
-    DXSetRenderState(d, RSI_ZFUNC, D3DCMP_LESSEQUAL);
-    DXSetRenderState(d, RSI_ZWRITEENABLE, 0);
-    DXSetRenderState(d, RSI_CULLMODE, D3DCULL_NONE);
+    SetSurfaceDepth(d);
     DXSetRenderState(d, RSI_ALPHABLENDENABLE, 0);
     // Only the screen the water cleared passes: its alpha is below 16.
     DXSetRenderState(d, RSI_ALPHATESTENABLE, 1);
@@ -136,19 +145,13 @@ void cPertRRDX::SetEnvStates(const tPertRRConstants& constants, cRenderPipelineS
     DXSetVertexShader(d, m_hEnvReflectionVS);
     SetLayerConstants(d, constants, false);
     SetLayerBase(d);
-    DXSetRenderState(d, RSI_ZENABLE, kDepthOn);
-    DXSetRenderState(d, RSI_ZFUNC, D3DCMP_LESSEQUAL);
-    DXSetRenderState(d, RSI_ZWRITEENABLE, 0);
-    DXSetRenderState(d, RSI_CULLMODE, D3DCULL_NONE);
+    SetSurfaceDepth(d);
     // Always blends, even for (ONE, ZERO).
     DXSetRenderState(d, RSI_ALPHABLENDENABLE, 1);
     DXSetRenderState(d, RSI_SRCBLEND, BlendOf(State(scriptParams, 6)));
     DXSetRenderState(d, RSI_DESTBLEND, BlendOf(State(scriptParams, 7)));
     DXSetRenderState(d, RSI_ALPHATESTENABLE, 0);
-    const bool fog = g_pRender && g_pRender->m_bFogEnabled;
-    DXSetRenderState(d, RSI_FOGENABLE, fog ? 1 : 0);
-    if (fog)
-        DXSetRenderState(d, RSI_FOGCOLOR, g_pRender->m_dwFogColour);
+    SetLayerFog(d, 255);
     SetLayerEnd(d);
     DXSetPixelShader(d, m_hReflectionAlphaPS);
     SetTint(d, scriptParams, m_fMaxPixelShaderValue);
@@ -167,12 +170,7 @@ void cPertRRDX::SetReflectiveStates(const tPertRRConstants& constants, cRenderPi
     DXSetRenderState(d, RSI_CULLMODE, D3DCULL_NONE);
     SetBlend(State(scriptParams, 6), State(scriptParams, 7));
     DXSetRenderState(d, RSI_ALPHATESTENABLE, 0);
-    const bool fog = g_pRender && g_pRender->m_bFogEnabled;
-    DXSetRenderState(d, RSI_FOGENABLE, fog ? 1 : 0);
-    if (fog) {
-        const uint32_t colour = State(scriptParams, 8);
-        DXSetRenderState(d, RSI_FOGCOLOR, colour == 255 ? g_pRender->m_dwFogColour : colour);
-    }
+    SetLayerFog(d, State(scriptParams, 8));
     SetLayerEnd(d);
     SetLayerConstants(d, constants, true);
     DXSetPixelShader(d, m_hReflectionPS);
@@ -189,29 +187,18 @@ void cPertRRDX::DeleteAlpha(const tPipelineDrawData* draw, cRSDPertRRDX* rsd)
         return;
     DXSetPixelShader(d, kNoShader);
     DXSetVertexShader(d, kStreamFvf);
-    DXSetRenderState(d, RSI_LIGHTING, 0);
-    DXSetRenderState(d, RSI_ZENABLE, kDepthOn);
-    DXSetRenderState(d, RSI_ZFUNC, D3DCMP_LESSEQUAL);
-    DXSetRenderState(d, RSI_ZWRITEENABLE, 0);
-    DXSetRenderState(d, RSI_CULLMODE, D3DCULL_NONE);
+    SetLayerBase(d);
+    SetSurfaceDepth(d);
     DXSetRenderState(d, RSI_ALPHABLENDENABLE, 0);
     DXSetRenderState(d, RSI_ALPHATESTENABLE, 0);
     DXSetRenderState(d, RSI_FOGENABLE, 0);
-    DXSetRenderState(d, RSI_STENCILENABLE, 0);
-    DXSetRenderState(d, RSI_VERTEXBLEND, D3DVBF_DISABLE);
+    SetLayerEnd(d);
     // White with alpha 0, written into the alpha channel alone.
     DXSetRenderState(d, RSI_TEXTUREFACTOR, 0x00FFFFFF);
     d->SetRenderState(D3DRS_COLORWRITEENABLE, kWriteAlpha);
     DXSetTexture(d, 0, nullptr);
-    DXSetTextureStageState(d, 0, TSI_COLOROP, D3DTOP_SELECTARG1);
-    DXSetTextureStageState(d, 0, TSI_COLORARG1, D3DTA_TFACTOR);
-    DXSetTextureStageState(d, 0, TSI_COLORARG2, D3DTA_DIFFUSE);
-    DXSetTextureStageState(d, 0, TSI_ALPHAOP, D3DTOP_SELECTARG1);
-    DXSetTextureStageState(d, 0, TSI_ALPHAARG1, D3DTA_TFACTOR);
-    DXSetTextureStageState(d, 0, TSI_ALPHAARG2, D3DTA_DIFFUSE);
-    DXSetTextureStageState(d, 1, TSI_COLOROP, D3DTOP_DISABLE);
-    DXSetTextureStageState(d, 1, TSI_ALPHAOP, D3DTOP_DISABLE);
-    DXSetTexture(d, 1, nullptr);
+    SetStage0Ops(D3DTOP_SELECTARG1, D3DTOP_SELECTARG1, D3DTA_TFACTOR, D3DTA_DIFFUSE);
+    EndAfterStage0();
     if (draw && rsd)
         DrawVisibleMeshes(*draw, *rsd);
     d->SetRenderState(D3DRS_COLORWRITEENABLE, kWriteAll);
@@ -243,25 +230,19 @@ void cPertRRDX::RefractionCopyBackBuffer(const tPipelineDrawData*, cRSDPertRRDX*
                                   { s, s, 0.5f, 1.0f, 1.005f, 0 } };
     g_pRender->CopySurface(g_pRender->GetDefaultTarget().m_pSurface, copy->m_pRenderTarget->m_pSurface);
 
-    DXSetRenderState(d, RSI_LIGHTING, 0);
+    SetLayerBase(d);
     DXSetRenderState(d, RSI_ZENABLE, kDepthOff);
     DXSetRenderState(d, RSI_ZWRITEENABLE, 0);
     DXSetRenderState(d, RSI_CULLMODE, D3DCULL_NONE);
     DXSetRenderState(d, RSI_ALPHABLENDENABLE, 0);
     DXSetRenderState(d, RSI_ALPHATESTENABLE, 0);
     DXSetRenderState(d, RSI_FOGENABLE, 0);
-    DXSetRenderState(d, RSI_STENCILENABLE, 0);
-    DXSetRenderState(d, RSI_VERTEXBLEND, D3DVBF_DISABLE);
+    SetLayerEnd(d);
     DXSetTexture(d, 0, copyDX->GetDeviceTexture());
     DXSetTextureStageState(d, 0, TSI_MIPFILTER, D3DTEXF_NONE);
     DXSetTextureStageState(d, 0, TSI_MINFILTER, D3DTEXF_LINEAR);
     DXSetTextureStageState(d, 0, TSI_MAGFILTER, D3DTEXF_LINEAR);
-    DXSetTextureStageState(d, 0, TSI_COLOROP, D3DTOP_SELECTARG1);
-    DXSetTextureStageState(d, 0, TSI_COLORARG1, D3DTA_TEXTURE);
-    DXSetTextureStageState(d, 0, TSI_COLORARG2, D3DTA_DIFFUSE);
-    DXSetTextureStageState(d, 0, TSI_ALPHAOP, D3DTOP_SELECTARG1);
-    DXSetTextureStageState(d, 0, TSI_ALPHAARG1, D3DTA_TEXTURE);
-    DXSetTextureStageState(d, 0, TSI_ALPHAARG2, D3DTA_DIFFUSE);
+    SetStage0Ops(D3DTOP_SELECTARG1, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE);
     DXSetTextureStageState(d, 0, TSI_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
     DXSetTextureStageState(d, 0, TSI_TEXCOORDINDEX, 0);
     SetAddress(d, 0, D3DTADDRESS_CLAMP);
