@@ -4,6 +4,7 @@
 
 #include "platform/gfx/GlCore.h"
 #include "platform/gfx/GlProgram.h"
+#include "platform/gfx/GlShaders.h"
 
 namespace platform::gfx::gl {
 
@@ -81,14 +82,6 @@ void main()
 }
 )";
 
-void Colour(uint32_t argb, float* out)
-{
-    out[0] = float((argb >> 16) & 0xFF) / 255.0f;
-    out[1] = float((argb >> 8) & 0xFF) / 255.0f;
-    out[2] = float(argb & 0xFF) / 255.0f;
-    out[3] = float(argb >> 24) / 255.0f;
-}
-
 } // namespace
 
 bool cGlBuiltinPrograms::Create(uint32_t handle, bool vertex, const uint32_t* declaration,
@@ -110,19 +103,10 @@ bool cGlBuiltinPrograms::Create(uint32_t handle, bool vertex, const uint32_t* de
     }
     source += "#line 1\n";
     source += program.m_szSource;
-    const GLuint shader = glCreateShader(vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER);
-    const char* text = source.c_str();
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = "";
-        glGetShaderInfoLog(shader, sizeof(log), nullptr, log);
-        *error = std::string("program ") + program.m_szName + " does not compile: " + log;
-        glDeleteShader(shader);
+    const GLuint shader = CompileShader(vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER, source,
+                                        std::string("program ") + program.m_szName, error);
+    if (!shader)
         return false;
-    }
     stage.m_nShader = shader;
     m_Stages[handle] = stage;
     return true;
@@ -175,17 +159,8 @@ cGlBuiltinPrograms::tLinked* cGlBuiltinPrograms::Link(uint32_t vertex, uint32_t 
     if (found != m_Linked.end())
         return found->second.m_bFailed ? nullptr : &found->second;
     tLinked& linked = m_Linked[key];
-    const GLuint name = glCreateProgram();
-    glAttachShader(name, m_Stages[vertex].m_nShader);
-    glAttachShader(name, m_Stages[pixel].m_nShader);
-    glLinkProgram(name);
-    GLint ok = 0;
-    glGetProgramiv(name, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = "";
-        glGetProgramInfoLog(name, sizeof(log), nullptr, log);
-        m_Error = std::string("the program pair does not link: ") + log;
-        glDeleteProgram(name);
+    const GLuint name = LinkProgram(m_Stages[vertex].m_nShader, m_Stages[pixel].m_nShader, "the program pair", &m_Error);
+    if (!name) {
         linked.m_bFailed = true;
         return nullptr;
     }
@@ -198,9 +173,7 @@ cGlBuiltinPrograms::tLinked* cGlBuiltinPrograms::Link(uint32_t vertex, uint32_t 
     linked.m_nFogColour = at("uFogColour");
     linked.m_nAlphaFunc = at("uAlphaFunc");
     linked.m_nAlphaRef = at("uAlphaRef");
-    glUseProgram(name);
-    for (uint32_t i = 0; i < kStages; ++i)
-        glUniform1i(at(("s" + std::to_string(i)).c_str()), GLint(i));
+    SetSamplerUnits(name, "s", kStages);
     return &linked;
 }
 
@@ -222,7 +195,7 @@ void cGlBuiltinPrograms::SendUniforms(tLinked& linked, const tGlState& state)
     if (linked.m_dwRenderSerial != state.m_dwRenderSerial) {
         const uint32_t* rs = state.m_adwRender;
         float colour[4];
-        Colour(rs[D3DRS_FOGCOLOR], colour);
+        ColourOf(rs[D3DRS_FOGCOLOR], colour);
         glUniform1i(linked.m_nFogOn, rs[D3DRS_FOGENABLE] ? 1 : 0);
         glUniform4fv(linked.m_nFogColour, 1, colour);
         const uint32_t func = rs[D3DRS_ALPHAFUNC];
@@ -241,21 +214,13 @@ bool cGlBuiltinPrograms::Apply(tThreadContext& context, const tGlState& state, c
         return false;
     const size_t known = m_Linked.size();
     tLinked* linked = Link(vertex, pixel);
-    // A pair just linked was made current while it set its samplers.
-    if (m_Linked.size() != known)
-        context.m_nProgram = linked ? linked->m_nName : 0;
-    if (!linked)
+    if (!UseForDraw(context, linked ? linked->m_nName : 0, m_Linked.size() != known))
         return false;
-    if (context.m_nProgram != linked->m_nName) {
-        glUseProgram(linked->m_nName);
-        context.m_nProgram = linked->m_nName;
-    }
     SendUniforms(*linked, state);
     fixed.ApplyStageTextures(context, state, kStages);
     cGlProgram::ApplyFixed(context, state, hasDepth, hasStencil);
     // The declaration's attributes; every other location reads 0, 0, 0, 1.
-    for (GLuint i = 0; i < 16; ++i)
-        glDisableVertexAttribArray(i);
+    DisableVertexAttributes();
     const tStage& stage = vs->second;
     for (uint32_t i = 0; i < stage.m_dwElements; ++i) {
         const tGfxDeclElement& element = stage.m_aElements[i];

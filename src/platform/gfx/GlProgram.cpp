@@ -5,42 +5,17 @@
 #include <string>
 
 #include "platform/gfx/GlCore.h"
+#include "platform/gfx/GlShaders.h"
 
 namespace platform::gfx::gl {
 
 namespace {
-
-GLuint Compile(GLenum kind, const std::string& source, std::string* error)
-{
-    const GLuint shader = glCreateShader(kind);
-    const char* text = source.c_str();
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = "";
-        glGetShaderInfoLog(shader, sizeof(log), nullptr, log);
-        *error = std::string("the draw program does not compile: ") + log;
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
 
 float FloatOf(uint32_t bits)
 {
     float f;
     memcpy(&f, &bits, 4);
     return f;
-}
-
-void Colour(uint32_t argb, float* out)
-{
-    out[0] = float((argb >> 16) & 0xFF) / 255.0f;
-    out[1] = float((argb >> 8) & 0xFF) / 255.0f;
-    out[2] = float(argb & 0xFF) / 255.0f;
-    out[3] = float(argb >> 24) / 255.0f;
 }
 
 GLenum Blend(uint32_t blend)
@@ -133,29 +108,16 @@ cGlProgram::tProgram* cGlProgram::Find(const tGlProgramKey& key)
         return found->second.m_bFailed ? nullptr : &found->second;
     tProgram& program = m_Programs[key];
     std::string error;
-    const GLuint vs = Compile(GL_VERTEX_SHADER, VertexSource(key), &error);
-    const GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, FragmentSource(key), &error) : 0;
-    if (!vs || !fs) {
-        if (vs)
-            glDeleteShader(vs);
+    const GLuint vs = CompileShader(GL_VERTEX_SHADER, VertexSource(key), "the draw program", &error);
+    const GLuint fs = vs ? CompileShader(GL_FRAGMENT_SHADER, FragmentSource(key), "the draw program", &error) : 0;
+    const GLuint name = fs ? LinkProgram(vs, fs, "the draw program", &error) : 0;
+    if (vs)
+        glDeleteShader(vs);
+    if (fs)
+        glDeleteShader(fs);
+    if (!name) {
         program.m_bFailed = true;
         m_Error = error;
-        return nullptr;
-    }
-    const GLuint name = glCreateProgram();
-    glAttachShader(name, vs);
-    glAttachShader(name, fs);
-    glLinkProgram(name);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(name, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = "";
-        glGetProgramInfoLog(name, sizeof(log), nullptr, log);
-        m_Error = std::string("the draw program does not link: ") + log;
-        glDeleteProgram(name);
-        program.m_bFailed = true;
         return nullptr;
     }
     program.m_nName = name;
@@ -186,9 +148,7 @@ cGlProgram::tProgram* cGlProgram::Find(const tGlProgramKey& key)
     program.m_nAlphaRef = at("uAlphaRef");
     program.m_nBump = at("uBump");
     program.m_nBumpLuminance = at("uBumpLuminance");
-    glUseProgram(name);
-    for (uint32_t i = 0; i < kGlStages; ++i)
-        glUniform1i(at(("uTex" + std::to_string(i)).c_str()), GLint(i));
+    SetSamplerUnits(name, "uTex", kGlStages);
     return &program;
 }
 
@@ -256,12 +216,12 @@ void cGlProgram::SendUniforms(tProgram& program, const tGlState& state)
     }
     if (program.m_dwRender != state.m_dwRenderSerial) {
         float colour[4];
-        Colour(rs[D3DRS_AMBIENT], colour);
+        ColourOf(rs[D3DRS_AMBIENT], colour);
         glUniform4fv(program.m_nAmbient, 1, colour);
         glUniform3f(program.m_nFog, FloatOf(rs[D3DRS_FOGSTART]), FloatOf(rs[D3DRS_FOGEND]), FloatOf(rs[D3DRS_FOGDENSITY]));
-        Colour(rs[D3DRS_FOGCOLOR], colour);
+        ColourOf(rs[D3DRS_FOGCOLOR], colour);
         glUniform4fv(program.m_nFogColour, 1, colour);
-        Colour(rs[D3DRS_TEXTUREFACTOR], colour);
+        ColourOf(rs[D3DRS_TEXTUREFACTOR], colour);
         glUniform4fv(program.m_nFactor, 1, colour);
         glUniform1i(program.m_nAlphaRef, GLint(rs[D3DRS_ALPHAREF] & 0xFF));
         if (program.m_nBump >= 0) {
@@ -284,9 +244,7 @@ void cGlProgram::SendUniforms(tProgram& program, const tGlState& state)
 
 void cGlProgram::SetVertexFormat(uint32_t fvf, uint32_t stride, size_t offset)
 {
-    // Up to 16: a built-in program's declaration may have used the locations above 12.
-    for (GLuint i = 0; i < 16; ++i)
-        glDisableVertexAttribArray(i);
+    DisableVertexAttributes();
     glVertexAttrib4f(12, 0.0f, 0.0f, 0.0f, 0.0f);
     glVertexAttrib3f(1, 0.0f, 0.0f, 0.0f);
     glVertexAttrib4f(2, 1.0f, 1.0f, 1.0f, 1.0f);
@@ -448,15 +406,8 @@ bool cGlProgram::Apply(tThreadContext& context, const tGlState& state, uint32_t 
     const tGlProgramKey key = KeyOf(state, fvf);
     const size_t known = m_Programs.size();
     tProgram* program = Find(key);
-    // A program just built was made current while it set its samplers.
-    if (m_Programs.size() != known)
-        context.m_nProgram = program ? program->m_nName : 0;
-    if (!program)
+    if (!UseForDraw(context, program ? program->m_nName : 0, m_Programs.size() != known))
         return false;
-    if (context.m_nProgram != program->m_nName) {
-        glUseProgram(program->m_nName);
-        context.m_nProgram = program->m_nName;
-    }
     SendUniforms(*program, state);
     ApplySamplers(context, state, key);
     ApplyFixed(context, state, hasDepth, hasStencil);

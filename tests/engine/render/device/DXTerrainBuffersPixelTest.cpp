@@ -12,9 +12,8 @@
 #include "engine/render/device/RenderDX.h"
 #include "engine/render/tables/RenderStates.h"
 #include "platform/gfx/GlCore.h"
-#include "support/DeviceConfig.h"
-#include "support/HeadlessDevice.h"
 #include "support/LogCapture.h"
+#include "support/RenderDXPixels.h"
 
 namespace {
 
@@ -26,47 +25,16 @@ constexpr float kIdentity[16] = { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1
 // Camera space to the frame: x and y in pixels (y down), z from 0 to 100.
 constexpr float kPixelProj[16] = { 2.0f / kWidth, 0, 0, 0, 0, -2.0f / kHeight, 0, 0, 0, 0, 0.01f, 0, -1, 1, 0, 1 };
 
-class DXTerrainBufferPixels : public testing::Test
+class DXTerrainBufferPixels : public test::cRenderDXPixels
 {
 protected:
-    void SetUp() override
-    {
-        m_pPrevious = g_pRender;
-        m_pRender = new cRenderDX;
-        g_pRender = m_pRender;
-        const tRenderConfig config = test::DeviceConfig(kWidth, kHeight);
-        SKIP_WITHOUT_DEVICE(m_pRender->Init(nullptr, &config));
-    }
+    DXTerrainBufferPixels() : cRenderDXPixels(kWidth, kHeight) {}
     void TearDown() override
     {
         ReleaseTerrainBuffers();
-        m_pRender->Close();
-        delete m_pRender;
-        g_pRender = m_pPrevious;
+        cRenderDXPixels::TearDown();
     }
 
-    // The back buffer as 0xAARRGGBB words, row 0 the top.
-    std::vector<uint32_t> Back()
-    {
-        pg::Device* d = g_pDXDevice;
-        pg::Surface* back = nullptr;
-        pg::Surface* image = nullptr;
-        EXPECT_EQ(d->GetBackBuffer(0, &back), pg::D3D_OK);
-        EXPECT_EQ(d->CreateImageSurface(kWidth, kHeight, pg::D3DFMT_A8R8G8B8, &image), pg::D3D_OK);
-        EXPECT_EQ(d->CopyRects(back, nullptr, 0, image, nullptr), pg::D3D_OK);
-        std::vector<uint32_t> pixels(kWidth * kHeight);
-        pg::tGfxLockedRect locked;
-        EXPECT_EQ(image->LockRect(&locked, nullptr, pg::D3DLOCK_READONLY), pg::D3D_OK);
-        for (int y = 0; y < kHeight; ++y)
-            memcpy(&pixels[size_t(y * kWidth)], static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch, kWidth * 4);
-        image->UnlockRect();
-        image->Release();
-        back->Release();
-        return pixels;
-    }
-
-    cRender* m_pPrevious = nullptr;
-    cRenderDX* m_pRender = nullptr;
     test::cLogCapture m_Log;
 };
 
@@ -96,12 +64,7 @@ TEST_F(DXTerrainBufferPixels, EveryBatchGetsFreshStorageAndDrawsItsOwnVertices)
     m_pRender->SetView(kIdentity);
     m_pRender->SetProj(kPixelProj);
     d->SetTransform(pg::D3DTS_WORLD, kIdentity);
-    DXSetRenderState(d, RSI_ZENABLE, 0);
-    DXSetRenderState(d, RSI_CULLMODE, pg::D3DCULL_NONE);
-    DXSetRenderState(d, RSI_LIGHTING, 0);
-    DXSetRenderState(d, RSI_FOGENABLE, 0);
-    DXSetRenderState(d, RSI_ALPHABLENDENABLE, 0);
-    DXSetRenderState(d, RSI_ALPHATESTENABLE, 0);
+    test::DXPlainStates(d);
     DXSetRenderState(d, RSI_VERTEXBLEND, pg::D3DVBF_DISABLE);
     DXSetTexture(d, 0, nullptr);
     DXSetTextureStageState(d, 0, TSI_COLOROP, pg::D3DTOP_SELECTARG1);

@@ -25,9 +25,8 @@
 #include "engine/render/tables/RenderTables.h"
 #include "engine/shader/stage/ShaderStage.h"
 #include "platform/gfx/GlDevice.h"
-#include "support/DeviceConfig.h"
-#include "support/HeadlessDevice.h"
 #include "support/LogCapture.h"
+#include "support/RenderDXPixels.h"
 
 namespace {
 
@@ -35,11 +34,6 @@ namespace pg = platform::gfx;
 
 constexpr int kWidth = 256;
 constexpr int kHeight = 48;
-
-tRenderConfig Config()
-{
-    return test::DeviceConfig(kWidth, kHeight);
-}
 
 // A one-pass shader whose pass sets what the cell asks, through the caches.
 struct cCellShader : cDXDrawShader
@@ -58,12 +52,7 @@ cCellShader s_Shader;
 void PlainPass()
 {
     pg::Device* d = g_pDXDevice;
-    DXSetRenderState(d, RSI_ZENABLE, 0);
-    DXSetRenderState(d, RSI_CULLMODE, pg::D3DCULL_NONE);
-    DXSetRenderState(d, RSI_LIGHTING, 0);
-    DXSetRenderState(d, RSI_FOGENABLE, 0);
-    DXSetRenderState(d, RSI_ALPHABLENDENABLE, 0);
-    DXSetRenderState(d, RSI_ALPHATESTENABLE, 0);
+    test::DXPlainStates(d);
     DXSetRenderState(d, RSI_SPECULARENABLE, 0);
     DXSetTextureStageState(d, 0, TSI_COLOROP, pg::D3DTOP_SELECTARG2);
     DXSetTextureStageState(d, 0, TSI_COLORARG1, pg::D3DTA_TEXTURE);
@@ -136,16 +125,15 @@ void ColourQuad(cRenderDX* render, float left, float top, float right, float bot
     render->DrawMesh(quad, 4, kIndices, 6, 2, kIdentity, 0, RENDER_VERTEX_COLOR, RENDER_PRIM_TRILIST);
 }
 
-class RenderDXDrawPixels : public testing::Test
+class RenderDXDrawPixels : public test::cRenderDXPixels
 {
 protected:
+    RenderDXDrawPixels() : cRenderDXPixels(kWidth, kHeight) {}
     void SetUp() override
     {
-        m_pPrevious = g_pRender;
-        m_pRender = new cRenderDX;
-        g_pRender = m_pRender;
-        const tRenderConfig config = Config();
-        SKIP_WITHOUT_DEVICE(m_pRender->Init(nullptr, &config));
+        cRenderDXPixels::SetUp();
+        if (!Opened())
+            return;
         g_pfnDXFindShader = [](int index) -> cDXDrawShader* { return index == 0 ? &s_Shader : nullptr; };
         cRender::SetScreenShotCallback([] {});
         m_nTriangleShader = cRender::GetTriangleShader();
@@ -158,9 +146,7 @@ protected:
         cRender::SetScreenShotCallback(nullptr);
         for (pg::BaseTexture* texture : m_Textures)
             texture->Release();
-        m_pRender->Close();
-        delete m_pRender;
-        g_pRender = m_pPrevious;
+        cRenderDXPixels::TearDown();
     }
 
     // Every cell, into the back buffer.
@@ -168,8 +154,6 @@ protected:
     uint32_t At(const cRenderScreenShot& shot, int x, int y) const { return shot.GetPixels()[y * kWidth + x] & 0xFFFFFF; }
 
     test::cLogCapture m_Log{ test::cLogCapture::TEMP_DIR };
-    cRender* m_pPrevious = nullptr;
-    cRenderDX* m_pRender = nullptr;
     std::vector<pg::BaseTexture*> m_Textures;
     int m_nTriangleShader = -1;
 };

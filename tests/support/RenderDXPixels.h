@@ -1,0 +1,83 @@
+#pragma once
+// A fixture for the device back end's pixel tests: a cRenderDX opened on the
+// headless device as the program's renderer, a back buffer of the size the test
+// names, and that back buffer read back.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "engine/render/device/DXStages.h"
+#include "engine/render/device/RenderDX.h"
+#include "engine/render/tables/RenderStates.h"
+#include "support/DeviceConfig.h"
+#include "support/HeadlessDevice.h"
+
+namespace test {
+
+class cRenderDXPixels : public ::testing::Test
+{
+protected:
+    cRenderDXPixels(int width, int height) : m_nWidth(width), m_nHeight(height) {}
+
+    // Skips (fails under CI) when the device does not open; a derived SetUp goes on
+    // only when Opened().
+    void SetUp() override
+    {
+        m_pPrevious = g_pRender;
+        m_pRender = new cRenderDX;
+        g_pRender = m_pRender;
+        const tRenderConfig config = DeviceConfig(m_nWidth, m_nHeight);
+        SKIP_WITHOUT_DEVICE(m_pRender->Init(nullptr, &config));
+    }
+    void TearDown() override
+    {
+        m_pRender->Close();
+        delete m_pRender;
+        g_pRender = m_pPrevious;
+    }
+    static bool Opened() { return !IsSkipped() && !HasFatalFailure(); }
+
+    // The back buffer as 0xAARRGGBB words, row 0 the top.
+    std::vector<uint32_t> Back()
+    {
+        namespace pg = platform::gfx;
+        pg::Device* d = g_pDXDevice;
+        pg::Surface* back = nullptr;
+        pg::Surface* image = nullptr;
+        EXPECT_EQ(d->GetBackBuffer(0, &back), pg::D3D_OK);
+        EXPECT_EQ(d->CreateImageSurface(uint32_t(m_nWidth), uint32_t(m_nHeight), pg::D3DFMT_A8R8G8B8, &image),
+                  pg::D3D_OK);
+        EXPECT_EQ(d->CopyRects(back, nullptr, 0, image, nullptr), pg::D3D_OK);
+        std::vector<uint32_t> pixels(size_t(m_nWidth * m_nHeight));
+        pg::tGfxLockedRect locked;
+        EXPECT_EQ(image->LockRect(&locked, nullptr, pg::D3DLOCK_READONLY), pg::D3D_OK);
+        for (int y = 0; y < m_nHeight; ++y)
+            memcpy(&pixels[size_t(y * m_nWidth)], static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch,
+                   size_t(m_nWidth) * 4);
+        image->UnlockRect();
+        image->Release();
+        back->Release();
+        return pixels;
+    }
+
+    const int m_nWidth, m_nHeight;
+    cRender* m_pPrevious = nullptr;
+    cRenderDX* m_pRender = nullptr;
+};
+
+// The render states a plain draw starts from: no depth, no culling, unlit, no fog,
+// no blending, no alpha test.
+inline void DXPlainStates(platform::gfx::Device* d)
+{
+    DXSetRenderState(d, RSI_ZENABLE, 0);
+    DXSetRenderState(d, RSI_CULLMODE, platform::gfx::D3DCULL_NONE);
+    DXSetRenderState(d, RSI_LIGHTING, 0);
+    DXSetRenderState(d, RSI_FOGENABLE, 0);
+    DXSetRenderState(d, RSI_ALPHABLENDENABLE, 0);
+    DXSetRenderState(d, RSI_ALPHATESTENABLE, 0);
+}
+
+} // namespace test
