@@ -1,12 +1,9 @@
 #include "tools/mkcontent/SampleAnimPaks.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/model/ModelAnimPak.h"
 #include "engine/model/ModelFile.h"
-#include "tools/mkcontent/Scratch.h"
+#include "tools/mkcontent/SavedBytes.h"
 #include "tools/mkcontent/Tree.h"
 #include "tools/modelbuilder/SampleAnimPaks.h"
 
@@ -25,22 +22,9 @@ const tPakFolder kFolders[] = {
     { "Tolvar/Objects/Humans/guide1/", { "guide.ap", "boat.ap" } },
 };
 
-std::string ReadWhole(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return in ? bytes.str() : std::string();
-}
-
-// What the pak's Save writes for it, through a scratch file.
 std::string SavedBytes(cModelAnimPak& pak)
 {
-    const cScratchDir scratch;
-    const std::string file = (scratch.Path() / "saved.ap").string();
-    if (scratch.Path().empty() || !pak.Save(file.c_str()))
-        return {};
-    return ReadWhole(file);
+    return SavedThroughScratch("saved.ap", [&](const char* file) { return pak.Save(file); });
 }
 
 void ReadSampleAnimPak(cVerify& verify, const std::string& path)

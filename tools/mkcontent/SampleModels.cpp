@@ -1,7 +1,5 @@
 #include "tools/mkcontent/SampleModels.h"
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "engine/anim/ModelPart.h"
@@ -12,7 +10,7 @@
 #include "tools/mkcontent/LakeWater.h"
 #include "tools/mkcontent/SampleAnimPaks.h"
 #include "tools/mkcontent/SampleSkins.h"
-#include "tools/mkcontent/Scratch.h"
+#include "tools/mkcontent/SavedBytes.h"
 #include "tools/mkcontent/Tree.h"
 #include "tools/modelbuilder/SampleModels.h"
 
@@ -35,22 +33,9 @@ const tSampleModel kModels[] = {
     { "water", "Tolvar/Objects/Lake/water/water.model" },
 };
 
-std::string ReadWhole(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return in ? bytes.str() : std::string();
-}
-
-// What the definition's Save writes for it, through a scratch file.
 std::string SavedBytes(cModelDef& def)
 {
-    const cScratchDir scratch;
-    const std::string file = (scratch.Path() / "saved.model").string();
-    if (scratch.Path().empty() || !def.Save(file.c_str()))
-        return {};
-    return ReadWhole(file);
+    return SavedThroughScratch("saved.model", [&](const char* file) { return def.Save(file); });
 }
 
 void ReadSampleModel(cVerify& verify, const std::string& path)
