@@ -3,6 +3,7 @@
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/model/ModelAnimPak.h"
 #include "engine/model/ModelFile.h"
+#include "tools/mkcontent/ReadBack.h"
 #include "tools/mkcontent/SavedBytes.h"
 #include "tools/mkcontent/Tree.h"
 #include "tools/modelbuilder/SampleAnimPaks.h"
@@ -32,29 +33,9 @@ void ReadSampleAnimPak(cVerify& verify, const std::string& path)
     const std::string spelling = GameSpelling(GameName(path));
     cModelAnimPak pak;
     pak.SetName(std::filesystem::path(path).filename().string().c_str());
-    bool loaded = false;
-    try {
-        cModelFileLoadPak reader(spelling.c_str());
-        if (!reader.IsOk()) {
-            verify.Fault(path, "the file manager does not open " + spelling);
-            return;
-        }
-        loaded = pak.Load(&reader);
-    } catch (const cBackTraceException&) {
-        cDebugSystem::EnableMsgStorage(0);
-        std::string why = "the load raised an error";
-        for (const std::string& line : verify.TakeLog())
-            if (line.find(pak.GetName()) != std::string::npos) {
-                why = line;
-                break;
-            }
-        verify.Fault(path, "MESHMAN refused it: " + why);
+    if (!LoadForVerify(verify, path, spelling, pak.GetName(), "the pak's Load refused it",
+                       [&](cModelFileLoadPak& reader) { return pak.Load(&reader); }))
         return;
-    }
-    if (!loaded) {
-        verify.Fault(path, "the pak's Load refused it");
-        return;
-    }
     uint32_t anims = 0;
     for (uint16_t l = 0; l < pak.GetListCount(); l++)
         anims += pak.GetAnimCount(l);

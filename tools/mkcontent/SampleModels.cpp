@@ -10,6 +10,7 @@
 #include "tools/mkcontent/LakeWater.h"
 #include "tools/mkcontent/SampleAnimPaks.h"
 #include "tools/mkcontent/SampleSkins.h"
+#include "tools/mkcontent/ReadBack.h"
 #include "tools/mkcontent/SavedBytes.h"
 #include "tools/mkcontent/Tree.h"
 #include "tools/modelbuilder/SampleModels.h"
@@ -43,31 +44,12 @@ void ReadSampleModel(cVerify& verify, const std::string& path)
     const std::string spelling = GameSpelling(GameName(path));
     cModelDef def;
     def.SetName(spelling.c_str());
-    bool loaded = false;
-    try {
-        cModelFileLoadPak reader(spelling.c_str());
-        if (!reader.IsOk()) {
-            verify.Fault(path, "the file manager does not open " + spelling);
-            return;
-        }
-        reader.SetFileName(def.GetName());
-        loaded = def.Load(&reader);
-    } catch (const cBackTraceException&) {
-        cDebugSystem::EnableMsgStorage(0);
-        // The refusal is the channel's line that names the model.
-        std::string why = "the load raised an error";
-        for (const std::string& line : verify.TakeLog())
-            if (line.find(def.GetName()) != std::string::npos) {
-                why = line;
-                break;
-            }
-        verify.Fault(path, "MESHMAN refused it: " + why);
+    if (!LoadForVerify(verify, path, spelling, def.GetName(), "the definition's Load refused it",
+                       [&](cModelFileLoadPak& reader) {
+                           reader.SetFileName(def.GetName());
+                           return def.Load(&reader);
+                       }))
         return;
-    }
-    if (!loaded) {
-        verify.Fault(path, "the definition's Load refused it");
-        return;
-    }
     if (def.GetPartCount() == 0)
         verify.Fault(path, "the model has no part");
     for (uint16_t i = 0; i < def.GetPartCount(); i++) {
