@@ -1,12 +1,10 @@
 #include "tools/mkcontent/SampleAnimPaks.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/model/ModelAnimPak.h"
 #include "engine/model/ModelFile.h"
-#include "tools/mkcontent/Scratch.h"
+#include "tools/mkcontent/ReadBack.h"
+#include "tools/mkcontent/SavedBytes.h"
 #include "tools/mkcontent/Tree.h"
 #include "tools/modelbuilder/SampleAnimPaks.h"
 
@@ -25,22 +23,9 @@ const tPakFolder kFolders[] = {
     { "Tolvar/Objects/Humans/guide1/", { "guide.ap", "boat.ap" } },
 };
 
-std::string ReadWhole(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return in ? bytes.str() : std::string();
-}
-
-// What the pak's Save writes for it, through a scratch file.
 std::string SavedBytes(cModelAnimPak& pak)
 {
-    const cScratchDir scratch;
-    const std::string file = (scratch.Path() / "saved.ap").string();
-    if (scratch.Path().empty() || !pak.Save(file.c_str()))
-        return {};
-    return ReadWhole(file);
+    return SavedThroughScratch("saved.ap", [&](const char* file) { return pak.Save(file); });
 }
 
 void ReadSampleAnimPak(cVerify& verify, const std::string& path)
@@ -48,29 +33,9 @@ void ReadSampleAnimPak(cVerify& verify, const std::string& path)
     const std::string spelling = GameSpelling(GameName(path));
     cModelAnimPak pak;
     pak.SetName(std::filesystem::path(path).filename().string().c_str());
-    bool loaded = false;
-    try {
-        cModelFileLoadPak reader(spelling.c_str());
-        if (!reader.IsOk()) {
-            verify.Fault(path, "the file manager does not open " + spelling);
-            return;
-        }
-        loaded = pak.Load(&reader);
-    } catch (const cBackTraceException&) {
-        cDebugSystem::EnableMsgStorage(0);
-        std::string why = "the load raised an error";
-        for (const std::string& line : verify.TakeLog())
-            if (line.find(pak.GetName()) != std::string::npos) {
-                why = line;
-                break;
-            }
-        verify.Fault(path, "MESHMAN refused it: " + why);
+    if (!LoadForVerify(verify, path, spelling, pak.GetName(), "the pak's Load refused it",
+                       [&](cModelFileLoadPak& reader) { return pak.Load(&reader); }))
         return;
-    }
-    if (!loaded) {
-        verify.Fault(path, "the pak's Load refused it");
-        return;
-    }
     uint32_t anims = 0;
     for (uint16_t l = 0; l < pak.GetListCount(); l++)
         anims += pak.GetAnimCount(l);

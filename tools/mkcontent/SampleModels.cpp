@@ -1,7 +1,5 @@
 #include "tools/mkcontent/SampleModels.h"
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "engine/anim/ModelPart.h"
@@ -12,7 +10,8 @@
 #include "tools/mkcontent/LakeWater.h"
 #include "tools/mkcontent/SampleAnimPaks.h"
 #include "tools/mkcontent/SampleSkins.h"
-#include "tools/mkcontent/Scratch.h"
+#include "tools/mkcontent/ReadBack.h"
+#include "tools/mkcontent/SavedBytes.h"
 #include "tools/mkcontent/Tree.h"
 #include "tools/modelbuilder/SampleModels.h"
 
@@ -35,22 +34,9 @@ const tSampleModel kModels[] = {
     { "water", "Tolvar/Objects/Lake/water/water.model" },
 };
 
-std::string ReadWhole(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return in ? bytes.str() : std::string();
-}
-
-// What the definition's Save writes for it, through a scratch file.
 std::string SavedBytes(cModelDef& def)
 {
-    const cScratchDir scratch;
-    const std::string file = (scratch.Path() / "saved.model").string();
-    if (scratch.Path().empty() || !def.Save(file.c_str()))
-        return {};
-    return ReadWhole(file);
+    return SavedThroughScratch("saved.model", [&](const char* file) { return def.Save(file); });
 }
 
 void ReadSampleModel(cVerify& verify, const std::string& path)
@@ -58,31 +44,12 @@ void ReadSampleModel(cVerify& verify, const std::string& path)
     const std::string spelling = GameSpelling(GameName(path));
     cModelDef def;
     def.SetName(spelling.c_str());
-    bool loaded = false;
-    try {
-        cModelFileLoadPak reader(spelling.c_str());
-        if (!reader.IsOk()) {
-            verify.Fault(path, "the file manager does not open " + spelling);
-            return;
-        }
-        reader.SetFileName(def.GetName());
-        loaded = def.Load(&reader);
-    } catch (const cBackTraceException&) {
-        cDebugSystem::EnableMsgStorage(0);
-        // The refusal is the channel's line that names the model.
-        std::string why = "the load raised an error";
-        for (const std::string& line : verify.TakeLog())
-            if (line.find(def.GetName()) != std::string::npos) {
-                why = line;
-                break;
-            }
-        verify.Fault(path, "MESHMAN refused it: " + why);
+    if (!LoadForVerify(verify, path, spelling, def.GetName(), "the definition's Load refused it",
+                       [&](cModelFileLoadPak& reader) {
+                           reader.SetFileName(def.GetName());
+                           return def.Load(&reader);
+                       }))
         return;
-    }
-    if (!loaded) {
-        verify.Fault(path, "the definition's Load refused it");
-        return;
-    }
     if (def.GetPartCount() == 0)
         verify.Fault(path, "the model has no part");
     for (uint16_t i = 0; i < def.GetPartCount(); i++) {

@@ -1,8 +1,5 @@
 #include "tools/mkcontent/SampleSkins.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "engine/anim/ModelPart.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/model/BoneSkeleton.h"
@@ -14,7 +11,7 @@
 #include "engine/model/ModelSkin.h"
 #include "engine/model/ModelUtil.h"
 #include "tools/mkcontent/EngineLog.h"
-#include "tools/mkcontent/Scratch.h"
+#include "tools/mkcontent/SavedBytes.h"
 #include "tools/mkcontent/Tree.h"
 #include "tools/modelbuilder/SampleModels.h"
 #include "tools/modelbuilder/SampleSkins.h"
@@ -41,22 +38,9 @@ const tSampleSkin kSkins[] = {
     { "fish", "Tolvar/Objects/Fish/lbass/lbass.skin", "lbass.model", "Objects/Fish/lbass/lbass.skin" },
 };
 
-std::string ReadWhole(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return in ? bytes.str() : std::string();
-}
-
-// What the skin's Save writes for it, through a scratch file.
 std::string SavedBytes(cModelSkin& skin, const std::string& modelFile)
 {
-    const cScratchDir scratch;
-    const std::string file = (scratch.Path() / "saved.skin").string();
-    if (scratch.Path().empty() || !skin.Save(file.c_str(), modelFile.c_str()))
-        return {};
-    return ReadWhole(file);
+    return SavedThroughScratch("saved.skin", [&](const char* file) { return skin.Save(file, modelFile.c_str()); });
 }
 
 const tSampleSkin* SkinOf(const std::string& path)

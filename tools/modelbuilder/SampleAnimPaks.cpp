@@ -8,6 +8,7 @@
 #include "engine/model/ModelDef.h"
 #include "tools/modelbuilder/ModelBuilder.h"
 #include "tools/modelbuilder/SampleModels.h"
+#include "tools/modelbuilder/SampleSpecs.h"
 
 namespace tools {
 
@@ -77,21 +78,13 @@ std::vector<uint16_t> HumanPartBones()
 
 const std::vector<std::string>& SampleAnimPakNames()
 {
-    static const std::vector<std::string> names = [] {
-        std::vector<std::string> out;
-        for (const tPakSpec& spec : Specs())
-            out.push_back(spec.m_pszName);
-        return out;
-    }();
+    static const std::vector<std::string> names = SpecNames(Specs());
     return names;
 }
 
 void BuildSampleAnimPak(const std::string& name, cModelAnimPak& pak)
 {
-    const tPakSpec* spec = nullptr;
-    for (const tPakSpec& s : Specs())
-        if (name == s.m_pszName)
-            spec = &s;
+    const tPakSpec* spec = FindSpec(Specs(), name);
     if (!spec)
         throw std::invalid_argument("no sample animation pak " + name);
     pak.SetName(spec->m_pszName);

@@ -8,6 +8,7 @@
 #include "engine/model/ModelDataPool.h"
 #include "engine/model/ModelDef.h"
 #include "tools/modelbuilder/ModelBuilder.h"
+#include "tools/modelbuilder/SampleSpecs.h"
 
 namespace tools {
 
@@ -153,25 +154,19 @@ void BuildParts(const tModelSpec& spec, cModelDef& def)
 
 const std::vector<std::string>& SampleModelNames()
 {
-    static const std::vector<std::string> names = [] {
-        std::vector<std::string> out;
-        for (const tModelSpec& spec : Specs())
-            out.push_back(spec.m_pszName);
-        return out;
-    }();
+    static const std::vector<std::string> names = SpecNames(Specs());
     return names;
 }
 
 bool BuildSampleModel(const std::string& name, cModelDef& def)
 {
-    for (const tModelSpec& spec : Specs())
-        if (name == spec.m_pszName) {
-            def.SetName((name + ".model").c_str());
-            BuildSkeleton(spec, def);
-            BuildParts(spec, def);
-            return true;
-        }
-    return false;
+    const tModelSpec* spec = FindSpec(Specs(), name);
+    if (!spec)
+        return false;
+    def.SetName((name + ".model").c_str());
+    BuildSkeleton(*spec, def);
+    BuildParts(*spec, def);
+    return true;
 }
 
 } // namespace tools

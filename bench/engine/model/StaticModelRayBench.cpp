@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "EmbreeScene.h"
 #include "Peers.h"
 #include "engine/core/math/Matrix.h"
 #include "engine/core/math/RayHit.h"
@@ -28,9 +29,6 @@
 #include "engine/model/ModelStatic.h"
 #include "support/RayMesh.h"
 
-#ifdef TOLVAR_BENCH_EMBREE
-#include <embree3/rtcore.h>
-#endif
 
 namespace {
 
@@ -197,70 +195,18 @@ void MeasureModel(benchmark::State& state, int triangles)
 }
 
 #ifdef TOLVAR_BENCH_EMBREE
-struct tEmbreeScene
+using bench::tEmbreeScene;
+
+float PeerDistance(const tEmbreeScene& scene, const tSegment& seg)
 {
-    RTCDevice m_Device = nullptr;
-    RTCScene m_Scene = nullptr;
-
-    explicit tEmbreeScene(const tModelRays& rays)
-    {
-        m_Device = rtcNewDevice("threads=1");
-        if (!m_Device)
-            return;
-        RTCGeometry geometry = rtcNewGeometry(m_Device, RTC_GEOMETRY_TYPE_TRIANGLE);
-        const size_t n = rays.Triangles();
-        auto* vertices = static_cast<float*>(
-            rtcSetNewGeometryBuffer(geometry, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT3, 3 * sizeof(float), 3 * n));
-        auto* indexes = static_cast<unsigned*>(
-            rtcSetNewGeometryBuffer(geometry, RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3, 3 * sizeof(unsigned), n));
-        memcpy(vertices, rays.m_World.data(), rays.m_World.size() * sizeof(float));
-        for (unsigned i = 0; i < 3 * n; ++i)
-            indexes[i] = i;
-        rtcCommitGeometry(geometry);
-        m_Scene = rtcNewScene(m_Device);
-        rtcAttachGeometry(m_Scene, geometry);
-        rtcReleaseGeometry(geometry);
-        rtcCommitScene(m_Scene);
-    }
-    ~tEmbreeScene()
-    {
-        if (m_Scene)
-            rtcReleaseScene(m_Scene);
-        if (m_Device)
-            rtcReleaseDevice(m_Device);
-    }
-    tEmbreeScene(const tEmbreeScene&) = delete;
-    tEmbreeScene& operator=(const tEmbreeScene&) = delete;
-
-    float Distance(const tSegment& seg) const
-    {
-        RTCIntersectContext context;
-        rtcInitIntersectContext(&context);
-        RTCRayHit rh;
-        const float dx = seg.m_End.x - seg.m_Start.x, dy = seg.m_End.y - seg.m_Start.y, dz = seg.m_End.z - seg.m_Start.z;
-        const float length = std::sqrt(dx * dx + dy * dy + dz * dz);
-        rh.ray.org_x = seg.m_Start.x;
-        rh.ray.org_y = seg.m_Start.y;
-        rh.ray.org_z = seg.m_Start.z;
-        rh.ray.dir_x = dx / length;
-        rh.ray.dir_y = dy / length;
-        rh.ray.dir_z = dz / length;
-        rh.ray.tnear = 0.0f;
-        rh.ray.tfar = length;
-        rh.ray.time = 0.0f;
-        rh.ray.mask = 0xFFFFFFFFu;
-        rh.ray.id = 0;
-        rh.ray.flags = 0;
-        rh.hit.geomID = RTC_INVALID_GEOMETRY_ID;
-        rh.hit.instID[0] = RTC_INVALID_GEOMETRY_ID;
-        rtcIntersect1(m_Scene, &context, &rh);
-        return rh.hit.geomID == RTC_INVALID_GEOMETRY_ID ? -1.0f : rh.ray.tfar;
-    }
-};
+    const float dx = seg.m_End.x - seg.m_Start.x, dy = seg.m_End.y - seg.m_Start.y, dz = seg.m_End.z - seg.m_Start.z;
+    const float length = std::sqrt(dx * dx + dy * dy + dz * dz);
+    return scene.Distance(seg.m_Start, tVect3(dx / length, dy / length, dz / length), length);
+}
 
 tEmbreeScene& Scene(int triangles)
 {
-    static tEmbreeScene small(Rays(256)), large(Rays(1024));
+    static tEmbreeScene small(Rays(256).m_World), large(Rays(1024).m_World);
     return triangles == 256 ? small : large;
 }
 
@@ -282,7 +228,7 @@ const char* Disagreement(int triangles)
         for (size_t i = 0; i < rays.m_Segments.size() && why[k].empty(); ++i) {
             int result = 0;
             const float ours = rays.Ours(rays.m_Segments[i], &result);
-            const float peer = scene.Distance(rays.m_Segments[i]);
+            const float peer = PeerDistance(scene, rays.m_Segments[i]);
             hits += ours >= 0.0f;
             if ((ours < 0.0f) != (peer < 0.0f) || (ours >= 0.0f && std::fabs(ours - peer) > MATCH)) {
                 char line[256];
@@ -316,7 +262,7 @@ void MeasureEmbree(benchmark::State& state, int triangles)
     const tEmbreeScene& scene = Scene(triangles);
     for (auto _ : state)
         for (const tSegment& seg : rays.m_Segments)
-            benchmark::DoNotOptimize(scene.Distance(seg));
+            benchmark::DoNotOptimize(PeerDistance(scene, seg));
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(rays.m_Segments.size()));
     state.counters["triangles"] = double(rays.Triangles());
 }

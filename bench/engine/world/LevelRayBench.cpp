@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "EmbreeScene.h"
 #include "Peers.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/MemFile.h"
@@ -22,9 +23,6 @@
 #include "engine/world/BspTree.h"
 #include "tools/levelbuilder/LevelBuilder.h"
 
-#ifdef TOLVAR_BENCH_EMBREE
-#include <embree3/rtcore.h>
-#endif
 
 namespace {
 
@@ -390,79 +388,24 @@ float OurDistance(tLevelRays& rays, const tSegment& seg, int* result, tRayHit* o
     return VecLength(&v);
 }
 
-// The same faces in an Embree scene on one thread.
-struct tEmbreeScene
+using bench::tEmbreeScene;
+
+float PeerDistance(const tEmbreeScene& scene, const tSegment& seg, unsigned* triangle = nullptr)
 {
-    RTCDevice m_Device = nullptr;
-    RTCScene m_Scene = nullptr;
-    std::string m_Why;
-
-    explicit tEmbreeScene(const tLevelRays& rays)
-    {
-        m_Device = rtcNewDevice("threads=1");
-        if (!m_Device) {
-            m_Why = "no Embree device";
-            return;
-        }
-        RTCGeometry geometry = rtcNewGeometry(m_Device, RTC_GEOMETRY_TYPE_TRIANGLE);
-        const size_t n = rays.m_Triangles.size();
-        auto* vertices = static_cast<float*>(
-            rtcSetNewGeometryBuffer(geometry, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT3, 3 * sizeof(float), 3 * n));
-        auto* indexes = static_cast<unsigned*>(
-            rtcSetNewGeometryBuffer(geometry, RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3, 3 * sizeof(unsigned), n));
-        for (size_t i = 0; i < n; ++i) {
-            for (int k = 0; k < 9; ++k)
-                vertices[9 * i + size_t(k)] = rays.m_Triangles[i][size_t(k)];
-            for (unsigned k = 0; k < 3; ++k)
-                indexes[3 * i + k] = unsigned(3 * i + k);
-        }
-        rtcCommitGeometry(geometry);
-        m_Scene = rtcNewScene(m_Device);
-        rtcAttachGeometry(m_Scene, geometry);
-        rtcReleaseGeometry(geometry);
-        rtcCommitScene(m_Scene);
-    }
-    ~tEmbreeScene()
-    {
-        if (m_Scene)
-            rtcReleaseScene(m_Scene);
-        if (m_Device)
-            rtcReleaseDevice(m_Device);
-    }
-    tEmbreeScene(const tEmbreeScene&) = delete;
-    tEmbreeScene& operator=(const tEmbreeScene&) = delete;
-
-    float Distance(const tSegment& seg, unsigned* triangle = nullptr) const
-    {
-        RTCIntersectContext context;
-        rtcInitIntersectContext(&context);
-        RTCRayHit rh;
-        rh.ray.org_x = seg.m_Start.x;
-        rh.ray.org_y = seg.m_Start.y;
-        rh.ray.org_z = seg.m_Start.z;
-        rh.ray.dir_x = seg.m_Dir.x;
-        rh.ray.dir_y = seg.m_Dir.y;
-        rh.ray.dir_z = seg.m_Dir.z;
-        rh.ray.tnear = 0.0f;
-        rh.ray.tfar = seg.m_fLength;
-        rh.ray.time = 0.0f;
-        rh.ray.mask = 0xFFFFFFFFu;
-        rh.ray.id = 0;
-        rh.ray.flags = 0;
-        rh.hit.geomID = RTC_INVALID_GEOMETRY_ID;
-        rh.hit.instID[0] = RTC_INVALID_GEOMETRY_ID;
-        rtcIntersect1(m_Scene, &context, &rh);
-        if (triangle)
-            *triangle = rh.hit.primID;
-        return rh.hit.geomID == RTC_INVALID_GEOMETRY_ID ? -1.0f : rh.ray.tfar;
-    }
-};
+    return scene.Distance(seg.m_Start, seg.m_Dir, seg.m_fLength, triangle);
+}
 
 int s_nGrazes = 0;
 
 tEmbreeScene& Scene()
 {
-    static tEmbreeScene scene(Rays());
+    // The same faces, as the level's triangles in a row.
+    static tEmbreeScene scene([] {
+        std::vector<float> row;
+        for (const std::array<float, 9>& tri : Rays().m_Triangles)
+            row.insert(row.end(), tri.begin(), tri.end());
+        return row;
+    }());
     return scene;
 }
 
@@ -508,7 +451,7 @@ bool Agree(std::string& why, int* grazes)
         tRayHit hit{};
         const float ours = OurDistance(rays, seg, &result, &hit);
         unsigned triangle = 0;
-        const float peer = scene.Distance(seg, &triangle);
+        const float peer = PeerDistance(scene, seg, &triangle);
         hits += ours >= 0.0f;
         const bool same = result != -1 && ((ours < 0.0f && peer < 0.0f) ||
                                            (ours >= 0.0f && peer >= 0.0f && std::fabs(ours - peer) <= MATCH));
@@ -546,7 +489,7 @@ const char* Disagreement()
     static const bool agree = Rays().m_bOk && Scene().m_Scene && Agree(why, &s_nGrazes);
     if (agree)
         return nullptr;
-    return !Rays().m_bOk ? Rays().m_Why.c_str() : (!Scene().m_Scene ? Scene().m_Why.c_str() : why.c_str());
+    return !Rays().m_bOk ? Rays().m_Why.c_str() : (!Scene().m_Scene ? "no Embree device" : why.c_str());
 }
 
 void MeasureEmbree(benchmark::State& state)
@@ -559,7 +502,7 @@ void MeasureEmbree(benchmark::State& state)
     tEmbreeScene& scene = Scene();
     for (auto _ : state)
         for (const tSegment& seg : rays.m_Segments)
-            benchmark::DoNotOptimize(scene.Distance(seg));
+            benchmark::DoNotOptimize(PeerDistance(scene, seg));
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(rays.m_Segments.size()));
     state.counters["triangles"] = double(rays.m_Triangles.size());
     state.counters["grazes"] = double(s_nGrazes);

@@ -1,11 +1,7 @@
 #include "engine/model/ModelAnimPak.h"
 
-#include <string>
-
 #include "engine/core/debug/DebugSystem.h"
-#include "engine/core/io/PakStream.h"
 #include "engine/model/ModelFile.h"
-#include "platform/system/FileSystem.h"
 
 cModelReplicator cModelAnimPak::s_Replicator("ModelAnimPak", cModelAnimPak::CreateModel, nullptr);
 
@@ -232,16 +228,8 @@ bool cModelAnimPak::Save(const char* fileName)
         Printf(CH_MESHMAN, "Animation pak %s not saved: no file name\n", GetName());
         return false;
     }
-    const std::string beside = std::string(fileName) + ".new";
-    bool written = false;
-    // The writer asserts on a file it cannot create: that is a failed save here.
-    if (FILE* probe = PakFopen(beside.c_str(), "wb")) {
-        PakFclose(probe);
-        cModelFileSaveStd writer(beside.c_str());
-        written = Write(&writer) && writer.Close();
-    }
-    if (!written || !FsRename(beside.c_str(), fileName)) {
-        FsRemove(beside.c_str());
+    const bool saved = SaveModelFileBeside(fileName, [&](cModelFileSave* writer) { return Write(writer); });
+    if (!saved) {
         Printf(CH_MESHMAN, "Animation pak %s not saved to %s\n", GetName(), fileName);
         return false;
     }

@@ -17,8 +17,6 @@
 #include "engine/model/ModelReplicator.h"
 #include "engine/model/ModelSkin.h"
 #include "engine/model/ModelUtil.h"
-#include "engine/core/io/PakStream.h"
-#include "platform/system/FileSystem.h"
 
 namespace {
 
@@ -191,16 +189,8 @@ bool cModelDef::Save(const char* fileName)
         Printf(CH_MESHMAN, "Model %s not saved: no file name\n", GetName());
         return false;
     }
-    const std::string beside = std::string(fileName) + ".new";
-    bool written = false;
-    // The writer asserts on a file it cannot create: that is a failed save here.
-    if (FILE* probe = PakFopen(beside.c_str(), "wb")) {
-        PakFclose(probe);
-        cModelFileSaveStd writer(beside.c_str());
-        written = Write(&writer) && writer.Close();
-    }
-    if (!written || !FsRename(beside.c_str(), fileName)) {
-        FsRemove(beside.c_str());
+    const bool saved = SaveModelFileBeside(fileName, [&](cModelFileSave* writer) { return Write(writer); });
+    if (!saved) {
         Printf(CH_MESHMAN, "Model %s not saved to %s\n", GetName(), fileName);
         return false;
     }

@@ -4,11 +4,13 @@
 
 #include <cstdarg>
 #include <cstring>
+#include <string>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/File.h"
 #include "engine/core/io/FileManager.h"
 #include "engine/core/io/PakStream.h"
+#include "platform/system/FileSystem.h"
 
 namespace {
 
@@ -330,6 +332,23 @@ uint32_t cModelFileSaveStd::GetPos()
 bool cModelFileSaveStd::WriteMem(const void* buffer, uint32_t count)
 {
     return m_pFile && PakFwrite(buffer, count, 1, m_pFile) == 1;
+}
+
+bool SaveModelFileBeside(const char* fileName, const std::function<bool(cModelFileSave*)>& write)
+{
+    const std::string beside = std::string(fileName) + ".new";
+    bool written = false;
+    // The writer asserts on a file it cannot create: that is a failed save here.
+    if (FILE* probe = PakFopen(beside.c_str(), "wb")) {
+        PakFclose(probe);
+        cModelFileSaveStd writer(beside.c_str());
+        written = write(&writer) && writer.Close();
+    }
+    if (!written || !FsRename(beside.c_str(), fileName)) {
+        FsRemove(beside.c_str());
+        return false;
+    }
+    return true;
 }
 
 bool cModelFileSaveMem::SetPos(uint32_t offset)

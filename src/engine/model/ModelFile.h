@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 class cFile;
@@ -179,6 +180,10 @@ public:
 private:
     FILE* m_pFile = nullptr;
 };
+
+// Writes a model file through write into a file beside fileName, then renames it
+// over fileName: a failed save leaves the old file as it was and no file beside it.
+bool SaveModelFileBeside(const char* fileName, const std::function<bool(cModelFileSave*)>& write);
 
 // Writes into a growing block in memory (tests and tools).
 class cModelFileSaveMem : public cModelFileSave

@@ -5,7 +5,6 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/FileManager.h"
-#include "engine/core/io/PakStream.h"
 #include "engine/model/BoneSkeleton.h"
 #include "engine/model/Mesh.h"
 #include "engine/model/ModelDef.h"
@@ -15,7 +14,6 @@
 #include "engine/model/ModelManager.h"
 #include "engine/model/ModelReplicator.h"
 #include "engine/model/ModelUtil.h"
-#include "platform/system/FileSystem.h"
 
 namespace {
 
@@ -307,16 +305,8 @@ bool cModelSkin::Save(const char* fileName, const char* modelName)
         return false;
     }
     CheckForSave(fileName);
-    const std::string beside = std::string(fileName) + ".new";
-    bool written = false;
-    // The writer asserts on a file it cannot create: that is a failed save here.
-    if (FILE* probe = PakFopen(beside.c_str(), "wb")) {
-        PakFclose(probe);
-        cModelFileSaveStd writer(beside.c_str());
-        written = Write(&writer, modelName) && writer.Close();
-    }
-    if (!written || !FsRename(beside.c_str(), fileName)) {
-        FsRemove(beside.c_str());
+    const bool saved = SaveModelFileBeside(fileName, [&](cModelFileSave* writer) { return Write(writer, modelName); });
+    if (!saved) {
         Printf(CH_MESHMAN, "Skin %s not saved to %s\n", GetName(), fileName);
         return false;
     }

@@ -21,6 +21,7 @@
 #include "engine/model/ModelMakeup.h"
 #include "engine/model/ModelManager.h"
 #include "engine/model/ModelSkin.h"
+#include "support/BoneSkeletons.h"
 #include "support/Files.h"
 #include "support/LogCapture.h"
 #include "support/ModelFakes.h"
@@ -30,21 +31,6 @@
 namespace {
 
 using tBytes = std::vector<uint8_t>;
-
-cBoneSkeleton* Skeleton(const std::vector<const char*>& names)
-{
-    auto* skeleton = static_cast<cBoneSkeleton*>(cBoneSkeleton::CreateModel());
-    for (const char* name : names) {
-        auto* bone = static_cast<cBoneStatic*>(cBoneStatic::CreateModel());
-        skeleton->AddBone(bone);
-        bone->m_pSkeleton = skeleton;
-        bone->SetName(name);
-        if (skeleton->GetBoneCount() > 1)
-            skeleton->BoneAt(0)->AddChild(bone);
-    }
-    skeleton->Rebuild();
-    return skeleton;
-}
 
 // A model manager holding the definition "/t/t.model" (bones "root", "arm"),
 // current while it lives, with shaders of any name.
@@ -59,7 +45,7 @@ protected:
         g_pShaderManager = &m_Shaders;
         m_pDef = new cModelDef;
         m_pDef->SetName("/t/t.model");
-        m_pDef->m_pSkeleton = Skeleton({ "root", "arm" });
+        m_pDef->m_pSkeleton = test::NamedSkeleton({ "root", "arm" });
         m_Models.AddModelDef(m_pDef, m_Models.GetModelDefCount());
     }
     void TearDown() override
@@ -187,7 +173,7 @@ TEST_F(ModelSkinTest, SavedSkinLoadsBackAndSavesTheSameBytes)
     m_pDef->RemoveSkin(skin);
 
     // Extra bones join the definition's skeleton under their parent.
-    made->m_pSkeletonSizes = Skeleton({ "root", "extra" });
+    made->m_pSkeletonSizes = test::NamedSkeleton({ "root", "extra" });
     skin = Loaded(Written(made), &ok);
     ASSERT_TRUE(ok);
     ASSERT_NE(skin->m_pSkeletonSizes, nullptr);
@@ -200,7 +186,7 @@ TEST_F(ModelSkinTest, SavedSkinLoadsBackAndSavesTheSameBytes)
 TEST_F(ModelSkinTest, ClonesFollowFlagBitZeroAndLeaveTheSourceWhole)
 {
     cModelSkin* skin = Made(2);
-    skin->m_pSkeletonSizes = Skeleton({ "root" });
+    skin->m_pSkeletonSizes = test::NamedSkeleton({ "root" });
     m_Made.clear();
     m_pDef->AddSkin(skin);
     EXPECT_EQ(skin->Clone(), skin);

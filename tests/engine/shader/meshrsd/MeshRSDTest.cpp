@@ -20,6 +20,7 @@
 #include "engine/render/pipeline/RenderPipeline.h"
 #include "engine/render/pipeline/RenderPipelineReplicator.h"
 #include "engine/shader/rsd/RSDPertRRDX.h"
+#include "support/BoneSkeletons.h"
 #include "support/WaterStreams.h"
 #include "support/ModelFakes.h"
 #include "support/ShaderWorld.h"
@@ -261,16 +262,7 @@ TEST_F(MeshRSD, ASkinFileCarriesItAndItsStream)
     g_pShaderManager = &shaders;
     auto* def = new cModelDef;
     def->SetName("/lake/water.model");
-    auto* skeleton = static_cast<cBoneSkeleton*>(cBoneSkeleton::CreateModel());
-    for (const char* name : { "root", "water" }) {
-        auto* bone = static_cast<cBoneStatic*>(cBoneStatic::CreateModel());
-        skeleton->AddBone(bone);
-        bone->m_pSkeleton = skeleton;
-        bone->SetName(name);
-        if (skeleton->GetBoneCount() > 1)
-            skeleton->BoneAt(0)->AddChild(bone);
-    }
-    skeleton->Rebuild();
+    cBoneSkeleton* skeleton = test::NamedSkeleton({ "root", "water" });
     def->m_pSkeleton = skeleton;
     models.AddModelDef(def, models.GetModelDefCount());
 
