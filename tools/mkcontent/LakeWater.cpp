@@ -1,8 +1,6 @@
 #include "tools/mkcontent/LakeWater.h"
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "engine/core/data/DataItem.h"
 #include "engine/core/debug/DebugSystem.h"
@@ -16,6 +14,7 @@
 #include "engine/shader/meshrsd/MeshRSD.h"
 #include "engine/shader/rsd/RSDPertRRDX.h"
 #include "tools/mkcontent/EngineLog.h"
+#include "tools/mkcontent/SavedBytes.h"
 #include "tools/mkcontent/Scratch.h"
 #include "tools/mkcontent/Tree.h"
 #include "tools/modelbuilder/SampleModels.h"
@@ -77,21 +76,9 @@ std::unique_ptr<cDataItemNode> GridTree()
     return root;
 }
 
-std::string ReadWhole(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return in ? bytes.str() : std::string();
-}
-
 std::string SavedBytes(cModelSkin& skin)
 {
-    const cScratchDir scratch;
-    const std::string file = (scratch.Path() / "saved.skin").string();
-    if (scratch.Path().empty() || !skin.Save(file.c_str(), kModelFile))
-        return {};
-    return ReadWhole(file);
+    return SavedThroughScratch("saved.skin", [&](const char* file) { return skin.Save(file, kModelFile); });
 }
 
 void ReadLakeWater(cVerify& verify, const std::string& path)
