@@ -23,7 +23,7 @@
 #include "engine/world/BspRain.h"
 #include "engine/world/BspTree.h"
 #include "tools/levelbuilder/LevelBuilder.h"
-#include "tools/mkcontent/Scratch.h"
+#include "tools/mkcontent/SavedBytes.h"
 #include "tools/mkcontent/Sources.h"
 #include "tools/mkcontent/Tree.h"
 #include "tools/mkcontent/Verify.h"
@@ -106,26 +106,15 @@ bool WriteShaderRooms(cContentTree& tree, const fs::path& sources)
 constexpr const char* kBoxPairModelPath = "Tolvar/Objects/Static/boxpair/boxpair.model";
 constexpr const char* kBoxPairSkinPath = "Tolvar/Objects/Static/boxpair/boxpair.skin";
 
-// What the engine's own writer puts in a scratch file.
-template <class Save>
-std::string ScratchBytes(const char* name, Save save)
-{
-    const cScratchDir scratch;
-    const fs::path file = scratch.Path() / name;
-    if (scratch.Path().empty() || !save(file.string().c_str()))
-        return {};
-    return ReadBytes(file);
-}
-
 bool WriteBoxPair(cContentTree& tree)
 {
     cModelDef def;
     tools::BuildBoxPairModel(def);
-    const std::string model = ScratchBytes("boxpair.model", [&](const char* file) { return def.Save(file); });
+    const std::string model = SavedThroughScratch("boxpair.model", [&](const char* file) { return def.Save(file); });
     cModelSkin skin;
     tools::BuildBoxPairSkin(def, skin);
     const std::string bytes =
-        ScratchBytes("boxpair.skin", [&](const char* file) { return skin.Save(file, tools::kBoxPairModel); });
+        SavedThroughScratch("boxpair.skin", [&](const char* file) { return skin.Save(file, tools::kBoxPairModel); });
     if (model.empty() || bytes.empty())
         return tree.Fail(std::string(kBoxPairSkinPath) + ": the static model could not be built and saved");
     return tree.Write(kBoxPairModelPath, model) && tree.Write(kBoxPairSkinPath, bytes);
@@ -164,7 +153,7 @@ void ReadBoxPair(cVerify& verify, const std::string& path)
     std::string bytes;
     verify.ReadThroughFiles(GameName(path), bytes);
     const std::string again =
-        ScratchBytes("boxpair.skin", [&](const char* file) { return skin->Save(file, tools::kBoxPairModel); });
+        SavedThroughScratch("boxpair.skin", [&](const char* file) { return skin->Save(file, tools::kBoxPairModel); });
     if (again != bytes)
         verify.Fault(path, "saved again, the skin differs from the file");
 }
