@@ -5,6 +5,7 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/ByteStream.h"
+#include "engine/core/io/StreamIO.h"
 #include "game/core/MenuManager.h"
 #include "game/net/GameMessages.h"
 
@@ -28,17 +29,13 @@ constexpr int32_t kMaxSavedRecords = 4096;
 template <typename T>
 void Put(cStream& stream, const T& value)
 {
-    stream.InternalWrite(int(sizeof(T)), &value);
+    StreamWrite(&stream, &value, int(sizeof(T)));
 }
 
-// Streams differ in what a read answers: the bytes left decide.
 template <typename T>
 bool Take(cStream& stream, T& value)
 {
-    if (stream.GetSize() - stream.GetPos() < int(sizeof(T)))
-        return false;
-    stream.InternalRead(int(sizeof(T)), &value);
-    return true;
+    return StreamRead(&stream, &value, int(sizeof(T)));
 }
 
 struct tSaveBody
@@ -100,9 +97,7 @@ bool cProfileManager::LoadGame(cStream& stream)
 void cProfileManager::FillSavedProfiles()
 {
     guard(cProfileManager::FillSavedProfiles);
-    if (!m_pSavedProfiles)
-        m_pSavedProfiles = new std::vector<tSavedProfile>;
-    m_pSavedProfiles->clear();
+    m_SavedProfiles.emplace();
     m_bRebuildSavedProfiles = false;
     if (!g_pMenuManager)
         return;
@@ -110,16 +105,16 @@ void cProfileManager::FillSavedProfiles()
         cByteStream stream;
         tSaveBody body;
         if (g_pMenuManager->LoadPC(slot, stream) == SAVE_CODE_LOADED && TakeBody(stream, body))
-            m_pSavedProfiles->push_back({ slot, int(body.m_Scores.size()) });
+            m_SavedProfiles->push_back({ slot, int(body.m_Scores.size()) });
     }
     unguard;
 }
 
 bool cProfileManager::HasSavedScores()
 {
-    if (!m_pSavedProfiles || m_bRebuildSavedProfiles)
+    if (!m_SavedProfiles || m_bRebuildSavedProfiles)
         FillSavedProfiles();
-    return std::any_of(m_pSavedProfiles->begin(), m_pSavedProfiles->end(),
+    return std::any_of(m_SavedProfiles->begin(), m_SavedProfiles->end(),
                        [](const tSavedProfile& saved) { return saved.m_nScores > 0; });
 }
 

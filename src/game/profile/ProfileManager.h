@@ -9,6 +9,7 @@
 // the scores and the total score; the saved-profile list knows each slot's scores.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -93,14 +94,9 @@ public:
     uint8_t m_byNewTournamentUnlocked = 0;
     uint8_t m_byNewRodUnlocked = 0;
     uint8_t m_byNewLureUnlocked = 0;
-    // Null until the first listing; the flag asks for a new one.
-    std::vector<tSavedProfile>* m_pSavedProfiles = nullptr;
+    // None until the first listing; the flag asks for a new one.
+    std::optional<std::vector<tSavedProfile>> m_SavedProfiles;
     bool m_bRebuildSavedProfiles = false;
-
-    cProfileManager() = default;
-    ~cProfileManager() override { delete m_pSavedProfiles; }
-    cProfileManager(const cProfileManager&) = delete;
-    cProfileManager& operator=(const cProfileManager&) = delete;
 
     // The last result the server sent.
     struct tResult
