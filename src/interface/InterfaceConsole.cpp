@@ -67,8 +67,7 @@ int Wrap(long long value, int count)
 
 cConsoleVar* Var(const char* name)
 {
-    cConsoleSlot* slot = g_pConsole ? g_pConsole->FindSlot(name) : nullptr;
-    return slot && slot->GetSlotType() == SLOT_VARIABLE ? static_cast<cConsoleVar*>(slot) : nullptr;
+    return g_pConsole ? g_pConsole->FindVar(name) : nullptr;
 }
 
 // Adds step x unit to the variable, held within the bounds.

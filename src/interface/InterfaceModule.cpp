@@ -44,8 +44,7 @@ const tSaveVar* SaveVars()
 // True while the console links the advanced-sky option: its value is the player's.
 bool AdvancedSkyLinked()
 {
-    const cConsoleSlot* slot = g_pConsole ? g_pConsole->FindSlot("mod_advsky") : nullptr;
-    return slot && slot->GetSlotType() == SLOT_VARIABLE;
+    return g_pConsole && g_pConsole->FindVar("mod_advsky");
 }
 
 cBaseManager* GetMenuManager()

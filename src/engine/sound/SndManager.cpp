@@ -34,8 +34,7 @@ cSndDrv* MakeDevice()
 
 cConsoleSlot* FindVar(const char* name)
 {
-    cConsoleSlot* slot = g_pConsole ? g_pConsole->FindSlot(name) : nullptr;
-    return slot && slot->GetSlotType() == SLOT_VARIABLE ? slot : nullptr;
+    return g_pConsole ? g_pConsole->FindVar(name) : nullptr;
 }
 
 float ConsoleNumber(const char* name, float fallback)

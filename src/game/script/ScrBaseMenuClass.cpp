@@ -50,8 +50,7 @@ cConsoleVar* WaterVar(const char* name)
 {
     if (strcasecmp(name, "rWaterReflect") != 0 && strcasecmp(name, "rWaterRefract") != 0)
         return nullptr;
-    cConsoleSlot* slot = g_pConsole ? g_pConsole->FindSlot(name) : nullptr;
-    return slot && slot->GetSlotType() == SLOT_VARIABLE ? static_cast<cConsoleVar*>(slot) : nullptr;
+    return g_pConsole ? g_pConsole->FindVar(name) : nullptr;
 }
 
 } // namespace

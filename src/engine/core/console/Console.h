@@ -84,6 +84,8 @@ public:
     static int StrCmp(const char* a, const char* b);
     static int StrCmp(const char* a, const char* b, int n);
     cConsoleSlot* FindSlot(const char* name) const;
+    // The variable of that name; null when there is none or the slot is no variable.
+    cConsoleVar* FindVar(const char* name) const;
     cConsoleFunc* FindFunc(const char* name, int count) const;
     int IsSlotVisible(const cConsoleSlot* slot) const;
     // Name completion: the next visible, not hidden slot after *index whose name starts

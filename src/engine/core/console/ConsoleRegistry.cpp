@@ -87,6 +87,12 @@ cConsoleSlot* cConsole::FindSlot(const char* name) const
     return m_Slots[*std::min_element(positions->begin(), positions->end())];
 }
 
+cConsoleVar* cConsole::FindVar(const char* name) const
+{
+    cConsoleSlot* slot = FindSlot(name);
+    return slot && slot->GetSlotType() == SLOT_VARIABLE ? static_cast<cConsoleVar*>(slot) : nullptr;
+}
+
 cConsoleFunc* cConsole::FindFunc(const char* name, int count) const
 {
     const std::vector<size_t>* positions = FindPositions(name);
@@ -194,8 +200,7 @@ cConsoleVar* cConsole::RegisterVar(const char* name, int type, const char* defau
                                    const char* minText, const char* maxText, bool byCommand)
 {
     guard(cConsole::RegisterVar);
-    cConsoleSlot* slot = FindSlot(name);
-    cConsoleVar* var = slot && slot->GetSlotType() == SLOT_VARIABLE ? static_cast<cConsoleVar*>(slot) : nullptr;
+    cConsoleVar* var = FindVar(name);
 
     // A link must point to a program variable of the variable's own type.
     if (var && link && VarTypeOf(var) != type && type >= CVAR_BYTE && type <= CVAR_STRING) {

@@ -163,10 +163,8 @@ void cRenderInterface::RegisterConsole(cConsole* console)
     console->AddMemberFunc("r_apply", this, &cRenderInterface::ConsoleApply);
     console->AddMemberFunc("r_default", this, &cRenderInterface::ConsoleDefault);
     m_pConsole = console;
-    for (int i = 0; i < kVarCount; ++i) {
-        cConsoleSlot* slot = console->FindSlot(kVars[i].m_szName);
-        m_apVars[i] = slot && slot->GetSlotType() == SLOT_VARIABLE ? static_cast<cConsoleVar*>(slot) : nullptr;
-    }
+    for (int i = 0; i < kVarCount; ++i)
+        m_apVars[i] = console->FindVar(kVars[i].m_szName);
     unguard;
 }
 
