@@ -6,17 +6,19 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 
 #include "engine/core/console/Console.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/ByteStream.h"
+#include "engine/core/io/IoPath.h"
+#include "engine/core/io/PakStream.h"
 #include "engine/script/classes/ClassManager.h"
 #include "engine/script/vm/FncHandle.h"
 #include "game/core/MenuAsyncReader.h"
 #include "game/core/ModChannels.h"
 #include "game/core/StrFuncs.h"
 #include "game/profile/ProfileManager.h"
+#include "platform/system/FileSystem.h"
 
 cMenuManager* g_pMenuManager = nullptr;
 
@@ -220,31 +222,32 @@ std::string cMenuManager::GetSlotPath(int slot) const
     return m_SaveDirectory + "/QX_" + std::to_string(slot);
 }
 
+// The slots go through the program's file layer: any case, either separator.
 int cMenuManager::SavePC(int slot, cByteStream& stream)
 {
-    std::error_code ignored;
-    std::filesystem::create_directories(m_SaveDirectory, ignored);
-    std::FILE* file = std::fopen(GetSlotPath(slot).c_str(), "wb");
+    // A directory that cannot be made shows as the open failing.
+    IoToolMakeDirectory(m_SaveDirectory.c_str());
+    FILE* file = PakFopen(GetSlotPath(slot).c_str(), "wb");
     if (!file)
         return SAVE_CODE_SAVE_FAILED;
     const size_t size = size_t(stream.GetSize());
-    const size_t written = size ? std::fwrite(stream.GetBuffer(), 1, size, file) : 0;
-    const bool closed = std::fclose(file) == 0;
+    const size_t written = size ? PakFwrite(stream.GetBuffer(), 1, size, file) : 0;
+    const bool closed = PakFclose(file) == 0;
     return written == size && closed ? SAVE_CODE_SAVED : SAVE_CODE_SAVE_FAILED;
 }
 
 int cMenuManager::LoadPC(int slot, cByteStream& stream)
 {
-    std::FILE* file = std::fopen(GetSlotPath(slot).c_str(), "rb");
+    FILE* file = PakFopen(GetSlotPath(slot).c_str(), "rb");
     if (!file)
         return SAVE_CODE_LOAD_FAILED;
     std::vector<uint8_t> bytes;
     uint8_t block[4096];
     size_t read;
-    while ((read = std::fread(block, 1, sizeof(block), file)) > 0)
+    while ((read = PakFread(block, 1, sizeof(block), file)) > 0)
         bytes.insert(bytes.end(), block, block + read);
     const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
+    PakFclose(file);
     if (failed)
         return SAVE_CODE_LOAD_FAILED;
     if (bytes.empty())
@@ -256,7 +259,7 @@ int cMenuManager::LoadPC(int slot, cByteStream& stream)
 
 int cMenuManager::DeletePC(int slot)
 {
-    return std::remove(GetSlotPath(slot).c_str()) == 0 ? SAVE_CODE_DELETED : SAVE_CODE_DELETE_FAILED;
+    return FsRemove(GetSlotPath(slot).c_str()) ? SAVE_CODE_DELETED : SAVE_CODE_DELETE_FAILED;
 }
 
 bool cMenuManager::SaveGame()
