@@ -15,11 +15,17 @@ int EntityCount()
     return g_EngineTable.EngSvGetEntityCount && g_EngineTable.EngSvGet ? g_EngineTable.EngSvGetEntityCount() : 0;
 }
 
+// An index below EntityCount(), which answers 0 without the table's getter.
+cObjEntity* EntityAt(int index)
+{
+    return g_EngineTable.EngSvGet(index);
+}
+
 } // namespace
 
 cObjEntity* GetSvEntity(int index)
 {
-    return index >= 0 && index < EntityCount() ? g_EngineTable.EngSvGet(index) : nullptr;
+    return index >= 0 && index < EntityCount() ? EntityAt(index) : nullptr;
 }
 
 int FindSvEntity(const char* name)
@@ -29,7 +35,7 @@ int FindSvEntity(const char* name)
         return -1;
     const int count = EntityCount();
     for (int i = 0; i < count; ++i) {
-        const cObjEntity* entity = GetSvEntity(i);
+        const cObjEntity* entity = EntityAt(i);
         const char* target = entity ? entity->GetTargetName() : nullptr;
         if (target && *target && strcasecmp(target, name) == 0)
             return i;
@@ -43,7 +49,7 @@ cObjEntity* FindFirstEntity(const char* kind)
     guard(FindFirstEntity);
     const int count = EntityCount();
     for (int i = 0; i < count; ++i)
-        if (cObjEntity* entity = GetSvEntity(i); entity && entity->IsEntityKindOf(kind))
+        if (cObjEntity* entity = EntityAt(i); entity && entity->IsEntityKindOf(kind))
             return entity;
     return nullptr;
     unguard;
@@ -55,7 +61,7 @@ int EnumSvEntities(void (*callback)(cObjEntity* entity), const char* kind)
     int found = 0;
     const int count = EntityCount();
     for (int i = 0; i < count; ++i) {
-        cObjEntity* entity = GetSvEntity(i);
+        cObjEntity* entity = EntityAt(i);
         if (!entity || !entity->IsEntityKindOf(kind))
             continue;
         ++found;
