@@ -58,14 +58,6 @@ const tSaveField s_aCharacterFields[] = {
 };
 constexpr int kCharacterFieldCount = int(sizeof(s_aCharacterFields) / sizeof(s_aCharacterFields[0]));
 
-void ReleaseRef(cObjEntity*& slot)
-{
-    cObjEntity* held = slot;
-    slot = nullptr;
-    if (held)
-        held->InternalRelease();
-}
-
 bool FlaggedForRemoval(const cObjEntity* entity)
 {
     return (entity->m_nEntityFlags & cObjEntity::ENTITY_REMOVE) != 0;
@@ -472,17 +464,9 @@ int cObjCharacter::GetRelation(cObjCharacter* other)
 
 // ---- items: the list edits; picking and the hand-over wait for the character-items work
 
-void cObjCharacter::SetItemRef(cObjEntity*& slot, cObjEntity* item)
-{
-    if (item)
-        item->AddRef();
-    ReleaseRef(slot);
-    slot = item;
-}
-
 void cObjCharacter::SetActiveItem(cObjEntity* item)
 {
-    SetItemRef(m_pActiveItem, item);
+    HoldRef(m_pActiveItem, item);
 }
 
 int cObjCharacter::GetItemIndex(cObjEntity* item)
@@ -552,11 +536,11 @@ void cObjCharacter::ItemDrop(cObjEntity* item)
         scripted->SetParent(nullptr);
     RemoveItem(item);
     if (m_pActiveItem == item)
-        ReleaseRef(m_pActiveItem);
+        DropRef(m_pActiveItem);
     if (m_pActivatingItem == item)
-        ReleaseRef(m_pActivatingItem);
+        DropRef(m_pActivatingItem);
     if (m_pDeactivatingItem == item)
-        ReleaseRef(m_pDeactivatingItem);
+        DropRef(m_pDeactivatingItem);
     item->InternalRelease();
     unguard;
 }
@@ -569,20 +553,20 @@ void cObjCharacter::ItemActivate(cObjEntity* item)
     if (m_pActivatingItem) {
         if (cObjItem* activating = AsItem(m_pActivatingItem))
             activating->ForceDeactivate();
-        ReleaseRef(m_pActivatingItem);
+        DropRef(m_pActivatingItem);
     }
     if (m_pDeactivatingItem) {
         if (cObjItem* deactivating = AsItem(m_pDeactivatingItem))
             deactivating->ForceDeactivate();
-        ReleaseRef(m_pDeactivatingItem);
+        DropRef(m_pDeactivatingItem);
     }
     if (m_pActiveItem) {
-        SetItemRef(m_pDeactivatingItem, m_pActiveItem);
+        HoldRef(m_pDeactivatingItem, m_pActiveItem);
         if (cObjItem* active = AsItem(m_pActiveItem))
             active->Activate(0);
-        ReleaseRef(m_pActiveItem);
+        DropRef(m_pActiveItem);
     }
-    SetItemRef(m_pActivatingItem, item);
+    HoldRef(m_pActivatingItem, item);
     unguard;
 }
 
@@ -607,9 +591,9 @@ void cObjCharacter::DestroyItems()
         }
         item->InternalRelease();
     }
-    ReleaseRef(m_pActivatingItem);
-    ReleaseRef(m_pDeactivatingItem);
-    ReleaseRef(m_pActiveItem);
+    DropRef(m_pActivatingItem);
+    DropRef(m_pDeactivatingItem);
+    DropRef(m_pActiveItem);
     m_Items.Empty();
     m_PendingPicks.Empty();
     unguard;
@@ -651,9 +635,9 @@ int cObjCharacter::Load(cStream* stream)
     if (!cObjScriptedEntity::Load(stream))
         return 0;
     // The loaded references are counted anew when they are relinked.
-    ReleaseRef(m_pActivatingItem);
-    ReleaseRef(m_pDeactivatingItem);
-    ReleaseRef(m_pActiveItem);
+    DropRef(m_pActivatingItem);
+    DropRef(m_pDeactivatingItem);
+    DropRef(m_pActiveItem);
     const int result = LoadFields(stream, "cObjCharacter", this, s_aCharacterFields, kCharacterFieldCount);
     uint8_t cheats[2] = {};
     if (!ReadBytes(stream, 2, cheats) || !ReadBytes(stream, 4, &m_dwCharacterFlags))
