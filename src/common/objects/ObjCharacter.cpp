@@ -30,9 +30,7 @@ IMPLEMENT_EDITOR_CLASS(cObjCharacter, cObjScriptedEntity, 2, 0x0000FF00, "generi
 
 namespace {
 
-constexpr uint16_t kRayHittable = 0x40;
 constexpr uint16_t kCharacterBit = 0x800;
-constexpr int32_t kSeenByAI = 0x10;
 constexpr uint8_t kNoTask = 0xFF;
 constexpr float kImpactThreshold = 7.75f;
 constexpr float kMaxImpactDamage = 100.0f;
@@ -96,8 +94,8 @@ bool ReadBytes(cStream* stream, int size, void* destination)
 cObjCharacter::cObjCharacter()
     : m_fLastHealth(m_fHealth), m_vBlockerExtent(g_vZero), m_StaticBound(-0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f)
 {
-    m_wRenderFlags |= kRayHittable | kCharacterBit;
-    m_nEntityFlags |= kSeenByAI;
+    m_wRenderFlags |= FLAG_RAY_HITTABLE | kCharacterBit;
+    m_nEntityFlags |= ENTITY_SEEN_BY_AI;
     SetScriptClassName("cScrCharacter");
 }
 
@@ -499,7 +497,7 @@ bool cObjCharacter::ItemPick(cObjEntity* item, int immediate)
     guard(cObjCharacter::ItemPick);
     if (!item || FlaggedForRemoval(item))
         return false;
-    item->m_wRenderFlags &= uint16_t(~kRayHittable);
+    item->m_wRenderFlags &= uint16_t(~FLAG_RAY_HITTABLE);
     if (immediate) {
         RealItemPick(item);
         return true;
@@ -530,7 +528,7 @@ void cObjCharacter::ItemDrop(cObjEntity* item)
     if (!FlaggedForRemoval(item)) {
         if (scripted)
             scripted->SetVisible(1);
-        item->m_wRenderFlags |= kRayHittable;
+        item->m_wRenderFlags |= FLAG_RAY_HITTABLE;
     }
     if (scripted)
         scripted->SetParent(nullptr);

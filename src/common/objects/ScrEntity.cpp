@@ -24,7 +24,6 @@ static_assert(sizeof(cScrEntity) <= cObjRecord::DATA_WORDS * 4, "an entity objec
 namespace {
 
 constexpr const char* kScriptedKind = "obj_scripted_entity";
-constexpr uint16_t kRayHittable = 0x40;
 
 const struct { const char* name; int32_t value; } kConstants[] = {
     { "USE_ON", cScrEntity::USE_ON },       { "USE_OFF", cScrEntity::USE_OFF }, { "USE_TOGGLE", cScrEntity::USE_TOGGLE },
@@ -277,9 +276,9 @@ void cScrEntity::SetRayHittable(bool hittable)
     if (!m_pEntity)
         return;
     if (hittable)
-        m_pEntity->m_wRenderFlags |= kRayHittable;
+        m_pEntity->m_wRenderFlags |= cObjScriptedEntity::FLAG_RAY_HITTABLE;
     else
-        m_pEntity->m_wRenderFlags &= uint16_t(~kRayHittable);
+        m_pEntity->m_wRenderFlags &= uint16_t(~cObjScriptedEntity::FLAG_RAY_HITTABLE);
 }
 
 int32_t cScrEntity::GetScrObjIdx()
