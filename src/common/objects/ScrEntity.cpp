@@ -35,12 +35,6 @@ const char* TextOf(const char* text)
     return text ? text : "";
 }
 
-// The script object id of another entity: -1 unless it is a scripted entity.
-int32_t IdOf(cObjEntity* entity)
-{
-    return entity ? cObjScriptedEntity::ScriptIdOf(entity) : -1;
-}
-
 } // namespace
 
 // ---- the id lookup
@@ -255,7 +249,7 @@ bool cScrEntity::UnlinkPart()
     if (!entity || !entity->m_pObjManager)
         return false;
     cObjEntity* parent = entity->m_pObjManager->GetEntity(entity->m_State.m_nParent);
-    if (IdOf(parent) == -1 || !parent->m_pModel)
+    if (cObjScriptedEntity::ScriptIdOf(parent) == -1 || !parent->m_pModel)
         return false;
     auto* bone = dynamic_cast<cBone*>(parent->m_pModel->GetTag(entity->m_State.m_nParentTag));
     if (!bone)
@@ -290,20 +284,20 @@ int32_t cScrEntity::GetScrObjIdx()
 int32_t cScrEntity::GetScrObjIdxParent()
 {
     cObjScriptedEntity* entity = Bound("GetScrObjIdxParent");
-    return entity ? IdOf(entity->m_pParent) : -1;
+    return entity ? cObjScriptedEntity::ScriptIdOf(entity->m_pParent) : -1;
 }
 
 int32_t cScrEntity::FindEntity(const char* name)
 {
     cObjScriptedEntity* entity = Bound("FindEntity");
-    return entity ? IdOf(entity->FindEntity(name, kScriptedKind)) : -1;
+    return entity ? cObjScriptedEntity::ScriptIdOf(entity->FindEntity(name, kScriptedKind)) : -1;
 }
 
 int32_t cScrEntity::SpawnEntity(const char* levelName, const char* scriptClass)
 {
     guard(cScrEntity::SpawnEntity);
     cObjScriptedEntity* entity = Bound("SpawnEntity");
-    return entity && levelName ? IdOf(entity->SpawnEntity(levelName, scriptClass)) : -1;
+    return entity && levelName ? cObjScriptedEntity::ScriptIdOf(entity->SpawnEntity(levelName, scriptClass)) : -1;
     unguard;
 }
 
