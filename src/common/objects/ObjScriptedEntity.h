@@ -142,6 +142,8 @@ protected:
     void RemoveScriptObject();
     // Runs one of the object's functions, looked up for the call; skipped when missing.
     void CallScript(const char* function, const cScrArgs& args);
+    // The body's collisions reach this entity's OnHit.
+    void HookCollision();
 };
 
 cObjEntity* CreatecObjScriptedEntity();
