@@ -33,14 +33,30 @@ const tSaveField s_aBaseFields[] = {
 };
 constexpr int kBaseFieldCount = int(sizeof(s_aBaseFields) / sizeof(s_aBaseFields[0]));
 
-void FreeText(char*& text)
+} // namespace
+
+void cObjBaseEntity::FreeText(char*& text)
 {
     if (text)
         cDebugSystem::SafeFree(text);
     text = nullptr;
 }
 
-} // namespace
+void cObjBaseEntity::DropRef(cObjEntity*& slot)
+{
+    cObjEntity* held = slot;
+    slot = nullptr;
+    if (held)
+        held->InternalRelease();
+}
+
+void cObjBaseEntity::HoldRef(cObjEntity*& slot, cObjEntity* entity)
+{
+    if (entity)
+        entity->AddRef();
+    DropRef(slot);
+    slot = entity;
+}
 
 cObjBaseEntity::cObjBaseEntity() = default;
 

@@ -48,6 +48,15 @@ public:
 
     // The buffer of the last GetTargetNext result, shared by all base entities.
     static char* s_szTargetNext;
+
+protected:
+    // Frees an owned copy; the pointer becomes null.
+    static void FreeText(char*& text);
+    // Drops the slot's counted reference only (Release would also take the entity's
+    // script and model); the slot becomes null.
+    static void DropRef(cObjEntity*& slot);
+    // The slot takes a counted reference to entity, dropping the one it held; null drops it.
+    static void HoldRef(cObjEntity*& slot, cObjEntity* entity);
 };
 
 cObjEntity* CreatecObjBaseEntity();

@@ -30,9 +30,7 @@ IMPLEMENT_EDITOR_CLASS(cObjCharacter, cObjScriptedEntity, 2, 0x0000FF00, "generi
 
 namespace {
 
-constexpr uint16_t kRayHittable = 0x40;
 constexpr uint16_t kCharacterBit = 0x800;
-constexpr int32_t kSeenByAI = 0x10;
 constexpr uint8_t kNoTask = 0xFF;
 constexpr float kImpactThreshold = 7.75f;
 constexpr float kMaxImpactDamage = 100.0f;
@@ -57,14 +55,6 @@ const tSaveField s_aCharacterFields[] = {
     { SAVE_VECTOR, (intptr_t)offsetof(cObjCharacter, m_vBlockerExtent), 1, SaveFieldSize(sizeof(tVect3)) },
 };
 constexpr int kCharacterFieldCount = int(sizeof(s_aCharacterFields) / sizeof(s_aCharacterFields[0]));
-
-void ReleaseRef(cObjEntity*& slot)
-{
-    cObjEntity* held = slot;
-    slot = nullptr;
-    if (held)
-        held->InternalRelease();
-}
 
 bool FlaggedForRemoval(const cObjEntity* entity)
 {
@@ -104,8 +94,8 @@ bool ReadBytes(cStream* stream, int size, void* destination)
 cObjCharacter::cObjCharacter()
     : m_fLastHealth(m_fHealth), m_vBlockerExtent(g_vZero), m_StaticBound(-0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f)
 {
-    m_wRenderFlags |= kRayHittable | kCharacterBit;
-    m_nEntityFlags |= kSeenByAI;
+    m_wRenderFlags |= FLAG_RAY_HITTABLE | kCharacterBit;
+    m_nEntityFlags |= ENTITY_SEEN_BY_AI;
     SetScriptClassName("cScrCharacter");
 }
 
@@ -472,17 +462,9 @@ int cObjCharacter::GetRelation(cObjCharacter* other)
 
 // ---- items: the list edits; picking and the hand-over wait for the character-items work
 
-void cObjCharacter::SetItemRef(cObjEntity*& slot, cObjEntity* item)
-{
-    if (item)
-        item->AddRef();
-    ReleaseRef(slot);
-    slot = item;
-}
-
 void cObjCharacter::SetActiveItem(cObjEntity* item)
 {
-    SetItemRef(m_pActiveItem, item);
+    HoldRef(m_pActiveItem, item);
 }
 
 int cObjCharacter::GetItemIndex(cObjEntity* item)
@@ -515,7 +497,7 @@ bool cObjCharacter::ItemPick(cObjEntity* item, int immediate)
     guard(cObjCharacter::ItemPick);
     if (!item || FlaggedForRemoval(item))
         return false;
-    item->m_wRenderFlags &= uint16_t(~kRayHittable);
+    item->m_wRenderFlags &= uint16_t(~FLAG_RAY_HITTABLE);
     if (immediate) {
         RealItemPick(item);
         return true;
@@ -546,17 +528,17 @@ void cObjCharacter::ItemDrop(cObjEntity* item)
     if (!FlaggedForRemoval(item)) {
         if (scripted)
             scripted->SetVisible(1);
-        item->m_wRenderFlags |= kRayHittable;
+        item->m_wRenderFlags |= FLAG_RAY_HITTABLE;
     }
     if (scripted)
         scripted->SetParent(nullptr);
     RemoveItem(item);
     if (m_pActiveItem == item)
-        ReleaseRef(m_pActiveItem);
+        DropRef(m_pActiveItem);
     if (m_pActivatingItem == item)
-        ReleaseRef(m_pActivatingItem);
+        DropRef(m_pActivatingItem);
     if (m_pDeactivatingItem == item)
-        ReleaseRef(m_pDeactivatingItem);
+        DropRef(m_pDeactivatingItem);
     item->InternalRelease();
     unguard;
 }
@@ -569,20 +551,20 @@ void cObjCharacter::ItemActivate(cObjEntity* item)
     if (m_pActivatingItem) {
         if (cObjItem* activating = AsItem(m_pActivatingItem))
             activating->ForceDeactivate();
-        ReleaseRef(m_pActivatingItem);
+        DropRef(m_pActivatingItem);
     }
     if (m_pDeactivatingItem) {
         if (cObjItem* deactivating = AsItem(m_pDeactivatingItem))
             deactivating->ForceDeactivate();
-        ReleaseRef(m_pDeactivatingItem);
+        DropRef(m_pDeactivatingItem);
     }
     if (m_pActiveItem) {
-        SetItemRef(m_pDeactivatingItem, m_pActiveItem);
+        HoldRef(m_pDeactivatingItem, m_pActiveItem);
         if (cObjItem* active = AsItem(m_pActiveItem))
             active->Activate(0);
-        ReleaseRef(m_pActiveItem);
+        DropRef(m_pActiveItem);
     }
-    SetItemRef(m_pActivatingItem, item);
+    HoldRef(m_pActivatingItem, item);
     unguard;
 }
 
@@ -607,9 +589,9 @@ void cObjCharacter::DestroyItems()
         }
         item->InternalRelease();
     }
-    ReleaseRef(m_pActivatingItem);
-    ReleaseRef(m_pDeactivatingItem);
-    ReleaseRef(m_pActiveItem);
+    DropRef(m_pActivatingItem);
+    DropRef(m_pDeactivatingItem);
+    DropRef(m_pActiveItem);
     m_Items.Empty();
     m_PendingPicks.Empty();
     unguard;
@@ -651,9 +633,9 @@ int cObjCharacter::Load(cStream* stream)
     if (!cObjScriptedEntity::Load(stream))
         return 0;
     // The loaded references are counted anew when they are relinked.
-    ReleaseRef(m_pActivatingItem);
-    ReleaseRef(m_pDeactivatingItem);
-    ReleaseRef(m_pActiveItem);
+    DropRef(m_pActivatingItem);
+    DropRef(m_pDeactivatingItem);
+    DropRef(m_pActiveItem);
     const int result = LoadFields(stream, "cObjCharacter", this, s_aCharacterFields, kCharacterFieldCount);
     uint8_t cheats[2] = {};
     if (!ReadBytes(stream, 2, cheats) || !ReadBytes(stream, 4, &m_dwCharacterFlags))

@@ -129,8 +129,6 @@ protected:
     static cPathFinder* PathFinder();
     void RemoveBlocker();
     void DestroyBrain();
-    // Stores a counted reference in the slot.
-    static void SetItemRef(cObjEntity*& slot, cObjEntity* item);
 };
 
 cObjEntity* CreatecObjCharacter();

@@ -16,8 +16,8 @@ IMPLEMENT_EDITOR_CLASS(cObjItem, cObjScriptedEntity, 2, 0x0000FF00, "generic ite
 
 namespace {
 
-constexpr uint16_t kItemRenderFlags = 0x0008 | 0x0040 | 0x0800;
-constexpr int32_t kSeenByAI = 0x10;
+constexpr uint16_t kItemRenderFlags =
+    cObjScriptedEntity::FLAG_PHYS_ANGLES | cObjScriptedEntity::FLAG_RAY_HITTABLE | 0x0800;
 constexpr const char* kNoTag = ".";
 
 } // namespace
@@ -26,7 +26,7 @@ cObjItem::cObjItem() : m_vLocalMin(-1.0f, -1.0f, -1.0f), m_vLocalMax(1.0f, 1.0f,
 {
     SetScriptClassName("cScrItem");
     m_wRenderFlags |= kItemRenderFlags;
-    m_nEntityFlags |= kSeenByAI;
+    m_nEntityFlags |= ENTITY_SEEN_BY_AI;
 }
 
 cObjItem::~cObjItem() = default;

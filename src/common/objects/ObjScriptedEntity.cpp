@@ -74,13 +74,6 @@ bool IsKey(const char* key, const cKeyProperty& property)
     return strcasecmp(key, property.m_pszName) == 0;
 }
 
-void FreeText(char*& text)
-{
-    if (text)
-        cDebugSystem::SafeFree(text);
-    text = nullptr;
-}
-
 void TrimEnd(char* text)
 {
     size_t length = strlen(text);
@@ -93,15 +86,6 @@ void DestroyHandle(cFncHandle*& handle)
     if (handle)
         handle->Destroy();
     handle = nullptr;
-}
-
-// Drops a counted reference only: Release would also take the entity's script and model.
-void ReleaseEntity(cObjEntity*& entity)
-{
-    cObjEntity* held = entity;
-    entity = nullptr;
-    if (held)
-        held->InternalRelease();
 }
 
 } // namespace
@@ -122,7 +106,7 @@ cObjScriptedEntity::~cObjScriptedEntity()
     FreeText(m_szScriptFileName);
     FreeText(m_szScriptClassName);
     FreeText(m_szLinkTo);
-    ReleaseEntity(m_pParent);
+    DropRef(m_pParent);
     // The base's unlinking knows the body only: the joint goes here.
     UnlinkWithPhysics(1);
 }
@@ -379,8 +363,8 @@ int cObjScriptedEntity::Load(cStream* stream)
     if (!cObjBaseEntity::Load(stream))
         return 0;
     // The loaded references are counted anew when they are relinked.
-    ReleaseEntity(m_pParent);
-    ReleaseEntity(m_pCameraEntity);
+    DropRef(m_pParent);
+    DropRef(m_pCameraEntity);
     ReleaseHandles();
     if (!LoadFields(stream, "cObjScriptedEntity", this, s_aScriptedFields, kScriptedFieldCount))
         return 0;
@@ -403,7 +387,7 @@ void cObjScriptedEntity::EnumEntities(cList<cObjEntity*>* list)
 void cObjScriptedEntity::Release()
 {
     guard(cObjScriptedEntity::Release);
-    ReleaseEntity(m_pParent);
+    DropRef(m_pParent);
     RemoveScriptObject();
     cObjBaseEntity::Release();
     unguard;
@@ -421,10 +405,7 @@ int cObjScriptedEntity::GotoState(const char* stateName)
 void cObjScriptedEntity::SetParent(cObjEntity* parent)
 {
     guard(cObjScriptedEntity::SetParent);
-    if (parent)
-        parent->AddRef();
-    ReleaseEntity(m_pParent);
-    m_pParent = parent;
+    HoldRef(m_pParent, parent);
     unguard;
 }
 
@@ -506,7 +487,7 @@ void cObjScriptedEntity::EndCamera()
         return;
     if (g_EngineTable.EngSvEndCamera)
         g_EngineTable.EngSvEndCamera(m_pCameraEntity);
-    ReleaseEntity(m_pCameraEntity);
+    DropRef(m_pCameraEntity);
     unguard;
 }
 

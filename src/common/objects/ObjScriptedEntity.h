@@ -26,7 +26,10 @@ public:
     // Bits of the entity flag word.
     static constexpr uint16_t FLAG_HIDDEN = RENDER_DEBUG_ONLY;
     static constexpr uint16_t FLAG_PHYS_ANGLES = RENDER_PHYS_ANGLES;
+    static constexpr uint16_t FLAG_RAY_HITTABLE = 0x40;
     static constexpr uint16_t FLAG_DEAD = 0x400;
+    // Entity flag bit: the AI's senses take the entity in.
+    static constexpr int32_t ENTITY_SEEN_BY_AI = 0x10;
     // Hurt types: the amount taken off, or that percentage of the health.
     static constexpr int HURT_ABS = 1;
     static constexpr int HURT_PROC = 2;
@@ -139,6 +142,8 @@ protected:
     void RemoveScriptObject();
     // Runs one of the object's functions, looked up for the call; skipped when missing.
     void CallScript(const char* function, const cScrArgs& args);
+    // The body's collisions reach this entity's OnHit.
+    void HookCollision();
 };
 
 cObjEntity* CreatecObjScriptedEntity();

@@ -92,9 +92,7 @@ void cObjScriptedEntity::Phys_CreateMover()
     if (m_pPhysObj)
         return;
     m_pPhysObj = new cPhysicsObject(1.0f, 0);
-    m_pPhysObj->SetEntity(this);
-    m_pPhysObj->m_pCallbackOwner = this;
-    m_pPhysObj->m_pfnOnCollision = OnCollision;
+    HookCollision();
     m_pPhysObj->m_dwNotifyFlags = kNotifyObjects;
     m_pPhysObj->SetDimensions(1.0f, 1.0f, 1.0f);
     m_pPhysObj->m_pBody->m_dwFlags |= PHYS_SWIMS | PHYS_PLAYER;
@@ -115,9 +113,7 @@ void cObjScriptedEntity::Phys_CreateBox()
     if (m_pPhysObj)
         return;
     m_pPhysObj = new cPhysicsObject(1.0f, 1.0f, 1.0f, 1.0f, 0);
-    m_pPhysObj->SetEntity(this);
-    m_pPhysObj->m_pCallbackOwner = this;
-    m_pPhysObj->m_pfnOnCollision = OnCollision;
+    HookCollision();
     m_pPhysObj->m_dwNotifyFlags = kNotifyObjects;
     m_pPhysObj->m_dwTestMask = kAllMasks;
     m_pPhysObj->SetPosition(m_vPos);
@@ -257,9 +253,7 @@ void cObjScriptedEntity::Phys_SignalCollision(int first, int second)
     guard(cObjScriptedEntity::Phys_SignalCollision);
     Phys_CreateMover();
     m_pPhysObj->m_dwNotifyFlags = (first ? kNotifyLevel : 0u) + (second ? kNotifyObjects : 0u);
-    m_pPhysObj->SetEntity(this);
-    m_pPhysObj->m_pCallbackOwner = this;
-    m_pPhysObj->m_pfnOnCollision = OnCollision;
+    HookCollision();
     unguard;
 }
 
@@ -317,6 +311,13 @@ void cObjScriptedEntity::UnlinkWithPhysics(int destroy)
     }
     cObjBaseEntity::UnlinkWithPhysics(destroy);
     unguard;
+}
+
+void cObjScriptedEntity::HookCollision()
+{
+    m_pPhysObj->SetEntity(this);
+    m_pPhysObj->m_pCallbackOwner = this;
+    m_pPhysObj->m_pfnOnCollision = OnCollision;
 }
 
 void cObjScriptedEntity::OnCollision(void* entity, void* other)

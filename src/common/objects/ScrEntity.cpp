@@ -24,7 +24,6 @@ static_assert(sizeof(cScrEntity) <= cObjRecord::DATA_WORDS * 4, "an entity objec
 namespace {
 
 constexpr const char* kScriptedKind = "obj_scripted_entity";
-constexpr uint16_t kRayHittable = 0x40;
 
 const struct { const char* name; int32_t value; } kConstants[] = {
     { "USE_ON", cScrEntity::USE_ON },       { "USE_OFF", cScrEntity::USE_OFF }, { "USE_TOGGLE", cScrEntity::USE_TOGGLE },
@@ -34,12 +33,6 @@ const struct { const char* name; int32_t value; } kConstants[] = {
 const char* TextOf(const char* text)
 {
     return text ? text : "";
-}
-
-// The script object id of another entity: -1 unless it is a scripted entity.
-int32_t IdOf(cObjEntity* entity)
-{
-    return entity ? cObjScriptedEntity::ScriptIdOf(entity) : -1;
 }
 
 } // namespace
@@ -256,7 +249,7 @@ bool cScrEntity::UnlinkPart()
     if (!entity || !entity->m_pObjManager)
         return false;
     cObjEntity* parent = entity->m_pObjManager->GetEntity(entity->m_State.m_nParent);
-    if (IdOf(parent) == -1 || !parent->m_pModel)
+    if (cObjScriptedEntity::ScriptIdOf(parent) == -1 || !parent->m_pModel)
         return false;
     auto* bone = dynamic_cast<cBone*>(parent->m_pModel->GetTag(entity->m_State.m_nParentTag));
     if (!bone)
@@ -277,9 +270,9 @@ void cScrEntity::SetRayHittable(bool hittable)
     if (!m_pEntity)
         return;
     if (hittable)
-        m_pEntity->m_wRenderFlags |= kRayHittable;
+        m_pEntity->m_wRenderFlags |= cObjScriptedEntity::FLAG_RAY_HITTABLE;
     else
-        m_pEntity->m_wRenderFlags &= uint16_t(~kRayHittable);
+        m_pEntity->m_wRenderFlags &= uint16_t(~cObjScriptedEntity::FLAG_RAY_HITTABLE);
 }
 
 int32_t cScrEntity::GetScrObjIdx()
@@ -291,20 +284,20 @@ int32_t cScrEntity::GetScrObjIdx()
 int32_t cScrEntity::GetScrObjIdxParent()
 {
     cObjScriptedEntity* entity = Bound("GetScrObjIdxParent");
-    return entity ? IdOf(entity->m_pParent) : -1;
+    return entity ? cObjScriptedEntity::ScriptIdOf(entity->m_pParent) : -1;
 }
 
 int32_t cScrEntity::FindEntity(const char* name)
 {
     cObjScriptedEntity* entity = Bound("FindEntity");
-    return entity ? IdOf(entity->FindEntity(name, kScriptedKind)) : -1;
+    return entity ? cObjScriptedEntity::ScriptIdOf(entity->FindEntity(name, kScriptedKind)) : -1;
 }
 
 int32_t cScrEntity::SpawnEntity(const char* levelName, const char* scriptClass)
 {
     guard(cScrEntity::SpawnEntity);
     cObjScriptedEntity* entity = Bound("SpawnEntity");
-    return entity && levelName ? IdOf(entity->SpawnEntity(levelName, scriptClass)) : -1;
+    return entity && levelName ? cObjScriptedEntity::ScriptIdOf(entity->SpawnEntity(levelName, scriptClass)) : -1;
     unguard;
 }
 

@@ -434,16 +434,45 @@ uint8_t* Bytes(cByteStream& stream)
     return stream.GetBytePtr();
 }
 
+// A tasked character and three items in one manager, the table a saved character needs.
+struct tCharacterTable
+{
+    tCharacterTable()
+    {
+        manager.AddEntity(character);
+        for (cObjItem*& item : items) {
+            item = static_cast<cObjItem*>(cObjManager::CreateEntity("obj_item", 0));
+            manager.AddEntity(item);
+        }
+    }
+    // The character loaded from the start of the stream, its references relinked after;
+    // answerAsserts answers yes to the load's assertions.
+    int Load(tSavedCharacter& saved, bool answerAsserts = false)
+    {
+        SetReferenceEntityList(&manager);
+        BuildReferenceList();
+        saved.stream.Rewind();
+        if (answerAsserts)
+            setenv("TOLVAR_ASSERT_ANSWER", "yes", 1);
+        const int result = character->Load(&saved.stream);
+        if (answerAsserts)
+            unsetenv("TOLVAR_ASSERT_ANSWER");
+        RelinkEntityReferences();
+        ClearReferenceList();
+        SetReferenceEntityList(nullptr);
+        return result;
+    }
+
+    cObjManager manager;
+    cTaskedCharacter* character = new cTaskedCharacter;
+    cObjItem* items[3];
+};
+
 void FillAndSave(tSavedCharacter& saved, bool staticBound, const char* brain, bool task)
 {
-    cObjManager manager;
-    auto* character = new cTaskedCharacter;
-    manager.AddEntity(character);
-    cObjItem* items[3];
-    for (cObjItem*& item : items) {
-        item = static_cast<cObjItem*>(cObjManager::CreateEntity("obj_item", 0));
-        manager.AddEntity(item);
-    }
+    tCharacterTable table;
+    cTaskedCharacter* character = table.character;
+    cObjItem* const* items = table.items;
     character->AddItem(items[0]);
     character->AddItem(items[1]);
     character->ItemPick(items[2], 0);
@@ -462,7 +491,7 @@ void FillAndSave(tSavedCharacter& saved, bool staticBound, const char* brain, bo
     }
     noClip = 1;
     godMode = 0;
-    SetReferenceEntityList(&manager);
+    SetReferenceEntityList(&table.manager);
     BuildReferenceList();
     EXPECT_EQ(character->Save(&saved.stream), 1);
     ClearReferenceList();
@@ -479,22 +508,11 @@ TEST_F(Character, SaveAndLoadRestoreTheCharacter)
     tSavedCharacter saved;
     FillAndSave(saved, true, "TestBrain", true);
 
-    cObjManager manager;
-    auto* character = new cTaskedCharacter;
-    manager.AddEntity(character);
-    cObjItem* items[3];
-    for (cObjItem*& item : items) {
-        item = static_cast<cObjItem*>(cObjManager::CreateEntity("obj_item", 0));
-        manager.AddEntity(item);
-    }
-    SetReferenceEntityList(&manager);
-    BuildReferenceList();
-    saved.stream.Rewind();
-    ASSERT_EQ(character->Load(&saved.stream), 1);
+    tCharacterTable table;
+    cTaskedCharacter* character = table.character;
+    cObjItem* const* items = table.items;
+    ASSERT_EQ(table.Load(saved), 1);
     EXPECT_EQ(saved.stream.GetPos(), saved.size);
-    RelinkEntityReferences();
-    ClearReferenceList();
-    SetReferenceEntityList(nullptr);
 
     EXPECT_EQ(noClip, 1);
     EXPECT_EQ(godMode, 0);
@@ -537,20 +555,10 @@ TEST_F(Character, SavedTailsByFlagAndBrain)
     EXPECT_EQ(brainlessBytes[brainless.size - 1], 0);
 
     // Without a task the index stays 0xFF and no task is set.
-    cObjManager manager;
-    auto* character = new cTaskedCharacter;
-    manager.AddEntity(character);
-    for (int i = 0; i < 3; i++)
-        manager.AddEntity(cObjManager::CreateEntity("obj_item", 0));
-    SetReferenceEntityList(&manager);
-    BuildReferenceList();
-    taskless.stream.Rewind();
-    EXPECT_EQ(character->Load(&taskless.stream), 1);
-    RelinkEntityReferences();
-    ClearReferenceList();
-    SetReferenceEntityList(nullptr);
-    EXPECT_EQ(character->m_pTask, nullptr);
-    EXPECT_NE(character->m_pBrain, nullptr);
+    tCharacterTable table;
+    EXPECT_EQ(table.Load(taskless), 1);
+    EXPECT_EQ(table.character->m_pTask, nullptr);
+    EXPECT_NE(table.character->m_pBrain, nullptr);
 }
 
 TEST_F(Character, AnUnknownSavedBrainRefusesTheLoad)
@@ -566,22 +574,10 @@ TEST_F(Character, AnUnknownSavedBrainRefusesTheLoad)
     bytes[saved.size - 6] = uint8_t(unknown >> 8);
 
     test::cLogCapture log;
-    cObjManager manager;
-    auto* character = new cTaskedCharacter;
-    manager.AddEntity(character);
-    for (int i = 0; i < 3; i++)
-        manager.AddEntity(cObjManager::CreateEntity("obj_item", 0));
-    SetReferenceEntityList(&manager);
-    BuildReferenceList();
-    saved.stream.Rewind();
-    setenv("TOLVAR_ASSERT_ANSWER", "yes", 1);
-    EXPECT_EQ(character->Load(&saved.stream), 0);
-    unsetenv("TOLVAR_ASSERT_ANSWER");
-    RelinkEntityReferences();
-    ClearReferenceList();
-    SetReferenceEntityList(nullptr);
+    tCharacterTable table;
+    EXPECT_EQ(table.Load(saved, true), 0);
     EXPECT_TRUE(log.Has("m_pBrain != NULL")) << log.Get();
-    EXPECT_EQ(character->m_pBrain, nullptr);
+    EXPECT_EQ(table.character->m_pBrain, nullptr);
 }
 
 TEST_F(Character, FreezesStopTheBrainAndTheScriptTick)
