@@ -93,25 +93,8 @@ void BuildSampleAnimPak(const std::string& name, cModelAnimPak& pak)
     cModelBuilder builder(pak, kPoolSize);
     for (const tPakAnimSpec& a : spec->m_Anims) {
         const uint16_t bones = a.m_wList < partBones.size() ? partBones[a.m_wList] : 0;
-        auto* anim = static_cast<cModelAnimBone*>(cModelAnimBone::CreateModel());
-        anim->SetName(a.m_pszName);
-        anim->m_fLength = a.m_fLength;
-        anim->m_bLoop = a.m_bLoop;
-        anim->m_vVelocity = a.m_vVelocity;
-        anim->m_fBlendIn = anim->m_fBlendOut = 0.1f;
-        anim->Create(bones);
         cModelAnimBone* base = a.m_nBase >= 0 ? pak.GetAnim(a.m_wList, uint16_t(a.m_nBase))->AsBone() : nullptr;
-        anim->m_pBaseAnim = base;
-        for (uint16_t k = 0; k < bones; k++) {
-            cAnimControl* control = base ? base->GetControl(k) : nullptr;
-            if (!control) {
-                cAnimControlRepl* own = builder.ChannelControl(nullptr, builder.TwoKeyRotation(a.m_fDegrees));
-                own->m_pOwner = anim;
-                control = own;
-            }
-            anim->SetControl(k, control);
-        }
-        pak.AddAnim(a.m_wList, anim);
+        pak.AddAnim(a.m_wList, BuildSampleAnim(builder, a, bones, base));
     }
 }
 

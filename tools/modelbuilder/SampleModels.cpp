@@ -132,21 +132,8 @@ void BuildParts(const tModelSpec& spec, cModelDef& def)
     cModelBuilder builder(def, kPoolSize);
     for (uint16_t i = 0; i < def.GetPartCount(); i++) {
         cModelPart* part = def.GetPart(i);
-        for (const tAnimSpec& a : spec.m_Parts[i].m_Anims) {
-            auto* anim = static_cast<cModelAnimBone*>(cModelAnimBone::CreateModel());
-            anim->SetName(a.m_pszName);
-            anim->m_fLength = a.m_fLength;
-            anim->m_bLoop = a.m_bLoop;
-            anim->m_vVelocity = a.m_vVelocity;
-            anim->m_fBlendIn = anim->m_fBlendOut = 0.1f;
-            anim->Create(part->m_wBoneCount);
-            for (uint16_t k = 0; k < part->m_wBoneCount; k++) {
-                cAnimControlRepl* control = builder.ChannelControl(nullptr, builder.TwoKeyRotation(a.m_fDegrees));
-                control->m_pOwner = anim;
-                anim->SetControl(k, control);
-            }
-            part->AddAnim(anim);
-        }
+        for (const tAnimSpec& a : spec.m_Parts[i].m_Anims)
+            part->AddAnim(BuildSampleAnim(builder, a, part->m_wBoneCount, nullptr));
     }
 }
 

@@ -1,8 +1,12 @@
 #pragma once
 // The sample builders' tables: each entry is named by its m_pszName.
 
+#include <cstdint>
 #include <string>
 #include <vector>
+
+#include "engine/anim/ModelAnim.h"
+#include "tools/modelbuilder/ModelBuilder.h"
 
 namespace tools {
 
@@ -24,6 +28,32 @@ const tSpec* FindSpec(const std::vector<tSpec>& specs, const std::string& name)
         if (name == spec.m_pszName)
             return &spec;
     return nullptr;
+}
+
+// A bone animation of the entry's name, length, loop and velocity, blending in
+// and out over 0.1, whose bones each turn by the entry's degrees; a bone takes
+// the base's control instead where the base has one.
+template <class tSpec>
+cModelAnimBone* BuildSampleAnim(cModelBuilder& builder, const tSpec& a, uint16_t bones, cModelAnimBone* base)
+{
+    auto* anim = static_cast<cModelAnimBone*>(cModelAnimBone::CreateModel());
+    anim->SetName(a.m_pszName);
+    anim->m_fLength = a.m_fLength;
+    anim->m_bLoop = a.m_bLoop;
+    anim->m_vVelocity = a.m_vVelocity;
+    anim->m_fBlendIn = anim->m_fBlendOut = 0.1f;
+    anim->Create(bones);
+    anim->m_pBaseAnim = base;
+    for (uint16_t k = 0; k < bones; k++) {
+        cAnimControl* control = base ? base->GetControl(k) : nullptr;
+        if (!control) {
+            cAnimControlRepl* own = builder.ChannelControl(nullptr, builder.TwoKeyRotation(a.m_fDegrees));
+            own->m_pOwner = anim;
+            control = own;
+        }
+        anim->SetControl(k, control);
+    }
+    return anim;
 }
 
 } // namespace tools

@@ -224,6 +224,32 @@ const std::vector<uint32_t>& Candidates(tMeshRayIndex& index, const tVect3& star
     return index.m_Found;
 }
 
+// The one-bone queries' walk: calls test(ka, kb, kc) on the stored triangles
+// whose boxes the segment reaches, in walk order, until it returns true, making
+// the index on the first query. A mesh without bones, bound to a missing bone
+// or without positions has nothing to test.
+template <class Test>
+bool TestStoredTriangles(cMesh& mesh, const tVect3& start, const tVect3& end, Test&& test)
+{
+    // A one-bone mesh needs no bone, but one bound to a missing bone is never used.
+    if (mesh.m_wBoneCount == 0 || (mesh.m_pBoneLUT && mesh.m_pBoneLUT[0] == cMesh::NO_BONE))
+        return false;
+    const tStoredPositions stored(mesh);
+    if (!stored.m_pBase)
+        return false;
+    if (!mesh.m_pRayIndex)
+        mesh.m_pRayIndex = BuildIndex(mesh, stored);
+    const uint16_t* corners = mesh.m_pRayIndex->m_Corners.data();
+    for (const uint32_t t : Candidates(*mesh.m_pRayIndex, start, end)) {
+        const tVect3 *ka, *kb, *kc;
+        if (!stored.Corners(corners[3 * t], corners[3 * t + 1], corners[3 * t + 2], &ka, &kb, &kc))
+            continue;
+        if (test(ka, kb, kc))
+            return true;
+    }
+    return false;
+}
+
 // The oriented box of a bone's bound as its transform places it; false for a
 // bound of no extent along an axis.
 bool PlacedBoneBox(cBoneStatic* bone, tOOBB* box)
@@ -287,26 +313,15 @@ int cMesh::RayHit(const tVect3& start, const tVect3& end, tVect3* hit, tVect3* n
 {
     if (m_wBoneCount >= 2)
         return RayHitMulti(start, end, hit, normal, bones);
-    // A one-bone mesh needs no bone, but one bound to a missing bone is never used.
-    if (m_wBoneCount == 0 || (m_pBoneLUT && m_pBoneLUT[0] == NO_BONE))
-        return 0;
-    const tStoredPositions stored(*this);
-    if (!stored.m_pBase)
-        return 0;
-    if (!m_pRayIndex)
-        m_pRayIndex = BuildIndex(*this, stored);
     tVect3 current = end, point, nor;
     int found = 0;
-    const uint16_t* corners = m_pRayIndex->m_Corners.data();
-    for (const uint32_t t : Candidates(*m_pRayIndex, start, end)) {
-        const tVect3 *ka, *kb, *kc;
-        if (!stored.Corners(corners[3 * t], corners[3 * t + 1], corners[3 * t + 2], &ka, &kb, &kc))
-            continue;
+    TestStoredTriangles(*this, start, end, [&](const tVect3* ka, const tVect3* kb, const tVect3* kc) {
         if (HitTriangle(start, current, *ka, *kb, *kc, &point, &nor)) {
             found = 1;
             current = point;
         }
-    }
+        return false;
+    });
     if (found) {
         *hit = point;
         *normal = nor;
@@ -318,22 +333,11 @@ int cMesh::Point2Point(const tVect3& start, const tVect3& end, cBoneStatic** bon
 {
     if (m_wBoneCount >= 2)
         return Point2PointMulti(start, end, bones);
-    if (m_wBoneCount == 0 || (m_pBoneLUT && m_pBoneLUT[0] == NO_BONE))
-        return 1;
-    const tStoredPositions stored(*this);
-    if (!stored.m_pBase)
-        return 1;
-    if (!m_pRayIndex)
-        m_pRayIndex = BuildIndex(*this, stored);
-    const uint16_t* corners = m_pRayIndex->m_Corners.data();
-    for (const uint32_t t : Candidates(*m_pRayIndex, start, end)) {
-        const tVect3 *ka, *kb, *kc;
-        if (!stored.Corners(corners[3 * t], corners[3 * t + 1], corners[3 * t + 2], &ka, &kb, &kc))
-            continue;
-        if (RayHitTriangle(&start, &end, ka, kb, kc))
-            return 0;
-    }
-    return 1;
+    const bool blocked =
+        TestStoredTriangles(*this, start, end, [&](const tVect3* ka, const tVect3* kb, const tVect3* kc) {
+            return RayHitTriangle(&start, &end, ka, kb, kc) != 0;
+        });
+    return blocked ? 0 : 1;
 }
 
 int cMesh::RayHitMulti(const tVect3& start, const tVect3& end, tVect3* hit, tVect3* normal, cBoneStatic** bones)

@@ -32,15 +32,9 @@ cModelLOD::~cModelLOD()
 {
     if (!m_ppMeshes)
         return;
-    for (uint16_t i = 0; i < m_wMeshCount; i++) {
-        cMesh* mesh = m_ppMeshes[i];
-        if (!mesh)
-            continue;
-        if (--mesh->m_wRefCount == 0) {
-            mesh->Destroy();
-            m_ppMeshes[i] = nullptr;
-        }
-    }
+    for (cMesh* mesh : Meshes())
+        if (mesh)
+            mesh->Release();
     cDebugSystem::SafeFree(m_ppMeshes);
     m_ppMeshes = nullptr;
 }

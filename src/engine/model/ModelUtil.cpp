@@ -28,11 +28,6 @@ bool Copy(char* out, size_t size, const char* text, size_t n)
     return true;
 }
 
-float Axis(const tVect3& v, int k)
-{
-    return k == 0 ? v.x : k == 1 ? v.y : v.z;
-}
-
 tVect3 Sub(const tVect3& a, const tVect3& b)
 {
     return { a.x - b.x, a.y - b.y, a.z - b.z };
@@ -287,39 +282,6 @@ uint32_t GetModelFileType(const char* name)
     error_exit_in("GetModelFileType", CH_MESHMAN, "Unknown file extension: %s\n", work);
 }
 
-namespace {
-
-bool Edges(const tVect3& k0, const tVect3& k1, const tVect3& k2, const tVect3& X, int u, int v, float* e)
-{
-    e[0] = (Axis(k0, v) - Axis(k1, v)) * (Axis(k0, u) - Axis(X, u)) -
-           (Axis(k0, u) - Axis(k1, u)) * (Axis(k0, v) - Axis(X, v));
-    e[1] = (Axis(k1, v) - Axis(k2, v)) * (Axis(k1, u) - Axis(X, u)) -
-           (Axis(k1, u) - Axis(k2, u)) * (Axis(k1, v) - Axis(X, v));
-    e[2] = (Axis(k2, v) - Axis(k0, v)) * (Axis(k2, u) - Axis(X, u)) -
-           (Axis(k2, u) - Axis(k0, u)) * (Axis(k2, v) - Axis(X, v));
-    return true;
-}
-
-// Steps 1 to 5 of the test; false when the segment does not cross the plane frontwards.
-bool Crossing(const tVect3* p0, const tVect3* p1, const tVect3* k0, const tVect3* k1, const tVect3* k2,
-              tVect3* N, tVect3* X, int* k, float* e)
-{
-    *N = Cross(Sub(*k1, *k0), Sub(*k2, *k0));
-    const float d = Dot(*N, *k0);
-    const float s0 = Dot(*N, *p0) - d, s1 = Dot(*N, *p1) - d;
-    if (!(s0 > 0 && s1 <= 0))
-        return false;
-    const float t = s0 / (s0 - s1);
-    *X = { p0->x + (p1->x - p0->x) * t, p0->y + (p1->y - p0->y) * t, p0->z + (p1->z - p0->z) * t };
-    *k = fabsf(N->x) <= fabsf(N->y) ? 1 : 0;
-    if (fabsf(Axis(*N, *k)) < fabsf(N->z))
-        *k = 2;
-    Edges(*k0, *k1, *k2, *X, (*k + 1) % 3, (*k + 2) % 3, e);
-    return true;
-}
-
-} // namespace
-
 int RayHitTriangle(const tVect3* p0, const tVect3* p1, const tVect3* k0, const tVect3* k1, const tVect3* k2,
                    tVect3* hit, tVect3* normal)
 {
@@ -331,7 +293,7 @@ int RayHitTriangle(const tVect3* p0, const tVect3* p1, const tVect3* k0, const t
     tVect3 N, X;
     int k;
     float e[3];
-    if (!Crossing(p0, p1, k0, k1, k2, &N, &X, &k, e))
+    if (!CrossTriangle(*p0, *p1, *k0, *k1, *k2, &N, &X, &k, e))
         return 0;
     return (e[0] <= 0 && e[1] <= 0 && e[2] <= 0) || (e[0] > 0 && e[1] >= 0 && e[2] >= 0);
 }

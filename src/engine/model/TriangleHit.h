@@ -1,6 +1,6 @@
 #pragma once
 // The segment-against-triangle test with its outputs, in a form the compiler
-// can inline into the mesh's triangle walk; RayHitTriangle (ModelUtil.h) is it.
+// can inline into the mesh's triangle walk; both RayHitTriangle forms (ModelUtil.h) use it.
 // The segment p0 to p1 hits the triangle k0, k1, k2 when it crosses the plane
 // from the front (the side of (k1 - k0) x (k2 - k0)), a segment ending on the
 // plane included, at a point within the triangle's edges; the hit point and
@@ -19,30 +19,45 @@ inline float Axis(const tVect3& v, int k)
 
 } // namespace model_detail
 
-inline int HitTriangle(const tVect3& p0, const tVect3& p1, const tVect3& k0, const tVect3& k1, const tVect3& k2,
-                       tVect3* hit, tVect3* normal)
+// The shared first steps: false unless the segment crosses the plane from the
+// front; then N, the crossing point X, the dropped axis k and the three edge
+// values e, whose signs tell whether X lies within the edges.
+inline bool CrossTriangle(const tVect3& p0, const tVect3& p1, const tVect3& k0, const tVect3& k1, const tVect3& k2,
+                          tVect3* N, tVect3* X, int* k, float* e)
 {
     using model_detail::Axis;
     const float ax = k1.x - k0.x, ay = k1.y - k0.y, az = k1.z - k0.z;
     const float bx = k2.x - k0.x, by = k2.y - k0.y, bz = k2.z - k0.z;
-    const tVect3 N(ay * bz - az * by, az * bx - ax * bz, ax * by - ay * bx);
-    const float d = N.x * k0.x + N.y * k0.y + N.z * k0.z;
-    const float s0 = N.x * p0.x + N.y * p0.y + N.z * p0.z - d, s1 = N.x * p1.x + N.y * p1.y + N.z * p1.z - d;
+    *N = tVect3(ay * bz - az * by, az * bx - ax * bz, ax * by - ay * bx);
+    const float d = N->x * k0.x + N->y * k0.y + N->z * k0.z;
+    const float s0 = N->x * p0.x + N->y * p0.y + N->z * p0.z - d, s1 = N->x * p1.x + N->y * p1.y + N->z * p1.z - d;
     if (!(s0 > 0 && s1 <= 0))
-        return 0;
+        return false;
     const float t = s0 / (s0 - s1);
-    const tVect3 X(p0.x + (p1.x - p0.x) * t, p0.y + (p1.y - p0.y) * t, p0.z + (p1.z - p0.z) * t);
-    int k = std::fabs(N.x) <= std::fabs(N.y) ? 1 : 0;
-    if (std::fabs(Axis(N, k)) < std::fabs(N.z))
-        k = 2;
-    const int u = (k + 1) % 3, v = (k + 2) % 3;
-    const float e0 = (Axis(k0, v) - Axis(k1, v)) * (Axis(k0, u) - Axis(X, u)) -
-                     (Axis(k0, u) - Axis(k1, u)) * (Axis(k0, v) - Axis(X, v));
-    const float e1 = (Axis(k1, v) - Axis(k2, v)) * (Axis(k1, u) - Axis(X, u)) -
-                     (Axis(k1, u) - Axis(k2, u)) * (Axis(k1, v) - Axis(X, v));
-    const float e2 = (Axis(k2, v) - Axis(k0, v)) * (Axis(k2, u) - Axis(X, u)) -
-                     (Axis(k2, u) - Axis(k0, u)) * (Axis(k2, v) - Axis(X, v));
-    const bool in = Axis(N, k) >= 0 ? (e0 <= 0 && e1 <= 0 && e2 <= 0) : (e0 >= 0 && e1 >= 0 && e2 >= 0);
+    *X = tVect3(p0.x + (p1.x - p0.x) * t, p0.y + (p1.y - p0.y) * t, p0.z + (p1.z - p0.z) * t);
+    *k = std::fabs(N->x) <= std::fabs(N->y) ? 1 : 0;
+    if (std::fabs(Axis(*N, *k)) < std::fabs(N->z))
+        *k = 2;
+    const int u = (*k + 1) % 3, v = (*k + 2) % 3;
+    e[0] = (Axis(k0, v) - Axis(k1, v)) * (Axis(k0, u) - Axis(*X, u)) -
+           (Axis(k0, u) - Axis(k1, u)) * (Axis(k0, v) - Axis(*X, v));
+    e[1] = (Axis(k1, v) - Axis(k2, v)) * (Axis(k1, u) - Axis(*X, u)) -
+           (Axis(k1, u) - Axis(k2, u)) * (Axis(k1, v) - Axis(*X, v));
+    e[2] = (Axis(k2, v) - Axis(k0, v)) * (Axis(k2, u) - Axis(*X, u)) -
+           (Axis(k2, u) - Axis(k0, u)) * (Axis(k2, v) - Axis(*X, v));
+    return true;
+}
+
+inline int HitTriangle(const tVect3& p0, const tVect3& p1, const tVect3& k0, const tVect3& k1, const tVect3& k2,
+                       tVect3* hit, tVect3* normal)
+{
+    tVect3 N, X;
+    int k;
+    float e[3];
+    if (!CrossTriangle(p0, p1, k0, k1, k2, &N, &X, &k, e))
+        return 0;
+    const bool in = model_detail::Axis(N, k) >= 0 ? (e[0] <= 0 && e[1] <= 0 && e[2] <= 0)
+                                                  : (e[0] >= 0 && e[1] >= 0 && e[2] >= 0);
     if (!in)
         return 0;
     if (hit)
