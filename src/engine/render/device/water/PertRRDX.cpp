@@ -5,6 +5,7 @@
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/render/device/RenderDX.h"
 #include "engine/render/device/water/PertRRDXPrograms.h"
+#include "engine/render/front/RenderDeviceLink.h"
 #include "engine/render/interface/RenderInterface.h"
 #include "engine/render/pipeline/RenderPipelineParam.h"
 #include "engine/render/pipeline/RenderPipelineReplicator.h"
@@ -62,11 +63,6 @@ float FunctionValue(const cRenderPipelineScriptParam* scriptParams, int index)
 
 // The order the programs are deleted in: the environment program after the alpha one.
 const int kDeleteOrder[cPertRRDX::kPrograms] = { 0, 1, 2, 4, 3, 5, 6, 7 };
-
-cRenderDX* DeviceRender()
-{
-    return dynamic_cast<cRenderDX*>(g_pRender);
-}
 
 // The largest power of two from 2^16 down to 2 not above the height; below 2 the height itself.
 int32_t TargetSizeFor(int32_t height)
@@ -175,7 +171,6 @@ void cPertRRDX::MakeDeviceObjects(bool fromReset, int32_t supportReflection, int
 
 void cPertRRDX::MakePrograms()
 {
-    cRenderDX* render = DeviceRender();
     for (int i = 0; i < kPrograms; ++i) {
         const tProgramSlot& slot = kSlots[i];
         const pg::tGfxBuiltinProgram* program = &kPertRRPrograms[i];
@@ -190,8 +185,7 @@ void cPertRRDX::MakePrograms()
             continue;
         }
         this->*slot.m_pHandle = handle;
-        if (render)
-            ++(slot.m_pDeclaration ? render->m_nVertexShaderCount : render->m_nPixelShaderCount);
+        CountRenderDeviceObject(slot.m_pDeclaration ? RENDER_OBJECT_VERTEX_SHADER : RENDER_OBJECT_PIXEL_SHADER, 1);
     }
 }
 
@@ -222,7 +216,6 @@ void cPertRRDX::MakeTargets()
 
 void cPertRRDX::ReleaseDeviceObjects()
 {
-    cRenderDX* render = DeviceRender();
     for (const int i : kDeleteOrder) {
         const tProgramSlot& slot = kSlots[i];
         uint32_t& handle = this->*slot.m_pHandle;
@@ -234,8 +227,7 @@ void cPertRRDX::ReleaseDeviceObjects()
             else
                 g_pDXDevice->DeletePixelShader(handle);
         }
-        if (render)
-            --(slot.m_pDeclaration ? render->m_nVertexShaderCount : render->m_nPixelShaderCount);
+        CountRenderDeviceObject(slot.m_pDeclaration ? RENDER_OBJECT_VERTEX_SHADER : RENDER_OBJECT_PIXEL_SHADER, -1);
         handle = kNoProgram;
     }
     ReleaseObject(&m_pRefractionTexture);
