@@ -4,6 +4,7 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/render/device/RenderDX.h"
+#include "engine/render/device/water/PertRRDXDraw.h"
 #include "engine/render/device/water/PertRRDXPrograms.h"
 #include "engine/render/front/RenderDeviceLink.h"
 #include "engine/render/interface/RenderInterface.h"
@@ -11,7 +12,6 @@
 #include "engine/render/pipeline/RenderPipelineReplicator.h"
 #include "engine/render/pipeline/RenderPipelineScriptParam.h"
 #include "engine/shader/ShaderManager.h"
-#include "engine/shader/function/ShaderFunction.h"
 #include "engine/shader/rsd/RSDPertRRDX.h"
 #include "platform/gfx/GfxProgram.h"
 
@@ -53,13 +53,6 @@ enum : int
     kAmplitude = 27,
     kNormalAmplitude = 28,
 };
-
-// A function's current value; the default where the shader holds none.
-float FunctionValue(const cRenderPipelineScriptParam* scriptParams, int index)
-{
-    const cShaderFunction* function = index < scriptParams->m_nFunctions ? scriptParams->GetFunction(index) : nullptr;
-    return function ? function->m_fValue : cPipelinePertRR::kDefaultFunctions[index];
-}
 
 // The order the programs are deleted in: the environment program after the alpha one.
 const int kDeleteOrder[cPertRRDX::kPrograms] = { 0, 1, 2, 4, 3, 5, 6, 7 };
@@ -282,9 +275,9 @@ void cPertRRDX::Process(cRSD* geometry, const float* shaderParams, cRenderPipeli
     auto* water = dynamic_cast<cRSDPertRRDX*>(geometry);
     if (water && g_pRender) {
         const float time = g_pShaderManager ? g_pShaderManager->GetClock() : 0.0f;
-        water->Animate(FunctionValue(scriptParams, kWavelength), FunctionValue(scriptParams, kPhaseU),
-                       FunctionValue(scriptParams, kPhaseV), FunctionValue(scriptParams, kAmplitude),
-                       FunctionValue(scriptParams, kNormalAmplitude), time, uint32_t(g_pRender->GetFrameCount()));
+        water->Animate(pertrr::Function(scriptParams, kWavelength), pertrr::Function(scriptParams, kPhaseU),
+                       pertrr::Function(scriptParams, kPhaseV), pertrr::Function(scriptParams, kAmplitude),
+                       pertrr::Function(scriptParams, kNormalAmplitude), time, uint32_t(g_pRender->GetFrameCount()));
     }
     const uint32_t reflectState = scriptParams->GetState(0), refractState = scriptParams->GetState(1);
     // Bitwise: the console variables and the script states count by their lowest bit.
