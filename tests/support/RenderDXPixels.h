@@ -17,6 +17,30 @@
 
 namespace test {
 
+// The back buffer of that size as 0xAARRGGBB words, row 0 the top.
+inline std::vector<uint32_t> DXBackPixels(int width, int height)
+{
+    namespace pg = platform::gfx;
+    pg::Device* d = g_pDXDevice;
+    pg::Surface* back = nullptr;
+    pg::Surface* image = nullptr;
+    std::vector<uint32_t> pixels(size_t(width * height));
+    EXPECT_EQ(d->GetBackBuffer(0, &back), pg::D3D_OK);
+    EXPECT_EQ(d->CreateImageSurface(uint32_t(width), uint32_t(height), pg::D3DFMT_A8R8G8B8, &image), pg::D3D_OK);
+    if (!back || !image)
+        return pixels;
+    EXPECT_EQ(d->CopyRects(back, nullptr, 0, image, nullptr), pg::D3D_OK);
+    pg::tGfxLockedRect locked;
+    EXPECT_EQ(image->LockRect(&locked, nullptr, pg::D3DLOCK_READONLY), pg::D3D_OK);
+    for (int y = 0; y < height; ++y)
+        memcpy(&pixels[size_t(y * width)], static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch,
+               size_t(width) * 4);
+    image->UnlockRect();
+    image->Release();
+    back->Release();
+    return pixels;
+}
+
 class cRenderDXPixels : public ::testing::Test
 {
 protected:
@@ -41,27 +65,7 @@ protected:
     static bool Opened() { return !IsSkipped() && !HasFatalFailure(); }
 
     // The back buffer as 0xAARRGGBB words, row 0 the top.
-    std::vector<uint32_t> Back()
-    {
-        namespace pg = platform::gfx;
-        pg::Device* d = g_pDXDevice;
-        pg::Surface* back = nullptr;
-        pg::Surface* image = nullptr;
-        EXPECT_EQ(d->GetBackBuffer(0, &back), pg::D3D_OK);
-        EXPECT_EQ(d->CreateImageSurface(uint32_t(m_nWidth), uint32_t(m_nHeight), pg::D3DFMT_A8R8G8B8, &image),
-                  pg::D3D_OK);
-        EXPECT_EQ(d->CopyRects(back, nullptr, 0, image, nullptr), pg::D3D_OK);
-        std::vector<uint32_t> pixels(size_t(m_nWidth * m_nHeight));
-        pg::tGfxLockedRect locked;
-        EXPECT_EQ(image->LockRect(&locked, nullptr, pg::D3DLOCK_READONLY), pg::D3D_OK);
-        for (int y = 0; y < m_nHeight; ++y)
-            memcpy(&pixels[size_t(y * m_nWidth)], static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch,
-                   size_t(m_nWidth) * 4);
-        image->UnlockRect();
-        image->Release();
-        back->Release();
-        return pixels;
-    }
+    std::vector<uint32_t> Back() { return DXBackPixels(m_nWidth, m_nHeight); }
 
     const int m_nWidth, m_nHeight;
     cRender* m_pPrevious = nullptr;

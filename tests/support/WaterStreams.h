@@ -13,11 +13,6 @@
 
 namespace test {
 
-inline cDataItemCustom* IntColumns(const char* name, const std::vector<std::vector<float>>& rows, int columns)
-{
-    return ColumnItem(name, rows, columns);
-}
-
 inline cDataItemNode* WaterMesh(const char* bone, const std::vector<std::vector<float>>& positions,
                                 const std::vector<std::vector<float>>& triangles, const std::vector<float>& strip)
 {
@@ -27,7 +22,7 @@ inline cDataItemNode* WaterMesh(const char* bone, const std::vector<std::vector<
         uvs.push_back({ p[0], p[1] });
     auto* mesh = NodeItem("mesh", { TextItem("bone", bone), ColumnItem("vertex_pos", positions, 3),
                                     ColumnItem("vertex_nor", normals, 3), ColumnItem("vertex_uv", uvs, 2),
-                                    IntColumns("triangle_indexed", triangles, 3) });
+                                    ColumnItem("triangle_indexed", triangles, 3) });
     if (!strip.empty()) {
         auto* item = new cDataItemFloat("triangle_strip_indexed");
         for (size_t i = 0; i < strip.size(); i++)

@@ -175,6 +175,9 @@ private:
     // The program and the vertex format for a draw from the array buffer bound.
     // The source names the array buffer: a buffer's serial, 0 for the stream of draws from memory.
     bool PrepareDraw(size_t offset, uint32_t stride, uint64_t source);
+    // A vertex (with its declaration) or pixel program's handle; a named built-in is compiled.
+    int32_t CreateProgram(bool vertex, const uint32_t* declaration, const void* function, uint32_t size,
+                          uint32_t* handle);
     void BlitToWindow();
 
     tGfxPresentParameters m_Params;
@@ -932,8 +935,8 @@ int32_t GlDevice::SetMaterial(const tGfxMaterial* material)
 // Programs are kept by handle (odd, so that no vertex format is taken for one).
 // Named built-ins compile and run; token code is kept but not run: a draw with it
 // is refused.
-int32_t GlDevice::CreateVertexShader(const uint32_t* declaration, const void* function, uint32_t size,
-                                     uint32_t* handle)
+int32_t GlDevice::CreateProgram(bool vertex, const uint32_t* declaration, const void* function, uint32_t size,
+                                uint32_t* handle)
 {
     const cGlScope scope(*m_pCore);
     if (!handle)
@@ -944,7 +947,7 @@ int32_t GlDevice::CreateVertexShader(const uint32_t* declaration, const void* fu
         std::string error;
         if (!scope)
             return D3DERR_DEVICELOST;
-        if (!m_Builtins.Create(made, true, declaration, *program, &error)) {
+        if (!m_Builtins.Create(made, vertex, declaration, *program, &error)) {
             fprintf(stderr, "%s\n", error.c_str());
             return D3DERR_INVALIDCALL;
         }
@@ -953,24 +956,15 @@ int32_t GlDevice::CreateVertexShader(const uint32_t* declaration, const void* fu
     return D3D_OK;
 }
 
+int32_t GlDevice::CreateVertexShader(const uint32_t* declaration, const void* function, uint32_t size,
+                                     uint32_t* handle)
+{
+    return CreateProgram(true, declaration, function, size, handle);
+}
+
 int32_t GlDevice::CreatePixelShader(const void* function, uint32_t size, uint32_t* handle)
 {
-    const cGlScope scope(*m_pCore);
-    if (!handle)
-        return D3DERR_INVALIDCALL;
-    *handle = kNoShader;
-    const uint32_t made = (m_dwNextShader++ << 16) | 1;
-    if (const tGfxBuiltinProgram* program = BuiltinProgramOf(function, size)) {
-        std::string error;
-        if (!scope)
-            return D3DERR_DEVICELOST;
-        if (!m_Builtins.Create(made, false, nullptr, *program, &error)) {
-            fprintf(stderr, "%s\n", error.c_str());
-            return D3DERR_INVALIDCALL;
-        }
-    }
-    *handle = made;
-    return D3D_OK;
+    return CreateProgram(false, nullptr, function, size, handle);
 }
 
 int32_t GlDevice::DeleteVertexShader(uint32_t handle)

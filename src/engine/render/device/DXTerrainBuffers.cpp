@@ -2,6 +2,7 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/render/device/RenderDX.h"
+#include "engine/render/front/RenderDeviceLink.h"
 
 using namespace platform::gfx;
 
@@ -11,12 +12,6 @@ IndexBuffer* g_pDXTerrainIB = nullptr;
 namespace {
 
 constexpr uint32_t kUsage = D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC;
-
-// The back end whose counts the buffers join; null for another back end.
-cRenderDX* Owner()
-{
-    return dynamic_cast<cRenderDX*>(g_pRender);
-}
 
 template <class tBuffer>
 void* LockWhole(tBuffer* buffer, const char* failure)
@@ -44,18 +39,15 @@ void CreateTerrainBuffers()
     guard(CreateTerrainBuffers);
     if (!g_pDXDevice)
         return;
-    cRenderDX* owner = Owner();
     if (!g_pDXTerrainVB) {
-        if (owner)
-            ++owner->m_nVertexBufferCount;
+        CountRenderDeviceObject(RENDER_OBJECT_VERTEX_BUFFER, 1);
         if (Failed(g_pDXDevice->CreateVertexBuffer(DX_TERRAIN_VERTEX_BYTES, kUsage, 0, D3DPOOL_DEFAULT, &g_pDXTerrainVB))) {
             g_pDXTerrainVB = nullptr;
             Printf(CH_SYSTEM, "Failed creating terrain vertex buffer!\n");
         }
     }
     if (!g_pDXTerrainIB) {
-        if (owner)
-            ++owner->m_nIndexBufferCount;
+        CountRenderDeviceObject(RENDER_OBJECT_INDEX_BUFFER, 1);
         if (Failed(g_pDXDevice->CreateIndexBuffer(DX_TERRAIN_INDEX_BYTES, kUsage, D3DFMT_INDEX16, D3DPOOL_DEFAULT,
                                                   &g_pDXTerrainIB))) {
             g_pDXTerrainIB = nullptr;
@@ -68,16 +60,13 @@ void CreateTerrainBuffers()
 void ReleaseTerrainBuffers()
 {
     guard(ReleaseTerrainBuffers);
-    cRenderDX* owner = Owner();
     if (g_pDXTerrainVB) {
-        if (owner)
-            --owner->m_nVertexBufferCount;
+        CountRenderDeviceObject(RENDER_OBJECT_VERTEX_BUFFER, -1);
         g_pDXTerrainVB->Release();
         g_pDXTerrainVB = nullptr;
     }
     if (g_pDXTerrainIB) {
-        if (owner)
-            --owner->m_nIndexBufferCount;
+        CountRenderDeviceObject(RENDER_OBJECT_INDEX_BUFFER, -1);
         g_pDXTerrainIB->Release();
         g_pDXTerrainIB = nullptr;
     }

@@ -313,10 +313,8 @@ void cRSDPertRRDX::ReserveScratch()
         FreeArray(m_pClipIndices);
         FreeArray(m_pClipFlags);
         m_nClipVertexCapacity = m_nClipIndexCapacity = 0;
-        GrowScratch(needVertices, needIndices);
-    } else if (m_nClipVertexCapacity < needVertices || m_nClipIndexCapacity < needIndices) {
-        GrowScratch(needVertices, needIndices);
     }
+    GrowScratch(needVertices, needIndices);
 }
 
 bool cRSDPertRRDX::CreateVertexBuffer()

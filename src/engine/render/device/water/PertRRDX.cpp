@@ -4,13 +4,14 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/render/device/RenderDX.h"
+#include "engine/render/device/water/PertRRDXDraw.h"
 #include "engine/render/device/water/PertRRDXPrograms.h"
+#include "engine/render/front/RenderDeviceLink.h"
 #include "engine/render/interface/RenderInterface.h"
 #include "engine/render/pipeline/RenderPipelineParam.h"
 #include "engine/render/pipeline/RenderPipelineReplicator.h"
 #include "engine/render/pipeline/RenderPipelineScriptParam.h"
 #include "engine/shader/ShaderManager.h"
-#include "engine/shader/function/ShaderFunction.h"
 #include "engine/shader/rsd/RSDPertRRDX.h"
 #include "platform/gfx/GfxProgram.h"
 
@@ -53,20 +54,8 @@ enum : int
     kNormalAmplitude = 28,
 };
 
-// A function's current value; the default where the shader holds none.
-float FunctionValue(const cRenderPipelineScriptParam* scriptParams, int index)
-{
-    const cShaderFunction* function = index < scriptParams->m_nFunctions ? scriptParams->GetFunction(index) : nullptr;
-    return function ? function->m_fValue : cPipelinePertRR::kDefaultFunctions[index];
-}
-
 // The order the programs are deleted in: the environment program after the alpha one.
 const int kDeleteOrder[cPertRRDX::kPrograms] = { 0, 1, 2, 4, 3, 5, 6, 7 };
-
-cRenderDX* DeviceRender()
-{
-    return dynamic_cast<cRenderDX*>(g_pRender);
-}
 
 // The largest power of two from 2^16 down to 2 not above the height; below 2 the height itself.
 int32_t TargetSizeFor(int32_t height)
@@ -175,7 +164,6 @@ void cPertRRDX::MakeDeviceObjects(bool fromReset, int32_t supportReflection, int
 
 void cPertRRDX::MakePrograms()
 {
-    cRenderDX* render = DeviceRender();
     for (int i = 0; i < kPrograms; ++i) {
         const tProgramSlot& slot = kSlots[i];
         const pg::tGfxBuiltinProgram* program = &kPertRRPrograms[i];
@@ -190,8 +178,7 @@ void cPertRRDX::MakePrograms()
             continue;
         }
         this->*slot.m_pHandle = handle;
-        if (render)
-            ++(slot.m_pDeclaration ? render->m_nVertexShaderCount : render->m_nPixelShaderCount);
+        CountRenderDeviceObject(slot.m_pDeclaration ? RENDER_OBJECT_VERTEX_SHADER : RENDER_OBJECT_PIXEL_SHADER, 1);
     }
 }
 
@@ -222,7 +209,6 @@ void cPertRRDX::MakeTargets()
 
 void cPertRRDX::ReleaseDeviceObjects()
 {
-    cRenderDX* render = DeviceRender();
     for (const int i : kDeleteOrder) {
         const tProgramSlot& slot = kSlots[i];
         uint32_t& handle = this->*slot.m_pHandle;
@@ -234,8 +220,7 @@ void cPertRRDX::ReleaseDeviceObjects()
             else
                 g_pDXDevice->DeletePixelShader(handle);
         }
-        if (render)
-            --(slot.m_pDeclaration ? render->m_nVertexShaderCount : render->m_nPixelShaderCount);
+        CountRenderDeviceObject(slot.m_pDeclaration ? RENDER_OBJECT_VERTEX_SHADER : RENDER_OBJECT_PIXEL_SHADER, -1);
         handle = kNoProgram;
     }
     ReleaseObject(&m_pRefractionTexture);
@@ -290,9 +275,9 @@ void cPertRRDX::Process(cRSD* geometry, const float* shaderParams, cRenderPipeli
     auto* water = dynamic_cast<cRSDPertRRDX*>(geometry);
     if (water && g_pRender) {
         const float time = g_pShaderManager ? g_pShaderManager->GetClock() : 0.0f;
-        water->Animate(FunctionValue(scriptParams, kWavelength), FunctionValue(scriptParams, kPhaseU),
-                       FunctionValue(scriptParams, kPhaseV), FunctionValue(scriptParams, kAmplitude),
-                       FunctionValue(scriptParams, kNormalAmplitude), time, uint32_t(g_pRender->GetFrameCount()));
+        water->Animate(pertrr::Function(scriptParams, kWavelength), pertrr::Function(scriptParams, kPhaseU),
+                       pertrr::Function(scriptParams, kPhaseV), pertrr::Function(scriptParams, kAmplitude),
+                       pertrr::Function(scriptParams, kNormalAmplitude), time, uint32_t(g_pRender->GetFrameCount()));
     }
     const uint32_t reflectState = scriptParams->GetState(0), refractState = scriptParams->GetState(1);
     // Bitwise: the console variables and the script states count by their lowest bit.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/math/Matrix.h"
 #include "engine/render/device/DXStages.h"
 #include "engine/render/device/RenderDX.h"
 #include "engine/render/device/TextureDX.h"
@@ -20,8 +21,6 @@ using namespace platform::gfx;
 namespace pertrr {
 
 namespace {
-
-constexpr float kIdentity[16] = { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 };
 
 uint32_t FloatBits(float value)
 {
@@ -194,7 +193,7 @@ void DrawVisibleMeshes(const tPipelineDrawData& draw, const cRSDPertRRDX& rsd)
         if (!IsDrawn(draw, mesh))
             continue;
         g_pDXDevice->SetTransform(D3DTS_WORLDMATRIX(0), BoneMatrix(draw, mesh.m_byBone));
-        g_pDXDevice->SetTransform(D3DTS_WORLDMATRIX(1), kIdentity);
+        g_pDXDevice->SetTransform(D3DTS_WORLDMATRIX(1), g_mIdentity44);
         DXDrawIndexedPrimitive(eGfxPrimitiveType(rsd.m_nPrimitiveType), mesh.m_wFirstVertex, mesh.m_wVertices,
                                mesh.m_wFirstIndex, mesh.m_wPrimitives);
     }

@@ -25,7 +25,6 @@ using namespace pertrr;
 namespace {
 
 constexpr int kRefractionRequestOffset = 12;
-constexpr float kIdentity[16] = { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 };
 
 // What a variant reads of the renderer for one call.
 struct tFrame
@@ -178,7 +177,7 @@ void SetEye(const tFrame& frame, const float* world)
 void SetInverseClip(const float* clip)
 {
     float inverse[16];
-    memcpy(inverse, kIdentity, sizeof(inverse));
+    memcpy(inverse, g_mIdentity44, sizeof(inverse));
     MatInverse(inverse, clip);
     g_pDXDevice->SetVertexShaderConstant(0, inverse, 4);
 }

@@ -21,6 +21,7 @@
 #include "engine/render/tables/RenderTables.h"
 #include "support/HeadlessDevice.h"
 #include "support/LogCapture.h"
+#include "support/RenderDXPixels.h"
 
 namespace {
 
@@ -125,37 +126,14 @@ protected:
         image->Release();
     }
     // The back buffer as 0xAARRGGBB words, row 0 the top.
-    std::vector<uint32_t> Back()
-    {
-        pg::Surface* back = nullptr;
-        pg::Surface* image = nullptr;
-        std::vector<uint32_t> pixels(kSide * kSide);
-        EXPECT_EQ(g_pDXDevice->GetBackBuffer(0, &back), pg::D3D_OK);
-        EXPECT_EQ(g_pDXDevice->CreateImageSurface(kSide, kSide, pg::D3DFMT_A8R8G8B8, &image), pg::D3D_OK);
-        if (!back || !image)
-            return pixels;
-        EXPECT_EQ(g_pDXDevice->CopyRects(back, nullptr, 0, image, nullptr), pg::D3D_OK);
-        pg::tGfxLockedRect locked;
-        EXPECT_EQ(image->LockRect(&locked, nullptr, pg::D3DLOCK_READONLY), pg::D3D_OK);
-        for (int y = 0; y < kSide; ++y)
-            memcpy(&pixels[size_t(y * kSide)], static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch, kSide * 4);
-        image->UnlockRect();
-        image->Release();
-        back->Release();
-        return pixels;
-    }
+    static std::vector<uint32_t> Back() { return test::DXBackPixels(kSide, kSide); }
     // A horizontal gradient over the whole screen, opaque: red rises and blue falls to the
     // right, one step a pixel (the copy's quad lies on pixel edges, so the copy may sit
     // up to a pixel to one side).
     void DrawGradient()
     {
         pg::Device* d = g_pDXDevice;
-        DXSetRenderState(d, RSI_ZENABLE, 0);
-        DXSetRenderState(d, RSI_ALPHABLENDENABLE, 0);
-        DXSetRenderState(d, RSI_ALPHATESTENABLE, 0);
-        DXSetRenderState(d, RSI_CULLMODE, pg::D3DCULL_NONE);
-        DXSetRenderState(d, RSI_LIGHTING, 0);
-        DXSetRenderState(d, RSI_FOGENABLE, 0);
+        test::DXPlainStates(d);
         DXSetTexture(d, 0, nullptr);
         DXSetTextureStageState(d, 0, TSI_COLOROP, pg::D3DTOP_SELECTARG2);
         DXSetTextureStageState(d, 0, TSI_COLORARG2, pg::D3DTA_DIFFUSE);
