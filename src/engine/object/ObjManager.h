@@ -36,8 +36,9 @@ public:
     virtual int AddTempEntity(cObjEntity* entity);
     // Called first by DeleteAllObjects; the result is not used.
     virtual int BeginDeleteAll() { return 1; }
-    // The local server answers 1.
-    virtual int IsServer() { return 0; }
+    // Every manager of this program runs the server: 1 here and in the local server.
+    // Only a client-side manager, which none builds yet, answers 0.
+    virtual int IsServer() { return 1; }
     virtual int RemoveEntity2(cObjEntity* entity, int release);
     // 1 when the slot held an entity: with release set, the entity is released
     // while it still stands in its slot; without, it leaves the manager alive.

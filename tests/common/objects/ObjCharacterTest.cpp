@@ -19,6 +19,7 @@
 #include "engine/physics/body/PhysObj.h"
 #include "engine/render/front/RenderCamera.h"
 #include "engine/world/BspTree.h"
+#include "support/ClientObjManager.h"
 #include "support/LogCapture.h"
 #include "support/ObjectFakes.h"
 
@@ -85,12 +86,6 @@ public:
     using cModel::GetPart;
     uint32_t Status() { return m_Parts[0]->m_pstmBody->m_dwStatus; }
     std::vector<std::unique_ptr<cModelPart>> m_Parts;
-};
-
-class cServerManager : public cObjManager
-{
-public:
-    int IsServer() override { return 1; }
 };
 
 class cTestFinder : public cPathFinder
@@ -165,11 +160,11 @@ TEST_F(Character, HardImpactsHurtByTheSquareOfTheExcess)
 
     // The tick takes the impact only on a server.
     for (const bool server : { false, true }) {
-        cServerManager serverManager;
-        cObjManager plainManager;
+        cObjManager serverManager;
+        test::cClientObjManager clientManager;
         auto* character = static_cast<cObjCharacter*>(cObjManager::CreateEntity("obj_character", 0));
         ASSERT_NE(character, nullptr);
-        (server ? static_cast<cObjManager&>(serverManager) : plainManager).AddEntity(character);
+        (server ? serverManager : static_cast<cObjManager&>(clientManager)).AddEntity(character);
         Embody(*character);
         character->m_pPhysObj->m_pBody->m_fDamage = 7.75f;
         character->Update(0.02f);

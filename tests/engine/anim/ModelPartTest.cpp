@@ -16,6 +16,7 @@
 #include "engine/model/ModelFile.h"
 #include "engine/object/ObjEntity.h"
 #include "engine/object/ObjManager.h"
+#include "support/ClientObjManager.h"
 #include "support/LogCapture.h"
 #include "support/PartFixtures.h"
 #include "support/Raises.h"
@@ -158,18 +159,19 @@ cModelPart* LoadedRecord(const std::vector<uint8_t>& record)
 }
 
 // Three entities of a manager, each carrying the model given it.
-struct tOwners
+template <typename tManager = cObjManager>
+struct tOwnersOf
 {
-    cObjManager manager;
+    tManager manager;
     cObjEntity* entities[3];
-    tOwners()
+    tOwnersOf()
     {
         for (int i = 0; i < 3; i++) {
             entities[i] = new cObjEntity;
             manager.Set(i, entities[i]);
         }
     }
-    ~tOwners()
+    ~tOwnersOf()
     {
         for (cObjEntity* entity : entities)
             entity->m_pModel = nullptr;
@@ -180,6 +182,7 @@ struct tOwners
         model->SetSavedOwner(entities[i]);
     }
 };
+using tOwners = tOwnersOf<>;
 
 struct tContinueAsserts
 {
@@ -422,7 +425,7 @@ TEST(ModelPart, InitStartsADefaultAndBindsItsMachine)
     EXPECT_TRUE(log.Has("Could not create scripted body state machine: bad\n")) << log.Get();
 
     // An owner of a manager that is no server, with entity flag 0x2000: a plain machine, whatever "bsm" says.
-    tOwners owners;
+    tOwnersOf<test::cClientObjManager> owners;
     owners.entities[0]->m_nEntityFlags |= 0x2000;
     cPartsInstance client(&rig.def);
     client.SetOwner(owners.entities[0]);
@@ -432,6 +435,15 @@ TEST(ModelPart, InitStartsADefaultAndBindsItsMachine)
         EXPECT_EQ(client.GetPart(i)->m_pstmBody->m_pPart, client.GetPart(i)) << i;
     }
     client.SetSavedOwner(nullptr);
+
+    // The plain object manager runs the server: the flag asks for nothing there.
+    tOwners servers;
+    servers.entities[0]->m_nEntityFlags |= 0x2000;
+    cPartsInstance served(&rig.def);
+    served.SetOwner(servers.entities[0]);
+    EXPECT_EQ(served.GetPart(0)->m_pstmBody, nullptr);
+    EXPECT_EQ(served.GetPart(2)->m_pstmBody, nullptr) << "the bad class makes none";
+    served.SetSavedOwner(nullptr);
 }
 
 TEST(ModelPart, TheMachineHearsWhatItHasNotEvaluated)
