@@ -103,8 +103,8 @@ public:
     virtual void SetOnLadder(int onLadder) {}
     virtual float GetLadderTime() { return 0.0f; }
     virtual void CustomDataChanged() {}
-    // The name other entities and scripts find this one by, or null. Stand-in until the
-    // common objects land: the base entity has none; the classes that carry one answer it.
+    // The name other entities and scripts find this one by, or null: the base entity
+    // carries none, and the classes that carry one answer it.
     virtual const char* GetTargetName() const { return nullptr; }
 
     void AddRef() { m_nRefCount++; }

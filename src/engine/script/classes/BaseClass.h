@@ -4,6 +4,7 @@
 // pause or a wait for another object) that suspends the object's script. Its
 // objects live in the script arena, so that script words can address them.
 
+#include "engine/object/RootObject.h"
 #include "engine/script/classes/NativeThunk.h"
 
 #include <cstddef>
@@ -25,14 +26,13 @@ struct tScrObjLink
     void Set(cBaseClass* object, int32_t id) { m_pObject = object; m_iId = object ? id : -1; }
 };
 
-// Stand-in for cRootObject until the object model lands: the same virtual destructor.
-class cBaseClass
+class cBaseClass : public cRootObject
 {
 public:
     enum eLatentKind : uint8_t { LATENT_NONE = 0, LATENT_TIMED = 1, LATENT_TARGET = 2 };
 
     cBaseClass() = default;
-    virtual ~cBaseClass() = default;
+    ~cBaseClass() override = default;
     virtual cExportInf* ScrExport();
     virtual int Load(cStream* stream);
     virtual int Save(cStream* stream);

@@ -159,7 +159,7 @@ int cTreeNod::ReplaceSlashes(int32_t string)
     guard(cTreeNod::ReplaceSlashes);
     if (!g_pScrStrings || string < 0 || string >= g_pScrStrings->GetCount())
         return Report(this, ERR_GENERAL);
-    char* text = g_pScrStrings->GetAt(string)->m_pText;
+    char* text = (*g_pScrStrings->GetAt(string))->m_pText;
     const size_t length = text ? std::strlen(text) : 0;
     if (length < 2)
         return 1;

@@ -11,22 +11,13 @@ cIDName::~cIDName()
         cDebugSystem::SafeFree(m_pText);
 }
 
-cStrTable::cStrTable()
-{
-    guard(cStrTable::cStrTable);
-    m_iCapacity = 16;
-    m_ppItems = static_cast<cIDName**>(cDebugSystem::SafeMalloc(sizeof(cIDName*) * m_iCapacity));
-    unguard;
-}
+cStrTable::cStrTable() : cList<cIDName*>(16, 16) {}
 
 cStrTable::~cStrTable()
 {
     Reset();
-    if (m_pHash) {
-        delete m_pHash;
-        m_pHash = nullptr;
-    }
-    cDebugSystem::SafeFree(m_ppItems);
+    delete m_pHash;
+    m_pHash = nullptr;
 }
 
 int32_t cStrTable::Add(const char* text)
@@ -34,19 +25,12 @@ int32_t cStrTable::Add(const char* text)
     guard(cStrTable::Add);
     cIDName* entry = new cIDName;
     entry->m_pText = ScrStrDup(text && *text ? text : "");
-    if (m_iCapacity - GetCount() < 2) {
-        const int32_t capacity = m_iCapacity + m_iGrowStep;
-        cIDName** items = static_cast<cIDName**>(cDebugSystem::SafeMalloc(sizeof(cIDName*) * capacity));
-        if (GetCount())
-            std::memcpy(items, m_ppItems, sizeof(cIDName*) * GetCount());
-        cDebugSystem::SafeFree(m_ppItems);
-        m_ppItems = items;
-        m_iCapacity = capacity;
-    }
-    m_ppItems[++m_iLast] = entry;
+    // Two free slots before the entry goes in, as the table always grew.
+    Reserve(m_nLast + 1);
+    const int32_t index = cList<cIDName*>::Add(entry);
     if (m_pHash)
-        m_pHash->Add(text, m_iLast);
-    return m_iLast;
+        m_pHash->Add(text, index);
+    return index;
     unguard;
 }
 
@@ -56,8 +40,8 @@ int32_t cStrTable::Search(const char* text) const
         return -1;
     if (m_pHash)
         return m_pHash->FindValue(text, -1);
-    for (int32_t i = 0; i <= m_iLast; i++) {
-        if (std::strcmp(m_ppItems[i]->m_pText, text) == 0)
+    for (int32_t i = 0; i <= m_nLast; i++) {
+        if (std::strcmp(m_pData[i]->m_pText, text) == 0)
             return i;
     }
     return -1;
@@ -66,15 +50,15 @@ int32_t cStrTable::Search(const char* text) const
 void cStrTable::Reset()
 {
     guard(cStrTable::Reset);
-    for (int32_t i = 0; i <= m_iLast; i++) {
-        delete m_ppItems[i];
-        m_ppItems[i] = nullptr;
+    for (int32_t i = 0; i <= m_nLast; i++) {
+        delete m_pData[i];
+        m_pData[i] = nullptr;
     }
     if (m_pHash) {
         delete m_pHash;
         m_pHash = new cStrHash(39);
     }
-    m_iLast = -1;
+    cList<cIDName*>::Reset();
     unguard;
 }
 

@@ -3,7 +3,10 @@
 // numbered in the order they are added, from 0, and the number is the text's
 // identity everywhere else (identifiers, string constants, file names).
 
+#include <cstddef>
 #include <cstdint>
+
+#include "engine/core/containers/List.h"
 
 class cStrHash;
 
@@ -18,43 +21,39 @@ public:
     char* m_pText = nullptr;   // counted; never null once the entry is in a table
 };
 
-// Growable like the engine's list: capacity 16, grown by 16 when fewer than two
-// free slots remain. Stand-in for the engine's cList<T> base until that lands:
-// the element access below keeps the list's names.
-class cStrTable
+// The entries are the list's elements (GetAt gives an entry's address); the list
+// grows by its step of 16 from 16 when fewer than two free slots remain.
+class cStrTable : public cList<cIDName*>
 {
 public:
     cStrTable();
-    virtual ~cStrTable();
+    ~cStrTable() override;
     cStrTable(const cStrTable&) = delete;
     cStrTable& operator=(const cStrTable&) = delete;
 
+    // The list's own operations stay, the element Add among them.
+    using cList<cIDName*>::Add;
     // A new entry holding a copy of the text (an empty text for null); never
     // searches, so a text added twice gets two indices. Returns the new index.
-    int32_t Add(const char* text);
+    virtual int32_t Add(const char* text);
+    int32_t Add(std::nullptr_t) { return Add(static_cast<const char*>(nullptr)); }
     // The index of the entry for the text, or -1. With a hash the names compare
     // up to the first blank (the hash's walk); without one, exactly and in index order.
-    int32_t Search(const char* text) const;
+    virtual int32_t Search(const char* text) const;
     // Deletes every entry; a table with a hash gets a new empty one of 39 buckets.
-    void Reset();
+    virtual void Reset();
     // Replaces the hash with a new empty one of 64 buckets; entries already in
     // the table are not entered into it.
-    cStrHash* AddHash();
+    virtual cStrHash* AddHash();
 
-    int32_t GetCount() const { return m_iLast + 1; }
-    int32_t GetCapacity() const { return m_iCapacity; }
-    cIDName* GetAt(int32_t index) const { return m_ppItems[index]; }
+    int32_t GetCapacity() const { return m_nSize; }
     // The text of an entry; null for an index outside the table.
     const char* GetText(int32_t index) const
     {
-        return index >= 0 && index <= m_iLast ? m_ppItems[index]->m_pText : nullptr;
+        return index >= 0 && index <= m_nLast ? m_pData[index]->m_pText : nullptr;
     }
     cStrHash* GetHash() const { return m_pHash; }
 
 private:
-    int32_t m_iLast = -1;
-    int32_t m_iGrowStep = 16;
-    int32_t m_iCapacity = 0;
-    cIDName** m_ppItems = nullptr;
     cStrHash* m_pHash = nullptr;
 };
