@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/debug/DebugSystem.h"
+#include "engine/core/save/SaveLinks.h"
 #include "engine/render/front/RenderBlock.h"
 #include "engine/render/front/RenderScript.h"
 #include "engine/render/interface/RenderInterface.h"
@@ -34,6 +35,20 @@ constexpr tRenderManager kShaderManagerLife = RenderManagerOf<cShaderManager, &g
     g_RenderScriptLinks.m_pfnShaderState = [] { return g_pShaderManager ? g_pShaderManager->GetScriptState() : nullptr; };
     return true;
 }();
+
+// The manager whose shaders saved games name; the save hooks answer through it.
+cShaderManager* s_pSavingManager = nullptr;
+
+const char* SavedShaderName(int index)
+{
+    const cShader* shader = s_pSavingManager ? s_pSavingManager->GetShader(index) : nullptr;
+    return shader && shader->m_pName && *shader->m_pName ? shader->m_pName : nullptr;
+}
+
+int SavedShaderIndex(const char* name)
+{
+    return s_pSavingManager ? s_pSavingManager->GetShaderIndex(name) : -1;
+}
 
 constexpr const char* kDuplicateSuffix = "_duplicate_bsp";
 // Index, references, duplicate, the two parameters, the pass mask and the length of the
@@ -73,11 +88,21 @@ cShaderManager::cShaderManager()
         m_bSharedFunctionManager = 0;
     }
     m_pLoadedScripts = new cList<char*>(407, 32);
+    s_pSavingManager = this;
+    g_SaveLinks.m_pfnShaderName = SavedShaderName;
+    g_SaveLinks.m_pfnShaderIndex = SavedShaderIndex;
     unguard;
 }
 
 cShaderManager::~cShaderManager()
 {
+    if (s_pSavingManager == this) {
+        s_pSavingManager = nullptr;
+        if (g_SaveLinks.m_pfnShaderName == SavedShaderName)
+            g_SaveLinks.m_pfnShaderName = nullptr;
+        if (g_SaveLinks.m_pfnShaderIndex == SavedShaderIndex)
+            g_SaveLinks.m_pfnShaderIndex = nullptr;
+    }
     DeleteAll();
     delete m_pShaders;
     DeleteScriptLua();

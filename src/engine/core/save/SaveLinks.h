@@ -1,10 +1,10 @@
 #pragma once
 // What the field serialiser and the shader area's saver ask of the shader
 // system and of the script class manager. Each hook is null until its subsystem
-// sets it: the class manager sets the script hooks when it is made and clears
-// them when it goes; the shader hooks are a stand-in until the shader system
-// sets them. A null hook answers as a missing manager does (no shader name, no
-// translation, no object, no handle), so such a field saves as none.
+// sets it: the class manager sets the script hooks and the shader manager the
+// shader hooks when it is made, and each clears its own when it goes. A null
+// hook answers as a missing manager does (no shader name, no translation, no
+// object, no handle), so such a field saves as none.
 
 #include <cstdint>
 
