@@ -4,11 +4,12 @@
 // - Construction makes the tables and registers five console slots; no device
 //   is opened before Init. At most one exists at a time: CreateSoundDevice makes
 //   it the current driver, and its destruction clears that.
-// - Init opens the device: the reverb-capable device first (where the
-//   documented driver looks for EAX it looks for EFX reverb), the plain one when
-//   that fails, then the window's claim, the one context, the master volume,
-//   the listener and the reverb probe. A failure anywhere logs on "DS",
-//   releases everything made so far and answers 0.
+// - Init opens the device, then the window's claim, the one context, the
+//   master volume and the listener. A failure anywhere logs on "DS", releases
+//   everything made so far and answers 0. Until environments and reverb sends
+//   have effect the driver offers no EAX (AreExtensionsAvailable 0); the
+//   reverb-capable device (EFX where the documented driver looks for EAX) and
+//   its probe wait for them.
 // - The channel table is sized from the free hardware 3D buffers; OpenAL has
 //   none, so every device mixes 16 channels in software.
 // - The WAV readers trust nothing they read: they walk the file with the
@@ -144,6 +145,8 @@ public:
     virtual const char* GetErrorName(int32_t result);
 
     int NewSound(const char* waveName, int priority, int use3D, int hrtf) override;
+    // -1 with a DS line: streaming is not built yet.
+    int NewStreamingSound(const char* waveName, int use3D, int hrtf) override;
     void PrecacheSample(const char* partName, cFile* pack) override;
     float PrecacheSample(const char* waveName, int use3D) override;
     void ReleaseSample(const char* waveName) override;

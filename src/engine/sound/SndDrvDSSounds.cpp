@@ -121,6 +121,14 @@ int cSndDrvDS::NewSound(const char* waveName, int priority, int use3D, int hrtf)
     unguard;
 }
 
+int cSndDrvDS::NewStreamingSound(const char* waveName, int use3D, int hrtf)
+{
+    // Stand-in until the driver streams: no sound is made, so the caller gives
+    // up the source rather than play a handle that names another sound.
+    Printf(CH_DS, "**** streaming sounds are not played yet: '%s'\n", waveName ? waveName : "");
+    return -1;
+}
+
 int cSndDrvDS::AllocSound()
 {
     guard(cSndDrvDS::AllocSound);

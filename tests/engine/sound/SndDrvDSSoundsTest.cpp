@@ -193,6 +193,16 @@ TEST_F(SndDrvDSSounds, MissingAndBrokenWaves)
     EXPECT_EQ(cSndDrvDS::s_nWaveMemory, 0);
 }
 
+TEST_F(SndDrvDSSounds, StreamingSoundsAreRefusedUntilTheDriverStreams)
+{
+    cSndDrvDS driver;
+    for (const int use3D : { 0, 1 })
+        EXPECT_EQ(driver.NewStreamingSound("sound/reel.wav", use3D, 0), -1) << use3D;
+    EXPECT_EQ(Count("[DS      ] **** streaming sounds are not played yet: 'sound/reel.wav'\n"), 2) << Log();
+    EXPECT_EQ(driver.NewSound("sound/reel.wav", 120, 0, 0), 0) << "no sound was taken";
+    EXPECT_EQ(cSndDrvDS::s_nWaveMemory, 1000) << "and no wave loaded for the stream";
+}
+
 TEST_F(SndDrvDSSounds, HandlesOfNoSoundChangeNothing)
 {
     cSndDrvDS driver;

@@ -44,14 +44,15 @@ const char* const kSlots[] = {
 
 } // namespace
 
-TEST_F(SndDrvDS, OpensTheNullOutputWithReverb)
+TEST_F(SndDrvDS, OpensTheNullOutputOfferingNoEAX)
 {
     cSndDrvDS driver;
     ASSERT_EQ(driver.Init(kWindow), 1);
-    EXPECT_TRUE(InOrder({ "[DS      ] Successfully initialized Direct Sound with EAX support\n",
-                          "[DS      ] OpenAL device '", "[DS      ] Num of hardware channels (reported): 0 used:\n" }))
+    EXPECT_TRUE(InOrder({ "[DS      ] OpenAL device '", "[DS      ] Num of hardware channels (reported): 0 used:\n" }))
         << Log();
-    EXPECT_EQ(driver.AreExtensionsAvailable(), 1);
+    // Environments and reverb sends have no effect yet: nothing claims them.
+    EXPECT_EQ(driver.AreExtensionsAvailable(), 0);
+    EXPECT_EQ(Count("EAX support"), 0) << Log();
     EXPECT_EQ(driver.GetChannelTableSize(), 16) << "no hardware 3D buffers: 16 software channels";
     EXPECT_EQ(Count("Cannot set a EAX property"), 0) << Log();
     EXPECT_EQ(Count("Could not"), 0) << Log();
@@ -66,7 +67,7 @@ TEST_F(SndDrvDS, OpensTheLoopbackDeviceWhenAsked)
     cSndDrvDS driver;
     EXPECT_EQ(driver.Init(kWindow), 1);
     EXPECT_EQ(Count("(loopback)\n"), 1) << Log();
-    EXPECT_EQ(driver.AreExtensionsAvailable(), 1);
+    EXPECT_EQ(driver.AreExtensionsAvailable(), 0);
 }
 
 TEST_F(SndDrvDS, NoOutputFailsInitAndReleasesEverything)
@@ -89,8 +90,7 @@ TEST_F(SndDrvDS, NoWindowFailsAfterTheDeviceAndReleasesIt)
     // A dedicated server has no window: the device opens and is given back.
     cSndDrvDS driver;
     EXPECT_EQ(driver.Init(nullptr), 0);
-    EXPECT_TRUE(InOrder({ "Successfully initialized Direct Sound with EAX support",
-                          "[DS      ] Could not set the cooperative level\n" }))
+    EXPECT_TRUE(InOrder({ "[DS      ] OpenAL device '", "[DS      ] Could not set the cooperative level\n" }))
         << Log();
     EXPECT_EQ(Count("Num of hardware channels"), 0);
     // Nothing of the first device is left to refuse a second one.
@@ -194,10 +194,10 @@ TEST(SndDrvDSChannels, CountFollowsTheHardware3DBuffers)
     }
 }
 
-// A device whose sources have no auxiliary send answers the reverb probe with a
-// refusal: the device stays, without reverb. OpenAL Soft reads its configuration
-// once per process, so the case runs in a process of its own.
-TEST_F(SndDrvDS, RefusedReverbProbeKeepsTheDeviceWithoutIt)
+// A device whose sources have no auxiliary send opens as any other: no reverb is
+// asked of it. OpenAL Soft reads its configuration once per process, so the case
+// runs in a process of its own.
+TEST_F(SndDrvDS, ADeviceWithoutSendsOpensWithoutReverb)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const std::string conf = m_dir / "nosends.conf";
@@ -208,11 +208,10 @@ TEST_F(SndDrvDS, RefusedReverbProbeKeepsTheDeviceWithoutIt)
             cSndDrvDS driver;
             const int opened = driver.Init(kWindow);
             fputs(Log().c_str(), stderr);
-            exit(opened == 1 && driver.AreExtensionsAvailable() == 0 && driver.GetChannelTableSize() == 16 ? 0 : 1);
+            const bool probed = Log().find("EAX") != std::string::npos;
+            exit(opened == 1 && !probed && driver.AreExtensionsAvailable() == 0 && driver.GetChannelTableSize() == 16
+                     ? 0
+                     : 1);
         },
-        ::testing::ExitedWithCode(0),
-        "Successfully initialized Direct Sound with EAX support.*"
-        "Could not create a sound buffer - DSERR_UNSUPPORTED.*"
-        "Cannot set a EAX property. Ignoring EAX properties.*"
-        "Num of hardware channels \\(reported\\): 0 used:");
+        ::testing::ExitedWithCode(0), "OpenAL device '.*Num of hardware channels \\(reported\\): 0 used:");
 }

@@ -34,10 +34,12 @@ struct tDriverLog
 };
 tDriverLog g_Drivers;
 
+// It offers EAX, as a driver whose environments have effect will.
 class cLoggedDriver : public cSndDrvDS
 {
 public:
     using cSndDrvDS::PrecacheSample;
+    int AreExtensionsAvailable() override { return 1; }
     int SetDF(int id, float value) override
     {
         if (id == SNDPROP_VOLUME)
@@ -93,10 +95,10 @@ TEST_F(SndManager, TakesTheDeviceDriverWhenItOpens)
     EXPECT_TRUE(manager.Init(kWindow));
     EXPECT_NE(dynamic_cast<cSndDrvDS*>(manager.m_pDriver), nullptr);
     EXPECT_EQ(manager.m_isSound, 1);
-    EXPECT_EQ(manager.m_isEAX, 1);
+    EXPECT_EQ(manager.m_isEAX, 0) << "the driver offers no EAX";
     EXPECT_EQ(manager.m_useSound, 1);
-    EXPECT_EQ(manager.m_useEAX, 0) << "snd_useEAX is 0 by default";
-    EXPECT_EQ(Count("Successfully initialized Direct Sound with EAX support"), 2) << "the probe, then the driver";
+    EXPECT_EQ(manager.m_useEAX, 0);
+    EXPECT_EQ(Count("OpenAL device '"), 2) << "the probe, then the driver";
     EXPECT_EQ(Count("Using EAX"), 0);
     EXPECT_EQ(g_pCurrentSndDrv, manager.m_pDriver);
     EXPECT_NE(m_Console.FindSlot("snd_apiReport"), nullptr);
@@ -141,11 +143,12 @@ TEST_F(SndManager, FollowsItsConsoleVariables)
 
     manager.UseSound(1, 0);
     EXPECT_NE(dynamic_cast<cSndDrvDS*>(manager.m_pDriver), nullptr);
-    EXPECT_EQ(Count("[DS      ] Using EAX\n"), 1) << "EAX asked for and offered";
-    EXPECT_EQ(manager.m_useEAX, 1);
+    EXPECT_EQ(Count("Using EAX"), 0) << "EAX asked for, but not offered";
+    EXPECT_EQ(manager.m_useEAX, 0);
     EXPECT_EQ(Var("snd_useSound"), 1.0f);
+    const cSndDrv* driver = manager.m_pDriver;
     manager.UseSound(1, 0);
-    EXPECT_EQ(Count("Using EAX"), 1) << "nothing changes without force";
+    EXPECT_EQ(manager.m_pDriver, driver) << "nothing changes without force";
 
     setenv("TOLVAR_AUDIO", "none", 1);
     manager.UseSound(1, 1);
