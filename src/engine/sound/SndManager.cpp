@@ -317,9 +317,13 @@ void cSndManager::Suspend()
         return;
     const int gain = m_gain;
     FadeDriver(kSuspendFade, float(gain));
+    // A source the game paused stays the game's: Resume leaves it paused.
     for (int handle = 0; handle < m_source.GetCount(); ++handle)
-        if (cSource* source = SourceAt(handle))
+        if (cSource* source = SourceAt(handle); source && !source->Is(cSource::STATE_PAUSED)) {
             source->Pause(1, 0);
+            if (source->Is(cSource::STATE_PAUSED))
+                source->Raise(cSource::STATE_SUSPENDED);
+        }
     // A stop of the paused sources would clear their pause and leave Resume
     // nothing to resume: only the sources that cannot pause are stopped.
     StopSources(true);
@@ -345,12 +349,15 @@ void cSndManager::Resume()
         cSource* source = SourceAt(handle);
         if (!source)
             continue;
-        // A source that cannot pause was stopped, not paused: it still gets
-        // sounds of the driver that plays now.
-        if (source->Is(cSource::STATE_PAUSED))
+        // A source that cannot pause was stopped, not paused, and one the game
+        // paused waits for the game: both still get sounds of the driver that
+        // plays now.
+        if (source->Is(cSource::STATE_SUSPENDED)) {
+            source->Clear(cSource::STATE_SUSPENDED);
             source->Pause(0, 1);
-        else
+        } else {
             source->Recreate();
+        }
     }
     m_pDriver->SetDF(SNDPROP_VOLUME, cSndDrvEAX::Gain2DB(float(m_gain)));
     unguard;
@@ -634,9 +641,12 @@ int cSndManager::Pause(int on)
     else
         m_clock.Unlock();
     m_paused = on ? 1 : 0;
+    // The game's pause takes over the sources a Suspend paused.
     for (int handle = 0; handle < m_source.GetCount(); ++handle)
-        if (cSource* source = SourceAt(handle))
+        if (cSource* source = SourceAt(handle)) {
             source->Pause(m_paused, 0);
+            source->Clear(cSource::STATE_SUSPENDED);
+        }
     return 1;
     unguard;
 }

@@ -17,7 +17,7 @@
 //   reading), so a fade called while paused ends.
 // - Suspend pauses every source and stops the rest at once; the paused ones
 //   keep their state, and Resume gives them new driver sounds and lets them
-//   go on. A replaced driver takes its sounds and waves along: the records
+//   go on. A source the game's pause holds gets new sounds but stays paused. A replaced driver takes its sounds and waves along: the records
 //   forget its handles and the prototypes its waves.
 // - Handles name sources and listeners in one table of 512; prototypes live
 //   in a table of 384, built by name from the sound scripts and shared with a

@@ -105,7 +105,7 @@ int cSound::RunTask(cSource* source, const tSoundTask& task)
     switch (task.m_nOpcode) {
     case TASK_REWIND:
         if (record)
-            sndrecord::Set(record, SNDPROP_PLAYPOSITION, 0.0f);
+            sndrecord::SetPlayPosition(record, 0.0f);
         break;
     case TASK_PLAY: {
         int k = first;
@@ -123,7 +123,7 @@ int cSound::RunTask(cSource* source, const tSoundTask& task)
         if (!sample)
             break;
         const bool loopable = sample->Is(cSoundSample::FLAG_LOOPABLE);
-        sndrecord::Set(record, SNDPROP_PLAYPOSITION, 0.0f);
+        sndrecord::SetPlayPosition(record, 0.0f);
         sndrecord::Set(record, SNDPROP_LOOP, loopable ? -1.0f : 0.0f);
         record->Clear(cSource::cSample::FLAG_FADING_OUT | cSource::cSample::FLAG_FADING_IN
                       | cSource::cSample::FLAG_ACTIVE | cSource::cSample::FLAG_SILENCED);

@@ -153,7 +153,7 @@ void cSource::Stop(int immediate)
         Clear(STATE_RUNNING | STATE_PLAYING);
         Raise(STATE_STOPPED);
     }
-    Clear(STATE_PAUSED);
+    Clear(STATE_PAUSED | STATE_SUSPENDED);
     unguard;
 }
 
@@ -171,8 +171,8 @@ void cSource::Pause(int pause, int recreate)
             record->Clear(cSample::FLAG_SAVED_ACTIVE | cSample::FLAG_SAVED_START);
             if (record->Is(cSample::FLAG_ACTIVE)) {
                 record->Raise(cSample::FLAG_SAVED_ACTIVE);
-                if (cSndDrv* driver = Driver(); driver && record->m_nHandle != -1)
-                    driver->Get(record->m_nHandle, SNDPROP_PLAYPOSITION, &record->m_fSavedPosition);
+                if (sndrecord::DriverFor(record))
+                    record->m_fSavedPosition = sndrecord::PlayPosition(record);
             }
             if (record->Is(cSample::FLAG_START))
                 record->Raise(cSample::FLAG_SAVED_START);
@@ -195,13 +195,13 @@ void cSource::Pause(int pause, int recreate)
             // The next refresh starts the sound again where it is audible.
             record->Raise(cSample::FLAG_SILENCED);
             if (record->Is(cSample::FLAG_ACTIVE))
-                sndrecord::Set(record, SNDPROP_PLAYPOSITION, record->m_fSavedPosition);
+                sndrecord::SetPlayPosition(record, record->m_fSavedPosition);
         }
     }
     if (pause & 1)
         Raise(STATE_PAUSED);
     else
-        Clear(STATE_PAUSED);
+        Clear(STATE_PAUSED | STATE_SUSPENDED);
     unguard;
 }
 

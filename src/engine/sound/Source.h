@@ -35,6 +35,7 @@ public:
         STATE_PAUSED = 1u << 26,
         STATE_DISPOSABLE = 1u << 27,
         STATE_IN_USE = 1u << 28,
+        STATE_SUSPENDED = 1u << 29,   // the pause is the manager's Suspend, not the game's
     };
     static constexpr int kNoLoop = 15;
     static constexpr int kLoopLevels = 4;
@@ -67,7 +68,7 @@ public:
         float m_fStartTime = 0.0f;      // sound clock of the last Play task, moved on by pauses
         float m_fFadeDuration = 0.0f;
         float m_fFadeTime = 0.0f;       // sound clock of the last fade step
-        float m_fSavedPosition = 0.0f;  // the driver's play position at a pause
+        float m_fSavedPosition = 0.0f;  // the play position at a pause, in seconds
         uint32_t m_dwFlags = 0;
         tSoundRandomState* m_pRandom = nullptr;
     };

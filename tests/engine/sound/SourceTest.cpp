@@ -139,7 +139,7 @@ TEST_F(SoundSource, PauseKeepsPositionsAndMovesStartTimes)
     const float started = record->m_fStartTime;
     Driver().m_fPlayPosition = 0.75f;
     source->Pause(1, 0);
-    EXPECT_EQ(record->m_fSavedPosition, 0.75f);
+    EXPECT_EQ(record->m_fSavedPosition, 1.5f) << "seconds: three quarters of the 2 s wave";
     EXPECT_FALSE(record->Is(Record::FLAG_ACTIVE));
     EXPECT_TRUE(record->Is(Record::FLAG_SAVED_ACTIVE));
     const float age = source->m_fAge;
@@ -147,13 +147,24 @@ TEST_F(SoundSource, PauseKeepsPositionsAndMovesStartTimes)
     Pass(1000);
     EXPECT_EQ(source->m_fAge, age) << "a paused source is not refreshed";
 
+    // The driver takes a fraction of what the wave lasts now.
+    Driver().m_Lengths["w0"] = 3.0f;
     Driver().Forget();
     source->Pause(0, 0);
     EXPECT_NEAR(record->m_fStartTime - started, 2.0f, 1e-3f) << "moved by the time paused";
     EXPECT_TRUE(record->Is(Record::FLAG_ACTIVE | Record::FLAG_SILENCED));
-    EXPECT_EQ(Driver().Calls(), std::vector<std::string>{ "Set(0,21,0.75)" });
+    EXPECT_EQ(Driver().Calls(), std::vector<std::string>{ "Set(0,21,0.5)" });
     Pass();
     EXPECT_EQ(Driver().Count("Play(0,0)"), 1) << "audible again, it starts again";
+
+    // A wave of unknown length keeps no position: it starts again at 0.
+    Driver().m_Lengths["w0"] = 0.0f;
+    source->Pause(1, 0);
+    EXPECT_EQ(record->m_fSavedPosition, 0.0f);
+    Driver().m_Lengths["w0"] = 2.0f;
+    Driver().Forget();
+    source->Pause(0, 0);
+    EXPECT_EQ(Driver().Calls(), std::vector<std::string>{ "Set(0,21,0)" });
 
     // A prototype that may not pause ignores Pause.
     sound->m_bPausable = 0;
@@ -311,6 +322,46 @@ TEST_F(SoundSource, SuspendAndResumeGiveSourcesSoundsOfTheDriverThatPlays)
         Pass();
     for (const std::string& call : Driver().Calls())
         EXPECT_EQ(call.find("(-1"), std::string::npos) << call;
+}
+
+TEST_F(SoundSource, AGamePauseOutlastsASuspend)
+{
+    cSound* sound = Prototype("engine", 1, Flag::FLAG_LOOPABLE);
+    cSource* held = Source(sound);
+    held->Play();
+    Pass();
+    Manager().Pause(1);
+    // Started during the game's pause, as a menu's sound is.
+    cSource* playing = Source(sound);
+    playing->Play();
+    Pass();
+    ASSERT_TRUE(held->Is(cSource::STATE_PAUSED));
+    ASSERT_TRUE(playing->m_pSamples[0]->Is(Record::FLAG_ACTIVE));
+
+    // A focus loss, then its return: a movie, or a change of driver.
+    for (const bool newDriver : { false, true }) {
+        if (newDriver) {
+            Manager().UseSound(1, 1);
+        } else {
+            Manager().Suspend();
+            Manager().Resume();
+        }
+        EXPECT_TRUE(held->Is(cSource::STATE_PAUSED)) << newDriver;
+        EXPECT_FALSE(held->m_pSamples[0]->Is(Record::FLAG_ACTIVE)) << newDriver;
+        EXPECT_NE(held->m_pSamples[0]->m_nHandle, -1) << newDriver << ": a sound of the driver that plays now";
+        EXPECT_FALSE(playing->Is(cSource::STATE_PAUSED)) << newDriver;
+        Driver().Forget();
+        Pass();
+        EXPECT_EQ(Driver().Count("Play(" + std::to_string(playing->m_pSamples[0]->m_nHandle) + ",0)"), 1) << newDriver;
+        EXPECT_EQ(Driver().Count("Play(" + std::to_string(held->m_pSamples[0]->m_nHandle) + ","), 0) << newDriver;
+    }
+
+    // The game's own resume lets the held source go on.
+    Manager().Pause(0);
+    EXPECT_FALSE(held->Is(cSource::STATE_PAUSED));
+    Driver().Forget();
+    Pass();
+    EXPECT_EQ(Driver().Count("Play(" + std::to_string(held->m_pSamples[0]->m_nHandle) + ",0)"), 1);
 }
 
 TEST_F(SoundSource, HandleOperationsReachTheSources)
