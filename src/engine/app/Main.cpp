@@ -17,6 +17,7 @@
 #include "engine/render/interface/RenderInterface.h"
 #include "engine/script/ScriptSystem.h"
 #include "platform/system/Mutex.h"
+#include "platform/window/Window.h"
 
 tAppDescriptor g_AppDescriptor;
 int g_bDedicated = 0;
@@ -225,6 +226,10 @@ int Main(const tAppDescriptor* descriptor, void* instance, void* prevInstance, c
             } else {
                 if (CmdHasOption("-logfiles"))
                     PakEnableLog(1);
+                // The render description reads the desktop and its modes from the
+                // video driver; a dedicated server keeps the constant one.
+                if (!g_bDedicated)
+                    platform::StartVideo();
                 InitRenderInterface();
 
                 g_pGameApp = new cGameApp;

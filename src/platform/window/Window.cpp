@@ -368,6 +368,11 @@ void ShowCursor(bool show)
         SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
 }
 
+bool StartVideo()
+{
+    return EnsureVideo();
+}
+
 void GetScreenSize(int* width, int* height)
 {
     SDL_DisplayMode mode;

@@ -118,6 +118,10 @@ void ClipCursor(const tRect* rect);
 void GetClipCursor(tRect* rect);
 void SetCursorPos(int x, int y);
 void ShowCursor(bool show);
+// Brings the video driver up, once: a run that will open a window does so before
+// the graphics description is read, so that it sees the real desktop and modes.
+// False when there is no video driver.
+bool StartVideo();
 // The primary screen; 640 x 480 when there is no video.
 void GetScreenSize(int* width, int* height);
 

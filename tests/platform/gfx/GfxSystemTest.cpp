@@ -1,9 +1,11 @@
 #include "platform/gfx/GfxSystem.h"
+#include "platform/window/Window.h"
 
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <set>
 #include <utility>
 
@@ -59,6 +61,33 @@ TEST(GfxSystem, WithoutVideoTheDescriptionIsConstant)
     EXPECT_EQ(mode.Format, D3DFMT_X8R8G8B8);
     // Asking opened no display.
     EXPECT_FALSE(SDL_WasInit(SDL_INIT_VIDEO));
+}
+
+TEST(GfxSystem, OnceVideoIsUpTheDescriptionIsTheDisplays)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_TRUE(platform::StartVideo());
+    SDL_DisplayMode desktop;
+    ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0);
+    const int count = SDL_GetNumDisplayModes(0);
+    ASSERT_GT(count, 0);
+    {
+        tHeld system;
+        tGfxDisplayMode mode;
+        ASSERT_EQ(system->GetAdapterDisplayMode(0, &mode), D3D_OK);
+        EXPECT_EQ(mode.Width, uint32_t(desktop.w));
+        EXPECT_EQ(mode.Height, uint32_t(desktop.h));
+        ASSERT_EQ(system->GetAdapterModeCount(0), uint32_t(count)) << "the display's modes, not the fixed list";
+        for (int i = 0; i < count; ++i) {
+            SDL_DisplayMode listed;
+            ASSERT_EQ(SDL_GetDisplayMode(0, i, &listed), 0);
+            ASSERT_EQ(system->EnumAdapterModes(0, uint32_t(i), &mode), D3D_OK);
+            EXPECT_EQ(mode.Width, uint32_t(listed.w)) << i;
+            EXPECT_EQ(mode.Height, uint32_t(listed.h)) << i;
+        }
+    }
+    platform::ShutdownWindows();
+    unsetenv("SDL_VIDEODRIVER");
 }
 
 TEST(GfxSystem, CapsDescribeTheGlDevice)
