@@ -21,6 +21,7 @@ tDebugChannel* s_pChannels = nullptr; // newest first
 char s_szLogFile[260] = "debug.log";
 bool s_bStorageEnabled = false;
 bool s_bPrintYield = false;
+bool s_bTraceLineOpen = false;
 
 // Constructed on first use and never destroyed: static initialisers and
 // destructors of other units may print.
@@ -65,6 +66,18 @@ void AppendStorage(const char* text)
         Storage() += text;
 }
 
+void OpenTraceLine()
+{
+    std::lock_guard<std::recursive_mutex> hold(PrintLock());
+    s_bTraceLineOpen = true;
+}
+
+void ContinueTraceLine()
+{
+    std::lock_guard<std::recursive_mutex> hold(PrintLock());
+    s_bTraceLineOpen = false;
+}
+
 } // namespace debug_internal
 
 using debug_internal::PrintLock;
@@ -77,6 +90,9 @@ int DefaultPrintHook(const char*)
 void VPrintf(int channel, const char* format, va_list args)
 {
     std::lock_guard<std::recursive_mutex> hold(PrintLock());
+    if (s_bTraceLineOpen && format && format[0] != '\n')
+        cDebugSystem::EndTraceLine();
+    s_bTraceLineOpen = false;
 
     unsigned flags = OUT_ALL;
     const char* name = nullptr;
@@ -213,6 +229,20 @@ void cDebugSystem::ClearLogFile()
     std::lock_guard<std::recursive_mutex> hold(PrintLock());
     if (FILE* file = fopen(s_szLogFile, "w"))
         fclose(file);
+    s_bTraceLineOpen = false;
+}
+
+void cDebugSystem::EndTraceLine()
+{
+    std::lock_guard<std::recursive_mutex> hold(PrintLock());
+    if (!s_bTraceLineOpen)
+        return;
+    s_bTraceLineOpen = false;
+    // A message storage emptied since the trace holds no open line.
+    const bool storage = s_bStorageEnabled;
+    s_bStorageEnabled = storage && !Storage().empty();
+    Printf(CH_NONE, "\n");
+    s_bStorageEnabled = storage;
 }
 
 void cDebugSystem::EnableMsgStorage(int enable)

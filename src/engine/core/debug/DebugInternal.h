@@ -9,5 +9,9 @@ namespace debug_internal {
 std::recursive_mutex& PrintLock();
 // Appends raw text to the message storage while it is enabled.
 void AppendStorage(const char* text);
+// After a piece of the back trace: the line stays open for the next piece.
+void OpenTraceLine();
+// Before the next piece: it goes on the open line.
+void ContinueTraceLine();
 
 } // namespace debug_internal

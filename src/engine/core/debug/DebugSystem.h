@@ -119,6 +119,10 @@ public:
     static void ClearLogFile();
     static void EnableMsgStorage(int enable);
     static const std::string& GetMsgStorage();
+    // The back trace stands on one line, left open after each of its pieces: the
+    // next output that does not start with a line end ends it first, and a caller
+    // that takes the error for good and writes elsewhere ends it here.
+    static void EndTraceLine();
     static void SetPrintYield(int on);
 
     static tPrintHook m_pfnPrintHook;

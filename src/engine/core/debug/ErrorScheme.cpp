@@ -125,6 +125,7 @@ void ErrorLocation(const char* kind, const char* file, int line, const char* fun
 {
     static const char* const s_pszForm = "'%s' in file '%s' at line %d in function '%s':\n";
     std::lock_guard<std::recursive_mutex> hold(debug_internal::PrintLock());
+    cDebugSystem::EndTraceLine();
     printf(s_pszForm, kind, file, line, function);
     fflush(stdout);
     if (FILE* log = fopen(cDebugSystem::GetLogFile(), "a")) {
@@ -154,11 +155,17 @@ void cDebugSystem::CatchBackTrace(const cBackTraceException& e, const char* func
 {
     const cFaultPathScope scope;
     EnableMsgStorage(1);
+    std::unique_lock<std::recursive_mutex> hold(debug_internal::PrintLock());
     if (e.m_nCount > 0) {
         Printf(CH_NONE, "Caught in function %s", function);
+        debug_internal::OpenTraceLine();
+        hold.unlock();
         throw cBackTraceException{ e.m_nCount - 1 };
     }
+    debug_internal::ContinueTraceLine();
     Printf(CH_NONE, "<-%s", function);
+    debug_internal::OpenTraceLine();
+    hold.unlock();
     throw cBackTraceException{ 0 };
 }
 
@@ -168,6 +175,7 @@ void cDebugSystem::CatchStructured(const cStructuredException& e, const char* fu
     t_bUnreported = false;
     EnableMsgStorage(1);
     Printf(CH_SYSTEM, "%s caught in function %s", e.m_szText, function);
+    debug_internal::OpenTraceLine();
     throw cBackTraceException{ 0 };
 }
 

@@ -181,6 +181,34 @@ TEST_F(ErrorScheme, BackTraceNamesEveryGuardedFrameOnOneLine)
     }
 }
 
+TEST_F(ErrorScheme, ATraceTakenForGoodEndsItsLineBeforeWhatFollows)
+{
+    const std::string trace = "Caught in function Level3<-Level2";
+    const struct { const char* what; void (*next)(); std::string after; } cases[] = {
+        { "a line of a channel", [] { Printf(CH_SYSTEM, "next\n"); }, trace + "\n[SYSTEM  ] next\n" },
+        { "a line end of its own, as the entry's", [] { Printf(CH_NONE, "\n"); }, trace + "\n" },
+        { "the caller's own end of it", [] { cDebugSystem::EndTraceLine(); cDebugSystem::EndTraceLine(); },
+          trace + "\n" },
+        { "another error", [] { BackTraceCount(Level3); }, trace + "\n'Error' in file " },
+    };
+    for (const auto& c : cases) {
+        cDebugSystem::ClearLogFile();
+        BackTraceCount(Level2);
+        c.next();
+        const std::string log = Log();
+        const size_t at = log.find(trace);
+        ASSERT_NE(at, std::string::npos) << c.what << "\n" << log;
+        EXPECT_EQ(log.substr(at, c.after.size()), c.after) << c.what;
+        cDebugSystem::EnableMsgStorage(0);
+    }
+    // Nothing open: nothing to end.
+    cDebugSystem::ClearLogFile();
+    cDebugSystem::EndTraceLine();
+    Printf(CH_SYSTEM, "a");
+    Printf(CH_SYSTEM, "b\n");
+    EXPECT_EQ(Log(), "[SYSTEM  ] a[SYSTEM  ] b\n");
+}
+
 TEST_F(ErrorScheme, HandlersCountDownTheFirstFrame)
 {
     const struct { int in; int out; const char* text; } cases[] = {
