@@ -61,6 +61,17 @@ std::string Why(cVerify& verify, const std::string& fallback)
     return why.empty() ? fallback : why;
 }
 
+// What the engine logged while it refused the skin, as the game logs it: every
+// line but the back trace, which only names the functions it passed.
+std::string Refusal(cVerify& verify, const std::string& fallback)
+{
+    std::string why;
+    for (const std::string& line : verify.TakeLog())
+        if (!line.empty() && !line.starts_with("Caught in function") && !line.starts_with("<-"))
+            why += (why.empty() ? "" : "; ") + line;
+    return why.empty() ? fallback : why;
+}
+
 // Every part of a new instance takes the paks' lists, each by its part index.
 void CheckPakLists(cVerify& verify, const std::string& path, cModelDef* def)
 {
@@ -98,7 +109,7 @@ void ReadSampleSkin(cVerify& verify, const std::string& path)
         }
     } catch (const cBackTraceException&) {
         cDebugSystem::EnableMsgStorage(0);
-        verify.Fault(path, "MESHMAN refused it: " + Why(verify, "the precache raised an error"));
+        verify.Fault(path, "MESHMAN refused it: " + Refusal(verify, "the precache raised an error"));
         return;
     }
     char skinPath[MODEL_PATH_SIZE], makeup[MODEL_PATH_SIZE];

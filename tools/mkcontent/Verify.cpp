@@ -2,10 +2,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <set>
 
 #include "engine/app/WorldLoad.h"
 #include "engine/core/console/Console.h"
@@ -52,6 +54,19 @@ private:
     fs::path m_Previous;
 };
 
+// What the game itself writes into its directory as it runs: the configuration
+// (Cfg), saves and logs. A tree the game has run in keeps them.
+bool WrittenByTheGame(const std::string& path)
+{
+    const std::string name = GameCase(GameSpelling(GameName(path)));
+    return name.starts_with("CFG\\") || name.starts_with("SAVES\\") || name.ends_with(".LOG");
+}
+
+bool HasReader(const std::vector<tReader>& readers, const std::string& path)
+{
+    return std::any_of(readers.begin(), readers.end(), [&](const tReader& reader) { return path == reader.m_pszPath; });
+}
+
 } // namespace
 
 std::string GameName(const std::string& path)
@@ -79,6 +94,8 @@ int cVerify::Run(const std::vector<tReader>& readers, const std::string& only)
         std::error_code ec;
         if (!ShapeRefusal(only).empty() || !fs::is_regular_file(m_Root / only, ec))
             Fault(only, "no such file in the tree");
+        else if (!HasReader(readers, only))
+            Fault(only, "no reader knows this file");
         else {
             m_Paths = { only };
             ReadBack(readers);
@@ -94,6 +111,8 @@ int cVerify::Run(const std::vector<tReader>& readers, const std::string& only)
 
 void cVerify::Fault(const std::string& path, const std::string& what)
 {
+    // A reader's refusal may have left the engine's back trace open on the same output.
+    cDebugSystem::EndTraceLine();
     ++m_nFaults;
     printf("verify: %s: %s\n", path.c_str(), what.c_str());
 }
@@ -129,7 +148,34 @@ bool cVerify::CheckManifest()
             Fault(entry.m_Path, "crc " + Hex(actual.m_dwCrc) + ", the manifest says " + Hex(entry.m_dwCrc));
         m_Paths.push_back(entry.m_Path);
     }
+    CheckStrays(entries);
     return true;
+}
+
+void cVerify::CheckStrays(const std::vector<tManifestEntry>& entries)
+{
+    std::set<std::string> listed;
+    for (const tManifestEntry& entry : entries)
+        listed.insert(entry.m_Path);
+    std::error_code ec;
+    const fs::path game = m_Root / kGameFolder;
+    if (!fs::is_directory(game, ec))
+        return;
+    std::vector<std::string> strays;
+    // Links are not followed: a link is a file of the tree like any other.
+    for (auto it = fs::recursive_directory_iterator(game, fs::directory_options::skip_permission_denied, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->is_directory(ec) && !it->is_symlink(ec))
+            continue;
+        const std::string path = it->path().lexically_relative(m_Root).generic_string();
+        if (!listed.count(path) && !WrittenByTheGame(path))
+            strays.push_back(path);
+    }
+    if (ec)
+        Fault(kGameFolder, "cannot be walked: " + ec.message());
+    std::sort(strays.begin(), strays.end());
+    for (const std::string& path : strays)
+        Fault(path, "not in the manifest");
 }
 
 void cVerify::ReadBack(const std::vector<tReader>& readers)

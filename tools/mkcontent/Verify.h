@@ -17,6 +17,7 @@ namespace mkcontent {
 
 class cEngineLog;
 class cVerify;
+struct tManifestEntry;
 
 // How verify reads one generated file back, by its path in the tree.
 struct tReader
@@ -47,6 +48,9 @@ public:
 
 private:
     bool CheckManifest();
+    // Every file of the game directory the manifest does not list is a fault,
+    // but what the game writes there as it runs.
+    void CheckStrays(const std::vector<tManifestEntry>& entries);
     void ReadBack(const std::vector<tReader>& readers);
     // Judges what was logged since the last call as logged while reading the file.
     void JudgeLog(const std::string& path, const std::string& gameName);

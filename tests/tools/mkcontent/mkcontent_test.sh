@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The content generator's command line: two runs give the same tree and the
-# reviewed manifest; verify names a damaged archive and a pack line taken off its
-# list; a name the game cannot tell from another is refused; the game starts in
-# a copy of the tree as `make run` starts it without a display.
+# reviewed manifest; verify names a file no reader knows, a file the manifest
+# does not list, a cut skin and model, a damaged archive and a pack line taken
+# off its list; a name the game cannot tell from another is refused; the game
+# starts in a copy of the tree as `make run` starts it without a display.
 # Usage: mkcontent_test.sh <mkcontent> <tolvar> <content folder of the sources>
 # TOLVAR_CONTENT names the tree the test fixture made; it is only read.
 set -u
@@ -27,6 +28,39 @@ diff -r "$tree" "$work/B" > "$work/out" 2>&1 || fail "two trees differ"
 diff -u "$content/manifest.txt" "$work/B/manifest.txt" > "$work/out" 2>&1 ||
     fail "the manifest differs from content/manifest.txt (update it with the change)"
 "$mkcontent" verify --out "$work/B" > "$work/out" 2>&1 || fail "verify of a fresh tree: exit code $?"
+
+# A file no reader knows fails its own check; a file the manifest does not list
+# fails the whole one, but what a game run writes there does not.
+cp -r "$work/B" "$work/G"
+echo stray > "$work/G/Tolvar/nosuch.bin"
+"$mkcontent" verify Tolvar/nosuch.bin --out "$work/G" > "$work/out" 2>&1
+[ $? -eq 1 ] || fail "a file no reader knows: exit code"
+grep -q -x -F "verify: Tolvar/nosuch.bin: no reader knows this file" "$work/out" || fail "the unknown file is not named"
+rm "$work/G/Tolvar/nosuch.bin"
+echo stray > "$work/G/Tolvar/stray.txt"
+echo half > "$work/G/Tolvar/Cfg/console.cfg.tmp"
+"$mkcontent" verify --out "$work/G" > "$work/out" 2>&1
+[ $? -eq 1 ] || fail "a stray file: exit code"
+grep -q -x -F "verify: Tolvar/stray.txt: not in the manifest" "$work/out" || fail "the stray file is not named"
+[ "$(grep -c 'not in the manifest' "$work/out")" = 1 ] || fail "a file the game writes is flagged"
+
+# A skin cut before its end and a model cut after its header: each refusal names
+# the reader's own reason, and the engine's back trace stands on a line of its own.
+skin=Tolvar/Objects/Boats/boat/boat.skin
+model=Tolvar/Objects/Boats/boat/boat.model
+head -c $(($(stat -c %s "$work/B/$skin") - 6)) "$work/B/$skin" > "$work/G/$skin"
+"$mkcontent" verify "$skin" --out "$work/G" > "$work/out" 2>&1
+[ $? -eq 1 ] || fail "a cut skin: exit code"
+grep -q -F "verify: $skin: MESHMAN refused it: Unexpected end of file in skin " "$work/out" ||
+    fail "the skin's reason is not named"
+grep -q -x "Caught in function cModelSkin::Load<-.*<-cModelManager::Precache" "$work/out" || fail "the skin's back trace runs on"
+cp "$work/B/$skin" "$work/G/$skin"
+head -c 12 "$work/B/$model" > "$work/G/$model"
+"$mkcontent" verify "$model" --out "$work/G" > "$work/out" 2>&1
+[ $? -eq 1 ] || fail "a cut model: exit code"
+grep -q -F "verify: $model: MESHMAN refused it: Unexpected end of file in model " "$work/out" ||
+    fail "the model's reason is not named"
+grep -q -x "Caught in function cModelDef::Load" "$work/out" || fail "the model's back trace runs on"
 
 # One byte of the compressed member at sector 0 of base.ARC changed: named beyond its CRC.
 cp -r "$work/B" "$work/C"
