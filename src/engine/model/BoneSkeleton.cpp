@@ -201,6 +201,11 @@ bool cBoneSkeleton::Save(cModelFileSave* file)
         Printf(CH_MESHMAN, "Too many bones (%d) in skeleton! Max is %d\n", m_wBoneCount, kFileBoneLimit);
         ModelErrorExit();
     }
+    // Load refuses a record without bones: none is written.
+    if (m_wBoneCount == 0) {
+        Printf(CH_MESHMAN, "Skeleton without bones: not saved\n");
+        return false;
+    }
     GetReplicator()->WriteType(file);
     file->WriteU16(m_wBoneCount);
     bool ok = true;

@@ -206,9 +206,11 @@ bool cModelDef::Write(cModelFileSave* writer)
     writer->WriteHeader(SIGNATURE, VERSION);
     writer->WriteU32(0);
     writer->WriteU16(m_wFileWord);
-    if (m_pSkeleton) {
+    // A skeleton without bones is no record its Load takes: the file goes without one.
+    bool skeletonSaved = true;
+    if (m_pSkeleton && m_pSkeleton->GetBoneCount() > 0) {
         writer->BeginChunk(MCT_SKELETON);
-        m_pSkeleton->Save(writer);
+        skeletonSaved = m_pSkeleton->Save(writer);
         writer->EndChunk();
     }
     writer->BeginChunk(MCT_CLASS);
@@ -256,7 +258,9 @@ bool cModelDef::Write(cModelFileSave* writer)
     writer->BeginChunk(MCT_END);
     if (!partsSaved)
         Printf(CH_MESHMAN, "Model %s: a part did not save\n", GetName());
-    return writer->IsOk() && partsSaved;
+    if (!skeletonSaved)
+        Printf(CH_MESHMAN, "Model %s: the skeleton did not save\n", GetName());
+    return writer->IsOk() && partsSaved && skeletonSaved;
     unguard;
 }
 

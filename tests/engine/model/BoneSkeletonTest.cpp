@@ -276,6 +276,12 @@ TEST_F(BoneSkeleton, DamagedRecordsAreRefused)
     EXPECT_TRUE(log.Has("Too many bones (64) in skeleton! Max is 64")) << log.Get();
     EXPECT_TRUE(log.Has("Fatal error in model subsystem encountered!"));
     big->Destroy();
+
+    cBoneSkeleton empty;
+    cModelFileSaveMem none;
+    EXPECT_FALSE(empty.Save(&none)) << "a record without bones is refused";
+    EXPECT_EQ(none.GetSize(), 0u) << "and nothing of it written";
+    EXPECT_TRUE(log.Has("Skeleton without bones: not saved\n")) << log.Get();
 }
 
 TEST_F(BoneSkeleton, AnUnknownKindLoadsAsAPlainBoneAndTheRestLoadsOn)

@@ -138,6 +138,17 @@ TEST(ModelDef, EmptyDefinitionSavesExactlyItsFourChunks)
     EXPECT_EQ(Saved(def).size(), expected.size());
 }
 
+TEST(ModelDef, ASkeletonWithoutBonesIsLeftOutSoTheFileLoads)
+{
+    cModelDef bare, boneless;
+    boneless.m_pSkeleton = static_cast<cBoneSkeleton*>(cBoneSkeleton::CreateModel());
+    const tBytes bytes = Saved(boneless);
+    EXPECT_EQ(bytes, Saved(bare)) << "no skeleton chunk";
+    cModelDef loaded;
+    EXPECT_TRUE(Load(loaded, bytes));
+    EXPECT_EQ(loaded.m_pSkeleton, nullptr);
+}
+
 TEST(ModelDef, UnknownChunksAreSkippedAndShortFilesRaise)
 {
     {
