@@ -58,7 +58,7 @@ void BoneQuatToMatrix(const tQuaternion& q, float* rot)
     rot[8] = 1 - 2 * (x * x + y * y);
 }
 
-void BoneQuatFromMatrix(const float* m, tQuaternion* out)
+void QuatFromMat33(const float* m, tQuaternion* out)
 {
     auto at = [m](int r, int c) { return m[r * 3 + c]; };
     const float tr = at(1, 1) + at(0, 0) + at(2, 2);
@@ -162,7 +162,7 @@ void cBone::SetAnimControl(cAnimControl* control)
     InvalidateTM();
     if (m_pPart && m_pPart->m_fBlendDuration > 0.0f) {
         m_vBlendPos = m_PosRel;
-        BoneQuatFromMatrix(m_RotRel, &m_qRot);
+        QuatFromMat33(m_RotRel, &m_qRot);
         m_qBlendRot = m_qRot;
         m_vBlendScale = m_ScaleRel;
     }

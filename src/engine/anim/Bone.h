@@ -75,4 +75,4 @@ protected:
 // The rotation matrix of a unit quaternion.
 void BoneQuatToMatrix(const tQuaternion& q, float* rot);
 // The quaternion of a rotation matrix.
-void BoneQuatFromMatrix(const float* m, tQuaternion* out);
+void QuatFromMat33(const float* m, tQuaternion* out);
