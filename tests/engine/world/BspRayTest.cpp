@@ -491,8 +491,14 @@ TEST_F(BspRayTest, ClearanceWithoutAMaskIsTheSolidWalkCountedAsTheMaskedOne)
 
 TEST_F(BspRayTest, FiveRaysShowOnTheCountersLine)
 {
-    BspLogCounters();
+    // The counters and the totals the line last printed live as long as the
+    // process: from counters of 0, a label the first line leaves out keeps a
+    // total of some earlier test. One ray first makes the first line take it.
+    for (int user = 0; user < BSP_USERS; ++user)
+        BspResetUser(user);
     tRayHit hit{};
+    Ray(tVect3(100, 100, 100), tVect3(100, 100, 300), 0x1, &hit);
+    BspLogCounters();
     for (int i = 0; i < 5; ++i)
         Ray(tVect3(100, 100, 100), tVect3(100, 100, 300), 0x1, &hit);
     m_Log.Clear();
