@@ -87,7 +87,10 @@ TEST_F(BspProfileTest, TheUsersReportGivesEachOperationsShareOfUsers)
 
 TEST_F(BspProfileTest, EachCountersLineGivesTheCallsSinceTheOneBefore)
 {
+    // A label the first line leaves out keeps the total it printed last, in some
+    // earlier test of the process: each label counted here is on the first line.
     BspCount(BSP_LABEL_DRAW);
+    BspCount(BSP_LABEL_RAY_HIT_IN);
     BspLogCounters();
     for (int i = 0; i < 5; ++i)
         BspCount(BSP_LABEL_RAY_HIT_IN);
