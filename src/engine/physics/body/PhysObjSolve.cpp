@@ -21,33 +21,6 @@ constexpr float TURN_BACK_TOLERANCE = 0.002f;
 constexpr float TURN_BACK_SHORTEST = 0.0002f;
 constexpr float SLIDING = 0.001f;
 
-tVect3 Add(const tVect3& a, const tVect3& b)
-{
-    return tVect3(a.x + b.x, a.y + b.y, a.z + b.z);
-}
-
-tVect3 Sub(const tVect3& a, const tVect3& b)
-{
-    return tVect3(a.x - b.x, a.y - b.y, a.z - b.z);
-}
-
-tVect3 Scale(const tVect3& v, float s)
-{
-    return tVect3(v.x * s, v.y * s, v.z * s);
-}
-
-float Dot(const tVect3& a, const tVect3& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
-tVect3 Cross(const tVect3& a, const tVect3& b)
-{
-    tVect3 out;
-    VecCross(&out, &a, &b);
-    return out;
-}
-
 // The row vector times the 3x3 matrix.
 tVect3 Times(const tVect3& v, const float* m)
 {
@@ -67,7 +40,7 @@ tVect3 Turned(const tVect3& v, const tVect3& rotation)
 // How far a push through the arm r moves the contact point along n: n . (((r x n) I^-1) x r).
 float AngularShare(const tVect3& r, const tVect3& n, const float* invInertia)
 {
-    return Dot(n, Cross(Times(Cross(r, n), invInertia), r));
+    return VecDot(n, VecCross(Times(VecCross(r, n), invInertia), r));
 }
 
 // -[r]x I^-1 [r]x added to k, the contact point's response to an impulse through the arm.
@@ -85,13 +58,13 @@ void AddArmResponse(float* k, const tVect3& r, const float* invInertia)
 // it is not defined (an arm without a part across the normal, or none along it).
 bool LeanAngle(const tVect3& a, const tVect3& n, float* angle)
 {
-    const float along = Dot(a, n);
-    const tVect3 across = Sub(a, Scale(n, along));
+    const float along = VecDot(a, n);
+    const tVect3 across = VecDiff(a, VecTimes(n, along));
     tVect3 unit = across;
     if (!VecNormalize(&unit) || along == 0.0f)
         return false;
     const tVect3 magnitude(std::fabs(unit.x), std::fabs(unit.y), std::fabs(unit.z));
-    *angle = std::atan(Dot(across, magnitude) / -along);
+    *angle = std::atan(VecDot(across, magnitude) / -along);
     return true;
 }
 
@@ -105,8 +78,8 @@ void cPhysObj::GetOutOfColisionWithPlane(tColisionData* record, tVect3 surfaceSp
     const tVect3 n = record->m_vNormal;
     AddContact(nullptr, n, surfaceSpeed, record->m_fDepth, record->m_vPoint);
     // Only the coordinate along the normal changes: it becomes the reference's plus the depth.
-    const float target = Dot(record->m_vRefPos, n) + record->m_fDepth;
-    m_vPosition = Add(Sub(m_vPosition, Scale(n, Dot(m_vPosition, n))), Scale(n, target));
+    const float target = VecDot(record->m_vRefPos, n) + record->m_fDepth;
+    m_vPosition = VecSum(VecDiff(m_vPosition, VecTimes(n, VecDot(m_vPosition, n))), VecTimes(n, target));
     record->m_fDepth = 0.0f;
     unguard;
 }
@@ -117,12 +90,12 @@ void cPhysObj::GetOutOfColisionWithBody(tColisionData* record, cPhysObj* other, 
     *q1 = 0;
     *q2 = 0;
     const tVect3 n = record->m_vNormal;
-    const tVect3 minusN = Scale(n, -1.0f);
+    const tVect3 minusN = VecTimes(n, -1.0f);
     const tVect3 point = record->m_vPoint;
     const float d = record->m_fDepth;
     const bool fixed = m_fInvMass == 0.0f, otherFixed = other->m_fInvMass == 0.0f;
     if (fixed && !otherFixed) {
-        other->m_vPosition = Add(other->m_vPosition, Scale(n, d));
+        other->m_vPosition = VecSum(other->m_vPosition, VecTimes(n, d));
         other->AddContact(this, n, g_vZero, d, point);
         AddContact(other, minusN, g_vZero, 0.0f, point);
         *q1 = 1;
@@ -130,7 +103,7 @@ void cPhysObj::GetOutOfColisionWithBody(tColisionData* record, cPhysObj* other, 
         return;
     }
     if (!fixed && otherFixed) {
-        m_vPosition = Sub(m_vPosition, Scale(n, d));
+        m_vPosition = VecDiff(m_vPosition, VecTimes(n, d));
         AddContact(other, minusN, g_vZero, d, point);
         other->AddContact(this, n, g_vZero, 0.0f, point);
         *q2 = 1;
@@ -142,10 +115,10 @@ void cPhysObj::GetOutOfColisionWithBody(tColisionData* record, cPhysObj* other, 
     tVect3 s1 = g_vZero, s2 = g_vZero;
     for (int32_t k = 0; k < m_nContacts; ++k) {
         const tContactEntry& contact = m_aContacts[k];
-        const float c = Dot(n, contact.m_vNormal);
+        const float c = VecDot(n, contact.m_vNormal);
         if (contact.m_nOtherObjIndex != -1 || !(c > 0.0f))
             continue;
-        s1 = Add(s1, Scale(contact.m_vNormal, c));
+        s1 = VecSum(s1, VecTimes(contact.m_vNormal, c));
         if (c > 0.95f) {
             *q1 = 1;
             other->AddContact(nullptr, n, g_vZero, 0.0f, g_vZero);
@@ -153,21 +126,21 @@ void cPhysObj::GetOutOfColisionWithBody(tColisionData* record, cPhysObj* other, 
     }
     for (int32_t k = 0; k < other->m_nContacts; ++k) {
         const tContactEntry& contact = other->m_aContacts[k];
-        const float c = Dot(n, contact.m_vNormal);
+        const float c = VecDot(n, contact.m_vNormal);
         if (contact.m_nOtherObjIndex != -1 || !(c < 0.0f))
             continue;
-        s2 = Add(s2, Scale(contact.m_vNormal, c));
+        s2 = VecSum(s2, VecTimes(contact.m_vNormal, c));
         if (c < -0.95f) {
             *q2 = 1;
             AddContact(nullptr, minusN, g_vZero, 0.0f, g_vZero);
         }
     }
-    tVect3 a = Sub(Add(minusN, s1), s2);
-    tVect3 b = Sub(Add(n, s1), s2);
-    if (std::fabs(Dot(a, b)) > 0.95f) {
+    tVect3 a = VecDiff(VecSum(minusN, s1), s2);
+    tVect3 b = VecDiff(VecSum(n, s1), s2);
+    if (std::fabs(VecDot(a, b)) > 0.95f) {
         // Shared by the speeds along the normal: the faster body takes the push, bodies
         // closing on each other share it by their speeds.
-        const float u1 = Dot(m_vLinearSpeed, n), u2 = Dot(other->m_vLinearSpeed, n);
+        const float u1 = VecDot(m_vLinearSpeed, n), u2 = VecDot(other->m_vLinearSpeed, n);
         float k1, k2;
         if (u1 * u2 < 0.0f) {
             k1 = std::fabs(u1);
@@ -188,17 +161,17 @@ void cPhysObj::GetOutOfColisionWithBody(tColisionData* record, cPhysObj* other, 
             k1 = 1.0f;
             k2 = 0.0f;
         }
-        a = Scale(a, 2.0f * k1 / (k1 + k2));
-        b = Scale(b, 2.0f * k2 / (k1 + k2));
+        a = VecTimes(a, 2.0f * k1 / (k1 + k2));
+        b = VecTimes(b, 2.0f * k2 / (k1 + k2));
     }
     const float h = d / 2.0f;
-    a = Scale(a, h);
-    b = Scale(b, h);
+    a = VecTimes(a, h);
+    b = VecTimes(b, h);
     const float la = VecLength(&a), lb = VecLength(&b);
-    AddContact(other, la != 0.0f ? Scale(a, 1.0f / la) : a, g_vZero, la, point);
-    other->AddContact(this, lb != 0.0f ? Scale(b, 1.0f / lb) : b, g_vZero, lb, point);
-    m_vPosition = Add(m_vPosition, a);
-    other->m_vPosition = Add(other->m_vPosition, b);
+    AddContact(other, la != 0.0f ? VecTimes(a, 1.0f / la) : a, g_vZero, la, point);
+    other->AddContact(this, lb != 0.0f ? VecTimes(b, 1.0f / lb) : b, g_vZero, lb, point);
+    m_vPosition = VecSum(m_vPosition, a);
+    other->m_vPosition = VecSum(other->m_vPosition, b);
     record->m_fDepth = 0.0f;
     unguard;
 }
@@ -208,14 +181,14 @@ float cPhysObj::TurnBackToColisionTime(float t, float depth, const tVect3& norma
 {
     guard(cPhysObj::TurnBackToColisionTime);
     // The contact point one whole and one half step back, the arm kept to five decimals.
-    tVect3 fullArm = Turned(arm, Scale(m_vAngularSpeed, -t));
+    tVect3 fullArm = Turned(arm, VecTimes(m_vAngularSpeed, -t));
     Truncate5(&fullArm, 5);
-    const tVect3 full = Sub(Add(point, Sub(fullArm, arm)), Scale(m_vLinearSpeed, t));
-    tVect3 halfArm = Turned(arm, Scale(m_vAngularSpeed, -t / 2.0f));
+    const tVect3 full = VecDiff(VecSum(point, VecDiff(fullArm, arm)), VecTimes(m_vLinearSpeed, t));
+    tVect3 halfArm = Turned(arm, VecTimes(m_vAngularSpeed, -t / 2.0f));
     Truncate5(&halfArm, 5);
-    const tVect3 half = Sub(Add(point, Sub(halfArm, arm)), Scale(m_vLinearSpeed, t / 2.0f));
-    const float eFull = depth - Dot(Sub(full, point), normal);
-    const float eHalf = depth - Dot(Sub(half, point), normal);
+    const tVect3 half = VecDiff(VecSum(point, VecDiff(halfArm, arm)), VecTimes(m_vLinearSpeed, t / 2.0f));
+    const float eFull = depth - VecDot(VecDiff(full, point), normal);
+    const float eHalf = depth - VecDot(VecDiff(half, point), normal);
     const bool fullMeets = std::fabs(eFull) < TURN_BACK_TOLERANCE, halfMeets = std::fabs(eHalf) < TURN_BACK_TOLERANCE;
     if (fullMeets || (!halfMeets && t < TURN_BACK_SHORTEST && std::fabs(eFull) < std::fabs(eHalf))) {
         m_vContactArm = fullArm;
@@ -244,7 +217,7 @@ void cPhysObj::RollBack(tColisionData* record)
     tVect3 axis = m_vAngularSpeed;
     VecNormalize(&axis);
     float lean1, lean2;
-    const tVect3 stepBack = Turned(r, Scale(m_vAngularSpeed, -m_fTimeStep));
+    const tVect3 stepBack = Turned(r, VecTimes(m_vAngularSpeed, -m_fTimeStep));
     // An arm without a part across the normal, a spin that leaves the lean as it is, or a
     // depth past the arm's reach has no roll-back: the body stays as it is.
     if (!LeanAngle(r, n, &lean1) || !LeanAngle(stepBack, n, &lean2) || lean1 == lean2)
@@ -257,7 +230,7 @@ void cPhysObj::RollBack(tColisionData* record)
     const float phi = std::acos(cosine);
     const float theta = (lean2 + s * phi) * s <= 0.0f ? (-s * phi - lean1) / 2.0f : (lean2 - lean1) / 2.0f;
     cBasis turn;
-    const tVect3 rotation = Scale(axis, theta);
+    const tVect3 rotation = VecTimes(axis, theta);
     turn.rotate(&rotation);
     Mat33Mul(m_mBasis, m_mBasis, turn.m_mBasis);
     m_vContactArm = Times(r, turn.m_mBasis);
@@ -275,19 +248,19 @@ void cPhysObj::Orizontalize(int32_t unused1, int32_t unused2, const tVect3& norm
     for (int i = 0; i < 3; ++i) {
         rows[i] = tVect3(m_mBasis[3 * i], m_mBasis[3 * i + 1], m_mBasis[3 * i + 2]);
         VecNormalize(&rows[i]);
-        dots[i] = Dot(rows[i], normal);
+        dots[i] = VecDot(rows[i], normal);
         Truncate4(&dots[i], m_nRoundDigits);
         if (std::fabs(dots[i]) >= std::fabs(dots[k]))
             k = i;  // of equal ones the later row
     }
     const float sigma = dots[k] < 0.0f ? -1.0f : 1.0f;
     const float alpha = std::acos(std::fabs(dots[k]));
-    tVect3 axis = Cross(rows[k], normal);
+    tVect3 axis = VecCross(rows[k], normal);
     const float axisLength = VecLength(&axis);
     if (axisLength != 0.0f)
-        m_vContactArm = Turned(m_vContactArm, Scale(axis, sigma * alpha / axisLength));
+        m_vContactArm = Turned(m_vContactArm, VecTimes(axis, sigma * alpha / axisLength));
     for (int i = 0; i < 3; ++i) {
-        tVect3 row = i == k ? Scale(normal, sigma) : Sub(rows[i], Scale(normal, Dot(rows[i], normal)));
+        tVect3 row = i == k ? VecTimes(normal, sigma) : VecDiff(rows[i], VecTimes(normal, VecDot(rows[i], normal)));
         VecNormalize(&row);
         m_mBasis[3 * i] = row.x;
         m_mBasis[3 * i + 1] = row.y;
@@ -305,11 +278,11 @@ void cPhysObj::ComputeColisionImpulse(const tVect3& normal, tVect3* impulse, con
 {
     guard(cPhysObj::ComputeColisionImpulse);
     const tVect3& r = m_vContactArm;
-    const tVect3 vp = Add(m_vLinearSpeed, Cross(m_vAngularSpeed, r));
+    const tVect3 vp = VecSum(m_vLinearSpeed, VecCross(m_vAngularSpeed, r));
     const float k = m_fInvMass + AngularShare(r, normal, m_mWorldInvInertia);
     // Half the textbook impulse; an immovable body takes none.
-    const float j = k != 0.0f ? -(1.0f + m_fRestitution) * Dot(vp, normal) / (2.0f * k) : 0.0f;
-    *impulse = Scale(normal, j);
+    const float j = k != 0.0f ? -(1.0f + m_fRestitution) * VecDot(vp, normal) / (2.0f * k) : 0.0f;
+    *impulse = VecTimes(normal, j);
     unguard;
 }
 
@@ -317,14 +290,14 @@ void cPhysObj::ComputeB2BColisionImpulse(const tVect3& normal, const tVect3& poi
                                          cPhysObj* other)
 {
     guard(cPhysObj::ComputeB2BColisionImpulse);
-    const tVect3 rA = Sub(point, m_vPosition), rB = Sub(point, other->m_vPosition);
+    const tVect3 rA = VecDiff(point, m_vPosition), rB = VecDiff(point, other->m_vPosition);
     const float k = m_fInvMass + AngularShare(rA, normal, m_mWorldInvInertia) + other->m_fInvMass +
                     AngularShare(rB, normal, other->m_mWorldInvInertia);
-    const tVect3 delta = Sub(Add(m_vLinearSpeed, Cross(m_vAngularSpeed, rA)),
-                             Add(other->m_vLinearSpeed, Cross(other->m_vAngularSpeed, rB)));
+    const tVect3 delta = VecDiff(VecSum(m_vLinearSpeed, VecCross(m_vAngularSpeed, rA)),
+                             VecSum(other->m_vLinearSpeed, VecCross(other->m_vAngularSpeed, rB)));
     const float e = g_WorldConstants.m_fBodyRestitCoef;
-    const float j = k != 0.0f ? -(1.0f + e) * Dot(delta, normal) / k : 0.0f;
-    *impulse = Scale(normal, j);
+    const float j = k != 0.0f ? -(1.0f + e) * VecDot(delta, normal) / k : 0.0f;
+    *impulse = VecTimes(normal, j);
     unguard;
 }
 
@@ -338,20 +311,20 @@ void cPhysObj::ComputeFrictionImpulse(const tVect3& impulse, float dt, tVect3* f
     if (VecLengthSq(&sliding) < 1.0f)
         mu *= m_fFrictionSpeedFactor;
     const float normalForce = VecLength(&impulse) / dt;
-    const tVect3 force = Scale(direction, -mu * normalForce);
-    const tVect3 torque = Cross(r, force);
+    const tVect3 force = VecTimes(direction, -mu * normalForce);
+    const tVect3 torque = VecCross(r, force);
     ComputeTotalResultantOfInstantaneousForces();
     ComputeTotalMomentumOfInstantaneousForces(g_vZero);
-    const tVect3 accel = Add(Add(Scale(Add(m_vInstForce, force), m_fInvMass), Cross(Times(m_vInstTorque, m_mWorldInvInertia), r)),
-                             Cross(Times(torque, m_mWorldInvInertia), r));
-    const float along = Dot(accel, direction);
+    const tVect3 accel = VecSum(VecSum(VecTimes(VecSum(m_vInstForce, force), m_fInvMass), VecCross(Times(m_vInstTorque, m_mWorldInvInertia), r)),
+                             VecCross(Times(torque, m_mWorldInvInertia), r));
+    const float along = VecDot(accel, direction);
     // The friction acts until the sliding stops, at most for the whole step.
-    const float stop = along != 0.0f ? -Dot(sliding, direction) / along : -1.0f;
+    const float stop = along != 0.0f ? -VecDot(sliding, direction) / along : -1.0f;
     if (stop >= 0.0f && stop < dt) {
-        *friction = Scale(force, stop);
+        *friction = VecTimes(force, stop);
         *stops = 1;
     } else {
-        *friction = Scale(force, dt);
+        *friction = VecTimes(force, dt);
     }
     unguard;
 }
@@ -360,14 +333,14 @@ void cPhysObj::RecomputeFrictionImpulse(const tVect3& impulse, float* s, tVect3*
 {
     guard(cPhysObj::RecomputeFrictionImpulse);
     const tVect3& r = m_vContactArm;
-    const tVect3 x = Cross(Times(Cross(r, impulse), m_mWorldInvInertia), r);
+    const tVect3 x = VecCross(Times(VecCross(r, impulse), m_mWorldInvInertia), r);
     tVect3 unitJ = impulse;
     VecNormalize(&unitJ);
-    tVect3 t = Sub(x, Scale(unitJ, Dot(x, unitJ)));
+    tVect3 t = VecDiff(x, VecTimes(unitJ, VecDot(x, unitJ)));
     VecNormalize(&t);
     *direction = t;
-    const float k = m_fInvMass + Dot(t, Cross(Times(Cross(r, t), m_mWorldInvInertia), r));
-    *s = k != 0.0f ? Dot(x, t) / k : 0.0f;
+    const float k = m_fInvMass + VecDot(t, VecCross(Times(VecCross(r, t), m_mWorldInvInertia), r));
+    *s = k != 0.0f ? VecDot(x, t) / k : 0.0f;
     unguard;
 }
 
@@ -375,17 +348,17 @@ void cPhysObj::ApplyPenalty(const tVect3& normal, int32_t convert)
 {
     guard(cPhysObj::ApplyPenalty);
     const tVect3 spin = m_vAngularSpeed;
-    const tVect3 aboutNormal = Scale(normal, Dot(spin, normal));
-    const tVect3 rest = Sub(spin, aboutNormal);
+    const tVect3 aboutNormal = VecTimes(normal, VecDot(spin, normal));
+    const tVect3 rest = VecDiff(spin, aboutNormal);
     // A slow spin loses more: 0.9 / 1.15 of it stays.
     float a = m_afPenalty[0], b = m_afPenalty[2];
     if (VecLengthSq(&aboutNormal) < 0.5f)
         a /= m_afPenalty[1];
     if (VecLengthSq(&rest) < 0.5f)
         b /= m_afPenalty[3];
-    m_vAngularSpeed = Add(Scale(aboutNormal, a), Scale(rest, b));
+    m_vAngularSpeed = VecSum(VecTimes(aboutNormal, a), VecTimes(rest, b));
     if (convert)
-        m_vLinearSpeed = Add(m_vLinearSpeed, Cross(Sub(spin, m_vAngularSpeed), m_vContactArm));
+        m_vLinearSpeed = VecSum(m_vLinearSpeed, VecCross(VecDiff(spin, m_vAngularSpeed), m_vContactArm));
     unguard;
 }
 
@@ -393,8 +366,8 @@ void cPhysObj::ApplyColisionImpulse(const tVect3& impulse, int32_t friction, con
 {
     guard(cPhysObj::ApplyColisionImpulse);
     if (!friction) {
-        m_vLinearSpeed = Add(m_vLinearSpeed, Scale(impulse, m_fInvMass));
-        m_vAngularSpeed = Add(m_vAngularSpeed, Times(Cross(arm, impulse), m_mWorldInvInertia));
+        m_vLinearSpeed = VecSum(m_vLinearSpeed, VecTimes(impulse, m_fInvMass));
+        m_vAngularSpeed = VecSum(m_vAngularSpeed, Times(VecCross(arm, impulse), m_mWorldInvInertia));
         if (record) {
             m_fLastColImpulse = VecLength(&impulse);
             ApplyAbsoluteImpulse(&m_fLastColImpulse, 0, 1);
@@ -402,7 +375,7 @@ void cPhysObj::ApplyColisionImpulse(const tVect3& impulse, int32_t friction, con
         return;
     }
     // Friction becomes a force at the arm for the next step.
-    AddInstForce2(Scale(impulse, 1.0f / m_fTimeStep), arm);
+    AddInstForce2(VecTimes(impulse, 1.0f / m_fTimeStep), arm);
     if (record) {
         m_fLastFrictionImpulse = VecLength(&impulse);
         ApplyAbsoluteImpulse(&m_fLastFrictionImpulse, 1, 1);
@@ -420,13 +393,13 @@ void cPhysObj::SolveColisions(cPhysObj* other, tColisionData* record, const tVec
         SolveColisionWithPlane(record, surfaceSpeed);
         return;
     }
-    const tVect3 r1 = Sub(record->m_vPoint, m_vPosition), r2 = Sub(record->m_vPoint, other->m_vPosition);
+    const tVect3 r1 = VecDiff(record->m_vPoint, m_vPosition), r2 = VecDiff(record->m_vPoint, other->m_vPosition);
     int32_t q1 = 0, q2 = 0;
     GetOutOfColisionWithBody(record, other, &q1, &q2);
     const tVect3 n = record->m_vNormal;
-    const tVect3 vp1 = Add(m_vLinearSpeed, Cross(m_vAngularSpeed, r1));
-    const tVect3 vp2 = Add(other->m_vLinearSpeed, Cross(other->m_vAngularSpeed, r2));
-    if (Dot(vp1, n) < 0.0f && Dot(vp2, n) > 0.0f)
+    const tVect3 vp1 = VecSum(m_vLinearSpeed, VecCross(m_vAngularSpeed, r1));
+    const tVect3 vp2 = VecSum(other->m_vLinearSpeed, VecCross(other->m_vAngularSpeed, r2));
+    if (VecDot(vp1, n) < 0.0f && VecDot(vp2, n) > 0.0f)
         return;  // the contact points move apart
     if (q1 || q2) {
         SolveColisionAcording2ColisionPlanes(q1, q2, other, record);
@@ -434,7 +407,7 @@ void cPhysObj::SolveColisions(cPhysObj* other, tColisionData* record, const tVec
     }
     if (other->m_nBodyKind == 2) {
         // A mover answers by its own rules.
-        record->m_vNormal = Scale(n, -1.0f);
+        record->m_vNormal = VecTimes(n, -1.0f);
         other->SolveColisions(this, record, surfaceSpeed);
         return;
     }
@@ -442,7 +415,7 @@ void cPhysObj::SolveColisions(cPhysObj* other, tColisionData* record, const tVec
     other->ApplyPenalty(n, 0);
     VecScale(&m_vLinearSpeed, 0.95f);
     VecScale(&other->m_vLinearSpeed, 0.95f);
-    const tVect3 delta = Sub(vp1, vp2);
+    const tVect3 delta = VecDiff(vp1, vp2);
     float k[9] = {};
     const float invMass = m_fInvMass + other->m_fInvMass;
     k[0] = k[4] = k[8] = invMass;
@@ -453,12 +426,12 @@ void cPhysObj::SolveColisions(cPhysObj* other, tColisionData* record, const tVec
         float kInv[9];
         Mat33Inverse(kInv, k);
         // The normal relative motion of the contact points is removed, not reflected.
-        const tVect3 impulse = Times(Scale(n, -Dot(delta, n)), kInv);
+        const tVect3 impulse = Times(VecTimes(n, -VecDot(delta, n)), kInv);
         ApplyColisionImpulse(impulse, 0, r1, 0);
-        other->ApplyColisionImpulse(Scale(impulse, -1.0f), 0, r2, 0);
+        other->ApplyColisionImpulse(VecTimes(impulse, -1.0f), 0, r2, 0);
     }
     // No friction between two bodies; a contact that does not slide damps the spins.
-    const tVect3 slide = Sub(delta, Scale(n, Dot(delta, n)));
+    const tVect3 slide = VecDiff(delta, VecTimes(n, VecDot(delta, n)));
     if (VecLength(&slide) <= SLIDING) {
         ApplyPenalty(n, 1);
         other->ApplyPenalty(n, 1);
@@ -478,13 +451,13 @@ void cPhysObj::SolveColisionWithPlane(tColisionData* record, const tVect3& surfa
         m_nLevelFromGround = 0;
         m_nGroundTouch = 1;
     }
-    tVect3 r = Sub(record->m_vPoint, m_vPosition);
+    tVect3 r = VecDiff(record->m_vPoint, m_vPosition);
     Truncate5(&r, 5);
     m_vContactArm = r;
     ApplyPenalty(n, 0);
     VecScale(&m_vLinearSpeed, 0.98f);
-    const tVect3 delta = Sub(Add(m_vLinearSpeed, Cross(m_vAngularSpeed, r)), surfaceSpeed);
-    const float closing = Dot(delta, n);
+    const tVect3 delta = VecDiff(VecSum(m_vLinearSpeed, VecCross(m_vAngularSpeed, r)), surfaceSpeed);
+    const float closing = VecDot(delta, n);
     if (!(closing < 0.0f))
         return;  // the contact point does not move into the surface
     float k[9] = {};
@@ -492,19 +465,19 @@ void cPhysObj::SolveColisionWithPlane(tColisionData* record, const tVect3& surfa
     AddArmResponse(k, r, m_mWorldInvInertia);
     float kInv[9];
     Mat33Inverse(kInv, k);
-    const tVect3 impulse = Times(Scale(n, -(1.0f + m_fRestitution) * closing), kInv);
-    const tVect3 slide = Sub(delta, Scale(n, closing));
+    const tVect3 impulse = Times(VecTimes(n, -(1.0f + m_fRestitution) * closing), kInv);
+    const tVect3 slide = VecDiff(delta, VecTimes(n, closing));
     ApplyColisionImpulse(impulse, 0, r, 1);
     const float slideLength = VecLength(&slide);
     if (slideLength <= SLIDING || !(m_fFriction > 0.0f)) {
         // Resting: the normal motion goes and the spin is damped into the slide.
-        m_vLinearSpeed = Sub(m_vLinearSpeed, Scale(n, Dot(m_vLinearSpeed, n)));
+        m_vLinearSpeed = VecDiff(m_vLinearSpeed, VecTimes(n, VecDot(m_vLinearSpeed, n)));
         ApplyPenalty(n, 1);
         return;
     }
     tVect3 friction;
     int32_t stops = 0;
-    ComputeFrictionImpulse(impulse, m_fTimeStep, &friction, Scale(slide, 1.0f / slideLength), slide, &stops);
+    ComputeFrictionImpulse(impulse, m_fTimeStep, &friction, VecTimes(slide, 1.0f / slideLength), slide, &stops);
     ApplyColisionImpulse(friction, 1, r, 1);
     unguard;
 }
@@ -520,7 +493,7 @@ void cPhysObj::SolveColisionAcording2ColisionPlanes(int32_t q1, int32_t q2, cPhy
         other->SolveColisionWithPlane(record, g_vZero);
         other->m_nLevelFromGround = record->m_vNormal.y > FLOOR_NORMAL_Y ? m_nLevelFromGround + 1 : level;
     } else if (q2) {
-        record->m_vNormal = Scale(record->m_vNormal, -1.0f);
+        record->m_vNormal = VecTimes(record->m_vNormal, -1.0f);
         record->m_fDepth = 0.0f;
         record->m_vRefPos = m_vPosition;
         const int32_t level = m_nLevelFromGround;

@@ -11,26 +11,6 @@ constexpr float TIE = 0.01f;          // overlaps this close keep the earlier ax
 constexpr float EMPTY = 9999999.0f;
 constexpr float LARGEST = 3.4028235e38f;
 
-tVect3 Add(const tVect3& a, const tVect3& b)
-{
-    return tVect3(a.x + b.x, a.y + b.y, a.z + b.z);
-}
-
-tVect3 Sub(const tVect3& a, const tVect3& b)
-{
-    return tVect3(a.x - b.x, a.y - b.y, a.z - b.z);
-}
-
-tVect3 Scale(const tVect3& v, float s)
-{
-    return tVect3(v.x * s, v.y * s, v.z * s);
-}
-
-float Dot(const tVect3& a, const tVect3& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
 // The squared length of each crossed edge axis Ai x Bj from two direction cosines
 // (row, column, row, column), by index 3i + j.
 constexpr int EDGE_LENGTH_FROM[9][4] = {
@@ -52,15 +32,15 @@ struct tBoxPair
 
     tBoxPair(const tOOBB* boxA, const tOOBB* boxB)
         : A(&boxA->m_vAxisX), B(&boxB->m_vAxisX), a(boxA->m_vExtents), b(boxB->m_vExtents), cA(boxA->m_vPosition),
-          cB(boxB->m_vPosition), T(Sub(cB, cA))
+          cB(boxB->m_vPosition), T(VecDiff(cB, cA))
     {
         for (int i = 0; i < 3; ++i) {
             for (int j = 0; j < 3; ++j) {
-                R[i][j] = Dot(A[i], B[j]);
+                R[i][j] = VecDot(A[i], B[j]);
                 absR[i][j] = std::fabs(R[i][j]);
             }
-            tA[i] = Dot(T, A[i]);
-            tB[i] = Dot(T, B[i]);
+            tA[i] = VecDot(T, A[i]);
+            tB[i] = VecDot(T, B[i]);
         }
     }
 
@@ -81,17 +61,17 @@ struct tBoxPair
             const float side = tA[k] <= 0.0f ? 1.0f : -1.0f;
             tVect3 p = cB;
             for (int j = 0; j < 3; ++j)
-                p = Add(p, Scale(B[j], side * (R[k][j] > 0.0f ? 1.0f : -1.0f) * b[j]));
+                p = VecSum(p, VecTimes(B[j], side * (R[k][j] > 0.0f ? 1.0f : -1.0f) * b[j]));
             contact->m_vPoint = p;
-            contact->m_vNormal = Scale(A[k], -side);
+            contact->m_vNormal = VecTimes(A[k], -side);
         } else {
             const int j = axis - 3;
             const float side = tB[j] <= 0.0f ? -1.0f : 1.0f;
             tVect3 p = cA;
             for (int i = 0; i < 3; ++i)
-                p = Add(p, Scale(A[i], side * (R[i][j] > 0.0f ? 1.0f : -1.0f) * a[i]));
+                p = VecSum(p, VecTimes(A[i], side * (R[i][j] > 0.0f ? 1.0f : -1.0f) * a[i]));
             contact->m_vPoint = p;
-            contact->m_vNormal = Scale(B[j], side);
+            contact->m_vNormal = VecTimes(B[j], side);
         }
     }
 
@@ -106,23 +86,23 @@ struct tBoxPair
         // The edge of A on its side facing B, and that of B facing A.
         const float sA1 = -R[i2][j] > 0.0f ? 1.0f : -1.0f, sA2 = R[i1][j] > 0.0f ? 1.0f : -1.0f;
         const float faceA = d * rA > 0.0f ? 1.0f : -1.0f;
-        const tVect3 pA = Add(Sub(cA, Scale(A[i], a[i])),
-                              Scale(Add(Scale(A[i1], sA1 * a[i1]), Scale(A[i2], sA2 * a[i2])), faceA));
-        const tVect3 dA = Scale(A[i], 2.0f * a[i]);
+        const tVect3 pA = VecSum(VecDiff(cA, VecTimes(A[i], a[i])),
+                              VecTimes(VecSum(VecTimes(A[i1], sA1 * a[i1]), VecTimes(A[i2], sA2 * a[i2])), faceA));
+        const tVect3 dA = VecTimes(A[i], 2.0f * a[i]);
         const float sB1 = R[i][j2] < 0.0f ? 1.0f : -1.0f, sB2 = -R[i][j1] < 0.0f ? 1.0f : -1.0f;
         const float faceB = d * rB >= 0.0f ? 1.0f : -1.0f;
-        const tVect3 pB = Add(Sub(cB, Scale(B[j], b[j])),
-                              Scale(Add(Scale(B[j1], sB1 * b[j1]), Scale(B[j2], sB2 * b[j2])), faceB));
-        const tVect3 dB = Scale(B[j], 2.0f * b[j]);
+        const tVect3 pB = VecSum(VecDiff(cB, VecTimes(B[j], b[j])),
+                              VecTimes(VecSum(VecTimes(B[j1], sB1 * b[j1]), VecTimes(B[j2], sB2 * b[j2])), faceB));
+        const tVect3 dB = VecTimes(B[j], 2.0f * b[j]);
         float t, u;
         ClosestSegmentParams(&t, &u, &pA, &dA, &pB, &dB);
         if (!(t >= 0.01f && t <= 0.99f && u >= 0.01f && u <= 0.99f))
             return false;
-        const tVect3 point = Add(pA, Scale(dA, t));
-        tVect3 normal = Sub(Add(pB, Scale(dB, u)), point);
+        const tVect3 point = VecSum(pA, VecTimes(dA, t));
+        tVect3 normal = VecDiff(VecSum(pB, VecTimes(dB, u)), point);
         VecNormalize(&normal);
-        if (Dot(normal, T) < 0.0f)
-            normal = Scale(normal, -1.0f);
+        if (VecDot(normal, T) < 0.0f)
+            normal = VecTimes(normal, -1.0f);
         // Compared with the two other axes of each box, in order.
         const tVect3 &a1 = A[i == 0 ? 1 : 0], &a2 = A[i == 2 ? 1 : 2];
         const tVect3 &b1 = B[j == 0 ? 1 : 0], &b2 = B[j == 2 ? 1 : 2];
@@ -212,7 +192,7 @@ int BoxVsBox(const tOOBB* a, const tOOBB* b, const tVect3* refA, const tVect3* r
 int ClosestSegmentParams(float* t, float* u, const tVect3* p1, const tVect3* d1, const tVect3* p2, const tVect3* d2)
 {
     // Turned by the half-turn that carries d1 onto the x axis.
-    const tVect3 w = Sub(*p2, *p1);
+    const tVect3 w = VecDiff(*p2, *p1);
     const float l = VecLength(d1);
     tVect3 q(d1->x + l, d1->y, d1->z);
     VecScale(&q, 0.5f);

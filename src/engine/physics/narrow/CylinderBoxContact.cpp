@@ -51,11 +51,6 @@ struct tSlot
     }
 };
 
-tVect3 Sub(const tVect3& a, const tVect3& b)
-{
-    return tVect3(a.x - b.x, a.y - b.y, a.z - b.z);
-}
-
 tVect3 Along(const tVect3& o, const tVect3& d, float t)
 {
     return tVect3(o.x + t * d.x, o.y + t * d.y, o.z + t * d.z);
@@ -65,13 +60,6 @@ tVect3 Unit(tVect3 v)
 {
     VecNormalize(&v);
     return v;
-}
-
-tVect3 Cross(const tVect3& a, const tVect3& b)
-{
-    tVect3 out;
-    VecCross(&out, &a, &b);
-    return out;
 }
 
 // The horizontal part of v (world y dropped).
@@ -180,9 +168,9 @@ struct tFaceTest
             w[qa] = 0.70710677f;
         }
         w = Unit(w);
-        const tVect3 v = Unit(Cross(w, u));
-        const tVect3 s = Unit(Cross(v, u));
-        const tVect3 g = Unit(Sub(c.bottom, c.top));
+        const tVect3 v = Unit(VecCross(w, u));
+        const tVect3 s = Unit(VecCross(v, u));
+        const tVect3 g = Unit(VecDiff(c.bottom, c.top));
         if (std::fabs(g[k]) <= 0.001f)
             return false;
         const tVect3 start[3] = { Along(c.top, v, c.r), Along(c.top, v, -c.r), Along(c.top, s, c.r) };
@@ -263,7 +251,7 @@ struct tFaceTest
         const int corner = FACE_CORNERS[face][j];
         tVect3 edges[3];
         for (int e = 0; e < 3; ++e)
-            edges[e] = Unit(Sub(c.Corner(NEIGHBOURS[corner][e]), K));
+            edges[e] = Unit(VecDiff(c.Corner(NEIGHBOURS[corner][e]), K));
         // A lowest or highest corner meets a cap.
         const float up = K.y <= O.y ? 1.0f : -1.0f;
         bool extreme = true;
@@ -276,8 +264,8 @@ struct tFaceTest
                 slot.Set(K.y - (T.y - c.h), K, NORMAL_DOWN);
         }
         // The side through the corner's edges, in the horizontal plane.
-        const tVect3 rho = Flat(Sub(T, K));
-        const tVect3 beta = Unit(Flat(Sub(O, K)));
+        const tVect3 rho = Flat(VecDiff(T, K));
+        const tVect3 beta = Unit(Flat(VecDiff(O, K)));
         tVect3 flat[3];
         int skip = -1;
         float most = 0.0f;
@@ -315,7 +303,7 @@ struct tFaceTest
         if (wrote)
             return;
         // The radial contact at the corner.
-        const tVect3 omega = Unit(Flat(Sub(K, T)));
+        const tVect3 omega = Unit(Flat(VecDiff(K, T)));
         const float depth = VecDot(&omega, &rho) + c.r;
         if (depth < slot.m_fDepth)
             slot.Set(depth, K, NORMAL_GIVEN, omega);
@@ -371,7 +359,7 @@ struct tFaceTest
             const tVect3 rim = c.DeeperRim(face, cross[n]);
             if (c.Behind(face, rim) < -c.tr || c.Behind(second, rim) < -c.tr)
                 continue;
-            const tVect3 up = Sub(rim, cross[n]);
+            const tVect3 up = VecDiff(rim, cross[n]);
             const float depth = VecLength(&up);
             // The one slot that keeps the larger depth.
             if (!slot.Filled() || slot.m_fDepth < depth)
@@ -392,12 +380,12 @@ struct tFaceTest
             if (!(nearer <= c.h && std::fabs(W1.y - W2.y) >= 0.001f))
                 return;
             const float capY = M.y > T.y ? T.y + c.h : T.y - c.h;
-            M = Along(W1, Sub(W2, W1), (capY - W1.y) / (W2.y - W1.y));
+            M = Along(W1, VecDiff(W2, W1), (capY - W1.y) / (W2.y - W1.y));
         }
-        const tVect3 omega = Unit(Flat(Sub(M, T)));
-        const tVect3 offset = Flat(Sub(M, T));
+        const tVect3 omega = Unit(Flat(VecDiff(M, T)));
+        const tVect3 offset = Flat(VecDiff(M, T));
         const float delta = VecDot(&omega, &offset);
-        const tVect3 toCentre = Unit(Flat(Sub(O, M)));
+        const tVect3 toCentre = Unit(Flat(VecDiff(O, M)));
         float depth;
         tVect3 normal;
         if (VecDot(&toCentre, &omega) >= 0.001f) {
