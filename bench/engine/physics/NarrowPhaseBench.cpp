@@ -87,8 +87,8 @@ struct tOurs
     static int SphereBox(const tPair& p)
     {
         tColisionData contact;
-        tOOBB box = p.a;
-        return SphereVsBox(&p.sphere, &box, &contact, 0);
+        // Without a refresh the box is only read.
+        return SphereVsBox(&p.sphere, const_cast<tOOBB*>(&p.a), &contact, 0);
     }
 };
 

@@ -38,8 +38,9 @@ int SphereVsBox(const tSphere* sphere, tOOBB* box, tColisionData* contact, int r
     const tVect3* axes = &box->m_vAxisX;
     const tVect3& S = sphere->m_vCentre;
     const float r = sphere->m_fRadius;
-    tVect3 l;
-    World2Local(&S, &box->m_vPosition, axes, &l);
+    // The centre in the box frame, as World2Local gives it, without the call.
+    const tVect3 d = VecDiff(S, box->m_vPosition);
+    const tVect3 l(VecDot(d, axes[0]), VecDot(d, axes[1]), VecDot(d, axes[2]));
     const int code = PointRelBox(&l, box);
     const tVect3& h = box->m_vExtents;
     // Per axis of the region its side and how far outside the face the centre lies.
@@ -51,6 +52,9 @@ int SphereVsBox(const tSphere* sphere, tOOBB* box, tColisionData* contact, int r
             continue;
         sign[i] = bits == 1 ? 1.0f : -1.0f;
         gap[i] = sign[i] * l[i] - h[i];
+        // A face, edge or corner region needs every gap of its axes below the radius.
+        if (gap[i] >= r)
+            return 0;
         inRegion[count++] = i;
     }
     tVect3 normal = g_vZero;  // from the box towards the sphere, until the end
