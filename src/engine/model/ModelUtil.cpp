@@ -298,51 +298,95 @@ int RayHitTriangle(const tVect3* p0, const tVect3* p1, const tVect3* k0, const t
     return (e[0] <= 0 && e[1] <= 0 && e[2] <= 0) || (e[0] > 0 && e[1] >= 0 && e[2] >= 0);
 }
 
-int ModelClipPoly2(uint16_t clipCount, const tVect3* clip, uint16_t inCount, const tClipVertex* in,
-                   uint16_t* outCount, tClipVertex* out)
+namespace {
+
+// One pass of the clip: the part of the polygon on the inner side of the edge plane
+// through q with normal m. The clipping positions are the records' own, or run beside
+// them (srcPos, dstPos), a cut position interpolated like the record's.
+uint16_t ClipPass(const tClipVertex* src, const tVect3* srcPos, uint16_t srcCount, tClipVertex* dst, tVect3* dstPos,
+                  const tVect3& q, const tVect3& m)
 {
+    const auto position = [&](uint16_t j) -> const tVect3& { return srcPos ? srcPos[j] : src[j].pos; };
+    const auto lerp = [](const tVect3& a, const tVect3& b, float t) {
+        return tVect3(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t);
+    };
+    uint16_t count = 0;
+    uint16_t prev = srcCount - 1;
+    float dp = Dot(Sub(position(prev), q), m);
+    for (uint16_t j = 0; j < srcCount; j++) {
+        const tClipVertex& cur = src[j];
+        const float dc = Dot(Sub(position(j), q), m);
+        // Each vertex gives at most two: a polygon that is not convex stops at the buffer's end.
+        if (dp * dc < 0 && count < MODEL_CLIP_MAX) {
+            const float t = dp / (dp - dc);
+            const tClipVertex& from = src[prev];
+            if (dstPos)
+                dstPos[count] = lerp(position(prev), position(j), t);
+            tClipVertex& c = dst[count++];
+            c.pos = lerp(from.pos, cur.pos, t);
+            memcpy(c.carried, from.carried, sizeof c.carried);
+            for (int a = 0; a < 2; a++)
+                c.interp[a] = from.interp[a] + (cur.interp[a] - from.interp[a]) * t;
+        }
+        if (dc >= 0 && count < MODEL_CLIP_MAX) {
+            if (dstPos)
+                dstPos[count] = position(j);
+            dst[count++] = cur;
+        }
+        prev = j;
+        dp = dc;
+    }
+    return count;
+}
+
+// The passes of both clips; inPositions null takes the records' own positions.
+int ClipPoly(uint16_t clipCount, const tVect3* clip, uint16_t inCount, const tClipVertex* in,
+             const tVect3* inPositions, uint16_t* outCount, tClipVertex* out)
+{
+    *outCount = 0;
+    // Each pass adds at most one vertex to a convex polygon: a call whose result could pass
+    // the buffers is refused, as is one without a polygon or a clip polygon.
+    if (inCount == 0 || clipCount < 3 || inCount + clipCount > MODEL_CLIP_MAX)
+        return 0;
     tClipVertex inner[MODEL_CLIP_MAX];
+    tVect3 positions[2][MODEL_CLIP_MAX];
     tVect3 n = Cross(Sub(clip[1], clip[0]), Sub(clip[2], clip[0]));
     const float len = sqrtf(Dot(n, n));
     if (len != 0)
         n = { n.x / len, n.y / len, n.z / len };
-    *outCount = 0;
     const tClipVertex* src = in;
-    uint16_t srcCount = inCount > MODEL_CLIP_MAX ? MODEL_CLIP_MAX : inCount;
+    const tVect3* srcPos = inPositions;
+    uint16_t srcCount = inCount;
+    // The last pass writes into out.
     tClipVertex* dst = (clipCount % 2) ? out : inner;
     for (uint16_t i = 0; i < clipCount; i++) {
         const tVect3& q = clip[i == 0 ? clipCount - 1 : i - 1];
-        const tVect3& r = clip[i];
-        const tVect3 m = Cross(Sub(q, r), n);
-        uint16_t count = 0;
-        const tClipVertex* prev = &src[srcCount - 1];
-        float dp = Dot(Sub(prev->pos, q), m);
-        for (uint16_t j = 0; j < srcCount; j++) {
-            const tClipVertex* cur = &src[j];
-            const float dc = Dot(Sub(cur->pos, q), m);
-            // Each vertex gives at most two: the pass stops at the buffer's end.
-            if (dp * dc < 0 && count < MODEL_CLIP_MAX) {
-                const float t = dp / (dp - dc);
-                tClipVertex& c = dst[count++];
-                c.pos = { prev->pos.x + (cur->pos.x - prev->pos.x) * t, prev->pos.y + (cur->pos.y - prev->pos.y) * t,
-                          prev->pos.z + (cur->pos.z - prev->pos.z) * t };
-                memcpy(c.carried, prev->carried, sizeof c.carried);
-                for (int a = 0; a < 2; a++)
-                    c.interp[a] = prev->interp[a] + (cur->interp[a] - prev->interp[a]) * t;
-            }
-            if (dc >= 0 && count < MODEL_CLIP_MAX)
-                dst[count++] = *cur;
-            prev = cur;
-            dp = dc;
-        }
+        const tVect3 m = Cross(Sub(q, clip[i]), n);
+        tVect3* dstPos = inPositions ? positions[i % 2] : nullptr;
+        const uint16_t count = ClipPass(src, srcPos, srcCount, dst, dstPos, q, m);
         *outCount = count;
         if (count < 3)
             return 0;
         src = dst;
+        srcPos = dstPos;
         srcCount = count;
         dst = (dst == out) ? inner : out;
     }
     return 1;
+}
+
+} // namespace
+
+int ModelClipPoly2(uint16_t clipCount, const tVect3* clip, uint16_t inCount, const tClipVertex* in,
+                   uint16_t* outCount, tClipVertex* out)
+{
+    return ClipPoly(clipCount, clip, inCount, in, nullptr, outCount, out);
+}
+
+int ModelClipPoly1(uint16_t clipCount, const tVect3* clip, uint16_t inCount, const tClipVertex* in,
+                   const tVect3* inPositions, uint16_t* outCount, tClipVertex* out)
+{
+    return ClipPoly(clipCount, clip, inCount, in, inPositions, outCount, out);
 }
 
 int ModelComputeBarycentric(const float* frame, float det, const tVect3* p, tVect3* out)

@@ -27,7 +27,7 @@ struct tClipVertex
 
 // The longest model file name with its terminator.
 constexpr size_t MODEL_PATH_SIZE = 260;
-// Passes of the clippers stop at this many vertices.
+// The clippers' buffers hold this many vertices.
 constexpr uint16_t MODEL_CLIP_MAX = 32;
 
 extern const tQuaternion g_qModelIdentity;
@@ -57,9 +57,16 @@ uint32_t GetModelFileType(const char* name);
 int RayHitTriangle(const tVect3* p0, const tVect3* p1, const tVect3* k0, const tVect3* k1, const tVect3* k2,
                    tVect3* hit, tVect3* normal);
 int RayHitTriangle(const tVect3* p0, const tVect3* p1, const tVect3* k0, const tVect3* k1, const tVect3* k2);
-// out holds MODEL_CLIP_MAX records.
+// Clips the convex polygon in against the prism over the convex polygon clip: 1 with the
+// clipped polygon in out (MODEL_CLIP_MAX records), 0 when it vanishes. A call whose
+// inCount + clipCount passes MODEL_CLIP_MAX, or with fewer than three clip vertices, is
+// refused with 0 before the first pass.
 int ModelClipPoly2(uint16_t clipCount, const tVect3* clip, uint16_t inCount, const tClipVertex* in,
                    uint16_t* outCount, tClipVertex* out);
+// The same with the clipping positions taken from inPositions, which runs beside the
+// records; a cut record's first three floats are interpolated like the positions.
+int ModelClipPoly1(uint16_t clipCount, const tVect3* clip, uint16_t inCount, const tClipVertex* in,
+                   const tVect3* inPositions, uint16_t* outCount, tClipVertex* out);
 int ModelComputeBarycentric(const float* frame, float det, const tVect3* p, tVect3* out);
 int ModelMorphPoint(const float* from, const float* to, const tVect3* p, tVect3* out);
 void ModelMatInv(float* out, const float* in);    // 4x4

@@ -504,7 +504,8 @@ TEST(ModelUtil, Geometry)
     for (tClipVertex& v : tri)
         v.pos.x += 10;
     EXPECT_EQ(ModelClipPoly2(4, square, 3, tri, &count, out), 0);
-    // A polygon of 32 vertices against a 32-sided clip stays within the buffers.
+    // A polygon of 32 vertices against a 32-sided clip could pass the buffers: refused
+    // before the first pass. Sixteen against sixteen fit, each pass adding a vertex.
     tVect3 ring[32];
     tClipVertex many[32] = {};
     for (int i = 0; i < 32; i++) {
@@ -512,8 +513,18 @@ TEST(ModelUtil, Geometry)
         ring[i] = { cosf(a), sinf(a), 0 };
         many[i].pos = { 1.05f * cosf(a + 0.1f), 1.05f * sinf(a + 0.1f), 0 };
     }
-    EXPECT_EQ(ModelClipPoly2(32, ring, 32, many, &count, out), 1);
-    EXPECT_LE(count, MODEL_CLIP_MAX);
+    count = 7;
+    EXPECT_EQ(ModelClipPoly2(32, ring, 32, many, &count, out), 0);
+    EXPECT_EQ(count, 0);
+    tVect3 ring16[16];
+    tClipVertex many16[16] = {};
+    for (int i = 0; i < 16; i++) {
+        const float a = float(i) * 6.2831853f / 16;
+        ring16[i] = { cosf(a), sinf(a), 0 };
+        many16[i].pos = { cosf(a + 0.19634954f), sinf(a + 0.19634954f), 0 };  // turned half a step
+    }
+    EXPECT_EQ(ModelClipPoly2(16, ring16, 16, many16, &count, out), 1);
+    EXPECT_EQ(count, 32);
 
     const float frame[9] = { 2, 0, 0, 0, 3, 0, 0, 0, 4 }, identity[9] = { 1, 0, 0, 0, 1, 0, 0, 0, 1 };
     const tVect3 p(2, 6, 8);
@@ -566,4 +577,87 @@ TEST(ModelFile, GameFileRoundTrip)
     }
     delete g_pFileManager;
     g_pFileManager = previous;
+}
+
+namespace {
+
+// A record whose floats tell it apart: position, carried floats and interpolated floats.
+tClipVertex ClipRecord(float x, float y, float z, float tag)
+{
+    tClipVertex v;
+    v.pos = { x, y, z };
+    v.carried[0] = tag;
+    v.carried[1] = tag + 0.5f;
+    v.carried[2] = -tag;
+    v.interp[0] = x * 0.25f + tag;
+    v.interp[1] = y * 0.5f - tag;
+    return v;
+}
+
+} // namespace
+
+TEST(ModelUtil, ClipWithSeparatePositionsMatchesTheRecordClip)
+{
+    const tVect3 square[4] = { { -1, -1, 0 }, { 1, -1, 0 }, { 1, 1, 0 }, { -1, 1, 0 } };
+    const tVect3 triangle[3] = { { 0, -2, 5 }, { 2, 1, 5 }, { -2, 1, 5 } };  // the prism ignores z
+    const tVect3 reversed[4] = { square[3], square[2], square[1], square[0] };
+    const std::vector<tClipVertex> polygons[] = {
+        { ClipRecord(0, 0, 0, 1), ClipRecord(0.5f, 0, 0, 2), ClipRecord(0, 0.5f, 0, 3) },            // inside
+        { ClipRecord(-3, -0.5f, 1, 1), ClipRecord(3, -0.5f, 2, 2), ClipRecord(0, 3, 3, 3) },        // cut
+        { ClipRecord(-2, -2, 0, 1), ClipRecord(2, -2, 0, 2), ClipRecord(2, 2, 0, 3), ClipRecord(-2, 2, 0, 4) },
+        { ClipRecord(5, 5, 0, 1), ClipRecord(6, 5, 0, 2), ClipRecord(5, 6, 0, 3) },                 // outside
+        { ClipRecord(0.9f, -3, 0, 1), ClipRecord(1.5f, 0, 0, 2), ClipRecord(0.9f, 3, 0, 3) },       // a sliver
+    };
+    const struct { const tVect3* clip; uint16_t count; } clips[] = { { square, 4 }, { triangle, 3 }, { reversed, 4 } };
+    for (const auto& clip : clips)
+        for (const auto& polygon : polygons) {
+            std::vector<tVect3> positions;
+            for (const tClipVertex& v : polygon)
+                positions.push_back(v.pos);
+            const uint16_t n = uint16_t(polygon.size());
+            tClipVertex byRecords[MODEL_CLIP_MAX], byPositions[MODEL_CLIP_MAX];
+            uint16_t countRecords = 99, countPositions = 99;
+            const int r2 = ModelClipPoly2(clip.count, clip.clip, n, polygon.data(), &countRecords, byRecords);
+            const int r1 = ModelClipPoly1(clip.count, clip.clip, n, polygon.data(), positions.data(), &countPositions,
+                                          byPositions);
+            ASSERT_EQ(r1, r2) << polygon[0].pos.x << " clip " << clip.count;
+            ASSERT_EQ(countPositions, countRecords);
+            if (r1) {
+                EXPECT_EQ(memcmp(byRecords, byPositions, sizeof(tClipVertex) * countRecords), 0);
+            }
+        }
+
+    // The records keep their own first floats; only the separate positions are clipped.
+    const std::vector<tClipVertex>& inside = polygons[0];
+    const tVect3 moved[3] = { { 0, 0, 0 }, { 0.5f, 0, 0 }, { 0, 0.5f, 0 } };
+    std::vector<tClipVertex> far = inside;
+    for (tClipVertex& v : far)
+        v.pos.x += 100;
+    tClipVertex out[MODEL_CLIP_MAX];
+    uint16_t count = 0;
+    ASSERT_EQ(ModelClipPoly1(4, square, 3, far.data(), moved, &count, out), 1);
+    ASSERT_EQ(count, 3);
+    for (int i = 0; i < 3; i++)
+        EXPECT_EQ(memcmp(&out[i], &far[i], sizeof out[i]), 0) << "wholly inside keeps its order, vertex " << i;
+
+    // Wholly outside: 0 after the first pass, which keeps nothing.
+    const tVect3 outside[3] = { { 5, 5, 0 }, { 6, 5, 0 }, { 5, 6, 0 } };
+    count = 99;
+    EXPECT_EQ(ModelClipPoly1(4, square, 3, inside.data(), outside, &count, out), 0);
+    EXPECT_EQ(count, 0);
+
+    // A cut of the separate positions interpolates the records' positions alike.
+    const std::vector<tClipVertex>& cut = polygons[1];
+    const tVect3 shifted[3] = { { -3, -0.5f, 1 }, { 3, -0.5f, 2 }, { 0, 3, 3 } };
+    ASSERT_EQ(ModelClipPoly1(4, square, 3, cut.data(), shifted, &count, out), 1);
+    for (int i = 0; i < count; i++) {
+        EXPECT_LE(fabsf(out[i].pos.x), 1.0f + 1e-6f) << i;
+        EXPECT_LE(fabsf(out[i].pos.y), 1.0f + 1e-6f) << i;
+    }
+
+    std::vector<tClipVertex> big(29, ClipRecord(0, 0, 0, 1));
+    std::vector<tVect3> bigPositions(29, tVect3(0, 0, 0));
+    count = 5;
+    EXPECT_EQ(ModelClipPoly1(4, square, 29, big.data(), bigPositions.data(), &count, out), 0) << "29 + 4 could pass 32";
+    EXPECT_EQ(count, 0);
 }

@@ -186,3 +186,29 @@ float* MatInverse(float* out, const float* m)
         out[i] = static_cast<float>(r[i]);
     return out;
 }
+
+float* Mat33Inverse(float* out, const float* m)
+{
+    const float det = Mat33Determinant(m);
+    const float r[9] = { m[4] * m[8] - m[5] * m[7], m[2] * m[7] - m[1] * m[8], m[1] * m[5] - m[2] * m[4],
+                         m[5] * m[6] - m[3] * m[8], m[0] * m[8] - m[2] * m[6], m[2] * m[3] - m[0] * m[5],
+                         m[3] * m[7] - m[4] * m[6], m[1] * m[6] - m[0] * m[7], m[0] * m[4] - m[1] * m[3] };
+    for (int i = 0; i < 9; ++i)
+        out[i] = r[i] / det;
+    return out;
+}
+
+void Mat33Orthonormalize(float* m)
+{
+    tVect3 c0(m[0], m[3], m[6]);
+    tVect3 c1(m[1], m[4], m[7]);
+    tVect3 c2;
+    VecNormalize(&c0);
+    VecCross(&c2, &c0, &c1);
+    VecNormalize(&c2);
+    VecCross(&c1, &c2, &c0);
+    VecNormalize(&c1);
+    m[0] = c0.x; m[3] = c0.y; m[6] = c0.z;
+    m[1] = c1.x; m[4] = c1.y; m[7] = c1.z;
+    m[2] = c2.x; m[5] = c2.y; m[8] = c2.z;
+}

@@ -100,3 +100,11 @@ void MatMulMat44(const float* a, const float* b, float* out);
 
 // General inverse of a 4x4 matrix. A singular matrix leaves out unchanged.
 float* MatInverse(float* out, const float* m);
+
+// The inverse of a 3x3 matrix: its transposed cofactors over its determinant. out may be m;
+// a singular matrix gives infinities, so callers pass only invertible ones.
+float* Mat33Inverse(float* out, const float* m);
+// In place, by columns: the first normalised, the third the normalised cross product of
+// the first and the second, the second that of the third and the first. A column of
+// length 0 stays as it is.
+void Mat33Orthonormalize(float* m);

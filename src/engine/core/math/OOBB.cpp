@@ -179,40 +179,95 @@ void World2Local(const tVect3* dir, const tVect3* axes, tVect3* out)
     *out = tVect3(VecDot(&d, &axes[0]), VecDot(&d, &axes[1]), VecDot(&d, &axes[2]));
 }
 
-int RayInBox(const tRay* ray, const tOOBB* box, tVect3* out)
+void Local2World(const tVect3* point, const tVect3* origin, const tVect3* axes, uint8_t k, tVect3* out)
+{
+    if (!axes)
+        return;
+    if (k > 2) {
+        *out = *origin;
+        return;
+    }
+    const tVect3 &a = axes[k], &b = axes[(k + 1) % 3], &c = axes[(k + 2) % 3];
+    *out = tVect3(origin->x + point->x * a.x + point->y * b.x + point->z * c.x,
+                  origin->y + point->x * a.y + point->y * b.y + point->z * c.y,
+                  origin->z + point->x * a.z + point->y * b.z + point->z * c.z);
+}
+
+void World2Local(const tVect3* point, const tVect3* origin, const tVect3* axes, uint8_t k, tVect3* out)
+{
+    if (!axes || k > 2)
+        return;
+    tVect3 l;
+    World2Local(point, origin, axes, &l);
+    *out = tVect3(l[k], l[(k + 1) % 3], l[(k + 2) % 3]);
+}
+
+int PointInBox(const tVect3* point, const tOOBB* box)
+{
+    tVect3 l;
+    World2Local(point, &box->m_vPosition, &box->m_vAxisX, &l);
+    const tVect3& h = box->m_vExtents;
+    return std::fabs(l.x) <= h.x && std::fabs(l.y) <= h.y && std::fabs(l.z) <= h.z;
+}
+
+namespace {
+
+// The ray in the box frame, and each face its line meets (axes x, y, z, each +h then -h),
+// handed to visit(axis, face, t, pj, pk) until it answers true.
+template <typename Visit>
+void ForEachFaceMet(const tRay* ray, const tOOBB* box, bool unitDir, Visit visit)
 {
     const tVect3* axes = &box->m_vAxisX;
     tVect3 o, v;
     World2Local(&ray->m_vOrigin, &box->m_vPosition, axes, &o);
     World2Local(&ray->m_vDir, axes, &v);
-    UnitUnlessZero(&v);
-    const float h[3] = { box->m_vExtents.x, box->m_vExtents.y, box->m_vExtents.z };
-    const float O[3] = { o.x, o.y, o.z }, V[3] = { v.x, v.y, v.z };
-    float best = 9999999.0f;
-    float local[3] = { 0, 0, 0 };
-    int result = 0;
+    if (unitDir)
+        UnitUnlessZero(&v);
+    const tVect3& h = box->m_vExtents;
     for (int i = 0; i < 3; ++i) {
-        if (!(std::fabs(V[i]) > 0.001f))
+        if (!(std::fabs(v[i]) > 0.001f))
             continue;
         const int j = (i + 1) % 3, k = (i + 2) % 3;
         for (const float face : { h[i], -h[i] }) {
-            const float t = (face - O[i]) / V[i];
-            const float pj = O[j] + t * V[j], pk = O[k] + t * V[k];
+            const float t = (face - o[i]) / v[i];
+            const float pj = o[j] + t * v[j], pk = o[k] + t * v[k];
             if (std::fabs(pj) > h[j] || std::fabs(pk) > h[k])
                 continue;
-            // The first face tried needs no comparison: nothing is taken yet.
-            if (!(i == 0 && face == h[0]) && !(t < best))
-                continue;
-            best = t;
-            local[i] = face;
-            local[j] = pj;
-            local[k] = pk;
-            result = 1;
+            if (visit(i, face, t, pj, pk))
+                return;
         }
     }
+}
+
+} // namespace
+
+int RayInBox(const tRay* ray, const tOOBB* box)
+{
+    int result = 0;
+    ForEachFaceMet(ray, box, false, [&](int, float, float, float, float) { return (result = 1) != 0; });
+    return result;
+}
+
+int RayInBox(const tRay* ray, const tOOBB* box, tVect3* out)
+{
+    float best = 9999999.0f;
+    float local[3] = { 0, 0, 0 };
+    int result = 0;
+    const float hx = box->m_vExtents.x;
+    ForEachFaceMet(ray, box, true, [&](int i, float face, float t, float pj, float pk) {
+        // The first face tried needs no comparison: nothing is taken yet.
+        if (!(i == 0 && face == hx) && !(t < best))
+            return false;
+        best = t;
+        local[i] = face;
+        local[(i + 1) % 3] = pj;
+        local[(i + 2) % 3] = pk;
+        result = 1;
+        return false;
+    });
     if (result) {
         const tVect3 p(local[0], local[1], local[2]);
-        Local2World(&p, &box->m_vPosition, axes, out);
+        Local2World(&p, &box->m_vPosition, &box->m_vAxisX, out);
     }
     return result;
 }

@@ -8,6 +8,8 @@
 //    v.x M[0][j] + v.y M[1][j] + v.z M[2][j]; a 4x4 adds row 3 as translation.
 //  - Nothing here counts, logs or fails.
 
+#include <cstdint>
+
 #include "engine/core/math/AABB.h"
 #include "engine/core/math/Shapes.h"
 #include "engine/core/math/Vector.h"
@@ -55,6 +57,15 @@ void Local2World(const tVect3* point, const tVect3* origin, const tVect3* axes, 
 tVect3* Local2World(const tVect3* dir, const tVect3* axes, tVect3* out);
 void World2Local(const tVect3* point, const tVect3* origin, const tVect3* axes, tVect3* out);
 void World2Local(const tVect3* dir, const tVect3* axes, tVect3* out);
+// The axes taken cyclically from k: local axis i is box axis (i + k) mod 3. Local2World
+// writes the origin for a k above 2; World2Local then writes nothing.
+void Local2World(const tVect3* point, const tVect3* origin, const tVect3* axes, uint8_t k, tVect3* out);
+void World2Local(const tVect3* point, const tVect3* origin, const tVect3* axes, uint8_t k, tVect3* out);
+
+// 1 when the point lies in the box's frame, faces included.
+int PointInBox(const tVect3* point, const tOOBB* box);
+// 1 when the ray's whole line meets a face of the box (its frame only).
+int RayInBox(const tRay* ray, const tOOBB* box);
 // 1 when the ray's whole line meets the box (its frame only), with out the
 // point where the line enters it, which may lie behind the origin.
 int RayInBox(const tRay* ray, const tOOBB* box, tVect3* out);

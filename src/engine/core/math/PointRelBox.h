@@ -1,7 +1,13 @@
 #pragma once
-// Outcode of a point against an axis-aligned box given as six floats
-// (min x, min y, min z, max x, max y, max z), widened by the tolerance e.
+// Outcodes of a point against a box: one pair of bits per axis, the plus side's bit
+// when the point lies beyond the maximum, otherwise the minus side's when it lies
+// beyond the minimum; 0 inside. The 27 regions around a box are the 27 codes.
+//  - against an axis-aligned box given as six floats (min x, min y, min z, max x,
+//    max y, max z), widened by the tolerance e;
+//  - against an oriented box's half sizes, for a point already in its frame
+//    (World2Local), with no tolerance, 0.001, or one tolerance per axis.
 
+#include "engine/core/math/OOBB.h"
 #include "engine/core/math/Vector.h"
 
 enum eBoxOutcode : int
@@ -26,4 +32,30 @@ inline int PointRelBox1(const tVect3* p, const float* box, float e)
             code |= 2 << (2 * axis);
     }
     return code;
+}
+
+// Bit 1 when l.x - hx > tx, else bit 2 when l.x + hx < -tx; y with ty and z with tz likewise.
+inline int PointRelBox2(const tVect3* l, const tOOBB* box, float tx, float ty, float tz)
+{
+    const float tol[3] = { tx, ty, tz };
+    int code = 0;
+    for (int axis = 0; axis < 3; ++axis) {
+        const float v = (*l)[axis], h = box->m_vExtents[axis];
+        if (v - h > tol[axis])
+            code |= 1 << (2 * axis);
+        else if (v + h < -tol[axis])
+            code |= 2 << (2 * axis);
+    }
+    return code;
+}
+
+// A coordinate exactly on a face counts as inside (l - h > 0 holds exactly when l > h).
+inline int PointRelBox(const tVect3* l, const tOOBB* box)
+{
+    return PointRelBox2(l, box, 0.0f, 0.0f, 0.0f);
+}
+
+inline int PointRelBox1(const tVect3* l, const tOOBB* box)
+{
+    return PointRelBox2(l, box, 0.001f, 0.001f, 0.001f);
 }

@@ -103,6 +103,18 @@ inline tVect3* VecCross(tVect3* out, const tVect3* a, const tVect3* b)
 
 inline tVect3* CrossProduct(tVect3* out, const tVect3* a, const tVect3* b) { return VecCross(out, a, b); }
 
+// Value forms, for formulas written out in one expression.
+inline tVect3 VecSum(const tVect3& a, const tVect3& b) { return tVect3(a.x + b.x, a.y + b.y, a.z + b.z); }
+inline tVect3 VecDiff(const tVect3& a, const tVect3& b) { return tVect3(a.x - b.x, a.y - b.y, a.z - b.z); }
+inline tVect3 VecTimes(const tVect3& v, float s) { return tVect3(v.x * s, v.y * s, v.z * s); }
+inline float VecDot(const tVect3& a, const tVect3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline tVect3 VecCross(const tVect3& a, const tVect3& b)
+{
+    tVect3 out;
+    VecCross(&out, &a, &b);
+    return out;
+}
+
 inline float Cross2D(float ax, float ay, float bx, float by, float cx, float cy)
 {
     return (bx - ax) * (by - cy) - (by - ay) * (bx - cx);

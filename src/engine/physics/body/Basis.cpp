@@ -38,16 +38,6 @@ void cBasis::rotate(const float* angle, const tVect3* axis)
     m[8] = cosA + k * uz * uz;
 
     // The columns again orthonormal: c0 kept in direction, c2 and c1 rebuilt from it.
-    tVect3 c0(m[0], m[3], m[6]);
-    tVect3 c1(m[1], m[4], m[7]);
-    tVect3 c2;
-    VecNormalize(&c0);
-    VecCross(&c2, &c0, &c1);
-    VecNormalize(&c2);
-    VecCross(&c1, &c2, &c0);
-    VecNormalize(&c1);
-    m[0] = c0.x; m[3] = c0.y; m[6] = c0.z;
-    m[1] = c1.x; m[4] = c1.y; m[7] = c1.z;
-    m[2] = c2.x; m[5] = c2.y; m[8] = c2.z;
+    Mat33Orthonormalize(m);
     unguard;
 }

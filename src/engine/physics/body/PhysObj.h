@@ -7,8 +7,9 @@
 //   clamped to the body's maximum speeds, and the test whether the body may sleep;
 // - the contacts it has with planes and other bodies, which name other bodies by object
 //   index and manager index, never by pointer.
-// The virtual operations keep the body's slot order. Time of impact, impulses and
-// collision solving are stand-ins here: they change nothing.
+// - its answer to a contact: pushed out of the plane or the other body, impulses with
+//   restitution, spin damping and friction, and the level from ground of stacked bodies.
+// The virtual operations keep the body's slot order.
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-// The body's frozen bit, its contact bookkeeping, and the stand-ins of time of impact,
-// impulses and collision solving: until those land a body receives no impulse and
-// solves nothing.
+// The body's frozen bit and its contact bookkeeping. Time of impact, impulses and
+// collision solving live in PhysObjSolve.cpp; the test whether two bodies separate
+// is a stand-in that always answers no.
 
 #include "engine/physics/body/PhysObj.h"
 
@@ -358,66 +358,6 @@ int32_t cPhysObj::IsCrushed()
     }
     return 0;
     unguard;
-}
-
-// Time of impact and separation: stand-ins. Nothing is moved or rolled back.
-
-void cPhysObj::GetOutOfColisionWithPlane(tColisionData* record, tVect3 surfaceSpeed) {}
-
-void cPhysObj::RollBack(tColisionData* record) {}
-
-void cPhysObj::GetOutOfColisionWithBody(tColisionData* record, cPhysObj* other, int32_t* q1, int32_t* q2)
-{
-    *q1 = 0;
-    *q2 = 0;
-}
-
-float cPhysObj::TurnBackToColisionTime(float t, float depth, const tVect3& normal, const tVect3& arm,
-                                       const tVect3& point)
-{
-    return t;
-}
-
-void cPhysObj::Orizontalize(int32_t unused1, int32_t unused2, const tVect3& normal) {}
-
-// Impulses and friction: stand-ins. Every impulse is zero and none is applied.
-
-void cPhysObj::ComputeColisionImpulse(const tVect3& normal, tVect3* impulse, const tVect3& unused)
-{
-    *impulse = g_vZero;
-}
-
-void cPhysObj::ComputeB2BColisionImpulse(const tVect3& normal, const tVect3& point, tVect3* impulse,
-                                         cPhysObj* other)
-{
-    *impulse = g_vZero;
-}
-
-void cPhysObj::ComputeFrictionImpulse(const tVect3& impulse, float dt, tVect3* friction, const tVect3& direction,
-                                      const tVect3& sliding, int32_t* stops)
-{
-    *friction = g_vZero;
-    *stops = 0;
-}
-
-void cPhysObj::RecomputeFrictionImpulse(const tVect3& impulse, float* s, tVect3* direction)
-{
-    *s = 0.0f;
-    *direction = g_vZero;
-}
-
-void cPhysObj::ApplyPenalty(const tVect3& normal, int32_t convert) {}
-
-void cPhysObj::ApplyColisionImpulse(const tVect3& impulse, int32_t friction, const tVect3& arm, int32_t record) {}
-
-// Collision solving: stand-ins. A contact changes nothing.
-
-void cPhysObj::SolveColisions(cPhysObj* other, tColisionData* record, const tVect3& surfaceSpeed) {}
-
-void cPhysObj::SolveColisionWithPlane(tColisionData* record, const tVect3& surfaceSpeed) {}
-
-void cPhysObj::SolveColisionAcording2ColisionPlanes(int32_t q1, int32_t q2, cPhysObj* other, tColisionData* record)
-{
 }
 
 int32_t cPhysObj::BodiesSeparating(cPhysObj* other, tColisionData* record)

@@ -159,3 +159,89 @@ TEST(OOBB, RayInBoxGivesWhereTheLineEnters)
         }
     }
 }
+
+namespace {
+
+// Unit axes of a frame turned by the angles (radians) about x, then y, then z.
+void TurnedAxes(float ax, float ay, float az, tVect3 axes[3])
+{
+    const float cx = std::cos(ax), sx = std::sin(ax), cy = std::cos(ay), sy = std::sin(ay), cz = std::cos(az),
+                sz = std::sin(az);
+    // Rows of Rz * Ry * Rx, transposed: the images of the world axes.
+    axes[0] = tVect3(cz * cy, sz * cy, -sy);
+    axes[1] = tVect3(cz * sy * sx - sz * cx, sz * sy * sx + cz * cx, cy * sx);
+    axes[2] = tVect3(cz * sy * cx + sz * sx, sz * sy * cx - cz * sx, cy * cx);
+}
+
+} // namespace
+
+TEST(OOBB, CyclicTransformsRoundTripOnTurnedFrames)
+{
+    const float turns[][3] = { { 0, 0, 0 }, { 0.3f, 0, 0 }, { 0, 1.2f, 0 }, { 0.4f, -0.7f, 2.1f }, { 3.0f, 0.2f, -1.4f } };
+    const tVect3 origin(1.5f, -2, 0.25f);
+    const tVect3 p(-3, 4.5f, 7);
+    for (const auto& turn : turns) {
+        tVect3 axes[3];
+        TurnedAxes(turn[0], turn[1], turn[2], axes);
+        tVect3 local, back;
+        World2Local(&p, &origin, axes, &local);
+        Local2World(&local, &origin, axes, &back);
+        EXPECT_NEAR(back.x, p.x, 1e-5f);
+        EXPECT_NEAR(back.y, p.y, 1e-5f);
+        EXPECT_NEAR(back.z, p.z, 1e-5f);
+        for (uint8_t k = 0; k < 3; ++k) {
+            World2Local(&p, &origin, axes, k, &local);
+            Local2World(&local, &origin, axes, k, &back);
+            EXPECT_NEAR(back.x, p.x, 1e-5f) << "k " << int(k) << " turn " << turn[2];
+            EXPECT_NEAR(back.y, p.y, 1e-5f) << "k " << int(k);
+            EXPECT_NEAR(back.z, p.z, 1e-5f) << "k " << int(k);
+        }
+    }
+}
+
+TEST(OOBB, CyclicTransformsTakeTheAxesFromK)
+{
+    const tOOBB box = TurnedBox();  // axes (0, 0, -1), (0, 1, 0), (1, 0, 0)
+    const tVect3* axes = &box.m_vAxisX;
+    const tVect3 unitX(1, 0, 0);
+    tVect3 out;
+    Local2World(&unitX, &box.m_vPosition, axes, 1, &out);
+    ExpectVec(out, 1, 3, 3, "k 1: local x is A1");
+    Local2World(&unitX, &box.m_vPosition, axes, 2, &out);
+    ExpectVec(out, 2, 2, 3, "k 2: local x is A2");
+    Local2World(&unitX, &box.m_vPosition, axes, 3, &out);
+    ExpectVec(out, 1, 2, 3, "k 3: the origin");
+
+    const tVect3 p(4, -1, 0.5f);  // plain local (2.5, -3, 3)
+    World2Local(&p, &box.m_vPosition, axes, 1, &out);
+    ExpectVec(out, -3, 3, 2.5f, "k 1 rotates the local coordinates");
+    tVect3 untouched(9, 9, 9);
+    World2Local(&p, &box.m_vPosition, axes, 3, &untouched);
+    World2Local(&p, &box.m_vPosition, nullptr, 0, &untouched);
+    Local2World(&p, &box.m_vPosition, nullptr, 0, &untouched);
+    ExpectVec(untouched, 9, 9, 9, "k 3 or null axes write nothing");
+}
+
+TEST(OOBB, PointInBoxAndTheLineThroughAFace)
+{
+    const tOOBB box = TurnedBox();  // spans x -2..4, y 0..4, z 2..4
+    const struct { tVect3 p; int in; } points[] = {
+        { tVect3(1, 2, 3), 1 }, { tVect3(4, 0, 2), 1 },  // a corner counts
+        { tVect3(1, 4, 3), 1 }, { tVect3(1, 4.001f, 3), 0 }, { tVect3(-2.01f, 2, 3), 0 },
+    };
+    for (const auto& c : points)
+        EXPECT_EQ(PointInBox(&c.p, &box), c.in) << c.p.x << " " << c.p.y << " " << c.p.z;
+
+    const struct { tVect3 origin, dir; int met; } rays[] = {
+        { tVect3(-10, 1, 3), tVect3(1, 0, 0), 1 },
+        { tVect3(1, 1, 3), tVect3(0, 0, 1), 1 },     // from inside
+        { tVect3(1, 10, 3), tVect3(0, -1, 0), 1 },
+        { tVect3(1, 10, 3), tVect3(1, 0, 0), 0 },    // passes above
+        { tVect3(-10, 1, 3), tVect3(0.0005f, 0, 0), 0 },  // not normalised: too short to count
+        { tVect3(-10, 5, 3), tVect3(1, -0.1f, 0), 1 },
+    };
+    for (const auto& c : rays) {
+        const tRay ray = { c.origin, c.dir };
+        EXPECT_EQ(RayInBox(&ray, &box), c.met) << c.origin.y << " " << c.dir.x << " " << c.dir.y;
+    }
+}

@@ -22,3 +22,22 @@ TEST(PointRelBox, Outcodes)
     for (const auto& c : cases)
         EXPECT_EQ(PointRelBox1(&c.p, box, c.e), c.code) << c.p.x << " " << c.p.y << " " << c.p.z << " e " << c.e;
 }
+
+TEST(PointRelBox, BoxFrameOutcodes)
+{
+    tOOBB box;
+    MakeBox(1, 1, 1, &box);
+    const struct { tVect3 l; int plain, tolerant, perAxis; } cases[] = {
+        { { 0, 0, 0 }, 0, 0, 0 },
+        { { 2, 0, -2 }, 1 + 32, 1 + 32, 1 + 32 },
+        { { 1, -1, 1 }, 0, 0, 0 },                     // on the faces: inside
+        { { 1.0005f, 0, 0 }, 1, 0, 0 },                // within 0.001
+        { { 0, -1.0005f, 1.0005f }, 8 + 16, 0, 16 },   // y within its 0.01, z past its 0.0001
+        { { -1.5f, 1.5f, -1.5f }, 2 + 4 + 32, 2 + 4 + 32, 2 + 4 + 32 },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PointRelBox(&c.l, &box), c.plain) << c.l.x << " " << c.l.y << " " << c.l.z;
+        EXPECT_EQ(PointRelBox1(&c.l, &box), c.tolerant) << c.l.x << " " << c.l.y << " " << c.l.z;
+        EXPECT_EQ(PointRelBox2(&c.l, &box, 0.001f, 0.01f, 0.0001f), c.perAxis) << c.l.x << " " << c.l.y;
+    }
+}

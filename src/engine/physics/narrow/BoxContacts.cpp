@@ -1,0 +1,224 @@
+// Two oriented boxes by their separating axes, with one contact along the axis of least
+// overlap.
+
+#include "engine/physics/narrow/PairTests.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr float TIE = 0.01f;          // overlaps this close keep the earlier axis; this small separate
+constexpr float EMPTY = 9999999.0f;
+constexpr float LARGEST = 3.4028235e38f;
+
+// The squared length of each crossed edge axis Ai x Bj from two direction cosines
+// (row, column, row, column), by index 3i + j.
+constexpr int EDGE_LENGTH_FROM[9][4] = {
+    { 0, 1, 0, 2 }, { 1, 1, 2, 1 }, { 1, 2, 2, 2 }, { 0, 0, 2, 0 }, { 0, 1, 2, 1 },
+    { 0, 2, 2, 2 }, { 0, 0, 1, 0 }, { 0, 1, 1, 1 }, { 0, 2, 1, 2 },
+};
+
+// What the test works with: both frames, the offset and the direction cosines.
+struct tBoxPair
+{
+    const tVect3* A;
+    const tVect3* B;
+    const tVect3& a;  // half sizes
+    const tVect3& b;
+    const tVect3& cA;
+    const tVect3& cB;
+    tVect3 T;
+    float R[3][3], absR[3][3], tA[3], tB[3];
+
+    tBoxPair(const tOOBB* boxA, const tOOBB* boxB)
+        : A(&boxA->m_vAxisX), B(&boxB->m_vAxisX), a(boxA->m_vExtents), b(boxB->m_vExtents), cA(boxA->m_vPosition),
+          cB(boxB->m_vPosition), T(VecDiff(cB, cA))
+    {
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 3; ++j) {
+                R[i][j] = VecDot(A[i], B[j]);
+                absR[i][j] = std::fabs(R[i][j]);
+            }
+            tA[i] = VecDot(T, A[i]);
+            tB[i] = VecDot(T, B[i]);
+        }
+    }
+
+    // The edge axis Ai x Bj: its radii on both boxes and the projection of the offset.
+    void EdgeRadii(int i, int j, float* rA, float* rB, float* d) const
+    {
+        const int i1 = (i + 1) % 3, i2 = (i + 2) % 3, j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+        *rA = a[i1] * absR[i2][j] + a[i2] * absR[i1][j];
+        *rB = b[j1] * absR[i][j2] + b[j2] * absR[i][j1];
+        *d = tA[i2] * R[i1][j] - tA[i1] * R[i2][j];
+    }
+
+    // The contact of a face axis (0 to 5): the corner of the other box reaching deepest.
+    void FaceContact(int axis, tColisionData* contact) const
+    {
+        if (axis < 3) {
+            const int k = axis;
+            const float side = tA[k] <= 0.0f ? 1.0f : -1.0f;
+            tVect3 p = cB;
+            for (int j = 0; j < 3; ++j)
+                p = VecSum(p, VecTimes(B[j], side * (R[k][j] > 0.0f ? 1.0f : -1.0f) * b[j]));
+            contact->m_vPoint = p;
+            contact->m_vNormal = VecTimes(A[k], -side);
+        } else {
+            const int j = axis - 3;
+            const float side = tB[j] <= 0.0f ? -1.0f : 1.0f;
+            tVect3 p = cA;
+            for (int i = 0; i < 3; ++i)
+                p = VecSum(p, VecTimes(A[i], side * (R[i][j] > 0.0f ? 1.0f : -1.0f) * a[i]));
+            contact->m_vPoint = p;
+            contact->m_vNormal = VecTimes(B[j], side);
+        }
+    }
+
+    // The contact of an edge axis (6 to 14) between the closest points of the facing edges;
+    // false when they cross beyond the edges' ends or the normal is not plausible.
+    bool EdgeContact(int axis, tColisionData* contact) const
+    {
+        const int i = (axis - 6) / 3, j = (axis - 6) % 3;
+        const int i1 = (i + 1) % 3, i2 = (i + 2) % 3, j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+        float rA, rB, d;
+        EdgeRadii(i, j, &rA, &rB, &d);
+        // The edge of A on its side facing B, and that of B facing A.
+        const float sA1 = -R[i2][j] > 0.0f ? 1.0f : -1.0f, sA2 = R[i1][j] > 0.0f ? 1.0f : -1.0f;
+        const float faceA = d * rA > 0.0f ? 1.0f : -1.0f;
+        const tVect3 pA = VecSum(VecDiff(cA, VecTimes(A[i], a[i])),
+                              VecTimes(VecSum(VecTimes(A[i1], sA1 * a[i1]), VecTimes(A[i2], sA2 * a[i2])), faceA));
+        const tVect3 dA = VecTimes(A[i], 2.0f * a[i]);
+        const float sB1 = R[i][j2] < 0.0f ? 1.0f : -1.0f, sB2 = -R[i][j1] < 0.0f ? 1.0f : -1.0f;
+        const float faceB = d * rB >= 0.0f ? 1.0f : -1.0f;
+        const tVect3 pB = VecSum(VecDiff(cB, VecTimes(B[j], b[j])),
+                              VecTimes(VecSum(VecTimes(B[j1], sB1 * b[j1]), VecTimes(B[j2], sB2 * b[j2])), faceB));
+        const tVect3 dB = VecTimes(B[j], 2.0f * b[j]);
+        float t, u;
+        ClosestSegmentParams(&t, &u, &pA, &dA, &pB, &dB);
+        if (!(t >= 0.01f && t <= 0.99f && u >= 0.01f && u <= 0.99f))
+            return false;
+        const tVect3 point = VecSum(pA, VecTimes(dA, t));
+        tVect3 normal = VecDiff(VecSum(pB, VecTimes(dB, u)), point);
+        VecNormalize(&normal);
+        if (VecDot(normal, T) < 0.0f)
+            normal = VecTimes(normal, -1.0f);
+        // Compared with the two other axes of each box, in order.
+        const tVect3 &a1 = A[i == 0 ? 1 : 0], &a2 = A[i == 2 ? 1 : 2];
+        const tVect3 &b1 = B[j == 0 ? 1 : 0], &b2 = B[j == 2 ? 1 : 2];
+        if (EdgeNormalRejected(&normal, &a1, &a2, &b1, &b2))
+            return false;
+        contact->m_vPoint = point;
+        contact->m_vNormal = normal;
+        return true;
+    }
+};
+
+} // namespace
+
+int BoxVsBox(const tOOBB* boxA, const tOOBB* boxB, tColisionData* contact)
+{
+    const tBoxPair p(boxA, boxB);
+    float overlap[15];
+    for (float& o : overlap)
+        o = EMPTY;
+    contact->m_fDepth = LARGEST;
+    int best = -1;
+    const auto offer = [&](int axis, float value) {
+        overlap[axis] = value;
+        if (value < contact->m_fDepth - TIE) {
+            contact->m_fDepth = value;
+            best = axis;
+        }
+    };
+    for (int k = 0; k < 3; ++k) {
+        const float o = p.a[k] + p.b.x * p.absR[k][0] + p.b.y * p.absR[k][1] + p.b.z * p.absR[k][2] - std::fabs(p.tA[k]);
+        if (o <= TIE)
+            return 0;
+        offer(k, o);
+    }
+    for (int j = 0; j < 3; ++j) {
+        const float o = p.b[j] + p.a.x * p.absR[0][j] + p.a.y * p.absR[1][j] + p.a.z * p.absR[2][j] - std::fabs(p.tB[j]);
+        if (o <= TIE)
+            return 0;
+        offer(3 + j, o);
+    }
+    int tested = 6;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            const int* from = EDGE_LENGTH_FROM[3 * i + j];
+            const float c1 = p.R[from[0]][from[1]], c2 = p.R[from[2]][from[3]];
+            const float length2 = c1 * c1 + c2 * c2;
+            if (length2 <= TIE)
+                continue;  // nearly parallel edges are not tested
+            float rA, rB, d;
+            p.EdgeRadii(i, j, &rA, &rB, &d);
+            const float o = (rA + rB - std::fabs(d)) / std::sqrt(length2);
+            if (o <= TIE)
+                return 0;
+            ++tested;
+            offer(6 + 3 * i + j, o);
+        }
+    while (tested > 0) {
+        if (best < 6) {
+            p.FaceContact(best, contact);
+            return 1;
+        }
+        if (p.EdgeContact(best, contact))
+            return 1;
+        // Dropped: the next-best axis over the whole table.
+        if (--tested <= 0)
+            break;
+        overlap[best] = EMPTY;
+        best = 0;
+        contact->m_fDepth = overlap[0];
+        for (int axis = 1; axis < 15; ++axis)
+            if (overlap[axis] < contact->m_fDepth - TIE) {
+                contact->m_fDepth = overlap[axis];
+                best = axis;
+            }
+        if (contact->m_fDepth == EMPTY)
+            return 0;
+    }
+    return 0;
+}
+
+int BoxVsBox(const tOOBB* a, const tOOBB* b, const tVect3* refA, const tVect3* refB, tColisionData* contact,
+             uint32_t flags)
+{
+    return BoxVsBox(a, b, contact);
+}
+
+int ClosestSegmentParams(float* t, float* u, const tVect3* p1, const tVect3* d1, const tVect3* p2, const tVect3* d2)
+{
+    // Turned by the half-turn that carries d1 onto the x axis.
+    const tVect3 w = VecDiff(*p2, *p1);
+    const float l = VecLength(d1);
+    tVect3 q(d1->x + l, d1->y, d1->z);
+    VecScale(&q, 0.5f);
+    if (!VecNormalize(&q))
+        q = tVect3(0.0f, l == d1->x ? 1.0f : -1.0f, 0.0f);
+    float H[3][3];
+    for (int r = 0; r < 3; ++r)
+        for (int s = 0; s < 3; ++s)
+            H[r][s] = 2.0f * q[r] * q[s] - (r == s ? 1.0f : 0.0f);
+    tVect3 V, U;
+    for (int r = 0; r < 3; ++r) {
+        V[r] = H[r][0] * d2->x + H[r][1] * d2->y + H[r][2] * d2->z;
+        U[r] = H[r][0] * w.x + H[r][1] * w.y + H[r][2] * w.z;
+    }
+    *u = -(U.y * V.y + U.z * V.z) / (V.y * V.y + V.z * V.z);
+    *t = (U.x + *u * V.x) / l;
+    return 1;
+}
+
+int EdgeNormalRejected(const tVect3* n, const tVect3* a, const tVect3* a2, const tVect3* b, const tVect3* b2)
+{
+    const tVect3* first[2] = { a, a2 };
+    const tVect3* second[2] = { b, b2 };
+    for (const tVect3* x : first)
+        for (const tVect3* y : second)
+            if (std::fabs(VecDot(n, x)) > 0.7f && std::fabs(VecDot(n, y)) > 0.7f)
+                return 0;
+    return 1;
+}
