@@ -54,7 +54,8 @@ TEST(SampleModels, PartsHoldTheirBonesAndAnimations)
         { "human", "torso", "cExtHumanTorso", { "spine", "arm_r" }, { "idle" } },
         { "human", "hand", "cExtHumanHand", { "hand_r", "hcapture", "hrod" }, { "idle" } },
         { "human", "Head", "cExtHumanHead", { "head" }, { "idle" } },
-        { "lure", "lure", "cBSMBait", { "lure", "line", "mass_center", "mass_center1" }, {} },
+        { "lure", "lure", "cBSMBait",
+          { "lure", "line", "mass_center", "mass_center1", "tail", "hook01", "hook04", "hook02", "hook05" }, {} },
         { "fish", "fish", "cExtFishScr", { "fish", "spine", "hooked", "fcapture" }, { "swim", "capture" } },
     };
     for (const auto& c : cases) {
