@@ -125,7 +125,9 @@ void BuildSkeleton(const tModelSpec& spec, cModelDef& def)
         bone->m_pSkeleton = skeleton;
         bone->SetName(b.m_pszName);
         bone->SetPosRel(&b.m_vPos);
-        bone->SetRotRelAngles(&b.m_vAngles);
+        // Zero angles would store negative zeros in place of the identity's.
+        if (VecLengthSq(&b.m_vAngles) > 0.0f)
+            bone->SetRotRelAngles(&b.m_vAngles);
         const tAABB box(-b.m_fHalf, -b.m_fHalf, -b.m_fHalf, b.m_fHalf, b.m_fHalf, b.m_fHalf);
         bone->SetInitBound_AABB(&box);
         if (b.m_nParent >= 0)
