@@ -223,7 +223,12 @@ cDynaSkeleton* cDynaSkeleton::Clone(cModel* model)
     } else {
         m_StateStream.Rewind();
     }
-    clone->GameLoad(state);
+    try {
+        clone->GameLoad(state);
+    } catch (...) {
+        clone->Destroy();
+        throw;
+    }
     return clone;
     unguard;
 }

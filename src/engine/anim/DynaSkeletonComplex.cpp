@@ -64,6 +64,30 @@ void cDynaSkeletonComplex::ReleaseCollModel()
     m_pCollModel = nullptr;
 }
 
+bool cDynaSkeletonComplex::Load(cModelFileLoad* file)
+{
+    guard(cDynaSkeletonComplex::Load);
+    if (!cDynaSkeleton::Load(file))
+        return false;
+    cPhysComplex* scratch = MakeChain(m_dwPhysType);
+    if (!scratch) {
+        Printf(CH_MESHMAN, "Physics skeleton refused: its type %x makes no chain body\n", unsigned(m_dwPhysType));
+        return false;
+    }
+    m_StateStream.Rewind();
+    try {
+        scratch->Load(&m_StateStream);
+    } catch (...) {
+        delete scratch;
+        m_StateStream.Rewind();
+        throw;
+    }
+    delete scratch;
+    m_StateStream.Rewind();
+    return true;
+    unguard;
+}
+
 cPhysBase* cDynaSkeletonComplex::GetPhysModel()
 {
     return m_pPhysModel;

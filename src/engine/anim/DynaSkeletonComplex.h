@@ -35,6 +35,9 @@ public:
     // Destroys the controls, then the chain and the collision model (through the bridge when registered).
     ~cDynaSkeletonComplex() override;
     const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
+    // The base's record; a physics type that makes no chain body is refused, and a
+    // damaged chain record raises the "PhysManager" error here, not at every clone.
+    bool Load(cModelFileLoad* file) override;
     cPhysBase* GetPhysModel() override;
     cCollModel* GetCollModel() override { return m_pCollModel; }
     void SetPhysModel(cPhysBase* model) override;

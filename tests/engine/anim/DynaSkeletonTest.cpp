@@ -22,10 +22,10 @@
 #include "engine/dynamics/world/PhysWorld.h"
 #include "engine/model/ModelFile.h"
 #include "engine/object/ObjEntity.h"
-#include "engine/physics/WorldConstants.h"
 #include "engine/physics/pointmass/PhysBaseLink.h"
 #include "engine/physics/pointmass/PhysComplex.h"
 #include "engine/physics/pointmass/PhysMov.h"
+#include "support/BridgeScope.h"
 #include "support/LogCapture.h"
 #include "support/PartFixtures.h"
 #include "support/Raises.h"
@@ -54,7 +54,14 @@ cDynaSkeleton* Reloaded(const std::vector<uint8_t>& bytes)
 {
     cModelFileLoadMem file(bytes.data(), uint32_t(bytes.size()));
     cDynaSkeleton* skeleton = CreateInstanceFromFile<cDynaSkeleton>(&file);
-    if (skeleton && !skeleton->Load(&file)) {
+    bool loaded = false;
+    try {
+        loaded = skeleton && skeleton->Load(&file);
+    } catch (...) {
+        skeleton->Destroy();
+        throw;
+    }
+    if (skeleton && !loaded) {
         skeleton->Destroy();
         return nullptr;
     }
@@ -94,18 +101,7 @@ public:
     std::vector<int> m_Removed;
 };
 
-// The bridge as the process-wide one while it lives.
-struct tBridgeScope
-{
-    tBridgeScope()
-    {
-        PhysWorldInit();
-        m_Bridge.Create();
-        g_pPhysBridge = &m_Bridge;
-    }
-    ~tBridgeScope() { g_pPhysBridge = nullptr; }
-    cCountingBridge m_Bridge;
-};
+using tBridgeScope = test::tBridgeScope<cCountingBridge>;
 
 class cPhysicsOwner : public cObjEntity
 {
@@ -204,6 +200,20 @@ TEST(DynaSkeleton, RefusesWhatAMapByteOrALengthWordCannotHold)
     record[countAt + 2] ^= 0xFF;
     EXPECT_EQ(Reloaded(record), nullptr);
     EXPECT_TRUE(log.Has("of no class: the physics skeleton is refused")) << log.Get();
+
+    // A chain record that does not read raises the error when the template loads.
+    cDynaSkeletonComplex chain;
+    ASSERT_TRUE(chain.CreatePhysModel(PHYS_MODEL_COMPLEX));
+    std::vector<uint8_t> damaged = Saved(chain);
+    damaged[8 + 16] ^= 0xFF;  // the first letter of the chain's "PhysManager" tag
+    EXPECT_TRUE(test::RaisesError([&] {
+        if (cDynaSkeleton* loaded = Reloaded(damaged))
+            loaded->Destroy();
+    }));
+    damaged = Saved(chain);
+    damaged[2] = 0x04;  // a physics type of particles, no chain
+    EXPECT_EQ(Reloaded(damaged), nullptr);
+    EXPECT_TRUE(log.Has("its type 4 makes no chain body")) << log.Get();
 
     // A chain whose record passes 65535 bytes is not saved.
     cDynaSkeletonComplex big;
@@ -478,6 +488,32 @@ TEST(DynaSkeleton, ControlsMissingWhatTheyDriveStayInactive)
         }
         it.skeleton->PhysDeactivate(0);
     }
+}
+
+TEST(DynaSkeleton, TheRootParticleSitsAtThePelvis)
+{
+    // The control of the root particle takes the pelvis's place and its offset.
+    tChainRig chain({ { "a", "b", 1 } }, { "root", "BipPelvis", "a", "b" });
+    tInstance it(chain.rig.def);
+    it.skeleton->GetChain()->SetRefModelIdx(0);
+    it.skeleton->PhysActivate(0, 1);
+    EXPECT_TRUE(it.skeleton->GetControlAt(0)->IsActive());
+    tVect3 at;
+    it.skeleton->GetPhysModelPos(&at);
+    ExpectNear(at, tVect3(1, 0, 0), "the root particle at the pelvis");
+    it.model.Bone("BipPelvis")->GetPosRel(&at);
+    ExpectNear(at, g_vZero, "the pelvis gave its offset away");
+    it.skeleton->PhysDeactivate(0);
+
+    // Without a pelvis the control stays with its animation.
+    test::cLogCapture log;
+    tChainRig bare({ { "a", "b", 1 } });
+    tInstance none(bare.rig.def);
+    none.skeleton->GetChain()->SetRefModelIdx(0);
+    none.skeleton->PhysActivate(0, 1);
+    EXPECT_FALSE(none.skeleton->GetControlAt(0)->IsActive());
+    EXPECT_EQ(log.Count("has no bone BipPelvis"), 1) << log.Get();
+    none.skeleton->PhysDeactivate(0);
 }
 
 TEST(DynaSkeleton, RigidKindsKeepTheirRecordsUntilTheirWorldComes)

@@ -22,8 +22,8 @@
 #include "engine/model/ModelFile.h"
 #include "engine/model/ModelMesh.h"
 #include "engine/model/ModelUtil.h"
-#include "engine/physics/WorldConstants.h"
 #include "engine/physics/pointmass/PhysMov.h"
+#include "support/BridgeScope.h"
 #include "support/Files.h"
 
 namespace fs = std::filesystem;
@@ -39,23 +39,12 @@ fs::path Tree()
 class LureHooks : public test::cFloorRoomTest
 {
 protected:
-    LureHooks()
-    {
-        m_nSide = GetBspSide();
-        SetBspSide(1);
-        PhysWorldInit();
-        ResetBridgeTimes();
-        m_Bridge.Create();
-        g_pPhysBridge = &m_Bridge;
-    }
-    ~LureHooks() override
-    {
-        g_pPhysBridge = nullptr;
-        SetBspSide(m_nSide);
-    }
+    LureHooks() : m_nSide(GetBspSide()) { SetBspSide(1); }
+    ~LureHooks() override { SetBspSide(m_nSide); }
 
-    cPhysBridge m_Bridge;
     int m_nSide;
+    test::tBridgeScope<> m_Scope;
+    cPhysBridge& m_Bridge = m_Scope.m_Bridge;
 };
 
 tVect3 WorldPos(cBoneStatic* bone)
