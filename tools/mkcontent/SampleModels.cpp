@@ -2,10 +2,12 @@
 
 #include <string>
 
+#include "engine/anim/DynaSkeleton.h"
 #include "engine/anim/ModelPart.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/model/ModelDef.h"
 #include "engine/model/ModelFile.h"
+#include "engine/model/ModelMesh.h"
 #include "tools/mkcontent/Content.h"
 #include "tools/mkcontent/LakeWater.h"
 #include "tools/mkcontent/SampleAnimPaks.h"
@@ -59,6 +61,21 @@ void ReadSampleModel(cVerify& verify, const std::string& path)
         const std::vector<cBone*> gathered(part->m_ppBones, part->m_ppBones + part->m_wBoneCount);
         if (found.empty() || found != gathered)
             verify.Fault(path, "part " + std::to_string(i) + ": the bones found by number are not those the tree gives");
+    }
+    if (def.m_pDynaSkel) {
+        // The instance's physics skeleton takes its bones over and gives them back.
+        auto* instance = static_cast<cModelMesh*>(def.CreateInstance(0));
+        cDynaSkeleton* skeleton = instance ? instance->m_pDynaSkeleton : nullptr;
+        if (!skeleton) {
+            verify.Fault(path, "an instance has no physics skeleton");
+        } else {
+            skeleton->PhysActivate(0, 0);
+            if (!skeleton->m_bPhysActive)
+                verify.Fault(path, "the instance's physics skeleton does not activate");
+            skeleton->PhysDeactivate(0);
+        }
+        if (instance)
+            def.RemoveInstance(instance);
     }
     std::string bytes;
     verify.ReadThroughFiles(GameName(path), bytes);

@@ -8,6 +8,7 @@
 #include "engine/model/ModelDataPool.h"
 #include "engine/model/ModelDef.h"
 #include "tools/modelbuilder/ModelBuilder.h"
+#include "tools/modelbuilder/ParticleSkeleton.h"
 #include "tools/modelbuilder/SampleSpecs.h"
 
 namespace tools {
@@ -23,6 +24,7 @@ struct tBoneSpec
     int m_nParent;          // index in the list, -1 for the root
     tVect3 m_vPos;          // from the parent
     float m_fHalf;          // half the edge of its box; 0 for a tag without one
+    tVect3 m_vAngles = g_vZero;  // pitch, yaw, roll from the parent, in degrees
 };
 
 struct tAnimSpec
@@ -47,6 +49,7 @@ struct tModelSpec
     const char* m_pszName;
     std::vector<tBoneSpec> m_Bones;
     std::vector<tPartSpec> m_Parts;
+    std::vector<tParticleLink> m_Links = {};  // the physics skeleton's; none without
 };
 
 const std::vector<tModelSpec>& Specs()
@@ -83,8 +86,15 @@ const std::vector<tModelSpec>& Specs()
           { { "lure", "Bone", -1, { 0, 0, 0 }, 0.03f },
             { "line", "Bone", 0, { 0, 0, 0.04f }, 0 },
             { "mass_center", "Bone", 0, { 0, 0, -0.01f }, 0 },
-            { "mass_center1", "Bone", 0, { 0, 0, -0.02f }, 0 } },
-          { { "lure", "lure", "cBSMBait", {} } } },
+            { "mass_center1", "Bone", 0, { 0, 0, -0.02f }, 0 },
+            { "tail", "Bone", 0, { 0, 0, -0.03f }, 0 },
+            // The hooks hang from their eyes: each eye's x axis points down to its hook.
+            { "hook01", "Bone", 0, { 0, -0.01f, 0.01f }, 0, { 0, 0, -90.0f } },
+            { "hook04", "Bone", 5, { 0.02f, 0, 0 }, 0.005f },
+            { "hook02", "Bone", 4, { 0, -0.01f, 0 }, 0, { 0, 0, -90.0f } },
+            { "hook05", "Bone", 7, { 0.02f, 0, 0 }, 0.005f } },
+          { { "lure", "lure", "cBSMBait", {} } },
+          { { "hook01", "hook04", 0 }, { "hook02", "hook05", 0 } } },
         { "fish",
           { { "fish", "Bone", -1, { 0, 0, 0 }, 0.1f },
             { "spine", "Bone", 0, { 0, 0, -0.2f }, 0.08f },
@@ -95,8 +105,12 @@ const std::vector<tModelSpec>& Specs()
         // The lake's surface: one bone, whose box its water stream gives.
         { "water", { { "water", "Bone", -1, { 0, 0, 0 }, 0 } }, { { "water", "water", nullptr, {} } } },
         { "rod",
-          { { "rod", "Bone", -1, { 0, 0, 0 }, 0.02f }, { "tip", "Bone", 0, { 0, 0, 2.0f }, 0 } },
-          { { "rod", "rod", nullptr, { { "bend", 1.0f, 0, { 0, 0, 0 }, 10.0f } } } } },
+          { { "rod", "Bone", -1, { 0, 0, 0 }, 0.02f },
+            { "rod01", "Bone", 0, { 1.0f, 0, 0 }, 0 },
+            { "tip", "Bone", 1, { 1.0f, 0, 0 }, 0 } },
+          { { "rod", "rod", nullptr, { { "bend", 1.0f, 0, { 0, 0, 0 }, 10.0f } } } },
+          // Three particles along the rod's x axis; the hinges turn about its z axis.
+          { { "rod", "rod01", 1 }, { "rod01", "tip", 1 } } },
     };
     return specs;
 }
@@ -111,6 +125,9 @@ void BuildSkeleton(const tModelSpec& spec, cModelDef& def)
         bone->m_pSkeleton = skeleton;
         bone->SetName(b.m_pszName);
         bone->SetPosRel(&b.m_vPos);
+        // Zero angles would store negative zeros in place of the identity's.
+        if (VecLengthSq(&b.m_vAngles) > 0.0f)
+            bone->SetRotRelAngles(&b.m_vAngles);
         const tAABB box(-b.m_fHalf, -b.m_fHalf, -b.m_fHalf, b.m_fHalf, b.m_fHalf, b.m_fHalf);
         bone->SetInitBound_AABB(&box);
         if (b.m_nParent >= 0)
@@ -153,7 +170,7 @@ bool BuildSampleModel(const std::string& name, cModelDef& def)
     def.SetName((name + ".model").c_str());
     BuildSkeleton(*spec, def);
     BuildParts(*spec, def);
-    return true;
+    return spec->m_Links.empty() || AddParticleSkeleton(def, spec->m_Links);
 }
 
 } // namespace tools

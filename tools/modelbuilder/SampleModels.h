@@ -8,10 +8,14 @@
 // - "human": nine box bones with the pelvis "Bip", a spine bone, "hand_r" and
 //   the tags "hcapture", "hrod"; parts "legs" ("idle", "walk"), "torso",
 //   "hand" and "Head", each with the game's script class in "bsm".
-// - "lure": "line", "mass_center", "mass_center1"; part 0 with "bsm".
+// - "lure": "line", "mass_center", "mass_center1", "tail" and the hooks: eyes
+//   "hook01" and (on the tail) "hook02", each pointing its x axis down to its
+//   hook "hook04", "hook05"; part 0 with "bsm"; a particle skeleton of one
+//   link control per eye.
 // - "fish": "spine", tags "hooked", "fcapture"; part 0 with "bsm" plays
 //   "swim" (with a velocity) and "capture".
-// - "rod": the tag "tip"; part 0 plays "bend" once.
+// - "rod": "rod01" and the tag "tip" along its x axis; part 0 plays "bend"
+//   once; a particle skeleton of three particles, hinges on "rod" and "rod01".
 // The definitions are saved and loaded by their own Save and Load.
 
 #include <cstdint>

@@ -6,6 +6,7 @@
 
 #include "engine/anim/ScriptedBodyStateMachine.h"
 #include "engine/anim/Bone.h"
+#include "engine/anim/DynaSkeleton.h"
 #include "engine/anim/ModelAnim.h"
 #include "engine/anim/ModelPartUtil.h"
 #include "engine/core/debug/DebugSystem.h"
@@ -17,6 +18,7 @@
 #include "engine/model/ModelAnimPak.h"
 #include "engine/model/ModelDef.h"
 #include "engine/model/ModelFile.h"
+#include "engine/model/ModelMesh.h"
 #include "engine/model/ModelUtil.h"
 #include "engine/object/ObjEntity.h"
 #include "engine/object/ObjManager.h"
@@ -309,7 +311,10 @@ int cModelPart::GetPartIndex() const
 // No dynamic skeleton exists before the physics bone controls: nothing holds the bones yet.
 bool cModelPart::IsUnderPhysics() const
 {
-    return false;
+    if (!m_pModel || m_pModel->GetModelType() != cModel::MODEL_MESH)
+        return false;
+    const cDynaSkeleton* skeleton = static_cast<const cModelMesh*>(m_pModel)->m_pDynaSkeleton;
+    return skeleton && skeleton->m_bPhysActive;
 }
 
 // ---- playing

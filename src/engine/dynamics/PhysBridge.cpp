@@ -177,8 +177,11 @@ int32_t cPhysBridge::AddModel3(cPhysBase* model, cCollModel* collModel)
 {
     guard(cPhysBridge::AddModel3);
     m_pPhysMan->AddModel(model);
-    m_pCollManager->AddModel(collModel);
-    CheckCollError();
+    // A model without a collision model (a client's) is paired alone.
+    if (collModel) {
+        m_pCollManager->AddModel(collModel);
+        CheckCollError();
+    }
     auto* pair = new tBridgeModel;
     pair->m_pPhys = model;
     pair->m_pColl = collModel;

@@ -51,7 +51,7 @@ public:
     virtual void UpdatePhysModel(cPhysBaseLink* link);
     virtual void UpdatePhysModel(cPhysBase* model);
     virtual int32_t GetModelIdx(const tBridgeModel* pair);
-    // Adds both to their managers and pairs them; the pair's index.
+    // Adds both to their managers and pairs them (a null collision model pairs the model alone); the pair's index.
     virtual int32_t AddModel3(cPhysBase* model, cCollModel* collModel);
     // Makes both by type in their managers and pairs them; the pair (owned by the bridge).
     virtual tBridgeModel* AddModel2(uint32_t physType, uint32_t collType);

@@ -8,6 +8,7 @@
 #include "engine/core/math/Matrix.h"
 #include "engine/model/BoneSkeleton.h"
 #include "engine/model/BoneStatic.h"
+#include "engine/model/DynaSkeletonHooks.h"
 #include "engine/model/Model.h"
 #include "engine/model/ModelAnimPak.h"
 #include "engine/model/ModelFile.h"
@@ -53,6 +54,9 @@ cModelDef::~cModelDef()
         for (cModelPart* part : m_Parts)
             destroy(part);
     m_Parts.clear();
+    if (m_pDynaSkel && GetDynaSkeletonHooks().Destroy)
+        GetDynaSkeletonHooks().Destroy(m_pDynaSkel);
+    m_pDynaSkel = nullptr;
     if (m_pSkeleton)
         m_pSkeleton->Destroy();
 }
@@ -99,8 +103,7 @@ bool cModelDef::Load(cModelFileLoad* reader)
             break;
         }
         case MCT_DYNASKELETON:
-            Printf(CH_MESHMAN, "Dynamic skeleton type %x of no class in model file %s: skipped\n",
-                   unsigned(ReadModelTypeId(reader)), GetName());
+            LoadDynaSkeleton(reader);
             break;
         case MCT_PARTS:
             LoadParts(reader);
@@ -152,6 +155,39 @@ bool cModelDef::Load(cModelFileLoad* reader)
         }
     }
     return true;
+    unguard;
+}
+
+void cModelDef::LoadDynaSkeleton(cModelFileLoad* reader)
+{
+    guard(cModelDef::LoadDynaSkeleton);
+    const uint16_t typeId = ReadModelTypeId(reader);
+    const cModelReplicator* replicator = cModelReplicator::Find(typeId);
+    const tDynaSkeletonHooks& hooks = GetDynaSkeletonHooks();
+    if (!replicator || !replicator->IsKindOf("DynaSkeletonBase") || !hooks.Load) {
+        Printf(CH_MESHMAN, "Dynamic skeleton type %x of no class in model file %s: skipped\n", unsigned(typeId),
+               GetName());
+        return;
+    }
+    if (m_pDynaSkel) {
+        Printf(CH_MESHMAN, "Second dynamic skeleton in model file %s: skipped\n", GetName());
+        return;
+    }
+    auto* skeleton = static_cast<cDynaSkeleton*>(replicator->CreateInstance());
+    if (!skeleton)
+        return;
+    bool loaded = false;
+    try {
+        loaded = hooks.Load(skeleton, reader);
+    } catch (...) {
+        if (hooks.Destroy)
+            hooks.Destroy(skeleton);
+        throw;
+    }
+    if (loaded)
+        m_pDynaSkel = skeleton;
+    else if (hooks.Destroy)
+        hooks.Destroy(skeleton);
     unguard;
 }
 
@@ -233,6 +269,14 @@ bool cModelDef::Write(cModelFileSave* writer)
         }
         writer->EndChunk();
     }
+    bool dynaSaved = true;
+    if (m_pDynaSkel && GetDynaSkeletonHooks().Save) {
+        writer->BeginChunk(MCT_DYNASKELETON);
+        dynaSaved = GetDynaSkeletonHooks().Save(m_pDynaSkel, writer);
+        writer->EndChunk();
+        if (!dynaSaved)
+            Printf(CH_MESHMAN, "Model %s: the dynamic skeleton did not save\n", GetName());
+    }
     bool identity = true;
     for (int i = 0; i < 16; i++)
         identity = identity && m_Matrix[i] == kIdentity[i];
@@ -260,7 +304,7 @@ bool cModelDef::Write(cModelFileSave* writer)
         Printf(CH_MESHMAN, "Model %s: a part did not save\n", GetName());
     if (!skeletonSaved)
         Printf(CH_MESHMAN, "Model %s: the skeleton did not save\n", GetName());
-    return writer->IsOk() && partsSaved && skeletonSaved;
+    return writer->IsOk() && partsSaved && skeletonSaved && dynaSaved;
     unguard;
 }
 

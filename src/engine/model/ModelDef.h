@@ -4,8 +4,9 @@
 // a scale, with the skins, animation paks and live instances made from it.
 // - Load reads the chunks in any order (the parts after the data pool); an
 //   unknown chunk is reported and skipped, a file that ends before its end
-//   chunk raises an error. A skeleton id of no class is reported and skipped;
-//   the dynamic-skeleton chunk is reported and skipped (no class yet).
+//   chunk raises an error. A skeleton or physics skeleton id of no class is
+//   reported and skipped, and so is a second one; a physics skeleton whose
+//   record is refused is dropped.
 // - Save writes beside the target and renames, so a failed save leaves the old
 //   file; the matrix is written only when it is not exactly the identity.
 // - The parts are in file order; a part's index in the list is its part index.
@@ -31,7 +32,7 @@ class cModelFileSave;
 class cModelMakeup;
 class cModelPart;
 class cModelSkin;
-class cDynaSkeletonBase;
+class cDynaSkeleton;
 
 class cModelDef
 {
@@ -45,7 +46,7 @@ public:
     static constexpr int CREATE_DEFAULT_CLASS = 0x8;
 
     cModelDef() = default;
-    // Destroys the instances, the skins, the animation paks, the parts and the skeleton.
+    // Destroys the instances, the skins, the animation paks, the parts and both skeletons.
     virtual ~cModelDef();
     cModelDef(const cModelDef&) = delete;
     cModelDef& operator=(const cModelDef&) = delete;
@@ -118,7 +119,7 @@ public:
     std::string m_Name;
     uint16_t m_wFlags = 0;
     cBoneSkeleton* m_pSkeleton = nullptr;
-    cDynaSkeletonBase* m_pDynaSkel = nullptr;  // none until dynamic skeletons land
+    cDynaSkeleton* m_pDynaSkel = nullptr;  // the physics skeleton's template; owned, null for none
     std::vector<cModelPart*> m_Parts;
     uint8_t m_aLightBones[MAX_LIGHT_BONES] = {};
     uint32_t m_nLightBones = 0;
@@ -141,6 +142,7 @@ public:
 
 private:
     void LoadParts(cModelFileLoad* reader);
+    void LoadDynaSkeleton(cModelFileLoad* reader);
 };
 
 inline cModelDataPool* GetDataPool(cModelDef* def)

@@ -2,6 +2,7 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/model/BoneSkeleton.h"
+#include "engine/model/DynaSkeletonHooks.h"
 #include "engine/model/ModelDef.h"
 
 cModelReplicator cModelMesh::s_Replicator("ModelMesh", cModelMesh::CreateModel, &cBoneStatic::s_Replicator);
@@ -15,6 +16,9 @@ void* cModelMesh::CreateModel()
 
 cModelMesh::~cModelMesh()
 {
+    if (m_pDynaSkeleton && GetDynaSkeletonHooks().Destroy)
+        GetDynaSkeletonHooks().Destroy(m_pDynaSkeleton);
+    m_pDynaSkeleton = nullptr;
     if (const auto destroy = GetPartHooks().Destroy)
         for (cModelPart* part : m_Parts)
             destroy(part);
@@ -42,6 +46,8 @@ bool cModelMesh::Create(cModelDef* def, int flags)
         for (uint16_t i = 0; i < def->GetPartCount(); i++)
             if (cModelPart* part = clone(def->GetPart(i), this))
                 m_Parts.push_back(part);
+    if (!(flags & CREATE_NO_DYNA_SKELETON) && def->m_pDynaSkel && !m_pDynaSkeleton && GetDynaSkeletonHooks().Clone)
+        m_pDynaSkeleton = GetDynaSkeletonHooks().Clone(def->m_pDynaSkel, this);
     return true;
     unguard;
 }
@@ -51,6 +57,8 @@ void cModelMesh::Update(float elapsed)
     if (const auto update = GetPartHooks().Update)
         for (size_t i = m_Parts.size(); i-- > 0;)
             update(m_Parts[i], elapsed);
+    if (m_pDynaSkeleton && GetDynaSkeletonHooks().Update)
+        GetDynaSkeletonHooks().Update(m_pDynaSkeleton, elapsed);
 }
 
 int cModelMesh::GetLightCount()

@@ -242,7 +242,8 @@ TEST(Bone, PhysicsTakesTheBoneOverAndGivesItBack)
         hand->m_wFlags = uint16_t((hand->m_wFlags & ~cBone::FLAG_KEEP_PHYSICS_POS) | c.flags);
         body.Activate();
         rig.Frame();
-        body.Deactivate();
+        // The bone's own release rule; a control's Deactivate (below) keeps the pose on top of it.
+        hand->ReleaseDynaControl();
         EXPECT_FALSE(body.IsActive());
         rig.Frame();
         hand->GetPos(&pos);
@@ -251,6 +252,16 @@ TEST(Bone, PhysicsTakesTheBoneOverAndGivesItBack)
         hand->GetRot(rot);
         ExpectMatNear(rot, body.m_Rot, "rotation kept " + std::to_string(c.flags));
     }
+
+    // Handed back by the control, the bone keeps the pose physics left, whatever its flag.
+    hand->m_wFlags = uint16_t(hand->m_wFlags & ~cBone::FLAG_KEEP_PHYSICS_POS);
+    body.Activate();
+    rig.Frame();
+    body.Deactivate();
+    EXPECT_FALSE(body.IsActive());
+    rig.Frame();
+    hand->GetPos(&pos);
+    ExpectVecNear(pos, tVect3(10, 5, 0), "handed back by the control");
 }
 
 TEST(Bone, ItsStateSavesAndRestores)

@@ -1,16 +1,20 @@
 // The sample models of the game directory: their skeletons, parts and
-// animations, and their records reloading byte for byte.
+// animations, their records reloading byte for byte, and the particle
+// skeletons of the lure and the rod.
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "engine/anim/Bone.h"
+#include "engine/anim/DynaControl.h"
+#include "engine/anim/DynaSkeleton.h"
 #include "engine/anim/ModelAnim.h"
 #include "engine/anim/ModelPart.h"
 #include "engine/model/BoneSkeleton.h"
 #include "engine/model/ModelDef.h"
 #include "engine/model/ModelFile.h"
+#include "engine/model/ModelMesh.h"
 #include "support/LogCapture.h"
 #include "tools/modelbuilder/SampleModels.h"
 
@@ -54,7 +58,8 @@ TEST(SampleModels, PartsHoldTheirBonesAndAnimations)
         { "human", "torso", "cExtHumanTorso", { "spine", "arm_r" }, { "idle" } },
         { "human", "hand", "cExtHumanHand", { "hand_r", "hcapture", "hrod" }, { "idle" } },
         { "human", "Head", "cExtHumanHead", { "head" }, { "idle" } },
-        { "lure", "lure", "cBSMBait", { "lure", "line", "mass_center", "mass_center1" }, {} },
+        { "lure", "lure", "cBSMBait",
+          { "lure", "line", "mass_center", "mass_center1", "tail", "hook01", "hook04", "hook02", "hook05" }, {} },
         { "fish", "fish", "cExtFishScr", { "fish", "spine", "hooked", "fcapture" }, { "swim", "capture" } },
     };
     for (const auto& c : cases) {
@@ -79,4 +84,30 @@ TEST(SampleModels, PartsHoldTheirBonesAndAnimations)
     EXPECT_TRUE(human.m_pSkeleton->GetBone("Bip")->IsKindOf("BoneBipBody"));
     EXPECT_TRUE(human.m_pSkeleton->GetBone("spine")->IsKindOf("BoneSpine"));
     EXPECT_GT(fish.FindPart("fish")->GetAnim(0)->m_vVelocity.z, 0.0f) << "the fish swims forward";
+}
+
+TEST(SampleModels, LureHooksAndRodBendOnParticleSkeletons)
+{
+    const struct { const char* model; std::vector<const char*> controls; int positions; } cases[] = {
+        { "lure", { "hook01", "hook02" }, 4 },
+        { "rod", { "rod", "rod01" }, 3 },
+    };
+    for (const auto& c : cases) {
+        test::cLogCapture log;
+        cModelDef def;
+        ASSERT_TRUE(tools::BuildSampleModel(c.model, def));
+        auto* model = static_cast<cModelMesh*>(def.CreateInstance(0));
+        ASSERT_NE(model->m_pDynaSkeleton, nullptr) << c.model;
+        cDynaSkeleton* skeleton = model->m_pDynaSkeleton;
+        EXPECT_EQ(skeleton->GetPosCount(), c.positions) << c.model;
+        ASSERT_EQ(skeleton->m_wControlCount, c.controls.size()) << c.model;
+        skeleton->PhysActivate(0, 1);
+        for (size_t i = 0; i < c.controls.size(); i++) {
+            EXPECT_STREQ(skeleton->GetControlAt(int(i))->GetName(), c.controls[i]) << c.model;
+            EXPECT_TRUE(skeleton->GetControlAt(int(i))->IsActive()) << c.model << " " << c.controls[i];
+        }
+        skeleton->PhysDeactivate(0);
+        EXPECT_EQ(log.Get().find("Physics control"), std::string::npos) << log.Get();
+        def.RemoveInstance(model);
+    }
 }
