@@ -139,8 +139,9 @@ cTerrain::cTerrain()
       m_nBlocksZ(0), m_nBlockVerts(0), m_nLevels(0), m_nBlocks(0), m_bLodDirty(1), m_pDirMap(nullptr),
       m_bQueryPrepared(0), m_bQueryEmpty(0), m_nNodesPerBlock(0), m_nPvsDepth(-1), m_fFarBias(0.0f),
       m_vCamBoxMin(0.0f, 0.0f, 0.0f), m_vCamBoxMax(0.0f, 0.0f, 0.0f), m_Bound(), m_fInvBlockCells(0.0f),
-      m_nCacheNodes(0), m_nCacheSize(CACHE_SIZE), m_nDrawBlocks(0), m_Box()
+      m_NodeCache(CACHE_SIZE), m_nCacheNodes(0), m_nCacheSize(CACHE_SIZE), m_nDrawBlocks(0), m_Box()
 {
+    ResetLodHistory();
     MakeIndexTable();
 }
 
