@@ -175,8 +175,11 @@ int PlanPasses(int plan, int stages, int caustic, int plain, bool fog)
     if (rest > 0) {
         if (cn <= 0)
             return kNoPlan;
-        count += CeilDiv(rest, cn) + p.m_nXm + (fog ? p.m_nXf : 0);
+        count += CeilDiv(rest, cn);
     }
+    // The colour map and the fog finish whatever layers were drawn, caustic ones alone too.
+    if (caustic + plain > 0)
+        count += p.m_nXm + (fog ? p.m_nXf : 0);
     return count;
 }
 

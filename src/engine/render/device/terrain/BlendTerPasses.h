@@ -28,6 +28,8 @@ struct tLayerLists
 tLayerLists LayerLists(uint32_t layerMask, int drawCaustics, int firstCaustic, int causticLayers);
 
 // Passes of plan 0, 1 or 2 for n usable stages (at least 2); kNoPlan when it cannot hold a layer.
+// The colour-map and fog passes of plans 1 and 2 are counted whenever a layer is drawn,
+// also when every layer is a caustic one.
 int PlanPasses(int plan, int stages, int caustic, int plain, bool fog);
 // The plan with the fewest passes, the lower on a tie.
 int ChoosePlan(int stages, int caustic, int plain, bool fog);
