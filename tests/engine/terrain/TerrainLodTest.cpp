@@ -10,32 +10,12 @@
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/terrain/Terrain.h"
 #include "support/LogCapture.h"
-#include "support/RecordingRender.h"
+#include "support/MeshRender.h"
 #include "support/TerrainFixture.h"
 
 namespace {
 
-// Keeps the indexed meshes the terrain hands over.
-class cMeshRender : public test::cRecordingRender
-{
-public:
-    struct tMesh
-    {
-        int m_nShader;
-        std::vector<tRenderVertexColor> m_Verts;
-        std::vector<uint16_t> m_Indices;
-    };
-
-    cMeshRender() : cRecordingRender(64, 64) {}
-    using cRecordingRender::DrawMesh;
-    void DrawMesh(const void* vertices, int vertexCount, const uint16_t* indices, int indexCount, int primCount,
-                  const float* world, int shader, int vertexType, int primType) override
-    {
-        const auto* v = static_cast<const tRenderVertexColor*>(vertices);
-        m_Meshes.push_back({ shader, { v, v + vertexCount }, { indices, indices + indexCount } });
-    }
-    std::vector<tMesh> m_Meshes;
-};
+using test::cMeshRender;
 
 // Planes nothing lies outside of.
 void OpenPlanes(tTerrainPlane* planes)
