@@ -10,6 +10,7 @@
 #include "engine/shader/Shader.h"
 #include "engine/shader/ShaderManager.h"
 #include "engine/terrain/Terrain.h"
+#include "engine/terrain/TerrainChunkIn.h"
 #include "engine/terrain/TerrainWalk.h"
 
 int32_t g_nDrawCaustics = 1;
@@ -19,37 +20,6 @@ namespace {
 constexpr float kIdentity[16] = { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 };
 // Fields 4 to 19 of the extra block: two names, five words, four words, a name, four words.
 constexpr int64_t kMiddleBytes = 2 * cBlendTerrain::NAME_SIZE + 9 * 4 + cBlendTerrain::NAME_SIZE + 4 * 4;
-
-// Reads the extra block front to back; each read is checked against the chunk's end.
-class cExtraIn
-{
-public:
-    explicit cExtraIn(cFile* file) : m_pFile(file) {}
-    int64_t Left() const
-    {
-        const int64_t left = m_pFile->GetSize() - m_pFile->Tell();
-        return left > 0 ? left : 0;
-    }
-    bool Bytes(void* dst, int64_t count) { return count == 0 || (count <= Left() && m_pFile->Read(dst, count) == count); }
-    bool U32(uint32_t& v)
-    {
-        unsigned char b[4];
-        if (!Bytes(b, 4))
-            return false;
-        v = GetLe32(b);
-        return true;
-    }
-    bool I32(int32_t& v)
-    {
-        uint32_t u = 0;
-        const bool ok = U32(u);
-        v = int32_t(u);
-        return ok;
-    }
-
-private:
-    cFile* m_pFile;
-};
 
 void Put32(std::string& out, uint32_t v)
 {
@@ -64,25 +34,15 @@ int RefuseExtra(const char* what)
 }
 
 // Positions only, into the locked shared buffers; nothing without both.
-class cBlendSink
+class cBlendSink : public cBatchSink<cBlendTerrain>
 {
 public:
-    explicit cBlendSink(cBlendTerrain& t) : m_T(t) {}
-    int VertCount() const { return m_T.m_nVertCount; }
-    int IndexCount() const { return m_T.m_nIndexCount; }
-    void Fit()
-    {
-        if (m_T.m_nVertCount > cTerrain::BATCH_VERTICES - 10
-            || m_T.m_nIndexCount > cTerrain::BATCH_INDICES - 25) {
-            m_T.FlushMesh();
-            g_pRender->Flush();
-        }
-    }
+    using cBatchSink::cBatchSink;
     void Vertex(int slot, int gx, int h, int gz, int, int)
     {
         if (!Ready())
             return;
-        float* v = m_T.m_pLockedVerts + 3 * slot;
+        float* v = m_R.m_pLockedVerts + 3 * slot;
         v[0] = float(gx);
         v[1] = float(h);
         v[2] = float(gz);
@@ -90,19 +50,16 @@ public:
     void Index(int slot, uint16_t value)
     {
         if (Ready())
-            m_T.m_pLockedIndices[slot] = value;
+            m_R.m_pLockedIndices[slot] = value;
     }
     void Advance(int vertices, int indices)
     {
-        if (!Ready())
-            return;
-        m_T.m_nVertCount += vertices;
-        m_T.m_nIndexCount += indices;
+        if (Ready())
+            Count(vertices, indices);
     }
 
 private:
-    bool Ready() const { return m_T.m_pLockedVerts && m_T.m_pLockedIndices; }
-    cBlendTerrain& m_T;
+    bool Ready() const { return m_R.m_pLockedVerts && m_R.m_pLockedIndices; }
 };
 
 } // namespace
@@ -125,7 +82,7 @@ cBlendTerrain::~cBlendTerrain()
 int cBlendTerrain::LoadExtra(cFile* file)
 {
     guard(cBlendTerrain::LoadExtra);
-    cExtraIn in(file);
+    cTerrainChunkIn in(file);
     int32_t layers = 0;
     if (!in.U32(m_dwExtra1) || !in.I32(layers))
         return RefuseExtra("the extra block is cut short");

@@ -11,38 +11,21 @@ namespace {
 constexpr float kIdentity[16] = { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 };
 
 // Grid positions with the block's texture coordinates, into the terrain's own arrays.
-class cColormapSink
+class cColormapSink : public cBatchSink<cColormapTerrain>
 {
 public:
-    explicit cColormapSink(cColormapTerrain& t) : m_T(t) {}
-    int VertCount() const { return m_T.m_nVertCount; }
-    int IndexCount() const { return m_T.m_nIndexCount; }
-    void Fit()
-    {
-        if (m_T.m_nVertCount > cTerrain::BATCH_VERTICES - 10
-            || m_T.m_nIndexCount > cTerrain::BATCH_INDICES - 25) {
-            m_T.FlushMesh();
-            g_pRender->Flush();
-        }
-    }
+    using cBatchSink::cBatchSink;
     void Vertex(int slot, int gx, int h, int gz, int lx, int lz)
     {
-        tRenderVertexColor& v = m_T.m_pVerts[size_t(slot)];
+        tRenderVertexColor& v = m_R.m_pVerts[size_t(slot)];
         v.m_afPos[0] = float(gx);
         v.m_afPos[1] = float(h);
         v.m_afPos[2] = float(gz);
-        v.m_afUV[0] = float(lx) * m_T.m_fInvBlockCells;
-        v.m_afUV[1] = float(lz) * m_T.m_fInvBlockCells;
+        v.m_afUV[0] = float(lx) * m_R.m_fInvBlockCells;
+        v.m_afUV[1] = float(lz) * m_R.m_fInvBlockCells;
     }
-    void Index(int slot, uint16_t value) { m_T.m_pIndices[size_t(slot)] = value; }
-    void Advance(int vertices, int indices)
-    {
-        m_T.m_nVertCount += vertices;
-        m_T.m_nIndexCount += indices;
-    }
-
-private:
-    cColormapTerrain& m_T;
+    void Index(int slot, uint16_t value) { m_R.m_pIndices[size_t(slot)] = value; }
+    void Advance(int vertices, int indices) { Count(vertices, indices); }
 };
 
 } // namespace

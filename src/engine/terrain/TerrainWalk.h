@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/render/front/Render.h"
 #include "engine/terrain/Terrain.h"
 
 // Pattern positions in half sizes: 0 centre, 1..8 the border ring, 9 and 10 in the right and lower neighbours.
@@ -36,6 +37,33 @@ void TerrainWorldMatrix(const cTerrain& terrain, float* world);
 // Releases the blocks' shaders and loads the named ones, "DefaultTerrainShader" where that fails.
 void LoadTerrainShaders(cTerrain& terrain, const std::function<std::string(const tTerrainBlock&)>& nameOf);
 void FreeTerrainShaders(cTerrain& terrain);
+
+// The counts and the early draw of a renderer's batch (its m_nVertCount, m_nIndexCount and
+// FlushMesh); the renderer's sink adds Vertex and Index.
+template <class Renderer>
+class cBatchSink
+{
+public:
+    explicit cBatchSink(Renderer& renderer) : m_R(renderer) {}
+    int VertCount() const { return m_R.m_nVertCount; }
+    int IndexCount() const { return m_R.m_nIndexCount; }
+    void Fit()
+    {
+        if (m_R.m_nVertCount > cTerrain::BATCH_VERTICES - 10 || m_R.m_nIndexCount > cTerrain::BATCH_INDICES - 25) {
+            m_R.FlushMesh();
+            if (g_pRender)
+                g_pRender->Flush();
+        }
+    }
+
+protected:
+    void Count(int vertices, int indices)
+    {
+        m_R.m_nVertCount += vertices;
+        m_R.m_nIndexCount += indices;
+    }
+    Renderer& m_R;
+};
 
 template <class Sink>
 uint16_t cTerrain::WalkNode(Sink& sink, int entry, int x0, int z0, int v, int x, int z, const tTerrainPlane* planes,

@@ -5,22 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/debug/DebugSystem.h"
-#include "engine/core/io/FileManager.h"
 #include "engine/render/device/DXTerrainBuffers.h"
 #include "engine/render/device/RenderDX.h"
-#include "engine/render/pipeline/RenderPipelineManager.h"
 #include "engine/render/texture/Texture.h"
 #include "engine/shader/ShaderManager.h"
-#include "engine/shader/manager/TextureManager.h"
 #include "engine/terrain/Terrain.h"
 #include "support/DeviceConfig.h"
 #include "support/HeadlessDevice.h"
 #include "support/LogCapture.h"
 #include "support/RenderDXPixels.h"
+#include "support/ShaderManagers.h"
 #include "support/TerrainFixture.h"
 
 namespace {
@@ -83,17 +82,8 @@ protected:
         WriteFlat("red.tga", 0xFFFF0000);
         WriteFlat("green.tga", 0xFF00FF00);
         WriteFlat("grey.tga", 0xFF808080);
-        m_pPreviousFiles = g_pFileManager;
-        g_pFileManager = new cFileManager(".zip", 2);
-        g_pFileManager->AddHomeDirectory((m_Log.Dir().Path().string() + "/").c_str(), 0);
-        m_pPreviousTextures = g_pTextureManager;
-        m_pPreviousPipelines = g_pRenderPipelineManager;
-        m_pPreviousShaders = g_pShaderManager;
-        g_pTextureManager = new cTextureManager;
-        g_pRenderPipelineManager = new cRenderPipelineManager;
-        g_pShaderManager = new cShaderManager;
-        ASSERT_EQ(g_pShaderManager->ExecuteBuffer(kShader), 1);
-        g_pShaderManager->UpdateShaderNameList(kShader);
+        m_pManagers = std::make_unique<test::cShaderManagers>(m_Log.Dir().Path().string() + "/");
+        ASSERT_TRUE(m_pManagers->Run(kShader));
 
         // One flat block of 4 x 4 cells of 10 units, both layers on it.
         tools::tTerrainPlan plan = tools::TerrainOf(1, 1, 2, [](int, int) { return uint16_t(1000); });
@@ -117,17 +107,8 @@ protected:
     }
     void TearDown() override
     {
-        if (m_pPreviousShaders != g_pShaderManager) {
-            m_pTerrain.reset();
-            delete g_pShaderManager;
-            delete g_pRenderPipelineManager;
-            delete g_pTextureManager;
-            delete g_pFileManager;
-            g_pShaderManager = m_pPreviousShaders;
-            g_pRenderPipelineManager = m_pPreviousPipelines;
-            g_pTextureManager = m_pPreviousTextures;
-            g_pFileManager = m_pPreviousFiles;
-        }
+        m_pTerrain.reset();
+        m_pManagers.reset();
         m_pRender->Close();
         delete m_pRender;
         g_pRender = m_pPrevious;
@@ -158,10 +139,7 @@ protected:
     cRender* m_pPrevious = nullptr;
     cStagedRenderDX* m_pRender = nullptr;
     std::unique_ptr<cBlendTerrain> m_pTerrain;
-    cFileManager* m_pPreviousFiles = nullptr;
-    cTextureManager* m_pPreviousTextures = nullptr;
-    cRenderPipelineManager* m_pPreviousPipelines = nullptr;
-    cShaderManager* m_pPreviousShaders = nullptr;
+    std::unique_ptr<test::cShaderManagers> m_pManagers;
 };
 
 int Channel(uint32_t pixel, int c)

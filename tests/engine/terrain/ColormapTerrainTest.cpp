@@ -97,3 +97,37 @@ TEST_F(ColormapTerrain, DrawFlagsChooseTheTexturedGroundAndTheWireframe)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ColormapTerrain, WaterPassesDrawTheNodesBelowOrAboveTheWater)
+{
+    tTerrainPlane planes[6];
+    OpenPlanes(planes);
+    m_pTerrain->m_dwDrawFlags = 1;
+    // Heights rise along x from 1000 to 1120 steps: the water at 1060.
+    m_pTerrain->MarkWaterLevel(m_pTerrain->m_vOrigin.y + 1060.0f * m_pTerrain->m_vCellSize.y);
+    // The cache takes the nodes' water flags when it is built.
+    m_pTerrain->m_bLodDirty = 1;
+    m_pTerrain->UpdateLod(tVect3(6.0f, 30.0f, 4.0f), tVect3(0.0f, -1.0f, 0.0f), 90.0f, 200.0f);
+    const struct
+    {
+        int pass;
+        bool lowest, highest;   // the first and the last grid column drawn
+    } cases[] = { { 0, true, true }, { 1, true, false }, { 2, false, true } };
+    for (const auto& c : cases) {
+        m_pTerrain->m_nWaterPass = c.pass;
+        m_Render.m_Meshes.clear();
+        m_pTerrain->RenderBlocks(planes);
+        bool lowest = false, highest = false;
+        for (const auto& mesh : m_Render.m_Meshes)
+            for (uint16_t i : mesh.m_Indices) {
+                lowest |= mesh.m_Verts[i].m_afPos[0] == 0.0f;
+                highest |= mesh.m_Verts[i].m_afPos[0] == 12.0f;
+            }
+        EXPECT_EQ(lowest, c.lowest) << "pass " << c.pass;
+        EXPECT_EQ(highest, c.highest) << "pass " << c.pass;
+    }
+}
+
+} // namespace

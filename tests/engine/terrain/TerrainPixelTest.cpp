@@ -6,22 +6,21 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/core/debug/DebugSystem.h"
-#include "engine/core/io/FileManager.h"
 #include "engine/core/io/MemFile.h"
 #include "engine/render/device/RenderDX.h"
-#include "engine/render/pipeline/RenderPipelineManager.h"
 #include "engine/shader/ShaderManager.h"
-#include "engine/shader/manager/TextureManager.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/world/BspChunk.h"
 #include "engine/world/BspTree.h"
 #include "support/LogCapture.h"
 #include "support/RenderDXPixels.h"
+#include "support/ShaderManagers.h"
 
 namespace {
 
@@ -57,19 +56,8 @@ protected:
         const std::string game = std::string(root) + "/Tolvar/";
         cDebugSystem::AddChannel(CH_SYSTEM, "SYSTEM");
         cDebugSystem::AddChannel(CH_BSP, "BSP");
-        m_pPreviousFiles = g_pFileManager;
-        g_pFileManager = new cFileManager(".zip", 2);
-        g_pFileManager->AddHomeDirectory(game.c_str(), 0);
-        m_pPreviousTextures = g_pTextureManager;
-        m_pPreviousPipelines = g_pRenderPipelineManager;
-        m_pPreviousShaders = g_pShaderManager;
-        g_pTextureManager = new cTextureManager;
-        g_pRenderPipelineManager = new cRenderPipelineManager;
-        g_pShaderManager = new cShaderManager;
-        const std::string script = ReadText(game + "scripts/base.script");
-        ASSERT_FALSE(script.empty());
-        ASSERT_EQ(g_pShaderManager->ExecuteBuffer(script.c_str()), 1);
-        g_pShaderManager->UpdateShaderNameList(script.c_str());
+        m_pManagers = std::make_unique<test::cShaderManagers>(game);
+        ASSERT_TRUE(m_pManagers->Run(ReadText(game + "scripts/base.script")));
         m_Bytes = ReadText(game + "Bsp/sl.bsp");
         ASSERT_FALSE(m_Bytes.empty());
         cMemFile file;
@@ -82,18 +70,9 @@ protected:
     }
     void TearDown() override
     {
-        if (m_pPreviousShaders != g_pShaderManager) {
-            if (m_Level.m_pTerrain)
-                m_Level.m_pTerrain->FreeShaders();
-            delete g_pShaderManager;
-            delete g_pRenderPipelineManager;
-            delete g_pTextureManager;
-            delete g_pFileManager;
-            g_pShaderManager = m_pPreviousShaders;
-            g_pRenderPipelineManager = m_pPreviousPipelines;
-            g_pTextureManager = m_pPreviousTextures;
-            g_pFileManager = m_pPreviousFiles;
-        }
+        if (m_Level.m_pTerrain)
+            m_Level.m_pTerrain->FreeShaders();
+        m_pManagers.reset();
         cRenderDXPixels::TearDown();
     }
 
@@ -123,10 +102,7 @@ protected:
     test::cLogCapture m_Log;
     cBspTree m_Level;
     std::string m_Bytes;
-    cFileManager* m_pPreviousFiles = nullptr;
-    cTextureManager* m_pPreviousTextures = nullptr;
-    cRenderPipelineManager* m_pPreviousPipelines = nullptr;
-    cShaderManager* m_pPreviousShaders = nullptr;
+    std::unique_ptr<test::cShaderManagers> m_pManagers;
 };
 
 TEST_F(TerrainPixels, TheBowlCarriesTheSandAndTheSkyNone)
