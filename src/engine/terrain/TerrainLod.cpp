@@ -56,6 +56,22 @@ double Corner(const float* n, const T* box, int octant, bool far)
     return sum;
 }
 
+// A scaled coordinate as an integer, held to +-2^40 (far beyond any grid) and 0 for no number.
+int64_t ToInt(double v)
+{
+    if (!(v == v))
+        return 0;
+    return int64_t(std::clamp(v, -1099511627776.0, 1099511627776.0));
+}
+
+// The square of a distance; past 2^30 it is held there, which already lies beyond
+// every table entry (at most 2^31 - 1), so that three of them still add up.
+int64_t Square(int64_t d)
+{
+    const int64_t held = std::min<int64_t>(d < 0 ? -d : d, int64_t(1) << 30);
+    return held * held;
+}
+
 // Squares up to the table's range, else 0x7FFFFFFF.
 int32_t Square31(double r)
 {
@@ -111,7 +127,8 @@ void cTerrain::ComputeLodDistances()
 void cTerrain::UpdateLod(const tVect3& position, const tVect3& forward, float fovDegrees, float fogEnd)
 {
     guard(cTerrain::UpdateLod);
-    if (m_bLodFrozen || m_nBlocks == 0 || m_Nodes.empty())
+    // Cells too large for the integer arithmetic (a scale shift past 40 bits) get no mesh.
+    if (m_bLodFrozen || m_nBlocks == 0 || m_Nodes.empty() || s_nScaleShift + m_nLevels > 40)
         return;
     const float far = fogEnd + 25.95f;
     const float p[3] = { position.x, position.y, position.z };
@@ -154,13 +171,13 @@ void cTerrain::UpdateLod(const tVect3& position, const tVect3& forward, float fo
         }
         auto horizontal = [&](int a, double v) { return (v - double(o[a])) * double(inv[a]) * S; };
         const double vertical = double(inv[1]) * 510.0 / 65536.0;
-        s_Lod.m_nCx = int64_t(horizontal(0, 0.5 * (double(boxMin[0]) + double(boxMax[0]))));
-        s_Lod.m_nCy = int64_t((0.5 * (double(boxMin[1]) + double(boxMax[1])) - double(o[1])) * vertical);
-        s_Lod.m_nCz = int64_t(horizontal(2, 0.5 * (double(boxMin[2]) + double(boxMax[2]))));
-        s_Lod.m_nHx = int64_t(std::ceil((double(boxMax[0]) - double(boxMin[0])) * double(inv[0]) * S * 0.5));
-        s_Lod.m_nHy = int64_t(std::ceil((double(boxMax[1]) - double(boxMin[1])) * double(inv[1]) * 255.0 / 65536.0));
-        s_Lod.m_nHz = int64_t(std::ceil((double(boxMax[2]) - double(boxMin[2])) * double(inv[2]) * S * 0.5));
-        s_Lod.m_nFy = int64_t(S * double(m_vCellSize.y) * double(inv[0]) * 32896.504);
+        s_Lod.m_nCx = ToInt(horizontal(0, 0.5 * (double(boxMin[0]) + double(boxMax[0]))));
+        s_Lod.m_nCy = ToInt((0.5 * (double(boxMin[1]) + double(boxMax[1])) - double(o[1])) * vertical);
+        s_Lod.m_nCz = ToInt(horizontal(2, 0.5 * (double(boxMin[2]) + double(boxMax[2]))));
+        s_Lod.m_nHx = ToInt(std::ceil((double(boxMax[0]) - double(boxMin[0])) * double(inv[0]) * S * 0.5));
+        s_Lod.m_nHy = ToInt(std::ceil((double(boxMax[1]) - double(boxMin[1])) * double(inv[1]) * 255.0 / 65536.0));
+        s_Lod.m_nHz = ToInt(std::ceil((double(boxMax[2]) - double(boxMin[2])) * double(inv[2]) * S * 0.5));
+        s_Lod.m_nFy = ToInt(S * double(m_vCellSize.y) * double(inv[0]) * 32896.504);
         s_Lod.m_nFar2 = Square31(double(far) / cosHalf * S * double(inv[0]));
         for (size_t i = 0; i < 256; ++i)
             m_aLodDist2Far[i] = int32_t(std::min<int64_t>(m_aLodDist2[i], s_Lod.m_nFar2));
@@ -233,15 +250,13 @@ void cTerrain::RefineNode(int block, uint32_t levelAndFlag, int x, int z, int64_
     const int64_t czn = (int64_t(b.m_nZ) << (k + L)) + (int64_t(z) << (L - v + k)) + hs;
     const int64_t dx = std::abs(cxn - s_Lod.m_nCx) - s_Lod.m_nHx - hs;
     const int64_t dz = std::abs(czn - s_Lod.m_nCz) - s_Lod.m_nHz - hs;
-    int64_t dist2 = (dx > 0 ? dx * dx : 0) + (dz > 0 ? dz * dz : 0);
+    int64_t dist2 = (dx > 0 ? Square(dx) : 0) + (dz > 0 ? Square(dz) : 0);
     if (dist2 > limit)
         return;
     const int64_t sum = int64_t(node.m_nMinCode) + node.m_nMaxCode, half = int64_t(node.m_nMaxCode) - node.m_nMinCode;
     const int64_t dy = std::abs(sum - s_Lod.m_nCy) - s_Lod.m_nHy - half;
-    if (dy > 0) {
-        const int64_t up = (s_Lod.m_nFy * dy) >> 8;
-        dist2 += up * up;
-    }
+    if (dy > 0)
+        dist2 += Square((s_Lod.m_nFy * dy) >> 8);
     if (dist2 > limit)
         return;
     if (planeTest) {
