@@ -4,9 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/debug/DebugSystem.h"
+#include "engine/render/pipeline/BlendTerrainLink.h"
+#include "engine/render/pipeline/RenderPipeline.h"
 #include "engine/terrain/Terrain.h"
 #include "support/LogCapture.h"
 #include "support/ShaderWorld.h"
@@ -111,6 +116,168 @@ TEST(BlendTerrain, BlockShadersAreNamedByRowThenColumn)
     loaded->FreeShaders();
     EXPECT_EQ(loaded->m_Blocks[2].m_nShader, -1);
     EXPECT_EQ(world.Shaders().GetShaderIndex("lake_01_00"), -1) << "the last reference went";
+}
+
+} // namespace
+
+namespace {
+
+// The device side of the blended terrain as a recording: buffers of its own, a lock that
+// can be made to fail, and every batch drawn with its corner and layer mask.
+struct tRecordedLink
+{
+    static tRecordedLink*& Current()
+    {
+        static tRecordedLink* current = nullptr;
+        return current;
+    }
+    std::vector<float> m_Verts = std::vector<float>(3 * 4096);
+    std::vector<uint16_t> m_Indices = std::vector<uint16_t>(8192);
+    bool m_bFailIndices = false;
+    int m_nLockedVB = 0, m_nLockedIB = 0;
+    struct tDraw
+    {
+        std::string m_Pipeline;
+        float m_afOrigin[3];
+        uint32_t m_dwMask;
+        int m_nVertices;
+        int m_bClip;
+    };
+    std::vector<tDraw> m_Draws;
+};
+
+class cLinkScope
+{
+public:
+    explicit cLinkScope(tRecordedLink& link) : m_Previous(BlendTerrainLink())
+    {
+        tRecordedLink::Current() = &link;
+        tBlendTerrainLink& l = BlendTerrainLink();
+        l.m_pfnLockVB = [] { return static_cast<void*>((++tRecordedLink::Current()->m_nLockedVB, tRecordedLink::Current()->m_Verts.data())); };
+        l.m_pfnUnlockVB = [] { return --tRecordedLink::Current()->m_nLockedVB, 1; };
+        l.m_pfnLockIB = []() -> void* {
+            tRecordedLink* r = tRecordedLink::Current();
+            if (r->m_bFailIndices)
+                return nullptr;
+            ++r->m_nLockedIB;
+            return r->m_Indices.data();
+        };
+        l.m_pfnUnlockIB = [] { return --tRecordedLink::Current()->m_nLockedIB, 1; };
+        l.m_pfnDraw = [](cRenderPipeline* pipeline, const tBlendTerrainBatch& b) {
+            tRecordedLink::Current()->m_Draws.push_back({ pipeline->GetClassName(),
+                                                          { b.pBlockOrigin[0], b.pBlockOrigin[1], b.pBlockOrigin[2] },
+                                                          b.nLayerMask, b.nVertices, b.bWaterClip });
+        };
+    }
+    ~cLinkScope()
+    {
+        BlendTerrainLink() = m_Previous;
+        tRecordedLink::Current() = nullptr;
+    }
+
+private:
+    tBlendTerrainLink m_Previous;
+};
+
+void OpenPlanes(tTerrainPlane* planes)
+{
+    for (int i = 0; i < 6; ++i)
+        planes[i] = { tVect3(0.0f, 0.0f, 0.0f), 1.0f, { 0, 1, 2 }, { 3, 4, 5 } };
+}
+
+class BlendTerrainDraw : public testing::Test
+{
+protected:
+    // Every block's shader is the one named: all four share it.
+    void Load(const char* pipeline)
+    {
+        const std::string shader = std::string("function Shared() BeginShader() BeginPipeline('") + pipeline
+                                   + "') BeginStage() VoidTexture(8, 8) EndStage() EndPipeline() EndShader() end\n"
+                                   + "function DefaultTerrainShader() BeginShader() BufferType(SHADER_TMESH) EndShader() end";
+        ASSERT_TRUE(m_World.Run(shader));
+        m_World.Shaders().UpdateShaderNameList("function Shared() function DefaultTerrainShader()");
+        tools::tTerrainPlan plan = Plan();
+        for (size_t b = 0; b < plan.blocks.size(); ++b)
+            plan.blocks[b].layers = uint32_t(1 + b);
+        plan.cell[0] = plan.cell[2] = 2.0f;
+        cBlendTerrain extra;
+        test::FillBlendExtra(extra, "none");
+        m_pTerrain = test::LoadBlendTerrain(test::BlendChunk(plan, extra));
+        ASSERT_NE(m_pTerrain, nullptr);
+        m_pTerrain->SetPvsLevel(m_pTerrain->m_nLevels);
+        m_pTerrain->SetPvs(nullptr);
+        m_pTerrain->AfterLoad(0);
+        const int shared = m_World.Shaders().LoadShader("Shared");
+        for (tTerrainBlock& b : m_pTerrain->m_Blocks)
+            b.m_nShader = shared;
+        m_pTerrain->m_dwDrawFlags = 1;
+        m_pTerrain->UpdateLod(tVect3(4.0f, 50.0f, 4.0f), tVect3(0.0f, -1.0f, 0.0f), 90.0f, 200.0f);
+        ASSERT_EQ(m_pTerrain->m_nDrawBlocks, 4u);
+    }
+    void TearDown() override
+    {
+        if (m_pTerrain)
+            for (tTerrainBlock& b : m_pTerrain->m_Blocks) {
+                m_World.Shaders().DeleteShader(b.m_nShader);
+                b.m_nShader = -1;
+            }
+    }
+
+    test::cShaderWorld m_World;
+    tRecordedLink m_Link;
+    cLinkScope m_Scope{ m_Link };
+    std::unique_ptr<cBlendTerrain> m_pTerrain;
+};
+
+TEST_F(BlendTerrainDraw, EachBlockDrawsWithItsOwnCornerAndMask)
+{
+    Load("BlendTerPipe");
+    tTerrainPlane planes[6];
+    OpenPlanes(planes);
+    m_pTerrain->RenderBlocks(planes);
+    ASSERT_EQ(m_Link.m_Draws.size(), 4u) << "a batch a block, though they share the shader";
+    for (size_t i = 0; i < 4; ++i) {
+        const tTerrainBlock& b = m_pTerrain->m_Blocks[m_pTerrain->m_DrawBlocks[i]];
+        EXPECT_EQ(m_Link.m_Draws[i].m_Pipeline, "BlendTerPipe");
+        EXPECT_EQ(m_Link.m_Draws[i].m_afOrigin[0], float(b.m_nX * 4) * 2.0f) << i;
+        EXPECT_EQ(m_Link.m_Draws[i].m_afOrigin[2], float(b.m_nZ * 4) * 2.0f) << i;
+        EXPECT_EQ(m_Link.m_Draws[i].m_dwMask, b.m_dwLayers) << i;
+        EXPECT_EQ(m_Link.m_Draws[i].m_bClip, 0);
+    }
+    EXPECT_EQ(m_Link.m_nLockedVB, 0);
+    EXPECT_EQ(m_Link.m_nLockedIB, 0);
+
+    // A water pass draws in the clip mode.
+    m_Link.m_Draws.clear();
+    m_pTerrain->m_nWaterPass = 2;
+    m_pTerrain->MarkWaterLevel(-1000.0f);
+    m_pTerrain->m_bLodDirty = 1;
+    m_pTerrain->UpdateLod(tVect3(4.0f, 50.0f, 4.0f), tVect3(0.0f, -1.0f, 0.0f), 90.0f, 200.0f);
+    m_pTerrain->RenderBlocks(planes);
+    ASSERT_FALSE(m_Link.m_Draws.empty());
+    EXPECT_EQ(m_Link.m_Draws[0].m_bClip, 1);
+}
+
+TEST_F(BlendTerrainDraw, AnotherPipelineDrawsNothing)
+{
+    Load("GenericPipeline");
+    tTerrainPlane planes[6];
+    OpenPlanes(planes);
+    m_pTerrain->RenderBlocks(planes);
+    EXPECT_TRUE(m_Link.m_Draws.empty());
+    EXPECT_EQ(m_Link.m_nLockedVB, 0);
+}
+
+TEST_F(BlendTerrainDraw, OneFailedLockLeavesNothingLocked)
+{
+    Load("BlendTerPipe");
+    m_Link.m_bFailIndices = true;
+    tTerrainPlane planes[6];
+    OpenPlanes(planes);
+    m_pTerrain->RenderBlocks(planes);
+    EXPECT_TRUE(m_Link.m_Draws.empty());
+    EXPECT_EQ(m_Link.m_nLockedVB, 0) << "the vertex buffer was given back";
+    EXPECT_EQ(m_pTerrain->m_nVertCount, 0) << "nothing was written";
 }
 
 } // namespace
