@@ -13,6 +13,8 @@
 #include "engine/render/device/DXTerrainBuffers.h"
 #include "engine/render/device/RenderDX.h"
 #include "engine/render/texture/Texture.h"
+#include "engine/render/pipeline/RenderPipeline.h"
+#include "engine/shader/Shader.h"
 #include "engine/shader/ShaderManager.h"
 #include "engine/terrain/Terrain.h"
 #include "support/DeviceConfig.h"
@@ -166,6 +168,34 @@ TEST_F(BlendTerrainPixels, EveryStageCountGivesOnePicture)
                     << " against " << eight[i];
     }
     EXPECT_NE(g_pDXTerrainVB, nullptr) << "the pipeline made the terrain buffers";
+}
+
+TEST_F(BlendTerrainPixels, TheTerrainBuffersLiveWithThePipeline)
+{
+    if (!g_pDXDevice)
+        return;
+    ASSERT_TRUE(m_pManagers->Run("function bt_other() BeginShader() BeginPipeline('BlendTerPipe') "
+                                 "BeginStage() Texture('grey.tga') EndStage() EndPipeline() EndShader() end"));
+    const int other = g_pShaderManager->LoadShader("bt_other");
+    ASSERT_NE(other, -1);
+    cRenderPipeline* pipeline = g_pShaderManager->GetShader(other)->m_pPipeline;
+    ASSERT_NE(pipeline, nullptr);
+    EXPECT_EQ(pipeline->m_nRefCount, 2) << "the block shader's instance";
+    platform::gfx::VertexBuffer* buffer = g_pDXTerrainVB;
+    ASSERT_NE(buffer, nullptr);
+    // A device reset: released, then made again on the device.
+    pipeline->DestroyPlatformData();
+    EXPECT_EQ(g_pDXTerrainVB, nullptr);
+    EXPECT_EQ(g_pDXTerrainIB, nullptr);
+    pipeline->Restore(nullptr);
+    EXPECT_NE(g_pDXTerrainVB, nullptr);
+    EXPECT_NE(g_pDXTerrainIB, nullptr);
+    // One shader given back keeps them; the last releases them.
+    g_pShaderManager->DeleteShader(other);
+    EXPECT_NE(g_pDXTerrainVB, nullptr);
+    m_pTerrain->FreeShaders();
+    EXPECT_EQ(g_pDXTerrainVB, nullptr);
+    EXPECT_EQ(g_pDXTerrainIB, nullptr);
 }
 
 } // namespace

@@ -189,7 +189,7 @@ class BlendTerrainDraw : public testing::Test
 {
 protected:
     // Every block's shader is the one named: all four share it.
-    void Load(const char* pipeline)
+    void Load(const char* pipeline, int platform = 2)
     {
         const std::string shader = std::string("function Shared() BeginShader() BeginPipeline('") + pipeline
                                    + "') BeginStage() VoidTexture(8, 8) EndStage() EndPipeline() EndShader() end\n"
@@ -201,7 +201,7 @@ protected:
             plan.blocks[b].layers = uint32_t(1 + b);
         plan.cell[0] = plan.cell[2] = 2.0f;
         cBlendTerrain extra;
-        test::FillBlendExtra(extra, "none");
+        test::FillBlendExtra(extra, "none", platform);
         m_pTerrain = test::LoadBlendTerrain(test::BlendChunk(plan, extra));
         ASSERT_NE(m_pTerrain, nullptr);
         m_pTerrain->SetPvsLevel(m_pTerrain->m_nLevels);
@@ -256,6 +256,16 @@ TEST_F(BlendTerrainDraw, EachBlockDrawsWithItsOwnCornerAndMask)
     m_pTerrain->RenderBlocks(planes);
     ASSERT_FALSE(m_Link.m_Draws.empty());
     EXPECT_EQ(m_Link.m_Draws[0].m_bClip, 1);
+}
+
+TEST_F(BlendTerrainDraw, DataOfAnotherPlatformDrawsToo)
+{
+    Load("BlendTerPipe", 1);
+    EXPECT_TRUE(m_World.m_Log.Has("WARNING: Terrain was not compiled for this platform !\n"));
+    tTerrainPlane planes[6];
+    OpenPlanes(planes);
+    m_pTerrain->RenderBlocks(planes);
+    EXPECT_EQ(m_Link.m_Draws.size(), 4u);
 }
 
 TEST_F(BlendTerrainDraw, AnotherPipelineDrawsNothing)
