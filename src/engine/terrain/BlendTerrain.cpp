@@ -191,37 +191,22 @@ void cBlendTerrain::Unlock()
 void cBlendTerrain::RenderBlocks(const tTerrainPlane* planes)
 {
     guard(cBlendTerrain::RenderBlocks);
-    if (!g_pRender)
-        return;
-    g_pRender->Flush();
-    if (m_nDrawBlocks == 0)
-        return;
-    if (!(m_dwDrawFlags & 1)) {
-        g_pRender->SetWorld0(kIdentity);
-    } else {
+    RenderTerrainFrame(*this, planes, [&] {
         Lock();
-        if (m_pLockedVerts) {
-            TerrainWorldMatrix(*this, m_mWorld);
-            m_nVertCount = m_nIndexCount = 0;
-            m_nCurShader = -1;
-            const uint32_t filter = WaterPassFilter();
-            const int L = m_nLevels;
-            for (uint32_t i = 0; i < m_nDrawBlocks; ++i) {
-                const int index = m_DrawBlocks[i];
-                const tTerrainBlock& b = m_Blocks[size_t(index)];
-                // A batch takes its corner and layer mask from its block: each block is a batch of its own.
-                FlushMesh();
-                m_nCurShader = b.m_nShader;
-                m_nCurLayerMask = b.m_dwLayers;
-                m_nCurBlock = index;
-                RenderNode(b.m_wRoot, b.m_nX << L, b.m_nZ << L, 0, 0, 0, planes, 0x3F, filter);
-            }
+        if (!m_pLockedVerts)
+            return;
+        TerrainWorldMatrix(*this, m_mWorld);
+        m_nVertCount = m_nIndexCount = 0;
+        m_nCurShader = -1;
+        // A batch takes its corner and layer mask from its block: each block is a batch of its own.
+        WalkDrawBlocks(*this, planes, [&](int index, const tTerrainBlock& b) {
             FlushMesh();
-            Unlock();
-        }
-    }
-    DrawAllLodLines(planes);
-    g_pRender->Flush();
+            m_nCurShader = b.m_nShader;
+            m_nCurLayerMask = b.m_dwLayers;
+            m_nCurBlock = index;
+        });
+        Unlock();
+    });
     unguard;
 }
 

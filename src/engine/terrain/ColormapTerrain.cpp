@@ -98,31 +98,18 @@ void cColormapTerrain::FreeShaders()
 void cColormapTerrain::RenderBlocks(const tTerrainPlane* planes)
 {
     guard(cColormapTerrain::RenderBlocks);
-    if (!g_pRender)
-        return;
-    g_pRender->Flush();
-    if (m_nDrawBlocks == 0)
-        return;
-    if (!(m_dwDrawFlags & 1)) {
-        g_pRender->SetWorld0(kIdentity);
-    } else {
+    RenderTerrainFrame(*this, planes, [&] {
         TerrainWorldMatrix(*this, m_mWorld);
         m_nVertCount = m_nIndexCount = 0;
         m_nCurShader = -1;
-        const uint32_t filter = WaterPassFilter();
-        const int L = m_nLevels;
-        for (uint32_t i = 0; i < m_nDrawBlocks; ++i) {
-            const tTerrainBlock& b = m_Blocks[m_DrawBlocks[i]];
+        // Consecutive blocks of one shader share a batch.
+        WalkDrawBlocks(*this, planes, [&](int, const tTerrainBlock& b) {
             if (b.m_nShader != m_nCurShader) {
                 FlushMesh();
                 m_nCurShader = b.m_nShader;
             }
-            RenderNode(b.m_wRoot, b.m_nX << L, b.m_nZ << L, 0, 0, 0, planes, 0x3F, filter);
-        }
-        FlushMesh();
-    }
-    DrawAllLodLines(planes);
-    g_pRender->Flush();
+        });
+    });
     unguard;
 }
 

@@ -65,6 +65,42 @@ protected:
     Renderer& m_R;
 };
 
+// A renderer's RenderBlocks: the front end flushed before and after, nothing more without a
+// drawn block; the textured ground (ground()) when the draw flags ask for it (bit 0), else the
+// world matrix the identity; the wireframe when they ask for it (bit 4).
+template <class Ground>
+void RenderTerrainFrame(cTerrain& t, const tTerrainPlane* planes, Ground ground)
+{
+    static constexpr float kIdentity[16] = { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 };
+    if (!g_pRender)
+        return;
+    g_pRender->Flush();
+    if (t.m_nDrawBlocks == 0)
+        return;
+    if (t.m_dwDrawFlags & 1)
+        ground();
+    else
+        g_pRender->SetWorld0(kIdentity);
+    t.DrawAllLodLines(planes);
+    g_pRender->Flush();
+}
+
+// Walks every drawn block's cache with the renderer's RenderNode and the water pass's filter;
+// before(index, block) sets up the renderer's batch for the block. The last batch is drawn.
+template <class Renderer, class Before>
+void WalkDrawBlocks(Renderer& r, const tTerrainPlane* planes, Before before)
+{
+    const uint32_t filter = r.WaterPassFilter();
+    const int L = r.m_nLevels;
+    for (uint32_t i = 0; i < r.m_nDrawBlocks; ++i) {
+        const int index = r.m_DrawBlocks[i];
+        const tTerrainBlock& b = r.m_Blocks[size_t(index)];
+        before(index, b);
+        r.RenderNode(b.m_wRoot, b.m_nX << L, b.m_nZ << L, 0, 0, 0, planes, 0x3F, filter);
+    }
+    r.FlushMesh();
+}
+
 template <class Sink>
 uint16_t cTerrain::WalkNode(Sink& sink, int entry, int x0, int z0, int v, int x, int z, const tTerrainPlane* planes,
                             uint32_t planeMask, uint32_t filterMask)
