@@ -7,7 +7,9 @@
 //  - Load and LoadDirMap check every count against the bytes of the chunk and
 //    every index against what it indexes, and answer 0 for what they refuse;
 //    a record's pointer slots, root index and shader index are run-time fields,
-//    saved as 0, 0 and -1, so that a loaded terrain saves to the bytes it read.
+//    saved as 0, 0 and -1, so that a loaded terrain saves to the bytes it read;
+//    a blended terrain's extra block (layers, slots, caustics, records) is kept
+//    as read and saved so.
 //  - AfterLoad builds the quadtree of every block: height codes, error codes,
 //    holes; SetPvsLevel and SetPvs keep the visibility bits the level hands over.
 //  - The height, normal, ray and segment queries work on the full-resolution
