@@ -1,7 +1,9 @@
 // The terrain's block and dir-map loaders. The input is a 32-bit length, the
 // terrain block of that many bytes and the dir map in the rest; a block that
 // loads is finished as the level finishes it (split level from the dir map's
-// first byte), then asked for heights, rays and segments and saved again.
+// first byte), then asked for heights, rays and segments, refined for a camera
+// over it and saved again. The same block is also read as a blended terrain,
+// whose extra block is what follows the hole lists, and saved again.
 
 #include <string>
 
@@ -61,6 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             terrain.SetPvs(reinterpret_cast<const uint8_t*>(row.data()));
             terrain.SetPvs(nullptr);
         }
+        const tVect3 centre((box.min.x + box.max.x) * 0.5f, box.max.y, (box.min.z + box.max.z) * 0.5f);
+        terrain.UpdateLod(centre, tVect3(0.0f, -1.0f, 0.0f), 90.0f, 300.0f);
+        sum += float(terrain.m_nCacheNodes);
         terrain.SetVertexHeight(1, 1, 77);
         sum += float(terrain.GetVertexHeight(1, 1));
         terrain.Scale(0.01f);
@@ -69,6 +74,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         terrain.SaveDirMap(saved);
         fuzz::Keep(sum);
         fuzz::Keep(saved.size());
+    });
+    fuzz::Load([&] {
+        cBlendTerrain terrain;
+        cMemFile file;
+        file.Open(block, int64_t(blockSize));
+        if (!terrain.Load(&file, 0, 0))
+            return;
+        std::string saved;
+        terrain.Save(saved);
+        fuzz::Keep(saved.size() + terrain.BlockShaderName(terrain.m_nBlocksZ, terrain.m_nBlocksX).size());
     });
     return 0;
 }

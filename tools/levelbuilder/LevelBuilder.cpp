@@ -281,6 +281,21 @@ bool cLevelBuilder::Terrain(const std::string& block, const std::string& dirMap,
     return true;
 }
 
+bool cLevelBuilder::BlendTerrain(const std::string& chunk, std::string& why)
+{
+    delete m_Level.m_pTerrain;
+    m_Level.m_pTerrain = new cBlendTerrain;
+    cMemFile body;
+    body.Open(chunk.data(), int64_t(chunk.size()));
+    if (!m_Level.m_pTerrain->Load(&body, 0, 0)) {
+        delete m_Level.m_pTerrain;
+        m_Level.m_pTerrain = nullptr;
+        why = "the blended terrain's chunk does not load";
+        return false;
+    }
+    return true;
+}
+
 bool cLevelBuilder::Finish(std::string& why)
 {
     cBspTree& level = m_Level;

@@ -63,6 +63,10 @@ public:
     bool Terrain(const std::string& block, const std::string& dirMap, uint32_t visLevel,
                  const std::vector<uint8_t>& visRows, std::string& why);
 
+    // A blended terrain read from its chunk body (the block and its extra block), as the loader
+    // reads it; the level writes it through the terrain's own Save and SaveExtra.
+    bool BlendTerrain(const std::string& chunk, std::string& why);
+
     // Lays out the pools and checks the level as the loader does; false with the reason.
     bool Finish(std::string& why);
 

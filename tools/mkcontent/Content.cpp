@@ -18,7 +18,8 @@ const std::vector<tContentPart>& MapParts()
 {
     // Each map adds its part here.
     static const std::vector<tContentPart> maps = { LakePart(), TestLevelPart(), HalfSkyPart(), ShaderRoomsPart(),
-                                                    BoxRoomsPart(), CTBRoomsPart(), VisRoomsPart() };
+                                                    BoxRoomsPart(), CTBRoomsPart(), VisRoomsPart(),
+                                                    BlendTerrainPart() };
     return maps;
 }
 

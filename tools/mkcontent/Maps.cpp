@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -378,6 +379,60 @@ void ReadBoxRooms(cVerify& verify, const std::string& path)
     UnloadMap();
 }
 
+// bt: a lake of 40 x 40 units (level units, 0.4 m) over a blended ground of 2 x 2 blocks.
+constexpr float kBlendHalfSize = 2000.0f;
+
+bool WriteBlendTerrain(cContentTree& tree, const fs::path&)
+{
+    cBspTree level;
+    tools::cLevelBuilder b(level);
+    const float h = kBlendHalfSize;
+    const int shader = b.Shader("LakeWater");
+    const int water = b.Plane(tVect3(0.0f, 1.0f, 0.0f), 0.0f);
+    b.Node(water, -1, -2, tAABB(-h, -500.0f, -h, h, 1000.0f, h));
+    b.Leaf(tAABB(-h, 0.0f, -h, h, 1000.0f, h), 0);
+    const tVect3 corners[4] = { tVect3(-h, 0.0f, -h), tVect3(h, 0.0f, -h), tVect3(h, 0.0f, h), tVect3(-h, 0.0f, h) };
+    b.Quad(shader, water, corners);
+    b.Leaf(tAABB(-h, -500.0f, -h, h, 0.0f, h), 1);
+    level.m_fWaterLevel = 0.0f;
+    b.PlainVis({ 0x03, 0x03 });
+    std::string why;
+    if (!b.BlendTerrain(BlendTerrainChunk(), why) || !b.Finish(why))
+        return tree.Fail(std::string(kBlendLevel) + ": " + why);
+    return WriteLevel(tree, kBlendLevel, level);
+}
+
+// bt loads as the map loader loads it, keeps its layer data and saves its terrain to the bytes of its chunk.
+void ReadBlendTerrain(cVerify& verify, const std::string& path)
+{
+    bool read = false;
+    const std::string file = ReadBytes(verify.Root() / path, &read);
+    std::string chunk;
+    for (const tools::tLevelChunk& c : tools::SplitLevel(file))
+        if (c.m_nId == CHUNK_BLEND_TERRAIN)
+            chunk = c.m_Body;
+    cBspTree* level = LoadMap(verify, path);
+    if (!level)
+        return;
+    const auto* terrain = dynamic_cast<const cBlendTerrain*>(level->m_pTerrain);
+    if (!terrain || terrain->m_nLayers != 2 || terrain->m_nPlatform != 2 || terrain->m_nCausticLayers != 1) {
+        verify.Fault(path, "its ground is not the blended terrain of two layers it was written with");
+    } else {
+        std::string saved;
+        cBlendTerrain again;
+        cMemFile body;
+        body.Open(chunk.data(), int64_t(chunk.size()));
+        if (!again.Load(&body, 0, 0))
+            verify.Fault(path, "its terrain chunk does not load again");
+        again.Save(saved);
+        // A chunk's body is padded to the level's alignment.
+        if (chunk.size() < saved.size() || chunk.size() - saved.size() >= BSP_CHUNK_ALIGN
+            || chunk.compare(0, saved.size(), saved) != 0)
+            verify.Fault(path, "its terrain does not save to the bytes it was read from");
+    }
+    UnloadMap();
+}
+
 std::vector<tReader> LakeReaders()
 {
     return { { kLakeLevel, ReadLake } };
@@ -591,6 +646,41 @@ const tContentPart& VisRoomsPart()
 {
     static const tContentPart part = { "vis", WriteVisRooms,
                                        [] { return std::vector<tReader>{ { kVisLevel, ReadVisRooms } }; } };
+    return part;
+}
+
+std::string BlendTerrainChunk()
+{
+    // Heights in steps of 0.1 from 300 units below the water: a shallow dip to the middle.
+    tools::tTerrainPlan plan = tools::TerrainOf(2, 2, 3, [](int gx, int gz) {
+        const int dx = gx - 8, dz = gz - 8;
+        return uint16_t((2000 + 10 * (dx * dx + dz * dz)) & ~1);
+    });
+    for (tools::tTerrainBlockPlan& block : plan.blocks)
+        block.layers = 0x3;
+    plan.origin[0] = plan.origin[2] = -kBlendHalfSize;
+    plan.origin[1] = -300.0f;
+    plan.cell[0] = plan.cell[2] = 2.0f * kBlendHalfSize / 16.0f;
+    plan.cell[1] = 0.1f;
+    cBlendTerrain extra;
+    extra.m_nLayers = 2;
+    extra.m_pLayers.assign(2 * cBlendTerrain::LAYER_RECORD_SIZE, 0);
+    snprintf(extra.m_szShaderBase, sizeof extra.m_szShaderBase, "bt");
+    // Slots: masks and details 0 .. 3, the caustic 4, the colour map 5 and the fog ramp 6.
+    extra.m_nCausticSlot = 4;
+    extra.m_nColorMapSlot = 5;
+    extra.m_nFirstCausticLayer = 1;
+    extra.m_nCausticLayers = 1;
+    extra.m_nPlatform = 2;
+    std::string chunk = tools::TerrainBlock(plan);
+    extra.SaveExtra(chunk);
+    return chunk;
+}
+
+const tContentPart& BlendTerrainPart()
+{
+    static const tContentPart part = { "bt", WriteBlendTerrain,
+                                       [] { return std::vector<tReader>{ { kBlendLevel, ReadBlendTerrain } }; } };
     return part;
 }
 

@@ -9,7 +9,9 @@
 //  - "hsky", two rooms under a half sky (side faces from the horizon up, no bottom);
 //  - "shd6", six rooms whose floors take six shaders, one of which no script makes;
 //  - "ctb", two rooms of static models in the lowest and the highest size class;
-//  - "vis", rooms in a row whose packed rows let each see only its neighbours.
+//  - "vis", rooms in a row whose packed rows let each see only its neighbours;
+//  - "bt", a small lake whose ground is a blended terrain of 2 x 2 blocks, two layers
+//    (the second under caustics), drawn by the shaders "bt_RR_CC".
 // verify loads each as the map loader does and checks what the level holds.
 
 #include <cstdint>
@@ -30,6 +32,7 @@ constexpr const char* kShaderLevel = "Tolvar/Bsp/shd6.bsp";
 constexpr const char* kBoxLevel = "Tolvar/Bsp/box.bsp";
 constexpr const char* kCTBLevel = "Tolvar/Bsp/ctb.bsp";
 constexpr const char* kVisLevel = "Tolvar/Bsp/vis.bsp";
+constexpr const char* kBlendLevel = "Tolvar/Bsp/bt.bsp";
 // The rooms of vis: each sees itself and its neighbours only.
 constexpr int kVisLevelRooms = 4;
 // The lake's water height and extent, level units.
@@ -62,6 +65,9 @@ const tContentPart& BoxRoomsPart();
 // Static models in size classes, and rooms that do not all see each other, for the level drawing.
 const tContentPart& CTBRoomsPart();
 const tContentPart& VisRoomsPart();
+const tContentPart& BlendTerrainPart();
+// The chunk of bt's blended terrain: its block and the extra block written by cBlendTerrain::SaveExtra.
+std::string BlendTerrainChunk();
 
 // The lake's terrain block, dir map and visibility rows (one per leaf: air, water), as the level builder writes them.
 tools::tTerrainPlan LakeTerrain();

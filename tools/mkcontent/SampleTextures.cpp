@@ -82,6 +82,8 @@ const std::vector<tSampleTexture> kTextures = {
     { "Tolvar/textures/water_base.tga", 8, [](int side) { return Flat(side, kOpaque | 0x204860); } },
     { "Tolvar/textures/water_env.tga", 32, Sky },
     { "Tolvar/textures/water_normal.tga", 64, WaterNormals },
+    // A blend layer's mask: half weight everywhere.
+    { "Tolvar/textures/mask_half.tga", 8, [](int side) { return Flat(side, 0x80FFFFFFu); } },
 };
 
 uint32_t Le(const std::string& bytes, size_t at, int size)

@@ -8,6 +8,7 @@
 #include "engine/core/io/File.h"
 #include "engine/core/io/LittleEndian.h"
 #include "engine/terrain/LightEngine.h"
+#include "engine/terrain/TerrainChunkIn.h"
 
 float cTerrain::s_fMipMapKBias = 0.0f;
 float cTerrain::s_fLodFactor = 1.0f / 240.0f;
@@ -18,68 +19,6 @@ const uint8_t* cTerrain::s_pLastPvsRow = nullptr;
 float g_fBlendTerrainLod = 1.0f;
 
 namespace {
-
-// Reads a chunk body front to back; every run is checked against what is left.
-class cChunkIn
-{
-public:
-    explicit cChunkIn(cFile* file) : m_pFile(file) {}
-
-    int64_t Left() const
-    {
-        const int64_t left = m_pFile->GetSize() - m_pFile->Tell();
-        return left > 0 ? left : 0;
-    }
-    // count items of size bytes fit in what is left (no product is formed).
-    bool Fits(int64_t count, int64_t size) const { return count >= 0 && (count == 0 || count <= Left() / size); }
-    bool Bytes(void* dst, int64_t count)
-    {
-        return count == 0 || (count > 0 && m_pFile->Read(dst, count) == count);
-    }
-    bool U32(uint32_t& v)
-    {
-        unsigned char b[4];
-        if (!Bytes(b, 4))
-            return false;
-        v = GetLe32(b);
-        return true;
-    }
-    bool I32(int32_t& v)
-    {
-        uint32_t u = 0;
-        const bool ok = U32(u);
-        v = int32_t(u);
-        return ok;
-    }
-    bool F32(float& v)
-    {
-        uint32_t u = 0;
-        const bool ok = U32(u);
-        memcpy(&v, &u, 4);
-        return ok;
-    }
-    bool U16s(uint16_t* dst, int64_t count)
-    {
-        std::vector<unsigned char> raw(size_t(count) * 2);
-        if (!Bytes(raw.data(), int64_t(raw.size())))
-            return false;
-        for (int64_t i = 0; i < count; ++i)
-            dst[i] = GetLe16(&raw[size_t(i) * 2]);
-        return true;
-    }
-    bool U32s(uint32_t* dst, int64_t count)
-    {
-        std::vector<unsigned char> raw(size_t(count) * 4);
-        if (!Bytes(raw.data(), int64_t(raw.size())))
-            return false;
-        for (int64_t i = 0; i < count; ++i)
-            dst[i] = GetLe32(&raw[size_t(i) * 4]);
-        return true;
-    }
-
-private:
-    cFile* m_pFile;
-};
 
 void Put16(std::string& out, uint32_t v)
 {
@@ -139,8 +78,9 @@ cTerrain::cTerrain()
       m_nBlocksZ(0), m_nBlockVerts(0), m_nLevels(0), m_nBlocks(0), m_bLodDirty(1), m_pDirMap(nullptr),
       m_bQueryPrepared(0), m_bQueryEmpty(0), m_nNodesPerBlock(0), m_nPvsDepth(-1), m_fFarBias(0.0f),
       m_vCamBoxMin(0.0f, 0.0f, 0.0f), m_vCamBoxMax(0.0f, 0.0f, 0.0f), m_Bound(), m_fInvBlockCells(0.0f),
-      m_nCacheNodes(0), m_nCacheSize(CACHE_SIZE), m_nDrawBlocks(0), m_Box()
+      m_NodeCache(CACHE_SIZE), m_nCacheNodes(0), m_nCacheSize(CACHE_SIZE), m_nDrawBlocks(0), m_Box()
 {
+    ResetLodHistory();
     MakeIndexTable();
 }
 
@@ -170,7 +110,7 @@ int cTerrain::Load(cFile* file, int flag, int unused)
     guard(cTerrain::Load);
     if (!file)
         return 0;
-    cChunkIn in(file);
+    cTerrainChunkIn in(file);
     int32_t blocksX = 0, blocksZ = 0, verts = 0, levels = 0, blocks = 0;
     tVect3 origin, cell;
     if (!(in.I32(blocksX) && in.I32(blocksZ) && in.I32(verts) && in.I32(levels) && in.F32(origin.x)
@@ -320,7 +260,7 @@ int cTerrain::LoadDirMap(cFile* file)
     m_pDirMap = nullptr;
     if (!file)
         return 0;
-    cChunkIn in(file);
+    cTerrainChunkIn in(file);
     auto* map = new tTerrainDirMap;
     uint32_t slots[2];
     if (!(in.F32(map->m_fCellX) && in.F32(map->m_fCellZ) && in.I32(map->m_nTilesX) && in.I32(map->m_nTilesZ)

@@ -7,14 +7,18 @@
 //  - Load and LoadDirMap check every count against the bytes of the chunk and
 //    every index against what it indexes, and answer 0 for what they refuse;
 //    a record's pointer slots, root index and shader index are run-time fields,
-//    saved as 0, 0 and -1, so that a loaded terrain saves to the bytes it read.
+//    saved as 0, 0 and -1, so that a loaded terrain saves to the bytes it read;
+//    a blended terrain's extra block (layers, slots, caustics, records) is kept
+//    as read and saved so.
 //  - AfterLoad builds the quadtree of every block: height codes, error codes,
 //    holes; SetPvsLevel and SetPvs keep the visibility bits the level hands over.
 //  - The height, normal, ray and segment queries work on the full-resolution
 //    grid; only the ray and segment queries respect holes.
-//  - Not yet drawn: Update, Flush, LoadShaders and RenderBlocks are stand-ins
-//    that do nothing, the box query is never prepared (RayHitInBox runs RayHit)
-//    and CollDataInBound adds nothing.
+//  - Each frame Update refines the mesh for the camera (restricted: neighbours
+//    share their edge vertices) and copies it into the node cache; Flush hands
+//    the frustum in grid units to the renderer, which walks the cache.
+//  - The box query is never prepared (RayHitInBox runs RayHit) and
+//    CollDataInBound adds nothing.
 
 #include <algorithm>
 #include <array>
@@ -24,11 +28,31 @@
 
 #include "engine/core/math/AABB.h"
 #include "engine/core/math/Vector.h"
+#include "engine/render/front/RenderRecords.h"
 
 class cFile;
 class cCollDatas;
 struct tRayHit;
-struct tTerrainPlane;
+
+// A drawn node of the frame's mesh: sixteen 16-bit words.
+struct tTerrainCacheNode
+{
+    uint16_t m_wCodes;        // min code in the low byte, max code in the high byte
+    uint16_t m_wFlags;        // the node's flags with 0x8000 (drawable); 0x4000: back faces tested
+    uint16_t m_awChild[4];    // cache index of child ci, 65535 for none
+    uint16_t m_wMask;         // bit 7 + k: pattern vertex k drawn; >> 8 the border configuration
+    uint16_t m_awHeight[9];   // stored heights of the drawn pattern vertices
+};
+static_assert(sizeof(tTerrainCacheNode) == 32, "a cache entry is sixteen words");
+
+// A culling plane in grid units (x and z per cell, y per height code); inside: n . p < m_fDist.
+struct tTerrainPlane
+{
+    tVect3 m_vNormal;
+    float m_fDist;
+    int32_t m_aNear[3];   // box component indices of the corner with the smallest n . p
+    int32_t m_aFar[3];
+};
 
 // A block record: 72 bytes in the level file.
 struct tTerrainBlock
@@ -106,6 +130,9 @@ public:
     static constexpr int MAX_LEVELS = 15;      // hole entries hold the level in 4 bits
     static constexpr int MAX_PVS_DEPTH = 14;   // 16 visibility offsets: levels 0 .. D + 1
     static constexpr int CACHE_SIZE = 4096;
+    // A renderer's batch; it is drawn early when a node might not fit.
+    static constexpr int BATCH_VERTICES = 4096;
+    static constexpr int BATCH_INDICES = 8192;
 
     cTerrain();
     virtual ~cTerrain();
@@ -130,9 +157,9 @@ public:
     // The kind's data after the hole lists; 1 when read.
     virtual int LoadExtra(cFile* file) { return 1; }
     virtual void SaveExtra(std::string& body) const {}
-    // Stand-ins until the renderers.
     virtual void LoadShaders() {}
     virtual void FreeShaders() {}
+    // Draws the frame's cache; the six planes in the camera's frustum order.
     virtual void RenderBlocks(const tTerrainPlane* planes) {}
 
     // Reads the terrain chunk (the file holds the chunk's body alone); 0, with the reason
@@ -189,11 +216,41 @@ public:
     // The camera leaf's box grown by 0.01, or without limit for null.
     void SetBound(const tAABB* box);
     void SetBound(const tAABB& box) { SetBound(&box); }
-    // Stand-ins until the level of detail: the camera update and the drawing.
-    void Update(const tVect3* position) {}
+    // The level of detail for the render front end's camera at the position.
+    void Update(const tVect3* position);
     void Update(const tVect3& position) { Update(&position); }
-    void Flush() {}
+    // Hands the camera's frustum in grid units to RenderBlocks when some block is drawn.
+    void Flush();
     void SetFarBias(float bias) { m_fFarBias = bias; }
+
+    // The level of detail: a full rebuild when the camera leaves its box or something forces
+    // one, otherwise refinement for a new view direction only; then the cache is rebuilt.
+    void UpdateLod(const tVect3& position, const tVect3& forward, float fovDegrees, float fogEnd);
+    void ComputeLodDistances();
+    // Bit 31 of levelAndFlag asks for the view-plane test.
+    void RefineNode(int block, uint32_t levelAndFlag, int x, int z, int64_t parentDist2);
+    // Vertex 0 centre, 1 top, 2 left, 3 right, 4 bottom midpoint.
+    void EnableVertex(int block, int level, int x, int z, int vertex);
+    void MarkParents(int block, int level, int x, int z);
+    void BuildCache();
+    // The entry's index, 65535 for none.
+    uint16_t BuildCacheNode(int block, int level, int x, int z);
+    // 1 when the cache grew by up to 2048 entries.
+    int ReallocNodes();
+    // The mesh's wireframe over the entry's subtree; the entry's flags & 0x81E0.
+    uint16_t DrawLodLines(int entry, int x0, int z0, int level, int x, int z, const tTerrainPlane* planes,
+                          uint32_t planeMask);
+    // Draws the wireframe of every drawn block when the draw flags ask for it (0x10).
+    void DrawAllLodLines(const tTerrainPlane* planes);
+    // The filter of the nodes the water pass draws.
+    uint32_t WaterPassFilter() const;
+    const tTerrainCacheNode* GetCache() const { return m_NodeCache.data(); }
+    // The process-wide view-direction history.
+    static int GetLodHistoryCount();
+    static const tVect3& GetLodHistory(int index);
+    static void ResetLodHistory();
+    // The camera box in grid units: min x, min height, min z, max x, max height, max z.
+    static const float* GetLodCamBox();
 
     // Flags every node reaching below (0x1000) or above (0x2000) the water height y.
     void MarkWaterLevel(float y);
@@ -245,8 +302,8 @@ public:
     std::vector<uint32_t> m_HoleLists;
     std::vector<uint8_t> m_HoleBits;
     std::vector<uint16_t> m_Heights;
-    std::array<float, 256> m_aLodDist2{};
-    std::array<float, 256> m_aLodDist2Far{};
+    std::array<int32_t, 256> m_aLodDist2{};
+    std::array<int32_t, 256> m_aLodDist2Far{};
     std::array<float, 256> m_aErrorSq{};
     struct tIndexRange
     {
@@ -268,11 +325,21 @@ public:
     tVect3 m_vCamBoxMax;
     tAABB m_Bound;
     float m_fInvBlockCells;
+    std::vector<tTerrainCacheNode> m_NodeCache;
     int32_t m_nCacheNodes;
     int32_t m_nCacheSize;
     uint32_t m_nDrawBlocks;
     std::vector<uint16_t> m_DrawBlocks;
     tAABB m_Box;
+
+protected:
+    // The node-drawing walk over a cache entry with a renderer's sink (TerrainWalk.h).
+    template <class Sink>
+    uint16_t WalkNode(Sink& sink, int entry, int x0, int z0, int level, int x, int z, const tTerrainPlane* planes,
+                      uint32_t planeMask, uint32_t filterMask);
+    // For each planes' bit: 0 when the box lies outside the plane; clears the bits of the
+    // planes it lies wholly inside when asked.
+    static bool CullBox(const float* box, const tTerrainPlane* planes, uint32_t& planeMask, bool clearInside);
 
 private:
     // The record of a slot, or null for an empty slot or one outside the grid.
@@ -317,9 +384,13 @@ void SetTerrainQuality(int level);
 // divided by; 1.0 at start, set by the game when a map is entered.
 extern float g_fBlendTerrainLod;
 
+// Chunk 40: a shader per block, named in its record; batches through the front end's DrawMesh.
 class cColormapTerrain : public cTerrain
 {
 public:
+    cColormapTerrain();
+    ~cColormapTerrain() override;
+
     int GetType() const override { return KIND_COLORMAP; }
     int GetNumShaders() const override { return m_nBlocks; }
     int GetBlockShader(int block) const override
@@ -327,11 +398,80 @@ public:
         return block >= 0 && block < m_nBlocks ? m_Blocks[size_t(block)].m_nShader : -1;
     }
     void ReloadShaders() override { LoadShaders(); }
+    // A block whose shader cannot be loaded takes "DefaultTerrainShader".
+    void LoadShaders() override;
+    void FreeShaders() override;
+    void RenderBlocks(const tTerrainPlane* planes) override;
+    void FlushMesh();
+    uint16_t RenderNode(int entry, int x0, int z0, int level, int x, int z, const tTerrainPlane* planes,
+                        uint32_t planeMask, uint32_t filterMask);
+
+    std::vector<tRenderVertexColor> m_pVerts;
+    std::vector<uint16_t> m_pIndices;
+    int32_t m_nIndexCount;
+    int32_t m_nVertCount;
+    int32_t m_nCurShader;
+    float m_mWorld[16];
 };
 
-// Its extra block comes with the blended renderer.
+// Chunk 41: up to eight blended layers, caustics, a colour map and fog through the
+// blended-terrain pipeline; the chunk carries an extra block of layer data.
 class cBlendTerrain : public cTerrain
 {
 public:
+    static constexpr int LAYER_RECORD_SIZE = 276;
+    static constexpr int EXTRA_RECORD_SIZE = 132;
+    static constexpr int MAX_LAYERS = 8;
+    static constexpr int NAME_SIZE = 128;
+
+    cBlendTerrain();
+    ~cBlendTerrain() override;
+
     int GetType() const override { return KIND_BLEND; }
+    // 0, with the reason, for a layer count outside 0..8, records past the chunk or an unterminated base name.
+    int LoadExtra(cFile* file) override;
+    void SaveExtra(std::string& body) const override;
+    void LoadShaders() override;
+    void FreeShaders() override;
+    void RenderBlocks(const tTerrainPlane* planes) override;
+    void FlushMesh();
+    uint16_t RenderNode(int entry, int x0, int z0, int level, int x, int z, const tTerrainPlane* planes,
+                        uint32_t planeMask, uint32_t filterMask);
+    // The shader name of the block at (row, column).
+    std::string BlockShaderName(int row, int column) const;
+
+    uint32_t m_dwExtra1;
+    int32_t m_nLayers;
+    std::vector<uint8_t> m_pLayers;            // m_nLayers records
+    char m_szExtraName1[NAME_SIZE];
+    char m_szShaderBase[NAME_SIZE];
+    int32_t m_nCausticSlot;
+    int32_t m_nColorMapSlot;
+    int32_t m_nFirstCausticLayer;
+    int32_t m_nCausticLayers;
+    int32_t m_nPlatform;
+    uint32_t m_dwExtra11;
+    uint32_t m_dwExtra12;
+    int32_t m_nExtraRecords;
+    uint32_t m_dwExtra14;
+    char m_szExtraName15[NAME_SIZE];
+    uint32_t m_dwCausticFlags;
+    uint32_t m_adwExtra17[3];
+    std::vector<uint8_t> m_pExtraRecords;      // m_nExtraRecords records
+
+    float* m_pLockedVerts;
+    uint16_t* m_pLockedIndices;
+    int32_t m_nIndexCount;
+    int32_t m_nVertCount;
+    uint32_t m_nCurLayerMask;
+    int32_t m_nCurShader;
+    int32_t m_nCurBlock;
+    float m_mWorld[16];
+
+private:
+    void Lock();
+    void Unlock();
 };
+
+// The console variable "drawCaustics": 1 at start, switched by the game.
+extern int32_t g_nDrawCaustics;

@@ -7,12 +7,9 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/terrain/Terrain.h"
+#include "engine/terrain/TerrainWalk.h"
 
 namespace {
-
-// Pattern positions in half sizes: 0 centre, 1..8 the border ring, 9 and 10 in the right and lower neighbours.
-constexpr int kPattern[11][2] = { { 1, 1 }, { 0, 0 }, { 1, 0 }, { 2, 0 }, { 2, 1 }, { 2, 2 },
-                                  { 1, 2 }, { 0, 2 }, { 0, 1 }, { 3, 1 }, { 1, 3 } };
 
 tVect3 Sub(const tVect3& a, const tVect3& b)
 {
@@ -107,7 +104,7 @@ void cTerrain::NodeErrors(int block, int level, int x, int z, float* errors) con
     tVect3 p[11];
     bool exists[11];
     for (int k = 0; k < 11; ++k) {
-        const int lx = x0 + kPattern[k][0] * h, lz = z0 + kPattern[k][1] * h;
+        const int lx = x0 + kTerrainPattern[k][0] * h, lz = z0 + kTerrainPattern[k][1] * h;
         exists[k] = lx < n && lz < n;
         if (exists[k])
             p[k] = tVect3(float(lx) * m_vCellSize.x, float(heights[lz * n + lx]) * m_vCellSize.y,

@@ -31,7 +31,7 @@ float g_fCamModelDist = 0.0f;
 float g_fCamModelMaxAlpha = 0.15f;
 float g_fCamModelMinAlpha = 0.05f;
 float g_fCamModelDeepFactor = 0.7f;
-int32_t g_nDrawCaustics = 1;
+// g_nDrawCaustics ("drawCaustics") is the terrain's own switch.
 float g_fStrike = 0.2f;
 float g_fBite = 0.4f;
 float g_fBiteHard = 0.6f;

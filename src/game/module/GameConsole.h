@@ -23,7 +23,7 @@ extern float g_fCamModelDist;      // "cam_model_*": the light rays below the su
 extern float g_fCamModelMaxAlpha;
 extern float g_fCamModelMinAlpha;
 extern float g_fCamModelDeepFactor;
-extern int32_t g_nDrawCaustics;    // "drawCaustics"
+extern int32_t g_nDrawCaustics;    // "drawCaustics": the blended terrain's, defined by the terrain
 extern float g_fStrike;            // "fstrike", "fbite", "fbitehard": the fish's attack and bite thresholds
 extern float g_fBite;
 extern float g_fBiteHard;

@@ -1,0 +1,7 @@
+#include "engine/render/pipeline/BlendTerrainLink.h"
+
+tBlendTerrainLink& BlendTerrainLink()
+{
+    static tBlendTerrainLink link;
+    return link;
+}

@@ -1,0 +1,180 @@
+#pragma once
+// The node pattern and the node-drawing walk the terrain's renderers share.
+// - A renderer's sink offers VertCount, IndexCount, Fit (draws the batch when a
+//   node might not fit: more than 4086 vertices or 8167 indices), Vertex (slot,
+//   grid x, height, grid z, block-local x, z), Index (slot, value) and
+//   Advance (vertices, indices).
+// - Frustum culling is for the frame; the back-face test and the pruning of
+//   children that draw nothing last as long as the cache.
+// Internal to the terrain.
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "engine/render/front/Render.h"
+#include "engine/terrain/Terrain.h"
+
+// Pattern positions in half sizes: 0 centre, 1..8 the border ring, 9 and 10 in the right and lower neighbours.
+inline constexpr int kTerrainPattern[11][2] = { { 1, 1 }, { 0, 0 }, { 1, 0 }, { 2, 0 }, { 2, 1 }, { 2, 2 },
+                                                { 1, 2 }, { 0, 2 }, { 0, 1 }, { 3, 1 }, { 1, 3 } };
+
+// Whether a node of the flags draws pattern vertex k: its enable bit, and a touching child not refined.
+inline bool TerrainVertexPresent(uint16_t flags, int k)
+{
+    static constexpr uint16_t kEnable[9] = { 0x0001, 0x0001, 0x0002, 0x0001, 0x0008, 0x0001, 0x0010, 0x0001, 0x0004 };
+    // Bit ci: child ci touches the vertex.
+    static constexpr uint8_t kTouching[9] = { 0xF, 0x1, 0x3, 0x2, 0xA, 0x8, 0xC, 0x4, 0x5 };
+    if (!(flags & kEnable[k]))
+        return false;
+    const unsigned refined = (flags >> 5) & 0xF;
+    return (kTouching[k] & ~refined) != 0;
+}
+
+// The world matrix of the renderers' batches: grid units to world units.
+void TerrainWorldMatrix(const cTerrain& terrain, float* world);
+// Releases the blocks' shaders and loads the named ones, "DefaultTerrainShader" where that fails.
+void LoadTerrainShaders(cTerrain& terrain, const std::function<std::string(const tTerrainBlock&)>& nameOf);
+void FreeTerrainShaders(cTerrain& terrain);
+
+// The counts and the early draw of a renderer's batch (its m_nVertCount, m_nIndexCount and
+// FlushMesh); the renderer's sink adds Vertex and Index.
+template <class Renderer>
+class cBatchSink
+{
+public:
+    explicit cBatchSink(Renderer& renderer) : m_R(renderer) {}
+    int VertCount() const { return m_R.m_nVertCount; }
+    int IndexCount() const { return m_R.m_nIndexCount; }
+    void Fit()
+    {
+        if (m_R.m_nVertCount > cTerrain::BATCH_VERTICES - 10 || m_R.m_nIndexCount > cTerrain::BATCH_INDICES - 25) {
+            m_R.FlushMesh();
+            if (g_pRender)
+                g_pRender->Flush();
+        }
+    }
+
+protected:
+    void Count(int vertices, int indices)
+    {
+        m_R.m_nVertCount += vertices;
+        m_R.m_nIndexCount += indices;
+    }
+    Renderer& m_R;
+};
+
+// A renderer's RenderBlocks: the front end flushed before and after, nothing more without a
+// drawn block; the textured ground (ground()) when the draw flags ask for it (bit 0), else the
+// world matrix the identity; the wireframe when they ask for it (bit 4).
+template <class Ground>
+void RenderTerrainFrame(cTerrain& t, const tTerrainPlane* planes, Ground ground)
+{
+    static constexpr float kIdentity[16] = { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 };
+    if (!g_pRender)
+        return;
+    g_pRender->Flush();
+    if (t.m_nDrawBlocks == 0)
+        return;
+    if (t.m_dwDrawFlags & 1)
+        ground();
+    else
+        g_pRender->SetWorld0(kIdentity);
+    t.DrawAllLodLines(planes);
+    g_pRender->Flush();
+}
+
+// Walks every drawn block's cache with the renderer's RenderNode and the water pass's filter;
+// before(index, block) sets up the renderer's batch for the block. The last batch is drawn.
+template <class Renderer, class Before>
+void WalkDrawBlocks(Renderer& r, const tTerrainPlane* planes, Before before)
+{
+    const uint32_t filter = r.WaterPassFilter();
+    const int L = r.m_nLevels;
+    for (uint32_t i = 0; i < r.m_nDrawBlocks; ++i) {
+        const int index = r.m_DrawBlocks[i];
+        const tTerrainBlock& b = r.m_Blocks[size_t(index)];
+        before(index, b);
+        r.RenderNode(b.m_wRoot, b.m_nX << L, b.m_nZ << L, 0, 0, 0, planes, 0x3F, filter);
+    }
+    r.FlushMesh();
+}
+
+template <class Sink>
+uint16_t cTerrain::WalkNode(Sink& sink, int entry, int x0, int z0, int v, int x, int z, const tTerrainPlane* planes,
+                            uint32_t planeMask, uint32_t filterMask)
+{
+    tTerrainCacheNode* e = &m_NodeCache[size_t(entry)];
+    if (!(e->m_wFlags & filterMask))
+        return 1;
+    const bool hasChildren = e->m_wFlags & (0xF * TNODE_CHILD0);
+    if (planeMask) {
+        const int s = (m_nBlockVerts - 1) >> v;
+        const float box[6] = { float(x0 + x * s), float(e->m_wCodes & 0xFF), float(z0 + z * s),
+                               float(x0 + x * s + s), float(e->m_wCodes >> 8), float(z0 + z * s + s) };
+        if (!CullBox(box, planes, planeMask, hasChildren))
+            return 1;
+    }
+    const uint16_t vertexMask = uint16_t(e->m_wMask >> 7);
+    if (vertexMask && (e->m_wFlags & 0x8000)) {
+        const tIndexRange& range = m_aIndexTable[size_t(e->m_wMask >> 8)];
+        sink.Fit();
+        const int base = sink.VertCount();
+        const int L = m_nLevels;
+        float p[9][3];
+        int count = 0;
+        for (int k = 0; k < 9; ++k) {
+            if (!((vertexMask >> k) & 1))
+                continue;
+            const int gx = x0 + (kTerrainPattern[k][0] << (L - v - 1)) + (x << (L - v));
+            const int gz = z0 + (kTerrainPattern[k][1] << (L - v - 1)) + (z << (L - v));
+            const int h = e->m_awHeight[k];
+            sink.Vertex(base + count, gx, h, gz, gx - x0, gz - z0);
+            p[count][0] = float(gx);
+            p[count][1] = float(h);
+            p[count][2] = float(gz);
+            ++count;
+        }
+        const uint16_t* tris = &m_IndexPool[range.m_nFirst];
+        if (!(e->m_wFlags & 0x4000)) {
+            e->m_wFlags = uint16_t((e->m_wFlags | 0x4000) & ~0x8000);
+            const float* cam = GetLodCamBox();
+            for (uint32_t t = 0; t < range.m_nTriangles; ++t) {
+                const float* a = p[tris[3 * t]];
+                const float* b = p[tris[3 * t + 1]];
+                const float* c = p[tris[3 * t + 2]];
+                const float u[3] = { a[0] - b[0], a[1] - b[1], a[2] - b[2] };
+                const float w[3] = { b[0] - c[0], b[1] - c[1], b[2] - c[2] };
+                const float m[3] = { u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0] };
+                float far = 0.0f;
+                for (int axis = 0; axis < 3; ++axis)
+                    far += m[axis] * cam[std::signbit(m[axis]) ? axis : axis + 3];
+                if (m[0] * a[0] + m[1] * a[1] + m[2] * a[2] < far) {
+                    e->m_wFlags |= 0x8000;
+                    break;
+                }
+            }
+        }
+        if (e->m_wFlags & 0x8000) {
+            const int first = sink.IndexCount();
+            const int indices = int(3 * range.m_nTriangles);
+            for (int i = 0; i < indices; ++i)
+                sink.Index(first + i, uint16_t(tris[i] + base));
+            sink.Advance(count, indices);
+        }
+    }
+    if (hasChildren)
+        for (int ci = 0; ci < 4; ++ci) {
+            const uint16_t child = m_NodeCache[size_t(entry)].m_awChild[ci];
+            if (child == 65535)
+                continue;
+            if (!WalkNode(sink, child, x0, z0, v + 1, 2 * x + (ci & 1), 2 * z + (ci >> 1), planes, planeMask,
+                          filterMask)) {
+                e = &m_NodeCache[size_t(entry)];
+                e->m_wFlags &= uint16_t(~(TNODE_CHILD0 << ci));
+                e->m_awChild[ci] = 65535;
+            }
+        }
+    return uint16_t(m_NodeCache[size_t(entry)].m_wFlags & 0x81E0);
+}

@@ -1,0 +1,133 @@
+// The colour-mapped terrain draws block by block under each block's shader,
+// batching blocks that share one, and its wireframe when the level asks.
+
+#include <gtest/gtest.h>
+
+#include "engine/terrain/Terrain.h"
+#include "support/MeshRender.h"
+#include "support/ShaderWorld.h"
+#include "support/TerrainFixture.h"
+
+namespace {
+
+void OpenPlanes(tTerrainPlane* planes)
+{
+    for (int i = 0; i < 6; ++i)
+        planes[i] = { tVect3(0.0f, 0.0f, 0.0f), 1.0f, { 0, 1, 2 }, { 3, 4, 5 } };
+}
+
+class ColormapTerrain : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_World.Run("function DefaultTerrainShader() BeginShader() BufferType(SHADER_TMESH) EndShader() end\n"
+                                "function Rock() BeginShader() BufferType(SHADER_TMESH) EndShader() end"));
+        m_World.Shaders().UpdateShaderNameList("function DefaultTerrainShader() function Rock()");
+        // Three blocks in a row: two that name no shader, then "Rock".
+        tools::tTerrainPlan plan = tools::TerrainOf(3, 1, 2, [](int gx, int gz) { return uint16_t(1000 + 10 * gx + gz); });
+        plan.blocks[0].shader = "NoSuchShader";
+        plan.blocks[2].shader = "Rock";
+        plan.origin[0] = 5.0f;
+        plan.cell[0] = plan.cell[2] = 2.0f;
+        plan.cell[1] = 0.01f;
+        m_pTerrain = test::FinishedTerrain(plan);
+        ASSERT_NE(m_pTerrain, nullptr);
+        m_pTerrain->LoadShaders();
+        m_pTerrain->UpdateLod(tVect3(6.0f, 30.0f, 4.0f), tVect3(0.0f, -1.0f, 0.0f), 90.0f, 200.0f);
+        ASSERT_EQ(m_pTerrain->m_nDrawBlocks, 3u);
+    }
+
+    test::cShaderWorld m_World;
+    test::cMeshRender m_Render;
+    test::cRenderScope m_Scope{ &m_Render };
+    std::unique_ptr<cTerrain> m_pTerrain;
+};
+
+TEST_F(ColormapTerrain, BlocksSharingAShaderShareOneBatch)
+{
+    const int fallback = m_World.Shaders().GetShaderIndex("DefaultTerrainShader");
+    const int rock = m_World.Shaders().GetShaderIndex("Rock");
+    ASSERT_NE(fallback, -1);
+    ASSERT_NE(rock, -1);
+    EXPECT_EQ(m_pTerrain->GetBlockShader(0), fallback);
+    EXPECT_EQ(m_pTerrain->GetBlockShader(1), fallback);
+    m_pTerrain->m_dwDrawFlags = 1;
+    tTerrainPlane planes[6];
+    OpenPlanes(planes);
+    m_pTerrain->RenderBlocks(planes);
+    ASSERT_EQ(m_Render.m_Meshes.size(), 2u);
+    EXPECT_EQ(m_Render.m_Meshes[0].m_nShader, fallback);
+    EXPECT_EQ(m_Render.m_Meshes[1].m_nShader, rock);
+    // The first batch holds both blocks: grid x from 0 to 8, u across each block.
+    float lo = 1e9f, hi = -1e9f;
+    for (const tRenderVertexColor& v : m_Render.m_Meshes[0].m_Verts) {
+        lo = std::min(lo, v.m_afPos[0]);
+        hi = std::max(hi, v.m_afPos[0]);
+        EXPECT_GE(v.m_afUV[0], 0.0f);
+        EXPECT_LE(v.m_afUV[0], 1.0f);
+        EXPECT_EQ(v.m_dwColour, 0xFFFFFFFFu);
+    }
+    EXPECT_EQ(lo, 0.0f);
+    EXPECT_EQ(hi, 8.0f);
+    const float* world = m_Render.m_Meshes[0].m_mWorld;
+    EXPECT_EQ(world[0], 2.0f);
+    EXPECT_EQ(world[5], 0.01f);
+    EXPECT_EQ(world[12], 5.0f);
+}
+
+TEST_F(ColormapTerrain, DrawFlagsChooseTheTexturedGroundAndTheWireframe)
+{
+    const struct
+    {
+        uint32_t flags;
+        bool meshes, lines;
+    } cases[] = { { 0x00, false, false }, { 0x01, true, false }, { 0x10, false, true }, { 0x11, true, true } };
+    tTerrainPlane planes[6];
+    OpenPlanes(planes);
+    for (const auto& c : cases) {
+        m_Render.m_Meshes.clear();
+        m_Render.m_Batches.clear();
+        m_pTerrain->m_dwDrawFlags = c.flags;
+        m_pTerrain->RenderBlocks(planes);
+        EXPECT_EQ(!m_Render.m_Meshes.empty(), c.meshes) << c.flags;
+        EXPECT_EQ(!m_Render.m_Batches.empty(), c.lines) << c.flags;
+        EXPECT_EQ(m_Render.GetQueuedVertexCount(), 0) << c.flags << ": the queue is flushed";
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ColormapTerrain, WaterPassesDrawTheNodesBelowOrAboveTheWater)
+{
+    tTerrainPlane planes[6];
+    OpenPlanes(planes);
+    m_pTerrain->m_dwDrawFlags = 1;
+    // Heights rise along x from 1000 to 1120 steps: the water at 1060.
+    m_pTerrain->MarkWaterLevel(m_pTerrain->m_vOrigin.y + 1060.0f * m_pTerrain->m_vCellSize.y);
+    // The cache takes the nodes' water flags when it is built.
+    m_pTerrain->m_bLodDirty = 1;
+    m_pTerrain->UpdateLod(tVect3(6.0f, 30.0f, 4.0f), tVect3(0.0f, -1.0f, 0.0f), 90.0f, 200.0f);
+    const struct
+    {
+        int pass;
+        bool lowest, highest;   // the first and the last grid column drawn
+    } cases[] = { { 0, true, true }, { 1, true, false }, { 2, false, true } };
+    for (const auto& c : cases) {
+        m_pTerrain->m_nWaterPass = c.pass;
+        m_Render.m_Meshes.clear();
+        m_pTerrain->RenderBlocks(planes);
+        bool lowest = false, highest = false;
+        for (const auto& mesh : m_Render.m_Meshes)
+            for (uint16_t i : mesh.m_Indices) {
+                lowest |= mesh.m_Verts[i].m_afPos[0] == 0.0f;
+                highest |= mesh.m_Verts[i].m_afPos[0] == 12.0f;
+            }
+        EXPECT_EQ(lowest, c.lowest) << "pass " << c.pass;
+        EXPECT_EQ(highest, c.highest) << "pass " << c.pass;
+    }
+}
+
+} // namespace

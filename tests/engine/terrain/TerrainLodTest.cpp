@@ -1,0 +1,174 @@
+// The level of detail: the mesh the camera gets has no cracks, the update does
+// nothing it need not, and the node cache grows when the mesh needs it.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "engine/core/debug/DebugSystem.h"
+#include "engine/terrain/Terrain.h"
+#include "support/LogCapture.h"
+#include "support/MeshRender.h"
+#include "support/TerrainFixture.h"
+
+namespace {
+
+using test::cMeshRender;
+
+// Planes nothing lies outside of.
+void OpenPlanes(tTerrainPlane* planes)
+{
+    for (int i = 0; i < 6; ++i)
+        planes[i] = { tVect3(0.0f, 0.0f, 0.0f), 1.0f, { 0, 1, 2 }, { 3, 4, 5 } };
+}
+
+// 3 x 3 blocks of 16 x 16 cells of 4 units, hills and ripples.
+tools::tTerrainPlan Bumpy(int blocks = 3, int levels = 4)
+{
+    tools::tTerrainPlan plan = tools::TerrainOf(blocks, blocks, levels, [](int gx, int gz) {
+        const double h = 20000.0 + 9000.0 * std::sin(gx * 0.21) * std::cos(gz * 0.17) + 3000.0 * std::sin(gx * 1.3 + gz);
+        return uint16_t(int(h) & ~1);
+    });
+    plan.cell[0] = plan.cell[2] = 4.0f;
+    plan.cell[1] = 0.002f;
+    return plan;
+}
+
+std::vector<uint16_t> Flags(const cTerrain& t)
+{
+    std::vector<uint16_t> flags;
+    for (const tTerrainNode& node : t.m_Nodes)
+        flags.push_back(node.m_wFlags);
+    return flags;
+}
+
+TEST(TerrainLod, NoDrawnVertexLiesInsideAnotherTrianglesEdge)
+{
+    cMeshRender render;
+    test::cRenderScope scope(&render);
+    std::unique_ptr<cTerrain> terrain = test::FinishedTerrain(Bumpy());
+    ASSERT_NE(terrain, nullptr);
+    auto& t = static_cast<cColormapTerrain&>(*terrain);
+    t.m_dwDrawFlags = 1;
+    tTerrainPlane planes[6];
+    OpenPlanes(planes);
+    std::mt19937 random(94);
+    std::uniform_real_distribution<float> across(-20.0f, 212.0f), up(45.0f, 120.0f), turn(-1.0f, 1.0f);
+    size_t triangles = 0;
+    for (int pose = 0; pose < 200; ++pose) {
+        const tVect3 at(across(random), up(random), across(random));
+        tVect3 forward(turn(random), -1.0f, turn(random));
+        const float length = std::sqrt(forward.x * forward.x + forward.y * forward.y + forward.z * forward.z);
+        forward = tVect3(forward.x / length, forward.y / length, forward.z / length);
+        t.m_bLodDirty = 1;
+        t.UpdateLod(at, forward, 90.0f, 150.0f);
+        render.m_Meshes.clear();
+        t.RenderBlocks(planes);
+        // One flag a grid vertex: 49 x 49.
+        constexpr int kSide = 3 * 16 + 1;
+        std::vector<char> drawn(kSide * kSide, 0);
+        for (const auto& mesh : render.m_Meshes)
+            for (uint16_t i : mesh.m_Indices)
+                drawn[size_t(int(mesh.m_Verts[i].m_afPos[2]) * kSide + int(mesh.m_Verts[i].m_afPos[0]))] = 1;
+        for (const auto& mesh : render.m_Meshes)
+            for (size_t k = 0; k + 2 < mesh.m_Indices.size(); k += 3) {
+                ++triangles;
+                for (int e = 0; e < 3; ++e) {
+                    const tRenderVertexColor& a = mesh.m_Verts[mesh.m_Indices[k + size_t(e)]];
+                    const tRenderVertexColor& b = mesh.m_Verts[mesh.m_Indices[k + size_t((e + 1) % 3)]];
+                    const int ax = int(a.m_afPos[0]), az = int(a.m_afPos[2]);
+                    const int dx = int(b.m_afPos[0]) - ax, dz = int(b.m_afPos[2]) - az;
+                    const int steps = std::max(std::abs(dx), std::abs(dz));
+                    for (int s = 1; s < steps; ++s)
+                        ASSERT_EQ(drawn[size_t((az + dz * s / steps) * kSide + ax + dx * s / steps)], 0)
+                            << "pose " << pose << ": a vertex inside the edge from (" << ax << ", " << az << ")";
+                }
+            }
+    }
+    EXPECT_GT(triangles, 200u * 9u) << "the poses drew a mesh";
+}
+
+TEST(TerrainLod, UpdatesOnlyWhatTheCameraNeeds)
+{
+    std::unique_ptr<cTerrain> t = test::FinishedTerrain(Bumpy());
+    ASSERT_NE(t, nullptr);
+    const tVect3 down(0.0f, -1.0f, 0.0f);
+    t->UpdateLod(tVect3(96.0f, 60.0f, 96.0f), down, 90.0f, 150.0f);
+    const std::vector<uint16_t> flags = Flags(*t);
+    const int cached = t->m_nCacheNodes;
+    ASSERT_GT(cached, 9);
+    EXPECT_EQ(cTerrain::GetLodHistoryCount(), 1);
+
+    // Under 10 units and a turn of 30 degrees (under 90 - 90 / 2): nothing at all.
+    const float c = std::cos(0.5236f), s = std::sin(0.5236f);
+    t->UpdateLod(tVect3(105.0f, 51.0f, 87.0f), tVect3(s, -c, 0.0f), 90.0f, 150.0f);
+    EXPECT_EQ(Flags(*t), flags);
+    EXPECT_EQ(cTerrain::GetLodHistoryCount(), 1);
+
+    // Frozen: a move across the map changes no flag.
+    t->m_bLodFrozen = 1;
+    t->UpdateLod(tVect3(10.0f, 100.0f, 180.0f), tVect3(1.0f, 0.0f, 0.0f), 90.0f, 150.0f);
+    EXPECT_EQ(Flags(*t), flags);
+    EXPECT_EQ(t->m_nCacheNodes, cached);
+    t->m_bLodFrozen = 0;
+
+    // Leaving the box rebuilds.
+    t->UpdateLod(tVect3(10.0f, 100.0f, 180.0f), down, 90.0f, 150.0f);
+    EXPECT_NE(Flags(*t), flags);
+}
+
+TEST(TerrainLod, TheSeventeenthDirectionTakesEntryZero)
+{
+    std::unique_ptr<cTerrain> t = test::FinishedTerrain(Bumpy());
+    ASSERT_NE(t, nullptr);
+    // A field of view of 170 degrees: a turn of more than 5 degrees is a new direction.
+    auto direction = [](int i) {
+        const float a = 0.2f * float(i);
+        return tVect3(std::cos(a) * 0.6f, -0.8f, std::sin(a) * 0.6f);
+    };
+    const tVect3 at(96.0f, 60.0f, 96.0f);
+    for (int i = 0; i < 16; ++i) {
+        t->UpdateLod(at, direction(i), 170.0f, 150.0f);
+        EXPECT_EQ(cTerrain::GetLodHistoryCount(), (i + 1) % 16) << i;
+    }
+    t->UpdateLod(at, direction(16), 170.0f, 150.0f);
+    EXPECT_EQ(cTerrain::GetLodHistoryCount(), 1);
+    EXPECT_FLOAT_EQ(cTerrain::GetLodHistory(0).x, direction(16).x);
+    EXPECT_FLOAT_EQ(cTerrain::GetLodHistory(1).x, direction(1).x);
+}
+
+TEST(TerrainLod, TheCacheGrowsForAFineMesh)
+{
+    cDebugSystem::AddChannel(CH_BSP, "BSP");
+    test::cLogCapture log;
+    const float factor = cTerrain::GetLodFactor();
+    cTerrain::SetLodFactor(1e-6f);
+    std::unique_ptr<cTerrain> t = test::FinishedTerrain(Bumpy(4, 5));
+    ASSERT_NE(t, nullptr);
+    cTerrain::SetLodFactor(1e-6f);
+    t->UpdateLod(tVect3(320.0f, 60.0f, 320.0f), tVect3(0.0f, -1.0f, 0.0f), 90.0f, 2000.0f);
+    cTerrain::SetLodFactor(factor);
+    EXPECT_GT(t->m_nCacheNodes, 4096);
+    EXPECT_TRUE(log.Has("Nodes cache grow to 6144!\n")) << log.Get();
+    EXPECT_EQ(t->m_nDrawBlocks, 16u);
+}
+
+TEST(TerrainLod, AHoleIsNeverCachedButItsParentsAreRefined)
+{
+    tools::tTerrainPlan plan = Bumpy(1, 4);
+    plan.blocks[0].holes.push_back(tools::TerrainHole(2, 1, 1));
+    std::unique_ptr<cTerrain> t = test::FinishedTerrain(plan);
+    ASSERT_NE(t, nullptr);
+    // Far away and coarse: only what the hole forces is refined.
+    t->UpdateLod(tVect3(-500.0f, 400.0f, -500.0f), tVect3(0.0f, -1.0f, 0.0f), 90.0f, 2000.0f);
+    EXPECT_TRUE(t->Node(0, 1, 0, 0).m_wFlags & (TNODE_CHILD0 << 3)) << "the hole's parent is refined";
+    EXPECT_TRUE(t->Node(0, 0, 0, 0).m_wFlags & TNODE_CHILD0) << "and its grandparent";
+    for (int e = 0; e < t->m_nCacheNodes; ++e)
+        EXPECT_FALSE(t->GetCache()[e].m_wFlags & TNODE_HOLE) << e;
+    const tTerrainCacheNode& parent = t->GetCache()[t->GetCache()[t->m_Blocks[0].m_wRoot].m_awChild[0]];
+    EXPECT_EQ(parent.m_awChild[3], 65535) << "the hole has no entry";
+}
+
+} // namespace
