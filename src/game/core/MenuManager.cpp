@@ -22,6 +22,22 @@
 
 cMenuManager* g_pMenuManager = nullptr;
 
+void cMenuManager::Init()
+{
+    m_pBatch = std::make_unique<cMenuBatch>();
+}
+
+void cMenuManager::SystemRestartInit()
+{
+    m_pBatch = std::make_unique<cMenuBatch>();
+}
+
+void cMenuManager::Release()
+{
+    m_pBatch.reset();
+    FreeChuncks();
+}
+
 void cMenuManager::RegisterFont(cFontMod* font)
 {
     if (font)

@@ -14,10 +14,13 @@
 // container of the menu system lands.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/save/SaveChuncks.h"
 #include "game/core/BaseManager.h"
+#include "game/core/MenuBatch.h"
 
 class cByteStream;
 class cFontMod;
@@ -43,6 +46,23 @@ enum eSaveCode : int
 class cMenuManager : public cBaseManager
 {
 public:
+    // Init and SystemRestartInit make the batch runner; Release (and deletion) free it and the save chunks.
+    void Init() override;
+    void SystemRestartInit() override;
+    void Release() override;
+    cMenuBatch* GetBatch() const { return m_pBatch.get(); }
+
+    // The save container: the profile stores its chunks, the slots move the serialised bytes.
+    void SaveChunck(cByteStream& source, uint8_t id, uint8_t version) { m_Chuncks.SaveChunck(source, id, version); }
+    void SaveChuncks(cByteStream& destination) const { m_Chuncks.SaveChuncks(destination); }
+    void LoadChuncks(cByteStream& source) { m_Chuncks.LoadChuncks(source); }
+    int GetChunck(uint8_t id) const { return m_Chuncks.GetChunck(id); }
+    cByteStream* GetChunckStream(uint8_t id) const { return m_Chuncks.GetChunckStream(id); }
+    cByteStream* GetChunckStream(uint8_t id, uint8_t version) const { return m_Chuncks.GetChunckStream(id, version); }
+    bool VerifyChunck(uint8_t id, uint8_t version) const { return m_Chuncks.VerifyChunck(id, version); }
+    static void DumpBlank(cByteStream& destination, int used) { cSaveChuncks::DumpBlank(destination, used); }
+    void FreeChuncks() { m_Chuncks.FreeChuncks(); }
+
     // Adds the font to the table; the manager does not own it.
     void RegisterFont(cFontMod* font);
     // The font of that entry, or null.
@@ -178,6 +198,8 @@ private:
     void Route(const char* command, bool update, bool atOnce);
 
     std::vector<cFontMod*> m_Fonts;
+    cSaveChuncks m_Chuncks;
+    std::unique_ptr<cMenuBatch> m_pBatch;
     std::string m_MainScript;
     std::vector<std::string> m_Pages;
     bool m_bGameMenu = false;
