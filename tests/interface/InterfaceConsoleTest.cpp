@@ -23,6 +23,7 @@
 #include "interface/fx/PostEffects.h"
 #include "interface/menu/MenuManager.h"
 #include "interface/menu/SceneManager.h"
+#include "support/MenuPages.h"
 #include "support/LogCapture.h"
 #include "game/core/GameSettings.h"
 
@@ -271,7 +272,9 @@ TEST_F(InterfaceConsole, TogglesBackupsAndTheMenuWrappers)
     EXPECT_EQ(g_pFFManager->m_LastFunction, "fishmove");
 
     EXPECT_EQ(g_pConsole->RealExec("SendMessage page 1 2"), 1);
-    g_pMenuManager->PushMenu("options");
+    test::cTestMenuHost host;
+    host.SetScript("scripts/test.lua", "options");
+    g_pMenuManager->InstallMenu("scripts/test.lua");
     for (const char* line : { "SendMessage page 1 2", "SendMessageText page 3 hello", "scr go", "local back",
                               "SetSaveSlot 4", "FindMenu" })
         EXPECT_EQ(g_pConsole->RealExec(line), 1) << line;

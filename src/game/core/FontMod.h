@@ -68,8 +68,8 @@ public:
     const char* GetFileName() const { return m_FileName.c_str(); }
 
     // One glyph, its cell's top edge at y.
-    void Char(float x, float y, char c) const;
-    void Print(float x, float y, const char* text) const;
+    virtual void Char(float x, float y, char c) const;
+    virtual void Print(float x, float y, const char* text) const;
     void Printf(float x, float y, const char* format, ...) const __attribute__((format(printf, 4, 5)));
     // Anchored at a world position: one texel spans 0.01 * the 3D size in world units there.
     void Print3D(tVect3 position, const char* text);

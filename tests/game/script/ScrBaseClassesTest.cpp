@@ -15,6 +15,7 @@
 #include "game/profile/ProfileManager.h"
 #include "game/script/ScrBaseGameClass.h"
 #include "game/script/ScrBaseMenuClass.h"
+#include "support/MenuPages.h"
 #include "support/Raises.h"
 #include "support/script/ProbeClass.h"
 #include "support/script/ScriptFixture.h"
@@ -350,6 +351,10 @@ TEST_F(ScrBaseClasses, FadesMusicDialogsAndTheTopPage)
 {
     cScrBaseMenuClass menu;
     EXPECT_EQ(menu.GetTopMenu(), nullptr);
+    test::cTestMenuHost host;
+    host.SetScript("scripts/test.lua", "main*,options");
+    m_Menus.InstallMenu("scripts/test.lua");
+    EXPECT_STREQ(menu.GetTopMenu(), "main");
     m_Menus.PushMenu("options");
     EXPECT_STREQ(menu.GetTopMenu(), "options");
     menu.FadeOut("black.tga");
