@@ -57,6 +57,12 @@ bool HoldsIcon(const char* line)
     return false;
 }
 
+// A text longer than the buffer is cut at its end.
+void FormatText(char (&text)[cFontMod::kFormatSize], const char* format, va_list args)
+{
+    std::vsnprintf(text, sizeof(text), format, args);
+}
+
 bool IsBreak(char c)
 {
     return c == ' ' || c == ',' || c == ';' || c == '.' || c == '!' || c == '\t' || c == '\n';
@@ -218,7 +224,7 @@ void cFontMod::Printf(float x, float y, const char* format, ...) const
     char text[kFormatSize];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof(text), format, args);
+    FormatText(text, format, args);
     va_end(args);
     Print(x, y, text);
 }
@@ -253,7 +259,7 @@ void cFontMod::Printf3D(tVect3 position, const char* format, ...)
         char text[kFormatSize];
         va_list args;
         va_start(args, format);
-        std::vsnprintf(text, sizeof(text), format, args);
+        FormatText(text, format, args);
         va_end(args);
         Print3D(position, text);
     } catch (...) {

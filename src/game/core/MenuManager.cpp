@@ -42,6 +42,26 @@ bool SameName(const char* a, const char* b)
     return a && b && strcasecmp(a, b) == 0;
 }
 
+// The index of the record whose file name matches without regard to case; -1 when none.
+template <typename T>
+int IndexOfFile(const std::vector<T>& records, const char* file)
+{
+    for (size_t i = 0; i < records.size(); ++i)
+        if (SameName(records[i].m_File.c_str(), file))
+            return int(i);
+    return -1;
+}
+
+// True when an entry of the table holds the id.
+template <typename T>
+bool HoldsId(const T* entries, int count, int32_t id)
+{
+    for (int i = 0; i < count; ++i)
+        if (entries[i].m_nId == id)
+            return true;
+    return false;
+}
+
 bool GameMapLoaded()
 {
     const char* map = GetMapName();
@@ -123,11 +143,8 @@ void cMenuManager::LeaveGame()
 void cMenuManager::RegisterFont(int id, const char* file)
 {
     guard(cMenuManager::RegisterFont);
-    if (m_byFonts >= kMaxFonts)
+    if (m_byFonts >= kMaxFonts || HoldsId(m_aFonts, m_byFonts, id))
         return;
-    for (int i = 0; i < m_byFonts; ++i)
-        if (m_aFonts[i].m_nId == id)
-            return;
     tMenuFont& entry = m_aFonts[m_byFonts++];
     entry.m_nId = id;
     entry.m_pFont = new cFontMod;
@@ -161,11 +178,8 @@ void cMenuManager::ClearFonts()
 void cMenuManager::RegisterSound(int id, const char* name)
 {
     guard(cMenuManager::RegisterSound);
-    if (m_bySounds >= kMaxSounds)
+    if (m_bySounds >= kMaxSounds || HoldsId(m_aSounds, m_bySounds, id))
         return;
-    for (int i = 0; i < m_bySounds; ++i)
-        if (m_aSounds[i].m_nId == id)
-            return;
     m_aSounds[m_bySounds++] = { id, LoadSound(name) };
     unguard;
 }
@@ -219,10 +233,7 @@ const std::vector<std::unique_ptr<cMenuPageBase>>* cMenuManager::GetList() const
 
 int cMenuManager::FindPrecachedMenu(const char* file) const
 {
-    for (size_t i = 0; i < m_Precached.size(); ++i)
-        if (SameName(m_Precached[i].m_File.c_str(), file))
-            return int(i);
-    return -1;
+    return IndexOfFile(m_Precached, file);
 }
 
 void cMenuManager::PrecacheMenu(const char* file)
@@ -476,10 +487,7 @@ void cMenuManager::UpdateMenuPage()
 
 int cMenuManager::IsFilePrecached(const char* file) const
 {
-    for (size_t i = 0; i < m_TextFiles.size(); ++i)
-        if (SameName(m_TextFiles[i].m_File.c_str(), file))
-            return int(i);
-    return -1;
+    return IndexOfFile(m_TextFiles, file);
 }
 
 void cMenuManager::PrecacheTextFile(const char* file)
