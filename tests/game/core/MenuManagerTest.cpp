@@ -9,8 +9,29 @@
 #include "engine/core/io/FileManager.h"
 #include "support/Files.h"
 #include "support/MenuPages.h"
+#include "support/RecordingSound.h"
 
 namespace {
+
+// Hands out prototype 10, 11, ... by load, and records the prototypes played and released.
+class cMenuSounds : public test::cRecordingSndManager
+{
+public:
+    int LoadSound(const char* name) override
+    {
+        m_Loaded.push_back(name);
+        return 9 + int(m_Loaded.size());
+    }
+    void ReleaseSound(int proto) override { m_Released.push_back(proto); }
+    int NewSource(int proto) override
+    {
+        m_Played.push_back(proto);
+        return -1;
+    }
+    std::vector<std::string> m_Loaded;
+    std::vector<int> m_Played;
+    std::vector<int> m_Released;
+};
 
 using tLines = std::vector<std::string>;
 
@@ -176,4 +197,28 @@ TEST_F(MenuManager, TheBatchRunnerAndTheChunksLiveFromInitToRelease)
     m_Menus.Release();
     EXPECT_EQ(m_Menus.GetBatch(), nullptr);
     EXPECT_EQ(m_Menus.GetChunck(4), -1);
+}
+
+TEST_F(MenuManager, SoundsRegisterOnceAndAPendingErrorPlaysSoundThreeOnce)
+{
+    cMenuSounds sounds;
+    cSndManagerBase* previous = g_pSndManager;
+    g_pSndManager = &sounds;
+    const struct { int id; const char* name; } registrations[] = {
+        { 0, "push" }, { 3, "error" }, { 0, "again" }, { 1, "scroll" }, { 2, "focus" }, { 4, "back" }, { 5, "sixth" },
+    };
+    for (const auto& r : registrations)
+        m_Menus.RegisterSound(r.id, r.name);
+    EXPECT_EQ(sounds.m_Loaded, (tLines{ "push", "error", "scroll", "focus", "back" }));
+    EXPECT_EQ(m_Menus.GetSoundCount(), 5);
+    m_Menus.PlaySound(0);
+    m_Menus.SetPendingErrorSound();
+    m_Menus.PlaySound(4);
+    m_Menus.PlaySound(4);
+    m_Menus.PlaySound(9);
+    EXPECT_EQ(sounds.m_Played, (std::vector<int>{ 10, 11, 14 }));
+    m_Menus.ClearSounds();
+    EXPECT_EQ(sounds.m_Released, (std::vector<int>{ 10, 11, 12, 13, 14 }));
+    EXPECT_EQ(m_Menus.GetSoundCount(), 0);
+    g_pSndManager = previous;
 }

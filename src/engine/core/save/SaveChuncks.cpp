@@ -13,7 +13,6 @@ namespace {
 constexpr int kListCapacity = 8;
 constexpr int kListGrow = 8;
 constexpr int kBodyGrow = 8192;
-constexpr int kHeaderBytes = 8;
 
 uint16_t CrcOf(cByteStream& stream, uint32_t size)
 {
