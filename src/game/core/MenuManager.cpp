@@ -758,10 +758,18 @@ bool cMenuManager::SaveGame()
 {
     guard(cMenuManager::SaveGame);
     m_nSaveStatus = SAVE_CODE_SAVING;
-    cByteStream stream(kSaveStreamSize, kSaveStreamSize);
+    cByteStream work(kSaveStreamSize);
     if (g_pProfileManager)
-        g_pProfileManager->DumpGame(stream);
-    m_nSaveStatus = SavePC(m_nSaveSlot, stream);
+        g_pProfileManager->DumpGame(work);
+    SaveChunck(work, kProfileChunk, kProfileChunkVersion);
+    const int used = work.GetSize();
+    work.Empty();
+    DumpBlank(work, used);
+    SaveChunck(work, kBlankChunk, kBlankChunkVersion);
+    cByteStream file(kSaveStreamSize);
+    SaveChuncks(file);
+    FreeChuncks();
+    m_nSaveStatus = SavePC(m_nSaveSlot, file);
     MarkSavedProfilesStale();
     return m_nSaveStatus == SAVE_CODE_SAVED;
     unguard;
@@ -775,7 +783,11 @@ bool cMenuManager::LoadGame()
     m_nSaveStatus = LoadPC(m_nSaveSlot, stream);
     if (m_nSaveStatus != SAVE_CODE_LOADED)
         return false;
-    if (g_pProfileManager && !g_pProfileManager->LoadGame(stream)) {
+    LoadChuncks(stream);
+    cByteStream* body = VerifyChunck(kProfileChunk, kProfileChunkVersion) ? GetChunckStream(kProfileChunk) : nullptr;
+    const bool loaded = body && (!g_pProfileManager || g_pProfileManager->LoadGame(*body));
+    FreeChuncks();
+    if (!loaded) {
         m_nSaveStatus = SAVE_CODE_LOAD_EMPTY;
         return false;
     }

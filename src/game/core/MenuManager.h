@@ -13,8 +13,7 @@
 //   precached for scrolling texts; the save chunk container; the batch runner.
 // Stand-ins until their parts land: the menu script object's events allow every
 // open, close and cancel and do nothing on start and focus; the save slots,
-// fades, music and dialogs keep the simple forms below. A slot file holds the
-// profile's save body alone.
+// fades, music and dialogs keep the simple forms below.
 
 #include <cstdint>
 #include <memory>
@@ -61,6 +60,13 @@ public:
     void SystemRestartInit() override;
     void Release() override;
     cMenuBatch* GetBatch() const { return m_pBatch.get(); }
+
+    // A slot file is a save container: the profile's save body as one chunk (a stand-in until
+    // the profile writes its parts as chunks of their own), then the blank chunk.
+    static constexpr uint8_t kProfileChunk = 0;
+    static constexpr uint8_t kProfileChunkVersion = 1;
+    static constexpr uint8_t kBlankChunk = 100;
+    static constexpr uint8_t kBlankChunkVersion = 1;
 
     // The save container: the profile stores its chunks, the slots move the serialised bytes.
     void SaveChunck(cByteStream& source, uint8_t id, uint8_t version) { m_Chuncks.SaveChunck(source, id, version); }
