@@ -222,3 +222,19 @@ TEST_F(MenuManager, SoundsRegisterOnceAndAPendingErrorPlaysSoundThreeOnce)
     EXPECT_EQ(m_Menus.GetSoundCount(), 0);
     g_pSndManager = previous;
 }
+
+TEST_F(MenuManager, AnAttachedScriptAddsItsPagesToTheCurrentMenu)
+{
+    m_Host.SetScript("more.lua", "LoadMenu1,extra");
+    m_Menus.AttachScriptMenu("more.lua"); // no current menu: precached on its own
+    EXPECT_EQ(m_Menus.GetPrecachedMenuCount(), 1);
+    EXPECT_EQ(m_Menus.GetCurrentMenu(), -1);
+    m_Menus.ClearPrecachedMenus();
+    m_Menus.InstallMenu("main.lua");
+    EXPECT_EQ(m_Menus.GetNamedMenu(cMenuManager::MENU_LOAD1), -1);
+    m_Menus.AttachScriptMenu("more.lua");
+    EXPECT_EQ(m_Menus.GetPrecachedMenuCount(), 1);
+    EXPECT_EQ(m_Menus.GetMenuIndex("extra"), 6);
+    EXPECT_EQ(m_Menus.GetNamedMenu(cMenuManager::MENU_LOAD1), 5);
+    EXPECT_EQ(m_Menus.GetPages(), tLines{ "main" });
+}
