@@ -18,6 +18,7 @@
 #include "engine/core/console/Console.h"
 #include "engine/core/data/DataItemFile.h"
 #include "engine/core/io/ByteStream.h"
+#include "engine/core/save/SaveChuncks.h"
 #include "engine/model/BoneSkeleton.h"
 #include "engine/model/BoneStatic.h"
 #include "engine/model/ModelAnimPak.h"
@@ -85,6 +86,34 @@ tSeeds PackSeeds()
 {
     return { tools::MakePack({ { "a.tga", "first file" }, { "models\\b.mdl", "second" }, { "empty", "" } }),
              tools::MakePack({}) };
+}
+
+// Save containers through the container itself: a save game's nine chunks, one chunk, none.
+tSeeds SaveChunckSeeds()
+{
+    auto serialise = [](const cSaveChuncks& chunks) {
+        cByteStream out(8192);
+        chunks.SaveChuncks(out);
+        return std::string(reinterpret_cast<const char*>(out.GetBuffer()), size_t(out.GetSize()));
+    };
+    cSaveChuncks game;
+    cByteStream work(8192);
+    int used = 0;
+    for (int id = 0; id < 8; ++id) {
+        work.Empty();
+        for (int i = 0; i < 16 + id; ++i)
+            work.InternalWrite(1, &i);
+        game.SaveChunck(work, uint8_t(id), uint8_t(1 + id % 4));
+        used += work.GetSize();
+    }
+    work.Empty();
+    cSaveChuncks::DumpBlank(work, used);
+    game.SaveChunck(work, 100, 1);
+    cSaveChuncks one;
+    work.Empty();
+    work.InternalWrite(3, "abc");
+    one.SaveChunck(work, 7, 2);
+    return { serialise(game), serialise(one), serialise(cSaveChuncks()) };
 }
 
 tSeeds WavSeeds()
@@ -605,6 +634,7 @@ int main(int argc, char** argv)
         { "pack", PackSeeds },
         { "rlemap", MapSeeds },
         { "wav", WavSeeds },
+        { "savechuncks", SaveChunckSeeds },
         { "tga", TgaSeeds },
         { "rsdpertrr", WaterSeeds },
         { "modelfile", ModelFileSeeds },

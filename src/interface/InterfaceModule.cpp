@@ -16,6 +16,7 @@
 #include "interface/hud/HudText.h"
 #include "interface/menu/MenuHooks.h"
 #include "interface/menu/MenuManager.h"
+#include "interface/menu/MenuPage.h"
 #include "interface/menu/SceneManager.h"
 #include "game/core/GameSettings.h"
 
@@ -132,6 +133,7 @@ void ReleaseInterface()
 void InitInterfaceManagers()
 {
     guard(InitInterfaceManagers);
+    InstallMenuHost();
     if (!g_pMenuManager)
         g_pMenuManager = new cMenuManager;
     if (!g_pSceneManager)
@@ -152,6 +154,7 @@ void ReleaseInterfaceManagers()
     g_pSceneManager = nullptr;
     delete g_pMenuManager;
     g_pMenuManager = nullptr;
+    SetMenuHost(nullptr);
     unguard;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/console/Console.h"
+#include "engine/core/io/FileManager.h"
 #include "game/camera/CameraManager.h"
 #include "game/client/ClientInput.h"
 #include "game/data/GameData.h"
@@ -21,8 +22,12 @@
 #include "game/profile/ProfileManager.h"
 #include "interface/InterfaceModule.h"
 #include "interface/fx/PostEffects.h"
+#include "interface/menu/MenuHooks.h"
 #include "interface/menu/MenuManager.h"
+#include "interface/menu/MenuPage.h"
 #include "interface/menu/SceneManager.h"
+#include "support/MenuPages.h"
+#include "support/Files.h"
 #include "support/LogCapture.h"
 #include "game/core/GameSettings.h"
 
@@ -271,7 +276,9 @@ TEST_F(InterfaceConsole, TogglesBackupsAndTheMenuWrappers)
     EXPECT_EQ(g_pFFManager->m_LastFunction, "fishmove");
 
     EXPECT_EQ(g_pConsole->RealExec("SendMessage page 1 2"), 1);
-    g_pMenuManager->PushMenu("options");
+    test::cTestMenuHost host;
+    host.SetScript("scripts/test.lua", "options");
+    g_pMenuManager->InstallMenu("scripts/test.lua");
     for (const char* line : { "SendMessage page 1 2", "SendMessageText page 3 hello", "scr go", "local back",
                               "SetSaveSlot 4", "FindMenu" })
         EXPECT_EQ(g_pConsole->RealExec(line), 1) << line;
@@ -285,6 +292,39 @@ TEST_F(InterfaceConsole, TogglesBackupsAndTheMenuWrappers)
     EXPECT_EQ(g_pConsole->RealExec("backmenu"), 1);
     EXPECT_TRUE(g_pMenuManager->GetPages().empty());
     InterfaceRemoveConsoleCommands();
+}
+
+// The menu commands as typed on a dedicated server's console, over a menu script of the game directory.
+TEST_F(InterfaceConsole, TheMenuCommandsOpenStackAndCloseTheMainMenusPages)
+{
+    test::WriteFile(m_Log.Dir() / "tolvar/scripts/mainmenu.lua",
+                    "function LoadMenus()\n  CreateMenu(\"main\")\n  SetFlag(MENU_PAGE_FULLSCREEN)\n"
+                    "  CreateMenu(\"SaveMenu\")\nend\n");
+    g_pFileManager = new cFileManager(".zip", 2);
+    g_pFileManager->AddHomeDirectory((m_Log.Dir() / "tolvar").c_str(), 0);
+    InstallMenuHost();
+    InterfaceAddConsoleCommands();
+    // The console takes "mainmenu" only with its page argument: the bare form is the open hook's.
+    OpenMainMenuPage(nullptr);
+    ASSERT_NE(g_pMenuManager->GetTopMenu2(), nullptr);
+    EXPECT_STREQ(g_pMenuManager->GetTopMenu2()->GetName(), "main");
+    const struct { const char* line; const char* top; } steps[] = {
+        { "mainmenu SaveMenu", "SaveMenu" }, { "backmenu", "main" }, { "closemainmenu", nullptr },
+    };
+    for (const auto& step : steps) {
+        EXPECT_EQ(g_pConsole->RealExec(step.line), 1) << step.line;
+        const cMenuPageBase* top = g_pMenuManager->GetTopMenu2();
+        if (step.top) {
+            ASSERT_NE(top, nullptr) << step.line;
+            EXPECT_STREQ(top->GetName(), step.top) << step.line;
+        } else {
+            EXPECT_EQ(top, nullptr) << step.line;
+        }
+    }
+    InterfaceRemoveConsoleCommands();
+    SetMenuHost(nullptr);
+    delete g_pFileManager;
+    g_pFileManager = nullptr;
 }
 
 TEST_F(InterfaceConsole, TheGamesFadeCommandsReachTheHudsFade)

@@ -3,6 +3,8 @@
 #include "tools/mkcontent/GameDataReaders.h"
 #include "tools/mkcontent/Maps.h"
 #include "tools/mkcontent/MaterialReaders.h"
+#include "tools/mkcontent/MenuFont.h"
+#include "tools/mkcontent/MenuPages.h"
 #include "tools/mkcontent/MenuScripts.h"
 #include "tools/mkcontent/SampleAnimPaks.h"
 #include "tools/mkcontent/SampleModels.h"
@@ -37,6 +39,10 @@ std::vector<tReader> AllReaders()
     for (const tReader& reader : SampleTextureReaders())
         readers.push_back(reader);
     for (const tReader& reader : ShaderPackReaders())
+        readers.push_back(reader);
+    for (const tReader& reader : MenuFontReaders())
+        readers.push_back(reader);
+    for (const tReader& reader : MenuPageReaders())
         readers.push_back(reader);
     for (const tReader& reader : MenuScriptReaders())
         readers.push_back(reader);

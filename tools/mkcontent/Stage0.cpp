@@ -22,6 +22,7 @@
 #include "tools/mkcontent/SampleTextures.h"
 #include "tools/mkcontent/Scratch.h"
 #include "tools/mkcontent/ShaderPack.h"
+#include "tools/mkcontent/MenuFont.h"
 #include "tools/mkcontent/MenuScripts.h"
 #include "tools/mkcontent/ScriptProject.h"
 #include "tools/mkcontent/Sources.h"
@@ -184,6 +185,7 @@ bool WriteBase(cContentTree& tree, const fs::path& sources)
         tree.Fail(std::string(kBasePack) + ": the script project " + kSampleScriptName + " did not compile");
     WriteSampleSounds(tree);
     WriteSampleTextures(tree);
+    WriteMenuFont(tree);
     WriteShaderPack(tree, sources);
     WriteMenuScripts(tree, sources);
     return tree.Errors().empty();

@@ -14,7 +14,12 @@
 #include "engine/core/io/PakStream.h"
 #include "engine/script/classes/ClassManager.h"
 #include "engine/script/vm/FncHandle.h"
+#include "engine/core/io/FileManager.h"
+#include "engine/render/front/Render.h"
+#include "game/core/FontMod.h"
 #include "game/core/MenuAsyncReader.h"
+#include "game/core/SndFuncs.h"
+#include "game/module/MapName.h"
 #include "game/core/ModChannels.h"
 #include "game/core/StrFuncs.h"
 #include "game/profile/ProfileManager.h"
@@ -22,44 +27,538 @@
 
 cMenuManager* g_pMenuManager = nullptr;
 
+namespace {
+
+tMenuHost s_MenuHost = {};
+bool s_bMenuHost = false;
+
+constexpr const char* kGameMenuScript = "scripts/gamemenu.lua";
+constexpr const char* kInventoryScript = "scripts/inventory.lua";
+constexpr const char* kMenuMap = "menu";
+constexpr int kClearDepth = 2;
+
+bool SameName(const char* a, const char* b)
+{
+    return a && b && strcasecmp(a, b) == 0;
+}
+
+// The index of the record whose file name matches without regard to case; -1 when none.
+template <typename T>
+int IndexOfFile(const std::vector<T>& records, const char* file)
+{
+    for (size_t i = 0; i < records.size(); ++i)
+        if (SameName(records[i].m_File.c_str(), file))
+            return int(i);
+    return -1;
+}
+
+// True when an entry of the table holds the id.
+template <typename T>
+bool HoldsId(const T* entries, int count, int32_t id)
+{
+    for (int i = 0; i < count; ++i)
+        if (entries[i].m_nId == id)
+            return true;
+    return false;
+}
+
+bool GameMapLoaded()
+{
+    const char* map = GetMapName();
+    return map && *map && strcasecmp(map, kMenuMap) != 0;
+}
+
+} // namespace
+
+void SetMenuHost(const tMenuHost* host)
+{
+    s_bMenuHost = host != nullptr;
+    s_MenuHost = host ? *host : tMenuHost{};
+}
+
+const tMenuHost* GetMenuHost()
+{
+    return s_bMenuHost ? &s_MenuHost : nullptr;
+}
+
+const char* const cMenuManager::kNamedMenus[MENU_NAMED_COUNT] = {
+    "AvailableController", "BootError", "SaveMenu", "OverwriteMenu", "LoadMenu1", "LoadMenu2", "FormatMenu",
+    "DeleteMenu", "MCError", "TournamentPlayer", "SaveLoad", "SaveError", "StartTitle",
+};
+
+cMenuManager::~cMenuManager()
+{
+    Release();
+}
+
+void cMenuManager::Init()
+{
+    m_pBatch = std::make_unique<cMenuBatch>();
+}
+
+void cMenuManager::SystemRestartInit()
+{
+    m_pBatch = std::make_unique<cMenuBatch>();
+}
+
+void cMenuManager::Release()
+{
+    guard(cMenuManager::Release);
+    ClearFonts();
+    ClearSounds();
+    ClearPrecachedMenus();
+    m_Stack.Empty();
+    ClearBufferedScripts();
+    ClearPrecachedTextFiles();
+    ClearMusic();
+    ClearDialogs();
+    m_pBatch.reset();
+    FreeChuncks();
+    unguard;
+}
+
+void cMenuManager::EnterGame()
+{
+    guard(cMenuManager::EnterGame);
+    if (GameMapLoaded()) {
+        PrecacheMenu(kGameMenuScript);
+        PrecacheMenu(kInventoryScript);
+    }
+    m_byInputBlock = 0;
+    unguard;
+}
+
+void cMenuManager::LeaveGame()
+{
+    guard(cMenuManager::LeaveGame);
+    ClearPrecachedMenus();
+    ClearBufferedScripts();
+    ClearMusic();
+    ClearDialogs();
+    unguard;
+}
+
+// Fonts and sounds.
+
+void cMenuManager::RegisterFont(int id, const char* file)
+{
+    guard(cMenuManager::RegisterFont);
+    if (m_byFonts >= kMaxFonts || HoldsId(m_aFonts, m_byFonts, id))
+        return;
+    tMenuFont& entry = m_aFonts[m_byFonts++];
+    entry.m_nId = id;
+    entry.m_pFont = new cFontMod;
+    entry.m_bOwned = true;
+    entry.m_pFont->Load(file);
+    unguard;
+}
+
 void cMenuManager::RegisterFont(cFontMod* font)
 {
-    if (font)
-        m_Fonts.push_back(font);
+    if (!font || m_byFonts >= kMaxFonts)
+        return;
+    m_aFonts[m_byFonts++] = { -1, font, false };
 }
 
 cFontMod* cMenuManager::GetFont(int index) const
 {
-    return index >= 0 && size_t(index) < m_Fonts.size() ? m_Fonts[size_t(index)] : nullptr;
+    return index >= 0 && index < m_byFonts ? m_aFonts[index].m_pFont : nullptr;
 }
+
+void cMenuManager::ClearFonts()
+{
+    for (int i = 0; i < m_byFonts; ++i) {
+        if (m_aFonts[i].m_bOwned)
+            delete m_aFonts[i].m_pFont;
+        m_aFonts[i] = {};
+    }
+    m_byFonts = 0;
+}
+
+void cMenuManager::RegisterSound(int id, const char* name)
+{
+    guard(cMenuManager::RegisterSound);
+    if (m_bySounds >= kMaxSounds || HoldsId(m_aSounds, m_bySounds, id))
+        return;
+    m_aSounds[m_bySounds++] = { id, LoadSound(name) };
+    unguard;
+}
+
+void cMenuManager::PlaySound(int id)
+{
+    guard(cMenuManager::PlaySound);
+    if (m_byPendingError) {
+        m_byPendingError = 0;
+        id = 3;
+    }
+    for (int i = 0; i < m_bySounds; ++i)
+        if (m_aSounds[i].m_nId == id) {
+            PlayDisposableSound(m_aSounds[i].m_nProto, nullptr, nullptr);
+            return;
+        }
+    unguard;
+}
+
+void cMenuManager::ClearSounds()
+{
+    for (int i = 0; i < m_bySounds; ++i) {
+        ClearSoundProto(&m_aSounds[i].m_nProto);
+        m_aSounds[i] = {};
+    }
+    m_bySounds = 0;
+}
+
+// Precached menus.
+
+bool cMenuManager::RunMenuScript(const char* file)
+{
+    const tMenuHost* host = GetMenuHost();
+    return host && host->RunMenuScript && file && *file && host->RunMenuScript(file);
+}
+
+std::vector<std::unique_ptr<cMenuPageBase>>* cMenuManager::ListOf(int menu)
+{
+    return menu >= 0 && size_t(menu) < m_Precached.size() ? &m_Precached[size_t(menu)].m_Pages : nullptr;
+}
+
+std::vector<std::unique_ptr<cMenuPageBase>>* cMenuManager::GetList()
+{
+    return ListOf(m_byLoadMode == LOAD_PRECACHE ? m_nLoadingMenu : m_nCurrentMenu);
+}
+
+const std::vector<std::unique_ptr<cMenuPageBase>>* cMenuManager::GetList() const
+{
+    return const_cast<cMenuManager*>(this)->GetList();
+}
+
+int cMenuManager::FindPrecachedMenu(const char* file) const
+{
+    return IndexOfFile(m_Precached, file);
+}
+
+void cMenuManager::PrecacheMenu(const char* file)
+{
+    guard(cMenuManager::PrecacheMenu);
+    if (!file || FindPrecachedMenu(file) >= 0)
+        return;
+    m_Precached.push_back({ file, {} });
+    const int32_t loading = int32_t(m_Precached.size()) - 1;
+    m_nLoadingMenu = loading;
+    const uint8_t mode = m_byLoadMode;
+    m_byLoadMode = LOAD_PRECACHE;
+    if (!RunMenuScript(file)) {
+        // A failed script leaves no menu behind; a nested precache may have added after it.
+        ClearPrecachedMenu(loading);
+        m_Precached.erase(m_Precached.begin() + loading);
+    }
+    m_nLoadingMenu = -1;
+    m_byLoadMode = mode;
+    unguard;
+}
+
+void cMenuManager::InstallMenu(const char* file)
+{
+    guard(cMenuManager::InstallMenu);
+    if (FindPrecachedMenu(file) < 0)
+        PrecacheMenu(file);
+    m_nCurrentMenu = FindPrecachedMenu(file);
+    StartMenu();
+    IndexMenus();
+    unguard;
+}
+
+void cMenuManager::AttachScriptMenu(const char* file)
+{
+    guard(cMenuManager::AttachScriptMenu);
+    const uint8_t mode = m_byLoadMode;
+    m_byLoadMode = LOAD_ATTACH;
+    if (ListOf(m_nCurrentMenu))
+        RunMenuScript(file);
+    else
+        PrecacheMenu(file);
+    m_byLoadMode = mode;
+    IndexMenus();
+    unguard;
+}
+
+void cMenuManager::IndexMenus()
+{
+    for (int i = 0; i < MENU_NAMED_COUNT; ++i)
+        m_aNamedMenus[i] = GetMenuIndex(kNamedMenus[i]);
+}
+
+void cMenuManager::ClearPrecachedMenu(int index)
+{
+    if (index < 0 || size_t(index) >= m_Precached.size())
+        return;
+    m_Precached[size_t(index)].m_File.clear();
+    m_Precached[size_t(index)].m_Pages.clear();
+}
+
+void cMenuManager::ClearPrecachedMenus()
+{
+    for (size_t i = 0; i < m_Precached.size(); ++i)
+        ClearPrecachedMenu(int(i));
+    m_Precached.clear();
+}
+
+void cMenuManager::StartMenu()
+{
+    guard(cMenuManager::StartMenu);
+    const auto* list = GetList();
+    if (m_Stack.GetMenusInStack() != 0 || !list || list->empty())
+        return;
+    ScriptEvent("start", nullptr);
+    if (m_Stack.GetMenusInStack() == 0)
+        PushMenu(0);
+    unguard;
+}
+
+cMenuPageBase* cMenuManager::AddMenuPage(const char* name)
+{
+    guard(cMenuManager::AddMenuPage);
+    auto* list = GetList();
+    const tMenuHost* host = GetMenuHost();
+    if (!list || !host || !host->CreatePage)
+        return nullptr;
+    cMenuPageBase* page = host->CreatePage(name ? name : "");
+    if (page)
+        list->emplace_back(page);
+    return page;
+    unguard;
+}
+
+cMenuPageBase* cMenuManager::GetLastEditingMenu()
+{
+    auto* list = m_byLoadMode == LOAD_PRECACHE ? ListOf(m_nLoadingMenu)
+                 : m_byLoadMode == LOAD_ATTACH  ? ListOf(m_nCurrentMenu)
+                                                : nullptr;
+    return list && !list->empty() ? list->back().get() : nullptr;
+}
+
+int cMenuManager::GetMenuIndex(const char* name) const
+{
+    const auto* list = GetList();
+    if (!name || !*name || !list)
+        return -1;
+    for (size_t i = 0; i < list->size(); ++i)
+        if (SameName((*list)[i]->GetName(), name))
+            return int(i);
+    return -1;
+}
+
+cMenuPageBase* cMenuManager::GetPage(int index)
+{
+    auto* list = GetList();
+    return list && index >= 0 && size_t(index) < list->size() ? (*list)[size_t(index)].get() : nullptr;
+}
+
+cMenuPageBase* cMenuManager::GetMenu(const char* name)
+{
+    return GetPage(GetMenuIndex(name));
+}
+
+// The stack.
+
+int cMenuManager::GetTopMenu() const
+{
+    return m_Stack.GetMenuIdx(m_Stack.GetMenusInStack() - 1);
+}
+
+cMenuPageBase* cMenuManager::GetTopMenu2()
+{
+    return GetPage(GetTopMenu());
+}
+
+int cMenuManager::GetLastFullscreen()
+{
+    for (int position = m_Stack.GetMenusInStack() - 1; position >= 0; --position) {
+        const cMenuPageBase* page = GetPage(m_Stack.GetMenuIdx(position));
+        if (page && (page->GetFlags() & MENU_PAGE_FULLSCREEN))
+            return position;
+    }
+    return 0;
+}
+
+std::vector<std::string> cMenuManager::GetPages()
+{
+    std::vector<std::string> names;
+    for (int position = 0; position < m_Stack.GetMenusInStack(); ++position) {
+        const cMenuPageBase* page = GetPage(m_Stack.GetMenuIdx(position));
+        names.push_back(page ? page->GetName() : "");
+    }
+    return names;
+}
+
+int cMenuManager::SendMessage(int pageIndex, int32_t message, void* a, void* b)
+{
+    cMenuPageBase* page = GetPage(pageIndex);
+    return page ? page->SendMessage(message, a, b) : 0;
+}
+
+int cMenuManager::SendMessage(const char* page, int32_t message, void* a, void* b)
+{
+    return SendMessage(GetMenuIndex(page), message, a, b);
+}
+
+bool cMenuManager::ScriptAllows(const char*, const char*) const
+{
+    return true;
+}
+
+void cMenuManager::ScriptEvent(const char*, const char*) const {}
+
+void cMenuManager::PushMenu(int pageIndex)
+{
+    guard(cMenuManager::PushMenu);
+    cMenuPageBase* page = GetPage(pageIndex);
+    if (!page)
+        return;
+    cMenuPageBase* top = GetTopMenu2();
+    if (top)
+        top->SendMessage(MENU_MESSAGE_LOSE_FOCUS, nullptr, nullptr);
+    if (ScriptAllows("open", page->GetName())) {
+        m_Stack.Push(pageIndex);
+        page->SendMessage(MENU_MESSAGE_OPEN, nullptr, nullptr);
+        ScriptEvent("focus", page->GetName());
+    } else if (top) {
+        top->SendMessage(MENU_MESSAGE_GAIN_FOCUS, nullptr, nullptr);
+        ScriptEvent("focus", top->GetName());
+    }
+    UpdateMenuPage();
+    unguard;
+}
+
+void cMenuManager::PushMenu(const char* page)
+{
+    PushMenu(GetMenuIndex(page));
+}
+
+void cMenuManager::BackMenu()
+{
+    guard(cMenuManager::BackMenu);
+    cMenuPageBase* top = GetTopMenu2();
+    if (m_Stack.GetMenusInStack() == 0)
+        return;
+    if (!ScriptAllows("close", top ? top->GetName() : nullptr))
+        return;
+    if (top && top->SendMessage(MENU_MESSAGE_CLOSE, nullptr, nullptr) != 0)
+        return;
+    m_Stack.Pop();
+    if (cMenuPageBase* now = GetTopMenu2()) {
+        now->SendMessage(MENU_MESSAGE_GAIN_FOCUS, nullptr, nullptr);
+        ScriptEvent("focus", now->GetName());
+    }
+    UpdateMenuPage();
+    unguard;
+}
+
+void cMenuManager::CancelMenu()
+{
+    guard(cMenuManager::CancelMenu);
+    cMenuPageBase* top = GetTopMenu2();
+    if (m_Stack.GetMenusInStack() == 0)
+        return;
+    if (!ScriptAllows("cancel", top ? top->GetName() : nullptr))
+        return;
+    if (top && top->SendMessage(MENU_MESSAGE_ON_CANCEL, nullptr, nullptr) != 0)
+        return;
+    BackMenu();
+    unguard;
+}
+
+void cMenuManager::CloseMenu(const char* page)
+{
+    const int index = GetMenuIndex(page);
+    if (index >= 0)
+        m_Stack.DeleteFromStack(index);
+}
+
+void cMenuManager::UpdateMenuPage()
+{
+    guard(cMenuManager::UpdateMenuPage);
+    if (cMenuPageBase* top = GetTopMenu2()) {
+        top->UpdateLinks();
+    }
+    unguard;
+}
+
+// Text files.
+
+int cMenuManager::IsFilePrecached(const char* file) const
+{
+    return IndexOfFile(m_TextFiles, file);
+}
+
+void cMenuManager::PrecacheTextFile(const char* file)
+{
+    guard(cMenuManager::PrecacheTextFile);
+    if (!file || !*file || IsFilePrecached(file) >= 0 || !g_pFileManager)
+        return;
+    cFile* opened = g_pFileManager->Open(file, FILE_MODE_READ);
+    if (!opened)
+        return;
+    std::string text(size_t(opened->GetSize() > 0 ? opened->GetSize() : 0), '\0');
+    const int64_t read = text.empty() ? 0 : opened->Read(text.data(), int64_t(text.size()));
+    g_pFileManager->Close(&opened);
+    text.resize(size_t(read > 0 ? read : 0));
+    m_TextFiles.push_back({ file, std::move(text) });
+    unguard;
+}
+
+const char* cMenuManager::GetPrecachedText(const char* file) const
+{
+    const int index = IsFilePrecached(file);
+    return index >= 0 ? m_TextFiles[size_t(index)].m_Text.c_str() : nullptr;
+}
+
+// The main menu and the game menu.
 
 void cMenuManager::OpenMainMenu(const char* script)
 {
+    guard(cMenuManager::OpenMainMenu);
     m_MainScript = script ? script : "";
-    m_Pages.clear();
+    InstallMenu(script);
+    unguard;
 }
 
 void cMenuManager::CloseMainMenu()
 {
+    guard(cMenuManager::CloseMainMenu);
     m_MainScript.clear();
-    m_Pages.clear();
+    ClearPrecachedMenus();
+    m_Stack.Empty();
+    ClearPrecachedTextFiles();
+    m_nCurrentMenu = -1;
+    m_byLoadMode = LOAD_IDLE;
+    m_nLoadingMenu = -1;
+    ClearMusic();
+    ClearDialogs();
+    unguard;
+}
+
+void cMenuManager::SetScript2Load(const char* file)
+{
+    if (file)
+        m_BufferedScripts.push_back(file);
 }
 
 void cMenuManager::OpenGameMenu()
 {
+    guard(cMenuManager::OpenGameMenu);
     m_bGameMenu = true;
+    if (m_BufferedScripts.empty())
+        return;
+    const std::string file = m_BufferedScripts.front();
+    m_BufferedScripts.erase(m_BufferedScripts.begin());
+    InstallMenu(file.c_str());
+    unguard;
 }
 
 void cMenuManager::CloseGameMenu()
 {
     m_bGameMenu = false;
-    m_Pages.clear();
-}
-
-void cMenuManager::PushMenu(const char* page)
-{
-    if (page && *page)
-        m_Pages.push_back(page);
+    m_Stack.Empty();
 }
 
 cMenuAsyncReader* cMenuManager::GetAsyncReader() const
@@ -67,31 +566,17 @@ cMenuAsyncReader* cMenuManager::GetAsyncReader() const
     return g_pMenuAsyncReader;
 }
 
-void cMenuManager::BackMenu()
+void cMenuManager::Draw()
 {
-    if (!m_Pages.empty())
-        m_Pages.pop_back();
-}
-
-void cMenuManager::CancelMenu()
-{
-    if (!m_Pages.empty())
-        m_Sent.push_back("cancel");
-}
-
-void cMenuManager::UpdateMenuPage()
-{
-    if (!m_Pages.empty())
-        m_Sent.push_back("update");
-}
-
-void cMenuManager::CloseMenu(const char* page)
-{
-    if (!page)
+    guard(cMenuManager::Draw);
+    if (g_pRender)
+        g_pRender->Clear(kClearDepth, 1.0f, 0, 0);
+    if (!GetList())
         return;
-    const auto found = std::find(m_Pages.begin(), m_Pages.end(), page);
-    if (found != m_Pages.end())
-        m_Pages.erase(found);
+    for (int position = GetLastFullscreen(); position < m_Stack.GetMenusInStack(); ++position)
+        if (cMenuPageBase* page = GetPage(m_Stack.GetMenuIdx(position)))
+            page->Draw();
+    unguard;
 }
 
 void cMenuManager::ExecMessageQueue(const int* messages, int count, void (*completion)())
@@ -102,18 +587,25 @@ void cMenuManager::ExecMessageQueue(const int* messages, int count, void (*compl
         completion();
 }
 
-void cMenuManager::SendIntToMessage(const char* name, int value1, int value2)
+void cMenuManager::SendIntToMessage(const char* name, int message, int value)
 {
-    if (!m_Pages.empty())
-        m_Sent.push_back("int " + std::string(name ? name : "") + " " + std::to_string(value1) + " " +
-                         std::to_string(value2));
+    cMenuPageBase* top = GetTopMenu2();
+    if (!top)
+        return;
+    m_Sent.push_back("int " + std::string(name ? name : "") + " " + std::to_string(message) + " " +
+                     std::to_string(value));
+    int32_t argument = value;
+    top->SendItemMessage(name, message, &argument, &argument);
 }
 
-void cMenuManager::SendMessageText(const char* name, int value, const char* text)
+void cMenuManager::SendMessageText(const char* name, int message, const char* text)
 {
-    if (!m_Pages.empty())
-        m_Sent.push_back("text " + std::string(name ? name : "") + " " + std::to_string(value) + " " +
-                         std::string(text ? text : ""));
+    cMenuPageBase* top = GetTopMenu2();
+    if (!top)
+        return;
+    m_Sent.push_back("text " + std::string(name ? name : "") + " " + std::to_string(message) + " " +
+                     std::string(text ? text : ""));
+    top->SendItemMessage(name, message, const_cast<char*>(text), nullptr);
 }
 
 // The line names a method of the menu script object, run at once.
@@ -266,10 +758,18 @@ bool cMenuManager::SaveGame()
 {
     guard(cMenuManager::SaveGame);
     m_nSaveStatus = SAVE_CODE_SAVING;
-    cByteStream stream(kSaveStreamSize, kSaveStreamSize);
+    cByteStream work(kSaveStreamSize);
     if (g_pProfileManager)
-        g_pProfileManager->DumpGame(stream);
-    m_nSaveStatus = SavePC(m_nSaveSlot, stream);
+        g_pProfileManager->DumpGame(work);
+    SaveChunck(work, kProfileChunk, kProfileChunkVersion);
+    const int used = work.GetSize();
+    work.Empty();
+    DumpBlank(work, used);
+    SaveChunck(work, kBlankChunk, kBlankChunkVersion);
+    cByteStream file(kSaveStreamSize);
+    SaveChuncks(file);
+    FreeChuncks();
+    m_nSaveStatus = SavePC(m_nSaveSlot, file);
     MarkSavedProfilesStale();
     return m_nSaveStatus == SAVE_CODE_SAVED;
     unguard;
@@ -283,7 +783,11 @@ bool cMenuManager::LoadGame()
     m_nSaveStatus = LoadPC(m_nSaveSlot, stream);
     if (m_nSaveStatus != SAVE_CODE_LOADED)
         return false;
-    if (g_pProfileManager && !g_pProfileManager->LoadGame(stream)) {
+    LoadChuncks(stream);
+    cByteStream* body = VerifyChunck(kProfileChunk, kProfileChunkVersion) ? GetChunckStream(kProfileChunk) : nullptr;
+    const bool loaded = body && (!g_pProfileManager || g_pProfileManager->LoadGame(*body));
+    FreeChuncks();
+    if (!loaded) {
         m_nSaveStatus = SAVE_CODE_LOAD_EMPTY;
         return false;
     }
@@ -354,8 +858,17 @@ void cMenuManager::FadeOut(const char* picture)
 
 void cMenuManager::Update(float frameTime)
 {
+    guard(cMenuManager::Update);
+    m_fFrameTime = frameTime;
+    if (GetList()) {
+        // A page's update may open or close pages: the count is read at every step.
+        for (int position = GetLastFullscreen(); position < m_Stack.GetMenusInStack(); ++position)
+            if (cMenuPageBase* page = GetPage(m_Stack.GetMenuIdx(position)))
+                page->Update(frameTime);
+    }
     if (m_fFadeTime > 0.0f)
         m_fFadeTime = std::max(0.0f, m_fFadeTime - frameTime);
+    unguard;
 }
 
 float cMenuManager::GetFadeOpacity() const

@@ -1,23 +1,30 @@
 #pragma once
 // The one menu manager, which the interface module makes and the game reads.
-// Stand-in until the menu system lands: the empty operations of every manager,
-// the font table whose first entry serves the game module's text printing, the
-// name of the menu script to load next, the music track it plays (empty: the
-// default track), and the menus as far as their hooks go: the main page's script,
-// the pages pushed, whether the in-game menu is open. No page is drawn, no key asks
-// for the in-game menu (ShouldToggleGameMenu is 0) and no asynchronous reader is made.
-// The console's entry points act on the page stack as far as it goes, keep the
-// messages handed to the top page, the queued menu messages, the script and local
-// lines and the save slot. The menu script class reaches the rest: the shared message
-// text, command routing, the input block, save slots and their messages, fades, music
-// and dialogs. A slot file holds the profile's save body alone until the chunk
-// container of the menu system lands.
+//
+// - Precached menus: the pages one menu script built, kept under the script's
+//   file name; one of them is current. The stack holds indices into the current
+//   menu's page list, bottom first; the top page has the input.
+// - Pages are made and scripts run by the menu system's host (MenuPageBase.h);
+//   while a script runs, the pages its bindings create go into the menu being
+//   loaded (load mode 1) or onto the current one (load mode 2).
+// - Update and Draw serve the pages from the highest full-screen one on the
+//   stack upwards; pages below it are neither updated nor drawn.
+// - Up to two fonts and five sounds, registered by the menu scripts; text files
+//   precached for scrolling texts; the save chunk container; the batch runner.
+// Stand-ins until their parts land: the menu script object's events allow every
+// open, close and cancel and do nothing on start and focus; the save slots,
+// fades, music and dialogs keep the simple forms below.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/save/SaveChuncks.h"
 #include "game/core/BaseManager.h"
+#include "game/core/MenuBatch.h"
+#include "game/core/MenuPageBase.h"
+#include "game/core/MenuStack.h"
 
 class cByteStream;
 class cFontMod;
@@ -43,15 +50,127 @@ enum eSaveCode : int
 class cMenuManager : public cBaseManager
 {
 public:
-    // Adds the font to the table; the manager does not own it.
-    void RegisterFont(cFontMod* font);
-    // The font of that entry, or null.
-    cFontMod* GetFont(int index) const;
-    int GetFontCount() const { return int(m_Fonts.size()); }
+    cMenuManager() = default;
+    ~cMenuManager() override;
+    cMenuManager(const cMenuManager&) = delete;
+    cMenuManager& operator=(const cMenuManager&) = delete;
 
-    // The menu script the manager loads and opens next.
-    void SetScript2Load(const char* file) { m_Script2Load = file ? file : ""; }
-    const std::string& GetScript2Load() const { return m_Script2Load; }
+    // Init and SystemRestartInit make the batch runner; Release (and deletion) free it and the save chunks.
+    void Init() override;
+    void SystemRestartInit() override;
+    void Release() override;
+    cMenuBatch* GetBatch() const { return m_pBatch.get(); }
+
+    // A slot file is a save container: the profile's save body as one chunk (a stand-in until
+    // the profile writes its parts as chunks of their own), then the blank chunk.
+    static constexpr uint8_t kProfileChunk = 0;
+    static constexpr uint8_t kProfileChunkVersion = 1;
+    static constexpr uint8_t kBlankChunk = 100;
+    static constexpr uint8_t kBlankChunkVersion = 1;
+
+    // The save container: the profile stores its chunks, the slots move the serialised bytes.
+    void SaveChunck(cByteStream& source, uint8_t id, uint8_t version) { m_Chuncks.SaveChunck(source, id, version); }
+    void SaveChuncks(cByteStream& destination) const { m_Chuncks.SaveChuncks(destination); }
+    void LoadChuncks(cByteStream& source) { m_Chuncks.LoadChuncks(source); }
+    int GetChunck(uint8_t id) const { return m_Chuncks.GetChunck(id); }
+    cByteStream* GetChunckStream(uint8_t id) const { return m_Chuncks.GetChunckStream(id); }
+    cByteStream* GetChunckStream(uint8_t id, uint8_t version) const { return m_Chuncks.GetChunckStream(id, version); }
+    bool VerifyChunck(uint8_t id, uint8_t version) const { return m_Chuncks.VerifyChunck(id, version); }
+    static void DumpBlank(cByteStream& destination, int used) { cSaveChuncks::DumpBlank(destination, used); }
+    void FreeChuncks() { m_Chuncks.FreeChuncks(); }
+
+    // The pages that menu scripts may name, looked up again by IndexMenus.
+    enum eNamedMenu : int
+    {
+        MENU_AVAILABLE_CONTROLLER, MENU_BOOT_ERROR, MENU_SAVE, MENU_OVERWRITE, MENU_LOAD1, MENU_LOAD2,
+        MENU_FORMAT, MENU_DELETE, MENU_MC_ERROR, MENU_TOURNAMENT_PLAYER, MENU_SAVE_LOAD, MENU_SAVE_ERROR,
+        MENU_START_TITLE, MENU_NAMED_COUNT
+    };
+    static const char* const kNamedMenus[MENU_NAMED_COUNT];
+    int GetNamedMenu(int which) const { return m_aNamedMenus[which]; }
+
+    // Fonts: RegisterFont(id, file) makes and owns a font; RegisterFont(font) adds one the
+    // manager does not own. At most two, an id once; the rest is ignored.
+    void RegisterFont(int id, const char* file);
+    void RegisterFont(cFontMod* font);
+    // The font of that entry, or null; entry 0 is the font registered first.
+    cFontMod* GetFont(int index) const;
+    int GetFontCount() const { return m_byFonts; }
+    void ClearFonts();
+    // Sounds: at most five, an id once. PlaySound plays the first of the id as a one-shot
+    // sound, or sound 3 once when the error flag is pending.
+    void RegisterSound(int id, const char* name);
+    void PlaySound(int id);
+    void ClearSounds();
+    int GetSoundCount() const { return m_bySounds; }
+    void SetPendingErrorSound() { m_byPendingError = 1; }
+
+    // The buffered scripts, queued for the game menu: each opening installs the first.
+    void SetScript2Load(const char* file);
+    void ClearBufferedScripts() { m_BufferedScripts.clear(); }
+    const std::vector<std::string>& GetBufferedScripts() const { return m_BufferedScripts; }
+
+    // Precached menus.
+    void PrecacheMenu(const char* file);
+    void InstallMenu(const char* file);
+    void AttachScriptMenu(const char* file);
+    void IndexMenus();
+    int FindPrecachedMenu(const char* file) const;
+    void ClearPrecachedMenu(int index);
+    void ClearPrecachedMenus();
+    int GetPrecachedMenuCount() const { return int(m_Precached.size()); }
+    int GetCurrentMenu() const { return m_nCurrentMenu; }
+    void StartMenu();
+
+    // The page list of the menu being loaded (load mode 1) or of the current one; null when none.
+    std::vector<std::unique_ptr<cMenuPageBase>>* GetList();
+    const std::vector<std::unique_ptr<cMenuPageBase>>* GetList() const;
+    // Makes a page of that name at the end of GetList(); null without a list or a host.
+    cMenuPageBase* AddMenuPage(const char* name);
+    // The last page of the menu a script is editing; null in load mode 0.
+    cMenuPageBase* GetLastEditingMenu();
+    // The lowest page index of the current list whose name matches without regard to case; -1 none.
+    int GetMenuIndex(const char* name) const;
+    cMenuPageBase* GetMenu(const char* name);
+    cMenuPageBase* GetPage(int index);
+
+    // The stack.
+    const cMenuStack& GetStack() const { return m_Stack; }
+    int GetTopMenu() const;
+    // The page on top, null when the stack is empty or there is no current list.
+    cMenuPageBase* GetTopMenu2();
+    // The highest stack position of a full-screen page; 0 when there is none.
+    int GetLastFullscreen();
+    int SendMessage(int pageIndex, int32_t message, void* a, void* b);
+    int SendMessage(const char* page, int32_t message, void* a, void* b);
+    void PushMenu(int pageIndex);
+    // Puts the named page on top of the stack.
+    virtual void PushMenu(const char* page);
+    void PopMenu() { m_Stack.Pop(); }
+    // The names of the pages on the stack, bottom first.
+    std::vector<std::string> GetPages();
+
+    // Text files for the scrolling texts.
+    int IsFilePrecached(const char* file) const;
+    void PrecacheTextFile(const char* file);
+    void ClearPrecachedTextFiles() { m_TextFiles.clear(); }
+    // The text of a precached file, null when it is not precached.
+    const char* GetPrecachedText(const char* file) const;
+
+    // The main menu opens with its page script; closing it drops its pages.
+    const std::string& GetMainScript() const { return m_MainScript; }
+    virtual void OpenMainMenu(const char* script);
+    virtual void CloseMainMenu();
+    virtual void OpenGameMenu();
+    virtual void CloseGameMenu();
+    bool IsGameMenuOpen() const { return m_bGameMenu; }
+    // 1 when the input asks to open or close the in-game menu.
+    virtual int ShouldToggleGameMenu() { return 0; }
+    // The reader of queued loads, null when the manager has none.
+    cMenuAsyncReader* GetAsyncReader() const;
+
+    void Draw() override;
+    void LeaveGame() override;
 
     // Plays the named track; ResetMusic goes back to the default one.
     void SetMusicTrack(const char* track, int loop)
@@ -67,18 +186,6 @@ public:
     }
     const std::string& GetMusicTrack() const { return m_MusicTrack; }
 
-    // The main menu opens with its page script; closing it drops its pages.
-    virtual void OpenMainMenu(const char* script);
-    virtual void CloseMainMenu();
-    virtual void OpenGameMenu();
-    virtual void CloseGameMenu();
-    // Puts the named page on top of the stack.
-    virtual void PushMenu(const char* page);
-    // 1 when the input asks to open or close the in-game menu.
-    virtual int ShouldToggleGameMenu() { return 0; }
-    // The reader of queued loads, null when the manager has none.
-    cMenuAsyncReader* GetAsyncReader() const;
-
     // The console's entry points.
     // Closes the top page and returns to the previous one.
     virtual void BackMenu();
@@ -92,8 +199,8 @@ public:
     // Without pages to take them the stand-in takes them at once.
     virtual void ExecMessageQueue(const int* messages, int count, void (*completion)());
     // Hand the values to the top page as an integer or text message, while a page is open.
-    virtual void SendIntToMessage(const char* name, int value1, int value2);
-    virtual void SendMessageText(const char* name, int value, const char* text);
+    virtual void SendIntToMessage(const char* name, int message, int value);
+    virtual void SendMessageText(const char* name, int message, const char* text);
     // A line of the menu script class, and one of the menu's local commands.
     virtual void MenuScrExec(const char* command);
     virtual void MenuLocalExec(const char* command);
@@ -117,7 +224,8 @@ public:
     // While set, the manager reads no menu keys and routes no mouse input; entering a game clears it.
     void SetInputBlock(bool blocked) { m_byInputBlock = blocked ? 1 : 0; }
     bool IsInputBlocked() const { return m_byInputBlock != 0; }
-    void EnterGame() override { m_byInputBlock = 0; }
+    // Entering a map unblocks the input; a game map precaches the game menus.
+    void EnterGame() override;
 
     // The save slots: slot n is the file "QX_<n>" in the save directory, "../Saves"
     // unless a test moves it. Each operation leaves its status code (eSaveCode).
@@ -160,28 +268,65 @@ public:
     virtual void ClearDialogs() { m_Dialog.clear(); }
     const std::string& GetDialog() const { return m_Dialog; }
 
-    // The name of the page on top of the stack, null when none is open.
-    const char* GetTopMenu2() const { return m_Pages.empty() ? nullptr : m_Pages.back().c_str(); }
-
-    // What the entry points were handed, in order: "int <name> <v1> <v2>",
-    // "text <name> <v> <text>", "scr <line>", "local <line>", "cancel", "update".
+    // What the entry points were handed, in order: "int <item> <message> <value>",
+    // "text <item> <message> <text>" (while a page is open), "scr <line>", "local <line>".
     const std::vector<std::string>& GetSentMessages() const { return m_Sent; }
     // The menu messages taken from the queue, in order.
     const std::vector<int>& GetQueuedMessages() const { return m_Queued; }
 
-    const std::string& GetMainScript() const { return m_MainScript; }
-    const std::vector<std::string>& GetPages() const { return m_Pages; }
-    bool IsGameMenuOpen() const { return m_bGameMenu; }
-
 private:
+    struct tPrecachedMenu
+    {
+        std::string m_File;
+        std::vector<std::unique_ptr<cMenuPageBase>> m_Pages;
+    };
+    struct tMenuFont
+    {
+        int32_t m_nId = -1;
+        cFontMod* m_pFont = nullptr;
+        bool m_bOwned = false;
+    };
+    struct tMenuSound
+    {
+        int32_t m_nId = -1;
+        int32_t m_nProto = -1;
+    };
+    struct tTextFile
+    {
+        std::string m_File;
+        std::string m_Text;
+    };
+    static constexpr int kMaxFonts = 2;
+    static constexpr int kMaxSounds = 5;
+    enum eLoadMode : uint8_t { LOAD_IDLE = 0, LOAD_PRECACHE = 1, LOAD_ATTACH = 2 };
+
     // atOnce: console lines run now rather than queued.
     void Route(const char* command, bool update, bool atOnce);
+    // The menu script object's events. Stand-in until the script interface lands: every
+    // open, close and cancel is allowed; start and focus do nothing.
+    bool ScriptAllows(const char* event, const char* page) const;
+    void ScriptEvent(const char* event, const char* page) const;
+    bool RunMenuScript(const char* file);
+    std::vector<std::unique_ptr<cMenuPageBase>>* ListOf(int menu);
 
-    std::vector<cFontMod*> m_Fonts;
+    cMenuStack m_Stack;
+    std::vector<tPrecachedMenu> m_Precached;
+    std::vector<std::string> m_BufferedScripts;
+    std::vector<tTextFile> m_TextFiles;
+    tMenuFont m_aFonts[kMaxFonts];
+    tMenuSound m_aSounds[kMaxSounds];
+    int32_t m_aNamedMenus[MENU_NAMED_COUNT] = { -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1 };
+    uint8_t m_byFonts = 0;
+    uint8_t m_bySounds = 0;
+    uint8_t m_byPendingError = 0;
+    int32_t m_nCurrentMenu = -1;
+    uint8_t m_byLoadMode = LOAD_IDLE;
+    int32_t m_nLoadingMenu = -1;
+    cSaveChuncks m_Chuncks;
+    std::unique_ptr<cMenuBatch> m_pBatch;
     std::string m_MainScript;
-    std::vector<std::string> m_Pages;
     bool m_bGameMenu = false;
-    std::string m_Script2Load;
+    float m_fFrameTime = 0.0f;
     std::string m_MusicTrack;
     int m_nMusicLoop = 0;
     int m_nSaveSlot = 0;

@@ -101,12 +101,19 @@ void cProfileManager::FillSavedProfiles()
     m_bRebuildSavedProfiles = false;
     if (!g_pMenuManager)
         return;
+    // The listing reads the body by its version alone, as a damaged one shows as it reads.
     for (int slot = 0; slot < kSavedSlots; ++slot) {
         cByteStream stream;
         tSaveBody body;
-        if (g_pMenuManager->LoadPC(slot, stream) == SAVE_CODE_LOADED && TakeBody(stream, body))
+        if (g_pMenuManager->LoadPC(slot, stream) != SAVE_CODE_LOADED)
+            continue;
+        g_pMenuManager->LoadChuncks(stream);
+        cByteStream* saved =
+            g_pMenuManager->GetChunckStream(cMenuManager::kProfileChunk, cMenuManager::kProfileChunkVersion);
+        if (saved && TakeBody(*saved, body))
             m_SavedProfiles->push_back({ slot, int(body.m_Scores.size()) });
     }
+    g_pMenuManager->FreeChuncks();
     unguard;
 }
 

@@ -135,7 +135,8 @@ void cScrBaseMenuClass::EnterGameType(int32_t type)
 const char* cScrBaseMenuClass::GetTopMenu()
 {
     guard(cScrBaseMenuClass::GetTopMenu);
-    return g_pMenuManager ? g_pMenuManager->GetTopMenu2() : nullptr;
+    const cMenuPageBase* page = g_pMenuManager ? g_pMenuManager->GetTopMenu2() : nullptr;
+    return page ? page->GetName() : nullptr;
     unguard;
 }
 

@@ -318,7 +318,7 @@ TEST_F(GameClient, ServerMessagesShowTheirReactions)
     server.TerminateTournament(0, 3, 0.25f);
     m_Queues.DeliverToClient();
     EXPECT_EQ(s_Hud, (std::vector<std::string>{ "text 'Fish on!' 1 2.5", "voice 'Nice one' good1", "timer 30 30 1" }));
-    EXPECT_EQ(g_pMenuManager->GetScript2Load(), "scripts/cut_line.lua");
+    EXPECT_EQ(g_pMenuManager->GetBufferedScripts(), std::vector<std::string>{ "scripts/cut_line.lua" });
     EXPECT_EQ(g_pProfileManager->m_nTournamentsEnded, 1);
     EXPECT_EQ(g_pProfileManager->m_LastResult.m_nPlace, 3);
     EXPECT_EQ(g_pProfileManager->m_LastResult.m_nLineBreaks, 2);

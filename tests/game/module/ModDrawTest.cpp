@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/core/math/Matrix.h"
@@ -13,22 +14,38 @@
 
 namespace {
 
-// Keeps the font's fields as each text is drawn.
 class cSpriteRender : public test::cRecordingRender
 {
 public:
     cSpriteRender() : test::cRecordingRender(1280, 960) {}
+};
 
-    void DrawText(float x, float y, const char* text, uint32_t colour) override
+// Keeps each text it is asked to print, where, in which colour, and its fields meanwhile.
+class cWatchedFont : public cFontMod
+{
+public:
+    struct tCall
     {
-        test::cRecordingRender::DrawText(x, y, text, colour);
-        m_aFontSeen[0] = m_pFont->m_fSpacingX;
-        m_aFontSeen[1] = m_pFont->m_fSpacingY;
-        m_aFontSeen[2] = m_pFont->m_fScaleX;
-        m_aFontSeen[3] = m_pFont->m_fScaleY;
+        std::string m_Text;
+        float m_aRect[2];
+        uint32_t m_dwColour;
+    };
+    void Print(float x, float y, const char* text) const override { Note(x, y, text); }
+    void Char(float x, float y, char c) const override
+    {
+        const char text[2] = { c, 0 };
+        Note(x, y, text);
     }
-    const cFontMod* m_pFont = nullptr;
-    float m_aFontSeen[4] = {};
+    void Note(float x, float y, const char* text) const
+    {
+        m_Calls.push_back({ text, { x, y }, m_dwColor });
+        m_aFontSeen[0] = m_fSpacingX;
+        m_aFontSeen[1] = m_fSpacingY;
+        m_aFontSeen[2] = m_fScaleX;
+        m_aFontSeen[3] = m_fScaleY;
+    }
+    mutable std::vector<tCall> m_Calls;
+    mutable float m_aFontSeen[4] = {};
 };
 
 } // namespace
@@ -37,27 +54,26 @@ TEST(PrintString, DrawsInTheVirtualScreenWithTheFontScaledForTheCall)
 {
     cSpriteRender render;
     test::cRenderScope scope(&render);
-    cFontMod font;
+    cWatchedFont font;
     font.m_fSpacingX = 2.0f;
     font.m_fSpacingY = 3.0f;
-    render.m_pFont = &font;
 
     PrintString(100, 50, &font, "Hi", 1.5f, 0xFF112233);
     PrintChar(320, 240, &font, 'x', 0.5f, 0xFF445566);
-    ASSERT_EQ(render.m_Calls.size(), 2u);
-    EXPECT_EQ(render.m_Calls[0].m_Text, "Hi");
-    EXPECT_EQ(render.m_Calls[0].m_aRect[0], 200.0f);
-    EXPECT_EQ(render.m_Calls[0].m_aRect[1], 100.0f);
-    EXPECT_EQ(render.m_Calls[0].m_dwColour, 0xFF112233u);
-    EXPECT_EQ(render.m_Calls[1].m_Text, "x");
-    EXPECT_EQ(render.m_Calls[1].m_aRect[0], 640.0f);
-    EXPECT_EQ(render.m_Calls[1].m_aRect[1], 480.0f);
-    EXPECT_EQ(render.m_Calls[1].m_dwColour, 0xFF445566u);
+    ASSERT_EQ(font.m_Calls.size(), 2u);
+    EXPECT_EQ(font.m_Calls[0].m_Text, "Hi");
+    EXPECT_EQ(font.m_Calls[0].m_aRect[0], 200.0f);
+    EXPECT_EQ(font.m_Calls[0].m_aRect[1], 100.0f);
+    EXPECT_EQ(font.m_Calls[0].m_dwColour, 0xFF112233u);
+    EXPECT_EQ(font.m_Calls[1].m_Text, "x");
+    EXPECT_EQ(font.m_Calls[1].m_aRect[0], 640.0f);
+    EXPECT_EQ(font.m_Calls[1].m_aRect[1], 480.0f);
+    EXPECT_EQ(font.m_Calls[1].m_dwColour, 0xFF445566u);
     // Seen during the character's call: spacing and scale times the screen's 2.
-    EXPECT_EQ(render.m_aFontSeen[0], 4.0f);
-    EXPECT_EQ(render.m_aFontSeen[1], 6.0f);
-    EXPECT_EQ(render.m_aFontSeen[2], 1.0f);
-    EXPECT_EQ(render.m_aFontSeen[3], 1.0f);
+    EXPECT_EQ(font.m_aFontSeen[0], 4.0f);
+    EXPECT_EQ(font.m_aFontSeen[1], 6.0f);
+    EXPECT_EQ(font.m_aFontSeen[2], 1.0f);
+    EXPECT_EQ(font.m_aFontSeen[3], 1.0f);
     // Restored after it, but for the colour.
     EXPECT_EQ(font.m_fSpacingX, 2.0f);
     EXPECT_EQ(font.m_fSpacingY, 3.0f);
@@ -67,7 +83,7 @@ TEST(PrintString, DrawsInTheVirtualScreenWithTheFontScaledForTheCall)
 
     PrintString(0, 0, nullptr, "lost", 1.0f, 0);
     PrintString(0, 0, &font, nullptr, 1.0f, 0);
-    EXPECT_EQ(render.m_Calls.size(), 2u);
+    EXPECT_EQ(font.m_Calls.size(), 2u);
 }
 
 TEST(DrawZNearSprite, QueuesAQuadJustInFrontOfTheNearPlane)

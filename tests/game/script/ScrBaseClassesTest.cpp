@@ -6,6 +6,7 @@
 
 #include "engine/core/console/Console.h"
 #include "engine/core/console/ConsoleSlot.h"
+#include "engine/core/io/ByteStream.h"
 #include "engine/core/io/FileManager.h"
 #include "engine/script/vm/FncHandle.h"
 #include "game/core/GameSettings.h"
@@ -15,6 +16,7 @@
 #include "game/profile/ProfileManager.h"
 #include "game/script/ScrBaseGameClass.h"
 #include "game/script/ScrBaseMenuClass.h"
+#include "support/MenuPages.h"
 #include "support/Raises.h"
 #include "support/script/ProbeClass.h"
 #include "support/script/ScriptFixture.h"
@@ -331,6 +333,33 @@ TEST_F(ScrBaseClasses, SavesGoThroughTheSlotAndTheirMessages)
     EXPECT_STREQ(m_Menus.GetMenuText(), "Save failed!");
 }
 
+// A slot file is a save container: the profile's body as chunk 0, the blank chunk after it.
+TEST_F(ScrBaseClasses, ASlotHoldsTheProfileSealedInTheContainer)
+{
+    cScrBaseMenuClass menu;
+    m_Profile.m_nTotalScore = 77;
+    m_Profile.m_Scores = { { 3, 4.5f } };
+    m_Menus.SetSaveSlot(1);
+    ASSERT_TRUE(menu.SaveGame());
+    std::string bytes = test::ReadFile(m_Home / "Saves/QX_1");
+    ASSERT_EQ(bytes.size(), 1u + 2 * 8 + 4 + 10410) << "the bodies padded to their fixed total";
+    cByteStream file(8192);
+    file.InternalWrite(int(bytes.size()), bytes.data());
+    m_Menus.LoadChuncks(file);
+    EXPECT_TRUE(m_Menus.VerifyChunck(cMenuManager::kProfileChunk, cMenuManager::kProfileChunkVersion));
+    EXPECT_TRUE(m_Menus.VerifyChunck(cMenuManager::kBlankChunk, cMenuManager::kBlankChunkVersion));
+    m_Menus.FreeChuncks();
+
+    // A flipped bit in the profile's body: the load is refused and the profile kept.
+    bytes[1 + 2 * 8 + 5] ^= 0x04;
+    test::WriteFile(m_Home / "Saves/QX_1", bytes);
+    m_Profile.m_nTotalScore = 5;
+    EXPECT_FALSE(menu.LoadGame());
+    EXPECT_EQ(m_Menus.GetSaveStatus(), SAVE_CODE_LOAD_EMPTY);
+    EXPECT_EQ(m_Profile.m_nTotalScore, 5);
+    EXPECT_EQ(m_Menus.GetChunck(cMenuManager::kProfileChunk), -1) << "the chunks are freed after a load";
+}
+
 // A slot file that is not a profile body loads as damaged data; an empty one too.
 TEST_F(ScrBaseClasses, ADamagedSlotIsRefused)
 {
@@ -350,6 +379,10 @@ TEST_F(ScrBaseClasses, FadesMusicDialogsAndTheTopPage)
 {
     cScrBaseMenuClass menu;
     EXPECT_EQ(menu.GetTopMenu(), nullptr);
+    test::cTestMenuHost host;
+    host.SetScript("scripts/test.lua", "main*,options");
+    m_Menus.InstallMenu("scripts/test.lua");
+    EXPECT_STREQ(menu.GetTopMenu(), "main");
     m_Menus.PushMenu("options");
     EXPECT_STREQ(menu.GetTopMenu(), "options");
     menu.FadeOut("black.tga");

@@ -19,6 +19,7 @@
 #include "game/module/MapName.h"
 #include "game/server/GameServer.h"
 #include "game/world/ScrGameWorld.h"
+#include "support/MenuPages.h"
 #include "support/GameDataWorld.h"
 #include "support/InterfaceFakes.h"
 #include "support/RecordingSound.h"
@@ -164,12 +165,16 @@ TEST_F(MenuHooks, ButtonsHeldWhenTheGameMenuClosesAreNoNewPress)
 
 TEST_F(MenuHooks, TheConsolesGameMenuOpensWithoutPausing)
 {
+    test::cTestMenuHost host;
+    host.SetScript("scripts/pause.lua", "pause*,options");
+    m_Menus.SetScript2Load("scripts/pause.lua");
     OpenGameMenuPage(nullptr);
     EXPECT_EQ(MOD_IsGameMenuOpened(), 1);
     EXPECT_EQ(s_aServerData[0], 0);
     EXPECT_TRUE(m_Sound.m_Pauses.empty());
+    EXPECT_EQ(m_Menus.GetPages(), std::vector<std::string>{ "pause" }) << "the queued script, installed";
     OpenGameMenuPage("options");
-    EXPECT_EQ(m_Menus.GetPages(), std::vector<std::string>{ "options" });
+    EXPECT_EQ(m_Menus.GetPages(), (std::vector<std::string>{ "pause", "options" }));
 }
 
 TEST_F(MenuHooks, WhileTheConsoleIsOpenNeitherMenuUpdatesButBothDraw)
@@ -230,8 +235,12 @@ TEST_F(MenuHooks, OpeningTheOpenMainMenuKeepsTheMapNameButOpensTheMainPageAgain)
     EXPECT_STREQ(GetMapName(), "t1");
     EXPECT_EQ(CallsOf("loading "), (std::vector<std::string>{ "loading 1 menu" }));
     EXPECT_EQ(CallsOf("menu "), (std::vector<std::string>{ "menu OpenMainMenu scripts/mainmenu.lua" }));
+    EXPECT_TRUE(m_Menus.GetPages().empty()) << "no such script";
+    test::cTestMenuHost host;
+    host.SetScript("scripts/mainmenu.lua", "main*,credits");
+    MOD_OpenMainMenu();
     OpenMainMenuPage("credits");
-    EXPECT_EQ(m_Menus.GetPages(), std::vector<std::string>{ "credits" });
+    EXPECT_EQ(m_Menus.GetPages(), (std::vector<std::string>{ "main", "credits" }));
 }
 
 TEST_F(MenuHooks, BothCloseHooksReleaseTheMenusLoadsAndPicturesAlsoWhenClosed)

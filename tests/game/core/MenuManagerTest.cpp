@@ -1,0 +1,240 @@
+#include "game/core/MenuManager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/io/ByteStream.h"
+#include "engine/core/io/FileManager.h"
+#include "support/Files.h"
+#include "support/MenuPages.h"
+#include "support/RecordingSound.h"
+
+namespace {
+
+// Hands out prototype 10, 11, ... by load, and records the prototypes played and released.
+class cMenuSounds : public test::cRecordingSndManager
+{
+public:
+    int LoadSound(const char* name) override
+    {
+        m_Loaded.push_back(name);
+        return 9 + int(m_Loaded.size());
+    }
+    void ReleaseSound(int proto) override { m_Released.push_back(proto); }
+    int NewSource(int proto) override
+    {
+        m_Played.push_back(proto);
+        return -1;
+    }
+    std::vector<std::string> m_Loaded;
+    std::vector<int> m_Played;
+    std::vector<int> m_Released;
+};
+
+using tLines = std::vector<std::string>;
+
+class MenuManager : public ::testing::Test
+{
+protected:
+    MenuManager()
+    {
+        g_pMenuManager = &m_Menus;
+        m_Host.SetScript("main.lua", "main*,dlg,SaveMenu,full*,dlg2");
+    }
+    ~MenuManager() override { g_pMenuManager = nullptr; }
+
+    test::cTestPage* Page(const char* name) { return static_cast<test::cTestPage*>(m_Menus.GetMenu(name)); }
+
+    test::cTestMenuHost m_Host;
+    cMenuManager m_Menus;
+};
+
+} // namespace
+
+TEST_F(MenuManager, InstallPushesTheFirstPageAndFullScreenPagesHideThoseBelow)
+{
+    m_Menus.InstallMenu("main.lua");
+    ASSERT_EQ(m_Menus.GetCurrentMenu(), 0);
+    EXPECT_EQ(m_Menus.GetPages(), tLines{ "main" });
+    EXPECT_EQ(Page("main")->m_Log, (tLines{ "200", "links" }));
+    EXPECT_EQ(m_Menus.GetMenuIndex("savemenu"), 2);
+    EXPECT_EQ(m_Menus.GetNamedMenu(cMenuManager::MENU_SAVE), 2);
+    EXPECT_EQ(m_Menus.GetNamedMenu(cMenuManager::MENU_LOAD1), -1);
+    EXPECT_EQ(m_Menus.GetMenuIndex(""), -1);
+    EXPECT_EQ(m_Menus.GetMenuIndex(nullptr), -1);
+
+    m_Menus.PushMenu("dlg");
+    EXPECT_EQ(Page("main")->m_Log.back(), "204");
+    test::cTestPage::Order().clear();
+    m_Menus.Update(0.1f);
+    m_Menus.Draw();
+    EXPECT_EQ(test::cTestPage::Order(), (tLines{ "update main", "update dlg", "draw main", "draw dlg" }));
+
+    m_Menus.PushMenu("full");
+    m_Menus.PushMenu("dlg2");
+    test::cTestPage::Order().clear();
+    m_Menus.Update(0.1f);
+    m_Menus.Draw();
+    EXPECT_EQ(test::cTestPage::Order(), (tLines{ "update full", "update dlg2", "draw full", "draw dlg2" }));
+    EXPECT_EQ(m_Menus.GetLastFullscreen(), 2);
+
+    // A page index outside the list, and a name no page has, push nothing.
+    m_Menus.PushMenu(99);
+    m_Menus.PushMenu(-1);
+    m_Menus.PushMenu("nothing");
+    EXPECT_EQ(m_Menus.GetStack().GetMenusInStack(), 4);
+}
+
+TEST_F(MenuManager, BackCancelAndCloseSendThePagesTheirMessages)
+{
+    m_Menus.InstallMenu("main.lua");
+    m_Menus.PushMenu("dlg");
+    m_Menus.PushMenu("dlg");
+    m_Menus.PushMenu("SaveMenu");
+    // A page that handles its close itself stays.
+    Page("SaveMenu")->m_nHandled = MENU_MESSAGE_CLOSE;
+    m_Menus.BackMenu();
+    EXPECT_EQ(m_Menus.GetPages(), (tLines{ "main", "dlg", "dlg", "SaveMenu" }));
+    Page("SaveMenu")->m_nHandled = MENU_MESSAGE_ON_CANCEL;
+    m_Menus.CancelMenu();
+    EXPECT_EQ(m_Menus.GetPages(), (tLines{ "main", "dlg", "dlg", "SaveMenu" }));
+    Page("SaveMenu")->m_nHandled = -1;
+    m_Menus.CancelMenu();
+    EXPECT_EQ(m_Menus.GetPages(), (tLines{ "main", "dlg", "dlg" }));
+    EXPECT_EQ(Page("SaveMenu")->m_Log, (tLines{ "200", "links", "201", "202", "202", "201" }));
+    EXPECT_EQ(Page("dlg")->m_Log.back(), "links");
+    EXPECT_EQ(*(Page("dlg")->m_Log.end() - 2), "203");
+
+    // CloseMenu takes the lower entry, without messages.
+    m_Menus.PushMenu("SaveMenu");
+    const size_t logged = Page("dlg")->m_Log.size();
+    m_Menus.CloseMenu("dlg");
+    EXPECT_EQ(m_Menus.GetPages(), (tLines{ "main", "dlg", "SaveMenu" }));
+    EXPECT_EQ(Page("dlg")->m_Log.size(), logged);
+    m_Menus.CloseMenu("nothing");
+    m_Menus.PopMenu();
+    m_Menus.SendIntToMessage("btn", 7, 3);
+    EXPECT_EQ(Page("dlg")->m_Log.back(), "btn 7");
+    EXPECT_EQ(m_Menus.SendMessage(-1, 1, nullptr, nullptr), 0);
+    EXPECT_EQ(m_Menus.SendMessage("dlg", 9, nullptr, nullptr), 0);
+    EXPECT_EQ(Page("dlg")->m_Log.back(), "9");
+
+    m_Menus.CloseGameMenu();
+    EXPECT_TRUE(m_Menus.GetPages().empty());
+    m_Menus.BackMenu();
+    m_Menus.CancelMenu();
+    EXPECT_EQ(m_Menus.GetTopMenu(), -1);
+    EXPECT_EQ(m_Menus.GetTopMenu2(), nullptr);
+}
+
+TEST_F(MenuManager, PrecachedMenusAndTheGameMenusQueue)
+{
+    m_Host.SetScript("a.lua", "a1,a2");
+    m_Host.SetScript("b.lua", "b1*");
+    m_Menus.PrecacheMenu("a.lua");
+    m_Menus.PrecacheMenu("A.LUA");
+    m_Menus.PrecacheMenu("missing.lua");
+    EXPECT_EQ(m_Menus.GetPrecachedMenuCount(), 1) << "one menu a file; a failed script leaves none";
+    EXPECT_EQ(m_Menus.FindPrecachedMenu("a.Lua"), 0);
+    EXPECT_EQ(m_Menus.GetList(), nullptr) << "precached, not current";
+
+    m_Menus.SetScript2Load("b.lua");
+    m_Menus.SetScript2Load("a.lua");
+    m_Menus.SetScript2Load("a.lua");
+    m_Menus.OpenGameMenu();
+    EXPECT_EQ(m_Menus.GetPages(), tLines{ "b1" });
+    EXPECT_EQ(m_Menus.GetBufferedScripts(), (tLines{ "a.lua", "a.lua" }));
+    m_Menus.CloseGameMenu();
+    m_Menus.OpenGameMenu();
+    EXPECT_EQ(m_Menus.GetPages(), tLines{ "a1" });
+    EXPECT_EQ(m_Menus.GetPrecachedMenuCount(), 2);
+    EXPECT_EQ(m_Menus.GetBufferedScripts(), tLines{ "a.lua" });
+
+    // A menu that fails leaves no current menu and every named index at -1.
+    m_Menus.CloseMainMenu();
+    m_Menus.InstallMenu("missing.lua");
+    EXPECT_EQ(m_Menus.GetCurrentMenu(), -1);
+    EXPECT_TRUE(m_Menus.GetPages().empty());
+    for (int i = 0; i < cMenuManager::MENU_NAMED_COUNT; ++i)
+        EXPECT_EQ(m_Menus.GetNamedMenu(i), -1) << cMenuManager::kNamedMenus[i];
+    // Without a load running, no page can be added.
+    EXPECT_EQ(m_Menus.AddMenuPage("x"), nullptr);
+    EXPECT_EQ(m_Menus.GetLastEditingMenu(), nullptr);
+}
+
+TEST_F(MenuManager, TextFilesArePrecachedOnceAndMissingOnesSkipped)
+{
+    test::cTempDir home;
+    test::WriteFile(home / "guide.txt", "line one\nline two");
+    g_pFileManager = new cFileManager(".zip", 2);
+    g_pFileManager->AddHomeDirectory(home.Path().c_str(), 0);
+    m_Menus.PrecacheTextFile("guide.txt");
+    m_Menus.PrecacheTextFile("GUIDE.TXT");
+    m_Menus.PrecacheTextFile("missing.txt");
+    m_Menus.PrecacheTextFile("");
+    EXPECT_EQ(m_Menus.IsFilePrecached("Guide.txt"), 0);
+    EXPECT_EQ(m_Menus.IsFilePrecached("missing.txt"), -1);
+    EXPECT_STREQ(m_Menus.GetPrecachedText("guide.txt"), "line one\nline two");
+    m_Menus.ClearPrecachedTextFiles();
+    EXPECT_EQ(m_Menus.IsFilePrecached("guide.txt"), -1);
+    delete g_pFileManager;
+    g_pFileManager = nullptr;
+}
+
+TEST_F(MenuManager, TheBatchRunnerAndTheChunksLiveFromInitToRelease)
+{
+    EXPECT_EQ(m_Menus.GetBatch(), nullptr);
+    m_Menus.Init();
+    ASSERT_NE(m_Menus.GetBatch(), nullptr);
+    m_Menus.SystemRestartInit();
+    EXPECT_NE(m_Menus.GetBatch(), nullptr);
+    cByteStream body(64);
+    body.InternalWrite(3, "abc");
+    m_Menus.SaveChunck(body, 4, 1);
+    EXPECT_TRUE(m_Menus.VerifyChunck(4, 1));
+    m_Menus.Release();
+    EXPECT_EQ(m_Menus.GetBatch(), nullptr);
+    EXPECT_EQ(m_Menus.GetChunck(4), -1);
+}
+
+TEST_F(MenuManager, SoundsRegisterOnceAndAPendingErrorPlaysSoundThreeOnce)
+{
+    cMenuSounds sounds;
+    cSndManagerBase* previous = g_pSndManager;
+    g_pSndManager = &sounds;
+    const struct { int id; const char* name; } registrations[] = {
+        { 0, "push" }, { 3, "error" }, { 0, "again" }, { 1, "scroll" }, { 2, "focus" }, { 4, "back" }, { 5, "sixth" },
+    };
+    for (const auto& r : registrations)
+        m_Menus.RegisterSound(r.id, r.name);
+    EXPECT_EQ(sounds.m_Loaded, (tLines{ "push", "error", "scroll", "focus", "back" }));
+    EXPECT_EQ(m_Menus.GetSoundCount(), 5);
+    m_Menus.PlaySound(0);
+    m_Menus.SetPendingErrorSound();
+    m_Menus.PlaySound(4);
+    m_Menus.PlaySound(4);
+    m_Menus.PlaySound(9);
+    EXPECT_EQ(sounds.m_Played, (std::vector<int>{ 10, 11, 14 }));
+    m_Menus.ClearSounds();
+    EXPECT_EQ(sounds.m_Released, (std::vector<int>{ 10, 11, 12, 13, 14 }));
+    EXPECT_EQ(m_Menus.GetSoundCount(), 0);
+    g_pSndManager = previous;
+}
+
+TEST_F(MenuManager, AnAttachedScriptAddsItsPagesToTheCurrentMenu)
+{
+    m_Host.SetScript("more.lua", "LoadMenu1,extra");
+    m_Menus.AttachScriptMenu("more.lua"); // no current menu: precached on its own
+    EXPECT_EQ(m_Menus.GetPrecachedMenuCount(), 1);
+    EXPECT_EQ(m_Menus.GetCurrentMenu(), -1);
+    m_Menus.ClearPrecachedMenus();
+    m_Menus.InstallMenu("main.lua");
+    EXPECT_EQ(m_Menus.GetNamedMenu(cMenuManager::MENU_LOAD1), -1);
+    m_Menus.AttachScriptMenu("more.lua");
+    EXPECT_EQ(m_Menus.GetPrecachedMenuCount(), 1);
+    EXPECT_EQ(m_Menus.GetMenuIndex("extra"), 6);
+    EXPECT_EQ(m_Menus.GetNamedMenu(cMenuManager::MENU_LOAD1), 5);
+    EXPECT_EQ(m_Menus.GetPages(), tLines{ "main" });
+}

@@ -1,0 +1,53 @@
+#include "tools/mkcontent/MenuPages.h"
+
+#include <string>
+
+#include "engine/sound/SndManager.h"
+#include "game/core/FontMod.h"
+#include "game/core/MenuManager.h"
+#include "interface/menu/MenuPage.h"
+
+namespace mkcontent {
+
+namespace {
+
+constexpr int kMenuSounds = 5;
+constexpr const char* kSoundScript = "sound\\tolvar.snd";
+
+void ReadMenuScript(cVerify& verify, const std::string& path)
+{
+    // The menu sounds are the game's: its sound definitions run first, as at start-up.
+    if (g_pSndManager)
+        g_pSndManager->LoadScript(kSoundScript);
+    InstallMenuHost();
+    cMenuManager* previous = g_pMenuManager;
+    cMenuManager menus;
+    g_pMenuManager = &menus;
+    menus.InstallMenu(GameSpelling(GameName(path)).c_str());
+    const cMenuPageBase* top = menus.GetTopMenu2();
+    if (menus.GetCurrentMenu() < 0)
+        verify.Fault(path, "installs no menu");
+    else if (!top || std::string(top->GetName()) != "main" || !(top->GetFlags() & MENU_PAGE_FULLSCREEN))
+        verify.Fault(path, "does not open its full-screen page \"main\" first");
+    const cFontMod* font = menus.GetFont(0);
+    if (menus.GetFontCount() != 1 || !font || font->GetFontShader() == -1)
+        verify.Fault(path, "registers no menu font that loads");
+    if (menus.GetSoundCount() != kMenuSounds)
+        verify.Fault(path, "registers " + std::to_string(menus.GetSoundCount()) + " menu sounds");
+    if (path.ends_with("mainmenu.lua") && menus.GetNamedMenu(cMenuManager::MENU_SAVE) < 0)
+        verify.Fault(path, "has no page \"SaveMenu\"");
+    menus.Release();
+    g_pMenuManager = previous;
+    SetMenuHost(nullptr);
+}
+
+} // namespace
+
+std::vector<tReader> MenuPageReaders()
+{
+    return { { "Tolvar/scripts/mainmenu.lua", ReadMenuScript },
+             { "Tolvar/scripts/gamemenu.lua", ReadMenuScript },
+             { "Tolvar/scripts/inventory.lua", ReadMenuScript } };
+}
+
+} // namespace mkcontent
