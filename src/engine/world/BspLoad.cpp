@@ -120,7 +120,10 @@ int cBspTree::Load(const char* fileName, int loadFlags, int useFileManager)
     }
     // The portal file is read by the level tools alone; the map loader never asks for it.
     Reset();
-    AfterLoad(loadFlags);
+    if (!AfterLoad(loadFlags)) {
+        Free();
+        return 0;
+    }
     Report();
     ShaderReport();
     return 1;
