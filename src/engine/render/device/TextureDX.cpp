@@ -84,7 +84,15 @@ uint32_t* cTextureDX::LoadTexture(const char* name, int* width, int* height)
 {
     guard(cTextureDX::LoadTexture);
     *width = *height = 0;
-    return LoadTga(name, width, height);
+    // The reader raises on a damaged file once it has logged why; the texture
+    // then stands as a placeholder and the game goes on.
+    try {
+        return LoadTga(name, width, height);
+    } catch (const cBackTraceException&) {
+        cDebugSystem::EnableMsgStorage(0);
+        *width = *height = 0;
+        return nullptr;
+    }
     unguard;
 }
 
