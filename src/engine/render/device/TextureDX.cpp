@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "engine/core/debug/DebugSystem.h"
@@ -80,19 +81,11 @@ void cTextureDX::DeleteTarget(cRenderTarget* target)
     target->m_pDepthSurface = nullptr;
 }
 
-uint32_t* cTextureDX::LoadTexture(const char* name, int* width, int* height)
+uint32_t* cTextureDX::LoadTexture(const char* name, int* width, int* height, std::string* why)
 {
     guard(cTextureDX::LoadTexture);
     *width = *height = 0;
-    // The reader raises on a damaged file once it has logged why; the texture
-    // then stands as a placeholder and the game goes on.
-    try {
-        return LoadTga(name, width, height);
-    } catch (const cBackTraceException&) {
-        cDebugSystem::EnableMsgStorage(0);
-        *width = *height = 0;
-        return nullptr;
-    }
+    return ReadTga(name, width, height, why);
     unguard;
 }
 
@@ -163,10 +156,15 @@ int cTextureDX::CreateAndLoadPlainTexture(int format, int* width, int* height)
     int sourceWidth = m_nWidth, sourceHeight = m_nHeight;
     static const uint32_t kPlaceholder = PLACEHOLDER;
     if (m_nType == TEXTURE_TYPE_FILE) {
-        owned = LoadTexture(m_pName, &sourceWidth, &sourceHeight);
+        // Nothing a texture file holds stops the game: a damaged one stands as the placeholder too.
+        std::string why;
+        owned = LoadTexture(m_pName, &sourceWidth, &sourceHeight, &why);
         pixels = owned;
         if (!pixels || sourceWidth < 1 || sourceHeight < 1) {
-            Printf(CH_BASETEXTURE, "Texture '%s' cannot be read: a 1 x 1 placeholder stands for it\n", GetName());
+            if (why.empty())
+                why = "no such file";
+            Printf(CH_BASETEXTURE, "Texture '%s' cannot be read (%s): a 1 x 1 placeholder stands for it\n", GetName(),
+                   why.c_str());
             pixels = &kPlaceholder;
             sourceWidth = sourceHeight = 1;
         }

@@ -330,16 +330,18 @@ TEST_F(RenderDXRecorded, PlainTexturesLoadInTheirKindsFormat)
     EXPECT_EQ(missing.m_nPixelFormat, PF_R5G6B5);
     EXPECT_EQ(m_Log.Count("Texture 'textures\\nowhere.tga' cannot be read"), 1);
 
-    // Damaged files too: the reader's line says why, and the game goes on.
+    // Damaged files too, in one line that says why; nothing is raised.
     const test::cTempDir home;
     cFileManager* const previous = g_pFileManager;
     g_pFileManager = new cFileManager(".zip", 2);
     g_pFileManager->AddHomeDirectory(home.Path().c_str(), 0);
     const std::string header("\0\0\x02\0\0\0\0\0\0\0\0\0\x02\0\x02\0\x20\0", 18);
     const struct { const char* name; std::string bytes; const char* line; } damaged[] = {
-        { "cut.tga", header.substr(0, 10), "cut.tga - invalid format: 10 bytes hold no targa header" },
-        { "short.tga", header + "abc", "short.tga - invalid format: the pixels need 16 bytes" },
-        { "rle.tga", std::string("\0\0\x0A", 3) + header.substr(3) + std::string(16, 'x'), "instead of image type 10" },
+        { "cut.tga", header.substr(0, 10),
+          "Texture 'cut.tga' cannot be read (invalid format: 10 bytes hold no targa header): a 1 x 1 placeholder" },
+        { "short.tga", header + "abc", "cannot be read (invalid format: the pixels need 16 bytes from 18" },
+        { "rle.tga", std::string("\0\0\x0A", 3) + header.substr(3) + std::string(16, 'x'),
+          "instead of image type 10): a 1 x 1 placeholder stands for it\n" },
     };
     for (const auto& c : damaged) {
         test::WriteFile(home.Path() / c.name, c.bytes);
@@ -350,6 +352,7 @@ TEST_F(RenderDXRecorded, PlainTexturesLoadInTheirKindsFormat)
         EXPECT_NE(texture.GetDeviceTexture(), nullptr) << c.name;
         EXPECT_EQ(texture.m_nSourceWidth, 1) << c.name;
         EXPECT_EQ(m_Log.Count(c.line), 1) << c.name << "\n" << m_Log.Get();
+        EXPECT_EQ(m_Log.Count(c.name), 1) << c.name << ": one line\n" << m_Log.Get();
     }
     delete g_pFileManager;
     g_pFileManager = previous;
