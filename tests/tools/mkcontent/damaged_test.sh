@@ -66,4 +66,15 @@ verify_names "cut pack" "verify: Tolvar/Packs/base.mtp: LoadMultiFile does not t
 # The framing of a wave file the readers pass over.
 damaged "printf '\\071\\060\\000\\000' | dd of=sound/blip.wav bs=1 seek=4 conv=notrunc 2>/dev/null"
 verify_names "wave RIFF size" "verify: Tolvar/sound/blip.wav: its RIFF header counts 12345 bytes"
+# A menu source that no longer compiles, and one that compiles to another project.
+damaged "echo 'class broken {' >> scripts/MainMenu.scr"
+verify_names "broken menu source" "verify: Tolvar/scripts/MenuScr.spj: the menu project does not compile"
+damaged "sed -i 's/cMainMenu/cMainMenx/' scripts/MainMenu.scr"
+verify_names "changed menu source" "verify: Tolvar/scripts/MenuScr.spj: its sources compile to another project than"
+
+# Textures: a colour-map length the written files do not carry; a file cut to 10 bytes.
+damaged "printf '\\001' | dd of=textures/grey.tga bs=1 seek=5 conv=notrunc 2>/dev/null"
+verify_names "colour-map length" "verify: Tolvar/textures/grey.tga: its header gives a colour map of 1 entries"
+damaged "head -c 10 '$tree/Tolvar/textures/checker.tga' > textures/checker.tga"
+verify_names "cut texture" "checker.tga: cTexture::ReadTga does not load it: invalid format: 10 bytes hold no targa header"
 echo "damaged ok"
