@@ -2,11 +2,12 @@
 # One damaged file at a time in a copy of the tree: verify names it and exits 1
 # (never an abort or a hang), and the dedicated server started on the lake
 # ends in order, naming what it refused, with no sanitizer report.
-# Usage: damaged_test.sh <mkcontent> <tolvar>
+# Usage: damaged_test.sh <mkcontent> <tolvar> <content folder of the sources>
 # TOLVAR_CONTENT names the tree the test fixture made; it is only read.
 set -u
 mkcontent=$1
 tolvar=$2
+content=$3
 tree=${TOLVAR_CONTENT:?no tree}
 work=$(mktemp -d /tmp/tolvar-damaged-XXXXXX)
 trap 'rm -rf "$work"' EXIT
@@ -46,6 +47,16 @@ game_names() {
 damaged 'echo '\''s = string.rep("a", 100000) s:gsub("a*a*a*a*b", "")'\'' >> scripts/items.lua'
 verify_names "backtracking data script" "scripts/items.lua:37: the run passed its budget of"
 game_names "backtracking data script" "script 'scripts/items.lua' failed: scripts/items.lua:37: the run passed its budget of"
+
+# The same in a sound script, and a loop of pcall(error) in the lake's entity text: the time budget ends them.
+damaged 'echo '\''s = string.rep("a", 100000) s:gsub("a*a*a*a*b", "")'\'' >> sound/tolvar.snd'
+game_names "backtracking sound script" "SOUND/TOLVAR.SND:164: the run passed its budget of"
+damaged true
+cp -r "$content/src" "$work/src"
+echo 'while true do pcall(error) end' >> "$work/src/Bsp/sl.ents"
+"$mkcontent" map sl --out "$work/T" --src "$work/src" > "$work/out" 2>&1 || fail "the lake with its loop: map failed"
+game_names "endless pcall in the entity text" "Bsp\\sl.bsp:4: the run passed its budget of 5 seconds (lua_maxSeconds)"
+grep -q "command 'spmap' failed" "$work/T/bin/debug.log" || fail "the lake with its loop started"
 
 # Levels without what no level can be played without are refused and do not start.
 for cut in 0 168; do
