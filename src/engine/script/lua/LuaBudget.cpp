@@ -58,7 +58,6 @@ void BudgetHook(lua_State* L, lua_Debug*)
     ChargeBudget(L);
 }
 
-
 // string.rep(s, n): the library's, once n copies of s (or n empty steps) fit the memory budget.
 int BoundedRep(lua_State* L)
 {
