@@ -25,13 +25,26 @@ namespace {
 
 void BudgetHook(lua_State* L, lua_Debug*);
 
-// The CPU time of the calling thread, which runs the script.
-int64_t ThreadCpuNs()
+int64_t Ns(clockid_t clock)
 {
     timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    clock_gettime(clock, &now);
     return int64_t{ now.tv_sec } * 1000000000 + now.tv_nsec;
 }
+
+// The CPU time of the calling thread, which runs the script. Reading it costs
+// a system call, so the hook reads it only once the cheap coarse clock has
+// moved by CPU_CHECK_NS: CPU time never runs ahead of the wall clock, so a run
+// is stopped at most that much past its budget.
+int64_t ThreadCpuNs()
+{
+    return Ns(CLOCK_THREAD_CPUTIME_ID);
+}
+int64_t CoarseNs()
+{
+    return Ns(CLOCK_MONOTONIC_COARSE);
+}
+constexpr int64_t CPU_CHECK_NS = 50000000;
 
 // Fails the run from inside the hook or a native. The text is kept first,
 // without allocating, since the state may be at its memory budget; it names
@@ -130,6 +143,10 @@ void ChargeBudget(lua_State* L)
                  static_cast<int>(info->m_nInstructionBudget));
         Stop(L, info, reason);
     }
+    const int64_t wall = CoarseNs();
+    if (wall < info->m_nNextCpuCheckNs)
+        return;
+    info->m_nNextCpuCheckNs = wall + CPU_CHECK_NS;
     if (ThreadCpuNs() > info->m_nCpuLimitNs) {
         snprintf(reason, sizeof reason, "the run passed its budget of %d seconds (lua_maxSeconds)",
                  static_cast<int>((info->m_nCpuLimitNs - info->m_nCpuStartNs) / 1000000000));
@@ -181,6 +198,7 @@ void EnterRun(lua_State* L, tStateInfo* info, int function)
     info->m_nStepsLeft = info->m_nInstructionBudget / LUA_BUDGET_STEP;
     info->m_nByteBudget = int64_t{ std::max<int32_t>(lua_maxMemoryMB, 1) } << 20;
     info->m_nCpuStartNs = ThreadCpuNs();
+    info->m_nNextCpuCheckNs = CoarseNs() + CPU_CHECK_NS;
     info->m_nCpuLimitNs = info->m_nCpuStartNs + int64_t{ std::max<int32_t>(lua_maxSeconds, 1) } * 1000000000;
     info->m_nByteLimit = info->m_nBytes + info->m_nByteBudget;
     info->m_bMemoryRefused = false;

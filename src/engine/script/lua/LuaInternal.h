@@ -29,6 +29,7 @@ struct tStateInfo
     int32_t m_nStepsLeft = 0;
     int64_t m_nCpuStartNs = 0;          // the thread's CPU time when the run started
     int64_t m_nCpuLimitNs = 0;          // and when it fails
+    int64_t m_nNextCpuCheckNs = 0;      // on the coarse clock, when the hook next reads the CPU time
     bool m_bMemoryRefused = false;
     bool m_bStopped = false;            // by the instruction budget or a quit signal
     bool m_bStopHandled = false;        // a native _ERRORMESSAGE was handed the text
