@@ -7,7 +7,7 @@ FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
 BENCH_PACKAGES := libluajit-5.1-dev libimgui-dev libembree-dev libbullet-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps build test bench run fuzz clean
+.PHONY: deps build test bench run fuzz fuzz-build fuzz-smoke clean
 
 # Installs the packages of the list that are missing.
 define install
@@ -29,6 +29,7 @@ test: deps
 	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DTOLVAR_SANITIZE=ON -DTOLVAR_TESTS=ON -DTOLVAR_WERROR=ON
 	cmake --build build/test -j $(JOBS)
 	cd build/test && TOLVAR_NO_MESSAGEBOX=1 ctest --output-on-failure -j $(JOBS)
+	$(MAKE) fuzz-smoke
 
 # Benchmarks against their peers, on a release build; run by hand, never by CI.
 # `make bench ARGS=--benchmark_filter=Arc` passes options to every benchmark executable.
@@ -51,10 +52,26 @@ run: build
 # FUZZ=name also runs that target for FUZZ_SECONDS; what it finds lands in build/fuzz/artifacts/name.
 # Targets that write their own seeds (prjload, saveload) write them into its corpus first.
 FUZZ_SECONDS ?= 600
-fuzz: deps
+fuzz-build: deps
 	$(call install,$(FUZZ_PACKAGES))
 	CC=clang-14 CXX=clang++-14 cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVAR_FUZZ=ON -DTOLVAR_TESTS=OFF
 	cmake --build build/fuzz -j $(JOBS) --target fuzz_all
+
+# Every target over its seeds, as `make test` runs it, so that no fuzz build
+# breaks unseen: each seed once, no mutation, so that the result is the same on
+# every run (finding faults is `make fuzz FUZZ=name`).
+fuzz-smoke: fuzz-build
+	@for f in build/fuzz/fuzz_*; do \
+	    n=$${f#build/fuzz/fuzz_}; rm -rf build/fuzz/smoke/$$n; \
+	    mkdir -p build/fuzz/smoke/$$n build/fuzz/corpus/$$n build/fuzz/artifacts/$$n; \
+	    dict=; [ -f fuzz/dict/$$n.dict ] && dict=-dict=fuzz/dict/$$n.dict; \
+	    echo "fuzz_$$n over its seeds"; \
+	    TOLVAR_FUZZ_SEEDS=build/fuzz/corpus/$$n $$f build/fuzz/smoke/$$n build/fuzz/corpus/$$n $$dict -timeout=10 \
+	        -runs=0 -close_fd_mask=3 -artifact_prefix=build/fuzz/artifacts/$$n/ \
+	        > build/fuzz/smoke/$$n.log 2>&1 || { echo "fuzz_$$n failed; its log:"; tail -50 build/fuzz/smoke/$$n.log; exit 1; }; \
+	done
+
+fuzz: fuzz-build
 ifneq ($(FUZZ),)
 	mkdir -p build/fuzz/artifacts/$(FUZZ) build/fuzz/corpus/$(FUZZ)
 	TOLVAR_FUZZ_SEEDS=build/fuzz/corpus/$(FUZZ) build/fuzz/fuzz_$(FUZZ) build/fuzz/corpus/$(FUZZ) -dict=fuzz/dict/$(FUZZ).dict -timeout=10 \

@@ -40,24 +40,55 @@ void ReadMenuProject(cVerify& verify, const std::string& path)
     ScripterShutdown();
 }
 
+// The project's sources under dir, in its order; false with why when one cannot be read.
+bool ReadMenuSources(const fs::path& dir, std::vector<std::pair<std::string, std::string>>& files, std::string& why)
+{
+    bool read = false;
+    const std::string project = ReadBytes(dir / kProjectName, &read);
+    if (!read) {
+        why = (dir / kProjectName).string() + ": cannot be read";
+        return false;
+    }
+    std::istringstream lines(project);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty())
+            continue;
+        const std::string text = ReadBytes(dir / line, &read);
+        if (!read) {
+            why = (dir / line).string() + ": listed by " + kProjectName + " but cannot be read";
+            return false;
+        }
+        files.emplace_back(line, text);
+    }
+    return true;
+}
+
+// The sources of the tree compile, by the game's compiler, to the project the tree holds.
+void CheckMenuSources(cVerify& verify, const std::string& path)
+{
+    std::vector<std::pair<std::string, std::string>> files;
+    std::string why;
+    if (!ReadMenuSources(verify.Root() / "Tolvar", files, why)) {
+        verify.Fault(path, why);
+        return;
+    }
+    std::string compiled;
+    if (!CompileScriptProject(files, compiled, kProjectName))
+        verify.Fault(path, "the menu project does not compile");
+    else if (compiled != ReadBytes(verify.Root() / kMenuCompiled))
+        verify.Fault(path, std::string("its sources compile to another project than ") + kMenuCompiled);
+}
+
 } // namespace
 
 bool WriteMenuScripts(cContentTree& tree, const fs::path& sources)
 {
-    bool read = false;
-    const std::string project = ReadBytes(sources / kProjectName, &read);
-    if (!read)
-        return tree.Fail((sources / kProjectName).string() + ": cannot be read");
     std::vector<std::pair<std::string, std::string>> files;
-    std::istringstream lines(project);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.empty())
-            continue;
-        const std::string text = ReadBytes(sources / line, &read);
-        if (!read)
-            return tree.Fail((sources / line).string() + ": listed by " + kProjectName + " but cannot be read");
-        files.emplace_back(line, text);
-    }
+    std::string why;
+    if (!ReadMenuSources(sources, files, why))
+        return tree.Fail(why);
     std::string compiled;
     if (!CompileScriptProject(files, compiled, kProjectName))
         return tree.Fail(std::string(kMenuCompiled) + ": the menu project did not compile");
@@ -66,7 +97,7 @@ bool WriteMenuScripts(cContentTree& tree, const fs::path& sources)
 
 std::vector<tReader> MenuScriptReaders()
 {
-    return { { kMenuCompiled, ReadMenuProject } };
+    return { { kMenuCompiled, ReadMenuProject }, { "Tolvar/scripts/MenuScr.spj", CheckMenuSources } };
 }
 
 } // namespace mkcontent

@@ -1,10 +1,14 @@
 #include "tools/mkcontent/SampleSounds.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/sound/SndDrvDS.h"
+#include "platform/audio/Wave.h"
+#include "tools/mkcontent/Sources.h"
 #include "tools/mkcontent/Tree.h"
 #include "tools/writers/WavWriter.h"
 
@@ -126,8 +130,61 @@ const tSampleSound kSounds[] = {
     { "Tolvar/sound/blip.wav", Blip },
 };
 
+// A file's bytes as the wave walk reads them.
+class cBytesWaveSource : public platform::audio::cWaveSource
+{
+public:
+    explicit cBytesWaveSource(const std::string& bytes) : m_Bytes(bytes) {}
+    int64_t Size() override { return int64_t(m_Bytes.size()); }
+    int64_t Tell() override { return m_nAt; }
+    bool SeekTo(int64_t position) override
+    {
+        if (position < 0 || position > Size())
+            return false;
+        m_nAt = position;
+        return true;
+    }
+    int64_t Read(void* buffer, int64_t count) override
+    {
+        const int64_t n = std::min(count, Size() - m_nAt);
+        if (n <= 0)
+            return 0;
+        memcpy(buffer, m_Bytes.data() + m_nAt, size_t(n));
+        m_nAt += n;
+        return n;
+    }
+
+private:
+    const std::string& m_Bytes;
+    int64_t m_nAt = 0;
+};
+
+// The framing the game's wave walk passes over: the RIFF size counts the rest
+// of the file, and a PCM frame holds one sample of each channel.
+void CheckWaveFraming(cVerify& verify, const std::string& path)
+{
+    namespace audio = platform::audio;
+    const std::string bytes = ReadBytes(verify.Root() / path);
+    cBytesWaveSource source(bytes);
+    const audio::tWaveLayout layout = audio::WalkWave(source, audio::WALK_ALL);
+    if (layout.m_eFault != audio::WAVE_OK) {
+        verify.Fault(path, std::string("the wave walk refuses it: ") + audio::WaveFaultText(layout.m_eFault));
+        return;
+    }
+    if (int64_t(layout.m_nRiffSize) != int64_t(bytes.size()) - 8)
+        verify.Fault(path, "its RIFF header counts " + std::to_string(layout.m_nRiffSize) + " bytes, "
+                               + std::to_string(int64_t(bytes.size()) - 8) + " follow it");
+    const audio::tWaveFormat& format = layout.m_Format;
+    const int frame = format.m_nChannels * ((format.m_wBitsPerSample + 7) / 8);
+    if (format.m_wFormatTag == audio::WAVE_FORMAT_PCM && format.m_nBlockAlign != frame)
+        verify.Fault(path, "its block align is " + std::to_string(format.m_nBlockAlign) + ", a frame of "
+                               + std::to_string(format.m_nChannels) + " channels of "
+                               + std::to_string(format.m_wBitsPerSample) + " bits is " + std::to_string(frame));
+}
+
 void ReadSampleSound(cVerify& verify, const std::string& path)
 {
+    CheckWaveFraming(verify, path);
     for (const tSampleSound& sound : kSounds) {
         if (path != sound.m_pszPath)
             continue;

@@ -106,10 +106,15 @@ void ReadSampleTexture(cVerify& verify, const std::string& path)
             || bytes[17] != 0x20)
             verify.Fault(path, "is no " + std::to_string(side) + "x" + std::to_string(side)
                                    + " uncompressed 32-bit targa stored top first");
+        // The reader skips a colour map of the length the header gives: the written files carry none.
+        if (bytes.size() >= 18 && (Le(bytes, 3, 2) != 0 || Le(bytes, 5, 2) != 0 || bytes[7] != 0))
+            verify.Fault(path, "its header gives a colour map of " + std::to_string(Le(bytes, 5, 2))
+                                   + " entries from " + std::to_string(Le(bytes, 3, 2)) + ", written none");
         int width = 0, height = 0;
-        uint32_t* pixels = cTexture::LoadTga(GameSpelling(GameName(path)).c_str(), &width, &height);
+        std::string why;
+        uint32_t* pixels = cTexture::ReadTga(GameSpelling(GameName(path)).c_str(), &width, &height, &why);
         if (!pixels) {
-            verify.Fault(path, "cTexture::LoadTga does not load it");
+            verify.Fault(path, "cTexture::ReadTga does not load it" + (why.empty() ? std::string() : ": " + why));
             continue;
         }
         const std::vector<uint32_t> made = texture.m_pfnMake(side);

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <string>
 
 #include "engine/app/GameApp.h"
 #include "engine/app/WorldLoad.h"
@@ -305,13 +307,21 @@ public:
 // Loaded as the game loads a pack: each part goes to the reader of its kind.
 void ReadPack(cVerify& verify, const std::string& path)
 {
-    cSndManagerBase* const manager = g_pSndManager;
-    auto* sound = new cPackSound;
-    g_pSndManager = sound;
+    // The pack's sound stands in for verify's own while the load lasts, and goes whatever the load raises.
+    struct tSoundSwap
+    {
+        cSndManagerBase* const m_pPrevious = g_pSndManager;
+        const std::unique_ptr<cPackSound> m_pSound = std::make_unique<cPackSound>();
+        tSoundSwap() { g_pSndManager = m_pSound.get(); }
+        ~tSoundSwap() { g_pSndManager = m_pPrevious; }
+    } swap;
+    cPackSound* const sound = swap.m_pSound.get();
     if (!sound->m_bOpen)
         verify.Fault(path, "no sound driver opens on the loopback device");
-    if (LoadMultiFile(GameSpelling(GameName(path)).c_str(), nullptr) != 1)
+    if (LoadMultiFile(GameSpelling(GameName(path)).c_str(), nullptr) != 1) {
         verify.Fault(path, "LoadMultiFile does not take it for a pack");
+        return;
+    }
     if (!g_pVMachine || g_pVMachine->GetClassID(kSampleClass) < 0)
         verify.Fault(path, std::string("the script machine has no class ") + kSampleClass + " after loading it");
     const int written = int(SplashData().size());
@@ -322,8 +332,6 @@ void ReadPack(cVerify& verify, const std::string& path)
     int size = 0;
     if (sound->Waves(&size) != 0 || cSndDrvDS::s_nWaveMemory != 0)
         verify.Fault(path, "the pack's wave outlives the load: nothing asked for it");
-    g_pSndManager = manager;
-    delete sound;
 }
 
 std::vector<tReader> BaseReaders()

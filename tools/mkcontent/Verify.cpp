@@ -30,6 +30,19 @@ namespace mkcontent {
 
 namespace {
 
+// The game's start-up load of its shader pack; false when the pack raised an
+// error, which the game would end on: verify tells it as the pack's fault.
+bool LoadStartUpShaders()
+{
+    try {
+        LoadMultiFile("shaders.mtp", nullptr);
+    } catch (const cBackTraceException&) {
+        cDebugSystem::EnableMsgStorage(0);
+        return false;
+    }
+    return true;
+}
+
 constexpr const char* kGameFolder = "Tolvar/";
 
 std::string Hex(uint32_t value)
@@ -200,7 +213,8 @@ void cVerify::ReadBack(const std::vector<tReader>& readers)
     // As the framework's start-up: the shader scripts run before any level names a shader.
     if (g_pShaderManager)
         g_pShaderManager->m_bNamesLocked = 1;
-    LoadMultiFile("shaders.mtp", nullptr);
+    if (!LoadStartUpShaders())
+        Fault("Tolvar/shaders.mtp", "the game's start-up load of the pack raised an error");
     JudgeLog("start-up", "");
 
     for (const std::string& path : m_Paths) {

@@ -123,6 +123,10 @@ void cGameApp::RegisterConsole()
                                          std::to_string(LUA_DEFAULT_MAX_MEMORY_MB).c_str(), &lua_maxMemoryMB, "16",
                                          "4096"))
         var->SetComment("MiB one run of a script may add to what its Lua state holds; past them the script fails");
+    if (cConsoleVar* var = AddConsoleVar(save, "lua_maxSeconds", CVAR_INT,
+                                         std::to_string(LUA_DEFAULT_MAX_SECONDS).c_str(), &lua_maxSeconds, "1",
+                                         "3600"))
+        var->SetComment("Seconds of CPU time one run of a script may take; past them the script fails");
 
     AddConsoleVar(save, "rViewOffsetX", CVAR_INT, "0", &rViewOffsetX, "-100", "100");
     AddConsoleVar(save, "rViewOffsetY", CVAR_INT, "0", &rViewOffsetY, "-50", "50");

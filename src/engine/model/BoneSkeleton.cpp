@@ -171,8 +171,8 @@ bool cBoneSkeleton::Load(cModelFileLoad* file)
     Resize(count);
     for (uint16_t i = 0; i < count; i++) {
         const uint16_t parent = file->ReadU16();
-        if (file->BeginChunk() != MCT_BONE) {
-            cDebugSystem::AssertHelper("pFile->BeginChunk() == MCT_BONE", __FILE__, __LINE__);
+        if (const int chunk = file->BeginChunk(); chunk != MCT_BONE) {
+            Printf(CH_MESHMAN, "Skeleton bone %d: chunk %d where a bone chunk belongs\n", int(i), chunk);
             ModelErrorExit();
         }
         bool standIn = false;

@@ -76,9 +76,11 @@ tWaveLayout Walk(cFile* file, eWaveWalk walk, const char* name, tWaveFormat** fo
 {
     cFileWaveSource source(file);
     tWaveLayout layout = WalkWave(source, walk);
-    if (walk == WALK_LOCATE)
-        for (int i = 0; i < layout.m_nUnknownChunks; ++i)
-            Printf(CH_SYSTEM, "Sound: Unknown chunk in wave %s\n", NameOf(name));
+    // One line for a file however many chunks it holds.
+    if (walk == WALK_LOCATE && layout.m_nUnknownChunks == 1)
+        Printf(CH_SYSTEM, "Sound: Unknown chunk in wave %s\n", NameOf(name));
+    else if (walk == WALK_LOCATE && layout.m_nUnknownChunks > 1)
+        Printf(CH_SYSTEM, "Sound: Unknown chunk in wave %s, %d times\n", NameOf(name), layout.m_nUnknownChunks);
     if (layout.m_bFormat) {
         *format = ReadFormatBlock(source, layout);
         if (!*format)

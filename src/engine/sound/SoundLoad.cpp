@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <strings.h>
 #include <utility>
 
@@ -846,7 +847,9 @@ bool cSndManager::RunScript(cFile* file, const char* normalised)
         Printf(CH_SOUND, "ERROR: file '%s' cannot be read\n", normalised);
         return false;
     }
-    const int result = lua_dobuffer(m_pLuaState, text, size_t(size), nullptr);
+    // Named as a file, so that a failing line names the script.
+    const std::string chunkName = std::string("@") + normalised;
+    const int result = lua_dobuffer(m_pLuaState, text, size_t(size), chunkName.c_str());
     cDebugSystem::SafeFree(text);
     if (result != 0) {
         OutputLuaError(result, normalised);

@@ -105,7 +105,7 @@ void cBspTree::ResetTreeTypes()
         leaf.m_wFlags &= uint16_t(~kLeafBushFlag);
 }
 
-void cBspTree::AfterLoad(int loadFlags)
+bool cBspTree::AfterLoad(int loadFlags)
 {
     guard(cBspTree::AfterLoad);
     ResetTreeTypes();
@@ -195,7 +195,10 @@ void cBspTree::AfterLoad(int loadFlags)
         memset(m_anDrawRanges, 0, sizeof m_anDrawRanges);
         if ((uint32_t(loadFlags) & BSP_LOAD_SHADERS) && g_pShaderManager) {
             g_pShaderManager->BeginShadersLoad();
-            LoadShaders();
+            if (!LoadShaders()) {
+                g_pShaderManager->EndShadersLoad();
+                return false;
+            }
             OrderSurfaces();
             SetContentFlags();
             g_pShaderManager->EndShadersLoad();
@@ -213,6 +216,7 @@ void cBspTree::AfterLoad(int loadFlags)
         m_pTerrain->AfterLoad(loadFlags & BSP_LOAD_SHADERS);
         m_pTerrain->MarkWaterLevel(m_fWaterLevel);
     }
+    return true;
     unguard;
 }
 
@@ -427,7 +431,7 @@ void cBspTree::ComputeShades()
     }
 }
 
-void cBspTree::LoadShaders()
+bool cBspTree::LoadShaders()
 {
     guard(cBspTree::LoadShaders);
     cShaderManager& shaders = *g_pShaderManager;
@@ -452,8 +456,12 @@ void cBspTree::LoadShaders()
         shader.m_nIndex = shaders.LoadShader(shader.m_szName);
         if (shader.m_nIndex == -1) {
             shader.m_nIndex = shaders.LoadShader("DefaultBSPShader");
-            if (shader.m_nIndex == -1)
-                cDebugSystem::AssertHelper("shaders[i].index != -1", __FILE__, __LINE__);
+            // Without its fallback a surface would draw with no shader at all.
+            if (shader.m_nIndex == -1) {
+                Printf(CH_BSP, "level '%s' refused: neither shader %s nor DefaultBSPShader loads\n",
+                       m_FileName.c_str(), shader.m_szName);
+                return false;
+            }
             Printf(CH_BSP, "failed loading shader %s; assigning null shader !\n", shader.m_szName);
         }
     }
@@ -463,6 +471,7 @@ void cBspTree::LoadShaders()
         if (HasWater(shader.m_szName))
             m_Surfs[i].m_dwFlags |= BSP_SURF_WATER;
     }
+    return true;
     unguard;
 }
 

@@ -31,6 +31,9 @@ constexpr tChunkOrder kOrder[] = {
     { CHUNK_MODELS_VIS, CHUNK_VEG_MODELS }, { CHUNK_BEZIER, CHUNK_SURFS },    { CHUNK_INV_MODELS, CHUNK_INV_BRUSHES },
 };
 
+// What no level can be played without, in the order a refusal names the first one missing.
+constexpr int32_t kRequired[] = { CHUNK_PLANES, CHUNK_NODES, CHUNK_LEAFS, CHUNK_INFO };
+
 std::string ChunkText(int32_t id)
 {
     return "chunk " + std::to_string(id) + " (" + BspChunkName(id) + ")";
@@ -117,7 +120,10 @@ int cBspTree::Load(const char* fileName, int loadFlags, int useFileManager)
     }
     // The portal file is read by the level tools alone; the map loader never asks for it.
     Reset();
-    AfterLoad(loadFlags);
+    if (!AfterLoad(loadFlags)) {
+        Free();
+        return 0;
+    }
     Report();
     ShaderReport();
     return 1;
@@ -179,6 +185,13 @@ int cBspTree::ReadChunks(cFile* file, int loadFlags)
         }
         pos = start + chunkSize;
         file->Seek(pos, 0);
+    }
+    for (const int32_t id : kRequired) {
+        const uint32_t flag = BspChunkLoadFlag(id);
+        if ((!flag || (uint32_t(loadFlags) & flag)) && !m_abChunkRead[id]) {
+            Printf(CH_BSP, "level '%s' refused: it has no %s\n", m_FileName.c_str(), ChunkText(id).c_str());
+            return 0;
+        }
     }
     std::string why;
     if (!Validate(why)) {

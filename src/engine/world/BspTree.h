@@ -208,7 +208,8 @@ public:
     // The run-time state back to that after loading.
     virtual void Reset();
     // Prepares a loaded level for play.
-    void AfterLoad(int loadFlags);
+    // False when the level cannot be drawn: its surfaces' shaders and their fallback do not load.
+    bool AfterLoad(int loadFlags);
     // Clears the vegetation marks and the bush records.
     void ResetTreeTypes();
     // Empty hook, called at the end of Load and of Save.
@@ -623,7 +624,7 @@ private:
     void BuildPatchTables();
     void LoadLightmaps();
     void ComputeShades();
-    void LoadShaders();
+    bool LoadShaders();
     void OrderSurfaces();
     void SetContentFlags();
     void FreeSky();

@@ -53,6 +53,7 @@ tWaveLayout WalkWaveOnce(cWaveSource& source, eWaveWalk walk, bool padded)
         layout.m_eFault = WAVE_NOT_RIFF;
         return layout;
     }
+    layout.m_nRiffSize = Le32(header + 4);
     position += 12;
 
     // Where the walk stands after a chunk's body, pad byte included; never past the end.

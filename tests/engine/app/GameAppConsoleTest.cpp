@@ -122,7 +122,7 @@ TEST_F(GameAppConsoleTest, RegistersEverySlotAndRemovesThemAll)
     EXPECT_EQ(g_pConsole->FindSlot("gun_fov"), nullptr);
     rWaterReflect = 1;
     m_pApp->RegisterConsole();
-    EXPECT_EQ(g_pConsole->GetSlotCount(), base + 85);
+    EXPECT_EQ(g_pConsole->GetSlotCount(), base + 86);
     // A variable without a default takes its program variable's value.
     EXPECT_EQ(Number("rWaterReflect"), 1.0f);
     EXPECT_EQ(Number("rDrawLevel"), 1.0f);
@@ -151,6 +151,7 @@ TEST_F(GameAppConsoleTest, VariablesKeepTheirRangesAndLinks)
         { "bspDrawSky 3", "bspDrawSky", 1.0f, &bspDrawSky },
         { "lua_maxInstructions 10", "lua_maxInstructions", 1000000.0f, &lua_maxInstructions },
         { "lua_maxMemoryMB 100000", "lua_maxMemoryMB", 4096.0f, &lua_maxMemoryMB },
+        { "lua_maxSeconds 0", "lua_maxSeconds", 1.0f, &lua_maxSeconds },
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Exec(c.line), 1) << c.line;
@@ -164,6 +165,7 @@ TEST_F(GameAppConsoleTest, VariablesKeepTheirRangesAndLinks)
     Exec("cam_fov 90; frameTime 1; cam_thirdPerson 0; rViewOffsetY 0; rShadowDist 10; bspDrawSky 1; gun_fov .1");
     lua_maxInstructions = LUA_DEFAULT_MAX_INSTRUCTIONS;
     lua_maxMemoryMB = LUA_DEFAULT_MAX_MEMORY_MB;
+    lua_maxSeconds = LUA_DEFAULT_MAX_SECONDS;
 }
 
 TEST_F(GameAppConsoleTest, UserLinesReachSlotsByMode)

@@ -248,7 +248,7 @@ TEST_F(BoneSkeleton, DamagedRecordsAreRefused)
         { "64 bones", Record(64, sixtyFour), "Too many bones (64) in skeleton! Max is 64" },
         { "no bone", Record(0, {}), "Fatal error in model subsystem encountered!" },
         { "a chunk of another kind", Record(2, { { 0xFFFF, kBoneId, "a" }, { 0, kBoneId, "b", "", MCT_PART } }),
-          "Fatal error in model subsystem encountered!" },
+          "Skeleton bone 1: chunk " },
         { "more bones than bytes", Record(9, { { 0xFFFF, kBoneId, "a" } }), "Damaged model file" },
         { "a bone past its chunk", [] {
               std::vector<uint8_t> r = Record(1, { { 0xFFFF, kBoneId, "rootbone" } });

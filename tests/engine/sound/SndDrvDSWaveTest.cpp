@@ -188,6 +188,13 @@ TEST_F(SndDrvDSWave, UnknownChunksAreLoggedByLocatingOnly)
     EXPECT_EQ(Count("[SYSTEM  ] Sound: Unknown chunk in wave x.wav\n"), 1) << Log();
     EXPECT_EQ(Walk(bytes).size, 100);
     EXPECT_EQ(Count("Unknown chunk"), 1) << "the one-walk loader logs none";
+
+    std::string empties;
+    for (int i = 0; i < 100000; ++i)
+        empties += Header("junk", 0);
+    EXPECT_EQ(Locate(Riff(kFmt + empties + kData), &offset).size, 100);
+    EXPECT_EQ(Count("[SYSTEM  ] Sound: Unknown chunk in wave x.wav, 100000 times\n"), 1) << "one line for them all";
+    EXPECT_EQ(Count("Unknown chunk"), 2);
 }
 
 TEST_F(SndDrvDSWave, DataLongerThanTheFile)

@@ -179,6 +179,20 @@ TEST_F(BspLifecycleTest, SixShadersOrderTheSurfacesInFivePassesAndGiveTheBrushes
         EXPECT_EQ(m_Level.m_Brushes[b].m_dwContents & 0x3914u, contents[b]) << b;
 }
 
+TEST_F(BspLifecycleTest, ALevelWhoseShaderAndItsFallbackDoNotLoadIsRefused)
+{
+    m_Shaders.m_Failing = { "Missing", "DefaultBSPShader" };
+    cBspTree built;
+    std::string why;
+    ASSERT_TRUE(tools::BuildShaderRooms(built, why)) << why;
+    EXPECT_EQ(Load(Saved(built)), 0);
+    EXPECT_TRUE(m_Log.Has("level.bsp' refused: neither shader Missing nor DefaultBSPShader loads\n")) << m_Log.Get();
+    EXPECT_TRUE(m_Level.m_Surfs.empty());
+    // With its fallback back the same file loads.
+    m_Shaders.m_Failing = { "Missing" };
+    EXPECT_EQ(Load(Saved(built)), 1) << m_Log.Get();
+}
+
 TEST_F(BspLifecycleTest, LoadScaleResetFreeAndLoadAgainGiveEveryByteBack)
 {
     tools::tRoomsPlan plan;

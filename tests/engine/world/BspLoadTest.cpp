@@ -210,16 +210,12 @@ TEST_F(BspLoadTest, UnknownSkippedAndEmptyChunksAreLoggedAndPassed)
     EXPECT_EQ(level.m_Shaders.size(), 2u);
 }
 
-TEST_F(BspLoadTest, TheBuildBlockMayComeAnywhereOrNowhere)
+TEST_F(BspLoadTest, TheBuildBlockMayComeAnywhere)
 {
     tChunks chunks = tools::SplitLevel(tools::RoomsLevel(Rooms(2)));
     std::rotate(chunks.begin(), chunks.begin() + 1, chunks.end());
     cBspTree level;
     EXPECT_EQ(Load(level, tools::JoinLevel(chunks)), 1) << m_Log.Get();
-    chunks.pop_back();
-    cBspTree without;
-    EXPECT_EQ(Load(without, tools::JoinLevel(chunks)), 1) << m_Log.Get();
-    EXPECT_EQ(without.m_Info.m_wVersion, 0);
 }
 
 TEST_F(BspLoadTest, AFileThatCannotBeTakenIsRefusedWithItsReasonAndLeavesNothing)
@@ -306,6 +302,15 @@ TEST_F(BspLoadTest, AFileThatCannotBeTakenIsRefusedWithItsReasonAndLeavesNothing
           "refused: packed row 0 does not expand to one row of 1 bytes" },
         { "a packed row ending in a run code", chunked([](tChunks& c) { Body(c, CHUNK_VIS_PACKED)[12] = char(0xFF); }),
           "refused: packed row 0 does not expand to one row of 1 bytes" },
+        // What no level can be played without; the first one missing is named.
+        { "an empty file", "", "level.bsp' refused: it has no chunk 0 (CHUNK_PLANES)" },
+        { "the build block alone", good.substr(0, 168), "refused: it has no chunk 0 (CHUNK_PLANES)" },
+        { "no nodes", chunked([](tChunks& c) { c.erase(c.begin() + long(Find(c, CHUNK_NODES))); }),
+          "refused: it has no chunk 1 (CHUNK_NODES)" },
+        { "no build block", chunked([](tChunks& c) { c.erase(c.begin() + long(Find(c, CHUNK_INFO))); }),
+          "refused: it has no chunk 12 (CHUNK_INFO)" },
+        { "an empty build block", chunked([](tChunks& c) { Body(c, CHUNK_INFO).clear(); }),
+          "refused: it has no chunk 12 (CHUNK_INFO)" },
         { "a vegetation range past the static models",
           Changed(two, [](cBspTree& l) { l.m_adwVegModels[0] = 10; }), "the vegetation range starts at 10 of 3" },
     };

@@ -80,6 +80,16 @@ int cMultiFile::Open(const char* nameOrBlock, int64_t size)
             return 0;
         }
     }
+    // The packed files follow the name table: a cut pack would hand out its last ones short.
+    int64_t packed = 0;
+    for (uint32_t i = 0; i < count; ++i)
+        packed += m_pEntries[i].m_dwSize;
+    const int64_t left = container - (12 + 8 * static_cast<int64_t>(count) + names);
+    if (packed > left) {
+        Printf(CH_PAK, "cMultiFile bad directory: the files need %lld bytes, %lld follow the directory\n",
+               static_cast<long long>(packed), static_cast<long long>(left));
+        return 0;
+    }
     m_nCurrent = 0;
     m_nCount = static_cast<int>(count);
     return 1;

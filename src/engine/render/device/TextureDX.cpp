@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "engine/core/debug/DebugSystem.h"
@@ -80,11 +81,11 @@ void cTextureDX::DeleteTarget(cRenderTarget* target)
     target->m_pDepthSurface = nullptr;
 }
 
-uint32_t* cTextureDX::LoadTexture(const char* name, int* width, int* height)
+uint32_t* cTextureDX::LoadTexture(const char* name, int* width, int* height, std::string* why)
 {
     guard(cTextureDX::LoadTexture);
     *width = *height = 0;
-    return LoadTga(name, width, height);
+    return ReadTga(name, width, height, why);
     unguard;
 }
 
@@ -155,10 +156,15 @@ int cTextureDX::CreateAndLoadPlainTexture(int format, int* width, int* height)
     int sourceWidth = m_nWidth, sourceHeight = m_nHeight;
     static const uint32_t kPlaceholder = PLACEHOLDER;
     if (m_nType == TEXTURE_TYPE_FILE) {
-        owned = LoadTexture(m_pName, &sourceWidth, &sourceHeight);
+        // Nothing a texture file holds stops the game: a damaged one stands as the placeholder too.
+        std::string why;
+        owned = LoadTexture(m_pName, &sourceWidth, &sourceHeight, &why);
         pixels = owned;
         if (!pixels || sourceWidth < 1 || sourceHeight < 1) {
-            Printf(CH_BASETEXTURE, "Texture '%s' cannot be read: a 1 x 1 placeholder stands for it\n", GetName());
+            if (why.empty())
+                why = "no such file";
+            Printf(CH_BASETEXTURE, "Texture '%s' cannot be read (%s): a 1 x 1 placeholder stands for it\n", GetName(),
+                   why.c_str());
             pixels = &kPlaceholder;
             sourceWidth = sourceHeight = 1;
         }

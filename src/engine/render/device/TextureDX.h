@@ -36,8 +36,9 @@ public:
     int CreateAndLoadPlainTexture(int format, int* width, int* height);
     platform::gfx::BaseTexture* CreateTexture(int width, int height, uint32_t flags, int format);
     void CopyPlaneTextureData(int width, int height, uint32_t flags, int format, const uint32_t* pixels);
-    // The pixels of a file, from the counted allocator; null when it cannot be read.
-    static uint32_t* LoadTexture(const char* name, int* width, int* height);
+    // The pixels of a file, from the counted allocator; null when it cannot be
+    // read, why saying what a file there holds instead of an image.
+    static uint32_t* LoadTexture(const char* name, int* width, int* height, std::string* why);
     static int GetTextureMemorySize(platform::gfx::BaseTexture* texture);
     // Gives the record's colour surface and shared depth buffer back.
     void DeleteTarget(cRenderTarget* target);

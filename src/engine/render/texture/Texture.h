@@ -13,6 +13,7 @@
 // size does not hold, after closing the file and freeing what it allocated.
 
 #include <cstdint>
+#include <string>
 
 #include "engine/render/front/RenderRecords.h"
 
@@ -81,7 +82,10 @@ public:
     // Opened through the file manager, or null (the manager has logged it).
     static cFile* OpenTextureFile(const char* name);
     // The image of a 24- or 32-bit TGA file, from the counted allocator and the
-    // caller's to free; null when the file cannot be opened.
+    // caller's to free; null when the file cannot be opened, and null with the
+    // reason in why when it holds no such image.
+    static uint32_t* ReadTga(const char* name, int* width, int* height, std::string* why);
+    // The same; a file that holds no such image raises the error, with its reason.
     static uint32_t* LoadTga(const char* name, int* width, int* height);
     // A 32-bit TGA file, top row first; nothing when it cannot be created or a
     // side lies outside 1 to 65535.

@@ -2,7 +2,10 @@
 
 #include "engine/render/texture/Texture.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/core/debug/DebugSystem.h"
@@ -47,11 +50,24 @@ struct tImage
     }
 };
 
+// Says why the file is refused; null, for the reader to return.
+[[gnu::format(printf, 2, 3)]] uint32_t* Refuse(std::string* why, const char* format, ...)
+{
+    char text[256];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    *why = text;
+    return nullptr;
+}
+
 } // namespace
 
-uint32_t* cTexture::LoadTga(const char* name, int* width, int* height)
+uint32_t* cTexture::ReadTga(const char* name, int* width, int* height, std::string* why)
 {
-    guard(cTexture::LoadTga);
+    guard(cTexture::ReadTga);
+    why->clear();
     tOpenFile file{ OpenTextureFile(name) };
     if (!file.m_pFile)
         return nullptr;
@@ -59,8 +75,7 @@ uint32_t* cTexture::LoadTga(const char* name, int* width, int* height)
     const int64_t fileSize = file.m_pFile->GetSize();
     uint8_t header[kHeaderSize];
     if (fileSize < kHeaderSize || file.m_pFile->Read(header, kHeaderSize) != kHeaderSize)
-        error_exit(CH_SYSTEM, "%s - invalid format: %lld bytes hold no targa header\n", name,
-                   static_cast<long long>(fileSize));
+        return Refuse(why, "invalid format: %lld bytes hold no targa header", static_cast<long long>(fileSize));
     const int idLength = header[0];
     const int colourMapType = header[1];
     const int imageType = header[2];
@@ -72,26 +87,24 @@ uint32_t* cTexture::LoadTga(const char* name, int* width, int* height)
     const bool topFirst = (header[17] & kTopFirst) != 0;
 
     if (depth != 24 && depth != 32)
-        error_exit(CH_SYSTEM, "%s - invalid format use 24bit or 32bit targa instead of %dbit\n", name, depth);
+        return Refuse(why, "invalid format use 24bit or 32bit targa instead of %dbit", depth);
     if (imageType != kTrueColour)
-        error_exit(CH_SYSTEM, "%s - invalid format use uncompressed true colour targa instead of image type %d\n",
-                   name, imageType);
+        return Refuse(why, "invalid format use uncompressed true colour targa instead of image type %d", imageType);
     if (w < 1 || h < 1 || w > TGA_MAX_SIDE || h > TGA_MAX_SIDE)
-        error_exit(CH_SYSTEM, "%s - invalid format: %dx%d lies outside 1 to %d pixels a side\n", name, w, h,
-                   TGA_MAX_SIDE);
+        return Refuse(why, "invalid format: %dx%d lies outside 1 to %d pixels a side", w, h, TGA_MAX_SIDE);
     // The pixels follow the image ID and a colour map, which a true-colour image may carry unused.
     const int64_t pixelsAt = int64_t(kHeaderSize) + idLength
                              + (colourMapType == 1 ? int64_t(colourMapLength) * ((colourMapBits + 7) / 8) : 0);
     const int64_t bytesPerPixel = depth / 8;
     const int64_t dataSize = int64_t(w) * h * bytesPerPixel;
     if (pixelsAt + dataSize > fileSize)
-        error_exit(CH_SYSTEM, "%s - invalid format: the pixels need %lld bytes from %lld, the file holds %lld\n", name,
-                   static_cast<long long>(dataSize), static_cast<long long>(pixelsAt),
-                   static_cast<long long>(fileSize));
+        return Refuse(why, "invalid format: the pixels need %lld bytes from %lld, the file holds %lld",
+                      static_cast<long long>(dataSize), static_cast<long long>(pixelsAt),
+                      static_cast<long long>(fileSize));
 
     std::vector<uint8_t> data(static_cast<size_t>(dataSize));
     if (file.m_pFile->Seek(pixelsAt, 0) != pixelsAt || file.m_pFile->Read(data.data(), dataSize) != dataSize)
-        error_exit(CH_SYSTEM, "%s - invalid format: the pixels cannot be read\n", name);
+        return Refuse(why, "invalid format: the pixels cannot be read");
 
     tImage image;
     image.m_pPixels = static_cast<uint32_t*>(cDebugSystem::SafeMalloc(size_t(w) * size_t(h) * 4));
@@ -107,6 +120,17 @@ uint32_t* cTexture::LoadTga(const char* name, int* width, int* height)
     *width = w;
     *height = h;
     return image.Release();
+    unguard;
+}
+
+uint32_t* cTexture::LoadTga(const char* name, int* width, int* height)
+{
+    guard(cTexture::LoadTga);
+    std::string why;
+    uint32_t* pixels = ReadTga(name, width, height, &why);
+    if (!why.empty())
+        error_exit(CH_SYSTEM, "%s - %s\n", name, why.c_str());
+    return pixels;
     unguard;
 }
 

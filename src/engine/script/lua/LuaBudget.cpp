@@ -10,12 +10,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "platform/window/Window.h"
 
 int32_t lua_maxInstructions = LUA_DEFAULT_MAX_INSTRUCTIONS;
 int32_t lua_maxMemoryMB = LUA_DEFAULT_MAX_MEMORY_MB;
+int32_t lua_maxSeconds = LUA_DEFAULT_MAX_SECONDS;
 
 namespace lua_core::internal {
 
@@ -23,12 +25,37 @@ namespace {
 
 void BudgetHook(lua_State* L, lua_Debug*);
 
-// Fails the run from inside the hook. The text is kept first, without
-// allocating, since the state may be at its memory budget.
+int64_t Ns(clockid_t clock)
+{
+    timespec now{};
+    clock_gettime(clock, &now);
+    return int64_t{ now.tv_sec } * 1000000000 + now.tv_nsec;
+}
+
+// The CPU time of the calling thread, which runs the script. Reading it costs
+// a system call, so the hook reads it only once the cheap coarse clock has
+// moved by CPU_CHECK_NS: CPU time never runs ahead of the wall clock, so a run
+// is stopped at most that much past its budget.
+int64_t ThreadCpuNs()
+{
+    return Ns(CLOCK_THREAD_CPUTIME_ID);
+}
+int64_t CoarseNs()
+{
+    return Ns(CLOCK_MONOTONIC_COARSE);
+}
+constexpr int64_t CPU_CHECK_NS = 50000000;
+
+// Fails the run from inside the hook or a native. The text is kept first,
+// without allocating, since the state may be at its memory budget; it names
+// the innermost script line, past the natives under way.
 void Stop(lua_State* L, tStateInfo* info, const char* reason)
 {
     lua_Debug ar;
-    if (lua_getstack(L, 0, &ar) && lua_getinfo(L, "Sl", &ar) && ar.currentline > 0)
+    int level = 0;
+    while (lua_getstack(L, level, &ar) && lua_getinfo(L, "Sl", &ar) && ar.currentline <= 0)
+        ++level;
+    if (lua_getstack(L, level, &ar) && ar.currentline > 0)
         snprintf(info->m_szStop, sizeof info->m_szStop, "%s:%d: %s", ar.short_src, ar.currentline, reason);
     else
         snprintf(info->m_szStop, sizeof info->m_szStop, "%s", reason);
@@ -41,23 +68,7 @@ void Stop(lua_State* L, tStateInfo* info, const char* reason)
 
 void BudgetHook(lua_State* L, lua_Debug*)
 {
-    tStateInfo* info = BudgetInfo(L);
-    // Outside a run there is no protected call to unwind to.
-    if (info->m_nRunDepth == 0)
-        return;
-    if (info->m_bStopped) {
-        lua_sethook(L, BudgetHook, LUA_MASKCOUNT, 1);
-        lua_pushstring(L, info->m_szStop);
-        lua_error(L);
-    }
-    if (platform::QuitRequested())
-        Stop(L, info, "the run was stopped: the program was asked to quit");
-    if (--info->m_nStepsLeft <= 0) {
-        char reason[128];
-        snprintf(reason, sizeof reason, "the run passed its budget of %d instructions (lua_maxInstructions)",
-                 static_cast<int>(info->m_nInstructionBudget));
-        Stop(L, info, reason);
-    }
+    ChargeBudget(L);
 }
 
 // string.rep(s, n): the library's, once n copies of s (or n empty steps) fit the memory budget.
@@ -113,6 +124,36 @@ void Bound(lua_State* L, int table, const char* name, lua_CFunction fn)
 
 } // namespace
 
+void ChargeBudget(lua_State* L)
+{
+    tStateInfo* info = BudgetInfo(L);
+    // Outside a run there is no protected call to unwind to.
+    if (info->m_nRunDepth == 0)
+        return;
+    if (info->m_bStopped) {
+        lua_sethook(L, BudgetHook, LUA_MASKCOUNT, 1);
+        lua_pushstring(L, info->m_szStop);
+        lua_error(L);
+    }
+    if (platform::QuitRequested())
+        Stop(L, info, "the run was stopped: the program was asked to quit");
+    char reason[128];
+    if (--info->m_nStepsLeft <= 0) {
+        snprintf(reason, sizeof reason, "the run passed its budget of %d instructions (lua_maxInstructions)",
+                 static_cast<int>(info->m_nInstructionBudget));
+        Stop(L, info, reason);
+    }
+    const int64_t wall = CoarseNs();
+    if (wall < info->m_nNextCpuCheckNs)
+        return;
+    info->m_nNextCpuCheckNs = wall + CPU_CHECK_NS;
+    if (ThreadCpuNs() > info->m_nCpuLimitNs) {
+        snprintf(reason, sizeof reason, "the run passed its budget of %d seconds (lua_maxSeconds)",
+                 static_cast<int>((info->m_nCpuLimitNs - info->m_nCpuStartNs) / 1000000000));
+        Stop(L, info, reason);
+    }
+}
+
 void* BudgetAlloc(void* ud, void* block, size_t oldSize, size_t newSize)
 {
     tStateInfo* info = static_cast<tStateInfo*>(ud);
@@ -156,6 +197,9 @@ void EnterRun(lua_State* L, tStateInfo* info, int function)
     info->m_nInstructionBudget = std::max<int32_t>(lua_maxInstructions, LUA_BUDGET_STEP);
     info->m_nStepsLeft = info->m_nInstructionBudget / LUA_BUDGET_STEP;
     info->m_nByteBudget = int64_t{ std::max<int32_t>(lua_maxMemoryMB, 1) } << 20;
+    info->m_nCpuStartNs = ThreadCpuNs();
+    info->m_nNextCpuCheckNs = CoarseNs() + CPU_CHECK_NS;
+    info->m_nCpuLimitNs = info->m_nCpuStartNs + int64_t{ std::max<int32_t>(lua_maxSeconds, 1) } * 1000000000;
     info->m_nByteLimit = info->m_nBytes + info->m_nByteBudget;
     info->m_bMemoryRefused = false;
     info->m_bStopped = false;

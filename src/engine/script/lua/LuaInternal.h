@@ -27,6 +27,9 @@ struct tStateInfo
     int64_t m_nByteLimit = 0;           // what the state may hold while that run lasts
     int32_t m_nInstructionBudget = 0;
     int32_t m_nStepsLeft = 0;
+    int64_t m_nCpuStartNs = 0;          // the thread's CPU time when the run started
+    int64_t m_nCpuLimitNs = 0;          // and when it fails
+    int64_t m_nNextCpuCheckNs = 0;      // on the coarse clock, when the hook next reads the CPU time
     bool m_bMemoryRefused = false;
     bool m_bStopped = false;            // by the instruction budget or a quit signal
     bool m_bStopHandled = false;        // a native _ERRORMESSAGE was handed the text
@@ -61,6 +64,12 @@ void OpenLibraries(lua_State* L);
 // The budget of runs (LuaBudget.cpp). The allocator's user value is the state's info.
 void* BudgetAlloc(void* ud, void* block, size_t oldSize, size_t newSize);
 tStateInfo* BudgetInfo(lua_State* L);
+// One step of LUA_BUDGET_STEP instructions, charged by the count hook and by
+// natives that loop without running instructions: a run that passed its budget,
+// or that a quit request waits for, fails here with its error.
+void ChargeBudget(lua_State* L);
+// string.find, match, gmatch and gsub that charge the budget (LuaPattern.cpp).
+void OpenPatterns(lua_State* L);
 // The count hook, the bounded string.rep and the guarded xpcall of a new state.
 void OpenBudget(lua_State* L);
 // Entering a run with the function at the absolute index: from outside every

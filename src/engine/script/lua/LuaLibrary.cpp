@@ -65,6 +65,7 @@ void OpenLibraries(lua_State* L)
     OpenLibrary(L, luaopen_base, "");
     OpenLibrary(L, luaopen_table, LUA_TABLIBNAME);
     OpenLibrary(L, luaopen_string, LUA_STRLIBNAME);
+    OpenPatterns(L);
     for (const auto& name : OLDER_NAMES) {
         lua_getfield(L, LUA_GLOBALSINDEX, name.m_pszLibrary);
         lua_getfield(L, -1, name.m_pszName);

@@ -64,6 +64,8 @@ TEST(MultiFile, DamagedDirectoriesAreRefused)
         { "name offset", [](std::string& p) { PutAt(p, 8 + 12, 200); }, "outside the name table" },
         { "name end", [](std::string& p) { p[28 + 6] = 'x'; }, "outside the name table" },
         { "short", [](std::string& p) { p.resize(6); }, "" },
+        { "last byte cut", [](std::string& p) { p.pop_back(); }, "the files need 5 bytes, 4 follow the directory" },
+        { "a size past the pack", [](std::string& p) { PutAt(p, 8, 1000); }, "the files need 1001 bytes" },
     };
     for (const auto& c : cases) {
         std::string pack = tools::MakePack({ { "a.tx", "AAAA" }, { "b", "B" } });

@@ -21,7 +21,9 @@
 #include "engine/render/tables/RenderStates.h"
 #include "engine/shader/ShaderManager.h"
 #include "engine/shader/manager/TextureManager.h"
+#include "engine/core/io/FileManager.h"
 #include "support/FakeGfx.h"
+#include "support/Files.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -327,6 +329,33 @@ TEST_F(RenderDXRecorded, PlainTexturesLoadInTheirKindsFormat)
     EXPECT_EQ(missing.m_nSourceWidth, 1) << "one pixel, made as large as the device rules ask";
     EXPECT_EQ(missing.m_nPixelFormat, PF_R5G6B5);
     EXPECT_EQ(m_Log.Count("Texture 'textures\\nowhere.tga' cannot be read"), 1);
+
+    // Damaged files too, in one line that says why; nothing is raised.
+    const test::cTempDir home;
+    cFileManager* const previous = g_pFileManager;
+    g_pFileManager = new cFileManager(".zip", 2);
+    g_pFileManager->AddHomeDirectory(home.Path().c_str(), 0);
+    const std::string header("\0\0\x02\0\0\0\0\0\0\0\0\0\x02\0\x02\0\x20\0", 18);
+    const struct { const char* name; std::string bytes; const char* line; } damaged[] = {
+        { "cut.tga", header.substr(0, 10),
+          "Texture 'cut.tga' cannot be read (invalid format: 10 bytes hold no targa header): a 1 x 1 placeholder" },
+        { "short.tga", header + "abc", "cannot be read (invalid format: the pixels need 16 bytes from 18" },
+        { "rle.tga", std::string("\0\0\x0A", 3) + header.substr(3) + std::string(16, 'x'),
+          "instead of image type 10): a 1 x 1 placeholder stands for it\n" },
+    };
+    for (const auto& c : damaged) {
+        test::WriteFile(home.Path() / c.name, c.bytes);
+        cTextureDX texture;
+        texture.SetName(c.name);
+        texture.m_nType = TEXTURE_TYPE_FILE;
+        texture.Load();
+        EXPECT_NE(texture.GetDeviceTexture(), nullptr) << c.name;
+        EXPECT_EQ(texture.m_nSourceWidth, 1) << c.name;
+        EXPECT_EQ(m_Log.Count(c.line), 1) << c.name << "\n" << m_Log.Get();
+        EXPECT_EQ(m_Log.Count(c.name), 1) << c.name << ": one line\n" << m_Log.Get();
+    }
+    delete g_pFileManager;
+    g_pFileManager = previous;
 
     // A target of the screen's size takes the display format and shares a depth buffer.
     cTextureDX screen, second;

@@ -52,6 +52,16 @@ TEST_F(LuaBudget, RunawayScriptsFailAndTheStateRunsOn)
           ":1: string.rep: 2000000000 repetitions of 1 bytes pass the memory budget of 16 MiB (lua_maxMemoryMB)" },
         { "empty repetitions", "return string.rep('', 2000000000)", LUA_ERRRUN, "2000000000 repetitions of 0 bytes" },
         { "method form", "return ('ab'):rep(1e12)", LUA_ERRRUN, "1000000000000 repetitions of 2 bytes" },
+        // Pattern matching that backtracks without end spends the instruction budget.
+        { "gsub backtracks", "local s = string.rep('a', 100000)\ns:gsub('a*a*a*a*b', '')", LUA_ERRRUN,
+          std::string("\"]:2: ") + instructions + "'\n" },
+        { "find backtracks", "return string.find(string.rep('a', 100000), '.-.-.-b')", LUA_ERRRUN,
+          std::string("\"]:1: ") + instructions + "'\n" },
+        { "match kept by pcall", "while true do pcall(string.match, string.rep('a', 50000), '(a*)*b') end",
+          LUA_ERRRUN, instructions },
+        { "gmatch backtracks", "for w in string.gmatch(string.rep('a', 100000), 'a-a-a-b') do end", LUA_ERRRUN,
+          instructions },
+        { "older name", "gsub(string.rep('(', 100000), '%b()', '')", LUA_ERRRUN, instructions },
     };
     for (const auto& c : cases) {
         m_Log.Clear();
@@ -97,6 +107,24 @@ TEST_F(LuaBudget, TheBudgetIsPerRunOfTheProgramAndReadWhenItStarts)
     EXPECT_EQ(lua_dostring(L, "big = string.rep('x', 20 * 1024 * 1024)"), 0) << m_Log.Get();
 }
 
+TEST_F(LuaBudget, CpuTimeEndsARunOfFewCostlyInstructions)
+{
+    lua_maxInstructions = 2000000000;
+    lua_maxSeconds = 1;
+    const char* const cases[] = {
+        "while true do pcall(error, {}) end",
+        "local s = string.rep('x', 1000000) while true do local t = s:upper() end",
+    };
+    for (const char* text : cases) {
+        m_Log.Clear();
+        EXPECT_EQ(lua_dostring(L, text), LUA_ERRRUN) << text;
+        EXPECT_TRUE(m_Log.Has("]:1: the run passed its budget of 1 seconds (lua_maxSeconds)'")) << text << m_Log.Get();
+        EXPECT_EQ(lua_dostring(L, "return 1"), 0) << text;
+        lua_pop(L, 1);
+    }
+    lua_maxSeconds = LUA_DEFAULT_MAX_SECONDS;
+}
+
 TEST_F(LuaBudget, TheProgramsOwnValuesOutsideARunAreNotCapped)
 {
     // Outside a run nothing could catch a memory error: the interpreter would end the process.
@@ -122,6 +150,11 @@ TEST_F(LuaBudget, AQuitSignalStopsARunningScriptAndStaysForTheLoop)
     platform::tMessage message;
     EXPECT_TRUE(platform::PeekMessage(&message));
     EXPECT_FALSE(platform::QuitRequested());
+    platform::GetMessage(&message);
+    // A pattern under way stops too, without waiting for the hook.
+    EXPECT_EQ(lua_dostring(L, "interrupt() return string.rep('a', 100000):gsub('a*a*a*a*b', '')"), LUA_ERRRUN);
+    EXPECT_TRUE(m_Log.Has(":1: the run was stopped: the program was asked to quit'")) << m_Log.Get();
+    EXPECT_TRUE(platform::PeekMessage(&message));
     platform::GetMessage(&message);
     platform::RemoveQuitSignals();
     EXPECT_EQ(lua_dostring(L, "for i = 1, 5000 do end"), 0);

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <ranges>
+#include <numeric>
 #include <vector>
 
 #include "engine/core/debug/DebugSystem.h"
@@ -245,7 +245,9 @@ void EnvironmentPass(cPertRRDX* pipeline, const tFrame& frame, const cRSDPertRRD
     BindStream(rsd);
     float environment[16];
     EnvironmentOf(param, environment);
-    const auto all = std::views::iota(0, std::max(rsd.m_nMeshes, 0));
+    // Every mesh in order; a plain list, since clang's ranges reject GCC 12's iota view.
+    std::vector<int> all(size_t(std::max(rsd.m_nMeshes, 0)));
+    std::iota(all.begin(), all.end(), 0);
     ForEachDrawn(frame, rsd, all, [&](const tPertRRMesh& mesh, const float* world, const float* clip) {
         float bone[16];
         SetClip(clip);

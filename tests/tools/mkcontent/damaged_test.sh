@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# One damaged file at a time in a copy of the tree: verify names it and exits 1
+# (never an abort or a hang), and the dedicated server started on the lake
+# ends in order, naming what it refused, with no sanitizer report.
+# Usage: damaged_test.sh <mkcontent> <tolvar> <content folder of the sources>
+# TOLVAR_CONTENT names the tree the test fixture made; it is only read.
+set -u
+mkcontent=$1
+tolvar=$2
+content=$3
+tree=${TOLVAR_CONTENT:?no tree}
+work=$(mktemp -d /tmp/tolvar-damaged-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; echo "--- output"; cat "$work/out" 2>/dev/null; exit 1; }
+mkdir -p "$work/run"
+export XDG_RUNTIME_DIR="$work/run" TOLVAR_REGISTRY="$work/registry" TOLVAR_NO_MESSAGEBOX=1 SDL_VIDEODRIVER=dummy
+
+# A fresh copy of the tree in $work/T with one file damaged by the command given.
+damaged() {
+    rm -rf "$work/T"
+    cp -r "$tree" "$work/T"
+    (cd "$work/T/Tolvar" && eval "$1")
+}
+
+# verify of the damaged tree: exit 1 and the line given.
+verify_names() {
+    timeout 60 "$mkcontent" verify --out "$work/T" > "$work/out" 2>&1
+    status=$?
+    [ $status -eq 1 ] || fail "$1: verify exit code $status"
+    grep -q -F -- "$2" "$work/out" || fail "$1: verify does not say '$2'"
+    grep -q "Sanitizer" "$work/out" && fail "$1: a sanitizer report in verify"
+}
+
+# The dedicated server on the lake, Exit on its input: exit 0, the line given in its log.
+game_names() {
+    cp "$tolvar" "$work/T/bin/"
+    (cd "$work/T/bin" && echo Exit | timeout 30 ./tolvar -dedicated -spmap sl > stdout.txt 2>&1)
+    status=$?
+    cp "$work/T/bin/debug.log" "$work/out"
+    [ $status -eq 0 ] || fail "$1: the game's exit code $status"
+    grep -q -F -- "$2" "$work/T/bin/debug.log" || fail "$1: the game does not say '$2'"
+    grep -q "Sanitizer" "$work/T/bin/stdout.txt" && { cp "$work/T/bin/stdout.txt" "$work/out"; fail "$1: a sanitizer report"; }
+    true
+}
+
+# A pattern that backtracks for hours ends with the run's budget.
+damaged 'echo '\''s = string.rep("a", 100000) s:gsub("a*a*a*a*b", "")'\'' >> scripts/items.lua'
+verify_names "backtracking data script" "scripts/items.lua:37: the run passed its budget of"
+game_names "backtracking data script" "script 'scripts/items.lua' failed: scripts/items.lua:37: the run passed its budget of"
+
+# The same in a sound script, and a loop of pcall(error) in the lake's entity text: the time budget ends them.
+damaged 'echo '\''s = string.rep("a", 100000) s:gsub("a*a*a*a*b", "")'\'' >> sound/tolvar.snd'
+game_names "backtracking sound script" "SOUND/TOLVAR.SND:164: the run passed its budget of"
+damaged true
+cp -r "$content/src" "$work/src"
+echo 'while true do pcall(error) end' >> "$work/src/Bsp/sl.ents"
+"$mkcontent" map sl --out "$work/T" --src "$work/src" > "$work/out" 2>&1 || fail "the lake with its loop: map failed"
+game_names "endless pcall in the entity text" "Bsp\\sl.bsp:4: the run passed its budget of 5 seconds (lua_maxSeconds)"
+grep -q "command 'spmap' failed" "$work/T/bin/debug.log" || fail "the lake with its loop started"
+
+# Levels without what no level can be played without are refused and do not start.
+for cut in 0 168; do
+    damaged "head -c $cut '$tree/Tolvar/Bsp/sl.bsp' > Bsp/sl.bsp"
+    verify_names "sl.bsp of $cut bytes" "verify: Tolvar/Bsp/sl.bsp: logged: level 'Bsp\\sl.bsp' refused: it has no chunk 0 (CHUNK_PLANES)"
+    game_names "sl.bsp of $cut bytes" "level 'Bsp\\sl.bsp' refused: it has no chunk 0 (CHUNK_PLANES)"
+    grep -q "loaded succesfully" "$work/T/bin/debug.log" && fail "sl.bsp of $cut bytes: the map was loaded"
+done
+
+# A shader pack whose script part is damaged: named, not an abort.
+damaged "python3 -c \"import sys; d = bytearray(open('shaders.mtp', 'rb').read()); d[40::7] = bytes(b ^ 0x5A for b in d[40::7]); open('shaders.mtp', 'wb').write(d)\""
+verify_names "damaged shader pack" "verify: Tolvar/shaders.mtp: the game's start-up load of the pack raised an error"
+
+# A pack missing its last byte is refused by the pack reader.
+damaged 'truncate -s -1 Packs/base.mtp'
+verify_names "cut pack" "verify: Tolvar/Packs/base.mtp: LoadMultiFile does not take it for a pack"
+
+# The framing of a wave file the readers pass over.
+damaged "printf '\\071\\060\\000\\000' | dd of=sound/blip.wav bs=1 seek=4 conv=notrunc 2>/dev/null"
+verify_names "wave RIFF size" "verify: Tolvar/sound/blip.wav: its RIFF header counts 12345 bytes"
+# A menu source that no longer compiles, and one that compiles to another project.
+damaged "echo 'class broken {' >> scripts/MainMenu.scr"
+verify_names "broken menu source" "verify: Tolvar/scripts/MenuScr.spj: the menu project does not compile"
+damaged "sed -i 's/cMainMenu/cMainMenx/' scripts/MainMenu.scr"
+verify_names "changed menu source" "verify: Tolvar/scripts/MenuScr.spj: its sources compile to another project than"
+
+# Textures: a colour-map length the written files do not carry; a file cut to 10 bytes.
+damaged "printf '\\001' | dd of=textures/grey.tga bs=1 seek=5 conv=notrunc 2>/dev/null"
+verify_names "colour-map length" "verify: Tolvar/textures/grey.tga: its header gives a colour map of 1 entries"
+damaged "head -c 10 '$tree/Tolvar/textures/checker.tga' > textures/checker.tga"
+verify_names "cut texture" "checker.tga: cTexture::ReadTga does not load it: invalid format: 10 bytes hold no targa header"
+echo "damaged ok"
