@@ -637,7 +637,13 @@ bool BuildRooms(cBspTree& level, const tRoomsPlan& plan, std::string& why)
         level.m_pRain = rain;
     }
     b.EntityText(plan.m_EntityText);
-    return b.Finish(why);
+    if (!b.Finish(why))
+        return false;
+    if (every) {
+        level.m_Info.m_dwPortalFileId = kRoomsPortalFileId;
+        MakePortalFile(level);
+    }
+    return true;
 }
 
 bool BuildShaderRooms(cBspTree& level, std::string& why)
@@ -887,6 +893,91 @@ std::string SaveLevel(cBspTree& level, std::string& why)
     std::remove(name.c_str());
     if (!saved) {
         why = "cBspTree::Save wrote no file";
+        return {};
+    }
+    return bytes;
+}
+
+namespace {
+
+// The node planes on the way down to each leaf, by a walk from the root.
+void HullPlanes(const cBspTree& level, int node, std::vector<uint16_t>& path,
+                std::vector<std::vector<uint16_t>>& hulls)
+{
+    if (node < 0) {
+        hulls[size_t(~node)] = path;
+        return;
+    }
+    const tBspNode& record = level.m_Nodes[size_t(node)];
+    path.push_back(record.m_wPlane);
+    for (const int16_t child : { record.m_nFront, record.m_nBack })
+        if (child != 0)
+            HullPlanes(level, child, path, hulls);
+    path.pop_back();
+}
+
+} // namespace
+
+void MakePortalFile(cBspTree& level)
+{
+    level.m_PortalWindings.clear();
+    level.m_PortalPoints.clear();
+    for (const tBspPortal& portal : level.m_Portals) {
+        const tAABB& a = level.m_Leafs[portal.m_awLeafs[0]].m_Bounds;
+        const tAABB& b = level.m_Leafs[portal.m_awLeafs[1]].m_Bounds;
+        tAABB face;
+        int flat = 0;
+        for (int i = 0; i < 3; ++i) {
+            face.min[i] = std::max(a.min[i], b.min[i]);
+            face.max[i] = std::min(a.max[i], b.max[i]);
+            if (face.max[i] - face.min[i] < face.max[flat] - face.min[flat])
+                flat = i;
+        }
+        const int u = (flat + 1) % 3, v = (flat + 2) % 3;
+        tBspPortalWinding winding{};
+        winding.m_nNumPoints = 4;
+        winding.m_avPos[0] = face.min;
+        winding.m_avPos[1] = face.max;
+        level.m_PortalWindings.push_back(winding);
+        for (int corner = 0; corner < 4; ++corner) {
+            tVect3 p = face.min;
+            p[u] = (corner == 1 || corner == 2) ? face.max[u] : face.min[u];
+            p[v] = corner >= 2 ? face.max[v] : face.min[v];
+            level.m_PortalPoints.push_back(p);
+        }
+    }
+    std::vector<std::vector<uint16_t>> hulls(level.m_Leafs.size());
+    std::vector<uint16_t> path;
+    if (!level.m_Nodes.empty())
+        HullPlanes(level, 0, path, hulls);
+    level.m_LeafHulls.assign(level.m_Leafs.size(), tBspLeafHull{});
+    level.m_LeafHullPlanes.clear();
+    for (size_t i = 0; i < hulls.size(); ++i) {
+        level.m_LeafHulls[i].m_nNumPlanes = int32_t(hulls[i].size());
+        level.m_LeafHullPlanes.insert(level.m_LeafHullPlanes.end(), hulls[i].begin(), hulls[i].end());
+    }
+    level.LinkPortalFile();
+    level.m_bPortalFile = true;
+}
+
+std::string SavePortalFile(cBspTree& level, std::string& why)
+{
+    std::string name = (std::filesystem::temp_directory_path() / "tolvar-portals-XXXXXX").string();
+    const int fd = mkstemp(name.data());
+    if (fd < 0) {
+        why = "no scratch file";
+        return {};
+    }
+    close(fd);
+    const std::string portals = name + ".prt";
+    const int saved = level.SavePrtFile(name.c_str());
+    std::ifstream in(portals, std::ios::binary);
+    std::string bytes(std::istreambuf_iterator<char>(in), {});
+    in.close();
+    std::remove(portals.c_str());
+    std::remove(name.c_str());
+    if (!saved) {
+        why = "cBspTree::SavePrtFile wrote no file";
         return {};
     }
     return bytes;

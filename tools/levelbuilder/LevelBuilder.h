@@ -88,7 +88,15 @@ struct tRoomsPlan
     bool m_bHalfSky = false;
 };
 
+// With every chunk the rooms also hold a portal file's data, under this id.
+inline constexpr uint32_t kRoomsPortalFileId = 0x70A7F11E;
 bool BuildRooms(cBspTree& level, const tRoomsPlan& plan, std::string& why);
+
+// The portal file's data of a finished level: each portal's winding on the face
+// its two leaves' bounds share, each leaf's hull the node planes above it.
+void MakePortalFile(cBspTree& level);
+// The level's portal file through cBspTree::SavePrtFile; empty with the reason on failure.
+std::string SavePortalFile(cBspTree& level, std::string& why);
 
 // The shaders of the shader rooms, one per room's floor and its slab: the first
 // floor marked for the first draw range, a sky, an opaque, a blending and a

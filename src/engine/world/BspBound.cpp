@@ -8,6 +8,7 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/math/Vector.h"
+#include "engine/world/BspClip.h"
 #include "engine/world/BspTree.h"
 
 namespace {
@@ -24,13 +25,9 @@ constexpr uint32_t kBrushUnlit = 0x1C;
 constexpr uint32_t kSurfUnlit = 0x33;
 constexpr float kNoWater = -99999.0f;
 
-// Strict on every axis: boxes that only touch a face do not overlap.
 bool Overlap(const tAABB& a, const tAABB& b)
 {
-    for (int i = 0; i < 3; ++i)
-        if (!(a.max[i] > b.min[i] && b.max[i] > a.min[i]))
-            return false;
-    return true;
+    return BoxesOverlap(a, b);
 }
 
 bool Inside(const tVect3& p, const tAABB& box)
@@ -46,14 +43,9 @@ float Dot(const tVect3& a, const tVect3& b)
     return a.x * b.x + a.y * b.y + a.z * b.z;
 }
 
-// The box corners nearest to and farthest from the plane's back, chosen by its sign bits.
 void Corners(const tBspPlane& plane, const tAABB& box, tVect3& nearCorner, tVect3& farCorner)
 {
-    for (int i = 0; i < 3; ++i) {
-        const bool negative = plane.m_wSignBits & (1u << i);
-        nearCorner[i] = negative ? box.max[i] : box.min[i];
-        farCorner[i] = negative ? box.min[i] : box.max[i];
-    }
+    BoxSignCorners(plane.m_wSignBits, box, nearCorner, farCorner);
 }
 
 enum eBoxSide
@@ -81,14 +73,9 @@ int BoxSide(const tBspPlane& plane, const tAABB& box)
     return SIDE_BACK;
 }
 
-// The box reaches across a sloped plane; any box reaches across an axial one.
 bool Straddles(const tBspPlane& plane, const tAABB& box)
 {
-    if (plane.m_wType < 3)
-        return true;
-    tVect3 nearCorner, farCorner;
-    Corners(plane, box, nearCorner, farCorner);
-    return Dot(plane.m_vNormal, nearCorner) < plane.m_fDist && plane.m_fDist < Dot(plane.m_vNormal, farCorner);
+    return BoxStraddlesPlane(plane, box);
 }
 
 // A water entity's brush model answers whether one of its volume hulls holds the point.

@@ -127,6 +127,10 @@ void cBspTree::InitMembers()
     m_fWindLength = 0.0f;
     m_bHasWind = 0;
     m_nCheckCount = 0;
+    // The cache holds indexes into the tables of the level it was set on.
+    m_HitCache.m_nBrushes = m_HitCache.m_nInvBrushes = m_HitCache.m_nSurfs = m_HitCache.m_nPatches = 0;
+    m_HitCache.m_dwMask = RAYMASK_COMMON;
+    m_HitCache.m_bValid = 0;
     m_nCurEntLeafLink = m_nCurLeafEntLink = -1;
     m_fScale = 1.0f;
     m_dwDrawCount = 0;

@@ -197,6 +197,22 @@ public:
     int ReadChunks(cFile* file, int loadFlags);
     // Writes the level file; only in the level builder's mode. 1 when written.
     int Save(const char* fileName, int saveFlags);
+    // The portal file beside the level file (BspPortalFile.cpp): its name is the level
+    // file's with the extension ".prt". Its counts are the level's portals and leaves,
+    // so it is read after them; 1 when read, 0 with "Invalid portal file!" for a file
+    // that is not this level's or does not hold what the level's counts ask.
+    int LoadPrtFile(const char* fileName, int useFileManager);
+    // 1 when written.
+    int SavePrtFile(const char* fileName);
+    // The portal file's data: one winding per portal, one hull per leaf; m_bPortalFile
+    // when the level holds them (read, or made by the level builder).
+    bool m_bPortalFile = false;
+    std::vector<tBspPortalWinding> m_PortalWindings;
+    std::vector<tVect3> m_PortalPoints;
+    std::vector<tBspLeafHull> m_LeafHulls;
+    std::vector<uint16_t> m_LeafHullPlanes;
+    // Points the windings and hulls at their runs of the two pools, in order.
+    bool LinkPortalFile();
     // The level builder's switch: the game never turns it on.
     static void SetBuilderMode(bool on);
     static bool IsBuilderMode();
@@ -401,10 +417,33 @@ public:
     int LastLeafOnSegment(const tVect3& s, const tVect3& e, int node);
     int RayHitContentRec(const tVect3& s, const tVect3& e, uint32_t mask, int node, int32_t* leafs, int32_t* count);
 
-    // The hit cache (BspHitCache.cpp). Stand-in until the cache lands: SetHitCache
-    // gathers nothing and HitCache answers every ray with RayHit under 0x107ABD.
+    // The hit cache (BspHitCache.cpp): one box's brushes, invisible brushes, surfaces and
+    // patches, gathered once; rays that stay strictly inside the box are tested against
+    // them alone. A ray leaving the box, or a cache that overflowed or was never set for
+    // this level, is answered by RayHit under the cached mask (0x107ABD until one is set).
     void SetHitCache(const tAABB& box, uint32_t mask);
     int HitCache(const tVect3& start, const tVect3& dir, float length, tRayHit* hit);
+    // 1 when every item in the box fitted into the lists, else 0.
+    int GatherHitCache(const tAABB& box, uint32_t mask);
+    // The same gathering by a walk of the nodes below the node.
+    int GatherHitCacheRec(const tAABB& box, uint32_t mask, int node);
+    struct tHitCache
+    {
+        static constexpr int MAX_ITEMS = 64;
+        static constexpr int MAX_PATCHES = 16;
+        int32_t m_nBrushes = 0;
+        int32_t m_anBrushes[MAX_ITEMS];
+        int32_t m_nInvBrushes = 0;
+        int32_t m_anInvBrushes[MAX_ITEMS];
+        int32_t m_nSurfs = 0;
+        int32_t m_anSurfs[MAX_ITEMS];
+        int32_t m_nPatches = 0;
+        int32_t m_anPatches[MAX_PATCHES];
+        tAABB m_Box;
+        uint32_t m_dwMask = 0;
+        int32_t m_bValid = 0;
+    };
+    const tHitCache& GetHitCache() const { return m_HitCache; }
 
     // Segment clearance (BspClear.cpp): 1 when the segment is clear.
     int Point2Point(const tVect3& p1, const tVect3& p2, uint32_t mask);
@@ -657,11 +696,17 @@ private:
     bool ReadTerVis(cBspReader& r);
     bool ReadDebug(cBspReader& r);
     bool ReadRain(cBspReader& r, int loadFlags);
+    // The leaf hull table and its lists of an open portal file.
+    bool ReadLeafHulls(cBspReader& r);
     bool ReadSubsystem(int32_t id, cBspReader& r, int loadFlags);
     // The patches' widths, surfaces and strips, before their surfaces are built.
     bool CheckPatches(std::string& why) const;
     // The chunk bodies of the writer (BspSave.cpp).
     void WriteChunks(std::string& out, int saveFlags);
+
+    tHitCache m_HitCache;
+    // Gathers one leaf's items into the hit cache; false when a list overflowed.
+    bool GatherHitCacheLeaf(const tAABB& box, uint32_t mask, int leaf);
 
     // The ray queries' working state.
     std::unique_ptr<tRayHit> m_pBestHit;
