@@ -35,12 +35,14 @@
 #include "engine/world/PvsCache.h"
 
 class cBspRain;
+class cCollDatas;
 class cFile;
 class cModel;
 class cObjEntity;
 class cPathFinder;
 class cTerrain;
 class cTerrainGrass;
+struct tProjPoly;
 struct tRayHit;
 class cRenderCamera;
 
@@ -325,6 +327,15 @@ public:
     int EntSeeEnt(cObjEntity* viewer, cObjEntity* target);
     // As EntSeeEnt, then the clearance of the segment from the eye to the point.
     int EntSeeEntEyes(cObjEntity* viewer, const tVect3& eye, cObjEntity* target, const tVect3& point, uint32_t mask);
+    // Gatherers of the geometry around a box (BspCollData.cpp); both tessellate patches
+    // on the fly and end quietly when a store or list is full.
+    // The collision's triangles and volumes; the flags say what is gathered and carry
+    // the content mask (0x107ABD for the rigid-body collision).
+    void CollDataInBound(const tAABB& box, cCollDatas* store, uint32_t flags);
+    // Polygons to project onto, their vertices in the level's projection pool, which the
+    // next call overwrites; count says how many records were written.
+    void ProjSurfsInBound(const tAABB& box, tProjPoly* polys, int32_t* count, int32_t capacity, uint32_t flags);
+    static constexpr int PROJ_POOL = 1024;
     // Entity links, on the side last selected with SetBspSide (BspEntLinks.cpp).
     // Re-links the entity after its bounds changed.
     void UpdateEntity(cObjEntity* entity);
@@ -705,6 +716,9 @@ private:
     void WriteChunks(std::string& out, int saveFlags);
 
     tHitCache m_HitCache;
+    // The projection pool of ProjSurfsInBound.
+    tVect3 m_avProjPool[PROJ_POOL];
+    int32_t m_nProjPool = 0;
     // Gathers one leaf's items into the hit cache; false when a list overflowed.
     bool GatherHitCacheLeaf(const tAABB& box, uint32_t mask, int leaf);
 
