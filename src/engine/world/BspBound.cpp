@@ -9,6 +9,7 @@
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/math/Vector.h"
 #include "engine/world/BspClip.h"
+#include "engine/world/BspModel.h"
 #include "engine/world/BspTree.h"
 
 namespace {
@@ -78,11 +79,13 @@ bool Straddles(const tBspPlane& plane, const tAABB& box)
     return BoxStraddlesPlane(plane, box);
 }
 
-// A water entity's brush model answers whether one of its volume hulls holds the point.
-// Brush models are not instanced yet: a water entity without one is passed over.
-bool WaterModelHolds(cObjEntity*, const tVect3&)
+// A water entity's brush model; null for an entity without one, which the water tests pass over.
+const cBspModel* WaterModel(const tBspEntState& state)
 {
-    return false;
+    const cModel* model = state.m_ppModel ? *state.m_ppModel : nullptr;
+    return model && const_cast<cModel*>(model)->GetModelType() == cModel::MODEL_BRUSH
+               ? static_cast<const cBspModel*>(model)
+               : nullptr;
 }
 
 bool RowHas(const uint8_t* row, int leaf)
@@ -438,8 +441,10 @@ cObjEntity* cBspTree::WaterEntHolding(int leaf, const tVect3& point)
     for (int32_t i = m_Leafs[size_t(leaf)].m_anFirstLink[GetBspSide()]; i != -1; i = table.m_pRecords[i].m_nNext) {
         cObjEntity* entity = table.m_pRecords[i].m_pEntity;
         const tBspEntState* state = BspEntState(entity);
-        if (state && state->m_bKind == tBspEntState::KIND_WATER && state->m_pBounds && Inside(point, *state->m_pBounds)
-            && WaterModelHolds(entity, point))
+        if (!state || state->m_bKind != tBspEntState::KIND_WATER || !state->m_pBounds
+            || !Inside(point, *state->m_pBounds))
+            continue;
+        if (const cBspModel* model = WaterModel(*state); model && model->PointInside(point))
             return entity;
     }
     return nullptr;
@@ -479,16 +484,33 @@ int cBspTree::EntInWater(cObjEntity* entity, const tAABB& box, float* height)
         if (index < 0 || size_t(index) >= m_Leafs.size())
             continue;
         const tBspLeaf& leaf = m_Leafs[size_t(index)];
-        // Water entities give their hulls' tops through their brush models, which are not
-        // instanced yet: only water leaves give a top.
-        if (leaf.m_wContent != CONTENTS_WATER || !Overlap(leaf.m_Bounds, box))
-            continue;
-        const float top = leaf.m_Bounds.max.y;
-        if (top > best)
-            best = top;
-        if (top > box.max.y)
+        // Each water top: the best is kept, and one above the box puts it under water.
+        auto top = [&](float y) {
+            if (y > best)
+                best = y;
+            if (y > box.max.y)
+                return true;
+            result = 2;
+            return false;
+        };
+        if (leaf.m_wContent == CONTENTS_WATER && Overlap(leaf.m_Bounds, box) && top(leaf.m_Bounds.max.y))
             return 1;
-        result = 2;
+        if (leaf.m_wNumWaterEnts == 0)
+            continue;
+        const tLinkTable& ents = Table(LINKS_LEAF_ENTS);
+        for (int32_t k = leaf.m_anFirstLink[GetBspSide()]; k != -1; k = ents.m_pRecords[k].m_nNext) {
+            const tBspEntState* water = BspEntState(ents.m_pRecords[k].m_pEntity);
+            if (!water || water->m_bKind != tBspEntState::KIND_WATER || !water->m_pBounds
+                || !Overlap(*water->m_pBounds, box))
+                continue;
+            const cBspModel* model = WaterModel(*water);
+            if (!model)
+                continue;
+            // The hulls' bounds as of the model's last update.
+            for (const tBspBrushModelHull& hull : model->GetHulls())
+                if (!(hull.m_dwFlags & cBspModel::HULL_FLAT) && Overlap(hull.m_Bounds, box) && top(hull.m_Bounds.max.y))
+                    return 1;
+        }
     }
     if (result != 2)
         return 0;

@@ -7,6 +7,7 @@
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/math/RayHit.h"
 #include "engine/core/system/CmdLine.h"
+#include "engine/model/ModelManager.h"
 #include "engine/nav/PathFinder.h"
 #include "engine/terrain/LightEngine.h"
 #include "engine/terrain/Terrain.h"
@@ -76,6 +77,8 @@ cBspTree::cBspTree()
     m_pRain = nullptr;
     m_pBestHit = std::make_unique<tRayHit>();
     *m_pBestHit = {};
+    // "~name" models are the loaded level's brush models.
+    cModelManager::SetBrushModelSource([](const char* name) { return g_pLevel ? g_pLevel->GetModel(name) : nullptr; });
     InitMembers();
 }
 

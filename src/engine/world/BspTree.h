@@ -375,7 +375,8 @@ public:
     void SetPortalState(int portal, int open);
     // The lightmap colour (0x00RRGGBB) under the point; white without a lightmap.
     void GetSurfaceColor(int surf, const tVect3& point, uint32_t* colour) const;
-    // A brush-model instance of that name; null until brush-model instances exist.
+    // A new instance of the first brush-model definition of that name (case-blind, a
+    // leading "~" dropped), owned by the caller; null when the level has none.
     cModel* GetModel(const char* name);
     // The next query stamp; after an overflow every stamp is cleared and counting restarts at 1.
     int32_t NewCheckCount();
