@@ -77,6 +77,8 @@ cBspTree::cBspTree()
     m_pRain = nullptr;
     m_pBestHit = std::make_unique<tRayHit>();
     *m_pBestHit = {};
+    m_pShadowVerts = std::make_unique<tShadowVertex[]>(SHADOW_VERTICES);
+    m_pShadowIndices = std::make_unique<uint16_t[]>(SHADOW_INDICES);
     // "~name" models are the loaded level's brush models.
     cModelManager::SetBrushModelSource([](const char* name) { return g_pLevel ? g_pLevel->GetModel(name) : nullptr; });
     InitMembers();

@@ -32,6 +32,7 @@
 #include "engine/world/BspEntState.h"
 #include "engine/world/BspProfile.h"
 #include "engine/world/BspRecords.h"
+#include "engine/world/BspShadow.h"
 #include "engine/world/PvsCache.h"
 
 class cBspRain;
@@ -336,6 +337,23 @@ public:
     // next call overwrites; count says how many records were written.
     void ProjSurfsInBound(const tAABB& box, tProjPoly* polys, int32_t* count, int32_t capacity, uint32_t flags);
     static constexpr int PROJ_POOL = 1024;
+    // Shadows on the terrain (BspShadow.cpp), into the level's shadow buffers.
+    static constexpr int SHADOW_VERTICES = 512;
+    static constexpr int SHADOW_INDICES = 1024;
+    // The shadow frame of the bounds under a directional light; with project 1 also the
+    // terrain triangles the shadow reaches (at least 10 units below the bounds' top),
+    // textured over the frame and faded with depth. The pointer is not read.
+    void DirShadow(const tVect3& light, float reach, const void* unused, const tAABB& bounds, tShadowProj* proj,
+                   int project, float intensity, float lift);
+    // The same for a point light, as if it shone from its position through the bounds' centre;
+    // the reach is what its range leaves below the bounds.
+    void PointShadowFake(const tVect3& light, float range, const void* unused, const tAABB& bounds,
+                         tShadowProj* proj, int project, float lift);
+    // Appends the terrain triangles inside the shadow volume of the quad, raised by the lift.
+    void DirProjectWinding(const tVect3& light, const tVect3 (&quad)[4], float reach, const tAABB& bounds,
+                           tShadowProj* proj, float lift);
+    // Draws a round shadow on the terrain below the centre.
+    void CircleShadow(const tVect3& centre, float radius, float depth, float intensity, int shader, float lift);
     // Entity links, on the side last selected with SetBspSide (BspEntLinks.cpp).
     // Re-links the entity after its bounds changed.
     void UpdateEntity(cObjEntity* entity);
@@ -717,6 +735,9 @@ private:
     void WriteChunks(std::string& out, int saveFlags);
 
     tHitCache m_HitCache;
+    // The shadow buffers.
+    std::unique_ptr<tShadowVertex[]> m_pShadowVerts;
+    std::unique_ptr<uint16_t[]> m_pShadowIndices;
     // The projection pool of ProjSurfsInBound.
     tVect3 m_avProjPool[PROJ_POOL];
     int32_t m_nProjPool = 0;
