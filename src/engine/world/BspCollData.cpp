@@ -10,6 +10,9 @@
 #include "engine/terrain/Terrain.h"
 #include "engine/world/BspClip.h"
 #include "engine/world/BspTree.h"
+#include "engine/world/BspVec.h"
+
+using namespace bspvec;
 
 namespace {
 
@@ -29,29 +32,6 @@ enum eCollFlag : uint32_t
     PROJ_WATER = 0x400,
     PROJ_PATCHES_FINE = 0x100,
 };
-
-tVect3 Sub(const tVect3& a, const tVect3& b)
-{
-    return tVect3(a.x - b.x, a.y - b.y, a.z - b.z);
-}
-
-tVect3 Cross(const tVect3& a, const tVect3& b)
-{
-    return tVect3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
-}
-
-float Dot(const tVect3& a, const tVect3& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
-tVect3 UnitUnlessZero(tVect3 n)
-{
-    const float length = VecLength(&n);
-    if (length != 0.0f)
-        VecScale(&n, 1.0f / length);
-    return n;
-}
 
 bool SurfCrosses(const cBspTree& level, const tBspSurf& surf, const tAABB& box)
 {
@@ -115,6 +95,29 @@ bool PatchTriangles(const cBspTree& level, const tBspBezier& patch, int detail, 
             if (!triangle(surf, point(k, r), point(k + 1, r), point(k + 1, r + 1), flip)
                 || !triangle(surf, point(k + 1, r + 1), point(k, r + 1), point(k, r), flip))
                 return false;
+        }
+    }
+    return true;
+}
+
+// Calls side (surface) for each side surface of the brushes of the leaf's groups that overlap the
+// box and that take passes; false as soon as side answers false.
+template <class Take, class Side>
+bool BrushSideSurfs(const cBspTree& level, const tBspLeaf& leaf, const tAABB& box, Take take, Side side)
+{
+    for (int g = 0; g < leaf.m_wNumBrushGroups; ++g) {
+        const tBspBrushGroup& group = level.m_BrushGroups[size_t(leaf.m_wFirstBrushGroup + g)];
+        if (!BoxesOverlap(group.m_Bounds, box))
+            continue;
+        for (int b = 0; b < group.m_wNumBrushes; ++b) {
+            const tBspBrush& brush = level.m_Brushes[size_t(group.m_wFirstBrush + b)];
+            if (!take(brush) || !BoxesOverlap(brush.m_Bounds, box))
+                continue;
+            for (int s = 0; s < brush.m_nNumSides; ++s) {
+                const int surf = level.m_BrushSides[size_t(brush.m_nFirstSide + s)].m_nSurf;
+                if (surf >= 0 && !side(surf))
+                    return false;
+            }
         }
     }
     return true;
@@ -191,24 +194,13 @@ void cBspTree::CollDataInBound(const tAABB& box, cCollDatas* store, uint32_t fla
                         slots[j] = &m_Planes[inv.m_pPlanes[j]];
                 }
             }
-            if (flags & COLL_SIDES) {
-                for (int g = 0; g < leaf.m_wNumBrushGroups; ++g) {
-                    const tBspBrushGroup& group = m_BrushGroups[size_t(leaf.m_wFirstBrushGroup + g)];
-                    if (!BoxesOverlap(group.m_Bounds, box))
-                        continue;
-                    for (int b = 0; b < group.m_wNumBrushes; ++b) {
-                        const tBspBrush& brush = m_Brushes[size_t(group.m_wFirstBrush + b)];
-                        if (!BoxesOverlap(brush.m_Bounds, box))
-                            continue;
-                        for (int s = 0; s < brush.m_nNumSides; ++s) {
-                            const int surf = m_BrushSides[size_t(brush.m_nFirstSide + s)].m_nSurf;
-                            if (surf >= 0 && BoxesOverlap(m_Surfs[size_t(surf)].m_Bounds, box)
-                                && !AddSurfTriangles(*this, *store, m_Surfs[size_t(surf)]))
-                                return;
-                        }
-                    }
-                }
-            }
+            // Brush flags are not looked at: every brush gives its sides.
+            if ((flags & COLL_SIDES)
+                && !BrushSideSurfs(*this, leaf, box, [](const tBspBrush&) { return true; }, [&](int surf) {
+                       return !BoxesOverlap(m_Surfs[size_t(surf)].m_Bounds, box)
+                              || AddSurfTriangles(*this, *store, m_Surfs[size_t(surf)]);
+                   }))
+                return;
             if (flags & (COLL_PATCHES_COARSE | COLL_PATCHES)) {
                 for (int i = 0; i < leaf.m_wNumPatches; ++i) {
                     tBspBezier& patch = m_Beziers[size_t(leaf.m_pPatches[i])];
@@ -220,7 +212,7 @@ void cBspTree::CollDataInBound(const tAABB& box, cCollDatas* store, uint32_t fla
                     const bool room = PatchTriangles(
                         *this, patch, detail, box,
                         [&](int, const tVect3& a, const tVect3& b, const tVect3& c, bool flip) {
-                            tVect3 n = UnitUnlessZero(Cross(Sub(a, b), Sub(a, c)));
+                            tVect3 n = Unit(Cross(Sub(a, b), Sub(a, c)));
                             if (flip)
                                 n = tVect3(-n.x, -n.y, -n.z);
                             return AddTriangle(*store, a, b, c, n);
@@ -282,21 +274,10 @@ void cBspTree::ProjSurfsInBound(const tAABB& box, tProjPoly* polys, int32_t* cou
             if (SurfCrosses(*this, surf, box) && !surface(index))
                 return;
         }
-        for (int g = 0; g < leaf.m_wNumBrushGroups; ++g) {
-            const tBspBrushGroup& group = m_BrushGroups[size_t(leaf.m_wFirstBrushGroup + g)];
-            if (!BoxesOverlap(group.m_Bounds, box))
-                continue;
-            for (int b = 0; b < group.m_wNumBrushes; ++b) {
-                const tBspBrush& brush = m_Brushes[size_t(group.m_wFirstBrush + b)];
-                if ((brush.m_dwContents & BSP_BRUSH_OPEN) || !BoxesOverlap(brush.m_Bounds, box))
-                    continue;
-                for (int s = 0; s < brush.m_nNumSides; ++s) {
-                    const int surf = m_BrushSides[size_t(brush.m_nFirstSide + s)].m_nSurf;
-                    if (surf >= 0 && SurfCrosses(*this, m_Surfs[size_t(surf)], box) && !surface(surf))
-                        return;
-                }
-            }
-        }
+        if (!BrushSideSurfs(
+                *this, leaf, box, [](const tBspBrush& brush) { return !(brush.m_dwContents & BSP_BRUSH_OPEN); },
+                [&](int surf) { return !SurfCrosses(*this, m_Surfs[size_t(surf)], box) || surface(surf); }))
+            return;
         for (int i = 0; i < leaf.m_wNumPatches; ++i) {
             tBspBezier& patch = m_Beziers[size_t(leaf.m_pPatches[i])];
             if (patch.m_dwStamp == stamp)
@@ -309,7 +290,7 @@ void cBspTree::ProjSurfsInBound(const tAABB& box, tProjPoly* polys, int32_t* cou
                     // Wound so that the normal is their right-hand normal.
                     const tVect3& second = flip ? c : b;
                     const tVect3& third = flip ? b : c;
-                    tVect3* verts = record(3, UnitUnlessZero(Cross(Sub(a, second), Sub(a, third))), surf);
+                    tVect3* verts = record(3, Unit(Cross(Sub(a, second), Sub(a, third))), surf);
                     if (!verts)
                         return false;
                     verts[0] = a;

@@ -10,10 +10,13 @@
 #include "engine/shader/Shader.h"
 #include "engine/shader/ShaderManager.h"
 #include "engine/world/BspTree.h"
+#include "engine/world/BspVec.h"
 
 int32_t g_bBspModelBuffers = 1;
 
 cModelReplicator cBspModel::s_Replicator("BspModel", &cBspModel::CreateModel, &cModel::s_Replicator);
+
+using namespace bspvec;
 
 namespace {
 
@@ -25,33 +28,6 @@ constexpr int kIndexBuffer = 0;
 constexpr int kLevelVertexBuffer = 1;
 constexpr int kMeshVertexBuffer = 3;
 constexpr int kTriangleList = 4;
-
-float Dot(const tVect3& a, const tVect3& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
-// Row vector times a 3 x 3 matrix of rows.
-tVect3 Times(const tVect3& v, const float* m)
-{
-    return tVect3(v.x * m[0] + v.y * m[3] + v.z * m[6], v.x * m[1] + v.y * m[4] + v.z * m[7],
-                  v.x * m[2] + v.y * m[5] + v.z * m[8]);
-}
-
-tVect3 Add(const tVect3& a, const tVect3& b)
-{
-    return tVect3(a.x + b.x, a.y + b.y, a.z + b.z);
-}
-
-tVect3 Sub(const tVect3& a, const tVect3& b)
-{
-    return tVect3(a.x - b.x, a.y - b.y, a.z - b.z);
-}
-
-tVect3 Scaled(const tVect3& v, float s)
-{
-    return tVect3(v.x * s, v.y * s, v.z * s);
-}
 
 void Empty(tAABB& box)
 {

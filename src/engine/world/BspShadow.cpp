@@ -12,6 +12,9 @@
 #include "engine/terrain/Terrain.h"
 #include "engine/world/BspClip.h"
 #include "engine/world/BspTree.h"
+#include "engine/world/BspVec.h"
+
+using namespace bspvec;
 
 namespace {
 
@@ -22,37 +25,6 @@ constexpr int kVolumePlanes = 8;
 constexpr int kCircleVertices = 128;
 constexpr int kCircleIndices = 256;
 constexpr int kTriangleList = 4;
-
-float Dot(const tVect3& a, const tVect3& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
-tVect3 Cross(const tVect3& a, const tVect3& b)
-{
-    return tVect3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
-}
-
-tVect3 Add(const tVect3& a, const tVect3& b)
-{
-    return tVect3(a.x + b.x, a.y + b.y, a.z + b.z);
-}
-
-tVect3 Sub(const tVect3& a, const tVect3& b)
-{
-    return tVect3(a.x - b.x, a.y - b.y, a.z - b.z);
-}
-
-tVect3 Scaled(const tVect3& v, float s)
-{
-    return tVect3(v.x * s, v.y * s, v.z * s);
-}
-
-tVect3 Unit(const tVect3& v)
-{
-    const float length = std::sqrt(Dot(v, v));
-    return length != 0.0f ? Scaled(v, 1.0f / length) : v;
-}
 
 // A light flatter than 1 : 2 is made that steep.
 tVect3 Steepened(tVect3 light)

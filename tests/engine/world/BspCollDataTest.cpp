@@ -8,24 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/io/MemFile.h"
 #include "engine/core/math/CollDatas.h"
-#include "engine/shader/ShaderManager.h"
+#include "support/LevelFixture.h"
 #include "support/LogCapture.h"
 #include "tools/levelbuilder/LevelBuilder.h"
 
 namespace {
 
 constexpr uint32_t kCommon = 0x107ABD;
-
-bool Load(cBspTree& level, const std::string& bytes)
-{
-    cMemFile file;
-    if (file.Open(bytes.data(), int64_t(bytes.size())) != 1 || level.ReadChunks(&file, BSP_LOAD_MAP) != 1)
-        return false;
-    level.AfterLoad(BSP_LOAD_MAP);
-    return true;
-}
 
 tVect3 Normal(const tVect3& a, const tVect3& b, const tVect3& c)
 {
@@ -38,17 +28,10 @@ tVect3 Normal(const tVect3& a, const tVect3& b, const tVect3& c)
 class BspCollDataTest : public ::testing::Test
 {
 protected:
-    BspCollDataTest()
-    {
-        cDebugSystem::AddChannel(CH_BSP, "BSP");
-        m_pShaders = g_pShaderManager;
-        g_pShaderManager = nullptr;
-        EXPECT_TRUE(Load(m_Level, tools::BoxRoomsLevel()));
-    }
-    ~BspCollDataTest() override { g_pShaderManager = m_pShaders; }
+    BspCollDataTest() { EXPECT_TRUE(test::ReadLevel(m_Level, tools::BoxRoomsLevel())); }
 
     test::cLogCapture m_Log;
-    cShaderManager* m_pShaders;
+    test::cLevelQueryScope m_Scope;
     cBspTree m_Level;
 };
 
@@ -148,16 +131,14 @@ TEST_F(BspCollDataTest, TheCommonMaskGathersSurfacesSidesAndVolumesWithTheirCont
 
 TEST(BspCollDataFull, TheHundredAndSeventyFirstTriangleEndsTheGathering)
 {
-    cDebugSystem::AddChannel(CH_BSP, "BSP");
-    cShaderManager* shaders = g_pShaderManager;
-    g_pShaderManager = nullptr;
+    test::cLevelQueryScope scope;
     {
         tools::tRoomsPlan plan;
         plan.m_nRooms = 60;
         plan.m_fSize = 16.0f;
         plan.m_bEveryChunk = false;
         cBspTree level;
-        ASSERT_TRUE(Load(level, tools::RoomsLevel(plan)));
+        ASSERT_TRUE(test::ReadLevel(level, tools::RoomsLevel(plan)));
         cCollDatas store;
         // Each room's floor: two triangles of its leaf, two of its slab's top side.
         const tAABB floors(1, -1, 1, 60 * 16 - 1, 1, 15);
@@ -168,7 +149,6 @@ TEST(BspCollDataFull, TheHundredAndSeventyFirstTriangleEndsTheGathering)
         level.CollDataInBound(tAABB(1, -1, 1, 15, 1, 15), &store, kCommon);
         EXPECT_EQ(store.m_Polys.m_nCount, 4u);
     }
-    g_pShaderManager = shaders;
 }
 
 TEST_F(BspCollDataTest, ProjectionStopsAtItsCapacityAndAtAFullPool)

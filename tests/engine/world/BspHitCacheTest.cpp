@@ -10,22 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/io/MemFile.h"
 #include "engine/core/math/RayHit.h"
-#include "engine/shader/ShaderManager.h"
+#include "support/LevelFixture.h"
 #include "support/LogCapture.h"
 #include "tools/levelbuilder/LevelBuilder.h"
 
 namespace {
-
-bool Load(cBspTree& level, const std::string& bytes)
-{
-    cMemFile file;
-    if (file.Open(bytes.data(), int64_t(bytes.size())) != 1 || level.ReadChunks(&file, BSP_LOAD_MAP) != 1)
-        return false;
-    level.AfterLoad(BSP_LOAD_MAP);
-    return true;
-}
 
 uint32_t FullQueries()
 {
@@ -35,19 +25,7 @@ uint32_t FullQueries()
 class BspHitCacheTest : public ::testing::Test
 {
 protected:
-    BspHitCacheTest()
-    {
-        cDebugSystem::AddChannel(CH_BSP, "BSP");
-        m_pShaders = g_pShaderManager;
-        g_pShaderManager = nullptr;
-        EXPECT_TRUE(Load(m_Level, tools::BoxRoomsLevel()));
-        SetBspSide(1);
-    }
-    ~BspHitCacheTest() override
-    {
-        SetBspSide(0);
-        g_pShaderManager = m_pShaders;
-    }
+    BspHitCacheTest() { EXPECT_TRUE(test::ReadLevel(m_Level, tools::BoxRoomsLevel())); }
 
     // HitCache from a to b, and whether it asked the full query.
     int Cached(const tVect3& a, const tVect3& b, tRayHit* hit, bool* fellBack)
@@ -62,7 +40,7 @@ protected:
     }
 
     test::cLogCapture m_Log;
-    cShaderManager* m_pShaders;
+    test::cLevelQueryScope m_Scope;
     cBspTree m_Level;
 };
 
@@ -162,7 +140,7 @@ TEST_F(BspHitCacheTest, EachFallBackToTheFullQuery)
 
     // The level changed under the cache: what it holds indexes the old tables.
     m_Level.Free();
-    EXPECT_TRUE(Load(m_Level, tools::BoxRoomsLevel()));
+    EXPECT_TRUE(test::ReadLevel(m_Level, tools::BoxRoomsLevel()));
     EXPECT_EQ(m_Level.GetHitCache().m_bValid, 0);
     Cached(tVect3(100, 300, 100), tVect3(100, 30, 100), &hit, &fellBack);
     EXPECT_TRUE(fellBack);
@@ -208,16 +186,14 @@ TEST_F(BspHitCacheTest, WhatTheCacheGathersAndWhatItSkips)
 
 TEST(BspHitCacheFull, SixtyFiveBrushesLeaveTheCacheInvalidAndEveryRayToTheFullQuery)
 {
-    cDebugSystem::AddChannel(CH_BSP, "BSP");
-    cShaderManager* shaders = g_pShaderManager;
-    g_pShaderManager = nullptr;
+    test::cLevelQueryScope scope;
     {
         tools::tRoomsPlan plan;
         plan.m_nRooms = 65;
         plan.m_fSize = 16.0f;
         plan.m_bEveryChunk = false;
         cBspTree level;
-        ASSERT_TRUE(Load(level, tools::RoomsLevel(plan)));
+        ASSERT_TRUE(test::ReadLevel(level, tools::RoomsLevel(plan)));
         ASSERT_EQ(level.m_Brushes.size(), 65u);
         // Every room's floor slab reaches up to y = 0.
         const tAABB box(1, -1, 1, 65 * 16 - 1, 15, 15);
@@ -241,5 +217,4 @@ TEST(BspHitCacheFull, SixtyFiveBrushesLeaveTheCacheInvalidAndEveryRayToTheFullQu
             EXPECT_EQ(cached.m_vPoint.x, full.m_vPoint.x);
         }
     }
-    g_pShaderManager = shaders;
 }

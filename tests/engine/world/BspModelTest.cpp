@@ -9,11 +9,10 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/io/MemFile.h"
 #include "engine/core/math/RayHit.h"
 #include "engine/object/ObjEntity.h"
-#include "engine/shader/ShaderManager.h"
 #include "engine/world/BspTree.h"
+#include "support/LevelFixture.h"
 #include "support/LogCapture.h"
 #include "tools/levelbuilder/LevelBuilder.h"
 
@@ -41,24 +40,7 @@ void ExpectBox(const tAABB& box, const tAABB& want, const char* what)
 class BspModelTest : public ::testing::Test
 {
 protected:
-    BspModelTest()
-    {
-        cDebugSystem::AddChannel(CH_BSP, "BSP");
-        m_pShaders = g_pShaderManager;
-        g_pShaderManager = nullptr;
-        tools::tRoomsPlan plan;
-        const std::string bytes = tools::RoomsLevel(plan);
-        cMemFile file;
-        EXPECT_EQ(file.Open(bytes.data(), int64_t(bytes.size())), 1);
-        EXPECT_EQ(m_Level.ReadChunks(&file, BSP_LOAD_MAP), 1);
-        m_Level.AfterLoad(BSP_LOAD_MAP);
-        SetBspSide(1);
-    }
-    ~BspModelTest() override
-    {
-        SetBspSide(0);
-        g_pShaderManager = m_pShaders;
-    }
+    BspModelTest() { EXPECT_TRUE(test::ReadLevel(m_Level, tools::RoomsLevel(tools::tRoomsPlan()))); }
 
     std::unique_ptr<cBspModel> Instance(const char* name)
     {
@@ -71,7 +53,7 @@ protected:
     }
 
     test::cLogCapture m_Log;
-    cShaderManager* m_pShaders;
+    test::cLevelQueryScope m_Scope;
     cBspTree m_Level;
 };
 

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/shader/ShaderManager.h"
 #include "support/Files.h"
+#include "support/LevelFixture.h"
 #include "support/LogCapture.h"
 #include "tools/levelbuilder/LevelBuilder.h"
 
@@ -20,13 +20,6 @@ constexpr int kWithPortals = BSP_LOAD_MAP | BSP_LOAD_PORTALS;
 class BspPortalFileTest : public ::testing::Test
 {
 protected:
-    BspPortalFileTest()
-    {
-        cDebugSystem::AddChannel(CH_BSP, "BSP");
-        m_pShaders = g_pShaderManager;
-        g_pShaderManager = nullptr;
-    }
-    ~BspPortalFileTest() override { g_pShaderManager = m_pShaders; }
 
     // A level of rooms and its portal file, written into the folder as NAME.bsp and NAME.prt.
     std::string Write(int rooms, const char* name, std::string* portals)
@@ -46,7 +39,7 @@ protected:
 
     test::cTempDir m_Dir;
     test::cLogCapture m_Log;
-    cShaderManager* m_pShaders;
+    test::cLevelQueryScope m_Scope;
 };
 
 } // namespace
