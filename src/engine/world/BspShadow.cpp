@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/core/debug/DebugSystem.h"
+#include "engine/core/math/OOBB.h"
 #include "engine/render/front/Render.h"
 #include "engine/render/front/RenderRecords.h"
 #include "engine/terrain/Terrain.h"
@@ -148,6 +149,22 @@ int ClipPolygon(const tClipPlane& plane, const tVect3* in, int count, tVect3* ou
     }
     return n;
 }
+
+// The triangles as one list of coloured vertices with the shader.
+void DrawShadow(const tShadowVertex* verts, int numVerts, const uint16_t* indices, int numIndices, int shader)
+{
+    if (!numIndices || !g_pRender)
+        return;
+    g_pRender->SetShader(shader);
+    g_pRender->PushDynamicElements(verts, numVerts, indices, numIndices, RENDER_VERTEX_COLOR, kTriangleList,
+                                   numIndices / 3, 0);
+}
+
+// The corners of the +y and the -y face of a box, round the face from its -x +z corner, in the
+// order their texture corners take: (0, 0), (1, 0), (1, 1), (0, 1); and for each corner the two
+// side faces that meet there.
+constexpr int kBottomCorners[2][4] = { { 4, 0, 1, 5 }, { 7, 2, 3, 6 } };
+constexpr int kCornerSides[8][2] = { { 0, 4 }, { 0, 5 }, { 0, 4 }, { 0, 5 }, { 1, 4 }, { 1, 5 }, { 1, 5 }, { 1, 4 } };
 
 } // namespace
 
@@ -324,10 +341,93 @@ void cBspTree::CircleShadow(const tVect3& centre, float radius, float depth, flo
                                  int(alphaMax))
                             << 24;
     }
-    if (numIndices && g_pRender) {
-        g_pRender->SetShader(shader);
-        g_pRender->PushDynamicElements(out, numVerts, indices, numIndices, RENDER_VERTEX_COLOR, kTriangleList,
-                                       numIndices / 3, 0);
+    DrawShadow(out, numVerts, indices, numIndices, shader);
+    unguard;
+}
+
+void cBspTree::BoxShadow(const tOOBB& box, float inflation, float offset, float depth, float intensity, int shader,
+                         float lift)
+{
+    guard(cBspTree::BoxShadow);
+    BspCount(BSP_LABEL_BOX_SHADOW);
+    if (shader == -1 || !m_pTerrain || std::fabs(box.m_vAxisY.y) < 0.01f)
+        return;
+    const uint32_t alphaMax = Byte(intensity * 255.0f, 255);
+    depth = std::clamp(depth, 1.0f, 5.0f);
+    // The face that looks down: +y when the box stands on its head.
+    const int face = box.m_aPlanes[2].normal.y < 0.0f ? 2 : 3;
+    const int* order = kBottomCorners[face == 2 ? 0 : 1];
+    const tVect3& normal = box.m_aPlanes[face].normal;
+    tVect3 corners[4];
+    for (int i = 0; i < 4; ++i) {
+        tVect3 c = box.m_avCorners[order[i]];
+        if (inflation != 0.0f)
+            c = Add(c, Scaled(Add(box.m_aPlanes[kCornerSides[order[i]][0]].normal,
+                                  box.m_aPlanes[kCornerSides[order[i]][1]].normal),
+                              inflation));
+        if (offset != 0.0f)
+            c = Add(c, Scaled(normal, offset));
+        corners[i] = c;
     }
+    float lowest = corners[0].y, highest = corners[0].y;
+    tAABB region(corners[0], corners[0]);
+    for (const tVect3& c : corners) {
+        lowest = std::min(lowest, c.y);
+        highest = std::max(highest, c.y);
+        for (int k = 0; k < 3; ++k) {
+            region.min[k] = std::min(region.min[k], c[k]);
+            region.max[k] = std::max(region.max[k], c[k]);
+        }
+    }
+    const float bottom = lowest - depth;
+    region.min.y = bottom;
+    region.max.y = highest + 1.0f;
+
+    // u and v as affine maps of x and z through three corners.
+    const float x0 = corners[0].x, z0 = corners[0].z;
+    const float ax = corners[1].x - x0, az = corners[1].z - z0, bx = corners[2].x - x0, bz = corners[2].z - z0;
+    const float det = ax * bz - az * bx;
+    if (std::fabs(det) < 1e-12f)
+        return;
+    // (u, v) at corner 1 is (1, 0) and at corner 2 (1, 1): solve the gradients in x and z.
+    const float ux = (1.0f * bz - 1.0f * az) / det, uz = (ax * 1.0f - bx * 1.0f) / det;
+    const float vx = (0.0f * bz - 1.0f * az) / det, vz = (ax * 1.0f - bx * 0.0f) / det;
+
+    // The four vertical planes through the corner edges, their inside toward the face's middle.
+    const tVect3 middle = Scaled(Add(Add(corners[0], corners[1]), Add(corners[2], corners[3])), 0.25f);
+    tClipPlane sides[4];
+    for (int i = 0; i < 4; ++i) {
+        const tVect3 e = Sub(corners[(i + 1) % 4], corners[i]);
+        tVect3 n(e.z, 0.0f, -e.x);
+        if (Dot(n, middle) > Dot(n, corners[i]))
+            n = Scaled(n, -1.0f);
+        sides[i] = { n, Dot(n, corners[i]) };
+    }
+    tVect3 verts[SHADOW_VERTICES];
+    uint16_t found[SHADOW_INDICES];
+    int numVerts = 0, numIndices = 0;
+    m_pTerrain->GetPolysInBox(region, verts, SHADOW_VERTICES, found, SHADOW_INDICES, &numVerts, &numIndices);
+    tShadowVertex* out = m_pShadowVerts.get();
+    uint16_t* indices = m_pShadowIndices.get();
+    int kept = 0;
+    for (int t = 0; t + 2 < numIndices; t += 3) {
+        bool outside = false;
+        for (const tClipPlane& side : sides)
+            outside = outside
+                      || (side.Distance(verts[found[t]]) > 0.0f && side.Distance(verts[found[t + 1]]) > 0.0f
+                          && side.Distance(verts[found[t + 2]]) > 0.0f);
+        if (outside)
+            continue;
+        for (int c = 0; c < 3; ++c)
+            indices[kept++] = found[t + c];
+    }
+    for (int i = 0; i < numVerts; ++i) {
+        const tVect3& p = verts[i];
+        out[i].m_vPos = tVect3(p.x, p.y + lift, p.z);
+        out[i].m_fU = ux * (p.x - x0) + uz * (p.z - z0);
+        out[i].m_fV = vx * (p.x - x0) + vz * (p.z - z0);
+        out[i].m_dwColour = Byte((p.y - bottom) * float(alphaMax) / depth, int(alphaMax)) << 24;
+    }
+    DrawShadow(out, numVerts, indices, kept, shader);
     unguard;
 }

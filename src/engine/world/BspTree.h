@@ -43,6 +43,7 @@ class cObjEntity;
 class cPathFinder;
 class cTerrain;
 class cTerrainGrass;
+struct tOOBB;
 struct tProjPoly;
 struct tRayHit;
 class cRenderCamera;
@@ -354,6 +355,13 @@ public:
                            tShadowProj* proj, float lift);
     // Draws a round shadow on the terrain below the centre.
     void CircleShadow(const tVect3& centre, float radius, float depth, float intensity, int shader, float lift);
+    // Draws the shadow of the box's bottom face, inflated and moved along its normal, on the
+    // terrain below it.
+    void BoxShadow(const tOOBB& box, float inflation, float offset, float depth, float intensity, int shader,
+                   float lift);
+    // The shadow buffers as the last shadow call left them.
+    const tShadowVertex* GetShadowVertices() const { return m_pShadowVerts.get(); }
+    const uint16_t* GetShadowIndices() const { return m_pShadowIndices.get(); }
     // Entity links, on the side last selected with SetBspSide (BspEntLinks.cpp).
     // Re-links the entity after its bounds changed.
     void UpdateEntity(cObjEntity* entity);

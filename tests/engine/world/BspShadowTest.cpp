@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "engine/core/math/OOBB.h"
 #include "engine/terrain/Terrain.h"
 #include "support/LogCapture.h"
 #include "support/TerrainFixture.h"
@@ -141,4 +142,43 @@ TEST_F(BspShadowTest, APointLightFadesWithItsRangeAndOneOutOfRangeCastsNothing)
         // The far point: 20 - (12 - 2.5) below the top, at y = -8.
         EXPECT_EQ(proj.m_pVertices[0].m_dwColour, uint32_t((0.02f + 8.0f) * 255.0f / 20.0f) << 24);
     }
+}
+
+TEST_F(BspShadowTest, ABoxShadowMapsItsBottomFaceOntoTheGround)
+{
+    tOOBB box;
+    MakeBox(1, 1, 1, &box);
+    box.m_vPosition = tVect3(0, 1.5f, 0);
+    TransformBox(&box);
+    m_Level.BoxShadow(box, 0.0f, 0.0f, 2.0f, 1.0f, 7, 0.02f);
+    const tShadowVertex* verts = m_Level.GetShadowVertices();
+    // Round the bottom face from its -x +z corner: (0, 0), (1, 0), (1, 1), (0, 1).
+    const struct
+    {
+        float x, z, u, v;
+    } corners[] = { { -1, 1, 0, 0 }, { 1, 1, 1, 0 }, { 1, -1, 1, 1 }, { -1, -1, 0, 1 } };
+    for (const auto& c : corners) {
+        bool seen = false;
+        for (int i = 0; i < 64 && !seen; ++i) {
+            if (verts[i].m_vPos.x != c.x || verts[i].m_vPos.z != c.z)
+                continue;
+            seen = true;
+            EXPECT_NEAR(verts[i].m_fU, c.u, 1e-5f) << c.x << " " << c.z;
+            EXPECT_NEAR(verts[i].m_fV, c.v, 1e-5f) << c.x << " " << c.z;
+            EXPECT_NEAR(verts[i].m_vPos.y, 0.02f, 1e-6f);
+            // The ground lies 1.5 above the region's bottom, the face's 0.5 less the depth of 2.
+            EXPECT_EQ(verts[i].m_dwColour, uint32_t(1.5f * 255.0f / 2.0f) << 24);
+        }
+        EXPECT_TRUE(seen) << c.x << " " << c.z;
+    }
+
+    // A box on its side, or no shader, draws nothing and leaves the buffers.
+    const tShadowVertex first = verts[0];
+    tOOBB lying = box;
+    lying.m_vAxisY = tVect3(1, 0, 0);
+    lying.m_vAxisX = tVect3(0, -1, 0);
+    TransformBox(&lying);
+    m_Level.BoxShadow(lying, 0.0f, 0.0f, 2.0f, 1.0f, 7, 0.5f);
+    m_Level.BoxShadow(box, 0.0f, 0.0f, 2.0f, 1.0f, -1, 0.5f);
+    EXPECT_EQ(verts[0].m_vPos.y, first.m_vPos.y);
 }
