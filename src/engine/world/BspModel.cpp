@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/math/RayHit.h"
@@ -191,6 +192,97 @@ cBspModel::cBspModel(const cBspTree& level, int index)
                                                           int(mesh.m_Indexes.size()));
         }
     }
+    m_dwDirty = DIRTY_POS | DIRTY_ROT;
+}
+
+cBspModel::cBspModel(const cBspTree& level, const tBspBrush& brush)
+{
+    Init();
+    const tVect3 centre = Scaled(Add(brush.m_Bounds.min, brush.m_Bounds.max), 0.5f);
+    const tVect3 half = Scaled(Sub(brush.m_Bounds.max, brush.m_Bounds.min), 0.5f);
+    m_PosRel = m_vLastPos = centre;
+    for (int i = 0; i < 9; ++i)
+        m_RotRel[i] = m_afInvRot[i] = i % 4 == 0 ? 1.0f : 0.0f;
+    for (int i = 0; i < 16; ++i)
+        m_TM[i] = i % 5 == 0 ? 1.0f : 0.0f;
+    m_WorldBounds = brush.m_Bounds;
+    for (int i = 0; i < 3; ++i) {
+        m_avAxes[i] = tVect3(i == 0 ? 1.0f : 0.0f, i == 1 ? 1.0f : 0.0f, i == 2 ? 1.0f : 0.0f);
+        m_afHalf[i] = half[i];
+    }
+    const tBspBrushSide* sides = &level.m_BrushSides[size_t(brush.m_nFirstSide)];
+    // Only a brush whose every side has a surface has faces to give.
+    for (int s = 0; s < brush.m_nNumSides; ++s)
+        if (sides[s].m_nSurf < 0)
+            return;
+    size_t points = 0;
+    for (int s = 0; s < brush.m_nNumSides; ++s)
+        points += size_t(level.m_Surfs[size_t(sides[s].m_nSurf)].m_nNumVerts);
+    m_Faces.reserve(size_t(brush.m_nNumSides));
+    m_Points.reserve(points);
+    m_Extras.reserve(points);
+
+    int shader = -1;
+    if (g_pShaderManager && brush.m_nNumSides > 0) {
+        g_pShaderManager->BeginShadersLoad();
+        shader = g_pShaderManager->DuplicateBspShader(level.m_Surfs[size_t(sides[0].m_nSurf)].m_nShader);
+        g_pShaderManager->EndShadersLoad();
+    }
+    tMesh mesh;
+    mesh.m_nShader = shader;
+    for (int s = 0; s < brush.m_nNumSides; ++s) {
+        const tBspSurf& surf = level.m_Surfs[size_t(sides[s].m_nSurf)];
+        const tBspPlane& plane = level.m_Planes[size_t(sides[s].m_nPlane)];
+        tBspBrushModelFace face{};
+        face.m_vNormal = plane.m_vNormal;
+        face.m_fDist = plane.m_fDist - Dot(plane.m_vNormal, centre);
+        face.m_wType = plane.m_wType;
+        face.m_wSignBits = plane.m_wSignBits;
+        face.m_nShader = shader;
+        face.m_nNumPoints = surf.m_nNumVerts;
+        face.m_nFirstDecal = -1;
+        if (sides[s].m_nTexVec >= 0 && size_t(sides[s].m_nTexVec) < level.m_TexVecs.size()) {
+            // s of p is p . S + offset in the level; about the centre and from the face's plane here.
+            const tBspTexVecs& vecs = level.m_TexVecs[size_t(sides[s].m_nTexVec)];
+            face.m_vS = vecs.m_vS;
+            face.m_vT = vecs.m_vT;
+            face.m_fSOffset =
+                vecs.m_fSOffset + Dot(centre, vecs.m_vS) + face.m_fDist * Dot(face.m_vNormal, vecs.m_vS);
+            face.m_fTOffset =
+                vecs.m_fTOffset + Dot(centre, vecs.m_vT) + face.m_fDist * Dot(face.m_vNormal, vecs.m_vT);
+        }
+        const size_t first = m_Points.size();
+        const uint16_t base = uint16_t(mesh.m_Verts0.size());
+        for (int v = 0; v < surf.m_nNumVerts; ++v) {
+            const tBspVertex& vertex = surf.m_pVerts[v];
+            const tVect3 p = Sub(vertex.m_vPos, centre);
+            m_Points.push_back(p);
+            tBspFacePointExtra normal{};
+            memcpy(normal.m_abData, &vertex.m_vNormal, sizeof normal.m_abData);
+            m_Extras.push_back(normal);
+            const tVect3 onPlane = Sub(p, Scaled(face.m_vNormal, face.m_fDist));
+            mesh.m_Verts0.push_back({ p, vertex.m_vNormal, Dot(onPlane, face.m_vS) + face.m_fSOffset,
+                                      Dot(onPlane, face.m_vT) + face.m_fTOffset });
+        }
+        for (int j = 1; j + 1 < surf.m_nNumVerts; ++j)
+            for (const int k : { 0, j, j + 1 })
+                mesh.m_Indexes.push_back(uint16_t(base + k));
+        face.m_pPoints = m_Points.data() + first;
+        face.m_pExtras = m_Extras.data() + first;
+        m_Faces.push_back(face);
+    }
+    tBspBrushModelHull hull{};
+    hull.m_nNumFaces = brush.m_nNumSides;
+    hull.m_pFaces = m_Faces.data();
+    hull.m_dwFlags = brush.m_dwContents;
+    hull.m_avAxes[0] = m_avAxes[0];
+    hull.m_avAxes[1] = m_avAxes[1];
+    hull.m_avAxes[2] = m_avAxes[2];
+    hull.m_vHalf = half;
+    hull.m_Bounds = brush.m_Bounds;
+    m_Hulls.push_back(hull);
+    mesh.m_wNumVerts = uint16_t(mesh.m_Verts0.size());
+    m_Meshes.push_back(std::move(mesh));
     m_dwDirty = DIRTY_POS | DIRTY_ROT;
 }
 

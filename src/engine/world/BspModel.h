@@ -58,6 +58,10 @@ public:
     cBspModel();
     // The instance of the level's definition at that index.
     cBspModel(const cBspTree& level, int index);
+    // One level brush whose sides all carry surfaces, about the centre of its bounds: one hull of
+    // a face per side, one mesh that fans the faces with the level's duplicate of the first
+    // side's surface shader.
+    cBspModel(const cBspTree& level, const tBspBrush& brush);
     ~cBspModel() override;
     const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
 

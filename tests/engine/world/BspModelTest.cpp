@@ -8,6 +8,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/math/RayHit.h"
 #include "engine/object/ObjEntity.h"
@@ -273,6 +274,43 @@ TEST_F(BspModelTest, AWaterEntityHoldsWhatItsModelHolds)
     }
     m_Level.ClearEntity(entity.get());
     entity->m_pModel = nullptr;
+}
+
+TEST(BspModelFromBrush, ALevelBrushBecomesAModelAboutItsCentre)
+{
+    test::cLevelQueryScope scope;
+    cBspTree level;
+    ASSERT_TRUE(test::ReadLevel(level, tools::BoxRoomsLevel()));
+    const tBspBrush& brush = level.m_Brushes[tools::kBoxTwoSidedBrush];
+    cBspModel model(level, brush);
+    tVect3 pos;
+    model.GetPos(&pos);
+    EXPECT_EQ(pos.x, 400.0f);
+    EXPECT_EQ(pos.y, 150.0f);
+    EXPECT_EQ(pos.z, 100.0f);
+    ASSERT_EQ(model.GetHulls().size(), 1u);
+    const tBspBrushModelHull& hull = model.GetHulls()[0];
+    EXPECT_EQ(hull.m_nNumFaces, brush.m_nNumSides);
+    EXPECT_EQ(hull.m_dwFlags, brush.m_dwContents);
+    EXPECT_EQ(hull.m_pFaces[0].m_fDist, 0.0f) << "the side plane about the centre";
+    EXPECT_EQ(hull.m_pFaces[0].m_pPoints[0].z, 0.0f);
+    // One mesh fanning both faces of four points: two triangles each.
+    ASSERT_EQ(model.GetMeshes().size(), 1u);
+    EXPECT_EQ(model.GetMeshes()[0].m_Verts0.size(), 8u);
+    EXPECT_EQ(model.GetMeshes()[0].m_Indexes, (std::vector<uint16_t>{ 0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7 }));
+
+    // It is met where the level's brush is met, from either side.
+    for (const float from : { 150.0f, 50.0f }) {
+        const tVect3 a(420, 130, from), b(420, 130, 200 - from);
+        tRayHit ours{}, theirs{};
+        ASSERT_EQ(model.RayHit(&a, &b, &ours, 0), 1) << from;
+        ASSERT_EQ(level.ClipSegmentBrush(brush, a, b, &theirs), 1) << from;
+        EXPECT_NEAR(ours.m_vPoint.z, theirs.m_vPoint.z, 1e-4f) << from;
+        EXPECT_EQ(ours.m_nSide, theirs.m_nSide - brush.m_nFirstSide) << from;
+    }
+    // A brush with a side without a surface gives an empty model.
+    cBspModel none(level, level.m_Brushes[0]);
+    EXPECT_TRUE(none.GetHulls().empty());
 }
 
 TEST(BspModelTexVecs, TheFirstVertexKeepsItsCoordinatesAndTheAxesFollowTheTexture)
