@@ -13,6 +13,7 @@
 
 #include "engine/core/io/MemFile.h"
 #include "engine/terrain/Terrain.h"
+#include "engine/world/BspModel.h"
 #include "engine/world/BspRain.h"
 
 namespace tools {
@@ -351,6 +352,62 @@ std::string PackVisRow(const std::vector<uint8_t>& row)
     return packed;
 }
 
+void AddBoxBrushModel(cBspTree& level, const char* name, int32_t flags, const tVect3& origin, const tVect3& half,
+                      int32_t shader)
+{
+    tBspBrushModel model{};
+    Name(model.m_szName, sizeof model.m_szName, name);
+    model.m_nValue = flags;
+    model.m_nNumHulls = 1;
+    model.m_vOrigin = origin;
+    for (int i = 0; i < 3; ++i)
+        model.m_afRot[4 * i] = 1.0f;
+    model.m_Bounds = tAABB(origin.x - half.x, origin.y - half.y, origin.z - half.z, origin.x + half.x,
+                           origin.y + half.y, origin.z + half.z);
+    model.m_avAxes[0] = tVect3(half.x, 0.0f, 0.0f);
+    model.m_avAxes[1] = tVect3(0.0f, half.y, 0.0f);
+    model.m_avAxes[2] = tVect3(0.0f, 0.0f, half.z);
+    const int index = int(level.m_BrushModels.size());
+    level.m_BrushModels.push_back(model);
+    tBspBrushModelHull hull{};
+    hull.m_nNumFaces = 6;
+    hull.m_vCentre = tVect3(0.0f, 0.0f, 0.0f);
+    hull.m_avAxes[0] = tVect3(1.0f, 0.0f, 0.0f);
+    hull.m_avAxes[1] = tVect3(0.0f, 1.0f, 0.0f);
+    hull.m_avAxes[2] = tVect3(0.0f, 0.0f, 1.0f);
+    hull.m_vHalf = half;
+    hull.m_Bounds = model.m_Bounds;
+    level.m_BrushModelHulls.push_back(hull);
+    for (int f = 0; f < 6; ++f) {
+        const int axis = f / 2;
+        const float sign = f % 2 ? -1.0f : 1.0f;
+        tBspBrushModelFace face{};
+        face.m_vNormal[axis] = sign;
+        face.m_fDist = half[axis];
+        face.m_wType = uint16_t(sign > 0 ? axis : 3 + axis);
+        face.m_wSignBits = BspSignBits(face.m_vNormal);
+        face.m_nShader = shader;
+        face.m_nNumPoints = 4;
+        face.m_vS[(axis + 1) % 3] = 1.0f;
+        face.m_vT[(axis + 2) % 3] = 1.0f;
+        face.m_nFirstDecal = -1;
+        level.m_BrushModelFaces.push_back(face);
+        // Round the face, so that its edges turn one way.
+        const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+        for (int p = 0; p < 4; ++p) {
+            tVect3 point(0.0f, 0.0f, 0.0f);
+            point[axis] = sign * half[axis];
+            point[u] = (p == 1 || p == 2) ? half[u] : -half[u];
+            point[v] = p >= 2 ? half[v] : -half[v];
+            level.m_FacePoints.push_back(point);
+            tBspFacePointExtra extra{};
+            for (int k = 0; k < 12; ++k)
+                extra.m_abData[k] = uint8_t(16 * f + 4 * p + k + 7 * index);
+            level.m_FaceExtras.push_back(extra);
+        }
+    }
+}
+
 bool BuildRooms(cBspTree& level, const tRoomsPlan& plan, std::string& why)
 {
     cLevelBuilder b(level);
@@ -466,59 +523,18 @@ bool BuildRooms(cBspTree& level, const tRoomsPlan& plan, std::string& why)
         b.Patch3x3(patchShader, floorPlane, 0, arch, { tVect3(2 * q, 8.0f, q), tVect3(2 * q, 8.0f, 3 * q) }, 127);
         b.LeafPatch(0, 0);
 
-        // A door: one hull of six faces and two meshes, one of each vertex kind.
+        // Brush models, in model space about their origins: a door in the wall between rooms 0
+        // and 1 (one hull of six faces, bounds from its box, and two meshes, one of each vertex
+        // kind), and a pool of water in the last room (one hull, bounds from its points).
         tBspShader doorShader{};
         Name(doorShader.m_szName, sizeof doorShader.m_szName, "models/door");
         doorShader.m_nIndex = -1;
         level.m_BrushModelShaders.push_back(doorShader);
-        const tAABB door = Box(size - 8.0f, 0.0f, q, size + 8.0f, 2 * q, 3 * q);
-        tBspBrushModel model{};
-        Name(model.m_szName, sizeof model.m_szName, "*1");
-        model.m_nValue = 1;
-        model.m_nNumHulls = 1;
-        model.m_nNumMeshes = 2;
-        model.m_vOrigin = tVect3(size, q, 2 * q);
-        for (int i = 0; i < 3; ++i)
-            model.m_afRot[4 * i] = 1.0f;
-        model.m_Bounds = door;
-        model.m_avAxes[0] = tVect3(8.0f, 0.0f, 0.0f);
-        model.m_avAxes[1] = tVect3(0.0f, q, 0.0f);
-        model.m_avAxes[2] = tVect3(0.0f, 0.0f, q);
-        level.m_BrushModels.push_back(model);
-        tBspBrushModelHull hull{};
-        hull.m_nNumFaces = 6;
-        hull.m_vCentre = model.m_vOrigin;
-        hull.m_avAxes[0] = tVect3(1.0f, 0.0f, 0.0f);
-        hull.m_avAxes[1] = tVect3(0.0f, 1.0f, 0.0f);
-        hull.m_avAxes[2] = tVect3(0.0f, 0.0f, 1.0f);
-        hull.m_vHalf = tVect3(8.0f, q, q);
-        hull.m_Bounds = door;
-        level.m_BrushModelHulls.push_back(hull);
-        for (int f = 0; f < 6; ++f) {
-            const int axis = f / 2;
-            const float sign = f % 2 ? -1.0f : 1.0f;
-            tBspBrushModelFace face{};
-            face.m_vNormal[axis] = sign;
-            face.m_fDist = sign > 0 ? door.max[axis] : -door.min[axis];
-            face.m_wType = uint16_t(sign > 0 ? axis : 3 + axis);
-            face.m_wSignBits = BspSignBits(face.m_vNormal);
-            face.m_nNumPoints = 4;
-            face.m_vS[(axis + 1) % 3] = 1.0f;
-            face.m_vT[(axis + 2) % 3] = 1.0f;
-            face.m_nFirstDecal = -1;
-            level.m_BrushModelFaces.push_back(face);
-            for (int p = 0; p < 4; ++p) {
-                tVect3 point(0.0f, 0.0f, 0.0f);
-                point[axis] = sign > 0 ? door.max[axis] : door.min[axis];
-                point[(axis + 1) % 3] = (p & 1) ? door.max[(axis + 1) % 3] : door.min[(axis + 1) % 3];
-                point[(axis + 2) % 3] = (p & 2) ? door.max[(axis + 2) % 3] : door.min[(axis + 2) % 3];
-                level.m_FacePoints.push_back(point);
-                tBspFacePointExtra extra{};
-                for (int k = 0; k < 12; ++k)
-                    extra.m_abData[k] = uint8_t(16 * f + 4 * p + k);
-                level.m_FaceExtras.push_back(extra);
-            }
-        }
+        AddBoxBrushModel(level, kRoomsDoorName, cBspModel::DEF_BOX_BOUNDS, tVect3(size, q, 2 * q),
+                         tVect3(8.0f, q, q), 0);
+        AddBoxBrushModel(level, kRoomsWaterName, 0, tVect3((rooms - 0.5f) * size, q / 2, 2 * q),
+                         tVect3(q, q / 2, q), 0);
+        level.m_BrushModels[0].m_nNumMeshes = 2;
         for (uint16_t kind : { 0, 1 }) {
             tBspBrushModelMesh mesh{};
             mesh.m_wKind = kind;
@@ -526,7 +542,7 @@ bool BuildRooms(cBspTree& level, const tRoomsPlan& plan, std::string& why)
             mesh.m_wNumIndexes = 6;
             level.m_BrushModelMeshes.push_back(mesh);
             for (int p = 0; p < 4; ++p) {
-                const tVect3 pos(size, door.min.y + (p >> 1) * 2 * q, door.min.z + (p & 1) * 2 * q);
+                const tVect3 pos(0.0f, -q + (p >> 1) * 2 * q, -q + (p & 1) * 2 * q);
                 const tVect3 normal(1.0f, 0.0f, 0.0f);
                 if (kind == 0)
                     level.m_MeshVerts0.push_back({ pos, normal, float(p & 1), float(p >> 1) });
@@ -652,7 +668,13 @@ bool BuildRooms(cBspTree& level, const tRoomsPlan& plan, std::string& why)
         level.m_pRain = rain;
     }
     b.EntityText(plan.m_EntityText);
-    return b.Finish(why);
+    if (!b.Finish(why))
+        return false;
+    if (every) {
+        level.m_Info.m_dwPortalFileId = kRoomsPortalFileId;
+        MakePortalFile(level);
+    }
+    return true;
 }
 
 bool BuildShaderRooms(cBspTree& level, std::string& why)
@@ -902,6 +924,91 @@ std::string SaveLevel(cBspTree& level, std::string& why)
     std::remove(name.c_str());
     if (!saved) {
         why = "cBspTree::Save wrote no file";
+        return {};
+    }
+    return bytes;
+}
+
+namespace {
+
+// The node planes on the way down to each leaf, by a walk from the root.
+void HullPlanes(const cBspTree& level, int node, std::vector<uint16_t>& path,
+                std::vector<std::vector<uint16_t>>& hulls)
+{
+    if (node < 0) {
+        hulls[size_t(~node)] = path;
+        return;
+    }
+    const tBspNode& record = level.m_Nodes[size_t(node)];
+    path.push_back(record.m_wPlane);
+    for (const int16_t child : { record.m_nFront, record.m_nBack })
+        if (child != 0)
+            HullPlanes(level, child, path, hulls);
+    path.pop_back();
+}
+
+} // namespace
+
+void MakePortalFile(cBspTree& level)
+{
+    level.m_PortalWindings.clear();
+    level.m_PortalPoints.clear();
+    for (const tBspPortal& portal : level.m_Portals) {
+        const tAABB& a = level.m_Leafs[portal.m_awLeafs[0]].m_Bounds;
+        const tAABB& b = level.m_Leafs[portal.m_awLeafs[1]].m_Bounds;
+        tAABB face;
+        int flat = 0;
+        for (int i = 0; i < 3; ++i) {
+            face.min[i] = std::max(a.min[i], b.min[i]);
+            face.max[i] = std::min(a.max[i], b.max[i]);
+            if (face.max[i] - face.min[i] < face.max[flat] - face.min[flat])
+                flat = i;
+        }
+        const int u = (flat + 1) % 3, v = (flat + 2) % 3;
+        tBspPortalWinding winding{};
+        winding.m_nNumPoints = 4;
+        winding.m_avPos[0] = face.min;
+        winding.m_avPos[1] = face.max;
+        level.m_PortalWindings.push_back(winding);
+        for (int corner = 0; corner < 4; ++corner) {
+            tVect3 p = face.min;
+            p[u] = (corner == 1 || corner == 2) ? face.max[u] : face.min[u];
+            p[v] = corner >= 2 ? face.max[v] : face.min[v];
+            level.m_PortalPoints.push_back(p);
+        }
+    }
+    std::vector<std::vector<uint16_t>> hulls(level.m_Leafs.size());
+    std::vector<uint16_t> path;
+    if (!level.m_Nodes.empty())
+        HullPlanes(level, 0, path, hulls);
+    level.m_LeafHulls.assign(level.m_Leafs.size(), tBspLeafHull{});
+    level.m_LeafHullPlanes.clear();
+    for (size_t i = 0; i < hulls.size(); ++i) {
+        level.m_LeafHulls[i].m_nNumPlanes = int32_t(hulls[i].size());
+        level.m_LeafHullPlanes.insert(level.m_LeafHullPlanes.end(), hulls[i].begin(), hulls[i].end());
+    }
+    level.LinkPortalFile();
+    level.m_bPortalFile = true;
+}
+
+std::string SavePortalFile(cBspTree& level, std::string& why)
+{
+    std::string name = (std::filesystem::temp_directory_path() / "tolvar-portals-XXXXXX").string();
+    const int fd = mkstemp(name.data());
+    if (fd < 0) {
+        why = "no scratch file";
+        return {};
+    }
+    close(fd);
+    const std::string portals = name + ".prt";
+    const int saved = level.SavePrtFile(name.c_str());
+    std::ifstream in(portals, std::ios::binary);
+    std::string bytes(std::istreambuf_iterator<char>(in), {});
+    in.close();
+    std::remove(portals.c_str());
+    std::remove(name.c_str());
+    if (!saved) {
+        why = "cBspTree::SavePrtFile wrote no file";
         return {};
     }
     return bytes;

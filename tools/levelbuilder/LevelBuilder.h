@@ -92,7 +92,22 @@ struct tRoomsPlan
     bool m_bHalfSky = false;
 };
 
+// With every chunk the rooms hold two brush models: a door of six faces in the wall
+// between rooms 0 and 1 (its bounds from its box), and a volume of water in the last room.
+inline constexpr const char* kRoomsDoorName = "door";
+inline constexpr const char* kRoomsWaterName = "water";
+// A brush model of one box hull, its six faces in model space about the origin.
+void AddBoxBrushModel(cBspTree& level, const char* name, int32_t flags, const tVect3& origin, const tVect3& half,
+                      int32_t shader);
+// With every chunk the rooms also hold a portal file's data, under this id.
+inline constexpr uint32_t kRoomsPortalFileId = 0x70A7F11E;
 bool BuildRooms(cBspTree& level, const tRoomsPlan& plan, std::string& why);
+
+// The portal file's data of a finished level: each portal's winding on the face
+// its two leaves' bounds share, each leaf's hull the node planes above it.
+void MakePortalFile(cBspTree& level);
+// The level's portal file through cBspTree::SavePrtFile; empty with the reason on failure.
+std::string SavePortalFile(cBspTree& level, std::string& why);
 
 // The shaders of the shader rooms, one per room's floor and its slab: the first
 // floor marked for the first draw range, a sky, an opaque, a blending and a

@@ -80,7 +80,12 @@ bool WriteTestLevel(cContentTree& tree, const fs::path& sources)
     cBspTree level;
     if (!tools::BuildRooms(level, plan, why))
         return tree.Fail(std::string(kTestLevel) + ": " + why);
-    return WriteLevel(tree, kTestLevel, level);
+    if (!WriteLevel(tree, kTestLevel, level))
+        return false;
+    const std::string portals = tools::SavePortalFile(level, why);
+    if (portals.empty())
+        return tree.Fail(std::string(kTestPortals) + ": " + why);
+    return tree.Write(kTestPortals, portals);
 }
 
 bool WriteHalfSky(cContentTree& tree, const fs::path& sources)
@@ -280,6 +285,24 @@ void ReadTestLevel(cVerify& verify, const std::string& path)
     UnloadMap();
 }
 
+// The portal file read by the level it belongs to, as the level tools read it, and saved again.
+void ReadTestPortals(cVerify& verify, const std::string& path)
+{
+    cBspTree* level = LoadMap(verify, path);
+    if (!level)
+        return;
+    std::string bytes, why;
+    if (level->LoadPrtFile(level->GetFileName(), 1) != 1) {
+        verify.Fault(path, "cBspTree::LoadPrtFile does not read it");
+    } else if (level->m_PortalWindings.size() != size_t(kTestLevelRooms - 1)
+               || level->m_LeafHulls.size() != size_t(kTestLevelRooms)) {
+        verify.Fault(path, "it does not hold a winding per portal and a hull per leaf");
+    } else if (!verify.ReadThroughFiles(GameName(path), bytes) || tools::SavePortalFile(*level, why) != bytes) {
+        verify.Fault(path, "saved again it gives other bytes");
+    }
+    UnloadMap();
+}
+
 void ReadHalfSky(cVerify& verify, const std::string& path)
 {
     cBspTree* level = LoadMap(verify, path);
@@ -440,7 +463,7 @@ std::vector<tReader> LakeReaders()
 
 std::vector<tReader> TestLevelReaders()
 {
-    return { { kTestLevel, ReadTestLevel } };
+    return { { kTestLevel, ReadTestLevel }, { kTestPortals, ReadTestPortals } };
 }
 
 } // namespace

@@ -27,6 +27,8 @@ namespace mkcontent {
 
 constexpr const char* kLakeLevel = "Tolvar/Bsp/sl.bsp";
 constexpr const char* kTestLevel = "Tolvar/Bsp/t1.bsp";
+// The test level's portal file, beside it.
+constexpr const char* kTestPortals = "Tolvar/Bsp/t1.prt";
 constexpr const char* kHalfSkyLevel = "Tolvar/Bsp/hsky.bsp";
 constexpr const char* kShaderLevel = "Tolvar/Bsp/shd6.bsp";
 constexpr const char* kBoxLevel = "Tolvar/Bsp/box.bsp";

@@ -374,6 +374,94 @@ void MeasureLevel(benchmark::State& state)
     state.counters["brushes"] = double(rays.m_Level.m_Brushes.size());
 }
 
+// The probes of a camera or a body: around each of the first starts, the six axis rays of
+// 1.2, 0.6 and 1.0 m, through the hit cache set for a box 1.3 m about the point, or each
+// through the full query.
+constexpr int PROBES = 512;
+constexpr float PROBE_BOX = 1.3f;
+constexpr float PROBE_LENGTHS[3] = { 1.2f, 0.6f, 1.0f };
+
+template <class Ray>
+void Probe(tLevelRays& rays, const tVect3& at, bool cached, Ray ray)
+{
+    if (cached)
+        rays.m_Level.SetHitCache(tAABB(at, PROBE_BOX, PROBE_BOX, PROBE_BOX), RAYMASK_BRUSHES);
+    for (const float length : PROBE_LENGTHS)
+        for (const tVect3& dir : g_aAxisDirs) {
+            tRayHit hit;
+            const int r = cached ? rays.m_Level.HitCache(at, dir, length, &hit)
+                                 : rays.m_Level.RayHit(at, dir, length, &hit, RAYMASK_BRUSHES);
+            ray(at, dir, length, r, hit);
+        }
+}
+
+// Null when the cache and the full query answer every probe alike (hit or miss, the point
+// within 1 mm; at most one in 200 may part at an edge or an end), else why not.
+const char* ProbesDisagree()
+{
+    static std::string why;
+    static const bool agree = [] {
+        tLevelRays& rays = Rays();
+        if (!rays.m_bOk)
+            return false;
+        std::vector<std::pair<int, tVect3>> full;
+        for (int i = 0; i < PROBES; ++i)
+            Probe(rays, rays.m_Segments[size_t(i)].m_Start, false,
+                  [&](const tVect3&, const tVect3&, float, int r, const tRayHit& hit) {
+                      full.push_back({ r == 1 ? 1 : 0, hit.m_vPoint });
+                  });
+        size_t k = 0;
+        int parted = 0, hits = 0;
+        for (int i = 0; i < PROBES; ++i)
+            Probe(rays, rays.m_Segments[size_t(i)].m_Start, true,
+                  [&](const tVect3&, const tVect3&, float, int r, const tRayHit& hit) {
+                      const auto& [fullHit, point] = full[k++];
+                      const int cachedHit = r == 1 ? 1 : 0;
+                      hits += cachedHit;
+                      const tVect3 d(hit.m_vPoint.x - point.x, hit.m_vPoint.y - point.y, hit.m_vPoint.z - point.z);
+                      parted += cachedHit != fullHit || (cachedHit && VecLength(&d) > MATCH);
+                  });
+        if (parted > int(full.size()) / 200) {
+            why = std::to_string(parted) + " of " + std::to_string(full.size()) + " probes part";
+            return false;
+        }
+        if (hits == 0) {
+            why = "no probe hits anything";
+            return false;
+        }
+        return true;
+    }();
+    return agree ? nullptr : (why.empty() ? Rays().m_Why.c_str() : why.c_str());
+}
+
+void MeasureProbes(benchmark::State& state, bool cached)
+{
+    if (const char* why = ProbesDisagree()) {
+        state.SkipWithError(why);
+        return;
+    }
+    tLevelRays& rays = Rays();
+    for (auto _ : state)
+        for (int i = 0; i < PROBES; ++i)
+            Probe(rays, rays.m_Segments[size_t(i)].m_Start, cached,
+                  [](const tVect3&, const tVect3&, float, int r, const tRayHit& hit) {
+                      benchmark::DoNotOptimize(r);
+                      benchmark::DoNotOptimize(hit.m_vPoint);
+                  });
+    state.SetItemsProcessed(int64_t(state.iterations()) * PROBES * 18);
+}
+
+const bool s_bProbesRegistered = [] {
+    benchmark::RegisterBenchmark("LevelProbe/HitCache", [](benchmark::State& s) { MeasureProbes(s, true); })
+        ->Repetitions(9)
+        ->DisplayAggregatesOnly(true);
+    benchmark::RegisterBenchmark("LevelProbe/RayHit", [](benchmark::State& s) { MeasureProbes(s, false); })
+        ->Repetitions(9)
+        ->DisplayAggregatesOnly(true);
+    // Goal: the cache, set once for eighteen probes, beats a full query per probe.
+    return bench::ComparePeers("LevelProbe", "HitCache", "RayHit", 1.0);
+}();
+
 #ifdef TOLVAR_BENCH_EMBREE
 // The level's answer: the distance to the first hit, or -1 for none.
 float OurDistance(tLevelRays& rays, const tSegment& seg, int* result, tRayHit* out = nullptr)

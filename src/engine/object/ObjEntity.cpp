@@ -56,6 +56,7 @@ cObjEntity::cObjEntity()
     s_fMass = 1.0f;
     m_BspState.m_pBounds = &m_AABB;
     m_BspState.m_pOrigin = &m_vPos;
+    m_BspState.m_ppModel = &m_pModel;
 }
 
 cObjEntity::~cObjEntity()

@@ -258,6 +258,11 @@ public:
     void PrepareBoxQuery(const tAABB& box) { m_bQueryPrepared = 0; }
     int RayHitInBox(const tVect3* start, const tVect3* end, tRayHit* hit) { return RayHit(start, end, hit); }
     void CollDataInBound(const tAABB& bound, cCollDatas* store) {}
+    // The full-resolution triangles of the cells under the box whose heights reach into its
+    // height range, as an indexed list of positions, three vertices to a triangle; the list
+    // ends before the first triangle that does not fit. Holes are not left out.
+    void GetPolysInBox(const tAABB& box, tVect3* verts, int maxVerts, uint16_t* indices, int maxIndices,
+                       int* numVerts, int* numIndices) const;
 
     // The ground height at world (x, z): 1 and *outY, or 0 outside the grid or over an empty slot.
     int GetHeight(float* outY, float x, float z) const;

@@ -8,6 +8,8 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/math/Vector.h"
+#include "engine/world/BspClip.h"
+#include "engine/world/BspModel.h"
 #include "engine/world/BspTree.h"
 
 namespace {
@@ -24,13 +26,9 @@ constexpr uint32_t kBrushUnlit = 0x1C;
 constexpr uint32_t kSurfUnlit = 0x33;
 constexpr float kNoWater = -99999.0f;
 
-// Strict on every axis: boxes that only touch a face do not overlap.
 bool Overlap(const tAABB& a, const tAABB& b)
 {
-    for (int i = 0; i < 3; ++i)
-        if (!(a.max[i] > b.min[i] && b.max[i] > a.min[i]))
-            return false;
-    return true;
+    return BoxesOverlap(a, b);
 }
 
 bool Inside(const tVect3& p, const tAABB& box)
@@ -46,14 +44,9 @@ float Dot(const tVect3& a, const tVect3& b)
     return a.x * b.x + a.y * b.y + a.z * b.z;
 }
 
-// The box corners nearest to and farthest from the plane's back, chosen by its sign bits.
 void Corners(const tBspPlane& plane, const tAABB& box, tVect3& nearCorner, tVect3& farCorner)
 {
-    for (int i = 0; i < 3; ++i) {
-        const bool negative = plane.m_wSignBits & (1u << i);
-        nearCorner[i] = negative ? box.max[i] : box.min[i];
-        farCorner[i] = negative ? box.min[i] : box.max[i];
-    }
+    BoxSignCorners(plane.m_wSignBits, box, nearCorner, farCorner);
 }
 
 enum eBoxSide
@@ -81,21 +74,18 @@ int BoxSide(const tBspPlane& plane, const tAABB& box)
     return SIDE_BACK;
 }
 
-// The box reaches across a sloped plane; any box reaches across an axial one.
 bool Straddles(const tBspPlane& plane, const tAABB& box)
 {
-    if (plane.m_wType < 3)
-        return true;
-    tVect3 nearCorner, farCorner;
-    Corners(plane, box, nearCorner, farCorner);
-    return Dot(plane.m_vNormal, nearCorner) < plane.m_fDist && plane.m_fDist < Dot(plane.m_vNormal, farCorner);
+    return BoxStraddlesPlane(plane, box);
 }
 
-// A water entity's brush model answers whether one of its volume hulls holds the point.
-// Brush models are not instanced yet: a water entity without one is passed over.
-bool WaterModelHolds(cObjEntity*, const tVect3&)
+// A water entity's brush model; null for an entity without one, which the water tests pass over.
+const cBspModel* WaterModel(const tBspEntState& state)
 {
-    return false;
+    const cModel* model = state.m_ppModel ? *state.m_ppModel : nullptr;
+    return model && const_cast<cModel*>(model)->GetModelType() == cModel::MODEL_BRUSH
+               ? static_cast<const cBspModel*>(model)
+               : nullptr;
 }
 
 bool RowHas(const uint8_t* row, int leaf)
@@ -451,8 +441,10 @@ cObjEntity* cBspTree::WaterEntHolding(int leaf, const tVect3& point)
     for (int32_t i = m_Leafs[size_t(leaf)].m_anFirstLink[GetBspSide()]; i != -1; i = table.m_pRecords[i].m_nNext) {
         cObjEntity* entity = table.m_pRecords[i].m_pEntity;
         const tBspEntState* state = BspEntState(entity);
-        if (state && state->m_bKind == tBspEntState::KIND_WATER && state->m_pBounds && Inside(point, *state->m_pBounds)
-            && WaterModelHolds(entity, point))
+        if (!state || state->m_bKind != tBspEntState::KIND_WATER || !state->m_pBounds
+            || !Inside(point, *state->m_pBounds))
+            continue;
+        if (const cBspModel* model = WaterModel(*state); model && model->PointInside(point))
             return entity;
     }
     return nullptr;
@@ -492,16 +484,33 @@ int cBspTree::EntInWater(cObjEntity* entity, const tAABB& box, float* height)
         if (index < 0 || size_t(index) >= m_Leafs.size())
             continue;
         const tBspLeaf& leaf = m_Leafs[size_t(index)];
-        // Water entities give their hulls' tops through their brush models, which are not
-        // instanced yet: only water leaves give a top.
-        if (leaf.m_wContent != CONTENTS_WATER || !Overlap(leaf.m_Bounds, box))
-            continue;
-        const float top = leaf.m_Bounds.max.y;
-        if (top > best)
-            best = top;
-        if (top > box.max.y)
+        // Each water top: the best is kept, and one above the box puts it under water.
+        auto top = [&](float y) {
+            if (y > best)
+                best = y;
+            if (y > box.max.y)
+                return true;
+            result = 2;
+            return false;
+        };
+        if (leaf.m_wContent == CONTENTS_WATER && Overlap(leaf.m_Bounds, box) && top(leaf.m_Bounds.max.y))
             return 1;
-        result = 2;
+        if (leaf.m_wNumWaterEnts == 0)
+            continue;
+        const tLinkTable& ents = Table(LINKS_LEAF_ENTS);
+        for (int32_t k = leaf.m_anFirstLink[GetBspSide()]; k != -1; k = ents.m_pRecords[k].m_nNext) {
+            const tBspEntState* water = BspEntState(ents.m_pRecords[k].m_pEntity);
+            if (!water || water->m_bKind != tBspEntState::KIND_WATER || !water->m_pBounds
+                || !Overlap(*water->m_pBounds, box))
+                continue;
+            const cBspModel* model = WaterModel(*water);
+            if (!model)
+                continue;
+            // The hulls' bounds as of the model's last update.
+            for (const tBspBrushModelHull& hull : model->GetHulls())
+                if (!(hull.m_dwFlags & cBspModel::HULL_FLAT) && Overlap(hull.m_Bounds, box) && top(hull.m_Bounds.max.y))
+                    return 1;
+        }
     }
     if (result != 2)
         return 0;

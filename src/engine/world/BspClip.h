@@ -1,10 +1,44 @@
 #pragma once
 // The exact segment tests the level's queries share: a segment against a box,
-// and against a triangle from its front or from either side.
+// and against a triangle from its front or from either side; and the box tests
+// of the gatherers: overlap, the corners a plane's signs choose, straddling.
 
 #include <cmath>
 
 #include "engine/core/math/AABB.h"
+#include "engine/world/BspRecords.h"
+
+// Strict on every axis: boxes that only touch a face do not overlap.
+inline bool BoxesOverlap(const tAABB& a, const tAABB& b)
+{
+    for (int i = 0; i < 3; ++i)
+        if (!(a.max[i] > b.min[i] && b.max[i] > a.min[i]))
+            return false;
+    return true;
+}
+
+// The box corners nearest to and farthest along the plane's normal, chosen by its sign bits.
+inline void BoxSignCorners(uint16_t signBits, const tAABB& box, tVect3& nearCorner, tVect3& farCorner)
+{
+    for (int i = 0; i < 3; ++i) {
+        const bool negative = signBits & (1u << i);
+        nearCorner[i] = negative ? box.max[i] : box.min[i];
+        farCorner[i] = negative ? box.min[i] : box.max[i];
+    }
+}
+
+// The box reaches strictly across a sloped plane; any box reaches across an axial one.
+inline bool BoxStraddlesPlane(const tBspPlane& plane, const tAABB& box)
+{
+    if (plane.m_wType < 3)
+        return true;
+    tVect3 nearCorner, farCorner;
+    BoxSignCorners(plane.m_wSignBits, box, nearCorner, farCorner);
+    const auto dot = [&](const tVect3& p) {
+        return plane.m_vNormal.x * p.x + plane.m_vNormal.y * p.y + plane.m_vNormal.z * p.z;
+    };
+    return dot(nearCorner) < plane.m_fDist && plane.m_fDist < dot(farCorner);
+}
 
 // Clips s..e to the box. 0 when the segment misses it; else 1, with entered set
 // when the start lay outside (s then moved to the entry point). No tolerance.

@@ -10,6 +10,7 @@
 
 #include "engine/core/math/AABB.h"
 
+class cModel;
 class cObjEntity;
 struct tVect3;
 
@@ -32,6 +33,7 @@ struct tBspEntState
 
     const tAABB* m_pBounds = nullptr;  // the entity's world bounds
     const tVect3* m_pOrigin = nullptr; // its origin; the depth of a sorted entity, else its bounds' centre
+    cModel* const* m_ppModel = nullptr; // its model, null when none; a water entity's is a brush model
     int32_t m_nFirstLeafLink = -1;
     int32_t m_nFirstCacheLink = -1;
     tAABB m_CacheBox{};

@@ -710,6 +710,12 @@ void cBspTree::Scale(float f)
         ScaleVec(vertex.m_vPos, f);
     for (tBspVertex& vertex : m_MeshVerts1)
         ScaleVec(vertex.m_vPos, f);
+    for (tBspPortalWinding& winding : m_PortalWindings) {
+        ScaleVec(winding.m_avPos[0], f);
+        ScaleVec(winding.m_avPos[1], f);
+    }
+    for (tVect3& point : m_PortalPoints)
+        ScaleVec(point, f);
     for (tBspZonePortal& portal : m_ZonePortals) {
         for (tVect3& corner : portal.m_avCorners)
             ScaleVec(corner, f);
@@ -808,6 +814,11 @@ void cBspTree::Free()
 {
     guard(cBspTree::Free);
     Drop(m_ChangedSkins);
+    Drop(m_PortalWindings);
+    Drop(m_PortalPoints);
+    Drop(m_LeafHulls);
+    Drop(m_LeafHullPlanes);
+    m_bPortalFile = false;
     Drop(m_InvOwners);
     Drop(m_TerVis);
     m_pPvsCache.reset();

@@ -119,6 +119,10 @@ int cBspTree::Load(const char* fileName, int loadFlags, int useFileManager)
         return 0;
     }
     // The portal file is read by the level tools alone; the map loader never asks for it.
+    if ((loadFlags & BSP_LOAD_PORTALS) && !LoadPrtFile(fileName, useFileManager)) {
+        Free();
+        return 0;
+    }
     Reset();
     if (!AfterLoad(loadFlags)) {
         Free();

@@ -90,8 +90,11 @@ void BspUsersReport()
     Printf(CH_BSP, "=========== bsp users report ==========\n");
     for (int label = 0; label < BSP_LABELS; ++label) {
         const uint32_t total = Total(label);
-        if (!total)
+        if (!total) {
+            // Cleared since the previous line: the next one counts from 0.
+            s_adwPrevious[label] = 0;
             continue;
+        }
         Printf(CH_BSP, " *** %s = %d\n", g_apszBspLabels[label], int(total));
         for (int user = 0; user < BSP_USERS; ++user)
             if (const uint32_t count = s_aadwCounters[user][label + 1])
@@ -111,8 +114,11 @@ void BspLogCounters()
     Printf(CH_BSP, "LOG:");
     for (int label = 0; label < BSP_LABELS; ++label) {
         const uint32_t total = Total(label);
-        if (!total)
+        if (!total) {
+            // Cleared since the previous line: the next one counts from 0.
+            s_adwPrevious[label] = 0;
             continue;
+        }
         // Counters cleared by a new level start the difference again from 0.
         const uint32_t previous = s_adwPrevious[label] <= total ? s_adwPrevious[label] : 0;
         Printf(CH_NONE, "  %s=%d", g_apszBspLabels[label], int(total - previous));

@@ -180,6 +180,24 @@ struct tBspPortal
     uint16_t m_awLeafs[2];
 };
 
+// A leaf portal's polygon, from the portal file beside the level.
+struct tBspPortalWinding
+{
+    static constexpr size_t DISK_SIZE = 36;
+    uint32_t m_dwOpaque;
+    int32_t m_nNumPoints;
+    tVect3* m_pPoints;  // into the level's winding points
+    tVect3 m_avPos[2];  // opaque; they scale with the level
+};
+
+// The planes that bound a leaf, from the portal file.
+struct tBspLeafHull
+{
+    static constexpr size_t DISK_SIZE = 8;
+    int32_t m_nNumPlanes;
+    uint16_t* m_pPlanes;  // into the level's hull lists: indexes of level planes
+};
+
 struct tBspShader
 {
     static constexpr size_t DISK_SIZE = 40;

@@ -95,7 +95,8 @@ int cBspTree::Save(const char* fileName, int saveFlags)
     std::string bytes;
     WriteChunks(bytes, saveFlags);
     Printf(CH_BSP, "done\n");
-    // The portal file beside the level is written by the level tools that load its windings.
+    if ((saveFlags & BSP_SAVE_PORTALS) && m_bPortalFile)
+        SavePrtFile(fileName);
     Report();
     const bool written = PakFwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
     if (PakFclose(out) != 0 || !written) {

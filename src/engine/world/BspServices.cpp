@@ -2,12 +2,15 @@
 // lightmap colours, brush-model requests, query stamps and the passes over
 // the node tree.
 
+#include <strings.h>
+
 #include <cmath>
 #include <cstring>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/terrain/TerrainGrass.h"
+#include "engine/world/BspModel.h"
 #include "engine/world/BspTree.h"
 
 namespace {
@@ -92,7 +95,16 @@ void cBspTree::GetSurfaceColor(int surf, const tVect3& point, uint32_t* colour) 
 
 cModel* cBspTree::GetModel(const char* name)
 {
+    guard(cBspTree::GetModel);
+    if (!name)
+        return nullptr;
+    if (*name == '~')
+        ++name;
+    for (size_t i = 0; i < m_BrushModels.size(); ++i)
+        if (strcasecmp(m_BrushModels[i].m_szName, name) == 0)
+            return new cBspModel(*this, int(i));
     return nullptr;
+    unguard;
 }
 
 int32_t cBspTree::NewCheckCount()

@@ -7,6 +7,7 @@
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/math/RayHit.h"
 #include "engine/core/system/CmdLine.h"
+#include "engine/model/ModelManager.h"
 #include "engine/nav/PathFinder.h"
 #include "engine/terrain/LightEngine.h"
 #include "engine/terrain/Terrain.h"
@@ -76,6 +77,10 @@ cBspTree::cBspTree()
     m_pRain = nullptr;
     m_pBestHit = std::make_unique<tRayHit>();
     *m_pBestHit = {};
+    m_pShadowVerts = std::make_unique<tShadowVertex[]>(SHADOW_VERTICES);
+    m_pShadowIndices = std::make_unique<uint16_t[]>(SHADOW_INDICES);
+    // "~name" models are the loaded level's brush models.
+    cModelManager::SetBrushModelSource([](const char* name) { return g_pLevel ? g_pLevel->GetModel(name) : nullptr; });
     InitMembers();
 }
 
@@ -127,6 +132,10 @@ void cBspTree::InitMembers()
     m_fWindLength = 0.0f;
     m_bHasWind = 0;
     m_nCheckCount = 0;
+    // The cache holds indexes into the tables of the level it was set on.
+    m_HitCache.m_nBrushes = m_HitCache.m_nInvBrushes = m_HitCache.m_nSurfs = m_HitCache.m_nPatches = 0;
+    m_HitCache.m_dwMask = RAYMASK_COMMON;
+    m_HitCache.m_bValid = 0;
     m_nCurEntLeafLink = m_nCurLeafEntLink = -1;
     m_fScale = 1.0f;
     m_dwDrawCount = 0;

@@ -32,15 +32,19 @@
 #include "engine/world/BspEntState.h"
 #include "engine/world/BspProfile.h"
 #include "engine/world/BspRecords.h"
+#include "engine/world/BspShadow.h"
 #include "engine/world/PvsCache.h"
 
 class cBspRain;
+class cCollDatas;
 class cFile;
 class cModel;
 class cObjEntity;
 class cPathFinder;
 class cTerrain;
 class cTerrainGrass;
+struct tOOBB;
+struct tProjPoly;
 struct tRayHit;
 class cRenderCamera;
 
@@ -197,6 +201,22 @@ public:
     int ReadChunks(cFile* file, int loadFlags);
     // Writes the level file; only in the level builder's mode. 1 when written.
     int Save(const char* fileName, int saveFlags);
+    // The portal file beside the level file (BspPortalFile.cpp): its name is the level
+    // file's with the extension ".prt". Its counts are the level's portals and leaves,
+    // so it is read after them; 1 when read, 0 with "Invalid portal file!" for a file
+    // that is not this level's or does not hold what the level's counts ask.
+    int LoadPrtFile(const char* fileName, int useFileManager);
+    // 1 when written.
+    int SavePrtFile(const char* fileName);
+    // The portal file's data: one winding per portal, one hull per leaf; m_bPortalFile
+    // when the level holds them (read, or made by the level builder).
+    bool m_bPortalFile = false;
+    std::vector<tBspPortalWinding> m_PortalWindings;
+    std::vector<tVect3> m_PortalPoints;
+    std::vector<tBspLeafHull> m_LeafHulls;
+    std::vector<uint16_t> m_LeafHullPlanes;
+    // Points the windings and hulls at their runs of the two pools, in order.
+    bool LinkPortalFile();
     // The level builder's switch: the game never turns it on.
     static void SetBuilderMode(bool on);
     static bool IsBuilderMode();
@@ -310,6 +330,39 @@ public:
     int EntSeeEnt(cObjEntity* viewer, cObjEntity* target);
     // As EntSeeEnt, then the clearance of the segment from the eye to the point.
     int EntSeeEntEyes(cObjEntity* viewer, const tVect3& eye, cObjEntity* target, const tVect3& point, uint32_t mask);
+    // Gatherers of the geometry around a box (BspCollData.cpp); both tessellate patches
+    // on the fly and end quietly when a store or list is full.
+    // The collision's triangles and volumes; the flags say what is gathered and carry
+    // the content mask (0x107ABD for the rigid-body collision).
+    void CollDataInBound(const tAABB& box, cCollDatas* store, uint32_t flags);
+    // Polygons to project onto, their vertices in the level's projection pool, which the
+    // next call overwrites; count says how many records were written.
+    void ProjSurfsInBound(const tAABB& box, tProjPoly* polys, int32_t* count, int32_t capacity, uint32_t flags);
+    static constexpr int PROJ_POOL = 1024;
+    // Shadows on the terrain (BspShadow.cpp), into the level's shadow buffers.
+    static constexpr int SHADOW_VERTICES = 512;
+    static constexpr int SHADOW_INDICES = 1024;
+    // The shadow frame of the bounds under a directional light; with project 1 also the
+    // terrain triangles the shadow reaches (at least 10 units below the bounds' top),
+    // textured over the frame and faded with depth. The pointer is not read.
+    void DirShadow(const tVect3& light, float reach, const void* unused, const tAABB& bounds, tShadowProj* proj,
+                   int project, float intensity, float lift);
+    // The same for a point light, as if it shone from its position through the bounds' centre;
+    // the reach is what its range leaves below the bounds.
+    void PointShadowFake(const tVect3& light, float range, const void* unused, const tAABB& bounds,
+                         tShadowProj* proj, int project, float lift);
+    // Appends the terrain triangles inside the shadow volume of the quad, raised by the lift.
+    void DirProjectWinding(const tVect3& light, const tVect3 (&quad)[4], float reach, const tAABB& bounds,
+                           tShadowProj* proj, float lift);
+    // Draws a round shadow on the terrain below the centre.
+    void CircleShadow(const tVect3& centre, float radius, float depth, float intensity, int shader, float lift);
+    // Draws the shadow of the box's bottom face, inflated and moved along its normal, on the
+    // terrain below it.
+    void BoxShadow(const tOOBB& box, float inflation, float offset, float depth, float intensity, int shader,
+                   float lift);
+    // The shadow buffers as the last shadow call left them.
+    const tShadowVertex* GetShadowVertices() const { return m_pShadowVerts.get(); }
+    const uint16_t* GetShadowIndices() const { return m_pShadowIndices.get(); }
     // Entity links, on the side last selected with SetBspSide (BspEntLinks.cpp).
     // Re-links the entity after its bounds changed.
     void UpdateEntity(cObjEntity* entity);
@@ -349,7 +402,8 @@ public:
     void SetPortalState(int portal, int open);
     // The lightmap colour (0x00RRGGBB) under the point; white without a lightmap.
     void GetSurfaceColor(int surf, const tVect3& point, uint32_t* colour) const;
-    // A brush-model instance of that name; null until brush-model instances exist.
+    // A new instance of the first brush-model definition of that name (case-blind, a
+    // leading "~" dropped), owned by the caller; null when the level has none.
     cModel* GetModel(const char* name);
     // The next query stamp; after an overflow every stamp is cleared and counting restarts at 1.
     int32_t NewCheckCount();
@@ -402,10 +456,33 @@ public:
     int LastLeafOnSegment(const tVect3& s, const tVect3& e, int node);
     int RayHitContentRec(const tVect3& s, const tVect3& e, uint32_t mask, int node, int32_t* leafs, int32_t* count);
 
-    // The hit cache (BspHitCache.cpp). Stand-in until the cache lands: SetHitCache
-    // gathers nothing and HitCache answers every ray with RayHit under 0x107ABD.
+    // The hit cache (BspHitCache.cpp): one box's brushes, invisible brushes, surfaces and
+    // patches, gathered once; rays that stay strictly inside the box are tested against
+    // them alone. A ray leaving the box, or a cache that overflowed or was never set for
+    // this level, is answered by RayHit under the cached mask (0x107ABD until one is set).
     void SetHitCache(const tAABB& box, uint32_t mask);
     int HitCache(const tVect3& start, const tVect3& dir, float length, tRayHit* hit);
+    // 1 when every item in the box fitted into the lists, else 0.
+    int GatherHitCache(const tAABB& box, uint32_t mask);
+    // The same gathering by a walk of the nodes below the node.
+    int GatherHitCacheRec(const tAABB& box, uint32_t mask, int node);
+    struct tHitCache
+    {
+        static constexpr int MAX_ITEMS = 64;
+        static constexpr int MAX_PATCHES = 16;
+        int32_t m_nBrushes = 0;
+        int32_t m_anBrushes[MAX_ITEMS];
+        int32_t m_nInvBrushes = 0;
+        int32_t m_anInvBrushes[MAX_ITEMS];
+        int32_t m_nSurfs = 0;
+        int32_t m_anSurfs[MAX_ITEMS];
+        int32_t m_nPatches = 0;
+        int32_t m_anPatches[MAX_PATCHES];
+        tAABB m_Box;
+        uint32_t m_dwMask = 0;
+        int32_t m_bValid = 0;
+    };
+    const tHitCache& GetHitCache() const { return m_HitCache; }
 
     // Segment clearance (BspClear.cpp): 1 when the segment is clear.
     int Point2Point(const tVect3& p1, const tVect3& p2, uint32_t mask);
@@ -658,11 +735,23 @@ private:
     bool ReadTerVis(cBspReader& r);
     bool ReadDebug(cBspReader& r);
     bool ReadRain(cBspReader& r, int loadFlags);
+    // The leaf hull table and its lists of an open portal file.
+    bool ReadLeafHulls(cBspReader& r);
     bool ReadSubsystem(int32_t id, cBspReader& r, int loadFlags);
     // The patches' widths, surfaces and strips, before their surfaces are built.
     bool CheckPatches(std::string& why) const;
     // The chunk bodies of the writer (BspSave.cpp).
     void WriteChunks(std::string& out, int saveFlags);
+
+    tHitCache m_HitCache;
+    // The shadow buffers.
+    std::unique_ptr<tShadowVertex[]> m_pShadowVerts;
+    std::unique_ptr<uint16_t[]> m_pShadowIndices;
+    // The projection pool of ProjSurfsInBound.
+    tVect3 m_avProjPool[PROJ_POOL];
+    int32_t m_nProjPool = 0;
+    // Gathers one leaf's items into the hit cache; false when a list overflowed.
+    bool GatherHitCacheLeaf(const tAABB& box, uint32_t mask, int leaf);
 
     // The ray queries' working state.
     std::unique_ptr<tRayHit> m_pBestHit;
