@@ -1,0 +1,130 @@
+#pragma once
+// A font of the test's own on disk, served through a file manager and a shader
+// manager that hand it out as the game's would, and the glyphs a renderer drew
+// read back into texts.
+// - The grid font has every character from 33 to 127 in cells of the given size,
+//   sixteen a row, each advancing its cell width less one; the space advances
+//   half a cell.
+// - The shaders answer kGlyphShader for every name but "Missing" and count releases.
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/core/io/FileManager.h"
+#include "engine/shader/ShaderManager.h"
+#include "support/Files.h"
+#include "support/RecordingRender.h"
+#include "tools/writers/FontWriter.h"
+
+namespace test {
+
+constexpr int kGlyphShader = 9;
+
+class cGlyphShaders : public cShaderManager
+{
+public:
+    int LoadShader(const char* name) override
+    {
+        m_Loads.push_back(std::string(name) + " " + std::to_string(GetBatchDepth()));
+        return std::string(name) == "Missing" ? -1 : kGlyphShader;
+    }
+    void DeleteShader(int index) override { m_Released.push_back(index); }
+
+    std::vector<std::string> m_Loads;
+    std::vector<int> m_Released;
+};
+
+inline tools::tFontFile GridFont(uint32_t cellWidth, uint32_t cellHeight)
+{
+    tools::tFontFile font;
+    font.shader = "Glyphs";
+    font.cellWidth = cellWidth;
+    font.cellHeight = cellHeight;
+    font.spaceWidth = cellWidth / 2;
+    font.spacing = 1;
+    font.lineSpacing = 2;
+    font.textureWidth = int32_t(16 * cellWidth);
+    font.textureHeight = int32_t(6 * cellHeight);
+    for (int code = 33; code <= 127; ++code)
+        font.glyphs.push_back({ uint8_t(code), uint16_t((code - 32) % 16 * cellWidth),
+                                uint16_t((code - 32) / 16 * cellHeight), 0, uint8_t(cellWidth - 1) });
+    return font;
+}
+
+// A game directory holding font files, with a file manager and shader manager on it
+// for the scope.
+class cFontHome
+{
+public:
+    cFontHome() : m_pPreviousFiles(g_pFileManager), m_pPreviousShaders(g_pShaderManager)
+    {
+        g_pFileManager = new cFileManager(".zip", 2);
+        g_pFileManager->AddHomeDirectory((m_Dir.Path().string() + "/").c_str(), 0);
+        g_pShaderManager = &m_Shaders;
+    }
+    ~cFontHome()
+    {
+        delete g_pFileManager;
+        g_pFileManager = m_pPreviousFiles;
+        g_pShaderManager = m_pPreviousShaders;
+    }
+    cFontHome(const cFontHome&) = delete;
+    cFontHome& operator=(const cFontHome&) = delete;
+
+    void Put(const std::string& name, const std::string& bytes) { WriteFile(m_Dir / name, bytes); }
+    void Put(const std::string& name, const tools::tFontFile& font) { Put(name, tools::Font(font)); }
+
+    cGlyphShaders m_Shaders;
+
+private:
+    cTempDir m_Dir;
+    cFileManager* m_pPreviousFiles;
+    cShaderManager* m_pPreviousShaders;
+};
+
+// A run of glyphs drawn one after the other on one line in one colour, read back from the
+// quads of a grid font: its first cell's top-left and its text, where a gap of a space's
+// advance reads as a space.
+struct tGlyphRun
+{
+    float x, y;
+    uint32_t colour;
+    std::string text;
+};
+
+inline std::vector<tGlyphRun> GlyphRuns(const std::vector<tDrawn2D>& quads, const tools::tFontFile& font, float scaleX)
+{
+    std::vector<tGlyphRun> runs;
+    const float advance = float(font.cellWidth - 1 + font.spacing) * scaleX;
+    const float space = float(font.spaceWidth + font.spacing) * scaleX;
+    float next = 0.0f;
+    for (const tDrawn2D& quad : quads) {
+        if (quad.m_nShader != kGlyphShader)
+            continue;
+        const int column = int(std::lround(quad.m_aMapping[0] * float(font.textureWidth - 1) / float(font.cellWidth)));
+        const int row = int(std::lround(quad.m_aMapping[1] * float(font.textureHeight - 1) / float(font.cellHeight)));
+        const char c = char(32 + row * 16 + column);
+        const float x = quad.m_aRect[0], y = quad.m_aRect[1];
+        tGlyphRun* run = runs.empty() ? nullptr : &runs.back();
+        if (run && run->y == y && run->colour == quad.m_dwColour) {
+            std::string gap;
+            for (float at = next; at <= x + 1e-3f; at += space) {
+                if (std::fabs(at - x) < 1e-3f) {
+                    run->text += gap + c;
+                    next = x + advance;
+                    run = nullptr;
+                    break;
+                }
+                gap += ' ';
+            }
+            if (!run)
+                continue;
+        }
+        runs.push_back({ x, y, quad.m_dwColour, std::string(1, c) });
+        next = x + advance;
+    }
+    return runs;
+}
+
+} // namespace test
