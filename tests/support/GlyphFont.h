@@ -3,15 +3,17 @@
 // manager that hand it out as the game's would, and the glyphs a renderer drew
 // read back into texts.
 // - The grid font has every character from 33 to 127 in cells of the given size,
-//   sixteen a row, each advancing its cell width less one; the space advances
+//   sixteen a row, each advancing its cell width; the space advances
 //   half a cell.
-// - The shaders answer kGlyphShader for every name but "Missing" and count releases.
+// - The shaders answer kGlyphShader for the names they hold ("Glyphs" at first), -1 for
+//   any other, and note each release.
 
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "engine/core/io/FileManager.h"
+#include "engine/render/Font.h"
 #include "engine/shader/ShaderManager.h"
 #include "support/Files.h"
 #include "support/RecordingRender.h"
@@ -27,10 +29,14 @@ public:
     int LoadShader(const char* name) override
     {
         m_Loads.push_back(std::string(name) + " " + std::to_string(GetBatchDepth()));
-        return std::string(name) == "Missing" ? -1 : kGlyphShader;
+        for (const std::string& known : m_Names)
+            if (known == name)
+                return kGlyphShader;
+        return -1;
     }
     void DeleteShader(int index) override { m_Released.push_back(index); }
 
+    std::vector<std::string> m_Names = { "Glyphs" };
     std::vector<std::string> m_Loads;
     std::vector<int> m_Released;
 };
@@ -48,7 +54,7 @@ inline tools::tFontFile GridFont(uint32_t cellWidth, uint32_t cellHeight)
     font.textureHeight = int32_t(6 * cellHeight);
     for (int code = 33; code <= 127; ++code)
         font.glyphs.push_back({ uint8_t(code), uint16_t((code - 32) % 16 * cellWidth),
-                                uint16_t((code - 32) / 16 * cellHeight), 0, uint8_t(cellWidth - 1) });
+                                uint16_t((code - 32) / 16 * cellHeight), 0, uint8_t(cellWidth) });
     return font;
 }
 
@@ -84,8 +90,8 @@ private:
 };
 
 // A run of glyphs drawn one after the other on one line in one colour, read back from the
-// quads of a grid font: its first cell's top-left and its text, where a gap of a space's
-// advance reads as a space.
+// quads of the font's shader by their texture rectangles: the pen of its first character and
+// its text, where a gap of a space's advance reads as a space.
 struct tGlyphRun
 {
     float x, y;
@@ -93,35 +99,36 @@ struct tGlyphRun
     std::string text;
 };
 
-inline std::vector<tGlyphRun> GlyphRuns(const std::vector<tDrawn2D>& quads, const tools::tFontFile& font, float scaleX)
+inline std::vector<tGlyphRun> GlyphRuns(const std::vector<tDrawn2D>& quads, const cFont& font)
 {
     std::vector<tGlyphRun> runs;
-    const float advance = float(font.cellWidth - 1 + font.spacing) * scaleX;
-    const float space = float(font.spaceWidth + font.spacing) * scaleX;
+    const float space = (font.m_fSpaceWidth + font.m_fSpacingX) * font.m_fScaleX;
+    const float u = float(font.GetTextureWidth() - 1), v = float(font.GetTextureHeight() - 1);
     float next = 0.0f;
     for (const tDrawn2D& quad : quads) {
-        if (quad.m_nShader != kGlyphShader)
+        if (quad.m_nShader != font.GetShader())
             continue;
-        const int column = int(std::lround(quad.m_aMapping[0] * float(font.textureWidth - 1) / float(font.cellWidth)));
-        const int row = int(std::lround(quad.m_aMapping[1] * float(font.textureHeight - 1) / float(font.cellHeight)));
-        const char c = char(32 + row * 16 + column);
-        const float x = quad.m_aRect[0], y = quad.m_aRect[1];
-        tGlyphRun* run = runs.empty() ? nullptr : &runs.back();
-        if (run && run->y == y && run->colour == quad.m_dwColour) {
-            std::string gap;
-            for (float at = next; at <= x + 1e-3f; at += space) {
-                if (std::fabs(at - x) < 1e-3f) {
-                    run->text += gap + c;
-                    next = x + advance;
-                    run = nullptr;
-                    break;
-                }
-                gap += ' ';
-            }
-            if (!run)
-                continue;
+        int code = cFont::kFirstChar;
+        for (int c = cFont::kFirstChar; c <= cFont::kLastChar; ++c) {
+            const cFont::tChar& entry = font.GetChar(c);
+            if (entry.m_byWidth && std::fabs(float(entry.m_wX) / u - quad.m_aMapping[0]) < 1e-4f
+                && std::fabs(float(entry.m_wY) / v - quad.m_aMapping[1]) < 1e-4f)
+                code = c;
         }
-        runs.push_back({ x, y, quad.m_dwColour, std::string(1, c) });
+        const cFont::tChar& entry = font.GetChar(code);
+        const float x = quad.m_aRect[0] + float(entry.m_byLeft) * font.m_fScaleX, y = quad.m_aRect[1];
+        const float advance = (float(entry.m_byWidth) + font.m_fSpacingX) * font.m_fScaleX;
+        bool joined = false;
+        if (!runs.empty() && std::fabs(runs.back().y - y) < 1e-3f && runs.back().colour == quad.m_dwColour) {
+            std::string gap;
+            for (float at = next; at <= x + 1e-3f && !joined && gap.size() < 64; at += space, gap += ' ')
+                if (std::fabs(at - x) < 1e-3f) {
+                    runs.back().text += gap + char(code);
+                    joined = true;
+                }
+        }
+        if (!joined)
+            runs.push_back({ x, y, quad.m_dwColour, std::string(1, char(code)) });
         next = x + advance;
     }
     return runs;

@@ -201,6 +201,7 @@ TEST_F(FontTest, ReadsRecordsToTheEnd)
     font.glyphs.push_back({ 200, 0, 0, 0, 0 });           // stands alone
     font.glyphs.push_back({ 'B', 16, 8, 2, 5 });          // replaces the first B
     font.glyphs.push_back({ 'C', 24, 0, 0, 9 });
+    m_Home.m_Shaders.m_Names.push_back(font.shader);
     std::string bytes = tools::Font(font);
     bytes.resize(bytes.size() - 1);                       // C cut at the end
     ASSERT_TRUE(LoadBytes(bytes));
