@@ -6,6 +6,7 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/render/texture/Texture.h"
+#include "tools/mkcontent/SampleFonts.h"
 #include "tools/mkcontent/Scratch.h"
 #include "tools/mkcontent/Sources.h"
 #include "tools/mkcontent/Tree.h"
@@ -82,6 +83,8 @@ const std::vector<tSampleTexture> kTextures = {
     { "Tolvar/textures/water_base.tga", 8, [](int side) { return Flat(side, kOpaque | 0x204860); } },
     { "Tolvar/textures/water_env.tga", 32, Sky },
     { "Tolvar/textures/water_normal.tga", 64, WaterNormals },
+    { "Tolvar/Fonts/fontsmall.tga", 128, [](int) { return RenderSampleFont(SampleFonts()[0]).m_Image; } },
+    { "Tolvar/Fonts/fontlarge.tga", 256, [](int) { return RenderSampleFont(SampleFonts()[1]).m_Image; } },
 };
 
 uint32_t Le(const std::string& bytes, size_t at, int size)

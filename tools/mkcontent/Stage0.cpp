@@ -16,6 +16,7 @@
 #include "engine/sound/SndManager.h"
 #include "tools/mkcontent/Content.h"
 #include "tools/mkcontent/SampleAnimPaks.h"
+#include "tools/mkcontent/SampleFonts.h"
 #include "tools/mkcontent/SampleModels.h"
 #include "tools/mkcontent/SampleSkins.h"
 #include "tools/mkcontent/SampleSounds.h"
@@ -184,6 +185,7 @@ bool WriteBase(cContentTree& tree, const fs::path& sources)
         tree.Fail(std::string(kBasePack) + ": the script project " + kSampleScriptName + " did not compile");
     WriteSampleSounds(tree);
     WriteSampleTextures(tree);
+    WriteSampleFonts(tree);
     WriteShaderPack(tree, sources);
     WriteMenuScripts(tree, sources);
     return tree.Errors().empty();
