@@ -45,7 +45,8 @@ HEADLESS := $(if $(DISPLAY)$(WAYLAND_DISPLAY),,-dedicated)
 run: build
 	build/release/mkcontent --out build/content all
 	cp build/release/tolvar build/content/bin/
-	cd build/content/bin && ./tolvar $(HEADLESS) $(ARGS); status=$$?; echo "tolvar exited with $$status; its log:"; cat debug.log; exit $$status
+	@cd build/content/bin && ./tolvar $(HEADLESS) $(ARGS); status=$$?; \
+	    echo "tolvar exited with $$status; its log is build/content/bin/debug.log"; exit $$status
 
 # The fuzz targets of the loaders and their seeds, in build/fuzz (clang, libFuzzer, ASan+UBSan).
 # FUZZ=name also runs that target for FUZZ_SECONDS; what it finds lands in build/fuzz/artifacts/name.

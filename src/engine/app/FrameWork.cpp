@@ -139,6 +139,8 @@ void cFrameWork::InitApp(void* instance, void* prevInstance, const char* command
 void cFrameWork::InitSoundManager()
 {
     guard(cFrameWork::InitSoundManager);
+    if (g_bDedicated)
+        RefuseSoundDevice();
     InitSound(g_hMainWnd);
     unguard;
 }

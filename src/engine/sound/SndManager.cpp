@@ -17,6 +17,7 @@
 #include "engine/sound/SndLevel.h"
 #include "engine/sound/SndProperty.h"
 #include "engine/sound/Sound.h"
+#include "platform/audio/Device.h"
 #include "platform/system/Clock.h"
 
 cSndManagerBase* g_pSndManager = nullptr;
@@ -190,7 +191,8 @@ bool cSndManager::Init(void* window)
         }
         delete probe;
     }
-    UseSound(SaturateToInt32(ConsoleNumber("snd_useSound", 1.0f)), 1);
+    // A device that failed the probe is not asked again: its failure is logged once.
+    UseSound(m_isSound ? SaturateToInt32(ConsoleNumber("snd_useSound", 1.0f)) : 0, 1);
     m_clock.Reset();
     for (int i = 0; i <= 100; ++i)
         m_mbTable[i] = SaturateToInt32(cSndDrvEAX::Gain2DB(float(i)) * 100.0f);
@@ -1037,6 +1039,11 @@ void InitSound(void* window)
     static tShutdownRecord record = { DoneSound, "DoneSound", nullptr };
     cDebugSystem::RegisterShutdownFunction(&record);
     unguard;
+}
+
+void RefuseSoundDevice()
+{
+    platform::audio::Device::RefuseOutput();
 }
 
 void DoneSound()
