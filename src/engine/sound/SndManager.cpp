@@ -407,7 +407,8 @@ void cSndManager::Report()
     if (cConsoleSlot* memory = FindVar("snd_memory"))
         Printf(CH_SYSTEM, "Used memory: %3f M\n", memory->GetNumber() / 1048576.0f);
     Printf(CH_SYSTEM, "\\-- End Sound Engine Report --/\n");
-    if (g_pConsole)
+    // The driver's own report, when the driver has one (the null driver has none).
+    if (g_pConsole && g_pConsole->FindSlot("snd_apiReport"))
         g_pConsole->RealExec("snd_apiReport");
     unguard;
 }
