@@ -249,7 +249,8 @@ TEST_F(GameAppDrawTest, ANewGameDrawsFromItsThirdTickInOrder)
     const float ambient[4] = { 0.1f, 0.2f, 0.3f, 0.4f };
     memcpy(g_pLightEngine->m_afAmbient, ambient, sizeof(ambient));
 
-    m_pApp->DrawFrame(); // no game: nothing, and the count starts again
+    m_pApp->DrawFrame(); // no game: a cleared frame, and the count starts again
+    m_Render.Reset();
     StartGame();
     m_pApp->DrawFrame();
     m_pApp->DrawFrame();
@@ -267,8 +268,27 @@ TEST_F(GameAppDrawTest, ANewGameDrawsFromItsThirdTickInOrder)
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(g_pLightEngine->m_afAmbient[i], ambient[i]) << "tick " << tick;
     }
-    EXPECT_EQ(m_Render.GetFrameCount(), 2);
+    EXPECT_EQ(m_Render.GetFrameCount(), 3); // the cleared frame without a game and two ticks
     EXPECT_EQ(BspCurrentUser(), BSP_USER_ANONYMOUS);
+}
+
+TEST_F(GameAppDrawTest, WithNothingElseToDrawTheFrameIsClearedUnderTheConsole)
+{
+    g_pConsole->CreateView(0, 0, 640, 320);
+    for (const int open : { 1, 0 }) {
+        if (open)
+            g_pConsole->GetView()->Open();
+        else
+            g_pConsole->GetView()->Close();
+        m_Render.Reset();
+        m_pApp->DrawFrame();
+        std::vector<std::string> expected = { "Clear 3 000000", "BeginFrame", "ViewPort 0 0 640 480", "EndFrame" };
+        if (open)
+            expected.push_back("Batch 4");
+        expected.push_back("Flip");
+        EXPECT_EQ(Collapsed(m_Render.m_Events), expected) << "open " << open;
+        EXPECT_EQ(m_Render.Quads2D().size(), open ? 1u : 0u) << "the console's bar";
+    }
 }
 
 TEST_F(GameAppDrawTest, MenusAndFogDecideTheClear)
