@@ -145,7 +145,7 @@ cGameApp::cGameApp()
       m_fTickTime(0.0f), m_pGunFov(nullptr), m_pCamFov(nullptr), m_pCamThirdPerson(nullptr), m_pCamDistance(nullptr),
       m_pCamAngle(nullptr), m_pCamAngleUp(nullptr), m_pShowStats(nullptr), m_pShowGameStats(nullptr),
       m_pShowRenderStats(nullptr), m_pShowPosition(nullptr), m_pShowMemoryStats(nullptr), m_pShowNetStats(nullptr),
-      m_pShowNetGraph(nullptr), m_pFrameTime(nullptr), m_pShowSound(nullptr), m_pShowBorder(nullptr), m_bQuitLoop(0)
+      m_pShowNetGraph(nullptr), m_pFrameTime(nullptr), m_pShowSound(nullptr), m_pShowBorder(nullptr), m_pConShowStats(nullptr), m_bQuitLoop(0)
 {
     guard(cGameApp::cGameApp);
     m_Clock.Reset();
@@ -372,11 +372,13 @@ void cGameApp::HostFrame(float frameDeltaMs)
     g_FrameStats.m_fSecond += m_fTickTime;
     g_FrameStats.m_fTotal += m_fTickTime;
     if (g_FrameStats.m_fSecond >= 1.0f) {
-        Printf(CH_SYSTEM,
-               "fn=%d, fps=%d; tris=%8d, rend(%1.3f) game(%1.3f) wait(%1.3f) sound(%1.3f) input(%1.3f) time=%f\n",
-               g_FrameStats.m_nFrame, g_FrameStats.m_nFramesInSecond, g_FrameStats.m_nTriangles,
-               g_FrameStats.m_fDraw, g_FrameStats.m_fGame, g_FrameStats.m_fWait, g_FrameStats.m_fSound,
-               g_FrameStats.m_fInput, g_FrameStats.m_fTotal);
+        // The terminal shows it only when asked: once a second it would cut through what is typed.
+        auto print = m_pConShowStats && m_pConShowStats->GetNumber() != 0.0f ? Printf : LogPrintf;
+        print(CH_SYSTEM,
+              "fn=%d, fps=%d; tris=%8d, rend(%1.3f) game(%1.3f) wait(%1.3f) sound(%1.3f) input(%1.3f) time=%f\n",
+              g_FrameStats.m_nFrame, g_FrameStats.m_nFramesInSecond, g_FrameStats.m_nTriangles,
+              g_FrameStats.m_fDraw, g_FrameStats.m_fGame, g_FrameStats.m_fWait, g_FrameStats.m_fSound,
+              g_FrameStats.m_fInput, g_FrameStats.m_fTotal);
         g_FrameStats.m_nFramesInSecond = 0;
         g_FrameStats.m_nTriangles = 0;
         g_FrameStats.m_fDraw = g_FrameStats.m_fGame = g_FrameStats.m_fWait = 0.0f;

@@ -74,7 +74,10 @@ int DefaultPrintHook(const char*)
     return 1;
 }
 
-void VPrintf(int channel, const char* format, va_list args)
+namespace {
+
+// The channel's outputs that the mask lets through.
+void PrintThrough(unsigned mask, int channel, const char* format, va_list args)
 {
     std::lock_guard<std::recursive_mutex> hold(PrintLock());
 
@@ -88,6 +91,7 @@ void VPrintf(int channel, const char* format, va_list args)
             name = "UNKNOWN";
         }
     }
+    flags &= mask;
 
     char prefix[32] = "";
     if (name)
@@ -130,11 +134,26 @@ void VPrintf(int channel, const char* format, va_list args)
     }
 }
 
+} // namespace
+
+void VPrintf(int channel, const char* format, va_list args)
+{
+    PrintThrough(OUT_ALL, channel, format, args);
+}
+
 void Printf(int channel, const char* format, ...)
 {
     va_list args;
     va_start(args, format);
     VPrintf(channel, format, args);
+    va_end(args);
+}
+
+void LogPrintf(int channel, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    PrintThrough(OUT_LOGFILE | OUT_HOOK | OUT_STORAGE, channel, format, args);
     va_end(args);
 }
 

@@ -177,6 +177,9 @@ public:
 
 void Printf(int channel, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void VPrintf(int channel, const char* format, va_list args);
+// As Printf, but never to the terminal (standard output, the debugger's stream): the log
+// file, the print hook and the storage only, for lines that would flood what is typed.
+void LogPrintf(int channel, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void OpenDebugChannels();
 // Formats into one shared 1024-byte buffer, cut to fit; valid until the next call.
 const char* StaticPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
