@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <thread>
 
 tPrintHook cDebugSystem::m_pfnPrintHook = DefaultPrintHook;
@@ -21,6 +22,45 @@ tDebugChannel* s_pChannels = nullptr; // newest first
 char s_szLogFile[260] = "debug.log";
 bool s_bStorageEnabled = false;
 bool s_bPrintYield = false;
+
+// The line being typed at the terminal: kept at the bottom, under what is printed.
+// Never destroyed, as the storage.
+std::string& EditLine()
+{
+    static std::string* const line = new std::string;
+    return *line;
+}
+bool s_bEditLine = false;     // a line is being typed
+bool s_bEditShown = false;    // it stands on the terminal's last line now
+bool s_bAtLineStart = true;   // what was printed ended its line
+
+// Prints to standard output, the edit line taken off before and put back after a finished line.
+void PrintToTerminal(const char* prefix, const char* format, va_list args)
+{
+    if (!s_bEditLine) {
+        fputs(prefix, stdout);
+        vfprintf(stdout, format, args);
+        if (const size_t length = strlen(format))
+            s_bAtLineStart = format[length - 1] == '\n';
+        return;
+    }
+    va_list copy;
+    va_copy(copy, args);
+    const int length = vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::string text(size_t(length > 0 ? length : 0), '\0');
+    if (length > 0)
+        vsnprintf(text.data(), text.size() + 1, format, args);
+    if (s_bEditShown)
+        fputs("\r\033[K", stdout);
+    fputs(prefix, stdout);
+    fputs(text.c_str(), stdout);
+    if (!text.empty())
+        s_bAtLineStart = text.back() == '\n';
+    s_bEditShown = s_bAtLineStart;
+    if (s_bEditShown)
+        fputs(EditLine().c_str(), stdout);
+}
 
 // Constructed on first use and never destroyed: static initialisers and
 // destructors of other units may print.
@@ -109,9 +149,8 @@ void PrintThrough(unsigned mask, int channel, const char* format, va_list args)
         }
     }
     if (flags & OUT_STDOUT) {
-        fputs(prefix, stdout);
         va_copy(copy, args);
-        vfprintf(stdout, format, copy);
+        PrintToTerminal(prefix, format, copy);
         va_end(copy);
         fflush(stdout);
         if (s_bPrintYield)
@@ -147,6 +186,27 @@ void Printf(int channel, const char* format, ...)
     va_start(args, format);
     VPrintf(channel, format, args);
     va_end(args);
+}
+
+void SetTerminalEditLine(const char* text)
+{
+    std::lock_guard<std::recursive_mutex> hold(PrintLock());
+    if (!text) {
+        if (s_bEditShown)
+            fputs("\r\033[K", stdout);
+        s_bEditLine = s_bEditShown = false;
+        fflush(stdout);
+        return;
+    }
+    s_bEditLine = true;
+    EditLine() = text;
+    // After a part of a line, the edit line waits for its end.
+    if (s_bEditShown || s_bAtLineStart) {
+        fputs("\r\033[K", stdout);
+        fputs(text, stdout);
+        s_bEditShown = true;
+        fflush(stdout);
+    }
 }
 
 void LogPrintf(int channel, const char* format, ...)
