@@ -12,7 +12,6 @@
 #include "engine/core/io/FileManager.h"
 #include "engine/core/math/Matrix.h"
 #include "engine/render/front/Render.h"
-#include "engine/shader/ShaderManager.h"
 
 namespace {
 
@@ -51,6 +50,15 @@ private:
     size_t m_nPos = 0;
 };
 
+const tFontShaderHooks* s_pShaderHooks = nullptr;
+
+// A formatted text, cut to the font's buffer.
+struct tFormatted
+{
+    tFormatted(const char* format, va_list args) { vsnprintf(m_szText, sizeof(m_szText), format, args); }
+    char m_szText[cFont::kFormatSize];
+};
+
 bool ReadWhole(const char* name, std::vector<uint8_t>* bytes)
 {
     if (!g_pFileManager || !name)
@@ -70,12 +78,17 @@ bool ReadWhole(const char* name, std::vector<uint8_t>* bytes)
 
 } // namespace
 
+void cFont::SetShaderHooks(const tFontShaderHooks* hooks)
+{
+    s_pShaderHooks = hooks;
+}
+
 cFont::cFont() {}
 
 cFont::~cFont()
 {
-    if (g_pShaderManager && m_nShader != -1)
-        g_pShaderManager->DeleteShader(m_nShader);
+    if (s_pShaderHooks && m_nShader != -1)
+        s_pShaderHooks->m_pfnRelease(m_nShader);
 }
 
 bool cFont::Load(const char* name)
@@ -90,13 +103,11 @@ bool cFont::Load(const char* name)
     char shader[kMaxShaderName + 1];
     if (!in.TakeString(shader, kMaxShaderName) || in.Left() < size_t(kHeaderSize))
         return false;
-    if (!g_pShaderManager)
+    if (!s_pShaderHooks)
         return false;
-    g_pShaderManager->BeginShadersLoad();
-    const int loaded = g_pShaderManager->LoadShader(shader);
-    g_pShaderManager->EndShadersLoad();
+    const int loaded = s_pShaderHooks->m_pfnLoad(shader);
     if (m_nShader != -1)
-        g_pShaderManager->DeleteShader(m_nShader);
+        s_pShaderHooks->m_pfnRelease(m_nShader);
     m_nShader = loaded;
     if (m_nShader == -1)
         return false;
@@ -110,7 +121,7 @@ bool cFont::Load(const char* name)
     const int32_t textureHeight = int32_t(in.Take(4));
     // The texture rectangles divide by the side less one.
     if (textureWidth < 2 || textureHeight < 2) {
-        g_pShaderManager->DeleteShader(m_nShader);
+        s_pShaderHooks->m_pfnRelease(m_nShader);
         m_nShader = -1;
         return false;
     }
@@ -188,12 +199,11 @@ void cFont::Printf(float x, float y, const char* format, ...) const
 {
     if (!format)
         return;
-    char text[kFormatSize];
     va_list args;
     va_start(args, format);
-    vsnprintf(text, sizeof(text), format, args);
+    const tFormatted formatted(format, args);
     va_end(args);
-    Print(x, y, text);
+    Print(x, y, formatted.m_szText);
 }
 
 void cFont::Print3D(tVect3 position, const char* text)
@@ -217,12 +227,11 @@ void cFont::Printf3D(float x, float y, float z, const char* format, ...)
 {
     if (!format)
         return;
-    char text[kFormatSize];
     va_list args;
     va_start(args, format);
-    vsnprintf(text, sizeof(text), format, args);
+    const tFormatted formatted(format, args);
     va_end(args);
-    Print3D(tVect3(x, y, z), text);
+    Print3D(tVect3(x, y, z), formatted.m_szText);
 }
 
 float cFont::GetCharWidthA(char code) const

@@ -15,9 +15,20 @@
 
 #include "engine/core/math/Vector.h"
 
+// How a font reaches the shader manager, which lives above the renderer: the
+// shader area registers these when its manager is made. Load answers -1 when
+// there is no shader of the name (or no manager); Release does nothing without one.
+struct tFontShaderHooks
+{
+    int (*m_pfnLoad)(const char* name);  // in one batch of shader loads
+    void (*m_pfnRelease)(int index);
+};
+
 class cFont
 {
 public:
+    static void SetShaderHooks(const tFontShaderHooks* hooks);
+
     static constexpr int kFirstChar = 33;
     static constexpr int kLastChar = 127;
     static constexpr int kTableSize = 100;

@@ -100,6 +100,10 @@ TEST_F(FontTest, PrintsEachCharacterFromTheTableAtThePen)
 
     m_Font.Printf(0, 0, "%c%d", 'B', 7);
     EXPECT_EQ(Drawn().size(), 1u);
+    m_Font.m_fScaleX = 0.01f;  // every glyph on the screen
+    m_Font.Printf(0, 0, "%s", std::string(2000, 'A').c_str());
+    EXPECT_EQ(Drawn().size(), size_t(cFont::kFormatSize - 1)) << "cut to the buffer";
+    m_Font.m_fScaleX = 2.0f;
     m_Font.Char(0, 0, ' ');
     m_Font.Char(0, 0, 'C');
     m_Font.Print(0, 0, nullptr);
