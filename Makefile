@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 PACKAGES := g++ cmake make pkg-config ccache libgtest-dev libgmock-dev libbenchmark-dev \
             libsdl2-dev liblua5.1-0-dev zlib1g-dev libjpeg62-turbo-dev libopenal-dev bison \
-            libepoxy-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
+            libepoxy-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libfreetype-dev fonts-dejavu-core
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
 BENCH_PACKAGES := libluajit-5.1-dev libimgui-dev libembree-dev libbullet-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
@@ -46,7 +46,8 @@ HEADLESS := $(if $(DISPLAY)$(WAYLAND_DISPLAY),,-dedicated)
 run: build
 	build/release/mkcontent --out build/content all
 	cp build/release/tolvar build/content/bin/
-	cd build/content/bin && ./tolvar $(HEADLESS) $(ARGS); status=$$?; echo "tolvar exited with $$status; its log:"; cat debug.log; exit $$status
+	@cd build/content/bin && ./tolvar $(HEADLESS) $(ARGS); status=$$?; \
+	    echo "tolvar exited with $$status; its log is build/content/bin/debug.log"; exit $$status
 
 # The fuzz targets of the loaders and their seeds, in build/fuzz (clang, libFuzzer, ASan+UBSan).
 # FUZZ=name also runs that target for FUZZ_SECONDS; what it finds lands in build/fuzz/artifacts/name.

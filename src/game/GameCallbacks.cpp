@@ -1,5 +1,7 @@
 #include "game/GameCallbacks.h"
 
+#include <strings.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -83,7 +85,8 @@ void LoadMapMtp()
 {
     char name[kMtpNameSize] = {};
     GetMtpName(name);
-    if (!name[0] || !g_EngineTable.EngPrecacheMultiFile)
+    // The menu map has no pack of its own.
+    if (!name[0] || strcasecmp(name, "menu") == 0 || !g_EngineTable.EngPrecacheMultiFile)
         return;
     char path[kMtpPathSize];
     snprintf(path, sizeof(path), "zmtp/%s.mtp", name);

@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 #include "engine/core/console/Console.h"
 #include "engine/core/io/FileManager.h"
 #include "engine/render/Font.h"
 #include "support/Files.h"
+#include "support/GlyphFont.h"
 #include "support/LogCapture.h"
 
 TEST(CommonDll, TheCheatSwitchesAnswerOnlyInCheatMode)
@@ -37,13 +41,12 @@ TEST(CommonDll, TheCheatSwitchesAnswerOnlyInCheatMode)
 TEST(CommonDll, TheDebugFontLoadsOnceAndKeepsItsScale)
 {
     test::cLogCapture log;
-    cFileManager* const saved = g_pFileManager;
-    test::cTempDir home;
-    g_pFileManager = new cFileManager(".zip", 2);
-    g_pFileManager->AddHomeDirectory(home.Path().c_str(), 0);
+    std::optional<test::cFontHome> home(std::in_place);
 
     EXPECT_EQ(GetDebugFont(), nullptr) << "no font file";
-    test::WriteFile(home / "Fonts/fontlarge.fnt", "font");
+    home->Put("Fonts/fontlarge.fnt", "font");
+    EXPECT_EQ(GetDebugFont(), nullptr) << "no font in the file";
+    home->Put("Fonts/fontlarge.fnt", test::GridFont(8, 8));
     cFont* font = GetDebugFont();
     ASSERT_NE(font, nullptr) << "the next call tries again";
     font->m_fScaleX = 2.0f;
@@ -53,8 +56,8 @@ TEST(CommonDll, TheDebugFontLoadsOnceAndKeepsItsScale)
 
     CommonDll::DoneCommonDll();
     EXPECT_TRUE(log.Has("DoneCommonDll Ok\n"));
-    delete g_pFileManager;
-    g_pFileManager = saved;
+    EXPECT_EQ(home->m_Shaders.m_Released, std::vector<int>{ test::kGlyphShader }) << "with its shader";
+    home.reset();
     EXPECT_EQ(GetDebugFont(), nullptr) << "the font went with the module";
 }
 

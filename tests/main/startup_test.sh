@@ -273,12 +273,16 @@ terminal)
     [ "$(count 'Tolvar Pro Fishing 1.0')" = 1 ] || fail "AppVersion printed $(count 'Tolvar Pro Fishing 1.0') times"
     ;;
 second)
-    # A running instance holds the lock; a second one ends at once, touching nothing.
+    # A running instance holds the lock; a second one says so in one line and ends at once with
+    # 1, touching nothing.
     lock="$XDG_RUNTIME_DIR/tolvar-ZU_UNIQUE_MUTEX.lock"
     echo "first instance's log" > debug.log
-    flock "$lock" -c "\"$tolvar\" -txd > second.txt 2>&1" || fail "refused second instance exit code $?"
+    status=0
+    flock "$lock" -c "\"$tolvar\" -txd > second.txt 2>&1" || status=$?
+    [ "$status" = 1 ] || fail "refused second instance exit code $status"
     [ "$(cat debug.log)" = "first instance's log" ] || fail "the refused instance touched the log"
-    [ -s second.txt ] && fail "the refused instance printed: $(cat second.txt)"
+    [ "$(cat second.txt)" = "another copy is already running (lock $lock)" ] ||
+        fail "the refused instance printed: $(cat second.txt)"
     # A dedicated server or a joining client may run beside it.
     for option in "-dedicated" "-join x"; do
         rm -f debug.log

@@ -7,6 +7,7 @@
 #include "tools/mkcontent/MenuPages.h"
 #include "tools/mkcontent/MenuScripts.h"
 #include "tools/mkcontent/SampleAnimPaks.h"
+#include "tools/mkcontent/SampleFonts.h"
 #include "tools/mkcontent/SampleModels.h"
 #include "tools/mkcontent/SampleSkins.h"
 #include "tools/mkcontent/SampleSounds.h"
@@ -37,6 +38,8 @@ std::vector<tReader> AllReaders()
     for (const tReader& reader : SoundScriptReaders())
         readers.push_back(reader);
     for (const tReader& reader : SampleTextureReaders())
+        readers.push_back(reader);
+    for (const tReader& reader : SampleFontReaders())
         readers.push_back(reader);
     for (const tReader& reader : ShaderPackReaders())
         readers.push_back(reader);

@@ -133,15 +133,15 @@ void ReadMenuFont(cVerify& verify, const std::string& path)
     }
     if (font.GetIconShader() == -1)
         verify.Fault(path, "the icon shader MenuSh does not load");
-    const tools::tFontPlan plan = MenuFontPlan();
+    const tools::tFontFile plan = MenuFontPlan();
     if (font.GetCellWidth() != float(plan.cellWidth) || font.GetCellHeight() != float(plan.cellHeight)
         || font.GetSpaceWidth() != float(plan.spaceWidth) || font.GetTextureWidth() != int(plan.textureWidth)
         || font.GetTextureHeight() != int(plan.textureHeight))
         verify.Fault(path, "loads another header than it was made with");
     for (const tools::tFontGlyph& glyph : plan.glyphs) {
         const tFontModChar& entry = font.GetCharEntry(glyph.code);
-        if (entry.m_wU != glyph.u || entry.m_wV != glyph.v || entry.m_byLeft != glyph.left
-            || entry.m_byAdvance != glyph.advance)
+        if (entry.m_wU != glyph.x || entry.m_wV != glyph.y || entry.m_byLeft != glyph.left
+            || entry.m_byAdvance != glyph.width)
             verify.Fault(path, "the glyph of code " + std::to_string(glyph.code) + " loads otherwise");
     }
 }
@@ -164,9 +164,9 @@ void ReadMenuFontAtlas(cVerify& verify, const std::string& path)
 
 } // namespace
 
-tools::tFontPlan MenuFontPlan()
+tools::tFontFile MenuFontPlan()
 {
-    tools::tFontPlan plan;
+    tools::tFontFile plan;
     plan.shader = "FontMod";
     plan.cellWidth = kCellWidth;
     plan.cellHeight = kCellHeight;
@@ -197,7 +197,7 @@ std::vector<uint32_t> MenuFontAtlas()
 
 bool WriteMenuFont(cContentTree& tree)
 {
-    bool written = tree.Write(kMenuFontFile, tools::FontFile(MenuFontPlan()));
+    bool written = tree.Write(kMenuFontFile, tools::Font(MenuFontPlan(), true));
     cScratchDir scratch;
     const std::string file = (scratch.Path() / "atlas.tga").string();
     const std::vector<uint32_t> atlas = MenuFontAtlas();

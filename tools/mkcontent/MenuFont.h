@@ -20,7 +20,7 @@ constexpr const char* kMenuFontAtlas = "Tolvar/Fonts/fontmod.tga";
 constexpr int kMenuFontAtlasWidth = 256;
 constexpr int kMenuFontAtlasHeight = 128;
 
-tools::tFontPlan MenuFontPlan();
+tools::tFontFile MenuFontPlan();
 // ARGB, rows top first: a glyph's pixels opaque white, the rest clear.
 std::vector<uint32_t> MenuFontAtlas();
 // False when a file could not be made; the tree holds the reason.

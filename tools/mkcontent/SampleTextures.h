@@ -1,8 +1,8 @@
 #pragma once
 // The sample textures of the base part, made in code from a few parameters and
 // written by the texture's own TGA writer under Tolvar/textures: flat grey and
-// white, a checker of 4 x 4 squares and the sand of the lake's terrain, every
-// side a power of two. Verify checks each file's header and size and loads it
+// white, a checker of 4 x 4 squares, the sand of the lake's terrain, the water's
+// maps and the glyphs of the two fonts, every side a power of two. Verify checks each file's header and size and loads it
 // back through the texture's TGA reader to the pixels it was made from.
 
 #include <cstdint>

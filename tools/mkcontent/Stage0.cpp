@@ -18,6 +18,7 @@
 #include "engine/sound/SndManager.h"
 #include "tools/mkcontent/Content.h"
 #include "tools/mkcontent/SampleAnimPaks.h"
+#include "tools/mkcontent/SampleFonts.h"
 #include "tools/mkcontent/SampleModels.h"
 #include "tools/mkcontent/SampleSkins.h"
 #include "tools/mkcontent/SampleSounds.h"
@@ -188,6 +189,7 @@ bool WriteBase(cContentTree& tree, const fs::path& sources)
     WriteSampleSounds(tree);
     WriteSampleTextures(tree);
     WriteMenuFont(tree);
+    WriteSampleFonts(tree);
     WriteShaderPack(tree, sources);
     WriteMenuScripts(tree, sources);
     return tree.Errors().empty();

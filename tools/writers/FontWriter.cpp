@@ -4,20 +4,22 @@
 
 namespace tools {
 
-std::string FontFile(const tFontPlan& plan)
+std::string Font(const tFontFile& font, bool wholeRecords)
 {
     std::string out = "SFNT";
-    out += plan.shader;
+    out += font.shader;
     out += '\0';
-    for (uint32_t value : { plan.cellWidth, plan.cellHeight, plan.spaceWidth, plan.spacing, plan.lineSpacing,
-                            plan.textureWidth, plan.textureHeight })
+    for (const uint32_t value : { font.cellWidth, font.cellHeight, font.spaceWidth, font.spacing, font.lineSpacing,
+                                  uint32_t(font.textureWidth), uint32_t(font.textureHeight) })
         PutLe32(out, value);
-    for (const tFontGlyph& glyph : plan.glyphs) {
+    for (const tFontGlyph& glyph : font.glyphs) {
         out += char(glyph.code);
-        PutLe16(out, glyph.u);
-        PutLe16(out, glyph.v);
+        if (!wholeRecords && (glyph.code < 33 || glyph.code > 127))
+            continue;
+        PutLe16(out, glyph.x);
+        PutLe16(out, glyph.y);
         out += char(glyph.left);
-        out += char(glyph.advance);
+        out += char(glyph.width);
     }
     return out;
 }

@@ -1,8 +1,6 @@
 #pragma once
-// Font files (".fnt"): "SFNT", the glyph shader's name with its NUL, seven u32
-// (cell width, cell height, space width, spacing, line spacing, texture width,
-// texture height), then a 7-byte record per glyph {u8 code, u16 u, u16 v,
-// u8 left offset, u8 advance}.
+// Bitmap font files (".fnt"): "SFNT", the glyph shader's name, the cell and
+// spacing metrics and the texture size, then one record a character.
 
 #include <cstdint>
 #include <string>
@@ -13,18 +11,21 @@ namespace tools {
 struct tFontGlyph
 {
     uint8_t code;
-    uint16_t u, v;
-    uint8_t left, advance;
+    uint16_t x, y;
+    uint8_t left, width;
 };
 
-struct tFontPlan
+struct tFontFile
 {
     std::string shader;
     uint32_t cellWidth = 0, cellHeight = 0, spaceWidth = 0, spacing = 0, lineSpacing = 0;
-    uint32_t textureWidth = 0, textureHeight = 0;
-    std::vector<tFontGlyph> glyphs;
+    int32_t textureWidth = 0, textureHeight = 0;
+    std::vector<tFontGlyph> glyphs;  // in file order
 };
 
-std::string FontFile(const tFontPlan& plan);
+// A glyph of a code outside 33 to 127 is written as its code byte alone, as the
+// engine's font reads it; the menu font's files hold whole 7-byte records for
+// every code (wholeRecords), which its reader skips by length.
+std::string Font(const tFontFile& font, bool wholeRecords = false);
 
 } // namespace tools

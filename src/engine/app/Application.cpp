@@ -103,6 +103,8 @@ void cApplication::Run()
                 break;
         }
     }
+    // The typed line goes before the shutdown's lines.
+    SetTerminalEditLine(nullptr);
     Printf(CH_APP, "Main loop finished\n");
     unguard;
 }

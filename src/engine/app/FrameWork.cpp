@@ -49,6 +49,27 @@ void ReleaseShader(int32_t* index)
     *index = -1;
 }
 
+// The sound system's debug drawing, through the fonts and the renderer.
+const tSndFontHooks kSoundDebugDrawing = {
+    [](cFont* font) { return font ? font->m_f3DSize : 0.0f; },
+    [](cFont* font, float size) {
+        if (font)
+            font->m_f3DSize = size;
+    },
+    [](cFont* font, float x, float y, const char* text) {
+        if (font)
+            font->Print(x, y, text);
+    },
+    [](const tVect3& from, const tVect3& to, uint32_t colour) {
+        if (g_pRender)
+            g_pRender->DrawLine3D(&from, &to, colour);
+    },
+    [](cFont* font, const tVect3& at, const char* text) {
+        if (font)
+            font->Print3D(at, text);
+    },
+};
+
 cFont* NewFont()
 {
     cFont* font = new cFont;
@@ -76,6 +97,7 @@ cFrameWork::cFrameWork()
         if (g_pRender)
             g_pRender->DrawLine3D(from, to, colour);
     });
+    SetSndFontHooks(&kSoundDebugDrawing);
     if (g_pConsole)
         g_pConsole->PreallocView();
 }
@@ -83,6 +105,8 @@ cFrameWork::cFrameWork()
 cFrameWork::~cFrameWork()
 {
     ShaderRegisterEnd();
+    if (GetSndFontHooks() == &kSoundDebugDrawing)
+        SetSndFontHooks(nullptr);
 }
 
 float cFrameWork::ConsoleNumber(const char* name, float fallback)
@@ -139,6 +163,8 @@ void cFrameWork::InitApp(void* instance, void* prevInstance, const char* command
 void cFrameWork::InitSoundManager()
 {
     guard(cFrameWork::InitSoundManager);
+    if (g_bDedicated)
+        RefuseSoundDevice();
     InitSound(g_hMainWnd);
     unguard;
 }

@@ -11,6 +11,7 @@
 #include "engine/app/Main.h"
 #include "engine/app/WorldLoad.h"
 #include "engine/core/console/Console.h"
+#include "engine/core/console/ConsoleLineEdit.h"
 #include "engine/core/console/ConsoleModule.h"
 #include "engine/core/console/ConsoleView.h"
 #include "engine/core/debug/DebugSystem.h"
@@ -39,9 +40,7 @@ tFrameStats g_FrameStats;
 namespace {
 
 // The line typed at a dedicated server's text console.
-constexpr int kConsoleLineMax = 250;
-char s_szConsoleLine[256];
-int s_nConsoleLineLength = 0;
+cConsoleLineEdit s_ConsoleLine;
 
 // The developer keys act once when they go down.
 struct tDevKey
@@ -85,35 +84,38 @@ int IsKeyDown(int code)
     return g_pInput && code >= 0 && code < KEY_COUNT ? g_pInput->m_aKeyState[code] : 0;
 }
 
-// The characters waiting at a dedicated server's text console: Enter queues the
-// line as one command, backspace takes the last character back. Standard input is
-// read only while the console's queue has room: what is left waits there for the
-// next frame, in order, however much was piped in at once.
+// The characters waiting at a dedicated server's text console, through the line editor:
+// Enter queues the line as one command and prints it above the edit line. Standard input
+// is read only while the console's queue has room: what is left waits there for the next
+// frame, in order, however much was piped in at once. At a terminal the line being typed
+// stays whole at the bottom, under what is printed.
 void ReadTextConsole()
 {
-    if (s_nConsoleLineLength == 0)
-        memset(s_szConsoleLine, 0, sizeof(s_szConsoleLine));
+    const bool terminal = platform::ConsoleIsTerminal();
+    // The prompt shows from the first frame on.
+    static bool s_bPrompted = false;
+    bool changed = terminal && !s_bPrompted;
+    s_bPrompted = s_bPrompted || terminal;
     while ((!g_pConsole || g_pConsole->HasQueueRoom()) && platform::ConsoleKeyHit()) {
         const int c = platform::ConsoleGetKey();
-        if (c == 10 || c == 13) {
+        if (c < 0)
+            break;
+        switch (s_ConsoleLine.Key(c)) {
+        case cConsoleLineEdit::KEY_ENTERED:
+            Printf(CH_NONE, "%s\n", s_ConsoleLine.GetEntered().c_str());
             if (g_pConsole)
-                g_pConsole->Exec(s_szConsoleLine, 0);
-            s_nConsoleLineLength = 0;
-            memset(s_szConsoleLine, 0, sizeof(s_szConsoleLine));
-            Printf(CH_NONE, "\n");
-        } else if (c == 8) {
-            if (s_nConsoleLineLength > 0) {
-                s_szConsoleLine[--s_nConsoleLineLength] = '\0';
-                Printf(CH_NONE, "%c", 8);
-            }
-        } else if (c >= 32 && c <= 127) {
-            if (s_nConsoleLineLength < kConsoleLineMax) {
-                s_szConsoleLine[s_nConsoleLineLength++] = char(c);
-                s_szConsoleLine[s_nConsoleLineLength] = '\0';
-                Printf(CH_NONE, "%c", c);
-            }
+                g_pConsole->Exec(s_ConsoleLine.GetEntered().c_str(), 0);
+            changed = true;
+            break;
+        case cConsoleLineEdit::KEY_CHANGED:
+            changed = true;
+            break;
+        case cConsoleLineEdit::KEY_NONE:
+            break;
         }
     }
+    if (terminal && changed)
+        SetTerminalEditLine(("> " + s_ConsoleLine.GetLine()).c_str());
 }
 
 // A value from outside becomes one argument of a console line only when nothing in it
@@ -145,7 +147,8 @@ cGameApp::cGameApp()
       m_fTickTime(0.0f), m_pGunFov(nullptr), m_pCamFov(nullptr), m_pCamThirdPerson(nullptr), m_pCamDistance(nullptr),
       m_pCamAngle(nullptr), m_pCamAngleUp(nullptr), m_pShowStats(nullptr), m_pShowGameStats(nullptr),
       m_pShowRenderStats(nullptr), m_pShowPosition(nullptr), m_pShowMemoryStats(nullptr), m_pShowNetStats(nullptr),
-      m_pShowNetGraph(nullptr), m_pFrameTime(nullptr), m_pShowSound(nullptr), m_pShowBorder(nullptr), m_bQuitLoop(0)
+      m_pShowNetGraph(nullptr), m_pFrameTime(nullptr), m_pShowSound(nullptr), m_pShowBorder(nullptr),
+      m_pConShowStats(nullptr), m_bQuitLoop(0)
 {
     guard(cGameApp::cGameApp);
     m_Clock.Reset();
@@ -154,7 +157,7 @@ cGameApp::cGameApp()
     g_FrameStats = tFrameStats{};
     ResetFrameDrawing();
     memset(s_abDevKeyLatch, 0, sizeof(s_abDevKeyLatch));
-    s_nConsoleLineLength = 0;
+    s_ConsoleLine = cConsoleLineEdit();
     const uint32_t seed = platform::GetTickCount();
     srand(seed);
     SetRandomSeed(seed);
@@ -372,11 +375,13 @@ void cGameApp::HostFrame(float frameDeltaMs)
     g_FrameStats.m_fSecond += m_fTickTime;
     g_FrameStats.m_fTotal += m_fTickTime;
     if (g_FrameStats.m_fSecond >= 1.0f) {
-        Printf(CH_SYSTEM,
-               "fn=%d, fps=%d; tris=%8d, rend(%1.3f) game(%1.3f) wait(%1.3f) sound(%1.3f) input(%1.3f) time=%f\n",
-               g_FrameStats.m_nFrame, g_FrameStats.m_nFramesInSecond, g_FrameStats.m_nTriangles,
-               g_FrameStats.m_fDraw, g_FrameStats.m_fGame, g_FrameStats.m_fWait, g_FrameStats.m_fSound,
-               g_FrameStats.m_fInput, g_FrameStats.m_fTotal);
+        // The terminal shows it only when asked: once a second it would cut through what is typed.
+        auto print = m_pConShowStats && m_pConShowStats->GetNumber() != 0.0f ? Printf : LogPrintf;
+        print(CH_SYSTEM,
+              "fn=%d, fps=%d; tris=%8d, rend(%1.3f) game(%1.3f) wait(%1.3f) sound(%1.3f) input(%1.3f) time=%f\n",
+              g_FrameStats.m_nFrame, g_FrameStats.m_nFramesInSecond, g_FrameStats.m_nTriangles,
+              g_FrameStats.m_fDraw, g_FrameStats.m_fGame, g_FrameStats.m_fWait, g_FrameStats.m_fSound,
+              g_FrameStats.m_fInput, g_FrameStats.m_fTotal);
         g_FrameStats.m_nFramesInSecond = 0;
         g_FrameStats.m_nTriangles = 0;
         g_FrameStats.m_fDraw = g_FrameStats.m_fGame = g_FrameStats.m_fWait = 0.0f;

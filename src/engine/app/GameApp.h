@@ -147,6 +147,7 @@ protected:
     cConsoleVar* m_pFrameTime;
     cConsoleVar* m_pShowSound;
     cConsoleVar* m_pShowBorder;
+    cConsoleVar* m_pConShowStats;  // the once-a-second statistics line reaches the terminal too
     int32_t m_bQuitLoop;
 
 private:

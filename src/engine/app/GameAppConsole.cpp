@@ -112,6 +112,7 @@ void cGameApp::RegisterConsole()
     m_pShowNetGraph = AddConsoleVar(dev, "showNetGraph", CVAR_INT, "0");
     m_pShowSound = AddConsoleVar(dev, "showSound", CVAR_INT, "0");
     m_pShowBorder = AddConsoleVar(dev, "showBorder", CVAR_INT, "0");
+    m_pConShowStats = AddConsoleVar(0, "con_showstats", CVAR_INT, "0", nullptr, "0", "1");
     AddConsoleVar(dev, "trace_script", CVAR_INT, "1", &trace_script, "0", "1");
     AddConsoleVar(0, "clearCache", CVAR_INT, "0");
     // A level, data or menu script that loops or grows without end fails as a broken script.
@@ -206,7 +207,7 @@ void cGameApp::DoneConsole()
     m_ConsoleNames.clear();
     m_pGunFov = m_pCamFov = m_pCamThirdPerson = m_pCamDistance = m_pCamAngle = m_pCamAngleUp = nullptr;
     m_pShowStats = m_pShowGameStats = m_pShowRenderStats = m_pShowPosition = m_pShowMemoryStats = nullptr;
-    m_pShowNetStats = m_pShowNetGraph = m_pFrameTime = m_pShowSound = m_pShowBorder = nullptr;
+    m_pShowNetStats = m_pShowNetGraph = m_pFrameTime = m_pShowSound = m_pShowBorder = m_pConShowStats = nullptr;
     unguard;
 }
 

@@ -131,15 +131,16 @@ void cGameApp::DrawFrame()
     const int gameMenu = g_InterfaceTable.MOD_IsGameMenuOpened();
     bool depthOnly = false;
     if (!gameMenu && !g_InterfaceTable.MOD_IsMainMenuOpened()) {
+        // Nothing else to draw: the frame is cleared, so that a closed console leaves no
+        // picture behind, and the console and statistics are drawn over it.
         if (!started) {
             s_nStartFrames = 0;
-            return;
-        }
-        if (s_nStartFrames < 2) {
+        } else if (s_nStartFrames < 2) {
             ++s_nStartFrames;
             return;
+        } else {
+            depthOnly = true;
         }
-        depthOnly = true;
     }
     if (!g_pRender)
         return;

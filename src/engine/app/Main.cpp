@@ -182,8 +182,13 @@ int Main(const tAppDescriptor* descriptor, void* instance, void* prevInstance, c
     g_AppDescriptor = *descriptor;
     cDebugSystem::m_bCounting = true;
     if (RefusedAsSecondInstance(commandLine)) {
+        // Before the log is opened: the running copy's log stays as it is.
+        fprintf(stderr, "another copy is already running (lock %s)\n",
+                platform::InstanceMutexPath(kInstanceMutexName).c_str());
+        platform::ReleaseInstanceMutex(g_hMutex);
+        g_hMutex = nullptr;
         cDebugSystem::m_bCounting = false;
-        return 0;
+        return 1;
     }
 
     cDebugSystem::SetLogFile(GetLogFileName());

@@ -1,52 +1,276 @@
 #include "engine/render/Font.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
+#include <utility>
+#include <vector>
 
 #include "engine/core/debug/DebugSystem.h"
+#include "engine/core/io/File.h"
 #include "engine/core/io/FileManager.h"
+#include "engine/core/math/Matrix.h"
 #include "engine/render/front/Render.h"
 
-cFont::cFont() {}
-cFont::~cFont() {}
+namespace {
 
-int cFont::Load(const char* name)
+constexpr int kHeaderSize = 28;  // the seven 32-bit numbers after the shader name
+constexpr int kRecordSize = 6;   // after the code byte
+
+// Little-endian reads from a whole file held in memory.
+class cFontBytes
+{
+public:
+    explicit cFontBytes(std::vector<uint8_t> bytes) : m_Bytes(std::move(bytes)) {}
+    size_t Left() const { return m_Bytes.size() - m_nPos; }
+    uint32_t Take(int size)
+    {
+        uint32_t value = 0;
+        for (int i = size - 1; i >= 0; --i)
+            value = value << 8 | m_Bytes[m_nPos + size_t(i)];
+        m_nPos += size_t(size);
+        return value;
+    }
+    // The terminated text at the position, at most maximum characters; false without its terminator.
+    bool TakeString(char* text, size_t maximum)
+    {
+        const size_t limit = std::min(Left(), maximum + 1);
+        const void* end = memchr(m_Bytes.data() + m_nPos, 0, limit);
+        if (!end)
+            return false;
+        const size_t length = size_t(static_cast<const uint8_t*>(end) - (m_Bytes.data() + m_nPos));
+        memcpy(text, m_Bytes.data() + m_nPos, length + 1);
+        m_nPos += length + 1;
+        return true;
+    }
+
+private:
+    std::vector<uint8_t> m_Bytes;
+    size_t m_nPos = 0;
+};
+
+const tFontShaderHooks* s_pShaderHooks = nullptr;
+
+// A formatted text, cut to the font's buffer.
+struct tFormatted
+{
+    tFormatted(const char* format, va_list args) { vsnprintf(m_szText, sizeof(m_szText), format, args); }
+    char m_szText[cFont::kFormatSize];
+};
+
+bool ReadWhole(const char* name, std::vector<uint8_t>* bytes)
+{
+    if (!g_pFileManager || !name)
+        return false;
+    cFile* file = g_pFileManager->Open(name);
+    if (!file)
+        return false;
+    const int64_t size = file->GetSize();
+    bool read = size >= 0;
+    if (read) {
+        bytes->resize(size_t(size));
+        read = size == 0 || file->Read(bytes->data(), size) == size;
+    }
+    g_pFileManager->Close(&file);
+    return read;
+}
+
+} // namespace
+
+void cFont::SetShaderHooks(const tFontShaderHooks* hooks)
+{
+    s_pShaderHooks = hooks;
+}
+
+cFont::cFont() {}
+
+cFont::~cFont()
+{
+    if (s_pShaderHooks && m_nShader != -1)
+        s_pShaderHooks->m_pfnRelease(m_nShader);
+}
+
+bool cFont::Load(const char* name)
 {
     guard(cFont::Load);
-    m_Name = name ? name : "";
-    if (!g_pFileManager || !g_pFileManager->FileExists(m_Name.c_str())) {
-        ::Printf(CH_FONT, "font '%s' not found\n", m_Name.c_str());
-        return 0;
+    std::vector<uint8_t> data;
+    if (!ReadWhole(name, &data))
+        return false;
+    cFontBytes in(std::move(data));
+    if (in.Left() < 4 || in.Take(4) != ('S' | 'F' << 8 | 'N' << 16 | uint32_t('T') << 24))
+        return false;
+    char shader[kMaxShaderName + 1];
+    if (!in.TakeString(shader, kMaxShaderName) || in.Left() < size_t(kHeaderSize))
+        return false;
+    if (!s_pShaderHooks)
+        return false;
+    const int loaded = s_pShaderHooks->m_pfnLoad(shader);
+    if (m_nShader != -1)
+        s_pShaderHooks->m_pfnRelease(m_nShader);
+    m_nShader = loaded;
+    if (m_nShader == -1)
+        return false;
+
+    const float cellWidth = float(in.Take(4));
+    const float cellHeight = float(in.Take(4));
+    const float spaceWidth = float(in.Take(4));
+    const float spacing = float(in.Take(4));
+    const float lineSpacing = float(in.Take(4));
+    const int32_t textureWidth = int32_t(in.Take(4));
+    const int32_t textureHeight = int32_t(in.Take(4));
+    // The texture rectangles divide by the side less one.
+    if (textureWidth < 2 || textureHeight < 2) {
+        s_pShaderHooks->m_pfnRelease(m_nShader);
+        m_nShader = -1;
+        return false;
     }
-    return 1;
+    m_fCellWidth = cellWidth;
+    m_fCellHeight = cellHeight;
+    m_fSpaceWidth = spaceWidth;
+    m_fSpacingX = spacing;
+    m_fSpacingY = lineSpacing;
+    m_nTextureWidth = textureWidth;
+    m_nTextureHeight = textureHeight;
+    while (in.Left() > 0) {
+        const int code = int(in.Take(1));
+        if (!Printable(code))
+            continue;
+        if (in.Left() < size_t(kRecordSize))
+            break;
+        tChar& entry = m_aChars[code - kFirstChar];
+        entry.m_wX = uint16_t(in.Take(2));
+        entry.m_wY = uint16_t(in.Take(2));
+        entry.m_byLeft = uint8_t(in.Take(1));
+        entry.m_byWidth = uint8_t(in.Take(1));
+    }
+    return true;
     unguard;
+}
+
+void cFont::DrawChar(float x, float y, int code, float scaleX, float scaleY) const
+{
+    if (m_nShader == -1 || !g_pRender || !Printable(code))
+        return;
+    const tChar& entry = m_aChars[code - kFirstChar];
+    if (!entry.m_byWidth)
+        return;
+    const float u = float(m_nTextureWidth - 1), v = float(m_nTextureHeight - 1);
+    const float mapping[4] = { float(entry.m_wX) / u, float(entry.m_wY) / v, (float(entry.m_wX) + m_fCellWidth) / u,
+                               (float(entry.m_wY) + m_fCellHeight) / v };
+    const float left = x - float(entry.m_byLeft) * scaleX;
+    const float rect[4] = { left, y, left + m_fCellWidth * scaleX, y + m_fCellHeight * scaleY };
+    g_pRender->DrawSprite(rect, mapping, m_nShader, m_dwColour);
+}
+
+void cFont::Char(float x, float y, char code) const
+{
+    DrawChar(x, y, static_cast<unsigned char>(code), m_fScaleX, m_fScaleY);
+}
+
+void cFont::PrintText(float x, float y, const char* text, float scaleX, float scaleY) const
+{
+    if (!text)
+        return;
+    float penX = x, penY = y;
+    for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); *c; ++c) {
+        if (*c == ' ') {
+            penX += (m_fSpaceWidth + m_fSpacingX) * scaleX;
+        } else if (*c == '\n') {
+            penY += (m_fSpacingY + m_fCellHeight) * scaleY;
+            penX = x;
+        } else if (*c == '\r') {
+            penX = x;
+        } else if (*c == '\t') {
+            penX += (m_fSpaceWidth + m_fSpacingX) * scaleX * 4.0f;
+        } else if (Printable(*c)) {
+            DrawChar(penX, penY, *c, scaleX, scaleY);
+            penX += (float(m_aChars[*c - kFirstChar].m_byWidth) + m_fSpacingX) * scaleX;
+        }
+    }
 }
 
 void cFont::Print(float x, float y, const char* text) const
 {
-    if (g_pRender && text)
-        g_pRender->DrawText(x, y, text, m_dwColour);
+    PrintText(x, y, text, m_fScaleX, m_fScaleY);
 }
 
 void cFont::Printf(float x, float y, const char* format, ...) const
 {
     if (!format)
         return;
-    char text[1024];
     va_list args;
     va_start(args, format);
-    vsnprintf(text, sizeof(text), format, args);
+    const tFormatted formatted(format, args);
     va_end(args);
-    Print(x, y, text);
+    Print(x, y, formatted.m_szText);
+}
+
+void cFont::Print3D(tVect3 position, const char* text)
+{
+    if (!text || !g_pRender)
+        return;
+    const cRenderCamera& camera = g_pRender->GetCamera();
+    tVect3 anchor;
+    VecMulMat43(&position, camera.m_mView, &anchor);
+    if (anchor.z < camera.m_fZNear)
+        return;
+    const float d = m_f3DSize * 0.01f;
+    float x = 0.0f, y = 0.0f, x1 = 0.0f, y1 = 0.0f;
+    g_pRender->CameraToScreen(anchor, &x, &y);
+    g_pRender->CameraToScreen(tVect3(anchor.x + d, anchor.y - d, anchor.z), &x1, &y1);
+    // One unit of the metrics spans d world units at the anchor's distance.
+    PrintText(x, y, text, (x1 - x) * m_fScaleX, (y1 - y) * m_fScaleY);
+}
+
+void cFont::Printf3D(float x, float y, float z, const char* format, ...)
+{
+    if (!format)
+        return;
+    va_list args;
+    va_start(args, format);
+    const tFormatted formatted(format, args);
+    va_end(args);
+    Print3D(tVect3(x, y, z), formatted.m_szText);
+}
+
+float cFont::GetCharWidthA(char code) const
+{
+    const int c = static_cast<unsigned char>(code);
+    if (c == ' ')
+        return m_fSpaceWidth * m_fScaleX;
+    return Printable(c) ? float(m_aChars[c - kFirstChar].m_byWidth) * m_fScaleX : 0.0f;
 }
 
 float cFont::GetTextWidth(const char* text) const
 {
     if (!text)
         return 0.0f;
-    float width = 0.0f;
+    float width = m_fSlant * m_fScaleY * m_fCellHeight;
     for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); *c; ++c)
-        if (*c >= 32 && *c <= 127)
-            width += (m_fCellWidth + m_fSpacingX) * m_fScaleX;
+        if (*c == ' ' || Printable(*c))
+            width += GetCharWidthA(char(*c)) + m_fSpacingX * m_fScaleX;
     return width;
+}
+
+bool cFont::Check(const char* text, float maxWidth, int& count) const
+{
+    count = 0;
+    if (!text)
+        return true;
+    const float limit = maxWidth - m_fSlant * m_fScaleY * m_fCellHeight;
+    int lastSpace = -1;
+    float width = 0.0f;
+    for (const char* c = text; *c; ++c) {
+        if (*c == ' ')
+            lastSpace = int(c - text);
+        width += GetCharWidthA(*c);
+        if (width > limit) {
+            if (lastSpace != -1)
+                count = lastSpace;
+            return false;
+        }
+        ++count;
+    }
+    return true;
 }

@@ -186,10 +186,20 @@ int cSpServer::MapExists(const char* map)
     unguard;
 }
 
+// A map command of a map that is not there says so.
+static int MapFound(const char* command, const char* map)
+{
+    if (cSpServer::MapExists(map))
+        return 1;
+    const char* name = map ? map : "";
+    Printf(CH_SERVER, "%s: map '%s' not found (no file 'Bsp\\%s.bsp')\n", command, name, name);
+    return 0;
+}
+
 void cSpServer::ConSpMap(const char* map)
 {
     guard(cSpServer::ConSpMap);
-    if (!MapExists(map))
+    if (!MapFound("spmap", map))
         return;
     if (g_pConsole) {
         g_pConsole->Exec("closemainmenu", 0);
@@ -203,7 +213,7 @@ void cSpServer::ConSpMap(const char* map)
 void cSpServer::ConMenuMap(const char* map)
 {
     guard(cSpServer::ConMenuMap);
-    if (!MapExists(map))
+    if (!MapFound("menumap", map))
         return;
     // A copy: the console may reuse the text of its argument while the map starts.
     const std::string name = map;
@@ -223,7 +233,11 @@ void cSpServer::ConMenuMap(const char* map)
 void cSpServer::ConChangeMap(const char* map)
 {
     guard(cSpServer::ConChangeMap);
-    if (m_nState != Server_GameStarted || !MapExists(map))
+    if (m_nState != Server_GameStarted) {
+        Printf(CH_SERVER, "sv_changeMap: no game is running\n");
+        return;
+    }
+    if (!MapFound("sv_changeMap", map))
         return;
     ServerShowLoadingScreen(1, map);
     m_bMapChange = 1;

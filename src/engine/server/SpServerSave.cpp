@@ -412,8 +412,12 @@ int cSpServer::LoadGame(cStream* stream)
 void cSpServer::ConSaveGame(const char* file)
 {
     guard(cSpServer::ConSaveGame);
-    if (!file || !file[0] || m_nState != Server_GameStarted)
+    if (!file || !file[0])
         return;
+    if (m_nState != Server_GameStarted) {
+        Printf(CH_SERVER, "game not saved: no game is running\n");
+        return;
+    }
     std::string path;
     if (!GetSavePath(file, path)) {
         Printf(CH_SERVER, "save name '%s' refused: saves stay in '%s'\n", file, SAVE_DIRECTORY);
@@ -453,8 +457,10 @@ void cSpServer::ConLoadGame(const char* file)
         g_pConsole->Exec("closegamemenu", 0);
     }
     FILE* opened = PakFopen(path.c_str(), "rb");
-    if (!opened)
+    if (!opened) {
+        Printf(CH_SERVER, "saved game '%s' not found (no file '%s')\n", name.c_str(), path.c_str());
         return;
+    }
     ServerShowLoadingScreen(1, name.c_str());
     long size = -1;
     if (PakFseek(opened, 0, SEEK_END) == 0)

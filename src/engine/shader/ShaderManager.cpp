@@ -5,6 +5,7 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/save/SaveLinks.h"
+#include "engine/render/Font.h"
 #include "engine/render/front/RenderBlock.h"
 #include "engine/render/front/RenderScript.h"
 #include "engine/render/interface/RenderInterface.h"
@@ -73,9 +74,30 @@ cShaderColorGen* ColorOf(cShader* shader, int set, int pass)
 
 } // namespace
 
+namespace {
+
+// The fonts' shaders, through whichever manager is current.
+const tFontShaderHooks kFontShaders = {
+    [](const char* name) {
+        if (!g_pShaderManager)
+            return -1;
+        g_pShaderManager->BeginShadersLoad();
+        const int index = g_pShaderManager->LoadShader(name);
+        g_pShaderManager->EndShadersLoad();
+        return index;
+    },
+    [](int index) {
+        if (g_pShaderManager)
+            g_pShaderManager->DeleteShader(index);
+    },
+};
+
+} // namespace
+
 cShaderManager::cShaderManager()
 {
     guard(cShaderManager::cShaderManager);
+    cFont::SetShaderHooks(&kFontShaders);
     CreateScriptLua();
     m_pShaderNames = new cList<char*>(16, 16);
     m_pShaders = new cList<cShader*>(4096, 4096);

@@ -17,6 +17,7 @@
 #include "engine/sound/SndLevel.h"
 #include "engine/sound/SndProperty.h"
 #include "engine/sound/Sound.h"
+#include "platform/audio/Device.h"
 #include "platform/system/Clock.h"
 
 cSndManagerBase* g_pSndManager = nullptr;
@@ -190,7 +191,8 @@ bool cSndManager::Init(void* window)
         }
         delete probe;
     }
-    UseSound(SaturateToInt32(ConsoleNumber("snd_useSound", 1.0f)), 1);
+    // A device that failed the probe is not asked again: its failure is logged once.
+    UseSound(m_isSound ? SaturateToInt32(ConsoleNumber("snd_useSound", 1.0f)) : 0, 1);
     m_clock.Reset();
     for (int i = 0; i <= 100; ++i)
         m_mbTable[i] = SaturateToInt32(cSndDrvEAX::Gain2DB(float(i)) * 100.0f);
@@ -412,7 +414,8 @@ void cSndManager::Report()
     if (cConsoleSlot* memory = FindVar("snd_memory"))
         Printf(CH_SYSTEM, "Used memory: %3f M\n", memory->GetNumber() / 1048576.0f);
     Printf(CH_SYSTEM, "\\-- End Sound Engine Report --/\n");
-    if (g_pConsole)
+    // The driver's own report, when the driver has one (the null driver has none).
+    if (g_pConsole && g_pConsole->FindSlot("snd_apiReport"))
         g_pConsole->RealExec("snd_apiReport");
     unguard;
 }
@@ -1047,6 +1050,11 @@ void InitSound(void* window)
     static tShutdownRecord record = { DoneSound, "DoneSound", nullptr };
     cDebugSystem::RegisterShutdownFunction(&record);
     unguard;
+}
+
+void RefuseSoundDevice()
+{
+    platform::audio::Device::RefuseOutput();
 }
 
 void DoneSound()

@@ -228,6 +228,8 @@ extern cSndManager* g_pSndManagerImpl;
 // already, then registers the shutdown record "DoneSound".
 void InitSound(void* window);
 void DoneSound();
+// No sound device opens from now on: the manager runs on the null driver.
+void RefuseSoundDevice();
 
 // The device drivers the manager makes; null restores CreateSoundDevice. Tests count them.
 using tSndDeviceFactory = cSndDrv* (*)();

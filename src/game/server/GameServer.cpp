@@ -3,10 +3,12 @@
 #include <strings.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/ByteStream.h"
+#include "engine/core/io/FileManager.h"
 #include "engine/model/ModelManager.h"
 #include "engine/modules/ModuleTables.h"
 #include "engine/object/ObjEntity.h"
@@ -40,6 +42,16 @@ constexpr const char* kDefaultBoat = "boat";
 constexpr const char* kDefaultGuide = "guide1";
 constexpr const char* kMenuMap = "menu";
 constexpr int kLivewellStep = 16;
+
+// The ".spj" project, or its compiled ".xsc" beside it.
+bool MapProjectExists(const char* project)
+{
+    if (!g_pFileManager)
+        return false;
+    std::string compiled = project;
+    compiled.replace(compiled.size() - 4, 4, ".xsc");
+    return g_pFileManager->FileExists(project) || g_pFileManager->FileExists(compiled.c_str());
+}
 
 // Event names in the order of the handle fields.
 constexpr const char* kEventNames[cGameServer::EVENT_COUNT] = {
@@ -166,7 +178,9 @@ void cGameServer::Precache(const char* mapName)
         return;
     char project[DUMP_PATH_SIZE];
     const int length = snprintf(project, sizeof(project), "scripts/levels/%s/world.spj", GetMapName());
-    if (length > 0 && size_t(length) < sizeof(project))
+    // A map without scripts of its own is no failure: its project is asked for only when
+    // its source or its compiled form is there.
+    if (length > 0 && size_t(length) < sizeof(project) && MapProjectExists(project))
         g_pVMachine->SmartLoadPrj(project, kPrjGameFlags);
     g_pVMachine->SmartLoadPrj((g_GameState.m_dwFlags & GAME_STATE_MAP_LOADED) ? "scripts/models/GameScr.spj"
                                                                               : "scripts/MenuScr.spj",

@@ -5,6 +5,8 @@
 #include <AL/alext.h>
 #include <AL/efx.h>
 
+#include <dlfcn.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -62,8 +64,32 @@ enum eOverride
     OVERRIDE_LOOPBACK,
 };
 
+bool s_bOutputRefused = false;
+
+// ALSA's messages for missing cards: OpenAL Soft loads the library and reports the failure itself.
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+// OpenAL Soft's log and ALSA's error printer both write to standard error; a user's
+// ALSOFT_LOGLEVEL still wins.
+void QuietLibraries()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+    if (void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_GLOBAL)) {
+        using tHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+        if (auto set = reinterpret_cast<int (*)(tHandler)>(dlsym(alsa, "snd_lib_error_set_handler")))
+            set(QuietAlsa);
+        // Kept loaded: the handler must outlive every later open.
+    }
+}
+
 eOverride EnvironmentOverride()
 {
+    if (s_bOutputRefused)
+        return OVERRIDE_NO_OUTPUT;
     const char* value = getenv("TOLVAR_AUDIO");
     if (!value)
         return OVERRIDE_NONE_ASKED;
@@ -164,6 +190,7 @@ int32_t Device::Open(eKind kind)
         return DSERR_NODRIVER;
     if (override == OVERRIDE_LOOPBACK)
         kind = KIND_LOOPBACK;
+    QuietLibraries();
 
     if (kind == KIND_LOOPBACK) {
         if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback"))
@@ -176,6 +203,11 @@ int32_t Device::Open(eKind kind)
         m_pDevice = alcOpenDevice(nullptr);
     }
     return m_pDevice ? DS_OK : DSERR_NODRIVER;
+}
+
+void Device::RefuseOutput(bool refuse)
+{
+    s_bOutputRefused = refuse;
 }
 
 void Device::Close()

@@ -51,7 +51,12 @@ public:
     Device& operator=(const Device&) = delete;
 
     // DSERR_ALREADYINITIALIZED when open already, DSERR_NODRIVER when no output opens.
+    // The libraries below keep their complaints about missing cards to themselves:
+    // the caller reports the failure in one line.
     int32_t Open(eKind kind = KIND_DEFAULT);
+    // Every later open fails as TOLVAR_AUDIO=none makes it: a process with no one to
+    // listen (a dedicated server) never touches the sound libraries.
+    static void RefuseOutput(bool refuse = true);
     // Releases the probe, the reverb, the context and the device, in that order.
     void Close();
     bool IsOpen() const { return m_pDevice != nullptr; }

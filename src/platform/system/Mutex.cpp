@@ -40,6 +40,11 @@ std::string LockFilePath(const char* name)
 
 } // namespace
 
+std::string InstanceMutexPath(const char* name)
+{
+    return LockFilePath(name ? name : "");
+}
+
 void* CreateInstanceMutex(const char* name, bool* pAlreadyExists)
 {
     *pAlreadyExists = false;

@@ -1,7 +1,12 @@
 #pragma once
 // A named lock held by one process at a time, on a lock file.
 
+#include <string>
+
 namespace platform {
+
+// The lock file of the name, for messages.
+std::string InstanceMutexPath(const char* name);
 
 // Opens the lock named `name` and tries to own it. *pAlreadyExists is set when
 // another holder owns it already; the handle is returned either way and must be

@@ -54,6 +54,12 @@ bool ConsoleKeyHit()
     return poll(&descriptor, 1, 0) > 0 && (descriptor.revents & (POLLIN | POLLHUP));
 }
 
+bool ConsoleIsTerminal()
+{
+    MakeTerminalRaw();
+    return s_bRaw && s_nFd == STDIN_FILENO;
+}
+
 int ConsoleGetKey()
 {
     if (!ConsoleKeyHit())

@@ -9,6 +9,9 @@ namespace platform {
 bool ConsoleKeyHit();
 // The next character, or -1 when none waits.
 int ConsoleGetKey();
+// True when standard input is a terminal the keys are taken from as typed (then the
+// program echoes what is typed itself).
+bool ConsoleIsTerminal();
 // Reads from another descriptor from now on (tests use a pipe); -1 restores standard input.
 void SetConsoleKeyInput(int fd);
 

@@ -12,6 +12,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputNull.h"
 #include "engine/render/Font.h"
+#include "support/GlyphFont.h"
 #include "support/RecordingRender.h"
 #include "engine/shader/ShaderManager.h"
 
@@ -25,13 +26,14 @@ void ExpectRect(const float* rect, std::vector<float> expected)
 }
 
 // A console with its drawn view on a 640 by 480 recording renderer and an input system without
-// devices, as the application sets them up, with a font of 6 by 8 pixel cells. Keys arrive as a
+// devices, as the application sets them up, with a font of 6 by 8 pixel cells on disk. Keys arrive as a
 // keyboard reports them: a press and a release each.
 class ConsolePanelTest : public ::testing::Test
 {
 protected:
     ConsolePanelTest() : m_Render(640, 480), m_RenderScope(&m_Render)
     {
+        m_Home.Put("Fonts/fontsmall.fnt", test::GridFont(6, 8));
         m_pfnPrevious = cConsole::GetViewFactory();
         cConsole::SetViewFactory(&cConsolePanel::Create);
         g_pConsole = &m_Console;
@@ -39,8 +41,6 @@ protected:
         g_pInput = &m_Input;
         cRender::SetTriangleShader(kTriangleShader);
         m_pView = static_cast<cConsolePanel*>(m_Console.PreallocView());
-        m_pView->GetFont()->m_fCellWidth = 6.0f;
-        m_pView->GetFont()->m_fCellHeight = 8.0f;
         m_Console.CreateView(0, 0, 640, 320);
     }
     ~ConsolePanelTest() override
@@ -105,13 +105,13 @@ protected:
                 }
         FAIL() << "no key types '" << c << "'";
     }
-    // The texts of one frame of the panel; its background lands in m_Quads.
-    std::vector<test::tDrawCall> Drawn()
+    // The texts of one frame of the panel; its background and glyphs land in m_Quads.
+    std::vector<test::tGlyphRun> Drawn()
     {
         m_Render.Reset();
         m_pView->Draw();
         m_Quads = m_Render.Quads2D();
-        return m_Render.m_Calls;
+        return test::GlyphRuns(m_Quads, *m_pView->GetFont());
     }
 
     static constexpr int kTriangleShader = 3;
@@ -120,6 +120,7 @@ protected:
     cConsole::tViewFactory m_pfnPrevious;
     cConsole m_Console;
     cInputNull m_Input;
+    test::cFontHome m_Home;
     test::cRecordingRender m_Render;
     test::cRenderScope m_RenderScope;
     cConsolePanel* m_pView;
@@ -316,31 +317,32 @@ TEST_F(ConsolePanelTest, PagesThroughTheStoredLines)
 TEST_F(ConsolePanelTest, DrawsTheUpperHalfWithTheInputLineLowest)
 {
     EXPECT_TRUE(Drawn().empty()); // closed
+    EXPECT_TRUE(m_Quads.empty());
     ConsoleKey();
     m_pView->Printc(0xFFFF0000, "an error");
     Keys({ "ab", "{Left}" });
-    // 240-pixel panel with 12-pixel lines; a character advances (6 + 2) * 2 pixels.
-    const std::vector<test::tDrawCall> calls = Drawn();
-    ASSERT_EQ(calls.size(), 5u);
-    ASSERT_EQ(m_Quads.size(), 1u);
+    // 240-pixel panel with 12-pixel lines; a character advances (6 + 2) * 2 pixels, a space
+    // (3 + 2) * 2.
+    const std::vector<test::tGlyphRun> runs = Drawn();
+    ASSERT_FALSE(m_Quads.empty());
     ExpectRect(m_Quads[0].m_aRect, { 0, 0, 640, 240 });
     EXPECT_EQ(m_Quads[0].m_dwColour, 0x7F422600u);
     EXPECT_EQ(m_Quads[0].m_nShader, kTriangleShader) << "a bar";
     const struct { const char* text; float x, y; uint32_t colour; } texts[] = {
-        { "> ", 0, 228, 0xFFFFFFFF },
-        { "ab", 32, 228, 0xFFFFFFFF },
-        { "_", 48, 228, 0xFFFFFFFF },
+        { "> ab", 0, 228, 0xFFFFFFFF },
+        { "_", 42, 228, 0xFFFFFFFF }, // under the b
         { "Console ready...", 10, 204, 0xFF00FF00 },
         { "an error", 10, 216, 0xFFFF0000 },
     };
+    ASSERT_EQ(runs.size(), std::size(texts));
     for (size_t i = 0; i < std::size(texts); ++i) {
-        const test::tDrawCall& call = calls[i];
-        EXPECT_EQ(call.m_eKind, test::tDrawCall::TEXT) << texts[i].text;
-        EXPECT_EQ(call.m_Text, texts[i].text);
-        EXPECT_EQ(call.m_aRect[0], texts[i].x) << texts[i].text;
-        EXPECT_EQ(call.m_aRect[1], texts[i].y) << texts[i].text;
-        EXPECT_EQ(call.m_dwColour, texts[i].colour) << texts[i].text;
+        const test::tGlyphRun& run = runs[i];
+        EXPECT_EQ(run.text, texts[i].text);
+        EXPECT_NEAR(run.x, texts[i].x, 1e-3f) << texts[i].text;
+        EXPECT_NEAR(run.y, texts[i].y, 1e-3f) << texts[i].text;
+        EXPECT_EQ(run.colour, texts[i].colour) << texts[i].text;
     }
+    ExpectRect(m_Quads[1].m_aRect, { 0, 228, 12, 240 }); // the '>' in a 12 by 12 cell
     EXPECT_EQ(m_pView->GetPageLines(), 19);
 }
 
@@ -352,21 +354,21 @@ TEST_F(ConsolePanelTest, AFullPanelShowsThePageFromTheTop)
     for (int i = 1; i <= 300; ++i)
         m_pView->Print("line %d", i);
     EXPECT_EQ(m_pView->GetLineCount(), 255);
-    std::vector<test::tDrawCall> calls = Drawn();
-    ASSERT_EQ(m_Quads.size(), 1u);
+    std::vector<test::tGlyphRun> runs = Drawn();
     ExpectRect(m_Quads[0].m_aRect, { 0, 0, 800, 300 });
     // (300 - 12) / 12 = 24 lines from the top, the newest lowest, also on the first frame at
     // a height other than the one the lines were stored for.
-    ASSERT_EQ(calls.size(), 3u + 24u);
-    EXPECT_EQ(calls[3].m_Text, "line 277");
-    EXPECT_EQ(calls[3].m_aRect[1], 0.0f);
-    EXPECT_EQ(calls.back().m_Text, "line 300");
-    EXPECT_EQ(calls.back().m_aRect[1], 23 * 12.0f);
+    ASSERT_EQ(runs.size(), 1u + 24u);
+    EXPECT_EQ(runs[0].text, "> _");
+    EXPECT_EQ(runs[1].text, "line 277");
+    EXPECT_NEAR(runs[1].y, 0.0f, 1e-3f);
+    EXPECT_EQ(runs.back().text, "line 300");
+    EXPECT_NEAR(runs.back().y, 23 * 12.0f, 1e-3f);
 
     Keys({ "{PgUp}" });
-    calls = Drawn();
-    EXPECT_EQ(calls[3].m_Text, "line 253");
-    EXPECT_EQ(calls.back().m_Text, "line 276");
+    runs = Drawn();
+    EXPECT_EQ(runs[1].text, "line 253");
+    EXPECT_EQ(runs.back().text, "line 276");
 }
 
 TEST(ConsolePanel, ABackgroundShaderDrawsASprite)

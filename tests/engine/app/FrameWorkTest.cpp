@@ -12,7 +12,9 @@
 #include "tools/writers/PackWriter.h"
 #include "engine/render/Font.h"
 #include "engine/render/front/Render.h"
+#include "engine/sound/SndManager.h"
 #include "engine/terrain/LightEngine.h"
+#include "platform/audio/Device.h"
 
 namespace {
 
@@ -107,6 +109,14 @@ TEST_F(FrameWorkTest, DedicatedServerBringsUpEverythingButTheWindow)
     EXPECT_FLOAT_EQ(m_Frame.GetSmallFont()->m_fScaleX, 0.8f);
     EXPECT_FLOAT_EQ(m_Frame.GetLargeFont()->m_fScaleY, 1.8f);
     EXPECT_FALSE(m_World.m_Log.Has("Application '"));
+    // No sound device is opened for a dedicated server, nor after it.
+    platform::audio::Device device;
+    EXPECT_EQ(device.Open(platform::audio::Device::KIND_LOOPBACK), platform::audio::DSERR_NODRIVER);
+    platform::audio::Device::RefuseOutput(false);
+    // The sound system's debug drawing writes through the fonts.
+    ASSERT_NE(GetSndFontHooks(), nullptr);
+    GetSndFontHooks()->SetCharSize(m_Frame.GetSmallFont(), 2.5f);
+    EXPECT_FLOAT_EQ(m_Frame.GetSmallFont()->m_f3DSize, 2.5f);
 
     m_Frame.Done();
     EXPECT_EQ(g_pRender, nullptr);

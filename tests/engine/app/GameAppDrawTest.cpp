@@ -15,6 +15,7 @@
 #include "engine/model/BoneSkeleton.h"
 #include "support/ObjectFakes.h"
 #include "engine/render/Font.h"
+#include "support/GlyphFont.h"
 #include "support/RecordingRender.h"
 #include "engine/server/GameManagerSp.h"
 #include "engine/server/SpServer.h"
@@ -248,7 +249,8 @@ TEST_F(GameAppDrawTest, ANewGameDrawsFromItsThirdTickInOrder)
     const float ambient[4] = { 0.1f, 0.2f, 0.3f, 0.4f };
     memcpy(g_pLightEngine->m_afAmbient, ambient, sizeof(ambient));
 
-    m_pApp->DrawFrame(); // no game: nothing, and the count starts again
+    m_pApp->DrawFrame(); // no game: a cleared frame, and the count starts again
+    m_Render.Reset();
     StartGame();
     m_pApp->DrawFrame();
     m_pApp->DrawFrame();
@@ -258,17 +260,35 @@ TEST_F(GameAppDrawTest, ANewGameDrawsFromItsThirdTickInOrder)
         m_Render.Reset();
         m_pApp->DrawFrame();
         // The statistics' eight border lines go out when the console's bar takes the triangle
-        // shader, before the console's text; the bar itself goes out with the frame's end.
+        // shader; the bar itself goes out with the frame's end.
         EXPECT_EQ(Collapsed(m_Render.m_Events),
                   (std::vector<std::string>{ "Clear 2 000000", "BeginFrame", "ViewPort 0 0 640 480", "EntityCamera",
-                                             "Camera", "Level", "Hud", "Batch 16", "Text", "EndFrame", "Batch 4",
-                                             "Flip" }))
+                                             "Camera", "Level", "Hud", "Batch 16", "EndFrame", "Batch 4", "Flip" }))
             << "tick " << tick;
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(g_pLightEngine->m_afAmbient[i], ambient[i]) << "tick " << tick;
     }
-    EXPECT_EQ(m_Render.GetFrameCount(), 2);
+    EXPECT_EQ(m_Render.GetFrameCount(), 3); // the cleared frame without a game and two ticks
     EXPECT_EQ(BspCurrentUser(), BSP_USER_ANONYMOUS);
+}
+
+TEST_F(GameAppDrawTest, WithNothingElseToDrawTheFrameIsClearedUnderTheConsole)
+{
+    g_pConsole->CreateView(0, 0, 640, 320);
+    for (const int open : { 1, 0 }) {
+        if (open)
+            g_pConsole->GetView()->Open();
+        else
+            g_pConsole->GetView()->Close();
+        m_Render.Reset();
+        m_pApp->DrawFrame();
+        std::vector<std::string> expected = { "Clear 3 000000", "BeginFrame", "ViewPort 0 0 640 480", "EndFrame" };
+        if (open)
+            expected.push_back("Batch 4");
+        expected.push_back("Flip");
+        EXPECT_EQ(Collapsed(m_Render.m_Events), expected) << "open " << open;
+        EXPECT_EQ(m_Render.Quads2D().size(), open ? 1u : 0u) << "the console's bar";
+    }
 }
 
 TEST_F(GameAppDrawTest, MenusAndFogDecideTheClear)
@@ -570,12 +590,13 @@ TEST_F(GameAppDrawTest, AttachedFirstPersonModelsHangOnTheirTagBones)
 
 TEST_F(GameAppDrawTest, StatisticsRowsFillColumnsOf17)
 {
-    cFont* font = &m_Font;
+    test::cFontHome home;
+    home.Put("Fonts/grid.fnt", test::GridFont(8, 16));
+    cFont grid;
+    ASSERT_TRUE(grid.Load("Fonts/grid.fnt"));
+    cFont* font = &grid;
     m_pApp->UseSmallFont(font);
     font->m_fScaleX = 0.8f;
-    font->m_fCellWidth = 8.0f;
-    font->m_fCellHeight = 16.0f;
-    font->m_fSpacingY = 2.0f;
     cRender::s_anStats[RENDER_STAT_TRIS_MEMORY] = 100;
     cRender::s_anStats[RENDER_STAT_TRIS_BUFFER] = 20;
     Exec("showStats 1; showMemoryStats 1; showSound 1; showGameStats 1; showNetStats 1; showNetGraph 1");
@@ -586,10 +607,16 @@ TEST_F(GameAppDrawTest, StatisticsRowsFillColumnsOf17)
     m_Render.Reset();
     m_pApp->DrawStatistics();
 
-    const std::vector<test::tDrawn2D> bars = m_Render.Quads2D();
+    std::vector<test::tDrawn2D> bars = m_Render.Quads2D();
+    // Read as the rows' font drew them, in 12-pixel cells.
+    const float scaleX = font->m_fScaleX, scaleY = font->m_fScaleY;
+    font->m_fScaleX = 1.5f;
     std::vector<std::string> texts;
-    for (const test::tDrawCall& call : m_Render.m_Calls)
-        texts.push_back(call.m_Text);
+    for (const test::tGlyphRun& run : test::GlyphRuns(bars, *font))
+        texts.push_back(run.text);
+    font->m_fScaleX = scaleX;
+    font->m_fScaleY = scaleY;
+    std::erase_if(bars, [](const test::tDrawn2D& quad) { return quad.m_nShader == test::kGlyphShader; });
     ASSERT_EQ(bars.size(), 8u + 12u + 2u);
     for (size_t i = 0; i < bars.size(); ++i) {
         const float x = i < 17 ? 10.0f : 270.0f;
@@ -620,6 +647,7 @@ TEST_F(GameAppDrawTest, StatisticsRowsFillColumnsOf17)
     EXPECT_FLOAT_EQ(font->m_fScaleY, 1.0f);
     EXPECT_FLOAT_EQ(font->m_fSpacingY, 2.0f);
     EXPECT_EQ(font->m_dwColour, 0xFFFFFFFFu);
+    m_pApp->UseSmallFont(nullptr);
 }
 
 TEST_F(GameAppDrawTest, TheBorderShowsBothSafeAreas)

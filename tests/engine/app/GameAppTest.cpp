@@ -154,6 +154,20 @@ TEST_F(GameAppTest, StatisticsLineOnceTheTicksMakeASecond)
     EXPECT_EQ(fps, frame - 1);
     EXPECT_GE(frame, 99);
     EXPECT_LE(frame, 101);
+
+    // The terminal shows it only while con_showstats asks; the log always has it.
+    cDebugSystem::AddChannel(CH_SYSTEM, "SYSTEM");
+    m_pApp->RegisterConsole();
+    for (const int shown : { 0, 1 }) {
+        g_pConsole->RealExec(shown ? "con_showstats 1" : "con_showstats 0");
+        m_World.m_Log.Clear();
+        testing::internal::CaptureStdout();
+        RunFrames(10.0f, 101);
+        const std::string terminal = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(m_World.m_Log.Count("fn="), 1) << shown;
+        EXPECT_EQ(terminal.find("fn=") != std::string::npos, bool(shown)) << terminal;
+    }
+    m_pApp->DoneConsole();
 }
 
 TEST_F(GameAppTest, ErrorsAndLostConnectionsReturnToTheMainMenu)

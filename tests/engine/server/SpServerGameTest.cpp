@@ -119,21 +119,26 @@ TEST_F(SpServerGameTest, MapCommandsWithoutAMapDoNothing)
     {
         const char* line;
         int state; // the server's before the line
+        const char* logged;
     } cases[] = {
-        { "spmap nosuch", cSpServer::Server_GameStarted },
-        { "spmap", cSpServer::Server_GameStarted },
-        { "menumap nosuch", cSpServer::Server_GameStarted },
-        { "sv_changeMap nosuch", cSpServer::Server_GameStarted },
-        { "sv_changeMap t2", cSpServer::Server_Listening },
-        { "sv_restart", cSpServer::Server_Listening },
+        { "spmap nosuch", cSpServer::Server_GameStarted, "spmap: map 'nosuch' not found (no file 'Bsp\\nosuch.bsp')" },
+        { "spmap", cSpServer::Server_GameStarted, "" },
+        { "menumap nosuch", cSpServer::Server_GameStarted, "menumap: map 'nosuch' not found" },
+        { "sv_changeMap nosuch", cSpServer::Server_GameStarted, "sv_changeMap: map 'nosuch' not found" },
+        { "sv_changeMap t2", cSpServer::Server_Listening, "sv_changeMap: no game is running" },
+        { "sv_restart", cSpServer::Server_Listening, "" },
     };
     for (const auto& c : cases) {
         m_World.Start("t1");
         if (c.state == cSpServer::Server_Listening)
             m_Server.StopGame();
         m_Modules.m_Calls.clear();
+        m_World.Log().Clear();
         test::cGameWorld::Exec(c.line);
         g_pGameManager->CheckRestart();
+
+        EXPECT_EQ(m_World.Log().Count(c.logged[0] ? c.logged : "\x01"), c.logged[0] ? 1 : 0)
+            << c.line << "\n" << m_World.Log().Get();
 
         EXPECT_EQ(m_Server.GetState(), c.state) << c.line;
         EXPECT_EQ(m_Modules.m_LoadingScreens, tList{}) << c.line;

@@ -387,7 +387,9 @@ TEST_F(SpServerSaveTest, CommandsWithNothingToDoDoNothing)
 {
     // No file, then an empty one: the running game stays; the empty file shows the loading screen.
     m_Modules.m_Calls.clear();
+    m_World.Log().Clear();
     test::cGameWorld::Exec("sv_load nosuch");
+    EXPECT_EQ(m_World.Log().Count("saved game 'nosuch' not found (no file '"), 1) << m_World.Log().Get();
     WriteSave("empty", "");
     test::cGameWorld::Exec("sv_load empty");
     EXPECT_EQ(m_Modules.m_LoadingScreens, tList{ "on:empty" });
@@ -395,7 +397,7 @@ TEST_F(SpServerSaveTest, CommandsWithNothingToDoDoNothing)
     EXPECT_EQ(m_Server.GetState(), cSpServer::Server_GameStarted);
     EXPECT_EQ(m_Server.m_nCount, 3);
 
-    // Outside a started game nothing is saved, and nothing said.
+    // Outside a started game nothing is saved, which the command says in the log alone.
     m_Server.StopGame();
     cByteStream stream;
     stream.InternalWrite(3, "abc");
@@ -404,4 +406,5 @@ TEST_F(SpServerSaveTest, CommandsWithNothingToDoDoNothing)
     test::cGameWorld::Exec("sv_save s2");
     EXPECT_FALSE(std::filesystem::exists(m_World.SavePath("s2")));
     EXPECT_TRUE(m_Modules.m_Chat.empty());
+    EXPECT_EQ(m_World.Log().Count("game not saved: no game is running"), 1);
 }

@@ -33,9 +33,9 @@ public:
 
 // Cells of 8 x 10 texels in rows of 32 on a 256 x 128 texture; every code advances 6 texels
 // unless the test changes it, so a glyph's texel position names its code.
-tools::tFontPlan PlanOf(std::vector<tools::tFontGlyph> changed = {})
+tools::tFontFile PlanOf(std::vector<tools::tFontGlyph> changed = {})
 {
-    tools::tFontPlan plan;
+    tools::tFontFile plan;
     plan.shader = "FontMod";
     plan.cellWidth = 8;
     plan.cellHeight = 10;
@@ -80,7 +80,7 @@ protected:
         test::WriteFile(m_Home / "t.fnt", bytes);
         return font.Load("t.fnt");
     }
-    void LoadPlan(cFontMod& font, const tools::tFontPlan& plan) { ASSERT_EQ(LoadBytes(font, tools::FontFile(plan)), 1); }
+    void LoadPlan(cFontMod& font, const tools::tFontFile& plan) { ASSERT_EQ(LoadBytes(font, tools::Font(plan, true)), 1); }
 
     // Glyphs and icons drawn since the last call, in order.
     std::vector<tGlyph> Drawn(std::vector<test::tDrawn2D>* icons = nullptr)
@@ -122,8 +122,8 @@ protected:
 TEST_F(FontMod, LoadChecksSignatureHeaderAndShader)
 {
     test::cLogCapture log;
-    const std::string valid = tools::FontFile(PlanOf());
-    tools::tFontPlan unknown = PlanOf();
+    const std::string valid = tools::Font(PlanOf(), true);
+    tools::tFontFile unknown = PlanOf();
     unknown.shader = "NoSuchShader";
     const struct { std::string bytes; int result; } cases[] = {
         { valid, 1 },
@@ -131,7 +131,7 @@ TEST_F(FontMod, LoadChecksSignatureHeaderAndShader)
         { "SF", -1 },
         { valid.substr(0, 12), 0 },           // the header cut inside its values
         { "SFNTFontMod", 0 },                 // the name never ends
-        { tools::FontFile(unknown), 0 },
+        { tools::Font(unknown, true), 0 },
     };
     for (const auto& c : cases) {
         cFontMod font;
@@ -179,7 +179,7 @@ TEST_F(FontMod, LoadTakesTheHeaderAndKeepsCodesALaterFileOmits)
     EXPECT_EQ(a.m_byLeft, 1);
     EXPECT_EQ(a.m_byAdvance, 9);
 
-    tools::tFontPlan fewer = PlanOf();
+    tools::tFontFile fewer = PlanOf();
     fewer.glyphs = { { 'B', 0, 0, 0, 2 }, { 10, 0, 0, 0, 3 }, { 200, 0, 0, 0, 4 } };
     LoadPlan(font, fewer);
     EXPECT_EQ(font.GetCharEntry('A').m_byAdvance, 9);

@@ -576,11 +576,13 @@ TEST(GameModule, AMapsPackLoadsBeforeTheManagersPrecache)
     EXPECT_EQ(s_Events, (std::vector<std::string>{ "pack zmtp/ak1.mtp", "Precache GameServer ak1", "Precache GameData ak1",
                                                    "Precache AI ak1", "Precache Spawn ak1", "Precache MaterialMap ak1",
                                                    "Precache FishFx ak1" }));
-    // Without a current map name no pack is asked for.
-    SetMapName("");
-    s_Events.clear();
-    table.MOD_SvPrecacheData("x");
-    EXPECT_EQ(s_Events.front(), "Precache GameServer x");
+    // Without a current map name, or on the menu map, no pack is asked for.
+    for (const char* map : { "", "menu", "MENU" }) {
+        SetMapName(map);
+        s_Events.clear();
+        table.MOD_SvPrecacheData("x");
+        EXPECT_EQ(s_Events.front(), "Precache GameServer x") << map;
+    }
 }
 
 TEST(GameModule, TheListIsNamedAfterTheCurrentMapWithinTheEnginesBuffer)

@@ -116,6 +116,13 @@ TEST_F(AudioDevice, EnvironmentDecidesTheOutput)
     Device loopback;
     ASSERT_EQ(loopback.Open(), DS_OK);
     EXPECT_TRUE(loopback.IsLoopback());
+    loopback.Close();
+
+    // A refusal wins over the environment until it is lifted.
+    Device::RefuseOutput();
+    EXPECT_EQ(loopback.Open(Device::KIND_LOOPBACK), DSERR_NODRIVER);
+    Device::RefuseOutput(false);
+    EXPECT_EQ(loopback.Open(Device::KIND_LOOPBACK), DS_OK);
 }
 
 TEST_F(AudioDevice, LoopbackRendersWhenAsked)

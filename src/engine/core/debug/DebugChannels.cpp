@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <thread>
 
 tPrintHook cDebugSystem::m_pfnPrintHook = DefaultPrintHook;
@@ -22,6 +23,45 @@ char s_szLogFile[260] = "debug.log";
 bool s_bStorageEnabled = false;
 bool s_bPrintYield = false;
 bool s_bTraceLineOpen = false;
+
+// The line being typed at the terminal: kept at the bottom, under what is printed.
+// Never destroyed, as the storage.
+std::string& EditLine()
+{
+    static std::string* const line = new std::string;
+    return *line;
+}
+bool s_bEditLine = false;     // a line is being typed
+bool s_bEditShown = false;    // it stands on the terminal's last line now
+bool s_bAtLineStart = true;   // what was printed ended its line
+
+// Prints to standard output, the edit line taken off before and put back after a finished line.
+void PrintToTerminal(const char* prefix, const char* format, va_list args)
+{
+    if (!s_bEditLine) {
+        fputs(prefix, stdout);
+        vfprintf(stdout, format, args);
+        if (const size_t length = strlen(format))
+            s_bAtLineStart = format[length - 1] == '\n';
+        return;
+    }
+    va_list copy;
+    va_copy(copy, args);
+    const int length = vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::string text(size_t(length > 0 ? length : 0), '\0');
+    if (length > 0)
+        vsnprintf(text.data(), text.size() + 1, format, args);
+    if (s_bEditShown)
+        fputs("\r\033[K", stdout);
+    fputs(prefix, stdout);
+    fputs(text.c_str(), stdout);
+    if (!text.empty())
+        s_bAtLineStart = text.back() == '\n';
+    s_bEditShown = s_bAtLineStart;
+    if (s_bEditShown)
+        fputs(EditLine().c_str(), stdout);
+}
 
 // Constructed on first use and never destroyed: static initialisers and
 // destructors of other units may print.
@@ -87,7 +127,10 @@ int DefaultPrintHook(const char*)
     return 1;
 }
 
-void VPrintf(int channel, const char* format, va_list args)
+namespace {
+
+// The channel's outputs that the mask lets through.
+void PrintThrough(unsigned mask, int channel, const char* format, va_list args)
 {
     std::lock_guard<std::recursive_mutex> hold(PrintLock());
     if (s_bTraceLineOpen && format && format[0] != '\n')
@@ -104,6 +147,7 @@ void VPrintf(int channel, const char* format, va_list args)
             name = "UNKNOWN";
         }
     }
+    flags &= mask;
 
     char prefix[32] = "";
     if (name)
@@ -121,9 +165,8 @@ void VPrintf(int channel, const char* format, va_list args)
         }
     }
     if (flags & OUT_STDOUT) {
-        fputs(prefix, stdout);
         va_copy(copy, args);
-        vfprintf(stdout, format, copy);
+        PrintToTerminal(prefix, format, copy);
         va_end(copy);
         fflush(stdout);
         if (s_bPrintYield)
@@ -146,11 +189,47 @@ void VPrintf(int channel, const char* format, va_list args)
     }
 }
 
+} // namespace
+
+void VPrintf(int channel, const char* format, va_list args)
+{
+    PrintThrough(OUT_ALL, channel, format, args);
+}
+
 void Printf(int channel, const char* format, ...)
 {
     va_list args;
     va_start(args, format);
     VPrintf(channel, format, args);
+    va_end(args);
+}
+
+void SetTerminalEditLine(const char* text)
+{
+    std::lock_guard<std::recursive_mutex> hold(PrintLock());
+    if (!text) {
+        if (s_bEditShown)
+            fputs("\r\033[K", stdout);
+        s_bEditLine = s_bEditShown = false;
+        fflush(stdout);
+        return;
+    }
+    s_bEditLine = true;
+    EditLine() = text;
+    // After a part of a line, the edit line waits for its end.
+    if (s_bEditShown || s_bAtLineStart) {
+        fputs("\r\033[K", stdout);
+        fputs(text, stdout);
+        s_bEditShown = true;
+        fflush(stdout);
+    }
+}
+
+void LogPrintf(int channel, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    PrintThrough(OUT_LOGFILE | OUT_HOOK | OUT_STORAGE, channel, format, args);
     va_end(args);
 }
 

@@ -181,6 +181,12 @@ public:
 
 void Printf(int channel, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void VPrintf(int channel, const char* format, va_list args);
+// As Printf, but never to the terminal (standard output, the debugger's stream): the log
+// file, the print hook and the storage only, for lines that would flood what is typed.
+void LogPrintf(int channel, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// The line being typed at a terminal on standard output: what is printed there goes above
+// it, and it is drawn again under every finished line. Null takes it away.
+void SetTerminalEditLine(const char* text);
 void OpenDebugChannels();
 // Formats into one shared 1024-byte buffer, cut to fit; valid until the next call.
 const char* StaticPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -81,6 +81,41 @@ TEST_F(DebugChannels, FlagsChooseTheOutputs)
     }
 }
 
+TEST_F(DebugChannels, LogPrintfKeepsOffTheTerminal)
+{
+    cDebugSystem::m_pfnPrintHook = RecordingHook;
+    cDebugSystem::ClearLogFile();
+    g_hooked.clear();
+    cDebugSystem::AddChannel(CH_RENDER, "RENDER");
+    cDebugSystem::OpenChannel(CH_RENDER, OUT_ALL);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    LogPrintf(CH_RENDER, "quiet %d\n", 1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(Log(), "[RENDER  ] quiet 1\n");
+    EXPECT_EQ(g_hooked, std::vector<std::string>{ "quiet 1\n" });
+}
+
+TEST_F(DebugChannels, TheTypedLineStaysUnderWhatIsPrinted)
+{
+    cDebugSystem::AddChannel(CH_RENDER, "RENDER");
+    cDebugSystem::OpenChannel(CH_RENDER, OUT_STDOUT);
+    Printf(CH_NONE, "\n");
+    testing::internal::CaptureStdout();
+    SetTerminalEditLine("> he");
+    Printf(CH_RENDER, "one\n");
+    Printf(CH_RENDER, "two, ");   // a part of a line: the edit line waits for its end
+    SetTerminalEditLine("> hel");
+    Printf(CH_NONE, "done\n");
+    SetTerminalEditLine(nullptr);
+    Printf(CH_RENDER, "three\n");
+    const std::string erase = "\r\033[K";
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              erase + "> he" + erase + "[RENDER  ] one\n> he" + erase + "[RENDER  ] two, done\n> hel" + erase
+                  + "[RENDER  ] three\n");
+}
+
 TEST_F(DebugChannels, ChannelRegistry)
 {
     cDebugSystem::AddChannel(CH_SYSTEM, "SYSTEM");
