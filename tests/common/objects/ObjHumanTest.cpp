@@ -1,0 +1,159 @@
+// The human: its body following its size, its eyes and view, its death, and the drop
+// of an item in front of its eyes.
+
+#include "common/objects/ObjHuman.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "common/objects/ObjItem.h"
+#include "engine/anim/ModelPart.h"
+#include "engine/model/Model.h"
+#include "engine/object/ObjManager.h"
+#include "engine/physics/body/PhysObj.h"
+#include "engine/physics/object/PhysicsObject.h"
+#include "support/ObjectFakes.h"
+
+namespace {
+
+// A model of two parts.
+class cTwoParts : public cModel
+{
+public:
+    using cModel::GetPart;
+    int GetPartCount() override { return 2; }
+    cModelPart* GetPart(int index) override { return index >= 0 && index < 2 ? &m_Parts[index] : nullptr; }
+    cModelPart m_Parts[2];
+};
+
+// A standing human of the sizes 1.8, 1.0 and 0.6 at that position.
+cObjHuman* MakeHuman(const tVect3& at = g_vZero)
+{
+    auto* human = static_cast<cObjHuman*>(cObjManager::CreateEntity("obj_human", 0));
+    human->m_vPos = at;
+    human->SetHumanSize(1.8f, 1.0f, 0.6f);
+    return human;
+}
+
+float HalfHeight(cObjHuman& human)
+{
+    return human.m_pPhysObj->m_vDimensions.y;
+}
+
+float EyeHeight(cObjHuman& human)
+{
+    tVect3 eyes;
+    human.GetEyePos(&eyes);
+    return eyes.y - human.m_vPos.y;
+}
+
+} // namespace
+
+TEST(ObjHuman, TheBodyFollowsTheSizeWithinATenthOfASecond)
+{
+    cObjHuman* human = MakeHuman(tVect3(2.0f, 3.0f, 4.0f));
+    EXPECT_STREQ(human->GetScriptClassName(), "cScrHuman");
+    EXPECT_NE(human->m_wRenderFlags & 4, 0);
+    ASSERT_NE(human->m_pPhysObj, nullptr);
+    EXPECT_NEAR(human->m_pPhysObj->m_vDimensions.x, 0.3f, 1e-6f);
+    EXPECT_NEAR(HalfHeight(*human), 0.9f, 1e-6f);
+    EXPECT_NEAR(human->m_pPhysObj->m_vDimensions.z, 0.3f, 1e-6f);
+    EXPECT_NEAR(human->m_pPhysObj->m_pBody->m_vPosition.y, 3.9f, 1e-5f);
+    EXPECT_NEAR(EyeHeight(*human), 1.7f, 1e-5f);
+
+    human->Update(0.05f);
+    EXPECT_EQ(human->m_nSizeState, cObjHuman::SIZE_STEADY) << "already at its size";
+    EXPECT_NEAR(HalfHeight(*human), 0.9f, 1e-6f);
+
+    human->m_bCrouched = 1;
+    const float expected[] = { 0.7f, 0.5f, 0.5f };
+    for (const float half : expected) {
+        human->Update(0.05f);
+        EXPECT_NEAR(HalfHeight(*human), half, 1e-5f);
+        EXPECT_NEAR(human->m_pPhysObj->m_pBody->m_vPosition.y, 3.0f + half, 1e-5f) << "the feet stay";
+        EXPECT_NEAR(human->m_vPos.y, 3.0f, 1e-5f);
+    }
+    EXPECT_EQ(human->m_nSizeState, cObjHuman::SIZE_STEADY);
+    EXPECT_NEAR(EyeHeight(*human), 0.9f, 1e-5f);
+
+    // Standing up, then crouching again midway: the change starts over from its start.
+    human->m_bCrouched = 0;
+    human->Update(0.05f);
+    EXPECT_NEAR(HalfHeight(*human), 0.7f, 1e-5f);
+    EXPECT_EQ(human->m_nSizeState, cObjHuman::SIZE_GROWING);
+    human->m_bCrouched = 1;
+    human->Update(0.02f);
+    EXPECT_EQ(human->m_nSizeState, cObjHuman::SIZE_SHRINKING);
+    EXPECT_NEAR(HalfHeight(*human), (1.8f - 0.16f) * 0.5f, 1e-5f);
+    human->InternalRelease();
+}
+
+TEST(ObjHuman, TheViewTurnsWithPartOneAndADeadHumanLiesStraight)
+{
+    cObjHuman* human = MakeHuman();
+    human->m_vAngles = tVect3(5.0f, 90.0f, 7.0f);
+    const tVect3 bare = cObjHuman::GetHumanViewAngle(human);
+    EXPECT_EQ(bare.x, 5.0f);
+    EXPECT_EQ(bare.y, 90.0f);
+    EXPECT_EQ(bare.z, 7.0f);
+
+    auto* model = new cTwoParts;
+    human->m_pModel = model;
+    model->m_Parts[0].SetRotAngles(tVect3(1.0f, 2.0f, 3.0f));
+    model->m_Parts[1].SetRotAngles(tVect3(10.0f, 20.0f, 30.0f));
+    const tVect3 view = human->GetEyeAngle();
+    EXPECT_EQ(view.x, -10.0f);
+    EXPECT_EQ(view.y, 110.0f);
+    EXPECT_EQ(view.z, 30.0f);
+
+    human->m_bCrouched = 1;
+    human->OnDie();
+    EXPECT_EQ(human->m_pPhysObj->m_dwTestMask, 1u) << "the level only";
+    EXPECT_EQ(human->m_pPhysObj->m_dwIgnoreMask, 2u) << "through other bodies";
+    for (const cModelPart& part : model->m_Parts)
+        EXPECT_EQ(part.m_vRotAngles.x + part.m_vRotAngles.y + part.m_vRotAngles.z, 0.0f);
+    human->m_wRenderFlags |= cObjScriptedEntity::FLAG_DEAD;
+    model->m_Parts[1].SetRotAngles(tVect3(10.0f, 20.0f, 30.0f));
+    human->Update(0.05f);
+    EXPECT_EQ(model->m_Parts[1].m_vRotAngles.y, 0.0f) << "straightened every tick";
+    EXPECT_NEAR(HalfHeight(*human), 0.9f, 1e-6f) << "a dead human keeps its size";
+    human->m_pModel = nullptr;
+    delete model;
+    human->InternalRelease();
+}
+
+TEST(ObjHuman, ADroppedItemLandsTwoUnitsAlongTheViewAndOneUp)
+{
+    const struct
+    {
+        float pitch, yaw;
+        tVect3 at;
+    } cases[] = {
+        { 0.0f, 0.0f, tVect3(1.0f, 2.7f, 3.0f) },
+        { 0.0f, 90.0f, tVect3(3.0f, 2.7f, 1.0f) },
+        { 30.0f, 0.0f, tVect3(1.0f, 1.7f, 1.0f + 2.0f * std::cos(0.5235988f)) },
+    };
+    for (const auto& c : cases) {
+        cObjManager manager;
+        cObjHuman* human = MakeHuman(tVect3(1.0f, 0.0f, 1.0f));
+        manager.AddEntity(human);
+        auto* item = static_cast<cObjItem*>(cObjManager::CreateEntity("obj_item", 0));
+        manager.AddEntity(item);
+        human->m_vAngles = tVect3(c.pitch, c.yaw, 0.0f);
+        ASSERT_TRUE(human->ItemPick(item, 1));
+        EXPECT_EQ(item->m_pParent, human);
+        human->SetActiveItem(item);
+        human->ItemDrop(item);
+        EXPECT_NEAR(item->m_vPos.x, c.at.x, 1e-4f) << c.pitch << " " << c.yaw;
+        EXPECT_NEAR(item->m_vPos.y, c.at.y, 1e-4f) << c.pitch << " " << c.yaw;
+        EXPECT_NEAR(item->m_vPos.z, c.at.z, 1e-4f) << c.pitch << " " << c.yaw;
+        EXPECT_EQ(item->m_pParent, nullptr);
+        EXPECT_EQ(human->m_pActiveItem, nullptr);
+        EXPECT_EQ(human->GetItemIndex(item), -1);
+        EXPECT_EQ(item->m_wRenderFlags & (cObjScriptedEntity::FLAG_HIDDEN | cObjScriptedEntity::FLAG_RAY_HITTABLE),
+                  cObjScriptedEntity::FLAG_RAY_HITTABLE);
+    }
+}
