@@ -11,6 +11,8 @@
 
 #include "common/objects/ObjItem.h"
 #include "engine/anim/ModelPart.h"
+#include "engine/core/io/ByteStream.h"
+#include "engine/core/save/SaveReferences.h"
 #include "engine/model/Model.h"
 #include "engine/object/ObjManager.h"
 #include "engine/physics/body/PhysObj.h"
@@ -156,4 +158,45 @@ TEST(ObjHuman, ADroppedItemLandsTwoUnitsAlongTheViewAndOneUp)
         EXPECT_EQ(item->m_wRenderFlags & (cObjScriptedEntity::FLAG_HIDDEN | cObjScriptedEntity::FLAG_RAY_HITTABLE),
                   cObjScriptedEntity::FLAG_RAY_HITTABLE);
     }
+}
+
+TEST(ObjHuman, SavedSizesComeBackAndTheChangeStartsSteady)
+{
+    cByteStream stream;
+    {
+        cObjManager manager;
+        // Saved without a body: the stand-in physics object saves nothing.
+        auto* human = static_cast<cObjHuman*>(cObjManager::CreateEntity("obj_human", 0));
+        manager.AddEntity(human);
+        human->m_fStandHeight = 1.8f;
+        human->m_fCrouchHeight = 1.0f;
+        human->m_fWidth = 0.6f;
+        human->m_bCrouched = 1;
+        SetReferenceEntityList(&manager);
+        BuildReferenceList();
+        EXPECT_EQ(human->Save(&stream), 1);
+        ClearReferenceList();
+        SetReferenceEntityList(nullptr);
+    }
+    cObjManager manager;
+    auto* human = static_cast<cObjHuman*>(cObjManager::CreateEntity("obj_human", 0));
+    manager.AddEntity(human);
+    human->m_nSizeState = cObjHuman::SIZE_GROWING;
+    SetReferenceEntityList(&manager);
+    BuildReferenceList();
+    stream.Rewind();
+    ASSERT_EQ(human->Load(&stream), 1);
+    RelinkEntityReferences();
+    ClearReferenceList();
+    SetReferenceEntityList(nullptr);
+    EXPECT_EQ(stream.GetPos(), stream.GetSize());
+    EXPECT_EQ(human->m_bCrouched, 1);
+    EXPECT_EQ(human->m_fStandHeight, 1.8f);
+    EXPECT_EQ(human->m_fCrouchHeight, 1.0f);
+    EXPECT_EQ(human->m_fWidth, 0.6f);
+    EXPECT_EQ(human->m_nSizeState, cObjHuman::SIZE_STEADY);
+    human->Phys_SetDimension(0.6f, 1.4f, 0.6f);   // a body midway
+    human->Update(0.05f);
+    human->Update(0.05f);
+    EXPECT_NEAR(HalfHeight(*human), 0.5f, 1e-5f) << "the change completes";
 }
