@@ -7,17 +7,21 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "common/objects/ObjItem.h"
 #include "engine/anim/ModelPart.h"
 #include "engine/core/io/ByteStream.h"
+#include "engine/core/math/RayHit.h"
 #include "engine/core/save/SaveReferences.h"
 #include "engine/model/Model.h"
 #include "engine/object/ObjManager.h"
 #include "engine/physics/body/PhysObj.h"
 #include "engine/physics/object/PhysicsObject.h"
+#include "engine/world/BspTree.h"
 #include "support/ObjectFakes.h"
+#include "tools/levelbuilder/LevelBuilder.h"
 
 namespace {
 
@@ -199,4 +203,34 @@ TEST(ObjHuman, SavedSizesComeBackAndTheChangeStartsSteady)
     human->Update(0.05f);
     human->Update(0.05f);
     EXPECT_NEAR(HalfHeight(*human), 0.5f, 1e-5f) << "the change completes";
+}
+
+TEST(ObjHuman, StandingUpNeedsHeadRoomOverTheCrouchingBody)
+{
+    cBspTree level;
+    std::string why;
+    ASSERT_TRUE(tools::BuildRooms(level, tools::tRoomsPlan{}, why)) << why;
+    cBspTree* const previous = g_pLevel;
+    g_pLevel = &level;
+    const float x = 256.0f, z = 256.0f;
+    tRayHit hit{};
+    ASSERT_EQ(level.RayHit(tVect3(x, 10.0f, z), tVect3(0.0f, 1.0f, 0.0f), 2000.0f, &hit, RAYMASK_COMMON), 1);
+    const float ceiling = hit.m_vPoint.y;
+
+    // Level units: standing 180, crouching 100, 60 wide; the rays reach 180 up.
+    const struct
+    {
+        float below;   // the ceiling above the feet
+        bool room;
+    } cases[] = { { 150.0f, false }, { 179.0f, false }, { 200.0f, true } };
+    for (const auto& c : cases) {
+        cObjHuman human;
+        human.m_vPos = tVect3(x, ceiling - c.below, z);
+        human.m_fStandHeight = 180.0f;
+        human.m_fCrouchHeight = 100.0f;
+        human.m_fWidth = 60.0f;
+        human.m_bCrouched = 1;
+        EXPECT_EQ(human.CanStandUp(), c.room) << c.below;
+    }
+    g_pLevel = previous;
 }
