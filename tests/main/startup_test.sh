@@ -340,6 +340,12 @@ buildai)
     character=$(grep -n -x -F -- "-- keys for 'cObjCharacter'" ai.lua | cut -d: -f1)
     sed -n "$((character + 2))p" ai.lua | grep -qxF "$(printf '\t2, "model_name,script class name,target,target_name,link_to")')" ||
         fail "the character's kind and keys: $(sed -n "$((character + 2))p" ai.lua)"
+    human=$(grep -n -x -F -- "-- keys for 'cObjHuman'" ai.lua | cut -d: -f1)
+    [ -n "$human" ] && [ "$human" -gt "$character" ] || fail "no block of the human after the character's"
+    sed -n "$((human + 1))p" ai.lua | grep -qxF 'id = create_class("obj_human", {1.20, 3.60, 1.20, -1.20, -3.60, -1.20}, {0, 255, 0}, "generic human", "obj_character",' ||
+        fail "the human's class line: $(sed -n "$((human + 1))p" ai.lua)"
+    sed -n "$((human + 2))p" ai.lua | grep -qxF "$(printf '\t2, "model_name,script class name,target,target_name")')" ||
+        fail "the human's kind and keys: $(sed -n "$((human + 2))p" ai.lua)"
     item=$(grep -n -x -F -- "-- keys for 'cObjItem'" ai.lua | cut -d: -f1)
     sed -n "$((item + 2))p" ai.lua | grep -qxF "$(printf '\t2, "an item")')" || fail "the item's kind and keys"
     grep -q "Exporting classes only from EXE" debug.log || fail "the tool did not say what it exports"
