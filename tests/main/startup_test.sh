@@ -344,6 +344,12 @@ buildai)
     character=$(grep -n -x -F -- "-- keys for 'cObjCharacter'" ai.lua | cut -d: -f1)
     sed -n "$((character + 2))p" ai.lua | grep -qxF "$(printf '\t2, "model_name,script class name,target,target_name,link_to")')" ||
         fail "the character's kind and keys: $(sed -n "$((character + 2))p" ai.lua)"
+    human=$(grep -n -x -F -- "-- keys for 'cObjHuman'" ai.lua | cut -d: -f1)
+    [ -n "$human" ] && [ "$human" -gt "$character" ] || fail "no block of the human after the character's"
+    sed -n "$((human + 1))p" ai.lua | grep -qxF 'id = create_class("obj_human", {1.20, 3.60, 1.20, -1.20, -3.60, -1.20}, {0, 255, 0}, "generic human", "obj_character",' ||
+        fail "the human's class line: $(sed -n "$((human + 1))p" ai.lua)"
+    sed -n "$((human + 2))p" ai.lua | grep -qxF "$(printf '\t2, "model_name,script class name,target,target_name")')" ||
+        fail "the human's kind and keys: $(sed -n "$((human + 2))p" ai.lua)"
     item=$(grep -n -x -F -- "-- keys for 'cObjItem'" ai.lua | cut -d: -f1)
     sed -n "$((item + 2))p" ai.lua | grep -qxF "$(printf '\t2, "an item")')" || fail "the item's kind and keys"
     grep -q "Exporting classes only from EXE" debug.log || fail "the tool did not say what it exports"
@@ -431,6 +437,53 @@ entityexport)
     printf 'Scripts/door.scr\n' > "$work/Tolvar/Scripts/door.spj"
     "$xscc" -d "$work/Tolvar" -e Scripts/scripter.exp Scripts/door.spj > xscc.txt 2>&1 || fail "xscc: exit code $?: $(cat xscc.txt)"
     grep -q -F "xscc: Scripts/door.spj compiled" xscc.txt || fail "no success line: $(cat xscc.txt)"
+    ;;
+characterexport)
+    # The script classes of characters and humans under the entity's, and a human class calling them all.
+    mkdir -p "$work/Tolvar/Scripts"
+    "$tolvar" -txd -exp >stdout.txt 2>&1 || fail "exit code $? with -exp"
+    export_lines "$work/Tolvar/Scripts/scripter.exp" > lines.txt || fail "the export file does not read"
+    grep -q -x "class cScrCharacter cScrEntity" lines.txt || fail "no cScrCharacter: $(grep ^class lines.txt)"
+    grep -q -x "class cScrHuman cScrCharacter" lines.txt || fail "no cScrHuman: $(grep ^class lines.txt)"
+    [ "$(grep "^function cScrCharacter " lines.txt | awk '$4 == 1 { print $3 }')" = WaitForTask ] || fail "the latent functions"
+    [ "$(grep -c "^function cScrCharacter " lines.txt)" = 25 ] || fail "not 25 functions: $(grep -c "^function cScrCharacter " lines.txt)"
+    [ "$(grep "^function cScrHuman " lines.txt | awk '{ print $3 }' | tr '\n' ' ')" = "SetHumanSize IsCrouched SetCrouched " ] ||
+        fail "the human's functions: $(grep "^function cScrHuman " lines.txt)"
+    [ -x "$xscc" ] || fail "no script compiler given"
+    cat > "$work/Tolvar/Scripts/man.scr" <<'SCR'
+class cMan extends cScrHuman
+{
+    void Update(float dt)
+    {
+        SetHumanSize(1.8, 1.0, 0.6);
+        SetCrouched(!IsCrouched());
+        SetLOD(true);
+        Activate(1, -1, 10);
+        Deactivate();
+        StartTask("TaskWalk");
+        StopTask("TaskWalk");
+        if (IsTaskCompleted("TaskWalk")) { SetTaskParam("k", "v"); }
+        WaitForTask("TaskWalk");
+        SetTeam(3);
+        if (SetBrain("AIBrain") && SetBrainParam("k", "v") && SetBrainParamI("k", 1)) { EnablePathFinding(false); }
+        EnablePathFindingBlocker(false);
+        ForceBrainActivate(1.0);
+        ItemPick(-1);
+        ItemDrop(-1);
+        ItemGive(-1);
+        ItemActivate(-1);
+        LockInput(false);
+        SetStaticBound(-1.0, -1.0, -1.0, 1.0, 1.0, 1.0);
+        SetCharacterFlags(5);
+        ResetCharacterFlags(1);
+        if (TestCharacterFlags(4)) { BrainFreeze(false); }
+    }
+}
+SCR
+    printf 'Scripts/man.scr\n' > "$work/Tolvar/Scripts/man.spj"
+    "$xscc" -d "$work/Tolvar" -e Scripts/scripter.exp Scripts/man.spj > xscc.txt 2>&1 || fail "xscc: exit code $?: $(cat xscc.txt)"
+    grep -q -F "xscc: Scripts/man.spj compiled" xscc.txt || fail "no success line: $(cat xscc.txt)"
+    grep -q -i -e "error" -e "warning" xscc.txt && fail "xscc gave a diagnostic: $(cat xscc.txt)"
     ;;
 spmap)
     # Three spawn points apart, then the world's properties: the join adds the time

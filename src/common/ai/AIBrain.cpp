@@ -4,7 +4,68 @@
 #include "engine/object/ObjEntity.h"
 
 cModelReplicator cAIBrain::s_Replicator(cAIBrain::KIND, &cAIBrain::CreateModel, nullptr);
+cModelReplicator cAIBrainCharacter::s_Replicator("AIBrainCharacter", &cAIBrainCharacter::CreateModel,
+                                                  &cAIBrain::s_Replicator);
 cList<cObjEntity*>* g_apSignalListeners[2] = { nullptr, nullptr };
+
+void* cAIBrainCharacter::CreateModel()
+{
+    return new cAIBrainCharacter;
+}
+
+cAIBrainCharacter::~cAIBrainCharacter()
+{
+    SetTarget(nullptr);
+}
+
+void cAIBrainCharacter::SetTarget(cObjEntity* target)
+{
+    if (target)
+        target->AddRef();
+    cObjEntity* old = m_pTarget;
+    m_pTarget = target;
+    if (old)
+        old->InternalRelease();
+}
+
+void cAIBrainCharacter::Deactivate()
+{
+    for (int i = 0; i < m_Tasks.GetCount(); i++)
+        if (cAITask* task = *m_Tasks.GetAt(i))
+            task->m_nState = 2;
+    m_dwCommand = 0;
+    m_fDuration = 0.0f;
+}
+
+cAITask* cAIBrain::StartTask(const char* typeName)
+{
+    if (!typeName || !*typeName)
+        return nullptr;
+    for (int i = m_Tasks.GetCount() - 1; i >= 0; i--)
+        if (cAITask* old = *m_Tasks.GetAt(i); old && old->IsKindOf(typeName) && old->m_nState == 2) {
+            delete old;
+            m_Tasks.Remove(i);
+        }
+    auto* task = new cAITask(typeName);
+    task->m_nState = 1;
+    m_Tasks.Add(task);
+    return task;
+}
+
+cAITask* cAIBrain::IsTaskActive(const char* typeName)
+{
+    for (int i = 0; i < m_Tasks.GetCount(); i++)
+        if (cAITask* task = *m_Tasks.GetAt(i); task && task->IsKindOf(typeName) && task->m_nState != 2)
+            return task;
+    return nullptr;
+}
+
+void cAIBrain::StopTask(const char* typeName)
+{
+    for (int i = 0; i < m_Tasks.GetCount(); i++)
+        if (cAITask* task = *m_Tasks.GetAt(i); task && task->IsKindOf(typeName))
+            task->m_nState = 2;
+}
 
 void* cAIBrain::CreateModel()
 {

@@ -3,8 +3,9 @@
 // - registered in the model registry as "AIBrain", so that characters make and
 //   save brains by replicator name and type id;
 // - its operations do nothing beyond keeping what they are handed: the owner (a
-//   counted reference), the queued sense signals and a task list of plain tasks
-//   that nothing starts;
+//   counted reference), the queued sense signals and a task list of plain tasks:
+//   StartTask appends a running task of any type, StopTask ends the tasks of a type,
+//   and nothing else moves them;
 // - its saved data is one 4-byte word, the path-finding switch.
 // There are no listener lists either: SpreadSignal reaches the characters of
 // g_apSignalListeners, which stay null until the AI keeps such lists.
@@ -57,11 +58,15 @@ public:
     virtual cAIBrain* Release();
     virtual void Update(float frameTime) {}
     virtual void Draw() {}
-    virtual cAITask* StartTask(const char* typeName) { return nullptr; }
-    virtual void StopTask(const char* typeName) {}
+    // A running task of that type, appended after the ended tasks of its kind are
+    // deleted; null for an empty type.
+    virtual cAITask* StartTask(const char* typeName);
+    // Every task of that kind ends (state 2).
+    virtual void StopTask(const char* typeName);
     // The IsCompleted of the first task of that kind, 0 when none.
     virtual int IsTaskCompleted(const char* typeName);
-    virtual cAITask* IsTaskActive(const char* typeName) { return FindTask(typeName); }
+    // The first task of that kind that has not ended.
+    virtual cAITask* IsTaskActive(const char* typeName);
     virtual cAITask* FindTask(const char* typeName);
     // -1 when the task is not in the list.
     virtual int GetTaskIndex(const cAITask* task);
@@ -81,6 +86,28 @@ public:
     cList<cAITask*> m_Tasks{ 0, 4 };      // owned
     int32_t m_bPathFinding = 0;
     std::vector<std::pair<uint32_t, cObjEntity*>> m_SenseSignals;   // the sources are not counted
+};
+
+// The brain of characters, a stand-in as well: it keeps the command word, the target
+// (counted), the duration and the level-of-detail value that scripts write.
+class cAIBrainCharacter : public cAIBrain
+{
+public:
+    static cModelReplicator s_Replicator;
+    static void* CreateModel();
+
+    cAIBrainCharacter() = default;
+    ~cAIBrainCharacter() override;
+    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
+    // Stops every task and clears the command and the duration.
+    virtual void Deactivate();
+    // Holds a counted reference; null drops it.
+    void SetTarget(cObjEntity* target);
+
+    uint32_t m_dwCommand = 0;
+    cObjEntity* m_pTarget = nullptr;      // counted
+    float m_fDuration = 0.0f;
+    float m_fLOD = 0.0f;
 };
 
 // The brain factory: a brain of that replicator name or type id. Null when no

@@ -1,11 +1,15 @@
 #include "common/objects/ObjCharacter.h"
 
+#include <cmath>
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "common/CommonDll.h"
 #include "common/ai/AIBrain.h"
+#include "common/objects/ObjHuman.h"
 #include "common/objects/ObjItem.h"
+#include "common/objects/ScrCharacter.h"
 #include "engine/anim/BodyCommand.h"
 #include "engine/anim/BodyStateMachine.h"
 #include "engine/anim/ModelPart.h"
@@ -18,7 +22,10 @@
 #include "engine/physics/body/PhysObj.h"
 #include "engine/physics/manager/PhysManager.h"
 #include "engine/physics/object/PhysicsObject.h"
+#include "engine/model/ModelDef.h"
 #include "engine/render/front/RenderCamera.h"
+#include "engine/script/ScriptSystem.h"
+#include "engine/script/classes/ClassManager.h"
 #include "engine/world/BspTree.h"
 
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
@@ -39,6 +46,9 @@ constexpr int32_t kGroundSteps = 50;
 constexpr float kLeastBlockerDiagonal = 0.1f;
 // Physics dimensions are in millimetres.
 constexpr float kDimensionToMetres = 0.001f;
+constexpr float kDegToRad = 0.017453292f;
+// Model names are kept in buffers of 260 characters.
+constexpr size_t kModelNameLimit = 260;
 
 const tSaveField s_aCharacterFields[] = {
     { SAVE_ENTITY_LIST, (intptr_t)offsetof(cObjCharacter, m_Items), 1, SaveFieldSize(sizeof(cSafePtrList<cObjEntity>)) },
@@ -77,6 +87,13 @@ cObjScriptedEntity* AsScripted(cObjEntity* entity)
 {
     return entity && entity->IsEntityKindOf("obj_scripted_entity") ? static_cast<cObjScriptedEntity*>(entity)
                                                                    : nullptr;
+}
+
+cScrEntity* ScriptObjectOf(cObjScriptedEntity* entity)
+{
+    if (entity->m_nScriptObject == -1 || !g_pClassManager)
+        return nullptr;
+    return dynamic_cast<cScrEntity*>(g_pClassManager->FindObject(entity->m_nScriptObject));
 }
 
 bool WriteBytes(cStream* stream, int size, const void* source)
@@ -198,7 +215,7 @@ void cObjCharacter::CharacterBrainFreeze(int freeze)
 void cObjCharacter::Update(float frameTime)
 {
     guard(cObjCharacter::Update);
-    // Picking the pending items waits for the character-items work.
+    PickPending();
     UpdateBodyState();
     m_fLadderTime += frameTime;
     if (m_pPhysObj && m_pPhysObj->m_pBody) {
@@ -211,7 +228,7 @@ void cObjCharacter::Update(float frameTime)
             m_dwCharacterFlags &= ~CHAR_RELEASE_PHYSICS;
         }
     }
-    // The hand-over of items waits for the character-items work.
+    HandOver();
     if (m_pBrain && !(m_dwCharacterFlags & CHAR_BRAIN_FROZEN))
         m_pBrain->Update(frameTime);
     if (!(m_dwCharacterFlags & CHAR_FROZEN))
@@ -219,6 +236,41 @@ void cObjCharacter::Update(float frameTime)
     if ((m_dwCharacterFlags & CHAR_BLOCKER) && m_nBlocker != -1)
         if (cPathFinder* finder = PathFinder())
             finder->UpdateBlocker(m_nBlocker, m_AABB);
+    unguard;
+}
+
+void cObjCharacter::PickPending()
+{
+    guard(cObjCharacter::PickPending);
+    while (m_PendingPicks.GetCount() > 0) {
+        cObjEntity* item = m_PendingPicks[0];
+        if (item && !FlaggedForRemoval(item))
+            RealItemPick(item);
+        m_PendingPicks.Delete(0);
+    }
+    unguard;
+}
+
+void cObjCharacter::HandOver()
+{
+    guard(cObjCharacter::HandOver);
+    // One step a tick: the old item is put away before the next comes into the hand.
+    if (m_pDeactivatingItem) {
+        cObjItem* leaving = AsItem(m_pDeactivatingItem);
+        if (!leaving || leaving->GetState() == cObjItem::STATE_INACTIVE)
+            DropRef(m_pDeactivatingItem);
+        return;
+    }
+    if (!m_pActivatingItem)
+        return;
+    cObjItem* coming = AsItem(m_pActivatingItem);
+    const int state = coming ? coming->GetState() : cObjItem::STATE_ACTIVE;
+    if (state == cObjItem::STATE_ACTIVE) {
+        HoldRef(m_pActiveItem, m_pActivatingItem);
+        DropRef(m_pActivatingItem);
+    } else if (state != cObjItem::STATE_ACTIVATING) {
+        coming->Activate(1);
+    }
     unguard;
 }
 
@@ -316,8 +368,10 @@ void cObjCharacter::OnDie()
     cObjScriptedEntity::OnDie();
     DestroyItems();
     RemoveBlocker();
-    if (m_pBrain)
+    if (m_pBrain) {
+        SetScriptTask(nullptr);
         m_pBrain = m_pBrain->Release();
+    }
     if (m_pModel) {
         const int parts = m_pModel->GetPartCount();
         for (int i = 0; i < parts; i++)
@@ -376,8 +430,27 @@ void cObjCharacter::SetStaticBound(const tAABB& bound)
     m_StaticBound = bound;
 }
 
+cAITask* cObjCharacter::GetScriptTask()
+{
+    auto* object = dynamic_cast<cScrCharacter*>(ScriptObjectOf(this));
+    return object ? object->CurrentTask() : nullptr;
+}
+
+void cObjCharacter::SetScriptTask(cAITask* task)
+{
+    auto* object = dynamic_cast<cScrCharacter*>(ScriptObjectOf(this));
+    if (!object)
+        return;
+    if (task)
+        object->m_pCurrentTask = task;
+    else
+        object->ForgetTask();
+}
+
 void cObjCharacter::DestroyBrain()
 {
+    // The script's task belongs to the brain.
+    SetScriptTask(nullptr);
     cAIBrain* brain = m_pBrain;
     m_pBrain = nullptr;
     if (brain)
@@ -512,7 +585,47 @@ bool cObjCharacter::ItemPick(cObjEntity* item, int immediate)
 
 void cObjCharacter::RealItemPick(cObjEntity* item)
 {
+    guard(cObjCharacter::RealItemPick);
+    AddAnimPakOf(item);
+    cObjScriptedEntity* scripted = AsScripted(item);
+    if (scripted) {
+        scripted->SetParent(this);
+        scripted->SetVisible(0);
+    }
+    if (cObjItem* carried = AsItem(item))
+        carried->ForceDeactivate();
+    item->SetAngle(&g_vZero);
+    if (item->m_pPhysObj) {
+        static const float kIdentity[9] = { 1, 0, 0, 0, 1, 0, 0, 0, 1 };
+        item->m_pPhysObj->SetOrientation(kIdentity);
+    }
     AddItem(item);
+    // A carried item is not simulated.
+    if (m_pPhysManager && item->m_pPhysObj && item->m_pPhysObj->m_pPhysManager)
+        item->m_pPhysObj->m_pPhysManager->RemoveObject(item->m_pPhysObj, 0, 1);
+    unguard;
+}
+
+void cObjCharacter::AddAnimPakOf(cObjEntity* item)
+{
+    guard(cObjCharacter::AddAnimPakOf);
+    cModel* model = item->m_pModel;
+    if (!model || model->GetModelType() != cModel::MODEL_MESH || !model->m_pDef)
+        return;
+    const char* pak = model->m_pDef->GetCustomProp("animpak");
+    if (!pak || !*pak)
+        return;
+    const std::string current = m_pszModelName ? m_pszModelName : "";
+    if (current.find(pak) != std::string::npos)
+        return;
+    const std::string combined = current + ',' + pak;
+    if (combined.size() >= kModelNameLimit) {
+        Printf(CH_AI, "Warning: model name '%s' with the animation pak '%s' is too long; the model stays\n",
+               current.c_str(), pak);
+        return;
+    }
+    SetModel(combined.c_str());
+    unguard;
 }
 
 void cObjCharacter::ItemDrop(cObjEntity* item)
@@ -526,12 +639,29 @@ void cObjCharacter::ItemDrop(cObjEntity* item)
         carried->ForceDeactivate();
     cObjScriptedEntity* scripted = AsScripted(item);
     if (!FlaggedForRemoval(item)) {
+        if (m_pPhysManager && item->m_pPhysObj && !item->m_pPhysObj->m_pPhysManager)
+            m_pPhysManager->AddObject(item->m_pPhysObj, 1);
         if (scripted)
             scripted->SetVisible(1);
         item->m_wRenderFlags |= FLAG_RAY_HITTABLE;
     }
-    if (scripted)
+    if (scripted) {
+        if (cScrEntity* object = ScriptObjectOf(scripted)) {
+            object->UnlinkPart();
+            object->Detach();
+        }
         scripted->SetParent(nullptr);
+    }
+    // Two units in front of the eyes along the view, one higher.
+    const tVect3 view = cObjHuman::GetHumanViewAngle(this);
+    const float p = view.x * kDegToRad;
+    const float y = view.y * kDegToRad;
+    tVect3 at;
+    GetEyePos(&at);
+    at.x += 2.0f * std::sin(y) * std::cos(p);
+    at.y += -2.0f * std::sin(p) + 1.0f;
+    at.z += 2.0f * std::cos(y) * std::cos(p);
+    item->Move(&at);
     RemoveItem(item);
     if (m_pActiveItem == item)
         DropRef(m_pActiveItem);

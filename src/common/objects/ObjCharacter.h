@@ -5,9 +5,10 @@
 //
 // - The brain is owned; it holds a counted reference back to the character.
 // - The three item references and both item lists are counted.
-// - Until the character's script class lands, a character gets a script object
-//   only from a class its level names, and no script task is saved or restored
-//   (GetScriptTask and SetScriptTask).
+// - The script object's current task belongs to the brain: it is forgotten
+//   whenever the brain goes, and read only while the brain still lists it.
+// - An item comes into the hand only after the one before has become inactive,
+//   one step of the hand-over a tick.
 
 #include "common/objects/ObjScriptedEntity.h"
 #include "engine/core/containers/SafePtrList.h"
@@ -121,10 +122,14 @@ public:
     tAABB m_StaticBound;
 
 protected:
-    // The current task of the character's script object; the script class that keeps
-    // one comes later, so a plain character has none and takes none.
-    virtual cAITask* GetScriptTask() { return nullptr; }
-    virtual void SetScriptTask(cAITask* task) {}
+    // The current task of the character's script object; none without one.
+    virtual cAITask* GetScriptTask();
+    virtual void SetScriptTask(cAITask* task);
+    // The two item steps of the tick: the queued picks, then one hand-over step.
+    void PickPending();
+    void HandOver();
+    // The item's animation pak joins the model name; a name grown too long keeps the model.
+    void AddAnimPakOf(cObjEntity* item);
     // The level's path finder, or null.
     static cPathFinder* PathFinder();
     void RemoveBlocker();

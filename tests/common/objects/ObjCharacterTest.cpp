@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "engine/anim/ModelPart.h"
 #include "engine/core/io/ByteStream.h"
 #include "engine/core/save/SaveReferences.h"
+#include "engine/model/ModelDef.h"
 #include "engine/nav/PathFinder.h"
 #include "engine/object/ObjManager.h"
 #include "engine/physics/body/PhysObj.h"
@@ -667,4 +669,114 @@ TEST_F(Character, TheCameraSitsAtTheMiddleOfTheBox)
     EXPECT_EQ(at.x, 1.0f);
     EXPECT_EQ(at.y, 4.0f);
     EXPECT_EQ(at.z, 3.0f);
+}
+
+namespace {
+
+// An item whose state the test sets, noting what the character asks of it.
+class cStateItem : public cObjItem
+{
+public:
+    int GetState() override { return m_nState; }
+    void Activate(int on) override { m_Calls.push_back(on ? "Activate(1)" : "Activate(0)"); }
+    void ForceDeactivate() override { m_Calls.push_back("ForceDeactivate"); }
+    int m_nState = STATE_INACTIVE;
+    std::vector<std::string> m_Calls;
+};
+
+} // namespace
+
+TEST_F(Character, PicksJoinTheItemsAnimationPakToTheModelOnce)
+{
+    cObjManager manager;
+    auto* character = static_cast<cObjCharacter*>(cObjManager::CreateEntity("obj_character", 0));
+    manager.AddEntity(character);
+    character->SetModel("a");
+    cModelDef paks[2];
+    paks[0].SetCustomProp("animpak", "b");
+    paks[1].SetCustomProp("animpak", std::string(300, 'x').c_str());
+    const int defOf[] = { 0, 0, 1, -1 };   // two of pak b, one too long, one without a pak
+    std::vector<cObjItem*> items;
+    for (const int def : defOf) {
+        auto* item = static_cast<cObjItem*>(cObjManager::CreateEntity("obj_item", 0));
+        manager.AddEntity(item);
+        item->SetModel("item");
+        item->m_pModel->m_pDef = def < 0 ? nullptr : &paks[def];
+        items.push_back(item);
+        EXPECT_TRUE(character->ItemPick(item, 0));
+    }
+    EXPECT_EQ(character->GetItemIndex(items[0]), -1) << "queued for the next update";
+    test::cLogCapture log;
+    character->Update(0.02f);
+    EXPECT_STREQ(character->m_pszModelName, "a,b");
+    EXPECT_TRUE(log.Has("too long")) << log.Get();
+    EXPECT_EQ(character->m_PendingPicks.GetCount(), 0);
+    ASSERT_EQ(character->m_Items.GetCount(), 4);
+    for (int i = 0; i < 4; i++) {
+        EXPECT_EQ(character->m_Items[i], items[size_t(i)]) << "in queue order";
+        EXPECT_EQ(items[size_t(i)]->m_pParent, character);
+        EXPECT_NE(items[size_t(i)]->m_wRenderFlags & cObjScriptedEntity::FLAG_HIDDEN, 0);
+    }
+    for (cObjItem* item : items)
+        item->m_pModel->m_pDef = nullptr;
+}
+
+TEST_F(Character, TheHandOverTakesOneStepATick)
+{
+    cObjManager manager;
+    auto* character = static_cast<cObjCharacter*>(cObjManager::CreateEntity("obj_character", 0));
+    manager.AddEntity(character);
+    auto* x = new cStateItem;
+    auto* y = new cStateItem;
+    manager.AddEntity(x);
+    manager.AddEntity(y);
+    const int refs = x->m_nRefCount;
+    character->SetActiveItem(y);
+    y->m_nState = cObjItem::STATE_ACTIVE;
+    character->ItemActivate(x);
+    EXPECT_EQ(y->m_Calls, std::vector<std::string>{ "Activate(0)" }) << "put away at once";
+    EXPECT_EQ(character->m_pDeactivatingItem, y);
+    EXPECT_EQ(character->m_pActiveItem, nullptr);
+    EXPECT_EQ(character->m_pActivatingItem, x);
+    character->ItemActivate(x);
+    EXPECT_EQ(y->m_Calls.size(), 1u) << "already coming";
+
+    // Each row: the states before the update, then what holds after it.
+    const struct
+    {
+        int yState, xState;
+        cObjEntity* deactivating;
+        cObjEntity* activating;
+        cObjEntity* active;
+        size_t xCalls;
+    } ticks[] = {
+        { cObjItem::STATE_DEACTIVATING, cObjItem::STATE_INACTIVE, y, x, nullptr, 0 },
+        { cObjItem::STATE_INACTIVE, cObjItem::STATE_INACTIVE, nullptr, x, nullptr, 0 },
+        { cObjItem::STATE_INACTIVE, cObjItem::STATE_INACTIVE, nullptr, x, nullptr, 1 },
+        { cObjItem::STATE_INACTIVE, cObjItem::STATE_ACTIVATING, nullptr, x, nullptr, 1 },
+        { cObjItem::STATE_INACTIVE, cObjItem::STATE_ACTIVE, nullptr, nullptr, x, 1 },
+    };
+    int tick = 0;
+    for (const auto& t : ticks) {
+        y->m_nState = t.yState;
+        x->m_nState = t.xState;
+        character->Update(0.02f);
+        EXPECT_EQ(character->m_pDeactivatingItem, t.deactivating) << tick;
+        EXPECT_EQ(character->m_pActivatingItem, t.activating) << tick;
+        EXPECT_EQ(character->m_pActiveItem, t.active) << tick;
+        EXPECT_EQ(x->m_Calls.size(), t.xCalls) << tick;
+        tick++;
+    }
+    EXPECT_EQ(x->m_Calls, std::vector<std::string>{ "Activate(1)" });
+    EXPECT_EQ(x->m_nRefCount, refs + 1) << "the hand's reference only";
+
+    character->ItemActivate(nullptr);
+    EXPECT_EQ(x->m_Calls.back(), "Activate(0)");
+    EXPECT_EQ(character->m_pActiveItem, nullptr);
+    EXPECT_EQ(character->m_pActivatingItem, nullptr);
+    EXPECT_EQ(character->m_pDeactivatingItem, x);
+    character->OnDie();
+    EXPECT_EQ(character->m_pDeactivatingItem, nullptr);
+    EXPECT_EQ(x->m_nRefCount, refs);
+    EXPECT_EQ(y->m_nRefCount, refs);
 }
