@@ -122,7 +122,7 @@ TEST_F(GameAppConsoleTest, RegistersEverySlotAndRemovesThemAll)
     EXPECT_EQ(g_pConsole->FindSlot("gun_fov"), nullptr);
     rWaterReflect = 1;
     m_pApp->RegisterConsole();
-    EXPECT_EQ(g_pConsole->GetSlotCount(), base + 86);
+    EXPECT_EQ(g_pConsole->GetSlotCount(), base + 87);
     // A variable without a default takes its program variable's value.
     EXPECT_EQ(Number("rWaterReflect"), 1.0f);
     EXPECT_EQ(Number("rDrawLevel"), 1.0f);

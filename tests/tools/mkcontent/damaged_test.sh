@@ -43,14 +43,17 @@ game_names() {
     true
 }
 
+# The line a damage appends to a source: the one after its last.
+next_line() { echo $(( $(wc -l < "$content/src/$1") + 1 )); }
+
 # A pattern that backtracks for hours ends with the run's budget.
 damaged 'echo '\''s = string.rep("a", 100000) s:gsub("a*a*a*a*b", "")'\'' >> scripts/items.lua'
-verify_names "backtracking data script" "scripts/items.lua:37: the run passed its budget of"
-game_names "backtracking data script" "script 'scripts/items.lua' failed: scripts/items.lua:37: the run passed its budget of"
+verify_names "backtracking data script" "scripts/items.lua:$(next_line scripts/items.lua): the run passed its budget of"
+game_names "backtracking data script" "script 'scripts/items.lua' failed: scripts/items.lua:$(next_line scripts/items.lua): the run passed its budget of"
 
 # The same in a sound script, and a loop of pcall(error) in the lake's entity text: the time budget ends them.
 damaged 'echo '\''s = string.rep("a", 100000) s:gsub("a*a*a*a*b", "")'\'' >> sound/tolvar.snd'
-game_names "backtracking sound script" "SOUND/TOLVAR.SND:164: the run passed its budget of"
+game_names "backtracking sound script" "SOUND/TOLVAR.SND:$(next_line sound/tolvar.snd): the run passed its budget of"
 damaged true
 cp -r "$content/src" "$work/src"
 echo 'while true do pcall(error) end' >> "$work/src/Bsp/sl.ents"
