@@ -241,6 +241,9 @@ public:
     // The message the script leaves, 0 swallowing it; unchanged without the event.
     int ScrExecSysKey(int message);
     void ScrExecOnFocus(const char* page);
+    // The events' method names on the script object.
+    enum eScrEvent { SCR_ON_START, SCR_ON_OPEN, SCR_ON_CLOSE, SCR_ON_CANCEL, SCR_ON_SYSKEY, SCR_ON_FOCUS, SCR_EVENTS };
+    static const char* const kScrEvents[SCR_EVENTS];
     // The local commands: the first word after "local " names one, in any case.
     static constexpr int kLocalCommands = 22;
     static const char* const kLocalCommandNames[kLocalCommands];
@@ -337,8 +340,6 @@ private:
 
     // atOnce: console lines run now rather than queued.
     void Route(const char* command, bool update, bool atOnce);
-    enum eScrEvent { SCR_ON_START, SCR_ON_OPEN, SCR_ON_CLOSE, SCR_ON_CANCEL, SCR_ON_SYSKEY, SCR_ON_FOCUS, SCR_EVENTS };
-    static const char* const kScrEvents[SCR_EVENTS];
     // Runs the event with the page name in the script arena; the script's int, or fallback.
     int RunScrEvent(int event, const char* page, int fallback);
     void PushNamed(int which) { PushMenu(GetNamedMenu(which)); }
