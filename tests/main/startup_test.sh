@@ -415,6 +415,19 @@ menuexport)
     grep -q -x -F "xscc: scripts/MenuScr.spj compiled" xscc.txt || fail "no success line: $(cat xscc.txt)"
     grep -q -i -e "error" -e "warning" xscc.txt && fail "xscc gave a diagnostic: $(cat xscc.txt)"
     ;;
+meditems)
+    # The menu editor's files beside the game directory, written on request; start-up goes on.
+    "$tolvar" -dedicated -exportMenuItems </dev/null >stdout.txt 2>&1 &
+    pid=$!
+    wait_for "Entering main loop" || { kill -KILL $pid; fail "the main loop did not start"; }
+    kill -TERM $pid
+    wait $pid || fail "exit code $? after SIGTERM"
+    golden=$(dirname "$0")/../interface/menu/items/MedItems.golden
+    sed 's/$/\r/' "$golden" | cmp -s - "$work/Tolvar/Med/MedItems.med" || fail "MedItems.med differs from the golden file"
+    for name in Hud.med Maps.med HudItems.med MapItem.med; do
+        [ -f "$work/Tolvar/Med/$name" ] && [ ! -s "$work/Tolvar/Med/$name" ] || fail "$name is not there empty"
+    done
+    ;;
 entityexport)
     # The entity script class in the export file, and a script class on it compiled with it.
     mkdir -p "$work/Tolvar/Scripts"

@@ -6,7 +6,9 @@
 
 #include "engine/script/ScriptSystem.h"
 #include "engine/script/classes/ClassManager.h"
+#include "engine/script/vm/FncHandle.h"
 #include "engine/script/vm/VMachine.h"
+#include "game/core/MenuManager.h"
 #include "tools/mkcontent/ScriptProject.h"
 #include "tools/mkcontent/Sources.h"
 #include "tools/mkcontent/Tree.h"
@@ -31,6 +33,13 @@ void ReadMenuProject(cVerify& verify, const std::string& path)
             const int32_t id = g_pClassManager->CreateInstance(name, 0);
             if (id < 0 || !g_pClassManager->IsBasedOn(id, "cScrBaseMenuClass"))
                 verify.Fault(path, std::string(name) + " is no menu script class");
+            for (const char* event : cMenuManager::kScrEvents) {
+                cFncHandle* handle = id >= 0 ? g_pClassManager->GetFunctionHandle(id, event) : nullptr;
+                if (!handle)
+                    verify.Fault(path, std::string(name) + " does not answer " + event);
+                else
+                    handle->Destroy();
+            }
             if (id >= 0)
                 g_pClassManager->RemoveObject(id);
         }

@@ -12,7 +12,13 @@
 #include "engine/core/io/ByteStream.h"
 #include "engine/core/io/IoPath.h"
 #include "engine/core/io/PakStream.h"
+#include "engine/script/ScriptSystem.h"
 #include "engine/script/classes/ClassManager.h"
+#include "engine/script/vm/ScrArena.h"
+#include "engine/script/vm/VMachine.h"
+#include "game/client/ClientInput.h"
+#include "game/client/GameClient.h"
+#include "game/module/InterfaceHooks.h"
 #include "engine/script/vm/FncHandle.h"
 #include "engine/core/io/FileManager.h"
 #include "engine/render/front/Render.h"
@@ -104,6 +110,7 @@ void cMenuManager::SystemRestartInit()
 void cMenuManager::Release()
 {
     guard(cMenuManager::Release);
+    DestroyScriptInterface();
     ClearFonts();
     ClearSounds();
     ClearPrecachedMenus();
@@ -120,6 +127,7 @@ void cMenuManager::Release()
 void cMenuManager::EnterGame()
 {
     guard(cMenuManager::EnterGame);
+    CreateScriptInterface(GameMapLoaded());
     if (GameMapLoaded()) {
         PrecacheMenu(kGameMenuScript);
         PrecacheMenu(kInventoryScript);
@@ -131,6 +139,7 @@ void cMenuManager::EnterGame()
 void cMenuManager::LeaveGame()
 {
     guard(cMenuManager::LeaveGame);
+    DestroyScriptInterface();
     ClearPrecachedMenus();
     ClearBufferedScripts();
     ClearMusic();
@@ -308,7 +317,7 @@ void cMenuManager::StartMenu()
     const auto* list = GetList();
     if (m_Stack.GetMenusInStack() != 0 || !list || list->empty())
         return;
-    ScriptEvent("start", nullptr);
+    ScrExecOnStart();
     if (m_Stack.GetMenusInStack() == 0)
         PushMenu(0);
     unguard;
@@ -401,12 +410,98 @@ int cMenuManager::SendMessage(const char* page, int32_t message, void* a, void* 
     return SendMessage(GetMenuIndex(page), message, a, b);
 }
 
-bool cMenuManager::ScriptAllows(const char*, const char*) const
+// The menu script object.
+
+const char* const cMenuManager::kScrEvents[SCR_EVENTS] = {
+    "OnStart", "OnOpen", "OnClose", "OnCancel", "OnSysKey", "OnFocus",
+};
+
+void cMenuManager::CreateScriptInterface(bool gameMenu)
 {
-    return true;
+    guard(cMenuManager::CreateScriptInterface);
+    DestroyScriptInterface();
+    cClassManager* scripts = cClassManager::GetManager();
+    if (!scripts)
+        return;
+    m_nScriptObject = scripts->CreateInstance(gameMenu ? "cGameMenu" : "cMainMenu", 0);
+    if (m_nScriptObject == -1)
+        return;
+    for (int event = 0; event < SCR_EVENTS; ++event)
+        m_apScrEvents[event] = scripts->GetFunctionHandle(m_nScriptObject, kScrEvents[event]);
+    unguard;
 }
 
-void cMenuManager::ScriptEvent(const char*, const char*) const {}
+void cMenuManager::DestroyScriptInterface()
+{
+    guard(cMenuManager::DestroyScriptInterface);
+    if (m_nScriptObject == -1)
+        return;
+    for (cFncHandle*& handle : m_apScrEvents) {
+        if (handle)
+            handle->Destroy();
+        handle = nullptr;
+    }
+    if (cClassManager* scripts = cClassManager::GetManager())
+        scripts->RemoveObject(m_nScriptObject);
+    m_nScriptObject = -1;
+    unguard;
+}
+
+int cMenuManager::RunScrEvent(int event, const char* page, int fallback)
+{
+    guard(cMenuManager::RunScrEvent);
+    cClassManager* scripts = cClassManager::GetManager();
+    const cFncHandle* handle = m_apScrEvents[event];
+    if (m_nScriptObject == -1 || !handle || !scripts)
+        return fallback;
+    // The name lives in the arena for the call only.
+    const tScrAddr name = page ? cScrArena::Get().AllocString(page) : 0;
+    scripts->ExecuteByClass(handle, m_nScriptObject, page ? cScrArgs{ int32_t(name) } : cScrArgs{});
+    if (page)
+        cScrArena::Get().Free(name);
+    cVMachine* machine = scripts->GetVM();
+    return machine ? machine->GetReturnValue()[0] : fallback;
+    unguard;
+}
+
+void cMenuManager::ScrExecOnStart()
+{
+    RunScrEvent(SCR_ON_START, nullptr, 0);
+}
+
+int cMenuManager::ScrExecOnOpen(const char* page)
+{
+    return page && *page ? RunScrEvent(SCR_ON_OPEN, page, 1) : 1;
+}
+
+int cMenuManager::ScrExecOnClose(const char* page)
+{
+    return page && *page ? RunScrEvent(SCR_ON_CLOSE, page, 1) : 1;
+}
+
+int cMenuManager::ScrExecOnCancel(const char* page)
+{
+    return page && *page ? RunScrEvent(SCR_ON_CANCEL, page, 1) : 1;
+}
+
+int cMenuManager::ScrExecSysKey(int message)
+{
+    guard(cMenuManager::ScrExecSysKey);
+    cClassManager* scripts = cClassManager::GetManager();
+    const cFncHandle* handle = m_apScrEvents[SCR_ON_SYSKEY];
+    if (m_nScriptObject == -1 || !handle || !scripts)
+        return message;
+    scripts->ExecuteByClass(handle, m_nScriptObject, { int32_t(message) });
+    cVMachine* machine = scripts->GetVM();
+    return machine ? machine->GetReturnValue()[0] : message;
+    unguard;
+}
+
+void cMenuManager::ScrExecOnFocus(const char* page)
+{
+    if (page && *page)
+        RunScrEvent(SCR_ON_FOCUS, page, 0);
+}
 
 void cMenuManager::PushMenu(int pageIndex)
 {
@@ -417,13 +512,13 @@ void cMenuManager::PushMenu(int pageIndex)
     cMenuPageBase* top = GetTopMenu2();
     if (top)
         top->SendMessage(MENU_MESSAGE_LOSE_FOCUS, nullptr, nullptr);
-    if (ScriptAllows("open", page->GetName())) {
+    if (ScrExecOnOpen(page->GetName())) {
         m_Stack.Push(pageIndex);
         page->SendMessage(MENU_MESSAGE_OPEN, nullptr, nullptr);
-        ScriptEvent("focus", page->GetName());
+        ScrExecOnFocus(page->GetName());
     } else if (top) {
         top->SendMessage(MENU_MESSAGE_GAIN_FOCUS, nullptr, nullptr);
-        ScriptEvent("focus", top->GetName());
+        ScrExecOnFocus(top->GetName());
     }
     UpdateMenuPage();
     unguard;
@@ -440,14 +535,14 @@ void cMenuManager::BackMenu()
     cMenuPageBase* top = GetTopMenu2();
     if (m_Stack.GetMenusInStack() == 0)
         return;
-    if (!ScriptAllows("close", top ? top->GetName() : nullptr))
+    if (!ScrExecOnClose(top ? top->GetName() : nullptr))
         return;
     if (top && top->SendMessage(MENU_MESSAGE_CLOSE, nullptr, nullptr) != 0)
         return;
     m_Stack.Pop();
     if (cMenuPageBase* now = GetTopMenu2()) {
         now->SendMessage(MENU_MESSAGE_GAIN_FOCUS, nullptr, nullptr);
-        ScriptEvent("focus", now->GetName());
+        ScrExecOnFocus(now->GetName());
     }
     UpdateMenuPage();
     unguard;
@@ -459,7 +554,7 @@ void cMenuManager::CancelMenu()
     cMenuPageBase* top = GetTopMenu2();
     if (m_Stack.GetMenusInStack() == 0)
         return;
-    if (!ScriptAllows("cancel", top ? top->GetName() : nullptr))
+    if (!ScrExecOnCancel(top ? top->GetName() : nullptr))
         return;
     if (top && top->SendMessage(MENU_MESSAGE_ON_CANCEL, nullptr, nullptr) != 0)
         return;
@@ -518,6 +613,7 @@ void cMenuManager::OpenMainMenu(const char* script)
 {
     guard(cMenuManager::OpenMainMenu);
     m_MainScript = script ? script : "";
+    CreateScriptInterface(false);
     InstallMenu(script);
     unguard;
 }
@@ -525,6 +621,7 @@ void cMenuManager::OpenMainMenu(const char* script)
 void cMenuManager::CloseMainMenu()
 {
     guard(cMenuManager::CloseMainMenu);
+    DestroyScriptInterface();
     m_MainScript.clear();
     ClearPrecachedMenus();
     m_Stack.Empty();
@@ -626,9 +723,81 @@ void cMenuManager::MenuScrExec(const char* command)
     unguard;
 }
 
+const char* const cMenuManager::kLocalCommandNames[kLocalCommands] = {
+    "ForceOpenMainMenu", "InitSave", "InitLoad1", "InitLoad2", "InitDelete", "SaveGame", "LoadGame", "FormatCard",
+    "FadeStart", "BlockInput", "UnblockInput", "ScrTrace", "BlockEscape", "BrainUpdate", "FishUpdate", "FishBase",
+    "Bush", "ThrowGuide", "ForceFade", "PlaySoundOnCancel", "BulkAdd", "ResetKeys",
+};
+
+cMenuManager::tFishSwitches& cMenuManager::FishSwitches()
+{
+    static tFishSwitches switches;
+    return switches;
+}
+
 void cMenuManager::MenuLocalExec(const char* command)
 {
+    guard(cMenuManager::MenuLocalExec);
     m_Sent.push_back("local " + std::string(command ? command : ""));
+    int index = 0;
+    while (index < kLocalCommands && !SameName(command, kLocalCommandNames[index]))
+        ++index;
+    tFishSwitches& fish = FishSwitches();
+    switch (index) {
+    case 0: ForceOpenMainMenu(); break;
+    case 1: InitSave(); break;
+    case 2: InitLoad(0); break;
+    case 3: InitLoad(1); break;
+    case 4: InitDelete(); break;
+    case 5: SaveGame(); break;
+    case 6: LoadGame(); break;
+    case 7: FormatCard(); break;
+    case 8:
+        ClearMusic();
+        SetInputBlock(true);
+        FadeIn(nullptr, "StartSpGame ''; local UnblockInput");
+        break;
+    case 9: SetInputBlock(true); break;
+    case 10: SetInputBlock(false); break;
+    case 11: trace_script = trace_script ? 0 : 1; break;
+    case 12: fish.m_bEscape = !fish.m_bEscape; break;
+    case 13: fish.m_bBrains = !fish.m_bBrains; break;
+    case 14: fish.m_bUpdate = !fish.m_bUpdate; break;
+    case 15: fish.m_bBase = !fish.m_bBase; break;
+    case 16: fish.m_bBush = !fish.m_bBush; break;
+    case 17: SendGuideOn(0); break;
+    case 18:
+        CallFadeWaitTime(0.5f);
+        CallFadeIn(nullptr);
+        CallFadeOut();
+        break;
+    case 19: PlaySound(MENU_SOUND_FOCUS); break;
+    case 20:
+        for (int i = 0; i < 100; ++i)
+            SendAddInLivewell("lbass", 4000.0f, 0);
+        break;
+    case 21: ResetKeysToDef(); break;
+    default: break;
+    }
+    unguard;
+}
+
+// Stand-in until the save flows land: the menu map's return is the game module's.
+void cMenuManager::ForceOpenMainMenu()
+{
+    Printf(CH_MOD_MENU, "ForceOpenMainMenu: the return to the menu map is not built yet\n");
+}
+
+void cMenuManager::SendAddInLivewell(const char* species, float weight, uint8_t ask)
+{
+    if (g_pGameClient)
+        g_pGameClient->ClSendAddInLivewell(species, weight, ask);
+}
+
+void cMenuManager::SendGuideOn(int32_t on)
+{
+    if (g_pGameClient)
+        g_pGameClient->ClSendGuideOn(on);
 }
 
 namespace {
@@ -842,8 +1011,9 @@ const char* cMenuManager::GetSaveMessageText(int code)
     return "";
 }
 
-void cMenuManager::FadeIn(const char* picture)
+void cMenuManager::FadeIn(const char* picture, const char* endCommand)
 {
+    m_FadeEndCommand = endCommand ? endCommand : "";
     m_bFadeIn = true;
     m_fFadeTime = kFadeSeconds;
     m_FadePicture = picture ? picture : "";
@@ -851,6 +1021,7 @@ void cMenuManager::FadeIn(const char* picture)
 
 void cMenuManager::FadeOut(const char* picture)
 {
+    m_FadeEndCommand.clear();
     m_bFadeIn = false;
     m_fFadeTime = kFadeSeconds;
     m_FadePicture = picture ? picture : "";
@@ -866,8 +1037,14 @@ void cMenuManager::Update(float frameTime)
             if (cMenuPageBase* page = GetPage(m_Stack.GetMenuIdx(position)))
                 page->Update(frameTime);
     }
-    if (m_fFadeTime > 0.0f)
+    if (m_fFadeTime > 0.0f) {
         m_fFadeTime = std::max(0.0f, m_fFadeTime - frameTime);
+        if (m_fFadeTime == 0.0f && !m_FadeEndCommand.empty()) {
+            const std::string command = std::move(m_FadeEndCommand);
+            m_FadeEndCommand.clear();
+            MenuExec(command.c_str(), false);
+        }
+    }
     unguard;
 }
 

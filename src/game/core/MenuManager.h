@@ -11,8 +11,11 @@
 //   stack upwards; pages below it are neither updated nor drawn.
 // - Up to two fonts and five sounds, registered by the menu scripts; text files
 //   precached for scrolling texts; the save chunk container; the batch runner.
-// Stand-ins until their parts land: the menu script object's events allow every
-// open, close and cancel and do nothing on start and focus; the save slots,
+// - The menu script object ("cMainMenu" on the main menu, "cGameMenu" in a game)
+//   is told when the menus start and a page opens, closes, is cancelled or gains
+//   focus, and may veto the first three and filter menu keys; without one every
+//   event allows. A page name reaches the script as a string of the script arena.
+// Stand-ins until their parts land: the save-slot flows of the local commands,
 // fades, music and dialogs keep the simple forms below.
 
 #include <cstdint>
@@ -27,6 +30,7 @@
 #include "game/core/MenuStack.h"
 
 class cByteStream;
+class cFncHandle;
 class cFontMod;
 class cMenuAsyncReader;
 
@@ -100,7 +104,7 @@ public:
     // Sounds: at most five, an id once. PlaySound plays the first of the id as a one-shot
     // sound, or sound 3 once when the error flag is pending.
     void RegisterSound(int id, const char* name);
-    void PlaySound(int id);
+    virtual void PlaySound(int id);
     void ClearSounds();
     int GetSoundCount() const { return m_bySounds; }
     void SetPendingErrorSound() { m_byPendingError = 1; }
@@ -186,6 +190,15 @@ public:
     }
     const std::string& GetMusicTrack() const { return m_MusicTrack; }
 
+    // Stand-ins until the save flows land: each opens its named page.
+    virtual void InitSave() { PushNamed(MENU_SAVE); }
+    virtual void InitLoad(int which) { PushNamed(which ? MENU_LOAD2 : MENU_LOAD1); }
+    virtual void InitDelete() { PushNamed(MENU_DELETE); }
+    virtual void ForceOpenMainMenu();
+    // The client messages the local commands send.
+    virtual void SendAddInLivewell(const char* species, float weight, uint8_t ask);
+    virtual void SendGuideOn(int32_t on);
+
     // The console's entry points.
     // Closes the top page and returns to the previous one.
     virtual void BackMenu();
@@ -213,9 +226,33 @@ public:
     // follows the same way. A null or empty command does nothing.
     virtual void MenuExec(const char* command, bool update);
     virtual void MenuRealExec(const char* command, bool update);
-    // The script object the "scr " lines run on; -1 none.
-    void SetMenuScriptObject(int32_t id) { m_nScriptObject = id; }
+    // The script object the "scr " lines and the events run on; -1 none.
     int32_t GetMenuScriptObject() const { return m_nScriptObject; }
+    void SetMenuScriptObject(int32_t id) { m_nScriptObject = id; }
+    // Makes the object of "cGameMenu" (gameMenu set) or "cMainMenu" and finds its events;
+    // a class the script system does not know leaves no object.
+    void CreateScriptInterface(bool gameMenu);
+    void DestroyScriptInterface();
+    void ScrExecOnStart();
+    // 1 allows: also without the event or with a null or empty page name.
+    int ScrExecOnOpen(const char* page);
+    int ScrExecOnClose(const char* page);
+    int ScrExecOnCancel(const char* page);
+    // The message the script leaves, 0 swallowing it; unchanged without the event.
+    int ScrExecSysKey(int message);
+    void ScrExecOnFocus(const char* page);
+    // The events' method names on the script object.
+    enum eScrEvent { SCR_ON_START, SCR_ON_OPEN, SCR_ON_CLOSE, SCR_ON_CANCEL, SCR_ON_SYSKEY, SCR_ON_FOCUS, SCR_EVENTS };
+    static const char* const kScrEvents[SCR_EVENTS];
+    // The local commands: the first word after "local " names one, in any case.
+    static constexpr int kLocalCommands = 22;
+    static const char* const kLocalCommandNames[kLocalCommands];
+    // The switches of the fish debug commands, each on at start and flipped by its command.
+    struct tFishSwitches
+    {
+        bool m_bEscape = true, m_bBrains = true, m_bUpdate = true, m_bBase = true, m_bBush = true;
+    };
+    static tFishSwitches& FishSwitches();
 
     // The message text that the menus show and scripts and save messages write.
     static constexpr int kMenuTextSize = 384;
@@ -250,7 +287,8 @@ public:
     int CheckSpaceOnTitleScreen() const { return 1; }
 
     // A fade over the menus: the named picture, or black, for 2 seconds of frame time.
-    virtual void FadeIn(const char* picture);
+    // The end command runs through MenuExec when the fade in ends.
+    virtual void FadeIn(const char* picture, const char* endCommand = nullptr);
     virtual void FadeOut(const char* picture);
     void Update(float frameTime) override;
     // The fade picture's opacity now: the last second of the timer, 0 with no fade.
@@ -302,10 +340,9 @@ private:
 
     // atOnce: console lines run now rather than queued.
     void Route(const char* command, bool update, bool atOnce);
-    // The menu script object's events. Stand-in until the script interface lands: every
-    // open, close and cancel is allowed; start and focus do nothing.
-    bool ScriptAllows(const char* event, const char* page) const;
-    void ScriptEvent(const char* event, const char* page) const;
+    // Runs the event with the page name in the script arena; the script's int, or fallback.
+    int RunScrEvent(int event, const char* page, int fallback);
+    void PushNamed(int which) { PushMenu(GetNamedMenu(which)); }
     bool RunMenuScript(const char* file);
     std::vector<std::unique_ptr<cMenuPageBase>>* ListOf(int menu);
 
@@ -333,6 +370,8 @@ private:
     std::vector<std::string> m_Sent;
     std::vector<int> m_Queued;
     int32_t m_nScriptObject = -1;
+    cFncHandle* m_apScrEvents[SCR_EVENTS] = {};
+    std::string m_FadeEndCommand;
     char m_szMenuText[kMenuTextSize] = {};
     uint8_t m_byInputBlock = 0;
     std::string m_SaveDirectory = "../Saves";

@@ -15,9 +15,30 @@ int cMenuPage::SendItemMessage(const char* item, int32_t message, void*, void*)
     return 0;
 }
 
-void cMenuPage::Update(float)
+void cMenuPage::Update(float frameTime)
 {
     ++m_nUpdates;
+    for (const auto& item : m_Items)
+        item->Update(frameTime);
+}
+
+void cMenuPage::Draw()
+{
+    ++m_nDraws;
+    for (const auto& item : m_Items)
+        if (item->IsVisible())
+            item->Draw();
+}
+
+cMenuBaseItem* cMenuPage::AddItem(std::unique_ptr<cMenuBaseItem> item)
+{
+    item->SetParentPage(this);
+    return m_Items.emplace_back(std::move(item)).get();
+}
+
+int cMenuPage::RequestFocus(cMenuBaseItem*)
+{
+    return 1;
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/console/Console.h"
 #include "engine/core/io/ByteStream.h"
 #include "engine/core/io/FileManager.h"
 #include "support/Files.h"
@@ -237,4 +238,79 @@ TEST_F(MenuManager, AnAttachedScriptAddsItsPagesToTheCurrentMenu)
     EXPECT_EQ(m_Menus.GetMenuIndex("extra"), 6);
     EXPECT_EQ(m_Menus.GetNamedMenu(cMenuManager::MENU_LOAD1), 5);
     EXPECT_EQ(m_Menus.GetPages(), tLines{ "main" });
+}
+
+namespace {
+
+// Counts the client messages the local commands send.
+class cLocalMenus : public cMenuManager
+{
+public:
+    void SendAddInLivewell(const char* species, float weight, uint8_t ask) override
+    {
+        m_Sent.push_back(std::string(species) + " " + std::to_string(int(weight)) + " " + std::to_string(ask));
+    }
+    void SendGuideOn(int32_t on) override { m_Sent.push_back("guide " + std::to_string(on)); }
+    std::vector<std::string> m_Sent;
+};
+
+int s_nUpdates = 0;
+std::vector<std::string> s_Console;
+void CountUpdate() { ++s_nUpdates; }
+void Record(const char* line) { s_Console.push_back(line); }
+cMenuManager* s_pLocalMenus = nullptr;
+// The module glue's console command.
+void Local(const char* line) { s_pLocalMenus->MenuLocalExec(line); }
+
+} // namespace
+
+TEST(MenuLocalCommands, RunByNameInAnyCaseThenTheMenuUpdates)
+{
+    cConsole console;
+    cConsole* previous = g_pConsole;
+    g_pConsole = &console;
+    console.AddStaticFunc("updatemenu", &CountUpdate);
+    console.AddStaticFunc("echo", &Record, 7);
+    s_nUpdates = 0;
+    s_Console.clear();
+    cLocalMenus menus;
+    s_pLocalMenus = &menus;
+    console.AddStaticFunc("local", &Local, 7);
+
+    menus.MenuExec("local blockinput", true);
+    EXPECT_TRUE(menus.IsInputBlocked());
+    EXPECT_EQ(s_nUpdates, 0) << "queued";
+    console.Update();
+    EXPECT_EQ(s_nUpdates, 1);
+    menus.MenuRealExec("LOCAL UnblockInput", false);
+    EXPECT_FALSE(menus.IsInputBlocked());
+
+    menus.MenuExec("local Nope", false);
+    menus.MenuExec("local ", false);
+    menus.MenuExec("echo x", false);
+    console.Update();
+    EXPECT_EQ(s_Console, std::vector<std::string>{ "x" }) << "the rest goes to the console";
+    EXPECT_TRUE(menus.m_Sent.empty());
+
+    menus.MenuExec("local BulkAdd", false);
+    ASSERT_EQ(menus.m_Sent.size(), 100u);
+    EXPECT_EQ(menus.m_Sent.front(), "lbass 4000 0");
+    menus.m_Sent.clear();
+    menus.MenuLocalExec("throwguide");
+    EXPECT_EQ(menus.m_Sent, std::vector<std::string>{ "guide 0" });
+
+    // The debug switches start on and flip at every call.
+    const bool brains = cMenuManager::FishSwitches().m_bBrains;
+    menus.MenuLocalExec("BrainUpdate");
+    EXPECT_NE(cMenuManager::FishSwitches().m_bBrains, brains);
+    menus.MenuLocalExec("brainupdate");
+    EXPECT_EQ(cMenuManager::FishSwitches().m_bBrains, brains);
+
+    // The fade start blocks the keys until its end command frees them.
+    menus.MenuLocalExec("fadestart");
+    EXPECT_TRUE(menus.IsInputBlocked());
+    menus.Update(3.0f);
+    console.Update();
+    EXPECT_FALSE(menus.IsInputBlocked());
+    g_pConsole = previous;
 }

@@ -9,6 +9,7 @@
 #include "engine/core/io/ByteStream.h"
 #include "engine/core/io/FileManager.h"
 #include "engine/script/vm/FncHandle.h"
+#include "engine/script/vm/ScrArena.h"
 #include "game/core/GameSettings.h"
 #include "game/core/MenuManager.h"
 #include "game/data/GameData.h"
@@ -31,6 +32,43 @@ const char* kScripts = R"(class T extends cScrBaseGameClass
     {
         WaitFrame(m_iFrames);
         m_iSet = 1;
+    }
+}
+
+class cMainMenu extends cScrBaseMenuClass
+{
+    int m_iAnswer;
+    int m_iStarts;
+    string m_sPage;
+    string m_sFocus;
+    void OnStart()
+    {
+        m_iStarts += 1;
+    }
+    int OnOpen(string page)
+    {
+        m_sPage = page;
+        return m_iAnswer;
+    }
+    int OnClose(string page)
+    {
+        m_sPage = page;
+        return m_iAnswer;
+    }
+    int OnCancel(string page)
+    {
+        m_sPage = page;
+        return m_iAnswer;
+    }
+    int OnSysKey(int key)
+    {
+        if (key == 103)
+            return 0;
+        return key;
+    }
+    void OnFocus(string page)
+    {
+        m_sFocus = page;
     }
 }
 
@@ -228,6 +266,60 @@ TEST_F(ScrBaseClasses, MenuCommandsAreRoutedThenTheMenuUpdates)
     menu->MenuRealExec(nullptr);
     g_pConsole->Update();
     EXPECT_EQ(s_nUpdateMenu, 5);
+}
+
+// The menu script object hears the menus start and its pages open, close, be cancelled and
+// gain focus, and may refuse the first three and swallow keys.
+TEST_F(ScrBaseClasses, TheMenuScriptObjectMayVetoPagesAndKeys)
+{
+    ASSERT_TRUE(Load()) << m_Log.Get();
+    test::cTestMenuHost host;
+    host.SetScript("main.lua", "main,dlg");
+    const int32_t blocks = cScrArena::Get().GetBlockCount();
+    m_Menus.CreateScriptInterface(false);
+    const int32_t id = m_Menus.GetMenuScriptObject();
+    ASSERT_GE(id, 0);
+    auto text = [&](const char* name) {
+        const int32_t* word = Member(id, "cMainMenu", name);
+        return word && *word ? std::string(cScrArena::Get().CStr(tScrAddr(*word))) : std::string();
+    };
+    *Member(id, "cMainMenu", "m_iAnswer") = 1;
+    *Member(id, "cMainMenu", "m_iStarts") = 0;
+    m_Menus.InstallMenu("main.lua");
+    EXPECT_EQ(*Member(id, "cMainMenu", "m_iStarts"), 1);
+    EXPECT_EQ(m_Menus.GetPages(), std::vector<std::string>{ "main" });
+    EXPECT_EQ(text("m_sPage"), "main");
+    EXPECT_EQ(text("m_sFocus"), "main");
+
+    *Member(id, "cMainMenu", "m_iAnswer") = 0;
+    m_Menus.PushMenu("dlg");
+    EXPECT_EQ(text("m_sPage"), "dlg") << "the page name reaches the script";
+    m_Menus.BackMenu();
+    m_Menus.CancelMenu();
+    EXPECT_EQ(m_Menus.GetPages(), std::vector<std::string>{ "main" }) << "every change refused";
+    EXPECT_EQ(m_Menus.ScrExecOnOpen(""), 1);
+    EXPECT_EQ(m_Menus.ScrExecOnClose(nullptr), 1);
+    EXPECT_EQ(m_Menus.ScrExecSysKey(103), 0) << "the cancel key swallowed";
+    EXPECT_EQ(m_Menus.ScrExecSysKey(104), 104);
+
+    *Member(id, "cMainMenu", "m_iAnswer") = 1;
+    m_Menus.PushMenu("dlg");
+    m_Menus.BackMenu();
+    EXPECT_EQ(m_Menus.GetPages(), std::vector<std::string>{ "main" });
+    EXPECT_EQ(text("m_sFocus"), "main");
+
+    // Without the object every event allows and keys pass.
+    m_Menus.DestroyScriptInterface();
+    EXPECT_EQ(m_Menus.GetMenuScriptObject(), -1);
+    EXPECT_EQ(m_pManager->GetRecord(id), nullptr);
+    m_Menus.PushMenu("dlg");
+    EXPECT_EQ(m_Menus.GetPages(), (std::vector<std::string>{ "main", "dlg" }));
+    EXPECT_EQ(m_Menus.ScrExecSysKey(103), 103);
+    // A class the scripts do not have leaves no object.
+    m_Menus.CreateScriptInterface(true);
+    EXPECT_EQ(m_Menus.GetMenuScriptObject(), -1);
+    m_Menus.CloseMainMenu();
+    EXPECT_LE(cScrArena::Get().GetBlockCount(), blocks) << "the page names were freed";
 }
 
 TEST_F(ScrBaseClasses, OptionsAreReadAndSetByNameInAnyCase)

@@ -1,3 +1,0 @@
-#include "interface/menu/MenuManager.h"
-
-void ExportMenuReplicators() {}
