@@ -2,6 +2,7 @@
 
 #include "engine/object/EntityReplicator.h"
 #include "engine/object/ObjEntity.h"
+#include "engine/physics/manager/PhysBoxBsp.h"
 #include "engine/physics/manager/PhysLevel.h"
 #include "engine/world/BspTree.h"
 
@@ -31,7 +32,25 @@ const char* EntityLevelName(cObjEntity* entity)
     return record ? record->m_pszLevelName : nullptr;
 }
 
-const tPhysLevel s_Level = { LevelLoaded, LevelEntInWater, LevelAddDebugAABB, EntityLevelName };
+// The box tests' rays, through the loaded level's ray cache.
+class cLevelBspQuery : public cPhysBspQuery
+{
+public:
+    int GetLeaf(const tVect3& point) override { return g_pLevel->GetLeaf(point); }
+    void SetHitCache(const tAABB& box, uint32_t mask) override { g_pLevel->SetHitCache(box, mask); }
+    int HitCache(const tVect3& start, const tVect3& dir, float length, tRayHit* hit) override
+    {
+        return g_pLevel->HitCache(start, dir, length, hit);
+    }
+};
+
+cPhysBspQuery* LevelBsp()
+{
+    static cLevelBspQuery s_Query;
+    return g_pLevel ? &s_Query : nullptr;
+}
+
+const tPhysLevel s_Level = { LevelLoaded, LevelEntInWater, LevelAddDebugAABB, EntityLevelName, LevelBsp };
 
 struct tRegisterLevel
 {
