@@ -1,9 +1,13 @@
 #pragma once
 // A level for the box tests without a tree: solid below a floor at y = 0 and, when
 // given, above a ceiling; no leaf outside |x|, |z| < 100. Every ray cache set-up is counted.
+// Entities are linked into numbered leaves by hand, in link order.
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
+#include "engine/object/ObjEntity.h"
 #include "engine/physics/manager/PhysBoxBsp.h"
 
 namespace test {
@@ -44,6 +48,23 @@ public:
         return 1;
     }
 
+    void LeafPartners(cObjEntity* entity, std::vector<tPhysLeafPartner>& partners) override
+    {
+        for (const auto& [own, leaf] : m_Links)
+            if (own == entity)
+                for (const auto& [other, otherLeaf] : m_Links)
+                    if (otherLeaf == leaf && other != entity && other->m_pPhysObj)
+                        partners.push_back({ other->m_pPhysObj, entity->m_AABB, other->m_AABB });
+    }
+    void LeafObjects(int leaf, std::vector<cPhysicsObject*>& objects) override
+    {
+        for (const auto& [entity, at] : m_Links)
+            if (at == leaf && entity->m_pPhysObj)
+                objects.push_back(entity->m_pPhysObj);
+    }
+    void Link(cObjEntity* entity, int leaf) { m_Links.emplace_back(entity, leaf); }
+
+    std::vector<std::pair<cObjEntity*, int>> m_Links;
     bool m_bCeiling = false;
     float m_fCeiling = 0.0f;
     int m_nCaches = 0;

@@ -4,6 +4,7 @@
 #include "engine/object/ObjEntity.h"
 #include "engine/physics/manager/PhysBoxBsp.h"
 #include "engine/physics/manager/PhysLevel.h"
+#include "engine/physics/object/PhysicsObject.h"
 #include "engine/world/BspTree.h"
 
 namespace {
@@ -41,6 +42,19 @@ public:
     int HitCache(const tVect3& start, const tVect3& dir, float length, tRayHit* hit) override
     {
         return g_pLevel->HitCache(start, dir, length, hit);
+    }
+    void LeafPartners(cObjEntity* entity, std::vector<tPhysLeafPartner>& partners) override
+    {
+        for (int leaf = g_pLevel->GetEntFirstLeaf(entity); leaf != -1; leaf = g_pLevel->GetEntNextLeaf())
+            for (cObjEntity* other = g_pLevel->GetLeafFirstEnt(leaf); other; other = g_pLevel->GetLeafNextEnt())
+                if (other != entity && other->m_pPhysObj && other->m_pPhysObj->m_pPhysManager)
+                    partners.push_back({ other->m_pPhysObj, entity->m_AABB, other->m_AABB });
+    }
+    void LeafObjects(int leaf, std::vector<cPhysicsObject*>& objects) override
+    {
+        for (cObjEntity* entity = g_pLevel->GetLeafFirstEnt(leaf); entity; entity = g_pLevel->GetLeafNextEnt())
+            if (entity->m_pPhysObj)
+                objects.push_back(entity->m_pPhysObj);
     }
 };
 

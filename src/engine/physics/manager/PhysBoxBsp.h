@@ -6,13 +6,25 @@
 // Each thread keeps its own hit records and work arrays, so two managers never share them.
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/math/AABB.h"
 #include "engine/core/math/OOBB.h"
 #include "engine/core/math/RayHit.h"
 #include "engine/physics/body/ColisionData.h"
 
-// What the box tests ask of the level.
+class cObjEntity;
+class cPhysicsObject;
+
+// A physics object met in a leaf of another's owner, with both owners' world bounds.
+struct tPhysLeafPartner
+{
+    cPhysicsObject* m_pObject;
+    tAABB m_OwnBounds;
+    tAABB m_Bounds;
+};
+
+// What the box and pair tests ask of the level.
 class cPhysBspQuery
 {
 public:
@@ -23,6 +35,13 @@ public:
     virtual void SetHitCache(const tAABB& box, uint32_t mask) = 0;
     // The segment start .. start + dir * length: -1 the start lies in solid, 0 miss, 1 hit.
     virtual int HitCache(const tVect3& start, const tVect3& dir, float length, tRayHit* hit) = 0;
+    // Appends, for each leaf of the entity in link order, the other entities of the leaf
+    // in link order that own a physics object of a manager: a partner sharing two leaves
+    // comes twice. The walk ends before the caller tests anything.
+    virtual void LeafPartners(cObjEntity* entity, std::vector<tPhysLeafPartner>& partners) {}
+    // Appends the physics objects of the entities linked into the leaf; nothing for a
+    // leaf outside the level.
+    virtual void LeafObjects(int leaf, std::vector<cPhysicsObject*>& objects) {}
 };
 
 // Options of the box tests, over the object's level-test flags.

@@ -9,14 +9,15 @@
 // - it owns the one fixed-step driver of the layers above (PhysDriver.h): the first
 //   manager makes it, each update steps it first, a deleted manager deletes it;
 // - it owns what is registered when it is destroyed: objects, joints, records.
-// The collision pass tests the active objects against the level; the pair tests
-// through the level's leaves are not here yet. Body records of a saved game are refused.
+// The collision pass tests the active objects against each other through the level's
+// leaves and against the level. Body records of a saved game are refused.
 
 #include <cstdint>
 #include <vector>
 
 #include "engine/physics/GeomObject.h"
 #include "engine/physics/body/ColisionData.h"
+#include "engine/physics/manager/PhysBoxBsp.h"
 #include "engine/physics/object/PhysList.h"
 #include "engine/physics/object/PhysicsObject.h"
 
@@ -238,6 +239,8 @@ public:
     cPhysList* m_pKeptActive = nullptr;              // large
     cPhysList* m_pReturnedObjects = nullptr;         // small
     cPhysList* m_pSoftHumans = nullptr;              // small
+    // The pair pass's partners of one object, kept to spare the step an allocation.
+    std::vector<tPhysLeafPartner> m_LeafPartners;
 
 private:
     // The table's entry, whatever a derived manager answers from GetObject.

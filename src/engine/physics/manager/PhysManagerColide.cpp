@@ -1,5 +1,5 @@
-// The collision pass of a step: every active object against the level by the box
-// tests, each contact filed as an entry with the owners' callbacks, then the entries
+// The collision pass of a step: the pairs through the level's leaves, every active
+// object against the level by the box tests, each contact filed as an entry with the owners' callbacks, then the entries
 // handed to the bodies in the order they were found.
 
 #include <cmath>
@@ -9,6 +9,7 @@
 #include "engine/physics/manager/PhysBoxBsp.h"
 #include "engine/physics/manager/PhysLevel.h"
 #include "engine/physics/manager/PhysManager.h"
+#include "engine/physics/manager/PhysPairs.h"
 #include "engine/physics/narrow/PairTests.h"
 
 namespace {
@@ -237,10 +238,12 @@ void cPhysManager::TestColisions()
             object->m_pPairedList->ResetList();
         }
     m_nColisions = 0;
-    if (m_bNoWorldColisions)
-        return;
     const tPhysLevel* const table = GetPhysLevel();
     cPhysBspQuery* const level = table && table->Bsp ? table->Bsp() : nullptr;
+    if (!m_bNoPairTests)
+        AskBsp(this, level);
+    if (m_bNoWorldColisions)
+        return;
     for (int32_t i = 0; i < ListCount(m_pActiveObjects); ++i) {
         cPhysicsObject* object = GetObject(ListSlot(m_pActiveObjects, i));
         if (!object)

@@ -12,6 +12,7 @@
 #include "engine/physics/body/PhysObj.h"
 #include "engine/physics/manager/PhysLevel.h"
 #include "engine/physics/manager/PhysManager.h"
+#include "engine/physics/manager/PhysPairs.h"
 #include "support/PhysFloor.h"
 
 namespace {
@@ -50,6 +51,19 @@ void NoteCall(void* owner, void* other)
                       (other ? static_cast<const char*>(other) : "level"));
 }
 
+// A manager that counts the pair tests of plain objects.
+class cCountingManager : public cPhysManager
+{
+public:
+    cCountingManager() : cPhysManager(16, 4) {}
+    int TestColision(cPhysicsObject* a, cPhysicsObject* b, int32_t* swapped) override
+    {
+        ++m_nPairTests;
+        return cPhysManager::TestColision(a, b, swapped);
+    }
+    int m_nPairTests = 0;
+};
+
 class PhysManagerColideTest : public ::testing::Test
 {
 protected:
@@ -63,6 +77,8 @@ protected:
     }
     ~PhysManagerColideTest() override
     {
+        for (auto& entity : m_Entities)
+            entity->m_pPhysObj = nullptr;
         m_pManager.reset();
         RegisterPhysLevel(m_pPrevLevel);
         g_pFloor = nullptr;
@@ -79,6 +95,28 @@ protected:
         m_pManager->AddObject(box, 1);
         return box;
     }
+    // The box owned by an entity of its bounds, linked into the leaves, awake.
+    cPhysicsObject* Owned(cPhysicsObject* box, std::initializer_list<int> leaves)
+    {
+        m_Entities.push_back(std::make_unique<cObjEntity>());
+        cObjEntity* entity = m_Entities.back().get();
+        entity->m_AABB = tAABB(box->m_pBody->m_vPosition, box->m_vDimensions.x, box->m_vDimensions.y,
+                               box->m_vDimensions.z);
+        entity->m_pPhysObj = box;
+        box->SetEntity(entity);
+        for (int leaf : leaves)
+            m_Floor.Link(entity, leaf);
+        box->ForceActivateObject();
+        return box;
+    }
+    int PairTests()
+    {
+        m_pManager->ActivateObjects();
+        m_pManager->m_bNoWorldColisions = 1;
+        m_pCounting->m_nPairTests = 0;
+        m_pManager->TestColisions();
+        return m_pCounting->m_nPairTests;
+    }
     bool Active(cPhysicsObject* object) const
     {
         return m_pManager->m_pActiveObjects->m_pList->IsInList(object) != 0;
@@ -86,7 +124,9 @@ protected:
 
     const tPhysLevel* m_pPrevLevel;
     test::cPhysFloor m_Floor;
-    std::unique_ptr<cPhysManager> m_pManager = std::make_unique<cPhysManager>(16, 4);
+    cCountingManager* m_pCounting = new cCountingManager();
+    std::unique_ptr<cPhysManager> m_pManager{ m_pCounting };
+    std::vector<std::unique_ptr<cObjEntity>> m_Entities;
 };
 
 TEST_F(PhysManagerColideTest, ABoxDroppedOnTheFloorStopsAndRests)
@@ -277,6 +317,87 @@ TEST_F(PhysManagerColideTest, EntriesOfRemovedObjectsAreNotSolved)
     m_pManager->SolveColisions();
     EXPECT_EQ(other->m_pBody->m_vLinearSpeed.y, speed.y) << "the newcomer takes no impulse of the old entry";
     EXPECT_EQ(other->m_pBody->m_vPosition.y, 8.0f);
+}
+
+TEST_F(PhysManagerColideTest, PlainPairsAreTestedAtEveryMeetingThroughSharedLeaves)
+{
+    cPhysicsObject* a = Owned(Box(5.0f), { 1, 2 });
+    cPhysicsObject* b = Owned(Box(5.0f, 0.9f), { 1, 2, 3 });
+    EXPECT_EQ(PairTests(), 4) << "two leaves, from each side";
+    EXPECT_EQ(m_pManager->m_nColisions, 4);
+
+    a->m_dwIgnoreMask = 1;
+    b->m_dwIgnoreMask = 6;
+    EXPECT_EQ(PairTests(), 0) << "ignore masks holding 1, 2 and 4 together";
+    a->m_dwIgnoreMask = b->m_dwIgnoreMask = 0;
+
+    b->SetPosition(tVect3(1.0f, 5.0f, 0.0f));
+    m_Entities[1]->m_AABB = tAABB(tVect3(1.0f, 5.0f, 0.0f), 0.5f, 0.5f, 0.5f);
+    EXPECT_EQ(PairTests(), 0) << "bounds that only touch";
+}
+
+TEST_F(PhysManagerColideTest, CompoundPairsAreTestedOncePerStep)
+{
+    cPhysicsObject* a = Owned(Box(5.0f), { 1, 2, 3 });
+    cPhysicsObject* b = Owned(Box(5.0f, 0.9f), { 1, 2, 3 });
+    a->m_pBody->m_dwFlags |= PHYS_HAS_COLMODEL;
+    b->m_pBody->m_dwFlags |= PHYS_HAS_COLMODEL;
+    m_pManager->Flush(a);
+    m_pManager->Flush(b);
+    EXPECT_EQ(PairTests(), 0) << "never through the plain pair test";
+    EXPECT_EQ(m_pManager->m_nColisions, 1) << "three shared leaves, one box test";
+    EXPECT_EQ(PairTests(), 0);
+    EXPECT_EQ(m_pManager->m_nColisions, 1) << "the tested lists start empty each step";
+
+    a->m_dwTestFlags &= ~0x1u;
+    PairTests();
+    EXPECT_EQ(m_pManager->m_nColisions, 0) << "without the whole-box bit a compound object meets nothing";
+}
+
+TEST_F(PhysManagerColideTest, FastThinObjectsHaveWiderBounds)
+{
+    // A sheet 0.01 thick along x, 0.1 beyond a box's face, with a collision model: moving at
+    // 5 its bounds and box grow by 0.2 and meet the box; at 0.1 they keep their size.
+    const struct
+    {
+        float speed;
+        int32_t contacts;
+    } cases[] = { { 5.0f, 1 }, { 0.1f, 0 } };
+    for (const auto& c : cases) {
+        cPhysicsObject* box = Owned(Box(5.0f), { 7 });
+        auto* sheet = new cPhysicsObject(4, 0);
+        sheet->SetDimensions(tVect3(0.005f, 0.5f, 0.5f));
+        sheet->m_pBody->SetMass(1.0f);
+        sheet->SetPosition(tVect3(0.605f, 5.0f, 0.0f));
+        sheet->TestAllColisions();
+        sheet->DontIgnoreAllColisions();
+        m_pManager->AddObject(sheet, 1);
+        sheet->m_pBody->m_dwFlags |= PHYS_HAS_COLMODEL;
+        m_pManager->Flush(sheet);
+        Owned(sheet, { 7 });
+        sheet->m_pBody->m_vLinearSpeed = tVect3(-c.speed, 0.0f, 0.0f);
+        EXPECT_EQ(PairTests(), 0);
+        EXPECT_EQ(m_pManager->m_nColisions, c.contacts) << c.speed;
+        for (auto& entity : m_Entities)
+            entity->m_pPhysObj = nullptr;
+        m_Floor.m_Links.clear();
+        m_pManager->RemoveObject(box, 1, 1);
+        m_pManager->RemoveObject(sheet, 1, 1);
+    }
+}
+
+TEST_F(PhysManagerColideTest, ALeafWakesItsObjects)
+{
+    cPhysicsObject* a = Owned(Box(5.0f), { 4 });
+    cPhysicsObject* b = Owned(Box(9.0f), { 5 });
+    m_pManager->ActivateObjects();
+    a->Stop();
+    b->Stop();
+    ASSERT_FALSE(Active(a));
+    ActivatePhysObjectsInLeaf(&m_Floor, 4);
+    m_pManager->ActivateObjects();
+    EXPECT_TRUE(Active(a));
+    EXPECT_FALSE(Active(b));
 }
 
 } // namespace
