@@ -62,9 +62,20 @@ public:
             if (at == leaf && entity->m_pPhysObj)
                 objects.push_back(entity->m_pPhysObj);
     }
+    // The terrain is the floor itself, flat, within the leaves.
+    int GetHeightAndNormal(float x, float z, float* height, tVect3* normal) override
+    {
+        if (GetLeaf(tVect3(x, 0.0f, z)) == -1)
+            return 0;
+        *height = 0.0f;
+        *normal = tVect3(0.0f, 1.0f, 0.0f);
+        return 1;
+    }
+    void AddDebugLine(const tVect3&, const tVect3&, uint32_t colour) override { m_Lines.push_back(colour); }
     void Link(cObjEntity* entity, int leaf) { m_Links.emplace_back(entity, leaf); }
 
     std::vector<std::pair<cObjEntity*, int>> m_Links;
+    std::vector<uint32_t> m_Lines;
     bool m_bCeiling = false;
     float m_fCeiling = 0.0f;
     int m_nCaches = 0;

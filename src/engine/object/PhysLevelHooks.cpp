@@ -5,6 +5,7 @@
 #include "engine/physics/manager/PhysBoxBsp.h"
 #include "engine/physics/manager/PhysLevel.h"
 #include "engine/physics/object/PhysicsObject.h"
+#include "engine/terrain/Terrain.h"
 #include "engine/world/BspTree.h"
 
 namespace {
@@ -49,6 +50,14 @@ public:
             for (cObjEntity* other = g_pLevel->GetLeafFirstEnt(leaf); other; other = g_pLevel->GetLeafNextEnt())
                 if (other != entity && other->m_pPhysObj && other->m_pPhysObj->m_pPhysManager)
                     partners.push_back({ other->m_pPhysObj, entity->m_AABB, other->m_AABB });
+    }
+    int GetHeightAndNormal(float x, float z, float* height, tVect3* normal) override
+    {
+        return g_pLevel->m_pTerrain ? g_pLevel->m_pTerrain->GetHeightAndNormal(height, x, z, normal) : 0;
+    }
+    void AddDebugLine(const tVect3& a, const tVect3& b, uint32_t colour) override
+    {
+        g_pLevel->AddDebugLine(a, b, colour);
     }
     void LeafObjects(int leaf, std::vector<cPhysicsObject*>& objects) override
     {

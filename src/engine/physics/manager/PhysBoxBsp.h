@@ -42,6 +42,9 @@ public:
     // Appends the physics objects of the entities linked into the leaf; nothing for a
     // leaf outside the level.
     virtual void LeafObjects(int leaf, std::vector<cPhysicsObject*>& objects) {}
+    // The terrain's height and unit normal under (x, z): 0 where it has no cell.
+    virtual int GetHeightAndNormal(float x, float z, float* height, tVect3* normal) { return 0; }
+    virtual void AddDebugLine(const tVect3& a, const tVect3& b, uint32_t colour) {}
 };
 
 // Options of the box tests, over the object's level-test flags.

@@ -1,6 +1,6 @@
 // The collision pass of a step: the pairs through the level's leaves, every active
-// object against the level by the box tests, each contact filed as an entry with the owners' callbacks, then the entries
-// handed to the bodies in the order they were found.
+// object against the level by the box tests, each contact filed as an entry with the
+// owners' callbacks, then the entries handed to the bodies in the order they were found.
 
 #include <cmath>
 
@@ -9,6 +9,7 @@
 #include "engine/physics/manager/PhysBoxBsp.h"
 #include "engine/physics/manager/PhysLevel.h"
 #include "engine/physics/manager/PhysManager.h"
+#include "engine/physics/manager/PhysListWalk.h"
 #include "engine/physics/manager/PhysPairs.h"
 #include "engine/physics/narrow/PairTests.h"
 
@@ -27,21 +28,6 @@ constexpr uint32_t BSPFLAG_GROUND_RULE = 0x08;
 constexpr uint32_t PHYS_ALIGNED_TEST = 0x200000;
 constexpr int32_t GROUND_LEVEL_LIMIT = 100;
 constexpr float GROUND_Y = 0.70710677f;
-
-int32_t ListCount(const cPhysList* list)
-{
-    return list->m_pList->m_iNumObjects;
-}
-
-int32_t ListSlot(const cPhysList* list, int32_t i)
-{
-    return list->m_pList->m_piObjects[i];
-}
-
-bool InList(const cPhysList* list, cPhysicsObject* object)
-{
-    return list && list->m_pList->IsInList(object) != 0;
-}
 
 bool IsMover(const cPhysicsObject* object)
 {

@@ -11,29 +11,13 @@
 #include "engine/core/math/OOBB.h"
 #include "engine/physics/PhysDriver.h"
 #include "engine/physics/body/PhysObj.h"
+#include "engine/physics/manager/PhysListWalk.h"
 
 namespace {
 
 constexpr int32_t KIND_UNSAVED_MOVER = 8;
 constexpr float GROUND_Y = 0.70710677f;
 constexpr float CORRECTION_DEPTH = 0.05f;
-
-// The members of a list, by slot, in list order; the count is read again at every
-// call, since entries added during a walk land at the end.
-int32_t ListCount(const cPhysList* list)
-{
-    return list->m_pList->m_iNumObjects;
-}
-
-int32_t ListSlot(const cPhysList* list, int32_t i)
-{
-    return list->m_pList->m_piObjects[i];
-}
-
-bool InList(const cPhysList* list, cPhysicsObject* object)
-{
-    return list->m_pList->IsInList(object) != 0;
-}
 
 // v * M for the row vector and the row-major 3x3.
 tVect3 TurnByMatrix(const tVect3& v, const float* m)

@@ -264,6 +264,10 @@ TEST_F(PhysManagerColideTest, ABoxAgainstASphereRunsTheSphereFirstAndTurnsTheNor
     EXPECT_EQ(swapped, 1);
     EXPECT_LT(m_pManager->m_CurColision.m_vNormal.y, 0.0f) << "from the sphere into the box";
     EXPECT_NEAR(m_pManager->m_CurColision.m_fDepth, 0.1f, 1e-5f);
+    box->m_iType = 10;
+    int32_t vehicleSwapped = 0;
+    EXPECT_EQ(m_pManager->TestColision(box, ball, &vehicleSwapped), 0) << "a vehicle meets only boxes";
+    box->m_iType = 4;
 
     static char boxName[] = "box";
     static char ballName[] = "ball";
