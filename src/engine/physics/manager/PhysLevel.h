@@ -8,6 +8,7 @@
 #include "engine/core/math/AABB.h"
 
 class cObjEntity;
+class cPhysBspQuery;
 
 struct tPhysLevel
 {
@@ -15,6 +16,7 @@ struct tPhysLevel
     int (*EntInWater)(cObjEntity* entity, const tAABB& box, float* level); // 0, 1 or 2 as the level answers
     void (*AddDebugAABB)(const tAABB& box, uint32_t colour);
     const char* (*EntityName)(cObjEntity* entity);                  // the class's level name
+    cPhysBspQuery* (*Bsp)();                                        // the box tests' view; null without a level
 };
 
 // The table must live as long as the program; null takes it away.

@@ -9,14 +9,15 @@
 // - it owns the one fixed-step driver of the layers above (PhysDriver.h): the first
 //   manager makes it, each update steps it first, a deleted manager deletes it;
 // - it owns what is registered when it is destroyed: objects, joints, records.
-// The level and pair tests are not here yet: a collision pass resets the bodies,
-// tests the medium and cleans up. Body records of a saved game are refused.
+// The collision pass tests the active objects against each other through the level's
+// leaves and against the level. Body records of a saved game are refused.
 
 #include <cstdint>
 #include <vector>
 
 #include "engine/physics/GeomObject.h"
 #include "engine/physics/body/ColisionData.h"
+#include "engine/physics/manager/PhysBoxBsp.h"
 #include "engine/physics/object/PhysList.h"
 #include "engine/physics/object/PhysicsObject.h"
 
@@ -37,6 +38,9 @@ struct tColisionEntry
     int32_t m_nSlot2 = -1;
     float m_fSeparation = 0.0f;
     tColisionData m_Data{};
+    // The objects as filed: a callback may empty a slot, or fill it again, before the solve.
+    cPhysicsObject* m_pObject1 = nullptr;
+    cPhysicsObject* m_pObject2 = nullptr;
 };
 
 class cPhysManager
@@ -94,8 +98,18 @@ public:
 
     // The step. 1 when a step ran or nothing is registered, 0 when the time was too short.
     virtual int Update(float dt);
+    // The collision pass: every active object against the level, then the entries solved.
     virtual void TestColisions();
     virtual void SolveColisions();
+    // 1 when the two objects touch, the contact in m_CurColision; *swapped becomes 1 when
+    // the test ran with the objects the other way (the normal then points from B to A).
+    virtual int TestColision(cPhysicsObject* a, cPhysicsObject* b, int32_t* swapped);
+    // Whether the masks and the no-collision lists let the pair be tested, or solved.
+    virtual int StillTestColision(cPhysicsObject* a, cPhysicsObject* b);
+    virtual int StillSolveColision(cPhysicsObject* a, cPhysicsObject* b);
+    // Files a contact of the step (b null for the level) and runs the owners' callbacks.
+    virtual void AddPhysManagerColisionData(cPhysicsObject* a, cPhysicsObject* b, tColisionData* record,
+                                            int32_t swapped);
     virtual void ComputeForcesAndTorques();
     virtual void Integrate(float step);
     virtual void ActivateObjects();
@@ -225,6 +239,8 @@ public:
     cPhysList* m_pKeptActive = nullptr;              // large
     cPhysList* m_pReturnedObjects = nullptr;         // small
     cPhysList* m_pSoftHumans = nullptr;              // small
+    // The pair pass's partners of one object, kept to spare the step an allocation.
+    std::vector<tPhysLeafPartner> m_LeafPartners;
 
 private:
     // The table's entry, whatever a derived manager answers from GetObject.
@@ -239,6 +255,10 @@ private:
     void FreeRecord(tGeomObject* record);
     // The resting-contact correction of the active players.
     void CorrectPlayers();
+    // One object against the level: its records into m_pBspColisions; the box tests' answer.
+    int TestAgainstLevel(cPhysicsObject* object, class cPhysBspQuery* level, int32_t* count);
+    // The stuck object goes back where it was, still, and joins the returned list.
+    void ReturnStuck(cPhysicsObject* object);
     // The capacities the tables are made with; a loaded block only reports its own.
     int32_t m_nMadeObjects;
     int32_t m_nMadeJoints;

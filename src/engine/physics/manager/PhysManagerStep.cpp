@@ -1,7 +1,6 @@
 // The time loop of the body layer: whole steps of 0.02 s in a fixed order, the
 // activation lists, rest with contact propagation, and the placement of the
-// geometric records at their bodies. The collision pass resets the bodies, tests
-// their medium and cleans up; the level and pair tests come later.
+// geometric records at their bodies. The collision pass is in PhysManagerColide.cpp.
 
 #include "engine/physics/manager/PhysManager.h"
 
@@ -12,29 +11,13 @@
 #include "engine/core/math/OOBB.h"
 #include "engine/physics/PhysDriver.h"
 #include "engine/physics/body/PhysObj.h"
+#include "engine/physics/manager/PhysListWalk.h"
 
 namespace {
 
 constexpr int32_t KIND_UNSAVED_MOVER = 8;
 constexpr float GROUND_Y = 0.70710677f;
 constexpr float CORRECTION_DEPTH = 0.05f;
-
-// The members of a list, by slot, in list order; the count is read again at every
-// call, since entries added during a walk land at the end.
-int32_t ListCount(const cPhysList* list)
-{
-    return list->m_pList->m_iNumObjects;
-}
-
-int32_t ListSlot(const cPhysList* list, int32_t i)
-{
-    return list->m_pList->m_piObjects[i];
-}
-
-bool InList(const cPhysList* list, cPhysicsObject* object)
-{
-    return list->m_pList->IsInList(object) != 0;
-}
 
 // v * M for the row vector and the row-major 3x3.
 tVect3 TurnByMatrix(const tVect3& v, const float* m)
@@ -221,47 +204,6 @@ void cPhysManager::Flush2()
             TransformBox(box);
         }
     }
-    unguard;
-}
-
-// The collision pass, without the level and pair tests yet
-
-void cPhysManager::TestColisions()
-{
-    guard(cPhysManager::TestColisions);
-    for (int32_t i = 0; i < ListCount(m_pActiveObjects); ++i)
-        if (cPhysicsObject* object = GetObject(ListSlot(m_pActiveObjects, i))) {
-            object->m_pBody->ResetColisionParameters();
-            object->m_pPairedList->ResetList();
-        }
-    m_nColisions = 0;
-    if (m_bNoWorldColisions)
-        return;
-    for (int32_t i = 0; i < ListCount(m_pActiveObjects); ++i) {
-        cPhysicsObject* object = GetObject(ListSlot(m_pActiveObjects, i));
-        if (!object)
-            continue;
-        GetMediumProps(object);
-    }
-    unguard;
-}
-
-void cPhysManager::SolveColisions()
-{
-    guard(cPhysManager::SolveColisions);
-    for (int32_t i = 0; i < ListCount(m_pActiveObjects); ++i)
-        if (cPhysicsObject* object = GetObject(ListSlot(m_pActiveObjects, i)))
-            object->m_pBody->m_nGroundTouch = 0;
-    // No entry is recorded before the level tests land: every body drops its stale planes here.
-    for (int32_t i = 0; i < ListCount(m_pActiveObjects); ++i)
-        if (cPhysicsObject* object = GetObject(ListSlot(m_pActiveObjects, i)))
-            object->m_pBody->ResetPlaneContacts();
-    for (int32_t i = 0; i < ListCount(m_pActiveObjects); ++i)
-        if (cPhysicsObject* object = GetObject(ListSlot(m_pActiveObjects, i)))
-            object->ResetLevelFromGround();
-    m_nColisions = 0;
-    m_pReturnedObjects->ResetList();
-    RemoveExternalObjects();
     unguard;
 }
 

@@ -1,0 +1,328 @@
+// The collision pass of a step: the pairs through the level's leaves, every active
+// object against the level by the box tests, each contact filed as an entry with the
+// owners' callbacks, then the entries handed to the bodies in the order they were found.
+
+#include <cmath>
+
+#include "engine/core/debug/DebugSystem.h"
+#include "engine/physics/body/PhysObj.h"
+#include "engine/physics/manager/PhysBoxBsp.h"
+#include "engine/physics/manager/PhysLevel.h"
+#include "engine/physics/manager/PhysManager.h"
+#include "engine/physics/manager/PhysListWalk.h"
+#include "engine/physics/manager/PhysPairs.h"
+#include "engine/physics/narrow/PairTests.h"
+
+namespace {
+
+constexpr int32_t KIND_MOVER = 2;
+constexpr int32_t KIND_UNSAVED_MOVER = 8;
+constexpr int32_t KIND_SOFT_HUMAN = 9;
+constexpr int32_t KIND_VEHICLE = 10;
+constexpr uint32_t MASK_LEVEL = 1;
+constexpr uint32_t MASK_OBJECTS = 2;
+constexpr uint32_t MASK_MOVERS = 4;
+constexpr uint32_t NOTIFY_OBJECTS = 1;
+constexpr uint32_t NOTIFY_LEVEL = 2;
+constexpr uint32_t BSPFLAG_GROUND_RULE = 0x08;
+constexpr uint32_t PHYS_ALIGNED_TEST = 0x200000;
+constexpr int32_t GROUND_LEVEL_LIMIT = 100;
+constexpr float GROUND_Y = 0.70710677f;
+
+bool IsMover(const cPhysicsObject* object)
+{
+    return object->m_iType == KIND_MOVER || object->m_iType == KIND_UNSAVED_MOVER;
+}
+
+float DotDiff(const tVect3& a, const tVect3& b, const tVect3& n)
+{
+    const tVect3 d(a.x - b.x, a.y - b.y, a.z - b.z);
+    return VecDot(&d, &n);
+}
+
+// The bit a partner's kind stands for in the masks.
+uint32_t PartnerBit(const cPhysicsObject* object)
+{
+    return IsMover(object) ? MASK_MOVERS : MASK_OBJECTS;
+}
+
+} // namespace
+
+int cPhysManager::StillTestColision(cPhysicsObject* a, cPhysicsObject* b)
+{
+    if (((a->m_dwIgnoreMask | b->m_dwIgnoreMask) & 7) == 7)
+        return 0;
+    if (InList(a->m_pIgnoreList, b) || InList(b->m_pIgnoreList, a))
+        return 0;
+    // Each side names the other's kind: A's masks B's, B's masks A's.
+    if ((a->m_dwIgnoreMask & PartnerBit(b)) || (b->m_dwIgnoreMask & PartnerBit(a)))
+        return 0;
+    return ((a->m_dwTestMask & PartnerBit(b)) || (b->m_dwTestMask & PartnerBit(a))) ? 1 : 0;
+}
+
+int cPhysManager::StillSolveColision(cPhysicsObject* a, cPhysicsObject* b)
+{
+    const bool moverA = a->m_iType == KIND_MOVER;
+    const bool moverB = b->m_iType == KIND_MOVER;
+    if ((!moverA && !(b->m_dwSolveMask & MASK_OBJECTS)) || (!moverB && !(a->m_dwSolveMask & MASK_OBJECTS)))
+        return 0;
+    if ((moverA && !(b->m_dwSolveMask & MASK_MOVERS)) || (moverB && !(a->m_dwSolveMask & MASK_MOVERS)))
+        return 0;
+    return 1;
+}
+
+int cPhysManager::TestColision(cPhysicsObject* a, cPhysicsObject* b, int32_t* swapped)
+{
+    guard(cPhysManager::TestColision);
+    *swapped = 0;
+    tGeomObject* const ra = GetGeomObject(a->m_pBody->m_nObjIndex);
+    tGeomObject* const rb = GetGeomObject(b->m_pBody->m_nObjIndex);
+    if (!ra || !rb || !ra->m_pShape || !rb->m_pShape)
+        return 0;
+    tColisionData* const contact = &m_CurColision;
+    const int ta = ra->m_nType;
+    const int tb = rb->m_nType;
+    // Vehicles are tested only against boxes: a smaller record is no box.
+    if ((a->m_iType == KIND_VEHICLE || b->m_iType == KIND_VEHICLE) && (ta != GEOM_BOX || tb != GEOM_BOX))
+        return 0;
+    tOOBB* const boxA = static_cast<tOOBB*>(ra->m_pShape);
+    tOOBB* const boxB = static_cast<tOOBB*>(rb->m_pShape);
+    const tCylinder* const cylA = static_cast<const tCylinder*>(ra->m_pShape);
+    const tCylinder* const cylB = static_cast<const tCylinder*>(rb->m_pShape);
+    const tSphere* const sphA = static_cast<const tSphere*>(ra->m_pShape);
+    const tSphere* const sphB = static_cast<const tSphere*>(rb->m_pShape);
+    int hit = 0;
+    bool reversed = false;
+    if (ta == GEOM_BOX && tb == GEOM_BOX) {
+        hit = BoxVsBox(boxA, boxB, &a->m_pBody->m_pOldState->m_vPosition, &b->m_pBody->m_pOldState->m_vPosition,
+                       contact, 0);
+    } else if (ta == GEOM_BOX && tb == GEOM_CYLINDER) {
+        hit = CylinderVsBox(cylB, boxA, contact, 0);
+        reversed = true;
+    } else if (ta == GEOM_BOX && tb == GEOM_SPHERE) {
+        hit = SphereVsBox(sphB, boxA, contact, 0);
+        reversed = true;
+    } else if (ta == GEOM_CYLINDER && tb == GEOM_BOX) {
+        hit = CylinderVsBox(cylA, boxB, contact, 0);
+    } else if (ta == GEOM_CYLINDER && tb == GEOM_CYLINDER) {
+        hit = CylinderVsCylinder(cylA, cylB, contact);
+    } else if (ta == GEOM_CYLINDER && tb == GEOM_SPHERE) {
+        hit = SphereVsCylinder(sphB, cylA, contact);
+        reversed = true;
+    } else if (ta == GEOM_SPHERE && tb == GEOM_BOX) {
+        hit = SphereVsBox(sphA, boxB, contact, 0);
+    } else if (ta == GEOM_SPHERE && tb == GEOM_CYLINDER) {
+        hit = SphereVsCylinder(sphA, cylB, contact);
+    } else if (ta == GEOM_SPHERE && tb == GEOM_SPHERE) {
+        hit = SphereVsSphere(sphA, sphB, contact);
+    }
+    if (hit && reversed)
+        *swapped = 1;
+    return hit ? 1 : 0;
+    unguard;
+}
+
+void cPhysManager::AddPhysManagerColisionData(cPhysicsObject* a, cPhysicsObject* b, tColisionData* record,
+                                              int32_t swapped)
+{
+    guard(cPhysManager::AddPhysManagerColisionData);
+    if (m_nColisions >= m_nMaxColisions - 1) {
+        m_nMaxColisions = m_nMaxColisions > 0 ? m_nMaxColisions * 2 : FIRST_COLISIONS;
+        m_pColisions.resize(static_cast<size_t>(m_nMaxColisions));
+    }
+    tColisionEntry& entry = m_pColisions[static_cast<size_t>(m_nColisions)];
+    cPhysObj* const bodyA = a->m_pBody;
+    bodyA->m_dwFlags |= PHYS_TOUCHED;
+    entry.m_pObject1 = a;
+    entry.m_pObject2 = b;
+    entry.m_nSlot1 = bodyA->m_nObjIndex;
+    if (!b) {
+        entry.m_nKind = 1;
+        entry.m_nSlot2 = -1;
+        entry.m_Data = *record;
+        entry.m_Data.m_vRefPos = bodyA->m_vPosition;
+        entry.m_fSeparation = std::fabs(DotDiff(record->m_vPoint, bodyA->m_vPosition, record->m_vNormal)) +
+                              record->m_fDepth;
+        ++m_nColisions;
+        if ((a->m_dwNotifyFlags & NOTIFY_LEVEL) && a->m_pfnOnCollision)
+            a->m_pfnOnCollision(a->m_pCallbackOwner, nullptr);
+        return;
+    }
+    cPhysObj* const bodyB = b->m_pBody;
+    bodyB->m_dwFlags |= PHYS_TOUCHED;
+    if (swapped) {
+        record->m_vNormal.x = -record->m_vNormal.x;
+        record->m_vNormal.y = -record->m_vNormal.y;
+        record->m_vNormal.z = -record->m_vNormal.z;
+    }
+    entry.m_nKind = 0;
+    entry.m_nOther = -1;
+    entry.m_nSlot2 = bodyB->m_nObjIndex;
+    entry.m_fSeparation =
+        std::fabs(DotDiff(bodyA->m_vPosition, bodyB->m_vPosition, record->m_vNormal)) + record->m_fDepth;
+    entry.m_Data = *record;
+    entry.m_Data.m_vRefPos = g_vZero;
+    ++m_nColisions;
+    bodyA->AddColisionPoint(record->m_vPoint);
+    bodyB->AddColisionPoint(record->m_vPoint);
+    if ((a->m_dwNotifyFlags & NOTIFY_OBJECTS) && a->m_pfnOnCollision)
+        a->m_pfnOnCollision(a->m_pCallbackOwner, b->m_pCallbackOwner);
+    if ((b->m_dwNotifyFlags & NOTIFY_OBJECTS) && b->m_pfnOnCollision)
+        b->m_pfnOnCollision(b->m_pCallbackOwner, a->m_pCallbackOwner);
+    unguard;
+}
+
+void cPhysManager::ReturnStuck(cPhysicsObject* object)
+{
+    object->Return2PrevPosition();
+    object->m_pBody->m_vLinearSpeed = g_vZero;
+    object->m_pBody->m_vAngularSpeed = g_vZero;
+    object->ForceActivateObject();
+    m_pReturnedObjects->m_pList->AddObject2List(object);
+}
+
+int cPhysManager::TestAgainstLevel(cPhysicsObject* object, cPhysBspQuery* level, int32_t* count)
+{
+    cPhysObj* const body = object->m_pBody;
+    tGeomObject* const record = GetGeomObject(body->m_nObjIndex);
+    if (!record || !record->m_pShape || record->m_nType != GEOM_BOX)
+        return 0;
+    auto* box = static_cast<tOOBB*>(record->m_pShape);
+    const uint32_t flags = object->m_dwTestFlags;
+    tVect3 points[BSP_BOX_RECORDS];
+    int32_t rawCount = 0;
+    if (object->m_iType != KIND_MOVER) {
+        const int result = BABoxOnBsp(level, box, g_vZero, count, m_pBspColisions, &rawCount, points, flags);
+        if (result == 1 && body->m_nManIndex == m_nId)
+            for (int32_t i = 0; i < rawCount; ++i)
+                body->AddColisionPoint(points[i]);
+        return result;
+    }
+    if ((body->m_dwFlags & PHYS_PLAYER) && (flags & BSPFLAG_GROUND_RULE)) {
+        if (body->GetLevelFromGround() <= GROUND_LEVEL_LIMIT)
+            body->m_nOffGroundCount = 1;
+        else
+            ++body->m_nOffGroundCount;
+    }
+    if (!(body->m_dwFlags & PHYS_ALIGNED_TEST) || body->m_nOffGroundCount < 9)
+        return AABoxOnBsp(level, box, count, m_pBspColisions, flags);
+    int result = BABoxOnBsp(level, box, g_vZero, count, m_pBspColisions, &rawCount, nullptr, BSPOPT_MERGE);
+    if (result != 1 || !(body->m_dwFlags & PHYS_PLAYER))
+        return result;
+    for (int32_t i = 0; i < *count; ++i)
+        if (m_pBspColisions[i].m_vNormal.y > GROUND_Y)
+            return AABoxOnBsp(level, box, count, m_pBspColisions, flags);
+    return result;
+}
+
+void cPhysManager::TestColisions()
+{
+    guard(cPhysManager::TestColisions);
+    for (int32_t i = 0; i < ListCount(m_pActiveObjects); ++i)
+        if (cPhysicsObject* object = GetObject(ListSlot(m_pActiveObjects, i))) {
+            object->m_pBody->ResetColisionParameters();
+            object->m_pPairedList->ResetList();
+        }
+    m_nColisions = 0;
+    const tPhysLevel* const table = GetPhysLevel();
+    cPhysBspQuery* const level = table && table->Bsp ? table->Bsp() : nullptr;
+    if (!m_bNoPairTests)
+        AskBsp(this, level);
+    if (m_bNoWorldColisions)
+        return;
+    for (int32_t i = 0; i < ListCount(m_pActiveObjects); ++i) {
+        cPhysicsObject* object = GetObject(ListSlot(m_pActiveObjects, i));
+        if (!object)
+            continue;
+        GetMediumProps(object);
+        // Vehicles test their own hull against the level.
+        if (!level || object->m_iType == KIND_VEHICLE)
+            continue;
+        cPhysObj* const body = object->m_pBody;
+        if (!(object->m_dwTestMask & MASK_LEVEL) || (object->m_dwIgnoreMask & MASK_LEVEL) ||
+            !(body->m_dwFlags & PHYS_HAS_GEOMETRY))
+            continue;
+        int32_t count = 0;
+        const int result = TestAgainstLevel(object, level, &count);
+        if (result == 2) {
+            ReturnStuck(object);
+            continue;
+        }
+        if (result != 1)
+            continue;
+        body->m_dwFlags |= PHYS_TOUCHED;
+        for (int32_t c = 0; c < count; ++c)
+            AddPhysManagerColisionData(object, nullptr, &m_pBspColisions[c], 0);
+    }
+    unguard;
+}
+
+void cPhysManager::SolveColisions()
+{
+    guard(cPhysManager::SolveColisions);
+    for (int32_t i = 0; i < ListCount(m_pActiveObjects); ++i)
+        if (cPhysicsObject* object = GetObject(ListSlot(m_pActiveObjects, i)))
+            object->m_pBody->m_nGroundTouch = 0;
+    bool planesReset = false;
+    auto resetPlanes = [&]() {
+        for (int32_t i = 0; i < ListCount(m_pActiveObjects); ++i)
+            if (cPhysicsObject* object = GetObject(ListSlot(m_pActiveObjects, i)))
+                object->m_pBody->ResetPlaneContacts();
+        planesReset = true;
+    };
+    tVect3 result;
+    for (int32_t e = 0; e < m_nColisions; ++e) {
+        tColisionEntry& entry = m_pColisions[static_cast<size_t>(e)];
+        tColisionData& record = entry.m_Data;
+        cPhysicsObject* const a = GetObject(entry.m_nSlot1);
+        if (!a || a != entry.m_pObject1)
+            continue;
+        if (entry.m_nKind == 0) {
+            cPhysicsObject* const b = GetObject(entry.m_nSlot2);
+            if (!b || b != entry.m_pObject2)
+                continue;
+            if (a->m_iType == KIND_SOFT_HUMAN || b->m_iType == KIND_SOFT_HUMAN || a->m_iType == KIND_UNSAVED_MOVER ||
+                b->m_iType == KIND_UNSAVED_MOVER || !StillSolveColision(a, b) || InList(m_pReturnedObjects, a) ||
+                InList(m_pReturnedObjects, b))
+                continue;
+            const float d = std::fabs(DotDiff(a->m_pBody->m_vPosition, b->m_pBody->m_vPosition, record.m_vNormal));
+            if (d > entry.m_fSeparation)
+                record.m_fDepth = 0.0f;
+            else if (std::fabs(entry.m_fSeparation - d) < record.m_fDepth)
+                record.m_fDepth = std::fabs(entry.m_fSeparation - d);
+            a->m_pBody->AddColisionPoint(record.m_vPoint);
+            b->m_pBody->AddColisionPoint(record.m_vPoint);
+            a->TakeDamage();
+            b->TakeDamage();
+            a->m_pBody->ResetColisionImpulses();
+            b->m_pBody->ResetColisionImpulses();
+            TestIfTakeDamage();
+            a->SolveColisions(result, b, &record, &g_vZero);
+            a->ActivateObject();
+            b->ActivateObject();
+            continue;
+        }
+        if (!planesReset)
+            resetPlanes();
+        if (!(a->m_dwSolveMask & MASK_LEVEL) || InList(m_pReturnedObjects, a))
+            continue;
+        cPhysObj* const body = a->m_pBody;
+        const float d = std::fabs(DotDiff(record.m_vPoint, body->m_vPosition, record.m_vNormal));
+        if (d >= entry.m_fSeparation) {
+            record.m_fDepth = 0.0f;
+            record.m_vRefPos = body->m_vPosition;
+        }
+        body->ResetColisionImpulses();
+        a->TakeDamage();
+        a->SolveColisions(result, nullptr, &record, &g_vZero);
+    }
+    if (!planesReset)
+        resetPlanes();
+    for (int32_t i = 0; i < ListCount(m_pActiveObjects); ++i)
+        if (cPhysicsObject* object = GetObject(ListSlot(m_pActiveObjects, i)))
+            object->ResetLevelFromGround();
+    m_nColisions = 0;
+    m_pReturnedObjects->ResetList();
+    RemoveExternalObjects();
+    unguard;
+}

@@ -1,0 +1,407 @@
+// The collision pass: bodies against the level, the pair filter, the filing of
+// contacts with their callbacks, and solving.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/physics/WorldConstants.h"
+#include "engine/physics/body/PhysObj.h"
+#include "engine/physics/manager/PhysLevel.h"
+#include "engine/physics/manager/PhysManager.h"
+#include "engine/physics/manager/PhysPairs.h"
+#include "support/PhysFloor.h"
+
+namespace {
+
+test::cPhysFloor* g_pFloor = nullptr;
+
+cPhysBspQuery* FloorBsp()
+{
+    return g_pFloor;
+}
+
+int FloorLoaded()
+{
+    return 1;
+}
+
+int DryLevel(cObjEntity*, const tAABB&, float*)
+{
+    return 0;
+}
+
+void NoDebug(const tAABB&, uint32_t) {}
+
+const char* NoName(cObjEntity*)
+{
+    return nullptr;
+}
+
+const tPhysLevel s_FloorLevel = { FloorLoaded, DryLevel, NoDebug, NoName, FloorBsp };
+
+std::vector<std::string> g_Calls;
+
+void NoteCall(void* owner, void* other)
+{
+    g_Calls.push_back(std::string(static_cast<const char*>(owner)) + ">" +
+                      (other ? static_cast<const char*>(other) : "level"));
+}
+
+// A manager that counts the pair tests of plain objects.
+class cCountingManager : public cPhysManager
+{
+public:
+    cCountingManager() : cPhysManager(16, 4) {}
+    int TestColision(cPhysicsObject* a, cPhysicsObject* b, int32_t* swapped) override
+    {
+        ++m_nPairTests;
+        return cPhysManager::TestColision(a, b, swapped);
+    }
+    int m_nPairTests = 0;
+};
+
+class PhysManagerColideTest : public ::testing::Test
+{
+protected:
+    PhysManagerColideTest()
+    {
+        PhysWorldInit();
+        m_pPrevLevel = GetPhysLevel();
+        g_pFloor = &m_Floor;
+        RegisterPhysLevel(&s_FloorLevel);
+        g_Calls.clear();
+    }
+    ~PhysManagerColideTest() override
+    {
+        for (auto& entity : m_Entities)
+            entity->m_pPhysObj = nullptr;
+        m_pManager.reset();
+        RegisterPhysLevel(m_pPrevLevel);
+        g_pFloor = nullptr;
+    }
+    // A 1 kg box of half size 0.5 with its centre at (x, y, 0), testing everything.
+    cPhysicsObject* Box(float y, float x = 0.0f)
+    {
+        auto* box = new cPhysicsObject(4, 0);
+        box->SetDimensions(tVect3(0.5f, 0.5f, 0.5f));
+        box->m_pBody->SetMass(1.0f);
+        box->SetPosition(tVect3(x, y, 0.0f));
+        box->TestAllColisions();
+        box->DontIgnoreAllColisions();
+        m_pManager->AddObject(box, 1);
+        return box;
+    }
+    // The box owned by an entity of its bounds, linked into the leaves, awake.
+    cPhysicsObject* Owned(cPhysicsObject* box, std::initializer_list<int> leaves)
+    {
+        m_Entities.push_back(std::make_unique<cObjEntity>());
+        cObjEntity* entity = m_Entities.back().get();
+        entity->m_AABB = tAABB(box->m_pBody->m_vPosition, box->m_vDimensions.x, box->m_vDimensions.y,
+                               box->m_vDimensions.z);
+        entity->m_pPhysObj = box;
+        box->SetEntity(entity);
+        for (int leaf : leaves)
+            m_Floor.Link(entity, leaf);
+        box->ForceActivateObject();
+        return box;
+    }
+    int PairTests()
+    {
+        m_pManager->ActivateObjects();
+        m_pManager->m_bNoWorldColisions = 1;
+        m_pCounting->m_nPairTests = 0;
+        m_pManager->TestColisions();
+        return m_pCounting->m_nPairTests;
+    }
+    bool Active(cPhysicsObject* object) const
+    {
+        return m_pManager->m_pActiveObjects->m_pList->IsInList(object) != 0;
+    }
+
+    const tPhysLevel* m_pPrevLevel;
+    test::cPhysFloor m_Floor;
+    cCountingManager* m_pCounting = new cCountingManager();
+    std::unique_ptr<cPhysManager> m_pManager{ m_pCounting };
+    std::vector<std::unique_ptr<cObjEntity>> m_Entities;
+};
+
+TEST_F(PhysManagerColideTest, ABoxDroppedOnTheFloorStopsAndRests)
+{
+    cPhysicsObject* box = Box(1.5f);
+    box->ForceActivateObject();
+    float lowest = 10.0f;
+    int steps = 0;
+    for (; steps < 100 && (steps < 10 || Active(box)); ++steps) {
+        m_pManager->Update(0.02f);
+        lowest = std::min(lowest, box->m_pBody->m_vPosition.y);
+    }
+    EXPECT_FALSE(Active(box)) << "asleep within 2 s";
+    EXPECT_NEAR(box->m_pBody->m_vPosition.y, 0.5f, 0.02f);
+    EXPECT_GT(lowest, 0.4f) << "never sinks far into the floor";
+    EXPECT_GT(m_Floor.m_nRays, 0);
+}
+
+TEST_F(PhysManagerColideTest, TheLevelTestRespectsTheMasksAndTheSwitch)
+{
+    const struct
+    {
+        const char* what;
+        uint32_t test, ignore;
+        int32_t noWorld;
+        bool tested;
+    } cases[] = {
+        { "plain", 7, 0, 0, true },
+        { "no level bit", 6, 0, 0, false },
+        { "level ignored", 7, 1, 0, false },
+        { "no world collisions", 7, 0, 1, false },
+    };
+    for (const auto& c : cases) {
+        cPhysicsObject* box = Box(0.45f);
+        box->m_dwTestMask = c.test;
+        box->m_dwIgnoreMask = c.ignore;
+        m_pManager->m_bNoWorldColisions = c.noWorld;
+        box->ForceActivateObject();
+        m_pManager->ActivateObjects();
+        m_Floor.m_nRays = 0;
+        m_pManager->TestColisions();
+        EXPECT_EQ(m_pManager->m_nColisions > 0, c.tested) << c.what;
+        if (c.tested) {
+            const tColisionEntry& entry = m_pManager->m_pColisions[0];
+            EXPECT_EQ(entry.m_nKind, 1) << c.what;
+            EXPECT_EQ(entry.m_Data.m_vRefPos.y, 0.45f) << c.what;
+            EXPECT_NEAR(entry.m_fSeparation, 0.55f, 1e-5f) << c.what << ": |(p - c) . n| + depth";
+            EXPECT_NE(box->m_pBody->m_dwFlags & PHYS_TOUCHED, 0u) << c.what;
+        }
+        m_pManager->SolveColisions();
+        m_pManager->RemoveObject(box, 1, 1);
+    }
+}
+
+TEST_F(PhysManagerColideTest, AStuckBoxGoesBackStill)
+{
+    cPhysicsObject* box = Box(2.0f);
+    box->ForceActivateObject();
+    m_pManager->ActivateObjects();
+    box->SetState();
+    box->m_pBody->m_vPosition = tVect3(0.0f, -0.5f, 0.0f);
+    m_pManager->Flush(box);
+    box->m_pBody->m_vLinearSpeed = tVect3(0.0f, -3.0f, 0.0f);
+    m_pManager->TestColisions();
+    EXPECT_EQ(m_pManager->m_nColisions, 0) << "nothing filed";
+    EXPECT_EQ(box->m_pBody->m_vPosition.y, 2.0f);
+    EXPECT_EQ(box->m_pBody->m_vLinearSpeed.y, 0.0f);
+    EXPECT_TRUE(m_pManager->m_pReturnedObjects->m_pList->IsInList(box));
+    m_pManager->SolveColisions();
+    EXPECT_FALSE(m_pManager->m_pReturnedObjects->m_pList->IsInList(box)) << "the list lasts one pass";
+}
+
+TEST_F(PhysManagerColideTest, PairsAreFilteredByMasksAndNoCollisionLists)
+{
+    cPhysicsObject* a = Box(5.0f);
+    cPhysicsObject* b = Box(5.0f, 3.0f);
+    const struct
+    {
+        const char* what;
+        int32_t typeA, typeB;
+        uint32_t testA, ignoreA, testB, ignoreB;
+        int expected;
+    } cases[] = {
+        { "objects that test objects", 4, 4, 2, 0, 0, 0, 1 },
+        { "neither asks", 4, 4, 1, 0, 4, 0, 0 },
+        { "an object ignoring objects", 4, 4, 2, 2, 2, 0, 0 },
+        { "ignore masks holding all three together", 4, 4, 7, 1, 7, 6, 0 },
+        { "a mover asked by the object's mover bit", 4, 2, 4, 0, 0, 0, 1 },
+        { "a mover's object bit for an object", 4, 2, 0, 0, 2, 0, 1 },
+        { "the object ignoring movers", 4, 2, 7, 4, 7, 0, 0 },
+        { "two movers by their mover bits", 2, 8, 4, 0, 0, 0, 1 },
+        { "two movers, one ignoring movers", 2, 8, 4, 0, 4, 4, 0 },
+    };
+    for (const auto& c : cases) {
+        a->m_iType = c.typeA;
+        b->m_iType = c.typeB;
+        a->m_dwTestMask = c.testA;
+        a->m_dwIgnoreMask = c.ignoreA;
+        b->m_dwTestMask = c.testB;
+        b->m_dwIgnoreMask = c.ignoreB;
+        EXPECT_EQ(m_pManager->StillTestColision(a, b), c.expected) << c.what;
+        EXPECT_EQ(m_pManager->StillTestColision(b, a), c.expected) << c.what << ", the other way";
+    }
+    a->m_iType = b->m_iType = 4;
+    a->m_dwTestMask = b->m_dwTestMask = 7;
+    a->m_dwIgnoreMask = b->m_dwIgnoreMask = 0;
+    b->m_pIgnoreList->m_pList->AddObject2List(a);
+    EXPECT_EQ(m_pManager->StillTestColision(a, b), 0);
+    EXPECT_EQ(m_pManager->StillTestColision(b, a), 0);
+
+    const struct
+    {
+        int32_t typeA;
+        uint32_t solveA, solveB;
+        int expected;
+    } solves[] = { { 4, 7, 7, 1 }, { 4, 7, 5, 0 }, { 2, 3, 7, 1 }, { 2, 7, 3, 0 } };
+    for (const auto& s : solves) {
+        a->m_iType = s.typeA;
+        a->m_dwSolveMask = s.solveA;
+        b->m_dwSolveMask = s.solveB;
+        EXPECT_EQ(m_pManager->StillSolveColision(a, b), s.expected) << s.typeA << " " << s.solveA << " " << s.solveB;
+    }
+}
+
+TEST_F(PhysManagerColideTest, ABoxAgainstASphereRunsTheSphereFirstAndTurnsTheNormal)
+{
+    cPhysicsObject* box = Box(0.0f, 10.0f);
+    auto* ball = new cPhysicsObject(1.0f, 0.5f, 0);
+    ball->SetPosition(tVect3(10.0f, 0.9f, 0.0f));
+    m_pManager->AddObject(ball, 1);
+    m_pManager->Flush(box);
+    m_pManager->Flush(ball);
+    int32_t swapped = 0;
+    ASSERT_EQ(m_pManager->TestColision(box, ball, &swapped), 1);
+    EXPECT_EQ(swapped, 1);
+    EXPECT_LT(m_pManager->m_CurColision.m_vNormal.y, 0.0f) << "from the sphere into the box";
+    EXPECT_NEAR(m_pManager->m_CurColision.m_fDepth, 0.1f, 1e-5f);
+    box->m_iType = 10;
+    int32_t vehicleSwapped = 0;
+    EXPECT_EQ(m_pManager->TestColision(box, ball, &vehicleSwapped), 0) << "a vehicle meets only boxes";
+    box->m_iType = 4;
+
+    static char boxName[] = "box";
+    static char ballName[] = "ball";
+    box->m_pCallbackOwner = boxName;
+    box->m_pfnOnCollision = NoteCall;
+    ball->m_pCallbackOwner = ballName;
+    ball->m_pfnOnCollision = NoteCall;
+    m_pManager->AddPhysManagerColisionData(box, ball, &m_pManager->m_CurColision, swapped);
+    const tColisionEntry& entry = m_pManager->m_pColisions[0];
+    EXPECT_EQ(entry.m_nKind, 0);
+    EXPECT_GT(entry.m_Data.m_vNormal.y, 0.0f) << "the filed normal points from B to A";
+    EXPECT_EQ(entry.m_nSlot1, box->m_pBody->m_nObjIndex);
+    EXPECT_EQ(entry.m_nSlot2, ball->m_pBody->m_nObjIndex);
+    EXPECT_NEAR(entry.m_fSeparation, 0.9f + 0.1f, 1e-5f);
+    EXPECT_EQ(g_Calls, (std::vector<std::string>{ "box>ball", "ball>box" }));
+
+    // The level bit alone: only level contacts call back.
+    box->m_dwNotifyFlags = 2;
+    ball->m_dwNotifyFlags = 2;
+    g_Calls.clear();
+    m_pManager->AddPhysManagerColisionData(box, ball, &m_pManager->m_CurColision, 0);
+    m_pManager->AddPhysManagerColisionData(box, nullptr, &m_pManager->m_CurColision, 0);
+    EXPECT_EQ(g_Calls, (std::vector<std::string>{ "box>level" }));
+}
+
+TEST_F(PhysManagerColideTest, TheEntryTableDoublesWhenAlmostFull)
+{
+    cPhysicsObject* box = Box(5.0f);
+    tColisionData record{};
+    record.m_vNormal = tVect3(0.0f, 1.0f, 0.0f);
+    for (int i = 0; i < 63; ++i)
+        m_pManager->AddPhysManagerColisionData(box, nullptr, &record, 0);
+    EXPECT_EQ(m_pManager->m_nMaxColisions, 64);
+    m_pManager->AddPhysManagerColisionData(box, nullptr, &record, 0);
+    EXPECT_EQ(m_pManager->m_nMaxColisions, 128);
+    EXPECT_EQ(m_pManager->m_nColisions, 64);
+}
+
+TEST_F(PhysManagerColideTest, EntriesOfRemovedObjectsAreNotSolved)
+{
+    cPhysicsObject* box = Box(0.45f);
+    box->ForceActivateObject();
+    m_pManager->ActivateObjects();
+    m_pManager->TestColisions();
+    ASSERT_GT(m_pManager->m_nColisions, 0);
+    const int slot = box->m_pBody->m_nObjIndex;
+    m_pManager->RemoveObject(box, 1, 1);
+    cPhysicsObject* other = Box(8.0f);
+    ASSERT_EQ(other->m_pBody->m_nObjIndex, slot) << "the slot is taken again";
+    const tVect3 speed = other->m_pBody->m_vLinearSpeed;
+    m_pManager->SolveColisions();
+    EXPECT_EQ(other->m_pBody->m_vLinearSpeed.y, speed.y) << "the newcomer takes no impulse of the old entry";
+    EXPECT_EQ(other->m_pBody->m_vPosition.y, 8.0f);
+}
+
+TEST_F(PhysManagerColideTest, PlainPairsAreTestedAtEveryMeetingThroughSharedLeaves)
+{
+    cPhysicsObject* a = Owned(Box(5.0f), { 1, 2 });
+    cPhysicsObject* b = Owned(Box(5.0f, 0.9f), { 1, 2, 3 });
+    EXPECT_EQ(PairTests(), 4) << "two leaves, from each side";
+    EXPECT_EQ(m_pManager->m_nColisions, 4);
+
+    a->m_dwIgnoreMask = 1;
+    b->m_dwIgnoreMask = 6;
+    EXPECT_EQ(PairTests(), 0) << "ignore masks holding 1, 2 and 4 together";
+    a->m_dwIgnoreMask = b->m_dwIgnoreMask = 0;
+
+    b->SetPosition(tVect3(1.0f, 5.0f, 0.0f));
+    m_Entities[1]->m_AABB = tAABB(tVect3(1.0f, 5.0f, 0.0f), 0.5f, 0.5f, 0.5f);
+    EXPECT_EQ(PairTests(), 0) << "bounds that only touch";
+}
+
+TEST_F(PhysManagerColideTest, CompoundPairsAreTestedOncePerStep)
+{
+    cPhysicsObject* a = Owned(Box(5.0f), { 1, 2, 3 });
+    cPhysicsObject* b = Owned(Box(5.0f, 0.9f), { 1, 2, 3 });
+    a->m_pBody->m_dwFlags |= PHYS_HAS_COLMODEL;
+    b->m_pBody->m_dwFlags |= PHYS_HAS_COLMODEL;
+    m_pManager->Flush(a);
+    m_pManager->Flush(b);
+    EXPECT_EQ(PairTests(), 0) << "never through the plain pair test";
+    EXPECT_EQ(m_pManager->m_nColisions, 1) << "three shared leaves, one box test";
+    EXPECT_EQ(PairTests(), 0);
+    EXPECT_EQ(m_pManager->m_nColisions, 1) << "the tested lists start empty each step";
+
+    a->m_dwTestFlags &= ~0x1u;
+    PairTests();
+    EXPECT_EQ(m_pManager->m_nColisions, 0) << "without the whole-box bit a compound object meets nothing";
+}
+
+TEST_F(PhysManagerColideTest, FastThinObjectsHaveWiderBounds)
+{
+    // A sheet 0.01 thick along x, 0.1 beyond a box's face, with a collision model: moving at
+    // 5 its bounds and box grow by 0.2 and meet the box; at 0.1 they keep their size.
+    const struct
+    {
+        float speed;
+        int32_t contacts;
+    } cases[] = { { 5.0f, 1 }, { 0.1f, 0 } };
+    for (const auto& c : cases) {
+        cPhysicsObject* box = Owned(Box(5.0f), { 7 });
+        auto* sheet = new cPhysicsObject(4, 0);
+        sheet->SetDimensions(tVect3(0.005f, 0.5f, 0.5f));
+        sheet->m_pBody->SetMass(1.0f);
+        sheet->SetPosition(tVect3(0.605f, 5.0f, 0.0f));
+        sheet->TestAllColisions();
+        sheet->DontIgnoreAllColisions();
+        m_pManager->AddObject(sheet, 1);
+        sheet->m_pBody->m_dwFlags |= PHYS_HAS_COLMODEL;
+        m_pManager->Flush(sheet);
+        Owned(sheet, { 7 });
+        sheet->m_pBody->m_vLinearSpeed = tVect3(-c.speed, 0.0f, 0.0f);
+        EXPECT_EQ(PairTests(), 0);
+        EXPECT_EQ(m_pManager->m_nColisions, c.contacts) << c.speed;
+        for (auto& entity : m_Entities)
+            entity->m_pPhysObj = nullptr;
+        m_Floor.m_Links.clear();
+        m_pManager->RemoveObject(box, 1, 1);
+        m_pManager->RemoveObject(sheet, 1, 1);
+    }
+}
+
+TEST_F(PhysManagerColideTest, ALeafWakesItsObjects)
+{
+    cPhysicsObject* a = Owned(Box(5.0f), { 4 });
+    cPhysicsObject* b = Owned(Box(9.0f), { 5 });
+    m_pManager->ActivateObjects();
+    a->Stop();
+    b->Stop();
+    ASSERT_FALSE(Active(a));
+    ActivatePhysObjectsInLeaf(&m_Floor, 4);
+    m_pManager->ActivateObjects();
+    EXPECT_TRUE(Active(a));
+    EXPECT_FALSE(Active(b));
+}
+
+} // namespace
