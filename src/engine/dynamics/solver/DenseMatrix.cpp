@@ -32,6 +32,18 @@ float Dot6(const float* a, const float* b)
     return a[0] * b[0] + a[1] * b[1] + a[2] * b[2] + a[4] * b[4] + a[5] * b[5] + a[6] * b[6];
 }
 
+// R[k] (+)= sum over i < q of X[i][k] * Y[i] for the six real entries of a row.
+void ColumnSums(float* R, const float* X, const float* Y, int32_t q, bool add)
+{
+    static constexpr int32_t kReal[6] = { 0, 1, 2, 4, 5, 6 };
+    for (const int32_t k : kReal) {
+        float sum = 0.0f;
+        for (int32_t i = 0; i < q; i++)
+            sum += X[8 * i + k] * Y[i];
+        R[k] = add ? R[k] + sum : sum;
+    }
+}
+
 // The element (i, j) of the permuted matrix, read from the lower triangle of A.
 float PermutedElement(float* const* A, const int32_t* p, int32_t i, int32_t j)
 {
@@ -315,24 +327,12 @@ void MultiplyAdd0_p81(float* R, const float* X, const float* Y, int32_t p)
 
 void Multiply1_8q1(float* R, const float* X, const float* Y, int32_t q)
 {
-    static constexpr int32_t kReal[6] = { 0, 1, 2, 4, 5, 6 };
-    for (const int32_t k : kReal) {
-        float sum = 0.0f;
-        for (int32_t i = 0; i < q; i++)
-            sum += X[8 * i + k] * Y[i];
-        R[k] = sum;
-    }
+    ColumnSums(R, X, Y, q, false);
 }
 
 void MultiplyAdd1_8q1(float* R, const float* X, const float* Y, int32_t q)
 {
-    static constexpr int32_t kReal[6] = { 0, 1, 2, 4, 5, 6 };
-    for (const int32_t k : kReal) {
-        float sum = 0.0f;
-        for (int32_t i = 0; i < q; i++)
-            sum += X[8 * i + k] * Y[i];
-        R[k] += sum;
-    }
+    ColumnSums(R, X, Y, q, true);
 }
 
 void Multiply2_p8r(float* R, const float* X, const float* Y, int32_t p, int32_t r, int32_t nskip)

@@ -216,6 +216,18 @@ const float* cPhysObject::GetOrientation()
     return m_mRotCache;
 }
 
+// The float runs of the block around the mass record, in their order.
+std::array<cPhysObject::tFloatRun, 8> cPhysObject::StateRuns()
+{
+    return { { { m_vPos, 3 }, { m_vLinVel, 3 }, { m_vAngVel, 3 }, { m_vForce, 3 }, { m_vTorque, 3 }, { m_qRot, 4 },
+               { &m_mR[0][0], 12 }, { &m_mInvI[0][0], 12 } } };
+}
+
+std::array<cPhysObject::tFloatRun, 4> cPhysObject::CacheRuns()
+{
+    return { { { &m_vPosCache.x, 1 }, { &m_vPosCache.y, 1 }, { &m_vPosCache.z, 1 }, { m_mRotCache, 9 } } };
+}
+
 int cPhysObject::Save(cStream* stream)
 {
     using namespace physblock;
@@ -223,19 +235,11 @@ int cPhysObject::Save(cStream* stream)
     PutWord(stream, m_dwType);
     PutWord(stream, m_dwReserved);
     PutFloat(stream, m_fInvMass);
-    PutFloats(stream, m_vPos, 3);
-    PutFloats(stream, m_vLinVel, 3);
-    PutFloats(stream, m_vAngVel, 3);
-    PutFloats(stream, m_vForce, 3);
-    PutFloats(stream, m_vTorque, 3);
-    PutFloats(stream, m_qRot, 4);
-    PutFloats(stream, &m_mR[0][0], 12);
-    PutFloats(stream, &m_mInvI[0][0], 12);
+    for (const tFloatRun& run : StateRuns())
+        PutFloats(stream, run.m_pData, run.m_nCount);
     m_Mass.Save(stream);
-    PutFloats(stream, &m_vPosCache.x, 1);
-    PutFloats(stream, &m_vPosCache.y, 1);
-    PutFloats(stream, &m_vPosCache.z, 1);
-    PutFloats(stream, m_mRotCache, 9);
+    for (const tFloatRun& run : CacheRuns())
+        PutFloats(stream, run.m_pData, run.m_nCount);
     return SAVE_BYTES;
 }
 
@@ -247,19 +251,11 @@ int cPhysObject::Load(cStream* stream)
     m_dwType = GetWord(stream, 0xFFFFFFFFu);
     m_dwReserved = GetWord(stream, 0xFFFFFFFFu);
     m_fInvMass = GetFloat(stream, 0.0f);
-    GetFloats(stream, m_vPos, 3);
-    GetFloats(stream, m_vLinVel, 3);
-    GetFloats(stream, m_vAngVel, 3);
-    GetFloats(stream, m_vForce, 3);
-    GetFloats(stream, m_vTorque, 3);
-    GetFloats(stream, m_qRot, 4);
-    GetFloats(stream, &m_mR[0][0], 12);
-    GetFloats(stream, &m_mInvI[0][0], 12);
+    for (const tFloatRun& run : StateRuns())
+        GetFloats(stream, run.m_pData, run.m_nCount);
     m_Mass.Load(stream);
-    GetFloats(stream, &m_vPosCache.x, 1);
-    GetFloats(stream, &m_vPosCache.y, 1);
-    GetFloats(stream, &m_vPosCache.z, 1);
-    GetFloats(stream, m_mRotCache, 9);
+    for (const tFloatRun& run : CacheRuns())
+        GetFloats(stream, run.m_pData, run.m_nCount);
     return SAVE_BYTES;
 }
 

@@ -9,6 +9,7 @@
 // - a 308-byte save block; the bone body appends its bone's name.
 // The world's steps read and write the state fields directly.
 
+#include <array>
 #include <cstdint>
 
 #include "engine/core/math/Vector.h"
@@ -81,6 +82,13 @@ public:
     float m_mRotCache[9] = { 1, 0, 0, 0, 1, 0, 0, 0, 1 };
 
 protected:
+    struct tFloatRun
+    {
+        float* m_pData;
+        int m_nCount;
+    };
+    std::array<tFloatRun, 8> StateRuns();
+    std::array<tFloatRun, 4> CacheRuns();
     // R * v for a body-frame vector.
     tVect3 ToWorld(const tVect3* v) const;
     void AccumulateAt(const tVect3& arm, const tVect3& f);
