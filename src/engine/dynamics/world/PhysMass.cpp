@@ -86,6 +86,11 @@ void cPhysMass::MakeSymetric()
 
 void cPhysMass::AdjustMass(float newMass)
 {
+    // Without a mass there is no ratio to scale by: the inertia stays.
+    if (m_fMass == 0.0f) {
+        m_fMass = newMass;
+        return;
+    }
     const float scale = newMass / m_fMass;
     for (int i = 0; i < 3; i++)
         for (int j = 0; j < 3; j++)

@@ -26,7 +26,7 @@ public:
     bool IsValid() const;
     // The upper off-diagonal elements take the lower ones.
     void MakeSymetric();
-    // Scales the inertia with the mass; a record of mass 0 has no defined result.
+    // Scales the inertia with the mass; a record of mass 0 keeps its inertia.
     void AdjustMass(float newMass);
     // Moves the centre by t, the inertia still about the reference point.
     void AdjustCenter(const tVect3& t);

@@ -104,6 +104,12 @@ TEST_F(PhysMassTest, AdjustmentsMoveTurnAndScaleTheRecord)
     box.AdjustMass(2 * box.m_fMass);
     EXPECT_FLOAT_EQ(box.m_fMass, 12.0f);
     ExpectInertia(box, { { 22, 0, 0 }, { 0, 13, 0 }, { 0, 0, 17 } }, "double mass");
+
+    cPhysMass none;
+    none.SetZero();
+    none.AdjustMass(3.0f);
+    EXPECT_EQ(none.m_fMass, 3.0f);
+    ExpectInertia(none, { { 0, 0, 0 }, { 0, 0, 0 }, { 0, 0, 0 } }, "no mass to scale by");
 }
 
 TEST_F(PhysMassTest, SavesSixtyFourBytesAndLoadsThemBack)
