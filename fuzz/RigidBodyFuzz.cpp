@@ -86,9 +86,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         }
         default: {
+            // The bodies outlive the joints, whose destructors unlink them.
+            cPhysObject a, b;
             fuzz::cRigidJoint joint, again;
             RoundTrip(joint, again, data, size);
-            cPhysObject a, b;
             const tVect3 spin(0, 3, 0);
             a.SetAngularSpeed(&spin);
             a.MoveAndRotate(0.1f);
