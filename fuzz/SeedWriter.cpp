@@ -19,6 +19,8 @@
 #include "engine/core/data/DataItemFile.h"
 #include "engine/core/io/ByteStream.h"
 #include "engine/core/save/SaveChuncks.h"
+#include "engine/dynamics/world/PhysMass.h"
+#include "engine/dynamics/world/PhysObject.h"
 #include "engine/model/BoneSkeleton.h"
 #include "engine/model/BoneStatic.h"
 #include "engine/model/ModelAnimPak.h"
@@ -32,6 +34,7 @@
 #include "engine/physics/WorldConstants.h"
 #include "engine/render/texture/Texture.h"
 #include "FuzzSupport.h"
+#include "RigidRecords.h"
 #include "SaveWorld.h"
 #include "ScrWorld.h"
 #include "support/WaterStreams.h"
@@ -588,6 +591,34 @@ tSeeds PhysManSeeds()
     return { saved(line), saved(chain), saved(cloth), saved([](cPhysMan&) {}) };
 }
 
+// The record of each rigid-world loader behind the byte that picks it.
+tSeeds RigidBodySeeds()
+{
+    const auto record = [](fuzz::eRigidRecord kind, auto& saved) {
+        return std::string(1, char(kind)) + Stream([&](cStream* stream) { return saved.Save(stream); });
+    };
+    cPhysMass mass;
+    mass.SetCylinder(2.0f, 1, 0.3f, 1.5f);
+    mass.AdjustCenter(tVect3(0.1f, 0, -0.2f));
+
+    cPhysObject body;
+    body.SetMass(mass);
+    const tVect3 at(1, 2, 3), spin(0.5f, 1, 0);
+    body.SetPosition(&at);
+    body.SetAngularSpeed(&spin);
+    body.MoveAndRotate(0.03f);
+    cPhysObjectBone bone;
+    bone.SetBoneName("BipPelvis");
+    fuzz::cRigidJoint joint;
+    joint.SetLimitParam(LIMIT_LO_STOP, -0.5f);
+    joint.SetLimitParam(LIMIT_HI_STOP, 0.5f);
+    joint.SetLimitParam(LIMIT_FMAX, 4.0f);
+    joint.SetLimitParam(LIMIT_BOUNCE, 0.3f);
+    fuzz::cRigidJoint free;
+    return { record(fuzz::RIGID_MASS, mass), record(fuzz::RIGID_BODY, body), record(fuzz::RIGID_BONE, bone),
+             record(fuzz::RIGID_JOINT, joint), record(fuzz::RIGID_JOINT, free) };
+}
+
 // A 32-bit length, the terrain block, then the dir map.
 std::string TerrainInput(const std::string& block, const std::string& dirMap)
 {
@@ -654,6 +685,7 @@ int main(int argc, char** argv)
         { "interp", InterpSeeds },
         { "level", LevelSeeds },
         { "physman", PhysManSeeds },
+        { "rigidbody", RigidBodySeeds },
         { "terrain", TerrainSeeds },
         // Last: they make the script system of the game, which then stays.
         { "classmanager", [] { return StreamSeeds(fuzz::SaveScrGame); } },

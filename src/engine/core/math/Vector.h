@@ -17,6 +17,8 @@ struct tVect3
 };
 
 inline constexpr float DEG2RAD = 0.017453292f;
+// The open bound of constraint rows and the default stops of joint limits.
+inline constexpr float Infinity = __builtin_inff();
 inline constexpr float RAD2DEG = 57.29578f;
 
 inline constexpr tVect3 g_vAxisX(1.0f, 0.0f, 0.0f);

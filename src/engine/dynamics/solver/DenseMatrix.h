@@ -1,0 +1,69 @@
+#pragma once
+// Small dense matrices of the rigid world's solvers, in single precision:
+// - a matrix is stored by rows; element (i, j) sits at i * nskip + j, nskip being
+//   n rounded up to a multiple of 4 when n > 1 (MatrixSkip);
+// - a symmetric matrix is given by its lower triangle; the upper one is not read;
+// - LDL^T: L is unit lower triangular and replaces the strictly lower triangle of
+//   A (its diagonal is implied), d holds the reciprocals 1 / D_ii;
+// - Cholesky: the lower triangle holds L with A = L * L^T, diagonal included;
+// - Jacobian rows are eight floats: linear x, y, z, a spare, angular x, y, z, a
+//   spare; the products read and write only the six real entries.
+// Scratch lives on the call stack; nothing here allocates on the heap.
+
+#include <cstdint>
+
+// The row stride of an n x n matrix.
+constexpr int32_t MatrixSkip(int32_t n)
+{
+    return n > 1 ? (n + 3) & ~3 : n;
+}
+
+// Replaces the lower triangle of A by L and fills d. A zero pivot answers 0 before
+// its reciprocal is taken: d from that row on is left as it was, the rows already
+// factored hold L. Otherwise 1.
+int32_t FactorLDLT(float* A, float* d, int32_t n, int32_t nskip);
+// L * x = b and L^T * x = b in place, L unit lower triangular.
+void SolveL1(const float* L, float* b, int32_t n, int32_t nskip);
+void SolveL1T(const float* L, float* b, int32_t n, int32_t nskip);
+// A * x = b in place from the factors of A.
+void SolveLDLT(const float* L, const float* d, float* b, int32_t n, int32_t nskip);
+// L * X = B for the two right-hand sides B and B + nskip, and for one.
+void SolveL1_2(const float* L, float* B, int32_t n, int32_t nskip);
+void SolveL1_1(const float* L, float* b, int32_t n, int32_t nskip);
+// From the factors of A, columns 1 .. n-1 of L and d[1 .. n-1] become those of A with
+// a added to its first row and column (the corner takes a[0] once). Column 0 and d[0]
+// are not written: every caller drops row 0 next.
+void LDLTAddTL(float* L, float* d, const float* a, int32_t n, int32_t nskip);
+// Removes row and column r from the factors of the size x size matrix whose element
+// (i, j) is A(p[i], p[j]), A read through row pointers in its lower triangle.
+void LDLTRemove(float** A, const int32_t* p, float* L, float* d, int32_t size, int32_t r, int32_t nskip);
+// Deletes row and column r, moving the later rows up and columns left; nothing for r >= n - 1.
+void RemoveRowCol(float* A, int32_t n, int32_t nskip, int32_t r);
+
+// In-place Cholesky of the lower triangle; 0 at the first pivot that is not positive
+// (A then partly overwritten), else 1.
+int32_t FactorCholesky(float* A, int32_t n);
+// 1 when A is positive definite; A is not changed.
+int32_t IsPositiveDefinite(const float* A, int32_t n);
+
+namespace PHYSICS {
+// L * L^T * x = b in place.
+void SolveCholesky(const float* L, float* b, int32_t n);
+// The inverse of a symmetric positive-definite matrix, n x nskip floats each. Fails
+// with 0 and Ainv untouched when A does not factor.
+int32_t InvertMatrix(const float* A, float* Ainv, int32_t n);
+} // namespace PHYSICS
+
+// Products on Jacobian rows (a dot between two rows is their six-term product).
+// R[i] = X row i . Y for i < p.
+void Multiply0_p81(float* R, const float* X, const float* Y, int32_t p);
+void MultiplyAdd0_p81(float* R, const float* X, const float* Y, int32_t p);
+// R[k] = sum over i < q of X[i][k] * Y[i], for k = 0, 1, 2, 4, 5, 6.
+void Multiply1_8q1(float* R, const float* X, const float* Y, int32_t q);
+void MultiplyAdd1_8q1(float* R, const float* X, const float* Y, int32_t q);
+// R[i][j] = X row i . Y row j for i < p, j < r; R of row stride nskip.
+void Multiply2_p8r(float* R, const float* X, const float* Y, int32_t p, int32_t r, int32_t nskip);
+void MultiplyAdd2_p8r(float* R, const float* X, const float* Y, int32_t p, int32_t r, int32_t nskip);
+// The same for r = p, computed for j >= i and mirrored.
+void Multiply2_sym_p8p(float* R, const float* X, const float* Y, int32_t p, int32_t nskip);
+void MultiplyAdd2_sym_p8p(float* R, const float* X, const float* Y, int32_t p, int32_t nskip);
