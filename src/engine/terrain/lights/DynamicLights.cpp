@@ -55,14 +55,26 @@ void cLightEngine::FindLitSurfs(int index)
                                     &m_anLitSurfs[index], MAX_LIT_SURFS);
 }
 
+namespace {
+
+// The fields both forms store; null for an entry not handed out this frame.
+cDynamicLight* Placed(cDynamicLight* light, const tVect3& position, float range, const float* colour)
+{
+    if (light) {
+        light->m_vPos = position;
+        light->m_fRange = range;
+        std::copy(colour, colour + 4, light->m_afColor);
+    }
+    return light;
+}
+
+} // namespace
+
 void cLightEngine::SetDynamicLight(int index, const tVect3& position, float range, const float* colour)
 {
-    cDynamicLight* light = GetDynamicLight(index);
+    cDynamicLight* light = Placed(GetDynamicLight(index), position, range, colour);
     if (!light)
         return;
-    light->m_vPos = position;
-    light->m_fRange = range;
-    std::copy(colour, colour + 4, light->m_afColor);
     light->m_SpotBox.Set(position, range);
     light->m_vSpotCentre = position;
     light->m_fSpotRadius = range;
@@ -72,12 +84,9 @@ void cLightEngine::SetDynamicLight(int index, const tVect3& position, float rang
 void cLightEngine::SetDynamicLight(int index, const tVect3& position, float range, const float* colour,
                                    const tVect3& direction, float inner, float penumbra)
 {
-    cDynamicLight* light = GetDynamicLight(index);
+    cDynamicLight* light = Placed(GetDynamicLight(index), position, range, colour);
     if (!light)
         return;
-    light->m_vPos = position;
-    light->m_fRange = range;
-    std::copy(colour, colour + 4, light->m_afColor);
     light->m_vDir = direction;
     light->m_fInner = inner;
     light->m_fPenumbra = penumbra;
