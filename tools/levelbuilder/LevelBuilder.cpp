@@ -12,6 +12,7 @@
 #include <iterator>
 
 #include "engine/core/io/MemFile.h"
+#include "engine/terrain/LightEngine.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/world/BspModel.h"
 #include "engine/world/BspRain.h"
@@ -625,8 +626,10 @@ bool BuildRooms(cBspTree& level, const tRoomsPlan& plan, std::string& why)
         level.m_fLightWorldSize = 1.0f;
         for (uint32_t t = 0; t < 16; ++t)
             level.m_Lightmaps.push_back(0xFF000000u | t * 0x0F0F0F);
-        const char block[] = "point light 1: 256 64 256 white";
-        level.m_LightBlock.assign(block, block + sizeof block - 1);
+        tLightSpec lamp;
+        lamp.m_vPos = tVect3(256.0f, 64.0f, 256.0f);
+        lamp.m_fRange = 256.0f;
+        level.m_LightBlock = LightBlock({ 0.25f, 0.25f, 0.25f, 1.0f }, { lamp });
 
         tBspEnv env{};
         env.m_dwValue = 7;
@@ -675,6 +678,40 @@ bool BuildRooms(cBspTree& level, const tRoomsPlan& plan, std::string& why)
         MakePortalFile(level);
     }
     return true;
+}
+
+std::vector<uint8_t> LightBlock(const float (&ambient)[4], const std::vector<tLightSpec>& lights)
+{
+    cLightEngine engine;
+    std::copy(ambient, ambient + 4, engine.m_afAmbient);
+    for (const tLightSpec& spec : lights) {
+        std::unique_ptr<cBaseStaticLight> light;
+        if (spec.m_nKind == LIGHT_DIRECTIONAL) {
+            auto sun = std::make_unique<cDirectionalLight>();
+            sun->m_vDir = spec.m_vDir;
+            light = std::move(sun);
+        } else if (spec.m_nKind == LIGHT_SPOT) {
+            auto spot = std::make_unique<cPointSpotLight>();
+            spot->m_vDir = spec.m_vDir;
+            light = std::move(spot);
+        } else {
+            light = std::make_unique<cPointRadialLight>();
+        }
+        light->m_vPos = spec.m_vPos;
+        std::copy(spec.m_afColor, spec.m_afColor + 4, light->m_afColor);
+        light->m_fRange = spec.m_fRange;
+        light->m_nSwitchMode = spec.m_nSwitchMode;
+        light->m_nStyle = spec.m_nStyle;
+        for (const auto& [surf, bit] : spec.m_Surfs)
+            light->m_Surfs.push_back({ surf, bit });
+        engine.m_StaticLightList.push_back(std::move(light));
+    }
+    std::vector<uint8_t> block(engine.GetSize());
+    engine.Save(block.data());
+    // The states the lights reach as they load, so that a loaded block saves to its own bytes.
+    engine.Load(block.data(), block.size());
+    engine.Save(block.data());
+    return block;
 }
 
 bool BuildShaderRooms(cBspTree& level, std::string& why)

@@ -158,6 +158,22 @@ inline constexpr const char* kCTBModelNames[3] = { "models/ctb_pebble", "models/
 inline constexpr float kCTBModelSizes[3] = { 4.0f, 48.0f, 400.0f };
 bool BuildCTBRooms(cBspTree& level, std::string& why);
 
+// A static light of a light block: its kind (0 omni, 1 spot, 3 directional) and fields.
+struct tLightSpec
+{
+    int32_t m_nKind = 0;
+    tVect3 m_vPos{ 0.0f, 0.0f, 0.0f };
+    float m_afColor[4] = { 1.0f, 1.0f, 1.0f, 1.0f };
+    float m_fRange = 500.0f;
+    int32_t m_nSwitchMode = 0;
+    int32_t m_nStyle = 0;
+    tVect3 m_vDir{ 0.0f, 0.0f, 1.0f };
+    std::vector<std::pair<uint32_t, uint32_t>> m_Surfs;   // surface, variant bit
+};
+// The light block of the ambient colour and the lights, written by the light engine's Save
+// with the on flags the lights load to.
+std::vector<uint8_t> LightBlock(const float (&ambient)[4], const std::vector<tLightSpec>& lights);
+
 // The level saved through cBspTree::Save (every chunk and the entities); empty with the reason on failure.
 std::string SaveLevel(cBspTree& level, std::string& why);
 // A level of rooms as its file's bytes; empty when it could not be built.

@@ -19,6 +19,7 @@
 #include "engine/model/ModelSkin.h"
 #include "engine/model/ModelUtil.h"
 #include "engine/sound/SndManager.h"
+#include "engine/terrain/LightEngine.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/world/BspChunk.h"
 #include "engine/world/BspRain.h"
@@ -35,6 +36,31 @@ namespace fs = std::filesystem;
 namespace mkcontent {
 
 namespace {
+
+// The lake's lights: the sun first, a switchable lamp over the water's surface
+// (its lightmap variant bit 0) throbbing by style 3, and a spot looking down.
+std::vector<tools::tLightSpec> LakeLights()
+{
+    tools::tLightSpec sun;
+    sun.m_nKind = LIGHT_DIRECTIONAL;
+    sun.m_vPos = tVect3(0.0f, 1500.0f, 0.0f);
+    sun.m_vDir = tVect3(0.6f, -0.8f, 0.0f);
+    sun.m_afColor[2] = 0.9f;
+    tools::tLightSpec lamp;
+    lamp.m_vPos = tVect3(400.0f, 200.0f, 400.0f);
+    lamp.m_fRange = 600.0f;
+    lamp.m_nSwitchMode = 1;
+    lamp.m_nStyle = 3;
+    lamp.m_Surfs = { { 0u, 0u } };
+    lamp.m_afColor[1] = 0.8f;
+    lamp.m_afColor[2] = 0.5f;
+    tools::tLightSpec spot;
+    spot.m_nKind = LIGHT_SPOT;
+    spot.m_vPos = tVect3(-400.0f, 300.0f, -400.0f);
+    spot.m_fRange = 800.0f;
+    spot.m_vDir = tVect3(0.0f, -1.0f, 0.0f);
+    return { sun, lamp, spot };
+}
 
 // "Tolvar/Bsp/sl.bsp" gives "sl".
 std::string MapName(const std::string& path)
@@ -241,6 +267,22 @@ void CheckLakeTerrain(cVerify& verify, const std::string& path, const cBspTree& 
     CheckTerrainChunks(verify, path);
 }
 
+// The lake's lights load back from its light block and save to its bytes.
+void CheckLakeLights(cVerify& verify, const std::string& path, const cBspTree& level)
+{
+    cLightEngine engine;
+    const std::vector<uint8_t>& block = level.m_LightBlock;
+    if (!engine.Load(block.data(), block.size()) || engine.GetStaticLightCount() != int(LakeLights().size())
+        || engine.m_nDirLights != 1) {
+        verify.Fault(path, "its light block does not hold the sun, the lamp and the spot");
+        return;
+    }
+    std::vector<uint8_t> saved(engine.GetSize());
+    engine.Save(saved.data());
+    if (saved != block)
+        verify.Fault(path, "its light block does not save to the bytes it was read from");
+}
+
 void ReadLake(cVerify& verify, const std::string& path)
 {
     cBspTree* level = LoadMap(verify, path);
@@ -266,6 +308,7 @@ void ReadLake(cVerify& verify, const std::string& path)
             verify.Fault(path, "a point above its water is not in air, or one below not in water");
     }
     CheckLakeTerrain(verify, path, *level);
+    CheckLakeLights(verify, path, *level);
     CheckEntityText(verify, path, *level, "sl");
     UnloadMap();
 }
@@ -550,6 +593,7 @@ bool BuildLake(cBspTree& level, const std::string& entityText, std::string& why)
     if (!b.Terrain(tools::TerrainBlock(LakeTerrain()), tools::DirMapBlock(LakeDirMap()), kLakeTerVisLevel,
                    LakeTerVisRows(), why))
         return false;
+    level.m_LightBlock = tools::LightBlock({ 0.3f, 0.3f, 0.35f, 1.0f }, LakeLights());
     b.EntityText(entityText);
     return b.Finish(why);
 }

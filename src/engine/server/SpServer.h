@@ -328,6 +328,9 @@ public:
     int LoadConsoleVars(cStream* stream);
     int SaveClients(cStream* stream);
     int LoadClients(cStream* stream);
+    // The light engine's switchable-light states in a saved game.
+    bool SaveLightStates(cStream* stream);
+    bool LoadLightStates(cStream* stream);
     // One past the last set entry of each precache range, as after precaching them.
     void RecountPrecache();
     // The file of a save name under the save directory; false for a name that would

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/console/Console.h"
 #include "engine/core/debug/DebugSystem.h"
@@ -22,6 +23,7 @@
 #include "engine/server/GameManagerSp.h"
 #include "engine/server/ServerHost.h"
 #include "engine/server/SpServer.h"
+#include "engine/terrain/LightEngine.h"
 #include "engine/world/BspTree.h"
 #include "platform/system/FileSystem.h"
 
@@ -216,6 +218,33 @@ int cSpServer::LoadClients(cStream* stream)
     unguard;
 }
 
+// The switchable lights' styles and start times: a length, then the light engine's bytes.
+bool cSpServer::SaveLightStates(cStream* stream)
+{
+    if (!g_pLightEngine)
+        return StreamWriteI32(stream, 0);
+    uint8_t* states = nullptr;
+    const int32_t size = g_pLightEngine->GetLightsStatesSize();
+    g_pLightEngine->GetLightsStates(&states);
+    const bool ok = StreamWriteI32(stream, size) && (size == 0 || StreamWrite(stream, states, size));
+    cDebugSystem::SafeFree(states);
+    return ok;
+}
+
+// False for a stream cut short; states of another level's lights are refused by the engine, which keeps its own.
+bool cSpServer::LoadLightStates(cStream* stream)
+{
+    int32_t size = 0;
+    if (!StreamReadI32(stream, size) || size < 0 || int64_t(size) > StreamBytesLeft(stream))
+        return false;
+    std::vector<uint8_t> states(static_cast<size_t>(size));
+    if (size && !StreamRead(stream, states.data(), size))
+        return false;
+    if (g_pLightEngine)
+        g_pLightEngine->SetLightsStates(states.data(), states.size());
+    return true;
+}
+
 int cSpServer::SaveGame(cStream* stream)
 {
     guard(cSpServer::SaveGame);
@@ -241,6 +270,7 @@ int cSpServer::SaveGame(cStream* stream)
         for (size_t i = 0; ok && i < g_pLevel->m_Brushes.size(); ++i)
             if (g_pLevel->m_Brushes[i].m_dwContents & BSP_BRUSH_OPEN)
                 ok = StreamWriteI32(stream, int32_t(i));
+    ok = ok && SaveLightStates(stream);
 
     for (int i = 0; ok && i < m_nCount; ++i)
         if (cObjEntity* entity = m_ppEntities[i])
@@ -345,6 +375,10 @@ int cSpServer::LoadGame(cStream* stream)
             // A level's brushes open no portal.
             g_pLevel->m_Brushes[index].m_dwContents |= BSP_BRUSH_OPEN;
         }
+
+        part = "the light states";
+        if (!LoadLightStates(stream))
+            return giveUp(LOAD_DAMAGED);
 
         part = "the entity slots";
         for (;;) {

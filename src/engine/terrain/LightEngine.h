@@ -1,17 +1,27 @@
 #pragma once
-// The one light engine. Stand-in until the lights land: the two shader slots
-// the framework fills, the ambient colour and light mask its callers read,
-// the terrain switches, the level's static-light block kept as it was handed
-// over, and counts of the calls that will light models.
+// The one light engine: the level's ambient colour and static lights, their
+// appearances and saved states, the per-frame pool of dynamic lights with
+// their light spots, and the hardware lights of the next model drawn.
+//  - Load parses the light block (ambient, count, then kind and record per
+//    light) within its length; the first record that does not fit or has an
+//    unknown kind ends it, logged on LIGHTENGINE, and only the lights made count.
+//  - Appearances are evaluated at time 18000 while loading and resetting, so a
+//    style that plays once ends on its last character; at 0 otherwise.
+//  - The light states of a saved game are 5 bytes per light with surfaces
+//    (style byte, start time); a buffer of another length is refused.
+//  - The shadow records are a stand-in until the shadows land: they are made
+//    by their callers and every receiver of a record is drawn.
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <memory>
 #include <vector>
 
 #include "engine/core/math/AABB.h"
-
-class cBspTree;
+#include "engine/render/front/RenderRecords.h"
+#include "engine/terrain/lights/BaseLight.h"
+#include "engine/terrain/lights/LightAppearance.h"
+#include "engine/terrain/lights/LightLevel.h"
 
 // What the shadow pass draws into a light's shadow map: the light's shader, the
 // address of its shadow-map projection and a further value, passed on as given.
@@ -27,38 +37,89 @@ protected:
 class cLightEngine
 {
 public:
-    virtual ~cLightEngine() = default;
+    static constexpr int MAX_DYNAMIC_LIGHTS = 64;
+    static constexpr int MAX_LIT_SURFS = 512;
+    static constexpr int SPOT_VERTICES = 128;
+    static constexpr int LIGHT_SLOTS = 4;
+    static constexpr float LOAD_TIME = 18000.0f;
+    // The contents that stop a spot light's ray.
+    static constexpr uint32_t SPOT_RAY_MASK = 0x107AB7;
+
+    struct tLightSlot
+    {
+        int32_t m_nKind = 0;
+        float m_fDistance = 0.0f;
+        tVect3 m_vStart{ 0.0f, 0.0f, 0.0f };
+        tVect3 m_vEnd{ 0.0f, 0.0f, 0.0f };
+        tRenderLight m_Light{};
+        float m_fWeight = 0.0f;
+        int32_t m_nValue = 0;
+    };
+
+    cLightEngine();
+    virtual ~cLightEngine();
+    cLightEngine(const cLightEngine&) = delete;
+    cLightEngine& operator=(const cLightEngine&) = delete;
 
     // The level being loaded; its static lights come next.
-    virtual void SetMap(cBspTree* level) { m_pLevel = level; }
-    cBspTree* GetMap() const { return m_pLevel; }
-    // Takes the static lights from the level file's static-light block.
-    virtual void Load(const uint8_t* block, size_t size)
+    virtual void SetMap(cLightLevel* level);
+    cLightLevel* GetMap() const { return m_pLevel; }
+    // Takes the static lights from the level file's light block; 0 when the block was cut short.
+    virtual int Load(const uint8_t* block, size_t size);
+    // Writes GetSize bytes.
+    void Save(uint8_t* block) const;
+    size_t GetSize() const;
+    // The lights and the level go.
+    virtual void Free();
+
+    // Static light states; the index is 0 .. count - 1.
+    int TurnOn(int index);
+    int TurnOff(int index);
+    int Toggle(int index);
+    int IsOn(int index) const;
+    // 1 for -1; past the static lights, the dynamic light index - count.
+    int GetLightState(int index) const;
+    // A new style from now; a style outside the styles is ignored.
+    void SetAppearance(int index, int style);
+    void UpdateLight(int index);
+    // Every static light back to its initial style.
+    virtual void ResetLights();
+
+    int GetLightsStatesSize() const;
+    // Allocates the buffer (the caller frees it with cDebugSystem::SafeFree) and answers its end.
+    uint8_t* GetLightsStates(uint8_t** out) const;
+    // 0, logged, and nothing changed for a buffer whose length is not GetLightsStatesSize.
+    int SetLightsStates(const uint8_t* buffer, size_t length);
+
+    // 0 when the script cannot be read.
+    int LoadApperanceScript(const char* fileName);
+    // -1 outside the styles.
+    int GetAppearanceStyle(int style) const;
+    int GetAppearanceStyle(int a, int b) const;
+
+    // The ambient colour and hardware lights for the next model drawn.
+    virtual void EnableLights(const tAABB& box, uint32_t ambient);
+    void GetLight(int slot, tRenderLight* light, int32_t* value) const;
+
+    // The dynamic-light pool, handed out anew every frame.
+    virtual void ReleaseAllDynamicLights();
+    // The next entry of the pool with the kind (0 point, 1 spot); -1 when all 64 are taken.
+    int AddDynamicLight(int kind);
+    void SetDynamicLight(int index, const tVect3& position, float range, const float* colour);
+    void SetDynamicLight(int index, const tVect3& position, float range, const float* colour, const tVect3& direction,
+                         float inner, float penumbra);
+    // The light spot of an entry on the level's surfaces and the terrain; indices outside the frame's are ignored.
+    void DrawDynamicLight(int index);
+    cDynamicLight* GetDynamicLight(int index) const
     {
-        m_StaticLights.assign(reinterpret_cast<const char*>(block), size);
-    }
-    // Frees the static lights.
-    virtual void Free()
-    {
-        m_StaticLights.clear();
-        m_pLevel = nullptr;
+        return index >= 0 && index < m_nDynamicLights ? m_apDynamicLights[size_t(index)].get() : nullptr;
     }
 
-    // Enables the lights that reach the box for the next model drawn.
-    virtual void EnableLights(const tAABB& box, uint32_t mask) { ++m_nEnableCalls; }
-    // Every static light back to its initial state.
-    virtual void ResetLights() { ++m_nResets; }
-    // No dynamic lights for the new view; the view's shadow records and shaders reset (counted).
-    virtual void ReleaseAllDynamicLights() { ++m_nDynamicReleases; }
     virtual void ReleaseAllShadowShaders()
     {
         ++m_nShadowReleases;
         m_ShadowRecords.clear();
     }
-
-    // The view's shadow records: a light's shader, its shadow-map projection, the
-    // value passed on, and the receivers under it. Until the shadows land the
-    // records are made by their callers and every receiver of a record is drawn.
     struct tShadowRecord
     {
         int32_t m_nShader = -1;
@@ -72,25 +133,48 @@ public:
     // The shadow pass of one record: each of its receivers draws itself into the shadow.
     virtual void DrawShadowsOnBound(int record);
     std::vector<tShadowRecord> m_ShadowRecords;
-
-    // Shaders of the dynamic lights, -1 when none.
-    int32_t m_nDynamicLightsDecalShader = -1;
-    int32_t m_nRenderIntoShadowShader = -1;
     // The shadow-map shaders at the configured resolution; counted until the shadows land.
     virtual void LoadShadowMapShaders() { ++m_nShadowMapLoads; }
     virtual void DeleteShadowMapShader() { ++m_nShadowMapDeletes; }
 
+    int GetStaticLightCount() const { return int(m_StaticLightList.size()); }
+    cBaseStaticLight* GetStaticLight(int index) const { return m_StaticLightList[size_t(index)].get(); }
+    cLightAppearance& Appearance() const { return *m_pAppearance; }
+
+    float m_afAmbient[4] = { 0.5f, 0.5f, 0.5f, 0.5f };
+    uint32_t m_dwAmbient = 0x00FFFFFF;
+    std::unique_ptr<cLightAppearance> m_pAppearance;
+    std::vector<std::unique_ptr<cBaseStaticLight>> m_StaticLightList;
+    int32_t m_nDirLights = 0;
+    float m_fTime = 0.0f;
+    std::unique_ptr<cDynamicLight> m_apDynamicLights[MAX_DYNAMIC_LIGHTS];
+    int32_t m_nDynamicLights = 0;
+    std::vector<int32_t> m_LitSurfs;   // MAX_LIT_SURFS per pool entry
+    int32_t m_anLitSurfs[MAX_DYNAMIC_LIGHTS] = {};
+    int32_t m_nDynamicLightsDecalShader = -1;
+    int32_t m_nRenderIntoShadowShader = -1;
+    tRenderVertexColor m_aSpotVerts[SPOT_VERTICES] = {};
+    tLightSlot m_aSlots[LIGHT_SLOTS];
+    int32_t m_nSlots = 0;
     int32_t m_nShadowMapRes = 256;
+    // The application's light mask; no light is masked.
+    uint32_t m_dwLightMask = 0;
+    cLightLevel* m_pLevel = nullptr;
+
+    // Counts of the calls the frame makes, for the frame's checks.
     int32_t m_nShadowMapLoads = 0;
     int32_t m_nShadowMapDeletes = 0;
-    float m_afAmbient[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
-    uint32_t m_dwLightMask = 0xFFFFFFFF;
-    cBspTree* m_pLevel = nullptr;
-    std::string m_StaticLights;
     int32_t m_nEnableCalls = 0;
     int32_t m_nResets = 0;
     int32_t m_nDynamicReleases = 0;
     int32_t m_nShadowReleases = 0;
+
+private:
+    void FreeLights();
+    bool InRange(int index) const { return index >= 0 && index < GetStaticLightCount(); }
+    void FindLitSurfs(int index);
+    void DrawSpotOnSurface(const cDynamicLight& light, int surf);
+    void DrawSpotOnTerrain(const cDynamicLight& light);
 };
 
 // Null until the render interface creates it.

@@ -18,7 +18,7 @@
 //    share their edge vertices) and copies it into the node cache; Flush hands
 //    the frustum in grid units to the renderer, which walks the cache.
 //  - The box query is never prepared (RayHitInBox runs RayHit) and
-//    CollDataInBound adds nothing.
+//    CollDataInBound adds nothing; GetPolysInBox hands back what was drawn.
 
 #include <algorithm>
 #include <array>
@@ -33,6 +33,17 @@
 class cFile;
 class cCollDatas;
 struct tRayHit;
+
+// The triangles a box query hands back; the caller owns both arrays.
+struct tPolyList
+{
+    int32_t m_nVerts;
+    int32_t m_nMaxVerts;
+    int32_t m_nIndices;
+    int32_t m_nMaxIndices;
+    tVect3* m_pVerts;
+    uint16_t* m_pIndices;
+};
 
 // A drawn node of the frame's mesh: sixteen 16-bit words.
 struct tTerrainCacheNode
@@ -258,11 +269,11 @@ public:
     void PrepareBoxQuery(const tAABB& box) { m_bQueryPrepared = 0; }
     int RayHitInBox(const tVect3* start, const tVect3* end, tRayHit* hit) { return RayHit(start, end, hit); }
     void CollDataInBound(const tAABB& bound, cCollDatas* store) {}
-    // The full-resolution triangles of the cells under the box whose heights reach into its
-    // height range, as an indexed list of positions, three vertices to a triangle; the list
-    // ends before the first triangle that does not fit. Holes are not left out.
-    void GetPolysInBox(const tAABB& box, tVect3* verts, int maxVerts, uint16_t* indices, int maxIndices,
-                       int* numVerts, int* numIndices) const;
+    // The triangles the last level-of-detail update drew inside the world box, clipped to it
+    // when asked; a full list ends the collection. 1 also for an empty or full list.
+    int GetPolysInBox(const tAABB& box, tPolyList* out, int clip) const;
+    // The same, clipped to the first 32 of the planes.
+    int GetPolysInBoxDir(const tAABB& box, const tPlane* planes, int planeCount, tPolyList* out, int clip) const;
 
     // The ground height at world (x, z): 1 and *outY, or 0 outside the grid or over an empty slot.
     int GetHeight(float* outY, float x, float z) const;
@@ -347,6 +358,9 @@ protected:
     static bool CullBox(const float* box, const tTerrainPlane* planes, uint32_t& planeMask, bool clearInside);
 
 private:
+    void CollectPolysInBox(const tAABB& box, tPolyList* out) const;
+    // box: block-local cells x0, code c0, z0, x1, c1, z1.
+    void GetPolysInNode(tPolyList* out, const int* box, int bx, int bz, int entry, int d, int nx, int nz) const;
     // The record of a slot, or null for an empty slot or one outside the grid.
     const tTerrainBlock* BlockAt(int column, int row) const;
     int HeightPlane(float* outY, float x, float z, tVect3* outNormal) const;

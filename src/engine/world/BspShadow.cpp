@@ -27,6 +27,17 @@ constexpr int kCircleVertices = 128;
 constexpr int kCircleIndices = 256;
 constexpr int kTriangleList = 4;
 
+// The ground's triangles drawn in the box, as the last level-of-detail update
+// tessellated them, unclipped: the shadows clip them to their own volumes.
+void GroundPolys(const cTerrain& terrain, const tAABB& box, tVect3* verts, int maxVerts, uint16_t* indices,
+                 int maxIndices, int* numVerts, int* numIndices)
+{
+    tPolyList list { 0, maxVerts, 0, maxIndices, verts, indices };
+    terrain.GetPolysInBox(box, &list, 0);
+    *numVerts = list.m_nVerts;
+    *numIndices = list.m_nIndices;
+}
+
 // A light flatter than 1 : 2 is made that steep.
 tVect3 Steepened(tVect3 light)
 {
@@ -205,7 +216,7 @@ void cBspTree::DirProjectWinding(const tVect3& light, const tVect3 (&quad)[4], f
     tVect3 verts[SHADOW_VERTICES];
     uint16_t indices[SHADOW_INDICES];
     int numVerts = 0, numIndices = 0;
-    m_pTerrain->GetPolysInBox(region, verts, SHADOW_VERTICES, indices, SHADOW_INDICES, &numVerts, &numIndices);
+    GroundPolys(*m_pTerrain, region, verts, SHADOW_VERTICES, indices, SHADOW_INDICES, &numVerts, &numIndices);
     if (!numVerts || !numIndices)
         return;
     uint8_t codes[SHADOW_VERTICES];
@@ -331,7 +342,7 @@ void cBspTree::CircleShadow(const tVect3& centre, float radius, float depth, flo
     tVect3 verts[kCircleVertices];
     int numVerts = 0, numIndices = 0;
     uint16_t* indices = m_pShadowIndices.get();
-    m_pTerrain->GetPolysInBox(region, verts, kCircleVertices, indices, kCircleIndices, &numVerts, &numIndices);
+    GroundPolys(*m_pTerrain, region, verts, kCircleVertices, indices, kCircleIndices, &numVerts, &numIndices);
     tShadowVertex* out = m_pShadowVerts.get();
     for (int i = 0; i < numVerts; ++i) {
         out[i].m_vPos = tVect3(verts[i].x, verts[i].y + lift, verts[i].z);
@@ -406,7 +417,7 @@ void cBspTree::BoxShadow(const tOOBB& box, float inflation, float offset, float 
     tVect3 verts[SHADOW_VERTICES];
     uint16_t found[SHADOW_INDICES];
     int numVerts = 0, numIndices = 0;
-    m_pTerrain->GetPolysInBox(region, verts, SHADOW_VERTICES, found, SHADOW_INDICES, &numVerts, &numIndices);
+    GroundPolys(*m_pTerrain, region, verts, SHADOW_VERTICES, found, SHADOW_INDICES, &numVerts, &numIndices);
     tShadowVertex* out = m_pShadowVerts.get();
     uint16_t* indices = m_pShadowIndices.get();
     int kept = 0;

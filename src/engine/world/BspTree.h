@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "engine/core/containers/Sort.h"
+#include "engine/terrain/lights/LightLevel.h"
 #include "engine/world/BspEntState.h"
 #include "engine/world/BspProfile.h"
 #include "engine/world/BspRecords.h"
@@ -175,9 +176,16 @@ constexpr uint32_t BSP_CONTENT_SHADER_800 = 0x800;
 constexpr uint32_t BSP_CONTENT_SHADER_1000 = 0x1000;
 constexpr uint32_t BSP_CONTENT_SHADER_2000 = 0x2000;
 
-class cBspTree
+class cBspTree : public cLightLevel
 {
 public:
+    // What the lights ask of the level (BspLights.cpp).
+    int GetLightSurfCount() const override { return int(m_Surfs.size()); }
+    bool GetLightSurfVariants(int surf, tLightSurfVariants& out) override;
+    bool GetLightSurfGeometry(int surf, tLightSurfGeometry& out) const override;
+    int LightRayHit(const tVect3& start, const tVect3& dir, float length, tVect3* point, uint32_t mask) override;
+    cTerrain* GetLightTerrain() const override { return m_pTerrain; }
+
     static constexpr int LATEST_MAJOR = 11;
     static constexpr int LATEST_MINOR = 2;
     static constexpr uint32_t EAX_VERSION = 54321;
@@ -319,7 +327,8 @@ public:
     void BreakableInBoundRec(const tAABB& box, int node, int32_t* brushes, int32_t* count, int32_t capacity);
     void SurfsInBound(const tAABB& box, int32_t* surfs, int32_t* count, int32_t capacity);
     // The surfaces in the box that a light at the point can reach.
-    void LightSurfsInBound(const tAABB& box, const tVect3& light, int32_t* surfs, int32_t* count, int32_t capacity);
+    void LightSurfsInBound(const tAABB& box, const tVect3& light, int32_t* surfs, int32_t* count,
+                           int32_t capacity) override;
     // 1 when the point is in solid matter of the mask; outside every leaf is solid.
     int PointInSolid(const tVect3& point, uint32_t mask);
     int GetContent(const tVect3& point);

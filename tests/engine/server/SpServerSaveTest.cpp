@@ -30,6 +30,7 @@ struct tSaveFile
     tRecords m_Configs;
     size_t m_nConfigsAt = 0;
     std::vector<int32_t> m_OpenBrushes;
+    std::string m_LightStates;
     tRecords m_Slots;
     std::vector<size_t> m_SlotAt; // of each slot record
     std::vector<int32_t> m_ClassBlock;
@@ -98,6 +99,10 @@ struct tSaveFile
                 return false;
             m_OpenBrushes.push_back(int32_t(value));
         }
+        if (!Number(4, count) || !Has(count))
+            return false;
+        m_LightStates = m_Bytes.substr(m_nAt, count);
+        m_nAt += count;
         for (;;) {
             const size_t at = m_nAt;
             if (!Number(2, value))
@@ -193,6 +198,7 @@ TEST_F(SpServerSaveTest, TheFileHoldsItsFieldsInOrder)
     EXPECT_EQ(file.m_Configs[0].second, "t1");
     EXPECT_EQ(file.m_Configs[8].second, "MODELS/BOAT");
     EXPECT_EQ(file.m_OpenBrushes, (std::vector<int32_t>{ 1, 3 }));
+    EXPECT_EQ(file.m_LightStates, "") << "no switchable light lights a surface";
     EXPECT_EQ(file.m_Slots, (tRecords{ { 0, "test_a" }, { 2, "test_b" } }));
     EXPECT_EQ(file.m_ClassBlock, (std::vector<int32_t>{ 0, 0, 0 }));
     EXPECT_FLOAT_EQ(file.m_fClock, m_Server.GetGameClock());

@@ -152,7 +152,7 @@ TEST_F(BspLoadTest, ALoadReadsEveryTableAndPreparesTheRowCache)
     EXPECT_EQ(level.m_aSkyMeshes[0].m_Verts.size(), 81u);
     ASSERT_NE(level.m_pRain, nullptr);
     EXPECT_EQ(level.m_pRain->m_LeafStreaks[0].size(), 2u);
-    EXPECT_EQ(level.m_LightBlock.size(), 31u);
+    EXPECT_EQ(level.m_LightBlock.size(), 76u);   // an omni light: 20 + 4 + 52
     EXPECT_EQ(level.m_Envs[0].m_pszName, std::string("sounds/birds"));
     // Each brush group is its brush grown by half a unit.
     EXPECT_FLOAT_EQ(level.m_BrushGroups[1].m_Bounds.min.x, level.m_Brushes[1].m_Bounds.min.x - 0.5f);
@@ -325,7 +325,7 @@ TEST_F(BspLoadTest, AFileThatCannotBeTakenIsRefusedWithItsReasonAndLeavesNothing
         EXPECT_TRUE(Empty(level)) << c.name;
         // The lights a refused level handed over are taken back.
         EXPECT_EQ(lights.GetMap(), nullptr) << c.name;
-        EXPECT_TRUE(lights.m_StaticLights.empty()) << c.name;
+        EXPECT_EQ(lights.GetStaticLightCount(), 0) << c.name;
     }
     g_pLightEngine = previous;
 }
@@ -389,12 +389,15 @@ TEST_F(BspLoadTest, OtherOwnersChunksGoToTheirOwners)
         EXPECT_EQ(level.m_pGrass, nullptr);
         // The light block is kept and handed to the light engine.
         EXPECT_EQ(lights.GetMap(), &level);
-        EXPECT_EQ(lights.m_StaticLights, std::string(level.m_LightBlock.begin(), level.m_LightBlock.end()));
+        std::vector<uint8_t> saved(lights.GetSize());
+        lights.Save(saved.data());
+        EXPECT_EQ(lights.GetStaticLightCount(), 1);
+        EXPECT_EQ(saved, level.m_LightBlock);
         // Another level going away leaves the engine's lights alone.
         delete new cBspTree;
         EXPECT_EQ(lights.GetMap(), &level);
     }
-    EXPECT_TRUE(lights.m_StaticLights.empty());
+    EXPECT_EQ(lights.GetStaticLightCount(), 0);
     g_pLightEngine = previous;
 }
 

@@ -24,6 +24,9 @@ protected:
         tools::tTerrainPlan plan = tools::TerrainOf(2, 2, 3, [](int, int) { return uint16_t(0); });
         plan.origin[0] = plan.origin[2] = -8.0f;
         m_Level.m_pTerrain = test::FinishedTerrain(plan).release();
+        // The shadows lie on the triangles the last update drew: a camera high above the middle.
+        m_Level.m_pTerrain->m_bLodDirty = 1;
+        m_Level.m_pTerrain->UpdateLod(tVect3(0.0f, 60.0f, 0.0f), tVect3(0.0f, -1.0f, 0.0f), 90.0f, 400.0f);
     }
 
     // The xz area of the fan triangles written.
