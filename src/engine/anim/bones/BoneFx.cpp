@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "engine/anim/bones/BoneParam.h"
+
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/fx/FXBase.h"
 #include "engine/fx/FXManager.h"
@@ -17,18 +19,11 @@ namespace {
 constexpr float kFlatExtent = 0.0001f;
 constexpr float kSmallBound = 0.01f;
 
-char* Duplicate(const char* text)
-{
-    const size_t n = strlen(text);
-    auto* copy = static_cast<char*>(cDebugSystem::SafeMalloc(n + 1));
-    memcpy(copy, text, n + 1);
-    return copy;
-}
 
 void FreeNames(cBoneFx::tNames* list)
 {
     for (int i = 0; i < list->GetCount(); i++)
-        cDebugSystem::SafeFree((*list)[i]);
+        FreeBoneText(&(*list)[i]);
     list->Reset();
 }
 
@@ -55,7 +50,7 @@ cBoneFx::~cBoneFx()
         g_pFXManager->UnloadFX(m_pszFxName);
     if (m_bShared)
         return;
-    cDebugSystem::SafeFree(m_pszFxName);
+    FreeBoneText(&m_pszFxName);
     FreeNames(&m_aGenerators);
     FreeNames(&m_aColliders);
     FreeNames(&m_aMagnets);
@@ -69,7 +64,7 @@ void cBoneFx::PushName(tNames* list, char* name, const char* what)
         Printf(CH_MESHMAN, "Too many %s names in bone %s: only %d are kept\n", what, m_pName ? m_pName : "",
                MAX_NAMES);
     m_bWarned = true;
-    cDebugSystem::SafeFree(name);
+    FreeBoneText(&name);
 }
 
 void cBoneFx::SetParam(const char* name, const char* value)
@@ -78,14 +73,14 @@ void cBoneFx::SetParam(const char* name, const char* value)
     const char* key = name ? name : "";
     const char* text = value ? value : "";
     if (strcmp(key, "fxname") == 0) {
-        cDebugSystem::SafeFree(m_pszFxName);
-        m_pszFxName = *text ? Duplicate(text) : nullptr;
+        FreeBoneText(&m_pszFxName);
+        m_pszFxName = *text ? DuplicateBoneText(text) : nullptr;
     } else if (strcmp(key, "fxgenerator") == 0) {
-        PushName(&m_aGenerators, Duplicate(text), key);
+        PushName(&m_aGenerators, DuplicateBoneText(text), key);
     } else if (strcmp(key, "fxcolider") == 0) {
-        PushName(&m_aColliders, Duplicate(text), key);
+        PushName(&m_aColliders, DuplicateBoneText(text), key);
     } else if (strcmp(key, "fxmagnetic") == 0) {
-        PushName(&m_aMagnets, Duplicate(text), key);
+        PushName(&m_aMagnets, DuplicateBoneText(text), key);
     } else {
         cBoneStatic::SetParam(name, value);
     }
@@ -105,7 +100,7 @@ bool cBoneFx::Load(cModelFileLoad* file)
         for (uint8_t i = 0; i < count; i++) {
             char* name = nullptr;
             file->ReadString(&name);
-            PushName(list, name ? name : Duplicate(""), what);
+            PushName(list, name ? name : DuplicateBoneText(""), what);
         }
     }
     return true;

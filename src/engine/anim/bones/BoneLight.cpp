@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "engine/anim/bones/BoneParam.h"
+
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/math/Shapes.h"
 #include "engine/model/ModelFile.h"
@@ -53,8 +55,7 @@ cBoneLight::~cBoneLight()
 {
     if (m_wFlags & FLAG_SHARED_NAME)
         return;
-    cDebugSystem::SafeFree(m_pszShader);
-    m_pszShader = nullptr;
+    FreeBoneText(&m_pszShader);
     if (m_hShader != -1 && g_pShaderManager)
         g_pShaderManager->DeleteShader(m_hShader);
     m_hShader = -1;
@@ -111,12 +112,9 @@ void cBoneLight::SetParam(const char* name, const char* value)
 {
     guard(cBoneLight::SetParam);
     if (name && strcmp(name, "shader") == 0) {
-        cDebugSystem::SafeFree(m_pszShader);
-        m_pszShader = nullptr;
+        FreeBoneText(&m_pszShader);
         if (value && *value) {
-            const size_t n = strlen(value);
-            m_pszShader = static_cast<char*>(cDebugSystem::SafeMalloc(n + 1));
-            memcpy(m_pszShader, value, n + 1);
+            m_pszShader = DuplicateBoneText(value);
             m_wFlags |= FLAG_HAS_SHADER;
         }
         return;

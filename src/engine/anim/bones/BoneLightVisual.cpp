@@ -52,28 +52,13 @@ uint32_t Argb(float r, float g, float b, float a)
 
 float Length(const tVect3& v)
 {
-    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    return VecLength(&v);
 }
 
 tVect3 Normalised(const tVect3& v)
 {
     const float n = Length(v);
-    return n > 0.0f ? tVect3(v.x / n, v.y / n, v.z / n) : v;
-}
-
-tVect3 Sub(const tVect3& a, const tVect3& b)
-{
-    return tVect3(a.x - b.x, a.y - b.y, a.z - b.z);
-}
-
-float Dot(const tVect3& a, const tVect3& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
-tVect3 Cross(const tVect3& a, const tVect3& b)
-{
-    return tVect3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+    return n > 0.0f ? VecTimes(v, 1.0f / n) : v;
 }
 
 } // namespace
@@ -278,7 +263,7 @@ void cBoneLightVisual::Draw()
         tRayHit hit = {};
         float dist = kNoSky;
         if (g_pLevel->RayHit(from, d, kSkyRay, &hit, SKY_RAY_MASK) == 1 && hit.m_nKind == RAYHIT_SKY)
-            dist = Length(Sub(hit.m_vPoint, camera));
+            dist = Length(VecDiff(hit.m_vPoint, camera));
         m_vPos = tVect3(camera.x + d.x * (dist - 0.1f), camera.y + d.y * (dist - 0.1f), camera.z + d.z * (dist - 0.1f));
         m_bVisible = s_pfnSegmentClear(eye, m_vPos, SEGMENT_MASK);
     }
@@ -374,16 +359,16 @@ void cBoneLightVisual::DrawCone3D(float r, float g, float b, float a, int shader
     for (int i = 0; i < n; i++) {
         const tVect3 far0 = at(3 * i + 2), far1 = at(3 * i + 5), near0 = at(3 * i);
         const tVect3 mid((far0.x + far1.x) / 2.0f, (far0.y + far1.y) / 2.0f, (far0.z + far1.z) / 2.0f);
-        dist[i] = Length(Sub(mid, camera));
+        dist[i] = Length(VecDiff(mid, camera));
         dmin = std::fmin(dmin, dist[i]);
         dmax = std::fmax(dmax, dist[i]);
-        const tVect3 normal = Normalised(Cross(Sub(far1, far0), Sub(near0, far0)));
-        const tVect3 toCamera = Normalised(Sub(camera, far0));
-        if (-Dot(normal, toCamera) > 0.0f)
+        const tVect3 normal = Normalised(VecCross(VecDiff(far1, far0), VecDiff(near0, far0)));
+        const tVect3 toCamera = Normalised(VecDiff(camera, far0));
+        if (-VecDot(normal, toCamera) > 0.0f)
             inside = false;
     }
-    const tVect3 look = Normalised(Sub(m_vPos, camera));
-    const float k = Dot(look, m_vDir);
+    const tVect3 look = Normalised(VecDiff(m_vPos, camera));
+    const float k = VecDot(look, m_vDir);
     for (int i = 0; i < n; i++) {
         float f = 1.0f;
         // All faces equally far (the camera on the axis): every face at full strength.

@@ -1,9 +1,11 @@
 #include "engine/anim/bones/BoneParam.h"
 
-#include <cerrno>
 #include <clocale>
 #include <cstdlib>
+#include <cstring>
 #include <locale.h>
+
+#include "engine/core/debug/DebugSystem.h"
 
 namespace {
 
@@ -81,4 +83,20 @@ int ScanBoneFloatsInt(const char* text, float* values, int count, int* last)
         return n;
     *last = int(v);
     return n + 1;
+}
+
+char* DuplicateBoneText(const char* text)
+{
+    const char* from = text ? text : "";
+    const size_t n = strlen(from);
+    auto* copy = static_cast<char*>(cDebugSystem::SafeMalloc(n + 1));
+    memcpy(copy, from, n + 1);
+    return copy;
+}
+
+void FreeBoneText(char** text)
+{
+    if (*text)
+        cDebugSystem::SafeFree(*text);
+    *text = nullptr;
 }

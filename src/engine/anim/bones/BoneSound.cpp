@@ -36,13 +36,6 @@ struct tProbe
     tRayHit m_Hit = {};
 } s_Probe;
 
-char* Duplicate(const char* text)
-{
-    const size_t n = strlen(text ? text : "");
-    auto* copy = static_cast<char*>(cDebugSystem::SafeMalloc(n + 1));
-    memcpy(copy, text ? text : "", n + 1);
-    return copy;
-}
 
 template <typename T>
 void Grow(T** array, uint32_t count)
@@ -79,7 +72,7 @@ cBoneSound::~cBoneSound()
     if (m_bShared)
         return;
     for (uint16_t i = 0; i < m_wSoundCount; i++)
-        cDebugSystem::SafeFree(m_ppSoundNames[i]);
+        FreeBoneText(&m_ppSoundNames[i]);
     delete[] m_ppSoundNames;
     if (g_pSndManager && m_pSoundHandles)
         for (uint16_t i = 0; i < m_wSoundCount; i++) {
@@ -97,7 +90,7 @@ cBoneSound::~cBoneSound()
 void cBoneSound::AppendName(const char* name)
 {
     Grow(&m_ppSoundNames, m_wSoundCount);
-    m_ppSoundNames[m_wSoundCount] = Duplicate(name);
+    m_ppSoundNames[m_wSoundCount] = DuplicateBoneText(name);
     m_wSoundCount++;
 }
 
@@ -112,7 +105,7 @@ bool cBoneSound::Load(cModelFileLoad* file)
         m_ppSoundNames[m_wSoundCount] = nullptr;
         file->ReadString(&m_ppSoundNames[m_wSoundCount]);
         if (!m_ppSoundNames[m_wSoundCount])
-            m_ppSoundNames[m_wSoundCount] = Duplicate("");
+            m_ppSoundNames[m_wSoundCount] = DuplicateBoneText("");
     }
     if (m_wFlags & FLAG_DOPPLER)
         m_fDoppler = file->ReadF32();
@@ -227,7 +220,6 @@ void cBoneSound::Update(float elapsed)
     }
     if (m_nCanPlay != 1 || !g_pSndManager)
         return;
-    const bool on = m_wFlags & FLAG_VISIBLE;
     if (m_pAnimControl || (m_wFlags & FLAG_UPDATE_ALWAYS)) {
         if (m_wSoundCount == 0)
             return;
@@ -256,7 +248,8 @@ void cBoneSound::Update(float elapsed)
             Play(SelectSound());
             return;
         }
-    } else if (!(m_wFlags & FLAG_STARTED) || on) {
+    } else if (!(m_wFlags & FLAG_STARTED)) {
+        // No animation drives it any more: a started sound counts as switched off.
         return;
     }
     if (m_wFlags & FLAG_STOP_ON_HIDE)

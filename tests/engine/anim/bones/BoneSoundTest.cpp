@@ -14,6 +14,10 @@
 #include "engine/object/ObjEntity.h"
 #include "engine/object/ObjManager.h"
 #include "engine/sound/SndManager.h"
+#include "engine/core/math/RayHit.h"
+#include "engine/terrain/Terrain.h"
+#include "engine/world/BspTree.h"
+#include "support/LakeLevel.h"
 #include "support/LogCapture.h"
 #include "support/Raises.h"
 
@@ -61,6 +65,35 @@ public:
     int m_nId = 0;
 };
 
+// A level plane of terrain at height h.
+class cFlatTerrain : public cColormapTerrain
+{
+public:
+    explicit cFlatTerrain(float h) : m_fHeight(h) {}
+    int RayHit(const tVect3* start, const tVect3* end, tRayHit* hit) override
+    {
+        const float d1 = start->y - m_fHeight, d2 = end->y - m_fHeight;
+        if (d1 * d2 > 0.0f || d1 == d2)
+            return 0;
+        const float t = d1 / (d1 - d2);
+        hit->m_vPoint = tVect3(start->x + (end->x - start->x) * t, m_fHeight, start->z + (end->z - start->z) * t);
+        hit->m_vNormal = tVect3(0.0f, 1.0f, 0.0f);
+        return 1;
+    }
+
+private:
+    float m_fHeight;
+};
+
+bool LoadLevel(cBspTree& level, const std::string& bytes)
+{
+    cMemFile file;
+    if (file.Open(bytes.data(), int64_t(bytes.size())) != 1 || level.ReadChunks(&file, BSP_LOAD_MAP) != 1)
+        return false;
+    level.AfterLoad(BSP_LOAD_MAP);
+    return true;
+}
+
 class cServerManager : public cObjManager
 {
 public:
@@ -86,6 +119,7 @@ protected:
     {
         for (cBoneStatic* bone : m_Bones)
             bone->Destroy();
+        g_pLevel = nullptr;
         g_pSndManager = m_pPreviousSound;
         g_pModelManager = m_pPreviousModels;
     }
@@ -144,6 +178,42 @@ TEST_F(BoneSoundTest, SwitchingOnStartsAPlacedDisposableSourceOwnedByTheBone)
     Switch(bone, false);
     EXPECT_EQ(m_Sound.m_Calls.back(), "Stop");
     EXPECT_EQ(bone->m_nSource, -1);
+
+    // Left by its animation while playing, the bone counts as switched off.
+    Switch(bone, true);
+    bone->m_wFlags &= ~cBoneSound::FLAG_UPDATE_ALWAYS;
+    m_Sound.m_Calls.clear();
+    bone->Update(0.1f);
+    EXPECT_EQ(m_Sound.m_Calls, std::vector<std::string>{ "Stop" });
+    EXPECT_FALSE(bone->m_wFlags & cBoneSound::FLAG_STARTED);
+}
+
+TEST_F(BoneSoundTest, TheProbeFindsTerrainAndWaterAndIsSharedWithinATenth)
+{
+    cBoneSoundStep* foot = Bone<cBoneSoundStep>({});
+    m_Model.SetSavedOwner(nullptr);  // a two-unit probe
+    cBspTree rooms;
+    ASSERT_TRUE(LoadLevel(rooms, tools::BoxRoomsLevel()));
+    rooms.m_pTerrain = new cFlatTerrain(50.0f);
+    g_pLevel = &rooms;
+    const tVect3 onTerrain(400.0f, 51.0f, 300.0f);
+    foot->SetPosRel(&onTerrain);
+    EXPECT_EQ(foot->ProbeSurface(), 128);
+    // Another bone near the same point reuses the probe, even over other ground.
+    g_pLevel = nullptr;
+    cBoneSoundStep* other = Bone<cBoneSoundStep>({});
+    const tVect3 near(400.05f, 51.0f, 300.05f);
+    other->SetPosRel(&near);
+    EXPECT_EQ(other->ProbeSurface(), 128);
+
+    std::string why;
+    cBspTree lake;
+    ASSERT_TRUE(test::LoadLake(lake, why)) << why;
+    g_pLevel = &lake;
+    const tVect3 aboveWater(3.0f, 0.5f, 3.0f);
+    foot->SetPosRel(&aboveWater);
+    EXPECT_EQ(foot->ProbeSurface(), 6);
+    g_pLevel = nullptr;
 }
 
 TEST_F(BoneSoundTest, ThreeSoundsNeverRepeatInARowAndOneAlwaysPlays)
