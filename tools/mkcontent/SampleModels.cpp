@@ -5,6 +5,7 @@
 #include "engine/anim/DynaSkeleton.h"
 #include "engine/anim/ModelPart.h"
 #include "engine/core/debug/DebugSystem.h"
+#include "engine/model/BoneSkeleton.h"
 #include "engine/model/ModelDef.h"
 #include "engine/model/ModelFile.h"
 #include "engine/model/ModelMesh.h"
@@ -36,6 +37,40 @@ const tSampleModel kModels[] = {
     { "water", "Tolvar/Objects/Lake/water/water.model" },
 };
 
+// The bones of each kind that a sample's own file must bring back.
+struct tKindCount
+{
+    const char* m_pszSample;
+    const char* m_pszKind;
+    int m_nCount;
+};
+
+const tKindCount kBoneKinds[] = {
+    { "boat", "BoneSoundRandom", 1 },
+    { "boat", "BoneLightVisualBulb", 1 },
+    { "human", "BoneSoundStep", 2 },
+};
+
+void CheckBoneKinds(cVerify& verify, const std::string& path, const cModelDef& def)
+{
+    const char* sample = nullptr;
+    for (const tSampleModel& model : kModels)
+        if (path == model.m_pszPath)
+            sample = model.m_pszSample;
+    if (!sample || !def.m_pSkeleton)
+        return;
+    for (const tKindCount& kind : kBoneKinds) {
+        if (std::string(kind.m_pszSample) != sample)
+            continue;
+        int found = 0;
+        for (uint16_t i = 0; i < def.m_pSkeleton->GetBoneCount(); i++)
+            found += std::string(def.m_pSkeleton->BoneAt(i)->GetClassType()) == kind.m_pszKind;
+        if (found != kind.m_nCount)
+            verify.Fault(path, std::to_string(found) + " bones of kind " + kind.m_pszKind + ", not " +
+                                   std::to_string(kind.m_nCount));
+    }
+}
+
 std::string SavedBytes(cModelDef& def)
 {
     return SavedThroughScratch("saved.model", [&](const char* file) { return def.Save(file); });
@@ -54,6 +89,7 @@ void ReadSampleModel(cVerify& verify, const std::string& path)
         return;
     if (def.GetPartCount() == 0)
         verify.Fault(path, "the model has no part");
+    CheckBoneKinds(verify, path, def);
     for (uint16_t i = 0; i < def.GetPartCount(); i++) {
         cModelPart* part = def.GetPart(i);
         const std::vector<cBone*> found(part->m_ppBones, part->m_ppBones + part->m_wBoneCount);

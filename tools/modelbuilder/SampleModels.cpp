@@ -3,6 +3,7 @@
 #include "engine/anim/Bone.h"
 #include "engine/anim/ModelAnim.h"
 #include "engine/anim/ModelPart.h"
+#include "engine/anim/bones/BoneSound.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/model/BoneSkeleton.h"
 #include "engine/model/ModelDataPool.h"
@@ -115,6 +116,25 @@ const std::vector<tModelSpec>& Specs()
     return specs;
 }
 
+// Bones that sound and shine, placed as a model author would: inserted, given
+// their parameters, then saved with the rest.
+void AddEffectBones(const std::string& name, cBoneSkeleton* skeleton)
+{
+    auto insert = [skeleton](const char* ref, const char* kind, const char* bone, const tVect3& pos) {
+        return skeleton->InsertBone(cBoneSkeleton::INSERT_CHILD, ref, kind, bone, &pos, nullptr, nullptr);
+    };
+    if (name == "boat") {
+        insert("helix", "BoneSoundRandom", "motor", tVect3(0, 0, -0.2f))->SetParam("sound", "boat_motor");
+        insert("boat", "BoneLightVisualBulb", "lamp", tVect3(0, 1.2f, 1.8f))->SetParam("light", "1,1,0.9,0.6");
+    } else if (name == "human") {
+        for (const auto& [calf, foot] : { std::pair{ "calf_l", "foot_l" }, std::pair{ "calf_r", "foot_r" } }) {
+            auto* step = static_cast<cBoneSoundStep*>(insert(calf, "BoneSoundStep", foot, tVect3(0, -0.45f, 0.05f)));
+            step->SetParam("2,5-7", "step_grass");
+            step->AddSound("step_any", cBoneSoundStep::ANY_SURFACE);
+        }
+    }
+}
+
 void BuildSkeleton(const tModelSpec& spec, cModelDef& def)
 {
     auto* skeleton = static_cast<cBoneSkeleton*>(cBoneSkeleton::CreateModel());
@@ -133,6 +153,7 @@ void BuildSkeleton(const tModelSpec& spec, cModelDef& def)
         if (b.m_nParent >= 0)
             skeleton->BoneAt(b.m_nParent)->AddChild(bone);
     }
+    AddEffectBones(spec.m_pszName, skeleton);
     skeleton->Rebuild();
 }
 

@@ -1,8 +1,17 @@
 #include "engine/fx/FXManager.h"
 
 #include "engine/core/debug/DebugSystem.h"
+#include "engine/fx/FXBase.h"
 
 cFXManager* g_pFXManager = nullptr;
+
+void cFXManager::DestroyFX(cFXBase** fx)
+{
+    if (!fx)
+        return;
+    delete *fx;
+    *fx = nullptr;
+}
 
 void InitFX()
 {

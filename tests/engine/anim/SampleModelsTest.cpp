@@ -53,8 +53,10 @@ TEST(SampleModels, RecordsReloadByteForByte)
 TEST(SampleModels, PartsHoldTheirBonesAndAnimations)
 {
     const struct { const char* model; const char* part; const char* bsm; std::vector<const char*> bones, anims; } cases[] = {
-        { "boat", "boat", nullptr, { "boat", "driver", "fisher", "sit", "helix", "Camera" }, { "left&right", "turn" } },
-        { "human", "legs", "cExtHumanLegs", { "Bip", "thigh_l", "calf_l", "thigh_r", "calf_r" }, { "idle", "walk" } },
+        { "boat", "boat", nullptr, { "boat", "lamp", "driver", "fisher", "sit", "helix", "motor", "Camera" },
+          { "left&right", "turn" } },
+        { "human", "legs", "cExtHumanLegs", { "Bip", "thigh_l", "calf_l", "foot_l", "thigh_r", "calf_r", "foot_r" },
+          { "idle", "walk" } },
         { "human", "torso", "cExtHumanTorso", { "spine", "arm_r" }, { "idle" } },
         { "human", "hand", "cExtHumanHand", { "hand_r", "hcapture", "hrod" }, { "idle" } },
         { "human", "Head", "cExtHumanHead", { "head" }, { "idle" } },
@@ -83,6 +85,7 @@ TEST(SampleModels, PartsHoldTheirBonesAndAnimations)
     tools::BuildSampleModel("fish", fish);
     EXPECT_TRUE(human.m_pSkeleton->GetBone("Bip")->IsKindOf("BoneBipBody"));
     EXPECT_TRUE(human.m_pSkeleton->GetBone("spine")->IsKindOf("BoneSpine"));
+    EXPECT_TRUE(human.m_pSkeleton->GetBone("foot_l")->IsKindOf("BoneSoundStep"));
     EXPECT_GT(fish.FindPart("fish")->GetAnim(0)->m_vVelocity.z, 0.0f) << "the fish swims forward";
 }
 

@@ -28,21 +28,6 @@
 
 namespace {
 
-// Stands in for the light bone class until it lands.
-class cTestLightBone : public cBoneStatic
-{
-public:
-    static cModelReplicator s_Replicator;
-    static void* CreateModel()
-    {
-        auto* bone = new cTestLightBone;
-        NewHelper(bone);
-        return bone;
-    }
-    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
-};
-cModelReplicator cTestLightBone::s_Replicator("BoneLight", cTestLightBone::CreateModel, &cBoneStatic::s_Replicator);
-
 using tBytes = std::vector<uint8_t>;
 
 tBytes Saved(cModelDef& def)
