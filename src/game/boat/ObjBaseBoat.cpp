@@ -155,16 +155,17 @@ void cObjBaseBoat::Update(float frameTime)
 
 tVect3 cObjBaseBoat::ForwardAxis()
 {
-    float rot[9];
     if (m_pModel) {
+        float rot[9];
         m_pModel->GetRot(rot);
-    } else {
-        // A boat whose skin did not load turns by its angles.
-        const float yaw = m_vAngles.y * DEG2RAD;
-        const float pitch = m_vAngles.x * DEG2RAD;
-        MatRotYX(rot, std::sin(yaw), std::cos(yaw), std::sin(pitch), std::cos(pitch));
+        return tVect3(rot[6], rot[7], rot[8]);
     }
-    return tVect3(rot[6], rot[7], rot[8]);
+    // A boat whose skin did not load turns by its angles.
+    const float yaw = m_vAngles.y * DEG2RAD;
+    const float pitch = m_vAngles.x * DEG2RAD;
+    float rot[16];
+    MatRotYX(rot, std::sin(yaw), std::cos(yaw), std::sin(pitch), std::cos(pitch));
+    return tVect3(rot[8], rot[9], rot[10]);
 }
 
 bool cObjBaseBoat::BodyVelocity(tVect3* velocity)

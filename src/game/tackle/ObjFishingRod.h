@@ -14,11 +14,12 @@ public:
     static constexpr int LURE_IN_WATER = 2;
 
     // The game item becomes the lure's; -1 when refused.
-    int UseLureGameItem(int item) { return m_bRefuseItem ? -1 : item; }
+    int UseLureGameItem(int item) { return item == s_nRefusedItem ? -1 : item; }
     bool IsInWater() const { return m_nLureState == LURE_IN_WATER; }
 
     int m_nLureState = 0;
-    bool m_bRefuseItem = false;
+    // The game item the stand-in refuses; none at first.
+    static inline int s_nRefusedItem = -2;
 };
 
 class cObjFishingRod : public cObjDynaItem
@@ -26,7 +27,7 @@ class cObjFishingRod : public cObjDynaItem
     DECLARE_ENTITY_CLASS()
 public:
     // The game item becomes the rod's (or its line); -1 when refused.
-    int UseRodGameItem(int item) { return m_bRefuseItem ? -1 : item; }
+    int UseRodGameItem(int item) { return item == s_nRefusedItem ? -1 : item; }
     int UseLineGameItem(int item) { return m_bRefuseLine ? -1 : item; }
     void SetLure(cObjFishingBait* lure) { m_pLure = lure; }
     void Prepare(bool ready) { m_bPrepared = ready; }
@@ -41,7 +42,7 @@ public:
     int32_t m_nDrag = 1; // 1 to 5
     cObjFishingBait* m_pLure = nullptr;
     bool m_bPrepared = false;
-    bool m_bRefuseItem = false;
+    static inline int s_nRefusedItem = -2;
     bool m_bRefuseLine = false;
     // 1 while the client's view follows the lure.
     uint8_t m_byViewFollowsBait = 0;
