@@ -157,6 +157,13 @@ TEST_F(Angler, TheGuideIsNoRealPlayerAndTakesNoCommands)
     EXPECT_TRUE(test::cAnglerKit::Angler()->IsRealPlayer());
     EXPECT_TRUE(guide->IsEntityKindOf("obj_character_mod"));
     EXPECT_TRUE(guide->IsEntityKindOf("obj_character"));
+
+    // Only the real player's places raise the world script's events for its client.
+    g_pGameServer->m_nEventClient = 99;
+    guide->GoSitting();
+    EXPECT_EQ(g_pGameServer->m_nEventClient, 99);
+    test::cAnglerKit::Angler()->GoSitting();
+    EXPECT_EQ(g_pGameServer->m_nEventClient, 0);
 }
 
 } // namespace
