@@ -75,6 +75,9 @@ cObjPlayer::cObjPlayer() = default;
 cObjPlayer::~cObjPlayer()
 {
     delete m_pFxs;
+    // The local client's angler is reached by its pointer until it goes.
+    if (g_pPlayerEntity == this)
+        g_pPlayerEntity = nullptr;
 }
 
 void cObjPlayer::Destroy()
