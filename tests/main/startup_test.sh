@@ -342,6 +342,11 @@ buildai)
         fail "the character's kind and keys: $(sed -n "$((character + 2))p" ai.lua)"
     item=$(grep -n -x -F -- "-- keys for 'cObjItem'" ai.lua | cut -d: -f1)
     sed -n "$((item + 2))p" ai.lua | grep -qxF "$(printf '\t2, "an item")')" || fail "the item's kind and keys"
+    # The game's own classes stand under the common ones they extend.
+    for pair in character_mod:character dyna_item_mod:item; do
+        grep -qF "id = create_class(\"obj_${pair%%:*}\", {0.00, 0.00, 0.00, 0.00, 0.00, 0.00}, {0, 0, 0}, \"\", \"obj_${pair#*:}\"," ai.lua ||
+            fail "no class line of obj_${pair%%:*} under obj_${pair#*:}"
+    done
     grep -q "Exporting classes only from EXE" debug.log || fail "the tool did not say what it exports"
     grep -q "exporting 'cObjEntity' (BASE CLASS)" debug.log || fail "the export of the root class was not logged"
     grep -q "call 'DoneConsole'" debug.log || fail "the console was not started"

@@ -8,6 +8,7 @@
 class cObjCharacterMod : public cObjCharacter
 {
     DECLARE_ENTITY_CLASS()
+    DECLARE_EDITOR_CLASS()
 public:
     void Destroy() override;
     void DestroyPhysModel() override;

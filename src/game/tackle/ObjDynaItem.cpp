@@ -1,5 +1,7 @@
 #include "game/tackle/ObjDynaItem.h"
 
+#include "engine/object/EditorClass.h"
+
 #include <cstring>
 
 #include "engine/core/debug/DebugSystem.h"
@@ -7,6 +9,8 @@
 #include "game/core/StrFuncs.h"
 
 IMPLEMENT_ENTITY_CLASS(cObjDynaItem, "obj_dyna_item_mod", &cObjItem::s_Replicator)
+// The game's records carry no kind, colour, description or keys of their own.
+IMPLEMENT_EDITOR_CLASS(cObjDynaItem, cObjItem, 0, 0, "", "", g_vZero, g_vZero)
 
 cObjDynaItem::~cObjDynaItem()
 {

@@ -8,6 +8,7 @@
 class cObjDynaItem : public cObjItem
 {
     DECLARE_ENTITY_CLASS()
+    DECLARE_EDITOR_CLASS()
 public:
     // The longest model name that spawning takes, its terminator included.
     static constexpr int MODEL_NAME_SIZE = 260;
