@@ -5,11 +5,34 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <vector>
 
+#include "engine/anim/BodyStateMachine.h"
+#include "engine/anim/ModelPart.h"
 #include "game/tackle/ObjFishingRod.h"
+#include "support/ObjectFakes.h"
 #include "support/angler/AnglerKit.h"
 
 namespace {
+
+// An angler's model whose torso machine knows the states named.
+class cPosedModel : public test::cFakeModel
+{
+public:
+    explicit cPosedModel(const std::vector<const char*>& states)
+    {
+        for (const char* name : states)
+            m_Machine.AddState(new cBodyState(name));
+        m_aParts[1].m_pstmBody = &m_Machine;
+    }
+    ~cPosedModel() override { m_aParts[1].m_pstmBody = nullptr; }
+    int GetPartCount() override { return 3; }
+    cModelPart* GetPart(int index) override { return index >= 0 && index < 3 ? &m_aParts[index] : nullptr; }
+    using cModel::GetPart;
+
+    cBodyStateMachine m_Machine;
+    cModelPart m_aParts[3];
+};
 
 class Angler : public ::testing::Test
 {
@@ -147,6 +170,37 @@ TEST_F(Angler, TackleFollowsTheKeepStateRule)
     angler->UseRod(-1, 0);
     EXPECT_EQ(angler->GetPlayerRod(), nullptr);
     EXPECT_FALSE(angler->UseLine(5, 0));
+}
+
+TEST_F(Angler, AMenuPickIsTakenOutOnlyAwayFromTheHelm)
+{
+    cObjPlayer* angler = test::cAnglerKit::Angler();
+    cPosedModel posed({ "Drive", "drive", "Idle" });
+    struct tLend
+    {
+        cObjPlayer* angler;
+        cModel* own;
+        ~tLend() { angler->m_pModel = own; }
+    } lend{ angler, angler->m_pModel };
+    angler->m_pModel = &posed;
+    const struct { const char* state; int keepState; bool takenOut; } cases[] = {
+        { "Drive", 1, false },
+        { "drive", 1, false },
+        { "Idle", 1, true },
+        { "Idle", 0, false },
+    };
+    int item = 20;
+    for (const auto& c : cases) {
+        ASSERT_EQ(posed.m_Machine.GotoState(c.state), 1) << c.state;
+        angler->m_pRod = nullptr;
+        ASSERT_TRUE(angler->UseBait(item, c.keepState)) << c.state;
+        ASSERT_TRUE(angler->UseRod(item + 1, c.keepState)) << c.state;
+        item += 2;
+        cObjFishingRod* rod = angler->GetPlayerRod();
+        ASSERT_NE(rod, nullptr) << c.state;
+        EXPECT_EQ(angler->m_pRod == rod, c.takenOut) << c.state << " " << c.keepState;
+        EXPECT_EQ(rod->m_pLure == angler->GetPlayerBait(), c.takenOut) << c.state << " " << c.keepState;
+    }
 }
 
 TEST_F(Angler, TheGuideIsNoRealPlayerAndTakesNoCommands)
