@@ -352,6 +352,11 @@ buildai)
         fail "the human's kind and keys: $(sed -n "$((human + 2))p" ai.lua)"
     item=$(grep -n -x -F -- "-- keys for 'cObjItem'" ai.lua | cut -d: -f1)
     sed -n "$((item + 2))p" ai.lua | grep -qxF "$(printf '\t2, "an item")')" || fail "the item's kind and keys"
+    # The game's own classes stand under the common ones they extend.
+    for pair in character_mod:character dyna_item_mod:item; do
+        grep -qF "id = create_class(\"obj_${pair%%:*}\", {0.00, 0.00, 0.00, 0.00, 0.00, 0.00}, {0, 0, 0}, \"\", \"obj_${pair#*:}\"," ai.lua ||
+            fail "no class line of obj_${pair%%:*} under obj_${pair#*:}"
+    done
     grep -q "Exporting classes only from EXE" debug.log || fail "the tool did not say what it exports"
     grep -q "exporting 'cObjEntity' (BASE CLASS)" debug.log || fail "the export of the root class was not logged"
     grep -q "call 'DoneConsole'" debug.log || fail "the console was not started"
@@ -856,6 +861,30 @@ shaders)
     for texture in grey white checker; do
         upper=$(echo "$texture" | tr a-z A-Z)
         cmp -s "dump/TEXTURES/$upper.TGA" "../Tolvar/textures/$texture.tga" || fail "the dump of $texture.tga differs"
+    done
+    ;;
+tackle)
+    # On the generated tree the client's boat, angler and guide carry one rod and one lure,
+    # and tackle chosen before a restart is there once after it.
+    "$mkcontent" --out "$work/content" all > mkcontent.txt 2>&1 || fail "mkcontent all: $(cat mkcontent.txt)"
+    cd "$work/content/bin"
+    start_fed stdout.txt -dedicated -spmap sl
+    wait_for "loading time : " || { kill -KILL $pid; fail "the lake did not start"; }
+    echo "UseItem rod_SportM_mh" >&3
+    echo "UseItem lure_f_s" >&3
+    echo "sv_restart" >&3
+    for _ in $(seq 200); do
+        [ $(grep -c "loading time : " debug.log) -ge 2 ] && break
+        sleep 0.1
+    done
+    echo "sv_save r" >&3
+    wait_for_file "../Saves/r" || { kill -KILL $pid; fail "no saved game after the restart"; }
+    kill -TERM $pid
+    wait $pid || fail "exit code $? after SIGTERM"
+    grep -q "Could not create scripted body state machine" debug.log && fail "a body-state machine was not created"
+    for class in obj_simple_boat obj_player obj_guide obj_fishing_rod obj_fishing_bait; do
+        name=$(slot_hex 0 "$class" | cut -c7-)
+        [ "$(hex_of ../Saves/r | grep -oF -- "$name" | wc -l)" = 1 ] || fail "r does not hold $class once"
     done
     ;;
 *)

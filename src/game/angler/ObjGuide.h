@@ -1,6 +1,7 @@
 #pragma once
 // The guide on the client's boat: a person with the angler's places and poses
-// and a simple rod of its own.
+// and a simple rod of its own. It is no real player: it takes no commands and
+// raises no world-script event.
 // Stand-in until the guide lands: the simple rod and line are two flags.
 
 #include "game/angler/ObjPlayer.h"
@@ -9,6 +10,9 @@ class cObjGuide : public cObjPlayer
 {
     DECLARE_ENTITY_CLASS()
 public:
+    bool IsRealPlayer() override { return false; }
+    void ClientCommand(const tUserCmd* command) override {}
+
     void UseSimpleRod() { m_bySimpleRod = 1; }
     void UseSimpleLine() { m_bySimpleLine = 1; }
 

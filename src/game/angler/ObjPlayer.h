@@ -1,48 +1,121 @@
 #pragma once
-// The angler: its owner, the place it takes on the boat, the block of its input,
-// its fishing state and tackle. The guide derives from it.
-// Stand-in until the angler lands: poses are the place state alone, tackle is
-// the three item indices, and no fish is ever hooked. The rod is the one byte the
-// messages set, the bait an entity a caller hands it, the items a list of names,
-// and the guide switch and the cut-line request are kept, not acted on.
+// The angler: the character the game server spawns for each client with its
+// boat. It carries the client's rod, lure and line as items, keeps its place on
+// the boat and its fishing state, fills the client's game-data record each tick
+// and raises the fishing game's world-script events. The guide derives from it.
+//
+// - The rod and the lure are cached without a reference; the character's item
+//   list holds them.
+// - Only the real player raises world-script events and reports to its client.
+// - Input, casting, the seats and the bite, hook and fight operations are the
+//   later work: their slots are declared and do nothing yet.
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
-#include "common/objects/ObjScriptedEntity.h"
+#include "engine/core/math/Vector.h"
+#include "game/angler/ObjCharacterMod.h"
 
-class cObjPlayer : public cObjScriptedEntity
+class cModelPart;
+class cObjFishingRod;
+class cObjFishingBait;
+class cPlayerFxs;
+
+// The rod movement one command axis drives.
+struct tHandMove
+{
+    float m_afSamples[5] = {};
+    float m_fSum = 0.0f;
+    float m_fAverage = 0.0f;
+    uint8_t m_byIndex = 0;
+    float m_fTarget = 0.0f;
+    float m_fPos = 0.0f;
+    float m_fRate = 0.0f;
+    float m_fPeakRate = 0.0f;
+    float m_fPeakTime = 0.0f;
+    float m_fSpeed = 0.0f;
+};
+
+class cObjPlayer : public cObjCharacterMod
 {
     DECLARE_ENTITY_CLASS()
 public:
-    // The place state: the place value plus one, 0 before the first pose.
+    // The seat: the place value plus one, 0 before the first place.
     enum ePlaceState : uint8_t { PLACE_NONE = 0, PLACE_FISHING = 1, PLACE_DRIVING = 2, PLACE_SITTING = 3 };
-    // Fishing state values the poses set.
-    static constexpr uint8_t FISHING_READY = 1;
-    static constexpr uint8_t FISHING_SITTING = 4;
-    // The state bit a pause clears.
-    static constexpr uint32_t STATE_PAUSE_CLEARED = 0x200;
+    // Action states.
+    static constexpr uint8_t AS_DRIVING = 0;
+    static constexpr uint8_t AS_CASTING = 1;
+    static constexpr uint8_t AS_REELING = 2;
+    static constexpr uint8_t AS_FISHING = 3;
+    static constexpr uint8_t AS_SITTING = 4;
+    // The cast button, which a pause makes count as newly pressed.
+    static constexpr uint32_t BUTTON_CAST = 0x200;
+    static constexpr uint8_t GAME_CLASS = 17;
+    // Bits of the record's state-flag word; a set widget bit hides that widget.
+    static constexpr int32_t HUD_ALWAYS = 0x20 | 0x40 | 0x80;
+    static constexpr int32_t HUD_TENSION = 0x08;
+    static constexpr int32_t HUD_HOOK = 0x400;
+    static constexpr int32_t HUD_LURE_DISTANCE = 0x800;
+    static constexpr int32_t HUD_LURE = 0x4000;
+    static constexpr int32_t HUD_RELEASE = 0x8000;
+    // The world-script events the angler raises, in the game server's order.
+    enum eEvent : int
+    {
+        EV_FISHING = 0, EV_DRIVING = 1, EV_SITTING = 2, EV_CHOOSE_CAST = 3, EV_BEGIN_CAST = 4, EV_CAST = 5,
+        EV_END_CAST = 6, EV_REEL = 7, EV_BITE = 8, EV_CATCH = 9, EV_LINE_BRAKE = 10, EV_SPIT = 11, EV_HOOK = 17
+    };
+
+    cObjPlayer();
+    ~cObjPlayer() override;
+
+    void Destroy() override;
+    void DestroyPhysModel() override;
+    void Draw() override;
+    void DrawDebug() override {}
+    void Update(float frameTime) override;
+    void Spawn() override;
+    void UpdateAABB() override;
+    void ClientCommand(const tUserCmd* command) override;
+    void UpdateClientData() override;
 
     virtual void GoFishing();
     virtual void GoSitting();
+    virtual bool IsRealPlayer() { return true; }
+    virtual int Launch();
+    virtual void ReelLine(int on) {}
+    virtual void Reset(int beginCast);
+    virtual void LureInWater(int inWater) {}
+    virtual void GuideOn(int on);
+    virtual tVect3 GetLaunchDir() { return m_vArcadeDir; }
     void GoDriving();
-    // 0 while the input is blocked or the model is in its "Catch" state; else 1.
-    int CanChangePos();
 
-    // The variant of that absolute item index becomes the current rod, line or lure.
-    void UseRod(int absIndex, int flag) { m_nRod = absIndex; }
-    void UseLine(int absIndex, int flag) { m_nLine = absIndex; }
-    void UseBait(int absIndex, int flag) { m_nBait = absIndex; }
-    // Non-zero when the model state allows changing tackle: outside the catch.
+    // The world-script handler of the event with the argument; only a real player's.
+    void RaiseEvent(int event, const char* text = nullptr, int value = 0, bool withValue = false);
+
+    // Tackle. A keep-state pick with the model out of "Drive" takes the new tackle out at once.
+    cObjFishingRod* GetPlayerRod();
+    cObjFishingBait* GetPlayerBait();
+    void AddItemsToPlayer(cObjEntity* item);
+    using cObjCharacter::RemoveItem;
+    void RemoveItem(const char* levelName);
+    bool UseRod(int item, int keepState);
+    bool UseBait(int item, int keepState);
+    bool UseLine(int item, int keepState);
+    float GetLineTension();
+    float GetLineMass();
+    float GetDragFactor();
+
+    // Body parts and model state.
+    cModelPart* GetLegs();
+    cModelPart* GetTorso();
+    cModelPart* GetHand();
+    cModelPart* GetHead();
+    const char* GetPlayerModelState();
     int CanChangeItem();
-    // The bait (lure) entity among its items, or null.
-    cObjEntity* GetPlayerBait() const { return m_pBait; }
-    // Removes the named item from its items.
-    void RemoveItem(const char* name);
-    virtual void GuideOn(int on) { m_nGuideOn = on; }
-    // The game pauses: the angler's state bit 0x200 is cleared. Resuming changes nothing.
-    void PauseGame() { m_dwState &= ~STATE_PAUSE_CLEARED; }
+    // 0 while the input is locked or the model is in its "Catch" state; else 1.
+    int CanChangePos();
+    void EndCameraAnim();
+
+    void PauseGame() { m_dwPrevActions &= ~BUTTON_CAST; }
     void ResumeGame() {}
     // Leaves the world at the next update, its client gone.
     void PrepareForDisconnect() { m_nEntityFlags |= ENTITY_REMOVE; }
@@ -50,25 +123,52 @@ public:
     int Load(cStream* stream) override;
     int Save(cStream* stream) override;
 
-    int32_t m_nClientId = -1;
-    uint8_t m_byPlace = PLACE_NONE;
-    uint8_t m_byBlockInput = 0; // non-zero: the angler may not act or move
-    uint8_t m_byFishingState = 0;
-    int32_t m_nRod = -1;        // absolute item indices, -1 none
-    int32_t m_nLine = -1;
-    int32_t m_nBait = -1;
+    // The hand lift all anglers share, 0 to 1.
+    static float s_fHandLift;
 
-    // The fishing rod as the messages reach it: 1 while the client's view follows the bait.
-    struct tRod
-    {
-        uint8_t m_byViewFollowsBait = 0;
-    };
-    tRod* m_pRod = nullptr;        // null without a rod; the caller's
-    cObjEntity* m_pBait = nullptr; // the caller's
-    std::vector<std::string> m_Items;
-    uint8_t m_byCutLine = 0;       // 1: cut the line at the next command
-    int32_t m_nGuideOn = -1;
-    uint32_t m_dwState = 0;        // state bits; not saved until the angler lands
-    // The previous command's action bits, which tell a new press from a held button.
-    uint32_t m_dwPrevActions = 0;
+    tHandMove m_HandMove;
+    tHandMove m_HandSideMove;
+    int32_t m_nClientId = -1;
+    uint32_t m_dwPrevActions = 0;  // the previous command's buttons
+    uint8_t m_byPlace = PLACE_NONE;
+    cObjFishingRod* m_pRod = nullptr;
+    cObjFishingBait* m_pBait = nullptr;
+    cObjEntity* m_pBoat = nullptr;
+    cObjEntity* m_pHeldFish = nullptr;
+    int32_t m_nRod = -1;            // game-item indices, -1 none
+    int32_t m_nBait = -1;
+    int32_t m_nLine = -1;
+    float m_fTickTime = 0.0f;
+    float m_afLaunchAngles[2] = {};
+    float m_fLaunchSpeedFactor = 25.0f;
+    uint8_t m_byFishingState = AS_DRIVING; // the action state
+    uint8_t m_byTurnBlock = 0;
+    cPlayerFxs* m_pFxs = nullptr;   // owned
+    int32_t m_nHandCaptureTag = -1;
+    int32_t m_nFishCaptureTag = -1;
+    int32_t m_nFishSpineTag = -1;
+    float m_fHookElapsed = -1.0f;
+    float m_fHookLength = -1.0f;
+    float m_fHookStrength = 0.0f;
+    float m_fEscapeTimer = 0.0f;
+    float m_fCastTimer = 0.0f;
+    float m_fHandMoveTime = 0.0f;
+    float m_fIdleTime = 0.0f;
+    uint8_t m_byChosenCast = 255;
+    uint8_t m_byBlockInput = 0;     // set by the game server
+    uint8_t m_byFighting = 0;
+    uint8_t m_byCutLine = 0;        // the client cut the line: one reset follows
+    uint8_t m_byHandMoveActive = 0;
+    tVect3 m_vArcadeTarget;
+    tVect3 m_vArcadeDir{ 0.0f, 0.0f, 1.0f };
+    int8_t m_nArcadeSide = 0;
+    uint8_t m_byLureLaunched = 0;
+    uint8_t m_byTurning = 0;
+
+private:
+    bool TakeOutTackle(int keepState);
+    void RemoveRod();
+    void RemoveBait();
 };
+
+cObjEntity* CreatecObjPlayer();

@@ -1,54 +1,245 @@
 #include "game/boat/ObjBaseBoat.h"
 
+#include <cmath>
 #include <cstddef>
+#include <cstring>
 
 #include "engine/core/debug/DebugSystem.h"
+#include "engine/core/math/Matrix.h"
 #include "engine/core/save/SaveFields.h"
+#include "engine/model/Model.h"
+#include "engine/modules/ModuleTables.h"
+#include "engine/physics/object/PhysicsObject.h"
+#include "engine/server/ClientRecord.h"
+#include "game/client/ClientInput.h"
+#include "game/fx/BoatFxs.h"
+#include "game/server/GameServer.h"
 
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 
-IMPLEMENT_ENTITY_CLASS(cObjBaseBoat, "obj_simple_boat", &cObjScriptedEntity::s_Replicator)
-
-const char* const cObjBaseBoat::s_apTagNames[TAG_COUNT] = { "fisher", "driver", "sit" };
+// The boat's record sits under the scripted entity's, so that its spawn and
+// update pass over the character's.
+IMPLEMENT_ENTITY_CLASS(cObjBaseBoat, "obj_base_boat", &cObjScriptedEntity::s_Replicator)
+IMPLEMENT_ENTITY_CLASS(cObjBoat, "obj_simple_boat", &cObjBaseBoat::s_Replicator)
 
 namespace {
 
+constexpr float kVelocitySmoothing = 0.1f;
+// Words of the user command: the buttons, the throttle axis and the steering axis.
+constexpr int kButtonsWord = 3;
+constexpr int kForwardWord = 7;
+constexpr int kSteerWord = 8;
+
+float CommandAxis(const tUserCmd* command, int word)
+{
+    float value;
+    memcpy(&value, &command->m_anWords[word], sizeof(value));
+    return value;
+}
+
+// The server keeps these so that a restored game finds its client's boat.
 #define BOAT_FIELD(type, member, bytes) { type, (intptr_t)offsetof(cObjBaseBoat, member), 1, SaveFieldSize(bytes) }
 
 const tSaveField s_aBoatFields[] = {
     BOAT_FIELD(SAVE_INT, m_nClientId, 4),
     { SAVE_RECORD, (intptr_t)offsetof(cObjBaseBoat, m_szBoatName), 1, SaveFieldSize(cObjBaseBoat::BOAT_NAME_SIZE) },
     BOAT_FIELD(SAVE_UCHAR, m_byBlockCommand, 1),
-    BOAT_FIELD(SAVE_UCHAR, m_byMode, 1),
-    BOAT_FIELD(SAVE_UCHAR, m_byTags, 1),
 };
 constexpr int kBoatFieldCount = int(sizeof(s_aBoatFields) / sizeof(s_aBoatFields[0]));
 
 #undef BOAT_FIELD
 
-} // namespace
-
-void cObjBaseBoat::SetHasTag(int tag, bool present)
+float HorizontalLength(const tVect3& v)
 {
-    if (tag < 0 || tag >= TAG_COUNT)
-        return;
-    if (present)
-        m_byTags |= uint8_t(1 << tag);
-    else
-        m_byTags &= uint8_t(~(1 << tag));
+    return std::sqrt(v.x * v.x + v.z * v.z);
 }
 
-int cObjBaseBoat::GetBoatTag(int tag)
+} // namespace
+
+cObjBaseBoat::cObjBaseBoat() = default;
+
+cObjBaseBoat::~cObjBaseBoat()
 {
-    if (m_pModel)
-        return GetTagIndex(s_apTagNames[tag]);
-    return (m_byTags & (1 << tag)) ? tag : -1;
+    delete m_pFxs;
+}
+
+void cObjBaseBoat::Destroy()
+{
+    cObjCharacterMod::Destroy();
+}
+
+void cObjBaseBoat::DestroyPhysModel()
+{
+    cObjCharacterMod::DestroyPhysModel();
+}
+
+void cObjBaseBoat::Draw()
+{
+    guard(cObjBaseBoat::Draw);
+    cObjScriptedEntity::Draw();
+    unguard;
+}
+
+int cObjBaseBoat::ModelTag(const char* name)
+{
+    return m_pModel ? m_pModel->GetTagIndex(name) : -1;
+}
+
+void cObjBaseBoat::PrecacheData()
+{
+    m_pHelix = m_pModel ? m_pModel->FindBone("helix") : nullptr;
+}
+
+void cObjBaseBoat::Spawn()
+{
+    guard(cObjBaseBoat::Spawn);
+    cObjScriptedEntity::Spawn();
+    PrecacheData();
+    m_State.m_wFlags |= 0x08 | 0x10;
+    delete m_pFxs;
+    m_pFxs = new cBoatFxs;
+    m_pFxs->Init(this, m_szBoatName);
+    m_vPrevPos = m_vPos;
+    unguard;
+}
+
+void cObjBaseBoat::PrepareFishing()
+{
+    m_fMoveInput = 0.0f;
+    m_fSteerInput = 0.0f;
+    m_dwBoatFlags |= BOAT_FISHING;
+    if (m_pFxs)
+        m_pFxs->StopEngine();
+    m_fTurnPos = 0.5f;
+}
+
+void cObjBaseBoat::PrepareDriving()
+{
+    guard(cObjBaseBoat::PrepareDriving);
+    // The held place-change key must be let go before it fires again.
+    m_dwPrevActions |= BUTTON_TOGGLE_POS;
+    m_dwBoatFlags &= ~BOAT_FISHING;
+    if (m_nClientId >= 0 && g_EngineTable.EngSvSetClientViewEntity)
+        g_EngineTable.EngSvSetClientViewEntity(m_nClientId, GetSlot());
+    if (m_pFxs)
+        m_pFxs->StartEngine();
+    unguard;
+}
+
+void cObjBaseBoat::OnCollision(void* owner, void* otherOwner)
+{
+    auto* boat = static_cast<cObjBaseBoat*>(owner);
+    if (!boat || (boat->m_dwBoatFlags & BOAT_HIT_REPORTED))
+        return;
+    if (boat->m_pFxs)
+        boat->m_pFxs->OnHit(otherOwner ? 1 : 0, boat->m_vPos, g_vZero);
+    boat->m_dwBoatFlags |= BOAT_HIT_REPORTED;
+}
+
+void cObjBaseBoat::Update(float frameTime)
+{
+    guard(cObjBaseBoat::Update);
+    m_fFrameTime = frameTime;
+    cObjScriptedEntity::Update(frameTime);
+    if (m_dwBoatFlags & BOAT_FISHING) {
+        m_fMoveInput = 0.0f;
+        m_fSteerInput = 0.0f;
+    }
+    if (m_pFxs)
+        m_pFxs->Update(frameTime);
+    m_dwBoatFlags &= ~BOAT_HIT_REPORTED;
+    MeasureMotion();
+    m_vPrevPos = m_vPos;
+    unguard;
+}
+
+tVect3 cObjBaseBoat::ForwardAxis()
+{
+    if (m_pModel) {
+        float rot[9];
+        m_pModel->GetRot(rot);
+        return tVect3(rot[6], rot[7], rot[8]);
+    }
+    // A boat whose skin did not load turns by its angles.
+    const float yaw = m_vAngles.y * DEG2RAD;
+    const float pitch = m_vAngles.x * DEG2RAD;
+    float rot[16];
+    MatRotYX(rot, std::sin(yaw), std::cos(yaw), std::sin(pitch), std::cos(pitch));
+    return tVect3(rot[8], rot[9], rot[10]);
+}
+
+bool cObjBaseBoat::BodyVelocity(tVect3* velocity)
+{
+    // Stand-in until the boat's body on the water lands: the speed comes from the displacement.
+    return false;
+}
+
+void cObjBaseBoat::MeasureMotion()
+{
+    m_nTravelDir = 1;
+    const tVect3 forward = ForwardAxis();
+    tVect3 velocity;
+    if (!m_byBlockCommand && BodyVelocity(&velocity)) {
+        m_vVelocity = velocity;
+        m_fSpeed = HorizontalLength(m_vVelocity);
+        if (forward.x * m_vVelocity.x + forward.z * m_vVelocity.z < 0.0f)
+            m_nTravelDir = -1;
+    } else {
+        const tVect3 moved(m_vPos.x - m_vPrevPos.x, 0.0f, m_vPos.z - m_vPrevPos.z);
+        const float distance = HorizontalLength(moved);
+        if (distance == 0.0f) {
+            m_vVelocity = g_vZero;
+            m_fSpeed = 0.0f;
+        } else if (m_fFrameTime > 0.0f) {
+            // An update of no time keeps the last velocity.
+            const tVect3 target = VecTimes(moved, 1.0f / m_fFrameTime);
+            m_vVelocity = VecSum(m_vVelocity, VecTimes(VecDiff(target, m_vVelocity), kVelocitySmoothing));
+            m_fSpeed = HorizontalLength(m_vVelocity);
+            if ((forward.x * moved.x + forward.z * moved.z) / distance < 0.0f)
+                m_nTravelDir = -1;
+        }
+    }
+    if (m_fSpeed == 0.0f)
+        m_nTravelDir = 0;
+}
+
+void cObjBaseBoat::UpdateAABB()
+{
+    cObjCharacterMod::UpdateAABB();
+}
+
+void cObjBaseBoat::ClientCommand(const tUserCmd* command)
+{
+    guard(cObjBaseBoat::ClientCommand);
+    if (!command || !m_pPhysObj)
+        return;
+    const uint32_t buttons = uint32_t(command->m_anWords[kButtonsWord]);
+    if (buttons)
+        m_pPhysObj->ActivateObject();
+    m_fMoveInput = 0.0f;
+    m_fSteerInput = 0.0f;
+    if (!(buttons & (BUTTON_FORWARD | BUTTON_BACKWARD)))
+        Stay();
+    else if (!m_byBlockCommand)
+        MoveBoat(CommandAxis(command, kForwardWord));
+    if ((buttons & (BUTTON_TURN_LEFT | BUTTON_TURN_RIGHT)) && !m_byBlockCommand)
+        SteerBoat(CommandAxis(command, kSteerWord));
+    const uint32_t pressed = buttons & ~m_dwPrevActions;
+    if (pressed & BUTTON_RESET)
+        Reset();
+    if (pressed & BUTTON_TOGGLE_POS) {
+        if (g_pGameServer)
+            g_pGameServer->ChangePlayerPos(m_nClientId, PLAYER_FISHING, 0);
+        g_ClientInput.m_dwLastLocal |= LOCAL_TOGGLE_POS;
+    }
+    m_dwPrevActions = buttons;
+    unguard;
 }
 
 int cObjBaseBoat::Load(cStream* stream)
 {
     guard(cObjBaseBoat::Load);
-    if (!cObjScriptedEntity::Load(stream) || !LoadFields(stream, "cObjBaseBoat", this, s_aBoatFields, kBoatFieldCount))
+    if (!cObjCharacterMod::Load(stream) || !LoadFields(stream, "cObjBaseBoat", this, s_aBoatFields, kBoatFieldCount))
         return 0;
     m_szBoatName[BOAT_NAME_SIZE - 1] = 0;
     return 1;
@@ -58,8 +249,17 @@ int cObjBaseBoat::Load(cStream* stream)
 int cObjBaseBoat::Save(cStream* stream)
 {
     guard(cObjBaseBoat::Save);
-    return cObjScriptedEntity::Save(stream) && SaveFields(stream, "cObjBaseBoat", this, s_aBoatFields, kBoatFieldCount)
+    return cObjCharacterMod::Save(stream) &&
+                   SaveFields(stream, "cObjBaseBoat", this, s_aBoatFields, kBoatFieldCount)
                ? 1
                : 0;
+    unguard;
+}
+
+void cObjBoat::Spawn()
+{
+    guard(cObjBoat::Spawn);
+    cObjBaseBoat::Spawn();
+    CreatePhysObject();
     unguard;
 }

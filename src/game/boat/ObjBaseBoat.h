@@ -1,50 +1,138 @@
 #pragma once
-// The client's boat, the engine's player entity of a fishing game: its owner,
-// its name, the block of its controls, the three places of its model where the
-// angler and the guide stand or sit, and the modes it takes for them.
-// Stand-in until the boat lands: it neither moves nor steers, and without a
-// model its places are the tags it is told it has (all three at first).
+// The client's boat: its owner, its name, the three places of its model where
+// the angler and the guide stand or sit, the driving commands it takes from the
+// client, its measured speed and travel direction, and its effects.
+//
+// - Fishing mode zeroes the throttle and the steering every update.
+// - Commands act by their edges: a held button fires once.
+// - At most one hit is reported to the effects per update.
+// - The ramps, the valid positions, the flight, the animations and the body on
+//   the water are the later work: their slots are declared and do nothing yet.
 
 #include <cstdint>
 
-#include "common/objects/ObjScriptedEntity.h"
+#include "engine/core/math/Vector.h"
+#include "game/angler/ObjCharacterMod.h"
 
-class cObjBaseBoat : public cObjScriptedEntity
+class cBoatFxs;
+class cBoneStatic;
+
+class cObjBaseBoat : public cObjCharacterMod
 {
     DECLARE_ENTITY_CLASS()
 public:
     static constexpr int BOAT_NAME_SIZE = 16;
-    // The places' tags, by their index among the stand-in's tags.
-    enum eBoatTag : int { TAG_FISHER = 0, TAG_DRIVER = 1, TAG_SIT = 2, TAG_COUNT = 3 };
-    static const char* const s_apTagNames[TAG_COUNT];
-    // The boat's mode, as the last Prepare... left it.
-    enum eBoatMode : uint8_t { MODE_NONE = 0, MODE_FISHING = 1, MODE_DRIVING = 2, MODE_SITTING = 3 };
+    static constexpr uint8_t GAME_CLASS = 16;
+    // State flags.
+    static constexpr uint32_t BOAT_FISHING = 1;
+    static constexpr uint32_t BOAT_HIT_REPORTED = 2;
+    // Buttons of the user command.
+    static constexpr uint32_t BUTTON_FORWARD = 0x1;
+    static constexpr uint32_t BUTTON_BACKWARD = 0x2;
+    static constexpr uint32_t BUTTON_TURN_LEFT = 0x40;
+    static constexpr uint32_t BUTTON_TURN_RIGHT = 0x80;
+    static constexpr uint32_t BUTTON_RESET = 0x100;
+    static constexpr uint32_t BUTTON_TOGGLE_POS = 0x40000;
 
-    // The index of the tag; -1 when the boat's model, or the stand-in, lacks it.
-    int GetFisherTagIndex() { return GetBoatTag(TAG_FISHER); }
-    int GetDriverTagIndex() { return GetBoatTag(TAG_DRIVER); }
-    int GetSitTagIndex() { return GetBoatTag(TAG_SIT); }
-    // Without a model: the tag is there or not (tests take one away).
-    void SetHasTag(int tag, bool present);
+    cObjBaseBoat();
+    ~cObjBaseBoat() override;
 
-    // Engine stopped; at the helm, the engine runs; the seat needs nothing.
-    void PrepareFishing() { m_byMode = MODE_FISHING; }
-    void PrepareDriving() { m_byMode = MODE_DRIVING; }
+    void Destroy() override;
+    void DestroyPhysModel() override;
+    void Draw() override;
+    void Update(float frameTime) override;
+    void Spawn() override;
+    void UpdateAABB() override;
+    void ClientCommand(const tUserCmd* command) override;
+    void UpdateClientData() override {}
+
+    virtual void MoveBoat(float value) { m_fMoveInput = value; }
+    virtual void SteerBoat(float value) { m_fSteerInput = value; }
+    virtual void MoveForward() { m_nMoveCommand = 1; }
+    virtual void MoveBackward() { m_nMoveCommand = -1; }
+    virtual void Stay() { m_nMoveCommand = 0; }
+    virtual void SteerLeft() {}
+    virtual void SteerRight() {}
+    virtual void Reset() {}
+    virtual float GetSteer() { return m_fSteerState; }
+    virtual float GetAccel() { return m_fAccelState; }
+    virtual void PhysDrive() {}
+    virtual void PhysRestore() {}
+    virtual void CreatePhysObject() {}
+    virtual void PrecacheData();
+
+    // The model's tag of that place; -1 without a model or without the tag.
+    int GetFisherTagIndex() { return ModelTag("fisher"); }
+    int GetDriverTagIndex() { return ModelTag("driver"); }
+    int GetSitTagIndex() { return ModelTag("sit"); }
+
+    // The engine stops; at the helm, it runs; the seat needs nothing.
+    void PrepareFishing();
+    void PrepareDriving();
     void PrepareSitting() {}
     // The boat leaves the world at the next update, its client gone.
     void PrepareForDisconnect() { m_nEntityFlags |= ENTITY_REMOVE; }
+    int CanFreeze() { return 1; }
+    void Freeze() {}
+    void UnFreeze() {}
+    // The body's collision callback; the level as the other owner is a hit against the terrain.
+    static void OnCollision(void* boat, void* otherOwner);
 
     int Load(cStream* stream) override;
     int Save(cStream* stream) override;
 
-    int32_t m_nClientId = -1;
     char m_szBoatName[BOAT_NAME_SIZE] = {}; // chooses the boat's effects
-    uint8_t m_byBlockCommand = 0;           // non-zero: the user's boat commands are ignored
-    uint8_t m_byMode = MODE_NONE;
-    // The previous command's action bits, which tell a new press from a held button.
-    uint32_t m_dwPrevActions = 0;
-    uint8_t m_byTags = (1 << TAG_COUNT) - 1; // the stand-in's tags, one bit each
+    cBoatFxs* m_pFxs = nullptr;             // owned
+    float m_fMoveInput = 0.0f;
+    float m_fSteerInput = 0.0f;
+    float m_fSteerState = 0.0f;
+    float m_fAccelState = 0.0f;
+    float m_fFrameTime = 0.0f;
+    uint32_t m_dwBoatFlags = 0;
+    int32_t m_nClientId = -1;
+    uint32_t m_dwPrevActions = 0;           // the previous command's buttons
+    cBoneStatic* m_pHelix = nullptr;
+    int8_t m_nMoveCommand = 0;
+    int8_t m_nTravelDir = 0;
+    uint8_t m_byNoClip = 0;
+    uint8_t m_byFlying = 0;
+    tVect3 m_vPrevPos;
+    tVect3 m_vLastValidPos;
+    uint8_t m_byValidPos = 1;
+    uint8_t m_byMayLeave = 1;
+    uint8_t m_byCheckCountdown = 0;
+    float m_fSpeed = 0.0f;
+    tVect3 m_vVelocity;
+    uint8_t m_byBlockCommand = 0;           // set by the game server
+    uint8_t m_byCameraAnim = 0;
+    cObjEntity* m_pFlyTarget = nullptr;
+    int32_t m_nFlyTag = -1;
+    float m_fTurnPos = 0.5f;
+
+protected:
+    // The body's horizontal velocity while the body is in motion; false otherwise.
+    virtual bool BodyVelocity(tVect3* velocity);
+    // The forward axis: the model's length axis, else the one of the angles.
+    tVect3 ForwardAxis();
+    void MeasureMotion();
 
 private:
-    int GetBoatTag(int tag);
+    int ModelTag(const char* name);
 };
+
+// The physical boat the game server creates for each client.
+// Its body on the water, valid positions, flight and no-clip are the later work.
+class cObjBoat : public cObjBaseBoat
+{
+    DECLARE_ENTITY_CLASS()
+public:
+    void Spawn() override;
+    void Reset() override {}
+    void CreatePhysObject() override {}
+    int IsValidPos() { return 1; }
+    void FlyTo(cObjEntity* target, int tag) {}
+    void SetNoClip(int on) {}
+};
+
+cObjEntity* CreatecObjBaseBoat();
+cObjEntity* CreatecObjBoat();

@@ -159,6 +159,9 @@ public:
     void DumpMapModels();
     // The handle of the event, in the order of the fields; null outside 0..17.
     cFncHandle* GetEventHandle(int event) const;
+    // The angler's world-script event (an index of the fields) for the client: a
+    // text, a value, or neither as its argument.
+    void RaiseAnglerEvent(int event, int client, const char* text, int32_t value, bool withValue);
 
     // Model paths: 1 written; 0, out empty and the refusal logged, when the path does
     // not fit in capacity bytes (or, for the angler, the client has no record).

@@ -202,6 +202,21 @@ int32_t cGameServer::SvEvent_OnLivewell(int client, cObjEntity* fish)
     unguard;
 }
 
+void cGameServer::RaiseAnglerEvent(int event, int client, const char* text, int32_t value, bool withValue)
+{
+    guard(cGameServer::RaiseAnglerEvent);
+    cFncHandle* handle = GetEventHandle(event);
+    if (text) {
+        const cScrText argument(text);
+        CallEvent(handle, client, { argument.Get() }, 0);
+    } else if (withValue) {
+        CallEvent(handle, client, { value }, 0);
+    } else {
+        CallEvent(handle, client, {}, 0);
+    }
+    unguard;
+}
+
 int32_t cGameServer::SvEvent_OnLivewell(int client, const char* species, float weight, float length, int32_t trophy)
 {
     guard(cGameServer::SvEvent_OnLivewell);

@@ -8,6 +8,7 @@
 #include "engine/script/classes/ClassManager.h"
 #include "game/angler/ObjGuide.h"
 #include "game/angler/ObjPlayer.h"
+#include "game/tackle/ObjFishingRod.h"
 #include "game/camera/CameraManager.h"
 #include "game/data/GameData.h"
 #include "game/data/GameDataManager.h"
@@ -132,9 +133,9 @@ void cGameServer::SvProcessUseItem(int client, int32_t absIndex)
     if (!item || !angler)
         return;
     switch (item->m_cType) {
-    case ITEM_TYPE_ROD: angler->UseRod(absIndex, 0); break;
-    case ITEM_TYPE_BAIT: angler->UseBait(absIndex, 0); break;
-    case ITEM_TYPE_LINE: angler->UseLine(absIndex, 0); break;
+    case ITEM_TYPE_ROD: angler->UseRod(absIndex, 1); break;
+    case ITEM_TYPE_BAIT: angler->UseBait(absIndex, 1); break;
+    case ITEM_TYPE_LINE: angler->UseLine(absIndex, 1); break;
     default: break;
     }
     unguard;

@@ -217,10 +217,9 @@ TEST_F(GameServer, PlacesFollowTheBoatsRules)
         if (c.setUp == BLOCKED)
             g_pGameServer->BlockPlayer(1, 0);
         if (c.setUp == NO_SIT) {
-            Boat()->SetHasTag(cObjBaseBoat::TAG_SIT, false);
             // The spawned boat has its model, whose tags count.
             if (auto* model = dynamic_cast<test::cFakeModel*>(Boat()->m_pModel))
-                model->m_TagNames[cObjBaseBoat::TAG_SIT].clear();
+                model->m_TagNames[2].clear();
         }
         s_Sent.clear();
         EXPECT_EQ(g_pGameServer->ChangePlayerPos(0, c.place, 0), c.result) << c.what;

@@ -388,10 +388,10 @@ TEST_F(Livewell, GuideMessagesAreFoundByExactNameAndRefuseLinesThatDoNotFit)
 TEST_F(Livewell, PausingSkipsAClientWithoutAnAngler)
 {
     g_pGameServer->AddClient(1);
-    m_Angler.m_dwState = 0x201;
+    m_Angler.m_dwPrevActions = 0x201;
     g_pGameServer->PauseGame();
-    EXPECT_EQ(m_Angler.m_dwState, 0x1u);
-    m_Angler.m_dwState = 0x200;
+    EXPECT_EQ(m_Angler.m_dwPrevActions, 0x1u);
+    m_Angler.m_dwPrevActions = 0x200;
     g_pGameServer->ResumeGame();
-    EXPECT_EQ(m_Angler.m_dwState, 0x200u);
+    EXPECT_EQ(m_Angler.m_dwPrevActions, 0x200u);
 }

@@ -1,0 +1,90 @@
+#pragma once
+// A joined local game for the angler's and the boat's tests: the game module's
+// callbacks behind the local server, its game server and managers, one map
+// with spawn points and the game's world script, and client 0 spawned with its
+// boat, angler and guide. The spawned boat's model has the three place tags.
+
+#include <cstdint>
+#include <cstring>
+
+#include "engine/app/EngineExport.h"
+#include "engine/modules/ModuleTables.h"
+#include "engine/server/ClientRecord.h"
+#include "game/GameDll.h"
+#include "game/angler/GameRecord.h"
+#include "game/angler/ObjGuide.h"
+#include "game/angler/ObjPlayer.h"
+#include "game/boat/ObjBaseBoat.h"
+#include "game/camera/CameraManager.h"
+#include "game/core/ModChannels.h"
+#include "game/data/GameDataManager.h"
+#include "game/data/GameState.h"
+#include "game/server/GameServer.h"
+#include "game/world/ScrGameWorld.h"
+#include "support/script/ProbeClass.h"
+#include "support/server/GameWorld.h"
+
+namespace test {
+
+class cAnglerKit
+{
+public:
+    cAnglerKit()
+    {
+        cClassReplicator* world = m_Classes.AddClass("cScrGameWorld", sizeof(cScrGameWorld), CreateWorld);
+        g_pClassManager->ExportClasses(nullptr, 0);
+        world->m_pExport->m_iImportTag |= 1;
+        cDebugSystem::AddChannel(CH_MOD_GAME, "MOD_GAME");
+        g_GameTable = *GetGameExports(nullptr);
+        EngineExport(&m_Exports);
+        g_pGameServer = new cGameServer;
+        g_pGameDataManager = new cGameDataManager;
+        g_pCameraManager = new cCameraManager;
+        ZeroGameState();
+        m_World.WriteMap("t1", "entity(\"info_spawn_point\") property(\"position\",\"0 0 0\")\n"
+                               "entity(\"world_properties\") property(\"script class name\",\"cScrGameWorld\")\n");
+        m_World.ModelSettings().m_TagNames = { "fisher", "driver", "sit" };
+        m_World.ModelSettings().m_Tags.resize(3);
+    }
+    ~cAnglerKit()
+    {
+        delete g_pGameServer;
+        g_pGameServer = nullptr;
+        delete g_pGameDataManager;
+        g_pGameDataManager = nullptr;
+        delete g_pCameraManager;
+        g_pCameraManager = nullptr;
+    }
+    cAnglerKit(const cAnglerKit&) = delete;
+    cAnglerKit& operator=(const cAnglerKit&) = delete;
+
+    // Starts the map; client 0 joins with its boat, angler and guide.
+    void SpawnPlayer()
+    {
+        m_World.Start("t1");
+        cGameWorld::Server().Listen();
+    }
+    static cObjPlayer* Angler() { return static_cast<cObjPlayer*>(g_pGameServer->GetClientEnt(0, 0)); }
+    static cObjBaseBoat* Boat() { return static_cast<cObjBaseBoat*>(g_pGameServer->GetClientEnt(0, 1)); }
+    static cObjGuide* Guide() { return static_cast<cObjGuide*>(g_pGameServer->GetClientEnt(0, 2)); }
+    // Client 0's game-data record.
+    static int32_t* Record() { return GameRecord(cGameWorld::Server().GetClientData(0)); }
+    // A command to client 0's entity through the game module, as the server hands it.
+    static void MOD_SvClientCommand(cObjEntity* entity, uint32_t buttons, float forward = 0.0f, float steer = 0.0f)
+    {
+        tUserCmd command = {};
+        command.m_anWords[3] = int32_t(buttons);
+        memcpy(&command.m_anWords[7], &forward, sizeof(forward));
+        memcpy(&command.m_anWords[8], &steer, sizeof(steer));
+        g_GameTable.MOD_SvClientCommand(entity, &command);
+    }
+
+    cScriptClassesAside m_Classes;
+    cGameWorld m_World;
+    tEngineExports m_Exports = {};
+
+private:
+    static cBaseClass* CreateWorld() { return new cScrGameWorld; }
+};
+
+} // namespace test
