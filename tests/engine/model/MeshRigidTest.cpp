@@ -12,7 +12,7 @@
 #include "engine/model/BoneStatic.h"
 #include "engine/model/MeshRigid.h"
 #include "engine/model/ModelFile.h"
-#include "support/RigidMeshes.h"
+#include "support/MeshRecords.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "engine/render/tables/RenderStates.h"
 #include "support/LogCapture.h"
 #include "support/RenderDXPixels.h"
-#include "support/RigidMeshes.h"
+#include "support/MeshRecords.h"
 
 namespace {
 

@@ -1,11 +1,12 @@
 #pragma once
-// The skin-file record of a one-bone mesh built from its vertex bytes, groups and
-// indices, and a skin of named bones to load it into.
+// The skin-file record of a mesh built from its vertex bytes, groups, indices and,
+// for a skinned mesh, links and chunks; and a skin of named bones to load it into.
 
 #include <cstring>
 #include <vector>
 
 #include "engine/model/Mesh.h"
+#include "engine/model/MeshBlended.h"
 #include "engine/model/ModelDef.h"
 #include "engine/model/ModelFile.h"
 #include "engine/model/ModelLOD.h"
@@ -16,14 +17,30 @@ namespace test {
 
 struct tMeshRecord
 {
-    const char* bone = "hull";
+    std::vector<const char*> bones = { "hull" };
     uint16_t shader = 3, flags = 1;
     std::vector<uint8_t> vertices;  // whole vertices of the mesh's layout
     uint16_t vertexCount = 0;
     std::vector<tPrimGroup> groups;
     std::vector<uint16_t> indices;
-    float box[6] = { 0, 0, 0, 1, 1, 1 };
+    float box[6] = { 0, 0, 0, 1, 1, 1 };  // each bone's
+    // A skinned mesh's record goes on with its links and chunks.
+    bool blended = false;
+    std::vector<tMeshLink> links;
+    std::vector<tMeshChunk> chunks;
 };
+
+// Vertices of RENDER_VERTEX_MESH at the positions, normal +z, texture pair (0.5, 0.25).
+inline std::vector<uint8_t> MeshVertices(const std::vector<tVect3>& positions)
+{
+    std::vector<uint8_t> bytes;
+    for (const tVect3& p : positions) {
+        const float fields[8] = { p.x, p.y, p.z, 0, 0, 1, 0.5f, 0.25f };
+        const auto* b = reinterpret_cast<const uint8_t*>(fields);
+        bytes.insert(bytes.end(), b, b + sizeof fields);
+    }
+    return bytes;
+}
 
 inline void WriteF32(cModelFileSave& out, float f)
 {
@@ -38,8 +55,9 @@ inline std::vector<uint8_t> MeshRecordBytes(const tMeshRecord& r)
     out.WriteU16(r.shader);
     out.WriteU16(r.flags);
     out.WriteU16(0);
-    out.WriteU16(1);
-    out.WriteString(r.bone);
+    out.WriteU16(uint16_t(r.bones.size()));
+    for (const char* bone : r.bones)
+        out.WriteString(bone);
     out.WriteU16(r.vertexCount);
     out.WriteU16(uint16_t(r.groups.size()));
     out.WriteU16(uint16_t(r.indices.size()));
@@ -50,8 +68,20 @@ inline std::vector<uint8_t> MeshRecordBytes(const tMeshRecord& r)
     }
     for (uint16_t i : r.indices)
         out.WriteU16(i);
-    for (float f : r.box)
-        WriteF32(out, f);
+    for (size_t b = 0; b < r.bones.size(); b++)
+        for (float f : r.box)
+            WriteF32(out, f);
+    if (r.blended) {
+        for (const tMeshLink& link : r.links) {
+            WriteF32(out, link.m_fWeight);
+            out.WriteU16(link.m_wBone0);
+            out.WriteU16(link.m_wBone1);
+        }
+        out.WriteU16(uint16_t(r.chunks.size()));
+        for (const tMeshChunk& c : r.chunks)
+            for (uint16_t word : { c.m_wFirst, c.m_wCount, c.m_wBone0, c.m_wBone1 })
+                out.WriteU16(word);
+    }
     return { out.GetData(), out.GetData() + out.GetSize() };
 }
 
