@@ -1,13 +1,17 @@
 // Mesh renderers on the headless GL device: a prelit rigid mesh of a triangle-list
-// quad and a strip quad drawn from its device buffers where its bone puts it, and
-// vertex updates reaching the buffers for exactly the range asked.
+// quad and a strip quad drawn from its device buffers where its bone puts it;
+// vertex updates reaching the buffers for exactly the range asked; and a skinned
+// two-bone arm drawn alike by the device's blending and the processor's.
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "engine/core/math/Matrix.h"
 #include "engine/model/BoneStatic.h"
+#include "engine/model/MeshBlended.h"
 #include "engine/model/MeshRigid.h"
 #include "engine/render/device/DXShaderLink.h"
 #include "engine/render/device/DXStages.h"
@@ -102,13 +106,14 @@ protected:
     }
 
     // The frame of the mesh drawn under shader 0.
-    std::vector<uint32_t> Draw(cMesh& mesh)
+    std::vector<uint32_t> Draw(cMesh& mesh) { return DrawWith(mesh, m_Rig.Bones()); }
+    std::vector<uint32_t> DrawWith(cMesh& mesh, cBoneStatic** bones)
     {
         EXPECT_EQ(m_pRender->BeginFrame(), 1);
         m_pRender->Clear(3, 1.0f, kClear, 0);
         m_pRender->SetView(kIdentity);
         m_pRender->SetProj(kPixelProj);
-        mesh.Draw(0, m_Rig.Bones());
+        mesh.Draw(0, bones);
         std::vector<uint32_t> pixels = Back();
         m_pRender->EndFrame();
         return pixels;
@@ -170,6 +175,94 @@ TEST_F(MeshRendererPixels, UpdatesCopyExactlyTheVerticesAsked)
         EXPECT_EQ(At(frame, 8, 8), s.top) << s.last;
         EXPECT_EQ(At(frame, 8, 40), s.bottom) << s.last;
     }
+}
+
+// A bar 8 pixels thick along x from 0 to 48 at y = 32, bent at x = 32: columns of
+// two vertices at x = 0, 16 (bone 0), 32 (half each) and 48 (bone 1), coloured
+// along the bar. Drawn as one strip, or as the same triangles in a list.
+test::tMeshRecord Arm(bool strip)
+{
+    test::tMeshRecord r;
+    r.bones = { "b0", "b1" };
+    r.blended = true;
+    std::vector<tPrelitVertex> v;
+    const float xs[4] = { 0, 16, 32, 48 };
+    const tMeshLink links[4] = { { 1.0f, 0, cMesh::NO_BONE }, { 1.0f, 0, cMesh::NO_BONE }, { 0.5f, 0, 1 },
+                                 { 1.0f, 1, cMesh::NO_BONE } };
+    for (int c = 0; c < 4; c++)
+        for (float y : { 28.0f, 36.0f }) {
+            const uint32_t colour = 0xFF000000 | uint32_t(60 * c + 40) << 16 | uint32_t(y > 30 ? 200 : 50) << 8 | 0x40;
+            v.push_back({ { xs[c], y, 50 }, { 0, 0, -1 }, colour, { 0, 0 } });
+            r.links.push_back(links[c]);
+        }
+    r.vertices.resize(v.size() * sizeof(tPrelitVertex));
+    memcpy(r.vertices.data(), v.data(), r.vertices.size());
+    r.vertexCount = uint16_t(v.size());
+    if (strip) {
+        r.indices = { 0, 1, 2, 3, 4, 5, 6, 7 };
+        r.groups = { { 5, 8 } };
+    } else {
+        r.indices = { 0, 1, 2, 1, 3, 2, 2, 3, 4, 3, 5, 4, 4, 5, 6, 5, 7, 6 };
+        r.groups = { { 4, 18 } };
+    }
+    r.chunks = { { 0, uint16_t(r.indices.size()), 0, 1 } };
+    r.box[0] = 0;
+    return r;
+}
+
+TEST_F(MeshRendererPixels, DeviceAndProcessorBlendTheArmAlike)
+{
+    if (!Opened())
+        return;
+    test::tSkinRig rig({ "b0", "b1" });
+    const tVect3 joint(32, 32, 0);
+    rig.Bone(1)->SetPosRel(&joint);
+    for (int b = 0; b < 2; b++) {
+        rig.Bone(b)->MakeTMCurrent();
+        float inverse[16];
+        MatInverse(inverse, rig.Bone(b)->GetTM());
+        rig.Bone(b)->SetInvInitTM(inverse);
+    }
+    auto& caps = const_cast<tRenderCaps&>(m_pRender->GetCaps());
+    const struct { bool strip; const char* device; } shapes[] = {
+        { false, "MRHW2_Blended" },
+        { true, "MRHW2_BlendedStripped" },
+    };
+    for (const auto& shape : shapes) {
+        cMeshBlendedPrelit arm;
+        ASSERT_TRUE(rig.Load(arm, test::MeshRecordBytes(Arm(shape.strip))));
+        std::vector<uint32_t> straight;
+        for (bool bent : { false, true }) {
+            const float quarter[9] = { 0, 1, 0, -1, 0, 0, 0, 0, 1 };
+            rig.Bone(1)->SetRotRel(bent ? quarter : g_mIdentity33);
+            std::vector<uint32_t> frames[2];
+            for (int tnl = 1; tnl >= 0; tnl--) {
+                caps.m_bTnl = tnl;
+                arm.CreateMeshRenderer();
+                EXPECT_STREQ(arm.m_pRenderer->GetClassType(), tnl ? shape.device : "MRSW_Blended");
+                frames[tnl] = DrawWith(arm, rig.Bones());
+            }
+            int covered = 0, off = 0;
+            for (size_t i = 0; i < frames[0].size(); i++) {
+                for (int shift : { 0, 8, 16 }) {
+                    const int a = int(frames[0][i] >> shift & 0xFF), b = int(frames[1][i] >> shift & 0xFF);
+                    if (std::abs(a - b) > 1)
+                        ++off;
+                }
+                covered += (frames[0][i] & 0xFFFFFF) != (kClear & 0xFFFFFF);
+            }
+            EXPECT_EQ(off, 0) << shape.device << (bent ? " bent" : " straight");
+            EXPECT_GT(covered, 300) << shape.device;
+            // Past the joint the bar turns to run along y: x = 44 is clear, y = 44 covered.
+            EXPECT_EQ(At(frames[0], 44, 32) == (kClear & 0xFFFFFF), bent) << shape.device;
+            EXPECT_EQ(At(frames[0], 32, 44) != (kClear & 0xFFFFFF), bent) << shape.device;
+            if (!bent)
+                straight = frames[0];
+            else
+                EXPECT_NE(frames[0], straight);
+        }
+    }
+    caps.m_bTnl = 0;
 }
 
 } // namespace
