@@ -128,10 +128,10 @@ float WeightOfFirst(const tMeshLink& link, uint16_t bone0)
 const cModelReplicator* ChooseBlendedRenderer(const cMesh* mesh, bool hardware)
 {
     const cMeshBlended* blended = Blended(mesh);
-    if (!hardware || !blended || !mesh->m_wGroupCount)
+    // Without chunks the device would be handed nothing to draw.
+    if (!hardware || !blended || !mesh->m_wGroupCount || !blended->GetChunkCount())
         return &cMRSW_Blended::s_Replicator;
-    if (mesh->m_wGroupCount == 1 && mesh->GetPrimGroupRenderType(0) != cMesh::PRIM_TRILIST && mesh->m_wBoneCount <= 2
-        && blended->GetChunkCount() > 0)
+    if (mesh->m_wGroupCount == 1 && mesh->GetPrimGroupRenderType(0) != cMesh::PRIM_TRILIST && mesh->m_wBoneCount <= 2)
         return &cMRHW2_BlendedStripped::s_Replicator;
     // The chunks cut the index buffer as one triangle list.
     for (uint16_t g = 0; g < mesh->m_wGroupCount; g++)

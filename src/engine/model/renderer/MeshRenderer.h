@@ -132,6 +132,6 @@ public:
 // The render buffer type of a mesh vertex layout; -1 past the table.
 int MeshBufferType(int vertexFormat);
 // The renderer of a skinned mesh: the processor's without hardware transform and
-// lighting; with it the stripped one for one strip group of at most two bones
-// and a chunk, the chunked one for triangle lists, else the processor's.
+// lighting or without chunks; with both the stripped one for one strip group of
+// at most two bones, the chunked one for triangle lists, else the processor's.
 const cModelReplicator* ChooseBlendedRenderer(const cMesh* mesh, bool hardware);
