@@ -190,11 +190,14 @@ TEST(MeshBlended, RendererFollowsTheDeviceAndTheShape)
     test::tMeshRecord twoGroups = Triangles({ On(0), On(1) }, 2);
     twoGroups.groups = { { 4, 3 }, { 4, 3 } };
     twoGroups.chunks = { { 0, 6, 0, 1 } };
+    test::tMeshRecord unchunked = list;
+    unchunked.chunks.clear();
     const struct { const char* what; test::tMeshRecord record; const char* tnl; } cases[] = {
         { "one strip of two bones", strip(2), "MRHW2_BlendedStripped" },
         { "a list of two bones", list, "MRHW2_Blended" },
         { "two groups", twoGroups, "MRHW2_Blended" },
         { "a strip of three bones: not one pair, and no list to chunk", strip(3), "MRSW_Blended" },
+        { "no chunks to hand the device", unchunked, "MRSW_Blended" },
     };
     for (const auto& c : cases) {
         test::tSkinRig rig(kBones);
