@@ -1,5 +1,5 @@
 // Water stream data: the block of a "MeshRSD" mesh of a skin, read by the stream
-// as the mesh hands it over, then clipped mesh by mesh at a near plane through the
+// (of either layout) as the mesh hands it over, then clipped mesh by mesh at a near plane through the
 // middle of the data, animated and saved again, as the water passes and the
 // converter use it. A count or index that is not checked reads out of bounds.
 
@@ -55,22 +55,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             Drive(stream);
         stream->DeleteFunction();
     });
-    // The same block inside a mesh record, read through the skin reader's bounds.
+    // The same block inside a mesh record, read through the skin reader's bounds, by
+    // each class that stores it.
     cRSDManager streams;
     g_pRSDManager = &streams;
-    fuzz::Load([&] {
-        cModelFileSaveMem record;
-        record.WriteU16(0);
-        record.WriteU16(0);
-        record.WriteU16(0);
-        record.WriteString("RSDPertRRPC");
-        record.Write(data, uint32_t(size));
-        cModelFileLoadMem reader(record.GetData(), record.GetSize());
-        auto* mesh = static_cast<cMeshRSD*>(cMeshRSD::CreateModel());
-        if (mesh->Load(&reader))
-            fuzz::Keep(mesh->InitBoneLUT());
-        mesh->Destroy();
-    });
+    for (const char* streamClass : { "RSDPertRRPC", "RSDPertRRXBOX" })
+        fuzz::Load([&] {
+            cModelFileSaveMem record;
+            record.WriteU16(0);
+            record.WriteU16(0);
+            record.WriteU16(0);
+            record.WriteString(streamClass);
+            record.Write(data, uint32_t(size));
+            cModelFileLoadMem reader(record.GetData(), record.GetSize());
+            auto* mesh = static_cast<cMeshRSD*>(cMeshRSD::CreateModel());
+            if (mesh->Load(&reader))
+                fuzz::Keep(mesh->InitBoneLUT());
+            mesh->Destroy();
+        });
     g_pRSDManager = nullptr;
     return 0;
 }

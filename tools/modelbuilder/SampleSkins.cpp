@@ -1,10 +1,14 @@
 #include "tools/modelbuilder/SampleSkins.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/model/BoneSkeleton.h"
 #include "engine/model/BoneStatic.h"
+#include "engine/core/math/Matrix.h"
+#include "engine/model/MeshBlended.h"
 #include "engine/model/MeshRigid.h"
 #include "engine/model/Model.h"
 #include "engine/model/ModelDef.h"
@@ -27,16 +31,21 @@ constexpr float kTagHalf = 0.02f;
 
 } // namespace
 
-cMeshRigid* BoxMesh(const char* boneName, const tVect3& min, const tVect3& max, uint16_t shaderSlot)
-{
-    auto* mesh = static_cast<cMeshRigid*>(cMeshRigid::CreateModel());
-    mesh->m_wShaderSlot = shaderSlot;
-    mesh->m_wBoneCount = 1;
-    mesh->m_ppBoneNames = Alloc<char*>(1);
-    const size_t length = strlen(boneName) + 1;
-    mesh->m_ppBoneNames[0] = Alloc<char>(length);
-    memcpy(mesh->m_ppBoneNames[0], boneName, length);
+namespace {
 
+// The box's faces into a mesh of one vertex layout, each face its own four
+// vertices with its normal, as a list of twelve triangles on the named bones.
+void FillBox(cMesh* mesh, const std::vector<const char*>& boneNames, const tVect3& min, const tVect3& max,
+             uint16_t shaderSlot)
+{
+    mesh->m_wShaderSlot = shaderSlot;
+    mesh->m_wBoneCount = uint16_t(boneNames.size());
+    mesh->m_ppBoneNames = Alloc<char*>(boneNames.size());
+    for (size_t b = 0; b < boneNames.size(); b++) {
+        const size_t length = strlen(boneNames[b]) + 1;
+        mesh->m_ppBoneNames[b] = Alloc<char>(length);
+        memcpy(mesh->m_ppBoneNames[b], boneNames[b], length);
+    }
     // Per face: the axis it faces, its sign, and two axes spanning it.
     struct tFace
     {
@@ -75,6 +84,50 @@ cMeshRigid* BoxMesh(const char* boneName, const tVect3& min, const tVect3& max, 
         memcpy(mesh->m_pIndices + f * 6, triangles, sizeof triangles);
     }
     mesh->m_wUsedCount = mesh->GetIndCount();
+}
+
+// The limbs drawn skinned: a bar from the first bone to the second, its vertices
+// at the first bone's end following that bone, those at the other end the second.
+struct tLimb
+{
+    const char* m_pszFrom;
+    const char* m_pszTo;
+    float m_fHalf;
+};
+constexpr tLimb kLimbs[] = { { "arm_r", "hand_r", 0.04f }, { "fish", "spine", 0.06f } };
+
+cMeshBlended* LimbMesh(const cBoneSkeleton& skeleton, const tLimb& limb, uint16_t shaderSlot)
+{
+    const cBoneStatic* from = skeleton.BoneAt(skeleton.GetBoneIndex(limb.m_pszFrom));
+    const cBoneStatic* to = skeleton.BoneAt(skeleton.GetBoneIndex(limb.m_pszTo));
+    if (!from || !to)
+        return nullptr;
+    // Model space in the bind pose: the bones' rebuilt world positions.
+    const tVect3 a(from->GetTM()[12], from->GetTM()[13], from->GetTM()[14]);
+    const tVect3 b(to->GetTM()[12], to->GetTM()[13], to->GetTM()[14]);
+    const float h = limb.m_fHalf;
+    const tVect3 lo(std::min(a.x, b.x) - h, std::min(a.y, b.y) - h, std::min(a.z, b.z) - h);
+    const tVect3 hi(std::max(a.x, b.x) + h, std::max(a.y, b.y) + h, std::max(a.z, b.z) + h);
+    auto* mesh = static_cast<cMeshBlended*>(cMeshBlended::CreateModel());
+    FillBox(mesh, { limb.m_pszFrom, limb.m_pszTo }, lo, hi, shaderSlot);
+    std::vector<tMeshLink> links(mesh->m_wVertCount);
+    for (uint16_t v = 0; v < mesh->m_wVertCount; v++) {
+        const tVect3 p = *mesh->GetVertPos(v);
+        const tVect3 da(p.x - a.x, p.y - a.y, p.z - a.z), db(p.x - b.x, p.y - b.y, p.z - b.z);
+        const float toA = VecLengthSq(&da), toB = VecLengthSq(&db);
+        links[v] = toA <= toB ? tMeshLink{ 1.0f, 0, cMesh::NO_BONE } : tMeshLink{ 1.0f, 1, cMesh::NO_BONE };
+    }
+    mesh->SetLinks(links.data());
+    mesh->GenerateMeshChunks();
+    return mesh;
+}
+
+} // namespace
+
+cMeshRigid* BoxMesh(const char* boneName, const tVect3& min, const tVect3& max, uint16_t shaderSlot)
+{
+    auto* mesh = static_cast<cMeshRigid*>(cMeshRigid::CreateModel());
+    FillBox(mesh, { boneName }, min, max, shaderSlot);
     return mesh;
 }
 
@@ -87,9 +140,25 @@ void BuildSampleSkin(cModelDef& def, cModelSkin& skin)
     const uint16_t shader = makeup->AddShader(kSampleMeshShader);
     auto* lod = static_cast<cModelLOD*>(cModelLOD::CreateModel());
     skin.CreateLOD(lod);
-    const cBoneSkeleton* skeleton = def.m_pSkeleton;
+    cBoneSkeleton* skeleton = def.m_pSkeleton;
+    for (uint16_t i = 0; skeleton && i < skeleton->GetBoneCount(); i++) {
+        // The bind pose as a loaded definition takes it: its skinned meshes' boxes are made in it.
+        cBoneStatic* bone = skeleton->BoneAt(i);
+        bone->MakeTMCurrent();
+        float inverse[16];
+        ModelMatInv(inverse, bone->GetTM());
+        bone->SetInvInitTM(inverse);
+    }
     for (uint16_t i = 0; skeleton && i < skeleton->GetBoneCount(); i++) {
         const cBoneStatic* bone = skeleton->BoneAt(i);
+        const tLimb* limb = nullptr;
+        for (const tLimb& l : kLimbs)
+            if (strcmp(l.m_pszFrom, bone->GetName()) == 0)
+                limb = &l;
+        if (cMeshBlended* mesh = limb ? LimbMesh(*skeleton, *limb, shader) : nullptr) {
+            lod->AddMesh(mesh);
+            continue;
+        }
         tAABB box;
         bone->GetInitBound_AABB(&box);
         if (IsFlatBound(box))

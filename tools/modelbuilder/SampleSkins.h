@@ -1,8 +1,9 @@
 #pragma once
 // Skins of the sample models, made through the program's own classes: flags 0,
 // one "Default" make-up of every shader the meshes use, and one level of detail
-// holding a rigid box per bone, in that bone's space (the bone's initial box,
-// or a small cube for a bone without one).
+// holding a mesh per bone: a rigid box in that bone's space (the bone's initial
+// box, or a small cube for a bone without one), but for the human's arm and the
+// fish's tail a skinned bar from the bone to the next, bending between the two.
 
 #include <cstdint>
 

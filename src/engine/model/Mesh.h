@@ -19,6 +19,7 @@
 #include "engine/core/math/AABB.h"
 #include "engine/core/math/Vector.h"
 #include "engine/model/ModelReplicator.h"
+#include "engine/model/renderer/MeshRenderer.h"
 #include "engine/render/front/RenderRecords.h"
 
 class cBoneSkeleton;
@@ -41,17 +42,6 @@ struct tPrimGroup
 {
     uint16_t m_wType;   // 4: triangle list, 5: triangle strip
     uint16_t m_wCount;  // indices
-};
-
-// What draws a mesh; the mesh classes create theirs.
-class cMeshRenderer
-{
-public:
-    virtual ~cMeshRenderer() = default;
-    virtual void Destroy() { delete this; }
-    // The vertices first to first + count - 1 changed.
-    virtual void Update(int first, int count, int flags) {}
-    virtual void Draw(int shader, cBoneStatic** bones) {}
 };
 
 class cMesh

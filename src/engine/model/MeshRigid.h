@@ -1,9 +1,11 @@
 #pragma once
 // A mesh whose vertices all follow one bone ("MeshRigid"): positions and normals
-// in that bone's space, in the plain mesh vertex layout (position, normal,
-// texture coordinates). Its record is the base mesh record: the base block, the
-// bone list, the geometry.
-// Stand-in until rigid-mesh drawing lands: no renderer is made, so nothing is drawn.
+// in the space of mesh bone 0, in the plain mesh vertex layout (position, normal,
+// texture coordinates); "MeshRigidPrelit" adds a colour per vertex. The record
+// is the base mesh record: the base block, the bone list, the geometry.
+// - Drawn from static device buffers ("MRHW_Rigid"), whatever the device can do.
+// - Shadowed only with flag bit 0 set, and only when the bone's box reaches the
+//   unit square of the shadow's projection.
 
 #include "engine/model/Mesh.h"
 
@@ -21,10 +23,29 @@ public:
     const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
     bool Load(cModelFileLoad* reader) override;
     bool Save(cModelFileSave* writer) override;
+    void DrawShadowed(int shader, cBoneStatic** bones, const float* projection, uint32_t value) override;
+    // Keeps a renderer it has.
+    void CreateMeshRenderer() override;
 
-    // The stored position carried by the mesh's bone's current world transform.
+    // Carried by the bone's current world transform; the normal is not renormalised.
     tVect3* GetVertPos(tVect3* out, cBoneStatic** bones, uint16_t vertex) override;
+    tVect3* GetVertNor(tVect3* out, cBoneStatic** bones, uint16_t vertex) override;
     tVect3* GetVertPos(uint16_t vertex) override { return cMesh::GetVertPos(vertex); }
-    using cMesh::GetVertNor;
+    tVect3* GetVertNor(uint16_t vertex) override { return cMesh::GetVertNor(vertex); }
     int GetVertFormat() const override { return RENDER_VERTEX_MESH; }
+
+protected:
+    // Mesh bone 0 in the array, its transform brought up to date; null when unbound.
+    cBoneStatic* CurrentBone(cBoneStatic** bones) const;
+};
+
+class cMeshRigidPrelit : public cMeshRigid
+{
+public:
+    static cModelReplicator s_Replicator;
+    static void* CreateModel();
+
+    void Destroy() override;
+    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
+    int GetVertFormat() const override { return RENDER_VERTEX_TMESH; }
 };

@@ -239,7 +239,8 @@ TEST(MeshRigid, WorldPositionFollowsItsBone)
     rig.lod->AddMesh(tools::BoxMesh("arm", { 0, 0, 0 }, { 1, 1, 1 }, 0));
     cMesh* mesh = rig.lod->GetMesh(0);
     mesh->CreateMeshRenderer();
-    EXPECT_EQ(mesh->m_pRenderer, nullptr) << "no renderer until rigid drawing lands";
+    ASSERT_NE(mesh->m_pRenderer, nullptr);
+    EXPECT_STREQ(mesh->m_pRenderer->GetClassType(), "MRHW_Rigid");
     cBoneStatic** bones = rig.def.m_pSkeleton->GetBones();
     const tVect3 turn(0, 90, 0);
     bones[1]->SetRotRelAngles(&turn);
