@@ -89,12 +89,40 @@ struct tBspVisModel
 struct tBspBush
 {
     static constexpr uint32_t BENT = 0x3;
+    static constexpr uint32_t BENDING = 0x1;
     static constexpr uint32_t WATER_PLANT = 0x4;
+    static constexpr int16_t NO_BEND = -1;
+    tAABB m_TouchBox{};
+    int32_t m_nModel = -1;
+    cObjEntity* m_pToucher = nullptr;
+    tVect3 m_vToucherPos{ 0.0f, 0.0f, 0.0f };
+    int32_t m_nLastTouchFrame = 0;
     uint32_t m_dwFlags = 0;
+    int16_t m_nBendSlot = NO_BEND;
     tVect3 m_vBendAxis{ 0.0f, 0.0f, 0.0f };
     float m_fBendAngle = 0.0f;
     tVect3 m_avRest[3] = { { 1.0f, 0.0f, 0.0f }, { 0.0f, 1.0f, 0.0f }, { 0.0f, 0.0f, 1.0f } };
     int32_t m_nSwayPhase = 0;
+};
+
+// An active bend of a bush.
+struct tBspBushBend
+{
+    int32_t m_nBush;
+    int32_t m_nStartMs;
+    float m_fAmplitude;   // radians
+    tVect3 m_vPush;       // at right angles to the bend axis and the rest up direction
+};
+
+// A plant model the game client names: the bushes are the static models that instance it.
+struct tBspTreeType
+{
+    const char* m_pszName;
+    int32_t m_nLevel;      // its order in the client's list
+    float m_fSway;         // degrees
+    float m_fMaxBend;      // degrees
+    int32_t m_bWaterPlant;
+    float m_fDuration;     // seconds, 0 the default
 };
 
 // Clip planes given to a view; inside where normal . p < dist.
@@ -296,6 +324,19 @@ public:
     void SwayBushes(tBspView& view);
     // The level script's sway speed factors: 1 / a and 1 / b, 0 for an argument of 0.
     void SetBushSpdMul(float a, float b);
+    // Vegetation bending (BspBushes.cpp). The plant models of the list bend when their level
+    // lies within lowest .. highest; every static model instancing one becomes a bush.
+    void SetTreeTypes(const tBspTreeType* types, int count, int lowest, int highest);
+    // Bends the bushes of the entity's leaves that the box touches; direction may be null.
+    void TouchBushes(cObjEntity* entity, const tOOBB& box, const tVect3* direction, float extra);
+    // Advances every bend by the level clock, ends the finished ones and starts a new bush frame.
+    void UpdateBushes();
+    // The bushes touched in the current bush frame, at most max.
+    void GetTouchedBushes(int32_t* bushes, int32_t* count, int32_t max) const;
+    static constexpr int MAX_BENDS = 256;
+    tBspBushBend m_aBends[MAX_BENDS];
+    int32_t m_nBends = 0;
+    int32_t m_nBushFrame = 0;
     // The debug pass of a view (stand-in until the level's debug drawing lands).
     virtual void DrawDebugPass(uint32_t view) {}
     // The directional light entity registers itself here when it spawns and clears it when removed.
