@@ -206,4 +206,43 @@ TEST_F(BspBushesTest, NoBendStartsBeyondTheLimit)
     EXPECT_EQ(m_Level.m_Bushes[0].m_dwFlags & tBspBush::BENT, 0u);
 }
 
+// The flush turns a bent bush's up row about its bend axis for its draw, puts the rest
+// row back, and leaves a still bush alone without wind.
+TEST_F(BspBushesTest, TheFlushLeansABentBushAndKeepsItsRestRow)
+{
+    Plant(false);
+    tBspView& view = m_Level.GetView(0);
+    view.m_Models.assign(2, tBspVisModel{});
+    view.m_Models[0] = { 0, uint16_t(BSP_MODEL_BUSH), 0, 0 };
+    view.m_nModels = 1;
+    tBspBush& bush = m_Level.m_Bushes[0];
+    cModelStatic& reed = *m_Level.m_StaticModels[0].m_pInstance;
+    reed.m_TM[4] = reed.m_TM[5] = reed.m_TM[6] = 9.0f;
+    m_Level.m_bHasWind = 0;
+    m_Level.SwayBushes(view);
+    EXPECT_EQ(reed.m_TM[5], 9.0f) << "a still bush without wind is not touched";
+
+    const float angle = float(M_PI) / 6.0f;
+    bush.m_dwFlags |= tBspBush::BENDING;
+    bush.m_vBendAxis = tVect3(0, 0, 1);
+    bush.m_fBendAngle = angle;
+    m_Level.SwayBushes(view);
+    EXPECT_NEAR(reed.m_TM[4], -std::sin(angle), 1e-5f);
+    EXPECT_NEAR(reed.m_TM[5], std::cos(angle), 1e-5f);
+    EXPECT_FLOAT_EQ(bush.m_avRest[1].y, 1.0f);
+
+    // A sway speed factor of 0 leaves the wind's sway at rest.
+    bush.m_dwFlags &= ~tBspBush::BENT;
+    m_Level.m_ModelNames[0].m_fSway = 45.0f * kSwayFactor;
+    m_Level.m_bHasWind = 1;
+    m_Level.m_vWindDir = tVect3(1, 0, 0);
+    m_Level.SetBushSpdMul(0.0f, 0.0f);
+    m_Level.SetTime(3.0f);
+    m_Level.SwayBushes(view);
+    EXPECT_FLOAT_EQ(reed.m_TM[4], 0.0f);
+    m_Level.SetBushSpdMul(1.0f, 1.0f);
+    m_Level.SwayBushes(view);
+    EXPECT_GT(reed.m_TM[4], 0.0f) << "the gust leans it down wind";
+}
+
 } // namespace
