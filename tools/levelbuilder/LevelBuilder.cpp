@@ -240,6 +240,33 @@ void cLevelBuilder::EntityText(const std::string& text)
     m_Level.m_EntityText.push_back('\0');
 }
 
+void cLevelBuilder::Sky(const char* const (&faces)[tBspSkyFace::FACES], bool half)
+{
+    // Six faces of a unit cube, 8 x 8 cells each.
+    m_Level.m_Sky.assign(tBspSkyFace::FACES, tBspSkyFace{});
+    for (int f = 0; f < tBspSkyFace::FACES; ++f) {
+        tBspSkyFace& face = m_Level.m_Sky[size_t(f)];
+        Name(face.m_szShader, sizeof face.m_szShader, faces[f]);
+        face.m_nShader = -1;
+        const int axis = f % 3;
+        const float sign = f < 3 ? 1.0f : -1.0f;
+        for (int cell = 0; cell < 64; ++cell)
+            for (int corner = 0; corner < 4; ++corner) {
+                const float u = float(cell % 8 + (corner & 1)) / 8.0f;
+                const float v = float(cell / 8 + (corner >> 1)) / 8.0f;
+                tVect3 pos(0.0f, 0.0f, 0.0f), normal(0.0f, 0.0f, 0.0f);
+                pos[axis] = sign;
+                // Rows climb the X faces, columns the Z faces: a half sky keeps their upper halves.
+                const int uAxis = axis == 0 ? 2 : (axis == 1 ? 0 : 1);
+                pos[uAxis] = 2.0f * u - 1.0f;
+                pos[3 - axis - uAxis] = 2.0f * v - 1.0f;
+                normal[axis] = -sign;
+                face.m_aCells[cell].m_aCorners[corner] = Vertex(pos, normal, u, v);
+            }
+    }
+    m_Level.m_SkyInfo = { 1, half ? 1u : 0u, 0, 1.0f };
+}
+
 void cLevelBuilder::PlainVis(const std::vector<uint8_t>& rows)
 {
     m_Level.m_Vis = rows;
@@ -489,31 +516,9 @@ bool BuildRooms(cBspTree& level, const tRoomsPlan& plan, std::string& why)
     b.PackedVis(rows);
 
     if (every) {
-        // The sky: six faces of a unit cube, 8 x 8 cells each.
-        level.m_Sky.assign(tBspSkyFace::FACES, tBspSkyFace{});
         const char* const faces[] = { "sky/clouds_px", "sky/clouds_py", "sky/clouds_pz",
                                       "sky/clouds_nx", "sky/clouds_ny", "sky/clouds_nz" };
-        for (int f = 0; f < tBspSkyFace::FACES; ++f) {
-            tBspSkyFace& face = level.m_Sky[f];
-            Name(face.m_szShader, sizeof face.m_szShader, faces[f]);
-            face.m_nShader = -1;
-            const int axis = f % 3;
-            const float sign = f < 3 ? 1.0f : -1.0f;
-            for (int cell = 0; cell < 64; ++cell)
-                for (int corner = 0; corner < 4; ++corner) {
-                    const float u = float(cell % 8 + (corner & 1)) / 8.0f;
-                    const float v = float(cell / 8 + (corner >> 1)) / 8.0f;
-                    tVect3 pos(0.0f, 0.0f, 0.0f), normal(0.0f, 0.0f, 0.0f);
-                    pos[axis] = sign;
-                    // Rows climb the X faces, columns the Z faces: a half sky keeps their upper halves.
-                    const int uAxis = axis == 0 ? 2 : (axis == 1 ? 0 : 1);
-                    pos[uAxis] = 2.0f * u - 1.0f;
-                    pos[3 - axis - uAxis] = 2.0f * v - 1.0f;
-                    normal[axis] = -sign;
-                    face.m_aCells[cell].m_aCorners[corner] = Vertex(pos, normal, u, v);
-                }
-        }
-        level.m_SkyInfo = { 1, plan.m_bHalfSky ? 1u : 0u, 0, 1.0f };
+        b.Sky(faces, plan.m_bHalfSky);
 
         // An arch over room 0: a patch 3 points wide and 3 rows deep, with both caps.
         const float q = size / 4;

@@ -53,6 +53,9 @@ public:
     // The text without its NUL; the level counts one.
     void EntityText(const std::string& text);
     // One row per leaf, as given.
+    // A sky of six faces under the shaders named, in the order +x, +y, +z, -x, -y, -z;
+    // a half sky keeps the side faces from the horizon up and drops the bottom face.
+    void Sky(const char* const (&faces)[tBspSkyFace::FACES], bool half);
     void PlainVis(const std::vector<uint8_t>& rows);
     // One row per leaf, packed.
     void PackedVis(const std::vector<std::vector<uint8_t>>& rows);

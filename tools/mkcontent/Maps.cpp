@@ -307,6 +307,9 @@ void ReadLake(cVerify& verify, const std::string& path)
             || level->GetContent(tVect3(0.0f, -1.0f, 0.0f)) != CONTENTS_WATER)
             verify.Fault(path, "a point above its water is not in air, or one below not in water");
     }
+    if (!level->m_bSkyMesh || strcmp(level->m_aSkyMeshes[1].m_szShader, kLakeSky) != 0
+        || !level->m_aSkyMeshes[4].m_Verts.empty())
+        verify.Fault(path, std::string("its sky is not a half sky under ") + kLakeSky);
     CheckLakeTerrain(verify, path, *level);
     CheckLakeLights(verify, path, *level);
     CheckEntityText(verify, path, *level, "sl");
@@ -583,6 +586,9 @@ bool BuildLake(cBspTree& level, const std::string& entityText, std::string& why)
     b.Quad(shader, water, corners);
     b.Leaf(tAABB(-h, kLakeBottom, -h, h, kLakeWater, h), 1);
     level.m_fWaterLevel = kLakeWater;
+    // A half sky: the ground hides what lies below the horizon.
+    const char* const sky[] = { kLakeSky, kLakeSky, kLakeSky, kLakeSky, kLakeSky, kLakeSky };
+    b.Sky(sky, true);
     b.PlainVis({ 0x03, 0x03 });
     b.Zone(tAABB(-h, kLakeBottom, -h, h, kLakeTop, h), 0, 2);
     // The water's sound, over the middle of the lake, in the lake's one zone.

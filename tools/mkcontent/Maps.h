@@ -39,6 +39,8 @@ constexpr const char* kBlendLevel = "Tolvar/Bsp/bt.bsp";
 constexpr int kVisLevelRooms = 4;
 // The lake's water height and extent, level units.
 constexpr float kLakeWater = 0.0f;
+// The shader of every face of the lake's sky.
+constexpr const char* kLakeSky = "sky/lake";
 constexpr float kLakeHalfSize = 8000.0f;
 constexpr float kLakeBottom = -500.0f;
 constexpr float kLakeTop = 2000.0f;

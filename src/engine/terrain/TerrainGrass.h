@@ -16,6 +16,8 @@ public:
     // Reads the grass chunk (the file holds the chunk's body alone); 0 on failure.
     virtual int Load(cFile* file, int flag) { return 0; }
     virtual void Save(std::string& body) const {}
+    // Draws the grass around the camera (stand-in until the grass lands).
+    virtual void Draw() {}
 
     cTerrain* m_pTerrain = nullptr;
     // Seconds; the level's clock advances it.

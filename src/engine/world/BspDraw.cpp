@@ -134,18 +134,6 @@ bool CulledByMask(const tBspCullPlane (&planes)[6], const tAABB& bounds, uint32_
     return !ClipMask(planes, bounds, mask, unused);
 }
 
-tBspCullPlane CullPlane(const tBspPlane& plane)
-{
-    tBspCullPlane cull{};
-    cull.m_vNormal = plane.m_vNormal;
-    cull.m_fDist = plane.m_fDist;
-    for (int axis = 0; axis < 3; ++axis) {
-        const bool positive = plane.m_vNormal[axis] >= 0.0f;
-        cull.m_abNear[axis] = uint8_t(positive ? axis : axis + 3);
-        cull.m_abFar[axis] = uint8_t(positive ? axis + 3 : axis);
-    }
-    return cull;
-}
 
 // The largest squared distance of the tables stands for no limit.
 int64_t Unbounded(int32_t d2)
@@ -164,6 +152,26 @@ void LinkChain(tList& models, int32_t entry, int32_t& head, int32_t& tail, uint1
 }
 
 } // namespace
+
+tBspCullPlane BspCullPlane(const tBspPlane& plane)
+{
+    tBspCullPlane cull{};
+    cull.m_vNormal = plane.m_vNormal;
+    cull.m_fDist = plane.m_fDist;
+    for (int axis = 0; axis < 3; ++axis) {
+        const bool positive = plane.m_vNormal[axis] >= 0.0f;
+        cull.m_abNear[axis] = uint8_t(positive ? axis : axis + 3);
+        cull.m_abFar[axis] = uint8_t(positive ? axis + 3 : axis);
+    }
+    return cull;
+}
+
+bool cBspTree::Culled(const tBspCullPlane& plane, const float* box)
+{
+    tVect3 corner;
+    Corner(box, plane.m_abNear, corner);
+    return Dot(plane.m_vNormal, corner) >= plane.m_fDist;
+}
 
 uint32_t BspGetDrawOptions()
 {
@@ -312,7 +320,7 @@ void cBspTree::Draw(uint32_t index, uint32_t value, const tBspClipPlanes* planes
         }
         tBspCullPlane cull[6];
         for (int i = 0; i < 6; ++i)
-            cull[i] = CullPlane(view.m_Planes.m_aPlanes[i]);
+            cull[i] = BspCullPlane(view.m_Planes.m_aPlanes[i]);
         MarkSimple(view, cull);
         if (index == 0 && m_pTerrain && g_bLevelDrawTerrain)
             m_pTerrain->Update(position);

@@ -71,3 +71,17 @@ using tBspEntSegmentTest = int (*)(cObjEntity* entity, const tVect3& p1, const t
 void SetBspEntSegmentTest(tBspEntSegmentTest test);
 // The entity's answer; 0 (blocked by its bounds) before the object model registered.
 int BspEntSegmentTest(cObjEntity* entity, const tVect3& p1, const tVect3& p2);
+
+// The entity operations the level's flush asks of its visible entities, registered by the
+// object model once its entities draw (stand-in: nothing registers them yet, and an
+// operation left null is skipped).
+struct tBspEntDrawOps
+{
+    void (*m_pfnDraw)(cObjEntity* entity) = nullptr;
+    void (*m_pfnPrecacheDynamicLight)(cObjEntity* entity) = nullptr;
+    void (*m_pfnPrecacheShadow)(cObjEntity* entity) = nullptr;
+    void (*m_pfnDrawDynamicLight)(cObjEntity* entity) = nullptr;
+    void (*m_pfnDrawShadow)(cObjEntity* entity) = nullptr;
+};
+void SetBspEntDrawOps(const tBspEntDrawOps* ops);
+const tBspEntDrawOps* GetBspEntDrawOps();

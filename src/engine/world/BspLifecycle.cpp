@@ -103,6 +103,8 @@ void cBspTree::ResetTreeTypes()
     }
     for (tBspLeaf& leaf : m_Leafs)
         leaf.m_wFlags &= uint16_t(~kLeafBushFlag);
+    m_Bushes.clear();
+    m_nBends = 0;
 }
 
 bool cBspTree::AfterLoad(int loadFlags)

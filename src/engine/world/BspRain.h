@@ -32,6 +32,8 @@ public:
     int Load(cBspReader& r, int loadShaders);
     void Save(cBspWriter& w) const;
     void Free();
+    // Draws the streaks of the visible leaves (stand-in until the rain's drawing lands).
+    virtual void Draw() {}
 
     float m_fVersion;
     uint32_t m_dwReserved;

@@ -19,8 +19,8 @@
 //    BspClip.cpp; they keep their working state in the level, one at a time.
 //  - Box, point, water and sight queries (BspBound.cpp); distance fading of
 //    static models by size class (BspCTB.cpp); the marking half of the
-//    drawing, which fills each view's lists of what the camera sees (BspDraw.cpp).
-//    The flush half is a hook: it draws nothing yet.
+//    drawing, which fills each view's lists of what the camera sees (BspDraw.cpp),
+//    and the flush half, which draws them (BspFlush.cpp).
 
 #include <array>
 #include <cstdint>
@@ -84,6 +84,46 @@ struct tBspVisModel
     uint16_t m_wFlags;  // the low half of the static model's flags
     uint16_t m_wNextA;
     uint16_t m_wNextB;
+};
+
+// A bush of the level: a static model of a tree type that bends and sways.
+struct tBspBush
+{
+    static constexpr uint32_t BENT = 0x3;
+    static constexpr uint32_t BENDING = 0x1;
+    static constexpr uint32_t WATER_PLANT = 0x4;
+    static constexpr int16_t NO_BEND = -1;
+    tAABB m_TouchBox{};
+    int32_t m_nModel = -1;
+    cObjEntity* m_pToucher = nullptr;
+    tVect3 m_vToucherPos{ 0.0f, 0.0f, 0.0f };
+    int32_t m_nLastTouchFrame = 0;
+    uint32_t m_dwFlags = 0;
+    int16_t m_nBendSlot = NO_BEND;
+    tVect3 m_vBendAxis{ 0.0f, 0.0f, 0.0f };
+    float m_fBendAngle = 0.0f;
+    tVect3 m_avRest[3] = { { 1.0f, 0.0f, 0.0f }, { 0.0f, 1.0f, 0.0f }, { 0.0f, 0.0f, 1.0f } };
+    int32_t m_nSwayPhase = 0;
+};
+
+// An active bend of a bush.
+struct tBspBushBend
+{
+    int32_t m_nBush;
+    int32_t m_nStartMs;
+    float m_fAmplitude;   // radians
+    tVect3 m_vPush;       // at right angles to the bend axis and the rest up direction
+};
+
+// A plant model the game client names: the bushes are the static models that instance it.
+struct tBspTreeType
+{
+    const char* m_pszName;
+    int32_t m_nLevel;      // its order in the client's list
+    float m_fSway;         // degrees
+    float m_fMaxBend;      // degrees
+    int32_t m_bWaterPlant;
+    float m_fDuration;     // seconds, 0 the default
 };
 
 // Clip planes given to a view; inside where normal . p < dist.
@@ -175,6 +215,9 @@ constexpr uint32_t BSP_CONTENT_SHADER_100 = 0x100;
 constexpr uint32_t BSP_CONTENT_SHADER_800 = 0x800;
 constexpr uint32_t BSP_CONTENT_SHADER_1000 = 0x1000;
 constexpr uint32_t BSP_CONTENT_SHADER_2000 = 0x2000;
+
+// The cull plane of a level plane, its near and far corners chosen by the normal's signs.
+tBspCullPlane BspCullPlane(const tBspPlane& plane);
 
 class cBspTree : public cLightLevel
 {
@@ -277,8 +320,39 @@ public:
     // The next draw count; past the largest every draw mark is cleared and counting restarts at 0.
     void NewDrawCount();
     void ResetDrawCount();
-    // Draws the lists of a marked view (hook: nothing is drawn yet).
-    virtual void Flush(uint32_t view) {}
+    // Draws the lists of a marked view in the fixed order (BspFlush.cpp): sky, terrain,
+    // opaque surfaces, entities, static models, lights, translucent surfaces, water
+    // models, depth-sorted entities, rain and grass, then the debug pass.
+    virtual void Flush(uint32_t view);
+    // The flagged surfaces of draw positions first .. end - 1, batched by shader and lightmap.
+    void DrawSurfRange(uint32_t view, int first, int end);
+    // The sky's faces around the camera, fog off.
+    void DrawSky(uint32_t view);
+    // The wind and wave sway of the visible bushes, before the static models draw.
+    void SwayBushes(tBspView& view);
+    // The level script's sway speed factors: 1 / a and 1 / b, 0 for an argument of 0.
+    void SetBushSpdMul(float a, float b);
+    // Vegetation bending (BspBushes.cpp). The plant models of the list bend when their level
+    // lies within lowest .. highest; every static model instancing one becomes a bush.
+    void SetTreeTypes(const tBspTreeType* types, int count, int lowest, int highest);
+    // Bends the bushes of the entity's leaves that the box touches; direction may be null.
+    void TouchBushes(cObjEntity* entity, const tOOBB& box, const tVect3* direction, float extra);
+    // Advances every bend by the level clock, ends the finished ones and starts a new bush frame.
+    void UpdateBushes();
+    // The bushes touched in the current bush frame, at most max.
+    void GetTouchedBushes(int32_t* bushes, int32_t* count, int32_t max) const;
+    static constexpr int MAX_BENDS = 256;
+    tBspBushBend m_aBends[MAX_BENDS];
+    int32_t m_nBends = 0;
+    int32_t m_nBushFrame = 0;
+    // The debug pass of a view (stand-in until the level's debug drawing lands).
+    virtual void DrawDebugPass(uint32_t view) {}
+    // The directional light entity registers itself here when it spawns and clears it when removed.
+    cObjEntity* m_pDirLight = nullptr;
+    // The bushes the static models' bush indexes name.
+    std::vector<tBspBush> m_Bushes;
+    float m_fBushSpd1 = 1.0f;
+    float m_fBushSpd2 = 1.0f;
     tBspView& GetView(int view) { return m_aViews[view & 1]; }
     // The draw count: a record is marked in a view when its draw mark equals the view's copy.
     uint32_t m_dwDrawCount = 0;
@@ -783,7 +857,7 @@ private:
     static const cRenderCamera& CurrentCamera();
     // Makes view 0's buffers for the level's tables.
     void AllocViewBuffers(tBspView& view);
-    // The box of a cull plane's test, corner indexes into the six floats.
+    // True when the box (min x, y, z, max x, y, z) lies wholly outside the plane.
     static bool Culled(const tBspCullPlane& plane, const float* box);
 
     std::vector<uint8_t> m_AllLeafRow;

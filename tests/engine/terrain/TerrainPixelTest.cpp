@@ -42,6 +42,13 @@ bool Sandy(uint32_t pixel)
     return r > b + 8 && g > b && r >= g;
 }
 
+// The sky texture's pale blues: red below green below a full blue.
+bool Skyish(uint32_t pixel)
+{
+    const int r = int((pixel >> 16) & 0xFF), g = int((pixel >> 8) & 0xFF), b = int(pixel & 0xFF);
+    return b >= 0xE0 && g >= 0x90 && r >= 0x50 && r < g;
+}
+
 class TerrainPixels : public test::cRenderDXPixels
 {
 protected:
@@ -76,8 +83,9 @@ protected:
         cRenderDXPixels::TearDown();
     }
 
-    // The frame the terrain draws with the camera at the position, pitched (degrees, down positive).
-    std::vector<uint32_t> Draw(const tVect3& at, float pitch)
+    // The frame the terrain draws with the camera at the position, pitched (degrees, down positive);
+    // through the level's own drawing when level is set.
+    std::vector<uint32_t> Draw(const tVect3& at, float pitch, bool level = false)
     {
         cRenderCamera camera;
         camera.SetZ(0.1f, 300.0f, 0.0f, 0.0f);
@@ -92,8 +100,12 @@ protected:
         m_pRender->ApplyLights(0);
         cTerrain& t = *m_Level.m_pTerrain;
         t.m_bLodDirty = 1;
-        t.Update(at);
-        t.Flush();
+        if (level) {
+            m_Level.DrawMain();
+        } else {
+            t.Update(at);
+            t.Flush();
+        }
         std::vector<uint32_t> pixels = Back();
         m_pRender->EndFrame();
         return pixels;
@@ -137,6 +149,48 @@ TEST_F(TerrainPixels, TheBowlCarriesTheSandAndTheSkyNone)
     const std::vector<uint32_t> up = Draw(tVect3(0.0f, bottom + 20.0f, 0.0f), -90.0f);
     for (uint32_t pixel : up)
         ASSERT_EQ(pixel & 0xFFFFFF, kClear & 0xFFFFFF) << "nothing is drawn looking up";
+}
+
+// The level's frame draws the ground by itself, and its sky when the sky switch asks for it.
+TEST_F(TerrainPixels, TheLevelsFrameDrawsTheGroundAndTheSky)
+{
+    if (!Opened())
+        return;
+    float bottom = 0.0f;
+    ASSERT_EQ(m_Level.m_pTerrain->GetHeight(&bottom, 0.0f, 0.0f), 1);
+    const tVect3 above(0.0f, bottom + 20.0f, 0.0f);
+    const std::vector<uint32_t> direct = Draw(above, 90.0f);
+    const std::vector<uint32_t> level = Draw(above, 90.0f, true);
+    int sandy = 0, differ = 0;
+    for (size_t i = 0; i < level.size(); ++i) {
+        sandy += Sandy(level[i]) ? 1 : 0;
+        differ += level[i] != direct[i] ? 1 : 0;
+    }
+    EXPECT_GT(sandy, kSide * kSide - 64) << "the ground is drawn by the level's flush";
+    EXPECT_EQ(differ, 0) << "the level draws its ground as the terrain alone does";
+
+    // The terrain switch off leaves the ground out of the level's frame.
+    g_bLevelDrawTerrain = 0;
+    const std::vector<uint32_t> none = Draw(above, 90.0f, true);
+    g_bLevelDrawTerrain = 1;
+    int left = 0;
+    for (uint32_t pixel : none)
+        left += Sandy(pixel) ? 1 : 0;
+    EXPECT_EQ(left, 0);
+
+    // Looking up: the clear colour without the sky mesh, the sky's texture with it.
+    for (int sky : { 0, 1 }) {
+        bspDrawSky = sky;
+        const std::vector<uint32_t> up = Draw(above, -90.0f, true);
+        int clear = 0, skyish = 0;
+        for (uint32_t pixel : up) {
+            clear += (pixel & 0xFFFFFF) == (kClear & 0xFFFFFF) ? 1 : 0;
+            skyish += Skyish(pixel) ? 1 : 0;
+        }
+        EXPECT_EQ(clear, sky ? 0 : kSide * kSide) << sky;
+        EXPECT_EQ(skyish, sky ? kSide * kSide : 0) << sky;
+    }
+    bspDrawSky = 1;
 }
 
 } // namespace

@@ -347,6 +347,9 @@ public:
     float m_afClipRect[4] = { 0.0f, 0.0f, 0.0f, 0.0f };  // 2D clipping: left, top, right, bottom
     int32_t m_bClipping = 1;
     int32_t m_nModelFlag = 0;
+    // The render interface's mode: 1 has the level draw its water models twice, offset 12 of
+    // the pipeline parameter block raised for the first.
+    int32_t m_nInterfaceMode = 0;
 
 protected:
     // The slot of a list the back ends fill, the list grown to hold it; null for a
