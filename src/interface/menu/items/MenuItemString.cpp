@@ -192,7 +192,8 @@ void cMenuItemString::UpdateLink()
             snprintf(buffer, sizeof buffer, format, value ? value : "");
         else if (value)
             snprintf(buffer, sizeof buffer, "%s", value);
-        cDebugSystem::SafeFree(owned);
+        if (owned)
+            cDebugSystem::SafeFree(owned);
         break;
     }
     default: break;
