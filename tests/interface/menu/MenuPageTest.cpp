@@ -10,22 +10,13 @@
 #include "interface/menu/items/MenuItemString.h"
 #include "support/Files.h"
 #include "support/LogCapture.h"
+#include "support/RecordingMenus.h"
 
 namespace {
 
 using tLines = std::vector<std::string>;
 
-// Records the commands and sounds the pages and items ask for, in one list.
-class cRecordingMenus : public cMenuManager
-{
-public:
-    void MenuExec(const char* command, bool update) override
-    {
-        m_Log.push_back(std::string("exec ") + command + (update ? " +update" : ""));
-    }
-    void PlaySound(int id) override { m_Log.push_back("sound " + std::to_string(id)); }
-    tLines m_Log;
-};
+using test::cRecordingMenus;
 
 // Pages "main", "back" and "fore" made by a menu script in the manager's current menu.
 class MenuPage : public ::testing::Test
