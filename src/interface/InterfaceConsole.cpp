@@ -135,8 +135,8 @@ void MenuScr(const char* line) { OnMenu([&](cMenuManager& m) { m.MenuScrExec(lin
 void MenuLocal(const char* line) { OnMenu([&](cMenuManager& m) { m.MenuLocalExec(line); }); }
 void SetSaveSlot(int slot) { OnMenu([&](cMenuManager& m) { m.SetSaveSlot(slot); }); }
 
-// Two more searches when the current lure is the countdown lure.
-void FindMenuDone()
+// Two more searches when the current lure is the countdown lure; the search goes on.
+int FindMenuDone()
 {
     const cGameItem* lure = g_pGameDataManager && g_pGameDataManager->m_iCurBait >= 0
                                 ? g_pGameDataManager->GetGameItem(uint16_t(g_pGameDataManager->m_iCurBait))
@@ -145,6 +145,7 @@ void FindMenuDone()
         const int more[] = { kMenuMsgFind, kMenuMsgFind };
         OnMenu([&](cMenuManager& m) { m.ExecMessageQueue(more, 2, nullptr); });
     }
+    return 0;
 }
 
 void FindMenu()

@@ -29,6 +29,9 @@ void ReadMenuScript(cVerify& verify, const std::string& path)
         verify.Fault(path, "installs no menu");
     else if (!top || std::string(top->GetName()) != "main" || !(top->GetFlags() & MENU_PAGE_FULLSCREEN))
         verify.Fault(path, "does not open its full-screen page \"main\" first");
+    else if (const auto* page = dynamic_cast<const cMenuPage*>(top);
+             !path.ends_with("inventory.lua") && page && !page->GetFocusedItem())
+        verify.Fault(path, "focuses no item on its page \"main\"");
     const cFontMod* font = menus.GetFont(0);
     if (menus.GetFontCount() != 1 || !font || font->GetFontShader() == -1)
         verify.Fault(path, "registers no menu font that loads");

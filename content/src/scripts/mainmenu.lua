@@ -10,11 +10,52 @@ function RegisterMenuResources()
     RegisterSound(MENU_SOUND_BACK, "menu_back")
 end
 
+-- A focusable text item in the column of a page: its jump table names the items
+-- above and below, and the focused one shows its text in brackets.
+function TextItem(id, text, top, up, down, command)
+    CreateItem(MENU_STRING)
+    SetItemID(id)
+    SetItemPosition(200, top, 440, top + 32)
+    SetShader("MenuSh")
+    SetColor(2164260863)
+    CanReceiveFocus(TRUE)
+    SetJumpTable("UNUSED", "UNUSED", up, down)
+    SetString(text)
+    SetStringAlign(TEXT_ALIGN_CENTER_Y_CENTER_X)
+    SetColorString(4294967295)
+    SetCommand(ITEM_COMMAND_PRIM, command)
+    SetCommand(ITEM_COMMAND_ON_FOCUS, "SendMessageText " .. id .. " 701 [" .. text .. "]")
+    SetCommand(ITEM_COMMAND_LOST_FOCUS, "SendMessageText " .. id .. " 701 " .. text)
+end
+
+-- A title that takes no focus.
+function Title(text)
+    CreateItem(MENU_STRING)
+    SetItemPosition(120, 80, 520, 140)
+    SetString(text)
+    SetScale(2)
+    SetStringAlign(TEXT_ALIGN_CENTER_Y_CENTER_X)
+    SetColorString(4294958848)
+end
+
+-- A page that shows its title and goes back.
+function BackPage(name)
+    CreateMenu(name)
+    SetFlag(MENU_PAGE_FULLSCREEN)
+    Title(name)
+    TextItem("BK", "Back", 300, "UNUSED", "UNUSED", "backmenu")
+end
+
 function LoadMenus()
     RegisterMenuResources()
 
     CreateMenu("main")
     SetFlag(MENU_PAGE_FULLSCREEN)
+    Title("Tolvar")
+    TextItem("FF", "Fishing", 180, "QT", "OP", "scr FreeFishing")
+    TextItem("OP", "Options", 220, "FF", "CR", "mainmenu Options")
+    TextItem("CR", "Credits", 260, "OP", "QT", "mainmenu Credits")
+    TextItem("QT", "Quit", 300, "CR", "FF", "scr Quit")
 
     CreateMenu("StartTitle")
     SetFlag(MENU_PAGE_FULLSCREEN)
@@ -27,4 +68,7 @@ function LoadMenus()
     CreateMenu("SaveLoad")
     CreateMenu("SaveError")
     CreateMenu("BootError")
+
+    BackPage("Options")
+    BackPage("Credits")
 end

@@ -12,6 +12,8 @@
 #include "engine/core/io/ByteStream.h"
 #include "engine/core/io/IoPath.h"
 #include "engine/core/io/PakStream.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
 #include "engine/script/ScriptSystem.h"
 #include "engine/script/classes/ClassManager.h"
 #include "engine/script/vm/ScrArena.h"
@@ -100,6 +102,7 @@ cMenuManager::~cMenuManager()
 void cMenuManager::Init()
 {
     m_pBatch = std::make_unique<cMenuBatch>();
+    m_Mouse.Init();
 }
 
 void cMenuManager::SystemRestartInit()
@@ -673,15 +676,149 @@ void cMenuManager::Draw()
     for (int position = GetLastFullscreen(); position < m_Stack.GetMenusInStack(); ++position)
         if (cMenuPageBase* page = GetPage(m_Stack.GetMenuIdx(position)))
             page->Draw();
+    if (m_Stack.GetMenusInStack() > 0)
+        DrawMouse();
     unguard;
 }
 
-void cMenuManager::ExecMessageQueue(const int* messages, int count, void (*completion)())
+void cMenuManager::ExecMessageQueue(const int* messages, int count, int (*stop)())
 {
-    for (int i = 0; messages && i < count; ++i)
-        m_Queued.push_back(messages[i]);
-    if (completion)
-        completion();
+    // Copied: callers hand arrays of their own frames.
+    m_Queued.assign(messages, messages + (messages && count > 0 ? count : 0));
+    m_nQueuePos = 0;
+    m_pfnQueueStop = stop;
+    m_byInputBlock = 1;
+}
+
+int cMenuManager::RouteToMessageQueue()
+{
+    if (m_Queued.empty())
+        return 0;
+    if (m_fQueueDelay > 0.0f) {
+        m_fQueueDelay -= m_fFrameTime;
+        return 0;
+    }
+    m_fQueueDelay = kQueueDelay;
+    if (m_nQueuePos <= 0 || !m_pfnQueueStop || !m_pfnQueueStop()) {
+        // The callback may have started a new queue.
+        const int message = m_Queued[size_t(m_nQueuePos)];
+        if (++m_nQueuePos < int(m_Queued.size()))
+            return message;
+        EndQueue();
+        return message;
+    }
+    EndQueue();
+    return 0;
+}
+
+void cMenuManager::EndQueue()
+{
+    m_Queued.clear();
+    m_nQueuePos = -1;
+    m_pfnQueueStop = nullptr;
+    m_byInputBlock = 0;
+}
+
+uint32_t cMenuManager::UpdateMenuKey(tMenuKey& key, uint32_t& repeat, float frameTime)
+{
+    repeat = 0;
+    if (key.m_nCode < 0)
+        return 0;
+    if (!g_pInput || !g_pInput->m_aKeyState[key.m_nCode]) {
+        key.m_fRepeatTimer = 0.0f;
+        return 0;
+    }
+    if (key.m_fRepeatTimer >= 0.5f) {
+        key.m_fRepeatTimer = 0.35f;
+        repeat = key.m_dwRepeatBits;
+    } else {
+        key.m_fRepeatTimer += frameTime;
+    }
+    return key.m_dwBits;
+}
+
+void cMenuManager::UpdateInput(float frameTime)
+{
+    guard(cMenuManager::UpdateInput);
+    m_fFrameTime = frameTime;
+    m_dwKeysDown = 0;
+    m_dwKeysRepeat = 0;
+    if (!m_byInputBlock) {
+        for (tMenuKey& key : m_aKeys) {
+            uint32_t repeat = 0;
+            m_dwKeysDown |= UpdateMenuKey(key, repeat, frameTime);
+            m_dwKeysRepeat |= repeat;
+        }
+    }
+    int message = 0;
+    const uint32_t fresh = (m_dwKeysDown & ~m_dwKeysPrev) | m_dwKeysRepeat;
+    for (int bit = 0; bit < 10; ++bit) {
+        if (fresh & (1u << bit)) {
+            message = MENU_MESSAGE_RETURN + bit;
+            m_byActiveDevice = 0;
+            break;
+        }
+    }
+    m_dwKeysPrev = m_dwKeysDown;
+    float x = 0.0f, y = 0.0f;
+    bool pointer = false;
+    if (m_byInputBlock) {
+        message = RouteToMessageQueue();
+    } else {
+        m_Mouse.Update(frameTime);
+        if (!message) {
+            const uint32_t state = m_Mouse.GetState();
+            if (state & MOUSE_BUTTON1)
+                message = MENU_MESSAGE_MOUSE_CLICK;
+            else if (state & MOUSE_WHEEL_UP)
+                message = MENU_MESSAGE_MOUSE_WHEELUP;
+            else if (state & MOUSE_WHEEL_DOWN)
+                message = MENU_MESSAGE_MOUSE_WHEELDOWN;
+            else if (state & MOUSE_MOVED)
+                message = MENU_MESSAGE_MOUSE_MOVE;
+            else if (state & MOUSE_DRAG)
+                message = MENU_MESSAGE_MOUSE_DRAG;
+            if (message) {
+                float width = 0.0f, height = 0.0f;
+                cMenuMouse::GetScreenSize(width, height);
+                x = float(m_Mouse.GetX()) * 640.0f / width;
+                y = float(m_Mouse.GetY()) * 480.0f / height;
+                pointer = true;
+            }
+        }
+    }
+    if (!message)
+        return;
+    message = ScrExecSysKey(message);
+    if (!message)
+        return;
+    cMenuPageBase* top = GetTopMenu2();
+    if (!top)
+        return;
+    if (message == MENU_MESSAGE_CANCEL)
+        MenuExec("cancelmenu", true);
+    else
+        top->SendMessage(message, pointer ? &x : nullptr, pointer ? &y : nullptr);
+    unguard;
+}
+
+int cMenuManager::ShouldToggleGameMenu()
+{
+    guard(cMenuManager::ShouldToggleGameMenu);
+    constexpr uint32_t kAllMenuKeys = 0x3FF;
+    if (m_bGameMenu) {
+        if (m_Stack.GetMenusInStack() > 0)
+            return 0;
+        m_dwKeysPrev = kAllMenuKeys;
+        g_ClientInput.m_dwLastLocal |= 0x1FFFFFu;
+        g_ClientInput.m_bKeyLatch = 1;
+        return 1;
+    }
+    if (m_BufferedScripts.empty())
+        return 0;
+    m_dwKeysPrev = kAllMenuKeys;
+    return 1;
+    unguard;
 }
 
 void cMenuManager::SendIntToMessage(const char* name, int message, int value)
@@ -1030,6 +1167,7 @@ void cMenuManager::FadeOut(const char* picture)
 void cMenuManager::Update(float frameTime)
 {
     guard(cMenuManager::Update);
+    UpdateInput(frameTime);
     m_fFrameTime = frameTime;
     if (GetList()) {
         // A page's update may open or close pages: the count is read at every step.

@@ -27,6 +27,7 @@
 #include "game/core/BaseManager.h"
 #include "game/core/MenuBatch.h"
 #include "game/core/MenuPageBase.h"
+#include "game/core/MenuMouse.h"
 #include "game/core/MenuStack.h"
 
 class cByteStream;
@@ -168,8 +169,30 @@ public:
     virtual void OpenGameMenu();
     virtual void CloseGameMenu();
     bool IsGameMenuOpen() const { return m_bGameMenu; }
-    // 1 when the input asks to open or close the in-game menu.
-    virtual int ShouldToggleGameMenu() { return 0; }
+    // 1 when the in-game menu must open (a script is buffered for it) or close (its last page
+    // closed); closing marks every menu and game key as held, so the key that closed the menu
+    // acts nowhere until released.
+    virtual int ShouldToggleGameMenu();
+
+    // Menu input: at most one message per update for the top page, from the keys (the lowest
+    // new or repeated key bit), else the mouse; the script's system-key event may replace or
+    // swallow it, and the cancel key runs "cancelmenu". Arrow keys repeat after 0.5 s, then
+    // every 0.15 s.
+    void UpdateInput(float frameTime);
+    void DrawMouse() { m_Mouse.Draw(); }
+    cMenuMouse& GetMouse() { return m_Mouse; }
+    static constexpr int kMenuKeys = 14;
+    struct tMenuKey
+    {
+        int32_t m_nCode;
+        uint32_t m_dwBits;
+        uint32_t m_dwRepeatBits;
+        float m_fRepeatTimer;
+    };
+    // The key's bits while it is down; a repeat falling due writes its repeat bits.
+    static uint32_t UpdateMenuKey(tMenuKey& key, uint32_t& repeat, float frameTime);
+    // The device that gave the last input: 0 for the keyboard.
+    int GetActiveDevice() const { return m_byActiveDevice; }
     // The reader of queued loads, null when the manager has none.
     cMenuAsyncReader* GetAsyncReader() const;
 
@@ -208,9 +231,12 @@ public:
     virtual void UpdateMenuPage();
     // Closes the named page.
     virtual void CloseMenu(const char* page);
-    // Queues the menu messages for the top page; the completion runs once they are taken.
-    // Without pages to take them the stand-in takes them at once.
-    virtual void ExecMessageQueue(const int* messages, int count, void (*completion)());
+    // Replaces the keys by the messages, copied, one about every half second while the input
+    // is blocked; the stop callback, asked before each message after the first, ends the
+    // queue by answering non-zero. Starting a queue blocks the menu input; its end unblocks it.
+    virtual void ExecMessageQueue(const int* messages, int count, int (*stop)());
+    // The next queued message, 0 for none.
+    int RouteToMessageQueue();
     // Hand the values to the top page as an integer or text message, while a page is open.
     virtual void SendIntToMessage(const char* name, int message, int value);
     virtual void SendMessageText(const char* name, int message, const char* text);
@@ -309,7 +335,7 @@ public:
     // What the entry points were handed, in order: "int <item> <message> <value>",
     // "text <item> <message> <text>" (while a page is open), "scr <line>", "local <line>".
     const std::vector<std::string>& GetSentMessages() const { return m_Sent; }
-    // The menu messages taken from the queue, in order.
+    // The messages of the running queue; empty when none runs.
     const std::vector<int>& GetQueuedMessages() const { return m_Queued; }
 
 private:
@@ -343,6 +369,8 @@ private:
     // Runs the event with the page name in the script arena; the script's int, or fallback.
     int RunScrEvent(int event, const char* page, int fallback);
     void PushNamed(int which) { PushMenu(GetNamedMenu(which)); }
+    void EndQueue();
+    static constexpr float kQueueDelay = 0.5f;
     bool RunMenuScript(const char* file);
     std::vector<std::unique_ptr<cMenuPageBase>>* ListOf(int menu);
 
@@ -369,6 +397,20 @@ private:
     int m_nSaveSlot = 0;
     std::vector<std::string> m_Sent;
     std::vector<int> m_Queued;
+    int32_t m_nQueuePos = -1;
+    int (*m_pfnQueueStop)() = nullptr;
+    float m_fQueueDelay = 0.0f;
+    uint32_t m_dwKeysDown = 0;
+    uint32_t m_dwKeysPrev = 0;
+    uint32_t m_dwKeysRepeat = 0;
+    uint8_t m_byActiveDevice = 0;
+    tMenuKey m_aKeys[kMenuKeys] = {
+        { 0x1C, 1, 0, 0.0f },     { 0x18, 2, 0, 0.0f },     { 0x32, 4, 0, 0.0f },     { 0x01, 8, 0, 0.0f },
+        { 0xC8, 16, 16, 0.0f },   { 0x48, 16, 16, 0.0f },   { 0xD0, 32, 32, 0.0f },   { 0x50, 32, 32, 0.0f },
+        { 0xCB, 64, 64, 0.0f },   { 0x4B, 64, 64, 0.0f },   { 0xCD, 128, 128, 0.0f }, { 0x4D, 128, 128, 0.0f },
+        { -1, 256, 0, 0.0f },     { -1, 512, 0, 0.0f },
+    };
+    cMenuMouse m_Mouse;
     int32_t m_nScriptObject = -1;
     cFncHandle* m_apScrEvents[SCR_EVENTS] = {};
     std::string m_FadeEndCommand;

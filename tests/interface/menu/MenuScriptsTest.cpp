@@ -16,6 +16,7 @@ function LoadMenus()
     SetFlag(MENU_PAGE_FULLSCREEN + MENU_PAGE_SUPORT_MOVIES)
     ResetFlag(MENU_PAGE_SUPORT_MOVIES)
     CreateMenu("dlg")
+    ResetFlag(MENU_PAGE_FULLSCREEN)
     CreateMenu("SaveMenu")
     RegisterFont(FONT_MOD, "fonts/missing.fnt")
     RegisterFont(FONT_MOD, "fonts/again.fnt")
@@ -54,6 +55,7 @@ TEST_F(MenuScripts, TheScriptBuildsThePagesAndTheStackDrawsThem)
     ASSERT_EQ(m_Menus.GetPages(), std::vector<std::string>{ "main" });
     EXPECT_EQ(Page("main")->GetFlags(), uint32_t(MENU_PAGE_FULLSCREEN));
     EXPECT_EQ(Page("dlg")->GetFlags(), 0u);
+    EXPECT_EQ(Page("SaveMenu")->GetFlags(), uint32_t(MENU_PAGE_FULLSCREEN)) << "pages start full-screen";
     EXPECT_EQ(m_Menus.GetMenuIndex("savemenu"), 2);
     EXPECT_EQ(m_Menus.GetNamedMenu(cMenuManager::MENU_SAVE), 2);
     EXPECT_EQ(m_Menus.GetFontCount(), 1) << "an id registers once";

@@ -370,14 +370,16 @@ void cMenuBaseItem::ExecCommand(const char* command, int)
             break;
         ++p;
         if (!letter || *p != letter) {
-            cDebugSystem::SafeFree(argument);
+            if (argument)
+                cDebugSystem::SafeFree(argument);
             argument = GetCommandArgument(*p);
             letter = *p;
         }
         if (argument)
             expanded += ArgumentToken(argument);
     }
-    cDebugSystem::SafeFree(argument);
+    if (argument)
+        cDebugSystem::SafeFree(argument);
     if (expanded.size() >= size_t(kCommandSize)) {
         Printf(CH_MOD_MENU, "Item '%s': command of %zu characters refused: %.64s...\n", m_szId, expanded.size(),
                expanded.c_str());

@@ -13,6 +13,7 @@
 #include "interface/menu/MenuPage.h"
 #include "interface/menu/items/MenuAnimController.h"
 #include "support/LogCapture.h"
+#include "support/RecordingMenus.h"
 #include "support/Raises.h"
 #include "support/RecordingRender.h"
 
@@ -20,17 +21,7 @@ namespace {
 
 using tLines = std::vector<std::string>;
 
-// Records the commands and sounds the items ask for, in one list.
-class cRecordingMenus : public cMenuManager
-{
-public:
-    void MenuExec(const char* command, bool update) override
-    {
-        m_Log.push_back(std::string("exec ") + command + (update ? " +update" : ""));
-    }
-    void PlaySound(int id) override { m_Log.push_back("sound " + std::to_string(id)); }
-    tLines m_Log;
-};
+using test::cRecordingMenus;
 
 // Records the handlers that take arguments, and counts its argument fetches.
 class cProbeItem : public cMenuBaseItem

@@ -77,7 +77,8 @@ TEST(MenuReplicators, ExportWritesTheRegisteredItemsAndEmptyFilesBesideThem)
 
     const std::string items = test::ReadFile(root / "Tolvar/Med/MedItems.med");
     EXPECT_EQ(items, WithCrLf(Golden("MedItems.golden")));
-    for (const char* name : { "Hud.med", "Maps.med", "HudItems.med", "MapItem.med", "MedMenus.med" }) {
+    EXPECT_EQ(test::ReadFile(root / "Tolvar/Med/MedMenus.med"), WithCrLf(Golden("MedMenus.golden")));
+    for (const char* name : { "Hud.med", "Maps.med", "HudItems.med", "MapItem.med" }) {
         EXPECT_TRUE(std::filesystem::exists(root / (std::string("Tolvar/Med/") + name))) << name;
         EXPECT_EQ(test::ReadFile(root / (std::string("Tolvar/Med/") + name)), "") << name;
     }

@@ -1,0 +1,144 @@
+#include "interface/menu/MenuLua.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "engine/core/io/FileManager.h"
+#include "engine/script/lua/LuaApi.h"
+#include "game/core/MenuManager.h"
+#include "interface/menu/MenuPage.h"
+#include "interface/menu/items/MenuItemString.h"
+#include "support/Files.h"
+#include "support/LogCapture.h"
+
+namespace {
+
+class MenuLua : public ::testing::Test
+{
+protected:
+    MenuLua()
+    {
+        g_pFileManager = new cFileManager(".zip", 2);
+        g_pFileManager->AddHomeDirectory(m_Home.Path().c_str(), 0);
+        InstallMenuHost();
+        g_pMenuManager = &m_Menus;
+    }
+    ~MenuLua() override
+    {
+        g_pMenuManager = nullptr;
+        SetMenuHost(nullptr);
+        delete g_pFileManager;
+        g_pFileManager = nullptr;
+    }
+    void Install(const std::string& body)
+    {
+        test::WriteFile(m_Home / "menu.lua", "function LoadMenus()\n" + body + "\nend\n");
+        m_Menus.InstallMenu("menu.lua");
+    }
+    cMenuPage* Page(const char* name) { return dynamic_cast<cMenuPage*>(m_Menus.GetMenu(name)); }
+
+    test::cTempDir m_Home;
+    cMenuManager m_Menus;
+};
+
+} // namespace
+
+TEST(MenuScriptNumbers, ConvertThroughSixtyFourBitsAndWrap)
+{
+    const struct { double value; uint32_t expected; } cases[] = {
+        { 4278190335.0, 0xFF0000FFu }, { -1.0, 0xFFFFFFFFu }, { 2.9, 2u }, { -2.9, 0xFFFFFFFEu },
+        { 4294967297.0, 1u }, { std::nan(""), 0u }, { std::numeric_limits<double>::infinity(), 0u },
+        { -std::numeric_limits<double>::infinity(), 0u },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MenuScriptU32(c.value), c.expected) << c.value;
+}
+
+TEST(MenuLuaNames, EveryNameIsAFunctionOrANumber)
+{
+    lua_State* L = lua_open();
+    RegisterMenusLua(L);
+    for (const char* f : { "RegisterFont", "RegisterSound", "CreateMenu", "AddForeMenu", "AddBackMenu", "SetFlag",
+                           "ResetFlag", "SetMenuCommand", "CreateItem", "SetItemPosition", "SetMapping", "SetColor",
+                           "SetRotAngle", "SetShader", "SetItemID", "SetJumpTable", "Link", "CanReceiveFocus",
+                           "AddAnimKey", "SetCurrAnim", "SetDisabledCmd", "SetString", "SetStringAlign",
+                           "SetColorString", "SetScale", "SetFormat", "SetSplit", "SetFocusColor", "SetCommand",
+                           "AddMenuItem", "AddMenuItemString", "AddListItem", "SetSpecialColors", "SetFocusLine",
+                           "SetSelectionType", "SetCircular", "SetSizeMax", "SetTitlePos", "ShowFocusedItem",
+                           "StandardScrollValue", "AddImage", "SetImageDir", "AddModel3D", "SetModelScale",
+                           "SetRotation", "SetRotationAngle", "SetScrollSpeed", "SetAlphaDist", "SetScrollType",
+                           "SetTextFileToScroll", "SetLinesNumber", "GetGameType", "GetTournamentId", "GetFFMap",
+                           "GetMap", "PrecacheScrollingFiles", "PrecacheTextFile", "CanBoot", "LoadingScreen",
+                           "MenuExec", "SetMusic", "BoatControl", "SetKey" }) {
+        lua_getglobal(L, f);
+        EXPECT_TRUE(lua_isfunction(L, -1)) << f;
+        lua_pop(L, 1);
+    }
+    const struct { const char* name; double value; } numbers[] = {
+        { "TEXT_ALIGN_TOP_RIGHT", 6 }, { "MENU_ITEM_EDITBOX", 65536 }, { "LINK_MOUSE_SPEED", 154 },
+        { "GAME_TYPE_TOURNAMENT", 2 }, { "MENU_PAGE_FULLSCREEN", 1 }, { "HIDE_FOCUS", 2 }, { "SCROLL_LEFT", 4 },
+        { "MAP_ROT_270", 3 }, { "MENU_COMMAND_ON_CANCEL", 11 }, { "ITEM_COMMAND_MAX", 14 }, { "LINK_PROFILES", 1 },
+        { "LINK_LINE_TOUR", 101 }, { "NORMAL_SEL", 1 }, { "FONT_MOD", 0 }, { "LINK_SAVE_STATUS", 137 },
+    };
+    for (const auto& n : numbers) {
+        lua_getglobal(L, n.name);
+        EXPECT_TRUE(lua_isnumber(L, -1)) << n.name;
+        EXPECT_EQ(lua_tonumber(L, -1), n.value) << n.name;
+        lua_pop(L, 1);
+    }
+    lua_close(L);
+}
+
+TEST_F(MenuLua, ScriptsBuildPagesAndTextItems)
+{
+    test::cLogCapture log;
+    Install(R"(
+    CreateMenu("main")
+    AddBackMenu("nowhere")
+    SetMenuCommand(MENU_COMMAND_ON_OPEN, "open")
+    SetMenuCommand(17, "bad")
+    CreateItem(MENU_STRING)
+    SetItemID("FF")
+    SetItemPosition(10, 20, 110, 40)
+    CanReceiveFocus(TRUE)
+    SetJumpTable("UNUSED", "UNUSED", "UNUSED", "SV")
+    SetCommand(ITEM_COMMAND_PRIM, "echo hi")
+    SetColor(4278190335)
+    SetColorString(-1)
+    SetString("Fish")
+    SetStringAlign(TEXT_ALIGN_TOP_RIGHT)
+    SetScale(0.5)
+    SetFormat("[%s]")
+    SetSplit(SPLIT)
+    AddListItem("a", "b")
+    SetKey("a", "b", 1)
+    CreateItem(MENU_BASE_ITEM)
+    SetString("ignored")
+    SetItemID("SV")
+    CreateItem(MENU_BUTTON)
+)");
+    cMenuPage* page = Page("main");
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->GetItemCount(), 3);
+    auto* ff = dynamic_cast<cMenuItemString*>(page->GetItem(0));
+    ASSERT_NE(ff, nullptr);
+    EXPECT_STREQ(ff->GetId(), "FF");
+    EXPECT_EQ(ff->GetRect()[2], 110.0f);
+    EXPECT_EQ(ff->GetFlags(), uint32_t(ITEM_FLAG_FOCUSABLE | ITEM_FLAG_FOCUSED)) << "the started menu focuses it";
+    EXPECT_STREQ((*ff->GetJump())[JUMP_DOWN], "SV");
+    EXPECT_STREQ(ff->GetCommand(ITEM_COMMAND_PRIM), "echo hi");
+    EXPECT_EQ(ff->GetColorString(), 0xFFFFFFFFu);
+    EXPECT_STREQ(ff->GetString(), "Fish");
+    EXPECT_EQ(ff->GetStringAlign(), 6u);
+    EXPECT_EQ(ff->GetScale(), 0.5f);
+    EXPECT_STREQ(ff->GetFormat(), "[%s]");
+    EXPECT_EQ(ff->GetSplit(), 1);
+    EXPECT_STREQ(page->GetCommand(MENU_COMMAND_ON_OPEN), "open");
+    EXPECT_EQ(dynamic_cast<cMenuItemString*>(page->GetItem(1)), nullptr);
+    EXPECT_NE(dynamic_cast<cMenuItemString*>(page->GetItem(2)), nullptr) << "a button stands in as a text item";
+    EXPECT_TRUE(log.Has("no command slot 17")) << log.Get();
+}
