@@ -71,31 +71,30 @@ void cPhysJointCarWheel::ComputeRest()
     m_fRestSin = std::sqrt(Dot(c, c));
 }
 
-void cPhysJointCarWheel::SetAxis1(const float* axis)
+void cPhysJointCarWheel::StoreAxis(bool chassis, const float* axis)
 {
-    guard(cPhysJointCarWheel::SetAxis1);
     if (!HasBodies())
         return;
     float n[3];
     Normalise(axis, n);
-    ToBody(Body1(), n, m_vAxis1);
-    m_vAxis1[3] = 0.0f;
+    float* stored = chassis ? m_vAxis1 : m_vAxis2;
+    ToBody(chassis ? Body1() : Body2(), n, stored);
+    stored[3] = 0.0f;
     ComputeRest();
     ComputeVecAngles();
+}
+
+void cPhysJointCarWheel::SetAxis1(const float* axis)
+{
+    guard(cPhysJointCarWheel::SetAxis1);
+    StoreAxis(true, axis);
     unguard;
 }
 
 void cPhysJointCarWheel::SetAxis2(const float* axis)
 {
     guard(cPhysJointCarWheel::SetAxis2);
-    if (!HasBodies())
-        return;
-    float n[3];
-    Normalise(axis, n);
-    ToBody(Body2(), n, m_vAxis2);
-    m_vAxis2[3] = 0.0f;
-    ComputeRest();
-    ComputeVecAngles();
+    StoreAxis(false, axis);
     unguard;
 }
 

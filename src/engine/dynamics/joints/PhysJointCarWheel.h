@@ -51,4 +51,6 @@ public:
 private:
     bool HasBodies() const { return Body1() && Body2(); }
     void ComputeRest();
+    // The axis in the chassis' frame or the wheel's, then the rest angle and references.
+    void StoreAxis(bool chassis, const float* axis);
 };
