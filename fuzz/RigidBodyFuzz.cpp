@@ -8,6 +8,11 @@
 #include "FuzzSupport.h"
 #include "RigidRecords.h"
 #include "engine/core/io/ByteStream.h"
+#include "engine/dynamics/joints/PhysJointAngMot.h"
+#include "engine/dynamics/joints/PhysJointBS.h"
+#include "engine/dynamics/joints/PhysJointCarWheel.h"
+#include "engine/dynamics/joints/PhysJointContact.h"
+#include "engine/dynamics/joints/PhysJointLinear.h"
 #include "engine/dynamics/world/PhysMass.h"
 #include "engine/dynamics/world/PhysObject.h"
 
@@ -50,6 +55,47 @@ void Exercise(cPhysObject& body)
     fuzz::Keep(body.m_Mass.IsValid());
 }
 
+// Loads the joint, attaches it to two bodies, one of them turning, and has it
+// count and write its rows.
+template <class T>
+void ExerciseJoint(const uint8_t* data, size_t size)
+{
+    // The bodies outlive the joints, whose destructors unlink them.
+    cPhysObject a, b;
+    T joint, again;
+    RoundTrip(joint, again, data, size);
+    const tVect3 spin(0, 3, 0);
+    a.SetAngularSpeed(&spin);
+    a.MoveAndRotate(0.1f);
+    again.SetBodies(&a, &b);
+    float axes[2][4], anchors[2][4];
+    again.SetAxes(1.0f, -2.0f, 0.5f, axes[0], axes[1]);
+    again.SetAnchors(1, 2, 3, anchors[0], anchors[1]);
+    tPhysJointInfo count;
+    again.GetInfo(&count);
+    constexpr int kRows = 6, kSkip = 4;
+    if (count.m_nRows < 0 || count.m_nRows > kRows)
+        abort();
+    float j[4][kRows * kSkip] = {}, rhs[kRows] = {}, cfm[kRows], lo[kRows], hi[kRows];
+    int32_t findex[kRows];
+    for (int r = 0; r < kRows; r++) {
+        cfm[r] = 0.001f;
+        lo[r] = -Infinity;
+        hi[r] = Infinity;
+        findex[r] = -1;
+    }
+    tPhysJointExtInfo rows = { 33.3f, 0.2f, j[0], j[1], j[2], j[3], kSkip, rhs, cfm, lo, hi, findex };
+    if (count.m_nRows > 0)
+        again.GetExtInfo(&rows);
+    // Nothing may land beyond the rows counted.
+    for (int r = count.m_nRows; r < kRows; r++)
+        for (int m = 0; m < 4; m++)
+            for (int i = 0; i < kSkip; i++)
+                if (j[m][r * kSkip + i] != 0.0f)
+                    abort();
+    fuzz::Keep(rhs[0] + lo[0] + hi[0] + a.m_vTorque[0] + b.m_vTorque[0]);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -85,28 +131,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             Exercise(again);
             break;
         }
-        default: {
-            // The bodies outlive the joints, whose destructors unlink them.
-            cPhysObject a, b;
-            fuzz::cRigidJoint joint, again;
-            RoundTrip(joint, again, data, size);
-            const tVect3 spin(0, 3, 0);
-            a.SetAngularSpeed(&spin);
-            a.MoveAndRotate(0.1f);
-            again.SetBodies(&a, &b);
-            float axes[2][4], anchors[2][4];
-            again.SetAxes(1.0f, -2.0f, 0.5f, axes[0], axes[1]);
-            again.SetAnchors(1, 2, 3, anchors[0], anchors[1]);
-            tPhysJointInfo count;
-            again.GetInfo(&count);
-            float j[4][4] = {}, rhs = 0, cfm = 0.001f, lo = -Infinity, hi = Infinity;
-            int32_t findex = -1;
-            tPhysJointExtInfo rows = { 33.3f, 0.2f, j[0], j[1], j[2], j[3], 4, &rhs, &cfm, &lo, &hi, &findex };
-            if (count.m_nRows > 0)
-                again.GetExtInfo(&rows);
-            fuzz::Keep(rhs + lo + hi + a.m_vTorque[0] + b.m_vTorque[0]);
-            break;
-        }
+        case fuzz::RIGID_JOINT: ExerciseJoint<fuzz::cRigidJoint>(data, size); break;
+        case fuzz::RIGID_CONTACT: ExerciseJoint<cPhysJointContact>(data, size); break;
+        case fuzz::RIGID_BS: ExerciseJoint<cPhysJointBS>(data, size); break;
+        case fuzz::RIGID_HINGE: ExerciseJoint<cPhysJointHinge>(data, size); break;
+        case fuzz::RIGID_UNIVERSAL: ExerciseJoint<cPhysJointUniversal>(data, size); break;
+        case fuzz::RIGID_LINEAR: ExerciseJoint<cPhysJointLinear>(data, size); break;
+        case fuzz::RIGID_ANGMOT: ExerciseJoint<cPhysJointAngMot>(data, size); break;
+        default: ExerciseJoint<cPhysJointCarWheel>(data, size); break;
         }
     });
     return 0;

@@ -10,7 +10,21 @@
 
 namespace fuzz {
 
-enum eRigidRecord : uint8_t { RIGID_MASS, RIGID_BODY, RIGID_BONE, RIGID_JOINT, RIGID_KINDS };
+enum eRigidRecord : uint8_t
+{
+    RIGID_MASS,
+    RIGID_BODY,
+    RIGID_BONE,
+    RIGID_JOINT,
+    RIGID_CONTACT,
+    RIGID_BS,
+    RIGID_HINGE,
+    RIGID_UNIVERSAL,
+    RIGID_LINEAR,
+    RIGID_ANGMOT,
+    RIGID_CARWHEEL,
+    RIGID_KINDS
+};
 
 // The base's record as the contact joint uses it, with one rotational limit row
 // about body 1's x axis at the angle of body 1's quaternion.

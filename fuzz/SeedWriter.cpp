@@ -19,6 +19,11 @@
 #include "engine/core/data/DataItemFile.h"
 #include "engine/core/io/ByteStream.h"
 #include "engine/core/save/SaveChuncks.h"
+#include "engine/dynamics/joints/PhysJointAngMot.h"
+#include "engine/dynamics/joints/PhysJointBS.h"
+#include "engine/dynamics/joints/PhysJointCarWheel.h"
+#include "engine/dynamics/joints/PhysJointContact.h"
+#include "engine/dynamics/joints/PhysJointLinear.h"
 #include "engine/dynamics/world/PhysMass.h"
 #include "engine/dynamics/world/PhysObject.h"
 #include "engine/model/BoneSkeleton.h"
@@ -615,8 +620,44 @@ tSeeds RigidBodySeeds()
     joint.SetLimitParam(LIMIT_FMAX, 4.0f);
     joint.SetLimitParam(LIMIT_BOUNCE, 0.3f);
     fuzz::cRigidJoint free;
-    return { record(fuzz::RIGID_MASS, mass), record(fuzz::RIGID_BODY, body), record(fuzz::RIGID_BONE, bone),
-             record(fuzz::RIGID_JOINT, joint), record(fuzz::RIGID_JOINT, free) };
+
+    // Each joint set up on two bodies, then saved on its own.
+    cPhysObject chassis, wheel;
+    wheel.SetPosition(&at);
+    const float point[3] = { 0.5f, 1, 1.5f }, z[3] = { 0, 0, 1 }, y[3] = { 0, 1, 0 };
+    cPhysJointContact contact;
+    cPhysJointBS ball;
+    cPhysJointHinge hinge;
+    cPhysJointUniversal universal;
+    cPhysJointLinear linear;
+    cPhysJointAngMot motor;
+    cPhysJointCarWheel carWheel;
+    for (cPhysJoint* j : std::initializer_list<cPhysJoint*>{ &contact, &ball, &hinge, &universal, &linear, &motor, &carWheel })
+        j->SetBodies(&chassis, &wheel);
+    ball.SetAnchor(point);
+    hinge.SetAnchor(point);
+    hinge.SetAxis(z);
+    hinge.SetLimitParam(LIMIT_LO_STOP, -0.5f);
+    hinge.SetLimitParam(LIMIT_HI_STOP, 0.5f);
+    universal.SetAnchor(point);
+    universal.SetAxis1(z);
+    universal.SetAxis2(y);
+    linear.SetAxis(y);
+    linear.SetLimitParam(LIMIT_HI_STOP, 1.0f);
+    motor.SetAxis(0, 1, 1, 0, 0);
+    motor.SetAxis(2, 2, 0, 0, 1);
+    motor.SetMode(cPhysJointAngMot::MODE_EULER);
+    motor.SetLimitParam(0x203, 2.0f);
+    carWheel.SetAnchor(point);
+    carWheel.SetAxis1(z);
+    carWheel.SetAxis2(y);
+    carWheel.SetLimitParam(0x100 + LIMIT_FMAX, 3.0f);
+    for (cPhysJoint* j : std::initializer_list<cPhysJoint*>{ &contact, &ball, &hinge, &universal, &linear, &motor, &carWheel })
+        j->RemoveReferences();
+    return { record(fuzz::RIGID_MASS, mass),       record(fuzz::RIGID_BODY, body),           record(fuzz::RIGID_BONE, bone),
+             record(fuzz::RIGID_JOINT, joint),     record(fuzz::RIGID_JOINT, free),          record(fuzz::RIGID_CONTACT, contact),
+             record(fuzz::RIGID_BS, ball),         record(fuzz::RIGID_HINGE, hinge),         record(fuzz::RIGID_UNIVERSAL, universal),
+             record(fuzz::RIGID_LINEAR, linear),   record(fuzz::RIGID_ANGMOT, motor),        record(fuzz::RIGID_CARWHEEL, carWheel) };
 }
 
 // A 32-bit length, the terrain block, then the dir map.

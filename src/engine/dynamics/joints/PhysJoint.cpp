@@ -3,18 +3,13 @@
 #include <cmath>
 
 #include "engine/core/debug/DebugSystem.h"
+#include "engine/dynamics/joints/JointRows.h"
 #include "engine/dynamics/joints/PhysJointLimit.h"
 #include "engine/dynamics/world/PhysObject.h"
 
-namespace {
+using physjoint::ToBody;
 
-// R^T * v: a world vector in the body's frame.
-void ToBody(const cPhysObject* body, const float* v, float* out)
-{
-    const float(&R)[3][4] = body->m_mR;
-    for (int i = 0; i < 3; i++)
-        out[i] = R[0][i] * v[0] + R[1][i] * v[1] + R[2][i] * v[2];
-}
+namespace {
 
 // Unlinks the first node of the joint from the body's list.
 void Unlink(cPhysObject* body, const cPhysJoint* joint)
@@ -100,21 +95,10 @@ void cPhysJoint::SetAxes(float x, float y, float z, float* axis1, float* axis2)
         axis1[3] = 0.0f;
         return;
     }
-    // Normalised through its largest component, which cannot overflow or vanish;
-    // on equal magnitudes x wins over y and z, y over z.
-    float q[3] = { 1.0f, 0.0f, 0.0f };
-    const float ax = std::fabs(x), ay = std::fabs(y), az = std::fabs(z);
-    if (ax > 0.0f || ay > 0.0f || az > 0.0f) {
-        const float v[3] = { x, y, z };
-        const int big = (ax >= ay && ax >= az) ? 0 : (ay >= az ? 1 : 2);
-        const int o1 = (big + 1) % 3, o2 = (big + 2) % 3;
-        const float m = std::fabs(v[big]);
-        const float a = v[o1] / m, b = v[o2] / m;
-        const float s = 1.0f / std::sqrt(1.0f + a * a + b * b);
-        q[big] = v[big] > 0.0f ? s : -s;
-        q[o1] = a * s;
-        q[o2] = b * s;
-    }
+    // Normalised through its largest component, which cannot overflow or vanish.
+    const float v[3] = { x, y, z };
+    float q[3];
+    physjoint::Normalise(v, q);
     ToBody(body1, q, axis1);
     if (axis2) {
         if (body2) {
