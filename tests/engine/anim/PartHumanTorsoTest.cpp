@@ -222,16 +222,9 @@ TEST(PartHumanTorso, TheRecordRoundTripsAndClonesShareIt)
     EXPECT_EQ(torso->m_pPitch2Name, nullptr) << "an empty name leaves none";
     const std::vector<uint8_t> record = Record(torso);
 
-    cModelFileSaveMem file;
-    file.BeginChunk(MCT_PART);
-    file.Write(record.data(), uint32_t(record.size()));
-    file.EndChunk();
-    cModelFileLoadMem reader(file.GetData(), file.GetSize());
-    reader.BeginChunk();
-    auto* loaded = CreateInstanceFromFile<cModelPart>(&reader);
+    cModelPart* loaded = test::LoadedPartRecord(record);
     ASSERT_NE(loaded, nullptr);
     ASSERT_STREQ(loaded->GetClassType(), "HumanTorso");
-    loaded->Load(&reader);
     auto* back = static_cast<cPartHumanTorso*>(loaded);
     EXPECT_STREQ(back->m_pYawName, "spine");
     EXPECT_STREQ(back->m_pPitchName, "head");
