@@ -4,6 +4,7 @@
 // - cListPak is an animation pak that owns plain lists of animations.
 // - tPartRig builds a definition of named bones in a chain or tree, with parts.
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "engine/model/Model.h"
 #include "engine/model/ModelAnimPak.h"
 #include "engine/model/ModelDef.h"
+#include "engine/model/ModelFile.h"
 #include "engine/model/ModelMesh.h"
 
 namespace test {
@@ -94,5 +96,26 @@ struct tPartRig
     }
     cBone* Bone(const char* name) const { return static_cast<cBone*>(def.m_pSkeleton->GetBone(name)); }
 };
+
+// Loads a part record (type id first) inside one chunk.
+inline cModelPart* LoadedPartRecord(const std::vector<uint8_t>& record)
+{
+    cModelFileSaveMem file;
+    file.BeginChunk(MCT_PART);
+    file.Write(record.data(), uint32_t(record.size()));
+    file.EndChunk();
+    cModelFileLoadMem reader(file.GetData(), file.GetSize());
+    reader.BeginChunk();
+    auto* part = CreateInstanceFromFile<cModelPart>(&reader);
+    if (!part)
+        return nullptr;
+    try {
+        part->Load(&reader);
+    } catch (...) {
+        part->Destroy();
+        throw;
+    }
+    return part;
+}
 
 } // namespace test

@@ -1,5 +1,7 @@
 #include "tools/modelbuilder/SampleModels.h"
 
+#include <utility>
+
 #include "engine/anim/Bone.h"
 #include "engine/anim/ModelAnim.h"
 #include "engine/anim/ModelPart.h"
@@ -43,6 +45,8 @@ struct tPartSpec
     const char* m_pszBase;
     const char* m_pszBsm;  // null: none
     std::vector<tAnimSpec> m_Anims;
+    const char* m_pszClass = "ModelPart";
+    std::vector<std::pair<const char*, const char*>> m_Keys = {};  // further keys and their values
 };
 
 struct tModelSpec
@@ -80,7 +84,8 @@ const std::vector<tModelSpec>& Specs()
             { "hrod", "Bone", 9, { 0.05f, 0, 0.02f }, 0 } },
           { { "legs", "Bip", "cExtHumanLegs",
               { { "idle", 2.0f, 1, { 0, 0, 0 }, 2.0f }, { "walk", 1.0f, 1, { 0, 0, 1.4f }, 20.0f } } },
-            { "torso", "spine", "cExtHumanTorso", { { "idle", 2.0f, 1, { 0, 0, 0 }, 3.0f } } },
+            { "torso", "spine", "cExtHumanTorso", { { "idle", 2.0f, 1, { 0, 0, 0 }, 3.0f } }, "HumanTorso",
+              { { "yaw", "spine" }, { "pitch", "spine" } } },
             { "hand", "hand_r", "cExtHumanHand", { { "idle", 1.0f, 1, { 0, 0, 0 }, 5.0f } } },
             { "Head", "head", "cExtHumanHead", { { "idle", 2.0f, 1, { 0, 0, 0 }, 4.0f } } } } },
         { "lure",
@@ -160,10 +165,12 @@ void BuildSkeleton(const tModelSpec& spec, cModelDef& def)
 void BuildParts(const tModelSpec& spec, cModelDef& def)
 {
     for (const tPartSpec& p : spec.m_Parts) {
-        cModelPart* part = def.CreateModelPart("ModelPart");
+        cModelPart* part = def.CreateModelPart(p.m_pszClass);
         part->SetName(p.m_pszName);
         part->SetParam("base", p.m_pszBase);
         part->SetParam("bsm", p.m_pszBsm);
+        for (const auto& [key, value] : p.m_Keys)
+            part->SetParam(key, value);
     }
     for (uint16_t i = 0; i < def.GetPartCount(); i++)
         def.GetPart(i)->GatherBones(&def, uint8_t(i));

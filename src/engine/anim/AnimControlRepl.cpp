@@ -4,6 +4,7 @@
 
 #include "engine/anim/AnimChannel.h"
 #include "engine/anim/ModelAnim.h"
+#include "engine/anim/bones/BoneTarget.h"
 #include "engine/core/data/DataItem.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/model/BoneStatic.h"
@@ -26,13 +27,11 @@ const char* ChannelClassName(cDataItemNode* channel)
     return static_cast<cDataItemLiteral*>(item)->m_Values[0];
 }
 
-// The limb-target bone takes its transform space from the switch; bones of
-// other kinds have none. No limb-target bone exists yet to take it.
+// The limb-target bone takes its transform space from the switch; bones of other kinds have none.
 void SwitchLimbSpace(cBoneStatic* bone, int space)
 {
-    (void)space;
-    if (!bone || !bone->IsKindOf("BoneLimbTarget"))
-        return;
+    if (bone && bone->IsKindOf("BoneLimbTarget"))
+        static_cast<cBoneLimbTarget*>(bone)->SetTransformSpace(uint32_t(space));
 }
 
 } // namespace

@@ -137,27 +137,6 @@ std::vector<uint8_t> SavedRecord(cModelPart* part)
     return std::vector<uint8_t>(file.GetData(), file.GetData() + file.GetSize());
 }
 
-// Loads a part record (type id first) inside one chunk.
-cModelPart* LoadedRecord(const std::vector<uint8_t>& record)
-{
-    cModelFileSaveMem file;
-    file.BeginChunk(MCT_PART);
-    file.Write(record.data(), uint32_t(record.size()));
-    file.EndChunk();
-    cModelFileLoadMem reader(file.GetData(), file.GetSize());
-    reader.BeginChunk();
-    auto* part = CreateInstanceFromFile<cModelPart>(&reader);
-    if (!part)
-        return nullptr;
-    try {
-        part->Load(&reader);
-    } catch (...) {
-        part->Destroy();
-        throw;
-    }
-    return part;
-}
-
 // Three entities of a manager, each carrying the model given it.
 template <typename tManager = cObjManager>
 struct tOwnersOf
@@ -720,7 +699,7 @@ TEST(ModelPart, TheModelFileRecordRoundTrips)
     ASSERT_GT(record.size(), 2u);
     EXPECT_EQ(record[0] | record[1] << 8, 0xD1A1);
 
-    cModelPart* loaded = LoadedRecord(record);
+    cModelPart* loaded = test::LoadedPartRecord(record);
     ASSERT_NE(loaded, nullptr);
     EXPECT_STREQ(loaded->m_pName, "legs");
     EXPECT_STREQ(loaded->m_pBaseName, "legs");
@@ -752,7 +731,7 @@ TEST(ModelPart, DamagedModelFileRecordsAreRefused)
     std::vector<uint8_t> forward = record;
     forward[first] = 1;
     forward[first + 1] = 0;
-    cModelPart* loaded = LoadedRecord(forward);
+    cModelPart* loaded = test::LoadedPartRecord(forward);
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->GetAnim(0)->GetBaseAnim(), nullptr);
     EXPECT_TRUE(log.Has("names animation 1, not read before it"));
@@ -769,7 +748,7 @@ TEST(ModelPart, DamagedModelFileRecordsAreRefused)
         std::vector<uint8_t> damaged = record;
         for (size_t i = 0; i < c.bytes.size(); i++)
             damaged[c.at + i] = c.bytes[i];
-        EXPECT_TRUE(test::RaisesError([&] { LoadedRecord(damaged); })) << c.what;
+        EXPECT_TRUE(test::RaisesError([&] { test::LoadedPartRecord(damaged); })) << c.what;
         EXPECT_TRUE(log.Has(c.message)) << c.what << ": " << log.Get();
     }
 }

@@ -11,6 +11,7 @@
 #include "engine/anim/DynaSkeleton.h"
 #include "engine/anim/ModelAnim.h"
 #include "engine/anim/ModelPart.h"
+#include "engine/anim/PartHumanTorso.h"
 #include "engine/model/BoneSkeleton.h"
 #include "engine/model/ModelDef.h"
 #include "engine/model/ModelFile.h"
@@ -52,12 +53,19 @@ TEST(SampleModels, RecordsReloadByteForByte)
 
 TEST(SampleModels, PartsHoldTheirBonesAndAnimations)
 {
-    const struct { const char* model; const char* part; const char* bsm; std::vector<const char*> bones, anims; } cases[] = {
+    const struct
+    {
+        const char* model;
+        const char* part;
+        const char* bsm;
+        std::vector<const char*> bones, anims;
+        const char* kind = "ModelPart";
+    } cases[] = {
         { "boat", "boat", nullptr, { "boat", "lamp", "driver", "fisher", "sit", "helix", "motor", "Camera" },
           { "left&right", "turn" } },
         { "human", "legs", "cExtHumanLegs", { "Bip", "thigh_l", "calf_l", "foot_l", "thigh_r", "calf_r", "foot_r" },
           { "idle", "walk" } },
-        { "human", "torso", "cExtHumanTorso", { "spine", "arm_r" }, { "idle" } },
+        { "human", "torso", "cExtHumanTorso", { "spine", "arm_r" }, { "idle" }, "HumanTorso" },
         { "human", "hand", "cExtHumanHand", { "hand_r", "hcapture", "hrod" }, { "idle" } },
         { "human", "Head", "cExtHumanHead", { "head" }, { "idle" } },
         { "lure", "lure", "cBSMBait",
@@ -69,7 +77,7 @@ TEST(SampleModels, PartsHoldTheirBonesAndAnimations)
         ASSERT_TRUE(tools::BuildSampleModel(c.model, def));
         const cModelPart* part = def.FindPart(c.part);
         ASSERT_NE(part, nullptr) << c.model << " " << c.part;
-        EXPECT_STREQ(part->GetClassType(), "ModelPart");
+        EXPECT_STREQ(part->GetClassType(), c.kind) << c.part;
         EXPECT_STREQ(part->m_pBsmClass, c.bsm) << c.part;
         ASSERT_EQ(part->m_wBoneCount, c.bones.size()) << c.part;
         for (size_t i = 0; i < c.bones.size(); i++)
@@ -87,6 +95,10 @@ TEST(SampleModels, PartsHoldTheirBonesAndAnimations)
     EXPECT_TRUE(human.m_pSkeleton->GetBone("spine")->IsKindOf("BoneSpine"));
     EXPECT_TRUE(human.m_pSkeleton->GetBone("foot_l")->IsKindOf("BoneSoundStep"));
     EXPECT_GT(fish.FindPart("fish")->GetAnim(0)->m_vVelocity.z, 0.0f) << "the fish swims forward";
+    const auto* torso = static_cast<const cPartHumanTorso*>(human.GetPart(1));
+    ASSERT_STREQ(torso->GetClassType(), "HumanTorso");
+    EXPECT_STREQ(torso->m_pYawName, "spine");
+    EXPECT_STREQ(torso->m_pPitchName, "spine");
 }
 
 TEST(SampleModels, LureHooksAndRodBendOnParticleSkeletons)

@@ -60,17 +60,6 @@ public:
 };
 cModelReplicator cCountingBone::s_Replicator(kCounting, cCountingBone::CreateModel, &cBone::s_Replicator);
 
-// The limb target, which the skeleton only creates and hands its data to.
-class cStandInLimb : public cBone
-{
-public:
-    static cModelReplicator s_Replicator;
-    static void* CreateModel() { return new cStandInLimb; }
-    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
-    void Destroy() override { delete this; }
-};
-cModelReplicator cStandInLimb::s_Replicator("BoneLimbTarget", cStandInLimb::CreateModel, &cBone::s_Replicator);
-
 std::vector<std::pair<cBoneStatic*, cBoneStatic*>> g_LimbCopies;
 
 // Answers the assertion boxes of the scope with "continue".
