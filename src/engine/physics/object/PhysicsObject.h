@@ -11,8 +11,9 @@
 //   collision callback, two small lists of other objects;
 // - activation: nearly every setter ends with ForceActivateObject, which reaches the
 //   manager's lists once the object is registered;
-// - class-wide movement settings with their range rules. The movement commands and the
-//   saved record are stand-ins here: the commands change nothing, Save and Load fail.
+// - class-wide movement settings with their range rules. The movement commands
+//   are stand-ins here: they change nothing;
+// - a saved record of 868 bytes (PhysicsObjectSave.cpp).
 
 #include <cstdint>
 
@@ -163,6 +164,10 @@ public:
     // The volume and the manager's record; nothing for dimensions shorter than about 0.03.
     virtual void ModifyBBox(const tVect3& dimensions);
     virtual void SetInertia();
+    // The record: the placement, velocities, force tables and contact parameters of the
+    // body, the masks and dimensions, and eight class-wide movement settings. A short
+    // read raises an error and applies nothing.
+    static constexpr int RECORD_BYTES = 868;
     virtual bool Load(cStream* stream);
     virtual bool Save(cStream* stream);
     virtual void Update(float dt);
