@@ -775,8 +775,3 @@ void cPhysicsObject::Integrate(float dt)
     unguard;
 }
 
-void USER_STOP(cPhysicsObject* object)
-{
-    if (object)
-        object->StopMoving();
-}
