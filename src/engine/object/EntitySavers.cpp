@@ -11,6 +11,7 @@
 #include "engine/core/save/SaveReferences.h"
 #include "engine/object/ObjEntity.h"
 #include "engine/object/ObjManager.h"
+#include "engine/model/Model.h"
 #include "engine/physics/Joint.h"
 #include "engine/physics/manager/PhysManager.h"
 #include "engine/physics/body/PhysObj.h"
@@ -77,6 +78,21 @@ cObjEntity* EntityOf(void* object)
     return static_cast<cObjEntity*>(object);
 }
 
+// How a body field is saved: its own record, or the slot of the manager's table that
+// holds it, the table owning it (shared) or the entity.
+constexpr uint8_t BODY_RECORD = 0;
+constexpr uint8_t BODY_IN_TABLE_SHARED = 1;
+constexpr uint8_t BODY_IN_TABLE = 2;
+
+// The entity's model when it is a level brush model: its collision model comes back with it.
+cModel* BrushModelOf(cObjEntity* entity)
+{
+    cModel* model = entity ? entity->m_pModel : nullptr;
+    return model && model->GetModelType() == cModel::MODEL_BRUSH ? model : nullptr;
+}
+
+[[maybe_unused]] const bool s_bBrushModelHook = (cPhysManager::s_pfnBrushModelOf = BrushModelOf, true);
+
 cPhysManager* PhysManagerOf(cObjEntity* entity)
 {
     return entity && entity->m_pObjManager ? entity->m_pObjManager->m_pPhysManager : nullptr;
@@ -88,12 +104,15 @@ bool WriteBody(cStream* stream, cObjEntity* entity, cPhysicsObject* body)
         return false;
     if (!body)
         return true;
-    const uint8_t shared = body->m_bShared ? 1 : 0;
     const int32_t slot = body->m_pBody ? body->m_pBody->m_nObjIndex : -1;
+    // A body in its manager's table is saved with the manager's block: only its slot
+    // here, and whether the table or the entity owns it.
+    cPhysManager* manager = body->m_pPhysManager ? body->m_pPhysManager : PhysManagerOf(entity);
+    const bool inTable = manager && manager->GetObject(slot) == body;
+    const uint8_t shared = body->m_bShared ? BODY_IN_TABLE_SHARED : (inTable ? BODY_IN_TABLE : BODY_RECORD);
     if (!StreamWriteI32(stream, slot) || !StreamWrite(stream, &shared, 1))
         return false;
-    if (!shared) {
-        cPhysManager* manager = body->m_pPhysManager ? body->m_pPhysManager : PhysManagerOf(entity);
+    if (shared == BODY_RECORD) {
         if (!manager || !manager->Save(stream, body))
             return false;
     }
@@ -114,15 +133,17 @@ bool ReadBody(cStream* stream, cObjEntity* entity, cPhysicsObject*& member)
         return true;
     int32_t index = -1;
     uint8_t shared = 0;
-    if (!StreamReadI32(stream, index) || !StreamRead(stream, &shared, 1) || shared > 1)
+    if (!StreamReadI32(stream, index) || !StreamRead(stream, &shared, 1) || shared > BODY_IN_TABLE)
         return false;
     cPhysManager* manager = PhysManagerOf(entity);
     cPhysicsObject* body = nullptr;
-    if (shared == 1) {
+    if (shared != BODY_RECORD) {
         if (manager) {
             body = manager->GetObject(index);
             manager->RestoreObjEntity(index, entity);
         }
+        if (body)
+            body->m_bShared = shared == BODY_IN_TABLE_SHARED ? 1 : 0;
     } else {
         // The body's record follows; only the manager can read past it.
         if (!manager || !manager->Load(stream, &body))

@@ -8,6 +8,8 @@
 
 #include "engine/core/system/Random.h"
 #include "support/server/GameWorld.h"
+#include "engine/physics/Joint.h"
+#include "engine/physics/body/PhysObj.h"
 #include "engine/physics/manager/PhysManager.h"
 #include "engine/server/GameManagerSp.h"
 
@@ -374,14 +376,46 @@ TEST_F(SpServerSaveTest, AFailedSaveKeepsTheOldOne)
     EXPECT_TRUE(tSaveFile(Saved("s1")).m_bOk);
 }
 
-// Body records are not written yet: a game whose entities own bodies is not saved at all.
-TEST_F(SpServerSaveTest, AGameWithBodiesIsNotHalfSaved)
+// A body in the manager's table is saved with the manager's block and comes back to its
+// entity, in its slot and where it was.
+TEST_F(SpServerSaveTest, ABodyComesBackWhereItWasSaved)
+{
+    auto* entity = new test::cLevelEntity;
+    entity->m_pPhysObj = new cPhysicsObject(4, 0);
+    entity->m_pPhysObj->SetDimensions(tVect3(0.5f, 0.5f, 0.5f));
+    const int slot = m_Server.AddEntity(entity);
+    ASSERT_NE(slot, -1);
+    entity->m_pPhysObj->SetPosition(tVect3(4.0f, 5.0f, 6.0f));
+    const int bodySlot = entity->m_pPhysObj->m_pBody->m_nObjIndex;
+    ASSERT_EQ(m_Server.m_pPhysManager->GetObject(bodySlot), entity->m_pPhysObj);
+    test::cGameWorld::Exec("sv_save s1");
+    ASSERT_TRUE(tSaveFile(Saved("s1")).m_bOk);
+    EXPECT_NE(Saved("s1").find(std::string("PhysMan objects out\0", 20)), std::string::npos);
+
+    m_World.Start("t2");
+    test::cGameWorld::Exec("sv_load s1");
+    ASSERT_EQ(m_Server.GetState(), cSpServer::Server_GameStarted);
+    cObjEntity* loaded = m_Server.GetEntity(slot);
+    ASSERT_NE(loaded, nullptr);
+    cPhysicsObject* body = loaded->m_pPhysObj;
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(m_Server.m_pPhysManager->GetObject(bodySlot), body);
+    EXPECT_EQ(body->m_pEntity, loaded);
+    const tVect3& at = body->m_pBody->m_vPosition;
+    EXPECT_EQ(std::vector<float>({ at.x, at.y, at.z }), std::vector<float>({ 4.0f, 5.0f, 6.0f }));
+    EXPECT_FALSE(m_World.Log().Has("[PHYS")) << m_World.Log().Get();
+}
+
+// Joints keep no record yet: a game holding one is not saved at all.
+TEST_F(SpServerSaveTest, AGameWithJointsIsNotHalfSaved)
 {
     WriteSave("s1", "the old save");
     auto* entity = new test::cLevelEntity;
     entity->m_pPhysObj = new cPhysicsObject(4, 0);
     ASSERT_NE(m_Server.AddEntity(entity), -1);
-    ASSERT_EQ(entity->m_pPhysObj->m_pPhysManager, m_Server.m_pPhysManager);
+    auto* joint = new cJoint(0);
+    joint->SetBodies(nullptr, entity->m_pPhysObj);
+    ASSERT_EQ(m_Server.m_pPhysManager->AddJoint(joint), 1);
     test::cGameWorld::Exec("sv_save s1");
     EXPECT_EQ(Saved("s1"), "the old save");
     EXPECT_TRUE(m_World.Log().Has("game not saved: '../Saves/s1' could not be written"));

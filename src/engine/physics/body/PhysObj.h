@@ -43,6 +43,7 @@ enum ePhysFlag : uint32_t
     PHYS_SWIMS = 0x10,         // takes part in the medium test
     PHYS_SAVED_FRICTION = 0x100000, // the air friction is kept while in water
     PHYS_USER_SPEEDS = 0x40000,
+    PHYS_SLIDE = 0x80000,      // Move keeps only the velocity along the static contacts
     PHYS_DEFAULT_FLAGS = 0x44440,
 };
 

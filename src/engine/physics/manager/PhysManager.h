@@ -10,7 +10,7 @@
 //   manager makes it, each update steps it first, a deleted manager deletes it;
 // - it owns what is registered when it is destroyed: objects, joints, records.
 // The collision pass tests the active objects against each other through the level's
-// leaves and against the level. Body records of a saved game are refused.
+// leaves and against the level. The save block is PhysManagerSave.cpp.
 
 #include <cstdint>
 #include <vector>
@@ -187,15 +187,29 @@ public:
 
     // What the server, saved games and the entities ask of the manager.
     virtual cJoint* GetJoint(int index);
-    // Body records come with the physics save blocks: until then they cannot be written or read.
-    virtual int Save(cStream* stream, cPhysicsObject* body) { return 0; }
-    virtual int Load(cStream* stream, cPhysicsObject** body) { return 0; }
-    virtual void RestoreObjEntity(int index, cObjEntity* entity) {}
+    // The single-object record of an object outside the table: its kind, 1 for a player
+    // body, then its own record. 0 for a null object, nothing written.
+    virtual int Save(cStream* stream, cPhysicsObject* body);
+    // Reads one into a new object; a short or damaged record raises an error.
+    virtual int Load(cStream* stream, cPhysicsObject** body);
+    // The owner of a restored slot; a level brush model the entity answers through
+    // s_pfnBrushModelOf becomes the collision model again.
+    virtual void RestoreObjEntity(int index, cObjEntity* entity);
+    // The entity's model when it is a level brush model, else null: registered by the
+    // entities, which know their models.
+    static cModel* (*s_pfnBrushModelOf)(cObjEntity* entity);
     // The bodies' boxes come with the physics subsystem: until then nothing has extent.
     virtual float ComputeObjectMass(cPhysicsObject* body, cModel* model) { return 0.0f; }
-    // The "PhysMan" block: the two capacities, read back as a report; the tables keep their slots.
-    virtual int Save(cStream* stream);
-    virtual int Load(cStream* stream);
+    // The "PhysMan" block of a saved game: the counters, the slot types, the joints'
+    // objects, the objects' and joints' records. A game holding joints is not saved (0).
+    virtual int Save1(cStream* stream);
+    // Empties the manager, then restores every object into its saved slot. A damaged
+    // block raises its error.
+    virtual int Load1(cStream* stream);
+    int Save(cStream* stream) { return Save1(stream); }
+    int Load(cStream* stream) { return Load1(stream); }
+    static void WriteBlockName(cStream* stream, const char* name);
+    static int CheckBlockName(cStream* stream, const char* name);
 
     // The geometric record of a slot; null outside the table or for a slot without one.
     tGeomObject* GetGeomObject(int slot);

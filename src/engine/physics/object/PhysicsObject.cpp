@@ -775,20 +775,3 @@ void cPhysicsObject::Integrate(float dt)
     unguard;
 }
 
-// The saved record comes with the physics save block.
-
-bool cPhysicsObject::Load(cStream* stream)
-{
-    return false;
-}
-
-bool cPhysicsObject::Save(cStream* stream)
-{
-    return false;
-}
-
-void USER_STOP(cPhysicsObject* object)
-{
-    if (object)
-        object->StopMoving();
-}

@@ -11,8 +11,8 @@
 //   collision callback, two small lists of other objects;
 // - activation: nearly every setter ends with ForceActivateObject, which reaches the
 //   manager's lists once the object is registered;
-// - class-wide movement settings with their range rules. The movement commands and the
-//   saved record are stand-ins here: the commands change nothing, Save and Load fail.
+// - class-wide movement settings with their range rules, and the movement commands;
+// - a saved record of 868 bytes (PhysicsObjectSave.cpp).
 
 #include <cstdint>
 
@@ -163,6 +163,10 @@ public:
     // The volume and the manager's record; nothing for dimensions shorter than about 0.03.
     virtual void ModifyBBox(const tVect3& dimensions);
     virtual void SetInertia();
+    // The record: the placement, velocities, force tables and contact parameters of the
+    // body, the masks and dimensions, and eight class-wide movement settings. A short
+    // read raises an error and applies nothing.
+    static constexpr int RECORD_BYTES = 868;
     virtual bool Load(cStream* stream);
     virtual bool Save(cStream* stream);
     virtual void Update(float dt);
@@ -174,36 +178,43 @@ public:
     virtual void TakeNoDamage();
     virtual void TakeDamage();
 
-    // Movement commands: stand-ins until the movement code lands.
-    virtual void StopMoving() {}
+    // Movement commands (PhysicsObjectMove.cpp). They record requests; each step the
+    // manager turns them into velocity. A command on a busy axis changes nothing.
+    // Stops the move velocity when one was applied, else ends walking without a path.
+    virtual void StopMoving();
     // Clears every request and the path and leaves the manager's moving and player lists.
     virtual void ForceStop();
-    virtual void Move(const tVect3& velocity) {}
-    virtual void WalkForward(const tVect3& direction) {}
-    virtual void WalkBackward(const tVect3& direction) {}
-    virtual void WalkStrafeLeft(const tVect3& direction) {}
-    virtual void WalkStrafeRight(const tVect3& direction) {}
-    virtual void RunForward(const tVect3& direction) {}
-    virtual void RunBackward(const tVect3& direction) {}
-    virtual void RunStrafeLeft(const tVect3& direction) {}
-    virtual void RunStrafeRight(const tVect3& direction) {}
-    virtual void Jump(const tVect3& direction) {}
-    virtual void Crouch() {}
-    virtual void StandUp() {}
-    virtual void Idle() {}
-    virtual void UpdateMovement() {}
-    virtual float GetOrientation() { return 0.0f; }
-    virtual void GetForwardDir(tVect3* out) { *out = g_vZero; }
+    // One move velocity per step: a second call before the step is ignored.
+    virtual void Move(const tVect3* velocity);
+    virtual void WalkForward(const tVect3* direction);
+    virtual void WalkBackward(const tVect3* direction);
+    virtual void WalkStrafeLeft(const tVect3* direction);
+    virtual void WalkStrafeRight(const tVect3* direction);
+    virtual void RunForward(const tVect3* direction);
+    virtual void RunBackward(const tVect3* direction);
+    virtual void RunStrafeLeft(const tVect3* direction);
+    virtual void RunStrafeRight(const tVect3* direction);
+    virtual void Jump(const tVect3* direction);
+    virtual void Crouch();
+    virtual void StandUp();
+    virtual void Idle();
+    // Path following, once per step for an object on the player list.
+    virtual void UpdateMovement();
+    // The heading of the move direction in degrees: 0 faces +Z, 90 +X.
+    virtual float GetOrientation();
+    // The horizontal unit vector toward the current path point; zero without one.
+    virtual void GetForwardDir(tVect3* out);
     virtual uint32_t GetMoveType() { return m_dwMoveType; }
-    virtual void SetMoveType(uint32_t type) {}
-    virtual void WalkForward2(const tVect3* points, int32_t count) {}
-    virtual void RunForward2(const tVect3* points, int32_t count) {}
-    virtual void WalkBackward2(const tVect3* points, int32_t count) {}
-    virtual void RunBackward2(const tVect3* points, int32_t count) {}
-    virtual void WalkStrafeLeft2(const tVect3* points, int32_t count) {}
-    virtual void RunStrafeLeft2(const tVect3* points, int32_t count) {}
-    virtual void WalkStrafeRight2(const tVect3* points, int32_t count) {}
-    virtual void RunStrafeRight2(const tVect3* points, int32_t count) {}
+    // One of the eight path move types, else 0.
+    virtual void SetMoveType(uint32_t type);
+    virtual void WalkForward2(const tVect3* points, int32_t count);
+    virtual void RunForward2(const tVect3* points, int32_t count);
+    virtual void WalkBackward2(const tVect3* points, int32_t count);
+    virtual void RunBackward2(const tVect3* points, int32_t count);
+    virtual void WalkStrafeLeft2(const tVect3* points, int32_t count);
+    virtual void RunStrafeLeft2(const tVect3* points, int32_t count);
+    virtual void WalkStrafeRight2(const tVect3* points, int32_t count);
+    virtual void RunStrafeRight2(const tVect3* points, int32_t count);
     virtual int32_t GetColisionSolvePriority() { return m_iColisionSolvePriority; }
 
     void SetEntity(cObjEntity* entity) { m_pEntity = entity; }
@@ -213,6 +224,17 @@ public:
     void InitColPriority() {}
     // The empty path buffer of 32 points; the movement has ended.
     void InitMovement();
+    void CopyPoints(const tVect3* points, int32_t count);
+    // The next multiple of 32 points above the count, the points kept.
+    void ReallocPointsList(int32_t count);
+    void ComputeMoveDir();
+    void StartMovement();
+    void SetNextDestination();
+    // Within 0.3 (0.75) units of the current point, height ignored; 0 without one.
+    int32_t ReachedCurrentDestination();
+    int32_t InRangeOfCurrentDestination();
+    void ClearCommands(int32_t alsoRun);
+    void SetCommand();
 
     // The class-wide settings; a value outside its range is ignored.
     static void SetForwardSpeed(float speed);
@@ -276,9 +298,36 @@ public:
     uint32_t m_dwCollisionGroup = 0;
 };
 
-// The movement command of the owner's code: the object's StopMoving, as its class has it.
-// Nothing for a null object.
+// The movement commands of the owner's code, each forwarded to the object's own
+// operation. Nothing for a null object.
 void USER_STOP(cPhysicsObject* object);
+void USER_FORCE_STOP(cPhysicsObject* object);
+void USER_MOVE(cPhysicsObject* object, const tVect3* velocity);
+void USER_WALK_FORWARD(cPhysicsObject* object, const tVect3* direction);
+void USER_WALK_BACKWARD(cPhysicsObject* object, const tVect3* direction);
+void USER_WALK_STRAFE_LEFT(cPhysicsObject* object, const tVect3* direction);
+void USER_WALK_STRAFE_RIGHT(cPhysicsObject* object, const tVect3* direction);
+void USER_RUN_FORWARD(cPhysicsObject* object, const tVect3* direction);
+void USER_RUN_BACKWARD(cPhysicsObject* object, const tVect3* direction);
+void USER_RUN_STRAFE_LEFT(cPhysicsObject* object, const tVect3* direction);
+void USER_RUN_STRAFE_RIGHT(cPhysicsObject* object, const tVect3* direction);
+void USER_JUMP(cPhysicsObject* object, const tVect3* direction);
+void USER_CROUCH(cPhysicsObject* object);
+void USER_STAND_UP(cPhysicsObject* object);
+void USER_IDLE(cPhysicsObject* object);
+void USER_WALK_FORWARD_TO(cPhysicsObject* object, const tVect3* points, int32_t count);
+void USER_RUN_FORWARD_TO(cPhysicsObject* object, const tVect3* points, int32_t count);
+void USER_WALK_BACKWARD_TO(cPhysicsObject* object, const tVect3* points, int32_t count);
+void USER_RUN_BACKWARD_TO(cPhysicsObject* object, const tVect3* points, int32_t count);
+void USER_WALK_STRAFE_LEFT_TO(cPhysicsObject* object, const tVect3* points, int32_t count);
+void USER_RUN_STRAFE_LEFT_TO(cPhysicsObject* object, const tVect3* points, int32_t count);
+void USER_WALK_STRAFE_RIGHT_TO(cPhysicsObject* object, const tVect3* points, int32_t count);
+void USER_RUN_STRAFE_RIGHT_TO(cPhysicsObject* object, const tVect3* points, int32_t count);
+
+// The launch velocity of length *speed from the origin that meets a target moving at a
+// constant velocity: 0 with it in out, 1 when none can (out untouched).
+int32_t HitMovingTarget(const tVect3* target, const tVect3* origin, const tVect3* targetVelocity, const float* speed,
+                        tVect3* out);
 
 // Always 1: every contact is solved.
 int32_t ValidateColisionResult(tColisionData* contact, cPhysicsObject* object, cPhysicsObject* other);

@@ -482,31 +482,4 @@ TEST_F(PhysManagerTest, TheBoxRecordFollowsItsBody)
     EXPECT_NEAR(record->m_avCorners[0].y, 2.5f, 1e-5f);
 }
 
-TEST_F(PhysManagerTest, TheBlockHoldsTheCapacities)
-{
-    cPhysManager& saved = Make(400, 300);
-    cByteStream stream(64, 64);
-    ASSERT_EQ(saved.Save(&stream), 1);
-    const int size = stream.GetSize();
-
-    cPhysManager& loaded = Make(0, 0);
-    stream.Seek(0);
-    ASSERT_EQ(loaded.Load(&stream), 1);
-    EXPECT_EQ(loaded.GetMaxObjects(), 400);
-    EXPECT_EQ(loaded.GetMaxJoints(), 300);
-    EXPECT_EQ(stream.GetPos(), size); // the next block starts where the save ended
-    loaded.Clean();
-    EXPECT_EQ(loaded.GetSlotCount(), 0) << "the tables keep the capacity they were made with";
-
-    // A block cut short is refused.
-    cByteStream cut(64, 64);
-    cut.InternalWrite(6, stream.GetBuffer());
-    cut.Seek(0);
-    cPhysManager& refused = Make(1, 1);
-    EXPECT_EQ(refused.Load(&cut), 0);
-    EXPECT_EQ(refused.GetMaxObjects(), 1);
-    cPhysicsObject box(4, 0);
-    EXPECT_EQ(refused.Save(&stream, &box), 0) << "body records are not written yet";
-}
-
 } // namespace

@@ -1,0 +1,224 @@
+// The physics manager's block of a saved game and the record of a single object.
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/io/ByteStream.h"
+#include "engine/core/io/StreamIO.h"
+#include "engine/physics/Joint.h"
+#include "engine/physics/WorldConstants.h"
+#include "engine/physics/body/PhysObj.h"
+#include "engine/physics/manager/PhysManager.h"
+#include "support/LogCapture.h"
+
+namespace {
+
+class PhysManagerSaveTest : public ::testing::Test
+{
+protected:
+    PhysManagerSaveTest() { PhysWorldInit(); }
+    cPhysManager& Make(int objects = 8, int joints = 4)
+    {
+        m_Managers.push_back(std::make_unique<cPhysManager>(objects, joints));
+        return *m_Managers.back();
+    }
+    static cPhysicsObject* Box(float x)
+    {
+        auto* box = new cPhysicsObject(4, 0);
+        box->SetDimensions(tVect3(0.5f, 0.5f, 0.5f));
+        box->SetPosition(tVect3(x, 1.0f, 2.0f));
+        return box;
+    }
+    static std::string Bytes(cByteStream& stream)
+    {
+        return std::string(reinterpret_cast<const char*>(stream.GetBuffer()), size_t(stream.GetSize()));
+    }
+    std::vector<std::unique_ptr<cPhysManager>> m_Managers;
+};
+
+const char EMPTY_BLOCK[] = "PhysMan\0"
+                           "\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0"
+                           "PhysMan Counters out\0"
+                           "PhysMan types out\0"
+                           "PhysMan jnt indices out\0"
+                           "PhysMan objects out\0"
+                           "PhysMan joints out\0"
+                           "PhysMan out";
+
+std::string Word(uint32_t v)
+{
+    const char b[4] = { char(v), char(v >> 8), char(v >> 16), char(v >> 24) };
+    return std::string(b, 4);
+}
+
+TEST_F(PhysManagerSaveTest, AnEmptyManagerWritesTheBareBlockAndLoadingEmptiesAManager)
+{
+    cByteStream stream(256);
+    ASSERT_EQ(Make().Save1(&stream), 1);
+    ASSERT_EQ(stream.GetSize(), 137);
+    EXPECT_EQ(Bytes(stream), std::string(EMPTY_BLOCK, sizeof(EMPTY_BLOCK) - 1));
+
+    cPhysManager& full = Make();
+    full.AddObject(Box(0.0f), 1);
+    stream.Rewind();
+    ASSERT_EQ(full.Load1(&stream), 1);
+    EXPECT_EQ(stream.GetPos(), 137);
+    EXPECT_EQ(full.m_nObjects, 0);
+    EXPECT_EQ(full.GetObject(0), nullptr);
+}
+
+TEST_F(PhysManagerSaveTest, ObjectsComeBackIntoTheirSlots)
+{
+    cPhysManager& saved = Make();
+    cPhysicsObject* boxes[3] = { Box(1.0f), Box(2.0f), Box(3.0f) };
+    for (cPhysicsObject* box : boxes)
+        saved.AddObject(box, 1);
+    saved.RemoveObject(boxes[1], 1, 1);
+    cByteStream stream(4096);
+    ASSERT_EQ(saved.Save1(&stream), 1);
+    const std::string bytes = Bytes(stream);
+    EXPECT_EQ(bytes.substr(8, 16), Word(2) + Word(3) + Word(0) + Word(0));
+    EXPECT_EQ(bytes.substr(45, 12), Word(4) + Word(0xFFFF) + Word(4)) << "the types by slot";
+    EXPECT_EQ(stream.GetSize(), 137 + 12 + 2 * 868);
+
+    cPhysManager& loaded = Make();
+    loaded.AddObject(Box(9.0f), 1);
+    stream.Rewind();
+    ASSERT_EQ(loaded.Load1(&stream), 1);
+    EXPECT_EQ(stream.GetPos(), stream.GetSize());
+    EXPECT_EQ(loaded.m_nObjects, 2);
+    EXPECT_EQ(loaded.m_nObjectSlots, 3);
+    EXPECT_EQ(loaded.GetObject(1), nullptr);
+    for (int slot : { 0, 2 }) {
+        cPhysicsObject* object = loaded.GetObject(slot);
+        ASSERT_NE(object, nullptr) << slot;
+        EXPECT_EQ(object->m_pBody->m_nObjIndex, slot);
+        EXPECT_EQ(object->m_pBody->m_vPosition.x, float(slot + 1));
+        EXPECT_EQ(object->m_pPhysManager, &loaded);
+        EXPECT_EQ(object->m_dwTestFlags, boxes[slot]->m_dwTestFlags);
+        ASSERT_NE(loaded.GetGeomObject(slot), nullptr) << "its record moved with it";
+    }
+    // The slot below the top is free for the next object.
+    loaded.AddObject(Box(5.0f), 1);
+    EXPECT_NE(loaded.GetObject(1), nullptr);
+}
+
+TEST_F(PhysManagerSaveTest, AGameHoldingJointsIsNotSaved)
+{
+    cPhysManager& manager = Make();
+    manager.AddObject(Box(0.0f), 1);
+    ASSERT_EQ(manager.AddJoint(new cJoint(0)), 1);
+    cByteStream stream(256);
+    test::cLogCapture log;
+    EXPECT_EQ(manager.Save1(&stream), 0);
+    EXPECT_EQ(stream.GetSize(), 0) << "nothing half written";
+    EXPECT_TRUE(log.Has("[PHYS] ERROR")) << log.Get();
+}
+
+// A block with one joint of type 0 whose second object is missing, joined to the box of slot 0.
+std::string JointBlock(const std::string& boxRecord, uint32_t firstSlot)
+{
+    std::string b("PhysMan\0", 8);
+    b += Word(1) + Word(1) + Word(1) + Word(1);
+    b += std::string("PhysMan Counters out\0", 21) + Word(4) + Word(0);
+    b += std::string("PhysMan types out\0", 18) + Word(firstSlot) + Word(0xFFFF);
+    b += std::string("PhysMan jnt indices out\0", 24) + boxRecord;
+    b += std::string("PhysMan objects out\0", 20);
+    b += std::string("PhysMan joints out\0", 19) + "PhysMan out";
+    return b;
+}
+
+TEST_F(PhysManagerSaveTest, AJointIsGivenItsSavedObjects)
+{
+    cPhysicsObject box(4, 0);
+    box.SetDimensions(tVect3(0.5f, 0.5f, 0.5f));
+    cByteStream record(1024);
+    box.Save(&record);
+    const std::string block = JointBlock(Bytes(record), 0);
+    cByteStream stream(4096);
+    stream.InternalWrite(int(block.size()), block.data());
+    stream.Rewind();
+    cPhysManager& loaded = Make();
+    ASSERT_EQ(loaded.Load1(&stream), 1);
+    cJoint* joint = loaded.GetJoint(0);
+    ASSERT_NE(joint, nullptr);
+    EXPECT_EQ(loaded.m_nJoints, 1);
+    EXPECT_EQ(joint->m_pConstraint->m_pFirst, loaded.GetObject(0));
+    EXPECT_EQ(joint->m_pConstraint->m_pSecond, nullptr);
+}
+
+TEST_F(PhysManagerSaveTest, ADamagedBlockRaisesItsError)
+{
+    cPhysManager& saved = Make();
+    saved.AddObject(Box(1.0f), 1);
+    cByteStream good(4096);
+    ASSERT_EQ(saved.Save1(&good), 1);
+    const std::string bytes = Bytes(good);
+    cPhysicsObject box(4, 0);
+    cByteStream record(1024);
+    box.Save(&record);
+
+    struct tCase
+    {
+        const char* what;
+        std::string block;
+        const char* message;
+    };
+    std::string tooMany = bytes;
+    tooMany.replace(8, 4, Word(9));
+    std::string badSlot = bytes;
+    badSlot.replace(12, 4, Word(9)); // more slots than the capacity of 8
+    std::string badEnd = bytes;
+    badEnd.back() = 'X';
+    const tCase cases[] = {
+        { "not the block", "PhysMen", "[PHYS] ERROR: start loading physManager" },
+        { "ends after its name", bytes.substr(0, 8), "[PHYS] ERROR: counters out" },
+        { "more objects than slots", tooMany, "[PHYS] ERROR: counters out" },
+        { "more slots than the table", badSlot, "[PHYS] ERROR: counters out" },
+        { "ends in the types", bytes.substr(0, 47), "[PHYS] ERROR: types out" },
+        { "a joint of a slot beyond the objects", JointBlock(Bytes(record), 5), "[PHYS] ERROR: jnt indices out" },
+        { "ends in a record", bytes.substr(0, 300), "[PHYS] ERROR reading object" },
+        { "a wrong end", badEnd, "[PHYS] Error: End loading PhysManager" },
+    };
+    for (const tCase& c : cases) {
+        cByteStream stream(4096);
+        stream.InternalWrite(int(c.block.size()), c.block.data());
+        stream.Rewind();
+        cPhysManager& loaded = Make();
+        test::cLogCapture log;
+        EXPECT_ANY_THROW(loaded.Load1(&stream)) << c.what;
+        EXPECT_TRUE(log.Has(c.message)) << c.what << ": " << log.Get();
+    }
+}
+
+TEST_F(PhysManagerSaveTest, ASingleObjectRecordNamesItsKindAndPlayerFlag)
+{
+    cPhysManager& manager = Make();
+    cByteStream stream(4096);
+    EXPECT_EQ(manager.Save(&stream, nullptr), 0);
+    EXPECT_EQ(stream.GetSize(), 0);
+
+    cPhysicsObject player(2, 0);
+    player.SetDimensions(tVect3(0.4f, 0.9f, 0.4f));
+    player.MakePlayer(true);
+    player.SetPosition(tVect3(3.0f, 4.0f, 5.0f));
+    ASSERT_EQ(manager.Save(&stream, &player), 1);
+    ASSERT_EQ(stream.GetSize(), 8 + 868);
+    EXPECT_EQ(Bytes(stream).substr(0, 8), Word(2) + Word(1));
+
+    stream.Rewind();
+    cPhysicsObject* loaded = nullptr;
+    ASSERT_EQ(manager.Load(&stream, &loaded), 1);
+    std::unique_ptr<cPhysicsObject> owned(loaded);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->m_iType, 2);
+    EXPECT_NE(loaded->m_pBody->m_dwFlags & PHYS_PLAYER, 0u);
+    EXPECT_EQ(loaded->m_pBody->m_vPosition.z, 5.0f);
+    EXPECT_EQ(loaded->m_pPhysManager, nullptr);
+}
+
+} // namespace
