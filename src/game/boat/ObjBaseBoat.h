@@ -54,6 +54,8 @@ public:
     virtual void SteerLeft() {}
     virtual void SteerRight() {}
     virtual void Reset() {}
+    // The free flight of the no-clip cheat, the angler's whole command.
+    virtual void DriveNoClip(const tUserCmd* command) {}
     virtual float GetSteer() { return m_fSteerState; }
     virtual float GetAccel() { return m_fAccelState; }
     virtual void PhysDrive() {}
