@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/anim/ModelAnim.h"
 #include "engine/anim/ModelPart.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/save/SaveFields.h"
@@ -21,6 +22,7 @@
 #include "game/camera/CameraManager.h"
 #include "game/core/GameSettings.h"
 #include "game/data/GameState.h"
+#include "game/fish/SpawnManager.h"
 #include "game/module/GameConsole.h"
 #include "game/world/LevelTrace.h"
 #include "game/client/ClientCamera.h"
@@ -120,6 +122,17 @@ float Distance(const tVect3& a, const tVect3& b)
 {
     const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
     return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+float NormAngle(float a)
+{
+    a -= 360.0f * std::trunc(a * (1.0f / 360.0f));
+    return a < 0.0f ? a + 360.0f : a;
+}
+
+tVect3 NormAngles(const tVect3& angles)
+{
+    return tVect3(NormAngle(angles.x), NormAngle(angles.y), NormAngle(angles.z));
 }
 
 tGameCamera* CurrentCamera()
@@ -227,7 +240,7 @@ void cObjPlayer::ClientCommand(const tUserCmd* command)
     if (!command)
         return;
     if (noClip) {
-        if (auto* boat = dynamic_cast<cObjBaseBoat*>(m_pBoat))
+        if (auto* boat = dynamic_cast<cObjBaseBoat*>(GetBoat()))
             boat->DriveNoClip(command);
         return;
     }
@@ -450,26 +463,57 @@ void cObjPlayer::UpdateClientData()
 void cObjPlayer::GoFishing()
 {
     guard(cObjPlayer::GoFishing);
+    m_fHandMoveTime = 0.0f;
+    // Keys still held from the helm do not count as newly pressed.
+    m_dwPrevActions = BUTTON_RESET | BUTTON_DRAG_PLUS | BUTTON_DRAG_MINUS;
+    m_fCastTimer = -1.0f;
+    m_byHandMoveActive = 0;
     m_byPlace = PLACE_FISHING;
-    m_byFishingState = AS_CASTING;
     SetModelState(m_pModel, "IdleStart", 1, 1);
+    const tVect3 angles = m_vAngles;
+    SetAngle(&angles);
     if (m_pRod = GetPlayerRod(), m_pBait = GetPlayerBait(); m_pRod) {
         m_pRod->Activate(1);
         if (m_pBait) {
             m_pBait->Activate(1);
             m_pRod->SetLure(m_pBait);
         }
+    } else if (m_pBait) {
+        m_pBait->Activate(1);
     }
+    // The guide's place brings no fish of its own.
+    if (IsRealPlayer() && g_pSpawnManager)
+        g_pSpawnManager->RequestSpawn(m_nClientId, m_vPos);
+    m_byFishingState = AS_CASTING;
     RaiseEvent(EV_FISHING);
     unguard;
+}
+
+void cObjPlayer::PutTackleAway()
+{
+    m_fHandMoveTime = 0.0f;
+    m_dwPrevActions = 0;
+    Reset(0);
+    m_byHandMoveActive = 0;
+    if (m_pRod) {
+        m_pRod->Activate(0);
+        m_pRod->SetLure(nullptr);
+        m_pRod = nullptr;
+    }
+    if (m_pBait) {
+        m_pBait->Activate(0);
+        m_pBait = nullptr;
+    }
 }
 
 void cObjPlayer::GoSitting()
 {
     guard(cObjPlayer::GoSitting);
+    PutTackleAway();
+    m_fCastTimer = -1.0f;
     m_byPlace = PLACE_SITTING;
-    m_byFishingState = AS_SITTING;
     SetModelState(m_pModel, "Sit", 1, 1);
+    m_byFishingState = AS_SITTING;
     RaiseEvent(EV_SITTING);
     unguard;
 }
@@ -477,11 +521,95 @@ void cObjPlayer::GoSitting()
 void cObjPlayer::GoDriving()
 {
     guard(cObjPlayer::GoDriving);
+    PutTackleAway();
     m_byPlace = PLACE_DRIVING;
-    m_byFishingState = AS_DRIVING;
     SetModelState(m_pModel, "Drive", 1, 1);
+    // The stand animation starts from its middle.
+    for (int i = 0; m_pModel && i < m_pModel->GetPartCount(); ++i) {
+        cModelPart* part = m_pModel->GetPart(i);
+        if (!part || part->m_nCurAnim < 0)
+            continue;
+        if (cModelAnimBone* anim = part->GetAnim(part->m_nCurAnim))
+            part->SetAnimElapsedTime(anim->m_fLength * 0.5f);
+    }
+    m_byFishingState = AS_DRIVING;
     RaiseEvent(EV_DRIVING);
     unguard;
+}
+
+void cObjPlayer::GetInBoat(int driving)
+{
+    if (g_pGameServer)
+        g_pGameServer->ChangePlayerPos(m_nClientId, driving ? PLAYER_DRIVING : PLAYER_FISHING, 0);
+}
+
+void cObjPlayer::SetAngle(const tVect3* angles)
+{
+    if (m_byPlace == PLACE_FISHING && m_byTurnBlock)
+        return;
+    cObjCharacterMod::SetAngle(angles);
+}
+
+void cObjPlayer::CheckPhysics()
+{
+    guard(cObjPlayer::CheckPhysics);
+    cObjCharacterMod::CheckPhysics();
+    auto* boat = dynamic_cast<cObjBaseBoat*>(GetBoat());
+    if (m_byPlace != PLACE_FISHING || !boat)
+        return;
+    tVect3 angles;
+    boat->GetTagAngle(boat->GetFisherTagIndex(), &angles);
+    const tVect3 heading(0.0f, angles.y, 0.0f);
+    cObjEntity::SetAngle(&heading);
+    unguard;
+}
+
+void cObjPlayer::UpdateCommandTurn(float turn)
+{
+    guard(cObjPlayer::UpdateCommandTurn);
+    auto* boat = dynamic_cast<cObjBaseBoat*>(GetBoat());
+    if (m_byPlace != PLACE_FISHING || !boat)
+        return;
+    if (turn < -0.05f || turn > 0.05f) {
+        const bool left = turn < 0.0f;
+        if (left ? boat->PlayerStepLeft() : boat->PlayerStepRight())
+            SetModelState(m_pModel, left ? "TurnLeft" : "TurnRight", 0, 0);
+        else if (m_byTurning)
+            SetModelState(m_pModel, "IdleStart", 1, 0);
+    } else if (m_byTurning) {
+        SetModelState(m_pModel, "IdleStart", 1, 0);
+    }
+    unguard;
+}
+
+cObjEntity* cObjPlayer::GetBoat()
+{
+    if (m_pBoat)
+        return m_pBoat;
+    const tClientStruct* record = g_pGameServer ? g_pGameServer->GetClientStruct(m_nClientId) : nullptr;
+    if (!record || !g_EngineTable.EngSvGet)
+        return nullptr;
+    m_pBoat = g_EngineTable.EngSvGet(record->m_nBoatEnt);
+    return m_pBoat;
+}
+
+tVect3 cObjPlayer::GetRotRefAngle()
+{
+    tVect3 angles = g_vZero;
+    if (auto* boat = dynamic_cast<cObjBaseBoat*>(GetBoat()))
+        boat->GetTagAngle(boat->GetFisherTagIndex(), &angles);
+    return NormAngles(angles);
+}
+
+tVect3 cObjPlayer::GetRotRefAngle2()
+{
+    cObjEntity* boat = GetBoat();
+    return NormAngles(boat ? boat->m_vAngles : g_vZero);
+}
+
+tVect3 cObjPlayer::GetNormAngle()
+{
+    return NormAngles(m_vAngles);
 }
 
 // ---- casting and reeling ----
@@ -685,20 +813,22 @@ void cObjPlayer::Dragging(float amount)
 
 tVect3 cObjPlayer::GetXZCastingRefDir()
 {
-    return m_pBoat ? FlatNormal(ForwardOf(m_pBoat->m_vAngles.x, m_pBoat->m_vAngles.y)) : g_vZero;
+    cObjEntity* boat = GetBoat();
+    return boat ? FlatNormal(ForwardOf(boat->m_vAngles.x, boat->m_vAngles.y)) : g_vZero;
 }
 
 tVect3 cObjPlayer::GetSideCastRefDir()
 {
-    if (!m_pBoat)
+    cObjEntity* boat = GetBoat();
+    if (!boat)
         return tVect3(1.0f, 0.0f, 0.0f);
-    const tVect3 forward = ForwardOf(0.0f, m_pBoat->m_vAngles.y);
+    const tVect3 forward = ForwardOf(0.0f, boat->m_vAngles.y);
     return FlatNormal(tVect3(forward.z, 0.0f, -forward.x));
 }
 
 tVect3 cObjPlayer::GetCastingRefPos()
 {
-    auto* boat = dynamic_cast<cObjBaseBoat*>(m_pBoat);
+    auto* boat = dynamic_cast<cObjBaseBoat*>(GetBoat());
     if (!boat)
         return g_vZero;
     tVect3 position;
@@ -928,9 +1058,13 @@ int cObjPlayer::CanChangeItem()
 int cObjPlayer::CanChangePos()
 {
     guard(cObjPlayer::CanChangePos);
-    if (m_byBlockInput)
+    if (m_byBlockInput || strcasecmp(GetPlayerModelState(), "Catch") == 0)
         return 0;
-    return IsModelInState(m_pModel, "Catch", 0) ? 0 : 1;
+    if (!m_byFighting)
+        return 1;
+    if (IsRealPlayer() && g_pGameServer)
+        g_pGameServer->SvSendAskCutLine(m_nClientId);
+    return 0;
     unguard;
 }
 

@@ -7,8 +7,8 @@
 // - The rod and the lure are cached without a reference; the character's item
 //   list holds them.
 // - Only the real player raises world-script events and reports to its client.
-// - The seats and the bite, hook and fight operations are the later work: their
-//   slots are declared and do nothing yet.
+// - The bite, hook and fight operations are the later work: their slots are
+//   declared and do nothing yet.
 
 #include <cstdint>
 
@@ -98,6 +98,8 @@ public:
     void Spawn() override;
     void UpdateAABB() override;
     void ClientCommand(const tUserCmd* command) override;
+    void SetAngle(const tVect3* angles) override;
+    void CheckPhysics() override;
     void UpdateClientData() override;
 
     virtual void GoFishing();
@@ -110,6 +112,13 @@ public:
     virtual void GuideOn(int on);
     virtual tVect3 GetLaunchDir();
     void GoDriving();
+    void GetInBoat(int driving);
+    cObjEntity* GetBoat();
+    // Angles brought into [0, 360): the fisher place's, the boat's, the angler's own.
+    tVect3 GetRotRefAngle();
+    tVect3 GetRotRefAngle2();
+    tVect3 GetNormAngle();
+    void UpdateCommandTurn(float turn);
 
     // Hand movement.
     void UpdatePlayerHandMove();
@@ -165,7 +174,8 @@ public:
     cModelPart* GetHead();
     const char* GetPlayerModelState();
     int CanChangeItem();
-    // 0 while the input is locked or the model is in its "Catch" state; else 1.
+    // 0 while the input is locked, the model is in its "Catch" state or a fish is
+    // fought (the client is asked about cutting the line); else 1.
     int CanChangePos();
     void EndCameraAnim();
 
@@ -221,7 +231,7 @@ public:
     tBodyCommand m_BodyCommand; // the last one handed to the model
 
 private:
-    void UpdateCommandTurn(float turn) {}
+    void PutTackleAway();
     bool TakeOutTackle(int keepState);
     void RemoveRod();
     void RemoveBait();

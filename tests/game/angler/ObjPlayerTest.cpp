@@ -13,6 +13,7 @@
 #include "engine/anim/ModelPart.h"
 #include "engine/core/io/ByteStream.h"
 #include "game/core/GameSettings.h"
+#include "game/fish/SpawnManager.h"
 #include "game/fx/PlayerFxs.h"
 #include "game/net/GameMessages.h"
 #include "game/tackle/ObjFishingRod.h"
@@ -238,9 +239,10 @@ tUserCmd Command(uint32_t buttons, float move = 0.0f, float side = 0.0f)
     return command;
 }
 
-// A HUD message the client was sent: its text and its four words.
+// A message the client was sent: its id, and a HUD message's text and four words.
 struct tHudSent
 {
+    int m_nId = 0;
     std::string m_Text;
     std::vector<int32_t> m_Words;
 };
@@ -255,9 +257,12 @@ int32_t ReadI32(cByteStream* stream)
 
 int RecordHud(int id, cByteStream* stream)
 {
-    if (id != SvMsgHUDMessage)
-        return 1;
     tHudSent sent;
+    sent.m_nId = id;
+    if (id != SvMsgHUDMessage) {
+        s_Hud.push_back(sent);
+        return 1;
+    }
     char text[1024];
     stream->ReadString(text, sizeof(text));
     sent.m_Text = text;
@@ -432,6 +437,7 @@ TEST_F(Angler, AnInvalidCastClearsTheGuideTextAndSaysWhy)
     test::cAnglerKit::Angler()->InvalidHit();
     s_Hud.clear();
     test::cGameWorld::Server().Listen();
+    std::erase_if(s_Hud, [](const tHudSent& sent) { return sent.m_nId != SvMsgHUDMessage; });
     ASSERT_EQ(s_Hud.size(), 2u);
     EXPECT_EQ(s_Hud[0].m_Text, "");
     EXPECT_EQ(s_Hud[0].m_Words, (std::vector<int32_t>{ 3, FloatBits(0.0f), 4, 0x200 }));
@@ -441,6 +447,117 @@ TEST_F(Angler, AnInvalidCastClearsTheGuideTextAndSaysWhy)
     EXPECT_NE(std::find(texts.begin(), texts.end(), s_Hud[1].m_Text), texts.end()) << s_Hud[1].m_Text;
     EXPECT_EQ(s_Hud[1].m_Words, (std::vector<int32_t>{ 3, FloatBits(4.0f), 5, 1 }));
     EXPECT_EQ(angler->m_pFxs->m_nWrongCasts, 1);
+}
+
+// ---- places on the boat ----
+
+int SentCount(int id)
+{
+    test::cGameWorld::Server().Listen();
+    return int(std::count_if(s_Hud.begin(), s_Hud.end(), [id](const tHudSent& sent) { return sent.m_nId == id; }));
+}
+
+TEST_F(Angler, TakingTheFishingPlaceTakesOutTheTackleAndAsksForFish)
+{
+    cSpawnManager spawns;
+    struct tLend
+    {
+        ~tLend() { g_pSpawnManager = nullptr; }
+    } lend;
+    g_pSpawnManager = &spawns;
+    cObjPlayer* angler = test::cAnglerKit::Angler();
+    cObjFishingRod* rod = Equip(tVect3(0.0f, 0.0f, 5.0f));
+    angler->m_vPos = tVect3(4.0f, 0.5f, -2.0f);
+    angler->m_byHandMoveActive = 1;
+    angler->GoFishing();
+    EXPECT_EQ(angler->m_dwPrevActions, 0x30100u);
+    EXPECT_EQ(angler->m_byHandMoveActive, 0);
+    EXPECT_EQ(angler->m_pRod, rod);
+    EXPECT_EQ(rod->m_pLure, angler->GetPlayerBait());
+    EXPECT_EQ(spawns.m_nSpawnRequests, 1);
+    EXPECT_EQ(spawns.m_nSpawnClient, 0);
+    EXPECT_FLOAT_EQ(spawns.m_vSpawnPos.x, 4.0f);
+    EXPECT_FLOAT_EQ(spawns.m_vSpawnPos.z, -2.0f);
+    EXPECT_EQ(angler->m_byFishingState, cObjPlayer::AS_CASTING);
+
+    // The guide's place asks for no fish.
+    test::cAnglerKit::Guide()->GoFishing();
+    EXPECT_EQ(spawns.m_nSpawnRequests, 1);
+
+    // Taking the helm ends the cast and puts the tackle away.
+    angler->m_byLureLaunched = 1;
+    angler->GoDriving();
+    EXPECT_EQ(angler->m_byLureLaunched, 0);
+    EXPECT_EQ(angler->m_pRod, nullptr);
+    EXPECT_EQ(rod->m_pLure, nullptr);
+    EXPECT_EQ(angler->m_dwPrevActions, 0u);
+    EXPECT_EQ(angler->m_byFishingState, cObjPlayer::AS_DRIVING);
+}
+
+TEST_F(Angler, APlaceChangeIsRefusedInAFightAndWithAFishInHand)
+{
+    cObjPlayer* angler = test::cAnglerKit::Angler();
+    g_GameTable.MOD_ClParseMessage = RecordHud;
+    test::cGameWorld::Server().Listen();
+    s_Hud.clear();
+    angler->m_byFighting = 1;
+    EXPECT_EQ(g_pGameServer->ChangePlayerPos(0, PLAYER_DRIVING, 0), 0);
+    EXPECT_EQ(g_pGameServer->ChangePlayerPos(0, PLAYER_SITTING, 0), 0);
+    EXPECT_EQ(SentCount(SvMsgAskCutLine), 2) << "one question a request";
+
+    cPosedModel posed({ "Catch", "Idle" });
+    struct tLend
+    {
+        cObjPlayer* angler;
+        cModel* own;
+        ~tLend() { angler->m_pModel = own; }
+    } lend{ angler, angler->m_pModel };
+    angler->m_pModel = &posed;
+    ASSERT_EQ(posed.m_Machine.GotoState("Catch"), 1);
+    s_Hud.clear();
+    EXPECT_EQ(angler->CanChangePos(), 0);
+    EXPECT_EQ(SentCount(SvMsgAskCutLine), 0) << "refused silently";
+    angler->m_byFighting = 0;
+    ASSERT_EQ(posed.m_Machine.GotoState("Idle"), 1);
+    EXPECT_EQ(angler->CanChangePos(), 1);
+}
+
+TEST_F(Angler, TurnInputStepsTheBoatOnlyPastTheDeadZone)
+{
+    cObjPlayer* angler = test::cAnglerKit::Angler();
+    cObjBaseBoat* boat = test::cAnglerKit::Boat();
+    ASSERT_EQ(g_pGameServer->ChangePlayerPos(0, PLAYER_FISHING, 1), 1);
+    boat->m_fFrameTime = 1.0f;
+    const struct
+    {
+        float turn, turnPos;
+    } cases[] = { { 0.05f, 0.5f }, { -0.05f, 0.5f }, { -0.06f, 0.6f }, { 0.5f, 0.5f } };
+    for (const auto& c : cases) {
+        angler->UpdateCommandTurn(c.turn);
+        EXPECT_NEAR(boat->m_fTurnPos, c.turnPos, 1e-6f) << c.turn;
+    }
+    // With the turn block, commands turn nothing and outside angles do not apply.
+    angler->m_byTurnBlock = 1;
+    float turn = -1.0f;
+    tUserCmd command = Command(0);
+    memcpy(&command.m_anWords[1], &turn, sizeof(turn));
+    angler->ClientCommand(&command);
+    EXPECT_NEAR(boat->m_fTurnPos, 0.5f, 1e-6f);
+    const tVect3 before = angler->m_vAngles;
+    const tVect3 other(0.0f, 77.0f, 0.0f);
+    angler->SetAngle(&other);
+    EXPECT_EQ(angler->m_vAngles.y, before.y);
+
+    const struct
+    {
+        float angle, norm;
+    } angles[] = { { -30.0f, 330.0f }, { 725.0f, 5.0f }, { 360.0f, 0.0f }, { 12.5f, 12.5f } };
+    for (const auto& c : angles) {
+        angler->m_vAngles = tVect3(c.angle, c.angle, c.angle);
+        const tVect3 norm = angler->GetNormAngle();
+        EXPECT_FLOAT_EQ(norm.y, c.norm) << c.angle;
+        EXPECT_FLOAT_EQ(norm.x, c.norm) << c.angle;
+    }
 }
 
 } // namespace
