@@ -413,6 +413,35 @@ TEST_F(Angler, CastLaunchAndArcadeAim)
     EXPECT_EQ(rod->m_nReelOffs, 1);
 }
 
+TEST_F(Angler, AResetStartsTheCastOver)
+{
+    cObjPlayer* angler = test::cAnglerKit::Angler();
+    cObjFishingRod* rod = Equip(tVect3(0.0f, 0.0f, 5.0f));
+    angler->m_pRod = rod;
+    rod->m_bPrepared = true;
+    g_pCameraManager->SelectCamera(cCameraManager::CAMERA_FISHING);
+    g_pCameraManager->GetCurrentCamera()->StartCastCinematic();
+    const int reelOffs = angler->m_pFxs->m_nReelOffs;
+    for (int flag : { 0, 1 }) {
+        angler->m_byLureLaunched = 1;
+        angler->m_byHandMoveActive = 1;
+        angler->m_HandMove.m_fTarget = 0.7f;
+        angler->m_byFishingState = cObjPlayer::AS_REELING;
+        cObjPlayer::s_fHandLift = 0.5f;
+        EXPECT_EQ(angler->Reset(flag), 1);
+        EXPECT_EQ(angler->m_byLureLaunched, 0) << flag;
+        EXPECT_EQ(angler->m_byHandMoveActive, 0) << flag;
+        EXPECT_EQ(angler->m_fCastTimer, -1.0f) << flag;
+        EXPECT_EQ(angler->m_HandMove.m_fTarget, 0.0f) << flag;
+        EXPECT_EQ(cObjPlayer::s_fHandLift, 0.0f) << flag;
+        EXPECT_FALSE(rod->m_bPrepared) << flag;
+        EXPECT_EQ(g_pCameraManager->GetCurrentCamera()->m_bCastCinematic, 0) << flag;
+        // Only a reset with the flag takes the lure out of the water.
+        EXPECT_EQ(angler->m_byFishingState, flag ? cObjPlayer::AS_CASTING : cObjPlayer::AS_REELING) << flag;
+    }
+    EXPECT_EQ(angler->m_pFxs->m_nReelOffs, reelOffs + 2);
+}
+
 TEST_F(Angler, ACastPreparedLongEnoughCanLaunch)
 {
     cObjPlayer* angler = test::cAnglerKit::Angler();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/AnimControl.h"
 #include "engine/anim/ModelPart.h"
 #include "engine/script/classes/ClassManager.h"
 #include "engine/script/classes/ExportInf.h"
@@ -12,6 +13,7 @@
 #include "game/core/GameSettings.h"
 #include "support/script/ProbeClass.h"
 #include "support/ObjectFakes.h"
+#include "support/PartFixtures.h"
 #include "support/angler/AnglerKit.h"
 
 namespace {
@@ -135,6 +137,47 @@ TEST_F(ExtHuman, ExportsWorkOnTheOwningAnglerOnly)
     EXPECT_EQ(foreign.machine.Launch(), 0);
     EXPECT_STREQ(foreign.machine.GetCurrentAnim(), "");
     EXPECT_EQ(foreign.machine.SetCustomAnim("capture"), -1);
+}
+
+class cStill : public cAnimControl
+{
+public:
+    void Destroy() override { delete this; }
+    uint16_t Transform(float, tVect3*, tQuaternion*, tVect3*, cBoneStatic*) override { return 0; }
+};
+
+TEST_F(ExtHuman, ACustomAnimationAnswersTheNumberAfterItsName)
+{
+    // One part with a bone, its animations named as below, owned by the angler.
+    const std::string longName(40, 'x');
+    test::tPartRig rig{ { "root" }, { -1 } };
+    cModelPart* defPart = rig.AddPart("body", "root");
+    rig.Gather();
+    for (const std::string& name : { std::string("capture"), std::string("c%s%n"), longName }) {
+        cModelAnimBone* anim = test::NewBoneAnim(name.c_str(), 1.0f, defPart->m_wBoneCount);
+        for (uint16_t i = 0; i < defPart->m_wBoneCount; i++) {
+            auto* control = new cStill;
+            control->m_pOwner = anim;
+            anim->SetControl(i, control);
+        }
+        defPart->AddAnim(anim);
+    }
+    test::cPartsInstance model(&rig.def);
+    model.SetSavedOwner(test::cAnglerKit::Angler());
+    cExtHumanBSM machine;
+    machine.m_pPart = model.GetPart(0);
+
+    const struct
+    {
+        std::string name;
+        int32_t result;
+    } cases[] = { { "capture", 0 }, { "c%s%n", 0 }, { longName, 0 }, { "missing", -1 } };
+    for (const auto& c : cases) {
+        EXPECT_EQ(machine.SetCustomAnim(c.name.c_str()), c.result) << c.name;
+        if (c.result != -1) {
+            EXPECT_STREQ(machine.GetCurrentAnim(), c.name.c_str());
+        }
+    }
 }
 
 } // namespace
