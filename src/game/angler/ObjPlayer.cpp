@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <cstdlib>
 #include <cstring>
 
 #include "engine/anim/ModelAnim.h"
@@ -25,6 +24,7 @@
 #include "game/fish/SpawnManager.h"
 #include "game/module/GameConsole.h"
 #include "game/world/LevelTrace.h"
+#include "platform/system/CrtRand.h"
 #include "game/client/ClientCamera.h"
 #include "game/fx/PlayerFxs.h"
 #include "game/module/ModHelpers.h"
@@ -751,8 +751,9 @@ void cObjPlayer::InvalidHit()
     if (m_pFxs) {
         if (g_pGameServer) {
             g_pGameServer->SvSendHUDMessage(0, "", kHudPosition, 0.0f, kHudIconGuide, kHudOptionVoice);
-            // The platform's rand() gives a random integer 0..32767 here, as on Windows.
-            g_pGameServer->SvSendHUDMessage(0, kInvalidCastTexts[rand() % 4], kHudPosition, 4.0f, kHudIconNone, 1);
+            // A random integer 0..32767 from the Windows runtime's rand() sequence picks the text.
+            g_pGameServer->SvSendHUDMessage(0, kInvalidCastTexts[platform::Rand() % 4], kHudPosition, 4.0f,
+                                            kHudIconNone, 1);
         }
         m_pFxs->WrongCast();
     }

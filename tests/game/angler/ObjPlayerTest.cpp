@@ -41,6 +41,21 @@ public:
     cModelPart m_aParts[3];
 };
 
+// The model lent to the angler for a test; its own comes back at the end.
+struct tLendModel
+{
+    tLendModel(cObjPlayer* angler, cModel* model) : m_pAngler(angler), m_pOwn(angler->m_pModel)
+    {
+        angler->m_pModel = model;
+    }
+    ~tLendModel() { m_pAngler->m_pModel = m_pOwn; }
+    tLendModel(const tLendModel&) = delete;
+    tLendModel& operator=(const tLendModel&) = delete;
+
+    cObjPlayer* m_pAngler;
+    cModel* m_pOwn;
+};
+
 class Angler : public ::testing::Test
 {
 protected:
@@ -183,13 +198,7 @@ TEST_F(Angler, AMenuPickIsTakenOutOnlyAwayFromTheHelm)
 {
     cObjPlayer* angler = test::cAnglerKit::Angler();
     cPosedModel posed({ "Drive", "drive", "Idle" });
-    struct tLend
-    {
-        cObjPlayer* angler;
-        cModel* own;
-        ~tLend() { angler->m_pModel = own; }
-    } lend{ angler, angler->m_pModel };
-    angler->m_pModel = &posed;
+    const tLendModel lend(angler, &posed);
     const struct { const char* state; int keepState; bool takenOut; } cases[] = {
         { "Drive", 1, false },
         { "drive", 1, false },
@@ -535,13 +544,7 @@ TEST_F(Angler, APlaceChangeIsRefusedInAFightAndWithAFishInHand)
     EXPECT_EQ(SentCount(SvMsgAskCutLine), 2) << "one question a request";
 
     cPosedModel posed({ "Catch", "Idle" });
-    struct tLend
-    {
-        cObjPlayer* angler;
-        cModel* own;
-        ~tLend() { angler->m_pModel = own; }
-    } lend{ angler, angler->m_pModel };
-    angler->m_pModel = &posed;
+    const tLendModel lend(angler, &posed);
     ASSERT_EQ(posed.m_Machine.GotoState("Catch"), 1);
     s_Hud.clear();
     EXPECT_EQ(angler->CanChangePos(), 0);
