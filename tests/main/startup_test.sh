@@ -386,8 +386,15 @@ GetAnimElapsedTime 0 SetAnimStatus 0 SetAnimElapsedTime 0 GetAnimLength 0 GetPar
     [ "$(grep "^function cScriptedBodyStateMachine " lines.txt | cut -d' ' -f3,4 | tr '\n' ' ')" = "$(echo $expected) " ] ||
         fail "the machine's functions: $(grep "^function cScriptedBodyStateMachine " lines.txt | tr '\n' ' ')"
     [ "$(grep -c -x "static Random 0" lines.txt)" = 1 ] || fail "no one Random: $(grep ^static lines.txt | tr '\n' ' ')"
-    [ "$(grep -c "^constant BODYCMD_" lines.txt)" = 20 ] || fail "not 20 body commands"
-    grep "^constant BODYCMD_" lines.txt | head -n 11 | tail -n 2 | tr '\n' ' ' |
+    # The engine's 20, then the angler machine's 19 ("BODYCMD_REEL" twice).
+    [ "$(grep -c "^constant BODYCMD_" lines.txt)" = 39 ] || fail "not 39 body commands"
+    grep -q -x "class cExtHumanBSM cScriptedBodyStateMachine" lines.txt || fail "no cExtHumanBSM"
+    [ "$(grep "^function cExtHumanBSM " lines.txt | cut -d' ' -f3 | tr '\n' ' ')" = "GetParentAnimTime GetHandMove \
+GetHandSideMove BeginCasting EndCasting Launch Brake GetHandSpeed GetCurrentAnim ReelLine ReelOff Reset IsReelComplete \
+SetLaunchParams SetActionType CatchFish HoldFish HoldInHand BlockTurn ChCast IsFighting AddInLivewell SyncParts GetInBoat \
+GetArcadeThrow PrepareCast CanLaunch GetArcadeSpeed SetCustomAnim SetTurning SetPlayerOpt " ] ||
+        fail "the angler machine's functions: $(grep "^function cExtHumanBSM " lines.txt | tr '\n' ' ')"
+    grep -E "^constant BODYCMD_(SECFIRE|RELOAD) " lines.txt | tr '\n' ' ' |
         grep -q -x "constant BODYCMD_SECFIRE 1024 constant BODYCMD_RELOAD 512 " || fail "SECFIRE does not come before RELOAD"
     grep -q "^constant BODYCMD_[A-Z]* 262144$" lines.txt && fail "a constant 0x40000"
     [ -x "$xscc" ] || fail "no script compiler given"

@@ -2,16 +2,29 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
+#include "engine/anim/ModelAnim.h"
 #include "engine/anim/ModelPart.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/save/SaveFields.h"
 #include "engine/model/Model.h"
 #include "engine/modules/ModuleTables.h"
 #include "engine/object/ObjManager.h"
+#include "engine/server/ClientRecord.h"
+#include "common/CommonDll.h"
 #include "game/angler/GameRecord.h"
+#include "game/boat/ObjBaseBoat.h"
+#include "game/camera/CameraManager.h"
+#include "game/core/GameSettings.h"
+#include "game/data/GameState.h"
+#include "game/fish/SpawnManager.h"
+#include "game/module/GameConsole.h"
+#include "game/world/LevelTrace.h"
+#include "platform/system/CrtRand.h"
 #include "game/client/ClientCamera.h"
 #include "game/fx/PlayerFxs.h"
 #include "game/module/ModHelpers.h"
@@ -44,6 +57,88 @@ const tSaveField s_aPlayerFields[] = {
 constexpr int kPlayerFieldCount = int(sizeof(s_aPlayerFields) / sizeof(s_aPlayerFields[0]));
 
 #undef PLAYER_FIELD
+
+// Words of the user command.
+constexpr int kButtonsWord = 3;
+constexpr int kHandMoveWord = 7;
+constexpr int kSideWord = 9;
+
+constexpr int kHudIconGuide = 4;
+constexpr int kHudIconNone = 5;
+constexpr int kHudOptionVoice = 0x200;
+constexpr int kHudPosition = 3;
+constexpr float kDegToRad = 0.017453292f;
+constexpr float kArcadeRange = 15.0f;
+constexpr uint32_t kArcadeMask = 0x107ABD;
+constexpr int kFishingCamera = 2;
+
+constexpr const char* kInvalidCastTexts[] = { "Whoops, try that cast again.", "Hey, there's no fish over there.",
+                                              "Hmmm... you probably shouldn't cast there.",
+                                              "Do you know something I don't?" };
+
+float CommandWord(const tUserCmd* command, int word)
+{
+    float value;
+    memcpy(&value, &command->m_anWords[word], sizeof(value));
+    return value;
+}
+
+float Clamp1(float value)
+{
+    return value < -1.0f ? -1.0f : value > 1.0f ? 1.0f : value;
+}
+
+// The value divided by the tick time; 0 before the first tick.
+float PerTick(float value, float dt)
+{
+    return dt > 0.0f ? value / dt : 0.0f;
+}
+
+// The forward axis of rotation angles in degrees: pitch a, yaw b.
+tVect3 ForwardOf(float pitch, float yaw)
+{
+    const float a = pitch * kDegToRad, b = yaw * kDegToRad;
+    return tVect3(std::sin(b) * std::cos(a), -std::sin(a), std::cos(b) * std::cos(a));
+}
+
+tVect3 FlatNormal(tVect3 v)
+{
+    v.y = 0.0f;
+    const float length = std::sqrt(v.x * v.x + v.z * v.z);
+    return length != 0.0f ? tVect3(v.x / length, 0.0f, v.z / length) : v;
+}
+
+tVect3 Add(const tVect3& a, const tVect3& b)
+{
+    return tVect3(a.x + b.x, a.y + b.y, a.z + b.z);
+}
+
+tVect3 Scale(const tVect3& v, float f)
+{
+    return tVect3(v.x * f, v.y * f, v.z * f);
+}
+
+float Distance(const tVect3& a, const tVect3& b)
+{
+    const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+float NormAngle(float a)
+{
+    a -= 360.0f * std::trunc(a * (1.0f / 360.0f));
+    return a < 0.0f ? a + 360.0f : a;
+}
+
+tVect3 NormAngles(const tVect3& angles)
+{
+    return tVect3(NormAngle(angles.x), NormAngle(angles.y), NormAngle(angles.z));
+}
+
+tGameCamera* CurrentCamera()
+{
+    return g_pCameraManager ? g_pCameraManager->GetCurrentCamera() : nullptr;
+}
 
 cObjEntity* FirstItemOf(cSafePtrList<cObjEntity>& items, const char* levelName)
 {
@@ -119,6 +214,7 @@ void cObjPlayer::Update(float frameTime)
     m_fTickTime = frameTime;
     m_fCastTimer -= frameTime;
     m_fHandMoveTime += frameTime;
+    UpdatePlayerHandMove();
     cObjCharacterMod::Update(frameTime);
     if (m_pFxs)
         m_pFxs->Update(frameTime);
@@ -127,6 +223,8 @@ void cObjPlayer::Update(float frameTime)
         if (m_fHookElapsed > m_fHookLength)
             m_fHookLength = -1.0f;
     }
+    if (g_GameSettings.m_byArcade && m_byHandMoveActive)
+        CalcTargetPos();
     unguard;
 }
 
@@ -138,7 +236,171 @@ void cObjPlayer::UpdateAABB()
 
 void cObjPlayer::ClientCommand(const tUserCmd* command)
 {
-    // The commands reach the body-state machines once the angler's input lands.
+    guard(cObjPlayer::ClientCommand);
+    if (!command)
+        return;
+    if (noClip) {
+        if (auto* boat = dynamic_cast<cObjBaseBoat*>(GetBoat()))
+            boat->DriveNoClip(command);
+        return;
+    }
+    if (m_byBlockInput)
+        return;
+    cObjCharacterMod::ClientCommand(command);
+    const uint32_t buttons = uint32_t(command->m_anWords[kButtonsWord]);
+    const uint32_t pressed = buttons & ~m_dwPrevActions;
+    const uint32_t released = ~buttons & m_dwPrevActions;
+    tBodyCommand body;
+    if (!m_byTurnBlock)
+        body.m_vCommand = tVect3(CommandWord(command, 0), CommandWord(command, 1), CommandWord(command, 2));
+
+    if (pressed & BUTTON_RESET) {
+        if (m_byFighting) {
+            if (g_pGameServer)
+                g_pGameServer->SvSendAskCutLine(m_nClientId);
+        } else {
+            body.m_dwCommand |= BODYCMD_RESET;
+        }
+    }
+    if (m_byCutLine) {
+        m_byCutLine = 0;
+        body.m_dwCommand |= BODYCMD_RESET;
+    }
+    if (cObjFishingRod* rod = GetPlayerRod()) {
+        const int32_t drag = rod->m_nDrag;
+        if ((pressed & BUTTON_DRAG_PLUS) && rod->m_nDrag < 5)
+            ++rod->m_nDrag;
+        if ((pressed & BUTTON_DRAG_MINUS) && rod->m_nDrag > 1)
+            --rod->m_nDrag;
+        if (rod->m_nDrag != drag && m_pFxs)
+            m_pFxs->ChangeDrag();
+    }
+    if (pressed & BUTTON_CAST) {
+        body.m_dwExtCommand |= BODYCMD_BCAST;
+        body.m_dwCommand |= BODYCMD_BEGINCAST;
+    }
+    if (released & BUTTON_CAST)
+        body.m_dwExtCommand |= BODYCMD_ECAST;
+    if (buttons & BUTTON_CAST)
+        body.m_dwExtCommand |= BODYCMD_CHOLD;
+
+    const float move = CommandWord(command, kHandMoveWord);
+    const float side = CommandWord(command, kSideWord);
+    m_HandMove.m_fSpeed = PerTick(std::fabs(move), m_fTickTime);
+    m_HandSideMove.m_fSpeed = PerTick(std::fabs(side), m_fTickTime);
+    m_HandMove.m_fTarget = Clamp1(m_HandMove.m_fTarget + move);
+    m_HandSideMove.m_fTarget = Clamp1(m_HandSideMove.m_fTarget + side);
+    if (move != 0.0f || side != 0.0f)
+        m_fIdleTime = 0.0f;
+    if (buttons & BUTTON_BLOCK_X)
+        m_HandSideMove.m_fTarget = 0.0f;
+    if (buttons & BUTTON_BLOCK_Y)
+        m_HandMove.m_fTarget = 0.0f;
+
+    constexpr uint32_t kStick[4][2] = { { BUTTON_FORWARD, BODYCMD_STICK_DOWN },
+                                        { BUTTON_BACKWARD, BODYCMD_STICK_UP },
+                                        { BUTTON_LEFT, BODYCMD_STICK_LEFT },
+                                        { BUTTON_RIGHT, BODYCMD_STICK_RIGHT } };
+    for (const auto& stick : kStick)
+        if (pressed & stick[0])
+            body.m_dwExtCommand |= stick[1];
+    if (buttons & (BUTTON_FORWARD | BUTTON_BACKWARD | BUTTON_LEFT | BUTTON_RIGHT))
+        m_fIdleTime = 0.0f;
+    else
+        m_fIdleTime += m_fTickTime;
+
+    UpdateCommandTurn(body.m_vCommand.y);
+    body.m_vCommand.x = 0.0f;
+    body.m_vCommand.y = 0.0f;
+    if (buttons & BUTTON_REEL)
+        body.m_dwExtCommand |= BODYCMD_REEL;
+    if (released & BUTTON_REEL)
+        body.m_dwExtCommand |= BODYCMD_REEL_OFF;
+    m_BodyCommand = body;
+    if (m_pModel)
+        m_pModel->SetCommand(&body);
+    m_dwPrevActions = buttons;
+    unguard;
+}
+
+// ---- hand movement ----
+
+void cObjPlayer::UpdatePlayerHandMove()
+{
+    const float rate = g_fHandBlend * 10.0f;
+    AddHandMove(m_HandMove);
+    UpdateHandMove(m_HandMove, rate, m_fTickTime);
+    AddHandMove(m_HandSideMove);
+    UpdateHandMove(m_HandSideMove, rate, m_fTickTime);
+}
+
+void cObjPlayer::AddHandMove(tHandMove& move)
+{
+    const float sample = move.m_fTarget;
+    move.m_afSamples[move.m_byIndex] = sample;
+    move.m_byIndex = uint8_t((move.m_byIndex + 1) % 5);
+    move.m_fSum = 0.0f;
+    for (float slot : move.m_afSamples)
+        move.m_fSum += slot;
+    const float average = move.m_fSum * 0.2f;
+    move.m_fRate = PerTick(average - move.m_fAverage, m_fTickTime);
+    move.m_fAverage = average;
+    if (std::fabs(move.m_fSpeed) > move.m_fPeakRate) {
+        move.m_fPeakRate = std::fabs(move.m_fRate);
+        move.m_fPeakTime = 0.0f;
+    }
+}
+
+void cObjPlayer::UpdateHandMove(tHandMove& move, float rate, float dt)
+{
+    if (g_GameState.m_byStickSensitivity == 1)
+        rate = 3.0f;
+    else if (g_GameState.m_byStickSensitivity == 2)
+        rate = 7.0f;
+    const float old = move.m_fPos;
+    float pos = old + (move.m_fAverage - old) * rate * dt;
+    if ((move.m_fTarget > old && move.m_fTarget < pos) || (move.m_fTarget < old && move.m_fTarget > pos))
+        pos = move.m_fTarget;
+    move.m_fPos = Clamp1(pos);
+    if (move.m_fPeakTime > 0.1f && move.m_fPeakRate > 0.0f)
+        move.m_fPeakRate = std::max(0.0f, move.m_fPeakRate - 6.0f * dt);
+    move.m_fPeakTime += dt;
+}
+
+void cObjPlayer::BeginPlayerHandMove()
+{
+    if (!m_byHandMoveActive)
+        m_fHandMoveTime = 0.0f;
+    m_byHandMoveActive = 1;
+}
+
+void cObjPlayer::EndPlayerHandMove()
+{
+    m_byHandMoveActive = 0;
+    m_fHandMoveTime = 0.0f;
+}
+
+void cObjPlayer::PrepareCast(int on)
+{
+    if (!m_byHandMoveActive)
+        m_fHandMoveTime = 0.0f;
+    else
+        m_fHandMoveTime += m_fTickTime;
+    m_byHandMoveActive = on ? 1 : 0;
+    if (on)
+        m_fCastTimer = 1.0f;
+}
+
+void cObjPlayer::ResetTargetHands()
+{
+    m_HandMove = tHandMove();
+    m_HandSideMove = tHandMove();
+}
+
+void cObjPlayer::SetHands()
+{
+    m_HandMove.m_fTarget = -1.0f;
+    m_HandSideMove.m_fTarget = 0.0f;
 }
 
 void cObjPlayer::UpdateClientData()
@@ -201,26 +463,57 @@ void cObjPlayer::UpdateClientData()
 void cObjPlayer::GoFishing()
 {
     guard(cObjPlayer::GoFishing);
+    m_fHandMoveTime = 0.0f;
+    // Keys still held from the helm do not count as newly pressed.
+    m_dwPrevActions = BUTTON_RESET | BUTTON_DRAG_PLUS | BUTTON_DRAG_MINUS;
+    m_fCastTimer = -1.0f;
+    m_byHandMoveActive = 0;
     m_byPlace = PLACE_FISHING;
-    m_byFishingState = AS_CASTING;
     SetModelState(m_pModel, "IdleStart", 1, 1);
+    const tVect3 angles = m_vAngles;
+    SetAngle(&angles);
     if (m_pRod = GetPlayerRod(), m_pBait = GetPlayerBait(); m_pRod) {
         m_pRod->Activate(1);
         if (m_pBait) {
             m_pBait->Activate(1);
             m_pRod->SetLure(m_pBait);
         }
+    } else if (m_pBait) {
+        m_pBait->Activate(1);
     }
+    // The guide's place brings no fish of its own.
+    if (IsRealPlayer() && g_pSpawnManager)
+        g_pSpawnManager->RequestSpawn(m_nClientId, m_vPos);
+    m_byFishingState = AS_CASTING;
     RaiseEvent(EV_FISHING);
     unguard;
+}
+
+void cObjPlayer::PutTackleAway()
+{
+    m_fHandMoveTime = 0.0f;
+    m_dwPrevActions = 0;
+    Reset(0);
+    m_byHandMoveActive = 0;
+    if (m_pRod) {
+        m_pRod->Activate(0);
+        m_pRod->SetLure(nullptr);
+        m_pRod = nullptr;
+    }
+    if (m_pBait) {
+        m_pBait->Activate(0);
+        m_pBait = nullptr;
+    }
 }
 
 void cObjPlayer::GoSitting()
 {
     guard(cObjPlayer::GoSitting);
+    PutTackleAway();
+    m_fCastTimer = -1.0f;
     m_byPlace = PLACE_SITTING;
-    m_byFishingState = AS_SITTING;
     SetModelState(m_pModel, "Sit", 1, 1);
+    m_byFishingState = AS_SITTING;
     RaiseEvent(EV_SITTING);
     unguard;
 }
@@ -228,26 +521,331 @@ void cObjPlayer::GoSitting()
 void cObjPlayer::GoDriving()
 {
     guard(cObjPlayer::GoDriving);
+    PutTackleAway();
     m_byPlace = PLACE_DRIVING;
-    m_byFishingState = AS_DRIVING;
     SetModelState(m_pModel, "Drive", 1, 1);
+    // The stand animation starts from its middle.
+    for (int i = 0; m_pModel && i < m_pModel->GetPartCount(); ++i) {
+        cModelPart* part = m_pModel->GetPart(i);
+        if (!part || part->m_nCurAnim < 0)
+            continue;
+        if (cModelAnimBone* anim = part->GetAnim(part->m_nCurAnim))
+            part->SetAnimElapsedTime(anim->m_fLength * 0.5f);
+    }
+    m_byFishingState = AS_DRIVING;
     RaiseEvent(EV_DRIVING);
     unguard;
 }
 
-int cObjPlayer::Launch()
+void cObjPlayer::GetInBoat(int driving)
 {
-    // Casting lands with the angler's casting; until then nothing is thrown.
-    return 0;
+    if (g_pGameServer)
+        g_pGameServer->ChangePlayerPos(m_nClientId, driving ? PLAYER_DRIVING : PLAYER_FISHING, 0);
 }
 
-void cObjPlayer::Reset(int beginCast)
+void cObjPlayer::SetAngle(const tVect3* angles)
+{
+    if (m_byPlace == PLACE_FISHING && m_byTurnBlock)
+        return;
+    cObjCharacterMod::SetAngle(angles);
+}
+
+void cObjPlayer::CheckPhysics()
+{
+    guard(cObjPlayer::CheckPhysics);
+    cObjCharacterMod::CheckPhysics();
+    auto* boat = dynamic_cast<cObjBaseBoat*>(GetBoat());
+    if (m_byPlace != PLACE_FISHING || !boat)
+        return;
+    tVect3 angles;
+    boat->GetTagAngle(boat->GetFisherTagIndex(), &angles);
+    const tVect3 heading(0.0f, angles.y, 0.0f);
+    cObjEntity::SetAngle(&heading);
+    unguard;
+}
+
+void cObjPlayer::UpdateCommandTurn(float turn)
+{
+    guard(cObjPlayer::UpdateCommandTurn);
+    auto* boat = dynamic_cast<cObjBaseBoat*>(GetBoat());
+    if (m_byPlace != PLACE_FISHING || !boat)
+        return;
+    if (turn < -0.05f || turn > 0.05f) {
+        const bool left = turn < 0.0f;
+        if (left ? boat->PlayerStepLeft() : boat->PlayerStepRight())
+            SetModelState(m_pModel, left ? "TurnLeft" : "TurnRight", 0, 0);
+        else if (m_byTurning)
+            SetModelState(m_pModel, "IdleStart", 1, 0);
+    } else if (m_byTurning) {
+        SetModelState(m_pModel, "IdleStart", 1, 0);
+    }
+    unguard;
+}
+
+cObjEntity* cObjPlayer::GetBoat()
+{
+    if (m_pBoat)
+        return m_pBoat;
+    const tClientStruct* record = g_pGameServer ? g_pGameServer->GetClientStruct(m_nClientId) : nullptr;
+    if (!record || !g_EngineTable.EngSvGet)
+        return nullptr;
+    m_pBoat = g_EngineTable.EngSvGet(record->m_nBoatEnt);
+    return m_pBoat;
+}
+
+tVect3 cObjPlayer::GetRotRefAngle()
+{
+    tVect3 angles = g_vZero;
+    if (auto* boat = dynamic_cast<cObjBaseBoat*>(GetBoat()))
+        boat->GetTagAngle(boat->GetFisherTagIndex(), &angles);
+    return NormAngles(angles);
+}
+
+tVect3 cObjPlayer::GetRotRefAngle2()
+{
+    cObjEntity* boat = GetBoat();
+    return NormAngles(boat ? boat->m_vAngles : g_vZero);
+}
+
+tVect3 cObjPlayer::GetNormAngle()
+{
+    return NormAngles(m_vAngles);
+}
+
+// ---- casting and reeling ----
+
+int cObjPlayer::Reset(int resetFlag)
 {
     guard(cObjPlayer::Reset);
+    m_byLureLaunched = 0;
+    m_byHandMoveActive = 0;
+    m_fCastTimer = -1.0f;
     s_fHandLift = 0.0f;
-    if (beginCast)
+    m_pHeldFish = nullptr;
+    m_fHandMoveTime = 0.0f;
+    if (m_pRod)
+        m_pRod->Prepare(false);
+    if (resetFlag)
+        LureInWater(0);
+    if (m_pFxs)
+        m_pFxs->ReelOff();
+    if (resetFlag)
         RaiseEvent(EV_BEGIN_CAST);
+    if (g_pCameraManager && g_pCameraManager->m_nCameraType == kFishingCamera)
+        if (tGameCamera* camera = g_pCameraManager->GetCurrentCamera())
+            camera->StopCastCinematic();
+    m_fHookLength = -1.0f; // the hook window is off
+    ResetTargetHands();
+    return 1;
     unguard;
+}
+
+void cObjPlayer::ChooseCast(int kind)
+{
+    m_byChosenCast = uint8_t(kind);
+    RaiseEvent(EV_CHOOSE_CAST, nullptr, kind, true);
+}
+
+int cObjPlayer::Launch()
+{
+    guard(cObjPlayer::Launch);
+    m_byLureLaunched = 0;
+    m_byHandMoveActive = 0;
+    m_fCastTimer = 2.0f;
+    m_fHandMoveTime = 0.0f;
+    cObjFishingRod* rod = GetPlayerRod();
+    if (!rod)
+        return 0;
+    RaiseEvent(EV_CAST);
+    const bool launched = rod->Launch(g_GameSettings.m_byArcade, m_vArcadeTarget);
+    if (launched) {
+        m_byLureLaunched = 1;
+        if (m_pFxs)
+            m_pFxs->Launch();
+        if (tGameCamera* camera = CurrentCamera())
+            camera->StartCastCinematic();
+    }
+    return launched ? 1 : 0;
+    unguard;
+}
+
+float cObjPlayer::GetLaunchSpeed()
+{
+    if (cObjFishingBait* lure = GetPlayerBait()) {
+        return std::min(30.0f, PerTick(Distance(lure->m_vLastMove, g_vZero), m_fTickTime));
+    }
+    const float move = m_HandMove.m_fPeakRate, side = m_HandSideMove.m_fPeakRate;
+    return (move > side ? move : side) * 0.083333336f * m_fLaunchSpeedFactor;
+}
+
+tVect3 cObjPlayer::GetLaunchDir()
+{
+    cObjFishingBait* lure = GetPlayerBait();
+    if (!lure)
+        return tVect3(0.0f, 0.0f, 1.0f);
+    const tVect3& d = lure->m_vLastMove;
+    const float length = Distance(d, g_vZero);
+    return length != 0.0f ? Scale(d, 1.0f / length) : d;
+}
+
+float cObjPlayer::GetArcadeLaunchAnimSpeed() const
+{
+    const float speed = Distance(m_vArcadeTarget, m_vPos) / kArcadeRange;
+    return speed < 0.5f ? 0.5f : speed > 1.0f ? 1.0f : speed;
+}
+
+void cObjPlayer::CalcTargetPos()
+{
+    guard(cObjPlayer::CalcTargetPos);
+    tVect3 angles = m_vAngles;
+    if (cModelPart* torso = GetTorso()) {
+        tVect3 part;
+        torso->GetRotAngles(&part);
+        angles = Add(angles, part);
+    }
+    tVect3 d = ForwardOf(angles.x, angles.y);
+    const float range = (m_HandMove.m_fPos + 1.0f) * 0.5f * kArcadeRange;
+    const float s = m_HandSideMove.m_fPos * 30.0f * kDegToRad;
+    const float cs = std::cos(s), sn = std::sin(s);
+    d = tVect3(d.x * cs + d.z * sn, d.y, -d.x * sn + d.z * cs);
+    d = FlatNormal(d);
+    m_vArcadeDir = d;
+    tVect3 start = Add(m_vPos, Scale(d, 3.0f));
+    start.y = g_fWaterLevel + 0.3f;
+    m_vArcadeTarget = GetCheckedTargetPos(start, d, range);
+    m_nArcadeSide = m_HandSideMove.m_fPos < -0.3f ? 1 : m_HandSideMove.m_fPos > 0.3f ? -1 : 0;
+    unguard;
+}
+
+tVect3 cObjPlayer::GetCheckedTargetPos(const tVect3& start, const tVect3& dir, float range) const
+{
+    tRayHit hit;
+    if (!RayHit(start, dir, range, &hit, kArcadeMask))
+        return Add(start, Scale(dir, range));
+    return Add(start, Scale(dir, Distance(hit.m_vPoint, start) - 4.0f));
+}
+
+void cObjPlayer::LureInWater(int inWater)
+{
+    guard(cObjPlayer::LureInWater);
+    if (inWater) {
+        m_byFishingState = AS_REELING;
+        int distance = 0;
+        if (cObjFishingBait* lure = GetPlayerBait()) {
+            const float dx = lure->m_vPos.x - m_vPos.x, dz = lure->m_vPos.z - m_vPos.z;
+            distance = int(std::sqrt(dx * dx + dz * dz) * 100.0f);
+        }
+        RaiseEvent(EV_END_CAST, nullptr, distance, true);
+    } else {
+        m_byFishingState = AS_CASTING;
+    }
+    if (IsRealPlayer() && g_pGameServer)
+        g_pGameServer->SvSendLureInWater(m_nClientId, uint8_t(inWater ? 1 : 0));
+    unguard;
+}
+
+void cObjPlayer::InvalidHit()
+{
+    guard(cObjPlayer::InvalidHit);
+    SetModelState(m_pModel, "IdleStart", 1, 1);
+    if (m_pFxs) {
+        if (g_pGameServer) {
+            g_pGameServer->SvSendHUDMessage(0, "", kHudPosition, 0.0f, kHudIconGuide, kHudOptionVoice);
+            // A random integer 0..32767 from the Windows runtime's rand() sequence picks the text.
+            g_pGameServer->SvSendHUDMessage(0, kInvalidCastTexts[platform::Rand() % 4], kHudPosition, 4.0f,
+                                            kHudIconNone, 1);
+        }
+        m_pFxs->WrongCast();
+    }
+    unguard;
+}
+
+void cObjPlayer::Brake(int stop, int unused)
+{
+    guard(cObjPlayer::Brake);
+    if (cObjFishingRod* rod = GetPlayerRod())
+        rod->Break(stop);
+    if (m_pFxs)
+        m_pFxs->Brake();
+    if (strcasecmp(GetPlayerModelState(), "EnterFishing") != 0)
+        SetModelState(m_pModel, "Fishing", 1, 1);
+    unguard;
+}
+
+void cObjPlayer::ReelLine()
+{
+    guard(cObjPlayer::ReelLine);
+    if (!m_pRod)
+        m_pRod = GetPlayerRod();
+    if (!m_pRod || m_pRod->GetLineTension() > 0.8f)
+        return;
+    m_pRod->Retrieve();
+    m_pRod->ReelIn();
+    RaiseEvent(EV_REEL);
+    if (!IsReelComplete() && m_pFxs)
+        m_pFxs->Reel();
+    unguard;
+}
+
+void cObjPlayer::ReelOff()
+{
+    if (!m_pRod)
+        m_pRod = GetPlayerRod();
+    if (m_pRod)
+        m_pRod->ReelOff();
+    if (m_pFxs)
+        m_pFxs->ReelOff();
+}
+
+bool cObjPlayer::IsReelComplete()
+{
+    if (cObjFishingBait* lure = GetPlayerBait(); lure && lure->m_nLureState == cObjFishingBait::LURE_BITTEN)
+        return false;
+    cObjFishingRod* rod = GetPlayerRod();
+    // Without a rod there is no line left to reel.
+    return rod ? rod->IsReelComplete() : true;
+}
+
+void cObjPlayer::Dragging(float amount)
+{
+    if (m_pFxs)
+        m_pFxs->Dragging(amount);
+}
+
+tVect3 cObjPlayer::GetXZCastingRefDir()
+{
+    cObjEntity* boat = GetBoat();
+    return boat ? FlatNormal(ForwardOf(boat->m_vAngles.x, boat->m_vAngles.y)) : g_vZero;
+}
+
+tVect3 cObjPlayer::GetSideCastRefDir()
+{
+    cObjEntity* boat = GetBoat();
+    if (!boat)
+        return tVect3(1.0f, 0.0f, 0.0f);
+    const tVect3 forward = ForwardOf(0.0f, boat->m_vAngles.y);
+    return FlatNormal(tVect3(forward.z, 0.0f, -forward.x));
+}
+
+tVect3 cObjPlayer::GetCastingRefPos()
+{
+    auto* boat = dynamic_cast<cObjBaseBoat*>(GetBoat());
+    if (!boat)
+        return g_vZero;
+    tVect3 position;
+    boat->GetTagPos(boat->GetFisherTagIndex(), &position);
+    return Add(position, Scale(GetXZCastingRefDir(), 2.0f));
+}
+
+tVect3 cObjPlayer::GetCastPos()
+{
+    cObjFishingRod* rod = GetPlayerRod();
+    return rod ? rod->GetTipPos() : m_vPos;
+}
+
+tVect3 cObjPlayer::GetCastDir() const
+{
+    return ForwardOf(m_vAngles.x, m_vAngles.y);
 }
 
 void cObjPlayer::GuideOn(int on)
@@ -461,9 +1059,13 @@ int cObjPlayer::CanChangeItem()
 int cObjPlayer::CanChangePos()
 {
     guard(cObjPlayer::CanChangePos);
-    if (m_byBlockInput)
+    if (m_byBlockInput || strcasecmp(GetPlayerModelState(), "Catch") == 0)
         return 0;
-    return IsModelInState(m_pModel, "Catch", 0) ? 0 : 1;
+    if (!m_byFighting)
+        return 1;
+    if (IsRealPlayer() && g_pGameServer)
+        g_pGameServer->SvSendAskCutLine(m_nClientId);
+    return 0;
     unguard;
 }
 

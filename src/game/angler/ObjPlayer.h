@@ -7,11 +7,12 @@
 // - The rod and the lure are cached without a reference; the character's item
 //   list holds them.
 // - Only the real player raises world-script events and reports to its client.
-// - Input, casting, the seats and the bite, hook and fight operations are the
-//   later work: their slots are declared and do nothing yet.
+// - The bite, hook and fight operations are the later work: their slots are
+//   declared and do nothing yet.
 
 #include <cstdint>
 
+#include "engine/anim/BodyCommand.h"
 #include "engine/core/math/Vector.h"
 #include "game/angler/ObjCharacterMod.h"
 
@@ -47,8 +48,30 @@ public:
     static constexpr uint8_t AS_REELING = 2;
     static constexpr uint8_t AS_FISHING = 3;
     static constexpr uint8_t AS_SITTING = 4;
-    // The cast button, which a pause makes count as newly pressed.
-    static constexpr uint32_t BUTTON_CAST = 0x200;
+    // Command buttons.
+    static constexpr uint32_t BUTTON_FORWARD = 0x1;
+    static constexpr uint32_t BUTTON_BACKWARD = 0x2;
+    static constexpr uint32_t BUTTON_LEFT = 0x4;
+    static constexpr uint32_t BUTTON_RIGHT = 0x8;
+    static constexpr uint32_t BUTTON_RESET = 0x100;
+    static constexpr uint32_t BUTTON_CAST = 0x200; // a pause makes it count as newly pressed
+    static constexpr uint32_t BUTTON_REEL = 0x800;
+    static constexpr uint32_t BUTTON_DRAG_PLUS = 0x10000;
+    static constexpr uint32_t BUTTON_DRAG_MINUS = 0x20000;
+    static constexpr uint32_t BUTTON_BLOCK_X = 0x80000;
+    static constexpr uint32_t BUTTON_BLOCK_Y = 0x100000;
+    // Body command bits: the body word, then the extended word.
+    static constexpr uint32_t BODYCMD_BEGINCAST = 0x80;
+    static constexpr uint32_t BODYCMD_RESET = 0x200;
+    static constexpr uint32_t BODYCMD_REEL = 0x1;
+    static constexpr uint32_t BODYCMD_REEL_OFF = 0x2;
+    static constexpr uint32_t BODYCMD_STICK_DOWN = 0x4;
+    static constexpr uint32_t BODYCMD_STICK_UP = 0x8;
+    static constexpr uint32_t BODYCMD_STICK_LEFT = 0x10;
+    static constexpr uint32_t BODYCMD_STICK_RIGHT = 0x20;
+    static constexpr uint32_t BODYCMD_BCAST = 0x80;
+    static constexpr uint32_t BODYCMD_ECAST = 0x100;
+    static constexpr uint32_t BODYCMD_CHOLD = 0x200;
     static constexpr uint8_t GAME_CLASS = 17;
     // Bits of the record's state-flag word; a set widget bit hides that widget.
     static constexpr int32_t HUD_ALWAYS = 0x20 | 0x40 | 0x80;
@@ -75,18 +98,58 @@ public:
     void Spawn() override;
     void UpdateAABB() override;
     void ClientCommand(const tUserCmd* command) override;
+    void SetAngle(const tVect3* angles) override;
+    void CheckPhysics() override;
     void UpdateClientData() override;
 
     virtual void GoFishing();
     virtual void GoSitting();
     virtual bool IsRealPlayer() { return true; }
     virtual int Launch();
-    virtual void ReelLine(int on) {}
-    virtual void Reset(int beginCast);
-    virtual void LureInWater(int inWater) {}
+    virtual void ReelLine();
+    virtual int Reset(int resetFlag);
+    virtual void LureInWater(int inWater);
     virtual void GuideOn(int on);
-    virtual tVect3 GetLaunchDir() { return m_vArcadeDir; }
+    virtual tVect3 GetLaunchDir();
     void GoDriving();
+    void GetInBoat(int driving);
+    cObjEntity* GetBoat();
+    // Angles brought into [0, 360): the fisher place's, the boat's, the angler's own.
+    tVect3 GetRotRefAngle();
+    tVect3 GetRotRefAngle2();
+    tVect3 GetNormAngle();
+    void UpdateCommandTurn(float turn);
+
+    // Hand movement.
+    void UpdatePlayerHandMove();
+    void AddHandMove(tHandMove& move);
+    void UpdateHandMove(tHandMove& move, float rate, float dt);
+    void BeginPlayerHandMove();
+    void EndPlayerHandMove();
+    void PrepareCast(int on);
+    bool CanLaunch() const { return m_fHandMoveTime > 0.7f && m_fIdleTime < 0.5f; }
+    void ResetTargetHands();
+    void SetHands();
+
+    // Casting and reeling.
+    void ChooseCast(int kind);
+    float GetLaunchSpeed();
+    float GetArcadeLaunchAnimSpeed() const;
+    void CalcTargetPos();
+    tVect3 GetCheckedTargetPos(const tVect3& start, const tVect3& dir, float range) const;
+    void DrawTarget() {}
+    void InvalidHit();
+    void Brake(int stop, int unused);
+    void ReelOff();
+    bool IsReelComplete();
+    void Dragging(float amount);
+    bool CanDrag() const { return m_byFighting != 0; }
+    // The reference geometry the fish judge casts by.
+    tVect3 GetXZCastingRefDir();
+    tVect3 GetSideCastRefDir();
+    tVect3 GetCastingRefPos();
+    tVect3 GetCastPos();
+    tVect3 GetCastDir() const;
 
     // The world-script handler of the event with the argument; only a real player's.
     void RaiseEvent(int event, const char* text = nullptr, int value = 0, bool withValue = false);
@@ -111,7 +174,8 @@ public:
     cModelPart* GetHead();
     const char* GetPlayerModelState();
     int CanChangeItem();
-    // 0 while the input is locked or the model is in its "Catch" state; else 1.
+    // 0 while the input is locked, the model is in its "Catch" state or a fish is
+    // fought (the client is asked about cutting the line); else 1.
     int CanChangePos();
     void EndCameraAnim();
 
@@ -164,8 +228,10 @@ public:
     int8_t m_nArcadeSide = 0;
     uint8_t m_byLureLaunched = 0;
     uint8_t m_byTurning = 0;
+    tBodyCommand m_BodyCommand; // the last one handed to the model
 
 private:
+    void PutTackleAway();
     bool TakeOutTackle(int keepState);
     void RemoveRod();
     void RemoveBait();

@@ -1,5 +1,6 @@
 #include "game/boat/ObjBaseBoat.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -201,6 +202,22 @@ void cObjBaseBoat::MeasureMotion()
     }
     if (m_fSpeed == 0.0f)
         m_nTravelDir = 0;
+}
+
+bool cObjBaseBoat::PlayerStepLeft()
+{
+    if (m_fTurnPos >= 1.0f)
+        return false;
+    m_fTurnPos = std::min(1.0f, m_fTurnPos + m_fFrameTime * 0.1f);
+    return true;
+}
+
+bool cObjBaseBoat::PlayerStepRight()
+{
+    if (m_fTurnPos <= 0.0f)
+        return false;
+    m_fTurnPos = std::max(0.0f, m_fTurnPos - m_fFrameTime * 0.1f);
+    return true;
 }
 
 void cObjBaseBoat::UpdateAABB()

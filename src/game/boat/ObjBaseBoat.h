@@ -54,6 +54,12 @@ public:
     virtual void SteerLeft() {}
     virtual void SteerRight() {}
     virtual void Reset() {}
+    // The angler's turn in fishing mode moves the turn position, a full sweep in 10 s;
+    // false at the end.
+    bool PlayerStepLeft();
+    bool PlayerStepRight();
+    // The free flight of the no-clip cheat, the angler's whole command.
+    virtual void DriveNoClip(const tUserCmd* command) {}
     virtual float GetSteer() { return m_fSteerState; }
     virtual float GetAccel() { return m_fAccelState; }
     virtual void PhysDrive() {}

@@ -25,7 +25,12 @@ struct tGameCamera
         m_vDesiredDir = direction;
     }
 
+    // The cinematic that follows a cast; the stand-in only notes whether it runs.
+    void StartCastCinematic() { m_bCastCinematic = 1; }
+    void StopCastCinematic() { m_bCastCinematic = 0; }
+
     uint32_t m_dwFlags = 0;
+    int32_t m_bCastCinematic = 0;
     tVect3 m_vDesiredPos;
     tVect3 m_vDesiredDir;
 };

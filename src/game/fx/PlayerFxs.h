@@ -22,7 +22,22 @@ public:
         ++m_nUpdates;
     }
 
+    void ChangeDrag() { ++m_nDragClicks; }
+    void Launch() { ++m_nLaunches; }
+    void Reel() { ++m_nReels; }
+    void ReelOff() { ++m_nReelOffs; }
+    void WrongCast() { ++m_nWrongCasts; }
+    void Brake() { ++m_nBrakes; }
+    void Dragging(float amount) { m_fDragging = amount; }
+
     cObjEntity* m_pOwner = nullptr;
+    int m_nDragClicks = 0;
+    int m_nLaunches = 0;
+    int m_nReels = 0;
+    int m_nReelOffs = 0;
+    int m_nWrongCasts = 0;
+    int m_nBrakes = 0;
+    float m_fDragging = 0.0f;
     int m_nInits = 0;
     int m_nUpdates = 0;
     float m_fUpdated = 0.0f;

@@ -2,7 +2,7 @@
 // The fishing rod and the lure as the angler reaches them.
 // Stand-in until the rod and the lure land: their values are set by whoever
 // holds them, the game items are taken as given unless refused, and the line
-// neither casts nor pulls.
+// neither casts nor pulls; launches, reeling and breaks are counted.
 
 #include "game/tackle/ObjDynaItem.h"
 
@@ -12,12 +12,15 @@ class cObjFishingBait : public cObjDynaItem
 public:
     // The lure's state while it swims.
     static constexpr int LURE_IN_WATER = 2;
+    static constexpr int LURE_BITTEN = 3;
 
     // The game item becomes the lure's; -1 when refused.
     int UseLureGameItem(int item) { return item == s_nRefusedItem ? -1 : item; }
     bool IsInWater() const { return m_nLureState == LURE_IN_WATER; }
 
     int m_nLureState = 0;
+    // The movement of the lure's last physics step.
+    tVect3 m_vLastMove;
     // The game item the stand-in refuses; none at first.
     static inline int s_nRefusedItem = -2;
 };
@@ -34,6 +37,21 @@ public:
     virtual float GetLineTension() { return m_fLineTension; }
     // The rod's own part of the HUD; nothing to draw yet.
     void HUD_Draw() {}
+    // Throws the lure; the stand-in answers with its launch result.
+    bool Launch(int arcade, const tVect3& target)
+    {
+        ++m_nLaunches;
+        m_nLaunchArcade = arcade;
+        m_vLaunchTarget = target;
+        return m_bLaunchResult;
+    }
+    void Retrieve() { ++m_nRetrieves; }
+    void ReelIn() { ++m_nReelIns; }
+    void ReelOff() { ++m_nReelOffs; }
+    bool IsReelComplete() const { return m_bReelComplete; }
+    void Break(int stop) { ++m_nBreaks; }
+    // Where the rod's tip object stands.
+    tVect3 GetTipPos() const { return m_vTipPos; }
 
     float m_fLineLength = 0.0f;
     float m_fLineTension = 0.0f;
@@ -46,4 +64,14 @@ public:
     bool m_bRefuseLine = false;
     // 1 while the client's view follows the lure.
     uint8_t m_byViewFollowsBait = 0;
+    bool m_bLaunchResult = true;
+    bool m_bReelComplete = false;
+    tVect3 m_vTipPos;
+    tVect3 m_vLaunchTarget;
+    int m_nLaunchArcade = 0;
+    int m_nLaunches = 0;
+    int m_nRetrieves = 0;
+    int m_nReelIns = 0;
+    int m_nReelOffs = 0;
+    int m_nBreaks = 0;
 };

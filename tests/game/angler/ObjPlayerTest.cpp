@@ -2,13 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "engine/anim/BodyStateMachine.h"
 #include "engine/anim/ModelPart.h"
+#include "engine/core/io/ByteStream.h"
+#include "game/core/GameSettings.h"
+#include "game/fish/SpawnManager.h"
+#include "game/fx/PlayerFxs.h"
+#include "game/net/GameMessages.h"
 #include "game/tackle/ObjFishingRod.h"
 #include "support/ObjectFakes.h"
 #include "support/angler/AnglerKit.h"
@@ -32,6 +39,21 @@ public:
 
     cBodyStateMachine m_Machine;
     cModelPart m_aParts[3];
+};
+
+// The model lent to the angler for a test; its own comes back at the end.
+struct tLendModel
+{
+    tLendModel(cObjPlayer* angler, cModel* model) : m_pAngler(angler), m_pOwn(angler->m_pModel)
+    {
+        angler->m_pModel = model;
+    }
+    ~tLendModel() { m_pAngler->m_pModel = m_pOwn; }
+    tLendModel(const tLendModel&) = delete;
+    tLendModel& operator=(const tLendModel&) = delete;
+
+    cObjPlayer* m_pAngler;
+    cModel* m_pOwn;
 };
 
 class Angler : public ::testing::Test
@@ -176,13 +198,7 @@ TEST_F(Angler, AMenuPickIsTakenOutOnlyAwayFromTheHelm)
 {
     cObjPlayer* angler = test::cAnglerKit::Angler();
     cPosedModel posed({ "Drive", "drive", "Idle" });
-    struct tLend
-    {
-        cObjPlayer* angler;
-        cModel* own;
-        ~tLend() { angler->m_pModel = own; }
-    } lend{ angler, angler->m_pModel };
-    angler->m_pModel = &posed;
+    const tLendModel lend(angler, &posed);
     const struct { const char* state; int keepState; bool takenOut; } cases[] = {
         { "Drive", 1, false },
         { "drive", 1, false },
@@ -218,6 +234,362 @@ TEST_F(Angler, TheGuideIsNoRealPlayerAndTakesNoCommands)
     EXPECT_EQ(g_pGameServer->m_nEventClient, 99);
     test::cAnglerKit::Angler()->GoSitting();
     EXPECT_EQ(g_pGameServer->m_nEventClient, 0);
+}
+
+// ---- input and casting ----
+
+// A command with buttons and the two hand axes.
+tUserCmd Command(uint32_t buttons, float move = 0.0f, float side = 0.0f)
+{
+    tUserCmd command = {};
+    command.m_anWords[3] = int32_t(buttons);
+    memcpy(&command.m_anWords[7], &move, sizeof(move));
+    memcpy(&command.m_anWords[9], &side, sizeof(side));
+    return command;
+}
+
+// A message the client was sent: its id, and a HUD message's text and four words.
+struct tHudSent
+{
+    int m_nId = 0;
+    std::string m_Text;
+    std::vector<int32_t> m_Words;
+};
+std::vector<tHudSent> s_Hud;
+
+int32_t ReadI32(cByteStream* stream)
+{
+    uint8_t b[4] = {};
+    stream->InternalRead(4, b);
+    return int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
+}
+
+int RecordHud(int id, cByteStream* stream)
+{
+    tHudSent sent;
+    sent.m_nId = id;
+    if (id != SvMsgHUDMessage) {
+        s_Hud.push_back(sent);
+        return 1;
+    }
+    char text[1024];
+    stream->ReadString(text, sizeof(text));
+    sent.m_Text = text;
+    for (int i = 0; i < 4; ++i)
+        sent.m_Words.push_back(ReadI32(stream));
+    s_Hud.push_back(sent);
+    return 1;
+}
+
+int32_t FloatBits(float value)
+{
+    int32_t bits;
+    memcpy(&bits, &value, sizeof(bits));
+    return bits;
+}
+
+TEST_F(Angler, CastAndDragButtonsBecomeBodyCommands)
+{
+    cObjPlayer* angler = test::cAnglerKit::Angler();
+    cObjFishingRod* rod = Equip(tVect3(0.0f, 0.0f, 5.0f));
+    angler->m_dwPrevActions = 0;
+    constexpr uint32_t kCast = cObjPlayer::BUTTON_CAST;
+    const struct
+    {
+        uint32_t buttons, body, extended;
+    } steps[] = { { kCast, 0x80, 0x280 }, { kCast, 0, 0x200 }, { kCast, 0, 0x200 }, { 0, 0, 0x100 } };
+    for (const auto& step : steps) {
+        const tUserCmd command = Command(step.buttons);
+        angler->ClientCommand(&command);
+        EXPECT_EQ(angler->m_BodyCommand.m_dwCommand, step.body) << step.buttons;
+        EXPECT_EQ(angler->m_BodyCommand.m_dwExtCommand, step.extended) << step.buttons;
+    }
+
+    // The drag stays within 1 to 5 and clicks only when it changes.
+    for (int i = 0; i < 10; ++i) {
+        const tUserCmd press = Command(cObjPlayer::BUTTON_DRAG_PLUS), release = Command(0);
+        angler->ClientCommand(&press);
+        angler->ClientCommand(&release);
+    }
+    EXPECT_EQ(rod->m_nDrag, 5);
+    EXPECT_EQ(angler->m_pFxs->m_nDragClicks, 2);
+    const tUserCmd held = Command(cObjPlayer::BUTTON_DRAG_MINUS);
+    for (int i = 0; i < 3; ++i)
+        angler->ClientCommand(&held);
+    EXPECT_EQ(rod->m_nDrag, 4) << "a held button counts once";
+
+    // A locked angler changes nothing, not even its previous buttons.
+    angler->m_byBlockInput = 1;
+    angler->m_BodyCommand = tBodyCommand();
+    const tUserCmd locked = Command(kCast | cObjPlayer::BUTTON_DRAG_PLUS, 0.5f, 0.5f);
+    angler->ClientCommand(&locked);
+    EXPECT_EQ(angler->m_dwPrevActions, cObjPlayer::BUTTON_DRAG_MINUS);
+    EXPECT_EQ(rod->m_nDrag, 4);
+    EXPECT_EQ(angler->m_HandMove.m_fTarget, 0.0f);
+    EXPECT_EQ(angler->m_BodyCommand.m_dwExtCommand, 0u);
+}
+
+TEST_F(Angler, HandAxesAccumulateAndSmoothWithoutOvershoot)
+{
+    cObjPlayer* angler = test::cAnglerKit::Angler();
+    // Before the first tick the input speed is 0, not a division by 0.
+    angler->m_fTickTime = 0.0f;
+    const tUserCmd first = Command(0, 0.6f, -0.2f);
+    angler->ClientCommand(&first);
+    EXPECT_EQ(angler->m_HandMove.m_fSpeed, 0.0f);
+    angler->ClientCommand(&first);
+    EXPECT_FLOAT_EQ(angler->m_HandMove.m_fTarget, 1.0f) << "clamped";
+    EXPECT_FLOAT_EQ(angler->m_HandSideMove.m_fTarget, -0.4f);
+    const tUserCmd blocked = Command(cObjPlayer::BUTTON_BLOCK_X | cObjPlayer::BUTTON_BLOCK_Y, 0.1f, 0.1f);
+    angler->ClientCommand(&blocked);
+    EXPECT_EQ(angler->m_HandMove.m_fTarget, 0.0f);
+    EXPECT_EQ(angler->m_HandSideMove.m_fTarget, 0.0f);
+
+    // A target held still: the position reaches it and stays, with small and large blend steps.
+    for (float dt : { 0.01f, 1.0f }) {
+        tHandMove move;
+        move.m_fTarget = 1.0f;
+        angler->m_fTickTime = dt;
+        for (int tick = 0; tick < 400; ++tick) {
+            angler->AddHandMove(move);
+            angler->UpdateHandMove(move, 4.0f, dt);
+            ASSERT_LE(move.m_fPos, 1.0f) << dt;
+        }
+        EXPECT_NEAR(move.m_fPos, 1.0f, 1e-5f) << dt;
+        EXPECT_FLOAT_EQ(move.m_fAverage, 1.0f) << dt;
+        if (dt == 1.0f) {
+            EXPECT_EQ(move.m_fPos, 1.0f) << "a large step stops at the target";
+        }
+    }
+}
+
+TEST_F(Angler, CastLaunchAndArcadeAim)
+{
+    cObjPlayer* angler = test::cAnglerKit::Angler();
+    angler->m_vPos = g_vZero;
+    angler->m_vAngles = g_vZero;
+    angler->m_HandMove.m_fPos = -1.0f;
+    angler->CalcTargetPos();
+    EXPECT_FLOAT_EQ(angler->m_vArcadeTarget.x, 0.0f);
+    EXPECT_FLOAT_EQ(angler->m_vArcadeTarget.y, 0.3f);
+    EXPECT_FLOAT_EQ(angler->m_vArcadeTarget.z, 3.0f);
+    EXPECT_FLOAT_EQ(angler->GetArcadeLaunchAnimSpeed(), 0.5f);
+    const struct
+    {
+        float side;
+        int arcadeSide;
+    } sides[] = { { 0.3f, 0 }, { -0.3f, 0 }, { 0.31f, -1 }, { -0.31f, 1 } };
+    for (const auto& c : sides) {
+        angler->m_HandSideMove.m_fPos = c.side;
+        angler->CalcTargetPos();
+        EXPECT_EQ(angler->m_nArcadeSide, c.arcadeSide) << c.side;
+    }
+    angler->m_vArcadeTarget = tVect3(0.0f, 0.0f, 20.0f);
+    EXPECT_FLOAT_EQ(angler->GetArcadeLaunchAnimSpeed(), 1.0f);
+
+    // Without a rod a launch throws nothing but still ends the hand move.
+    angler->UseRod(-1, 0);
+    angler->m_byHandMoveActive = 1;
+    EXPECT_EQ(angler->Launch(), 0);
+    EXPECT_EQ(angler->m_byHandMoveActive, 0);
+    EXPECT_TRUE(angler->IsReelComplete());
+    EXPECT_FLOAT_EQ(angler->GetCastPos().z, angler->m_vPos.z);
+
+    cObjFishingRod* rod = Equip(tVect3(0.0f, 0.0f, 5.0f));
+    angler->GetPlayerBait()->m_vLastMove = tVect3(0.0f, 0.0f, 1.0f);
+    angler->m_fTickTime = 0.01f;
+    EXPECT_FLOAT_EQ(angler->GetLaunchSpeed(), 30.0f);
+    angler->m_fTickTime = 0.0f;
+    EXPECT_EQ(angler->GetLaunchSpeed(), 0.0f) << "no tick yet";
+    EXPECT_EQ(angler->Launch(), 1);
+    EXPECT_EQ(rod->m_nLaunches, 1);
+    EXPECT_EQ(angler->m_byLureLaunched, 1);
+    EXPECT_EQ(angler->m_pFxs->m_nLaunches, 1);
+    rod->m_bLaunchResult = false;
+    EXPECT_EQ(angler->Launch(), 0);
+    EXPECT_EQ(angler->m_byLureLaunched, 0);
+
+    // Reeling waits while the line is tight.
+    rod->m_fLineTension = 0.81f;
+    angler->ReelLine();
+    EXPECT_EQ(rod->m_nReelIns, 0);
+    EXPECT_EQ(angler->m_pFxs->m_nReels, 0);
+    rod->m_fLineTension = 0.8f;
+    angler->ReelLine();
+    EXPECT_EQ(rod->m_nReelIns, 1);
+    EXPECT_EQ(angler->m_pFxs->m_nReels, 1);
+    angler->ReelOff();
+    EXPECT_EQ(rod->m_nReelOffs, 1);
+}
+
+TEST_F(Angler, AResetStartsTheCastOver)
+{
+    cObjPlayer* angler = test::cAnglerKit::Angler();
+    cObjFishingRod* rod = Equip(tVect3(0.0f, 0.0f, 5.0f));
+    angler->m_pRod = rod;
+    rod->m_bPrepared = true;
+    g_pCameraManager->SelectCamera(cCameraManager::CAMERA_FISHING);
+    g_pCameraManager->GetCurrentCamera()->StartCastCinematic();
+    const int reelOffs = angler->m_pFxs->m_nReelOffs;
+    for (int flag : { 0, 1 }) {
+        angler->m_byLureLaunched = 1;
+        angler->m_byHandMoveActive = 1;
+        angler->m_HandMove.m_fTarget = 0.7f;
+        angler->m_byFishingState = cObjPlayer::AS_REELING;
+        cObjPlayer::s_fHandLift = 0.5f;
+        EXPECT_EQ(angler->Reset(flag), 1);
+        EXPECT_EQ(angler->m_byLureLaunched, 0) << flag;
+        EXPECT_EQ(angler->m_byHandMoveActive, 0) << flag;
+        EXPECT_EQ(angler->m_fCastTimer, -1.0f) << flag;
+        EXPECT_EQ(angler->m_HandMove.m_fTarget, 0.0f) << flag;
+        EXPECT_EQ(cObjPlayer::s_fHandLift, 0.0f) << flag;
+        EXPECT_FALSE(rod->m_bPrepared) << flag;
+        EXPECT_EQ(g_pCameraManager->GetCurrentCamera()->m_bCastCinematic, 0) << flag;
+        // Only a reset with the flag takes the lure out of the water.
+        EXPECT_EQ(angler->m_byFishingState, flag ? cObjPlayer::AS_CASTING : cObjPlayer::AS_REELING) << flag;
+    }
+    EXPECT_EQ(angler->m_pFxs->m_nReelOffs, reelOffs + 2);
+}
+
+TEST_F(Angler, ACastPreparedLongEnoughCanLaunch)
+{
+    cObjPlayer* angler = test::cAnglerKit::Angler();
+    angler->BeginPlayerHandMove();
+    angler->m_fTickTime = 0.25f;
+    for (int tick = 0; tick < 3; ++tick)
+        angler->PrepareCast(1);
+    EXPECT_FLOAT_EQ(angler->m_fHandMoveTime, 0.75f);
+    EXPECT_EQ(angler->m_fCastTimer, 1.0f);
+    EXPECT_TRUE(angler->CanLaunch());
+    angler->m_fIdleTime = 0.5f;
+    EXPECT_FALSE(angler->CanLaunch()) << "the hand has idled";
+    angler->EndPlayerHandMove();
+    EXPECT_EQ(angler->m_fHandMoveTime, 0.0f);
+    EXPECT_EQ(angler->m_byHandMoveActive, 0);
+}
+
+TEST_F(Angler, AnInvalidCastClearsTheGuideTextAndSaysWhy)
+{
+    cObjPlayer* angler = test::cAnglerKit::Angler();
+    g_GameTable.MOD_ClParseMessage = RecordHud;
+    test::cAnglerKit::Angler()->InvalidHit();
+    s_Hud.clear();
+    test::cGameWorld::Server().Listen();
+    std::erase_if(s_Hud, [](const tHudSent& sent) { return sent.m_nId != SvMsgHUDMessage; });
+    ASSERT_EQ(s_Hud.size(), 2u);
+    EXPECT_EQ(s_Hud[0].m_Text, "");
+    EXPECT_EQ(s_Hud[0].m_Words, (std::vector<int32_t>{ 3, FloatBits(0.0f), 4, 0x200 }));
+    const std::vector<std::string> texts = { "Whoops, try that cast again.", "Hey, there's no fish over there.",
+                                             "Hmmm... you probably shouldn't cast there.",
+                                             "Do you know something I don't?" };
+    EXPECT_NE(std::find(texts.begin(), texts.end(), s_Hud[1].m_Text), texts.end()) << s_Hud[1].m_Text;
+    EXPECT_EQ(s_Hud[1].m_Words, (std::vector<int32_t>{ 3, FloatBits(4.0f), 5, 1 }));
+    EXPECT_EQ(angler->m_pFxs->m_nWrongCasts, 1);
+}
+
+// ---- places on the boat ----
+
+int SentCount(int id)
+{
+    test::cGameWorld::Server().Listen();
+    return int(std::count_if(s_Hud.begin(), s_Hud.end(), [id](const tHudSent& sent) { return sent.m_nId == id; }));
+}
+
+TEST_F(Angler, TakingTheFishingPlaceTakesOutTheTackleAndAsksForFish)
+{
+    cSpawnManager spawns;
+    struct tLend
+    {
+        ~tLend() { g_pSpawnManager = nullptr; }
+    } lend;
+    g_pSpawnManager = &spawns;
+    cObjPlayer* angler = test::cAnglerKit::Angler();
+    cObjFishingRod* rod = Equip(tVect3(0.0f, 0.0f, 5.0f));
+    angler->m_vPos = tVect3(4.0f, 0.5f, -2.0f);
+    angler->m_byHandMoveActive = 1;
+    angler->GoFishing();
+    EXPECT_EQ(angler->m_dwPrevActions, 0x30100u);
+    EXPECT_EQ(angler->m_byHandMoveActive, 0);
+    EXPECT_EQ(angler->m_pRod, rod);
+    EXPECT_EQ(rod->m_pLure, angler->GetPlayerBait());
+    EXPECT_EQ(spawns.m_nSpawnRequests, 1);
+    EXPECT_EQ(spawns.m_nSpawnClient, 0);
+    EXPECT_FLOAT_EQ(spawns.m_vSpawnPos.x, 4.0f);
+    EXPECT_FLOAT_EQ(spawns.m_vSpawnPos.z, -2.0f);
+    EXPECT_EQ(angler->m_byFishingState, cObjPlayer::AS_CASTING);
+
+    // The guide's place asks for no fish.
+    test::cAnglerKit::Guide()->GoFishing();
+    EXPECT_EQ(spawns.m_nSpawnRequests, 1);
+
+    // Taking the helm ends the cast and puts the tackle away.
+    angler->m_byLureLaunched = 1;
+    angler->GoDriving();
+    EXPECT_EQ(angler->m_byLureLaunched, 0);
+    EXPECT_EQ(angler->m_pRod, nullptr);
+    EXPECT_EQ(rod->m_pLure, nullptr);
+    EXPECT_EQ(angler->m_dwPrevActions, 0u);
+    EXPECT_EQ(angler->m_byFishingState, cObjPlayer::AS_DRIVING);
+}
+
+TEST_F(Angler, APlaceChangeIsRefusedInAFightAndWithAFishInHand)
+{
+    cObjPlayer* angler = test::cAnglerKit::Angler();
+    g_GameTable.MOD_ClParseMessage = RecordHud;
+    test::cGameWorld::Server().Listen();
+    s_Hud.clear();
+    angler->m_byFighting = 1;
+    EXPECT_EQ(g_pGameServer->ChangePlayerPos(0, PLAYER_DRIVING, 0), 0);
+    EXPECT_EQ(g_pGameServer->ChangePlayerPos(0, PLAYER_SITTING, 0), 0);
+    EXPECT_EQ(SentCount(SvMsgAskCutLine), 2) << "one question a request";
+
+    cPosedModel posed({ "Catch", "Idle" });
+    const tLendModel lend(angler, &posed);
+    ASSERT_EQ(posed.m_Machine.GotoState("Catch"), 1);
+    s_Hud.clear();
+    EXPECT_EQ(angler->CanChangePos(), 0);
+    EXPECT_EQ(SentCount(SvMsgAskCutLine), 0) << "refused silently";
+    angler->m_byFighting = 0;
+    ASSERT_EQ(posed.m_Machine.GotoState("Idle"), 1);
+    EXPECT_EQ(angler->CanChangePos(), 1);
+}
+
+TEST_F(Angler, TurnInputStepsTheBoatOnlyPastTheDeadZone)
+{
+    cObjPlayer* angler = test::cAnglerKit::Angler();
+    cObjBaseBoat* boat = test::cAnglerKit::Boat();
+    ASSERT_EQ(g_pGameServer->ChangePlayerPos(0, PLAYER_FISHING, 1), 1);
+    boat->m_fFrameTime = 1.0f;
+    const struct
+    {
+        float turn, turnPos;
+    } cases[] = { { 0.05f, 0.5f }, { -0.05f, 0.5f }, { -0.06f, 0.6f }, { 0.5f, 0.5f } };
+    for (const auto& c : cases) {
+        angler->UpdateCommandTurn(c.turn);
+        EXPECT_NEAR(boat->m_fTurnPos, c.turnPos, 1e-6f) << c.turn;
+    }
+    // With the turn block, commands turn nothing and outside angles do not apply.
+    angler->m_byTurnBlock = 1;
+    float turn = -1.0f;
+    tUserCmd command = Command(0);
+    memcpy(&command.m_anWords[1], &turn, sizeof(turn));
+    angler->ClientCommand(&command);
+    EXPECT_NEAR(boat->m_fTurnPos, 0.5f, 1e-6f);
+    const tVect3 before = angler->m_vAngles;
+    const tVect3 other(0.0f, 77.0f, 0.0f);
+    angler->SetAngle(&other);
+    EXPECT_EQ(angler->m_vAngles.y, before.y);
+
+    const struct
+    {
+        float angle, norm;
+    } angles[] = { { -30.0f, 330.0f }, { 725.0f, 5.0f }, { 360.0f, 0.0f }, { 12.5f, 12.5f } };
+    for (const auto& c : angles) {
+        angler->m_vAngles = tVect3(c.angle, c.angle, c.angle);
+        const tVect3 norm = angler->GetNormAngle();
+        EXPECT_FLOAT_EQ(norm.y, c.norm) << c.angle;
+        EXPECT_FLOAT_EQ(norm.x, c.norm) << c.angle;
+    }
 }
 
 } // namespace
