@@ -20,34 +20,11 @@
 #include "engine/shader/ShaderManager.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/world/BspClip.h"
+#include "support/FlatTerrain.h"
 #include "support/LogCapture.h"
 #include "tools/levelbuilder/LevelBuilder.h"
 
 namespace {
-
-// A level plane of terrain at height h.
-class cFlatTerrain : public cColormapTerrain
-{
-public:
-    explicit cFlatTerrain(float h) : m_fHeight(h) {}
-    int RayHit(const tVect3* start, const tVect3* end, tRayHit* hit) override
-    {
-        const float d1 = start->y - m_fHeight, d2 = end->y - m_fHeight;
-        if (d1 * d2 > 0.0f || d1 == d2)
-            return 0;
-        const float t = d1 / (d1 - d2);
-        hit->m_vPoint = tVect3(start->x + (end->x - start->x) * t, m_fHeight, start->z + (end->z - start->z) * t);
-        hit->m_vNormal = tVect3(0.0f, 1.0f, 0.0f);
-        return 1;
-    }
-    int Point2Point(const tVect3* p1, const tVect3* p2) override
-    {
-        return (p1->y - m_fHeight) * (p2->y - m_fHeight) > 0.0f ? 1 : 0;
-    }
-
-private:
-    float m_fHeight;
-};
 
 bool Load(cBspTree& level, const std::string& bytes)
 {
@@ -288,7 +265,7 @@ TEST_F(BspRayTest, EachKindOfHitAndTheMasksThatLetItThrough)
 
 TEST_F(BspRayTest, TerrainNearerThanTheLevelWins)
 {
-    m_Level.m_pTerrain = new cFlatTerrain(50.0f);
+    m_Level.m_pTerrain = new test::cFlatTerrain(50.0f);
     tRayHit hit{};
     ASSERT_EQ(Ray(tVect3(900, 300, 450), tVect3(900, 0, 450), 0x201, &hit), 1);
     EXPECT_EQ(hit.m_nKind, 128);

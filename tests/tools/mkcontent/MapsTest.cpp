@@ -125,7 +125,7 @@ TEST(Maps, TheSampleLakeIsAirAboveWater)
     EXPECT_EQ(level.m_Vis, (std::vector<uint8_t>{ 0x03, 0x03 }));
     EXPECT_EQ(level.m_Zones.size(), 1u);
     EXPECT_TRUE(level.m_LightSamples.empty());
-    EXPECT_TRUE(level.m_LightBlock.empty());
+    EXPECT_FALSE(level.m_LightBlock.empty()) << "the sun, the lamp and the spot";
     // The entity text with its counted NUL.
     ASSERT_FALSE(level.m_EntityText.empty());
     EXPECT_EQ(level.m_EntityText.back(), '\0');

@@ -17,6 +17,7 @@
 #include "engine/core/math/RayHit.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/world/BspTree.h"
+#include "support/FlatTerrain.h"
 #include "support/LakeLevel.h"
 #include "support/LogCapture.h"
 #include "support/Raises.h"
@@ -63,26 +64,6 @@ public:
     tVect3 m_vVelocity = g_vZero;
     int m_nLoaded = 0;
     int m_nId = 0;
-};
-
-// A level plane of terrain at height h.
-class cFlatTerrain : public cColormapTerrain
-{
-public:
-    explicit cFlatTerrain(float h) : m_fHeight(h) {}
-    int RayHit(const tVect3* start, const tVect3* end, tRayHit* hit) override
-    {
-        const float d1 = start->y - m_fHeight, d2 = end->y - m_fHeight;
-        if (d1 * d2 > 0.0f || d1 == d2)
-            return 0;
-        const float t = d1 / (d1 - d2);
-        hit->m_vPoint = tVect3(start->x + (end->x - start->x) * t, m_fHeight, start->z + (end->z - start->z) * t);
-        hit->m_vNormal = tVect3(0.0f, 1.0f, 0.0f);
-        return 1;
-    }
-
-private:
-    float m_fHeight;
 };
 
 bool LoadLevel(cBspTree& level, const std::string& bytes)
@@ -194,7 +175,7 @@ TEST_F(BoneSoundTest, TheProbeFindsTerrainAndWaterAndIsSharedWithinATenth)
     m_Model.SetSavedOwner(nullptr);  // a two-unit probe
     cBspTree rooms;
     ASSERT_TRUE(LoadLevel(rooms, tools::BoxRoomsLevel()));
-    rooms.m_pTerrain = new cFlatTerrain(50.0f);
+    rooms.m_pTerrain = new test::cFlatTerrain(50.0f);
     g_pLevel = &rooms;
     const tVect3 onTerrain(400.0f, 51.0f, 300.0f);
     foot->SetPosRel(&onTerrain);
