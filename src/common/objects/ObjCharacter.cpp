@@ -14,6 +14,7 @@
 #include "engine/anim/BodyStateMachine.h"
 #include "engine/anim/ModelPart.h"
 #include "engine/core/debug/DebugSystem.h"
+#include "engine/core/math/Vector.h"
 #include "engine/core/io/Stream.h"
 #include "engine/core/save/SaveFields.h"
 #include "engine/model/Model.h"
@@ -46,7 +47,6 @@ constexpr int32_t kGroundSteps = 50;
 constexpr float kLeastBlockerDiagonal = 0.1f;
 // Physics dimensions are in millimetres.
 constexpr float kDimensionToMetres = 0.001f;
-constexpr float kDegToRad = 0.017453292f;
 // Model names are kept in buffers of 260 characters.
 constexpr size_t kModelNameLimit = 260;
 
@@ -654,8 +654,8 @@ void cObjCharacter::ItemDrop(cObjEntity* item)
     }
     // Two units in front of the eyes along the view, one higher.
     const tVect3 view = cObjHuman::GetHumanViewAngle(this);
-    const float p = view.x * kDegToRad;
-    const float y = view.y * kDegToRad;
+    const float p = view.x * DEG2RAD;
+    const float y = view.y * DEG2RAD;
     tVect3 at;
     GetEyePos(&at);
     at.x += 2.0f * std::sin(y) * std::cos(p);

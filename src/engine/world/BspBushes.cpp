@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/debug/DebugSystem.h"
+#include "engine/core/math/Vector.h"
 #include "engine/core/math/OOBB.h"
 #include "engine/core/system/Random.h"
 #include "engine/model/ModelStatic.h"
@@ -17,7 +18,6 @@ namespace {
 constexpr uint32_t kNameWaterPlant = 0x100;
 constexpr uint16_t kLeafBush = 0x4;
 constexpr float kSwayFactor = 8.714597e-5f;
-constexpr float kDegrees = 0.017453292f;
 
 float Dot(const tVect3& a, const tVect3& b)
 {
@@ -103,7 +103,7 @@ void cBspTree::SetTreeTypes(const tBspTreeType* types, int count, int lowest, in
             name.m_dwFlags |= kNameWaterPlant;
         name.m_nTreeLevel = type->m_nLevel;
         name.m_fSway = std::clamp(type->m_fSway, 0.0f, 45.0f) * kSwayFactor;
-        name.m_fMaxBend = std::clamp(type->m_fMaxBend, 0.0f, 45.0f) * kDegrees;
+        name.m_fMaxBend = std::clamp(type->m_fMaxBend, 0.0f, 45.0f) * DEG2RAD;
         name.m_fBendTime = type->m_fDuration != 0.0f ? type->m_fDuration * 1000.0f
                                                      : (type->m_bWaterPlant ? 1200.0f : 1000.0f);
     }
@@ -119,9 +119,9 @@ void cBspTree::SetTreeTypes(const tBspTreeType* types, int count, int lowest, in
             bush.m_dwFlags = tBspBush::WATER_PLANT;
         if (m < m_Placements.size()) {
             const tVect3& a = m_Placements[m].m_vAngles;
-            const float s1 = std::sin(a.x * kDegrees), c1 = std::cos(a.x * kDegrees);
-            const float s2 = std::sin(a.y * kDegrees), c2 = std::cos(a.y * kDegrees);
-            const float s3 = std::sin(a.z * kDegrees), c3 = std::cos(a.z * kDegrees);
+            const float s1 = std::sin(a.x * DEG2RAD), c1 = std::cos(a.x * DEG2RAD);
+            const float s2 = std::sin(a.y * DEG2RAD), c2 = std::cos(a.y * DEG2RAD);
+            const float s3 = std::sin(a.z * DEG2RAD), c3 = std::cos(a.z * DEG2RAD);
             bush.m_avRest[0] = tVect3(s3 * s2 * s1 + c3 * c2, s3 * c1, s3 * c2 * s1 - c3 * s2);
             bush.m_avRest[1] = tVect3(c3 * s2 * s1 - s3 * c2, c3 * c1, c3 * c2 * s1 + s3 * s2);
             bush.m_avRest[2] = tVect3(s2 * c1, -s1, c2 * c1);

@@ -10,6 +10,8 @@
 #include "engine/anim/ModelAnim.h"
 #include "engine/anim/ModelPart.h"
 #include "engine/core/debug/DebugSystem.h"
+#include "engine/core/math/RayHit.h"
+#include "engine/core/math/Vector.h"
 #include "engine/core/save/SaveFields.h"
 #include "engine/model/Model.h"
 #include "engine/modules/ModuleTables.h"
@@ -67,9 +69,7 @@ constexpr int kHudIconGuide = 4;
 constexpr int kHudIconNone = 5;
 constexpr int kHudOptionVoice = 0x200;
 constexpr int kHudPosition = 3;
-constexpr float kDegToRad = 0.017453292f;
 constexpr float kArcadeRange = 15.0f;
-constexpr uint32_t kArcadeMask = 0x107ABD;
 constexpr int kFishingCamera = 2;
 
 constexpr const char* kInvalidCastTexts[] = { "Whoops, try that cast again.", "Hey, there's no fish over there.",
@@ -97,7 +97,7 @@ float PerTick(float value, float dt)
 // The forward axis of rotation angles in degrees: pitch a, yaw b.
 tVect3 ForwardOf(float pitch, float yaw)
 {
-    const float a = pitch * kDegToRad, b = yaw * kDegToRad;
+    const float a = pitch * DEG2RAD, b = yaw * DEG2RAD;
     return tVect3(std::sin(b) * std::cos(a), -std::sin(a), std::cos(b) * std::cos(a));
 }
 
@@ -705,7 +705,7 @@ void cObjPlayer::CalcTargetPos()
     }
     tVect3 d = ForwardOf(angles.x, angles.y);
     const float range = (m_HandMove.m_fPos + 1.0f) * 0.5f * kArcadeRange;
-    const float s = m_HandSideMove.m_fPos * 30.0f * kDegToRad;
+    const float s = m_HandSideMove.m_fPos * 30.0f * DEG2RAD;
     const float cs = std::cos(s), sn = std::sin(s);
     d = tVect3(d.x * cs + d.z * sn, d.y, -d.x * sn + d.z * cs);
     d = FlatNormal(d);
@@ -720,7 +720,7 @@ void cObjPlayer::CalcTargetPos()
 tVect3 cObjPlayer::GetCheckedTargetPos(const tVect3& start, const tVect3& dir, float range) const
 {
     tRayHit hit;
-    if (!RayHit(start, dir, range, &hit, kArcadeMask))
+    if (!RayHit(start, dir, range, &hit, RAYMASK_COMMON))
         return Add(start, Scale(dir, range));
     return Add(start, Scale(dir, Distance(hit.m_vPoint, start) - 4.0f));
 }
