@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/modules/ModuleTables.h"
 #include "engine/sound/SndManager.h"
 #include "game/core/FontMod.h"
 #include "game/core/MenuManager.h"
@@ -14,6 +15,9 @@ namespace {
 constexpr int kMenuSounds = 5;
 constexpr const char* kSoundScript = "sound\\tolvar.snd";
 
+// The last switch of the loading screen a menu script made: -1 for none.
+int s_nLoadingScreen = -1;
+
 void ReadMenuScript(cVerify& verify, const std::string& path)
 {
     // The menu sounds are the game's: its sound definitions run first, as at start-up.
@@ -23,7 +27,14 @@ void ReadMenuScript(cVerify& verify, const std::string& path)
     cMenuManager* previous = g_pMenuManager;
     cMenuManager menus;
     g_pMenuManager = &menus;
+    auto* const loadingScreen = g_EngineTable.MenuDrawLoadingScreen;
+    s_nLoadingScreen = -1;
+    g_EngineTable.MenuDrawLoadingScreen = [](int on, const char*) { s_nLoadingScreen = on; };
     menus.InstallMenu(GameSpelling(GameName(path)).c_str());
+    g_EngineTable.MenuDrawLoadingScreen = loadingScreen;
+    // The game opens the main menu behind the loading picture: its script takes it away.
+    if (path.ends_with("mainmenu.lua") && s_nLoadingScreen != 0)
+        verify.Fault(path, "leaves the loading screen on");
     const cMenuPageBase* top = menus.GetTopMenu2();
     if (menus.GetCurrentMenu() < 0)
         verify.Fault(path, "installs no menu");

@@ -71,4 +71,7 @@ function LoadMenus()
 
     BackPage("Options")
     BackPage("Credits")
+
+    -- The pages are ready: the title shows in place of the loading picture.
+    LoadingScreen(0)
 end
