@@ -5,6 +5,13 @@
 #include <cstdio>
 
 #include "engine/core/console/Console.h"
+#include "engine/render/front/Render.h"
+#include "engine/render/pipeline/RenderPipeline.h"
+#include "engine/render/pipeline/RenderPipelineManager.h"
+#include "engine/render/pipeline/RenderPipelineParam.h"
+#include "game/core/GameSettings.h"
+#include "game/module/GameConsole.h"
+#include "interface/menu/MenuHooks.h"
 #include "game/core/DrawFuncs.h"
 #include "game/core/StrFuncs.h"
 #include "game/world/LensFlare.h"
@@ -14,7 +21,7 @@ cModMotionBlur* g_pMotionBlur = nullptr;
 
 namespace {
 
-bool s_bDOF = false;
+cRenderPipeline* s_pDOF = nullptr;
 
 } // namespace
 
@@ -134,17 +141,33 @@ void DrawMotionBlur()
 
 void CreateDOF()
 {
-    s_bDOF = true;
+    if (!s_pDOF && g_pRenderPipelineManager)
+        s_pDOF = g_pRenderPipelineManager->InstancePipeline("RenderDOF");
 }
 
 void DeleteDOF()
 {
-    s_bDOF = false;
+    if (s_pDOF && g_pRenderPipelineManager)
+        g_pRenderPipelineManager->DeletePipeline(&s_pDOF);
+    s_pDOF = nullptr;
 }
 
-void MOD_DrawDOF() {}
+void MOD_DrawDOF()
+{
+    if (!s_pDOF || !g_GameSettings.m_byDof || !g_pRender || MOD_IsMainMenuOpened() || MOD_IsGameMenuOpened())
+        return;
+    cRenderPipelineParam* block = g_pRender->GetPipelineParam();
+    if (!block)
+        return;
+    block->SetFloat(0, g_fDofFocus);
+    block->SetFloat(4, g_fDofRange);
+    block->SetInt(8, g_nDofBlur);
+    block->SetInt(12, 1);
+    static const float kIdentity[16] = { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 };
+    s_pDOF->Process(nullptr, nullptr, nullptr, nullptr, kIdentity);
+}
 
 bool DOFExists()
 {
-    return s_bDOF;
+    return s_pDOF != nullptr;
 }

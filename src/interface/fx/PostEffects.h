@@ -5,9 +5,11 @@
 // - The fade: UpdateFade moves it to its end over the fade time, holds the end for
 //   the wait time, queues its follow-up console line, and one update later is over
 //   (state 0); DrawFade lays the black overlay of its progress over the screen.
-// - Stand-ins until the post effects land: depth of field and motion blur draw
-//   nothing, the lens flare is the stand-in of game/world/LensFlare.h. Create makes
-//   an effect only where none exists; Delete deletes it and clears its pointer.
+// - Depth of field is the renderer's "RenderDOF" pipeline, drawn with the
+//   "dof_focus", "dof_range" and "dof_blur" settings while "mod_dof" is on and no
+//   menu is open. Stand-ins until they land: motion blur draws nothing, the lens
+//   flare is the stand-in of game/world/LensFlare.h. Create makes an effect only
+//   where none exists; Delete deletes it and clears its pointer.
 
 #include <cstdint>
 
@@ -67,7 +69,7 @@ void CreateMotionBlur();
 void DeleteMotionBlur();
 void DrawMotionBlur();
 
-// Depth of field. Stand-in until its pipeline lands: the pass exists or not and draws nothing.
+// Depth of field: one reference of the pipeline while the HUD exists.
 void CreateDOF();
 void DeleteDOF();
 void MOD_DrawDOF();

@@ -17,6 +17,7 @@
 #include "interface/hud/HudManager.h"
 #include "interface/hud/HudText.h"
 #include "interface/menu/MenuHooks.h"
+#include "engine/render/pipeline/RenderPipelineManager.h"
 #include "support/InterfaceFakes.h"
 #include "support/RecordingRender.h"
 #include "support/RecordingSound.h"
@@ -47,10 +48,13 @@ protected:
         g_HudState = tHudState{};
         g_MenuHooks = tMenuHookState{};
         g_pSndManager = &m_Sound;
+        m_pPreviousPipelines = g_pRenderPipelineManager;
+        g_pRenderPipelineManager = &m_Pipelines;
     }
     ~HudHooks() override
     {
         MOD_DestroyHud();
+        g_pRenderPipelineManager = m_pPreviousPipelines;
         g_pSndManager = nullptr;
         g_pLevel = nullptr;
         g_EngineTable = tEngineExports{};
@@ -85,6 +89,8 @@ protected:
     cHudRender m_Renderer;
     test::cRenderScope m_Render;
     test::cRecordingSndManager m_Sound;
+    cRenderPipelineManager m_Pipelines;
+    cRenderPipelineManager* m_pPreviousPipelines = nullptr;
 };
 
 TEST_F(HudHooks, CreatingTheHudTwiceMakesNoSecondManagerTextOrEffect)
@@ -95,6 +101,7 @@ TEST_F(HudHooks, CreatingTheHudTwiceMakesNoSecondManagerTextOrEffect)
     for (const void* pointer : made)
         EXPECT_NE(pointer, nullptr);
     EXPECT_TRUE(DOFExists());
+    EXPECT_EQ(m_Pipelines.GetIndex("RenderDOF"), 0) << "the depth of field is the renderer's pipeline";
     g_HudState.m_bDOFActive = g_HudState.m_bMotionBlurAllowed = 1;
     MOD_CreateHud();
     const void* const again[] = { g_pHudManager, g_pHudText, g_pLensFlare, g_pMotionBlur };
@@ -108,6 +115,7 @@ TEST_F(HudHooks, CreatingTheHudTwiceMakesNoSecondManagerTextOrEffect)
     for (const void* pointer : gone)
         EXPECT_EQ(pointer, nullptr);
     EXPECT_FALSE(DOFExists());
+    EXPECT_EQ(m_Pipelines.GetNumInstances(), 0) << "its reference went back with the HUD";
     MOD_CreateHud();
     EXPECT_EQ(g_HudState.m_bDOFActive, 0) << "a new HUD clears the switches";
     EXPECT_EQ(g_HudState.m_bMotionBlurAllowed, 0);

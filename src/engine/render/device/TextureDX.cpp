@@ -368,3 +368,16 @@ void cTextureDX::Save(const char* name)
     level->Release();
     unguard;
 }
+
+platform::gfx::Texture* DXCreateTargetTexture(int32_t width, int32_t height)
+{
+    Texture* texture = nullptr;
+    if (!g_pDXDevice || width < 1 || height < 1
+        || Failed(g_pDXDevice->CreateTexture(uint32_t(width), uint32_t(height), 1, D3DUSAGE_RENDERTARGET,
+                                             D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &texture))) {
+        Printf(CH_SYSTEM, "CreateTexture Failed ! Width %d Height %d Levels: %d Usage: %d Format: %d Pool: %d\n", width,
+               height, 1, int(D3DUSAGE_RENDERTARGET), int(D3DFMT_A8R8G8B8), int(D3DPOOL_DEFAULT));
+        return nullptr;
+    }
+    return texture;
+}

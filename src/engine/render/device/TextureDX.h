@@ -55,3 +55,7 @@ public:
 private:
     void ReleaseDevice();
 };
+
+// An A8R8G8B8 render-target texture of one level in the default pool; null when the
+// device refuses it, with the creation failure logged on "SYSTEM".
+platform::gfx::Texture* DXCreateTargetTexture(int32_t width, int32_t height);

@@ -4,6 +4,7 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/render/device/RenderDX.h"
+#include "engine/render/device/TextureDX.h"
 #include "engine/render/device/water/PertRRDXDraw.h"
 #include "engine/render/device/water/PertRRDXPrograms.h"
 #include "engine/render/front/RenderDeviceLink.h"
@@ -66,19 +67,6 @@ int32_t TargetSizeFor(int32_t height)
         if ((int32_t(1) << k) <= height)
             return int32_t(1) << k;
     return height;
-}
-
-// A render-target texture of the size, null (logged) when the device refuses it.
-pg::Texture* MakeTargetTexture(int32_t size)
-{
-    pg::Texture* texture = nullptr;
-    if (pg::Failed(g_pDXDevice->CreateTexture(uint32_t(size), uint32_t(size), 1, pg::D3DUSAGE_RENDERTARGET,
-                                              pg::D3DFMT_A8R8G8B8, pg::D3DPOOL_DEFAULT, &texture))) {
-        Printf(CH_SYSTEM, "CreateTexture Failed ! Width %d Height %d Levels: %d Usage: %d Format: %d Pool: %d\n", size,
-               size, 1, int(pg::D3DUSAGE_RENDERTARGET), int(pg::D3DFMT_A8R8G8B8), int(pg::D3DPOOL_DEFAULT));
-        return nullptr;
-    }
-    return texture;
 }
 
 template <class T>
@@ -185,8 +173,8 @@ void cPertRRDX::MakePrograms()
 void cPertRRDX::MakeTargets()
 {
     if (m_bShaders)
-        m_pRefractionTexture = MakeTargetTexture(m_nTargetSize);
-    m_pReflectionTexture = MakeTargetTexture(m_nTargetSize);
+        m_pRefractionTexture = DXCreateTargetTexture(m_nTargetSize, m_nTargetSize);
+    m_pReflectionTexture = DXCreateTargetTexture(m_nTargetSize, m_nTargetSize);
     if (pg::Failed(g_pDXDevice->CreateDepthStencilSurface(uint32_t(m_nTargetSize), uint32_t(m_nTargetSize),
                                                           pg::D3DFMT_D16, pg::D3DMULTISAMPLE_NONE,
                                                           &m_pReflectionDepth)))
