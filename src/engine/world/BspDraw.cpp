@@ -9,11 +9,14 @@
 #include <cstring>
 
 #include "engine/core/debug/DebugSystem.h"
+#include "engine/core/math/Matrix.h"
 #include "engine/core/math/Saturate.h"
+#include "engine/model/ModelManager.h"
 #include "engine/model/ModelStatic.h"
 #include "engine/render/front/Render.h"
 #include "engine/render/front/RenderCamera.h"
 #include "engine/shader/ShaderManager.h"
+#include "engine/shader/water/PipelinePertRR.h"
 #include "engine/terrain/LightEngine.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/world/BspTree.h"
@@ -36,7 +39,6 @@ constexpr uint32_t kModelMaskMain = 0x10;
 constexpr uint32_t kModelMaskReflection = 0x4010;
 constexpr uint16_t kSurfNoGeometry = 0x8;
 
-const tBspWaterTarget* s_pWaterTarget = nullptr;
 // The camera leaf last handed to a terrain, process-wide.
 int s_nLastTerrainLeaf = -1;
 
@@ -192,16 +194,6 @@ void BspSetDrawOptions(uint32_t options)
         *switches[i].m_pValue = int32_t(options & switches[i].m_dwBit);
 }
 
-void SetBspWaterTarget(const tBspWaterTarget* target)
-{
-    s_pWaterTarget = target;
-}
-
-const tBspWaterTarget* GetBspWaterTarget()
-{
-    return s_pWaterTarget;
-}
-
 const cRenderCamera& cBspTree::CurrentCamera()
 {
     static const cRenderCamera s_Default;
@@ -238,13 +230,138 @@ void cBspTree::Draw()
     const int32_t waterReflect = rWaterReflect;
     if (!bspUnderWaterReflect && CurrentCamera().GetPosition().y < m_fWaterLevel)
         rWaterReflect = 0;
-    // The reflection pre-pass draws into the water pipeline's target and gives it back.
-    if (s_pWaterTarget && s_pWaterTarget->m_pfnSetRenderTarget && s_pWaterTarget->m_pfnSetRenderTarget()) {
-        if (s_pWaterTarget->m_pfnRestoreRenderTarget)
-            s_pWaterTarget->m_pfnRestoreRenderTarget();
-    }
+    DrawWaterReflection();
     Draw(0, 0, nullptr, -1, 0, nullptr);
     rWaterReflect = waterReflect;
+    unguard;
+}
+
+void cBspTree::DrawWaterReflection()
+{
+    guard(cBspTree::DrawWaterReflection);
+    cPipelinePertRR* water = cPipelinePertRR::GetInstance();
+    if (!water || !g_pRender || !water->SetRenderTarget())
+        return;
+    const float lodLevel = rLodLevel;
+    rLodLevel = 1.0f;
+    const cRenderCamera restore = g_pRender->GetCamera();
+    cRenderCamera mirror = restore;
+    const tVect3 at = restore.GetPosition();
+    const bool below = at.y < m_fWaterLevel;
+    if (m_pTerrain) {
+        SetTerrainLeaf(-1, &at);
+        m_pTerrain->m_bLodFrozen = 1;
+        m_pTerrain->m_nWaterPass = below ? 1 : 2;
+    }
+    // The rotation conjugated by y -> -y stays a proper rotation.
+    float matrix[16] = { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 };
+    mirror.GetRotation(matrix);
+    matrix[1] = -matrix[1];
+    matrix[9] = -matrix[9];
+    matrix[4] = -matrix[4];
+    matrix[6] = -matrix[6];
+    const tVect3 mirrored(at.x, 2.0f * m_fWaterLevel - at.y, at.z);
+    matrix[12] = mirrored.x;
+    matrix[13] = mirrored.y;
+    matrix[14] = mirrored.z;
+    mirror.SetPosRot(matrix);
+    g_pRender->SetCamera(&mirror);
+    // A mirrored eye under the ground above the water sees from the leaf at the surface.
+    int32_t leaf = -1;
+    float height = 0.0f;
+    if (m_pTerrain && !below && m_pTerrain->GetHeight(&height, mirrored.x, mirrored.z) && height > mirrored.y)
+        leaf = GetLeaf(tVect3(mirrored.x, height, mirrored.z));
+
+    const uint32_t flagsA = g_dwBspPassFlagsA, flagsB = g_dwBspPassFlagsB;
+    g_dwBspPassFlagsA = (flagsA & ~0x1800u) | 0x600u | (below ? 0x1000u : 0x800u);
+    g_dwBspPassFlagsB = (flagsB & ~0x30u) | (below ? 0x20u : 0x10u);
+    g_bBspDrawingReflection = 1;
+    Draw(0, 0, nullptr, -1, leaf >= 0 ? 1 : 0, leaf >= 0 ? &leaf : nullptr);
+    g_bBspDrawingReflection = 0;
+    g_dwBspPassFlagsA = flagsA;
+    g_dwBspPassFlagsB = flagsB;
+    if (m_pTerrain) {
+        m_pTerrain->m_bLodFrozen = 0;
+        m_pTerrain->m_nWaterPass = 0;
+    }
+    g_pRender->SetCamera(&restore);
+    water->RestoreRenderTarget();
+    rLodLevel = lodLevel;
+    unguard;
+}
+
+void cBspTree::BuildReflectionMatrix(const tBspPlane& plane, float (&out)[16])
+{
+    const tVect3& n = plane.m_vNormal;
+    const float d = plane.m_fDist;
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column)
+            out[row * 4 + column] = (row == column ? 1.0f : 0.0f) - 2.0f * n[row] * n[column];
+        out[row * 4 + 3] = 0.0f;
+        out[12 + row] = 2.0f * d * n[row];
+    }
+    out[15] = 1.0f;
+}
+
+int cBspTree::DrawMirror(const tBspClipPlanes* planes, const uint8_t* mirror, int zone, int depth, uint32_t value)
+{
+    guard(cBspTree::DrawMirror);
+    if (depth >= 0 || !mirror || !g_pRender)
+        return 0;
+    uint16_t planeIndex, count, first;
+    memcpy(&planeIndex, mirror, 2);
+    memcpy(&count, mirror + 8, 2);
+    memcpy(&first, mirror + 10, 2);
+    if (planeIndex >= m_Planes.size())
+        return 0;
+    const tBspPlane& plane = m_Planes[planeIndex];
+    const tVect3& n = plane.m_vNormal;
+    const float d = plane.m_fDist;
+    const cRenderCamera restore = g_pRender->GetCamera();
+    cRenderCamera reflected = restore;
+    float reflection[16], matrix[16];
+    BuildReflectionMatrix(plane, reflection);
+    MatMulMat43(restore.m_mCamera, reflection, matrix);
+    const tVect3 p = restore.GetPosition();
+    const float side = p.x * n.x + p.y * n.y + p.z * n.z - d;
+    for (int axis = 0; axis < 3; ++axis)
+        matrix[12 + axis] = p[axis] - 2.0f * side * n[axis];
+    matrix[15] = 1.0f;
+    reflected.SetPosRot(matrix);
+    g_pRender->SetCamera(&reflected);
+
+    tBspClipPlanes mirrored{};
+    if (planes) {
+        mirrored.m_nPlanes = std::clamp(planes->m_nPlanes, 0, int32_t(tBspClipPlanes::MAX_PLANES));
+        for (int i = 0; i < mirrored.m_nPlanes; ++i) {
+            const tBspPlane& from = planes->m_aPlanes[i];
+            const float length = std::sqrt(from.m_vNormal.x * from.m_vNormal.x + from.m_vNormal.y * from.m_vNormal.y
+                                           + from.m_vNormal.z * from.m_vNormal.z);
+            const float scale = length > 0.0f ? 1.0f / length : 0.0f;
+            const tVect3 normal(from.m_vNormal.x * scale, from.m_vNormal.y * scale, from.m_vNormal.z * scale);
+            const float dist = from.m_fDist * scale;
+            const tVect3 q(normal.x * dist, normal.y * dist, normal.z * dist);
+            const float qSide = q.x * n.x + q.y * n.y + q.z * n.z - d;
+            const tVect3 q2(q.x - 2.0f * qSide * n.x, q.y - 2.0f * qSide * n.y, q.z - 2.0f * qSide * n.z);
+            const float along = normal.x * n.x + normal.y * n.y + normal.z * n.z;
+            const tVect3 normal2(normal.x - 2.0f * along * n.x, normal.y - 2.0f * along * n.y,
+                                 normal.z - 2.0f * along * n.z);
+            tBspPlane& to = mirrored.m_aPlanes[i];
+            to = from;
+            to.m_vNormal = normal2;
+            to.m_fDist = q2.x * normal2.x + q2.y * normal2.y + q2.z * normal2.z;
+            to.m_wSignBits = BspSignBits(normal2);
+        }
+    }
+    // The run's leaves, as far as the level's records reach.
+    constexpr int kMaxLeafs = 319;
+    int32_t leafs[kMaxLeafs];
+    int leafCount = 0;
+    for (int i = 0; i < count && leafCount < kMaxLeafs && size_t(first) + size_t(i) < m_ZoneLeafs.size(); ++i)
+        leafs[leafCount++] = m_ZoneLeafs[size_t(first) + size_t(i)].m_nLeaf;
+    Draw(uint32_t(depth + 1), value, planes ? &mirrored : nullptr, zone, leafCount, leafCount ? leafs : nullptr);
+    g_pRender->SetCamera(&restore);
+    return 1;
     unguard;
 }
 

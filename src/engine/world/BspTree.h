@@ -302,12 +302,20 @@ public:
     // Level drawing (BspDraw.cpp), for the render device's current camera.
     // The main view of a frame: the main-view switch raised for the call.
     virtual void DrawMain();
-    // One frame: the water reflection pre-pass when the water pipeline takes a target, then view 0.
+    // One frame: the water reflection pre-pass when the water pipeline takes its target, then view 0.
     void Draw();
     // Marks and flushes one view; planes null takes the camera's six. The value and the zone
     // change nothing; leafs replaces the camera leaf's rows by the union of theirs.
     void Draw(uint32_t view, uint32_t value, const tBspClipPlanes* planes, int zone, int leafCount,
               const int32_t* leafs);
+    // The level mirrored in the mirror's plane, with the clip planes mirrored too and the
+    // leaves of its run: only for depth -1 (into view 0), then 1; else 0 and nothing drawn.
+    // The mirror record: u16 plane index at 0, u16 leaf-run count at 8, u16 first zone leaf at 10.
+    int DrawMirror(const tBspClipPlanes* planes, const uint8_t* mirror, int zone, int depth, uint32_t value);
+    // The reflection in the plane n.x = d: rows 0-2 I - 2 n n^T, row 3 (2 d n, 1).
+    static void BuildReflectionMatrix(const tBspPlane& plane, float (&out)[16]);
+    // View 0 mirrored in the water level into the water pipeline's reflection target.
+    void DrawWaterReflection();
     void MarkSimple(tBspView& view, const tBspCullPlane (&planes)[6]);
     void MarkLeafsRec(int node, tBspView& view, const tBspCullPlane (&planes)[6], uint32_t mask);
     // modelMask: 0x10, or 0x4010 while a reflection is drawn.
@@ -938,12 +946,3 @@ uint32_t BspGetDrawOptions();
 // Each switch takes (word AND its bit), so a switch that was 1 reads back as its bit.
 void BspSetDrawOptions(uint32_t options);
 
-// The water pipeline's reflection target, registered by the shader system when its
-// water pipeline exists; null until then, and the reflection pre-pass does not run.
-struct tBspWaterTarget
-{
-    int (*m_pfnSetRenderTarget)();  // nonzero when the reflection target is current
-    void (*m_pfnRestoreRenderTarget)();
-};
-void SetBspWaterTarget(const tBspWaterTarget* target);
-const tBspWaterTarget* GetBspWaterTarget();

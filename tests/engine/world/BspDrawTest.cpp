@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,7 +14,9 @@
 #include "engine/core/io/MemFile.h"
 #include "engine/model/ModelStatic.h"
 #include "engine/object/ObjEntity.h"
+#include "engine/model/ModelManager.h"
 #include "engine/shader/ShaderManager.h"
+#include "engine/shader/water/PipelinePertRR.h"
 #include "engine/terrain/LightEngine.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/world/BspTree.h"
@@ -466,3 +469,121 @@ TEST_F(BspCTBTest, SizesAreSetOnTheFirstMatchingName)
 }
 
 } // namespace
+
+// A water pipeline whose target is always taken; at the target's return the level's
+// view 0 still holds what the reflection marked.
+class cTakenWater : public cPipelinePertRR
+{
+public:
+    explicit cTakenWater(cBspTree& level, int taken = 1) : m_Level(level), m_nTaken(taken) {}
+    int SetRenderTarget() override
+    {
+        ++m_nSets;
+        return m_nTaken;
+    }
+    void RestoreRenderTarget() override
+    {
+        const tBspView& view = m_Level.GetView(0);
+        m_dwModelMask = view.m_dwModelMask;
+        m_dwLeafMask = view.m_dwLeafMask;
+        m_vEye = view.m_vPos;
+        ++m_nRestores;
+    }
+
+    cBspTree& m_Level;
+    int m_nTaken;
+    int m_nSets = 0, m_nRestores = 0;
+    uint32_t m_dwModelMask = 0, m_dwLeafMask = 0;
+    tVect3 m_vEye{ 0, 0, 0 };
+};
+
+TEST_F(BspDrawTest, TheWaterReflectionIsDrawnFromTheMirroredEyeWithoutWhatItMustNotShow)
+{
+    LoadRooms(2);
+    m_Level.m_fWaterLevel = 200.0f;
+    cColormapTerrain* terrain = new cColormapTerrain;
+    m_Level.m_pTerrain = terrain;
+    const float lodLevel = rLodLevel;
+    const struct
+    {
+        float eyeY;
+        uint32_t modelMask, leafMask;
+    } cases[] = {
+        { 150.0f, 0x600 | 0x1000, 0x20 },  // below the water
+        { 256.0f, 0x600 | 0x800, 0x10 },
+    };
+    for (const auto& c : cases) {
+        cTakenWater water(m_Level);
+        Look(tVect3(256, c.eyeY, 256), tVect3(2000, c.eyeY, 256));
+        m_Level.DrawMain();
+        EXPECT_EQ(water.m_nRestores, 1) << c.eyeY;
+        EXPECT_EQ(water.m_dwModelMask, c.modelMask) << c.eyeY;
+        EXPECT_EQ(water.m_dwLeafMask, c.leafMask) << c.eyeY;
+        EXPECT_NEAR(water.m_vEye.y, 400.0f - c.eyeY, 1e-3f) << "the eye mirrored in the water level";
+        EXPECT_NEAR(m_Level.GetView(0).m_vPos.y, c.eyeY, 1e-3f) << "the main view from the camera again";
+        EXPECT_EQ(m_Level.GetView(0).m_dwModelMask, 0u);
+        EXPECT_EQ(terrain->m_nWaterPass, 0);
+        EXPECT_EQ(terrain->m_bLodFrozen, 0u);
+        EXPECT_EQ(g_bBspDrawingReflection, 0);
+        EXPECT_EQ(rLodLevel, lodLevel);
+        EXPECT_NEAR(m_Render.GetCamera().GetPosition().y, c.eyeY, 1e-3f);
+    }
+    cTakenWater refused(m_Level, 0);
+    m_Level.DrawMain();
+    EXPECT_EQ(refused.m_nSets, 1);
+    EXPECT_EQ(refused.m_nRestores, 0) << "a target not taken: no reflection";
+    m_Level.SetTerrainLeaf(-1, nullptr);
+}
+
+TEST_F(BspDrawTest, AMirrorReflectsTheEyeAndTheClipPlanes)
+{
+    tBspPlane plane{};
+    plane.m_vNormal = tVect3(0, 1, 0);
+    plane.m_fDist = 5.0f;
+    float m[16];
+    cBspTree::BuildReflectionMatrix(plane, m);
+    const float p[3] = { 1, 2, 3 };
+    float q[3];
+    for (int c = 0; c < 3; ++c)
+        q[c] = p[0] * m[c] + p[1] * m[4 + c] + p[2] * m[8 + c] + m[12 + c];
+    EXPECT_FLOAT_EQ(q[0], 1.0f);
+    EXPECT_FLOAT_EQ(q[1], 8.0f) << "a point 3 below the plane y = 5 lands 3 above it";
+    EXPECT_FLOAT_EQ(q[2], 3.0f);
+
+    LoadRooms(2);
+    // A mirror in the plane x = 512 over the second room's leaf.
+    tBspPlane wall{};
+    wall.m_vNormal = tVect3(1, 0, 0);
+    wall.m_fDist = 512.0f;
+    m_Level.m_Planes.push_back(wall);
+    m_Level.m_ZoneLeafs.push_back(tBspZoneLeaf{ 1, {} });
+    uint8_t mirror[12] = {};
+    const uint16_t index = uint16_t(m_Level.m_Planes.size() - 1), count = 1,
+                   first = uint16_t(m_Level.m_ZoneLeafs.size() - 1);
+    memcpy(mirror, &index, 2);
+    memcpy(mirror + 8, &count, 2);
+    memcpy(mirror + 10, &first, 2);
+    // Outward normals: inside x <= 300 (not normalised), then five planes nothing lies outside.
+    tBspClipPlanes planes{};
+    planes.m_nPlanes = 6;
+    planes.m_aPlanes[0].m_vNormal = tVect3(2, 0, 0);
+    planes.m_aPlanes[0].m_fDist = 600.0f;
+    for (int i = 1; i < 6; ++i) {
+        planes.m_aPlanes[i].m_vNormal = tVect3(0, 1, 0);
+        planes.m_aPlanes[i].m_fDist = 1e6f;
+    }
+    Look(tVect3(256, 256, 256), tVect3(2000, 256, 256));
+
+    EXPECT_EQ(m_Level.DrawMirror(&planes, mirror, -1, 0, 0), 0) << "only depth -1 draws";
+    EXPECT_EQ(m_Level.DrawMirror(&planes, mirror, -1, -1, 0), 1);
+    EXPECT_NEAR(m_Level.GetView(0).m_vPos.x, 768.0f, 1e-3f) << "the eye mirrored in x = 512";
+    const tBspPlane& clip = m_Level.GetView(0).m_Planes.m_aPlanes[0];
+    EXPECT_NEAR(clip.m_vNormal.x, -1.0f, 1e-6f) << "x <= 300 becomes x >= 724";
+    EXPECT_NEAR(clip.m_fDist, -724.0f, 1e-3f);
+    EXPECT_EQ(clip.m_wSignBits, 1);
+    EXPECT_EQ(VisLeafs(), std::vector<int>{ 1 }) << "the mirror's leaf run";
+    EXPECT_NEAR(m_Render.GetCamera().GetPosition().x, 256.0f, 1e-3f) << "the camera is given back";
+    mirror[0] = 0xFF;
+    mirror[1] = 0xFF;
+    EXPECT_EQ(m_Level.DrawMirror(&planes, mirror, -1, -1, 0), 0) << "a plane index past the level's planes";
+}
