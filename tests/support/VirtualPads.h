@@ -8,6 +8,14 @@
 
 namespace test {
 
+// The motor strengths a pad was last asked for, and how often.
+struct tRumble
+{
+    Uint16 m_wLow = 0;
+    Uint16 m_wHigh = 0;
+    int m_nCalls = 0;
+};
+
 #if SDL_VERSION_ATLEAST(2, 24, 0)
 inline constexpr bool kVirtualPads = true;
 #else
@@ -41,8 +49,9 @@ public:
 
     // A new pad, null on failure. A gamepad's axes 4 and 5 are its triggers, which SDL
     // starts at full negative deflection.
+    // With a rumble record the pad has motors, and it notes what they are asked.
     SDL_Joystick* Attach(const char* name, SDL_JoystickType type = SDL_JOYSTICK_TYPE_FLIGHT_STICK, int axes = 8,
-                         int buttons = 32, int hats = 1)
+                         int buttons = 32, int hats = 1, tRumble* rumble = nullptr)
     {
 #if SDL_VERSION_ATLEAST(2, 24, 0)
         SDL_VirtualJoystickDesc desc;
@@ -53,6 +62,16 @@ public:
         desc.nbuttons = Uint16(buttons);
         desc.nhats = Uint16(hats);
         desc.name = name;
+        if (rumble) {
+            desc.userdata = rumble;
+            desc.Rumble = [](void* user, Uint16 low, Uint16 high) {
+                auto* record = static_cast<tRumble*>(user);
+                record->m_wLow = low;
+                record->m_wHigh = high;
+                ++record->m_nCalls;
+                return 0;
+            };
+        }
         const int index = SDL_JoystickAttachVirtualEx(&desc);
         SDL_Joystick* const pad = index >= 0 ? SDL_JoystickOpen(index) : nullptr;
         if (pad)

@@ -13,6 +13,7 @@
 #include "tools/mkcontent/SampleSounds.h"
 #include "tools/mkcontent/SampleTextures.h"
 #include "tools/mkcontent/ShaderPack.h"
+#include "tools/mkcontent/ForceScripts.h"
 #include "tools/mkcontent/SoundScripts.h"
 
 namespace mkcontent {
@@ -36,6 +37,8 @@ std::vector<tReader> AllReaders()
     for (const tReader& reader : SampleSoundReaders())
         readers.push_back(reader);
     for (const tReader& reader : SoundScriptReaders())
+        readers.push_back(reader);
+    for (const tReader& reader : ForceScriptReaders())
         readers.push_back(reader);
     for (const tReader& reader : SampleTextureReaders())
         readers.push_back(reader);

@@ -168,3 +168,31 @@ int cGameDeviceDX::Refresh(int mode)
     return 1;
     unguard;
 }
+
+int cGameDeviceDX::SetForceParams(const tForceParams* params)
+{
+    // Wheels and joysticks take their forces through the haptic effects, not the motors.
+    if (!params || !m_bGamepad)
+        return 0;
+    return SetRumble(params->m_fSpringNegative, params->m_fSpringPositive);
+}
+
+int cGameDeviceDX::SetRumble(float low, float high)
+{
+    if (!m_pDevice || !m_pDevice->HasRumble())
+        return 0;
+    // Held until the next change: a long enough time that a paused tick does not drop it.
+    constexpr uint32_t kHoldMs = 0xFFFFFFFFu;
+    const auto strength = [](float value) {
+        return uint16_t(std::clamp(value > 0.0f ? value : 0.0f, 0.0f, 1.0f) * 65535.0f);
+    };
+    const uint16_t a = strength(low), b = strength(high);
+    if (a == m_wRumbleLow && b == m_wRumbleHigh)
+        return 1;
+    m_wRumbleLow = a;
+    m_wRumbleHigh = b;
+    const int32_t result = m_pDevice->Rumble(a, b, a || b ? kHoldMs : 0);
+    if (platform::InputFailed(result))
+        Printf(CH_INPUT, "Error Creating Effect: %s\n", cInputDX::GetDIError(result));
+    return 1;
+}

@@ -9,6 +9,9 @@
 //   (axis directions analog as well); destroyed, it releases what it holds, centres
 //   its axes and clears the port and its codes.
 // - A device found unplugged fails its next refresh, acquired or not.
+// - Forces: a game controller with rumble motors plays words 1 and 2 of the force
+//   parameters (0 .. 1) on its low- and high-frequency motors, and a script force's
+//   outputs 1 and 2 (100 full) likewise; a zeroed record stops them.
 
 #include "engine/input/InputDeviceDX.h"
 
@@ -27,12 +30,15 @@ public:
     // hundredths of a degree; -1 when centred.
     static int HatDirection(int32_t value);
 
+    int SetForceParams(const tForceParams* params) override;
+    // The motors at these strengths, 0 .. 1 each (held there); 1 when the device has them.
+    int SetRumble(float low, float high);
+
     int IsGamepad() const { return m_bGamepad; }
     int IsWheel() const { return m_bWheel; }
 
 private:
     int FirstCode() const;
-    // The force set-up that comes with the force feedback; no device offers forces yet.
     void InitForces() {}
 
     int m_bPolled;
@@ -40,4 +46,6 @@ private:
     int m_bGamepad;
     int m_bWheel;
     int m_bCombinedPedals;
+    uint16_t m_wRumbleLow = 0;
+    uint16_t m_wRumbleHigh = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/input/GameDeviceDX.h"
@@ -143,6 +144,7 @@ int cInputDX::Init(void* window, void* instance)
         return 0;
     InitKeyTables();
 
+    m_Scripts.InitScript();
     if (platform::InputFailed(platform::cInputContext::Create(&m_pContext))) {
         Printf(CH_INPUT, "Could not create the DirectInput Object\n");
         return 0;
@@ -186,7 +188,10 @@ void cInputDX::Done()
 {
     guard(cInputDX::Done);
     cInputSystem::Done();
+    for (tPlaying& playing : m_aPlaying)
+        playing = {};
     DeleteDevices();
+    m_Scripts.Done();
     m_bAcquired = 0;
     unguard;
 }
@@ -251,6 +256,7 @@ int cInputDX::Refresh()
         delete m_pKeyboard;
         m_pKeyboard = nullptr;
     }
+    PlayForces();
     Update();
     return 1;
     unguard;
@@ -268,6 +274,70 @@ int cInputDX::FilterValue(int value) const
     value = std::clamp(value, -kResponseRange, kResponseRange);
     const int index = std::clamp(value * 1000 / (1000 - deadZone), -kResponseRange, kResponseRange);
     return kResponse[size_t(index + kResponseRange)];
+}
+
+int cInputDX::LoadFFScript(const char* file)
+{
+    guard(cInputDX::LoadFFScript);
+    if (!m_Scripts.GetState())
+        m_Scripts.InitScript();
+    return m_Scripts.LoadFile(file);
+    unguard;
+}
+
+void cInputDX::UnLoadFFScripts()
+{
+    guard(cInputDX::UnLoadFFScripts);
+    for (int port = 1; port <= kPorts; ++port)
+        FFPlay(port);
+    m_Scripts.InitScript();
+    unguard;
+}
+
+int cInputDX::FFPlay(int device, const char* force)
+{
+    guard(cInputDX::FFPlay);
+    if (device < 1 || device > kPorts || !m_apDevice[device - 1])
+        return 0;
+    const cFFEffect* effect = m_Scripts.GetNamedForce(force);
+    if (!effect)
+        return 0;
+    m_aPlaying[device - 1] = { effect, GetTime() };
+    PlayForces();
+    return 1;
+    unguard;
+}
+
+int cInputDX::FFPlay(int device)
+{
+    if (device < 1 || device > kPorts)
+        return 0;
+    m_aPlaying[device - 1] = {};
+    if (m_apDevice[device - 1])
+        m_apDevice[device - 1]->SetRumble(0.0f, 0.0f);
+    return 1;
+}
+
+void cInputDX::PlayForces()
+{
+    for (int port = 0; port < kPorts; ++port) {
+        tPlaying& playing = m_aPlaying[port];
+        if (!playing.m_pForce)
+            continue;
+        if (!m_apDevice[port]) {
+            playing = {};
+            continue;
+        }
+        const float t = GetTime() - playing.m_fStart;
+        if (playing.m_pForce->m_fLength >= 0.0f && t > playing.m_pForce->m_fLength) {
+            FFPlay(port + 1);
+            continue;
+        }
+        int out1 = 0, out2 = 0;
+        playing.m_pForce->Sample(t, &out1, &out2);
+        // The motors have no direction: the size of each output, 100 full.
+        m_apDevice[port]->SetRumble(float(std::abs(out1)) / 100.0f, float(std::abs(out2)) / 100.0f);
+    }
 }
 
 int cInputDX::SetForceParams(int device, const tForceParams* params)

@@ -11,10 +11,14 @@
 //   with "Pad #%i disconnected", the keyboard or the mouse for good.
 // - Acquire and UnAcquire follow focus; giving the devices back releases every held
 //   key and mouse buttons 0 .. 2.
-// - The force-feedback slots answer 1 and do nothing until the force feedback comes.
+// - Force feedback: LoadFFScript runs a force script in the input system's own Lua
+//   state; FFPlay(port, name) starts the named force on the port's device in place of
+//   the one playing (0 for an unknown name or port), FFPlay(port) stops it; each
+//   refresh samples a playing force at its time and ends it after its length.
 
 #include <cstdint>
 
+#include "engine/input/ForceScript.h"
 #include "engine/input/InputSystem.h"
 
 namespace platform {
@@ -42,12 +46,14 @@ public:
     int Acquire() override;
     int UnAcquire() override;
     int Refresh() override;
-    int LoadFFScript(const char* file) override { return 1; }
-    void UnLoadFFScripts() override {}
-    int FFPlay(int device, const char* force) override { return 1; }
-    int FFPlay(int device) override { return 1; }
-    // Hands the parameters to the game device (1 .. 4), which takes none yet.
+    int LoadFFScript(const char* file) override;
+    // Stops every force and deletes them; a later script starts afresh.
+    void UnLoadFFScripts() override;
+    int FFPlay(int device, const char* force) override;
+    int FFPlay(int device) override;
+    // Hands the parameters to the game device on the port (1 .. 4).
     int SetForceParams(int device, const tForceParams* params) override;
+    cForceScripts& GetForceScripts() { return m_Scripts; }
     // The product name of the game device on a port 1 .. 4, or null.
     const char* GetDeviceName(int device) const override;
     int IsJoystickPresent(int port) const override;
@@ -67,6 +73,14 @@ private:
     // False when every port is taken: the enumeration stops.
     bool AddDevice(int32_t instance);
     void DeleteDevices();
+    // Samples the playing forces onto their devices.
+    void PlayForces();
+
+    struct tPlaying
+    {
+        const cFFEffect* m_pForce = nullptr;
+        float m_fStart = 0.0f;
+    };
 
     cGameDeviceDX* m_apDevice[kPorts];
     cKeyboardDX* m_pKeyboard;
@@ -75,4 +89,6 @@ private:
     int m_bAcquired;
     platform::cInputContext* m_pContext;
     platform::tWindowImpl* m_hWindow;
+    cForceScripts m_Scripts;
+    tPlaying m_aPlaying[kPorts];
 };

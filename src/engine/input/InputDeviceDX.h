@@ -39,7 +39,7 @@ public:
     virtual void Done() {}
     virtual int Acquire();
     virtual int Unacquire();
-    // Forces come with the force feedback; until then a device takes none.
+    // Only game devices take forces.
     virtual int SetForceParams(const tForceParams* params) { return 0; }
     virtual const char* GetName() const { return m_Name.c_str(); }
 

@@ -13,7 +13,8 @@ public:
     // There is nothing to take or to play: each answers success.
     int Acquire() override { return 1; }
     int UnAcquire() override { return 1; }
-    int LoadFFScript(const char* file) override { return 1; }
-    int FFPlay(int device, const char* force) override { return 1; }
-    int FFPlay(int device) override { return 1; }
+    // Nothing plays.
+    int LoadFFScript(const char* file) override { return 0; }
+    int FFPlay(int device, const char* force) override { return 0; }
+    int FFPlay(int device) override { return 0; }
 };

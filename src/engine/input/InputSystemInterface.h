@@ -53,7 +53,24 @@ struct tKeyName
 };
 
 // The parameter block of a game device's forces; it comes with the force feedback.
-struct tForceParams;
+// The force parameters of one game device, as the game's force-feedback manager sends
+// them every update: a spring, then four periodic effects on the X axis. A game
+// controller plays words 1 and 2 (0 .. 1) as its low- and high-frequency motors.
+struct tForceParams
+{
+    float m_fSpringOffset;    // -1 .. 1
+    float m_fSpringNegative;  // 0 .. 1
+    float m_fSpringPositive;  // 0 .. 1
+    float m_fSpringDeadBand;  // 0 .. 1
+    struct tPeriodic
+    {
+        int32_t m_nWaveform;  // 0 none, 1 square, 2 sine, 3 triangle, 4 sawtooth up, 5 sawtooth down
+        float m_fFrequency;   // hertz
+        float m_fMagnitude;   // 0 .. 1
+        int32_t m_nSpare;
+    } m_aPeriodic[4];
+};
+static_assert(sizeof(tForceParams) == 20 * 4, "twenty words");
 
 class cInputSystemInterface
 {

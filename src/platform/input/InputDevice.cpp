@@ -327,4 +327,18 @@ int32_t cInputDevice::GetCapabilities(tGameDeviceCaps* caps) const
     return DI_OK;
 }
 
+int32_t cInputDevice::Rumble(uint16_t low, uint16_t high, uint32_t ms)
+{
+    if (!HasRumble())
+        return DIERR_UNSUPPORTED;
+    if (Unplugged())
+        return DIERR_INPUTLOST;
+    return SDL_JoystickRumble(static_cast<SDL_Joystick*>(m_pJoystick), low, high, ms) == 0 ? DI_OK : DIERR_GENERIC;
+}
+
+bool cInputDevice::HasRumble() const
+{
+    return m_eKind == INPUTDEVICE_GAME && m_pJoystick && SDL_JoystickHasRumble(static_cast<SDL_Joystick*>(m_pJoystick));
+}
+
 } // namespace platform

@@ -134,6 +134,10 @@ public:
     int32_t Poll();
     int32_t GetCapabilities(tGameDeviceCaps* caps) const;
     eGameDeviceType GetType() const { return m_eType; }
+    // A game device's two rumble motors, low and high frequency, 0 .. 65535 each, for up to
+    // ms milliseconds (0 .. 0 stops them); DIERR_UNSUPPORTED for a device without them.
+    int32_t Rumble(uint16_t low, uint16_t high, uint32_t ms);
+    bool HasRumble() const;
     // The product name of a game device; empty for the keyboard and the mouse.
     const char* GetName() const { return m_Name.c_str(); }
 

@@ -325,12 +325,48 @@ TEST_F(InputDXTest, PadsTakeFourPortsAtStartAndNoMore)
     EXPECT_EQ(input->m_aKeyCaps[kPad0 + 31], KEYCAP_PRESENT);
     EXPECT_EQ(input->m_aKeyCaps[kPad0 + KEY_JOY_AXES + 15], KEYCAP_PRESENT | KEYCAP_ANALOG);
     EXPECT_EQ(input->m_aKeyCaps[kPad0 + KEY_JOY_HATS + 7], KEYCAP_PRESENT);
-    // The force-feedback slots answer until the force feedback comes.
-    EXPECT_EQ(input->LoadFFScript("scripts/lure.ff"), 1);
-    EXPECT_EQ(input->FFPlay(1, "reel"), 1);
+    EXPECT_EQ(input->FFPlay(1, "reel"), 0) << "no script, no force";
     EXPECT_EQ(input->FFPlay(1), 1);
     EXPECT_EQ(input->SetForceParams(1, nullptr), 1);
     EXPECT_EQ(input->SetForceParams(9, nullptr), 1);
+}
+
+TEST_F(InputDXTest, AGamepadRumblesWithTheForceWordsAndTheNamedForces)
+{
+    test::cVirtualPads pads;
+    if (!pads.Usable())
+        GTEST_SKIP() << "no virtual joysticks, or real ones attached";
+    test::tRumble rumble;
+    ASSERT_NE(pads.Attach("Pad", SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 16, 1, &rumble), nullptr);
+    cInputDX* const input = Start();
+    ASSERT_NE(input, nullptr);
+    tForceParams params{};
+    params.m_fSpringNegative = 0.5f;
+    params.m_fSpringPositive = 1.0f;
+    EXPECT_EQ(input->SetForceParams(1, &params), 1);
+    EXPECT_EQ(rumble.m_wLow, 32767);
+    EXPECT_EQ(rumble.m_wHigh, 65535);
+    const int calls = rumble.m_nCalls;
+    input->SetForceParams(1, &params);
+    EXPECT_EQ(rumble.m_nCalls, calls) << "the same strengths again change nothing";
+    const tForceParams zero{};
+    input->SetForceParams(1, &zero);
+    EXPECT_EQ(rumble.m_wLow, 0);
+    EXPECT_EQ(rumble.m_wHigh, 0);
+
+    const std::string script = "function knock() NewForce() Component() Timing(-1, 0) Direction(0) EndComponent() end";
+    ASSERT_EQ(input->GetForceScripts().RunText(script.data(), script.size(), "knock.ff"), 1);
+    EXPECT_EQ(input->FFPlay(1, "knock"), 1);
+    EXPECT_EQ(rumble.m_wLow, 65535) << "the x part, full, on the low motor";
+    EXPECT_EQ(rumble.m_wHigh, 0);
+    Tick();
+    EXPECT_EQ(rumble.m_wLow, 65535) << "a force without an end plays on";
+    EXPECT_EQ(input->FFPlay(1), 1);
+    EXPECT_EQ(rumble.m_wLow, 0);
+    EXPECT_EQ(input->FFPlay(1, "nosuch"), 0);
+    for (const int port : { 0, 2, 5 })
+        EXPECT_EQ(input->FFPlay(port, "knock"), 0) << port;
+    EXPECT_EQ(input->FFPlay(-3), 0);
 }
 
 TEST_F(InputDXTest, AWheelMarksItsPort)

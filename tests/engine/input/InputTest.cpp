@@ -61,9 +61,10 @@ TEST_F(InputTest, WithoutAWindowOrWithInputOffTheNullSystemAnswers)
         EXPECT_EQ(input->GetMode(), 1);
         EXPECT_EQ(input->Acquire(), 1);
         EXPECT_EQ(input->UnAcquire(), 1);
-        EXPECT_EQ(input->LoadFFScript("scripts/lure.ff"), 1);
-        EXPECT_EQ(input->FFPlay(1, "reel"), 1);
-        EXPECT_EQ(input->FFPlay(1), 1);
+        // Nothing plays on the null input system.
+        EXPECT_EQ(input->LoadFFScript("scripts/lure.ff"), 0);
+        EXPECT_EQ(input->FFPlay(1, "reel"), 0);
+        EXPECT_EQ(input->FFPlay(1), 0);
         EXPECT_EQ(input->GetDeviceName(1), nullptr);
         EXPECT_STREQ(input->GetKeyName(326), "Joy2-B1");
         EXPECT_FLOAT_EQ(input->GetTime(), 0.0f); // the input time starts with Init
