@@ -1,10 +1,13 @@
 #include "engine/input/GameDeviceDX.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/debug/DebugSystem.h"
+#include "engine/core/math/Saturate.h"
 #include "engine/input/InputDX.h"
 #include "platform/input/DeviceMap.h"
+#include "platform/input/Haptic.h"
 
 namespace {
 
@@ -22,6 +25,9 @@ constexpr int kHatDirections = 8;
 // The port flags of the input system.
 constexpr int32_t kPortConnected = 1;
 constexpr int32_t kPortWheel = 8;
+// Force feedback on a pad, or else on a wheel.
+constexpr int32_t kPortPad = 2;
+constexpr int32_t kPortForceWheel = 4;
 
 // Axis directions: pressed beyond the first value, released back inside the second.
 constexpr int kAxisPress = 500;
@@ -36,6 +42,7 @@ cGameDeviceDX::cGameDeviceDX(cInputDX& input)
 
 cGameDeviceDX::~cGameDeviceDX()
 {
+    ReleaseForces();
     if (m_nPort < 0)
         return;
     // What the device held is let go, so that nothing stays pressed after it is gone.
@@ -99,8 +106,8 @@ int cGameDeviceDX::Init(int port, int32_t instance)
     if (caps.m_nHats > 0)
         for (int direction = 0; direction < kHatDirections; ++direction)
             m_Input.m_aKeyCaps[first + KEY_JOY_HATS + direction] = KEYCAP_PRESENT;
-    if (caps.m_bForceFeedback)
-        InitForces();
+    if (!InitForces())
+        return 0;
     return 1;
     unguard;
 }
@@ -169,12 +176,193 @@ int cGameDeviceDX::Refresh(int mode)
     unguard;
 }
 
+bool cGameDeviceDX::InitForces()
+{
+    void* haptic = m_pDevice ? m_pDevice->GetHaptic() : nullptr;
+    if (!haptic)
+        return true;
+    platform::cHapticLayer& layer = platform::HapticLayer();
+    const uint32_t support = layer.Query(haptic);
+    m_bSupportsConstant = (support & platform::HAPTICSUPPORT_CONSTANT) != 0;
+    m_bSupportsRamp = (support & platform::HAPTICSUPPORT_RAMP) != 0;
+    m_bSupportsPeriodic = (support & platform::HAPTICSUPPORT_PERIODIC) != 0;
+    m_bSupportsCondition = (support & platform::HAPTICSUPPORT_CONDITION) != 0;
+    if (!support)
+        return true;
+    m_Input.m_aDeviceFlags[1 + m_nPort] |= m_bGamepad ? kPortPad : m_bWheel ? kPortForceWheel : 0;
+    if (!layer.SetAutocenter(haptic, 0)) {
+        Printf(CH_INPUT, "Cannot switch the game device's auto-centre off: %s\n", layer.GetError());
+        return false;
+    }
+    m_pHaptic = haptic;
+    tForceParams defaults = {};
+    defaults.m_fSpringOffset = defaults.m_fSpringNegative = defaults.m_fSpringPositive = 1.0f;
+    defaults.m_fSpringDeadBand = 0.01f;
+    // A game controller keeps them only: its motors start still.
+    if (m_bGamepad)
+        m_Kept = defaults;
+    else
+        SetForceParams(&defaults);
+    return true;
+}
+
+int cGameDeviceDX::Acquire()
+{
+    const int acquired = cInputDeviceDX::Acquire();
+    if (acquired && m_pHaptic) {
+        platform::cHapticLayer& layer = platform::HapticLayer();
+        if (m_nSpring != -1)
+            layer.RunEffect(m_pHaptic, m_nSpring);
+        for (const int effect : m_anPeriodic)
+            if (effect != -1)
+                layer.RunEffect(m_pHaptic, effect);
+    }
+    return acquired;
+}
+
 int cGameDeviceDX::SetForceParams(const tForceParams* params)
 {
-    // Wheels and joysticks take their forces through the haptic effects, not the motors.
-    if (!params || !m_bGamepad)
+    if (!params)
         return 0;
-    return SetRumble(params->m_fSpringNegative, params->m_fSpringPositive);
+    // A game controller plays the motors; its effects are the wheels' and joysticks'.
+    if (m_bGamepad)
+        return SetRumble(params->m_fSpringNegative, params->m_fSpringPositive);
+    if (!m_pHaptic)
+        return 0;
+    if (m_bSupportsCondition) {
+        if (m_nSpring == -1)
+            CreateSpringForce();
+        else if (memcmp(params, &m_Kept, 4 * sizeof(float)) != 0)
+            SetSpringForce(params);
+    }
+    for (int k = 0; k < 4; ++k) {
+        const tForceParams::tPeriodic& block = params->m_aPeriodic[k];
+        const tForceParams::tPeriodic& kept = m_Kept.m_aPeriodic[k];
+        if (memcmp(&block, &kept, sizeof(block)) == 0)
+            continue;
+        if (block.m_nWaveform != kept.m_nWaveform || (m_anPeriodic[k] == -1 && block.m_nWaveform != 0)) {
+            if (m_anPeriodic[k] != -1)
+                platform::HapticLayer().DestroyEffect(m_pHaptic, m_anPeriodic[k]);
+            m_anPeriodic[k] = -1;
+            CreatePeriodicForce(k, block);
+        }
+        SetPeriodicForce(k, block);
+    }
+    m_Kept = *params;
+    return 1;
+}
+
+void cGameDeviceDX::EffectFailed()
+{
+    Printf(CH_INPUT, "Error Creating Effect: %s\n", platform::HapticLayer().GetError());
+}
+
+void cGameDeviceDX::CreateSpringForce()
+{
+    platform::tHapticEffect spring;
+    spring.m_eKind = platform::HAPTIC_SPRING;
+    spring.m_nPositiveCoefficient = spring.m_nNegativeCoefficient = 10000;
+    spring.m_nPositiveSaturation = spring.m_nNegativeSaturation = 10000;
+    platform::cHapticLayer& layer = platform::HapticLayer();
+    const int effect = layer.NewEffect(m_pHaptic, spring);
+    if (effect == -1) {
+        EffectFailed();
+        return;
+    }
+    m_nSpring = effect;
+    layer.RunEffect(m_pHaptic, effect);
+}
+
+void cGameDeviceDX::SetSpringForce(const tForceParams* params)
+{
+    if (m_nSpring == -1)
+        return;
+    platform::tHapticEffect spring;
+    spring.m_eKind = platform::HAPTIC_SPRING;
+    spring.m_nOffset = SaturateToInt32(double(params->m_fSpringOffset) * 10000.0);
+    spring.m_nNegativeCoefficient = SaturateToInt32(double(params->m_fSpringNegative) * 10000.0);
+    spring.m_nPositiveCoefficient = SaturateToInt32(double(params->m_fSpringPositive) * 10000.0);
+    spring.m_nPositiveSaturation = spring.m_nNegativeSaturation = 10000;
+    spring.m_nDeadBand = SaturateToInt32(double(params->m_fSpringDeadBand) * 10000.0);
+    if (!platform::HapticLayer().UpdateEffect(m_pHaptic, m_nSpring, spring))
+        EffectFailed();
+}
+
+void cGameDeviceDX::CreatePeriodicForce(int k, const tForceParams::tPeriodic& block)
+{
+    platform::tHapticEffect periodic;
+    switch (block.m_nWaveform) {
+    case 1: {
+        // No square wave on this platform: the sine of the same period stands in.
+        static bool s_bSaid = false;
+        if (!s_bSaid)
+            Printf(CH_INPUT, "Force feedback: a square wave plays as a sine\n");
+        s_bSaid = true;
+        periodic.m_eKind = platform::HAPTIC_SINE;
+        break;
+    }
+    case 2:
+        periodic.m_eKind = platform::HAPTIC_SINE;
+        break;
+    case 3:
+        periodic.m_eKind = platform::HAPTIC_TRIANGLE;
+        break;
+    case 4:
+        periodic.m_eKind = platform::HAPTIC_SAWTOOTH_UP;
+        break;
+    case 5:
+        periodic.m_eKind = platform::HAPTIC_SAWTOOTH_DOWN;
+        break;
+    default:
+        return;
+    }
+    platform::cHapticLayer& layer = platform::HapticLayer();
+    const int effect = layer.NewEffect(m_pHaptic, periodic);
+    if (effect == -1) {
+        EffectFailed();
+        return;
+    }
+    m_anPeriodic[k] = effect;
+    layer.RunEffect(m_pHaptic, effect);
+}
+
+void cGameDeviceDX::SetPeriodicForce(int k, const tForceParams::tPeriodic& block)
+{
+    const int effect = m_anPeriodic[k];
+    if (effect == -1)
+        return;
+    platform::cHapticLayer& layer = platform::HapticLayer();
+    // A frequency of 0 (or less, or none) has no period: the effect stops.
+    if (!(block.m_fFrequency > 0.0f)) {
+        layer.DestroyEffect(m_pHaptic, effect);
+        m_anPeriodic[k] = -1;
+        return;
+    }
+    platform::tHapticEffect periodic;
+    periodic.m_eKind = block.m_nWaveform == 3   ? platform::HAPTIC_TRIANGLE
+                       : block.m_nWaveform == 4 ? platform::HAPTIC_SAWTOOTH_UP
+                       : block.m_nWaveform == 5 ? platform::HAPTIC_SAWTOOTH_DOWN
+                                                : platform::HAPTIC_SINE;
+    periodic.m_nMagnitude = SaturateToInt32(double(block.m_fMagnitude) * 10000.0);
+    periodic.m_dwPeriod = uint32_t(std::clamp(1.0 / double(block.m_fFrequency) * 1000000.0, 1.0, 4294967295.0));
+    if (!layer.UpdateEffect(m_pHaptic, effect, periodic))
+        EffectFailed();
+}
+
+void cGameDeviceDX::ReleaseForces()
+{
+    if (!m_pHaptic)
+        return;
+    platform::cHapticLayer& layer = platform::HapticLayer();
+    if (m_nSpring != -1)
+        layer.DestroyEffect(m_pHaptic, m_nSpring);
+    m_nSpring = -1;
+    for (int& effect : m_anPeriodic) {
+        if (effect != -1)
+            layer.DestroyEffect(m_pHaptic, effect);
+        effect = -1;
+    }
+    m_pHaptic = nullptr;
 }
 
 int cGameDeviceDX::SetRumble(float low, float high)

@@ -12,8 +12,14 @@
 // - Forces: a game controller with rumble motors plays words 1 and 2 of the force
 //   parameters (0 .. 1) on its low- and high-frequency motors, and a script force's
 //   outputs 1 and 2 (100 full) likewise; a zeroed record stops them.
+// - A wheel or joystick with force effects gets, from the parameters, a spring and up
+//   to four periodic effects on its X axis, made on demand, updated only when their
+//   words change, made anew when a waveform changes, started on every acquisition and
+//   released with the device. A square wave plays as a sine (said once); a device
+//   that refuses to switch its auto-centre off is not used.
 
 #include "engine/input/InputDeviceDX.h"
+#include "engine/input/InputSystemInterface.h"
 
 class cGameDeviceDX : public cInputDeviceDX
 {
@@ -30,6 +36,7 @@ public:
     // hundredths of a degree; -1 when centred.
     static int HatDirection(int32_t value);
 
+    int Acquire() override;
     int SetForceParams(const tForceParams* params) override;
     // The motors at these strengths, 0 .. 1 each (held there); 1 when the device has them.
     int SetRumble(float low, float high);
@@ -39,7 +46,14 @@ public:
 
 private:
     int FirstCode() const;
-    void InitForces() {}
+    // False when the device's auto-centre cannot be switched off.
+    bool InitForces();
+    void CreateSpringForce();
+    void SetSpringForce(const tForceParams* params);
+    void CreatePeriodicForce(int k, const tForceParams::tPeriodic& block);
+    void SetPeriodicForce(int k, const tForceParams::tPeriodic& block);
+    void ReleaseForces();
+    void EffectFailed();
 
     int m_bPolled;
     int m_nLastHat;
@@ -48,4 +62,12 @@ private:
     int m_bCombinedPedals;
     uint16_t m_wRumbleLow = 0;
     uint16_t m_wRumbleHigh = 0;
+    void* m_pHaptic = nullptr;  // the platform device's, while it takes effects
+    int m_bSupportsConstant = 0;
+    int m_bSupportsRamp = 0;
+    int m_bSupportsPeriodic = 0;
+    int m_bSupportsCondition = 0;
+    tForceParams m_Kept = {};
+    int m_nSpring = -1;
+    int m_anPeriodic[4] = { -1, -1, -1, -1 };
 };

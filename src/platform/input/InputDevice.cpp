@@ -8,6 +8,7 @@
 
 #include "platform/input/DeviceEvents.h"
 #include "platform/input/DeviceMap.h"
+#include "platform/input/Haptic.h"
 
 namespace platform {
 
@@ -171,6 +172,8 @@ cInputDevice::cInputDevice(eInputDeviceKind kind)
 cInputDevice::~cInputDevice()
 {
     s_Devices.erase(std::remove(s_Devices.begin(), s_Devices.end(), this), s_Devices.end());
+    if (m_pHaptic)
+        HapticLayer().Close(m_pHaptic);
     if (m_pJoystick) {
         SDL_JoystickClose(static_cast<SDL_Joystick*>(m_pJoystick));
         SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
@@ -334,6 +337,15 @@ int32_t cInputDevice::Rumble(uint16_t low, uint16_t high, uint32_t ms)
     if (Unplugged())
         return DIERR_INPUTLOST;
     return SDL_JoystickRumble(static_cast<SDL_Joystick*>(m_pJoystick), low, high, ms) == 0 ? DI_OK : DIERR_GENERIC;
+}
+
+void* cInputDevice::GetHaptic()
+{
+    if (!m_bHapticTried && m_eKind == INPUTDEVICE_GAME && m_pJoystick) {
+        m_bHapticTried = true;
+        m_pHaptic = HapticLayer().Open(static_cast<SDL_Joystick*>(m_pJoystick));
+    }
+    return m_pHaptic;
 }
 
 bool cInputDevice::HasRumble() const

@@ -138,6 +138,9 @@ public:
     // ms milliseconds (0 .. 0 stops them); DIERR_UNSUPPORTED for a device without them.
     int32_t Rumble(uint16_t low, uint16_t high, uint32_t ms);
     bool HasRumble() const;
+    // A game device's force effects on the haptic layer (platform/input/Haptic.h), opened
+    // on the first call and closed with the device; null when it has none.
+    void* GetHaptic();
     // The product name of a game device; empty for the keyboard and the mouse.
     const char* GetName() const { return m_Name.c_str(); }
 
@@ -160,6 +163,8 @@ private:
     tJoystickState m_Joystick;
     // The game device's SDL joystick and its instance.
     void* m_pJoystick;
+    void* m_pHaptic = nullptr;
+    bool m_bHapticTried = false;
     int32_t m_nInstance;
     bool m_bRemoved;
     eGameDeviceType m_eType;

@@ -11,6 +11,7 @@
 #include "engine/core/console/Console.h"
 #include "engine/input/GameDeviceDX.h"
 #include "engine/input/Input.h"
+#include "platform/input/Haptic.h"
 #include "engine/input/InputNull.h"
 #include "platform/input/DeviceMap.h"
 #include "platform/window/Window.h"
@@ -571,4 +572,128 @@ TEST_F(InputDXTest, WhatStartsDependsOnTheWindowAndInputUse)
     EXPECT_TRUE(test::RaisesError([&] { InputInit(&notAWindow, nullptr, 0); }));
     EXPECT_TRUE(Logged("Cannot set the Keyboard object cooperative level"));
     EXPECT_TRUE(m_Log.Has("Input could not initialize"));
+}
+
+// A haptic layer that gives every joystick effects and notes what reaches them.
+class cRecordingHaptic : public platform::cHapticLayer
+{
+public:
+    struct tCall
+    {
+        std::string m_What;
+        int m_nEffect;
+        platform::tHapticEffect m_Values;
+    };
+
+    cRecordingHaptic() { platform::SetHapticLayer(this); }
+    ~cRecordingHaptic() override { platform::SetHapticLayer(nullptr); }
+
+    void* Open(_SDL_Joystick*) override { return this; }
+    void Close(void*) override {}
+    uint32_t Query(void*) override { return platform::HAPTICSUPPORT_PERIODIC | platform::HAPTICSUPPORT_CONDITION; }
+    bool SetAutocenter(void*, int percent) override
+    {
+        m_Calls.push_back({ "autocentre " + std::to_string(percent), -1, {} });
+        return m_bAutocentre;
+    }
+    int NewEffect(void*, const platform::tHapticEffect& effect) override
+    {
+        m_Calls.push_back({ "new", m_nNext, effect });
+        return m_nNext++;
+    }
+    bool UpdateEffect(void*, int effect, const platform::tHapticEffect& values) override
+    {
+        m_Calls.push_back({ "update", effect, values });
+        return true;
+    }
+    bool RunEffect(void*, int effect) override
+    {
+        m_Calls.push_back({ "run", effect, {} });
+        return true;
+    }
+    void DestroyEffect(void*, int effect) override { m_Calls.push_back({ "destroy", effect, {} }); }
+    const char* GetError() override { return "recorded"; }
+
+    std::vector<std::string> Names(size_t from = 0) const
+    {
+        std::vector<std::string> names;
+        for (size_t i = from; i < m_Calls.size(); ++i)
+            names.push_back(m_Calls[i].m_What + " " + std::to_string(m_Calls[i].m_nEffect));
+        return names;
+    }
+
+    std::vector<tCall> m_Calls;
+    bool m_bAutocentre = true;
+    int m_nNext = 0;
+};
+
+TEST_F(InputDXTest, AWheelsSpringAndPeriodicEffectsFollowTheForceWords)
+{
+    test::cVirtualPads pads;
+    if (!pads.Usable())
+        GTEST_SKIP() << "no virtual joysticks, or real ones attached";
+    cRecordingHaptic haptic;
+    pads.Attach("Steering", SDL_JOYSTICK_TYPE_WHEEL, 3, 8, 0);
+    cInputDX* const input = Start();
+    ASSERT_NE(input, nullptr);
+    // Auto-centre off, then the spring of the defaults, made and started.
+    EXPECT_EQ(haptic.Names(), (std::vector<std::string>{ "autocentre 0 -1", "new 0", "run 0", "run 0" }));
+    EXPECT_EQ(haptic.m_Calls[1].m_Values.m_nPositiveCoefficient, 10000);
+    EXPECT_EQ(input->m_aDeviceFlags[1], 1 | 4 | 8);
+
+    tForceParams params{};
+    params.m_fSpringOffset = 0.5f;
+    params.m_fSpringNegative = params.m_fSpringPositive = 0.25f;
+    params.m_aPeriodic[2] = { 2, 10.0f, 0.5f, 0 };
+    size_t at = haptic.m_Calls.size();
+    input->SetForceParams(1, &params);
+    EXPECT_EQ(haptic.Names(at), (std::vector<std::string>{ "update 0", "new 1", "run 1", "update 1" }));
+    EXPECT_EQ(haptic.m_Calls[at].m_Values.m_nOffset, 5000);
+    EXPECT_EQ(haptic.m_Calls[at + 3].m_Values.m_nMagnitude, 5000);
+    EXPECT_EQ(haptic.m_Calls[at + 3].m_Values.m_dwPeriod, 100000u);
+    at = haptic.m_Calls.size();
+    input->SetForceParams(1, &params);
+    EXPECT_TRUE(haptic.Names(at).empty()) << "the same words again";
+
+    params.m_aPeriodic[2].m_fMagnitude = 0.75f;
+    input->SetForceParams(1, &params);
+    EXPECT_EQ(haptic.Names(at), (std::vector<std::string>{ "update 1" })) << "only the magnitude";
+    at = haptic.m_Calls.size();
+    params.m_aPeriodic[2].m_nWaveform = 1;
+    input->SetForceParams(1, &params);
+    EXPECT_EQ(haptic.Names(at), (std::vector<std::string>{ "destroy 1", "new 2", "run 2", "update 2" }))
+        << "a square is made anew (as a sine)";
+    EXPECT_EQ(haptic.m_Calls[at + 1].m_Values.m_eKind, platform::HAPTIC_SINE);
+    at = haptic.m_Calls.size();
+    params.m_aPeriodic[2].m_fFrequency = 0.0f;
+    input->SetForceParams(1, &params);
+    EXPECT_EQ(haptic.Names(at), (std::vector<std::string>{ "destroy 2" })) << "no frequency: stopped";
+    params.m_aPeriodic[0] = { 3, 5.0f, 1.0f, 0 };
+    input->SetForceParams(1, &params);
+    at = haptic.m_Calls.size();
+    const tForceParams zero{};
+    input->SetForceParams(1, &zero);
+    EXPECT_EQ(haptic.Names(at), (std::vector<std::string>{ "update 0", "destroy 3" }));
+    const platform::tHapticEffect& spring = haptic.m_Calls[at].m_Values;
+    EXPECT_EQ(spring.m_nOffset, 0);
+    EXPECT_EQ(spring.m_nPositiveCoefficient, 0);
+    EXPECT_EQ(spring.m_nNegativeCoefficient, 0);
+    EXPECT_EQ(spring.m_nDeadBand, 0);
+    InputDone();
+    EXPECT_EQ(haptic.Names(haptic.m_Calls.size() - 1), (std::vector<std::string>{ "destroy 0" }))
+        << "the spring goes with the device";
+}
+
+TEST_F(InputDXTest, ADeviceThatKeepsItsAutoCentreIsNotUsed)
+{
+    test::cVirtualPads pads;
+    if (!pads.Usable())
+        GTEST_SKIP() << "no virtual joysticks, or real ones attached";
+    cRecordingHaptic haptic;
+    haptic.m_bAutocentre = false;
+    pads.Attach("Steering", SDL_JOYSTICK_TYPE_WHEEL, 3, 8, 0);
+    cInputDX* const input = Start();
+    ASSERT_NE(input, nullptr);
+    EXPECT_FALSE(input->IsJoystickPresent(0));
+    EXPECT_EQ(input->m_aDeviceFlags[1], 0);
 }
