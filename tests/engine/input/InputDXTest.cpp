@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -365,6 +367,22 @@ TEST_F(InputDXTest, AGamepadRumblesWithTheForceWordsAndTheNamedForces)
     EXPECT_EQ(input->FFPlay(1), 1);
     EXPECT_EQ(rumble.m_wLow, 0);
     EXPECT_EQ(input->FFPlay(1, "nosuch"), 0);
+
+    // The sample lure's knock on the water plays and is stopped.
+    std::ifstream file(std::string(TOLVAR_SOURCE_DIR) + "/content/src/scripts/lure.ff");
+    const std::string lure((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(input->GetForceScripts().RunText(lure.data(), lure.size(), "scripts/lure.ff"), 1);
+    EXPECT_EQ(input->FFPlay(1, "hitwater"), 1);
+    EXPECT_GT(rumble.m_wLow, 0);
+    EXPECT_GT(rumble.m_wHigh, 0);
+    EXPECT_EQ(input->FFPlay(1), 1);
+    EXPECT_EQ(rumble.m_wLow, 0);
+    // Left to play, it ends after its 0.15 s.
+    EXPECT_EQ(input->FFPlay(1, "hitwater"), 1);
+    test::FakeNow() += 250;
+    Tick();
+    EXPECT_EQ(rumble.m_wLow, 0);
+    EXPECT_EQ(rumble.m_wHigh, 0);
     for (const int port : { 0, 2, 5 })
         EXPECT_EQ(input->FFPlay(port, "knock"), 0) << port;
     EXPECT_EQ(input->FFPlay(-3), 0);
