@@ -37,6 +37,14 @@ bool RegisterScriptFile(const char* path)
 }
 void ClearScriptFileList() {}
 
+void DeleteInstance(cFXBase** fx)
+{
+    if (!fx)
+        return;
+    delete *fx;
+    *fx = nullptr;
+}
+
 // Puts the pass (and the effect being loaded) back however the operation ends.
 class cPassScope
 {
@@ -303,10 +311,7 @@ cFXBase* cFXManager::CreateFX(int32_t fxId)
 
 void cFXManager::DestroyFX(cFXBase** fx)
 {
-    if (!fx)
-        return;
-    delete *fx;
-    *fx = nullptr;
+    DeleteInstance(fx);
 }
 
 int32_t cFXManager::LoadFX2PT(const char* name, cPT* table)
@@ -365,6 +370,14 @@ uint32_t cFXManager::GetSurfaceColor(int32_t surface, const tVect3* point) const
 int32_t cFXManager::OutputLuaError(int32_t result)
 {
     return result >= LUA_ERRRUN && result <= LUA_ERRERR ? 1 : 0;
+}
+
+void DestroyFX(cFXBase** fx)
+{
+    if (g_fxManager)
+        g_fxManager->DestroyFX(fx);
+    else
+        DeleteInstance(fx);
 }
 
 int32_t InitFX()

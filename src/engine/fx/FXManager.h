@@ -156,6 +156,10 @@ extern int32_t g_fxDebugDraw;
 // The one effects manager; null outside InitFX and CloseFX.
 extern cFXManager* g_fxManager;
 
+// Deletes the instance through the manager, or by itself when no manager is
+// left; the pointer is null afterwards.
+void DestroyFX(cFXBase** fx);
+
 // Makes the manager if there is none, and gives it the current level; 1.
 int32_t InitFX();
 void CloseFX();

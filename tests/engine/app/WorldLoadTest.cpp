@@ -97,7 +97,7 @@ TEST_F(WorldLoadTest, ALoadBuildsTheWorldAndTheSameMapKeepsIt)
     ASSERT_NE(g_fxManager, nullptr);
     EXPECT_EQ(g_fxManager->world, lake);
     ASSERT_NE(g_pDecalManager, nullptr);
-    EXPECT_EQ(g_pDecalManager->world, lake);
+    EXPECT_EQ(g_pDecalManager->m_pLevel, lake);
     EXPECT_EQ(test::RecordedSound().m_pLevel, lake);
     EXPECT_STREQ(g_pszWorldMap, "lake");
 
@@ -129,7 +129,7 @@ TEST_F(WorldLoadTest, ALoadBuildsTheWorldAndTheSameMapKeepsIt)
     EXPECT_EQ(g_nWorldLoadCount, loads + 2);
     EXPECT_STREQ(g_pszWorldMap, "pond");
     EXPECT_EQ(g_fxManager->world, g_pLevel);
-    EXPECT_EQ(g_pDecalManager->world, g_pLevel);
+    EXPECT_EQ(g_pDecalManager->m_pLevel, g_pLevel);
     EXPECT_EQ(g_pDecalManager->m_nDeleteAll, 0);
     EXPECT_EQ(s_PrecacheAsked, (std::vector<std::string>{ "lake", "pond" }));
 

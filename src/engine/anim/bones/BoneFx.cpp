@@ -44,8 +44,8 @@ void cBoneFx::Destroy()
 
 cBoneFx::~cBoneFx()
 {
-    if (m_pFX && g_fxManager)
-        g_fxManager->DestroyFX(&m_pFX);
+    // An instance outlives its manager when the map closed first.
+    DestroyFX(&m_pFX);
     if (m_bTookReference && g_fxManager)
         g_fxManager->UnloadFX(m_pszFxName);
     if (m_bShared)

@@ -74,7 +74,10 @@ int s_FXInfo(lua_State* L)
         return 0;
     }
     case FXPASS_CREATE: {
+        // A second FXInfo in one run replaces the instance it built first.
+        delete fx->current;
         fx->current = nullptr;
+        fx->currentMod = nullptr;
         cFXBase* instance = CreateFXInstance(classId);
         if (!instance)
             return 0;
