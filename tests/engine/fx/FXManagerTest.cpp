@@ -365,7 +365,33 @@ TEST_F(FXManagerTest, InitAndCloseKeepOneManagerPerMap)
     EXPECT_EQ(InitFX(), 1);
     EXPECT_EQ(g_fxManager, first);
     EXPECT_EQ(first->world, nullptr);
+    cFXBase* survivor = first->CreateFX("a");
+    ASSERT_NE(survivor, nullptr);
     CloseFX();
     EXPECT_EQ(g_fxManager, nullptr);
     CloseFX();
+    // An instance that outlived its manager is still destroyed.
+    DestroyFX(&survivor);
+    EXPECT_EQ(survivor, nullptr);
+    DestroyFX(nullptr);
+}
+
+TEST_F(FXManagerTest, AFailedOrRepeatedBuildLeavesNoPartialInstance)
+{
+    PutFX("twice", "CLASSID_CFXONE", "  FXInfo(9, \"twice\", CLASSID_CFXBASE)\n  XOColor(0, 0, 0, 0)\n");
+    PutFX("broken", "CLASSID_CFXONE", "  FXMod(CLASSID_CMODBASE)\n  error(\"late\")\n");
+    cFXManager& fx = Start();
+    EXPECT_EQ(fx.LoadFX("twice"), 1);
+    // A failed load leaves its function defined in the state.
+    EXPECT_EQ(fx.LoadFX("broken"), 0);
+    cFXBase* instance = fx.CreateFX("twice");
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(instance->classId, CLASSID_CFXBASE);
+    EXPECT_EQ(instance->fxId, 9);
+    fx.DestroyFX(&instance);
+    EXPECT_EQ(fx.CreateFX("broken"), nullptr);
+    EXPECT_NE(Errors().find("late"), std::string::npos) << Errors();
+    EXPECT_EQ(fx.current, nullptr);
+    EXPECT_EQ(fx.currentMod, nullptr);
+    EXPECT_EQ(fx.pass, FXPASS_CREATE);
 }
