@@ -7,6 +7,7 @@
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/fx/FXManager.h"
 #include "engine/fx/core/FXClassIds.h"
+#include "engine/fx/core/FXCommands.h"
 #include "engine/fx/core/FXResource.h"
 #include "engine/fx/core/FXScript.h"
 #include "engine/fx/core/PT.h"
@@ -89,13 +90,6 @@ int s_DefineProp(lua_State* L)
     return 0;
 }
 
-void Register(cFXManager* manager, lua_State* L, const char* name, lua_CFunction fn)
-{
-    lua_pushuserdata(L, manager);
-    lua_pushcclosure(L, fn, 1);
-    lua_setglobal(L, name);
-}
-
 // Cuts a value text that does not fit at the last group boundary that does.
 void CutToValue(char* text)
 {
@@ -129,9 +123,9 @@ void cFXManager::DefineClasses()
     if (!L)
         return;
     RegisterClassID(L);
-    Register(this, L, "DefineClass", s_DefineClass);
-    Register(this, L, "DefineClassCompatible", s_DefineClassCompatible);
-    Register(this, L, "DefineProp", s_DefineProp);
+    FXRegisterClosure(this, L, "DefineClass", s_DefineClass);
+    FXRegisterClosure(this, L, "DefineClassCompatible", s_DefineClassCompatible);
+    FXRegisterClosure(this, L, "DefineProp", s_DefineProp);
     classCount = 0;
     size_t size = 0;
     const char* text = FXFindResource(kFXClassesType, kFXClassesId, &size);

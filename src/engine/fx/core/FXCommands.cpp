@@ -247,14 +247,14 @@ constexpr tCommand kCommands[] = {
 constexpr int32_t kCommandCount = int32_t(sizeof(kCommands) / sizeof(kCommands[0]));
 static_assert(kCommandCount == 133, "the definitions call 133 commands");
 
-void PushCommand(cFXManager* manager, lua_State* L, const char* name, lua_CFunction fn)
+} // namespace
+
+void FXRegisterClosure(cFXManager* manager, lua_State* L, const char* name, int (*fn)(lua_State*))
 {
     lua_pushuserdata(L, manager);
     lua_pushcclosure(L, fn, 1);
     lua_setglobal(L, name);
 }
-
-} // namespace
 
 cFXBase* CreateFXInstance(int32_t classId)
 {
@@ -280,9 +280,9 @@ void FXRegisterCommands(cFXManager* manager, lua_State* L)
 {
     if (!L)
         return;
-    PushCommand(manager, L, "_ERRORMESSAGE", s_ErrorMessage);
+    FXRegisterClosure(manager, L, "_ERRORMESSAGE", s_ErrorMessage);
     for (const tCommand& command : kCommands)
-        PushCommand(manager, L, command.m_pszName, command.m_pfn);
+        FXRegisterClosure(manager, L, command.m_pszName, command.m_pfn);
 }
 
 void FXSetCmdValuesf(cFXManager* manager, const char* command, const char* format, ...)

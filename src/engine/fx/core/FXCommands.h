@@ -12,6 +12,8 @@ class cFXManager;
 struct lua_State;
 
 void FXRegisterCommands(cFXManager* manager, lua_State* L);
+// One native closure carrying the manager, as a global of the state.
+void FXRegisterClosure(cFXManager* manager, lua_State* L, const char* name, int (*fn)(lua_State*));
 
 // The registered names, in order.
 int32_t FXCommandCount();
