@@ -12,6 +12,7 @@
 #include "engine/core/math/Vector.h"
 #include "engine/fx/core/FXClassIds.h"
 
+class cBoneStatic;
 class cFont;
 class cModBase;
 
@@ -74,7 +75,7 @@ public:
     int32_t classId = CLASSID_CFXBASE;
     int32_t fxId = 0;
     char name[32] = {};
-    void* carrier = nullptr;  // not owned: the bone that carries the effect
+    cBoneStatic* carrier = nullptr;  // not owned: the bone that carries the effect
     int32_t modCount = 0;
     cModBase* mods[kMaxMods] = {};
     tVect3 boxMin = tVect3(-1.0f, -1.0f, -1.0f);

@@ -7,6 +7,7 @@
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/fx/FXBase.h"
 #include "engine/fx/FXManager.h"
+#include "engine/fx/mods/ModHelpers.h"
 #include "engine/model/BoneSkeleton.h"
 #include "engine/model/ModelFile.h"
 #include "engine/model/ModelManager.h"
@@ -18,6 +19,24 @@ namespace {
 
 constexpr float kFlatExtent = 0.0001f;
 constexpr float kSmallBound = 0.01f;
+
+// The bone lists that the modifiers of a carried effect look their bones up by.
+int32_t CarrierNames(const cBoneStatic* carrier, int32_t list, const char* names[kFXMaxCarrierBones])
+{
+    const auto* bone = dynamic_cast<const cBoneFx*>(carrier);
+    if (!bone)
+        return 0;
+    const cBoneFx::tNames* lists[] = { &bone->m_aGenerators, &bone->m_aColliders, &bone->m_aMagnets };
+    if (list < 0 || list > 2)
+        return 0;
+    const cBoneFx::tNames& chosen = *lists[list];
+    int32_t n = 0;
+    for (; n < chosen.GetCount() && n < kFXMaxCarrierBones; ++n)
+        names[n] = chosen[n];
+    return n;
+}
+
+const bool s_bCarrierNames = (FXSetCarrierNames(CarrierNames), true);
 
 
 void FreeNames(cBoneFx::tNames* list)
