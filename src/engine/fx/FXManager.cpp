@@ -230,12 +230,13 @@ int32_t cFXManager::UnloadFX(const char* name)
         return 1;
     cPassScope scope(*this, FXPASS_UNLOAD);
     OutputLuaError(CallFunction(record->name));
-    // The function may have loaded or unloaded others: find the record again.
-    const int32_t at = GetFXIndex(record->name);
-    if (at >= 0 && GetLoadedFX(at) == record) {
-        fxList.RemoveFast(at);
-        delete record;
-    }
+    // The function may have moved the records: find this one again.
+    for (int32_t at = 0; at < fxList.GetCount(); ++at)
+        if (GetLoadedFX(at) == record) {
+            fxList.RemoveFast(at);
+            break;
+        }
+    delete record;
     fxCount = fxList.GetCount();
     return 1;
     unguard;
