@@ -6,6 +6,7 @@
 
 #include "engine/core/system/Random.h"
 #include "engine/fx/core/FXOne.h"
+#include "engine/render/front/Render.h"
 #include "support/GlyphFont.h"
 #include "support/RecordingRender.h"
 
@@ -126,5 +127,32 @@ TEST(FXBase, DebugInfoShowsNameStateAndLife)
         uint32_t colour = 0;
         EXPECT_STREQ(FXStateText(s.state, &colour), s.text);
         EXPECT_EQ(colour, s.colour) << s.state;
+    }
+}
+
+TEST(FXBase, OneDrawsAWireSphereAtItsPlaceInItsColour)
+{
+    test::cRecordingRender render(640, 480);
+    test::cRenderScope scope(&render);
+    cRenderCamera camera;
+    camera.SetZ(0.3f, 500.0f, 0.0f, 0.0f);
+    render.SetCamera(&camera);
+    cFXOne one;
+    one.color[1] = 0.5f;
+    one.color[2] = 0.0f;
+    const struct { tVect3 at; bool seen; } cases[] = { { tVect3(0, 0, 10), true }, { tVect3(0, 0, -10), false } };
+    for (const auto& c : cases) {
+        render.Reset();
+        one.pos = c.at;
+        EXPECT_EQ(one.Draw(), 0);
+        render.Flush();
+        int edges = 0;
+        for (const test::tBatch& batch : render.m_Batches)
+            if (batch.m_nPrimType == RENDER_PRIM_LINELIST)
+                for (const tRenderVertexColor& v : test::cRecordingRender::ColourVertices(batch)) {
+                    EXPECT_EQ(v.m_dwColour, 0xFFFF7F00u);
+                    ++edges;
+                }
+        EXPECT_EQ(edges > 0, c.seen) << c.at.z;
     }
 }
