@@ -7,6 +7,7 @@
 #include "tools/mkcontent/MenuPages.h"
 #include "tools/mkcontent/MenuScripts.h"
 #include "tools/mkcontent/SampleAnimPaks.h"
+#include "tools/mkcontent/SampleEffects.h"
 #include "tools/mkcontent/SampleFonts.h"
 #include "tools/mkcontent/SampleModels.h"
 #include "tools/mkcontent/SampleSkins.h"
@@ -57,6 +58,8 @@ std::vector<tReader> AllReaders()
     for (const tReader& reader : SampleAnimPakReaders())
         readers.push_back(reader);
     for (const tReader& reader : SampleSkinReaders())
+        readers.push_back(reader);
+    for (const tReader& reader : SampleEffectReaders())
         readers.push_back(reader);
     for (const tContentPart& map : MapParts())
         for (const tReader& reader : map.m_pfnReaders())

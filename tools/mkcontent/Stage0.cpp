@@ -364,12 +364,13 @@ std::vector<tools::tMember> BaseZipMembers()
 
 std::vector<std::pair<std::string, std::string>> BasePackParts(const std::string& compiledProject)
 {
-    // Stand-ins until the readers of their kinds land; the first animation pak
+    // Stand-ins until the readers of their kinds land (the effect definition is a
+    // real one, run ahead of its load); the first animation pak
     // comes before any skin, which the loader skips. The wave, the paks and the
     // skin are real ones; the skin's model comes before it, as the skin loads it.
     auto placeholder = [](const char* kind) { return std::string("placeholder ") + kind + ": no reader yet\n"; };
     return { { "Shaders\\sample.script", "function SampleShader()\n    BeginShader()\n    EndShader()\nend\n" },
-             { "Fx\\splash.fx", placeholder(".fx") },
+             { "Fx\\splash.fx", "function packsplash()\n  FXInfo(3, \"packsplash\", CLASSID_CFXONE)\nend\n" },
              { "Sounds\\sample.snd", placeholder(".snd") },
              { "Scripts\\Sample.xsc", compiledProject },
              { "Anims\\early.ap", SampleAnimPakBytes("early.ap") },

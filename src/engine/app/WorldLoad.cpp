@@ -107,8 +107,8 @@ void PrecachePart(char* key, char* copy, cFile* file, cModelSkin** lastSkin)
             g_pShaderManager->ExecuteScript(copy, file);
     } else if (strstr(key, ".FX")) {
         StripOutSuffix(copy);
-        if (g_pFXManager)
-            g_pFXManager->PrecacheFX(copy, file);
+        if (g_fxManager)
+            g_fxManager->PrecacheFX(copy, file);
     } else if (strstr(key, ".SND")) {
         StripOutSuffix(copy);
         if (g_pSndManager)
@@ -183,8 +183,8 @@ int WorldLoadMap(const char* name)
     ResetLevelDrawing();
     RecordMapName(name);
 
-    if (g_pFXManager)
-        g_pFXManager->m_pLevel = g_pLevel;
+    if (g_fxManager)
+        g_fxManager->world = g_pLevel;
     InitDecalManager(g_pLevel, g_pMaterialManager);
     if (g_pSndManager) {
         g_pSndManager->SetBSP(g_pLevel);
@@ -203,8 +203,8 @@ void WorldUnLoadMap(int clearCache)
     guard(WorldUnLoadMap);
     if (!g_pszWorldMap)
         return;
-    if (g_pFXManager)
-        g_pFXManager->m_pLevel = nullptr;
+    if (g_fxManager)
+        g_fxManager->world = nullptr;
     CloseFX();
     CloseDecalManager();
     if (g_pLevel) {

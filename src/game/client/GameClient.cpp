@@ -264,14 +264,12 @@ void cGameClient::CameraInWater(int inWater)
         g_pClassManager->ExecuteByClass(m_pOnChangeCTB, m_nScript, { int32_t(above) });
     m_nAboveWater = above;
     CallHudCameraInWater(above);
-    if (g_pFXManager) {
+    if (g_fxManager) {
         tVect3 wind = g_vZero;
         if (above && g_pSpawnManager)
             VecScaleTo(&wind, &g_pSpawnManager->m_vWindDir, g_pSpawnManager->m_fWindStrength);
-        g_pFXManager->m_afWind[0] = wind.x;
-        g_pFXManager->m_afWind[1] = wind.y;
-        g_pFXManager->m_afWind[2] = wind.z;
-        g_pFXManager->m_bWindOn = (wind.x != 0.0f || wind.y != 0.0f || wind.z != 0.0f) ? 1 : 0;
+        g_fxManager->wind = wind;
+        g_fxManager->windActive = (wind.x != 0.0f || wind.y != 0.0f || wind.z != 0.0f) ? 1 : 0;
     }
     UpdateProjectiveShaders();
     unguard;

@@ -22,6 +22,7 @@
 #include "engine/terrain/DecalManager.h"
 #include "engine/terrain/LightEngine.h"
 #include "engine/world/BspTree.h"
+#include "support/RecordingFX.h"
 #include "support/RecordingSound.h"
 #include "support/ModelFakes.h"
 #include "tools/levelbuilder/LevelBuilder.h"
@@ -69,7 +70,7 @@ TEST_F(WorldLoadTest, AMissingMapLeavesNoWorld)
     EXPECT_TRUE(m_World.m_Log.Has("failed to load map 'sea'\n"));
     EXPECT_EQ(g_nWorldLoadCount, loads + 1);
     EXPECT_EQ(g_pLevel, nullptr);
-    EXPECT_EQ(g_pFXManager, nullptr);
+    EXPECT_EQ(g_fxManager, nullptr);
     EXPECT_EQ(g_pDecalManager, nullptr);
     EXPECT_EQ(g_pszWorldMap, nullptr);
     EXPECT_EQ(test::RecordedSound().m_nPrecacheBegins, 1);
@@ -93,8 +94,8 @@ TEST_F(WorldLoadTest, ALoadBuildsTheWorldAndTheSameMapKeepsIt)
     EXPECT_EQ(g_nBspDrawMode, BSP_DRAW_TEXTURE);
     EXPECT_EQ(bspDrawDetail, 1);
     EXPECT_EQ(g_bBspDrawInvisible, 0);
-    ASSERT_NE(g_pFXManager, nullptr);
-    EXPECT_EQ(g_pFXManager->m_pLevel, lake);
+    ASSERT_NE(g_fxManager, nullptr);
+    EXPECT_EQ(g_fxManager->world, lake);
     ASSERT_NE(g_pDecalManager, nullptr);
     EXPECT_EQ(g_pDecalManager->m_pLevel, lake);
     EXPECT_EQ(test::RecordedSound().m_pLevel, lake);
@@ -127,14 +128,14 @@ TEST_F(WorldLoadTest, ALoadBuildsTheWorldAndTheSameMapKeepsIt)
     ASSERT_EQ(WorldLoadMap("pond"), 1);
     EXPECT_EQ(g_nWorldLoadCount, loads + 2);
     EXPECT_STREQ(g_pszWorldMap, "pond");
-    EXPECT_EQ(g_pFXManager->m_pLevel, g_pLevel);
+    EXPECT_EQ(g_fxManager->world, g_pLevel);
     EXPECT_EQ(g_pDecalManager->m_pLevel, g_pLevel);
     EXPECT_EQ(g_pDecalManager->m_nDeleteAll, 0);
     EXPECT_EQ(s_PrecacheAsked, (std::vector<std::string>{ "lake", "pond" }));
 
     WorldUnLoadMap(0);
     EXPECT_EQ(g_pLevel, nullptr);
-    EXPECT_EQ(g_pFXManager, nullptr);
+    EXPECT_EQ(g_fxManager, nullptr);
     EXPECT_EQ(g_pDecalManager, nullptr);
     EXPECT_EQ(test::RecordedSound().m_pLevel, nullptr);
     EXPECT_EQ(g_pszWorldMap, nullptr);
@@ -196,7 +197,8 @@ TEST_F(WorldLoadTest, PackPartsGoToTheSubsystemOfTheirKind)
 {
     test::cFakeModelManager models;
     models.m_nModelBytes = 1;
-    InitFX();
+    test::cRecordingFXManager fx;
+    g_fxManager = &fx;
     struct tRecordingMachine : cVMachine
     {
         tRecordingMachine() : cVMachine(128, 128) {}
@@ -235,7 +237,7 @@ TEST_F(WorldLoadTest, PackPartsGoToTheSubsystemOfTheirKind)
                                       "anims 1 ANIMS/ROW.AP",
                                       "model MODELS/ROD.MODEL",
                                   }));
-    EXPECT_EQ(g_pFXManager->m_Precached, std::vector<std::string>{ "FX/SPLASH.FX" });
+    EXPECT_EQ(fx.m_Precached, std::vector<std::string>{ "FX/SPLASH.FX" });
     EXPECT_EQ(machine.m_Loaded, std::vector<std::string>{ "SCRIPTS/GAME.XSC 1534" });
     EXPECT_EQ(test::RecordedSound().m_Precached, (std::vector<std::string>{ "SOUNDS/REEL.SND", "SOUNDS/SPLASH.WAV" }));
     g_pVMachine = nullptr;
@@ -251,7 +253,7 @@ TEST_F(WorldLoadTest, PackPartsGoToTheSubsystemOfTheirKind)
     EXPECT_EQ(test::RecordedSound().m_nPrecacheBegins, 1);
     EXPECT_EQ(test::RecordedSound().m_nPrecacheEnds, 1);
     EXPECT_EQ(g_pFileManager->GetMultiFile(), 0);
-    CloseFX();
+    g_fxManager = nullptr;
 }
 
 TEST_F(WorldLoadTest, PackRateAndGivenPacks)

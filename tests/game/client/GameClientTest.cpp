@@ -235,14 +235,14 @@ TEST_F(GameClient, TheCameraCrossingTheSurfaceSwitchesOnce)
         EXPECT_EQ(g_bCameraInWater, s.inWater);
         EXPECT_EQ(s_Hud, s.switched ? std::vector<std::string>{ "above " + std::to_string(1 - s.inWater) }
                                     : std::vector<std::string>{});
-        EXPECT_FLOAT_EQ(g_pFXManager->m_afWind[2], s.wind);
-        EXPECT_EQ(g_pFXManager->m_bWindOn, s.wind != 0.0f ? 1 : 0);
+        EXPECT_FLOAT_EQ(g_fxManager->wind.z, s.wind);
+        EXPECT_EQ(g_fxManager->windActive, s.wind != 0.0f ? 1 : 0);
     }
     // No wind over the water: the effects' wind is off above it too.
     g_pSpawnManager->SetWind(tVect3(1.0f, 0.0f, 0.0f), 0.0f);
     Client().CameraInWater(1);
     Client().CameraInWater(0);
-    EXPECT_EQ(g_pFXManager->m_bWindOn, 0);
+    EXPECT_EQ(g_fxManager->windActive, 0);
 }
 
 TEST_F(GameClient, EnteringAGameUploadsTheDataAndSetsTheLevelsLook)

@@ -7,6 +7,7 @@
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/fx/FXBase.h"
 #include "engine/fx/FXManager.h"
+#include "engine/fx/mods/ModHelpers.h"
 #include "engine/model/BoneSkeleton.h"
 #include "engine/model/ModelFile.h"
 #include "engine/model/ModelManager.h"
@@ -18,6 +19,24 @@ namespace {
 
 constexpr float kFlatExtent = 0.0001f;
 constexpr float kSmallBound = 0.01f;
+
+// The bone lists that the modifiers of a carried effect look their bones up by.
+int32_t CarrierNames(const cBoneStatic* carrier, int32_t list, const char* names[kFXMaxCarrierBones])
+{
+    const auto* bone = dynamic_cast<const cBoneFx*>(carrier);
+    if (!bone)
+        return 0;
+    const cBoneFx::tNames* lists[] = { &bone->m_aGenerators, &bone->m_aColliders, &bone->m_aMagnets };
+    if (list < 0 || list > 2)
+        return 0;
+    const cBoneFx::tNames& chosen = *lists[list];
+    int32_t n = 0;
+    for (; n < chosen.GetCount() && n < kFXMaxCarrierBones; ++n)
+        names[n] = chosen[n];
+    return n;
+}
+
+const bool s_bCarrierNames = (FXSetCarrierNames(CarrierNames), true);
 
 
 void FreeNames(cBoneFx::tNames* list)
@@ -44,10 +63,10 @@ void cBoneFx::Destroy()
 
 cBoneFx::~cBoneFx()
 {
-    if (m_pFX && g_pFXManager)
-        g_pFXManager->DestroyFX(&m_pFX);
-    if (m_bTookReference && g_pFXManager)
-        g_pFXManager->UnloadFX(m_pszFxName);
+    // An instance outlives its manager when the map closed first.
+    DestroyFX(&m_pFX);
+    if (m_bTookReference && g_fxManager)
+        g_fxManager->UnloadFX(m_pszFxName);
     if (m_bShared)
         return;
     FreeBoneText(&m_pszFxName);
@@ -138,14 +157,14 @@ cBoneStatic* cBoneFx::Clone(cBoneSkeleton* skeleton, bool copyName)
     for (int i = 0; i < m_aMagnets.GetCount(); i++)
         bone->m_aMagnets.Push(m_aMagnets[i]);
     // Without a name there is nothing to create.
-    if (!g_pFXManager || !m_pszFxName || !*m_pszFxName || (g_pModelManager && (g_pModelManager->m_wLoadFlags & 2)))
+    if (!g_fxManager || !m_pszFxName || !*m_pszFxName || (g_pModelManager && (g_pModelManager->m_wLoadFlags & 2)))
         return clone;
-    bone->m_bTookReference = g_pFXManager->LoadFX(m_pszFxName) != 0;
-    bone->m_pFX = g_pFXManager->CreateFX(m_pszFxName);
+    bone->m_bTookReference = g_fxManager->LoadFX(m_pszFxName) != 0;
+    bone->m_pFX = g_fxManager->CreateFX(m_pszFxName);
     if (bone->m_pFX) {
-        bone->m_pFX->m_pOwner = bone;
-        GetPos(&bone->m_pFX->m_vPos);
-        GetRotAngles(&bone->m_pFX->m_vAngles);
+        bone->m_pFX->carrier = bone;
+        GetPos(&bone->m_pFX->pos);
+        GetRotAngles(&bone->m_pFX->rot);
         bone->m_pFX->Init();
     }
     return clone;
@@ -163,24 +182,24 @@ void cBoneFx::Update(float elapsed)
         return;
     if (m_nResetDone == -1) {
         m_nResetDone = 0;
-        const int32_t state = m_pFX->m_nState;
-        m_pFX->SendCmd(cFXBase::CMD_RESET);
-        m_pFX->m_nState = state;
+        const int32_t state = m_pFX->state;
+        m_pFX->SendCmd(FXCMD_RESET);
+        m_pFX->state = state;
     }
     if (m_pAnimControl) {
         if (m_pSkeleton && m_byIndex < 64)
             m_pSkeleton->m_qwAnimMask |= uint64_t(1) << m_byIndex;
         UpdateAnimation();
         const bool on = m_wFlags & FLAG_VISIBLE;
-        const bool playing = m_pFX->m_nState == cFXBase::STATE_PLAYING;
+        const bool playing = m_pFX->state == FXSTATE_PLAYING;
         if (on && !playing)
-            m_pFX->SendCmd(cFXBase::CMD_PLAY);
+            m_pFX->SendCmd(FXCMD_PLAY);
         else if (!on && playing)
-            m_pFX->SendCmd(cFXBase::CMD_STOP);
+            m_pFX->SendCmd(FXCMD_STOP);
         m_wFlags = uint16_t(on ? m_wFlags | FLAG_FX_ON : m_wFlags & ~FLAG_FX_ON);
     }
-    GetPos(&m_pFX->m_vPos);
-    GetRotAngles(&m_pFX->m_vAngles);
+    GetPos(&m_pFX->pos);
+    GetRotAngles(&m_pFX->rot);
     m_pFX->Update(elapsed);
 }
 
@@ -199,8 +218,8 @@ void cBoneFx::Draw()
 void cBoneFx::GetBound(tAABB* out)
 {
     if (m_pFX) {
-        const tVect3& lo = m_pFX->m_vBoundMin;
-        const tVect3& hi = m_pFX->m_vBoundMax;
+        const tVect3& lo = m_pFX->boxMin;
+        const tVect3& hi = m_pFX->boxMax;
         const int wide = (hi.x - lo.x >= kFlatExtent) + (hi.y - lo.y >= kFlatExtent) + (hi.z - lo.z >= kFlatExtent);
         if (wide >= 2) {
             *out = tAABB(lo, hi);

@@ -20,8 +20,8 @@ class BoneFxTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_pPrevious = g_pFXManager;
-        g_pFXManager = &m_FX;
+        m_pPrevious = g_fxManager;
+        g_fxManager = &m_FX;
         m_pDef = static_cast<cBoneFx*>(cBoneFx::CreateModel());
         m_pDef->SetName("smoke");
         m_pDef->SetParam("fxname", "fx_smoke");
@@ -33,7 +33,7 @@ protected:
         for (cBoneStatic* bone : m_Clones)
             bone->Destroy();
         m_pDef->Destroy();
-        g_pFXManager = m_pPrevious;
+        g_fxManager = m_pPrevious;
     }
     cBoneFx* Instance()
     {
@@ -56,8 +56,8 @@ TEST_F(BoneFxTest, EachCloneRunsItsOwnEffectOwnedByTheBone)
     cBoneFx* bone = Instance();
     EXPECT_EQ(m_FX.m_Calls, (std::vector<std::string>{ "LoadFX fx_smoke", "CreateFX fx_smoke", "Init" }));
     ASSERT_NE(bone->m_pFX, nullptr);
-    EXPECT_EQ(bone->m_pFX->m_pOwner, bone);
-    EXPECT_FLOAT_EQ(bone->m_pFX->m_vPos.y, 2.0f);
+    EXPECT_EQ(bone->m_pFX->carrier, bone);
+    EXPECT_FLOAT_EQ(bone->m_pFX->pos.y, 2.0f);
     EXPECT_EQ(m_pDef->m_pFX, nullptr);
 
     cBoneStatic* first = m_Clones.back();
@@ -73,7 +73,7 @@ TEST_F(BoneFxTest, VisibilityPlaysAndStopsTheEffectOnlyUnderAnimation)
     auto* fx = m_FX.m_Created.back();
     bone->Update(0.1f);
     EXPECT_EQ(fx->m_Commands, std::vector<int>{ 4 });
-    EXPECT_EQ(fx->m_nState, cFXBase::STATE_STOPPED);
+    EXPECT_EQ(fx->state, FXSTATE_STOPPED);
 
     bone->m_pAnimControl = &m_Control;
     bone->Update(0.1f);
@@ -116,8 +116,8 @@ TEST_F(BoneFxTest, BoundIsTheEffectsUnlessFlat)
         { g_vZero, g_vZero, false },
     };
     for (const tCase& c : cases) {
-        fx->m_vBoundMin = c.lo;
-        fx->m_vBoundMax = c.hi;
+        fx->boxMin = c.lo;
+        fx->boxMax = c.hi;
         tAABB box;
         bone->GetBound(&box);
         EXPECT_FLOAT_EQ(box.max.x - box.min.x, c.own ? 2.0f : 0.02f);
