@@ -6,6 +6,8 @@
 
 #include "game/tackle/ObjDynaItem.h"
 
+class cObjBaseFish;
+
 class cObjFishingBait : public cObjDynaItem
 {
     DECLARE_ENTITY_CLASS()
@@ -19,6 +21,8 @@ public:
     bool IsInWater() const { return m_nLureState == LURE_IN_WATER; }
 
     int m_nLureState = 0;
+    // The fish biting the lure; null without one. Not owned.
+    cObjBaseFish* m_pBitingFish = nullptr;
     // The movement of the lure's last physics step.
     tVect3 m_vLastMove;
     // The game item the stand-in refuses; none at first.
@@ -35,6 +39,9 @@ public:
     void SetLure(cObjFishingBait* lure) { m_pLure = lure; }
     void Prepare(bool ready) { m_bPrepared = ready; }
     virtual float GetLineTension() { return m_fLineTension; }
+    // The distance from the rod tip to the lure, and the line let out.
+    float GetThrowDist() const { return m_fThrowDist; }
+    float GetLineLen() const { return m_fLineLength; }
     // The rod's own part of the HUD; nothing to draw yet.
     void HUD_Draw() {}
     // Throws the lure; the stand-in answers with its launch result.
@@ -54,6 +61,7 @@ public:
     tVect3 GetTipPos() const { return m_vTipPos; }
 
     float m_fLineLength = 0.0f;
+    float m_fThrowDist = 0.0f;
     float m_fLineTension = 0.0f;
     float m_fLineMass = 0.0f;
     float m_fReelSpeed = 0.0f;

@@ -105,23 +105,6 @@ protected:
     bool m_bLoaded = false;
 };
 
-// The model lent to the angler for a test; its own comes back at the end.
-struct tLendModel
-{
-    tLendModel(cObjPlayer* angler, cModel* model) : m_pAngler(angler), m_pOwn(angler->m_pModel)
-    {
-        // The owner's parts make their machines now.
-        model->SetOwner(angler);
-        angler->m_pModel = model;
-    }
-    ~tLendModel() { m_pAngler->m_pModel = m_pOwn; }
-    tLendModel(const tLendModel&) = delete;
-    tLendModel& operator=(const tLendModel&) = delete;
-
-    cObjPlayer* m_pAngler;
-    cModel* m_pOwn;
-};
-
 } // namespace
 
 TEST_F(AnglerScripts, PartsFollowThePlacesAndTheTorsoCastsOnce)
@@ -132,7 +115,7 @@ TEST_F(AnglerScripts, PartsFollowThePlacesAndTheTorsoCastsOnce)
         g_GameSettings.m_byArcade = c.arcade;
         tAnglerRig rig;
         cObjPlayer* angler = test::cAnglerKit::Angler();
-        tLendModel lend(angler, rig.model.get());
+        test::tLendModel lend(angler, rig.model.get(), true);
         for (int i = 0; i < 4; i++) {
             ASSERT_NE(rig.Machine(i), nullptr) << kPartClasses[i];
             ASSERT_NE(dynamic_cast<cExtHumanBSM*>(rig.Machine(i)->GetScriptHalf()), nullptr) << kPartClasses[i];
