@@ -17,7 +17,7 @@ const tScriptProjectSpec& BodyProject()
     static const tScriptProjectSpec spec = [] {
         std::vector<const char*> torso = kPartStates;
         torso.insert(torso.end(), { "EnterCasting", "Casting", "CastingArcade", "EnterFishing" });
-        return tScriptProjectSpec{ "scripts/models/GameScr.spj", kGameCompiled,
+        return tScriptProjectSpec{ "the body-state project", "scripts/models/GameScr.spj", kGameCompiled,
                                    { { "cAnglerLegs", "cExtHumanBSM", {}, kPartStates },
                                      { "cAnglerTorso", "cExtHumanBSM", { "Evaluate" }, torso },
                                      { "cAnglerHand", "cExtHumanBSM", {}, kPartStates },
@@ -29,7 +29,8 @@ const tScriptProjectSpec& BodyProject()
 // The world class the lake's "world_properties" names answers every angler event.
 const tScriptProjectSpec& LakeWorldProject()
 {
-    static const tScriptProjectSpec spec{ "scripts/levels/sl/world.spj",
+    static const tScriptProjectSpec spec{ "the lake's world project",
+                                          "scripts/levels/sl/world.spj",
                                           kLakeWorldCompiled,
                                           { { "cWorldSl",
                                               "cScrBaseGameClass",

@@ -14,7 +14,7 @@ const tScriptProjectSpec& MenuProject()
 {
     static const tScriptProjectSpec spec = [] {
         const std::vector<const char*> events(std::begin(cMenuManager::kScrEvents), std::end(cMenuManager::kScrEvents));
-        return tScriptProjectSpec{ "scripts/MenuScr.spj", kMenuCompiled,
+        return tScriptProjectSpec{ "the menu project", "scripts/MenuScr.spj", kMenuCompiled,
                                    { { "cMainMenu", "cScrBaseMenuClass", events, {} },
                                      { "cGameMenu", "cScrBaseMenuClass", events, {} } } };
     }();

@@ -120,7 +120,7 @@ bool WriteScriptProject(cContentTree& tree, const fs::path& sources, const tScri
         return tree.Fail(why);
     std::string compiled;
     if (!CompileScriptProject(files, compiled, spec.m_pszProject))
-        return tree.Fail(std::string(spec.m_pszCompiled) + ": the project " + spec.m_pszProject + " did not compile");
+        return tree.Fail(std::string(spec.m_pszCompiled) + ": " + spec.m_pszLabel + " did not compile");
     return tree.Write(spec.m_pszCompiled, compiled);
 }
 
@@ -129,12 +129,12 @@ void ReadScriptProject(cVerify& verify, const std::string& path, const tScriptPr
     ScripterRestart();
     try {
         if (g_pVMachine->SmartLoadPrj(spec.m_pszProject, kPrjGameFlags) != 1)
-            verify.Fault(path, std::string("the project ") + spec.m_pszProject + " does not load");
+            verify.Fault(path, std::string(spec.m_pszLabel) + " does not load");
         else
             for (const tScriptClassCheck& check : spec.m_Classes)
                 CheckScriptClass(verify, path, check);
     } catch (...) {
-        verify.Fault(path, std::string("loading the project ") + spec.m_pszProject + " raised an error");
+        verify.Fault(path, std::string("loading ") + spec.m_pszLabel + " raised an error");
     }
     ScripterShutdown();
 }
@@ -149,7 +149,7 @@ void CheckScriptSources(cVerify& verify, const std::string& path, const tScriptP
     }
     std::string compiled;
     if (!CompileScriptProject(files, compiled, spec.m_pszProject))
-        verify.Fault(path, std::string("the project ") + spec.m_pszProject + " does not compile");
+        verify.Fault(path, std::string(spec.m_pszLabel) + " does not compile");
     else if (compiled != ReadBytes(verify.Root() / spec.m_pszCompiled))
         verify.Fault(path, std::string("its sources compile to another project than ") + spec.m_pszCompiled);
 }

@@ -36,6 +36,7 @@ struct tScriptClassCheck
 // the path of its compiled form in the tree ("Tolvar/scripts/MenuScr.xsc") and its classes.
 struct tScriptProjectSpec
 {
+    const char* m_pszLabel;   // what the faults call it: "the menu project"
     const char* m_pszProject;
     const char* m_pszCompiled;
     std::vector<tScriptClassCheck> m_Classes;
