@@ -196,6 +196,15 @@ void cObjPlayer::Draw()
     unguard;
 }
 
+void cObjPlayer::HUD_Draw()
+{
+    guard(cObjPlayer::HUD_Draw);
+    cObjScriptedEntity::Draw();
+    if (m_pRod)
+        m_pRod->HUD_Draw();
+    unguard;
+}
+
 void cObjPlayer::Spawn()
 {
     guard(cObjPlayer::Spawn);

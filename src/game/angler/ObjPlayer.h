@@ -93,6 +93,8 @@ public:
     void Destroy() override;
     void DestroyPhysModel() override;
     void Draw() override;
+    // The entity, then the cached rod's own part: the HUD's rod-inclination view.
+    void HUD_Draw();
     void DrawDebug() override {}
     void Update(float frameTime) override;
     void Spawn() override;

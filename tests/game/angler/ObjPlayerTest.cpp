@@ -22,6 +22,7 @@
 #include "game/world/ScrGameWorld.h"
 #include "support/ObjectFakes.h"
 #include "support/angler/AnglerKit.h"
+#include "support/angler/ClientMessages.h"
 
 namespace {
 
@@ -396,6 +397,14 @@ TEST_F(Angler, CastLaunchAndArcadeAim)
     rod->m_bLaunchResult = false;
     EXPECT_EQ(angler->Launch(), 0);
     EXPECT_EQ(angler->m_byLureLaunched, 0);
+    // The rod throws with the angler's speed and direction.
+    angler->m_fTickTime = 0.01f;
+    angler->Launch();
+    EXPECT_FLOAT_EQ(rod->m_fLaunchSpeed, 30.0f);
+    EXPECT_FLOAT_EQ(rod->m_vLaunchDir.z, 1.0f);
+    angler->m_pRod = rod;
+    angler->HUD_Draw();
+    EXPECT_EQ(rod->m_nHudDraws, 1);
 
     // Reeling waits while the line is tight.
     rod->m_fLineTension = 0.81f;
@@ -663,4 +672,33 @@ TEST_F(Angler, TheFightTurnsTheAnglerAlongTheBoatAndTestsTheLine)
     cObjPlayer::s_bEscapeTest = 1;
     angler->GetPlayerBait()->m_pBitingFish = nullptr;
     angler->m_byFighting = 0;
+}
+
+TEST_F(Angler, TheClientHearsItsPlaceItsLureAndTheCutLineQuestion)
+{
+    cObjPlayer* angler = test::cAnglerKit::Angler();
+    test::cClientMessages heard;
+    test::cGameWorld::Server().Listen();
+    heard.Clear();
+    ASSERT_TRUE(g_pGameServer->ChangePlayerPos(0, PLAYER_FISHING, 1));
+    angler->LureInWater(1);
+    angler->m_byFighting = 1;
+    test::cAnglerKit::MOD_SvClientCommand(angler, 0);
+    test::cAnglerKit::MOD_SvClientCommand(angler, cObjPlayer::BUTTON_RESET);
+    angler->m_byFighting = 0;
+    angler->InvalidHit();
+    test::cGameWorld::Server().Listen();
+
+    const std::vector<tMsgPlayerPos> places = heard.Of<tMsgPlayerPos>();
+    ASSERT_EQ(places.size(), 1u);
+    EXPECT_EQ(places[0].m_byValue, PLAYER_FISHING);
+    const std::vector<tMsgSvLureInWater> lure = heard.Of<tMsgSvLureInWater>();
+    ASSERT_EQ(lure.size(), 1u);
+    EXPECT_EQ(lure[0].m_byValue, 1);
+    EXPECT_EQ(heard.Of<tMsgAskCutLine>().size(), 1u);
+    const std::vector<tMsgHUDMessage> hud = heard.Of<tMsgHUDMessage>();
+    ASSERT_EQ(hud.size(), 2u);
+    EXPECT_STREQ(hud[0].m_Text.Get(), "");
+    EXPECT_EQ(hud[1].m_nPosition, 3);
+    EXPECT_EQ(hud[1].m_fTime, 4.0f);
 }
