@@ -1,7 +1,8 @@
-// The angler's body-state classes of the sample content, compiled from their
-// sources against the machine classes and bound to an angler's four-part model:
-// the parts follow the states the angler sets and the torso runs a cast from the
-// body commands through to one launch of the rod.
+// The angler's body-state classes and the lake's world class of the sample
+// content, compiled from their sources against the native classes they extend;
+// the part classes bound to an angler's four-part model: the parts follow the
+// states the angler sets and the torso runs a cast from the body commands
+// through to one launch of the rod, which the world class hears.
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,10 @@
 #include "engine/anim/ModelPart.h"
 #include "engine/core/io/FileManager.h"
 #include "game/bsm/ExtHumanBSM.h"
+#include "common/objects/ScrEntity.h"
 #include "game/core/GameSettings.h"
+#include "game/script/ScrBaseGameClass.h"
+#include "game/server/GameServer.h"
 #include "game/tackle/ObjFishingRod.h"
 #include "support/Files.h"
 #include "support/PartFixtures.h"
@@ -87,17 +91,33 @@ protected:
             []() -> cBaseClass* { return new cScriptedBodyStateMachine; }, base);
         m_Kit.m_Classes.AddClass("cExtHumanBSM", int32_t(sizeof(cExtHumanBSM)),
                                  []() -> cBaseClass* { return new cExtHumanBSM; }, scripted);
+        cClassReplicator* entity = m_Kit.m_Classes.AddClass("cScrEntity", int32_t(sizeof(cScrEntity)),
+                                                            []() -> cBaseClass* { return new cScrEntity; });
+        m_Kit.m_Classes.AddClass("cScrBaseGameClass", int32_t(sizeof(cScrBaseGameClass)),
+                                 []() -> cBaseClass* { return new cScrBaseGameClass; }, entity);
         test::ExportClassesInto(m_Home.Path());
         const fs::path sources = fs::path(TOLVAR_SOURCE_DIR) / "content/src";
-        for (const char* name : { "scripts/models/GameScr.spj", "scripts/models/Angler.scr" })
+        for (const char* name : { "scripts/models/GameScr.spj", "scripts/models/Angler.scr",
+                                  "scripts/levels/sl/world.spj", "scripts/levels/sl/WorldSl.scr" })
             test::WriteFile(m_Home / name, test::ReadFile((sources / name).string()));
         cFileManager* const files = g_pFileManager;
         g_pFileManager = new cFileManager(".zip", 2);
         g_pFileManager->AddHomeDirectory(m_Home.Path().string().append("/").c_str(), 0);
-        m_bLoaded = g_pVMachine->SmartLoadPrj("scripts/models/GameScr.spj", kPrjGameFlags) == 1;
+        m_bLoaded = g_pVMachine->SmartLoadPrj("scripts/models/GameScr.spj", kPrjGameFlags) == 1
+            && g_pVMachine->SmartLoadPrj("scripts/levels/sl/world.spj", kPrjGameFlags) == 1;
         delete g_pFileManager;
         g_pFileManager = files;
+        // The lake's world hears the angler's cast events.
+        cDebugSystem::AddChannel(CH_AI, "AI");
+        const int32_t world = g_pClassManager->CreateInstance("cWorldSl", 1);
+        if (m_bLoaded && world >= 0) {
+            g_pGameServer->m_nWorldScript = world;
+            g_pGameServer->m_pOnBeginCast = g_pClassManager->GetFunctionHandle(world, "OnBeginCast");
+            g_pGameServer->m_pOnCast = g_pClassManager->GetFunctionHandle(world, "OnCast");
+        }
     }
+    // How often the world logged the event's name.
+    int Heard(const std::string& event) { return m_Kit.m_World.Log().Count(event + "\n"); }
     ~AnglerScripts() override { g_GameSettings.m_byArcade = 0; }
 
     test::cAnglerKit m_Kit;
@@ -133,6 +153,7 @@ TEST_F(AnglerScripts, PartsFollowThePlacesAndTheTorsoCastsOnce)
             EXPECT_EQ(rig.State(i), "IdleStart") << kPartClasses[i];
 
         // A second of cast with the hand axis moving, then the release.
+        const int begun = Heard("OnBeginCast");
         for (int tick = 0; tick < 100; tick++) {
             test::cAnglerKit::MOD_SvClientCommand(angler, cObjPlayer::BUTTON_CAST, tick % 2 ? 0.2f : -0.2f);
             angler->Update(0.01f);
@@ -144,8 +165,10 @@ TEST_F(AnglerScripts, PartsFollowThePlacesAndTheTorsoCastsOnce)
             }
         }
         EXPECT_EQ(rod->m_nLaunches, launches) << "no launch while the button is held";
+        EXPECT_EQ(Heard("OnBeginCast"), begun + 1) << "the cast begins once";
         test::cAnglerKit::MOD_SvClientCommand(angler, 0, 0.2f);
         EXPECT_EQ(rod->m_nLaunches, launches + 1);
+        EXPECT_EQ(Heard("OnCast"), int(&c - cases) + 1) << m_Kit.m_World.Log().Get();
         EXPECT_EQ(rig.State(1), "EnterFishing");
         rig.Update(0.01f);
         EXPECT_EQ(rig.State(1), "Fishing");
