@@ -169,7 +169,10 @@ T* NewTackle(const char* levelName, cObjPlayer* owner)
 
 } // namespace
 
-cObjPlayer::cObjPlayer() = default;
+cObjPlayer::cObjPlayer()
+{
+    m_State.m_abyCustom[0] = GAME_CLASS;
+}
 
 cObjPlayer::~cObjPlayer()
 {

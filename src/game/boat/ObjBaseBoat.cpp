@@ -62,7 +62,10 @@ float HorizontalLength(const tVect3& v)
 
 } // namespace
 
-cObjBaseBoat::cObjBaseBoat() = default;
+cObjBaseBoat::cObjBaseBoat()
+{
+    m_State.m_abyCustom[0] = GAME_CLASS;
+}
 
 cObjBaseBoat::~cObjBaseBoat()
 {

@@ -6,7 +6,6 @@
 #include <string>
 #include <utility>
 
-#include "engine/anim/AnimControl.h"
 #include "engine/anim/ModelAnim.h"
 #include "engine/anim/ModelPart.h"
 #include "engine/physics/object/PhysicsObject.h"
@@ -144,13 +143,6 @@ TEST_F(Boat, PlacesNeedTheModelsTags)
 
 namespace {
 
-class cStillControl : public cAnimControl
-{
-public:
-    void Destroy() override { delete this; }
-    uint16_t Transform(float, tVect3*, tQuaternion*, tVect3*, cBoneStatic*) override { return 0; }
-};
-
 // The boat's one part with its "left&right" (2 s) and "turn" (1 s), lent to the boat.
 struct tBoatAnims
 {
@@ -160,13 +152,7 @@ struct tBoatAnims
         rig.Gather();
         cModelPart* part = rig.def.GetPart(0);
         for (const auto& [name, length] : { std::pair{ "left&right", 2.0f }, std::pair{ "turn", 1.0f } }) {
-            cModelAnimBone* anim = test::NewBoneAnim(name, length, part->m_wBoneCount);
-            for (uint16_t i = 0; i < part->m_wBoneCount; i++) {
-                auto* control = new cStillControl;
-                control->m_pOwner = anim;
-                anim->SetControl(i, control);
-            }
-            part->AddAnim(anim);
+            part->AddAnim(test::NewStillAnim(name, length, part->m_wBoneCount));
         }
         model = std::make_unique<test::cPartsInstance>(&rig.def);
         boat->m_pModel = model.get();
@@ -182,6 +168,14 @@ struct tBoatAnims
 };
 
 } // namespace
+
+TEST_F(Boat, TheStateRecordCarriesTheGameClassBytes)
+{
+    ASSERT_NE(m_pBoat, nullptr);
+    EXPECT_EQ(m_pBoat->m_State.m_abyCustom[0], 16);
+    EXPECT_EQ(test::cAnglerKit::Angler()->m_State.m_abyCustom[0], 17);
+    EXPECT_EQ(test::cAnglerKit::Guide()->m_State.m_abyCustom[0], 17) << "the guide is an angler";
+}
 
 TEST_F(Boat, ThePlaceChoosesTheScrubbedAnimation)
 {

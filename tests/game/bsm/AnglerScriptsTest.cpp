@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/anim/AnimControl.h"
 #include "engine/anim/ModelPart.h"
 #include "engine/core/io/FileManager.h"
 #include "game/bsm/ExtHumanBSM.h"
@@ -29,12 +28,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class cStill : public cAnimControl
-{
-public:
-    void Destroy() override { delete this; }
-    uint16_t Transform(float, tVect3*, tQuaternion*, tVect3*, cBoneStatic*) override { return 0; }
-};
 
 const char* const kPartClasses[] = { "cAnglerLegs", "cAnglerTorso", "cAnglerHand", "cAnglerHead" };
 const char* const kAnims[] = { "IdleStart", "Drive", "Fishing", "EnterCasting", "Casting", "CastingArcade",
@@ -55,13 +48,7 @@ struct tAnglerRig
         for (uint16_t p = 0; p < 4; p++) {
             cModelPart* part = rig.def.GetPart(p);
             for (const char* name : kAnims) {
-                cModelAnimBone* anim = test::NewBoneAnim(name, 1.0f, part->m_wBoneCount);
-                for (uint16_t i = 0; i < part->m_wBoneCount; i++) {
-                    auto* control = new cStill;
-                    control->m_pOwner = anim;
-                    anim->SetControl(i, control);
-                }
-                part->AddAnim(anim);
+                part->AddAnim(test::NewStillAnim(name, 1.0f, part->m_wBoneCount));
             }
         }
         model = std::make_unique<test::cPartsInstance>(&rig.def);
