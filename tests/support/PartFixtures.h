@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/AnimControl.h"
 #include "engine/anim/Bone.h"
 #include "engine/anim/ModelAnim.h"
 #include "engine/anim/ModelPart.h"
@@ -43,6 +44,26 @@ inline cModelAnimBone* NewBoneAnim(const char* name, float length, uint16_t slot
     anim->m_fLength = length;
     anim->m_bLoop = loop;
     anim->Create(slots);
+    return anim;
+}
+
+// A control that leaves its bone where it is.
+class cStillControl : public cAnimControl
+{
+public:
+    void Destroy() override { delete this; }
+    uint16_t Transform(float, tVect3*, tQuaternion*, tVect3*, cBoneStatic*) override { return 0; }
+};
+
+// A bone animation with a still control in each of its slots.
+inline cModelAnimBone* NewStillAnim(const char* name, float length, uint16_t slots, uint8_t loop = 1)
+{
+    cModelAnimBone* anim = NewBoneAnim(name, length, slots, loop);
+    for (uint16_t i = 0; i < slots; i++) {
+        auto* control = new cStillControl;
+        control->m_pOwner = anim;
+        anim->SetControl(i, control);
+    }
     return anim;
 }
 

@@ -5,6 +5,7 @@
 #include "tools/mkcontent/MaterialReaders.h"
 #include "tools/mkcontent/MenuFont.h"
 #include "tools/mkcontent/MenuPages.h"
+#include "tools/mkcontent/GameScripts.h"
 #include "tools/mkcontent/MenuScripts.h"
 #include "tools/mkcontent/SampleAnimPaks.h"
 #include "tools/mkcontent/SampleEffects.h"
@@ -52,6 +53,8 @@ std::vector<tReader> AllReaders()
     for (const tReader& reader : MenuPageReaders())
         readers.push_back(reader);
     for (const tReader& reader : MenuScriptReaders())
+        readers.push_back(reader);
+    for (const tReader& reader : GameScriptReaders())
         readers.push_back(reader);
     for (const tReader& reader : SampleModelReaders())
         readers.push_back(reader);

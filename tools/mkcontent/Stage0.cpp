@@ -26,6 +26,7 @@
 #include "tools/mkcontent/Scratch.h"
 #include "tools/mkcontent/ShaderPack.h"
 #include "tools/mkcontent/MenuFont.h"
+#include "tools/mkcontent/GameScripts.h"
 #include "tools/mkcontent/MenuScripts.h"
 #include "tools/mkcontent/ScriptProject.h"
 #include "tools/mkcontent/Sources.h"
@@ -192,6 +193,7 @@ bool WriteBase(cContentTree& tree, const fs::path& sources)
     WriteSampleFonts(tree);
     WriteShaderPack(tree, sources);
     WriteMenuScripts(tree, sources);
+    WriteGameScripts(tree, sources);
     return tree.Errors().empty();
 }
 

@@ -1,6 +1,8 @@
 #include "tools/modelbuilder/SampleAnimPaks.h"
 
+#include <initializer_list>
 #include <stdexcept>
+#include <string_view>
 
 #include "engine/anim/ModelAnim.h"
 #include "engine/anim/ModelPart.h"
@@ -33,33 +35,52 @@ struct tPakSpec
     std::vector<tPakAnimSpec> m_Anims;
 };
 
+// Animations of the names of the states the angler's scripts enter, one on each
+// list from first to last; the ones a state passes through on its way play once.
+void AddStateAnims(std::vector<tPakAnimSpec>& anims, std::initializer_list<const char*> names, uint16_t first,
+                   uint16_t last, float length)
+{
+    for (const char* name : names) {
+        const uint8_t loop = std::string_view(name).rfind("Enter", 0) == 0 ? 0 : 1;
+        for (uint16_t list = first; list <= last; list++)
+            anims.push_back({ list, name, length, loop, { 0, 0, 0 }, 5.0f + 5.0f * list, -1 });
+    }
+}
+
 const std::vector<tPakSpec>& Specs()
 {
-    static const std::vector<tPakSpec> specs = {
-        { "game.ap",
-          { { 0, "run", 0.8f, 1, { 0, 0, 3.0f }, 30.0f, -1 },
-            { 0, "jog", 1.1f, 1, { 0, 0, 2.0f }, 0, 0 },
-            { 1, "cast", 1.5f, 0, { 0, 0, 0 }, 45.0f, -1 },
-            { 1, "reel", 1.0f, 1, { 0, 0, 0 }, 10.0f, -1 },
-            { 2, "grip", 0.5f, 0, { 0, 0, 0 }, 15.0f, -1 },
-            { 3, "look", 2.0f, 1, { 0, 0, 0 }, 25.0f, -1 } } },
-        { "boat.ap",
-          { { 0, "sit", 2.0f, 1, { 0, 0, 0 }, 2.0f, -1 },
-            { 1, "drive", 2.0f, 1, { 0, 0, 0 }, 8.0f, -1 },
-            { 1, "steer", 1.0f, 1, { 0, 0, 0 }, 0, 0 },
-            { 2, "throttle", 1.0f, 1, { 0, 0, 0 }, 12.0f, -1 },
-            { 3, "lookout", 2.0f, 1, { 0, 0, 0 }, 6.0f, -1 } } },
-        { "guide.ap",
-          { { 0, "stand", 2.0f, 1, { 0, 0, 0 }, 2.0f, -1 },
-            { 1, "point", 1.0f, 0, { 0, 0, 0 }, 35.0f, -1 },
-            { 1, "wave", 1.2f, 1, { 0, 0, 0 }, 0, 0 },
-            { 2, "hold", 1.0f, 1, { 0, 0, 0 }, 5.0f, -1 },
-            { 3, "nod", 1.0f, 0, { 0, 0, 0 }, 15.0f, -1 } } },
-        { "walk.ap",
-          { { 0, "stroll", 1.2f, 1, { 0, 0, 1.0f }, 18.0f, -1 },
-            { 0, "amble", 1.6f, 1, { 0, 0, 0.7f }, 0, 0 } } },
-        { "early.ap", { { 0, "step", 1.0f, 0, { 0, 0, 0.5f }, 12.0f, -1 } } },
-    };
+    static const std::vector<tPakSpec> specs = [] {
+        std::vector<tPakSpec> paks = {
+            { "game.ap",
+              { { 0, "run", 0.8f, 1, { 0, 0, 3.0f }, 30.0f, -1 },
+                { 0, "jog", 1.1f, 1, { 0, 0, 2.0f }, 0, 0 },
+                { 1, "cast", 1.5f, 0, { 0, 0, 0 }, 45.0f, -1 },
+                { 1, "reel", 1.0f, 1, { 0, 0, 0 }, 10.0f, -1 },
+                { 2, "grip", 0.5f, 0, { 0, 0, 0 }, 15.0f, -1 },
+                { 3, "look", 2.0f, 1, { 0, 0, 0 }, 25.0f, -1 } } },
+            { "boat.ap",
+              { { 0, "sit", 2.0f, 1, { 0, 0, 0 }, 2.0f, -1 },
+                { 1, "drive", 2.0f, 1, { 0, 0, 0 }, 8.0f, -1 },
+                { 1, "steer", 1.0f, 1, { 0, 0, 0 }, 0, 0 },
+                { 2, "throttle", 1.0f, 1, { 0, 0, 0 }, 12.0f, -1 },
+                { 3, "lookout", 2.0f, 1, { 0, 0, 0 }, 6.0f, -1 } } },
+            { "guide.ap",
+              { { 0, "stand", 2.0f, 1, { 0, 0, 0 }, 2.0f, -1 },
+                { 1, "point", 1.0f, 0, { 0, 0, 0 }, 35.0f, -1 },
+                { 1, "wave", 1.2f, 1, { 0, 0, 0 }, 0, 0 },
+                { 2, "hold", 1.0f, 1, { 0, 0, 0 }, 5.0f, -1 },
+                { 3, "nod", 1.0f, 0, { 0, 0, 0 }, 15.0f, -1 } } },
+            { "walk.ap",
+              { { 0, "stroll", 1.2f, 1, { 0, 0, 1.0f }, 18.0f, -1 },
+                { 0, "amble", 1.6f, 1, { 0, 0, 0.7f }, 0, 0 } } },
+            { "early.ap", { { 0, "step", 1.0f, 0, { 0, 0, 0.5f }, 12.0f, -1 } } },
+        };
+        AddStateAnims(paks[0].m_Anims, { "IdleStart", "Fishing", "Catch", "EnterFighting", "TurnLeft", "TurnRight" }, 0, 3,
+                      1.0f);
+        AddStateAnims(paks[0].m_Anims, { "EnterCasting", "Casting", "CastingArcade", "EnterFishing" }, 1, 1, 0.5f);
+        AddStateAnims(paks[1].m_Anims, { "Drive", "Sit", "GuideOn", "GuideOff" }, 0, 3, 1.0f);
+        return paks;
+    }();
     return specs;
 }
 

@@ -19,7 +19,12 @@ struct tEntityState
     tVect3 m_vOrigin;             // the position, or the zero vector while attached
     tVect3 m_vAngles;             // the angles, or the relative angles while attached
     tVect3 m_vAttachOffset;
-    uint8_t m_aReserved44[116];
+    float m_afCustom[7];          // custom floats 1 to 6, then a seventh the dummy vehicle uses
+    int16_t m_anCustom[4];        // custom shorts 1 to 4
+    // Custom bytes 1 and 2; a game entity class keeps its class byte in byte 1
+    // (16 boat, 17 angler, 20 lure), by which the cameras tell them apart.
+    uint8_t m_abyCustom[2];
+    uint8_t m_aReserved82[78];
     int16_t m_nParent;            // parent slot, -1 when not attached
     int8_t m_nParentTag;          // tag of the parent's model, -1 for its origin
     uint8_t m_bEntityType;        // the kind code constructors set: 4 a character the cheats act on
@@ -40,7 +45,10 @@ static_assert(offsetof(tEntityState, m_wModelIndex) == 6);
 static_assert(offsetof(tEntityState, m_vOrigin) == 8);
 static_assert(offsetof(tEntityState, m_vAngles) == 20);
 static_assert(offsetof(tEntityState, m_vAttachOffset) == 32);
-static_assert(offsetof(tEntityState, m_aReserved44) == 44);
+static_assert(offsetof(tEntityState, m_afCustom) == 44);
+static_assert(offsetof(tEntityState, m_anCustom) == 72);
+static_assert(offsetof(tEntityState, m_abyCustom) == 80);
+static_assert(offsetof(tEntityState, m_aReserved82) == 82);
 static_assert(offsetof(tEntityState, m_nParent) == 160);
 static_assert(offsetof(tEntityState, m_nParentTag) == 162);
 static_assert(offsetof(tEntityState, m_bEntityType) == 163);

@@ -93,6 +93,8 @@ public:
     void Destroy() override;
     void DestroyPhysModel() override;
     void Draw() override;
+    // The entity, then the cached rod's own part: the HUD's rod-inclination view.
+    void HUD_Draw();
     void DrawDebug() override {}
     void Update(float frameTime) override;
     void Spawn() override;
@@ -150,6 +152,18 @@ public:
     tVect3 GetCastingRefPos();
     tVect3 GetCastPos();
     tVect3 GetCastDir() const;
+
+    // Bite and hook set. The hook window runs while its length is above 0; -2.0 reports
+    // a hook set inside it, -3.0 a spit with slack out, each once.
+    void SetHookTime(float length);
+    bool CanSetHook(float handMoveAxis);
+    bool SetHookTensionValidate();
+    void SetHook();
+    // While fighting: the boat's turn position follows the fish, and every 5 s the
+    // line tells whether the fish got away.
+    void UpdateFightAngle2();
+    void TestFishEscape();
+    static inline int s_bEscapeTest = 1;
 
     // The world-script handler of the event with the argument; only a real player's.
     void RaiseEvent(int event, const char* text = nullptr, int value = 0, bool withValue = false);

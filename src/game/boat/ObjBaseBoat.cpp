@@ -8,11 +8,16 @@
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/math/Matrix.h"
 #include "engine/core/save/SaveFields.h"
+#include "engine/anim/ModelAnim.h"
+#include "engine/anim/ModelPart.h"
 #include "engine/model/Model.h"
 #include "engine/modules/ModuleTables.h"
 #include "engine/physics/object/PhysicsObject.h"
 #include "engine/server/ClientRecord.h"
+#include "game/angler/ObjPlayer.h"
 #include "game/client/ClientInput.h"
+#include "game/data/GameState.h"
+#include "game/fish/AiManager.h"
 #include "game/fx/BoatFxs.h"
 #include "game/server/GameServer.h"
 
@@ -57,7 +62,10 @@ float HorizontalLength(const tVect3& v)
 
 } // namespace
 
-cObjBaseBoat::cObjBaseBoat() = default;
+cObjBaseBoat::cObjBaseBoat()
+{
+    m_State.m_abyCustom[0] = GAME_CLASS;
+}
 
 cObjBaseBoat::~cObjBaseBoat()
 {
@@ -100,8 +108,56 @@ void cObjBaseBoat::Spawn()
     delete m_pFxs;
     m_pFxs = new cBoatFxs;
     m_pFxs->Init(this, m_szBoatName);
+    ResetAnims("left&right");
     m_vPrevPos = m_vPos;
     unguard;
+}
+
+namespace {
+
+// Part 0 with its current animation, or null when either is missing.
+cModelAnimBone* ScrubbedAnim(cModel* model, cModelPart** part)
+{
+    *part = model ? model->GetPart(0) : nullptr;
+    return *part && (*part)->m_nCurAnim >= 0 ? (*part)->GetAnim((*part)->m_nCurAnim) : nullptr;
+}
+
+} // namespace
+
+void cObjBaseBoat::ResetAnims(const char* animName)
+{
+    guard(cObjBaseBoat::ResetAnims);
+    if (m_byCameraAnim) {
+        auto* angler = g_pGameServer ? dynamic_cast<cObjPlayer*>(g_pGameServer->GetClientEnt(m_nClientId, 0)) : nullptr;
+        if (!angler)
+            return;
+        angler->EndCameraAnim();
+    }
+    SetAnim(animName);
+    cModelPart* part = nullptr;
+    if (cModelAnimBone* anim = ScrubbedAnim(m_pModel, &part)) {
+        part->SetAnimSpeedFactor(0.0f);
+        part->SetAnimElapsedTime(anim->m_fLength * 0.5f);
+    } else if (part) {
+        part->SetAnimSpeedFactor(0.0f);
+    }
+    if (m_pModel)
+        m_pModel->Update(1.0f);
+    m_byCameraAnim = 0;
+    unguard;
+}
+
+void cObjBaseBoat::UpdatePlayerPos()
+{
+    cModelPart* part = nullptr;
+    if (cModelAnimBone* anim = ScrubbedAnim(m_pModel, &part))
+        part->SetAnimElapsedTime(anim->m_fLength * m_fTurnPos);
+}
+
+void cObjBaseBoat::AddBoatNoise()
+{
+    if (m_fMoveInput > 0.0f && g_pAiManager)
+        g_pAiManager->AddNoise(this, m_vPos, 0.0033f);
 }
 
 void cObjBaseBoat::PrepareFishing()
@@ -111,7 +167,12 @@ void cObjBaseBoat::PrepareFishing()
     m_dwBoatFlags |= BOAT_FISHING;
     if (m_pFxs)
         m_pFxs->StopEngine();
+    SetAnim("turn");
+    // The turn animation moves only when its time is set.
+    if (cModelPart* part = m_pModel ? m_pModel->GetPart(0) : nullptr)
+        part->SetAnimSpeedFactor(0.0f);
     m_fTurnPos = 0.5f;
+    UpdatePlayerPos();
 }
 
 void cObjBaseBoat::PrepareDriving()
@@ -120,10 +181,14 @@ void cObjBaseBoat::PrepareDriving()
     // The held place-change key must be let go before it fires again.
     m_dwPrevActions |= BUTTON_TOGGLE_POS;
     m_dwBoatFlags &= ~BOAT_FISHING;
-    if (m_nClientId >= 0 && g_EngineTable.EngSvSetClientViewEntity)
-        g_EngineTable.EngSvSetClientViewEntity(m_nClientId, GetSlot());
+    if (m_nClientId >= 0) {
+        if (g_EngineTable.EngSvSetClientViewEntity)
+            g_EngineTable.EngSvSetClientViewEntity(m_nClientId, GetSlot());
+        g_GameState.m_dwFlags &= ~GAME_STATE_FISHING;
+    }
     if (m_pFxs)
         m_pFxs->StartEngine();
+    ResetAnims("left&right");
     unguard;
 }
 
@@ -146,6 +211,8 @@ void cObjBaseBoat::Update(float frameTime)
         m_fMoveInput = 0.0f;
         m_fSteerInput = 0.0f;
     }
+    UpdateHelix();
+    AddBoatNoise();
     if (m_pFxs)
         m_pFxs->Update(frameTime);
     m_dwBoatFlags &= ~BOAT_HIT_REPORTED;

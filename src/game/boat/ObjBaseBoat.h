@@ -73,6 +73,15 @@ public:
     int GetSitTagIndex() { return ModelTag("sit"); }
 
     // The engine stops; at the helm, it runs; the seat needs nothing.
+    // Starts the animation scrubbed at its middle; a camera animation playing ends
+    // with the angler's, and stays on while the client has no angler.
+    void ResetAnims(const char* animName);
+    // The "turn" animation at the turn position.
+    void UpdatePlayerPos();
+    // A noise for the fish while the throttle drives forward.
+    void AddBoatNoise();
+    // Stand-in until the propeller and the throttle ramps land: the propeller stays.
+    void UpdateHelix() {}
     void PrepareFishing();
     void PrepareDriving();
     void PrepareSitting() {}

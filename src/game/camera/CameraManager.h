@@ -80,6 +80,7 @@ public:
     float m_fTurn = 0.0f;     // degrees the active camera was turned
     float m_fAngleUp = 0.0f;  // degrees the active camera was raised
     int32_t m_bCatchInHand = 0;
+    int32_t m_bUpdateRequest = 0; // the cameras are asked to update again
     tBaitCamera m_BaitCamera;
     tFishingCamera m_FishingCamera;
     tGameCamera m_BoatCamera;

@@ -29,10 +29,12 @@ struct tGameSettings
     uint8_t m_byCurrentTour = 0;        // the menus' tournament, an index in the table
     uint8_t m_bySelectedTour = 0;       // the tournament chosen to play, an index in the table
     int32_t m_nActiveTour = 0;          // the id of the tournament being played, -1 none
-    // Switches, 0 off: the guide's messages, the arcade casting aid, depth of field,
-    // the light rays under water, the rain dirt on the camera, the advanced sky.
+    // Switches, 0 off: the guide's messages, the arcade casting aid, the view from the
+    // lure once a fish is hooked, depth of field, the light rays under water, the rain
+    // dirt on the camera, the advanced sky.
     uint8_t m_byGuide = 0;
     uint8_t m_byArcade = 0;
+    uint8_t m_byCameraUnderwater = 0;
     uint8_t m_byDof = 1;
     uint8_t m_byRays = 1;
     uint8_t m_byDirt = 1;

@@ -3,7 +3,10 @@
 // Stand-in until it lands: a manager with the empty operations of every manager and the
 // map's elapsed clock, which the tournament clock and the catch times read.
 
+#include "engine/core/math/Vector.h"
 #include "game/core/BaseManager.h"
+
+class cObjEntity;
 
 class cAiManager : public cBaseManager
 {
@@ -13,8 +16,20 @@ public:
 
     // Seconds since the map was entered.
     float GetElapsed() const { return m_fElapsed; }
+    // Stand-in until the fish hear: the last noise and the count of noises are kept.
+    void AddNoise(cObjEntity* source, const tVect3& position, float strength)
+    {
+        ++m_nNoises;
+        m_pNoiseSource = source;
+        m_vNoisePos = position;
+        m_fNoiseStrength = strength;
+    }
 
     float m_fElapsed = 0.0f;
+    int m_nNoises = 0;
+    cObjEntity* m_pNoiseSource = nullptr;
+    tVect3 m_vNoisePos;
+    float m_fNoiseStrength = 0.0f;
 };
 
 // The one instance, from the game module's start to its end; null outside.

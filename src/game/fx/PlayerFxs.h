@@ -28,6 +28,7 @@ public:
     void ReelOff() { ++m_nReelOffs; }
     void WrongCast() { ++m_nWrongCasts; }
     void Brake() { ++m_nBrakes; }
+    void FishBite() { ++m_nFishBites; }
     void Dragging(float amount) { m_fDragging = amount; }
 
     cObjEntity* m_pOwner = nullptr;
@@ -37,6 +38,7 @@ public:
     int m_nReelOffs = 0;
     int m_nWrongCasts = 0;
     int m_nBrakes = 0;
+    int m_nFishBites = 0;
     float m_fDragging = 0.0f;
     int m_nInits = 0;
     int m_nUpdates = 0;

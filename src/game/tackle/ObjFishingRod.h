@@ -6,6 +6,8 @@
 
 #include "game/tackle/ObjDynaItem.h"
 
+class cObjBaseFish;
+
 class cObjFishingBait : public cObjDynaItem
 {
     DECLARE_ENTITY_CLASS()
@@ -19,6 +21,8 @@ public:
     bool IsInWater() const { return m_nLureState == LURE_IN_WATER; }
 
     int m_nLureState = 0;
+    // The fish biting the lure; null without one. Not owned.
+    cObjBaseFish* m_pBitingFish = nullptr;
     // The movement of the lure's last physics step.
     tVect3 m_vLastMove;
     // The game item the stand-in refuses; none at first.
@@ -35,16 +39,14 @@ public:
     void SetLure(cObjFishingBait* lure) { m_pLure = lure; }
     void Prepare(bool ready) { m_bPrepared = ready; }
     virtual float GetLineTension() { return m_fLineTension; }
-    // The rod's own part of the HUD; nothing to draw yet.
-    void HUD_Draw() {}
-    // Throws the lure; the stand-in answers with its launch result.
-    bool Launch(int arcade, const tVect3& target)
-    {
-        ++m_nLaunches;
-        m_nLaunchArcade = arcade;
-        m_vLaunchTarget = target;
-        return m_bLaunchResult;
-    }
+    // The distance from the rod tip to the lure, and the line let out.
+    float GetThrowDist() const { return m_fThrowDist; }
+    float GetLineLen() const { return m_fLineLength; }
+    // The rod's own part of the HUD; the stand-in counts the calls.
+    void HUD_Draw() { ++m_nHudDraws; }
+    // Throws the lure with the angler's launch speed and direction; the stand-in
+    // keeps what it was given and answers with its launch result.
+    virtual bool Launch(int arcade, const tVect3& target);
     void Retrieve() { ++m_nRetrieves; }
     void ReelIn() { ++m_nReelIns; }
     void ReelOff() { ++m_nReelOffs; }
@@ -54,6 +56,7 @@ public:
     tVect3 GetTipPos() const { return m_vTipPos; }
 
     float m_fLineLength = 0.0f;
+    float m_fThrowDist = 0.0f;
     float m_fLineTension = 0.0f;
     float m_fLineMass = 0.0f;
     float m_fReelSpeed = 0.0f;
@@ -69,7 +72,10 @@ public:
     tVect3 m_vTipPos;
     tVect3 m_vLaunchTarget;
     int m_nLaunchArcade = 0;
+    float m_fLaunchSpeed = 0.0f; // the owner's, at the last launch
+    tVect3 m_vLaunchDir;
     int m_nLaunches = 0;
+    int m_nHudDraws = 0;
     int m_nRetrieves = 0;
     int m_nReelIns = 0;
     int m_nReelOffs = 0;

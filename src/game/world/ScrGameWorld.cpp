@@ -68,6 +68,11 @@ void PlayMessage(const char* id, int p2, int p3, int p4, int p5, int flags)
     QueuedGuideMessages().push_back(id ? id : "");
 }
 
+void PlayMessage2(const char* text, const char* voice, int value)
+{
+    QueuedGuideMessages().push_back(text ? text : "");
+}
+
 std::vector<std::string>& QueuedGuideMessages()
 {
     static std::vector<std::string> s_Messages;

@@ -54,6 +54,8 @@ extern tHudShow g_HudShow;
 // Queues the guide's message (text and voice) to the HUD. Stand-in until the guide
 // messages land: the ids are kept in order.
 void PlayMessage(const char* id, int p2, int p3, int p4, int p5, int flags);
+// The guide says the text in the voice. Stand-in as PlayMessage: the texts are kept.
+void PlayMessage2(const char* text, const char* voice, int value);
 std::vector<std::string>& QueuedGuideMessages();
 
 // Pauses (1) or resumes (0) all sounds through the sound manager; the state is kept.

@@ -48,7 +48,7 @@ TEST_F(ObjEntitySaveTest, LoadRestoresWhatWasSaved)
     const tVect3 at(1.5f, -2, 3), turned(10, 20, 30);
     saved->SetPos(&at);
     saved->SetAngle(&turned);
-    saved->m_State.m_aReserved44[7] = 0x5A;
+    saved->m_State.m_abyCustom[0] = 0x5A;
     saved->m_State.m_bLightMask = 0x0F;
     saved->m_nEntityFlags = 3;
     saved->m_wRenderFlags |= 0x8;

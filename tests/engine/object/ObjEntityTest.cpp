@@ -51,7 +51,7 @@ TEST(ObjEntity, ANewEntityHasTheClearedState)
     memset(&state, 0xAB, sizeof(state));
     cObjEntity::ClearState(&state);
     EXPECT_EQ(state.m_wFlags, 0);
-    EXPECT_EQ(state.m_aReserved44[115], 0);
+    EXPECT_EQ(state.m_aReserved82[77], 0);
     EXPECT_EQ(state.m_aReserved170[5], 0);
     EXPECT_EQ(state.m_bLightMask, 0xFF);
 }

@@ -13,12 +13,16 @@
 #include "engine/anim/ModelPart.h"
 #include "engine/core/io/ByteStream.h"
 #include "game/core/GameSettings.h"
+#include "game/boat/ObjBaseBoat.h"
+#include "game/fish/ObjBaseFish.h"
 #include "game/fish/SpawnManager.h"
 #include "game/fx/PlayerFxs.h"
 #include "game/net/GameMessages.h"
 #include "game/tackle/ObjFishingRod.h"
+#include "game/world/ScrGameWorld.h"
 #include "support/ObjectFakes.h"
 #include "support/angler/AnglerKit.h"
+#include "support/angler/ClientMessages.h"
 
 namespace {
 
@@ -39,21 +43,6 @@ public:
 
     cBodyStateMachine m_Machine;
     cModelPart m_aParts[3];
-};
-
-// The model lent to the angler for a test; its own comes back at the end.
-struct tLendModel
-{
-    tLendModel(cObjPlayer* angler, cModel* model) : m_pAngler(angler), m_pOwn(angler->m_pModel)
-    {
-        angler->m_pModel = model;
-    }
-    ~tLendModel() { m_pAngler->m_pModel = m_pOwn; }
-    tLendModel(const tLendModel&) = delete;
-    tLendModel& operator=(const tLendModel&) = delete;
-
-    cObjPlayer* m_pAngler;
-    cModel* m_pOwn;
 };
 
 class Angler : public ::testing::Test
@@ -198,7 +187,7 @@ TEST_F(Angler, AMenuPickIsTakenOutOnlyAwayFromTheHelm)
 {
     cObjPlayer* angler = test::cAnglerKit::Angler();
     cPosedModel posed({ "Drive", "drive", "Idle" });
-    const tLendModel lend(angler, &posed);
+    const test::tLendModel lend(angler, &posed);
     const struct { const char* state; int keepState; bool takenOut; } cases[] = {
         { "Drive", 1, false },
         { "drive", 1, false },
@@ -408,6 +397,14 @@ TEST_F(Angler, CastLaunchAndArcadeAim)
     rod->m_bLaunchResult = false;
     EXPECT_EQ(angler->Launch(), 0);
     EXPECT_EQ(angler->m_byLureLaunched, 0);
+    // The rod throws with the angler's speed and direction.
+    angler->m_fTickTime = 0.01f;
+    angler->Launch();
+    EXPECT_FLOAT_EQ(rod->m_fLaunchSpeed, 30.0f);
+    EXPECT_FLOAT_EQ(rod->m_vLaunchDir.z, 1.0f);
+    angler->m_pRod = rod;
+    angler->HUD_Draw();
+    EXPECT_EQ(rod->m_nHudDraws, 1);
 
     // Reeling waits while the line is tight.
     rod->m_fLineTension = 0.81f;
@@ -544,7 +541,7 @@ TEST_F(Angler, APlaceChangeIsRefusedInAFightAndWithAFishInHand)
     EXPECT_EQ(SentCount(SvMsgAskCutLine), 2) << "one question a request";
 
     cPosedModel posed({ "Catch", "Idle" });
-    const tLendModel lend(angler, &posed);
+    const test::tLendModel lend(angler, &posed);
     ASSERT_EQ(posed.m_Machine.GotoState("Catch"), 1);
     s_Hud.clear();
     EXPECT_EQ(angler->CanChangePos(), 0);
@@ -593,3 +590,115 @@ TEST_F(Angler, TurnInputStepsTheBoatOnlyPastTheDeadZone)
 }
 
 } // namespace
+
+TEST_F(Angler, AHookSetNeedsABitingFishAQuickHandAndTheSlackIn)
+{
+    cObjPlayer* angler = test::cAnglerKit::Angler();
+    cObjFishingRod* rod = Equip(tVect3(0.0f, 0.0f, 5.0f));
+    cObjBaseFish fish;
+    rod->m_fLineLength = 10.0f;
+    // slack: throw distance minus line out; answer: the fish's reply to the hook set.
+    const struct { bool biting; float slack; float answer; float window; bool fights; float windowAfter; } cases[] = {
+        { false, 0.0f, 1.0f, 2.0f, false, 2.0f },   // nothing bites: the window stays
+        { true, -1.0f, 1.0f, 2.0f, false, 2.0f },   // a unit of slack out
+        { true, -0.5f, -1.0f, 2.0f, false, -2.0f }, // the hook does not hold
+        { true, -0.5f, 3.0f, 2.0f, true, -2.0f },   // set inside the window
+        { true, 0.0f, 3.0f, -1.0f, true, -1.0f },   // set with no window running
+    };
+    for (const auto& c : cases) {
+        angler->m_byFighting = 0;
+        angler->GetPlayerBait()->m_pBitingFish = c.biting ? &fish : nullptr;
+        rod->m_fThrowDist = rod->m_fLineLength + c.slack;
+        fish.m_fHookAnswer = c.answer;
+        angler->m_fHookLength = c.window;
+        angler->m_HandMove.m_fTarget = 0.0f;
+        EXPECT_FALSE(angler->CanSetHook(0.19f)) << "too slow a hand";
+        EXPECT_EQ(angler->CanSetHook(-0.2f), c.biting);
+        test::cAnglerKit::MOD_SvClientCommand(angler, 0, -0.2f);
+        EXPECT_EQ(angler->m_byFighting, c.fights ? 1 : 0) << c.slack << " " << c.answer;
+        EXPECT_EQ(angler->m_fHookLength, c.windowAfter) << c.slack << " " << c.answer;
+        if (c.fights) {
+            EXPECT_EQ(angler->m_fHookStrength, c.answer);
+            EXPECT_EQ(angler->m_fEscapeTimer, 5.0f);
+        }
+    }
+    angler->GetPlayerBait()->m_pBitingFish = nullptr;
+    angler->m_byFighting = 0;
+}
+
+TEST_F(Angler, TheFightTurnsTheAnglerAlongTheBoatAndTestsTheLine)
+{
+    cObjPlayer* angler = test::cAnglerKit::Angler();
+    cObjBaseBoat* boat = test::cAnglerKit::Boat();
+    cObjFishingRod* rod = Equip(tVect3(0.0f, 0.0f, 5.0f));
+    cObjBaseFish fish;
+    angler->GetPlayerBait()->m_pBitingFish = &fish;
+    angler->m_byFighting = 1;
+    angler->m_fHookStrength = 4.0f;
+    angler->m_fEscapeTimer = 100.0f;
+    boat->m_vAngles = g_vZero;
+    // The fish's place from the angler and the boat's turn position it gives.
+    const struct { tVect3 at; float turn; } places[] = {
+        { { 0.0f, 0.0f, 10.0f }, 0.5f },     // straight ahead
+        { { 10.0f, 0.0f, 0.0f }, 0.1666667f }, // 90 degrees to one side
+        { { -10.0f, 0.0f, 0.0f }, 0.8333333f },
+        { { 0.0f, 0.0f, -10.0f }, 0.0f },    // behind: beyond 135 degrees
+    };
+    for (const auto& p : places) {
+        fish.m_vPos = VecSum(angler->m_vPos, p.at);
+        angler->Update(0.01f);
+        EXPECT_NEAR(boat->m_fTurnPos, p.turn, 1e-5f) << p.at.x << " " << p.at.z;
+    }
+
+    // Every 5 s the line tells: slack lets the fish throw the hook, a tight line breaks.
+    const struct { float tension; const char* said; } lines[] = {
+        { 0.2f, "The fish has thrown the hook." }, { 0.5f, nullptr }, { 0.9f, "The line broke." } };
+    for (const auto& l : lines) {
+        QueuedGuideMessages().clear();
+        rod->m_fLineTension = l.tension;
+        angler->m_fEscapeTimer = 0.05f;
+        angler->Update(0.01f);
+        EXPECT_TRUE(QueuedGuideMessages().empty()) << "the timer runs";
+        angler->Update(0.05f);
+        EXPECT_EQ(angler->m_fEscapeTimer, 5.0f);
+        EXPECT_EQ(QueuedGuideMessages(), l.said ? std::vector<std::string>{ l.said } : std::vector<std::string>{})
+            << l.tension;
+    }
+    cObjPlayer::s_bEscapeTest = 0;
+    QueuedGuideMessages().clear();
+    angler->m_fEscapeTimer = 0.01f;
+    angler->Update(0.05f);
+    EXPECT_TRUE(QueuedGuideMessages().empty()) << "the escape test is off";
+    cObjPlayer::s_bEscapeTest = 1;
+    angler->GetPlayerBait()->m_pBitingFish = nullptr;
+    angler->m_byFighting = 0;
+}
+
+TEST_F(Angler, TheClientHearsItsPlaceItsLureAndTheCutLineQuestion)
+{
+    cObjPlayer* angler = test::cAnglerKit::Angler();
+    test::cClientMessages heard;
+    test::cGameWorld::Server().Listen();
+    heard.Clear();
+    ASSERT_TRUE(g_pGameServer->ChangePlayerPos(0, PLAYER_FISHING, 1));
+    angler->LureInWater(1);
+    angler->m_byFighting = 1;
+    test::cAnglerKit::MOD_SvClientCommand(angler, 0);
+    test::cAnglerKit::MOD_SvClientCommand(angler, cObjPlayer::BUTTON_RESET);
+    angler->m_byFighting = 0;
+    angler->InvalidHit();
+    test::cGameWorld::Server().Listen();
+
+    const std::vector<tMsgPlayerPos> places = heard.Of<tMsgPlayerPos>();
+    ASSERT_EQ(places.size(), 1u);
+    EXPECT_EQ(places[0].m_byValue, PLAYER_FISHING);
+    const std::vector<tMsgSvLureInWater> lure = heard.Of<tMsgSvLureInWater>();
+    ASSERT_EQ(lure.size(), 1u);
+    EXPECT_EQ(lure[0].m_byValue, 1);
+    EXPECT_EQ(heard.Of<tMsgAskCutLine>().size(), 1u);
+    const std::vector<tMsgHUDMessage> hud = heard.Of<tMsgHUDMessage>();
+    ASSERT_EQ(hud.size(), 2u);
+    EXPECT_STREQ(hud[0].m_Text.Get(), "");
+    EXPECT_EQ(hud[1].m_nPosition, 3);
+    EXPECT_EQ(hud[1].m_fTime, 4.0f);
+}

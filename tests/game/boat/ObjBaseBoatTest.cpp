@@ -2,8 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "engine/anim/ModelAnim.h"
+#include "engine/anim/ModelPart.h"
 #include "engine/physics/object/PhysicsObject.h"
+#include "game/data/GameState.h"
+#include "game/fish/AiManager.h"
 #include "game/fx/BoatFxs.h"
+#include "support/PartFixtures.h"
 #include "support/angler/AnglerKit.h"
 
 namespace {
@@ -130,4 +139,110 @@ TEST_F(Boat, PlacesNeedTheModelsTags)
     bare.m_vPos = tVect3(-1.0f, 0.0f, 0.0f);
     bare.Update(0.1f);
     EXPECT_NE(bare.m_nTravelDir, 0);
+}
+
+namespace {
+
+// The boat's one part with its "left&right" (2 s) and "turn" (1 s), lent to the boat.
+struct tBoatAnims
+{
+    explicit tBoatAnims(cObjBaseBoat* boat) : m_pBoat(boat), m_pOwn(boat->m_pModel)
+    {
+        rig.AddPart("boat", "boat");
+        rig.Gather();
+        cModelPart* part = rig.def.GetPart(0);
+        for (const auto& [name, length] : { std::pair{ "left&right", 2.0f }, std::pair{ "turn", 1.0f } }) {
+            part->AddAnim(test::NewStillAnim(name, length, part->m_wBoneCount));
+        }
+        model = std::make_unique<test::cPartsInstance>(&rig.def);
+        boat->m_pModel = model.get();
+    }
+    ~tBoatAnims() { m_pBoat->m_pModel = m_pOwn; }
+    cModelPart* Part() { return model->GetPart(0); }
+    std::string Anim() { return Part()->m_nCurAnim >= 0 ? Part()->GetAnim(Part()->m_nCurAnim)->GetName() : ""; }
+
+    test::tPartRig rig{ { "boat" }, { -1 } };
+    std::unique_ptr<test::cPartsInstance> model;
+    cObjBaseBoat* m_pBoat;
+    cModel* m_pOwn;
+};
+
+} // namespace
+
+TEST_F(Boat, TheStateRecordCarriesTheGameClassBytes)
+{
+    ASSERT_NE(m_pBoat, nullptr);
+    EXPECT_EQ(m_pBoat->m_State.m_abyCustom[0], 16);
+    EXPECT_EQ(test::cAnglerKit::Angler()->m_State.m_abyCustom[0], 17);
+    EXPECT_EQ(test::cAnglerKit::Guide()->m_State.m_abyCustom[0], 17) << "the guide is an angler";
+}
+
+TEST_F(Boat, ThePlaceChoosesTheScrubbedAnimation)
+{
+    ASSERT_NE(m_pBoat, nullptr);
+    tBoatAnims anims(m_pBoat);
+    m_pBoat->ResetAnims("left&right");
+    EXPECT_EQ(anims.Anim(), "left&right");
+    EXPECT_FLOAT_EQ(anims.Part()->m_fClock, 1.0f) << "at its middle";
+    EXPECT_EQ(anims.Part()->m_fSpeed, 0.0f);
+
+    m_pBoat->PrepareFishing();
+    EXPECT_EQ(anims.Anim(), "turn");
+    EXPECT_EQ(anims.Part()->m_fSpeed, 0.0f);
+    EXPECT_FLOAT_EQ(anims.Part()->m_fClock, 0.5f);
+    m_pBoat->m_fTurnPos = 0.75f;
+    m_pBoat->UpdatePlayerPos();
+    EXPECT_FLOAT_EQ(anims.Part()->m_fClock, 0.75f);
+
+    g_GameState.m_dwFlags |= GAME_STATE_FISHING;
+    m_pBoat->PrepareDriving();
+    EXPECT_EQ(anims.Anim(), "left&right");
+    EXPECT_EQ(g_GameState.m_dwFlags & GAME_STATE_FISHING, 0u) << "the shared place flag says driving";
+
+    // A camera animation ends with the angler's; without an angler it stays on.
+    const struct { int client; uint8_t cameraAfter; const char* anim; } cases[] = { { 5, 1, "left&right" },
+                                                                                    { 0, 0, "turn" } };
+    for (const auto& c : cases) {
+        const int client = m_pBoat->m_nClientId;
+        m_pBoat->m_nClientId = c.client;
+        m_pBoat->m_byCameraAnim = 1;
+        m_pBoat->ResetAnims("turn");
+        EXPECT_EQ(m_pBoat->m_byCameraAnim, c.cameraAfter) << c.client;
+        EXPECT_EQ(anims.Anim(), c.anim) << c.client;
+        m_pBoat->m_nClientId = client;
+    }
+
+    // Without a model every animation call does nothing.
+    m_pBoat->m_pModel = nullptr;
+    m_pBoat->ResetAnims("turn");
+    m_pBoat->PrepareFishing();
+    m_pBoat->UpdatePlayerPos();
+}
+
+TEST_F(Boat, OnlyTheThrottleForwardMakesNoise)
+{
+    ASSERT_NE(m_pBoat, nullptr);
+    cAiManager ai;
+    struct tLend
+    {
+        ~tLend() { g_pAiManager = nullptr; }
+    } lend;
+    g_pAiManager = &ai;
+    const struct { float move; bool fishing; int noises; } cases[] = {
+        { 1.0f, false, 1 }, { 0.0f, false, 0 }, { -1.0f, false, 0 }, { 1.0f, true, 0 } };
+    for (const auto& c : cases) {
+        ai.m_nNoises = 0;
+        if (c.fishing)
+            m_pBoat->m_dwBoatFlags |= cObjBaseBoat::BOAT_FISHING;
+        else
+            m_pBoat->m_dwBoatFlags &= ~cObjBaseBoat::BOAT_FISHING;
+        m_pBoat->m_fMoveInput = c.move;
+        m_pBoat->Update(0.01f);
+        EXPECT_EQ(ai.m_nNoises, c.noises) << c.move << " " << c.fishing;
+        if (c.noises) {
+            EXPECT_EQ(ai.m_pNoiseSource, m_pBoat);
+            EXPECT_FLOAT_EQ(ai.m_fNoiseStrength, 0.0033f);
+            EXPECT_FLOAT_EQ(ai.m_vNoisePos.x, m_pBoat->m_vPos.x);
+        }
+    }
 }

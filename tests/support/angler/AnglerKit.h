@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/app/EngineExport.h"
+#include "engine/model/Model.h"
 #include "engine/modules/ModuleTables.h"
 #include "engine/server/ClientRecord.h"
 #include "game/GameDll.h"
@@ -85,6 +86,24 @@ public:
 
 private:
     static cBaseClass* CreateWorld() { return new cScrGameWorld; }
+};
+
+// A model lent to the angler for a test; its own comes back at the end. An owned
+// model takes the angler as its owner, so that its parts make their machines.
+struct tLendModel
+{
+    tLendModel(cObjPlayer* angler, cModel* model, bool owned = false) : m_pAngler(angler), m_pOwn(angler->m_pModel)
+    {
+        if (owned)
+            model->SetOwner(angler);
+        angler->m_pModel = model;
+    }
+    ~tLendModel() { m_pAngler->m_pModel = m_pOwn; }
+    tLendModel(const tLendModel&) = delete;
+    tLendModel& operator=(const tLendModel&) = delete;
+
+    cObjPlayer* m_pAngler;
+    cModel* m_pOwn;
 };
 
 } // namespace test

@@ -85,6 +85,12 @@ damaged "echo 'class broken {' >> scripts/MainMenu.scr"
 verify_names "broken menu source" "verify: Tolvar/scripts/MenuScr.spj: the menu project does not compile"
 damaged "sed -i 's/cMainMenu/cMainMenx/' scripts/MainMenu.scr"
 verify_names "changed menu source" "verify: Tolvar/scripts/MenuScr.spj: its sources compile to another project than"
+# The angler's state classes and the lake's world class are checked alike.
+damaged "sed -i 's/state Sit/state Sat/' scripts/models/Angler.scr"
+verify_names "changed body-state source" \
+    "verify: Tolvar/scripts/models/GameScr.spj: its sources compile to another project than Tolvar/scripts/models/GameScr.xsc"
+damaged "echo 'class broken {' >> scripts/levels/sl/WorldSl.scr"
+verify_names "broken world source" "verify: Tolvar/scripts/levels/sl/world.spj: the lake's world project does not compile"
 
 # Textures: a colour-map length the written files do not carry; a file cut to 10 bytes.
 damaged "printf '\\001' | dd of=textures/grey.tga bs=1 seek=5 conv=notrunc 2>/dev/null"

@@ -1,0 +1,176 @@
+// The angler's body-state classes and the lake's world class of the sample
+// content, compiled from their sources against the native classes they extend;
+// the part classes bound to an angler's four-part model: the parts follow the
+// states the angler sets and the torso runs a cast from the body commands
+// through to one launch of the rod, which the world class hears.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/anim/ModelPart.h"
+#include "engine/core/io/FileManager.h"
+#include "game/bsm/ExtHumanBSM.h"
+#include "common/objects/ScrEntity.h"
+#include "game/core/GameSettings.h"
+#include "game/script/ScrBaseGameClass.h"
+#include "game/server/GameServer.h"
+#include "game/tackle/ObjFishingRod.h"
+#include "support/Files.h"
+#include "support/PartFixtures.h"
+#include "support/angler/AnglerKit.h"
+#include "support/script/ProbeClass.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+
+const char* const kPartClasses[] = { "cAnglerLegs", "cAnglerTorso", "cAnglerHand", "cAnglerHead" };
+const char* const kAnims[] = { "IdleStart", "Drive", "Fishing", "EnterCasting", "Casting", "CastingArcade",
+                               "EnterFishing" };
+
+// Four parts on their own bones, each naming its class in "bsm", each with the animations above.
+struct tAnglerRig
+{
+    test::tPartRig rig{ { "root", "legs", "torso", "hand", "head" }, { -1, 0, 0, 0, 0 } };
+    std::unique_ptr<test::cPartsInstance> model;
+
+    tAnglerRig()
+    {
+        const char* const bases[] = { "legs", "torso", "hand", "head" };
+        for (int i = 0; i < 4; i++)
+            rig.AddPart(bases[i], bases[i])->SetParam("bsm", kPartClasses[i]);
+        rig.Gather();
+        for (uint16_t p = 0; p < 4; p++) {
+            cModelPart* part = rig.def.GetPart(p);
+            for (const char* name : kAnims) {
+                part->AddAnim(test::NewStillAnim(name, 1.0f, part->m_wBoneCount));
+            }
+        }
+        model = std::make_unique<test::cPartsInstance>(&rig.def);
+    }
+    cScriptedBodyStateMachine* Machine(int part)
+    {
+        return dynamic_cast<cScriptedBodyStateMachine*>(model->GetPart(part)->m_pstmBody);
+    }
+    std::string State(int part) { return Machine(part) ? Machine(part)->GetCurrentState() : ""; }
+    void Update(float seconds)
+    {
+        for (int i = 0; i < 4; i++)
+            model->GetPart(i)->m_pstmBody->Update(seconds);
+    }
+};
+
+class AnglerScripts : public ::testing::Test
+{
+protected:
+    AnglerScripts()
+    {
+        m_Kit.SpawnPlayer();
+        cClassReplicator* base = m_Kit.m_Classes.AddClass("cBodyStateMachine", int32_t(sizeof(cBodyStateMachine)),
+                                                          []() -> cBaseClass* { return new cBodyStateMachine; });
+        cClassReplicator* scripted = m_Kit.m_Classes.AddClass(
+            "cScriptedBodyStateMachine", int32_t(sizeof(cScriptedBodyStateMachine)),
+            []() -> cBaseClass* { return new cScriptedBodyStateMachine; }, base);
+        m_Kit.m_Classes.AddClass("cExtHumanBSM", int32_t(sizeof(cExtHumanBSM)),
+                                 []() -> cBaseClass* { return new cExtHumanBSM; }, scripted);
+        cClassReplicator* entity = m_Kit.m_Classes.AddClass("cScrEntity", int32_t(sizeof(cScrEntity)),
+                                                            []() -> cBaseClass* { return new cScrEntity; });
+        m_Kit.m_Classes.AddClass("cScrBaseGameClass", int32_t(sizeof(cScrBaseGameClass)),
+                                 []() -> cBaseClass* { return new cScrBaseGameClass; }, entity);
+        test::ExportClassesInto(m_Home.Path());
+        const fs::path sources = fs::path(TOLVAR_SOURCE_DIR) / "content/src";
+        for (const char* name : { "scripts/models/GameScr.spj", "scripts/models/Angler.scr",
+                                  "scripts/levels/sl/world.spj", "scripts/levels/sl/WorldSl.scr" })
+            test::WriteFile(m_Home / name, test::ReadFile((sources / name).string()));
+        cFileManager* const files = g_pFileManager;
+        g_pFileManager = new cFileManager(".zip", 2);
+        g_pFileManager->AddHomeDirectory(m_Home.Path().string().append("/").c_str(), 0);
+        m_bLoaded = g_pVMachine->SmartLoadPrj("scripts/models/GameScr.spj", kPrjGameFlags) == 1
+            && g_pVMachine->SmartLoadPrj("scripts/levels/sl/world.spj", kPrjGameFlags) == 1;
+        delete g_pFileManager;
+        g_pFileManager = files;
+        // The lake's world hears the angler's cast events.
+        cDebugSystem::AddChannel(CH_AI, "AI");
+        const int32_t world = g_pClassManager->CreateInstance("cWorldSl", 1);
+        if (m_bLoaded && world >= 0) {
+            g_pGameServer->m_nWorldScript = world;
+            g_pGameServer->m_pOnBeginCast = g_pClassManager->GetFunctionHandle(world, "OnBeginCast");
+            g_pGameServer->m_pOnCast = g_pClassManager->GetFunctionHandle(world, "OnCast");
+        }
+    }
+    // How often the world logged the event's name.
+    int Heard(const std::string& event) { return m_Kit.m_World.Log().Count(event + "\n"); }
+    ~AnglerScripts() override { g_GameSettings.m_byArcade = 0; }
+
+    test::cAnglerKit m_Kit;
+    test::cTempDir m_Home;
+    bool m_bLoaded = false;
+};
+
+} // namespace
+
+TEST_F(AnglerScripts, PartsFollowThePlacesAndTheTorsoCastsOnce)
+{
+    ASSERT_TRUE(m_bLoaded) << m_Kit.m_World.Log().Get();
+    const struct { uint8_t arcade; const char* casting; } cases[] = { { 0, "Casting" }, { 1, "CastingArcade" } };
+    for (const auto& c : cases) {
+        g_GameSettings.m_byArcade = c.arcade;
+        tAnglerRig rig;
+        cObjPlayer* angler = test::cAnglerKit::Angler();
+        test::tLendModel lend(angler, rig.model.get(), true);
+        for (int i = 0; i < 4; i++) {
+            ASSERT_NE(rig.Machine(i), nullptr) << kPartClasses[i];
+            ASSERT_NE(dynamic_cast<cExtHumanBSM*>(rig.Machine(i)->GetScriptHalf()), nullptr) << kPartClasses[i];
+        }
+        ASSERT_TRUE(angler->UseRod(7, 0));
+        ASSERT_TRUE(angler->UseBait(9, 0));
+        cObjFishingRod* rod = angler->GetPlayerRod();
+        const int launches = rod->m_nLaunches;
+
+        ASSERT_TRUE(g_pGameServer->ChangePlayerPos(0, PLAYER_DRIVING, 1));
+        for (int i = 0; i < 4; i++)
+            EXPECT_EQ(rig.State(i), "Drive") << kPartClasses[i];
+        ASSERT_TRUE(g_pGameServer->ChangePlayerPos(0, PLAYER_FISHING, 1));
+        for (int i = 0; i < 4; i++)
+            EXPECT_EQ(rig.State(i), "IdleStart") << kPartClasses[i];
+
+        // A second of cast with the hand axis moving, then the release.
+        const int begun = Heard("OnBeginCast");
+        for (int tick = 0; tick < 100; tick++) {
+            test::cAnglerKit::MOD_SvClientCommand(angler, cObjPlayer::BUTTON_CAST, tick % 2 ? 0.2f : -0.2f);
+            angler->Update(0.01f);
+            rig.Update(0.01f);
+            if (tick == 0) {
+                EXPECT_EQ(angler->m_byHandMoveActive, 1);
+            } else if (tick == 1) {
+                EXPECT_EQ(rig.State(1), c.casting);
+            }
+        }
+        EXPECT_EQ(rod->m_nLaunches, launches) << "no launch while the button is held";
+        EXPECT_EQ(Heard("OnBeginCast"), begun + 1) << "the cast begins once";
+        test::cAnglerKit::MOD_SvClientCommand(angler, 0, 0.2f);
+        EXPECT_EQ(rod->m_nLaunches, launches + 1);
+        EXPECT_EQ(Heard("OnCast"), int(&c - cases) + 1) << m_Kit.m_World.Log().Get();
+        EXPECT_EQ(rig.State(1), "EnterFishing");
+        rig.Update(0.01f);
+        EXPECT_EQ(rig.State(1), "Fishing");
+        EXPECT_EQ(rig.State(0), "IdleStart") << "the legs take no cast";
+
+        // A release too early ends the hand move without a launch.
+        test::cAnglerKit::MOD_SvClientCommand(angler, cObjPlayer::BUTTON_CAST, 0.2f);
+        angler->Update(0.01f);
+        test::cAnglerKit::MOD_SvClientCommand(angler, 0, -0.2f);
+        EXPECT_EQ(rod->m_nLaunches, launches + 1);
+        EXPECT_EQ(angler->m_byHandMoveActive, 0);
+
+        // The reset button takes the torso back to the start of a cast.
+        test::cAnglerKit::MOD_SvClientCommand(angler, cObjPlayer::BUTTON_RESET);
+        EXPECT_EQ(rig.State(1), "IdleStart");
+        angler->UseRod(-1, 0);
+    }
+}

@@ -1,0 +1,137 @@
+// The game's script projects of the tree the fixture generated, loaded as the
+// game loads them with the program's own registrations: the lake's world class
+// logs each angler event the game server raises once, by its name, and the
+// angler's part classes enter every state the angler's code sets.
+
+#include "tools/mkcontent/GameScripts.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/io/FileManager.h"
+#include "engine/script/ScriptSystem.h"
+#include "engine/script/classes/BaseClass.h"
+#include "engine/script/classes/ClassManager.h"
+#include "engine/script/classes/ClassReplicator.h"
+#include "engine/script/classes/ExportInf.h"
+#include "engine/script/vm/ImportMaps.h"
+#include "engine/script/vm/VMachine.h"
+#include "game/angler/ObjPlayer.h"
+#include "game/server/GameServer.h"
+#include "support/LogCapture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path Tree()
+{
+    const char* root = std::getenv("TOLVAR_CONTENT");
+    return root ? fs::path(root) : fs::path();
+}
+
+// The script system over the tree's game directory, as the game starts it.
+class GameScripts : public ::testing::Test
+{
+protected:
+    GameScripts() : m_pFiles(g_pFileManager)
+    {
+        cDebugSystem::AddChannel(CH_AI, "AI");
+        g_pFileManager = new cFileManager(".zip", 2);
+        g_pFileManager->AddHomeDirectory((Tree() / "Tolvar").string().append("/").c_str(), 0);
+        ScripterRestart();
+    }
+    ~GameScripts() override
+    {
+        delete g_pGameServer;
+        g_pGameServer = m_pServer;
+        ScripterShutdown();
+        delete g_pFileManager;
+        g_pFileManager = m_pFiles;
+        ReleaseExportTables();
+    }
+    // The program's registry keeps the tables its export built until the final
+    // release at its end; the registrations themselves stay for the next test.
+    static void ReleaseExportTables()
+    {
+        cExportLists::Release();
+        cImportMaps::Release();
+        for (int32_t i = -1; i < cClassManager::GetReplicatorCount(); i++) {
+            cClassReplicator* record = i < 0 ? cBaseClass::GetBaseReplicator() : cClassManager::GetReplicator(i);
+            if (record && record->m_pExport) {
+                record->m_pExport->Destroy();
+                record->m_pExport = nullptr;
+            }
+        }
+        cClassManager::s_bBaseExported = 0;
+    }
+
+    cFileManager* m_pFiles;
+    cGameServer* m_pServer = g_pGameServer;
+    test::cLogCapture m_Log;
+};
+
+} // namespace
+
+TEST_F(GameScripts, TheLakeWorldLogsEachAnglerEventOnceByName)
+{
+    ASSERT_FALSE(Tree().empty()) << "TOLVAR_CONTENT names no tree";
+    ASSERT_EQ(g_pVMachine->SmartLoadPrj("scripts/levels/sl/world.spj", kPrjGameFlags), 1) << m_Log.Get();
+    const int32_t world = g_pClassManager->CreateInstance("cWorldSl", 1);
+    ASSERT_GE(world, 0) << m_Log.Get();
+    g_pGameServer = new cGameServer;
+    g_pGameServer->m_nWorldScript = world;
+    // The events as the angler raises them: a text, a value or nothing.
+    const struct { int event; const char* name; cFncHandle** handle; const char* text; bool withValue; } events[] = {
+        { cObjPlayer::EV_FISHING, "OnFishing", &g_pGameServer->m_pOnFishing, nullptr, false },
+        { cObjPlayer::EV_DRIVING, "OnDriving", &g_pGameServer->m_pOnDriving, nullptr, false },
+        { cObjPlayer::EV_SITTING, "OnSitting", &g_pGameServer->m_pOnSitting, nullptr, false },
+        { cObjPlayer::EV_CHOOSE_CAST, "OnChooseCast", &g_pGameServer->m_pOnChooseCast, nullptr, true },
+        { cObjPlayer::EV_BEGIN_CAST, "OnBeginCast", &g_pGameServer->m_pOnBeginCast, nullptr, false },
+        { cObjPlayer::EV_CAST, "OnCast", &g_pGameServer->m_pOnCast, nullptr, false },
+        { cObjPlayer::EV_END_CAST, "OnEndCast", &g_pGameServer->m_pOnEndCast, nullptr, true },
+        { cObjPlayer::EV_REEL, "OnReel", &g_pGameServer->m_pOnReel, nullptr, false },
+        { cObjPlayer::EV_BITE, "OnBite", &g_pGameServer->m_pOnBite, "lbass", false },
+        { cObjPlayer::EV_CATCH, "OnCatch", &g_pGameServer->m_pOnCatch, "lbass", false },
+        { cObjPlayer::EV_LINE_BRAKE, "OnLineBrake", &g_pGameServer->m_pOnLineBrake, "lbass", false },
+        { cObjPlayer::EV_SPIT, "OnSpit", &g_pGameServer->m_pOnSpit, nullptr, false },
+        { cObjPlayer::EV_HOOK, "OnHook", &g_pGameServer->m_pOnHook, nullptr, false },
+    };
+    for (const auto& e : events) {
+        *e.handle = g_pClassManager->GetFunctionHandle(world, e.name);
+        ASSERT_NE(*e.handle, nullptr) << e.name;
+    }
+    m_Log.Text().clear();
+    for (const auto& e : events)
+        g_pGameServer->RaiseAnglerEvent(e.event, 0, e.text, 250, e.withValue);
+    size_t last = 0;
+    for (const auto& e : events) {
+        const std::string line = std::string(e.name) + "\n";
+        EXPECT_EQ(m_Log.Count(line), 1) << e.name << ": " << m_Log.Get();
+        const size_t at = m_Log.Get().find(line);
+        EXPECT_TRUE(at != std::string::npos && at >= last) << e.name << " out of order";
+        last = at == std::string::npos ? last : at;
+    }
+}
+
+TEST_F(GameScripts, EveryAnglerPartEntersTheStatesTheAnglerSets)
+{
+    ASSERT_FALSE(Tree().empty()) << "TOLVAR_CONTENT names no tree";
+    ASSERT_EQ(g_pVMachine->SmartLoadPrj("scripts/models/GameScr.spj", kPrjGameFlags), 1) << m_Log.Get();
+    const std::vector<std::string> states = { "Drive",    "Sit",      "Fishing",  "Catch",     "EnterFighting",
+                                              "GuideOn",  "GuideOff", "TurnLeft", "TurnRight", "IdleStart" };
+    for (const char* name : { "cAnglerLegs", "cAnglerTorso", "cAnglerHand", "cAnglerHead" }) {
+        const int32_t id = g_pClassManager->CreateInstance(name, 1);
+        ASSERT_GE(id, 0) << name;
+        EXPECT_TRUE(g_pClassManager->IsBasedOn(id, "cExtHumanBSM")) << name;
+        for (const std::string& state : states) {
+            EXPECT_EQ(g_pClassManager->SetState(id, state.c_str()), 1) << name << " " << state;
+            EXPECT_EQ(g_pClassManager->GetCurrentStateName(id), state) << name;
+        }
+        g_pClassManager->RemoveObject(id);
+    }
+}

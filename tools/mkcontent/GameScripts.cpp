@@ -1,0 +1,72 @@
+#include "tools/mkcontent/GameScripts.h"
+
+#include "tools/mkcontent/ScriptProject.h"
+
+namespace fs = std::filesystem;
+
+namespace mkcontent {
+
+namespace {
+
+// The states the angler's code sets on every part of its model.
+const std::vector<const char*> kPartStates = { "IdleStart", "Drive",   "Sit",      "Fishing",  "Catch",
+                                               "EnterFighting", "GuideOn", "GuideOff", "TurnLeft", "TurnRight" };
+
+const tScriptProjectSpec& BodyProject()
+{
+    static const tScriptProjectSpec spec = [] {
+        std::vector<const char*> torso = kPartStates;
+        torso.insert(torso.end(), { "EnterCasting", "Casting", "CastingArcade", "EnterFishing" });
+        return tScriptProjectSpec{ "the body-state project", "scripts/models/GameScr.spj", kGameCompiled,
+                                   { { "cAnglerLegs", "cExtHumanBSM", {}, kPartStates },
+                                     { "cAnglerTorso", "cExtHumanBSM", { "Evaluate" }, torso },
+                                     { "cAnglerHand", "cExtHumanBSM", {}, kPartStates },
+                                     { "cAnglerHead", "cExtHumanBSM", {}, kPartStates } } };
+    }();
+    return spec;
+}
+
+// The world class the lake's "world_properties" names answers every angler event.
+const tScriptProjectSpec& LakeWorldProject()
+{
+    static const tScriptProjectSpec spec{ "the lake's world project",
+                                          "scripts/levels/sl/world.spj",
+                                          kLakeWorldCompiled,
+                                          { { "cWorldSl",
+                                              "cScrBaseGameClass",
+                                              { "OnFishing", "OnDriving", "OnSitting", "OnChooseCast", "OnBeginCast",
+                                                "OnCast", "OnEndCast", "OnReel", "OnBite", "OnSpit", "OnHook",
+                                                "OnCatch", "OnLineBrake" },
+                                              {} } } };
+    return spec;
+}
+
+template <const tScriptProjectSpec& (*Spec)()>
+void ReadProject(cVerify& verify, const std::string& path)
+{
+    ReadScriptProject(verify, path, Spec());
+}
+
+template <const tScriptProjectSpec& (*Spec)()>
+void CheckSources(cVerify& verify, const std::string& path)
+{
+    CheckScriptSources(verify, path, Spec());
+}
+
+} // namespace
+
+bool WriteGameScripts(cContentTree& tree, const fs::path& sources)
+{
+    const bool body = WriteScriptProject(tree, sources, BodyProject());
+    return WriteScriptProject(tree, sources, LakeWorldProject()) && body;
+}
+
+std::vector<tReader> GameScriptReaders()
+{
+    return { { kGameCompiled, ReadProject<BodyProject> },
+             { kGameProject, CheckSources<BodyProject> },
+             { kLakeWorldCompiled, ReadProject<LakeWorldProject> },
+             { kLakeWorldProject, CheckSources<LakeWorldProject> } };
+}
+
+} // namespace mkcontent
