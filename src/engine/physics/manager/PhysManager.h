@@ -172,8 +172,14 @@ public:
     // Leaves the lists and the table; nothing is deleted.
     virtual void RemoveSoftHuman(cPhysicsObject* object);
     virtual void RemoveObjectFromLists(cPhysicsObject* object);
-    // The moving objects' move vectors; the players' user speeds come with their movement.
+    // The players' user speeds, then the moving objects' move vectors.
     virtual void ApplyUserSpeeds2();
+    // The walk, run, strafe and jump requests of the slot's player become velocity.
+    virtual void ApplyUserSpeeds(int slot);
+    // Bends the velocity along the ground planes under the object's body.
+    virtual void AdjustMoveDir(cPhysicsObject* object, tVect3* velocity);
+    // Takes the last user speeds back from the players in the air.
+    virtual void UnApplyUserSpeeds();
     // 1 when the object and its body exist.
     virtual int CheckObject(cPhysicsObject* object);
     virtual void TestIfTakeDamage() {}
