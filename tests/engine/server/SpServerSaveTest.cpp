@@ -8,7 +8,7 @@
 
 #include "engine/core/system/Random.h"
 #include "support/server/GameWorld.h"
-#include "engine/physics/Joint.h"
+#include "engine/physics/constraint/Joint.h"
 #include "engine/physics/body/PhysObj.h"
 #include "engine/physics/manager/PhysManager.h"
 #include "engine/server/GameManagerSp.h"

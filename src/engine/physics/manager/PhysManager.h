@@ -24,6 +24,7 @@
 class cStream;
 class cModel;
 class cObjEntity;
+class cConstraint;
 class cJoint;
 
 // The serial number of the last manager made; the first gets 0.
@@ -207,7 +208,7 @@ public:
     // The bodies' boxes come with the physics subsystem: until then nothing has extent.
     virtual float ComputeObjectMass(cPhysicsObject* body, cModel* model) { return 0.0f; }
     // The "PhysMan" block of a saved game: the counters, the slot types, the joints'
-    // objects, the objects' and joints' records. A game holding joints is not saved (0).
+    // objects, the objects' and joints' records.
     virtual int Save1(cStream* stream);
     // Empties the manager, then restores every object into its saved slot. A damaged
     // block raises its error.
@@ -279,6 +280,9 @@ private:
     int TestAgainstLevel(cPhysicsObject* object, class cPhysBspQuery* level, int32_t* count);
     // The stuck object goes back where it was, still, and joins the returned list.
     void ReturnStuck(cPhysicsObject* object);
+    // The slot's constraint when it has the bodies it reads; a joint missing one is
+    // logged once and skipped.
+    cConstraint* SteppedConstraint(int slot);
     // The capacities the tables are made with; a loaded block only reports its own.
     int32_t m_nMadeObjects;
     int32_t m_nMadeJoints;

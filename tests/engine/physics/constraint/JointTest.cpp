@@ -1,11 +1,11 @@
 // The joint holder's rail and hinge: what their Init keeps and what the rail answers.
 
-#include "engine/physics/Joint.h"
+#include "engine/physics/constraint/Joint.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/physics/Hinge.h"
-#include "engine/physics/Prismatic.h"
+#include "engine/physics/constraint/Hinge.h"
+#include "engine/physics/constraint/Prismatic.h"
 #include "engine/physics/body/PhysObj.h"
 #include "engine/physics/object/PhysicsObject.h"
 
