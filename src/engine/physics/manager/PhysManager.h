@@ -205,8 +205,13 @@ public:
     // The entity's model when it is a level brush model, else null: registered by the
     // entities, which know their models.
     static cModel* (*s_pfnBrushModelOf)(cObjEntity* entity);
-    // The bodies' boxes come with the physics subsystem: until then nothing has extent.
-    virtual float ComputeObjectMass(cPhysicsObject* body, cModel* model) { return 0.0f; }
+    // The mass of an object made from a level brush model: 300 per unit of the brushes'
+    // volume, twice that when the object is ten times larger than its brushes; 0 for an
+    // immovable object or a model without brushes.
+    virtual float ComputeObjectMass(cPhysicsObject* body, cModel* model);
+    // The summed volume (8 x the half extents' product) of a level brush model's brushes:
+    // registered by the entities' area, which knows the level's models.
+    static float (*s_pfnBrushVolume)(cModel* model);
     // The "PhysMan" block of a saved game: the counters, the slot types, the joints'
     // objects, the objects' and joints' records.
     virtual int Save1(cStream* stream);

@@ -11,6 +11,7 @@
 #include "engine/physics/manager/PhysManager.h"
 
 cModel* (*cPhysManager::s_pfnBrushModelOf)(cObjEntity* entity) = nullptr;
+float (*cPhysManager::s_pfnBrushVolume)(cModel* model) = nullptr;
 
 namespace {
 
@@ -222,5 +223,18 @@ void cPhysManager::RestoreObjEntity(int index, cObjEntity* entity)
     if (cModel* model = s_pfnBrushModelOf ? s_pfnBrushModelOf(entity) : nullptr)
         if (object->m_pBody->m_dwFlags & PHYS_BRUSH_COLMODEL)
             SetColModel(index, model);
+    unguard;
+}
+
+float cPhysManager::ComputeObjectMass(cPhysicsObject* body, cModel* model)
+{
+    guard(cPhysManager::ComputeObjectMass);
+    if (!CheckObject(body) || body->m_pBody->m_fInvMass == 0.0f)
+        return 0.0f;
+    const float volume = model && s_pfnBrushVolume ? s_pfnBrushVolume(model) : 0.0f;
+    if (volume <= 0.0f)
+        return 0.0f;
+    const float mass = 300.0f * volume;
+    return body->m_fVolume / volume >= 10.0f ? 2.0f * mass : mass;
     unguard;
 }

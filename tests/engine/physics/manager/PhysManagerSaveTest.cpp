@@ -274,3 +274,34 @@ TEST_F(PhysManagerSaveTest, ASingleObjectRecordNamesItsKindAndPlayerFlag)
 }
 
 } // namespace
+
+TEST_F(PhysManagerSaveTest, AnObjectOfALevelBrushModelWeighs300ABrushVolume)
+{
+    float (*const kept)(cModel*) = cPhysManager::s_pfnBrushVolume;
+    cPhysManager::s_pfnBrushVolume = [](cModel* model) { return model ? 8.0f : 0.0f; };
+    cModel* const brushModel = reinterpret_cast<cModel*>(&m_Managers); // only passed on to the hook
+    const struct
+    {
+        const char* what;
+        float mass;
+        float volume;
+        cModel* model;
+        float expected;
+    } cases[] = {
+        { "volume 1", 1.0f, 1.0f, brushModel, 2400.0f },
+        { "ten times the brushes", 1.0f, 80.0f, brushModel, 4800.0f },
+        { "a hundred", 1.0f, 100.0f, brushModel, 4800.0f },
+        { "immovable", 0.0f, 1.0f, brushModel, 0.0f },
+        { "no brushes", 1.0f, 1.0f, nullptr, 0.0f },
+    };
+    cPhysManager& manager = Make();
+    for (const auto& c : cases) {
+        cPhysicsObject object(c.mass, 0.5f, 0.5f, 0.5f, 0);
+        object.m_fVolume = c.volume;
+        EXPECT_EQ(manager.ComputeObjectMass(&object, c.model), c.expected) << c.what;
+    }
+    cPhysManager::s_pfnBrushVolume = nullptr;
+    cPhysicsObject object(1.0f, 0.5f, 0.5f, 0.5f, 0);
+    EXPECT_EQ(manager.ComputeObjectMass(&object, brushModel), 0.0f) << "no hook registered";
+    cPhysManager::s_pfnBrushVolume = kept;
+}
