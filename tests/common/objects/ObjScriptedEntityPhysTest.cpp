@@ -263,7 +263,9 @@ TEST_F(ScriptedEntityPhys, TheRailHoldsTheBodyWhereItStandsAndTheHingeMakesItImm
     door->Phys_CreateHinge(tVect3(1.0f, 2.0f, 3.0f), tVect3(0.0f, 0.0f, 4.0f));
     auto* hinge = dynamic_cast<cHinge*>(door->m_pJoint->m_pConstraint);
     ASSERT_NE(hinge, nullptr);
-    EXPECT_EQ(hinge->m_pFirst, nullptr);
+    ASSERT_NE(hinge->m_pFirst, nullptr) << "the hinge makes its own fixed first body";
+    EXPECT_TRUE(hinge->OwnsFirstBody());
+    EXPECT_EQ(hinge->m_pFirst->m_pBody->m_fInvMass, 0.0f);
     EXPECT_EQ(hinge->m_pSecond, door->m_pPhysObj);
     EXPECT_TRUE(Near(hinge->m_vAxis, 0.0f, 0.0f, 1.0f)) << "the second vector is the axis";
     EXPECT_TRUE(Near(hinge->m_vAnchor, 1.0f, 2.0f, 3.0f));

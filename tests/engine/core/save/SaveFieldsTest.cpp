@@ -189,7 +189,8 @@ public:
 class cFakePhysManager : public cPhysManager
 {
 public:
-    cJoint m_aJoints[4];
+    cJoint m_aJoints[4] = { cJoint(cJoint::TYPE_SPRING), cJoint(cJoint::TYPE_SPRING), cJoint(cJoint::TYPE_SPRING),
+                            cJoint(cJoint::TYPE_SPRING) };
     cPhysicsObject m_aBodies[2];
     std::vector<std::pair<int, cObjEntity*>> m_Restored;
     cFakePhysManager()
