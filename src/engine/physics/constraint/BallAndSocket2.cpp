@@ -105,14 +105,7 @@ void cBallAndSocket2::ApplyConstraint()
     tVect3 q = VecCross(Turned(g_vAxisZ, a.m_mBasis2), u);
     if (!(VecDot(q, Row(b.m_mBasis2, 0)) > 0.0f))
         q = VecTimes(q, -1.0f);
-    if (Length(q) > 0.000001f) {
-        q = Unit(q);
-        const tVect3 z = Unit(VecCross(u, q));
-        const float frame[9] = { q.x, q.y, q.z, z.x, z.y, z.z, u.x, u.y, u.z };
-        Mat33Copy(m_mFrame, frame);
-    } else {
-        Mat33Copy(m_mFrame, a.m_mBasis2);
-    }
+    SetFrame(q, u, 0.000001f, a.m_mBasis2);
     Mat33Mul(b.m_mBasis, b.m_mBasis2, m_mFrame);
 }
 

@@ -44,6 +44,18 @@ bool cConstraint::HasRequiredBodies() const
     return Present(m_pFirst);
 }
 
+void cConstraint::SetFrame(const tVect3& side, const tVect3& normal, float least, const float* otherwise)
+{
+    if (!(Length(side) > least)) {
+        Mat33Copy(m_mFrame, otherwise);
+        return;
+    }
+    const tVect3 q = Unit(side);
+    const tVect3 r = Unit(VecCross(normal, q));
+    const float frame[9] = { q.x, q.y, q.z, r.x, r.y, r.z, normal.x, normal.y, normal.z };
+    Mat33Copy(m_mFrame, frame);
+}
+
 bool cConstraint::Present(const cPhysicsObject* object)
 {
     return object && object->m_pBody;

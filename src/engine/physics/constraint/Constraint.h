@@ -47,6 +47,9 @@ public:
 protected:
     // Whether the object and its rigid body exist.
     static bool Present(const cPhysicsObject* object);
+    // The frame's rows: the side made unit, the normal x side made unit, the normal;
+    // a side no longer than the least gives the other matrix instead.
+    void SetFrame(const tVect3& side, const tVect3& normal, float least, const float* otherwise);
 };
 
 // The fields of the joints' records, raw in the host's order. A read that falls short

@@ -61,15 +61,20 @@ void cHinge::Init(const tVect3& axis, const tVect3& anchor)
     m_vInitialPos = b.m_vPosition;
 }
 
-void cHinge::SetAngleConstraint(float lower, float upper)
+void cHinge::SetLimits(float lower, float upper, int32_t codeWhenSwapped)
 {
     m_fLower = lower;
     m_fUpper = upper;
     if (lower > upper) {
         m_fLower = upper;
         m_fUpper = lower;
-        m_nLimitCode = 1;
+        m_nLimitCode = codeWhenSwapped;
     }
+}
+
+void cHinge::SetAngleConstraint(float lower, float upper)
+{
+    SetLimits(lower, upper, 1);
 }
 
 void cHinge::SetAngleConstraintRel(float first, float second)
@@ -81,13 +86,7 @@ void cHinge::SetAngleConstraintRel(float first, float second)
     float mirrored = 360.0f - first;
     if (mirrored >= 360.0f)
         mirrored -= 360.0f;
-    m_fLower = mirrored;
-    m_fUpper = second;
-    if (mirrored > second) {
-        m_fLower = second;
-        m_fUpper = mirrored;
-        m_nLimitCode = 2;
-    }
+    SetLimits(mirrored, second, 2);
 }
 
 void cHinge::SetReferenceDirection(const tVect3& direction)
@@ -201,15 +200,7 @@ void cHinge::ApplyConstraint()
 
     if (a.m_dwFlags & PHYS_ORIZONTALIZE)
         Mat33Copy(a.m_mBasis2, a.m_mBasis);
-    tVect3 side = VecCross(axisW, n);
-    if (Length(side) > 0.0000002f) {
-        side = Unit(side);
-        const tVect3 r = Unit(VecCross(n, side));
-        const float frame[9] = { side.x, side.y, side.z, r.x, r.y, r.z, n.x, n.y, n.z };
-        Mat33Copy(m_mFrame, frame);
-    } else {
-        Mat33Copy(m_mFrame, a.m_mBasis2);
-    }
+    SetFrame(VecCross(axisW, n), n, 0.0000002f, a.m_mBasis2);
     if (alongAxis) {
         float combined[9];
         Mat33Mul(b.m_mBasis2, combined, m_mFrame);

@@ -55,4 +55,6 @@ public:
 
 private:
     void MakeOwnFirstBody();
+    // The limits in order; given the other way round they are swapped and the code set.
+    void SetLimits(float lower, float upper, int32_t codeWhenSwapped);
 };

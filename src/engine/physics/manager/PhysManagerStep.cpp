@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/math/OOBB.h"
@@ -126,8 +127,13 @@ void cPhysManager::Integrate(float step)
 void cPhysManager::ApplyUserSpeeds2()
 {
     guard(cPhysManager::ApplyUserSpeeds2);
-    for (int32_t i = 0; i < ListCount(m_pObjectsToActivateByPlayer); ++i)
-        ApplyUserSpeeds(ListSlot(m_pObjectsToActivateByPlayer, i));
+    // A player whose path ends leaves the list during its own turn: walk a copy.
+    const int32_t players = ListCount(m_pObjectsToActivateByPlayer);
+    std::vector<int32_t> slots(static_cast<size_t>(players));
+    for (int32_t i = 0; i < players; ++i)
+        slots[size_t(i)] = ListSlot(m_pObjectsToActivateByPlayer, i);
+    for (int32_t slot : slots)
+        ApplyUserSpeeds(slot);
     for (int32_t i = 0; i < ListCount(m_pMovingObjects); ++i) {
         cPhysicsObject* object = GetObject(ListSlot(m_pMovingObjects, i));
         if (!object)
