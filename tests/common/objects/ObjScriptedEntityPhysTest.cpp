@@ -323,3 +323,21 @@ TEST_F(ScriptedEntityPhys, AfterAStepTheEntityFollowsItsBody)
     bodiless->CheckPhysics();
     EXPECT_TRUE(Near(bodiless->m_vPos, 10.0f, 0.0f, 5.0f));
 }
+
+TEST_F(ScriptedEntityPhys, ADoorsHingeHoldsItOnItsCircleThroughTheSteps)
+{
+    cObjScriptedEntity* door = Make();
+    door->Phys_CreateBox();
+    door->Phys_CreateHinge(tVect3(10.0f, 0.0f, 4.0f), g_vAxisY);
+    cPhysManager& manager = Manager();
+    door->LinkWithPhysics(&manager);
+    ASSERT_EQ(manager.m_nJoints, 1);
+    cPhysicsObject* body = door->m_pPhysObj;
+    body->SetLinearSpeed(tVect3(2.0f, 0.0f, 0.0f));
+    for (int i = 0; i < 50; ++i) {
+        manager.Update(0.02f);
+        const tVect3 arm = VecDiff(body->m_pBody->m_vPosition, tVect3(10.0f, 0.0f, 4.0f));
+        ASSERT_NEAR(VecLength(&arm), 1.0f, 1e-3f) << i;
+        ASSERT_NEAR(arm.y, 0.0f, 1e-3f) << i;
+    }
+}
