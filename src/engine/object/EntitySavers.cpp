@@ -12,7 +12,7 @@
 #include "engine/object/ObjEntity.h"
 #include "engine/object/ObjManager.h"
 #include "engine/model/Model.h"
-#include "engine/physics/Joint.h"
+#include "engine/physics/constraint/Joint.h"
 #include "engine/physics/manager/PhysManager.h"
 #include "engine/physics/body/PhysObj.h"
 #include "engine/physics/object/PhysicsObject.h"

@@ -9,6 +9,8 @@
 #include "engine/object/ObjManager.h"
 #include "engine/physics/manager/PhysManager.h"
 #include "engine/physics/object/PhysicsObject.h"
+#include "engine/world/BspModel.h"
+#include "engine/world/BspRecords.h"
 
 tKeyList cObjEntity::s_KeyList;
 const tEditorClass cObjEntity::s_EditorClass = { 1, 0x00FFFFFF, "base object for everything", "",
@@ -36,6 +38,20 @@ bool IsKey(const char* key, const cKeyProperty& property)
 {
     return strcasecmp(key, property.m_pszName) == 0;
 }
+
+// The volume of a level brush model's brushes, for the physics manager's mass.
+float BrushVolume(cModel* model)
+{
+    const auto* brushes = dynamic_cast<const cBspModel*>(model);
+    if (!brushes)
+        return 0.0f;
+    float volume = 0.0f;
+    for (const tBspBrushModelHull& hull : brushes->GetHulls())
+        volume += 8.0f * hull.m_vHalf.x * hull.m_vHalf.y * hull.m_vHalf.z;
+    return volume;
+}
+
+[[maybe_unused]] const bool s_bBrushVolumeHook = (cPhysManager::s_pfnBrushVolume = BrushVolume, true);
 
 } // namespace
 

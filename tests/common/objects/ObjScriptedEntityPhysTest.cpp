@@ -8,9 +8,9 @@
 #include "common/objects/ObjScriptedEntity.h"
 #include "engine/core/math/Matrix.h"
 #include "engine/model/Model.h"
-#include "engine/physics/Hinge.h"
-#include "engine/physics/Joint.h"
-#include "engine/physics/Prismatic.h"
+#include "engine/physics/constraint/Hinge.h"
+#include "engine/physics/constraint/Joint.h"
+#include "engine/physics/constraint/Prismatic.h"
 #include "engine/physics/body/PhysObj.h"
 #include "engine/physics/manager/PhysManager.h"
 #include "engine/physics/object/PhysicsObject.h"
@@ -263,7 +263,9 @@ TEST_F(ScriptedEntityPhys, TheRailHoldsTheBodyWhereItStandsAndTheHingeMakesItImm
     door->Phys_CreateHinge(tVect3(1.0f, 2.0f, 3.0f), tVect3(0.0f, 0.0f, 4.0f));
     auto* hinge = dynamic_cast<cHinge*>(door->m_pJoint->m_pConstraint);
     ASSERT_NE(hinge, nullptr);
-    EXPECT_EQ(hinge->m_pFirst, nullptr);
+    ASSERT_NE(hinge->m_pFirst, nullptr) << "the hinge makes its own fixed first body";
+    EXPECT_TRUE(hinge->OwnsFirstBody());
+    EXPECT_EQ(hinge->m_pFirst->m_pBody->m_fInvMass, 0.0f);
     EXPECT_EQ(hinge->m_pSecond, door->m_pPhysObj);
     EXPECT_TRUE(Near(hinge->m_vAxis, 0.0f, 0.0f, 1.0f)) << "the second vector is the axis";
     EXPECT_TRUE(Near(hinge->m_vAnchor, 1.0f, 2.0f, 3.0f));
@@ -320,4 +322,22 @@ TEST_F(ScriptedEntityPhys, AfterAStepTheEntityFollowsItsBody)
     cObjScriptedEntity* bodiless = Make();
     bodiless->CheckPhysics();
     EXPECT_TRUE(Near(bodiless->m_vPos, 10.0f, 0.0f, 5.0f));
+}
+
+TEST_F(ScriptedEntityPhys, ADoorsHingeHoldsItOnItsCircleThroughTheSteps)
+{
+    cObjScriptedEntity* door = Make();
+    door->Phys_CreateBox();
+    door->Phys_CreateHinge(tVect3(10.0f, 0.0f, 4.0f), g_vAxisY);
+    cPhysManager& manager = Manager();
+    door->LinkWithPhysics(&manager);
+    ASSERT_EQ(manager.m_nJoints, 1);
+    cPhysicsObject* body = door->m_pPhysObj;
+    body->SetLinearSpeed(tVect3(2.0f, 0.0f, 0.0f));
+    for (int i = 0; i < 50; ++i) {
+        manager.Update(0.02f);
+        const tVect3 arm = VecDiff(body->m_pBody->m_vPosition, tVect3(10.0f, 0.0f, 4.0f));
+        ASSERT_NEAR(VecLength(&arm), 1.0f, 1e-3f) << i;
+        ASSERT_NEAR(arm.y, 0.0f, 1e-3f) << i;
+    }
 }

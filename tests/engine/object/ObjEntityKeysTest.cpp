@@ -9,6 +9,12 @@
 #include "support/LogCapture.h"
 #include "engine/object/ObjEntity.h"
 #include "engine/object/ObjManager.h"
+#include "engine/physics/manager/PhysManager.h"
+#include "engine/world/BspModel.h"
+#include "engine/world/BspRecords.h"
+#include "engine/world/BspTree.h"
+#include "support/LevelFixture.h"
+#include "tools/levelbuilder/LevelBuilder.h"
 
 using test::NewCounted;
 
@@ -142,3 +148,16 @@ TEST_F(ObjEntityKeys, UnknownKeysAndBadValues)
 }
 
 } // namespace
+
+TEST(ObjEntityKeysBrushMass, ALevelBrushModelGivesThePhysicsManagerItsBrushesVolume)
+{
+    test::cLevelQueryScope scope;
+    cBspTree level;
+    ASSERT_TRUE(test::ReadLevel(level, tools::BoxRoomsLevel()));
+    cBspModel model(level, level.m_Brushes[tools::kBoxTwoSidedBrush]);
+    ASSERT_EQ(model.GetHulls().size(), 1u);
+    const tVect3 half = model.GetHulls()[0].m_vHalf;
+    ASSERT_NE(cPhysManager::s_pfnBrushVolume, nullptr);
+    EXPECT_FLOAT_EQ(cPhysManager::s_pfnBrushVolume(&model), 8.0f * half.x * half.y * half.z);
+    EXPECT_EQ(cPhysManager::s_pfnBrushVolume(nullptr), 0.0f) << "not a level brush model";
+}

@@ -8,7 +8,8 @@
 
 #include "engine/core/system/Random.h"
 #include "support/server/GameWorld.h"
-#include "engine/physics/Joint.h"
+#include "engine/physics/constraint/Hinge.h"
+#include "engine/physics/constraint/Joint.h"
 #include "engine/physics/body/PhysObj.h"
 #include "engine/physics/manager/PhysManager.h"
 #include "engine/server/GameManagerSp.h"
@@ -406,21 +407,39 @@ TEST_F(SpServerSaveTest, ABodyComesBackWhereItWasSaved)
     EXPECT_FALSE(m_World.Log().Has("[PHYS")) << m_World.Log().Get();
 }
 
-// Joints keep no record yet: a game holding one is not saved at all.
-TEST_F(SpServerSaveTest, AGameWithJointsIsNotHalfSaved)
+// A game holding a joint saves it whole: its record comes back with its body.
+TEST_F(SpServerSaveTest, AGameWithJointsIsSavedWhole)
 {
     WriteSave("s1", "the old save");
     auto* entity = new test::cLevelEntity;
     entity->m_pPhysObj = new cPhysicsObject(4, 0);
+    entity->m_pPhysObj->SetDimensions(tVect3(0.5f, 0.5f, 0.5f));
+    entity->m_pPhysObj->SetPosition(tVect3(2.0f, 0.0f, 0.0f));
     ASSERT_NE(m_Server.AddEntity(entity), -1);
-    auto* joint = new cJoint(0);
+    const int bodySlot = entity->m_pPhysObj->m_pBody->m_nObjIndex;
+    auto* joint = new cJoint(cJoint::TYPE_HINGE);
     joint->SetBodies(nullptr, entity->m_pPhysObj);
+    auto* hinge = static_cast<cHinge*>(joint->m_pConstraint);
+    hinge->SetAngleConstraint(0.0f, 90.0f);
+    hinge->Init(g_vAxisY, g_vZero);
     ASSERT_EQ(m_Server.m_pPhysManager->AddJoint(joint), 1);
     test::cGameWorld::Exec("sv_save s1");
-    EXPECT_EQ(Saved("s1"), "the old save");
-    EXPECT_TRUE(m_World.Log().Has("game not saved: '../Saves/s1' could not be written"));
-    EXPECT_EQ(m_Modules.m_Chat, (std::vector<std::pair<std::string, int>>{ { "Game not saved.", 0 } }));
+    ASSERT_TRUE(tSaveFile(Saved("s1")).m_bOk);
+    EXPECT_EQ(m_Modules.m_Chat, (std::vector<std::pair<std::string, int>>{ { "Game saved.", 0 } }));
     EXPECT_FALSE(std::filesystem::exists(m_World.SavePath("s1.tmp")));
+
+    m_World.Start("t2");
+    test::cGameWorld::Exec("sv_load s1");
+    ASSERT_EQ(m_Server.GetState(), cSpServer::Server_GameStarted);
+    cPhysManager* manager = m_Server.m_pPhysManager;
+    ASSERT_EQ(manager->m_nJoints, 1);
+    const auto* loaded = dynamic_cast<const cHinge*>(manager->GetJoint(0)->m_pConstraint);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->m_pSecond, manager->GetObject(bodySlot));
+    EXPECT_TRUE(loaded->OwnsFirstBody());
+    EXPECT_EQ(loaded->m_fUpper, 90.0f);
+    EXPECT_EQ(loaded->m_fRadius, 2.0f);
+    EXPECT_FALSE(m_World.Log().Has("[PHYS")) << m_World.Log().Get();
 }
 
 TEST_F(SpServerSaveTest, CommandsWithNothingToDoDoNothing)

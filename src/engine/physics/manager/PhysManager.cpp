@@ -3,7 +3,7 @@
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/StreamIO.h"
 #include "engine/core/math/OOBB.h"
-#include "engine/physics/Joint.h"
+#include "engine/physics/constraint/Joint.h"
 #include "engine/physics/PhysDriver.h"
 #include "engine/physics/body/PhysObj.h"
 #include "engine/physics/body/ShapeRecords.h"
@@ -695,18 +695,34 @@ cJoint* cPhysManager::GetJoint(int index)
     return m_ppJoints[index];
 }
 
+cConstraint* cPhysManager::SteppedConstraint(int slot)
+{
+    cJoint* const joint = m_ppJoints[slot];
+    cConstraint* const constraint = joint ? joint->m_pConstraint : nullptr;
+    if (!constraint || constraint->HasRequiredBodies())
+        return constraint;
+    if (!constraint->m_bMissingReported)
+        Printf(CH_PHYS, "[PHYS] the joint in slot %d misses a body and is not stepped\n", slot);
+    constraint->m_bMissingReported = 1;
+    return nullptr;
+}
+
 void cPhysManager::ComputeConstraints()
 {
+    guard(cPhysManager::ComputeConstraints);
     for (int slot = 0; slot < m_nJointSlots; ++slot)
-        if (cJoint* joint = m_ppJoints[slot]; joint && joint->m_pConstraint)
-            joint->m_pConstraint->ComputeConstraint();
+        if (cConstraint* constraint = SteppedConstraint(slot))
+            constraint->ComputeConstraint();
+    unguard;
 }
 
 void cPhysManager::ApplyConstraints()
 {
+    guard(cPhysManager::ApplyConstraints);
     for (int slot = 0; slot < m_nJointSlots; ++slot)
-        if (cJoint* joint = m_ppJoints[slot]; joint && joint->m_pConstraint)
-            joint->m_pConstraint->ApplyConstraint();
+        if (cConstraint* constraint = SteppedConstraint(slot))
+            constraint->ApplyConstraint();
+    unguard;
 }
 
 // External objects

@@ -24,6 +24,7 @@
 class cStream;
 class cModel;
 class cObjEntity;
+class cConstraint;
 class cJoint;
 
 // The serial number of the last manager made; the first gets 0.
@@ -172,8 +173,14 @@ public:
     // Leaves the lists and the table; nothing is deleted.
     virtual void RemoveSoftHuman(cPhysicsObject* object);
     virtual void RemoveObjectFromLists(cPhysicsObject* object);
-    // The moving objects' move vectors; the players' user speeds come with their movement.
+    // The players' user speeds, then the moving objects' move vectors.
     virtual void ApplyUserSpeeds2();
+    // The walk, run, strafe and jump requests of the slot's player become velocity.
+    virtual void ApplyUserSpeeds(int slot);
+    // Bends the velocity along the ground planes under the object's body.
+    virtual void AdjustMoveDir(cPhysicsObject* object, tVect3* velocity);
+    // Takes the last user speeds back from the players in the air.
+    virtual void UnApplyUserSpeeds();
     // 1 when the object and its body exist.
     virtual int CheckObject(cPhysicsObject* object);
     virtual void TestIfTakeDamage() {}
@@ -198,10 +205,15 @@ public:
     // The entity's model when it is a level brush model, else null: registered by the
     // entities, which know their models.
     static cModel* (*s_pfnBrushModelOf)(cObjEntity* entity);
-    // The bodies' boxes come with the physics subsystem: until then nothing has extent.
-    virtual float ComputeObjectMass(cPhysicsObject* body, cModel* model) { return 0.0f; }
+    // The mass of an object made from a level brush model: 300 per unit of the brushes'
+    // volume, twice that when the object is ten times larger than its brushes; 0 for an
+    // immovable object or a model without brushes.
+    virtual float ComputeObjectMass(cPhysicsObject* body, cModel* model);
+    // The summed volume (8 x the half extents' product) of a level brush model's brushes:
+    // registered by the entities' area, which knows the level's models.
+    static float (*s_pfnBrushVolume)(cModel* model);
     // The "PhysMan" block of a saved game: the counters, the slot types, the joints'
-    // objects, the objects' and joints' records. A game holding joints is not saved (0).
+    // objects, the objects' and joints' records.
     virtual int Save1(cStream* stream);
     // Empties the manager, then restores every object into its saved slot. A damaged
     // block raises its error.
@@ -273,6 +285,9 @@ private:
     int TestAgainstLevel(cPhysicsObject* object, class cPhysBspQuery* level, int32_t* count);
     // The stuck object goes back where it was, still, and joins the returned list.
     void ReturnStuck(cPhysicsObject* object);
+    // The slot's constraint when it has the bodies it reads; a joint missing one is
+    // logged once and skipped.
+    cConstraint* SteppedConstraint(int slot);
     // The capacities the tables are made with; a loaded block only reports its own.
     int32_t m_nMadeObjects;
     int32_t m_nMadeJoints;

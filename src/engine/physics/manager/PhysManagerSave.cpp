@@ -6,11 +6,12 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/StreamIO.h"
-#include "engine/physics/Joint.h"
+#include "engine/physics/constraint/Joint.h"
 #include "engine/physics/body/PhysObj.h"
 #include "engine/physics/manager/PhysManager.h"
 
 cModel* (*cPhysManager::s_pfnBrushModelOf)(cObjEntity* entity) = nullptr;
+float (*cPhysManager::s_pfnBrushVolume)(cModel* model) = nullptr;
 
 namespace {
 
@@ -56,11 +57,6 @@ int cPhysManager::CheckBlockName(cStream* stream, const char* name)
 int cPhysManager::Save1(cStream* stream)
 {
     guard(cPhysManager::Save1);
-    // Joints keep no record yet: a game holding them would load without them.
-    if (m_nJoints > 0) {
-        Printf(CH_PHYS, "[PHYS] ERROR: a game holding joints cannot be saved yet\n");
-        return 0;
-    }
     WriteBlockName(stream, "PhysMan");
     const int32_t counters[] = { m_nObjects, m_nObjectSlots, m_nJoints, m_nJointSlots };
     StreamWriteI32s(stream, counters, 4);
@@ -80,7 +76,8 @@ int cPhysManager::Save1(cStream* stream)
             continue;
         // The reader takes two words for every joint: one without a constraint writes two empty ones.
         const cConstraint* c = joint->m_pConstraint;
-        StreamWriteI32(stream, c ? SlotWord(c->m_pFirst) : NONE);
+        // A first body the joint made itself is made again when the joint loads.
+        StreamWriteI32(stream, c && !c->OwnsFirstBody() ? SlotWord(c->m_pFirst) : NONE);
         StreamWriteI32(stream, c ? SlotWord(c->m_pSecond) : NONE);
     }
     WriteBlockName(stream, "PhysMan jnt indices out");
@@ -164,13 +161,13 @@ int cPhysManager::Load1(cStream* stream)
     for (int slot = 0; slot < jointSlots; ++slot) {
         if (jointTypes[slot] == NONE)
             continue;
-        auto* joint = new cJoint(jointTypes[slot]);
+        // A record that raises its error takes the joint with it.
+        std::unique_ptr<cJoint> joint(new cJoint(jointTypes[slot]));
         joint->SetBodies(jointObjects[2 * slot] == NONE ? nullptr : GetObject(jointObjects[2 * slot]),
                          jointObjects[2 * slot + 1] == NONE ? nullptr : GetObject(jointObjects[2 * slot + 1]));
-        if (!joint->Load(stream) || !AddJoint(joint)) {
-            delete joint;
+        if (!joint->Load(stream) || !AddJoint(joint.get()))
             error_exit(CH_LOADSAVE, "[PHYS] ERROR: joints out\n");
-        }
+        joint.release();
     }
     if (!CheckBlockName(stream, "PhysMan joints out"))
         error_exit(CH_LOADSAVE, "[PHYS] ERROR: joints out\n");
@@ -226,5 +223,18 @@ void cPhysManager::RestoreObjEntity(int index, cObjEntity* entity)
     if (cModel* model = s_pfnBrushModelOf ? s_pfnBrushModelOf(entity) : nullptr)
         if (object->m_pBody->m_dwFlags & PHYS_BRUSH_COLMODEL)
             SetColModel(index, model);
+    unguard;
+}
+
+float cPhysManager::ComputeObjectMass(cPhysicsObject* body, cModel* model)
+{
+    guard(cPhysManager::ComputeObjectMass);
+    if (!CheckObject(body) || body->m_pBody->m_fInvMass == 0.0f)
+        return 0.0f;
+    const float volume = model && s_pfnBrushVolume ? s_pfnBrushVolume(model) : 0.0f;
+    if (volume <= 0.0f)
+        return 0.0f;
+    const float mass = 300.0f * volume;
+    return body->m_fVolume / volume >= 10.0f ? 2.0f * mass : mass;
     unguard;
 }

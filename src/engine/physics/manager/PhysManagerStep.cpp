@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/math/OOBB.h"
@@ -126,6 +127,13 @@ void cPhysManager::Integrate(float step)
 void cPhysManager::ApplyUserSpeeds2()
 {
     guard(cPhysManager::ApplyUserSpeeds2);
+    // A player whose path ends leaves the list during its own turn: walk a copy.
+    const int32_t players = ListCount(m_pObjectsToActivateByPlayer);
+    std::vector<int32_t> slots(static_cast<size_t>(players));
+    for (int32_t i = 0; i < players; ++i)
+        slots[size_t(i)] = ListSlot(m_pObjectsToActivateByPlayer, i);
+    for (int32_t slot : slots)
+        ApplyUserSpeeds(slot);
     for (int32_t i = 0; i < ListCount(m_pMovingObjects); ++i) {
         cPhysicsObject* object = GetObject(ListSlot(m_pMovingObjects, i));
         if (!object)
@@ -135,6 +143,121 @@ void cPhysManager::ApplyUserSpeeds2()
         body->m_vLinearSpeed.y += object->m_vMoveSpeed.y * object->m_fMoveFactor;
         body->m_vLinearSpeed.z += object->m_vMoveSpeed.z * object->m_fMoveFactor;
         body->m_dwFlags |= PHYS_STOPPED;
+    }
+    unguard;
+}
+
+namespace {
+
+constexpr float GROUND_NORMAL_Y = 0.70710677f;
+
+// The boost of one input: it keeps its share of the last one while running, grows by the
+// acceleration and never passes the base speed times the run excess.
+float Boost(float input, float boost, float excess, float acceleration, float base)
+{
+    return std::min(input * boost * excess + acceleration * input, base * excess);
+}
+
+} // namespace
+
+void cPhysManager::ApplyUserSpeeds(int slot)
+{
+    guard(cPhysManager::ApplyUserSpeeds);
+    cPhysicsObject* const o = GetObject(slot);
+    if (!CheckObject(o))
+        return;
+    cPhysObj* const body = o->m_pBody;
+    o->UpdateMovement();
+    o->m_vUserSpeed = g_vZero;
+    float run = 1.0f, strafeRun = 1.0f, speed = o->m_fSpeedCoef;
+    if (o->m_fForward + o->m_fBackward + o->m_fStrafeLeft + o->m_fStrafeRight > 0.5f && o->m_fRun != 0.0f) {
+        run = g_fRunCoef;
+        strafeRun = g_fStrafeRunCoef;
+        if (o->m_fSpeedCoef < 1.0f)
+            speed = g_fCrouchRunCoef;
+    }
+    tVect3 v = g_vZero;
+    if (o->m_fForward + o->m_fBackward > 0.5f) {
+        tVect3 d = o->m_vDirection;
+        VecNormalize(&d);
+        const float k = run - 1.0f;
+        o->m_fForwardAccel = Boost(o->m_fForward, o->m_fForwardAccel, k, g_fAcceleration, g_fForwardSpeed);
+        o->m_fBackwardAccel = Boost(o->m_fBackward, o->m_fBackwardAccel, k, g_fAcceleration, g_fBackwardSpeed);
+        const float s = g_fForwardSpeed * o->m_fForward - g_fBackwardSpeed * o->m_fBackward + o->m_fForwardAccel -
+                        o->m_fBackwardAccel;
+        v = VecTimes(d, s * o->m_fMoveFactor * speed);
+    } else {
+        o->m_fForwardAccel = 0.0f;
+        o->m_fBackwardAccel = 0.0f;
+    }
+    if (o->m_fStrafeLeft + o->m_fStrafeRight > 0.5f) {
+        tVect3 side = VecCross(o->m_vDirection, g_vAxisY);
+        VecNormalize(&side);
+        const float ks = strafeRun - 1.0f;
+        o->m_fStrafeLeftAccel =
+            Boost(o->m_fStrafeLeft, o->m_fStrafeLeftAccel, ks, g_fStrafeAcceleration, g_fStrafeSpeed);
+        o->m_fStrafeRightAccel =
+            Boost(o->m_fStrafeRight, o->m_fStrafeRightAccel, ks, g_fStrafeAcceleration, g_fStrafeSpeed);
+        const float t =
+            g_fStrafeSpeed * (o->m_fStrafeLeft - o->m_fStrafeRight) + o->m_fStrafeLeftAccel - o->m_fStrafeRightAccel;
+        v = VecSum(v, VecTimes(side, t * o->m_fMoveFactor * speed));
+    } else {
+        o->m_fStrafeLeftAccel = 0.0f;
+        o->m_fStrafeRightAccel = 0.0f;
+    }
+    o->m_vUserSpeed = v;
+    AdjustMoveDir(o, &v);
+    const bool flying = (body->m_dwFlags & PHYS_FLYING) != 0;
+    if (const float length = VecLength(&v); length != 0.0f && v.y / length > GROUND_NORMAL_Y && !flying)
+        v = g_vZero;
+    if (body->IsOnGround() && o->m_fJump > 0.5f) {
+        body->m_vLinearSpeed.y += g_fJumpSpeed;
+        o->m_fJump = 0.0f;
+        v.y = std::min(v.y, 0.0f);
+    }
+    body->m_vLinearSpeed = VecSum(body->m_vLinearSpeed, v);
+    body->m_dwFlags |= PHYS_USER_SPEEDS;
+    unguard;
+}
+
+void cPhysManager::AdjustMoveDir(cPhysicsObject* object, tVect3* velocity)
+{
+    guard(cPhysManager::AdjustMoveDir);
+    const cPhysObj* const body = object->m_pBody;
+    if (body->m_dwFlags & PHYS_FLYING)
+        return;
+    const tVect3 v = *velocity;
+    tVect3 first = g_vZero;
+    int grounds = 0;
+    for (int i = 0; i < body->m_nContacts && i < PHYS_CONTACTS; ++i) {
+        const tContactEntry& c = body->m_aContacts[i];
+        if (c.m_nOtherObjIndex != -1 || c.m_vNormal.y < GROUND_NORMAL_Y)
+            continue;
+        ++grounds;
+        if (grounds == 1) {
+            first = c.m_vNormal;
+            *velocity = VecDiff(v, VecTimes(first, VecDot(v, first)));
+        } else if (grounds == 2) {
+            tVect3 crease = VecCross(first, c.m_vNormal);
+            VecNormalize(&crease);
+            *velocity = VecTimes(crease, VecDot(v, crease));
+        } else if (grounds >= 4) {
+            *velocity = g_vZero;
+        }
+    }
+    unguard;
+}
+
+void cPhysManager::UnApplyUserSpeeds()
+{
+    guard(cPhysManager::UnApplyUserSpeeds);
+    for (int32_t i = 0; i < ListCount(m_pObjectsToActivateByPlayer); ++i) {
+        cPhysicsObject* const o = GetObject(ListSlot(m_pObjectsToActivateByPlayer, i));
+        if (!CheckObject(o))
+            continue;
+        cPhysObj* const body = o->m_pBody;
+        if (!body->IsOnGround() && body->m_pNewState->m_nLevelFromGround < 100)
+            body->m_vLinearSpeed = VecDiff(body->m_vLinearSpeed, o->m_vUserSpeed);
     }
     unguard;
 }

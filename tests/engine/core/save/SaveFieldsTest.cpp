@@ -19,7 +19,7 @@
 #include "engine/object/EntitySavers.h"
 #include "engine/object/ObjEntity.h"
 #include "engine/object/ObjManager.h"
-#include "engine/physics/Joint.h"
+#include "engine/physics/constraint/Joint.h"
 #include "engine/physics/manager/PhysManager.h"
 #include "engine/physics/body/PhysObj.h"
 #include "engine/physics/object/PhysicsObject.h"
@@ -189,7 +189,8 @@ public:
 class cFakePhysManager : public cPhysManager
 {
 public:
-    cJoint m_aJoints[4];
+    cJoint m_aJoints[4] = { cJoint(cJoint::TYPE_SPRING), cJoint(cJoint::TYPE_SPRING), cJoint(cJoint::TYPE_SPRING),
+                            cJoint(cJoint::TYPE_SPRING) };
     cPhysicsObject m_aBodies[2];
     std::vector<std::pair<int, cObjEntity*>> m_Restored;
     cFakePhysManager()

@@ -9,7 +9,9 @@
 
 #include "engine/core/io/ByteStream.h"
 #include "engine/core/io/StreamIO.h"
-#include "engine/physics/Joint.h"
+#include "engine/physics/constraint/Hinge.h"
+#include "engine/physics/constraint/Joint.h"
+#include "engine/physics/constraint/Prismatic.h"
 #include "engine/physics/WorldConstants.h"
 #include "engine/physics/body/PhysObj.h"
 #include "engine/physics/manager/PhysManager.h"
@@ -107,16 +109,66 @@ TEST_F(PhysManagerSaveTest, ObjectsComeBackIntoTheirSlots)
     EXPECT_NE(loaded.GetObject(1), nullptr);
 }
 
-TEST_F(PhysManagerSaveTest, AGameHoldingJointsIsNotSaved)
+TEST_F(PhysManagerSaveTest, AGameHoldingJointsSavesThemWhole)
 {
     cPhysManager& manager = Make();
-    manager.AddObject(Box(0.0f), 1);
-    ASSERT_EQ(manager.AddJoint(new cJoint(0)), 1);
-    cByteStream stream(256);
+    cPhysicsObject* cart = Box(0.0f);
+    cPhysicsObject* door = Box(3.0f);
+    manager.AddObject(cart, 1);
+    manager.AddObject(door, 1);
+    auto* railJoint = new cJoint(cJoint::TYPE_PRISMATIC);
+    railJoint->SetBodies(cart, nullptr);
+    auto* rail = static_cast<cPrismatic*>(railJoint->m_pConstraint);
+    rail->Init(tVect3(0, 1, 2), tVect3(0, 1, 12));
+    rail->m_nState = 2;
+    rail->m_fTolerance = 0.01f;
+    auto* hingeJoint = new cJoint(cJoint::TYPE_HINGE);
+    hingeJoint->SetBodies(nullptr, door);
+    auto* hinge = static_cast<cHinge*>(hingeJoint->m_pConstraint);
+    hinge->SetAngleConstraint(0.0f, 90.0f);
+    hinge->Init(g_vAxisY, tVect3(2, 1, 2));
+    ASSERT_EQ(manager.AddJoint(railJoint), 1);
+    ASSERT_EQ(manager.AddJoint(new cJoint(cJoint::TYPE_SPRING)), 1);
+    ASSERT_EQ(manager.AddJoint(hingeJoint), 1);
+
+    cByteStream stream(8192);
+    ASSERT_EQ(manager.Save1(&stream), 1);
+    const std::string bytes = Bytes(stream);
+    const size_t indices = bytes.find(std::string("PhysMan types out\0", 18)) + 18;
+    EXPECT_EQ(bytes.substr(indices, 24), Word(0) + Word(0xFFFF) + Word(0xFFFF) + Word(0xFFFF) + Word(0xFFFF) +
+                                             Word(1))
+        << "the rail's body, the bodiless spring, the hinge's own first body left out";
+    const size_t joints = bytes.find(std::string("PhysMan objects out\0", 20)) + 20;
+    EXPECT_EQ(bytes.find(std::string("PhysMan joints out\0", 19)), joints + 2 * 72) << "two records of 72 bytes";
+
+    stream.Rewind();
+    cPhysManager& loaded = Make();
+    ASSERT_EQ(loaded.Load1(&stream), 1);
+    ASSERT_EQ(loaded.m_nJoints, 3);
+    const auto* back = dynamic_cast<cPrismatic*>(loaded.GetJoint(0)->m_pConstraint);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->m_pFirst, loaded.GetObject(0));
+    EXPECT_EQ(back->m_vEnd.z, 12.0f);
+    EXPECT_EQ(back->m_fLength, 10.0f);
+    EXPECT_EQ(back->m_nState, 2);
+    EXPECT_EQ(back->m_fTolerance, 0.01f);
+    const auto* door2 = dynamic_cast<cHinge*>(loaded.GetJoint(2)->m_pConstraint);
+    ASSERT_NE(door2, nullptr);
+    EXPECT_EQ(door2->m_pSecond, loaded.GetObject(1));
+    ASSERT_NE(door2->m_pFirst, nullptr) << "the hinge makes its own first body again";
+    EXPECT_EQ(door2->m_bOwnsFirst, 1);
+    EXPECT_EQ(door2->m_fUpper, 90.0f);
+    EXPECT_EQ(door2->m_fRadius, hinge->m_fRadius);
+    EXPECT_EQ(door2->m_vInitialPos.x, 3.0f);
+
+    // A joint record cut short raises its error rather than misaligning the rest.
+    const std::string cut = bytes.substr(0, joints + 72 + 40);
+    cByteStream shortStream(8192);
+    shortStream.InternalWrite(int(cut.size()), cut.data());
+    shortStream.Rewind();
     test::cLogCapture log;
-    EXPECT_EQ(manager.Save1(&stream), 0);
-    EXPECT_EQ(stream.GetSize(), 0) << "nothing half written";
-    EXPECT_TRUE(log.Has("[PHYS] ERROR")) << log.Get();
+    EXPECT_ANY_THROW(Make().Load1(&shortStream));
+    EXPECT_TRUE(log.Has("Couldn't load structure")) << log.Get();
 }
 
 // A block with one joint of type 0 whose second object is missing, joined to the box of slot 0.
@@ -222,3 +274,34 @@ TEST_F(PhysManagerSaveTest, ASingleObjectRecordNamesItsKindAndPlayerFlag)
 }
 
 } // namespace
+
+TEST_F(PhysManagerSaveTest, AnObjectOfALevelBrushModelWeighs300ABrushVolume)
+{
+    float (*const kept)(cModel*) = cPhysManager::s_pfnBrushVolume;
+    cPhysManager::s_pfnBrushVolume = [](cModel* model) { return model ? 8.0f : 0.0f; };
+    cModel* const brushModel = reinterpret_cast<cModel*>(&m_Managers); // only passed on to the hook
+    const struct
+    {
+        const char* what;
+        float mass;
+        float volume;
+        cModel* model;
+        float expected;
+    } cases[] = {
+        { "volume 1", 1.0f, 1.0f, brushModel, 2400.0f },
+        { "ten times the brushes", 1.0f, 80.0f, brushModel, 4800.0f },
+        { "a hundred", 1.0f, 100.0f, brushModel, 4800.0f },
+        { "immovable", 0.0f, 1.0f, brushModel, 0.0f },
+        { "no brushes", 1.0f, 1.0f, nullptr, 0.0f },
+    };
+    cPhysManager& manager = Make();
+    for (const auto& c : cases) {
+        cPhysicsObject object(c.mass, 0.5f, 0.5f, 0.5f, 0);
+        object.m_fVolume = c.volume;
+        EXPECT_EQ(manager.ComputeObjectMass(&object, c.model), c.expected) << c.what;
+    }
+    cPhysManager::s_pfnBrushVolume = nullptr;
+    cPhysicsObject object(1.0f, 0.5f, 0.5f, 0.5f, 0);
+    EXPECT_EQ(manager.ComputeObjectMass(&object, brushModel), 0.0f) << "no hook registered";
+    cPhysManager::s_pfnBrushVolume = kept;
+}

@@ -14,7 +14,7 @@
 #include "engine/dynamics/PhysBridge.h"
 #include "engine/dynamics/world/PhysWorld.h"
 #include "engine/object/ObjEntity.h"
-#include "engine/physics/Joint.h"
+#include "engine/physics/constraint/Joint.h"
 #include "engine/physics/body/PhysObj.h"
 #include "support/LogCapture.h"
 
@@ -334,6 +334,7 @@ TEST_F(PhysManagerTest, AStepRunsItsPhasesInOrder)
     auto* joint = new cJoint(0);
     delete joint->m_pConstraint;
     joint->m_pConstraint = new cRecordingConstraint(&log);
+    joint->SetBodies(box, nullptr); // a joint without its body is not stepped
     manager.AddJoint(joint);
     box->ForceActivateObject();
     log.clear();
