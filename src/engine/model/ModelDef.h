@@ -33,6 +33,18 @@ class cModelMakeup;
 class cModelPart;
 class cModelSkin;
 class cDynaSkeleton;
+class cMesh;
+class cModelLOD;
+struct tAABB;
+
+// The level of detail drawn for a box of the model (both corners at its
+// position); null for a skin without levels.
+cModelLOD* DefaultGetCurrentModelLOD(cModelSkin* skin, const tAABB* box);
+// Whether a mesh takes part in the model's ray tests: 0 only when its shader's
+// material says that rays pass ("ray_hit" off).
+int ModelMeshRayHit(cMesh* mesh, cModelMakeup* makeup, cBoneSkeleton* skeleton);
+// The material word of the make-up's shader of the mesh; -1 without a shader.
+int ModelMeshMaterial(const cMesh* mesh, const cModelMakeup* makeup);
 
 class cModelDef
 {
@@ -116,8 +128,14 @@ public:
     // The skeleton bones of the "BoneLight" kind, by index.
     uint32_t GetLightCount() const { return m_nLightBones; }
 
+    using tLODSelector = cModelLOD* (*)(cModelSkin* skin, const tAABB* box);
+    using tMeshRayFilter = int (*)(cMesh* mesh, cModelMakeup* makeup, cBoneSkeleton* skeleton);
+
     std::string m_Name;
     uint16_t m_wFlags = 0;
+    // Per definition, so that a kind of model may choose its level or its ray meshes otherwise.
+    tLODSelector m_pfnGetCurrentLOD = DefaultGetCurrentModelLOD;
+    tMeshRayFilter m_pfnRayHitMesh = ModelMeshRayHit;
     cBoneSkeleton* m_pSkeleton = nullptr;
     cDynaSkeleton* m_pDynaSkel = nullptr;  // the physics skeleton's template; owned, null for none
     std::vector<cModelPart*> m_Parts;

@@ -25,23 +25,6 @@ namespace {
 
 constexpr float kDegToRad = 0.017453292f;
 
-// The material word of the make-up entry's shader, -1 for none.
-int EntryMaterial(const cModelMakeup* makeup, uint16_t entry)
-{
-    const int shader = makeup ? makeup->GetShader(entry) : -1;
-    const cShader* object = shader >= 0 && g_pShaderManager ? g_pShaderManager->GetShader(shader) : nullptr;
-    return object ? object->m_nMaterial : -1;
-}
-
-// Stand-in for the definition's ray-test hook: a mesh takes rays unless the
-// material of its shader says that rays pass.
-bool MeshTakesRays(const cMesh* mesh, const cModelMakeup* makeup)
-{
-    const int material = EntryMaterial(makeup, mesh->m_wShaderSlot);
-    cMaterialBase* record = g_pMaterialManager ? g_pMaterialManager->GetMaterial(material) : nullptr;
-    return !record || (record->GetFlags() & MATERIAL_RAY_HIT);
-}
-
 // Whether every bone of the mesh is a bone of the skeleton: a mesh without
 // bones, or bound to one the skeleton lacks, would index past its bones.
 bool OnSkeleton(cMesh* mesh, const cBoneSkeleton* skeleton)
@@ -56,12 +39,6 @@ bool OnSkeleton(cMesh* mesh, const cBoneSkeleton* skeleton)
         if (mesh->m_pBoneLUT[i] >= skeleton->GetBoneCount())
             return false;
     return true;
-}
-
-// Stand-in for the definition's level-of-detail hook: the first level.
-cModelLOD* ChooseLOD(cModelSkin* skin)
-{
-    return skin ? skin->GetLOD(0) : nullptr;
 }
 
 } // namespace
@@ -161,7 +138,11 @@ void cModelStatic::SetScale(const tVect3& scale)
 
 cModelLOD* cModelStatic::GetCurrentLOD()
 {
-    return ChooseLOD(m_pSkin);
+    if (!m_pSkin)
+        return nullptr;
+    const tAABB box(m_TM[12], m_TM[13], m_TM[14], m_TM[12], m_TM[13], m_TM[14]);
+    const cModelDef* def = m_pSkin->m_pDef;
+    return (def && def->m_pfnGetCurrentLOD ? def->m_pfnGetCurrentLOD : DefaultGetCurrentModelLOD)(m_pSkin, &box);
 }
 
 void cModelStatic::Draw(bool flag)
@@ -241,7 +222,8 @@ int cModelStatic::RayHit(const tVect3& start, const tVect3& end, tRayHit* hit)
     int part = -1;
     for (uint16_t i = 0; i < lod->GetMeshCount(); ++i) {
         cMesh* mesh = lod->GetMesh(i);
-        if (!mesh || !MeshTakesRays(mesh, m_pMakeup))
+        cModelDef* def = m_pSkin->m_pDef;
+        if (!mesh || !(def->m_pfnRayHitMesh ? def->m_pfnRayHitMesh : ModelMeshRayHit)(mesh, m_pMakeup, def->m_pSkeleton))
             continue;
         cBoneStatic* bone = MeshBone(mesh, bones);
         if (!bone)
@@ -268,7 +250,7 @@ int cModelStatic::RayHit(const tVect3& start, const tVect3& end, tRayHit* hit)
     hit->m_vPoint = point;
     hit->m_vNormal = normal;
     hit->m_nModelPart = part;
-    hit->m_nMaterial = EntryMaterial(m_pMakeup, lod->GetMesh(part)->m_wShaderSlot);
+    hit->m_nMaterial = ModelMeshMaterial(lod->GetMesh(part), m_pMakeup);
     return 1;
 }
 
