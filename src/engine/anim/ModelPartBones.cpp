@@ -27,16 +27,6 @@ bool SameText(const char* a, const char* b)
     return strcmp(a ? a : "", b ? b : "") == 0;
 }
 
-void Widen(tAABB* total, const tAABB& box)
-{
-    for (int k = 0; k < 3; k++) {
-        if (box.min[k] < total->min[k])
-            total->min[k] = box.min[k];
-        if (box.max[k] > total->max[k])
-            total->max[k] = box.max[k];
-    }
-}
-
 } // namespace
 
 // ---- bones
@@ -161,7 +151,7 @@ void cModelPart::CalcBound(tAABB* out, const float* matrix)
         tAABB box;
         bone->GetInitBound_AABB(&box);
         AABBTransform(&box, t, &box);
-        Widen(out, box);
+        MergeAABB(out, box);
     }
 }
 

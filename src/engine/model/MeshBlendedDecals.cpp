@@ -54,11 +54,6 @@ bool SharesEdgeReversed(const tTriangle& a, const tTriangle& b)
     return false;
 }
 
-tVect3 Cross3(const tVect3& a, const tVect3& b)
-{
-    return tVect3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
-}
-
 } // namespace
 
 void* cMeshBlendedDecals::CreateModel()
@@ -150,11 +145,9 @@ bool cMeshBlendedDecals::AddDecal(const tVect3* pos, const tVect3* dir, int styl
     const float to[9] = { bind[0].x, bind[0].y, bind[0].z, bind[1].x, bind[1].y, bind[1].z, bind[2].x, bind[2].y, bind[2].z };
     tVect3 centre = *pos;
     ModelMorphPoint(from, to, &H, &centre);
-    tVect3 N = Cross3(tVect3(bind[0].x - bind[1].x, bind[0].y - bind[1].y, bind[0].z - bind[1].z),
-                      tVect3(bind[0].x - bind[2].x, bind[0].y - bind[2].y, bind[0].z - bind[2].z));
-    const float length = std::sqrt(N.x * N.x + N.y * N.y + N.z * N.z);
-    if (length != 0.0f)
-        N = tVect3(N.x / length, N.y / length, N.z / length);
+    tVect3 N = VecCross(VecDiff(bind[0], bind[1]), VecDiff(bind[0], bind[2]));
+    if (const float length = VecLength(&N); length != 0.0f)
+        N = VecTimes(N, 1.0f / length);
     float F[16];
     DecalFrame(N, centre, bone, F);
     tClipVertex square[4];

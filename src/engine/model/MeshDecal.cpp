@@ -19,21 +19,6 @@ constexpr float kMaxPlaneDistance = 0.2f;
 constexpr float kLift = 0.001f;
 constexpr float kDegToRad = 0.017453292f;
 
-float Length(const tVect3& v)
-{
-    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-}
-
-float Dot3(const tVect3& a, const tVect3& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
-tVect3 Scaled(const tVect3& v, float s)
-{
-    return tVect3(v.x * s, v.y * s, v.z * s);
-}
-
 // A decal vertex as the 8 floats of the mesh layout: position, normal, u, v.
 void Store(const tClipVertex& corner, float* out)
 {
@@ -59,7 +44,8 @@ void cMesh::DecalFrame(const tVect3& d, const tVect3& centre, const cBoneStatic*
     if (bone)
         for (int r = 0; r < 3; r++) {
             const float* W = bone->GetTM();
-            const float axis = Length(tVect3(W[r * 4], W[r * 4 + 1], W[r * 4 + 2]));
+            const tVect3 row(W[r * 4], W[r * 4 + 1], W[r * 4 + 2]);
+            const float axis = VecLength(&row);
             if (axis != 0.0f)
                 for (int c = 0; c < 3; c++)
                     F[r * 4 + c] /= axis;
@@ -102,20 +88,18 @@ void cMesh::MakeDecal(const tDecalStyle* style, const float* frame, const tVect3
 
 bool cMesh::ClipDecal(const tVect3* p, const tClipVertex* square, tVect3* normal, tClipVertex* out, uint16_t* count)
 {
-    const tVect3 a(p[0].x - p[1].x, p[0].y - p[1].y, p[0].z - p[1].z);
-    const tVect3 b(p[0].x - p[2].x, p[0].y - p[2].y, p[0].z - p[2].z);
-    const tVect3 X(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
-    const float length = Length(X);
+    const tVect3 X = VecCross(VecDiff(p[0], p[1]), VecDiff(p[0], p[2]));
+    const float length = VecLength(&X);
     if (length < kMinCross)
         return false;
-    const tVect3 n = Scaled(X, 1.0f / length);
+    const tVect3 n = VecTimes(X, 1.0f / length);
     const tVect3 facing(square[0].carried[0], square[0].carried[1], square[0].carried[2]);
-    if (Dot3(facing, n) < kMinFacing)
+    if (VecDot(facing, n) < kMinFacing)
         return false;
-    const float plane = Dot3(n, p[0]);
+    const float plane = VecDot(n, p[0]);
     tClipVertex flat[4];
     for (int k = 0; k < 4; k++) {
-        const float dist = Dot3(n, square[k].pos) - plane;
+        const float dist = VecDot(n, square[k].pos) - plane;
         if (std::fabs(dist) > kMaxPlaneDistance)
             return false;
         flat[k] = square[k];

@@ -15,6 +15,7 @@
 // - A plain instance has no skeleton and is its own only tag.
 
 #include <cstdint>
+#include <functional>
 
 #include "engine/core/math/AABB.h"
 #include "engine/core/math/Vector.h"
@@ -164,7 +165,13 @@ public:
 
 protected:
     cModel();
+    // Each part that has a base bone and a box that is not flat, in order: the
+    // part, its base bone brought up to date and the box in that bone's frame.
+    void ForEachPartBox(const std::function<void(cModelPart* part, cBoneStatic* base, const tAABB& box)>& visit);
 };
+
+// Grows into so that it holds box.
+void MergeAABB(tAABB* into, const tAABB& box);
 
 // True when at least two of the box's extents lie below 0.0001 (an empty box too).
 bool IsFlatBound(const tAABB& box);

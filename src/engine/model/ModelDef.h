@@ -18,6 +18,7 @@
 //   instance made and by MarkUsed; EndPrecache answers true when it stayed clear.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,9 +34,11 @@ class cModelMakeup;
 class cModelPart;
 class cModelSkin;
 class cDynaSkeleton;
+class cBoneStatic;
 class cMesh;
 class cModelLOD;
 struct tAABB;
+struct tRayHit;
 
 // The level of detail drawn for a box of the model (both corners at its
 // position); null for a skin without levels.
@@ -162,6 +165,14 @@ private:
     void LoadParts(cModelFileLoad* reader);
     void LoadDynaSkeleton(cModelFileLoad* reader);
 };
+
+// The nearest hit along the segment (world) of the level's meshes that the
+// filter takes (null: ModelMeshRayHit): point, unit normal, the mesh's index as
+// model part and its make-up material. boneOf gives a mesh's bone brought up to
+// date, or null to leave the mesh out. 0 leaves the record.
+int RayHitMeshes(cModelLOD* lod, cModelMakeup* makeup, cModelDef::tMeshRayFilter filter, cBoneSkeleton* skeleton,
+                 cBoneStatic** bones, const std::function<cBoneStatic*(cMesh*)>& boneOf, const tVect3& start,
+                 const tVect3& end, tRayHit* hit);
 
 inline cModelDataPool* GetDataPool(cModelDef* def)
 {

@@ -242,18 +242,7 @@ void cModelMesh::DrawDebug()
         tAABB total;
         GetAABB(&total);
         DrawBox(&total, kWhite);
-        const tModelPartHooks& hooks = GetPartHooks();
-        for (cModelPart* part : m_Parts) {
-            cBoneStatic* base = hooks.GetBaseBone ? hooks.GetBaseBone(part) : nullptr;
-            if (!base || !hooks.GetBound)
-                continue;
-            tAABB box;
-            hooks.GetBound(part, &box);
-            if (IsFlatBound(box))
-                continue;
-            base->MakeTMCurrent();
-            DrawBox(&box, base->GetTM(), kPartBox);
-        }
+        ForEachPartBox([](cModelPart*, cBoneStatic* base, const tAABB& box) { DrawBox(&box, base->GetTM(), kPartBox); });
     }
     unguard;
 }

@@ -19,18 +19,6 @@
 #include "engine/shader/ShaderManager.h"
 #include "engine/terrain/DecalManager.h"
 
-namespace {
-
-void Merge(tAABB* into, const tAABB& box)
-{
-    for (int k = 0; k < 3; k++) {
-        into->min[k] = std::fmin(into->min[k], box.min[k]);
-        into->max[k] = std::fmax(into->max[k], box.max[k]);
-    }
-}
-
-} // namespace
-
 int ModelMeshMaterial(const cMesh* mesh, const cModelMakeup* makeup)
 {
     const int shader = makeup && mesh ? makeup->GetShader(mesh->m_wShaderSlot) : -1;
@@ -66,7 +54,7 @@ void cModelMesh::GetAABB(tAABB* box)
     ForMask(m_BoundMask, [box](cBoneStatic* bone) {
         tAABB own;
         bone->GetBound_AABB(&own);
-        Merge(box, own);
+        MergeAABB(box, own);
     });
     unguard;
 }
@@ -75,57 +63,48 @@ cBoneStatic* cModelMesh::RayHitBone(const tVect3* start, const tVect3* end, tVec
 {
     guard(cModelMesh::RayHitBone);
     const tModelPartHooks& hooks = GetPartHooks();
-    if (!start || !end || !hit || !hooks.GetBaseBone || !hooks.GetBound || !hooks.RayHitBone)
+    if (!start || !end || !hit || !hooks.RayHitBone)
         return nullptr;
     tVect3 current = *end;
     cBoneStatic* result = nullptr;
-    for (cModelPart* part : m_Parts) {
-        cBoneStatic* base = hooks.GetBaseBone(part);
-        if (!base)
-            continue;
-        tAABB box;
-        hooks.GetBound(part, &box);
-        if (IsFlatBound(box))
-            continue;
-        base->MakeTMCurrent();
+    ForEachPartBox([&](cModelPart* part, cBoneStatic* base, const tAABB& box) {
         tAABB world;
         AABBTransform(&box, base->GetTM(), &world);
         tVect3 entry;
         if (!ClipSegmentToAABB(*start, current, &world, &entry))
-            continue;
+            return;
+        // Each hit shortens the segment: the last one found is the nearest.
         if (cBoneStatic* bone = hooks.RayHitBone(part, *start, current, hit, hitLocal)) {
             result = bone;
             current = *hit;
         }
-    }
+    });
     return result;
     unguard;
 }
 
-int cModelMesh::RayHit(const tVect3* start, const tVect3* end, tRayHit* hit, int flags)
+int RayHitMeshes(cModelLOD* lod, cModelMakeup* makeup, cModelDef::tMeshRayFilter filter, cBoneSkeleton* skeleton,
+                 cBoneStatic** bones, const std::function<cBoneStatic*(cMesh*)>& boneOf, const tVect3& start,
+                 const tVect3& end, tRayHit* hit)
 {
-    guard(cModelMesh::RayHit);
-    cModelLOD* lod = m_pSkin ? m_pSkin->GetLOD(0) : nullptr;
-    if (!lod || !start || !end || !hit)
+    if (!lod || !bones || !hit)
         return 0;
-    const cModelDef::tMeshRayFilter takes =
-        m_pDef && m_pDef->m_pfnRayHitMesh ? m_pDef->m_pfnRayHitMesh : ModelMeshRayHit;
-    tVect3 current = *end, point, normal;
+    tVect3 current = end, point, normal;
     int part = -1;
     for (uint16_t k = 0; k < lod->GetMeshCount(); k++) {
         cMesh* mesh = lod->GetMesh(k);
-        if (!mesh || !takes(mesh, m_pMakeup, m_pOwnSkeleton))
+        if (!mesh || !(filter ? filter : ModelMeshRayHit)(mesh, makeup, skeleton))
             continue;
-        cBoneStatic* bone = MeshBone(mesh);
+        cBoneStatic* bone = boneOf(mesh);
         if (!bone)
             continue;
         const float* W = bone->GetTM();
         float V[16];
         ModelMatInv(V, W);
         tVect3 localStart, localEnd, localHit, localNormal;
-        VecMulMat43(start, V, &localStart);
+        VecMulMat43(&start, V, &localStart);
         VecMulMat43(&current, V, &localEnd);
-        if (!mesh->RayHit(localStart, localEnd, &localHit, &localNormal, Bones()))
+        if (!mesh->RayHit(localStart, localEnd, &localHit, &localNormal, bones))
             continue;
         // Later meshes are tested only up to this hit.
         VecMulMat43(&localHit, W, &point);
@@ -141,8 +120,17 @@ int cModelMesh::RayHit(const tVect3* start, const tVect3* end, tRayHit* hit, int
     hit->m_vPoint = point;
     hit->m_vNormal = normal;
     hit->m_nModelPart = part;
-    hit->m_nMaterial = ModelMeshMaterial(lod->GetMesh(part), m_pMakeup);
+    hit->m_nMaterial = ModelMeshMaterial(lod->GetMesh(part), makeup);
     return 1;
+}
+
+int cModelMesh::RayHit(const tVect3* start, const tVect3* end, tRayHit* hit, int flags)
+{
+    guard(cModelMesh::RayHit);
+    if (!m_pSkin || !start || !end)
+        return 0;
+    return RayHitMeshes(m_pSkin->GetLOD(0), m_pMakeup, m_pDef ? m_pDef->m_pfnRayHitMesh : nullptr, m_pOwnSkeleton,
+                        Bones(), [this](cMesh* mesh) { return MeshBone(mesh); }, *start, *end, hit);
     unguard;
 }
 

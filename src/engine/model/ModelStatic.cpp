@@ -9,6 +9,7 @@
 #include "engine/model/BoneSkeleton.h"
 #include "engine/model/BoneStatic.h"
 #include "engine/model/Mesh.h"
+#include "engine/model/Model.h"
 #include "engine/model/ModelDef.h"
 #include "engine/model/ModelLOD.h"
 #include "engine/model/ModelMakeup.h"
@@ -218,40 +219,9 @@ int cModelStatic::RayHit(const tVect3& start, const tVect3& end, tRayHit* hit)
     cBoneStatic** bones = lod && hit ? PlaceSkeleton() : nullptr;
     if (!bones)
         return 0;
-    tVect3 current = end, point, normal;
-    int part = -1;
-    for (uint16_t i = 0; i < lod->GetMeshCount(); ++i) {
-        cMesh* mesh = lod->GetMesh(i);
-        cModelDef* def = m_pSkin->m_pDef;
-        if (!mesh || !(def->m_pfnRayHitMesh ? def->m_pfnRayHitMesh : ModelMeshRayHit)(mesh, m_pMakeup, def->m_pSkeleton))
-            continue;
-        cBoneStatic* bone = MeshBone(mesh, bones);
-        if (!bone)
-            continue;
-        const float* M = bone->GetTM();
-        float inverse[16];
-        ModelMatInv(inverse, M);
-        tVect3 localStart, localEnd, localHit, localNormal;
-        VecMulMat43(&start, inverse, &localStart);
-        VecMulMat43(&current, inverse, &localEnd);
-        if (!mesh->RayHit(localStart, localEnd, &localHit, &localNormal, bones))
-            continue;
-        // Later meshes are tested only up to this hit.
-        VecMulMat43(&localHit, M, &point);
-        VecMulMat43Rot(&localNormal, M, &normal);
-        current = point;
-        part = i;
-    }
-    if (part < 0)
-        return 0;
-    const float length = VecLength(&normal);
-    if (length != 0.0f)
-        VecScale(&normal, 1.0f / length);
-    hit->m_vPoint = point;
-    hit->m_vNormal = normal;
-    hit->m_nModelPart = part;
-    hit->m_nMaterial = ModelMeshMaterial(lod->GetMesh(part), m_pMakeup);
-    return 1;
+    cModelDef* def = m_pSkin->m_pDef;
+    return RayHitMeshes(lod, m_pMakeup, def->m_pfnRayHitMesh, def->m_pSkeleton, bones,
+                        [this, bones](cMesh* mesh) { return MeshBone(mesh, bones); }, start, end, hit);
 }
 
 int cModelStatic::Point2Point(const tVect3& from, const tVect3& to)
@@ -288,12 +258,7 @@ void cModelStatic::GetAABB(tAABB& out)
     for (uint16_t b = 0; b < skeleton->GetBoneCount(); ++b) {
         tAABB box;
         skeleton->BoneAt(b)->GetBound_AABB(&box);
-        for (int k = 0; k < 3; ++k) {
-            if (box.min[k] < out.min[k])
-                out.min[k] = box.min[k];
-            if (box.max[k] > out.max[k])
-                out.max[k] = box.max[k];
-        }
+        MergeAABB(&out, box);
     }
 }
 
