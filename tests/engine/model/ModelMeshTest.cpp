@@ -368,11 +368,10 @@ TEST(MeshDecal, CornersFartherThanTheLimitFromThePlaneSkipTheTriangle)
     }
 }
 
-TEST_F(ModelMeshTest, RigidDecalsFillARingAndGoWithTheSkinCopy)
+// One triangle of the plane z = 0 facing -z, on the torso, with vertex normals -z.
+cMeshRigid* RigidTriangle()
 {
-    cModelLOD* lod = Lod(10);
     auto* rigid = static_cast<cMeshRigid*>(cMeshRigid::CreateModel());
-    // One triangle of the plane z = 0 facing -z, on the torso.
     rigid->CreateTriList(1);
     rigid->m_wVertCount = 3;
     rigid->m_pVertices = static_cast<uint8_t*>(cDebugSystem::SafeMalloc(3 * 32));
@@ -387,6 +386,13 @@ TEST_F(ModelMeshTest, RigidDecalsFillARingAndGoWithTheSkinCopy)
     rigid->m_pBoneLUT = static_cast<uint16_t*>(cDebugSystem::SafeMalloc(sizeof(uint16_t)));
     rigid->m_pBoneLUT[0] = 1;
     rigid->m_wShaderSlot = 0;
+    return rigid;
+}
+
+TEST_F(ModelMeshTest, RigidDecalsFillARingAndGoWithTheSkinCopy)
+{
+    cModelLOD* lod = Lod(10);
+    cMeshRigid* rigid = RigidTriangle();
     lod->AddMesh(rigid);
     m_pSkin->m_dwFlags |= cModelSkin::FLAG_PRIVATE_COPY;
     cModelMesh* model = Model();
@@ -413,6 +419,20 @@ TEST_F(ModelMeshTest, RigidDecalsFillARingAndGoWithTheSkinCopy)
     ASSERT_TRUE(model->AddDecal(&at, &dir, 0, 0));
     model->ClearDecals();
     EXPECT_EQ(model->m_pDecals, nullptr);
+}
+
+// With a decal manager's buffer the mesh's own triangles go there, and its shader stays.
+TEST_F(ModelMeshTest, RigidDecalsIntoABufferKeepTheMeshsShader)
+{
+    cMeshRigid* rigid = RigidTriangle();
+    rigid->m_wShaderSlot = cMesh::NO_SHADER;
+    cModelMesh* model = Model();
+    const tVect3 at(0.3f, 0.3f, 0), dir(0, 0, -1);
+    EXPECT_TRUE(rigid->AddDecal(&at, &dir, 0, model->m_pOwnSkeleton->GetBones(), 1));
+    EXPECT_EQ(rigid->m_wShaderSlot, cMesh::NO_SHADER);
+    EXPECT_EQ(m_Decals.m_Buffers[1].m_Vertices.size(), 2u * 3u * 8u);
+    EXPECT_TRUE(rigid->AddDecal(&at, &dir, 0, model->m_pOwnSkeleton->GetBones(), 5));  // past the buffers: dropped
+    rigid->Destroy();
 }
 
 // A skinned strip of four triangles in the plane z = 0, all facing -z.

@@ -19,6 +19,7 @@
 #include "engine/model/ModelMesh.h"
 #include "engine/model/ModelSkin.h"
 #include "support/LogCapture.h"
+#include "support/ModelFakes.h"
 
 namespace fs = std::filesystem;
 
@@ -38,6 +39,8 @@ protected:
         g_pFileManager->AddHomeDirectory(".\\..\\Tolvar\\", 0);
         m_pPrevModels = g_pModelManager;
         g_pModelManager = &m_Models;
+        m_pPrevShaders = g_pShaderManager;
+        g_pShaderManager = &m_Shaders;
     }
     void TearDown() override
     {
@@ -45,6 +48,7 @@ protected:
             m_Models.RemoveModel(model, 1);
         m_Models.ClearCache();
         g_pModelManager = m_pPrevModels;
+        g_pShaderManager = m_pPrevShaders;
         DoneFileManager();
         std::error_code ec;
         fs::current_path(m_Previous, ec);
@@ -55,6 +59,9 @@ protected:
         return tVect3(bone->GetTM()[12], bone->GetTM()[13], bone->GetTM()[14]);
     }
 
+    // Make-ups precache their shaders, as with the game's renderer.
+    test::cAnyShaders m_Shaders;
+    cShaderManager* m_pPrevShaders = nullptr;
     cModelManager m_Models;
     cModelManager* m_pPrevModels = nullptr;
     cModel* m_pAngler = nullptr;
