@@ -280,10 +280,15 @@ TEST_F(ModelMeshTest, DrawPutsOpaqueMeshesBeforeBlendedOnesAndSkipsThoseWithoutS
     cModelMesh* model = Model();
     model->Draw();
     EXPECT_EQ(draws, (std::vector<int>{ 200 + m_anShaders[0], 100 + m_anShaders[1] }));
-    // The forced shader also draws the mesh without a make-up shader.
+    // The forced shader also draws the mesh without a make-up shader, but not one
+    // whose own shader blends without a function of its first parameter.
     draws.clear();
     model->DrawLodWithShader(lod, 4);
     EXPECT_EQ(draws, (std::vector<int>{ 104, 204, 304 }));
+    m_Shaders.GetShader(m_anShaders[1])->m_dwFlags = cModelMakeup::SHADER_BLENDS;
+    draws.clear();
+    model->DrawLodWithShader(lod, 4);
+    EXPECT_EQ(draws, (std::vector<int>{ 204, 304 }));
 }
 
 TEST_F(ModelMeshTest, RayHitReportsTheNearerMeshThatTakesRays)
@@ -435,28 +440,36 @@ TEST_F(ModelMeshTest, RigidDecalsIntoABufferKeepTheMeshsShader)
     rigid->Destroy();
 }
 
-// A skinned strip of four triangles in the plane z = 0, all facing -z.
-TEST_F(ModelMeshTest, SkinnedDecalsReachOddAndEvenStripTriangles)
+// A skinned mesh of one group on the root bone, every vertex wholly on it.
+cMeshBlended* Skinned(const std::vector<tVect3>& positions, uint16_t type, const std::vector<uint16_t>& indices)
 {
-    cModelLOD* lod = Lod(10);
     auto* skinned = static_cast<cMeshBlended*>(cMeshBlended::CreateModel());
-    const tVect3 p[6] = { tVect3(0, 0, 0), tVect3(0, 1, 0), tVect3(1, 0, 0),
-                          tVect3(1, 1, 0), tVect3(2, 0, 0), tVect3(2, 1, 0) };
-    skinned->CreateTriStrip(4);
-    skinned->m_wVertCount = 6;
-    skinned->m_pVertices = static_cast<uint8_t*>(cDebugSystem::SafeMalloc(6 * 32));
-    memset(skinned->m_pVertices, 0, 6 * 32);
-    for (uint16_t v = 0; v < 6; v++)
-        *skinned->GetVertPos(v) = tVect3(p[v].x, p[v].y, 1.0f);  // off the origin's plane
-    for (uint16_t k = 0; k < 6; k++)
-        skinned->m_pIndices[k] = k;
+    if (type == cMesh::PRIM_TRISTRIP)
+        skinned->CreateTriStrip(uint16_t(indices.size() - 2));
+    else
+        skinned->CreateTriList(uint16_t(indices.size() / 3));
+    skinned->m_wVertCount = uint16_t(positions.size());
+    skinned->m_pVertices = static_cast<uint8_t*>(cDebugSystem::SafeMalloc(positions.size() * 32));
+    memset(skinned->m_pVertices, 0, positions.size() * 32);
+    for (uint16_t v = 0; v < positions.size(); v++)
+        *skinned->GetVertPos(v) = positions[v];
+    for (size_t k = 0; k < indices.size(); k++)
+        skinned->m_pIndices[k] = indices[k];
     skinned->m_wBoneCount = 1;
     skinned->m_pBoneLUT = static_cast<uint16_t*>(cDebugSystem::SafeMalloc(sizeof(uint16_t)));
     skinned->m_pBoneLUT[0] = 0;
-    const std::vector<tMeshLink> links(6, tMeshLink{ 1.0f, 0, 0 });
+    const std::vector<tMeshLink> links(positions.size(), tMeshLink{ 1.0f, 0, 0 });
     skinned->SetLinks(links.data());
     skinned->m_wShaderSlot = 0;
-    lod->AddMesh(skinned);
+    return skinned;
+}
+
+// A skinned strip of four triangles in the plane z = 1, all facing -z.
+TEST_F(ModelMeshTest, SkinnedDecalsReachOddAndEvenStripTriangles)
+{
+    Lod(10)->AddMesh(Skinned({ tVect3(0, 0, 1), tVect3(0, 1, 1), tVect3(1, 0, 1), tVect3(1, 1, 1), tVect3(2, 0, 1),
+                               tVect3(2, 1, 1) },
+                             cMesh::PRIM_TRISTRIP, { 0, 1, 2, 3, 4, 5 }));
     cModelMesh* model = Model();
     m_Decals.m_Styles[0].m_fMinSize = m_Decals.m_Styles[0].m_fMaxSize = 4.0f;
     const struct { float x; } cases[] = { { 0.3f }, { 0.7f } };  // inside triangle 0 and triangle 1
@@ -470,6 +483,41 @@ TEST_F(ModelMeshTest, SkinnedDecalsReachOddAndEvenStripTriangles)
     }
     const tVect3 miss(5, 5, 1), dir(0, 0, -1);
     EXPECT_FALSE(model->AddDecal(&miss, &dir, 0, 0));
+}
+
+// On one list the decal spreads from the hit triangle over edge neighbours that
+// take it: not onto one folded upright, nor onto one apart, though the square covers both.
+TEST_F(ModelMeshTest, SkinnedDecalsSpreadOverNeighboursThatTakeThem)
+{
+    Lod(10)->AddMesh(Skinned({ tVect3(0, 0, 1), tVect3(0, 1, 1), tVect3(1, 0, 1), tVect3(1, 1, 1), tVect3(3, 0, 1),
+                               tVect3(3, 1, 1), tVect3(4, 0, 1), tVect3(0.5f, 1, 2) },
+                             cMesh::PRIM_TRILIST, { 0, 1, 2, 2, 1, 3, 3, 1, 7, 4, 5, 6 }));
+    cModelMesh* model = Model();
+    m_Decals.m_Styles[0].m_fMinSize = m_Decals.m_Styles[0].m_fMaxSize = 10.0f;
+    const tVect3 at(0.3f, 0.3f, 1.0f), dir(0, 0, -1);
+    ASSERT_TRUE(model->AddDecal(&at, &dir, 0, 0));
+    EXPECT_EQ(model->m_pDecals->GetMesh(0)->m_wDecalCursor, 2);
+}
+
+// The same definition: bone for bone the other's relative pose, and its place.
+TEST_F(ModelMeshTest, SyncWithModelCopiesTheOthersPose)
+{
+    cModelMesh* model = Model();
+    auto* other = static_cast<cModelMesh*>(cModelMesh::CreateModel());
+    other->Create(&m_Def, cModelMesh::CREATE_NO_DYNA_SKELETON);
+    const tVect3 lean(0, 0.5f, 0), place(3, 0, 4);
+    other->GetTag(1)->SetPosRel(&lean);
+    other->GetTag(1)->m_wFlags &= uint16_t(~cBoneStatic::FLAG_VISIBLE);
+    other->SetPos(&place);
+    model->SyncWithModel(other);
+    tVect3 pos;
+    model->GetTag(1)->GetPosRel(&pos);
+    EXPECT_FLOAT_EQ(pos.y, 0.5f);
+    EXPECT_FALSE(model->GetTag(1)->m_wFlags & cBoneStatic::FLAG_VISIBLE);
+    model->GetPos(&pos);
+    EXPECT_FLOAT_EQ(pos.x, 3.0f);
+    EXPECT_FLOAT_EQ(pos.z, 4.0f);
+    other->Destroy();
 }
 
 } // namespace
