@@ -29,9 +29,10 @@ class cPartsInstance : public cModelMesh
 public:
     explicit cPartsInstance(cModelDef* def, const char* name = nullptr)
     {
+        // Create names the instance after its definition.
+        Create(def, 0);
         if (name)
             SetName(name);
-        Create(def, 0);
     }
     cBone* Bone(const char* name) const { return static_cast<cBone*>(m_pOwnSkeleton->GetBone(name)); }
 };

@@ -9,8 +9,10 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/render/device/DXShaderLink.h"
 #include "engine/render/device/DXStages.h"
 #include "engine/render/device/RenderDX.h"
+#include "engine/render/device/ShaderDX.h"
 #include "engine/render/tables/RenderStates.h"
 #include "support/DeviceConfig.h"
 #include "support/HeadlessDevice.h"
@@ -83,5 +85,26 @@ inline void DXPlainStates(platform::gfx::Device* d)
     DXSetRenderState(d, RSI_ALPHABLENDENABLE, 0);
     DXSetRenderState(d, RSI_ALPHATESTENABLE, 0);
 }
+
+// One pass of the vertices' own colour, unlit, untextured, from the plain states.
+struct cVertexColourShader : cDXDrawShader
+{
+    void SetLightMap(int) override {}
+    void SetStates() override {}
+    int GetPassCount() const override { return 1; }
+    uint32_t GetPassMask() const override { return 1; }
+    void SetPassStates(int) override
+    {
+        namespace pg = platform::gfx;
+        pg::Device* d = g_pDXDevice;
+        DXPlainStates(d);
+        DXSetTextureStageState(d, 0, TSI_COLOROP, pg::D3DTOP_SELECTARG2);
+        DXSetTextureStageState(d, 0, TSI_COLORARG2, pg::D3DTA_DIFFUSE);
+        DXSetTextureStageState(d, 0, TSI_ALPHAOP, pg::D3DTOP_SELECTARG2);
+        DXSetTextureStageState(d, 0, TSI_ALPHAARG2, pg::D3DTA_DIFFUSE);
+        DXSetTextureStageState(d, 1, TSI_COLOROP, pg::D3DTOP_DISABLE);
+        DXSetTexture(d, 0, nullptr);
+    }
+};
 
 } // namespace test

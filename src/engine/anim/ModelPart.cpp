@@ -81,6 +81,10 @@ const bool s_bHooks = [] {
             }
     };
     hooks.SetScale = [](cModelPart* part, const tVect3& scale) { part->SetScale(scale); };
+    hooks.ResetAnimSet = [](cModelPart* part) { part->ResetAnimSet(); };
+    hooks.AddAnimPak = [](cModelPart* part, cModelAnimPak* pak) { part->AddAnimPak(pak); };
+    hooks.RayHitBone = [](cModelPart* part, const tVect3& from, const tVect3& to, tVect3* hit,
+                          tVect3* hitLocal) -> cBoneStatic* { return part->RayHitBone(from, to, hit, hitLocal); };
     cModel::SetPartHooks(&hooks);
 
     tAnimListLookup lookup = cModelAnim::GetAnimListLookup();

@@ -27,39 +27,6 @@ bool SameText(const char* a, const char* b)
     return strcmp(a ? a : "", b ? b : "") == 0;
 }
 
-void Widen(tAABB* total, const tAABB& box)
-{
-    for (int k = 0; k < 3; k++) {
-        if (box.min[k] < total->min[k])
-            total->min[k] = box.min[k];
-        if (box.max[k] > total->max[k])
-            total->max[k] = box.max[k];
-    }
-}
-
-// The point where the segment a-e first touches the box (a itself inside it).
-bool ClipSegmentToBox(const tVect3& a, const tVect3& e, const tAABB& box, tVect3* point)
-{
-    float t0 = 0.0f, t1 = 1.0f;
-    for (int k = 0; k < 3; k++) {
-        const float d = e[k] - a[k];
-        if (std::fabs(d) < 1e-12f) {
-            if (a[k] < box.min[k] || a[k] > box.max[k])
-                return false;
-            continue;
-        }
-        float ta = (box.min[k] - a[k]) / d, tb = (box.max[k] - a[k]) / d;
-        if (ta > tb)
-            std::swap(ta, tb);
-        t0 = ta > t0 ? ta : t0;
-        t1 = tb < t1 ? tb : t1;
-        if (t0 > t1)
-            return false;
-    }
-    VecSet(point, a.x + (e.x - a.x) * t0, a.y + (e.y - a.y) * t0, a.z + (e.z - a.z) * t0);
-    return true;
-}
-
 } // namespace
 
 // ---- bones
@@ -158,7 +125,7 @@ cBone* cModelPart::RayHitBone(const tVect3& from, const tVect3& to, tVect3* hit,
         VecMulMat43(&end, inverse, &e);
         tAABB box;
         bone->GetInitBound_AABB(&box);
-        if (!ClipSegmentToBox(a, e, box, &p))
+        if (!ClipSegmentToAABB(a, e, &box, &p))
             continue;
         result = bone;
         VecMulMat43(&p, bone->GetTM(), hit);
@@ -184,7 +151,7 @@ void cModelPart::CalcBound(tAABB* out, const float* matrix)
         tAABB box;
         bone->GetInitBound_AABB(&box);
         AABBTransform(&box, t, &box);
-        Widen(out, box);
+        MergeAABB(out, box);
     }
 }
 

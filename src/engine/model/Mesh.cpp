@@ -494,6 +494,32 @@ void cMesh::TransformGeometry(const float* matrix)
     }
 }
 
+bool cMesh::InitDecalMesh(cMesh* source, uint16_t shader, uint16_t vertices, uint16_t triangles, bool copyBoxes)
+{
+    if (!source || !source->m_pBoneLUT || !CreateTriList(triangles))
+        return false;
+    m_pDecalSource = source;
+    m_wShaderSlot = shader;
+    m_wBoneCount = source->m_wBoneCount;
+    m_wVertCount = vertices;
+    m_wDecalCursor = 0;
+    m_pVertices = Alloc<uint8_t>(uint32_t(vertices) * GetVertSize());
+    memset(m_pVertices, 0, size_t(vertices) * GetVertSize());
+    for (uint32_t k = 0; k < uint32_t(triangles) * 3u; k++)
+        m_pIndices[k] = uint16_t(k);
+    m_pBoneLUT = Alloc<uint16_t>(m_wBoneCount);
+    memcpy(m_pBoneLUT, source->m_pBoneLUT, sizeof(uint16_t) * m_wBoneCount);
+    m_pBoneBoxes = Alloc<tAABB>(m_wBoneCount);
+    for (uint16_t i = 0; i < m_wBoneCount; i++)
+        m_pBoneBoxes[i] = copyBoxes && source->m_pBoneBoxes ? source->m_pBoneBoxes[i] : kZeroBox;
+    return true;
+}
+
+void cMesh::NextDecalSlot()
+{
+    m_wDecalCursor = uint32_t(m_wDecalCursor) * 3u + 3u >= GetIndCount() ? 0 : uint16_t(m_wDecalCursor + 1);
+}
+
 // ---- groups
 
 uint16_t cMesh::GetIndCount() const

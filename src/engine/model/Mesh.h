@@ -29,6 +29,8 @@ class cModelFileSave;
 class cModelLOD;
 class cModelSkin;
 struct tMeshRayIndex;
+struct tClipVertex;
+struct tDecalStyle;
 
 // Where each render vertex layout keeps its components; -1 marks one the layout lacks.
 struct tRenderVertexFormat
@@ -114,6 +116,19 @@ public:
     {
         return false;
     }
+    // The decal square of the style about the frame (MeshDecal.cpp): corners of
+    // position, normal (the direction) and texture coordinates, turned by a
+    // random whole degree about the frame's z axis when the style asks.
+    static void MakeDecal(const tDecalStyle* style, const float* frame, const tVect3& dir, tClipVertex* square);
+    // The frame of a decal along dir about centre, each axis divided by the
+    // world length of that axis of the bone, so that a scaled bone keeps the size.
+    static void DecalFrame(const tVect3& dir, const tVect3& centre, const cBoneStatic* bone, float* frame);
+    // The square flattened onto the triangle's plane and clipped by it: false for
+    // a degenerate triangle, one facing away from the square's normal, a corner
+    // farther than 0.2 from the plane, or fewer than three corners left.
+    static bool ClipDecal(const tVect3* p, const tClipVertex* square, tVect3* normal, tClipVertex* out,
+                          uint16_t* count);
+
     // Positions as points, normals as directions through the upper 3x3, then unit length.
     virtual void TransformGeometry(const float* matrix);
 
@@ -183,6 +198,14 @@ public:
     uint16_t m_wStripMethod = 0;
     uint16_t m_awLastEntry[2] = { NO_ENTRY, NO_ENTRY };
     tMeshRayIndex* m_pRayIndex = nullptr;  // MeshRay.cpp
+    cMesh* m_pDecalSource = nullptr;       // a decal mesh's: the mesh whose triangles it takes; not owned
+
+protected:
+    // A decal mesh of this source: its own tri-list of slots with index k = k,
+    // zeroed vertices, the source's bone lookup and (when asked) boxes; false when refused.
+    bool InitDecalMesh(cMesh* source, uint16_t shader, uint16_t vertices, uint16_t triangles, bool copyBoxes);
+    // Advances the triangle write slot round the ring.
+    void NextDecalSlot();
 
 private:
     // Binds or raises the error that stops the caller.

@@ -72,8 +72,14 @@ public:
     void SetLinks(const tMeshLink* links);
 
     const tMeshLink* GetLinks() const { return m_pShared ? m_pShared->m_pLinks : nullptr; }
+    // A cMeshBlendedDecals of 2048 triangle slots over this mesh, drawn on the processor (MeshBlendedDecals.cpp).
+    cMesh* CreateDecalMesh(int capacity, int shader) override;
     const tMeshChunk* GetChunks() const { return m_pShared ? m_pShared->m_pChunks : nullptr; }
     uint16_t GetChunkCount() const { return m_pShared ? m_pShared->m_wChunkCount : 0; }
+
+protected:
+    // The mesh's own links, for a mesh that writes them (null without any).
+    tMeshLink* OwnLinks() { return m_pShared && m_pShared->m_nRefs == 1 ? m_pShared->m_pLinks : nullptr; }
 
 private:
     struct tShared

@@ -34,6 +34,16 @@ public:
     tVect3* GetVertNor(uint16_t vertex) override { return cMesh::GetVertNor(vertex); }
     int GetVertFormat() const override { return RENDER_VERTEX_MESH; }
 
+    // A plain rigid mesh of 2 x capacity triangle slots over this mesh, with its renderer (MeshDecal.cpp).
+    cMesh* CreateDecalMesh(int capacity, int shader) override;
+    // Clips the geometry's triangles against the decal square: the source's into
+    // this decal mesh's ring for buffer -1, else this mesh's into the decal
+    // manager's buffer. Centre and direction in the space of the first bone.
+    bool AddDecal(const tVect3* pos, const tVect3* dir, int style, cBoneStatic** bones, int buffer) override;
+    void SplitOnTri(const tVect3* p, const tVect3* normals, const tClipVertex* square, int buffer, int shader);
+    // The triangle (corner 0, corner i, corner i + 1) of the polygon.
+    void AddDecalSplit(const tClipVertex* polygon, int i, int buffer, int shader);
+
 protected:
     // Mesh bone 0 in the array, its transform brought up to date; null when unbound.
     cBoneStatic* CurrentBone(cBoneStatic** bones) const;

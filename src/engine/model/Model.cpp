@@ -82,30 +82,44 @@ void cModel::GetAABB(tAABB* box)
         return;
     }
     tAABB total = kEmptyBound;
-    if (s_PartHooks.GetBaseBone && s_PartHooks.GetBound)
-        for (int i = 0; i < GetPartCount(); i++) {
-            cModelPart* part = GetPart(i);
-            cBoneStatic* base = part ? s_PartHooks.GetBaseBone(part) : nullptr;
-            if (!base)
-                continue;
-            tAABB own;
-            s_PartHooks.GetBound(part, &own);
-            if (IsFlatBound(own))
-                continue;
-            base->MakeTMCurrent();
-            AABBTransform(&own, base->GetTM(), &own);
-            for (int k = 0; k < 3; k++) {
-                if (own.min[k] < total.min[k])
-                    total.min[k] = own.min[k];
-                if (own.max[k] > total.max[k])
-                    total.max[k] = own.max[k];
-            }
-        }
+    ForEachPartBox([&total](cModelPart*, cBoneStatic* base, const tAABB& own) {
+        tAABB world;
+        AABBTransform(&own, base->GetTM(), &world);
+        MergeAABB(&total, world);
+    });
     if (IsFlatBound(total))
         GetExactBound(&total);
     m_InitBound = total;
     m_wFlags &= ~FLAG_TM_CHANGED;
     *box = total;
+}
+
+void cModel::ForEachPartBox(const std::function<void(cModelPart*, cBoneStatic*, const tAABB&)>& visit)
+{
+    if (!s_PartHooks.GetBaseBone || !s_PartHooks.GetBound)
+        return;
+    for (int i = 0; i < GetPartCount(); i++) {
+        cModelPart* part = GetPart(i);
+        cBoneStatic* base = part ? s_PartHooks.GetBaseBone(part) : nullptr;
+        if (!base)
+            continue;
+        tAABB own;
+        s_PartHooks.GetBound(part, &own);
+        if (IsFlatBound(own))
+            continue;
+        base->MakeTMCurrent();
+        visit(part, base, own);
+    }
+}
+
+void MergeAABB(tAABB* into, const tAABB& box)
+{
+    for (int k = 0; k < 3; k++) {
+        if (box.min[k] < into->min[k])
+            into->min[k] = box.min[k];
+        if (box.max[k] > into->max[k])
+            into->max[k] = box.max[k];
+    }
 }
 
 uint32_t cModel::SetCommand(tBodyCommand* command)

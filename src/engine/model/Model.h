@@ -15,6 +15,7 @@
 // - A plain instance has no skeleton and is its own only tag.
 
 #include <cstdint>
+#include <functional>
 
 #include "engine/core/math/AABB.h"
 #include "engine/core/math/Vector.h"
@@ -29,6 +30,7 @@ class cModelPart;
 class cModelDef;
 class cModelSkin;
 class cModelMakeup;
+class cModelAnimPak;
 struct tBodyCommand;
 struct tRayHit;
 
@@ -62,6 +64,12 @@ struct tModelPartHooks
     void (*GenerateAnimBounds)(cModelPart* part) = nullptr;
     // Scales the animations of the part.
     void (*SetScale)(cModelPart* part, const tVect3& scale) = nullptr;
+    // Back to the definition part's animations; then the paks add theirs.
+    void (*ResetAnimSet)(cModelPart* part) = nullptr;
+    void (*AddAnimPak)(cModelPart* part, cModelAnimPak* pak) = nullptr;
+    // The part's bone whose box the segment meets first, with the hit point; null for none.
+    cBoneStatic* (*RayHitBone)(cModelPart* part, const tVect3& from, const tVect3& to, tVect3* hit,
+                               tVect3* hitLocal) = nullptr;
 };
 
 class cModel : public cBoneStatic
@@ -123,8 +131,11 @@ public:
     virtual int GetPartCount() { return 0; }
     virtual bool AttachModel(cModel* model, const char* tagName) { return false; }
     virtual void DettachModel(cModel* model) {}
-    // The bone whose box the segment meets first, by index; 0 for none.
-    virtual int RayHitBone(const tVect3* start, const tVect3* end, tVect3* hit, tVect3* hitLocal) { return 0; }
+    // The bone whose box the segment meets first, with the hit point; null for none.
+    virtual cBoneStatic* RayHitBone(const tVect3* start, const tVect3* end, tVect3* hit, tVect3* hitLocal)
+    {
+        return nullptr;
+    }
     // Nonzero on a hit, with the records' points set (the second in model space).
     virtual int RayHit(const tVect3* start, const tVect3* end, tRayHit* hit, tRayHit* hitLocal, int flags) { return 0; }
     virtual int RayHit(const tVect3* start, const tVect3* end, tRayHit* hit, int flags) { return 0; }
@@ -133,7 +144,8 @@ public:
     virtual void ClearDecals() {}
     virtual bool AddDecal(const tVect3* pos, const tVect3* normal, int mesh, int style) { return false; }
     virtual void DrawWithShader(int shader) {}
-    virtual void DrawShadow(const tVect3* light, float distance, int flags) {}
+    // Into a projected shadow: the light's shader, the shadow-map projection and a value passed on.
+    virtual void DrawShadow(int shader, const float* projection, uint32_t value) {}
     virtual void DrawDebug() {}
     // The root bone of the model's skeleton, null when it has none.
     virtual cBoneStatic* GetSkeleton() { return nullptr; }
@@ -153,7 +165,13 @@ public:
 
 protected:
     cModel();
+    // Each part that has a base bone and a box that is not flat, in order: the
+    // part, its base bone brought up to date and the box in that bone's frame.
+    void ForEachPartBox(const std::function<void(cModelPart* part, cBoneStatic* base, const tAABB& box)>& visit);
 };
+
+// Grows into so that it holds box.
+void MergeAABB(tAABB* into, const tAABB& box);
 
 // True when at least two of the box's extents lie below 0.0001 (an empty box too).
 bool IsFlatBound(const tAABB& box);

@@ -18,6 +18,7 @@
 //   instance made and by MarkUsed; EndPrecache answers true when it stayed clear.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,20 @@ class cModelMakeup;
 class cModelPart;
 class cModelSkin;
 class cDynaSkeleton;
+class cBoneStatic;
+class cMesh;
+class cModelLOD;
+struct tAABB;
+struct tRayHit;
+
+// The level of detail drawn for a box of the model (both corners at its
+// position); null for a skin without levels.
+cModelLOD* DefaultGetCurrentModelLOD(cModelSkin* skin, const tAABB* box);
+// Whether a mesh takes part in the model's ray tests: 0 only when its shader's
+// material says that rays pass ("ray_hit" off).
+int ModelMeshRayHit(cMesh* mesh, cModelMakeup* makeup, cBoneSkeleton* skeleton);
+// The material word of the make-up's shader of the mesh; -1 without a shader.
+int ModelMeshMaterial(const cMesh* mesh, const cModelMakeup* makeup);
 
 class cModelDef
 {
@@ -116,8 +131,14 @@ public:
     // The skeleton bones of the "BoneLight" kind, by index.
     uint32_t GetLightCount() const { return m_nLightBones; }
 
+    using tLODSelector = cModelLOD* (*)(cModelSkin* skin, const tAABB* box);
+    using tMeshRayFilter = int (*)(cMesh* mesh, cModelMakeup* makeup, cBoneSkeleton* skeleton);
+
     std::string m_Name;
     uint16_t m_wFlags = 0;
+    // Per definition, so that a kind of model may choose its level or its ray meshes otherwise.
+    tLODSelector m_pfnGetCurrentLOD = DefaultGetCurrentModelLOD;
+    tMeshRayFilter m_pfnRayHitMesh = ModelMeshRayHit;
     cBoneSkeleton* m_pSkeleton = nullptr;
     cDynaSkeleton* m_pDynaSkel = nullptr;  // the physics skeleton's template; owned, null for none
     std::vector<cModelPart*> m_Parts;
@@ -144,6 +165,14 @@ private:
     void LoadParts(cModelFileLoad* reader);
     void LoadDynaSkeleton(cModelFileLoad* reader);
 };
+
+// The nearest hit along the segment (world) of the level's meshes that the
+// filter takes (null: ModelMeshRayHit): point, unit normal, the mesh's index as
+// model part and its make-up material. boneOf gives a mesh's bone brought up to
+// date, or null to leave the mesh out. 0 leaves the record.
+int RayHitMeshes(cModelLOD* lod, cModelMakeup* makeup, cModelDef::tMeshRayFilter filter, cBoneSkeleton* skeleton,
+                 cBoneStatic** bones, const std::function<cBoneStatic*(cMesh*)>& boneOf, const tVect3& start,
+                 const tVect3& end, tRayHit* hit);
 
 inline cModelDataPool* GetDataPool(cModelDef* def)
 {

@@ -9,6 +9,7 @@
 #include "engine/model/BoneSkeleton.h"
 #include "engine/model/BoneStatic.h"
 #include "engine/model/Mesh.h"
+#include "engine/model/Model.h"
 #include "engine/model/ModelDef.h"
 #include "engine/model/ModelLOD.h"
 #include "engine/model/ModelMakeup.h"
@@ -25,23 +26,6 @@ namespace {
 
 constexpr float kDegToRad = 0.017453292f;
 
-// The material word of the make-up entry's shader, -1 for none.
-int EntryMaterial(const cModelMakeup* makeup, uint16_t entry)
-{
-    const int shader = makeup ? makeup->GetShader(entry) : -1;
-    const cShader* object = shader >= 0 && g_pShaderManager ? g_pShaderManager->GetShader(shader) : nullptr;
-    return object ? object->m_nMaterial : -1;
-}
-
-// Stand-in for the definition's ray-test hook: a mesh takes rays unless the
-// material of its shader says that rays pass.
-bool MeshTakesRays(const cMesh* mesh, const cModelMakeup* makeup)
-{
-    const int material = EntryMaterial(makeup, mesh->m_wShaderSlot);
-    cMaterialBase* record = g_pMaterialManager ? g_pMaterialManager->GetMaterial(material) : nullptr;
-    return !record || (record->GetFlags() & MATERIAL_RAY_HIT);
-}
-
 // Whether every bone of the mesh is a bone of the skeleton: a mesh without
 // bones, or bound to one the skeleton lacks, would index past its bones.
 bool OnSkeleton(cMesh* mesh, const cBoneSkeleton* skeleton)
@@ -56,12 +40,6 @@ bool OnSkeleton(cMesh* mesh, const cBoneSkeleton* skeleton)
         if (mesh->m_pBoneLUT[i] >= skeleton->GetBoneCount())
             return false;
     return true;
-}
-
-// Stand-in for the definition's level-of-detail hook: the first level.
-cModelLOD* ChooseLOD(cModelSkin* skin)
-{
-    return skin ? skin->GetLOD(0) : nullptr;
 }
 
 } // namespace
@@ -161,7 +139,11 @@ void cModelStatic::SetScale(const tVect3& scale)
 
 cModelLOD* cModelStatic::GetCurrentLOD()
 {
-    return ChooseLOD(m_pSkin);
+    if (!m_pSkin)
+        return nullptr;
+    const tAABB box(m_TM[12], m_TM[13], m_TM[14], m_TM[12], m_TM[13], m_TM[14]);
+    const cModelDef* def = m_pSkin->m_pDef;
+    return (def && def->m_pfnGetCurrentLOD ? def->m_pfnGetCurrentLOD : DefaultGetCurrentModelLOD)(m_pSkin, &box);
 }
 
 void cModelStatic::Draw(bool flag)
@@ -237,39 +219,9 @@ int cModelStatic::RayHit(const tVect3& start, const tVect3& end, tRayHit* hit)
     cBoneStatic** bones = lod && hit ? PlaceSkeleton() : nullptr;
     if (!bones)
         return 0;
-    tVect3 current = end, point, normal;
-    int part = -1;
-    for (uint16_t i = 0; i < lod->GetMeshCount(); ++i) {
-        cMesh* mesh = lod->GetMesh(i);
-        if (!mesh || !MeshTakesRays(mesh, m_pMakeup))
-            continue;
-        cBoneStatic* bone = MeshBone(mesh, bones);
-        if (!bone)
-            continue;
-        const float* M = bone->GetTM();
-        float inverse[16];
-        ModelMatInv(inverse, M);
-        tVect3 localStart, localEnd, localHit, localNormal;
-        VecMulMat43(&start, inverse, &localStart);
-        VecMulMat43(&current, inverse, &localEnd);
-        if (!mesh->RayHit(localStart, localEnd, &localHit, &localNormal, bones))
-            continue;
-        // Later meshes are tested only up to this hit.
-        VecMulMat43(&localHit, M, &point);
-        VecMulMat43Rot(&localNormal, M, &normal);
-        current = point;
-        part = i;
-    }
-    if (part < 0)
-        return 0;
-    const float length = VecLength(&normal);
-    if (length != 0.0f)
-        VecScale(&normal, 1.0f / length);
-    hit->m_vPoint = point;
-    hit->m_vNormal = normal;
-    hit->m_nModelPart = part;
-    hit->m_nMaterial = EntryMaterial(m_pMakeup, lod->GetMesh(part)->m_wShaderSlot);
-    return 1;
+    cModelDef* def = m_pSkin->m_pDef;
+    return RayHitMeshes(lod, m_pMakeup, def->m_pfnRayHitMesh, def->m_pSkeleton, bones,
+                        [this, bones](cMesh* mesh) { return MeshBone(mesh, bones); }, start, end, hit);
 }
 
 int cModelStatic::Point2Point(const tVect3& from, const tVect3& to)
@@ -306,12 +258,7 @@ void cModelStatic::GetAABB(tAABB& out)
     for (uint16_t b = 0; b < skeleton->GetBoneCount(); ++b) {
         tAABB box;
         skeleton->BoneAt(b)->GetBound_AABB(&box);
-        for (int k = 0; k < 3; ++k) {
-            if (box.min[k] < out.min[k])
-                out.min[k] = box.min[k];
-            if (box.max[k] > out.max[k])
-                out.max[k] = box.max[k];
-        }
+        MergeAABB(&out, box);
     }
 }
 

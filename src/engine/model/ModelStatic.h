@@ -7,8 +7,8 @@
 // - Rays and segments are tested against the skin's first level of detail,
 //   whatever level is drawn; a skin without levels is never hit.
 // - A mesh without bones, or bound to a bone the skeleton lacks, is skipped.
-// - Stand-ins until the definition carries its own hooks: the level drawn is
-//   the first, and a mesh takes rays unless its shader's material refuses them.
+// - The skin's definition chooses the level drawn for the placement's position
+//   and which meshes take rays.
 
 #include <cstdint>
 

@@ -389,6 +389,30 @@ int ModelClipPoly1(uint16_t clipCount, const tVect3* clip, uint16_t inCount, con
     return ClipPoly(clipCount, clip, inCount, in, inPositions, outCount, out);
 }
 
+int ClipSegmentToAABB(tVect3 p0, tVect3 p1, const tAABB* box, tVect3* out)
+{
+    // The planes in the order min x, min y, min z, max x, max y, max z; distances outside are positive.
+    for (int plane = 0; plane < 6; plane++) {
+        const int k = plane % 3;
+        const bool isMin = plane < 3;
+        const float d0 = isMin ? box->min[k] - p0[k] : p0[k] - box->max[k];
+        const float d1 = isMin ? box->min[k] - p1[k] : p1[k] - box->max[k];
+        if (d0 * d1 < 0.0f) {
+            if (d0 < 0.0f) {
+                const float t = d1 / (d1 - d0);
+                p1 = tVect3(p1.x + (p0.x - p1.x) * t, p1.y + (p0.y - p1.y) * t, p1.z + (p0.z - p1.z) * t);
+            } else {
+                const float t = d0 / (d0 - d1);
+                p0 = tVect3(p0.x + (p1.x - p0.x) * t, p0.y + (p1.y - p0.y) * t, p0.z + (p1.z - p0.z) * t);
+            }
+        } else if (d0 > 0.0f) {
+            return 0;
+        }
+    }
+    *out = p0;
+    return 1;
+}
+
 int ModelComputeBarycentric(const float* frame, float det, const tVect3* p, tVect3* out)
 {
     const tVect3 r0 = { frame[0], frame[1], frame[2] }, r1 = { frame[3], frame[4], frame[5] },

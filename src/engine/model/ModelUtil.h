@@ -57,6 +57,9 @@ uint32_t GetModelFileType(const char* name);
 int RayHitTriangle(const tVect3* p0, const tVect3* p1, const tVect3* k0, const tVect3* k1, const tVect3* k2,
                    tVect3* hit, tVect3* normal);
 int RayHitTriangle(const tVect3* p0, const tVect3* p1, const tVect3* k0, const tVect3* k1, const tVect3* k2);
+// 1 when part of the segment p0 to p1 lies in the box, out then the clipped start;
+// 0 when it misses. A segment that only ends on a face it does not cross misses.
+int ClipSegmentToAABB(tVect3 p0, tVect3 p1, const tAABB* box, tVect3* out);
 // Clips the convex polygon in against the prism over the convex polygon clip: 1 with the
 // clipped polygon in out (MODEL_CLIP_MAX records), 0 when it vanishes. A call whose
 // inCount + clipCount passes MODEL_CLIP_MAX, or with fewer than three clip vertices, is

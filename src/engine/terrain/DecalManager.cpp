@@ -57,3 +57,11 @@ void CloseDecalManager()
     g_pDecalManager = nullptr;
     unguard;
 }
+
+void cDecalManager::AddDecalInBuffer(int index, int shader, const float* vertices, int count)
+{
+    if (index < 0 || index >= GetBufferCount() || !vertices || count <= 0)
+        return;
+    tBuffer& buffer = m_Buffers[size_t(index)];
+    buffer.m_Vertices.insert(buffer.m_Vertices.end(), vertices, vertices + size_t(count) * 8);
+}

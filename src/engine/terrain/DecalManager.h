@@ -49,6 +49,9 @@ public:
     // A buffer given to owner for the shader: a free one, else the one given
     // out longest ago; -1 when the manager has none.
     int FindFreeBuffer(const void* owner, int shader);
+    // Appends count vertices of 8 floats (position, normal, u, v) to the buffer (given out
+    // for the shader); an index past the buffers drops them.
+    void AddDecalInBuffer(int index, int shader, const float* vertices, int count);
     // Draws the buffer placed by the 4 x 4 matrix; an index past the buffers draws nothing.
     void DrawDBuffer(int index, const float* matrix);
 
@@ -59,6 +62,7 @@ public:
         uint32_t m_dwGiven = 0;  // when it was given out, counting from 1
         int32_t m_nDraws = 0;
         float m_afLastMatrix[16] = {};
+        std::vector<float> m_Vertices;  // 8 floats a vertex
     };
 
     cBspTree* m_pLevel;

@@ -13,17 +13,11 @@
 #include "engine/model/BoneStatic.h"
 #include "engine/model/MeshBlended.h"
 #include "engine/model/MeshRigid.h"
-#include "engine/render/device/DXShaderLink.h"
-#include "engine/render/device/DXStages.h"
-#include "engine/render/device/ShaderDX.h"
-#include "engine/render/tables/RenderStates.h"
 #include "support/LogCapture.h"
 #include "support/RenderDXPixels.h"
 #include "support/MeshRecords.h"
 
 namespace {
-
-namespace pg = platform::gfx;
 
 constexpr int kSide = 64;
 constexpr uint32_t kClear = 0xFF202020;
@@ -31,26 +25,7 @@ constexpr float kIdentity[16] = { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1
 // Camera space to the frame: x and y in pixels (y down), z from 0 to 100.
 constexpr float kPixelProj[16] = { 2.0f / kSide, 0, 0, 0, 0, -2.0f / kSide, 0, 0, 0, 0, 0.01f, 0, -1, 1, 0, 1 };
 
-// One pass of the vertices' own colour, unlit, untextured.
-struct cColourShader : cDXDrawShader
-{
-    void SetLightMap(int) override {}
-    void SetStates() override {}
-    int GetPassCount() const override { return 1; }
-    uint32_t GetPassMask() const override { return 1; }
-    void SetPassStates(int) override
-    {
-        pg::Device* d = g_pDXDevice;
-        test::DXPlainStates(d);
-        DXSetTextureStageState(d, 0, TSI_COLOROP, pg::D3DTOP_SELECTARG2);
-        DXSetTextureStageState(d, 0, TSI_COLORARG2, pg::D3DTA_DIFFUSE);
-        DXSetTextureStageState(d, 0, TSI_ALPHAOP, pg::D3DTOP_SELECTARG2);
-        DXSetTextureStageState(d, 0, TSI_ALPHAARG2, pg::D3DTA_DIFFUSE);
-        DXSetTextureStageState(d, 1, TSI_COLOROP, pg::D3DTOP_DISABLE);
-        DXSetTexture(d, 0, nullptr);
-    }
-};
-cColourShader s_Shader;
+test::cVertexColourShader s_Shader;
 
 struct tPrelitVertex
 {

@@ -1,0 +1,146 @@
+// A mesh model on the headless GL device: its level's quad drawn where the
+// model and its bone put it, then a decal clipped onto the quad drawn over it
+// from the decal mesh's device buffer.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "engine/model/BoneSkeleton.h"
+#include "engine/model/MeshRigid.h"
+#include "engine/model/ModelLOD.h"
+#include "engine/model/ModelMakeup.h"
+#include "engine/model/ModelMesh.h"
+#include "engine/terrain/DecalManager.h"
+#include "support/LogCapture.h"
+#include "support/MeshRecords.h"
+#include "support/RenderDXPixels.h"
+
+namespace {
+
+constexpr int kSide = 64;
+constexpr uint32_t kClear = 0xFF202020;
+constexpr float kIdentity[16] = { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 };
+// Camera space to the frame: x and y in pixels (y down), z from 0 to 100.
+constexpr float kPixelProj[16] = { 2.0f / kSide, 0, 0, 0, 0, -2.0f / kSide, 0, 0, 0, 0, 0.01f, 0, -1, 1, 0, 1 };
+
+test::cVertexColourShader s_Shader;
+
+struct tPrelitVertex
+{
+    float p[3], n[3];
+    uint32_t colour;
+    float uv[2];
+};
+
+// A red 16-pixel quad at the bone's origin, at depth 50, as a list on the bone "hull".
+std::vector<uint8_t> QuadRecord()
+{
+    const uint32_t red = 0xFFFF0000;
+    const tPrelitVertex v[4] = { { { 0, 0, 50 }, { 0, 0, -1 }, red, { 0, 0 } },
+                                 { { 16, 0, 50 }, { 0, 0, -1 }, red, { 1, 0 } },
+                                 { { 0, 16, 50 }, { 0, 0, -1 }, red, { 0, 1 } },
+                                 { { 16, 16, 50 }, { 0, 0, -1 }, red, { 1, 1 } } };
+    test::tMeshRecord r;
+    r.shader = 0;
+    r.vertices.resize(sizeof v);
+    memcpy(r.vertices.data(), v, sizeof v);
+    r.vertexCount = 4;
+    r.groups = { { 4, 6 } };
+    r.indices = { 0, 1, 2, 1, 3, 2 };
+    return test::MeshRecordBytes(r);
+}
+
+class ModelMeshPixels : public test::cRenderDXPixels
+{
+protected:
+    ModelMeshPixels() : cRenderDXPixels(kSide, kSide) {}
+    void SetUp() override
+    {
+        cRenderDXPixels::SetUp();
+        if (!Opened())
+            return;
+        g_pfnDXFindShader = [](int index) -> cDXDrawShader* { return index == 0 ? &s_Shader : nullptr; };
+        m_pPrevDecals = g_pDecalManager;
+        g_pDecalManager = &m_Decals;
+        m_Decals.m_Styles.resize(1);
+        m_Decals.m_Styles[0].m_nShader = 0;
+        m_Decals.m_Styles[0].m_fMinSize = m_Decals.m_Styles[0].m_fMaxSize = 8.0f;
+    }
+    void TearDown() override
+    {
+        if (m_pModel)
+            m_pModel->Destroy();
+        g_pDecalManager = m_pPrevDecals;
+        g_pfnDXFindShader = nullptr;
+        cRenderDXPixels::TearDown();
+    }
+    // The model of the rig's skin, its mesh a loaded quad, placed at (20, 4).
+    void MakeModel()
+    {
+        auto* lod = new cModelLOD;
+        m_Rig.skin->CreateLOD(lod);
+        auto* mesh = static_cast<cMeshRigidPrelit*>(cMeshRigidPrelit::CreateModel());
+        ASSERT_TRUE(m_Rig.Load(*mesh, QuadRecord()));
+        mesh->m_pOwner = nullptr;
+        lod->AddMesh(mesh);
+        auto* makeup = m_Rig.skin->CreateMakeup();
+        makeup->SetName("Default");
+        makeup->AddShader("colour");
+        makeup->m_Shaders[0].m_nShader = 0;
+        makeup->m_dwUsage = 1;
+        m_pModel = static_cast<cModelMesh*>(cModelMesh::CreateModel());
+        ASSERT_TRUE(m_pModel->Create(&m_Rig.def, cModelMesh::CREATE_NO_DYNA_SKELETON));
+        ASSERT_EQ(m_pModel->SetSkin("t.skin", 0), 1);
+        const tVect3 at(20, 4, 0);
+        m_pModel->SetPos(&at);
+    }
+    std::vector<uint32_t> DrawModel()
+    {
+        EXPECT_EQ(m_pRender->BeginFrame(), 1);
+        m_pRender->Clear(3, 1.0f, kClear, 0);
+        m_pRender->SetView(kIdentity);
+        m_pRender->SetProj(kPixelProj);
+        m_pModel->Draw();
+        std::vector<uint32_t> pixels = Back();
+        m_pRender->EndFrame();
+        return pixels;
+    }
+    static uint32_t At(const std::vector<uint32_t>& frame, int x, int y) { return frame[size_t(y * kSide + x)] & 0xFFFFFF; }
+
+    test::cLogCapture m_Log;
+    test::tSkinRig m_Rig;
+    cDecalManager m_Decals{ nullptr, nullptr, 2 };
+    cDecalManager* m_pPrevDecals = nullptr;
+    cModelMesh* m_pModel = nullptr;
+};
+
+TEST_F(ModelMeshPixels, TheModelDrawsItsQuadAndThenTheDecalOnIt)
+{
+    if (!Opened())
+        return;
+    MakeModel();
+    ASSERT_NE(m_pModel, nullptr);
+    const auto count = [](const std::vector<uint32_t>& frame, uint32_t colour, int x0, int y0, int x1, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; y++)
+            for (int x = x0; x < x1; x++)
+                n += At(frame, x, y) == colour;
+        return n;
+    };
+    const std::vector<uint32_t> plain = DrawModel();
+    EXPECT_EQ(count(plain, 0xFF0000, 0, 0, kSide, kSide), 256);
+    EXPECT_EQ(count(plain, 0xFF0000, 20, 4, 36, 20), 256);
+
+    // An 8-pixel decal about the quad's centre, facing the way its triangles face.
+    const tVect3 centre(28, 12, 50), dir(0, 0, 1);
+    ASSERT_TRUE(m_pModel->AddDecal(&centre, &dir, 0, 0));
+    const std::vector<uint32_t> decaled = DrawModel();
+    EXPECT_EQ(count(decaled, 0xFF0000, 20, 4, 36, 20), 256 - 64);
+    EXPECT_EQ(count(decaled, 0xFF0000, 24, 8, 32, 16), 0);
+    EXPECT_EQ(count(decaled, kClear & 0xFFFFFF, 24, 8, 32, 16), 0);
+    EXPECT_EQ(count(decaled, kClear & 0xFFFFFF, 0, 0, kSide, kSide), kSide * kSide - 256);
+}
+
+} // namespace
