@@ -196,27 +196,20 @@ int32_t cCollBox::TestBoxBox(cCollGeom* g1, cCollGeom* g2, tPhysContactGeom* con
     int32_t code = 0;
     float normal[3] = {};
     bool invert = false;
-    for (int i = 0; i < 3; i++) {
-        const float t = pp[i];
-        const float s = std::fabs(t) - (A[i] + B[0] * Q[i][0] + B[1] * Q[i][1] + B[2] * Q[i][2]);
+    // The face axes: the first box's three, then the second's.
+    for (int axis = 0; axis < 6; axis++) {
+        const int i = axis % 3;
+        const bool own = axis < 3;
+        const float t = own ? pp[i] : ColumnDot(R2, i, d);
+        const float reach = own ? A[i] + B[0] * Q[i][0] + B[1] * Q[i][1] + B[2] * Q[i][2]
+                                : A[0] * Q[0][i] + A[1] * Q[1][i] + A[2] * Q[2][i] + B[i];
+        const float s = std::fabs(t) - reach;
         if (s > 0.0f)
             return 0;
         if (s > best) {
             best = s;
-            code = 1 + i;
-            Column(R1, i, normal);
-            invert = t < 0.0f;
-        }
-    }
-    for (int j = 0; j < 3; j++) {
-        const float t = ColumnDot(R2, j, d);
-        const float s = std::fabs(t) - (A[0] * Q[0][j] + A[1] * Q[1][j] + A[2] * Q[2][j] + B[j]);
-        if (s > 0.0f)
-            return 0;
-        if (s > best) {
-            best = s;
-            code = 4 + j;
-            Column(R2, j, normal);
+            code = 1 + axis;
+            Column(own ? R1 : R2, i, normal);
             invert = t < 0.0f;
         }
     }
