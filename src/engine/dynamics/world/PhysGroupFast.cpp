@@ -40,6 +40,12 @@ void MulTensor(const float* M, const float* v, float* out)
     out[2] = M[8] * x + M[9] * y + M[10] * z;
 }
 
+// The six real entries of two Jacobian rows multiplied.
+inline float Dot6(const float* a, const float* b)
+{
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2] + a[4] * b[4] + a[5] * b[5] + a[6] * b[6];
+}
+
 // Rows of J scaled by the body's inverse mass and turned by its inverse inertia.
 void ScaleRows(const float* J, const cPhysObject* body, const float* invI, int32_t rows, float* out)
 {
@@ -69,8 +75,12 @@ void VelocityTerm(const cPhysObject* body, const float* invI, float invH, float*
 
 void AddForces(cPhysObject* body, const float* J, const float* lambda, int32_t rows)
 {
-    float f[ROW];
-    Multiply1_8q1(f, J, lambda, rows);
+    float f[ROW] = {};
+    for (int32_t i = 0; i < rows; i++) {
+        const float* row = J + i * ROW;
+        for (int k = 0; k < ROW; k++)
+            f[k] += row[k] * lambda[i];
+    }
     for (int k = 0; k < 3; k++) {
         body->m_vForce[k] += f[k];
         body->m_vTorque[k] += f[4 + k];
@@ -91,40 +101,39 @@ void cPhysWorld::InternalStep(cPhysObject* body[2], const float* invI[2], const 
     const int32_t s = MatrixSkip(r);
     const float* J[2] = { ext->m_pJ1Lin, ext->m_pJ2Lin };
 
+    // A = J M^-1 J^T over the present bodies, both triangles; rhs from the bodies'
+    // unconstrained velocities.
     float JinvM[2][MAX_ROWS * ROW];
-    float A[MAX_ROWS * 8], L[MAX_ROWS * 8];
-    std::memset(A, 0, sizeof(A));
-    bool first = true;
+    float term[2][ROW];
+    const float* present[2][3];
+    int np = 0;
     for (int b = 0; b < 2; b++) {
         if (!body[b])
             continue;
         ScaleRows(J[b], body[b], invI[b], r, JinvM[b]);
-        if (first)
-            Multiply2_sym_p8p(A, JinvM[b], J[b], r, s);
-        else
-            MultiplyAdd2_sym_p8p(A, JinvM[b], J[b], r, s);
-        first = false;
+        VelocityTerm(body[b], invI[b], invH, term[b]);
+        present[np][0] = J[b];
+        present[np][1] = JinvM[b];
+        present[np][2] = term[b];
+        np++;
     }
-    for (int32_t i = 0; i < r; i++)
+    float A[MAX_ROWS * 8], L[MAX_ROWS * 8];
+    float rhs[MAX_ROWS];
+    for (int32_t i = 0; i < r; i++) {
+        for (int32_t j = 0; j <= i; j++) {
+            float sum = 0.0f;
+            for (int b = 0; b < np; b++)
+                sum += Dot6(present[b][1] + i * ROW, present[b][0] + j * ROW);
+            A[i * s + j] = A[j * s + i] = sum;
+        }
         A[i * s + i] += ext->m_pCfm[i] * invH;
-
-    float rhs[MAX_ROWS] = {};
-    bool firstRhs = true;
-    for (int b = 0; b < 2; b++) {
-        if (!body[b])
-            continue;
-        float term[ROW];
-        VelocityTerm(body[b], invI[b], invH, term);
-        if (firstRhs)
-            Multiply0_p81(rhs, J[b], term, r);
-        else
-            MultiplyAdd0_p81(rhs, J[b], term, r);
-        firstRhs = false;
+        float v = 0.0f;
+        for (int b = 0; b < np; b++)
+            v += Dot6(present[b][0] + i * ROW, present[b][2]);
+        rhs[i] = ext->m_pRhs[i] * invH - v;
     }
-    for (int32_t i = 0; i < r; i++)
-        rhs[i] = ext->m_pRhs[i] * invH - rhs[i];
 
-    std::memcpy(L, A, sizeof(L));
+    std::memcpy(L, A, size_t(r * s) * sizeof(float));
     float d[MAX_ROWS] = {};
     FactorLDLT(L, d, r, s);
     int32_t index[MAX_ROWS], identity[MAX_ROWS];
@@ -259,11 +268,15 @@ void cPhysWorld::ProcessGroupFast(cPhysObject** bodies, int32_t nb, cPhysJoint**
         for (int32_t i = 0; i < nb; i++) {
             cPhysObject* body = bodies[i];
             tPhysBodyScratch& s = w.m_BodyState[size_t(i)];
-            RotateTensor(body->m_mR, body->m_Mass.m_mI, s.m_mI);
             RotateTensor(body->m_mR, body->m_mInvI, s.m_mInvI);
-            float Iw[3], gyro[3];
-            MulTensor(&s.m_mI[0][0], body->m_vAngVel, Iw);
+            // I w = R I_body R^T w, without forming the world tensor.
             const float* wv = body->m_vAngVel;
+            const float(&R)[3][4] = body->m_mR;
+            float local[3], Ilocal[3], Iw[3], gyro[3];
+            for (int k = 0; k < 3; k++)
+                local[k] = R[0][k] * wv[0] + R[1][k] * wv[1] + R[2][k] * wv[2];
+            MulTensor(&body->m_Mass.m_mI[0][0], local, Ilocal);
+            MulTensor(&R[0][0], Ilocal, Iw);
             gyro[0] = wv[1] * Iw[2] - wv[2] * Iw[1];
             gyro[1] = wv[2] * Iw[0] - wv[0] * Iw[2];
             gyro[2] = wv[0] * Iw[1] - wv[1] * Iw[0];

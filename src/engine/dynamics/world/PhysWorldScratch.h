@@ -13,7 +13,6 @@ struct tPhysBodyScratch
 {
     float m_vForce[4];
     float m_vTorque[4];
-    float m_mI[3][4];
     float m_mInvI[3][4];
 };
 
