@@ -5,6 +5,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/math/Vector.h"
 #include "engine/dynamics/solver/DenseMatrix.h"
@@ -40,10 +44,26 @@ void MulTensor(const float* M, const float* v, float* out)
     out[2] = M[8] * x + M[9] * y + M[10] * z;
 }
 
-// The six real entries of two Jacobian rows multiplied.
-inline float Dot6(const float* a, const float* b)
+// Two Jacobian rows multiplied, summed over np pairs (rows of the first operands
+// and of the second, their spare entries 0 in one of the two).
+inline float RowProducts(const float* const* a, const float* const* b, int np)
 {
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2] + a[4] * b[4] + a[5] * b[5] + a[6] * b[6];
+#if defined(__SSE__)
+    __m128 sum = _mm_setzero_ps();
+    for (int k = 0; k < np; k++) {
+        sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(a[k]), _mm_loadu_ps(b[k])));
+        sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(a[k] + 4), _mm_loadu_ps(b[k] + 4)));
+    }
+    sum = _mm_add_ps(sum, _mm_movehl_ps(sum, sum));
+    sum = _mm_add_ss(sum, _mm_shuffle_ps(sum, sum, 1));
+    return _mm_cvtss_f32(sum);
+#else
+    float sum = 0.0f;
+    for (int k = 0; k < np; k++)
+        for (int i : { 0, 1, 2, 4, 5, 6 })
+            sum += a[k][i] * b[k][i];
+    return sum;
+#endif
 }
 
 // Rows of J scaled by the body's inverse mass and turned by its inverse inertia.
@@ -105,32 +125,31 @@ void cPhysWorld::InternalStep(cPhysObject* body[2], const float* invI[2], const 
     // unconstrained velocities.
     float JinvM[2][MAX_ROWS * ROW];
     float term[2][ROW];
-    const float* present[2][3];
+    const float* rows[2];
+    const float* scaled[2];
+    const float* terms[2];
     int np = 0;
     for (int b = 0; b < 2; b++) {
         if (!body[b])
             continue;
         ScaleRows(J[b], body[b], invI[b], r, JinvM[b]);
         VelocityTerm(body[b], invI[b], invH, term[b]);
-        present[np][0] = J[b];
-        present[np][1] = JinvM[b];
-        present[np][2] = term[b];
+        rows[np] = J[b];
+        scaled[np] = JinvM[b];
+        terms[np] = term[b];
         np++;
     }
     float A[MAX_ROWS * 8], L[MAX_ROWS * 8];
     float rhs[MAX_ROWS];
     for (int32_t i = 0; i < r; i++) {
+        const float* ai[2] = { scaled[0] + i * ROW, np > 1 ? scaled[1] + i * ROW : nullptr };
         for (int32_t j = 0; j <= i; j++) {
-            float sum = 0.0f;
-            for (int b = 0; b < np; b++)
-                sum += Dot6(present[b][1] + i * ROW, present[b][0] + j * ROW);
-            A[i * s + j] = A[j * s + i] = sum;
+            const float* bj[2] = { rows[0] + j * ROW, np > 1 ? rows[1] + j * ROW : nullptr };
+            A[i * s + j] = A[j * s + i] = RowProducts(ai, bj, np);
         }
         A[i * s + i] += ext->m_pCfm[i] * invH;
-        float v = 0.0f;
-        for (int b = 0; b < np; b++)
-            v += Dot6(present[b][0] + i * ROW, present[b][2]);
-        rhs[i] = ext->m_pRhs[i] * invH - v;
+        const float* ji[2] = { rows[0] + i * ROW, np > 1 ? rows[1] + i * ROW : nullptr };
+        rhs[i] = ext->m_pRhs[i] * invH - RowProducts(ji, terms, np);
     }
 
     std::memcpy(L, A, size_t(r * s) * sizeof(float));
@@ -139,9 +158,9 @@ void cPhysWorld::InternalStep(cPhysObject* body[2], const float* invI[2], const 
     int32_t index[MAX_ROWS], identity[MAX_ROWS];
     for (int32_t k = 0; k < MAX_ROWS; k++)
         index[k] = identity[k] = k;
-    float* rows[MAX_ROWS];
+    float* Arows[MAX_ROWS];
     for (int32_t k = 0; k < r; k++)
-        rows[k] = A + k * s;
+        Arows[k] = A + k * s;
     const float* hi = ext->m_pHigh;
     const float* lo = ext->m_pLow;
     const int32_t* findex = ext->m_pFrictionIdx;
@@ -191,7 +210,7 @@ void cPhysWorld::InternalStep(cPhysObject* body[2], const float* invI[2], const 
             }
             // Drops row i from the factors and d (A read by position, as assembled),
             // then moves the right-hand side.
-            LDLTRemove(rows, identity, L, d, n, i, s);
+            LDLTRemove(Arows, identity, L, d, n, i, s);
             n--;
             const float kept = lambda[i];
             std::memmove(rhs + i, rhs + i + 1, size_t(n - i) * sizeof(float));

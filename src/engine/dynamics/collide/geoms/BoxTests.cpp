@@ -8,17 +8,15 @@
 #include <utility>
 
 #include "engine/dynamics/collide/geoms/CollGeom.h"
+#include "engine/dynamics/joints/JointRows.h"
 #include "engine/dynamics/joints/PhysContactGeom.h"
+
+using physjoint::Dot;
 
 namespace {
 
 constexpr float PI = 3.1415927f;
 constexpr float TWO_PI = 6.2831855f;
-
-float Dot3(const float* a, const float* b)
-{
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
 
 // Column i of a rotation of three rows of four.
 void Column(const float* R, int i, float* out)
@@ -53,9 +51,9 @@ void ClosestPointsOnLines(const float* pa, const float* ua, const float* pb, con
                           float* beta)
 {
     const float p[3] = { pb[0] - pa[0], pb[1] - pa[1], pb[2] - pa[2] };
-    const float q = Dot3(ua, ub);
-    const float e1 = Dot3(ua, p);
-    const float e2 = -Dot3(ub, p);
+    const float q = Dot(ua, ub);
+    const float e1 = Dot(ua, p);
+    const float e2 = -Dot(ub, p);
     float den = 1.0f - q * q;
     if (den <= 0.0f) {
         *alpha = *beta = 0.0f;
@@ -332,7 +330,7 @@ int32_t cCollBox::TestBoxBox(cCollGeom* g1, cCollGeom* g2, tPhysContactGeom* con
         float* point = points[cnum];
         for (int k = 0; k < 3; k++)
             point[k] = fc[k] + a1 * Rb[k * 4 + j1] + a2 * Rb[k * 4 + j2];
-        depths[cnum] = Sa[codeN] - Dot3(N2, point);
+        depths[cnum] = Sa[codeN] - Dot(N2, point);
         if (depths[cnum] >= 0.0f) {
             ret[2 * cnum] = ret[2 * j];
             ret[2 * cnum + 1] = ret[2 * j + 1];
@@ -380,7 +378,7 @@ int32_t cCollBox::TestBoxPlane(cCollGeom* g1, cCollGeom* g2, tPhysContactGeom* c
         A[k] = s[k] * ColumnDot(R, k, n);
         Bk[k] = std::fabs(A[k]);
     }
-    float depth = 0.5f * (Bk[0] + Bk[1] + Bk[2]) - Dot3(n, p) - n[3];
+    float depth = 0.5f * (Bk[0] + Bk[1] + Bk[2]) - Dot(n, p) - n[3];
     if (depth < 0.0f)
         return 0;
     int32_t maxc = ContactCapacity(*count);

@@ -4,13 +4,12 @@
 #include <cstddef>
 
 #include "engine/dynamics/collide/geoms/CollGeom.h"
+#include "engine/dynamics/joints/JointRows.h"
+
+using physjoint::Cross;
+using physjoint::Dot;
 
 namespace {
-
-float Dot3(const float* a, const float* b)
-{
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
 
 void Sub3(const float* a, const float* b, float* out)
 {
@@ -18,17 +17,10 @@ void Sub3(const float* a, const float* b, float* out)
         out[k] = a[k] - b[k];
 }
 
-void Cross3(const float* a, const float* b, float* out)
-{
-    out[0] = a[1] * b[2] - a[2] * b[1];
-    out[1] = a[2] * b[0] - a[0] * b[2];
-    out[2] = a[0] * b[1] - a[1] * b[0];
-}
-
 // v of unit length; a vector of zero length stays zero.
 void Unit3(float* v)
 {
-    const float l = std::sqrt(Dot3(v, v));
+    const float l = std::sqrt(Dot(v, v));
     if (l > 0.0f)
         for (int k = 0; k < 3; k++)
             v[k] /= l;
@@ -48,9 +40,9 @@ void TrianglePlane(const float* v1, const float* v2, const float* v3, cCollPlane
     Sub3(v3, v2, e2);
     Unit3(e1);
     Unit3(e2);
-    Cross3(e1, e2, plane.m_Plane);
+    Cross(e1, e2, plane.m_Plane);
     Unit3(plane.m_Plane);
-    plane.m_Plane[3] = -Dot3(plane.m_Plane, v1);
+    plane.m_Plane[3] = -Dot(plane.m_Plane, v1);
 }
 
 // Where the triangle's edges cross the plane, appended to the points; how many.
@@ -72,7 +64,7 @@ int32_t PointInTriangle(const float* p, const float* a, const float* b, const fl
     Sub3(a, p, A);
     Sub3(b, p, B);
     Sub3(c, p, C);
-    return Dot3(A, B) <= 0.0f || Dot3(C, B) <= 0.0f || Dot3(C, A) <= 0.0f ? 1 : 0;
+    return Dot(A, B) <= 0.0f || Dot(C, B) <= 0.0f || Dot(C, A) <= 0.0f ? 1 : 0;
 }
 
 int32_t COLLISION_BRUTE::PointInPolygon(const float* p, const float* first, int32_t extra, int32_t count)
@@ -89,7 +81,7 @@ int32_t COLLISION_BRUTE::PointInPolygon(const float* p, const float* first, int3
 int32_t PointInVolume(const float* p, const float* const* planes, int32_t count)
 {
     for (int32_t i = 0; i < count; i++)
-        if (Dot3(planes[i], p) - planes[i][3] > 0.0f)
+        if (Dot(planes[i], p) - planes[i][3] > 0.0f)
             return 0;
     return 1;
 }
@@ -99,10 +91,10 @@ int32_t TestSegmentPlaneIntersection(const float* a, const float* b, const cColl
     const float* n = plane.m_Plane;
     float ab[3];
     Sub3(b, a, ab);
-    const float den = Dot3(n, ab);
+    const float den = Dot(n, ab);
     if (std::fabs(den) < 0.001f)
         return 0;
-    const float t = -(Dot3(n, a) + n[3]) / den;
+    const float t = -(Dot(n, a) + n[3]) / den;
     if (t < 0.0f)
         return 0;
     for (int k = 0; k < 3; k++)
@@ -115,8 +107,8 @@ int32_t TestPlanePlaneIntersection(const cCollPlane& p1, const cCollPlane& p2, f
     const float* n1 = p1.m_Plane;
     const float* n2 = p2.m_Plane;
     float d[3];
-    Cross3(n1, n2, d);
-    const float l = std::sqrt(Dot3(d, d));
+    Cross(n1, n2, d);
+    const float l = std::sqrt(Dot(d, d));
     if (l < 0.001f)
         return 0;
     for (int k = 0; k < 3; k++)
@@ -145,7 +137,7 @@ int32_t TestColinearSegmentSegmentIntersection(const float* p0, const float* p1,
     Unit3(u);
     // Each segment as (low end, high end) along u; the second end is low on a tie.
     auto order = [&u](const float* e0, const float* e1, const float*& low, const float*& high, float& lo, float& hi) {
-        const float s0 = Dot3(u, e0), s1 = Dot3(u, e1);
+        const float s0 = Dot(u, e0), s1 = Dot(u, e1);
         if (s1 <= s0) {
             low = e1, high = e0, lo = s1, hi = s0;
         } else {
@@ -191,7 +183,7 @@ int32_t TestTriangleTriangleIntersection(const float* a1, const float* a2, const
     if (nA == 1 && nB == 2) {
         Sub3(P[0], P[1], x);
         Sub3(P[0], P[2], y);
-        if (Dot3(x, y) < 0.0f) {
+        if (Dot(x, y) < 0.0f) {
             Copy3(P[0], p);
             Copy3(P[0], q);
             return 1;
@@ -201,7 +193,7 @@ int32_t TestTriangleTriangleIntersection(const float* a1, const float* a2, const
     if (nA == 2 && nB == 1) {
         Sub3(P[2], P[0], x);
         Sub3(P[2], P[1], y);
-        if (Dot3(x, y) < 0.0f) {
+        if (Dot(x, y) < 0.0f) {
             Copy3(P[2], p);
             Copy3(P[2], q);
             return 1;
