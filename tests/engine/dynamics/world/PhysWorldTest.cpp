@@ -98,6 +98,7 @@ class PhysWorldTest : public ::testing::Test
 protected:
     PhysWorldTest()
     {
+        cDebugSystem::AddChannel(CH_PHYS, "PHYS");
         s_Contacts.clear();
         s_nCalls = 0;
         s_pWorld = &m_World;
