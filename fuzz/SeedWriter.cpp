@@ -19,6 +19,7 @@
 #include "engine/core/data/DataItemFile.h"
 #include "engine/core/io/ByteStream.h"
 #include "engine/core/save/SaveChuncks.h"
+#include "engine/dynamics/collide/geoms/CollGeom.h"
 #include "engine/dynamics/joints/PhysJointAngMot.h"
 #include "engine/dynamics/joints/PhysJointBS.h"
 #include "engine/dynamics/joints/PhysJointCarWheel.h"
@@ -26,6 +27,7 @@
 #include "engine/dynamics/joints/PhysJointLinear.h"
 #include "engine/dynamics/world/PhysMass.h"
 #include "engine/dynamics/world/PhysObject.h"
+#include "engine/dynamics/world/PhysWorld.h"
 #include "engine/model/BoneSkeleton.h"
 #include "engine/model/BoneStatic.h"
 #include "engine/model/ModelAnimPak.h"
@@ -660,6 +662,55 @@ tSeeds RigidBodySeeds()
              record(fuzz::RIGID_LINEAR, linear),   record(fuzz::RIGID_ANGMOT, motor),        record(fuzz::RIGID_CARWHEEL, carWheel) };
 }
 
+// A world of a body and a bone body on a hinge and a ball-and-socket to a world
+// point, and each geometry kind, behind the byte that picks them.
+tSeeds RigidWorldSeeds()
+{
+    const auto record = [](int kind, auto& saved) {
+        return std::string(1, char(kind)) + Stream([&](cStream* stream) { return saved.Save(stream); });
+    };
+    cPhysWorld world;
+    cPhysObject* body = world.CreatePhysBody(cPhysObject::TYPE_BODY);
+    cPhysMass mass;
+    mass.SetBox(1.0f, tVect3(1, 2, 3));
+    body->SetMass(mass);
+    auto* bone = static_cast<cPhysObjectBone*>(world.CreatePhysBody(cPhysObject::TYPE_BONE));
+    bone->SetBoneName("BipHead");
+    const float point[3] = { 0, 1, 0 }, z[3] = { 0, 0, 1 };
+    auto* hinge = static_cast<cPhysJointHinge*>(world.CreatePhysJoint(PHYS_JOINT_HINGE, 1));
+    hinge->SetBodies(body, bone);
+    hinge->SetAnchor(point);
+    hinge->SetAxis(z);
+    auto* ball = static_cast<cPhysJointBS*>(world.CreatePhysJoint(PHYS_JOINT_BS, 1));
+    ball->SetBodies(bone, nullptr);
+    ball->SetAnchor(point);
+    const std::string saved = record(0, world);
+    world.Clear();
+
+    const float at[4] = { 1, 2, 3, 0 }, identity[12] = { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0 };
+    cCollPlane plane(0, 1, 0, -1);
+    cCollBox box;
+    box.m_vSides[0] = box.m_vSides[1] = box.m_vSides[2] = 1;
+    cCollSphere sphere;
+    sphere.m_fRadius = 0.5f;
+    cCollCylinder cylinder;
+    cylinder.m_fRadius = 0.25f;
+    cylinder.m_fLength = 2;
+    cylinder.m_nAxis = 1;
+    cCollTxGeom wrapper;
+    for (cCollGeom* g : std::initializer_list<cCollGeom*>{ &plane, &box, &sphere, &cylinder, &wrapper }) {
+        g->SetPos(at);
+        g->SetRot(identity);
+        g->GetBound();
+    }
+    return { saved,
+             record(COLL_GEOM_PLANE, plane),
+             record(COLL_GEOM_BOX, box),
+             record(COLL_GEOM_SPHERE, sphere),
+             record(COLL_GEOM_CYLINDER, cylinder),
+             record(COLL_GEOM_TX, wrapper) };
+}
+
 // A 32-bit length, the terrain block, then the dir map.
 std::string TerrainInput(const std::string& block, const std::string& dirMap)
 {
@@ -727,6 +778,7 @@ int main(int argc, char** argv)
         { "level", LevelSeeds },
         { "physman", PhysManSeeds },
         { "rigidbody", RigidBodySeeds },
+        { "rigidworld", RigidWorldSeeds },
         { "terrain", TerrainSeeds },
         // Last: they make the script system of the game, which then stays.
         { "classmanager", [] { return StreamSeeds(fuzz::SaveScrGame); } },

@@ -14,6 +14,7 @@
 #include "engine/dynamics/collide/CMComplex.h"
 #include "engine/dynamics/collide/CMParticle.h"
 #include "engine/dynamics/collide/CollManager.h"
+#include "engine/dynamics/world/CollMan.h"
 #include "engine/dynamics/world/PhysWorld.h"
 #include "engine/physics/PhysDriver.h"
 #include "engine/physics/manager/PhysManager.h"
@@ -22,6 +23,7 @@
 #include "engine/physics/pointmass/PhysLinkRigid.h"
 #include "engine/physics/pointmass/PhysMan.h"
 #include "engine/physics/pointmass/PhysMov.h"
+#include "support/WorldSteps.h"
 
 namespace {
 
@@ -44,17 +46,19 @@ protected:
     }
     ~PhysBridgeTest() override { ResetBridgeTimes(); }
 
-    int WorldSteps() const { return g_pPhysWorld->m_nSteps; }
+    int WorldSteps() const { return m_Steps.Steps(); }
 
     cPhysBridge m_Bridge;
+    test::cWorldSteps m_Steps{ g_pPhysWorld };
 };
 
 TEST_F(PhysBridgeTest, ConstructionMakesTheRigidWorld)
 {
     ASSERT_NE(g_pPhysWorld, nullptr);
     ASSERT_NE(g_pCollMan, nullptr);
-    EXPECT_NE(g_pPhysWorld->m_pfnCollisionCallback, nullptr);
-    EXPECT_EQ(g_pPhysWorld->m_nContactListBuilds, 1);
+    EXPECT_EQ(m_Steps.Previous(), &cCollMan::Test) << "the contact generator is the collision callback";
+    EXPECT_NE(g_pPhysWorld->m_ppContacts, nullptr) << "the contact pool is made";
+    EXPECT_EQ(g_pPhysWorld->m_nContactCapacity, 256);
     EXPECT_NE(m_Bridge.GetPhysMan(), nullptr);
     EXPECT_NE(m_Bridge.GetCollManager(), nullptr);
     EXPECT_EQ(m_Bridge.GetCollManager()->GetModelCount(), 0);
@@ -85,7 +89,7 @@ TEST_F(PhysBridgeTest, FrameTimeBecomesFixedSteps)
         EXPECT_NEAR(GetBridgeWorldTime(), f.worldTime, 1e-6f) << f.dt;
         EXPECT_NEAR(GetBridgePhysTime(), f.physTime, 1e-6f) << f.dt;
     }
-    EXPECT_EQ(g_pPhysWorld->m_fLastStep, 0.03f);
+    EXPECT_NEAR(m_Steps.Stepped(), 9 * 0.03f, 1e-5f) << "every step is 0.03 s long";
 }
 
 TEST_F(PhysBridgeTest, AccumulatorAtExactlyZeroTakesOneStep)
@@ -349,8 +353,9 @@ TEST(PhysBridgeDriver, TheBodiesManagerMakesStepsAndDeletesTheBridge)
         EXPECT_NE(made->GetCollManager(), nullptr) << "made and created";
         cPhysManager second(4, 4);
         EXPECT_EQ(g_pPhysBridge, made) << "one bridge for the program";
+        const test::cWorldSteps steps(g_pPhysWorld);
         manager.Update(0.05f);
-        EXPECT_EQ(g_pPhysWorld->m_nSteps, 2);
+        EXPECT_EQ(steps.Steps(), 2);
     }
     EXPECT_EQ(g_pPhysBridge, nullptr);
     EXPECT_EQ(g_pPhysWorld, nullptr);

@@ -1,8 +1,10 @@
 #pragma once
-// The rigid world's contact generator. Stand-in until the rigid world lands: its
-// test, the world's collision callback, finds nothing.
+// The rigid world's contact generator. Stand-in until the rigid world's contact
+// generation lands: its test, the world's collision callback, finds nothing.
 
-class cPhysWorld;
+#include <cstdint>
+
+class cPhysJointContact;
 
 class cCollMan
 {
@@ -12,5 +14,9 @@ public:
     cCollMan(const cCollMan&) = delete;
     cCollMan& operator=(const cCollMan&) = delete;
 
-    static void Test(cPhysWorld* world) {}
+    static int32_t Test(cPhysJointContact** pool, int32_t* count, int32_t capacity)
+    {
+        *count = 0;
+        return 0;
+    }
 };

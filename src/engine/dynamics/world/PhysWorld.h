@@ -1,32 +1,99 @@
 #pragma once
-// The rigid-body world. Stand-in until the rigid world lands: it holds no bodies,
-// so a step changes nothing; it counts its steps and contact-pool builds, and keeps
-// the collision callback the bridge installs.
+// The rigid-body world:
+// - two doubly linked lists, bodies and joints, each headed by the object added
+//   last; every object added gets the next id of the world's running counter;
+// - a pool of contact joints the collision callback fills every step; the filled
+//   ones join the joint list until the next collision test takes them out;
+// - a step: the collision test, then the whole world as one group in ten equal
+//   sub-steps, each joint solving its own few rows against its own bodies;
+// - a 44-byte save block, then a record per body and per joint.
+// The step's scratch lives in the world and grows only where objects and the pool
+// are added, so a warm Update allocates nothing.
 
 #include <cstdint>
+#include <vector>
 
-class cPhysWorld;
+class cPhysicsBase;
+class cPhysJoint;
+class cPhysJointContact;
+class cPhysObject;
+class cStream;
+struct tPhysJointExtInfo;
+struct tPhysJointInfo;
 
-// Generates the contacts of the world's bodies; called by the world in its step.
-using tPhysWorldCallback = void (*)(cPhysWorld* world);
+// Fills the first *count entries of the pool (at most capacity) with this step's
+// contacts; the result is not read.
+using tPhysWorldCallback = int32_t (*)(cPhysJointContact** pool, int32_t* count, int32_t capacity);
 
 class cPhysWorld
 {
 public:
-    cPhysWorld() = default;
-    virtual ~cPhysWorld() = default;
+    static constexpr int32_t SAVE_BYTES = 44;
+    static constexpr int32_t CONTACT_CAPACITY = 256;
+    static constexpr int32_t ITERATIONS = 10;
+    // The most rows one joint may hand the step.
+    static constexpr int32_t MAX_JOINT_ROWS = 6;
+
+    cPhysWorld();
+    // The bodies and joints still in the lists are neither removed nor deleted.
+    virtual ~cPhysWorld();
     cPhysWorld(const cPhysWorld&) = delete;
     cPhysWorld& operator=(const cPhysWorld&) = delete;
 
+    virtual int32_t Load(cStream* stream);
+    virtual int32_t Save(cStream* stream);
+
+    void InitContactList();
+    void ClearContactList();
+
+    // Type word bit value 4 gives a bone body, else bit value 2 a plain one.
+    cPhysObject* CreatePhysBody(int32_t type);
+    // Types 1 to 7; added when add is not 0.
+    cPhysJoint* CreatePhysJoint(int32_t type, int32_t add);
+
+    void AddObject(cPhysObject* body);
+    // 0, and the joint stays out, when it asks for more rows than a joint may have.
+    int32_t AddJoint(cPhysJoint* joint);
+    int32_t RemoveObject(cPhysObject* body);
+    int32_t RemoveJoint(cPhysJoint* joint);
+    cPhysicsBase* FindObject(int32_t id);
+    int32_t AreBodiesJoined(const cPhysObject* a, const cPhysObject* b);
+    // Removes and deletes every joint and body; the pool stays.
+    void Clear();
+    void Dump();
+
     // One step of that length in seconds.
-    virtual void Update(float step);
-    // Frees the contact pool, if any, and creates it anew.
-    virtual void InitContactList();
+    void Update(float step);
+    void TestCollisions();
+    void FormGroupsFast(float step);
+    void ProcessGroupFast(cPhysObject** bodies, int32_t nb, cPhysJoint** joints, int32_t nj, float step, int32_t iterations);
+    // One joint's rows against its bodies (null when absent); the forces go to their
+    // accumulators.
+    void InternalStep(cPhysObject* body[2], const float* invI[2], const tPhysJointInfo* info,
+                      const tPhysJointExtInfo* ext, float h);
 
+    cPhysicsBase* m_pBodies = nullptr;
+    cPhysicsBase* m_pJoints = nullptr;
+    int32_t m_nBodies = 0;
+    int32_t m_nJoints = 0;
+    float m_fCFM = 0.001f;
+    float m_fERP = 0.2f;
+    float m_vGravity[4] = { 0.0f, -9.81f, 0.0f, 0.0f };
     tPhysWorldCallback m_pfnCollisionCallback = nullptr;
+    cPhysJointContact** m_ppContacts = nullptr;
+    int32_t m_nContacts = 0;
+    int32_t m_nContactCapacity = CONTACT_CAPACITY;
+    int32_t m_nReservedA = 2;
+    int32_t m_nReservedB = 0;
+    int32_t m_nNextId = 0;
 
-    // What the stand-in counts, for tests.
-    int32_t m_nSteps = 0;
-    float m_fLastStep = 0.0f;
-    int32_t m_nContactListBuilds = 0;
+private:
+    void AddBase(cPhysicsBase* object, cPhysicsBase** head);
+    void RemoveBase(cPhysicsBase* object, cPhysicsBase** head);
+    void FreeContactList();
+    // Room for that many bodies and joints in the step's scratch.
+    void Reserve(int32_t bodies, int32_t joints);
+
+    struct tScratch;
+    tScratch* m_pScratch;
 };

@@ -17,6 +17,7 @@
 #include "engine/physics/constraint/Joint.h"
 #include "engine/physics/body/PhysObj.h"
 #include "support/LogCapture.h"
+#include "support/WorldSteps.h"
 
 namespace {
 
@@ -304,10 +305,12 @@ TEST_F(PhysManagerTest, UpdateRunsWholeStepsAndKeepsTheRest)
     cPhysManager& empty = Make();
     ResetBridgeTimes();
     ASSERT_NE(g_pPhysWorld, nullptr);
-    const int worldSteps = g_pPhysWorld->m_nSteps;
-    EXPECT_EQ(empty.Update(0.05f), 1);
-    EXPECT_EQ(empty.m_fTimeLeft, 0.0f);
-    EXPECT_EQ(g_pPhysWorld->m_nSteps, worldSteps + 2) << "the bridge steps first, objects or not";
+    {
+        const test::cWorldSteps steps(g_pPhysWorld);
+        EXPECT_EQ(empty.Update(0.05f), 1);
+        EXPECT_EQ(empty.m_fTimeLeft, 0.0f);
+        EXPECT_EQ(steps.Steps(), 2) << "the bridge steps first, objects or not";
+    }
 
     cPhysManager& manager = Make();
     manager.AddObject(Box(), 1);

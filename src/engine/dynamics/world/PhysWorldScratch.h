@@ -1,0 +1,51 @@
+#pragma once
+// The working arrays of the world's step, kept between steps so that a warm step
+// allocates nothing; sized by cPhysWorld::Reserve.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/dynamics/joints/PhysJoint.h"
+#include "engine/dynamics/world/PhysWorld.h"
+
+// What the group step keeps per body, indexed by the body's tag.
+struct tPhysBodyScratch
+{
+    float m_vForce[4];
+    float m_vTorque[4];
+    float m_mInvI[3][4];
+};
+
+struct cPhysWorld::tScratch
+{
+    std::vector<cPhysObject*> m_Bodies;
+    std::vector<cPhysJoint*> m_Joints;
+    std::vector<cPhysJoint*> m_Group;
+    std::vector<tPhysJointInfo> m_Info;
+    std::vector<int32_t> m_Offset;
+    std::vector<tPhysJointExtInfo> m_Ext;
+    std::vector<float> m_Target, m_Cfm, m_Lo, m_Hi;
+    std::vector<int32_t> m_FrictionIdx;
+    std::vector<float> m_J;
+    std::vector<tPhysBodyScratch> m_BodyState;
+
+    void Reserve(int32_t bodies, int32_t joints)
+    {
+        if (bodies > int32_t(m_Bodies.size())) {
+            m_Bodies.resize(size_t(bodies));
+            m_BodyState.resize(size_t(bodies));
+        }
+        if (joints > int32_t(m_Joints.size())) {
+            const size_t n = size_t(joints), rows = n * size_t(MAX_JOINT_ROWS);
+            m_Joints.resize(n);
+            m_Group.resize(n);
+            m_Info.resize(n);
+            m_Offset.resize(n);
+            m_Ext.resize(n);
+            for (std::vector<float>* v : { &m_Target, &m_Cfm, &m_Lo, &m_Hi })
+                v->resize(rows);
+            m_FrictionIdx.resize(rows);
+            m_J.resize(rows * 16);
+        }
+    }
+};
