@@ -870,6 +870,22 @@ shaders)
         cmp -s "dump/TEXTURES/$upper.TGA" "../Tolvar/textures/$texture.tga" || fail "the dump of $texture.tga differs"
     done
     ;;
+career)
+    # The career's commands on the generated lake: a new profile, every tournament opened and
+    # the announcement pass, then a clean exit.
+    "$mkcontent" --out "$work/content" all > mkcontent.txt 2>&1 || fail "mkcontent all: $(cat mkcontent.txt)"
+    cd "$work/content/bin"
+    start_fed stdout.txt -dedicated -spmap sl
+    wait_for "loading time : " || { kill -KILL $pid; fail "the lake did not start"; }
+    for line in "ResetProfile 1" "UnlockAllTours" "LogItems" "Exit"; do
+        echo "$line" >&3
+    done
+    wait $pid || fail "exit code $?: $(grep -m 3 -e Sanitizer -e 'SUMMARY' stdout.txt)"
+    grep -q "Sanitizer" stdout.txt && fail "the sanitizers reported: $(grep -m 5 -A 12 Sanitizer stdout.txt)"
+    grep -Eiq "symbol '(ResetProfile|UnlockAllTours|LogItems)' not found" debug.log && fail "a career command is unknown"
+    grep -q "ERROR" debug.log && fail "an error was logged: $(grep -m 3 ERROR debug.log)"
+    expect_in_order "loading time : " "Main loop finished"
+    ;;
 tackle)
     # On the generated tree the client's boat, angler and guide carry one rod and one lure,
     # and tackle chosen before a restart is there once after it.
