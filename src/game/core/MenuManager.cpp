@@ -127,9 +127,22 @@ void cMenuManager::Release()
     unguard;
 }
 
+// Set at start-up; the boot event runs while it is set, once.
+static uint8_t s_byBootPending = 1;
+
+void cMenuManager::GameBoot()
+{
+    if (!s_byBootPending)
+        return;
+    s_byBootPending = 0;
+    if (g_pProfileManager)
+        g_pProfileManager->BootGame();
+}
+
 void cMenuManager::EnterGame()
 {
     guard(cMenuManager::EnterGame);
+    s_byBootPending = 0;
     CreateScriptInterface(GameMapLoaded());
     if (GameMapLoaded()) {
         PrecacheMenu(kGameMenuScript);

@@ -287,8 +287,12 @@ public:
     // While set, the manager reads no menu keys and routes no mouse input; entering a game clears it.
     void SetInputBlock(bool blocked) { m_byInputBlock = blocked ? 1 : 0; }
     bool IsInputBlocked() const { return m_byInputBlock != 0; }
-    // Entering a map unblocks the input; a game map precaches the game menus.
+    // Entering a map unblocks the input; a game map precaches the game menus. It also
+    // ends the pending boot, as GameBoot does.
     void EnterGame() override;
+    // The profile's boot event, the first time the main menu opens after start-up
+    // before any game was entered; never again.
+    void GameBoot();
 
     // The save slots: slot n is the file "QX_<n>" in the save directory, "../Saves"
     // unless a test moves it. Each operation leaves its status code (eSaveCode).

@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "game/core/MenuManager.h"
 #include "game/core/SysFuncs.h"
 #include "game/data/GameState.h"
 #include "game/profile/ProfileFixture.h"
@@ -192,6 +193,15 @@ TEST_F(Profile, TheLifecycleToleratesEmptyAndRepeatedReleases)
     EXPECT_EQ(m_Runs.size(), 1u) << "an empty or missing name runs nothing";
     m_Profile.LeaveGame();
     EXPECT_FALSE(m_Profile.HasTerminateLastTournament());
+}
+
+// The main menu asks for the boot event each time it opens; it runs the first time only.
+TEST_F(Profile, TheMenusBootTheProfileOnce)
+{
+    cMenuManager menus;
+    menus.GameBoot();
+    menus.GameBoot();
+    EXPECT_EQ(m_Runs, std::vector<std::string>{ "cScrProfile.OnBootGame (profile script)" });
 }
 
 } // namespace
