@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "engine/core/console/Console.h"
 #include "game/core/MenuManager.h"
 #include "game/core/SysFuncs.h"
 #include "game/data/GameState.h"
@@ -8,6 +9,9 @@
 namespace {
 
 using Profile = test::cProfileTest;
+
+int s_nUpdateMenu = 0;
+void UpdateMenu() { ++s_nUpdateMenu; }
 
 TEST_F(Profile, AnUploadSummarisesTheSessionAndRunsTheUnlockEvent)
 {
@@ -18,7 +22,14 @@ TEST_F(Profile, AnUploadSummarisesTheSessionAndRunsTheUnlockEvent)
     first.m_bySubregion = 1;
     WriteResults(message, 7, 0, 99.0f, { first, Fish(9, 1.0f), Fish(4, 3.0f) });
     const int32_t before = GetSysTime();
+    cConsole console;
+    console.AddStaticFunc("updatemenu", &UpdateMenu);
+    g_pConsole = &console;
+    s_nUpdateMenu = 0;
     m_Profile.UploadResults(message);
+    console.Update();
+    g_pConsole = nullptr;
+    EXPECT_EQ(s_nUpdateMenu, 1) << "the menus are refreshed through the console, in any case";
 
     EXPECT_EQ(m_Runs, std::vector<std::string>{ "cScrProfile.OnUnlock" }) << "not inside the profile-script flag";
     EXPECT_EQ(m_Profile.m_nLastSessionTour, 7);
