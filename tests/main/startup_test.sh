@@ -371,6 +371,14 @@ exp)
     "$tolvar" -txd -exp >stdout.txt 2>&1 || fail "exit code $? with -exp"
     [ -s "$work/Tolvar/Scripts/scripter.exp" ] || fail "no export file with -exp"
     [ $(grep -c -F "Scripter.exp WILL BE exported !" debug.log) = 2 ] || fail "the export is not announced twice"
+    # The profile scripts' class and its 28 functions, in order.
+    lines=$(export_lines "$work/Tolvar/Scripts/scripter.exp")
+    grep -qx "class cScrProfileClass cScrBaseGameClass" <<< "$lines" || fail "no cScrProfileClass under cScrBaseGameClass"
+    profile=$(grep "^static " <<< "$lines" | sed -n '/^static GetPlayedTournaments /,/^static GameOver /p' | cut -d' ' -f2 | tr '\n' ' ')
+    [ "$profile" = "GetPlayedTournaments GetTourPlace GetTourScore GetTournamentPlace GetTournamentScore GetLwCount \
+GetLwWeight GetLwFishName GetLwFishWeight GetLwFishLen GetLwFishTropy GetLwFishLure RemoveLwFish GetLwTopLen \
+GetLwCatchTime GetFishNr GetTrophyNr LogItem LogTour GetLastTournament GetNoLineBrakesCount UnlockTour UnlockMap \
+UnlockItem LockAllItems LockAllTours LogDesc GameOver " ] || fail "the profile functions are $profile"
     ;;
 bsmexport)
     # The body-state machines in the export file, and a script class on them compiled with it.

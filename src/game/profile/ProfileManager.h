@@ -160,6 +160,33 @@ public:
     void LogMapAward(int regionIndex);
     void LogItemAward(const uint32_t indexes[], int count);
 
+    // Livewell queries of the profile scripts; an index outside the livewell answers
+    // "", 0, 0.0 or false, a rank outside it -1.
+    static const char* GetLwFishName(int index);
+    static float GetLwFishWeight(int index);
+    static float GetLwFishLen(int index);
+    static bool GetLwFishTropy(int index);
+    // Points into a shared buffer of 128 characters, valid until the next call.
+    static const char* GetLwFishLure(int index);
+    // The fish leaves the livewell copy and its weight the livewell weight.
+    static void RemoveLwFish(int index);
+    static int GetLwTopLen(int rank);
+    static int GetLwCatchTim(int index);
+    // Caught fish (and trophies among the kept captures) of the named species, with those
+    // in the livewell while a game map is loaded.
+    static int GetTotalFish(const char* species);
+    static int GetTotalTrophies(const char* species);
+    static int CompareFishes(const int* a, const int* b);
+    // The species scores in list order; a capture index selects a kept capture.
+    static uint8_t GetHSEntries(int index);
+    static const char* GetHSFishName(int index, int capture);
+    static float GetHSFishWeight(int index, int capture);
+    static float GetHSFishLen(int index, int capture);
+    static uint8_t GetHSFishTropy(int index, int capture);
+    static int GetHSFishLure(int) { return 0; }
+    static uint32_t GetHSFishes(int index);
+    static float GetHSWeight(int index);
+
     // The high-score screens start again from their first capture and entry.
     void ResetHighScoreSelections()
     {
