@@ -3,6 +3,7 @@
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/script/ScriptSystem.h"
 #include "engine/script/classes/ClassManager.h"
@@ -22,6 +23,29 @@ namespace {
 constexpr const char* kProjectName = "scripts/MenuScr.spj";
 // The classes the menu manager makes by name.
 const char* const kMenuClasses[] = { "cMainMenu", "cGameMenu" };
+// The classes the profile runs by name, with their events.
+const struct { const char* name; std::vector<const char*> events; } kProfileClasses[] = {
+    { "cScrProfile", { "OnBootGame", "OnNewProfile", "OnNewTourProfile", "OnUnlock" } },
+    { "cScrProfileLog", { "LogItems" } },
+};
+
+// The class is made by name, is based on base and answers every event.
+void CheckClass(cVerify& verify, const std::string& path, const char* name, const char* base,
+                const std::vector<const char*>& events)
+{
+    const int32_t id = g_pClassManager->CreateInstance(name, 0);
+    if (id < 0 || !g_pClassManager->IsBasedOn(id, base))
+        verify.Fault(path, std::string(name) + " is not based on " + base);
+    for (const char* event : events) {
+        cFncHandle* handle = id >= 0 ? g_pClassManager->GetFunctionHandle(id, event) : nullptr;
+        if (!handle)
+            verify.Fault(path, std::string(name) + " does not answer " + event);
+        else
+            handle->Destroy();
+    }
+    if (id >= 0)
+        g_pClassManager->RemoveObject(id);
+}
 
 void ReadMenuProject(cVerify& verify, const std::string& path)
 {
@@ -29,20 +53,11 @@ void ReadMenuProject(cVerify& verify, const std::string& path)
     try {
         if (g_pVMachine->SmartLoadPrj(kProjectName, kPrjGameFlags) != 1)
             verify.Fault(path, "the menu project does not load");
-        for (const char* name : kMenuClasses) {
-            const int32_t id = g_pClassManager->CreateInstance(name, 0);
-            if (id < 0 || !g_pClassManager->IsBasedOn(id, "cScrBaseMenuClass"))
-                verify.Fault(path, std::string(name) + " is no menu script class");
-            for (const char* event : cMenuManager::kScrEvents) {
-                cFncHandle* handle = id >= 0 ? g_pClassManager->GetFunctionHandle(id, event) : nullptr;
-                if (!handle)
-                    verify.Fault(path, std::string(name) + " does not answer " + event);
-                else
-                    handle->Destroy();
-            }
-            if (id >= 0)
-                g_pClassManager->RemoveObject(id);
-        }
+        const std::vector<const char*> menuEvents(std::begin(cMenuManager::kScrEvents), std::end(cMenuManager::kScrEvents));
+        for (const char* name : kMenuClasses)
+            CheckClass(verify, path, name, "cScrBaseMenuClass", menuEvents);
+        for (const auto& profile : kProfileClasses)
+            CheckClass(verify, path, profile.name, "cScrProfileClass", profile.events);
     } catch (...) {
         verify.Fault(path, "loading the menu project raised an error");
     }
