@@ -430,7 +430,7 @@ menuexport)
     grep -q -x "function cScrBaseGameClass WaitFrame 1" lines.txt || fail "WaitFrame is not latent"
     [ -x "$xscc" ] || fail "no script compiler given"
     sources=$(dirname "$0")/../../content/src/scripts
-    cp "$sources/MenuScr.spj" "$sources/MainMenu.scr" "$sources/GameMenu.scr" "$work/Tolvar/scripts/"
+    cp "$sources/MenuScr.spj" "$sources/MainMenu.scr" "$sources/GameMenu.scr" "$sources/Profile.scr" "$work/Tolvar/scripts/"
     "$xscc" -d "$work/Tolvar" -e Scripts/scripter.exp scripts/MenuScr.spj > xscc.txt 2>&1 || fail "xscc: exit code $?: $(cat xscc.txt)"
     grep -q -x -F "xscc: scripts/MenuScr.spj compiled" xscc.txt || fail "no success line: $(cat xscc.txt)"
     grep -q -i -e "error" -e "warning" xscc.txt && fail "xscc gave a diagnostic: $(cat xscc.txt)"

@@ -1077,14 +1077,13 @@ bool cMenuManager::SaveGame()
 {
     guard(cMenuManager::SaveGame);
     m_nSaveStatus = SAVE_CODE_SAVING;
-    cByteStream work(kSaveStreamSize);
-    if (g_pProfileManager)
-        g_pProfileManager->DumpGame(work);
-    SaveChunck(work, kProfileChunk, kProfileChunkVersion);
-    const int used = work.GetSize();
-    work.Empty();
-    DumpBlank(work, used);
-    SaveChunck(work, kBlankChunk, kBlankChunkVersion);
+    if (g_pProfileManager) {
+        g_pProfileManager->DumpGame(*this);
+    } else {
+        cByteStream work(kSaveStreamSize);
+        DumpBlank(work, 0);
+        SaveChunck(work, kBlankChunk, kBlankChunkVersion);
+    }
     cByteStream file(kSaveStreamSize);
     SaveChuncks(file);
     FreeChuncks();
@@ -1103,8 +1102,9 @@ bool cMenuManager::LoadGame()
     if (m_nSaveStatus != SAVE_CODE_LOADED)
         return false;
     LoadChuncks(stream);
-    cByteStream* body = VerifyChunck(kProfileChunk, kProfileChunkVersion) ? GetChunckStream(kProfileChunk) : nullptr;
-    const bool loaded = body && (!g_pProfileManager || g_pProfileManager->LoadGame(*body));
+    // A save of which no part verifies holds nothing to load.
+    const bool loaded = g_pProfileManager ? g_pProfileManager->LoadGame(*this) > 0
+                                          : VerifyChunck(kProfileChunk, kProfileChunkVersion);
     FreeChuncks();
     if (!loaded) {
         m_nSaveStatus = SAVE_CODE_LOAD_EMPTY;

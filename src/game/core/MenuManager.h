@@ -66,10 +66,10 @@ public:
     void Release() override;
     cMenuBatch* GetBatch() const { return m_pBatch.get(); }
 
-    // A slot file is a save container: the profile's save body as one chunk (a stand-in until
-    // the profile writes its parts as chunks of their own), then the blank chunk.
+    // A slot file is a save container: the profile's chunks 0 to 7 (chunk 0 the profile
+    // itself), then the blank chunk.
     static constexpr uint8_t kProfileChunk = 0;
-    static constexpr uint8_t kProfileChunkVersion = 1;
+    static constexpr uint8_t kProfileChunkVersion = 2;
     static constexpr uint8_t kBlankChunk = 100;
     static constexpr uint8_t kBlankChunkVersion = 1;
 

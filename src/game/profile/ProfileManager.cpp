@@ -36,38 +36,9 @@ int Descending(K a, K b)
     return a > b ? -1 : (a < b ? 1 : 0);
 }
 
-// Stand-in save body: a tag, the livewell records, the species scores.
-constexpr uint32_t kSaveTag = 0x46525054; // "TPRF"
 constexpr int kSavedSlots = 8;
-
-struct tSaveBody
-{
-    std::vector<tCaptureRecord> m_Livewell;
-    std::vector<tFishScore> m_Scores;
-};
-
-bool TakeBody(cStream& stream, tSaveBody& body)
-{
-    int32_t tag = 0;
-    int32_t count = 0;
-    if (!StreamReadI32(&stream, tag) || uint32_t(tag) != kSaveTag || !StreamReadI32(&stream, count) || count < 0 ||
-        int64_t(count) * CAPTURE_RECORD_SIZE > StreamBytesLeft(&stream))
-        return false;
-    body.m_Livewell.resize(size_t(count));
-    for (tCaptureRecord& record : body.m_Livewell)
-        if (!ReadCapture(&stream, record))
-            return false;
-    if (!StreamReadI32(&stream, count) || count < 0 || int64_t(count) * FISH_SCORE_SIZE > StreamBytesLeft(&stream))
-        return false;
-    body.m_Scores.resize(size_t(count));
-    for (tFishScore& score : body.m_Scores) {
-        uint8_t bytes[FISH_SCORE_SIZE];
-        if (!StreamRead(&stream, bytes, FISH_SCORE_SIZE))
-            return false;
-        score = DecodeFishScore(bytes);
-    }
-    return true;
-}
+constexpr uint8_t kScoresChunk = 1;
+constexpr uint8_t kScoresChunkVersion = 3;
 
 } // namespace
 
@@ -94,16 +65,6 @@ void cProfileManager::Release()
     m_pNewUnlocks = nullptr;
     ClearSavedScores();
     unguard;
-}
-
-void cProfileManager::DumpInstance(cStream& stream)
-{
-    DumpGame(stream);
-}
-
-void cProfileManager::RestoreInstance(cStream& stream)
-{
-    LoadGame(stream);
 }
 
 void cProfileManager::EnterGame()
@@ -383,35 +344,7 @@ void cProfileManager::ResetProfile(int profileKind)
     unguard;
 }
 
-// ---- Stand-in save body and slot listing
-
-void cProfileManager::DumpGame(cStream& stream)
-{
-    StreamWriteI32(&stream, int32_t(kSaveTag));
-    StreamWriteI32(&stream, m_Livewell.GetCount());
-    for (int i = 0; i < m_Livewell.GetCount(); ++i)
-        WriteCapture(&stream, *m_Livewell.GetAt(i));
-    StreamWriteI32(&stream, m_FishScores.GetCount());
-    for (int i = 0; i < m_FishScores.GetCount(); ++i) {
-        uint8_t bytes[FISH_SCORE_SIZE];
-        EncodeFishScore(*m_FishScores.GetAt(i), bytes);
-        StreamWrite(&stream, bytes, FISH_SCORE_SIZE);
-    }
-}
-
-bool cProfileManager::LoadGame(cStream& stream)
-{
-    tSaveBody body;
-    if (!TakeBody(stream, body))
-        return false;
-    m_Livewell.Reset();
-    for (const tCaptureRecord& record : body.m_Livewell)
-        m_Livewell.Add(record);
-    m_FishScores.Reset();
-    for (const tFishScore& score : body.m_Scores)
-        m_FishScores.Add(score);
-    return true;
-}
+// ---- Stand-in slot listing
 
 void cProfileManager::FillSavedProfiles()
 {
@@ -422,14 +355,14 @@ void cProfileManager::FillSavedProfiles()
         return;
     for (int slot = 0; slot < kSavedSlots; ++slot) {
         cByteStream stream;
-        tSaveBody body;
         if (g_pMenuManager->LoadPC(slot, stream) != SAVE_CODE_LOADED)
             continue;
         g_pMenuManager->LoadChuncks(stream);
-        cByteStream* saved =
-            g_pMenuManager->GetChunckStream(cMenuManager::kProfileChunk, cMenuManager::kProfileChunkVersion);
-        if (saved && TakeBody(*saved, body))
-            m_SavedProfiles->push_back({ slot, int(body.m_Scores.size()) });
+        cList<tFishScore> species(16, 16);
+        cList<tSessionScore> byNumber(10, 10), byWeight(10, 10);
+        if (g_pMenuManager->VerifyChunck(kScoresChunk, kScoresChunkVersion))
+            LoadScores(*g_pMenuManager->GetChunckStream(kScoresChunk), species, byNumber, byWeight);
+        m_SavedProfiles->push_back({ slot, species.GetCount() });
     }
     g_pMenuManager->FreeChuncks();
     unguard;

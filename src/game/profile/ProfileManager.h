@@ -10,8 +10,7 @@
 //   name; no award is recorded while a boot or new-profile event runs.
 // - Score lists are sorted largest first with an unstable sort.
 // - Getters at indexes from scripts answer -1 (or 65535 and 0.0) outside their tables.
-// - Stand-ins until the saves land: the slot listing and the save body below, and the
-//   control options the options screens keep here.
+// - Stand-in until the saved profiles land: the slot listing below.
 
 #include <cstdint>
 #include <optional>
@@ -22,6 +21,7 @@
 #include "game/profile/CaptureRecord.h"
 #include "game/profile/ProfileRecords.h"
 
+class cMenuManager;
 class cModel;
 class cStream;
 struct tTourStruct;
@@ -194,11 +194,36 @@ public:
         m_cSelectedHighScore = 0;
     }
 
-    // Stand-in until the saves land: the save body of the profile, and reading it
-    // back (false, nothing taken, when the body is not one of ours); the listing of
-    // slots 0 to 7 by their species scores.
-    void DumpGame(cStream& stream);
-    bool LoadGame(cStream& stream);
+    // The save: chunks 0 to 7 and the padding chunk 100 into the menu manager's
+    // container, and back from every chunk that verifies; the number read.
+    void DumpGame(cMenuManager& menus);
+    int LoadGame(cMenuManager& menus);
+    // The chunk bodies. A field a body does not hold takes its default; a count
+    // takes at most the records the rest of the body holds.
+    void SaveProfile(cStream& stream);
+    void LoadProfile(cStream& stream);
+    // Another slot's profile: a name of at most 10 characters into name (11 bytes).
+    static void LoadProfile(cStream& stream, char* name, uint8_t* character, uint32_t* saveTime,
+                            uint32_t* creationTime);
+    void SaveScores(cStream& stream);
+    void LoadScores(cStream& stream);
+    // Another slot's three counted lists, appended.
+    static void LoadScores(cStream& stream, cList<tFishScore>& species, cList<tSessionScore>& byNumber,
+                           cList<tSessionScore>& byWeight);
+    void SaveLivewell(cStream& stream);
+    void LoadLivewell(cStream& stream);
+    void SaveTackle(cStream& stream);
+    void LoadTackle(cStream& stream);
+    void SaveTournaments(cStream& stream);
+    void LoadTournaments(cStream& stream);
+    void SaveMaps(cStream& stream);
+    void LoadMaps(cStream& stream);
+    void SaveGameOptions(cStream& stream);
+    void LoadGameOptions(cStream& stream);
+    void SaveGeneralRankings(cStream& stream);
+    void LoadGeneralRankings(cStream& stream);
+    // Stand-in until the saved profiles land: the listing of slots 0 to 7 by their
+    // species scores.
     void FillSavedProfiles();
     void ClearSavedProfiles() { m_SavedProfiles.reset(); }
     void ClearSavedScores() {}
@@ -245,15 +270,20 @@ public:
     uint8_t m_abyAwardFlags[AWARD_FLAG_COUNT] = {};
     uint8_t m_bySavedProfile = 0;
 
-    // Stand-in until the options chunk lands: control schemes 0 to 2 of driving and
-    // of fishing, the inverted-axes option and the profile the menus edit.
+    // Options the options chunk keeps with the game's: control schemes 0 to 2 of
+    // driving and of fishing, the inverted-axes option, the input device that last
+    // pressed a menu key and the underwater camera; and the profile the menus edit.
     int8_t m_cBoatScheme = 0;
     int8_t m_cFishingScheme = 0;
     uint8_t m_byInvertAxes = 0;
+    uint8_t m_byActiveController = 0;
+    uint8_t m_byUnderwaterCamera = 0;
     int32_t m_nProfileToEdit = 0;
 
 private:
     void FreeUnlockDesc();
+    // Writes or reads the body of chunk 0 to 7.
+    void Chunk(int id, cStream& stream, bool save);
     void RunProfileEvent(const char* event);
     void AppendAward(uint32_t kind, uint32_t id);
     // ClearAwards and ClearAwardsResources on this manager's list.

@@ -429,7 +429,7 @@ TEST_F(ScrBaseClasses, SavesGoThroughTheSlotAndTheirMessages)
     EXPECT_STREQ(m_Menus.GetMenuText(), "Save failed!");
 }
 
-// A slot file is a save container: the profile's body as chunk 0, the blank chunk after it.
+// A slot file is a save container: the profile's chunks 0 to 7, the blank chunk after them.
 TEST_F(ScrBaseClasses, ASlotHoldsTheProfileSealedInTheContainer)
 {
     cScrBaseMenuClass menu;
@@ -439,21 +439,24 @@ TEST_F(ScrBaseClasses, ASlotHoldsTheProfileSealedInTheContainer)
     m_Menus.SetSaveSlot(1);
     ASSERT_TRUE(menu.SaveGame());
     std::string bytes = test::ReadFile(m_Home / "Saves/QX_1");
-    ASSERT_EQ(bytes.size(), 1u + 2 * 8 + 4 + 10410) << "the bodies padded to their fixed total";
+    ASSERT_EQ(bytes.size(), 1u + 9 * 8 + 4 + 10410) << "the bodies padded to their fixed total";
     cByteStream file(8192);
     file.InternalWrite(int(bytes.size()), bytes.data());
     m_Menus.LoadChuncks(file);
     EXPECT_TRUE(m_Menus.VerifyChunck(cMenuManager::kProfileChunk, cMenuManager::kProfileChunkVersion));
     EXPECT_TRUE(m_Menus.VerifyChunck(cMenuManager::kBlankChunk, cMenuManager::kBlankChunkVersion));
+    // The livewell body follows the count, nine headers and the bodies of chunks 0 and 1.
+    const size_t livewell = 1 + 9 * 8 + size_t(m_Menus.GetChunckStream(0)->GetSize() + m_Menus.GetChunckStream(1)->GetSize());
     m_Menus.FreeChuncks();
 
-    // A flipped bit in the profile's body: the load is refused and the profile kept.
-    bytes[1 + 2 * 8 + 5] ^= 0x04;
+    // A flipped bit in the livewell's body: that part is kept, the rest loads.
+    bytes[livewell + 1] ^= 0x04;
     test::WriteFile(m_Home / "Saves/QX_1", bytes);
     m_Profile.m_Livewell.Add(bass);
-    EXPECT_FALSE(menu.LoadGame());
-    EXPECT_EQ(m_Menus.GetSaveStatus(), SAVE_CODE_LOAD_EMPTY);
+    m_Profile.m_FishScores.Reset();
+    EXPECT_TRUE(menu.LoadGame());
     EXPECT_EQ(m_Profile.GetLivewellCount(), 1);
+    EXPECT_EQ(m_Profile.m_FishScores.GetCount(), 1);
     EXPECT_EQ(m_Menus.GetChunck(cMenuManager::kProfileChunk), -1) << "the chunks are freed after a load";
 }
 
