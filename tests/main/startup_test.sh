@@ -885,7 +885,8 @@ career)
     cd "$work/content/bin"
     start_fed stdout.txt -dedicated -spmap sl
     wait_for "loading time : " || { kill -KILL $pid; fail "the lake did not start"; }
-    for line in "ResetProfile 1" "UnlockAllTours" "LogItems" "Exit"; do
+    for line in "ResetProfile 1" "UnlockAllTours" "LogItems" "SetPlayerName Al" "SetSaveSlot 0" "local SaveGame" \
+                "Exit"; do
         echo "$line" >&3
     done
     wait $pid || fail "exit code $?: $(grep -m 3 -e Sanitizer -e 'SUMMARY' stdout.txt)"
@@ -893,6 +894,9 @@ career)
     grep -Eiq "symbol '(ResetProfile|UnlockAllTours|LogItems)' not found" debug.log && fail "a career command is unknown"
     grep -q "ERROR" debug.log && fail "an error was logged: $(grep -m 3 ERROR debug.log)"
     expect_in_order "loading time : " "Main loop finished"
+    [ "$(stat -c %s ../Saves/QX_0 2>/dev/null)" = 10487 ] || fail "QX_0 is not the 10487 bytes of a career"
+    [ "$(cat ../Saves/Lastsave.sav)" = QX_0 ] || fail "Lastsave.sav does not name QX_0"
+    ls ../Saves | grep -q tmp && fail "a temporary file is left: $(ls ../Saves)"
     ;;
 tackle)
     # On the generated tree the client's boat, angler and guide carry one rod and one lure,

@@ -1033,18 +1033,16 @@ std::string cMenuManager::GetSlotPath(int slot) const
     return m_SaveDirectory + "/QX_" + std::to_string(slot);
 }
 
-// The slots go through the program's file layer: any case, either separator.
+// The slots go through the program's file layer: any case, either separator. The slot
+// and then "Lastsave.sav" are each replaced whole, never written over in place.
 int cMenuManager::SavePC(int slot, cByteStream& stream)
 {
-    // A directory that cannot be made shows as the open failing.
     IoToolMakeDirectory(m_SaveDirectory.c_str());
-    FILE* file = PakFopen(GetSlotPath(slot).c_str(), "wb");
-    if (!file)
+    const std::string name = "QX_" + std::to_string(slot);
+    if (!FsReplaceFile(GetSlotPath(slot).c_str(), stream.GetBuffer(), size_t(stream.GetSize())) ||
+        !FsReplaceFile((m_SaveDirectory + "/Lastsave.sav").c_str(), name.data(), name.size()))
         return SAVE_CODE_SAVE_FAILED;
-    const size_t size = size_t(stream.GetSize());
-    const size_t written = size ? PakFwrite(stream.GetBuffer(), 1, size, file) : 0;
-    const bool closed = PakFclose(file) == 0;
-    return written == size && closed ? SAVE_CODE_SAVED : SAVE_CODE_SAVE_FAILED;
+    return SAVE_CODE_SAVED;
 }
 
 int cMenuManager::LoadPC(int slot, cByteStream& stream)
@@ -1055,9 +1053,14 @@ int cMenuManager::LoadPC(int slot, cByteStream& stream)
     std::vector<uint8_t> bytes;
     uint8_t block[4096];
     size_t read;
-    while ((read = PakFread(block, 1, sizeof(block), file)) > 0)
+    // No save comes near this size: a larger file is no save of ours.
+    constexpr size_t kMaxSaveBytes = 1 << 20;
+    bool tooLarge = false;
+    while (!tooLarge && (read = PakFread(block, 1, sizeof(block), file)) > 0) {
         bytes.insert(bytes.end(), block, block + read);
-    const bool failed = std::ferror(file) != 0;
+        tooLarge = bytes.size() > kMaxSaveBytes;
+    }
+    const bool failed = std::ferror(file) != 0 || tooLarge;
     PakFclose(file);
     if (failed)
         return SAVE_CODE_LOAD_FAILED;
