@@ -78,6 +78,32 @@ TEST_F(Saves, AFreshCareerSavesEveryChunkAtItsSize)
     const std::string profile = Body(0);
     EXPECT_EQ(profile.substr(0, 7), std::string("Al\0\0\0\0\0", 7)) << "the name, then the angler index";
     EXPECT_EQ(Body(100).substr(0, 4), std::string("\x9C\x22\0\0", 4)) << "8860 bytes of padding follow";
+    // The bodies byte for byte, the save time of chunk 0 (bytes 7 to 10) aside.
+    const std::string zeros112(224, '0');
+    const std::string minus1000 = "00007ac4";
+    std::string options = std::string(52, '0');
+    for (int i = 0; i < 9; ++i)
+        options += minus1000;
+    const struct { uint8_t id; std::string hex; } golden[] = {
+        { 0, "416c0000000000________00000000" },
+        { 1, "000000000000000000000000" + zeros112 + "0000000000000000ffffffff00000000" },
+        { 2, "0000000000000000" },
+        { 3, "03000000" "000000" "000000000000000000000000" },
+        { 4, "00000000" "ffffffff" "ffffffff" "000080bf000080bf000080bf" },
+        { 5, "0000" },
+        { 6, options },
+    };
+    for (const auto& g : golden) {
+        std::string hex;
+        for (unsigned char c : Body(g.id)) {
+            char two[3];
+            snprintf(two, sizeof two, "%02x", c);
+            hex += two;
+        }
+        if (g.id == 0 && hex.size() >= 22)
+            hex.replace(14, 8, "________");
+        EXPECT_EQ(hex, g.hex) << "chunk " << int(g.id);
+    }
     const std::string tackle = Body(3);
     EXPECT_EQ(tackle.substr(0, 7), std::string("\x03\0\0\0\0\0\0", 7)) << "three items, each its lock byte";
 }
