@@ -987,7 +987,7 @@ constexpr float kFadeSeconds = 2.0f;
 void MarkSavedProfilesStale()
 {
     if (g_pProfileManager)
-        g_pProfileManager->m_bRebuildSavedProfiles = true;
+        g_pProfileManager->m_bySavedProfile = 1;
 }
 
 } // namespace

@@ -36,10 +36,6 @@ int Descending(K a, K b)
     return a > b ? -1 : (a < b ? 1 : 0);
 }
 
-constexpr int kSavedSlots = 8;
-constexpr uint8_t kScoresChunk = 1;
-constexpr uint8_t kScoresChunkVersion = 3;
-
 } // namespace
 
 cProfileManager::cProfileManager() = default;
@@ -342,36 +338,4 @@ void cProfileManager::ResetProfile(int profileKind)
     g_GameState.m_BackupOptions.m_byArcadeCast = 0;
     g_GameSettings.m_byDifficulty = g_GameSettings.m_byTimeOfDay = g_GameSettings.m_byWeather = 0;
     unguard;
-}
-
-// ---- Stand-in slot listing
-
-void cProfileManager::FillSavedProfiles()
-{
-    guard(cProfileManager::FillSavedProfiles);
-    m_SavedProfiles.emplace();
-    m_bRebuildSavedProfiles = false;
-    if (!g_pMenuManager)
-        return;
-    for (int slot = 0; slot < kSavedSlots; ++slot) {
-        cByteStream stream;
-        if (g_pMenuManager->LoadPC(slot, stream) != SAVE_CODE_LOADED)
-            continue;
-        g_pMenuManager->LoadChuncks(stream);
-        cList<tFishScore> species(16, 16);
-        cList<tSessionScore> byNumber(10, 10), byWeight(10, 10);
-        if (g_pMenuManager->VerifyChunck(kScoresChunk, kScoresChunkVersion))
-            LoadScores(*g_pMenuManager->GetChunckStream(kScoresChunk), species, byNumber, byWeight);
-        m_SavedProfiles->push_back({ slot, species.GetCount() });
-    }
-    g_pMenuManager->FreeChuncks();
-    unguard;
-}
-
-bool cProfileManager::HasSavedScores()
-{
-    if (!m_SavedProfiles || m_bRebuildSavedProfiles)
-        FillSavedProfiles();
-    return std::any_of(m_SavedProfiles->begin(), m_SavedProfiles->end(),
-                       [](const tSavedProfile& saved) { return saved.m_nScores > 0; });
 }

@@ -10,11 +10,8 @@
 //   name; no award is recorded while a boot or new-profile event runs.
 // - Score lists are sorted largest first with an unstable sort.
 // - Getters at indexes from scripts answer -1 (or 65535 and 0.0) outside their tables.
-// - Stand-in until the saved profiles land: the slot listing below.
 
 #include <cstdint>
-#include <optional>
-#include <vector>
 
 #include "engine/core/containers/List.h"
 #include "game/core/BaseManager.h"
@@ -51,6 +48,44 @@ struct tAward
     cModel** m_ppModel;
     char* m_pszDescription;     // owned, may be null
     int32_t m_nTask;            // items: the queued load, -1 none; others 0
+};
+
+// One save slot as the profile menus describe it; character 255 marks an empty slot.
+constexpr int SAVED_NAME_SIZE = 11;
+constexpr int SAVED_DISPLAY_NAME_SIZE = 21;
+constexpr int SAVED_SCORE_LINES = 10;
+struct tSavedProfile
+{
+    char m_szDisplayName[SAVED_DISPLAY_NAME_SIZE];
+    char m_szProfileName[SAVED_NAME_SIZE];
+    uint32_t m_dwCreated;                   // identifies the career
+    uint32_t m_dwSaved;
+    cList<tFishScore>* m_pScores;           // owned, or null
+    cList<tSessionScore>* m_pByNumber;
+    cList<tSessionScore>* m_pByWeight;
+    uint8_t m_byCharacter;
+};
+
+// The ten heaviest fish of one species over the saved careers, heaviest first.
+struct tSavedCapture
+{
+    char m_szName[SAVED_NAME_SIZE];
+    uint8_t m_byCharacter;
+    tCaptureRecord m_Capture;
+};
+struct tSavedHighScore
+{
+    uint32_t m_dwFishType;
+    uint32_t m_dwCount;
+    tSavedCapture m_aEntries[SAVED_SCORE_LINES];
+};
+
+// One line of the saved careers' largest sessions.
+struct tSavedSessionScore
+{
+    char m_szName[SAVED_NAME_SIZE];
+    uint8_t m_byCharacter;
+    tSessionScore m_Score;
 };
 
 // The award flags, in their order.
@@ -222,21 +257,38 @@ public:
     void LoadGameOptions(cStream& stream);
     void SaveGeneralRankings(cStream& stream);
     void LoadGeneralRankings(cStream& stream);
-    // Stand-in until the saved profiles land: the listing of slots 0 to 7 by their
-    // species scores.
+    // The saved careers of slots 0 to 7, rebuilt when missing or when the saved-profile
+    // flag asks for it; and the three score lists merged from them, one save per career.
+    cList<tSavedProfile>* GetSavedProfileList();
     void FillSavedProfiles();
-    void ClearSavedProfiles() { m_SavedProfiles.reset(); }
-    void ClearSavedScores() {}
+    void ClearSavedProfiles();
+    void LoadProfScores(tSavedProfile& record, int slot);
+    bool IsEmptySlot(int slot) const;
+    bool HasSaves() const;
+    int GetLastUniqueSavesList(int indexes[], int capacity) const;
+    void LoadSavedScores();
+    void ClearSavedScores();
+    void LoadSavedHighScores();
+    void LoadSavedFNumberScores();
+    void LoadSavedFWeightScores();
+    int AddSavedHighScore(const char* name, uint8_t character, const tCaptureRecord& capture);
+    int AddSavedFNumberScore(const char* name, uint8_t character, const tSessionScore& session);
+    int AddSavedFWeightScore(const char* name, uint8_t character, const tSessionScore& session);
+    int GetFishSavedScore(uint32_t fishType);
+    tSavedHighScore* GetScoresForFish(uint32_t fishType) const;
     bool HasSavedScores();
+    bool IsFishTypeInHighScores(uint32_t fishType) const;
+    float GetTotalScoresWeight() const;
+    int FindProfileScores(uint32_t creationTime) const;
+    static void InsertFishScores(const tFishScore& record, cList<tFishScore>& list);
+    static int IsFishInScores(uint32_t catchTime, cList<tFishScore>& list);
+    static int IsCaptureInScores(uint32_t time, cList<tSessionScore>& list);
+    static int SortSavedHighScoresCallback(const void* first, const void* second);
+    static int SortSavedFishNumberCallback(const void* first, const void* second);
+    static int SortSavedFishWeightCallback(const void* first, const void* second);
     bool HasScores() const { return m_FishScores.GetCount() > 0; }
     // The table index of the last tournament played, -1 none.
     int GetLastTournament() const;
-
-    struct tSavedProfile
-    {
-        int m_nSlot = 0;
-        int m_nScores = 0;
-    };
 
     cList<tFishScore> m_FishScores{ 90, 16 };
     cList<tCaptureRecord> m_Livewell{ 16, 16 };
@@ -246,9 +298,10 @@ public:
     cList<tAward> m_Awards{ 16, 16 };
     cList<tBoardEntry> m_Board{ 32, 16 };
     cList<uint32_t>* m_pNewUnlocks = nullptr;   // owned; only during a "LogItems" pass
-    // None until the first listing; the flag asks for a new one.
-    std::optional<std::vector<tSavedProfile>> m_SavedProfiles;
-    bool m_bRebuildSavedProfiles = false;
+    cList<tSavedProfile>* m_pSavedProfiles = nullptr;           // owned; null until first built
+    cList<tSavedHighScore>* m_pSavedHighScores = nullptr;       // owned
+    cList<tSavedSessionScore>* m_pSavedByNumber = nullptr;      // owned
+    cList<tSavedSessionScore>* m_pSavedByWeight = nullptr;      // owned
     tSessionScore m_SessionScore = {};
     float m_fLivewellWeight = 0.0f;             // pounds, as the server sent it
     uint32_t m_dwReserved = 0;
@@ -268,7 +321,7 @@ public:
     char* m_pszUnlockDesc = nullptr;            // owned
     uint8_t m_byProfileScript = 0;
     uint8_t m_abyAwardFlags[AWARD_FLAG_COUNT] = {};
-    uint8_t m_bySavedProfile = 0;
+    uint8_t m_bySavedProfile = 0;               // set by a save, delete or format: list again
 
     // Options the options chunk keeps with the game's: control schemes 0 to 2 of
     // driving and of fishing, the inverted-axes option, the input device that last

@@ -394,9 +394,9 @@ TEST_F(ScrBaseClasses, SavesGoThroughTheSlotAndTheirMessages)
     menu.SetSaveMessage(-1);
     EXPECT_STREQ(m_Menus.GetMenuText(), "Save successful!");
     EXPECT_TRUE(std::filesystem::exists(m_Home.Path() / "Saves" / "QX_2"));
-    EXPECT_TRUE(m_Profile.m_bRebuildSavedProfiles);
+    EXPECT_EQ(m_Profile.m_bySavedProfile, 1);
     EXPECT_TRUE(menu.HasSavedScores());
-    EXPECT_FALSE(m_Profile.m_bRebuildSavedProfiles);
+    EXPECT_EQ(m_Profile.m_bySavedProfile, 0);
     m_Profile.m_Livewell.Reset();
     m_Profile.m_FishScores.Reset();
     EXPECT_TRUE(menu.LoadGame());
