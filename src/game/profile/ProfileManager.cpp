@@ -36,6 +36,25 @@ int Descending(K a, K b)
     return a > b ? -1 : (a < b ? 1 : 0);
 }
 
+// The session joins a list of the ten largest by the key when it beats the tenth; a key
+// of 0 never does.
+template <typename K>
+void KeepLargest(cList<tSessionScore>& list, const tSessionScore& session, int (*compare)(const void*, const void*),
+                 K key)
+{
+    if (key(session) == 0)
+        return;
+    SortList(list, compare);
+    const int count = list.GetCount();
+    if (count >= 10) {
+        if (!(key(session) > key(*list.GetAt(count - 1))))
+            return;
+        list.Remove(count - 1);
+    }
+    list.Add(session);
+    SortList(list, compare);
+}
+
 } // namespace
 
 cProfileManager::cProfileManager() = default;
@@ -196,32 +215,14 @@ void cProfileManager::UpdateScores()
 
 void cProfileManager::UpdateLargestCaptureNumber()
 {
-    if (m_SessionScore.m_dwCount == 0)
-        return;
-    SortCatchNumberScores();
-    const int count = m_LargestByNumber.GetCount();
-    if (count >= 10) {
-        if (int32_t(m_SessionScore.m_dwCount) <= int32_t(m_LargestByNumber.GetAt(count - 1)->m_dwCount))
-            return;
-        m_LargestByNumber.Remove(count - 1);
-    }
-    m_LargestByNumber.Add(m_SessionScore);
-    SortCatchNumberScores();
+    KeepLargest(m_LargestByNumber, m_SessionScore, SortNumberScoresCallback,
+                [](const tSessionScore& s) { return int32_t(s.m_dwCount); });
 }
 
 void cProfileManager::UpdateLargestCaptureWeight()
 {
-    if (m_SessionScore.m_fWeight == 0.0f)
-        return;
-    SortCatchWeightScores();
-    const int count = m_LargestByWeight.GetCount();
-    if (count >= 10) {
-        if (!(m_SessionScore.m_fWeight > m_LargestByWeight.GetAt(count - 1)->m_fWeight))
-            return;
-        m_LargestByWeight.Remove(count - 1);
-    }
-    m_LargestByWeight.Add(m_SessionScore);
-    SortCatchWeightScores();
+    KeepLargest(m_LargestByWeight, m_SessionScore, SortWeightScoresCallback,
+                [](const tSessionScore& s) { return s.m_fWeight; });
 }
 
 void cProfileManager::UpdateFishScores()
