@@ -10,6 +10,8 @@
 //   name; no award is recorded while a boot or new-profile event runs.
 // - Score lists are sorted largest first with an unstable sort.
 // - Getters at indexes from scripts answer -1 (or 65535 and 0.0) outside their tables.
+// - A save is chunks 0 to 7 of the menu manager's container; a load takes every chunk
+//   that verifies and leaves the part of the career of any other as it was.
 
 #include <cstdint>
 
