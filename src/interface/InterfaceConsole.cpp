@@ -438,16 +438,20 @@ void ResetProfile(int value)
     g_GameSettings.m_byCurrentTour = g_GameSettings.m_bySelectedTour = 0;
     if (g_GameData.m_byProfiles > 0 && FitsStaticString(g_GameData.m_aProfiles[0].m_szName, PLAYER_NAME_SIZE))
         Copy2StaticString(g_GameState.m_szPlayerName, g_GameData.m_aProfiles[0].m_szName, PLAYER_NAME_SIZE);
+    g_MenuMovies.m_bInterMovie = g_MenuMovies.m_bEndMoviePlayed = 0;
     OnProfile([&](cProfileManager& p) { p.ResetProfile(value); });
 }
 
-void LoadAwardRes(int value) { OnProfile([&](cProfileManager& p) { p.LoadAwardsModelResources(value); }); }
-void ClearAwardsResources() { OnProfile([](cProfileManager& p) { p.ClearAwardsResources(); }); }
-void LoadAwardsPartialResources() { OnProfile([](cProfileManager& p) { p.LoadAwardsPartialResources(); }); }
+void LoadAwardRes(int value) { cProfileManager::LoadAwardsModelResources(value, 2); }
+void ClearAwardsResources() { cProfileManager::ClearAwardsResources(); }
+void LoadAwardsPartialResources() { cProfileManager::LoadAwardsPartialResources(); }
 
 void BackUpCurrTournamentIdx()
 {
-    OnProfile([](cProfileManager& p) { std::fill(std::begin(p.m_abyTourResultMarks), std::end(p.m_abyTourResultMarks), 0); });
+    OnProfile([](cProfileManager& p) {
+        p.m_abyAwardFlags[AWARD_FLAG_NEW_LURE] = p.m_abyAwardFlags[AWARD_FLAG_NEW_ROD] =
+            p.m_abyAwardFlags[AWARD_FLAG_NEW_TOURNAMENT] = 0;
+    });
     g_GameData.m_bySavedTour2 = g_GameSettings.m_bySelectedTour;
 }
 

@@ -371,6 +371,14 @@ exp)
     "$tolvar" -txd -exp >stdout.txt 2>&1 || fail "exit code $? with -exp"
     [ -s "$work/Tolvar/Scripts/scripter.exp" ] || fail "no export file with -exp"
     [ $(grep -c -F "Scripter.exp WILL BE exported !" debug.log) = 2 ] || fail "the export is not announced twice"
+    # The profile scripts' class and its 28 functions, in order.
+    lines=$(export_lines "$work/Tolvar/Scripts/scripter.exp")
+    grep -qx "class cScrProfileClass cScrBaseGameClass" <<< "$lines" || fail "no cScrProfileClass under cScrBaseGameClass"
+    profile=$(grep "^static " <<< "$lines" | sed -n '/^static GetPlayedTournaments /,/^static GameOver /p' | cut -d' ' -f2 | tr '\n' ' ')
+    [ "$profile" = "GetPlayedTournaments GetTourPlace GetTourScore GetTournamentPlace GetTournamentScore GetLwCount \
+GetLwWeight GetLwFishName GetLwFishWeight GetLwFishLen GetLwFishTropy GetLwFishLure RemoveLwFish GetLwTopLen \
+GetLwCatchTime GetFishNr GetTrophyNr LogItem LogTour GetLastTournament GetNoLineBrakesCount UnlockTour UnlockMap \
+UnlockItem LockAllItems LockAllTours LogDesc GameOver " ] || fail "the profile functions are $profile"
     ;;
 bsmexport)
     # The body-state machines in the export file, and a script class on them compiled with it.
@@ -422,7 +430,7 @@ menuexport)
     grep -q -x "function cScrBaseGameClass WaitFrame 1" lines.txt || fail "WaitFrame is not latent"
     [ -x "$xscc" ] || fail "no script compiler given"
     sources=$(dirname "$0")/../../content/src/scripts
-    cp "$sources/MenuScr.spj" "$sources/MainMenu.scr" "$sources/GameMenu.scr" "$work/Tolvar/scripts/"
+    cp "$sources/MenuScr.spj" "$sources/MainMenu.scr" "$sources/GameMenu.scr" "$sources/Profile.scr" "$work/Tolvar/scripts/"
     "$xscc" -d "$work/Tolvar" -e Scripts/scripter.exp scripts/MenuScr.spj > xscc.txt 2>&1 || fail "xscc: exit code $?: $(cat xscc.txt)"
     grep -q -x -F "xscc: scripts/MenuScr.spj compiled" xscc.txt || fail "no success line: $(cat xscc.txt)"
     grep -q -i -e "error" -e "warning" xscc.txt && fail "xscc gave a diagnostic: $(cat xscc.txt)"
@@ -869,6 +877,26 @@ shaders)
         upper=$(echo "$texture" | tr a-z A-Z)
         cmp -s "dump/TEXTURES/$upper.TGA" "../Tolvar/textures/$texture.tga" || fail "the dump of $texture.tga differs"
     done
+    ;;
+career)
+    # The career's commands on the generated lake: a new profile, every tournament opened and
+    # the announcement pass, then a clean exit.
+    "$mkcontent" --out "$work/content" all > mkcontent.txt 2>&1 || fail "mkcontent all: $(cat mkcontent.txt)"
+    cd "$work/content/bin"
+    start_fed stdout.txt -dedicated -spmap sl
+    wait_for "loading time : " || { kill -KILL $pid; fail "the lake did not start"; }
+    for line in "ResetProfile 1" "UnlockAllTours" "LogItems" "SetPlayerName Al" "SetSaveSlot 0" "local SaveGame" \
+                "Exit"; do
+        echo "$line" >&3
+    done
+    wait $pid || fail "exit code $?: $(grep -m 3 -e Sanitizer -e 'SUMMARY' stdout.txt)"
+    grep -q "Sanitizer" stdout.txt && fail "the sanitizers reported: $(grep -m 5 -A 12 Sanitizer stdout.txt)"
+    grep -Eiq "symbol '(ResetProfile|UnlockAllTours|LogItems)' not found" debug.log && fail "a career command is unknown"
+    grep -q "ERROR" debug.log && fail "an error was logged: $(grep -m 3 ERROR debug.log)"
+    expect_in_order "loading time : " "Main loop finished"
+    [ "$(stat -c %s ../Saves/QX_0 2>/dev/null)" = 10487 ] || fail "QX_0 is not the 10487 bytes of a career"
+    [ "$(cat ../Saves/Lastsave.sav)" = QX_0 ] || fail "Lastsave.sav does not name QX_0"
+    ls ../Saves | grep -q tmp && fail "a temporary file is left: $(ls ../Saves)"
     ;;
 tackle)
     # On the generated tree the client's boat, angler and guide carry one rod and one lure,

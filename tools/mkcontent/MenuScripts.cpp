@@ -9,14 +9,18 @@ namespace mkcontent {
 
 namespace {
 
-// The classes the menu manager makes by name, each answering every menu event.
+// The classes the menu manager makes by name, each answering every menu event, and the profile's.
 const tScriptProjectSpec& MenuProject()
 {
     static const tScriptProjectSpec spec = [] {
         const std::vector<const char*> events(std::begin(cMenuManager::kScrEvents), std::end(cMenuManager::kScrEvents));
         return tScriptProjectSpec{ "the menu project", "scripts/MenuScr.spj", kMenuCompiled,
                                    { { "cMainMenu", "cScrBaseMenuClass", events, {} },
-                                     { "cGameMenu", "cScrBaseMenuClass", events, {} } } };
+                                     { "cGameMenu", "cScrBaseMenuClass", events, {} },
+                                     // The classes the profile runs by name, with their events.
+                                     { "cScrProfile", "cScrProfileClass",
+                                       { "OnBootGame", "OnNewProfile", "OnNewTourProfile", "OnUnlock" }, {} },
+                                     { "cScrProfileLog", "cScrProfileClass", { "LogItems" }, {} } } };
     }();
     return spec;
 }

@@ -153,8 +153,8 @@ void cGameClient::ClProcessCatchFish(int32_t on)
 void cGameClient::ClProcessUpdateLivewell(cStream* stream)
 {
     guard(cGameClient::ClProcessUpdateLivewell);
-    if (g_pProfileManager)
-        g_pProfileManager->UpdateLivewell(stream);
+    if (g_pProfileManager && stream)
+        g_pProfileManager->UpdateLivewell(*stream);
     else
         Read<tMsgUpdateLivewell>(stream);
     unguard;
@@ -163,8 +163,8 @@ void cGameClient::ClProcessUpdateLivewell(cStream* stream)
 void cGameClient::ClProcessUploadResults(cStream* stream)
 {
     guard(cGameClient::ClProcessUploadResults);
-    if (g_pProfileManager)
-        g_pProfileManager->UploadResults(stream);
+    if (g_pProfileManager && stream)
+        g_pProfileManager->UploadResults(*stream);
     else
         Read<tMsgDownloadResults>(stream);
     unguard;
@@ -174,7 +174,8 @@ void cGameClient::ClProcessTerminateTournament(int32_t tournament, int32_t place
                                                float maxScore, float minScore)
 {
     if (g_pProfileManager)
-        g_pProfileManager->TerminateTournament(tournament, place, score, lineBreaks, maxScore, minScore);
+        g_pProfileManager->TerminateTournament(uint32_t(tournament), place, score, uint32_t(lineBreaks), maxScore,
+                                                  minScore);
 }
 
 void cGameClient::ClProcessCutLine()

@@ -49,7 +49,7 @@ int cMenuAsyncReader::Update()
         tTask& task = m_aTasks[i];
         if (task.m_pfnRoutine)
             task.m_pfnRoutine();
-        else if (!*task.m_ppModel && g_pModelManager)
+        else if (task.m_ppModel && !*task.m_ppModel && g_pModelManager)
             *task.m_ppModel = g_pModelManager->GetModel(task.m_szPath, task.m_nFlags);
     }
     m_nTasks = 0;

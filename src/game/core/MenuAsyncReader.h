@@ -28,6 +28,14 @@ public:
     int AddAsyncTask(const char* name, void (*routine)());
     // Drops every queued load.
     void ClearTasks() { m_nTasks = 0; }
+    // True while the numbered task waits to run; a dropped one no longer does.
+    bool HasTask(int id) const { return id >= 0 && id < m_nTasks && (m_aTasks[id].m_ppModel || m_aTasks[id].m_pfnRoutine); }
+    // The numbered task runs as nothing; the numbers of the others stay.
+    void DropTask(int id)
+    {
+        if (id >= 0 && id < m_nTasks)
+            m_aTasks[id].m_ppModel = nullptr, m_aTasks[id].m_pfnRoutine = nullptr;
+    }
     // Runs the queued loads in order: each empty slot gets the model manager's model
     // of the path. Answers the number of tasks run.
     int Update();

@@ -127,9 +127,22 @@ void cMenuManager::Release()
     unguard;
 }
 
+// Set at start-up; the boot event runs while it is set, once.
+static uint8_t s_byBootPending = 1;
+
+void cMenuManager::GameBoot()
+{
+    if (!s_byBootPending)
+        return;
+    s_byBootPending = 0;
+    if (g_pProfileManager)
+        g_pProfileManager->BootGame();
+}
+
 void cMenuManager::EnterGame()
 {
     guard(cMenuManager::EnterGame);
+    s_byBootPending = 0;
     CreateScriptInterface(GameMapLoaded());
     if (GameMapLoaded()) {
         PrecacheMenu(kGameMenuScript);
@@ -974,7 +987,7 @@ constexpr float kFadeSeconds = 2.0f;
 void MarkSavedProfilesStale()
 {
     if (g_pProfileManager)
-        g_pProfileManager->m_bRebuildSavedProfiles = true;
+        g_pProfileManager->m_bySavedProfile = 1;
 }
 
 } // namespace
@@ -1020,18 +1033,16 @@ std::string cMenuManager::GetSlotPath(int slot) const
     return m_SaveDirectory + "/QX_" + std::to_string(slot);
 }
 
-// The slots go through the program's file layer: any case, either separator.
+// The slots go through the program's file layer: any case, either separator. The slot
+// and then "Lastsave.sav" are each replaced whole, never written over in place.
 int cMenuManager::SavePC(int slot, cByteStream& stream)
 {
-    // A directory that cannot be made shows as the open failing.
     IoToolMakeDirectory(m_SaveDirectory.c_str());
-    FILE* file = PakFopen(GetSlotPath(slot).c_str(), "wb");
-    if (!file)
+    const std::string name = "QX_" + std::to_string(slot);
+    if (!FsReplaceFile(GetSlotPath(slot).c_str(), stream.GetBuffer(), size_t(stream.GetSize())) ||
+        !FsReplaceFile((m_SaveDirectory + "/Lastsave.sav").c_str(), name.data(), name.size()))
         return SAVE_CODE_SAVE_FAILED;
-    const size_t size = size_t(stream.GetSize());
-    const size_t written = size ? PakFwrite(stream.GetBuffer(), 1, size, file) : 0;
-    const bool closed = PakFclose(file) == 0;
-    return written == size && closed ? SAVE_CODE_SAVED : SAVE_CODE_SAVE_FAILED;
+    return SAVE_CODE_SAVED;
 }
 
 int cMenuManager::LoadPC(int slot, cByteStream& stream)
@@ -1042,9 +1053,14 @@ int cMenuManager::LoadPC(int slot, cByteStream& stream)
     std::vector<uint8_t> bytes;
     uint8_t block[4096];
     size_t read;
-    while ((read = PakFread(block, 1, sizeof(block), file)) > 0)
+    // No save comes near this size: a larger file is no save of ours.
+    constexpr size_t kMaxSaveBytes = 1 << 20;
+    bool tooLarge = false;
+    while (!tooLarge && (read = PakFread(block, 1, sizeof(block), file)) > 0) {
         bytes.insert(bytes.end(), block, block + read);
-    const bool failed = std::ferror(file) != 0;
+        tooLarge = bytes.size() > kMaxSaveBytes;
+    }
+    const bool failed = std::ferror(file) != 0 || tooLarge;
     PakFclose(file);
     if (failed)
         return SAVE_CODE_LOAD_FAILED;
@@ -1064,14 +1080,13 @@ bool cMenuManager::SaveGame()
 {
     guard(cMenuManager::SaveGame);
     m_nSaveStatus = SAVE_CODE_SAVING;
-    cByteStream work(kSaveStreamSize);
-    if (g_pProfileManager)
-        g_pProfileManager->DumpGame(work);
-    SaveChunck(work, kProfileChunk, kProfileChunkVersion);
-    const int used = work.GetSize();
-    work.Empty();
-    DumpBlank(work, used);
-    SaveChunck(work, kBlankChunk, kBlankChunkVersion);
+    if (g_pProfileManager) {
+        g_pProfileManager->DumpGame(*this);
+    } else {
+        cByteStream work(kSaveStreamSize);
+        DumpBlank(work, 0);
+        SaveChunck(work, kBlankChunk, kBlankChunkVersion);
+    }
     cByteStream file(kSaveStreamSize);
     SaveChuncks(file);
     FreeChuncks();
@@ -1090,8 +1105,9 @@ bool cMenuManager::LoadGame()
     if (m_nSaveStatus != SAVE_CODE_LOADED)
         return false;
     LoadChuncks(stream);
-    cByteStream* body = VerifyChunck(kProfileChunk, kProfileChunkVersion) ? GetChunckStream(kProfileChunk) : nullptr;
-    const bool loaded = body && (!g_pProfileManager || g_pProfileManager->LoadGame(*body));
+    // A save of which no part verifies holds nothing to load.
+    const bool loaded = g_pProfileManager ? g_pProfileManager->LoadGame(*this) > 0
+                                          : VerifyChunck(kProfileChunk, kProfileChunkVersion);
     FreeChuncks();
     if (!loaded) {
         m_nSaveStatus = SAVE_CODE_LOAD_EMPTY;

@@ -66,10 +66,10 @@ public:
     void Release() override;
     cMenuBatch* GetBatch() const { return m_pBatch.get(); }
 
-    // A slot file is a save container: the profile's save body as one chunk (a stand-in until
-    // the profile writes its parts as chunks of their own), then the blank chunk.
+    // A slot file is a save container: the profile's chunks 0 to 7 (chunk 0 the profile
+    // itself), then the blank chunk.
     static constexpr uint8_t kProfileChunk = 0;
-    static constexpr uint8_t kProfileChunkVersion = 1;
+    static constexpr uint8_t kProfileChunkVersion = 2;
     static constexpr uint8_t kBlankChunk = 100;
     static constexpr uint8_t kBlankChunkVersion = 1;
 
@@ -287,8 +287,12 @@ public:
     // While set, the manager reads no menu keys and routes no mouse input; entering a game clears it.
     void SetInputBlock(bool blocked) { m_byInputBlock = blocked ? 1 : 0; }
     bool IsInputBlocked() const { return m_byInputBlock != 0; }
-    // Entering a map unblocks the input; a game map precaches the game menus.
+    // Entering a map unblocks the input; a game map precaches the game menus. It also
+    // ends the pending boot, as GameBoot does.
     void EnterGame() override;
+    // The profile's boot event, the first time the main menu opens after start-up
+    // before any game was entered; never again.
+    void GameBoot();
 
     // The save slots: slot n is the file "QX_<n>" in the save directory, "../Saves"
     // unless a test moves it. Each operation leaves its status code (eSaveCode).

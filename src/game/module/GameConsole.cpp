@@ -100,13 +100,6 @@ void OnClient(F operation)
         operation(*g_pGameClient);
 }
 
-template <class F>
-void OnProfile(F operation)
-{
-    if (g_pProfileManager)
-        operation(*g_pProfileManager);
-}
-
 void UseItem(const char* name) { OnClient([&](cGameClient& c) { c.ClSendUseItem(name); }); }
 void SelectItem(const char* name) { OnDataManager([&](cGameDataManager& m) { m.SelectItem(name); }); }
 void SelectLureProps(const char* id) { OnDataManager([&](cGameDataManager& m) { m.SelectLureProps(id); }); }
@@ -125,9 +118,9 @@ void Exec_hud_fadeOut() { CallFadeOut(); }
 void Exec_hud_fadeTime(float seconds) { CallFadeTime(seconds); }
 void Exec_hud_fadeWaitTime(float seconds) { CallFadeWaitTime(seconds); }
 
-void UnlockScript() { OnProfile([](cProfileManager& p) { p.RunScript("OnUnlock"); }); }
-void LogItems() { OnProfile([](cProfileManager& p) { p.RunLogItemScript(); }); }
-void UnlockAllItems() { OnProfile([](cProfileManager& p) { p.UnlockAllItems(); }); }
+void UnlockScript() { cProfileManager::RunScript("OnUnlock", "cScrProfile"); }
+void LogItems() { cProfileManager::RunLogItemScript(); }
+void UnlockAllItems() { cProfileManager::UnlockAllItems(); }
 
 void TestEnd() { OnClient([](cGameClient& c) { c.ClSendTestEnd(); }); }
 void RemoveLwFish(int index) { OnClient([&](cGameClient& c) { c.ClSendReleaseFishFromLivewell(index); }); }
@@ -193,15 +186,7 @@ void SetCurrLine() { OnDataManager([](cGameDataManager& m) { m.m_iCurLine = m.m_
 void SaveRodIdx() { OnDataManager([](cGameDataManager& m) { SaveIdx(m.m_iCurRod, m.m_iSavedRod, ITEM_TYPE_ROD); }); }
 void SetCurrRod() { OnDataManager([](cGameDataManager& m) { m.m_iCurRod = m.m_iSavedRod; }); }
 
-void UnlockAllTours()
-{
-    for (int i = 0; i < g_GameData.m_byTours && i < MAX_TOURNAMENTS; ++i)
-        if (g_GameData.m_aTours[i].m_byFlags == LOCK_MAP_FLAG)
-            g_GameData.m_aTours[i].m_byFlags = SHOW_MAP_FLAG;
-    for (int i = 0; i < g_GameData.m_byMaps && i < MAX_REGIONS; ++i)
-        if (strcmp(g_GameData.m_aMaps[i].m_szCode, "tt") != 0 && g_GameData.m_aMaps[i].m_byFlags == LOCK_MAP_FLAG)
-            g_GameData.m_aMaps[i].m_byFlags = SHOW_MAP_FLAG;
-}
+void UnlockAllTours() { cProfileManager::UnlockAllTours(); }
 
 const char* const* GameConsoleNames()
 {

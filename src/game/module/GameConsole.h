@@ -44,7 +44,7 @@ void SetCurrLine();
 void SaveRodIdx();
 void SetCurrRod();
 
-// Clears the lock of every tournament and of every region but the tutorial's "tt".
+// Every tournament and every region but the tutorial's "tt" becomes available.
 void UnlockAllTours();
 
 void GameAddConsoleCommands();

@@ -16,29 +16,6 @@ uint32_t GetLe32(const uint8_t* bytes)
     return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
 }
 
-// The record's fields in wire order: offset, then size in bytes.
-template <class R, class F>
-void CaptureFields(R& r, F field)
-{
-    field(&r.m_nTournament, 4);
-    field(&r.m_nSpecies, 4);
-    field(&r.m_nRod, 4);
-    field(&r.m_nLine, 4);
-    field(&r.m_nLure, 4);
-    field(&r.m_nDate, 4);
-    field(&r.m_fWeight, 4);
-    field(&r.m_fLength, 4);
-    field(&r.m_fScale, 4);
-    field(&r.m_wCatchTime, 2);
-    field(&r.m_byTrophy, 1);
-    field(&r.m_byRegion, 1);
-    field(&r.m_bySubregion, 1);
-    field(&r.m_byTimeOfDay, 1);
-    field(&r.m_byWeather, 1);
-    field(&r.m_byDifficulty, 1);
-    field(&r.m_byGameType, 1);
-    field(&r.m_abyReserved, 3);
-}
 
 // Whole bytes left to read; a byte stream counts in bits, so a partly read byte is not one.
 int BytesLeft(cStream& stream)
@@ -88,25 +65,11 @@ void cMsgWriter::Text(const char* text, int limit)
     m_Stream.InternalWrite(1, &end);
 }
 
-// Little-endian whatever the host: each multi-byte field is turned byte by byte.
 void cMsgWriter::operator()(const tCaptureRecord& record)
 {
-    CaptureFields(record, [this](const void* field, int size) {
-        uint8_t bytes[4] = {};
-        if (size == 4) {
-            uint32_t v;
-            memcpy(&v, field, 4);
-            PutLe32(bytes, v);
-        } else if (size == 2) {
-            uint16_t v;
-            memcpy(&v, field, 2);
-            bytes[0] = uint8_t(v);
-            bytes[1] = uint8_t(v >> 8);
-        } else {
-            memcpy(bytes, field, size_t(size));
-        }
-        m_Stream.InternalWrite(size, bytes);
-    });
+    uint8_t bytes[CAPTURE_RECORD_SIZE];
+    EncodeCapture(record, bytes);
+    m_Stream.InternalWrite(CAPTURE_RECORD_SIZE, bytes);
 }
 
 void cMsgWriter::operator()(const tLivewellBlock& block)
@@ -154,24 +117,11 @@ void cMsgReader::Text(char* text, int limit)
 
 bool cMsgReader::Record(tCaptureRecord& record)
 {
-    bool whole = true;
-    CaptureFields(record, [this, &whole](void* field, int size) {
-        uint8_t bytes[4];
-        if (!whole || !Take(size, bytes)) {
-            whole = false;
-            return;
-        }
-        if (size == 4) {
-            const uint32_t v = GetLe32(bytes);
-            memcpy(field, &v, 4);
-        } else if (size == 2) {
-            const uint16_t v = uint16_t(bytes[0] | bytes[1] << 8);
-            memcpy(field, &v, 2);
-        } else {
-            memcpy(field, bytes, size_t(size));
-        }
-    });
-    return whole;
+    uint8_t bytes[CAPTURE_RECORD_SIZE];
+    if (!Take(CAPTURE_RECORD_SIZE, bytes))
+        return false;
+    record = DecodeCapture(bytes);
+    return true;
 }
 
 void cMsgReader::operator()(tLivewellBlock& block)

@@ -125,7 +125,7 @@ public:
     void operator()(float& value);
     template <int Limit>
     void operator()(tMsgText<Limit>& text) { Text(text.m_sz, Limit); }
-    // False when the queue ended inside the record, which then keeps its earlier fields.
+    // False, record untouched, when the queue ends inside the record.
     bool Record(tCaptureRecord& record);
     void operator()(tLivewellBlock& block);
 

@@ -1,13 +1,18 @@
 #pragma once
-// One caught fish as the livewell and the career keep it. It travels raw in the
-// livewell messages and saves: 48 bytes, little-endian, no padding.
+// One caught fish as the livewell and the career keep it. It travels in the
+// livewell messages and saves as 48 bytes, little-endian, padding zero, each field
+// at its offset; EncodeCapture and DecodeCapture are the only way in and out.
 
 #include <cstdint>
 
+class cStream;
+
+constexpr int CAPTURE_RECORD_SIZE = 48;
+
 struct tCaptureRecord
 {
-    int32_t m_nTournament;
-    int32_t m_nSpecies;
+    int32_t m_nTournament;  // -1 outside tournaments
+    int32_t m_nSpecies;     // index in the game data's species list
     int32_t m_nRod;         // absolute item indices
     int32_t m_nLine;
     int32_t m_nLure;
@@ -22,7 +27,19 @@ struct tCaptureRecord
     uint8_t m_byTimeOfDay;
     uint8_t m_byWeather;
     uint8_t m_byDifficulty;
-    uint8_t m_byGameType;
-    uint8_t m_abyReserved[3];
+    uint8_t m_byGameType;   // 1 free fishing, 2 tournament
 };
-static_assert(sizeof(tCaptureRecord) == 48, "a capture record is 48 bytes");
+
+static_assert(sizeof(tCaptureRecord) == CAPTURE_RECORD_SIZE, "a capture record is 48 bytes");
+
+void EncodeCapture(const tCaptureRecord& record, uint8_t (&bytes)[CAPTURE_RECORD_SIZE]);
+tCaptureRecord DecodeCapture(const uint8_t* bytes);
+
+// The 48 bytes on a stream: false, record untouched, when the stream does not take
+// or hold them all.
+bool WriteCapture(cStream* stream, const tCaptureRecord& record);
+bool ReadCapture(cStream* stream, tCaptureRecord& record);
+
+// Cut to whole ounces (3.99 lb is 3 lb 15 oz) and to tenths of an inch.
+float CaptureWeight(float pounds);
+float CaptureLength(float inches);

@@ -1,191 +1,342 @@
 #include "game/profile/ProfileManager.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
+#include "engine/core/console/Console.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/ByteStream.h"
 #include "engine/core/io/StreamIO.h"
+#include "game/core/GameSettings.h"
 #include "game/core/MenuManager.h"
+#include "game/core/SysFuncs.h"
+#include "game/data/GameState.h"
+#include "game/module/ModHelpers.h"
 #include "game/net/GameMessages.h"
 
 cProfileManager* g_pProfileManager = nullptr;
+int (*cProfileManager::s_pfnExecute)(const char*, const char*) = ScrClassExecute;
 
 namespace {
 
-void Keep(cList<tCaptureRecord>& livewell, const tLivewellBlock& block)
-{
-    livewell.Reset();
-    for (const tCaptureRecord& record : block.m_Fish)
-        livewell.Add(record);
-}
-
-// The save body: a tag, the total score, the livewell records, the scores.
-constexpr uint32_t kSaveTag = 0x46525054; // "TPRF"
-constexpr int kSavedSlots = 8;
-// No list in a body may hold more than this; a larger count is a damaged body.
-constexpr int32_t kMaxSavedRecords = 4096;
+constexpr const char* kProfileClass = "cScrProfile";
 
 template <typename T>
-void Put(cStream& stream, const T& value)
+void SortList(cList<T>& list, int (*compare)(const void*, const void*))
 {
-    StreamWrite(&stream, &value, int(sizeof(T)));
+    if (list.GetCount() > 1)
+        qsort(list.GetAt(0), size_t(list.GetCount()), sizeof(T), compare);
 }
 
-template <typename T>
-bool Take(cStream& stream, T& value)
+// -1 when a's key is larger, so that qsort puts the largest first.
+template <typename K>
+int Descending(K a, K b)
 {
-    return StreamRead(&stream, &value, int(sizeof(T)));
+    return a > b ? -1 : (a < b ? 1 : 0);
 }
 
-struct tSaveBody
+// The session joins a list of the ten largest by the key when it beats the tenth; a key
+// of 0 never does.
+template <typename K>
+void KeepLargest(cList<tSessionScore>& list, const tSessionScore& session, int (*compare)(const void*, const void*),
+                 K key)
 {
-    int32_t m_nTotalScore = 0;
-    std::vector<tCaptureRecord> m_Livewell;
-    std::vector<cProfileManager::tScore> m_Scores;
-};
-
-bool TakeBody(cStream& stream, tSaveBody& body)
-{
-    uint32_t tag = 0;
-    int32_t count = 0;
-    if (!Take(stream, tag) || tag != kSaveTag || !Take(stream, body.m_nTotalScore) || !Take(stream, count) ||
-        count < 0 || count > kMaxSavedRecords)
-        return false;
-    body.m_Livewell.resize(size_t(count));
-    for (tCaptureRecord& record : body.m_Livewell)
-        if (!Take(stream, record))
-            return false;
-    if (!Take(stream, count) || count < 0 || count > kMaxSavedRecords)
-        return false;
-    body.m_Scores.resize(size_t(count));
-    for (cProfileManager::tScore& score : body.m_Scores)
-        if (!Take(stream, score.m_nSpecies) || !Take(stream, score.m_fWeight))
-            return false;
-    return true;
+    if (key(session) == 0)
+        return;
+    SortList(list, compare);
+    const int count = list.GetCount();
+    if (count >= 10) {
+        if (!(key(session) > key(*list.GetAt(count - 1))))
+            return;
+        list.Remove(count - 1);
+    }
+    list.Add(session);
+    SortList(list, compare);
 }
 
 } // namespace
 
-void cProfileManager::DumpGame(cStream& stream)
+cProfileManager::cProfileManager() = default;
+
+cProfileManager::~cProfileManager()
 {
-    Put(stream, kSaveTag);
-    Put(stream, m_nTotalScore);
-    Put(stream, int32_t(m_Livewell.GetCount()));
-    for (int i = 0; i < m_Livewell.GetCount(); ++i)
-        Put(stream, *m_Livewell.GetAt(i));
-    Put(stream, int32_t(m_Scores.size()));
-    for (const tScore& score : m_Scores) {
-        Put(stream, score.m_nSpecies);
-        Put(stream, score.m_fWeight);
-    }
+    Release();
 }
 
-bool cProfileManager::LoadGame(cStream& stream)
+void cProfileManager::FreeUnlockDesc()
 {
-    tSaveBody body;
-    if (!TakeBody(stream, body))
-        return false;
-    m_nTotalScore = body.m_nTotalScore;
-    m_Livewell.Reset();
-    for (const tCaptureRecord& record : body.m_Livewell)
-        m_Livewell.Add(record);
-    m_Scores = std::move(body.m_Scores);
-    return true;
+    free(m_pszUnlockDesc);
+    m_pszUnlockDesc = nullptr;
 }
 
-void cProfileManager::FillSavedProfiles()
+void cProfileManager::Release()
 {
-    guard(cProfileManager::FillSavedProfiles);
-    m_SavedProfiles.emplace();
-    m_bRebuildSavedProfiles = false;
-    if (!g_pMenuManager)
-        return;
-    // The listing reads the body by its version alone, as a damaged one shows as it reads.
-    for (int slot = 0; slot < kSavedSlots; ++slot) {
-        cByteStream stream;
-        tSaveBody body;
-        if (g_pMenuManager->LoadPC(slot, stream) != SAVE_CODE_LOADED)
-            continue;
-        g_pMenuManager->LoadChuncks(stream);
-        cByteStream* saved =
-            g_pMenuManager->GetChunckStream(cMenuManager::kProfileChunk, cMenuManager::kProfileChunkVersion);
-        if (saved && TakeBody(*saved, body))
-            m_SavedProfiles->push_back({ slot, int(body.m_Scores.size()) });
-    }
-    g_pMenuManager->FreeChuncks();
+    guard(cProfileManager::Release);
+    FreeUnlockDesc();
+    DropAwards();
+    ClearSavedProfiles();
+    delete m_pNewUnlocks;
+    m_pNewUnlocks = nullptr;
+    ClearSavedScores();
     unguard;
 }
 
-bool cProfileManager::HasSavedScores()
+void cProfileManager::EnterGame()
 {
-    if (!m_SavedProfiles || m_bRebuildSavedProfiles)
-        FillSavedProfiles();
-    return std::any_of(m_SavedProfiles->begin(), m_SavedProfiles->end(),
-                       [](const tSavedProfile& saved) { return saved.m_nScores > 0; });
+    FreeUnlockDesc();
 }
 
-int cProfileManager::HasAwards() const
+void cProfileManager::LeaveGame()
 {
-    if (m_Awards.empty())
-        return 0;
-    return m_Awards.size() >= 2 || m_Awards.front() != 2 ? 1 : 0;
+    FreeUnlockDesc();
+    DropAwards();
+    m_Board.Reset();
 }
 
-void cProfileManager::GenerateScoresList()
+void cProfileManager::RunScript(const char* event, const char* className)
 {
-    m_ScoresList.clear();
-    if (m_LastResult.m_nTournament == -1)
-        return;
-    // The player's score among competitors spread between the result's bounds.
-    const float high = std::max(m_LastResult.m_fMaxScore, m_LastResult.m_fScore);
-    const float low = std::max(0.0f, std::min(m_LastResult.m_fMinScore, m_LastResult.m_fScore));
-    constexpr int kCompetitors = 9;
-    for (int i = 0; i < kCompetitors; ++i)
-        m_ScoresList.push_back({ "Angler " + std::to_string(i + 1), high - (high - low) * float(i) / (kCompetitors - 1) });
-    m_ScoresList.push_back({ "Player", m_LastResult.m_fScore });
-    std::stable_sort(m_ScoresList.begin(), m_ScoresList.end(),
-                     [](const tRankEntry& a, const tRankEntry& b) { return a.m_fScore > b.m_fScore; });
-}
-
-int cProfileManager::GetLastTournament() const
-{
-    int last = -1;
-    for (size_t i = 0; i < m_Tournaments.size(); ++i)
-        if (last == -1 || m_Tournaments[i].m_wOrder > m_Tournaments[size_t(last)].m_wOrder)
-            last = int(i);
-    return last;
-}
-
-void cProfileManager::UpdateLivewell(cStream* stream)
-{
-    guard(cProfileManager::UpdateLivewell);
-    tMsgUpdateLivewell message;
-    if (stream)
-        ReadMessage(*stream, message);
-    Keep(m_Livewell, message.m_Livewell);
-    m_fLivewellWeight = message.m_Livewell.m_fWeight;
+    guard(cProfileManager::RunScript);
+    if (event && *event && className && *className && s_pfnExecute)
+        s_pfnExecute(className, event);
     unguard;
 }
 
-void cProfileManager::UploadResults(cStream* stream)
+void cProfileManager::RunProfileEvent(const char* event)
+{
+    m_byProfileScript = 1;
+    RunScript(event, kProfileClass);
+    m_byProfileScript = 0;
+}
+
+void cProfileManager::BootGame()
+{
+    RunProfileEvent("OnBootGame");
+}
+
+// ---- Session results
+
+void cProfileManager::UploadResults(cStream& message)
 {
     guard(cProfileManager::UploadResults);
-    tMsgDownloadResults message;
-    if (stream)
-        ReadMessage(*stream, message);
-    m_nResultsTournament = message.m_nTournament;
-    m_nResultsLineBreaks = message.m_nLineBreaks;
-    Keep(m_Livewell, message.m_Livewell);
-    m_fLivewellWeight = message.m_Livewell.m_fWeight;
+    int32_t tournament = -1;
+    int32_t lineBreaks = -1;
+    cMsgReader read(message);
+    read(tournament);
+    read(lineBreaks);
+    m_nLastSessionTour = tournament;
+    m_dwLastSessionLineBreaks = uint32_t(lineBreaks);
+    UpdateLivewell(message);
+    UpdateScores();
+    GenerateScoresList();
+    RunScript("OnUnlock", kProfileClass);
     unguard;
 }
 
-void cProfileManager::TerminateTournament(int32_t tournament, int32_t place, float score, int32_t lineBreaks,
-                                          float maxScore, float minScore)
+void cProfileManager::UpdateLivewell(cStream& message)
 {
-    if (place == -1)
-        return;
-    m_LastResult = { tournament, place, score, lineBreaks, maxScore, minScore };
-    ++m_nTournamentsEnded;
+    guard(cProfileManager::UpdateLivewell);
+    ResetLivewell();
+    // The block's reader keeps only the records the message holds whole.
+    tLivewellBlock block;
+    cMsgReader read(message);
+    read(block);
+    m_fLivewellWeight = block.m_fWeight;
+    for (const tCaptureRecord& record : block.m_Fish)
+        m_Livewell.Add(record);
+    FormatLastSessionScore();
+    if (g_pConsole)
+        g_pConsole->Exec("UpdateMenu", 0);
+    unguard;
+}
+
+void cProfileManager::ResetLivewell()
+{
+    m_Livewell.Reset();
+    m_fLivewellWeight = 0.0f;
+}
+
+uint8_t cProfileManager::GetTypesOfFishInLivewell(uint8_t types[SESSION_SPECIES_SLOTS],
+                                                  uint32_t counts[SESSION_SPECIES_SLOTS],
+                                                  float weights[SESSION_SPECIES_SLOTS]) const
+{
+    int used = 0;
+    for (int i = 0; i < m_Livewell.GetCount(); ++i) {
+        const tCaptureRecord& fish = *m_Livewell.GetAt(i);
+        const uint8_t type = uint8_t(fish.m_nSpecies);
+        int slot = 0;
+        while (slot < used && types[slot] != type)
+            ++slot;
+        if (slot == used) {
+            // An eleventh species has no slot: it is left out of the summary.
+            if (used == SESSION_SPECIES_SLOTS)
+                continue;
+            ++used;
+            types[slot] = type;
+            counts[slot] = 0;
+            weights[slot] = 0.0f;
+        }
+        ++counts[slot];
+        weights[slot] += fish.m_fWeight;
+    }
+    return uint8_t(used);
+}
+
+float cProfileManager::GetRealLivewellWeight() const
+{
+    float total = 0.0f;
+    for (int i = 0; i < m_Livewell.GetCount(); ++i)
+        total += m_Livewell.GetAt(i)->m_fWeight;
+    return total;
+}
+
+void cProfileManager::FormatLastSessionScore()
+{
+    tSessionScore& s = m_SessionScore;
+    s = {};
+    s.m_bySlots = GetTypesOfFishInLivewell(s.m_abyType, s.m_adwCount, s.m_afWeight);
+    s.m_dwCount = uint32_t(m_Livewell.GetCount());
+    s.m_fWeight = GetRealLivewellWeight();
+    if (s.m_bySlots > 0) {
+        const tCaptureRecord& first = *m_Livewell.GetAt(0);
+        s.m_nTournament = first.m_nTournament;
+        s.m_byRegion = first.m_byRegion;
+        s.m_bySubregion = first.m_bySubregion;
+    }
+    s.m_dwTime = uint32_t(GetSysTime());
+}
+
+void cProfileManager::UpdateScores()
+{
+    UpdateLargestCaptureNumber();
+    UpdateLargestCaptureWeight();
+    UpdateFishScores();
+}
+
+void cProfileManager::UpdateLargestCaptureNumber()
+{
+    KeepLargest(m_LargestByNumber, m_SessionScore, SortNumberScoresCallback,
+                [](const tSessionScore& s) { return int32_t(s.m_dwCount); });
+}
+
+void cProfileManager::UpdateLargestCaptureWeight()
+{
+    KeepLargest(m_LargestByWeight, m_SessionScore, SortWeightScoresCallback,
+                [](const tSessionScore& s) { return s.m_fWeight; });
+}
+
+void cProfileManager::UpdateFishScores()
+{
+    for (int i = 0; i < m_Livewell.GetCount(); ++i)
+        AddScore(*m_Livewell.GetAt(i));
+}
+
+int cProfileManager::AddScore(const tCaptureRecord& capture)
+{
+    tFishScore* record = FindFishScore(capture.m_nSpecies, m_FishScores);
+    if (!record) {
+        tFishScore fresh = {};
+        fresh.m_aCaptures[0] = capture;
+        fresh.m_byValid = 1;
+        record = m_FishScores.GetAt(m_FishScores.Add(fresh));
+    } else if (record->m_byValid < FISH_SCORE_CAPTURES) {
+        record->m_aCaptures[record->m_byValid++] = capture;
+        SortFishScore(*record);
+    } else {
+        SortFishScore(*record);
+        tCaptureRecord& lightest = record->m_aCaptures[FISH_SCORE_CAPTURES - 1];
+        if (capture.m_fWeight > lightest.m_fWeight) {
+            lightest = capture;
+            SortFishScore(*record);
+        }
+    }
+    ++record->m_dwCaught;
+    record->m_fTotalWeight += capture.m_fWeight;
+    return 1;
+}
+
+tFishScore* cProfileManager::FindFishScore(int fishType, cList<tFishScore>& list)
+{
+    for (int i = 0; i < list.GetCount(); ++i) {
+        tFishScore* record = list.GetAt(i);
+        if (record->m_byValid > 0 && record->m_aCaptures[0].m_nSpecies == fishType)
+            return record;
+    }
+    return nullptr;
+}
+
+int cProfileManager::SortFishScoreCallback(const void* first, const void* second)
+{
+    return Descending(static_cast<const tCaptureRecord*>(first)->m_fWeight,
+                      static_cast<const tCaptureRecord*>(second)->m_fWeight);
+}
+
+int cProfileManager::SortNumberScoresCallback(const void* first, const void* second)
+{
+    return Descending(int32_t(static_cast<const tSessionScore*>(first)->m_dwCount),
+                      int32_t(static_cast<const tSessionScore*>(second)->m_dwCount));
+}
+
+int cProfileManager::SortWeightScoresCallback(const void* first, const void* second)
+{
+    return Descending(static_cast<const tSessionScore*>(first)->m_fWeight,
+                      static_cast<const tSessionScore*>(second)->m_fWeight);
+}
+
+void cProfileManager::SortFishScore(tFishScore& record)
+{
+    const int valid = std::min<int>(record.m_byValid, FISH_SCORE_CAPTURES);
+    if (valid > 1)
+        qsort(record.m_aCaptures, size_t(valid), sizeof(tCaptureRecord), SortFishScoreCallback);
+}
+
+void cProfileManager::SortCatchNumberScores()
+{
+    SortList(m_LargestByNumber, SortNumberScoresCallback);
+}
+
+void cProfileManager::SortCatchWeightScores()
+{
+    SortList(m_LargestByWeight, SortWeightScoresCallback);
+}
+
+void cProfileManager::ResetScores()
+{
+    m_FishScores.Reset();
+    m_LargestByNumber.Reset();
+    m_LargestByWeight.Reset();
+    m_SessionScore = {};
+    m_dwReserved = 0;
+    m_dwLastSessionLineBreaks = 0;
+    m_nLastSessionTour = -1;
+    m_dwNoLineBreaks = 0;
+}
+
+void cProfileManager::ResetTournaments()
+{
+    m_PlayedTours.Reset();
+}
+
+void cProfileManager::ResetProfile(int profileKind)
+{
+    guard(cProfileManager::ResetProfile);
+    DropAwards();
+    m_Board.Reset();
+    ResetLivewell();
+    ResetScores();
+    ResetTournaments();
+    ResetMaps();
+    ResetTackle();
+    ResetGeneralRankings();
+    m_nLastTour = -1;
+    m_nLastPlace = -1;
+    m_fLastScore = m_fLastHigh = m_fLastLow = 0.0f;
+    RunProfileEvent(profileKind == 2 ? "OnNewTourProfile" : "OnNewProfile");
+    g_GameState.m_nCurLure = g_GameState.m_nCurRod = g_GameState.m_nCurLine = -1;
+    g_GameState.m_byGameOver = 0;
+    g_GameState.m_dwProfileTime = uint32_t(GetSysTime());
+    g_GameSettings.m_byArcade = 0;
+    g_GameState.m_BackupOptions.m_byArcadeCast = 0;
+    g_GameSettings.m_byDifficulty = g_GameSettings.m_byTimeOfDay = g_GameSettings.m_byWeather = 0;
+    unguard;
 }

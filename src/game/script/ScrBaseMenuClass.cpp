@@ -274,17 +274,17 @@ bool cScrBaseMenuClass::TournamentsPlayed()
 
 bool cScrBaseMenuClass::NewTournamentUnlocked()
 {
-    return g_pProfileManager && g_pProfileManager->m_byNewTournamentUnlocked;
+    return g_pProfileManager && g_pProfileManager->m_abyAwardFlags[AWARD_FLAG_NEW_TOURNAMENT];
 }
 
 bool cScrBaseMenuClass::NewRodUnlocked()
 {
-    return g_pProfileManager && g_pProfileManager->m_byNewRodUnlocked;
+    return g_pProfileManager && g_pProfileManager->m_abyAwardFlags[AWARD_FLAG_NEW_ROD];
 }
 
 bool cScrBaseMenuClass::NewLureUnlocked()
 {
-    return g_pProfileManager && g_pProfileManager->m_byNewLureUnlocked;
+    return g_pProfileManager && g_pProfileManager->m_abyAwardFlags[AWARD_FLAG_NEW_LURE];
 }
 
 int32_t cScrBaseMenuClass::GetMenuOption(const char* name)
@@ -325,12 +325,12 @@ bool cScrBaseMenuClass::CheckSpace()
 int32_t cScrBaseMenuClass::HasTerminateLastTournament()
 {
     // The ranking list exists once GenerateScoresList has built it for the last tournament.
-    return g_pProfileManager && !g_pProfileManager->m_ScoresList.empty() ? 1 : 0;
+    return g_pProfileManager && g_pProfileManager->HasTerminateLastTournament() ? 1 : 0;
 }
 
 int32_t cScrBaseMenuClass::HasAwards()
 {
     guard(cScrBaseMenuClass::HasAwards);
-    return g_pProfileManager ? g_pProfileManager->HasAwards() : 0;
+    return cProfileManager::HasAwards();
     unguard;
 }

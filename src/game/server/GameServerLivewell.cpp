@@ -117,11 +117,8 @@ void cGameServer::AddFishToLivewell(cObjEntity* angler, int32_t species, float w
     record.m_nLine = player->m_nLine;
     record.m_nLure = player->m_nBait;
     record.m_nDate = GetSysTime();
-    // Whole ounces: 3.999 lb is 3 lb 15 oz.
-    const int32_t whole = SaturateToInt32(weight);
-    const int32_t ounces = SaturateToInt32((weight - float(whole)) * 16.0f);
-    record.m_fWeight = float(whole) + float(ounces) * 0.0625f;
-    record.m_fLength = float(SaturateToInt32(length * 10.0f)) * 0.1f;
+    record.m_fWeight = CaptureWeight(weight);
+    record.m_fLength = CaptureLength(length);
     record.m_fScale = scale;
     const int32_t minutes = SaturateToInt32(ElapsedClock() * (1.0f / 60.0f));
     record.m_wCatchTime = uint16_t(std::clamp(minutes, 0, 0xFFFF));

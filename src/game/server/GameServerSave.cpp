@@ -15,7 +15,6 @@ namespace {
 // A record's fixed fields: id, name, three slots, profile, three items, line breaks,
 // livewell weight and count.
 constexpr int kRecordBytes = 4 + CLIENT_NAME_SIZE + 12 + 1 + 12 + 4 + 4 + 4;
-constexpr int kCaptureBytes = 48;
 // The tournament time and the alert count.
 constexpr int kClockBytes = 5;
 
@@ -35,41 +34,6 @@ bool ReadF32(cStream* stream, float& value)
     return true;
 }
 
-bool WriteU16(cStream* stream, uint16_t value)
-{
-    const uint8_t bytes[2] = { uint8_t(value), uint8_t(value >> 8) };
-    return StreamWrite(stream, bytes, 2);
-}
-
-bool ReadU16(cStream* stream, uint16_t& value)
-{
-    uint8_t bytes[2];
-    if (!StreamRead(stream, bytes, 2))
-        return false;
-    value = uint16_t(bytes[0] | bytes[1] << 8);
-    return true;
-}
-
-bool WriteCapture(cStream* stream, const tCaptureRecord& fish)
-{
-    return StreamWriteI32(stream, fish.m_nTournament) && StreamWriteI32(stream, fish.m_nSpecies) &&
-           StreamWriteI32(stream, fish.m_nRod) && StreamWriteI32(stream, fish.m_nLine) &&
-           StreamWriteI32(stream, fish.m_nLure) && StreamWriteI32(stream, fish.m_nDate) &&
-           WriteF32(stream, fish.m_fWeight) && WriteF32(stream, fish.m_fLength) && WriteF32(stream, fish.m_fScale) &&
-           WriteU16(stream, fish.m_wCatchTime) && StreamWrite(stream, &fish.m_byTrophy, 7) &&
-           StreamWrite(stream, fish.m_abyReserved, 3);
-}
-
-bool ReadCapture(cStream* stream, tCaptureRecord& fish)
-{
-    return StreamReadI32(stream, fish.m_nTournament) && StreamReadI32(stream, fish.m_nSpecies) &&
-           StreamReadI32(stream, fish.m_nRod) && StreamReadI32(stream, fish.m_nLine) &&
-           StreamReadI32(stream, fish.m_nLure) && StreamReadI32(stream, fish.m_nDate) &&
-           ReadF32(stream, fish.m_fWeight) && ReadF32(stream, fish.m_fLength) && ReadF32(stream, fish.m_fScale) &&
-           ReadU16(stream, fish.m_wCatchTime) && StreamRead(stream, &fish.m_byTrophy, 7) &&
-           StreamRead(stream, fish.m_abyReserved, 3);
-}
-
 bool ReadClient(cStream* stream, tLoadedClient& client)
 {
     tClientStruct& record = client.m_Record;
@@ -82,7 +46,7 @@ bool ReadClient(cStream* stream, tLoadedClient& client)
         !ReadF32(stream, record.m_fLivewellWeight) || !StreamReadI32(stream, count))
         return false;
     record.m_szName[CLIENT_NAME_SIZE - 1] = 0;
-    if (count < 0 || int64_t(count) * kCaptureBytes > StreamBytesLeft(stream)) {
+    if (count < 0 || int64_t(count) * CAPTURE_RECORD_SIZE > StreamBytesLeft(stream)) {
         Printf(CH_MOD_GAME, "saved game: a livewell of %d fish with %lld bytes left\n", count,
                (long long)StreamBytesLeft(stream));
         return false;

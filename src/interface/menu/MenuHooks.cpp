@@ -129,6 +129,7 @@ void OpenMainMenuPage(const char* page)
         if (file && *file)
             script = file;
     }
+    g_pMenuManager->GameBoot();
     g_pMenuManager->OpenMainMenu(script);
     unguard;
 }

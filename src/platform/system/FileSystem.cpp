@@ -160,6 +160,48 @@ int FsRemove(const char* path)
     return unlink(real.c_str()) == 0 ? 1 : 0;
 }
 
+ssize_t (*g_pfnFsWrite)(int, const void*, size_t) = ::write;
+
+int FsReplaceFile(const char* path, const void* bytes, size_t size)
+{
+    if (!path || !*path || (size && !bytes))
+        return 0;
+    std::string real;
+    FsResolvePath(path, real);
+    const std::string temporary = real + ".tmp";
+    const int handle = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (handle < 0)
+        return 0;
+    const char* at = static_cast<const char*>(bytes);
+    size_t left = size;
+    bool whole = true;
+    while (left > 0 && whole) {
+        const ssize_t written = g_pfnFsWrite(handle, at, left);
+        if (written < 0 && errno == EINTR)
+            continue;
+        whole = written > 0;
+        if (whole) {
+            at += written;
+            left -= size_t(written);
+        }
+    }
+    whole = whole && fsync(handle) == 0;
+    whole = close(handle) == 0 && whole;
+    if (!whole || rename(temporary.c_str(), real.c_str()) != 0) {
+        unlink(temporary.c_str());
+        return 0;
+    }
+    // The rename itself lasts only once the directory is on the disk.
+    const size_t slash = real.find_last_of('/');
+    const std::string directory = slash == std::string::npos ? "." : (slash == 0 ? "/" : real.substr(0, slash));
+    const int dir = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        fsync(dir);
+        close(dir);
+    }
+    return 1;
+}
+
 int FsListDir(const char* path, std::vector<tFsDirEntry>& entries)
 {
     entries.clear();

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <sys/types.h>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,13 @@ int FsFileExists(const char* path);
 int FsRename(const char* from, const char* to);
 // 1 when the file was removed.
 int FsRemove(const char* path);
+// Writes the bytes to "<path>.tmp" beside the file, checks that every byte went out,
+// flushes it to the disk, moves it over the file and flushes the directory, so that
+// a crash or a full disk leaves the old file or the new one whole. 1 on success; on
+// any failure 0, the temporary file removed and the file untouched.
+int FsReplaceFile(const char* path, const void* bytes, size_t size);
+// The write FsReplaceFile goes through: ::write unless a test replaces it.
+extern ssize_t (*g_pfnFsWrite)(int handle, const void* bytes, size_t size);
 
 struct tFsDirEntry
 {

@@ -319,14 +319,14 @@ TEST_F(GameClient, ServerMessagesShowTheirReactions)
     m_Queues.DeliverToClient();
     EXPECT_EQ(s_Hud, (std::vector<std::string>{ "text 'Fish on!' 1 2.5", "voice 'Nice one' good1", "timer 30 30 1" }));
     EXPECT_EQ(g_pMenuManager->GetBufferedScripts(), std::vector<std::string>{ "scripts/cut_line.lua" });
-    EXPECT_EQ(g_pProfileManager->m_nTournamentsEnded, 1);
-    EXPECT_EQ(g_pProfileManager->m_LastResult.m_nPlace, 3);
-    EXPECT_EQ(g_pProfileManager->m_LastResult.m_nLineBreaks, 2);
+    EXPECT_EQ(g_pProfileManager->m_PlayedTours.GetCount(), 1);
+    EXPECT_EQ(g_pProfileManager->m_nLastPlace, 3);
+    EXPECT_EQ(g_pProfileManager->m_dwNoLineBreaks, 0u) << "the session had line breaks";
 
     // A place of -1 records nothing.
     server.TerminateTournament(0, -1, 1.0f);
     m_Queues.DeliverToClient();
-    EXPECT_EQ(g_pProfileManager->m_nTournamentsEnded, 1);
+    EXPECT_EQ(g_pProfileManager->m_PlayedTours.GetCount(), 1);
 }
 
 TEST_F(GameClient, FightsAlternateTheirMusic)
@@ -414,8 +414,8 @@ TEST_F(GameClient, TheLivewellAndTheResultsReachTheProfile)
     server.SvSendDownloadResults(0);
     m_Queues.DeliverToClient();
     EXPECT_EQ(g_pProfileManager->GetLivewellCount(), 0);
-    EXPECT_EQ(g_pProfileManager->m_nResultsTournament, 9);
-    EXPECT_EQ(g_pProfileManager->m_nResultsLineBreaks, 4);
+    EXPECT_EQ(g_pProfileManager->m_nLastSessionTour, 9);
+    EXPECT_EQ(g_pProfileManager->m_dwLastSessionLineBreaks, 4u);
 }
 
 // Indexes of a rod of ten models (0 to 9), a lure of 2 sizes by 2 colours (10 to 13)

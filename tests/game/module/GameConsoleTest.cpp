@@ -165,7 +165,7 @@ TEST_F(GameConsole, CommandsReachTheirTargets)
     EXPECT_EQ(g_GameData.m_aMaps[0].m_byFlags, LOCK_MAP_FLAG) << "the tutorial region stays locked";
     EXPECT_EQ(g_GameData.m_aMaps[1].m_byFlags, SHOW_MAP_FLAG);
     EXPECT_EQ(g_GameData.m_aTours[0].m_byFlags, SHOW_MAP_FLAG);
-    EXPECT_EQ(g_GameData.m_aTours[1].m_byFlags, HIDE_MAP_FLAG) << "only the lock is cleared";
+    EXPECT_EQ(g_GameData.m_aTours[1].m_byFlags, SHOW_MAP_FLAG) << "a hidden tournament is shown too";
 
     EXPECT_EQ(g_pConsole->RealExec("LineMass 1"), 0) << "the console refuses a wrong argument count";
     GameRemoveConsoleCommands();

@@ -48,8 +48,7 @@ public:
             m_Fields.push_back("fish " + std::to_string(r.m_wCatchTime) + " " + std::to_string(r.m_byTrophy) + " " +
                                std::to_string(r.m_byRegion) + " " + std::to_string(r.m_bySubregion) + " " +
                                std::to_string(r.m_byTimeOfDay) + " " + std::to_string(r.m_byWeather) + " " +
-                               std::to_string(r.m_byDifficulty) + " " + std::to_string(r.m_byGameType) + " " +
-                               std::to_string(r.m_abyReserved[0] | r.m_abyReserved[1] | r.m_abyReserved[2]));
+                               std::to_string(r.m_byDifficulty) + " " + std::to_string(r.m_byGameType) + " 0");
         }
     }
     std::vector<std::string> m_Fields;

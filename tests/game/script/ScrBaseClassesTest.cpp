@@ -223,7 +223,8 @@ TEST_F(ScrBaseClasses, TheActiveTournamentIsTheSelectedRecord)
     EXPECT_EQ(g_GameSettings.m_byCurrentTour, 255);
     EXPECT_EQ(cScrBaseGameClass::GetActiveTour(), -1);
     EXPECT_FALSE(cScrBaseGameClass::ActiveTour(-1));
-    m_Profile.m_Tournaments = { { 11, 4 }, { 12, 9 }, { 11, 2 } };
+    m_Profile.TerminateTournament(11, 4, 1.0f, 0, 2.0f, 0.0f);
+    m_Profile.TerminateTournament(12, 9, 1.0f, 0, 2.0f, 0.0f);
     menu.SelectCurrTournament();
     EXPECT_EQ(g_GameSettings.m_bySelectedTour, 1);
 }
@@ -356,23 +357,26 @@ TEST_F(ScrBaseClasses, CareerQuestionsGoToTheProfile)
     EXPECT_TRUE(menu.IsLivewellEmpty());
     m_Profile.m_Livewell.Add(tCaptureRecord{});
     EXPECT_FALSE(menu.IsLivewellEmpty());
-    const struct { std::vector<int> awards; int expected; } awards[] = {
+    const struct { std::vector<uint32_t> awards; int expected; } awards[] = {
         { {}, 0 }, { { 2 }, 0 }, { { 1 }, 1 }, { { 2, 2 }, 1 },
     };
     for (const auto& a : awards) {
-        m_Profile.m_Awards = a.awards;
+        m_Profile.m_Awards.Reset();
+        for (uint32_t kind : a.awards)
+            m_Profile.m_Awards.Add({ kind, 0, -1, nullptr, nullptr, 0 });
         EXPECT_EQ(cScrBaseMenuClass::HasAwards(), a.expected) << a.awards.size();
     }
+    m_Profile.m_Awards.Reset();
     EXPECT_EQ(cScrBaseMenuClass::HasTerminateLastTournament(), 0);
+    EXPECT_FALSE(menu.TournamentsPlayed());
     m_Profile.TerminateTournament(12, 2, 40.0f, 0, 60.0f, 10.0f);
+    m_Profile.m_nLastSessionTour = 12;
     m_Profile.GenerateScoresList();
     EXPECT_EQ(cScrBaseMenuClass::HasTerminateLastTournament(), 1);
     m_Profile.LeaveGame();
     EXPECT_EQ(cScrBaseMenuClass::HasTerminateLastTournament(), 0);
-    EXPECT_FALSE(menu.TournamentsPlayed());
-    m_Profile.m_nTotalScore = 5;
     EXPECT_TRUE(menu.TournamentsPlayed());
-    m_Profile.m_byNewRodUnlocked = 1;
+    m_Profile.m_abyAwardFlags[AWARD_FLAG_NEW_ROD] = 1;
     EXPECT_TRUE(menu.NewRodUnlocked());
     EXPECT_FALSE(menu.NewLureUnlocked());
 }
@@ -384,17 +388,17 @@ TEST_F(ScrBaseClasses, SavesGoThroughTheSlotAndTheirMessages)
     tCaptureRecord bass{};
     bass.m_nSpecies = 3;
     m_Profile.m_Livewell.Add(bass);
-    m_Profile.m_Scores = { { 3, 4.5f } };
+    m_Profile.AddScore(bass);
     m_Menus.SetSaveSlot(2);
     EXPECT_TRUE(menu.SaveGame());
     menu.SetSaveMessage(-1);
     EXPECT_STREQ(m_Menus.GetMenuText(), "Save successful!");
     EXPECT_TRUE(std::filesystem::exists(m_Home.Path() / "Saves" / "QX_2"));
-    EXPECT_TRUE(m_Profile.m_bRebuildSavedProfiles);
+    EXPECT_EQ(m_Profile.m_bySavedProfile, 1);
     EXPECT_TRUE(menu.HasSavedScores());
-    EXPECT_FALSE(m_Profile.m_bRebuildSavedProfiles);
+    EXPECT_EQ(m_Profile.m_bySavedProfile, 0);
     m_Profile.m_Livewell.Reset();
-    m_Profile.m_Scores.clear();
+    m_Profile.m_FishScores.Reset();
     EXPECT_TRUE(menu.LoadGame());
     ASSERT_EQ(m_Profile.GetLivewellCount(), 1);
     EXPECT_EQ(m_Profile.m_Livewell.GetAt(0)->m_nSpecies, 3);
@@ -425,30 +429,34 @@ TEST_F(ScrBaseClasses, SavesGoThroughTheSlotAndTheirMessages)
     EXPECT_STREQ(m_Menus.GetMenuText(), "Save failed!");
 }
 
-// A slot file is a save container: the profile's body as chunk 0, the blank chunk after it.
+// A slot file is a save container: the profile's chunks 0 to 7, the blank chunk after them.
 TEST_F(ScrBaseClasses, ASlotHoldsTheProfileSealedInTheContainer)
 {
     cScrBaseMenuClass menu;
-    m_Profile.m_nTotalScore = 77;
-    m_Profile.m_Scores = { { 3, 4.5f } };
+    tCaptureRecord bass{};
+    bass.m_nSpecies = 3;
+    m_Profile.AddScore(bass);
     m_Menus.SetSaveSlot(1);
     ASSERT_TRUE(menu.SaveGame());
     std::string bytes = test::ReadFile(m_Home / "Saves/QX_1");
-    ASSERT_EQ(bytes.size(), 1u + 2 * 8 + 4 + 10410) << "the bodies padded to their fixed total";
+    ASSERT_EQ(bytes.size(), 1u + 9 * 8 + 4 + 10410) << "the bodies padded to their fixed total";
     cByteStream file(8192);
     file.InternalWrite(int(bytes.size()), bytes.data());
     m_Menus.LoadChuncks(file);
     EXPECT_TRUE(m_Menus.VerifyChunck(cMenuManager::kProfileChunk, cMenuManager::kProfileChunkVersion));
     EXPECT_TRUE(m_Menus.VerifyChunck(cMenuManager::kBlankChunk, cMenuManager::kBlankChunkVersion));
+    // The livewell body follows the count, nine headers and the bodies of chunks 0 and 1.
+    const size_t livewell = 1 + 9 * 8 + size_t(m_Menus.GetChunckStream(0)->GetSize() + m_Menus.GetChunckStream(1)->GetSize());
     m_Menus.FreeChuncks();
 
-    // A flipped bit in the profile's body: the load is refused and the profile kept.
-    bytes[1 + 2 * 8 + 5] ^= 0x04;
+    // A flipped bit in the livewell's body: that part is kept, the rest loads.
+    bytes[livewell + 1] ^= 0x04;
     test::WriteFile(m_Home / "Saves/QX_1", bytes);
-    m_Profile.m_nTotalScore = 5;
-    EXPECT_FALSE(menu.LoadGame());
-    EXPECT_EQ(m_Menus.GetSaveStatus(), SAVE_CODE_LOAD_EMPTY);
-    EXPECT_EQ(m_Profile.m_nTotalScore, 5);
+    m_Profile.m_Livewell.Add(bass);
+    m_Profile.m_FishScores.Reset();
+    EXPECT_TRUE(menu.LoadGame());
+    EXPECT_EQ(m_Profile.GetLivewellCount(), 1);
+    EXPECT_EQ(m_Profile.m_FishScores.GetCount(), 1);
     EXPECT_EQ(m_Menus.GetChunck(cMenuManager::kProfileChunk), -1) << "the chunks are freed after a load";
 }
 
@@ -457,13 +465,13 @@ TEST_F(ScrBaseClasses, ADamagedSlotIsRefused)
 {
     cScrBaseMenuClass menu;
     std::filesystem::create_directories(m_Home.Path() / "Saves");
-    m_Profile.m_nTotalScore = 9;
+    m_Profile.m_Livewell.Add(tCaptureRecord{});
     for (const std::string& bytes : { std::string("TPRF\x01\x02", 6), std::string() }) {
         test::WriteFile(m_Home.Path() / "Saves" / "QX_0", bytes);
         EXPECT_FALSE(menu.LoadGame());
         menu.SetSaveMessage(-1);
         EXPECT_STREQ(m_Menus.GetMenuText(), "Load failed! Data may be corrupt.");
-        EXPECT_EQ(m_Profile.m_nTotalScore, 9);
+        EXPECT_EQ(m_Profile.GetLivewellCount(), 1);
     }
 }
 
