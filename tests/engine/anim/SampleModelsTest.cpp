@@ -64,7 +64,7 @@ TEST(SampleModels, PartsHoldTheirBonesAndAnimations)
         { "boat", "boat", nullptr, { "boat", "lamp", "driver", "fisher", "sit", "helix", "motor", "Camera" },
           { "left&right", "turn" } },
         { "human", "legs", "cExtHumanLegs", { "Bip", "thigh_l", "calf_l", "foot_l", "thigh_r", "calf_r", "foot_r" },
-          { "idle", "walk" } },
+          { "idle", "walk" }, "HumanLegs" },
         { "human", "torso", "cExtHumanTorso", { "spine", "arm_r" }, { "idle" }, "HumanTorso" },
         { "human", "hand", "cExtHumanHand", { "hand_r", "hcapture", "hrod" }, { "idle" } },
         { "human", "Head", "cExtHumanHead", { "head" }, { "idle" } },
