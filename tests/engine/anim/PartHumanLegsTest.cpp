@@ -18,7 +18,9 @@
 #include "engine/physics/object/PhysicsObject.h"
 #include "support/ObjectFakes.h"
 #include "support/PartFixtures.h"
+#include "support/VectorExpect.h"
 
+using test::ExpectNear;
 using test::cPartsInstance;
 using test::tPartRig;
 
@@ -109,13 +111,6 @@ struct tFigure
         EXPECT_EQ(Legs()->SetCommand(&command), 1u);
     }
 };
-
-void ExpectNear(const tVect3& got, const tVect3& want, const char* what)
-{
-    EXPECT_NEAR(got.x, want.x, 1e-3f) << what;
-    EXPECT_NEAR(got.y, want.y, 1e-3f) << what;
-    EXPECT_NEAR(got.z, want.z, 1e-3f) << what;
-}
 
 } // namespace
 
