@@ -2,6 +2,7 @@
 
 #include "engine/core/debug/DebugSystem.h"
 
+#include "engine/core/containers/Immortal.h"
 #include "engine/core/debug/DebugInternal.h"
 #include "platform/system/Debug.h"
 
@@ -95,7 +96,7 @@ namespace debug_internal {
 // Printing may come from the loading-screen thread; a hook may print again.
 std::recursive_mutex& PrintLock()
 {
-    static std::recursive_mutex* const lock = new std::recursive_mutex;
+    static cImmortal<std::recursive_mutex> lock;
     return *lock;
 }
 
