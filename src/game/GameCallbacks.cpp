@@ -13,6 +13,7 @@
 #include "engine/world/BspTree.h"
 #include "engine/core/console/Console.h"
 #include "engine/core/io/ByteStream.h"
+#include "engine/core/io/FileManager.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "game/camera/CameraManager.h"
 #include "game/client/ClientCamera.h"
@@ -80,17 +81,22 @@ void GetMtpName(char (&buffer)[N])
     GetMtpName(buffer, N);
 }
 
-// The current map's pack, precached whole.
-void LoadMapMtp()
+// The pack of the map being loaded (the current map without a name), precached whole
+// when the game directory has one.
+void LoadMapMtp(const char* mapName)
 {
     char name[kMtpNameSize] = {};
-    GetMtpName(name);
+    if (mapName && *mapName)
+        snprintf(name, sizeof(name), "%s", mapName);
+    else
+        GetMtpName(name);
     // The menu map has no pack of its own.
     if (!name[0] || strcasecmp(name, "menu") == 0 || !g_EngineTable.EngPrecacheMultiFile)
         return;
     char path[kMtpPathSize];
     snprintf(path, sizeof(path), "zmtp/%s.mtp", name);
-    g_EngineTable.EngPrecacheMultiFile(path, nullptr);
+    if (g_pFileManager && g_pFileManager->FileExists(path))
+        g_EngineTable.EngPrecacheMultiFile(path, nullptr);
 }
 
 void* MOD_GetCustomExport()
@@ -297,7 +303,7 @@ void MOD_SvParseMessage(int client, uint8_t id, cByteStream* stream)
 // The map's pack first, so that the managers find its files precached.
 void MOD_SvPrecacheData(const char* mapName)
 {
-    LoadMapMtp();
+    LoadMapMtp(mapName);
     Each({ g_pGameServer, g_pGameDataManager, g_pAiManager, g_pSpawnManager, g_pMaterialMap, g_pFishFxManager },
          [mapName](cBaseManager* m) { m->Precache(mapName); });
 }

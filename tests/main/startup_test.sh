@@ -755,7 +755,9 @@ budget)
     [ $(grep -c "command 'spmap' failed; the server stays in Server_Listening" debug.log) = 2 ] ||
         fail "the broken maps did not fail as broken maps"
     [ $(grep -c "loading time : " debug.log) = 1 ] || fail "a broken map started"
-    expect_in_order "map 'bomb' loaded" "map 'endless' loaded" "map 'good' loaded" "loading time : " "Main loop finished"
+    grep -qE "map '(bomb|endless)' loaded" debug.log && fail "a broken map was announced as loaded"
+    expect_in_order "Bsp\\bomb.bsp:1: string.rep" "Bsp\\endless.bsp:1: the run passed" "map 'good' loaded" \
+        "loading time : " "Main loop finished"
     ;;
 budgetquit)
     # Ctrl-C while a level's entity text runs stops the text, and the program ends in order.
@@ -766,7 +768,7 @@ budgetquit)
     wait_for "Entering main loop" || { kill -KILL $pid; fail "the main loop did not start"; }
     # A budget that the text would take many seconds to spend.
     printf 'lua_maxInstructions 2000000000\nspmap endless\n' >&3
-    wait_for "map 'endless' loaded" || { kill -KILL $pid; fail "the map did not load"; }
+    wait_for "reading chunk 7 (CHUNK_ENTITIES)" || { kill -KILL $pid; fail "the map did not load"; }
     sleep 0.5
     kill -INT $pid
     for _ in $(seq 200); do
@@ -777,7 +779,8 @@ budgetquit)
     wait $pid || fail "exit code $? after SIGINT"
     grep -qF "Bsp\\endless.bsp:1: the run was stopped: the program was asked to quit" debug.log ||
         fail "the text was not stopped by the quit request"
-    expect_in_order "map 'endless' loaded" "the run was stopped" "command 'spmap' failed" "Main loop finished" \
+    grep -q "map 'endless' loaded" debug.log && fail "the map whose text was stopped was announced as loaded"
+    expect_in_order "reading chunk 7 (CHUNK_ENTITIES)" "the run was stopped" "command 'spmap' failed" "Main loop finished" \
         "Application finished" "> Shutting Down" "call 'DoneScript'" "call 'DoneSystem'" "< Shutting Down"
     ;;
 deepscript)

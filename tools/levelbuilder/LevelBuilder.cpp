@@ -328,6 +328,9 @@ bool cLevelBuilder::BlendTerrain(const std::string& chunk, std::string& why)
 bool cLevelBuilder::Finish(std::string& why)
 {
     cBspTree& level = m_Level;
+    // The game refuses a level without entity text: one without entities holds its lone NUL.
+    if (level.m_EntityText.empty())
+        level.m_EntityText.push_back('\0');
     level.m_LeafLists.clear();
     for (size_t i = 0; i < level.m_Leafs.size(); ++i) {
         tBspLeaf& leaf = level.m_Leafs[i];

@@ -83,7 +83,7 @@ const std::vector<tModelSpec>& Specs()
             { "hcapture", "Bone", 9, { 0.05f, 0, 0 }, 0 },
             { "hrod", "Bone", 9, { 0.05f, 0, 0.02f }, 0 } },
           { { "legs", "Bip", "cAnglerLegs",
-              { { "idle", 2.0f, 1, { 0, 0, 0 }, 2.0f }, { "walk", 1.0f, 1, { 0, 0, 1.4f }, 20.0f } } },
+              { { "idle", 2.0f, 1, { 0, 0, 0 }, 2.0f }, { "walk", 1.0f, 1, { 0, 0, 1.4f }, 20.0f } }, "HumanLegs" },
             { "torso", "spine", "cAnglerTorso", { { "idle", 2.0f, 1, { 0, 0, 0 }, 3.0f } }, "HumanTorso",
               { { "yaw", "spine" }, { "pitch", "spine" } } },
             { "hand", "hand_r", "cAnglerHand", { { "idle", 1.0f, 1, { 0, 0, 0 }, 5.0f } } },

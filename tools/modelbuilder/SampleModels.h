@@ -7,8 +7,8 @@
 //   "left&right" and "turn".
 // - "human": nine box bones with the pelvis "Bip", a spine bone, "hand_r" and
 //   the tags "hcapture", "hrod"; parts "legs" ("idle", "walk"), "torso",
-//   "hand" and "Head", each with the game's script class in "bsm"; the torso a
-//   "HumanTorso" turning and bending "spine".
+//   "hand" and "Head", each with the game's script class in "bsm"; the legs a
+//   "HumanLegs", the torso a "HumanTorso" turning and bending "spine".
 // - "lure": "line", "mass_center", "mass_center1", "tail" and the hooks: eyes
 //   "hook01" and (on the tail) "hook02", each pointing its x axis down to its
 //   hook "hook04", "hook05"; part 0 with "bsm"; a particle skeleton of one

@@ -87,7 +87,7 @@ const tSndLevelQueries s_SndLevelQueries = { LevelLeaf,      LevelLeafZone,     
                                              LevelZoneCount, LevelSoundRecordCount, LevelSoundRecord };
 
 [[maybe_unused]] const bool s_bRegistered = [] {
-    g_ServerHost = { WorldLoadMap, WorldSetForceReload, SoundBeginPrecache, SoundEndPrecache, MenuDrawLoadingScreen,
+    g_ServerHost = { WorldLoadMapUnannounced, WorldAnnounceMap, WorldSetForceReload, SoundBeginPrecache, SoundEndPrecache, MenuDrawLoadingScreen,
                      ViewCamera, [] { WorldUnLoadMap(1); } };
     cRenderInterface::SetWindowSizeHook(cApplication::SetWindowSize);
     RenderHooks().m_pfnClearModelCache = [] {

@@ -491,6 +491,8 @@ void cGameApp::Done()
     WorldUnLoadMap(1);
     if (g_pModelManager)
         g_pModelManager->ClearCache();
+    // The typed history goes with the application, so that nothing it holds outlives the counters.
+    s_ConsoleLine = cConsoleLineEdit();
     delete g_pGameManager;
     g_pGameManager = nullptr;
     if (g_nAppListener != -1) {

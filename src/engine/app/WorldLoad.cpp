@@ -6,6 +6,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "engine/app/FrameWork.h"
 #include "engine/core/debug/DebugSystem.h"
@@ -35,6 +36,8 @@ int32_t g_nSoundPrecacheDepth = 0;
 namespace {
 
 constexpr size_t kKeyMax = 260;
+// The map a fresh load has not announced yet; empty when none.
+std::string s_Unannounced;
 
 void RecordMapName(const char* name)
 {
@@ -136,7 +139,24 @@ void PrecachePart(char* key, char* copy, cFile* file, cModelSkin** lastSkin)
 
 int WorldLoadMap(const char* name)
 {
-    guard(WorldLoadMap);
+    const int loaded = WorldLoadMapUnannounced(name);
+    if (loaded == 1)
+        WorldAnnounceMap();
+    return loaded;
+}
+
+void WorldAnnounceMap()
+{
+    if (s_Unannounced.empty())
+        return;
+    Printf(CH_APP, "map '%s' loaded succesfully\n", s_Unannounced.c_str());
+    s_Unannounced.clear();
+}
+
+int WorldLoadMapUnannounced(const char* name)
+{
+    guard(WorldLoadMapUnannounced);
+    s_Unannounced.clear();
     if (!name)
         return 0;
     if (g_pszWorldMap && strcasecmp(g_pszWorldMap, name) == 0) {
@@ -190,7 +210,7 @@ int WorldLoadMap(const char* name)
         g_pSndManager->SetBSP(g_pLevel);
         SoundEndPrecache();
     }
-    Printf(CH_APP, "map '%s' loaded succesfully\n", name);
+    s_Unannounced = name;
     lua_gc_allstates();
     if (g_pRender)
         Printf(CH_SYSTEM, "render GC %d\n", g_pRender->FreeUnusedMemory(0));

@@ -17,7 +17,13 @@ extern int32_t g_bWorldForceReload;
 extern int32_t g_nSoundPrecacheDepth;
 
 // 1 when the map is loaded or was loaded already; 0 for a null name or a failed load.
+// A fresh load is announced at once.
 int WorldLoadMap(const char* name);
+// The same, leaving a fresh load to be announced by WorldAnnounceMap: the server
+// announces its map only once the level's entities are spawned.
+int WorldLoadMapUnannounced(const char* name);
+// Logs that the map last loaded afresh is loaded, once; nothing when none waits.
+void WorldAnnounceMap();
 // Unloads the recorded world; clearCache (or the console variable "clearCache") also
 // empties the model cache.
 void WorldUnLoadMap(int clearCache);

@@ -15,6 +15,7 @@ class cRenderCamera;
 struct tServerHost
 {
     int (*m_pfnLoadWorld)(const char* map);  // 1 when the map is loaded or was loaded already
+    void (*m_pfnAnnounceWorld)();             // a fresh load is logged once the map has started
     void (*m_pfnSetWorldForceReload)(int on);
     void (*m_pfnBeginSoundPrecache)();        // nested: only the outermost pair counts
     void (*m_pfnEndSoundPrecache)();
@@ -28,6 +29,11 @@ extern tServerHost g_ServerHost;
 inline int ServerLoadWorld(const char* map)
 {
     return g_ServerHost.m_pfnLoadWorld ? g_ServerHost.m_pfnLoadWorld(map) : 0;
+}
+inline void ServerAnnounceWorld()
+{
+    if (g_ServerHost.m_pfnAnnounceWorld)
+        g_ServerHost.m_pfnAnnounceWorld();
 }
 inline void ServerSetWorldForceReload(int on)
 {

@@ -137,6 +137,7 @@ int cSpServer::StartGame(const char* mapName, int savedGame)
             return 0;
         }
     }
+    ServerAnnounceWorld();
     SetMapName(map.c_str());
     SvGameRestart();
     SvSetGameRules();

@@ -118,7 +118,8 @@ void CloseMaterials()
 {
     delete g_pMaterialManager;
     g_pMaterialManager = nullptr;
-    s_MaterialsScript.clear();
+    // Its block too: the name must not outlive the manager in the allocation counters.
+    std::string().swap(s_MaterialsScript);
 }
 
 const char* GetMaterialsScript()

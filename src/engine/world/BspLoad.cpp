@@ -32,7 +32,7 @@ constexpr tChunkOrder kOrder[] = {
 };
 
 // What no level can be played without, in the order a refusal names the first one missing.
-constexpr int32_t kRequired[] = { CHUNK_PLANES, CHUNK_NODES, CHUNK_LEAFS, CHUNK_INFO };
+constexpr int32_t kRequired[] = { CHUNK_PLANES, CHUNK_NODES, CHUNK_LEAFS, CHUNK_MODELS, CHUNK_ENTITIES, CHUNK_INFO };
 
 std::string ChunkText(int32_t id)
 {

@@ -242,12 +242,12 @@ void cBspTree::WriteChunks(std::string& out, int saveFlags)
                     WriteU16s(w, mesh.m_pIndexes, mesh.m_wNumIndexes);
                 }
             });
-        if (!m_ModelNames.empty() && !m_StaticModels.empty())
-            AddChunk(out, CHUNK_MODELS, "models", [&](cBspWriter& w) {
-                WriteArray(w, m_ModelNames);
-                WriteArray(w, m_StaticModels);
-                WriteRecords(w, m_Placements.data(), m_Placements.size());
-            });
+        // Written empty too: the loader refuses a level without it.
+        AddChunk(out, CHUNK_MODELS, "models", [&](cBspWriter& w) {
+            WriteArray(w, m_ModelNames);
+            WriteArray(w, m_StaticModels);
+            WriteRecords(w, m_Placements.data(), m_Placements.size());
+        });
         if (!m_StaticModels.empty())
             AddChunk(out, CHUNK_VEG_MODELS, nullptr, [&](cBspWriter& w) {
                 for (uint32_t value : m_adwVegModels)

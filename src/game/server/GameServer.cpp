@@ -182,9 +182,11 @@ void cGameServer::Precache(const char* mapName)
     // its source or its compiled form is there.
     if (length > 0 && size_t(length) < sizeof(project) && MapProjectExists(project))
         g_pVMachine->SmartLoadPrj(project, kPrjGameFlags);
-    g_pVMachine->SmartLoadPrj((g_GameState.m_dwFlags & GAME_STATE_MAP_LOADED) ? "scripts/models/GameScr.spj"
-                                                                              : "scripts/MenuScr.spj",
-                              kPrjGameFlags);
+    // The models' project likewise, when the game directory has one; the menu's is always asked for.
+    if (!(g_GameState.m_dwFlags & GAME_STATE_MAP_LOADED))
+        g_pVMachine->SmartLoadPrj("scripts/MenuScr.spj", kPrjGameFlags);
+    else if (MapProjectExists("scripts/models/GameScr.spj"))
+        g_pVMachine->SmartLoadPrj("scripts/models/GameScr.spj", kPrjGameFlags);
     unguard;
 }
 

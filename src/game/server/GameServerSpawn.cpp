@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/core/debug/DebugSystem.h"
+#include "engine/core/io/FileManager.h"
 #include "engine/core/io/Stream.h"
 #include "engine/core/io/StreamIO.h"
 #include "engine/modules/ModuleTables.h"
@@ -190,7 +191,9 @@ void cGameServer::PrecacheHuman(int client)
         return;
     char pack[SPAWN_PATH_SIZE];
     const int length = snprintf(pack, sizeof(pack), "Zmtp/g_%s.mtp", model);
-    if (length > 0 && size_t(length) < sizeof(pack) && g_EngineTable.EngPrecacheMultiFile)
+    // A figure without a pack of its own is no failure: the pack is asked for only when it is there.
+    if (length > 0 && size_t(length) < sizeof(pack) && g_EngineTable.EngPrecacheMultiFile && g_pFileManager
+        && g_pFileManager->FileExists(pack))
         g_EngineTable.EngPrecacheMultiFile(pack, nullptr);
     unguard;
 }

@@ -172,6 +172,9 @@ cInputDevice::cInputDevice(eInputDeviceKind kind)
 cInputDevice::~cInputDevice()
 {
     s_Devices.erase(std::remove(s_Devices.begin(), s_Devices.end(), this), s_Devices.end());
+    // The last device gone gives the list's block back.
+    if (s_Devices.empty())
+        std::vector<cInputDevice*>().swap(s_Devices);
     if (m_pHaptic)
         HapticLayer().Close(m_pHaptic);
     if (m_pJoystick) {

@@ -490,6 +490,8 @@ void ShutdownWindows()
             SDL_DestroyWindow(window->m_pSdl);
         delete window;
     }
+    // The list's block too: nothing the windows held outlives their shutdown.
+    std::vector<tWindowImpl*>().swap(s_Windows);
     s_Queue.clear();
     s_Classes.clear();
     s_hMainWindow = nullptr;

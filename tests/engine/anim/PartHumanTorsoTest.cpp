@@ -12,7 +12,9 @@
 #include "engine/object/ObjManager.h"
 #include "support/ClientObjManager.h"
 #include "support/PartFixtures.h"
+#include "support/VectorExpect.h"
 
+using test::ExpectNear;
 using test::cPartsInstance;
 using test::tPartRig;
 
@@ -52,13 +54,6 @@ tVect3 RelAngles(cBone* bone)
     tVect3 angles;
     bone->GetRotRelAngles(&angles);
     return angles;
-}
-
-void ExpectNear(const tVect3& got, const tVect3& want, const char* what)
-{
-    EXPECT_NEAR(got.x, want.x, 1e-3f) << what;
-    EXPECT_NEAR(got.y, want.y, 1e-3f) << what;
-    EXPECT_NEAR(got.z, want.z, 1e-3f) << what;
 }
 
 void Command(cModelPart* part, const tVect3& vector)

@@ -64,7 +64,7 @@ TEST(SampleModels, PartsHoldTheirBonesAndAnimations)
         { "boat", "boat", nullptr, { "boat", "lamp", "driver", "fisher", "sit", "helix", "motor", "Camera" },
           { "left&right", "turn" } },
         { "human", "legs", "cAnglerLegs", { "Bip", "thigh_l", "calf_l", "foot_l", "thigh_r", "calf_r", "foot_r" },
-          { "idle", "walk" } },
+          { "idle", "walk" }, "HumanLegs" },
         { "human", "torso", "cAnglerTorso", { "spine", "arm_r" }, { "idle" }, "HumanTorso" },
         { "human", "hand", "cAnglerHand", { "hand_r", "hcapture", "hrod" }, { "idle" } },
         { "human", "Head", "cAnglerHead", { "head" }, { "idle" } },

@@ -142,6 +142,23 @@ TEST_F(WorldLoadTest, ALoadBuildsTheWorldAndTheSameMapKeepsIt)
     EXPECT_EQ(test::RecordedSound().m_nPrecacheBegins, test::RecordedSound().m_nPrecacheEnds);
 }
 
+TEST_F(WorldLoadTest, TheServersLoadIsAnnouncedOnlyWhenAsked)
+{
+    ASSERT_EQ(WorldLoadMapUnannounced("lake"), 1);
+    EXPECT_NE(g_pLevel, nullptr);
+    EXPECT_EQ(m_World.m_Log.Count("loaded succesfully"), 0);
+    WorldAnnounceMap();
+    WorldAnnounceMap();
+    EXPECT_EQ(m_World.m_Log.Count("map 'lake' loaded succesfully\n"), 1) << "once";
+    // The map kept is no fresh load, and a load that is never announced leaves nothing behind.
+    ASSERT_EQ(WorldLoadMapUnannounced("lake"), 1);
+    ASSERT_EQ(WorldLoadMapUnannounced("pond"), 1);
+    ASSERT_EQ(WorldLoadMapUnannounced("nosuch"), 0);
+    WorldAnnounceMap();
+    EXPECT_EQ(m_World.m_Log.Count("loaded succesfully"), 1);
+    WorldUnLoadMap(0);
+}
+
 TEST_F(WorldLoadTest, UnloadClearsTheCacheWhenAskedOrConfigured)
 {
     test::cFakeModelManager models;

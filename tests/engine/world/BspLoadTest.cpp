@@ -307,6 +307,15 @@ TEST_F(BspLoadTest, AFileThatCannotBeTakenIsRefusedWithItsReasonAndLeavesNothing
         { "the build block alone", good.substr(0, 168), "refused: it has no chunk 0 (CHUNK_PLANES)" },
         { "no nodes", chunked([](tChunks& c) { c.erase(c.begin() + long(Find(c, CHUNK_NODES))); }),
           "refused: it has no chunk 1 (CHUNK_NODES)" },
+        { "no static models",
+          chunked([](tChunks& c) {
+              for (const int32_t id : { CHUNK_MODELS_VIS, CHUNK_MODELS })
+                  if (Find(c, id) < c.size())
+                      c.erase(c.begin() + long(Find(c, id)));
+          }),
+          "refused: it has no chunk 31 (CHUNK_MODELS)" },
+        { "no entity text", chunked([](tChunks& c) { c.erase(c.begin() + long(Find(c, CHUNK_ENTITIES))); }),
+          "refused: it has no chunk 7 (CHUNK_ENTITIES)" },
         { "no build block", chunked([](tChunks& c) { c.erase(c.begin() + long(Find(c, CHUNK_INFO))); }),
           "refused: it has no chunk 12 (CHUNK_INFO)" },
         { "an empty build block", chunked([](tChunks& c) { Body(c, CHUNK_INFO).clear(); }),

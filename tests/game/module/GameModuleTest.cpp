@@ -560,29 +560,42 @@ TEST(GameModule, TheStateCycleDumpsAndRestoresEveryManagerThroughTheStream)
     ReleaseGameData();
 }
 
-// The map's pack is loaded before the six managers precache, in their order.
+// The pack of the map being loaded is loaded before the six managers precache, in their
+// order, when the game directory has one.
 TEST(GameModule, AMapsPackLoadsBeforeTheManagersPrecache)
 {
     cGameModuleWorld world;
     InitManagers();
+    world.m_Data.Write("zmtp/ak1.mtp", "MULF");
     g_EngineTable.EngPrecacheMultiFile = [](const char* name, cFile* file) {
         Note(std::string("pack ") + name + (file ? " open" : ""));
         return 1;
     };
     const tGameModuleTable table = *GetGameExports(nullptr);
-    SetMapName("ak1");
+    // The map being left is not the one whose pack is wanted.
+    SetMapName("t0");
     s_Events.clear();
     table.MOD_SvPrecacheData("ak1");
     EXPECT_EQ(s_Events, (std::vector<std::string>{ "pack zmtp/ak1.mtp", "Precache GameServer ak1", "Precache GameData ak1",
                                                    "Precache AI ak1", "Precache Spawn ak1", "Precache MaterialMap ak1",
                                                    "Precache FishFx ak1" }));
-    // Without a current map name, or on the menu map, no pack is asked for.
-    for (const char* map : { "", "menu", "MENU" }) {
-        SetMapName(map);
+    // A map without a pack, the menu map, and no name at all with a current map that has none.
+    const struct
+    {
+        const char* current;
+        const char* loaded;
+    } none[] = { { "ak1", "x" }, { "ak1", "menu" }, { "ak1", "MENU" }, { "", "" }, { "x", "" } };
+    for (const auto& c : none) {
+        SetMapName(c.current);
         s_Events.clear();
-        table.MOD_SvPrecacheData("x");
-        EXPECT_EQ(s_Events.front(), "Precache GameServer x") << map;
+        table.MOD_SvPrecacheData(c.loaded);
+        EXPECT_EQ(s_Events.front(), std::string("Precache GameServer ") + c.loaded) << c.current << " " << c.loaded;
     }
+    // Without a name the current map's pack is the one.
+    SetMapName("ak1");
+    s_Events.clear();
+    table.MOD_SvPrecacheData("");
+    EXPECT_EQ(s_Events.front(), "pack zmtp/ak1.mtp");
 }
 
 TEST(GameModule, TheListIsNamedAfterTheCurrentMapWithinTheEnginesBuffer)

@@ -2,6 +2,7 @@
 
 #include "engine/core/debug/DebugSystem.h"
 
+#include "engine/core/containers/Immortal.h"
 #include "engine/core/debug/DebugInternal.h"
 #include "platform/system/Debug.h"
 
@@ -38,29 +39,39 @@ bool s_bAtLineStart = true;   // what was printed ended its line
 // Prints to standard output, the edit line taken off before and put back after a finished line.
 void PrintToTerminal(const char* prefix, const char* format, va_list args)
 {
-    if (!s_bEditLine) {
-        fputs(prefix, stdout);
-        vfprintf(stdout, format, args);
-        if (const size_t length = strlen(format))
-            s_bAtLineStart = format[length - 1] == '\n';
-        return;
-    }
+    // Whether the line ended is read from what was printed, not from the format.
+    // A short line is formatted on the stack, so that printing takes nothing from the heap.
+    char local[1024];
     va_list copy;
     va_copy(copy, args);
-    const int length = vsnprintf(nullptr, 0, format, copy);
+    const int length = vsnprintf(local, sizeof local, format, copy);
     va_end(copy);
-    std::string text(size_t(length > 0 ? length : 0), '\0');
-    if (length > 0)
-        vsnprintf(text.data(), text.size() + 1, format, args);
+    std::string longer;
+    const char* text = local;
+    if (length >= int(sizeof local)) {
+        longer.assign(size_t(length), '\0');
+        vsnprintf(longer.data(), longer.size() + 1, format, args);
+        text = longer.c_str();
+    } else if (length < 0) {
+        local[0] = '\0';
+    }
     if (s_bEditShown)
         fputs("\r\033[K", stdout);
     fputs(prefix, stdout);
-    fputs(text.c_str(), stdout);
-    if (!text.empty())
-        s_bAtLineStart = text.back() == '\n';
-    s_bEditShown = s_bAtLineStart;
+    fputs(text, stdout);
+    if (length > 0)
+        s_bAtLineStart = text[length - 1] == '\n';
+    s_bEditShown = s_bEditLine && s_bAtLineStart;
     if (s_bEditShown)
         fputs(EditLine().c_str(), stdout);
+}
+
+void PrintToTerminalf(const char* prefix, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    PrintToTerminal(prefix, format, args);
+    va_end(args);
 }
 
 // Constructed on first use and never destroyed: static initialisers and
@@ -95,7 +106,7 @@ namespace debug_internal {
 // Printing may come from the loading-screen thread; a hook may print again.
 std::recursive_mutex& PrintLock()
 {
-    static std::recursive_mutex* const lock = new std::recursive_mutex;
+    static cImmortal<std::recursive_mutex> lock;
     return *lock;
 }
 
@@ -309,6 +320,17 @@ void cDebugSystem::ClearLogFile()
     if (FILE* file = fopen(s_szLogFile, "w"))
         fclose(file);
     s_bTraceLineOpen = false;
+}
+
+void debug_internal::TerminalLine(const char* text)
+{
+    std::lock_guard<std::recursive_mutex> hold(PrintLock());
+    // A part of a line printed before (the edit line aside) ends first.
+    if (!s_bAtLineStart && !s_bEditShown)
+        fputs("\n", stdout);
+    s_bAtLineStart = true;
+    PrintToTerminalf("", "%s", text);
+    fflush(stdout);
 }
 
 void cDebugSystem::EndTraceLine()

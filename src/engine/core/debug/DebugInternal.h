@@ -13,5 +13,8 @@ void AppendStorage(const char* text);
 void OpenTraceLine();
 // Before the next piece: it goes on the open line.
 void ContinueTraceLine();
+// A whole line to standard output on a line of its own: after what was printed last,
+// above the line being typed.
+void TerminalLine(const char* text);
 
 } // namespace debug_internal

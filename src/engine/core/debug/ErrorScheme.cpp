@@ -126,8 +126,9 @@ void ErrorLocation(const char* kind, const char* file, int line, const char* fun
     static const char* const s_pszForm = "'%s' in file '%s' at line %d in function '%s':\n";
     std::lock_guard<std::recursive_mutex> hold(debug_internal::PrintLock());
     cDebugSystem::EndTraceLine();
-    printf(s_pszForm, kind, file, line, function);
-    fflush(stdout);
+    char text[2048];
+    snprintf(text, sizeof text, s_pszForm, kind, file, line, function);
+    debug_internal::TerminalLine(text);
     if (FILE* log = fopen(cDebugSystem::GetLogFile(), "a")) {
         fprintf(log, s_pszForm, kind, file, line, function);
         fclose(log);
@@ -307,7 +308,10 @@ int cDebugSystem::ForcedExit()
     const cFaultPathScope scope;
     Printf(CH_NONE, "\n");
     const std::string text = GetMsgStorage();
-    platform::MessageBox("EXCEPTION", text.c_str(), platform::MSGBOX_OK);
+    // Without a box to show, every stored line has been printed already (the terminal, the
+    // log, the debugger's stream): printing them again would show each twice.
+    if (platform::CanShowMessageBox())
+        platform::MessageBox("EXCEPTION", text.c_str(), platform::MSGBOX_OK);
     EnableMsgStorage(0);
     RunShutdownFunctions();
     m_bCounting = false;

@@ -1,5 +1,6 @@
 #include "engine/script/classes/BaseClass.h"
 
+#include "engine/core/containers/Immortal.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/script/classes/ClassReplicator.h"
 #include "engine/script/classes/ExportInf.h"
@@ -31,8 +32,8 @@ std::vector<tDeferredRef>& DeferredRefs()
 // The script addresses of the objects allocated and not yet deleted.
 std::unordered_set<uint32_t>& LiveObjects()
 {
-    static std::unordered_set<uint32_t>* s_pLive = new std::unordered_set<uint32_t>;   // objects may outlive statics
-    return *s_pLive;
+    static cImmortal<std::unordered_set<uint32_t>> s_Live;   // objects may outlive statics
+    return *s_Live;
 }
 
 // The saved block: 25 bytes, little-endian, no header.

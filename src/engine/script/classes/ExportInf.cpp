@@ -83,5 +83,7 @@ void cExportLists::Release()
 {
     DestroyAll(GetStaticVars());
     DestroyAll(GetStaticFncs());
+    // The functions' block too, so that it does not outlive the script system.
+    std::vector<cExportKey*>().swap(GetStaticFncs());
     s_iHighestBaseIndex = -1;
 }

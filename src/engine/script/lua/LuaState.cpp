@@ -124,6 +124,9 @@ void Close(lua_State* L)
     tStateInfo* info = Info(L);
     std::vector<tStateInfo*>& states = States();
     states.erase(std::remove(states.begin(), states.end(), info), states.end());
+    // The last state closed gives the list's block back too.
+    if (states.empty())
+        std::vector<tStateInfo*>().swap(states);
     lua_close(L);
     delete info;
     unguard;

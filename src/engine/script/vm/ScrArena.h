@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/core/containers/Immortal.h"
+
 typedef uint32_t tScrAddr;
 
 class cScrArena
@@ -122,8 +124,8 @@ private:
 
 inline cScrArena& cScrArena::Get()
 {
-    static cScrArena* s_pArena = new cScrArena();   // never destroyed: objects may outlive statics
-    return *s_pArena;
+    static cImmortal<cScrArena> s_Arena;   // never destroyed: objects may outlive statics
+    return *s_Arena;
 }
 
 // The process arena's conversions, for brevity at the call sites.

@@ -116,6 +116,37 @@ TEST_F(DebugChannels, TheTypedLineStaysUnderWhatIsPrinted)
                   + "[RENDER  ] three\n");
 }
 
+TEST_F(DebugChannels, AnErrorsLocationStandsOnALineOfItsOwn)
+{
+    cDebugSystem::AddChannel(CH_RENDER, "RENDER");
+    cDebugSystem::OpenChannel(CH_RENDER, OUT_STDOUT);
+    Printf(CH_NONE, "\n");
+    const std::string erase = "\r\033[K";
+    const std::string location = "'Error' in file 'a.cpp' at line 7 in function 'F':\n";
+    struct
+    {
+        const char* typed;   // null: no line is being typed
+        const char* before;  // printed before the error
+        std::string want;
+    } cases[] = {
+        { nullptr, "part, ", "[RENDER  ] part, \n" + location },
+        { nullptr, "whole\n", "[RENDER  ] whole\n" + location },
+        { "> sp", "whole\n", erase + "> sp" + erase + "[RENDER  ] whole\n> sp" + erase + location + "> sp" },
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStdout();
+        if (c.typed)
+            SetTerminalEditLine(c.typed);
+        Printf(CH_RENDER, "%s", c.before);
+        ErrorLocation("Error", "a.cpp", 7, "F");
+        SetTerminalEditLine(nullptr);
+        std::string got = testing::internal::GetCapturedStdout();
+        if (c.typed)
+            got = got.substr(0, got.size() - erase.size());  // the edit line taken away at the end
+        EXPECT_EQ(got, c.want) << c.before;
+    }
+}
+
 TEST_F(DebugChannels, ChannelRegistry)
 {
     cDebugSystem::AddChannel(CH_SYSTEM, "SYSTEM");

@@ -408,11 +408,13 @@ TEST_F(ErrorScheme, ForcedExitEndsTheRun)
     cDebugSystem::m_bCounting = true;
     cDebugSystem::ClearLogFile();
 
+    setenv("TOLVAR_NO_MESSAGEBOX", "1", 1);
     testing::internal::CaptureStderr();
     EXPECT_EQ(cDebugSystem::ForcedExit(), 1);
     const std::string err = testing::internal::GetCapturedStderr();
 
-    EXPECT_NE(err.find("EXCEPTION\n[SYSTEM  ] stored\n\n"), std::string::npos) << err;
+    // Without a box (TOLVAR_NO_MESSAGEBOX) the stored lines, printed already, are not printed again.
+    EXPECT_EQ(err.find("EXCEPTION"), std::string::npos) << err;
     EXPECT_EQ(s_nRan, 1);
     EXPECT_FALSE(cDebugSystem::m_bCounting);
     EXPECT_EQ(cDebugSystem::GetMsgStorage(), "");
