@@ -7,7 +7,7 @@
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/PakStream.h"
 #include "engine/nav/AreaPathFinder.h"
-#include "engine/nav/PathGrid.h"
+#include "engine/nav/grid/PathGrid.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/terrain/TerrainGrass.h"
 #include "engine/world/BspRain.h"
@@ -15,6 +15,22 @@
 #include "platform/system/Debug.h"
 
 namespace {
+
+// A finder's chunk body, written through the standard stream its writers take.
+template <typename Write>
+std::string StreamBody(Write write)
+{
+    char* data = nullptr;
+    size_t size = 0;
+    FILE* stream = open_memstream(&data, &size);
+    if (!stream)
+        return {};
+    write(stream);
+    fclose(stream);
+    std::string body(data, size);
+    free(data);
+    return body;
+}
 
 // Appends one chunk: its header, its body and the zeros that pad the body.
 void AddChunk(std::string& out, int32_t id, cBspWriter& body)
@@ -119,9 +135,8 @@ void cBspTree::WriteChunks(std::string& out, int saveFlags)
         WriteRecords(w, m_DebugBoxes.data(), m_DebugBoxes.size());
     });
     if (saveFlags & BSP_SAVE_WORLD) {
-        if (m_pPathFinder && m_pPathFinder->GetKind() == cPathFinder::KIND_AREA) {
-            std::string body;
-            m_pPathFinder->Save(body);
+        if (m_pPathFinder && m_pPathFinder->GetType() == cPathFinderInterface::KIND_AREA) {
+            const std::string body = StreamBody([&](FILE* stream) { m_pPathFinder->Save(stream); });
             AddChunk(out, CHUNK_NEWPATHGRID, body);
             Printf(CH_BSP, "written new pathgrid\n");
         }
@@ -324,15 +339,11 @@ void cBspTree::WriteChunks(std::string& out, int saveFlags)
                     Encode(w, i < m_EaxZones.size() ? m_EaxZones[i] : tBspEaxZone{});
                 WriteArray(w, m_EaxRecords);
             });
-        if (m_pPathFinder && m_pPathFinder->GetKind() == cPathFinder::KIND_GRID) {
-            const auto* grid = static_cast<const cPathGrid*>(m_pPathFinder);
-            std::string body;
-            grid->Save(body);
-            AddChunk(out, CHUNK_PATH, body);
+        if (m_pPathFinder && m_pPathFinder->GetType() == cPathFinderInterface::KIND_GRID) {
+            cPathFinderInterface* grid = m_pPathFinder;
+            AddChunk(out, CHUNK_PATH, StreamBody([&](FILE* stream) { grid->Save(stream); }));
             Printf(CH_BSP, "written path\n");
-            body.clear();
-            grid->SaveExtra(body);
-            AddChunk(out, CHUNK_PATHEXTRA, body);
+            AddChunk(out, CHUNK_PATHEXTRA, StreamBody([&](FILE* stream) { grid->SaveExtra(stream); }));
             Printf(CH_BSP, "written path extra\n");
         }
         if (m_pRain)
