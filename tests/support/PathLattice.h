@@ -3,9 +3,6 @@
 // cell centre, square clusters, leaves of square tiles; the finder's cell size
 // set to the lattice's, as the level's scale would set it.
 
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -50,20 +47,6 @@ struct tPathLattice
     tools::tGridPlan plan;
     cPathGrid grid;
 };
-
-// What a finder writes through a writer of the stdio stream kind.
-template <typename Write>
-std::string Written(Write write)
-{
-    char* data = nullptr;
-    size_t size = 0;
-    FILE* stream = open_memstream(&data, &size);
-    write(stream);
-    fclose(stream);
-    std::string bytes(data, size);
-    free(data);
-    return bytes;
-}
 
 inline int LoadGrid(cPathGrid& grid, const std::string& bytes)
 {

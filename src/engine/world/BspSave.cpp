@@ -7,7 +7,8 @@
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/PakStream.h"
 #include "engine/nav/AreaPathFinder.h"
-#include "engine/nav/grid/PathGrid.h"
+#include "engine/nav/PathChunk.h"
+#include "engine/nav/PathFinderInterface.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/terrain/TerrainGrass.h"
 #include "engine/world/BspRain.h"
@@ -15,22 +16,6 @@
 #include "platform/system/Debug.h"
 
 namespace {
-
-// A finder's chunk body, written through the standard stream its writers take.
-template <typename Write>
-std::string StreamBody(Write write)
-{
-    char* data = nullptr;
-    size_t size = 0;
-    FILE* stream = open_memstream(&data, &size);
-    if (!stream)
-        return {};
-    write(stream);
-    fclose(stream);
-    std::string body(data, size);
-    free(data);
-    return body;
-}
 
 // Appends one chunk: its header, its body and the zeros that pad the body.
 void AddChunk(std::string& out, int32_t id, cBspWriter& body)
@@ -136,7 +121,7 @@ void cBspTree::WriteChunks(std::string& out, int saveFlags)
     });
     if (saveFlags & BSP_SAVE_WORLD) {
         if (m_pPathFinder && m_pPathFinder->GetType() == cPathFinderInterface::KIND_AREA) {
-            const std::string body = StreamBody([&](FILE* stream) { m_pPathFinder->Save(stream); });
+            const std::string body = PathChunkBody(*m_pPathFinder, PATHCHUNK_MAIN);
             AddChunk(out, CHUNK_NEWPATHGRID, body);
             Printf(CH_BSP, "written new pathgrid\n");
         }
@@ -340,10 +325,9 @@ void cBspTree::WriteChunks(std::string& out, int saveFlags)
                 WriteArray(w, m_EaxRecords);
             });
         if (m_pPathFinder && m_pPathFinder->GetType() == cPathFinderInterface::KIND_GRID) {
-            cPathFinderInterface* grid = m_pPathFinder;
-            AddChunk(out, CHUNK_PATH, StreamBody([&](FILE* stream) { grid->Save(stream); }));
+            AddChunk(out, CHUNK_PATH, PathChunkBody(*m_pPathFinder, PATHCHUNK_MAIN));
             Printf(CH_BSP, "written path\n");
-            AddChunk(out, CHUNK_PATHEXTRA, StreamBody([&](FILE* stream) { grid->SaveExtra(stream); }));
+            AddChunk(out, CHUNK_PATHEXTRA, PathChunkBody(*m_pPathFinder, PATHCHUNK_EXTRA));
             Printf(CH_BSP, "written path extra\n");
         }
         if (m_pRain)

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "engine/core/io/MemFile.h"
+#include "engine/nav/PathChunk.h"
 #include "support/Files.h"
 #include "support/PathLattice.h"
 
@@ -11,7 +12,7 @@ namespace {
 
 std::string Saved(cPathGrid& grid)
 {
-    return test::Written([&](FILE* stream) { grid.Save(stream); });
+    return PathChunkBody(grid, PATHCHUNK_MAIN);
 }
 
 void PutI32(std::string& bytes, size_t at, int32_t v)
@@ -81,7 +82,7 @@ TEST(PathGridFile, SavedGridLoadsToTheSameBytesWithRunTimeFlagsCleared)
     EXPECT_EQ(Saved(again), Saved(grid));
 
     // The component table: one byte per cluster, back and forth.
-    const std::string extra = test::Written([&](FILE* s) { EXPECT_EQ(grid.SaveExtra(s), 1); });
+    const std::string extra = PathChunkBody(grid, PATHCHUNK_EXTRA);
     ASSERT_EQ(extra.size(), size_t(grid.m_nClusters));
     cMemFile file;
     file.Open(extra.data(), int64_t(extra.size()));
