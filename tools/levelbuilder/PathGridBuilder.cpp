@@ -58,26 +58,17 @@ bool BuildPathGrid(cPathLevel& level, const tGridPlan& plan, cPathGrid& grid, st
         nodeAt[size_t(found[i].m_nLattice)] = int(i) + 1;
     const int n = int(found.size()) + 1;
 
-    // Clusters: square blocks of the lattice, numbered in order over those that hold nodes.
-    const int cells = std::max(plan.m_nClusterCells, 1);
-    const int blocksX = (nx + cells - 1) / cells;
-    std::map<int, int> clusterOf;
-    for (const tFound& f : found)
-        clusterOf.emplace((f.m_nLattice / nx / cells) * blocksX + (f.m_nLattice % nx) / cells, 0);
-    int clusters = 0;
-    for (auto& entry : clusterOf)
-        entry.second = clusters++;
-
     grid.m_Nodes.assign(size_t(n), tGridNode{});
     grid.m_Nodes[0].m_vPos = found[0].m_vPos;
     std::vector<std::vector<int32_t>> links(static_cast<size_t>(n));
+    const int cells = std::max(plan.m_nClusterCells, 1);
+    std::vector<int> block(size_t(n), -1);
     for (size_t i = 0; i < found.size(); ++i) {
         const tFound& f = found[i];
         const int k = int(i) + 1;
-        tGridNode& node = grid.m_Nodes[size_t(k)];
-        node.m_vPos = f.m_vPos;
+        grid.m_Nodes[size_t(k)].m_vPos = f.m_vPos;
         const int x = f.m_nLattice % nx, z = f.m_nLattice / nx;
-        node.m_wCluster = uint16_t(clusterOf[(z / cells) * blocksX + x / cells]);
+        block[size_t(k)] = (z / cells) * ((nx + cells - 1) / cells) + x / cells;
         for (int dz = -1; dz <= 1; ++dz)
             for (int dx = -1; dx <= 1; ++dx) {
                 const int ox = x + dx, oz = z + dz;
@@ -92,6 +83,33 @@ bool BuildPathGrid(cPathLevel& level, const tGridPlan& plan, cPathGrid& grid, st
                 links[size_t(k)].push_back(m);
             }
     }
+    // Clusters: the linked parts of each square block, numbered in node order, so a
+    // cluster's nodes always reach each other inside it.
+    int clusters = 0;
+    std::vector<int> cluster(size_t(n), -1), pending;
+    for (int k = 1; k < n; ++k) {
+        if (cluster[size_t(k)] >= 0)
+            continue;
+        cluster[size_t(k)] = clusters;
+        pending.assign(1, k);
+        while (!pending.empty()) {
+            const int at = pending.back();
+            pending.pop_back();
+            for (const int m : links[size_t(at)])
+                if (cluster[size_t(m)] < 0 && block[size_t(m)] == block[size_t(k)]) {
+                    cluster[size_t(m)] = clusters;
+                    pending.push_back(m);
+                }
+        }
+        ++clusters;
+    }
+    if (clusters > 0xFFFF) {
+        why = "more clusters than a node can name";
+        return false;
+    }
+    for (int k = 1; k < n; ++k)
+        grid.m_Nodes[size_t(k)].m_wCluster = uint16_t(cluster[size_t(k)]);
+    clusters = std::max(clusters, 1);
     for (int k = 0; k < n; ++k) {
         grid.m_Nodes[size_t(k)].m_nFirstLink = int32_t(grid.m_Links.size());
         grid.m_Nodes[size_t(k)].m_cLinks = int8_t(links[size_t(k)].size());
