@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <map>
+
 #include "engine/nav/AreaPathFinder.h"
 #include "engine/nav/grid/PathHandle.h"
 #include "platform/system/CrtRand.h"
 #include "support/PathLattice.h"
+#include "support/RecordingRender.h"
 
 TEST(PathGridBlockers, BoxesWidenOutToCellBoundaries)
 {
@@ -133,4 +137,46 @@ TEST(PathFinderInterface, AFinderThatOverridesNothingSaysNotSupported)
     EXPECT_EQ(area.GetType(), 1);
     cPathGrid grid;
     EXPECT_EQ(grid.GetType(), 0);
+}
+
+namespace {
+
+// The lines of the grid's debug view, by colour.
+std::map<uint32_t, int> DrawnLines(cPathGrid& grid, const tVect3& eye)
+{
+    test::cRecordingRender render(640, 480);
+    test::cRenderScope scope(&render);
+    cRender::SetLineShader(11);
+    grid.Draw(nullptr, eye, 1);
+    render.Flush();
+    std::map<uint32_t, int> lines;
+    for (const test::tBatch& batch : render.m_Batches) {
+        if (batch.m_nPrimType != RENDER_PRIM_LINELIST)
+            continue;
+        const std::vector<tRenderVertexColor> v = test::cRecordingRender::ColourVertices(batch);
+        for (size_t i = 0; i + 1 < batch.m_Indices.size(); i += 2)
+            ++lines[v.at(batch.m_Indices[i]).m_dwColour];
+    }
+    cRender::SetLineShader(-1);
+    return lines;
+}
+
+}  // namespace
+
+TEST(PathGridDraw, EveryNodeFromTheOriginAndNothingWithoutNodes)
+{
+    // Three nodes in a row and the spare: four links, one of them blocked.
+    test::tPathLattice lattice(3, 1, 0.6f, 3, 3);
+    lattice.Build();
+    lattice.grid.BlockNode(2);
+    const std::map<uint32_t, int> lines = DrawnLines(lattice.grid, tVect3(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(lines.at(0xFFF00000), 4) << "a line along each link";
+    EXPECT_EQ(lines.at(0xFFFFFFFF), 1) << "the blocked node";
+    EXPECT_EQ(lines.at(0xFF00FFFF), 2) << "the two markers, on node 0";
+    // Clusters 0 of the palette below each node (the spare among them).
+    EXPECT_EQ(lines.at(0xFF00007F), 4);
+    // From a point above the lattice, every leaf it sees.
+    EXPECT_EQ(DrawnLines(lattice.grid, tVect3(0.3f, 1.0f, 0.3f)).at(0xFFF00000), 4);
+    cPathGrid empty;
+    EXPECT_TRUE(DrawnLines(empty, tVect3(0.0f, 0.0f, 0.0f)).empty());
 }
