@@ -217,3 +217,34 @@ TEST_F(PathGridSearch, ABalizeFarFromANode)
     const tVect3& from = Grid().m_Nodes[size_t(n)].m_vPos;
     EXPECT_GT((at.x - from.x) * (at.x - from.x) + (at.z - from.z) * (at.z - from.z), 49.0f);
 }
+
+TEST(PathGridShared, BalizesOnOneNodeRouteEveryPair)
+{
+    // Clusters of 3 x 3 points: a corner point borders two clusters and stands for both.
+    test::tPathLattice lattice(6, 4, 0.6f, 3, 2);
+    lattice.Build();
+    cPathGrid& grid = lattice.grid;
+    bool shared = false;
+    for (int a = 0; a < grid.m_nBalizes; ++a)
+        for (int b = a + 1; b < grid.m_nBalizes; ++b)
+            shared = shared || grid.m_Balizes[size_t(a)].m_nNode == grid.m_Balizes[size_t(b)].m_nNode;
+    ASSERT_TRUE(shared);
+    cPathHandle handle(&grid, -1);
+    for (int from = 0; from < 24; ++from)
+        for (int to = 0; to < 24; to += 5) {
+            handle.m_Request.m_vStart = lattice.Above(from % 6, from / 6);
+            handle.m_Request.m_vGoal = lattice.Above(to % 6, to / 6);
+            cPathGrid::NewTick();
+            int stretches = 0;
+            for (int more = grid.FindSolution(&handle.m_Request, -1, -1, 0); more && stretches < 20; ++stretches) {
+                for (int i = 0; i < handle.m_Request.m_nPath; ++i)
+                    ASSERT_LT(handle.m_Request.m_Path[size_t(i)], grid.m_nNodes);
+                cPathGrid::NewTick();
+                more = handle.ContinueSolution();
+            }
+            EXPECT_LT(stretches, 20) << from << " " << to;
+        }
+    for (const tGridNode& node : grid.m_Nodes)
+        EXPECT_EQ(node.m_wFlags & GRIDNODE_RUNTIME, 0);
+    cPathGrid::NewTick();
+}

@@ -175,6 +175,8 @@ private:
     template <typename Expand>
     eSearchResult RunSearch(tSearch& search, Expand expand);
     void Offer(tSearch& search, int element, double cost, double key);
+    const tSearchRecord* ClosedEntry(const tSearch& search, const tGridNode& node, int element) const;
+    const tSearchRecord* OpenEntry(const tSearch& search, const tGridNode& node, int element) const;
     // The nodes from the record back to the start, start first, into the work buffer; 0 past the limit.
     int Rebuild(const tSearchRecord* record, int first, int* count);
     // The node a balize stands on, or the node itself in a node search.

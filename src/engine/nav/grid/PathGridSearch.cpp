@@ -80,26 +80,44 @@ void cPathGrid::ResetLists()
     m_pCurrent = nullptr;
 }
 
+// The entries a node's back-indices name, when they stand for this element: balizes
+// that share a node share its flags and places, so a place may name another's record.
+const tSearchRecord* cPathGrid::ClosedEntry(const tSearch& search, const tGridNode& node, int element) const
+{
+    if (!(node.m_wFlags & GRIDNODE_CLOSED) || node.m_nClosePos < 0 || node.m_nClosePos >= search.m_pClosed->GetCount())
+        return nullptr;
+    const tSearchRecord* record = search.m_pClosed->At(node.m_nClosePos);
+    return record && record->m_nNode == element ? record : nullptr;
+}
+
+const tSearchRecord* cPathGrid::OpenEntry(const tSearch& search, const tGridNode& node, int element) const
+{
+    if (!(node.m_wFlags & GRIDNODE_OPEN) || node.m_nOpenPos < 1 || node.m_nOpenPos > search.m_pOpen->GetCount())
+        return nullptr;
+    const tSearchRecord* record = *search.m_pOpen->GetPtr(node.m_nOpenPos);
+    return record && record->m_nNode == element ? record : nullptr;
+}
+
 void cPathGrid::Offer(tSearch& search, int element, double cost, double key)
 {
     tGridNode& node = ElementNode(search, element);
     int32_t own = -1;
-    if (node.m_wFlags & GRIDNODE_CLOSED) {
-        const tSearchRecord* closed = search.m_pClosed->At(node.m_nClosePos);
+    const tSearchRecord* closed = ClosedEntry(search, node, element);
+    const tSearchRecord* open = OpenEntry(search, node, element);
+    if (closed) {
         if (closed->m_dKey < key)
             return;
-        if (!(node.m_wFlags & GRIDNODE_OPEN))
+        if (!open)
             own = closed->m_nIndex;
     }
-    if (node.m_wFlags & GRIDNODE_OPEN) {
-        const tSearchRecord* open = *search.m_pOpen->GetPtr(node.m_nOpenPos);
+    if (open) {
         if (open->m_dKey < key)
             return;
         own = open->m_nIndex;
         search.m_pOpen->Delete(node.m_nOpenPos);
         node.m_wFlags &= uint16_t(~GRIDNODE_OPEN);
     }
-    if (node.m_wFlags & GRIDNODE_CLOSED) {
+    if (closed) {
         search.m_pClosed->Delete(node.m_nClosePos);
         node.m_wFlags &= uint16_t(~GRIDNODE_CLOSED);
         if (element == search.m_nBestNode)
@@ -123,9 +141,9 @@ cPathGrid::eSearchResult cPathGrid::RunSearch(tSearch& search, Expand expand)
         if (search.m_nCreated > MAX_RECORDS) {
             search.m_pOpen->DeQ(&current);
             if (search.m_nBestNode >= 0 && search.m_fBestKey < current->m_dKey) {
-                const tGridNode& best = ElementNode(search, search.m_nBestNode);
-                if (best.m_wFlags & GRIDNODE_CLOSED)
-                    current = search.m_pClosed->At(best.m_nClosePos);
+                const tSearchRecord* best = ClosedEntry(search, ElementNode(search, search.m_nBestNode), search.m_nBestNode);
+                if (best)
+                    current = search.m_pClosed->At(ElementNode(search, search.m_nBestNode).m_nClosePos);
             }
             search.m_pFinal = current;
             return SEARCH_PARTIAL;
