@@ -35,6 +35,8 @@
 #include "engine/model/ModelFile.h"
 #include "engine/model/ModelLOD.h"
 #include "engine/model/ModelSkin.h"
+#include "engine/nav/PathChunk.h"
+#include "engine/nav/grid/PathGrid.h"
 #include "engine/physics/pointmass/PhysBaseLink.h"
 #include "engine/physics/pointmass/PhysCloth.h"
 #include "engine/physics/pointmass/PhysLinkPlane.h"
@@ -47,6 +49,7 @@
 #include "support/WaterStreams.h"
 #include "support/script/ProbeClass.h"
 #include "tools/levelbuilder/LevelBuilder.h"
+#include "tools/levelbuilder/PathGridBuilder.h"
 #include "tools/modelbuilder/SampleAnimPaks.h"
 #include "tools/modelbuilder/SampleModels.h"
 #include "tools/modelbuilder/SampleSkins.h"
@@ -556,6 +559,35 @@ tSeeds LevelSeeds()
     return seeds;
 }
 
+// Grids of the level tools' generator, chunk 11 after its length and chunk 14 after it:
+// a lattice of three clusters with its component bytes, one with a wall and
+// without them, and an empty grid.
+tSeeds PathGridSeeds()
+{
+    tSeeds seeds;
+    for (const bool walled : { false, true }) {
+        tools::cGridLevel level(9, 4, 0.6f, 3);
+        if (walled)
+            for (int z = 0; z < 3; ++z)
+                level.SetWall(4, z);
+        tools::tGridPlan plan = level.Plan(3);
+        plan.m_bComponents = !walled;
+        cPathGrid grid;
+        std::string why;
+        if (!tools::BuildPathGrid(level, plan, grid, why))
+            return {};
+        const std::string main = PathChunkBody(grid, PATHCHUNK_MAIN);
+        const uint32_t length = uint32_t(main.size());
+        seeds.push_back(std::string(reinterpret_cast<const char*>(&length), 4) + main
+                        + PathChunkBody(grid, PATHCHUNK_EXTRA));
+    }
+    cPathGrid empty;
+    const std::string main = PathChunkBody(empty, PATHCHUNK_MAIN);
+    const uint32_t length = uint32_t(main.size());
+    seeds.push_back(std::string(reinterpret_cast<const char*>(&length), 4) + main);
+    return seeds;
+}
+
 // Point-mass records written by the manager itself: a line, a chain body with a
 // reference particle and every link kind, a built cloth, an empty manager.
 tSeeds PhysManSeeds()
@@ -776,6 +808,7 @@ int main(int argc, char** argv)
         { "luabuffer", LuaBufferSeeds },
         { "interp", InterpSeeds },
         { "level", LevelSeeds },
+        { "pathgrid", PathGridSeeds },
         { "physman", PhysManSeeds },
         { "rigidbody", RigidBodySeeds },
         { "rigidworld", RigidWorldSeeds },

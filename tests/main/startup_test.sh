@@ -128,7 +128,7 @@ export_lines() {
 }
 
 case $case_name in
-spmap | scripted | lake | ctb | menucommands | physrestart | mappack | startgame | budget | budgetquit | deepscript | mapversion) write_shaders ;;
+spmap | badgrid | scripted | lake | ctb | menucommands | physrestart | mappack | startgame | budget | budgetquit | deepscript | mapversion) write_shaders ;;
 esac
 
 case $case_name in
@@ -517,6 +517,39 @@ SCR
     "$xscc" -d "$work/Tolvar" -e Scripts/scripter.exp Scripts/man.spj > xscc.txt 2>&1 || fail "xscc: exit code $?: $(cat xscc.txt)"
     grep -q -F "xscc: Scripts/man.spj compiled" xscc.txt || fail "no success line: $(cat xscc.txt)"
     grep -q -i -e "error" -e "warning" xscc.txt && fail "xscc gave a diagnostic: $(cat xscc.txt)"
+    ;;
+badgrid)
+    # t1 whose path grid names a link past its nodes, then a node of a cluster past its
+    # clusters: the grid is refused, the map plays without a path finder and the server stops clean.
+    mkdir -p "$work/Tolvar/Bsp"
+    for spoil in link cluster; do
+        write_t1
+        bsp="$work/Tolvar/Bsp/t1.bsp"
+        int_at() { od -An -t d4 -j "$1" -N 4 "$bsp" | tr -d ' '; }
+        put_int() { printf "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($2 & 255)) $((($2 >> 8) & 255)) $((($2 >> 16) & 255)) $((($2 >> 24) & 255)))" |
+            dd of="$bsp" bs=1 seek="$1" conv=notrunc status=none; }
+        at=0 body=-1
+        size=$(wc -c < "$bsp")
+        while [ $at -lt "$size" ]; do
+            [ "$(int_at $at)" = 11 ] && { body=$((at + 8)); break; }
+            at=$((at + 8 + $(int_at $((at + 4)))))
+        done
+        [ $body -ge 0 ] || fail "t1 holds no chunk 11"
+        nodes=$(int_at $((body + 12)))
+        if [ $spoil = link ]; then
+            put_int $((body + 16 + 36 * nodes + 4)) "$nodes"
+        else
+            put_int $((body + 16 + 36 + 20)) 32767
+        fi
+        rm -f debug.log input
+        start_fed stdout.txt -dedicated -spmap t1
+        wait_for "loading time : " || { kill -KILL $pid; fail "$spoil: the map did not start"; }
+        kill -TERM $pid
+        wait $pid || fail "$spoil: exit code $? after SIGTERM"
+        exec 3>&-
+        grep -qF "the path grid is refused: the level runs without path finding" debug.log || fail "$spoil: no refusal logged"
+        grep -q "Main loop finished" debug.log || fail "$spoil: the loop did not end in order"
+    done
     ;;
 spmap)
     # Three spawn points apart, then the world's properties: the join adds the time

@@ -18,6 +18,8 @@
 #include "engine/model/ModelManager.h"
 #include "engine/model/ModelSkin.h"
 #include "engine/model/ModelUtil.h"
+#include "engine/nav/PathChunk.h"
+#include "engine/nav/grid/PathGrid.h"
 #include "engine/sound/SndManager.h"
 #include "engine/terrain/LightEngine.h"
 #include "engine/terrain/Terrain.h"
@@ -25,6 +27,7 @@
 #include "engine/world/BspRain.h"
 #include "engine/world/BspTree.h"
 #include "tools/levelbuilder/LevelBuilder.h"
+#include "tools/levelbuilder/PathGridBuilder.h"
 #include "tools/mkcontent/SavedBytes.h"
 #include "tools/mkcontent/Sources.h"
 #include "tools/mkcontent/Tree.h"
@@ -96,6 +99,21 @@ bool WriteLake(cContentTree& tree, const fs::path& sources)
     return WriteLevel(tree, kLakeLevel, level);
 }
 
+// Points 60 units apart over the floor of every room (brushes of content 2), in clusters of 10 x 10 points.
+tools::tGridPlan TestLevelGridPlan()
+{
+    tools::tGridPlan plan;
+    plan.m_dwMask = 0x3;
+    plan.m_vOrigin = tVect3(30.0f, 100.0f, 30.0f);
+    plan.m_fSpacing = 60.0f;
+    const float room = tools::tRoomsPlan().m_fSize;
+    plan.m_nX = int(kTestLevelRooms * room / plan.m_fSpacing);
+    plan.m_nZ = int(room / plan.m_fSpacing) + 1;
+    plan.m_fRayLength = 200.0f;
+    plan.m_fLift = 50.0f;
+    return plan;
+}
+
 bool WriteTestLevel(cContentTree& tree, const fs::path& sources)
 {
     tools::tRoomsPlan plan;
@@ -105,6 +123,11 @@ bool WriteTestLevel(cContentTree& tree, const fs::path& sources)
         return tree.Fail((sources / "Bsp/t1.ents").string() + ": cannot be read");
     cBspTree level;
     if (!tools::BuildRooms(level, plan, why))
+        return tree.Fail(std::string(kTestLevel) + ": " + why);
+    // The path grid over the rooms' floors, under their invisible boxes.
+    auto* grid = new cPathGrid;
+    level.m_pPathFinder = grid;
+    if (!tools::BuildPathGrid(level, TestLevelGridPlan(), *grid, why))
         return tree.Fail(std::string(kTestLevel) + ": " + why);
     if (!WriteLevel(tree, kTestLevel, level))
         return false;
@@ -316,6 +339,45 @@ void ReadLake(cVerify& verify, const std::string& path)
     UnloadMap();
 }
 
+// The grid of chunk 11 read by the level as the finder, and its chunk read again and saved to the same bytes.
+void CheckTestLevelGrid(cVerify& verify, const std::string& path, const cBspTree& level)
+{
+    if (!level.m_pPathFinder || level.m_pPathFinder->GetType() != cPathFinderInterface::KIND_GRID) {
+        verify.Fault(path, "it holds no path grid");
+        return;
+    }
+    const auto* loaded = static_cast<const cPathGrid*>(level.m_pPathFinder);
+    bool read = false;
+    const std::string file = ReadBytes((verify.Root() / path).string(), &read);
+    int chunks = 0;
+    for (const tools::tLevelChunk& chunk : tools::SplitLevel(file)) {
+        if (chunk.m_nId != CHUNK_PATH && chunk.m_nId != CHUNK_PATHEXTRA)
+            continue;
+        ++chunks;
+        cMemFile body;
+        body.Open(chunk.m_Body.data(), int64_t(chunk.m_Body.size()));
+        cPathGrid grid;
+        if (chunk.m_nId == CHUNK_PATHEXTRA) {
+            if (loaded->m_Components.size() != size_t(loaded->m_nClusters) || loaded->m_nClusters < 1)
+                verify.Fault(path, "its chunk 14 does not give each cluster its component");
+            continue;
+        }
+        if (!grid.Load(&body)) {
+            verify.Fault(path, "cPathGrid::Load refuses its chunk 11");
+            continue;
+        }
+        const std::string saved = PathChunkBody(grid, PATHCHUNK_MAIN);
+        // The level pads each chunk with zeros.
+        if (chunk.m_Body.compare(0, saved.size(), saved) != 0
+            || chunk.m_Body.find_first_not_of('\0', saved.size()) != std::string::npos)
+            verify.Fault(path, "its path grid does not save to the bytes of its chunk 11");
+        if (grid.m_nNodes != loaded->m_nNodes || grid.m_nNodes < 2 || grid.m_nBalizes < 1)
+            verify.Fault(path, "its path grid has no nodes or no balizes");
+    }
+    if (chunks != 2)
+        verify.Fault(path, "it lacks chunk 11 or 14");
+}
+
 void ReadTestLevel(cVerify& verify, const std::string& path)
 {
     cBspTree* level = LoadMap(verify, path);
@@ -328,6 +390,7 @@ void ReadTestLevel(cVerify& verify, const std::string& path)
         || !level->m_bPackedVis || !level->m_bModelsVis || level->m_LightBlock.empty())
         verify.Fault(path, "it lacks a chunk the level builder writes");
     CheckEntityText(verify, path, *level, "t1");
+    CheckTestLevelGrid(verify, path, *level);
     UnloadMap();
 }
 

@@ -18,7 +18,7 @@
 #include "engine/core/io/Stream.h"
 #include "engine/core/save/SaveFields.h"
 #include "engine/model/Model.h"
-#include "engine/nav/PathFinder.h"
+#include "engine/nav/PathFinderInterface.h"
 #include "engine/object/ObjManager.h"
 #include "engine/physics/body/PhysObj.h"
 #include "engine/physics/manager/PhysManager.h"
@@ -234,8 +234,8 @@ void cObjCharacter::Update(float frameTime)
     if (!(m_dwCharacterFlags & CHAR_FROZEN))
         cObjScriptedEntity::Update(frameTime);
     if ((m_dwCharacterFlags & CHAR_BLOCKER) && m_nBlocker != -1)
-        if (cPathFinder* finder = PathFinder())
-            finder->UpdateBlocker(m_nBlocker, m_AABB);
+        if (cPathFinderInterface* finder = PathFinder())
+            finder->UpdateBlocker(m_nBlocker, &m_AABB);
     unguard;
 }
 
@@ -468,7 +468,7 @@ bool cObjCharacter::SetBrain(const char* replicatorName)
     unguard;
 }
 
-cPathFinder* cObjCharacter::PathFinder()
+cPathFinderInterface* cObjCharacter::PathFinder()
 {
     return g_pLevel ? g_pLevel->m_pPathFinder : nullptr;
 }
@@ -477,7 +477,7 @@ void cObjCharacter::RemoveBlocker()
 {
     if (m_nBlocker == -1)
         return;
-    if (cPathFinder* finder = PathFinder())
+    if (cPathFinderInterface* finder = PathFinder())
         finder->RemoveBlocker(m_nBlocker);
     m_nBlocker = -1;
 }
@@ -491,7 +491,7 @@ void cObjCharacter::EnablePathFindingBlocker(int enable)
         return;
     }
     m_dwCharacterFlags |= CHAR_BLOCKER;
-    cPathFinder* finder = PathFinder();
+    cPathFinderInterface* finder = PathFinder();
     if (m_nBlocker != -1 || !finder || Diagonal(m_AABB) <= kLeastBlockerDiagonal)
         return;
     tAABB box = m_AABB;
@@ -502,7 +502,7 @@ void cObjCharacter::EnablePathFindingBlocker(int enable)
         VecSub(&box.min, &centre, &m_vBlockerExtent);
         VecAdd(&box.max, &centre, &m_vBlockerExtent);
     }
-    m_nBlocker = finder->AddBlocker(box);
+    m_nBlocker = finder->AddBlocker(&box);
     unguard;
 }
 
@@ -794,8 +794,8 @@ int cObjCharacter::Load(cStream* stream)
     // A saved handle names no blocker of this level.
     m_nBlocker = -1;
     if ((m_dwCharacterFlags & CHAR_BLOCKER) && Diagonal(m_AABB) > kLeastBlockerDiagonal)
-        if (cPathFinder* finder = PathFinder())
-            m_nBlocker = finder->AddBlocker(m_AABB);
+        if (cPathFinderInterface* finder = PathFinder())
+            m_nBlocker = finder->AddBlocker(&m_AABB);
     if (m_dwCharacterFlags & CHAR_STATIC_BOUND) {
         float box[6] = {};
         if (!ReadBytes(stream, sizeof box, box))

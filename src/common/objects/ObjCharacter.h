@@ -15,7 +15,7 @@
 
 class cAIBrain;
 class cAITask;
-class cPathFinder;
+class cPathFinderInterface;
 class cRenderCamera;
 
 class cObjCharacter : public cObjScriptedEntity
@@ -131,7 +131,7 @@ protected:
     // The item's animation pak joins the model name; a name grown too long keeps the model.
     void AddAnimPakOf(cObjEntity* item);
     // The level's path finder, or null.
-    static cPathFinder* PathFinder();
+    static cPathFinderInterface* PathFinder();
     void RemoveBlocker();
     void DestroyBrain();
 };

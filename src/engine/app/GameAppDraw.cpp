@@ -13,7 +13,7 @@
 #include "engine/model/BoneStatic.h"
 #include "engine/model/Model.h"
 #include "engine/modules/ModuleTables.h"
-#include "engine/nav/AreaPathFinder.h"
+#include "engine/nav/PathFinderInterface.h"
 #include "engine/object/ObjEntity.h"
 #include "engine/object/ObjManager.h"
 #include "engine/render/front/Render.h"
@@ -279,7 +279,7 @@ void cGameApp::DrawLevel()
     if (rDrawPath && g_pLevel && g_pLevel->m_pPathFinder) {
         const tVect3 at = g_pRender ? g_pRender->GetCamera().GetPosition() : m_Camera.GetPosition();
         const tAABB box(tVect3(at.x - 10.0f, at.y - 3.0f, at.z - 10.0f), tVect3(at.x + 10.0f, at.y + 3.0f, at.z + 10.0f));
-        g_pLevel->m_pPathFinder->DrawDebug(box, at, rDrawPath);
+        g_pLevel->m_pPathFinder->Draw(&box, at, rDrawPath);
     }
     BspLogout(BSP_USER_LIGHT);
     unguard;

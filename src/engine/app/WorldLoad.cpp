@@ -15,7 +15,7 @@
 #include "engine/fx/FXManager.h"
 #include "engine/model/ModelManager.h"
 #include "engine/modules/ModuleTables.h"
-#include "engine/nav/AreaPathFinder.h"
+#include "engine/nav/PathFinderInterface.h"
 #include "engine/render/front/Render.h"
 #include "engine/script/lua/LuaApi.h"
 #include "engine/script/ScriptSystem.h"
@@ -165,7 +165,7 @@ int WorldLoadMapUnannounced(const char* name)
                 g_pDecalManager->DelAllDecals();
             g_pLevel->Reset();
             if (g_pLevel->m_pPathFinder)
-                g_pLevel->m_pPathFinder->Reset();
+                g_pLevel->m_pPathFinder->UnBlockAll();
             if (g_pLightEngine)
                 g_pLightEngine->ResetLights();
         }
@@ -198,7 +198,7 @@ int WorldLoadMapUnannounced(const char* name)
         return 0;
     }
     if (g_pLevel->m_pPathFinder)
-        g_pLevel->m_pPathFinder->AfterLoad(g_pLevel);
+        g_pLevel->m_pPathFinder->SetBSP(g_pLevel);
     g_pLevel->Scale(0.01f);
     ResetLevelDrawing();
     RecordMapName(name);

@@ -1,11 +1,12 @@
 #pragma once
 // The level's area path finder with its grid (the level file's CHUNK_NEWPATHGRID).
-// Stand-in until navigation lands: see PathFinder.h.
+// Stand-in until the area finder lands: it says its kind and refuses its chunk,
+// so a level keeps no area finder of its file.
 
-#include "engine/nav/PathFinder.h"
+#include "engine/nav/PathFinderInterface.h"
 
-class cAreaPathFinder : public cPathFinder
+class cAreaPathFinder : public cPathFinderInterface
 {
 public:
-    int GetKind() const override { return KIND_AREA; }
+    int GetType() override { return KIND_AREA; }
 };

@@ -10,8 +10,7 @@
 #include "engine/core/io/FileManager.h"
 #include "engine/model/ModelManager.h"
 #include "engine/modules/ModuleTables.h"
-#include "engine/nav/AreaPathFinder.h"
-#include "engine/nav/GridPathFinder.h"
+#include "engine/nav/grid/PathGrid.h"
 #include "engine/object/ObjEntity.h"
 #include "engine/physics/manager/PhysManager.h"
 #include "engine/server/GameManagerSp.h"
@@ -213,7 +212,7 @@ int cSpServer::UpdateGame(float dt)
     guard(cSpServer::UpdateGame);
     if (!CanUpdateGame())
         return 0;
-    g_nGridSearchCount = 0;
+    cPathGrid::NewTick();
     if (m_anGameData[0])
         return SvUpdatePaused(dt);
     if (++m_nUpdateCount > 32767)

@@ -18,7 +18,7 @@
 #include "engine/model/ModelManager.h"
 #include "engine/model/ModelSkin.h"
 #include "engine/model/ModelStatic.h"
-#include "engine/nav/PathFinder.h"
+#include "engine/nav/PathFinderInterface.h"
 #include "engine/render/front/Render.h"
 #include "engine/render/pipeline/RenderPipeline.h"
 #include "engine/shader/Shader.h"
@@ -640,6 +640,8 @@ void cBspTree::Scale(float f)
     m_fWaterLevel *= f;
     if (m_pTerrain)
         m_pTerrain->Scale(f);
+    if (m_pPathFinder)
+        m_pPathFinder->Scale(f);
     m_Fog.m_fStart *= f;
     m_Fog.m_fEnd *= f;
     m_fScale *= f;

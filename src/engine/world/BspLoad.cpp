@@ -10,7 +10,7 @@
 #include "engine/core/io/LittleEndian.h"
 #include "engine/core/io/MemFile.h"
 #include "engine/nav/AreaPathFinder.h"
-#include "engine/nav/PathGrid.h"
+#include "engine/nav/grid/PathGrid.h"
 #include "engine/terrain/LightEngine.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/terrain/TerrainGrass.h"
@@ -779,17 +779,18 @@ bool cBspTree::ReadSubsystem(int32_t id, cBspReader& r, int loadFlags)
     case CHUNK_PATH: {
         delete m_pPathFinder;
         auto* grid = new cPathGrid;
-        grid->SetLevel(this);
+        grid->SetBSP(this);
         m_pPathFinder = grid;
         if (!grid->Load(&body)) {
+            Printf(CH_BSP, "the path grid is refused: the level runs without path finding\n");
             delete grid;
             m_pPathFinder = nullptr;
         }
         return true;
     }
     case CHUNK_PATHEXTRA:
-        if (m_pPathFinder && m_pPathFinder->GetKind() == cPathFinder::KIND_GRID)
-            static_cast<cPathGrid*>(m_pPathFinder)->LoadExtra(&body);
+        if (m_pPathFinder)
+            m_pPathFinder->LoadExtra(&body);
         return true;
     case CHUNK_NEWPATHGRID:
         delete m_pPathFinder;

@@ -7,7 +7,8 @@
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/PakStream.h"
 #include "engine/nav/AreaPathFinder.h"
-#include "engine/nav/PathGrid.h"
+#include "engine/nav/PathChunk.h"
+#include "engine/nav/PathFinderInterface.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/terrain/TerrainGrass.h"
 #include "engine/world/BspRain.h"
@@ -119,9 +120,8 @@ void cBspTree::WriteChunks(std::string& out, int saveFlags)
         WriteRecords(w, m_DebugBoxes.data(), m_DebugBoxes.size());
     });
     if (saveFlags & BSP_SAVE_WORLD) {
-        if (m_pPathFinder && m_pPathFinder->GetKind() == cPathFinder::KIND_AREA) {
-            std::string body;
-            m_pPathFinder->Save(body);
+        if (m_pPathFinder && m_pPathFinder->GetType() == cPathFinderInterface::KIND_AREA) {
+            const std::string body = PathChunkBody(*m_pPathFinder, PATHCHUNK_MAIN);
             AddChunk(out, CHUNK_NEWPATHGRID, body);
             Printf(CH_BSP, "written new pathgrid\n");
         }
@@ -324,15 +324,10 @@ void cBspTree::WriteChunks(std::string& out, int saveFlags)
                     Encode(w, i < m_EaxZones.size() ? m_EaxZones[i] : tBspEaxZone{});
                 WriteArray(w, m_EaxRecords);
             });
-        if (m_pPathFinder && m_pPathFinder->GetKind() == cPathFinder::KIND_GRID) {
-            const auto* grid = static_cast<const cPathGrid*>(m_pPathFinder);
-            std::string body;
-            grid->Save(body);
-            AddChunk(out, CHUNK_PATH, body);
+        if (m_pPathFinder && m_pPathFinder->GetType() == cPathFinderInterface::KIND_GRID) {
+            AddChunk(out, CHUNK_PATH, PathChunkBody(*m_pPathFinder, PATHCHUNK_MAIN));
             Printf(CH_BSP, "written path\n");
-            body.clear();
-            grid->SaveExtra(body);
-            AddChunk(out, CHUNK_PATHEXTRA, body);
+            AddChunk(out, CHUNK_PATHEXTRA, PathChunkBody(*m_pPathFinder, PATHCHUNK_EXTRA));
             Printf(CH_BSP, "written path extra\n");
         }
         if (m_pRain)

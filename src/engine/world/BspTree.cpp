@@ -8,7 +8,7 @@
 #include "engine/core/math/RayHit.h"
 #include "engine/core/system/CmdLine.h"
 #include "engine/model/ModelManager.h"
-#include "engine/nav/PathFinder.h"
+#include "engine/nav/PathFinderInterface.h"
 #include "engine/terrain/LightEngine.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/terrain/TerrainGrass.h"

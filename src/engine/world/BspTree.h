@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "engine/core/containers/Sort.h"
+#include "engine/nav/PathLevel.h"
 #include "engine/terrain/lights/LightLevel.h"
 #include "engine/world/BspEntState.h"
 #include "engine/world/BspProfile.h"
@@ -41,7 +42,7 @@ class cCollDatas;
 class cFile;
 class cModel;
 class cObjEntity;
-class cPathFinder;
+class cPathFinderInterface;
 class cTerrain;
 class cTerrainGrass;
 struct tOOBB;
@@ -219,9 +220,17 @@ constexpr uint32_t BSP_CONTENT_SHADER_2000 = 0x2000;
 // The cull plane of a level plane, its near and far corners chosen by the normal's signs.
 tBspCullPlane BspCullPlane(const tBspPlane& plane);
 
-class cBspTree : public cLightLevel
+class cBspTree : public cLightLevel, public cPathLevel
 {
 public:
+    // What the path finders ask of the level (BspNav.cpp).
+    int PathRayHit(const tVect3& start, const tVect3& dir, float length, uint32_t mask, tVect3* point,
+                   int32_t* leaf) override;
+    int PathSegmentClear(const tVect3& a, const tVect3& b, uint32_t mask) override;
+    void PathLeafsInBound(const tAABB& box, int32_t* leafs, int32_t* count) override;
+    int PathLeafCount() const override { return int(m_Leafs.size()); }
+    int PathLeafNeighbours(int leaf, int32_t* leafs, int capacity) override;
+    const uint8_t* PathVisRow(int leaf) override;
     // What the lights ask of the level (BspLights.cpp).
     int GetLightSurfCount() const override { return int(m_Surfs.size()); }
     bool GetLightSurfVariants(int surf, tLightSurfVariants& out) override;
@@ -728,7 +737,7 @@ public:
     // Objects of other subsystems the file feeds, owned; null when none.
     cTerrain* m_pTerrain;
     cTerrainGrass* m_pGrass;
-    cPathFinder* m_pPathFinder;
+    cPathFinderInterface* m_pPathFinder;
     cBspRain* m_pRain;
 
     std::string m_FileName;

@@ -16,12 +16,12 @@
 #include "engine/core/io/ByteStream.h"
 #include "engine/core/save/SaveReferences.h"
 #include "engine/model/ModelDef.h"
-#include "engine/nav/PathFinder.h"
 #include "engine/object/ObjManager.h"
 #include "engine/physics/body/PhysObj.h"
 #include "engine/render/front/RenderCamera.h"
 #include "engine/world/BspTree.h"
 #include "support/ClientObjManager.h"
+#include "support/CountingPathFinder.h"
 #include "support/LogCapture.h"
 #include "support/ObjectFakes.h"
 
@@ -90,12 +90,6 @@ public:
     std::vector<std::unique_ptr<cModelPart>> m_Parts;
 };
 
-class cTestFinder : public cPathFinder
-{
-public:
-    int GetKind() const override { return KIND_GRID; }
-};
-
 // Cheats off and no listeners, before and after each test.
 class Character : public ::testing::Test
 {
@@ -132,7 +126,7 @@ struct tLevelWithFinder
         level.m_pPathFinder = nullptr;
         g_pLevel = previous;
     }
-    cTestFinder finder;
+    test::cCountingPathFinder finder;
     cBspTree level;
     cBspTree* previous;
 };

@@ -9,9 +9,9 @@
 #include "engine/app/GameAppState.h"
 #include "engine/app/LoadingScreen.h"
 #include "support/AppWorld.h"
+#include "support/CountingPathFinder.h"
 #include "engine/core/console/ConsoleView.h"
 #include "engine/modules/ModuleTables.h"
-#include "engine/nav/AreaPathFinder.h"
 #include "engine/model/BoneSkeleton.h"
 #include "support/ObjectFakes.h"
 #include "engine/render/Font.h"
@@ -447,7 +447,8 @@ TEST_F(GameAppDrawTest, TheLevelCameraFollowsTheViewKind)
 
 TEST_F(GameAppDrawTest, TheLevelIsDrawnForACameraEntityOrAnObserver)
 {
-    g_pLevel->m_pPathFinder = new cAreaPathFinder;
+    auto* finder = new test::cCountingPathFinder;
+    g_pLevel->m_pPathFinder = finder;
     InitDecalManager(g_pLevel, nullptr);
     m_pApp->AddTickTime(0.25f);
     const struct
@@ -463,11 +464,11 @@ TEST_F(GameAppDrawTest, TheLevelIsDrawnForACameraEntityOrAnObserver)
     for (const auto& c : cases) {
         StartGame(0, c.camera, c.mode);
         g_pLevel->m_nDraws = 0;
-        g_pLevel->m_pPathFinder->m_nDebugDraws = 0;
+        finder->m_nDebugDraws = 0;
         rDrawPath = c.path;
         m_pApp->DrawLevel();
         EXPECT_EQ(g_pLevel->m_nDraws, c.draws) << c.camera << c.mode << c.path;
-        EXPECT_EQ(g_pLevel->m_pPathFinder->m_nDebugDraws, c.debugViews) << c.camera << c.mode << c.path;
+        EXPECT_EQ(finder->m_nDebugDraws, c.debugViews) << c.camera << c.mode << c.path;
         EXPECT_EQ(BspCurrentUser(), BSP_USER_ANONYMOUS);
     }
     EXPECT_FLOAT_EQ(g_pDecalManager->m_fAge, 0.75f);

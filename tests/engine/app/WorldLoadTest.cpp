@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "support/AppWorld.h"
+#include "support/CountingPathFinder.h"
 #include "tools/writers/PackWriter.h"
 #include "engine/core/io/MultiFile.h"
 #include "engine/fx/FXManager.h"
 #include "engine/modules/ModuleTables.h"
-#include "engine/nav/AreaPathFinder.h"
 #include "engine/script/ScriptSystem.h"
 #include "engine/script/vm/VMachine.h"
 #include "engine/modules/ModuleTables.h"
@@ -102,7 +102,8 @@ TEST_F(WorldLoadTest, ALoadBuildsTheWorldAndTheSameMapKeepsIt)
     EXPECT_STREQ(g_pszWorldMap, "lake");
 
     // The same map in other letters is not loaded again, nor reset without the force switch.
-    lake->m_pPathFinder = new cAreaPathFinder;
+    auto* finder = new test::cCountingPathFinder;
+    lake->m_pPathFinder = finder;
     const struct
     {
         int force;
@@ -116,7 +117,7 @@ TEST_F(WorldLoadTest, ALoadBuildsTheWorldAndTheSameMapKeepsIt)
         EXPECT_EQ(g_pLevel, lake) << c.force;
         EXPECT_EQ(g_nWorldLoadCount, loads + 1) << c.force;
         EXPECT_EQ(lake->m_Brushes[0].m_dwContents & BSP_BRUSH_OPEN, c.resets ? 0u : BSP_BRUSH_OPEN) << c.force;
-        EXPECT_EQ(lake->m_pPathFinder->m_nResets, c.resets) << c.force;
+        EXPECT_EQ(finder->m_nResets, c.resets) << c.force;
         EXPECT_EQ(g_pDecalManager->m_nDeleteAll, c.resets) << c.force;
         EXPECT_EQ(g_pLightEngine->m_nResets, c.resets) << c.force;
     }

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "support/CountingPathFinder.h"
 #include "support/server/GameWorld.h"
-#include "engine/nav/AreaPathFinder.h"
-#include "engine/nav/GridPathFinder.h"
+#include "engine/nav/grid/PathGrid.h"
 #include "engine/server/GameManagerSp.h"
 
 namespace {
@@ -237,8 +237,9 @@ TEST_F(SpServerGameTest, TheWorldUpdateRunsInItsFixedOrder)
     m_Server.SetClientEntity(0, 2);
     auto* temp = new test::cLevelEntity;
     ASSERT_EQ(m_Server.AddTempEntity(temp), 0);
-    g_pLevel->m_pPathFinder = new cAreaPathFinder;
-    g_nGridSearchCount = 3;
+    auto* finder = new test::cCountingPathFinder;
+    g_pLevel->m_pPathFinder = finder;
+    cPathGrid::s_nSearchCount = 3;
     m_Modules.m_Calls.clear();
 
     EXPECT_EQ(m_Server.UpdateGame(0.5f), 1);
@@ -252,18 +253,18 @@ TEST_F(SpServerGameTest, TheWorldUpdateRunsInItsFixedOrder)
     EXPECT_EQ(m_Modules.m_ClientUpdates, std::vector<cObjEntity*>{ player });
     EXPECT_EQ(m_Server.GetUpdateCount(), 1);
     EXPECT_FLOAT_EQ(g_pLevel->GetTime(), 0.5f);
-    EXPECT_EQ(g_pLevel->m_pPathFinder->m_nUpdates, 1);
-    EXPECT_EQ(g_nGridSearchCount, 0);
+    EXPECT_EQ(finder->m_nUpdates, 1);
+    EXPECT_EQ(cPathGrid::s_nSearchCount, 0);
 
     // Paused, only the paused callback runs; the path finder's searches are renewed still.
     m_Server.GetGameData()[0] = 1;
-    g_nGridSearchCount = 3;
+    cPathGrid::s_nSearchCount = 3;
     m_Modules.m_Calls.clear();
     m_Server.UpdateGame(0.5f);
     EXPECT_EQ(UpdateCalls(), tList{ "MOD_SvUpdatePaused" });
     EXPECT_EQ(m_Server.GetUpdateCount(), 1);
     EXPECT_FLOAT_EQ(g_pLevel->GetTime(), 0.5f);
-    EXPECT_EQ(g_nGridSearchCount, 0);
+    EXPECT_EQ(cPathGrid::s_nSearchCount, 0);
 
     // Without the client in the game the world stands still.
     m_Server.GetGameData()[0] = 0;

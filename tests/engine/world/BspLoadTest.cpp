@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "engine/core/io/DiskFile.h"
+#include "engine/nav/grid/PathGrid.h"
 #include "engine/terrain/LightEngine.h"
 #include "engine/world/BspRain.h"
 #include "support/Files.h"
 #include "support/LogCapture.h"
 #include "tools/levelbuilder/LevelBuilder.h"
+#include "tools/levelbuilder/PathGridBuilder.h"
 
 namespace {
 
@@ -372,6 +374,65 @@ TEST_F(BspLoadTest, ARepeatedChunkReplacesWhatItRead)
     cBspTree again;
     EXPECT_EQ(ReadChunks(again, Saved(level)), 1) << m_Log.Get();
     EXPECT_EQ(again.m_Surfs[level.m_Beziers[0].m_nFirstSurf].m_nNumVerts, 4);
+}
+
+TEST_F(BspLoadTest, TheGridOfChunksElevenAndFourteenOrNoFinderWhenItIsRefused)
+{
+    // Points 60 apart over the floors of two rooms (brushes of content 2), under their invisible boxes.
+    tools::tGridPlan plan;
+    plan.m_dwMask = 0x3;
+    plan.m_vOrigin = tVect3(30.0f, 100.0f, 30.0f);
+    plan.m_nX = 17;
+    plan.m_nZ = 8;
+    plan.m_fRayLength = 200.0f;
+    plan.m_fLift = 50.0f;
+    plan.m_nClusterCells = 4;
+    std::string why;
+    const std::string bytes = Changed(Rooms(2), [&](cBspTree& level) {
+        auto* grid = new cPathGrid;
+        level.m_pPathFinder = grid;
+        EXPECT_TRUE(tools::BuildPathGrid(level, plan, *grid, why)) << why;
+    });
+    {
+        cBspTree level;
+        ASSERT_EQ(Load(level, bytes), 1) << m_Log.Get();
+        ASSERT_NE(level.m_pPathFinder, nullptr);
+        ASSERT_EQ(level.m_pPathFinder->GetType(), cPathFinderInterface::KIND_GRID);
+        const auto* grid = static_cast<const cPathGrid*>(level.m_pPathFinder);
+        EXPECT_EQ(grid->m_nNodes, 17 * 8 + 1);
+        EXPECT_EQ(grid->m_Components.size(), size_t(grid->m_nClusters)) << "chunk 14";
+        EXPECT_EQ(grid->m_Nodes[1].m_vPos.y, 50.0f);
+        // Written again as read.
+        auto pathChunks = [](const std::string& file) {
+            std::vector<std::string> bodies;
+            for (const tools::tLevelChunk& chunk : tools::SplitLevel(file))
+                if (chunk.m_nId == CHUNK_PATH || chunk.m_nId == CHUNK_PATHEXTRA)
+                    bodies.push_back(chunk.m_Body);
+            return bodies;
+        };
+        EXPECT_EQ(pathChunks(bytes).size(), 2u);
+        EXPECT_TRUE(pathChunks(Saved(level)) == pathChunks(bytes));
+    }
+    // A link to node N, then a node of cluster G: the level keeps no finder.
+    for (int spoil = 0; spoil < 2; ++spoil) {
+        std::vector<tools::tLevelChunk> chunks = tools::SplitLevel(bytes);
+        for (tools::tLevelChunk& chunk : chunks) {
+            if (chunk.m_nId != CHUNK_PATH)
+                continue;
+            int32_t n;
+            memcpy(&n, &chunk.m_Body[12], 4);
+            const size_t links = 16 + size_t(n) * 36;
+            if (spoil == 0)
+                memcpy(&chunk.m_Body[links + 4], &n, 4);
+            else
+                chunk.m_Body[16 + 36 + 20] = char(0x7F);
+        }
+        m_Log.Clear();
+        cBspTree level;
+        ASSERT_EQ(Load(level, tools::JoinLevel(chunks)), 1) << m_Log.Get();
+        EXPECT_EQ(level.m_pPathFinder, nullptr) << spoil;
+        EXPECT_TRUE(m_Log.Has("the path grid is refused: the level runs without path finding\n")) << spoil;
+    }
 }
 
 TEST_F(BspLoadTest, OtherOwnersChunksGoToTheirOwners)

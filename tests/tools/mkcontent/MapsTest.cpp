@@ -58,7 +58,7 @@ TEST(Maps, TheTestLevelThroughTheChunkLoopAloneSavesToTheSameBytes)
     EXPECT_TRUE(saved == test::ReadFile(Tree() / mkcontent::kTestLevel)) << why;
     EXPECT_NE(log.find("[SYSTEM  ] padded chunk 12 with 12 bytes\n"), std::string::npos) << log;
     EXPECT_NE(log.find("[BSP     ] written rain\n"), std::string::npos);
-    // Every chunk the level owns but the terrain's and the path finders'.
+    // Every chunk the level owns but the terrain's and the area finder's.
     std::vector<int32_t> ids;
     for (const tools::tLevelChunk& chunk : tools::SplitLevel(saved))
         ids.push_back(chunk.m_nId);
@@ -72,7 +72,8 @@ TEST(Maps, TheTestLevelThroughTheChunkLoopAloneSavesToTheSameBytes)
                                           CHUNK_TEXVECS_INFO, CHUNK_FOG_INFO,      CHUNK_FOG_GROUPS,
                                           CHUNK_SHADERS,      CHUNK_VIS_PACKED,    CHUNK_MODELS_VIS,
                                           CHUNK_LIGHT,        CHUNK_ENV,           CHUNK_EAX,
-                                          CHUNK_RAIN,         CHUNK_ENTITIES }));
+                                          CHUNK_PATH,         CHUNK_PATHEXTRA,     CHUNK_RAIN,
+                                          CHUNK_ENTITIES }));
 }
 
 TEST(Maps, TheSampleLakeIsAirAboveWater)
