@@ -18,6 +18,7 @@
 #include "engine/model/ModelManager.h"
 #include "engine/model/ModelMesh.h"
 #include "engine/model/ModelSkin.h"
+#include "support/Files.h"
 #include "support/LogCapture.h"
 #include "support/ModelFakes.h"
 
@@ -25,7 +26,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The game's file manager and a model manager over the tree, run from its bin.
+// The game's file manager and a model manager over the tree, run from a bin of
+// its own beside it: what the managers write (debug.log) stays out of the shared tree.
 class SampleDress : public ::testing::Test
 {
 protected:
@@ -34,7 +36,9 @@ protected:
         const char* root = std::getenv("TOLVAR_CONTENT");
         ASSERT_NE(root, nullptr);
         m_Previous = fs::current_path();
-        fs::current_path(fs::path(root) / "bin");
+        fs::create_directory(m_Dir.Path() / "bin");
+        fs::create_directory_symlink(fs::path(root) / "Tolvar", m_Dir.Path() / "Tolvar");
+        fs::current_path(m_Dir.Path() / "bin");
         InitFileManager(".zip", 2);
         g_pFileManager->AddHomeDirectory(".\\..\\Tolvar\\", 0);
         m_pPrevModels = g_pModelManager;
@@ -66,6 +70,7 @@ protected:
     cModelManager* m_pPrevModels = nullptr;
     cModel* m_pAngler = nullptr;
     cModel* m_pBoat = nullptr;
+    test::cTempDir m_Dir;
     fs::path m_Previous;
 };
 
