@@ -210,7 +210,8 @@ public:
 class cWorldPhysics : public cPhysManager
 {
 public:
-    cJoint m_aJoints[4];
+    cJoint m_aJoints[4] = { cJoint(cJoint::TYPE_SPRING), cJoint(cJoint::TYPE_SPRING), cJoint(cJoint::TYPE_SPRING),
+                            cJoint(cJoint::TYPE_SPRING) };
     cPhysicsObject m_aBodies[2];
     cWorldPhysics()
     {
