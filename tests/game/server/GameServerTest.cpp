@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "common/objects/WorldProperties.h"
+#include "common/objects/ObjWorld.h"
 #include "engine/app/EngineExport.h"
 #include "engine/core/io/ByteStream.h"
 #include "engine/dynamics/FloorRoom.h"
