@@ -65,7 +65,8 @@ void cObjTriggerHitCont::Update(float frameTime)
     m_fNext = 1.0f / m_fFreq;
     for (int i = 0; i < m_Activators.GetCount();) {
         cObjEntity* entity = m_Activators[i];
-        if (entity->GetSlot() == -1 || !Overlaps(entity)) {
+        // A removed entity may keep its slot number while the list holds it alive.
+        if (entity->GetSlot() == -1 || GetLiveEntity(entity->GetSlot()) != entity || !Overlaps(entity)) {
             m_Activators.Delete(i);
             continue;
         }
