@@ -330,6 +330,12 @@ buildai)
     sed -n "$((base + 2))p" ai.lua | grep -qxF "$(printf '\t1, "target,target_name")')" || fail "the base entity's kind and keys"
     sed -n "$((base + 3))p" ai.lua | grep -qxF "$(printf '\tdeclare_property(id, "target", "object to be activated", "")')" ||
         fail "the base entity's first key"
+    # The world properties, a trigger and a static model under their bases.
+    grep -qxF 'id = create_class("world_properties", {2.00, 2.00, 2.00, -2.00, -2.00, -2.00}, {173, 141, 109}, "World properties", "obj_scripted_entity",' ai.lua ||
+        fail "the world properties' class line: $(grep -F '"world_properties"' ai.lua)"
+    grep -q '^id = create_class("trigger_hit", .*"Trigger activated on collision", "obj_trigger",$' ai.lua ||
+        fail "the hit trigger's class line: $(grep -F '"trigger_hit"' ai.lua)"
+    grep -q '^id = create_class("obj_static", .*"base_entity",$' ai.lua || fail "the static entity's class line"
     scripted=$(grep -n -x -F -- "-- keys for 'cObjScriptedEntity'" ai.lua | cut -d: -f1)
     [ -n "$scripted" ] && [ "$scripted" -gt "$base" ] || fail "no block of the scripted entity after its base"
     sed -n "$((scripted + 6))p" ai.lua | grep -qxF "$(printf '\tdeclare_property(id, "health", "initial health value", 100.000000)')" ||
@@ -605,6 +611,9 @@ lake)
     write_map sl
     start_fed stdout.txt -dedicated -spmap sl
     wait_for "loading time : " || { kill -KILL $pid; fail "the lake did not start"; }
+    # Its world properties, water, static box pair, trigger and effect are saved with it.
+    echo "sv_save lake" >&3
+    wait_for_file "$work/Saves/lake" || { kill -KILL $pid; fail "no saved game of the lake"; }
     kill -TERM $pid
     wait $pid || fail "exit code $? after SIGTERM"
     expect_in_order "reading colormap terrain" "loading ter vis 32;  vislevel 2; cells 256" "map 'sl' loaded succesfully"
