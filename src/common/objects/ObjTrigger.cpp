@@ -35,13 +35,6 @@ const tSaveField s_aTriggerFields[] = {
     { SAVE_INT, (intptr_t)offsetof(cObjTrigger, m_nActivatorType), 1, SaveFieldSize(sizeof(int32_t)) },
 };
 
-void DropHandle(cFncHandle*& handle)
-{
-    if (handle)
-        handle->Destroy();
-    handle = nullptr;
-}
-
 } // namespace
 
 cObjTrigger::cObjTrigger()
@@ -51,7 +44,7 @@ cObjTrigger::cObjTrigger()
 
 cObjTrigger::~cObjTrigger()
 {
-    DropHandle(m_hActivate);
+    DestroyHandle(m_hActivate);
 }
 
 int cObjTrigger::HandleKey(const char* key, const char* value)
@@ -67,7 +60,7 @@ int cObjTrigger::HandleKey(const char* key, const char* value)
 
 void cObjTrigger::LookUpActivate()
 {
-    DropHandle(m_hActivate);
+    DestroyHandle(m_hActivate);
     if (m_nScriptObject != -1 && g_pClassManager && g_pClassManager->FindObject(m_nScriptObject))
         m_hActivate = g_pClassManager->GetFunctionHandle(m_nScriptObject, "Activate");
 }

@@ -11,13 +11,10 @@
 #include "common/objects/ObjTriggerHit.h"
 #include "common/objects/ObjTriggerHitCont.h"
 #include "engine/core/io/ByteStream.h"
-#include "engine/core/io/FileManager.h"
 #include "engine/core/save/SaveReferences.h"
 #include "engine/object/ObjManager.h"
 #include "engine/physics/object/PhysicsObject.h"
-#include "engine/script/vm/VMachine.h"
-#include "support/script/ProbeClass.h"
-#include "support/script/ScriptFixture.h"
+#include "support/script/ScriptedEntities.h"
 
 namespace {
 
@@ -47,27 +44,10 @@ class cTestActor extends cTestProbe
 }
 )";
 
-class Trigger : public test::cProbeClasses, public test::cScriptTest
+class Trigger : public test::cScriptedEntityTest
 {
 protected:
-    Trigger()
-    {
-        test::WriteFile(m_Home / "test.scr", kScript);
-        test::WriteFile(m_Home / "test.spj", "test.scr\n");
-        g_pFileManager = new cFileManager(".zip", 2);
-        g_pFileManager->AddHomeDirectory(m_Home.Path().c_str(), 0);
-        g_pClassManager = m_pManager.get();
-        g_pVMachine = m_pVm.get();
-    }
-    ~Trigger() override
-    {
-        g_pClassManager = nullptr;
-        g_pVMachine = nullptr;
-        m_pVm.reset();
-        m_pManager.reset();
-        delete g_pFileManager;
-        g_pFileManager = nullptr;
-    }
+    Trigger() : test::cScriptedEntityTest(kScript) {}
 
     template <typename T = cObjScriptedEntity>
     T* Scripted(cObjManager& manager, const char* levelName, const char* className)
@@ -88,11 +68,6 @@ protected:
         trigger->Spawn();
         trigger->m_AABB = tAABB(0, 0, 0, 1, 1, 1);
         return trigger;
-    }
-    static std::vector<int32_t> Calls(const cObjScriptedEntity* entity)
-    {
-        auto* probe = dynamic_cast<test::cTestProbe*>(g_pClassManager->FindObject(entity->m_nScriptObject));
-        return probe ? probe->m_Records : std::vector<int32_t>{ -99 };
     }
 };
 
