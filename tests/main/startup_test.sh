@@ -614,6 +614,9 @@ lake)
     # Its world properties, water, static box pair, trigger and effect are saved with it.
     echo "sv_save lake" >&3
     wait_for_file "$work/Saves/lake" || { kill -KILL $pid; fail "no saved game of the lake"; }
+    echo "sv_load lake; sv_save again" >&3
+    wait_for_file "$work/Saves/again" || { kill -KILL $pid; fail "no saved game after loading the lake"; }
+    grep -q "command 'sv_load' failed" debug.log && { kill -KILL $pid; fail "the lake's saved game did not load"; }
     kill -TERM $pid
     wait $pid || fail "exit code $? after SIGTERM"
     expect_in_order "reading colormap terrain" "loading ter vis 32;  vislevel 2; cells 256" "map 'sl' loaded succesfully"
