@@ -128,7 +128,7 @@ export_lines() {
 }
 
 case $case_name in
-spmap | scripted | lake | ctb | menucommands | physrestart | mappack | startgame | budget | budgetquit | deepscript | mapversion) write_shaders ;;
+spmap | placed | scripted | lake | ctb | menucommands | physrestart | mappack | startgame | budget | budgetquit | deepscript | mapversion) write_shaders ;;
 esac
 
 case $case_name in
@@ -623,6 +623,26 @@ lake)
     if grep -i -e "terrain: " -e "loading terrain" -e "terrain visibility" debug.log; then
         fail "the terrain was not taken as it was written"
     fi
+    ;;
+placed)
+    # One of each placed world object runs, is saved, loads and stops with the game.
+    mkdir -p "$work/Tolvar/Bsp"
+    printf '%s\n' 'entity("info_spawn_point") property("position","0 100 0") property("team","1")' \
+        'entity("world_properties") property("options","5") property("fog end","123.456")' \
+        'entity("obj_water")' 'entity("obj_static") property("scale","1 1 1.2")' \
+        'entity("obj_trigger") property("activator type","1")' 'entity("trigger_hit") property("activator type","1")' \
+        'entity("trigger_hit_cont") property("activation rate","2")' 'entity("obj_fx")' 'entity("obj_scrfx")' \
+        'entity("obj_purefx")' | "$mklevel" "$work/Tolvar/Bsp/pl.bsp" || fail "mklevel: exit code $?"
+    start_fed stdout.txt -dedicated -spmap pl
+    wait_for "loading time : " || { kill -KILL $pid; fail "the level did not start"; }
+    echo "sv_save p1" >&3
+    wait_for_file "$work/Saves/p1" || { kill -KILL $pid; fail "no saved game"; }
+    echo "sv_load p1; sv_save p2" >&3
+    wait_for_file "$work/Saves/p2" || { kill -KILL $pid; fail "no saved game after the load"; }
+    kill -TERM $pid
+    wait $pid || fail "exit code $? after SIGTERM"
+    grep -q "command 'sv_load' failed" debug.log && fail "the saved game did not load"
+    grep -q "Unknown entity type" debug.log && fail "a class is missing: $(grep 'Unknown entity type' debug.log)"
     ;;
 mappack)
     # A map started by name loads its pack before its managers precache, names its list
