@@ -128,7 +128,7 @@ export_lines() {
 }
 
 case $case_name in
-spmap | badgrid | scripted | lake | ctb | menucommands | physrestart | mappack | startgame | budget | budgetquit | deepscript | mapversion) write_shaders ;;
+spmap | badgrid | placed | scripted | lake | ctb | menucommands | physrestart | mappack | startgame | budget | budgetquit | deepscript | mapversion) write_shaders ;;
 esac
 
 case $case_name in
@@ -330,6 +330,12 @@ buildai)
     sed -n "$((base + 2))p" ai.lua | grep -qxF "$(printf '\t1, "target,target_name")')" || fail "the base entity's kind and keys"
     sed -n "$((base + 3))p" ai.lua | grep -qxF "$(printf '\tdeclare_property(id, "target", "object to be activated", "")')" ||
         fail "the base entity's first key"
+    # The world properties, a trigger and a static model under their bases.
+    grep -qxF 'id = create_class("world_properties", {2.00, 2.00, 2.00, -2.00, -2.00, -2.00}, {173, 141, 109}, "World properties", "obj_scripted_entity",' ai.lua ||
+        fail "the world properties' class line: $(grep -F '"world_properties"' ai.lua)"
+    grep -q '^id = create_class("trigger_hit", .*"Trigger activated on collision", "obj_trigger",$' ai.lua ||
+        fail "the hit trigger's class line: $(grep -F '"trigger_hit"' ai.lua)"
+    grep -q '^id = create_class("obj_static", .*"base_entity",$' ai.lua || fail "the static entity's class line"
     scripted=$(grep -n -x -F -- "-- keys for 'cObjScriptedEntity'" ai.lua | cut -d: -f1)
     [ -n "$scripted" ] && [ "$scripted" -gt "$base" ] || fail "no block of the scripted entity after its base"
     sed -n "$((scripted + 6))p" ai.lua | grep -qxF "$(printf '\tdeclare_property(id, "health", "initial health value", 100.000000)')" ||
@@ -638,12 +644,38 @@ lake)
     write_map sl
     start_fed stdout.txt -dedicated -spmap sl
     wait_for "loading time : " || { kill -KILL $pid; fail "the lake did not start"; }
+    # Its world properties, water, static box pair, trigger and effect are saved with it.
+    echo "sv_save lake" >&3
+    wait_for_file "$work/Saves/lake" || { kill -KILL $pid; fail "no saved game of the lake"; }
+    echo "sv_load lake; sv_save again" >&3
+    wait_for_file "$work/Saves/again" || { kill -KILL $pid; fail "no saved game after loading the lake"; }
+    grep -q "command 'sv_load' failed" debug.log && { kill -KILL $pid; fail "the lake's saved game did not load"; }
     kill -TERM $pid
     wait $pid || fail "exit code $? after SIGTERM"
     expect_in_order "reading colormap terrain" "loading ter vis 32;  vislevel 2; cells 256" "map 'sl' loaded succesfully"
     if grep -i -e "terrain: " -e "loading terrain" -e "terrain visibility" debug.log; then
         fail "the terrain was not taken as it was written"
     fi
+    ;;
+placed)
+    # One of each placed world object runs, is saved, loads and stops with the game.
+    mkdir -p "$work/Tolvar/Bsp"
+    printf '%s\n' 'entity("info_spawn_point") property("position","0 100 0") property("team","1")' \
+        'entity("world_properties") property("options","5") property("fog end","123.456")' \
+        'entity("obj_water")' 'entity("obj_static") property("scale","1 1 1.2")' \
+        'entity("obj_trigger") property("activator type","1")' 'entity("trigger_hit") property("activator type","1")' \
+        'entity("trigger_hit_cont") property("activation rate","2")' 'entity("obj_fx")' 'entity("obj_scrfx")' \
+        'entity("obj_purefx")' | "$mklevel" "$work/Tolvar/Bsp/pl.bsp" || fail "mklevel: exit code $?"
+    start_fed stdout.txt -dedicated -spmap pl
+    wait_for "loading time : " || { kill -KILL $pid; fail "the level did not start"; }
+    echo "sv_save p1" >&3
+    wait_for_file "$work/Saves/p1" || { kill -KILL $pid; fail "no saved game"; }
+    echo "sv_load p1; sv_save p2" >&3
+    wait_for_file "$work/Saves/p2" || { kill -KILL $pid; fail "no saved game after the load"; }
+    kill -TERM $pid
+    wait $pid || fail "exit code $? after SIGTERM"
+    grep -q "command 'sv_load' failed" debug.log && fail "the saved game did not load"
+    grep -q "Unknown entity type" debug.log && fail "a class is missing: $(grep 'Unknown entity type' debug.log)"
     ;;
 mappack)
     # A map started by name loads its pack before its managers precache, names its list

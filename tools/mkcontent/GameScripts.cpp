@@ -41,6 +41,16 @@ const tScriptProjectSpec& LakeWorldProject()
     return spec;
 }
 
+// The lake's trigger class logs its activation and keeps the state it ends in.
+const tScriptProjectSpec& LakeTriggersProject()
+{
+    static const tScriptProjectSpec spec{ "the lake's trigger project",
+                                          "scripts/levels/sl/triggers.spj",
+                                          kLakeTriggersCompiled,
+                                          { { "cTrigSl", "cScrEntity", { "Activate" }, { "Inactive", "Activated" } } } };
+    return spec;
+}
+
 template <const tScriptProjectSpec& (*Spec)()>
 void ReadProject(cVerify& verify, const std::string& path)
 {
@@ -58,7 +68,8 @@ void CheckSources(cVerify& verify, const std::string& path)
 bool WriteGameScripts(cContentTree& tree, const fs::path& sources)
 {
     const bool body = WriteScriptProject(tree, sources, BodyProject());
-    return WriteScriptProject(tree, sources, LakeWorldProject()) && body;
+    const bool triggers = WriteScriptProject(tree, sources, LakeTriggersProject());
+    return WriteScriptProject(tree, sources, LakeWorldProject()) && body && triggers;
 }
 
 std::vector<tReader> GameScriptReaders()
@@ -66,7 +77,9 @@ std::vector<tReader> GameScriptReaders()
     return { { kGameCompiled, ReadProject<BodyProject> },
              { kGameProject, CheckSources<BodyProject> },
              { kLakeWorldCompiled, ReadProject<LakeWorldProject> },
-             { kLakeWorldProject, CheckSources<LakeWorldProject> } };
+             { kLakeWorldProject, CheckSources<LakeWorldProject> },
+             { kLakeTriggersCompiled, ReadProject<LakeTriggersProject> },
+             { kLakeTriggersProject, CheckSources<LakeTriggersProject> } };
 }
 
 } // namespace mkcontent

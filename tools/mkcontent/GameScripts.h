@@ -1,7 +1,8 @@
 #pragma once
 // The game's script projects beside the menus': the angler's body-state classes
 // (content/src/scripts/models/GameScr.spj, loaded with every map) and the sample
-// lake's world class (scripts/levels/sl/world.spj), compiled as the menu project
+// lake's world class (scripts/levels/sl/world.spj) and its trigger class
+// (scripts/levels/sl/triggers.spj), compiled as the menu project
 // is. Verify loads each project as the game does and makes each class.
 
 #include <filesystem>
@@ -17,6 +18,8 @@ constexpr const char* kGameProject = "Tolvar/scripts/models/GameScr.spj";
 constexpr const char* kGameCompiled = "Tolvar/scripts/models/GameScr.xsc";
 constexpr const char* kLakeWorldProject = "Tolvar/scripts/levels/sl/world.spj";
 constexpr const char* kLakeWorldCompiled = "Tolvar/scripts/levels/sl/world.xsc";
+constexpr const char* kLakeTriggersProject = "Tolvar/scripts/levels/sl/triggers.spj";
+constexpr const char* kLakeTriggersCompiled = "Tolvar/scripts/levels/sl/triggers.xsc";
 
 // False when a project did not compile; the tree holds the reason.
 bool WriteGameScripts(cContentTree& tree, const std::filesystem::path& sources);

@@ -7,6 +7,10 @@
 #include <cstring>
 #include <filesystem>
 
+#include "common/objects/ObjFx.h"
+#include "common/objects/ObjStaticEntity.h"
+#include "common/objects/ObjTriggerHit.h"
+#include "common/objects/ObjWorld.h"
 #include "engine/app/WorldLoad.h"
 #include "engine/core/io/MemFile.h"
 #include "engine/core/math/RayHit.h"
@@ -20,6 +24,7 @@
 #include "engine/model/ModelUtil.h"
 #include "engine/nav/PathChunk.h"
 #include "engine/nav/grid/PathGrid.h"
+#include "engine/object/ObjManager.h"
 #include "engine/sound/SndManager.h"
 #include "engine/terrain/LightEngine.h"
 #include "engine/terrain/Terrain.h"
@@ -28,6 +33,7 @@
 #include "engine/world/BspTree.h"
 #include "tools/levelbuilder/LevelBuilder.h"
 #include "tools/levelbuilder/PathGridBuilder.h"
+#include "tools/mkcontent/EntityText.h"
 #include "tools/mkcontent/SavedBytes.h"
 #include "tools/mkcontent/Sources.h"
 #include "tools/mkcontent/Tree.h"
@@ -306,6 +312,63 @@ void CheckLakeLights(cVerify& verify, const std::string& path, const cBspTree& l
         verify.Fault(path, "its light block does not save to the bytes it was read from");
 }
 
+// The placed objects of the lake's entity text, each made by its class and given
+// its keys, as the server does; models and scripts are left to the game.
+void CheckLakeEntities(cVerify& verify, const std::string& path, const cBspTree& level)
+{
+    std::vector<tPlacedEntity> placed;
+    std::string why;
+    if (!ReadEntityText(level.m_EntityText.c_str(), placed, why)) {
+        verify.Fault(path, "its entity text does not run: " + why);
+        return;
+    }
+    // Only these classes are checked; the lake places others of the game's.
+    const char* const checked[] = { "world_properties", "obj_water", "obj_static", "trigger_hit", "obj_fx" };
+    int found = 0;
+    for (const tPlacedEntity& entry : placed) {
+        if (std::none_of(std::begin(checked), std::end(checked), [&](const char* name) { return entry.m_Class == name; }))
+            continue;
+        cObjEntity* entity = cObjManager::CreateEntity(entry.m_Class.c_str(), 0);
+        if (!entity) {
+            verify.Fault(path, "its entity \"" + entry.m_Class + "\" names no entity class");
+            continue;
+        }
+        std::string model;
+        for (const auto& [key, value] : entry.m_Keys) {
+            if (key == "model_name")
+                model = value;
+            else if (key != "script file name" && key != "script class name")
+                entity->HandleKey(key.c_str(), value.c_str());
+        }
+        if (auto* world = dynamic_cast<cObjWorld*>(entity)) {
+            found |= 1;
+            if (world->m_dwOptions != (cObjWorld::OPT_USE_FOG | cObjWorld::OPT_USE_SKY) || !world->m_szSkyUp
+                || strcmp(world->m_szSkyUp, kLakeSky) != 0)
+                verify.Fault(path, "its world properties do not turn on fog and a sky of " + std::string(kLakeSky));
+        } else if (dynamic_cast<cObjWater*>(entity)) {
+            found |= 2;
+            const bool shaped = std::any_of(level.m_BrushModels.begin(), level.m_BrushModels.end(), [&](const auto& m) {
+                return model == std::string("~") + kLakeWaterModel && strcmp(m.m_szName, kLakeWaterModel) == 0;
+            });
+            if (!shaped)
+                verify.Fault(path, "its water entity does not take the shape of the lake's water model");
+        } else if (auto* still = dynamic_cast<cObjStaticEntity*>(entity)) {
+            found |= 4;
+            if (model != tools::kBoxModelNames[0] || still->GetScale().z != 1.2f)
+                verify.Fault(path, "its static entity is not the box pair scaled to 1.2 in depth");
+        } else if (auto* trigger = dynamic_cast<cObjTriggerHit*>(entity)) {
+            found |= 8;
+            if (trigger->m_nActivatorType != cObjTrigger::ACTIVATOR_ANYONE)
+                verify.Fault(path, "its trigger is not one that anyone activates");
+        } else if (dynamic_cast<cObjFx*>(entity)) {
+            found |= 16;
+        }
+        entity->InternalRelease();
+    }
+    if (found != 31)
+        verify.Fault(path, "it lacks one of its world properties, water, static, trigger and effect entities");
+}
+
 void ReadLake(cVerify& verify, const std::string& path)
 {
     cBspTree* level = LoadMap(verify, path);
@@ -336,6 +399,7 @@ void ReadLake(cVerify& verify, const std::string& path)
     CheckLakeTerrain(verify, path, *level);
     CheckLakeLights(verify, path, *level);
     CheckEntityText(verify, path, *level, "sl");
+    CheckLakeEntities(verify, path, *level);
     UnloadMap();
 }
 
@@ -649,6 +713,13 @@ bool BuildLake(cBspTree& level, const std::string& entityText, std::string& why)
     b.Quad(shader, water, corners);
     b.Leaf(tAABB(-h, kLakeBottom, -h, h, kLakeWater, h), 1);
     level.m_fWaterLevel = kLakeWater;
+    // The lake's water as a brush model, the shape of its water entity.
+    tBspShader waterShader{};
+    snprintf(waterShader.m_szName, sizeof waterShader.m_szName, "%s", "LakeWater");
+    waterShader.m_nIndex = -1;
+    level.m_BrushModelShaders.push_back(waterShader);
+    tools::AddBoxBrushModel(level, kLakeWaterModel, 0, tVect3(0.0f, (kLakeBottom + kLakeWater) / 2, 0.0f),
+                            tVect3(h, (kLakeWater - kLakeBottom) / 2, h), 0);
     // A half sky: the ground hides what lies below the horizon.
     const char* const sky[] = { kLakeSky, kLakeSky, kLakeSky, kLakeSky, kLakeSky, kLakeSky };
     b.Sky(sky, true);

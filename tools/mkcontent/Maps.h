@@ -41,6 +41,8 @@ constexpr int kVisLevelRooms = 4;
 constexpr float kLakeWater = 0.0f;
 // The shader of every face of the lake's sky.
 constexpr const char* kLakeSky = "sky/lake";
+// The brush model of the lake's water, which its water entity names as "~water".
+constexpr const char* kLakeWaterModel = "water";
 constexpr float kLakeHalfSize = 8000.0f;
 constexpr float kLakeBottom = -500.0f;
 constexpr float kLakeTop = 2000.0f;

@@ -81,14 +81,14 @@ void TrimEnd(char* text)
         text[--length] = '\0';
 }
 
-void DestroyHandle(cFncHandle*& handle)
+} // namespace
+
+void cObjScriptedEntity::DestroyHandle(cFncHandle*& handle)
 {
     if (handle)
         handle->Destroy();
     handle = nullptr;
 }
-
-} // namespace
 
 cObjScriptedEntity::cObjScriptedEntity() : m_vPhysOffset(g_vZero) {}
 

@@ -136,6 +136,8 @@ public:
     static cObjEntity* m_pCameraEntity;
 
 protected:
+    // Gives the handle back; the pointer becomes null.
+    static void DestroyHandle(cFncHandle*& handle);
     // Points the object at this entity and looks its three event handles up again.
     void BindScriptObject();
     void ReleaseHandles();

@@ -17,7 +17,7 @@
 #include "engine/script/vm/FncHandle.h"
 #include "engine/script/vm/VMachine.h"
 #include "engine/script/vm/prj/PrjFormat.h"
-#include "common/objects/ObjScriptedEntity.h"
+#include "common/objects/ObjWorld.h"
 #include "game/angler/ObjGuide.h"
 #include "game/angler/ObjPlayer.h"
 #include "game/boat/ObjBaseBoat.h"
@@ -115,6 +115,7 @@ void cGameServer::ReleaseNames()
     CopyString(&m_pszBoatName, nullptr);
     CopyString(&m_pszGuideName, nullptr);
     CopyString(&m_pszTimeClass, nullptr);
+    CopyString(&m_pszSpawnName, nullptr);
     CopyString(&m_pszPlayerClass, nullptr);
     CopyString(&m_pszGuideClass, nullptr);
 }
@@ -374,13 +375,20 @@ void cGameServer::SetTimeClass(const char* name)
     unguard;
 }
 
+void cGameServer::SetSpawnName(const char* name)
+{
+    guard(cGameServer::SetSpawnName);
+    CopyString(&m_pszSpawnName, name);
+    unguard;
+}
+
 // ---- the world script ----
 
 void cGameServer::LinkToObjWorld()
 {
     guard(cGameServer::LinkToObjWorld);
     UnLinkFromObjWorld();
-    const cObjScriptedEntity* world = dynamic_cast<cObjScriptedEntity*>(FindFirstServerEntity("world_properties"));
+    const cObjWorld* world = dynamic_cast<cObjWorld*>(FindFirstServerEntity("world_properties"));
     if (!world || world->m_nScriptObject == -1 || !g_pClassManager)
         return;
     cBaseClass* instance = g_pClassManager->FindObject(world->m_nScriptObject);

@@ -152,6 +152,8 @@ public:
     void SetBoatAndGuide(const char* boat, const char* guide);
     void SetPlayerAndGuideScr(const char* playerClass, const char* guideClass);
     void SetTimeClass(const char* name);
+    // Players then spawn only at points of that target name (any letter case); null for every point.
+    void SetSpawnName(const char* name);
 
     // The world script.
     void LinkToObjWorld();
@@ -321,6 +323,7 @@ public:
     char* m_pszBoatName = nullptr;
     char* m_pszGuideName = nullptr;
     char* m_pszTimeClass = nullptr;
+    char* m_pszSpawnName = nullptr;
     char* m_pszPlayerClass = nullptr;
     char* m_pszGuideClass = nullptr;
     uint8_t m_nTimeAlert = 0;

@@ -3,6 +3,8 @@
 // level's spawn points handed out in turn, the water level and the level's
 // time controller.
 
+#include <strings.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -12,6 +14,7 @@
 #include "engine/core/io/StreamIO.h"
 #include "engine/modules/ModuleTables.h"
 #include "engine/object/ObjManager.h"
+#include "common/objects/ObjSpawnPoint.h"
 #include "game/angler/ObjGuide.h"
 #include "game/angler/ObjPlayer.h"
 #include "game/boat/ObjBaseBoat.h"
@@ -298,9 +301,17 @@ void cGameServer::BuildSpawnPointsList(cList<int>* list)
     guard(cGameServer::BuildSpawnPointsList);
     list->Reset();
     const int count = g_EngineTable.EngSvGetEntityCount ? g_EngineTable.EngSvGetEntityCount() : 0;
-    for (int i = 0; i < count; ++i)
-        if (cObjEntity* entity = g_EngineTable.EngSvGet(i); entity && entity->IsEntityKindOf("info_spawn_point"))
-            list->Add(i);
+    for (int i = 0; i < count; ++i) {
+        auto* point = dynamic_cast<cObjSpawnPoint*>(g_EngineTable.EngSvGet(i));
+        if (!point)
+            continue;
+        if (m_pszSpawnName) {
+            const char* name = point->GetTargetName();
+            if (!name || !*name || strcasecmp(name, m_pszSpawnName) != 0)
+                continue;
+        }
+        list->Add(i);
+    }
     unguard;
 }
 
@@ -337,8 +348,8 @@ void cGameServer::CalculateWaterLevel()
     guard(cGameServer::CalculateWaterLevel);
     const int count = g_EngineTable.EngSvGetEntityCount ? g_EngineTable.EngSvGetEntityCount() : 0;
     for (int i = 0; i < count; ++i)
-        if (cObjEntity* entity = g_EngineTable.EngSvGet(i); entity && entity->IsEntityKindOf("info_spawn_point")) {
-            CalculateWaterLevel(entity->m_vPos);
+        if (auto* point = dynamic_cast<cObjSpawnPoint*>(g_EngineTable.EngSvGet(i))) {
+            CalculateWaterLevel(point->m_vPos);
             return;
         }
     unguard;

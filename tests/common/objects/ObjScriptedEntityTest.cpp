@@ -18,6 +18,7 @@
 #include "support/PartFixtures.h"
 #include "support/script/ProbeClass.h"
 #include "support/script/ScriptFixture.h"
+#include "support/script/ScriptedEntities.h"
 
 namespace {
 
@@ -120,32 +121,17 @@ std::string NameOf(const cObjEntity* entity)
 
 // The script project "test.spj" in a game directory, a class manager and a machine
 // that the entities reach through the global pointers.
-class ScriptedEntity : public test::cProbeClasses, public test::cScriptTest
+class ScriptedEntity : public test::cScriptedEntityTest
 {
 protected:
-    ScriptedEntity()
+    ScriptedEntity() : test::cScriptedEntityTest(kScript)
     {
-        test::WriteFile(m_Home / "test.scr", kScript);
-        test::WriteFile(m_Home / "test.spj", "test.scr\n");
-        g_pFileManager = new cFileManager(".zip", 2);
-        g_pFileManager->AddHomeDirectory(m_Home.Path().c_str(), 0);
-        g_pClassManager = m_pManager.get();
-        g_pVMachine = m_pVm.get();
         m_SavedExports = g_EngineTable;
         s_CameraCalls.clear();
         g_EngineTable.EngSvBeginCamera = [](cObjEntity* entity) { s_CameraCalls.push_back("begin " + NameOf(entity)); };
         g_EngineTable.EngSvEndCamera = [](cObjEntity* entity) { s_CameraCalls.push_back("end " + NameOf(entity)); };
     }
-    ~ScriptedEntity() override
-    {
-        g_EngineTable = m_SavedExports;
-        g_pClassManager = nullptr;
-        g_pVMachine = nullptr;
-        m_pVm.reset();
-        m_pManager.reset();
-        delete g_pFileManager;
-        g_pFileManager = nullptr;
-    }
+    ~ScriptedEntity() override { g_EngineTable = m_SavedExports; }
 
     // A scripted entity in the manager with the test's script object.
     static cObjScriptedEntity* NewScripted(cObjManager& manager, const char* className = "cTestScripted")
@@ -155,11 +141,6 @@ protected:
         entity->HandleKey("script file name", "test.spj");
         entity->HandleKey("script class name", className);
         return entity;
-    }
-    static std::vector<int32_t> Calls(const cObjScriptedEntity* entity)
-    {
-        auto* probe = dynamic_cast<test::cTestProbe*>(g_pClassManager->FindObject(entity->m_nScriptObject));
-        return probe ? probe->m_Records : std::vector<int32_t>{ -99 };
     }
 
     tEngineExports m_SavedExports = {};

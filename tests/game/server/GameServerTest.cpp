@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "common/objects/WorldProperties.h"
+#include "common/objects/ObjWorld.h"
 #include "engine/app/EngineExport.h"
 #include "engine/core/io/ByteStream.h"
 #include "engine/dynamics/FloorRoom.h"
@@ -197,6 +197,29 @@ TEST_F(GameServer, SpawnPointsAreHandedOutInTurn)
         tVect3 position = g_vZero, angles = g_vZero;
         g_GameTable.MOD_FindSpawnPoint(&position, &angles, 3, &g_vZero, nullptr);
         EXPECT_NEAR(position.x, x, 1e-4f);
+    }
+}
+
+// With a spawn name only the points of that target name count, in any letter case.
+TEST_F(GameServer, ASpawnNameKeepsOnlyThePointsOfThatName)
+{
+    m_World.WriteMap("t2", "entity(\"info_spawn_point\") property(\"position\",\"0 0 0\") "
+                           "property(\"target_name\",\"b\")\n"
+                           "entity(\"info_spawn_point\") property(\"position\",\"1000 0 0\")\n"
+                           "entity(\"info_spawn_point\") property(\"position\",\"2000 0 0\") "
+                           "property(\"target_name\",\"c\")\n"
+                           "entity(\"info_spawn_point\") property(\"position\",\"3000 0 0\") "
+                           "property(\"target_name\",\"B\") property(\"team\",\"1\")\n"
+                           "entity(\"world_properties\") property(\"script class name\",\"cScrGameWorld\")\n");
+    g_pGameServer->SetSpawnName("B");
+    Join("t2");
+    ASSERT_NE(Boat(), nullptr);
+    EXPECT_NEAR(Boat()->m_vPos.x, 0.0f, 1e-4f);
+    for (float x : { 30.0f, 0.0f, 30.0f }) {
+        tVect3 position = g_vZero, angles = g_vZero;
+        g_GameTable.MOD_FindSpawnPoint(&position, &angles, 3, &g_vZero, nullptr);
+        EXPECT_NEAR(position.x, x, 1e-4f);
+        EXPECT_NEAR(position.y, 0.1f, 1e-4f);
     }
 }
 

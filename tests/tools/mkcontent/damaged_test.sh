@@ -58,7 +58,7 @@ damaged true
 cp -r "$content/src" "$work/src"
 echo 'while true do pcall(error) end' >> "$work/src/Bsp/sl.ents"
 "$mkcontent" map sl --out "$work/T" --src "$work/src" > "$work/out" 2>&1 || fail "the lake with its loop: map failed"
-game_names "endless pcall in the entity text" "Bsp\\sl.bsp:4: the run passed its budget of 5 seconds (lua_maxSeconds)"
+game_names "endless pcall in the entity text" "Bsp\\sl.bsp:$(next_line Bsp/sl.ents): the run passed its budget of 5 seconds (lua_maxSeconds)"
 grep -q "command 'spmap' failed" "$work/T/bin/debug.log" || fail "the lake with its loop started"
 grep -q "loaded succesfully" "$work/T/bin/debug.log" && fail "the lake with its loop was announced as loaded"
 

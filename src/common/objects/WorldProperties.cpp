@@ -1,3 +1,0 @@
-#include "common/objects/WorldProperties.h"
-
-IMPLEMENT_ENTITY_CLASS(cWorldProperties, "world_properties", &cObjScriptedEntity::s_Replicator)
