@@ -178,7 +178,6 @@ TEST_F(PhysMediumTest, ASwimmerThatEntersOrWakesAtItsFloatingDepthDoesNotBob)
             m_pManager->Update(0.03f);
             const float d = 0.0f - (boat->m_pBody->m_vPosition.y - h);
             worst = std::max(worst, std::fabs(d / (2.0f * h) - rest));
-
         }
     };
     run(60);
