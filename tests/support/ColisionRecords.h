@@ -1,7 +1,9 @@
 #pragma once
-// Contact records for the body tests, every byte not given zero.
+// Contact records for the body tests, every byte not given zero, and a vector check.
 
 #include <cstring>
+
+#include <gtest/gtest.h>
 
 #include "engine/physics/body/ColisionData.h"
 
@@ -17,6 +19,13 @@ inline tColisionData ColisionRecord(const tVect3& point, const tVect3& normal, f
     record.m_vNormal = normal;
     record.m_fDepth = depth;
     return record;
+}
+
+inline void ExpectNear(const tVect3& v, const tVect3& want, const char* what, float tolerance = 1e-5f)
+{
+    EXPECT_NEAR(v.x, want.x, tolerance) << what;
+    EXPECT_NEAR(v.y, want.y, tolerance) << what;
+    EXPECT_NEAR(v.z, want.z, tolerance) << what;
 }
 
 } // namespace test

@@ -50,6 +50,21 @@ void TurnNormal(tColisionData* record)
     record->m_vNormal = VecTimes(record->m_vNormal, -1.0f);
 }
 
+// The impulse to the first body and its opposite to the second.
+void Exchange(cPhysObj* a, cPhysObj* b, const tVect3& impulse, int32_t friction)
+{
+    a->ApplyColisionImpulse(impulse, friction, g_vZero, 0);
+    b->ApplyColisionImpulse(VecTimes(impulse, -1.0f), friction, g_vZero, 0);
+}
+
+// Wakes both; whether they move apart along the normal, so that there is nothing to solve.
+bool WakeAndPart(cPhysObj* a, cPhysObj* b, const tVect3& n)
+{
+    Wake(a);
+    Wake(b);
+    return VecDot(a->m_vLinearSpeed, n) < 0.0f && VecDot(b->m_vLinearSpeed, n) > 0.0f;
+}
+
 // The pair's impulse along the normal that stops the closing part of the relative velocity.
 tVect3 PairImpulse(const tVect3& relative, const tVect3& n, float invMasses)
 {
@@ -139,16 +154,7 @@ void cPhysMover::SolveColisionWithPlane(tColisionData* record, const tVect3& sur
 void cPhysMover::ApplyColisionImpulse(const tVect3& impulse, int32_t friction, const tVect3& arm, int32_t mode)
 {
     guard(cPhysMover::ApplyColisionImpulse);
-    if (!friction) {
-        m_vLinearSpeed = VecSum(m_vLinearSpeed, VecTimes(impulse, m_fInvMass));
-        m_vAngularSpeed = VecSum(m_vAngularSpeed, TimesMat33(VecCross(arm, impulse), m_mWorldInvInertia));
-        m_fLastColImpulse = VecLength(&impulse);
-        ApplyAbsoluteImpulse(&m_fLastColImpulse, 0, mode);
-        return;
-    }
-    AddInstForce2(VecTimes(impulse, 1.0f / m_fTimeStep), arm);
-    m_fLastFrictionImpulse = VecLength(&impulse);
-    ApplyAbsoluteImpulse(&m_fLastFrictionImpulse, 1, mode);
+    ApplyImpulse(impulse, friction, arm, true, mode);
     unguard;
 }
 
@@ -277,8 +283,7 @@ void cPhysMover::SolvePlayerVSPlayer(tColisionData* record, cPhysObj* other)
         tVect3 direction = sliding;
         VecNormalize(&direction);
         const tVect3 impulse = VecTimes(direction, -f);
-        ApplyColisionImpulse(impulse, 1, g_vZero, 0);
-        other->ApplyColisionImpulse(VecTimes(impulse, -1.0f), 1, g_vZero, 0);
+        Exchange(this, other, impulse, 1);
     }
     unguard;
 }
@@ -289,16 +294,13 @@ void cPhysMover::SolvePlayerVSMover(tColisionData* record, cPhysObj* mover)
     const float invMasses = mover->m_fInvMass + m_fInvMass;
     if (invMasses == 0.0f)
         return;
-    Wake(this);
-    Wake(mover);
     const tVect3 n = record->m_vNormal;
-    if (VecDot(m_vLinearSpeed, n) < 0.0f && VecDot(mover->m_vLinearSpeed, n) > 0.0f)
+    if (WakeAndPart(this, mover, n))
         return;
     // The player leans into the push with four fifths of its speed.
     const tVect3 w = VecDiff(VecTimes(m_vLinearSpeed, 0.8f), mover->m_vLinearSpeed);
     const tVect3 impulse = PairImpulse(w, n, invMasses);
-    ApplyColisionImpulse(impulse, 0, g_vZero, 0);
-    mover->ApplyColisionImpulse(VecTimes(impulse, -1.0f), 0, g_vZero, 0);
+    Exchange(this, mover, impulse, 0);
     unguard;
 }
 
@@ -308,23 +310,19 @@ void cPhysMover::SolveMoverVsMover(tColisionData* record, cPhysObj* other)
     const float invMasses = m_fInvMass + other->m_fInvMass;
     if (invMasses == 0.0f)
         return;  // two immovable bodies exchange nothing
-    Wake(this);
-    Wake(other);
     const tVect3 n = record->m_vNormal;
-    if (VecDot(m_vLinearSpeed, n) < 0.0f && VecDot(other->m_vLinearSpeed, n) > 0.0f)
+    if (WakeAndPart(this, other, n))
         return;
     const tVect3 d = VecDiff(m_vLinearSpeed, other->m_vLinearSpeed);
     const tVect3 sliding = Tangential(d, n);
     const tVect3 impulse = PairImpulse(d, n, invMasses);
-    ApplyColisionImpulse(impulse, 0, g_vZero, 0);
-    other->ApplyColisionImpulse(VecTimes(impulse, -1.0f), 0, g_vZero, 0);
+    Exchange(this, other, impulse, 0);
     if (VecLengthSq(&sliding) > 0.0f && VecLengthSq(&impulse) > 0.0f) {
         const float f = std::min(0.7f * VecLength(&impulse), VecLength(&sliding) / invMasses);
         tVect3 direction = sliding;
         VecNormalize(&direction);
         const tVect3 friction = VecTimes(direction, -f);
-        ApplyColisionImpulse(friction, 1, g_vZero, 0);
-        other->ApplyColisionImpulse(VecTimes(friction, -1.0f), 1, g_vZero, 0);
+        Exchange(this, other, friction, 1);
     }
     unguard;
 }
@@ -366,8 +364,7 @@ void cPhysMover::SolvePlayerVSObject(tColisionData* record, cPhysObj* object)
     if (k == 0.0f)
         return;
     const tVect3 impulse = PairImpulse(w, n, k);
-    ApplyColisionImpulse(impulse, 0, g_vZero, 0);
-    object->ApplyColisionImpulse(VecTimes(impulse, -1.0f), 0, g_vZero, 0);
+    Exchange(this, object, impulse, 0);
     unguard;
 }
 

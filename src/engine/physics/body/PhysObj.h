@@ -338,4 +338,7 @@ protected:
     void ClearStepForces();
     // The plain body's step, without the frozen test.
     void IntegrateBody(float dt);
+    // A collision impulse changes the speeds now, a friction impulse waits as a force at the
+    // arm for the next step; a recorded one keeps its magnitude and counts for damage.
+    void ApplyImpulse(const tVect3& impulse, int32_t friction, const tVect3& arm, bool record, int32_t damageMode);
 };

@@ -352,12 +352,19 @@ void cPhysObj::ApplyPenalty(const tVect3& normal, int32_t convert)
 void cPhysObj::ApplyColisionImpulse(const tVect3& impulse, int32_t friction, const tVect3& arm, int32_t record)
 {
     guard(cPhysObj::ApplyColisionImpulse);
+    ApplyImpulse(impulse, friction, arm, record != 0, 1);
+    unguard;
+}
+
+void cPhysObj::ApplyImpulse(const tVect3& impulse, int32_t friction, const tVect3& arm, bool record,
+                            int32_t damageMode)
+{
     if (!friction) {
         m_vLinearSpeed = VecSum(m_vLinearSpeed, VecTimes(impulse, m_fInvMass));
         m_vAngularSpeed = VecSum(m_vAngularSpeed, TimesMat33(VecCross(arm, impulse), m_mWorldInvInertia));
         if (record) {
             m_fLastColImpulse = VecLength(&impulse);
-            ApplyAbsoluteImpulse(&m_fLastColImpulse, 0, 1);
+            ApplyAbsoluteImpulse(&m_fLastColImpulse, 0, damageMode);
         }
         return;
     }
@@ -365,9 +372,8 @@ void cPhysObj::ApplyColisionImpulse(const tVect3& impulse, int32_t friction, con
     AddInstForce2(VecTimes(impulse, 1.0f / m_fTimeStep), arm);
     if (record) {
         m_fLastFrictionImpulse = VecLength(&impulse);
-        ApplyAbsoluteImpulse(&m_fLastFrictionImpulse, 1, 1);
+        ApplyAbsoluteImpulse(&m_fLastFrictionImpulse, 1, damageMode);
     }
-    unguard;
 }
 
 // Collision solving

@@ -12,13 +12,6 @@
 
 namespace {
 
-void ExpectNear(const tVect3& v, const tVect3& want, const char* what, float tolerance = 1e-5f)
-{
-    EXPECT_NEAR(v.x, want.x, tolerance) << what;
-    EXPECT_NEAR(v.y, want.y, tolerance) << what;
-    EXPECT_NEAR(v.z, want.z, tolerance) << what;
-}
-
 // A body of mass 1 in slot `slot`, its world inverse inertia the identity when asked.
 struct tBody
 {
@@ -34,6 +27,7 @@ struct tBody
 };
 
 using test::ColisionRecord;
+using test::ExpectNear;
 
 } // namespace
 

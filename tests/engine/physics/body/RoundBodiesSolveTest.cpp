@@ -10,6 +10,7 @@
 #include "support/ColisionRecords.h"
 
 using test::ColisionRecord;
+using test::ExpectNear;
 
 namespace {
 
@@ -18,13 +19,6 @@ class RoundBodiesSolve : public ::testing::Test
 protected:
     RoundBodiesSolve() { PhysWorldInit(); }
 };
-
-void ExpectNear(const tVect3& v, const tVect3& want, const char* what, float tolerance = 1e-5f)
-{
-    EXPECT_NEAR(v.x, want.x, tolerance) << what;
-    EXPECT_NEAR(v.y, want.y, tolerance) << what;
-    EXPECT_NEAR(v.z, want.z, tolerance) << what;
-}
 
 const tVect3 kUp(0, 1, 0);
 
