@@ -109,6 +109,11 @@ void cPhysCilinder::SolveColisions(cPhysObj* other, tColisionData* record, const
         SolveColisionWithPlane(record, surfaceSpeed);
         return;
     }
+    if (other->m_nBodyKind == 2 && m_fInvMass == 0.0f) {
+        // An immovable cylinder has no moving-plane answer: it is the plane the mover meets.
+        cPhysObj::SolveColisions(other, record, surfaceSpeed);
+        return;
+    }
     if (other->m_nBodyKind == 2) {
         // The player or mover is a plane moving with its velocity and receives nothing.
         record->m_vNormal = VecTimes(record->m_vNormal, -1.0f);

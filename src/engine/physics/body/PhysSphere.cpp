@@ -104,6 +104,11 @@ void cPhysSphere::SolveColisions(cPhysObj* other, tColisionData* record, const t
         SolveColisionWithPlane(record, surfaceSpeed);
         return;
     }
+    if (other->m_nBodyKind == 2 && m_fInvMass == 0.0f) {
+        // An immovable sphere has no moving-plane answer: it is the plane the mover meets.
+        cPhysObj::SolveColisions(other, record, surfaceSpeed);
+        return;
+    }
     if (other->m_nBodyKind == 2) {
         record->m_vNormal = VecTimes(record->m_vNormal, -1.0f);
         SolveColisionWithPlane(record, other->m_vLinearSpeed);

@@ -69,12 +69,15 @@ TEST_F(RoundBodiesSolve, ACylinderMeetsAMoverAsAMovingPlaneAndOthersWithoutTurni
     EXPECT_NEAR(cylinder.m_vLinearSpeed.x, -1.0f, 1e-5f) << "pushed to the mover's speed";
     ExpectNear(mover.m_vLinearSpeed, tVect3(-1, 0, 0), "the mover gets nothing");
 
-    // An immovable cylinder has no answer: it stays, and so does the mover.
+    // An immovable cylinder stays and is the plane that stops the mover.
     cPhysCilinder post(0.0f, 1.0f, 2.0f, tVect3(0, 1, 0));
+    cPhysMover walker(1.0f, tVect3(1.9f, 1, 0), tVect3(-1, 0, 0));
     tColisionData again = ColisionRecord(tVect3(1, 1, 0), tVect3(1, 0, 0), 0.1f);
-    post.SolveColisions(&mover, &again, g_vZero);
+    post.SolveColisions(&walker, &again, g_vZero);
     ExpectNear(post.m_vPosition, tVect3(0, 1, 0), "still");
     ExpectNear(post.m_vLinearSpeed, g_vZero, "still");
+    EXPECT_NEAR(walker.m_vPosition.x, 2.0f, 1e-5f) << "pushed out";
+    EXPECT_NEAR(walker.m_vLinearSpeed.x, 0.0f, 1e-5f) << "stopped";
 
     // Against a box hit off centre the cylinder does not turn.
     cPhysCilinder runner(1.0f, 1.0f, 2.0f, g_vZero);
