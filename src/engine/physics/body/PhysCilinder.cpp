@@ -105,22 +105,8 @@ int32_t cPhysCilinder::TestStop()
 void cPhysCilinder::SolveColisions(cPhysObj* other, tColisionData* record, const tVect3& surfaceSpeed)
 {
     guard(cPhysCilinder::SolveColisions);
-    if (!other) {
-        SolveColisionWithPlane(record, surfaceSpeed);
+    if (SolveAsPlaneContact(other, record, surfaceSpeed, true))
         return;
-    }
-    if (other->m_nBodyKind == 2 && m_fInvMass == 0.0f) {
-        // An immovable cylinder has no moving-plane answer: it is the plane the mover meets.
-        cPhysObj::SolveColisions(other, record, surfaceSpeed);
-        return;
-    }
-    if (other->m_nBodyKind == 2) {
-        // The player or mover is a plane moving with its velocity and receives nothing.
-        record->m_vNormal = VecTimes(record->m_vNormal, -1.0f);
-        record->m_vRefPos = m_vPosition;
-        SolveColisionWithPlane(record, other->m_vLinearSpeed);
-        return;
-    }
     int32_t q1 = 0, q2 = 0;
     GetOutOfColisionWithBody(record, other, &q1, &q2);
     if (q1 || q2) {

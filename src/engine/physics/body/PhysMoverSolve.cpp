@@ -57,6 +57,17 @@ void Exchange(cPhysObj* a, cPhysObj* b, const tVect3& impulse, int32_t friction)
     b->ApplyColisionImpulse(VecTimes(impulse, -1.0f), friction, g_vZero, 0);
 }
 
+// Friction against the pair's sliding, bounded and never more than stops it.
+void SlideFriction(cPhysObj* a, cPhysObj* b, const tVect3& sliding, float bound, float invMasses)
+{
+    if (!(VecLengthSq(&sliding) > 0.0f))
+        return;
+    const float f = std::min(bound, VecLength(&sliding) / invMasses);
+    tVect3 direction = sliding;
+    VecNormalize(&direction);
+    Exchange(a, b, VecTimes(direction, -f), 1);
+}
+
 // Wakes both; whether they move apart along the normal, so that there is nothing to solve.
 bool WakeAndPart(cPhysObj* a, cPhysObj* b, const tVect3& n)
 {
@@ -278,13 +289,8 @@ void cPhysMover::SolvePlayerVSPlayer(tColisionData* record, cPhysObj* other)
     const float coefficient = std::fabs(n.y) > PHYS_GROUND_NORMAL_Y ? 50.0f : 0.0f;
     const tVect3 change = VecSum(VecTimes(VecDiff(vB0, other->m_vLinearSpeed), other->m_fMass),
                                  VecTimes(VecDiff(vA0, m_vLinearSpeed), m_fMass));
-    if (VecLengthSq(&sliding) > 0.0f && VecLengthSq(&change) != 0.0f && coefficient != 0.0f) {
-        const float f = std::min(coefficient * VecLength(&change), VecLength(&sliding) / invMasses);
-        tVect3 direction = sliding;
-        VecNormalize(&direction);
-        const tVect3 impulse = VecTimes(direction, -f);
-        Exchange(this, other, impulse, 1);
-    }
+    if (VecLengthSq(&change) != 0.0f && coefficient != 0.0f)
+        SlideFriction(this, other, sliding, coefficient * VecLength(&change), invMasses);
     unguard;
 }
 
@@ -317,13 +323,8 @@ void cPhysMover::SolveMoverVsMover(tColisionData* record, cPhysObj* other)
     const tVect3 sliding = Tangential(d, n);
     const tVect3 impulse = PairImpulse(d, n, invMasses);
     Exchange(this, other, impulse, 0);
-    if (VecLengthSq(&sliding) > 0.0f && VecLengthSq(&impulse) > 0.0f) {
-        const float f = std::min(0.7f * VecLength(&impulse), VecLength(&sliding) / invMasses);
-        tVect3 direction = sliding;
-        VecNormalize(&direction);
-        const tVect3 friction = VecTimes(direction, -f);
-        Exchange(this, other, friction, 1);
-    }
+    if (VecLengthSq(&impulse) > 0.0f)
+        SlideFriction(this, other, sliding, 0.7f * VecLength(&impulse), invMasses);
     unguard;
 }
 

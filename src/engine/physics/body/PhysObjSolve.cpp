@@ -432,6 +432,28 @@ void cPhysObj::SolveColisions(cPhysObj* other, tColisionData* record, const tVec
     unguard;
 }
 
+bool cPhysObj::SolveAsPlaneContact(cPhysObj* other, tColisionData* record, const tVect3& surfaceSpeed,
+                                   bool moverRefPos)
+{
+    if (!other) {
+        SolveColisionWithPlane(record, surfaceSpeed);
+        return true;
+    }
+    if (other->m_nBodyKind != 2)
+        return false;
+    if (m_fInvMass == 0.0f) {
+        // No moving-plane answer without a mass: the immovable body is the plane the mover meets.
+        cPhysObj::SolveColisions(other, record, surfaceSpeed);
+        return true;
+    }
+    // The player or mover receives nothing.
+    record->m_vNormal = VecTimes(record->m_vNormal, -1.0f);
+    if (moverRefPos)
+        record->m_vRefPos = m_vPosition;
+    SolveColisionWithPlane(record, other->m_vLinearSpeed);
+    return true;
+}
+
 void cPhysObj::SolveColisionWithPlane(tColisionData* record, const tVect3& surfaceSpeed)
 {
     guard(cPhysObj::SolveColisionWithPlane);

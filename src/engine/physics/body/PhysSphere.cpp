@@ -100,20 +100,8 @@ int32_t cPhysSphere::TestStop()
 void cPhysSphere::SolveColisions(cPhysObj* other, tColisionData* record, const tVect3& surfaceSpeed)
 {
     guard(cPhysSphere::SolveColisions);
-    if (!other) {
-        SolveColisionWithPlane(record, surfaceSpeed);
+    if (SolveAsPlaneContact(other, record, surfaceSpeed, false))
         return;
-    }
-    if (other->m_nBodyKind == 2 && m_fInvMass == 0.0f) {
-        // An immovable sphere has no moving-plane answer: it is the plane the mover meets.
-        cPhysObj::SolveColisions(other, record, surfaceSpeed);
-        return;
-    }
-    if (other->m_nBodyKind == 2) {
-        record->m_vNormal = VecTimes(record->m_vNormal, -1.0f);
-        SolveColisionWithPlane(record, other->m_vLinearSpeed);
-        return;
-    }
     if (other->m_nBodyKind != 6) {
         record->m_vNormal = VecTimes(record->m_vNormal, -1.0f);
         other->SolveColisions(this, record, g_vZero);
