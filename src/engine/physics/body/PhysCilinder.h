@@ -17,6 +17,10 @@ public:
     void Integrate(float dt) override;
     // May sleep when it touched nothing in this pass, or rests slowly on or near the ground.
     int32_t TestStop() override;
+    // A player or mover is a plane moving with it; other bodies get one impulse, no turn.
+    void SolveColisions(cPhysObj* other, tColisionData* record, const tVect3& surfaceSpeed) override;
+    // A slide that would stop within the step stops in it.
+    void SolveColisionWithPlane(tColisionData* record, const tVect3& surfaceSpeed) override;
 
     float m_fRadius = 1.0f;
     float m_fHeight = 2.0f;

@@ -338,4 +338,10 @@ protected:
     void ClearStepForces();
     // The plain body's step, without the frozen test.
     void IntegrateBody(float dt);
+    // The round bodies' answer to a plane and to a mover (body kind 2), which they meet as
+    // a plane moving with it, or, immovable themselves, are the plane for; false for others.
+    bool SolveAsPlaneContact(cPhysObj* other, tColisionData* record, const tVect3& surfaceSpeed, bool moverRefPos);
+    // A collision impulse changes the speeds now, a friction impulse waits as a force at the
+    // arm for the next step; a recorded one keeps its magnitude and counts for damage.
+    void ApplyImpulse(const tVect3& impulse, int32_t friction, const tVect3& arm, bool record, int32_t damageMode);
 };

@@ -13,34 +13,21 @@
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/math/Matrix.h"
 #include "engine/physics/WorldConstants.h"
+#include "engine/physics/body/ContactMath.h"
 
 namespace {
 
-constexpr float FLOOR_NORMAL_Y = 0.70710677f;  // a floor lies at most 45 degrees from level
+constexpr float FLOOR_NORMAL_Y = PHYS_GROUND_NORMAL_Y;
 constexpr float TURN_BACK_TOLERANCE = 0.002f;
 constexpr float TURN_BACK_SHORTEST = 0.0002f;
 constexpr float SLIDING = 0.001f;
-
-// The row vector times the 3x3 matrix.
-tVect3 Times(const tVect3& v, const float* m)
-{
-    tVect3 out;
-    VecMulMat33To(&out, &v, m);
-    return out;
-}
 
 // v turned by the rotation of the rotation vector, as the basis builds it.
 tVect3 Turned(const tVect3& v, const tVect3& rotation)
 {
     cBasis turn;
     turn.rotate(&rotation);
-    return Times(v, turn.m_mBasis);
-}
-
-// How far a push through the arm r moves the contact point along n: n . (((r x n) I^-1) x r).
-float AngularShare(const tVect3& r, const tVect3& n, const float* invInertia)
-{
-    return VecDot(n, VecCross(Times(VecCross(r, n), invInertia), r));
+    return TimesMat33(v, turn.m_mBasis);
 }
 
 // -[r]x I^-1 [r]x added to k, the contact point's response to an impulse through the arm.
@@ -233,7 +220,7 @@ void cPhysObj::RollBack(tColisionData* record)
     const tVect3 rotation = VecTimes(axis, theta);
     turn.rotate(&rotation);
     Mat33Mul(m_mBasis, m_mBasis, turn.m_mBasis);
-    m_vContactArm = Times(r, turn.m_mBasis);
+    m_vContactArm = TimesMat33(r, turn.m_mBasis);
     unguard;
 }
 
@@ -315,8 +302,8 @@ void cPhysObj::ComputeFrictionImpulse(const tVect3& impulse, float dt, tVect3* f
     const tVect3 torque = VecCross(r, force);
     ComputeTotalResultantOfInstantaneousForces();
     ComputeTotalMomentumOfInstantaneousForces(g_vZero);
-    const tVect3 accel = VecSum(VecSum(VecTimes(VecSum(m_vInstForce, force), m_fInvMass), VecCross(Times(m_vInstTorque, m_mWorldInvInertia), r)),
-                             VecCross(Times(torque, m_mWorldInvInertia), r));
+    const tVect3 accel = VecSum(VecSum(VecTimes(VecSum(m_vInstForce, force), m_fInvMass), VecCross(TimesMat33(m_vInstTorque, m_mWorldInvInertia), r)),
+                             VecCross(TimesMat33(torque, m_mWorldInvInertia), r));
     const float along = VecDot(accel, direction);
     // The friction acts until the sliding stops, at most for the whole step.
     const float stop = along != 0.0f ? -VecDot(sliding, direction) / along : -1.0f;
@@ -333,13 +320,13 @@ void cPhysObj::RecomputeFrictionImpulse(const tVect3& impulse, float* s, tVect3*
 {
     guard(cPhysObj::RecomputeFrictionImpulse);
     const tVect3& r = m_vContactArm;
-    const tVect3 x = VecCross(Times(VecCross(r, impulse), m_mWorldInvInertia), r);
+    const tVect3 x = VecCross(TimesMat33(VecCross(r, impulse), m_mWorldInvInertia), r);
     tVect3 unitJ = impulse;
     VecNormalize(&unitJ);
     tVect3 t = VecDiff(x, VecTimes(unitJ, VecDot(x, unitJ)));
     VecNormalize(&t);
     *direction = t;
-    const float k = m_fInvMass + VecDot(t, VecCross(Times(VecCross(r, t), m_mWorldInvInertia), r));
+    const float k = m_fInvMass + VecDot(t, VecCross(TimesMat33(VecCross(r, t), m_mWorldInvInertia), r));
     *s = k != 0.0f ? VecDot(x, t) / k : 0.0f;
     unguard;
 }
@@ -365,12 +352,19 @@ void cPhysObj::ApplyPenalty(const tVect3& normal, int32_t convert)
 void cPhysObj::ApplyColisionImpulse(const tVect3& impulse, int32_t friction, const tVect3& arm, int32_t record)
 {
     guard(cPhysObj::ApplyColisionImpulse);
+    ApplyImpulse(impulse, friction, arm, record != 0, 1);
+    unguard;
+}
+
+void cPhysObj::ApplyImpulse(const tVect3& impulse, int32_t friction, const tVect3& arm, bool record,
+                            int32_t damageMode)
+{
     if (!friction) {
         m_vLinearSpeed = VecSum(m_vLinearSpeed, VecTimes(impulse, m_fInvMass));
-        m_vAngularSpeed = VecSum(m_vAngularSpeed, Times(VecCross(arm, impulse), m_mWorldInvInertia));
+        m_vAngularSpeed = VecSum(m_vAngularSpeed, TimesMat33(VecCross(arm, impulse), m_mWorldInvInertia));
         if (record) {
             m_fLastColImpulse = VecLength(&impulse);
-            ApplyAbsoluteImpulse(&m_fLastColImpulse, 0, 1);
+            ApplyAbsoluteImpulse(&m_fLastColImpulse, 0, damageMode);
         }
         return;
     }
@@ -378,9 +372,8 @@ void cPhysObj::ApplyColisionImpulse(const tVect3& impulse, int32_t friction, con
     AddInstForce2(VecTimes(impulse, 1.0f / m_fTimeStep), arm);
     if (record) {
         m_fLastFrictionImpulse = VecLength(&impulse);
-        ApplyAbsoluteImpulse(&m_fLastFrictionImpulse, 1, 1);
+        ApplyAbsoluteImpulse(&m_fLastFrictionImpulse, 1, damageMode);
     }
-    unguard;
 }
 
 // Collision solving
@@ -426,7 +419,7 @@ void cPhysObj::SolveColisions(cPhysObj* other, tColisionData* record, const tVec
         float kInv[9];
         Mat33Inverse(kInv, k);
         // The normal relative motion of the contact points is removed, not reflected.
-        const tVect3 impulse = Times(VecTimes(n, -VecDot(delta, n)), kInv);
+        const tVect3 impulse = TimesMat33(VecTimes(n, -VecDot(delta, n)), kInv);
         ApplyColisionImpulse(impulse, 0, r1, 0);
         other->ApplyColisionImpulse(VecTimes(impulse, -1.0f), 0, r2, 0);
     }
@@ -437,6 +430,28 @@ void cPhysObj::SolveColisions(cPhysObj* other, tColisionData* record, const tVec
         other->ApplyPenalty(n, 1);
     }
     unguard;
+}
+
+bool cPhysObj::SolveAsPlaneContact(cPhysObj* other, tColisionData* record, const tVect3& surfaceSpeed,
+                                   bool moverRefPos)
+{
+    if (!other) {
+        SolveColisionWithPlane(record, surfaceSpeed);
+        return true;
+    }
+    if (other->m_nBodyKind != 2)
+        return false;
+    if (m_fInvMass == 0.0f) {
+        // No moving-plane answer without a mass: the immovable body is the plane the mover meets.
+        cPhysObj::SolveColisions(other, record, surfaceSpeed);
+        return true;
+    }
+    // The player or mover receives nothing.
+    record->m_vNormal = VecTimes(record->m_vNormal, -1.0f);
+    if (moverRefPos)
+        record->m_vRefPos = m_vPosition;
+    SolveColisionWithPlane(record, other->m_vLinearSpeed);
+    return true;
 }
 
 void cPhysObj::SolveColisionWithPlane(tColisionData* record, const tVect3& surfaceSpeed)
@@ -465,7 +480,7 @@ void cPhysObj::SolveColisionWithPlane(tColisionData* record, const tVect3& surfa
     AddArmResponse(k, r, m_mWorldInvInertia);
     float kInv[9];
     Mat33Inverse(kInv, k);
-    const tVect3 impulse = Times(VecTimes(n, -(1.0f + m_fRestitution) * closing), kInv);
+    const tVect3 impulse = TimesMat33(VecTimes(n, -(1.0f + m_fRestitution) * closing), kInv);
     const tVect3 slide = VecDiff(delta, VecTimes(n, closing));
     ApplyColisionImpulse(impulse, 0, r, 1);
     const float slideLength = VecLength(&slide);

@@ -3,6 +3,7 @@
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/math/Matrix.h"
 #include "engine/physics/WorldConstants.h"
+#include "engine/physics/body/ContactMath.h"
 
 cPhysSphere::cPhysSphere()
 {
@@ -93,5 +94,98 @@ int32_t cPhysSphere::TestStop()
     tVect3 speed;
     VecAdd(&speed, &m_vLinearSpeed, &m_vSpeedIncrement);
     return VecLengthSq(&speed) < 0.25f && VecLengthSq(&m_vAngularSpeed) < 0.25f ? 1 : 0;
+    unguard;
+}
+
+void cPhysSphere::SolveColisions(cPhysObj* other, tColisionData* record, const tVect3& surfaceSpeed)
+{
+    guard(cPhysSphere::SolveColisions);
+    if (SolveAsPlaneContact(other, record, surfaceSpeed, false))
+        return;
+    if (other->m_nBodyKind != 6) {
+        record->m_vNormal = VecTimes(record->m_vNormal, -1.0f);
+        other->SolveColisions(this, record, g_vZero);
+        return;
+    }
+    tVect3 rA = VecDiff(record->m_vPoint, m_vPosition), rB = VecDiff(record->m_vPoint, other->m_vPosition);
+    Truncate5(&rA, 5);
+    Truncate5(&rB, 5);
+    int32_t q1 = 0, q2 = 0;
+    GetOutOfColisionWithBody(record, other, &q1, &q2);
+    if (q1 || q2) {
+        SolveColisionAcording2ColisionPlanes(q1, q2, other, record);
+        return;
+    }
+    const tVect3 n = record->m_vNormal;
+    const float closing = VecDot(VecDiff(PointVelocity(m_vLinearSpeed, m_vAngularSpeed, rA),
+                                         PointVelocity(other->m_vLinearSpeed, other->m_vAngularSpeed, rB)),
+                                 n);
+    if (!(closing > 0.0f))
+        return;  // the contact points do not approach
+    // Not divided by the masses: each sphere's velocity changes by its own inverse mass times it.
+    const tVect3 impulse = VecTimes(n, -(1.0f + g_WorldConstants.m_fBodyRestitCoef) * closing);
+    ApplyColisionImpulse(impulse, 0, rA, 0);
+    other->ApplyColisionImpulse(VecTimes(impulse, -1.0f), 0, rB, 0);
+    unguard;
+}
+
+void cPhysSphere::SolveColisionWithPlane(tColisionData* record, const tVect3& surfaceSpeed)
+{
+    guard(cPhysSphere::SolveColisionWithPlane);
+    // An immovable sphere has no inertia to answer with.
+    if (m_fInvMass == 0.0f)
+        return;
+    const tVect3 n = record->m_vNormal;
+    if (IsGroundNormal(n)) {
+        m_nLevelFromGround = 0;
+        m_nGroundTouch = 1;
+    }
+    m_vContactArm = VecDiff(record->m_vPoint, m_vPosition);
+    Truncate5(&m_vContactArm, m_nRoundDigits);
+    const tVect3 r = m_vContactArm;
+    cPhysObj::GetOutOfColisionWithPlane(record, g_vZero);
+    tVect3 u = VecDiff(PointVelocity(m_vLinearSpeed, m_vAngularSpeed, r), surfaceSpeed);
+    if (VecDot(u, n) >= 0.0f)
+        return;
+    Truncate5(&u, m_nRoundDigits);
+    tVect3 slide = Tangential(u, n);
+    Truncate5(&slide, m_nRoundDigits);
+    float mu = m_fFriction;
+    if (VecLengthSq(&u) < 2.25f)
+        mu *= m_fFrictionSpeedFactor;
+    tVect3 impulse;
+    if (VecLength(&slide) <= 0.0005f || mu <= 0.0f) {
+        // Rolling: the impulse passes through the centre and leaves the spin alone.
+        ApplyPenalty(n, 1);
+        ComputeColisionImpulse(n, &impulse, surfaceSpeed);
+        Truncate5(&impulse, m_nRoundDigits);
+        ApplyColisionImpulse(impulse, 0, g_vZero, 1);
+        return;
+    }
+    const float dt = m_fTimeStep;
+    tVect3 t = slide;
+    VecNormalize(&t);
+    ComputeColisionImpulse(n, &impulse, surfaceSpeed);
+    Truncate5(&impulse, m_nRoundDigits);
+    const tVect3 normalForce = VecTimes(impulse, 1.0f / dt);
+    tVect3 friction = VecTimes(t, -(VecLength(&normalForce) * mu));
+    Truncate5(&friction, m_nRoundDigits);
+    const tVect3 a = VecSum(VecSum(VecTimes(VecSum(normalForce, friction), m_fInvMass),
+                                   VecCross(TimesMat33(VecCross(r, friction), m_mWorldInvInertia), r)),
+                            VecCross(TimesMat33(VecCross(r, normalForce), m_mWorldInvInertia), r));
+    const float along = VecDot(t, a);
+    // With no acceleration along the slide the stop lies beyond the step: the friction stays whole.
+    if (along != 0.0f) {
+        const float stop = -VecDot(t, u) / along;
+        if (stop > 0.0f && stop < dt) {
+            friction = VecTimes(friction, stop / dt);  // it lasts only until the sliding stops
+        } else if (stop == 0.0f) {
+            friction = g_vZero;
+            m_vLinearSpeed = VecDiff(m_vLinearSpeed, slide);
+        }
+    }
+    ApplyPenalty(n, 0);
+    ApplyColisionImpulse(impulse, 0, r, 1);
+    ApplyColisionImpulse(VecTimes(friction, dt), 1, r, 1);
     unguard;
 }

@@ -16,6 +16,10 @@ public:
     void ComputeForcesAndTorques() override;
     void Integrate(float dt) override;
     int32_t TestStop() override;
+    // A player or mover is a moving plane; a body of another shape answers by its own rules.
+    void SolveColisions(cPhysObj* other, tColisionData* record, const tVect3& surfaceSpeed) override;
+    // Friction at the contact point spins the sphere up until it rolls.
+    void SolveColisionWithPlane(tColisionData* record, const tVect3& surfaceSpeed) override;
 
     float m_fRadius = 1.0f;
 };

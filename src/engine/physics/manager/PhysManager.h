@@ -242,6 +242,7 @@ public:
     int32_t m_nObjectSlots = 0;
     int32_t m_nJointSlots = 0;
     int32_t m_nActiveAfterStep = 0;
+    int32_t m_nStepCount = 0;  // whole steps run
     int32_t m_nFirstFreeObject = -1;
     int32_t m_nFirstFreeJoint = -1;
     int32_t m_bNoWorldColisions = 0;

@@ -49,6 +49,7 @@ int cPhysManager::Update(float dt)
         return 0;
     const int steps = static_cast<int>(quotient);
     for (int step = 0; step < steps; ++step) {
+        ++m_nStepCount;
         m_nActiveAfterStep = 0;
         ActivateUserObjects();
         ActivateObjects();
@@ -62,6 +63,9 @@ int cPhysManager::Update(float dt)
         DeactivateObjects();
         Flush2();
         SetState();
+        for (int32_t i = 0; i < ListCount(m_pActiveObjects); ++i)
+            if (cPhysicsObject* object = GetObject(ListSlot(m_pActiveObjects, i)))
+                object->m_nAwakeStep = m_nStepCount;
     }
     m_fTimeLeft = dt + m_fTimeLeft - PHYS_STEP * static_cast<float>(steps);
     if (steps > 0) {
@@ -109,8 +113,15 @@ void cPhysManager::ComputeForcesAndTorques()
 {
     guard(cPhysManager::ComputeForcesAndTorques);
     for (int32_t i = 0; i < ListCount(m_pActiveObjects); ++i)
-        if (cPhysicsObject* object = GetObject(ListSlot(m_pActiveObjects, i)))
+        if (cPhysicsObject* object = GetObject(ListSlot(m_pActiveObjects, i))) {
+            // A body that entered or woke since the last collision pass has no water force
+            // yet: without one now its first step would sink it a little.
+            const int32_t last = m_nStepCount - 1;
+            const bool carried = object->m_nAwakeStep == last || object->m_nAwakeStep == -1;
+            if (!m_bNoWorldColisions && !(carried && object->m_nWaterTestStep == last))
+                GetMediumProps(object);
             object->ComputeForcesAndTorques();
+        }
     unguard;
 }
 

@@ -30,6 +30,8 @@ int cPhysManager::GetMediumProps(cPhysicsObject* object)
     if (!object || !object->m_pBody || !object->m_pEntity)
         return 0;
     cPhysObj* const body = object->m_pBody;
+    if (object->m_pPhysManager)
+        object->m_nWaterTestStep = object->m_pPhysManager->m_nStepCount;
     if (!(body->m_dwFlags & PHYS_SWIMS)) {
         if (s_nMediumDebug == 1)
             Printf(CH_SYSTEM, "Object %s can't sweem\n", NameOf(object->m_pEntity));

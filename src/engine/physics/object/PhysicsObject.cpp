@@ -725,6 +725,7 @@ void cPhysicsObject::Stop()
 {
     guard(cPhysicsObject::Stop);
     m_pBody->DeactivateObject(1);
+    m_nWaterTestStep = -1;  // the water force went with the body's forces
     m_pBody->ResetColisionParameters();
     m_pPairedList->ResetList();
     SetState();

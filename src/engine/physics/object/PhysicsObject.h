@@ -288,6 +288,10 @@ public:
     float m_fMoveFactor = 1.0f;              // 1 on the ground, g_fOnAirCoef in the air
     tVect3* m_pPoints = nullptr;             // owned path buffer
     tVect3 m_vMoveDir = g_vZero;
+    // The manager steps in which the water test last ran and in which the object last
+    // ended awake: a swimmer new to the step is tested before it is integrated.
+    int32_t m_nWaterTestStep = -1;
+    int32_t m_nAwakeStep = -1;
     int32_t m_iCurPoint = -1;
     int32_t m_iNumPoints = 0;
     int32_t m_iMaxPoints = 0;

@@ -8,15 +8,9 @@
 #include "engine/core/math/Matrix.h"
 #include "engine/physics/WorldConstants.h"
 #include "engine/physics/body/PhysObj.h"
+#include "support/ColisionRecords.h"
 
 namespace {
-
-void ExpectNear(const tVect3& v, const tVect3& want, const char* what, float tolerance = 1e-5f)
-{
-    EXPECT_NEAR(v.x, want.x, tolerance) << what;
-    EXPECT_NEAR(v.y, want.y, tolerance) << what;
-    EXPECT_NEAR(v.z, want.z, tolerance) << what;
-}
 
 // A body of mass 1 in slot `slot`, its world inverse inertia the identity when asked.
 struct tBody
@@ -32,23 +26,15 @@ struct tBody
     cPhysObj m_Body;
 };
 
-tColisionData Record(const tVect3& point, const tVect3& normal, float depth, const tVect3& refPos = g_vZero)
-{
-    tColisionData record;
-    std::memset(&record, 0, sizeof record);
-    record.m_vPoint = point;
-    record.m_vRefPos = refPos;
-    record.m_vNormal = normal;
-    record.m_fDepth = depth;
-    return record;
-}
+using test::ColisionRecord;
+using test::ExpectNear;
 
 } // namespace
 
 TEST(PhysObjSolve, PushedOutOfAPlane)
 {
     tBody body(0, tVect3(1, 1.95f, 3));
-    tColisionData record = Record(tVect3(1, 1.45f, 3), g_vAxisY, 0.1f, tVect3(0, 2, 0));
+    tColisionData record = ColisionRecord(tVect3(1, 1.45f, 3), g_vAxisY, 0.1f, tVect3(0, 2, 0));
     body.m_Body.GetOutOfColisionWithPlane(&record, tVect3(0.5f, 0, 0));
     ExpectNear(body.m_Body.m_vPosition, tVect3(1, 2.1f, 3), "along the normal only");
     EXPECT_EQ(record.m_fDepth, 0.0f);
@@ -81,7 +67,7 @@ TEST(PhysObjSolve, TwoBodiesShareThePushByTheirSpeeds)
         tBody a(0, g_vZero, tVect3(c.speed1, 0, 0)), b(1, tVect3(1, 0, 0), tVect3(c.speed2, 0, 0));
         a.m_Body.SetMass(c.mass1);
         b.m_Body.SetMass(c.mass2);
-        tColisionData record = Record(tVect3(0.5f, 0, 0), n, depth);
+        tColisionData record = ColisionRecord(tVect3(0.5f, 0, 0), n, depth);
         int32_t q1 = 7, q2 = 7;
         a.m_Body.GetOutOfColisionWithBody(&record, &b.m_Body, &q1, &q2);
         EXPECT_NEAR(a.m_Body.m_vPosition.x, c.move1, 1e-6f) << c.what;
@@ -96,7 +82,7 @@ TEST(PhysObjSolve, TwoBodiesShareThePushByTheirSpeeds)
     // A body resting on a floor is a plane for the one landing on it.
     tBody low(0), high(1, tVect3(0, 1, 0), tVect3(0, -1, 0));
     low.m_Body.AddContact(nullptr, g_vAxisY, g_vZero, 0, g_vZero);
-    tColisionData record = Record(tVect3(0, 0.5f, 0), g_vAxisY, 0.1f);
+    tColisionData record = ColisionRecord(tVect3(0, 0.5f, 0), g_vAxisY, 0.1f);
     int32_t q1 = 0, q2 = 0;
     low.m_Body.GetOutOfColisionWithBody(&record, &high.m_Body, &q1, &q2);
     EXPECT_EQ(q1, 1);
@@ -230,7 +216,7 @@ TEST(PhysObjSolve, BodiesComeToRestOnAFloor)
     for (const auto& c : cases) {
         tBody body(0, tVect3(0, 0.45f, 0), c.speed, std::strcmp(c.what, "sliding with inertia") == 0);
         body.m_Body.m_fRestitution = c.restitution;
-        tColisionData record = Record(tVect3(0, -0.05f, 0), g_vAxisY, 0.05f, tVect3(0, 0.45f, 0));
+        tColisionData record = ColisionRecord(tVect3(0, -0.05f, 0), g_vAxisY, 0.05f, tVect3(0, 0.45f, 0));
         body.m_Body.SolveColisions(nullptr, &record, g_vZero);
         ExpectNear(body.m_Body.m_vLinearSpeed, c.want, c.what);
         ExpectNear(body.m_Body.m_vPosition, tVect3(0, 0.5f, 0), c.what);
@@ -247,7 +233,7 @@ TEST(PhysObjSolve, BodiesComeToRestOnAFloor)
     // An immovable body is not moved by a floor.
     tBody fixed(0, tVect3(0, 0.45f, 0));
     fixed.m_Body.SetMass(0.0f);
-    tColisionData record = Record(tVect3(0, -0.05f, 0), g_vAxisY, 0.05f, tVect3(0, 0.45f, 0));
+    tColisionData record = ColisionRecord(tVect3(0, -0.05f, 0), g_vAxisY, 0.05f, tVect3(0, 0.45f, 0));
     fixed.m_Body.SolveColisions(nullptr, &record, g_vZero);
     ExpectNear(fixed.m_Body.m_vPosition, tVect3(0, 0.45f, 0), "immovable");
 }
@@ -256,14 +242,14 @@ TEST(PhysObjSolve, BodyPairsTakeTheirImpulseAndStacksTheirLevels)
 {
     // Centres on the normal, this one moving into the other at rest.
     tBody a(0, g_vZero, tVect3(1, 0, 0)), b(1, tVect3(0.9f, 0, 0));
-    tColisionData record = Record(tVect3(0.45f, 0, 0), g_vAxisX, 0.1f);
+    tColisionData record = ColisionRecord(tVect3(0.45f, 0, 0), g_vAxisX, 0.1f);
     a.m_Body.SolveColisions(&b.m_Body, &record, g_vZero);
     ExpectNear(a.m_Body.m_vLinearSpeed, tVect3(0.45f, 0, 0), "this one");
     ExpectNear(b.m_Body.m_vLinearSpeed, tVect3(0.5f, 0, 0), "the other");
 
     // Moving apart: separated, no impulse.
     tBody c(0, g_vZero, tVect3(-1, 0, 0)), d(1, tVect3(0.9f, 0, 0), tVect3(1, 0, 0));
-    record = Record(tVect3(0.45f, 0, 0), g_vAxisX, 0.1f);
+    record = ColisionRecord(tVect3(0.45f, 0, 0), g_vAxisX, 0.1f);
     c.m_Body.SolveColisions(&d.m_Body, &record, g_vZero);
     ExpectNear(c.m_Body.m_vLinearSpeed, tVect3(-1, 0, 0), "apart");
     ExpectNear(d.m_Body.m_vLinearSpeed, tVect3(1, 0, 0), "apart");
@@ -274,17 +260,17 @@ TEST(PhysObjSolve, BodyPairsTakeTheirImpulseAndStacksTheirLevels)
     e.m_Body.SetMass(0.0f);
     f.m_Body.SetMass(0.0f);
     e.m_Body.m_vLinearSpeed = tVect3(1, 0, 0);
-    record = Record(tVect3(0.45f, 0, 0), g_vAxisX, 0.1f);
+    record = ColisionRecord(tVect3(0.45f, 0, 0), g_vAxisX, 0.1f);
     e.m_Body.SolveColisions(&f.m_Body, &record, g_vZero);
     EXPECT_TRUE(std::isfinite(e.m_Body.m_vLinearSpeed.x));
     EXPECT_TRUE(std::isfinite(f.m_Body.m_vLinearSpeed.x));
 
     // A body landing on one that rests on the ground is solved as on a floor, one level up.
     tBody ground(0, g_vZero, g_vZero, true), landing(1, tVect3(0, 0.95f, 0), tVect3(0, -2, 0), true);
-    tColisionData floor = Record(tVect3(0, -0.5f, 0), g_vAxisY, 0.0f, g_vZero);
+    tColisionData floor = ColisionRecord(tVect3(0, -0.5f, 0), g_vAxisY, 0.0f, g_vZero);
     ground.m_Body.SolveColisions(nullptr, &floor, g_vZero);
     ASSERT_EQ(ground.m_Body.m_nLevelFromGround, 0);
-    record = Record(tVect3(0, 0.475f, 0), g_vAxisY, 0.05f);
+    record = ColisionRecord(tVect3(0, 0.475f, 0), g_vAxisY, 0.05f);
     ground.m_Body.SolveColisions(&landing.m_Body, &record, g_vZero);
     EXPECT_EQ(landing.m_Body.m_nLevelFromGround, 1);
     ExpectNear(landing.m_Body.m_vPosition, tVect3(0, 1.0f, 0), "pushed out once");
@@ -337,7 +323,7 @@ TEST(PhysObjSolve, RollBackTurnsTowardsThePlaneOrLeavesTheBody)
         tBody body(0);
         body.m_Body.m_vAngularSpeed = c.spin;
         body.m_Body.m_vContactArm = c.arm;
-        tColisionData record = Record(tVect3(0.3f, -0.5f, 0), g_vAxisY, 0.01f);
+        tColisionData record = ColisionRecord(tVect3(0.3f, -0.5f, 0), g_vAxisY, 0.01f);
         record.m_dwFaceFlag = c.word;
         body.m_Body.RollBack(&record);
         const bool turned = std::memcmp(body.m_Body.m_mBasis, g_mIdentity33, sizeof g_mIdentity33) != 0;

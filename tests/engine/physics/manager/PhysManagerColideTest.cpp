@@ -145,6 +145,26 @@ TEST_F(PhysManagerColideTest, ABoxDroppedOnTheFloorStopsAndRests)
     EXPECT_GT(m_Floor.m_nRays, 0);
 }
 
+TEST_F(PhysManagerColideTest, APlayerDroppedOnTheFloorStandsOnItWithoutSliding)
+{
+    auto* player = new cPhysicsObject(2, 0);
+    player->SetDimensions(tVect3(0.5f, 0.5f, 0.5f));
+    player->MakePlayer(true);
+    player->SetPosition(tVect3(0.3f, 1.0f, -0.2f));
+    player->TestAllColisions();
+    player->DontIgnoreAllColisions();
+    m_pManager->AddObject(player, 1);
+    player->ForceActivateObject();
+    ASSERT_NE(player->m_pBody->m_dwFlags & PHYS_PLAYER, 0u);
+    for (int frame = 0; frame < 50; ++frame)
+        m_pManager->Update(0.02f);
+    const tVect3& p = player->m_pBody->m_vPosition;
+    EXPECT_NEAR(p.y, 0.5f, 0.01f) << "on the floor by its half height";
+    EXPECT_NEAR(p.x, 0.3f, 0.001f);
+    EXPECT_NEAR(p.z, -0.2f, 0.001f);
+    EXPECT_EQ(player->m_pBody->m_nLevelFromGround, 0);
+}
+
 TEST_F(PhysManagerColideTest, TheLevelTestRespectsTheMasksAndTheSwitch)
 {
     const struct

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -162,6 +164,28 @@ TEST_F(PhysMediumTest, ASwimmerFloatsAtItsEquilibriumDepth)
     const float d = 0.0f - (boat->m_pBody->m_vPosition.y - h);
     EXPECT_NEAR(d / (2.0f * h), 0.92f, 0.02f);
     EXPECT_TRUE(boat->IsInActiveList()) << "buoyancy keeps it awake";
+}
+
+TEST_F(PhysMediumTest, ASwimmerThatEntersOrWakesAtItsFloatingDepthDoesNotBob)
+{
+    LoadLake();
+    const float h = 0.4f;
+    const float rest = 1.0f / 1.085f;
+    cPhysicsObject* boat = Body(h - 2.0f * h * rest, h, true);
+    float worst = 0.0f;
+    auto run = [&](int frames) {
+        for (int frame = 0; frame < frames; ++frame) {
+            m_pManager->Update(0.03f);
+            const float d = 0.0f - (boat->m_pBody->m_vPosition.y - h);
+            worst = std::max(worst, std::fabs(d / (2.0f * h) - rest));
+        }
+    };
+    run(60);
+    EXPECT_LT(worst, 0.005f) << "entering the manager";
+    boat->Stop();
+    boat->Start();
+    run(60);
+    EXPECT_LT(worst, 0.005f) << "waking";
 }
 
 TEST_F(PhysMediumTest, WithoutALevelNothingSwims)
