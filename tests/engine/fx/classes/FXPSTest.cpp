@@ -7,7 +7,10 @@
 #include "engine/core/math/RayHit.h"
 #include "engine/core/system/Random.h"
 #include "engine/fx/FXManager.h"
+#include "engine/render/front/Render.h"
+#include "engine/terrain/LightEngine.h"
 #include "support/LevelFixture.h"
+#include "support/RecordingRender.h"
 #include "tools/levelbuilder/LevelBuilder.h"
 
 namespace {
@@ -161,6 +164,93 @@ TEST(FXPSTest, LocalParticlesFollowTheEmitter)
     e.ps.Update(0.1f);
     EXPECT_EQ(e.ps.particles[0].pos.x, before.x);
     EXPECT_NEAR(e.ps.boxMin.x, 5.0f - 0.01f, 1e-4f);
+}
+
+// A system of three particles over a recording renderer.
+class FXPSDrawTest : public ::testing::Test
+{
+protected:
+    FXPSDrawTest() : m_Render(640, 480), m_Scope(&m_Render)
+    {
+        cRenderCamera camera;
+        camera.SetZ(0.3f, 500.0f, 0.0f, 0.0f);
+        m_Render.SetCamera(&camera);
+        m_E.ps.burstMin = m_E.ps.burstMax = 3;
+        m_E.ps.pos = tVect3(0.0f, 0.0f, 10.0f);
+        m_E.ps.Init();
+        m_E.ps.shaderIndex = 4;
+        m_E.ps.Update(0.0f);
+    }
+    // The texture rectangles of the quads drawn, left and top u, v.
+    std::vector<std::pair<float, float>> Quads()
+    {
+        m_Render.Flush();
+        std::vector<std::pair<float, float>> quads;
+        for (const test::tBatch& batch : m_Render.m_Batches) {
+            const std::vector<tRenderVertexColor> v = test::cRecordingRender::ColourVertices(batch);
+            for (size_t q = 0; q + 3 < v.size(); q += 4)
+                quads.emplace_back(std::min(v[q].m_afUV[0], v[q + 2].m_afUV[0]),
+                                   std::min(v[q].m_afUV[1], v[q + 2].m_afUV[1]));
+        }
+        return quads;
+    }
+
+    test::cRecordingRender m_Render;
+    test::cRenderScope m_Scope;
+    tEmitter m_E;
+};
+
+TEST_F(FXPSDrawTest, EveryLiveParticleIsOneSprite)
+{
+    ASSERT_EQ(m_E.ps.count, 3);
+    EXPECT_EQ(m_E.ps.Draw(), 0);
+    EXPECT_EQ(Quads().size(), 3u);
+    // Without a shader nothing is drawn.
+    m_Render.Reset();
+    m_E.ps.shaderIndex = -1;
+    EXPECT_EQ(m_E.ps.Draw(), -1);
+    EXPECT_EQ(Quads().size(), 0u);
+}
+
+TEST_F(FXPSDrawTest, AnimationBySecondsStepsThroughTheRectanglesAndLoops)
+{
+    m_E.ps.flags |= PSFLAG_ANIMLOOP | PSFLAG_ANIMSECONDS;
+    m_E.ps.rectKeys.Init(3);
+    const float rects[3][4] = { { 0.0f, 0.0f, 0.5f, 0.5f }, { 0.5f, 0.0f, 1.0f, 0.5f }, { 0.0f, 0.5f, 0.5f, 1.0f } };
+    for (int k = 0; k < 3; ++k)
+        m_E.ps.rectKeys.Add(0.1f * float(k), rects[k]);
+    const float ages[3] = { 0.05f, 0.15f, 0.25f };
+    for (int k = 0; k < 3; ++k)
+        m_E.ps.particles[k].age = ages[k];
+    m_E.ps.Draw();
+    const auto quads = Quads();
+    ASSERT_EQ(quads.size(), 3u);
+    const std::pair<float, float> expected[3] = { { 0.0f, 0.0f }, { 0.5f, 0.0f }, { 0.0f, 0.0f } };
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(quads[size_t(k)].first, expected[k].first, 1e-5f) << k;
+        EXPECT_NEAR(quads[size_t(k)].second, expected[k].second, 1e-5f) << k;
+    }
+}
+
+TEST(FXPSLightTest, ResetTakesTheAmbientLightWithAFloor)
+{
+    const struct { uint32_t mode, ambient; float light; } cases[] = {
+        { 1, 0x00101010, 0.2f },
+        { 1, 0x00FF8000, (1.0f + 128.0f / 255.0f) / 3.0f },
+        { 0, 0x00101010, 1.0f },
+        { 3, 0x00101010, 1.0f },
+    };
+    cLightEngine engine;
+    cLightEngine* saved = g_pLightEngine;
+    g_pLightEngine = &engine;
+    for (const auto& c : cases) {
+        engine.m_dwAmbient = c.ambient;
+        cFXPS ps;
+        kPSLighting.Set(ps.flags, c.mode);
+        ps.SendCmd(FXCMD_RESET);
+        EXPECT_NEAR(ps.light, c.light, 1e-5f) << c.mode << " " << c.ambient;
+    }
+    g_pLightEngine = saved;
 }
 
 // The box rooms, with the floor found under a point of room 0.
