@@ -11,6 +11,8 @@ class cKeyArrayEx;
 // Makes the particle classes known to the manager's registries; more calls
 // change nothing.
 void FXRegisterParticleClasses();
+// The same for the emission and input modifiers and their commands.
+void FXRegisterModifierCommands();
 
 // A key-array command: in the edit pass the edit text of its groups, else the
 // array refilled with the whole groups of time and values.

@@ -181,7 +181,9 @@ int32_t cFXPS::Update(float dt)
     lastDt = dt;
 
     if (state == FXSTATE_PLAYING && (flags & PSFLAG_BURST) && burstMax > 0) {
-        const int32_t n = burstMin + RandomInt() % (burstMax - burstMin + 1);
+        // A maximum below the minimum bursts the minimum.
+        const int32_t range = burstMax > burstMin ? burstMax - burstMin + 1 : 1;
+        const int32_t n = burstMin + RandomInt() % range;
         emitAge = age;
         emitPos = pos;
         emitRot = rot;

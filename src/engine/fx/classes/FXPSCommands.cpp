@@ -384,4 +384,5 @@ void FXRegisterParticleClasses()
     RegisterFXInstance(CLASSID_CFXPS, []() -> cFXBase* { return new cFXPS; });
     for (const tClassCommand& command : kPSCommands)
         FXSetCommand(command.m_pszName, command.m_pfn);
+    FXRegisterModifierCommands();
 }

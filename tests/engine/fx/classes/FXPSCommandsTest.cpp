@@ -10,6 +10,7 @@
 #include "engine/fx/core/FXOne.h"
 #include "engine/fx/core/FXScript.h"
 #include "engine/fx/core/PT.h"
+#include "engine/fx/mods/ModEmission.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -110,6 +111,9 @@ TEST_F(FXPSCommandsTest, TheEditPassStoresTheArgumentsAsText)
         { "PSShader", "PSShader(\"fx/drop\")", "\"fx/drop\"" },
         { "PSFriction", "PSFriction(1, 0.25)", "1, 0.25" },
         { "PSVelBox", "PSVelBox(1, 2, 3, 4, 5, 6)", "1, 2, 3, 4, 5, 6" },
+        { "MODINPUTflags", "MODINPUTflags(1, 0, 1, 0, 3)", "1, 0, 1, 0, 3" },
+        { "MODGENERATORUseTris", "MODGENERATORUseTris(1.5)", "1" },
+        { "MODLODDEBITInit", "MODLODDEBITInit(2, 30)", "2, 30" },
     };
     for (const auto& c : cases) {
         cPT table;
@@ -137,6 +141,31 @@ TEST_F(FXPSCommandsTest, KeyCommandsKeepWholeGroupsOnly)
     // A second call replaces the keys.
     ASSERT_NE(CreatePS("PSSize(0, 3)"), nullptr);
     EXPECT_EQ(static_cast<cFXPS*>(m_FX.current)->sizeKeys.count, 1);
+}
+
+TEST_F(FXPSCommandsTest, ModifierCommandsSetTheModifierOfTheirClass)
+{
+    cFXPS* ps = CreatePS("FXMod(CLASSID_CMODINPUT) MODINPUTflags(1, 0, 1, 0, 3) MODINPUTcustom(0.5)\n"
+                         "MODINPUTbasecolor(0, 0, 0, 0, 1, 1, 1, 0.5) MODLODDEBITInit(1, 2)\n"
+                         "FXMod(CLASSID_CMODLODDEBIT) MODLODDEBITInit(3, 9) MODINPUTrange(5, 6)\n"
+                         "FXMod(CLASSID_CMODSPEEDER) MODSPEEDERfactors(1, 2, 3) FXMod(CLASSID_CMODGENERATOR)");
+    ASSERT_NE(ps, nullptr);
+    ASSERT_EQ(ps->modCount, 4);
+    auto* input = dynamic_cast<cModInput*>(ps->mods[0]);
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(input->targets, 0x35u);
+    EXPECT_EQ(input->value, 0.5f);
+    EXPECT_EQ(input->previous, 1.5f);
+    EXPECT_EQ(input->color[7], 0.5f);
+    EXPECT_EQ(input->low, 0.0f);
+    auto* lod = dynamic_cast<cModLodDebit*>(ps->mods[1]);
+    ASSERT_NE(lod, nullptr);
+    EXPECT_EQ(lod->nearDistance, 3.0f);
+    EXPECT_EQ(lod->farDistance, 9.0f);
+    auto* speeder = dynamic_cast<cModSpeeder*>(ps->mods[2]);
+    ASSERT_NE(speeder, nullptr);
+    EXPECT_EQ(speeder->speedFactor, 3.0f);
+    EXPECT_EQ(ps->mods[3]->classId, CLASSID_CMODGENERATOR);
 }
 
 } // namespace
