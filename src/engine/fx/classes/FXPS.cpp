@@ -104,6 +104,75 @@ float FXColourLight(uint32_t argb)
     return (float((argb >> 16) & 0xFF) * k + float((argb >> 8) & 0xFF) * k + float(argb & 0xFF) * k) * 0.33333334f;
 }
 
+void FXEmitStart(const tFXEmitShape& s, uint32_t shapeType, uint32_t velType, const tVect3& base, const float* m,
+                 const tVect3& centre, bool extended, tVect3* outP, tVect3* outV)
+{
+    tVect3 p = base;
+    switch (shapeType) {
+    case 0: {
+        tVect3 o;
+        o.x = Spread(s.shapeBox.x * 0.5f);
+        o.y = Spread(s.shapeBox.y * 0.5f);
+        o.z = Spread(s.shapeBox.z * 0.5f);
+        p = Add(base, FXRotate(o, m));
+        break;
+    }
+    case 1: {
+        const float rho = s.sphereThickness == 0.0f ? s.sphereRadius
+                                                  : s.sphereRadius + float(RandomInt()) * kFXRandScale * s.sphereThickness;
+        const float a = float(RandomInt()) * kFXRandScale * kTwoPi;
+        const float b = float(RandomInt()) * kFXRandScale * kTwoPi;
+        p = Add(base, Mul(tVect3(std::cos(a) * std::sin(b), std::sin(a), std::cos(a) * std::cos(b)), rho));
+        break;
+    }
+    case 2: {
+        if (!extended)
+            break;
+        const float a = float(RandomInt()) * kFXRandScale * kTwoPi;
+        p = Add(base, FXRotate(tVect3(std::cos(a) * s.shapeBox.x * 0.5f, std::sin(a) * s.shapeBox.y * 0.5f, 0.0f), m));
+        break;
+    }
+    default:
+        break;
+    }
+
+    tVect3 v = g_vZero;
+    switch (velType) {
+    case 0: {
+        tVect3 o = s.velBoxCenter;
+        o.x += Spread(s.velBoxSpread.x);
+        o.y += Spread(s.velBoxSpread.y);
+        o.z += Spread(s.velBoxSpread.z);
+        v = FXRotate(o, m);
+        break;
+    }
+    case 1: {
+        const float theta =
+            s.coneAngle == 0.0f ? 0.0f : float(RandomInt()) * kFXRandScale * s.coneAngle * 0.5f * kRadiansPerDegree;
+        const float phi = float(RandomInt()) * kFXRandScale * 360.0f * kRadiansPerDegree;
+        const tVect3 d(std::sin(theta) * std::cos(phi), std::sin(theta) * std::sin(phi), std::cos(theta));
+        const tVect3 dir = FXRotate(d, m);
+        v = Mul(dir, FXRandRangeOrLow(s.coneSpeedMin, s.coneSpeedMax));
+        if (s.coneOffset > 0.0f)
+            p = Add(p, Mul(dir, s.coneOffset));
+        break;
+    }
+    case 2: {
+        if (!extended)
+            break;
+        const tVect3 d = Sub(p, centre);
+        const float length = VecLength(&d);
+        v = length > 0.0f ? Mul(d, 1.0f / length) : g_vZero;
+        break;
+    }
+    default:
+        break;
+    }
+
+    *outP = p;
+    *outV = v;
+}
+
 cFXPS::cFXPS()
 {
     classId = CLASSID_CFXPS;
@@ -287,64 +356,10 @@ void cFXPS::GenerateOneParticle(int32_t i, float frac)
     float m[16];
     FXRotationMatrix(angles, g_vZero, m);
 
-    tVect3 p = base;
-    switch (kPSShapeType.Get(flags)) {
-    case 0: {
-        tVect3 o;
-        o.x = Spread(shapeBox.x * 0.5f);
-        o.y = Spread(shapeBox.y * 0.5f);
-        o.z = Spread(shapeBox.z * 0.5f);
-        p = Add(base, FXRotate(o, m));
-        break;
-    }
-    case 1: {
-        const float rho = sphereThickness == 0.0f ? sphereRadius
-                                                  : sphereRadius + float(RandomInt()) * kFXRandScale * sphereThickness;
-        const float a = float(RandomInt()) * kFXRandScale * kTwoPi;
-        const float b = float(RandomInt()) * kFXRandScale * kTwoPi;
-        p = Add(base, Mul(tVect3(std::cos(a) * std::sin(b), std::sin(a), std::cos(a) * std::cos(b)), rho));
-        break;
-    }
-    case 2: {
-        const float a = float(RandomInt()) * kFXRandScale * kTwoPi;
-        p = Add(base, FXRotate(tVect3(std::cos(a) * shapeBox.x * 0.5f, std::sin(a) * shapeBox.y * 0.5f, 0.0f), m));
-        break;
-    }
-    default:
-        break;
-    }
-
-    tVect3 v = g_vZero;
-    switch (kPSVelType.Get(flags)) {
-    case 0: {
-        tVect3 o = velBoxCenter;
-        o.x += Spread(velBoxSpread.x);
-        o.y += Spread(velBoxSpread.y);
-        o.z += Spread(velBoxSpread.z);
-        v = FXRotate(o, m);
-        break;
-    }
-    case 1: {
-        const float theta =
-            coneAngle == 0.0f ? 0.0f : float(RandomInt()) * kFXRandScale * coneAngle * 0.5f * kRadiansPerDegree;
-        const float phi = float(RandomInt()) * kFXRandScale * 360.0f * kRadiansPerDegree;
-        const tVect3 d(std::sin(theta) * std::cos(phi), std::sin(theta) * std::sin(phi), std::cos(theta));
-        const tVect3 dir = FXRotate(d, m);
-        v = Mul(dir, FXRandRangeOrLow(coneSpeedMin, coneSpeedMax));
-        if (coneOffset > 0.0f)
-            p = Add(p, Mul(dir, coneOffset));
-        break;
-    }
-    case 2: {
-        const tVect3 d = Sub(p, local ? g_vZero : pos);
-        const float length = VecLength(&d);
-        v = length > 0.0f ? Mul(d, 1.0f / length) : g_vZero;
-        break;
-    }
-    default:
-        break;
-    }
-
+    tVect3 p, v;
+    const tFXEmitShape shape = { shapeBox,     sphereRadius, sphereThickness, velBoxCenter, velBoxSpread,
+                                 coneAngle,    coneSpeedMin, coneSpeedMax,    coneOffset };
+    FXEmitStart(shape, kPSShapeType.Get(flags), kPSVelType.Get(flags), base, m, local ? g_vZero : pos, true, &p, &v);
     const float t = life > 0.0f ? age / life : 0.0f;
     float mul = 1.0f;
     if (velMul.Get(t, &mul))
@@ -399,15 +414,7 @@ void cFXPS::GenerateOneParticle(int32_t i, float frac)
 void cFXPS::UpdateOneParticle(int32_t i, float dt)
 {
     tParticle& p = particles[i];
-    float k = 0.0f;
-    switch (kPSFriction.Get(flags)) {
-    case 1: k = friction; break;
-    case 2: k = friction * friction; break;
-    case 3: k = friction * friction * friction; break;
-    default: break;
-    }
-    if (k * dt > 1.0f)
-        k = 1.0f / dt;
+    const float k = FXFrictionK(kPSFriction.Get(flags), friction, dt);
     tVect3 a = gForce;
     if (g_fxManager && g_fxManager->windActive && windScale != 0.0f)
         a = Add(a, Mul(g_fxManager->wind, windScale));
@@ -464,23 +471,44 @@ void cFXPS::Collide(tParticle& p)
     }
     if (result != 1)
         return;
-    if (hit.m_nKind == kHitEntity && hit.m_pEntity && s_pfnEntityModelType) {
-        int32_t type = 2;
-        if (s_pfnEntityModelType(hit.m_pEntity, &type) && type != 2)
-            return;
-    }
-    const tVect3& n = hit.m_vNormal;
-    p.vel = Sub(p.vel, Mul(n, (1.0f + bounce) * VecDot(p.vel, n)));
+    if (!FXHitBounces(hit))
+        return;
     p.pos = p.oldPos;
-    const float speed = VecLength(&p.vel);
-    tVect3 w = speed > 0.0f ? Mul(p.vel, 1.0f / speed) : p.vel;
+    FXBounce(p.vel, hit.m_vNormal, bounce, scatter);
+}
+
+float FXFrictionK(uint32_t mode, float friction, float dt)
+{
+    float k = 0.0f;
+    switch (mode) {
+    case 1: k = friction; break;
+    case 2: k = friction * friction; break;
+    case 3: k = friction * friction * friction; break;
+    default: break;
+    }
+    return k * dt > 1.0f ? 1.0f / dt : k;
+}
+
+bool FXHitBounces(const tRayHit& hit)
+{
+    if (hit.m_nKind != kHitEntity || !hit.m_pEntity || !s_pfnEntityModelType)
+        return true;
+    int32_t type = 2;
+    return !s_pfnEntityModelType(hit.m_pEntity, &type) || type == 2;
+}
+
+void FXBounce(tVect3& vel, const tVect3& n, float bounce, float scatter)
+{
+    vel = Sub(vel, Mul(n, (1.0f + bounce) * VecDot(vel, n)));
+    const float speed = VecLength(&vel);
+    tVect3 w = speed > 0.0f ? Mul(vel, 1.0f / speed) : vel;
     w.x += Spread(scatter);
     w.y += Spread(scatter);
     w.z += Spread(scatter);
     const float wl = VecLength(&w);
     if (wl != 0.0f)
         w = Mul(w, 1.0f / wl);
-    p.vel = Mul(w, speed);
+    vel = Mul(w, speed);
 }
 
 int32_t cFXPS::Draw()
@@ -521,9 +549,9 @@ int32_t cFXPS::Draw()
     return 0;
 }
 
-void cFXPS::ProbeLight()
+float FXProbeLight(uint32_t mode, const tVect3& pos)
 {
-    const uint32_t mode = kPSLighting.Get(flags);
+    float light = 1.0f;
     if ((mode == 1 || mode == 2) && g_pLightEngine)
         light = FXColourLight(g_pLightEngine->m_dwAmbient);
     if (mode == 2 && g_fxManager && g_fxManager->world) {
@@ -533,8 +561,7 @@ void cFXPS::ProbeLight()
             hit.m_nSurf < g_fxManager->world->GetLightSurfCount())
             light = FXColourLight(g_fxManager->GetSurfaceColor(hit.m_nSurf, &hit.m_vPoint));
     }
-    if (light < 0.2f)
-        light = 0.2f;
+    return light < 0.2f ? 0.2f : light;
 }
 
 void cFXPS::SendCmd(int32_t command)
@@ -561,10 +588,9 @@ void cFXPS::SendCmd(int32_t command)
         SendCmd(FXCMD_STOP);
         boxMin = boxMax = g_vZero;
         lastDt = 0.0f;
-        light = 1.0f;
         prevPos = pos;
         prevRot = rot;
-        ProbeLight();
+        light = FXProbeLight(kPSLighting.Get(flags), pos);
         for (int32_t i = 0; i < count; ++i)
             DeleteOneParticle(i);
         count = 0;

@@ -77,6 +77,29 @@ void FXSetEntityModelType(tFXEntityModelType hook);
 // is no hit. The record is zeroed first.
 int32_t FXRayHit(const tVect3& start, const tVect3& dir, float length, tRayHit* hit, uint32_t mask);
 
+// What both particle systems share of their particles' start and motion.
+struct tFXEmitShape
+{
+    tVect3 shapeBox;
+    float sphereRadius, sphereThickness;
+    tVect3 velBoxCenter, velBoxSpread;
+    float coneAngle, coneSpeedMin, coneSpeedMax, coneOffset;
+};
+// The start point and velocity of a particle by shape and velocity type, the
+// draws in their fixed order; extended adds the ring shape and the radial
+// velocity away from the centre.
+void FXEmitStart(const tFXEmitShape& shape, uint32_t shapeType, uint32_t velType, const tVect3& base, const float* m44,
+                 const tVect3& centre, bool extended, tVect3* p, tVect3* v);
+// The friction coefficient of the mode (k, k squared, k cubed), at most 1/dt.
+float FXFrictionK(uint32_t mode, float friction, float dt);
+// Whether a hit bounces: all but entities whose model is not a brush model.
+bool FXHitBounces(const tRayHit& hit);
+// Reflects the velocity off the normal and scatters its direction, keeping its speed.
+void FXBounce(tVect3& vel, const tVect3& n, float bounce, float scatter);
+// The lighting factor of a reset, at least 0.2: ambient (1), ambient then the
+// ground below (2), else 1.
+float FXProbeLight(uint32_t mode, const tVect3& pos);
+
 class cFXPS : public cFXBase
 {
 public:
@@ -156,8 +179,6 @@ public:
 protected:
     // Takes the particle out: its release hook, then the last record in its place.
     void RemoveParticle(int32_t i);
-    // The lighting factor of the reset, from the light engine and the ground.
-    void ProbeLight();
     // The level collision of a particle's last step.
     void Collide(tParticle& p);
 };
