@@ -3,6 +3,7 @@
 // in: their instance makers and their commands.
 
 #include <cstdint>
+#include <string>
 
 class cFXArgs;
 class cFXManager;
@@ -11,9 +12,15 @@ class cKeyArrayEx;
 // Makes the particle classes known to the manager's registries; more calls
 // change nothing.
 void FXRegisterParticleClasses();
-// The same for the emission and input modifiers and their commands.
+// The same for the model particle system, and for the emission and input
+// modifiers and their commands.
+void FXRegisterModelParticleClass();
 void FXRegisterModifierCommands();
 
+// The n numbers of the arguments from first on as "%f" each, joined by ", ".
+std::string FXFloatsText(const cFXArgs& args, int32_t first, int32_t n);
+// Edit pass: the first n numbers as the command's text.
+void FXEditFloats(const cFXArgs& args, const char* name, int32_t n);
 // A key-array command: in the edit pass the edit text of its groups, else the
 // array refilled with the whole groups of time and values.
 void FXFillKeys(const cFXArgs& args, const char* name, cKeyArrayEx* keys);

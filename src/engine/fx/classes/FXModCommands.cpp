@@ -1,8 +1,5 @@
 // The script commands that set the emission and input modifiers.
 
-#include <cstdio>
-#include <string>
-
 #include "engine/fx/FXManager.h"
 #include "engine/fx/classes/FXClassCommands.h"
 #include "engine/fx/core/FXCommands.h"
@@ -36,13 +33,7 @@ int SetFloats(lua_State* L, const char* name, float* (*field)(T*))
         for (int32_t k = 0; k < N; ++k)
             out[k] = args.Float(k + 1);
     } else if (Manager(args)->pass == FXPASS_EDIT) {
-        std::string text;
-        char number[64];
-        for (int32_t k = 0; k < N; ++k) {
-            std::snprintf(number, sizeof(number), k ? ", %f" : "%f", args.Number(k + 1));
-            text += number;
-        }
-        FXSetCmdValuesf(Manager(args), name, "%s", text.c_str());
+        FXEditFloats(args, name, N);
     }
     return 0;
 }

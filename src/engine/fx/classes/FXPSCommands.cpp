@@ -66,8 +66,15 @@ int s_Switch(lua_State* L, const char* name)
     return 0;
 }
 
+tVect3 Vec(const cFXArgs& args, int32_t first)
+{
+    return tVect3(args.Float(first), args.Float(first + 1), args.Float(first + 2));
+}
+
+} // namespace
+
 // The floats of the arguments from first on, joined by ", " for the edit text.
-std::string FloatsText(const cFXArgs& args, int32_t first, int32_t n)
+std::string FXFloatsText(const cFXArgs& args, int32_t first, int32_t n)
 {
     std::string text;
     char number[64];
@@ -78,17 +85,10 @@ std::string FloatsText(const cFXArgs& args, int32_t first, int32_t n)
     return text;
 }
 
-void EditFloats(const cFXArgs& args, const char* name, int32_t n)
+void FXEditFloats(const cFXArgs& args, const char* name, int32_t n)
 {
-    FXSetCmdValuesf(Manager(args), name, "%s", FloatsText(args, 1, n).c_str());
+    FXSetCmdValuesf(Manager(args), name, "%s", FXFloatsText(args, 1, n).c_str());
 }
-
-tVect3 Vec(const cFXArgs& args, int32_t first)
-{
-    return tVect3(args.Float(first), args.Float(first + 1), args.Float(first + 2));
-}
-
-} // namespace
 
 void FXFillKeys(const cFXArgs& args, const char* name, cKeyArrayEx* keys)
 {
@@ -97,7 +97,7 @@ void FXFillKeys(const cFXArgs& args, const char* name, cKeyArrayEx* keys)
     if (Manager(args)->pass == FXPASS_EDIT) {
         std::string text;
         for (int32_t g = 0; g < n; ++g)
-            text += (g ? ",  " : "") + FloatsText(args, 1 + g * group, group);
+            text += (g ? ",  " : "") + FXFloatsText(args, 1 + g * group, group);
         FXSetCmdValuesf(Manager(args), name, "%s", text.c_str());
         return;
     }
@@ -173,7 +173,7 @@ int s_PSGForce(lua_State* L, const char* name)
     if (cFXPS* ps = Building(args))
         ps->gForce = Vec(args, 1);
     else if (Editing(args))
-        EditFloats(args, name, 3);
+        FXEditFloats(args, name, 3);
     return 0;
 }
 
@@ -183,7 +183,7 @@ int s_PSWindScale(lua_State* L, const char* name)
     if (cFXPS* ps = Building(args))
         ps->windScale = args.Float(1);
     else if (Editing(args))
-        EditFloats(args, name, 1);
+        FXEditFloats(args, name, 1);
     return 0;
 }
 
@@ -219,7 +219,7 @@ int s_PSBaseColor(lua_State* L, const char* name)
         for (int32_t k = 0; k < 4; ++k)
             ps->baseColor[k] = args.Float(k + 1);
     } else if (Editing(args))
-        EditFloats(args, name, 4);
+        FXEditFloats(args, name, 4);
     return 0;
 }
 
@@ -243,7 +243,7 @@ int s_PSShapeBox(lua_State* L, const char* name)
     if (cFXPS* ps = Building(args))
         ps->shapeBox = Vec(args, 1);
     else if (Editing(args))
-        EditFloats(args, name, 3);
+        FXEditFloats(args, name, 3);
     return 0;
 }
 
@@ -254,7 +254,7 @@ int s_PSShapeSphere(lua_State* L, const char* name)
         ps->sphereRadius = args.Float(1);
         ps->sphereThickness = args.Float(2);
     } else if (Editing(args))
-        EditFloats(args, name, 2);
+        FXEditFloats(args, name, 2);
     return 0;
 }
 
@@ -265,7 +265,7 @@ int s_PSVelBox(lua_State* L, const char* name)
         ps->velBoxCenter = Vec(args, 1);
         ps->velBoxSpread = Vec(args, 4);
     } else if (Editing(args))
-        EditFloats(args, name, 6);
+        FXEditFloats(args, name, 6);
     return 0;
 }
 
@@ -278,7 +278,7 @@ int s_PSVelCone(lua_State* L, const char* name)
         ps->coneSpeedMax = args.Float(3);
         ps->coneOffset = args.Float(4);
     } else if (Editing(args))
-        EditFloats(args, name, 4);
+        FXEditFloats(args, name, 4);
     return 0;
 }
 
@@ -288,7 +288,7 @@ int s_PSVelInherit(lua_State* L, const char* name)
     if (cFXPS* ps = Building(args))
         ps->velInherit = args.Float(1);
     else if (Editing(args))
-        EditFloats(args, name, 1);
+        FXEditFloats(args, name, 1);
     return 0;
 }
 
@@ -384,5 +384,6 @@ void FXRegisterParticleClasses()
     RegisterFXInstance(CLASSID_CFXPS, []() -> cFXBase* { return new cFXPS; });
     for (const tClassCommand& command : kPSCommands)
         FXSetCommand(command.m_pszName, command.m_pfn);
+    FXRegisterModelParticleClass();
     FXRegisterModifierCommands();
 }
