@@ -6,6 +6,7 @@
 #include "engine/core/math/AABB.h"
 #include "engine/core/math/RayHit.h"
 #include "engine/fx/FXManager.h"
+#include "engine/fx/classes/FXEmitter.h"
 #include "engine/fx/classes/FXPS.h"
 #include "engine/fx/core/FXRandom.h"
 #include "engine/fx/core/PT.h"
@@ -241,46 +242,14 @@ void cFXGS::RemoveAt(int32_t i)
 
 int32_t cFXGS::Update(float dt)
 {
-    if (autoStart) {
-        SendCmd(FXCMD_RESET);
-        SendCmd(FXCMD_PLAY);
-        autoStart = 0;
-    }
-    if (state != FXSTATE_PLAYING) {
-        emitAge = age;
-        emitPos = pos;
-        emitRot = rot;
-        prevPos = pos;
-        prevRot = rot;
-    }
-    if (state == FXSTATE_FREEZED)
-        return 0;
-    if (state == FXSTATE_REMOVE)
-        return 1;
-    if (!particles)
-        return -1;
+    int32_t answer = 0;
+    if (!FXEmitterBegin(*this, &answer))
+        return answer;
     const tVect3 margin(0.01f, 0.01f, 0.01f);
     boxMin = space == 1 ? Mul(margin, -1.0f) : Sub(pos, margin);
     boxMax = space == 1 ? margin : Add(pos, margin);
     lastDt = dt;
-    if (state == FXSTATE_PLAYING && (flags & GSFLAG_BURST) && burstMax > 0) {
-        const int32_t range = burstMax > burstMin ? burstMax - burstMin + 1 : 1;
-        const int32_t n = burstMin + RandomInt() % range;
-        emitAge = age;
-        emitPos = pos;
-        emitRot = rot;
-        GenerateParticles(n, burstSpan);
-        flags &= ~uint32_t(GSFLAG_BURST);
-    }
-    if (state == FXSTATE_PLAYING)
-        age += dt;
-    if (age > life) {
-        SendCmd(FXCMD_STOP);
-        if (loops > 0) {
-            --loops;
-            SendCmd(FXCMD_PLAY);
-        }
-    }
+    FXEmitterBurstAndAge(*this, dt, GSFLAG_BURST);
     for (int32_t i = 0; i < count; ++i)
         UpdateOneParticle(i, dt);
     if (state == FXSTATE_PLAYING)
@@ -311,25 +280,7 @@ int32_t cFXGS::Update(float dt)
 
 void cFXGS::AutoGenerate(float dt)
 {
-    const tVect3 moved = Sub(pos, emitPos);
-    if (!(VecLength(&moved) < kJump)) {
-        emitAge = age;
-        emitPos = pos;
-        emitRot = rot;
-        return;
-    }
-    const float t = life != 0.0f ? age / life : 0.0f;
-    float rate = 0.0f;
-    if (!debit.Get(t, &rate) || !(rate > 0.0f))
-        return;
-    const float due = (age - emitAge) * rate;
-    const int32_t n = due >= float(kPSMaxParticles) ? kPSMaxParticles : int32_t(due);
-    if (n <= 0)
-        return;
-    GenerateParticles(n, float(n) / rate);
-    emitAge = age;
-    emitPos = pos;
-    emitRot = rot;
+    FXEmitterStream(*this, kJump * kJump, kPSMaxParticles);
 }
 
 void cFXGS::GenerateParticles(int32_t n, float span)
@@ -338,15 +289,7 @@ void cFXGS::GenerateParticles(int32_t n, float span)
         if (count >= maxParticles) {
             if (fullPolicy == 0 || count == 0)
                 break;
-            int32_t pick = 0;
-            if (fullPolicy == 1) {
-                for (int32_t i = 1; i < count; ++i)
-                    if (particles[i].age > particles[pick].age)
-                        pick = i;
-            } else if (fullPolicy == 2) {
-                pick = RandomInt() % count;
-            }
-            RemoveAt(pick);
+            RemoveAt(FXEmitterVictim(particles, count, uint32_t(fullPolicy)));
         }
         const float frac = float(k) / float(n);
         if (modelCount == 0)
@@ -560,41 +503,19 @@ int32_t cFXGS::Draw()
 
 void cFXGS::SendCmd(int32_t command)
 {
-    switch (command) {
-    case FXCMD_PLAY:
-        if (state == FXSTATE_STOPPED || state == FXSTATE_REMOVE) {
-            flags |= GSFLAG_BURST;
-            life = FXRandRangeOrLow(lifeMin, lifeMax);
-        }
-        state = FXSTATE_PLAYING;
-        break;
-    case FXCMD_STOP:
-        age = 0.0f;
-        emitAge = 0.0f;
-        state = FXSTATE_STOPPED;
-        emitPos = pos;
-        emitRot = rot;
-        break;
-    case FXCMD_PAUSE:
-        state = FXSTATE_PAUSED;
-        break;
-    case FXCMD_RESET:
-        SendCmd(FXCMD_STOP);
-        boxMin = boxMax = g_vZero;
-        lastDt = 0.0f;
-        prevPos = pos;
-        prevRot = rot;
-        light = FXProbeLight(uint32_t(lighting), pos);
-        for (int32_t i = 0; particles && i < count; ++i)
-            DeleteParticle(&particles[i]);
-        count = 0;
-        break;
-    case FXCMD_FREEZE:
-        state = FXSTATE_FREEZED;
-        break;
-    default:
-        break;
+    if (command != FXCMD_RESET) {
+        FXEmitterCommand(*this, command, GSFLAG_BURST);
+        return;
     }
+    SendCmd(FXCMD_STOP);
+    boxMin = boxMax = g_vZero;
+    lastDt = 0.0f;
+    prevPos = pos;
+    prevRot = rot;
+    light = FXProbeLight(uint32_t(lighting), pos);
+    for (int32_t i = 0; particles && i < count; ++i)
+        DeleteParticle(&particles[i]);
+    count = 0;
 }
 
 void cFXGS::DrawDebugInfo(float x, float y, cFont* font)

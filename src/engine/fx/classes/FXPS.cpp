@@ -6,6 +6,7 @@
 
 #include "engine/core/math/RayHit.h"
 #include "engine/fx/FXManager.h"
+#include "engine/fx/classes/FXEmitter.h"
 #include "engine/fx/core/FXRandom.h"
 #include "engine/fx/mods/ModBase.h"
 #include "engine/fx/mods/ModHelpers.h"
@@ -220,26 +221,9 @@ void cFXPS::RemoveParticle(int32_t i)
 
 int32_t cFXPS::Update(float dt)
 {
-    if (autoStart) {
-        SendCmd(FXCMD_RESET);
-        SendCmd(FXCMD_PLAY);
-        autoStart = 0;
-    }
-    const bool playing = state == FXSTATE_PLAYING;
-    if (!playing) {
-        emitAge = age;
-        emitPos = pos;
-        emitRot = rot;
-        prevPos = pos;
-        prevRot = rot;
-    }
-    if (state == FXSTATE_FREEZED)
-        return 0;
-    if (state == FXSTATE_REMOVE)
-        return 1;
-    if (!particles)
-        return -1;
-
+    int32_t answer = 0;
+    if (!FXEmitterBegin(*this, &answer))
+        return answer;
     if (IsLocal()) {
         boxMin = tVect3(-0.01f, -0.01f, -0.01f);
         boxMax = tVect3(0.01f, 0.01f, 0.01f);
@@ -249,25 +233,7 @@ int32_t cFXPS::Update(float dt)
     }
     lastDt = dt;
 
-    if (state == FXSTATE_PLAYING && (flags & PSFLAG_BURST) && burstMax > 0) {
-        // A maximum below the minimum bursts the minimum.
-        const int32_t range = burstMax > burstMin ? burstMax - burstMin + 1 : 1;
-        const int32_t n = burstMin + RandomInt() % range;
-        emitAge = age;
-        emitPos = pos;
-        emitRot = rot;
-        GenerateParticles(n, burstSpan);
-        flags &= ~uint32_t(PSFLAG_BURST);
-    }
-    if (state == FXSTATE_PLAYING)
-        age += dt;
-    if (age > life) {
-        SendCmd(FXCMD_STOP);
-        if (loops > 0) {
-            --loops;
-            SendCmd(FXCMD_PLAY);
-        }
-    }
+    FXEmitterBurstAndAge(*this, dt, PSFLAG_BURST);
     for (int32_t i = 0; i < count; ++i)
         UpdateOneParticle(i, dt);
     if (state == FXSTATE_PLAYING)
@@ -297,25 +263,7 @@ int32_t cFXPS::Update(float dt)
 
 void cFXPS::AutoGenerate(float dt)
 {
-    const tVect3 moved = Sub(pos, emitPos);
-    if (!(VecLengthSq(&moved) < kJumpSq)) {
-        emitAge = age;
-        emitPos = pos;
-        emitRot = rot;
-        return;
-    }
-    const float t = life == 0.0f ? 0.0f : age / life;
-    float rate = 0.0f;
-    if (!debit.Get(t, &rate) || !(rate > 0.0f))
-        return;
-    const float due = (age - emitAge) * rate;
-    const int32_t n = due >= float(kPSMaxParticles) ? kPSMaxParticles : int32_t(due);
-    if (n <= 0)
-        return;
-    GenerateParticles(n, float(n) / rate);
-    emitAge = age;
-    emitPos = pos;
-    emitRot = rot;
+    FXEmitterStream(*this, kJumpSq, kPSMaxParticles);
 }
 
 void cFXPS::GenerateParticles(int32_t n, float span)
@@ -326,15 +274,7 @@ void cFXPS::GenerateParticles(int32_t n, float span)
             const uint32_t policy = kPSPolicy.Get(flags);
             if (policy == 0 || count == 0)
                 break;
-            int32_t pick = 0;
-            if (policy == 1) {
-                for (int32_t i = 1; i < count; ++i)
-                    if (particles[i].age > particles[pick].age)
-                        pick = i;
-            } else if (policy == 2) {
-                pick = RandomInt() % count;
-            }
-            RemoveParticle(pick);
+            RemoveParticle(FXEmitterVictim(particles, count, policy));
         }
         const float frac = float(k) / float(n);
         if (emitter) {
@@ -566,41 +506,19 @@ float FXProbeLight(uint32_t mode, const tVect3& pos)
 
 void cFXPS::SendCmd(int32_t command)
 {
-    switch (command) {
-    case FXCMD_PLAY:
-        if (state == FXSTATE_STOPPED || state == FXSTATE_REMOVE) {
-            flags |= PSFLAG_BURST;
-            life = FXRandRangeOrLow(lifeMin, lifeMax);
-        }
-        state = FXSTATE_PLAYING;
-        break;
-    case FXCMD_STOP:
-        age = 0.0f;
-        emitAge = 0.0f;
-        state = FXSTATE_STOPPED;
-        emitPos = pos;
-        emitRot = rot;
-        break;
-    case FXCMD_PAUSE:
-        state = FXSTATE_PAUSED;
-        break;
-    case FXCMD_RESET:
-        SendCmd(FXCMD_STOP);
-        boxMin = boxMax = g_vZero;
-        lastDt = 0.0f;
-        prevPos = pos;
-        prevRot = rot;
-        light = FXProbeLight(kPSLighting.Get(flags), pos);
-        for (int32_t i = 0; i < count; ++i)
-            DeleteOneParticle(i);
-        count = 0;
-        break;
-    case FXCMD_FREEZE:
-        state = FXSTATE_FREEZED;
-        break;
-    default:
-        break;
+    if (command != FXCMD_RESET) {
+        FXEmitterCommand(*this, command, PSFLAG_BURST);
+        return;
     }
+    SendCmd(FXCMD_STOP);
+    boxMin = boxMax = g_vZero;
+    lastDt = 0.0f;
+    prevPos = pos;
+    prevRot = rot;
+    light = FXProbeLight(kPSLighting.Get(flags), pos);
+    for (int32_t i = 0; i < count; ++i)
+        DeleteOneParticle(i);
+    count = 0;
 }
 
 void cFXPS::DrawDebugInfo(float x, float y, cFont* font)
