@@ -208,13 +208,14 @@ void cVerify::ReadBack(const std::vector<tReader>& readers)
     g_pFileManager->AddHomeDirectory(".\\..\\Tolvar\\", 0);
     g_pConsole = new cConsole;
     InitRenderInterface();
-    InitFX();
     InitSound(nullptr);
     // As the framework's start-up: the shader scripts run before any level names a shader.
     if (g_pShaderManager)
         g_pShaderManager->m_bNamesLocked = 1;
     if (!LoadStartUpShaders())
         Fault("Tolvar/shaders.mtp", "the game's start-up load of the pack raised an error");
+    // As a map's load: its effects, and the shaders and models they name, after the shader scripts.
+    InitFX();
     JudgeLog("start-up", "");
 
     for (const std::string& path : m_Paths) {

@@ -229,8 +229,11 @@ TEST_F(FXManagerTest, WithoutTheClassResourceEffectsStillLoad)
     EXPECT_EQ(fx.GetClassName(CLASSID_CFXPS), nullptr);
     EXPECT_EQ(fx.LoadFX("ps"), 1);
     EXPECT_EQ(fx.GetLoadedFX(0)->classId, 0);
-    // No particle system yet: its definition builds no instance.
-    EXPECT_EQ(fx.CreateFX("ps"), nullptr);
+    // Without the class registry the instance makers still build the instance.
+    cFXBase* ps = fx.CreateFX("ps");
+    ASSERT_NE(ps, nullptr);
+    EXPECT_EQ(ps->classId, CLASSID_CFXPS);
+    fx.DestroyFX(&ps);
 }
 
 TEST_F(FXManagerTest, TheRegistryKnowsTheClassesAndTheirChains)

@@ -7,6 +7,7 @@
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/fx/FXBase.h"
 #include "engine/fx/FXManager.h"
+#include "engine/fx/classes/FXClassCommands.h"
 #include "engine/fx/core/FXMakers.h"
 #include "engine/fx/core/FXOne.h"
 #include "engine/fx/core/FXScript.h"
@@ -247,6 +248,9 @@ constexpr tCommand kCommands[] = {
 constexpr int32_t kCommandCount = int32_t(sizeof(kCommands) / sizeof(kCommands[0]));
 static_assert(kCommandCount == 133, "the definitions call 133 commands");
 
+// The handlers the classes gave their commands, by position in the table.
+lua_CFunction s_Handlers[kCommandCount] = {};
+
 } // namespace
 
 void FXRegisterClosure(cFXManager* manager, lua_State* L, const char* name, int (*fn)(lua_State*))
@@ -280,9 +284,17 @@ void FXRegisterCommands(cFXManager* manager, lua_State* L)
 {
     if (!L)
         return;
+    FXRegisterParticleClasses();
     FXRegisterClosure(manager, L, "_ERRORMESSAGE", s_ErrorMessage);
-    for (const tCommand& command : kCommands)
-        FXRegisterClosure(manager, L, command.m_pszName, command.m_pfn);
+    for (int32_t i = 0; i < kCommandCount; ++i)
+        FXRegisterClosure(manager, L, kCommands[i].m_pszName, s_Handlers[i] ? s_Handlers[i] : kCommands[i].m_pfn);
+}
+
+void FXSetCommand(const char* name, int (*fn)(lua_State*))
+{
+    for (int32_t i = 0; name && i < kCommandCount; ++i)
+        if (!std::strcmp(kCommands[i].m_pszName, name))
+            s_Handlers[i] = fn;
 }
 
 void FXSetCmdValuesf(cFXManager* manager, const char* command, const char* format, ...)

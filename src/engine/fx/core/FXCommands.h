@@ -15,6 +15,10 @@ void FXRegisterCommands(cFXManager* manager, lua_State* L);
 // One native closure carrying the manager, as a global of the state.
 void FXRegisterClosure(cFXManager* manager, lua_State* L, const char* name, int (*fn)(lua_State*));
 
+// Where a class's command comes in: the named command runs fn from the next
+// registration on, in place of doing nothing; an unknown name is ignored.
+void FXSetCommand(const char* name, int (*fn)(lua_State*));
+
 // The registered names, in order.
 int32_t FXCommandCount();
 const char* FXCommandName(int32_t index);

@@ -17,14 +17,20 @@ void FXSetCarrierNames(tFXCarrierNames hook)
     s_pfnCarrierNames = hook;
 }
 
-int32_t FXCarrierBones(const cFXBase* fx, int32_t list, cBoneStatic* bones[kFXMaxCarrierBones])
+int32_t FXCarrierNames(const cFXBase* fx, int32_t list, const char* names[kFXMaxCarrierBones])
 {
     if (!fx->carrier || !s_pfnCarrierNames)
         return 0;
+    const int32_t n = s_pfnCarrierNames(fx->carrier, list, names);
+    return n < 0 ? 0 : (n > kFXMaxCarrierBones ? kFXMaxCarrierBones : n);
+}
+
+int32_t FXCarrierBones(const cFXBase* fx, int32_t list, cBoneStatic* bones[kFXMaxCarrierBones])
+{
     const char* names[kFXMaxCarrierBones] = {};
-    int32_t n = s_pfnCarrierNames(fx->carrier, list, names);
-    if (n > kFXMaxCarrierBones)
-        n = kFXMaxCarrierBones;
+    const int32_t n = FXCarrierNames(fx, list, names);
+    if (n == 0)
+        return 0;
     cBoneStatic* root = fx->carrier->GetRoot();
     const cBoneSkeleton* skeleton = root ? root->GetBoneSkel() : nullptr;
     int32_t found = 0;

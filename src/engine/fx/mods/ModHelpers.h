@@ -25,6 +25,8 @@ inline constexpr int32_t kFXMaxCarrierBones = 8;
 using tFXCarrierNames = int32_t (*)(const cBoneStatic* carrier, int32_t list, const char* names[kFXMaxCarrierBones]);
 void FXSetCarrierNames(tFXCarrierNames hook);
 
+// The names of the carrier's list, at most eight; 0 without a carrier or a hook.
+int32_t FXCarrierNames(const cFXBase* fx, int32_t list, const char* names[kFXMaxCarrierBones]);
 // The bones of the carrier's list, found in the skeleton of the carrier's root,
 // in list order; an empty name, a missing root or a missing bone is skipped.
 int32_t FXCarrierBones(const cFXBase* fx, int32_t list, cBoneStatic* bones[kFXMaxCarrierBones]);

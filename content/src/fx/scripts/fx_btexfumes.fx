@@ -1,0 +1,15 @@
+-- Engine exhaust.
+function fx_btexfumes()
+  FXInfo(15, "fx_btexfumes", CLASSID_CFXPS)
+  FXAbout("engine exhaust")
+  FXLife(36000, 36000, 0, 1, 1, 0)
+  PSParticles(32)
+  PSShader("FxBubbleShader")
+  PSDebit(0, 10)
+  PSVelBox(0, 0.6, 0, 0.1, 0.1, 0.1)
+  PSWindScale(0.5)
+  PSLife(0, 1, 1.5)
+  PSSize(0, 0.05, 1, 0.3)
+  PSColor(0, 0.4, 0.4, 0.4, 0.5, 1, 0.6, 0.6, 0.6, 0)
+  PSRotation(1, 0, 360) PSRotAdd(0, 40)
+end

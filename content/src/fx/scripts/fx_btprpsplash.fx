@@ -1,0 +1,15 @@
+-- Spray behind the propeller.
+function fx_btprpsplash()
+  FXInfo(14, "fx_btprpsplash", CLASSID_CFXPS)
+  FXAbout("spray behind the propeller")
+  FXLife(36000, 36000, 0, 1, 1, 0)
+  PSParticles(64)
+  PSShader("FxSprayShader")
+  PSDebit(0, 40)
+  PSVelType(1) PSVelCone(30, 2, 4, 0)
+  PSGForce(0, -9.8, 0)
+  PSLife(0, 0.3, 0.6)
+  PSSize(0, 0.05, 1, 0.15)
+  PSColor(0, 1, 1, 1, 0.8, 1, 1, 1, 1, 0)
+  PSGenerator(1)
+end

@@ -1,0 +1,15 @@
+-- Fish jump splash.
+function fx_fshjpsplash()
+  FXInfo(17, "fx_fshjpsplash", CLASSID_CFXPS)
+  FXAbout("fish jump splash")
+  FXLife(1.2, 1.2, 0, 1, 1, 0)
+  PSParticles(32)
+  PSShader("FxSprayShader")
+  PSBurst(20, 28, 0)
+  PSVelType(1) PSVelCone(50, 2, 4.5, 0)
+  PSGForce(0, -9.8, 0)
+  PSLife(0, 0.6, 1)
+  PSSize(0, 0.05, 1, 0.12)
+  PSColor(0, 0.8, 0.9, 1, 1, 1, 0.8, 0.9, 1, 0)
+  PSFlip(3)
+end

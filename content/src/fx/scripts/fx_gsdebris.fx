@@ -1,0 +1,15 @@
+-- Bits of weed thrown up by a strike, small models that tumble and settle.
+function fx_gsdebris()
+  FXInfo(30, "fx_gsdebris", CLASSID_CFXGS)
+  FXAbout("weed thrown up by a strike")
+  FXLife(2, 2, 0, 1, 1, 0)
+  GSParticles(8)
+  GSModels("Objects/Fish/lbass/lbass.skin")
+  GSBurst(4, 6, 0)
+  GSVelType(1) GSVelCone(40, 1, 2, 0)
+  GSGForce(0, -9.8, 0)
+  GSAVel(90, 0, 45)
+  GSRotation(1)
+  GSLife(0, 1, 1.5)
+  GSSize(0, 0.2, 0.2, 0.2, 1, 0.1, 0.1, 0.1)
+end

@@ -1,0 +1,171 @@
+#include "engine/fx/classes/FXPS.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "engine/core/debug/DebugSystem.h"
+#include "engine/fx/FXManager.h"
+#include "engine/fx/core/FXOne.h"
+#include "engine/fx/core/FXScript.h"
+#include "engine/fx/core/PT.h"
+#include "engine/fx/mods/ModEmission.h"
+#include "support/LogCapture.h"
+
+namespace {
+
+// A manager whose state runs definitions given as text.
+class FXPSCommandsTest : public ::testing::Test
+{
+protected:
+    FXPSCommandsTest()
+    {
+        cDebugSystem::AddChannel(CH_SYSTEM, "SYSTEM");
+        cDebugSystem::AddChannel(CH_FX, "FX");
+        m_FX.Init();
+    }
+    ~FXPSCommandsTest() override
+    {
+        delete m_FX.current;
+        m_FX.current = nullptr;
+    }
+    // Runs the text in the create pass; the instance it built.
+    cFXBase* Create(const std::string& text)
+    {
+        m_FX.pass = FXPASS_CREATE;
+        EXPECT_EQ(FXExecuteBuffer(m_FX.lua, text.c_str(), int32_t(text.size()), nullptr), 1) << text;
+        return m_FX.current;
+    }
+    cFXPS* CreatePS(const std::string& body) { return dynamic_cast<cFXPS*>(Create("FXInfo(1, \"p\", CLASSID_CFXPS)\n" + body)); }
+
+    test::cLogCapture m_Log;
+    cFXManager m_FX;
+};
+
+TEST_F(FXPSCommandsTest, TheCreatePassFillsTheSystem)
+{
+    cFXPS* ps = CreatePS("PSParticles(0) PSBurst(3, 8, 0.5) PSGForce(0, -9.8, 0) PSFriction(2, 0.5)\n"
+                         "PSColision(1, 0.25, 0.1) PSColorUse(1, 0, 1, 0, 0, 1) PSGenerator(9) PSFlip(3)\n"
+                         "PSColor(0, 1, 0.5, 0.25, 1, 1, 0) PSShader(\"fx/drop\") PSAnimation(0, 1)\n"
+                         "PSRotation(1, -10, 10) PSType(2) PSSpace(1) PSVelCone(30, 1, 2, 0.5)");
+    ASSERT_NE(ps, nullptr);
+    EXPECT_EQ(ps->maxParticles, 1);
+    EXPECT_EQ(ps->burstMin, 3);
+    EXPECT_EQ(ps->burstMax, 8);
+    EXPECT_EQ(ps->burstSpan, 0.0f);
+    EXPECT_FLOAT_EQ(ps->gForce.y, -9.8f);
+    EXPECT_EQ(kPSFriction.Get(ps->flags), 2u);
+    EXPECT_EQ(ps->friction, 0.5f);
+    EXPECT_EQ(kPSCollision.Get(ps->flags), 1u);
+    EXPECT_EQ(ps->bounce, 0.25f);
+    EXPECT_EQ(ps->colorUse, 0x25u);
+    // A field keeps the low bits of its number.
+    EXPECT_EQ(kPSPolicy.Get(ps->flags), 1u);
+    EXPECT_EQ(kPSFlips.Get(ps->flags), 3u);
+    EXPECT_EQ(ps->colorKeys.count, 1);
+    EXPECT_EQ(ps->colorKeys.values[1], 0.5f);
+    EXPECT_STREQ(ps->shaderName, "fx/drop");
+    EXPECT_EQ(ps->flags & (PSFLAG_ANIMLOOP | PSFLAG_ANIMSECONDS | PSFLAG_ROTATION), PSFLAG_ANIMSECONDS | PSFLAG_ROTATION);
+    EXPECT_EQ(ps->rotMax, 10.0f);
+    EXPECT_EQ(kPSType.Get(ps->flags), 2u);
+    EXPECT_TRUE(ps->IsLocal());
+    EXPECT_EQ(ps->coneOffset, 0.5f);
+}
+
+TEST_F(FXPSCommandsTest, CountsAndBurstRangesAreMadeSound)
+{
+    const struct { const char* text; int32_t particles, burstMin, burstMax; } cases[] = {
+        { "PSParticles(-3) PSBurst(6, 2, 0)", 1, 6, 6 },
+        { "PSParticles(100000) PSBurst(0, 0, 0)", 4096, 0, 0 },
+        { "PSParticles(64) PSBurst(1, 4, 0)", 64, 1, 4 },
+    };
+    for (const auto& c : cases) {
+        cFXPS* ps = CreatePS(c.text);
+        ASSERT_NE(ps, nullptr);
+        EXPECT_EQ(ps->maxParticles, c.particles) << c.text;
+        EXPECT_EQ(ps->burstMin, c.burstMin) << c.text;
+        EXPECT_EQ(ps->burstMax, c.burstMax) << c.text;
+    }
+}
+
+TEST_F(FXPSCommandsTest, CommandsLeaveInstancesOfOtherFamiliesAlone)
+{
+    cFXBase* one = Create("FXInfo(1, \"o\", CLASSID_CFXONE) PSParticles(5) PSShader(\"x\") PSDebit(0, 1)");
+    ASSERT_NE(one, nullptr);
+    EXPECT_EQ(one->classId, CLASSID_CFXONE);
+    EXPECT_EQ(dynamic_cast<cFXPS*>(one), nullptr);
+    // Without an instance nothing happens either.
+    delete m_FX.current;
+    m_FX.current = nullptr;
+    Create("PSParticles(5) PSDebit(0, 1)");
+    EXPECT_EQ(m_FX.current, nullptr);
+}
+
+TEST_F(FXPSCommandsTest, TheEditPassStoresTheArgumentsAsText)
+{
+    const struct { const char* command; const char* call; const char* value; } cases[] = {
+        { "PSDebit", "PSDebit(0, 20, 1, 0)", "0, 20,  1, 0" },
+        { "PSColor", "PSColor(0, 1, 1, 1, 1, 0.5, 9)", "0, 1, 1, 1, 1" },
+        { "PSBurst", "PSBurst(3, 8, 1.7)", "3, 8, 1" },
+        { "PSShader", "PSShader(\"fx/drop\")", "\"fx/drop\"" },
+        { "PSFriction", "PSFriction(1, 0.25)", "1, 0.25" },
+        { "PSVelBox", "PSVelBox(1, 2, 3, 4, 5, 6)", "1, 2, 3, 4, 5, 6" },
+        { "MODINPUTflags", "MODINPUTflags(1, 0, 1, 0, 3)", "1, 0, 1, 0, 3" },
+        { "MODGENERATORUseTris", "MODGENERATORUseTris(1.5)", "1" },
+        { "MODLODDEBITInit", "MODLODDEBITInit(2, 30)", "2, 30" },
+    };
+    for (const auto& c : cases) {
+        cPT table;
+        cPTPropGrp group;
+        table.InsertGrp(0, &group);
+        cPTPropCmd cmd;
+        FXCopyName(cmd.name, c.command, sizeof(cmd.name));
+        table.InsertCmd(1, &cmd);
+        m_FX.editTarget = &table;
+        m_FX.pass = FXPASS_EDIT;
+        ASSERT_EQ(FXExecuteBuffer(m_FX.lua, c.call, int32_t(std::strlen(c.call)), nullptr), 1);
+        EXPECT_STREQ(static_cast<cPTPropCmd*>(table.entries[1])->value, c.value) << c.call;
+        m_FX.editTarget = nullptr;
+    }
+}
+
+TEST_F(FXPSCommandsTest, KeyCommandsKeepWholeGroupsOnly)
+{
+    cFXPS* ps = CreatePS("PSSize(0, 1, 0.5, 2, 1) PSLife(0, 1, 2, 1, 3, 4) PSRect(0, 0, 0, 0.5, 0.5, 0.1)");
+    ASSERT_NE(ps, nullptr);
+    EXPECT_EQ(ps->sizeKeys.count, 2);
+    EXPECT_EQ(ps->lifeRange.count, 2);
+    EXPECT_EQ(ps->lifeRange.values[3], 4.0f);
+    EXPECT_EQ(ps->rectKeys.count, 1);
+    // A second call replaces the keys.
+    ASSERT_NE(CreatePS("PSSize(0, 3)"), nullptr);
+    EXPECT_EQ(static_cast<cFXPS*>(m_FX.current)->sizeKeys.count, 1);
+}
+
+TEST_F(FXPSCommandsTest, ModifierCommandsSetTheModifierOfTheirClass)
+{
+    cFXPS* ps = CreatePS("FXMod(CLASSID_CMODINPUT) MODINPUTflags(1, 0, 1, 0, 3) MODINPUTcustom(0.5)\n"
+                         "MODINPUTbasecolor(0, 0, 0, 0, 1, 1, 1, 0.5) MODLODDEBITInit(1, 2)\n"
+                         "FXMod(CLASSID_CMODLODDEBIT) MODLODDEBITInit(3, 9) MODINPUTrange(5, 6)\n"
+                         "FXMod(CLASSID_CMODSPEEDER) MODSPEEDERfactors(1, 2, 3) FXMod(CLASSID_CMODGENERATOR)");
+    ASSERT_NE(ps, nullptr);
+    ASSERT_EQ(ps->modCount, 4);
+    auto* input = dynamic_cast<cModInput*>(ps->mods[0]);
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(input->targets, 0x35u);
+    EXPECT_EQ(input->value, 0.5f);
+    EXPECT_EQ(input->previous, 1.5f);
+    EXPECT_EQ(input->color[7], 0.5f);
+    EXPECT_EQ(input->low, 0.0f);
+    auto* lod = dynamic_cast<cModLodDebit*>(ps->mods[1]);
+    ASSERT_NE(lod, nullptr);
+    EXPECT_EQ(lod->nearDistance, 3.0f);
+    EXPECT_EQ(lod->farDistance, 9.0f);
+    auto* speeder = dynamic_cast<cModSpeeder*>(ps->mods[2]);
+    ASSERT_NE(speeder, nullptr);
+    EXPECT_EQ(speeder->speedFactor, 3.0f);
+    EXPECT_EQ(ps->mods[3]->classId, CLASSID_CMODGENERATOR);
+}
+
+} // namespace
