@@ -197,6 +197,10 @@ public:
     tVect3 m_vLastSideForce;
     uint32_t m_dwMovementApplied = 0;
     uint8_t m_byBlocked = 0;
+
+private:
+    // The model's box at zero rotation; the model turns back to the entity angles.
+    tAABB ModelBoxAtRest();
 };
 
 cObjEntity* CreatecObjBaseBoat();

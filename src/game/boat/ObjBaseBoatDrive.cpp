@@ -10,6 +10,7 @@
 #include "engine/model/BoneStatic.h"
 #include "engine/model/Model.h"
 #include "engine/modules/ModuleTables.h"
+#include "engine/physics/body/Basis.h"
 #include "engine/physics/body/PhysObj.h"
 #include "engine/physics/object/PhysicsObject.h"
 #include "game/boat/ObjBaseBoat.h"
@@ -41,23 +42,9 @@ tVect3 Unit(tVect3 v)
 
 void BoatAxisRotation(float* m, const tVect3& axis, float angle)
 {
-    const float length = VecLength(&axis);
-    if (length == 0.0f) {
-        Mat33Copy(m, g_mIdentity33);
-        return;
-    }
-    const float x = axis.x / length, y = axis.y / length, z = axis.z / length;
-    const float c = std::cos(angle), s = std::sin(angle), t = 1.0f - c;
-    // The transpose of the column-vector rotation, so that rows turn as v * m.
-    m[0] = c + t * x * x;
-    m[1] = t * x * y + s * z;
-    m[2] = t * x * z - s * y;
-    m[3] = t * x * y - s * z;
-    m[4] = c + t * y * y;
-    m[5] = t * y * z + s * x;
-    m[6] = t * x * z + s * y;
-    m[7] = t * y * z - s * x;
-    m[8] = c + t * z * z;
+    cBasis basis;
+    basis.rotate(&angle, &axis);
+    Mat33Copy(m, basis.m_mBasis);
 }
 
 // Throttle, steering and propeller

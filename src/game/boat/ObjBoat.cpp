@@ -68,21 +68,28 @@ void cObjBoat::CreatePhysObject()
     unguard;
 }
 
+tAABB cObjBoat::ModelBoxAtRest()
+{
+    m_pModel->SetRotAngles(&g_vZero);
+    UpdateAABB();
+    m_pModel->GetAABB(&m_AABB);
+    const tAABB box = m_AABB;
+    m_pModel->SetRotAngles(&m_vAngles);
+    UpdateAABB();
+    return box;
+}
+
 void cObjBoat::Phys_ResetDimension()
 {
     guard(cObjBoat::Phys_ResetDimension);
     Phys_CreateMover();
     if (!m_pModel)
         return;
-    m_pModel->SetRotAngles(&g_vZero);
-    UpdateAABB();
-    m_pModel->GetAABB(&m_AABB);
-    const tVect3 size = VecDiff(m_AABB.max, m_AABB.min);
+    const tAABB box = ModelBoxAtRest();
+    const tVect3 size = VecDiff(box.max, box.min);
     // The body floats low: a fifth of the height.
     if (VecLengthSq(&size) > 0.01f)
         m_pPhysObj->SetDimensions(size.x * 0.5f, size.y * 0.2f, size.z * 0.5f);
-    m_pModel->SetRotAngles(&m_vAngles);
-    UpdateAABB();
     unguard;
 }
 
@@ -96,16 +103,13 @@ void cObjBoat::Phys_ResetOffset()
         m_vPhysOffset = g_vZero;
         return;
     }
-    m_pModel->SetRotAngles(&g_vZero);
-    UpdateAABB();
-    m_pModel->GetAABB(&m_AABB);
+    const tAABB box = ModelBoxAtRest();
+    // The body sits at the middle in x and z, at a fifth of the middle height.
     if (m_vPhysOffset.x == 0.0f && m_vPhysOffset.y == 0.0f && m_vPhysOffset.z == 0.0f) {
-        m_vPhysOffset.x = (m_AABB.max.x + m_AABB.min.x) * 0.5f - m_vPos.x;
-        m_vPhysOffset.y = (m_AABB.max.y + m_AABB.min.y) * 0.1f - m_vPos.y;
-        m_vPhysOffset.z = (m_AABB.max.z + m_AABB.min.z) * 0.5f - m_vPos.z;
+        m_vPhysOffset.x = (box.max.x + box.min.x) * 0.5f - m_vPos.x;
+        m_vPhysOffset.y = (box.max.y + box.min.y) * 0.1f - m_vPos.y;
+        m_vPhysOffset.z = (box.max.z + box.min.z) * 0.5f - m_vPos.z;
     }
-    m_pModel->SetRotAngles(&m_vAngles);
-    UpdateAABB();
     unguard;
 }
 
