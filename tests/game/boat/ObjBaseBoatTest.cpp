@@ -231,8 +231,8 @@ TEST_F(Boat, OnlyTheThrottleForwardMakesNoise)
         ~tLend() { g_pAiManager = nullptr; }
     } lend;
     g_pAiManager = &ai;
-    const struct { float move; bool fishing; int noises; } cases[] = {
-        { 1.0f, false, 1 }, { 0.0f, false, 0 }, { -1.0f, false, 0 }, { 1.0f, true, 0 } };
+    const struct { float move; bool fishing; int noises; float time = 0.01f; } cases[] = {
+        { 1.0f, false, 1 }, { 0.0f, false, 0 }, { -1.0f, false, 0 }, { 1.0f, true, 0 }, { 1.0f, false, 0, 0.0f } };
     for (const auto& c : cases) {
         ai.m_nNoises = 0;
         if (c.fishing)
@@ -240,7 +240,7 @@ TEST_F(Boat, OnlyTheThrottleForwardMakesNoise)
         else
             m_pBoat->m_dwBoatFlags &= ~cObjBaseBoat::BOAT_FISHING;
         m_pBoat->m_fMoveInput = c.move;
-        m_pBoat->Update(0.01f);
+        m_pBoat->Update(c.time);
         EXPECT_EQ(ai.m_nNoises, c.noises) << c.move << " " << c.fishing;
         if (c.noises) {
             EXPECT_EQ(ai.m_pNoiseSource, m_pBoat);
