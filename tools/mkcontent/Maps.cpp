@@ -12,7 +12,9 @@
 #include "common/objects/ObjTriggerHit.h"
 #include "common/objects/ObjWorld.h"
 #include "engine/app/WorldLoad.h"
+#include "engine/core/io/LittleEndian.h"
 #include "engine/core/io/MemFile.h"
+#include "engine/core/io/RLEMatrixData.h"
 #include "engine/core/math/RayHit.h"
 #include "engine/fx/FXManager.h"
 #include "engine/model/BoneSkeleton.h"
@@ -39,6 +41,7 @@
 #include "tools/mkcontent/Tree.h"
 #include "tools/mkcontent/Verify.h"
 #include "tools/modelbuilder/StaticBoxes.h"
+#include "tools/writers/MaterialMapWriter.h"
 
 namespace fs = std::filesystem;
 
@@ -94,8 +97,26 @@ bool WriteLevel(cContentTree& tree, const char* path, cBspTree& level)
     return tree.Write(path, bytes);
 }
 
+// Sand in the lake, the boat's forbidden material on the outer ring of cells.
+uint8_t LakeMaterial(int column, int row)
+{
+    const int last = kLakeTypeMapCells - 1;
+    return column == 0 || row == 0 || column == last || row == last ? 1 : 2;
+}
+
+bool WriteLakeTypeMap(cContentTree& tree)
+{
+    std::vector<uint8_t> cells;
+    for (int row = 0; row < kLakeTypeMapCells; ++row)
+        for (int column = 0; column < kLakeTypeMapCells; ++column)
+            cells.push_back(LakeMaterial(column, row));
+    return tree.Write(kLakeTypeMap, tools::MaterialMapFile(kLakeTypeMapCells, kLakeTypeMapCells, cells));
+}
+
 bool WriteLake(cContentTree& tree, const fs::path& sources)
 {
+    if (!WriteLakeTypeMap(tree))
+        return false;
     std::string text, why;
     if (!EntityText(sources, "sl", text))
         return tree.Fail((sources / "Bsp/sl.ents").string() + ": cannot be read");
@@ -629,9 +650,36 @@ void ReadBlendTerrain(cVerify& verify, const std::string& path)
     UnloadMap();
 }
 
+void ReadLakeTypeMap(cVerify& verify, const std::string& path)
+{
+    bool read = false;
+    const std::string file = ReadBytes(verify.Root() / path, &read);
+    if (!read || file.size() < 8 || file.compare(0, 4, "QMAT") != 0
+        || GetLe32(reinterpret_cast<const unsigned char*>(file.data()) + 4) != 1) {
+        verify.Fault(path, "it does not begin with \"QMAT\" and version 1");
+        return;
+    }
+    cMemFile body;
+    body.Open(file.data() + 8, int64_t(file.size() - 8));
+    cRLEMatrixData grid;
+    grid.Load(&body);
+    if (!grid.IsLoaded() || grid.GetWidth() != uint32_t(kLakeTypeMapCells)
+        || grid.GetHeight() != uint32_t(kLakeTypeMapCells)) {
+        verify.Fault(path, "its grid does not load as 16 x 16 cells");
+        return;
+    }
+    for (int row = 0; row < kLakeTypeMapCells; ++row)
+        for (int column = 0; column < kLakeTypeMapCells; ++column)
+            if (grid.GetData(uint32_t(column), uint32_t(row)) != LakeMaterial(column, row)) {
+                verify.Fault(path, "cell " + std::to_string(column) + "," + std::to_string(row)
+                                       + " is not the lake's sand or its shore");
+                return;
+            }
+}
+
 std::vector<tReader> LakeReaders()
 {
-    return { { kLakeLevel, ReadLake } };
+    return { { kLakeLevel, ReadLake }, { kLakeTypeMap, ReadLakeTypeMap } };
 }
 
 std::vector<tReader> TestLevelReaders()

@@ -26,6 +26,9 @@ class cBspTree;
 namespace mkcontent {
 
 constexpr const char* kLakeLevel = "Tolvar/Bsp/sl.bsp";
+// The lake's bottom material map: a 16 x 16 grid, the shore ring forbidden to the boat.
+constexpr const char* kLakeTypeMap = "Tolvar/typemap/sl.mat";
+constexpr int kLakeTypeMapCells = 16;
 constexpr const char* kTestLevel = "Tolvar/Bsp/t1.bsp";
 // The test level's portal file, beside it.
 constexpr const char* kTestPortals = "Tolvar/Bsp/t1.prt";

@@ -1,6 +1,8 @@
 #include "tools/mkcontent/SampleModels.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/anim/DynaSkeleton.h"
 #include "engine/anim/ModelPart.h"
@@ -51,12 +53,42 @@ const tKindCount kBoneKinds[] = {
     { "human", "BoneSoundStep", 2 },
 };
 
-void CheckBoneKinds(cVerify& verify, const std::string& path, const cModelDef& def)
+// The animations that a sample's part must bring back, by name.
+struct tPartAnims
 {
-    const char* sample = nullptr;
+    const char* m_pszSample;
+    uint16_t m_nPart;
+    std::vector<const char*> m_Names;
+};
+
+const tPartAnims kPartAnims[] = {
+    { "boat", 0, { "left&right", "turn", "capture1", "capture2", "capture3" } },
+};
+
+const char* SampleOf(const std::string& path)
+{
     for (const tSampleModel& model : kModels)
         if (path == model.m_pszPath)
-            sample = model.m_pszSample;
+            return model.m_pszSample;
+    return nullptr;
+}
+
+void CheckPartAnims(cVerify& verify, const std::string& path, cModelDef& def)
+{
+    const char* sample = SampleOf(path);
+    for (const tPartAnims& anims : kPartAnims) {
+        if (!sample || std::string(anims.m_pszSample) != sample)
+            continue;
+        cModelPart* part = anims.m_nPart < def.GetPartCount() ? def.GetPart(anims.m_nPart) : nullptr;
+        for (const char* name : anims.m_Names)
+            if (!part || part->GetAnimIndex(name) < 0)
+                verify.Fault(path, "part " + std::to_string(anims.m_nPart) + " has no animation \"" + name + "\"");
+    }
+}
+
+void CheckBoneKinds(cVerify& verify, const std::string& path, const cModelDef& def)
+{
+    const char* sample = SampleOf(path);
     if (!sample || !def.m_pSkeleton)
         return;
     for (const tKindCount& kind : kBoneKinds) {
@@ -90,6 +122,7 @@ void ReadSampleModel(cVerify& verify, const std::string& path)
     if (def.GetPartCount() == 0)
         verify.Fault(path, "the model has no part");
     CheckBoneKinds(verify, path, def);
+    CheckPartAnims(verify, path, def);
     for (uint16_t i = 0; i < def.GetPartCount(); i++) {
         cModelPart* part = def.GetPart(i);
         const std::vector<cBone*> found(part->m_ppBones, part->m_ppBones + part->m_wBoneCount);

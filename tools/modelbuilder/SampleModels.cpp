@@ -68,7 +68,12 @@ const std::vector<tModelSpec>& Specs()
             { "helix", "Bone", 0, { 0, -0.3f, -2.0f }, 0.2f },
             { "Camera", "Bone", 0, { 0, 2.0f, -4.0f }, 0 } },
           { { "boat", "boat", nullptr,
-              { { "left&right", 2.0f, 1, { 0, 0, 0 }, 6.0f }, { "turn", 1.0f, 1, { 0, 0, 0 }, 30.0f } } } } },
+              { { "left&right", 2.0f, 1, { 0, 0, 0 }, 6.0f },
+                { "turn", 1.0f, 1, { 0, 0, 0 }, 30.0f },
+                // The camera animations of a landed fish, played once.
+                { "capture1", 2.0f, 0, { 0, 0, 0 }, 10.0f },
+                { "capture2", 3.0f, 0, { 0, 0, 0 }, 20.0f },
+                { "capture3", 4.0f, 0, { 0, 0, 0 }, 30.0f } } } } },
         { "human",
           { { "human", "Bone", -1, { 0, 0, 0 }, 0 },
             { "Bip", "BoneBipBody", 0, { 0, 1.0f, 0 }, 0.15f },

@@ -4,7 +4,7 @@
 // parts whose bones are gathered by the tree before saving, so that loading
 // finds them by the part numbers the bones carry.
 // - "boat": tags "driver", "fisher", "sit", "helix", "Camera"; part 0 plays
-//   "left&right" and "turn".
+//   "left&right" and "turn", and once each "capture1" to "capture3".
 // - "human": nine box bones with the pelvis "Bip", a spine bone, "hand_r" and
 //   the tags "hcapture", "hrod"; parts "legs" ("idle", "walk"), "torso",
 //   "hand" and "Head", each with the game's script class in "bsm"; the legs a

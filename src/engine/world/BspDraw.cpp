@@ -19,6 +19,7 @@
 #include "engine/shader/water/PipelinePertRR.h"
 #include "engine/terrain/LightEngine.h"
 #include "engine/terrain/Terrain.h"
+#include "engine/world/BspPasses.h"
 #include "engine/world/BspTree.h"
 
 int32_t g_bBspDrawAfterEntities = 1;
@@ -30,6 +31,11 @@ int32_t g_bBspMarkSurfaces = 1;
 uint32_t g_dwBspPassFlagsA = 0;
 uint32_t g_dwBspPassFlagsB = 0;
 int32_t g_bBspDrawingReflection = 0;
+
+bool BspDrawingMainPass()
+{
+    return g_dwBspPassFlagsA == 0 && g_dwBspPassFlagsB == 0 && !g_bBspDrawingReflection;
+}
 
 namespace {
 

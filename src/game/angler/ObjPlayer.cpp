@@ -17,6 +17,7 @@
 #include "engine/modules/ModuleTables.h"
 #include "engine/object/ObjManager.h"
 #include "engine/server/ClientRecord.h"
+#include "engine/world/BspPasses.h"
 #include "common/CommonDll.h"
 #include "game/angler/GameRecord.h"
 #include "game/boat/ObjBaseBoat.h"
@@ -195,6 +196,9 @@ void cObjPlayer::DestroyPhysModel()
 void cObjPlayer::Draw()
 {
     guard(cObjPlayer::Draw);
+    // The angler stays out of the level's secondary passes.
+    if (!BspDrawingMainPass())
+        return;
     cObjScriptedEntity::Draw();
     unguard;
 }

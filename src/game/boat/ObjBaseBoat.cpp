@@ -12,6 +12,7 @@
 #include "engine/anim/ModelPart.h"
 #include "engine/model/Model.h"
 #include "engine/modules/ModuleTables.h"
+#include "engine/physics/body/PhysObj.h"
 #include "engine/physics/object/PhysicsObject.h"
 #include "engine/server/ClientRecord.h"
 #include "game/angler/ObjPlayer.h"
@@ -154,9 +155,40 @@ void cObjBaseBoat::UpdatePlayerPos()
         part->SetAnimElapsedTime(anim->m_fLength * m_fTurnPos);
 }
 
+void cObjBaseBoat::UpdateAnims()
+{
+    cModelPart* part = nullptr;
+    cModelAnimBone* anim = ScrubbedAnim(m_pModel, &part);
+    if (!anim)
+        return;
+    if (m_byCameraAnim) {
+        if (part->GetAnimStatus() > 1.0f)
+            ResetAnims("turn");
+        return;
+    }
+    if (m_dwBoatFlags & BOAT_FISHING) {
+        UpdatePlayerPos();
+        return;
+    }
+    part->SetAnimElapsedTime(anim->m_fLength * std::clamp((m_fSteerInput + 1.0f) * 0.5f, 0.0f, 1.0f));
+}
+
+void cObjBaseBoat::SetCameraAnim(const char* animName)
+{
+    guard(cObjBaseBoat::SetCameraAnim);
+    cModelPart* part = m_pModel ? m_pModel->GetPart(0) : nullptr;
+    if (!animName || !*animName || !part || part->GetAnimIndex(animName) < 0)
+        return;
+    SetAnim(animName);
+    part->SetAnimElapsedTime(0.0f);
+    m_byCameraAnim = 1;
+    unguard;
+}
+
 void cObjBaseBoat::AddBoatNoise()
 {
-    if (m_fMoveInput > 0.0f && g_pAiManager)
+    // An update of no time makes no noise.
+    if (m_fMoveInput > 0.0f && m_fFrameTime > 0.0f && g_pAiManager)
         g_pAiManager->AddNoise(this, m_vPos, 0.0033f);
 }
 
@@ -205,6 +237,11 @@ void cObjBaseBoat::OnCollision(void* owner, void* otherOwner)
 void cObjBaseBoat::Update(float frameTime)
 {
     guard(cObjBaseBoat::Update);
+    CheckValidPos();
+    CheckInvalidPosCanMove();
+    UpdateNoclip();
+    if (m_byFlying)
+        UpdateFly();
     m_fFrameTime = frameTime;
     cObjScriptedEntity::Update(frameTime);
     if (m_dwBoatFlags & BOAT_FISHING) {
@@ -216,6 +253,7 @@ void cObjBaseBoat::Update(float frameTime)
     if (m_pFxs)
         m_pFxs->Update(frameTime);
     m_dwBoatFlags &= ~BOAT_HIT_REPORTED;
+    UpdateBushes();
     MeasureMotion();
     m_vPrevPos = m_vPos;
     unguard;
@@ -238,8 +276,12 @@ tVect3 cObjBaseBoat::ForwardAxis()
 
 bool cObjBaseBoat::BodyVelocity(tVect3* velocity)
 {
-    // Stand-in until the boat's body on the water lands: the speed comes from the displacement.
-    return false;
+    // A resting body says nothing: the speed then comes from the displacement.
+    if (!m_pPhysObj || !m_pPhysObj->m_pBody || !(m_pPhysObj->m_pBody->m_dwFlags & PHYS_ACTIVE))
+        return false;
+    *velocity = m_pPhysObj->m_pBody->m_vLinearSpeed;
+    velocity->y = 0.0f;
+    return true;
 }
 
 void cObjBaseBoat::MeasureMotion()
@@ -297,6 +339,10 @@ void cObjBaseBoat::ClientCommand(const tUserCmd* command)
     guard(cObjBaseBoat::ClientCommand);
     if (!command || !m_pPhysObj)
         return;
+    if (m_byNoClip) {
+        DriveNoClip(command);
+        return;
+    }
     const uint32_t buttons = uint32_t(command->m_anWords[kButtonsWord]);
     if (buttons)
         m_pPhysObj->ActivateObject();
@@ -340,10 +386,22 @@ int cObjBaseBoat::Save(cStream* stream)
     unguard;
 }
 
-void cObjBoat::Spawn()
+void cObjBaseBoat::DriveNoClip(const tUserCmd* command)
 {
-    guard(cObjBoat::Spawn);
-    cObjBaseBoat::Spawn();
-    CreatePhysObject();
+    guard(cObjBaseBoat::DriveNoClip);
+    if (!command || !m_pPhysObj)
+        return;
+    const tVect3 forward = ForwardAxis();
+    tVect3 ground(forward.x, 0.0f, forward.z);
+    const float length = HorizontalLength(ground);
+    if (length > 0.0f)
+        ground = VecTimes(ground, 1.0f / length);
+    const float step = CommandAxis(command, kForwardWord) * m_fFrameTime * 50.0f;
+    m_pPhysObj->SetPosition(VecSum(m_pPhysObj->m_pBody->m_vPosition, VecTimes(ground, step)));
+    float turn[9];
+    BoatAxisRotation(turn, tVect3(0.0f, 1.0f, 0.0f), CommandAxis(command, kSteerWord) * m_fFrameTime * 90.0f * DEG2RAD);
+    float orientation[9];
+    Mat33Mul(m_pPhysObj->m_pBody->m_mBasis, orientation, turn);
+    m_pPhysObj->SetOrientation(orientation);
     unguard;
 }

@@ -6,8 +6,10 @@
 // - Fishing mode zeroes the throttle and the steering every update.
 // - Commands act by their edges: a held button fires once.
 // - At most one hit is reported to the effects per update.
-// - The ramps, the valid positions, the flight, the animations and the body on
-//   the water are the later work: their slots are declared and do nothing yet.
+// - Throttle and steering ramp towards the commands: full throttle in 5 s,
+//   the steering at one unit a second.
+// - The boat keeps its last position clear of forbidden bottom material and
+//   goes back there on the reset key.
 
 #include <cstdint>
 
@@ -16,6 +18,10 @@
 
 class cBoatFxs;
 class cBoneStatic;
+
+// The right-handed rotation by angle radians about the axis, for row vectors (v' = v * m);
+// the identity for a zero axis.
+void BoatAxisRotation(float* m, const tVect3& axis, float angle);
 
 class cObjBaseBoat : public cObjCharacterMod
 {
@@ -46,24 +52,26 @@ public:
     void ClientCommand(const tUserCmd* command) override;
     void UpdateClientData() override {}
 
-    virtual void MoveBoat(float value) { m_fMoveInput = value; }
-    virtual void SteerBoat(float value) { m_fSteerInput = value; }
+    virtual void MoveBoat(float value);
+    virtual void SteerBoat(float value);
     virtual void MoveForward() { m_nMoveCommand = 1; }
     virtual void MoveBackward() { m_nMoveCommand = -1; }
     virtual void Stay() { m_nMoveCommand = 0; }
     virtual void SteerLeft() {}
     virtual void SteerRight() {}
-    virtual void Reset() {}
+    // Back to the last valid position, only from forbidden material onto clear.
+    virtual void Reset();
     // The angler's turn in fishing mode moves the turn position, a full sweep in 10 s;
     // false at the end.
     bool PlayerStepLeft();
     bool PlayerStepRight();
     // The free flight of the no-clip cheat, the angler's whole command.
-    virtual void DriveNoClip(const tUserCmd* command) {}
-    virtual float GetSteer() { return m_fSteerState; }
-    virtual float GetAccel() { return m_fAccelState; }
-    virtual void PhysDrive() {}
-    virtual void PhysRestore() {}
+    virtual void DriveNoClip(const tUserCmd* command);
+    // The ramped steering and throttle towards the target, from the states.
+    virtual float GetSteer(float target);
+    virtual float GetAccel(float target);
+    virtual void PhysDrive(bool on);
+    virtual void PhysRestore();
     virtual void CreatePhysObject() {}
     virtual void PrecacheData();
 
@@ -80,8 +88,27 @@ public:
     void UpdatePlayerPos();
     // A noise for the fish while the throttle drives forward.
     void AddBoatNoise();
-    // Stand-in until the propeller and the throttle ramps land: the propeller stays.
-    void UpdateHelix() {}
+    // Turns the propeller by the throttle, else by the speed.
+    void UpdateHelix();
+    // "left&right" by the steering, "turn" by the turn position, or the camera animation's end.
+    void UpdateAnims();
+    void SetCameraAnim(const char* animName);
+    // The bushes under the boat's box bend away.
+    void UpdateBushes();
+    void OnTouchBush();
+    void ResetTrail();
+
+    // Valid positions: the check of every sixth update and the permission to leave.
+    void CheckValidPos();
+    void CheckInvalidPosCanMove();
+    bool IsInValidPos() const { return m_byValidPos || m_byMayLeave; }
+    bool IsValidMove();
+    // The flight along a tag of an animated entity, which ends with its animation.
+    void Fly(cObjEntity* target, const char* tagName);
+    void UpdateFly();
+    void EndFly2();
+    bool TestEndFly2();
+    void UpdateNoclip();
     void PrepareFishing();
     void PrepareDriving();
     void PrepareSitting() {}
@@ -120,7 +147,7 @@ public:
     tVect3 m_vVelocity;
     uint8_t m_byBlockCommand = 0;           // set by the game server
     uint8_t m_byCameraAnim = 0;
-    cObjEntity* m_pFlyTarget = nullptr;
+    int32_t m_nFlyTarget = -1;              // the target's slot: it may leave during the flight
     int32_t m_nFlyTag = -1;
     float m_fTurnPos = 0.5f;
 
@@ -129,24 +156,51 @@ protected:
     virtual bool BodyVelocity(tVect3* velocity);
     // The forward axis: the model's length axis, else the one of the angles.
     tVect3 ForwardAxis();
+    // The point the travel direction reaches 3 units ahead along the forward axis.
+    tVect3 ProbePoint();
+    cObjEntity* FlyTarget() const;
     void MeasureMotion();
 
 private:
     int ModelTag(const char* name);
 };
 
-// The physical boat the game server creates for each client.
-// Its body on the water, valid positions, flight and no-clip are the later work.
+// The physical boat the game server creates for each client: a mover body of
+// mass 500 floating on the water, pushed by a keel force and the propulsion.
 class cObjBoat : public cObjBaseBoat
 {
     DECLARE_ENTITY_CLASS()
 public:
+    static constexpr float MASS = 500.0f;
+    static constexpr float MAX_FORWARD_SPEED = 15.0f;
+    static constexpr float MAX_BACKWARD_SPEED = 7.0f;
+
+    void DrawDebug() override;
+    void Update(float frameTime) override;
     void Spawn() override;
-    void Reset() override {}
-    void CreatePhysObject() override {}
-    int IsValidPos() { return 1; }
-    void FlyTo(cObjEntity* target, int tag) {}
-    void SetNoClip(int on) {}
+    void CheckPhysics() override;
+    void Phys_ResetOffset() override;
+    void Phys_ResetDimension() override;
+    void UpdateClientData() override;
+    void Reset() override { cObjBaseBoat::Reset(); }
+    void CreatePhysObject() override;
+
+    void UpdateMoveParams();
+    void MovePhysObject();
+    void GetSideForce(tVect3& out);
+    void GetMoveForce(tVect3& out, const tVect3& side);
+    bool CanApplyMovement();
+    void SetBoatOrientation();
+
+    tVect3 m_vForcePoint;
+    tVect3 m_vLastMoveForce;
+    tVect3 m_vLastSideForce;
+    uint32_t m_dwMovementApplied = 0;
+    uint8_t m_byBlocked = 0;
+
+private:
+    // The model's box at zero rotation; the model turns back to the entity angles.
+    tAABB ModelBoxAtRest();
 };
 
 cObjEntity* CreatecObjBaseBoat();

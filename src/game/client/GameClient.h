@@ -20,9 +20,11 @@
 #include <cstdint>
 
 #include "engine/core/containers/List.h"
+#include "engine/core/math/OOBB.h"
 #include "game/core/BaseManager.h"
 
 class cFncHandle;
+class cObjEntity;
 class cStream;
 struct tVegetType;
 
@@ -71,6 +73,15 @@ public:
     // Plays the effects of the bushes touched since the last HUD update; without the
     // vegetation table there are none.
     void EndUpdateBushes() {}
+    // The bushes overlapping the box bend away from the entity; null for no box.
+    // Stand-in until the vegetation lands: the last entity and box are kept.
+    void UpdateBushes(cObjEntity* entity, const tOOBB* box, int unused1, int unused2)
+    {
+        m_pBushEntity = entity;
+        m_bBushBox = box ? 1 : 0;
+        if (box)
+            m_BushBox = *box;
+    }
 
     // A server message whose id was read, the stream at its payload: 1 when handled,
     // the payload read whole; 0, reading nothing, for an id outside 192 to 210.
@@ -124,6 +135,9 @@ public:
     uint8_t m_nVegetCount = 0;
     uint8_t m_nVegetLast = 0;
     uint8_t m_bBushesUpdated = 0;
+    cObjEntity* m_pBushEntity = nullptr;  // not owned
+    uint8_t m_bBushBox = 0;
+    tOOBB m_BushBox = {};
 };
 
 // The one instance, from the game module's start to its end; null outside.

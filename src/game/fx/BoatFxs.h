@@ -27,11 +27,16 @@ public:
         ++m_nHits;
         m_nLastHitKind = kind;
     }
+    // The "vegetation" sound and effect.
+    void OnTouchVeget() { ++m_nVegetTouches; }
+    void ResetTrail() { ++m_nTrailResets; }
 
     cObjEntity* m_pBoat = nullptr;
     int m_nInits = 0;
     int m_nUpdates = 0;
     int m_nHits = 0;
     int m_nLastHitKind = -1;
+    int m_nVegetTouches = 0;
+    int m_nTrailResets = 0;
     bool m_bEngine = false;
 };

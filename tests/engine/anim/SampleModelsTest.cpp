@@ -62,7 +62,7 @@ TEST(SampleModels, PartsHoldTheirBonesAndAnimations)
         const char* kind = "ModelPart";
     } cases[] = {
         { "boat", "boat", nullptr, { "boat", "lamp", "driver", "fisher", "sit", "helix", "motor", "Camera" },
-          { "left&right", "turn" } },
+          { "left&right", "turn", "capture1", "capture2", "capture3" } },
         { "human", "legs", "cAnglerLegs", { "Bip", "thigh_l", "calf_l", "foot_l", "thigh_r", "calf_r", "foot_r" },
           { "idle", "walk" }, "HumanLegs" },
         { "human", "torso", "cAnglerTorso", { "spine", "arm_r" }, { "idle" }, "HumanTorso" },

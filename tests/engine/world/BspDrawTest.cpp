@@ -19,6 +19,7 @@
 #include "engine/shader/water/PipelinePertRR.h"
 #include "engine/terrain/LightEngine.h"
 #include "engine/terrain/Terrain.h"
+#include "engine/world/BspPasses.h"
 #include "engine/world/BspTree.h"
 #include "support/LogCapture.h"
 #include "support/RecordingRender.h"
@@ -586,4 +587,20 @@ TEST_F(BspDrawTest, AMirrorReflectsTheEyeAndTheClipPlanes)
     mirror[0] = 0xFF;
     mirror[1] = 0xFF;
     EXPECT_EQ(m_Level.DrawMirror(&planes, mirror, -1, -1, 0), 0) << "a plane index past the level's planes";
+}
+
+TEST(BspPasses, OnlyTheMainPassRaisesNoFlag)
+{
+    const struct { uint32_t a, b; int32_t reflecting; bool main; } cases[] = {
+        { 0, 0, 0, true }, { 0x600, 0, 0, false }, { 0, 0x10, 0, false }, { 0, 0, 1, false },
+        { 0x1600, 0x20, 1, false },
+    };
+    for (const auto& c : cases) {
+        g_dwBspPassFlagsA = c.a;
+        g_dwBspPassFlagsB = c.b;
+        g_bBspDrawingReflection = c.reflecting;
+        EXPECT_EQ(BspDrawingMainPass(), c.main) << c.a << " " << c.b << " " << c.reflecting;
+    }
+    g_dwBspPassFlagsA = g_dwBspPassFlagsB = 0;
+    g_bBspDrawingReflection = 0;
 }

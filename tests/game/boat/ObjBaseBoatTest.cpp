@@ -8,6 +8,7 @@
 
 #include "engine/anim/ModelAnim.h"
 #include "engine/anim/ModelPart.h"
+#include "engine/physics/body/PhysObj.h"
 #include "engine/physics/object/PhysicsObject.h"
 #include "game/data/GameState.h"
 #include "game/fish/AiManager.h"
@@ -77,6 +78,8 @@ TEST_F(Boat, ThrottleAndSteeringFollowTheModeAndTheBlock)
 TEST_F(Boat, MeasuresSpeedAndTravelDirectionFromItsMotion)
 {
     ASSERT_NE(m_pBoat, nullptr);
+    // A command-blocked boat measures its displacement, whatever its body says.
+    m_pBoat->m_byBlockCommand = 1;
     m_pBoat->m_vAngles = g_vZero;
     m_pBoat->Update(0.1f);
     EXPECT_EQ(m_pBoat->m_fSpeed, 0.0f);
@@ -228,8 +231,8 @@ TEST_F(Boat, OnlyTheThrottleForwardMakesNoise)
         ~tLend() { g_pAiManager = nullptr; }
     } lend;
     g_pAiManager = &ai;
-    const struct { float move; bool fishing; int noises; } cases[] = {
-        { 1.0f, false, 1 }, { 0.0f, false, 0 }, { -1.0f, false, 0 }, { 1.0f, true, 0 } };
+    const struct { float move; bool fishing; int noises; float time = 0.01f; } cases[] = {
+        { 1.0f, false, 1 }, { 0.0f, false, 0 }, { -1.0f, false, 0 }, { 1.0f, true, 0 }, { 1.0f, false, 0, 0.0f } };
     for (const auto& c : cases) {
         ai.m_nNoises = 0;
         if (c.fishing)
@@ -237,7 +240,7 @@ TEST_F(Boat, OnlyTheThrottleForwardMakesNoise)
         else
             m_pBoat->m_dwBoatFlags &= ~cObjBaseBoat::BOAT_FISHING;
         m_pBoat->m_fMoveInput = c.move;
-        m_pBoat->Update(0.01f);
+        m_pBoat->Update(c.time);
         EXPECT_EQ(ai.m_nNoises, c.noises) << c.move << " " << c.fishing;
         if (c.noises) {
             EXPECT_EQ(ai.m_pNoiseSource, m_pBoat);
@@ -245,4 +248,52 @@ TEST_F(Boat, OnlyTheThrottleForwardMakesNoise)
             EXPECT_FLOAT_EQ(ai.m_vNoisePos.x, m_pBoat->m_vPos.x);
         }
     }
+}
+
+TEST_F(Boat, AMovingBodyGivesTheSpeedAndTheDirection)
+{
+    ASSERT_NE(m_pBoat, nullptr);
+    ASSERT_NE(m_pBoat->m_pPhysObj, nullptr);
+    float rot[9];
+    m_pBoat->m_pModel->GetRot(rot);
+    const tVect3 forward(rot[6], 0.0f, rot[8]);
+    m_pBoat->m_pPhysObj->m_pBody->m_dwFlags |= PHYS_ACTIVE;
+    m_pBoat->m_pPhysObj->m_pBody->m_vLinearSpeed = VecSum(VecTimes(forward, -3.0f), tVect3(0.0f, 2.0f, 0.0f));
+    m_pBoat->Update(0.01f);
+    EXPECT_NEAR(m_pBoat->m_fSpeed, 3.0f, 1e-5f) << "the height does not count";
+    EXPECT_EQ(m_pBoat->m_vVelocity.y, 0.0f);
+    EXPECT_EQ(m_pBoat->m_nTravelDir, -1);
+}
+
+TEST_F(Boat, TheSteeringScrubsTheDrivingAnimation)
+{
+    ASSERT_NE(m_pBoat, nullptr);
+    tBoatAnims anims(m_pBoat);
+    m_pBoat->ResetAnims("left&right");
+    const struct { float steer; float clock; } cases[] = { { -1.0f, 0.0f }, { 0.0f, 1.0f }, { 0.5f, 1.5f },
+                                                           { 3.0f, 2.0f }, { -3.0f, 0.0f } };
+    for (const auto& c : cases) {
+        m_pBoat->m_fSteerInput = c.steer;
+        m_pBoat->UpdateAnims();
+        EXPECT_FLOAT_EQ(anims.Part()->m_fClock, c.clock) << c.steer;
+    }
+    m_pBoat->PrepareFishing();
+    m_pBoat->m_fTurnPos = 0.25f;
+    m_pBoat->UpdateAnims();
+    EXPECT_FLOAT_EQ(anims.Part()->m_fClock, 0.25f) << "fishing follows the turn position";
+
+    // A camera animation runs until its end, then the turn animation stands at its middle.
+    m_pBoat->SetCameraAnim("");
+    m_pBoat->SetCameraAnim("missing");
+    EXPECT_EQ(m_pBoat->m_byCameraAnim, 0);
+    m_pBoat->SetCameraAnim("left&right");
+    EXPECT_EQ(m_pBoat->m_byCameraAnim, 1);
+    EXPECT_EQ(anims.Part()->m_fClock, 0.0f);
+    m_pBoat->UpdateAnims();
+    EXPECT_EQ(m_pBoat->m_byCameraAnim, 1);
+    anims.Part()->SetAnimElapsedTime(2.5f);
+    m_pBoat->UpdateAnims();
+    EXPECT_EQ(m_pBoat->m_byCameraAnim, 0);
+    EXPECT_EQ(anims.Anim(), "turn");
+    EXPECT_FLOAT_EQ(anims.Part()->m_fClock, 0.5f);
 }
