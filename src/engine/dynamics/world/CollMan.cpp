@@ -113,32 +113,32 @@ int32_t cCollMan::AreBodiesJoined(const cPhysObject* a, const cPhysObject* b)
     return cPhysWorld::AreBodiesJoined(a, b);
 }
 
-cCollBox* cCollMan::CreateCollBox()
+template <class tGeom>
+tGeom* cCollMan::Made()
 {
-    auto* geom = new cCollBox;
+    auto* geom = new tGeom;
     AddGeom(geom);
     return geom;
+}
+
+cCollBox* cCollMan::CreateCollBox()
+{
+    return Made<cCollBox>();
 }
 
 cCollSphere* cCollMan::CreateCollSphere()
 {
-    auto* geom = new cCollSphere;
-    AddGeom(geom);
-    return geom;
+    return Made<cCollSphere>();
 }
 
 cCollCylinder* cCollMan::CreateCollCylinder()
 {
-    auto* geom = new cCollCylinder;
-    AddGeom(geom);
-    return geom;
+    return Made<cCollCylinder>();
 }
 
 cCollTxGeom* cCollMan::CreateCollTransform()
 {
-    auto* geom = new cCollTxGeom;
-    AddGeom(geom);
-    return geom;
+    return Made<cCollTxGeom>();
 }
 
 cCollGeom* cCollMan::CreateCollGeom(int32_t kind, int32_t add)

@@ -61,6 +61,8 @@ public:
     cCollDatas m_LevelData;
 
 private:
+    template <class tGeom>
+    tGeom* Made();
     void TestPair(cCollGeom* a, cCollGeom* b, cPhysJointContact** pool, int32_t* count, int32_t capacity);
     void TestStatic(cCollGeom* a, cPhysJointContact** pool, int32_t* count, int32_t capacity);
 

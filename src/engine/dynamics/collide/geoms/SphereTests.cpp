@@ -110,6 +110,20 @@ int32_t ParallelCylinders(const tCylinder& c1, const tCylinder& c2, float k, tPh
     return 1;
 }
 
+// One cylinder held at the end s, the other's point nearest to that end; true when
+// it lies on the other's segment, else the other is held at the end it passed.
+bool SlideAlong(const tCylinder& held, int s, const tCylinder& other, float* onHeld, float* onOther, int* otherEnd)
+{
+    Along(held.p, held.a, float(s) * held.h, onHeld);
+    const float w[3] = { onHeld[0] - other.p[0], onHeld[1] - other.p[1], onHeld[2] - other.p[2] };
+    const float t = Dot(other.a, w);
+    Along(other.p, other.a, t, onOther);
+    if (t >= -other.h && t <= other.h)
+        return true;
+    *otherEnd = t < -other.h ? -1 : 1;
+    return false;
+}
+
 } // namespace
 
 int32_t TestSphereVsSphere(const float* p1, float r1, const float* p2, float r2, tPhysContactGeom* contact)
@@ -356,23 +370,9 @@ int32_t cCollCylinder::TestCylCyl(cCollGeom* first, cCollGeom* second, tPhysCont
             else
                 final = true;
         } else if (s2 == 0) {
-            Along(c1.p, c1.a, float(s1) * c1.h, p1);
-            const float w[3] = { p1[0] - c2.p[0], p1[1] - c2.p[1], p1[2] - c2.p[2] };
-            const float t2 = Dot(c2.a, w);
-            Along(c2.p, c2.a, t2, p2);
-            if (t2 < -c2.h || t2 > c2.h)
-                s2 = t2 < -c2.h ? -1 : 1;
-            else
-                final = true;
+            final = SlideAlong(c1, s1, c2, p1, p2, &s2);
         } else if (s1 == 0) {
-            Along(c2.p, c2.a, float(s2) * c2.h, p2);
-            const float w[3] = { p2[0] - c1.p[0], p2[1] - c1.p[1], p2[2] - c1.p[2] };
-            const float t1 = Dot(c1.a, w);
-            Along(c1.p, c1.a, t1, p1);
-            if (t1 < -c1.h || t1 > c1.h)
-                s1 = t1 < -c1.h ? -1 : 1;
-            else
-                final = true;
+            final = SlideAlong(c2, s2, c1, p2, p1, &s1);
         } else {
             Along(c1.p, c1.a, float(s1) * c1.h, p1);
             Along(c2.p, c2.a, float(s2) * c2.h, p2);
