@@ -110,7 +110,7 @@ public:
 protected:
     // The physics model's record, the collision model's and the connections; false
     // without a physics model.
-    bool WriteState(cStream* stream);
+    virtual bool WriteState(cStream* stream);
     // Takes the control as the next one; false (reported) past 128 controls.
     bool AddControl(cDynaControl* control);
     // Destroys every control (each hands its bone back) and empties the position map.

@@ -1,18 +1,52 @@
 #pragma once
 // The rigid-body physics skeleton ("DynaSkeletonRigid"): a rag doll of rigid
-// bodies and joints in a world of its own. Stand-in until the rigid-body world
-// carries bone bodies: files that name it load, its record saves as read, and
-// PhysActivate says once that it is not stepped and leaves the bones animated.
+// bodies, their joints and a cylinder per body.
+// - Inactive, bodies and joints sit in the doll's own holding world and the
+//   cylinders in its compound geometry; activation moves them into the bridge's
+//   rigid world and contact generator, deactivation back.
+// - The state: the holding world's record, then the compound geometry's; each
+//   geometry names its body by id, bound again on load.
+// - Positions: two per control, even the body's angles in degrees, odd its bone's
+//   position.
 
 #include "engine/anim/DynaSkeleton.h"
+
+class cCollComplex;
+class cPhysSkelCtrl;
 
 class cDynaSkeletonRigid : public cDynaSkeleton
 {
 public:
+    // A doll wider than this across is reported at activation.
+    static constexpr float MAX_BOUND = 15.0f;
+
     static cModelReplicator s_Replicator;
     static void* CreateModel();
 
+    ~cDynaSkeletonRigid() override;
     const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
+    void GetPhysModelPos(tVect3* out) override;
+    // Binds every geometry of the compound to the holding world's body of its id.
+    void LoadPhysCollConnections(cStream* stream) override;
+    void GetAABB(tAABB* out) override;
+    void Create(cStream* stream) override;
     void PhysActivate(int addToWorld, int partMode) override;
-    void PhysDeactivate(int removeFromWorld) override {}
+    void PhysDeactivate(int removeFromWorld) override;
+    void Impulse(const tVect3* point, const tVect3* vector, float radius) override;
+    int GetPosCount() override { return 2 * m_wPosCount; }
+    void GetPos(tVect3* out, int index) override;
+    void SetPos(int index, const tVect3* pos) override;
+    bool CreatePhysModel(uint32_t type) override;
+
+    cPhysSkelCtrl* GetPhysWorld() const { return m_pPhysModel; }
+    cCollComplex* GetCollComplex() const { return m_pCollModel; }
+
+    cPhysSkelCtrl* m_pPhysModel = nullptr;
+    cCollComplex* m_pCollModel = nullptr;
+
+protected:
+    bool WriteState(cStream* stream) override;
+
+private:
+    void ReleasePhysics();
 };

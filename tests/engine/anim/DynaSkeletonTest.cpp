@@ -516,7 +516,7 @@ TEST(DynaSkeleton, TheRootParticleSitsAtThePelvis)
     none.skeleton->PhysDeactivate(0);
 }
 
-TEST(DynaSkeleton, RigidKindsKeepTheirRecordsUntilTheirWorldComes)
+TEST(DynaSkeleton, RigidControlRecordsSaveAndReload)
 {
     test::cLogCapture log;
     auto* rigid = static_cast<cDynaSkeleton*>(cDynaSkeletonRigid::CreateModel());
@@ -543,9 +543,7 @@ TEST(DynaSkeleton, RigidKindsKeepTheirRecordsUntilTheirWorldComes)
     EXPECT_EQ(back->m_nBodyId, 3);
     EXPECT_EQ(back->m_nGeomId, 4);
     ExpectNear(back->m_vOffset, tVect3(0.5f, 0, 0.25f), "the offset");
-    for (int i = 0; i < 2; i++)
-        loaded->PhysActivate(1, 0);
-    EXPECT_EQ(log.Count("is not stepped yet: its bones stay animated"), 1) << log.Get();
-    EXPECT_EQ(loaded->m_bPhysActive, 0u);
+    loaded->PhysActivate(1, 0);
+    EXPECT_EQ(loaded->m_bPhysActive, 0u) << "a template has no bones to hand over";
     loaded->Destroy();
 }

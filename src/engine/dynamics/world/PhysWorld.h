@@ -57,7 +57,8 @@ public:
     int32_t RemoveObject(cPhysObject* body);
     int32_t RemoveJoint(cPhysJoint* joint);
     cPhysicsBase* FindObject(int32_t id);
-    int32_t AreBodiesJoined(const cPhysObject* a, const cPhysObject* b);
+    // The same body, or a joint between them; a null body is never joined.
+    static int32_t AreBodiesJoined(const cPhysObject* a, const cPhysObject* b);
     // Removes and deletes every joint and body; the pool stays.
     void Clear();
     void Dump();

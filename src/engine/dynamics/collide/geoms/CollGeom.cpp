@@ -214,11 +214,14 @@ int cCollSphere::Load(cStream* stream)
     return SAVE_BYTES;
 }
 
-// Stand-in: the sphere's and the cylinder's pair tests are not built yet, so
-// their pairs find no test.
 tCollideFn cCollSphere::GetColliderFn(int32_t kind)
 {
-    return nullptr;
+    switch (kind) {
+    case COLL_GEOM_PLANE: return TestSpherePlane;
+    case COLL_GEOM_BOX: return TestSphereBox;
+    case COLL_GEOM_SPHERE: return TestSphereSphere;
+    default: return nullptr;
+    }
 }
 
 const tAABB& cCollSphere::GetBound()
@@ -265,7 +268,13 @@ int cCollCylinder::Load(cStream* stream)
 
 tCollideFn cCollCylinder::GetColliderFn(int32_t kind)
 {
-    return nullptr;
+    switch (kind) {
+    case COLL_GEOM_PLANE: return TestCylPlane;
+    case COLL_GEOM_BOX: return TestCylBox;
+    case COLL_GEOM_SPHERE: return TestCylSph;
+    case COLL_GEOM_CYLINDER: return TestCylCyl;
+    default: return nullptr;
+    }
 }
 
 void cCollCylinder::GetAxis(float* out)

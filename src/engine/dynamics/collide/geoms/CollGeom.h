@@ -16,6 +16,7 @@
 #include "engine/core/math/AABB.h"
 #include "engine/dynamics/collide/CollBase.h"
 
+class cCollDatas;
 class cCollGeom;
 class cCollMan;
 class cPhysObject;
@@ -60,6 +61,11 @@ public:
     virtual const tAABB& GetBound() { return m_Bound; }
     virtual float GetVolume() { return 0.0f; }
     virtual void Scale(float factor) {}
+    // Contacts against the level's polygons and volumes in the bound, through the
+    // geometry's plane test; the capacity is the count word's low byte.
+    virtual int32_t TestWorld(tPhysContactGeom* contacts, int32_t stride, cCollDatas* data, uint32_t* count);
+    // The level's hit cache for the bound.
+    void PrepareWorldCollTest();
 
     void SetPos(const float* p);
     void SetRot(const float* R);
@@ -140,6 +146,16 @@ public:
     float GetVolume() override;
     void Scale(float factor) override;
 
+    // Normal along the plane's.
+    static int32_t TestSpherePlane(cCollGeom* sphere, cCollGeom* plane, tPhysContactGeom* contact, int32_t stride,
+                                   uint32_t* count);
+    // Normal from the second toward the first.
+    static int32_t TestSphereSphere(cCollGeom* first, cCollGeom* second, tPhysContactGeom* contact, int32_t stride,
+                                    uint32_t* count);
+    // Normal from the sphere toward the box.
+    static int32_t TestSphereBox(cCollGeom* sphere, cCollGeom* box, tPhysContactGeom* contact, int32_t stride,
+                                 uint32_t* count);
+
     float m_fRadius = 0.0f;
 };
 
@@ -158,6 +174,19 @@ public:
     void Scale(float factor) override;
     // The axis in the world; an axis id other than 0, 1 or 2 raises an error.
     void GetAxis(float* out);
+
+    // Up to two contacts, normal along the plane's.
+    static int32_t TestCylPlane(cCollGeom* cylinder, cCollGeom* plane, tPhysContactGeom* contact, int32_t stride,
+                                uint32_t* count);
+    // Normal from the cylinder toward the sphere.
+    static int32_t TestCylSph(cCollGeom* cylinder, cCollGeom* sphere, tPhysContactGeom* contact, int32_t stride,
+                              uint32_t* count);
+    // Normal from the cylinder toward the box.
+    static int32_t TestCylBox(cCollGeom* cylinder, cCollGeom* box, tPhysContactGeom* contact, int32_t stride,
+                              uint32_t* count);
+    // Up to two contacts, normal from the second toward the first.
+    static int32_t TestCylCyl(cCollGeom* first, cCollGeom* second, tPhysContactGeom* contact, int32_t stride,
+                              uint32_t* count);
 
     float m_fRadius = 0.0f;
     float m_fLength = 0.0f; // of the axis segment
