@@ -3,10 +3,14 @@
 // alike (state, age, life, the emission reference, debit, the flags with their
 // burst bit, and the generation of n particles over a span).
 
+#include <cmath>
 #include <cstdint>
 
 #include "engine/fx/FXBase.h"
+#include "engine/fx/classes/FXPS.h"
 #include "engine/fx/core/FXRandom.h"
+#include "engine/fx/mods/ModBase.h"
+#include "engine/fx/mods/ModHelpers.h"
 
 // Play, stop, pause and freeze; a play from stopped or removed draws a new
 // life and sets the burst bit. Other commands do nothing here.
@@ -127,3 +131,49 @@ int32_t FXEmitterVictim(const P* particles, int32_t count, uint32_t policy)
     }
     return pick;
 }
+
+// An update as both systems make it: the start, a box of 0.01 about the emitter
+// (about the origin in local space), the burst and ageing, each particle's step,
+// the stream while playing, the dead taken out in place by remove(i), a stopped
+// system without particles marked for removal, the local box carried into the
+// world, the modifiers' step. The answer of the system's Update.
+template <typename T, typename Remove>
+int32_t FXEmitterUpdate(T& fx, float dt, uint32_t burstBit, bool local, Remove&& remove)
+{
+    int32_t answer = 0;
+    if (!FXEmitterBegin(fx, &answer))
+        return answer;
+    constexpr float kMargin = 0.01f;
+    const tVect3 at = local ? tVect3(0.0f, 0.0f, 0.0f) : fx.pos;
+    fx.boxMin = tVect3(at.x - kMargin, at.y - kMargin, at.z - kMargin);
+    fx.boxMax = tVect3(at.x + kMargin, at.y + kMargin, at.z + kMargin);
+    fx.lastDt = dt;
+    FXEmitterBurstAndAge(fx, dt, burstBit);
+    for (int32_t i = 0; i < fx.count; ++i)
+        fx.UpdateOneParticle(i, dt);
+    if (fx.state == FXSTATE_PLAYING)
+        fx.AutoGenerate(dt);
+    for (int32_t i = 0; i < fx.count;) {
+        if (!(fx.particles[i].age < fx.particles[i].life))
+            remove(i);
+        else
+            ++i;
+    }
+    if (fx.state == FXSTATE_STOPPED && fx.count == 0) {
+        fx.state = FXSTATE_REMOVE;
+        return 1;
+    }
+    if (local) {
+        float m[16];
+        FXPlacementMatrix(&fx, m);
+        const tVect3 a = FXTransform(fx.boxMin, m), b = FXTransform(fx.boxMax, m);
+        for (int axis = 0; axis < 3; ++axis) {
+            fx.boxMin[axis] = std::fmin(a[axis], b[axis]);
+            fx.boxMax[axis] = std::fmax(a[axis], b[axis]);
+        }
+    }
+    FXModsUpdate(&fx, dt);
+    fx.prevPos = fx.pos;
+    return 0;
+}
+

@@ -242,40 +242,7 @@ void cFXGS::RemoveAt(int32_t i)
 
 int32_t cFXGS::Update(float dt)
 {
-    int32_t answer = 0;
-    if (!FXEmitterBegin(*this, &answer))
-        return answer;
-    const tVect3 margin(0.01f, 0.01f, 0.01f);
-    boxMin = space == 1 ? Mul(margin, -1.0f) : Sub(pos, margin);
-    boxMax = space == 1 ? margin : Add(pos, margin);
-    lastDt = dt;
-    FXEmitterBurstAndAge(*this, dt, GSFLAG_BURST);
-    for (int32_t i = 0; i < count; ++i)
-        UpdateOneParticle(i, dt);
-    if (state == FXSTATE_PLAYING)
-        AutoGenerate(dt);
-    for (int32_t i = 0; i < count;) {
-        if (!(particles[i].age < particles[i].life))
-            RemoveAt(i);
-        else
-            ++i;
-    }
-    if (state == FXSTATE_STOPPED && count == 0) {
-        state = FXSTATE_REMOVE;
-        return 1;
-    }
-    if (space == 1) {
-        float m[16];
-        FXPlacementMatrix(this, m);
-        const tVect3 a = FXTransform(boxMin, m), b = FXTransform(boxMax, m);
-        for (int axis = 0; axis < 3; ++axis) {
-            boxMin[axis] = std::fmin(a[axis], b[axis]);
-            boxMax[axis] = std::fmax(a[axis], b[axis]);
-        }
-    }
-    FXModsUpdate(this, dt);
-    prevPos = pos;
-    return 0;
+    return FXEmitterUpdate(*this, dt, GSFLAG_BURST, space == 1, [this](int32_t i) { RemoveAt(i); });
 }
 
 void cFXGS::AutoGenerate(float dt)

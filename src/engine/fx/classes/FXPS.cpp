@@ -221,44 +221,7 @@ void cFXPS::RemoveParticle(int32_t i)
 
 int32_t cFXPS::Update(float dt)
 {
-    int32_t answer = 0;
-    if (!FXEmitterBegin(*this, &answer))
-        return answer;
-    if (IsLocal()) {
-        boxMin = tVect3(-0.01f, -0.01f, -0.01f);
-        boxMax = tVect3(0.01f, 0.01f, 0.01f);
-    } else {
-        boxMin = Sub(pos, tVect3(0.01f, 0.01f, 0.01f));
-        boxMax = Add(pos, tVect3(0.01f, 0.01f, 0.01f));
-    }
-    lastDt = dt;
-
-    FXEmitterBurstAndAge(*this, dt, PSFLAG_BURST);
-    for (int32_t i = 0; i < count; ++i)
-        UpdateOneParticle(i, dt);
-    if (state == FXSTATE_PLAYING)
-        AutoGenerate(dt);
-    for (int32_t i = 0; i < count;) {
-        if (!(particles[i].age < particles[i].life))
-            RemoveParticle(i);
-        else
-            ++i;
-    }
-    if (state == FXSTATE_STOPPED && count == 0) {
-        state = FXSTATE_REMOVE;
-        return 1;
-    }
-    if (IsLocal()) {
-        float m[16];
-        FXPlacementMatrix(this, m);
-        const tVect3 a = FXTransform(boxMin, m), b = FXTransform(boxMax, m);
-        boxMin = a;
-        boxMax = a;
-        Grow(boxMin, boxMax, b);
-    }
-    FXModsUpdate(this, dt);
-    prevPos = pos;
-    return 0;
+    return FXEmitterUpdate(*this, dt, PSFLAG_BURST, IsLocal(), [this](int32_t i) { RemoveParticle(i); });
 }
 
 void cFXPS::AutoGenerate(float dt)
