@@ -177,3 +177,16 @@ int32_t FXEmitterUpdate(T& fx, float dt, uint32_t burstBit, bool local, Remove&&
     return 0;
 }
 
+// The start of Init both systems share: the size and colour keys loop or clamp by
+// their flags, and the container holds between the fewest and the most particles.
+template <typename T>
+void FXEmitterInitLimits(T& fx, uint32_t sizeLoop, uint32_t colorLoop, int32_t fewest, int32_t most)
+{
+    fx.sizeKeys.clamp = (fx.flags & sizeLoop) ? 0 : 1;
+    fx.colorKeys.clamp = (fx.flags & colorLoop) ? 0 : 1;
+    if (fx.maxParticles < fewest)
+        fx.maxParticles = fewest;
+    if (fx.maxParticles > most)
+        fx.maxParticles = most;
+}
+

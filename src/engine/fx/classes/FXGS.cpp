@@ -122,12 +122,7 @@ cFXGS::~cFXGS()
 
 int32_t cFXGS::Init()
 {
-    sizeKeys.clamp = (flags & GSFLAG_SIZELOOP) ? 0 : 1;
-    colorKeys.clamp = (flags & GSFLAG_COLORLOOP) ? 0 : 1;
-    if (maxParticles < kPSMinParticles)
-        maxParticles = kPSMinParticles;
-    if (maxParticles > kPSMaxParticles)
-        maxParticles = kPSMaxParticles;
+    FXEmitterInitLimits(*this, GSFLAG_SIZELOOP, GSFLAG_COLORLOOP, kPSMinParticles, kPSMaxParticles);
     // Init again hands what it held back first.
     for (int32_t i = 0; i < count; ++i)
         DeleteParticle(&particles[i]);

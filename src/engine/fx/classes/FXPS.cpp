@@ -186,12 +186,7 @@ cFXPS::~cFXPS()
 
 int32_t cFXPS::Init()
 {
-    sizeKeys.clamp = (flags & PSFLAG_SIZELOOP) ? 0 : 1;
-    colorKeys.clamp = (flags & PSFLAG_COLORLOOP) ? 0 : 1;
-    if (maxParticles < kPSMinParticles)
-        maxParticles = kPSMinParticles;
-    if (maxParticles > kPSMaxParticles)
-        maxParticles = kPSMaxParticles;
+    FXEmitterInitLimits(*this, PSFLAG_SIZELOOP, PSFLAG_COLORLOOP, kPSMinParticles, kPSMaxParticles);
     delete[] particles;
     particles = new tParticle[size_t(maxParticles)]();
     count = 0;
