@@ -7,6 +7,7 @@
 #include "engine/core/math/RayHit.h"
 #include "engine/fx/FXManager.h"
 #include "engine/fx/classes/FXEmitter.h"
+#include "engine/fx/classes/FXVecOps.h"
 #include "engine/fx/classes/FXPS.h"
 #include "engine/fx/core/FXRandom.h"
 #include "engine/fx/core/PT.h"
@@ -27,18 +28,10 @@ constexpr float kDegreesPerRadian = 57.29578f;
 
 tFXStartAnim s_pfnStartAnim = nullptr;
 
-tVect3 Add(const tVect3& a, const tVect3& b) { return tVect3(a.x + b.x, a.y + b.y, a.z + b.z); }
-tVect3 Sub(const tVect3& a, const tVect3& b) { return tVect3(a.x - b.x, a.y - b.y, a.z - b.z); }
-tVect3 Mul(const tVect3& a, float s) { return tVect3(a.x * s, a.y * s, a.z * s); }
-
-uint32_t Byte(float v)
-{
-    if (!(v > 0.0f))
-        return 0;
-    if (v >= 1.0f)
-        return 255;
-    return uint32_t(v * 255.0f);
-}
+using fxops::Add;
+using fxops::Byte;
+using fxops::Mul;
+using fxops::Sub;
 
 float Draw01()
 {

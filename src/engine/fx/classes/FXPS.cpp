@@ -7,6 +7,7 @@
 #include "engine/core/math/RayHit.h"
 #include "engine/fx/FXManager.h"
 #include "engine/fx/classes/FXEmitter.h"
+#include "engine/fx/classes/FXVecOps.h"
 #include "engine/fx/core/FXRandom.h"
 #include "engine/fx/mods/ModBase.h"
 #include "engine/fx/mods/ModHelpers.h"
@@ -27,9 +28,10 @@ constexpr int32_t kHitEntity = 0x40;
 
 tFXEntityModelType s_pfnEntityModelType = nullptr;
 
-tVect3 Add(const tVect3& a, const tVect3& b) { return tVect3(a.x + b.x, a.y + b.y, a.z + b.z); }
-tVect3 Sub(const tVect3& a, const tVect3& b) { return tVect3(a.x - b.x, a.y - b.y, a.z - b.z); }
-tVect3 Mul(const tVect3& a, float s) { return tVect3(a.x * s, a.y * s, a.z * s); }
+using fxops::Add;
+using fxops::Byte;
+using fxops::Mul;
+using fxops::Sub;
 bool IsZero(const tVect3& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
 bool Differ(const tVect3& a, const tVect3& b) { return a.x != b.x || a.y != b.y || a.z != b.z; }
 
@@ -37,17 +39,6 @@ bool Differ(const tVect3& a, const tVect3& b) { return a.x != b.x || a.y != b.y 
 float Spread(float h)
 {
     return FXRandRangeOrLow(-h, h);
-}
-
-// A colour channel as a byte: saturated, so that a value outside 0..1 never
-// spills into its neighbours.
-uint32_t Byte(float v)
-{
-    if (!(v > 0.0f))
-        return 0;
-    if (v >= 1.0f)
-        return 255;
-    return uint32_t(v * 255.0f);
 }
 
 uint32_t PackColour(uint32_t a, uint32_t r, uint32_t g, uint32_t b)
