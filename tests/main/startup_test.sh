@@ -965,6 +965,23 @@ career)
     [ "$(stat -c %s ../Saves/QX_0 2>/dev/null)" = 10487 ] || fail "QX_0 is not the 10487 bytes of a career"
     [ "$(cat ../Saves/Lastsave.sav)" = QX_0 ] || fail "Lastsave.sav does not name QX_0"
     ls ../Saves | grep -q tmp && fail "a temporary file is left: $(ls ../Saves)"
+    # A second save of another career that cannot write past its 100th byte (the
+    # file-size limit stands in for a full disk) leaves the first save whole.
+    cp ../Saves/QX_0 qx0.before
+    cp ../Saves/Lastsave.sav lastsave.before
+    mkfifo input2
+    (trap '' XFSZ; exec prlimit --fsize=100 "$tolvar" -dedicated -spmap sl <input2 2>&1 | cat >stdout2.txt) &
+    full=$!
+    exec 4>input2
+    for _ in $(seq 300); do grep -q "loading time : " stdout2.txt && break; sleep 0.1; done
+    grep -q "loading time : " stdout2.txt || { kill -KILL $full; fail "the lake did not start under the size limit"; }
+    for line in "ResetProfile 1" "SetPlayerName Bo" "SetSaveSlot 0" "local SaveGame" "Exit"; do
+        echo "$line" >&4
+    done
+    wait $full || fail "exit code $? under the size limit"
+    cmp -s ../Saves/QX_0 qx0.before || fail "the failed save changed QX_0"
+    cmp -s ../Saves/Lastsave.sav lastsave.before || fail "the failed save changed Lastsave.sav"
+    ls ../Saves | grep -q tmp && fail "the failed save left a temporary file: $(ls ../Saves)"
     ;;
 tackle)
     # On the generated tree the client's boat, angler and guide carry one rod and one lure,

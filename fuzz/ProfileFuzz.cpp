@@ -1,0 +1,94 @@
+// A career save slot: the container parsed, then every chunk the profile knows
+// read back into a fresh profile, as loading a slot does. With TOLVAR_FUZZ_SEEDS
+// set to a directory, the save of a fresh career is written there first.
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "FuzzSupport.h"
+#include "engine/core/io/ByteStream.h"
+#include "game/core/GameSettings.h"
+#include "game/core/MenuManager.h"
+#include "game/core/StrFuncs.h"
+#include "game/data/BaitItem.h"
+#include "game/data/GameData.h"
+#include "game/data/GameDataManager.h"
+#include "game/data/GameState.h"
+#include "game/data/LineItem.h"
+#include "game/data/RodItem.h"
+#include "game/profile/ProfileManager.h"
+
+namespace {
+
+// Profile scripts do not run here: every event answers as a class without it.
+int NoScript(const char*, const char*)
+{
+    return 0;
+}
+
+// The tables a career is read against: a rod, a lure and a line, one tournament, one region.
+void MakeGameData()
+{
+    ZeroGameData();
+    ZeroGameSettings();
+    ZeroGameState();
+    g_pGameDataManager = new cGameDataManager;
+    cRodItem* rod = static_cast<cRodItem*>(AddGameItem(ITEM_TYPE_ROD));
+    CopyString(&rod->m_pszBaseName, "R");
+    rod->AddModel(3, 6, 0);
+    cBaitItem* lure = static_cast<cBaitItem*>(AddGameItem(ITEM_TYPE_BAIT));
+    CopyString(&lure->m_pszBaseName, "L");
+    lure->AddBaitDim("s", 1.0f);
+    lure->AddBaitAspect("S");
+    cLineItem* line = static_cast<cLineItem*>(AddGameItem(ITEM_TYPE_LINE));
+    CopyString(&line->m_pszBaseName, "N");
+    line->SetBreakingWeight("4 lb");
+    g_GameData.m_byTours = 1;
+    g_GameData.m_aTours[0].m_wId = 1;
+    g_GameData.m_byMaps = 1;
+    strcpy(g_GameState.m_szPlayerName, "Al");
+    cProfileManager::s_pfnExecute = &NoScript;
+}
+
+void WriteSeed(const char* directory)
+{
+    cProfileManager profile;
+    g_pProfileManager = &profile;
+    cMenuManager menus;
+    profile.DumpGame(menus);
+    cByteStream file;
+    menus.SaveChuncks(file);
+    std::ofstream(std::string(directory) + "/fresh_career", std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.GetBuffer()), file.GetSize());
+    g_pProfileManager = nullptr;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzz::Init();
+    MakeGameData();
+    if (const char* seeds = std::getenv("TOLVAR_FUZZ_SEEDS"))
+        WriteSeed(seeds);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    fuzz::Load([&] {
+        cByteStream file(int(size) + 1);
+        if (size)
+            file.InternalWrite(int(size), data);
+        file.Rewind();
+        cMenuManager menus;
+        menus.LoadChuncks(file);
+        cProfileManager profile;
+        g_pProfileManager = &profile;
+        fuzz::Keep(profile.LoadGame(menus));
+        g_pProfileManager = nullptr;
+    });
+    return 0;
+}
