@@ -259,3 +259,27 @@ TEST(ModelTest, LoadsEverySkinInBatchesOfTwentyAndWarnsOfNegativeScale)
     EXPECT_EQ(log.Count("    * WARNING: bone 'flipped' has negative scale : x:1.000000, y:-1.000000, z:1.000000\n"), 22);
     EXPECT_LT(log.Get().find("***** DUMP   0 ALL MODELS *****"), log.Get().find("***** DUMP   0 READY *****"));
 }
+
+TEST(ModelTest, SkinsBeyondTheListsCapacityAreRefused)
+{
+    test::cLogCapture log;
+    test::cTempDir home;
+    for (int i = 0; i <= MAX_TEST_SKINS; ++i)
+        test::WriteFile(home / ("s" + std::to_string(i) + ".skin"), "");
+    cFileManager files(".zip", 2);
+    files.AddHomeDirectory((home.Path().string() + "/").c_str(), 0);
+    cFileManager* const previousFiles = g_pFileManager;
+    g_pFileManager = &files;
+    cScaledModels models;
+    cModelManager* const previousModels = g_pModelManager;
+    g_pModelManager = &models;
+
+    TestModels();
+
+    g_pModelManager = previousModels;
+    g_pFileManager = previousFiles;
+    EXPECT_TRUE(log.Has("1 skins refused: the model test takes at most 10240\n"));
+    EXPECT_TRUE(log.Has("*** found 10240 skins ***\n"));
+    EXPECT_EQ(models.m_nLoads, MAX_TEST_SKINS);
+    EXPECT_EQ(models.m_nClears, MAX_TEST_SKINS / TEST_SKIN_BATCH);
+}

@@ -40,8 +40,8 @@
 #include "game/world/ScrGameWorld.h"
 #include "support/GameDataWorld.h"
 #include "support/GameQueues.h"
+#include "support/PlantLevel.h"
 #include "game/core/GameSettings.h"
-#include "tools/levelbuilder/LevelBuilder.h"
 
 namespace {
 
@@ -512,40 +512,8 @@ class Vegetation : public GameClient
 protected:
     Vegetation()
     {
-        SetBspSide(0);
-        cShaderManager* const shaders = g_pShaderManager;
-        g_pShaderManager = nullptr;
-        cBspTree built;
-        tools::cLevelBuilder b(built);
-        const int split = b.Plane(tVect3(1, 0, 0), 512);
-        b.Node(split, ~0, ~0, tAABB(0, 0, 0, 512, 512, 512));
-        b.Leaf(tAABB(0, 0, 0, 512, 512, 512), 0);
-        tBspModelName name{};
-        snprintf(name.m_szName, sizeof name.m_szName, "%s", "models/reed");
-        built.m_ModelNames.push_back(name);
-        for (int i = 0; i < 3; ++i) {
-            tBspStaticModel model{};
-            model.m_wBush = 0xFFFF;
-            const float x = kReedX[i];
-            model.m_Bounds = tAABB(x - 5, 0, 95, x + 5, 40, 105);
-            built.m_StaticModels.push_back(model);
-            built.m_Placements.push_back({ tVect3(x, 0, 100), tVect3(0, 0, 0), tVect3(1, 1, 1) });
-            b.LeafModel(0, uint16_t(i));
-        }
-        built.m_adwVegModels[0] = 3;
-        b.PlainVis({ 0x01 });
-        std::string why;
-        EXPECT_TRUE(b.Finish(why)) << why;
-        const std::string bytes = tools::SaveLevel(built, why);
-        cMemFile file;
-        EXPECT_EQ(file.Open(bytes.data(), int64_t(bytes.size())), 1);
-        EXPECT_EQ(m_Level.ReadChunks(&file, BSP_LOAD_MAP), 1);
-        m_Level.AfterLoad(BSP_LOAD_MAP);
-        g_pShaderManager = shaders;
-        for (tBspStaticModel& model : m_Level.m_StaticModels) {
-            m_Instances.push_back(std::make_unique<cModelStatic>());
-            model.m_pInstance = m_Instances.back().get();
-        }
+        test::LoadPlantLevel(m_Level, { "models/reed" }, { { 0, kReedX[0] }, { 0, kReedX[1] }, { 0, kReedX[2] } },
+                             m_Instances);
         g_pLevel = &m_Level;
     }
     ~Vegetation() override
