@@ -227,59 +227,59 @@ public:
     int m_nClears = 0;
 };
 
+// The model test over empty skin files of the names given, with the scaled models.
+class ModelTest : public ::testing::Test
+{
+protected:
+    void Run(const std::vector<std::string>& skins)
+    {
+        for (const std::string& name : skins)
+            test::WriteFile(m_Home / name, "");
+        cFileManager files(".zip", 2);
+        files.AddHomeDirectory((m_Home.Path().string() + "/").c_str(), 0);
+        cFileManager* const previousFiles = g_pFileManager;
+        g_pFileManager = &files;
+        cModelManager* const previousModels = g_pModelManager;
+        g_pModelManager = &m_Models;
+        TestModels();
+        g_pModelManager = previousModels;
+        g_pFileManager = previousFiles;
+    }
+
+    test::cLogCapture m_Log;
+    test::cTempDir m_Home;
+    cScaledModels m_Models;
+};
+
 } // namespace
 
-TEST(ModelTest, LoadsEverySkinInBatchesOfTwentyAndWarnsOfNegativeScale)
+TEST_F(ModelTest, LoadsEverySkinInBatchesOfTwentyAndWarnsOfNegativeScale)
 {
-    test::cLogCapture log;
-    test::cTempDir home;
+    std::vector<std::string> skins;
     for (int i = 0; i < 22; ++i)
-        test::WriteFile(home / ("Objects/m" + std::to_string(i) + ".skin"), "");
-    test::WriteFile(home / "Objects/broken.skin", "");
-    cFileManager files(".zip", 2);
-    files.AddHomeDirectory((home.Path().string() + "/").c_str(), 0);
-    cFileManager* const previousFiles = g_pFileManager;
-    g_pFileManager = &files;
-    cScaledModels models;
-    cModelManager* const previousModels = g_pModelManager;
-    g_pModelManager = &models;
-
-    TestModels();
-
-    g_pModelManager = previousModels;
-    g_pFileManager = previousFiles;
-    EXPECT_TRUE(log.Has("*** found 23 skins ***\n"));
-    EXPECT_TRUE(log.Has("loading... 0\n"));
-    EXPECT_TRUE(log.Has("loading... 1\n"));
-    EXPECT_FALSE(log.Has("loading... 2\n"));
-    EXPECT_EQ(models.m_nLoads, 23);
-    EXPECT_EQ(models.m_nRemoved, 22) << "a skin that did not load is skipped";
-    EXPECT_EQ(models.m_nClears, 2);
-    EXPECT_EQ(log.Count("    * bone count : 2\n"), 22);
-    EXPECT_EQ(log.Count("    * WARNING: bone 'flipped' has negative scale : x:1.000000, y:-1.000000, z:1.000000\n"), 22);
-    EXPECT_LT(log.Get().find("***** DUMP   0 ALL MODELS *****"), log.Get().find("***** DUMP   0 READY *****"));
+        skins.push_back("Objects/m" + std::to_string(i) + ".skin");
+    skins.push_back("Objects/broken.skin");
+    Run(skins);
+    EXPECT_TRUE(m_Log.Has("*** found 23 skins ***\n"));
+    EXPECT_TRUE(m_Log.Has("loading... 0\n"));
+    EXPECT_TRUE(m_Log.Has("loading... 1\n"));
+    EXPECT_FALSE(m_Log.Has("loading... 2\n"));
+    EXPECT_EQ(m_Models.m_nLoads, 23);
+    EXPECT_EQ(m_Models.m_nRemoved, 22) << "a skin that did not load is skipped";
+    EXPECT_EQ(m_Models.m_nClears, 2);
+    EXPECT_EQ(m_Log.Count("    * bone count : 2\n"), 22);
+    EXPECT_EQ(m_Log.Count("    * WARNING: bone 'flipped' has negative scale : x:1.000000, y:-1.000000, z:1.000000\n"), 22);
+    EXPECT_LT(m_Log.Get().find("***** DUMP   0 ALL MODELS *****"), m_Log.Get().find("***** DUMP   0 READY *****"));
 }
 
-TEST(ModelTest, SkinsBeyondTheListsCapacityAreRefused)
+TEST_F(ModelTest, SkinsBeyondTheListsCapacityAreRefused)
 {
-    test::cLogCapture log;
-    test::cTempDir home;
+    std::vector<std::string> skins;
     for (int i = 0; i <= MAX_TEST_SKINS; ++i)
-        test::WriteFile(home / ("s" + std::to_string(i) + ".skin"), "");
-    cFileManager files(".zip", 2);
-    files.AddHomeDirectory((home.Path().string() + "/").c_str(), 0);
-    cFileManager* const previousFiles = g_pFileManager;
-    g_pFileManager = &files;
-    cScaledModels models;
-    cModelManager* const previousModels = g_pModelManager;
-    g_pModelManager = &models;
-
-    TestModels();
-
-    g_pModelManager = previousModels;
-    g_pFileManager = previousFiles;
-    EXPECT_TRUE(log.Has("1 skins refused: the model test takes at most 10240\n"));
-    EXPECT_TRUE(log.Has("*** found 10240 skins ***\n"));
-    EXPECT_EQ(models.m_nLoads, MAX_TEST_SKINS);
-    EXPECT_EQ(models.m_nClears, MAX_TEST_SKINS / TEST_SKIN_BATCH);
+        skins.push_back("s" + std::to_string(i) + ".skin");
+    Run(skins);
+    EXPECT_TRUE(m_Log.Has("1 skins refused: the model test takes at most 10240\n"));
+    EXPECT_TRUE(m_Log.Has("*** found 10240 skins ***\n"));
+    EXPECT_EQ(m_Models.m_nLoads, MAX_TEST_SKINS);
+    EXPECT_EQ(m_Models.m_nClears, MAX_TEST_SKINS / TEST_SKIN_BATCH);
 }
