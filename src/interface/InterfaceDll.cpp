@@ -3,10 +3,10 @@
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/modules/ModuleTables.h"
 #include "interface/InterfaceModule.h"
+#include "interface/LoadingScreen.h"
 #include "interface/hud/HudHooks.h"
 #include "interface/menu/MenuHooks.h"
 
-// The loading screen is a stand-in until its hooks land: it draws nothing.
 namespace {
 
 tInterfaceModuleTable s_InterfaceTable;
@@ -16,8 +16,11 @@ void* MOD_GetCustomExport()
     return nullptr;
 }
 
-void LoadingScreen(int, const char*) {}
-void DrawLoadingScreen() {}
+// The engine's slot takes no answer.
+void DrawLoadingScreen()
+{
+    MOD_DrawLoadingScreen();
+}
 
 } // namespace
 
@@ -58,7 +61,7 @@ tInterfaceModuleTable* GetInterfaceExports(const tEngineExports*)
     s_InterfaceTable.GetModuleId = GetModuleId;
     s_InterfaceTable.TestFunction = InterfaceDll::TestFunction;
     s_InterfaceTable.MOD_GetCustomExport = MOD_GetCustomExport;
-    s_InterfaceTable.MOD_LoadingScreen = LoadingScreen;
+    s_InterfaceTable.MOD_LoadingScreen = MOD_LoadingScreen;
     s_InterfaceTable.MOD_DrawLoadingScreen = DrawLoadingScreen;
     s_InterfaceTable.MOD_OpenMainMenu = MOD_OpenMainMenu;
     s_InterfaceTable.MOD_UpdateMainMenu = MOD_UpdateMainMenu;

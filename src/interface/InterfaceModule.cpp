@@ -3,8 +3,10 @@
 #include "engine/core/console/Console.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/system/CmdLine.h"
+#include "engine/render/front/Render.h"
 #include "engine/render/front/RenderCamera.h"
 #include "engine/shader/ShaderManager.h"
+#include "engine/shader/water/PipelinePertRR.h"
 #include "game/client/ClientInput.h"
 #include "game/data/GameData.h"
 #include "game/data/GameState.h"
@@ -98,9 +100,16 @@ void PulsateLure()
 
 } // namespace
 
+int Support_Reflection()
+{
+    const cPipelinePertRR* water = g_pRender ? cPipelinePertRR::GetInstance() : nullptr;
+    return water ? water->m_bReflectionSupported : 0;
+}
+
 int Support_Refraction()
 {
-    return 0;
+    const cPipelinePertRR* water = g_pRender ? cPipelinePertRR::GetInstance() : nullptr;
+    return water ? water->m_bRefractionSupported : 0;
 }
 
 void InitInterface()
@@ -263,6 +272,7 @@ void RegisterInterfaceHooks()
     hooks.FadeOut = Exec_hud_fadeOut;
     hooks.FadeTime = Exec_hud_fadeTime;
     hooks.FadeWaitTime = Exec_hud_fadeWaitTime;
+    hooks.FadeInOut = Exec_hud_fadeInOut;
     hooks.SceneUpdateCamera = SceneUpdateCamera;
     SetInterfaceHooks(&hooks);
 }

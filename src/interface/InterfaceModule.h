@@ -43,6 +43,8 @@ void InterfaceAddConsoleCommands();
 void InterfaceRemoveConsoleCommands();
 // Non-zero when the water pipeline supports refraction and it is on. Stand-in until the
 // post effects land: 0, no refraction.
+// Whether the water pipeline draws reflection and refraction; 0 without a renderer or water pipeline.
+int Support_Reflection();
 int Support_Refraction();
 
 // Hands the operations above to the game module.

@@ -351,6 +351,51 @@ TEST_F(InterfaceConsole, TheGamesFadeCommandsReachTheHudsFade)
     SetInterfaceHooks(nullptr);
 }
 
+TEST_F(InterfaceConsole, AFadeInRunsItsLineOnceAfterTheWaitAndForceFadeBlinksBack)
+{
+    RegisterInterfaceHooks();
+    GameAddConsoleCommands();
+    InterfaceAddConsoleCommands();
+    int32_t probe = 0;
+    g_pConsole->AddVar(0, "fadeProbe", CVAR_INT, nullptr, &probe);
+    for (const char* line : { "hud_fadeTime 1", "hud_fadeWaitTime 0.5", "hud_fadeIn 'fadeProbe 7'" })
+        EXPECT_EQ(g_pConsole->RealExec(line), 1) << line;
+    // Steps of 0.25 s: the line is queued once the 1.5 s have passed, the fade clears one update later.
+    const struct { float at; uint8_t state; int probe; } steps[] = {
+        { 0.25f, FADE_IN, 0 },
+        { 0.5f, FADE_IN, 0 },
+        { 0.75f, FADE_IN, 0 },
+        { 1.0f, FADE_IN | FADE_END, 0 },
+        { 1.25f, FADE_IN | FADE_END, 0 },
+        { 1.5f, FADE_IN | FADE_END, 0 },
+        { 1.75f, FADE_IN | FADE_END | FADE_CMD_RUN, 7 },
+        { 2.0f, 0, 0 },
+    };
+    for (const auto& step : steps) {
+        probe = 0;
+        UpdateFade(0.25f);
+        g_pConsole->Update();
+        EXPECT_EQ(g_Fade.m_byState, step.state) << step.at;
+        EXPECT_EQ(probe, step.probe) << step.at;
+    }
+
+    // "ForceFade": black at the next update, held half a second, then back with the times as they were.
+    EXPECT_EQ(g_pConsole->RealExec("local ForceFade"), 1);
+    EXPECT_EQ(g_Fade.m_byState, FADE_IN);
+    EXPECT_STREQ(g_Fade.m_szCommand, "hud_fadeTime 1.00; hud_fadeWaitTime 0.50; hud_fadeOut");
+    UpdateFade(0.01f);
+    EXPECT_FLOAT_EQ(g_Fade.m_fProgress, 1.0f);
+    EXPECT_EQ(g_Fade.m_byState, FADE_IN | FADE_END);
+    UpdateFade(0.6f);
+    g_pConsole->Update();
+    EXPECT_EQ(g_Fade.m_byState, FADE_OUT);
+    EXPECT_FLOAT_EQ(g_Fade.m_fFadeTime, 1.0f);
+    EXPECT_FLOAT_EQ(g_Fade.m_fWaitTime, 0.5f);
+    InterfaceRemoveConsoleCommands();
+    GameRemoveConsoleCommands();
+    SetInterfaceHooks(nullptr);
+}
+
 TEST_F(InterfaceConsole, ResetProfileStartsTheChoicesAfresh)
 {
     InterfaceAddConsoleCommands();

@@ -1007,6 +1007,36 @@ tackle)
         [ "$(hex_of ../Saves/r | grep -oF -- "$name" | wc -l)" = 1 ] || fail "r does not hold $class once"
     done
     ;;
+testmodels)
+    # Every skin of the generated tree loads in the model test, which replaces the main loop.
+    "$mkcontent" --out "$work/content" all > mkcontent.txt 2>&1 || fail "mkcontent all: $(cat mkcontent.txt)"
+    cd "$work/content/bin"
+    skins=$(find ../Tolvar -iname '*.skin' | wc -l)
+    [ "$skins" -gt 0 ] || fail "the tree holds no skin"
+    "$tolvar" -testmodels >stdout.txt 2>&1 || fail "exit code $?"
+    grep -q "Sanitizer" stdout.txt && fail "the sanitizers reported: $(grep -m 5 -A 12 Sanitizer stdout.txt)"
+    expect_in_order "*** search skins ***" "*** found $skins skins ***" "***** DUMP   0 ALL MODELS *****" \
+        "loading... 0" "removing... 0" "clearing... 0" "***** DUMP   0 READY *****"
+    [ "$(grep -c "^\[SYSTEM  \]   - loading " debug.log)" = "$skins" ] || fail "not every skin was loaded"
+    grep -q "Entering main loop" debug.log && fail "-testmodels entered the main loop"
+    ;;
+batchmode)
+    # The game module's list, once, then the quit request ends the program; the maps the
+    # directory does not hold are only logged as they fail.
+    start_fed stdout.txt -dedicated -batchmode once quit
+    echo "sv_fps 1000" >&3
+    for _ in $(seq 600); do
+        kill -0 $pid 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 $pid 2>/dev/null && { kill -KILL $pid; fail "the batch mode did not end the program"; }
+    wait $pid || fail "exit code $?"
+    expect_in_order "BATCH OPTIONS:" "   batch mode option 'once' ON" "   batch mode option 'quit' ON" \
+        "AUTO SPMAP   1" "*** NEW MAP : 'ak1' ***" "AUTO DISCONNECT   1" "AUTO SPMAP   2" "AUTO SPMAP  14" \
+        "Batch mode finished" "Main loop finished"
+    [ "$(grep -c "AUTO SPMAP" debug.log)" = 14 ] || fail "not 14 map starts"
+    [ "$(grep "NEW MAP" debug.log | tail -n 1)" = "[SYSTEM  ] *** NEW MAP : 'ak1' ***" ] || fail "the last start is not the first map again"
+    ;;
 *)
     fail "unknown case $case_name"
     ;;

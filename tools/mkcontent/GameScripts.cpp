@@ -1,12 +1,29 @@
 #include "tools/mkcontent/GameScripts.h"
 
+#include <cstdio>
+#include <cstring>
+
+#include "engine/script/ScriptSystem.h"
+#include "engine/script/classes/ClassManager.h"
+#include "engine/script/vm/VMachine.h"
+#include "engine/script/vm/prj/PrjFormat.h"
+#include "engine/shader/Shader.h"
+#include "engine/shader/ShaderManager.h"
+#include "engine/world/BspTree.h"
+#include "game/client/GameClient.h"
+#include "game/module/ModHelpers.h"
 #include "tools/mkcontent/ScriptProject.h"
+#include "tools/mkcontent/Sources.h"
 
 namespace fs = std::filesystem;
 
 namespace mkcontent {
 
 namespace {
+
+constexpr const char* kLakeAmbienceClass = "cScrCTBSetup_sl";
+constexpr const char* kReedModel = "models/reed_a";
+constexpr const char* kCausticsShader = "LakeCaustics";
 
 // The states the angler's code sets on every part of its model.
 const std::vector<const char*> kPartStates = { "IdleStart", "Drive",   "Sit",      "Fishing",  "Catch",
@@ -37,7 +54,8 @@ const tScriptProjectSpec& LakeWorldProject()
                                               { "OnFishing", "OnDriving", "OnSitting", "OnChooseCast", "OnBeginCast",
                                                 "OnCast", "OnEndCast", "OnReel", "OnBite", "OnSpit", "OnHook",
                                                 "OnCatch", "OnLineBrake" },
-                                              {} } } };
+                                              {} },
+                                            { kLakeAmbienceClass, "cScrCTB", { "Spawn" }, {} } } };
     return spec;
 }
 
@@ -63,6 +81,53 @@ void CheckSources(cVerify& verify, const std::string& path)
     CheckScriptSources(verify, path, Spec());
 }
 
+// The ambience's set-up, as the game client runs it on entering the lake.
+void ReadLakeAmbience(cVerify& verify, const std::string& path)
+{
+    ScripterRestart();
+    cGameClient client;
+    cGameClient* const client0 = g_pGameClient;
+    cBspTree level;
+    cBspTree* const level0 = g_pLevel;
+    tBspModelName reed{};
+    snprintf(reed.m_szName, sizeof reed.m_szName, "%s", kReedModel);
+    level.m_ModelNames.push_back(reed);
+    g_pGameClient = &client;
+    g_pLevel = &level;
+    try {
+        const int32_t id = g_pVMachine->SmartLoadPrj(LakeWorldProject().m_pszProject, kPrjGameFlags) == 1
+                               ? g_pClassManager->CreateInstance(kLakeAmbienceClass, 1, nullptr)
+                               : -1;
+        if (id == -1) {
+            verify.Fault(path, std::string("there is no ") + kLakeAmbienceClass + " to make");
+        } else {
+            ScrExecute(id, "Spawn");
+            if (!(level.m_ModelNames[0].m_dwFlags & BSP_NAME_TREE))
+                verify.Fault(path, std::string(kLakeAmbienceClass) + " makes no plant type of " + kReedModel);
+            const cShader* shader = client.m_ProjShaders.GetCount() == 1 && g_pShaderManager
+                                        ? g_pShaderManager->GetShader(*client.m_ProjShaders.GetAt(0))
+                                        : nullptr;
+            if (!shader || strcmp(shader->GetName(), kCausticsShader) != 0)
+                verify.Fault(path, std::string(kLakeAmbienceClass) + " does not project " + kCausticsShader + " alone");
+            g_pClassManager->RemoveObject(id);
+        }
+        client.RemoveProjectiveShaders();
+    } catch (...) {
+        verify.Fault(path, std::string("setting up ") + kLakeAmbienceClass + " raised an error");
+    }
+    g_pGameClient = client0;
+    g_pLevel = level0;
+    ScripterShutdown();
+}
+
+// The lake's loading text: a few lines the loading screen scrolls.
+void ReadLoadingText(cVerify& verify, const std::string& path)
+{
+    const std::string text = ReadBytes(verify.Root() / path);
+    if (text.empty() || text.find('\n') == std::string::npos)
+        verify.Fault(path, "it holds no line of text");
+}
+
 } // namespace
 
 bool WriteGameScripts(cContentTree& tree, const fs::path& sources)
@@ -77,6 +142,8 @@ std::vector<tReader> GameScriptReaders()
     return { { kGameCompiled, ReadProject<BodyProject> },
              { kGameProject, CheckSources<BodyProject> },
              { kLakeWorldCompiled, ReadProject<LakeWorldProject> },
+             { kLakeWorldCompiled, ReadLakeAmbience },
+             { kLakeLoadingText, ReadLoadingText },
              { kLakeWorldProject, CheckSources<LakeWorldProject> },
              { kLakeTriggersCompiled, ReadProject<LakeTriggersProject> },
              { kLakeTriggersProject, CheckSources<LakeTriggersProject> } };

@@ -46,6 +46,8 @@ public:
     void SetWindowed(int windowed);
 
     int IsQuitting() const { return m_bQuit; }
+    // The main loop ends after the current frame, as when the window is closed.
+    void RequestQuit() { m_bQuit = 1; }
     float GetFPS() const { return m_fFPS; }
     cCamera& GetCamera() { return m_Camera; }
     cFont* GetSmallFont() const { return m_pSmallFont; }

@@ -9,6 +9,7 @@
 #include "engine/app/GameAppState.h"
 #include "engine/app/LoadingScreen.h"
 #include "engine/app/Main.h"
+#include "engine/app/TestBatch.h"
 #include "engine/app/WorldLoad.h"
 #include "engine/core/console/Console.h"
 #include "engine/core/console/ConsoleLineEdit.h"
@@ -270,6 +271,7 @@ void cGameApp::InitApp()
     g_InterfaceTable.InitInterfaceDll();
     g_InterfaceTable.TestFunction();
     g_GameTable.TestFunction();
+    TestBatchModeSetup();
 
     if (g_pConsole) {
         uint32_t mode = g_pConsole->GetMode() & ~uint32_t(CONSOLE_DEVELOPER | CONSOLE_CHEATS);
@@ -278,7 +280,9 @@ void cGameApp::InitApp()
         if (CmdHasOption("-cheats"))
             mode |= CONSOLE_CHEATS;
         g_pConsole->SetMode(mode);
-
+    }
+    cRender::SetScreenShotCallback(ScreenShootCallBack);
+    if (g_pConsole) {
         // They run at the first console update.
         if (const char* map = CmdOptionValue("-spmap"))
             QueueOptionCommand("-spmap", "spmap", map);
@@ -336,6 +340,7 @@ void cGameApp::HostFrame(float frameDeltaMs)
     const float gameStart = m_Clock.Time();
     if (!g_pGameManager->Update(m_fFrameTime, this))
         return;
+    TestBatchModeRun();
     g_FrameStats.m_fGame += m_Clock.Time() - gameStart;
 
     if (!g_bDedicated) {

@@ -12,6 +12,7 @@
 #include "engine/core/system/CmdLine.h"
 #include "engine/core/system/Cpu.h"
 #include "engine/core/system/Registry.h"
+#include "engine/app/TestBatch.h"
 #include "engine/core/tools/ShaderDup.h"
 #include "engine/object/ObjManager.h"
 #include "engine/render/interface/RenderInterface.h"
@@ -240,7 +241,9 @@ int Main(const tAppDescriptor* descriptor, void* instance, void* prevInstance, c
                 g_pGameApp = new cGameApp;
                 g_pGameApp->InitApp(instance, prevInstance, commandLine, showCommand, 0);
                 g_pGameApp->InitApp();
-                if (CmdHasOption("-txd") || CmdHasOption("-txdall")) {
+                if (CmdHasOption("-testmodels")) {
+                    TestModels();
+                } else if (CmdHasOption("-txd") || CmdHasOption("-txdall")) {
                     // Both tools do nothing: the run ends right after initialisation.
                 } else {
                     g_pGameApp->Run();

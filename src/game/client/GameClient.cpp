@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/core/console/Console.h"
 #include "engine/core/console/ConsoleSlot.h"
@@ -15,9 +16,11 @@
 #include "engine/script/classes/ClassManager.h"
 #include "engine/script/vm/FncHandle.h"
 #include "engine/shader/Shader.h"
+#include "engine/shader/function/ShaderFunction.h"
 #include "engine/shader/ShaderManager.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/world/BspTree.h"
+#include "game/boat/ObjBaseBoat.h"
 #include "game/client/ClientInput.h"
 #include "game/data/GameData.h"
 #include "game/data/GameState.h"
@@ -27,6 +30,8 @@
 #include "game/module/MapName.h"
 #include "game/module/ModHelpers.h"
 #include "game/profile/ProfileManager.h"
+#include "game/tackle/ObjFishingRod.h"
+#include "game/core/StrFuncs.h"
 #include "game/core/GameSettings.h"
 
 cGameClient* g_pGameClient = nullptr;
@@ -45,6 +50,8 @@ constexpr uint16_t kProjectivePass = 0x2;
 constexpr int kClassNameSize = 64;
 
 char s_szMapName[cGameClient::MAP_NAME_BUFFER];
+// The bushes touched in the current frame, filled once a frame.
+int32_t s_aTouchedBushes[cGameClient::MAX_TOUCHED_BUSHES];
 
 // The console variable of the water's refraction, found once per console: a slot kept
 // from a console that has gone would be read after its end.
@@ -57,6 +64,14 @@ cConsoleSlot* RefractSlot()
         s_pSlot = g_pConsole ? g_pConsole->FindSlot("rWaterRefract") : nullptr;
     }
     return s_pSlot;
+}
+
+// Each function of a shader parameter evaluates again when the value is new to it.
+void EvaluateChanged(cList<cShaderFunction*>* functions, float input)
+{
+    for (int i = 0; functions && i < functions->GetCount(); ++i)
+        if (cShaderFunction* function = *functions->GetAt(i); function && function->m_fLastInput != input)
+            function->Evaluate(input);
 }
 
 cShader* ShaderAt(int index)
@@ -289,11 +304,129 @@ void cGameClient::UpdateWaterParams()
 
 // ---- vegetation and projective shaders ----
 
+cGameClient::~cGameClient()
+{
+    ClearVeget();
+}
+
+void cGameClient::BeginVeget()
+{
+    guard(cGameClient::BeginVeget);
+    ClearVeget();
+    m_pVeget = static_cast<tTreeType*>(cDebugSystem::SafeMalloc(sizeof(tTreeType) * MAX_VEGET));
+    memset(static_cast<void*>(m_pVeget), 0, sizeof(tTreeType) * MAX_VEGET);
+    m_nVegetCount = 0;
+    m_nVegetLast = 0;
+    unguard;
+}
+
+void cGameClient::AddBush(const char* name, int, float bend1, float bend2)
+{
+    guard(cGameClient::AddBush);
+    AddVeget(name, m_nVegetCount, bend1, bend2, 0.0f, 0);
+    m_nVegetLast = uint8_t(m_nVegetCount - 1);
+    unguard;
+}
+
+void cGameClient::AddWaterBush(const char* name, int, float bend1, float bend2, float water)
+{
+    guard(cGameClient::AddWaterBush);
+    AddVeget(name, m_nVegetCount, bend1, bend2, water, 1);
+    m_nVegetLast = uint8_t(m_nVegetCount - 1);
+    unguard;
+}
+
+void cGameClient::AddVeget(const char* name, int index, float bend1, float bend2, float water, int waterFlag)
+{
+    guard(cGameClient::AddVeget);
+    if (!m_pVeget || m_nVegetCount >= MAX_VEGET)
+        return;
+    tTreeType& type = m_pVeget[m_nVegetCount];
+    type.m_pszName = GetStringCopy(name ? name : "");
+    type.m_nLevel = index;
+    type.m_fSway = bend1;
+    type.m_fMaxBend = bend2;
+    type.m_bWaterPlant = waterFlag;
+    type.m_fDuration = water;
+    ++m_nVegetCount;
+    unguard;
+}
+
+void cGameClient::EndVeget()
+{
+    guard(cGameClient::EndVeget);
+    if (!m_pVeget)
+        return;
+    if (g_pLevel)
+        g_pLevel->SetTreeTypes(m_pVeget, m_nVegetCount, 0, m_nVegetLast);
+    ClearVeget();
+    unguard;
+}
+
 void cGameClient::ClearVeget()
 {
+    guard(cGameClient::ClearVeget);
+    if (!m_pVeget)
+        return;
+    for (int i = 0; i < m_nVegetCount; ++i)
+        cDebugSystem::SafeFree(const_cast<char*>(m_pVeget[i].m_pszName));
+    cDebugSystem::SafeFree(m_pVeget);
     m_pVeget = nullptr;
     m_nVegetCount = 0;
     m_nVegetLast = 0;
+    unguard;
+}
+
+void cGameClient::UpdateBushes(cObjEntity* entity, const tOOBB* box, int unused1, int unused2)
+{
+    guard(cGameClient::UpdateBushes);
+    if (!g_pLevel)
+        return;
+    if (!m_bBushesUpdated) {
+        m_bBushesUpdated = 1;
+        g_pLevel->UpdateBushes();
+    }
+    // The level takes no push direction from these reports: the pair stays 0.
+    if (entity && box && !(entity->m_nEntityFlags & cObjEntity::ENTITY_REMOVE))
+        g_pLevel->TouchBushes(entity, *box, nullptr, float(unused2));
+    unguard;
+}
+
+void cGameClient::EndUpdateBushes()
+{
+    guard(cGameClient::EndUpdateBushes);
+    if (!m_bBushesUpdated)
+        return;
+    int32_t count = 0;
+    if (g_pLevel)
+        g_pLevel->GetTouchedBushes(s_aTouchedBushes, &count, MAX_TOUCHED_BUSHES);
+    m_bBushesUpdated = 0;
+    PlayBushFxs(count);
+    unguard;
+}
+
+void cGameClient::PlayBushFxs(int count)
+{
+    guard(cGameClient::PlayBushFxs);
+    if (!g_pLevel)
+        return;
+    for (int i = 0; i < count && i < MAX_TOUCHED_BUSHES; ++i) {
+        const int32_t bush = s_aTouchedBushes[i];
+        if (bush < 0 || size_t(bush) >= g_pLevel->m_Bushes.size())
+            continue;
+        cObjEntity* toucher = g_pLevel->m_Bushes[size_t(bush)].m_pToucher;
+        if (!toucher)
+            continue;
+        const uint8_t kind = toucher->m_State.m_abyCustom[0];
+        if (kind == cObjBaseBoat::GAME_CLASS) {
+            if (auto* boat = dynamic_cast<cObjBaseBoat*>(toucher))
+                boat->OnTouchBush();
+        } else if (kind == cObjFishingBait::GAME_CLASS) {
+            if (auto* lure = dynamic_cast<cObjFishingBait*>(toucher))
+                lure->OnTouchBush();
+        }
+    }
+    unguard;
 }
 
 void cGameClient::AddProjectiveShader(const char* name)
@@ -310,11 +443,16 @@ void cGameClient::AddProjectiveShader(const char* name)
 void cGameClient::UpdateProjectiveShaders()
 {
     guard(cGameClient::UpdateProjectiveShaders);
-    if (cShader* water = ShaderAt(m_nWaterShader))
-        water->m_fParam1 = g_bCameraInWater ? 0.0f : 1.0f;
+    const bool under = g_bCameraInWater != 0;
+    g_nDrawCaustics = under ? 1 : 0;
+    if (cShader* water = ShaderAt(m_nWaterShader)) {
+        water->m_fParam1 = under ? 0.0f : 1.0f;
+        EvaluateChanged(water->m_pParam1Functions, water->m_fParam1);
+        EvaluateChanged(water->m_pParam2Functions, water->m_fParam2);
+    }
     for (int i = 0; i < m_ProjShaders.GetCount(); ++i)
         if (cShader* shader = ShaderAt(*m_ProjShaders.GetAt(i))) {
-            if (g_bCameraInWater)
+            if (under)
                 shader->m_wPassMask |= kProjectivePass;
             else
                 shader->m_wPassMask &= uint16_t(~kProjectivePass);

@@ -13,9 +13,12 @@
 //   the first call after the ambience object was made or dropped.
 // - Every server message is read whole before the client acts on it; a HUD, camera
 //   or widget that does not exist is passed over.
-// - Stand-ins until the vegetation lands: the vegetation table is never made, and
-//   the projective shaders switch their second pass and the water shader's first
-//   parameter, without the caustics variable or the shaders' parameter functions.
+// - Vegetation: the ambience script fills a table of at most 16 plant types between
+//   BeginVeget and EndVeget, which hands it to the level. Every moving entity reports
+//   its box each frame; the first report of a frame animates the level's bushes, and
+//   the HUD update plays the contact effects of the boats and lures that touched one.
+// - Projective shaders draw their second pass, and "drawCaustics" is on, only while
+//   the camera is under water.
 
 #include <cstdint>
 
@@ -26,7 +29,9 @@
 class cFncHandle;
 class cObjEntity;
 class cStream;
-struct tVegetType;
+struct tBspTreeType;
+// A plant type of the vegetation table, in the level's own record form.
+using tTreeType = tBspTreeType;
 
 class cGameClient : public cBaseManager
 {
@@ -35,7 +40,7 @@ public:
     static constexpr int MAP_NAME_BUFFER = 20;
 
     cGameClient() = default;
-    ~cGameClient() override = default;
+    ~cGameClient() override;
     cGameClient(const cGameClient&) = delete;
     cGameClient& operator=(const cGameClient&) = delete;
 
@@ -64,24 +69,26 @@ public:
     // The water shader's refraction time.
     void UpdateWaterParams();
 
-    // The vegetation and the projective shaders of the level.
+    // The vegetation table. The script's n is not used: records are numbered in
+    // the order they are added; a 17th and later type is ignored.
+    void BeginVeget();
+    void AddBush(const char* name, int n, float bend1, float bend2);
+    void AddWaterBush(const char* name, int n, float bend1, float bend2, float water);
+    void AddVeget(const char* name, int index, float bend1, float bend2, float water, int waterFlag);
+    // Hands the table to the loaded level, then frees it; nothing without a table.
+    void EndVeget();
     void ClearVeget();
+    // Each moving entity once a frame, with its world box (null: it bends nothing);
+    // the unused pair is passed as 0.
+    virtual void UpdateBushes(cObjEntity* entity, const tOOBB* box, int unused1, int unused2);
+    // Once a frame from the HUD update: the contact effects of this frame's bushes.
+    void EndUpdateBushes();
+    void PlayBushFxs(int count);
+
     void AddProjectiveShader(const char* name);
     void UpdateProjectiveShaders();
     void RestoreProjectives();
     void RemoveProjectiveShaders();
-    // Plays the effects of the bushes touched since the last HUD update; without the
-    // vegetation table there are none.
-    void EndUpdateBushes() {}
-    // The bushes overlapping the box bend away from the entity; null for no box.
-    // Stand-in until the vegetation lands: the last entity and box are kept.
-    void UpdateBushes(cObjEntity* entity, const tOOBB* box, int unused1, int unused2)
-    {
-        m_pBushEntity = entity;
-        m_bBushBox = box ? 1 : 0;
-        if (box)
-            m_BushBox = *box;
-    }
 
     // A server message whose id was read, the stream at its payload: 1 when handled,
     // the payload read whole; 0, reading nothing, for an id outside 192 to 210.
@@ -129,15 +136,14 @@ public:
     int32_t m_nScript = -1;
     cFncHandle* m_pOnChangeCTB = nullptr; // owned
     uint8_t m_nAboveWater = 255;          // 255: not yet known
-    tVegetType* m_pVeget = nullptr;       // owned; null outside a vegetation setup
+    tTreeType* m_pVeget = nullptr;        // owned; null outside a vegetation setup
     cList<int32_t> m_ProjShaders{ 10, 10 };
     int32_t m_nWaterShader = -1;
     uint8_t m_nVegetCount = 0;
     uint8_t m_nVegetLast = 0;
     uint8_t m_bBushesUpdated = 0;
-    cObjEntity* m_pBushEntity = nullptr;  // not owned
-    uint8_t m_bBushBox = 0;
-    tOOBB m_BushBox = {};
+    static constexpr int MAX_VEGET = 16;
+    static constexpr int MAX_TOUCHED_BUSHES = 32;
 };
 
 // The one instance, from the game module's start to its end; null outside.

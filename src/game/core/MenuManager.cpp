@@ -916,11 +916,7 @@ void cMenuManager::MenuLocalExec(const char* command)
     case 15: fish.m_bBase = !fish.m_bBase; break;
     case 16: fish.m_bBush = !fish.m_bBush; break;
     case 17: SendGuideOn(0); break;
-    case 18:
-        CallFadeWaitTime(0.5f);
-        CallFadeIn(nullptr);
-        CallFadeOut();
-        break;
+    case 18: CallFadeInOut(0.5f); break;
     case 19: PlaySound(MENU_SOUND_FOCUS); break;
     case 20:
         for (int i = 0; i < 100; ++i)

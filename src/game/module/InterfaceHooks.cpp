@@ -113,6 +113,12 @@ void CallFadeWaitTime(float seconds)
         s_Hooks.FadeWaitTime(seconds);
 }
 
+void CallFadeInOut(float holdTime)
+{
+    if (s_Hooks.FadeInOut)
+        s_Hooks.FadeInOut(holdTime);
+}
+
 tVect3 CallSceneUpdateCamera(cRenderCamera* camera, float timeStep, const tVect3& fallback)
 {
     return s_Hooks.SceneUpdateCamera ? s_Hooks.SceneUpdateCamera(camera, timeStep) : fallback;

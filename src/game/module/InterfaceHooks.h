@@ -47,6 +47,8 @@ struct tInterfaceHooks
     void (*FadeOut)();
     void (*FadeTime)(float seconds);
     void (*FadeWaitTime)(float seconds);
+    // Black at once, held for the time in seconds, then back as the fade times were.
+    void (*FadeInOut)(float holdTime);
     // The menu scene moves the render camera along its animation; its new position.
     tVect3 (*SceneUpdateCamera)(cRenderCamera* camera, float timeStep);
 };
@@ -81,5 +83,6 @@ void CallFadeIn(const char* command);
 void CallFadeOut();
 void CallFadeTime(float seconds);
 void CallFadeWaitTime(float seconds);
+void CallFadeInOut(float holdTime);
 // The fallback position without the hook.
 tVect3 CallSceneUpdateCamera(cRenderCamera* camera, float timeStep, const tVect3& fallback);

@@ -12,19 +12,26 @@ class cObjFishingBait : public cObjDynaItem
 {
     DECLARE_ENTITY_CLASS()
 public:
+    // The class byte of the entity state, by which the lure is told from other entities.
+    static constexpr uint8_t GAME_CLASS = 20;
     // The lure's state while it swims.
     static constexpr int LURE_IN_WATER = 2;
+
+    cObjFishingBait() { m_State.m_abyCustom[0] = GAME_CLASS; }
     static constexpr int LURE_BITTEN = 3;
 
     // The game item becomes the lure's; -1 when refused.
     int UseLureGameItem(int item) { return item == s_nRefusedItem ? -1 : item; }
     bool IsInWater() const { return m_nLureState == LURE_IN_WATER; }
+    // The lure's contact effect with a bush; the stand-in counts the contacts.
+    void OnTouchBush() { ++m_nBushTouches; }
 
     int m_nLureState = 0;
     // The fish biting the lure; null without one. Not owned.
     cObjBaseFish* m_pBitingFish = nullptr;
     // The movement of the lure's last physics step.
     tVect3 m_vLastMove;
+    int m_nBushTouches = 0;
     // The game item the stand-in refuses; none at first.
     static inline int s_nRefusedItem = -2;
 };

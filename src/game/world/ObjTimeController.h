@@ -27,6 +27,9 @@ public:
     // The near plane, the far plane and the near cull distance the camera takes while it
     // is active; the camera manager's far distance is the far cull.
     float m_afZ[3] = { 0.1f, 1000.0f, 0.1f };
+    // The sun of the time of day, as the lens flare takes it each frame.
+    float m_fSunPower = 1.0f;
+    float m_fSunAngle = 90.0f; // degrees, 0 and 180 at the horizon
 };
 
 // The instance or null: set by its constructor, cleared by its destructor.

@@ -15,6 +15,8 @@
 #include "game/core/DrawFuncs.h"
 #include "game/core/StrFuncs.h"
 #include "game/world/LensFlare.h"
+#include "game/world/ObjTimeController.h"
+#include "engine/world/BspTree.h"
 
 tFade g_Fade;
 cModMotionBlur* g_pMotionBlur = nullptr;
@@ -22,6 +24,7 @@ cModMotionBlur* g_pMotionBlur = nullptr;
 namespace {
 
 cRenderPipeline* s_pDOF = nullptr;
+constexpr float kDegToRad = 0.0174533f;
 
 } // namespace
 
@@ -49,6 +52,16 @@ void Exec_hud_fadeTime(float seconds)
 void Exec_hud_fadeWaitTime(float seconds)
 {
     g_Fade.m_fWaitTime = seconds;
+}
+
+void Exec_hud_fadeInOut(float holdTime)
+{
+    char restore[tFade::COMMAND_SIZE];
+    snprintf(restore, sizeof restore, "hud_fadeTime %.2f; hud_fadeWaitTime %.2f; hud_fadeOut", g_Fade.m_fFadeTime,
+             g_Fade.m_fWaitTime);
+    g_Fade.m_fFadeTime = 0.0f;
+    g_Fade.m_fWaitTime = holdTime;
+    Exec_hud_fadeIn(restore);
 }
 
 void initFadeSupport()
@@ -97,8 +110,12 @@ void DrawFade()
 
 void CreateLensFlare()
 {
-    if (!g_pLensFlare)
-        g_pLensFlare = new cLensFlare;
+    if (g_pLensFlare)
+        return;
+    g_pLensFlare = new cLensFlare;
+    g_pLensFlare->SetBsp(g_pLevel);
+    g_pLensFlare->LoadScript(nullptr);
+    cLensFlare::SetLensFlareClass(nullptr);
 }
 
 void DeleteLensFlare()
@@ -109,8 +126,17 @@ void DeleteLensFlare()
 
 void UpdateLensFlare(float frameTime)
 {
-    if (g_pLensFlare)
-        g_pLensFlare->Update(frameTime);
+    if (!g_pLensFlare)
+        return;
+    // Without a time controller the flare keeps the sun it had.
+    if (g_pTimeController) {
+        g_pLensFlare->m_fSunPower = g_pTimeController->m_fSunPower;
+        const float angle = g_pTimeController->m_fSunAngle * kDegToRad;
+        tVect3 direction(std::cos(angle), std::sin(angle), 0.0f);
+        VecNormalize(&direction);
+        g_pLensFlare->m_vSunDir = direction;
+    }
+    g_pLensFlare->Update(frameTime);
 }
 
 void DrawLensFlare(int pass)

@@ -7,8 +7,9 @@
 //   (state 0); DrawFade lays the black overlay of its progress over the screen.
 // - Depth of field is the renderer's "RenderDOF" pipeline, drawn with the
 //   "dof_focus", "dof_range" and "dof_blur" settings while "mod_dof" is on and no
-//   menu is open. Stand-ins until they land: motion blur draws nothing, the lens
-//   flare is the stand-in of game/world/LensFlare.h. Create makes an effect only
+//   menu is open. The lens flare loads the class the time of day chose, or
+//   "cLensFlarePC", and follows the time controller's sun. Stand-ins until they
+//   land: motion blur draws nothing, the lens flare is that of game/world/LensFlare.h. Create makes an effect only
 //   where none exists; Delete deletes it and clears its pointer.
 
 #include <cstdint>
@@ -41,6 +42,9 @@ void Exec_hud_fadeIn(const char* command);
 void Exec_hud_fadeOut();
 void Exec_hud_fadeTime(float seconds);
 void Exec_hud_fadeWaitTime(float seconds);
+// Black at the next update, held for the time in seconds, then back from black with
+// the fade and wait times as they were ("ForceFade" of the menus, with 0.5).
+void Exec_hud_fadeInOut(float holdTime);
 
 // Resets the fade and starts one back from black.
 void initFadeSupport();

@@ -15,7 +15,7 @@
 #include "engine/shader/ShaderManager.h"
 #include "engine/world/BspTree.h"
 #include "support/LogCapture.h"
-#include "tools/levelbuilder/LevelBuilder.h"
+#include "support/PlantLevel.h"
 
 namespace {
 
@@ -28,42 +28,9 @@ protected:
     // each 10 wide and 40 high standing on y = 0.
     BspBushesTest()
     {
-        SetBspSide(0);
         m_pShaders = g_pShaderManager;
         g_pShaderManager = nullptr;
-        cBspTree built;
-        tools::cLevelBuilder b(built);
-        const int split = b.Plane(tVect3(1, 0, 0), 512);
-        b.Node(split, ~0, ~0, tAABB(0, 0, 0, 512, 512, 512));
-        b.Leaf(tAABB(0, 0, 0, 512, 512, 512), 0);
-        for (const char* n : { "models/reed", "models/stone" }) {
-            tBspModelName name{};
-            snprintf(name.m_szName, sizeof name.m_szName, "%s", n);
-            built.m_ModelNames.push_back(name);
-        }
-        for (int i = 0; i < 2; ++i) {
-            tBspStaticModel model{};
-            model.m_bName = uint8_t(i);
-            model.m_wBush = 0xFFFF;
-            const float x = 100.0f + 100.0f * float(i);
-            model.m_Bounds = tAABB(x - 5, 0, 95, x + 5, 40, 105);
-            built.m_StaticModels.push_back(model);
-            built.m_Placements.push_back({ tVect3(x, 0, 100), tVect3(0, 0, 0), tVect3(1, 1, 1) });
-            b.LeafModel(0, uint16_t(i));
-        }
-        built.m_adwVegModels[0] = 2;
-        b.PlainVis({ 0x01 });
-        std::string why;
-        EXPECT_TRUE(b.Finish(why)) << why;
-        const std::string bytes = tools::SaveLevel(built, why);
-        cMemFile file;
-        EXPECT_EQ(file.Open(bytes.data(), int64_t(bytes.size())), 1);
-        EXPECT_EQ(m_Level.ReadChunks(&file, BSP_LOAD_MAP), 1);
-        m_Level.AfterLoad(BSP_LOAD_MAP);
-        for (tBspStaticModel& model : m_Level.m_StaticModels) {
-            m_Instances.push_back(std::make_unique<cModelStatic>());
-            model.m_pInstance = m_Instances.back().get();
-        }
+        test::LoadPlantLevel(m_Level, { "models/reed", "models/stone" }, { { 0, 100.0f }, { 1, 200.0f } }, m_Instances);
     }
     ~BspBushesTest() override
     {

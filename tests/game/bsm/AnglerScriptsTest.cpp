@@ -19,6 +19,7 @@
 #include "game/script/ScrBaseGameClass.h"
 #include "game/server/GameServer.h"
 #include "game/tackle/ObjFishingRod.h"
+#include "game/world/ScrCTB.h"
 #include "support/Files.h"
 #include "support/PartFixtures.h"
 #include "support/angler/AnglerKit.h"
@@ -80,12 +81,16 @@ protected:
                                  []() -> cBaseClass* { return new cExtHumanBSM; }, scripted);
         cClassReplicator* entity = m_Kit.m_Classes.AddClass("cScrEntity", int32_t(sizeof(cScrEntity)),
                                                             []() -> cBaseClass* { return new cScrEntity; });
-        m_Kit.m_Classes.AddClass("cScrBaseGameClass", int32_t(sizeof(cScrBaseGameClass)),
-                                 []() -> cBaseClass* { return new cScrBaseGameClass; }, entity);
+        cClassReplicator* game = m_Kit.m_Classes.AddClass(
+            "cScrBaseGameClass", int32_t(sizeof(cScrBaseGameClass)), []() -> cBaseClass* { return new cScrBaseGameClass; },
+            entity);
+        // The lake's world project holds its ambience class too.
+        m_Kit.m_Classes.AddClass("cScrCTB", int32_t(sizeof(cScrCTB)), []() -> cBaseClass* { return new cScrCTB; }, game);
         test::ExportClassesInto(m_Home.Path());
         const fs::path sources = fs::path(TOLVAR_SOURCE_DIR) / "content/src";
         for (const char* name : { "scripts/models/GameScr.spj", "scripts/models/Angler.scr",
-                                  "scripts/levels/sl/world.spj", "scripts/levels/sl/WorldSl.scr" })
+                                  "scripts/levels/sl/world.spj", "scripts/levels/sl/WorldSl.scr",
+                                  "scripts/levels/sl/AmbienceSl.scr" })
             test::WriteFile(m_Home / name, test::ReadFile((sources / name).string()));
         cFileManager* const files = g_pFileManager;
         g_pFileManager = new cFileManager(".zip", 2);

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "engine/core/console/Console.h"
+#include "engine/core/io/MemFile.h"
+#include "engine/core/math/OOBB.h"
+#include "engine/model/ModelStatic.h"
 #include "engine/core/system/CmdLine.h"
 #include "engine/fx/FXManager.h"
 #include "engine/object/ObjEntity.h"
@@ -19,20 +22,25 @@
 #include "game/camera/CameraManager.h"
 #include "game/core/MenuManager.h"
 #include "game/core/StrFuncs.h"
+#include "game/boat/ObjBaseBoat.h"
 #include "game/data/BaitItem.h"
 #include "game/data/GameData.h"
 #include "game/data/GameDataManager.h"
 #include "game/data/GameState.h"
 #include "game/data/LineItem.h"
 #include "game/data/RodItem.h"
+#include "game/fish/ObjBaseFish.h"
 #include "game/fish/SpawnManager.h"
+#include "game/fx/BoatFxs.h"
 #include "game/module/InterfaceHooks.h"
 #include "game/module/MapName.h"
 #include "game/profile/ProfileManager.h"
 #include "game/server/GameServer.h"
+#include "game/tackle/ObjFishingRod.h"
 #include "game/world/ScrGameWorld.h"
 #include "support/GameDataWorld.h"
 #include "support/GameQueues.h"
+#include "support/PlantLevel.h"
 #include "game/core/GameSettings.h"
 
 namespace {
@@ -493,4 +501,198 @@ TEST_F(GameClient, TheTutorialTakesReturnOnlyOnItsMap)
     g_pGameServer->m_pWorldScript = nullptr;
     g_pGameServer->m_nWorldScript = -1;
     EXPECT_EQ(Client().KeyPressed(0), 0) << "no world script";
+}
+
+namespace {
+
+// A level of one leaf holding three reeds ("models/reed"), 10 wide and 40 high on y = 0,
+// at x 100, 200 and 300; the client hands its plant types to it.
+class Vegetation : public GameClient
+{
+protected:
+    Vegetation()
+    {
+        test::LoadPlantLevel(m_Level, { "models/reed" }, { { 0, kReedX[0] }, { 0, kReedX[1] }, { 0, kReedX[2] } },
+                             m_Instances);
+        g_pLevel = &m_Level;
+    }
+    ~Vegetation() override
+    {
+        for (tBspStaticModel& model : m_Level.m_StaticModels)
+            model.m_pInstance = nullptr;
+        for (cObjEntity* e : m_Entities)
+            m_Level.ClearEntity(e);
+        for (cObjEntity* e : m_Entities)
+            delete e;
+        g_pLevel = nullptr;
+    }
+    // The reeds become a plant type of the client's table.
+    void Plant()
+    {
+        Client().BeginVeget();
+        Client().AddBush("models/reed", 7, 10.0f, 30.0f);
+        Client().EndVeget();
+        ASSERT_EQ(m_Level.m_Bushes.size(), 3u);
+    }
+    // The entity, its bounds a box of half size 3 beside reed i's stalk, linked into the level.
+    template <class T>
+    T* Toucher(int reed)
+    {
+        auto* e = new T;
+        m_Entities.push_back(e);
+        e->m_vPos = tVect3(kReedX[reed] - 3, 20, 100);
+        e->m_AABB = tAABB(e->m_vPos.x - 3, 17, 97, e->m_vPos.x + 3, 23, 103);
+        m_Level.UpdateEntity(e);
+        return e;
+    }
+    static tOOBB BoxOf(const cObjEntity* e)
+    {
+        tOOBB box;
+        MakeBox(3, 3, 3, &box);
+        box.m_vPosition = e->m_vPos;
+        TransformBox(&box);
+        return box;
+    }
+    void Report(cObjEntity* e)
+    {
+        const tOOBB box = BoxOf(e);
+        Client().UpdateBushes(e, &box, 0, 0);
+    }
+
+    static constexpr float kReedX[3] = { 100.0f, 200.0f, 300.0f };
+    cBspTree m_Level;
+    std::vector<std::unique_ptr<cModelStatic>> m_Instances;
+    std::vector<cObjEntity*> m_Entities;
+};
+
+} // namespace
+
+TEST_F(GameClient, TheVegetationTableKeepsSixteenTypesInTheOrderAdded)
+{
+    cBspTree level;
+    for (const char* name : { "models/reed", "models/lily", "models/rock" }) {
+        tBspModelName model{};
+        snprintf(model.m_szName, sizeof model.m_szName, "%s", name);
+        level.m_ModelNames.push_back(model);
+    }
+    g_pLevel = &level;
+    Client().EndVeget();
+    EXPECT_EQ(level.m_ModelNames[0].m_dwFlags & (BSP_NAME_TREE | BSP_NAME_BUSH), 0u) << "no table, nothing handed";
+
+    Client().BeginVeget();
+    Client().AddBush("ignored", 0, 1.0f, 2.0f);
+    Client().BeginVeget();
+    EXPECT_EQ(Client().m_nVegetCount, 0) << "a second begin frees the first table";
+    Client().AddBush("models/reed", 9, 10.0f, 20.0f);
+    Client().AddWaterBush("models/lily", 9, 5.0f, 15.0f, 2.5f);
+    for (int i = 2; i < 17; ++i)
+        Client().AddBush("models/other", 9, 1.0f, 1.0f);
+    EXPECT_EQ(Client().m_nVegetCount, 16) << "the 17th type is ignored";
+    EXPECT_EQ(Client().m_nVegetLast, 15);
+    const tTreeType* table = Client().m_pVeget;
+    ASSERT_NE(table, nullptr);
+    const struct { int at; const char* name; float bend1, bend2, water; int waterFlag; } records[] = {
+        { 0, "models/reed", 10.0f, 20.0f, 0.0f, 0 },
+        { 1, "models/lily", 5.0f, 15.0f, 2.5f, 1 },
+        { 15, "models/other", 1.0f, 1.0f, 0.0f, 0 },
+    };
+    for (const auto& r : records) {
+        EXPECT_STREQ(table[r.at].m_pszName, r.name) << r.at;
+        EXPECT_EQ(table[r.at].m_nLevel, r.at) << "numbered in the order added, not by the script";
+        EXPECT_FLOAT_EQ(table[r.at].m_fSway, r.bend1) << r.at;
+        EXPECT_FLOAT_EQ(table[r.at].m_fMaxBend, r.bend2) << r.at;
+        EXPECT_FLOAT_EQ(table[r.at].m_fDuration, r.water) << r.at;
+        EXPECT_EQ(table[r.at].m_bWaterPlant, r.waterFlag) << r.at;
+    }
+
+    Client().EndVeget();
+    EXPECT_EQ(Client().m_pVeget, nullptr);
+    EXPECT_EQ(Client().m_nVegetCount, 0);
+    // Records 0 to the last bend: every type named lies in the range.
+    EXPECT_EQ(level.m_ModelNames[0].m_dwFlags & (BSP_NAME_TREE | BSP_NAME_BUSH), uint32_t(BSP_NAME_TREE));
+    EXPECT_EQ(level.m_ModelNames[1].m_dwFlags & 0x100u, 0x100u) << "the water plant";
+    EXPECT_EQ(level.m_ModelNames[1].m_nTreeLevel, 1);
+    EXPECT_FLOAT_EQ(level.m_ModelNames[1].m_fBendTime, 2500.0f);
+    EXPECT_EQ(level.m_ModelNames[2].m_dwFlags & (BSP_NAME_TREE | BSP_NAME_BUSH), 0u) << "a model of no type";
+
+    // Without a level the table is freed all the same.
+    g_pLevel = nullptr;
+    Client().BeginVeget();
+    Client().AddBush("models/reed", 0, 1.0f, 1.0f);
+    Client().EndVeget();
+    EXPECT_EQ(Client().m_pVeget, nullptr);
+}
+
+TEST_F(Vegetation, TheBushesAnimateOnceAFrameAndARemovedEntityBendsNothing)
+{
+    Plant();
+    cObjEntity* first = Toucher<cObjEntity>(0);
+    cObjEntity* second = Toucher<cObjEntity>(1);
+    cObjEntity* removed = Toucher<cObjEntity>(2);
+    removed->m_nEntityFlags |= cObjEntity::ENTITY_REMOVE;
+    const int frame = m_Level.m_nBushFrame;
+    Report(first);
+    Report(second);
+    Report(removed);
+    Client().UpdateBushes(first, nullptr, 0, 0);
+    EXPECT_EQ(m_Level.m_nBushFrame, frame + 1) << "one animation step however many report";
+    EXPECT_EQ(m_Level.m_nBends, 2);
+    EXPECT_EQ(m_Level.m_Bushes[0].m_pToucher, first);
+    EXPECT_EQ(m_Level.m_Bushes[1].m_pToucher, second);
+    EXPECT_EQ(m_Level.m_Bushes[2].m_pToucher, nullptr);
+    Client().EndUpdateBushes();
+    EXPECT_EQ(Client().m_bBushesUpdated, 0);
+    // A frame in which nobody reports leaves the animation alone.
+    Client().EndUpdateBushes();
+    EXPECT_EQ(m_Level.m_nBushFrame, frame + 1);
+    Report(first);
+    EXPECT_EQ(m_Level.m_nBushFrame, frame + 2);
+}
+
+TEST_F(Vegetation, BoatsAndLuresPlayTheirContactEffectsAndFishNone)
+{
+    Plant();
+    auto* boat = Toucher<cObjBaseBoat>(0);
+    boat->m_pFxs = new cBoatFxs;
+    auto* lure = Toucher<cObjFishingBait>(1);
+    cObjEntity* fish = Toucher<cObjBaseFish>(2);
+    for (cObjEntity* e : { static_cast<cObjEntity*>(boat), static_cast<cObjEntity*>(lure), fish })
+        Report(e);
+    ASSERT_EQ(m_Level.m_nBends, 3);
+    Client().EndUpdateBushes();
+    EXPECT_EQ(boat->m_pFxs->m_nVegetTouches, 1);
+    EXPECT_EQ(lure->m_nBushTouches, 1);
+    // The next frame's reports find the same reeds bent by them: each plays again, once.
+    for (cObjEntity* e : { static_cast<cObjEntity*>(boat), static_cast<cObjEntity*>(lure), fish })
+        Report(e);
+    Client().EndUpdateBushes();
+    EXPECT_EQ(boat->m_pFxs->m_nVegetTouches, 2);
+    EXPECT_EQ(lure->m_nBushTouches, 2);
+}
+
+TEST_F(GameClient, TheProjectiveShadersAndTheCausticsFollowTheCameraUnderWater)
+{
+    Client().AddProjectiveShader("");
+    Client().AddProjectiveShader("NoSuchShader");
+    Client().AddProjectiveShader("Caustics");
+    ASSERT_EQ(Client().m_ProjShaders.GetCount(), 1) << "names that load nothing are not added";
+    cShader* caustics = m_Shaders.GetShader(*Client().m_ProjShaders.GetAt(0));
+    ASSERT_NE(caustics, nullptr);
+    Client().m_nWaterShader = m_Shaders.LoadShader("Water");
+    cShader* water = m_Shaders.GetShader(Client().m_nWaterShader);
+    ASSERT_NE(water, nullptr);
+    for (int under : { 1, 0, 1 }) {
+        g_bCameraInWater = under;
+        Client().UpdateProjectiveShaders();
+        EXPECT_EQ(g_nDrawCaustics, under);
+        EXPECT_EQ((caustics->m_wPassMask & 0x2) != 0, under == 1);
+        EXPECT_FLOAT_EQ(water->m_fParam1, under ? 0.0f : 1.0f);
+    }
+    // Leaving the game gives the shaders their second pass back before they go.
+    Client().RestoreProjectives();
+    EXPECT_EQ(caustics->m_wPassMask, 0xFFFF);
+    Client().LeaveGame();
+    EXPECT_EQ(Client().m_ProjShaders.GetCount(), 0);
+    EXPECT_EQ(m_Shaders.GetShaderCount(), 0);
+    g_nDrawCaustics = 1;
 }
