@@ -227,6 +227,30 @@ int32_t cExtHumanBSM::SetCustomAnim(const char* name)
     unguard;
 }
 
+void cExtHumanBSM::CatchFish()
+{
+    if (cObjPlayer* angler = Angler())
+        angler->CatchFish();
+}
+
+void cExtHumanBSM::HoldFish()
+{
+    if (cObjPlayer* angler = Angler())
+        angler->HoldFish();
+}
+
+void cExtHumanBSM::HoldInHand(int32_t on)
+{
+    if (cObjPlayer* angler = Angler())
+        angler->CatchInHand(on);
+}
+
+void cExtHumanBSM::AddInLivewell()
+{
+    if (cObjPlayer* angler = Angler())
+        angler->AddInLivewell();
+}
+
 void cExtHumanBSM::SetTurning(int32_t on)
 {
     if (cObjPlayer* angler = Angler())

@@ -14,6 +14,7 @@
 #include "engine/core/io/ByteStream.h"
 #include "game/core/GameSettings.h"
 #include "game/boat/ObjBaseBoat.h"
+#include "game/fish/AiBrainMod.h"
 #include "game/fish/ObjBaseFish.h"
 #include "game/fish/SpawnManager.h"
 #include "game/fx/PlayerFxs.h"
@@ -596,6 +597,8 @@ TEST_F(Angler, AHookSetNeedsABitingFishAQuickHandAndTheSlackIn)
     cObjPlayer* angler = test::cAnglerKit::Angler();
     cObjFishingRod* rod = Equip(tVect3(0.0f, 0.0f, 5.0f));
     cObjBaseFish fish;
+    auto* brain = new cAiBrainMod;
+    fish.AdoptBrain(brain);
     rod->m_fLineLength = 10.0f;
     // slack: throw distance minus line out; answer: the fish's reply to the hook set.
     const struct { bool biting; float slack; float answer; float window; bool fights; float windowAfter; } cases[] = {
@@ -609,7 +612,7 @@ TEST_F(Angler, AHookSetNeedsABitingFishAQuickHandAndTheSlackIn)
         angler->m_byFighting = 0;
         angler->GetPlayerBait()->m_pBitingFish = c.biting ? &fish : nullptr;
         rod->m_fThrowDist = rod->m_fLineLength + c.slack;
-        fish.m_fHookAnswer = c.answer;
+        brain->m_fHookAnswer = c.answer;
         angler->m_fHookLength = c.window;
         angler->m_HandMove.m_fTarget = 0.0f;
         EXPECT_FALSE(angler->CanSetHook(0.19f)) << "too slow a hand";
