@@ -24,27 +24,9 @@
 #include "support/ObjectFakes.h"
 #include "support/angler/AnglerKit.h"
 #include "support/angler/ClientMessages.h"
+#include "support/angler/PosedModel.h"
 
 namespace {
-
-// An angler's model whose torso machine knows the states named.
-class cPosedModel : public test::cFakeModel
-{
-public:
-    explicit cPosedModel(const std::vector<const char*>& states)
-    {
-        for (const char* name : states)
-            m_Machine.AddState(new cBodyState(name));
-        m_aParts[1].m_pstmBody = &m_Machine;
-    }
-    ~cPosedModel() override { m_aParts[1].m_pstmBody = nullptr; }
-    int GetPartCount() override { return 3; }
-    cModelPart* GetPart(int index) override { return index >= 0 && index < 3 ? &m_aParts[index] : nullptr; }
-    using cModel::GetPart;
-
-    cBodyStateMachine m_Machine;
-    cModelPart m_aParts[3];
-};
 
 class Angler : public ::testing::Test
 {
@@ -187,7 +169,7 @@ TEST_F(Angler, TackleFollowsTheKeepStateRule)
 TEST_F(Angler, AMenuPickIsTakenOutOnlyAwayFromTheHelm)
 {
     cObjPlayer* angler = test::cAnglerKit::Angler();
-    cPosedModel posed({ "Drive", "drive", "Idle" });
+    test::cPosedModel posed({ "Drive", "drive", "Idle" });
     const test::tLendModel lend(angler, &posed);
     const struct { const char* state; int keepState; bool takenOut; } cases[] = {
         { "Drive", 1, false },
@@ -541,7 +523,7 @@ TEST_F(Angler, APlaceChangeIsRefusedInAFightAndWithAFishInHand)
     EXPECT_EQ(g_pGameServer->ChangePlayerPos(0, PLAYER_SITTING, 0), 0);
     EXPECT_EQ(SentCount(SvMsgAskCutLine), 2) << "one question a request";
 
-    cPosedModel posed({ "Catch", "Idle" });
+    test::cPosedModel posed({ "Catch", "Idle" });
     const test::tLendModel lend(angler, &posed);
     ASSERT_EQ(posed.m_Machine.GotoState("Catch"), 1);
     s_Hud.clear();
