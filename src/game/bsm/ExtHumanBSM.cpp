@@ -14,6 +14,7 @@
 #include "engine/script/vm/ScrTypes.h"
 #include "game/angler/ObjPlayer.h"
 #include "game/core/GameSettings.h"
+#include "game/fish/ObjBaseFish.h"
 
 cModelReplicator cExtHumanBSM::s_ModelReplicator("ExtHuman", cExtHumanBSM::CreateModel,
                                                  &cScriptedBodyStateMachine::s_ModelReplicator);
@@ -213,7 +214,12 @@ float cExtHumanBSM::GetArcadeSpeed()
 int32_t cExtHumanBSM::SetCustomAnim(const char* name)
 {
     guard(cExtHumanBSM::SetCustomAnim);
-    if (!Angler() || !name || !SetAnim(name))
+    cObjPlayer* angler = Angler();
+    if (!angler || !name)
+        return -1;
+    // "capture" with a fish in the hands plays that fish's capture animation.
+    cObjBaseFish* held = strcmp(name, "capture") == 0 ? angler->HeldFish() : nullptr;
+    if (!SetAnim(held ? held->GetCaptureAnim() : name))
         return -1;
     const char* started = GetCurrentAnim();
     // The started name must be the given name followed by digits.
