@@ -66,16 +66,19 @@ private:
     cGameDataManager* m_pOwnManager = nullptr;
 };
 
-// A fish model: bones "fish", "spine", "hooked" and "fcapture", part 0 a fish part.
+// A fish model: bones "fish", "spine", "hooked" and "fcapture", part 0 a fish part
+// whose machine is the class named, or none.
 class cFishModel
 {
 public:
-    explicit cFishModel(const std::vector<tFishAnim>& anims)
+    explicit cFishModel(const std::vector<tFishAnim>& anims, const char* bsm = nullptr)
         : m_Rig({ "fish", "spine", "hooked", "fcapture" }, { -1, 0, 0, 0 })
     {
         cModelPart* part = m_Rig.def.CreateModelPart("FishPart");
         part->SetName("fish");
         part->SetBase("fish");
+        if (bsm)
+            part->SetParam("bsm", bsm);
         m_Rig.Gather();
         for (const tFishAnim& a : anims) {
             cModelAnimBone* anim = NewStillAnim(a.m_pszName, 1.0f, part->m_wBoneCount, a.m_bLoop);
@@ -93,12 +96,17 @@ private:
 };
 
 // A fish entity carrying the model for the scope, with a stand-in brain of its own.
+// With a machine class the model's parts make their machines for the fish.
 struct tRiggedFish
 {
-    explicit tRiggedFish(cObjBaseFish& fish, const std::vector<tFishAnim>& anims, bool brain = true)
-        : m_Fish(fish), m_Model(anims)
+    explicit tRiggedFish(cObjBaseFish& fish, const std::vector<tFishAnim>& anims, bool brain = true,
+                         const char* bsm = nullptr)
+        : m_Fish(fish), m_Model(anims, bsm)
     {
-        m_Model.Model()->SetSavedOwner(&fish);
+        if (bsm)
+            m_Model.Model()->SetOwner(&fish);
+        else
+            m_Model.Model()->SetSavedOwner(&fish);
         fish.m_pModel = m_Model.Model();
         if (brain)
             fish.AdoptBrain(new cAiBrainMod);
