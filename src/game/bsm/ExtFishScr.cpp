@@ -13,6 +13,7 @@
 #include "engine/script/classes/ExportKey.h"
 #include "engine/script/classes/ScrNative.h"
 #include "engine/script/vm/ScrTypes.h"
+#include "game/bsm/MachineOwner.h"
 #include "game/fish/AiBrainMod.h"
 #include "game/fish/ObjBaseFish.h"
 #include "game/module/ModHelpers.h"
@@ -64,9 +65,7 @@ void* cExtFishScr::CreateModel()
 
 cObjBaseFish* cExtFishScr::Fish() const
 {
-    cModel* model = m_pPart ? m_pPart->m_pModel : nullptr;
-    cObjEntity* owner = model ? model->GetOwner() : nullptr;
-    return owner && owner->IsEntityKindOf("obj_base_fish") ? static_cast<cObjBaseFish*>(owner) : nullptr;
+    return MachineOwnerOfKind<cObjBaseFish>(m_pPart, "obj_base_fish");
 }
 
 cAiBrainMod* cExtFishScr::Brain() const

@@ -13,6 +13,7 @@
 #include "engine/script/classes/ScrNative.h"
 #include "engine/script/vm/ScrTypes.h"
 #include "game/angler/ObjPlayer.h"
+#include "game/bsm/MachineOwner.h"
 #include "game/core/GameSettings.h"
 #include "game/fish/ObjBaseFish.h"
 
@@ -48,10 +49,7 @@ void* cExtHumanBSM::CreateModel()
 
 cObjPlayer* cExtHumanBSM::Angler() const
 {
-    cModel* model = m_pPart ? m_pPart->m_pModel : nullptr;
-    cObjEntity* owner = model ? model->GetOwner() : nullptr;
-    // A lure's or a fish's model naming this machine drives no angler.
-    return owner && owner->IsEntityKindOf("obj_player") ? static_cast<cObjPlayer*>(owner) : nullptr;
+    return MachineOwnerOfKind<cObjPlayer>(m_pPart, "obj_player");
 }
 
 float cExtHumanBSM::GetParentAnimTime()

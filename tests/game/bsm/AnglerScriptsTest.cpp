@@ -26,6 +26,7 @@
 #include "support/angler/AnglerKit.h"
 #include "support/angler/ClientMessages.h"
 #include "support/fish/FishRig.h"
+#include "support/script/MachineClasses.h"
 #include "support/script/ProbeClass.h"
 
 namespace fs = std::filesystem;
@@ -80,15 +81,9 @@ protected:
     AnglerScripts()
     {
         m_Kit.SpawnPlayer();
-        cClassReplicator* base = m_Kit.m_Classes.AddClass("cBodyStateMachine", int32_t(sizeof(cBodyStateMachine)),
-                                                          []() -> cBaseClass* { return new cBodyStateMachine; });
-        cClassReplicator* scripted = m_Kit.m_Classes.AddClass(
-            "cScriptedBodyStateMachine", int32_t(sizeof(cScriptedBodyStateMachine)),
-            []() -> cBaseClass* { return new cScriptedBodyStateMachine; }, base);
-        m_Kit.m_Classes.AddClass("cExtHumanBSM", int32_t(sizeof(cExtHumanBSM)),
-                                 []() -> cBaseClass* { return new cExtHumanBSM; }, scripted);
-        m_Kit.m_Classes.AddClass("cExtFishScr", int32_t(sizeof(cExtFishScr)),
-                                 []() -> cBaseClass* { return new cExtFishScr; }, scripted);
+        cClassReplicator* scripted = test::AddMachineClasses(m_Kit.m_Classes);
+        test::AddMachineClass<cExtHumanBSM>(m_Kit.m_Classes, "cExtHumanBSM", scripted);
+        test::AddMachineClass<cExtFishScr>(m_Kit.m_Classes, "cExtFishScr", scripted);
         cClassReplicator* entity = m_Kit.m_Classes.AddClass("cScrEntity", int32_t(sizeof(cScrEntity)),
                                                             []() -> cBaseClass* { return new cScrEntity; });
         m_Kit.m_Classes.AddClass("cScrBaseGameClass", int32_t(sizeof(cScrBaseGameClass)),

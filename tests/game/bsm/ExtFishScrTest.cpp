@@ -11,33 +11,14 @@
 #include "engine/script/classes/ExportKey.h"
 #include "game/fish/FishExtraInfo.h"
 #include "game/fx/FishFxManager.h"
-#include "support/Files.h"
 #include "support/fish/FishRig.h"
-#include "support/script/ProbeClass.h"
+#include "support/script/MachineClasses.h"
 
 namespace {
 
-class cFishMachineClasses : public test::cScriptClassesAside
-{
-public:
-    cFishMachineClasses()
-    {
-        cClassReplicator* base = AddClass("cBodyStateMachine", static_cast<int32_t>(sizeof(cBodyStateMachine)),
-                                          []() -> cBaseClass* { return new cBodyStateMachine; });
-        cClassReplicator* scripted =
-            AddClass("cScriptedBodyStateMachine", static_cast<int32_t>(sizeof(cScriptedBodyStateMachine)),
-                     []() -> cBaseClass* { return new cScriptedBodyStateMachine; }, base);
-        AddClass("cExtFishScr", static_cast<int32_t>(sizeof(cExtFishScr)),
-                 []() -> cBaseClass* { return new cExtFishScr; }, scripted);
-        test::ExportClassesInto(m_Home.Path());
-    }
-
-    test::cTempDir m_Home;
-};
-
 TEST(ExtFishClass, ExportsItsFunctionsInOrderAndTheFishConstants)
 {
-    cFishMachineClasses classes;
+    test::cMachineClasses<cExtFishScr> classes("cExtFishScr");
     const cClassReplicator* record = cClassManager::GetReplicator(cClassManager::FindReplicator("cExtFishScr"));
     ASSERT_NE(record, nullptr);
     ASSERT_NE(record->m_pExport, nullptr);
