@@ -184,12 +184,12 @@ void cObjBaseFish::CalculateMass()
 
 void cObjBaseFish::CalcMaxMass()
 {
-    // The mass a fish of the species' largest size would have.
+    // The mass a fish of the species' largest size would have; the table's size is a percentage.
     const tFishExtraInfo* row = FishExtraInfoAt(GetFishExtraInfo(SpeciesName()));
     if (!row || !g_pGameDataManager || !*SpeciesName())
         return;
     const float* dims = g_pGameDataManager->GetFishStruct(m_nSpecies)->m_afDims;
-    const float length = float(row->m_byMaxScale) * dims[0];
+    const float length = float(row->m_byMaxScale) * 0.01f * dims[0];
     m_fMaxMass = (dims[3] * length + dims[2]) * length + dims[1];
 }
 

@@ -110,6 +110,7 @@ protected:
             g_pGameServer->m_pOnBeginCast = g_pClassManager->GetFunctionHandle(world, "OnBeginCast");
             g_pGameServer->m_pOnCast = g_pClassManager->GetFunctionHandle(world, "OnCast");
             g_pGameServer->m_pOnCatch = g_pClassManager->GetFunctionHandle(world, "OnCatch");
+            g_pGameServer->m_pOnHook = g_pClassManager->GetFunctionHandle(world, "OnHook");
         }
     }
     // How often the world logged the event's name.
@@ -224,6 +225,33 @@ TEST_F(AnglerScripts, ALandedFishIsHeldAtTheHandThenKeptOnce)
     ASSERT_EQ(hands.size(), 2u);
     EXPECT_EQ(hands[0].m_nValue, 1);
     EXPECT_EQ(hands[1].m_nValue, 0);
+}
+
+TEST_F(AnglerScripts, AHookSetInsideTheWindowIsHeardOnceAndEntersTheFight)
+{
+    ASSERT_TRUE(m_bLoaded) << m_Kit.m_World.Log().Get();
+    test::cFishSpecies species{ { { "lbass", { 18.0f, 0.5f, -0.15f, 0.02f } } } };
+    cObjBaseFish fish;
+    fish.AdoptBrain(new cAiBrainMod);
+    fish.GetBrain()->m_fHookAnswer = 0.7f;
+    tAnglerRig rig;
+    cObjPlayer* angler = test::cAnglerKit::Angler();
+    test::tLendModel lend(angler, rig.model.get(), true);
+    ASSERT_TRUE(angler->UseRod(7, 0));
+    ASSERT_TRUE(angler->UseBait(9, 0));
+    angler->GetPlayerBait()->m_pBitingFish = &fish;
+    angler->SetHookTime(2.0f);
+    angler->Update(0.5f);
+    angler->m_HandMove.m_fTarget = 0.0f;
+    test::cAnglerKit::MOD_SvClientCommand(angler, 0, 0.1f);
+    EXPECT_EQ(Heard("OnHook"), 0) << "too slow a hand";
+    angler->m_HandMove.m_fTarget = 0.0f;
+    test::cAnglerKit::MOD_SvClientCommand(angler, 0, 0.2f);
+    EXPECT_EQ(Heard("OnHook"), 1);
+    EXPECT_EQ(rig.State(1), "EnterFighting");
+    angler->GetPlayerBait()->m_pBitingFish = nullptr;
+    angler->m_byFighting = 0;
+    angler->UseRod(-1, 0);
 }
 
 TEST_F(AnglerScripts, TheBassFollowsItsBrainsCommands)

@@ -66,9 +66,9 @@ TEST_F(Fish, ReportsAndWeighsByItsSpeciesDimensions)
     fish.CalculateMass();
     EXPECT_FLOAT_EQ(fish.m_fLength, 1.0f);
     EXPECT_FLOAT_EQ(fish.m_fMass, 7.0f) << "(4 L + 2) L + 1";
-    // The largest pike, 110 percent: L = 55.
+    // The largest pike, 110 percent: L = 0.55.
     fish.CalcMaxMass();
-    EXPECT_FLOAT_EQ(fish.m_fMaxMass, (4.0f * 55.0f + 2.0f) * 55.0f + 1.0f);
+    EXPECT_FLOAT_EQ(fish.m_fMaxMass, (4.0f * 0.55f + 2.0f) * 0.55f + 1.0f);
 }
 
 TEST_F(Fish, TheCaptureAnimationFollowsTheSizeClass)
