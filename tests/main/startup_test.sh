@@ -411,6 +411,14 @@ GetArcadeThrow PrepareCast CanLaunch GetArcadeSpeed SetCustomAnim SetTurning Set
     grep -E "^constant BODYCMD_(SECFIRE|RELOAD) " lines.txt | tr '\n' ' ' |
         grep -q -x "constant BODYCMD_SECFIRE 1024 constant BODYCMD_RELOAD 512 " || fail "SECFIRE does not come before RELOAD"
     grep -q "^constant BODYCMD_[A-Z]* 262144$" lines.txt && fail "a constant 0x40000"
+    grep -q -x "class cExtFishScr cScriptedBodyStateMachine" lines.txt || fail "no cExtFishScr"
+    [ "$(grep "^function cExtFishScr " lines.txt | cut -d' ' -f3 | tr '\n' ' ')" = "GetAnimVelocity GetFishSpeed \
+GetRandomNum GetFishEnergy GetRandomFloat GetAnimSpeedFactor IsAnimLoopable MakeJump GetWalkType SetCanUpdateWalk \
+BiteLure ShouldSetHook BeginJump EndTask EndAnim GetParam TargetLure CanBite RejectLure " ] ||
+        fail "the fish machine's functions: $(grep "^function cExtFishScr " lines.txt | tr '\n' ' ')"
+    [ "$(grep -c "^constant FISH_" lines.txt)" = 29 ] || fail "not 29 fish constants"
+    grep -E "^constant FISH_BODYCMD_(JUMPFAR|LAYOUT) " lines.txt | tr '\n' ' ' |
+        grep -q -x "constant FISH_BODYCMD_JUMPFAR 16384 constant FISH_BODYCMD_LAYOUT 8192 " || fail "JUMPFAR does not come before LAYOUT"
     [ -x "$xscc" ] || fail "no script compiler given"
     printf 'class cTestBsm extends cScriptedBodyStateMachine { void Evaluate() { if (TestBodyCmd(BODYCMD_FORWARD)) SetAnim("walk"); } state Walk { } }\n' \
         > "$work/Tolvar/Scripts/bsm.scr"

@@ -43,6 +43,17 @@ const tScriptProjectSpec& BodyProject()
     return spec;
 }
 
+// The fish model's body-state class.
+const tScriptProjectSpec& FishProject()
+{
+    static const tScriptProjectSpec spec{ "the fish body-state project",
+                                          "scripts/models/FishScr.spj",
+                                          kFishCompiled,
+                                          { { "cLbassFish", "cExtFishScr", { "Evaluate" },
+                                              { "Swim", "Bite", "Fight", "Landed" } } } };
+    return spec;
+}
+
 // The world class the lake's "world_properties" names answers every angler event.
 const tScriptProjectSpec& LakeWorldProject()
 {
@@ -133,14 +144,17 @@ void ReadLoadingText(cVerify& verify, const std::string& path)
 bool WriteGameScripts(cContentTree& tree, const fs::path& sources)
 {
     const bool body = WriteScriptProject(tree, sources, BodyProject());
+    const bool fish = WriteScriptProject(tree, sources, FishProject());
     const bool triggers = WriteScriptProject(tree, sources, LakeTriggersProject());
-    return WriteScriptProject(tree, sources, LakeWorldProject()) && body && triggers;
+    return WriteScriptProject(tree, sources, LakeWorldProject()) && body && fish && triggers;
 }
 
 std::vector<tReader> GameScriptReaders()
 {
     return { { kGameCompiled, ReadProject<BodyProject> },
              { kGameProject, CheckSources<BodyProject> },
+             { kFishCompiled, ReadProject<FishProject> },
+             { kFishProject, CheckSources<FishProject> },
              { kLakeWorldCompiled, ReadProject<LakeWorldProject> },
              { kLakeWorldCompiled, ReadLakeAmbience },
              { kLakeLoadingText, ReadLoadingText },

@@ -1,6 +1,7 @@
 #pragma once
 // The game's script projects beside the menus': the angler's body-state classes
-// (content/src/scripts/models/GameScr.spj, loaded with every map) and the sample
+// (content/src/scripts/models/GameScr.spj, loaded with every map), the fish's
+// (scripts/models/FishScr.spj, loaded beside it) and the sample
 // lake's world class (scripts/levels/sl/world.spj) and its trigger class
 // (scripts/levels/sl/triggers.spj), compiled as the menu project
 // is. Verify loads each project as the game does and makes each class. The lake's
@@ -18,6 +19,8 @@ class cContentTree;
 
 constexpr const char* kGameProject = "Tolvar/scripts/models/GameScr.spj";
 constexpr const char* kGameCompiled = "Tolvar/scripts/models/GameScr.xsc";
+constexpr const char* kFishProject = "Tolvar/scripts/models/FishScr.spj";
+constexpr const char* kFishCompiled = "Tolvar/scripts/models/FishScr.xsc";
 constexpr const char* kLakeWorldProject = "Tolvar/scripts/levels/sl/world.spj";
 constexpr const char* kLakeWorldCompiled = "Tolvar/scripts/levels/sl/world.xsc";
 constexpr const char* kLakeTriggersProject = "Tolvar/scripts/levels/sl/triggers.spj";

@@ -89,7 +89,13 @@ const std::vector<tModelSpec>& Specs()
             { "hrod", "Bone", 9, { 0.05f, 0, 0.02f }, 0 } },
           { { "legs", "Bip", "cAnglerLegs",
               { { "idle", 2.0f, 1, { 0, 0, 0 }, 2.0f }, { "walk", 1.0f, 1, { 0, 0, 1.4f }, 20.0f } }, "HumanLegs" },
-            { "torso", "spine", "cAnglerTorso", { { "idle", 2.0f, 1, { 0, 0, 0 }, 3.0f } }, "HumanTorso",
+            // The holds of a landed fish, by its size class.
+            { "torso", "spine", "cAnglerTorso",
+              { { "idle", 2.0f, 1, { 0, 0, 0 }, 3.0f },
+                { "capture1", 2.0f, 0, { 0, 0, 0 }, 12.0f },
+                { "capture2", 2.0f, 0, { 0, 0, 0 }, 24.0f },
+                { "capture3", 2.0f, 0, { 0, 0, 0 }, 36.0f } },
+              "HumanTorso",
               { { "yaw", "spine" }, { "pitch", "spine" } } },
             { "hand", "hand_r", "cAnglerHand", { { "idle", 1.0f, 1, { 0, 0, 0 }, 5.0f } } },
             { "Head", "head", "cAnglerHead", { { "idle", 2.0f, 1, { 0, 0, 0 }, 4.0f } } } } },
@@ -111,8 +117,12 @@ const std::vector<tModelSpec>& Specs()
             { "spine", "Bone", 0, { 0, 0, -0.2f }, 0.08f },
             { "hooked", "Bone", 0, { 0, 0, 0.25f }, 0 },
             { "fcapture", "Bone", 0, { 0, 0.05f, 0 }, 0 } },
-          { { "fish", "fish", "cExtFishScr",
-              { { "swim", 1.0f, 1, { 0, 0, 0.8f }, 15.0f }, { "capture", 0.5f, 0, { 0, 0, 0 }, 40.0f } } } } },
+          { { "fish", "fish", "cLbassFish",
+              { { "swim", 1.0f, 1, { 0, 0, 0.8f }, 15.0f },
+                { "capture1", 0.5f, 0, { 0, 0, 0 }, 30.0f },
+                { "capture2", 0.5f, 0, { 0, 0, 0 }, 40.0f },
+                { "capture3", 0.5f, 0, { 0, 0, 0 }, 50.0f } },
+              "FishPart" } } },
         // The lake's surface: one bone, whose box its water stream gives.
         { "water", { { "water", "Bone", -1, { 0, 0, 0 }, 0 } }, { { "water", "water", nullptr, {} } } },
         { "rod",
@@ -170,7 +180,10 @@ void BuildSkeleton(const tModelSpec& spec, cModelDef& def)
 void BuildParts(const tModelSpec& spec, cModelDef& def)
 {
     for (const tPartSpec& p : spec.m_Parts) {
-        cModelPart* part = def.CreateModelPart(p.m_pszClass);
+        // A builder linked without the game lacks the game's part classes: the plain
+        // part stands in, so that the engine's own tools and tests still build the sample.
+        cModelPart* part = cModelReplicator::Find(p.m_pszClass) ? def.CreateModelPart(p.m_pszClass)
+                                                                 : def.CreateModelPart("ModelPart");
         part->SetName(p.m_pszName);
         part->SetParam("base", p.m_pszBase);
         part->SetParam("bsm", p.m_pszBsm);

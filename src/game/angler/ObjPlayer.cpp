@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstddef>
 #include <cstring>
 
@@ -478,134 +479,6 @@ void cObjPlayer::UpdateClientData()
         s_fHandLift *= 0.5f;
     }
     record[REC_HAND_LIFT] = RecordInt(s_fHandLift * 100.0f);
-    unguard;
-}
-
-// ---- bite and hook set ----
-
-namespace {
-
-constexpr int kHudCenter = 0;
-constexpr const char* kGuideVoice = "tkhide";
-
-cObjBaseFish* BitingFish(cObjFishingBait* lure)
-{
-    return lure ? lure->m_pBitingFish : nullptr;
-}
-
-// Angles brought into [0, 360).
-float Degrees360(float angle)
-{
-    angle -= 360.0f * std::trunc(angle / 360.0f);
-    return angle < 0.0f ? angle + 360.0f : angle;
-}
-
-} // namespace
-
-void cObjPlayer::SetHookTime(float length)
-{
-    m_fHookLength = length;
-    m_fHookElapsed = 0.0f;
-    if (length > 0.0f && m_pFxs)
-        m_pFxs->FishBite();
-}
-
-bool cObjPlayer::CanSetHook(float handMoveAxis)
-{
-    return BitingFish(GetPlayerBait()) && std::fabs(m_HandMove.m_fTarget - handMoveAxis) >= 0.2f;
-}
-
-bool cObjPlayer::SetHookTensionValidate()
-{
-    const cObjFishingRod* rod = GetPlayerRod();
-    return rod && rod->GetThrowDist() - rod->GetLineLen() > -1.0f;
-}
-
-void cObjPlayer::SetHook()
-{
-    guard(cObjPlayer::SetHook);
-    cObjFishingBait* lure = GetPlayerBait();
-    cObjBaseFish* fish = BitingFish(lure);
-    if (!fish || !SetHookTensionValidate())
-        return;
-    const float strength = fish->SetHook();
-    if (strength >= 0.0f) {
-        m_fHookStrength = strength;
-        m_byFighting = 1;
-        m_fEscapeTimer = 5.0f;
-        RaiseEvent(EV_HOOK);
-        SetModelState(m_pModel, "EnterFighting", 1, 0);
-        if (g_GameSettings.m_byCameraUnderwater && lure) {
-            if (g_EngineTable.EngSvSetClientViewEntity)
-                g_EngineTable.EngSvSetClientViewEntity(m_nClientId, lure->GetSlot());
-        } else if (strcasecmp(GetMapName(), "tt") != 0) {
-            if (g_EngineTable.EngSvSetClientViewEntity)
-                g_EngineTable.EngSvSetClientViewEntity(m_nClientId, GetSlot());
-            tGameCamera* camera = g_pCameraManager ? g_pCameraManager->GetCurrentCamera() : nullptr;
-            if (camera && g_pCameraManager->m_nCameraType != kFishingCamera) {
-                camera->m_dwFlags |= 0x80;
-                g_pCameraManager->m_bUpdateRequest = 1;
-            }
-        }
-    }
-    m_fHookLength = m_fHookLength > 0.0f ? -2.0f : -1.0f;
-    unguard;
-}
-
-void cObjPlayer::UpdateFightAngle2()
-{
-    guard(cObjPlayer::UpdateFightAngle2);
-    cObjBaseFish* fish = BitingFish(GetPlayerBait());
-    if (!m_byFighting || !fish)
-        return;
-    const tVect3 toFish = VecDiff(fish->m_vPos, m_vPos);
-    float angles[3];
-    GetOrientationAngle(&toFish, angles);
-    const float fishYaw = Degrees360(angles[1]);
-    float d = GetRotRefAngle2().y - fishYaw;
-    float sign;
-    if (d < 0.0f) {
-        if (d < -180.0f) {
-            d += 360.0f;
-            sign = -1.0f;
-        } else {
-            d = std::fabs(d);
-            sign = 1.0f;
-        }
-    } else if (d > 180.0f) {
-        d = 360.0f - d;
-        sign = 1.0f;
-    } else {
-        sign = -1.0f;
-    }
-    d = std::clamp(d, 0.0f, 135.0f);
-    if (auto* boat = dynamic_cast<cObjBaseBoat*>(GetBoat()))
-        boat->m_fTurnPos = 0.5f - d * (1.0f / 135.0f) * sign * 0.5f;
-    TestFishEscape();
-    unguard;
-}
-
-void cObjPlayer::TestFishEscape()
-{
-    guard(cObjPlayer::TestFishEscape);
-    if (!m_byFighting || !GetPlayerBait() || !s_bEscapeTest)
-        return;
-    m_fEscapeTimer -= m_fTickTime;
-    if (m_fEscapeTimer > 0.0f)
-        return;
-    m_fEscapeTimer = 5.0f;
-    if (!BitingFish(GetPlayerBait()))
-        return;
-    const float tension = GetLineTension();
-    const char* said = tension <= m_fHookStrength * 0.05f ? "The fish has thrown the hook."
-                       : tension >= 0.9f                  ? "The line broke."
-                                                           : nullptr;
-    if (!said)
-        return;
-    SetModelState(m_pModel, "IdleStart", 1, 0);
-    if (g_pGameServer)
-        g_pGameServer->SvSendHUDMessage(0, "", kHudCenter, 0.0f, kHudIconGuide, kHudOptionVoice);
-    PlayMessage2(said, kGuideVoice, 4);
     unguard;
 }
 

@@ -7,8 +7,8 @@
 // - The rod and the lure are cached without a reference; the character's item
 //   list holds them.
 // - Only the real player raises world-script events and reports to its client.
-// - The bite, hook and fight operations are the later work: their slots are
-//   declared and do nothing yet.
+// - The fish brain and the lure report the bite, the fight, the jumps, the escape
+//   and the catch; the catch scripts hold the fish and hand it to the livewell.
 
 #include <cstdint>
 
@@ -17,6 +17,7 @@
 #include "game/angler/ObjCharacterMod.h"
 
 class cModelPart;
+class cObjBaseFish;
 class cObjFishingRod;
 class cObjFishingBait;
 class cPlayerFxs;
@@ -163,7 +164,27 @@ public:
     // line tells whether the fish got away.
     void UpdateFightAngle2();
     void TestFishEscape();
+    // The escape test's switch, on at start. Stand-in until the menu's "BlockEscape" lands.
     static inline int s_bEscapeTest = 1;
+    // The lure's report: a fish took it, or (null) let it go.
+    void Bite(cObjBaseFish* fish);
+    // The fish brain's reports.
+    void BeginFight();
+    void EndFight();
+    void FishJump(int32_t value);
+    void FishBeginTask(int32_t task);
+    void Escape(cObjBaseFish* fish);
+    void Catch(cObjBaseFish* fish);
+    // The catch scripts: the landing, the hold each tick, the hands let go or keep.
+    void CatchFish();
+    void HoldFish();
+    void CatchInHand(int holding);
+    void AddInLivewell();
+    // The held fish's "<species>Shader" and "<species>ShaderX" take the value.
+    void SetFishCubemap() { SetFishShaderParam(0.6f); }
+    void RestoreFishCubemap() { SetFishShaderParam(0.0f); }
+    void SetFishShaderParam(float value);
+    cObjBaseFish* HeldFish() const;
 
     // The world-script handler of the event with the argument; only a real player's.
     void RaiseEvent(int event, const char* text = nullptr, int value = 0, bool withValue = false);
@@ -245,6 +266,8 @@ public:
     tBodyCommand m_BodyCommand; // the last one handed to the model
 
 private:
+    // Clears the guide's text on the client, then the guide says the text.
+    void GuideSays(const char* text);
     void PutTackleAway();
     bool TakeOutTackle(int keepState);
     void RemoveRod();

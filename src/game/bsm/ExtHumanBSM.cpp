@@ -13,7 +13,9 @@
 #include "engine/script/classes/ScrNative.h"
 #include "engine/script/vm/ScrTypes.h"
 #include "game/angler/ObjPlayer.h"
+#include "game/bsm/MachineOwner.h"
 #include "game/core/GameSettings.h"
+#include "game/fish/ObjBaseFish.h"
 
 cModelReplicator cExtHumanBSM::s_ModelReplicator("ExtHuman", cExtHumanBSM::CreateModel,
                                                  &cScriptedBodyStateMachine::s_ModelReplicator);
@@ -47,10 +49,7 @@ void* cExtHumanBSM::CreateModel()
 
 cObjPlayer* cExtHumanBSM::Angler() const
 {
-    cModel* model = m_pPart ? m_pPart->m_pModel : nullptr;
-    cObjEntity* owner = model ? model->GetOwner() : nullptr;
-    // A lure's or a fish's model naming this machine drives no angler.
-    return owner && owner->IsEntityKindOf("obj_player") ? static_cast<cObjPlayer*>(owner) : nullptr;
+    return MachineOwnerOfKind<cObjPlayer>(m_pPart, "obj_player");
 }
 
 float cExtHumanBSM::GetParentAnimTime()
@@ -213,7 +212,12 @@ float cExtHumanBSM::GetArcadeSpeed()
 int32_t cExtHumanBSM::SetCustomAnim(const char* name)
 {
     guard(cExtHumanBSM::SetCustomAnim);
-    if (!Angler() || !name || !SetAnim(name))
+    cObjPlayer* angler = Angler();
+    if (!angler || !name)
+        return -1;
+    // "capture" with a fish in the hands plays that fish's capture animation.
+    cObjBaseFish* held = strcmp(name, "capture") == 0 ? angler->HeldFish() : nullptr;
+    if (!SetAnim(held ? held->GetCaptureAnim() : name))
         return -1;
     const char* started = GetCurrentAnim();
     // The started name must be the given name followed by digits.
@@ -225,6 +229,30 @@ int32_t cExtHumanBSM::SetCustomAnim(const char* name)
     const long number = strtol(digits, &end, 10);
     return end != digits ? int32_t(number) : 0;
     unguard;
+}
+
+void cExtHumanBSM::CatchFish()
+{
+    if (cObjPlayer* angler = Angler())
+        angler->CatchFish();
+}
+
+void cExtHumanBSM::HoldFish()
+{
+    if (cObjPlayer* angler = Angler())
+        angler->HoldFish();
+}
+
+void cExtHumanBSM::HoldInHand(int32_t on)
+{
+    if (cObjPlayer* angler = Angler())
+        angler->CatchInHand(on);
+}
+
+void cExtHumanBSM::AddInLivewell()
+{
+    if (cObjPlayer* angler = Angler())
+        angler->AddInLivewell();
 }
 
 void cExtHumanBSM::SetTurning(int32_t on)

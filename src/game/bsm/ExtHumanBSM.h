@@ -4,7 +4,6 @@
 // works on the angler that owns the machine's model; the machine keeps no state.
 // - Without an angler owner every export does nothing and answers 0, false, -1
 //   or an empty text.
-// - The catch exports do nothing until the angler can catch.
 
 #include "engine/anim/ScriptedBodyStateMachine.h"
 
@@ -38,13 +37,13 @@ public:
     int IsReelComplete();
     void SetLaunchParams(float angle0, float angle1, float speedFactor);
     void SetActionType(int32_t type);
-    void CatchFish() {}
-    void HoldFish() {}
-    void HoldInHand(int32_t on) {}
+    void CatchFish();
+    void HoldFish();
+    void HoldInHand(int32_t on);
     void BlockTurn(int32_t on);
     void ChCast(int32_t kind);
     int IsFighting();
-    void AddInLivewell() {}
+    void AddInLivewell();
     void SyncParts(int32_t part, int32_t master);
     void GetInBoat(int32_t driving);
     int32_t GetArcadeThrow();

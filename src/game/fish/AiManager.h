@@ -26,6 +26,8 @@ public:
     }
 
     float m_fElapsed = 0.0f;
+    // The fish of the on-screen lure-appeal report; null for none. Not owned.
+    cObjEntity* m_pReportedFish = nullptr;
     int m_nNoises = 0;
     cObjEntity* m_pNoiseSource = nullptr;
     tVect3 m_vNoisePos;

@@ -30,6 +30,8 @@ public:
     void Brake() { ++m_nBrakes; }
     void FishBite() { ++m_nFishBites; }
     void Dragging(float amount) { m_fDragging = amount; }
+    // The angler holds a caught fish in the hands.
+    void SetHoldingFish(bool holding) { m_bHoldingFish = holding; }
 
     cObjEntity* m_pOwner = nullptr;
     int m_nDragClicks = 0;
@@ -40,6 +42,7 @@ public:
     int m_nBrakes = 0;
     int m_nFishBites = 0;
     float m_fDragging = 0.0f;
+    bool m_bHoldingFish = false;
     int m_nInits = 0;
     int m_nUpdates = 0;
     float m_fUpdated = 0.0f;

@@ -186,8 +186,10 @@ void cGameServer::Precache(const char* mapName)
     // The models' project likewise, when the game directory has one; the menu's is always asked for.
     if (!(g_GameState.m_dwFlags & GAME_STATE_MAP_LOADED))
         g_pVMachine->SmartLoadPrj("scripts/MenuScr.spj", kPrjGameFlags);
-    else if (MapProjectExists("scripts/models/GameScr.spj"))
-        g_pVMachine->SmartLoadPrj("scripts/models/GameScr.spj", kPrjGameFlags);
+    else
+        for (const char* models : { "scripts/models/GameScr.spj", "scripts/models/FishScr.spj" })
+            if (MapProjectExists(models))
+                g_pVMachine->SmartLoadPrj(models, kPrjGameFlags);
     unguard;
 }
 

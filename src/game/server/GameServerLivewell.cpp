@@ -98,8 +98,8 @@ void cGameServer::AddFishToLivewell(cObjEntity* angler, cObjEntity* fish, cList<
     const cObjBaseFish* caught = dynamic_cast<const cObjBaseFish*>(fish);
     if (!caught)
         return;
-    AddFishToLivewell(angler, caught->m_nSpecies, caught->m_fWeight, caught->m_fLength, caught->m_fScale,
-                      caught->m_bTrophy ? 1 : 0, livewell, total);
+    AddFishToLivewell(angler, caught->m_nSpecies, caught->m_fMass, caught->m_fLength, caught->m_fScale,
+                      (caught->m_wFishFlags & cObjBaseFish::FISH_TROPHY) ? 1 : 0, livewell, total);
     unguard;
 }
 
@@ -194,8 +194,8 @@ int32_t cGameServer::SvEvent_OnLivewell(int client, cObjEntity* fish)
     // Anything but a fish has nothing to keep.
     if (!caught)
         return 0;
-    return SvEvent_OnLivewell(client, SpeciesName(caught->m_nSpecies), caught->m_fWeight, caught->m_fLength,
-                              caught->m_bTrophy ? 1 : 0);
+    return SvEvent_OnLivewell(client, SpeciesName(caught->m_nSpecies), caught->m_fMass, caught->m_fLength,
+                              (caught->m_wFishFlags & cObjBaseFish::FISH_TROPHY) ? 1 : 0);
     unguard;
 }
 

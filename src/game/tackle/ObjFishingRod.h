@@ -70,6 +70,8 @@ public:
     int32_t m_nDrag = 1; // 1 to 5
     cObjFishingBait* m_pLure = nullptr;
     bool m_bPrepared = false;
+    // Set while a fish holds the lure, cleared when the catch leaves the hands.
+    uint8_t m_byBite = 0;
     static inline int s_nRefusedItem = -2;
     bool m_bRefuseLine = false;
     // 1 while the client's view follows the lure.

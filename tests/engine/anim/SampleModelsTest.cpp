@@ -65,12 +65,15 @@ TEST(SampleModels, PartsHoldTheirBonesAndAnimations)
           { "left&right", "turn", "capture1", "capture2", "capture3" } },
         { "human", "legs", "cAnglerLegs", { "Bip", "thigh_l", "calf_l", "foot_l", "thigh_r", "calf_r", "foot_r" },
           { "idle", "walk" }, "HumanLegs" },
-        { "human", "torso", "cAnglerTorso", { "spine", "arm_r" }, { "idle" }, "HumanTorso" },
+        { "human", "torso", "cAnglerTorso", { "spine", "arm_r" }, { "idle", "capture1", "capture2", "capture3" },
+          "HumanTorso" },
         { "human", "hand", "cAnglerHand", { "hand_r", "hcapture", "hrod" }, { "idle" } },
         { "human", "Head", "cAnglerHead", { "head" }, { "idle" } },
         { "lure", "lure", "cBSMBait",
           { "lure", "line", "mass_center", "mass_center1", "tail", "hook01", "hook04", "hook02", "hook05" }, {} },
-        { "fish", "fish", "cExtFishScr", { "fish", "spine", "hooked", "fcapture" }, { "swim", "capture" } },
+        // The engine's tests link no game: the fish part class stands in as the plain part.
+        { "fish", "fish", "cLbassFish", { "fish", "spine", "hooked", "fcapture" },
+          { "swim", "capture1", "capture2", "capture3" } },
     };
     for (const auto& c : cases) {
         cModelDef def;

@@ -14,6 +14,7 @@
 #include "engine/core/io/ByteStream.h"
 #include "game/core/GameSettings.h"
 #include "game/boat/ObjBaseBoat.h"
+#include "game/fish/AiBrainMod.h"
 #include "game/fish/ObjBaseFish.h"
 #include "game/fish/SpawnManager.h"
 #include "game/fx/PlayerFxs.h"
@@ -23,27 +24,9 @@
 #include "support/ObjectFakes.h"
 #include "support/angler/AnglerKit.h"
 #include "support/angler/ClientMessages.h"
+#include "support/angler/PosedModel.h"
 
 namespace {
-
-// An angler's model whose torso machine knows the states named.
-class cPosedModel : public test::cFakeModel
-{
-public:
-    explicit cPosedModel(const std::vector<const char*>& states)
-    {
-        for (const char* name : states)
-            m_Machine.AddState(new cBodyState(name));
-        m_aParts[1].m_pstmBody = &m_Machine;
-    }
-    ~cPosedModel() override { m_aParts[1].m_pstmBody = nullptr; }
-    int GetPartCount() override { return 3; }
-    cModelPart* GetPart(int index) override { return index >= 0 && index < 3 ? &m_aParts[index] : nullptr; }
-    using cModel::GetPart;
-
-    cBodyStateMachine m_Machine;
-    cModelPart m_aParts[3];
-};
 
 class Angler : public ::testing::Test
 {
@@ -186,7 +169,7 @@ TEST_F(Angler, TackleFollowsTheKeepStateRule)
 TEST_F(Angler, AMenuPickIsTakenOutOnlyAwayFromTheHelm)
 {
     cObjPlayer* angler = test::cAnglerKit::Angler();
-    cPosedModel posed({ "Drive", "drive", "Idle" });
+    test::cPosedModel posed({ "Drive", "drive", "Idle" });
     const test::tLendModel lend(angler, &posed);
     const struct { const char* state; int keepState; bool takenOut; } cases[] = {
         { "Drive", 1, false },
@@ -540,7 +523,7 @@ TEST_F(Angler, APlaceChangeIsRefusedInAFightAndWithAFishInHand)
     EXPECT_EQ(g_pGameServer->ChangePlayerPos(0, PLAYER_SITTING, 0), 0);
     EXPECT_EQ(SentCount(SvMsgAskCutLine), 2) << "one question a request";
 
-    cPosedModel posed({ "Catch", "Idle" });
+    test::cPosedModel posed({ "Catch", "Idle" });
     const test::tLendModel lend(angler, &posed);
     ASSERT_EQ(posed.m_Machine.GotoState("Catch"), 1);
     s_Hud.clear();
@@ -596,6 +579,8 @@ TEST_F(Angler, AHookSetNeedsABitingFishAQuickHandAndTheSlackIn)
     cObjPlayer* angler = test::cAnglerKit::Angler();
     cObjFishingRod* rod = Equip(tVect3(0.0f, 0.0f, 5.0f));
     cObjBaseFish fish;
+    auto* brain = new cAiBrainMod;
+    fish.AdoptBrain(brain);
     rod->m_fLineLength = 10.0f;
     // slack: throw distance minus line out; answer: the fish's reply to the hook set.
     const struct { bool biting; float slack; float answer; float window; bool fights; float windowAfter; } cases[] = {
@@ -609,7 +594,7 @@ TEST_F(Angler, AHookSetNeedsABitingFishAQuickHandAndTheSlackIn)
         angler->m_byFighting = 0;
         angler->GetPlayerBait()->m_pBitingFish = c.biting ? &fish : nullptr;
         rod->m_fThrowDist = rod->m_fLineLength + c.slack;
-        fish.m_fHookAnswer = c.answer;
+        brain->m_fHookAnswer = c.answer;
         angler->m_fHookLength = c.window;
         angler->m_HandMove.m_fTarget = 0.0f;
         EXPECT_FALSE(angler->CanSetHook(0.19f)) << "too slow a hand";

@@ -1,8 +1,9 @@
-// The angler's body-state classes and the lake's world class of the sample
-// content, compiled from their sources against the native classes they extend;
-// the part classes bound to an angler's four-part model: the parts follow the
-// states the angler sets and the torso runs a cast from the body commands
-// through to one launch of the rod, which the world class hears.
+// The angler's and the fish's body-state classes and the lake's world class of
+// the sample content, compiled from their sources against the native classes
+// they extend; the part classes bound to an angler's four-part model: the parts
+// follow the states the angler sets, the torso runs a cast from the body
+// commands through to one launch of the rod, which the world class hears, and
+// holds a landed fish before it keeps it; the bass follows its brain's commands.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 
 #include "engine/anim/ModelPart.h"
 #include "engine/core/io/FileManager.h"
+#include "game/bsm/ExtFishScr.h"
 #include "game/bsm/ExtHumanBSM.h"
 #include "common/objects/ScrEntity.h"
 #include "game/core/GameSettings.h"
@@ -23,6 +25,9 @@
 #include "support/Files.h"
 #include "support/PartFixtures.h"
 #include "support/angler/AnglerKit.h"
+#include "support/angler/ClientMessages.h"
+#include "support/fish/FishRig.h"
+#include "support/script/MachineClasses.h"
 #include "support/script/ProbeClass.h"
 
 namespace fs = std::filesystem;
@@ -34,10 +39,12 @@ const char* const kPartClasses[] = { "cAnglerLegs", "cAnglerTorso", "cAnglerHand
 const char* const kAnims[] = { "IdleStart", "Drive", "Fishing", "EnterCasting", "Casting", "CastingArcade",
                                "EnterFishing" };
 
-// Four parts on their own bones, each naming its class in "bsm", each with the animations above.
+// Four parts on their own bones, each naming its class in "bsm", each with the animations
+// above; the torso also holds a landed fish for one second, in three sizes. The hand
+// carries the "hcapture" tag.
 struct tAnglerRig
 {
-    test::tPartRig rig{ { "root", "legs", "torso", "hand", "head" }, { -1, 0, 0, 0, 0 } };
+    test::tPartRig rig{ { "root", "legs", "torso", "hand", "head", "hcapture" }, { -1, 0, 0, 0, 0, 3 } };
     std::unique_ptr<test::cPartsInstance> model;
 
     tAnglerRig()
@@ -52,6 +59,9 @@ struct tAnglerRig
                 part->AddAnim(test::NewStillAnim(name, 1.0f, part->m_wBoneCount));
             }
         }
+        cModelPart* torso = rig.def.GetPart(1);
+        for (const char* name : { "capture1", "capture2", "capture3" })
+            torso->AddAnim(test::NewStillAnim(name, 1.0f, torso->m_wBoneCount, 0));
         model = std::make_unique<test::cPartsInstance>(&rig.def);
     }
     cScriptedBodyStateMachine* Machine(int part)
@@ -72,13 +82,9 @@ protected:
     AnglerScripts()
     {
         m_Kit.SpawnPlayer();
-        cClassReplicator* base = m_Kit.m_Classes.AddClass("cBodyStateMachine", int32_t(sizeof(cBodyStateMachine)),
-                                                          []() -> cBaseClass* { return new cBodyStateMachine; });
-        cClassReplicator* scripted = m_Kit.m_Classes.AddClass(
-            "cScriptedBodyStateMachine", int32_t(sizeof(cScriptedBodyStateMachine)),
-            []() -> cBaseClass* { return new cScriptedBodyStateMachine; }, base);
-        m_Kit.m_Classes.AddClass("cExtHumanBSM", int32_t(sizeof(cExtHumanBSM)),
-                                 []() -> cBaseClass* { return new cExtHumanBSM; }, scripted);
+        cClassReplicator* scripted = test::AddMachineClasses(m_Kit.m_Classes);
+        test::AddMachineClass<cExtHumanBSM>(m_Kit.m_Classes, "cExtHumanBSM", scripted);
+        test::AddMachineClass<cExtFishScr>(m_Kit.m_Classes, "cExtFishScr", scripted);
         cClassReplicator* entity = m_Kit.m_Classes.AddClass("cScrEntity", int32_t(sizeof(cScrEntity)),
                                                             []() -> cBaseClass* { return new cScrEntity; });
         cClassReplicator* game = m_Kit.m_Classes.AddClass(
@@ -89,6 +95,7 @@ protected:
         test::ExportClassesInto(m_Home.Path());
         const fs::path sources = fs::path(TOLVAR_SOURCE_DIR) / "content/src";
         for (const char* name : { "scripts/models/GameScr.spj", "scripts/models/Angler.scr",
+                                  "scripts/models/FishScr.spj", "scripts/models/Fish.scr",
                                   "scripts/levels/sl/world.spj", "scripts/levels/sl/WorldSl.scr",
                                   "scripts/levels/sl/AmbienceSl.scr" })
             test::WriteFile(m_Home / name, test::ReadFile((sources / name).string()));
@@ -96,6 +103,7 @@ protected:
         g_pFileManager = new cFileManager(".zip", 2);
         g_pFileManager->AddHomeDirectory(m_Home.Path().string().append("/").c_str(), 0);
         m_bLoaded = g_pVMachine->SmartLoadPrj("scripts/models/GameScr.spj", kPrjGameFlags) == 1
+            && g_pVMachine->SmartLoadPrj("scripts/models/FishScr.spj", kPrjGameFlags) == 1
             && g_pVMachine->SmartLoadPrj("scripts/levels/sl/world.spj", kPrjGameFlags) == 1;
         delete g_pFileManager;
         g_pFileManager = files;
@@ -106,6 +114,8 @@ protected:
             g_pGameServer->m_nWorldScript = world;
             g_pGameServer->m_pOnBeginCast = g_pClassManager->GetFunctionHandle(world, "OnBeginCast");
             g_pGameServer->m_pOnCast = g_pClassManager->GetFunctionHandle(world, "OnCast");
+            g_pGameServer->m_pOnCatch = g_pClassManager->GetFunctionHandle(world, "OnCatch");
+            g_pGameServer->m_pOnHook = g_pClassManager->GetFunctionHandle(world, "OnHook");
         }
     }
     // How often the world logged the event's name.
@@ -178,4 +188,108 @@ TEST_F(AnglerScripts, PartsFollowThePlacesAndTheTorsoCastsOnce)
         EXPECT_EQ(rig.State(1), "IdleStart");
         angler->UseRod(-1, 0);
     }
+}
+
+TEST_F(AnglerScripts, ALandedFishIsHeldAtTheHandThenKeptOnce)
+{
+    ASSERT_TRUE(m_bLoaded) << m_Kit.m_World.Log().Get();
+    test::cFishSpecies species{ { { "lbass", { 18.0f, 0.5f, -0.15f, 0.02f } } } };
+    cObjBaseFish fish;
+    test::tRiggedFish rigged(fish, { { "swim", 1.0f }, { "capture1", 0.0f, 0 }, { "capture2", 0.0f, 0 },
+                                     { "capture3", 0.0f, 0 } });
+    fish.m_nSpecies = 0;
+    fish.m_fScale = 1.0f; // the middle class of three
+    tAnglerRig rig;
+    cObjPlayer* angler = test::cAnglerKit::Angler();
+    test::tLendModel lend(angler, rig.model.get(), true);
+    test::cClientMessages heard;
+    test::cGameWorld::Server().Listen();
+    heard.Clear();
+
+    angler->Catch(&fish);
+    EXPECT_EQ(Heard("OnCatch"), 1);
+    EXPECT_EQ(Heard("lbass"), 1) << "the species reaches the world";
+    EXPECT_EQ(rig.State(1), "Catch");
+    cModelPart* torso = rig.model->GetPart(1);
+    EXPECT_STREQ(torso->GetAnim(torso->m_nCurAnim)->GetName(), "capture2");
+    torso->Update(0.25f);
+    tVect3 hand;
+    angler->GetTagPos(angler->GetTagIndex("hcapture"), &hand);
+    EXPECT_FLOAT_EQ(fish.m_vPos.x, hand.x) << "held at the hand";
+    EXPECT_FLOAT_EQ(fish.m_vPos.y, hand.y);
+    EXPECT_EQ(g_pGameServer->GetLivewellCount(0), 0);
+
+    // The hold ends: the fish is kept, the hands let go, the torso starts over.
+    for (int tick = 0; tick < 6; ++tick)
+        torso->Update(0.25f);
+    EXPECT_EQ(g_pGameServer->GetLivewellCount(0), 1) << "kept once";
+    EXPECT_EQ(rig.State(1), "IdleStart");
+    EXPECT_EQ(angler->HeldFish(), nullptr);
+    test::cGameWorld::Server().Listen();
+    const std::vector<tMsgCatchInHand> hands = heard.Of<tMsgCatchInHand>();
+    ASSERT_EQ(hands.size(), 2u);
+    EXPECT_EQ(hands[0].m_nValue, 1);
+    EXPECT_EQ(hands[1].m_nValue, 0);
+}
+
+TEST_F(AnglerScripts, AHookSetInsideTheWindowIsHeardOnceAndEntersTheFight)
+{
+    ASSERT_TRUE(m_bLoaded) << m_Kit.m_World.Log().Get();
+    test::cFishSpecies species{ { { "lbass", { 18.0f, 0.5f, -0.15f, 0.02f } } } };
+    cObjBaseFish fish;
+    fish.AdoptBrain(new cAiBrainMod);
+    fish.GetBrain()->m_fHookAnswer = 0.7f;
+    tAnglerRig rig;
+    cObjPlayer* angler = test::cAnglerKit::Angler();
+    test::tLendModel lend(angler, rig.model.get(), true);
+    ASSERT_TRUE(angler->UseRod(7, 0));
+    ASSERT_TRUE(angler->UseBait(9, 0));
+    angler->GetPlayerBait()->m_pBitingFish = &fish;
+    angler->SetHookTime(2.0f);
+    angler->Update(0.5f);
+    angler->m_HandMove.m_fTarget = 0.0f;
+    test::cAnglerKit::MOD_SvClientCommand(angler, 0, 0.1f);
+    EXPECT_EQ(Heard("OnHook"), 0) << "too slow a hand";
+    angler->m_HandMove.m_fTarget = 0.0f;
+    test::cAnglerKit::MOD_SvClientCommand(angler, 0, 0.2f);
+    EXPECT_EQ(Heard("OnHook"), 1);
+    EXPECT_EQ(rig.State(1), "EnterFighting");
+    angler->GetPlayerBait()->m_pBitingFish = nullptr;
+    angler->m_byFighting = 0;
+    angler->UseRod(-1, 0);
+}
+
+TEST_F(AnglerScripts, TheBassFollowsItsBrainsCommands)
+{
+    ASSERT_TRUE(m_bLoaded) << m_Kit.m_World.Log().Get();
+    test::cFishSpecies species{ { { "lbass", { 18.0f, 0.5f, -0.15f, 0.02f } } } };
+    cObjBaseFish fish;
+    test::tRiggedFish rigged(fish, { { "swim", 1.0f }, { "capture1", 0.0f, 0 }, { "capture2", 0.0f, 0 } }, true,
+                             "cLbassFish");
+    fish.m_nSpecies = 0;
+    fish.m_fScale = 1.3f; // the larger class of two
+    cModelPart* part = rigged.m_Model.Part();
+    auto* machine = dynamic_cast<cScriptedBodyStateMachine*>(part->m_pstmBody);
+    ASSERT_NE(machine, nullptr);
+    ASSERT_NE(dynamic_cast<cExtFishScr*>(machine->GetScriptHalf()), nullptr);
+    cAiBrainMod* brain = rigged.Brain();
+    brain->m_nBittenLure = 2;
+    brain->m_bBiteAnswer = true;
+    const auto command = [&](uint32_t bits) {
+        tBodyCommand body;
+        body.m_dwCommand = bits;
+        part->SetCommand(&body);
+        part->Update(0.1f);
+    };
+    command(0x1); // idle
+    EXPECT_STREQ(machine->GetCurrentState(), "Swim");
+    command(0x4); // bite
+    EXPECT_EQ(brain->Calls("BiteLure"), 1);
+    part->Update(0.1f);
+    EXPECT_EQ(brain->Calls("EndAnim"), 1);
+    // The high half of the word is the machine's status, where the brain puts the catch.
+    machine->m_dwStatus = 0x80000;
+    command(0);
+    EXPECT_STREQ(machine->GetCurrentState(), "Landed");
+    EXPECT_STREQ(part->GetAnim(part->m_nCurAnim)->GetName(), "capture2");
 }

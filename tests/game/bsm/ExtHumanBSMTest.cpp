@@ -11,7 +11,7 @@
 #include "engine/script/classes/ExportInf.h"
 #include "engine/script/classes/ExportKey.h"
 #include "game/core/GameSettings.h"
-#include "support/script/ProbeClass.h"
+#include "support/script/MachineClasses.h"
 #include "support/ObjectFakes.h"
 #include "support/PartFixtures.h"
 #include "support/angler/AnglerKit.h"
@@ -43,28 +43,9 @@ protected:
     test::cAnglerKit m_Kit;
 };
 
-// The machine classes alone, exported as the program exports them.
-class cMachineClasses : public test::cScriptClassesAside
-{
-public:
-    cMachineClasses()
-    {
-        cClassReplicator* base = AddClass("cBodyStateMachine", static_cast<int32_t>(sizeof(cBodyStateMachine)),
-                                          []() -> cBaseClass* { return new cBodyStateMachine; });
-        cClassReplicator* scripted =
-            AddClass("cScriptedBodyStateMachine", static_cast<int32_t>(sizeof(cScriptedBodyStateMachine)),
-                     []() -> cBaseClass* { return new cScriptedBodyStateMachine; }, base);
-        AddClass("cExtHumanBSM", static_cast<int32_t>(sizeof(cExtHumanBSM)),
-                 []() -> cBaseClass* { return new cExtHumanBSM; }, scripted);
-        test::ExportClassesInto(m_Home.Path());
-    }
-
-    test::cTempDir m_Home;
-};
-
 TEST(ExtHumanClass, ExportsItsFunctionsInOrderAndTheCommandConstants)
 {
-    cMachineClasses classes;
+    test::cMachineClasses<cExtHumanBSM> classes("cExtHumanBSM");
     const cClassReplicator* record = cClassManager::GetReplicator(cClassManager::FindReplicator("cExtHumanBSM"));
     ASSERT_NE(record, nullptr);
     ASSERT_NE(record->m_pExport, nullptr);

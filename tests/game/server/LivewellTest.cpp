@@ -193,10 +193,10 @@ TEST_F(Livewell, TheWorldScriptIsAskedAndMayRefuse)
     // A caught fish brings its own size and trophy bit.
     m_Recorder.m_nAnswer = 1;
     cObjBaseFish fish;
-    fish.m_fWeight = 2.51f;
+    fish.m_fMass = 2.51f;
     fish.m_fLength = 15.07f;
     fish.m_fScale = 1.5f;
-    fish.m_bTrophy = 1;
+    fish.m_wFishFlags = cObjBaseFish::FISH_TROPHY;
     g_pGameServer->SvSendFishCatch(0, &fish);
     ASSERT_EQ(g_pGameServer->GetLivewellCount(0), 1);
     EXPECT_EQ(m_Recorder.m_Calls.back().m_Words[3], 1);

@@ -1,0 +1,158 @@
+#include "game/bsm/ExtFishScr.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/script/classes/ClassManager.h"
+#include "engine/script/classes/ExportInf.h"
+#include "engine/script/classes/ExportKey.h"
+#include "game/fish/FishExtraInfo.h"
+#include "game/fx/FishFxManager.h"
+#include "support/fish/FishRig.h"
+#include "support/script/MachineClasses.h"
+
+namespace {
+
+TEST(ExtFishClass, ExportsItsFunctionsInOrderAndTheFishConstants)
+{
+    test::cMachineClasses<cExtFishScr> classes("cExtFishScr");
+    const cClassReplicator* record = cClassManager::GetReplicator(cClassManager::FindReplicator("cExtFishScr"));
+    ASSERT_NE(record, nullptr);
+    ASSERT_NE(record->m_pExport, nullptr);
+    EXPECT_STREQ(record->m_pExport->m_pParentName, "cScriptedBodyStateMachine");
+    std::vector<std::string> functions;
+    for (const cExportKey* key : record->m_pExport->m_Functions) {
+        functions.push_back(key->m_pName);
+        EXPECT_FALSE(key->m_bLatent) << key->m_pName;
+    }
+    EXPECT_EQ(functions, (std::vector<std::string>{ "GetAnimVelocity", "GetFishSpeed", "GetRandomNum", "GetFishEnergy",
+                                                    "GetRandomFloat", "GetAnimSpeedFactor", "IsAnimLoopable",
+                                                    "MakeJump", "GetWalkType", "SetCanUpdateWalk", "BiteLure",
+                                                    "ShouldSetHook", "BeginJump", "EndTask", "EndAnim", "GetParam",
+                                                    "TargetLure", "CanBite", "RejectLure" }));
+    std::vector<std::pair<std::string, int32_t>> constants;
+    for (const cExportKey* key : cExportLists::GetStaticVars())
+        if (std::string name = key->m_pName; name.starts_with("FISH_"))
+            constants.emplace_back(name, key->GetConstant());
+    ASSERT_EQ(constants.size(), 29u);
+    EXPECT_EQ(constants[13], (std::pair<std::string, int32_t>{ "FISH_BODYCMD_JUMPFAR", 0x4000 }));
+    EXPECT_EQ(constants[14], (std::pair<std::string, int32_t>{ "FISH_BODYCMD_LAYOUT", 0x2000 }));
+    EXPECT_EQ(constants[24], (std::pair<std::string, int32_t>{ "FISH_BODYCMD_SETPARAM", 0x1000000 }));
+    EXPECT_EQ(constants[28], (std::pair<std::string, int32_t>{ "FISH_END_WALK", 3 }));
+}
+
+class ExtFish : public ::testing::Test
+{
+protected:
+    ExtFish() : m_Rigged(m_Fish, { { "swim", 2.0f }, { "capture1", 0.0f, 0 }, { "capture2", 0.0f, 0 } })
+    {
+        FishExtraInfoTable().push_back({ "testfish", 50, 150, 2 });
+        m_Machine.m_pPart = m_Rigged.m_Model.Part();
+        m_Fish.m_nSpecies = 0;
+        g_pFishFxManager = new cFishFxManager;
+    }
+    ~ExtFish() override
+    {
+        FishExtraInfoTable().pop_back();
+        delete g_pFishFxManager;
+        g_pFishFxManager = nullptr;
+    }
+
+    test::cFishSpecies m_Species{ { { "testfish", { 1.0f, 0.0f, 0.0f, 0.0f } } } };
+    cObjBaseFish m_Fish;
+    test::tRiggedFish m_Rigged;
+    cExtFishScr m_Machine;
+};
+
+TEST_F(ExtFish, CaptureBecomesTheSizeClassesAnimation)
+{
+    const struct { const char* name; float scale; const char* playing; } cases[] = {
+        { "capture", 0.6f, "capture1" }, { "capture", 1.4f, "capture2" },
+        { "capture2", 0.6f, "capture2" }, // a full name passes unchanged
+        { "Capture", 1.4f, nullptr },     // another case is no capture
+    };
+    for (const auto& c : cases) {
+        m_Machine.m_pPart->SetAnim("swim");
+        m_Fish.m_fScale = c.scale;
+        const int result = m_Machine.SetAnim(c.name);
+        const cModelAnimBone* anim = m_Machine.m_pPart->GetAnim(m_Machine.m_pPart->m_nCurAnim);
+        if (c.playing) {
+            EXPECT_EQ(result, 1) << c.name;
+            EXPECT_STREQ(anim->m_pName, c.playing) << c.name << " " << c.scale;
+        } else {
+            EXPECT_EQ(result, 0) << c.name;
+        }
+    }
+}
+
+TEST_F(ExtFish, ExportsReadTheFishAndCallItsBrain)
+{
+    cAiBrainMod* brain = m_Rigged.Brain();
+    EXPECT_EQ(m_Machine.GetAnimVelocity(), 0.0f) << "nothing plays";
+    EXPECT_EQ(m_Machine.IsAnimLoopable(), 0);
+    m_Machine.m_pPart->SetAnim("swim");
+    m_Machine.m_pPart->SetAnimSpeedFactor(0.5f);
+    EXPECT_FLOAT_EQ(m_Machine.GetAnimVelocity(), 2.0f);
+    EXPECT_EQ(m_Machine.GetAnimSpeedFactor(), 0.5f);
+    EXPECT_EQ(m_Machine.IsAnimLoopable(), 1);
+    m_Fish.m_fSpeed = 1.25f;
+    m_Fish.m_fEnergy = 0.75f;
+    brain->m_byWalkType = 2;
+    brain->m_nBodyParam = 17;
+    EXPECT_EQ(m_Machine.GetFishSpeed(), 1.25f);
+    EXPECT_EQ(m_Machine.GetFishEnergy(), 0.75f);
+    EXPECT_EQ(m_Machine.GetWalkType(), 2);
+    EXPECT_EQ(m_Machine.GetParam(), 17);
+    EXPECT_EQ(m_Machine.CanBite(), 1);
+    m_Machine.RejectLure();
+
+    EXPECT_EQ(m_Machine.BiteLure(), 0) << "no lure bitten";
+    brain->m_nBittenLure = 3;
+    brain->m_bBiteAnswer = true;
+    EXPECT_EQ(m_Machine.BiteLure(), 1);
+    brain->m_bTargetAnswer = true;
+    EXPECT_EQ(m_Machine.TargetLure(0.5f), 1);
+    m_Machine.ShouldSetHook();
+    m_Machine.EndTask();
+    m_Machine.EndAnim();
+    m_Machine.SetCanUpdateWalk(1);
+    m_Machine.BeginJump(1);
+    m_Machine.BeginJump(0);
+    for (const char* call : { "ShouldSetHook", "EndCurrentTask", "EndAnim", "SetCanUpdateWalk(1)", "BeginJump(1)",
+                              "BeginJump(0)", "TargetLure" })
+        EXPECT_EQ(brain->Calls(call), 1) << call;
+    EXPECT_EQ(g_pFishFxManager->m_nJumpsOut, 1) << "the jump's splash";
+    EXPECT_EQ(g_pFishFxManager->m_nJumpsIn, 1);
+}
+
+TEST_F(ExtFish, RandomNumbersKeepTheirRange)
+{
+    for (int i = 0; i < 200; ++i) {
+        EXPECT_EQ(m_Machine.GetRandomNum(0), 0);
+        const int n = m_Machine.GetRandomNum(10);
+        EXPECT_GE(n, 0);
+        EXPECT_LE(n, 10);
+        EXPECT_EQ(m_Machine.GetRandomFloat(2.5f, 2.5f), 2.5f);
+        const float f = m_Machine.GetRandomFloat(-1.0f, 1.0f);
+        EXPECT_GE(f, -1.0f);
+        EXPECT_LE(f, 1.0f);
+    }
+}
+
+TEST_F(ExtFish, AModelOfAnotherOwnerDrivesNoFish)
+{
+    cObjScriptedEntity other;
+    m_Rigged.m_Model.Model()->SetSavedOwner(&other);
+    m_Fish.m_fSpeed = 3.0f;
+    EXPECT_EQ(m_Machine.GetFishSpeed(), 0.0f);
+    EXPECT_EQ(m_Machine.BiteLure(), 0);
+    m_Machine.EndTask();
+    EXPECT_EQ(m_Rigged.Brain()->Calls("EndCurrentTask"), 0);
+    EXPECT_EQ(m_Machine.SetAnim("capture"), 0) << "no fish: an empty name";
+    m_Rigged.m_Model.Model()->SetSavedOwner(&m_Fish);
+}
+
+} // namespace

@@ -1,0 +1,124 @@
+#pragma once
+// A fish for the tests: species in the game data, and a fish entity that carries a
+// small model whose part 0 is a fish part with the animations named, each moving
+// along its own forward axis.
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/bsm/FishPart.h"
+#include "game/data/GameData.h"
+#include "game/data/GameDataManager.h"
+#include "game/fish/AiBrainMod.h"
+#include "game/fish/ObjBaseFish.h"
+#include "support/PartFixtures.h"
+
+namespace test {
+
+struct tFishAnim
+{
+    const char* m_pszName;
+    float m_fSpeed;  // along z, at speed factor 1
+    uint8_t m_bLoop = 1;
+};
+
+// Species by name, with the four dimension values; the game data holds them for the scope.
+class cFishSpecies
+{
+public:
+    struct tSpecies
+    {
+        const char* m_pszName;
+        float m_afDims[4];
+    };
+    explicit cFishSpecies(const std::vector<tSpecies>& species)
+        : m_pPrevious(g_GameData.m_pFishes), m_pPrevManager(g_pGameDataManager)
+    {
+        g_GameData.m_pFishes = new cList<tFishStruct>(8, 8);
+        for (const tSpecies& s : species) {
+            tFishStruct fish = {};
+            snprintf(fish.m_szName, sizeof fish.m_szName, "%s", s.m_pszName);
+            for (int i = 0; i < 4; ++i)
+                fish.m_afDims[i] = s.m_afDims[i];
+            g_GameData.m_pFishes->Add(fish);
+        }
+        if (!g_pGameDataManager)
+            g_pGameDataManager = m_pOwnManager = new cGameDataManager;
+    }
+    ~cFishSpecies()
+    {
+        delete g_GameData.m_pFishes;
+        g_GameData.m_pFishes = m_pPrevious;
+        if (m_pOwnManager) {
+            delete m_pOwnManager;
+            g_pGameDataManager = m_pPrevManager;
+        }
+    }
+    cFishSpecies(const cFishSpecies&) = delete;
+    cFishSpecies& operator=(const cFishSpecies&) = delete;
+
+private:
+    cList<tFishStruct>* m_pPrevious;
+    cGameDataManager* m_pPrevManager;
+    cGameDataManager* m_pOwnManager = nullptr;
+};
+
+// A fish model: bones "fish", "spine", "hooked" and "fcapture", part 0 a fish part
+// whose machine is the class named, or none.
+class cFishModel
+{
+public:
+    explicit cFishModel(const std::vector<tFishAnim>& anims, const char* bsm = nullptr)
+        : m_Rig({ "fish", "spine", "hooked", "fcapture" }, { -1, 0, 0, 0 })
+    {
+        cModelPart* part = m_Rig.def.CreateModelPart("FishPart");
+        part->SetName("fish");
+        part->SetBase("fish");
+        if (bsm)
+            part->SetParam("bsm", bsm);
+        m_Rig.Gather();
+        for (const tFishAnim& a : anims) {
+            cModelAnimBone* anim = NewStillAnim(a.m_pszName, 1.0f, part->m_wBoneCount, a.m_bLoop);
+            anim->m_vVelocity = tVect3(0.0f, 0.0f, a.m_fSpeed);
+            part->AddAnim(anim);
+        }
+        m_pModel = std::make_unique<cPartsInstance>(&m_Rig.def);
+    }
+    cPartsInstance* Model() const { return m_pModel.get(); }
+    cFishPart* Part() const { return static_cast<cFishPart*>(m_pModel->GetPart(0)); }
+
+private:
+    tPartRig m_Rig;
+    std::unique_ptr<cPartsInstance> m_pModel;
+};
+
+// A fish entity carrying the model for the scope, with a stand-in brain of its own.
+// With a machine class the model's parts make their machines for the fish.
+struct tRiggedFish
+{
+    explicit tRiggedFish(cObjBaseFish& fish, const std::vector<tFishAnim>& anims, bool brain = true,
+                         const char* bsm = nullptr)
+        : m_Fish(fish), m_Model(anims, bsm)
+    {
+        if (bsm)
+            m_Model.Model()->SetOwner(&fish);
+        else
+            m_Model.Model()->SetSavedOwner(&fish);
+        fish.m_pModel = m_Model.Model();
+        if (brain)
+            fish.AdoptBrain(new cAiBrainMod);
+    }
+    ~tRiggedFish() { m_Fish.m_pModel = nullptr; }
+    tRiggedFish(const tRiggedFish&) = delete;
+    tRiggedFish& operator=(const tRiggedFish&) = delete;
+
+    cAiBrainMod* Brain() const { return m_Fish.GetBrain(); }
+
+    cObjBaseFish& m_Fish;
+    cFishModel m_Model;
+};
+
+} // namespace test
