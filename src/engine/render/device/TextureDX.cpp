@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/core/debug/DebugSystem.h"
+#include "engine/core/io/File.h"
+#include "engine/core/io/FileManager.h"
 #include "engine/render/device/RenderDX.h"
 #include "engine/render/front/Render.h"
 #include "engine/render/tables/RenderTables.h"
@@ -165,6 +167,22 @@ void cTextureDX::DeleteTarget(cRenderTarget* target)
     if (target->m_pDepthSurface && target->m_pDepthSurface != m_pDepthSurface && g_pRender)
         g_pRender->DeleteZBuffer(target->m_pDepthSurface);
     target->m_pDepthSurface = nullptr;
+}
+
+bool cTextureDX::ReadWholeFile(const char* name, std::vector<uint8_t>* data)
+{
+    data->clear();
+    cFile* file = OpenTextureFile(name);
+    if (!file)
+        return false;
+    const int64_t size = file->GetSize();
+    if (size > 0 && size < int64_t(1) << 31) {
+        data->resize(size_t(size));
+        if (file->Read(data->data(), size) != size)
+            data->clear();
+    }
+    g_pFileManager ? g_pFileManager->Close(&file) : delete file;
+    return true;
 }
 
 uint32_t* cTextureDX::LoadTexture(const char* name, int* width, int* height, std::string* why)

@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/render/texture/Texture.h"
 #include "platform/gfx/GfxDevice.h"
@@ -88,6 +89,9 @@ public:
     static uint32_t* LoadTexture(const char* name, int* width, int* height, std::string* why);
     static uint32_t* JPGLoadTexture(const char* name, int* width, int* height, std::string* why = nullptr);
     static int GetTextureMemorySize(platform::gfx::BaseTexture* texture);
+    // The whole file through the file manager; false when it cannot be opened, an
+    // empty buffer when it cannot be read.
+    static bool ReadWholeFile(const char* name, std::vector<uint8_t>* data);
     // Gives the record's colour surface and shared depth buffer back.
     void DeleteTarget(cRenderTarget* target);
 

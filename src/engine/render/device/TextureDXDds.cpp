@@ -117,20 +117,10 @@ void cTextureDX::LoadDDS()
     guard(cTextureDX::LoadDDS);
     int width = 0, height = 0;
     std::vector<uint8_t> data;
-    {
-        cFile* file = OpenTextureFile(m_pName);
-        if (!file) {
-            CreatePlaceholder("no such file", &width, &height);
-            m_nMemorySize = GetTextureMemorySize(m_pDeviceTexture);
-            return;
-        }
-        const int64_t size = file->GetSize();
-        if (size > 0 && size < int64_t(1) << 31) {
-            data.resize(size_t(size));
-            if (file->Read(data.data(), size) != size)
-                data.clear();
-        }
-        g_pFileManager ? g_pFileManager->Close(&file) : delete file;
+    if (!ReadWholeFile(m_pName, &data)) {
+        CreatePlaceholder("no such file", &width, &height);
+        m_nMemorySize = GetTextureMemorySize(m_pDeviceTexture);
+        return;
     }
     // Each refusal says why on channel 0, then the placeholder stands for the file.
     const auto refuse = [&](const char* line) {

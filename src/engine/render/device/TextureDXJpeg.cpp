@@ -150,18 +150,8 @@ uint32_t* cTextureDX::JPGLoadTexture(const char* name, int* width, int* height, 
     guard(cTextureDX::JPGLoadTexture);
     *width = *height = 0;
     std::vector<uint8_t> data;
-    {
-        cFile* file = OpenTextureFile(name);
-        if (!file)
-            return nullptr;
-        const int64_t size = file->GetSize();
-        if (size > 0 && size < int64_t(1) << 31) {
-            data.resize(size_t(size));
-            if (file->Read(data.data(), size) != size)
-                data.clear();
-        }
-        g_pFileManager ? g_pFileManager->Close(&file) : delete file;
-    }
+    if (!ReadWholeFile(name, &data))
+        return nullptr;
     std::string reason;
     if (data.empty())
         reason = "an empty JPEG";

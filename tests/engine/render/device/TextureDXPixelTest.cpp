@@ -19,6 +19,7 @@
 #include "support/Files.h"
 #include "support/HeadlessDevice.h"
 #include "support/LogCapture.h"
+#include "support/TgaBytes.h"
 #include "tools/writers/Bytes.h"
 #include "tools/writers/DdsWriter.h"
 
@@ -29,20 +30,6 @@ namespace pg = platform::gfx;
 constexpr int kWidth = 32;
 constexpr int kHeight = 16;
 
-std::string Tga(int width, int height, const std::vector<uint32_t>& pixels)
-{
-    std::string bytes(18, '\0');
-    bytes[2] = 2;
-    bytes[12] = char(width & 0xFF);
-    bytes[13] = char(width >> 8);
-    bytes[14] = char(height & 0xFF);
-    bytes[15] = char(height >> 8);
-    bytes[16] = 32;
-    bytes[17] = 0x20;
-    for (const uint32_t pixel : pixels)
-        tools::PutLe32(bytes, pixel);
-    return bytes;
-}
 
 int Channel(uint32_t pixel, int c)
 {
@@ -188,7 +175,7 @@ TEST_F(TextureDXPixels, ACubeMapOfSixFilesShowsTheFaceOfEachAxis)
     std::string names;
     for (int face = 0; face < 6; ++face) {
         const std::string name = "sky" + std::to_string(face) + ".tga";
-        test::WriteFile(m_Home / name, Tga(8, 8, std::vector<uint32_t>(64, kFaces[face])));
+        test::WriteFile(m_Home / name, test::TgaBytes(8, 8, std::vector<uint32_t>(64, kFaces[face])));
         names += name + " ";
     }
     cTextureDX& texture = Load(names, TEXTURE_FLAG_CUBEMAP | TEXTURE_FLAG_MIPMAP);
@@ -222,7 +209,7 @@ TEST_F(TextureDXPixels, AMipStripGivesEachLevelItsColumns)
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x)
             strip[size_t(y) * kW + size_t(x)] = 0xFF000000u | uint32_t(x >> 8) << 16 | uint32_t(x & 0xFF) << 8 | uint32_t(y);
-    test::WriteFile(m_Home / "bark#.tga", Tga(kW, kH, strip));
+    test::WriteFile(m_Home / "bark#.tga", test::TgaBytes(kW, kH, strip));
     const struct
     {
         float scale;

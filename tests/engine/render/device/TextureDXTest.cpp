@@ -18,6 +18,7 @@
 #include "support/FakeGfx.h"
 #include "support/Files.h"
 #include "support/LogCapture.h"
+#include "support/TgaBytes.h"
 #include "tools/writers/Bytes.h"
 #include "tools/writers/DdsWriter.h"
 #include "tools/writers/JpegWriter.h"
@@ -25,22 +26,6 @@
 namespace {
 
 namespace pg = platform::gfx;
-
-// A 32-bit TGA of the pixels, top row first.
-std::string Tga(int width, int height, const std::vector<uint32_t>& pixels)
-{
-    std::string bytes(18, '\0');
-    bytes[2] = 2;
-    bytes[12] = char(width & 0xFF);
-    bytes[13] = char(width >> 8);
-    bytes[14] = char(height & 0xFF);
-    bytes[15] = char(height >> 8);
-    bytes[16] = 32;
-    bytes[17] = 0x20;
-    for (const uint32_t pixel : pixels)
-        tools::PutLe32(bytes, pixel);
-    return bytes;
-}
 
 std::vector<uint32_t> Solid(int width, int height, uint32_t colour)
 {
@@ -395,7 +380,7 @@ TEST_F(TextureDXRecorded, ACubeMapIsMadeOfSixFiles)
     std::string names;
     for (int face = 0; face < 6; ++face) {
         const std::string name = "face" + std::to_string(face) + ".tga";
-        Write(name, Tga(16, 16, Solid(16, 16, kFaces[face])));
+        Write(name, test::TgaBytes(16, 16, Solid(16, 16, kFaces[face])));
         names += (face ? (face % 2 ? "\t" : "  ") : "") + name;
     }
     Device().ClearCalls();
@@ -409,7 +394,7 @@ TEST_F(TextureDXRecorded, ACubeMapIsMadeOfSixFiles)
             EXPECT_EQ(FirstPixel(cube->GetDeviceTexture(), level, face), kFaces[face]) << face << " " << level;
 
     // Lists that do not give six faces of one size make a cube of the placeholder.
-    Write("small.tga", Tga(8, 8, Solid(8, 8, 0xFF000000)));
+    Write("small.tga", test::TgaBytes(8, 8, Solid(8, 8, 0xFF000000)));
     const struct
     {
         std::string names, why;
@@ -549,7 +534,7 @@ TEST_F(TextureDXRecorded, AFailedCreationUploadsNothing)
     Open();
     Write("x.dds", tools::Dds(Dxt5Dds(64, 7)));
     const std::vector<uint32_t> pixels = Solid(4, 4, 0xFF00FF00);
-    Write("x.tga", Tga(4, 4, pixels));
+    Write("x.tga", test::TgaBytes(4, 4, pixels));
     const char* const calls[] = { "CreateTexture", "CreateTexture", "CreateCubeTexture", "CreateTexture" };
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
