@@ -527,7 +527,11 @@ void cTextureDX::Load()
     guard(cTextureDX::Load);
     if (!g_pRender || !g_pDXDevice || m_pDeviceTexture)
         return;
-    if (!(m_dwFlags & TEXTURE_FLAG_CUBEMAP) && m_nType == TEXTURE_TYPE_FILE && HasExtension(m_pName, ".dds")) {
+    // A cube DDS file has set the cube flag itself by the time it is loaded again after a
+    // reset; a list of six faces always holds white space.
+    const bool faceList = m_pName && strpbrk(m_pName, " \t\r\n");
+    if ((!(m_dwFlags & TEXTURE_FLAG_CUBEMAP) || !faceList) && m_nType == TEXTURE_TYPE_FILE
+        && HasExtension(m_pName, ".dds")) {
         LoadDDS();
         return;
     }

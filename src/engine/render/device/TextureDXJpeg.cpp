@@ -22,15 +22,20 @@ const JOCTET kEndOfImage[2] = { 0xFF, 0xD9 };
 struct tMemorySource
 {
     jpeg_source_mgr m_Manager;
+    bool m_bEnded;  // the end was supplied once already
 };
 
 void InitSource(j_decompress_ptr) {}
 void TermSource(j_decompress_ptr) {}
 
 // The data ran out: an end-of-image marker lets the decompressor finish what it has.
+// The decoder may ask again for every block left; the file is named short once.
 boolean FillInput(j_decompress_ptr info)
 {
-    Printf(CH_SYSTEM, "JPG - Premature end of file\n");
+    tMemorySource* source = reinterpret_cast<tMemorySource*>(info->src);
+    if (!source->m_bEnded)
+        Printf(CH_SYSTEM, "JPG - Premature end of file\n");
+    source->m_bEnded = true;
     info->src->next_input_byte = kEndOfImage;
     info->src->bytes_in_buffer = 2;
     return TRUE;
@@ -107,6 +112,7 @@ eJpegResult Decode(const uint8_t* data, size_t size, int maxWidth, int maxHeight
     source->m_Manager.term_source = TermSource;
     source->m_Manager.next_input_byte = data;
     source->m_Manager.bytes_in_buffer = size;
+    source->m_bEnded = false;
     info.src = &source->m_Manager;
 
     jpeg_read_header(&info, TRUE);

@@ -336,6 +336,12 @@ TEST_F(TextureDXRecorded, ACubeDdsOnABoardWithoutMipMappedCubesKeepsOneLevel)
     EXPECT_EQ(texture->m_nDimension, 3);
     for (int face = 0; face < 6; ++face)
         EXPECT_EQ(FirstPixel(texture->GetDeviceTexture(), 0, face), kFaces[face]) << face;
+    // After a device reset it is the same file again, though its flags now say cube map.
+    texture->Reload();
+    ASSERT_NE(texture->GetDeviceTexture(), nullptr);
+    EXPECT_EQ(texture->GetDeviceTexture()->GetType(), pg::D3DRTYPE_CUBETEXTURE);
+    EXPECT_EQ(FirstPixel(texture->GetDeviceTexture(), 0, 5), kFaces[5]);
+    EXPECT_EQ(m_Log.Count("placeholder"), 0) << m_Log.Get();
 }
 
 TEST_F(TextureDXRecorded, TheLastCompressionFlagSetWins)
@@ -501,7 +507,7 @@ TEST_F(TextureDXRecorded, JpegFilesDecodeThroughLibjpeg)
     pixels = cTextureDX::JPGLoadTexture("cut.jpg", &width, &height);
     ASSERT_NE(pixels, nullptr);
     EXPECT_EQ(width, kW);
-    EXPECT_GE(m_Log.Count("JPG - Premature end of file\n"), 1);
+    EXPECT_EQ(m_Log.Count("JPG - Premature end of file\n"), 1);
     for (int c = 0; c < 3; ++c)
         EXPECT_NEAR(int(pixels[1] >> (8 * c) & 0xFF), int(busy[1] >> (8 * c) & 0xFF), 24) << "the first rows are there";
     cDebugSystem::SafeFree(pixels);
