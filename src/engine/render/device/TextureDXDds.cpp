@@ -1,5 +1,6 @@
 // DDS files, level conversion and compression of cTextureDX.
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -246,7 +247,7 @@ const uint8_t* cTextureDX::LoadTextureFromMemory(BaseTexture* texture, int face,
         const int64_t bytes = MadeLevelBytes(desc.Format, desc.Width, desc.Height);
         if (!Failed(result)) {
             if (IsDxtFormat(desc.Format)) {
-                memcpy(locked.pBits, data, size_t(bytes));
+                memcpy(locked.pBits, data, size_t(std::min<int64_t>(bytes, desc.Size)));
             } else {
                 const size_t row = size_t(FileLevelBytes(desc.Format, desc.Width, 1));
                 for (uint32_t y = 0; y < desc.Height; ++y)
