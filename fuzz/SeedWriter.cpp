@@ -3,6 +3,7 @@
 //     fuzz_seeds DIR   writes DIR/<target>/seed-<n>
 // A target added later gets its row in the table at the end.
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -43,6 +44,7 @@
 #include "engine/physics/WorldConstants.h"
 #include "engine/render/texture/Texture.h"
 #include "FuzzSupport.h"
+#include "platform/gfx/GfxImage.h"
 #include "RigidRecords.h"
 #include "SaveWorld.h"
 #include "ScrWorld.h"
@@ -55,6 +57,8 @@
 #include "tools/modelbuilder/SampleSkins.h"
 #include "tools/writers/ArcWriter.h"
 #include "tools/writers/Bytes.h"
+#include "tools/writers/DdsWriter.h"
+#include "tools/writers/JpegWriter.h"
 #include "tools/writers/MapWriter.h"
 #include "tools/writers/PackWriter.h"
 #include "tools/writers/TerrainWriter.h"
@@ -160,6 +164,53 @@ tSeeds WaterSeeds()
         const std::vector<uint8_t> block = test::WaterBlock(striped);
         seeds.emplace_back(block.begin(), block.end());
     }
+    return seeds;
+}
+
+// DDS files of the accepted layouts, a mip-mapped DXT5 chain and a cube map,
+// through the DDS writer and the device layer's encoder, and a JPEG photograph.
+tSeeds TextureFileSeeds()
+{
+    namespace pg = platform::gfx;
+    tSeeds seeds;
+    const auto add = [&](const std::string& bytes) { seeds.emplace_back(bytes.begin(), bytes.end()); };
+    tools::tDds dxt;
+    dxt.width = dxt.height = 16;
+    dxt.mipCount = 5;
+    dxt.fourCC = tools::DdsFourCC("DXT5");
+    const std::vector<uint32_t> image(256, 0x80FF8040u);
+    for (uint32_t side = 16; side >= 1; side /= 2) {
+        const uint32_t blocks = std::max(1u, side / 4);
+        std::string level(size_t(blocks) * blocks * 16, '\0');
+        pg::EncodeLevel(pg::D3DFMT_DXT5, image.data(), side, side, reinterpret_cast<uint8_t*>(level.data()),
+                        int32_t(blocks * 16));
+        dxt.data += level;
+    }
+    add(tools::Dds(dxt));
+    tools::tDds argb;
+    argb.width = 8;
+    argb.height = 4;
+    argb.pixelFlags = 0x41;
+    argb.bitCount = 32;
+    argb.masks[3] = 0xFF000000u;
+    argb.data.assign(8 * 4 * 4, '\x5A');
+    add(tools::Dds(argb));
+    tools::tDds cube = argb;
+    cube.height = 8;
+    cube.mipCount = 2;
+    cube.caps2 = 0xFE00;
+    cube.data.assign(6 * (64 + 16) * 4, '\x33');
+    add(tools::Dds(cube));
+    tools::tDds rgb = argb;
+    rgb.pixelFlags = 0x40;
+    rgb.bitCount = 16;
+    rgb.masks[1] = 0x7E0;
+    rgb.data.assign(8 * 4 * 2, '\x11');
+    add(tools::Dds(rgb));
+    std::vector<uint32_t> photo(32 * 16);
+    for (size_t i = 0; i < photo.size(); ++i)
+        photo[i] = uint32_t(i * 2654435761u);
+    add(tools::Jpeg(photo, 32, 16, 80));
     return seeds;
 }
 
@@ -791,6 +842,7 @@ int main(int argc, char** argv)
         { "wav", WavSeeds },
         { "savechuncks", SaveChunckSeeds },
         { "tga", TgaSeeds },
+        { "texturefile", TextureFileSeeds },
         { "rsdpertrr", WaterSeeds },
         { "modelfile", ModelFileSeeds },
         { "boneskeleton", BoneSkeletonSeeds },

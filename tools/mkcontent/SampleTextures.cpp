@@ -5,11 +5,15 @@
 #include <string>
 
 #include "engine/core/debug/DebugSystem.h"
+#include "engine/render/device/TextureDX.h"
 #include "engine/render/texture/Texture.h"
+#include "platform/gfx/GfxImage.h"
 #include "tools/mkcontent/SampleFonts.h"
 #include "tools/mkcontent/Scratch.h"
 #include "tools/mkcontent/Sources.h"
 #include "tools/mkcontent/Tree.h"
+#include "tools/writers/DdsWriter.h"
+#include "tools/writers/JpegWriter.h"
 
 namespace mkcontent {
 
@@ -89,6 +93,124 @@ const std::vector<tSampleTexture> kTextures = {
     { "Tolvar/Fonts/fontlarge.tga", 256, [](int) { return RenderSampleFont(SampleFonts()[1]).m_Image; } },
 };
 
+uint32_t Le(const std::string& bytes, size_t at, int size);
+
+// Pebbles: soft round stones on dark sand, each stone's alpha its height, for a DXT5 file.
+std::vector<uint32_t> Pebbles(int side)
+{
+    std::vector<uint32_t> image(size_t(side) * size_t(side));
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            // A stone every 16 pixels, repeating at the edges.
+            const int dx = (x % 16) - 8, dy = (y % 16) - 8;
+            const int height = std::max(0, 64 - (dx * dx + dy * dy)) * 255 / 64;
+            const uint32_t grey = uint32_t(0x50 + height / 3);
+            image[size_t(y) * size_t(side) + size_t(x)] =
+                uint32_t(height) << 24 | grey << 16 | (grey - 8) << 8 | (grey - 16);
+        }
+    return image;
+}
+
+// Bark: brown stripes that wander down the picture, for a JPEG file.
+std::vector<uint32_t> Bark(int side)
+{
+    std::vector<uint32_t> image(size_t(side) * size_t(side));
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const int wave = (x * 4 + (y / 8) * 3) % 32;
+            const uint32_t shade = uint32_t(wave < 16 ? wave : 31 - wave) * 4;
+            image[size_t(y) * size_t(side) + size_t(x)] = kOpaque | (0x70 + shade) << 16 | (0x48 + shade) << 8 | 0x28;
+        }
+    return image;
+}
+
+// The files written through the texture formats' own encoders.
+constexpr const char* kPebbles = "Tolvar/textures/pebbles.dds";
+constexpr const char* kBark = "Tolvar/textures/bark.jpg";
+constexpr int kPebblesSide = 64;
+constexpr int kBarkSide = 64;
+// The largest difference of a channel from the image it was made from.
+constexpr int kDxtTolerance = 24;
+constexpr int kJpegTolerance = 16;
+
+// Every level of the chain in DXT5, level 0 first, through the device layer's encoder.
+std::string PebblesDds()
+{
+    namespace pg = platform::gfx;
+    tools::tDds dds;
+    dds.width = dds.height = kPebblesSide;
+    dds.fourCC = tools::DdsFourCC("DXT5");
+    std::vector<uint32_t> level = Pebbles(kPebblesSide);
+    for (uint32_t side = kPebblesSide; side >= 1; side /= 2) {
+        const uint32_t blocks = std::max(1u, side / 4);
+        std::string bytes(size_t(blocks) * blocks * 16, '\0');
+        pg::EncodeLevel(pg::D3DFMT_DXT5, level.data(), side, side, reinterpret_cast<uint8_t*>(bytes.data()),
+                        int32_t(blocks * 16));
+        dds.data += bytes;
+        ++dds.mipCount;
+        if (side > 1) {
+            std::vector<uint32_t> half(size_t(side / 2) * (side / 2));
+            pg::ResampleTriangle(level.data(), side, side, half.data(), side / 2, side / 2);
+            level.swap(half);
+        }
+    }
+    return tools::Dds(dds);
+}
+
+// The largest channel difference between two images of one size.
+int LargestDifference(const uint32_t* a, const std::vector<uint32_t>& b)
+{
+    int largest = 0;
+    for (size_t i = 0; i < b.size(); ++i)
+        for (int k = 0; k < 4; ++k)
+            largest = std::max(largest, std::abs(int((a[i] >> (8 * k)) & 0xFF) - int((b[i] >> (8 * k)) & 0xFF)));
+    return largest;
+}
+
+void ReadPebbles(cVerify& verify, const std::string& path)
+{
+    namespace pg = platform::gfx;
+    const std::string bytes = ReadBytes(verify.Root() / path);
+    // The header, then 7 levels of 16-byte blocks: 64 x 64 down to 1 x 1.
+    size_t levels = 0;
+    for (uint32_t side = kPebblesSide; side >= 1; side /= 2)
+        levels += size_t(std::max(1u, side / 4)) * std::max(1u, side / 4) * 16;
+    const auto word = [&](size_t at) { return bytes.size() >= at + 4 ? Le(bytes, at, 4) : 0u; };
+    if (bytes.size() != 128 + levels || bytes.compare(0, 4, "DDS ") != 0 || word(12) != uint32_t(kPebblesSide)
+        || word(16) != uint32_t(kPebblesSide) || word(28) != 7 || word(84) != tools::DdsFourCC("DXT5")) {
+        verify.Fault(path, "is no 64x64 DXT5 DDS file of 7 levels in " + std::to_string(128 + levels) + " bytes ("
+                               + std::to_string(bytes.size()) + ")");
+        return;
+    }
+    const std::vector<uint32_t> made = Pebbles(kPebblesSide);
+    std::vector<uint32_t> decoded(made.size());
+    pg::DecodeLevel(pg::D3DFMT_DXT5, reinterpret_cast<const uint8_t*>(bytes.data()) + 128, (kPebblesSide / 4) * 16,
+                    kPebblesSide, kPebblesSide, decoded.data());
+    const int difference = LargestDifference(decoded.data(), made);
+    if (difference > kDxtTolerance)
+        verify.Fault(path, "level 0 decodes " + std::to_string(difference) + " away from the pixels it was made from");
+}
+
+void ReadBark(cVerify& verify, const std::string& path)
+{
+    int width = 0, height = 0;
+    std::string why;
+    uint32_t* pixels = cTextureDX::JPGLoadTexture(GameSpelling(GameName(path)).c_str(), &width, &height, &why);
+    if (!pixels) {
+        verify.Fault(path, "cTextureDX::JPGLoadTexture does not load it" + (why.empty() ? std::string() : ": " + why));
+        return;
+    }
+    std::vector<uint32_t> made = Bark(kBarkSide);
+    // The decoder leaves alpha 0: only the colour is compared.
+    for (uint32_t& pixel : made)
+        pixel &= 0x00FFFFFFu;
+    if (width != kBarkSide || height != kBarkSide)
+        verify.Fault(path, "loads as " + std::to_string(width) + "x" + std::to_string(height));
+    else if (const int difference = LargestDifference(pixels, made); difference > kJpegTolerance)
+        verify.Fault(path, "decodes " + std::to_string(difference) + " away from the pixels it was made from");
+    cDebugSystem::SafeFree(pixels);
+}
+
 uint32_t Le(const std::string& bytes, size_t at, int size)
 {
     uint32_t value = 0;
@@ -154,6 +276,9 @@ bool WriteSampleTextures(cContentTree& tree)
         else
             written = tree.Fail(std::string(texture.m_pszPath) + ": cTexture::SaveTga wrote no file");
     }
+    written = tree.Write(kPebbles, PebblesDds()) && written;
+    std::vector<uint32_t> bark = Bark(kBarkSide);
+    written = tree.Write(kBark, tools::Jpeg(bark, kBarkSide, kBarkSide)) && written;
     return written;
 }
 
@@ -162,6 +287,8 @@ std::vector<tReader> SampleTextureReaders()
     std::vector<tReader> readers;
     for (const tSampleTexture& texture : kTextures)
         readers.push_back({ texture.m_pszPath, ReadSampleTexture });
+    readers.push_back({ kPebbles, ReadPebbles });
+    readers.push_back({ kBark, ReadBark });
     return readers;
 }
 

@@ -161,6 +161,8 @@ private:
 
 // Plain and cube textures. Each level has a memory copy while it is locked; the
 // unlock sends the whole level to GL. Render targets (RENDERTARGET usage) cannot be locked.
+// Scratch-pool textures live in memory alone: they are locked, copied and
+// converted from, but never drawn.
 class GlTexture
 {
 public:
@@ -202,6 +204,8 @@ private:
 
     std::shared_ptr<cGlCore> m_pCore;
     std::vector<tLock> m_Locks;
+    // The levels of a D3DPOOL_SCRATCH texture, face after face: memory only, no GL name.
+    std::vector<std::vector<uint8_t>> m_Scratch;
 };
 
 class GlPlainTexture : public Texture

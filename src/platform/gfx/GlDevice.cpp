@@ -818,7 +818,8 @@ int32_t GlDevice::CreateCubeTexture(uint32_t edge, uint32_t levels, uint32_t usa
 int32_t GlDevice::SetTexture(uint32_t stage, BaseTexture* texture)
 {
     const cGlScope scope(*m_pCore);
-    if (stage >= kGlStages || (texture && !GlTextureOf(texture)))
+    const GlTexture* gl = texture ? GlTextureOf(texture) : nullptr;
+    if (stage >= kGlStages || (texture && (!gl || gl->m_ePool == D3DPOOL_SCRATCH)))
         return D3DERR_INVALIDCALL;
     Hold(&m_apTextures[stage], texture);
     return D3D_OK;

@@ -30,6 +30,35 @@ void PixelStore(uint32_t pitch, uint32_t bytes)
     glPixelStorei(GL_PACK_ROW_LENGTH, length);
 }
 
+// X8L8V8U8 words (du, dv signed, luminance unsigned) as signed 16-bit channels of
+// the same values, and back.
+std::vector<int16_t> WidenLumBump(const uint8_t* bits, uint32_t width, uint32_t height, uint32_t pitch)
+{
+    std::vector<int16_t> wide(size_t(width) * height * 4, 0);
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x) {
+            const uint8_t* in = bits + size_t(y) * pitch + size_t(x) * 4;
+            int16_t* out = &wide[(size_t(y) * width + x) * 4];
+            out[0] = int16_t(std::max(-127, int(int8_t(in[0]))) * 32767 / 127);
+            out[1] = int16_t(std::max(-127, int(int8_t(in[1]))) * 32767 / 127);
+            out[2] = int16_t((in[2] * 32767 + 127) / 255);
+        }
+    return wide;
+}
+
+void NarrowLumBump(const std::vector<int16_t>& wide, uint32_t width, uint32_t height, uint32_t pitch, uint8_t* bits)
+{
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x) {
+            const int16_t* in = &wide[(size_t(y) * width + x) * 4];
+            uint8_t* out = bits + size_t(y) * pitch + size_t(x) * 4;
+            out[0] = uint8_t(int8_t((in[0] * 127 + (in[0] < 0 ? -16383 : 16383)) / 32767));
+            out[1] = uint8_t(int8_t((in[1] * 127 + (in[1] < 0 ? -16383 : 16383)) / 32767));
+            out[2] = uint8_t((std::max<int>(0, in[2]) * 255 + 16383) / 32767);
+            out[3] = 0;
+        }
+}
+
 } // namespace
 
 bool FormatOf(eGfxFormat format, tGlFormat* out)
@@ -61,7 +90,9 @@ bool FormatOf(eGfxFormat format, tGlFormat* out)
         *out = { GL_RG8_SNORM, GL_RG, GL_BYTE, 2, 0 };
         return true;
     case D3DFMT_X8L8V8U8:
-        *out = { GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, 4, 0 };
+        // Signed du and dv beside an unsigned luminance, as the programs read them
+        // (rg the offset, b the luminance): 16-bit signed channels, converted at upload.
+        *out = { GL_RGBA16_SNORM, GL_RGBA, GL_SHORT, 4, 0 };
         return true;
     case D3DFMT_Q8W8V8U8:
         *out = { GL_RGBA8_SNORM, GL_RGBA, GL_BYTE, 4, 0 };
@@ -368,8 +399,21 @@ bool GlTexture::Create()
     if (!FormatOf(m_eFormat, &gl) || IsDepthFormat(m_eFormat))
         return false;
     // Render targets are drawn into, which compressed and signed formats cannot be.
-    if ((m_dwUsage & D3DUSAGE_RENDERTARGET) && (IsCompressed(m_eFormat) || gl.m_eType == GL_BYTE))
+    if ((m_dwUsage & D3DUSAGE_RENDERTARGET) && (IsCompressed(m_eFormat) || gl.m_eType == GL_BYTE || gl.m_eType == GL_SHORT))
         return false;
+    if (m_ePool == D3DPOOL_SCRATCH) {
+        // Memory the device never draws from: any format it knows, compressed ones too.
+        if (m_dwUsage & D3DUSAGE_RENDERTARGET)
+            return false;
+        for (uint32_t face = 0; face < (m_bCube ? 6u : 1u); ++face)
+            for (uint32_t level = 0; level < m_dwLevels; ++level) {
+                uint32_t pitch = 0, rows = 0;
+                LevelLayout(m_eFormat, std::max(1u, m_dwWidth >> level), std::max(1u, m_dwHeight >> level), &pitch,
+                            &rows);
+                m_Scratch.emplace_back(size_t(pitch) * rows, 0);
+            }
+        return true;
+    }
     const cGlScope scope(*m_pCore);
     if (!scope)
         return false;
@@ -454,6 +498,11 @@ int32_t GlTexture::Unlock(uint32_t face, uint32_t level)
 
 void GlTexture::Upload(uint32_t face, uint32_t level, const uint8_t* bits)
 {
+    if (m_ePool == D3DPOOL_SCRATCH) {
+        std::vector<uint8_t>& kept = m_Scratch[size_t(face) * m_dwLevels + level];
+        memcpy(kept.data(), bits, kept.size());
+        return;
+    }
     tGlFormat gl;
     if (!m_nName || !FormatOf(m_eFormat, &gl))
         return;
@@ -468,6 +517,11 @@ void GlTexture::Upload(uint32_t face, uint32_t level, const uint8_t* bits)
         PixelStore(0, 0);
         glCompressedTexSubImage2D(FaceTarget(face), GLint(level), 0, 0, GLsizei(w), GLsizei(h), gl.m_eInternal,
                                   GLsizei(pitch * rows), bits);
+    } else if (m_eFormat == D3DFMT_X8L8V8U8) {
+        const std::vector<int16_t> wide = WidenLumBump(bits, w, h, pitch);
+        PixelStore(0, 0);
+        glTexSubImage2D(FaceTarget(face), GLint(level), 0, 0, GLsizei(w), GLsizei(h), gl.m_eFormat, gl.m_eType,
+                        wide.data());
     } else {
         PixelStore(pitch, gl.m_dwBytes);
         glTexSubImage2D(FaceTarget(face), GLint(level), 0, 0, GLsizei(w), GLsizei(h), gl.m_eFormat, gl.m_eType,
@@ -478,6 +532,11 @@ void GlTexture::Upload(uint32_t face, uint32_t level, const uint8_t* bits)
 
 void GlTexture::Download(uint32_t face, uint32_t level, uint8_t* bits)
 {
+    if (m_ePool == D3DPOOL_SCRATCH) {
+        const std::vector<uint8_t>& kept = m_Scratch[size_t(face) * m_dwLevels + level];
+        memcpy(bits, kept.data(), kept.size());
+        return;
+    }
     tGlFormat gl;
     if (!m_nName || !FormatOf(m_eFormat, &gl))
         return;
@@ -491,6 +550,11 @@ void GlTexture::Download(uint32_t face, uint32_t level, uint8_t* bits)
     if (IsCompressed(m_eFormat)) {
         PixelStore(0, 0);
         glGetCompressedTexImage(FaceTarget(face), GLint(level), bits);
+    } else if (m_eFormat == D3DFMT_X8L8V8U8) {
+        std::vector<int16_t> wide(size_t(w) * h * 4, 0);
+        PixelStore(0, 0);
+        glGetTexImage(FaceTarget(face), GLint(level), gl.m_eFormat, gl.m_eType, wide.data());
+        NarrowLumBump(wide, w, h, pitch, bits);
     } else {
         PixelStore(pitch, gl.m_dwBytes);
         glGetTexImage(FaceTarget(face), GLint(level), gl.m_eFormat, gl.m_eType, bits);

@@ -7,6 +7,7 @@
 #include "engine/render/front/RenderScript.h"
 #include "engine/render/null/RenderBufferNULL.h"
 #include "engine/render/null/RenderParticleTankNULL.h"
+#include "engine/render/null/TextureNULL.h"
 
 namespace {
 
@@ -54,10 +55,30 @@ void ReportCaps(tRenderCaps& caps)
 
 } // namespace
 
-cRenderNULL::cRenderNULL() {}
+namespace {
+
+tNullShaderSwitch s_pfnNullShaders = nullptr;
+
+} // namespace
+
+void RegisterNullShaderClasses(tNullShaderSwitch install)
+{
+    s_pfnNullShaders = install;
+}
+
+cRenderNULL::cRenderNULL()
+{
+    InstanceTextureProc = &cTextureNULL::InstanceTextureNULL;
+    if (s_pfnNullShaders)
+        s_pfnNullShaders(true);
+}
 
 cRenderNULL::~cRenderNULL()
 {
+    if (InstanceTextureProc == &cTextureNULL::InstanceTextureNULL)
+        InstanceTextureProc = &cTexture::InstanceTexture;
+    if (s_pfnNullShaders)
+        s_pfnNullShaders(false);
     Close();
     for (void* surface : m_Surfaces)
         delete static_cast<tNullSurface*>(surface);

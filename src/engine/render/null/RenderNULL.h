@@ -9,12 +9,19 @@
 // - targets and depth buffers hold token surfaces of their own (no pixels), so
 //   depth buffers are shared and released as on a device;
 // - buffers and particle tanks keep their data in memory;
-// - Flush counts and empties the queue, EndFrame flushes, Flip counts frames.
+// - Flush counts and empties the queue, EndFrame flushes, Flip counts frames;
+// - while it lives, textures are made as cTextureNULL, and shaders and passes as
+//   the null classes the shader area registers here (it lies above this one).
 
 #include <cstdint>
 #include <vector>
 
 #include "engine/render/front/Render.h"
+
+// Makes the null shader and pass classes current (true), or gives back the shader
+// module's own where they still are (false).
+using tNullShaderSwitch = void (*)(bool install);
+void RegisterNullShaderClasses(tNullShaderSwitch install);
 
 class cRenderNULL : public cRender
 {

@@ -9,8 +9,11 @@
 #include "engine/render/front/RenderParticleTank.h"
 #include "engine/render/null/RenderBufferNULL.h"
 #include "engine/render/null/RenderParticleTankNULL.h"
+#include "engine/render/null/TextureNULL.h"
+#include "engine/render/null/shader/ShaderNULL.h"
 #include "engine/script/lua/LuaApi.h"
 #include "engine/shader/ShaderManager.h"
+#include "support/LogCapture.h"
 #include "support/RecordingRender.h"
 
 TEST(RenderNULL, InitMakesTheBackBufferTheMainDepthBufferAndTheDeviceFormats)
@@ -173,4 +176,44 @@ TEST(RenderNULL, ATankDrawsAllItHoldsAndLendsItsStreams)
     EXPECT_EQ(tank->Lock(5, &untouched), 1);
     EXPECT_EQ(untouched.m_pData, &render);
     EXPECT_EQ(untouched.m_nStride, 7);
+}
+
+TEST(RenderNULL, ItsTexturesAndShadersLoadAndSetNothing)
+{
+    {
+        cRenderNULL render;
+        const tRenderConfig config = test::RenderConfigOf(640, 480);
+        ASSERT_EQ(render.Init(nullptr, &config), 1);
+        test::cLogCapture log;
+        cTexture* texture = InstanceTextureProc();
+        ASSERT_NE(dynamic_cast<cTextureNULL*>(texture), nullptr);
+        texture->SetName("textures/nowhere.dds");
+        texture->m_nType = TEXTURE_TYPE_FILE;
+        texture->m_dwFlags = TEXTURE_FLAG_MIPMAP;
+        texture->m_nWidth = 300;
+        texture->m_nHeight = 20;
+        texture->Load();
+        texture->Reload();
+        EXPECT_EQ(texture->GetWidth(), 300);
+        EXPECT_EQ(texture->GetHeight(), 20);
+        EXPECT_EQ(texture->m_nMemorySize, 0);
+        void* bits = nullptr;
+        int pitch = 0;
+        EXPECT_EQ(texture->Loack(nullptr, &bits, &pitch, 0, 0), 0);
+        EXPECT_EQ(texture->Unlock(), 0);
+        EXPECT_EQ(log.Get(), "") << "no file is opened, so none is missed";
+        delete texture;
+
+        cShader* shader = InstanceShaderProc();
+        EXPECT_NE(dynamic_cast<cShaderNULL*>(shader), nullptr);
+        delete shader;
+        cShaderPass* pass = InstanceShaderPassProc();
+        EXPECT_NE(dynamic_cast<cShaderPassNULL*>(pass), nullptr);
+        delete pass;
+        render.Close();
+    }
+    // Once it is gone the classes are the modules' own again.
+    EXPECT_EQ(InstanceTextureProc, &cTexture::InstanceTexture);
+    EXPECT_EQ(InstanceShaderProc, &cShader::InstanceShader);
+    EXPECT_EQ(InstanceShaderPassProc, &cShaderPass::InstancePass);
 }
