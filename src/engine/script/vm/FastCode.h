@@ -63,6 +63,12 @@ enum eKind : uint8_t
     KIND_ARITH_CONST_F,
     KIND_PUSH_THIS_ENTER, // push this, enter: 2
     KIND_LEAVE_POP_THIS,  // leave, pop this: 2
+    KIND_ARITH_LOC_CONST_I, // load local A, push B, operation Sub: 3
+    KIND_ARITH_LOC_CONST_F,
+    KIND_CALL_THIS,       // push this, enter, up to two arguments, call slot A through the table: 3 to 5;
+                          // B and C the arguments' operands, Sub their count and whether each is a constant
+    KIND_LOOP_LOC,        // a loop's test as KIND_TEST_LOC, whose body is one compound store
+                          // to a local and whose step jumps back to it: the whole loop in registers
     KIND_COUNT,
 };
 

@@ -102,6 +102,14 @@ struct tRegs
         index = static_cast<int32_t>(offset / 4);
         return true;
     }
+    // The call-stack word of a pointer, as cState::PositionOf gives it, without the call for one in this stack.
+    int32_t Position(tScrAddr pointer) const
+    {
+        const uint32_t offset = pointer - m_uBase;
+        if ((offset & 3u) == 0 && offset / 4 <= static_cast<uint32_t>(m_iCapacity))
+            return static_cast<int32_t>(offset / 4);
+        return m_pState->PositionOf(pointer);
+    }
     int32_t LocalAddr(int32_t word) const { return static_cast<int32_t>(cVMachineOps::Offset(m_uFrame, word)); }
 };
 
@@ -224,6 +232,39 @@ bool IsLocalLoad(const tInstruction& instr)
     }
 }
 
+// The slot records calls found last, by function table and slot: calls over
+// the objects of a few classes find theirs again without the search. Kept only
+// until a handler or a native function runs, which may load or link code.
+class cSlotCache
+{
+public:
+    void Clear() { m_aEntries = {}; }
+    template <typename F>
+    const tSlotRec* Find(tScrAddr table, int32_t slot, F&& search)
+    {
+        for (const tEntry& entry : m_aEntries) {
+            if (entry.m_uTable == table && entry.m_iSlot == slot && entry.m_pRecord)
+                return entry.m_pRecord;
+        }
+        const tSlotRec* record = search();
+        if (record) {
+            m_aEntries[m_uNext] = { table, slot, record };
+            m_uNext = (m_uNext + 1) % m_aEntries.size();
+        }
+        return record;
+    }
+
+private:
+    struct tEntry
+    {
+        tScrAddr m_uTable = 0;
+        int32_t m_iSlot = 0;
+        const tSlotRec* m_pRecord = nullptr;
+    };
+    std::array<tEntry, 4> m_aEntries{};
+    size_t m_uNext = 0;
+};
+
 // The decoder's view of the code: instruction i, if there is one, of a group and opcode.
 class cCodeView
 {
@@ -250,6 +291,22 @@ bool Fuse(const cCodeView& code, size_t i, cVMachine::tFastOp& op)
     // A call on the current object's behalf brackets its scope with the object.
     if (code.Is(i, GROUP_SYS, SYS_PUSHTHIS) && code.Is(i + 1, GROUP_SYS, SYS_ENTER)) {
         op.m_eKind = KIND_PUSH_THIS_ENTER;
+        // Its arguments, each a word of a local or a constant, and the call.
+        size_t at = i + 2;
+        int32_t* operands[] = { &op.m_iB, &op.m_iC };
+        uint8_t sub = 0;
+        for (int arg = 0; arg < 2 && at < i + 4; arg++, at++) {
+            const bool constant = code.Is(at, GROUP_SYS, SYS_PUSH);
+            if (!constant && !(code.IsGroup(at, GROUP_SLT) && IsLocalLoad(code[at])))
+                break;
+            *operands[arg] = code[at].Operand();
+            sub = static_cast<uint8_t>((sub + 1) | (constant ? 4 << arg : 0));
+        }
+        if (code.Is(at, GROUP_SYS, SYS_CALLV)) {
+            op.m_eKind = KIND_CALL_THIS;
+            op.m_eSub = sub;
+            op.m_iA = code[at].Operand();
+        }
         return true;
     }
     if (code.Is(i, GROUP_SYS, SYS_LEAVE) && code.Is(i + 1, GROUP_SYS, SYS_POPTHIS)) {
@@ -266,6 +323,20 @@ bool Fuse(const cCodeView& code, size_t i, cVMachine::tFastOp& op)
             op.m_iC = code[i + 3].Operand();
             return true;
         }
+    }
+    if (IsLocalLoad(first) && code.Is(i + 1, GROUP_SYS, SYS_PUSH) && code.IsGroup(i + 2, GROUP_MAT)) {
+        int sub = IntOperation(code[i + 2].m_cOpcode);
+        op.m_eKind = KIND_ARITH_LOC_CONST_I;
+        if (sub < 0) {
+            sub = FloatOperation(code[i + 2].m_cOpcode);
+            op.m_eKind = KIND_ARITH_LOC_CONST_F;
+        }
+        if (sub >= 0) {
+            op.m_eSub = static_cast<uint8_t>(sub);
+            op.m_iB = code[i + 1].Operand();
+            return true;
+        }
+        op.m_eKind = KIND_HANDLER;
     }
     if (!code.Is(i, GROUP_SLT, SLT_ADDR_LOC))
         return false;
@@ -410,6 +481,18 @@ void cVMachine::BuildFastCode()
             DecodeSingle(code, i, op);
         }
     }
+    // A counted loop whose body is one compound store to a local runs whole
+    // from its test: test, body and step are entries of their own kinds.
+    for (size_t i = 0; i + 7 < m_Code.size(); i++) {
+        tFastOp& test = m_Fast[i];
+        const tFastOp& body = m_Fast[i + 4];
+        const tFastOp& step = m_Fast[i + 7];
+        const bool compound = body.m_eKind == KIND_COMPOUND_LOC_I || body.m_eKind == KIND_COMPOUND_LOC_F ||
+                              body.m_eKind == KIND_COMPOUND_LOCS_I || body.m_eKind == KIND_COMPOUND_LOCS_F;
+        if (test.m_eKind == KIND_TEST_LOC && compound && step.m_eKind == KIND_STEP_LOC_JUMP &&
+            step.m_iC == static_cast<int32_t>(i) && step.m_iA == test.m_iA && body.m_iA != test.m_iA)
+            test.m_eKind = KIND_LOOP_LOC;
+    }
     m_bFastStale = false;
 }
 
@@ -465,6 +548,10 @@ int cVMachine::Interpret(int32_t pc)
     labels[KIND_STEP_LOC_JUMP] = &&KIND_STEP_LOC_JUMP;
     labels[KIND_ARITH_CONST_I] = &&KIND_ARITH_CONST_I;
     labels[KIND_ARITH_CONST_F] = &&KIND_ARITH_CONST_F;
+    labels[KIND_ARITH_LOC_CONST_I] = &&KIND_ARITH_LOC_CONST_I;
+    labels[KIND_ARITH_LOC_CONST_F] = &&KIND_ARITH_LOC_CONST_F;
+    labels[KIND_LOOP_LOC] = &&KIND_LOOP_LOC;
+    labels[KIND_CALL_THIS] = &&KIND_CALL_THIS;
 #define NEXT()                             \
     do {                                   \
         op = &ops[pc];                     \
@@ -479,6 +566,7 @@ int cVMachine::Interpret(int32_t pc)
     int32_t* const& w = r.m_pWords;
     int32_t& top = r.m_iTop;
     int32_t at = 0, at2 = 0;
+    cSlotCache slots;
 
     // A loop's test: pc moves to the body or the exit; false when a check fails.
     auto test = [&](const tFastOp& t) {
@@ -492,6 +580,7 @@ int cVMachine::Interpret(int32_t pc)
     };
 
 reload:
+    slots.Clear();
     r.Load(m_pCurrent);
     ops = FastCode();
     count = static_cast<uint32_t>(m_Code.size());
@@ -600,9 +689,9 @@ reload:
         // Room was checked for all of them: the words go in at once.
         int32_t* word = calls->GetData() + calls->GetTop();
         if (words == 4)
-            *++word = r.m_pState->PositionOf(r.m_pState->m_pThis);
+            *++word = r.Position(r.m_pState->m_pThis);
         if (words >= 3)
-            *++word = r.m_pState->PositionOf(r.m_uFrame);
+            *++word = r.Position(r.m_uFrame);
         *++word = static_cast<int32_t>(r.m_pState->GetManaged().size());
         *++word = top;
         calls->SetTop(calls->GetTop() + words);
@@ -662,16 +751,34 @@ reload:
             goto handler;
         for (int32_t i = 1; i <= words; i++)
             w[h + i] = w[a + i];
-        calls->SetTop(calls->GetTop() - (op->m_iA + 4));
-        calls->Push(static_cast<int32_t>(h + words));
+        const int32_t rest = calls->GetTop() - (op->m_iA + 4);
+        const int32_t height = static_cast<int32_t>(h + words);
+        int32_t* word = calls->GetData();
+        word[rest + 1] = height;
         pc = address + 1;
+        // The caller's leave and its object, mostly next, take the height
+        // straight back: its scope, frame and object words are read here.
+        if (ops[pc].m_eKind == KIND_LEAVE_POP_THIS && rest >= 2) {
+            const int32_t from = word[rest], frame = word[rest - 1], object = word[rest - 2];
+            if (static_cast<size_t>(from < 0 ? 0 : from) >= r.m_pState->GetManaged().size() &&
+                static_cast<uint32_t>(frame) <= static_cast<uint32_t>(r.m_iCapacity) &&
+                static_cast<uint32_t>(object) <= static_cast<uint32_t>(r.m_iCapacity)) {
+                calls->SetTop(rest - 3);
+                top = height;
+                r.SetFrame(r.m_uBase + static_cast<uint32_t>(frame) * 4u);
+                r.m_pState->m_pThis = r.m_uBase + static_cast<uint32_t>(object) * 4u;
+                pc += 2;
+                NEXT();
+            }
+        }
+        calls->SetTop(rest + 1);
         NEXT();
     }
     KIND_PUSH_THIS: {
         cVMStack* calls = r.Calls(1, 0);
         if (!calls)
             goto handler;
-        calls->Push(r.m_pState->PositionOf(r.m_pState->m_pThis));
+        calls->Push(r.Position(r.m_pState->m_pThis));
         pc++;
         NEXT();
     }
@@ -701,7 +808,12 @@ reload:
         m_Instr = m_Code[pc];
         CallStatic(record, buffer);
         pc = ++m_pCurrent->m_iPC;
-        goto reload;
+        // Mostly the function ran no script: the same state, frame and code.
+        if (m_pCurrent != r.m_pState || m_bFastStale || static_cast<uint32_t>(pc) >= count ||
+            m_pCurrent->m_pFrame != r.m_uFrame)
+            goto reload;
+        top = r.m_pData->GetTop();
+        NEXT();
     }
     KIND_TEST_LOC:
         if (!test(*op))
@@ -762,6 +874,102 @@ reload:
                      : FloatOp(op->m_eSub, w[top], op->m_iB);
         pc += 2;
         NEXT();
+
+    KIND_ARITH_LOC_CONST_I:
+    KIND_ARITH_LOC_CONST_F: {
+        if (!r.Local(op->m_iA, at) || !r.Room(2))
+            goto handler;
+        const int32_t value = w[at];
+        w[top + 2] = op->m_iB;
+        w[top + 1] = op->m_eKind == KIND_ARITH_LOC_CONST_I ? IntOp(*this, op->m_eSub, value, op->m_iB)
+                                                             : FloatOp(op->m_eSub, value, op->m_iB);
+        top++;
+        pc += 3;
+        NEXT();
+    }
+    KIND_CALL_THIS: {
+        // Every check of the five instructions first; anything amiss runs
+        // them one by one. The enter's height is the top before the arguments.
+        const int32_t args = op->m_eSub & 3;
+        const tScrAddr tableWord = r.m_pState->m_pThis + 4;
+        cVMStack* calls = r.Calls(5, 0);
+        if (!calls || !r.Room(args) || tableWord < 4 || !arena.Contains(tableWord, 4))
+            goto KIND_PUSH_THIS_ENTER;
+        int32_t words[2] = { op->m_iB, op->m_iC };
+        for (int32_t arg = 0; arg < args; arg++) {
+            if (op->m_eSub & (4 << arg))
+                continue;
+            if (!r.Local(words[arg], at) || at > top)
+                goto KIND_PUSH_THIS_ENTER;
+            words[arg] = w[at];
+        }
+        const tScrAddr table = arena.Load32(tableWord);
+        const tSlotRec* target = slots.Find(table, op->m_iA, [&] { return FindTableSlot(table, op->m_iA); });
+        const int32_t b = top;
+        if (!target || b < r.m_pState->m_iRestTop || target->m_iFrameSize < 0 ||
+            int64_t(b) + target->m_iFrameSize >= r.m_iCapacity || static_cast<uint32_t>(target->m_iCode) >= count)
+            goto KIND_PUSH_THIS_ENTER;
+        int32_t* word = calls->GetData() + calls->GetTop();
+        *++word = r.Position(r.m_pState->m_pThis);
+        *++word = r.Position(r.m_uFrame);
+        const int32_t managed = static_cast<int32_t>(r.m_pState->GetManaged().size());
+        *++word = managed;
+        *++word = b;
+        *++word = pc + 2 + args;
+        pc = target->m_iCode;
+        top = b + target->m_iFrameSize;
+        // The callee's own scope mostly comes first: its two words go in now.
+        if (ops[pc].m_eKind == KIND_BLOCK && calls->GetTop() + 7 < calls->GetCapacity()) {
+            *++word = managed;
+            *++word = top;
+            calls->SetTop(calls->GetTop() + 2);
+            pc++;
+        }
+        calls->SetTop(calls->GetTop() + 5);
+        // Two plain stores: a copy loop here becomes a string move, which costs more than the call.
+        if (args > 0)
+            w[b + 1] = words[0];
+        if (args > 1)
+            w[b + 2] = words[1];
+        r.SetFrame(r.m_uBase + static_cast<uint32_t>(b + 1) * 4u);
+        NEXT();
+    }
+    KIND_LOOP_LOC: {
+        // Every check of the three entries is the same on each pass, so they
+        // are made once; the counter and the stored local live in registers.
+        // Each pass ends with the test, whose two words are all a pass leaves
+        // above the top. Locals above the top, or a counter the body stores
+        // to, run entry by entry.
+        const tFastOp& body = ops[pc + 4];
+        const bool locs = body.m_eKind == KIND_COMPOUND_LOCS_I || body.m_eKind == KIND_COMPOUND_LOCS_F;
+        const bool floats = body.m_eKind == KIND_COMPOUND_LOCS_F || body.m_eKind == KIND_COMPOUND_LOC_F;
+        int32_t counter = 0, stored = 0, read = 0;
+        if (!r.Local(op->m_iA, counter) || !r.Local(body.m_iA, stored) || (locs && !r.Local(body.m_iB, read)) ||
+            !r.Room(2) || counter > top || stored > top || read > top || counter == stored)
+            goto KIND_TEST_LOC;
+        const uint8_t cmp = op->m_eSub, sub = body.m_eSub;
+        const int32_t bound = op->m_iB;
+        const uint32_t step = static_cast<uint32_t>(ops[pc + 7].m_iB);
+        const bool readsCounter = locs && read == counter, readsStored = locs && read == stored;
+        const int32_t operand = locs ? w[read] : body.m_iB;
+        int32_t i = w[counter], value = w[stored];
+        if (!floats && sub == ScrArith::OP_ADD && !readsStored) {
+            for (; Holds(cmp, i, bound); i = static_cast<int32_t>(static_cast<uint32_t>(i) + step))
+                value = static_cast<int32_t>(static_cast<uint32_t>(value) +
+                                             static_cast<uint32_t>(readsCounter ? i : operand));
+        } else {
+            for (; Holds(cmp, i, bound); i = static_cast<int32_t>(static_cast<uint32_t>(i) + step)) {
+                const int32_t right = readsCounter ? i : readsStored ? value : operand;
+                value = floats ? FloatOp(sub, value, right) : IntOp(*this, sub, value, right);
+            }
+        }
+        w[stored] = value;
+        w[counter] = i;
+        w[top + 1] = 0;
+        w[top + 2] = bound;
+        pc = op->m_iC;
+        NEXT();
+    }
 
 handler:
     // Through the instruction's own handler, which may switch states, fail
