@@ -994,6 +994,14 @@ reload:
                 goto KIND_PUSH_THIS_ENTER;
             words[arg] = w[at];
         }
+        // The call reads the table word after the pushes: one they would
+        // write runs the instructions one by one.
+        const tScrAddr pushedData = r.m_uBase + static_cast<uint32_t>(top + 1) * 4u;
+        const tScrAddr pushedCalls = calls->GetAddr() + static_cast<uint32_t>(calls->GetTop() + 1) * 4u;
+        if (tableWord + 4 > pushedData && tableWord < pushedData + static_cast<uint32_t>(args) * 4u)
+            goto KIND_PUSH_THIS_ENTER;
+        if (tableWord + 4 > pushedCalls && tableWord < pushedCalls + 16u)
+            goto KIND_PUSH_THIS_ENTER;
         const tScrAddr table = arena.Load32(tableWord);
         const tSlotRec* target = slots.Find(table, op->m_iA, [&] { return FindTableSlot(table, op->m_iA); });
         const int32_t b = top;
