@@ -561,15 +561,16 @@ TEST_F(ClassManagerSave, ADamagedSuspendedCallLeavesNothingInTheArena)
 
 namespace {
 
-// Update sums its counter 0, 1, 2 in local 2, waiting in each pass, then
+// Update sums its counter 0, 1, 2 in local 1, waiting in each pass, then
 // notes the sum and calls Probe: the loop's test, sum and step are entries
-// of the decoded code that hold the counter (local 1) and the sum.
+// of the decoded code that hold the counter (local 0, the first word above the
+// object's data, where its constructor left a word of its own) and the sum.
 const std::string kWaitInLoop =
-    "SLT_ADDR_LOC 2; SYS_PUSH 0; ASS_SET_I; SLT_ADDR_LOC 1; SYS_PUSH 0; ASS_SET_I; "
-    "SLT_LD_LOC_I 1; SYS_PUSH 3; BIN_LT_I; SYS_JZ #21; "
-    "SLT_ADDR_LOC 2; SLT_LD_LOC_I 2; SLT_LD_LOC_I 1; MAT_ADD_I; ASS_SET_I; "
-    "SYS_PUSH 1000; SYS_PUSH 0; NAT_CALL 9; SLT_ADDR_LOC 1; MAT_INC; SYS_JMP #6; "
-    "SLT_LD_LOC_I 2; SYS_SCALL 1; SYS_SCALL 0; SYS_RET 0";
+    "SLT_ADDR_LOC 1; SYS_PUSH 0; ASS_SET_I; SLT_ADDR_LOC 0; SYS_PUSH 0; ASS_SET_I; "
+    "SLT_LD_LOC_I 0; SYS_PUSH 3; BIN_LT_I; SYS_JZ #21; "
+    "SLT_ADDR_LOC 1; SLT_LD_LOC_I 1; SLT_LD_LOC_I 0; MAT_ADD_I; ASS_SET_I; "
+    "SYS_PUSH 1000; SYS_PUSH 0; NAT_CALL 9; SLT_ADDR_LOC 0; MAT_INC; SYS_JMP #6; "
+    "SLT_LD_LOC_I 1; SYS_SCALL 1; SYS_SCALL 0; SYS_RET 0";
 
 } // namespace
 
@@ -594,7 +595,7 @@ TEST_F(ClassManagerSave, AnObjectSavedInsideALoopSavesAsThroughTheHandlersAndFin
     std::string bytes;
     auto save = [&](bool plain, std::vector<int32_t>* twinFinish) {
         Restart(plain);
-        LoadSwimmer(kWaitInLoop, 3);
+        LoadSwimmer(kWaitInLoop, 2);
         const int32_t saved = m_pManager->CreateInstance("cSwimmer", 1);
         const int32_t twin = m_pManager->CreateInstance("cSwimmer", 0);
         EXPECT_GE(twin, 0) << m_Log.Get();
@@ -604,7 +605,7 @@ TEST_F(ClassManagerSave, AnObjectSavedInsideALoopSavesAsThroughTheHandlersAndFin
         }
         EXPECT_EQ(m_pManager->FindObject(saved)->m_bLatent, 1) << m_Log.Get();
         const cState* state = StateOf(saved);
-        EXPECT_EQ(state->m_pData->Word(state->m_pData->IndexOf(state->m_pFrame) + 1), 1) << "the second pass";
+        EXPECT_EQ(state->m_pData->Word(state->m_pData->IndexOf(state->m_pFrame)), 1) << "the second pass";
         test::cMemScrStream stream;
         EXPECT_EQ(m_pManager->Save(&stream), 1) << m_Log.Get();
         std::string words = stream.Bytes();
@@ -626,7 +627,7 @@ TEST_F(ClassManagerSave, AnObjectSavedInsideALoopSavesAsThroughTheHandlersAndFin
     EXPECT_EQ(decoded, save(true, nullptr));
 
     Restart();
-    LoadSwimmer(kWaitInLoop, 3);
+    LoadSwimmer(kWaitInLoop, 2);
     test::cMemScrStream load(decodedBytes);
     ASSERT_EQ(m_pManager->Load(&load), 1) << m_Log.Get();
     ASSERT_EQ(Live(), 1);
