@@ -269,18 +269,18 @@ function Mover:Think(t) return t end
 function Mover:Update()
     if self.ready ~= 1 then
         self.ready = 1
-        self.state = 0
+        self.mode = 0
         self.x = 0
         self.speed = 0
         self.energy = 0
     end
     local t = self.x + self.speed
-    if self.state == 0 then
+    if self.mode == 0 then
         t = self:Think(t)
-        self.state = 1
+        self.mode = 1
     else
         t = t - self.energy
-        self.state = 0
+        self.mode = 0
     end
     self.energy = self.energy + 1
     self.x = t
@@ -295,7 +295,7 @@ MoverB.__index = MoverB
 function MoverB:Think(t) return t + 2 end
 local movers = {}
 for i = 1, 100 do
-    movers[i] = setmetatable({ ready = 0, state = 0, x = 0, speed = 0, energy = 0 }, i % 2 == 1 and MoverA or MoverB)
+    movers[i] = setmetatable({ ready = 0, mode = 0, x = 0, speed = 0, energy = 0 }, i % 2 == 1 and MoverA or MoverB)
 end
 function GameFrame()
     for i = 1, 100 do
@@ -574,21 +574,31 @@ void MeasureLua(benchmark::State& state, const tProgram& program, int peer)
         }
 }
 
-// The frame of the objects' updates: each side's first frame is checked.
+// The frame of the objects' updates. Each side's first frame, from fields of
+// 0, is checked once: the objects change with every frame after it.
+bool CheckFrame(double recorded, const char* side, std::string& why)
+{
+    if (why.empty() && recorded != kFirstFrameSum)
+        why = std::string(side) + " recorded " + std::to_string(recorded) + ", not " + std::to_string(kFirstFrameSum);
+    return why.empty();
+}
+
 void MeasureFrameOurs(benchmark::State& state)
 {
     cScriptBench& bench = cScriptBench::Get();
-    std::string why = bench.m_Error;
-    double recorded = kFirstFrameSum;
-    static bool s_bChecked = false;
-    if (why.empty() && !std::exchange(s_bChecked, true) && !bench.RunFrame(recorded))
-        why = "a frame object's update failed";
-    else if (why.empty() && recorded != kFirstFrameSum)
-        why = "the frame objects recorded " + std::to_string(recorded) + ", not " + std::to_string(kFirstFrameSum);
-    if (!why.empty()) {
-        state.SkipWithError(why.c_str());
+    static std::string s_Why = [&] {
+        std::string why = bench.m_Error;
+        double recorded = 0;
+        if (why.empty() && !bench.RunFrame(recorded))
+            why = "a frame object's update failed";
+        CheckFrame(recorded, "the frame objects", why);
+        return why;
+    }();
+    if (!s_Why.empty()) {
+        state.SkipWithError(s_Why.c_str());
         return;
     }
+    double recorded = 0;
     for (auto _ : state)
         if (!bench.RunFrame(recorded)) {
             state.SkipWithError("a frame object's update failed");
@@ -599,16 +609,18 @@ void MeasureFrameOurs(benchmark::State& state)
 void MeasureFrameLua(benchmark::State& state, int peer)
 {
     cScriptBench& bench = cScriptBench::Get();
-    std::string why = bench.m_Error;
-    double result = 0;
+    static std::string s_aWhy[kPeerCount];
     static bool s_aChecked[kPeerCount] = {};
-    g_dLuaRecorded = kFirstFrameSum;
-    if (why.empty() && !std::exchange(s_aChecked[peer], true) && (g_dLuaRecorded = 0, !bench.RunLua(peer, "GameFrame", result)))
-        why = bench.m_Error;
-    else if (why.empty() && g_dLuaRecorded != kFirstFrameSum)
-        why = "the Lua frame recorded " + std::to_string(g_dLuaRecorded) + ", not " + std::to_string(kFirstFrameSum);
-    if (!why.empty()) {
-        state.SkipWithError(why.c_str());
+    double result = 0;
+    if (!std::exchange(s_aChecked[peer], true)) {
+        std::string& why = s_aWhy[peer] = bench.m_Error;
+        g_dLuaRecorded = 0;
+        if (why.empty() && !bench.RunLua(peer, "GameFrame", result))
+            why = bench.m_Error;
+        CheckFrame(g_dLuaRecorded, "the Lua frame", why);
+    }
+    if (!s_aWhy[peer].empty()) {
+        state.SkipWithError(s_aWhy[peer].c_str());
         return;
     }
     for (auto _ : state)
