@@ -12,7 +12,9 @@
 // make passes; otherwise the first instruction goes through its handler, which
 // reports what is wrong exactly as before. A fused entry leaves the words its
 // instructions push and pop above the top, as they would: a frame raised over
-// them later sees the same words.
+// them later sees the same words. A loop run whole in one entry writes its
+// registers back when it ends, with the words its last test leaves, which are
+// all its passes leave above the top: no script runs inside it.
 
 #include "engine/script/vm/VMachine.h"
 
