@@ -175,6 +175,9 @@ bool Run(cVMachine& vm, const std::string& bytes, int32_t start, tOutcome& outco
     std::vector<uint8_t> saved(static_cast<uint8_t*>(arena.ToPtr(rest, restBytes)),
                                static_cast<uint8_t*>(arena.ToPtr(rest, restBytes)) + restBytes);
     const int32_t blocks = arena.GetBlockCount();
+    // A fault the run before left its trace line open: closed here, so that
+    // this run's log does not start with the line's end.
+    cDebugSystem::EndTraceLine();
     Log().clear();
     Notes().clear();
     outcome.m_bThrew = true;
@@ -267,7 +270,10 @@ const uint8_t kCompares[] = { BIN_EQ_I, BIN_SIM_I, BIN_NE_I, BIN_GE_I, BIN_LE_I,
 const uint8_t kStores[] = { ASS_SET_I, ASS_SET_F, ASS_ADD_I, ASS_SUB_I, ASS_MUL_I, ASS_AND, ASS_OR, ASS_XOR,
                             ASS_SHL, ASS_SHR, ASS_ADD_F, ASS_SUB_F, ASS_MUL_F, ASS_DIV_F, ASS_DIV_I, ASS_MOD,
                             ASS_SET_FI, ASS_ADD_FI };
-const uint8_t kLoads[] = { SLT_LD_LOC_I, SLT_LD_LOC_F, SLT_LD_PAR_I, SLT_LD_PAR_F, SLT_LD_LOCW, SLT_LD_LOC_FI };
+const uint8_t kLoads[] = { SLT_LD_LOC_I, SLT_LD_LOC_F, SLT_LD_PAR_I, SLT_LD_PAR_F, SLT_LD_LOCW, SLT_LD_LOC_FI,
+                           SLT_LD_MEM_I, SLT_LD_MEM_F, SLT_LD_MEMW };
+// Addresses of locals mostly, of the current object's words sometimes.
+const uint8_t kAddresses[] = { SLT_ADDR_LOC, SLT_ADDR_LOC, SLT_ADDR_LOC, SLT_ADDR_MEM };
 const uint8_t kMath[] = { FNC_ABS_F, FNC_SQRT_F, FNC_SIN_F, FNC_COS_F, FNC_EXP_F, FNC_LOG_F, FNC_ABS_I,
                           FNC_SQRT_FI, FNC_TAN_F, FNC_ATAN_F };
 // Instructions that move registers and stacks the loop keeps.
@@ -410,14 +416,14 @@ private:
             Emit(r, GROUP_SYS, SYS_PUSH, Value());
             break;
         case 2:
-            Emit(r, GROUP_SLT, SLT_ADDR_LOC, Local());
+            Emit(r, GROUP_SLT, m_rBytes.Pick(kAddresses), Local());
             break;
         case 3:
             Emit(r, GROUP_SLT, m_rBytes.Pick(kLoads), Local());
             break;
         case 4: case 5:
             // A local's address, a word or a local, a store.
-            Emit(r, GROUP_SLT, SLT_ADDR_LOC, Local());
+            Emit(r, GROUP_SLT, m_rBytes.Pick(kAddresses), Local());
             if (pick & 0x80)
                 Emit(r, GROUP_SLT, m_rBytes.Pick(kLoads), Local());
             else
@@ -425,7 +431,7 @@ private:
             Emit(r, GROUP_ASS, m_rBytes.Pick(kStores));
             break;
         case 6:
-            Emit(r, GROUP_SLT, SLT_ADDR_LOC, Local());
+            Emit(r, GROUP_SLT, m_rBytes.Pick(kAddresses), Local());
             Emit(r, GROUP_MAT, pick & 0x80 ? MAT_DEC : MAT_INC);
             if (pick & 0x40)
                 Forward(r, GROUP_SYS, SYS_JMP);
@@ -494,6 +500,18 @@ private:
         case 21:
             Raw(r);
             break;
+        case 22: {
+            // A statement of one operation: a = b op c, or a = b op constant.
+            Emit(r, GROUP_SLT, m_rBytes.Pick(kAddresses), Local());
+            Emit(r, GROUP_SLT, m_rBytes.Pick(kLoads), Local());
+            if (pick & 0x80)
+                Emit(r, GROUP_SYS, SYS_PUSH, Value());
+            else
+                Emit(r, GROUP_SLT, m_rBytes.Pick(kLoads), Local());
+            Emit(r, GROUP_MAT, pick & 0x40 ? m_rBytes.Pick(kFloatOps) : m_rBytes.Pick(kIntOps));
+            Emit(r, GROUP_ASS, m_rBytes.Pick(kStores));
+            break;
+        }
         default:
             Emit(r, GROUP_SYS, SYS_PUSH, Value());
             break;
@@ -536,8 +554,12 @@ private:
         if (how & 1)
             Emit(r, GROUP_SYS, SYS_PUSHTHIS);
         Emit(r, GROUP_SYS, SYS_ENTER);
-        for (int i = how >> 5; i > 0; i--)
-            Emit(r, GROUP_SYS, SYS_PUSH, Value());
+        for (int i = how >> 5; i > 0; i--) {
+            if (how & 8)
+                Emit(r, GROUP_SLT, m_rBytes.Pick(kLoads), Local());
+            else
+                Emit(r, GROUP_SYS, SYS_PUSH, Value());
+        }
         Emit(r, GROUP_SYS, SYS_CALLV, slot);
         if (!(how & 2))
             Emit(r, GROUP_SYS, SYS_LEAVE);

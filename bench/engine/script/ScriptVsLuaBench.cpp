@@ -1,6 +1,7 @@
-// Five small programs in the engine's script language, compiled by its compiler
-// and run by the machine through the class manager, against the same programs
-// in Lua 5.1 through its C interface. Both sides are checked for the same result.
+// Five small programs in the engine's script language, and a frame of a
+// hundred objects' updates, compiled by its compiler and run by the machine
+// through the class manager, against the same programs in Lua 5.1 through its
+// C interface. Both sides are checked for the same result.
 // Built with TOLVAR_BENCH_LUAJIT the peers are LuaJIT, with its compiler on and off.
 
 #include <benchmark/benchmark.h>
@@ -12,6 +13,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <lua.hpp>
@@ -145,6 +147,63 @@ class VirtualDerived extends VirtualBase
     }
 }
 
+// A game script's frame: objects of two classes, each update reading its
+// fields, branching on its state and calling a virtual and a native method.
+class FrameBase extends cBenchProbe
+{
+    int mode;
+    int x;
+    int speed;
+    int energy;
+    int ready;
+    int Think(int t)
+    {
+        return t;
+    }
+    void Update(float dt)
+    {
+        int t;
+        if (ready != 1)
+        {
+            ready = 1;
+            mode = 0;
+            x = 0;
+            speed = 0;
+            energy = 0;
+        }
+        t = x + speed;
+        if (mode == 0)
+        {
+            t = Think(t);
+            mode = 1;
+        }
+        else
+        {
+            t = t - energy;
+            mode = 0;
+        }
+        energy = energy + 1;
+        x = t;
+        Record(t);
+    }
+}
+
+class FrameA extends FrameBase
+{
+    int Think(int t)
+    {
+        return t + 1;
+    }
+}
+
+class FrameB extends FrameBase
+{
+    int Think(int t)
+    {
+        return t + 2;
+    }
+}
+
 class NativeCalls extends cBenchProbe
 {
     void Update(float dt)
@@ -204,6 +263,47 @@ function Derived:Step(x) return x + 1 end
 local object = setmetatable({}, Derived)
 function VirtualCall() return object:Run() end
 
+local Mover = {}
+Mover.__index = Mover
+function Mover:Think(t) return t end
+function Mover:Update()
+    if self.ready ~= 1 then
+        self.ready = 1
+        self.mode = 0
+        self.x = 0
+        self.speed = 0
+        self.energy = 0
+    end
+    local t = self.x + self.speed
+    if self.mode == 0 then
+        t = self:Think(t)
+        self.mode = 1
+    else
+        t = t - self.energy
+        self.mode = 0
+    end
+    self.energy = self.energy + 1
+    self.x = t
+    self:Record(t)
+end
+Mover.Record = Record
+local MoverA = setmetatable({}, Mover)
+MoverA.__index = MoverA
+function MoverA:Think(t) return t + 1 end
+local MoverB = setmetatable({}, Mover)
+MoverB.__index = MoverB
+function MoverB:Think(t) return t + 2 end
+local movers = {}
+for i = 1, 100 do
+    movers[i] = setmetatable({ ready = 0, mode = 0, x = 0, speed = 0, energy = 0 }, i % 2 == 1 and MoverA or MoverB)
+end
+function GameFrame()
+    for i = 1, 100 do
+        movers[i]:Update()
+    end
+    return 0
+end
+
 function NativeCalls()
     local add = BenchAdd
     local s = 0
@@ -219,6 +319,19 @@ int LuaBenchAdd(lua_State* L)
     lua_pushnumber(L, lua_tonumber(L, 1) + lua_tonumber(L, 2));
     return 1;
 }
+
+// The frame's native method: the values recorded, summed, as ours are read
+// back from the objects.
+double g_dLuaRecorded = 0;
+int LuaRecord(lua_State* L)
+{
+    g_dLuaRecorded += lua_tonumber(L, 2);
+    return 0;
+}
+
+constexpr int kFrameObjects = 100;
+// The first frame: half the objects think + 1, half + 2, from fields of 0.
+constexpr double kFirstFrameSum = kFrameObjects / 2 * 1 + kFrameObjects / 2 * 2;
 
 // The expected results, worked out in C++.
 uint32_t ExpectedSum()
@@ -266,6 +379,18 @@ public:
         if (m_pVm->GetRunFailed())
             return nullptr;
         return dynamic_cast<cBenchProbe*>(m_pManager->FindObject(id));
+    }
+    // One frame: every frame object's update; the sum of what they recorded, or false when one failed.
+    bool RunFrame(double& recorded)
+    {
+        recorded = 0;
+        for (int32_t id : m_FrameObjects) {
+            cBenchProbe* probe = Run(id);
+            if (!probe)
+                return false;
+            recorded += probe->m_iResult;
+        }
+        return true;
     }
     int32_t Object(const char* name) const
     {
@@ -324,11 +449,20 @@ private:
             }
             m_Objects.emplace_back(name, id);
         }
+        for (int i = 0; i < kFrameObjects; i++) {
+            const int32_t id = m_pManager->CreateInstance(i % 2 == 0 ? "FrameA" : "FrameB", 1);
+            if (id < 0) {
+                m_Error = "no frame object";
+                return;
+            }
+            m_FrameObjects.push_back(id);
+        }
 
         for (int peer = 0; peer < kPeerCount; peer++) {
             lua_State* lua = m_aLua[peer] = luaL_newstate();
             luaL_openlibs(lua);
             lua_register(lua, "BenchAdd", &LuaBenchAdd);
+            lua_register(lua, "Record", &LuaRecord);
             if (luaL_dostring(lua, kPeers[peer].m_pSetUp) != 0 || luaL_dostring(lua, kLua) != 0) {
                 m_Error = lua_tostring(lua, -1);
                 lua_pop(lua, 1);
@@ -348,6 +482,7 @@ private:
     std::unique_ptr<cVMachine> m_pVm;
     std::unique_ptr<cClassManager> m_pManager;
     std::vector<std::pair<std::string, int32_t>> m_Objects;
+    std::vector<int32_t> m_FrameObjects;
     lua_State* m_aLua[kPeerCount] = {};
 };
 
@@ -439,6 +574,62 @@ void MeasureLua(benchmark::State& state, const tProgram& program, int peer)
         }
 }
 
+// The frame of the objects' updates. Each side's first frame, from fields of
+// 0, is checked once: the objects change with every frame after it.
+bool CheckFrame(double recorded, const char* side, std::string& why)
+{
+    if (why.empty() && recorded != kFirstFrameSum)
+        why = std::string(side) + " recorded " + std::to_string(recorded) + ", not " + std::to_string(kFirstFrameSum);
+    return why.empty();
+}
+
+void MeasureFrameOurs(benchmark::State& state)
+{
+    cScriptBench& bench = cScriptBench::Get();
+    static std::string s_Why = [&] {
+        std::string why = bench.m_Error;
+        double recorded = 0;
+        if (why.empty() && !bench.RunFrame(recorded))
+            why = "a frame object's update failed";
+        CheckFrame(recorded, "the frame objects", why);
+        return why;
+    }();
+    if (!s_Why.empty()) {
+        state.SkipWithError(s_Why.c_str());
+        return;
+    }
+    double recorded = 0;
+    for (auto _ : state)
+        if (!bench.RunFrame(recorded)) {
+            state.SkipWithError("a frame object's update failed");
+            return;
+        }
+}
+
+void MeasureFrameLua(benchmark::State& state, int peer)
+{
+    cScriptBench& bench = cScriptBench::Get();
+    static std::string s_aWhy[kPeerCount];
+    static bool s_aChecked[kPeerCount] = {};
+    double result = 0;
+    if (!std::exchange(s_aChecked[peer], true)) {
+        std::string& why = s_aWhy[peer] = bench.m_Error;
+        g_dLuaRecorded = 0;
+        if (why.empty() && !bench.RunLua(peer, "GameFrame", result))
+            why = bench.m_Error;
+        CheckFrame(g_dLuaRecorded, "the Lua frame", why);
+    }
+    if (!s_aWhy[peer].empty()) {
+        state.SkipWithError(s_aWhy[peer].c_str());
+        return;
+    }
+    for (auto _ : state)
+        if (!bench.RunLua(peer, "GameFrame", result)) {
+            state.SkipWithError(bench.m_Error.c_str());
+            return;
+        }
+}
+
 const bool s_bRegistered = [] {
     static const tProgram programs[] = {
         { "ScriptVsLua/IntLoop", "IntLoop", "IntLoop", false, double(ExpectedSum()) },
@@ -468,6 +659,23 @@ const bool s_bRegistered = [] {
 #endif
             registered = bench::ComparePeers(p->m_pGroup, "Script", kPeers[peer].m_pName, goal) && registered;
         }
+    }
+    benchmark::RegisterBenchmark("ScriptVsLua/GameFrame/Script", &MeasureFrameOurs)
+        ->Unit(benchmark::kMicrosecond)
+        ->Repetitions(5)
+        ->DisplayAggregatesOnly(true);
+    for (int peer = 0; peer < kPeerCount; peer++) {
+        benchmark::RegisterBenchmark((std::string("ScriptVsLua/GameFrame/") + kPeers[peer].m_pName).c_str(),
+                                     [peer](benchmark::State& state) { MeasureFrameLua(state, peer); })
+            ->Unit(benchmark::kMicrosecond)
+            ->Repetitions(5)
+            ->DisplayAggregatesOnly(true);
+#ifdef TOLVAR_BENCH_LUAJIT
+        const double goal = 0;
+#else
+        const double goal = 1.5;
+#endif
+        registered = bench::ComparePeers("ScriptVsLua/GameFrame", "Script", kPeers[peer].m_pName, goal) && registered;
     }
     return registered;
 }();

@@ -12,7 +12,9 @@
 // make passes; otherwise the first instruction goes through its handler, which
 // reports what is wrong exactly as before. A fused entry leaves the words its
 // instructions push and pop above the top, as they would: a frame raised over
-// them later sees the same words.
+// them later sees the same words. A loop run whole in one entry writes its
+// registers back when it ends, with the words its last test leaves, which are
+// all its passes leave above the top: no script runs inside it.
 
 #include "engine/script/vm/VMachine.h"
 
@@ -63,6 +65,17 @@ enum eKind : uint8_t
     KIND_ARITH_CONST_F,
     KIND_PUSH_THIS_ENTER, // push this, enter: 2
     KIND_LEAVE_POP_THIS,  // leave, pop this: 2
+    KIND_ARITH_LOC_CONST_I, // load local A, push B, operation Sub: 3
+    KIND_ARITH_LOC_CONST_F,
+    KIND_COPY_LOC,        // address of word A, load word B, set: 3
+    KIND_SET_ARITH_I,     // address of word A, load words B and C, operation Sub, set: 5
+    KIND_SET_ARITH_F,
+    KIND_SET_ARITH_CONST_I, // address of word A, load word B, push C, operation Sub, set: 5
+    KIND_SET_ARITH_CONST_F,
+    KIND_CALL_THIS,       // push this, enter, up to two arguments, call slot A through the table: 3 to 5;
+                          // B and C the arguments' operands, Sub their count and whether each is a constant
+    KIND_LOOP_LOC,        // a loop's test as KIND_TEST_LOC, whose body is one compound store
+                          // to a local and whose step jumps back to it: the whole loop in registers
     KIND_COUNT,
 };
 
@@ -80,6 +93,9 @@ inline bool Holds(uint8_t cmp, T left, T right)
 
 } // namespace ScrFast
 
+// The words the entries name ("local A" above) are locals of the frame, or
+// with their bit in m_uFields (1 for A, 2 for B, 4 for C) words of the
+// current object's data: both are addressed alike.
 struct cVMachine::tFastOp
 {
     int32_t m_iA = 0;
@@ -87,5 +103,6 @@ struct cVMachine::tFastOp
     int32_t m_iC = 0;
     uint8_t m_eKind = ScrFast::KIND_HANDLER;
     uint8_t m_eSub = 0;
+    uint8_t m_uFields = 0;
 };
 static_assert(sizeof(cVMachine::tFastOp) == 16, "an entry is a quarter of a cache line");

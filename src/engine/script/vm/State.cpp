@@ -345,12 +345,14 @@ int cState::Load(cStream* stream)
     if (m_pData)
         m_pData->SetTop(dataTop);
 
-    // Words the re-created object has written since its creation keep their value.
+    // Words of its data the re-created object has written since its creation
+    // keep their value. Above its data lie the frames of the suspended calls:
+    // its constructor's scratch words there are no data of its own.
     std::vector<int32_t> saved(static_cast<size_t>(dataTop + 1));
     if (!StreamReadI32s(stream, saved.data(), dataTop + 1))
         return fail(nullptr, 0);
     for (int32_t i = 0; i <= dataTop; i++) {
-        if (m_pData->Word(i) == kFreshWord)
+        if (m_pData->Word(i) == kFreshWord || (m_iRestTop >= 0 && i > m_iRestTop))
             m_pData->Word(i) = saved[i];
     }
     if (callTop >= 0 && !StreamReadI32s(stream, m_pCalls->GetData(), callTop + 1))

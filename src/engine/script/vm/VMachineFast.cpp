@@ -93,6 +93,20 @@ struct tRegs
         index = m_iFrame + word;
         return true;
     }
+    // A word of the current object's data that lies in this stack.
+    bool Member(int32_t word, int32_t& index) const
+    {
+        return Word(static_cast<int32_t>(cVMachineOps::Offset(m_pState->m_pThis, word)), index);
+    }
+    // A word an entry names: a local, or a word of the object's data.
+    bool Slot(bool member, int32_t word, int32_t& index) const
+    {
+        return member ? Member(word, index) : Local(word, index);
+    }
+    int32_t SlotAddr(bool member, int32_t word) const
+    {
+        return member ? static_cast<int32_t>(cVMachineOps::Offset(m_pState->m_pThis, word)) : LocalAddr(word);
+    }
     // The word a script address names in this stack.
     bool Word(int32_t address, int32_t& index) const
     {
@@ -101,6 +115,14 @@ struct tRegs
             return false;
         index = static_cast<int32_t>(offset / 4);
         return true;
+    }
+    // The call-stack word of a pointer, as cState::PositionOf gives it, without the call for one in this stack.
+    int32_t Position(tScrAddr pointer) const
+    {
+        const uint32_t offset = pointer - m_uBase;
+        if ((offset & 3u) == 0 && offset / 4 <= static_cast<uint32_t>(m_iCapacity))
+            return static_cast<int32_t>(offset / 4);
+        return m_pState->PositionOf(pointer);
     }
     int32_t LocalAddr(int32_t word) const { return static_cast<int32_t>(cVMachineOps::Offset(m_uFrame, word)); }
 };
@@ -224,6 +246,67 @@ bool IsLocalLoad(const tInstruction& instr)
     }
 }
 
+bool IsMemberLoad(const tInstruction& instr)
+{
+    return instr.m_cGroup == GROUP_SLT &&
+           (instr.m_cOpcode == SLT_LD_MEM_I || instr.m_cOpcode == SLT_LD_MEM_F || instr.m_cOpcode == SLT_LD_MEMW);
+}
+
+// A load of one word without conversion, of a local or of a member.
+bool IsWordLoad(const tInstruction& instr) { return IsLocalLoad(instr) || IsMemberLoad(instr); }
+
+bool IsFloatLoad(const tInstruction& instr)
+{
+    return instr.m_cGroup == GROUP_SLT && (instr.m_cOpcode == SLT_LD_LOC_F || instr.m_cOpcode == SLT_LD_PAR_F ||
+                                           instr.m_cOpcode == SLT_LD_MEM_F);
+}
+
+bool IsWordAddress(const tInstruction& instr)
+{
+    return instr.m_cGroup == GROUP_SLT && (instr.m_cOpcode == SLT_ADDR_LOC || instr.m_cOpcode == SLT_ADDR_MEM);
+}
+
+// The operation of an arithmetic instruction the loop runs, and whether it is the float one.
+int ArithOperation(uint8_t opcode, bool& isFloat)
+{
+    int sub = IntOperation(opcode);
+    isFloat = sub < 0;
+    return sub >= 0 ? sub : FloatOperation(opcode);
+}
+
+// The slot records calls found last, by function table and slot: calls over
+// the objects of a few classes find theirs again without the search. Kept only
+// until a handler or a native function runs, which may load or link code.
+class cSlotCache
+{
+public:
+    void Clear() { m_aEntries = {}; }
+    template <typename F>
+    const tSlotRec* Find(tScrAddr table, int32_t slot, F&& search)
+    {
+        for (const tEntry& entry : m_aEntries) {
+            if (entry.m_uTable == table && entry.m_iSlot == slot && entry.m_pRecord)
+                return entry.m_pRecord;
+        }
+        const tSlotRec* record = search();
+        if (record) {
+            m_aEntries[m_uNext] = { table, slot, record };
+            m_uNext = (m_uNext + 1) % m_aEntries.size();
+        }
+        return record;
+    }
+
+private:
+    struct tEntry
+    {
+        tScrAddr m_uTable = 0;
+        int32_t m_iSlot = 0;
+        const tSlotRec* m_pRecord = nullptr;
+    };
+    std::array<tEntry, 4> m_aEntries{};
+    size_t m_uNext = 0;
+};
+
 // The decoder's view of the code: instruction i, if there is one, of a group and opcode.
 class cCodeView
 {
@@ -247,28 +330,60 @@ bool Fuse(const cCodeView& code, size_t i, cVMachine::tFastOp& op)
 {
     const tInstruction& first = code[i];
     op.m_iA = first.Operand();
+    const uint8_t firstField = IsMemberLoad(first) || code.Is(i, GROUP_SLT, SLT_ADDR_MEM) ? 1 : 0;
     // A call on the current object's behalf brackets its scope with the object.
     if (code.Is(i, GROUP_SYS, SYS_PUSHTHIS) && code.Is(i + 1, GROUP_SYS, SYS_ENTER)) {
         op.m_eKind = KIND_PUSH_THIS_ENTER;
+        // Its arguments, each a word of a local, a member or a constant, and the call.
+        size_t at = i + 2;
+        int32_t* operands[] = { &op.m_iB, &op.m_iC };
+        uint8_t sub = 0, fields = 0;
+        for (int arg = 0; arg < 2 && at < i + 4; arg++, at++) {
+            const bool constant = code.Is(at, GROUP_SYS, SYS_PUSH);
+            if (!constant && !(at < i + 4 && code.IsGroup(at, GROUP_SLT) && IsWordLoad(code[at])))
+                break;
+            *operands[arg] = code[at].Operand();
+            sub = static_cast<uint8_t>((sub + 1) | (constant ? 4 << arg : 0));
+            fields = static_cast<uint8_t>(fields | (!constant && IsMemberLoad(code[at]) ? 1 << arg : 0));
+        }
+        if (code.Is(at, GROUP_SYS, SYS_CALLV)) {
+            op.m_eKind = KIND_CALL_THIS;
+            op.m_eSub = sub;
+            op.m_uFields = fields;
+            op.m_iA = code[at].Operand();
+        }
         return true;
     }
     if (code.Is(i, GROUP_SYS, SYS_LEAVE) && code.Is(i + 1, GROUP_SYS, SYS_POPTHIS)) {
         op.m_eKind = KIND_LEAVE_POP_THIS;
         return true;
     }
-    if (IsLocalLoad(first) && first.m_cOpcode != SLT_LD_LOC_F && first.m_cOpcode != SLT_LD_PAR_F &&
-        code.Is(i + 1, GROUP_SYS, SYS_PUSH) && code.IsGroup(i + 2, GROUP_BIN) && code.Is(i + 3, GROUP_SYS, SYS_JZ)) {
+    if (IsWordLoad(first) && !IsFloatLoad(first) && code.Is(i + 1, GROUP_SYS, SYS_PUSH) &&
+        code.IsGroup(i + 2, GROUP_BIN) && code.Is(i + 3, GROUP_SYS, SYS_JZ)) {
         const int cmp = IntComparison(code[i + 2].m_cOpcode);
         if (cmp >= 0 && code.InCode(code[i + 3].Operand())) {
             op.m_eKind = KIND_TEST_LOC;
             op.m_eSub = static_cast<uint8_t>(cmp);
+            op.m_uFields = firstField;
             op.m_iB = code[i + 1].Operand();
             op.m_iC = code[i + 3].Operand();
             return true;
         }
     }
-    if (!code.Is(i, GROUP_SLT, SLT_ADDR_LOC))
+    bool isFloat = false;
+    if (IsWordLoad(first) && code.Is(i + 1, GROUP_SYS, SYS_PUSH) && code.IsGroup(i + 2, GROUP_MAT)) {
+        const int sub = ArithOperation(code[i + 2].m_cOpcode, isFloat);
+        if (sub >= 0) {
+            op.m_eKind = isFloat ? KIND_ARITH_LOC_CONST_F : KIND_ARITH_LOC_CONST_I;
+            op.m_eSub = static_cast<uint8_t>(sub);
+            op.m_uFields = firstField;
+            op.m_iB = code[i + 1].Operand();
+            return true;
+        }
+    }
+    if (!IsWordAddress(first))
         return false;
+    op.m_uFields = firstField;
     if (code.Is(i + 1, GROUP_MAT, MAT_INC) || code.Is(i + 1, GROUP_MAT, MAT_DEC)) {
         op.m_iB = code[i + 1].m_cOpcode == MAT_INC ? 1 : -1;
         op.m_eKind = KIND_STEP_LOC;
@@ -279,24 +394,41 @@ bool Fuse(const cCodeView& code, size_t i, cVMachine::tFastOp& op)
         return true;
     }
     const bool pushed = code.Is(i + 1, GROUP_SYS, SYS_PUSH);
-    const bool loaded = code.IsGroup(i + 1, GROUP_SLT) && IsLocalLoad(code[i + 1]);
-    if (!(pushed || loaded) || !code.IsGroup(i + 2, GROUP_ASS))
+    const bool loaded = code.IsGroup(i + 1, GROUP_SLT) && IsWordLoad(code[i + 1]);
+    if (!(pushed || loaded))
         return false;
     op.m_iB = code[i + 1].Operand();
+    if (loaded && IsMemberLoad(code[i + 1]))
+        op.m_uFields |= 2;
+    // A statement of one operation: a = b op c, or a = b op constant.
+    if (loaded && code.IsGroup(i + 3, GROUP_MAT) && code.IsGroup(i + 4, GROUP_ASS) &&
+        (code[i + 4].m_cOpcode == ASS_SET_I || code[i + 4].m_cOpcode == ASS_SET_F)) {
+        const int sub = ArithOperation(code[i + 3].m_cOpcode, isFloat);
+        const bool constant = code.Is(i + 2, GROUP_SYS, SYS_PUSH);
+        if (sub >= 0 && (constant || (code.IsGroup(i + 2, GROUP_SLT) && IsWordLoad(code[i + 2])))) {
+            op.m_eSub = static_cast<uint8_t>(sub);
+            op.m_iC = code[i + 2].Operand();
+            if (!constant && IsMemberLoad(code[i + 2]))
+                op.m_uFields |= 4;
+            op.m_eKind = constant ? (isFloat ? KIND_SET_ARITH_CONST_F : KIND_SET_ARITH_CONST_I)
+                                  : (isFloat ? KIND_SET_ARITH_F : KIND_SET_ARITH_I);
+            return true;
+        }
+    }
+    if (!code.IsGroup(i + 2, GROUP_ASS))
+        return false;
     const uint8_t store = code[i + 2].m_cOpcode;
-    if (pushed && (store == ASS_SET_I || store == ASS_SET_F)) {
-        op.m_eKind = KIND_STORE_LOC;
+    if (store == ASS_SET_I || store == ASS_SET_F) {
+        op.m_eKind = pushed ? KIND_STORE_LOC : KIND_COPY_LOC;
         return true;
     }
-    bool isFloat = false;
     const int operation = CompoundOperation(store, isFloat);
     if (operation < 0)
         return false;
     // A local's value must be of the store's own type: no conversion on the way.
     if (!pushed) {
         const uint8_t load = code[i + 1].m_cOpcode;
-        const bool floatLoad = load == SLT_LD_LOC_F || load == SLT_LD_PAR_F;
-        if (floatLoad != isFloat && load != SLT_LD_LOCW)
+        if (IsFloatLoad(code[i + 1]) != isFloat && load != SLT_LD_LOCW && load != SLT_LD_MEMW)
             return false;
     }
     op.m_eSub = static_cast<uint8_t>(operation);
@@ -333,9 +465,10 @@ void DecodeSingle(const cCodeView& code, size_t i, cVMachine::tFastOp& op)
         }
         break;
     case GROUP_SLT:
-        if (instr.m_cOpcode == SLT_ADDR_LOC)
+        op.m_uFields = IsMemberLoad(instr) || instr.m_cOpcode == SLT_ADDR_MEM ? 1 : 0;
+        if (IsWordAddress(instr))
             op.m_eKind = KIND_ADDR_LOC;
-        else if (IsLocalLoad(instr))
+        else if (IsWordLoad(instr))
             op.m_eKind = KIND_LOAD_LOC;
         break;
     case GROUP_ASS:
@@ -410,6 +543,18 @@ void cVMachine::BuildFastCode()
             DecodeSingle(code, i, op);
         }
     }
+    // A counted loop whose body is one compound store to a local runs whole
+    // from its test: test, body and step are entries of their own kinds.
+    for (size_t i = 0; i + 7 < m_Code.size(); i++) {
+        tFastOp& test = m_Fast[i];
+        const tFastOp& body = m_Fast[i + 4];
+        const tFastOp& step = m_Fast[i + 7];
+        const bool compound = body.m_eKind == KIND_COMPOUND_LOC_I || body.m_eKind == KIND_COMPOUND_LOC_F ||
+                              body.m_eKind == KIND_COMPOUND_LOCS_I || body.m_eKind == KIND_COMPOUND_LOCS_F;
+        if (test.m_eKind == KIND_TEST_LOC && compound && step.m_eKind == KIND_STEP_LOC_JUMP &&
+            step.m_iC == static_cast<int32_t>(i) && step.m_iA == test.m_iA && step.m_uFields == test.m_uFields)
+            test.m_eKind = KIND_LOOP_LOC;
+    }
     m_bFastStale = false;
 }
 
@@ -465,6 +610,15 @@ int cVMachine::Interpret(int32_t pc)
     labels[KIND_STEP_LOC_JUMP] = &&KIND_STEP_LOC_JUMP;
     labels[KIND_ARITH_CONST_I] = &&KIND_ARITH_CONST_I;
     labels[KIND_ARITH_CONST_F] = &&KIND_ARITH_CONST_F;
+    labels[KIND_ARITH_LOC_CONST_I] = &&KIND_ARITH_LOC_CONST_I;
+    labels[KIND_ARITH_LOC_CONST_F] = &&KIND_ARITH_LOC_CONST_F;
+    labels[KIND_LOOP_LOC] = &&KIND_LOOP_LOC;
+    labels[KIND_CALL_THIS] = &&KIND_CALL_THIS;
+    labels[KIND_COPY_LOC] = &&KIND_COPY_LOC;
+    labels[KIND_SET_ARITH_I] = &&KIND_SET_ARITH_I;
+    labels[KIND_SET_ARITH_F] = &&KIND_SET_ARITH_F;
+    labels[KIND_SET_ARITH_CONST_I] = &&KIND_SET_ARITH_CONST_I;
+    labels[KIND_SET_ARITH_CONST_F] = &&KIND_SET_ARITH_CONST_F;
 #define NEXT()                             \
     do {                                   \
         op = &ops[pc];                     \
@@ -479,10 +633,11 @@ int cVMachine::Interpret(int32_t pc)
     int32_t* const& w = r.m_pWords;
     int32_t& top = r.m_iTop;
     int32_t at = 0, at2 = 0;
+    cSlotCache slots;
 
     // A loop's test: pc moves to the body or the exit; false when a check fails.
     auto test = [&](const tFastOp& t) {
-        if (!r.Local(t.m_iA, at) || !r.Room(2))
+        if (!r.Slot(t.m_uFields & 1, t.m_iA, at) || !r.Room(2))
             return false;
         const int32_t holds = Holds(t.m_eSub, w[at], t.m_iB);
         w[top + 1] = holds;
@@ -492,6 +647,7 @@ int cVMachine::Interpret(int32_t pc)
     };
 
 reload:
+    slots.Clear();
     r.Load(m_pCurrent);
     ops = FastCode();
     count = static_cast<uint32_t>(m_Code.size());
@@ -511,11 +667,11 @@ reload:
     KIND_ADDR_LOC:
         if (!r.Room(1))
             goto handler;
-        w[++top] = r.LocalAddr(op->m_iA);
+        w[++top] = r.SlotAddr(op->m_uFields & 1, op->m_iA);
         pc++;
         NEXT();
     KIND_LOAD_LOC:
-        if (!r.Local(op->m_iA, at) || !r.Room(1))
+        if (!r.Slot(op->m_uFields & 1, op->m_iA, at) || !r.Room(1))
             goto handler;
         w[top + 1] = w[at];
         top++;
@@ -600,9 +756,9 @@ reload:
         // Room was checked for all of them: the words go in at once.
         int32_t* word = calls->GetData() + calls->GetTop();
         if (words == 4)
-            *++word = r.m_pState->PositionOf(r.m_pState->m_pThis);
+            *++word = r.Position(r.m_pState->m_pThis);
         if (words >= 3)
-            *++word = r.m_pState->PositionOf(r.m_uFrame);
+            *++word = r.Position(r.m_uFrame);
         *++word = static_cast<int32_t>(r.m_pState->GetManaged().size());
         *++word = top;
         calls->SetTop(calls->GetTop() + words);
@@ -662,16 +818,34 @@ reload:
             goto handler;
         for (int32_t i = 1; i <= words; i++)
             w[h + i] = w[a + i];
-        calls->SetTop(calls->GetTop() - (op->m_iA + 4));
-        calls->Push(static_cast<int32_t>(h + words));
+        const int32_t rest = calls->GetTop() - (op->m_iA + 4);
+        const int32_t height = static_cast<int32_t>(h + words);
+        int32_t* word = calls->GetData();
+        word[rest + 1] = height;
         pc = address + 1;
+        // The caller's leave and its object, mostly next, take the height
+        // straight back: its scope, frame and object words are read here.
+        if (ops[pc].m_eKind == KIND_LEAVE_POP_THIS && rest >= 2) {
+            const int32_t from = word[rest], frame = word[rest - 1], object = word[rest - 2];
+            if (static_cast<size_t>(from < 0 ? 0 : from) >= r.m_pState->GetManaged().size() &&
+                static_cast<uint32_t>(frame) <= static_cast<uint32_t>(r.m_iCapacity) &&
+                static_cast<uint32_t>(object) <= static_cast<uint32_t>(r.m_iCapacity)) {
+                calls->SetTop(rest - 3);
+                top = height;
+                r.SetFrame(r.m_uBase + static_cast<uint32_t>(frame) * 4u);
+                r.m_pState->m_pThis = r.m_uBase + static_cast<uint32_t>(object) * 4u;
+                pc += 2;
+                NEXT();
+            }
+        }
+        calls->SetTop(rest + 1);
         NEXT();
     }
     KIND_PUSH_THIS: {
         cVMStack* calls = r.Calls(1, 0);
         if (!calls)
             goto handler;
-        calls->Push(r.m_pState->PositionOf(r.m_pState->m_pThis));
+        calls->Push(r.Position(r.m_pState->m_pThis));
         pc++;
         NEXT();
     }
@@ -701,25 +875,25 @@ reload:
         m_Instr = m_Code[pc];
         CallStatic(record, buffer);
         pc = ++m_pCurrent->m_iPC;
-        goto reload;
+        goto resume;
     }
     KIND_TEST_LOC:
         if (!test(*op))
             goto handler;
         NEXT();
     KIND_STORE_LOC:
-        if (!r.Local(op->m_iA, at) || !r.Room(2))
+        if (!r.Slot(op->m_uFields & 1, op->m_iA, at) || !r.Room(2))
             goto handler;
-        w[top + 1] = r.LocalAddr(op->m_iA);
+        w[top + 1] = r.SlotAddr(op->m_uFields & 1, op->m_iA);
         w[top + 2] = op->m_iB;
         w[at] = op->m_iB;
         pc += 3;
         NEXT();
     KIND_COMPOUND_LOC_I:
     KIND_COMPOUND_LOC_F:
-        if (!r.Local(op->m_iA, at) || !r.Room(2))
+        if (!r.Slot(op->m_uFields & 1, op->m_iA, at) || !r.Room(2))
             goto handler;
-        w[top + 1] = r.LocalAddr(op->m_iA);
+        w[top + 1] = r.SlotAddr(op->m_uFields & 1, op->m_iA);
         w[top + 2] = op->m_iB;
         w[at] = op->m_eKind == KIND_COMPOUND_LOC_I
                     ? IntOp(*this, op->m_eSub, w[at], op->m_iB)
@@ -728,9 +902,9 @@ reload:
         NEXT();
     KIND_COMPOUND_LOCS_I:
     KIND_COMPOUND_LOCS_F:
-        if (!r.Local(op->m_iA, at) || !r.Local(op->m_iB, at2) || !r.Room(2))
+        if (!r.Slot(op->m_uFields & 1, op->m_iA, at) || !r.Slot(op->m_uFields & 2, op->m_iB, at2) || !r.Room(2))
             goto handler;
-        w[top + 1] = r.LocalAddr(op->m_iA);
+        w[top + 1] = r.SlotAddr(op->m_uFields & 1, op->m_iA);
         w[top + 2] = w[at2];
         w[at] = op->m_eKind == KIND_COMPOUND_LOCS_I
                     ? IntOp(*this, op->m_eSub, w[at], w[top + 2])
@@ -739,9 +913,9 @@ reload:
         NEXT();
     KIND_STEP_LOC:
     KIND_STEP_LOC_JUMP:
-        if (!r.Local(op->m_iA, at) || !r.Room(1))
+        if (!r.Slot(op->m_uFields & 1, op->m_iA, at) || !r.Room(1))
             goto handler;
-        w[top + 1] = r.LocalAddr(op->m_iA);
+        w[top + 1] = r.SlotAddr(op->m_uFields & 1, op->m_iA);
         w[at] = static_cast<int32_t>(static_cast<uint32_t>(w[at]) + static_cast<uint32_t>(op->m_iB));
         if (op->m_eKind == KIND_STEP_LOC) {
             pc += 2;
@@ -763,6 +937,140 @@ reload:
         pc += 2;
         NEXT();
 
+    KIND_ARITH_LOC_CONST_I:
+    KIND_ARITH_LOC_CONST_F: {
+        if (!r.Slot(op->m_uFields & 1, op->m_iA, at) || !r.Room(2))
+            goto handler;
+        const int32_t value = w[at];
+        w[top + 2] = op->m_iB;
+        w[top + 1] = op->m_eKind == KIND_ARITH_LOC_CONST_I ? IntOp(*this, op->m_eSub, value, op->m_iB)
+                                                             : FloatOp(op->m_eSub, value, op->m_iB);
+        top++;
+        pc += 3;
+        NEXT();
+    }
+    KIND_COPY_LOC:
+        if (!r.Slot(op->m_uFields & 1, op->m_iA, at) || !r.Slot(op->m_uFields & 2, op->m_iB, at2) || !r.Room(2))
+            goto handler;
+        w[top + 1] = r.SlotAddr(op->m_uFields & 1, op->m_iA);
+        w[top + 2] = w[at2];
+        w[at] = w[top + 2];
+        pc += 3;
+        NEXT();
+    KIND_SET_ARITH_I:
+    KIND_SET_ARITH_F:
+    KIND_SET_ARITH_CONST_I:
+    KIND_SET_ARITH_CONST_F: {
+        // The words go above the top in the instructions' own order, each
+        // read after the one before it is written, as they would.
+        const bool constant = op->m_eKind == KIND_SET_ARITH_CONST_I || op->m_eKind == KIND_SET_ARITH_CONST_F;
+        int32_t right = 0;
+        if (!r.Slot(op->m_uFields & 1, op->m_iA, at) || !r.Slot(op->m_uFields & 2, op->m_iB, at2) ||
+            (!constant && !r.Slot(op->m_uFields & 4, op->m_iC, right)) || !r.Room(3))
+            goto handler;
+        w[top + 1] = r.SlotAddr(op->m_uFields & 1, op->m_iA);
+        w[top + 2] = w[at2];
+        w[top + 3] = constant ? op->m_iC : w[right];
+        w[top + 2] = op->m_eKind == KIND_SET_ARITH_I || op->m_eKind == KIND_SET_ARITH_CONST_I
+                         ? IntOp(*this, op->m_eSub, w[top + 2], w[top + 3])
+                         : FloatOp(op->m_eSub, w[top + 2], w[top + 3]);
+        w[at] = w[top + 2];
+        pc += 5;
+        NEXT();
+    }
+    KIND_CALL_THIS: {
+        // Every check of the five instructions first; anything amiss runs
+        // them one by one. The enter's height is the top before the arguments.
+        const int32_t args = op->m_eSub & 3;
+        const tScrAddr tableWord = r.m_pState->m_pThis + 4;
+        cVMStack* calls = r.Calls(5, 0);
+        if (!calls || !r.Room(args) || tableWord < 4 || !arena.Contains(tableWord, 4))
+            goto KIND_PUSH_THIS_ENTER;
+        int32_t words[2] = { op->m_iB, op->m_iC };
+        for (int32_t arg = 0; arg < args; arg++) {
+            if (op->m_eSub & (4 << arg))
+                continue;
+            if (!r.Slot(op->m_uFields & (1 << arg), words[arg], at) || at > top)
+                goto KIND_PUSH_THIS_ENTER;
+            words[arg] = w[at];
+        }
+        // The call reads the table word after the pushes: one they would
+        // write runs the instructions one by one.
+        const tScrAddr pushedData = r.m_uBase + static_cast<uint32_t>(top + 1) * 4u;
+        const tScrAddr pushedCalls = calls->GetAddr() + static_cast<uint32_t>(calls->GetTop() + 1) * 4u;
+        if (tableWord + 4 > pushedData && tableWord < pushedData + static_cast<uint32_t>(args) * 4u)
+            goto KIND_PUSH_THIS_ENTER;
+        if (tableWord + 4 > pushedCalls && tableWord < pushedCalls + 16u)
+            goto KIND_PUSH_THIS_ENTER;
+        const tScrAddr table = arena.Load32(tableWord);
+        const tSlotRec* target = slots.Find(table, op->m_iA, [&] { return FindTableSlot(table, op->m_iA); });
+        const int32_t b = top;
+        if (!target || b < r.m_pState->m_iRestTop || target->m_iFrameSize < 0 ||
+            int64_t(b) + target->m_iFrameSize >= r.m_iCapacity || static_cast<uint32_t>(target->m_iCode) >= count)
+            goto KIND_PUSH_THIS_ENTER;
+        int32_t* word = calls->GetData() + calls->GetTop();
+        *++word = r.Position(r.m_pState->m_pThis);
+        *++word = r.Position(r.m_uFrame);
+        const int32_t managed = static_cast<int32_t>(r.m_pState->GetManaged().size());
+        *++word = managed;
+        *++word = b;
+        *++word = pc + 2 + args;
+        pc = target->m_iCode;
+        top = b + target->m_iFrameSize;
+        // The callee's own scope mostly comes first: its two words go in now.
+        if (ops[pc].m_eKind == KIND_BLOCK && calls->GetTop() + 7 < calls->GetCapacity()) {
+            *++word = managed;
+            *++word = top;
+            calls->SetTop(calls->GetTop() + 2);
+            pc++;
+        }
+        calls->SetTop(calls->GetTop() + 5);
+        // Two plain stores: a copy loop here becomes a string move, which costs more than the call.
+        if (args > 0)
+            w[b + 1] = words[0];
+        if (args > 1)
+            w[b + 2] = words[1];
+        r.SetFrame(r.m_uBase + static_cast<uint32_t>(b + 1) * 4u);
+        NEXT();
+    }
+    KIND_LOOP_LOC: {
+        // Every check of the three entries is the same on each pass, so they
+        // are made once; the counter and the stored local live in registers.
+        // Each pass ends with the test, whose two words are all a pass leaves
+        // above the top. Words above the top, or a counter the body stores
+        // to, run entry by entry.
+        const tFastOp& body = ops[pc + 4];
+        const bool locs = body.m_eKind == KIND_COMPOUND_LOCS_I || body.m_eKind == KIND_COMPOUND_LOCS_F;
+        const bool floats = body.m_eKind == KIND_COMPOUND_LOCS_F || body.m_eKind == KIND_COMPOUND_LOC_F;
+        int32_t counter = 0, stored = 0, read = 0;
+        if (!r.Slot(op->m_uFields & 1, op->m_iA, counter) || !r.Slot(body.m_uFields & 1, body.m_iA, stored) ||
+            (locs && !r.Slot(body.m_uFields & 2, body.m_iB, read)) ||
+            !r.Room(2) || counter > top || stored > top || read > top || counter == stored)
+            goto KIND_TEST_LOC;
+        const uint8_t cmp = op->m_eSub, sub = body.m_eSub;
+        const int32_t bound = op->m_iB;
+        const uint32_t step = static_cast<uint32_t>(ops[pc + 7].m_iB);
+        const bool readsCounter = locs && read == counter, readsStored = locs && read == stored;
+        const int32_t operand = locs ? w[read] : body.m_iB;
+        int32_t i = w[counter], value = w[stored];
+        if (!floats && sub == ScrArith::OP_ADD && !readsStored) {
+            for (; Holds(cmp, i, bound); i = static_cast<int32_t>(static_cast<uint32_t>(i) + step))
+                value = static_cast<int32_t>(static_cast<uint32_t>(value) +
+                                             static_cast<uint32_t>(readsCounter ? i : operand));
+        } else {
+            for (; Holds(cmp, i, bound); i = static_cast<int32_t>(static_cast<uint32_t>(i) + step)) {
+                const int32_t right = readsCounter ? i : readsStored ? value : operand;
+                value = floats ? FloatOp(sub, value, right) : IntOp(*this, sub, value, right);
+            }
+        }
+        w[stored] = value;
+        w[counter] = i;
+        w[top + 1] = 0;
+        w[top + 2] = bound;
+        pc = op->m_iC;
+        NEXT();
+    }
+
 handler:
     // Through the instruction's own handler, which may switch states, fail
     // the run or change the code: everything is read anew afterwards.
@@ -778,7 +1086,18 @@ handler:
         (this->*m_pDispatch->m_aGroups[m_Instr.m_cGroup][m_Instr.m_cOpcode])();
     }
     pc = ++m_pCurrent->m_iPC;
-    goto reload;
+
+resume:
+    // Mostly the same state goes on in the same code: only its top and frame
+    // are read again. A nested run may have decoded the code anew.
+    if (m_pCurrent != r.m_pState || m_bFastStale || m_Fast.data() != ops || m_Code.size() != count ||
+        static_cast<uint32_t>(pc) >= count)
+        goto reload;
+    slots.Clear();
+    top = r.m_pData->GetTop();
+    if (m_pCurrent->m_pFrame != r.m_uFrame)
+        r.PlaceFrame(m_pCurrent->m_pFrame);
+    NEXT();
 
 end:
 #undef NEXT

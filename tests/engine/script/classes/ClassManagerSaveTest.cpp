@@ -2,6 +2,7 @@
 
 #include "engine/core/io/StreamIO.h"
 #include "engine/script/ScriptSystem.h"
+#include "support/script/PlainMachine.h"
 #include "support/script/ScrStream.h"
 #include "engine/script/vm/StrHash.h"
 #include "engine/script/vm/VMStack.h"
@@ -90,7 +91,19 @@ protected:
         for (tScrAddr block : blocks)
             cScrArena::Get().Free(block);
     }
-    // The script system's own restart, on the test's machine and manager.
+    // The script system's own restart, on the test's machine and manager;
+    // with plain, on a machine that runs every instruction through its handler.
+    void Restart(bool plain)
+    {
+        Restart();
+        if (!plain)
+            return;
+        m_pVm.reset();
+        m_pVm = std::make_unique<test::cPlainMachine>();
+        m_pVm->SetClassManager(m_pManager.get());
+        m_pManager->SetVM(m_pVm.get());
+        s_pMachine = m_pVm.get();
+    }
     void Restart()
     {
         g_pVMachine = m_pVm.release();
@@ -544,4 +557,79 @@ TEST_F(ClassManagerSave, ADamagedSuspendedCallLeavesNothingInTheArena)
         EXPECT_EQ(arena.GetBlockCount(), blocks) << c.what << ": " << m_Log.Get();
         EXPECT_TRUE(m_Log.Has(c.message)) << c.what << ": " << m_Log.Get();
     }
+}
+
+namespace {
+
+// Update sums its counter 0, 1, 2 in local 1, waiting in each pass, then
+// notes the sum and calls Probe: the loop's test, sum and step are entries
+// of the decoded code that hold the counter (local 0, the first word above the
+// object's data, where its constructor left a word of its own) and the sum.
+const std::string kWaitInLoop =
+    "SLT_ADDR_LOC 1; SYS_PUSH 0; ASS_SET_I; SLT_ADDR_LOC 0; SYS_PUSH 0; ASS_SET_I; "
+    "SLT_LD_LOC_I 0; SYS_PUSH 3; BIN_LT_I; SYS_JZ #21; "
+    "SLT_ADDR_LOC 1; SLT_LD_LOC_I 1; SLT_LD_LOC_I 0; MAT_ADD_I; ASS_SET_I; "
+    "SYS_PUSH 1000; SYS_PUSH 0; NAT_CALL 9; SLT_ADDR_LOC 0; MAT_INC; SYS_JMP #6; "
+    "SLT_LD_LOC_I 1; SYS_SCALL 1; SYS_SCALL 0; SYS_RET 0";
+
+} // namespace
+
+// Saved in the second pass of a loop, the object saves the words the machine
+// running every instruction through its handler saves at the same point, and
+// loaded it ends the loop with the sum its unsaved twin notes.
+TEST_F(ClassManagerSave, AnObjectSavedInsideALoopSavesAsThroughTheHandlersAndFinishesLikeItsTwin)
+{
+    // The notes and probes of twelve updates of 0.4 s: the saved wait and the next, the sum, a wait begun again.
+    auto finish = [&](int32_t id) {
+        s_Words.clear();
+        const int before = s_iProbes;
+        for (int i = 0; i < 12; i++)
+            m_pManager->UpdateOne(id, 0.4f);
+        std::vector<int32_t> seen = s_Words;
+        seen.push_back(s_iProbes - before);
+        return seen;
+    };
+    // The saved bytes of an object in its second pass, on a machine of either
+    // kind; the addresses of its native part and function table, which lie
+    // elsewhere for each machine, as bytes of -1 and -2.
+    std::string bytes;
+    auto save = [&](bool plain, std::vector<int32_t>* twinFinish) {
+        Restart(plain);
+        LoadSwimmer(kWaitInLoop, 2);
+        const int32_t saved = m_pManager->CreateInstance("cSwimmer", 1);
+        const int32_t twin = m_pManager->CreateInstance("cSwimmer", 0);
+        EXPECT_GE(twin, 0) << m_Log.Get();
+        for (float dt : { 0.0f, 0.4f, 0.4f, 0.4f }) {
+            m_pManager->UpdateOne(saved, dt);
+            m_pManager->UpdateOne(twin, dt);
+        }
+        EXPECT_EQ(m_pManager->FindObject(saved)->m_bLatent, 1) << m_Log.Get();
+        const cState* state = StateOf(saved);
+        EXPECT_EQ(state->m_pData->Word(state->m_pData->IndexOf(state->m_pFrame)), 1) << "the second pass";
+        test::cMemScrStream stream;
+        EXPECT_EQ(m_pManager->Save(&stream), 1) << m_Log.Get();
+        std::string words = stream.Bytes();
+        for (int32_t header : { cObjRecord::HEADER_OBJECT, cObjRecord::HEADER_TABLE }) {
+            const int32_t address = Record(saved)->GetDataWord(header);
+            const std::string pattern(reinterpret_cast<const char*>(&address), 4);
+            for (size_t at = words.find(pattern); at != std::string::npos; at = words.find(pattern, at + 4))
+                words.replace(at, 4, std::string(4, static_cast<char>(-1 - header)));
+        }
+        if (twinFinish)
+            *twinFinish = finish(twin);
+        bytes = stream.Bytes();
+        return words;
+    };
+    std::vector<int32_t> twin;
+    const std::string decoded = save(false, &twin);
+    const std::string decodedBytes = bytes;
+    EXPECT_EQ(twin, (std::vector<int32_t>{ 3, 1 }));
+    EXPECT_EQ(decoded, save(true, nullptr));
+
+    Restart();
+    LoadSwimmer(kWaitInLoop, 2);
+    test::cMemScrStream load(decodedBytes);
+    ASSERT_EQ(m_pManager->Load(&load), 1) << m_Log.Get();
+    ASSERT_EQ(Live(), 1);
+    EXPECT_EQ(finish(0), twin) << m_Log.Get();
 }

@@ -165,6 +165,57 @@ TEST_F(VMachineFast, ProgramsEndAsThroughTheHandlersAlone)
         { "store without an address", "SYS_PUSH 1; ASS_SET_I" },
         { "unblock without its words", "SYS_UNBLOCK" },
         { "value return dropping more words than there are", "SYS_BLOCK; SYS_PUSH 1; SYS_RETV 2147483646" },
+        // Statements of one operation, and a = b.
+        { "statements",
+          "SLT_ADDR_LOC 1; SYS_PUSH 5; ASS_SET_I; SLT_ADDR_LOC 2; SLT_LD_LOC_I 1; SYS_PUSH 3; MAT_SUB_I; ASS_SET_I; "
+          "SLT_ADDR_LOC 3; SLT_LD_LOC_I 1; SLT_LD_LOC_I 2; MAT_MUL_I; ASS_SET_I; SLT_ADDR_LOC 0; SLT_LD_LOC_I 3; "
+          "ASS_SET_I; SLT_ADDR_LOC 1; SLT_LD_LOC_F 1; SYS_PUSH " + half + "; MAT_ADD_F; ASS_SET_F" },
+        { "float statements",
+          "SLT_ADDR_LOC 1; SYS_PUSH " + one + "; ASS_SET_F; SLT_ADDR_LOC 2; SLT_LD_LOC_F 1; SYS_PUSH " + half +
+          "; MAT_DIV_F; ASS_SET_F; SLT_ADDR_LOC 3; SLT_LD_LOC_F 2; SLT_LD_LOC_F 1; MAT_SUB_F; ASS_SET_F" },
+        // The machine's own object data starts at word 0: its words are the frame's.
+        { "fields of the object",
+          "SLT_ADDR_MEM 2; SYS_PUSH 9; ASS_SET_I; SLT_LD_MEM_I 2; SYS_PUSH 9; BIN_EQ_I; SYS_JZ #12; SLT_ADDR_MEM 1; "
+          "SLT_LD_MEM_I 2; SLT_LD_LOC_I 2; MAT_ADD_I; ASS_SET_I; SLT_LD_MEM_I 1; SLT_ADDR_MEM 3; SLT_LD_MEMW 1; "
+          "ASS_SET_I; SLT_ADDR_MEM 3; MAT_INC; SLT_LD_MEM_I 3; SYS_PUSH 4; MAT_SHL" },
+        // Words above the top: the pushes of the statement land on them in order.
+        { "a statement storing above the top", "SLT_ADDR_LOC 5; SLT_LD_LOC_I 1; SYS_PUSH 1; MAT_ADD_I; ASS_SET_I" },
+        { "a statement reading above the top",
+          "SLT_ADDR_LOC 2; SYS_PUSH 3; ASS_SET_I; SLT_ADDR_LOC 5; SYS_PUSH 7; ASS_SET_I; SLT_ADDR_LOC 1; "
+          "SLT_LD_LOC_I 2; SLT_LD_LOC_I 5; MAT_ADD_I; ASS_SET_I" },
+        { "a copy from above the top", "SLT_ADDR_LOC 2; SLT_LD_LOC_I 4; ASS_SET_I" },
+        { "a statement without room", Pushes(122) + "SLT_ADDR_LOC 1; SLT_LD_LOC_I 2; SYS_PUSH 1; MAT_ADD_I; ASS_SET_I" },
+        { "a division by zero in a statement", "SLT_ADDR_LOC 1; SLT_LD_LOC_I 2; SYS_PUSH 0; MAT_DIV_I; ASS_SET_I" },
+        { "a field of no object", "SLT_ADDR_LOC 1; SYS_PUSH 0; ASS_SET_I; SYS_THIS_PTR 1; SLT_LD_MEM_I 2; SYS_PUSH 1; "
+                                   "BIN_EQ_I; SYS_JZ #9; SYS_NOP" },
+    };
+    for (const auto& c : cases)
+        ExpectSame({ Framed(c.code) }, c.what);
+}
+
+// Counted loops whose body is one compound store run whole from their test,
+// with every word as the loop of plain entries leaves it.
+TEST_F(VMachineFast, LoopsOfOneStoreEndAsThroughTheHandlersAlone)
+{
+    const std::string half = Words(0.5f);
+    // Word 1 counts from 0 while the test holds; word 2 starts at 3.
+    auto loop = [](const std::string& test, const std::string& body, int32_t counter = 1) {
+        const std::string c = std::to_string(counter);
+        return "SLT_ADDR_LOC 2; SYS_PUSH 3; ASS_SET_I; SLT_ADDR_LOC " + c + "; SYS_PUSH 0; ASS_SET_I; SLT_LD_LOC_I " + c +
+               "; " + test + "; SYS_JZ #16; " + body + "; SLT_ADDR_LOC " + c + "; MAT_INC; SYS_JMP #6; SLT_LD_LOC_I 2";
+    };
+    const struct { const char* what; std::string code; } cases[] = {
+        { "a sum of the counter", loop("SYS_PUSH 1000; BIN_LT_I", "SLT_ADDR_LOC 2; SLT_LD_LOC_I 1; ASS_ADD_I") },
+        { "a word doubling itself", loop("SYS_PUSH 40; BIN_LE_I", "SLT_ADDR_LOC 2; SLT_LD_LOC_I 2; ASS_ADD_I") },
+        { "another operation", loop("SYS_PUSH 9; BIN_NE_I", "SLT_ADDR_LOC 2; SLT_LD_LOC_I 1; ASS_XOR") },
+        { "a constant", loop("SYS_PUSH 7; BIN_LT_I", "SLT_ADDR_LOC 2; SYS_PUSH 5; ASS_MUL_I") },
+        { "a float", loop("SYS_PUSH 7; BIN_LT_I", "SLT_ADDR_LOC 3; SYS_PUSH " + half + "; ASS_ADD_F") },
+        { "a field that is the stored word", loop("SYS_PUSH 7; BIN_LT_I", "SLT_ADDR_MEM 2; SLT_LD_MEM_I 1; ASS_ADD_I") },
+        { "a test that never holds", loop("SYS_PUSH 0; BIN_GT_I", "SLT_ADDR_LOC 2; SLT_LD_LOC_I 1; ASS_ADD_I") },
+        // Entry by entry: the body steps the counter, or the counter lies above the top.
+        { "a body storing the counter", loop("SYS_PUSH 50; BIN_LT_I", "SLT_ADDR_LOC 1; SYS_PUSH 2; ASS_ADD_I") },
+        { "a counter above the top", loop("SYS_PUSH 5; BIN_LT_I", "SLT_ADDR_LOC 2; SLT_LD_LOC_I 5; ASS_ADD_I", 5) },
+        { "a counter outside the frame", loop("SYS_PUSH 5; BIN_LT_I", "SLT_ADDR_LOC 2; SYS_PUSH 1; ASS_ADD_I", 300) },
     };
     for (const auto& c : cases)
         ExpectSame({ Framed(c.code) }, c.what);
@@ -184,6 +235,51 @@ TEST_F(VMachineFast, CallsEndAsThroughTheHandlersAlone)
     tPrjClass cls = test::Class("cA", { test::Slot(placed.m_At[0]), test::Slot(placed.m_At[1], 2),
                                          test::Slot(placed.m_At[2], 1) });
     ExpectSame(functions, "calls and returns", { cls });
+}
+
+// Calls made in one entry, arguments from locals, fields and constants: their
+// returns, and the faults of a call on no object and of endless recursion.
+TEST_F(VMachineFast, CallsInOneEntryEndAsThroughTheHandlersAlone)
+{
+    // The object in words 0 and 1, local 6 below the top.
+    const std::string object = "SYS_PUSH 0; SYS_PUSH 0; SYS_PUSH 0; SYS_PUSH 0; SYS_PUSH 0; SYS_PUSH 0; SYS_PUSH 0; "
+                               "SYS_PUSH 0; SYS_CTOR_LOC 0; ";
+    const std::string call = "SYS_PUSHTHIS; SYS_ENTER; ";
+    const std::string back = "; SYS_LEAVE; SYS_POPTHIS; ";
+    const std::vector<std::string> callees = {
+        "SYS_RETSUB",
+        // Slot 1: its two parameters' difference; slot 2: itself without end; slot 3: no scope of its own.
+        "SYS_BLOCK; SLT_LD_PAR_I 0; SLT_LD_PAR_I 1; MAT_SUB_I; SYS_RETV 0",
+        "SYS_BLOCK; SYS_PUSHTHIS; SYS_ENTER; SLT_LD_PAR_I 0; SYS_CALLV 2; SYS_LEAVE; SYS_POPTHIS; SYS_RETV 0",
+        "SLT_LD_PAR_I 0; SYS_RET 0",
+    };
+    const struct { const char* what; std::string main; } cases[] = {
+        { "two arguments", object + "SLT_ADDR_LOC 6; SYS_PUSH 9; ASS_SET_I; " + call +
+                               "SLT_LD_LOC_I 6; SYS_PUSH 4; SYS_CALLV 1" + back + "SYS_NOP" },
+        { "a field and a constant", object + "SLT_ADDR_MEM 2; SYS_PUSH 5; ASS_SET_I; " + call +
+                                        "SYS_PUSH 12; SLT_LD_MEM_I 2; SYS_CALLV 1" + back +
+                                        call + "SYS_PUSH 3; SYS_CALLV 3" + back + "SYS_NOP" },
+        { "no arguments and a call stack nearly full",
+          object + "SYS_PUSH 0; SYS_D2C; SYS_D2C; SYS_D2C; SYS_D2C; SYS_D2C; SYS_D2C; SYS_D2C; SYS_D2C; SYS_D2C; "
+                   "SYS_D2C; SYS_D2C; SYS_D2C; SYS_D2C; SYS_D2C; SYS_D2C; SYS_D2C; SYS_D2C; SYS_D2C; SYS_D2C; "
+                   "SYS_D2C; SYS_D2C; SYS_D2C; SYS_D2C; SYS_D2C; SYS_D2C; SYS_D2C; SYS_D2C; SYS_D2C; SYS_D2C; " +
+              call + "SYS_CALLV 3" + back + "SYS_NOP" },
+        { "endless recursion", object + call + "SYS_PUSH 1; SYS_CALLV 2" + back + "SYS_NOP" },
+        // Found by the fuzz target: the object's table word is the word the argument goes to.
+        { "an argument over the object's table word",
+          "SYS_PUSH -1; SYS_D2C; SYS_POP; SYS_FRAME 4; SYS_PUSH 3; SYS_CTOR_LOC 0; SYS_THIS_LOC 3; " + call +
+              "SYS_PUSH 7; SYS_CALLV 3" + back + "SYS_NOP" },
+        { "a call on no object", "SYS_PUSH 0; SYS_D2C; SYS_POP; SYS_FRAME 4; SLT_ADDR_LOC 1; SYS_PUSH 0; ASS_SET_I; "
+                                 "SYS_THIS_PTR 1; " + call + "SYS_PUSH 7; SYS_PUSH 1; SYS_CALLV 1" + back + "SYS_NOP" },
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> functions = callees;
+        functions.push_back(c.main);
+        const test::tPlaced placed = Place(functions);
+        tPrjClass cls = test::Class("cA", { test::Slot(placed.m_At[0]), test::Slot(placed.m_At[1], 2),
+                                             test::Slot(placed.m_At[2], 1), test::Slot(placed.m_At[3], 1) });
+        ExpectSame(functions, c.what, { cls });
+    }
 }
 
 // A loop's test and its step read the same locals when both run fused.
