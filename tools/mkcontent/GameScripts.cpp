@@ -51,6 +51,16 @@ const tScriptProjectSpec& LakeTriggersProject()
     return spec;
 }
 
+// The test level's box class makes its body and logs where it comes to rest.
+const tScriptProjectSpec& TestLevelDropProject()
+{
+    static const tScriptProjectSpec spec{ "the test level's drop project",
+                                          "scripts/levels/t1/drop.spj",
+                                          kTestLevelDropCompiled,
+                                          { { "cDropT1", "cScrEntity", { "Spawn", "Update" }, {} } } };
+    return spec;
+}
+
 template <const tScriptProjectSpec& (*Spec)()>
 void ReadProject(cVerify& verify, const std::string& path)
 {
@@ -69,7 +79,8 @@ bool WriteGameScripts(cContentTree& tree, const fs::path& sources)
 {
     const bool body = WriteScriptProject(tree, sources, BodyProject());
     const bool triggers = WriteScriptProject(tree, sources, LakeTriggersProject());
-    return WriteScriptProject(tree, sources, LakeWorldProject()) && body && triggers;
+    const bool drop = WriteScriptProject(tree, sources, TestLevelDropProject());
+    return WriteScriptProject(tree, sources, LakeWorldProject()) && body && triggers && drop;
 }
 
 std::vector<tReader> GameScriptReaders()
@@ -79,7 +90,9 @@ std::vector<tReader> GameScriptReaders()
              { kLakeWorldCompiled, ReadProject<LakeWorldProject> },
              { kLakeWorldProject, CheckSources<LakeWorldProject> },
              { kLakeTriggersCompiled, ReadProject<LakeTriggersProject> },
-             { kLakeTriggersProject, CheckSources<LakeTriggersProject> } };
+             { kLakeTriggersProject, CheckSources<LakeTriggersProject> },
+             { kTestLevelDropCompiled, ReadProject<TestLevelDropProject> },
+             { kTestLevelDropProject, CheckSources<TestLevelDropProject> } };
 }
 
 } // namespace mkcontent

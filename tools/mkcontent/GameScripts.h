@@ -2,7 +2,8 @@
 // The game's script projects beside the menus': the angler's body-state classes
 // (content/src/scripts/models/GameScr.spj, loaded with every map) and the sample
 // lake's world class (scripts/levels/sl/world.spj) and its trigger class
-// (scripts/levels/sl/triggers.spj), compiled as the menu project
+// (scripts/levels/sl/triggers.spj), and the test level's box class
+// (scripts/levels/t1/drop.spj), compiled as the menu project
 // is. Verify loads each project as the game does and makes each class.
 
 #include <filesystem>
@@ -20,6 +21,8 @@ constexpr const char* kLakeWorldProject = "Tolvar/scripts/levels/sl/world.spj";
 constexpr const char* kLakeWorldCompiled = "Tolvar/scripts/levels/sl/world.xsc";
 constexpr const char* kLakeTriggersProject = "Tolvar/scripts/levels/sl/triggers.spj";
 constexpr const char* kLakeTriggersCompiled = "Tolvar/scripts/levels/sl/triggers.xsc";
+constexpr const char* kTestLevelDropProject = "Tolvar/scripts/levels/t1/drop.spj";
+constexpr const char* kTestLevelDropCompiled = "Tolvar/scripts/levels/t1/drop.xsc";
 
 // False when a project did not compile; the tree holds the reason.
 bool WriteGameScripts(cContentTree& tree, const std::filesystem::path& sources);
