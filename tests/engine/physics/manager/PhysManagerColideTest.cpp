@@ -597,5 +597,27 @@ TEST_F(PhysManagerColideTest, CompoundObjectsMeetOthersByTheirBrushes)
     EXPECT_EQ(m_pManager->m_nColisions, 1) << "the right brush of the first meets the left of the second";
 }
 
-} // namespace
+TEST_F(PhysManagerColideTest, ABoxDroppedOnAnImmovableSlabStaysOnIt)
+{
+    // A slab 1 over the level's floor and a box dropped 0.5 onto it, both owned in one
+    // leaf, their bounds following their bodies as the world update keeps them.
+    auto* slab = new cPhysicsObject(0.0f, 5.0f, 0.5f, 5.0f, 0);
+    slab->SetPosition(tVect3(0.0f, 1.5f, 0.0f));
+    m_pManager->AddObject(slab, 1);
+    Owned(slab, { 1 });
+    cPhysicsObject* box = Owned(Box(3.0f), { 1 });
+    float lowest = 10.0f;
+    for (int steps = 0; steps < 150; ++steps) {
+        for (auto& entity : m_Entities) {
+            const cPhysicsObject* object = entity->m_pPhysObj;
+            entity->m_AABB = tAABB(object->m_pBody->m_vPosition, object->m_vDimensions.x, object->m_vDimensions.y,
+                                   object->m_vDimensions.z);
+        }
+        m_pManager->Update(0.02f);
+        lowest = std::min(lowest, box->m_pBody->m_vPosition.y);
+    }
+    EXPECT_NEAR(box->m_pBody->m_vPosition.y, 2.5f, 0.05f) << "on the slab, not the level's floor";
+    EXPECT_GT(lowest, 2.4f) << "never through the slab";
+}
 
+} // namespace
