@@ -104,8 +104,7 @@ void ForBrushes(const tPairSide& side, const tAABB& bounds, Visit visit)
         const tVect3 turned = TurnByMatrix(brush.m_vCentre, body->m_pOldState->m_mBasis);
         const tVect3& old = body->m_pOldState->m_vPosition;
         const tVect3 ref(old.x + turned.x, old.y + turned.y, old.z + turned.z);
-        if (!visit(box, ref, brush.m_Bounds))
-            return;
+        visit(box, ref, brush.m_Bounds);
     }
 }
 
@@ -123,7 +122,6 @@ public:
                 tColisionData coarse{};
                 if (m_B.m_bHasBox && Test(&box, ref, &m_B.m_Box, m_B.m_vRef, &coarse))
                     Refine(&box, ref, bounds, &coarse);
-                return true;
             });
         } else if ((m_A.m_dwFlags & BSPFLAG_WHOLE_BOX) && m_A.m_bHasBox && m_B.m_bHasBox) {
             tOOBB box = m_A.m_Box;
@@ -140,7 +138,6 @@ public:
             ForBrushes(m_A, m_B.m_Bounds, [&](tOOBB& box, const tVect3& ref, const tAABB&) {
                 if (Test(&box, ref, &m_B.m_Box, m_B.m_vRef, Current()))
                     Record();
-                return true;
             });
         } else if ((m_A.m_dwFlags & BSPFLAG_WHOLE_BOX) && m_A.m_bHasBox) {
             if (Test(&m_A.m_Box, m_A.m_vRef, &m_B.m_Box, m_B.m_vRef, Current()))
@@ -157,7 +154,6 @@ public:
             ForBrushes(m_B, m_A.m_Bounds, [&](tOOBB& box, const tVect3& ref, const tAABB&) {
                 if (Test(&m_A.m_Box, m_A.m_vRef, &box, ref, Current()))
                     Record();
-                return true;
             });
         } else if ((m_B.m_dwFlags & BSPFLAG_WHOLE_BOX) && m_B.m_bHasBox) {
             // Fast objects are fattened by the way they go in a step.
@@ -191,7 +187,6 @@ private:
             ForBrushes(m_B, shapeBounds, [&](tOOBB& box, const tVect3& brushRef, const tAABB&) {
                 if (Test(shape, ref, &box, brushRef, Current()))
                     Record();
-                return true;
             });
         } else if (m_B.m_dwFlags & BSPFLAG_WHOLE_BOX) {
             Record(coarse);
