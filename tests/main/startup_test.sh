@@ -60,8 +60,14 @@ write_map() {
     "$mkcontent" --out "$work/content" map "$1" > mkcontent.txt 2>&1 || fail "mkcontent map $1: $(cat mkcontent.txt)"
     cp "$work/content/Tolvar/Bsp/$1.bsp" "$work/Tolvar/Bsp/"
 }
-# The generator's t1: three spawn points apart, then the world's properties.
-write_t1() { write_map t1; }
+# The generator's t1: three spawn points apart, the world's properties, then a scripted
+# box whose class comes from the generator's base content.
+write_t1() {
+    write_map t1
+    "$mkcontent" --out "$work/base" base > mkbase.txt 2>&1 || fail "mkcontent base: $(cat mkbase.txt)"
+    mkdir -p "$work/Tolvar/scripts/levels"
+    cp -r "$work/base/Tolvar/scripts/levels/t1" "$work/Tolvar/scripts/levels/" || fail "no t1 scripts to copy"
+}
 # Starts the game with these arguments, its console fed through descriptor 3, its
 # output in the file given first; the process id in pid.
 start_fed() {
@@ -72,7 +78,7 @@ start_fed() {
     pid=$!
     exec 3>input
 }
-t1_slots="$(slot_hex 0 info_spawn_point)$(slot_hex 1 info_spawn_point)$(slot_hex 2 info_spawn_point)$(slot_hex 3 world_properties)$(slot_hex 4 obj_timecontroller)$(slot_hex 5 obj_simple_boat)$(slot_hex 6 obj_player)$(slot_hex 7 obj_guide) ff ff "
+t1_slots="$(slot_hex 0 info_spawn_point)$(slot_hex 1 info_spawn_point)$(slot_hex 2 info_spawn_point)$(slot_hex 3 world_properties)$(slot_hex 4 obj_scripted_entity)$(slot_hex 5 obj_timecontroller)$(slot_hex 6 obj_simple_boat)$(slot_hex 7 obj_player)$(slot_hex 8 obj_guide) ff ff "
 
 # Levels draw with the generator's shaders: its shader pack and the textures they name.
 write_shaders() {
@@ -128,7 +134,7 @@ export_lines() {
 }
 
 case $case_name in
-spmap | badgrid | placed | scripted | lake | ctb | menucommands | physrestart | mappack | startgame | budget | budgetquit | deepscript | mapversion) write_shaders ;;
+spmap | badgrid | placed | scripted | lake | ctb | menucommands | physrestart | mappack | startgame | budget | budgetquit | deepscript | mapversion | dropbox) write_shaders ;;
 esac
 
 case $case_name in
@@ -565,6 +571,21 @@ badgrid)
         grep -q "Main loop finished" debug.log || fail "$spoil: the loop did not end in order"
     done
     ;;
+dropbox)
+    # The level's box falls 1 m onto the floor and comes to rest there within 2 s; the
+    # server stops clean once its script has said where it lies.
+    write_t1
+    start_fed stdout.txt -dedicated -spmap t1
+    wait_for "the box rests at height" || { kill -KILL $pid; fail "the box's script did not report"; }
+    kill -TERM $pid
+    wait $pid || fail "exit code $? after SIGTERM"
+    line=$(grep -F "the box rests at height" debug.log)
+    height=$(sed -E 's/.*height ([-0-9.]+), speed ([-0-9.]+).*/\1/' <<< "$line")
+    speed=$(sed -E 's/.*height ([-0-9.]+), speed ([-0-9.]+).*/\2/' <<< "$line")
+    awk -v h="$height" -v s="$speed" 'BEGIN { exit !(h > 0.48 && h < 0.52 && s < 0.01) }' ||
+        fail "the box is not at rest on the floor: $line"
+    grep -q "Main loop finished" debug.log || fail "the loop did not end in order"
+    ;;
 spmap)
     # Three spawn points apart, then the world's properties: the join adds the time
     # controller, the boat, the angler and the guide behind them.
@@ -608,11 +629,11 @@ spmap)
         [ "$(hex_of "$work/Saves/b" | grep -oF -- "$name" | wc -l)" = 1 ] || fail "b does not hold $class once"
     done
     # The client's record ends 62 bytes before the end (the game server's part follows it):
-    # its entity and its view entity are the boat's slot, 5.
+    # its entity and its view entity are the boat's slot, 6.
     for save in a c; do
         size=$(wc -c < "$work/Saves/$save")
         entities=$(od -An -tx1 -j $((size - 478)) -N 8 "$work/Saves/$save" | tr -s ' \n' ' ')
-        [ "$entities" = " 05 00 00 00 05 00 00 00 " ] || fail "$save: the client's entity and view are$entities"
+        [ "$entities" = " 06 00 00 00 06 00 00 00 " ] || fail "$save: the client's entity and view are$entities"
     done
     # The game server's part: the client's record (id, name, slots, profile, tackle, line breaks,
     # livewell), then the clock. The client that joins the loaded game uploads its data again,

@@ -80,6 +80,16 @@ const tScriptProjectSpec& LakeTriggersProject()
     return spec;
 }
 
+// The test level's box class makes its body and logs where it comes to rest.
+const tScriptProjectSpec& TestLevelDropProject()
+{
+    static const tScriptProjectSpec spec{ "the test level's drop project",
+                                          "scripts/levels/t1/drop.spj",
+                                          kTestLevelDropCompiled,
+                                          { { "cDropT1", "cScrEntity", { "Spawn", "Update" }, {} } } };
+    return spec;
+}
+
 template <const tScriptProjectSpec& (*Spec)()>
 void ReadProject(cVerify& verify, const std::string& path)
 {
@@ -146,7 +156,8 @@ bool WriteGameScripts(cContentTree& tree, const fs::path& sources)
     const bool body = WriteScriptProject(tree, sources, BodyProject());
     const bool fish = WriteScriptProject(tree, sources, FishProject());
     const bool triggers = WriteScriptProject(tree, sources, LakeTriggersProject());
-    return WriteScriptProject(tree, sources, LakeWorldProject()) && body && fish && triggers;
+    const bool drop = WriteScriptProject(tree, sources, TestLevelDropProject());
+    return WriteScriptProject(tree, sources, LakeWorldProject()) && body && fish && triggers && drop;
 }
 
 std::vector<tReader> GameScriptReaders()
@@ -160,7 +171,9 @@ std::vector<tReader> GameScriptReaders()
              { kLakeLoadingText, ReadLoadingText },
              { kLakeWorldProject, CheckSources<LakeWorldProject> },
              { kLakeTriggersCompiled, ReadProject<LakeTriggersProject> },
-             { kLakeTriggersProject, CheckSources<LakeTriggersProject> } };
+             { kLakeTriggersProject, CheckSources<LakeTriggersProject> },
+             { kTestLevelDropCompiled, ReadProject<TestLevelDropProject> },
+             { kTestLevelDropProject, CheckSources<TestLevelDropProject> } };
 }
 
 } // namespace mkcontent

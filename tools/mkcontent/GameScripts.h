@@ -3,7 +3,8 @@
 // (content/src/scripts/models/GameScr.spj, loaded with every map), the fish's
 // (scripts/models/FishScr.spj, loaded beside it) and the sample
 // lake's world class (scripts/levels/sl/world.spj) and its trigger class
-// (scripts/levels/sl/triggers.spj), compiled as the menu project
+// (scripts/levels/sl/triggers.spj), and the test level's box class
+// (scripts/levels/t1/drop.spj), compiled as the menu project
 // is. Verify loads each project as the game does and makes each class. The lake's
 // ambience class runs its set-up against a game client and a level of the reeds'
 // model: one plant type on the reeds and one projective caustics shader.
@@ -26,6 +27,8 @@ constexpr const char* kLakeWorldCompiled = "Tolvar/scripts/levels/sl/world.xsc";
 constexpr const char* kLakeTriggersProject = "Tolvar/scripts/levels/sl/triggers.spj";
 constexpr const char* kLakeTriggersCompiled = "Tolvar/scripts/levels/sl/triggers.xsc";
 constexpr const char* kLakeLoadingText = "Tolvar/scripts/Load_des/Loading_sl.txt";
+constexpr const char* kTestLevelDropProject = "Tolvar/scripts/levels/t1/drop.spj";
+constexpr const char* kTestLevelDropCompiled = "Tolvar/scripts/levels/t1/drop.xsc";
 
 // False when a project did not compile; the tree holds the reason.
 bool WriteGameScripts(cContentTree& tree, const std::filesystem::path& sources);

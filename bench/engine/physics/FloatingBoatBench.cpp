@@ -1,10 +1,12 @@
 // One scene on both sides: a floor, a stack of five 1 kg boxes of half size 0.5 on it,
 // and a boat-like swimmer (half sizes 1.5, 0.4, 0.7, 1 kg) at rest where it floats on
 // the lake's water, for 10 s in frames of 0.03 s. Ours is the body layer's manager,
-// its 0.02 s steps inside each frame; the peer is Bullet, one 0.03 s step per frame
-// with one solver pass, its hull given the same buoyancy and a water drag as forces
-// before each step. Beside the time: the boat's d / 2h after 10 s and whether the top
-// box stayed within 0.05 m of where it started.
+// its 0.02 s steps inside each frame, every body owned by an entity linked into the
+// lake's leaves so that the pair pass meets the stack's neighbours; the peer is Bullet,
+// one 0.03 s step per frame with the fewest solver passes that keep its stack standing,
+// its hull given the same buoyancy and a water drag as forces before each step. Beside
+// the time: the boat's d / 2h after 10 s and whether the top box stayed within 0.05 m of
+// where it started.
 
 #include <benchmark/benchmark.h>
 
@@ -36,6 +38,7 @@ constexpr float WATER_DRAG = 0.2f;    // the bodies' water friction, as a drag p
 constexpr int BOXES = 5;
 constexpr float BOX_HALF = 0.5f;
 constexpr float STACK_X = 10.0f;      // the floor and the stack, on the lake away from the boat
+constexpr int BULLET_ITERATIONS = 4;  // fewer and Bullet's stack falls
 const tVect3 BOAT_HALF(1.5f, 0.4f, 0.7f);
 
 // The boat's centre at rest: d / 2h = 1 / k under the surface at y = 0.
@@ -79,11 +82,39 @@ cBspTree* Lake()
     return s_pLake;
 }
 
+// An owner whose bounds follow its body: the sphere about the body's box.
+class cBodyOwner : public cObjEntity
+{
+public:
+    void CheckPhysics() override
+    {
+        const tVect3& d = m_pPhysObj->m_vDimensions;
+        const float r = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+        m_AABB = tAABB(m_pPhysObj->m_pBody->m_vPosition, r, r, r);
+    }
+    void UpdateAABB() override {}
+};
+
 // Our scene in the server's manager of 400 objects.
 struct tOurScene
 {
     cPhysManager m_Manager{ 400, 400 };
     cObjEntity m_BoatOwner;
+    std::vector<std::unique_ptr<cBodyOwner>> m_Owners;
+
+    // Linked into every leaf the stack reaches, above and below the water, and testing
+    // everything.
+    void Own(cPhysicsObject* object)
+    {
+        object->TestAllColisions();
+        object->DontIgnoreAllColisions();
+        m_Owners.push_back(std::make_unique<cBodyOwner>());
+        cBodyOwner* owner = m_Owners.back().get();
+        owner->m_pPhysObj = object;
+        owner->m_AABB = tAABB(tVect3(STACK_X, 2.0f, 0.0f), 5.0f, 4.0f, 5.0f);
+        Lake()->UpdateEntity(owner);
+        object->SetEntity(owner);
+    }
     cPhysicsObject* m_pBoat = nullptr;
     cPhysicsObject* m_pTop = nullptr;
     tVect3 m_vTopStart;
@@ -93,12 +124,14 @@ struct tOurScene
         auto* floor = new cPhysicsObject(0.0f, 5.0f, 0.5f, 5.0f, 0);
         floor->SetPosition(tVect3(STACK_X, -0.5f, 0.0f));
         m_Manager.AddObject(floor, 1);
+        Own(floor);
         for (int i = 0; i < BOXES; ++i) {
             auto* box = new cPhysicsObject(4, 0);
             box->SetDimensions(tVect3(BOX_HALF, BOX_HALF, BOX_HALF));
             box->m_pBody->SetMass(1.0f);
             box->SetPosition(tVect3(STACK_X, BOX_HALF + 2.0f * BOX_HALF * float(i), 0.0f));
             m_Manager.AddObject(box, 1);
+            Own(box);
             m_pTop = box;
         }
         m_vTopStart = m_pTop->m_pBody->m_vPosition;
@@ -119,6 +152,10 @@ struct tOurScene
     {
         m_Manager.Clean();
         Lake()->ClearEntity(&m_BoatOwner);
+        for (auto& owner : m_Owners) {
+            Lake()->ClearEntity(owner.get());
+            owner->m_pPhysObj = nullptr;
+        }
     }
     void Frame() { m_Manager.Update(FRAME); }
     tOutcome Outcome() const
@@ -187,7 +224,7 @@ struct tBulletScene
     tBulletScene()
     {
         m_World.setGravity(btVector3(0.0f, -GRAVITY, 0.0f));
-        m_World.getSolverInfo().m_numIterations = 1;
+        m_World.getSolverInfo().m_numIterations = BULLET_ITERATIONS;
         Add(&m_FloorShape, 0.0f, btVector3(STACK_X, -0.5f, 0.0f));
         for (int i = 0; i < BOXES; ++i)
             m_pTop = Add(&m_BoxShape, 1.0f, btVector3(STACK_X, BOX_HALF + 2.0f * BOX_HALF * float(i), 0.0f));

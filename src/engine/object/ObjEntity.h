@@ -164,6 +164,7 @@ public:
     // The local server's links of the entity: to the physics manager and the level.
     uint16_t m_wLinkFlags = 0;
     int32_t m_bRelinked = 0;     // set by each re-link of the world update
+    int32_t m_bPhysSynced = 0;   // set once the world update has it follow its body; the pair pass clears it
     int32_t m_nLevelStamp = -1;  // the level id it is linked into, -1 when none
     int32_t m_bLinked = 0;
     // What the level keeps in the entity: its links, cache, stamps and the kinds its queries read.

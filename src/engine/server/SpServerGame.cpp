@@ -261,7 +261,10 @@ int cSpServer::UpdateGame(float dt)
     BspLogout(BSP_USER_PHYSICS);
 
     ForEachEntity(m_ppEntities, m_nCount, m_ppTempEntities, m_nTempCount,
-                  [](cObjEntity* entity) { entity->CheckPhysics(); });
+                  [](cObjEntity* entity) {
+                      entity->CheckPhysics();
+                      entity->m_bPhysSynced = 1;
+                  });
     ForEachEntity(m_ppEntities, m_nCount, m_ppTempEntities, m_nTempCount, [](cObjEntity* entity) {
         if (entity->m_wLinkFlags & cObjEntity::LINK_FIXED)
             return;

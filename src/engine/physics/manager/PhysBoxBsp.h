@@ -24,6 +24,22 @@ struct tPhysLeafPartner
     tAABB m_Bounds;
 };
 
+// A face of the level for the swept-sphere tests: its plane (a brush side's plane for the
+// side of a brush), its flag word and its polygon, read in place with a byte stride.
+struct tPhysFace
+{
+    tPlane m_Plane{};
+    uint32_t m_dwFlags = 0;
+    const tVect3* m_pVerts = nullptr;
+    int32_t m_nVerts = 0;
+    int32_t m_nStride = sizeof(tVect3);
+
+    const tVect3& Vert(int i) const
+    {
+        return *reinterpret_cast<const tVect3*>(reinterpret_cast<const char*>(m_pVerts) + i * m_nStride);
+    }
+};
+
 // What the box and pair tests ask of the level.
 class cPhysBspQuery
 {
@@ -45,6 +61,16 @@ public:
     // The terrain's height and unit normal under (x, z): 0 where it has no cell.
     virtual int GetHeightAndNormal(float x, float z, float* height, tVect3* normal) { return 0; }
     virtual void AddDebugLine(const tVect3& a, const tVect3& b, uint32_t colour) {}
+    // The brushes the last SetHitCache gathered, in cache order.
+    virtual int CachedBrushCount() { return 0; }
+    // The planes of a cached brush in the level's order, at most the capacity; 0 for an
+    // index outside the cache or a brush whose planes the level does not hold.
+    virtual int CachedBrushPlanes(int index, tPlane* planes, int capacity) { return 0; }
+    // The leaves within the box, at most the capacity; their number.
+    virtual int LeafsInBound(const tAABB& box, int32_t* leafs, int capacity) { return 0; }
+    // The faces of the leaf, then for each brush of the leaf that takes part in collisions
+    // its sides that carry a face. Nothing for a leaf outside the level.
+    virtual void LeafFaces(int leaf, std::vector<tPhysFace>& faces, std::vector<tPhysFace>& sides) {}
 };
 
 // Options of the box tests, over the object's level-test flags.

@@ -674,18 +674,59 @@ void cPhysManager::RemoveJoint(cJoint* joint, int deleteIt)
 void cPhysManager::SetColModel(int slot, cModel* model)
 {
     guard(cPhysManager::SetColModel);
-    if (slot < 0) {
-        Printf(CH_PHYS, "Object index is not valid - index = %d\n", slot);
-        return;
+    try {
+        if (slot < 0) {
+            Printf(CH_PHYS, "Object index is not valid - index = %d\n", slot);
+            return;
+        }
+        cPhysicsObject* object = SlotObject(slot);
+        if (!object)
+            return;
+        // A model the level does not know as a brush model is kept but gives no shape.
+        tPhysColModel shape;
+        if (model)
+            m_ppColModels[static_cast<size_t>(slot)] = model;
+        if (GetColModelShape(model, &shape))
+            TakeColModel(object, shape);
+        Flush(object);
+        object->ForceActivateObject();
+    } catch (...) {
+        Printf(CH_PHYS, "SetColModel - object index %d, model pointer - %p\n", slot, static_cast<void*>(model));
+        throw;
     }
-    cPhysicsObject* object = SlotObject(slot);
-    if (!object)
-        return;
-    if (model && slot < static_cast<int>(m_ppColModels.size()))
-        m_ppColModels[slot] = model;
-    Flush(object);
-    object->ForceActivateObject();
     unguard;
+}
+
+void cPhysManager::TakeColModel(cPhysicsObject* object, const tPhysColModel& shape)
+{
+    cPhysObj* const body = object->m_pBody;
+    body->m_dwFlags |= PHYS_HAS_COLMODEL | PHYS_BRUSH_COLMODEL;
+    tVect3 half = shape.m_vHalf;
+    if (object->m_iType == KIND_MOVER) {
+        const tAABB& b = shape.m_Bounds;
+        half = tVect3((b.max.x - b.min.x) * 0.5f, (b.max.y - b.min.y) * 0.5f, (b.max.z - b.min.z) * 0.5f);
+        body->m_vColHalfSize = half;
+        object->SetDimensions(half.x, half.y, half.z);
+    } else {
+        for (int k = 0; k < 3; ++k)
+            body->m_aAxes[k] = shape.m_avAxes[k];
+        body->m_vColHalfSize = half;
+        object->SetDimensions(half);
+    }
+    tGeomObject* const record = GetGeomObject(body->m_nObjIndex);
+    if (!record || !record->m_pShape || record->m_nType != GEOM_BOX || object->m_iGeometricType != GEOM_BOX)
+        return;
+    auto* box = static_cast<tOOBB*>(record->m_pShape);
+    box->m_vAxisX = shape.m_avAxes[0];
+    box->m_vAxisY = shape.m_avAxes[1];
+    box->m_vAxisZ = shape.m_avAxes[2];
+    box->m_vExtents = half;
+}
+
+cModel* cPhysManager::GetColModel(int slot) const
+{
+    return slot >= 0 && slot < static_cast<int>(m_ppColModels.size()) ? m_ppColModels[static_cast<size_t>(slot)]
+                                                                         : nullptr;
 }
 
 cJoint* cPhysManager::GetJoint(int index)

@@ -18,6 +18,7 @@
 #include "engine/physics/GeomObject.h"
 #include "engine/physics/body/ColisionData.h"
 #include "engine/physics/manager/PhysBoxBsp.h"
+#include "engine/physics/manager/PhysColModel.h"
 #include "engine/physics/object/PhysList.h"
 #include "engine/physics/object/PhysicsObject.h"
 
@@ -131,11 +132,13 @@ public:
     // 0 when the joint table is full.
     virtual int AddJoint(cJoint* joint);
     virtual void RemoveJoint(cJoint* joint, int deleteIt);
-    // Makes a level brush model the collision model of the slot's object, then places
-    // and wakes the object. A negative slot is logged; a free one does nothing.
-    // Stand-in until the brush tests land: the model is recorded, the body's shape
-    // is not taken from it.
+    // Makes a level brush model the collision model of the slot's object: the body takes
+    // the model's axes and half extents (a mover its bounds), and it meets the level and
+    // other objects by the model's brushes. Then the object is placed and woken, also
+    // without a model. A negative slot is logged; a free one does nothing.
     virtual void SetColModel(int slot, cModel* model);
+    // The slot's collision model, null without one.
+    cModel* GetColModel(int slot) const;
     // The record of the free slot in m_nFirstFreeObject from its object's dimensions.
     virtual void BuildGeometricObject(int type);
     virtual void ApplyConstraints();
@@ -232,7 +235,7 @@ public:
 
     std::vector<cPhysicsObject*> m_ppObjects;    // by slot, null when free
     std::vector<tGeomObject*> m_ppGeomObjects;   // by slot
-    std::vector<void*> m_ppColModels;            // by slot, referenced only
+    std::vector<cModel*> m_ppColModels;          // by slot, referenced only
     std::vector<cJoint*> m_ppJoints;             // by joint slot
     tColisionData* m_pBspColisions = nullptr;    // BSP_COLISIONS records
     tColisionData* m_pBrushColisions = nullptr;  // BRUSH_COLISIONS records
@@ -247,6 +250,7 @@ public:
     int32_t m_nFirstFreeJoint = -1;
     int32_t m_bNoWorldColisions = 0;
     int32_t m_bNoPairTests = 0;
+    int32_t m_bBspOverflowLogged = 0;  // the level-contact buffer's overflow is told once
     float m_fTimeLeft = 0.0f;
     cPhysList* m_pObjectsToActivateByPlayer = nullptr;  // large
     cPhysList* m_pMovingObjects = nullptr;              // large
@@ -284,6 +288,10 @@ private:
     void CorrectPlayers();
     // One object against the level: its records into m_pBspColisions; the box tests' answer.
     int TestAgainstLevel(cPhysicsObject* object, class cPhysBspQuery* level, int32_t* count);
+    void TakeColModel(cPhysicsObject* object, const tPhysColModel& shape);
+    // A brush model's brushes one by one against the level, their records appended to
+    // m_pBspColisions up to its size; the answer as for one box.
+    int TestBrushesAgainstLevel(cPhysicsObject* object, cPhysBspQuery* level, int32_t* count);
     // The stuck object goes back where it was, still, and joins the returned list.
     void ReturnStuck(cPhysicsObject* object);
     // The slot's constraint when it has the bodies it reads; a joint missing one is

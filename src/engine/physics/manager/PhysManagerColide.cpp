@@ -24,6 +24,7 @@ constexpr uint32_t MASK_OBJECTS = 2;
 constexpr uint32_t MASK_MOVERS = 4;
 constexpr uint32_t NOTIFY_OBJECTS = 1;
 constexpr uint32_t NOTIFY_LEVEL = 2;
+constexpr uint32_t BSPFLAG_BRUSHES = 0x02;
 constexpr uint32_t BSPFLAG_GROUND_RULE = 0x08;
 constexpr uint32_t PHYS_ALIGNED_TEST = 0x200000;
 constexpr int32_t GROUND_LEVEL_LIMIT = 100;
@@ -193,9 +194,12 @@ int cPhysManager::TestAgainstLevel(cPhysicsObject* object, cPhysBspQuery* level,
     int32_t rawCount = 0;
     if (object->m_iType != KIND_MOVER) {
         const int result = BABoxOnBsp(level, box, g_vZero, count, m_pBspColisions, &rawCount, points, flags);
-        if (result == 1 && body->m_nManIndex == m_nId)
-            for (int32_t i = 0; i < rawCount; ++i)
-                body->AddColisionPoint(points[i]);
+        if (result != 1 || body->m_nManIndex != m_nId)
+            return result;
+        if ((body->m_dwFlags & PHYS_HAS_COLMODEL) && (flags & BSPFLAG_BRUSHES))
+            return TestBrushesAgainstLevel(object, level, count);
+        for (int32_t i = 0; i < rawCount; ++i)
+            body->AddColisionPoint(points[i]);
         return result;
     }
     if ((body->m_dwFlags & PHYS_PLAYER) && (flags & BSPFLAG_GROUND_RULE)) {
@@ -213,6 +217,56 @@ int cPhysManager::TestAgainstLevel(cPhysicsObject* object, cPhysBspQuery* level,
         if (m_pBspColisions[i].m_vNormal.y > GROUND_Y)
             return AABoxOnBsp(level, box, count, m_pBspColisions, flags);
     return result;
+}
+
+int cPhysManager::TestBrushesAgainstLevel(cPhysicsObject* object, cPhysBspQuery* level, int32_t* count)
+{
+    guard(cPhysManager::TestBrushesAgainstLevel);
+    cPhysObj* const body = object->m_pBody;
+    cModel* const model = GetColModel(body->m_nObjIndex);
+    tPhysColModel shape;
+    if (!GetColModelShape(model, &shape))
+        shape.m_nBrushes = 0;
+    if (shape.m_nBrushes > BSP_COLISIONS)
+        error_exit(CH_PHYS, "collision buffer overflow: too many brushes\n");
+    *count = 0;
+    int result = 0;
+    tVect3 points[BSP_BOX_RECORDS];
+    for (int32_t i = 0; i < shape.m_nBrushes; ++i) {
+        tBrushBox brush;
+        if (!GetColModelBrush(model, i, &brush) || (brush.m_bFlags & BRUSHBOX_NO_COLLISION))
+            continue;
+        tOOBB box;
+        PlaceBrushBox(brush, body->m_vPosition, body->m_mBasis2, &box);
+        int32_t found = 0;
+        int32_t rawCount = 0;
+        const int answer = BABoxOnBsp(level, &box, g_vZero, &found, m_pBrushColisions, &rawCount, points,
+                                      object->m_dwTestFlags);
+        if (answer == 2) {
+            // Stuck stays stuck: a later brush's contact does not undo it.
+            body->m_nRestingPoints = 0;
+            result = 2;
+            continue;
+        }
+        if (answer != 1)
+            continue;
+        if (result != 2)
+            result = 1;
+        for (int32_t p = 0; p < rawCount; ++p)
+            body->AddColisionPoint(points[p]);
+        for (int32_t r = 0; r < found; ++r) {
+            if (*count >= BSP_COLISIONS) {
+                if (!m_bBspOverflowLogged)
+                    Printf(CH_PHYS, "the level contacts of one object passed %d; the rest are dropped\n",
+                           BSP_COLISIONS);
+                m_bBspOverflowLogged = 1;
+                break;
+            }
+            m_pBspColisions[(*count)++] = m_pBrushColisions[r];
+        }
+    }
+    return result;
+    unguard;
 }
 
 void cPhysManager::TestColisions()

@@ -12,6 +12,7 @@
 #include "engine/core/math/OOBB.h"
 #include "engine/physics/PhysDriver.h"
 #include "engine/physics/body/PhysObj.h"
+#include "engine/physics/manager/PhysColModel.h"
 #include "engine/physics/manager/PhysListWalk.h"
 
 namespace {
@@ -19,13 +20,6 @@ namespace {
 constexpr int32_t KIND_UNSAVED_MOVER = 8;
 constexpr float GROUND_Y = 0.70710677f;
 constexpr float CORRECTION_DEPTH = 0.05f;
-
-// v * M for the row vector and the row-major 3x3.
-tVect3 TurnByMatrix(const tVect3& v, const float* m)
-{
-    return tVect3(v.x * m[0] + v.y * m[3] + v.z * m[6], v.x * m[1] + v.y * m[4] + v.z * m[7],
-                  v.x * m[2] + v.y * m[5] + v.z * m[8]);
-}
 
 // The table of the players' world contacts, kept for the run and overwritten on each use.
 struct tNormalDepth

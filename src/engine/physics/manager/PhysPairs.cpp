@@ -5,6 +5,7 @@
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/physics/body/PhysObj.h"
 #include "engine/physics/manager/PhysBoxBsp.h"
+#include "engine/physics/manager/PhysColModel.h"
 #include "engine/physics/manager/PhysManager.h"
 #include "engine/physics/narrow/PairTests.h"
 
@@ -12,6 +13,7 @@ namespace {
 
 constexpr float SPEED_MARGIN = 0.04f;
 constexpr uint32_t BSPFLAG_WHOLE_BOX = 0x1;
+constexpr uint32_t BSPFLAG_BRUSHES = 0x2;
 
 float Margin(const cPhysicsObject* object)
 {
@@ -43,6 +45,20 @@ bool IsCompound(const cPhysicsObject* object)
     return (object->m_pBody->m_dwFlags & PHYS_HAS_COLMODEL) != 0;
 }
 
+// The side of a pair: its object, its whole box, its entity's bounds and, for a compound
+// object, its collision model.
+struct tPairSide
+{
+    cPhysicsObject* m_pObject = nullptr;
+    bool m_bHasBox = false;
+    tOOBB m_Box;
+    tVect3 m_vRef;  // the body's previous position
+    tAABB m_Bounds;
+    cModel* m_pModel = nullptr;
+    tPhysColModel m_Shape;
+    uint32_t m_dwFlags = 0;
+};
+
 // A copy of the object's box record, ready for the box test; false without one.
 bool WholeBox(cPhysManager* manager, cPhysicsObject* object, tOOBB* box)
 {
@@ -56,41 +72,131 @@ bool WholeBox(cPhysManager* manager, cPhysicsObject* object, tOOBB* box)
     return true;
 }
 
-// The compound cases by whole boxes; brush boxes and hull boxes are not available here.
-void TestCompound(cPhysManager* manager, cPhysicsObject* a, cPhysicsObject* b, const tPhysLeafPartner& met)
+tPairSide MakeSide(cPhysManager* manager, cPhysicsObject* object, const tAABB& bounds)
 {
-    tOOBB boxA;
-    tOOBB boxB;
-    const tVect3& refA = a->m_pBody->m_pNewState->m_vPosition;
-    const tVect3& refB = b->m_pBody->m_pNewState->m_vPosition;
-    tColisionData* const contact = &manager->m_CurColision;
-    if (IsCompound(a)) {
-        // The coarse side is A's; B refines only by its whole box.
-        if (!(a->m_dwTestFlags & BSPFLAG_WHOLE_BOX))
-            return;
-        if (IsCompound(b) && !(b->m_dwTestFlags & BSPFLAG_WHOLE_BOX))
-            return;
-        if (!WholeBox(manager, a, &boxA) || !WholeBox(manager, b, &boxB))
-            return;
-        if (BoxVsBox(&boxA, &boxB, &refA, &refB, contact, 0))
-            manager->AddPhysManagerColisionData(a, b, contact, 0);
-        return;
+    tPairSide side;
+    side.m_pObject = object;
+    side.m_bHasBox = WholeBox(manager, object, &side.m_Box);
+    side.m_vRef = object->m_pBody->m_pOldState->m_vPosition;
+    side.m_Bounds = bounds;
+    side.m_dwFlags = object->m_dwTestFlags;
+    side.m_pModel = manager->GetColModel(object->m_pBody->m_nObjIndex);
+    if (!GetColModelShape(side.m_pModel, &side.m_Shape)) {
+        side.m_pModel = nullptr;
+        side.m_Shape.m_nBrushes = 0;
     }
-    if (!(b->m_dwTestFlags & BSPFLAG_WHOLE_BOX))
-        return;
-    if (!Overlap(Widened(met.m_OwnBounds, Margin(a)), Widened(met.m_Bounds, Margin(b))))
-        return;
-    if (!WholeBox(manager, a, &boxA) || !WholeBox(manager, b, &boxB))
-        return;
-    const float ma = Margin(a);
-    const float mb = Margin(b);
-    boxA.m_vExtents = tVect3(std::max(boxA.m_vExtents.x, ma), std::max(boxA.m_vExtents.y, ma),
-                             std::max(boxA.m_vExtents.z, ma));
-    boxB.m_vExtents = tVect3(std::max(boxB.m_vExtents.x, mb), std::max(boxB.m_vExtents.y, mb),
-                             std::max(boxB.m_vExtents.z, mb));
-    if (BoxVsBox(&boxA, &boxB, &refA, &refB, contact, 0))
-        manager->AddPhysManagerColisionData(a, b, contact, 0);
+    return side;
 }
+
+// The side's brushes that take part and reach the bounds, each placed with the body and
+// its reference point placed with the body's previous state.
+template <typename Visit>
+void ForBrushes(const tPairSide& side, const tAABB& bounds, Visit visit)
+{
+    const cPhysObj* const body = side.m_pObject->m_pBody;
+    for (int32_t i = 0; i < side.m_Shape.m_nBrushes; ++i) {
+        tBrushBox brush;
+        if (!GetColModelBrush(side.m_pModel, i, &brush) || (brush.m_bFlags & BRUSHBOX_NO_COLLISION) ||
+            !Overlap(brush.m_Bounds, bounds))
+            continue;
+        tOOBB box;
+        PlaceBrushBox(brush, body->m_vPosition, body->m_mBasis, &box);
+        const tVect3 turned = TurnByMatrix(brush.m_vCentre, body->m_pOldState->m_mBasis);
+        const tVect3& old = body->m_pOldState->m_vPosition;
+        const tVect3 ref(old.x + turned.x, old.y + turned.y, old.z + turned.z);
+        visit(box, ref, brush.m_Bounds);
+    }
+}
+
+// The box tests of a pair with a compound side. A is the active object, the first shape of
+// every test; vehicles take part by their whole box.
+class cPairTest
+{
+public:
+    cPairTest(cPhysManager* manager, const tPairSide& a, const tPairSide& b) : m_pManager(manager), m_A(a), m_B(b) {}
+
+    void CompoundPair()
+    {
+        if (m_A.m_dwFlags & BSPFLAG_BRUSHES) {
+            ForBrushes(m_A, m_B.m_Shape.m_Bounds, [&](tOOBB& box, const tVect3& ref, const tAABB& bounds) {
+                tColisionData coarse{};
+                if (m_B.m_bHasBox && Test(&box, ref, &m_B.m_Box, m_B.m_vRef, &coarse))
+                    Refine(&box, ref, bounds, &coarse);
+            });
+        } else if ((m_A.m_dwFlags & BSPFLAG_WHOLE_BOX) && m_A.m_bHasBox && m_B.m_bHasBox) {
+            tOOBB box = m_A.m_Box;
+            if (Test(&box, m_A.m_vRef, &m_B.m_Box, m_B.m_vRef, Current()))
+                Refine(&box, m_A.m_vRef, m_A.m_Shape.m_Bounds, Current());
+        }
+    }
+
+    void CompoundAgainstPlain()
+    {
+        if (!m_B.m_bHasBox)
+            return;
+        if (m_A.m_dwFlags & BSPFLAG_BRUSHES) {
+            ForBrushes(m_A, m_B.m_Bounds, [&](tOOBB& box, const tVect3& ref, const tAABB&) {
+                if (Test(&box, ref, &m_B.m_Box, m_B.m_vRef, Current()))
+                    Record();
+            });
+        } else if ((m_A.m_dwFlags & BSPFLAG_WHOLE_BOX) && m_A.m_bHasBox) {
+            if (Test(&m_A.m_Box, m_A.m_vRef, &m_B.m_Box, m_B.m_vRef, Current()))
+                Record();
+        }
+    }
+
+    // The widened bounds have already passed.
+    void PlainAgainstCompound(float marginA, float marginB)
+    {
+        if (!m_A.m_bHasBox)
+            return;
+        if (m_B.m_dwFlags & BSPFLAG_BRUSHES) {
+            ForBrushes(m_B, m_A.m_Bounds, [&](tOOBB& box, const tVect3& ref, const tAABB&) {
+                if (Test(&m_A.m_Box, m_A.m_vRef, &box, ref, Current()))
+                    Record();
+            });
+        } else if ((m_B.m_dwFlags & BSPFLAG_WHOLE_BOX) && m_B.m_bHasBox) {
+            // Fast objects are fattened by the way they go in a step.
+            tOOBB boxA = m_A.m_Box;
+            tOOBB boxB = m_B.m_Box;
+            boxA.m_vExtents = tVect3(std::max(boxA.m_vExtents.x, marginA), std::max(boxA.m_vExtents.y, marginA),
+                                     std::max(boxA.m_vExtents.z, marginA));
+            boxB.m_vExtents = tVect3(std::max(boxB.m_vExtents.x, marginB), std::max(boxB.m_vExtents.y, marginB),
+                                     std::max(boxB.m_vExtents.z, marginB));
+            if (Test(&boxA, m_A.m_vRef, &boxB, m_B.m_vRef, Current()))
+                Record();
+        }
+    }
+
+private:
+    tColisionData* Current() { return &m_pManager->m_CurColision; }
+
+    static bool Test(tOOBB* first, const tVect3& firstRef, tOOBB* second, const tVect3& secondRef,
+                     tColisionData* contact)
+    {
+        return BoxVsBox(first, second, &firstRef, &secondRef, contact, 0) != 0;
+    }
+
+    void Record(tColisionData* contact) { m_pManager->AddPhysManagerColisionData(m_A.m_pObject, m_B.m_pObject, contact, 0); }
+    void Record() { Record(Current()); }
+
+    // A's shape that met B's whole box, against B's brushes; B without brushes keeps the coarse contact.
+    void Refine(tOOBB* shape, const tVect3& ref, const tAABB& shapeBounds, tColisionData* coarse)
+    {
+        if (m_B.m_dwFlags & BSPFLAG_BRUSHES) {
+            ForBrushes(m_B, shapeBounds, [&](tOOBB& box, const tVect3& brushRef, const tAABB&) {
+                if (Test(shape, ref, &box, brushRef, Current()))
+                    Record();
+            });
+        } else if (m_B.m_dwFlags & BSPFLAG_WHOLE_BOX) {
+            Record(coarse);
+        }
+    }
+
+    cPhysManager* m_pManager;
+    tPairSide m_A;
+    tPairSide m_B;
+};
 
 // The manager's list of partners tested this step, in both directions.
 bool TestedAlready(cPhysicsObject* a, cPhysicsObject* b)
@@ -129,7 +235,13 @@ void AskBsp(cPhysManager* manager, cPhysBspQuery* level)
             if (TestedAlready(a, b))
                 continue;
             a->m_pPairedList->m_pList->AddObject2List(b);
-            TestCompound(manager, a, b, met);
+            cPairTest test(manager, MakeSide(manager, a, met.m_OwnBounds), MakeSide(manager, b, met.m_Bounds));
+            if (IsCompound(a) && IsCompound(b))
+                test.CompoundPair();
+            else if (IsCompound(a))
+                test.CompoundAgainstPlain();
+            else
+                test.PlainAgainstCompound(Margin(a), Margin(b));
         }
     }
     unguard;

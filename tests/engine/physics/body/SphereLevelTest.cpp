@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "engine/physics/manager/PhysBoxBsp.h"
+
 #include "support/PhysFloor.h"
 
 namespace {
@@ -107,4 +112,127 @@ TEST(SphereLevelTest, ASweptSphereHitsAPlaneFromItsFront)
     EXPECT_EQ(full.m_nHits, cSphereHitList::MAX_HITS) << "a full list stores no more";
 }
 
+// The floor slab as a brush and a leaf: the brushes the cache gathers are given in order,
+// the leaf holds the slab's top face (a square of side 2 about the origin) and the slab.
+class cBrushLevel : public test::cPhysFloor
+{
+public:
+    cBrushLevel()
+    {
+        for (const tPlane& plane : kFloorBrush)
+            m_Slab.push_back(plane);
+    }
+    int CachedBrushCount() override { return m_nBrushes; }
+    int CachedBrushPlanes(int index, tPlane* planes, int capacity) override
+    {
+        if (index < 0 || index >= m_nBrushes)
+            return 0;
+        const int n = std::min<int>(capacity, static_cast<int>(m_Slab.size()));
+        std::copy_n(m_Slab.begin(), n, planes);
+        return n;
+    }
+    int LeafsInBound(const tAABB&, int32_t* leafs, int capacity) override
+    {
+        if (capacity < 1)
+            return 0;
+        leafs[0] = 1;
+        return 1;
+    }
+    void LeafFaces(int leaf, std::vector<tPhysFace>& faces, std::vector<tPhysFace>& sides) override
+    {
+        tPhysFace top;
+        top.m_Plane = kFloorBrush[0];
+        top.m_pVerts = m_Square;
+        top.m_nVerts = 4;
+        top.m_dwFlags = m_dwTopFlags;
+        faces.push_back(top);
+        if (m_bSide)
+            sides.push_back(top);
+    }
+
+    std::vector<tPlane> m_Slab;
+    int m_nBrushes = 1;
+    uint32_t m_dwTopFlags = 0;
+    bool m_bSide = false;
+    tVect3 m_Square[4] = { tVect3(-1, 0, -1), tVect3(1, 0, -1), tVect3(1, 0, 1), tVect3(-1, 0, 1) };
+};
+
+TEST(SphereLevelTest, ASphereMeetsTheCachedBrushesWhileThereIsRoom)
+{
+    cBrushLevel level;
+    level.m_nBrushes = 3;
+    float depths[3] = {};
+    tVect3 normals[3];
+    tVect3 points[3];
+    int32_t count = 2;
+    EXPECT_EQ(SphereVsBsp(tVect3(0.0f, 0.3f, 0.0f), 0.5f, &level, &count, depths, normals, points), 1);
+    EXPECT_EQ(count, 2) << "the capacity bounds the brushes taken";
+    EXPECT_NEAR(depths[1], 0.2f, 1e-6f);
+    EXPECT_EQ(level.m_nMask, 0x107ABDu);
+    EXPECT_NEAR(level.m_Cache.min.y, -0.2f, 1e-6f) << "the cube about the centre";
+
+    count = 3;
+    EXPECT_EQ(SphereVsBsp(tVect3(0.0f, 0.8f, 0.0f), 0.5f, &level, &count, depths, normals, points), 0);
+    EXPECT_EQ(count, 3) << "left as it was";
+    EXPECT_EQ(SphereVsBsp(tVect3(0.0f, -0.5f, 0.0f), 0.5f, &level, &count, depths, normals, points), 0)
+        << "a centre inside the brush";
+}
+
+TEST(SphereLevelTest, PointsAreFoundOnAndAroundFaces)
+{
+    cBrushLevel level;
+    tPhysFace face;
+    face.m_Plane = kFloorBrush[0];
+    face.m_pVerts = level.m_Square;
+    face.m_nVerts = 4;
+    EXPECT_EQ(PointInSurf(tVect3(0, 0, 0), face), 1) << "the centre";
+    EXPECT_EQ(PointInSurf(tVect3(0.9f, 0, -0.5f), face), 1);
+    EXPECT_EQ(PointInSurf(tVect3(2.0f, 0, -1.0f), face), 0) << "on an edge's extension";
+    EXPECT_EQ(PointInSurf(tVect3(0, 0, 1.5f), face), 0);
+
+    EXPECT_EQ(OffsetPlaneTest(face, 0.1f, tVect3(1.05f, 0, 0)), 1) << "within the widening";
+    EXPECT_EQ(OffsetPlaneTest(face, 0.1f, tVect3(1.25f, 0, 0)), 0);
+    EXPECT_EQ(OffsetPlaneTest(face, 0.0f, tVect3(0.5f, 0, 0.5f)), 1);
+    std::reverse(level.m_Square, level.m_Square + 4);
+    EXPECT_EQ(OffsetPlaneTest(face, 0.1f, tVect3(0.0f, 0, 0.0f)), 1) << "either winding";
+    EXPECT_EQ(OffsetPlaneTest(face, 0.1f, tVect3(1.25f, 0, 0)), 0);
+    face.m_nVerts = 0;
+    EXPECT_EQ(OffsetPlaneTest(face, 1.0f, g_vZero), 0) << "no polygon";
+}
+
+TEST(SphereLevelTest, ASweptSphereHitsTheFacesOfTheLeavesOnItsWay)
+{
+    cBrushLevel level;
+    const struct
+    {
+        const char* what;
+        float x;
+        uint32_t flags;
+        int hit;
+    } cases[] = {
+        { "through the face", 0.0f, 0, 1 },
+        { "beside the face", 3.0f, 0, 0 },
+        { "a face out of collisions", 0.0f, 0x20, 0 },
+    };
+    for (const auto& c : cases) {
+        level.m_dwTopFlags = c.flags;
+        cSphereHitList list;
+        EXPECT_EQ(SphereHit(&level, tVect3(c.x, 2.0f, 0.0f), tVect3(c.x, -1.0f, 0.0f), 0.5f, &list), c.hit) << c.what;
+        EXPECT_EQ(list.m_nHits, c.hit) << c.what << ": a dropped hit leaves no record";
+    }
+    level.m_dwTopFlags = 0;
+    level.m_bSide = true;
+    cSphereHitList list;
+    EXPECT_EQ(SphereHit(&level, tVect3(1.3f, 2.0f, 0.0f), tVect3(1.3f, -1.0f, 0.0f), 1.0f, &list), 1);
+    EXPECT_EQ(list.m_nHits, 1) << "only the brush side, widened by half the radius, takes a point 0.3 off the face";
+
+    // A full list keeps its hits: a face the sweep misses drops none of them.
+    cSphereHitList full;
+    full.m_nHits = cSphereHitList::MAX_HITS;
+    level.m_bSide = false;
+    EXPECT_EQ(SphereHit(&level, tVect3(3.0f, 2.0f, 0.0f), tVect3(3.0f, -1.0f, 0.0f), 0.5f, &full), 0);
+    EXPECT_EQ(full.m_nHits, cSphereHitList::MAX_HITS);
+}
+
 } // namespace
+

@@ -13,6 +13,9 @@
 #include "engine/physics/manager/PhysLevel.h"
 #include "engine/physics/manager/PhysManager.h"
 #include "engine/physics/manager/PhysPairs.h"
+#include "engine/core/debug/DebugSystem.h"
+#include "engine/physics/manager/PhysColModel.h"
+#include "support/LogCapture.h"
 #include "support/PhysFloor.h"
 
 namespace {
@@ -45,6 +48,53 @@ const tPhysLevel s_FloorLevel = { FloorLoaded, DryLevel, NoDebug, NoName, FloorB
 
 std::vector<std::string> g_Calls;
 
+// A brush model made by hand: world axes, its brushes in its own frame with the world
+// bounds they have when the model stands at m_vAt.
+struct tHandModel
+{
+    tVect3 m_vHalf;
+    tVect3 m_vAt;
+    std::vector<tBrushBox> m_Brushes;
+
+    void AddBrush(const tVect3& centre, const tVect3& half, uint8_t flags = 0)
+    {
+        tBrushBox brush;
+        brush.m_bFlags = flags;
+        brush.m_vCentre = centre;
+        brush.m_avAxes[0] = tVect3(1, 0, 0);
+        brush.m_avAxes[1] = tVect3(0, 1, 0);
+        brush.m_avAxes[2] = tVect3(0, 0, 1);
+        brush.m_vHalf = half;
+        brush.m_Bounds = tAABB(tVect3(m_vAt.x + centre.x, m_vAt.y + centre.y, m_vAt.z + centre.z), half.x, half.y,
+                               half.z);
+        m_Brushes.push_back(brush);
+    }
+    cModel* Model() { return reinterpret_cast<cModel*>(this); }
+};
+
+int HandShape(cModel* model, tPhysColModel* out)
+{
+    const auto* hand = reinterpret_cast<const tHandModel*>(model);
+    out->m_avAxes[0] = tVect3(1, 0, 0);
+    out->m_avAxes[1] = tVect3(0, 1, 0);
+    out->m_avAxes[2] = tVect3(0, 0, 1);
+    out->m_vHalf = hand->m_vHalf;
+    out->m_Bounds = tAABB(hand->m_vAt, hand->m_vHalf.x, hand->m_vHalf.y, hand->m_vHalf.z);
+    out->m_nBrushes = static_cast<int32_t>(hand->m_Brushes.size());
+    return 1;
+}
+
+int HandBrush(cModel* model, int index, tBrushBox* out)
+{
+    const auto* hand = reinterpret_cast<const tHandModel*>(model);
+    if (index < 0 || index >= static_cast<int>(hand->m_Brushes.size()))
+        return 0;
+    *out = hand->m_Brushes[static_cast<size_t>(index)];
+    return 1;
+}
+
+const tPhysColModels s_HandModels = { HandShape, HandBrush };
+
 void NoteCall(void* owner, void* other)
 {
     g_Calls.push_back(std::string(static_cast<const char*>(owner)) + ">" +
@@ -73,6 +123,7 @@ protected:
         m_pPrevLevel = GetPhysLevel();
         g_pFloor = &m_Floor;
         RegisterPhysLevel(&s_FloorLevel);
+        RegisterPhysColModels(&s_HandModels);
         g_Calls.clear();
     }
     ~PhysManagerColideTest() override
@@ -81,6 +132,7 @@ protected:
             entity->m_pPhysObj = nullptr;
         m_pManager.reset();
         RegisterPhysLevel(m_pPrevLevel);
+        RegisterPhysColModels(nullptr);
         g_pFloor = nullptr;
     }
     // A 1 kg box of half size 0.5 with its centre at (x, y, 0), testing everything.
@@ -116,6 +168,20 @@ protected:
         m_pCounting->m_nPairTests = 0;
         m_pManager->TestColisions();
         return m_pCounting->m_nPairTests;
+    }
+    // The box made the model's body, standing at the model's place.
+    cPhysicsObject* Brushed(tHandModel& model)
+    {
+        cPhysicsObject* box = Box(model.m_vAt.y, model.m_vAt.x);
+        m_pManager->SetColModel(box->m_pBody->m_nObjIndex, model.Model());
+        return box;
+    }
+    int LevelEntries()
+    {
+        m_pManager->ActivateObjects();
+        m_pManager->m_bNoPairTests = 1;
+        m_pManager->TestColisions();
+        return m_pManager->m_nColisions;
     }
     bool Active(cPhysicsObject* object) const
     {
@@ -422,6 +488,136 @@ TEST_F(PhysManagerColideTest, ALeafWakesItsObjects)
     m_pManager->ActivateObjects();
     EXPECT_TRUE(Active(a));
     EXPECT_FALSE(Active(b));
+}
+
+TEST_F(PhysManagerColideTest, ABrushModelGivesTheBodyItsBoxAndMeetsTheLevelByItsBrushes)
+{
+    tHandModel model{ tVect3(2.0f, 0.5f, 1.0f), tVect3(0.0f, 0.45f, 0.0f), {} };
+    model.AddBrush(tVect3(-1.0f, 0.0f, 0.0f), tVect3(1.0f, 0.5f, 1.0f));
+    model.AddBrush(tVect3(1.0f, 0.0f, 0.0f), tVect3(1.0f, 0.5f, 1.0f));
+    cPhysicsObject* box = Brushed(model);
+    cPhysObj* const body = box->m_pBody;
+    EXPECT_EQ(body->m_dwFlags & (PHYS_HAS_COLMODEL | PHYS_BRUSH_COLMODEL), PHYS_HAS_COLMODEL | PHYS_BRUSH_COLMODEL);
+    EXPECT_EQ(m_pManager->GetColModel(body->m_nObjIndex), model.Model());
+    EXPECT_EQ(body->m_vColHalfSize.x, 2.0f);
+    const auto* record = static_cast<const tOOBB*>(m_pManager->GetGeomObject(body->m_nObjIndex)->m_pShape);
+    EXPECT_EQ(record->m_vExtents.x, 2.0f) << "the box record takes the model's half extents";
+    EXPECT_EQ(record->m_vExtents.y, 0.5f);
+
+    // Sunk 0.05: the whole box gives one merged record, each brush its own.
+    EXPECT_EQ(LevelEntries(), 1);
+    box->m_dwTestFlags |= 0x2;
+    EXPECT_EQ(LevelEntries(), 2);
+    EXPECT_NEAR(m_pManager->m_pColisions[0].m_Data.m_fDepth, 0.05f, 1e-5f);
+    model.m_Brushes[1].m_bFlags = BRUSHBOX_NO_COLLISION;
+    EXPECT_EQ(LevelEntries(), 1) << "a brush out of collisions meets nothing";
+
+    // Lifted clear of the floor nothing is found, by box or brush.
+    box->SetPosition(tVect3(0.0f, 3.0f, 0.0f));
+    m_pManager->Flush(box);
+    EXPECT_EQ(LevelEntries(), 0);
+}
+
+TEST_F(PhysManagerColideTest, TooManyBrushesRaiseAnErrorAndTheRecordsStopAtTheBuffer)
+{
+    tHandModel model{ tVect3(32.0f, 0.5f, 0.5f), tVect3(0.0f, 0.45f, 0.0f), {} };
+    for (int i = 0; i < 64; ++i)
+        model.AddBrush(tVect3(-31.5f + float(i), 0.0f, 0.0f), tVect3(0.5f, 0.5f, 0.5f));
+    cPhysicsObject* box = Brushed(model);
+    box->m_dwTestFlags = (box->m_dwTestFlags | 0x2) & ~0x11u;  // no merge: four records a brush
+    {
+        test::cLogCapture log;
+        EXPECT_EQ(LevelEntries(), cPhysManager::BSP_COLISIONS) << "64 brushes of 4 records stop at 64";
+        EXPECT_TRUE(log.Has("the level contacts of one object passed 64")) << log.Get();
+        LevelEntries();
+        const std::string text = log.Get();
+        EXPECT_EQ(text.find("passed 64"), text.rfind("passed 64")) << "told once";
+    }
+    model.AddBrush(tVect3(32.5f, 0.0f, 0.0f), tVect3(0.5f, 0.5f, 0.5f));
+    test::cLogCapture log;
+    EXPECT_THROW(LevelEntries(), cBackTraceException);
+    EXPECT_TRUE(log.Has("collision buffer overflow: too many brushes\n")) << log.Get();
+}
+
+TEST_F(PhysManagerColideTest, SetColModelShapesMoversByTheModelBoundsAndLogsBadSlots)
+{
+    auto* mover = new cPhysicsObject(2, 0);
+    mover->SetDimensions(tVect3(0.5f, 0.5f, 0.5f));
+    mover->SetPosition(tVect3(0.0f, 5.0f, 0.0f));
+    m_pManager->AddObject(mover, 1);
+    tHandModel model{ tVect3(3.0f, 1.0f, 2.0f), tVect3(0.0f, 5.0f, 0.0f), {} };
+    m_pManager->SetColModel(mover->m_pBody->m_nObjIndex, model.Model());
+    EXPECT_EQ(mover->m_vDimensions.x, 3.0f) << "half the model's bounds";
+    EXPECT_EQ(mover->m_vDimensions.z, 2.0f);
+    EXPECT_EQ(mover->m_pBody->m_vColHalfSize.y, 1.0f);
+
+    test::cLogCapture log;
+    m_pManager->SetColModel(-1, model.Model());
+    EXPECT_TRUE(log.Has("Object index is not valid - index = -1\n")) << log.Get();
+}
+
+TEST_F(PhysManagerColideTest, CompoundObjectsMeetOthersByTheirBrushes)
+{
+    // Two brushes 3 apart with a gap between them: a box in the gap overlaps the model's
+    // whole box but no brush.
+    tHandModel model{ tVect3(2.0f, 0.5f, 0.5f), tVect3(0.0f, 5.0f, 0.0f), {} };
+    model.AddBrush(tVect3(-1.5f, 0.0f, 0.0f), tVect3(0.5f, 0.5f, 0.5f));
+    model.AddBrush(tVect3(1.5f, 0.0f, 0.0f), tVect3(0.5f, 0.5f, 0.5f));
+    const struct
+    {
+        float x;           // the plain box's place
+        uint32_t flags;    // the model's box-test bits
+        int32_t contacts;
+    } cases[] = { { 0.0f, 0x2, 0 }, { 0.0f, 0x1, 1 }, { 1.0f, 0x2, 1 }, { 0.0f, 0x0, 0 } };
+    for (const auto& c : cases) {
+        cPhysicsObject* brushed = Owned(Brushed(model), { 1 });
+        m_Entities.back()->m_AABB = tAABB(model.m_vAt, 2.0f, 0.5f, 0.5f);
+        brushed->m_dwTestFlags = (brushed->m_dwTestFlags & ~0x3u) | c.flags;
+        cPhysicsObject* plain = Owned(Box(5.0f, c.x), { 1 });
+        EXPECT_EQ(PairTests(), 0);
+        EXPECT_EQ(m_pManager->m_nColisions, c.contacts) << c.x << " " << c.flags;
+
+        // Two such models meet brush to brush: one brush each overlaps.
+        for (auto& entity : m_Entities)
+            entity->m_pPhysObj = nullptr;
+        m_Floor.m_Links.clear();
+        m_pManager->RemoveObject(brushed, 1, 1);
+        m_pManager->RemoveObject(plain, 1, 1);
+    }
+    tHandModel other{ tVect3(2.0f, 0.5f, 0.5f), tVect3(3.5f, 5.0f, 0.0f), {} };
+    other.AddBrush(tVect3(-1.5f, 0.0f, 0.0f), tVect3(0.5f, 0.5f, 0.5f));
+    other.AddBrush(tVect3(1.5f, 0.0f, 0.0f), tVect3(0.5f, 0.5f, 0.5f));
+    cPhysicsObject* first = Owned(Brushed(model), { 1 });
+    m_Entities.back()->m_AABB = tAABB(model.m_vAt, 2.0f, 0.5f, 0.5f);
+    cPhysicsObject* second = Owned(Brushed(other), { 1 });
+    m_Entities.back()->m_AABB = tAABB(other.m_vAt, 2.0f, 0.5f, 0.5f);
+    first->m_dwTestFlags |= 0x2;
+    second->m_dwTestFlags |= 0x2;
+    EXPECT_EQ(PairTests(), 0);
+    EXPECT_EQ(m_pManager->m_nColisions, 1) << "the right brush of the first meets the left of the second";
+}
+
+TEST_F(PhysManagerColideTest, ABoxDroppedOnAnImmovableSlabStaysOnIt)
+{
+    // A slab 1 over the level's floor and a box dropped 0.5 onto it, both owned in one
+    // leaf, their bounds following their bodies as the world update keeps them.
+    auto* slab = new cPhysicsObject(0.0f, 5.0f, 0.5f, 5.0f, 0);
+    slab->SetPosition(tVect3(0.0f, 1.5f, 0.0f));
+    m_pManager->AddObject(slab, 1);
+    Owned(slab, { 1 });
+    cPhysicsObject* box = Owned(Box(3.0f), { 1 });
+    float lowest = 10.0f;
+    for (int steps = 0; steps < 150; ++steps) {
+        for (auto& entity : m_Entities) {
+            const cPhysicsObject* object = entity->m_pPhysObj;
+            entity->m_AABB = tAABB(object->m_pBody->m_vPosition, object->m_vDimensions.x, object->m_vDimensions.y,
+                                   object->m_vDimensions.z);
+        }
+        m_pManager->Update(0.02f);
+        lowest = std::min(lowest, box->m_pBody->m_vPosition.y);
+    }
+    EXPECT_NEAR(box->m_pBody->m_vPosition.y, 2.5f, 0.05f) << "on the slab, not the level's floor";
+    EXPECT_GT(lowest, 2.4f) << "never through the slab";
 }
 
 } // namespace
