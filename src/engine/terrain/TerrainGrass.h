@@ -102,7 +102,7 @@ public:
     tAABB m_aBlockBox[BLOCKS] = {};
     tAABB m_aGroupBox[GROUPS] = {};
     int32_t m_nBlockCells = 0;
-    cSort<uint32_t, float, BLOCKS> m_Sort;
+    cSort<uint32_t, BLOCKS, float> m_Sort;
     int32_t m_nMaskWidth = 256, m_nMaskHeight = 256;
     // Seconds, advanced by the level.
     float m_fTime = 0.0f;
