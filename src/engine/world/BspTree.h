@@ -238,6 +238,11 @@ public:
     bool GetLightSurfGeometry(int surf, tLightSurfGeometry& out) const override;
     int LightRayHit(const tVect3& start, const tVect3& dir, float length, tVect3* point, uint32_t mask) override;
     cTerrain* GetLightTerrain() const override { return m_pTerrain; }
+    void LightDirShadow(const tVect3& dir, float distance, const tAABB& bound, tShadowProj* proj, int build,
+                        float strength, float lift) override;
+    int LightLeafsInBound(const tAABB& box, int (*callback)(int leaf, void* user), void* user) override;
+    int LightLeafReceivers(int leaf, const cObjEntity* caster, tShadowCandidate* out, int capacity) override;
+    void LightDrawEntityShadowed(cObjEntity* entity, int shader, const float* projection, float strength) override;
     // What the decals ask of the level (BspDecals.cpp).
     int GetDecalLeafCount() const override { return int(m_Leafs.size()); }
     int GetDecalSurfCount() const override { return int(m_Surfs.size()); }

@@ -31,12 +31,12 @@ public:
     {
         m_wShaderSlot = slot;
     }
-    void DrawShadowed(int shader, cBoneStatic** bones, const float* projection, uint32_t value) override
+    void DrawShadowed(int shader, cBoneStatic** bones, const float* projection, float strength) override
     {
         ++m_nShadows;
         m_nShadowShader = shader;
         m_pProjection = projection;
-        m_dwValue = value;
+        m_fStrength = strength;
         m_nFlagSeen = g_pRender ? g_pRender->GetModelFlag() : -1;
         m_pCurrentSeen = g_pModelManager ? g_pModelManager->GetCurStaticModel() : nullptr;
         bones[0]->MakeTMCurrent();
@@ -51,7 +51,7 @@ public:
     }
     int m_nShadows = 0, m_nShadowShader = -1, m_nFlagSeen = -1, m_nDecalBuffer = -2;
     const float* m_pProjection = nullptr;
-    uint32_t m_dwValue = 0;
+    float m_fStrength = 0.0f;
     const cModelStatic* m_pCurrentSeen = nullptr;
     float m_RootSeen = 0;
     tVect3 m_DecalPos, m_DecalDir;
@@ -317,18 +317,16 @@ TEST_F(ModelStaticTest, ShadowPassDrawsEveryMeshAtThePlacement)
     cPlateMesh* b = Plate(2, 1);
     Place();
     m_Render.SetModelFlag(0);
-    cLightEngine lights;
     const float projection[16] = { 1 };
-    const int record = lights.AddShadowRecord(6, projection, 77);
-    ASSERT_TRUE(lights.AddShadowReceiver(record, &m_Model));
     // Another instance moved the shared root meanwhile.
     m_Def.m_pSkeleton->BoneAt(0)->SetTM(g_mIdentity44);
-    lights.DrawShadowsOnBound(record);
+    cShadowReceiver& receiver = m_Model;
+    receiver.DrawShadowed(6, projection, 0.25f);
     for (const cPlateMesh* mesh : { a, b }) {
         EXPECT_EQ(mesh->m_nShadows, 1);
         EXPECT_EQ(mesh->m_nShadowShader, 6);
-        EXPECT_EQ(mesh->m_pProjection, lights.m_ShadowRecords[0].m_afProjection);
-        EXPECT_EQ(mesh->m_dwValue, 77u);
+        EXPECT_EQ(mesh->m_pProjection, projection);
+        EXPECT_EQ(mesh->m_fStrength, 0.25f);
         EXPECT_EQ(mesh->m_nFlagSeen, 1);
         EXPECT_EQ(mesh->m_pCurrentSeen, &m_Model);
         EXPECT_EQ(mesh->m_RootSeen, 10.0f);
