@@ -383,32 +383,24 @@ void cTerrainGrass::UpdateMoveOneCellZ(int cx, int cz)
             Generate((t / B) * 8 + bx, (t % B) * B + i, WorldOf(bx * B + i, cx), w, true);
 }
 
-namespace {
-
-// The block columns (or rows) of the world range, in increasing world order, each once.
-int BlockLines(int from, int to, int cells, int blockCells, int (&lines)[8])
+int cTerrainGrass::MovedBlockLines(int c, int old, int (&lines)[8]) const
 {
+    // The range reaches one line past those that entered; its block is renewed with them.
+    const int from = c - old < 1 ? c - m_nHalfCells - 1 : old + m_nHalfCells - 1;
+    const int to = c - old < 1 ? old - m_nHalfCells - 1 : c + m_nHalfCells - 1;
     int n = 0;
     for (int w = from; w <= to && n < 8; ++w) {
-        int s = w % cells;
-        if (s < 0)
-            s += cells;
-        const int line = s / blockCells;
+        const int line = StoreOf(w) / m_nBlockCells;
         if (std::find(lines, lines + n, line) == lines + n)
             lines[n++] = line;
     }
     return n;
 }
 
-} // namespace
-
 void cTerrainGrass::UpdateMoveX(int cx, int cz)
 {
-    const int d = cx - m_nCellX;
-    const int from = d < 1 ? cx - m_nHalfCells - 1 : m_nCellX + m_nHalfCells - 1;
-    const int to = d < 1 ? m_nCellX - m_nHalfCells - 1 : cx + m_nHalfCells - 1;
     int columns[8];
-    const int n = BlockLines(from, to, m_nCells, m_nBlockCells, columns);
+    const int n = MovedBlockLines(cx, m_nCellX, columns);
     for (int bz = 0; bz < 8; ++bz)
         for (int k = 0; k < n; ++k)
             RenewBlock(columns[k], bz, cx, cz);
@@ -416,11 +408,8 @@ void cTerrainGrass::UpdateMoveX(int cx, int cz)
 
 void cTerrainGrass::UpdateMoveZ(int cx, int cz)
 {
-    const int d = cz - m_nCellZ;
-    const int from = d < 1 ? cz - m_nHalfCells - 1 : m_nCellZ + m_nHalfCells - 1;
-    const int to = d < 1 ? m_nCellZ - m_nHalfCells - 1 : cz + m_nHalfCells - 1;
     int rows[8];
-    const int n = BlockLines(from, to, m_nCells, m_nBlockCells, rows);
+    const int n = MovedBlockLines(cz, m_nCellZ, rows);
     for (int k = 0; k < n; ++k)
         for (int bx = 0; bx < 8; ++bx)
             RenewBlock(bx, rows[k], cx, cz);

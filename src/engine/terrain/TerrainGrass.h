@@ -116,6 +116,8 @@ private:
     // The world column (or row) held by store column s for camera cell c.
     int WorldOf(int s, int c) const;
     int StoreOf(int w) const;
+    // The block columns (or rows) a move from old to c renews, in increasing world order.
+    int MovedBlockLines(int c, int old, int (&lines)[8]) const;
     void Upload(int block);
 
     tGrassBlock m_aBlocks[BLOCKS];

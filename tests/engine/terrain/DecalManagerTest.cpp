@@ -6,12 +6,9 @@
 #include <vector>
 
 #include "engine/core/debug/DebugSystem.h"
-#include "engine/core/io/FileManager.h"
-#include "engine/shader/ShaderManager.h"
 #include "support/DecalLevel.h"
-#include "support/Files.h"
 #include "support/LogCapture.h"
-#include "support/ModelFakes.h"
+#include "support/ScriptHome.h"
 
 namespace {
 
@@ -177,32 +174,15 @@ namespace {
 class DecalStyles : public ::testing::Test
 {
 protected:
-    DecalStyles()
-    {
-        cDebugSystem::AddChannel(CH_SYSTEM, "SYSTEM");
-        m_pPreviousFiles = g_pFileManager;
-        g_pFileManager = new cFileManager(".zip", 2);
-        g_pFileManager->AddHomeDirectory((m_Home.Path().string() + "/").c_str(), 0);
-        m_pPreviousShaders = g_pShaderManager;
-        g_pShaderManager = &m_Shaders;
-    }
-    ~DecalStyles() override
-    {
-        delete g_pFileManager;
-        g_pFileManager = m_pPreviousFiles;
-        g_pShaderManager = m_pPreviousShaders;
-    }
     void Load(const std::string& script)
     {
-        test::WriteFile(m_Home / "decals.lua", script);
+        m_Home.Write("decals.lua", script);
         m_Decals.LoadDecalStyles("decals.lua");
     }
 
-    test::cTempDir m_Home;
+    test::cScriptHome m_Home;
+    test::cAnyShaders& m_Shaders = m_Home.m_Shaders;
     test::cLogCapture m_Log;
-    test::cAnyShaders m_Shaders;
-    cFileManager* m_pPreviousFiles = nullptr;
-    cShaderManager* m_pPreviousShaders = nullptr;
     cDecalManager m_Decals{ nullptr, nullptr };
 };
 

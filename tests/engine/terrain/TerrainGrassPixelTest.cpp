@@ -6,18 +6,15 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/io/FileManager.h"
 #include "engine/render/device/DXShaderLink.h"
 #include "engine/render/device/DXStages.h"
 #include "engine/render/device/RenderDX.h"
 #include "engine/render/front/RenderCamera.h"
 #include "engine/render/tables/RenderStates.h"
-#include "engine/shader/ShaderManager.h"
 #include "engine/terrain/TerrainGrass.h"
 #include "platform/gfx/GlDevice.h"
-#include "support/Files.h"
-#include "support/ModelFakes.h"
 #include "support/RenderDXPixels.h"
+#include "support/ScriptHome.h"
 #include "support/TerrainFixture.h"
 #include "tools/writers/MapWriter.h"
 
@@ -60,11 +57,7 @@ protected:
         if (!Opened())
             return;
         g_pfnDXFindShader = [](int) -> cDXDrawShader* { return &s_Blades; };
-        m_pPreviousFiles = g_pFileManager;
-        g_pFileManager = new cFileManager(".zip", 2);
-        g_pFileManager->AddHomeDirectory((m_Home.Path().string() + "/").c_str(), 0);
-        m_pPreviousShaders = g_pShaderManager;
-        g_pShaderManager = &m_Shaders;
+        m_pHome = std::make_unique<test::cScriptHome>();
         // A flat terrain of 8 x 8 cells of 16 units from the origin; grass on the mask's first column only.
         tools::tTerrainPlan plan = tools::TerrainOf(2, 2, 2, [](int, int) { return uint16_t(0); });
         plan.cell[0] = plan.cell[2] = 16.0f;
@@ -78,21 +71,18 @@ protected:
         for (int row = 0; row < 4; ++row)
             for (int column = 0; column < 4; ++column)
                 block.data.push_back(char(column == 0 ? 0xF1 : 0x00));
-        test::WriteFile(m_Home / "x.msk", mask + tools::MapBlock(block));
-        m_Grass.SetMap(m_pTerrain.get());
+        m_pHome->Write("x.msk", mask + tools::MapBlock(block));
+        m_Grass->SetMap(m_pTerrain.get());
         const float blade[2] = { 0.8f, 1.0f };
-        ASSERT_EQ(m_Grass.Init("grass", "x.msk", 16.0f, 16, blade), 1);
+        ASSERT_EQ(m_Grass->Init("grass", "x.msk", 16.0f, 16, blade), 1);
         // The mask over the terrain as a level scaled to world units lays it.
-        m_Grass.m_fMaskScaleX = m_Grass.m_fMaskScaleZ = 4.0f / 128.0f;
+        m_Grass->m_fMaskScaleX = m_Grass->m_fMaskScaleZ = 4.0f / 128.0f;
     }
     void TearDown() override
     {
         g_pfnDXFindShader = nullptr;
-        if (g_pFileManager != m_pPreviousFiles) {
-            delete g_pFileManager;
-            g_pFileManager = m_pPreviousFiles;
-        }
-        g_pShaderManager = m_pPreviousShaders;
+        m_Grass.reset();
+        m_pHome.reset();
         cRenderDXPixels::TearDown();
     }
     // Pixels other than the black clear colour, the camera half a unit up at x looking along +z.
@@ -104,7 +94,7 @@ protected:
         camera.SetPerspective(90.0f, 1.0f, 1.0f);
         camera.SetPosLookAt(tVect3(x, 0.5f, 40.0f), tVect3(x, 0.2f, 44.0f), 0.0f);
         m_pRender->SetCamera(&camera);
-        m_Grass.Draw();
+        m_Grass->Draw();
         m_pRender->Flush();
         int lit = 0;
         for (uint32_t pixel : Back())
@@ -113,12 +103,9 @@ protected:
         return lit;
     }
 
-    test::cTempDir m_Home;
-    test::cAnyShaders m_Shaders;
+    std::unique_ptr<test::cScriptHome> m_pHome;
     std::unique_ptr<cTerrain> m_pTerrain;
-    cTerrainGrass m_Grass;
-    cFileManager* m_pPreviousFiles = nullptr;
-    cShaderManager* m_pPreviousShaders = nullptr;
+    std::unique_ptr<cTerrainGrass> m_Grass = std::make_unique<cTerrainGrass>();
 };
 
 } // namespace

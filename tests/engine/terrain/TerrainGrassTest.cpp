@@ -10,9 +10,8 @@
 #include "engine/core/io/FileManager.h"
 #include "engine/core/io/MemFile.h"
 #include "engine/shader/ShaderManager.h"
-#include "support/Files.h"
 #include "support/LogCapture.h"
-#include "support/ModelFakes.h"
+#include "support/ScriptHome.h"
 #include "tools/writers/MapWriter.h"
 
 namespace {
@@ -34,24 +33,9 @@ std::string Mask(uint8_t cell, uint16_t version = cTerrainGrass::MASK_VERSION, f
 class TerrainGrass : public ::testing::Test
 {
 protected:
-    TerrainGrass()
-    {
-        cDebugSystem::AddChannel(CH_SYSTEM, "SYSTEM");
-        m_pPreviousFiles = g_pFileManager;
-        g_pFileManager = new cFileManager(".zip", 2);
-        g_pFileManager->AddHomeDirectory((m_Home.Path().string() + "/").c_str(), 0);
-        m_pPreviousShaders = g_pShaderManager;
-        g_pShaderManager = &m_Shaders;
-    }
-    ~TerrainGrass() override
-    {
-        delete g_pFileManager;
-        g_pFileManager = m_pPreviousFiles;
-        g_pShaderManager = m_pPreviousShaders;
-    }
     int Init(int cells, uint8_t cell = 0x1F, float size = 96.0f)
     {
-        test::WriteFile(m_Home / "x.msk", Mask(cell));
+        m_Home.Write("x.msk", Mask(cell));
         const float blade[2] = { 0.5f, 1.0f };
         return m_Grass.Init("grass", "x.msk", size, cells, blade);
     }
@@ -85,11 +69,8 @@ protected:
         m_Grass.Update(tVect3((float(cx) + 0.5f) * cell, 0.0f, (float(cz) + 0.5f) * cell));
     }
 
-    test::cTempDir m_Home;
+    test::cScriptHome m_Home;
     test::cLogCapture m_Log;
-    test::cAnyShaders m_Shaders;
-    cFileManager* m_pPreviousFiles = nullptr;
-    cShaderManager* m_pPreviousShaders = nullptr;
     cTerrainGrass m_Grass;
 };
 
@@ -171,11 +152,11 @@ TEST_F(TerrainGrass, InitRoundsTheCellsAndRefusesBadMasks)
     cTerrainGrass missing;
     EXPECT_EQ(missing.Init("grass", "absent.msk", 10, 96, blade), 0);
     EXPECT_TRUE(m_Log.Has("Terrain grass mask file absent.msk couldn't be loaded\n"));
-    test::WriteFile(m_Home / "x.msk", Mask(0x1F, 0x0102));
+    m_Home.Write("x.msk", Mask(0x1F, 0x0102));
     cTerrainGrass old;
     EXPECT_EQ(old.Init("grass", "x.msk", 10, 96, blade), 0);
     EXPECT_TRUE(m_Log.Has("Invalid grass file version 'x.msk'. File Version: 1.2. Current Version 2.1\n"));
-    test::WriteFile(m_Home / "x.msk", Mask(0x1F).substr(0, 18));
+    m_Home.Write("x.msk", Mask(0x1F).substr(0, 18));
     cTerrainGrass empty;
     EXPECT_EQ(empty.Init("grass", "x.msk", 10, 96, blade), 0) << "a mask without cells";
     cTerrainGrass few;
@@ -227,7 +208,7 @@ TEST_F(TerrainGrass, MaskBytesPickTheImageAndTheHeight)
     };
     for (const auto& c : cases) {
         cTerrainGrass grass;
-        test::WriteFile(m_Home / "x.msk", Mask(c.cell));
+        m_Home.Write("x.msk", Mask(c.cell));
         const float blade[2] = { 0.5f, 1.0f };
         ASSERT_EQ(grass.Init("grass", "x.msk", 16, 16, blade), 1);
         grass.Update(tVect3(0.5f, 0, 0.5f));
