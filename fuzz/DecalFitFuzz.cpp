@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const tDecalRect rect{ 0.0f, 0.0f, 1.0f, 1.0f };
         tDecalPoly polys[cDecalManager::MAX_PIECES];
         for (int fitter = 0; fitter < 2; ++fitter) {
-            std::vector<tDecalVertex> verts(size_t(capacity));
+            std::vector<tDecalVertex> verts(static_cast<size_t>(capacity));
             int pieces = 0;
             (fitter ? SplitRect : SplitRectEx)(&level, 0, 0, tVect3(0, 0, 0), tVect3(0, 1, 0), 0, rect, sizeOfSquare,
                                                  angle, 0xFFFFFFFF, &pieces, polys, verts.data(), capacity);
