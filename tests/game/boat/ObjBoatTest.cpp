@@ -18,6 +18,7 @@
 #include "game/server/GameServer.h"
 #include "support/angler/AnglerKit.h"
 #include "support/angler/ClientMessages.h"
+#include "support/BushRecordingClient.h"
 
 namespace {
 
@@ -82,20 +83,6 @@ protected:
     cPhysObj* m_pBody = nullptr;
 };
 
-// Keeps the last report of a moving entity instead of bending the level's bushes.
-class cBushRecordingClient : public cGameClient
-{
-public:
-    void UpdateBushes(cObjEntity* entity, const tOOBB* box, int, int) override
-    {
-        m_pBushEntity = entity;
-        m_bBushBox = box ? 1 : 0;
-        if (box)
-            m_BushBox = *box;
-    }
-    cObjEntity* m_pBushEntity = nullptr;
-    int m_bBushBox = 0;
-    tOOBB m_BushBox = {};
 };
 
 } // namespace
@@ -523,7 +510,7 @@ TEST_F(BoatOnWater, TheCompassGetsHeadingAndWind)
 TEST_F(BoatOnWater, TheBushBoxFollowsTheBody)
 {
     ASSERT_NE(m_pBody, nullptr);
-    cBushRecordingClient client;
+    test::cBushRecordingClient client;
     g_pGameClient = &client;
     m_pBoat->UpdateBushes();
     EXPECT_EQ(client.m_pBushEntity, m_pBoat);

@@ -16,6 +16,7 @@
 #include "game/fx/FishFxManager.h"
 #include "game/module/GameConsole.h"
 #include "game/server/GameServer.h"
+#include "support/BushRecordingClient.h"
 #include "support/LogCapture.h"
 #include "support/fish/FishRig.h"
 
@@ -34,7 +35,7 @@ protected:
         FishExtraInfoTable().push_back({ "testfish", 50, 150, 3 });
         g_pFishFxManager = new cFishFxManager;
         g_pAiManager = new cAiManager;
-        g_pGameClient = new cGameClient;
+        g_pGameClient = &m_Client;
     }
     ~Fish() override
     {
@@ -43,12 +44,12 @@ protected:
         g_pFishFxManager = nullptr;
         delete g_pAiManager;
         g_pAiManager = nullptr;
-        delete g_pGameClient;
         g_pGameClient = nullptr;
         g_bCameraInWater = 0;
         g_fWaterLevel = 0.0f;
     }
 
+    test::cBushRecordingClient m_Client;
     test::cFishSpecies m_Species{ { { "pike", { 0.5f, 1.0f, 2.0f, 4.0f } },
                                     { "testfish", { 1.0f, 0.0f, 0.0f, 0.0f } },
                                     { "eel", { 1.0f, 0.0f, 0.0f, 0.0f } },
@@ -199,17 +200,17 @@ TEST_F(Fish, TheUpdateMeasuresSpeedAndBendsBushesOnlyWhenSeenUnderWater)
     const struct { int underWater; bool drawn; bool bends; } cases[] = {
         { 1, true, true }, { 1, false, false }, { 0, true, false } };
     for (const auto& c : cases) {
-        g_pGameClient->m_pBushEntity = nullptr;
+        m_Client.m_pBushEntity = nullptr;
         fish.m_vLastPos = g_vZero;
         g_bCameraInWater = c.underWater;
         fish.m_wFishFlags = c.drawn ? cObjBaseFish::FISH_DRAWN : 0;
         fish.Update(0.5f);
         EXPECT_FLOAT_EQ(fish.m_fSpeed, 4.0f);
-        EXPECT_EQ(g_pGameClient->m_pBushEntity == &fish, c.bends) << c.underWater << c.drawn;
+        EXPECT_EQ(m_Client.m_pBushEntity == &fish, c.bends) << c.underWater << c.drawn;
         EXPECT_EQ(fish.m_wFishFlags & cObjBaseFish::FISH_DRAWN, 0);
         EXPECT_EQ((fish.m_wRenderFlags & cObjBaseFish::DRAW_SORTED) != 0, c.underWater != 0);
     }
-    EXPECT_FLOAT_EQ(g_pGameClient->m_BushBox.m_vExtents.x, 1.0f);
+    EXPECT_FLOAT_EQ(m_Client.m_BushBox.m_vExtents.x, 1.0f);
     g_nFreezeFish = 0;
 }
 
