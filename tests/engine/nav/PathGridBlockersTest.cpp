@@ -3,7 +3,7 @@
 #include <limits>
 #include <map>
 
-#include "engine/nav/AreaPathFinder.h"
+#include "engine/nav/area/AreaPathFinder.h"
 #include "engine/nav/grid/PathHandle.h"
 #include "platform/system/CrtRand.h"
 #include "support/PathLattice.h"
