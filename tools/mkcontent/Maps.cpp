@@ -452,6 +452,14 @@ void ReadLake(cVerify& verify, const std::string& path)
     UnloadMap();
 }
 
+// The finder read from the chunk saves to its bytes; the level pads each chunk with zeros.
+bool SavesToItsChunk(cPathFinderInterface& finder, const tools::tLevelChunk& chunk)
+{
+    const std::string saved = PathChunkBody(finder, PATHCHUNK_MAIN);
+    return chunk.m_Body.compare(0, saved.size(), saved) == 0
+           && chunk.m_Body.find_first_not_of('\0', saved.size()) == std::string::npos;
+}
+
 // The grid of chunk 11 read by the level as the finder, and its chunk read again and saved to the same bytes.
 void CheckRoomsGrid(cVerify& verify, const std::string& path, const cBspTree& level)
 {
@@ -479,10 +487,7 @@ void CheckRoomsGrid(cVerify& verify, const std::string& path, const cBspTree& le
             verify.Fault(path, "cPathGrid::Load refuses its chunk 11");
             continue;
         }
-        const std::string saved = PathChunkBody(grid, PATHCHUNK_MAIN);
-        // The level pads each chunk with zeros.
-        if (chunk.m_Body.compare(0, saved.size(), saved) != 0
-            || chunk.m_Body.find_first_not_of('\0', saved.size()) != std::string::npos)
+        if (!SavesToItsChunk(grid, chunk))
             verify.Fault(path, "its path grid does not save to the bytes of its chunk 11");
         if (grid.m_nNodes != loaded->m_nNodes || grid.m_nNodes < 2 || grid.m_nBalizes < 1)
             verify.Fault(path, "its path grid has no nodes or no balizes");
@@ -513,9 +518,7 @@ void CheckTestLevelArea(cVerify& verify, const std::string& path, const cBspTree
             verify.Fault(path, "cAreaPathFinder::Load refuses its chunk 18");
             continue;
         }
-        const std::string saved = PathChunkBody(area, PATHCHUNK_MAIN);
-        if (chunk.m_Body.compare(0, saved.size(), saved) != 0
-            || chunk.m_Body.find_first_not_of('\0', saved.size()) != std::string::npos)
+        if (!SavesToItsChunk(area, chunk))
             verify.Fault(path, "its area path grid does not save to the bytes of its chunk 18");
         if (area.m_nCellsX != 16 || area.m_nRows != 16 || area.m_nSide != 8 || area.m_nLayers != 2)
             verify.Fault(path, "its area path grid is not 16 x 16 cells in areas of 8 on two layers");

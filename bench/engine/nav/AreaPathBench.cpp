@@ -46,6 +46,7 @@ struct tStats
 {
     int m_nReached = 0;
     double m_fLength = 0.0;
+    int64_t m_nNodes = 0;  // nodes taken off the open queue, ours only
 };
 
 struct tLevel
@@ -105,8 +106,11 @@ struct tLevel
     {
         if (!finder.FindSolution(&from, &to, solution))
             return -1.0f;
-        while (!solution->Completed())
+        while (!solution->Completed()) {
             finder.Update();
+            if (stats)
+                stats->m_nNodes += finder.m_nTaken;
+        }
         if (!static_cast<cAreaPathSol*>(solution)->Reached())
             return -1.0f;
         const float length = solution->GetLength();
@@ -129,6 +133,8 @@ void Report(benchmark::State& state, const tStats& stats)
     state.SetItemsProcessed(state.iterations());
     state.counters["reached"] = double(stats.m_nReached) / PAIRS;
     state.counters["length_m"] = stats.m_nReached ? stats.m_fLength / stats.m_nReached : 0.0;
+    if (stats.m_nNodes)
+        state.counters["nodes"] = double(stats.m_nNodes) / PAIRS;
 }
 
 void Ours(benchmark::State& state)

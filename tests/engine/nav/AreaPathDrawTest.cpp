@@ -11,32 +11,12 @@
 #include "engine/nav/area/AreaPathSol.h"
 #include "engine/render/front/Render.h"
 #include "support/AreaGrid.h"
-#include "support/RecordingRender.h"
+#include "support/DrawnLines.h"
 
 namespace {
 
 constexpr uint32_t kGreen = 0xFF00FF00, kYellow = 0xFFFFFF00, kBlack = 0xFF000000, kRed = 0xFFFF0000,
                    kBlue = 0xFF0000FF, kMagenta = 0xFFFF00FF;
-
-template <typename Draw>
-std::map<uint32_t, int> Lines(Draw draw)
-{
-    test::cRecordingRender render(640, 480);
-    test::cRenderScope scope(&render);
-    cRender::SetLineShader(11);
-    draw();
-    render.Flush();
-    std::map<uint32_t, int> lines;
-    for (const test::tBatch& batch : render.m_Batches) {
-        if (batch.m_nPrimType != RENDER_PRIM_LINELIST)
-            continue;
-        const std::vector<tRenderVertexColor> v = test::cRecordingRender::ColourVertices(batch);
-        for (size_t i = 0; i + 1 < batch.m_Indices.size(); i += 2)
-            ++lines[v.at(batch.m_Indices[i]).m_dwColour];
-    }
-    cRender::SetLineShader(-1);
-    return lines;
-}
 
 int At(const std::map<uint32_t, int>& lines, uint32_t colour)
 {
@@ -48,7 +28,7 @@ int At(const std::map<uint32_t, int>& lines, uint32_t colour)
 int DartLines()
 {
     const tVect3 at(0, 0, 0), up(0, 1, 0);
-    return At(Lines([&] { g_pRender->DrawDart(&at, &up, kBlue, 1.0f); }), kBlue);
+    return At(test::LinesByColour([&] { g_pRender->DrawDart(&at, &up, kBlue, 1.0f); }), kBlue);
 }
 
 }  // namespace
@@ -68,23 +48,23 @@ TEST(AreaPathDraw, ModesAddMovesLinksAndDeflectors)
     const int dart = DartLines();
     ASSERT_GT(dart, 0);
 
-    const std::map<uint32_t, int> one = Lines([&] { f.Draw(&box, tVect3(0, 0, 0), 1); });
+    const std::map<uint32_t, int> one = test::LinesByColour([&] { f.Draw(&box, tVect3(0, 0, 0), 1); });
     EXPECT_EQ(At(one, kGreen), 16) << "a post per cell";
     EXPECT_EQ(At(one, kRed), dart + 12) << "the probe's dart and the blocker's box";
     EXPECT_EQ(At(one, kYellow), 0);
 
-    const std::map<uint32_t, int> two = Lines([&] { f.Draw(&box, tVect3(0, 0, 0), 2); });
+    const std::map<uint32_t, int> two = test::LinesByColour([&] { f.Draw(&box, tVect3(0, 0, 0), 2); });
     // Moves inside 4 x 4 cells, each way: 24 along x, 24 along z, 36 diagonal; the 8 moves from
     // the wall's neighbours onto it are forbidden, and the wall's own 8 too.
     EXPECT_EQ(At(two, kYellow) + At(two, kBlack), 24 + 24 + 36);
     EXPECT_EQ(At(two, kBlack), 16);
     EXPECT_EQ(At(two, kMagenta), dart);
-    const std::map<uint32_t, int> three = Lines([&] { f.Draw(&box, tVect3(0, 0, 0), 3); });
+    const std::map<uint32_t, int> three = test::LinesByColour([&] { f.Draw(&box, tVect3(0, 0, 0), 3); });
     EXPECT_GE(At(three, kYellow), At(two, kYellow));
 
     // A box wholly outside draws no cells, but the blocker is tested against the clamped range.
     const tAABB away(-30.0f, -1.0f, -30.0f, -20.0f, 5.0f, -20.0f);
-    const std::map<uint32_t, int> none = Lines([&] { f.Draw(&away, tVect3(0, 0, 0), 2); });
+    const std::map<uint32_t, int> none = test::LinesByColour([&] { f.Draw(&away, tVect3(0, 0, 0), 2); });
     EXPECT_EQ(At(none, kGreen), 0);
     EXPECT_EQ(At(none, kRed), dart) << "the probe alone, on the clamped cell";
 }
@@ -98,13 +78,13 @@ TEST(AreaPathDraw, ASolutionDrawsItsPointsAndItsEnds)
     ASSERT_EQ(grid.finder.FindSolution(&from, &same, solution), 1);
     grid.finder.Update();
     const int dart = DartLines();
-    std::map<uint32_t, int> lines = Lines([&] { solution->Draw(); });
+    std::map<uint32_t, int> lines = test::LinesByColour([&] { solution->Draw(); });
     EXPECT_EQ(At(lines, kRed), dart) << "no points: the goal's dart";
     EXPECT_EQ(At(lines, kBlue), dart);
     ASSERT_EQ(grid.finder.FindSolution(&from, &to, solution), 1);
     grid.finder.Update();
     ASSERT_EQ(solution->GetNodeCount(), 2);
-    lines = Lines([&] { solution->Draw(); });
+    lines = test::LinesByColour([&] { solution->Draw(); });
     // Two walked points' darts, the line between them, to the start and from the goal; the goal's dart.
     EXPECT_EQ(At(lines, kRed), 3 * dart + 3);
     grid.finder.DestroySolution(&solution);

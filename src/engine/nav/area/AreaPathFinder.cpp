@@ -6,6 +6,7 @@
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/File.h"
 #include "engine/core/io/LittleEndian.h"
+#include "engine/nav/PathChunk.h"
 #include "engine/nav/area/AreaPathSol.h"
 
 namespace {
@@ -63,23 +64,6 @@ private:
     size_t m_nAt = 0;
 };
 
-void PutU32(std::string& out, uint32_t v)
-{
-    const char b[4] = { char(v), char(v >> 8), char(v >> 16), char(v >> 24) };
-    out.append(b, 4);
-}
-void PutU16(std::string& out, uint16_t v)
-{
-    const char b[2] = { char(v), char(v >> 8) };
-    out.append(b, 2);
-}
-void PutF32(std::string& out, float f)
-{
-    uint32_t v;
-    memcpy(&v, &f, 4);
-    PutU32(out, v);
-}
-
 bool Refuse(std::string* why, const char* reason)
 {
     if (why)
@@ -126,6 +110,8 @@ void cAreaPathFinder::Reset()
     m_pOpenMarks = m_pClosedMarks = nullptr;
     m_nMarkBytes = 0;
     m_Blocks.clear();
+    m_EdgeTable.clear();
+    m_EdgeTableAt.clear();
     m_pAreas->Reset();
     m_pBytes->Reset();
     m_pEdges->Reset();
@@ -263,7 +249,9 @@ int cAreaPathFinder::Attach(std::string* why)
     m_nAreasPerLayer = int(areasPerLayer);
     m_fHeight = (m_Bounds.max.y - m_Bounds.min.y) / m_fCellSize;
     m_nMaskBytes = m_nSide * m_nSide / 8 + 1;
+    ForgetLookup();
     BuildMarkers();
+    BuildEdgeTable();
     return 1;
 }
 
@@ -358,10 +346,13 @@ void cAreaPathFinder::CellCoords(int cell, int* column, int* row, int* layer) co
 
 int cAreaPathFinder::CheckMask(int column, int row, int layer, int* local, int* cell)
 {
-    if (column < 0 || column >= m_nCellsX || row < 0 || row >= m_nRows || layer < 0 || layer >= m_nLayers)
-        return -1;
-    const int areaX = column / m_nSide, areaZ = row / m_nSide;
-    if (areaX != m_Lookup.m_nAreaX || areaZ != m_Lookup.m_nAreaZ || layer != m_Lookup.m_nLayer) {
+    // Inside the cached area nothing is refreshed, nor divided.
+    const bool cached = layer == m_Lookup.m_nLayer && unsigned(column - m_Lookup.m_nFirstX) < unsigned(m_nSide)
+                        && unsigned(row - m_Lookup.m_nFirstZ) < unsigned(m_nSide);
+    if (!cached) {
+        if (column < 0 || column >= m_nCellsX || row < 0 || row >= m_nRows || layer < 0 || layer >= m_nLayers)
+            return -1;
+        const int areaX = column / m_nSide, areaZ = row / m_nSide;
         m_Lookup.m_nAreaX = areaX;
         m_Lookup.m_nAreaZ = areaZ;
         m_Lookup.m_nLayer = layer;
@@ -388,43 +379,30 @@ int cAreaPathFinder::CheckMask(int column, int row, int layer, int* local, int* 
     return m_Lookup.m_nArea;
 }
 
-float cAreaPathFinder::LookupHeight(int local) const
+void cAreaPathFinder::BuildEdgeTable()
 {
-    return m_Lookup.m_fBase + float(m_Lookup.m_pBlock[local]) * m_Lookup.m_fRange / 254.0f;
-}
-
-int cAreaPathFinder::FirstEdge(const tAreaRecord& area, int local) const
-{
-    const int n = area.m_wEdges;
-    if (n < 1)
-        return -1;
-    const int first = int(area.m_dwFirstEdge);
-    const auto key = [&](int i) { return int(m_pEdges->GetAt(first + i)->m_wLocal); };
-    int lo = 0, hi = n - 1;
-    while (hi - lo > 1) {
-        int mid = (lo + hi) / 2;
-        if (key(mid) == local) {
-            while (mid > 0 && key(mid - 1) == local)
-                --mid;
-            return first + mid;
-        }
-        if (key(mid) > local)
-            hi = mid;
-        else
-            lo = mid;
+    const int blockBytes = m_nSide * m_nSide;
+    m_EdgeTableAt.assign(size_t(m_pAreas->GetCount()), -1);
+    m_EdgeTable.clear();
+    for (int i = 0; i < m_pAreas->GetCount(); ++i) {
+        const tAreaRecord& area = *m_pAreas->GetAt(i);
+        // Cells of an empty area are never looked at; their table would cost what no block pays for.
+        if (area.m_wEdges == 0 || area.m_sState == tAreaRecord::STATE_EMPTY)
+            continue;
+        m_EdgeTableAt[size_t(i)] = int64_t(m_EdgeTable.size());
+        m_EdgeTable.resize(m_EdgeTable.size() + size_t(blockBytes), 0);
+        uint16_t* table = m_EdgeTable.data() + m_EdgeTableAt[size_t(i)];
+        // Runs are sorted: the first exception of a cell is met first, back to front it is the last one written.
+        for (int j = area.m_wEdges - 1; j >= 0; --j)
+            table[m_pEdges->GetAt(int(area.m_dwFirstEdge) + j)->m_wLocal] = uint16_t(j + 1);
     }
-    if (key(lo) == local)
-        return first + lo;
-    if (key(hi) == local)
-        return first + hi;
-    return -1;
 }
 
 cAreaPathFinder::tMoves cAreaPathFinder::MovesOf(int area, int local, int layer) const
 {
     tMoves moves = { 0, 0, { 0 } };
     const tAreaRecord& record = *m_pAreas->GetAt(area);
-    for (int e = FirstEdge(record, local);
+    for (int e = FirstEdge(area, local);
          e >= 0 && e < int(record.m_dwFirstEdge) + record.m_wEdges && m_pEdges->GetAt(e)->m_wLocal == local; ++e) {
         const tAreaEdge& edge = *m_pEdges->GetAt(e);
         if (edge.m_bLayer == layer) {

@@ -57,7 +57,10 @@ public:
     // The area index of a usable cell, -1 otherwise; refreshes the cached area when it changes.
     int CheckMask(int column, int row, int layer, int* local, int* cell);
     // The height of the cell CheckMask last accepted at the local index.
-    float LookupHeight(int local) const;
+    float LookupHeight(int local) const
+    {
+        return m_Lookup.m_fBase + float(m_Lookup.m_pBlock[local]) * m_Lookup.m_fRange / 254.0f;
+    }
     int AreaIndex(int areaX, int areaZ, int layer) const { return layer * m_nAreasPerLayer + areaZ * m_nAreasX + areaX; }
     int CellIndex(int column, int row, int layer) const { return layer * m_nCellsPerLayer + row * m_nCellsX + column; }
     void CellCoords(int cell, int* column, int* row, int* layer) const;
@@ -65,7 +68,12 @@ public:
     int GetType() override { return KIND_AREA; }
     bool Empty() const { return m_nLayers < 1 || m_pSlots == nullptr; }
     // The first edge exception of the area's run at the local index, -1 when none.
-    int FirstEdge(const tAreaRecord& area, int local) const;
+    int FirstEdge(int area, int local) const
+    {
+        const int64_t at = m_EdgeTableAt[size_t(area)];
+        const int j = at < 0 ? 0 : m_EdgeTable[size_t(at) + size_t(local)];
+        return j == 0 ? -1 : int(m_pAreas->GetAt(area)->m_dwFirstEdge) + j - 1;
+    }
 
     // Blockers and deflectors (AreaBlockers.cpp).
     int AddBlocker(const tAABB* box) override;
@@ -185,6 +193,8 @@ private:
     bool TestMark(const uint8_t* marks, int bit) const { return (marks[bit >> 3] >> (bit & 7)) & 1; }
     void SetMark(uint8_t* marks, int bit) { marks[bit >> 3] |= uint8_t(1u << (bit & 7)); }
     void ClearMarks();
+    // The length of the straight walk from the cell along the offset, in world units.
+    float Walked(int column, int row, int layer, const tVect3* offset);
 
     // The search steps.
     void StartNew();
@@ -199,4 +209,9 @@ private:
     int ImprovePath(std::vector<const tAreaNode*>& path);
     void EndSearch(cAreaPathSol* solution);
     std::vector<tAreaNode> m_Scratch;  // the kept path while the pool compacts
+    // Per area with edge exceptions, side x side entries: 1 + the place in its run of a
+    // cell's first exception, 0 for none; the areas' offsets into it, -1 for none.
+    void BuildEdgeTable();
+    std::vector<uint16_t> m_EdgeTable;
+    std::vector<int64_t> m_EdgeTableAt;
 };

@@ -173,7 +173,7 @@ float cAreaPathFinder::CheckSegment(int column0, int row0, int column1, int row1
         // A step that keeps the cell has no direction: the walk ends there.
         int allowed = d >= 0 ? 0xFF : 0;
         const tAreaRecord& record = *m_pAreas->GetAt(area);
-        for (int e = allowed ? FirstEdge(record, local) : -1;
+        for (int e = allowed ? FirstEdge(area, local) : -1;
              e >= 0 && e < int(record.m_dwFirstEdge) + record.m_wEdges && m_pEdges->GetAt(e)->m_wLocal == local; ++e) {
             const tAreaEdge& edge = *m_pEdges->GetAt(e);
             if (edge.m_bLayer == walking) {
@@ -193,6 +193,15 @@ float cAreaPathFinder::CheckSegment(int column0, int row0, int column1, int row1
     return counted > 0 ? float(counted - 1) / float(steps) : 0.0f;
 }
 
+float cAreaPathFinder::Walked(int column, int row, int layer, const tVect3* offset)
+{
+    const int endX = column + TruncClamped(offset->x / m_fCellSize + 0.5f);
+    const int endZ = row + TruncClamped(offset->z / m_fCellSize + 0.5f);
+    const float f = CheckSegment(column, row, endX, endZ, layer);
+    const float ex = float(endX - column) * m_fCellSize, ez = float(endZ - row) * m_fCellSize;
+    return std::sqrt(ex * ex + ez * ez) * f;
+}
+
 float cAreaPathFinder::WalkDist(const tVect3* position, const tVect3* offset, int ownBlocker)
 {
     if (std::sqrt(offset->x * offset->x + offset->y * offset->y + offset->z * offset->z) < m_fCellSize)
@@ -203,11 +212,7 @@ float cAreaPathFinder::WalkDist(const tVect3* position, const tVect3* offset, in
     tAreaInfo info{};
     float walked = 0.0f;
     if (GetAreaInfo(&placed, &info, RADIUS_START)) {
-        const int endX = info.m_nX + TruncClamped(offset->x / m_fCellSize + 0.5f);
-        const int endZ = info.m_nZ + TruncClamped(offset->z / m_fCellSize + 0.5f);
-        const float f = CheckSegment(info.m_nX, info.m_nZ, endX, endZ, info.m_nLayer);
-        const float ex = float(endX - info.m_nX) * m_fCellSize, ez = float(endZ - info.m_nZ) * m_fCellSize;
-        walked = std::sqrt(ex * ex + ez * ez) * f;
+        walked = Walked(info.m_nX, info.m_nZ, info.m_nLayer, offset);
     }
     if (ownBlocker >= 0)
         EnableBlocker(ownBlocker);
@@ -237,14 +242,11 @@ float cAreaPathFinder::WalkDistCache(const tVect3* offset)
 {
     if (m_Lookup.m_nOriginLayer < 0 || m_fCellSize <= 0.0f)
         return 0.0f;
-    const int endX = m_Lookup.m_nOriginX + TruncClamped(offset->x / m_fCellSize + 0.5f);
-    const int endZ = m_Lookup.m_nOriginZ + TruncClamped(offset->z / m_fCellSize + 0.5f);
     const int own = m_Lookup.m_nOriginBlocker;
     if (own >= 0)
         DisableBlocker(own);
-    const float f = CheckSegment(m_Lookup.m_nOriginX, m_Lookup.m_nOriginZ, endX, endZ, m_Lookup.m_nOriginLayer);
+    const float walked = Walked(m_Lookup.m_nOriginX, m_Lookup.m_nOriginZ, m_Lookup.m_nOriginLayer, offset);
     if (own >= 0)
         EnableBlocker(own);
-    const float ex = float(endX - m_Lookup.m_nOriginX) * m_fCellSize, ez = float(endZ - m_Lookup.m_nOriginZ) * m_fCellSize;
-    return std::sqrt(ex * ex + ez * ez) * f;
+    return walked;
 }

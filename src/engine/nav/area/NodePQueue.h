@@ -6,7 +6,7 @@
 #include <cstring>
 
 template <typename T>
-class cNodePQueue
+class cNodePQueue final
 {
 public:
     cNodePQueue(int capacity, int growStep)
