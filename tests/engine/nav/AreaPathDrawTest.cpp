@@ -60,7 +60,7 @@ TEST(AreaPathDraw, ModesAddMovesLinksAndDeflectors)
     EXPECT_EQ(At(two, kBlack), 16);
     EXPECT_EQ(At(two, kMagenta), dart);
     const std::map<uint32_t, int> three = test::LinesByColour([&] { f.Draw(&box, tVect3(0, 0, 0), 3); });
-    EXPECT_GE(At(three, kYellow), At(two, kYellow));
+    EXPECT_EQ(At(three, kYellow), At(two, kYellow) + 288) << "the deflector's sphere";
 
     // A box wholly outside draws no cells, but the blocker is tested against the clamped range.
     const tAABB away(-30.0f, -1.0f, -30.0f, -20.0f, 5.0f, -20.0f);

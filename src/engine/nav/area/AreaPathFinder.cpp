@@ -127,7 +127,8 @@ void cAreaPathFinder::Reset()
         s = next;
     }
     m_pQueue = nullptr;
-    m_nLayers = m_nCellsX = m_nRows = m_nCellsPerLayer = 0;
+    m_nSide = m_nLayers = m_nCellsX = m_nRows = m_nCellsPerLayer = 0;
+    m_fCellSize = 0.0f;
     m_nAreasX = m_nAreasZ = m_nAreasPerLayer = 0;
     ForgetLookup();
 }
@@ -148,8 +149,10 @@ int cAreaPathFinder::Load(cFile* file)
     char signature[kSignatureBytes];
     memcpy(signature, r.Take(kSignatureBytes), kSignatureBytes);
     signature[kSignatureBytes - 1] = '\0';
-    if (strcmp(signature, kSignature) != 0)
+    if (strcmp(signature, kSignature) != 0) {
+        Printf(CH_PATH, "the area path data is refused: its signature is not %s\n", kSignature);
         return 0;
+    }
     uint32_t tolerance = 0, agent = 0;
     int32_t n = 0, e = 0, b = 0, k = 0, m = 0;
     bool read = r.U32(tolerance) && r.U32(m_dwParam2) && r.U32(agent) && r.U32(m_dwParam4);
