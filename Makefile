@@ -4,7 +4,7 @@ PACKAGES := g++ cmake make pkg-config ccache libgtest-dev libgmock-dev libbenchm
             libsdl2-dev liblua5.1-0-dev zlib1g-dev libjpeg62-turbo-dev libopenal-dev bison \
             libepoxy-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libfreetype-dev fonts-dejavu-core
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
-BENCH_PACKAGES := libluajit-5.1-dev libimgui-dev libembree-dev libbullet-dev
+BENCH_PACKAGES := libluajit-5.1-dev libimgui-dev libembree-dev libbullet-dev librecast-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: deps build test bench run fuzz fuzz-build fuzz-smoke clean

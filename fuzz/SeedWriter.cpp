@@ -37,6 +37,7 @@
 #include "engine/model/ModelLOD.h"
 #include "engine/model/ModelSkin.h"
 #include "engine/nav/PathChunk.h"
+#include "engine/nav/area/AreaPathFinder.h"
 #include "engine/nav/grid/PathGrid.h"
 #include "engine/physics/pointmass/PhysBaseLink.h"
 #include "engine/physics/pointmass/PhysCloth.h"
@@ -50,6 +51,7 @@
 #include "ScrWorld.h"
 #include "support/WaterStreams.h"
 #include "support/script/ProbeClass.h"
+#include "tools/levelbuilder/AreaPathBuilder.h"
 #include "tools/levelbuilder/LevelBuilder.h"
 #include "tools/levelbuilder/PathGridBuilder.h"
 #include "tools/modelbuilder/SampleAnimPaks.h"
@@ -639,6 +641,33 @@ tSeeds PathGridSeeds()
     return seeds;
 }
 
+// The area chunk as the level builder makes it: two layers joined by a stair, with
+// walls, a link and empty areas; and a grid without layers.
+tSeeds AreaPathSeeds()
+{
+    tools::cTriangleLevel level;
+    level.Floor(-1.0f, -1.0f, 17.0f, 17.0f, 0.0f);
+    level.Box(tVect3(9.5f, 2.5f, 9.5f), tVect3(15.5f, 3.0f, 15.5f));
+    level.Ramp(3.5f, 10.5f, 9.5f, 13.5f, 0.0f, 3.0f);
+    level.Box(tVect3(2.5f, 0.0f, 2.5f), tVect3(4.5f, 1.5f, 4.5f));
+    tools::tAreaPlan plan;
+    plan.m_Bounds = tAABB(0.0f, -1.0f, 0.0f, 16.0f, 8.0f, 16.0f);
+    plan.m_nCellsX = plan.m_nRows = 16;
+    plan.m_fAgentHeight = 2.0f;
+    plan.m_Links.push_back({ tVect3(14.0f, 0.0f, 6.0f), tVect3(14.0f, 3.0f, 10.0f), 4 });
+    cAreaPathFinder finder;
+    std::string why;
+    if (!tools::BuildAreaPath(level, plan, finder, why))
+        return {};
+    tSeeds seeds{ finder.SaveBytes() };
+    cAreaPathFinder empty;
+    empty.m_nSide = 4;
+    empty.m_fCellSize = 1.0f;
+    if (empty.Attach(&why))
+        seeds.push_back(empty.SaveBytes());
+    return seeds;
+}
+
 // Point-mass records written by the manager itself: a line, a chain body with a
 // reference particle and every link kind, a built cloth, an empty manager.
 tSeeds PhysManSeeds()
@@ -861,6 +890,7 @@ int main(int argc, char** argv)
         { "interp", InterpSeeds },
         { "level", LevelSeeds },
         { "pathgrid", PathGridSeeds },
+        { "areapath", AreaPathSeeds },
         { "physman", PhysManSeeds },
         { "rigidbody", RigidBodySeeds },
         { "rigidworld", RigidWorldSeeds },

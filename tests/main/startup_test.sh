@@ -539,35 +539,46 @@ SCR
     grep -q -i -e "error" -e "warning" xscc.txt && fail "xscc gave a diagnostic: $(cat xscc.txt)"
     ;;
 badgrid)
-    # t1 whose path grid names a link past its nodes, then a node of a cluster past its
-    # clusters: the grid is refused, the map plays without a path finder and the server stops clean.
+    # hsky whose path grid names a link past its nodes, then a node of a cluster past its
+    # clusters: the grid is refused, the map plays without a path finder and the server stops
+    # clean; then t1 whose area grid has areas of side 0, and one whose first area names a
+    # height block past its blocks: refused alike.
     mkdir -p "$work/Tolvar/Bsp"
-    for spoil in link cluster; do
-        write_t1
-        bsp="$work/Tolvar/Bsp/t1.bsp"
-        int_at() { od -An -t d4 -j "$1" -N 4 "$bsp" | tr -d ' '; }
-        put_int() { printf "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($2 & 255)) $((($2 >> 8) & 255)) $((($2 >> 16) & 255)) $((($2 >> 24) & 255)))" |
-            dd of="$bsp" bs=1 seek="$1" conv=notrunc status=none; }
-        at=0 body=-1
+    int_at() { od -An -t d4 -j "$1" -N 4 "$bsp" | tr -d ' '; }
+    put_int() { printf "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($2 & 255)) $((($2 >> 8) & 255)) $((($2 >> 16) & 255)) $((($2 >> 24) & 255)))" |
+        dd of="$bsp" bs=1 seek="$1" conv=notrunc status=none; }
+    # The offset of the body of the chunk of the id in $bsp, in body.
+    find_chunk() {
+        local at=0 size
         size=$(wc -c < "$bsp")
+        body=-1
         while [ $at -lt "$size" ]; do
-            [ "$(int_at $at)" = 11 ] && { body=$((at + 8)); break; }
+            [ "$(int_at $at)" = "$1" ] && { body=$((at + 8)); return; }
             at=$((at + 8 + $(int_at $((at + 4)))))
         done
-        [ $body -ge 0 ] || fail "t1 holds no chunk 11"
-        nodes=$(int_at $((body + 12)))
-        if [ $spoil = link ]; then
-            put_int $((body + 16 + 36 * nodes + 4)) "$nodes"
-        else
-            put_int $((body + 16 + 36 + 20)) 32767
-        fi
+    }
+    for spoil in link cluster side block; do
+        case $spoil in
+        link | cluster) map=hsky id=11 refusal="the path grid is refused: the level runs without path finding" ;;
+        *) map=t1 id=18 refusal="WARNING: failed loading new pathgrid !" ;;
+        esac
+        write_map $map
+        bsp="$work/Tolvar/Bsp/$map.bsp"
+        find_chunk $id
+        [ $body -ge 0 ] || fail "$map holds no chunk $id"
+        case $spoil in
+        link) nodes=$(int_at $((body + 12))); put_int $((body + 16 + 36 * nodes + 4)) "$nodes" ;;
+        cluster) put_int $((body + 16 + 36 + 20)) 32767 ;;
+        side) put_int $((body + 56)) 0 ;;
+        block) put_int $((body + 76 + 12)) 65535 ;;
+        esac
         rm -f debug.log input
-        start_fed stdout.txt -dedicated -spmap t1
+        start_fed stdout.txt -dedicated -spmap $map
         wait_for "loading time : " || { kill -KILL $pid; fail "$spoil: the map did not start"; }
         kill -TERM $pid
         wait $pid || fail "$spoil: exit code $? after SIGTERM"
         exec 3>&-
-        grep -qF "the path grid is refused: the level runs without path finding" debug.log || fail "$spoil: no refusal logged"
+        grep -qF "$refusal" debug.log || fail "$spoil: no refusal logged"
         grep -q "Main loop finished" debug.log || fail "$spoil: the loop did not end in order"
     done
     ;;

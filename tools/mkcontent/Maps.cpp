@@ -25,6 +25,7 @@
 #include "engine/model/ModelSkin.h"
 #include "engine/model/ModelUtil.h"
 #include "engine/nav/PathChunk.h"
+#include "engine/nav/area/AreaPathFinder.h"
 #include "engine/nav/grid/PathGrid.h"
 #include "engine/object/ObjManager.h"
 #include "engine/sound/SndManager.h"
@@ -34,6 +35,7 @@
 #include "engine/world/BspChunk.h"
 #include "engine/world/BspRain.h"
 #include "engine/world/BspTree.h"
+#include "tools/levelbuilder/AreaPathBuilder.h"
 #include "tools/levelbuilder/LevelBuilder.h"
 #include "tools/levelbuilder/PathGridBuilder.h"
 #include "tools/mkcontent/EntityText.h"
@@ -155,18 +157,40 @@ bool WriteLake(cContentTree& tree, const fs::path& sources)
 }
 
 // Points 60 units apart over the floor of every room (brushes of content 2), in clusters of 10 x 10 points.
-tools::tGridPlan TestLevelGridPlan()
+tools::tGridPlan RoomsGridPlan(int rooms)
 {
     tools::tGridPlan plan;
     plan.m_dwMask = 0x3;
     plan.m_vOrigin = tVect3(30.0f, 100.0f, 30.0f);
     plan.m_fSpacing = 60.0f;
     const float room = tools::tRoomsPlan().m_fSize;
-    plan.m_nX = int(kTestLevelRooms * room / plan.m_fSpacing);
+    plan.m_nX = int(float(rooms) * room / plan.m_fSpacing);
     plan.m_nZ = int(room / plan.m_fSpacing) + 1;
     plan.m_fRayLength = 200.0f;
     plan.m_fLift = 50.0f;
     return plan;
+}
+
+// The area grid over the first room's floor: 16 x 16 cells of 32 units in areas of 8 x 8,
+// a deck over the far corner with room to walk under it, a ramp up to the deck from the
+// west and a ladder link from the ground onto it. Layer 0 is every cell's lowest floor,
+// so its areas are full; layer 1 holds the deck alone, and three of its areas are empty.
+bool BuildTestLevelArea(cAreaPathFinder& finder, std::string& why)
+{
+    tools::cTriangleLevel scene;
+    scene.Floor(-16.0f, -16.0f, 528.0f, 528.0f, 0.0f);
+    scene.Box(tVect3(280.0f, 200.0f, 280.0f), tVect3(488.0f, 210.0f, 488.0f));
+    scene.Ramp(88.0f, 312.0f, 280.0f, 424.0f, 0.0f, 210.0f);
+    tools::tAreaPlan plan;
+    plan.m_Bounds = tAABB(0.0f, -10.0f, 0.0f, 512.0f, 390.0f, 512.0f);
+    plan.m_fCellSize = 32.0f;
+    plan.m_nSide = 8;
+    plan.m_nCellsX = plan.m_nRows = 16;
+    plan.m_fMaxStep = 40.0f;
+    plan.m_fAgentHeight = 180.0f;
+    plan.m_fTolerance = 10.0f;
+    plan.m_Links.push_back({ tVect3(448.0f, 0.0f, 192.0f), tVect3(448.0f, 210.0f, 320.0f), 4 });
+    return tools::BuildAreaPath(scene, plan, finder, why);
 }
 
 bool WriteTestLevel(cContentTree& tree, const fs::path& sources)
@@ -179,10 +203,9 @@ bool WriteTestLevel(cContentTree& tree, const fs::path& sources)
     cBspTree level;
     if (!tools::BuildRooms(level, plan, why))
         return tree.Fail(std::string(kTestLevel) + ": " + why);
-    // The path grid over the rooms' floors, under their invisible boxes.
-    auto* grid = new cPathGrid;
-    level.m_pPathFinder = grid;
-    if (!tools::BuildPathGrid(level, TestLevelGridPlan(), *grid, why))
+    auto* area = new cAreaPathFinder;
+    level.m_pPathFinder = area;
+    if (!BuildTestLevelArea(*area, why))
         return tree.Fail(std::string(kTestLevel) + ": " + why);
     if (!WriteLevel(tree, kTestLevel, level))
         return false;
@@ -199,6 +222,11 @@ bool WriteHalfSky(cContentTree& tree, const fs::path& sources)
     cBspTree level;
     std::string why;
     if (!tools::BuildRooms(level, plan, why))
+        return tree.Fail(std::string(kHalfSkyLevel) + ": " + why);
+    // The path grid over the rooms' floors, under their invisible boxes.
+    auto* grid = new cPathGrid;
+    level.m_pPathFinder = grid;
+    if (!tools::BuildPathGrid(level, RoomsGridPlan(plan.m_nRooms), *grid, why))
         return tree.Fail(std::string(kHalfSkyLevel) + ": " + why);
     return WriteLevel(tree, kHalfSkyLevel, level);
 }
@@ -497,8 +525,16 @@ void ReadLake(cVerify& verify, const std::string& path)
     UnloadMap();
 }
 
+// The finder read from the chunk saves to its bytes; the level pads each chunk with zeros.
+bool SavesToItsChunk(cPathFinderInterface& finder, const tools::tLevelChunk& chunk)
+{
+    const std::string saved = PathChunkBody(finder, PATHCHUNK_MAIN);
+    return chunk.m_Body.compare(0, saved.size(), saved) == 0
+           && chunk.m_Body.find_first_not_of('\0', saved.size()) == std::string::npos;
+}
+
 // The grid of chunk 11 read by the level as the finder, and its chunk read again and saved to the same bytes.
-void CheckTestLevelGrid(cVerify& verify, const std::string& path, const cBspTree& level)
+void CheckRoomsGrid(cVerify& verify, const std::string& path, const cBspTree& level)
 {
     if (!level.m_pPathFinder || level.m_pPathFinder->GetType() != cPathFinderInterface::KIND_GRID) {
         verify.Fault(path, "it holds no path grid");
@@ -524,16 +560,56 @@ void CheckTestLevelGrid(cVerify& verify, const std::string& path, const cBspTree
             verify.Fault(path, "cPathGrid::Load refuses its chunk 11");
             continue;
         }
-        const std::string saved = PathChunkBody(grid, PATHCHUNK_MAIN);
-        // The level pads each chunk with zeros.
-        if (chunk.m_Body.compare(0, saved.size(), saved) != 0
-            || chunk.m_Body.find_first_not_of('\0', saved.size()) != std::string::npos)
+        if (!SavesToItsChunk(grid, chunk))
             verify.Fault(path, "its path grid does not save to the bytes of its chunk 11");
         if (grid.m_nNodes != loaded->m_nNodes || grid.m_nNodes < 2 || grid.m_nBalizes < 1)
             verify.Fault(path, "its path grid has no nodes or no balizes");
     }
     if (chunks != 2)
         verify.Fault(path, "it lacks chunk 11 or 14");
+}
+
+// The area grid of chunk 18 read by the level as the finder, its chunk read again and saved
+// to the same bytes, and the grid of 16 x 16 cells on two layers with its stair and link.
+void CheckTestLevelArea(cVerify& verify, const std::string& path, const cBspTree& level)
+{
+    if (!level.m_pPathFinder || level.m_pPathFinder->GetType() != cPathFinderInterface::KIND_AREA) {
+        verify.Fault(path, "it holds no area path grid");
+        return;
+    }
+    bool read = false;
+    const std::string file = ReadBytes((verify.Root() / path).string(), &read);
+    int chunks = 0;
+    for (const tools::tLevelChunk& chunk : tools::SplitLevel(file)) {
+        if (chunk.m_nId != CHUNK_NEWPATHGRID)
+            continue;
+        ++chunks;
+        cMemFile body;
+        body.Open(chunk.m_Body.data(), int64_t(chunk.m_Body.size()));
+        cAreaPathFinder area;
+        if (!area.Load(&body)) {
+            verify.Fault(path, "cAreaPathFinder::Load refuses its chunk 18");
+            continue;
+        }
+        if (!SavesToItsChunk(area, chunk))
+            verify.Fault(path, "its area path grid does not save to the bytes of its chunk 18");
+        if (area.m_nCellsX != 16 || area.m_nRows != 16 || area.m_nSide != 8 || area.m_nLayers != 2)
+            verify.Fault(path, "its area path grid is not 16 x 16 cells in areas of 8 on two layers");
+        bool empty = false, full = false, stair = false;
+        for (int i = 0; i < area.m_pAreas->GetCount(); ++i) {
+            empty |= area.m_pAreas->GetAt(i)->m_sState == tAreaRecord::STATE_EMPTY;
+            full |= area.m_pAreas->GetAt(i)->m_sState == tAreaRecord::STATE_FULL;
+        }
+        for (int i = 0; i < area.m_pAreas->GetCount(); ++i) {
+            const tAreaRecord& a = *area.m_pAreas->GetAt(i);
+            for (int e = 0; e < a.m_wEdges; ++e)
+                stair |= area.m_pEdges->GetAt(int(a.m_dwFirstEdge) + e)->m_bLayer != i / area.m_nAreasPerLayer;
+        }
+        if (!empty || !full || !stair || area.m_pLinks->GetCount() != 1)
+            verify.Fault(path, "its area path grid lacks an empty area, a full one, a stair or its one link");
+    }
+    if (chunks != 1)
+        verify.Fault(path, "it lacks chunk 18");
 }
 
 void ReadTestLevel(cVerify& verify, const std::string& path)
@@ -548,7 +624,7 @@ void ReadTestLevel(cVerify& verify, const std::string& path)
         || !level->m_bPackedVis || !level->m_bModelsVis || level->m_LightBlock.empty())
         verify.Fault(path, "it lacks a chunk the level builder writes");
     CheckEntityText(verify, path, *level, "t1");
-    CheckTestLevelGrid(verify, path, *level);
+    CheckTestLevelArea(verify, path, *level);
     UnloadMap();
 }
 
@@ -575,6 +651,7 @@ void ReadHalfSky(cVerify& verify, const std::string& path)
     cBspTree* level = LoadMap(verify, path);
     if (!level)
         return;
+    CheckRoomsGrid(verify, path, *level);
     const tBspSkyMesh& side = level->m_aSkyMeshes[0];
     if (side.m_Verts.size() != 45 || side.m_Indexes.size() != 192 || level->m_aSkyMeshes[1].m_Verts.size() != 81
         || !level->m_aSkyMeshes[4].m_Verts.empty())

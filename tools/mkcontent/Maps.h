@@ -5,8 +5,10 @@
 //  - "sl", the sample lake, in 1/100 m: one plane at the water height, an air
 //    leaf above it holding the water's quad and a water leaf below, and the
 //    lake's entities;
-//  - "t1", rooms with every chunk the level owns, the start-up test's map;
-//  - "hsky", two rooms under a half sky (side faces from the horizon up, no bottom);
+//  - "t1", rooms with every chunk the level owns, the start-up test's map, its path
+//    finder the area grid over the first room (a deck, a ramp up to it, a link);
+//  - "hsky", two rooms under a half sky (side faces from the horizon up, no bottom),
+//    with the path grid over their floors;
 //  - "shd6", six rooms whose floors take six shaders, one of which no script makes;
 //  - "ctb", two rooms of static models in the lowest and the highest size class;
 //  - "vis", rooms in a row whose packed rows let each see only its neighbours;

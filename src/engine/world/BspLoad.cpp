@@ -9,7 +9,7 @@
 #include "engine/core/io/FileManager.h"
 #include "engine/core/io/LittleEndian.h"
 #include "engine/core/io/MemFile.h"
-#include "engine/nav/AreaPathFinder.h"
+#include "engine/nav/area/AreaPathFinder.h"
 #include "engine/nav/grid/PathGrid.h"
 #include "engine/terrain/LightEngine.h"
 #include "engine/terrain/Terrain.h"

@@ -6,7 +6,7 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/PakStream.h"
-#include "engine/nav/AreaPathFinder.h"
+#include "engine/nav/area/AreaPathFinder.h"
 #include "engine/nav/PathChunk.h"
 #include "engine/nav/PathFinderInterface.h"
 #include "engine/terrain/Terrain.h"

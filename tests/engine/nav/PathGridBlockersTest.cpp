@@ -3,7 +3,8 @@
 #include <limits>
 #include <map>
 
-#include "engine/nav/AreaPathFinder.h"
+#include "engine/nav/area/AreaPathFinder.h"
+#include "support/DrawnLines.h"
 #include "engine/nav/grid/PathHandle.h"
 #include "platform/system/CrtRand.h"
 #include "support/PathLattice.h"
@@ -144,21 +145,7 @@ namespace {
 // The lines of the grid's debug view, by colour.
 std::map<uint32_t, int> DrawnLines(cPathGrid& grid, const tVect3& eye)
 {
-    test::cRecordingRender render(640, 480);
-    test::cRenderScope scope(&render);
-    cRender::SetLineShader(11);
-    grid.Draw(nullptr, eye, 1);
-    render.Flush();
-    std::map<uint32_t, int> lines;
-    for (const test::tBatch& batch : render.m_Batches) {
-        if (batch.m_nPrimType != RENDER_PRIM_LINELIST)
-            continue;
-        const std::vector<tRenderVertexColor> v = test::cRecordingRender::ColourVertices(batch);
-        for (size_t i = 0; i + 1 < batch.m_Indices.size(); i += 2)
-            ++lines[v.at(batch.m_Indices[i]).m_dwColour];
-    }
-    cRender::SetLineShader(-1);
-    return lines;
+    return test::LinesByColour([&] { grid.Draw(nullptr, eye, 1); });
 }
 
 }  // namespace

@@ -58,11 +58,12 @@ TEST(Maps, TheTestLevelThroughTheChunkLoopAloneSavesToTheSameBytes)
     EXPECT_TRUE(saved == test::ReadFile(Tree() / mkcontent::kTestLevel)) << why;
     EXPECT_NE(log.find("[SYSTEM  ] padded chunk 12 with 12 bytes\n"), std::string::npos) << log;
     EXPECT_NE(log.find("[BSP     ] written rain\n"), std::string::npos);
-    // Every chunk the level owns but the terrain's and the area finder's.
+    // Every chunk the level owns but the terrain's and the grid finder's.
     std::vector<int32_t> ids;
     for (const tools::tLevelChunk& chunk : tools::SplitLevel(saved))
         ids.push_back(chunk.m_nId);
-    EXPECT_EQ(ids, (std::vector<int32_t>{ CHUNK_INFO,         CHUNK_DEBUG,         CHUNK_WATERREFLECTION,
+    EXPECT_EQ(ids, (std::vector<int32_t>{ CHUNK_INFO,         CHUNK_DEBUG,         CHUNK_NEWPATHGRID,
+                                          CHUNK_WATERREFLECTION,
                                           CHUNK_FOG,          CHUNK_SKY_INFO,      CHUNK_SKY,
                                           CHUNK_ORIGIN,       CHUNK_ZONES,         CHUNK_DRAWZONES,
                                           CHUNK_PLANES,       CHUNK_NODES,         CHUNK_LEAFS,
@@ -72,8 +73,7 @@ TEST(Maps, TheTestLevelThroughTheChunkLoopAloneSavesToTheSameBytes)
                                           CHUNK_TEXVECS_INFO, CHUNK_FOG_INFO,      CHUNK_FOG_GROUPS,
                                           CHUNK_SHADERS,      CHUNK_VIS_PACKED,    CHUNK_MODELS_VIS,
                                           CHUNK_LIGHT,        CHUNK_ENV,           CHUNK_EAX,
-                                          CHUNK_PATH,         CHUNK_PATHEXTRA,     CHUNK_RAIN,
-                                          CHUNK_ENTITIES }));
+                                          CHUNK_RAIN,         CHUNK_ENTITIES }));
 }
 
 TEST(Maps, TheSampleLakeIsAirAboveWater)

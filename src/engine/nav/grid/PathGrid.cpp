@@ -6,6 +6,7 @@
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/DiskFile.h"
 #include "engine/core/io/File.h"
+#include "engine/nav/PathChunk.h"
 
 int32_t cPathGrid::s_nSearchCount = 0;
 
@@ -27,22 +28,6 @@ float F32At(const uint8_t* p)
     float f;
     memcpy(&f, &bits, 4);
     return f;
-}
-void PutU32(std::string& out, uint32_t v)
-{
-    const char b[4] = { char(v), char(v >> 8), char(v >> 16), char(v >> 24) };
-    out.append(b, 4);
-}
-void PutU16(std::string& out, uint16_t v)
-{
-    const char b[2] = { char(v), char(v >> 8) };
-    out.append(b, 2);
-}
-void PutF32(std::string& out, float f)
-{
-    uint32_t bits;
-    memcpy(&bits, &f, 4);
-    PutU32(out, bits);
 }
 
 // Reads from the chunk with every count bound by the bytes it still holds.

@@ -1,0 +1,320 @@
+// The area finder's requests (CreateSolution once, then FindSolution and Update
+// until the request is done, the budget per Update the default the game keeps)
+// beside Detour (findNearestPoly for both ends, findPath, findStraightPath) on a
+// navigation mesh Recast builds once from the same triangles with our cell size.
+// The level: 64 x 64 m of ground in cells of 0.5 m, a deck 3 m up with a ramp
+// up to it and room to walk under it, and 40 boxes too high to step onto. The same
+// 1,000 start and goal pairs, drawn with a fixed seed among the cells that hold
+// floors, are cycled; before timing each side walks every pair once, and the share
+// of pairs that reach their goal and the mean path length are reported beside the
+// time. Neither side's building is timed.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "Peers.h"
+#include "engine/nav/area/AreaPathFinder.h"
+#include "engine/nav/area/AreaPathSol.h"
+#include "tools/levelbuilder/AreaPathBuilder.h"
+
+#ifdef TOLVAR_BENCH_RECAST
+#include <DetourNavMesh.h>
+#include <DetourNavMeshBuilder.h>
+#include <DetourNavMeshQuery.h>
+#include <Recast.h>
+#endif
+
+namespace {
+
+constexpr int CELLS = 128;
+constexpr float CELL = 0.5f;
+constexpr int PAIRS = 1000;
+constexpr float AGENT_HEIGHT = 1.8f;
+constexpr float MAX_STEP = 0.4f;
+
+float Distance(const tVect3& a, const tVect3& b)
+{
+    const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+struct tStats
+{
+    int m_nReached = 0;
+    double m_fLength = 0.0;
+    int64_t m_nNodes = 0;  // nodes taken off the open queue, ours only
+};
+
+struct tLevel
+{
+    tools::cTriangleLevel scene;
+    tools::tAreaPlan plan;
+    cAreaPathFinder finder;
+    std::vector<std::pair<tVect3, tVect3>> pairs;
+    tStats ours;
+    bool ready = false;
+
+    tLevel()
+    {
+        const float size = CELLS * CELL;
+        scene.Floor(-1.0f, -1.0f, size + 1.0f, size + 1.0f, 0.0f);
+        // The deck and the ramp up to it from the west.
+        scene.Box(tVect3(24.25f, 2.75f, 24.25f), tVect3(40.25f, 3.0f, 40.25f));
+        scene.Ramp(14.25f, 30.25f, 24.25f, 34.25f, 0.0f, 3.0f);
+        std::mt19937 random(20261229u);
+        for (int i = 0; i < 40; ++i) {
+            const float x = float(random() % 600) / 10.0f, z = float(random() % 600) / 10.0f;
+            const float w = 1.0f + float(random() % 20) / 10.0f, d = 1.0f + float(random() % 20) / 10.0f;
+            scene.Box(tVect3(x, 0.0f, z), tVect3(x + w, 1.2f, z + d));
+        }
+        plan.m_Bounds = tAABB(0.0f, -1.0f, 0.0f, size, 10.0f, size);
+        plan.m_fCellSize = CELL;
+        plan.m_nSide = 16;
+        plan.m_nCellsX = plan.m_nRows = CELLS;
+        plan.m_fMaxStep = MAX_STEP;
+        plan.m_fAgentHeight = AGENT_HEIGHT;
+        const tools::tAreaFloors floors = tools::CastFloors(scene, plan);
+        std::string why;
+        if (!tools::BuildAreaPath(floors, plan, finder, why))
+            return;
+        // Ends on floors of the ground and of the deck, away from the boxes' tops.
+        std::vector<tVect3> points;
+        for (int z = 0; z < CELLS; ++z)
+            for (int x = 0; x < CELLS; ++x)
+                for (const float y : floors.At(x, z))
+                    if (y < 0.1f || y > 2.9f)
+                        points.push_back(tVect3(float(x) * CELL, y, float(z) * CELL));
+        while (int(pairs.size()) < PAIRS) {
+            const tVect3& a = points[random() % points.size()];
+            const tVect3& b = points[random() % points.size()];
+            if (Distance(a, b) > 4.0f)
+                pairs.push_back({ a, b });
+        }
+        cPathSolInterface* solution = finder.CreateSolution(-1);
+        for (const auto& [from, to] : pairs)
+            Walk(solution, from, to, &ours);
+        finder.DestroySolution(&solution);
+        ready = true;
+    }
+
+    // One request to its end; its path length when it reached the goal, -1 otherwise.
+    float Walk(cPathSolInterface* solution, const tVect3& from, const tVect3& to, tStats* stats)
+    {
+        if (!finder.FindSolution(&from, &to, solution))
+            return -1.0f;
+        while (!solution->Completed()) {
+            finder.Update();
+            if (stats)
+                stats->m_nNodes += finder.m_nTaken;
+        }
+        if (!static_cast<cAreaPathSol*>(solution)->Reached())
+            return -1.0f;
+        const float length = solution->GetLength();
+        if (stats) {
+            ++stats->m_nReached;
+            stats->m_fLength += length;
+        }
+        return length;
+    }
+};
+
+tLevel& Level()
+{
+    static tLevel level;
+    return level;
+}
+
+void Report(benchmark::State& state, const tStats& stats)
+{
+    state.SetItemsProcessed(state.iterations());
+    state.counters["reached"] = double(stats.m_nReached) / PAIRS;
+    state.counters["length_m"] = stats.m_nReached ? stats.m_fLength / stats.m_nReached : 0.0;
+    if (stats.m_nNodes)
+        state.counters["nodes"] = double(stats.m_nNodes) / PAIRS;
+}
+
+void Ours(benchmark::State& state)
+{
+    tLevel& level = Level();
+    if (!level.ready) {
+        state.SkipWithError("no area grid");
+        return;
+    }
+    cPathSolInterface* solution = level.finder.CreateSolution(-1);
+    size_t i = 0;
+    for (auto _ : state) {
+        const auto& [from, to] = level.pairs[i++ % level.pairs.size()];
+        benchmark::DoNotOptimize(level.Walk(solution, from, to, nullptr));
+    }
+    level.finder.DestroySolution(&solution);
+    Report(state, level.ours);
+}
+
+#ifdef TOLVAR_BENCH_RECAST
+
+struct tDetour
+{
+    dtNavMesh* mesh = nullptr;
+    dtNavMeshQuery* query = nullptr;
+    dtQueryFilter filter;
+    tStats stats;
+    bool ready = false;
+
+    explicit tDetour(tLevel& level)
+    {
+        const std::vector<float>& v = level.scene.Vertices();
+        const int tris = level.scene.TriangleCount();
+        std::vector<int> indices(size_t(tris) * 3);
+        for (size_t i = 0; i < indices.size(); ++i)
+            indices[i] = int(i);
+        rcConfig cfg = {};
+        cfg.cs = CELL;
+        cfg.ch = 0.1f;
+        cfg.walkableSlopeAngle = 45.0f;
+        cfg.walkableHeight = int(std::ceil(AGENT_HEIGHT / cfg.ch));
+        cfg.walkableClimb = int(std::floor(MAX_STEP / cfg.ch));
+        cfg.walkableRadius = 0;
+        cfg.maxEdgeLen = int(12.0f / cfg.cs);
+        cfg.maxSimplificationError = 1.3f;
+        cfg.minRegionArea = 8;
+        cfg.mergeRegionArea = 20;
+        cfg.maxVertsPerPoly = 6;
+        cfg.detailSampleDist = 6.0f * cfg.cs;
+        cfg.detailSampleMaxError = cfg.ch;
+        rcCalcBounds(v.data(), int(v.size() / 3), cfg.bmin, cfg.bmax);
+        rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+        rcContext ctx(false);
+        rcHeightfield* solid = rcAllocHeightfield();
+        std::vector<unsigned char> areas(size_t(tris), 0);
+        bool built = rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch);
+        rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, v.data(), int(v.size() / 3), indices.data(), tris,
+                                areas.data());
+        built = built && rcRasterizeTriangles(&ctx, v.data(), int(v.size() / 3), indices.data(), areas.data(), tris,
+                                              *solid, cfg.walkableClimb);
+        rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
+        rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
+        rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
+        rcCompactHeightfield* chf = rcAllocCompactHeightfield();
+        built = built && rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf);
+        built = built && rcBuildDistanceField(&ctx, *chf)
+                && rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea);
+        rcContourSet* contours = rcAllocContourSet();
+        built = built && rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours);
+        rcPolyMesh* pmesh = rcAllocPolyMesh();
+        built = built && rcBuildPolyMesh(&ctx, *contours, cfg.maxVertsPerPoly, *pmesh);
+        rcPolyMeshDetail* dmesh = rcAllocPolyMeshDetail();
+        built = built && rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh);
+        if (built) {
+            for (int i = 0; i < pmesh->npolys; ++i)
+                pmesh->flags[i] = 1;
+            dtNavMeshCreateParams params = {};
+            params.verts = pmesh->verts;
+            params.vertCount = pmesh->nverts;
+            params.polys = pmesh->polys;
+            params.polyAreas = pmesh->areas;
+            params.polyFlags = pmesh->flags;
+            params.polyCount = pmesh->npolys;
+            params.nvp = pmesh->nvp;
+            params.detailMeshes = dmesh->meshes;
+            params.detailVerts = dmesh->verts;
+            params.detailVertsCount = dmesh->nverts;
+            params.detailTris = dmesh->tris;
+            params.detailTriCount = dmesh->ntris;
+            params.walkableHeight = AGENT_HEIGHT;
+            params.walkableRadius = 0.0f;
+            params.walkableClimb = MAX_STEP;
+            rcVcopy(params.bmin, pmesh->bmin);
+            rcVcopy(params.bmax, pmesh->bmax);
+            params.cs = cfg.cs;
+            params.ch = cfg.ch;
+            params.buildBvTree = true;
+            unsigned char* data = nullptr;
+            int size = 0;
+            if (dtCreateNavMeshData(&params, &data, &size)) {
+                mesh = dtAllocNavMesh();
+                query = dtAllocNavMeshQuery();
+                ready = dtStatusSucceed(mesh->init(data, size, DT_TILE_FREE_DATA))
+                        && dtStatusSucceed(query->init(mesh, 2048));
+            }
+        }
+        rcFreeHeightField(solid);
+        rcFreeCompactHeightfield(chf);
+        rcFreeContourSet(contours);
+        rcFreePolyMesh(pmesh);
+        rcFreePolyMeshDetail(dmesh);
+        if (ready)
+            for (const auto& [from, to] : level.pairs)
+                Walk(from, to, &stats);
+    }
+    ~tDetour()
+    {
+        dtFreeNavMeshQuery(query);
+        dtFreeNavMesh(mesh);
+    }
+
+    float Walk(const tVect3& from, const tVect3& to, tStats* out)
+    {
+        const float extents[3] = { 2.0f, 4.0f, 2.0f };
+        const float a[3] = { from.x, from.y, from.z }, b[3] = { to.x, to.y, to.z };
+        dtPolyRef startRef = 0, endRef = 0;
+        float startPos[3], endPos[3];
+        query->findNearestPoly(a, extents, &filter, &startRef, startPos);
+        query->findNearestPoly(b, extents, &filter, &endRef, endPos);
+        if (!startRef || !endRef)
+            return -1.0f;
+        dtPolyRef polys[256];
+        int npolys = 0;
+        const dtStatus found = query->findPath(startRef, endRef, startPos, endPos, &filter, polys, &npolys, 256);
+        if (dtStatusFailed(found) || npolys == 0)
+            return -1.0f;
+        float straight[256 * 3];
+        int count = 0;
+        query->findStraightPath(startPos, endPos, polys, npolys, straight, nullptr, nullptr, &count, 256);
+        if (count < 1 || (found & DT_PARTIAL_RESULT))
+            return -1.0f;
+        float length = 0.0f;
+        for (int i = 1; i < count; ++i)
+            length += Distance(tVect3(straight[i * 3 - 3], straight[i * 3 - 2], straight[i * 3 - 1]),
+                               tVect3(straight[i * 3], straight[i * 3 + 1], straight[i * 3 + 2]));
+        if (out) {
+            ++out->m_nReached;
+            out->m_fLength += length;
+        }
+        return length;
+    }
+};
+
+void Detour(benchmark::State& state)
+{
+    tLevel& level = Level();
+    static tDetour detour(level);
+    if (!level.ready || !detour.ready) {
+        state.SkipWithError("no navigation mesh");
+        return;
+    }
+    size_t i = 0;
+    for (auto _ : state) {
+        const auto& [from, to] = level.pairs[i++ % level.pairs.size()];
+        benchmark::DoNotOptimize(detour.Walk(from, to, nullptr));
+    }
+    Report(state, detour.stats);
+}
+
+#endif
+
+const bool s_bRegistered = [] {
+    benchmark::RegisterBenchmark("AreaPath/Requests", Ours)->Repetitions(5)->DisplayAggregatesOnly(true);
+#ifdef TOLVAR_BENCH_RECAST
+    benchmark::RegisterBenchmark("AreaPath/Detour", Detour)->Repetitions(5)->DisplayAggregatesOnly(true);
+    // Goal: a path in at most 1.5 times Detour's time.
+    return bench::ComparePeers("AreaPath", "Requests", "Detour", 1.0 / 1.5);
+#else
+    return true;
+#endif
+}();
+
+}  // namespace

@@ -1,0 +1,367 @@
+// The area finder's requests and its search: best first toward the goal over
+// cells, in a fixed pool of nodes compacted when it runs full, a few hundred
+// nodes open at most, a node budget per Update shared by the queued requests.
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/nav/area/AreaPathFinder.h"
+#include "engine/nav/area/AreaPathSol.h"
+
+namespace {
+
+// The directions tried from a node reached by a step in direction d.
+constexpr uint8_t kPruning[8] = { 0x83, 0x8F, 0x0E, 0x3E, 0x38, 0xF8, 0xE0, 0xE3 };
+
+}  // namespace
+
+cPathSolInterface* cAreaPathFinder::CreateSolution(int ownBlocker)
+{
+    return new cAreaPathSol(ownBlocker);
+}
+
+void cAreaPathFinder::DestroySolution(cPathSolInterface** solution)
+{
+    if (!solution)
+        return;
+    delete *solution;
+    *solution = nullptr;
+}
+
+float cAreaPathFinder::SearchKey(float goalHeight, float height, int goalX, int goalZ, int x, int z)
+{
+    // 65536 cells a side square past the int range: the sum is made in 64 bits.
+    const int64_t dx = goalX - x, dz = goalZ - z;
+    return (goalHeight - height) * (goalHeight - height) + float(dx * dx + dz * dz);
+}
+
+int cAreaPathFinder::FindSolution(const tVect3* from, const tVect3* to, cPathSolInterface* solution)
+{
+    auto* request = dynamic_cast<cAreaPathSol*>(solution);
+    if (!request || !from || !to)
+        return 0;
+    request->Reset();
+    request->m_nState = cAreaPathSol::STATE_QUEUED;
+    request->m_vStart = *from;
+    request->m_vGoal = *to;
+    request->m_pNext = nullptr;
+    const int own = request->m_nOwnBlocker;
+    if (own >= 0)
+        DisableBlocker(own);
+    ForgetLookup();
+    const bool placed = GetAreaInfo(&request->m_vStart, &request->m_Start, &request->m_vGoal, RADIUS_START)
+                        && GetAreaInfo(&request->m_vGoal, &request->m_Goal, &request->m_vStart, RADIUS_GOAL);
+    if (own >= 0)
+        EnableBlocker(own);
+    if (!placed) {
+        request->m_nState = cAreaPathSol::STATE_NONE;
+        return 0;
+    }
+    cAreaPathSol** tail = &m_pQueue;
+    while (*tail)
+        tail = &(*tail)->m_pNext;
+    *tail = request;
+    request->m_pQueuedIn = this;
+    return 1;
+}
+
+void cAreaPathFinder::Update()
+{
+    m_nTaken = 0;
+    while (m_pQueue) {
+        cAreaPathSol* head = m_pQueue;
+        if (head->m_nState == cAreaPathSol::STATE_SEARCHING)
+            head->m_nState = MainLoop();
+        if (head->m_nState & 1) {
+            head->m_nState = SaveSolution();
+            m_pQueue = head->m_pNext;
+            head->m_pNext = nullptr;
+            head->m_pQueuedIn = nullptr;
+        }
+        if (m_pQueue && m_pQueue->m_nState != cAreaPathSol::STATE_SEARCHING)
+            StartNew();
+        if (!m_pQueue || m_nTaken >= m_nBudget)
+            break;
+    }
+}
+
+void cAreaPathFinder::StartNew()
+{
+    cAreaPathSol& r = *m_pQueue;
+    m_pCurrent = nullptr;
+    m_nGoalCell = r.m_Goal.m_nCell;
+    m_nGoalX = r.m_Goal.m_nX;
+    m_nGoalZ = r.m_Goal.m_nZ;
+    r.m_vGoal.x = m_Bounds.min.x + float(m_nGoalX) * m_fCellSize;
+    r.m_vGoal.z = m_Bounds.min.z + float(m_nGoalZ) * m_fCellSize;
+    r.m_vStart.x = m_Bounds.min.x + float(r.m_Start.m_nX) * m_fCellSize;
+    r.m_vStart.z = m_Bounds.min.z + float(r.m_Start.m_nZ) * m_fCellSize;
+    m_pOpen->Clear();
+    m_nPoolUsed = 1;
+    if (r.m_nOwnBlocker >= 0)
+        DisableBlocker(r.m_nOwnBlocker);
+    tAreaNode& scratch = m_pPool[0];
+    m_fGoalHeight = NodeAvailable(m_nGoalX, m_nGoalZ, r.m_Goal.m_nLayer, &scratch) >= 0 ? scratch.m_fHeight : 0.0f;
+    tAreaNode& start = m_pPool[0];
+    if (NodeAvailable(r.m_Start.m_nX, r.m_Start.m_nZ, r.m_Start.m_nLayer, &start) >= 0) {
+        start.m_wParent = tAreaNode::NO_PARENT;
+        start.m_wDepth = 0;
+        start.m_fKey = 0.0f;
+        start.m_bMask = 0xFF;
+        start.m_bKind = tAreaNode::KIND_WALK;
+        PushNode(&start);
+    }
+    r.m_nState = cAreaPathSol::STATE_SEARCHING;
+}
+
+int cAreaPathFinder::NodeAvailable(int column, int row, int layer, tAreaNode* node)
+{
+    int local = 0, cell = -1;
+    const int area = CheckMask(column, row, layer, &local, &cell);
+    node->m_nCell = cell;
+    node->m_sArea = int16_t(area);
+    if (area < 0)
+        return -1;
+    const int localX = column - m_Lookup.m_nFirstX, localZ = row - m_Lookup.m_nFirstZ;
+    const int mark = int(m_pSlots[area]) * m_nMaskBytes * 8 + localZ * m_nSide + localX;
+    if (TestMark(m_pClosedMarks, mark))
+        return -1;
+    node->m_nMark = mark;
+    node->m_fHeight = LookupHeight(local);
+    node->m_wX = uint16_t(column);
+    node->m_wZ = uint16_t(row);
+    node->m_bLayer = uint8_t(layer);
+    node->m_bLocalX = uint8_t(localX);
+    node->m_bLocalZ = uint8_t(localZ);
+    return area;
+}
+
+int cAreaPathFinder::PushNode(tAreaNode* node)
+{
+    if (TestMark(m_pClosedMarks, node->m_nMark) || TestMark(m_pOpenMarks, node->m_nMark))
+        return 0;
+    SetMark(m_pOpenMarks, node->m_nMark);
+    m_pOpen->EnQ(node);
+    // The one before the last goes; its cell keeps its open mark until the pool compacts.
+    if (m_pOpen->GetCount() > OPEN_LIMIT)
+        m_pOpen->Delete(m_pOpen->GetCount() - 1);
+    return 1;
+}
+
+tAreaNode* cAreaPathFinder::PopNode()
+{
+    tAreaNode* node = nullptr;
+    m_pOpen->DeQ(&node);
+    SetMark(m_pClosedMarks, node->m_nMark);
+    return node;
+}
+
+void cAreaPathFinder::CompactPool()
+{
+    m_pOpen->Clear();
+    memset(m_pOpenMarks, 0, size_t(m_nMarkBytes));
+    const int depth = m_pCurrent->m_wDepth;
+    m_Scratch.resize(size_t(depth) + 1);
+    for (const tAreaNode* n = m_pCurrent;; n = &m_pPool[n->m_wParent]) {
+        SetMark(m_pClosedMarks, n->m_nMark);
+        m_Scratch[n->m_wDepth] = *n;
+        if (n->m_wParent == tAreaNode::NO_PARENT || n->m_wDepth == 0)
+            break;
+    }
+    for (int i = 0; i <= depth; ++i) {
+        m_pPool[i] = m_Scratch[size_t(i)];
+        m_pPool[i].m_wParent = i == 0 ? tAreaNode::NO_PARENT : uint16_t(i - 1);
+    }
+    m_nPoolUsed = depth + 1;
+    m_pCurrent = &m_pPool[depth];
+}
+
+int cAreaPathFinder::MainLoop()
+{
+    const int depthLimit = 2 * std::max(m_nCellsX, m_nRows);
+    for (;;) {
+        if (m_pOpen->IsEmpty())
+            return cAreaPathSol::STATE_FOUND;
+        m_pCurrent = PopNode();
+        if (m_nPoolUsed >= POOL_COMPACT)
+            CompactPool();
+        if (m_pCurrent->m_nCell == m_nGoalCell)
+            return cAreaPathSol::STATE_FOUND;
+        if (m_pCurrent->m_wDepth < depthLimit)
+            AddNeighbors(m_pCurrent);
+        if (m_nTaken++ >= m_nBudget)
+            return cAreaPathSol::STATE_SEARCHING;
+    }
+}
+
+void cAreaPathFinder::AddCandidate(const tAreaNode* from, int column, int row, int layer, uint8_t kind, uint8_t mask)
+{
+    // The pool's last record is full: the candidate is not queued in this search.
+    if (m_nPoolUsed >= POOL_SIZE)
+        return;
+    tAreaNode& node = m_pPool[m_nPoolUsed];
+    if (NodeAvailable(column, row, layer, &node) < 0)
+        return;
+    const float h = node.m_fHeight;
+    float key = SearchKey(m_fGoalHeight, h, m_nGoalX, m_nGoalZ, column, row);
+    if (m_pAreaDeflectors->GetCount() > 0) {
+        float factor = 1.0f;
+        for (int i = 0; i < m_pAreaDeflectors->GetCount(); ++i) {
+            const tAreaDeflector& d = *m_pDeflectors->GetAt(*m_pAreaDeflectors->GetAt(i));
+            if (d.m_bInactive)
+                continue;
+            const float dz = float(d.m_nZ - row), dx = float(d.m_nX - column), dh = float(d.m_nHeight) - h;
+            const float d2 = dz * dz + dx * dx + dh * dh;
+            if (d2 < d.m_fReach)
+                factor += (d.m_fReach - d2) * d.m_fFalloff;
+        }
+        key *= factor;
+    }
+    node.m_fKey = key;
+    node.m_wParent = uint16_t(from - m_pPool);
+    node.m_wDepth = uint16_t(from->m_wDepth + 1);
+    node.m_bKind = kind;
+    node.m_bMask = mask;
+    if (PushNode(&node))
+        ++m_nPoolUsed;
+}
+
+void cAreaPathFinder::AddNeighbors(tAreaNode* node)
+{
+    const int area = node->m_sArea;
+    if (m_pBlockers->GetCount() > 0)
+        BlockersFor(area);
+    if (m_pDeflectors->GetCount() > 0 && area != m_nDeflectorArea)
+        BuildAreaDeflectors(area);
+    if (m_pAreaBlockers->GetCount() > 0 && CellBlocked(node->m_wX, node->m_wZ))
+        return;
+    // Copied out: the candidates' look-ups move the cached area and fill the pool.
+    const tAreaNode at = *node;
+    uint8_t mask = at.m_bMask;
+    const int local = at.m_bLocalZ * m_nSide + at.m_bLocalX;
+    const tAreaRecord& record = *m_pAreas->GetAt(area);
+    for (int e = FirstEdge(area, local);
+         e >= 0 && e < int(record.m_dwFirstEdge) + record.m_wEdges && m_pEdges->GetAt(e)->m_wLocal == local; ++e) {
+        const tAreaEdge edge = *m_pEdges->GetAt(e);
+        mask &= uint8_t(~edge.m_bMask);
+        if (edge.m_bLayer == at.m_bLayer)
+            continue;
+        for (int d = 0; d < 8; ++d)
+            if (edge.m_bMask & (1 << d))
+                AddCandidate(node, at.m_wX + kAreaStepX[d], at.m_wZ + kAreaStepZ[d], edge.m_bLayer,
+                             tAreaNode::KIND_WALK, 0xFF);
+    }
+    for (int d = 0; d < 8; ++d)
+        if (mask & (1 << d))
+            AddCandidate(node, at.m_wX + kAreaStepX[d], at.m_wZ + kAreaStepZ[d], at.m_bLayer, tAreaNode::KIND_WALK,
+                         kPruning[d]);
+    const int links = m_pLinks->GetCount();
+    if (links < 1)
+        return;
+    const auto key = [&](int i) { return m_pLinks->GetAt(i)->m_nFrom; };
+    int lo = 0, hi = links - 1, first = -1;
+    while (hi - lo > 1 && first < 0) {
+        int mid = (lo + hi) / 2;
+        if (key(mid) == at.m_nCell) {
+            while (mid > 0 && key(mid - 1) == at.m_nCell)
+                --mid;
+            first = mid;
+        } else if (key(mid) > at.m_nCell) {
+            hi = mid;
+        } else {
+            lo = mid;
+        }
+    }
+    if (first < 0)
+        first = key(lo) == at.m_nCell ? lo : (key(hi) == at.m_nCell ? hi : -1);
+    for (int i = first; i >= 0 && i < links && key(i) == at.m_nCell; ++i) {
+        int column, row, layer;
+        CellCoords(m_pLinks->GetAt(i)->m_nTo, &column, &row, &layer);
+        AddCandidate(node, column, row, layer, tAreaNode::KIND_LINK, 0xFF);
+    }
+}
+
+void cAreaPathFinder::EndSearch(cAreaPathSol* solution)
+{
+    ClearMarks();
+    m_pCurrent = nullptr;
+    if (solution->m_nOwnBlocker >= 0)
+        EnableBlocker(solution->m_nOwnBlocker);
+}
+
+int cAreaPathFinder::ImprovePath(std::vector<const tAreaNode*>& path)
+{
+    int removed = 0;
+    for (size_t i = 1; i + 1 < path.size();) {
+        const tAreaNode* u = path[i - 1];
+        const tAreaNode* v = path[i];
+        const tAreaNode* w = path[i + 1];
+        if (u->m_bKind == tAreaNode::KIND_WALK && v->m_bKind == tAreaNode::KIND_WALK
+            && CheckSegment(u->m_wX, u->m_wZ, w->m_wX, w->m_wZ, u->m_bLayer) == 1.0f) {
+            path.erase(path.begin() + long(i));
+            removed = 1;
+        } else {
+            ++i;
+        }
+    }
+    return removed;
+}
+
+int cAreaPathFinder::SaveSolution()
+{
+    cAreaPathSol& r = *m_pQueue;
+    ClearMarks();
+    const tAreaNode* e = m_pCurrent;
+    if (!e || e->m_wParent == tAreaNode::NO_PARENT) {
+        r.m_Points.clear();
+        r.m_Kinds.clear();
+        r.m_nCount = 0;
+        r.m_nState = cAreaPathSol::STATE_NONE;
+    } else {
+        r.m_nReached = e->m_nCell == m_nGoalCell;
+        // Thinned from the goal end: a walked node in line with its neighbours goes.
+        std::vector<const tAreaNode*> path{ e };
+        const tAreaNode* x = &m_pPool[e->m_wParent];
+        while (x->m_wParent != tAreaNode::NO_PARENT) {
+            const tAreaNode* p = &m_pPool[x->m_wParent];
+            const tAreaNode* l = path.back();
+            const bool walked = x->m_bKind == tAreaNode::KIND_WALK && l->m_bKind == tAreaNode::KIND_WALK;
+            if (!walked || x->m_wX - l->m_wX != p->m_wX - x->m_wX || x->m_wZ - l->m_wZ != p->m_wZ - x->m_wZ)
+                path.push_back(x);
+            x = p;
+        }
+        path.push_back(x);
+        for (int pass = 0; pass < 5 && ImprovePath(path); ++pass) {
+        }
+        r.m_nState = cAreaPathSol::STATE_FOUND;
+        r.m_nCount = int32_t(path.size());
+        r.m_Points.resize(path.size());
+        r.m_Kinds.resize(path.size());
+        for (size_t i = 0; i < path.size(); ++i) {
+            const tAreaNode* n = path[path.size() - 1 - i];
+            r.m_Kinds[i] = n->m_bKind;
+            r.m_Points[i] = CellPoint(n->m_wX, n->m_wZ, n->m_fHeight);
+        }
+    }
+    EndSearch(&r);
+    return r.m_nState;
+}
+
+void cAreaPathFinder::AbortSearch(cAreaPathSol* solution)
+{
+    if (!solution || solution->m_pQueuedIn != this)
+        return;
+    if (m_pQueue == solution) {
+        m_pQueue = solution->m_pNext;
+        if (solution->m_nState == cAreaPathSol::STATE_SEARCHING)
+            EndSearch(solution);
+    } else {
+        for (cAreaPathSol* s = m_pQueue; s; s = s->m_pNext)
+            if (s->m_pNext == solution) {
+                s->m_pNext = solution->m_pNext;
+                break;
+            }
+    }
+    solution->m_pNext = nullptr;
+    solution->m_pQueuedIn = nullptr;
+}
