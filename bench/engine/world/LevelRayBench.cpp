@@ -384,8 +384,8 @@ void MeasureLevelChecked(benchmark::State& state)
 const bool s_bRegistered = [] {
     benchmark::RegisterBenchmark("LevelRay/RayHit", MeasureLevelChecked)->Repetitions(9)->DisplayAggregatesOnly(true);
     benchmark::RegisterBenchmark("LevelRay/Embree", MeasureEmbree)->Repetitions(9)->DisplayAggregatesOnly(true);
-    // Goal: at least half Embree's rays per second.
-    return bench::ComparePeers("LevelRay", "RayHit", "Embree", 0.5);
+    // Goal: Embree's rays per second.
+    return bench::ComparePeers("LevelRay", "RayHit", "Embree", 1.0);
 }();
 #else
 const bool s_bRegistered = [] {
