@@ -120,6 +120,50 @@ void ExpectNear(const tVect3& v, const tVect3& w, float tolerance, const char* w
     EXPECT_NEAR(v.z, w.z, tolerance) << what;
 }
 
+// A random segment's answers from the walk and from every brush tested in turn.
+struct tWalkAnswer
+{
+    tVect3 m_vStart, m_vEnd;
+    uint32_t m_dwMask;
+    int m_nResult;  // RayHit's
+    tRayHit m_Hit;
+    int m_nClear;   // Point2Point's
+};
+struct tBruteAnswer
+{
+    int m_nResult, m_nKind;  // a kind below 0 is not compared
+    tVect3 m_vPoint;
+    float m_fDistance;
+    bool m_bBlocked;
+};
+
+// Whether the two agree (the point within 1e-4); a face grazed within the walk's
+// 0.001 tolerance near another answer may go either way, and is counted.
+bool AgreesWithEveryBrush(const tWalkAnswer& walk, const tBruteAnswer& brute, int* grazes)
+{
+    const tVect3 &s = walk.m_vStart, &e = walk.m_vEnd, &p = walk.m_Hit.m_vPoint, &q = brute.m_vPoint;
+    const tVect3 d(e.x - s.x, e.y - s.y, e.z - s.z), v(p.x - s.x, p.y - s.y, p.z - s.z);
+    const float length = VecLength(&d);
+    const float gotDistance = walk.m_nResult >= 1 ? VecLength(&v) : length;
+    const float bruteDistance = brute.m_nResult >= 1 ? brute.m_fDistance : length;
+    const bool agrees = walk.m_nResult == brute.m_nResult
+                        && (walk.m_nResult < 1
+                            || ((brute.m_nKind < 0 || walk.m_Hit.m_nKind == brute.m_nKind) && std::fabs(p.x - q.x) <= 1e-4f
+                                && std::fabs(p.y - q.y) <= 1e-4f && std::fabs(p.z - q.z) <= 1e-4f));
+    const bool clear = walk.m_nClear == (brute.m_bBlocked ? 0 : 1);
+    const bool graze = std::fabs(gotDistance - bruteDistance) < 0.005f || bruteDistance < 0.005f
+                       || std::fabs(bruteDistance - length) < 0.005f;
+    if ((agrees && clear) || graze) {
+        *grazes += !agrees || !clear;
+        return true;
+    }
+    ADD_FAILURE() << "mask " << walk.m_dwMask << " from " << s.x << " " << s.y << " " << s.z << " to " << e.x << " "
+                  << e.y << " " << e.z << ": " << walk.m_nResult << " kind " << walk.m_Hit.m_nKind << " at " << p.x << " "
+                  << p.y << " " << p.z << ", each brush: " << brute.m_nResult << " kind " << brute.m_nKind << " at " << q.x
+                  << " " << q.y << " " << q.z << "; clear " << walk.m_nClear << " blocked " << brute.m_bBlocked;
+    return false;
+}
+
 } // namespace
 
 TEST_F(BspRayTest, ClipTestsOnBrushesSurfacesAndTriangles)
@@ -416,26 +460,11 @@ TEST_F(BspRayTest, RandomSegmentsAgreeWithEveryBrushTestedInTurn)
             tRayHit hit{};
             const int got = m_Level.RayHit(s, d, length, &hit, mask);
             ++hits[got + 1];
-            const tVect3 v(hit.m_vPoint.x - s.x, hit.m_vPoint.y - s.y, hit.m_vPoint.z - s.z);
-            const float gotDistance = got == 1 ? VecLength(&v) : length;
-            const float bruteDistance = result >= 1 ? best : length;
             const int clear = m_Level.Point2Point(s, e, mask);
-            const bool agrees = got == result && (got != 1 || (hit.m_nKind == kind && std::fabs(hit.m_vPoint.x - point.x) <= 1e-4f
-                                                                && std::fabs(hit.m_vPoint.y - point.y) <= 1e-4f
-                                                                && std::fabs(hit.m_vPoint.z - point.z) <= 1e-4f));
-            // A face grazed within the walk's 0.001 tolerance near another answer may go either way.
-            const bool graze = std::fabs(gotDistance - bruteDistance) < 0.005f || bruteDistance < 0.005f
-                            || std::fabs(bruteDistance - length) < 0.005f;
-            if ((agrees && clear == (blocked ? 0 : 1)) || graze) {
-                grazes += !agrees || clear != (blocked ? 0 : 1);
-                continue;
+            if (!AgreesWithEveryBrush({ s, e, mask, got, hit, clear }, { result, kind, point, best, blocked }, &grazes)) {
+                ADD_FAILURE() << "segment " << i;
+                return;
             }
-            ADD_FAILURE() << "segment " << i << " mask " << mask << " from " << s.x << " " << s.y << " " << s.z << " to "
-                          << e.x << " " << e.y << " " << e.z << ": " << got << " kind " << hit.m_nKind << " at "
-                          << hit.m_vPoint.x << " " << hit.m_vPoint.y << " " << hit.m_vPoint.z << ", each brush: " << result
-                          << " kind " << kind << " at " << point.x << " " << point.y << " " << point.z << "; clear "
-                          << clear << " blocked " << blocked;
-            return;
         }
     }
     EXPECT_LT(grazes, 40);
@@ -949,25 +978,10 @@ TEST_F(BoxRoomsRays, RandomSegmentsAgreeWithEveryBrushTestedInTurn)
             const int clear = m_Level.Point2Point(s, e, mask);
             ++tested;
             hits += got >= 1;
-            const tVect3 v(hit.m_vPoint.x - s.x, hit.m_vPoint.y - s.y, hit.m_vPoint.z - s.z);
-            const float gotDistance = got >= 1 ? VecLength(&v) : length;
-            const float bruteDistance = result >= 1 ? best : length;
-            const bool agrees = got == result
-                                && (got < 1
-                                    || (std::fabs(hit.m_vPoint.x - point.x) <= 1e-4f && std::fabs(hit.m_vPoint.y - point.y) <= 1e-4f
-                                        && std::fabs(hit.m_vPoint.z - point.z) <= 1e-4f));
-            const bool graze = std::fabs(gotDistance - bruteDistance) < 0.005f || bruteDistance < 0.005f
-                               || std::fabs(bruteDistance - length) < 0.005f;
-            if ((agrees && clear == (blocked ? 0 : 1)) || graze) {
-                grazes += !agrees || clear != (blocked ? 0 : 1);
-                continue;
+            if (!AgreesWithEveryBrush({ s, e, mask, got, hit, clear }, { result, -1, point, best, blocked }, &grazes)) {
+                ADD_FAILURE() << "segment " << i;
+                return;
             }
-            ADD_FAILURE() << "segment " << i << " mask " << mask << " from " << s.x << " " << s.y << " " << s.z << " to "
-                          << e.x << " " << e.y << " " << e.z << ": " << got << " kind " << hit.m_nKind << " at "
-                          << hit.m_vPoint.x << " " << hit.m_vPoint.y << " " << hit.m_vPoint.z << ", each brush: " << result
-                          << " at " << point.x << " " << point.y << " " << point.z << "; clear " << clear << " blocked "
-                          << blocked;
-            return;
         }
     }
     EXPECT_LT(grazes, tested / 200);
