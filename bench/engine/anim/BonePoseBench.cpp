@@ -373,9 +373,9 @@ const bool s_bRegistered = [] {
             ->Repetitions(9)
             ->DisplayAggregatesOnly(true);
     }
-    // Goal: a frame at most 1.25 times the plain loop's time.
-    bench::ComparePeers("BonePose32", "Engine", "PlainLoop", 0.8);
-    return bench::ComparePeers("BonePose63", "Engine", "PlainLoop", 0.8);
+    // Goal: a frame in the plain loop's time.
+    bench::ComparePeers("BonePose32", "Engine", "PlainLoop", 1.0);
+    return bench::ComparePeers("BonePose63", "Engine", "PlainLoop", 1.0);
 }();
 
 } // namespace

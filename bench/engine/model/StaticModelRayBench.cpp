@@ -277,9 +277,9 @@ const bool s_bRegistered = [] {
             ->Repetitions(9)
             ->DisplayAggregatesOnly(true);
     }
-    // Goal: at least a fifth of Embree's rays per second at 256 triangles.
-    bench::ComparePeers("StaticModelRay", "RayHit/256", "Embree/256", 0.2);
-    return bench::ComparePeers("StaticModelRay", "RayHit/1024", "Embree/1024", 0.0);
+    // Goal: at least half Embree's rays per second, at both sizes.
+    bench::ComparePeers("StaticModelRay", "RayHit/256", "Embree/256", 0.5);
+    return bench::ComparePeers("StaticModelRay", "RayHit/1024", "Embree/1024", 0.5);
 }();
 #else
 const bool s_bRegistered = [] {

@@ -266,10 +266,10 @@ BENCHMARK(Segments_Point2Point<1>)->Name("TerrainLongSegment/ours");
 BENCHMARK(Segments_Embree<1>)->Name("TerrainLongSegment/peer");
 
 const bool s_bPaired = bench::ComparePeers("TerrainProbe", "ours", "peer", 0.5)
-                       && bench::ComparePeers("TerrainShortRay", "ours", "peer", 0.5)
-                       && bench::ComparePeers("TerrainShortSegment", "ours", "peer", 0.5)
-                       && bench::ComparePeers("TerrainLongRay", "ours", "peer", 0)
-                       && bench::ComparePeers("TerrainLongSegment", "ours", "peer", 0);
+                       && bench::ComparePeers("TerrainShortRay", "ours", "peer", 1.0)
+                       && bench::ComparePeers("TerrainShortSegment", "ours", "peer", 1.0)
+                       && bench::ComparePeers("TerrainLongRay", "ours", "peer", 1.0)
+                       && bench::ComparePeers("TerrainLongSegment", "ours", "peer", 1.0);
 
 } // namespace
 

@@ -148,6 +148,9 @@ public:
     // first query; whatever changes the positions or indices outside the mesh's
     // own operations forgets it.
     void ForgetRayIndex();
+    // ModelMatInv of the mesh's bone matrix for its ray queries: the last one is
+    // kept and given again, the same bits, while the matrix stays the same bits.
+    void RayInverse(float* out, const float* tm);
 
     bool LoadBoneList(cModelFileLoad* reader);
     // False, reported, when the record's counts disagree; the mesh is then empty.

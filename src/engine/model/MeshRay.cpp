@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "engine/core/math/Matrix.h"
@@ -79,76 +80,84 @@ struct tStoredPositions
 } // namespace
 
 // The stored triangles in walk order (each wound as the walk tests it) under a
-// tree of boxes. A box is its triangle's grown by far more than the rounding
-// of a hit point, so a triangle whose box the segment misses is one the
-// triangle test would not hit: the queries test the triangles whose boxes the
-// segment reaches, in walk order, and answer as the whole walk would.
+// tree of boxes over runs of that order, four children a node: a node's
+// children hold consecutive runs, so a walk of the tree children in order
+// meets the triangles in walk order. A box is its triangles' grown by far more
+// than the rounding of a hit point, so a triangle whose box the segment misses
+// is one the triangle test would not hit: the queries test, in walk order, the
+// triangles whose boxes the segment as it stands reaches (a nearest-hit query
+// shortens it at each hit), and answer as the whole walk would. Meshes keep
+// their triangles in strips and runs of neighbours, which keeps the runs'
+// boxes small.
 struct tMeshRayIndex
 {
+    typedef float tLanes __attribute__((vector_size(16)));
     struct tNode
     {
-        float m_afMin[3], m_afMax[3];
-        uint32_t m_nFirst, m_nCount;  // a leaf's run of m_Order; 0 for an inner node
-        uint32_t m_nRight;            // an inner node's second child; its first follows it
+        tLanes m_Min[3], m_Max[3];  // the four children's boxes, axis by axis
+        uint32_t m_anFirst[4];      // a run's first triangle, or an inner child's node
+        uint32_t m_anCount[4];      // a run's triangles; 0 for an inner child
+        unsigned m_nUsed;           // bit c for each child the node has
     };
     std::vector<uint16_t> m_Corners;  // three a triangle
-    std::vector<uint32_t> m_Order;    // triangle numbers, leaf by leaf
     std::vector<tNode> m_Nodes;
-    std::vector<uint32_t> m_Found;    // a query's triangles
+    bool m_bBuilt = false;            // the triangles' part, made on the first one-bone query
+    // The last bone matrix the queries inverted, and its inverse.
+    bool m_bInverse = false;
+    float m_afMatrix[16], m_afInverse[16];
 };
 
 namespace {
+
+using tLanes = tMeshRayIndex::tLanes;
 
 constexpr uint32_t kLeafTriangles = 2;
 
 struct tTriangleBox
 {
-    float m_afMin[3], m_afMax[3], m_afCentre[3];
+    float m_afMin[3], m_afMax[3];
 };
 
-void BuildNodes(tMeshRayIndex& index, std::vector<tTriangleBox>& boxes, uint32_t first, uint32_t count)
+// The node over triangles first .. first + count - 1: four consecutive parts,
+// each a run or a node of its own.
+uint32_t BuildNode(tMeshRayIndex& index, const std::vector<tTriangleBox>& boxes, uint32_t first, uint32_t count)
 {
     const uint32_t at = uint32_t(index.m_Nodes.size());
     index.m_Nodes.push_back({});
     tMeshRayIndex::tNode node{};
-    for (int k = 0; k < 3; ++k) {
-        node.m_afMin[k] = 3.4e38f;
-        node.m_afMax[k] = -3.4e38f;
-    }
-    float lo[3] = { 3.4e38f, 3.4e38f, 3.4e38f }, hi[3] = { -3.4e38f, -3.4e38f, -3.4e38f };
-    for (uint32_t i = first; i < first + count; ++i) {
-        const tTriangleBox& box = boxes[index.m_Order[i]];
-        for (int k = 0; k < 3; ++k) {
-            node.m_afMin[k] = std::min(node.m_afMin[k], box.m_afMin[k]);
-            node.m_afMax[k] = std::max(node.m_afMax[k], box.m_afMax[k]);
-            lo[k] = std::min(lo[k], box.m_afCentre[k]);
-            hi[k] = std::max(hi[k], box.m_afCentre[k]);
+    for (int k = 0; k < 3; ++k)
+        for (int c = 0; c < 4; ++c) {
+            node.m_Min[k][c] = 3.4e38f;
+            node.m_Max[k][c] = -3.4e38f;
         }
+    uint32_t begin = first;
+    for (uint32_t c = 0; c < 4; ++c) {
+        const uint32_t end = first + uint32_t(uint64_t(count) * (c + 1) / 4);
+        const uint32_t part = end - begin;
+        if (part == 0)
+            continue;
+        for (uint32_t i = begin; i < end; ++i)
+            for (int k = 0; k < 3; ++k) {
+                node.m_Min[k][c] = std::min(node.m_Min[k][c], boxes[i].m_afMin[k]);
+                node.m_Max[k][c] = std::max(node.m_Max[k][c], boxes[i].m_afMax[k]);
+            }
+        node.m_nUsed |= 1u << c;
+        if (part <= kLeafTriangles) {
+            node.m_anFirst[c] = begin;
+            node.m_anCount[c] = part;
+        } else {
+            node.m_anFirst[c] = BuildNode(index, boxes, begin, part);
+            node.m_anCount[c] = 0;
+        }
+        begin = end;
     }
-    if (count <= kLeafTriangles) {
-        node.m_nFirst = first;
-        node.m_nCount = count;
-        index.m_Nodes[at] = node;
-        return;
-    }
-    int axis = 0;
-    for (int k = 1; k < 3; ++k)
-        if (hi[k] - lo[k] > hi[axis] - lo[axis])
-            axis = k;
-    const uint32_t half = count / 2;
-    std::nth_element(index.m_Order.begin() + first, index.m_Order.begin() + first + half,
-                     index.m_Order.begin() + first + count, [&](uint32_t a, uint32_t b) {
-                         return boxes[a].m_afCentre[axis] < boxes[b].m_afCentre[axis];
-                     });
-    BuildNodes(index, boxes, first, half);
-    node.m_nRight = uint32_t(index.m_Nodes.size());
-    BuildNodes(index, boxes, first + half, count - half);
     index.m_Nodes[at] = node;
+    return at;
 }
 
-tMeshRayIndex* BuildIndex(const cMesh& mesh, const tStoredPositions& stored)
+void BuildIndex(tMeshRayIndex* index, const cMesh& mesh, const tStoredPositions& stored)
 {
-    auto* index = new tMeshRayIndex;
+    index->m_bBuilt = true;
     std::vector<tTriangleBox> boxes;
     WalkTriangles(mesh, [&](uint16_t a, uint16_t b, uint16_t c) {
         const tVect3 *ka, *kb, *kc;
@@ -161,75 +170,73 @@ tMeshRayIndex* BuildIndex(const cMesh& mesh, const tStoredPositions& stored)
             const float grow = 1e-4f * (1.0f + std::max(std::fabs(lo), std::fabs(hi)) + (hi - lo));
             box.m_afMin[k] = lo - grow;
             box.m_afMax[k] = hi + grow;
-            box.m_afCentre[k] = 0.5f * (lo + hi);
         }
         boxes.push_back(box);
         index->m_Corners.insert(index->m_Corners.end(), { a, b, c });
         return false;
     });
-    const uint32_t count = uint32_t(boxes.size());
-    index->m_Order.resize(count);
-    for (uint32_t i = 0; i < count; ++i)
-        index->m_Order[i] = i;
-    if (count)
-        BuildNodes(*index, boxes, 0, count);
-    return index;
+    // The root is always a node, even over a run or two.
+    if (!boxes.empty())
+        BuildNode(*index, boxes, 0, uint32_t(boxes.size()));
 }
 
-// Whether the segment start + t (end - start), t in 0..1, reaches the box. An
-// axis the segment does not move along has a huge inverse: its slab then
-// spans every t when the start lies within it, and none otherwise.
-inline bool SegmentReaches(const float* lo, const float* hi, const float* s, const float* inv)
+tLanes Min(tLanes a, tLanes b)
 {
-    float t0 = 0.0f, t1 = 1.0f;
-    for (int k = 0; k < 3; ++k) {
-        const float a = (lo[k] - s[k]) * inv[k], b = (hi[k] - s[k]) * inv[k];
-        t0 = std::max(t0, std::min(a, b));
-        t1 = std::min(t1, std::max(a, b));
-    }
-    return t0 <= t1;
+    return a < b ? a : b;
 }
 
-// The triangles whose boxes the segment reaches, in walk order.
-const std::vector<uint32_t>& Candidates(tMeshRayIndex& index, const tVect3& start, const tVect3& end)
+tLanes Max(tLanes a, tLanes b)
 {
-    index.m_Found.clear();
-    if (index.m_Nodes.empty())
-        return index.m_Found;
-    const float s[3] = { start.x, start.y, start.z };
-    const float d[3] = { end.x - start.x, end.y - start.y, end.z - start.z };
-    float inv[3];
-    for (int k = 0; k < 3; ++k)
-        inv[k] = d[k] == 0.0f ? 1e30f : 1.0f / d[k];
-    const tMeshRayIndex::tNode* nodes = index.m_Nodes.data();
-    if (!SegmentReaches(nodes[0].m_afMin, nodes[0].m_afMax, s, inv))
-        return index.m_Found;
-    // Nodes on the stack are reached; children are tested before they go on it.
-    uint32_t stack[64];
-    int top = 0;
-    stack[top++] = 0;
-    while (top > 0) {
-        const uint32_t at = stack[--top];
-        const tMeshRayIndex::tNode& node = nodes[at];
-        if (node.m_nCount) {
-            for (uint32_t i = node.m_nFirst; i < node.m_nFirst + node.m_nCount; ++i)
-                index.m_Found.push_back(index.m_Order[i]);
-            continue;
+    return a > b ? a : b;
+}
+
+// The segment start + t (end - start), t in 0..1, with the inverse of its
+// direction, for the slab tests of a node's four boxes at once. An axis the
+// segment does not move along has a huge inverse: its slab then spans every t
+// when the start lies within it, and none otherwise.
+struct tReach
+{
+    tLanes m_Start[3], m_Inv[3];
+
+    tReach(const tVect3& start, const tVect3& end)
+    {
+        const float s[3] = { start.x, start.y, start.z };
+        const float d[3] = { end.x - start.x, end.y - start.y, end.z - start.z };
+        for (int k = 0; k < 3; ++k) {
+            const float inv = d[k] == 0.0f ? 1e30f : 1.0f / d[k];
+            m_Start[k] = tLanes{ s[k], s[k], s[k], s[k] };
+            m_Inv[k] = tLanes{ inv, inv, inv, inv };
         }
-        for (const uint32_t child : { node.m_nRight, at + 1 })
-            if (SegmentReaches(nodes[child].m_afMin, nodes[child].m_afMax, s, inv))
-                stack[top++] = child;
     }
-    std::sort(index.m_Found.begin(), index.m_Found.end());
-    return index.m_Found;
-}
+    // Bit c for each child box the segment reaches.
+    unsigned Boxes(const tMeshRayIndex::tNode& node) const
+    {
+        tLanes t0 = { 0.0f, 0.0f, 0.0f, 0.0f }, t1 = { 1.0f, 1.0f, 1.0f, 1.0f };
+        for (int k = 0; k < 3; ++k) {
+            const tLanes a = (node.m_Min[k] - m_Start[k]) * m_Inv[k], b = (node.m_Max[k] - m_Start[k]) * m_Inv[k];
+            t0 = Max(t0, Min(a, b));
+            t1 = Min(t1, Max(a, b));
+        }
+        const auto reached = t0 <= t1;
+        return ((reached[0] ? 1u : 0u) | (reached[1] ? 2u : 0u) | (reached[2] ? 4u : 0u) | (reached[3] ? 8u : 0u))
+               & node.m_nUsed;
+    }
+};
+
+// What a triangle's test tells the walk.
+enum eTriangleAnswer
+{
+    TRIANGLE_GO_ON,
+    TRIANGLE_STOP,
+    TRIANGLE_NEARER,  // go on, with the segment now ending at *reach
+};
 
 // The one-bone queries' walk: calls test(ka, kb, kc) on the stored triangles
-// whose boxes the segment reaches, in walk order, until it returns true, making
-// the index on the first query. A mesh without bones, bound to a missing bone
-// or without positions has nothing to test.
+// whose boxes start..*reach reaches, in walk order, until it answers
+// TRIANGLE_STOP, making the index on the first query. A mesh without bones,
+// bound to a missing bone or without positions has nothing to test.
 template <class Test>
-bool TestStoredTriangles(cMesh& mesh, const tVect3& start, const tVect3& end, Test&& test)
+bool TestStoredTriangles(cMesh& mesh, const tVect3& start, const tVect3* reach, Test&& test)
 {
     // A one-bone mesh needs no bone, but one bound to a missing bone is never used.
     if (mesh.m_wBoneCount == 0 || (mesh.m_pBoneLUT && mesh.m_pBoneLUT[0] == cMesh::NO_BONE))
@@ -238,14 +245,44 @@ bool TestStoredTriangles(cMesh& mesh, const tVect3& start, const tVect3& end, Te
     if (!stored.m_pBase)
         return false;
     if (!mesh.m_pRayIndex)
-        mesh.m_pRayIndex = BuildIndex(mesh, stored);
-    const uint16_t* corners = mesh.m_pRayIndex->m_Corners.data();
-    for (const uint32_t t : Candidates(*mesh.m_pRayIndex, start, end)) {
-        const tVect3 *ka, *kb, *kc;
-        if (!stored.Corners(corners[3 * t], corners[3 * t + 1], corners[3 * t + 2], &ka, &kb, &kc))
+        mesh.m_pRayIndex = new tMeshRayIndex;
+    if (!mesh.m_pRayIndex->m_bBuilt)
+        BuildIndex(mesh.m_pRayIndex, mesh, stored);
+    const tMeshRayIndex& index = *mesh.m_pRayIndex;
+    if (index.m_Nodes.empty())
+        return false;
+    const uint16_t* corners = index.m_Corners.data();
+    const tMeshRayIndex::tNode* nodes = index.m_Nodes.data();
+    tReach segment(start, *reach);
+    // Runs and nodes in walk order: a node's reached children go on the stack last
+    // first; a node's children are tested as it comes off, against the segment as
+    // it stands then. Three entries a level: far below the stack's room.
+    struct tEntry
+    {
+        uint32_t m_nFirst, m_nCount;
+    } stack[128];
+    int top = 0;
+    stack[top++] = { 0, 0 };
+    while (top > 0) {
+        const tEntry entry = stack[--top];
+        if (entry.m_nCount == 0) {
+            const tMeshRayIndex::tNode& node = nodes[entry.m_nFirst];
+            const unsigned reached = segment.Boxes(node);
+            for (int c = 3; c >= 0; --c)
+                if (reached & (1u << c))
+                    stack[top++] = { node.m_anFirst[c], node.m_anCount[c] };
             continue;
-        if (test(ka, kb, kc))
-            return true;
+        }
+        for (uint32_t t = entry.m_nFirst; t < entry.m_nFirst + entry.m_nCount; ++t) {
+            const tVect3 *ka, *kb, *kc;
+            if (!stored.Corners(corners[3 * t], corners[3 * t + 1], corners[3 * t + 2], &ka, &kb, &kc))
+                continue;
+            const eTriangleAnswer answer = test(ka, kb, kc);
+            if (answer == TRIANGLE_STOP)
+                return true;
+            if (answer == TRIANGLE_NEARER)
+                segment = tReach(start, *reach);
+        }
     }
     return false;
 }
@@ -299,6 +336,19 @@ void cMesh::ForgetRayIndex()
     m_pRayIndex = nullptr;
 }
 
+void cMesh::RayInverse(float* out, const float* tm)
+{
+    if (!m_pRayIndex)
+        m_pRayIndex = new tMeshRayIndex;
+    tMeshRayIndex& index = *m_pRayIndex;
+    if (!index.m_bInverse || memcmp(index.m_afMatrix, tm, sizeof index.m_afMatrix) != 0) {
+        memcpy(index.m_afMatrix, tm, sizeof index.m_afMatrix);
+        ModelMatInv(index.m_afInverse, tm);
+        index.m_bInverse = true;
+    }
+    memcpy(out, index.m_afInverse, sizeof index.m_afInverse);
+}
+
 bool cMesh::HasAllBones() const
 {
     if (m_wBoneCount == 0 || !m_pBoneLUT)
@@ -315,12 +365,12 @@ int cMesh::RayHit(const tVect3& start, const tVect3& end, tVect3* hit, tVect3* n
         return RayHitMulti(start, end, hit, normal, bones);
     tVect3 current = end, point, nor;
     int found = 0;
-    TestStoredTriangles(*this, start, end, [&](const tVect3* ka, const tVect3* kb, const tVect3* kc) {
-        if (HitTriangle(start, current, *ka, *kb, *kc, &point, &nor)) {
-            found = 1;
-            current = point;
-        }
-        return false;
+    TestStoredTriangles(*this, start, &current, [&](const tVect3* ka, const tVect3* kb, const tVect3* kc) {
+        if (!HitTriangle(start, current, *ka, *kb, *kc, &point, &nor))
+            return TRIANGLE_GO_ON;
+        found = 1;
+        current = point;
+        return TRIANGLE_NEARER;
     });
     if (found) {
         *hit = point;
@@ -334,8 +384,8 @@ int cMesh::Point2Point(const tVect3& start, const tVect3& end, cBoneStatic** bon
     if (m_wBoneCount >= 2)
         return Point2PointMulti(start, end, bones);
     const bool blocked =
-        TestStoredTriangles(*this, start, end, [&](const tVect3* ka, const tVect3* kb, const tVect3* kc) {
-            return RayHitTriangle(&start, &end, ka, kb, kc) != 0;
+        TestStoredTriangles(*this, start, &end, [&](const tVect3* ka, const tVect3* kb, const tVect3* kc) {
+            return RayHitTriangle(&start, &end, ka, kb, kc) != 0 ? TRIANGLE_STOP : TRIANGLE_GO_ON;
         });
     return blocked ? 0 : 1;
 }

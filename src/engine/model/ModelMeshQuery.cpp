@@ -100,7 +100,7 @@ int RayHitMeshes(cModelLOD* lod, cModelMakeup* makeup, cModelDef::tMeshRayFilter
             continue;
         const float* W = bone->GetTM();
         float V[16];
-        ModelMatInv(V, W);
+        mesh->RayInverse(V, W);
         tVect3 localStart, localEnd, localHit, localNormal;
         VecMulMat43(&start, V, &localStart);
         VecMulMat43(&current, V, &localEnd);

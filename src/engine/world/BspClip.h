@@ -79,6 +79,29 @@ inline int ClipSegmentBox(const tAABB& box, tVect3& s, tVect3& e, bool* entered)
     return 1;
 }
 
+// ClipSegmentBox's first test, both ends beyond one face, made ready for one
+// segment and many boxes: Misses answers true exactly where that test answers
+// 0. The three axes go side by side through the same subtractions and
+// comparisons; the fourth lane is zero and never beyond.
+struct tSegmentBoxFilter
+{
+    typedef float tLanes __attribute__((vector_size(16)));
+    tLanes m_S, m_E, m_Slack;
+
+    tSegmentBoxFilter(const tVect3& s, const tVect3& e)
+        : m_S{ s.x, s.y, s.z, 0.0f }, m_E{ e.x, e.y, e.z, 0.0f },
+          m_Slack{ 1e-5f * (std::fabs(s.x) + std::fabs(e.x)), 1e-5f * (std::fabs(s.y) + std::fabs(e.y)),
+                   1e-5f * (std::fabs(s.z) + std::fabs(e.z)), 0.0f }
+    {
+    }
+    bool Misses(const tAABB& box) const
+    {
+        const tLanes lo{ box.min.x, box.min.y, box.min.z, 0.0f }, hi{ box.max.x, box.max.y, box.max.z, 0.0f };
+        const auto beyond = ((m_S - hi > m_Slack) & (m_E - hi > m_Slack)) | ((lo - m_S > m_Slack) & (lo - m_E > m_Slack));
+        return (beyond[0] | beyond[1] | beyond[2]) != 0;
+    }
+};
+
 // Whether the segment touches the box at all.
 inline bool SegmentTouchesBox(const tAABB& box, const tVect3& s, const tVect3& e)
 {

@@ -158,9 +158,10 @@ int cBspTree::RayHitRec(const tVect3& from, const tVect3& e, uint32_t mask, int 
                 cur = clip.m_vPoint;
             }
         }
+        tSegmentBoxFilter filter(s, cur);
         for (int g = 0; g < leaf.m_wNumBrushGroups; ++g) {
             const tBspBrushGroup& group = m_BrushGroups[size_t(leaf.m_wFirstBrushGroup + g)];
-            if (!SegmentTouchesBox(group.m_Bounds, s, cur))
+            if (filter.Misses(group.m_Bounds) || !SegmentTouchesBox(group.m_Bounds, s, cur))
                 continue;
             for (int b = 0; b < group.m_wNumBrushes; ++b) {
                 const int brush = group.m_wFirstBrush + b;
@@ -176,6 +177,7 @@ int cBspTree::RayHitRec(const tVect3& from, const tVect3& e, uint32_t mask, int 
                     found.m_nBrush = brush;
                     found.m_nSide = clip.m_nSide;
                     cur = clip.m_vPoint;
+                    filter = tSegmentBoxFilter(s, cur);
                 }
             }
         }

@@ -197,6 +197,47 @@ TEST(MeshRay, AnswersAsTheWholeWalkOnRandomMeshes)
     EXPECT_GT(blocks, 200);
 }
 
+// A closed bumpy ball of 1,024 triangles in strips band by band, as models keep
+// them, which the index's runs follow: 10,000 segments through and past it.
+TEST(MeshRay, AnswersAsTheWholeWalkOnABallOfStrips)
+{
+    constexpr int AROUND = 32, BANDS = 17;
+    std::vector<tVect3> points;
+    for (int b = 0; b <= BANDS; ++b)
+        for (int a = 0; a <= AROUND; ++a) {
+            const float theta = 3.14159265f * float(b) / BANDS, phi = 6.2831853f * float(a % AROUND) / AROUND;
+            const float r = 1.0f + 0.1f * std::sin(3.0f * phi) * std::sin(2.0f * theta);
+            points.push_back(tVect3(r * std::sin(theta) * std::cos(phi), r * std::cos(theta), r * std::sin(theta) * std::sin(phi)));
+        }
+    std::vector<cRayMesh::tGroup> groups;
+    for (int b = 0; b < BANDS; ++b) {
+        cRayMesh::tGroup strip{ STRIP, {} };
+        for (int a = 0; a <= AROUND; ++a) {
+            strip.m_Indices.push_back(uint16_t(b * (AROUND + 1) + a));
+            strip.m_Indices.push_back(uint16_t((b + 1) * (AROUND + 1) + a));
+        }
+        groups.push_back(strip);
+    }
+    cRayMesh mesh(points, groups);
+    std::mt19937 random(165);
+    std::uniform_real_distribution<float> u(-2.0f, 2.0f);
+    int hits = 0, blocks = 0;
+    for (int r = 0; r < 10000; ++r) {
+        const tVect3 start(u(random), u(random), u(random)), end(u(random), u(random), u(random));
+        tVect3 expectedHit = kUnset, expectedNormal = kUnset, hit = kUnset, normal = kUnset;
+        bool blocked = false;
+        const int expected = WalkedHit(mesh, start, end, &expectedHit, &expectedNormal, &blocked);
+        ASSERT_EQ(mesh.RayHit(start, end, &hit, &normal, nullptr), expected) << r;
+        ASSERT_EQ(mesh.Point2Point(start, end, nullptr), blocked ? 0 : 1) << r;
+        ASSERT_EQ(memcmp(&hit, &expectedHit, sizeof hit), 0) << r;
+        ASSERT_EQ(memcmp(&normal, &expectedNormal, sizeof normal), 0) << r;
+        hits += expected;
+        blocks += blocked;
+    }
+    EXPECT_GT(hits, 1000);
+    EXPECT_GT(blocks, 2000);
+}
+
 namespace {
 
 // A root bone and a child bone; the mesh's triangle at z = 1 hangs on the child,

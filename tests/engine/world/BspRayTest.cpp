@@ -1,7 +1,11 @@
 // The level's ray and clearance queries on the box rooms: the exact clip
 // tests, every kind of hit, the masks that let things through, the trough
 // patch, where segments leave what they entered, the surfaces crossed, and a
-// brute-force check over every brush and patch on random segments.
+// brute-force check over every brush and patch on random segments; then the
+// benchmark's 256 box rooms: the answers of its 4,096 segments against a
+// reference made before the walk was sped up (data/BoxRoomsRays.hex;
+// TOLVAR_WRITE_REFERENCE=path writes a new one), and random segments against
+// every brush.
 
 #include "engine/world/BspTree.h"
 
@@ -9,6 +13,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
@@ -22,6 +29,7 @@
 #include "engine/world/BspClip.h"
 #include "support/FlatTerrain.h"
 #include "support/LogCapture.h"
+#include "tools/levelbuilder/BoxRooms.h"
 #include "tools/levelbuilder/LevelBuilder.h"
 
 namespace {
@@ -110,6 +118,50 @@ void ExpectNear(const tVect3& v, const tVect3& w, float tolerance, const char* w
     EXPECT_NEAR(v.x, w.x, tolerance) << what;
     EXPECT_NEAR(v.y, w.y, tolerance) << what;
     EXPECT_NEAR(v.z, w.z, tolerance) << what;
+}
+
+// A random segment's answers from the walk and from every brush tested in turn.
+struct tWalkAnswer
+{
+    tVect3 m_vStart, m_vEnd;
+    uint32_t m_dwMask;
+    int m_nResult;  // RayHit's
+    tRayHit m_Hit;
+    int m_nClear;   // Point2Point's
+};
+struct tBruteAnswer
+{
+    int m_nResult, m_nKind;  // a kind below 0 is not compared
+    tVect3 m_vPoint;
+    float m_fDistance;
+    bool m_bBlocked;
+};
+
+// Whether the two agree (the point within 1e-4); a face grazed within the walk's
+// 0.001 tolerance near another answer may go either way, and is counted.
+bool AgreesWithEveryBrush(const tWalkAnswer& walk, const tBruteAnswer& brute, int* grazes)
+{
+    const tVect3 &s = walk.m_vStart, &e = walk.m_vEnd, &p = walk.m_Hit.m_vPoint, &q = brute.m_vPoint;
+    const tVect3 d(e.x - s.x, e.y - s.y, e.z - s.z), v(p.x - s.x, p.y - s.y, p.z - s.z);
+    const float length = VecLength(&d);
+    const float gotDistance = walk.m_nResult >= 1 ? VecLength(&v) : length;
+    const float bruteDistance = brute.m_nResult >= 1 ? brute.m_fDistance : length;
+    const bool agrees = walk.m_nResult == brute.m_nResult
+                        && (walk.m_nResult < 1
+                            || ((brute.m_nKind < 0 || walk.m_Hit.m_nKind == brute.m_nKind) && std::fabs(p.x - q.x) <= 1e-4f
+                                && std::fabs(p.y - q.y) <= 1e-4f && std::fabs(p.z - q.z) <= 1e-4f));
+    const bool clear = walk.m_nClear == (brute.m_bBlocked ? 0 : 1);
+    const bool graze = std::fabs(gotDistance - bruteDistance) < 0.005f || bruteDistance < 0.005f
+                       || std::fabs(bruteDistance - length) < 0.005f;
+    if ((agrees && clear) || graze) {
+        *grazes += !agrees || !clear;
+        return true;
+    }
+    ADD_FAILURE() << "mask " << walk.m_dwMask << " from " << s.x << " " << s.y << " " << s.z << " to " << e.x << " "
+                  << e.y << " " << e.z << ": " << walk.m_nResult << " kind " << walk.m_Hit.m_nKind << " at " << p.x << " "
+                  << p.y << " " << p.z << ", each brush: " << brute.m_nResult << " kind " << brute.m_nKind << " at " << q.x
+                  << " " << q.y << " " << q.z << "; clear " << walk.m_nClear << " blocked " << brute.m_bBlocked;
+    return false;
 }
 
 } // namespace
@@ -408,26 +460,11 @@ TEST_F(BspRayTest, RandomSegmentsAgreeWithEveryBrushTestedInTurn)
             tRayHit hit{};
             const int got = m_Level.RayHit(s, d, length, &hit, mask);
             ++hits[got + 1];
-            const tVect3 v(hit.m_vPoint.x - s.x, hit.m_vPoint.y - s.y, hit.m_vPoint.z - s.z);
-            const float gotDistance = got == 1 ? VecLength(&v) : length;
-            const float bruteDistance = result >= 1 ? best : length;
             const int clear = m_Level.Point2Point(s, e, mask);
-            const bool agrees = got == result && (got != 1 || (hit.m_nKind == kind && std::fabs(hit.m_vPoint.x - point.x) <= 1e-4f
-                                                                && std::fabs(hit.m_vPoint.y - point.y) <= 1e-4f
-                                                                && std::fabs(hit.m_vPoint.z - point.z) <= 1e-4f));
-            // A face grazed within the walk's 0.001 tolerance near another answer may go either way.
-            const bool graze = std::fabs(gotDistance - bruteDistance) < 0.005f || bruteDistance < 0.005f
-                            || std::fabs(bruteDistance - length) < 0.005f;
-            if ((agrees && clear == (blocked ? 0 : 1)) || graze) {
-                grazes += !agrees || clear != (blocked ? 0 : 1);
-                continue;
+            if (!AgreesWithEveryBrush({ s, e, mask, got, hit, clear }, { result, kind, point, best, blocked }, &grazes)) {
+                ADD_FAILURE() << "segment " << i;
+                return;
             }
-            ADD_FAILURE() << "segment " << i << " mask " << mask << " from " << s.x << " " << s.y << " " << s.z << " to "
-                          << e.x << " " << e.y << " " << e.z << ": " << got << " kind " << hit.m_nKind << " at "
-                          << hit.m_vPoint.x << " " << hit.m_vPoint.y << " " << hit.m_vPoint.z << ", each brush: " << result
-                          << " kind " << kind << " at " << point.x << " " << point.y << " " << point.z << "; clear "
-                          << clear << " blocked " << blocked;
-            return;
         }
     }
     EXPECT_LT(grazes, 40);
@@ -776,4 +813,178 @@ TEST(BspRayLong, ASegmentThroughTwoThousandLeavesIsTestedToItsEnd)
         EXPECT_EQ(leafs[1023], 1023);
     }
     g_pShaderManager = shaders;
+}
+
+namespace {
+
+class BoxRoomsRays : public ::testing::Test
+{
+protected:
+    BoxRoomsRays()
+    {
+        cDebugSystem::AddChannel(CH_BSP, "BSP");
+        EXPECT_TRUE(tools::MakeBoxRooms(m_Level, m_Why)) << m_Why;
+    }
+
+    test::cLogCapture m_Log;
+    cBspTree m_Level;
+    std::string m_Why;
+};
+
+// FNV-1a over the bytes of each block of 64 answers, as one hex line per block.
+class cDigests
+{
+public:
+    template <class T>
+    void Add(const T& value)
+    {
+        unsigned char bytes[sizeof(T)];
+        std::memcpy(bytes, &value, sizeof(T));
+        for (const unsigned char b : bytes)
+            m_nHash = (m_nHash ^ b) * 0x100000001B3ull;
+    }
+    void Add(const tVect3& v)
+    {
+        Add(v.x);
+        Add(v.y);
+        Add(v.z);
+    }
+    void EndAnswer()
+    {
+        if (++m_nAnswers % 64 != 0)
+            return;
+        char line[24];
+        snprintf(line, sizeof line, "%016llx\n", static_cast<unsigned long long>(m_nHash));
+        m_Text += line;
+        m_nHash = 0xCBF29CE484222325ull;
+    }
+    const std::string& Text() const { return m_Text; }
+
+private:
+    uint64_t m_nHash = 0xCBF29CE484222325ull;
+    int m_nAnswers = 0;
+    std::string m_Text;
+};
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The reference's blocks that differ, by number; all of them when the sizes differ.
+std::string DifferingBlocks(const std::string& got, const std::string& want)
+{
+    if (got.size() != want.size())
+        return "all (" + std::to_string(got.size() / 17) + " blocks against " + std::to_string(want.size() / 17) + ")";
+    std::string differ;
+    for (size_t i = 0; i < got.size(); i += 17)
+        if (got.compare(i, 17, want, i, 17) != 0)
+            differ += std::to_string(i / 17) + " ";
+    return differ;
+}
+
+void AddHit(cDigests& d, int result, const tRayHit& hit)
+{
+    d.Add(result);
+    if (result != 1)
+        return;
+    d.Add(hit.m_nKind);
+    d.Add(hit.m_vPoint);
+    d.Add(hit.m_nBrush);
+    d.Add(hit.m_nSide);
+    d.Add(hit.m_nLeaf);
+}
+
+} // namespace
+
+TEST_F(BoxRoomsRays, TheSegmentsAnswerAsTheReferenceBitForBit)
+{
+    const std::vector<tools::tBoxRoomsSegment> segments = tools::BoxRoomsSegments(m_Level, 4096);
+    cDigests digests;
+    for (const tools::tBoxRoomsSegment& seg : segments) {
+        const tVect3 end(seg.m_Start.x + seg.m_Dir.x * seg.m_fLength, seg.m_Start.y + seg.m_Dir.y * seg.m_fLength,
+                         seg.m_Start.z + seg.m_Dir.z * seg.m_fLength);
+        tRayHit hit{};
+        AddHit(digests, m_Level.RayHit(seg.m_Start, seg.m_Dir, seg.m_fLength, &hit, RAYMASK_BRUSHES), hit);
+        tRayHit entry{}, exit{};
+        const int both = m_Level.RayHit2(seg.m_Start, seg.m_Dir, seg.m_fLength, &entry, &exit, RAYMASK_BRUSHES);
+        AddHit(digests, both, entry);
+        AddHit(digests, both == 1 && exit.m_nKind != -1 ? 1 : 0, exit);
+        digests.Add(m_Level.Point2Point(seg.m_Start, end, RAYMASK_BRUSHES));
+        digests.EndAnswer();
+    }
+    if (const char* path = getenv("TOLVAR_WRITE_REFERENCE")) {
+        std::ofstream(path) << digests.Text();
+        return;
+    }
+    const std::string want = ReadText(TOLVAR_SOURCE_DIR "/tests/engine/world/data/BoxRoomsRays.hex");
+    EXPECT_EQ(digests.Text(), want) << "blocks of 64 segments that differ: " << DifferingBlocks(digests.Text(), want);
+}
+
+// The nearest of every brush's clip and the outer box's faces, against RayHit and
+// Point2Point; segments within 5 mm of where two answers part may go either way.
+TEST_F(BoxRoomsRays, RandomSegmentsAgreeWithEveryBrushTestedInTurn)
+{
+    const tVect3 size = tools::BoxRoomsSize();
+    std::mt19937 random(165);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    int hits = 0, grazes = 0, tested = 0;
+    for (const uint32_t mask : { 0x1u, 0x107ABDu }) {
+        for (int i = 0; i < 10000; ++i) {
+            const tVect3 s(unit(random) * size.x, unit(random) * size.y, unit(random) * size.z);
+            tVect3 d(unit(random) - 0.5f, unit(random) - 0.5f, unit(random) - 0.5f);
+            if (VecNormalize(&d) < 0.01f)
+                continue;
+            const float length = 0.01f + unit(random) * 20.0f;
+            const tVect3 e(s.x + d.x * length, s.y + d.y * length, s.z + d.z * length);
+            const tVect3 sx(s.x - d.x * 0.001f, s.y - d.y * 0.001f, s.z - d.z * 0.001f);
+            const tVect3 ex(e.x + d.x * 0.001f, e.y + d.y * 0.001f, e.z + d.z * 0.001f);
+            int result = 0;
+            float best = 2.0f * length;
+            tVect3 point(0, 0, 0);
+            bool blocked = false;
+            for (const tBspBrush& brush : m_Level.m_Brushes) {
+                tRayHit h{};
+                const int r = m_Level.ClipSegmentBrush(brush, sx, ex, &h);
+                blocked |= m_Level.ClipSegmentBrush(brush, s, e, nullptr) != 0;
+                if (r == -1)
+                    result = -1;
+                if (r != 1 || result == -1)
+                    continue;
+                const tVect3 v(h.m_vPoint.x - s.x, h.m_vPoint.y - s.y, h.m_vPoint.z - s.z);
+                if (VecLength(&v) < best) {
+                    best = VecLength(&v);
+                    point = h.m_vPoint;
+                    result = 1;
+                }
+            }
+            // Solid space beyond the outer box, whose faces are the tree's first six planes.
+            tVect3 solidAt(0, 0, 0);
+            const int solid = SolidPart(tAABB(0, 0, 0, size.x, size.y, size.z), s, e, &solidAt);
+            if (solid == -1)
+                result = -1;
+            const tVect3 w(solidAt.x - s.x, solidAt.y - s.y, solidAt.z - s.z);
+            if (solid == 1 && result != -1 && VecLength(&w) < best) {
+                best = VecLength(&w);
+                point = solidAt;
+                // The rooms' leaves hold no surface: a solid hit asked for its surface finds none.
+                result = mask & RAYMASK_SURFACE ? 2 : 1;
+            }
+            blocked |= solid != 0;
+
+            tRayHit hit{};
+            const int got = m_Level.RayHit(s, d, length, &hit, mask);
+            const int clear = m_Level.Point2Point(s, e, mask);
+            ++tested;
+            hits += got >= 1;
+            if (!AgreesWithEveryBrush({ s, e, mask, got, hit, clear }, { result, -1, point, best, blocked }, &grazes)) {
+                ADD_FAILURE() << "segment " << i;
+                return;
+            }
+        }
+    }
+    EXPECT_LT(grazes, tested / 200);
+    EXPECT_GT(hits, tested / 10);
+    EXPECT_LT(hits, tested * 99 / 100);
 }

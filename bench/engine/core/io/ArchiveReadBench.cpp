@@ -199,8 +199,8 @@ const bool s_bRegistered = [] {
     Register("ArchiveRead/Arc/RawInflate", [](benchmark::State& state) {
         Measure(state, [](std::vector<char>& out, bool check) { return InflateInMemory(false, out, check); });
     });
-    bench::ComparePeers("ArchiveRead/Zip", "FileManager", "RawInflate", 0.9);
-    return bench::ComparePeers("ArchiveRead/Arc", "FileManager", "RawInflate", 0.9);
+    bench::ComparePeers("ArchiveRead/Zip", "FileManager", "RawInflate", 0.95);
+    return bench::ComparePeers("ArchiveRead/Arc", "FileManager", "RawInflate", 0.95);
 }();
 
 } // namespace
