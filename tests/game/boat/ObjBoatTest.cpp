@@ -83,8 +83,6 @@ protected:
     cPhysObj* m_pBody = nullptr;
 };
 
-};
-
 } // namespace
 
 TEST(BoatRotation, TurnsRowVectorsRightHandedAboutTheAxis)
