@@ -51,14 +51,19 @@ float Fraction(float age, float life)
     return life > 0.0f ? age / life : 0.0f;
 }
 
-void Grow(tVect3& lo, tVect3& hi, const tVect3& p)
+inline void GrowAxis(float& lo, float& hi, float v)
 {
-    for (int axis = 0; axis < 3; ++axis) {
-        if (p[axis] < lo[axis])
-            lo[axis] = p[axis];
-        if (p[axis] > hi[axis])
-            hi[axis] = p[axis];
-    }
+    if (v < lo)
+        lo = v;
+    if (v > hi)
+        hi = v;
+}
+
+inline void Grow(tVect3& lo, tVect3& hi, const tVect3& p)
+{
+    GrowAxis(lo.x, hi.x, p.x);
+    GrowAxis(lo.y, hi.y, p.y);
+    GrowAxis(lo.z, hi.z, p.z);
 }
 
 } // namespace
@@ -308,7 +313,9 @@ void cFXPS::UpdateOneParticle(int32_t i, float dt)
     if (g_fxManager && g_fxManager->windActive && windScale != 0.0f)
         a = Add(a, Mul(g_fxManager->wind, windScale));
     a = Sub(a, Mul(p.vel, k));
-    FXModsForce(this, i, &a);
+    // Most systems carry no modifier: no call per particle for them.
+    if (modCount > 0)
+        FXModsForce(this, i, &a);
 
     const tVect3 old = p.pos;
     p.age += dt;
@@ -318,7 +325,7 @@ void cFXPS::UpdateOneParticle(int32_t i, float dt)
     if (!(p.age < p.life))
         return;
     const float t = p.age / p.life;
-    if (!FXModsCollide(this, i) && kPSCollision.Get(flags) != 0)
+    if (!(modCount > 0 && FXModsCollide(this, i)) && kPSCollision.Get(flags) != 0)
         Collide(p);
 
     float spin = 0.0f;
@@ -413,11 +420,13 @@ int32_t cFXPS::Draw()
     rectKeys.clamp = (flags & PSFLAG_ANIMLOOP) ? 0 : 1;
     rectKeys.interp = 0;
     const uint32_t type = kPSType.Get(flags);
+    // One hold of the renderer's lock for the whole system, not one per sprite.
+    const cRenderLock lock;
     for (int32_t i = 0; i < count && g_pRender; ++i) {
         const tParticle& part = particles[i];
-        const float t = (flags & PSFLAG_ANIMSECONDS) ? part.age : Fraction(part.age, part.life);
         float uv[4] = { 0.0f, 0.0f, 1.0f, 1.0f };
-        rectKeys.Get(t, uv);
+        if (rectKeys.count > 0)
+            rectKeys.Get((flags & PSFLAG_ANIMSECONDS) ? part.age : Fraction(part.age, part.life), uv);
         if (part.flip & 1)
             std::swap(uv[0], uv[2]);
         if (part.flip & 2)
