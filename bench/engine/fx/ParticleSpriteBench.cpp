@@ -19,6 +19,7 @@
 #include "engine/core/math/Matrix.h"
 #include "engine/core/system/Random.h"
 #include "engine/fx/classes/FXPS.h"
+#include "engine/fx/classes/FXVecOps.h"
 #include "engine/render/front/RenderCamera.h"
 #include "engine/render/null/RenderNULL.h"
 
@@ -158,14 +159,7 @@ void Lookup(const float* times, const float* values, int count, float t, float* 
         out[k] = i == j ? a[k] : a[k] + f * (b[k] - a[k]);
 }
 
-uint32_t Byte(float v)
-{
-    if (!(v > 0.0f))
-        return 0;
-    if (v >= 1.0f)
-        return 255;
-    return uint32_t(v * 255.0f);
-}
+using fxops::Byte;
 
 // The same particles in flat arrays, stepped and turned into quads in one pass.
 class cPlainParticles
@@ -301,24 +295,24 @@ std::string Disagreement(int emitters, int each)
     return {};
 }
 
-void MeasureEngine(benchmark::State& state)
+// The engine's frame, or the reference's over the same start.
+struct tEngineSide
 {
-    const int emitters = int(state.range(0)), each = int(state.range(1));
-    const std::string why = Disagreement(emitters, each);
-    if (!why.empty()) {
-        state.SkipWithError(why.c_str());
-        return;
-    }
-    cEngineParticles engine(emitters, each);
-    for (auto _ : state) {
-        engine.Frame();
-        benchmark::DoNotOptimize(engine.m_Render.m_nQuads);
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(int64_t(state.iterations()) * emitters * each);
-}
+    explicit tEngineSide(cEngineParticles& engine) : m_Engine(engine) {}
+    void Frame() { m_Engine.Frame(); }
+    const void* Out() const { return &m_Engine.m_Render.m_nQuads; }
+    cEngineParticles& m_Engine;
+};
+struct tPlainSide
+{
+    explicit tPlainSide(cEngineParticles& engine) : m_Plain(engine) {}
+    void Frame() { m_Plain.Frame(); }
+    const void* Out() const { return m_Plain.m_Quads.data(); }
+    cPlainParticles m_Plain;
+};
 
-void MeasurePlain(benchmark::State& state)
+template <class tSide>
+void Measure(benchmark::State& state)
 {
     const int emitters = int(state.range(0)), each = int(state.range(1));
     const std::string why = Disagreement(emitters, each);
@@ -327,10 +321,10 @@ void MeasurePlain(benchmark::State& state)
         return;
     }
     cEngineParticles engine(emitters, each);
-    cPlainParticles plain(engine);
+    tSide side(engine);
     for (auto _ : state) {
-        plain.Frame();
-        benchmark::DoNotOptimize(plain.m_Quads.data());
+        side.Frame();
+        benchmark::DoNotOptimize(side.Out());
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * emitters * each);
@@ -345,12 +339,12 @@ const bool s_bRegistered = [] {
     bool ok = true;
     for (const auto& l : layouts) {
         const std::string group = l.group;
-        benchmark::RegisterBenchmark((group + "/Engine").c_str(), MeasureEngine)
+        benchmark::RegisterBenchmark((group + "/Engine").c_str(), Measure<tEngineSide>)
             ->Args({ l.emitters, l.each })
             ->Unit(benchmark::kMicrosecond)
             ->Repetitions(9)
             ->DisplayAggregatesOnly(true);
-        benchmark::RegisterBenchmark((group + "/PlainLoop").c_str(), MeasurePlain)
+        benchmark::RegisterBenchmark((group + "/PlainLoop").c_str(), Measure<tPlainSide>)
             ->Args({ l.emitters, l.each })
             ->Unit(benchmark::kMicrosecond)
             ->Repetitions(9)
