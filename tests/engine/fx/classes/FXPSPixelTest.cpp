@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,14 +16,12 @@
 #include "engine/core/system/Random.h"
 #include "engine/fx/FXManager.h"
 #include "engine/fx/classes/FXPS.h"
-#include "engine/render/device/RenderDX.h"
 #include "engine/render/front/RenderCamera.h"
 #include "engine/render/front/RenderScreenShot.h"
 #include "engine/render/texture/Texture.h"
-#include "support/DeviceConfig.h"
 #include "support/Files.h"
-#include "support/HeadlessDevice.h"
 #include "support/LogCapture.h"
+#include "support/RenderDXPixels.h"
 #include "support/ShaderManagers.h"
 
 namespace {
@@ -84,19 +84,18 @@ struct tSquare
     }
 };
 
-class FXPSPixels : public testing::Test
+class FXPSPixels : public test::cRenderDXPixels
 {
 protected:
+    FXPSPixels() : cRenderDXPixels(kSize, kSize) {}
     void SetUp() override
     {
         cDebugSystem::AddChannel(CH_SYSTEM, "SYSTEM");
         cDebugSystem::AddChannel(CH_SHADERMAN, "SHADERMAN");
         cDebugSystem::AddChannel(CH_FX, "FX");
-        m_pPrevious = g_pRender;
-        m_pRender = new cRenderDX;
-        g_pRender = m_pRender;
-        const tRenderConfig config = test::DeviceConfig(kSize, kSize);
-        SKIP_WITHOUT_DEVICE(m_pRender->Init(nullptr, &config));
+        cRenderDXPixels::SetUp();
+        if (!Opened())
+            return;
         const std::string home = m_Log.Dir().Path().string() + "/";
         const std::vector<uint32_t> texels(16 * 16, kTexture);
         cTexture::SaveTga((home + "px_sprite.tga").c_str(), 16, 16, texels.data());
@@ -109,15 +108,11 @@ protected:
     {
         cRender::SetScreenShotCallback(nullptr);
         m_pManagers.reset();
-        m_pRender->Close();
-        delete m_pRender;
-        g_pRender = m_pPrevious;
+        cRenderDXPixels::TearDown();
     }
 
     test::cLogCapture m_Log{ test::cLogCapture::TEMP_DIR };
     std::unique_ptr<test::cShaderManagers> m_pManagers;
-    cRender* m_pPrevious = nullptr;
-    cRenderDX* m_pRender = nullptr;
 };
 
 // The point in pixels, y down, through the camera's view and projection.
