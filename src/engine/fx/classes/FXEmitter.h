@@ -149,8 +149,7 @@ int32_t FXEmitterUpdate(T& fx, float dt, uint32_t burstBit, bool local, Remove&&
     fx.boxMax = tVect3(at.x + kMargin, at.y + kMargin, at.z + kMargin);
     fx.lastDt = dt;
     FXEmitterBurstAndAge(fx, dt, burstBit);
-    for (int32_t i = 0; i < fx.count; ++i)
-        fx.UpdateOneParticle(i, dt);
+    fx.UpdateParticles(dt);
     if (fx.state == FXSTATE_PLAYING)
         fx.AutoGenerate(dt);
     for (int32_t i = 0; i < fx.count;) {

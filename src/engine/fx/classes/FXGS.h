@@ -83,6 +83,11 @@ public:
     void GenerateParticles(int32_t n, float span);
     void GenerateOneParticle(int32_t i, float frac);
     void UpdateOneParticle(int32_t i, float dt);
+    void UpdateParticles(float dt)
+    {
+        for (int32_t i = 0; i < count; ++i)
+            UpdateOneParticle(i, dt);
+    }
     void DeleteParticle(tModelParticle* p);
     // An idle instance of exactly that name from the pool, else a new one.
     cModel* FXGetModel(const char* modelName);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <typeinfo>
 #include <utility>
 
 #include "engine/core/math/RayHit.h"
@@ -51,14 +52,19 @@ float Fraction(float age, float life)
     return life > 0.0f ? age / life : 0.0f;
 }
 
-void Grow(tVect3& lo, tVect3& hi, const tVect3& p)
+inline void GrowAxis(float& lo, float& hi, float v)
 {
-    for (int axis = 0; axis < 3; ++axis) {
-        if (p[axis] < lo[axis])
-            lo[axis] = p[axis];
-        if (p[axis] > hi[axis])
-            hi[axis] = p[axis];
-    }
+    if (v < lo)
+        lo = v;
+    if (v > hi)
+        hi = v;
+}
+
+inline void Grow(tVect3& lo, tVect3& hi, const tVect3& p)
+{
+    GrowAxis(lo.x, hi.x, p.x);
+    GrowAxis(lo.y, hi.y, p.y);
+    GrowAxis(lo.z, hi.z, p.z);
 }
 
 } // namespace
@@ -300,15 +306,26 @@ void cFXPS::GenerateOneParticle(int32_t i, float frac)
     part.extra = nullptr;
 }
 
-void cFXPS::UpdateOneParticle(int32_t i, float dt)
+tPSStep cFXPS::MakeStep(float dt) const
+{
+    tPSStep s;
+    s.dt = dt;
+    s.k = FXFrictionK(kPSFriction.Get(flags), friction, dt);
+    s.accel = gForce;
+    if (g_fxManager && g_fxManager->windActive && windScale != 0.0f)
+        s.accel = Add(s.accel, Mul(g_fxManager->wind, windScale));
+    s.collide = kPSCollision.Get(flags) != 0;
+    s.factor = kPSLighting.Get(flags) != 0 ? light : 1.0f;
+    return s;
+}
+
+inline void cFXPS::StepParticle(int32_t i, const tPSStep& s)
 {
     tParticle& p = particles[i];
-    const float k = FXFrictionK(kPSFriction.Get(flags), friction, dt);
-    tVect3 a = gForce;
-    if (g_fxManager && g_fxManager->windActive && windScale != 0.0f)
-        a = Add(a, Mul(g_fxManager->wind, windScale));
-    a = Sub(a, Mul(p.vel, k));
-    FXModsForce(this, i, &a);
+    const float dt = s.dt;
+    tVect3 a = Sub(s.accel, Mul(p.vel, s.k));
+    if (modCount > 0)
+        FXModsForce(this, i, &a);
 
     const tVect3 old = p.pos;
     p.age += dt;
@@ -318,7 +335,7 @@ void cFXPS::UpdateOneParticle(int32_t i, float dt)
     if (!(p.age < p.life))
         return;
     const float t = p.age / p.life;
-    if (!FXModsCollide(this, i) && kPSCollision.Get(flags) != 0)
+    if (!(modCount > 0 && FXModsCollide(this, i)) && s.collide)
         Collide(p);
 
     float spin = 0.0f;
@@ -335,7 +352,7 @@ void cFXPS::UpdateOneParticle(int32_t i, float dt)
         colorKeys.Get(t, q);
         uint32_t colour = p.color;
         if (colorUse & 0x1) {
-            const float factor = kPSLighting.Get(flags) != 0 ? light : 1.0f;
+            const float factor = s.factor;
             colour = (colour & 0xFF000000) | Byte(q[0] * baseColor[0] * factor) << 16 |
                      Byte(q[1] * baseColor[1] * factor) << 8 | Byte(q[2] * baseColor[2] * factor);
         }
@@ -343,6 +360,25 @@ void cFXPS::UpdateOneParticle(int32_t i, float dt)
             colour = (colour & 0x00FFFFFF) | Byte(q[3] * baseColor[3]) << 24;
         p.color = colour;
     }
+}
+
+void cFXPS::UpdateOneParticle(int32_t i, float dt)
+{
+    StepParticle(i, MakeStep(dt));
+}
+
+void cFXPS::UpdateParticles(float dt)
+{
+    // A modifier or a derived step may change what the steps share: each particle
+    // takes its own then. Otherwise the shared part is made once.
+    if (modCount > 0 || typeid(*this) != typeid(cFXPS)) {
+        for (int32_t i = 0; i < count; ++i)
+            UpdateOneParticle(i, dt);
+        return;
+    }
+    const tPSStep s = MakeStep(dt);
+    for (int32_t i = 0; i < count; ++i)
+        StepParticle(i, s);
 }
 
 void cFXPS::Collide(tParticle& p)
@@ -413,11 +449,13 @@ int32_t cFXPS::Draw()
     rectKeys.clamp = (flags & PSFLAG_ANIMLOOP) ? 0 : 1;
     rectKeys.interp = 0;
     const uint32_t type = kPSType.Get(flags);
+    // One hold of the renderer's lock for the whole system, not one per sprite.
+    const cRenderLock lock;
     for (int32_t i = 0; i < count && g_pRender; ++i) {
         const tParticle& part = particles[i];
-        const float t = (flags & PSFLAG_ANIMSECONDS) ? part.age : Fraction(part.age, part.life);
         float uv[4] = { 0.0f, 0.0f, 1.0f, 1.0f };
-        rectKeys.Get(t, uv);
+        if (rectKeys.count > 0)
+            rectKeys.Get((flags & PSFLAG_ANIMSECONDS) ? part.age : Fraction(part.age, part.life), uv);
         if (part.flip & 1)
             std::swap(uv[0], uv[2]);
         if (part.flip & 2)

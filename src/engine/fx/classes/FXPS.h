@@ -100,6 +100,15 @@ void FXBounce(tVect3& vel, const tVect3& n, float bounce, float scatter);
 // ground below (2), else 1.
 float FXProbeLight(uint32_t mode, const tVect3& pos);
 
+// What the step of every particle shares in one update of a system.
+struct tPSStep
+{
+    float dt, k;
+    tVect3 accel;
+    bool collide;
+    float factor;
+};
+
 class cFXPS : public cFXBase
 {
 public:
@@ -131,6 +140,8 @@ public:
     virtual void GenerateParticles(int32_t n, float span);
     virtual void GenerateOneParticle(int32_t i, float frac);
     virtual void UpdateOneParticle(int32_t i, float dt);
+    // Every particle's step of an update.
+    void UpdateParticles(float dt);
     virtual void DeleteOneParticle(int32_t i) {}
 
     bool IsLocal() const { return kPSSpace.Get(flags) == 1; }
@@ -181,6 +192,8 @@ protected:
     void RemoveParticle(int32_t i);
     // The level collision of a particle's last step.
     void Collide(tParticle& p);
+    tPSStep MakeStep(float dt) const;
+    void StepParticle(int32_t i, const tPSStep& s);
 };
 
 // v times the rotation part of a row-vector matrix of 16 floats.

@@ -66,50 +66,6 @@ void cKeyArrayEx::Insert(float t, const float* v)
     ++count;
 }
 
-bool cKeyArrayEx::Locate(float t, int32_t& i, int32_t& j, float& f) const
-{
-    const int32_t n = count;
-    if (n == 0 || interp > 1)
-        return false;
-    const float first = times[0], last = times[n - 1];
-    i = j = 0;
-    f = 0.0f;
-    if (clamp == 0 && n >= 2) {
-        if (last == first)
-            return true;
-        const float r = std::fmod(t - first, last - first);
-        t = r < 0.0f ? last + r : first + r;
-    }
-    if (t < first)
-        return true;
-    if (t >= last) {
-        i = j = n - 1;
-        return true;
-    }
-    while (i + 1 < n && times[i + 1] < t)
-        ++i;
-    if (interp == 0) {
-        j = i;
-        return true;
-    }
-    j = i + 1;
-    f = (t - times[i]) / (times[j] - times[i]);
-    return true;
-}
-
-int32_t cKeyArrayEx::Get(float t, float* out) const
-{
-    int32_t i, j;
-    float f;
-    if (!Locate(t, i, j, f))
-        return 0;
-    const float* a = values + size_t(i) * dim;
-    const float* b = values + size_t(j) * dim;
-    for (int32_t k = 0; k < dim; ++k)
-        out[k] = i == j ? a[k] : a[k] + f * (b[k] - a[k]);
-    return 1;
-}
-
 int32_t cKeyArrayEx::Get(float t, int32_t k, float* out) const
 {
     int32_t i, j;

@@ -6,6 +6,8 @@
 //   interpolation other than 0 (step) and 1 (linear).
 // - Looping keys that all lie at one time answer key 0.
 
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 class cKeyArrayEx
@@ -28,8 +30,19 @@ public:
     int32_t GetKey(float t) const;
     // In time order, before the keys of the same time.
     void Insert(float t, const float* v);
-    // dim values at time t.
-    int32_t Get(float t, float* out) const;
+    // dim values at time t. Inline: the particle systems read several arrays per particle.
+    int32_t Get(float t, float* out) const
+    {
+        int32_t i, j;
+        float f;
+        if (!Locate(t, i, j, f))
+            return 0;
+        const float* a = values + size_t(i) * dim;
+        const float* b = values + size_t(j) * dim;
+        for (int32_t k = 0; k < dim; ++k)
+            out[k] = i == j ? a[k] : a[k] + f * (b[k] - a[k]);
+        return 1;
+    }
     // Value k of each key at time t, one float.
     int32_t Get(float t, int32_t k, float* out) const;
 
@@ -46,7 +59,36 @@ public:
 private:
     // The segment and fraction for time t: both keys i and j with weight f of j;
     // false for an empty array or an unknown interpolation.
-    bool Locate(float t, int32_t& i, int32_t& j, float& f) const;
+    bool Locate(float t, int32_t& i, int32_t& j, float& f) const
+    {
+        const int32_t n = count;
+        if (n == 0 || interp > 1)
+            return false;
+        const float first = times[0], last = times[n - 1];
+        i = j = 0;
+        f = 0.0f;
+        if (clamp == 0 && n >= 2) {
+            if (last == first)
+                return true;
+            const float r = std::fmod(t - first, last - first);
+            t = r < 0.0f ? last + r : first + r;
+        }
+        if (t < first)
+            return true;
+        if (t >= last) {
+            i = j = n - 1;
+            return true;
+        }
+        while (i + 1 < n && times[i + 1] < t)
+            ++i;
+        if (interp == 0) {
+            j = i;
+            return true;
+        }
+        j = i + 1;
+        f = (t - times[i]) / (times[j] - times[i]);
+        return true;
+    }
     void Store(int32_t at, float t, const float* v);
 
     int32_t m_nCapacity = 0;

@@ -270,6 +270,45 @@ protected:
     cFXManager m_Manager;
 };
 
+TEST_F(FXPSCollisionTest, ResetTakesTheGroundsColourBelowOrTheAmbient)
+{
+    tRayHit hit;
+    const tVect3 top(60.0f, 100.0f, 60.0f), down(0.0f, -1.0f, 0.0f);
+    ASSERT_EQ(FXRayHit(top, down, 1000.0f, &hit, 0x4001), 1);
+    const tVect3 above(top.x, hit.m_vPoint.y + 1.0f, top.z);
+    // The floor lit from a page of one texel.
+    ASSERT_GE(hit.m_nSurf, 0);
+    m_Level.m_nLightmaps = m_Level.m_nLightmapWidth = m_Level.m_nLightmapHeight = 1;
+    m_Level.m_Lightmaps.assign(1, 0);
+    m_Level.m_LightSamples.assign(1, tBspLightSample{});
+    m_Level.m_SurfInfos[size_t(hit.m_nSurf)].m_nLightSample = 0;
+    m_Level.m_SurfInfos[size_t(hit.m_nSurf)].m_bCurFrame = 0;
+    cLightEngine engine;
+    engine.m_dwAmbient = 0x00FF8000;
+    cLightEngine* saved = g_pLightEngine;
+    g_pLightEngine = &engine;
+    const float ambient = (1.0f + 128.0f / 255.0f) / 3.0f;
+    const struct { uint32_t mode, ground; int32_t surfaceColours; tVect3 at; float light; } cases[] = {
+        { 2, 0x00808080, 1, above, 128.0f / 255.0f },
+        { 2, 0x00101010, 1, above, 0.2f },  // the floor of 0.2
+        { 2, 0x00808080, 0, above, 1.0f },  // surface colours off: white
+        { 1, 0x00808080, 1, above, ambient },
+        // Nothing within reach below: the ambient stays.
+        { 2, 0x00808080, 1, tVect3(above.x, above.y + 150.0f, above.z), ambient },
+    };
+    for (const auto& c : cases) {
+        for (uint32_t& texel : m_Level.m_Lightmaps)
+            texel = 0xFF000000 | c.ground;
+        m_Manager.useSurfaceColor = c.surfaceColours;
+        cFXPS ps;
+        kPSLighting.Set(ps.flags, c.mode);
+        ps.pos = c.at;
+        ps.SendCmd(FXCMD_RESET);
+        EXPECT_NEAR(ps.light, c.light, 1e-5f) << c.mode << " " << c.ground << " " << c.surfaceColours;
+    }
+    g_pLightEngine = saved;
+}
+
 TEST_F(FXPSCollisionTest, FallingParticlesBounceOffTheFloor)
 {
     tRayHit hit;

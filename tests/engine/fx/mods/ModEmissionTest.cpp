@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/anim/bones/BoneFx.h"
 #include "engine/core/system/Random.h"
 #include "engine/fx/classes/FXPS.h"
 #include "engine/fx/core/FXOne.h"
+#include "engine/model/BoneSkeleton.h"
+#include "engine/model/Mesh.h"
+#include "engine/model/ModelMesh.h"
 #include "engine/render/front/Render.h"
+#include "support/BoneSkeletons.h"
 #include "support/RecordingRender.h"
 
 namespace {
@@ -104,6 +109,49 @@ TEST(ModEmissionTest, GeneratorWithoutACarrierDeclines)
     tSystem s(new cModGenerator, 5);
     s.ps.Update(0.1f);
     EXPECT_EQ(s.ps.count, 0);
+}
+
+// A mesh model whose every bone carries the one mesh given.
+class cOneMeshModel : public cModelMesh
+{
+public:
+    explicit cOneMeshModel(cMesh* mesh) : m_pOne(mesh) {}
+    cMesh* GetMesh(const char*, uint16_t) override { return m_pOne; }
+    cMesh* m_pOne;
+};
+
+TEST(ModEmissionTest, GeneratorOnAMeshWithoutVerticesLeavesTheParticlesAsGenerated)
+{
+    cBoneSkeleton* skeleton = test::NamedSkeleton({ "root", "hull" });
+    auto* carrier = static_cast<cBoneFx*>(cBoneFx::CreateModel());
+    skeleton->AddBone(carrier);
+    carrier->m_pSkeleton = skeleton;
+    carrier->SetName("carrier");
+    skeleton->BoneAt(0)->AddChild(carrier);
+    carrier->SetParam("fxgenerator", "hull");
+    cMesh empty;
+    cOneMeshModel model(&empty);
+    skeleton->m_pModel = &model;
+
+    // The same first particle as a system without the modifier: the generator
+    // draws its own numbers only after the particle is made.
+    const auto spread = [](cFXPS& ps) { ps.velBoxSpread = tVect3(3.0f, 2.0f, 1.0f); };
+    tSystem plain(new cModBase, 5);
+    spread(plain.ps);
+    plain.ps.Update(0.0f);
+    tSystem s(new cModGenerator, 5);
+    spread(s.ps);
+    s.ps.carrier = carrier;
+    s.ps.Update(0.0f);
+    ASSERT_EQ(plain.ps.count, 5);
+    ASSERT_EQ(s.ps.count, 5);
+    for (int axis = 0; axis < 3; ++axis) {
+        EXPECT_EQ(s.ps.particles[0].pos[axis], plain.ps.particles[0].pos[axis]) << axis;
+        EXPECT_EQ(s.ps.particles[0].vel[axis], plain.ps.particles[0].vel[axis]) << axis;
+    }
+    EXPECT_NE(VecLength(&s.ps.particles[0].vel), 0.0f);
+    skeleton->m_pModel = nullptr;
+    skeleton->Destroy();
 }
 
 TEST(ModEmissionTest, InputMapsItsRangeOntoConstantKeys)

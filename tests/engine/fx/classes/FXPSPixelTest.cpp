@@ -1,0 +1,205 @@
+// A sprite particle effect written as a definition script, loaded and built by
+// the effects manager, drawn through the device back end on the headless GL
+// device: every particle of its burst covers its square on the screen in the
+// colour of the shader's texture, and nothing else is drawn.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/debug/DebugSystem.h"
+#include "engine/core/system/Random.h"
+#include "engine/fx/FXManager.h"
+#include "engine/fx/classes/FXPS.h"
+#include "engine/render/front/RenderCamera.h"
+#include "engine/render/front/RenderScreenShot.h"
+#include "engine/render/texture/Texture.h"
+#include "support/Files.h"
+#include "support/LogCapture.h"
+#include "support/RenderDXPixels.h"
+#include "support/ShaderManagers.h"
+
+namespace {
+
+constexpr int kSize = 128;
+constexpr uint32_t kClear = 0xFF000000;
+constexpr uint32_t kTexture = 0xFF2080E0;
+
+// Eight still particles, white, of size 0.6, spread over a box of 8 x 6 in front of the camera.
+const char* const kEffect = R"(
+function px_sprites()
+  FXInfo(900, "px_sprites", CLASSID_CFXPS)
+  FXLife(10, 10, 0, 1, 0, 0)
+  PSParticles(8)
+  PSShader("PxSpriteShader")
+  PSBurst(8, 8, 0)
+  PSShapeBox(8, 6, 0)
+  PSLife(0, 100, 100)
+  PSSize(0, 0.6)
+end
+)";
+
+// The texture times the vertex colour, opaque.
+const char* const kShader = R"(
+function PxSpriteShader()
+    BeginShader()
+    BufferType(SHADER_FX)
+    BeginPass()
+    Cull(SHADER_NONE)
+    ZWriteDisable()
+    BeginStage()
+    Texture("px_sprite.tga")
+    ColorGen(SHADER_VERTEX_COLOR)
+    EndStage()
+    EndPass()
+    EndShader()
+end
+)";
+
+int Channel(uint32_t pixel, int c)
+{
+    return int((pixel >> (8 * c)) & 0xFF);
+}
+
+bool Near(uint32_t a, uint32_t b)
+{
+    for (int c = 0; c < 3; ++c)
+        if (std::abs(Channel(a, c) - Channel(b, c)) > 2)
+            return false;
+    return true;
+}
+
+// A square on the screen in pixels: left, top, right, bottom.
+struct tSquare
+{
+    float l, t, r, b;
+    bool Holds(float x, float y, float margin) const
+    {
+        return x >= l - margin && x <= r + margin && y >= t - margin && y <= b + margin;
+    }
+};
+
+class FXPSPixels : public test::cRenderDXPixels
+{
+protected:
+    FXPSPixels() : cRenderDXPixels(kSize, kSize) {}
+    void SetUp() override
+    {
+        cDebugSystem::AddChannel(CH_SYSTEM, "SYSTEM");
+        cDebugSystem::AddChannel(CH_SHADERMAN, "SHADERMAN");
+        cDebugSystem::AddChannel(CH_FX, "FX");
+        cRenderDXPixels::SetUp();
+        if (!Opened())
+            return;
+        const std::string home = m_Log.Dir().Path().string() + "/";
+        const std::vector<uint32_t> texels(16 * 16, kTexture);
+        cTexture::SaveTga((home + "px_sprite.tga").c_str(), 16, 16, texels.data());
+        test::WriteFile(home + "fx/scripts/px_sprites.fx", kEffect);
+        m_pManagers = std::make_unique<test::cShaderManagers>(home);
+        ASSERT_TRUE(m_pManagers->Run(kShader));
+        cRender::SetScreenShotCallback([] {});
+    }
+    void TearDown() override
+    {
+        cRender::SetScreenShotCallback(nullptr);
+        m_pManagers.reset();
+        cRenderDXPixels::TearDown();
+    }
+
+    test::cLogCapture m_Log{ test::cLogCapture::TEMP_DIR };
+    std::unique_ptr<test::cShaderManagers> m_pManagers;
+};
+
+// The point in pixels, y down, through the camera's view and projection.
+void ToScreen(const cRenderCamera& camera, const tVect3& p, float* x, float* y)
+{
+    const float v[4] = { p.x, p.y, p.z, 1.0f };
+    float c[4], clip[4];
+    for (int j = 0; j < 4; ++j)
+        c[j] = v[0] * camera.m_mView[j] + v[1] * camera.m_mView[4 + j] + v[2] * camera.m_mView[8 + j] +
+               v[3] * camera.m_mView[12 + j];
+    for (int j = 0; j < 4; ++j)
+        clip[j] = c[0] * camera.m_mProj[j] + c[1] * camera.m_mProj[4 + j] + c[2] * camera.m_mProj[8 + j] +
+                  c[3] * camera.m_mProj[12 + j];
+    *x = (clip[0] / clip[3] * 0.5f + 0.5f) * float(kSize);
+    *y = (0.5f - clip[1] / clip[3] * 0.5f) * float(kSize);
+}
+
+} // namespace
+
+TEST_F(FXPSPixels, ABurstCoversItsSpritesSquaresInTheTexturesColour)
+{
+    SetRandomSeed(0);
+    cFXManager fx;
+    fx.Init();
+    ASSERT_EQ(fx.LoadFX("px_sprites"), 1);
+    cFXBase* instance = fx.CreateFX("px_sprites");
+    ASSERT_NE(instance, nullptr);
+    auto* ps = dynamic_cast<cFXPS*>(instance);
+    ASSERT_NE(ps, nullptr);
+    ps->pos = tVect3(0.0f, 0.0f, 10.0f);
+    ASSERT_EQ(ps->Init(), 0);
+    ASSERT_NE(ps->shaderIndex, -1);
+    ASSERT_EQ(ps->Update(0.0f), 0);
+    ASSERT_EQ(ps->count, 8);
+
+    cRenderCamera camera;
+    camera.SetZ(0.3f, 500.0f, 0.0f, 0.0f);
+    camera.SetPosLookAt(g_vZero, tVect3(0.0f, 0.0f, 10.0f), 0.0f);
+    m_pRender->SetCamera(&camera);
+    ASSERT_EQ(m_pRender->BeginFrame(), 1);
+    m_pRender->Clear(3, 1.0f, kClear, 0);
+    EXPECT_EQ(ps->Draw(), 0);
+    m_pRender->EndFrame();
+    ASSERT_EQ(m_pRender->Flip(), 1);
+    cRenderScreenShot shot;
+    m_pRender->TakeScreenShot(&shot, 0);
+    ASSERT_EQ(shot.GetWidth(), kSize);
+    const uint32_t* pixels = shot.GetPixels();
+
+    // A sprite at angle 0 is a square of half side size / sqrt 2 facing the camera.
+    std::vector<tSquare> squares;
+    for (int32_t i = 0; i < ps->count; ++i) {
+        const tParticle& p = ps->particles[i];
+        const float h = p.size * 0.70710677f;
+        float l, t, r, b;
+        ToScreen(camera, tVect3(p.pos.x - h, p.pos.y + h, p.pos.z), &l, &t);
+        ToScreen(camera, tVect3(p.pos.x + h, p.pos.y - h, p.pos.z), &r, &b);
+        ASSERT_GT(l, 0.0f) << i;
+        ASSERT_LT(r, float(kSize)) << i;
+        ASSERT_GT(t, 0.0f) << i;
+        ASSERT_LT(b, float(kSize)) << i;
+        squares.push_back({ std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b) });
+    }
+    for (size_t i = 0; i < squares.size(); ++i) {
+        const tSquare& s = squares[i];
+        ASSERT_GT(s.r - s.l, 3.0f) << "the sprites are large enough to show " << i;
+        int inside = 0;
+        for (int y = int(s.t) + 1; y < int(s.b); ++y)
+            for (int x = int(s.l) + 1; x < int(s.r); ++x) {
+                EXPECT_TRUE(Near(pixels[y * kSize + x], kTexture))
+                    << "sprite " << i << " at " << x << "," << y << ": " << std::hex << pixels[y * kSize + x];
+                ++inside;
+            }
+        EXPECT_GT(inside, 0) << i;
+    }
+    int drawn = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            if (Near(pixels[y * kSize + x], kClear))
+                continue;
+            ++drawn;
+            bool within = false;
+            for (const tSquare& s : squares)
+                within = within || s.Holds(float(x) + 0.5f, float(y) + 0.5f, 1.0f);
+            EXPECT_TRUE(within) << "drawn outside every sprite at " << x << "," << y;
+        }
+    EXPECT_GT(drawn, 8 * 9);
+    fx.DestroyFX(&instance);
+    fx.UnloadFX("px_sprites");
+}
