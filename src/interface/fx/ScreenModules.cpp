@@ -14,6 +14,7 @@ bool CinematicState(int32_t state)
 }
 constexpr float kGrowTime = 0.25f;
 constexpr float kShrinkAt = 7.0f;
+constexpr float kFullSlack = 1e-3f;
 // The top bar is drawn this much shorter than the bottom one.
 constexpr float kTopInset = 7.0f;
 
@@ -43,7 +44,8 @@ void cModCinematic::Update(const tClientData& data, float dt)
     if (t < kGrowTime) {
         ShowAtOnce();
         m_fBarSize += FULL / kGrowTime * dt;
-        if (m_fBarSize > FULL)
+        // Within rounding of full is full: 100 updates a second fill the bars in 25.
+        if (m_fBarSize > FULL - kFullSlack)
             m_fBarSize = FULL;
     } else if (t < kShrinkAt) {
         m_fBarSize = FULL;
