@@ -6,6 +6,7 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/render/texture/Texture.h"
+#include "tools/mkcontent/HudAtlas.h"
 #include "tools/mkcontent/SampleFonts.h"
 #include "tools/mkcontent/Scratch.h"
 #include "tools/mkcontent/Sources.h"
@@ -75,6 +76,23 @@ std::vector<uint32_t> WaterNormals(int side)
     return image;
 }
 
+// A HUD atlas: the pixels whose centres lie in a rectangle of the atlas take its colour.
+std::vector<uint32_t> HudAtlas(const char* atlas, int side)
+{
+    std::vector<uint32_t> image(size_t(side) * size_t(side), 0u);
+    for (const tHudAtlasRect& rect : kHudAtlasRects) {
+        if (std::string(rect.m_pszAtlas) != atlas)
+            continue;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) {
+                const float u = (float(x) + 0.5f) / float(side), v = (float(y) + 0.5f) / float(side);
+                if (u >= rect.m_afUV[0] && u < rect.m_afUV[2] && v >= rect.m_afUV[1] && v < rect.m_afUV[3])
+                    image[size_t(y) * size_t(side) + size_t(x)] = rect.m_dwColour;
+            }
+    }
+    return image;
+}
+
 const std::vector<tSampleTexture> kTextures = {
     { "Tolvar/textures/grey.tga", 8, [](int side) { return Flat(side, kOpaque | 0x808080); } },
     { "Tolvar/textures/white.tga", 8, [](int side) { return Flat(side, kOpaque | 0xFFFFFF); } },
@@ -85,6 +103,8 @@ const std::vector<tSampleTexture> kTextures = {
     { "Tolvar/textures/water_normal.tga", 64, WaterNormals },
     // A blend layer's mask: half weight everywhere.
     { "Tolvar/textures/mask_half.tga", 8, [](int side) { return Flat(side, 0x80FFFFFFu); } },
+    { "Tolvar/textures/hudsh1.tga", kHudAtlasSide, [](int side) { return HudAtlas("HudSh1", side); } },
+    { "Tolvar/textures/hudsh2.tga", kHudAtlasSide, [](int side) { return HudAtlas("HudSh2", side); } },
     { "Tolvar/Fonts/fontsmall.tga", 128, [](int) { return RenderSampleFont(SampleFonts()[0]).m_Image; } },
     { "Tolvar/Fonts/fontlarge.tga", 256, [](int) { return RenderSampleFont(SampleFonts()[1]).m_Image; } },
 };
