@@ -71,6 +71,7 @@ TEST(SampleModels, PartsHoldTheirBonesAndAnimations)
         { "lure", "lure", "cBSMBait",
           { "lure", "line", "mass_center", "mass_center1", "tail", "hook01", "hook04", "hook02", "hook05" }, {} },
         { "fish", "fish", "cExtFishScr", { "fish", "spine", "hooked", "fcapture" }, { "swim", "capture" } },
+        { "flag", "flag", nullptr, { "flag", "cloth" }, { "flag" } },
     };
     for (const auto& c : cases) {
         cModelDef def;
