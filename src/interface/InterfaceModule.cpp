@@ -264,5 +264,6 @@ void RegisterInterfaceHooks()
     hooks.FadeTime = Exec_hud_fadeTime;
     hooks.FadeWaitTime = Exec_hud_fadeWaitTime;
     hooks.SceneUpdateCamera = SceneUpdateCamera;
+    hooks.ShowHud = HUD_ShowItems;
     SetInterfaceHooks(&hooks);
 }

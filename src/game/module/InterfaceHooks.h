@@ -49,6 +49,9 @@ struct tInterfaceHooks
     void (*FadeWaitTime)(float seconds);
     // The menu scene moves the render camera along its animation; its new position.
     tVect3 (*SceneUpdateCamera)(cRenderCamera* camera, float timeStep);
+    // The items of the HUD group "hud" but its last shown (1) or hidden (0) at once,
+    // the one at index keep left as it is.
+    void (*ShowHud)(int show, int keep);
 };
 
 // The hooks are copied; null forgets them.
@@ -81,5 +84,6 @@ void CallFadeIn(const char* command);
 void CallFadeOut();
 void CallFadeTime(float seconds);
 void CallFadeWaitTime(float seconds);
+void CallShowHud(int show, int keep);
 // The fallback position without the hook.
 tVect3 CallSceneUpdateCamera(cRenderCamera* camera, float timeStep, const tVect3& fallback);

@@ -199,6 +199,20 @@ void HUD_SetFogCopy(uint32_t colour, float start, float end)
     g_HudState.m_fFogEnd = end;
 }
 
+void HUD_ShowItems(int show, int keep)
+{
+    const tHudGroup* group = g_pHudManager ? g_pHudManager->GetGroup("hud") : nullptr;
+    if (!group)
+        return;
+    for (int i = 0; i < group->m_pItems->GetCount() - 1; ++i) {
+        cHudItem* item = *group->m_pItems->GetAt(i);
+        if (!item || (!show && i == keep))
+            continue;
+        item->m_byFadeState = show ? HUD_SHOWING : HUD_HIDING;
+        item->m_fFadeTimer = item->m_fFadeTime;
+    }
+}
+
 void HUD_SetScreenColor(uint32_t colour)
 {
     g_HudState.m_dwScreenColor = colour;

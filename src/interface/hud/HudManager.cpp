@@ -55,19 +55,25 @@ tHudGroup* cHudManager::GetGroup(int index)
     return index >= 0 && index < m_Groups.GetCount() ? m_Groups.GetAt(index) : nullptr;
 }
 
-void cHudManager::Update(const tClientData& data, float dt)
+template <class F>
+void cHudManager::ForEachVisibleItem(F visit)
 {
-    guard(cHudManager::Update);
     for (int g = 0; g < m_Groups.GetCount(); ++g) {
         const tHudGroup* group = m_Groups.GetAt(g);
         if (!group->m_bVisible)
             continue;
-        for (int i = 0; i < group->m_pItems->GetCount(); ++i) {
-            cHudItem* item = *group->m_pItems->GetAt(i);
-            item->Update(data, dt);
-            item->UpdateOpacity(dt);
-        }
+        for (int i = 0; i < group->m_pItems->GetCount(); ++i)
+            visit(*group->m_pItems->GetAt(i));
     }
+}
+
+void cHudManager::Update(const tClientData& data, float dt)
+{
+    guard(cHudManager::Update);
+    ForEachVisibleItem([&](cHudItem* item) {
+        item->Update(data, dt);
+        item->UpdateOpacity(dt);
+    });
     unguard;
 }
 
@@ -76,16 +82,10 @@ void cHudManager::Draw()
     guard(cHudManager::Draw);
     if (g_GameState.m_byHud != 0 || MOD_IsGameMenuOpened())
         return;
-    for (int g = 0; g < m_Groups.GetCount(); ++g) {
-        const tHudGroup* group = m_Groups.GetAt(g);
-        if (!group->m_bVisible)
-            continue;
-        for (int i = 0; i < group->m_pItems->GetCount(); ++i) {
-            cHudItem* item = *group->m_pItems->GetAt(i);
-            if (item->m_byFadeState != HUD_HIDDEN && item->m_byTarget != HUD_HIDDEN)
-                item->Draw();
-        }
-    }
+    ForEachVisibleItem([](cHudItem* item) {
+        if (item->m_byFadeState != HUD_HIDDEN && item->m_byTarget != HUD_HIDDEN)
+            item->Draw();
+    });
     unguard;
 }
 

@@ -48,6 +48,10 @@ public:
     void PulsateLure();
 
 private:
+    // Every item of every visible group, in list order.
+    template <class F>
+    void ForEachVisibleItem(F visit);
+
     cList<tHudGroup> m_Groups;
 };
 

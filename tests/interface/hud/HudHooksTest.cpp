@@ -288,3 +288,24 @@ TEST_F(HudHooks, TheCameraAtTheWaterReachesTheLensFlare)
 }
 
 } // namespace
+
+TEST_F(HudHooks, ShowHudFadesTheHudGroupButItsLastItemAtOnce)
+{
+    MOD_CreateHud();
+    const tHudGroup* hud = g_pHudManager->GetGroup("hud");
+    const int count = hud->m_pItems->GetCount();
+    const cHudItem* last = *hud->m_pItems->GetAt(count - 1);
+    const uint8_t lastState = last->m_byFadeState;
+    HUD_ShowItems(0, 1);
+    for (int i = 0; i < count - 1; ++i) {
+        const cHudItem* item = *hud->m_pItems->GetAt(i);
+        EXPECT_EQ(item->m_byFadeState, i == 1 ? HUD_SHOWING : HUD_HIDING) << i;
+    }
+    EXPECT_EQ(last->m_byFadeState, lastState) << "the last item is left alone";
+    EXPECT_EQ((*hud->m_pItems->GetAt(0))->m_fFadeTimer, (*hud->m_pItems->GetAt(0))->m_fFadeTime) << "at once";
+    HUD_ShowItems(1, -1);
+    for (int i = 0; i < count - 1; ++i)
+        EXPECT_EQ((*hud->m_pItems->GetAt(i))->m_byFadeState, HUD_SHOWING) << i;
+    MOD_DestroyHud();
+    HUD_ShowItems(0, -1);   // no HUD: nothing to reach
+}
