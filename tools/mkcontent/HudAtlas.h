@@ -1,15 +1,18 @@
 #pragma once
-// The HUD's atlases "HudSh1" (Tolvar/textures/hudsh1.tga) and "HudSh2"
-// (Tolvar/textures/hudsh2.tga): every texture rectangle the HUD widgets draw is
-// painted in its own flat opaque colour, the rest is clear. Rectangles that
-// overlap are painted in table order, the later on top. Header only, so that the
-// tests that look at drawn pixels read the same table.
+// The HUD's atlases "HudSh1" (Tolvar/textures/hudsh1.tga), "HudSh2"
+// (Tolvar/textures/hudsh2.tga) and "MenuSh" (Tolvar/textures/menush.tga): every
+// texture rectangle the HUD widgets draw is painted in its own flat opaque colour.
+// The rest of the HUD atlases is clear; the rest of "MenuSh" keeps the flat grey
+// that the menu items' backgrounds sample. Rectangles that overlap are painted in
+// table order, the later on top. Header only, so that the tests that look at
+// drawn pixels read the same table.
 
 #include <cstdint>
 
 namespace mkcontent {
 
 constexpr int kHudAtlasSide = 256;
+constexpr uint32_t kMenuShBackground = 0xFF808080u;
 
 struct tHudAtlasRect
 {
@@ -53,6 +56,10 @@ inline constexpr tHudAtlasRect kHudAtlasRects[] = {
     { "HudSh2", "tension segment 2", { 0.136254f, 0.113375f, 0.998686f, 0.207031f }, 0xFF9650D8u },
     { "HudSh2", "tension segment 3", { 0.204901f, 0.214965f, 0.995290f, 0.308588f }, 0xFFD9D331u },
     { "HudSh2", "hook dial", { 0.347785f, 0.644960f, 0.987747f, 0.985727f }, 0xFF58924Eu },
+    { "MenuSh", "release bar", { 0.000778f, 0.935199f, 0.298600f, 0.991161f }, 0xFFE03C3Cu },
+    { "MenuSh", "lure box corner", { 0.922467f, 0.310361f, 0.941293f, 0.345054f }, 0xFF3CE03Cu },
+    { "MenuSh", "lure box edge", { 0.959871f, 0.310361f, 0.967798f, 0.345054f }, 0xFF3C3CE0u },
+    { "MenuSh", "lure box side", { 0.922467f, 0.347867f, 0.941293f, 0.359587f }, 0xFFE0E03Cu },
 };
 
 } // namespace mkcontent

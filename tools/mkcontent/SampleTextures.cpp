@@ -77,9 +77,9 @@ std::vector<uint32_t> WaterNormals(int side)
 }
 
 // A HUD atlas: the pixels whose centres lie in a rectangle of the atlas take its colour.
-std::vector<uint32_t> HudAtlas(const char* atlas, int side)
+std::vector<uint32_t> HudAtlas(const char* atlas, int side, uint32_t background)
 {
-    std::vector<uint32_t> image(size_t(side) * size_t(side), 0u);
+    std::vector<uint32_t> image(size_t(side) * size_t(side), background);
     for (const tHudAtlasRect& rect : kHudAtlasRects) {
         if (std::string(rect.m_pszAtlas) != atlas)
             continue;
@@ -103,8 +103,10 @@ const std::vector<tSampleTexture> kTextures = {
     { "Tolvar/textures/water_normal.tga", 64, WaterNormals },
     // A blend layer's mask: half weight everywhere.
     { "Tolvar/textures/mask_half.tga", 8, [](int side) { return Flat(side, 0x80FFFFFFu); } },
-    { "Tolvar/textures/hudsh1.tga", kHudAtlasSide, [](int side) { return HudAtlas("HudSh1", side); } },
-    { "Tolvar/textures/hudsh2.tga", kHudAtlasSide, [](int side) { return HudAtlas("HudSh2", side); } },
+    { "Tolvar/textures/hudsh1.tga", kHudAtlasSide, [](int side) { return HudAtlas("HudSh1", side, 0u); } },
+    { "Tolvar/textures/hudsh2.tga", kHudAtlasSide, [](int side) { return HudAtlas("HudSh2", side, 0u); } },
+    { "Tolvar/textures/menush.tga", kHudAtlasSide,
+      [](int side) { return HudAtlas("MenuSh", side, kMenuShBackground); } },
     { "Tolvar/Fonts/fontsmall.tga", 128, [](int) { return RenderSampleFont(SampleFonts()[0]).m_Image; } },
     { "Tolvar/Fonts/fontlarge.tga", 256, [](int) { return RenderSampleFont(SampleFonts()[1]).m_Image; } },
 };

@@ -1,7 +1,7 @@
 // The compass and the tournament clock drawn on the headless GL device with the
 // generated tree's shaders, atlases and menu font, at 640 x 480 and, scaled per
-// axis, at 1280 x 720: the dial covers its screen rectangle in its atlas colour,
-// the clock's digits show white inside its box.
+// axis, at 1280 x 720: the dial and the release bar cover their screen rectangles
+// in their atlas colours, the clock's digits show white inside its box.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -109,6 +109,13 @@ protected:
                 EXPECT_TRUE(Near(At(frame, x, y), dial)) << x << ", " << y << ": " << std::hex << At(frame, x, y);
         EXPECT_EQ(At(frame, 515.0f, 407.5f) & 0xFFFFFF, 0u) << "left of the dial";
         EXPECT_EQ(At(frame, 610.0f, 407.5f) & 0xFFFFFF, 0u) << "right of the dial";
+
+        // The release bar's two halves, the right one mirrored, from "MenuSh"; opaque whatever the fade.
+        cReleaseBar release;
+        const std::vector<uint32_t> bar = Frame(release);
+        const uint32_t halves = AtlasColour("release bar");
+        for (const float x : { 190.0f, 330.0f, 350.0f, 495.0f })
+            EXPECT_TRUE(Near(At(bar, x, 402.5f), halves)) << x << ": " << std::hex << At(bar, x, 402.5f);
 
         cCountdownTimer clock;
         clock.SetParams(125.9f, 10.0f, 0);
