@@ -274,5 +274,6 @@ void RegisterInterfaceHooks()
     hooks.FadeWaitTime = Exec_hud_fadeWaitTime;
     hooks.FadeInOut = Exec_hud_fadeInOut;
     hooks.SceneUpdateCamera = SceneUpdateCamera;
+    hooks.ShowHud = HUD_ShowItems;
     SetInterfaceHooks(&hooks);
 }

@@ -79,7 +79,7 @@ public:
 class cRecordingHudManager : public cHudManager
 {
 public:
-    void Update(tClientData*, float frameTime) override { NoteCall("hud Update " + std::to_string(frameTime)); }
+    void Update(const tClientData&, float frameTime) override { NoteCall("hud Update " + std::to_string(frameTime)); }
     void Draw() override { NoteCall("hud Draw"); }
 };
 
@@ -100,12 +100,6 @@ public:
     }
     void Update(float frameTime) override { NoteCall("flare Update " + std::to_string(frameTime)); }
     void Draw(int pass) override { NoteCall("flare Draw " + std::to_string(pass)); }
-};
-
-class cRecordingMotionBlur : public cModMotionBlur
-{
-public:
-    void Draw() override { NoteCall("blur Draw"); }
 };
 
 class cRecordingTimeController : public cObjTimeController

@@ -37,6 +37,7 @@ const tSampleModel kModels[] = {
     { "lure", "Tolvar/Objects/Items/Lure/f/f.model" },
     { "fish", "Tolvar/Objects/Fish/lbass/lbass.model" },
     { "water", "Tolvar/Objects/Lake/water/water.model" },
+    { "flag", "Tolvar/Objects/misc/Flag/Flag.model" },
 };
 
 // The bones of each kind that a sample's own file must bring back.
@@ -63,6 +64,7 @@ struct tPartAnims
 
 const tPartAnims kPartAnims[] = {
     { "boat", 0, { "left&right", "turn", "capture1", "capture2", "capture3" } },
+    { "flag", 0, { "flag" } },
 };
 
 const char* SampleOf(const std::string& path)

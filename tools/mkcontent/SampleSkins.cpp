@@ -36,6 +36,7 @@ const tSampleSkin kSkins[] = {
       "Objects/Humans/guide1/guide1.skin,guide.ap,boat.ap" },
     { "lure", "Tolvar/Objects/Items/Lure/f/f_S.skin", "f.model", "Objects/Items/Lure/f/f_S.skin" },
     { "fish", "Tolvar/Objects/Fish/lbass/lbass.skin", "lbass.model", "Objects/Fish/lbass/lbass.skin" },
+    { "flag", "Tolvar/Objects/misc/Flag/Flag.skin", "Flag.model", "Objects/misc/Flag/Flag.skin" },
 };
 
 std::string SavedBytes(cModelSkin& skin, const std::string& modelFile)

@@ -1,7 +1,7 @@
 #pragma once
 // The sample skins of the part "models", each beside its model and saved by the
 // skin's own Save: the boat, the adult male, guide1 (whose own guide1.model is
-// the human again), the lure's f_S and the fish. Verify precaches each through
+// the human again), the lure's f_S, the fish and the compass's flag. Verify precaches each through
 // the model manager by the name the game gives it (the humans with their
 // animation paks), sees every part's animations grow by its list of each pak,
 // and checks that saving the skin again gives the same bytes.

@@ -9,6 +9,7 @@
 #include "engine/render/device/TextureDX.h"
 #include "engine/render/texture/Texture.h"
 #include "platform/gfx/GfxImage.h"
+#include "tools/mkcontent/HudAtlas.h"
 #include "tools/mkcontent/SampleFonts.h"
 #include "tools/mkcontent/Scratch.h"
 #include "tools/mkcontent/Sources.h"
@@ -112,6 +113,20 @@ std::vector<uint32_t> GrassAtlas(int side)
                     image[size_t(y) * size_t(side) + size_t(x)] = kOpaque | kGreens[image2];
             }
         }
+// A HUD atlas: the pixels whose centres lie in a rectangle of the atlas take its colour.
+std::vector<uint32_t> HudAtlas(const char* atlas, int side, uint32_t background)
+{
+    std::vector<uint32_t> image(size_t(side) * size_t(side), background);
+    for (const tHudAtlasRect& rect : kHudAtlasRects) {
+        if (std::string(rect.m_pszAtlas) != atlas)
+            continue;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) {
+                const float u = (float(x) + 0.5f) / float(side), v = (float(y) + 0.5f) / float(side);
+                if (u >= rect.m_afUV[0] && u < rect.m_afUV[2] && v >= rect.m_afUV[1] && v < rect.m_afUV[3])
+                    image[size_t(y) * size_t(side) + size_t(x)] = rect.m_dwColour;
+            }
+    }
     return image;
 }
 
@@ -127,6 +142,10 @@ const std::vector<tSampleTexture> kTextures = {
     { "Tolvar/textures/mask_half.tga", 8, [](int side) { return Flat(side, 0x80FFFFFFu); } },
     { "Tolvar/textures/ShdBackPrj_X5.tga", 32, ShadowFalloff },
     { "Tolvar/textures/grass.tga", 64, GrassAtlas },
+    { "Tolvar/textures/hudsh1.tga", kHudAtlasSide, [](int side) { return HudAtlas("HudSh1", side, 0u); } },
+    { "Tolvar/textures/hudsh2.tga", kHudAtlasSide, [](int side) { return HudAtlas("HudSh2", side, 0u); } },
+    { "Tolvar/textures/menush.tga", kHudAtlasSide,
+      [](int side) { return HudAtlas("MenuSh", side, kMenuShBackground); } },
     { "Tolvar/Fonts/fontsmall.tga", 128, [](int) { return RenderSampleFont(SampleFonts()[0]).m_Image; } },
     { "Tolvar/Fonts/fontlarge.tga", 256, [](int) { return RenderSampleFont(SampleFonts()[1]).m_Image; } },
 };

@@ -2,7 +2,7 @@
 // The sample textures of the base part, made in code from a few parameters and
 // written by the texture's own TGA writer under Tolvar/textures: flat grey and
 // white, a checker of 4 x 4 squares, the sand of the lake's terrain, the water's
-// maps and the glyphs of the two fonts, every side a power of two. Verify checks each file's header and size and loads it
+// maps, the HUD's two atlases (HudAtlas.h) and the glyphs of the two fonts, every side a power of two. Verify checks each file's header and size and loads it
 // back through the texture's TGA reader to the pixels it was made from.
 // Beside them a DXT5 DDS file with its mip chain, through the device layer's
 // block encoder, and a JPEG file through libjpeg: verify checks the DDS levels

@@ -132,6 +132,10 @@ const std::vector<tModelSpec>& Specs()
           { { "rod", "rod", nullptr, { { "bend", 1.0f, 0, { 0, 0, 0 }, 10.0f } } } },
           // Three particles along the rod's x axis; the hinges turn about its z axis.
           { { "rod", "rod01", 1 }, { "rod01", "tip", 1 } } },
+        // The compass's wind flag: a pole and its cloth, part 0 waving "flag".
+        { "flag",
+          { { "flag", "Bone", -1, { 0, 0, 0 }, 0.02f }, { "cloth", "Bone", 0, { 0.15f, 0.1f, 0 }, 0.08f } },
+          { { "flag", "flag", nullptr, { { "flag", 1.0f, 1, { 0, 0, 0 }, 20.0f } } } } },
     };
     return specs;
 }

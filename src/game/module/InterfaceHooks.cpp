@@ -88,6 +88,12 @@ void CallPulsateLure()
         s_Hooks.PulsateLure();
 }
 
+void CallShowHud(int show, int keep)
+{
+    if (s_Hooks.ShowHud)
+        s_Hooks.ShowHud(show, keep);
+}
+
 int CallSupportRefraction()
 {
     return s_Hooks.SupportRefraction ? s_Hooks.SupportRefraction() : 0;

@@ -51,6 +51,9 @@ struct tInterfaceHooks
     void (*FadeInOut)(float holdTime);
     // The menu scene moves the render camera along its animation; its new position.
     tVect3 (*SceneUpdateCamera)(cRenderCamera* camera, float timeStep);
+    // The items of the HUD group "hud" but its last shown (1) or hidden (0) at once,
+    // the one at index keep left as it is.
+    void (*ShowHud)(int show, int keep);
 };
 
 // The hooks are copied; null forgets them.
@@ -84,5 +87,6 @@ void CallFadeOut();
 void CallFadeTime(float seconds);
 void CallFadeWaitTime(float seconds);
 void CallFadeInOut(float holdTime);
+void CallShowHud(int show, int keep);
 // The fallback position without the hook.
 tVect3 CallSceneUpdateCamera(cRenderCamera* camera, float timeStep, const tVect3& fallback);

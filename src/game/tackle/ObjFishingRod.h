@@ -25,6 +25,12 @@ public:
     bool IsInWater() const { return m_nLureState == LURE_IN_WATER; }
     // The lure's contact effect with a bush; the stand-in counts the contacts.
     void OnTouchBush() { ++m_nBushTouches; }
+    // The lure's size, metres, and its own HUD layer; stand-ins until the lure lands:
+    // a fixed size, and the layer counts its calls.
+    float GetLureSize() const { return m_fLureSize; }
+    void HUD_Draw() { ++m_nHudDraws; }
+    float m_fLureSize = 0.05f;
+    int m_nHudDraws = 0;
 
     int m_nLureState = 0;
     // The fish biting the lure; null without one. Not owned.

@@ -8,6 +8,7 @@
 #include "engine/script/classes/ExportInf.h"
 #include "engine/script/vm/ScrTypes.h"
 #include "engine/sound/SndManager.h"
+#include "game/module/InterfaceHooks.h"
 #include "game/module/MapName.h"
 #include "game/module/ModHelpers.h"
 
@@ -61,6 +62,7 @@ void ShowHUD(int show, int except)
 {
     g_HudShow.m_nShow = show;
     g_HudShow.m_nExcept = except;
+    CallShowHud(show, except);
 }
 
 void PlayMessage(const char* id, int p2, int p3, int p4, int p5, int flags)

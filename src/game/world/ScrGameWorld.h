@@ -41,8 +41,8 @@ public:
 // Set while a paused demonstration plays; the cameras read it.
 extern int32_t g_bTutorialDemo;
 
-// The HUD's items: show 1 shows all, 0 hides all but the one of index except (-1 none).
-// Stand-in until the HUD lands: the last call is kept.
+// The HUD's items: show 1 shows all, 0 hides all but the one of index except (-1 none),
+// at once; the group's last item is left alone. The last call is kept.
 void ShowHUD(int show, int except);
 struct tHudShow
 {

@@ -7,12 +7,14 @@
 //   (state 0); DrawFade lays the black overlay of its progress over the screen.
 // - Depth of field is the renderer's "RenderDOF" pipeline, drawn with the
 //   "dof_focus", "dof_range" and "dof_blur" settings while "mod_dof" is on and no
-//   menu is open. The lens flare loads the class the time of day chose, or
-//   "cLensFlarePC", and follows the time controller's sun. Stand-ins until they
-//   land: motion blur draws nothing, the lens flare is that of game/world/LensFlare.h. Create makes an effect only
+//   menu is open. Motion blur draws nothing (ScreenModules.h). The lens flare loads
+//   the class the time of day chose, or "cLensFlarePC", and follows the time
+//   controller's sun; it is the stand-in of game/world/LensFlare.h. Create makes an effect only
 //   where none exists; Delete deletes it and clears its pointer.
 
 #include <cstdint>
+
+#include "interface/fx/ScreenModules.h"
 
 // The fade's state bits; 0 is no fade.
 enum eFadeState : uint8_t
@@ -53,14 +55,6 @@ void DestroyFadeSupport();
 void UpdateFade(float frameTime);
 void DrawFade();
 
-// Motion blur. Stand-in until it lands: made, initialised and drawn, drawing nothing.
-class cModMotionBlur
-{
-public:
-    virtual ~cModMotionBlur() = default;
-    virtual void Init() {}
-    virtual void Draw() {}
-};
 // Null while there is none.
 extern cModMotionBlur* g_pMotionBlur;
 

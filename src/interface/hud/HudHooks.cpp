@@ -18,6 +18,7 @@
 #include "game/world/LensFlare.h"
 #include "game/world/ObjTimeController.h"
 #include "interface/fx/PostEffects.h"
+#include "interface/fx/ScreenModules.h"
 #include "interface/hud/HudItems.h"
 #include "interface/hud/HudManager.h"
 #include "interface/hud/HudText.h"
@@ -35,8 +36,8 @@ void AddGroup(const char* name, std::initializer_list<cHudItem*> items)
     g_pHudManager->BeginGroup(name);
     for (cHudItem* item : items)
         g_pHudManager->AddItemToGroup(item);
-    if (cHudManager::tGroup* group = g_pHudManager->GetGroup(name))
-        group->m_bEnabled = 1;
+    if (tHudGroup* group = g_pHudManager->GetGroup(name))
+        group->m_bVisible = 1;
 }
 
 } // namespace
@@ -81,8 +82,8 @@ void CreateGameHudItems()
         g_pHudManager->AddItemToGroup(new cCompass);
     }
     g_pHudManager->AddItemToGroup(fight);
-    if (cHudManager::tGroup* group = g_pHudManager->GetGroup("hud"))
-        group->m_bEnabled = 1;
+    if (tHudGroup* group = g_pHudManager->GetGroup("hud"))
+        group->m_bVisible = 1;
     AddGroup("cdt", { new cCountdownTimer });
     AddGroup("lure", { new cLureItem });
     unguard;
@@ -96,8 +97,8 @@ void MOD_UpdateHud(tClientData* client, float frameTime)
         g_pGameClient->EndUpdateBushes();
     UpdateLensFlare(frameTime);
     if (g_HudState.m_bHud && !MOD_IsGameMenuOpened()) {
-        if (g_pHudManager)
-            g_pHudManager->Update(client, frameTime);
+        if (g_pHudManager && client)
+            g_pHudManager->Update(*client, frameTime);
         if (g_pHudText)
             g_pHudText->Update(frameTime);
         if (g_pSndManager)
@@ -196,6 +197,20 @@ void HUD_SetFogCopy(uint32_t colour, float start, float end)
     g_HudState.m_dwFogColour = colour;
     g_HudState.m_fFogStart = start;
     g_HudState.m_fFogEnd = end;
+}
+
+void HUD_ShowItems(int show, int keep)
+{
+    const tHudGroup* group = g_pHudManager ? g_pHudManager->GetGroup("hud") : nullptr;
+    if (!group)
+        return;
+    for (int i = 0; i < group->m_pItems->GetCount() - 1; ++i) {
+        cHudItem* item = *group->m_pItems->GetAt(i);
+        if (!item || (!show && i == keep))
+            continue;
+        item->m_byFadeState = show ? HUD_SHOWING : HUD_HIDING;
+        item->m_fFadeTimer = item->m_fFadeTime;
+    }
 }
 
 void HUD_SetScreenColor(uint32_t colour)

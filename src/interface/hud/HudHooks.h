@@ -48,3 +48,6 @@ void MOD_DrawScreenSprite();
 void HUD_CameraInWater(int above);
 void HUD_SetFogCopy(uint32_t colour, float start, float end);
 void HUD_SetScreenColor(uint32_t colour);
+// The script's ShowHUD: every item of "hud" but the last starts fading in (show 1) or
+// out (0, except the item at index keep), its fade ending at the next opacity update.
+void HUD_ShowItems(int show, int keep);

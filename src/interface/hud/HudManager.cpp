@@ -1,59 +1,115 @@
 #include "interface/hud/HudManager.h"
 
+#include <cstring>
+
+#include "game/core/MenuManager.h"
+#include "game/data/GameState.h"
+#include "game/module/ModHelpers.h"
+#include "interface/hud/HudItems.h"
+#include "interface/menu/MenuHooks.h"
+
 cHudManager* g_pHudManager = nullptr;
+
+cHudManager::~cHudManager()
+{
+    for (int g = 0; g < m_Groups.GetCount(); ++g) {
+        tHudGroup* group = m_Groups.GetAt(g);
+        for (int i = 0; i < group->m_pItems->GetCount(); ++i)
+            delete *group->m_pItems->GetAt(i);
+        delete group->m_pItems;
+        delete[] group->m_pszName;
+    }
+    m_Groups.Reset();
+}
 
 void cHudManager::BeginGroup(const char* name)
 {
-    m_Groups.emplace_back();
-    m_Groups.back().m_Name = name ? name : "";
+    const char* text = name ? name : "";
+    tHudGroup group;
+    group.m_pItems = new cList<cHudItem*>(16, 16);
+    group.m_pszName = new char[strlen(text) + 1];
+    strcpy(group.m_pszName, text);
+    group.m_bVisible = 1;
+    m_Groups.Add(group);
 }
 
 void cHudManager::AddItemToGroup(cHudItem* item)
 {
-    std::unique_ptr<cHudItem> owned(item);
-    if (owned && !m_Groups.empty())
-        m_Groups.back().m_Items.push_back(std::move(owned));
+    if (!item || m_Groups.GetCount() == 0)
+        return;
+    m_Groups.GetAt(m_Groups.GetCount() - 1)->m_pItems->Add(item);
 }
 
-cHudManager::tGroup* cHudManager::GetGroup(const char* name)
+tHudGroup* cHudManager::GetGroup(const char* name)
 {
-    for (tGroup& group : m_Groups)
-        if (name && group.m_Name == name)
-            return &group;
+    if (!name)
+        return nullptr;
+    for (int g = 0; g < m_Groups.GetCount(); ++g)
+        if (strcmp(m_Groups.GetAt(g)->m_pszName, name) == 0)
+            return m_Groups.GetAt(g);
     return nullptr;
 }
 
-void cHudManager::Update(tClientData* client, float frameTime)
+tHudGroup* cHudManager::GetGroup(int index)
 {
-    for (tGroup& group : m_Groups)
-        if (group.m_bEnabled)
-            for (const std::unique_ptr<cHudItem>& item : group.m_Items)
-                item->Update(client, frameTime);
+    return index >= 0 && index < m_Groups.GetCount() ? m_Groups.GetAt(index) : nullptr;
+}
+
+template <class F>
+void cHudManager::ForEachVisibleItem(F visit)
+{
+    for (int g = 0; g < m_Groups.GetCount(); ++g) {
+        const tHudGroup* group = m_Groups.GetAt(g);
+        if (!group->m_bVisible)
+            continue;
+        for (int i = 0; i < group->m_pItems->GetCount(); ++i)
+            visit(*group->m_pItems->GetAt(i));
+    }
+}
+
+void cHudManager::Update(const tClientData& data, float dt)
+{
+    guard(cHudManager::Update);
+    ForEachVisibleItem([&](cHudItem* item) {
+        item->Update(data, dt);
+        item->UpdateOpacity(dt);
+    });
+    unguard;
 }
 
 void cHudManager::Draw()
 {
-    for (tGroup& group : m_Groups)
-        if (group.m_bEnabled)
-            for (const std::unique_ptr<cHudItem>& item : group.m_Items)
-                item->Draw();
+    guard(cHudManager::Draw);
+    if (g_GameState.m_byHud != 0 || MOD_IsGameMenuOpened())
+        return;
+    ForEachVisibleItem([](cHudItem* item) {
+        if (item->m_byFadeState != HUD_HIDDEN && item->m_byTarget != HUD_HIDDEN)
+            item->Draw();
+    });
+    unguard;
 }
 
-template <class T>
-T* cHudManager::FirstItemOf(const char* name)
+void cHudManager::OnTimeEvent(float timeLeft, float showTime, int ticking)
 {
-    tGroup* group = GetGroup(name);
-    return group && !group->m_Items.empty() ? dynamic_cast<T*>(group->m_Items.front().get()) : nullptr;
-}
-
-void cHudManager::OnTimeEvent(float timeLeft, float displayTime, int final)
-{
-    if (cCountdownTimer* timer = FirstItemOf<cCountdownTimer>("cdt"))
-        timer->SetParams(timeLeft, displayTime, final);
+    const tHudGroup* group = GetGroup("cdt");
+    if (!group || group->m_pItems->GetCount() != 1)
+        return;
+    if (auto* timer = dynamic_cast<cCountdownTimer*>(*group->m_pItems->GetAt(0)))
+        timer->SetParams(timeLeft, showTime, ticking);
 }
 
 void cHudManager::PulsateLure()
 {
-    if (cLureItem* lure = FirstItemOf<cLureItem>("lure"))
+    const tHudGroup* group = GetGroup("lure");
+    if (!group || group->m_pItems->GetCount() == 0)
+        return;
+    if (auto* lure = dynamic_cast<cLureItem*>(*group->m_pItems->GetAt(0)))
         lure->Pulsate();
+}
+
+void PrintStr(float x, float y, const char* text, float scale, uint32_t colour)
+{
+    cFontMod* font = g_pMenuManager ? g_pMenuManager->GetFont(0) : nullptr;
+    if (font && text)
+        PrintString(x, y, font, text, scale, colour);
 }

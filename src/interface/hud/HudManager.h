@@ -1,56 +1,62 @@
 #pragma once
 // The HUD's widget groups, their update and drawing.
 //
-// - Widgets are added to the group opened last; the manager owns them and deletes
-//   them with itself.
-// - A group's enabled flag gates its widgets: only enabled groups update and draw.
-// - The countdown is the first widget of "cdt", the current-lure widget the first of
+// - Widgets are added to the group opened last; without a group an item is not
+//   taken. The manager owns its groups, their names and their items.
+// - Only groups whose visible flag is set update, fade and draw; a hidden group
+//   keeps its items' states frozen.
+// - Nothing draws while the HUD option is off (its byte not 0) or the game menu is open.
+// - The countdown is the one item of "cdt", the current-lure widget the first of
 //   "lure"; the messages that reach them pass over a group that is missing.
 
 #include <cstdint>
-#include <memory>
-#include <string>
-#include <vector>
 
-#include "interface/hud/HudItems.h"
+#include "engine/core/containers/List.h"
+#include "engine/object/RootObject.h"
+#include "interface/hud/HudItem.h"
 
 struct tClientData;
 
-class cHudManager
+struct tHudGroup
+{
+    cList<cHudItem*>* m_pItems = nullptr;
+    char* m_pszName = nullptr;
+    int32_t m_bVisible = 0;
+};
+
+class cHudManager : public cRootObject
 {
 public:
-    struct tGroup
-    {
-        std::string m_Name;
-        int32_t m_bEnabled = 0;
-        std::vector<std::unique_ptr<cHudItem>> m_Items;
-    };
+    cHudManager() : m_Groups(16, 16) {}
+    ~cHudManager() override;
 
-    virtual ~cHudManager() = default;
-
-    // Opens a new group of that name for the widgets added next.
     void BeginGroup(const char* name);
-    // Adds the widget to the open group and takes it over; without an open group it is deleted.
     void AddItemToGroup(cHudItem* item);
-    // The first group of that name, or null.
-    tGroup* GetGroup(const char* name);
-    int GetGroupCount() const { return int(m_Groups.size()); }
+    // The first group of that name (case counts), or null.
+    tHudGroup* GetGroup(const char* name);
+    // Null outside 0 to count - 1.
+    tHudGroup* GetGroup(int index);
+    int GetGroupCount() const { return m_Groups.GetCount(); }
 
-    // Every widget of every enabled group, in the order they were added.
-    virtual void Update(tClientData* client, float frameTime);
+    // Per game tick: each item's Update, then its fade.
+    virtual void Update(const tClientData& data, float dt);
     virtual void Draw();
 
-    void OnTimeEvent(float timeLeft, float displayTime, int final);
-    // The current-lure widget of the group "lure" starts pulsing.
+    // The server's timer message, for the one item of "cdt".
+    void OnTimeEvent(float timeLeft, float showTime, int ticking);
+    // A fish attacks the lure: the first item of "lure" pulses.
     void PulsateLure();
 
 private:
-    // The first widget of the group when it is of that class.
-    template <class T>
-    T* FirstItemOf(const char* group);
+    // Every item of every visible group, in list order.
+    template <class F>
+    void ForEachVisibleItem(F visit);
 
-    std::vector<tGroup> m_Groups;
+    cList<tHudGroup> m_Groups;
 };
 
 // The one instance while the play HUD exists; null outside.
 extern cHudManager* g_pHudManager;
+
+// Text at a point of the virtual screen with the menu manager's first font; nothing without one.
+void PrintStr(float x, float y, const char* text, float scale, uint32_t colour);

@@ -74,6 +74,7 @@ TEST(SampleModels, PartsHoldTheirBonesAndAnimations)
         // The engine's tests link no game: the fish part class stands in as the plain part.
         { "fish", "fish", "cLbassFish", { "fish", "spine", "hooked", "fcapture" },
           { "swim", "capture1", "capture2", "capture3" } },
+        { "flag", "flag", nullptr, { "flag", "cloth" }, { "flag" } },
     };
     for (const auto& c : cases) {
         cModelDef def;

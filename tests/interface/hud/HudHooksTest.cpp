@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/modules/ModuleTables.h"
+#include "engine/server/ClientRecord.h"
 #include "engine/world/BspTree.h"
 #include "engine/world/GlobalFog.h"
 #include "game/data/GameData.h"
@@ -67,12 +68,18 @@ protected:
     static std::vector<std::string> Widgets(const char* group)
     {
         std::vector<std::string> names;
-        if (cHudManager::tGroup* found = g_pHudManager ? g_pHudManager->GetGroup(group) : nullptr)
-            for (const auto& item : found->m_Items) {
+        if (tHudGroup* found = g_pHudManager ? g_pHudManager->GetGroup(group) : nullptr)
+            for (int i = 0; i < found->m_pItems->GetCount(); ++i) {
+                const cHudItem* item = *found->m_pItems->GetAt(i);
                 const std::string name = typeid(*item).name();
                 names.push_back(name.substr(name.find('c')));   // the mangled length goes
             }
         return names;
+    }
+    static const cHudItem* LastItem(const char* group)
+    {
+        const tHudGroup* found = g_pHudManager->GetGroup(group);
+        return *found->m_pItems->GetAt(found->m_pItems->GetCount() - 1);
     }
     // The colours of the full-screen bars drawn and flushed so far.
     std::vector<uint32_t> ScreenBars()
@@ -141,8 +148,8 @@ TEST_F(HudHooks, TheWidgetSetFollowsTheMap)
         EXPECT_EQ(Widgets("cdt"), std::vector<std::string>{ "cCountdownTimer" }) << c.map;
         EXPECT_EQ(Widgets("lure"), std::vector<std::string>{ "cLureItem" }) << c.map;
         for (const char* group : { "hud", "cdt", "lure" })
-            EXPECT_EQ(g_pHudManager->GetGroup(group)->m_bEnabled, 1) << c.map << " " << group;
-        EXPECT_EQ(g_HudState.m_pFishFight, g_pHudManager->GetGroup("hud")->m_Items.back().get()) << c.map;
+            EXPECT_EQ(g_pHudManager->GetGroup(group)->m_bVisible, 1) << c.map << " " << group;
+        EXPECT_EQ(g_HudState.m_pFishFight, LastItem("hud")) << c.map;
         MOD_DestroyHud();
     }
 }
@@ -164,13 +171,13 @@ TEST_F(HudHooks, TheTimeAndLureMessagesReachTheirWidgets)
     MOD_CreateHud();
     g_pHudManager->OnTimeEvent(30.0f, 4.0f, 1);
     g_pHudManager->PulsateLure();
-    const auto* timer = dynamic_cast<cCountdownTimer*>(g_pHudManager->GetGroup("cdt")->m_Items[0].get());
-    const auto* lure = dynamic_cast<cLureItem*>(g_pHudManager->GetGroup("lure")->m_Items[0].get());
+    const auto* timer = dynamic_cast<cCountdownTimer*>(*g_pHudManager->GetGroup("cdt")->m_pItems->GetAt(0));
+    const auto* lure = dynamic_cast<cLureItem*>(*g_pHudManager->GetGroup("lure")->m_pItems->GetAt(0));
     ASSERT_TRUE(timer && lure);
     EXPECT_EQ(timer->m_fTimeLeft, 30.0f);
-    EXPECT_EQ(timer->m_fDisplayTime, 4.0f);
-    EXPECT_EQ(timer->m_bFinal, 1);
-    EXPECT_EQ(lure->m_nPulses, 1);
+    EXPECT_EQ(timer->m_fShowTime, 4.0f);
+    EXPECT_EQ(timer->m_dwFlags, cCountdownTimer::ZOOM_IN | cCountdownTimer::TICKING);
+    EXPECT_EQ(lure->m_nPulsing, 1);
 }
 
 TEST_F(HudHooks, AnUpdateCopiesTheRenderersFogIntoTheLevelAndTheGlobalFog)
@@ -206,7 +213,8 @@ TEST_F(HudHooks, WithTheGameMenuOpenTheHudRestsButAFadeAdvancesAndDraws)
     EXPECT_TRUE(m_Sound.m_EnvParams1.empty());
 
     g_MenuHooks.m_bGameMenu = 0;
-    MOD_UpdateHud(nullptr, 0.5f);
+    tClientData client = {};
+    MOD_UpdateHud(&client, 0.5f);
     EXPECT_EQ(InterfaceCalls(), (std::vector<std::string>{ "hud Update 0.500000", "text Update 0.500000" }));
     EXPECT_EQ(m_Sound.m_EnvParams1, std::vector<float>{ 10.0f });
 }
@@ -241,7 +249,6 @@ TEST_F(HudHooks, TheLateLayersDrawInTheirOrder)
     g_pHudManager = new test::cRecordingHudManager;
     g_pHudText = new test::cRecordingHudText;
     g_pLensFlare = new test::cRecordingLensFlare;
-    g_pMotionBlur = new test::cRecordingMotionBlur;
     test::cRecordingTimeController timeController;
     test::cRecordingAiManager ai;
     test::cRecordingMaterialMap typemap;
@@ -257,7 +264,7 @@ TEST_F(HudHooks, TheLateLayersDrawInTheirOrder)
     InterfaceCalls().clear();
     MOD_DrawHud();
     EXPECT_EQ(InterfaceCalls(),
-              (std::vector<std::string>{ "time DrawLast", "flare Draw 1", "flare Draw 0", "blur Draw",
+              (std::vector<std::string>{ "time DrawLast", "flare Draw 1", "flare Draw 0",
                                          "first person 1 1 -1.000000", "hud Draw", "text Draw", "ai Draw",
                                          "typemap Draw" }));
     MOD_DestroyHud();
@@ -281,3 +288,24 @@ TEST_F(HudHooks, TheCameraAtTheWaterReachesTheLensFlare)
 }
 
 } // namespace
+
+TEST_F(HudHooks, ShowHudFadesTheHudGroupButItsLastItemAtOnce)
+{
+    MOD_CreateHud();
+    const tHudGroup* hud = g_pHudManager->GetGroup("hud");
+    const int count = hud->m_pItems->GetCount();
+    const cHudItem* last = *hud->m_pItems->GetAt(count - 1);
+    const uint8_t lastState = last->m_byFadeState;
+    HUD_ShowItems(0, 1);
+    for (int i = 0; i < count - 1; ++i) {
+        const cHudItem* item = *hud->m_pItems->GetAt(i);
+        EXPECT_EQ(item->m_byFadeState, i == 1 ? HUD_SHOWING : HUD_HIDING) << i;
+    }
+    EXPECT_EQ(last->m_byFadeState, lastState) << "the last item is left alone";
+    EXPECT_EQ((*hud->m_pItems->GetAt(0))->m_fFadeTimer, (*hud->m_pItems->GetAt(0))->m_fFadeTime) << "at once";
+    HUD_ShowItems(1, -1);
+    for (int i = 0; i < count - 1; ++i)
+        EXPECT_EQ((*hud->m_pItems->GetAt(i))->m_byFadeState, HUD_SHOWING) << i;
+    MOD_DestroyHud();
+    HUD_ShowItems(0, -1);   // no HUD: nothing to reach
+}

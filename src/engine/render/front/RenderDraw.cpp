@@ -190,7 +190,8 @@ void cRender::DrawBar(const float* rect, uint32_t colour)
 
 void cRender::DrawSprite(const float* rect, const float* uv, int shader, uint32_t colour)
 {
-    if (shader == -1)
+    // An inverted rectangle (a bar of negative height, say) covers nothing.
+    if (shader == -1 || rect[2] < rect[0] || rect[3] < rect[1])
         return;
     const cRenderLock lock;
     SetShaderLocked(shader);

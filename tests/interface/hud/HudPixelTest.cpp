@@ -1,0 +1,156 @@
+// The compass and the tournament clock drawn on the headless GL device with the
+// generated tree's shaders, atlases and menu font, at 640 x 480 and, scaled per
+// axis, at 1280 x 720: the dial and the release bar cover their screen rectangles
+// in their atlas colours, the clock's digits show white inside its box.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/debug/DebugSystem.h"
+#include "game/core/FontMod.h"
+#include "game/module/GameModule.h"
+#include "interface/hud/HudItems.h"
+#include "support/RenderDXPixels.h"
+#include "support/ShaderManagers.h"
+#include "tools/mkcontent/HudAtlas.h"
+
+namespace {
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+uint32_t AtlasColour(const char* name)
+{
+    for (const mkcontent::tHudAtlasRect& rect : mkcontent::kHudAtlasRects)
+        if (std::string(rect.m_pszName) == name)
+            return rect.m_dwColour;
+    ADD_FAILURE() << "no atlas rectangle " << name;
+    return 0;
+}
+
+bool Near(uint32_t a, uint32_t b)
+{
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int d = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
+        if (d < -2 || d > 2)
+            return false;
+    }
+    return true;
+}
+
+template <int W, int H>
+class HudPixels : public test::cRenderDXPixels
+{
+protected:
+    HudPixels() : cRenderDXPixels(W, H) {}
+    void SetUp() override
+    {
+        cRenderDXPixels::SetUp();
+        if (!Opened())
+            return;
+        const char* root = std::getenv("TOLVAR_CONTENT");
+        ASSERT_TRUE(root && *root) << "TOLVAR_CONTENT names no tree";
+        const std::string game = std::string(root) + "/Tolvar/";
+        m_pManagers = std::make_unique<test::cShaderManagers>(game);
+        ASSERT_TRUE(m_pManagers->Run(ReadText(game + "scripts/base.script")));
+        m_pFont = std::make_unique<cFontMod>();
+        m_pFont->Load("Fonts/fontmod.fnt");
+        g_pFontMod = m_pFont.get();
+    }
+    void TearDown() override
+    {
+        g_pFontMod = nullptr;
+        m_pFont.reset();
+        m_pManagers.reset();
+        cRenderDXPixels::TearDown();
+    }
+
+    // One frame of the item, full opacity, on black.
+    std::vector<uint32_t> Frame(cHudItem& item)
+    {
+        cRenderCamera camera;
+        camera.SetZ(0.1f, 300.0f, 0.0f, 0.0f);
+        camera.SetPosRot(tVect3(0.0f, 0.0f, 0.0f), tVect3(0.0f, 0.0f, 0.0f), 90.0f);
+        m_pRender->SetCameraAndRestoreTarget(&camera, 0);
+        EXPECT_EQ(m_pRender->BeginFrame(), 1);
+        m_pRender->Clear(3, 1.0f, 0, 0);
+        item.Draw();
+        m_pRender->Flush();
+        std::vector<uint32_t> pixels = Back();
+        m_pRender->EndFrame();
+        return pixels;
+    }
+    uint32_t At(const std::vector<uint32_t>& frame, float x, float y) const
+    {
+        const int px = int(x * float(W) / 640.0f), py = int(y * float(H) / 480.0f);
+        return frame[size_t(py * W + px)];
+    }
+
+    void CompassAndClock()
+    {
+        const uint32_t dial = AtlasColour("compass dial");
+        cCompass compass;
+        compass.ShowAtOnce();
+        compass.UpdateOpacity(0.0f);
+        const std::vector<uint32_t> frame = Frame(compass);
+        // Inside the dial (520, 365)-(605, 450), clear of the needle at its top.
+        for (const float x : { 524.0f, 562.5f, 600.0f })
+            for (const float y : { 380.0f, 407.5f, 446.0f })
+                EXPECT_TRUE(Near(At(frame, x, y), dial)) << x << ", " << y << ": " << std::hex << At(frame, x, y);
+        EXPECT_EQ(At(frame, 515.0f, 407.5f) & 0xFFFFFF, 0u) << "left of the dial";
+        EXPECT_EQ(At(frame, 610.0f, 407.5f) & 0xFFFFFF, 0u) << "right of the dial";
+
+        // The release bar's two halves, the right one mirrored, from "MenuSh"; opaque whatever the fade.
+        cReleaseBar release;
+        const std::vector<uint32_t> bar = Frame(release);
+        const uint32_t halves = AtlasColour("release bar");
+        for (const float x : { 190.0f, 330.0f, 350.0f, 495.0f })
+            EXPECT_TRUE(Near(At(bar, x, 402.5f), halves)) << x << ": " << std::hex << At(bar, x, 402.5f);
+
+        cCountdownTimer clock;
+        clock.SetParams(125.9f, 10.0f, 0);
+        clock.m_fAnimTimer = 2.0f;   // past the zoom
+        clock.UpdateOpacity(0.0f);
+        const std::vector<uint32_t> digits = Frame(clock);
+        int white = 0, outside = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                if ((digits[size_t(y * W + x)] & 0xFFFFFF) != 0xFFFFFF)
+                    continue;
+                const float vx = float(x) * 640.0f / float(W), vy = float(y) * 480.0f / float(H);
+                (vx >= 500.0f && vx <= 600.0f && vy >= 150.0f && vy <= 200.0f ? white : outside) += 1;
+            }
+        EXPECT_GT(white, 0) << "the digits inside the clock's box";
+        EXPECT_EQ(outside, 0);
+    }
+
+    std::unique_ptr<test::cShaderManagers> m_pManagers;
+    std::unique_ptr<cFontMod> m_pFont;
+};
+
+using HudPixels640 = HudPixels<640, 480>;
+using HudPixels1280 = HudPixels<1280, 720>;
+
+} // namespace
+
+TEST_F(HudPixels640, TheCompassDialAndTheClockCoverTheirRectangles)
+{
+    if (Opened())
+        CompassAndClock();
+}
+
+TEST_F(HudPixels1280, TheCompassDialAndTheClockScaleWithEachAxis)
+{
+    if (Opened())
+        CompassAndClock();
+}
