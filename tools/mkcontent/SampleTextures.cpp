@@ -113,6 +113,9 @@ std::vector<uint32_t> GrassAtlas(int side)
                     image[size_t(y) * size_t(side) + size_t(x)] = kOpaque | kGreens[image2];
             }
         }
+    return image;
+}
+
 // A HUD atlas: the pixels whose centres lie in a rectangle of the atlas take its colour.
 std::vector<uint32_t> HudAtlas(const char* atlas, int side, uint32_t background)
 {
