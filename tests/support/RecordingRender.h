@@ -174,6 +174,16 @@ public:
         Note("Fog");
     }
     void SnapShoot() override { Note("SnapShoot"); }
+    using cRenderNULL::DrawBuffer;
+    void DrawBuffer(int vertexBuffer, int indexBuffer, const float* world, int shader, int primCount,
+                    int primType) override
+    {
+        cRenderNULL::DrawBuffer(vertexBuffer, indexBuffer, world, shader, primCount, primType);
+        if (world)
+            memcpy(m_mBufferWorld, world, sizeof(m_mBufferWorld));
+        Note("DrawBuffer " + std::to_string(vertexBuffer) + " " + std::to_string(shader) + " "
+             + std::to_string(primCount));
+    }
     void SetModelFlag(int flag) override
     {
         cRenderNULL::SetModelFlag(flag);
@@ -181,6 +191,8 @@ public:
     }
 
     void Note(const std::string& event) { m_Events.push_back(event); }
+    // The world matrix of the last buffer drawn.
+    float m_mBufferWorld[16] = {};
     // The events whose text starts with one of the prefixes, in order.
     std::vector<std::string> Events(const std::vector<std::string>& prefixes) const
     {

@@ -30,6 +30,7 @@
 #include "engine/sound/SndManager.h"
 #include "engine/terrain/LightEngine.h"
 #include "engine/terrain/Terrain.h"
+#include "engine/terrain/TerrainGrass.h"
 #include "engine/world/BspChunk.h"
 #include "engine/world/BspRain.h"
 #include "engine/world/BspTree.h"
@@ -41,6 +42,7 @@
 #include "tools/mkcontent/Tree.h"
 #include "tools/mkcontent/Verify.h"
 #include "tools/modelbuilder/StaticBoxes.h"
+#include "tools/writers/MapWriter.h"
 #include "tools/writers/MaterialMapWriter.h"
 
 namespace fs = std::filesystem;
@@ -113,9 +115,35 @@ bool WriteLakeTypeMap(cContentTree& tree)
     return tree.Write(kLakeTypeMap, tools::MaterialMapFile(kLakeTypeMapCells, kLakeTypeMapCells, cells));
 }
 
+// Image heights of the lake's grass mask, metres.
+constexpr float kLakeGrassHeights[4] = { 0.4f, 0.5f, 0.3f, 0.6f };
+
+// Grass where the bowl rises above the water, all four images at level 10 of 15.
+uint8_t LakeGrassCell(int column, int row)
+{
+    const float dx = float(2 * column + 1 - kLakeGrassCells) / float(kLakeGrassCells);
+    const float dz = float(2 * row + 1 - kLakeGrassCells) / float(kLakeGrassCells);
+    const float r2 = dx * dx + dz * dz;
+    return kLakeDeep + (kLakeShore - kLakeDeep) * std::min(1.0f, r2) > kLakeWater ? 0xAF : 0x00;
+}
+
+std::string LakeGrassMask()
+{
+    std::string bytes;
+    bytes.push_back(char(cTerrainGrass::MASK_VERSION & 0xFF));
+    bytes.push_back(char(cTerrainGrass::MASK_VERSION >> 8));
+    bytes.append(reinterpret_cast<const char*>(kLakeGrassHeights), sizeof kLakeGrassHeights);
+    tools::tMapBlock block;
+    block.width = block.height = kLakeGrassCells;
+    for (int row = 0; row < kLakeGrassCells; ++row)
+        for (int column = 0; column < kLakeGrassCells; ++column)
+            block.data.push_back(char(LakeGrassCell(column, row)));
+    return bytes + tools::MapBlock(block);
+}
+
 bool WriteLake(cContentTree& tree, const fs::path& sources)
 {
-    if (!WriteLakeTypeMap(tree))
+    if (!WriteLakeTypeMap(tree) || !tree.Write(kLakeGrassMask, LakeGrassMask()))
         return false;
     std::string text, why;
     if (!EntityText(sources, "sl", text))
@@ -317,6 +345,50 @@ void CheckLakeTerrain(cVerify& verify, const std::string& path, const cBspTree& 
     CheckTerrainChunks(verify, path);
 }
 
+// The lake's grass block loads from its chunk and saves to the chunk's bytes.
+void CheckLakeGrass(cVerify& verify, const std::string& path, const cBspTree& level)
+{
+    bool read = false;
+    const std::string file = ReadBytes((verify.Root() / path).string(), &read);
+    int chunks = 0;
+    for (const tools::tLevelChunk& chunk : tools::SplitLevel(file)) {
+        if (chunk.m_nId != CHUNK_TERRAIN_GRASS)
+            continue;
+        ++chunks;
+        cMemFile body;
+        body.Open(chunk.m_Body.data(), int64_t(chunk.m_Body.size()));
+        cTerrainGrass grass;
+        // The chunk is padded to the level's alignment with zeros.
+        std::string padded;
+        if (grass.Load(&body, 0)) {
+            grass.Save(padded);
+            padded.resize(chunk.m_Body.size(), '\0');
+        }
+        if (padded != chunk.m_Body || grass.m_nCells != 96)
+            verify.Fault(path, "its grass chunk does not load as 96 cells and save to its bytes");
+    }
+    if (chunks != 1)
+        verify.Fault(path, "it does not hold one grass chunk");
+}
+
+// The grass mask: its version, four heights and a 64 x 64 map that loads.
+void ReadLakeGrassMask(cVerify& verify, const std::string& path)
+{
+    const std::string bytes = ReadBytes(verify.Root() / path);
+    if (bytes != LakeGrassMask()) {
+        verify.Fault(path, "it is not the mask the lake's shore gives");
+        return;
+    }
+    cMemFile file;
+    file.Open(bytes.data(), int64_t(bytes.size()));
+    file.Seek(18, 0);
+    cRLEMatrixData mask;
+    mask.Load(&file);
+    if (!mask.IsLoaded() || mask.GetWidth() != uint32_t(kLakeGrassCells) || mask.GetData(0, 0) != 0xAF
+        || mask.GetData(kLakeGrassCells / 2, kLakeGrassCells / 2) != 0)
+        verify.Fault(path, "its map does not load as grass on the shore only");
+}
+
 // The lake's lights load back from its light block and save to its bytes.
 void CheckLakeLights(cVerify& verify, const std::string& path, const cBspTree& level)
 {
@@ -418,6 +490,7 @@ void ReadLake(cVerify& verify, const std::string& path)
         || !level->m_aSkyMeshes[4].m_Verts.empty())
         verify.Fault(path, std::string("its sky is not a half sky under ") + kLakeSky);
     CheckLakeTerrain(verify, path, *level);
+    CheckLakeGrass(verify, path, *level);
     CheckLakeLights(verify, path, *level);
     CheckEntityText(verify, path, *level, "sl");
     CheckLakeEntities(verify, path, *level);
@@ -679,7 +752,7 @@ void ReadLakeTypeMap(cVerify& verify, const std::string& path)
 
 std::vector<tReader> LakeReaders()
 {
-    return { { kLakeLevel, ReadLake }, { kLakeTypeMap, ReadLakeTypeMap } };
+    return { { kLakeLevel, ReadLake }, { kLakeTypeMap, ReadLakeTypeMap }, { kLakeGrassMask, ReadLakeGrassMask } };
 }
 
 std::vector<tReader> TestLevelReaders()
@@ -782,6 +855,14 @@ bool BuildLake(cBspTree& level, const std::string& entityText, std::string& why)
                    LakeTerVisRows(), why))
         return false;
     level.m_LightBlock = tools::LightBlock({ 0.3f, 0.3f, 0.35f, 1.0f }, LakeLights());
+    // Grass 24 m around the camera in cells of 25 cm.
+    level.m_pGrass = new cTerrainGrass;
+    snprintf(level.m_pGrass->m_szShader, cTerrainGrass::NAME_SIZE, "%s", "TerrainGrass");
+    snprintf(level.m_pGrass->m_szMaskFile, cTerrainGrass::NAME_SIZE, "%s", "Bsp/sl_grass.msk");
+    level.m_pGrass->m_fSize = 24.0f;
+    level.m_pGrass->m_nCells = 96;
+    level.m_pGrass->m_fBladeWidth = 0.3f;
+    level.m_pGrass->m_fBladeHeight = 0.4f;
     b.EntityText(entityText);
     return b.Finish(why);
 }

@@ -29,6 +29,9 @@ constexpr const char* kLakeLevel = "Tolvar/Bsp/sl.bsp";
 // The lake's bottom material map: a 16 x 16 grid, the shore ring forbidden to the boat.
 constexpr const char* kLakeTypeMap = "Tolvar/typemap/sl.mat";
 constexpr int kLakeTypeMapCells = 16;
+// The lake's grass mask: 64 x 64 cells over the terrain, grass on the shore above the water.
+constexpr const char* kLakeGrassMask = "Tolvar/Bsp/sl_grass.msk";
+constexpr int kLakeGrassCells = 64;
 constexpr const char* kTestLevel = "Tolvar/Bsp/t1.bsp";
 // The test level's portal file, beside it.
 constexpr const char* kTestPortals = "Tolvar/Bsp/t1.prt";

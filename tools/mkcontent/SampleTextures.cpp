@@ -1,6 +1,7 @@
 #include "tools/mkcontent/SampleTextures.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -79,6 +80,41 @@ std::vector<uint32_t> WaterNormals(int side)
     return image;
 }
 
+// The fall-off of a projected shadow: white, opaque in the middle, clear at the border.
+std::vector<uint32_t> ShadowFalloff(int side)
+{
+    std::vector<uint32_t> image(size_t(side) * size_t(side));
+    const float half = float(side) / 2.0f;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const float d = std::max(std::abs(float(x) + 0.5f - half), std::abs(float(y) + 0.5f - half)) / half;
+            const uint32_t alpha = uint32_t(std::clamp((1.0f - d) * 5.0f, 0.0f, 1.0f) * 255.0f);
+            image[size_t(y) * size_t(side) + size_t(x)] = alpha << 24 | 0xFFFFFF;
+        }
+    return image;
+}
+
+// Four grass images on a 2 x 2 atlas: blades of four greens, tapering upward, clear around.
+std::vector<uint32_t> GrassAtlas(int side)
+{
+    static const uint32_t kGreens[4] = { 0x3C8C28, 0x56A030, 0x2E7040, 0x7A9A30 };
+    std::vector<uint32_t> image(size_t(side) * size_t(side), 0x00000000u);
+    const int cell = side / 2;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const int image2 = (y / cell) * 2 + x / cell;
+            const int u = x % cell, v = y % cell;
+            // Three blades a cell, each narrowing from the bottom row (v = cell - 1) to a tip.
+            const int width = 1 + (v * 3) / cell;
+            for (int b = 0; b < 3; ++b) {
+                const int centre = cell / 6 + b * cell / 3;
+                if (std::abs(u - centre) <= width && v >= (b == 1 ? 0 : cell / 4))
+                    image[size_t(y) * size_t(side) + size_t(x)] = kOpaque | kGreens[image2];
+            }
+        }
+    return image;
+}
+
 const std::vector<tSampleTexture> kTextures = {
     { "Tolvar/textures/grey.tga", 8, [](int side) { return Flat(side, kOpaque | 0x808080); } },
     { "Tolvar/textures/white.tga", 8, [](int side) { return Flat(side, kOpaque | 0xFFFFFF); } },
@@ -89,6 +125,8 @@ const std::vector<tSampleTexture> kTextures = {
     { "Tolvar/textures/water_normal.tga", 64, WaterNormals },
     // A blend layer's mask: half weight everywhere.
     { "Tolvar/textures/mask_half.tga", 8, [](int side) { return Flat(side, 0x80FFFFFFu); } },
+    { "Tolvar/textures/ShdBackPrj_X5.tga", 32, ShadowFalloff },
+    { "Tolvar/textures/grass.tga", 64, GrassAtlas },
     { "Tolvar/Fonts/fontsmall.tga", 128, [](int) { return RenderSampleFont(SampleFonts()[0]).m_Image; } },
     { "Tolvar/Fonts/fontlarge.tga", 256, [](int) { return RenderSampleFont(SampleFonts()[1]).m_Image; } },
 };

@@ -82,7 +82,7 @@ public:
     virtual void UpdateBoundingBoxes(cBoneStatic** bones);
     virtual void Draw(int shader, cBoneStatic** bones);
     // Into a projected shadow: the light's shader, the shadow-map projection and a value passed on.
-    virtual void DrawShadowed(int shader, cBoneStatic** bones, const float* projection, uint32_t value) {}
+    virtual void DrawShadowed(int shader, cBoneStatic** bones, const float* projection, float strength) {}
     // "meshformat", "stripmethod", "set_flags", "reset_flags" (exact); any other raises an error.
     virtual void SetParam(const char* name, const char* value);
     // Binds (raising an error when a bone is missing); the classes then make their renderer.

@@ -424,7 +424,7 @@ void cMeshBlended::GenerateMeshChunks()
 
 // ---- drawing
 
-void cMeshBlended::DrawShadowed(int shader, cBoneStatic** bones, const float* projection, uint32_t value)
+void cMeshBlended::DrawShadowed(int shader, cBoneStatic** bones, const float* projection, float strength)
 {
     if ((m_wFlags & FLAG_SHADOW) && m_pRenderer)
         m_pRenderer->Draw(shader, bones);

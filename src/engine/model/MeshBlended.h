@@ -50,7 +50,7 @@ public:
     const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
     bool Load(cModelFileLoad* reader) override;
     bool Save(cModelFileSave* writer) override;
-    void DrawShadowed(int shader, cBoneStatic** bones, const float* projection, uint32_t value) override;
+    void DrawShadowed(int shader, cBoneStatic** bones, const float* projection, float strength) override;
     // Keeps a renderer of the kind the device and the shape ask, replaces another.
     void CreateMeshRenderer() override;
     cMesh* Clone(cModelLOD* newOwner) override;

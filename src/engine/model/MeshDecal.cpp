@@ -19,12 +19,13 @@ constexpr float kMaxPlaneDistance = 0.2f;
 constexpr float kLift = 0.001f;
 constexpr float kDegToRad = 0.017453292f;
 
-// A decal vertex as the 8 floats of the mesh layout: position, normal, u, v.
-void Store(const tClipVertex& corner, float* out)
+// A decal vertex in the mesh layout: position, normal, u, v.
+void Store(const tClipVertex& corner, tDecalBufferVertex* out)
 {
-    memcpy(out, &corner.pos, sizeof(float) * 3);
-    memcpy(out + 3, corner.carried, sizeof(float) * 3);
-    memcpy(out + 6, corner.interp, sizeof(float) * 2);
+    memcpy(out->m_afPos, &corner.pos, sizeof out->m_afPos);
+    memcpy(out->m_afNormal, corner.carried, sizeof out->m_afNormal);
+    out->m_fU = corner.interp[0];
+    out->m_fV = corner.interp[1];
 }
 
 } // namespace
@@ -59,7 +60,7 @@ void cMesh::MakeDecal(const tDecalStyle* style, const float* frame, const tVect3
 {
     float F[16];
     memcpy(F, frame, sizeof F);
-    if (style->m_nRandomRotation) {
+    if (style->m_bRandomRotation) {
         const float angle = float(platform::Rand() % 360) * kDegToRad, s = std::sin(angle), c = std::cos(angle);
         float turn[16];
         memcpy(turn, g_mIdentity44, sizeof turn);
@@ -73,7 +74,7 @@ void cMesh::MakeDecal(const tDecalStyle* style, const float* frame, const tVect3
                            ? style->m_fMinSize + (style->m_fMaxSize - style->m_fMinSize) * float(platform::Rand() % 32768) / 32767.0f
                            : style->m_fMinSize;
     const float h = size * 0.5f;
-    const float uA = style->m_afRect[0], vA = style->m_afRect[1], uB = style->m_afRect[2], vB = style->m_afRect[3];
+    const float uA = style->m_fULeft, vA = style->m_fVTop, uB = style->m_fURight, vB = style->m_fVBottom;
     const float corners[4][4] = { { -h, -h, uB, vB }, { h, -h, uA, vB }, { h, h, uA, vA }, { -h, h, uB, vA } };
     for (int k = 0; k < 4; k++) {
         const tVect3 local(corners[k][0], corners[k][1], 0.0f);
@@ -206,17 +207,17 @@ void cMeshRigid::AddDecalSplit(const tClipVertex* polygon, int i, int buffer, in
 {
     const tClipVertex* corners[3] = { &polygon[0], &polygon[i], &polygon[i + 1] };
     if (buffer != -1) {
-        float vertices[24];
+        tDecalBufferVertex vertices[3];
         for (int k = 0; k < 3; k++)
-            Store(*corners[k], vertices + k * 8);
+            Store(*corners[k], &vertices[k]);
         if (g_pDecalManager)
-            g_pDecalManager->AddDecalInBuffer(buffer, shader, vertices, 3);
+            g_pDecalManager->AddDecalInBuffer(buffer, shader, 3, vertices);
         return;
     }
     const uint32_t first = uint32_t(m_wDecalCursor) * 3u;
     if (!m_pVertices || first + 3u > m_wVertCount || GetVertSize() < 32)
         return;
     for (int k = 0; k < 3; k++)
-        Store(*corners[k], reinterpret_cast<float*>(m_pVertices + (first + uint32_t(k)) * GetVertSize()));
+        Store(*corners[k], reinterpret_cast<tDecalBufferVertex*>(m_pVertices + (first + uint32_t(k)) * GetVertSize()));
     NextDecalSlot();
 }

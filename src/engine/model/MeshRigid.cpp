@@ -98,7 +98,7 @@ void cMeshRigid::CreateMeshRenderer()
     unguard;
 }
 
-void cMeshRigid::DrawShadowed(int shader, cBoneStatic** bones, const float* projection, uint32_t value)
+void cMeshRigid::DrawShadowed(int shader, cBoneStatic** bones, const float* projection, float strength)
 {
     guard(cMeshRigid::DrawShadowed);
     if (!(m_wFlags & FLAG_SHADOW) || !m_pRenderer || !m_pBoneBoxes || !projection)

@@ -23,7 +23,7 @@ public:
     const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
     bool Load(cModelFileLoad* reader) override;
     bool Save(cModelFileSave* writer) override;
-    void DrawShadowed(int shader, cBoneStatic** bones, const float* projection, uint32_t value) override;
+    void DrawShadowed(int shader, cBoneStatic** bones, const float* projection, float strength) override;
     // Keeps a renderer it has.
     void CreateMeshRenderer() override;
 

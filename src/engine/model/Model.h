@@ -145,7 +145,7 @@ public:
     virtual bool AddDecal(const tVect3* pos, const tVect3* normal, int mesh, int style) { return false; }
     virtual void DrawWithShader(int shader) {}
     // Into a projected shadow: the light's shader, the shadow-map projection and a value passed on.
-    virtual void DrawShadow(int shader, const float* projection, uint32_t value) {}
+    virtual void DrawShadow(int shader, const float* projection, float strength) {}
     virtual void DrawDebug() {}
     // The root bone of the model's skeleton, null when it has none.
     virtual cBoneStatic* GetSkeleton() { return nullptr; }

@@ -18,6 +18,7 @@
 #include "engine/model/ModelUtil.h"
 #include "engine/render/front/Render.h"
 #include "engine/shader/Shader.h"
+#include "engine/terrain/DecalManager.h"
 #include "engine/shader/ShaderManager.h"
 #include "engine/shader/ShaderPass.h"
 #include "engine/shader/stage/ShaderBlend.h"
@@ -223,6 +224,19 @@ void cModelManager::FlushMeshes()
     m_awTail[0] = m_awTail[1] = 0;
     unguard;
 }
+
+namespace {
+
+// The decal manager clears the models' decals with the world's.
+[[maybe_unused]] const bool s_bDecalsLinked = [] {
+    g_pfnClearModelDecals = [] {
+        if (g_pModelManager)
+            g_pModelManager->ClearDecals();
+    };
+    return true;
+}();
+
+} // namespace
 
 void cModelManager::ClearDecals()
 {

@@ -94,7 +94,7 @@ public:
     virtual void DrawLodWithShader(cModelLOD* lod, int shader);
     void DrawWithShader(int shader) override;
     using cModel::DrawShadow;
-    void DrawShadow(int shader, const float* projection, uint32_t value) override;
+    void DrawShadow(int shader, const float* projection, float strength) override;
     void DrawDebug() override;
     // Null without a skin.
     virtual cModelLOD* GetCurrentLOD();

@@ -188,13 +188,13 @@ void cModelMesh::DrawWithShader(int shader)
     unguard;
 }
 
-void cModelMesh::DrawShadow(int shader, const float* projection, uint32_t value)
+void cModelMesh::DrawShadow(int shader, const float* projection, float strength)
 {
     guard(cModelMesh::DrawShadow);
     cModelLOD* lod = GetCurrentLOD();
     for (cMesh* mesh : lod ? lod->Meshes() : std::span<cMesh* const>{})
         if (mesh)
-            mesh->DrawShadowed(shader, Bones(), projection, value);
+            mesh->DrawShadowed(shader, Bones(), projection, strength);
     unguard;
 }
 

@@ -191,7 +191,7 @@ cBoneStatic* cModelStatic::MeshBone(cMesh* mesh, cBoneStatic** bones) const
     return bone;
 }
 
-void cModelStatic::DrawShadowed(int shader, const float* projection, uint32_t value)
+void cModelStatic::DrawShadowed(int shader, const float* projection, float strength)
 {
     cModelLOD* lod = GetCurrentLOD();
     if (!lod)
@@ -205,7 +205,7 @@ void cModelStatic::DrawShadowed(int shader, const float* projection, uint32_t va
             continue;
         if (g_pRender)
             g_pRender->SetModelFlag(1);
-        mesh->DrawShadowed(shader, bones, projection, value);
+        mesh->DrawShadowed(shader, bones, projection, strength);
     }
     if (g_pModelManager)
         g_pModelManager->SetCurStaticModel(nullptr);

@@ -60,7 +60,7 @@ public:
     void Draw(bool flag);
     void DrawDecals();
     // Each mesh of the current level into the shadow, the arguments passed on.
-    void DrawShadowed(int shader, const float* projection, uint32_t value) override;
+    void DrawShadowed(int shader, const float* projection, float strength) override;
 
     // The nearest hit along the segment (world): point, unit normal, the mesh's
     // index as model part and its shader's material (-1 none). 0 leaves the record.

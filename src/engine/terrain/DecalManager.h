@@ -1,82 +1,230 @@
 #pragma once
-// The decals of the loaded level. Stand-in until the decals land: the manager
-// lives with the level, counts what it is asked to do, keeps the decal styles
-// a test or the decal script gives it, and hands out its decal buffers to
-// owners (the static models), drawing a buffer by counting the draw.
+// The decals of the loaded map: styles, world decals and model decal buffers.
+//  - Styles come from a style script run in a Lua state of its own
+//    ("DecalManager") with DefineDecal and SetDecalLife; a style is named by its
+//    place in the list.
+//  - World decals are pieces already fitted onto level surfaces, kept in a ring
+//    of 1000 records and chained per surface, so that the level draws and
+//    relights only the decals of the surfaces it draws. Permanent decals enter at
+//    the head, timed ones just below the tail; past 900 decals the oldest
+//    permanent one is retired with a 2-second fade.
+//  - Ten buffers of 32 triangles hold decals on models, which the model draws
+//    with its own world matrix; the 33rd triangle pushes out the first.
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
-class cBspTree;
+#include "engine/core/containers/List.h"
+#include "engine/core/math/Vector.h"
+#include "engine/terrain/DecalLevel.h"
+
 class cMaterialManager;
+struct lua_State;
 
-// A decal style, in the order of the decal script's definition.
 struct tDecalStyle
 {
-    int32_t m_nShader = -1;        // -1: no shader
-    int32_t m_nSecondShader = -1;
-    float m_afRect[4] = { 0.0f, 0.0f, 1.0f, 1.0f };  // uA, vA, uB, vB
-    float m_fMinSize = 1.0f;
-    float m_fMaxSize = 1.0f;
-    int32_t m_nRandomRotation = 0;  // not 0: each decal turned by a random angle
+    int32_t m_nShader = -1;       // level surfaces and the static models' buffers
+    int32_t m_nModelShader = -1;  // the level's own models
+    float m_fULeft = 0.0f, m_fVTop = 0.0f, m_fURight = 1.0f, m_fVBottom = 1.0f;
+    float m_fMinSize = 1.0f, m_fMaxSize = 1.0f;  // half width
+    int32_t m_bRandomRotation = 0;
+    int32_t m_nExtra = 0;
+    float m_fLife = -1.0f;  // seconds; -1 permanent
+};
+
+// The renderer's coloured vertex.
+struct tDecalVertex
+{
+    tVect3 m_vPos;
+    uint32_t m_dwColour;  // ARGB
+    float m_fU, m_fV;
+};
+static_assert(sizeof(tDecalVertex) == 24, "the coloured vertex of the renderer");
+
+// A vertex of a model decal buffer: position, normal, one texture pair.
+struct tDecalBufferVertex
+{
+    float m_afPos[3];
+    float m_afNormal[3];
+    float m_fU, m_fV;
+};
+static_assert(sizeof(tDecalBufferVertex) == 32, "the mesh vertex of the renderer");
+
+struct tDecal
+{
+    int32_t m_nStyle = 0;
+    int32_t m_nLeaf = 0;
+    int32_t m_nSurface = -1;
+    int32_t m_nPrev = -1, m_nNext = -1;  // the surface's chain, ring slots
+    int32_t m_nShader = -1;
+    int32_t m_nVerts = 0;
+    tDecalVertex* m_pVerts = nullptr;
+    int32_t m_nIndices = 0;
+    uint16_t* m_pIndices = nullptr;
+    tVect3 m_vPoint{ 0.0f, 0.0f, 0.0f };  // where its lighting is sampled
+    float m_fLife = 0.0f;                 // seconds left; negative for a permanent decal
+};
+
+inline constexpr int g_nDecalBuffers = 10;
+inline constexpr int g_nDecalBufferTris = 32;
+
+struct tDecalBuffer
+{
+    static constexpr int VERTS = 3 * g_nDecalBufferTris;
+
+    int32_t m_nShader = -1;
+    const void* m_pOwner = nullptr;
+    float m_fTime = 0.0f;  // the manager's clock at the last triangle
+    int32_t m_nVerts = 0;
+    tDecalBufferVertex* m_pVerts = nullptr;
+    uint16_t* m_pIndices = nullptr;
+    int32_t m_nVertexBuffer = -1;
+    int32_t m_nIndexBuffer = -1;
 };
 
 class cDecalManager
 {
 public:
-    static constexpr int DEFAULT_BUFFERS = 32;
+    static constexpr int MAX_DECALS = 1000;
+    static constexpr int MAX_PIECES = 32;
+    static constexpr int MAX_PIECE_VERTS = 1024;
 
-    cDecalManager(cBspTree* level, cMaterialManager* materials, int buffers = DEFAULT_BUFFERS);
-    virtual ~cDecalManager() = default;
+    cDecalManager(cDecalLevel* level, cMaterialManager* materials);
+    virtual ~cDecalManager();
+    cDecalManager(const cDecalManager&) = delete;
+    cDecalManager& operator=(const cDecalManager&) = delete;
 
-    // Ages the decals by the step and removes the expired ones.
-    virtual void Update(float step) { m_fAge += step; }
-    virtual void DelAllDecals() { ++m_nDeleteAll; }
-
-    int GetStyleCount() const { return int(m_Styles.size()); }
+    // Appends the styles a style script defines; nothing for a null or empty name.
+    void LoadDecalStyles(const char* fileName);
+    static int s_DefineDecal(lua_State* L);
+    static int s_SetDecalLife(lua_State* L);
+    int GetStyleCount() const { return m_Styles.GetCount(); }
     // Null outside the styles.
     const tDecalStyle* GetStyle(int index) const
     {
-        return index >= 0 && index < GetStyleCount() ? &m_Styles[size_t(index)] : nullptr;
+        return index >= 0 && index < GetStyleCount() ? *m_Styles.GetAt(index) : nullptr;
     }
-    int GetBufferCount() const { return int(m_Buffers.size()); }
-    // Null for a free buffer and for an index past the buffers.
+    // Appends a style; the manager owns it.
+    tDecalStyle* AddStyle(const tDecalStyle& style);
+
+    // Fits a decal of the style onto the level around the point and keeps its pieces.
+    void AddDecal(int leaf, int surface, const tVect3& point, const tVect3& normal, int style, float scale,
+                  float angle);
+    // Keeps a fitted piece; the manager takes both arrays (allocated with cDebugSystem::SafeMalloc).
+    void AddDecalData(int leaf, int surface, int style, int shader, tDecalVertex* verts, int vertCount,
+                      uint16_t* indices, int indexCount, const tVect3& point);
+    void DelDecal(int slot);
+    void DelAllDecals();
+    // Ages and fades the timed decals by the step, in seconds.
+    void Update(float dt);
+    void Draw();
+
+    // White when the lighting is off; otherwise the surface's colour at the point, opaque.
+    void GetSurfaceColor(int surface, const tVect3& point, uint32_t* colour) const;
+    void UpdateLightOnSrf(int surface);
+    void ForceUpdateLight();
+    // flags: 2 rotates by the 3 x 3 matrix, then 1 adds the translation.
+    void UpdatePosRotOnSrf(int first, const tVect3& translation, const float* rotation, uint32_t flags);
+
+    // A buffer for the owner: the first empty one, else the one written longest ago.
+    int FindFreeBuffer(const void* owner, int shader);
+    // One triangle (count 3) into the buffer; -1 for another count or a buffer past the ten.
+    int AddDecalInBuffer(int index, int shader, int count, const tDecalBufferVertex* vertices);
+    void DrawDBuffer(int index, const float* world);
+    int GetBufferCount() const { return g_nDecalBuffers; }
+    // Null for a buffer past the ten.
     const void* GetBufferOwner(int index) const
     {
-        return index >= 0 && index < GetBufferCount() ? m_Buffers[size_t(index)].m_pOwner : nullptr;
+        return index >= 0 && index < g_nDecalBuffers ? m_pBuffers[index].m_pOwner : nullptr;
     }
-    // A buffer given to owner for the shader: a free one, else the one given
-    // out longest ago; -1 when the manager has none.
-    int FindFreeBuffer(const void* owner, int shader);
-    // Appends count vertices of 8 floats (position, normal, u, v) to the buffer (given out
-    // for the shader); an index past the buffers drops them.
-    void AddDecalInBuffer(int index, int shader, const float* vertices, int count);
-    // Draws the buffer placed by the 4 x 4 matrix; an index past the buffers draws nothing.
-    void DrawDBuffer(int index, const float* matrix);
+    const tDecalBuffer& GetBuffer(int index) const { return m_pBuffers[index]; }
 
-    struct tBuffer
+    // The ring, for the level's drawing of its surfaces.
+    const tDecal& GetDecal(int slot) const { return m_pDecals[slot]; }
+    // The slot of the surface's first decal, -1 none.
+    int GetSurfaceFirstDecal(int surface) const;
+    bool IsEmpty() const { return m_bEmpty != 0; }
+    // Calls visit(slot) for each occupied slot from the oldest while it answers true.
+    template <class F>
+    void WalkRing(F visit) const
     {
-        const void* m_pOwner = nullptr;
-        int32_t m_nShader = -1;
-        uint32_t m_dwGiven = 0;  // when it was given out, counting from 1
-        int32_t m_nDraws = 0;
-        float m_afLastMatrix[16] = {};
-        std::vector<float> m_Vertices;  // 8 floats a vertex
-    };
+        if (m_bEmpty)
+            return;
+        for (int slot = m_nTail;;) {
+            const int next = (slot + 1) % m_nMaxDecals;
+            if (!visit(slot) || next == m_nHead)
+                return;
+            slot = next;
+        }
+    }
 
-    cBspTree* m_pLevel;
-    cMaterialManager* m_pMaterials;
-    std::vector<tDecalStyle> m_Styles;
-    std::vector<tBuffer> m_Buffers;
-    uint32_t m_dwGiven = 0;
-    float m_fAge = 0.0f;
-    int32_t m_nDeleteAll = 0;
+    float m_fFadeTime = 2.0f;
+    int32_t m_nMaxDecals = MAX_DECALS;
+    cList<tDecalStyle*> m_Styles{ 16, 16 };
+    int32_t m_nDecals = 0;
+    tDecal* m_pDecals = nullptr;
+    int32_t m_nHead = 0;
+    int32_t m_nTail = 0;
+    uint32_t m_bEmpty = 1;
+    tDecalBuffer* m_pBuffers = nullptr;
+    cDecalLevel* m_pBsp = nullptr;
+    cMaterialManager* m_pMaterials = nullptr;
+    uint32_t m_bLightDirty = 0;
+    uint32_t m_bLighting = 1;
+    float m_fTime = 0.0f;
+
+private:
+    int FirstPermanent() const;
+    void Link(int slot, int surface);
+    void Unlink(int slot);
+    void Upload(const tDecalBuffer& buffer) const;
+    void Relight(tDecal& decal) const;
 };
 
-// The one decal manager; null while no level is loaded.
+// The one decal manager; null while no map is loaded.
 extern cDecalManager* g_pDecalManager;
 
-// Creates the decal manager for the level.
-void InitDecalManager(cBspTree* level, cMaterialManager* materials);
+// Clears the decals of every model; the model manager fills it in.
+extern void (*g_pfnClearModelDecals)();
+
+// Creates the decal manager of the level (an earlier one goes).
+void InitDecalManager(cDecalLevel* level, cMaterialManager* materials);
 void CloseDecalManager();
+
+// Fitting a decal square onto level surfaces. Each writes at most MAX_PIECES pieces and
+// no more than the vertex capacity; a piece that might not fit ends the fitting.
+struct tDecalPoly
+{
+    int32_t m_nLeaf;
+    int32_t m_nSurface;
+    int32_t m_nFirstVert;
+    int32_t m_nVerts;
+};
+
+// The texture rectangle: u left, v top, u right, v bottom.
+struct tDecalRect
+{
+    float m_fULeft, m_fVTop, m_fURight, m_fVBottom;
+};
+
+// Onto the surfaces the level reports in the box around the point.
+void SplitRectEx(cDecalLevel* level, int leaf, int surface, const tVect3& point, const tVect3& normal, int shader,
+                 const tDecalRect& rect, float size, float angle, uint32_t colour, int* polyCount,
+                 tDecalPoly* polys, tDecalVertex* verts, int vertCapacity);
+// Onto the surfaces of the leaves reachable from the leaf.
+void SplitRect(cDecalLevel* level, int leaf, int surface, const tVect3& point, const tVect3& normal, int shader,
+               const tDecalRect& rect, float size, float angle, uint32_t colour, int* polyCount, tDecalPoly* polys,
+               tDecalVertex* verts, int vertCapacity);
+
+// The clip buffers hold the square's 4 vertices and one more per clip edge.
+inline constexpr int DECAL_CLIP_EDGES = 32;
+inline constexpr int DECAL_CLIP_VERTS = 4 + DECAL_CLIP_EDGES;
+// The part of the subject (at most DECAL_CLIP_VERTS vertices) inside the convex clip
+// polygon (at most DECAL_CLIP_EDGES vertices); fewer than 3 vertices mean nothing is left.
+void ClipPolyByPoly(int clipCount, const tVect3* clip, int count, const tDecalVertex* subject, int* resultCount,
+                    tDecalVertex* result);
+// The part of the polygon in front of the plane, at most capacity vertices.
+void CutPolyByPlane(const tPlane& plane, int count, const tDecalVertex* poly, int* resultCount, tDecalVertex* result,
+                    int capacity);
+// The leaves reachable through portals from the start, breadth-first, at most 64.
+void GetLeafs(const cDecalLevel* level, int start, int* count, int32_t* leafs);

@@ -77,11 +77,13 @@ cLightEngine::cLightEngine()
 {
     for (auto& light : m_apDynamicLights)
         light = std::make_unique<cDynamicLight>();
+    std::fill(std::begin(m_anShadowShaders), std::end(m_anShadowShaders), -1);
     m_pAppearance->LoadBuffer(cLightAppearance::BuiltinScript());
 }
 
 cLightEngine::~cLightEngine()
 {
+    DeleteShadowMapShader();
     Free();
 }
 
@@ -364,32 +366,4 @@ void cLightEngine::GetLight(int slot, tRenderLight* light, int32_t* value) const
     *value = s.m_nValue;
     if (rDrawLights && g_pRender)
         g_pRender->DrawLine3D(&s.m_vStart, &s.m_vEnd, 0xFFFFFFFF);
-}
-
-int cLightEngine::AddShadowRecord(int shader, const float* projection, uint32_t value)
-{
-    tShadowRecord record;
-    record.m_nShader = shader;
-    if (projection)
-        memcpy(record.m_afProjection, projection, sizeof record.m_afProjection);
-    record.m_dwValue = value;
-    m_ShadowRecords.push_back(std::move(record));
-    return int(m_ShadowRecords.size()) - 1;
-}
-
-bool cLightEngine::AddShadowReceiver(int record, cShadowReceiver* receiver)
-{
-    if (record < 0 || size_t(record) >= m_ShadowRecords.size() || !receiver)
-        return false;
-    m_ShadowRecords[size_t(record)].m_Receivers.push_back(receiver);
-    return true;
-}
-
-void cLightEngine::DrawShadowsOnBound(int record)
-{
-    if (record < 0 || size_t(record) >= m_ShadowRecords.size())
-        return;
-    const tShadowRecord& shadow = m_ShadowRecords[size_t(record)];
-    for (cShadowReceiver* receiver : shadow.m_Receivers)
-        receiver->DrawShadowed(shadow.m_nShader, shadow.m_afProjection, shadow.m_dwValue);
 }

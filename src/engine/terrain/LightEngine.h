@@ -9,8 +9,10 @@
 //    style that plays once ends on its last character; at 0 otherwise.
 //  - The light states of a saved game are 5 bytes per light with surfaces
 //    (style byte, start time); a buffer of another length is refused.
-//  - The shadow records are a stand-in until the shadows land: they are made
-//    by their callers and every receiver of a record is drawn.
+//  - Shadow maps: 32 records and 32 shaders ("RenderIn2Shader%d" drawing the
+//    target "RenderIn2Texture%d") a frame; a record keeps the lights that got a
+//    shader, and with type 3 the shadow also falls on up to 16 static models and
+//    16 entities of the receiving leaves.
 
 #include <cstddef>
 #include <cstdint>
@@ -23,16 +25,7 @@
 #include "engine/terrain/lights/LightAppearance.h"
 #include "engine/terrain/lights/LightLevel.h"
 
-// What the shadow pass draws into a light's shadow map: the light's shader, the
-// address of its shadow-map projection and a further value, passed on as given.
-class cShadowReceiver
-{
-public:
-    virtual void DrawShadowed(int shader, const float* projection, uint32_t value) = 0;
-
-protected:
-    ~cShadowReceiver() = default;
-};
+class cRenderCamera;
 
 class cLightEngine
 {
@@ -115,27 +108,43 @@ public:
         return index >= 0 && index < m_nDynamicLights ? m_apDynamicLights[size_t(index)].get() : nullptr;
     }
 
-    virtual void ReleaseAllShadowShaders()
-    {
-        ++m_nShadowReleases;
-        m_ShadowRecords.clear();
-    }
+    // Shadow maps. Records and shaders are handed out anew every frame.
     struct tShadowRecord
     {
-        int32_t m_nShader = -1;
-        float m_afProjection[16] = {};
-        uint32_t m_dwValue = 0;
-        std::vector<cShadowReceiver*> m_Receivers;
+        int32_t m_nLights = 0;
+        int32_t m_anShaders[LIGHT_SLOTS] = {};
+        int32_t m_anKinds[LIGHT_SLOTS] = {};
+        tVect3 m_avPositions[LIGHT_SLOTS] = {};
+        float m_afDistances[LIGHT_SLOTS] = {};
+        tVect3 m_avDirections[LIGHT_SLOTS] = {};
+        tAABB m_Bound{};
     };
-    int AddShadowRecord(int shader, const float* projection, uint32_t value);
-    // False for a record the view lacks.
-    bool AddShadowReceiver(int record, cShadowReceiver* receiver);
-    // The shadow pass of one record: each of its receivers draws itself into the shadow.
-    virtual void DrawShadowsOnBound(int record);
-    std::vector<tShadowRecord> m_ShadowRecords;
-    // The shadow-map shaders at the configured resolution; counted until the shadows land.
-    virtual void LoadShadowMapShaders() { ++m_nShadowMapLoads; }
-    virtual void DeleteShadowMapShader() { ++m_nShadowMapDeletes; }
+    static constexpr int MAX_SHADOWS = 32;
+    static constexpr int MAX_SHADOW_RECEIVERS = 16;
+    // The 32 shadow-map shaders and their targets at the shadow-map size.
+    virtual void LoadShadowMapShaders();
+    virtual void DeleteShadowMapShader();
+    virtual void ReleaseAllShadowShaders();
+    // -1 unless the shadow type is 2 or 3, and when all 32 are taken this frame.
+    int GetShadowShader();
+    // A record for a caster lit by the lights of the last EnableLights; -1 when none is left.
+    int GetShadowsOnBound(const tAABB& bound);
+    // The camera that draws the caster into the light's shadow map.
+    void SetShadowDrawCamera(int record, int light, cRenderCamera* camera);
+    // Projects the record's shadow maps onto the level and, with type 3, its receivers.
+    virtual void DrawShadowsOnBound(int record, cObjEntity* caster);
+    // A dark blob under the bound on the level's surfaces.
+    void DrawShadowSimpleOnBound(const tAABB& bound);
+    // The strength of a shadow of the bound: fainter on a darker part of the direction map
+    // and fading over the last 5 units of the shadow distance.
+    float ShadowStrength(const tAABB& bound) const;
+    // The depth along the view of the bound's nearest corner.
+    static float CameraDistance(const tAABB& bound);
+    static int ShadowType();
+    const tShadowRecord& GetShadowRecord(int record) const { return m_aShadows[record]; }
+    // The receivers of the last projection.
+    int GetShadowModelCount() const { return m_nShadowModels; }
+    int GetShadowEntityCount() const { return m_nShadowEntities; }
 
     int GetStaticLightCount() const { return int(m_StaticLightList.size()); }
     cBaseStaticLight* GetStaticLight(int index) const { return m_StaticLightList[size_t(index)].get(); }
@@ -156,14 +165,16 @@ public:
     tRenderVertexColor m_aSpotVerts[SPOT_VERTICES] = {};
     tLightSlot m_aSlots[LIGHT_SLOTS];
     int32_t m_nSlots = 0;
-    int32_t m_nShadowMapRes = 256;
+    int32_t m_nShadowMapRes = 64;
+    tShadowRecord m_aShadows[MAX_SHADOWS];
+    int32_t m_anShadowShaders[MAX_SHADOWS];
+    int32_t m_nShadowsUsed = 0;
+    int32_t m_nShadowShadersUsed = 0;
     // The application's light mask; no light is masked.
     uint32_t m_dwLightMask = 0;
     cLightLevel* m_pLevel = nullptr;
 
     // Counts of the calls the frame makes, for the frame's checks.
-    int32_t m_nShadowMapLoads = 0;
-    int32_t m_nShadowMapDeletes = 0;
     int32_t m_nEnableCalls = 0;
     int32_t m_nResets = 0;
     int32_t m_nDynamicReleases = 0;
@@ -175,6 +186,14 @@ private:
     void FindLitSurfs(int index);
     void DrawSpotOnSurface(const cDynamicLight& light, int surf);
     void DrawSpotOnTerrain(const cDynamicLight& light);
+    struct tShadowQuery;
+    static int ShadowReceiversInLeaf(int leaf, void* query);
+
+    int32_t m_anShadowModels[MAX_SHADOW_RECEIVERS] = {};
+    tShadowCandidate m_aShadowModels[MAX_SHADOW_RECEIVERS];
+    tShadowCandidate m_aShadowEntities[MAX_SHADOW_RECEIVERS];
+    int32_t m_nShadowModels = 0;
+    int32_t m_nShadowEntities = 0;
 };
 
 // Null until the render interface creates it.

@@ -82,6 +82,8 @@ struct tBspEntDrawOps
     void (*m_pfnPrecacheShadow)(cObjEntity* entity) = nullptr;
     void (*m_pfnDrawDynamicLight)(cObjEntity* entity) = nullptr;
     void (*m_pfnDrawShadow)(cObjEntity* entity) = nullptr;
+    // Draws the entity under a shadow map (shader, projection, strength) of another caster.
+    void (*m_pfnDrawShadowed)(cObjEntity* entity, int shader, const float* projection, float strength) = nullptr;
 };
 void SetBspEntDrawOps(const tBspEntDrawOps* ops);
 const tBspEntDrawOps* GetBspEntDrawOps();

@@ -30,6 +30,7 @@
 
 #include "engine/core/containers/Sort.h"
 #include "engine/nav/PathLevel.h"
+#include "engine/terrain/DecalLevel.h"
 #include "engine/terrain/lights/LightLevel.h"
 #include "engine/world/BspEntState.h"
 #include "engine/world/BspProfile.h"
@@ -220,7 +221,7 @@ constexpr uint32_t BSP_CONTENT_SHADER_2000 = 0x2000;
 // The cull plane of a level plane, its near and far corners chosen by the normal's signs.
 tBspCullPlane BspCullPlane(const tBspPlane& plane);
 
-class cBspTree : public cLightLevel, public cPathLevel
+class cBspTree : public cLightLevel, public cPathLevel, public cDecalLevel
 {
 public:
     // What the path finders ask of the level (BspNav.cpp).
@@ -237,6 +238,22 @@ public:
     bool GetLightSurfGeometry(int surf, tLightSurfGeometry& out) const override;
     int LightRayHit(const tVect3& start, const tVect3& dir, float length, tVect3* point, uint32_t mask) override;
     cTerrain* GetLightTerrain() const override { return m_pTerrain; }
+    void LightDirShadow(const tVect3& dir, float distance, const tAABB& bound, tShadowProj* proj, int build,
+                        float strength, float lift) override;
+    int LightLeafsInBound(const tAABB& box, int (*callback)(int leaf, void* user), void* user) override;
+    int LightLeafReceivers(int leaf, const cObjEntity* caster, tShadowCandidate* out, int capacity) override;
+    void LightDrawEntityShadowed(cObjEntity* entity, int shader, const float* projection, float strength) override;
+    // What the decals ask of the level (BspDecals.cpp).
+    int GetDecalLeafCount() const override { return int(m_Leafs.size()); }
+    int GetDecalSurfCount() const override { return int(m_Surfs.size()); }
+    uint16_t* GetDecalSurfHead(int surf) override;
+    int GetDecalSurfShader(int surf) const override;
+    bool GetDecalSurf(int surf, tDecalSurf& out) const override;
+    void GetDecalSurfColor(int surf, const tVect3& point, uint32_t* colour) const override;
+    void DecalSurfsInBound(const tAABB& box, tProjPoly* polys, int32_t* count, int32_t capacity,
+                           uint32_t contents) override;
+    int GetDecalLeafNeighbours(int leaf, int32_t* leafs, int capacity) const override;
+    int GetDecalLeafSurfs(int leaf, const tAABB& box, int32_t* surfs, int capacity) const override;
 
     static constexpr int LATEST_MAJOR = 11;
     static constexpr int LATEST_MINOR = 2;

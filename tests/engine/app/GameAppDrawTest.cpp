@@ -471,7 +471,7 @@ TEST_F(GameAppDrawTest, TheLevelIsDrawnForACameraEntityOrAnObserver)
         EXPECT_EQ(finder->m_nDebugDraws, c.debugViews) << c.camera << c.mode << c.path;
         EXPECT_EQ(BspCurrentUser(), BSP_USER_ANONYMOUS);
     }
-    EXPECT_FLOAT_EQ(g_pDecalManager->m_fAge, 0.75f);
+    EXPECT_FLOAT_EQ(g_pDecalManager->m_fTime, 0.75f);
     rDrawPath = 0;
     CloseDecalManager();
 }

@@ -97,7 +97,7 @@ TEST_F(WorldLoadTest, ALoadBuildsTheWorldAndTheSameMapKeepsIt)
     ASSERT_NE(g_fxManager, nullptr);
     EXPECT_EQ(g_fxManager->world, lake);
     ASSERT_NE(g_pDecalManager, nullptr);
-    EXPECT_EQ(g_pDecalManager->m_pLevel, lake);
+    EXPECT_EQ(g_pDecalManager->m_pBsp, static_cast<cDecalLevel*>(lake));
     EXPECT_EQ(test::RecordedSound().m_pLevel, lake);
     EXPECT_STREQ(g_pszWorldMap, "lake");
 
@@ -112,13 +112,15 @@ TEST_F(WorldLoadTest, ALoadBuildsTheWorldAndTheSameMapKeepsIt)
     for (const auto& c : again) {
         // A brush opened in the game is closed again by a reset.
         lake->m_Brushes[0].m_dwContents |= BSP_BRUSH_OPEN;
+        // A decal of the game stays on a plain reload and goes with a reset.
+        g_pDecalManager->AddDecalData(0, 0, -1, 0, nullptr, 0, nullptr, 0, tVect3(0, 0, 0));
         WorldSetForceReload(c.force);
         EXPECT_EQ(WorldLoadMap("LAKE"), 1) << c.force;
         EXPECT_EQ(g_pLevel, lake) << c.force;
         EXPECT_EQ(g_nWorldLoadCount, loads + 1) << c.force;
         EXPECT_EQ(lake->m_Brushes[0].m_dwContents & BSP_BRUSH_OPEN, c.resets ? 0u : BSP_BRUSH_OPEN) << c.force;
         EXPECT_EQ(finder->m_nResets, c.resets) << c.force;
-        EXPECT_EQ(g_pDecalManager->m_nDeleteAll, c.resets) << c.force;
+        EXPECT_EQ(g_pDecalManager->IsEmpty(), c.resets == 1) << c.force;
         EXPECT_EQ(g_pLightEngine->m_nResets, c.resets) << c.force;
     }
     EXPECT_EQ(test::RecordedSound().m_nListenerResets, 2);
@@ -130,8 +132,8 @@ TEST_F(WorldLoadTest, ALoadBuildsTheWorldAndTheSameMapKeepsIt)
     EXPECT_EQ(g_nWorldLoadCount, loads + 2);
     EXPECT_STREQ(g_pszWorldMap, "pond");
     EXPECT_EQ(g_fxManager->world, g_pLevel);
-    EXPECT_EQ(g_pDecalManager->m_pLevel, g_pLevel);
-    EXPECT_EQ(g_pDecalManager->m_nDeleteAll, 0);
+    EXPECT_EQ(g_pDecalManager->m_pBsp, static_cast<cDecalLevel*>(g_pLevel));
+    EXPECT_TRUE(g_pDecalManager->IsEmpty());
     EXPECT_EQ(s_PrecacheAsked, (std::vector<std::string>{ "lake", "pond" }));
 
     WorldUnLoadMap(0);

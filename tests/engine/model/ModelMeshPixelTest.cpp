@@ -64,9 +64,10 @@ protected:
         g_pfnDXFindShader = [](int index) -> cDXDrawShader* { return index == 0 ? &s_Shader : nullptr; };
         m_pPrevDecals = g_pDecalManager;
         g_pDecalManager = &m_Decals;
-        m_Decals.m_Styles.resize(1);
-        m_Decals.m_Styles[0].m_nShader = 0;
-        m_Decals.m_Styles[0].m_fMinSize = m_Decals.m_Styles[0].m_fMaxSize = 8.0f;
+        tDecalStyle style;
+        style.m_nShader = 0;
+        style.m_fMinSize = style.m_fMaxSize = 8.0f;
+        m_Decals.AddStyle(style);
     }
     void TearDown() override
     {
@@ -111,7 +112,7 @@ protected:
 
     test::cLogCapture m_Log;
     test::tSkinRig m_Rig;
-    cDecalManager m_Decals{ nullptr, nullptr, 2 };
+    cDecalManager m_Decals{ nullptr, nullptr };
     cDecalManager* m_pPrevDecals = nullptr;
     cModelMesh* m_pModel = nullptr;
 };

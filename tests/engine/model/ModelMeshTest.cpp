@@ -89,9 +89,10 @@ protected:
             makeup->m_dwUsage = 1;
             m_pSkin->AddMakeup(makeup);
         }
-        m_Decals.m_Styles.resize(1);
-        m_Decals.m_Styles[0].m_nShader = 7;
-        m_Decals.m_Styles[0].m_fMinSize = m_Decals.m_Styles[0].m_fMaxSize = 0.2f;
+        tDecalStyle style;
+        style.m_nShader = 7;
+        style.m_fMinSize = style.m_fMaxSize = 0.2f;
+        m_pStyle = m_Decals.AddStyle(style);
     }
     void TearDown() override
     {
@@ -129,7 +130,8 @@ protected:
     test::cRecordingRender m_Render{ 64, 64 };
     test::cAnyShaders m_Shaders;
     cMaterialManager m_Materials;
-    cDecalManager m_Decals{ nullptr, nullptr, 2 };
+    cDecalManager m_Decals{ nullptr, nullptr };
+    tDecalStyle* m_pStyle = nullptr;
     cModelDef m_Def;
     cModelSkin* m_pSkin = nullptr;
     cModelMesh* m_pModel = nullptr;
@@ -435,8 +437,8 @@ TEST_F(ModelMeshTest, RigidDecalsIntoABufferKeepTheMeshsShader)
     const tVect3 at(0.3f, 0.3f, 0), dir(0, 0, -1);
     EXPECT_TRUE(rigid->AddDecal(&at, &dir, 0, model->m_pOwnSkeleton->GetBones(), 1));
     EXPECT_EQ(rigid->m_wShaderSlot, cMesh::NO_SHADER);
-    EXPECT_EQ(m_Decals.m_Buffers[1].m_Vertices.size(), 2u * 3u * 8u);
-    EXPECT_TRUE(rigid->AddDecal(&at, &dir, 0, model->m_pOwnSkeleton->GetBones(), 5));  // past the buffers: dropped
+    EXPECT_EQ(m_Decals.GetBuffer(1).m_nVerts, 2 * 3);
+    EXPECT_TRUE(rigid->AddDecal(&at, &dir, 0, model->m_pOwnSkeleton->GetBones(), g_nDecalBuffers));  // past the buffers: dropped
     rigid->Destroy();
 }
 
@@ -471,7 +473,7 @@ TEST_F(ModelMeshTest, SkinnedDecalsReachOddAndEvenStripTriangles)
                                tVect3(2, 1, 1) },
                              cMesh::PRIM_TRISTRIP, { 0, 1, 2, 3, 4, 5 }));
     cModelMesh* model = Model();
-    m_Decals.m_Styles[0].m_fMinSize = m_Decals.m_Styles[0].m_fMaxSize = 4.0f;
+    m_pStyle->m_fMinSize = m_pStyle->m_fMaxSize = 4.0f;
     const struct { float x; } cases[] = { { 0.3f }, { 0.7f } };  // inside triangle 0 and triangle 1
     for (const auto& c : cases) {
         model->ClearDecals();
@@ -493,7 +495,7 @@ TEST_F(ModelMeshTest, SkinnedDecalsSpreadOverNeighboursThatTakeThem)
                                tVect3(3, 1, 1), tVect3(4, 0, 1), tVect3(0.5f, 1, 2) },
                              cMesh::PRIM_TRILIST, { 0, 1, 2, 2, 1, 3, 3, 1, 7, 4, 5, 6 }));
     cModelMesh* model = Model();
-    m_Decals.m_Styles[0].m_fMinSize = m_Decals.m_Styles[0].m_fMaxSize = 10.0f;
+    m_pStyle->m_fMinSize = m_pStyle->m_fMaxSize = 10.0f;
     const tVect3 at(0.3f, 0.3f, 1.0f), dir(0, 0, -1);
     ASSERT_TRUE(model->AddDecal(&at, &dir, 0, 0));
     EXPECT_EQ(model->m_pDecals->GetMesh(0)->m_wDecalCursor, 2);

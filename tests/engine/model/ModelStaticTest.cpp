@@ -31,12 +31,12 @@ public:
     {
         m_wShaderSlot = slot;
     }
-    void DrawShadowed(int shader, cBoneStatic** bones, const float* projection, uint32_t value) override
+    void DrawShadowed(int shader, cBoneStatic** bones, const float* projection, float strength) override
     {
         ++m_nShadows;
         m_nShadowShader = shader;
         m_pProjection = projection;
-        m_dwValue = value;
+        m_fStrength = strength;
         m_nFlagSeen = g_pRender ? g_pRender->GetModelFlag() : -1;
         m_pCurrentSeen = g_pModelManager ? g_pModelManager->GetCurStaticModel() : nullptr;
         bones[0]->MakeTMCurrent();
@@ -51,7 +51,7 @@ public:
     }
     int m_nShadows = 0, m_nShadowShader = -1, m_nFlagSeen = -1, m_nDecalBuffer = -2;
     const float* m_pProjection = nullptr;
-    uint32_t m_dwValue = 0;
+    float m_fStrength = 0.0f;
     const cModelStatic* m_pCurrentSeen = nullptr;
     float m_RootSeen = 0;
     tVect3 m_DecalPos, m_DecalDir;
@@ -119,8 +119,10 @@ protected:
         m_pSkin->AddMakeup(m_pMakeup);
         m_pLOD = new cModelLOD;
         m_pSkin->CreateLOD(m_pLOD);
-        m_Decals.m_Styles.resize(2);
-        m_Decals.m_Styles[1].m_nShader = 5;
+        m_Decals.AddStyle(tDecalStyle{});
+        tDecalStyle second;
+        second.m_nShader = 5;
+        m_Decals.AddStyle(second);
     }
     void TearDown() override
     {
@@ -159,7 +161,7 @@ protected:
     test::cAnyShaders m_Shaders;
     test::cCatalogueModels m_Models;
     cMaterialManager m_Materials;
-    cDecalManager m_Decals{ nullptr, nullptr, 2 };
+    cDecalManager m_Decals{ nullptr, nullptr };
     cModelDef m_Def;
     cCountingSkin* m_pSkin = nullptr;
     cModelMakeup* m_pMakeup = nullptr;
@@ -315,18 +317,16 @@ TEST_F(ModelStaticTest, ShadowPassDrawsEveryMeshAtThePlacement)
     cPlateMesh* b = Plate(2, 1);
     Place();
     m_Render.SetModelFlag(0);
-    cLightEngine lights;
     const float projection[16] = { 1 };
-    const int record = lights.AddShadowRecord(6, projection, 77);
-    ASSERT_TRUE(lights.AddShadowReceiver(record, &m_Model));
     // Another instance moved the shared root meanwhile.
     m_Def.m_pSkeleton->BoneAt(0)->SetTM(g_mIdentity44);
-    lights.DrawShadowsOnBound(record);
+    cShadowReceiver& receiver = m_Model;
+    receiver.DrawShadowed(6, projection, 0.25f);
     for (const cPlateMesh* mesh : { a, b }) {
         EXPECT_EQ(mesh->m_nShadows, 1);
         EXPECT_EQ(mesh->m_nShadowShader, 6);
-        EXPECT_EQ(mesh->m_pProjection, lights.m_ShadowRecords[0].m_afProjection);
-        EXPECT_EQ(mesh->m_dwValue, 77u);
+        EXPECT_EQ(mesh->m_pProjection, projection);
+        EXPECT_EQ(mesh->m_fStrength, 0.25f);
         EXPECT_EQ(mesh->m_nFlagSeen, 1);
         EXPECT_EQ(mesh->m_pCurrentSeen, &m_Model);
         EXPECT_EQ(mesh->m_RootSeen, 10.0f);
@@ -349,28 +349,37 @@ TEST_F(ModelStaticTest, DecalsKeepTheirBufferWhileItIsTheirs)
     ASSERT_TRUE(m_Model.AddDecal(tVect3(10.5f, 1, 1), tVect3(10, 0, 1), 0, 1));
     EXPECT_EQ(m_Model.m_wDecal, 0);
     EXPECT_EQ(m_Decals.GetBufferOwner(0), &m_Model);
-    EXPECT_EQ(m_Decals.m_Buffers[0].m_nShader, 5);
+    EXPECT_EQ(m_Decals.GetBuffer(0).m_nShader, 5);
     ExpectNear(mesh->m_DecalPos, tVect3(0.5f, 0.5f, 1), "local position");
     // The direction is carried as a point.
     ExpectNear(mesh->m_DecalDir, tVect3(0, 0, 1), "local direction");
     EXPECT_EQ(mesh->m_nDecalBuffer, 0);
+    // An empty buffer draws nothing; one with a triangle draws with the instance's matrix.
     m_Model.Draw(true);
     EXPECT_EQ(m_Model.m_wDrawFlags & cModelStatic::FLAG_MODEL, 1);
-    EXPECT_EQ(m_Decals.m_Buffers[0].m_nDraws, 1);
-    EXPECT_EQ(m_Decals.m_Buffers[0].m_afLastMatrix[12], 10.0f);
-    // Two other owners take both buffers, the oldest first: the instance's is gone.
-    int other[2];
-    EXPECT_EQ(m_Decals.FindFreeBuffer(&other[0], 1), 1);
-    EXPECT_EQ(m_Decals.FindFreeBuffer(&other[1], 1), 0);
+    EXPECT_TRUE(m_Render.Events({ "DrawBuffer" }).empty());
+    const tDecalBufferVertex triangle[3] = {};
+    ASSERT_EQ(m_Decals.AddDecalInBuffer(0, 5, 3, triangle), 0);
+    m_Model.Draw(true);
+    EXPECT_EQ(m_Render.Events({ "DrawBuffer" }).size(), 1u);
+    EXPECT_EQ(m_Render.m_mBufferWorld[12], 10.0f);
+    // Other owners take every buffer, the oldest written last: the instance's is gone.
+    int other[g_nDecalBuffers];
+    m_Decals.m_fTime = 1.0f;
+    for (int i = 1; i < g_nDecalBuffers; ++i) {
+        EXPECT_EQ(m_Decals.FindFreeBuffer(&other[i], 1), i);
+        m_Decals.AddDecalInBuffer(i, 1, 3, triangle);
+    }
+    EXPECT_EQ(m_Decals.FindFreeBuffer(&other[0], 1), 0);
     m_Model.DrawDecals();
     EXPECT_EQ(m_Model.m_wDecal, cModelStatic::NO_DECAL);
-    EXPECT_EQ(m_Decals.m_Buffers[0].m_nDraws, 1);
+    EXPECT_EQ(m_Render.Events({ "DrawBuffer" }).size(), 1u);
     // An index past the manager's buffers counts as taken.
-    m_Model.m_wDecal = 9;
+    m_Model.m_wDecal = g_nDecalBuffers;
     m_Model.Draw(false);
     EXPECT_EQ(m_Model.m_wDecal, cModelStatic::NO_DECAL);
     EXPECT_EQ(m_Model.m_wDrawFlags & cModelStatic::FLAG_MODEL, 0);
-    m_Model.m_wDecal = 9;
+    m_Model.m_wDecal = g_nDecalBuffers;
     ASSERT_TRUE(m_Model.AddDecal(tVect3(10.5f, 1, 1), tVect3(10, 0, 1), 0, 1));
-    EXPECT_EQ(m_Model.m_wDecal, 1);
+    EXPECT_EQ(m_Model.m_wDecal, 0) << "the buffer just emptied";
 }

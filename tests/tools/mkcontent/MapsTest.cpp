@@ -84,7 +84,7 @@ TEST(Maps, TheSampleLakeIsAirAboveWater)
     for (const tools::tLevelChunk& chunk : chunks)
         ids.push_back(chunk.m_nId);
     EXPECT_EQ(ids, (std::vector<int32_t>{ CHUNK_INFO, CHUNK_DEBUG, CHUNK_COLORMAP_TERRAIN, CHUNK_DIRMAP,
-                                          CHUNK_WATERREFLECTION, CHUNK_FOG, CHUNK_SKY_INFO, CHUNK_SKY, CHUNK_ORIGIN,
+                                          CHUNK_WATERREFLECTION, CHUNK_TERRAIN_GRASS, CHUNK_FOG, CHUNK_SKY_INFO, CHUNK_SKY, CHUNK_ORIGIN,
                                           CHUNK_ZONES, CHUNK_DRAWZONES, CHUNK_PLANES, CHUNK_NODES, CHUNK_LEAFS, CHUNK_SURFS,
                                           CHUNK_BRUSH_MODELS, CHUNK_MODELS, CHUNK_PORTALS, CHUNK_SHADERS, CHUNK_VIS,
                                           CHUNK_TER_VIS, CHUNK_LIGHT, CHUNK_ENV, CHUNK_ENTITIES }));

@@ -98,4 +98,8 @@ damaged "printf '\\001' | dd of=textures/grey.tga bs=1 seek=5 conv=notrunc 2>/de
 verify_names "colour-map length" "verify: Tolvar/textures/grey.tga: its header gives a colour map of 1 entries"
 damaged "head -c 10 '$tree/Tolvar/textures/checker.tga' > textures/checker.tga"
 verify_names "cut texture" "checker.tga: cTexture::ReadTga does not load it: invalid format: 10 bytes hold no targa header"
+
+# The lake without its grass mask starts with no grass.
+damaged "rm Bsp/sl_grass.msk"
+game_names "missing grass mask" "Terrain grass mask file Bsp/sl_grass.msk couldn't be loaded"
 echo "damaged ok"

@@ -5,8 +5,30 @@
 #include <cstdint>
 
 #include "engine/core/math/AABB.h"
+#include "engine/terrain/lights/ShadowProj.h"
 
+class cObjEntity;
 class cTerrain;
+
+// What the shadow pass draws a shadow map onto: the shader, the projection matrix
+// (row vectors, world to shadow-map u, v and depth) and the shadow's strength.
+class cShadowReceiver
+{
+public:
+    virtual void DrawShadowed(int shader, const float* projection, float strength) = 0;
+
+protected:
+    ~cShadowReceiver() = default;
+};
+
+// A static model or an entity of a leaf that may receive a shadow.
+struct tShadowCandidate
+{
+    int32_t m_nModel = -1;                 // the level's static model, -1 for an entity
+    cShadowReceiver* m_pModel = nullptr;   // the static model's instance
+    cObjEntity* m_pEntity = nullptr;
+    tAABB m_Bound{};
+};
 
 // The lightmap variants of a level surface: the wanted and the shown variant
 // masks, and the flag word whose change flags the lights set.
@@ -47,6 +69,24 @@ public:
     virtual int LightRayHit(const tVect3& start, const tVect3& dir, float length, tVect3* point, uint32_t mask) = 0;
     // Null when the level has no terrain.
     virtual cTerrain* GetLightTerrain() const = 0;
+
+    // Shadows. A level without them answers nothing.
+    // The shadow frame of a directional light over the bound; with build also the receiving
+    // ground, faded to the strength, lifted off it. The projection is the level's until the next call.
+    virtual void LightDirShadow(const tVect3& dir, float distance, const tAABB& bound, tShadowProj* proj, int build,
+                                float strength, float lift)
+    {
+    }
+    // Calls back for each leaf in the box while the callback answers 1; 0 when one ended the walk.
+    virtual int LightLeafsInBound(const tAABB& box, int (*callback)(int leaf, void* user), void* user) { return 1; }
+    // The leaf's static models drawn this frame and its entities of the current side that take
+    // shadows, the caster left out; at most capacity, the number written.
+    virtual int LightLeafReceivers(int leaf, const cObjEntity* caster, tShadowCandidate* out, int capacity)
+    {
+        return 0;
+    }
+    // Draws an entity under a shadow map.
+    virtual void LightDrawEntityShadowed(cObjEntity* entity, int shader, const float* projection, float strength) {}
 
     virtual ~cLightLevel() = default;
 };

@@ -1,0 +1,164 @@
+// The terrain grass (N = 96) while the camera walks across cells over the sample
+// lake's ground, beside a plain loop that fills the same blades of each column
+// that enters into flat arrays: the grass's Update renews one column per cell
+// crossed, and its Draw adds the fade, the boxes, the culling and the sway.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/io/FileManager.h"
+#include "engine/core/io/MemFile.h"
+#include "engine/render/front/RenderCamera.h"
+#include "engine/render/null/RenderNULL.h"
+#include "engine/shader/ShaderManager.h"
+#include "engine/terrain/Terrain.h"
+#include "engine/terrain/TerrainGrass.h"
+#include "support/ModelFakes.h"
+#include "tools/writers/MapWriter.h"
+#include "tools/writers/TerrainWriter.h"
+
+namespace {
+
+constexpr int kBlocks = 4, kLevels = 4, kCells = kBlocks << kLevels, kMask = 64, kGrass = 96;
+constexpr float kHalf = 80.0f, kCell = 2.5f, kSize = 24.0f;
+// A walk of one cell a step, along x then back along z.
+constexpr float kStep = kSize / float(kGrass);
+
+uint16_t Flat(int, int)
+{
+    return 1000;
+}
+
+struct tMeadow
+{
+    std::filesystem::path m_Home = std::filesystem::temp_directory_path() / "tolvar-grass-bench";
+    std::unique_ptr<cTerrain> m_pTerrain = std::make_unique<cColormapTerrain>();
+    std::unique_ptr<cTerrainGrass> m_pGrass = std::make_unique<cTerrainGrass>();
+    test::cAnyShaders m_Shaders;
+    cRenderNULL m_Render;
+    std::string m_Cells;
+
+    tMeadow()
+    {
+        tools::tTerrainPlan plan = tools::TerrainOf(kBlocks, kBlocks, kLevels, Flat);
+        plan.origin[0] = plan.origin[2] = -kHalf;
+        plan.cell[0] = plan.cell[2] = kCell;
+        plan.cell[1] = 0.001f;
+        const std::string bytes = tools::TerrainBlock(plan);
+        cMemFile file;
+        file.Open(bytes.data(), int64_t(bytes.size()));
+        m_pTerrain->Load(&file, 0, 0);
+        m_pTerrain->SetPvsLevel(m_pTerrain->m_nLevels);
+        m_pTerrain->SetPvs(nullptr);
+        m_pTerrain->AfterLoad(0);
+        for (int i = 0; i < kMask * kMask; ++i)
+            m_Cells.push_back(char(i % 7 ? 0xAF : 0x00));
+        std::filesystem::create_directories(m_Home);
+        std::string mask = { char(0x01), char(0x02) };
+        const float heights[4] = { 0.4f, 0.5f, 0.3f, 0.6f };
+        mask.append(reinterpret_cast<const char*>(heights), sizeof heights);
+        tools::tMapBlock block;
+        block.width = block.height = kMask;
+        block.data = m_Cells;
+        std::ofstream(m_Home / "x.msk", std::ios::binary) << mask + tools::MapBlock(block);
+        g_pFileManager = new cFileManager(".zip", 2);
+        g_pFileManager->AddHomeDirectory((m_Home.string() + "/").c_str(), 0);
+        g_pShaderManager = &m_Shaders;
+        const tRenderConfig config = {};
+        m_Render.Init(nullptr, &config);
+        g_pRender = &m_Render;
+        m_pGrass->SetMap(m_pTerrain.get());
+        const float blade[2] = { 0.3f, 0.4f };
+        m_pGrass->Init("grass", "x.msk", kSize, kGrass, blade);
+        // The mask over the lake in world units, as the level lays it.
+        m_pGrass->m_fMaskScaleX = m_pGrass->m_fMaskScaleZ = float(kMask) / (2.0f * kHalf);
+    }
+    ~tMeadow()
+    {
+        m_pGrass.reset();
+        g_pRender = nullptr;
+        g_pShaderManager = nullptr;
+        delete g_pFileManager;
+        g_pFileManager = nullptr;
+        std::filesystem::remove_all(m_Home);
+    }
+    tVect3 Camera(int64_t step) const
+    {
+        const int64_t lap = step % 400;
+        const float along = float(lap < 200 ? lap : 400 - lap) * kStep;
+        return tVect3(-20.0f + along, 1.0f, -20.0f + float((step / 400) % 8) * kStep);
+    }
+};
+
+tMeadow& Meadow()
+{
+    static tMeadow meadow;
+    return meadow;
+}
+
+void BM_GrassUpdate(benchmark::State& state)
+{
+    tMeadow& m = Meadow();
+    int64_t step = 0;
+    for (auto _ : state) {
+        m.m_pGrass->Update(m.Camera(step++));
+        benchmark::DoNotOptimize(m.m_pGrass->m_anBlockBlades[0]);
+    }
+}
+BENCHMARK(BM_GrassUpdate);
+
+void BM_GrassDraw(benchmark::State& state)
+{
+    tMeadow& m = Meadow();
+    int64_t step = 0;
+    cRenderCamera camera = m.m_Render.GetCamera();
+    for (auto _ : state) {
+        const tVect3 eye = m.Camera(step++);
+        camera.SetPosLookAt(eye, tVect3(eye.x + 1.0f, 0.5f, eye.z + 1.0f), 0.0f);
+        m.m_Render.SetCamera(&camera);
+        m.m_pGrass->m_fTime += 0.016f;
+        m.m_pGrass->Draw();
+        benchmark::DoNotOptimize(m.m_pGrass->m_anBlockBlades[0]);
+    }
+}
+BENCHMARK(BM_GrassDraw);
+
+// The same blades of the entering column, written to flat arrays without the ring store.
+void BM_FlatColumn(benchmark::State& state)
+{
+    tMeadow& m = Meadow();
+    std::vector<float> positions(size_t(kGrass) * 3), sizes(size_t(kGrass) * 2);
+    uint32_t random = 0;
+    const float cell = kSize / float(kGrass), scale = float(kMask) / (2.0f * kHalf);
+    int64_t step = 0;
+    for (auto _ : state) {
+        const tVect3 eye = m.Camera(step++);
+        const int column = int(eye.x / cell) + kGrass / 2 - 1, first = int(eye.z / cell) - kGrass / 2;
+        for (int j = 0; j < kGrass; ++j) {
+            random = (random << ((random - 1) & 31)) + random + 1;
+            const float x = (float(column) + float(random & 31) / 32.0f) * cell;
+            random = (random << ((random - 1) & 31)) + random + 1;
+            const float z = (float(first + j) + float(random & 31) / 32.0f) * cell;
+            const int u = std::clamp(int((x + kHalf) * scale), 0, kMask - 1);
+            const int v = std::clamp(int((z + kHalf) * scale), 0, kMask - 1);
+            const uint8_t cellByte = uint8_t(m.m_Cells[size_t(v * kMask + u)]);
+            float y = 0.0f;
+            m.m_pTerrain->GetHeight(&y, x, z);
+            positions[size_t(3 * j)] = x, positions[size_t(3 * j + 1)] = y, positions[size_t(3 * j + 2)] = z;
+            sizes[size_t(2 * j)] = (cellByte & 15) ? 0.3f : 0.0f;
+            sizes[size_t(2 * j + 1)] = float(cellByte >> 4) * 0.4f / 15.0f;
+        }
+        benchmark::DoNotOptimize(positions.data());
+        benchmark::DoNotOptimize(sizes.data());
+    }
+}
+BENCHMARK(BM_FlatColumn);
+
+} // namespace
