@@ -24,6 +24,20 @@ namespace {
 const std::vector<test::tFishAnim> kCaptureAnims = {
     { "swim", 1.0f }, { "capture1", 0.0f, 0 }, { "capture2", 0.0f, 0 }, { "capture3", 0.0f, 0 } };
 
+// Keeps the last bush report of an entity instead of bending the level's bushes.
+class cBushRecordingClient : public cGameClient
+{
+public:
+    void UpdateBushes(cObjEntity* entity, const tOOBB* box, int, int) override
+    {
+        m_pBushEntity = entity;
+        if (box)
+            m_BushBox = *box;
+    }
+    cObjEntity* m_pBushEntity = nullptr;
+    tOOBB m_BushBox = {};
+};
+
 class Fish : public ::testing::Test
 {
 protected:
@@ -34,7 +48,7 @@ protected:
         FishExtraInfoTable().push_back({ "testfish", 50, 150, 3 });
         g_pFishFxManager = new cFishFxManager;
         g_pAiManager = new cAiManager;
-        g_pGameClient = new cGameClient;
+        g_pGameClient = m_pClient = new cBushRecordingClient;
     }
     ~Fish() override
     {
@@ -48,6 +62,7 @@ protected:
         g_bCameraInWater = 0;
         g_fWaterLevel = 0.0f;
     }
+    cBushRecordingClient* m_pClient = nullptr;
 
     test::cFishSpecies m_Species{ { { "pike", { 0.5f, 1.0f, 2.0f, 4.0f } },
                                     { "testfish", { 1.0f, 0.0f, 0.0f, 0.0f } },
@@ -199,17 +214,17 @@ TEST_F(Fish, TheUpdateMeasuresSpeedAndBendsBushesOnlyWhenSeenUnderWater)
     const struct { int underWater; bool drawn; bool bends; } cases[] = {
         { 1, true, true }, { 1, false, false }, { 0, true, false } };
     for (const auto& c : cases) {
-        g_pGameClient->m_pBushEntity = nullptr;
+        m_pClient->m_pBushEntity = nullptr;
         fish.m_vLastPos = g_vZero;
         g_bCameraInWater = c.underWater;
         fish.m_wFishFlags = c.drawn ? cObjBaseFish::FISH_DRAWN : 0;
         fish.Update(0.5f);
         EXPECT_FLOAT_EQ(fish.m_fSpeed, 4.0f);
-        EXPECT_EQ(g_pGameClient->m_pBushEntity == &fish, c.bends) << c.underWater << c.drawn;
+        EXPECT_EQ(m_pClient->m_pBushEntity == &fish, c.bends) << c.underWater << c.drawn;
         EXPECT_EQ(fish.m_wFishFlags & cObjBaseFish::FISH_DRAWN, 0);
         EXPECT_EQ((fish.m_wRenderFlags & cObjBaseFish::DRAW_SORTED) != 0, c.underWater != 0);
     }
-    EXPECT_FLOAT_EQ(g_pGameClient->m_BushBox.m_vExtents.x, 1.0f);
+    EXPECT_FLOAT_EQ(m_pClient->m_BushBox.m_vExtents.x, 1.0f);
     g_nFreezeFish = 0;
 }
 
