@@ -4,15 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "engine/core/debug/DebugSystem.h"
-#include "engine/core/io/MemFile.h"
 #include "engine/core/math/OOBB.h"
 #include "engine/model/ModelManager.h"
 #include "engine/model/ModelStatic.h"
@@ -22,7 +17,7 @@
 #include "engine/world/BspTree.h"
 #include "support/LogCapture.h"
 #include "support/RenderDXPixels.h"
-#include "support/ShaderManagers.h"
+#include "support/SampleLake.h"
 
 namespace {
 
@@ -31,14 +26,6 @@ constexpr uint32_t kClear = 0xFF0000FF;
 // The row's middle reed, metres once the level is loaded at a hundredth.
 const tVect3 kReed(56.0f, 0.0f, 0.0f);
 constexpr const char* kReedName = "objects/static/reed_a/reed_a.skin";
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class BushPixels : public test::cRenderDXPixels
 {
@@ -49,22 +36,13 @@ protected:
         cRenderDXPixels::SetUp();
         if (!Opened())
             return;
-        const char* root = std::getenv("TOLVAR_CONTENT");
-        ASSERT_TRUE(root && *root) << "TOLVAR_CONTENT names no tree";
-        const std::string game = std::string(root) + "/Tolvar/";
-        cDebugSystem::AddChannel(CH_SYSTEM, "SYSTEM");
-        cDebugSystem::AddChannel(CH_BSP, "BSP");
-        m_pManagers = std::make_unique<test::cShaderManagers>(game);
-        ASSERT_TRUE(m_pManagers->Run(ReadText(game + "scripts/base.script")));
+        std::string game;
+        m_pManagers = test::SampleShaders(game);
+        ASSERT_TRUE(m_pManagers);
+        // The reeds instance their model as the map loader does.
         m_pModels0 = g_pModelManager;
         g_pModelManager = &m_Models;
-        m_Bytes = ReadText(game + "Bsp/sl.bsp");
-        ASSERT_FALSE(m_Bytes.empty());
-        cMemFile file;
-        ASSERT_EQ(file.Open(m_Bytes.data(), int64_t(m_Bytes.size())), 1);
-        ASSERT_EQ(m_Level.ReadChunks(&file, BSP_LOAD_MAP), 1);
-        m_Level.AfterLoad(BSP_LOAD_MAP);
-        m_Level.Scale(0.01f);
+        ASSERT_TRUE(test::LoadSampleLake(m_Level, game, m_Bytes));
         const tBspTreeType reed = { kReedName, 0, 10.0f, 30.0f, 0, 0.0f };
         m_Level.SetTreeTypes(&reed, 1, 0, 0);
         // The reeds against the clear colour alone.
