@@ -12,6 +12,7 @@
 #include "engine/world/BspTree.h"
 #include "game/client/GameClient.h"
 #include "game/module/ModHelpers.h"
+#include "tools/mkcontent/Maps.h"
 #include "tools/mkcontent/ScriptProject.h"
 #include "tools/mkcontent/Sources.h"
 
@@ -22,7 +23,6 @@ namespace mkcontent {
 namespace {
 
 constexpr const char* kLakeAmbienceClass = "cScrCTBSetup_sl";
-constexpr const char* kReedModel = "models/reed_a";
 constexpr const char* kCausticsShader = "LakeCaustics";
 
 // The states the angler's code sets on every part of its model.
@@ -111,7 +111,7 @@ void ReadLakeAmbience(cVerify& verify, const std::string& path)
     cBspTree level;
     cBspTree* const level0 = g_pLevel;
     tBspModelName reed{};
-    snprintf(reed.m_szName, sizeof reed.m_szName, "%s", kReedModel);
+    snprintf(reed.m_szName, sizeof reed.m_szName, "%s", kLakeReedName);
     level.m_ModelNames.push_back(reed);
     g_pGameClient = &client;
     g_pLevel = &level;
@@ -124,7 +124,7 @@ void ReadLakeAmbience(cVerify& verify, const std::string& path)
         } else {
             ScrExecute(id, "Spawn");
             if (!(level.m_ModelNames[0].m_dwFlags & BSP_NAME_TREE))
-                verify.Fault(path, std::string(kLakeAmbienceClass) + " makes no plant type of " + kReedModel);
+                verify.Fault(path, std::string(kLakeAmbienceClass) + " makes no plant type of " + kLakeReedName);
             const cShader* shader = client.m_ProjShaders.GetCount() == 1 && g_pShaderManager
                                         ? g_pShaderManager->GetShader(*client.m_ProjShaders.GetAt(0))
                                         : nullptr;

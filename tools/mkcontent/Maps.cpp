@@ -143,6 +143,22 @@ std::string LakeGrassMask()
     return bytes + tools::MapBlock(block);
 }
 
+// A static model's definition and skin, built and saved through the model writers.
+bool WriteStaticModel(cContentTree& tree, const char* modelPath, const char* skinPath, const char* modelName,
+                      void (*buildModel)(cModelDef&), void (*buildSkin)(cModelDef&, cModelSkin&))
+{
+    cModelDef def;
+    buildModel(def);
+    const std::string model = SavedThroughScratch(modelName, [&](const char* file) { return def.Save(file); });
+    cModelSkin skin;
+    buildSkin(def, skin);
+    const std::string bytes =
+        SavedThroughScratch("static.skin", [&](const char* file) { return skin.Save(file, modelName); });
+    if (model.empty() || bytes.empty())
+        return tree.Fail(std::string(skinPath) + ": the static model could not be built and saved");
+    return tree.Write(modelPath, model) && tree.Write(skinPath, bytes);
+}
+
 bool WriteLake(cContentTree& tree, const fs::path& sources)
 {
     if (!WriteLakeTypeMap(tree) || !tree.Write(kLakeGrassMask, LakeGrassMask()))
@@ -153,7 +169,9 @@ bool WriteLake(cContentTree& tree, const fs::path& sources)
     cBspTree level;
     if (!BuildLake(level, text, why))
         return tree.Fail(std::string(kLakeLevel) + ": " + why);
-    return WriteLevel(tree, kLakeLevel, level);
+    return WriteLevel(tree, kLakeLevel, level)
+           && WriteStaticModel(tree, kLakeReedModelPath, kLakeReedSkinPath, tools::kReedModel, tools::BuildReedModel,
+                               tools::BuildReedSkin);
 }
 
 // Points 60 units apart over the floor of every room (brushes of content 2), in clusters of 10 x 10 points.
@@ -246,16 +264,8 @@ constexpr const char* kBoxPairSkinPath = "Tolvar/Objects/Static/boxpair/boxpair.
 
 bool WriteBoxPair(cContentTree& tree)
 {
-    cModelDef def;
-    tools::BuildBoxPairModel(def);
-    const std::string model = SavedThroughScratch("boxpair.model", [&](const char* file) { return def.Save(file); });
-    cModelSkin skin;
-    tools::BuildBoxPairSkin(def, skin);
-    const std::string bytes =
-        SavedThroughScratch("boxpair.skin", [&](const char* file) { return skin.Save(file, tools::kBoxPairModel); });
-    if (model.empty() || bytes.empty())
-        return tree.Fail(std::string(kBoxPairSkinPath) + ": the static model could not be built and saved");
-    return tree.Write(kBoxPairModelPath, model) && tree.Write(kBoxPairSkinPath, bytes);
+    return WriteStaticModel(tree, kBoxPairModelPath, kBoxPairSkinPath, tools::kBoxPairModel, tools::BuildBoxPairModel,
+                            tools::BuildBoxPairSkin);
 }
 
 bool WriteBoxRooms(cContentTree& tree, const fs::path& sources)
@@ -490,6 +500,24 @@ void CheckLakeEntities(cVerify& verify, const std::string& path, const cBspTree&
         verify.Fault(path, "it lacks one of its world properties, water, static, trigger and effect entities");
 }
 
+// The reeds instance their model and become the bushes of the ambience's plant type.
+void CheckLakeReeds(cVerify& verify, const std::string& path, cBspTree& level)
+{
+    int reeds = 0;
+    for (const tBspStaticModel& model : level.m_StaticModels)
+        if (model.m_bName < level.m_ModelNames.size()
+            && strcmp(level.m_ModelNames[model.m_bName].m_szName, kLakeReedName) == 0 && model.m_pInstance)
+            ++reeds;
+    if (reeds != kLakeReeds)
+        verify.Fault(path, std::to_string(reeds) + " reeds are instanced of " + kLakeReedName + "; written "
+                               + std::to_string(kLakeReeds));
+    const tBspTreeType reed = { kLakeReedName, 0, 10.0f, 30.0f, 0, 0.0f };
+    level.SetTreeTypes(&reed, 1, 0, 0);
+    if (level.m_Bushes.size() != size_t(kLakeReeds))
+        verify.Fault(path, "its reeds make " + std::to_string(level.m_Bushes.size()) + " bushes");
+    level.ResetTreeTypes();
+}
+
 void ReadLake(cVerify& verify, const std::string& path)
 {
     cBspTree* level = LoadMap(verify, path);
@@ -522,6 +550,7 @@ void ReadLake(cVerify& verify, const std::string& path)
     CheckLakeLights(verify, path, *level);
     CheckEntityText(verify, path, *level, "sl");
     CheckLakeEntities(verify, path, *level);
+    CheckLakeReeds(verify, path, *level);
     UnloadMap();
 }
 
@@ -839,6 +868,12 @@ std::vector<tReader> TestLevelReaders()
 
 } // namespace
 
+float LakeGround(float x, float z)
+{
+    const float r2 = std::min(1.0f, (x * x + z * z) / (kLakeHalfSize * kLakeHalfSize));
+    return kLakeDeep + (kLakeShore - kLakeDeep) * r2;
+}
+
 tools::tTerrainPlan LakeTerrain()
 {
     const int cells = kLakeTerrainBlocks << kLakeTerrainLevels;
@@ -940,6 +975,26 @@ bool BuildLake(cBspTree& level, const std::string& entityText, std::string& why)
     level.m_pGrass->m_nCells = 96;
     level.m_pGrass->m_fBladeWidth = 0.3f;
     level.m_pGrass->m_fBladeHeight = 0.4f;
+    // The reeds stand on the bowl's slope, through the water into the air: in both leaves.
+    tBspModelName reed{};
+    snprintf(reed.m_szName, sizeof reed.m_szName, "%s", kLakeReedName);
+    reed.m_nTreeLevel = -1;
+    level.m_ModelNames.push_back(reed);
+    const tAABB& stalk = tools::kReedStalk;
+    for (int i = 0; i < kLakeReeds; ++i) {
+        const float x = kLakeReedX, z = (float(i) - float(kLakeReeds / 2)) * kLakeReedStep;
+        const tVect3 foot(x, LakeGround(x, z), z);
+        tBspStaticModel placed{};
+        placed.m_bName = uint8_t(level.m_ModelNames.size() - 1);
+        placed.m_wBush = 0xFFFF;
+        placed.m_Bounds = tAABB(foot.x + stalk.min.x * 100.0f, foot.y + stalk.min.y * 100.0f,
+                                foot.z + stalk.min.z * 100.0f, foot.x + stalk.max.x * 100.0f,
+                                foot.y + stalk.max.y * 100.0f, foot.z + stalk.max.z * 100.0f);
+        level.m_StaticModels.push_back(placed);
+        level.m_Placements.push_back({ foot, tVect3(0.0f, 0.0f, 0.0f), tVect3(1.0f, 1.0f, 1.0f) });
+        for (int leaf : { 0, 1 })
+            b.LeafModel(leaf, uint16_t(i));
+    }
     b.EntityText(entityText);
     return b.Finish(why);
 }

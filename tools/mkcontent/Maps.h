@@ -51,6 +51,15 @@ constexpr float kLakeWater = 0.0f;
 constexpr const char* kLakeSky = "sky/lake";
 // The brush model of the lake's water, which its water entity names as "~water".
 constexpr const char* kLakeWaterModel = "water";
+// The lake's reeds: the level's model name, which the ambience's plant type names too,
+// and the files it instances.
+constexpr const char* kLakeReedName = "objects/static/reed_a/reed_a.skin";
+constexpr const char* kLakeReedModelPath = "Tolvar/Objects/Static/reed_a/reed_a.model";
+constexpr const char* kLakeReedSkinPath = "Tolvar/Objects/Static/reed_a/reed_a.skin";
+// A row of reeds across the shallows east of the middle, level units (centimetres).
+constexpr int kLakeReeds = 5;
+constexpr float kLakeReedX = 5600.0f;
+constexpr float kLakeReedStep = 100.0f;
 constexpr float kLakeHalfSize = 8000.0f;
 constexpr float kLakeBottom = -500.0f;
 constexpr float kLakeTop = 2000.0f;

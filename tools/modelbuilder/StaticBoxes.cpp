@@ -11,17 +11,26 @@
 
 namespace tools {
 
-void BuildBoxPairModel(cModelDef& def)
+namespace {
+
+// A definition of one static bone "root" bounded by the box.
+void BuildOneBoneModel(cModelDef& def, const char* name, const tAABB& bound)
 {
-    def.SetName(kBoxPairModel);
+    def.SetName(name);
     auto* skeleton = static_cast<cBoneSkeleton*>(cBoneSkeleton::CreateModel());
     def.m_pSkeleton = skeleton;
     auto* root = static_cast<cBoneStatic*>(cBoneStatic::CreateModel());
     skeleton->AddBone(root);
     root->SetName("root");
-    const tAABB all(kBoxPairBoxes[0].min, kBoxPairBoxes[1].max);
-    root->SetInitBound_AABB(&all);
+    root->SetInitBound_AABB(&bound);
     skeleton->Rebuild();
+}
+
+} // namespace
+
+void BuildBoxPairModel(cModelDef& def)
+{
+    BuildOneBoneModel(def, kBoxPairModel, tAABB(kBoxPairBoxes[0].min, kBoxPairBoxes[1].max));
 }
 
 void BuildBoxPairSkin(cModelDef& def, cModelSkin& skin)
@@ -40,6 +49,23 @@ void BuildBoxPairSkin(cModelDef& def, cModelSkin& skin)
     skin.CreateLOD(lod);
     for (uint16_t i = 0; i < 2; ++i)
         lod->AddMesh(BoxMesh("root", kBoxPairBoxes[i].min, kBoxPairBoxes[i].max, i));
+}
+
+void BuildReedModel(cModelDef& def)
+{
+    BuildOneBoneModel(def, kReedModel, kReedStalk);
+}
+
+void BuildReedSkin(cModelDef& def, cModelSkin& skin)
+{
+    skin.m_pDef = &def;
+    skin.m_dwFlags = 0;
+    cModelMakeup* makeup = skin.CreateMakeup();
+    makeup->SetName("Default");
+    makeup->AddShader(kReedShader);
+    auto* lod = static_cast<cModelLOD*>(cModelLOD::CreateModel());
+    skin.CreateLOD(lod);
+    lod->AddMesh(BoxMesh("root", kReedStalk.min, kReedStalk.max, 0));
 }
 
 } // namespace tools

@@ -23,4 +23,13 @@ void BuildBoxPairModel(cModelDef& def);
 // Fills an empty skin of the definition.
 void BuildBoxPairSkin(cModelDef& def, cModelSkin& skin);
 
+// The lake's reed: a definition of one bone "root" and a skin of one stalk rising from
+// the model's origin, under make-up "Default" with one shader.
+inline constexpr const char* kReedModel = "reed_a.model";
+inline constexpr const char* kReedShader = "reed/stalk";
+inline constexpr tAABB kReedStalk = tAABB(-0.04f, 0.0f, -0.04f, 0.04f, 1.6f, 0.04f);
+
+void BuildReedModel(cModelDef& def);
+void BuildReedSkin(cModelDef& def, cModelSkin& skin);
+
 } // namespace tools

@@ -354,15 +354,20 @@ void cDecalManager::Draw()
     if (!g_pRender)
         return;
     WalkRing([&](int slot) {
-        const tDecal& decal = m_pDecals[slot];
-        if (decal.m_nIndices <= 0)
-            return true;
-        g_pRender->SetShader(decal.m_nShader);
-        g_pRender->PushDynamicElements(decal.m_pVerts, decal.m_nVerts, decal.m_pIndices, decal.m_nIndices,
-                                       RENDER_VERTEX_COLOR, 4, decal.m_nIndices / 3, 1);
+        DrawDecal(slot);
         return true;
     });
     unguard;
+}
+
+void cDecalManager::DrawDecal(int slot) const
+{
+    const tDecal& decal = m_pDecals[slot];
+    if (decal.m_nIndices <= 0 || !g_pRender)
+        return;
+    g_pRender->SetShader(decal.m_nShader);
+    g_pRender->PushDynamicElements(decal.m_pVerts, decal.m_nVerts, decal.m_pIndices, decal.m_nIndices,
+                                   RENDER_VERTEX_COLOR, 4, decal.m_nIndices / 3, 1);
 }
 
 void cDecalManager::GetSurfaceColor(int surface, const tVect3& point, uint32_t* colour) const

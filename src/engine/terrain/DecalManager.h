@@ -118,6 +118,8 @@ public:
     // Ages and fades the timed decals by the step, in seconds.
     void Update(float dt);
     void Draw();
+    // One decal of the ring, with its shader, as blended dynamic geometry.
+    void DrawDecal(int slot) const;
 
     // White when the lighting is off; otherwise the surface's colour at the point, opaque.
     void GetSurfaceColor(int surface, const tVect3& point, uint32_t* colour) const;

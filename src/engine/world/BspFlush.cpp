@@ -12,6 +12,7 @@
 #include "engine/render/front/Render.h"
 #include "engine/render/front/RenderCamera.h"
 #include "engine/render/pipeline/RenderPipelineParam.h"
+#include "engine/terrain/DecalManager.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/terrain/TerrainGrass.h"
 #include "engine/world/BspRain.h"
@@ -25,6 +26,9 @@ constexpr int kOpaqueRange = 2;
 constexpr int kTranslucentRange = 3;
 constexpr float kSkyScale = 18.0f;
 constexpr int kPipelineWaterPass = 12;
+// Surfaces of one range whose decals are drawn; the rest go without.
+constexpr int kMaxDecalSurfs = 512;
+constexpr uint16_t kNoDecal = 0xFFFF;
 
 const tBspEntDrawOps* s_pEntDrawOps = nullptr;
 
@@ -264,6 +268,8 @@ void cBspTree::DrawSurfRange(uint32_t index, int first, int end)
     g_pRender->SetWorld0(kIdentity);
 
     int lastShader = -1, lastLightmap = -1;
+    int32_t decalSurfs[kMaxDecalSurfs];
+    int decalCount = 0;
     for (int word = firstWord; word <= lastWord; ++word) {
         for (uint32_t bitsLeft = set[word]; bitsLeft; bitsLeft &= bitsLeft - 1) {
             const int position = word * 32 + __builtin_ctz(bitsLeft);
@@ -302,10 +308,31 @@ void cBspTree::DrawSurfRange(uint32_t index, int first, int end)
             }
             g_pRender->PushDynamicElements(surf.m_pVerts, surf.m_nNumVerts, surf.m_pIndexes, surf.m_wNumIndexes,
                                            RENDER_VERTEX_BSP, kTriangleList, surf.m_wNumIndexes / 3, 0);
+            if (surf.m_wFirstDecal != kNoDecal && decalCount < kMaxDecalSurfs)
+                decalSurfs[decalCount++] = s;
         }
     }
     set[firstWord] = keptFirst;
     set[lastWord] = keptLast;
+    if (g_pDecalManager)
+        DrawSurfDecals(decalSurfs, decalCount);
+    unguard;
+}
+
+void cBspTree::DrawSurfDecals(const int32_t* surfs, int count)
+{
+    guard(cBspTree::DrawSurfDecals);
+    cDecalManager& decals = *g_pDecalManager;
+    for (int i = 0; i < count; ++i) {
+        tBspSurf& surf = m_Surfs[size_t(surfs[i])];
+        if (surf.m_dwFlags & BSP_SURF_DECAL_RELIGHT) {
+            decals.UpdateLightOnSrf(surfs[i]);
+            surf.m_dwFlags &= ~uint32_t(BSP_SURF_DECAL_RELIGHT);
+        }
+        for (int slot = decals.GetSurfaceFirstDecal(surfs[i]); slot >= 0 && slot < decals.m_nMaxDecals;
+             slot = decals.GetDecal(slot).m_nNext)
+            decals.DrawDecal(slot);
+    }
     unguard;
 }
 

@@ -610,7 +610,7 @@ void cBspTree::Reset()
         EmptyLinkTables(1);
     for (tBspSurf& surf : m_Surfs) {
         surf.m_wFirstDecal = 0xFFFF;
-        surf.m_dwFlags &= ~BSP_SURF_RUNTIME;
+        surf.m_dwFlags &= ~BSP_SURF_DECAL_RELIGHT;
         surf.m_dwDrawMark = 0;
     }
     for (tBspLeaf& leaf : m_Leafs)

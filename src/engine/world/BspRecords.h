@@ -101,7 +101,7 @@ enum eBspSurfFlag : uint32_t
     BSP_SURF_WATER = 0x20,
     BSP_SURF_STORED_EMPTY = 0x40,  // no geometry in the file
     BSP_SURF_LIGHT_PENDING = 0x100,
-    BSP_SURF_RUNTIME = 0x200,
+    BSP_SURF_DECAL_RELIGHT = 0x200,  // its decals take their light again when next drawn
     BSP_SURF_BUILT = 0x400,
 };
 

@@ -360,6 +360,8 @@ public:
     virtual void Flush(uint32_t view);
     // The flagged surfaces of draw positions first .. end - 1, batched by shader and lightmap.
     void DrawSurfRange(uint32_t view, int first, int end);
+    // The decals of the surfaces a range drew, relit first where the surface asks.
+    void DrawSurfDecals(const int32_t* surfs, int count);
     // The sky's faces around the camera, fog off.
     void DrawSky(uint32_t view);
     // The wind and wave sway of the visible bushes, before the static models draw.

@@ -4,15 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "engine/core/debug/DebugSystem.h"
-#include "engine/core/io/MemFile.h"
 #include "engine/render/device/RenderDX.h"
 #include "engine/shader/ShaderManager.h"
 #include "engine/terrain/Terrain.h"
@@ -20,20 +15,12 @@
 #include "engine/world/BspTree.h"
 #include "support/LogCapture.h"
 #include "support/RenderDXPixels.h"
-#include "support/ShaderManagers.h"
+#include "support/SampleLake.h"
 
 namespace {
 
 constexpr int kSide = 64;
 constexpr uint32_t kClear = 0xFF0000FF;
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // The shader channels of a pixel: the sand's warm colour, darker or lighter by the checker.
 bool Sandy(uint32_t pixel)
@@ -58,20 +45,9 @@ protected:
         cRenderDXPixels::SetUp();
         if (!Opened())
             return;
-        const char* root = std::getenv("TOLVAR_CONTENT");
-        ASSERT_TRUE(root && *root) << "TOLVAR_CONTENT names no tree";
-        const std::string game = std::string(root) + "/Tolvar/";
-        cDebugSystem::AddChannel(CH_SYSTEM, "SYSTEM");
-        cDebugSystem::AddChannel(CH_BSP, "BSP");
-        m_pManagers = std::make_unique<test::cShaderManagers>(game);
-        ASSERT_TRUE(m_pManagers->Run(ReadText(game + "scripts/base.script")));
-        m_Bytes = ReadText(game + "Bsp/sl.bsp");
-        ASSERT_FALSE(m_Bytes.empty());
-        cMemFile file;
-        ASSERT_EQ(file.Open(m_Bytes.data(), int64_t(m_Bytes.size())), 1);
-        ASSERT_EQ(m_Level.ReadChunks(&file, BSP_LOAD_MAP), 1);
-        m_Level.AfterLoad(BSP_LOAD_MAP);
-        m_Level.Scale(0.01f);
+        std::string game;
+        m_pManagers = test::SampleShaders(game);
+        ASSERT_TRUE(m_pManagers && test::LoadSampleLake(m_Level, game, m_Bytes));
         ASSERT_NE(m_Level.m_pTerrain, nullptr);
         m_Level.m_pTerrain->m_dwDrawFlags = 1;
     }

@@ -11,11 +11,21 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/MemFile.h"
+#include "engine/model/Mesh.h"
+#include "engine/model/ModelDef.h"
+#include "engine/model/ModelLOD.h"
+#include "engine/model/ModelMakeup.h"
+#include "engine/model/ModelSkin.h"
+#include "engine/model/ModelManager.h"
 #include "engine/model/ModelStatic.h"
 #include "engine/object/ObjEntity.h"
+#include "engine/render/pipeline/RenderPipelineParam.h"
 #include "engine/shader/ShaderManager.h"
+#include "engine/terrain/DecalManager.h"
 #include "engine/terrain/LightEngine.h"
+#include "engine/terrain/Terrain.h"
 #include "engine/world/BspTree.h"
 #include "support/LogCapture.h"
 #include "support/RecordingRender.h"
@@ -48,6 +58,25 @@ const tBspEntDrawOps kOps = {
     [](cObjEntity* e) { NoteEntity("PrecacheShadow", e); },
     [](cObjEntity* e) { NoteEntity("Light", e); },
     [](cObjEntity* e) { NoteEntity("Shadow", e); },
+};
+
+// A mesh noting the static model it is drawn for (by its x) and the water pass value of the
+// pipeline block at that moment.
+class cPassMesh : public cMesh
+{
+public:
+    void Draw(int shader, cBoneStatic** bones) override
+    {
+        const cModelStatic* model = g_pModelManager->GetCurStaticModel();
+        s_pRender->Note("Mesh " + std::to_string(int(model->m_TM[12])) + " pass "
+                        + std::to_string(g_pRender->GetPipelineParam()->GetInt(12)));
+    }
+};
+
+class cNotingTerrain : public cTerrain
+{
+public:
+    void RenderBlocks(const tTerrainPlane* planes) override { s_pRender->Note("Terrain"); }
 };
 
 class cDebugLevel : public cBspTree
@@ -108,6 +137,9 @@ protected:
         bspUseVis = 1;
         bspDrawSky = 1;
         g_nBspDrawMode = BSP_DRAW_TEXTURE;
+        // The instances a test gave the level are its own.
+        for (tBspStaticModel& model : m_Level.m_StaticModels)
+            model.m_pInstance = nullptr;
     }
 
     cObjEntity* Entity(int id, uint8_t firstFlags = 0)
@@ -182,6 +214,105 @@ TEST_F(BspFlushTest, GroupsAreDrawnInTheirFixedOrder)
     m_Level.m_pfnDrawAfterEntities = nullptr;
 }
 
+// The water models of the view: chain A of two models (x 1 and 2), chain B of one (x 3),
+// each drawn through the model manager's mesh queue.
+TEST_F(BspFlushTest, WaterChainBComesFirstOnlyUnderWater)
+{
+    cModelManager models;
+    cModelManager* previousModels = g_pModelManager;
+    g_pModelManager = &models;
+    models.SetVisibleStaticModelCount(16);
+    cModelDef def;
+    cModelSkin skin;
+    skin.m_pDef = &def;
+    auto* makeup = new cModelMakeup;
+    makeup->SetName("Default");
+    makeup->m_Shaders[makeup->AddShader("water")].m_nShader = 4;
+    skin.AddMakeup(makeup);
+    auto* lod = new cModelLOD;
+    skin.CreateLOD(lod);
+    auto* mesh = new cPassMesh;
+    mesh->m_wShaderSlot = 0;
+    lod->AddMesh(mesh);
+    cModelStatic instances[3];
+    if (m_Level.m_StaticModels.size() < 3)
+        m_Level.m_StaticModels.resize(3, tBspStaticModel{});
+    tBspView& view = m_Level.GetView(0);
+    std::fill(view.m_SurfSet.begin(), view.m_SurfSet.end(), 0u);
+    view.m_Models.resize(std::max<size_t>(view.m_Models.size(), 3));
+    for (uint16_t i = 0; i < 3; ++i) {
+        instances[i].m_pSkin = &skin;
+        instances[i].m_pMakeup = makeup;
+        instances[i].m_TM[12] = float(i + 1);
+        m_Level.m_StaticModels[i].m_pInstance = &instances[i];
+        view.m_Models[i] = tBspVisModel{ i, BSP_MODEL_WATER, uint16_t(i + 1), uint16_t(i + 1) };
+    }
+    view.m_nModels = 3;
+    view.m_nChainAHead = 0;
+    view.m_nChainATail = 1;
+    view.m_nChainBHead = view.m_nChainBTail = 2;
+    const tVect3 eye = m_Render.GetCamera().GetPosition();
+    const int leaf = m_Level.GetLeaf(eye);
+    ASSERT_GE(leaf, 0);
+    const uint16_t content = m_Level.m_Leafs[size_t(leaf)].m_wContent;
+    m_Render.GetPipelineParam()->SetInt(12, 0);
+    const struct
+    {
+        uint16_t content;
+        int mode;
+        std::vector<std::string> meshes;
+    } cases[] = {
+        { 0, 0, { "Mesh 1 pass 0", "Mesh 2 pass 0", "Mesh 3 pass 0" } },
+        { 1, 0, { "Mesh 3 pass 0", "Mesh 1 pass 0", "Mesh 2 pass 0" } },
+        // Mode 1 draws chain A twice, the pipeline's water pass set and then cleared.
+        { 0, 1, { "Mesh 1 pass 1", "Mesh 2 pass 1", "Mesh 1 pass 0", "Mesh 2 pass 0", "Mesh 3 pass 0" } },
+        { 1, 1, { "Mesh 3 pass 0", "Mesh 1 pass 1", "Mesh 2 pass 1", "Mesh 1 pass 0", "Mesh 2 pass 0" } },
+    };
+    for (const auto& c : cases) {
+        m_Level.m_Leafs[size_t(leaf)].m_wContent = c.content;
+        m_Render.m_nInterfaceMode = c.mode;
+        m_Render.m_Events.clear();
+        m_Level.Flush(0);
+        EXPECT_EQ(m_Render.Events({ "Mesh" }), c.meshes) << c.content << " " << c.mode;
+        EXPECT_EQ(m_Render.GetPipelineParam()->GetInt(12), 0);
+    }
+    // While a reflection is drawn the camera is never under water.
+    m_Level.m_Leafs[size_t(leaf)].m_wContent = 1;
+    m_Render.m_nInterfaceMode = 0;
+    m_Render.m_Events.clear();
+    g_bBspDrawingReflection = 1;
+    m_Level.Flush(0);
+    g_bBspDrawingReflection = 0;
+    EXPECT_EQ(m_Render.Events({ "Mesh" }), (std::vector<std::string>{ "Mesh 1 pass 0", "Mesh 2 pass 0", "Mesh 3 pass 0" }));
+    m_Level.m_Leafs[size_t(leaf)].m_wContent = content;
+    models.SetVisibleStaticModelCount(0);
+    g_pModelManager = previousModels;
+}
+
+TEST_F(BspFlushTest, TheTerrainIsFlushedForViewZeroOnly)
+{
+    auto* terrain = new cNotingTerrain;
+    terrain->m_nDrawBlocks = 1;
+    terrain->m_vCellSize = terrain->m_vInvCellSize = tVect3(1, 1, 1);
+    m_Level.m_pTerrain = terrain;  // the level's own from now on
+    m_Level.GetView(0).m_Opaque.Reset();
+    m_Level.GetView(0).m_Opaque.Add(Entity(3), 0.0f);
+    // Between the sky and the opaque entities on view 0; not at all on another.
+    for (uint32_t current : { 0u, 1u }) {
+        m_Level.m_dwCurView = current;
+        m_Render.m_Events.clear();
+        m_Level.Flush(0);
+        std::vector<std::string> events = m_Render.Events({ "Buffer", "Terrain", "Draw" });
+        ASSERT_GE(events.size(), 2u);
+        EXPECT_EQ(events.front().rfind("Buffer", 0), 0u) << current;
+        EXPECT_EQ(events.back(), "Draw 3") << current;
+        events.pop_back();
+        EXPECT_EQ(events.back() == "Terrain", current == 0) << current;
+        EXPECT_EQ(std::count(events.begin(), events.end(), "Terrain"), current == 0 ? 1 : 0) << current;
+    }
+    m_Level.m_dwCurView = 0;
+}
+
 TEST_F(BspFlushTest, SurfacesBatchByShaderAndLightmap)
 {
     tBspView& view = m_Level.GetView(0);
@@ -225,6 +356,68 @@ TEST_F(BspFlushTest, SurfacesBatchByShaderAndLightmap)
     m_Level.DrawSurfRange(0, first + 1, first + 1);
     m_Render.Flush();
     EXPECT_TRUE(m_Render.m_Batches.empty());
+}
+
+// Decals of shaders 50 and 51 on the range's first surface, 52 on its third, 53 on the
+// surface after the range; the vertices keep a colour a relight would turn white.
+TEST_F(BspFlushTest, TheRangesDecalsFollowItsSurfaces)
+{
+    cDecalManager decals(&m_Level, nullptr);
+    cDecalManager* previousDecals = g_pDecalManager;
+    g_pDecalManager = &decals;
+    decals.m_bLighting = 0;
+    tBspView& view = m_Level.GetView(0);
+    std::fill(view.m_SurfSet.begin(), view.m_SurfSet.end(), 0u);
+    const int32_t first = m_Level.m_anDrawRanges[2][0];
+    ASSERT_GE(m_Level.m_anDrawRanges[2][1], 3);
+    int32_t surfs[4];
+    for (int i = 0; i < 4; ++i) {
+        surfs[i] = m_Level.m_DrawOrder[size_t(first + i)];
+        view.m_SurfSet[size_t(first + i) / 32] |= 1u << ((first + i) % 32);
+        m_Level.m_Surfs[size_t(surfs[i])].m_nShader = 7;
+        m_Level.m_Surfs[size_t(surfs[i])].m_nLightmap = 20;
+    }
+    auto add = [&](int surface, int shader) {
+        auto* verts = static_cast<tDecalVertex*>(cDebugSystem::SafeMalloc(sizeof(tDecalVertex) * 3));
+        for (int v = 0; v < 3; ++v)
+            verts[v] = tDecalVertex{ tVect3(float(v), 0, 0), 0x80123456, 0, 0 };
+        auto* indices = static_cast<uint16_t*>(cDebugSystem::SafeMalloc(sizeof(uint16_t) * 3));
+        indices[0] = 0, indices[1] = 1, indices[2] = 2;
+        decals.AddDecalData(0, surface, -1, shader, verts, 3, indices, 3, tVect3(0, 0, 0));
+    };
+    add(surfs[0], 50);
+    add(surfs[0], 51);
+    add(surfs[2], 52);
+    add(surfs[3], 53);
+    m_Level.m_Surfs[size_t(surfs[0])].m_dwFlags |= BSP_SURF_DECAL_RELIGHT;
+    m_Level.m_Surfs[size_t(surfs[2])].m_dwFlags &= ~uint32_t(BSP_SURF_DECAL_RELIGHT);
+
+    m_Render.m_Batches.clear();
+    m_Level.DrawSurfRange(0, first, first + 3);
+    m_Render.Flush();
+    std::vector<int> shaders;
+    for (const test::tBatch& b : m_Render.m_Batches) {
+        shaders.push_back(b.m_nShader);
+        EXPECT_EQ(b.m_dwFlags, b.m_nShader == 7 ? 0u : 1u) << b.m_nShader;
+    }
+    // The surfaces first, then the decals of the range's surfaces in surface order.
+    EXPECT_EQ(shaders, (std::vector<int>{ 7, 50, 51, 52 }));
+    // The flagged surface's decals took their light once; the others kept theirs.
+    EXPECT_FALSE(m_Level.m_Surfs[size_t(surfs[0])].m_dwFlags & BSP_SURF_DECAL_RELIGHT);
+    for (int slot = decals.GetSurfaceFirstDecal(surfs[0]); slot != -1; slot = decals.GetDecal(slot).m_nNext)
+        EXPECT_EQ(decals.GetDecal(slot).m_pVerts[0].m_dwColour, 0xFFFFFFFFu) << slot;
+    EXPECT_EQ(decals.GetDecal(decals.GetSurfaceFirstDecal(surfs[2])).m_pVerts[0].m_dwColour, 0x80123456u);
+
+    // Without a decal manager the surfaces alone.
+    g_pDecalManager = nullptr;
+    m_Render.m_Batches.clear();
+    m_Level.DrawSurfRange(0, first, first + 3);
+    m_Render.Flush();
+    ASSERT_EQ(m_Render.m_Batches.size(), 1u);
+    EXPECT_EQ(m_Render.m_Batches[0].m_nShader, 7);
+    g_pDecalManager = &decals;
+    decals.DelAllDecals();
+    g_pDecalManager = previousDecals;
 }
 
 TEST_F(BspFlushTest, AChangedLightFrameShiftsTheLightmapOnce)

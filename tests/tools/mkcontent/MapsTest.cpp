@@ -86,8 +86,8 @@ TEST(Maps, TheSampleLakeIsAirAboveWater)
     EXPECT_EQ(ids, (std::vector<int32_t>{ CHUNK_INFO, CHUNK_DEBUG, CHUNK_COLORMAP_TERRAIN, CHUNK_DIRMAP,
                                           CHUNK_WATERREFLECTION, CHUNK_TERRAIN_GRASS, CHUNK_FOG, CHUNK_SKY_INFO, CHUNK_SKY, CHUNK_ORIGIN,
                                           CHUNK_ZONES, CHUNK_DRAWZONES, CHUNK_PLANES, CHUNK_NODES, CHUNK_LEAFS, CHUNK_SURFS,
-                                          CHUNK_BRUSH_MODELS, CHUNK_MODELS, CHUNK_PORTALS, CHUNK_SHADERS, CHUNK_VIS,
-                                          CHUNK_TER_VIS, CHUNK_LIGHT, CHUNK_ENV, CHUNK_ENTITIES }));
+                                          CHUNK_BRUSH_MODELS, CHUNK_MODELS, CHUNK_VEG_MODELS, CHUNK_PORTALS, CHUNK_SHADERS,
+                                          CHUNK_VIS, CHUNK_TER_VIS, CHUNK_LIGHT, CHUNK_ENV, CHUNK_ENTITIES }));
     // One sound record: the water's ambience in the lake's zone.
     cBspTree lake;
     ReadChunks(lake, mkcontent::kLakeLevel);

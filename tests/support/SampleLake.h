@@ -1,0 +1,57 @@
+#pragma once
+// The generated sample lake for the tests that draw it: the content tree that
+// TOLVAR_CONTENT names, its shaders under fresh managers, and the lake read as the
+// map loader reads it, at a hundredth of its units.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "engine/core/debug/DebugSystem.h"
+#include "engine/core/io/MemFile.h"
+#include "engine/world/BspTree.h"
+#include "support/ShaderManagers.h"
+
+namespace test {
+
+inline std::string ReadContentText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The game directory of the generated tree, ending with a slash, and the shader managers
+// over it with the base shaders run; a test fault when either is missing.
+inline std::unique_ptr<cShaderManagers> SampleShaders(std::string& game)
+{
+    const char* root = std::getenv("TOLVAR_CONTENT");
+    EXPECT_TRUE(root && *root) << "TOLVAR_CONTENT names no tree";
+    if (!root || !*root)
+        return nullptr;
+    game = std::string(root) + "/Tolvar/";
+    cDebugSystem::AddChannel(CH_SYSTEM, "SYSTEM");
+    cDebugSystem::AddChannel(CH_BSP, "BSP");
+    auto managers = std::make_unique<cShaderManagers>(game);
+    EXPECT_TRUE(managers->Run(ReadContentText(game + "scripts/base.script")));
+    return managers;
+}
+
+// The lake's file into the level; bytes keeps what the level's chunks point into.
+inline bool LoadSampleLake(cBspTree& level, const std::string& game, std::string& bytes)
+{
+    bytes = ReadContentText(game + "Bsp/sl.bsp");
+    cMemFile file;
+    if (bytes.empty() || file.Open(bytes.data(), int64_t(bytes.size())) != 1 || level.ReadChunks(&file, BSP_LOAD_MAP) != 1)
+        return false;
+    level.AfterLoad(BSP_LOAD_MAP);
+    level.Scale(0.01f);
+    return true;
+}
+
+} // namespace test
