@@ -14,7 +14,7 @@
 #include "engine/script/classes/ScrNative.h"
 #include "engine/script/vm/ScrTypes.h"
 #include "game/bsm/MachineOwner.h"
-#include "game/fish/AiBrainMod.h"
+#include "game/fish/brain/AiBrainMod.h"
 #include "game/fish/ObjBaseFish.h"
 #include "game/module/ModHelpers.h"
 
@@ -137,7 +137,7 @@ void cExtFishScr::MakeJump(float force)
 int32_t cExtFishScr::GetWalkType()
 {
     cAiBrainMod* brain = Brain();
-    return brain ? brain->m_byWalkType : 0;
+    return brain ? brain->m_nWalkType : 0;
 }
 
 void cExtFishScr::SetCanUpdateWalk(int32_t on)
@@ -179,7 +179,7 @@ void cExtFishScr::EndAnim()
 int32_t cExtFishScr::GetParam()
 {
     cAiBrainMod* brain = Brain();
-    return brain ? brain->m_nBodyParam : 0;
+    return brain ? int32_t(brain->m_nScriptParam) : 0;
 }
 
 int cExtFishScr::TargetLure(float value)

@@ -12,7 +12,8 @@
 #include "game/bsm/FishPart.h"
 #include "game/data/GameData.h"
 #include "game/data/GameDataManager.h"
-#include "game/fish/AiBrainMod.h"
+#include "game/fish/brain/AiBrainMod.h"
+#include "game/fish/tasks/AiTasks.h"
 #include "game/fish/ObjBaseFish.h"
 #include "support/PartFixtures.h"
 
@@ -95,7 +96,35 @@ private:
     std::unique_ptr<cPartsInstance> m_pModel;
 };
 
-// A fish entity carrying the model for the scope, with a stand-in brain of its own.
+// A task that counts what the brain asks of it; given to a brain, it is active and the brain owns it.
+class cRecordingTask : public cAiTaskMod
+{
+public:
+    explicit cRecordingTask(int type = TASK_GOTO) : m_nType(type) {}
+    static cRecordingTask* Give(cAiBrainMod* brain, int type = TASK_GOTO)
+    {
+        auto* task = new cRecordingTask(type);
+        task->m_pBrain = brain;
+        brain->m_AllTasks.Add(task);
+        brain->m_ActiveTasks.Add(task);
+        return task;
+    }
+    int32_t GetType() const override { return m_nType; }
+    void Update(float) override { ++m_nUpdates; }
+    void End() override
+    {
+        ++m_nEnds;
+        EndAndReport();
+    }
+    void EndAnim(const char* name) override { m_EndedAnims.emplace_back(name); }
+
+    int m_nType;
+    int m_nUpdates = 0;
+    int m_nEnds = 0;
+    std::vector<std::string> m_EndedAnims;
+};
+
+// A fish entity carrying the model for the scope, with a brain of its own (not yet initialised).
 // With a machine class the model's parts make their machines for the fish.
 struct tRiggedFish
 {
