@@ -122,7 +122,7 @@ TEST_F(ExtFish, ExportsReadTheFishAndCallItsBrain)
         EXPECT_EQ(brain->m_StandIn.Calls(call), 1) << call;
 
     // The task calls reach the brain's running task.
-    test::cRecordingTask* task = test::cRecordingTask::Give(brain);
+    test::cRecordingTask* task = test::cRecordingTask::Give(brain, TASK_EAT);
     m_Machine.EndAnim();
     EXPECT_EQ(task->m_EndedAnims, std::vector<std::string>{ "swim" });
     m_Machine.EndTask();
