@@ -68,11 +68,13 @@ private:
 };
 
 // A fish model: bones "fish", "spine", "hooked" and "fcapture", part 0 a fish part
-// whose machine is the class named, or none.
-class cFishModel
+// whose machine is the class named, or none. The model is an Instance made from its
+// definition.
+template <class Instance>
+class cFishModelOf
 {
 public:
-    explicit cFishModel(const std::vector<tFishAnim>& anims, const char* bsm = nullptr)
+    explicit cFishModelOf(const std::vector<tFishAnim>& anims, const char* bsm = nullptr)
         : m_Rig({ "fish", "spine", "hooked", "fcapture" }, { -1, 0, 0, 0 })
     {
         cModelPart* part = m_Rig.def.CreateModelPart("FishPart");
@@ -86,15 +88,16 @@ public:
             anim->m_vVelocity = tVect3(0.0f, 0.0f, a.m_fSpeed);
             part->AddAnim(anim);
         }
-        m_pModel = std::make_unique<cPartsInstance>(&m_Rig.def);
+        m_pModel = std::make_unique<Instance>(&m_Rig.def);
     }
-    cPartsInstance* Model() const { return m_pModel.get(); }
+    Instance* Model() const { return m_pModel.get(); }
     cFishPart* Part() const { return static_cast<cFishPart*>(m_pModel->GetPart(0)); }
 
 private:
     tPartRig m_Rig;
-    std::unique_ptr<cPartsInstance> m_pModel;
+    std::unique_ptr<Instance> m_pModel;
 };
+using cFishModel = cFishModelOf<cPartsInstance>;
 
 // A task that counts what the brain asks of it; given to a brain, it is active and the brain owns it.
 class cRecordingTask : public cAiTaskMod
