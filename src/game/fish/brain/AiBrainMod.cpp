@@ -77,13 +77,9 @@ void cAiBrainMod::Update(float dt)
     if (m_nState == AISTATE_INVALID)
         return;
 
-    if (m_pFish && m_pFish->m_pModel) {
-        float rot[9];
-        m_pFish->m_pModel->GetRot(rot);
-        tVect3 forward(rot[6], rot[7], rot[8]);
-        if (VecNormalize(&forward))
-            m_vHeading = forward;
-    }
+    tVect3 forward;
+    if (FishForward(m_pFish, &forward) && VecLengthSq(&forward) != 0.0f)
+        m_vHeading = forward;
     UpdateCollision(dt);
     UpdatePullingForce();
     for (int i = 0; i < m_Senses.GetCount(); ++i)

@@ -111,15 +111,21 @@ cObjBaseFish* cAiTaskMod::Fish() const
     return m_pBrain ? m_pBrain->m_pFish : nullptr;
 }
 
-tVect3 cAiTaskMod::Forward() const
+bool FishForward(const cObjBaseFish* fish, tVect3* out)
 {
-    cObjBaseFish* fish = Fish();
     if (!fish || !fish->m_pModel)
-        return g_vZero;
+        return false;
     float rot[9];
     fish->m_pModel->GetRot(rot);
-    tVect3 forward(rot[6], rot[7], rot[8]);
-    VecNormalize(&forward);
+    *out = tVect3(rot[6], rot[7], rot[8]);
+    VecNormalize(out);
+    return true;
+}
+
+tVect3 cAiTaskMod::Forward() const
+{
+    tVect3 forward = g_vZero;
+    FishForward(Fish(), &forward);
     return forward;
 }
 

@@ -134,5 +134,9 @@ protected:
     void EndAndReport();
 };
 
+// The fish's forward axis: the third row of its model's rotation, normalised (a zero
+// row stays zero); false, and *out left alone, without a model.
+bool FishForward(const cObjBaseFish* fish, tVect3* out);
+
 // A new task of the class of that type, owned by the caller; null for a type outside 0..14.
 cAiTaskMod* CreateAiTask(int type);
