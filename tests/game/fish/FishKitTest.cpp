@@ -100,3 +100,28 @@ TEST_F(FishKit, TheBodyCallsBackAsTheMachineWould)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FishKit, AWallStopsRaysAndSightLinesAndCanBeTakenAway)
+{
+    const tVect3 from(0.0f, -2.0f, 0.0f), to(20.0f, -2.0f, 0.0f), near(5.0f, -2.0f, 0.0f);
+    EXPECT_EQ(g_pLevel, m_Kit.Level());
+    tRayHit hit{};
+    EXPECT_EQ(g_pLevel->Point2PointBsp(from, to), 1);
+    EXPECT_EQ(g_pLevel->RayHit(from, tVect3(1.0f, 0.0f, 0.0f), 20.0f, &hit, RAYMASK_SURFACE), 0);
+
+    m_Kit.SetWall(10.0f);
+    EXPECT_EQ(g_pLevel->Point2PointBsp(from, to), 0);
+    EXPECT_EQ(g_pLevel->Point2PointBsp(from, near), 1);
+    ASSERT_EQ(g_pLevel->RayHit(from, tVect3(1.0f, 0.0f, 0.0f), 20.0f, &hit, RAYMASK_SURFACE), 1);
+    EXPECT_NEAR(hit.m_vPoint.x, 10.0f, 1e-3f);
+    EXPECT_EQ(g_pLevel->RayHit(from, tVect3(1.0f, 0.0f, 0.0f), 5.0f, &hit, RAYMASK_SURFACE), 0) << "short of it";
+    float ground = 0.0f;
+    EXPECT_TRUE(g_pLevel->GetLightTerrain()->GetHeight(&ground, 0.0f, 0.0f)) << "the bottom stays";
+
+    m_Kit.RemoveWall();
+    EXPECT_EQ(g_pLevel->Point2PointBsp(from, to), 1);
+}
+
+} // namespace

@@ -12,8 +12,14 @@
 // - jump or far jump: the jump begins, and ends after 0.8 s;
 // - lay-out: "layout" plays through at once;
 // - catch or dive jump: the task ends after 1 s.
+//
+// The kit's level stands in for the map's while the kit lives: open water over the
+// bottom, or with SetWall a wall across the lake that stops rays and sight lines.
+
+#include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/anim/BodyCommand.h"
@@ -25,7 +31,9 @@
 #include "game/fish/brain/AiBrainMod.h"
 #include "game/fish/brain/FishBodyCmd.h"
 #include "game/server/GameServer.h"
+#include "engine/core/io/MemFile.h"
 #include "support/TerrainFixture.h"
+#include "tools/levelbuilder/LevelBuilder.h"
 #include "support/angler/AnglerKit.h"
 #include "support/fish/FishRig.h"
 
@@ -163,22 +171,13 @@ public:
     cFishKit()
     {
         g_fWaterLevel = 0.0f;
-        // 4 x 4 blocks of 16 cells, 6.25 units a cell: 400 units a side.
-        tools::tTerrainPlan plan = tools::TerrainOf(4, 4, 4, [](int, int) { return uint16_t(0); });
-        plan.origin[0] = plan.origin[2] = LAKE_MIN;
-        plan.origin[1] = BOTTOM;
-        plan.cell[0] = plan.cell[2] = (LAKE_MAX - LAKE_MIN) / 64.0f;
         if (!g_pAiManager)
             g_pAiManager = m_pOwnAiManager = new cAiManager;
         m_Anglers.SpawnPlayer();
         if (cObjPlayer* angler = cAnglerKit::Angler())
             angler->m_vPos = g_vZero;
-        // The bottom goes into the map's level, which owns it from then on; without a map, into the kit's.
-        m_pPreviousLevel = g_pLevel;
-        if (!g_pLevel)
-            g_pLevel = &m_Level;
-        delete g_pLevel->m_pTerrain;
-        g_pLevel->m_pTerrain = FinishedTerrain(plan).release();
+        m_pMapLevel = g_pLevel;
+        Build(false, 0.0f);
     }
     ~cFishKit()
     {
@@ -187,8 +186,7 @@ public:
             delete m_pOwnAiManager;
             g_pAiManager = nullptr;
         }
-        if (g_pLevel == &m_Level)
-            g_pLevel = m_pPreviousLevel;
+        g_pLevel = m_pMapLevel;
         g_fWaterLevel = 0.0f;
     }
     cFishKit(const cFishKit&) = delete;
@@ -209,15 +207,58 @@ public:
     }
     static cObjPlayer* Angler() { return cAnglerKit::Angler(); }
 
+    // A wall across the lake at that x, facing -x; beyond it the level is solid.
+    void SetWall(float x) { Build(true, x); }
+    void RemoveWall() { Build(false, 0.0f); }
+    cBspTree* Level() const { return m_pLevel.get(); }
+
     cAnglerKit m_Anglers;
     // The game data's rows of the two species.
     cFishSpecies m_Species{ { { "lbass", { 18.0f, 0.5f, -0.15f, 0.02f } },
                               { "sunfish", { 7.0f, 0.05f, -0.02f, 0.01f } } } };
-    cBspTree m_Level;
     std::vector<std::unique_ptr<tKitFish>> m_Fish;
 
 private:
-    cBspTree* m_pPreviousLevel = nullptr;
+    void Build(bool wall, float x)
+    {
+        cBspTree built;
+        tools::cLevelBuilder b(built);
+        const tAABB lake(LAKE_MIN - 50.0f, BOTTOM - 50.0f, LAKE_MIN - 50.0f, LAKE_MAX + 50.0f, 100.0f, LAKE_MAX + 50.0f);
+        if (wall) {
+            const int plane = b.Plane(tVect3(1.0f, 0.0f, 0.0f), x);
+            b.Node(plane, 0, -1, lake);
+            tAABB open = lake;
+            open.max.x = x;
+            b.Leaf(open, 0);
+            const tVect3 corners[4] = { tVect3(x, lake.min.y, lake.min.z), tVect3(x, lake.max.y, lake.min.z),
+                                        tVect3(x, lake.max.y, lake.max.z), tVect3(x, lake.min.y, lake.max.z) };
+            b.Quad(b.Shader("LakeWall"), plane, corners);
+        } else {
+            b.Leaf(lake, 0);
+        }
+        b.PlainVis({ 0x01 });
+        std::string why;
+        auto level = std::make_unique<cBspTree>();
+        const std::string bytes = b.Finish(why) ? tools::SaveLevel(built, why) : std::string();
+        cMemFile file;
+        if (bytes.empty() || file.Open(bytes.data(), int64_t(bytes.size())) != 1 ||
+            level->ReadChunks(&file, BSP_LOAD_MAP) != 1) {
+            ADD_FAILURE() << "the kit's level: " << why;
+            return;
+        }
+        level->AfterLoad(BSP_LOAD_MAP);
+        // 4 x 4 blocks of 16 cells, 6.25 units a cell: 400 units a side.
+        tools::tTerrainPlan plan = tools::TerrainOf(4, 4, 4, [](int, int) { return uint16_t(0); });
+        plan.origin[0] = plan.origin[2] = LAKE_MIN;
+        plan.origin[1] = BOTTOM;
+        plan.cell[0] = plan.cell[2] = (LAKE_MAX - LAKE_MIN) / 64.0f;
+        level->m_pTerrain = FinishedTerrain(plan).release();
+        g_pLevel = level.get();
+        m_pLevel = std::move(level);
+    }
+
+    std::unique_ptr<cBspTree> m_pLevel;
+    cBspTree* m_pMapLevel = nullptr;
     cAiManager* m_pOwnAiManager = nullptr;
 };
 
