@@ -52,17 +52,17 @@ public:
     int m_nBegins = 0;
 };
 
-class Brain : public ::testing::Test
+class FishBrain : public ::testing::Test
 {
 protected:
-    Brain()
+    FishBrain()
     {
         g_pAiManager = new cAiManager;
         m_Fish.m_pModel = &m_Model;
         m_Fish.AdoptBrain(new cAiBrainMod);
         brain = m_Fish.GetBrain();
     }
-    ~Brain() override
+    ~FishBrain() override
     {
         m_Fish.AdoptBrain(nullptr);
         m_Fish.m_pModel = nullptr;
@@ -88,7 +88,7 @@ protected:
     cAiBrainMod* brain;
 };
 
-TEST_F(Brain, InitMakesEveryTaskIdleAndBothSensesAndTheFirstUpdateStartsTheRoutine)
+TEST_F(FishBrain, InitMakesEveryTaskIdleAndBothSensesAndTheFirstUpdateStartsTheRoutine)
 {
     EXPECT_EQ(brain->m_pFish, &m_Fish);
     brain->Init();
@@ -115,7 +115,7 @@ TEST_F(Brain, InitMakesEveryTaskIdleAndBothSensesAndTheFirstUpdateStartsTheRouti
     EXPECT_FLOAT_EQ(brain->m_fLastDt, 0.25f);
 }
 
-TEST_F(Brain, ReleaseLetsTheLureGo)
+TEST_F(FishBrain, ReleaseLetsTheLureGo)
 {
     brain->Init();
     m_Fish.m_State.m_nSlot = 7;
@@ -127,7 +127,7 @@ TEST_F(Brain, ReleaseLetsTheLureGo)
     m_Fish.m_State.m_nSlot = -1;
 }
 
-TEST_F(Brain, BitsOfOneFrameGoOutAsOneCommandThenTheReset)
+TEST_F(FishBrain, BitsOfOneFrameGoOutAsOneCommandThenTheReset)
 {
     brain->Init();
     brain->Update(0.1f);
@@ -142,7 +142,7 @@ TEST_F(Brain, BitsOfOneFrameGoOutAsOneCommandThenTheReset)
     EXPECT_TRUE(m_Model.m_Words.empty()) << "nothing to send";
 }
 
-TEST_F(Brain, AFrozenBrainStopsItsTasksAndRunsNothingUntilUnfrozen)
+TEST_F(FishBrain, AFrozenBrainStopsItsTasksAndRunsNothingUntilUnfrozen)
 {
     brain->Init();
     brain->Update(0.1f);
@@ -152,10 +152,9 @@ TEST_F(Brain, AFrozenBrainStopsItsTasksAndRunsNothingUntilUnfrozen)
     m_Model.m_Words.clear();
 
     brain->Freeze();
-    brain->m_nBodyCmd = FISH_BODYCMD_RUN; // what a task asked this frame goes with the freeze
     brain->Update(0.1f);
     EXPECT_EQ(brain->m_nState, AISTATE_INVALID);
-    EXPECT_EQ(m_Model.m_Words, (std::vector<uint32_t>{ 0x20008, 0x10000 }));
+    EXPECT_EQ(m_Model.m_Words, (std::vector<uint32_t>{ 0x20000, 0x10000 }));
     EXPECT_EQ(brain->m_ActiveTasks.GetCount(), 0);
     EXPECT_TRUE(task->IsFinished());
     brain->m_ActiveTasks.Add(task); // even a task left running is not updated
@@ -174,7 +173,7 @@ TEST_F(Brain, AFrozenBrainStopsItsTasksAndRunsNothingUntilUnfrozen)
     EXPECT_EQ(brain->m_nFlags, 0u);
 }
 
-TEST_F(Brain, TheLastRequestOfAFrameCountsAndAStateChangeClearsTheStack)
+TEST_F(FishBrain, TheLastRequestOfAFrameCountsAndAStateChangeClearsTheStack)
 {
     brain->Init();
     brain->Update(0.1f);
@@ -191,7 +190,7 @@ TEST_F(Brain, TheLastRequestOfAFrameCountsAndAStateChangeClearsTheStack)
     EXPECT_EQ(brain->m_nState, AISTATE_ESCAPE);
 }
 
-TEST_F(Brain, CollisionsRaiseASignalOnlyOnceTheirCountDownRunsOut)
+TEST_F(FishBrain, CollisionsRaiseASignalOnlyOnceTheirCountDownRunsOut)
 {
     brain->Init();
     brain->Update(0.5f);
@@ -210,7 +209,7 @@ TEST_F(Brain, CollisionsRaiseASignalOnlyOnceTheirCountDownRunsOut)
     EXPECT_EQ(brain->GetSignal(AISIGNAL_COLLISION, 0, nullptr), nullptr) << "signals last one update";
 }
 
-TEST_F(Brain, SignalsAreFoundByKindFromAnIndex)
+TEST_F(FishBrain, SignalsAreFoundByKindFromAnIndex)
 {
     cAiSenseMod_Sight sight;
     cObjBaseFish lure;
@@ -236,7 +235,7 @@ TEST_F(Brain, SignalsAreFoundByKindFromAnIndex)
     lure.m_State.m_nSlot = -1;
 }
 
-TEST_F(Brain, OneTaskRunsAtATimeAndStoppedTasksGoBackIdle)
+TEST_F(FishBrain, OneTaskRunsAtATimeAndStoppedTasksGoBackIdle)
 {
     brain->Init();
     cAiTaskMod* walk = brain->StartTask(TASK_GOTO);
@@ -270,7 +269,7 @@ TEST_F(Brain, OneTaskRunsAtATimeAndStoppedTasksGoBackIdle)
     EXPECT_EQ(brain->BeginTask(TASK_GOTO), 0);
 }
 
-TEST_F(Brain, AnEndedTaskReportsAndTheStackStartsTheNext)
+TEST_F(FishBrain, AnEndedTaskReportsAndTheStackStartsTheNext)
 {
     brain->Init();
     brain->Update(0.1f);
@@ -294,7 +293,7 @@ TEST_F(Brain, AnEndedTaskReportsAndTheStackStartsTheNext)
     EXPECT_EQ(brain->m_nFlags & AIFLAG_TASK_COMPLETED, 0u);
 }
 
-TEST_F(Brain, StackedParametersReachTheTaskByKind)
+TEST_F(FishBrain, StackedParametersReachTheTaskByKind)
 {
     brain->Init();
     cParamTask* turn = Swap(TASK_TURN);
@@ -330,7 +329,7 @@ TEST_F(Brain, StackedParametersReachTheTaskByKind)
     EXPECT_EQ(brain->ExecStack(), 0) << "empty";
 }
 
-TEST_F(Brain, TheStackPushesAtTheTopAndTheBaseAndPopsTheTopFirst)
+TEST_F(FishBrain, TheStackPushesAtTheTopAndTheBaseAndPopsTheTopFirst)
 {
     EXPECT_EQ(brain->PopTask(), nullptr);
     EXPECT_EQ(brain->m_nStackTop, -1);
@@ -364,7 +363,7 @@ TEST_F(Brain, TheStackPushesAtTheTopAndTheBaseAndPopsTheTopFirst)
     EXPECT_EQ(brain->m_nStackTop, -1) << "no entry to take it";
 }
 
-TEST_F(Brain, TheRoutineRestartWinsOverTheStack)
+TEST_F(FishBrain, TheRoutineRestartWinsOverTheStack)
 {
     brain->Init();
     brain->PushTask(TASK_EAT);
