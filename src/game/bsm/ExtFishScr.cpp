@@ -14,7 +14,8 @@
 #include "engine/script/classes/ScrNative.h"
 #include "engine/script/vm/ScrTypes.h"
 #include "game/bsm/MachineOwner.h"
-#include "game/fish/AiBrainMod.h"
+#include "game/fish/brain/AiBrainMod.h"
+#include "game/fish/brain/FishBodyCmd.h"
 #include "game/fish/ObjBaseFish.h"
 #include "game/module/ModHelpers.h"
 
@@ -32,21 +33,35 @@ struct tConstant
 
 // JUMPFAR comes before LAYOUT: the scripts know the bits by this order.
 constexpr tConstant kConstants[] = {
-    { "FISH_BODYCMD_IDLE", 0x1 },          { "FISH_BODYCMD_ATTACK", 0x2 },
-    { "FISH_BODYCMD_BITE", 0x4 },          { "FISH_BODYCMD_RUN", 0x8 },
-    { "FISH_BODYCMD_CHARGE", 0x10 },       { "FISH_BODYCMD_JUMP", 0x20 },
-    { "FISH_BODYCMD_LAY", 0x40 },          { "FISH_BODYCMD_PREATTACK", 0x80 },
-    { "FISH_BODYCMD_TLEFT45", 0x100 },     { "FISH_BODYCMD_TRIGHT45", 0x200 },
-    { "FISH_BODYCMD_TLEFT90", 0x400 },     { "FISH_BODYCMD_TRIGHT90", 0x800 },
-    { "FISH_BODYCMD_PREJUMP", 0x1000 },    { "FISH_BODYCMD_JUMPFAR", 0x4000 },
-    { "FISH_BODYCMD_LAYOUT", 0x2000 },     { "FISH_BODYCMD_HIDE", 0x8000 },
-    { "FISH_BODYCMD_RESET", 0x10000 },     { "FISH_BODYCMD_FREEZE", 0x20000 },
-    { "FISH_BODYCMD_WALK", 0x40000 },      { "FISH_BODYCMD_CATCH", 0x80000 },
-    { "FISH_BODYCMD_SETHOOK", 0x100000 },  { "FISH_BODYCMD_BITEROTATE", 0x200000 },
-    { "FISH_BODYCMD_REST", 0x400000 },     { "FISH_BODYCMD_DJUMP", 0x800000 },
-    { "FISH_BODYCMD_SETPARAM", 0x1000000 }, { "FISH_BEGIN_WALK", 0 },
-    { "FISH_WALK", 1 },                    { "FISH_WALK_FAST", 2 },
-    { "FISH_END_WALK", 3 },
+    { "FISH_BODYCMD_IDLE", FISH_BODYCMD_IDLE },
+    { "FISH_BODYCMD_ATTACK", FISH_BODYCMD_ATTACK },
+    { "FISH_BODYCMD_BITE", FISH_BODYCMD_BITE },
+    { "FISH_BODYCMD_RUN", FISH_BODYCMD_RUN },
+    { "FISH_BODYCMD_CHARGE", FISH_BODYCMD_CHARGE },
+    { "FISH_BODYCMD_JUMP", FISH_BODYCMD_JUMP },
+    { "FISH_BODYCMD_LAY", FISH_BODYCMD_LAY },
+    { "FISH_BODYCMD_PREATTACK", FISH_BODYCMD_PREATTACK },
+    { "FISH_BODYCMD_TLEFT45", FISH_BODYCMD_TLEFT45 },
+    { "FISH_BODYCMD_TRIGHT45", FISH_BODYCMD_TRIGHT45 },
+    { "FISH_BODYCMD_TLEFT90", FISH_BODYCMD_TLEFT90 },
+    { "FISH_BODYCMD_TRIGHT90", FISH_BODYCMD_TRIGHT90 },
+    { "FISH_BODYCMD_PREJUMP", FISH_BODYCMD_PREJUMP },
+    { "FISH_BODYCMD_JUMPFAR", FISH_BODYCMD_JUMPFAR },
+    { "FISH_BODYCMD_LAYOUT", FISH_BODYCMD_LAYOUT },
+    { "FISH_BODYCMD_HIDE", FISH_BODYCMD_HIDE },
+    { "FISH_BODYCMD_RESET", FISH_BODYCMD_RESET },
+    { "FISH_BODYCMD_FREEZE", FISH_BODYCMD_FREEZE },
+    { "FISH_BODYCMD_WALK", FISH_BODYCMD_WALK },
+    { "FISH_BODYCMD_CATCH", FISH_BODYCMD_CATCH },
+    { "FISH_BODYCMD_SETHOOK", FISH_BODYCMD_SETHOOK },
+    { "FISH_BODYCMD_BITEROTATE", FISH_BODYCMD_BITEROTATE },
+    { "FISH_BODYCMD_REST", FISH_BODYCMD_REST },
+    { "FISH_BODYCMD_DJUMP", FISH_BODYCMD_DJUMP },
+    { "FISH_BODYCMD_SETPARAM", FISH_BODYCMD_SETPARAM },
+    { "FISH_BEGIN_WALK", FISH_BEGIN_WALK },
+    { "FISH_WALK", FISH_WALK },
+    { "FISH_WALK_FAST", FISH_WALK_FAST },
+    { "FISH_END_WALK", FISH_END_WALK },
 };
 
 constexpr float kRandomScale = 1.0f / 32767.0f;
@@ -137,7 +152,7 @@ void cExtFishScr::MakeJump(float force)
 int32_t cExtFishScr::GetWalkType()
 {
     cAiBrainMod* brain = Brain();
-    return brain ? brain->m_byWalkType : 0;
+    return brain ? brain->m_nWalkType : 0;
 }
 
 void cExtFishScr::SetCanUpdateWalk(int32_t on)
@@ -179,7 +194,7 @@ void cExtFishScr::EndAnim()
 int32_t cExtFishScr::GetParam()
 {
     cAiBrainMod* brain = Brain();
-    return brain ? brain->m_nBodyParam : 0;
+    return brain ? int32_t(brain->m_nScriptParam) : 0;
 }
 
 int cExtFishScr::TargetLure(float value)

@@ -25,7 +25,16 @@ public:
         m_fNoiseStrength = strength;
     }
 
+    // Stand-in until the lures' bookkeeping lands: the fish no longer holds a lure.
+    void TouchLure(int fishId)
+    {
+        ++m_nTouches;
+        m_nTouchedFish = fishId;
+    }
+
     float m_fElapsed = 0.0f;
+    int m_nTouches = 0;
+    int m_nTouchedFish = -1;
     // The fish of the on-screen lure-appeal report; null for none. Not owned.
     cObjEntity* m_pReportedFish = nullptr;
     int m_nNoises = 0;

@@ -19,7 +19,7 @@
 #include "game/core/ModChannels.h"
 #include "game/data/GameData.h"
 #include "game/data/GameDataManager.h"
-#include "game/fish/AiBrainMod.h"
+#include "game/fish/brain/AiBrainMod.h"
 #include "game/fish/AiManager.h"
 #include "game/fish/FishExtraInfo.h"
 #include "game/fx/FishFxManager.h"
@@ -81,7 +81,7 @@ void cObjBaseFish::AdoptBrain(cAiBrainMod* brain)
     delete m_pBrain;
     m_pBrain = brain;
     if (m_pBrain)
-        m_pBrain->SetOwner(this);
+        m_pBrain->m_pFish = this;
 }
 
 const char* cObjBaseFish::SpeciesName() const
@@ -220,7 +220,7 @@ void cObjBaseFish::Update(float frameTime)
 void cObjBaseFish::Draw()
 {
     guard(cObjBaseFish::Draw);
-    const bool bitten = m_pBrain && m_pBrain->m_nBittenLure != -1;
+    const bool bitten = m_pBrain && m_pBrain->m_nLureId != -1;
     if (!(bitten || g_bCameraInWater || m_byDiveJump))
         return;
     if (!BspDrawingMainPass() && !m_byDiveJump)

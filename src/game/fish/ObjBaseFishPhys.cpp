@@ -7,7 +7,7 @@
 #include "engine/physics/body/PhysObj.h"
 #include "engine/physics/manager/PhysManager.h"
 #include "engine/physics/object/PhysicsObject.h"
-#include "game/fish/AiBrainMod.h"
+#include "game/fish/brain/AiBrainMod.h"
 #include "game/fish/ObjBaseFish.h"
 #include "game/server/GameServer.h"
 
@@ -93,9 +93,9 @@ void cObjBaseFish::OnFishCollision(void* owner, void*)
 {
     auto* fish = static_cast<cObjBaseFish*>(owner);
     cAiBrainMod* brain = fish ? fish->m_pBrain : nullptr;
-    if (!brain || (brain->m_dwCollisionFlags & cAiBrainMod::COLLISION_PENDING))
+    if (!brain || (brain->m_nFlags & AIFLAG_COLLIDED))
         return;
-    brain->m_dwCollisionFlags |= cAiBrainMod::COLLISION_PENDING | cAiBrainMod::COLLISION_NEW;
+    brain->m_nFlags |= AIFLAG_COLLIDED | AIFLAG_COLLISION_PENDING;
     const cPhysManager* manager = fish->m_pPhysObj ? fish->m_pPhysObj->m_pPhysManager : nullptr;
     if (manager && manager->m_nColisions > 0 && size_t(manager->m_nColisions) <= manager->m_pColisions.size())
         brain->m_vCollision = manager->m_pColisions[size_t(manager->m_nColisions - 1)].m_Data.m_vNormal;

@@ -11,7 +11,7 @@
 #include "engine/shader/ShaderManager.h"
 #include "game/angler/ObjPlayer.h"
 #include "game/boat/ObjBaseBoat.h"
-#include "game/fish/AiBrainMod.h"
+#include "game/fish/brain/AiBrainMod.h"
 #include "game/fish/ObjBaseFish.h"
 #include "game/fx/PlayerFxs.h"
 #include "game/net/GameMessages.h"
@@ -65,7 +65,7 @@ TEST_F(FishRoad, AQuickHandInsideTheWindowSetsTheHookOnce)
 {
     test::cPosedModel posed({ "EnterFighting", "Idle" });
     test::tLendModel lend(Angler(), &posed);
-    m_Fish.GetBrain()->m_fHookAnswer = 0.7f;
+    m_Fish.GetBrain()->m_StandIn.m_fHookAnswer = 0.7f;
     const int bites = Angler()->m_pFxs ? Angler()->m_pFxs->m_nFishBites : 0;
     Angler()->SetHookTime(2.0f);
     if (Angler()->m_pFxs) {
@@ -77,7 +77,7 @@ TEST_F(FishRoad, AQuickHandInsideTheWindowSetsTheHookOnce)
     EXPECT_EQ(Angler()->m_byFighting, 1);
     EXPECT_EQ(Angler()->m_fHookStrength, 0.7f);
     EXPECT_STREQ(Angler()->GetPlayerModelState(), "EnterFighting");
-    EXPECT_EQ(m_Fish.GetBrain()->Calls("SetHook"), 1);
+    EXPECT_EQ(m_Fish.GetBrain()->m_StandIn.Calls("SetHook"), 1);
     EXPECT_EQ(HookWord(), -200);
     EXPECT_NE(HookWord(), -200) << "reported once";
 }
@@ -89,7 +89,7 @@ TEST_F(FishRoad, WithSlackOutAHookSetChangesNothing)
     Angler()->SetHook();
     EXPECT_EQ(Angler()->m_byFighting, 0);
     EXPECT_EQ(Angler()->m_fHookLength, 2.0f) << "the window keeps running";
-    EXPECT_EQ(m_Fish.GetBrain()->Calls("SetHook"), 0);
+    EXPECT_EQ(m_Fish.GetBrain()->m_StandIn.Calls("SetHook"), 0);
 }
 
 TEST_F(FishRoad, ASpitIsReportedOnceAndTheSlackMessageNeedsAMovedHand)
@@ -202,7 +202,7 @@ TEST_F(FishRoad, TheCatchHoldsTheFishAtTheHandAndLetsGoOnce)
     EXPECT_FLOAT_EQ(m_Fish.m_vPos.y, 2.0f);
     EXPECT_FLOAT_EQ(m_Fish.m_vPos.z, 2.75f) << "the spine's offset from the capture tag";
     EXPECT_FLOAT_EQ(m_Fish.m_vAngles.y, 45.0f);
-    EXPECT_EQ(m_Fish.GetBrain()->Calls("Hold"), 1);
+    EXPECT_EQ(m_Fish.GetBrain()->m_StandIn.Calls("Hold"), 1);
 
     Angler()->AddInLivewell();
     EXPECT_EQ(g_pGameServer->GetLivewellCount(0), 1);

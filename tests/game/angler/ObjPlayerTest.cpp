@@ -14,7 +14,7 @@
 #include "engine/core/io/ByteStream.h"
 #include "game/core/GameSettings.h"
 #include "game/boat/ObjBaseBoat.h"
-#include "game/fish/AiBrainMod.h"
+#include "game/fish/brain/AiBrainMod.h"
 #include "game/fish/ObjBaseFish.h"
 #include "game/fish/SpawnManager.h"
 #include "game/fx/PlayerFxs.h"
@@ -594,7 +594,7 @@ TEST_F(Angler, AHookSetNeedsABitingFishAQuickHandAndTheSlackIn)
         angler->m_byFighting = 0;
         angler->GetPlayerBait()->m_pBitingFish = c.biting ? &fish : nullptr;
         rod->m_fThrowDist = rod->m_fLineLength + c.slack;
-        brain->m_fHookAnswer = c.answer;
+        brain->m_StandIn.m_fHookAnswer = c.answer;
         angler->m_fHookLength = c.window;
         angler->m_HandMove.m_fTarget = 0.0f;
         EXPECT_FALSE(angler->CanSetHook(0.19f)) << "too slow a hand";

@@ -238,7 +238,7 @@ TEST_F(AnglerScripts, AHookSetInsideTheWindowIsHeardOnceAndEntersTheFight)
     test::cFishSpecies species{ { { "lbass", { 18.0f, 0.5f, -0.15f, 0.02f } } } };
     cObjBaseFish fish;
     fish.AdoptBrain(new cAiBrainMod);
-    fish.GetBrain()->m_fHookAnswer = 0.7f;
+    fish.GetBrain()->m_StandIn.m_fHookAnswer = 0.7f;
     tAnglerRig rig;
     cObjPlayer* angler = test::cAnglerKit::Angler();
     test::tLendModel lend(angler, rig.model.get(), true);
@@ -273,8 +273,9 @@ TEST_F(AnglerScripts, TheBassFollowsItsBrainsCommands)
     ASSERT_NE(machine, nullptr);
     ASSERT_NE(dynamic_cast<cExtFishScr*>(machine->GetScriptHalf()), nullptr);
     cAiBrainMod* brain = rigged.Brain();
-    brain->m_nBittenLure = 2;
-    brain->m_bBiteAnswer = true;
+    brain->m_nLureId = 2;
+    brain->m_StandIn.m_bBiteAnswer = true;
+    test::cRecordingTask* task = test::cRecordingTask::Give(brain);
     const auto command = [&](uint32_t bits) {
         tBodyCommand body;
         body.m_dwCommand = bits;
@@ -284,9 +285,9 @@ TEST_F(AnglerScripts, TheBassFollowsItsBrainsCommands)
     command(0x1); // idle
     EXPECT_STREQ(machine->GetCurrentState(), "Swim");
     command(0x4); // bite
-    EXPECT_EQ(brain->Calls("BiteLure"), 1);
+    EXPECT_EQ(brain->m_StandIn.Calls("BiteLure"), 1);
     part->Update(0.1f);
-    EXPECT_EQ(brain->Calls("EndAnim"), 1);
+    EXPECT_EQ(task->m_EndedAnims.size(), 1u);
     // The high half of the word is the machine's status, where the brain puts the catch.
     machine->m_dwStatus = 0x80000;
     command(0);

@@ -100,8 +100,8 @@ TEST_F(ExtFish, ExportsReadTheFishAndCallItsBrain)
     EXPECT_EQ(m_Machine.IsAnimLoopable(), 1);
     m_Fish.m_fSpeed = 1.25f;
     m_Fish.m_fEnergy = 0.75f;
-    brain->m_byWalkType = 2;
-    brain->m_nBodyParam = 17;
+    brain->m_nWalkType = 2;
+    brain->m_nScriptParam = 17;
     EXPECT_EQ(m_Machine.GetFishSpeed(), 1.25f);
     EXPECT_EQ(m_Machine.GetFishEnergy(), 0.75f);
     EXPECT_EQ(m_Machine.GetWalkType(), 2);
@@ -110,20 +110,30 @@ TEST_F(ExtFish, ExportsReadTheFishAndCallItsBrain)
     m_Machine.RejectLure();
 
     EXPECT_EQ(m_Machine.BiteLure(), 0) << "no lure bitten";
-    brain->m_nBittenLure = 3;
-    brain->m_bBiteAnswer = true;
+    brain->m_nLureId = 3;
+    brain->m_StandIn.m_bBiteAnswer = true;
     EXPECT_EQ(m_Machine.BiteLure(), 1);
-    brain->m_bTargetAnswer = true;
+    brain->m_StandIn.m_bTargetAnswer = true;
     EXPECT_EQ(m_Machine.TargetLure(0.5f), 1);
     m_Machine.ShouldSetHook();
-    m_Machine.EndTask();
-    m_Machine.EndAnim();
-    m_Machine.SetCanUpdateWalk(1);
     m_Machine.BeginJump(1);
     m_Machine.BeginJump(0);
-    for (const char* call : { "ShouldSetHook", "EndCurrentTask", "EndAnim", "SetCanUpdateWalk(1)", "BeginJump(1)",
-                              "BeginJump(0)", "TargetLure" })
-        EXPECT_EQ(brain->Calls(call), 1) << call;
+    for (const char* call : { "ShouldSetHook", "BeginJump(1)", "BeginJump(0)", "TargetLure" })
+        EXPECT_EQ(brain->m_StandIn.Calls(call), 1) << call;
+
+    // The task calls reach the brain's running task.
+    test::cRecordingTask* task = test::cRecordingTask::Give(brain, TASK_EAT);
+    m_Machine.EndAnim();
+    EXPECT_EQ(task->m_EndedAnims, std::vector<std::string>{ "swim" });
+    m_Machine.EndTask();
+    EXPECT_EQ(task->m_nEnds, 1);
+    EXPECT_EQ(brain->m_ActiveTasks.GetCount(), 0);
+    auto* walk = new cAiTaskMod_GoTo;
+    brain->m_AllTasks.Add(walk);
+    m_Machine.SetCanUpdateWalk(0);
+    EXPECT_FALSE(walk->m_bCanUpdateWalk);
+    m_Machine.SetCanUpdateWalk(1);
+    EXPECT_TRUE(walk->m_bCanUpdateWalk);
     EXPECT_EQ(g_pFishFxManager->m_nJumpsOut, 1) << "the jump's splash";
     EXPECT_EQ(g_pFishFxManager->m_nJumpsIn, 1);
 }
@@ -149,8 +159,9 @@ TEST_F(ExtFish, AModelOfAnotherOwnerDrivesNoFish)
     m_Fish.m_fSpeed = 3.0f;
     EXPECT_EQ(m_Machine.GetFishSpeed(), 0.0f);
     EXPECT_EQ(m_Machine.BiteLure(), 0);
+    test::cRecordingTask* task = test::cRecordingTask::Give(m_Rigged.Brain());
     m_Machine.EndTask();
-    EXPECT_EQ(m_Rigged.Brain()->Calls("EndCurrentTask"), 0);
+    EXPECT_EQ(task->m_nEnds, 0);
     EXPECT_EQ(m_Machine.SetAnim("capture"), 0) << "no fish: an empty name";
     m_Rigged.m_Model.Model()->SetSavedOwner(&m_Fish);
 }

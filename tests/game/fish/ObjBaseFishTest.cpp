@@ -146,22 +146,22 @@ TEST_F(Fish, ThePoolFreezesAndWakesTheBrain)
     cAiBrainMod* brain = rigged.Brain();
     fish.SetInactive();
     EXPECT_TRUE(fish.IsInactive());
-    EXPECT_EQ(brain->m_byState, -1);
+    EXPECT_EQ(brain->m_nNextState, AISTATE_INVALID) << "the next update freezes it";
     fish.m_vPos = tVect3(3.0f, -2.0f, 1.0f);
     fish.Respawn();
     EXPECT_FALSE(fish.IsInactive());
-    EXPECT_EQ(brain->m_byState, 0);
+    EXPECT_EQ(brain->m_nNextState, AISTATE_DAILYROUTINE);
     EXPECT_EQ(fish.m_vLastPos.x, 3.0f);
 
     // The angler's and the lure's requests reach the brain.
-    brain->m_fHookAnswer = 0.7f;
+    brain->m_StandIn.m_fHookAnswer = 0.7f;
     EXPECT_EQ(fish.SetHook(), 0.7f);
     fish.Hold();
     fish.LureDetach();
     fish.SetSpit();
     fish.SetLineBreak();
     for (const char* call : { "SetHook", "Hold", "RunOff", "MustSpit", "MustBreakLine" })
-        EXPECT_EQ(brain->Calls(call), 1) << call;
+        EXPECT_EQ(brain->m_StandIn.Calls(call), 1) << call;
     EXPECT_EQ(fish.GetHookTag(), fish.GetTagIndex("hooked"));
 }
 
@@ -174,13 +174,13 @@ TEST_F(Fish, IsSeenFromUnderTheWaterOrWhileItBitesOrJumps)
         { 0, -1, 0, false }, { 1, -1, 0, true }, { 0, 4, 0, true }, { 0, -1, 1, true } };
     for (const auto& c : cases) {
         g_bCameraInWater = c.underWater;
-        brain->m_nBittenLure = c.lure;
+        brain->m_nLureId = c.lure;
         fish.m_byDiveJump = c.diveJump;
         fish.m_wFishFlags = 0;
-        brain->m_Calls.clear();
+        brain->m_StandIn.m_Calls.clear();
         fish.Draw();
         EXPECT_EQ((fish.m_wFishFlags & cObjBaseFish::FISH_DRAWN) != 0, c.drawn) << c.underWater << c.lure;
-        EXPECT_EQ(brain->Calls("Draw"), c.drawn ? 1 : 0);
+        EXPECT_EQ(brain->m_StandIn.Calls("Draw"), c.drawn ? 1 : 0);
     }
 }
 
@@ -194,7 +194,7 @@ TEST_F(Fish, TheUpdateMeasuresSpeedAndBendsBushesOnlyWhenSeenUnderWater)
     g_bFishUpdate = 0;
     fish.Update(0.5f);
     EXPECT_EQ(fish.m_fSpeed, 0.0f) << "the update is off";
-    EXPECT_EQ(rigged.Brain()->Calls("Update"), 0);
+    EXPECT_EQ(rigged.Brain()->m_nState, AISTATE_INVALID) << "the brain was not updated";
     g_bFishUpdate = 1;
 
     const struct { int underWater; bool drawn; bool bends; } cases[] = {
@@ -267,8 +267,8 @@ TEST_F(Fish, OnlyTheFirstCollisionOfATickReachesTheBrain)
     test::tRiggedFish rigged(fish, kCaptureAnims);
     cAiBrainMod* brain = rigged.Brain();
     cObjBaseFish::OnFishCollision(&fish, nullptr); // no body: no contact vector, but the brain hears it
-    EXPECT_EQ(brain->m_dwCollisionFlags, 3u);
-    brain->m_dwCollisionFlags = 0;
+    EXPECT_EQ(brain->m_nFlags, 3u);
+    brain->m_nFlags = 0;
 
     fish.CreatePhysFish();
     cPhysManager manager(4, 4);
@@ -280,7 +280,7 @@ TEST_F(Fish, OnlyTheFirstCollisionOfATickReachesTheBrain)
     manager.m_nColisions = 2;
     manager.m_pColisions[1].m_Data.m_vNormal = tVect3(1.0f, 0.0f, 0.0f);
     cObjBaseFish::OnFishCollision(&fish, nullptr);
-    EXPECT_EQ(brain->m_dwCollisionFlags, 3u);
+    EXPECT_EQ(brain->m_nFlags, 3u);
     EXPECT_EQ(brain->m_vCollision.y, 1.0f) << "the first vector";
     EXPECT_EQ(brain->m_vCollision.x, 0.0f);
     fish.m_pPhysObj->m_pPhysManager = nullptr;

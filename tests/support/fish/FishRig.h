@@ -12,7 +12,8 @@
 #include "game/bsm/FishPart.h"
 #include "game/data/GameData.h"
 #include "game/data/GameDataManager.h"
-#include "game/fish/AiBrainMod.h"
+#include "game/fish/brain/AiBrainMod.h"
+#include "game/fish/tasks/AiTasks.h"
 #include "game/fish/ObjBaseFish.h"
 #include "support/PartFixtures.h"
 
@@ -67,11 +68,13 @@ private:
 };
 
 // A fish model: bones "fish", "spine", "hooked" and "fcapture", part 0 a fish part
-// whose machine is the class named, or none.
-class cFishModel
+// whose machine is the class named, or none. The model is an Instance made from its
+// definition.
+template <class Instance>
+class cFishModelOf
 {
 public:
-    explicit cFishModel(const std::vector<tFishAnim>& anims, const char* bsm = nullptr)
+    explicit cFishModelOf(const std::vector<tFishAnim>& anims, const char* bsm = nullptr)
         : m_Rig({ "fish", "spine", "hooked", "fcapture" }, { -1, 0, 0, 0 })
     {
         cModelPart* part = m_Rig.def.CreateModelPart("FishPart");
@@ -85,17 +88,46 @@ public:
             anim->m_vVelocity = tVect3(0.0f, 0.0f, a.m_fSpeed);
             part->AddAnim(anim);
         }
-        m_pModel = std::make_unique<cPartsInstance>(&m_Rig.def);
+        m_pModel = std::make_unique<Instance>(&m_Rig.def);
     }
-    cPartsInstance* Model() const { return m_pModel.get(); }
+    Instance* Model() const { return m_pModel.get(); }
     cFishPart* Part() const { return static_cast<cFishPart*>(m_pModel->GetPart(0)); }
 
 private:
     tPartRig m_Rig;
-    std::unique_ptr<cPartsInstance> m_pModel;
+    std::unique_ptr<Instance> m_pModel;
+};
+using cFishModel = cFishModelOf<cPartsInstance>;
+
+// A task that counts what the brain asks of it; given to a brain, it is active and the brain owns it.
+class cRecordingTask : public cAiTaskMod
+{
+public:
+    explicit cRecordingTask(int type = TASK_GOTO) : m_nType(type) {}
+    static cRecordingTask* Give(cAiBrainMod* brain, int type = TASK_GOTO)
+    {
+        auto* task = new cRecordingTask(type);
+        task->m_pBrain = brain;
+        brain->m_AllTasks.Add(task);
+        brain->m_ActiveTasks.Add(task);
+        return task;
+    }
+    int32_t GetType() const override { return m_nType; }
+    void Update(float) override { ++m_nUpdates; }
+    void End() override
+    {
+        ++m_nEnds;
+        EndAndReport();
+    }
+    void EndAnim(const char* name) override { m_EndedAnims.emplace_back(name); }
+
+    int m_nType;
+    int m_nUpdates = 0;
+    int m_nEnds = 0;
+    std::vector<std::string> m_EndedAnims;
 };
 
-// A fish entity carrying the model for the scope, with a stand-in brain of its own.
+// A fish entity carrying the model for the scope, with a brain of its own (not yet initialised).
 // With a machine class the model's parts make their machines for the fish.
 struct tRiggedFish
 {

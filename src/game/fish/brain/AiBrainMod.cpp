@@ -1,0 +1,283 @@
+#include "game/fish/brain/AiBrainMod.h"
+
+#include <algorithm>
+
+#include "engine/anim/BodyCommand.h"
+#include "engine/anim/ModelPart.h"
+#include "engine/model/Model.h"
+#include "game/fish/AiManager.h"
+#include "game/fish/ObjBaseFish.h"
+#include "game/fish/brain/FishBodyCmd.h"
+#include "game/fish/senses/AiSenseMod.h"
+
+int tAiBrainStandIn::Calls(const char* name) const
+{
+    return int(std::count(m_Calls.begin(), m_Calls.end(), name));
+}
+
+cAiBrainMod::cAiBrainMod() = default;
+
+cAiBrainMod::~cAiBrainMod()
+{
+    Release();
+}
+
+void cAiBrainMod::Init()
+{
+    cAiSenseMod* senses[] = { new cAiSenseMod_Sight, new cAiSenseMod_Hear };
+    for (cAiSenseMod* sense : senses) {
+        m_Senses.Add(sense);
+        sense->SetBrain(this);
+    }
+    for (int type = 0; type < TASK_COUNT; ++type) {
+        cAiTaskMod* task = CreateAiTask(type);
+        if (!task)
+            continue;
+        task->m_pBrain = this;
+        m_AllTasks.Add(task);
+        m_IdleTasks.Add(task);
+    }
+    InitAnims();
+}
+
+void cAiBrainMod::InitAnims()
+{
+    cModelPart* part = m_pFish && m_pFish->m_pModel ? m_pFish->m_pModel->GetPart(0) : nullptr;
+    if (!part)
+        return;
+    m_nAnimSwimStart = part->GetAnimIndex("swimStart");
+    m_nAnimSwim = part->GetAnimIndex("swim");
+    m_nAnimSwimFast = part->GetAnimIndex("swimFast");
+    m_nAnimSwimFinish = part->GetAnimIndex("swimFinish");
+}
+
+void cAiBrainMod::Release()
+{
+    m_Signals.Reset();
+    for (int i = 0; i < m_Senses.GetCount(); ++i)
+        delete *m_Senses.GetAt(i);
+    m_Senses.Reset();
+    m_ActiveTasks.Reset();
+    m_IdleTasks.Reset();
+    for (int i = 0; i < m_AllTasks.GetCount(); ++i)
+        delete *m_AllTasks.GetAt(i);
+    m_AllTasks.Reset();
+    if (g_pAiManager && m_pFish)
+        g_pAiManager->TouchLure(m_pFish->GetSlot());
+}
+
+void cAiBrainMod::Update(float dt)
+{
+    m_Signals.Reset();
+    m_fStateTime += dt;
+    m_fLastDt = dt;
+    if (m_nLureId != -1 && m_nState != AISTATE_CATCH && CatchTest())
+        m_nNextState = AISTATE_CATCH;
+    UpdateStates();
+    if (m_nState == AISTATE_INVALID)
+        return;
+
+    tVect3 forward;
+    if (FishForward(m_pFish, &forward) && VecLengthSq(&forward) != 0.0f)
+        m_vHeading = forward;
+    UpdateCollision(dt);
+    UpdatePullingForce();
+    for (int i = 0; i < m_Senses.GetCount(); ++i)
+        (*m_Senses.GetAt(i))->Update(dt);
+    // A task's update may end it and shrink the list: the length is read each time.
+    for (int i = 0; i < m_ActiveTasks.GetCount(); ++i)
+        (*m_ActiveTasks.GetAt(i))->Update(dt);
+    UpdateTaskStack();
+    ProcessStates();
+    UpdateBodyCommands();
+}
+
+void cAiBrainMod::UpdateCollision(float dt)
+{
+    if (!(m_nFlags & AIFLAG_COLLIDED))
+        return;
+    m_nFlags &= ~AIFLAG_COLLIDED;
+    if (m_fCollisionDelay < 0.0f) {
+        m_fCollisionDelay = COLLISION_DELAY;
+        tAiSignal signal;
+        signal.m_nType = AISIGNAL_COLLISION;
+        m_Signals.Add(signal);
+    } else {
+        m_fCollisionDelay -= dt;
+        m_nFlags &= ~AIFLAG_COLLISION_PENDING;
+    }
+}
+
+void cAiBrainMod::Draw()
+{
+    m_StandIn.Record("Draw");
+}
+
+// ---- the state machine ----
+
+void cAiBrainMod::UpdateStates()
+{
+    if (m_nNextState == m_nState)
+        return;
+    if (!CanStartState(m_nNextState) || !EndState(m_nState)) {
+        m_nNextState = m_nState;
+        return;
+    }
+    m_fStateTime = 0.0f;
+    m_nState = m_nNextState;
+    ClearTaskStack();
+    InitState(m_nState);
+}
+
+bool cAiBrainMod::CanStartState(int state)
+{
+    // Every state may start until the states' own tests land.
+    return state >= AISTATE_INVALID && state <= AISTATE_SETHOOK;
+}
+
+bool cAiBrainMod::EndState(int state)
+{
+    if (state == AISTATE_INVALID)
+        m_nFlags = 0;
+    return true;
+}
+
+void cAiBrainMod::InitState(int state)
+{
+    // The other states' enter operations land with those states.
+    if (state == AISTATE_INVALID)
+        InitInvalidState();
+}
+
+void cAiBrainMod::InitInvalidState()
+{
+    StopAllTasks();
+    m_nBodyCmd |= FISH_BODYCMD_FREEZE;
+    UpdateBodyCommands();
+}
+
+void cAiBrainMod::ProcessStates()
+{
+    // The states' processing lands with the routine, the attack and the hooked fish.
+}
+
+void cAiBrainMod::TaskCompleted(cAiTaskMod* task)
+{
+    RemoveTask(task);
+    m_nFlags |= AIFLAG_TASK_COMPLETED;
+    TaskCompletedInState(task);
+}
+
+void cAiBrainMod::TaskCompletedInState(cAiTaskMod*)
+{
+    // Each state's completion handler lands with that state.
+}
+
+void cAiBrainMod::UpdateBodyCommands()
+{
+    if (m_nBodyCmd == 0)
+        return;
+    cModel* model = m_pFish ? m_pFish->m_pModel : nullptr;
+    tBodyCommand command;
+    command.m_dwCommand = m_nBodyCmd;
+    m_nBodyCmd = 0;
+    if (!model)
+        return;
+    model->SetCommand(&command);
+    tBodyCommand reset;
+    reset.m_dwCommand = FISH_BODYCMD_RESET;
+    model->SetCommand(&reset);
+}
+
+// ---- signals ----
+
+void cAiBrainMod::AddSenseSignal(cAiSenseMod* sense, cObjEntity* source, uint8_t type)
+{
+    tAiSignal signal;
+    signal.m_nSourceId = source ? int32_t(source->GetSlot()) : -1;
+    signal.m_pSense = sense;
+    signal.m_nType = type;
+    m_Signals.Add(signal);
+}
+
+tAiSignal* cAiBrainMod::GetSignal(uint8_t type, int start, int* next)
+{
+    for (int i = std::max(start, 0); i < m_Signals.GetCount(); ++i) {
+        tAiSignal* signal = m_Signals.GetAt(i);
+        if (signal->m_nType == type) {
+            if (next)
+                *next = i + 1;
+            return signal;
+        }
+    }
+    if (next)
+        *next = 0;
+    return nullptr;
+}
+
+// ---- requests of the fish, the angler and the body ----
+
+void cAiBrainMod::RunOff()
+{
+    m_StandIn.Record("RunOff");
+    m_nNextState = AISTATE_ESCAPE;
+}
+
+void cAiBrainMod::MustSpit()
+{
+    m_StandIn.Record("MustSpit");
+    m_nNextState = AISTATE_ESCAPE;
+}
+
+void cAiBrainMod::MustBreakLine()
+{
+    m_StandIn.Record("MustBreakLine");
+    m_nNextState = AISTATE_ESCAPE;
+}
+
+void cAiBrainMod::Hold()
+{
+    m_StandIn.Record("Hold");
+    if (m_nState != AISTATE_CATCH)
+        m_nNextState = AISTATE_CATCH;
+}
+
+float cAiBrainMod::SetHook()
+{
+    m_StandIn.Record("SetHook");
+    return m_StandIn.m_fHookAnswer;
+}
+
+void cAiBrainMod::GetPullingSpeed(tVect3& out)
+{
+    m_StandIn.Record("GetPullingSpeed");
+    out = m_StandIn.m_vPullingSpeed;
+}
+
+bool cAiBrainMod::BiteLure()
+{
+    m_StandIn.Record("BiteLure");
+    return m_nLureId != -1 && m_StandIn.m_bBiteAnswer;
+}
+
+void cAiBrainMod::ShouldSetHook()
+{
+    m_StandIn.Record("ShouldSetHook");
+}
+
+bool cAiBrainMod::TargetLure(float)
+{
+    m_StandIn.Record("TargetLure");
+    return m_StandIn.m_bTargetAnswer;
+}
+
+void cAiBrainMod::BeginJump(bool begin)
+{
+    m_StandIn.Record(begin ? "BeginJump(1)" : "BeginJump(0)");
+    if (!m_pFish)
+        return;
+    if (begin)
+        m_pFish->BeginJump();
+    else
+        m_pFish->EndJump();
+}

@@ -1,0 +1,213 @@
+#pragma once
+// The brain of one fish: a machine over seven states (frozen, daily routine,
+// attack, fight, escape, catch, set-hook) that starts the fish's tasks, hears its
+// senses, keeps a small stack of follow-up tasks and sends its body one command
+// word a frame. The fish entity creates it, stores itself in m_pFish, calls Init
+// and then Update once a tick.
+//
+// - Each of the fifteen tasks is made once in Init and moves between the idle and
+//   the active list; at most one runs after any start.
+// - The stack pops its top entry first: base entries run last.
+// - Signals live for one update; a collision raises one only once the count-down
+//   of the frames that report collisions has run out.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/containers/List.h"
+#include "engine/core/math/Vector.h"
+#include "game/fish/tasks/AiTaskMod.h"
+
+class cAiSenseMod;
+class cObjBaseFish;
+class cObjEntity;
+
+enum eAiBrainState : int8_t
+{
+    AISTATE_INVALID = -1,
+    AISTATE_DAILYROUTINE = 0,
+    AISTATE_ATTACK = 1,
+    AISTATE_FIGHT = 2,
+    AISTATE_ESCAPE = 3,
+    AISTATE_CATCH = 4,
+    AISTATE_SETHOOK = 5,
+};
+
+enum eAiSignal : uint8_t
+{
+    AISIGNAL_SIGHT = 0,
+    AISIGNAL_HEAR = 1,
+    AISIGNAL_COLLISION = 2,
+};
+
+enum eFishRoutine : int8_t
+{
+    FISH_ROUTINE_NONE = -1,
+    FISH_ROUTINE_EATING = 0,
+    FISH_ROUTINE_RESTING = 1,
+    FISH_ROUTINE_WANDERING = 2,
+};
+
+// Bits of cAiBrainMod::m_nFlags.
+enum eAiBrainFlag : uint32_t
+{
+    AIFLAG_COLLIDED = 0x1,
+    AIFLAG_COLLISION_PENDING = 0x2,
+    AIFLAG_FLIP_ANGLE = 0x4,
+    AIFLAG_ROUTINE_CHANGED = 0x10,
+    AIFLAG_TASK_COMPLETED = 0x20,
+    AIFLAG_RESTART_ROUTINE = 0x40,
+};
+
+struct tAiSignal
+{
+    int32_t m_nSourceId = -1;          // entity id of the cause, -1 none
+    cAiSenseMod* m_pSense = nullptr;   // the sense that raised it; null for a collision
+    uint8_t m_nType = AISIGNAL_SIGHT;
+};
+
+// One parameter of a stacked task; the words hold floats and integers only.
+struct tAiStackParam
+{
+    uint32_t m_aValue[3] = {};
+    int8_t m_nId = -1;
+    uint8_t m_nKind = AIPARAM_NONE;
+};
+
+struct tAiStackEntry
+{
+    tAiStackParam m_aParams[2];
+    int8_t m_nType = -1;
+    int8_t m_nParamCount = 0;
+};
+
+// Stand-in until the free fish's routine and attack and the hooked fish's fight and
+// catch land: the operations of those, answering what a test sets and counting calls.
+struct tAiBrainStandIn
+{
+    float m_fHookAnswer = 0.0f;
+    bool m_bBiteAnswer = false;
+    bool m_bTargetAnswer = false;
+    tVect3 m_vPullingSpeed;
+    std::vector<std::string> m_Calls;
+
+    void Record(const char* name) { m_Calls.emplace_back(name); }
+    int Calls(const char* name) const;
+};
+
+class cAiBrainMod
+{
+public:
+    static constexpr int STACK_SIZE = 4;
+    static constexpr float COLLISION_DELAY = 1.0f;
+
+    cAiBrainMod();
+    ~cAiBrainMod();
+    cAiBrainMod(const cAiBrainMod&) = delete;
+    cAiBrainMod& operator=(const cAiBrainMod&) = delete;
+
+    // The fish entity's calls.
+    void Init();
+    void InitAnims();
+    void Update(float dt);
+    void Draw();
+    void Reinit() {}
+    void Release();
+    void Freeze() { m_nNextState = AISTATE_INVALID; }
+    void Unfreeze() { m_nNextState = AISTATE_DAILYROUTINE; }
+    void RunOff();
+    void MustSpit();
+    void MustBreakLine();
+    void Hold();
+    float SetHook();
+    void GetPullingSpeed(tVect3& out);
+
+    // The body-state machine's calls.
+    bool BiteLure();
+    void ShouldSetHook();
+    bool TargetLure(float dt);
+    void BeginJump(bool begin);
+    void EndCurrentTask();
+    void EndAnim();
+    void SetCanUpdateWalk(bool on);
+
+    // Signals.
+    void AddSenseSignal(cAiSenseMod* sense, cObjEntity* source, uint8_t type);
+    // The first signal of that type at index start or later, *next its index + 1; null and 0 for none.
+    tAiSignal* GetSignal(uint8_t type, int start, int* next);
+
+    // A task's report that it ended by itself.
+    void TaskCompleted(cAiTaskMod* task);
+
+    // The pool.
+    cAiTaskMod* GetTask(int type, const cList<cAiTaskMod*>& list) const;
+    cAiTaskMod* GetTask(int type) const { return GetTask(type, m_AllTasks); }
+    cAiTaskMod* StartTask(int type);
+    int BeginTask(int type);
+    void StopTask(int type);
+    void RemoveTask(cAiTaskMod* task);
+    void StopAllTasks();
+    void TerminateAllTasks();
+    // How far one play of the animation of the fish's part 0 moves it: 0 for none, -1 looped.
+    float GetAnimDist(int index) const;
+
+    // The task stack; an id of -1 gives no parameter.
+    void PushNewTask(int type, int id = -1, const tAiTaskParam& value = {});
+    void PushTask(int type, int id = -1, const tAiTaskParam& value = {});
+    void PushBase(int type, int id = -1, const tAiTaskParam& value = {});
+    void PushParam(int id, const tAiTaskParam& value);
+    tAiStackEntry* PopTask();
+    void ClearTaskStack() { m_nStackTop = -1; }
+    int ExecStack();
+    void UpdateTaskStack();
+    void UpdateBodyCommands();
+
+    int32_t m_nAnimSwimStart = 0;
+    int32_t m_nAnimSwim = 0;
+    int32_t m_nAnimSwimFast = 0;
+    int32_t m_nAnimSwimFinish = 0;
+    tAiStackEntry m_aTaskStack[STACK_SIZE];
+    cList<cAiSenseMod*> m_Senses{ 2, 2 };        // owned
+    cList<cAiTaskMod*> m_AllTasks{ 16, 4 };      // owned
+    cList<cAiTaskMod*> m_ActiveTasks{ 16, 4 };
+    cList<cAiTaskMod*> m_IdleTasks{ 16, 4 };
+    cList<tAiSignal> m_Signals{ 4, 4 };
+    int8_t m_nRoutine = FISH_ROUTINE_NONE;
+    cObjBaseFish* m_pFish = nullptr;  // not owned
+    uint32_t m_nBodyCmd = 0;
+    tVect3 m_vPullForce;
+    tVect3 m_vHeading;
+    float m_fCollisionDelay = 0.0f;
+    tVect3 m_vCollision;
+    int32_t m_nLureId = -1;
+    int32_t m_nClientId = -1;
+    uint32_t m_nScriptParam = 0;
+    int8_t m_nCalm = 100;
+    int8_t m_nWalkType = 0;
+    uint8_t m_bCaught = 0;
+    int8_t m_nStackTop = -1;
+    uint8_t m_nWonderCount = 0;
+    uint32_t m_nFlags = 0;
+    float m_fStateTime = 0.0f;
+    float m_fLastDt = 0.0f;
+    int8_t m_nState = AISTATE_INVALID;
+    int8_t m_nNextState = AISTATE_DAILYROUTINE;
+    uint8_t m_bSideRight = 1;
+
+    tAiBrainStandIn m_StandIn;
+
+private:
+    void UpdateStates();
+    void ProcessStates();
+    void UpdateCollision(float dt);
+    bool CanStartState(int state);
+    bool EndState(int state);
+    void InitState(int state);
+    void TaskCompletedInState(cAiTaskMod* task);
+    void InitInvalidState();
+    // Hooks of the other states, filled in with the routine, the attack and the hooked fish.
+    bool CatchTest() const { return false; }
+    void UpdatePullingForce() {}
+    void StartDailyRoutineTask() {}
+};
