@@ -94,15 +94,37 @@ const char* const cMenuManager::kNamedMenus[MENU_NAMED_COUNT] = {
     "DeleteMenu", "MCError", "TournamentPlayer", "SaveLoad", "SaveError", "StartTitle",
 };
 
+cMenuManager::cMenuManager() = default;
+
 cMenuManager::~cMenuManager()
 {
     Release();
 }
 
+namespace {
+constexpr uint32_t kMenuReaderBuffer = 2097152;
+constexpr uint32_t kGameReaderBuffer = 614400;
+} // namespace
+
 void cMenuManager::Init()
 {
     m_pBatch = std::make_unique<cMenuBatch>();
     m_Mouse.Init();
+    MakeAsyncReader(kMenuReaderBuffer);
+}
+
+void cMenuManager::AfterFix()
+{
+    MakeAsyncReader(m_bGameMenu ? kGameReaderBuffer : kMenuReaderBuffer);
+}
+
+void cMenuManager::MakeAsyncReader(uint32_t size)
+{
+    // Whatever the old loader had queued goes with it.
+    m_pAsyncReader.reset();
+    m_pAsyncReader = std::make_unique<cMenuAsyncReader>();
+    m_pAsyncReader->Init(size);
+    g_pMenuAsyncReader = m_pAsyncReader.get();
 }
 
 void cMenuManager::SystemRestartInit()
@@ -123,6 +145,7 @@ void cMenuManager::Release()
     ClearMusic();
     ClearDialogs();
     m_pBatch.reset();
+    m_pAsyncReader.reset();
     FreeChuncks();
     unguard;
 }
@@ -676,7 +699,7 @@ void cMenuManager::CloseGameMenu()
 
 cMenuAsyncReader* cMenuManager::GetAsyncReader() const
 {
-    return g_pMenuAsyncReader;
+    return m_pAsyncReader ? m_pAsyncReader.get() : g_pMenuAsyncReader;
 }
 
 void cMenuManager::Draw()
@@ -1187,6 +1210,8 @@ void cMenuManager::Update(float frameTime)
             if (cMenuPageBase* page = GetPage(m_Stack.GetMenuIdx(position)))
                 page->Update(frameTime);
     }
+    if (m_pAsyncReader && (GetList() || m_bGameMenu))
+        m_pAsyncReader->Update();
     if (m_fFadeTime > 0.0f) {
         m_fFadeTime = std::max(0.0f, m_fFadeTime - frameTime);
         if (m_fFadeTime == 0.0f && !m_FadeEndCommand.empty()) {

@@ -55,7 +55,7 @@ enum eSaveCode : int
 class cMenuManager : public cBaseManager
 {
 public:
-    cMenuManager() = default;
+    cMenuManager();
     ~cMenuManager() override;
     cMenuManager(const cMenuManager&) = delete;
     cMenuManager& operator=(const cMenuManager&) = delete;
@@ -64,6 +64,8 @@ public:
     void Init() override;
     void SystemRestartInit() override;
     void Release() override;
+    // The loader is made again with a smaller buffer once a game has been started.
+    void AfterFix() override;
     cMenuBatch* GetBatch() const { return m_pBatch.get(); }
 
     // A slot file is a save container: the profile's chunks 0 to 7 (chunk 0 the profile
@@ -343,6 +345,7 @@ public:
     const std::vector<int>& GetQueuedMessages() const { return m_Queued; }
 
 private:
+    void MakeAsyncReader(uint32_t size);
     struct tPrecachedMenu
     {
         std::string m_File;
@@ -393,6 +396,7 @@ private:
     int32_t m_nLoadingMenu = -1;
     cSaveChuncks m_Chuncks;
     std::unique_ptr<cMenuBatch> m_pBatch;
+    std::unique_ptr<cMenuAsyncReader> m_pAsyncReader;
     std::string m_MainScript;
     bool m_bGameMenu = false;
     float m_fFrameTime = 0.0f;
