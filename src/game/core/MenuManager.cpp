@@ -166,6 +166,7 @@ void cMenuManager::EnterGame()
 {
     guard(cMenuManager::EnterGame);
     s_byBootPending = 0;
+    m_byFadeSettle = 2;
     CreateScriptInterface(GameMapLoaded());
     if (GameMapLoaded()) {
         PrecacheMenu(kGameMenuScript);
@@ -714,6 +715,7 @@ void cMenuManager::Draw()
             page->Draw();
     if (m_Stack.GetMenusInStack() > 0)
         DrawMouse();
+    DrawFade();
     unguard;
 }
 
@@ -841,6 +843,7 @@ void cMenuManager::UpdateInput(float frameTime)
 int cMenuManager::ShouldToggleGameMenu()
 {
     guard(cMenuManager::ShouldToggleGameMenu);
+    UpdateGameMusic();
     constexpr uint32_t kAllMenuKeys = 0x3FF;
     if (m_bGameMenu) {
         if (m_Stack.GetMenusInStack() > 0)
@@ -928,7 +931,7 @@ void cMenuManager::MenuLocalExec(const char* command)
     case 8:
         ClearMusic();
         SetInputBlock(true);
-        FadeIn(nullptr, "StartSpGame ''; local UnblockInput");
+        FadeIn("StartSpGame ''; local UnblockInput");
         break;
     case 9: SetInputBlock(true); break;
     case 10: SetInputBlock(false); break;
@@ -1001,7 +1004,6 @@ const char* AfterPrefix(const char* command, const char* prefix)
 
 // The save body goes out through a buffer of this size.
 constexpr int kSaveStreamSize = 8192;
-constexpr float kFadeSeconds = 2.0f;
 
 void MarkSavedProfilesStale()
 {
@@ -1183,22 +1185,6 @@ const char* cMenuManager::GetSaveMessageText(int code)
     return "";
 }
 
-void cMenuManager::FadeIn(const char* picture, const char* endCommand)
-{
-    m_FadeEndCommand = endCommand ? endCommand : "";
-    m_bFadeIn = true;
-    m_fFadeTime = kFadeSeconds;
-    m_FadePicture = picture ? picture : "";
-}
-
-void cMenuManager::FadeOut(const char* picture)
-{
-    m_FadeEndCommand.clear();
-    m_bFadeIn = false;
-    m_fFadeTime = kFadeSeconds;
-    m_FadePicture = picture ? picture : "";
-}
-
 void cMenuManager::Update(float frameTime)
 {
     guard(cMenuManager::Update);
@@ -1212,40 +1198,10 @@ void cMenuManager::Update(float frameTime)
     }
     if (m_pAsyncReader && (GetList() || m_bGameMenu))
         m_pAsyncReader->Update();
-    if (m_fFadeTime > 0.0f) {
-        m_fFadeTime = std::max(0.0f, m_fFadeTime - frameTime);
-        if (m_fFadeTime == 0.0f && !m_FadeEndCommand.empty()) {
-            const std::string command = std::move(m_FadeEndCommand);
-            m_FadeEndCommand.clear();
-            MenuExec(command.c_str(), false);
-        }
+    if (GetList()) {
+        UpdateMusic();
+        PlayDialog(frameTime);
     }
     unguard;
 }
 
-float cMenuManager::GetFadeOpacity() const
-{
-    if (m_fFadeTime <= 0.0f)
-        return 0.0f;
-    const float last = std::min(m_fFadeTime, 1.0f);
-    return m_bFadeIn ? last : 1.0f - last;
-}
-
-void cMenuManager::ClearMusic()
-{
-    StopMusic();
-    m_MusicTrack.clear();
-    m_nMusicLoop = 0;
-}
-
-void cMenuManager::SetDialog(const char* name)
-{
-    if (!name || !*name) {
-        ClearDialogs();
-        return;
-    }
-    if (strcasecmp(name, m_Dialog.c_str()) == 0)
-        return;
-    ClearDialogs();
-    m_Dialog = name;
-}

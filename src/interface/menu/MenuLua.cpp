@@ -205,7 +205,7 @@ int MenuExec(lua_State* L)
 int SetMusic(lua_State* L)
 {
     if (g_pMenuManager)
-        g_pMenuManager->SetMusicTrack(Text(L, 1), 1);
+        g_pMenuManager->SetMusic(Text(L, 1));
     return 0;
 }
 
