@@ -630,14 +630,24 @@ void cMenuManager::PrecacheTextFile(const char* file)
     guard(cMenuManager::PrecacheTextFile);
     if (!file || !*file || IsFilePrecached(file) >= 0 || !g_pFileManager)
         return;
-    cFile* opened = g_pFileManager->Open(file, FILE_MODE_READ);
+    std::string text;
+    if (ReadTextFile(file, text))
+        m_TextFiles.push_back({ file, std::move(text) });
+    unguard;
+}
+
+bool cMenuManager::ReadTextFile(const char* file, std::string& text)
+{
+    guard(cMenuManager::ReadTextFile);
+    text.clear();
+    cFile* opened = g_pFileManager && file ? g_pFileManager->Open(file, FILE_MODE_READ) : nullptr;
     if (!opened)
-        return;
-    std::string text(size_t(opened->GetSize() > 0 ? opened->GetSize() : 0), '\0');
+        return false;
+    text.resize(size_t(opened->GetSize() > 0 ? opened->GetSize() : 0));
     const int64_t read = text.empty() ? 0 : opened->Read(text.data(), int64_t(text.size()));
     g_pFileManager->Close(&opened);
     text.resize(size_t(read > 0 ? read : 0));
-    m_TextFiles.push_back({ file, std::move(text) });
+    return true;
     unguard;
 }
 

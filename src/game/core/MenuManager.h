@@ -161,6 +161,8 @@ public:
     int IsFilePrecached(const char* file) const;
     void PrecacheTextFile(const char* file);
     void ClearPrecachedTextFiles() { m_TextFiles.clear(); }
+    // The whole file through the file manager; false when it cannot be opened.
+    static bool ReadTextFile(const char* file, std::string& text);
     // The text of a precached file, null when it is not precached.
     const char* GetPrecachedText(const char* file) const;
 
