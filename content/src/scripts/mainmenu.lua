@@ -46,6 +46,20 @@ function BackPage(name)
     TextItem("BK", "Back", 300, "UNUSED", "UNUSED", "backmenu")
 end
 
+-- The credits rise through the middle of their page, fading at its edges.
+function CreditsText()
+    CreateItem(MENU_SCROLL_ITEMS)
+    SetItemID("CT")
+    SetItemPosition(160, 150, 480, 290)
+    SetColor(4294967295)
+    SetScale(0.8)
+    SetStringAlign(TEXT_ALIGN_CENTER_X)
+    SetScrollSpeed(30)
+    SetAlphaDist(30)
+    SetScrollType(SCROLL_UP)
+    SetTextFileToScroll("scripts/Credits.txt")
+end
+
 function LoadMenus()
     RegisterMenuResources()
 
@@ -71,6 +85,7 @@ function LoadMenus()
 
     BackPage("Options")
     BackPage("Credits")
+    CreditsText()
 
     -- The pages are ready: the title shows in place of the loading picture.
     LoadingScreen(0)
