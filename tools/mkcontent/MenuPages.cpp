@@ -61,6 +61,13 @@ void ReadMenuScript(cVerify& verify, const std::string& path)
         verify.Fault(path, "registers " + std::to_string(menus.GetSoundCount()) + " menu sounds");
     if (path.ends_with("mainmenu.lua") && menus.GetNamedMenu(cMenuManager::MENU_SAVE) < 0)
         verify.Fault(path, "has no page \"SaveMenu\"");
+    for (int i = 0; i < menus.GetTrackCount(); ++i) {
+        const int proto = g_pSndManager ? g_pSndManager->LoadSound(menus.GetTrack(i)) : -1;
+        if (proto < 0)
+            verify.Fault(path, std::string("plays the music track \"") + menus.GetTrack(i) + "\" that no sound defines");
+        else
+            g_pSndManager->ReleaseSound(proto);
+    }
     if (path.ends_with("mainmenu.lua") && !HasScrollingCredits(menus))
         verify.Fault(path, "has no scrolling credits with lines on its page \"Credits\"");
     menus.Release();

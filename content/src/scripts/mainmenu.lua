@@ -8,6 +8,10 @@ function RegisterMenuResources()
     RegisterSound(MENU_SOUND_FOCUS, "menu_focus")
     RegisterSound(MENU_SOUND_ERROR, "menu_error")
     RegisterSound(MENU_SOUND_BACK, "menu_back")
+    -- The playlist: the menu track, then the fight tracks the game asks for.
+    SetMusic("menu_music")
+    SetMusic("action1")
+    SetMusic("action2")
 end
 
 -- A focusable text item in the column of a page: its jump table names the items

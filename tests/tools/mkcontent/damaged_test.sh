@@ -90,6 +90,9 @@ verify_names "changed menu source" "verify: Tolvar/scripts/MenuScr.spj: its sour
 damaged "rm scripts/Credits.txt"
 verify_names "missing credits text" \
     "verify: Tolvar/scripts/mainmenu.lua: has no scrolling credits with lines on its page \"Credits\""
+damaged "sed -i 's/^function action2/function action9/' sound/tolvar.snd"
+verify_names "missing music track" \
+    "verify: Tolvar/scripts/mainmenu.lua: plays the music track \"action2\" that no sound defines"
 # The angler's state classes and the lake's world class are checked alike.
 damaged "sed -i 's/state Sit/state Sat/' scripts/models/Angler.scr"
 verify_names "changed body-state source" \
