@@ -1166,6 +1166,58 @@ bool cMenuManager::FormatCard()
     return false;
 }
 
+bool cMenuManager::IsEmptySlot() const
+{
+    if (!g_pProfileManager)
+        return true;
+    // The slot files may have changed since the list was read.
+    g_pProfileManager->GetSavedProfileList();
+    return g_pProfileManager->IsEmptySlot(m_nSaveSlot);
+}
+
+void cMenuManager::InitSave()
+{
+    guard(cMenuManager::InitSave);
+    m_byOverwrite = 0;
+    m_nSaveStatus = VerifySave();
+    SetSaveMessage(m_nSaveStatus);
+    if (m_nSaveStatus == SAVE_CODE_ASK_OVERWRITE) {
+        m_byOverwrite = 1;
+        MenuRealExec("mainmenu OverwriteMenu", true);
+    } else {
+        MenuRealExec("mainmenu SaveMenu", true);
+    }
+    unguard;
+}
+
+// A load or a delete: its page opens only on a slot that holds a save; on an empty
+// one the next menu sound is the error sound.
+void cMenuManager::InitSlotFlow(int status, const char* command)
+{
+    m_byOverwrite = 0;
+    m_byPendingError = 1;
+    m_nSaveStatus = status;
+    SetSaveMessage(m_nSaveStatus);
+    if (m_nSaveStatus == 0) {
+        m_byPendingError = 0;
+        MenuRealExec(command, true);
+    }
+}
+
+void cMenuManager::InitLoad(int which)
+{
+    guard(cMenuManager::InitLoad);
+    InitSlotFlow(VerifyLoad(), which ? "mainmenu LoadMenu2" : "mainmenu LoadMenu1");
+    unguard;
+}
+
+void cMenuManager::InitDelete()
+{
+    guard(cMenuManager::InitDelete);
+    InitSlotFlow(VerifyDelete(), "mainmenu DeleteMenu");
+    unguard;
+}
+
 void cMenuManager::SetSaveMessage(int code)
 {
     guard(cMenuManager::SetSaveMessage);

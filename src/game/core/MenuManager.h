@@ -50,6 +50,7 @@ enum eSaveCode : int
     SAVE_CODE_DELETING = 904,
     SAVE_CODE_DELETED = 905,
     SAVE_CODE_DELETE_FAILED = 906,
+    SAVE_CODE_ASK_OVERWRITE = 1002,
 };
 
 class cMenuManager : public cBaseManager
@@ -220,10 +221,16 @@ public:
     const char* GetTrack(int index) const { return m_aszTracks[index]; }
     int GetCurrentTrack() const { return m_chCurrentTrack; }
 
-    // Stand-ins until the save flows land: each opens its named page.
-    virtual void InitSave() { PushNamed(MENU_SAVE); }
-    virtual void InitLoad(int which) { PushNamed(which ? MENU_LOAD2 : MENU_LOAD1); }
-    virtual void InitDelete() { PushNamed(MENU_DELETE); }
+    // The slot checks before a save, a load or a delete: each shows its message and
+    // opens the page of the flow ("OverwriteMenu" for a save over an occupied slot);
+    // a load or delete on an empty slot opens nothing and leaves the error sound next.
+    bool IsEmptySlot() const;
+    int VerifySave() const { return IsEmptySlot() ? 0 : SAVE_CODE_ASK_OVERWRITE; }
+    int VerifyLoad() const { return IsEmptySlot() ? 1 : 0; }
+    int VerifyDelete() const { return VerifyLoad(); }
+    virtual void InitSave();
+    virtual void InitLoad(int which);
+    virtual void InitDelete();
     virtual void ForceOpenMainMenu();
     // The client messages the local commands send.
     virtual void SendAddInLivewell(const char* species, float weight, uint8_t ask);
@@ -357,6 +364,7 @@ public:
 private:
     enum eFadeMode : uint8_t { FADE_NONE = 0, FADE_TO_BLACK = 1, FADE_FROM_BLACK = 2 };
     void MakeAsyncReader(uint32_t size);
+    void InitSlotFlow(int status, const char* command);
     struct tPrecachedMenu
     {
         std::string m_File;

@@ -382,6 +382,37 @@ TEST_F(ScrBaseClasses, CareerQuestionsGoToTheProfile)
 }
 
 // Save, load and delete through a slot; a slot that cannot be written fails and says so.
+std::vector<std::string> s_Opened;
+void NoteMainMenu(const char* page) { s_Opened.push_back(page); }
+
+// The slot checks open the page of their flow, or nothing on an empty slot.
+TEST_F(ScrBaseClasses, TheSlotChecksOpenTheirPagesAndMarkAnOverwrite)
+{
+    cScrBaseMenuClass menu;
+    g_pConsole->AddStaticFunc("mainmenu", &NoteMainMenu, 7);
+    s_Opened.clear();
+    m_Menus.SetSaveSlot(1);
+    m_Menus.InitLoad(0);
+    m_Menus.InitDelete();
+    EXPECT_TRUE(s_Opened.empty()) << "an empty slot opens neither";
+    m_Menus.InitSave();
+    EXPECT_EQ(s_Opened, (std::vector<std::string>{ "SaveMenu" }));
+    m_Menus.SetSaveMessage(306);
+    EXPECT_STREQ(m_Menus.GetMenuText(), "Saving...");
+    ASSERT_TRUE(menu.SaveGame());
+
+    s_Opened.clear();
+    m_Menus.InitSave();
+    EXPECT_STREQ(m_Menus.GetMenuText(), "Overwrite save file?");
+    m_Menus.SetSaveMessage(306);
+    EXPECT_STREQ(m_Menus.GetMenuText(), "Overwriting data...");
+    m_Menus.InitLoad(1);
+    m_Menus.InitDelete();
+    EXPECT_EQ(s_Opened, (std::vector<std::string>{ "OverwriteMenu", "LoadMenu2", "DeleteMenu" }));
+    m_Menus.SetSaveMessage(306);
+    EXPECT_STREQ(m_Menus.GetMenuText(), "Saving...") << "the next check ends the overwrite";
+}
+
 TEST_F(ScrBaseClasses, SavesGoThroughTheSlotAndTheirMessages)
 {
     cScrBaseMenuClass menu;
