@@ -325,6 +325,21 @@ int cFontMod::WrapLineEnd(const char* text, int start, int i, int length)
     return i - 1;
 }
 
+int cFontMod::CopyWrappedLine(const char* text, int start, int e, int length, char* out, int capacity)
+{
+    // The line ends at a line feed, which is dropped; a line past its room goes on
+    // in the next one.
+    int n = 0, at = start;
+    while (at <= e && at < length && text[at] != '\n' && n < capacity - 1)
+        out[n++] = text[at++];
+    out[n] = 0;
+    if (at <= e && at < length && text[at] == '\n')
+        return at + 1;
+    if (at <= e && at < length)
+        return at;
+    return e + 1;
+}
+
 void cFontMod::PrintSplitLines(const float* rect, int align, const char* text, int wrap)
 {
     guard(cFontMod::PrintSplitLines);
@@ -370,18 +385,7 @@ void cFontMod::PrintSplitLines(const float* rect, int align, const char* text, i
                 }
             }
             const int e = WrapLineEnd(text, start, i, length);
-            // The line ends at a line feed, which is dropped; a line past its room goes on
-            // in the next one.
-            int n = 0, at = start;
-            while (at <= e && at < length && text[at] != '\n' && n < kMaxLineLength)
-                lines[count][n++] = text[at++];
-            lines[count++][n] = 0;
-            if (at <= e && at < length && text[at] == '\n')
-                start = at + 1;
-            else if (at <= e && at < length)
-                start = at;
-            else
-                start = e + 1;
+            start = CopyWrappedLine(text, start, e, length, lines[count++], kMaxLineLength + 1);
         }
     }
     const int last = count - 1;

@@ -89,6 +89,10 @@ public:
     // fit: a space at i, or a tab or line feed just before it, ends the line at i;
     // else the last break after start, else i - 1; at least the first character.
     static int WrapLineEnd(const char* text, int start, int i, int length);
+    // Copies the wrapped line start..e into out (capacity with its NUL) up to a line
+    // feed, which is dropped; answers where the next line starts, so that nothing
+    // after a feed or past the capacity is lost.
+    static int CopyWrappedLine(const char* text, int start, int e, int length, char* out, int capacity);
 
     // Sets a code's advance (33 to 127) and the space width, as a font file would.
     void SetCharWidth(unsigned char c, float width);

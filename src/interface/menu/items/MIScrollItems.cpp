@@ -218,20 +218,10 @@ void cMIScrollItems::SplitLines()
                 cw = font->GetCharWidthA(text[i]);
         }
         const int e = cFontMod::WrapLineEnd(text, start, i, length);
-        std::string line;
-        int at = start;
-        while (at <= e && at < length && text[at] != '\n' && int(line.size()) < kLineChars)
-            line += text[at++];
-        if (!line.empty())
-            m_pRawLines->push_back(std::move(line));
-        // What follows a line feed, or what did not fit the line's buffer, opens the
-        // next line rather than being lost.
-        if (at <= e && at < length && text[at] == '\n')
-            start = at + 1;
-        else if (at <= e && at < length)
-            start = at;
-        else
-            start = e + 1;
+        char line[kLineChars + 1];
+        start = cFontMod::CopyWrappedLine(text, start, e, length, line, sizeof line);
+        if (line[0])
+            m_pRawLines->push_back(line);
     }
     unguard;
 }
