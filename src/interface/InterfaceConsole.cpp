@@ -100,11 +100,20 @@ int SubregionCount(int region)
     return std::min<int>(g_GameData.m_aMaps[region].m_bySubregions, MAX_SUBREGIONS);
 }
 
+// A shader set's routine loads from the cached pack, or from the plain files when
+// the set has none.
+int RunQueuedRoutine(const char*, int, void* user, int)
+{
+    reinterpret_cast<void (*)()>(user)();
+    return 1;
+}
+
 void QueueTask(const char* name, void (*routine)())
 {
     cMenuAsyncReader* reader = g_pMenuManager ? g_pMenuManager->GetAsyncReader() : nullptr;
-    if (reader)
-        reader->AddAsyncTask(name, routine);
+    if (reader && routine)
+        reader->AddAsyncTask(name, RunQueuedRoutine, nullptr, 0, reinterpret_cast<void*>(routine), nullptr, nullptr,
+                             nullptr);
 }
 
 template <class F>

@@ -7,6 +7,7 @@
 #include "game/core/FontMod.h"
 #include "game/core/MenuManager.h"
 #include "interface/menu/MenuPage.h"
+#include "interface/menu/items/MIScrollItems.h"
 
 namespace mkcontent {
 
@@ -17,6 +18,16 @@ constexpr const char* kSoundScript = "sound\\tolvar.snd";
 
 // The last switch of the loading screen a menu script made: -1 for none.
 int s_nLoadingScreen = -1;
+
+// The credits text of the main menu was found and read when its item has lines.
+bool HasScrollingCredits(cMenuManager& menus)
+{
+    const auto* page = dynamic_cast<const cMenuPage*>(menus.GetMenu("Credits"));
+    for (int i = 0; page && i < page->GetItemCount(); ++i)
+        if (const auto* scroll = dynamic_cast<const cMIScrollItems*>(page->GetItem(i)))
+            return scroll->GetLineCount() > 0;
+    return false;
+}
 
 void ReadMenuScript(cVerify& verify, const std::string& path)
 {
@@ -50,6 +61,15 @@ void ReadMenuScript(cVerify& verify, const std::string& path)
         verify.Fault(path, "registers " + std::to_string(menus.GetSoundCount()) + " menu sounds");
     if (path.ends_with("mainmenu.lua") && menus.GetNamedMenu(cMenuManager::MENU_SAVE) < 0)
         verify.Fault(path, "has no page \"SaveMenu\"");
+    for (int i = 0; i < menus.GetTrackCount(); ++i) {
+        const int proto = g_pSndManager ? g_pSndManager->LoadSound(menus.GetTrack(i)) : -1;
+        if (proto < 0)
+            verify.Fault(path, std::string("plays the music track \"") + menus.GetTrack(i) + "\" that no sound defines");
+        else
+            g_pSndManager->ReleaseSound(proto);
+    }
+    if (path.ends_with("mainmenu.lua") && !HasScrollingCredits(menus))
+        verify.Fault(path, "has no scrolling credits with lines on its page \"Credits\"");
     menus.Release();
     g_pMenuManager = previous;
     SetMenuHost(nullptr);

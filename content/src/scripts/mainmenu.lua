@@ -8,6 +8,10 @@ function RegisterMenuResources()
     RegisterSound(MENU_SOUND_FOCUS, "menu_focus")
     RegisterSound(MENU_SOUND_ERROR, "menu_error")
     RegisterSound(MENU_SOUND_BACK, "menu_back")
+    -- The playlist: the menu track, then the fight tracks the game asks for.
+    SetMusic("menu_music")
+    SetMusic("action1")
+    SetMusic("action2")
 end
 
 -- A focusable text item in the column of a page: its jump table names the items
@@ -46,6 +50,20 @@ function BackPage(name)
     TextItem("BK", "Back", 300, "UNUSED", "UNUSED", "backmenu")
 end
 
+-- The credits rise through the middle of their page, fading at its edges.
+function CreditsText()
+    CreateItem(MENU_SCROLL_ITEMS)
+    SetItemID("CT")
+    SetItemPosition(160, 150, 480, 290)
+    SetColor(4294967295)
+    SetScale(0.8)
+    SetStringAlign(TEXT_ALIGN_CENTER_X)
+    SetScrollSpeed(30)
+    SetAlphaDist(30)
+    SetScrollType(SCROLL_UP)
+    SetTextFileToScroll("scripts/Credits.txt")
+end
+
 function LoadMenus()
     RegisterMenuResources()
 
@@ -71,6 +89,7 @@ function LoadMenus()
 
     BackPage("Options")
     BackPage("Credits")
+    CreditsText()
 
     -- The pages are ready: the title shows in place of the loading picture.
     LoadingScreen(0)

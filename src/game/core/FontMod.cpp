@@ -313,6 +313,33 @@ int cFontMod::Check(const char* text, float maxWidth, int* index) const
     return 1;
 }
 
+int cFontMod::WrapLineEnd(const char* text, int start, int i, int length)
+{
+    if (i == start)
+        return start; // at least one character a line
+    if (text[i] == ' ' || text[i - 1] == '\t' || text[i - 1] == '\n' || i - 1 >= length - 1)
+        return i;
+    for (int k = i - 1; k > start; --k)
+        if (IsBreak(text[k]))
+            return k;
+    return i - 1;
+}
+
+int cFontMod::CopyWrappedLine(const char* text, int start, int e, int length, char* out, int capacity)
+{
+    // The line ends at a line feed, which is dropped; a line past its room goes on
+    // in the next one.
+    int n = 0, at = start;
+    while (at <= e && at < length && text[at] != '\n' && n < capacity - 1)
+        out[n++] = text[at++];
+    out[n] = 0;
+    if (at <= e && at < length && text[at] == '\n')
+        return at + 1;
+    if (at <= e && at < length)
+        return at;
+    return e + 1;
+}
+
 void cFontMod::PrintSplitLines(const float* rect, int align, const char* text, int wrap)
 {
     guard(cFontMod::PrintSplitLines);
@@ -357,31 +384,8 @@ void cFontMod::PrintSplitLines(const float* rect, int align, const char* text, i
                     hashes = 0;
                 }
             }
-            int e;
-            if (i == start) {
-                e = start; // at least one character a line
-            } else if (text[i] == ' ' || text[i - 1] == '\t' || text[i - 1] == '\n' || i - 1 >= length - 1) {
-                e = i;
-            } else {
-                e = i - 1;
-                for (int k = i - 1; k > start; --k)
-                    if (IsBreak(text[k])) {
-                        e = k;
-                        break;
-                    }
-            }
-            // The line ends at a line feed, which is dropped; a line past its room goes on
-            // in the next one.
-            int n = 0, at = start;
-            while (at <= e && at < length && text[at] != '\n' && n < kMaxLineLength)
-                lines[count][n++] = text[at++];
-            lines[count++][n] = 0;
-            if (at <= e && at < length && text[at] == '\n')
-                start = at + 1;
-            else if (at <= e && at < length)
-                start = at;
-            else
-                start = e + 1;
+            const int e = WrapLineEnd(text, start, i, length);
+            start = CopyWrappedLine(text, start, e, length, lines[count++], kMaxLineLength + 1);
         }
     }
     const int last = count - 1;

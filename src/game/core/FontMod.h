@@ -85,10 +85,19 @@ public:
     // Lays the text out as lines in the rectangle {x0, y0, x1, y1} by the alignment,
     // split at line feeds only (wrap 0) or wrapped to the width; at most 50 lines of 59.
     virtual void PrintSplitLines(const float* rect, int align, const char* text, int wrap);
+    // The last character of a wrapped line from start when the characters before i
+    // fit: a space at i, or a tab or line feed just before it, ends the line at i;
+    // else the last break after start, else i - 1; at least the first character.
+    static int WrapLineEnd(const char* text, int start, int i, int length);
+    // Copies the wrapped line start..e into out (capacity with its NUL) up to a line
+    // feed, which is dropped; answers where the next line starts, so that nothing
+    // after a feed or past the capacity is lost.
+    static int CopyWrappedLine(const char* text, int start, int e, int length, char* out, int capacity);
 
     // Sets a code's advance (33 to 127) and the space width, as a font file would.
     void SetCharWidth(unsigned char c, float width);
     void SetSpaceWidth(float width) { m_fSpaceWidth = width; }
+    void SetCellSize(float width, float height) { m_fCellWidth = width, m_fCellHeight = height; }
     const tFontModChar& GetCharEntry(int code) const { return m_aChars[code - kFirstCode]; }
     const float* GetIcon(int icon) const { return m_aIcons[icon]; }
     int GetFontShader() const { return m_nFontShader; }

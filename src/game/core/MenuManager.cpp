@@ -94,15 +94,37 @@ const char* const cMenuManager::kNamedMenus[MENU_NAMED_COUNT] = {
     "DeleteMenu", "MCError", "TournamentPlayer", "SaveLoad", "SaveError", "StartTitle",
 };
 
+cMenuManager::cMenuManager() = default;
+
 cMenuManager::~cMenuManager()
 {
     Release();
 }
 
+namespace {
+constexpr uint32_t kMenuReaderBuffer = 2097152;
+constexpr uint32_t kGameReaderBuffer = 614400;
+} // namespace
+
 void cMenuManager::Init()
 {
     m_pBatch = std::make_unique<cMenuBatch>();
     m_Mouse.Init();
+    MakeAsyncReader(kMenuReaderBuffer);
+}
+
+void cMenuManager::AfterFix()
+{
+    MakeAsyncReader(m_bGameMenu ? kGameReaderBuffer : kMenuReaderBuffer);
+}
+
+void cMenuManager::MakeAsyncReader(uint32_t size)
+{
+    // Whatever the old loader had queued goes with it.
+    m_pAsyncReader.reset();
+    m_pAsyncReader = std::make_unique<cMenuAsyncReader>();
+    m_pAsyncReader->Init(size);
+    g_pMenuAsyncReader = m_pAsyncReader.get();
 }
 
 void cMenuManager::SystemRestartInit()
@@ -123,6 +145,7 @@ void cMenuManager::Release()
     ClearMusic();
     ClearDialogs();
     m_pBatch.reset();
+    m_pAsyncReader.reset();
     FreeChuncks();
     unguard;
 }
@@ -143,6 +166,7 @@ void cMenuManager::EnterGame()
 {
     guard(cMenuManager::EnterGame);
     s_byBootPending = 0;
+    m_byFadeSettle = 2;
     CreateScriptInterface(GameMapLoaded());
     if (GameMapLoaded()) {
         PrecacheMenu(kGameMenuScript);
@@ -606,14 +630,24 @@ void cMenuManager::PrecacheTextFile(const char* file)
     guard(cMenuManager::PrecacheTextFile);
     if (!file || !*file || IsFilePrecached(file) >= 0 || !g_pFileManager)
         return;
-    cFile* opened = g_pFileManager->Open(file, FILE_MODE_READ);
+    std::string text;
+    if (ReadTextFile(file, text))
+        m_TextFiles.push_back({ file, std::move(text) });
+    unguard;
+}
+
+bool cMenuManager::ReadTextFile(const char* file, std::string& text)
+{
+    guard(cMenuManager::ReadTextFile);
+    text.clear();
+    cFile* opened = g_pFileManager && file ? g_pFileManager->Open(file, FILE_MODE_READ) : nullptr;
     if (!opened)
-        return;
-    std::string text(size_t(opened->GetSize() > 0 ? opened->GetSize() : 0), '\0');
+        return false;
+    text.resize(size_t(opened->GetSize() > 0 ? opened->GetSize() : 0));
     const int64_t read = text.empty() ? 0 : opened->Read(text.data(), int64_t(text.size()));
     g_pFileManager->Close(&opened);
     text.resize(size_t(read > 0 ? read : 0));
-    m_TextFiles.push_back({ file, std::move(text) });
+    return true;
     unguard;
 }
 
@@ -676,7 +710,7 @@ void cMenuManager::CloseGameMenu()
 
 cMenuAsyncReader* cMenuManager::GetAsyncReader() const
 {
-    return g_pMenuAsyncReader;
+    return m_pAsyncReader ? m_pAsyncReader.get() : g_pMenuAsyncReader;
 }
 
 void cMenuManager::Draw()
@@ -691,6 +725,7 @@ void cMenuManager::Draw()
             page->Draw();
     if (m_Stack.GetMenusInStack() > 0)
         DrawMouse();
+    DrawFade();
     unguard;
 }
 
@@ -818,6 +853,7 @@ void cMenuManager::UpdateInput(float frameTime)
 int cMenuManager::ShouldToggleGameMenu()
 {
     guard(cMenuManager::ShouldToggleGameMenu);
+    UpdateGameMusic();
     constexpr uint32_t kAllMenuKeys = 0x3FF;
     if (m_bGameMenu) {
         if (m_Stack.GetMenusInStack() > 0)
@@ -905,7 +941,7 @@ void cMenuManager::MenuLocalExec(const char* command)
     case 8:
         ClearMusic();
         SetInputBlock(true);
-        FadeIn(nullptr, "StartSpGame ''; local UnblockInput");
+        FadeIn("StartSpGame ''; local UnblockInput");
         break;
     case 9: SetInputBlock(true); break;
     case 10: SetInputBlock(false); break;
@@ -978,7 +1014,6 @@ const char* AfterPrefix(const char* command, const char* prefix)
 
 // The save body goes out through a buffer of this size.
 constexpr int kSaveStreamSize = 8192;
-constexpr float kFadeSeconds = 2.0f;
 
 void MarkSavedProfilesStale()
 {
@@ -1131,6 +1166,58 @@ bool cMenuManager::FormatCard()
     return false;
 }
 
+bool cMenuManager::IsEmptySlot() const
+{
+    if (!g_pProfileManager)
+        return true;
+    // The slot files may have changed since the list was read.
+    g_pProfileManager->GetSavedProfileList();
+    return g_pProfileManager->IsEmptySlot(m_nSaveSlot);
+}
+
+void cMenuManager::InitSave()
+{
+    guard(cMenuManager::InitSave);
+    m_byOverwrite = 0;
+    m_nSaveStatus = VerifySave();
+    SetSaveMessage(m_nSaveStatus);
+    if (m_nSaveStatus == SAVE_CODE_ASK_OVERWRITE) {
+        m_byOverwrite = 1;
+        MenuRealExec("mainmenu OverwriteMenu", true);
+    } else {
+        MenuRealExec("mainmenu SaveMenu", true);
+    }
+    unguard;
+}
+
+// A load or a delete: its page opens only on a slot that holds a save; on an empty
+// one the next menu sound is the error sound.
+void cMenuManager::InitSlotFlow(int status, const char* command)
+{
+    m_byOverwrite = 0;
+    m_byPendingError = 1;
+    m_nSaveStatus = status;
+    SetSaveMessage(m_nSaveStatus);
+    if (m_nSaveStatus == 0) {
+        m_byPendingError = 0;
+        MenuRealExec(command, true);
+    }
+}
+
+void cMenuManager::InitLoad(int which)
+{
+    guard(cMenuManager::InitLoad);
+    InitSlotFlow(VerifyLoad(), which ? "mainmenu LoadMenu2" : "mainmenu LoadMenu1");
+    unguard;
+}
+
+void cMenuManager::InitDelete()
+{
+    guard(cMenuManager::InitDelete);
+    InitSlotFlow(VerifyDelete(), "mainmenu DeleteMenu");
+    unguard;
+}
+
 void cMenuManager::SetSaveMessage(int code)
 {
     guard(cMenuManager::SetSaveMessage);
@@ -1160,22 +1247,6 @@ const char* cMenuManager::GetSaveMessageText(int code)
     return "";
 }
 
-void cMenuManager::FadeIn(const char* picture, const char* endCommand)
-{
-    m_FadeEndCommand = endCommand ? endCommand : "";
-    m_bFadeIn = true;
-    m_fFadeTime = kFadeSeconds;
-    m_FadePicture = picture ? picture : "";
-}
-
-void cMenuManager::FadeOut(const char* picture)
-{
-    m_FadeEndCommand.clear();
-    m_bFadeIn = false;
-    m_fFadeTime = kFadeSeconds;
-    m_FadePicture = picture ? picture : "";
-}
-
 void cMenuManager::Update(float frameTime)
 {
     guard(cMenuManager::Update);
@@ -1187,40 +1258,12 @@ void cMenuManager::Update(float frameTime)
             if (cMenuPageBase* page = GetPage(m_Stack.GetMenuIdx(position)))
                 page->Update(frameTime);
     }
-    if (m_fFadeTime > 0.0f) {
-        m_fFadeTime = std::max(0.0f, m_fFadeTime - frameTime);
-        if (m_fFadeTime == 0.0f && !m_FadeEndCommand.empty()) {
-            const std::string command = std::move(m_FadeEndCommand);
-            m_FadeEndCommand.clear();
-            MenuExec(command.c_str(), false);
-        }
+    if (m_pAsyncReader && (GetList() || m_bGameMenu))
+        m_pAsyncReader->Update();
+    if (GetList()) {
+        UpdateMusic();
+        PlayDialog(frameTime);
     }
     unguard;
 }
 
-float cMenuManager::GetFadeOpacity() const
-{
-    if (m_fFadeTime <= 0.0f)
-        return 0.0f;
-    const float last = std::min(m_fFadeTime, 1.0f);
-    return m_bFadeIn ? last : 1.0f - last;
-}
-
-void cMenuManager::ClearMusic()
-{
-    StopMusic();
-    m_MusicTrack.clear();
-    m_nMusicLoop = 0;
-}
-
-void cMenuManager::SetDialog(const char* name)
-{
-    if (!name || !*name) {
-        ClearDialogs();
-        return;
-    }
-    if (strcasecmp(name, m_Dialog.c_str()) == 0)
-        return;
-    ClearDialogs();
-    m_Dialog = name;
-}

@@ -50,12 +50,13 @@ enum eSaveCode : int
     SAVE_CODE_DELETING = 904,
     SAVE_CODE_DELETED = 905,
     SAVE_CODE_DELETE_FAILED = 906,
+    SAVE_CODE_ASK_OVERWRITE = 1002,
 };
 
 class cMenuManager : public cBaseManager
 {
 public:
-    cMenuManager() = default;
+    cMenuManager();
     ~cMenuManager() override;
     cMenuManager(const cMenuManager&) = delete;
     cMenuManager& operator=(const cMenuManager&) = delete;
@@ -64,6 +65,8 @@ public:
     void Init() override;
     void SystemRestartInit() override;
     void Release() override;
+    // The loader is made again with a smaller buffer once a game has been started.
+    void AfterFix() override;
     cMenuBatch* GetBatch() const { return m_pBatch.get(); }
 
     // A slot file is a save container: the profile's chunks 0 to 7 (chunk 0 the profile
@@ -159,6 +162,8 @@ public:
     int IsFilePrecached(const char* file) const;
     void PrecacheTextFile(const char* file);
     void ClearPrecachedTextFiles() { m_TextFiles.clear(); }
+    // The whole file through the file manager; false when it cannot be opened.
+    static bool ReadTextFile(const char* file, std::string& text);
     // The text of a precached file, null when it is not precached.
     const char* GetPrecachedText(const char* file) const;
 
@@ -199,24 +204,33 @@ public:
     void Draw() override;
     void LeaveGame() override;
 
-    // Plays the named track; ResetMusic goes back to the default one.
-    void SetMusicTrack(const char* track, int loop)
-    {
-        m_MusicTrack = track ? track : "";
-        m_nMusicLoop = loop;
-        m_bMusicPlaying = true;
-    }
-    void ResetMusic()
-    {
-        m_MusicTrack.clear();
-        m_nMusicLoop = 0;
-    }
-    const std::string& GetMusicTrack() const { return m_MusicTrack; }
+    // The menu music: a playlist of up to five tracks played one after another.
+    static constexpr int MUSIC_TRACKS = 5;
+    static constexpr int TRACK_NAME_SIZE = 24;
+    // Adds the track (a sixth is ignored); the next UpdateMusic checks at once.
+    void SetMusic(const char* track);
+    // Every 61st call starts the next track once the current one has ended.
+    void UpdateMusic();
+    void UpdateGameMusic() { UpdateMusic(); }
+    // Stops the music and makes the named track the next; soon brings the check to
+    // the 6th following UpdateMusic. An unknown name changes nothing.
+    void SetMusicTrack(const char* track, int soon);
+    // Stops the music; the next check starts the first track.
+    void ResetMusic();
+    int GetTrackCount() const { return m_byTracks; }
+    const char* GetTrack(int index) const { return m_aszTracks[index]; }
+    int GetCurrentTrack() const { return m_chCurrentTrack; }
 
-    // Stand-ins until the save flows land: each opens its named page.
-    virtual void InitSave() { PushNamed(MENU_SAVE); }
-    virtual void InitLoad(int which) { PushNamed(which ? MENU_LOAD2 : MENU_LOAD1); }
-    virtual void InitDelete() { PushNamed(MENU_DELETE); }
+    // The slot checks before a save, a load or a delete: each shows its message and
+    // opens the page of the flow ("OverwriteMenu" for a save over an occupied slot);
+    // a load or delete on an empty slot opens nothing and leaves the error sound next.
+    bool IsEmptySlot() const;
+    int VerifySave() const { return IsEmptySlot() ? 0 : SAVE_CODE_ASK_OVERWRITE; }
+    int VerifyLoad() const { return IsEmptySlot() ? 1 : 0; }
+    int VerifyDelete() const { return VerifyLoad(); }
+    virtual void InitSave();
+    virtual void InitLoad(int which);
+    virtual void InitDelete();
     virtual void ForceOpenMainMenu();
     // The client messages the local commands send.
     virtual void SendAddInLivewell(const char* species, float weight, uint8_t ask);
@@ -316,24 +330,29 @@ public:
     static const char* GetSaveMessageText(int code);
     int CheckSpaceOnTitleScreen() const { return 1; }
 
-    // A fade over the menus: the named picture, or black, for 2 seconds of frame time.
-    // The end command runs through MenuExec when the fade in ends.
-    virtual void FadeIn(const char* picture, const char* endCommand = nullptr);
-    virtual void FadeOut(const char* picture);
+    // A full-screen black fade over 2 seconds of drawn frames: FadeIn darkens, FadeOut
+    // clears; the command line runs through MenuExec when it ends, and two full-black
+    // frames follow.
+    virtual void FadeIn(const char* command);
+    virtual void FadeOut(const char* command);
+    // Draws the overlay and ends the fade; from Draw, after the pages and the pointer.
+    void DrawFade();
     void Update(float frameTime) override;
-    // The fade picture's opacity now: the last second of the timer, 0 with no fade.
-    float GetFadeOpacity() const;
     float GetFadeTime() const { return m_fFadeTime; }
-    const std::string& GetFadePicture() const { return m_FadePicture; }
+    int GetFadeMode() const { return m_byFadeMode; }
+    int GetFadeSettle() const { return m_byFadeSettle; }
 
-    // The menu music: StopMusic stops and releases it, ClearMusic also forgets the track.
-    virtual void StopMusic() { m_bMusicPlaying = false; }
+    // StopMusic stops and releases the track playing; ClearMusic also empties the playlist.
+    virtual void StopMusic();
     virtual void ClearMusic();
-    bool IsMusicPlaying() const { return m_bMusicPlaying; }
+    bool IsMusicPlaying() const { return m_nMusicSource != -1; }
 
-    // An empty name clears the dialogs; the current one (any case) is kept; any other replaces it.
-    virtual void SetDialog(const char* name);
-    virtual void ClearDialogs() { m_Dialog.clear(); }
+    // One spoken line at a time, started half a second after it was asked for; the same
+    // name asked again (in any case) is not played again.
+    void SetDialog(const char* name);
+    void PlayDialog(float frameTime);
+    virtual void ClearDialogs();
+    bool IsDialogPending() const { return m_nDialogPending != 0; }
     const std::string& GetDialog() const { return m_Dialog; }
 
     // What the entry points were handed, in order: "int <item> <message> <value>",
@@ -343,6 +362,9 @@ public:
     const std::vector<int>& GetQueuedMessages() const { return m_Queued; }
 
 private:
+    enum eFadeMode : uint8_t { FADE_NONE = 0, FADE_TO_BLACK = 1, FADE_FROM_BLACK = 2 };
+    void MakeAsyncReader(uint32_t size);
+    void InitSlotFlow(int status, const char* command);
     struct tPrecachedMenu
     {
         std::string m_File;
@@ -393,11 +415,20 @@ private:
     int32_t m_nLoadingMenu = -1;
     cSaveChuncks m_Chuncks;
     std::unique_ptr<cMenuBatch> m_pBatch;
+    std::unique_ptr<cMenuAsyncReader> m_pAsyncReader;
     std::string m_MainScript;
     bool m_bGameMenu = false;
     float m_fFrameTime = 0.0f;
-    std::string m_MusicTrack;
-    int m_nMusicLoop = 0;
+    char m_aszTracks[MUSIC_TRACKS][TRACK_NAME_SIZE] = {};
+    uint8_t m_byTracks = 0;
+    int8_t m_chCurrentTrack = -1;
+    uint8_t m_byMusicTick = 0;
+    int m_nMusicSound = -1;
+    int m_nMusicSource = -1;
+    int m_nDialogPending = 0;
+    float m_fDialogTimer = 0.0f;
+    int m_nDialogSound = -1;
+    int m_nDialogSource = -1;
     int m_nSaveSlot = 0;
     std::vector<std::string> m_Sent;
     std::vector<int> m_Queued;
@@ -424,9 +455,8 @@ private:
     int m_nSaveStatus = 0;
     uint8_t m_byOverwrite = 0;
     float m_fFadeTime = 0.0f;
-    bool m_bFadeIn = false;
-    std::string m_FadePicture;
-    bool m_bMusicPlaying = false;
+    uint8_t m_byFadeMode = FADE_NONE;
+    uint8_t m_byFadeSettle = 2;
     std::string m_Dialog;
 };
 

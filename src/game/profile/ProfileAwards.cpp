@@ -353,7 +353,7 @@ void cProfileManager::ClearAwardsTempModelsRes(int center, int radius)
         if (award.m_ppModel && *award.m_ppModel)
             RemoveAwardModel(award);
         else if (g_pMenuAsyncReader && g_pMenuAsyncReader->HasTask(award.m_nTask))
-            g_pMenuAsyncReader->DropTask(award.m_nTask);
+            g_pMenuAsyncReader->ClearTask(award.m_nTask);
         award.m_nTask = -1;
     }
 }

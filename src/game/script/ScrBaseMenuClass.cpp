@@ -204,19 +204,19 @@ bool cScrBaseMenuClass::HasSavedScores()
     unguard;
 }
 
-void cScrBaseMenuClass::FadeIn(const char* picture)
+void cScrBaseMenuClass::FadeIn(const char* command)
 {
     guard(cScrBaseMenuClass::FadeIn);
     if (g_pMenuManager)
-        g_pMenuManager->FadeIn(picture);
+        g_pMenuManager->FadeIn(command);
     unguard;
 }
 
-void cScrBaseMenuClass::FadeOut(const char* picture)
+void cScrBaseMenuClass::FadeOut(const char* command)
 {
     guard(cScrBaseMenuClass::FadeOut);
     if (g_pMenuManager)
-        g_pMenuManager->FadeOut(picture);
+        g_pMenuManager->FadeOut(command);
     unguard;
 }
 

@@ -35,8 +35,8 @@ public:
     void LoadSavedProfiles();
     bool HasScores();
     bool HasSavedScores();
-    void FadeIn(const char* picture);
-    void FadeOut(const char* picture);
+    void FadeIn(const char* command);
+    void FadeOut(const char* command);
     // forget: the manager also forgets which music played.
     void StopMusic(bool forget);
     void SetDialog(const char* name);

@@ -14,6 +14,7 @@
 #include "game/module/ScriptArgs.h"
 #include "game/script/ScrBaseGameClass.h"
 #include "interface/menu/MenuPage.h"
+#include "interface/menu/items/MIScrollItems.h"
 #include "interface/menu/items/MenuItemString.h"
 
 using namespace script_args;
@@ -58,6 +59,11 @@ cMenuItemString* EditedString()
     return dynamic_cast<cMenuItemString*>(EditedItem());
 }
 
+cMIScrollItems* EditedScroll()
+{
+    return dynamic_cast<cMIScrollItems*>(EditedItem());
+}
+
 int CreateMenu(lua_State* L)
 {
     if (g_pMenuManager)
@@ -94,6 +100,8 @@ int On(F&& action)
     int name(lua_State* L) { return On<EditedItem>([L](cMenuBaseItem& item) { (void)L; body; }); }
 #define STRING_FN(name, body) \
     int name(lua_State* L) { return On<EditedString>([L](cMenuItemString& item) { (void)L; body; }); }
+#define SCROLL_FN(name, body) \
+    int name(lua_State* L) { return On<EditedScroll>([L](cMIScrollItems& item) { (void)L; body; }); }
 // Stand-ins until the widgets land: their setters do nothing on the classes built so far.
 #define WIDGET_FN(name) \
     int name(lua_State*) { return 0; }
@@ -141,10 +149,10 @@ WIDGET_FN(AddModel3D)
 WIDGET_FN(SetModelScale)
 WIDGET_FN(SetRotation)
 WIDGET_FN(SetRotationAngle)
-WIDGET_FN(SetScrollSpeed)
-WIDGET_FN(SetAlphaDist)
-WIDGET_FN(SetScrollType)
-WIDGET_FN(SetTextFileToScroll)
+SCROLL_FN(SetScrollSpeed, item.m_fSpeed = Float(L, 1))
+SCROLL_FN(SetAlphaDist, item.m_fAlphaDist = Float(L, 1))
+SCROLL_FN(SetScrollType, item.SetScrollType(I32(L, 1)))
+SCROLL_FN(SetTextFileToScroll, item.SetTextFileToScroll(Text(L, 1)))
 WIDGET_FN(SetLinesNumber)
 WIDGET_FN(SetKey)
 // Stand-ins until the loading and guide texts and the boat schemes land: nothing to precache, scheme 0.
@@ -205,7 +213,7 @@ int MenuExec(lua_State* L)
 int SetMusic(lua_State* L)
 {
     if (g_pMenuManager)
-        g_pMenuManager->SetMusicTrack(Text(L, 1), 1);
+        g_pMenuManager->SetMusic(Text(L, 1));
     return 0;
 }
 

@@ -10,6 +10,7 @@
 #include "game/core/StrFuncs.h"
 #include "game/module/ModHelpers.h"
 #include "interface/menu/MenuLua.h"
+#include "interface/menu/items/MIScrollItems.h"
 #include "interface/menu/items/MenuItemString.h"
 #include "interface/menu/items/MenuReplicators.h"
 
@@ -52,11 +53,11 @@ bool RegisterPage()
 std::unique_ptr<cMenuBaseItem> CreateMenuItem(int type)
 {
     switch (type) {
+    case MENU_SCROLL_ITEMS: return std::make_unique<cMIScrollItems>();
     case MENU_STRING:
     // Stand-ins until the widgets land: the widgets built on the text item make one.
     case MENU_BUTTON:
     case MENU_CUSTOM_BUTTON:
-    case MENU_SCROLL_ITEMS:
     case MENU_FONT_TABLE:
     case MENU_ITEM_EDITBOX: return std::make_unique<cMenuItemString>();
     default: return std::make_unique<cMenuBaseItem>();

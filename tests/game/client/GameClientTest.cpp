@@ -340,13 +340,16 @@ TEST_F(GameClient, ServerMessagesShowTheirReactions)
 TEST_F(GameClient, FightsAlternateTheirMusic)
 {
     cGameServer& server = *g_pGameServer;
-    std::vector<std::string> tracks;
+    for (const char* track : { "menu", "action1", "action2" })
+        g_pMenuManager->SetMusic(track);
+    // The track the next check starts: the current one's successor.
+    std::vector<int> next;
     for (uint8_t fighting : { 1, 1, 0, 1 }) {
         server.SvSendFishFight(0, fighting);
         m_Queues.DeliverToClient();
-        tracks.push_back(g_pMenuManager->GetMusicTrack());
+        next.push_back(g_pMenuManager->GetCurrentTrack() + 1);
     }
-    EXPECT_EQ(tracks, (std::vector<std::string>{ "action1", "action2", "", "action1" }));
+    EXPECT_EQ(next, (std::vector<int>{ 1, 2, 0, 1 }));
 }
 
 // The cameras react only once they exist; a jump with the bait camera active stays with it.

@@ -306,10 +306,14 @@ TEST(MenuLocalCommands, RunByNameInAnyCaseThenTheMenuUpdates)
     menus.MenuLocalExec("brainupdate");
     EXPECT_EQ(cMenuManager::FishSwitches().m_bBrains, brains);
 
-    // The fade start blocks the keys until its end command frees them.
+    // The fade start blocks the keys until its end command frees them: the fade
+    // advances on drawn frames only.
     menus.MenuLocalExec("fadestart");
     EXPECT_TRUE(menus.IsInputBlocked());
     menus.Update(3.0f);
+    console.Update();
+    EXPECT_TRUE(menus.IsInputBlocked());
+    menus.DrawFade();
     console.Update();
     EXPECT_FALSE(menus.IsInputBlocked());
     g_pConsole = previous;

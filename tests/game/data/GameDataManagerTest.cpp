@@ -269,24 +269,25 @@ TEST(GameDataManager, ASpeciesMenuModelLoadsOnceAndGoesWithItsRecord)
     EXPECT_FALSE(data.HasModel(1));
     EXPECT_FALSE(data.HasModel(2));
     EXPECT_EQ(data.GetFishModel(1), nullptr) << "no menu model file: nothing queued";
-    EXPECT_EQ(reader.GetTaskCount(), 0);
+    EXPECT_EQ(reader.GetUsedModelSlots(), 0);
 
+    // Without a pack the model loads from its own files at once.
     cModel** slot = data.GetFishModel(0);
     ASSERT_EQ(slot, &g_GameData.m_pFishes->GetAt(0)->m_pMenuModel);
-    ASSERT_EQ(reader.GetTaskCount(), 1);
-    EXPECT_STREQ(reader.GetTask(0).m_szName, "mfish_lbass");
-    reader.Update();
     EXPECT_NE(*slot, nullptr);
     EXPECT_EQ(data.GetFishModel(0), slot);
-    EXPECT_EQ(reader.GetTaskCount(), 0);
+    EXPECT_EQ(reader.GetUsedModelSlots(), 0);
     RemoveFishModels();
     EXPECT_EQ(*slot, nullptr);
 
-    // A load still queued when the records go is dropped with them.
+    // A load still waiting for its pack when the records go is dropped with them.
+    world.Write("zmtp/mfish_lbass.mtp", "pack");
     data.GetFishModel(0);
-    ASSERT_EQ(reader.GetTaskCount(), 1);
+    ASSERT_EQ(reader.GetUsedModelSlots(), 1);
+    EXPECT_STREQ(reader.GetCurrentTask().m_pszName, "mfish_lbass");
+    EXPECT_STREQ(reader.GetModelSlot(0).m_pszModel, "Objects/menu/mfish/mlbass/mlbass.skin");
     ClearGameFishes();
-    EXPECT_EQ(reader.GetTaskCount(), 0);
+    EXPECT_EQ(reader.GetUsedModelSlots(), 0);
     g_pMenuAsyncReader = nullptr;
     g_pModelManager = nullptr;
 }

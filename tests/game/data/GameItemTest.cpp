@@ -319,21 +319,18 @@ TEST_F(cItemsTest, ModelsLoadIntoTheirSlotsThroughTheReader)
 
     // The menu form first: the slot they share keeps the menu model.
     cModel** slot = m_pR1->GetRodMenuModel3D(1);
-    ASSERT_EQ(reader.GetTaskCount(), 1);
-    EXPECT_STREQ(reader.GetTask(0).m_szPath, "Objects/Items/Rod/R1/m_R1_MH.skin");
-    EXPECT_EQ(reader.Update(), 1);
-    ASSERT_NE(*slot, nullptr);
+    ASSERT_NE(*slot, nullptr) << "without a pack the model loads at once";
+    EXPECT_EQ(models.m_Loaded.back(), "Objects/Items/Rod/R1/m_R1_MH.skin");
     EXPECT_EQ(m_pR1->GetRodModel3D(1), slot);
-    EXPECT_EQ(reader.GetTaskCount(), 0) << "a loaded slot queues nothing";
+    EXPECT_EQ(reader.GetUsedModelSlots(), 0);
+    const size_t loads = models.m_Loaded.size();
     EXPECT_EQ(m_pR1->GetRodMenuModel3D(3), nullptr);
+    EXPECT_EQ(models.m_Loaded.size(), loads) << "a loaded slot loads nothing again";
 
     m_pL1->GetLureModel3D(2);
-    EXPECT_STREQ(reader.GetTask(0).m_szPath, "Objects/Items/Lure/L1/L1_B.skin");
-    // Each load request drops what was queued before.
+    EXPECT_EQ(models.m_Loaded.back(), "Objects/Items/Lure/L1/L1_B.skin");
     m_pN1->GetLineModel3D(0);
-    ASSERT_EQ(reader.GetTaskCount(), 1);
-    EXPECT_STREQ(reader.GetTask(0).m_szPath, "Objects/Items/Line/N1/N1.skin");
-    reader.Update();
+    EXPECT_EQ(models.m_Loaded.back(), "Objects/Items/Line/N1/N1.skin");
 
     char text[128] = "";
     g_pGameDataManager->GetItemModelName(1, text, sizeof text);

@@ -172,6 +172,12 @@ TEST_F(Awards, TheLogPassAnnouncesWhatIsStillLocked)
 // The reader writes a model into the award's slot after the list has grown.
 TEST_F(Awards, ModelLoadsFollowTheWindowIntoStableSlots)
 {
+    // Every item has a pack, so the loads wait in the queue.
+    for (int i = 0; i < 12; ++i) {
+        char pack[128] = {};
+        g_pGameDataManager->GetItemMtpName(i, pack, sizeof pack);
+        m_World.Write(std::string("zmtp/") + pack + ".mtp", "pack");
+    }
     cMenuAsyncReader reader;
     g_pMenuAsyncReader = &reader;
     uint32_t indexes[12];
@@ -198,7 +204,10 @@ TEST_F(Awards, ModelLoadsFollowTheWindowIntoStableSlots)
 
     m_Profile.LogItemAward(indexes, 12);
     m_Profile.LogItemAward(indexes, 12);
-    EXPECT_EQ(reader.GetTask(task4).m_ppModel, slot);
+    bool slotQueued = false;
+    for (int i = 0; i < cMenuAsyncReader::MODEL_SLOTS; ++i)
+        slotQueued |= reader.GetModelSlot(i).m_ppDest == slot;
+    EXPECT_TRUE(slotQueued);
     EXPECT_EQ(m_Profile.m_Awards.GetAt(4)->m_ppModel, slot) << "the slot keeps its address as the list grows";
     cProfileManager::LoadAwardsModelResources(99, 2);
     EXPECT_TRUE(reader.HasTask(task4)) << "a line past the list changes nothing";

@@ -382,6 +382,37 @@ TEST_F(ScrBaseClasses, CareerQuestionsGoToTheProfile)
 }
 
 // Save, load and delete through a slot; a slot that cannot be written fails and says so.
+std::vector<std::string> s_Opened;
+void NoteMainMenu(const char* page) { s_Opened.push_back(page); }
+
+// The slot checks open the page of their flow, or nothing on an empty slot.
+TEST_F(ScrBaseClasses, TheSlotChecksOpenTheirPagesAndMarkAnOverwrite)
+{
+    cScrBaseMenuClass menu;
+    g_pConsole->AddStaticFunc("mainmenu", &NoteMainMenu, 7);
+    s_Opened.clear();
+    m_Menus.SetSaveSlot(1);
+    m_Menus.InitLoad(0);
+    m_Menus.InitDelete();
+    EXPECT_TRUE(s_Opened.empty()) << "an empty slot opens neither";
+    m_Menus.InitSave();
+    EXPECT_EQ(s_Opened, (std::vector<std::string>{ "SaveMenu" }));
+    m_Menus.SetSaveMessage(306);
+    EXPECT_STREQ(m_Menus.GetMenuText(), "Saving...");
+    ASSERT_TRUE(menu.SaveGame());
+
+    s_Opened.clear();
+    m_Menus.InitSave();
+    EXPECT_STREQ(m_Menus.GetMenuText(), "Overwrite save file?");
+    m_Menus.SetSaveMessage(306);
+    EXPECT_STREQ(m_Menus.GetMenuText(), "Overwriting data...");
+    m_Menus.InitLoad(1);
+    m_Menus.InitDelete();
+    EXPECT_EQ(s_Opened, (std::vector<std::string>{ "OverwriteMenu", "LoadMenu2", "DeleteMenu" }));
+    m_Menus.SetSaveMessage(306);
+    EXPECT_STREQ(m_Menus.GetMenuText(), "Saving...") << "the next check ends the overwrite";
+}
+
 TEST_F(ScrBaseClasses, SavesGoThroughTheSlotAndTheirMessages)
 {
     cScrBaseMenuClass menu;
@@ -485,18 +516,15 @@ TEST_F(ScrBaseClasses, FadesMusicDialogsAndTheTopPage)
     EXPECT_STREQ(menu.GetTopMenu(), "main");
     m_Menus.PushMenu("options");
     EXPECT_STREQ(menu.GetTopMenu(), "options");
-    menu.FadeOut("black.tga");
+    menu.FadeOut("local UnblockInput");
     EXPECT_FLOAT_EQ(m_Menus.GetFadeTime(), 2.0f);
-    m_Menus.Update(1.5f);
-    EXPECT_FLOAT_EQ(m_Menus.GetFadeOpacity(), 0.5f);
-    m_Menus.Update(1.0f);
-    EXPECT_FLOAT_EQ(m_Menus.GetFadeOpacity(), 0.0f);
-    m_Menus.SetMusicTrack("menu", 1);
+    EXPECT_EQ(m_Menus.GetFadeMode(), 2);
+    m_Menus.SetMusic("menu");
     menu.StopMusic(false);
     EXPECT_FALSE(m_Menus.IsMusicPlaying());
-    EXPECT_EQ(m_Menus.GetMusicTrack(), "menu");
+    EXPECT_EQ(m_Menus.GetTrackCount(), 1) << "stopping keeps the playlist";
     menu.StopMusic(true);
-    EXPECT_EQ(m_Menus.GetMusicTrack(), "");
+    EXPECT_EQ(m_Menus.GetTrackCount(), 0);
     menu.SetDialog("tip1");
     menu.SetDialog("");
     EXPECT_EQ(m_Menus.GetDialog(), "tip1");

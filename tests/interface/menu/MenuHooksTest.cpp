@@ -245,15 +245,19 @@ TEST_F(MenuHooks, OpeningTheOpenMainMenuKeepsTheMapNameButOpensTheMainPageAgain)
 
 TEST_F(MenuHooks, BothCloseHooksReleaseTheMenusLoadsAndPicturesAlsoWhenClosed)
 {
+    // The pack exists, so the load waits for the loader.
+    m_Data.Write("zmtp/m.mtp", "pack");
     cMenuAsyncReader reader;
     g_pMenuAsyncReader = &reader;
     cModel* slot = nullptr;
     for (void (*closeHook)() : { MOD_CloseMainMenu, MOD_CloseGameMenu }) {
-        ASSERT_NE(reader.ReadAsyncModel("m", "objects/m.skin", &slot, 0, nullptr), -1);
+        const int task = reader.ReadAsyncModel("m", "objects/m.skin", &slot, 0, nullptr);
+        ASSERT_TRUE(reader.HasTask(task));
         g_GameData.m_byTours = 1;
         g_GameData.m_aTours[0].m_nShader = 123;   // no such shader: only the mark is cleared
         closeHook();
-        EXPECT_EQ(reader.GetTaskCount(), 0);
+        EXPECT_FALSE(reader.HasTask(task));
+        EXPECT_EQ(reader.GetUsedModelSlots(), 0);
         EXPECT_EQ(g_GameData.m_aTours[0].m_nShader, closeHook == MOD_CloseMainMenu ? -1 : 123);
     }
     EXPECT_TRUE(CallsOf("menu CloseMainMenu").empty()) << "the main menu was not open";

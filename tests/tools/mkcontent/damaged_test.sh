@@ -86,6 +86,13 @@ damaged "echo 'class broken {' >> scripts/MainMenu.scr"
 verify_names "broken menu source" "verify: Tolvar/scripts/MenuScr.spj: the menu project does not compile"
 damaged "sed -i 's/cMainMenu/cMainMenx/' scripts/MainMenu.scr"
 verify_names "changed menu source" "verify: Tolvar/scripts/MenuScr.spj: its sources compile to another project than"
+# The main menu's credits read their text when the menus load.
+damaged "rm scripts/Credits.txt"
+verify_names "missing credits text" \
+    "verify: Tolvar/scripts/mainmenu.lua: has no scrolling credits with lines on its page \"Credits\""
+damaged "sed -i 's/^function action2/function action9/' sound/tolvar.snd"
+verify_names "missing music track" \
+    "verify: Tolvar/scripts/mainmenu.lua: plays the music track \"action2\" that no sound defines"
 # The angler's state classes and the lake's world class are checked alike.
 damaged "sed -i 's/state Sit/state Sat/' scripts/models/Angler.scr"
 verify_names "changed body-state source" \
