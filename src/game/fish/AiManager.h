@@ -3,15 +3,34 @@
 // Stand-in until it lands: a manager with the empty operations of every manager and the
 // map's elapsed clock, which the tournament clock and the catch times read.
 
+#include <vector>
+
 #include "engine/core/math/Vector.h"
 #include "game/core/BaseManager.h"
 
 class cObjEntity;
 
+// A horizontal circle fish avoid, from one fish repulsor of the map: within the
+// inner radius no fish goes, within the outer one fish pass but leave.
+struct tFishRepulsor
+{
+    float m_fX;
+    float m_fY;   // always 0: the height plays no part
+    float m_fZ;
+    float m_fRadiusMin;
+    float m_fRadiusMax;
+};
+
 class cAiManager : public cBaseManager
 {
 public:
-    void EnterGame() override { m_fElapsed = 0.0f; }
+    // Restarts the clock and takes the map's repulsors, flagging them for removal.
+    void EnterGame() override
+    {
+        m_fElapsed = 0.0f;
+        CollectRepulsors();
+    }
+    void CollectRepulsors();
     void Update(float frameTime) override { m_fElapsed += frameTime; }
 
     // Seconds since the map was entered.
@@ -33,6 +52,7 @@ public:
     }
 
     float m_fElapsed = 0.0f;
+    std::vector<tFishRepulsor> m_Repulsors;
     int m_nTouches = 0;
     int m_nTouchedFish = -1;
     // The fish of the on-screen lure-appeal report; null for none. Not owned.
