@@ -1,5 +1,7 @@
 #include "game/fish/SpawnManager.h"
 
+#include <strings.h>
+
 #include <cctype>
 #include <cstdlib>
 
@@ -7,6 +9,8 @@
 #include "engine/core/math/RayHit.h"
 #include "engine/modules/ModuleTables.h"
 #include "game/core/ModChannels.h"
+#include "game/data/GameData.h"
+#include "game/data/GameDataManager.h"
 #include "game/fish/MaterialMap.h"
 #include "game/world/LevelTrace.h"
 #include "game/world/ObjFishAttractor.h"
@@ -76,4 +80,66 @@ void cSpawnManager::CollectSpawnPoints()
                                   attractor->m_fSpeed, flags, material, id });
     }
     unguard;
+}
+
+void cSpawnManager::BeginSetupFish(int32_t species)
+{
+    m_Setup = tFishSetup{};
+    m_Setup.m_nSpecies = species;
+    m_Setup.m_nSpawnId = m_nCurrentSpawnPoint;
+    m_bSettingUp = true;
+}
+
+void cSpawnManager::EndSetupFish()
+{
+    if (!m_bSettingUp)
+        return;
+    m_SpawnedFish.push_back(m_Setup);
+    m_bSettingUp = false;
+}
+
+void cSpawnManager::SetSpawnPointFlags(int32_t flags)
+{
+    for (tFishSpawnPoint& point : m_SpawnPoints)
+        if (m_nCurrentSpawnPoint != -1 && point.m_nId == m_nCurrentSpawnPoint)
+            point.m_byFlags |= uint8_t(flags);
+}
+
+int32_t cSpawnManager::GetSpawnPointFlags() const
+{
+    const tFishSpawnPoint* point = m_nCurrentSpawnPoint != -1 ? FindSpawnPoint(m_nCurrentSpawnPoint) : nullptr;
+    return point ? point->m_byFlags : 0;
+}
+
+void cSpawnManager::DefineSpawnMaterial(const char* material)
+{
+    static const char* const kNames[] = { "default", "coll",   "sand",   "mud", "rocks",
+                                          "veget",   "struct", "rapids", "run", "pool" };
+    int32_t id = -1;
+    for (int32_t i = 0; material && i < int32_t(sizeof kNames / sizeof kNames[0]); ++i)
+        if (strcasecmp(material, kNames[i]) == 0)
+            id = i;
+    DefineSpawnMaterial(id);
+}
+
+void cSpawnManager::SpawnFish(int32_t species, int32_t a, int32_t b, int32_t c)
+{
+    if (!m_SpawnTables.empty())
+        m_SpawnTables.back().m_Rows.push_back({ species, { a, b, c } });
+}
+
+void cSpawnManager::SpawnTrophyTable(int32_t species, int32_t a, int32_t b, int32_t c, int32_t d)
+{
+    if (!g_pGameDataManager || species < 0 || !g_GameData.m_pFishes || species >= g_GameData.m_pFishes->GetCount() ||
+        !g_pGameDataManager->HasModel(species))
+        return;
+    tTrophyRow* row = nullptr;
+    for (tTrophyRow& held : m_TrophyTable)
+        if (held.m_nSpecies == species)
+            row = &held;
+    if (!row) {
+        m_TrophyTable.push_back({ species, {}, {} });
+        row = &m_TrophyTable.back();
+    }
+    *row = { species, { uint8_t(a), uint8_t(b) }, { int16_t(c), int16_t(d) } };
 }
