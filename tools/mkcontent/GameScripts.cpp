@@ -62,6 +62,16 @@ const tScriptProjectSpec& LakeTriggersProject()
     return spec;
 }
 
+// The lake's fish spawn class, which the spawn manager runs for the map "sl".
+const tScriptProjectSpec& LakeSpawnProject()
+{
+    static const tScriptProjectSpec spec{ "the lake's fish spawn project",
+                                          "scripts/levels/sl/spawn.spj",
+                                          kLakeSpawnCompiled,
+                                          { { "cScrFishSpawn_sl", "cScrFishSpawner", { "OnInit", "OnInit_1" }, {} } } };
+    return spec;
+}
+
 template <const tScriptProjectSpec& (*Spec)()>
 void ReadProject(cVerify& verify, const std::string& path)
 {
@@ -81,7 +91,8 @@ bool WriteGameScripts(cContentTree& tree, const fs::path& sources)
     const bool body = WriteScriptProject(tree, sources, BodyProject());
     const bool fish = WriteScriptProject(tree, sources, FishProject());
     const bool triggers = WriteScriptProject(tree, sources, LakeTriggersProject());
-    return WriteScriptProject(tree, sources, LakeWorldProject()) && body && fish && triggers;
+    const bool spawn = WriteScriptProject(tree, sources, LakeSpawnProject());
+    return WriteScriptProject(tree, sources, LakeWorldProject()) && body && fish && triggers && spawn;
 }
 
 std::vector<tReader> GameScriptReaders()
@@ -93,7 +104,9 @@ std::vector<tReader> GameScriptReaders()
              { kLakeWorldCompiled, ReadProject<LakeWorldProject> },
              { kLakeWorldProject, CheckSources<LakeWorldProject> },
              { kLakeTriggersCompiled, ReadProject<LakeTriggersProject> },
-             { kLakeTriggersProject, CheckSources<LakeTriggersProject> } };
+             { kLakeTriggersProject, CheckSources<LakeTriggersProject> },
+             { kLakeSpawnCompiled, ReadProject<LakeSpawnProject> },
+             { kLakeSpawnProject, CheckSources<LakeSpawnProject> } };
 }
 
 } // namespace mkcontent

@@ -23,6 +23,8 @@ constexpr const char* kLakeWorldProject = "Tolvar/scripts/levels/sl/world.spj";
 constexpr const char* kLakeWorldCompiled = "Tolvar/scripts/levels/sl/world.xsc";
 constexpr const char* kLakeTriggersProject = "Tolvar/scripts/levels/sl/triggers.spj";
 constexpr const char* kLakeTriggersCompiled = "Tolvar/scripts/levels/sl/triggers.xsc";
+constexpr const char* kLakeSpawnProject = "Tolvar/scripts/levels/sl/spawn.spj";
+constexpr const char* kLakeSpawnCompiled = "Tolvar/scripts/levels/sl/spawn.xsc";
 
 // False when a project did not compile; the tree holds the reason.
 bool WriteGameScripts(cContentTree& tree, const std::filesystem::path& sources);
