@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "engine/core/debug/DebugSystem.h"
-#include "engine/modules/ModuleTables.h"
+#include "game/fish/PlaceEntities.h"
 #include "game/world/ObjFishAttractor.h"
 
 cAiManager* g_pAiManager = nullptr;
@@ -13,19 +13,12 @@ void cAiManager::CollectRepulsors()
 {
     guard(cAiManager::CollectRepulsors);
     m_Repulsors.clear();
-    if (!g_EngineTable.EngSvGetEntityCount || !g_EngineTable.EngSvGet)
-        return;
-    const int count = g_EngineTable.EngSvGetEntityCount();
-    for (int i = 0; i < count; ++i) {
-        cObjEntity* entity = g_EngineTable.EngSvGet(i);
-        if (!entity || (entity->m_nEntityFlags & cObjEntity::ENTITY_REMOVE) ||
-            !entity->IsEntityKindOf(cObjFishRepulsor::s_Replicator.m_pszLevelName))
-            continue;
-        const auto* repulsor = static_cast<const cObjFishRepulsor*>(entity);
-        m_Repulsors.push_back(
-            { repulsor->m_vPos.x, 0.0f, repulsor->m_vPos.z, repulsor->m_fRadiusMin, repulsor->m_fRadiusMax });
-        entity->m_nEntityFlags |= cObjEntity::ENTITY_REMOVE;
-    }
+    TakePlaceEntities<const cObjFishRepulsor>(cObjFishRepulsor::s_Replicator.m_pszLevelName,
+                                              [this](const cObjFishRepulsor& repulsor) {
+                                                  m_Repulsors.push_back({ repulsor.m_vPos.x, 0.0f, repulsor.m_vPos.z,
+                                                                          repulsor.m_fRadiusMin,
+                                                                          repulsor.m_fRadiusMax });
+                                              });
     unguard;
 }
 

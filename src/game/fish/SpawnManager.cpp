@@ -7,11 +7,11 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/math/RayHit.h"
-#include "engine/modules/ModuleTables.h"
 #include "game/core/ModChannels.h"
 #include "game/data/GameData.h"
 #include "game/data/GameDataManager.h"
 #include "game/fish/MaterialMap.h"
+#include "game/fish/PlaceEntities.h"
 #include "game/world/LevelTrace.h"
 #include "game/world/ObjFishAttractor.h"
 
@@ -46,39 +46,34 @@ const tFishSpawnPoint* cSpawnManager::FindSpawnPoint(int32_t id) const
     return nullptr;
 }
 
+void cSpawnManager::AddSpawnPoint(const cObjFishAttractor& attractor)
+{
+    if (attractor.m_nId != -1 && FindSpawnPoint(attractor.m_nId)) {
+        Printf(CH_MOD_GAME, "Duplicate fish spawn points with id: %d\n", attractor.m_nId);
+        return;
+    }
+    int32_t id = RequestedId(&attractor);
+    if (id == -1)
+        id = m_nAutoId++;
+    uint8_t flags = 0;
+    if (attractor.m_nTrophy)
+        flags |= tFishSpawnPoint::FLAG_TROPHY;
+    if (attractor.m_nWind && IsWindPlace(attractor.m_vPos))
+        flags |= tFishSpawnPoint::FLAG_WIND;
+    const tVect3& at = attractor.m_vPos;
+    const int32_t material = g_pMaterialMap ? g_pMaterialMap->GetMaterial(at.x, at.z) : 0;
+    m_SpawnPoints.push_back({ at, attractor.m_fRadius, attractor.m_fHeight, float(attractor.m_nLight),
+                              float(attractor.m_nAttraction) * 0.01f, attractor.m_vAngles.y, attractor.m_fSpeed, flags,
+                              material, id });
+}
+
 void cSpawnManager::CollectSpawnPoints()
 {
     guard(cSpawnManager::CollectSpawnPoints);
     m_SpawnPoints.clear();
     m_nAutoId = FIRST_AUTO_ID;
-    if (!g_EngineTable.EngSvGetEntityCount || !g_EngineTable.EngSvGet)
-        return;
-    const int count = g_EngineTable.EngSvGetEntityCount();
-    for (int i = 0; i < count; ++i) {
-        cObjEntity* entity = g_EngineTable.EngSvGet(i);
-        if (!entity || (entity->m_nEntityFlags & cObjEntity::ENTITY_REMOVE) ||
-            !entity->IsEntityKindOf(cObjFishAttractor::s_Replicator.m_pszLevelName))
-            continue;
-        auto* attractor = static_cast<cObjFishAttractor*>(entity);
-        entity->m_nEntityFlags |= cObjEntity::ENTITY_REMOVE;
-        if (attractor->m_nId != -1 && FindSpawnPoint(attractor->m_nId)) {
-            Printf(CH_MOD_GAME, "Duplicate fish spawn points with id: %d\n", attractor->m_nId);
-            continue;
-        }
-        int32_t id = RequestedId(attractor);
-        if (id == -1)
-            id = m_nAutoId++;
-        uint8_t flags = 0;
-        if (attractor->m_nTrophy)
-            flags |= tFishSpawnPoint::FLAG_TROPHY;
-        if (attractor->m_nWind && IsWindPlace(attractor->m_vPos))
-            flags |= tFishSpawnPoint::FLAG_WIND;
-        const tVect3& at = attractor->m_vPos;
-        const int32_t material = g_pMaterialMap ? g_pMaterialMap->GetMaterial(at.x, at.z) : 0;
-        m_SpawnPoints.push_back({ at, attractor->m_fRadius, attractor->m_fHeight, float(attractor->m_nLight),
-                                  float(attractor->m_nAttraction) * 0.01f, attractor->m_vAngles.y,
-                                  attractor->m_fSpeed, flags, material, id });
-    }
+    TakePlaceEntities<const cObjFishAttractor>(cObjFishAttractor::s_Replicator.m_pszLevelName,
+                                               [this](const cObjFishAttractor& attractor) { AddSpawnPoint(attractor); });
     unguard;
 }
 

@@ -11,6 +11,8 @@
 #include "engine/core/math/Vector.h"
 #include "game/core/BaseManager.h"
 
+class cObjFishAttractor;
+
 // A place fish are spawned at, from one fish attractor of the map.
 struct tFishSpawnPoint
 {
@@ -74,6 +76,8 @@ public:
     // Takes the map's attractors as spawn points and flags them for removal.
     void EnterGame() override { CollectSpawnPoints(); }
     void CollectSpawnPoints();
+    // Logs a repeated explicit id and adds nothing for it.
+    void AddSpawnPoint(const cObjFishAttractor& attractor);
     // Whether wind reaches the place. Stand-in until the fish managers land: a ray
     // straight up from the place meets nothing of the level.
     bool IsWindPlace(const tVect3& position) const;
