@@ -90,6 +90,16 @@ const tScriptProjectSpec& TestLevelDropProject()
     return spec;
 }
 
+// The lake's fish spawn class, which the spawn manager runs for the map "sl".
+const tScriptProjectSpec& LakeSpawnProject()
+{
+    static const tScriptProjectSpec spec{ "the lake's fish spawn project",
+                                          "scripts/levels/sl/spawn.spj",
+                                          kLakeSpawnCompiled,
+                                          { { "cScrFishSpawn_sl", "cScrFishSpawner", { "OnInit", "OnInit_1" }, {} } } };
+    return spec;
+}
+
 template <const tScriptProjectSpec& (*Spec)()>
 void ReadProject(cVerify& verify, const std::string& path)
 {
@@ -157,7 +167,8 @@ bool WriteGameScripts(cContentTree& tree, const fs::path& sources)
     const bool fish = WriteScriptProject(tree, sources, FishProject());
     const bool triggers = WriteScriptProject(tree, sources, LakeTriggersProject());
     const bool drop = WriteScriptProject(tree, sources, TestLevelDropProject());
-    return WriteScriptProject(tree, sources, LakeWorldProject()) && body && fish && triggers && drop;
+    const bool spawn = WriteScriptProject(tree, sources, LakeSpawnProject());
+    return WriteScriptProject(tree, sources, LakeWorldProject()) && body && fish && triggers && drop && spawn;
 }
 
 std::vector<tReader> GameScriptReaders()
@@ -173,7 +184,9 @@ std::vector<tReader> GameScriptReaders()
              { kLakeTriggersCompiled, ReadProject<LakeTriggersProject> },
              { kLakeTriggersProject, CheckSources<LakeTriggersProject> },
              { kTestLevelDropCompiled, ReadProject<TestLevelDropProject> },
-             { kTestLevelDropProject, CheckSources<TestLevelDropProject> } };
+             { kTestLevelDropProject, CheckSources<TestLevelDropProject> },
+             { kLakeSpawnCompiled, ReadProject<LakeSpawnProject> },
+             { kLakeSpawnProject, CheckSources<LakeSpawnProject> } };
 }
 
 } // namespace mkcontent

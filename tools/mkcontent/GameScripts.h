@@ -29,6 +29,8 @@ constexpr const char* kLakeTriggersCompiled = "Tolvar/scripts/levels/sl/triggers
 constexpr const char* kLakeLoadingText = "Tolvar/scripts/Load_des/Loading_sl.txt";
 constexpr const char* kTestLevelDropProject = "Tolvar/scripts/levels/t1/drop.spj";
 constexpr const char* kTestLevelDropCompiled = "Tolvar/scripts/levels/t1/drop.xsc";
+constexpr const char* kLakeSpawnProject = "Tolvar/scripts/levels/sl/spawn.spj";
+constexpr const char* kLakeSpawnCompiled = "Tolvar/scripts/levels/sl/spawn.xsc";
 
 // False when a project did not compile; the tree holds the reason.
 bool WriteGameScripts(cContentTree& tree, const std::filesystem::path& sources);

@@ -1,0 +1,201 @@
+// A map's fish spawn script compiled against the exported fish spawner class, and what its
+// functions hand the spawn manager and the AI manager.
+
+#include "game/script/ScrFishSpawner.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "engine/core/io/FileManager.h"
+#include "engine/script/ScriptSystem.h"
+#include "game/core/ModChannels.h"
+#include "game/data/GameData.h"
+#include "game/data/GameDataManager.h"
+#include "game/fish/AiManager.h"
+#include "game/fish/SpawnManager.h"
+#include "game/module/ModHelpers.h"
+#include "game/script/ScrBaseGameClass.h"
+#include "support/Files.h"
+#include "support/LogCapture.h"
+#include "support/script/ProbeClass.h"
+#include "support/script/ScriptFixture.h"
+
+namespace {
+
+const char* kScripts = R"(class cScrFishSpawn_t extends cScrFishSpawner
+{
+    void OnInit()
+    {
+        SetBiteParams("LBASS", 150, 50, 0);
+        SetFightParams("lbass", 50, 25, 100, 10, 40);
+        SetBiteParams("pike", 1, 2, 3);
+        SetSPFlags(SPAWN_FISH_TROPHY);
+        BeginTemperatureKey(6, 30);
+        SetTemperature(20, 1);
+        SetTemperature(22, 2);
+        SetTemperature(24, 3);
+        SetTemperature(26, 4);
+        DailyRoutine("lbass");
+        AddFishRoutine(7, 15, FISH_ROUTINE_WANDERING, 300);
+        SetWaterClarity(0.5);
+        SetLureAttributes(1.0, 0.5, 0.25, 0.1);
+        SetSchoolFish("sunfish");
+        SetSchoolFish("lbass");
+        DefineSpawnMaterial("SAND");
+        SpawnFishTable("lbass", 1, 2, 3);
+        EndSpawnMaterial();
+    }
+    void OnInit_7()
+    {
+        SetSPFlags(2);
+        SetSPFlags(0);
+        if (GetSPFlags() == 3)
+            DefineMaterial(MOD_MATERIAL_POOL);
+        BeginSetupFish("sunfish");
+        SetCustomId(44);
+        SetCustomName("old one");
+        EndSetupFish();
+    }
+}
+)";
+
+// The fish spawner's classes as the test's registry and their export file.
+class cSpawnerClasses : public test::cScriptClassesAside
+{
+public:
+    cSpawnerClasses()
+    {
+        cClassReplicator* entity = AddClass("cScrEntity", int32_t(sizeof(cScrEntity)),
+                                            []() -> cBaseClass* { return new cScrEntity; });
+        cClassReplicator* game = AddClass("cScrBaseGameClass", int32_t(sizeof(cScrBaseGameClass)),
+                                          []() -> cBaseClass* { return new cScrBaseGameClass; }, entity);
+        AddClass("cScrFishSpawner", int32_t(sizeof(cScrFishSpawner)),
+                 []() -> cBaseClass* { return new cScrFishSpawner; }, game);
+        m_ExportFile = test::ExportClassesInto(m_Home.Path());
+    }
+
+    test::cTempDir m_Home;
+    std::string m_ExportFile;
+};
+
+class ScrFishSpawner : public cSpawnerClasses, public test::cScriptTest
+{
+protected:
+    ScrFishSpawner()
+    {
+        cDebugSystem::AddChannel(CH_MOD_GAME, "MOD_GAME");
+        test::WriteFile(m_Home / "s.scr", kScripts);
+        test::WriteFile(m_Home / "s.spj", "s.scr\n");
+        g_pFileManager = new cFileManager(".zip", 2);
+        g_pFileManager->AddHomeDirectory(m_Home.Path().c_str(), 0);
+        ZeroGameData();
+        strcpy(m_Fishes[0].m_szName, "lbass");
+        strcpy(m_Fishes[1].m_szName, "sunfish");
+        for (const tFishStruct& fish : m_Fishes)
+            m_FishList.Insert(fish);
+        g_GameData.m_pFishes = &m_FishList;
+        g_pGameDataManager = new cGameDataManager;
+        g_pSpawnManager = &m_Spawn;
+        g_pAiManager = &m_Ai;
+        m_Spawn.m_SpawnPoints.push_back({});
+        m_Spawn.m_SpawnPoints.back().m_nId = 7;
+    }
+    ~ScrFishSpawner() override
+    {
+        g_pClassManager = nullptr;
+        g_pSpawnManager = nullptr;
+        g_pAiManager = nullptr;
+        delete g_pGameDataManager;
+        g_pGameDataManager = nullptr;
+        g_GameData.m_pFishes = nullptr;
+        ZeroGameData();
+        m_pVm.reset();
+        m_pManager.reset();
+        delete g_pFileManager;
+        g_pFileManager = nullptr;
+    }
+    void Run(const char* function)
+    {
+        ASSERT_EQ(m_pVm->SmartLoadPrj("s.spj", kPrjGameFlags), 1);
+        g_pClassManager = m_pManager.get();
+        ScrClassExecute("cScrFishSpawn_t", function);
+        EXPECT_EQ(m_pVm->GetRunFailed(), 0);
+    }
+
+    tFishStruct m_Fishes[2] = {};
+    cList<tFishStruct> m_FishList{ 4, 4 };
+    cSpawnManager m_Spawn;
+    cAiManager m_Ai;
+};
+
+TEST_F(ScrFishSpawner, TheExportFileListsTheFunctionsAndConstants)
+{
+    ASSERT_NE(m_ExportFile.find("cScrFishSpawner"), std::string::npos);
+    size_t at = 0;
+    for (const char* name :
+         { "BeginSetupFish", "SetFishClass", "SetFishScale", "SetCustomMass", "SetCustomLength", "SetCustomId",
+           "SetCustomName", "SetCustomModel", "EndSetupFish", "BulkCreateFishes", "SetSPFlags", "GetSPFlags",
+           "SetActSPRadius", "DefineSpawnMaterial", "DefineMaterial", "EndSpawnMaterial", "SpawnFishTable",
+           "SpawnTrophyTable", "SetBiteParams", "SetFightParams", "DailyRoutine", "AddFishRoutine",
+           "BeginTemperatureKey", "SetTemperature", "SetWaterClarity", "SetLureAttributes", "SetSchoolFish",
+           "SPAWN_FISH_TROPHY", "FISH_ROUTINE_EATING", "MOD_MATERIAL_POOL" }) {
+        const size_t next = m_ExportFile.find(name, at);
+        ASSERT_NE(next, std::string::npos) << name << " missing or out of order";
+        at = next;
+    }
+}
+
+TEST_F(ScrFishSpawner, OnInitConvertsAndHandsOver)
+{
+    test::cLogCapture log;
+    Run("OnInit");
+    ASSERT_EQ(m_Ai.m_FishParams.size(), 1u) << "the unknown species changes nothing";
+    const tFishParams& bass = m_Ai.m_FishParams[0];
+    EXPECT_EQ(bass.m_nSpecies, 0);
+    EXPECT_FLOAT_EQ(bass.m_afBite[0], 1.5f);
+    EXPECT_FLOAT_EQ(bass.m_afBite[1], 0.5f);
+    EXPECT_EQ(bass.m_afBite[2], 0.0f);
+    EXPECT_FLOAT_EQ(bass.m_afFight[0], 0.5f);
+    EXPECT_FLOAT_EQ(bass.m_afFight[2], 1.0f);
+    EXPECT_EQ(bass.m_afFight[3], 10.0f) << "the last two unscaled";
+    EXPECT_EQ(bass.m_afFight[4], 40.0f);
+    EXPECT_EQ(log.Count("no fish species 'pike'"), 1) << log.Get();
+
+    EXPECT_EQ(m_Spawn.m_SpawnPoints[0].m_byFlags, 0) << "no current spawn point";
+    ASSERT_EQ(m_Ai.m_TemperatureKeys.size(), 1u);
+    EXPECT_EQ(m_Ai.m_TemperatureKeys[0].m_nMinute, 390);
+    EXPECT_EQ(m_Ai.m_TemperatureKeys[0].m_nPairs, 3) << "the fourth pair is ignored";
+    EXPECT_EQ(m_Ai.m_TemperatureKeys[0].m_abyPairs[2][0], 24);
+    ASSERT_EQ(m_Ai.m_Routines.size(), 1u);
+    ASSERT_EQ(m_Ai.m_Routines[0].m_Entries.size(), 1u);
+    EXPECT_EQ(m_Ai.m_Routines[0].m_Entries[0].m_nMinute, 435);
+    EXPECT_EQ(m_Ai.m_Routines[0].m_Entries[0].m_byRoutine, 2);
+    EXPECT_EQ(m_Ai.m_Routines[0].m_Entries[0].m_byValue, 300 & 0xFF) << "stored as a byte";
+    EXPECT_FLOAT_EQ(m_Ai.m_fWaterClarity, 0.5f);
+    EXPECT_FLOAT_EQ(m_Ai.m_afLureFactors[2], 0.25f);
+    EXPECT_FLOAT_EQ(m_Ai.m_fLureSpread, 0.1f);
+    EXPECT_EQ(m_Spawn.m_SchoolFish, "lbass");
+    ASSERT_EQ(m_Spawn.m_SpawnTables.size(), 1u);
+    EXPECT_EQ(m_Spawn.m_SpawnTables[0].m_nMaterial, 2);
+    ASSERT_EQ(m_Spawn.m_SpawnTables[0].m_Rows.size(), 1u);
+    EXPECT_EQ(m_Spawn.m_SpawnTables[0].m_Rows[0].m_anValues[2], 3);
+}
+
+TEST_F(ScrFishSpawner, APointsInitAddsFlagsAndSetsUpItsFish)
+{
+    m_Spawn.SetCurrentSpawnPoint(7);
+    m_Spawn.m_SpawnPoints[0].m_byFlags = 1;
+    Run("OnInit_7");
+    EXPECT_EQ(m_Spawn.m_SpawnPoints[0].m_byFlags, 3) << "0 clears nothing";
+    ASSERT_EQ(m_Spawn.m_SpawnTables.size(), 1u);
+    EXPECT_EQ(m_Spawn.m_SpawnTables[0].m_nMaterial, 9);
+    ASSERT_EQ(m_Spawn.m_SpawnedFish.size(), 1u);
+    EXPECT_EQ(m_Spawn.m_SpawnedFish[0].m_nSpecies, 1);
+    EXPECT_EQ(m_Spawn.m_SpawnedFish[0].m_nSpawnId, 7);
+    EXPECT_EQ(m_Spawn.m_SpawnedFish[0].m_nId, 44);
+    EXPECT_EQ(m_Spawn.m_SpawnedFish[0].m_Name, "old one");
+}
+
+} // namespace
