@@ -24,6 +24,25 @@ namespace {
 const std::vector<test::tFishAnim> kCaptureAnims = {
     { "swim", 1.0f }, { "capture1", 0.0f, 0 }, { "capture2", 0.0f, 0 }, { "capture3", 0.0f, 0 } };
 
+// Keeps the last entity that asked to bend the bushes, and its box.
+class cBushRecordingClient : public cGameClient
+{
+public:
+    void UpdateBushes(cObjEntity* entity, const tOOBB* box, int, int) override
+    {
+        m_pBushEntity = entity;
+        if (box)
+            m_BushBox = *box;
+    }
+    cObjEntity* m_pBushEntity = nullptr;
+    tOOBB m_BushBox = {};
+};
+
+cBushRecordingClient* BushClient()
+{
+    return static_cast<cBushRecordingClient*>(g_pGameClient);
+}
+
 class Fish : public ::testing::Test
 {
 protected:
@@ -34,7 +53,7 @@ protected:
         FishExtraInfoTable().push_back({ "testfish", 50, 150, 3 });
         g_pFishFxManager = new cFishFxManager;
         g_pAiManager = new cAiManager;
-        g_pGameClient = new cGameClient;
+        g_pGameClient = new cBushRecordingClient;
     }
     ~Fish() override
     {
@@ -199,17 +218,17 @@ TEST_F(Fish, TheUpdateMeasuresSpeedAndBendsBushesOnlyWhenSeenUnderWater)
     const struct { int underWater; bool drawn; bool bends; } cases[] = {
         { 1, true, true }, { 1, false, false }, { 0, true, false } };
     for (const auto& c : cases) {
-        g_pGameClient->m_pBushEntity = nullptr;
+        BushClient()->m_pBushEntity = nullptr;
         fish.m_vLastPos = g_vZero;
         g_bCameraInWater = c.underWater;
         fish.m_wFishFlags = c.drawn ? cObjBaseFish::FISH_DRAWN : 0;
         fish.Update(0.5f);
         EXPECT_FLOAT_EQ(fish.m_fSpeed, 4.0f);
-        EXPECT_EQ(g_pGameClient->m_pBushEntity == &fish, c.bends) << c.underWater << c.drawn;
+        EXPECT_EQ(BushClient()->m_pBushEntity == &fish, c.bends) << c.underWater << c.drawn;
         EXPECT_EQ(fish.m_wFishFlags & cObjBaseFish::FISH_DRAWN, 0);
         EXPECT_EQ((fish.m_wRenderFlags & cObjBaseFish::DRAW_SORTED) != 0, c.underWater != 0);
     }
-    EXPECT_FLOAT_EQ(g_pGameClient->m_BushBox.m_vExtents.x, 1.0f);
+    EXPECT_FLOAT_EQ(BushClient()->m_BushBox.m_vExtents.x, 1.0f);
     g_nFreezeFish = 0;
 }
 
