@@ -96,9 +96,10 @@ public:
     // between them. The word is always 0.
     virtual int RayHit(const tVect3* start, const tVect3* end, tRayHit* first, tRayHit* second, float* distance,
                        int32_t* word);
-    // The ray against the model: 1 on a hit, with the point and normal. A mesh model is tested
-    // 1000 units out and reports the distance along the direction; a brush model 9999 units out,
-    // with its hull (part) and face, the face's surface vector, and distance 0.
+    // The ray against the model: 1 on a hit, with the point. A mesh model is tested 1000 units
+    // out and reports the distance along the direction (its bone boxes give no normal); a brush
+    // model 9999 units out, with the face's normal, its hull (part) and face, the face's texture
+    // s axis turned with the model as the surface vector, and distance 0.
     virtual int RayHit(const tVect3* origin, const tVect3* direction, tVect3* normal, tVect3* point,
                        float* distance, int32_t* word, tVect3* vector, int32_t* part, int32_t* face);
     // Places the entity and its physics object.

@@ -13,6 +13,7 @@
 #include "engine/physics/body/PhysObj.h"
 #include "engine/world/BspModel.h"
 #include "engine/world/BspTree.h"
+#include "support/LakeLevel.h"
 #include "support/LevelFixture.h"
 #include "support/ObjectFakes.h"
 #include "tools/levelbuilder/LevelBuilder.h"
@@ -54,30 +55,20 @@ public:
     tVect3 m_vEnd = g_vZero;
 };
 
-// A small level holding one brush model: a box hull 2 thick in x, centred on (10, 5, 0).
+// The lake with one brush model above its water: a box hull 2 thick in x, centred on (10, 5, 0)
+// once the lake is loaded at a hundredth.
 constexpr float kSlabX = 10.0f;
 
 bool ReadSlabLevel(cBspTree& level, std::string& why)
 {
-    cBspTree built;
-    tools::cLevelBuilder b(built);
-    const int shader = b.Shader("slab");
-    const int floor = b.Plane(tVect3(0.0f, 1.0f, 0.0f), 0.0f);
-    b.Node(floor, -1, -2, tAABB(-100, -100, -100, 100, 100, 100));
-    b.Leaf(tAABB(-100, 0, -100, 100, 100, 100), 0);
-    const tVect3 corners[4] = { tVect3(-100, 0, -100), tVect3(100, 0, -100), tVect3(100, 0, 100), tVect3(-100, 0, 100) };
-    b.Quad(shader, floor, corners);
-    b.Leaf(tAABB(-100, -100, -100, 100, 0, 100), 0);
-    b.PlainVis({ 0x03, 0x03 });
-    tBspShader slabShader{};
-    snprintf(slabShader.m_szName, sizeof slabShader.m_szName, "%s", "slab");
-    slabShader.m_nIndex = -1;
-    built.m_BrushModelShaders.push_back(slabShader);
-    tools::AddBoxBrushModel(built, "slab", 0, tVect3(kSlabX, 5.0f, 0.0f), tVect3(1.0f, 2.0f, 2.0f), 0);
-    if (!b.Finish(why))
-        return false;
-    const std::string bytes = tools::SaveLevel(built, why);
-    return !bytes.empty() && test::ReadLevel(level, bytes);
+    return test::LoadLake(level, why, [](cBspTree& built) {
+        tBspShader slabShader{};
+        snprintf(slabShader.m_szName, sizeof slabShader.m_szName, "%s", "slab");
+        slabShader.m_nIndex = -1;
+        built.m_BrushModelShaders.push_back(slabShader);
+        tools::AddBoxBrushModel(built, "slab", 0, tVect3(kSlabX * 100.0f, 500.0f, 0.0f), tVect3(100.0f, 200.0f, 200.0f),
+                                0);
+    });
 }
 
 class ObjEntityBrush : public ::testing::Test
