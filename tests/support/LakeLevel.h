@@ -3,6 +3,7 @@
 // at a hundredth of the level units, air above y = 0 and water below it, 160 m across.
 // For the tests and benchmarks that float things on it.
 
+#include <functional>
 #include <string>
 
 #include "engine/core/io/MemFile.h"
@@ -12,7 +13,8 @@
 namespace test {
 
 // Reads the lake into the level; false, with the reason, when it cannot be built or read.
-inline bool LoadLake(cBspTree& level, std::string& why)
+// The extra step adds to the lake, in level units, before it is written.
+inline bool LoadLake(cBspTree& level, std::string& why, const std::function<void(cBspTree&)>& extra = {})
 {
     cBspTree built;
     tools::cLevelBuilder b(built);
@@ -25,6 +27,8 @@ inline bool LoadLake(cBspTree& level, std::string& why)
     b.Quad(shader, water, corners);
     b.Leaf(tAABB(-8000, -500, -8000, 8000, 0, 8000), 1);
     b.PlainVis({ 0x03, 0x03 });
+    if (extra)
+        extra(built);
     if (!b.Finish(why))
         return false;
     const std::string bytes = tools::SaveLevel(built, why);

@@ -478,11 +478,15 @@ void CheckLakeEntities(cVerify& verify, const std::string& path, const cBspTree&
                 verify.Fault(path, "its world properties do not turn on fog and a sky of " + std::string(kLakeSky));
         } else if (dynamic_cast<cObjWater*>(entity)) {
             found |= 2;
+            // Placed where the model was built, so that its top is the water's surface.
+            const tVect3& at = entity->m_vPos;
             const bool shaped = std::any_of(level.m_BrushModels.begin(), level.m_BrushModels.end(), [&](const auto& m) {
-                return model == std::string("~") + kLakeWaterModel && strcmp(m.m_szName, kLakeWaterModel) == 0;
+                return model == std::string("~") + kLakeWaterModel && strcmp(m.m_szName, kLakeWaterModel) == 0
+                       && std::fabs(at.x - m.m_vOrigin.x) < 1e-3f && std::fabs(at.y - m.m_vOrigin.y) < 1e-3f
+                       && std::fabs(at.z - m.m_vOrigin.z) < 1e-3f;
             });
             if (!shaped)
-                verify.Fault(path, "its water entity does not take the shape of the lake's water model");
+                verify.Fault(path, "its water entity does not take the shape and place of the lake's water model");
         } else if (auto* still = dynamic_cast<cObjStaticEntity*>(entity)) {
             found |= 4;
             if (model != tools::kBoxModelNames[0] || still->GetScale().z != 1.2f)

@@ -38,8 +38,7 @@ cDynaSkeletonComplex* AddParticleSkeleton(cModelDef& def, const std::vector<tPar
     for (const tParticleLink& l : links)
         if (!def.m_pSkeleton->GetBone(l.m_pszBone) || !def.m_pSkeleton->GetBone(l.m_pszBone2))
             return nullptr;
-    auto* skeleton = static_cast<cDynaSkeletonComplex*>(
-        static_cast<cDynaSkeleton*>(cDynaSkeletonComplex::CreateModel()));
+    auto* skeleton = static_cast<cDynaSkeletonComplex*>(def.CreateDynaSkel(&cDynaSkeletonComplex::s_Replicator));
     skeleton->CreatePhysModel(PHYS_MODEL_COMPLEX);
     cPhysComplex* chain = skeleton->GetChain();
     std::vector<std::pair<std::string, cPhysBase*>> made;
@@ -64,7 +63,6 @@ cDynaSkeletonComplex* AddParticleSkeleton(cModelDef& def, const std::vector<tPar
         int type = l.m_nRotType;
         control->SetRotType(type);
     }
-    def.m_pDynaSkel = skeleton;
     return skeleton;
 }
 

@@ -340,25 +340,9 @@ void cObjScriptedEntity::CheckPhysics()
         VecSub(&position, &turned);
     }
     SetPos(&position);
-    if (!(m_wRenderFlags & FLAG_PHYS_ANGLES))
+    tVect3 angles;
+    if (!(m_wRenderFlags & FLAG_PHYS_ANGLES) || !EntityAnglesFromRot(r, &angles))
         return;
-    // The angles of the rotation: yaw from the forward row, pitch from its height,
-    // roll from the up row turned back by both.
-    const float r10 = r[3], r11 = r[4], r12 = r[5];
-    const float r20 = r[6], r21 = r[7], r22 = r[8];
-    const float h = std::sqrt(r22 * r22 + r20 * r20);
-    const float len = std::sqrt(r21 * r21 + h * h);
-    if (len == 0.0f)
-        return;
-    float sn = 0.0f, cs = 1.0f;
-    if (h != 0.0f) {
-        sn = -r20 / h;
-        cs = r22 / h;
-    }
-    const float a = r21 / len, g = h / len;
-    const float wx = r10 * cs + r12 * sn;
-    const float wy = r10 * a * sn + r11 * g - r12 * a * cs;
-    const tVect3 angles(std::atan2(-a, g) * RAD2DEG, std::atan2(-sn, cs) * RAD2DEG, std::atan2(-wx, wy) * RAD2DEG);
     SetAngle(&angles);
     unguard;
 }

@@ -546,6 +546,20 @@ cModelPart* cModelDef::FindPart(const char* name) const
     return nullptr;
 }
 
+cDynaSkeleton* cModelDef::CreateDynaSkel(const cModelReplicator* type)
+{
+    guard(cModelDef::CreateDynaSkel);
+    if (m_pDynaSkel)
+        return m_pDynaSkel;
+    if (!type || !type->IsKindOf("DynaSkeletonBase")) {
+        Printf(CH_MESHMAN, "Model %s: no dynamic skeleton class %s\n", GetName(), type ? type->GetName() : "");
+        return nullptr;
+    }
+    m_pDynaSkel = static_cast<cDynaSkeleton*>(type->CreateInstance());
+    return m_pDynaSkel;
+    unguard;
+}
+
 cModelPart* cModelDef::CreateModelPart(const char* className)
 {
     const cModelReplicator* replicator = cModelReplicator::Find(className ? className : "");

@@ -34,6 +34,7 @@ class cModelMakeup;
 class cModelPart;
 class cModelSkin;
 class cDynaSkeleton;
+class cModelReplicator;
 class cBoneStatic;
 class cMesh;
 class cModelLOD;
@@ -65,6 +66,9 @@ public:
     virtual ~cModelDef();
     cModelDef(const cModelDef&) = delete;
     cModelDef& operator=(const cModelDef&) = delete;
+    // The physics skeleton, made once of that class (of the "DynaSkeletonBase" kind) and
+    // kept; null while there is none and the class cannot make one.
+    virtual cDynaSkeleton* CreateDynaSkel(const cModelReplicator* type);
 
     // Stored normalised (lower case, forward slashes).
     void SetName(const char* name);

@@ -19,12 +19,16 @@ class cModel;
 class cObjManager;
 class cPhysicsObject;
 class cPhysManager;
+struct tRayHit;
 struct tUserCmd;
 template <typename T> class cList;
 
 // The rotation of entity angles (degrees: x pitch, y yaw, z roll) as a 3x3
 // matrix with the rows right, up and forward.
 void EntityRotMatrix(const tVect3* angles, float* matrix);
+// The inverse: the entity angles of a rotation with the rows right, up and forward.
+// False, the angles untouched, when the forward row is zero.
+bool EntityAnglesFromRot(const float* matrix, tVect3* angles);
 
 class cObjEntity : public cRootObject
 {
@@ -82,8 +86,22 @@ public:
     // The bounding box from the model.
     virtual void UpdateAABB();
     // 0 when the entity blocks the segment, nonzero when it passes; the level asks only once the
-    // segment touches the bounds, which block it until a class answers for its shape.
-    virtual int Point2Point(const tVect3* p1, const tVect3* p2) { return 0; }
+    // segment touches the bounds. Without a model nothing blocks; a brush model answers by its
+    // hulls; any other model blocks by its bounds.
+    virtual int Point2Point(const tVect3* p1, const tVect3* p2);
+    // Pushes the body at its centre along the direction (normalised unless zero) times the force.
+    virtual void Impulse(int32_t unused, const tVect3* direction, float force);
+    // The segment against the model: 1 on a hit. A mesh model fills the first record and
+    // reports the fixed distance 0.2; a brush model fills entry and exit and reports the length
+    // between them. The word is always 0.
+    virtual int RayHit(const tVect3* start, const tVect3* end, tRayHit* first, tRayHit* second, float* distance,
+                       int32_t* word);
+    // The ray against the model: 1 on a hit, with the point. A mesh model is tested 1000 units
+    // out and reports the distance along the direction (its bone boxes give no normal); a brush
+    // model 9999 units out, with the face's normal, its hull (part) and face, the face's texture
+    // s axis turned with the model as the surface vector, and distance 0.
+    virtual int RayHit(const tVect3* origin, const tVect3* direction, tVect3* normal, tVect3* point,
+                       float* distance, int32_t* word, tVect3* vector, int32_t* part, int32_t* face);
     // Places the entity and its physics object.
     virtual void Move(const tVect3* position);
     // Ignored while attached: the position then comes from the parent.
@@ -95,9 +113,8 @@ public:
     virtual void ClientCommand(const tUserCmd* command) {}
     // Fills the client's data for the HUD, each update of the client's player entity.
     virtual void UpdateClientData() {}
-    // Follows the physics object after a physics step. Stand-in until the physics
-    // subsystem lands: a body has no pose of its own yet, so there is nothing to follow.
-    virtual void CheckPhysics() {}
+    // Follows the body after a physics step: its position, and its angles with the render flag 8.
+    virtual void CheckPhysics();
     // Ladder hooks: characters answer their on-ladder flag and the seconds since they got on.
     virtual int IsOnLadder() { return 0; }
     virtual void SetOnLadder(int onLadder) {}

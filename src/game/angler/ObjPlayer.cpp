@@ -744,7 +744,7 @@ void cObjPlayer::CalcTargetPos()
 tVect3 cObjPlayer::GetCheckedTargetPos(const tVect3& start, const tVect3& dir, float range) const
 {
     tRayHit hit;
-    if (!RayHit(start, dir, range, &hit, RAYMASK_COMMON))
+    if (!::RayHit(start, dir, range, &hit, RAYMASK_COMMON))
         return Add(start, Scale(dir, range));
     return Add(start, Scale(dir, Distance(hit.m_vPoint, start) - 4.0f));
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -546,4 +547,42 @@ TEST(DynaSkeleton, RigidControlRecordsSaveAndReload)
     loaded->PhysActivate(1, 0);
     EXPECT_EQ(loaded->m_bPhysActive, 0u) << "a template has no bones to hand over";
     loaded->Destroy();
+}
+
+TEST(DynaSkeleton, ADefinitionMakesItsSkeletonOnceAndKeepsItThroughASave)
+{
+    cModelDef def;
+    def.SetName("doll.model");
+    {
+        test::cLogCapture log;
+        EXPECT_EQ(def.CreateDynaSkel(nullptr), nullptr);
+        EXPECT_EQ(def.CreateDynaSkel(cModelReplicator::Find("ModelPart")), nullptr) << "a class of another kind";
+        EXPECT_TRUE(log.Has("no dynamic skeleton class")) << log.Get();
+    }
+    cDynaSkeleton* made = def.CreateDynaSkel(&cDynaSkeletonComplex::s_Replicator);
+    ASSERT_NE(made, nullptr);
+    EXPECT_STREQ(made->GetClassType(), "DynaSkeleton");
+    EXPECT_EQ(def.m_pDynaSkel, made);
+    EXPECT_EQ(def.CreateDynaSkel(&cDynaSkeletonComplex::s_Replicator), made) << "made once";
+    EXPECT_EQ(def.CreateDynaSkel(&cDynaSkeleton::s_Replicator), made) << "whatever the class asked the second time";
+    ASSERT_TRUE(static_cast<cDynaSkeletonComplex*>(made)->CreatePhysModel(PHYS_MODEL_COMPLEX));
+
+    const std::vector<uint8_t> file = Saved(def);
+    ASSERT_FALSE(file.empty());
+    cModelFileLoadMem reader(file.data(), uint32_t(file.size()));
+    ASSERT_TRUE(reader.CheckHeader(cModelDef::SIGNATURE, cModelDef::VERSION, "doll.model", "model"));
+    reader.ReadU32();
+    reader.ReadU16();
+    std::vector<uint16_t> chunks;
+    for (uint16_t id = 0; (id = reader.BeginChunk()) != MCT_END && !reader.IsEOF(); reader.EndChunk())
+        chunks.push_back(id);
+    EXPECT_NE(std::find(chunks.begin(), chunks.end(), uint16_t(MCT_DYNASKELETON)), chunks.end());
+
+    cModelDef loaded;
+    loaded.SetName("doll.model");
+    cModelFileLoadMem again(file.data(), uint32_t(file.size()));
+    ASSERT_TRUE(loaded.Load(&again));
+    ASSERT_NE(loaded.m_pDynaSkel, nullptr);
+    EXPECT_STREQ(loaded.m_pDynaSkel->GetClassType(), "DynaSkeleton");
+    EXPECT_EQ(Saved(loaded), file);
 }

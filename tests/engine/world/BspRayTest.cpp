@@ -30,6 +30,7 @@
 #include "support/FlatTerrain.h"
 #include "support/LogCapture.h"
 #include "tools/levelbuilder/BoxRooms.h"
+#include "support/ObjectFakes.h"
 #include "tools/levelbuilder/LevelBuilder.h"
 
 namespace {
@@ -345,9 +346,14 @@ TEST_F(BspRayTest, AnEntityHoldingTheStartIsHitOnlyWhenAsked)
     ASSERT_EQ(Ray(tVect3(900, 100, 300), tVect3(900, 100, 480), 0x40001, &hit), 1);
     EXPECT_EQ(hit.m_nKind, 64);
     ExpectNear(hit.m_vPoint, tVect3(900, 100, 430), 2e-3f, "entry");
-    // The clearance test asks the entity, whose base class blocks what touches its bounds.
+    // The clearance test asks the entity: without a model nothing blocks, a mesh model blocks
+    // what touches its bounds.
+    EXPECT_EQ(m_Level.Point2Point(tVect3(900, 100, 300), tVect3(900, 100, 480), 0x40001), 1);
+    test::cFakeModel mesh;
+    entity.m_pModel = &mesh;
     EXPECT_EQ(m_Level.Point2Point(tVect3(900, 100, 300), tVect3(900, 100, 480), 0x40001), 0);
     EXPECT_EQ(m_Level.Point2Point(tVect3(900, 100, 300), tVect3(900, 100, 480), 0x1), 1);
+    entity.m_pModel = nullptr;
     m_Level.ClearEntity(&entity);
 }
 

@@ -1,11 +1,12 @@
 // The maps of the tree the fixture generated, read by the level's own loader:
 // t1 through the chunk loop alone saves to the same bytes; the sample lake
-// holds what it is made of, chunk by chunk.
+// holds what it is made of, chunk by chunk, and its water entity holds the water.
 
 #include "tools/mkcontent/Maps.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -15,10 +16,15 @@
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/DiskFile.h"
 #include "engine/core/io/MemFile.h"
+#include "engine/model/Model.h"
+#include "engine/model/ModelManager.h"
+#include "engine/object/ObjEntity.h"
+#include "engine/object/ObjManager.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/world/BspTree.h"
 #include "support/Files.h"
 #include "tools/levelbuilder/LevelBuilder.h"
+#include "tools/mkcontent/EntityText.h"
 
 namespace fs = std::filesystem;
 
@@ -39,6 +45,65 @@ void ReadChunks(cBspTree& level, const char* path)
 }
 
 } // namespace
+
+TEST(Maps, TheSampleLakesWaterEntityHoldsTheWaterBelowItsSurface)
+{
+    ASSERT_FALSE(Tree().empty()) << "TOLVAR_CONTENT names no tree";
+    // The level as the map loader leaves it, current, with the server's links; the water made by
+    // its class, given the keys of the entity text and its model as it spawns.
+    cDebugSystem::AddChannel(CH_BSP, "BSP");
+    cBspTree level;
+    ReadChunks(level, mkcontent::kLakeLevel);
+    level.AfterLoad(BSP_LOAD_MAP);
+    level.Scale(0.01f);
+    cBspTree* const previousLevel = g_pLevel;
+    cModelManager* const previousModels = g_pModelManager;
+    cModelManager models;
+    g_pLevel = &level;
+    g_pModelManager = &models;
+    const int side = GetBspSide();
+    SetBspSide(1);
+
+    std::vector<mkcontent::tPlacedEntity> placed;
+    std::string why;
+    ASSERT_TRUE(mkcontent::ReadEntityText(level.m_EntityText.c_str(), placed, why)) << why;
+    const auto entry = std::find_if(placed.begin(), placed.end(), [](const auto& e) { return e.m_Class == "obj_water"; });
+    ASSERT_NE(entry, placed.end());
+    cObjEntity* water = cObjManager::CreateEntity("obj_water", 0);
+    ASSERT_NE(water, nullptr);
+    for (const auto& [key, value] : entry->m_Keys)
+        water->HandleKey(key.c_str(), value.c_str());
+    water->SetModel(water->m_pszModelName);
+    ASSERT_NE(water->m_pModel, nullptr);
+    EXPECT_EQ(water->m_pModel->GetModelType(), cModel::MODEL_BRUSH);
+    level.UpdateEntity(water);
+
+    const tVect3 below(10.0f, mkcontent::kLakeWater * 0.01f - 0.5f, 10.0f);
+    const tVect3 above(10.0f, mkcontent::kLakeWater * 0.01f + 0.5f, 10.0f);
+    EXPECT_EQ(level.GetWaterEntAt(below), water);
+    EXPECT_EQ(level.GetContent(below), CONTENTS_WATER);
+    EXPECT_EQ(level.GetWaterEntAt(above), nullptr);
+    EXPECT_EQ(level.GetContent(above), level.m_Leafs[size_t(level.GetLeaf(above))].m_wContent);
+
+    // A body across the surface is partly in, one wholly below under water.
+    const struct { float low, high; int result; float height; } cases[] = {
+        { -0.5f, 0.5f, 2, mkcontent::kLakeWater * 0.01f }, { -2.0f, -1.0f, 1, 7.0f } };
+    for (const auto& c : cases) {
+        cObjEntity body;
+        body.m_AABB = tAABB(9.0f, c.low, 9.0f, 11.0f, c.high, 11.0f);
+        level.UpdateEntity(&body);
+        float height = 7.0f;
+        EXPECT_EQ(level.EntInWater(&body, body.m_AABB, &height), c.result) << c.low;
+        EXPECT_FLOAT_EQ(height, c.height) << c.low;
+        level.ClearEntity(&body);
+    }
+
+    level.ClearEntity(water);
+    water->InternalRelease();
+    SetBspSide(side);
+    g_pModelManager = previousModels;
+    g_pLevel = previousLevel;
+}
 
 TEST(Maps, TheTestLevelThroughTheChunkLoopAloneSavesToTheSameBytes)
 {
