@@ -1,0 +1,359 @@
+#include "common/objects/ObjLight.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdio>
+
+#include "engine/anim/bones/BoneLightVisual.h"
+#include "engine/core/debug/DebugSystem.h"
+#include "engine/core/save/SaveFields.h"
+#include "engine/model/BoneSkeleton.h"
+#include "engine/model/ModelMesh.h"
+#include "engine/object/KeyProperty.h"
+#include "engine/object/ObjManager.h"
+#include "engine/terrain/LightEngine.h"
+#include "engine/world/BspPasses.h"
+
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+
+IMPLEMENT_ENTITY_CLASS(cObjLightAmbiental, "light_ambiental", &cObjBaseEntity::s_Replicator)
+IMPLEMENT_EDITOR_CLASS(cObjLightAmbiental, cObjBaseEntity, 2, 0x0000FFFF, "clasic ambiental light", "color",
+                       tVect3(2, 2, 2), tVect3(-2, -2, -2))
+IMPLEMENT_ENTITY_CLASS(cObjLightPointRadial, "light_point_radial", &cObjBaseEntity::s_Replicator)
+IMPLEMENT_EDITOR_CLASS(cObjLightPointRadial, cObjBaseEntity, 2, 0x0000FFFF, "clasic omni light",
+                       "coronas type,coronas radius,color,radius,options,turned on appearance,turned off "
+                       "appearance,spawn flags,musquitos,visual,target_name,use when die",
+                       tVect3(1, 1, 1), tVect3(-1, -1, -1))
+
+namespace {
+
+tKeyListItem* Appearances()
+{
+    static const char* const names[] = { "normal",       "on",           "off",          "throb01",
+                                         "throb02",      "throb03",      "fast_throb01", "fast_throb02",
+                                         "fast_throb03", "throb_on01",   "throb_on02",   "throb_off01",
+                                         "throb_off02",  "fire_thorb01", "fire_thorb02", "fire_thorb03" };
+    tKeyListItem* list = nullptr;
+    for (int i = 15; i >= 0; --i)
+        list = NewItemListElement(i, names[i], list);
+    return list;
+}
+
+tKeyListItem* Visuals()
+{
+    return NewItemListElement(
+        0, "none",
+        NewItemListElement(
+            1, "bulb",
+            NewItemListElement(
+                2, "spot",
+                NewItemListElement(3, "sun",
+                                   NewItemListElement(4, "spot3d",
+                                                      NewItemListElement(7, "moon",
+                                                                         NewItemListElement(8, "fire",
+                                                                                            NewItemListElement(
+                                                                                                9, "sunbig",
+                                                                                                nullptr))))))));
+}
+
+cKeyColorProperty s_kAmbientColour("color", "light's color", 0xFF808080);
+[[maybe_unused]] const int s_nAmbientKeys = cObjLightAmbiental::s_KeyList.Add({ &s_kAmbientColour });
+
+cKeyChoiceProperty s_kCoronasType("coronas type", "coronas size configuration type", 1,
+                                  NewItemListElement(1, "absolute radius",
+                                                     NewItemListElement(2, "factor relative to light's radius",
+                                                                        nullptr)));
+cKeyFloatProperty s_kCoronasRadius("coronas radius", "radius of the coronas", 0.14f);
+cKeyColorProperty s_kColour("color", "light's color", 0xFFFFFFFF);
+cKeyFloatProperty s_kRadius("radius", "radius of influence", 1.0f);
+cKeyFlagsProperty s_kOptions("options", "options field", 0, NewItemListElement(1, "use lights appearance", nullptr));
+cKeyChoiceProperty s_kOnAppearance("turned on appearance", "light's behaviour when turned on", 1, Appearances());
+cKeyChoiceProperty s_kOffAppearance("turned off appearance", "light's behaviour when turned off", 2, Appearances());
+cKeyChoiceProperty s_kSpawnFlags("spawn flags", "options for initializing the light", 1,
+                                 NewItemListElement(0, "start OFF", NewItemListElement(1, "start ON", nullptr)));
+cKeyChoiceProperty s_kMusquitos("musquitos", "some musquitos flying around the light", 0,
+                                NewItemListElement(0, "none", NewItemListElement(1, "some", nullptr)));
+cKeyChoiceProperty s_kVisual("visual", "visual effects", 1, Visuals());
+// Offered to the editor only; the light reads nothing from it.
+cKeyIntProperty s_kObject("object", "object the light belongs to", -1);
+[[maybe_unused]] const int s_nPointKeys = cObjLightPointRadial::s_KeyList.Add(
+    { &s_kCoronasType, &s_kCoronasRadius, &s_kColour, &s_kRadius, &s_kOptions, &s_kOnAppearance, &s_kOffAppearance,
+      &s_kSpawnFlags, &s_kMusquitos, &s_kVisual, &s_kObject });
+
+const tSaveField s_aAmbientFields[] = {
+    { SAVE_INT, (intptr_t)offsetof(cObjLightAmbiental, m_dwColor), 1, SaveFieldSize(sizeof(uint32_t)) },
+};
+
+#define POINT_FIELD(type, member) \
+    { type, (intptr_t)offsetof(cObjLightPointRadial, member), 1, SaveFieldSize(sizeof(cObjLightPointRadial::member)) }
+const tSaveField s_aPointFields[] = {
+    POINT_FIELD(SAVE_UINT, m_nStaticLight),   POINT_FIELD(SAVE_INT, m_dwColor),
+    POINT_FIELD(SAVE_FLOAT, m_fRadius),       POINT_FIELD(SAVE_UINT, m_nCoronasType),
+    POINT_FIELD(SAVE_FLOAT, m_fCoronasRadius), POINT_FIELD(SAVE_UINT, m_nOptions),
+    POINT_FIELD(SAVE_UINT, m_nVisual),        POINT_FIELD(SAVE_INT, m_nSpawnFlags),
+    POINT_FIELD(SAVE_DWORD, m_dwReserved),    POINT_FIELD(SAVE_DWORD, m_nMusquitos),
+    POINT_FIELD(SAVE_UINT, m_nOnAppearance),  POINT_FIELD(SAVE_UINT, m_nOffAppearance),
+    POINT_FIELD(SAVE_RECORD, m_avRelBound),
+};
+#undef POINT_FIELD
+constexpr int kPointFields = int(sizeof(s_aPointFields) / sizeof(s_aPointFields[0]));
+
+const char* const kVisualModels[cObjLightPointRadial::VISUAL_COUNT] = {
+    nullptr,
+    "Fx/Models/Lights/bulb.skin",
+    "Fx/Models/Lights/spot.skin",
+    "Fx/Models/Lights/sun.skin",
+    "Fx/Models/Lights/spot.skin",
+    nullptr,
+    nullptr,
+    "Fx/Models/Lights/moon.skin",
+    "Fx/Models/Lights/fire.skin",
+    "Fx/Models/Lights/sunset.skin",
+};
+
+bool Near(float light, float entity)
+{
+    const float d = cObjLightPointRadial::MATCH_DISTANCE;
+    return light - d <= entity && entity <= light + d;
+}
+
+} // namespace
+
+int cObjLightAmbiental::HandleKey(const char* key, const char* value)
+{
+    guard(cObjLightAmbiental::HandleKey);
+    if (key && strcasecmp(key, s_kAmbientColour.m_pszName) == 0) {
+        m_dwColor = cObjLightPointRadial::ReadColour(value);
+        return 1;
+    }
+    return cObjBaseEntity::HandleKey(key, value);
+    unguard;
+}
+
+int cObjLightAmbiental::Load(cStream* stream)
+{
+    guard(cObjLightAmbiental::Load);
+    if (!cObjBaseEntity::Load(stream))
+        return 0;
+    return LoadFields(stream, "cObjLightAmbiental", this, s_aAmbientFields, 1);
+    unguard;
+}
+
+int cObjLightAmbiental::Save(cStream* stream)
+{
+    guard(cObjLightAmbiental::Save);
+    if (!cObjBaseEntity::Save(stream))
+        return 0;
+    return SaveFields(stream, "cObjLightAmbiental", this, s_aAmbientFields, 1);
+    unguard;
+}
+
+cObjLightPointRadial::cObjLightPointRadial()
+{
+    m_wRenderFlags |= LIGHT_RENDER_FLAGS;
+    m_State.m_wFlags &= uint16_t(~STATE_LIT);
+    m_State.m_bEntityType = TYPE_POINT;
+}
+
+uint32_t cObjLightPointRadial::ReadColour(const char* value)
+{
+    int c[4] = {};
+    if (!value || sscanf(value, "%d %d %d %d", &c[0], &c[1], &c[2], &c[3]) != 4)
+        return 0;
+    uint32_t packed = 0;
+    for (int v : c)
+        packed = packed << 8 | uint32_t(std::clamp(v, 0, 255));
+    return packed;
+}
+
+const char* cObjLightPointRadial::VisualModel(int visual)
+{
+    return visual >= 0 && visual < VISUAL_COUNT ? kVisualModels[visual] : nullptr;
+}
+
+int cObjLightPointRadial::HandleKey(const char* key, const char* value)
+{
+    guard(cObjLightPointRadial::HandleKey);
+    if (!key)
+        return cObjBaseEntity::HandleKey(key, value);
+    const auto is = [key](const cKeyProperty& property) { return strcasecmp(key, property.m_pszName) == 0; };
+    const struct
+    {
+        const cKeyChoiceProperty* key;
+        int32_t* member;
+    } choices[] = { { &s_kOptions, &m_nOptions },         { &s_kOnAppearance, &m_nOnAppearance },
+                    { &s_kOffAppearance, &m_nOffAppearance }, { &s_kSpawnFlags, &m_nSpawnFlags },
+                    { &s_kVisual, &m_nVisual },           { &s_kMusquitos, &m_nMusquitos },
+                    { &s_kCoronasType, &m_nCoronasType } };
+    if (is(s_kColour)) {
+        m_dwColor = ReadColour(value);
+        return 1;
+    }
+    if (is(s_kRadius)) {
+        m_fRadius = s_kRadius.Read(value);
+        return 1;
+    }
+    for (const auto& choice : choices)
+        if (is(*choice.key)) {
+            *choice.member = choice.key->Read(value);
+            return 1;
+        }
+    if (is(s_kCoronasRadius)) {
+        m_fCoronasRadius = s_kCoronasRadius.Read(value);
+        return 1;
+    }
+    return cObjBaseEntity::HandleKey(key, value);
+    unguard;
+}
+
+int cObjLightPointRadial::GetStaticLightKind() const
+{
+    return LIGHT_OMNI;
+}
+
+int cObjLightPointRadial::CheckedStaticLight(int index) const
+{
+    if (index == -1 || !g_pLightEngine)
+        return index;
+    if (index < 0 || index >= g_pLightEngine->GetStaticLightCount() ||
+        g_pLightEngine->GetStaticLight(index)->m_nKind != GetStaticLightKind())
+        return -1;
+    return index;
+}
+
+int cObjLightPointRadial::Load(cStream* stream)
+{
+    guard(cObjLightPointRadial::Load);
+    if (!cObjBaseEntity::Load(stream))
+        return 0;
+    const int loaded = LoadFields(stream, "cObjLightPointRadial", this, s_aPointFields, kPointFields);
+    m_nStaticLight = CheckedStaticLight(m_nStaticLight);
+    return loaded;
+    unguard;
+}
+
+int cObjLightPointRadial::Save(cStream* stream)
+{
+    guard(cObjLightPointRadial::Save);
+    if (!cObjBaseEntity::Save(stream))
+        return 0;
+    return SaveFields(stream, "cObjLightPointRadial", this, s_aPointFields, kPointFields);
+    unguard;
+}
+
+void cObjLightPointRadial::SetModel(const char* modelName)
+{
+    cObjEntity::SetModel(modelName);
+    m_wRenderFlags |= LIGHT_RENDER_FLAGS;
+}
+
+void cObjLightPointRadial::Draw()
+{
+    if (BspDrawingMainPass())
+        cObjEntity::Draw();
+}
+
+float cObjLightPointRadial::GetRadiusScale() const
+{
+    switch (m_nCoronasType) {
+    case 1:
+        // A light of no radius keeps its coronas at their own size.
+        return m_fRadius != 0.0f ? m_fCoronasRadius / m_fRadius : 1.0f;
+    case 2:
+        return m_fCoronasRadius;
+    default:
+        return 1.0f;
+    }
+}
+
+void cObjLightPointRadial::WriteToState()
+{
+    m_State.m_afCustom[0] = m_fRadius;
+    m_State.m_afCustom[1] = GetRadiusScale();
+    m_State.m_anCustom[0] = int16_t(uint16_t(m_nStaticLight));
+    m_State.m_anCustom[1] = int16_t(uint16_t(m_nSpawnFlags));
+    m_State.m_anCustom[2] = int16_t(uint16_t(m_dwColor));
+    m_State.m_anCustom[3] = int16_t(uint16_t(m_dwColor >> 16));
+}
+
+void cObjLightPointRadial::WriteToModel()
+{
+    if (!m_pModel || m_pModel->GetModelType() != cModel::MODEL_MESH)
+        return;
+    cBoneSkeleton* skeleton = static_cast<cModelMesh*>(m_pModel)->m_pOwnSkeleton;
+    cBoneStatic* bone = skeleton ? skeleton->BoneAt(0) : nullptr;
+    if (!bone || !bone->IsKindOf(&cBoneLightVisual::s_Replicator))
+        return;
+    auto* visual = static_cast<cBoneLightVisual*>(bone);
+    visual->m_bLightOn = m_nSpawnFlags == 1 ? 1 : 0;
+    visual->m_fIntensity = m_fRadius;  // the coronas grow with the radius
+    visual->m_fRadiusScale = m_State.m_afCustom[1];
+    visual->m_dwColor = m_dwColor;
+    m_pModel->m_wFlags |= cBoneStatic::FLAG_TM_CHANGED;
+}
+
+void cObjLightPointRadial::GetLightBound(tAABB* box)
+{
+    const tVect3& o = m_State.m_vOrigin;
+    const tVect3 r(m_fRadius, m_fRadius, m_fRadius);
+    *box = tAABB(o.x - r.x, o.y - r.y, o.z - r.z, o.x + r.x, o.y + r.y, o.z + r.z);
+    if (!m_pModel)
+        return;
+    tAABB model;
+    m_pModel->GetAABB(&model);
+    box->min = tVect3(std::min(box->min.x, model.min.x), std::min(box->min.y, model.min.y),
+                      std::min(box->min.z, model.min.z));
+    box->max = tVect3(std::max(box->max.x, model.max.x), std::max(box->max.y, model.max.y),
+                      std::max(box->max.z, model.max.z));
+}
+
+void cObjLightPointRadial::BoundFromLight()
+{
+    GetLightBound(&m_AABB);
+    m_avRelBound[0] = VecDiff(m_AABB.min, m_State.m_vOrigin);
+    m_avRelBound[1] = VecDiff(m_AABB.max, m_State.m_vOrigin);
+}
+
+void cObjLightPointRadial::Spawn()
+{
+    guard(cObjLightPointRadial::Spawn);
+    if (g_pLightEngine)
+        for (int i = 0; i < g_pLightEngine->GetStaticLightCount(); ++i) {
+            const tVect3& at = g_pLightEngine->GetStaticLight(i)->m_vPos;
+            if (Near(at.x, m_vPos.x) && Near(at.y, m_vPos.y) && Near(at.z, m_vPos.z)) {
+                m_nStaticLight = i;
+                break;
+            }
+        }
+    WriteToState();
+    if (const char* model = VisualModel(m_nVisual)) {
+        SetModel(model);
+        WriteToModel();
+    }
+    m_wLinkFlags |= LINK_FIXED;
+    m_BspState.m_bExactLink = 1;
+    if (!m_pObjManager || m_pObjManager->IsClient()) {
+        BoundFromLight();
+    } else {
+        m_AABB.min = VecSum(m_avRelBound[0], m_State.m_vOrigin);
+        m_AABB.max = VecSum(m_avRelBound[1], m_State.m_vOrigin);
+    }
+    unguard;
+}
+
+void cObjLightPointRadial::CustomDataChanged()
+{
+    guard(cObjLightPointRadial::CustomDataChanged);
+    if (m_pObjManager && m_pObjManager->IsServer())
+        return;
+    m_fRadius = m_State.m_afCustom[0];
+    m_nStaticLight = m_State.m_anCustom[0];
+    m_nSpawnFlags = m_State.m_anCustom[1];
+    m_fCoronasRadius = m_State.m_afCustom[1];
+    m_dwColor = uint32_t(uint16_t(m_State.m_anCustom[3])) << 16 | uint16_t(m_State.m_anCustom[2]);
+    WriteToModel();
+    BoundFromLight();
+    unguard;
+}

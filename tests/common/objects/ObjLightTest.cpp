@@ -1,0 +1,210 @@
+// The map's light entities: finding their static light, the corona scale, keys,
+// the state record both halves read, and the saved section.
+
+#include "common/objects/ObjLight.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/core/io/ByteStream.h"
+#include "engine/object/ObjManager.h"
+#include "engine/terrain/LightEngine.h"
+#include "support/ObjectFakes.h"
+
+namespace {
+
+// The manager of a client: it runs no server.
+class cClientManager : public cObjManager
+{
+public:
+    int IsServer() override { return 0; }
+    int IsClient() override { return 1; }
+};
+
+class ObjLight : public ::testing::Test
+{
+protected:
+    ObjLight() : m_pPrevLights(g_pLightEngine) { g_pLightEngine = &m_Lights; }
+    ~ObjLight() override { g_pLightEngine = m_pPrevLights; }
+    template <typename T>
+    void AddStatic(const tVect3& at)
+    {
+        auto light = std::make_unique<T>();
+        light->m_vPos = at;
+        m_Lights.m_StaticLightList.push_back(std::move(light));
+    }
+
+    test::cFakeModelManager m_Models;
+    cLightEngine m_Lights;
+    cLightEngine* m_pPrevLights;
+};
+
+} // namespace
+
+TEST_F(ObjLight, SpawnFindsTheFirstStaticLightWithinAHundredthOnEveryAxis)
+{
+    const tVect3 at(10, 20, 30);
+    AddStatic<cPointRadialLight>(tVect3(10.02f, 20, 30));                 // too far on x
+    AddStatic<cPointRadialLight>(tVect3(10.005f, 20.005f, 30.005f));
+    AddStatic<cPointRadialLight>(tVect3(10, 20, 30));                     // later: loses
+    cObjLightPointRadial light;
+    light.m_vPos = at;
+    light.m_State.m_vOrigin = at;
+    light.Spawn();
+    EXPECT_EQ(light.GetStaticLightIndex(), 1);
+    EXPECT_EQ(light.m_State.m_anCustom[0], 1);
+    EXPECT_TRUE(light.m_wLinkFlags & cObjEntity::LINK_FIXED);
+    // The bound: the radius about the origin, kept relative.
+    EXPECT_EQ(light.m_AABB.min.x, 9.0f);
+    EXPECT_EQ(light.m_avRelBound[1].y, 1.0f);
+
+    cObjLightPointRadial alone;
+    alone.m_vPos = tVect3(10.02f, 0, 0);
+    alone.Spawn();
+    EXPECT_EQ(alone.GetStaticLightIndex(), -1);
+}
+
+TEST_F(ObjLight, TheRadiusScaleFollowsTheCoronasType)
+{
+    const struct
+    {
+        int type;
+        float radius;
+        float scale;
+    } cases[] = { { 1, 2.0f, 0.25f }, { 2, 2.0f, 0.5f }, { 3, 2.0f, 1.0f }, { 1, 0.0f, 1.0f } };
+    for (const auto& c : cases) {
+        cObjLightPointRadial light;
+        light.m_nCoronasType = c.type;
+        light.m_fRadius = c.radius;
+        light.m_fCoronasRadius = 0.5f;
+        EXPECT_FLOAT_EQ(light.GetRadiusScale(), c.scale) << c.type << " " << c.radius;
+    }
+}
+
+TEST_F(ObjLight, KeysSetTheMembersAndColoursAreClamped)
+{
+    cObjLightPointRadial light;
+    EXPECT_EQ(light.m_dwColor, 0xFFFFFFFFu);
+    EXPECT_EQ(light.m_fRadius, 1.0f);
+    EXPECT_EQ(light.m_nCoronasType, 1);
+    EXPECT_FLOAT_EQ(light.m_fCoronasRadius, 0.14f);
+    EXPECT_EQ(light.m_nVisual, 0);
+    EXPECT_EQ(light.m_nSpawnFlags, 0);
+    EXPECT_EQ(light.m_wRenderFlags & 0x0B20, 0x0B20);
+    EXPECT_FALSE(light.m_State.m_wFlags & cObjEntity::STATE_LIT);
+    EXPECT_EQ(light.m_State.m_bEntityType, 1);
+
+    const struct
+    {
+        const char* key;
+        const char* value;
+    } keys[] = { { "COLOR", "255 300 -5 10" }, { "radius", "2.5" },        { "visual", "4" },
+                 { "spawn flags", "1" },        { "coronas type", "2" },   { "coronas radius", "0.3" },
+                 { "turned on appearance", "5" }, { "musquitos", "1" },    { "options", "1" } };
+    for (const auto& k : keys)
+        EXPECT_EQ(light.HandleKey(k.key, k.value), 1) << k.key;
+    EXPECT_EQ(light.m_dwColor, 0xFFFF000Au);
+    EXPECT_EQ(light.m_fRadius, 2.5f);
+    EXPECT_EQ(light.m_nVisual, 4);
+    EXPECT_EQ(light.m_nSpawnFlags, 1);
+    EXPECT_EQ(light.m_nCoronasType, 2);
+    EXPECT_FLOAT_EQ(light.m_fCoronasRadius, 0.3f);
+    EXPECT_EQ(light.m_nOnAppearance, 5);
+    EXPECT_EQ(light.m_nMusquitos, 1);
+    EXPECT_EQ(light.m_nOptions, 1);
+    EXPECT_EQ(light.HandleKey("object", "3"), 0) << "listed for the editor only";
+    EXPECT_STREQ(cObjLightPointRadial::VisualModel(4), cObjLightPointRadial::VisualModel(2));
+    EXPECT_EQ(cObjLightPointRadial::VisualModel(5), nullptr);
+    EXPECT_EQ(cObjLightPointRadial::VisualModel(10), nullptr);
+
+    cObjLightAmbiental ambient;
+    EXPECT_EQ(ambient.m_dwColor, 0xFF808080u);
+    EXPECT_EQ(ambient.HandleKey("color", "255 1 2 999"), 1);
+    EXPECT_EQ(ambient.m_dwColor, 0xFF0102FFu);
+}
+
+TEST_F(ObjLight, TheClientRebuildsTheLightFromTheStateRecord)
+{
+    cObjLightPointRadial server;
+    server.m_fRadius = 2.0f;
+    server.m_fCoronasRadius = 0.5f;
+    server.m_nStaticLight = 3;
+    server.m_nSpawnFlags = 1;
+    server.m_dwColor = 0xFF804020;
+    server.WriteToState();
+    EXPECT_EQ(server.m_State.m_afCustom[1], 0.25f);
+    EXPECT_EQ(uint16_t(server.m_State.m_anCustom[2]), 0x4020);
+    EXPECT_EQ(uint16_t(server.m_State.m_anCustom[3]), 0xFF80);
+
+    const auto arrive = [&](cObjManager& manager) {
+        auto* light = static_cast<cObjLightPointRadial*>(CreatecObjLightPointRadial());
+        manager.AddEntity(light);
+        const int16_t slot = light->m_State.m_nSlot;
+        light->m_State = server.m_State;
+        light->m_State.m_nSlot = slot;
+        light->m_State.m_vOrigin = tVect3(1, 2, 3);
+        light->CustomDataChanged();
+        return light;
+    };
+    cObjManager local;
+    EXPECT_EQ(arrive(local)->m_fRadius, 1.0f) << "the server's own side ignores the change";
+
+    cClientManager client;
+    const cObjLightPointRadial& copy = *arrive(client);
+    EXPECT_EQ(copy.m_fRadius, 2.0f);
+    EXPECT_EQ(copy.GetStaticLightIndex(), 3);
+    EXPECT_EQ(copy.m_nSpawnFlags, 1);
+    EXPECT_EQ(copy.m_fCoronasRadius, 0.25f);
+    EXPECT_EQ(copy.m_dwColor, 0xFF804020u);
+    EXPECT_EQ(copy.m_AABB.max.z, 5.0f);
+    EXPECT_EQ(copy.m_avRelBound[0].x, -2.0f);
+}
+
+TEST_F(ObjLight, TheSectionRoundTripsAndAnIndexTheLevelLacksCountsAsNone)
+{
+    AddStatic<cPointRadialLight>(g_vZero);
+    AddStatic<cPointSpotLight>(g_vZero);
+    const struct
+    {
+        int saved;
+        int loaded;
+    } cases[] = { { 0, 0 }, { -1, -1 }, { 1, -1 }, { 7, -1 }, { -5, -1 } };
+    for (const auto& c : cases) {
+        cByteStream stream;
+        cObjLightPointRadial saved;
+        saved.m_nStaticLight = c.saved;
+        saved.m_dwColor = 0x80FF0000;
+        saved.m_fRadius = 3.0f;
+        saved.m_nVisual = 8;
+        saved.m_nOffAppearance = 11;
+        saved.m_avRelBound[1] = tVect3(4, 5, 6);
+        ASSERT_EQ(saved.Save(&stream), 1);
+        cObjLightPointRadial loaded;
+        stream.Rewind();
+        ASSERT_EQ(loaded.Load(&stream), 1);
+        EXPECT_EQ(stream.GetPos(), stream.GetSize());
+        EXPECT_EQ(loaded.GetStaticLightIndex(), c.loaded) << c.saved;
+        EXPECT_EQ(loaded.m_dwColor, 0x80FF0000u);
+        EXPECT_EQ(loaded.m_fRadius, 3.0f);
+        EXPECT_EQ(loaded.m_nVisual, 8);
+        EXPECT_EQ(loaded.m_nOffAppearance, 11);
+        EXPECT_EQ(loaded.m_avRelBound[1].z, 6.0f);
+    }
+    // The base's sections and then 13 fields: 48 bytes and the 24-byte bound, with their headers.
+    cByteStream base, point;
+    cObjBaseEntity plain;
+    ASSERT_EQ(plain.Save(&base), 1);
+    cObjLightPointRadial light;
+    ASSERT_EQ(light.Save(&point), 1);
+    EXPECT_GE(point.GetSize(), base.GetSize() + 72);
+
+    cByteStream ambientStream;
+    cObjLightAmbiental ambient;
+    ambient.m_dwColor = 0x11223344;
+    ASSERT_EQ(ambient.Save(&ambientStream), 1);
+    cObjLightAmbiental back;
+    ambientStream.Rewind();
+    ASSERT_EQ(back.Load(&ambientStream), 1);
+    EXPECT_EQ(back.m_dwColor, 0x11223344u);
+}
