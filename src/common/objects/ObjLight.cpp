@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
 
@@ -13,6 +14,7 @@
 #include "engine/model/ModelMesh.h"
 #include "engine/object/KeyProperty.h"
 #include "engine/object/ObjManager.h"
+#include "engine/render/front/Render.h"
 #include "engine/terrain/LightEngine.h"
 #include "engine/world/BspPasses.h"
 
@@ -22,9 +24,15 @@ IMPLEMENT_ENTITY_CLASS(cObjLightAmbiental, "light_ambiental", &cObjBaseEntity::s
 IMPLEMENT_EDITOR_CLASS(cObjLightAmbiental, cObjBaseEntity, 2, 0x0000FFFF, "clasic ambiental light", "color",
                        tVect3(2, 2, 2), tVect3(-2, -2, -2))
 IMPLEMENT_ENTITY_CLASS(cObjLightPointRadial, "light_point_radial", &cObjBaseEntity::s_Replicator)
+IMPLEMENT_ENTITY_CLASS(cObjLightPointSpot, "light_point_spot", &cObjLightPointRadial::s_Replicator)
 IMPLEMENT_EDITOR_CLASS(cObjLightPointRadial, cObjBaseEntity, 2, 0x0000FFFF, "clasic omni light",
                        "coronas type,coronas radius,color,radius,options,turned on appearance,turned off "
                        "appearance,spawn flags,musquitos,visual,target_name,use when die",
+                       tVect3(1, 1, 1), tVect3(-1, -1, -1))
+IMPLEMENT_EDITOR_CLASS(cObjLightPointSpot, cObjLightPointRadial, 2, 0x0000FFFF, "clasic spot light",
+                       "coronas type,coronas radius,color,radius,hot spot,fall off,cone start,cone end,cone radius "
+                       "start,cone radius end,cone faces,target,options,appearance,visual,spawn flags,target_name,"
+                       "musquitos,turned on appearance,turned off appearance,use when die",
                        tVect3(1, 1, 1), tVect3(-1, -1, -1))
 
 namespace {
@@ -82,6 +90,16 @@ cKeyIntProperty s_kObject("object", "object the light belongs to", -1);
     { &s_kCoronasType, &s_kCoronasRadius, &s_kColour, &s_kRadius, &s_kOptions, &s_kOnAppearance, &s_kOffAppearance,
       &s_kSpawnFlags, &s_kMusquitos, &s_kVisual, &s_kObject });
 
+cKeyFloatProperty s_kHotSpot("hot spot", "the brighter circle in the centar of the pull of light", 15.0f);
+cKeyFloatProperty s_kFallOff("fall off", "the outer extemity of the light", 30.0f);
+cKeyFloatProperty s_kConeStart("cone start", "distance from origin to where the cone starts", 0.0f);
+cKeyFloatProperty s_kConeEnd("cone end", "distance from origin to the end of the cone", 3.0f);
+cKeyFloatProperty s_kConeRadiusStart("cone radius start", "radius at the top of the cone", 0.25f);
+cKeyFloatProperty s_kConeRadiusEnd("cone radius end", "radius at the end of the cone", 1.5f);
+cKeyIntProperty s_kConeFaces("cone faces", "don't use this (this isn't for the editor)", 24);
+[[maybe_unused]] const int s_nSpotKeys = cObjLightPointSpot::s_KeyList.Add(
+    { &s_kHotSpot, &s_kFallOff, &s_kConeStart, &s_kConeEnd, &s_kConeRadiusStart, &s_kConeRadiusEnd, &s_kConeFaces });
+
 const tSaveField s_aAmbientFields[] = {
     { SAVE_INT, (intptr_t)offsetof(cObjLightAmbiental, m_dwColor), 1, SaveFieldSize(sizeof(uint32_t)) },
 };
@@ -99,6 +117,18 @@ const tSaveField s_aPointFields[] = {
 };
 #undef POINT_FIELD
 constexpr int kPointFields = int(sizeof(s_aPointFields) / sizeof(s_aPointFields[0]));
+
+#define SPOT_FIELD(type, member) \
+    { type, (intptr_t)offsetof(cObjLightPointSpot, member), 1, SaveFieldSize(sizeof(cObjLightPointSpot::member)) }
+const tSaveField s_aSpotFields[] = {
+    SPOT_FIELD(SAVE_FLOAT, m_fHotSpot),         SPOT_FIELD(SAVE_FLOAT, m_fFallOff),
+    SPOT_FIELD(SAVE_FLOAT, m_fConeStart),       SPOT_FIELD(SAVE_FLOAT, m_fConeEnd),
+    SPOT_FIELD(SAVE_FLOAT, m_fConeRadiusStart), SPOT_FIELD(SAVE_FLOAT, m_fConeRadiusEnd),
+    SPOT_FIELD(SAVE_UINT, m_nConeFaces),
+};
+#undef SPOT_FIELD
+constexpr int kSpotFields = int(sizeof(s_aSpotFields) / sizeof(s_aSpotFields[0]));
+constexpr float kDegrees = 57.295776f;
 
 const char* const kVisualModels[cObjLightPointRadial::VISUAL_COUNT] = {
     nullptr,
@@ -278,15 +308,20 @@ void cObjLightPointRadial::WriteToState()
     m_State.m_anCustom[3] = int16_t(uint16_t(m_dwColor >> 16));
 }
 
-void cObjLightPointRadial::WriteToModel()
+cBoneLightVisual* cObjLightPointRadial::VisualBone() const
 {
     if (!m_pModel || m_pModel->GetModelType() != cModel::MODEL_MESH)
-        return;
+        return nullptr;
     cBoneSkeleton* skeleton = static_cast<cModelMesh*>(m_pModel)->m_pOwnSkeleton;
     cBoneStatic* bone = skeleton ? skeleton->BoneAt(0) : nullptr;
-    if (!bone || !bone->IsKindOf(&cBoneLightVisual::s_Replicator))
+    return bone && bone->IsKindOf(&cBoneLightVisual::s_Replicator) ? static_cast<cBoneLightVisual*>(bone) : nullptr;
+}
+
+void cObjLightPointRadial::WriteToModel()
+{
+    cBoneLightVisual* visual = VisualBone();
+    if (!visual)
         return;
-    auto* visual = static_cast<cBoneLightVisual*>(bone);
     visual->m_bLightOn = m_nSpawnFlags == 1 ? 1 : 0;
     visual->m_fIntensity = m_fRadius;  // the coronas grow with the radius
     visual->m_fRadiusScale = m_State.m_afCustom[1];
@@ -356,4 +391,138 @@ void cObjLightPointRadial::CustomDataChanged()
     WriteToModel();
     BoundFromLight();
     unguard;
+}
+
+cObjLightPointSpot::cObjLightPointSpot()
+{
+    m_State.m_bEntityType = TYPE_SPOT;
+}
+
+int cObjLightPointSpot::GetStaticLightKind() const
+{
+    return LIGHT_SPOT;
+}
+
+int cObjLightPointSpot::HandleKey(const char* key, const char* value)
+{
+    guard(cObjLightPointSpot::HandleKey);
+    const struct
+    {
+        const cKeyFloatProperty* key;
+        float* member;
+    } floats[] = { { &s_kHotSpot, &m_fHotSpot },           { &s_kFallOff, &m_fFallOff },
+                   { &s_kConeStart, &m_fConeStart },       { &s_kConeEnd, &m_fConeEnd },
+                   { &s_kConeRadiusStart, &m_fConeRadiusStart }, { &s_kConeRadiusEnd, &m_fConeRadiusEnd } };
+    if (key) {
+        for (const auto& f : floats)
+            if (strcasecmp(key, f.key->m_pszName) == 0) {
+                *f.member = f.key->Read(value);
+                return 1;
+            }
+        if (strcasecmp(key, s_kConeFaces.m_pszName) == 0) {
+            m_nConeFaces = s_kConeFaces.Read(value);
+            return 1;
+        }
+    }
+    return cObjLightPointRadial::HandleKey(key, value);
+    unguard;
+}
+
+int cObjLightPointSpot::Load(cStream* stream)
+{
+    guard(cObjLightPointSpot::Load);
+    if (!cObjLightPointRadial::Load(stream))
+        return 0;
+    return LoadFields(stream, "cObjLightPointSpot", this, s_aSpotFields, kSpotFields);
+    unguard;
+}
+
+int cObjLightPointSpot::Save(cStream* stream)
+{
+    guard(cObjLightPointSpot::Save);
+    if (!cObjLightPointRadial::Save(stream))
+        return 0;
+    return SaveFields(stream, "cObjLightPointSpot", this, s_aSpotFields, kSpotFields);
+    unguard;
+}
+
+void cObjLightPointSpot::FacingAngles(const tVect3& from, const tVect3& target, tVect3* angles)
+{
+    const tVect3 d = VecDiff(target, from);
+    const float h = std::sqrt(d.x * d.x + d.z * d.z);
+    angles->x = std::atan2(-d.y, h) * kDegrees;
+    angles->y = std::atan2(d.x, d.z) * kDegrees;
+}
+
+void cObjLightPointSpot::Spawn()
+{
+    guard(cObjLightPointSpot::Spawn);
+    if (cObjEntity* target = FindEntity(m_szTarget, "obj_base_entity")) {
+        tVect3 angles = m_vAngles;
+        FacingAngles(m_vPos, target->m_vPos, &angles);
+        SetAngle(&angles);
+    }
+    cObjLightPointRadial::Spawn();
+    unguard;
+}
+
+void cObjLightPointSpot::WriteToState()
+{
+    cObjLightPointRadial::WriteToState();
+    m_State.m_afCustom[2] = m_fConeStart;
+    m_State.m_afCustom[3] = m_fConeEnd;
+    m_State.m_afCustom[4] = m_fConeRadiusStart;
+    m_State.m_afCustom[5] = m_fConeRadiusEnd;
+    m_State.m_abyCustom[0] = uint8_t(m_nConeFaces);
+}
+
+void cObjLightPointSpot::WriteToModel()
+{
+    cObjLightPointRadial::WriteToModel();
+    cBoneLightVisual* visual = VisualBone();
+    if (!visual)
+        return;
+    visual->m_fConeStart = m_fConeStart;
+    visual->m_fConeEnd = m_fConeEnd;
+    visual->m_fConeRadiusStart = m_fConeRadiusStart;
+    visual->m_fConeRadiusEnd = m_fConeRadiusEnd;
+    visual->m_nConeFaces = m_nConeFaces;
+    m_pModel->m_wFlags |= cBoneStatic::FLAG_TM_CHANGED;
+}
+
+void cObjLightPointSpot::CustomDataChanged()
+{
+    guard(cObjLightPointSpot::CustomDataChanged);
+    if (!m_pObjManager || !m_pObjManager->IsServer()) {
+        m_fConeStart = m_State.m_afCustom[2];
+        m_fConeEnd = m_State.m_afCustom[3];
+        m_fConeRadiusStart = m_State.m_afCustom[4];
+        m_fConeRadiusEnd = m_State.m_afCustom[5];
+        m_nConeFaces = m_State.m_abyCustom[0];
+    }
+    cObjLightPointRadial::CustomDataChanged();
+    unguard;
+}
+
+void cObjLightPointSpot::GetLightBound(tAABB* box)
+{
+    if (m_pModel) {
+        m_pModel->GetAABB(box);
+        return;
+    }
+    const tVect3& o = m_State.m_vOrigin;
+    *box = tAABB(o.x - m_fRadius, o.y - m_fRadius, o.z - m_fRadius, o.x + m_fRadius, o.y + m_fRadius,
+                 o.z + m_fRadius);
+}
+
+void cObjLightPointSpot::DrawDebug()
+{
+    if (!g_pRender)
+        return;
+    tVect3 dir(0.0f, 0.0f, 1.0f);
+    // A point light of the level carries no direction: the dart then points along +z.
+    if (g_pLightEngine && m_nStaticLight >= 0 && m_nStaticLight < g_pLightEngine->GetStaticLightCount())
+        if (const auto* spot = dynamic_cast<const cPointSpotLight*>(g_pLightEngine->GetStaticLight(m_nStaticLight)))
+            dir = spot->m_vDir;
+    g_pRender->DrawDart(&m_vPos, &dir, m_dwColor, m_fRadius);
 }

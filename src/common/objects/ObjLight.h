@@ -10,6 +10,8 @@
 
 #include "common/objects/ObjBaseEntity.h"
 
+class cBoneLightVisual;
+
 class cObjLightAmbiental : public cObjBaseEntity
 {
     DECLARE_ENTITY_CLASS()
@@ -91,10 +93,50 @@ public:
     tVect3 m_avRelBound[2] = { tVect3(-0.2f, -0.2f, -0.2f), tVect3(0.2f, 0.2f, 0.2f) };
 
 protected:
+    // Bone 0 of the model when it is a visible light bone, else null.
+    cBoneLightVisual* VisualBone() const;
     // The static light index, or -1 when the light engine holds no light of this kind there.
     int CheckedStaticLight(int index) const;
     void BoundFromLight();
 };
 
+// A point light that faces its target when it spawns and carries the cone of its
+// visible model. The cone's faces reach the clients cut to 8 bits.
+class cObjLightPointSpot : public cObjLightPointRadial
+{
+    DECLARE_ENTITY_CLASS()
+    DECLARE_EDITOR_CLASS()
+public:
+    static constexpr uint8_t TYPE_SPOT = 2;
+
+    cObjLightPointSpot();
+    ~cObjLightPointSpot() override = default;
+
+    int HandleKey(const char* key, const char* value) override;
+    int Load(cStream* stream) override;
+    int Save(cStream* stream) override;
+    // A dart along the static light's direction, the radius long, in the light's colour.
+    void DrawDebug() override;
+    void Spawn() override;
+    void CustomDataChanged() override;
+    // The model's box alone when there is a model.
+    void GetLightBound(tAABB* box) override;
+    void WriteToModel() override;
+    void WriteToState() override;
+    int GetStaticLightKind() const override;
+
+    // The angles (degrees) that turn the light from the point to face the target.
+    static void FacingAngles(const tVect3& from, const tVect3& target, tVect3* angles);
+
+    float m_fHotSpot = 15.0f;
+    float m_fFallOff = 30.0f;
+    float m_fConeStart = 0.0f;
+    float m_fConeEnd = 3.0f;
+    float m_fConeRadiusStart = 0.25f;
+    float m_fConeRadiusEnd = 1.5f;
+    int32_t m_nConeFaces = 24;
+};
+
 cObjEntity* CreatecObjLightAmbiental();
 cObjEntity* CreatecObjLightPointRadial();
+cObjEntity* CreatecObjLightPointSpot();

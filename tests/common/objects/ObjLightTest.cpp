@@ -208,3 +208,93 @@ TEST_F(ObjLight, TheSectionRoundTripsAndAnIndexTheLevelLacksCountsAsNone)
     ASSERT_EQ(back.Load(&ambientStream), 1);
     EXPECT_EQ(back.m_dwColor, 0x11223344u);
 }
+
+TEST_F(ObjLight, TheSpotFacesItsTargetWhenItSpawns)
+{
+    const struct
+    {
+        tVect3 target;
+        float pitch, yaw;
+    } cases[] = { { tVect3(0, 0, 10), 0, 0 },   { tVect3(5, 0, 0), 0, 90 },  { tVect3(0, 1, 1), -45, 0 },
+                  { tVect3(0, 0, 0), 0, 0 },    { tVect3(0, 3, 0), -90, 0 }, { tVect3(0, -3, 0), 90, 0 } };
+    for (const auto& c : cases) {
+        tVect3 angles(7, 7, 7);
+        cObjLightPointSpot::FacingAngles(g_vZero, c.target, &angles);
+        EXPECT_NEAR(angles.x, c.pitch, 1e-4f) << c.target.x << c.target.y << c.target.z;
+        EXPECT_NEAR(angles.y, c.yaw, 1e-4f) << c.target.x << c.target.y << c.target.z;
+        EXPECT_EQ(angles.z, 7.0f) << "the roll stays";
+    }
+    cObjManager manager;
+    auto* target = static_cast<cObjBaseEntity*>(cObjBaseEntity::s_Replicator.CreateObject());
+    manager.AddEntity(target);
+    target->SetTargetName("lamp post");
+    const tVect3 there(4, 0, 0);
+    target->SetPos(&there);
+    auto* spot = static_cast<cObjLightPointSpot*>(CreatecObjLightPointSpot());
+    manager.AddEntity(spot);
+    spot->SetTarget("LAMP POST");
+    spot->Spawn();
+    EXPECT_NEAR(spot->m_vAngles.y, 90.0f, 1e-4f);
+    EXPECT_EQ(spot->m_State.m_bEntityType, 2);
+
+    auto* lost = static_cast<cObjLightPointSpot*>(CreatecObjLightPointSpot());
+    manager.AddEntity(lost);
+    const tVect3 turned(0, 30, 0);
+    lost->SetAngle(&turned);
+    lost->SetTarget("nobody");
+    lost->Spawn();
+    EXPECT_EQ(lost->m_vAngles.y, 30.0f);
+}
+
+TEST_F(ObjLight, TheSpotsConeReachesTheClientCutToEightBitsAndSavesWhole)
+{
+    cObjLightPointSpot spot;
+    EXPECT_EQ(spot.HandleKey("cone faces", "300"), 1);
+    EXPECT_EQ(spot.HandleKey("Cone End", "6.5"), 1);
+    EXPECT_EQ(spot.HandleKey("hot spot", "11"), 1);
+    EXPECT_EQ(spot.HandleKey("radius", "9"), 1) << "the point light's keys";
+    spot.WriteToState();
+    EXPECT_EQ(spot.m_State.m_abyCustom[0], 44);
+    EXPECT_EQ(spot.m_State.m_afCustom[3], 6.5f);
+    EXPECT_EQ(spot.m_State.m_afCustom[0], 9.0f);
+
+    cByteStream stream;
+    ASSERT_EQ(spot.Save(&stream), 1);
+    cObjLightPointSpot loaded;
+    stream.Rewind();
+    ASSERT_EQ(loaded.Load(&stream), 1);
+    EXPECT_EQ(stream.GetPos(), stream.GetSize());
+    EXPECT_EQ(loaded.m_nConeFaces, 300);
+    EXPECT_EQ(loaded.m_fConeEnd, 6.5f);
+    EXPECT_EQ(loaded.m_fHotSpot, 11.0f);
+    EXPECT_EQ(loaded.m_fRadius, 9.0f);
+
+    cClientManager client;
+    auto* copy = static_cast<cObjLightPointSpot*>(CreatecObjLightPointSpot());
+    client.AddEntity(copy);
+    const int16_t slot = copy->m_State.m_nSlot;
+    copy->m_State = spot.m_State;
+    copy->m_State.m_nSlot = slot;
+    copy->CustomDataChanged();
+    EXPECT_EQ(copy->m_nConeFaces, 44);
+    EXPECT_EQ(copy->m_fConeEnd, 6.5f);
+    EXPECT_EQ(copy->m_fRadius, 9.0f);
+    // Without a model the bound is the radius box.
+    EXPECT_EQ(copy->m_AABB.max.x, 9.0f);
+}
+
+TEST_F(ObjLight, ARestoredSpotIndexMustNameASpotLight)
+{
+    AddStatic<cPointRadialLight>(g_vZero);
+    AddStatic<cPointSpotLight>(g_vZero);
+    for (int index : { 0, 1 }) {
+        cByteStream stream;
+        cObjLightPointSpot saved;
+        saved.m_nStaticLight = index;
+        ASSERT_EQ(saved.Save(&stream), 1);
+        cObjLightPointSpot loaded;
+        stream.Rewind();
+        ASSERT_EQ(loaded.Load(&stream), 1);
+        EXPECT_EQ(loaded.GetStaticLightIndex(), index == 1 ? 1 : -1) << index;
+    }
+}
