@@ -12,11 +12,13 @@
 #include "engine/core/save/SaveFields.h"
 #include "engine/model/BoneSkeleton.h"
 #include "engine/model/ModelMesh.h"
+#include "engine/modules/ModuleTables.h"
 #include "engine/object/KeyProperty.h"
 #include "engine/object/ObjManager.h"
 #include "engine/render/front/Render.h"
 #include "engine/terrain/LightEngine.h"
 #include "engine/world/BspPasses.h"
+#include "engine/world/BspTree.h"
 
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 
@@ -25,6 +27,7 @@ IMPLEMENT_EDITOR_CLASS(cObjLightAmbiental, cObjBaseEntity, 2, 0x0000FFFF, "clasi
                        tVect3(2, 2, 2), tVect3(-2, -2, -2))
 IMPLEMENT_ENTITY_CLASS(cObjLightPointRadial, "light_point_radial", &cObjBaseEntity::s_Replicator)
 IMPLEMENT_ENTITY_CLASS(cObjLightPointSpot, "light_point_spot", &cObjLightPointRadial::s_Replicator)
+IMPLEMENT_ENTITY_CLASS(cObjLightDirectional, "light_directional", &cObjLightPointRadial::s_Replicator)
 IMPLEMENT_EDITOR_CLASS(cObjLightPointRadial, cObjBaseEntity, 2, 0x0000FFFF, "clasic omni light",
                        "coronas type,coronas radius,color,radius,options,turned on appearance,turned off "
                        "appearance,spawn flags,musquitos,visual,target_name,use when die",
@@ -34,6 +37,8 @@ IMPLEMENT_EDITOR_CLASS(cObjLightPointSpot, cObjLightPointRadial, 2, 0x0000FFFF, 
                        "start,cone radius end,cone faces,target,options,appearance,visual,spawn flags,target_name,"
                        "musquitos,turned on appearance,turned off appearance,use when die",
                        tVect3(1, 1, 1), tVect3(-1, -1, -1))
+IMPLEMENT_EDITOR_CLASS(cObjLightDirectional, cObjLightPointRadial, 2, 0x0000FFFF, "directional light",
+                       "color,visual,target", tVect3(1, 1, 1), tVect3(-1, -1, -1))
 
 namespace {
 
@@ -129,6 +134,13 @@ const tSaveField s_aSpotFields[] = {
 #undef SPOT_FIELD
 constexpr int kSpotFields = int(sizeof(s_aSpotFields) / sizeof(s_aSpotFields[0]));
 constexpr float kDegrees = 57.295776f;
+
+const tSaveField s_aSunFields[] = {
+    { SAVE_VECTOR, (intptr_t)offsetof(cObjLightDirectional, m_vUnused), 1, SaveFieldSize(sizeof(tVect3)) },
+};
+
+// "pitch yaw roll visual colour spawn-flags", the colour a signed word.
+constexpr const char* kSunFormat = "%f %f %f %d %d %d";
 
 const char* const kVisualModels[cObjLightPointRadial::VISUAL_COUNT] = {
     nullptr,
@@ -525,4 +537,93 @@ void cObjLightPointSpot::DrawDebug()
         if (const auto* spot = dynamic_cast<const cPointSpotLight*>(g_pLightEngine->GetStaticLight(m_nStaticLight)))
             dir = spot->m_vDir;
     g_pRender->DrawDart(&m_vPos, &dir, m_dwColor, m_fRadius);
+}
+
+cObjLightDirectional::~cObjLightDirectional()
+{
+    if (g_pLevel && g_pLevel->m_pDirLight == this)
+        g_pLevel->m_pDirLight = nullptr;
+}
+
+int cObjLightDirectional::GetStaticLightKind() const
+{
+    return LIGHT_DIRECTIONAL;
+}
+
+int cObjLightDirectional::Load(cStream* stream)
+{
+    guard(cObjLightDirectional::Load);
+    if (!cObjLightPointRadial::Load(stream))
+        return 0;
+    return LoadFields(stream, "cObjLightDirectional", this, s_aSunFields, 1);
+    unguard;
+}
+
+int cObjLightDirectional::Save(cStream* stream)
+{
+    guard(cObjLightDirectional::Save);
+    if (!cObjLightPointRadial::Save(stream))
+        return 0;
+    return SaveFields(stream, "cObjLightDirectional", this, s_aSunFields, 1);
+    unguard;
+}
+
+tVect3 cObjLightDirectional::DirectionAngles(const tVect3& dir)
+{
+    return tVect3(std::atan2(-dir.y, std::sqrt(dir.x * dir.x + dir.z * dir.z)) * kDegrees,
+                  std::atan2(dir.x, dir.z) * kDegrees, 0.0f);
+}
+
+void cObjLightDirectional::Spawn()
+{
+    guard(cObjLightDirectional::Spawn);
+    if (GetBspSide())
+        SpawnServer();
+    else
+        SpawnClient();
+    unguard;
+}
+
+void cObjLightDirectional::SpawnServer()
+{
+    cObjLightPointRadial::Spawn();
+    if (!g_pLightEngine || g_pLightEngine->m_nDirLights < 1 || g_pLightEngine->GetStaticLightCount() < 1)
+        return;
+    const auto* sun = dynamic_cast<const cDirectionalLight*>(g_pLightEngine->GetStaticLight(0));
+    if (!sun)
+        return;
+    const tVect3 angles = DirectionAngles(sun->m_vDir);
+    const tVect3 parked(0.0f, PARK_Y, 0.0f);
+    SetPos(&parked);
+    SetAngle(&angles);
+    m_dwColor = sun->PackedColor();
+    m_nSpawnFlags = 1;
+    char text[128];
+    snprintf(text, sizeof text, kSunFormat, m_vAngles.x, m_vAngles.y, m_vAngles.z, m_nVisual, int32_t(m_dwColor),
+             m_nSpawnFlags);
+    if (g_EngineTable.EngSvSetConfigString)
+        g_EngineTable.EngSvSetConfigString(CONFIG_STRING, text);
+    m_wRenderFlags |= SUN_RENDER_FLAGS;
+}
+
+void cObjLightDirectional::SpawnClient()
+{
+    const char* text = g_EngineTable.EngSvGetConfigString ? g_EngineTable.EngSvGetConfigString(CONFIG_STRING) : nullptr;
+    tVect3 angles = m_vAngles;
+    int32_t colour = int32_t(m_dwColor);
+    if (text)
+        sscanf(text, kSunFormat, &angles.x, &angles.y, &angles.z, &m_nVisual, &colour, &m_nSpawnFlags);
+    m_dwColor = uint32_t(colour);
+    const tVect3 parked(0.0f, PARK_Y, 0.0f);
+    SetPos(&parked);
+    SetAngle(&angles);
+    cObjLightPointRadial::Spawn();
+    m_nSpawnFlags = 1;
+    if (m_pModel) {
+        m_pModel->SetPos(&parked);
+        m_pModel->SetRotAngles(&angles);
+    }
+    if (g_pLevel)
+        g_pLevel->m_pDirLight = this;
+    m_wRenderFlags |= SUN_RENDER_FLAGS;
 }

@@ -137,6 +137,39 @@ public:
     int32_t m_nConeFaces = 24;
 };
 
+// The map's sun or moon: its angles and colour come from the level's first static
+// light, the server publishes them in config string 5 and the client's level
+// draws the entity in its last drawing step.
+class cObjLightDirectional : public cObjLightPointRadial
+{
+    DECLARE_ENTITY_CLASS()
+    DECLARE_EDITOR_CLASS()
+public:
+    static constexpr int CONFIG_STRING = 5;
+    // Far below anything a level holds.
+    static constexpr float PARK_Y = -10000.0f;
+    static constexpr uint16_t SUN_RENDER_FLAGS = 0x0020 | 0x0100 | 0x0200;
+
+    cObjLightDirectional() = default;
+    // Leaves the level's sun entry when it holds this entity.
+    ~cObjLightDirectional() override;
+
+    int Load(cStream* stream) override;
+    int Save(cStream* stream) override;
+    void Spawn() override;
+    int GetStaticLightKind() const override;
+
+    // Pitch and yaw (degrees) of a direction; roll 0.
+    static tVect3 DirectionAngles(const tVect3& dir);
+
+    tVect3 m_vUnused = g_vZero;
+
+private:
+    void SpawnServer();
+    void SpawnClient();
+};
+
 cObjEntity* CreatecObjLightAmbiental();
 cObjEntity* CreatecObjLightPointRadial();
 cObjEntity* CreatecObjLightPointSpot();
+cObjEntity* CreatecObjLightDirectional();

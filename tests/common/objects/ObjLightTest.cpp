@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <string>
 
 #include "engine/core/io/ByteStream.h"
+#include "engine/modules/ModuleTables.h"
 #include "engine/object/ObjManager.h"
+#include "engine/world/BspTree.h"
 #include "engine/terrain/LightEngine.h"
 #include "support/ObjectFakes.h"
 
@@ -297,4 +301,110 @@ TEST_F(ObjLight, ARestoredSpotIndexMustNameASpotLight)
         ASSERT_EQ(loaded.Load(&stream), 1);
         EXPECT_EQ(loaded.GetStaticLightIndex(), index == 1 ? 1 : -1) << index;
     }
+}
+
+namespace {
+
+std::map<int, std::string> s_ConfigStrings;
+
+// The engine's config strings as a map, the level on the side chosen.
+class ObjLightSun : public ObjLight
+{
+protected:
+    ObjLightSun() : m_Saved(g_EngineTable), m_nSide(GetBspSide())
+    {
+        s_ConfigStrings.clear();
+        g_EngineTable.EngSvSetConfigString = [](int index, const char* text) { s_ConfigStrings[index] = text; };
+        g_EngineTable.EngSvGetConfigString = [](int index) -> const char* {
+            const auto found = s_ConfigStrings.find(index);
+            return found == s_ConfigStrings.end() ? "" : found->second.c_str();
+        };
+        m_pPrevLevel = g_pLevel;
+        g_pLevel = &m_Level;
+    }
+    ~ObjLightSun() override
+    {
+        g_pLevel = m_pPrevLevel;
+        g_EngineTable = m_Saved;
+        SetBspSide(m_nSide);
+    }
+    void AddSun()
+    {
+        auto sun = std::make_unique<cDirectionalLight>();
+        sun->m_vDir = tVect3(0, -1, 0);
+        const float colour[4] = { 1.0f, 0.5f, 0.25f, 1.0f };
+        std::copy(colour, colour + 4, sun->m_afColor);
+        m_Lights.m_StaticLightList.push_back(std::move(sun));
+        m_Lights.m_nDirLights = 1;
+    }
+
+    tEngineExports m_Saved;
+    int m_nSide;
+    cBspTree m_Level;
+    cBspTree* m_pPrevLevel = nullptr;
+};
+
+} // namespace
+
+TEST_F(ObjLightSun, TheServerPublishesTheFirstStaticLightAsConfigStringFive)
+{
+    SetBspSide(1);
+    cObjLightDirectional plain;
+    plain.Spawn();
+    EXPECT_EQ(s_ConfigStrings.count(5), 0u) << "no directional light: unset";
+    EXPECT_EQ(plain.m_nSpawnFlags, 0);
+
+    AddSun();
+    cObjLightDirectional sun;
+    sun.HandleKey("visual", "3");
+    sun.HandleKey("color", "255 1 1 1");
+    sun.Spawn();
+    EXPECT_EQ(sun.GetStaticLightIndex(), 0) << "matched at the map position";
+    EXPECT_EQ(s_ConfigStrings[5], "90.000000 0.000000 0.000000 3 -32961 1");
+    EXPECT_EQ(sun.m_dwColor, 0xFFFF7F3Fu);
+    EXPECT_EQ(sun.m_vPos.y, -10000.0f);
+    EXPECT_EQ(sun.m_wRenderFlags & 0x320, 0x320);
+    EXPECT_EQ(m_Level.m_pDirLight, nullptr) << "the server's level draws no sun";
+
+    const struct
+    {
+        tVect3 dir;
+        tVect3 angles;
+    } cases[] = { { tVect3(1, 0, 0), tVect3(0, 90, 0) }, { tVect3(0, 0, 0), tVect3(0, 0, 0) } };
+    for (const auto& c : cases) {
+        const tVect3 a = cObjLightDirectional::DirectionAngles(c.dir);
+        EXPECT_NEAR(a.x, c.angles.x, 1e-4f);
+        EXPECT_NEAR(a.y, c.angles.y, 1e-4f);
+        EXPECT_EQ(a.z, 0.0f);
+    }
+}
+
+TEST_F(ObjLightSun, TheClientTakesTheSunFromTheStringAndTheLevelDrawsIt)
+{
+    SetBspSide(0);
+    s_ConfigStrings[5] = "45.000000 30.000000 0.000000 7 -32961 1";
+    {
+        auto* sun = static_cast<cObjLightDirectional*>(CreatecObjLightDirectional());
+        sun->Spawn();
+        EXPECT_EQ(sun->m_nVisual, 7);
+        EXPECT_EQ(sun->m_dwColor, 0xFFFF7F3Fu);
+        EXPECT_EQ(sun->m_nSpawnFlags, 1);
+        EXPECT_EQ(sun->m_vAngles.x, 45.0f);
+        EXPECT_EQ(sun->m_vAngles.y, 30.0f);
+        EXPECT_EQ(sun->m_vPos.y, -10000.0f);
+        ASSERT_NE(sun->m_pModel, nullptr) << "the moon's model";
+        EXPECT_EQ(m_Level.m_pDirLight, sun);
+        sun->Release();
+    }
+    EXPECT_EQ(m_Level.m_pDirLight, nullptr) << "a destroyed sun leaves the level";
+
+    // A malformed string fills what parses and leaves the rest.
+    s_ConfigStrings[5] = "10 20";
+    cObjLightDirectional partial;
+    partial.m_nVisual = 0;
+    partial.Spawn();
+    EXPECT_EQ(partial.m_vAngles.y, 20.0f);
+    EXPECT_EQ(partial.m_dwColor, 0xFFFFFFFFu);
+    EXPECT_EQ(partial.m_pModel, nullptr);
+    m_Level.m_pDirLight = nullptr;
 }
