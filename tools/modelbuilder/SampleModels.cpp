@@ -132,6 +132,15 @@ const std::vector<tModelSpec>& Specs()
           { { "rod", "rod", nullptr, { { "bend", 1.0f, 0, { 0, 0, 0 }, 10.0f } } } },
           // Three particles along the rod's x axis; the hinges turn about its z axis.
           { { "rod", "rod01", 1 }, { "rod01", "tip", 1 } } },
+        // The visual models of the map's lights: bone 0 shows the light.
+        { "bulb", { { "bulb", "BoneLightVisualBulb", -1, { 0, 0, 0 }, 0.1f } }, { { "bulb", "bulb", nullptr, {} } } },
+        { "spot", { { "spot", "BoneLightVisualSpot", -1, { 0, 0, 0 }, 0.1f } }, { { "spot", "spot", nullptr, {} } } },
+        { "sun", { { "sun", "BoneLightVisualSun", -1, { 0, 0, 0 }, 0.1f } }, { { "sun", "sun", nullptr, {} } } },
+        { "moon", { { "moon", "BoneLightVisualMoon", -1, { 0, 0, 0 }, 0.1f } }, { { "moon", "moon", nullptr, {} } } },
+        { "fire", { { "fire", "BoneLightVisualFire", -1, { 0, 0, 0 }, 0.1f } }, { { "fire", "fire", nullptr, {} } } },
+        { "sunset",
+          { { "sunset", "BoneLightVisualSunSet", -1, { 0, 0, 0 }, 0.1f } },
+          { { "sunset", "sunset", nullptr, {} } } },
     };
     return specs;
 }
