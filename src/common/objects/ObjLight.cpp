@@ -343,9 +343,7 @@ void cObjLightPointRadial::WriteToModel()
 
 void cObjLightPointRadial::GetLightBound(tAABB* box)
 {
-    const tVect3& o = m_State.m_vOrigin;
-    const tVect3 r(m_fRadius, m_fRadius, m_fRadius);
-    *box = tAABB(o.x - r.x, o.y - r.y, o.z - r.z, o.x + r.x, o.y + r.y, o.z + r.z);
+    *box = RadiusBox();
     if (!m_pModel)
         return;
     tAABB model;
@@ -354,6 +352,13 @@ void cObjLightPointRadial::GetLightBound(tAABB* box)
                       std::min(box->min.z, model.min.z));
     box->max = tVect3(std::max(box->max.x, model.max.x), std::max(box->max.y, model.max.y),
                       std::max(box->max.z, model.max.z));
+}
+
+tAABB cObjLightPointRadial::RadiusBox() const
+{
+    const tVect3& o = m_State.m_vOrigin;
+    return tAABB(o.x - m_fRadius, o.y - m_fRadius, o.z - m_fRadius, o.x + m_fRadius, o.y + m_fRadius,
+                 o.z + m_fRadius);
 }
 
 void cObjLightPointRadial::BoundFromLight()
@@ -522,9 +527,7 @@ void cObjLightPointSpot::GetLightBound(tAABB* box)
         m_pModel->GetAABB(box);
         return;
     }
-    const tVect3& o = m_State.m_vOrigin;
-    *box = tAABB(o.x - m_fRadius, o.y - m_fRadius, o.z - m_fRadius, o.x + m_fRadius, o.y + m_fRadius,
-                 o.z + m_fRadius);
+    *box = RadiusBox();
 }
 
 void cObjLightPointSpot::DrawDebug()

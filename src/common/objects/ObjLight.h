@@ -97,6 +97,8 @@ protected:
     cBoneLightVisual* VisualBone() const;
     // The static light index, or -1 when the light engine holds no light of this kind there.
     int CheckedStaticLight(int index) const;
+    // The radius about the state record's origin.
+    tAABB RadiusBox() const;
     void BoundFromLight();
 };
 
