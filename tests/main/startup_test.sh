@@ -342,6 +342,11 @@ buildai)
     grep -q '^id = create_class("trigger_hit", .*"Trigger activated on collision", "obj_trigger",$' ai.lua ||
         fail "the hit trigger's class line: $(grep -F '"trigger_hit"' ai.lua)"
     grep -q '^id = create_class("obj_static", .*"base_entity",$' ai.lua || fail "the static entity's class line"
+    # The spot light under the point light, once, after it.
+    point=$(grep -n -F "exporting 'cObjLightPointRadial' (extends 'cObjBaseEntity')" debug.log | cut -d: -f1)
+    spots=$(grep -n -F "exporting 'cObjLightPointSpot' (extends 'cObjLightPointRadial')" debug.log | cut -d: -f1)
+    [ -n "$point" ] && [ "$(echo "$spots" | grep -c .)" = 1 ] && [ "$spots" -gt "$point" ] ||
+        fail "the spot light's export line: '$point' '$spots'"
     scripted=$(grep -n -x -F -- "-- keys for 'cObjScriptedEntity'" ai.lua | cut -d: -f1)
     [ -n "$scripted" ] && [ "$scripted" -gt "$base" ] || fail "no block of the scripted entity after its base"
     sed -n "$((scripted + 6))p" ai.lua | grep -qxF "$(printf '\tdeclare_property(id, "health", "initial health value", 100.000000)')" ||

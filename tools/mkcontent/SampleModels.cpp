@@ -38,6 +38,12 @@ const tSampleModel kModels[] = {
     { "fish", "Tolvar/Objects/Fish/lbass/lbass.model" },
     { "water", "Tolvar/Objects/Lake/water/water.model" },
     { "flag", "Tolvar/Objects/misc/Flag/Flag.model" },
+    { "bulb", "Tolvar/fx/Models/Lights/bulb.model" },
+    { "spot", "Tolvar/fx/Models/Lights/spot.model" },
+    { "sun", "Tolvar/fx/Models/Lights/sun.model" },
+    { "moon", "Tolvar/fx/Models/Lights/moon.model" },
+    { "fire", "Tolvar/fx/Models/Lights/fire.model" },
+    { "sunset", "Tolvar/fx/Models/Lights/sunset.model" },
 };
 
 // The bones of each kind that a sample's own file must bring back.
@@ -52,6 +58,12 @@ const tKindCount kBoneKinds[] = {
     { "boat", "BoneSoundRandom", 1 },
     { "boat", "BoneLightVisualBulb", 1 },
     { "human", "BoneSoundStep", 2 },
+    { "bulb", "BoneLightVisualBulb", 1 },
+    { "spot", "BoneLightVisualSpot", 1 },
+    { "sun", "BoneLightVisualSun", 1 },
+    { "moon", "BoneLightVisualMoon", 1 },
+    { "fire", "BoneLightVisualFire", 1 },
+    { "sunset", "BoneLightVisualSunSet", 1 },
 };
 
 // The animations that a sample's part must bring back, by name.

@@ -37,6 +37,12 @@ const tSampleSkin kSkins[] = {
     { "lure", "Tolvar/Objects/Items/Lure/f/f_S.skin", "f.model", "Objects/Items/Lure/f/f_S.skin" },
     { "fish", "Tolvar/Objects/Fish/lbass/lbass.skin", "lbass.model", "Objects/Fish/lbass/lbass.skin" },
     { "flag", "Tolvar/Objects/misc/Flag/Flag.skin", "Flag.model", "Objects/misc/Flag/Flag.skin" },
+    { "bulb", "Tolvar/fx/Models/Lights/bulb.skin", "bulb.model", "Fx/Models/Lights/bulb.skin" },
+    { "spot", "Tolvar/fx/Models/Lights/spot.skin", "spot.model", "Fx/Models/Lights/spot.skin" },
+    { "sun", "Tolvar/fx/Models/Lights/sun.skin", "sun.model", "Fx/Models/Lights/sun.skin" },
+    { "moon", "Tolvar/fx/Models/Lights/moon.skin", "moon.model", "Fx/Models/Lights/moon.skin" },
+    { "fire", "Tolvar/fx/Models/Lights/fire.skin", "fire.model", "Fx/Models/Lights/fire.skin" },
+    { "sunset", "Tolvar/fx/Models/Lights/sunset.skin", "sunset.model", "Fx/Models/Lights/sunset.skin" },
 };
 
 std::string SavedBytes(cModelSkin& skin, const std::string& modelFile)

@@ -136,6 +136,15 @@ const std::vector<tModelSpec>& Specs()
         { "flag",
           { { "flag", "Bone", -1, { 0, 0, 0 }, 0.02f }, { "cloth", "Bone", 0, { 0.15f, 0.1f, 0 }, 0.08f } },
           { { "flag", "flag", nullptr, { { "flag", 1.0f, 1, { 0, 0, 0 }, 20.0f } } } } },
+        // The visual models of the map's lights: bone 0 shows the light.
+        { "bulb", { { "bulb", "BoneLightVisualBulb", -1, { 0, 0, 0 }, 0.1f } }, { { "bulb", "bulb", nullptr, {} } } },
+        { "spot", { { "spot", "BoneLightVisualSpot", -1, { 0, 0, 0 }, 0.1f } }, { { "spot", "spot", nullptr, {} } } },
+        { "sun", { { "sun", "BoneLightVisualSun", -1, { 0, 0, 0 }, 0.1f } }, { { "sun", "sun", nullptr, {} } } },
+        { "moon", { { "moon", "BoneLightVisualMoon", -1, { 0, 0, 0 }, 0.1f } }, { { "moon", "moon", nullptr, {} } } },
+        { "fire", { { "fire", "BoneLightVisualFire", -1, { 0, 0, 0 }, 0.1f } }, { { "fire", "fire", nullptr, {} } } },
+        { "sunset",
+          { { "sunset", "BoneLightVisualSunSet", -1, { 0, 0, 0 }, 0.1f } },
+          { { "sunset", "sunset", nullptr, {} } } },
     };
     return specs;
 }

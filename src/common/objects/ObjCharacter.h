@@ -74,7 +74,7 @@ public:
     // "godMode" spares a character of type code 4; the brain hears of every hurt.
     void OnHurt(cObjEntity* attacker, float amount, int type, const tVect3& point, const tVect3& direction) override;
     void OnDie() override;
-    virtual void DrawDebug();
+    void DrawDebug() override;
 
     // Impact damage from the physics body's damage total.
     virtual void ClearImpulse();

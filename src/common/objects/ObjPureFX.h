@@ -22,7 +22,7 @@ public:
     void Precache() override {}
     void Spawn() override;
     void UpdateAABB() override;
-    virtual void Draw();
+    void Draw() override;
     virtual void OnHit(cObjEntity*, const tVect3*, const tVect3*) {}
 
     // False, logged and the name kept, for a name that does not fit.

@@ -318,6 +318,7 @@ void cObjScriptedEntity::Update(float frameTime)
 void cObjScriptedEntity::Draw()
 {
     guard(cObjScriptedEntity::Draw);
+    cObjEntity::Draw();
     if (!rDrawPhysModel || !m_pPhysObj || !m_pPhysObj->m_pPhysManager || !g_pRender)
         return;
     const tOOBB* box = m_pPhysObj->GetBoundingBox();

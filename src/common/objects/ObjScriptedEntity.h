@@ -55,7 +55,7 @@ public:
 
     // The entity base has neither, as nothing draws or hits entities through it yet.
     // The debug box of the body, when "rDrawPhysModel" is set; a joint draws nothing yet.
-    virtual void Draw();
+    void Draw() override;
     // The script's "OnHit"; the two vectors are not used.
     virtual void OnHit(cObjEntity* other, const tVect3* point, const tVect3* direction);
 

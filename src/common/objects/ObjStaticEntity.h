@@ -23,7 +23,7 @@ public:
     void UpdateAABB() override {}
     void CustomDataChanged() override;
     // Draws the model, hidden or not, with the lights of its bounds.
-    virtual void Draw();
+    void Draw() override;
 
     tVect3 GetScale() const { return tVect3(m_State.m_afCustom[0], m_State.m_afCustom[1], m_State.m_afCustom[2]); }
 };

@@ -38,7 +38,7 @@ public:
     // The activator may be null.
     virtual void Activate(cObjScriptedEntity* activator);
     // The debug view's lines with the debug font at the entity's position.
-    virtual void DrawDebug();
+    void DrawDebug() override;
     // The lines DrawDebug writes, first to last; answers their count.
     virtual int GetDebugLines(tDebugLine* lines);
 

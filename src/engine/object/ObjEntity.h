@@ -47,6 +47,7 @@ public:
     // copied from parent to child); lit, lights and shadows.
     static constexpr uint16_t STATE_FIRST_PERSON = 0x1;
     static constexpr uint16_t STATE_LIT = 0x8;
+    static constexpr uint16_t STATE_SHADOW_PART = 0x10;   // an attached entity drawn into its parent's shadow
     // Link flag bit: the world update never re-links the entity into the level.
     static constexpr uint16_t LINK_FIXED = 0x1000;
 
@@ -120,6 +121,25 @@ public:
     virtual void SetOnLadder(int onLadder) {}
     virtual float GetLadderTime() { return 0.0f; }
     virtual void CustomDataChanged() {}
+    // The drawing the level's flush asks of every visible entity. The precache operations
+    // rewrite the shadow id and the dynamic light ids each frame before the drawing reads them.
+    // The model lit by the lights that reach the box, then the debug displays.
+    virtual void Draw();
+    virtual void DrawDebug() {}
+    virtual void DrawShadow();
+    virtual void DrawChildShadowRec(int shader);
+    // Under another caster's shadow map; the arguments pass on unchanged.
+    virtual void DrawShadowed(int shader, const float* projection, float strength);
+    virtual void DrawChildShadowedRec(int shader, const float* projection, float strength);
+    virtual void DrawDynamicLight();
+    // Switch a light of the model by its name; the mask holds lights 0 to 7 only.
+    virtual void LightsTurnOn(const char* lightName);
+    virtual void LightsTurnOff(const char* lightName);
+    virtual void LightsToggle(const char* lightName);
+    virtual void PrecacheShadow();
+    virtual void PrecacheDynamicLight();
+    // Grows the box by the children drawn into this entity's shadow.
+    virtual void GetChildBoundRec(tAABB* box);
     // The name other entities and scripts find this one by, or null: the base entity
     // carries none, and the classes that carry one answer it.
     virtual const char* GetTargetName() const { return nullptr; }
@@ -193,6 +213,13 @@ protected:
     // The entity standing in that slot of this entity's manager, or null.
     cObjEntity* GetLiveEntity(int slot) const;
     void FreeDynLightIds();
+    // The conditions of the drawing: a model shown outside the debug mode; lit; and
+    // with both, not attached and near enough to cast a shadow.
+    bool IsDrawn() const;
+    bool IsLit() const { return (m_State.m_wFlags & STATE_LIT) != 0; }
+    bool CastsShadow() const;
+    // The light index of the name on a mesh model, -1 when none.
+    int MaskLightIndex(const char* lightName);
     void RemoveModel();
 };
 

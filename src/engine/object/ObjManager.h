@@ -39,6 +39,8 @@ public:
     // Every manager of this program runs the server: 1 here and in the local server.
     // Only a client-side manager, which none builds yet, answers 0.
     virtual int IsServer() { return 1; }
+    // 1 where the entities are drawn: the local server's manager draws too.
+    virtual int IsClient() { return 1; }
     virtual int RemoveEntity2(cObjEntity* entity, int release);
     // 1 when the slot held an entity: with release set, the entity is released
     // while it still stands in its slot; without, it leaves the manager alive.

@@ -35,6 +35,21 @@ void* cBoneLight::CreateModel() { return Make<cBoneLight>(); }
 void* cBoneLightOmni::CreateModel() { return Make<cBoneLightOmni>(); }
 void* cBoneLightSpot::CreateModel() { return Make<cBoneLightSpot>(); }
 
+bool cBoneLight::GetModelLight(tModelLight* out)
+{
+    const int type = GetLightType();
+    if (type != LIGHT_OMNI && type != LIGHT_SPOT)
+        return false;
+    out->m_nType = type == LIGHT_OMNI ? tModelLight::OMNI : tModelLight::SPOT;
+    out->m_fIntensity = m_fIntensity;
+    out->m_vColour = m_vColor;
+    out->m_fRange = m_fRange;
+    out->m_fInner = m_fHotSpot;
+    out->m_fOuter = m_fFallOff;
+    out->m_nShader = m_hShader;
+    return true;
+}
+
 void cBoneLight::Destroy()
 {
     DeleteHelper(this);

@@ -10,8 +10,9 @@
 #include <cstdint>
 
 #include "engine/anim/Bone.h"
+#include "engine/model/ModelLight.h"
 
-class cBoneLight : public cBone
+class cBoneLight : public cBone, public cModelLightSource
 {
 public:
     enum : uint16_t
@@ -39,6 +40,8 @@ public:
     void SetParam(const char* name, const char* value) override;
 
     virtual int GetLightType() { return LIGHT_NONE; }
+    // The base carries no light of its own kind; the omni and the spot do.
+    bool GetModelLight(tModelLight* out) override;
 
     // The debug colour: the light's colour, no alpha.
     uint32_t DebugColour() const;

@@ -32,9 +32,9 @@ int LevelSegment(const tVect3& from, const tVect3& to, uint32_t mask)
     return g_pLevel ? g_pLevel->Point2Point(from, to, mask) : 1;
 }
 
-cObjEntity* NoLevelSun()
+cObjEntity* LevelSun()
 {
-    return nullptr;
+    return g_pLevel ? g_pLevel->m_pDirLight : nullptr;
 }
 
 // A 0..1 component as a byte; out of range and NaN clamp.
@@ -64,7 +64,7 @@ tVect3 Normalised(const tVect3& v)
 } // namespace
 
 cBoneLightVisual::tSegmentTest cBoneLightVisual::s_pfnSegmentClear = LevelSegment;
-cBoneLightVisual::tLevelSun cBoneLightVisual::s_pfnLevelSun = NoLevelSun;
+cBoneLightVisual::tLevelSun cBoneLightVisual::s_pfnLevelSun = LevelSun;
 
 void* cBoneLightVisual::CreateModel()
 {

@@ -42,7 +42,7 @@ public:
     // Whether the segment is clear; the level's Point2Point unless replaced.
     using tSegmentTest = int (*)(const tVect3& from, const tVect3& to, uint32_t mask);
     static tSegmentTest s_pfnSegmentClear;
-    // The level's directional light entity. Stand-in until the level keeps it: none.
+    // The level's directional light entity.
     using tLevelSun = cObjEntity* (*)();
     static tLevelSun s_pfnLevelSun;
 

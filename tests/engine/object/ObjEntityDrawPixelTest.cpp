@@ -1,0 +1,181 @@
+// An entity drawn the way the level's flush draws it, on the headless GL device:
+// its mesh model where the entity stands, hidden by the debug-only flag unless the
+// debug drawing is on, and its bounds outlined in white by the box display.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "engine/model/MeshRigid.h"
+#include "engine/model/ModelLOD.h"
+#include "engine/model/ModelMakeup.h"
+#include "engine/model/ModelMesh.h"
+#include "engine/object/EntityDraw.h"
+#include "engine/object/ObjEntity.h"
+#include "engine/terrain/LightEngine.h"
+#include "engine/world/BspEntState.h"
+#include "support/LogCapture.h"
+#include "support/MeshRecords.h"
+#include "support/RenderDXPixels.h"
+
+namespace {
+
+constexpr int kSide = 64;
+constexpr uint32_t kClear = 0xFF202020;
+constexpr uint32_t kRed = 0xFF0000, kWhite = 0xFFFFFF;
+constexpr float kIdentity[16] = { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 };
+// Camera space to the frame: x and y in pixels (y down), z from 0 to 100.
+constexpr float kPixelProj[16] = { 2.0f / kSide, 0, 0, 0, 0, -2.0f / kSide, 0, 0, 0, 0, 0.01f, 0, -1, 1, 0, 1 };
+
+test::cVertexColourShader s_Shader;
+
+struct tPrelitVertex
+{
+    float p[3], n[3];
+    uint32_t colour;
+    float uv[2];
+};
+
+// A red 16-pixel quad at the bone's origin, at depth 50.
+std::vector<uint8_t> QuadRecord()
+{
+    const uint32_t red = 0xFFFF0000;
+    const tPrelitVertex v[4] = { { { 0, 0, 50 }, { 0, 0, -1 }, red, { 0, 0 } },
+                                 { { 16, 0, 50 }, { 0, 0, -1 }, red, { 1, 0 } },
+                                 { { 0, 16, 50 }, { 0, 0, -1 }, red, { 0, 1 } },
+                                 { { 16, 16, 50 }, { 0, 0, -1 }, red, { 1, 1 } } };
+    test::tMeshRecord r;
+    r.shader = 0;
+    r.vertices.resize(sizeof v);
+    memcpy(r.vertices.data(), v, sizeof v);
+    r.vertexCount = 4;
+    r.groups = { { 4, 6 } };
+    r.indices = { 0, 1, 2, 1, 3, 2 };
+    return test::MeshRecordBytes(r);
+}
+
+class ObjEntityDrawPixels : public test::cRenderDXPixels
+{
+protected:
+    ObjEntityDrawPixels() : cRenderDXPixels(kSide, kSide) {}
+    void SetUp() override
+    {
+        cRenderDXPixels::SetUp();
+        if (!Opened())
+            return;
+        g_pfnDXFindShader = [](int index) -> cDXDrawShader* { return index == 0 ? &s_Shader : nullptr; };
+        m_nPrevLineShader = cRender::GetLineShader();
+        cRender::SetLineShader(0);
+        m_pPrevLights = g_pLightEngine;
+        g_pLightEngine = &m_Lights;
+        MakeEntity();
+    }
+    void TearDown() override
+    {
+        if (m_pEntity) {
+            // The model is the test's, not a model manager's.
+            cModel* model = m_pEntity->m_pModel;
+            m_pEntity->m_pModel = nullptr;
+            m_pEntity->Release();
+            if (model)
+                model->Destroy();
+        }
+        rDrawAABB = 0;
+        g_nEntityDebugDraw = 0;
+        g_pLightEngine = m_pPrevLights;
+        cRender::SetLineShader(m_nPrevLineShader);
+        g_pfnDXFindShader = nullptr;
+        cRenderDXPixels::TearDown();
+    }
+    // An entity at (20, 4) whose mesh model is the rig's quad.
+    void MakeEntity()
+    {
+        auto* lod = new cModelLOD;
+        m_Rig.skin->CreateLOD(lod);
+        auto* mesh = static_cast<cMeshRigidPrelit*>(cMeshRigidPrelit::CreateModel());
+        ASSERT_TRUE(m_Rig.Load(*mesh, QuadRecord()));
+        mesh->m_pOwner = nullptr;
+        lod->AddMesh(mesh);
+        auto* makeup = m_Rig.skin->CreateMakeup();
+        makeup->SetName("Default");
+        makeup->AddShader("colour");
+        makeup->m_Shaders[0].m_nShader = 0;
+        makeup->m_dwUsage = 1;
+        auto* model = static_cast<cModelMesh*>(cModelMesh::CreateModel());
+        ASSERT_TRUE(model->Create(&m_Rig.def, cModelMesh::CREATE_NO_DYNA_SKELETON));
+        ASSERT_EQ(model->SetSkin("t.skin", 0), 1);
+        m_pEntity = CreatecObjEntity();
+        m_pEntity->m_pModel = model;
+        m_pEntity->m_vPos = tVect3(20, 4, 0);
+        m_pEntity->m_AABB = tAABB(8, 30, 40, 48, 50, 60);
+    }
+    // One frame in which the level's flush asks the entity to draw.
+    std::vector<uint32_t> DrawEntity()
+    {
+        EXPECT_EQ(m_pRender->BeginFrame(), 1);
+        m_pRender->Clear(3, 1.0f, kClear, 0);
+        m_pRender->SetView(kIdentity);
+        m_pRender->SetProj(kPixelProj);
+        GetBspEntDrawOps()->m_pfnDraw(m_pEntity);
+        m_pRender->Flush();
+        std::vector<uint32_t> pixels = Back();
+        m_pRender->EndFrame();
+        return pixels;
+    }
+    static int Count(const std::vector<uint32_t>& frame, uint32_t colour, int x0, int y0, int x1, int y1)
+    {
+        int n = 0;
+        for (int y = y0; y < y1; y++)
+            for (int x = x0; x < x1; x++)
+                n += (frame[size_t(y * kSide + x)] & 0xFFFFFF) == colour;
+        return n;
+    }
+
+    test::cLogCapture m_Log;
+    test::tSkinRig m_Rig;
+    cLightEngine m_Lights;
+    cLightEngine* m_pPrevLights = nullptr;
+    int m_nPrevLineShader = -1;
+    cObjEntity* m_pEntity = nullptr;
+};
+
+} // namespace
+
+TEST_F(ObjEntityDrawPixels, TheFlushDrawsTheEntitysModelWhereTheEntityStands)
+{
+    if (!Opened())
+        return;
+    ASSERT_NE(m_pEntity, nullptr);
+    ASSERT_NE(GetBspEntDrawOps(), nullptr);
+    const std::vector<uint32_t> frame = DrawEntity();
+    EXPECT_EQ(Count(frame, kRed, 20, 4, 36, 20), 256);
+    EXPECT_EQ(Count(frame, kRed, 0, 0, kSide, kSide), 256);
+    EXPECT_EQ(m_Lights.m_nEnableCalls, 1) << "lit by the lights of its box";
+}
+
+TEST_F(ObjEntityDrawPixels, ADebugOnlyEntityAppearsOnlyWithTheDebugDrawing)
+{
+    if (!Opened())
+        return;
+    ASSERT_NE(m_pEntity, nullptr);
+    m_pEntity->m_wRenderFlags |= cObjEntity::RENDER_DEBUG_ONLY;
+    EXPECT_EQ(Count(DrawEntity(), kRed, 0, 0, kSide, kSide), 0);
+    g_nEntityDebugDraw = 1;
+    EXPECT_EQ(Count(DrawEntity(), kRed, 20, 4, 36, 20), 256);
+}
+
+TEST_F(ObjEntityDrawPixels, TheBoxDisplayOutlinesTheBoundsInWhite)
+{
+    if (!Opened())
+        return;
+    ASSERT_NE(m_pEntity, nullptr);
+    EXPECT_EQ(Count(DrawEntity(), kWhite, 0, 0, kSide, kSide), 0);
+    rDrawAABB = 1;
+    const std::vector<uint32_t> frame = DrawEntity();
+    // The top and bottom edges of the box, nothing inside it.
+    EXPECT_GE(Count(frame, kWhite, 8, 30, 49, 31), 38);
+    EXPECT_GE(Count(frame, kWhite, 8, 49, 49, 51), 38);
+    EXPECT_EQ(Count(frame, kWhite, 10, 32, 46, 48), 0);
+    EXPECT_EQ(Count(frame, kRed, 20, 4, 36, 20), 256) << "the model as well";
+}

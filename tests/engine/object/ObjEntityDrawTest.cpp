@@ -1,0 +1,325 @@
+// The entity's default drawing as the level's flush asks it: lights, dynamic
+// lights from the model's light bones, shadow maps cast and received, and the
+// debug-only flag, on a recording renderer and the light engine.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/anim/bones/BoneLight.h"
+#include "engine/core/debug/DebugSystem.h"
+#include "engine/object/EntityDraw.h"
+#include "engine/object/ObjEntity.h"
+#include "engine/object/ObjManager.h"
+#include "engine/render/interface/RenderInterface.h"
+#include "engine/terrain/LightEngine.h"
+#include "engine/world/BspEntState.h"
+#include "support/ObjectFakes.h"
+#include "support/RecordingRender.h"
+
+using test::cFakeModel;
+
+namespace {
+
+// A mesh model carrying the light bones it is given, noting its shadow drawing.
+class cLitModel : public cFakeModel
+{
+public:
+    ~cLitModel() override
+    {
+        for (cBoneStatic* bone : m_Lights)
+            bone->Destroy();
+    }
+    int GetLightCount() override { return int(m_Lights.size()); }
+    cBoneStatic* GetLight(int index) override
+    {
+        return index >= 0 && index < GetLightCount() ? m_Lights[size_t(index)] : nullptr;
+    }
+    void DrawWithShader(int shader) override { m_Casts.push_back(shader); }
+    using cFakeModel::DrawShadow;
+    void DrawShadow(int shader, const float*, float strength) override { m_Receives.push_back(shader); }
+
+    cBoneLight* AddLight(bool spot, const char* name, float intensity, tVect3 at)
+    {
+        auto* bone = static_cast<cBoneLight*>(spot ? cBoneLightSpot::CreateModel() : cBoneLightOmni::CreateModel());
+        bone->SetName(name);
+        bone->m_fIntensity = intensity;
+        bone->m_vColor = tVect3(1.0f, 0.5f, 0.25f);
+        bone->m_fRange = 6.0f;
+        bone->m_fHotSpot = 20.0f;
+        bone->m_fFallOff = 50.0f;
+        bone->SetPos(&at);
+        m_Lights.push_back(bone);
+        return bone;
+    }
+
+    std::vector<cBoneStatic*> m_Lights;
+    std::vector<int> m_Casts;
+    std::vector<int> m_Receives;
+};
+
+// The light engine noting the boxes it lights and the shadows it projects.
+class cNotedLights : public cLightEngine
+{
+public:
+    void EnableLights(const tAABB& box, uint32_t ambient) override
+    {
+        m_Lit.push_back(box);
+        cLightEngine::EnableLights(box, ambient);
+    }
+    void DrawShadowsOnBound(int record, cObjEntity* caster) override { m_Projected.push_back(record); }
+    std::vector<tAABB> m_Lit;
+    std::vector<int> m_Projected;
+};
+
+class ObjEntityDraw : public ::testing::Test
+{
+protected:
+    ObjEntityDraw()
+    {
+        m_pPrevRender = g_pRender;
+        g_pRender = &m_Render;
+        m_pPrevInterface = g_pRenderInterface;
+        g_pRenderInterface = &m_Interface;
+        m_pPrevLights = g_pLightEngine;
+        g_pLightEngine = &m_Lights;
+        m_Interface.m_Config.m_nShadowType = 2;
+        cRenderCamera camera = m_Render.GetCamera();
+        camera.SetPosLookAt(tVect3(0, 0, 0), tVect3(0, 0, 1), 0.0f);
+        m_Render.SetCamera(&camera);
+        for (int i = 0; i < cLightEngine::MAX_SHADOWS; ++i)
+            m_Lights.m_anShadowShaders[i] = 100 + i;
+        m_Lights.m_nRenderIntoShadowShader = 7;
+        // As a sun left by the last EnableLights.
+        m_Lights.m_nSlots = 1;
+        m_Lights.m_aSlots[0].m_nKind = 3;
+        m_Lights.m_aSlots[0].m_Light.m_vDirection = tVect3(0, -1, 0);
+    }
+    ~ObjEntityDraw() override
+    {
+        for (int32_t& shader : m_Lights.m_anShadowShaders)
+            shader = -1;
+        g_pLightEngine = m_pPrevLights;
+        g_pRenderInterface = m_pPrevInterface;
+        g_pRender = m_pPrevRender;
+        rDrawAABB = 0;
+        g_nEntityDebugDraw = 0;
+    }
+    // An entity of the manager with a lit model whose box lies at depth z of the view.
+    cObjEntity* Add(float z = 3.0f)
+    {
+        cObjEntity* entity = test::NewCounted();
+        m_Manager.AddEntity(entity);
+        auto* model = new cLitModel;
+        entity->m_pModel = model;
+        entity->m_AABB = tAABB(-1, 0, z, 1, 2, z + 2);
+        return entity;
+    }
+    static cLitModel* Model(cObjEntity* entity) { return static_cast<cLitModel*>(entity->m_pModel); }
+    static void GiveIds(cObjEntity* entity)
+    {
+        const int n = Model(entity)->GetLightCount();
+        entity->m_pDynLightIds = static_cast<int32_t*>(cDebugSystem::SafeMalloc(sizeof(int32_t) * size_t(n)));
+        for (int i = 0; i < n; ++i)
+            entity->m_pDynLightIds[i] = -2;
+    }
+    static std::vector<int> Ids(cObjEntity* entity)
+    {
+        return std::vector<int>(entity->m_pDynLightIds, entity->m_pDynLightIds + Model(entity)->GetLightCount());
+    }
+    const tBspEntDrawOps& Ops() const { return *GetBspEntDrawOps(); }
+
+    test::cFakeModelManager m_Models;
+    cObjManager m_Manager;
+    test::cRecordingRender m_Render{ 64, 64 };
+    cRenderInterface m_Interface;
+    cNotedLights m_Lights;
+    cRender* m_pPrevRender = nullptr;
+    cRenderInterface* m_pPrevInterface = nullptr;
+    cLightEngine* m_pPrevLights = nullptr;
+};
+
+} // namespace
+
+TEST_F(ObjEntityDraw, TheLevelReachesEveryOperationOnceTheObjectModelRegistered)
+{
+    ASSERT_NE(GetBspEntDrawOps(), nullptr);
+    const tBspEntDrawOps& ops = Ops();
+    EXPECT_TRUE(ops.m_pfnDraw && ops.m_pfnPrecacheDynamicLight && ops.m_pfnPrecacheShadow &&
+                ops.m_pfnDrawDynamicLight && ops.m_pfnDrawShadow && ops.m_pfnDrawShadowed);
+    cObjEntity* entity = Add();
+    ops.m_pfnDraw(entity);
+    EXPECT_EQ(Model(entity)->m_Draws.size(), 1u);
+    // The flush picks its casters by the mirror of the lit flag the precache leaves.
+    ops.m_pfnPrecacheDynamicLight(entity);
+    EXPECT_TRUE(entity->m_BspState.m_bFirstFlags & tBspEntState::FIRST_SHADOW);
+    entity->m_State.m_wFlags &= uint16_t(~cObjEntity::STATE_LIT);
+    ops.m_pfnPrecacheDynamicLight(entity);
+    EXPECT_FALSE(entity->m_BspState.m_bFirstFlags & tBspEntState::FIRST_SHADOW);
+}
+
+TEST_F(ObjEntityDraw, ALitModelIsLitByItsBoxOrItsParentsWhenAttached)
+{
+    cObjEntity* parent = Add(10.0f);
+    cObjEntity* child = Add(3.0f);
+    child->Draw();
+    ASSERT_EQ(m_Lights.m_Lit.size(), 1u);
+    EXPECT_EQ(m_Lights.m_Lit[0].min.z, 3.0f);
+    ASSERT_EQ(child->Attach(parent->GetSlot(), -1, 0, g_vZero), 1);
+    child->m_AABB = tAABB(-1, 0, 3, 1, 2, 5);
+    child->Draw();
+    ASSERT_EQ(m_Lights.m_Lit.size(), 2u);
+    EXPECT_EQ(m_Lights.m_Lit[1].min.z, 10.0f);
+    // Unlit: drawn without choosing lights.
+    child->m_State.m_wFlags &= uint16_t(~cObjEntity::STATE_LIT);
+    child->Draw();
+    EXPECT_EQ(m_Lights.m_Lit.size(), 2u);
+    EXPECT_EQ(Model(child)->m_Draws.size(), 3u);
+}
+
+TEST_F(ObjEntityDraw, ADebugOnlyEntityIsDrawnShadowedAndLitOnlyInTheDebugMode)
+{
+    cObjEntity* entity = Add();
+    Model(entity)->AddLight(false, "bulb", 1.0f, tVect3(0, 1, 4));
+    GiveIds(entity);
+    entity->m_wRenderFlags |= cObjEntity::RENDER_DEBUG_ONLY;
+    entity->PrecacheDynamicLight();
+    entity->PrecacheShadow();
+    entity->Draw();
+    EXPECT_EQ(Ids(entity), std::vector<int>{ -2 }) << "no dynamic light placed";
+    EXPECT_EQ(entity->m_nShadowId, -1);
+    EXPECT_TRUE(Model(entity)->m_Draws.empty());
+    EXPECT_TRUE(m_Lights.m_Lit.empty());
+    g_nEntityDebugDraw = 1;
+    entity->Draw();
+    EXPECT_EQ(Model(entity)->m_Draws.size(), 1u);
+}
+
+TEST_F(ObjEntityDraw, TheModelsLightsBecomeDynamicLightsAsTheMaskLets)
+{
+    cObjEntity* entity = Add();
+    cLitModel* model = Model(entity);
+    model->AddLight(false, "bulb", 1.0f, tVect3(1, 2, 3));
+    model->AddLight(true, "torch", 2.0f, tVect3(0, 1, 0));
+    model->AddLight(false, "dark", 0.0f, g_vZero);
+    for (int i = 3; i < 9; ++i)
+        model->AddLight(false, ("l" + std::to_string(i)).c_str(), 1.0f, g_vZero);
+    GiveIds(entity);
+    ASSERT_EQ(entity->m_State.m_bLightMask, 0xFF);
+
+    entity->PrecacheDynamicLight();
+    EXPECT_EQ(Ids(entity), (std::vector<int>{ 0, 1, -1, 2, 3, 4, 5, 6, -1 })) << "light 8 has no bit of the mask";
+    const cDynamicLight* bulb = m_Lights.GetDynamicLight(0);
+    ASSERT_NE(bulb, nullptr);
+    EXPECT_EQ(bulb->m_nKind, 0);
+    EXPECT_EQ(bulb->m_vPos.z, 3.0f);
+    EXPECT_EQ(bulb->m_fRange, 6.0f);
+    EXPECT_EQ(bulb->m_afColor[1], 0.5f);
+    EXPECT_EQ(bulb->m_afColor[3], 1.0f);
+    const cDynamicLight* torch = m_Lights.GetDynamicLight(1);
+    ASSERT_NE(torch, nullptr);
+    EXPECT_EQ(torch->m_nKind, 1);
+    EXPECT_NEAR(torch->m_vDir.z, 1.0f, 1e-6f) << "along the bone's z axis";
+    EXPECT_EQ(torch->m_fInner, 20.0f);
+    EXPECT_EQ(torch->m_fPenumbra, 30.0f);
+
+    const struct
+    {
+        void (cObjEntity::*op)(const char*);
+        const char* name;
+        uint8_t mask;
+    } switches[] = {
+        { &cObjEntity::LightsTurnOff, "bulb", 0xFE },  { &cObjEntity::LightsToggle, "torch", 0xFC },
+        { &cObjEntity::LightsToggle, "torch", 0xFE },  { &cObjEntity::LightsTurnOn, "bulb", 0xFF },
+        { &cObjEntity::LightsTurnOff, "l8", 0xFF },    { &cObjEntity::LightsTurnOff, "nothing", 0xFF },
+        { &cObjEntity::LightsTurnOff, "torch", 0xFD },
+    };
+    for (const auto& s : switches) {
+        (entity->*s.op)(s.name);
+        EXPECT_EQ(entity->m_State.m_bLightMask, s.mask) << s.name;
+    }
+    m_Lights.ReleaseAllDynamicLights();
+    entity->PrecacheDynamicLight();
+    EXPECT_EQ(Ids(entity)[1], -1) << "switched off";
+    EXPECT_EQ(Ids(entity)[0], 0);
+
+    // A full pool leaves the lights unlit this frame.
+    m_Lights.ReleaseAllDynamicLights();
+    for (int i = 0; i < cLightEngine::MAX_DYNAMIC_LIGHTS; ++i)
+        m_Lights.AddDynamicLight(0);
+    entity->PrecacheDynamicLight();
+    for (int id : Ids(entity))
+        EXPECT_EQ(id, -1);
+}
+
+TEST_F(ObjEntityDraw, ANearLitEntityRendersItsShadowMapAndItsShadowPartChildren)
+{
+    cObjEntity* parent = Add(3.0f);
+    cObjEntity* gone = Add(3.0f);
+    cObjEntity* part = Add(3.0f);
+    cObjEntity* plain = Add(3.0f);
+    for (cObjEntity* child : { gone, part, plain })
+        ASSERT_EQ(child->Attach(parent->GetSlot(), -1, 0, g_vZero), 1);
+    part->m_State.m_wFlags |= cObjEntity::STATE_SHADOW_PART;
+    gone->m_State.m_wFlags |= cObjEntity::STATE_SHADOW_PART;
+    // The first child leaves; the shadow part after it still counts.
+    gone->Detach();
+    part->m_AABB = tAABB(-3, -1, 3, 1, 2, 6);
+
+    tAABB bound = parent->m_AABB;
+    parent->GetChildBoundRec(&bound);
+    EXPECT_EQ(bound.min.x, -3.0f);
+    EXPECT_EQ(bound.max.z, 6.0f);
+
+    m_Render.m_Events.clear();
+    const cRenderCamera view = m_Render.GetCamera();
+    parent->PrecacheShadow();
+    ASSERT_EQ(parent->m_nShadowId, 0);
+    EXPECT_EQ(m_Lights.GetShadowRecord(0).m_Bound.min.x, -3.0f);
+    EXPECT_EQ(Model(parent)->m_Casts, std::vector<int>{ 7 });
+    EXPECT_EQ(Model(part)->m_Casts, std::vector<int>{ 7 });
+    EXPECT_TRUE(Model(plain)->m_Casts.empty()) << "not a shadow part";
+    EXPECT_EQ(m_Render.Events({ "Camera", "Target", "RestoreTarget" }),
+              (std::vector<std::string>{ "Camera", "Target 3", "RestoreTarget 3", "Camera" }));
+    EXPECT_TRUE(test::SameCamera(m_Render.GetCamera(), view)) << "the view's camera is back";
+
+    parent->DrawShadow();
+    EXPECT_EQ(m_Lights.m_Projected, std::vector<int>{ 0 });
+    // Children cast no shadow of their own.
+    part->PrecacheShadow();
+    EXPECT_EQ(part->m_nShadowId, -1);
+
+    // Receiving: the model and every child with a model, shadow part or not.
+    Ops().m_pfnDrawShadowed(parent, 101, nullptr, 0.5f);
+    EXPECT_EQ(Model(parent)->m_Receives, std::vector<int>{ 101 });
+    EXPECT_EQ(Model(part)->m_Receives, std::vector<int>{ 101 });
+    EXPECT_EQ(Model(plain)->m_Receives, std::vector<int>{ 101 });
+    part->DrawShadowed(102, nullptr, 0.5f);
+    EXPECT_EQ(Model(part)->m_Receives.size(), 1u) << "an attached entity draws no shadowed pass itself";
+}
+
+TEST_F(ObjEntityDraw, AnEntityBeyondTheShadowDistanceCastsNoShadow)
+{
+    cObjEntity* entity = Add(rShadowDist + 0.5f);
+    entity->m_nShadowId = 5;
+    entity->PrecacheShadow();
+    EXPECT_EQ(entity->m_nShadowId, -1);
+    entity->m_nShadowId = 0;
+    entity->DrawShadow();
+    EXPECT_TRUE(m_Lights.m_Projected.empty());
+    EXPECT_TRUE(Model(entity)->m_Casts.empty());
+}
+
+TEST_F(ObjEntityDraw, TheBoxDisplayDrawsTheBoundsInWhite)
+{
+    cObjEntity* entity = Add();
+    entity->Draw();
+    m_Render.Flush();
+    EXPECT_TRUE(m_Render.m_Batches.empty());
+    rDrawAABB = 1;
+    entity->Draw();
+    m_Render.Flush();
+    ASSERT_FALSE(m_Render.m_Batches.empty());
+    EXPECT_EQ(m_Render.m_Batches.back().m_nVertexCount, 24) << "twelve edges";
+}
