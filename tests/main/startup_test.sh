@@ -427,7 +427,8 @@ GetArcadeThrow PrepareCast CanLaunch GetArcadeSpeed SetCustomAnim SetTurning Set
 GetRandomNum GetFishEnergy GetRandomFloat GetAnimSpeedFactor IsAnimLoopable MakeJump GetWalkType SetCanUpdateWalk \
 BiteLure ShouldSetHook BeginJump EndTask EndAnim GetParam TargetLure CanBite RejectLure " ] ||
         fail "the fish machine's functions: $(grep "^function cExtFishScr " lines.txt | tr '\n' ' ')"
-    [ "$(grep -c "^constant FISH_" lines.txt)" = 29 ] || fail "not 29 fish constants"
+    # The fish machine's 29; the spawner's daily routines are counted apart.
+    [ "$(grep "^constant FISH_" lines.txt | grep -c -v "^constant FISH_ROUTINE_")" = 29 ] || fail "not 29 fish constants"
     grep -E "^constant FISH_BODYCMD_(JUMPFAR|LAYOUT) " lines.txt | tr '\n' ' ' |
         grep -q -x "constant FISH_BODYCMD_JUMPFAR 16384 constant FISH_BODYCMD_LAYOUT 8192 " || fail "JUMPFAR does not come before LAYOUT"
     [ -x "$xscc" ] || fail "no script compiler given"
