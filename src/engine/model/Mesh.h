@@ -31,6 +31,7 @@ class cModelSkin;
 struct tMeshRayIndex;
 struct tClipVertex;
 struct tDecalStyle;
+struct tDecalBufferVertex;
 
 // Where each render vertex layout keeps its components; -1 marks one the layout lacks.
 struct tRenderVertexFormat
@@ -128,6 +129,22 @@ public:
     // farther than 0.2 from the plane, or fewer than three corners left.
     static bool ClipDecal(const tVect3* p, const tClipVertex* square, tVect3* normal, tClipVertex* out,
                           uint16_t* count);
+
+    // The decal quad of the style about the placement (MakeDecal above), as mesh
+    // vertices with the given normal, or as positions alone.
+    static void MakeDecal(tDecalBufferVertex* quad, const tDecalStyle* style, const float* placement,
+                          const tVect3& normal);
+    static void MakeDecal(tVect3* positions, const tDecalStyle* style, const float* placement);
+
+    // Geometry tools (MeshStrip.cpp). Each connected patch of triangles moves its
+    // texture coordinates by whole numbers toward the origin; a patch wider than
+    // the limit (u, v) is warned about and moved all the same.
+    void OptimizeTexCoords(const float* limit);
+    // The mesh again as strips: 0 none, 1 cache-aware, 2 one joined strip, 3 and 4
+    // the program's own with and without the winding kept; the statistics are
+    // logged. A mesh of more than two bones is left alone; one a generator
+    // refuses, or whose strips pass the 16-bit counts, is left as it was.
+    void GenerateStrips(int method);
 
     // Positions as points, normals as directions through the upper 3x3, then unit length.
     virtual void TransformGeometry(const float* matrix);

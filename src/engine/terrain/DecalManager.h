@@ -225,6 +225,32 @@ inline constexpr int DECAL_CLIP_VERTS = 4 + DECAL_CLIP_EDGES;
 // polygon (at most DECAL_CLIP_EDGES vertices); fewer than 3 vertices mean nothing is left.
 void ClipPolyByPoly(int clipCount, const tVect3* clip, int count, const tDecalVertex* subject, int* resultCount,
                     tDecalVertex* result);
+// One clipping step for any kind of decal vertex: the vertices on or in front
+// of the plane (n.p - d >= 0) and the crossings between, at most capacity;
+// pos(v) is a vertex's position, between(a, b, t) the crossing t along a to b.
+template <class V, class Pos, class Between>
+void CutPolygonByPlane(const tVect3& normal, float dist, int count, const V* poly, int* resultCount, V* result,
+                       int capacity, Pos pos, Between between)
+{
+    *resultCount = 0;
+    if (count < 3)
+        return;
+    int written = 0;
+    for (int i = 0; i < count && written < capacity; ++i) {
+        const V& a = poly[i];
+        const V& b = poly[(i + 1) % count];
+        const tVect3 pa = pos(a), pb = pos(b);
+        const float da = normal.x * pa.x + normal.y * pa.y + normal.z * pa.z - dist;
+        const float db = normal.x * pb.x + normal.y * pb.y + normal.z * pb.z - dist;
+        if (da >= 0.0f)
+            result[written++] = a;
+        if (da * db < 0.0f && written < capacity) {
+            const float ta = da < 0.0f ? -da : da, tb = db < 0.0f ? -db : db;
+            result[written++] = between(a, b, ta / (ta + tb));
+        }
+    }
+    *resultCount = written;
+}
 // The part of the polygon in front of the plane, at most capacity vertices.
 void CutPolyByPlane(const tPlane& plane, int count, const tDecalVertex* poly, int* resultCount, tDecalVertex* result,
                     int capacity);

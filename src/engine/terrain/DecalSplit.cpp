@@ -166,21 +166,10 @@ void ClipPolyByPoly(int clipCount, const tVect3* clip, int count, const tDecalVe
 void CutPolyByPlane(const tPlane& plane, int count, const tDecalVertex* poly, int* resultCount, tDecalVertex* result,
                     int capacity)
 {
-    *resultCount = 0;
-    if (count < 3)
-        return;
-    int written = 0;
-    for (int i = 0; i < count && written < capacity; ++i) {
-        const tDecalVertex& a = poly[i];
-        const tDecalVertex& b = poly[(i + 1) % count];
-        const float da = VecDot(plane.normal, a.m_vPos) - plane.dist;
-        const float db = VecDot(plane.normal, b.m_vPos) - plane.dist;
-        if (da >= 0.0f)
-            result[written++] = a;
-        if (da * db < 0.0f && written < capacity)
-            result[written++] = Between(a, b, std::fabs(da) / (std::fabs(da) + std::fabs(db)), a.m_dwColour);
-    }
-    *resultCount = written;
+    CutPolygonByPlane(
+        plane.normal, plane.dist, count, poly, resultCount, result, capacity,
+        [](const tDecalVertex& v) { return v.m_vPos; },
+        [](const tDecalVertex& a, const tDecalVertex& b, float t) { return Between(a, b, t, a.m_dwColour); });
 }
 
 void GetLeafs(const cDecalLevel* level, int start, int* count, int32_t* leafs)

@@ -10,6 +10,7 @@
 #include "engine/render/front/RenderRecords.h"
 #include "engine/shader/Shader.h"
 #include "engine/shader/ShaderManager.h"
+#include "engine/world/BspModelDecals.h"
 #include "engine/world/BspTree.h"
 #include "engine/world/BspVec.h"
 
@@ -193,6 +194,7 @@ cBspModel::cBspModel(const cBspTree& level, int index)
         }
     }
     m_dwDirty = DIRTY_POS | DIRTY_ROT;
+    m_pDecals = std::make_unique<cBspModelDecals>(this);
 }
 
 cBspModel::cBspModel(const cBspTree& level, const tBspBrush& brush)
@@ -284,6 +286,7 @@ cBspModel::cBspModel(const cBspTree& level, const tBspBrush& brush)
     mesh.m_wNumVerts = uint16_t(mesh.m_Verts0.size());
     m_Meshes.push_back(std::move(mesh));
     m_dwDirty = DIRTY_POS | DIRTY_ROT;
+    m_pDecals = std::make_unique<cBspModelDecals>(this);
 }
 
 cBspModel::~cBspModel()
@@ -293,6 +296,8 @@ cBspModel::~cBspModel()
 
 void cBspModel::Free()
 {
+    // The decals unlink themselves from the faces, which go next.
+    m_pDecals.reset();
     for (tMesh& mesh : m_Meshes)
         for (int32_t* buffer : { &mesh.m_nVertexBuffer, &mesh.m_nIndexBuffer })
             if (*buffer != -1) {
@@ -602,6 +607,8 @@ void cBspModel::Draw()
                                     indexes / 3, m_TM, mesh.m_nShader, RENDER_VERTEX_MESH, kTriangleList);
             }
         }
+        if (m_pDecals)
+            m_pDecals->Draw();
         if (rDrawPlanes) {
             for (const tBspBrushModelHull& hull : m_Hulls)
                 for (int f = 0; f < hull.m_nNumFaces; ++f) {

@@ -10,15 +10,19 @@
 //    every plane and bound; a rotation recomputes them from model space.
 //  - Rays: a volume hull clips the segment face by face (a start inside gives
 //    -1), a flat hull is one polygon; the nearest hull hit wins.
+//  - Decals that land on it live in its own space (cBspModelDecals), drawn
+//    after it and gone with it.
 //  - It depends on the level that made it (shader handles) and must not
 //    outlive it. Registered as "BspModel".
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/model/Model.h"
 #include "engine/world/BspRecords.h"
 
+class cBspModelDecals;
 class cBspTree;
 
 class cBspModel : public cModel
@@ -100,6 +104,8 @@ public:
     const tAABB& GetWorldBounds() const { return m_WorldBounds; }
     const std::vector<tBspBrushModelHull>& GetHulls() const { return m_Hulls; }
     const std::vector<tMesh>& GetMeshes() const { return m_Meshes; }
+    // The decals on its faces, made with the level's instances; null for an empty model.
+    cBspModelDecals* GetDecals() const { return m_pDecals.get(); }
 
     tVect3 m_avAxes[3];     // unit axes of the model's box, model space
     float m_afHalf[3];      // its half lengths
@@ -122,6 +128,7 @@ private:
     std::vector<tVect3> m_Points;
     std::vector<tBspFacePointExtra> m_Extras;
     std::vector<tMesh> m_Meshes;
+    std::unique_ptr<cBspModelDecals> m_pDecals;
 };
 
 // Texture vectors in the brush-model face convention (s axis, t axis, s offset, t offset)
