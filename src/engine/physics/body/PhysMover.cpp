@@ -1,5 +1,7 @@
 #include "engine/physics/body/PhysMover.h"
 
+#include <algorithm>
+
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/physics/WorldConstants.h"
 
@@ -98,10 +100,11 @@ void cPhysMover::ApplyLinearAirFriction()
 {
     if (m_nLevelFromGround != LEVEL_NO_GROUND || m_fInvMass == 0.0f)
         return;
+    // The drag takes at most half the speed in a step. Unbounded, its share passes 1 for
+    // a mover of mass under 0.15, which turns round and rises against its own weight.
+    const float share = std::min(m_fLinearFriction * 61.3f * m_fInvMass * m_fTimeStep, 0.5f);
     tVect3 drag;
-    VecScaleTo(&drag, &m_vLinearSpeed, m_fLinearFriction * 61.3f);
-    VecScale(&drag, m_fInvMass);
-    VecScale(&drag, m_fTimeStep);
+    VecScaleTo(&drag, &m_vLinearSpeed, share);
     VecSub(&m_vLinearSpeed, &drag);
 }
 
