@@ -1,7 +1,5 @@
 #include "engine/physics/body/PhysMover.h"
 
-#include <algorithm>
-
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/physics/WorldConstants.h"
 
@@ -100,9 +98,12 @@ void cPhysMover::ApplyLinearAirFriction()
 {
     if (m_nLevelFromGround != LEVEL_NO_GROUND || m_fInvMass == 0.0f)
         return;
-    // The drag takes at most half the speed in a step. Unbounded, its share passes 1 for
-    // a mover of mass under 0.15, which turns round and rises against its own weight.
-    const float share = std::min(m_fLinearFriction * 61.3f * m_fInvMass * m_fTimeStep, 0.5f);
+    // Past a share of 1 the explicit step would turn the body round: a mover of mass under
+    // 0.15 would rise against its own weight. There the implicit step's share takes its
+    // place, which never passes 1 and lets the body fall at its terminal speed.
+    float share = m_fLinearFriction * 61.3f * m_fInvMass * m_fTimeStep;
+    if (share > 1.0f)
+        share /= 1.0f + share;
     tVect3 drag;
     VecScaleTo(&drag, &m_vLinearSpeed, share);
     VecSub(&m_vLinearSpeed, &drag);
