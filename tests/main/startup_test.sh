@@ -61,7 +61,7 @@ write_map() {
     cp "$work/content/Tolvar/Bsp/$1.bsp" "$work/Tolvar/Bsp/"
 }
 # The generator's t1: three spawn points apart, the world's properties, then a scripted
-# box whose class comes from the generator's base content.
+# box and a scripted player whose classes come from the generator's base content.
 write_t1() {
     write_map t1
     "$mkcontent" --out "$work/base" base > mkbase.txt 2>&1 || fail "mkcontent base: $(cat mkbase.txt)"
@@ -78,7 +78,7 @@ start_fed() {
     pid=$!
     exec 3>input
 }
-t1_slots="$(slot_hex 0 info_spawn_point)$(slot_hex 1 info_spawn_point)$(slot_hex 2 info_spawn_point)$(slot_hex 3 world_properties)$(slot_hex 4 obj_scripted_entity)$(slot_hex 5 obj_timecontroller)$(slot_hex 6 obj_simple_boat)$(slot_hex 7 obj_player)$(slot_hex 8 obj_guide) ff ff "
+t1_slots="$(slot_hex 0 info_spawn_point)$(slot_hex 1 info_spawn_point)$(slot_hex 2 info_spawn_point)$(slot_hex 3 world_properties)$(slot_hex 4 obj_scripted_entity)$(slot_hex 5 obj_scripted_entity)$(slot_hex 6 obj_timecontroller)$(slot_hex 7 obj_simple_boat)$(slot_hex 8 obj_player)$(slot_hex 9 obj_guide) ff ff "
 
 # Levels draw with the generator's shaders: its shader pack and the textures they name.
 write_shaders() {
@@ -589,10 +589,13 @@ badgrid)
     done
     ;;
 dropbox)
-    # The level's box falls 1 m onto the floor and comes to rest there within 2 s; the
-    # server stops clean once its script has said where it lies.
+    # The level's box falls 1 m onto the floor and comes to rest there within 2 s, and its
+    # player mover (1 m high, placed at 3.2, 1.0, 0.64) drops 0.5 m and stands on the floor
+    # within 1 s, straight below where it was; the server stops clean once both scripts
+    # have said where their bodies are.
     write_t1
     start_fed stdout.txt -dedicated -spmap t1
+    wait_for "the player mover stands at" || { kill -KILL $pid; fail "the player's script did not report"; }
     wait_for "the box rests at height" || { kill -KILL $pid; fail "the box's script did not report"; }
     kill -TERM $pid
     wait $pid || fail "exit code $? after SIGTERM"
@@ -601,6 +604,12 @@ dropbox)
     speed=$(sed -E 's/.*height ([-0-9.]+), speed ([-0-9.]+).*/\2/' <<< "$line")
     awk -v h="$height" -v s="$speed" 'BEGIN { exit !(h > 0.48 && h < 0.52 && s < 0.01) }' ||
         fail "the box is not at rest on the floor: $line"
+    line=$(grep -F "the player mover stands at" debug.log)
+    read -r x y z <<< "$(sed -E 's/.*at x ([-0-9.]+), height ([-0-9.]+), z ([-0-9.]+).*/\1 \2 \3/' <<< "$line")"
+    awk -v x="$x" -v y="$y" -v z="$z" \
+        'function off(a, b) { return a > b ? a - b : b - a }
+         BEGIN { exit !(off(y, 0.5) <= 0.01 && off(x, 3.2) <= 0.001 && off(z, 0.64) <= 0.001) }' ||
+        fail "the player mover does not stand on the floor below its place: $line"
     grep -q "Main loop finished" debug.log || fail "the loop did not end in order"
     ;;
 spmap)
@@ -646,11 +655,11 @@ spmap)
         [ "$(hex_of "$work/Saves/b" | grep -oF -- "$name" | wc -l)" = 1 ] || fail "b does not hold $class once"
     done
     # The client's record ends 62 bytes before the end (the game server's part follows it):
-    # its entity and its view entity are the boat's slot, 6.
+    # its entity and its view entity are the boat's slot, 7.
     for save in a c; do
         size=$(wc -c < "$work/Saves/$save")
         entities=$(od -An -tx1 -j $((size - 478)) -N 8 "$work/Saves/$save" | tr -s ' \n' ' ')
-        [ "$entities" = " 06 00 00 00 06 00 00 00 " ] || fail "$save: the client's entity and view are$entities"
+        [ "$entities" = " 07 00 00 00 07 00 00 00 " ] || fail "$save: the client's entity and view are$entities"
     done
     # The game server's part: the client's record (id, name, slots, profile, tackle, line breaks,
     # livewell), then the clock. The client that joins the loaded game uploads its data again,

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "common/objects/ObjFx.h"
+#include "common/objects/ObjScriptedEntity.h"
 #include "common/objects/ObjStaticEntity.h"
 #include "common/objects/ObjTriggerHit.h"
 #include "common/objects/ObjWorld.h"
@@ -39,6 +40,7 @@
 #include "tools/levelbuilder/LevelBuilder.h"
 #include "tools/levelbuilder/PathGridBuilder.h"
 #include "tools/mkcontent/EntityText.h"
+#include "tools/mkcontent/GameScripts.h"
 #include "tools/mkcontent/SavedBytes.h"
 #include "tools/mkcontent/Sources.h"
 #include "tools/mkcontent/Tree.h"
@@ -645,6 +647,55 @@ void CheckTestLevelArea(cVerify& verify, const std::string& path, const cBspTree
         verify.Fault(path, "it lacks chunk 18");
 }
 
+// The player mover the level places: one scripted entity of the drop project's player
+// class, made by its class as the server makes it, standing in the air of the first room.
+void CheckTestLevelMover(cVerify& verify, const std::string& path, cBspTree& level)
+{
+    std::vector<tPlacedEntity> placed;
+    std::string why;
+    if (!ReadEntityText(level.m_EntityText.c_str(), placed, why)) {
+        verify.Fault(path, "its entity text does not run: " + why);
+        return;
+    }
+    const std::string project = std::string(kTestLevelDropProject).substr(strlen("Tolvar/"));
+    auto key = [](const tPlacedEntity& entry, const char* name) {
+        for (const auto& [k, v] : entry.m_Keys)
+            if (k == name)
+                return v;
+        return std::string();
+    };
+    int movers = 0;
+    for (const tPlacedEntity& entry : placed) {
+        if (key(entry, "script class name") != kTestLevelMoverClass)
+            continue;
+        ++movers;
+        cObjEntity* entity = cObjManager::CreateEntity(entry.m_Class.c_str(), 0);
+        if (!entity || !dynamic_cast<cObjScriptedEntity*>(entity) || key(entry, "script file name") != project) {
+            verify.Fault(path, std::string("its ") + kTestLevelMoverClass + " is not a scripted entity of " + project);
+        } else {
+            entity->HandleKey("position", key(entry, "position").c_str());
+            const tVect3& at = entity->m_vPos;
+            auto over = [&](const tBspBrush& b) {
+                return at.x >= b.m_Bounds.min.x && at.x <= b.m_Bounds.max.x && at.z >= b.m_Bounds.min.z
+                       && at.z <= b.m_Bounds.max.z;
+            };
+            const bool floored = std::any_of(level.m_Brushes.begin(), level.m_Brushes.end(),
+                                             [&](const tBspBrush& b) { return over(b) && b.m_Bounds.max.y < at.y; });
+            const bool clear = std::none_of(level.m_Brushes.begin(), level.m_Brushes.end(), [&](const tBspBrush& b) {
+                return over(b) && at.y >= b.m_Bounds.min.y && at.y <= b.m_Bounds.max.y;
+            });
+            if (level.GetLeaf(at) != 0 || !floored || !clear)
+                verify.Fault(path, std::string("its ") + kTestLevelMoverClass
+                                       + " does not stand over a floor in the first room's air");
+        }
+        if (entity)
+            entity->InternalRelease();
+    }
+    if (movers != 1)
+        verify.Fault(path, std::string("it places ") + std::to_string(movers) + " entities of " + kTestLevelMoverClass
+                               + ", written 1");
+}
+
 void ReadTestLevel(cVerify& verify, const std::string& path)
 {
     cBspTree* level = LoadMap(verify, path);
@@ -657,6 +708,7 @@ void ReadTestLevel(cVerify& verify, const std::string& path)
         || !level->m_bPackedVis || !level->m_bModelsVis || level->m_LightBlock.empty())
         verify.Fault(path, "it lacks a chunk the level builder writes");
     CheckEntityText(verify, path, *level, "t1");
+    CheckTestLevelMover(verify, path, *level);
     CheckTestLevelArea(verify, path, *level);
     UnloadMap();
 }

@@ -116,6 +116,16 @@ TEST_F(PrimitiveBodies, TheMoverOnlyTranslatesAndIsDraggedOffTheGround)
     ExpectVect(mover.m_vLastPosition, g_vZero, "the position before the move");
     EXPECT_FLOAT_EQ(mover.m_vPosition.y, want * 0.02f);
 
+    // A light mover, whose drag share of the step would pass 1, keeps falling instead of
+    // rising against its weight, at its terminal speed 9.81 / (0.12 * 61.3 / 0.1).
+    cMover light(0.1f);
+    for (int step = 0; step < 20; ++step) {
+        light.Update(0.02f);
+        ASSERT_LT(light.m_vLinearSpeed.y, 0.0f) << "step " << step;
+    }
+    EXPECT_NEAR(light.m_vLinearSpeed.y, -9.81f / 73.56f, 1e-4f);
+    EXPECT_LT(light.m_vPosition.y, -0.04f);
+
     cMover grounded(2.0f);
     grounded.m_nLevelFromGround = 999;
     grounded.Update(0.02f);
