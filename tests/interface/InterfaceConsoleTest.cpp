@@ -199,8 +199,10 @@ TEST_F(InterfaceConsole, StepsClampAndWrapWithinTheirBounds)
         { "SelectStickAcceleration 99", &acceleration, 100.0f },
         { "SelectControlSchemes 5", &scheme, 2.0f },
         { "SelectControlSchemes -9", &scheme, 0.0f },
-        { "SelectGameWeather 7", &weather, 3.0f },
-        { "SelectDayTime -2", &dayTime, 0.0f },
+        { "SelectGameWeather 7", &weather, 2.0f },
+        { "SelectGameWeather 0", &weather, 0.0f },
+        { "SelectGameWeather -1", &weather, 2.0f },       // the low byte, 255, before the clamp
+        { "SelectDayTime -2", &dayTime, 2.0f },
         { "SelectTournament 50", &tour, 2.0f },
         { "SelectTournament -1", &tour, 1.0f },
         { "SimulateSelectSubRegion -1", &submap, 1.0f },
@@ -236,7 +238,7 @@ TEST_F(InterfaceConsole, APlayerNameTooLongIsRefusedWithTheLengthMessage)
         EXPECT_EQ(g_pConsole->RealExec(line.c_str()), 1) << line;
         EXPECT_STREQ(g_GameState.m_szPlayerName, c.kept) << line;
     }
-    EXPECT_EQ(g_GameState.m_byAnglerProfile, 1);
+    EXPECT_EQ(g_GameState.m_cAnglerProfile, 1);
     EXPECT_NE(m_Log.Text().find("Source String 2 Long in function Copy2StaticString - maxLength = 12; string for "
                                 "copy: abcdefghijkl"),
               std::string::npos);
