@@ -1,6 +1,7 @@
 #include "interface/InterfaceConsole.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <strings.h>
@@ -26,6 +27,8 @@
 #include "game/profile/ProfileManager.h"
 #include "game/world/ObjHelpPad.h"
 #include "interface/InterfaceModule.h"
+#include "interface/menudata/RegionLinks.h"
+#include "interface/menudata/SelectionCommands.h"
 #include "interface/menu/MenuHooks.h"
 #include "interface/menu/MenuManager.h"
 #include "interface/menu/MenuMovies.h"
@@ -82,22 +85,6 @@ void StepVar(const char* name, int step, double unit, double low, double high)
 void Toggle(uint8_t& option)
 {
     option = option ? 0 : 1;
-}
-
-int RegionIndex(const char* name)
-{
-    for (int i = 0; name && i < g_GameData.m_byMaps && i < MAX_REGIONS; ++i)
-        if (strcasecmp(g_GameData.m_aMaps[i].m_szName, name) == 0)
-            return i;
-    return -1;
-}
-
-// The sub-region count of the region, 0 for an index outside the table.
-int SubregionCount(int region)
-{
-    if (region < 0 || region >= g_GameData.m_byMaps || region >= MAX_REGIONS)
-        return 0;
-    return std::min<int>(g_GameData.m_aMaps[region].m_bySubregions, MAX_SUBREGIONS);
 }
 
 // A shader set's routine loads from the cached pack, or from the plain files when
@@ -171,41 +158,21 @@ void SetPadParams(int a, int b, int scale, int d)
         pad->SetPadParams(a, b, float(scale) * 0.01f, d);
 }
 
-void SelectRegion(const char* name)
-{
-    const int region = RegionIndex(name);
-    if (region < 0)
-        return;
-    g_GameData.m_byCurrentMap = uint8_t(region);
-    g_GameData.m_byCurrentSubmap = 0;
-}
+// The choices take the low byte of the value, then keep to their three names.
+uint8_t NameChoice(int value) { return uint8_t(Clamp(uint8_t(value), 0, 2)); }
+void SelectGameWeather(int value) { g_GameSettings.m_byWeather = NameChoice(value); }
+void SelectDayTime(int value) { g_GameSettings.m_byTimeOfDay = NameChoice(value); }
+void SelectDifficulty(int value) { g_GameSettings.m_byDifficulty = NameChoice(value); }
 
-void SelectSubRegion(const char* name)
-{
-    const int region = g_GameData.m_byCurrentMap;
-    for (int i = 0; name && i < SubregionCount(region); ++i)
-        if (strcasecmp(g_GameData.m_aMaps[region].m_aSubregions[i].m_szName, name) == 0)
-            g_GameData.m_byCurrentSubmap = uint8_t(i);
-}
-
-void SimulateSelectSubRegion(int step)
-{
-    const int count = SubregionCount(g_GameData.m_byCurrentMap);
-    if (count > 0)
-        g_GameData.m_byCurrentSubmap = uint8_t(Wrap((long long)g_GameData.m_byCurrentSubmap + step, count));
-}
-
-void SelectGameWeather(int value) { g_GameSettings.m_byWeather = uint8_t(Clamp(value, 0, 3)); }
-void SelectDayTime(int value) { g_GameSettings.m_byTimeOfDay = uint8_t(Clamp(value, 0, 3)); }
-void SelectDifficulty(int value) { g_GameSettings.m_byDifficulty = uint8_t(Clamp(value, 0, 3)); }
-
+// The player's name becomes the name as typed.
 void SelectProfile(const char* name)
 {
-    for (int i = 0; name && i < g_GameData.m_byProfiles && i < MAX_PROFILES; ++i) {
-        const char* profile = g_GameData.m_aProfiles[i].m_szName;
-        if (strcasecmp(profile, name) == 0 && FitsStaticString(profile, PLAYER_NAME_SIZE)) {
-            g_GameState.m_byAnglerProfile = uint8_t(i);
-            Copy2StaticString(g_GameState.m_szPlayerName, profile, PLAYER_NAME_SIZE);
+    if (!name || !*name)
+        return;
+    for (int i = 0; i < g_GameData.m_byProfiles && i < MAX_PROFILES; ++i) {
+        if (strcasecmp(g_GameData.m_aProfiles[i].m_szName, name) == 0 && FitsStaticString(name, PLAYER_NAME_SIZE)) {
+            g_GameState.m_cAnglerProfile = int8_t(i);
+            Copy2StaticString(g_GameState.m_szPlayerName, name, PLAYER_NAME_SIZE);
             return;
         }
     }
@@ -216,7 +183,7 @@ void BackupFFOptions()
     uint8_t* kept = g_GameData.m_abyBackupFF;
     kept[0] = g_GameData.m_byCurrentMap;
     kept[1] = g_GameData.m_byCurrentSubmap;
-    kept[2] = g_GameState.m_byAnglerProfile;
+    kept[2] = uint8_t(g_GameState.m_cAnglerProfile);
     kept[3] = g_GameSettings.m_byDifficulty;
     kept[4] = g_GameSettings.m_byTimeOfDay;
     kept[5] = g_GameSettings.m_byWeather;
@@ -227,7 +194,7 @@ void RestoreFFOptions()
     const uint8_t* kept = g_GameData.m_abyBackupFF;
     g_GameData.m_byCurrentMap = kept[0];
     g_GameData.m_byCurrentSubmap = kept[1];
-    g_GameState.m_byAnglerProfile = kept[2];
+    g_GameState.m_cAnglerProfile = int8_t(kept[2]);
     g_GameSettings.m_byDifficulty = kept[3];
     g_GameSettings.m_byTimeOfDay = kept[4];
     g_GameSettings.m_byWeather = kept[5];
@@ -384,46 +351,32 @@ void SelectTournament(int step)
 void SaveCurrTournamentIdx()
 {
     const int tour = g_GameSettings.m_byCurrentTour;
-    if (tour < MAX_TOURNAMENTS && g_GameData.m_aTours[tour].m_byFlags != LOCK_MAP_FLAG)
+    if (tour < g_GameData.m_byTours && tour < MAX_TOURNAMENTS && g_GameData.m_aTours[tour].m_byFlags != LOCK_MAP_FLAG)
         g_GameSettings.m_bySelectedTour = uint8_t(tour);
 }
 
 void SetCurrTournamentIdx() { g_GameSettings.m_byCurrentTour = g_GameSettings.m_bySelectedTour; }
 
+// By the guide's name of the species; another species starts its records at the first.
 void SelectFishTypes(const char* name)
 {
-    const int fish = g_pGameDataManager && name ? g_pGameDataManager->GetFishIndex(name) : -1;
-    if (fish < 0 || fish == g_GameData.m_nCurrentFish)
+    const int fish = g_pGameDataManager && name ? g_pGameDataManager->GetFishIndex2(name) : -1;
+    if (fish < 0 || fish > INT8_MAX)
         return;
-    g_GameData.m_nCurrentFish = fish;
-    OnProfile([](cProfileManager& p) { p.ResetHighScoreSelections(); });
-}
-
-void SelectFishGuideRegion(const char* name)
-{
-    const int region = RegionIndex(name);
-    if (region < 0 || region == g_GameData.m_byGuideMap)
-        return;
-    g_GameData.m_byGuideMap = uint8_t(region);
-    g_GameData.m_byGuideSubmap = 0;
-}
-
-void SelectFishGuideSubRegion(int step)
-{
-    const int count = SubregionCount(g_GameData.m_byGuideMap);
-    if (count > 0)
-        g_GameData.m_byGuideSubmap = uint8_t(Wrap((long long)g_GameData.m_byGuideSubmap + step, count));
+    if (fish != g_GameData.m_cCurrentFish)
+        OnProfile([](cProfileManager& p) { p.ResetHighScoreSelections(); });
+    g_GameData.m_cCurrentFish = int8_t(fish);
 }
 
 void SetPlayerName(const char* name)
 {
-    if (FitsStaticString(name, PLAYER_NAME_SIZE))
+    if (name && *name && FitsStaticString(name, PLAYER_NAME_SIZE))
         Copy2StaticString(g_GameState.m_szPlayerName, name, PLAYER_NAME_SIZE);
 }
 
 void SetProfileToEdit(const char* number)
 {
-    OnProfile([&](cProfileManager& p) { p.m_nProfileToEdit = number ? atoi(number) : 0; });
+    OnProfile([&](cProfileManager& p) { p.m_nProfileToEdit = number ? uint8_t(strtol(number, nullptr, 10)) : 0; });
 }
 
 void SelectLivewellFish(int step)
@@ -441,7 +394,7 @@ void ResetProfile(int value)
     g_GameData.m_szLastMapName[0] = 0;
     g_GameData.m_byCurrentMap = g_GameData.m_byCurrentSubmap = 0;
     g_GameData.m_byGuideMap = g_GameData.m_byGuideSubmap = 0;
-    g_GameState.m_byAnglerProfile = 0;
+    g_GameState.m_cAnglerProfile = 0;
     g_GameSettings.m_byDifficulty = g_GameSettings.m_byTimeOfDay = g_GameSettings.m_byWeather = 0;
     g_GameSettings.m_nActiveTour = 0;
     g_GameSettings.m_byCurrentTour = g_GameSettings.m_bySelectedTour = 0;
@@ -504,13 +457,7 @@ void CloseGameMenuCommand() { MOD_CloseGameMenu(); }
 
 } // namespace
 
-void SelectHighScoreFishCapture(int) {}
-void SelectFishGuideTips(const char*) {}
 void DecodeHighScoreFishCode(const char*) {}
-void SelectLargeCaptureOption(int) {}
-void SelectLargeCaptureIdx(int, int) {}
-void SelectCurrentHSIdx(int) {}
-void LoadGuideDialogs(int) {}
 void SelectVideoOpt(int, int) {}
 
 const char* const* InterfaceConsoleNames()

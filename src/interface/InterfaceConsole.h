@@ -15,13 +15,7 @@
 // The names registered, in order, ended by null.
 const char* const* InterfaceConsoleNames();
 
-// The commands that act on the career's menu data. Stand-ins until the menu data land:
-// their names and parameters are fixed, and they change nothing.
-void SelectHighScoreFishCapture(int step);
-void SelectFishGuideTips(const char* name);
+// Stand-ins until the capture code and the video options land: their names and
+// parameters are fixed, and they change nothing.
 void DecodeHighScoreFishCode(const char* code);
-void SelectLargeCaptureOption(int step);
-void SelectLargeCaptureIdx(int entry, int step);
-void SelectCurrentHSIdx(int step);
-void LoadGuideDialogs(int category);
 void SelectVideoOpt(int option, int step);

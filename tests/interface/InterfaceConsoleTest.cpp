@@ -28,6 +28,7 @@
 #include "interface/menu/SceneManager.h"
 #include "support/MenuPages.h"
 #include "support/Files.h"
+#include "support/ConsoleLog.h"
 #include "support/LogCapture.h"
 #include "game/core/GameSettings.h"
 
@@ -199,8 +200,10 @@ TEST_F(InterfaceConsole, StepsClampAndWrapWithinTheirBounds)
         { "SelectStickAcceleration 99", &acceleration, 100.0f },
         { "SelectControlSchemes 5", &scheme, 2.0f },
         { "SelectControlSchemes -9", &scheme, 0.0f },
-        { "SelectGameWeather 7", &weather, 3.0f },
-        { "SelectDayTime -2", &dayTime, 0.0f },
+        { "SelectGameWeather 7", &weather, 2.0f },
+        { "SelectGameWeather 0", &weather, 0.0f },
+        { "SelectGameWeather -1", &weather, 2.0f },       // the low byte, 255, before the clamp
+        { "SelectDayTime -2", &dayTime, 2.0f },
         { "SelectTournament 50", &tour, 2.0f },
         { "SelectTournament -1", &tour, 1.0f },
         { "SimulateSelectSubRegion -1", &submap, 1.0f },
@@ -236,7 +239,7 @@ TEST_F(InterfaceConsole, APlayerNameTooLongIsRefusedWithTheLengthMessage)
         EXPECT_EQ(g_pConsole->RealExec(line.c_str()), 1) << line;
         EXPECT_STREQ(g_GameState.m_szPlayerName, c.kept) << line;
     }
-    EXPECT_EQ(g_GameState.m_byAnglerProfile, 1);
+    EXPECT_EQ(g_GameState.m_cAnglerProfile, 1);
     EXPECT_NE(m_Log.Text().find("Source String 2 Long in function Copy2StaticString - maxLength = 12; string for "
                                 "copy: abcdefghijkl"),
               std::string::npos);
@@ -416,4 +419,172 @@ TEST_F(InterfaceConsole, ResetProfileStartsTheChoicesAfresh)
     EXPECT_STREQ(g_GameData.m_szMapName, "");
     EXPECT_STREQ(g_GameState.m_szPlayerName, "Angler");
     InterfaceRemoveConsoleCommands();
+}
+
+namespace {
+
+// The menu data's commands as console lines, with the game's and the interface's
+// commands registered as the started modules register them.
+class MenuDataCommands : public InterfaceConsole
+{
+protected:
+    MenuDataCommands()
+    {
+        RegisterInterfaceHooks();
+        GameAddConsoleCommands();
+        g_GameData.m_pFishes = new cList<tFishStruct>(2, 2);
+        for (const char* names : { "LMB", "BG" }) {
+            tFishStruct species = {};
+            strcpy(species.m_szName, names);
+            strcpy(species.m_szName2, names[0] == 'L' ? "Bass" : "Gill");
+            g_GameData.m_pFishes->Add(species);
+        }
+        g_GameData.m_pTips = new cList<tTipStruct>(4, 4);
+        char* casting = m_aTexts[0].data();
+        char* shader = m_aTexts[2].data();
+        g_GameData.m_aMaps[0].m_aSubregions[0].m_pszShaderName = shader;
+        g_GameData.m_aMaps[0].m_aSubregions[1].m_pszShaderName = shader;
+        AddTip(TACKLE_TIPS, casting, "tackle.wav");
+        AddTip(PRO_TIPS, casting, "pro.wav");
+        AddTip(GAME_FISHES_TIPS, m_aTexts[1].data(), "bass.wav");
+        AddTip(REGIONS_TIPS, casting, "north.wav", shader);
+        AddTip(REGIONS_TIPS, casting, "north2.wav", shader);
+    }
+    ~MenuDataCommands() override
+    {
+        delete g_GameData.m_pTips;
+        g_GameData.m_pTips = nullptr;
+        delete g_GameData.m_pFishes;
+        g_GameData.m_pFishes = nullptr;
+        GameRemoveConsoleCommands();
+        SetInterfaceHooks(nullptr);
+    }
+
+    void AddTip(uint8_t kind, char* name, const char* dialog, char* shader = nullptr)
+    {
+        tTipStruct tip = {};
+        tip.m_byKind = kind;
+        tip.m_pszName = name;
+        tip.m_pszDialogName = const_cast<char*>(dialog);
+        tip.m_pszShaderName = shader;
+        g_GameData.m_pTips->Add(tip);
+    }
+
+    void Run(const char* line) { EXPECT_EQ(g_pConsole->RealExec(line), 1) << line; }
+
+    // The tips' texts; the tables point into them and free nothing.
+    std::string m_aTexts[3] = { "Casting", "LMB", "lake_north" };
+};
+
+} // namespace
+
+TEST_F(MenuDataCommands, ChoicesClampAsBytesAndTournamentsStayInTheirTable)
+{
+    Run("SelectGameWeather 7");
+    EXPECT_EQ(g_GameSettings.m_byWeather, 2);
+    Run("SelectGameWeather -1");
+    EXPECT_EQ(g_GameSettings.m_byWeather, 2);
+    Run("SelectTournament -1");
+    EXPECT_EQ(g_GameSettings.m_byCurrentTour, 0);
+    g_GameData.m_byTours = 0;
+    Run("SelectTournament 1");
+    EXPECT_EQ(g_GameSettings.m_byCurrentTour, 0) << "no tournaments: the index stays 0";
+    Run("SaveCurrTournamentIdx");
+    Run("SelectFishGuideSubRegion -1");
+    EXPECT_EQ(g_GameData.m_byGuideSubmap, 1);
+
+    g_pConsole->RealExec("freezeFish 5");
+    Run("SelectFreezeFlag");
+    EXPECT_EQ(Number("freezeFish"), 0.0f);
+    Run("SelectFreezeFlag");
+    EXPECT_EQ(Number("freezeFish"), 1.0f);
+
+    g_GameSettings.m_byTimeOfDay = 1;
+    test::cConsoleLog log;
+    g_pConsole->PreallocView();
+    EXPECT_EQ(g_pConsole->RealExec("SelectDayTime 1 2"), 0);
+    EXPECT_TRUE(log.Has("invalid number of parameters (2) in function call : SelectDayTime"));
+    EXPECT_EQ(g_GameSettings.m_byTimeOfDay, 1);
+}
+
+TEST_F(MenuDataCommands, TheGuideTipsAndTheirDialogs)
+{
+    // The tackle tip comes before the pro tip of the same name: it alone is chosen.
+    g_GameData.m_acCurTip[PRO_TIPS] = -1;
+    Run("SelectFishGuideTips casting");
+    EXPECT_EQ(g_GameData.m_acCurTip[TACKLE_TIPS], 0);
+    EXPECT_EQ(g_GameData.m_acCurTip[PRO_TIPS], -1);
+    // A species tip by the species' guide name ends the walk there.
+    Run("SelectFishGuideTips bass");
+    EXPECT_EQ(g_GameData.m_acCurTip[GAME_FISHES_TIPS], 2);
+    EXPECT_EQ(g_GameData.m_acCurTip[REGIONS_TIPS], 0);
+    // Otherwise the region tips of the guide's map are walked to the last, the one
+    // before kept as the previous.
+    Run("SelectFishGuideTips north");
+    EXPECT_EQ(g_GameData.m_acCurTip[REGIONS_TIPS], 4);
+    EXPECT_EQ(g_GameData.m_cPrevRegionTip, 3);
+
+    Run("LoadGuideDialogs 3");
+    EXPECT_EQ(g_pMenuManager->GetDialog(), "north2.wav");
+    Run("LoadGuideDialogs 1");
+    EXPECT_EQ(g_pMenuManager->GetDialog(), "tackle.wav");
+    Run("LoadGuideDialogs 4");
+    EXPECT_EQ(g_pMenuManager->GetDialog(), "") << "any other type stops the dialogs";
+    g_GameData.m_acCurTip[PRO_TIPS] = 90;
+    Run("LoadGuideDialogs 0");
+    EXPECT_EQ(g_pMenuManager->GetDialog(), "") << "a cursor past the tips plays nothing";
+}
+
+TEST_F(MenuDataCommands, TheRecordCursorsKeepToTheirRecords)
+{
+    cProfileManager& profile = *g_pProfileManager;
+    Run("SelectFishTypes gill");
+    EXPECT_EQ(g_GameData.m_cCurrentFish, 1);
+    tFishScore score = {};
+    score.m_aCaptures[0].m_nSpecies = 1;
+    score.m_byValid = 3;
+    profile.m_FishScores.Add(score);
+    for (const char* line : { "SelectHighScoreFishCapture 1", "SelectHighScoreFishCapture 5" })
+        Run(line);
+    EXPECT_EQ(profile.m_cSelectedCapture, 2);
+    Run("SelectFishTypes GILL");
+    EXPECT_EQ(profile.m_cSelectedCapture, 2) << "the same species keeps its cursors";
+    Run("SelectFishTypes bass");
+    EXPECT_EQ(profile.m_cSelectedCapture, 0);
+    profile.m_cSelectedCapture = 1;
+    Run("SelectHighScoreFishCapture 1");
+    EXPECT_EQ(profile.m_cSelectedCapture, 1) << "the bass has no record: nothing changes";
+
+    // Saved high scores: a species without a record points at the first entry.
+    Run("SelectCurrentHSIdx 3");
+    EXPECT_EQ(profile.m_cSelectedHighScore, 0) << "no saved high scores: nothing";
+    profile.m_pSavedHighScores = new cList<tSavedHighScore>(2, 2);
+    tSavedHighScore saved = {};
+    saved.m_dwFishType = 1;
+    saved.m_dwCount = 4;
+    profile.m_pSavedHighScores->Add(saved);
+    profile.m_cSelectedHighScore = 3;
+    Run("SelectCurrentHSIdx 1");
+    EXPECT_EQ(profile.m_cSelectedHighScore, 0) << "the bass has none";
+    Run("SelectFishTypes gill");
+    Run("SelectCurrentHSIdx 9");
+    EXPECT_EQ(profile.m_cSelectedHighScore, 3);
+
+    // The largest catches.
+    Run("SelectLargeCaptureOption 1");
+    EXPECT_EQ(profile.m_cLargestCatchOption, 1);
+    Run("SelectLargeCaptureOption 1");
+    EXPECT_EQ(profile.m_cLargestCatchOption, 0);
+    Run("SelectLargeCaptureOption -3");
+    EXPECT_EQ(profile.m_cLargestCatchOption, 1) << "any odd step switches";
+    profile.m_LargestByNumber.Add(tSessionScore{});
+    profile.m_LargestByNumber.Add(tSessionScore{});
+    profile.m_cLargestCatchCursor = 5;
+    Run("SelectLargeCaptureIdx 1 -2");
+    EXPECT_EQ(profile.m_cLargestCatchOption, 0);
+    EXPECT_EQ(profile.m_cLargestCatchCursor, 0);
+    Run("SelectLargeCaptureIdx 1 7");
+    EXPECT_EQ(profile.m_cLargestCatchCursor, 1);
+    Run("SelectLargeCaptureIdx 0 -1");
+    EXPECT_EQ(profile.m_cLargestCatchCursor, 1) << "no combined list: nothing";
 }

@@ -246,7 +246,7 @@ void cGameClient::UploadData()
     if (g_GameSettings.m_byDifficulty != kDifficultyEasy && g_pProfileManager)
         g_GameSettings.m_byArcade = 0;
     tMsgUploadData data;
-    data.m_byProfile = g_GameState.m_byAnglerProfile;
+    data.m_byProfile = uint8_t(g_GameState.m_cAnglerProfile);
     data.m_Name.Set(g_GameState.m_szPlayerName);
     data.m_nLure = g_GameState.m_nCurLure;
     data.m_nRod = g_GameState.m_nCurRod;

@@ -144,13 +144,14 @@ struct tGameData
     tTourStruct m_aTours[MAX_TOURNAMENTS];
     uint8_t m_byTours;
     cList<tTipStruct>* m_pTips;
-    uint8_t m_abyCurTip[TIP_KINDS];           // the menus' current tip of each kind
+    int8_t m_acCurTip[TIP_KINDS];             // the menus' current tip of each kind, a tip list index
+    int8_t m_cPrevRegionTip;                  // the region tip current before the last choice
     uint8_t m_byCurrentMap;                   // the current region and its sub-region
     uint8_t m_byCurrentSubmap;
     uint8_t m_byGuideMap;                     // the fish guide's region and sub-region
     uint8_t m_byGuideSubmap;
     uint8_t m_bySavedTour2;                   // the selected tournament "BackUpCurrTournamentIdx" keeps
-    int32_t m_nCurrentFish;                   // the menus' current species, its list index
+    int8_t m_cCurrentFish;                    // the menus' current species, its list index
     // The free-fishing choices "BackupFFOptions" keeps: region, sub-region, profile,
     // difficulty, time of day and weather.
     uint8_t m_abyBackupFF[6];

@@ -41,7 +41,7 @@ struct tGameState
 {
     uint32_t m_dwFlags;                     // eGameStateFlag
     char m_szPlayerName[PLAYER_NAME_SIZE];  // the first built-in profile's name until a profile is chosen
-    uint8_t m_byAnglerProfile;              // the chosen built-in angler profile
+    int8_t m_cAnglerProfile;                // the chosen built-in angler profile
     uint32_t m_dwProfileTime;               // calendar time the career profile was made
     int32_t m_nCurLure;                     // absolute item indices, -1 none
     int32_t m_nCurRod;

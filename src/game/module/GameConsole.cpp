@@ -1,6 +1,7 @@
 #include "game/module/GameConsole.h"
 
 #include <cstring>
+#include <strings.h>
 
 #include "engine/core/console/Console.h"
 #include "engine/core/debug/DebugSystem.h"
@@ -153,19 +154,20 @@ cGameItem* ItemOfType(int absIndex, int type)
     return item && item->m_cType == type ? item : nullptr;
 }
 
-// Remembers the current item; when the remembered one was another item, its choices go back to the first.
+// Remembers the current item; when the one remembered before is another item (by
+// name, both existing), its choices go back to the first.
 void SaveIdx(int32_t current, int32_t& saved, int type)
 {
-    if (saved != current) {
-        if (cGameItem* old = ItemOfType(saved, type)) {
-            if (type == ITEM_TYPE_BAIT) {
-                static_cast<cBaitItem*>(old)->m_cCurDim = 0;
-                static_cast<cBaitItem*>(old)->m_cCurAspect = 0;
-            } else if (type == ITEM_TYPE_ROD) {
-                static_cast<cRodItem*>(old)->m_cCurModel = 0;
-            } else {
-                static_cast<cLineItem*>(old)->m_cCurType = 0;
-            }
+    cGameItem* old = ItemOfType(saved, type);
+    const cGameItem* now = ItemOfType(current, type);
+    if (old && now && strcasecmp(old->GetLongName(), now->GetLongName()) != 0) {
+        if (type == ITEM_TYPE_BAIT) {
+            static_cast<cBaitItem*>(old)->m_cCurDim = 0;
+            static_cast<cBaitItem*>(old)->m_cCurAspect = 0;
+        } else if (type == ITEM_TYPE_ROD) {
+            static_cast<cRodItem*>(old)->m_cCurModel = 0;
+        } else {
+            static_cast<cLineItem*>(old)->m_cCurType = 0;
         }
     }
     saved = current;
@@ -180,11 +182,11 @@ void ChangeLineMass(float mass0, float mass1)
 }
 
 void SaveLureIdx() { OnDataManager([](cGameDataManager& m) { SaveIdx(m.m_iCurBait, m.m_iSavedBait, ITEM_TYPE_BAIT); }); }
-void SetCurrLure() { OnDataManager([](cGameDataManager& m) { m.m_iCurBait = m.m_iSavedBait; }); }
+void SetCurrLure() { OnDataManager([](cGameDataManager& m) { m.SetCurrentBait(m.m_iSavedBait); }); }
 void SaveLineIdx() { OnDataManager([](cGameDataManager& m) { SaveIdx(m.m_iCurLine, m.m_iSavedLine, ITEM_TYPE_LINE); }); }
-void SetCurrLine() { OnDataManager([](cGameDataManager& m) { m.m_iCurLine = m.m_iSavedLine; }); }
+void SetCurrLine() { OnDataManager([](cGameDataManager& m) { m.SetCurrentLine(m.m_iSavedLine); }); }
 void SaveRodIdx() { OnDataManager([](cGameDataManager& m) { SaveIdx(m.m_iCurRod, m.m_iSavedRod, ITEM_TYPE_ROD); }); }
-void SetCurrRod() { OnDataManager([](cGameDataManager& m) { m.m_iCurRod = m.m_iSavedRod; }); }
+void SetCurrRod() { OnDataManager([](cGameDataManager& m) { m.SetCurrentRod(m.m_iSavedRod); }); }
 
 void UnlockAllTours() { cProfileManager::UnlockAllTours(); }
 

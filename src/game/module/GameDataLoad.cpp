@@ -214,7 +214,8 @@ void ClearFishingTips()
     }
     delete tips;
     g_GameData.m_pTips = nullptr;
-    for (uint8_t& current : g_GameData.m_abyCurTip)
+    for (int8_t& current : g_GameData.m_acCurTip)
         current = 0;
+    g_GameData.m_cPrevRegionTip = 0;
     unguard;
 }

@@ -211,7 +211,7 @@ int Regions()
 void cProfileManager::SaveProfile(cStream& stream)
 {
     stream.WriteString(g_GameState.m_szPlayerName);
-    PutU32(stream, uint32_t(int32_t(int8_t(g_GameState.m_byAnglerProfile))));
+    PutU32(stream, uint32_t(int32_t(g_GameState.m_cAnglerProfile)));
     PutU32(stream, uint32_t(GetSysTime()));
     PutU32(stream, g_GameState.m_dwProfileTime);
 }
@@ -242,7 +242,7 @@ void cProfileManager::LoadProfile(cStream& stream)
     char name[kNameLimit] = {};
     if (stream.ReadString(name, kNameLimit))
         memcpy(g_GameState.m_szPlayerName, name, kNameLimit);
-    g_GameState.m_byAnglerProfile = uint8_t(TakeU32(stream, 0xFFFFFFFFu));
+    g_GameState.m_cAnglerProfile = int8_t(TakeU32(stream, 0xFFFFFFFFu));
     TakeU32(stream, 0xFFFFFFFFu);
     g_GameState.m_dwProfileTime = TakeU32(stream, 0xFFFFFFFFu);
 }

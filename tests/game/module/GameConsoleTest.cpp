@@ -12,6 +12,7 @@
 #include "game/fish/AiManager.h"
 #include "game/module/InterfaceHooks.h"
 #include "game/server/GameServer.h"
+#include "game/data/ItemsFixture.h"
 
 namespace {
 
@@ -169,4 +170,50 @@ TEST_F(GameConsole, CommandsReachTheirTargets)
 
     EXPECT_EQ(g_pConsole->RealExec("LineMass 1"), 0) << "the console refuses a wrong argument count";
     GameRemoveConsoleCommands();
+}
+
+namespace {
+
+// The tackle-index commands over the shared tackle.
+class SavedTackle : public test::cItemsTest
+{
+protected:
+    void SetUp() override
+    {
+        cItemsTest::SetUp();
+        g_pConsole = new cConsole;
+        GameAddConsoleCommands();
+    }
+    void TearDown() override
+    {
+        GameRemoveConsoleCommands();
+        delete g_pConsole;
+        g_pConsole = nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(SavedTackle, SavingAnotherItemByNameStartsTheOldOnesChoiceAgain)
+{
+    cGameDataManager& data = *g_pGameDataManager;
+    data.m_iCurRod = m_pR1->GetFirstIndex();
+    EXPECT_EQ(g_pConsole->RealExec("SaveRodIdx"), 1);
+    m_pR1->m_cCurModel = 2;
+    EXPECT_EQ(g_pConsole->RealExec("SaveRodIdx"), 1);
+    EXPECT_EQ(m_pR1->m_cCurModel, 2) << "the same rod keeps its model";
+    data.m_iCurRod = m_pR2->GetFirstIndex();
+    EXPECT_EQ(g_pConsole->RealExec("SaveRodIdx"), 1);
+    EXPECT_EQ(m_pR1->m_cCurModel, 0) << "another rod: the one saved before starts at its first model";
+    m_pR2->m_cCurModel = 1;
+    data.m_iCurRod = -1;
+    EXPECT_EQ(g_pConsole->RealExec("SaveRodIdx"), 1);
+    EXPECT_EQ(m_pR2->m_cCurModel, 1) << "no current rod to compare with: nothing is reset";
+    EXPECT_EQ(data.m_iSavedRod, -1);
+
+    data.m_iCurBait = m_pL1->GetFirstIndex();
+    EXPECT_EQ(g_pConsole->RealExec("SaveLureIdx"), 1);
+    data.m_iCurBait = -1;
+    EXPECT_EQ(g_pConsole->RealExec("SetCurrLure"), 1);
+    EXPECT_EQ(data.m_iCurBait, m_pL1->GetFirstIndex());
 }

@@ -237,7 +237,7 @@ TEST_F(GameMessages, EverySenderWritesWhatItsReaderReadsBack)
     cGameClient& cl = *g_pGameClient;
     const tCase cases[] = {
         { "UploadData", true, [&] {
-              g_GameState.m_byAnglerProfile = 3;
+              g_GameState.m_cAnglerProfile = 3;
               snprintf(g_GameState.m_szPlayerName, sizeof(g_GameState.m_szPlayerName), "%s", "Ann");
               g_GameState.m_nCurLure = 5;
               g_GameState.m_nCurRod = 1;

@@ -36,22 +36,6 @@ bool RegisterScrollItem()
 
 [[maybe_unused]] const bool s_bRegistered = RegisterScrollItem();
 
-// Stand-ins until the game data's providers land: no file name, no text.
-char* NoLinkedFile() { return nullptr; }
-const char* NoLinkedText() { return nullptr; }
-
-struct tScrollLink
-{
-    uint8_t m_byId;
-    uint8_t m_byKind;
-};
-
-constexpr tScrollLink kScrollLinks[] = {
-    { 9, LINK_KIND_FILE_NAME },   { 56, LINK_KIND_FILE_NAME },  { 60, LINK_KIND_FILE_NAME },
-    { 62, LINK_KIND_FILE_NAME },  { 103, LINK_KIND_FILE_NAME }, { 108, LINK_KIND_FILE_NAME },
-    { 43, LINK_KIND_TEXT },       { 44, LINK_KIND_TEXT },       { 45, LINK_KIND_TEXT },
-};
-
 // The number after the first "=" that follows key in the tag; false without one.
 bool TagValue(const char* tag, const char* key, double& value)
 {
@@ -255,14 +239,7 @@ void cMIScrollItems::JustLinked()
 void cMIScrollItems::Link(unsigned char id)
 {
     m_byLinkId = id;
-    for (const tScrollLink& link : kScrollLinks) {
-        if (link.m_byId != id)
-            continue;
-        m_byLinkKind = link.m_byKind;
-        m_pfnLink = link.m_byKind == LINK_KIND_FILE_NAME ? reinterpret_cast<void (*)()>(NoLinkedFile)
-                                                         : reinterpret_cast<void (*)()>(NoLinkedText);
-        return;
-    }
+    BindMenuLink(LINK_FAMILY_SCROLL, id, m_byLinkKind, m_pfnLink);
 }
 
 void cMIScrollItems::UpdateLink()
@@ -272,8 +249,13 @@ void cMIScrollItems::UpdateLink()
         return;
     m_byContentChanged = 0;
     char buffer[kLinkBufferSize] = {};
-    if (m_byLinkKind == LINK_KIND_TEXT) {
-        const char* value = m_pfnLink ? reinterpret_cast<tLinkTextFunc>(m_pfnLink)() : nullptr;
+    if (m_byLinkKind == LINK_KIND_TEXT || m_byLinkKind == LINK_KIND_NEW_TEXT) {
+        char* owned = nullptr;
+        const char* value = nullptr;
+        if (m_byLinkKind == LINK_KIND_NEW_TEXT)
+            value = owned = m_pfnLink ? reinterpret_cast<tNewTextLink>(m_pfnLink)() : nullptr;
+        else
+            value = m_pfnLink ? reinterpret_cast<tTextLink>(m_pfnLink)() : nullptr;
         // Only a format that takes one text is used: anything else would read past the arguments.
         if (m_pszFormat && FormatTakes(m_pszFormat, false))
             snprintf(buffer, sizeof buffer, m_pszFormat, value ? value : "");
@@ -283,8 +265,10 @@ void cMIScrollItems::UpdateLink()
             SetString(buffer);
             m_byContentChanged = 1;
         }
+        if (owned)
+            cDebugSystem::SafeFree(owned);
     } else if (m_byLinkKind == LINK_KIND_FILE_NAME) {
-        char* name = m_pfnLink ? reinterpret_cast<tLinkNewTextFunc>(m_pfnLink)() : nullptr;
+        char* name = m_pfnLink ? reinterpret_cast<tNewTextLink>(m_pfnLink)() : nullptr;
         if (name && (m_FileName.empty() || m_FileName != name)) {
             SetTextFileToScroll(name);
             m_byContentChanged = 1;

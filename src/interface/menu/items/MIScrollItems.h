@@ -21,8 +21,6 @@ enum eScrollType : int32_t
     SCROLL_LEFT = 4,
 };
 
-// A link that gives a newly allocated file name to scroll.
-constexpr uint8_t LINK_KIND_FILE_NAME = 10;
 // Message 50 lays the content out again; 51 stops the scrolling.
 constexpr int SCROLL_MESSAGE_RELAYOUT = 50;
 constexpr int SCROLL_MESSAGE_FINISH = 51;

@@ -42,33 +42,6 @@ bool RegisterStringItem()
 
 [[maybe_unused]] const bool s_bRegistered = RegisterStringItem();
 
-// Stand-ins until the game data's link providers land.
-const char* NoLinkText() { return nullptr; }
-char* NoLinkNewText() { return nullptr; }
-
-struct tLinkEntry
-{
-    uint8_t m_byId;
-    uint8_t m_byKind;
-};
-
-constexpr tLinkEntry kLinks[] = {
-    { 7, LINK_KIND_TEXT },       { 8, LINK_KIND_TEXT },       { 9, LINK_KIND_TEXT },       { 10, LINK_KIND_TEXT },
-    { 11, LINK_KIND_TEXT },      { 12, LINK_KIND_TEXT },      { 13, LINK_KIND_TEXT },      { 56, LINK_KIND_TEXT },
-    { 57, LINK_KIND_TEXT },      { 63, LINK_KIND_TEXT },      { 64, LINK_KIND_TEXT },      { 66, LINK_KIND_TEXT },
-    { 94, LINK_KIND_TEXT },      { 105, LINK_KIND_TEXT },     { 110, LINK_KIND_TEXT },     { 111, LINK_KIND_TEXT },
-    { 116, LINK_KIND_TEXT },     { 118, LINK_KIND_TEXT },     { 119, LINK_KIND_TEXT },     { 130, LINK_KIND_TEXT },
-    { 134, LINK_KIND_TEXT },     { 135, LINK_KIND_TEXT },     { 136, LINK_KIND_TEXT },     { 137, LINK_KIND_TEXT },
-    { 14, LINK_KIND_NEW_TEXT },  { 16, LINK_KIND_NEW_TEXT },  { 19, LINK_KIND_NEW_TEXT },  { 43, LINK_KIND_NEW_TEXT },
-    { 44, LINK_KIND_NEW_TEXT },  { 45, LINK_KIND_NEW_TEXT },  { 46, LINK_KIND_NEW_TEXT },  { 47, LINK_KIND_NEW_TEXT },
-    { 48, LINK_KIND_NEW_TEXT },  { 53, LINK_KIND_NEW_TEXT },  { 54, LINK_KIND_NEW_TEXT },  { 55, LINK_KIND_NEW_TEXT },
-    { 69, LINK_KIND_NEW_TEXT },  { 70, LINK_KIND_NEW_TEXT },  { 75, LINK_KIND_NEW_TEXT },  { 76, LINK_KIND_NEW_TEXT },
-    { 78, LINK_KIND_NEW_TEXT },  { 79, LINK_KIND_NEW_TEXT },  { 81, LINK_KIND_NEW_TEXT },  { 83, LINK_KIND_NEW_TEXT },
-    { 86, LINK_KIND_NEW_TEXT },  { 95, LINK_KIND_NEW_TEXT },  { 112, LINK_KIND_NEW_TEXT }, { 113, LINK_KIND_NEW_TEXT },
-    { 114, LINK_KIND_NEW_TEXT }, { 120, LINK_KIND_NEW_TEXT }, { 121, LINK_KIND_NEW_TEXT }, { 122, LINK_KIND_NEW_TEXT },
-    { 123, LINK_KIND_NEW_TEXT }, { 124, LINK_KIND_NEW_TEXT }, { 87, LINK_KIND_MESSAGE },
-};
-
 } // namespace
 
 cMenuItemString::cMenuItemString()
@@ -121,14 +94,7 @@ int cMenuItemString::ProcessMessage(int message, void* a, void* b)
 void cMenuItemString::Link(unsigned char id)
 {
     m_byLinkId = id;
-    for (const tLinkEntry& entry : kLinks) {
-        if (entry.m_byId != id)
-            continue;
-        m_byLinkKind = entry.m_byKind;
-        m_pfnLink = entry.m_byKind == LINK_KIND_NEW_TEXT ? reinterpret_cast<void (*)()>(NoLinkNewText)
-                                                         : reinterpret_cast<void (*)()>(NoLinkText);
-        return;
-    }
+    BindMenuLink(LINK_FAMILY_STRING, id, m_byLinkKind, m_pfnLink);
 }
 
 bool cMenuItemString::FormatTakes(const char* format, bool integer)
@@ -175,7 +141,7 @@ void cMenuItemString::UpdateLink()
     }
     switch (m_byLinkKind) {
     case LINK_KIND_INT: {
-        const int value = m_pfnLink ? reinterpret_cast<tLinkIntFunc>(m_pfnLink)() : 0;
+        const int value = m_pfnLink ? reinterpret_cast<tIntLink>(m_pfnLink)() : 0;
         snprintf(buffer, sizeof buffer, format ? format : "%d", value);
         break;
     }
@@ -185,9 +151,9 @@ void cMenuItemString::UpdateLink()
         char* owned = nullptr;
         const char* value = nullptr;
         if (m_byLinkKind == LINK_KIND_NEW_TEXT)
-            value = owned = m_pfnLink ? reinterpret_cast<tLinkNewTextFunc>(m_pfnLink)() : nullptr;
+            value = owned = m_pfnLink ? reinterpret_cast<tNewTextLink>(m_pfnLink)() : nullptr;
         else
-            value = m_pfnLink ? reinterpret_cast<tLinkTextFunc>(m_pfnLink)() : nullptr;
+            value = m_pfnLink ? reinterpret_cast<tTextLink>(m_pfnLink)() : nullptr;
         if (format)
             snprintf(buffer, sizeof buffer, format, value ? value : "");
         else if (value)

@@ -13,17 +13,9 @@
 #include <cstdint>
 
 #include "interface/menu/items/MenuBaseItem.h"
+#include "interface/menudata/MenuLinks.h"
 
 constexpr int MENU_MESSAGE_LINKED_TEXT = 701;
-
-// What a link function delivers.
-enum eStringLinkKind : uint8_t
-{
-    LINK_KIND_INT = 0,
-    LINK_KIND_TEXT = 2,
-    LINK_KIND_NEW_TEXT = 3,
-    LINK_KIND_MESSAGE = 4,
-};
 
 class cMenuItemString : public cMenuBaseItem
 {
@@ -69,9 +61,3 @@ protected:
     int8_t m_chPulseDir = -1;
     uint8_t m_bySplit = 0;
 };
-
-// The link functions of the game data. Stand-ins until the providers land: texts
-// answer none, integers 0.
-using tLinkTextFunc = const char* (*)();
-using tLinkNewTextFunc = char* (*)();
-using tLinkIntFunc = int (*)();

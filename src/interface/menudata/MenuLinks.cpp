@@ -1,0 +1,272 @@
+#include "interface/menudata/MenuLinks.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "engine/core/debug/DebugSystem.h"
+#include "game/core/StrFuncs.h"
+#include "interface/menudata/RegionLinks.h"
+#include "interface/menudata/ScoreLinks.h"
+#include "interface/menudata/TackleLinks.h"
+
+namespace {
+
+// One maker per provider form, so that a row's kind always matches its function.
+template <class F>
+tMenuLink Row(uint8_t family, uint8_t id, uint8_t kind, F provider)
+{
+    return { family, id, kind, reinterpret_cast<tLinkProvider>(provider) };
+}
+tMenuLink Rows(uint8_t id, tRowsLink f) { return Row(LINK_FAMILY_LIST, id, LINK_KIND_ROWS, f); }
+tMenuLink Board(uint8_t id, tBoardLink f) { return Row(LINK_FAMILY_PLACES, id, LINK_KIND_ROWS, f); }
+tMenuLink Awards(uint8_t id) { return { LINK_FAMILY_AWARDS, id, LINK_KIND_ROWS, nullptr }; }
+tMenuLink Text(uint8_t family, uint8_t id, tTextLink f) { return Row(family, id, LINK_KIND_TEXT, f); }
+tMenuLink NewText(uint8_t id, tNewTextLink f) { return Row(LINK_FAMILY_STRING, id, LINK_KIND_NEW_TEXT, f); }
+tMenuLink Shader(uint8_t id, tShaderLink f) { return Row(LINK_FAMILY_IMAGE, id, LINK_KIND_SHADER, f); }
+tMenuLink Model(uint8_t id, tModelLink f) { return Row(LINK_FAMILY_OBJECT3D, id, LINK_KIND_MODEL, f); }
+tMenuLink File(uint8_t id) { return { LINK_FAMILY_SCROLL, id, LINK_KIND_FILE_NAME, nullptr }; }
+tMenuLink Index(uint8_t id) { return { LINK_FAMILY_IMAGE, id, LINK_KIND_INT, nullptr }; }
+
+constexpr uint8_t S = LINK_FAMILY_STRING;
+constexpr uint8_t P = LINK_FAMILY_PANEL;
+constexpr uint8_t C = LINK_FAMILY_SCROLL;
+
+// The one-row lists of the options menus and of the developer switches; their
+// providers come with the options.
+constexpr uint8_t kOptionLists[] = { 23,  24,  25,  26,  27,  28,  29,  30,  31,  32,  33,  34,  35,  36,
+                                     37,  38,  39,  40,  41,  49,  50,  51,  125, 126, 128, 129, 139, 140,
+                                     141, 142, 143, 144, 145, 146, 147, 148, 149, 150, 151, 152, 153, 154 };
+
+std::vector<tMenuLink> MakeTable()
+{
+    std::vector<tMenuLink> table = {
+        // Regions, angler characters and the current choices.
+        Rows(LINK_PROFILES, GetProfileNames),
+        Rows(LINK_GAME_REGS, GetGameRegions),
+        Rows(LINK_GAME_SUBREGS, GetGameSubRegions),
+        Rows(LINK_FISHING_GUIDE_REGIONS, GetFishGuideRegions),
+        Rows(LINK_FISHING_GUIDE_SUBREGIONS, GetFishGuideSubRegions),
+        Text(S, LINK_REGION_NAME, GetRegionName),
+        Text(S, LINK_SUBREGION_NAME, GetSubRegionName),
+        Text(S, LINK_TIME_NAME, GetTimeName),
+        Text(S, LINK_DIFFICULTY_LEVEL, GetDifficultyLevel),
+        Text(S, LINK_WEATHER_NAME, GetWeatherName),
+        Text(S, LINK_PROFILE_NAME, GetProfileName),
+        Shader(LINK_IMAGE_MAP, GetMaps),
+        Shader(LINK_FISHING_GUIDE_SUBREGIONS, GetFishingGuideMapShader),
+        // Tackle.
+        Rows(LINK_ROD, GetRods),
+        Rows(LINK_ROD_TOUR, GetRodsTour),
+        Rows(LINK_ROD_PROP, GetRodProperties),
+        Rows(LINK_ROD_PROP_TOUR, GetRodPropertiesTour),
+        Rows(LINK_LURE, GetLures),
+        Rows(LINK_LURE_TOUR, GetLuresTour),
+        Rows(LINK_LURE_PROP, GetLureProps),
+        Rows(LINK_LURE_PROP_TOUR, GetLurePropsTour),
+        Rows(LINK_LURE_DIM, GetLureDims),
+        Rows(LINK_LINE, GetLines),
+        Rows(LINK_LINE_TOUR, GetLinesTour),
+        Rows(LINK_LINE_PROP, GetLineProperties),
+        Rows(LINK_LINE_PROP_TOUR, GetLinePropertiesTour),
+        NewText(LINK_CURR_ROD, GetRodNameAndType),
+        NewText(LINK_CURR_LURE, GetCurrLureName),
+        NewText(LINK_CURR_LINE, GetLineNameAndType),
+        NewText(LINK_ROD, RodClassLocked),
+        NewText(LINK_LURE, LureClassLocked),
+        NewText(LINK_LINE, LineClassLocked),
+        NewText(LINK_ROD_LOCK, RodLocked),
+        NewText(LINK_LURE_LOCK, LureLocked),
+        NewText(LINK_LINE_LOCK, LineLocked),
+        Text(P, LINK_ROD_PROP, GetRodName),
+        Text(P, LINK_LURE_PROP, GetLureName),
+        Text(P, LINK_LINE_PROP, GetLineName),
+        Text(C, LINK_CURR_ROD, GetRodDescription),
+        Text(C, LINK_CURR_LURE, GetLureDescription),
+        Text(C, LINK_CURR_LINE, GetLineDescription),
+        Model(LINK_ROD, GetMenuCurrRodModel),
+        Model(LINK_ROD_PROP, GetMenuCurrRodModel),
+        Model(LINK_CURR_ROD, GetMenuCurrRodModel),
+        Model(LINK_LURE, GetCurrLureModel),
+        Model(LINK_LURE_PROP, GetCurrLureModel),
+        Model(LINK_CURR_LURE, GetCurrLureModel),
+        Model(LINK_LINE, GetCurrLineModel),
+        Model(LINK_CURR_LINE, GetCurrLineModel),
+        // The livewell, the last catch, the records, the board and the ranking.
+        Rows(LINK_LIVEWELL_FISH_LIST, GetLivewellFishList),
+        Model(LINK_LIVEWELL_FISH_MODEL, GetLivewellFishModel),
+        NewText(LINK_LIVEWELL_FISH_NAME, GetCurrLivewellFishName),
+        NewText(LINK_LIVEWELL_FISH_REGION, GetCurrLivewellFishregion),
+        NewText(LINK_LIVEWELL_FISH_LENGTH, GetCurrLivewellFishLength),
+        NewText(LINK_LIVEWELL_FISH_TIME, GetCurrLivewellFishTime),
+        NewText(LINK_LIVEWELL_FISH_LURE, GetCurrLivewellFishLure),
+        NewText(LINK_LIVEWELL_FISH_DIFFICULTY, GetCurrLivewellFishDiff),
+        NewText(LINK_CAPTURED_FISH_NAME, GetCapturedFishName),
+        Model(LINK_CAPTURED_FISH_MODEL, GetCapturedFishModel),
+        Rows(LINK_HIGH_SCORE_FISH_LIST, GetHighestScoresFishList),
+        NewText(LINK_HIGH_SCORE_FISH_LURE, GetHighestScoreFishLure),
+        NewText(LINK_HIGH_SCORE_FISH_REGION, GetHighestScoreFishRegion),
+        Shader(LINK_HIGH_SCORE_FISH_REGION, GetHighestScoresRegionShaderImageIdx),
+        Board(LINK_TOURNAMENT_PLACES_LIST, GetTournamentPlacesList),
+        Board(LINK_GENERAL_RANKING, GetTournamentGeneralScores),
+        Rows(LINK_HS_LARGE_CAPTURE1, GetHSFishList),
+        Text(S, LINK_HS_LARGE_CAPTURE, GetHSProfileName),
+        NewText(LINK_HS_FISH_REGION, GetHSFishRegion),
+        NewText(LINK_HS_FISH_LURE, GetHSFishLure),
+        // Tournaments, the guide, the save slots and the menu message; their
+        // providers come with the tournament, guide and save-slot texts.
+        Rows(LINK_TOURNAMENTS, nullptr),
+        NewText(LINK_TOURNAMENT_TIME_LIMIT, nullptr),
+        NewText(LINK_TOURNAMENT_START_TIME, nullptr),
+        NewText(LINK_TOURNAMENT_IMAGE, nullptr),
+        Shader(LINK_TOURNAMENT_IMAGE, nullptr),
+        Text(S, LINK_TOURNAMENT_DESCRIPTION, nullptr),
+        File(LINK_TOURNAMENT_DESCRIPTION),
+        Index(LINK_TOURNAMENT_DESCRIPTION),
+        Text(S, LINK_TOURNAMENT_NAME, nullptr),
+        NewText(LINK_REMAINING_TIME, nullptr),
+        Text(S, LINK_SUBREGION_DESCRIPTION, nullptr),
+        File(LINK_SUBREGION_DESCRIPTION),
+        Rows(LINK_FISHING_GUIDE_FISHES, nullptr),
+        File(LINK_FISH_DESCRIPTION),
+        Text(S, LINK_FISH_MODEL, nullptr),
+        Model(LINK_FISH_MODEL, nullptr),
+        Rows(LINK_TACKLE_TIPS, nullptr),
+        Shader(LINK_TACKLE_TIPS, nullptr),
+        Rows(LINK_PRO_FISH_TIPS, nullptr),
+        File(LINK_FISH_GUIDE_TACKLE),
+        File(LINK_PRO_FISH_TIPS),
+        File(LINK_FISHING_GUIDE_FISH_TYPES),
+        Text(S, LINK_PLAYER_NAME, nullptr),
+        Text(P, LINK_PLAYER_NAME, nullptr),
+        Rows(LINK_SAVED_LOADED_LIST, nullptr),
+        Text(S, LINK_SAVE_LOAD_LIST, nullptr),
+        Text(S, LINK_SAVE_STATUS, nullptr),
+        Row(S, LINK_MENU_MESSAGE, LINK_KIND_MESSAGE, tTextLink(nullptr)),
+        // Awards, the next qualification and the largest catches.
+        Awards(LINK_AWARD_LIST),
+        Awards(LINK_AWARD_TOURNAMENT),
+        Rows(LINK_HIGH_SCORE_FISH_SPECIES, nullptr),
+        Rows(LINK_HS_LARGE_CAPTURE2, nullptr),
+        Rows(LINK_LARGE_CAPTURE_OPTION, nullptr),
+        Rows(LINK_LARGE_CAPTURE, nullptr),
+        NewText(LINK_LARGE_CAPTURE1, nullptr),
+        NewText(LINK_LARGE_CAPTURE2, nullptr),
+        NewText(LINK_LARGE_CAPTURE3, nullptr),
+        Shader(LINK_LARGE_CAPTURE, nullptr),
+        Text(S, LINK_LARGE_CAPTURE, nullptr),
+        Rows(LINK_HS_FISH_SPECIES, nullptr),
+        NewText(LINK_HS_DESCRIPTION1, nullptr),
+        NewText(LINK_HS_DESCRIPTION2, nullptr),
+        NewText(LINK_HS_DESCRIPTION3, nullptr),
+        Shader(LINK_HS_LARGE_CAPTURE, nullptr),
+        Text(S, LINK_HS_LARGE_CAPTURE3, nullptr),
+        Text(S, LINK_LARGE_CAPTURE_OPTION, nullptr),
+        // The capture code, the control texts and the option pictures.
+        Text(S, 105, nullptr),                       // LINK_HIGH_SCORE_FISH_CODE
+        Text(S, LINK_HS_LARGE_CAPTURE2, nullptr),
+        Text(S, 94, nullptr),                        // LINK_SENSITIVITY_INFO
+        Text(S, 130, nullptr),                       // LINK_AVAILABLE_CONTROLLER
+        Text(S, 134, nullptr),                       // LINK_CAST1 to LINK_CAST3
+        Text(S, 135, nullptr),
+        Text(S, 136, nullptr),
+        Index(21),                                   // LINK_IMAGE_WEATHER
+        Index(42),                                   // LINK_IMAGE_CONTROL
+        Index(91),                                   // LINK_SENSITIVITY_IMAGE1
+        Index(134),
+    };
+    for (uint8_t id : kOptionLists)
+        table.push_back(Rows(id, nullptr));
+    return table;
+}
+
+const std::vector<tMenuLink>& Table()
+{
+    static const std::vector<tMenuLink> s_Table = MakeTable();
+    return s_Table;
+}
+
+} // namespace
+
+const tMenuLink* FindMenuLink(uint8_t family, uint8_t id)
+{
+    for (const tMenuLink& link : Table())
+        if (link.m_byFamily == family && link.m_byId == id)
+            return link.m_pfnProvider ? &link : nullptr;
+    return nullptr;
+}
+
+const tMenuLink* GetMenuLinks(int* count)
+{
+    if (count)
+        *count = int(Table().size());
+    return Table().data();
+}
+
+bool BindMenuLink(uint8_t family, uint8_t id, uint8_t& kind, tLinkProvider& provider)
+{
+    const tMenuLink* link = FindMenuLink(family, id);
+    if (!link)
+        return false;
+    kind = link->m_byKind;
+    provider = link->m_pfnProvider;
+    return true;
+}
+
+void AddMenuRow(cList<tMenuListRow>* rows, const char* text, const char* argument, int32_t disabled)
+{
+    if (!rows)
+        return;
+    tMenuListRow row = {};
+    row.m_pszText = text ? GetStringCopy(text) : nullptr;
+    row.m_pszArgument = argument ? GetStringCopy(argument) : nullptr;
+    row.m_nDisabled = disabled;
+    rows->Add(row);
+}
+
+void AddBoardRow(cList<tBoardRow>* rows, const char* name, int32_t place, float value)
+{
+    if (!rows)
+        return;
+    tBoardRow row = {};
+    row.m_pszName = name ? GetStringCopy(name) : nullptr;
+    row.m_nPlace = place;
+    row.m_fValue = value;
+    rows->Add(row);
+}
+
+void ClearMenuRows(cList<tMenuListRow>* rows)
+{
+    for (int i = 0; rows && i < rows->GetCount(); ++i) {
+        tMenuListRow& row = *rows->GetAt(i);
+        CopyString(&row.m_pszText, nullptr);
+        CopyString(&row.m_pszCommand, nullptr);
+        CopyString(&row.m_pszArgument, nullptr);
+    }
+    if (rows)
+        rows->Reset();
+}
+
+void ClearBoardRows(cList<tBoardRow>* rows)
+{
+    for (int i = 0; rows && i < rows->GetCount(); ++i)
+        CopyString(&rows->GetAt(i)->m_pszName, nullptr);
+    if (rows)
+        rows->Reset();
+}
+
+char* NewLinkText(int capacity, const char* format, ...)
+{
+    if (capacity < 1)
+        return nullptr;
+    std::vector<char> text(size_t(capacity), '\0');
+    va_list arguments;
+    va_start(arguments, format);
+    vsnprintf(text.data(), text.size(), format, arguments);
+    va_end(arguments);
+    const size_t length = strlen(text.data());
+    auto* copy = static_cast<char*>(cDebugSystem::SafeMalloc(length + 1));
+    memcpy(copy, text.data(), length + 1);
+    return copy;
+}
