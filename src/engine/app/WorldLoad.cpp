@@ -183,6 +183,18 @@ int WorldLoadMapUnannounced(const char* name)
         g_GameTable.MOD_SvPrecacheData(name);
     g_pLevel = new cBspTree;
     ++g_nWorldLoadCount;
+    // A load that raises an error (a level without a usable shader) takes its level with it.
+    struct tLevelOwner
+    {
+        bool m_bKept = false;
+        ~tLevelOwner()
+        {
+            if (!m_bKept) {
+                delete g_pLevel;
+                g_pLevel = nullptr;
+            }
+        }
+    } owner;
 
     char path[kKeyMax];
     const int length = snprintf(path, sizeof(path), "Bsp\\%s.bsp", name);
@@ -197,6 +209,7 @@ int WorldLoadMapUnannounced(const char* name)
         WorldUnLoadMap(0);
         return 0;
     }
+    owner.m_bKept = true;
     if (g_pLevel->m_pPathFinder)
         g_pLevel->m_pPathFinder->SetBSP(g_pLevel);
     g_pLevel->Scale(0.01f);

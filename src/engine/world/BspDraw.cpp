@@ -433,6 +433,8 @@ void cBspTree::Draw(uint32_t index, uint32_t value, const tBspClipPlanes* planes
         }
         const bool reaimed = std::fabs(camera.m_fFov - m_fLastFov) > 0.01f;
         m_fLastFov = camera.m_fFov;
+        if (g_bPatchLodRecompute || reaimed)
+            PreparePatchLod();
         if (!m_StaticModels.empty()) {
             if (CTBClassesDirty())
                 UpdateCTBClasses();
@@ -445,6 +447,18 @@ void cBspTree::Draw(uint32_t index, uint32_t value, const tBspClipPlanes* planes
         for (int i = 0; i < 6; ++i)
             cull[i] = BspCullPlane(view.m_Planes.m_aPlanes[i]);
         MarkSimple(view, cull);
+        // Reduced patch detail only once a quality level is chosen.
+        if (g_nPatchQuality >= 0)
+            for (int32_t l = 0; l < view.m_nVisLeafs; ++l) {
+                const tBspLeaf& leaf = m_Leafs[size_t(view.m_VisLeafs[size_t(l)].m_nLeaf)];
+                for (int i = 0; i < leaf.m_wNumPatches; ++i) {
+                    tBspBezier& patch = m_Beziers[leaf.m_pPatches[i]];
+                    if (patch.m_dwDrawMark == view.m_dwDrawMark)
+                        continue;
+                    patch.m_dwDrawMark = view.m_dwDrawMark;
+                    UpdatePatchLod(patch, position);
+                }
+            }
         if (index == 0 && m_pTerrain && g_bLevelDrawTerrain)
             m_pTerrain->Update(position);
         m_pLastVisLeafs = view.m_VisLeafs.data();

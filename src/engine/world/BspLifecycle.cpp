@@ -642,6 +642,9 @@ void cBspTree::Scale(float f)
         m_pTerrain->Scale(f);
     if (m_pPathFinder)
         m_pPathFinder->Scale(f);
+    if (m_pRain)
+        m_pRain->Scale(f);
+    g_bPatchLodRecompute = 1;
     m_Fog.m_fStart *= f;
     m_Fog.m_fEnd *= f;
     m_fScale *= f;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/debug/DebugSystem.h"
+#include "engine/render/front/RenderCamera.h"
 #include "engine/world/BspTree.h"
 
 namespace {
@@ -303,4 +304,66 @@ bool cBspTree::CheckPatches(std::string& why) const
                 return false;
     }
     return true;
+}
+
+float g_fPatchLodFactor = 1.0f / 480.0f;
+int32_t g_nPatchQuality = -1;
+int32_t g_bPatchLodRecompute = 1;
+
+void SetPatchQuality(int level)
+{
+    if (level == g_nPatchQuality)
+        return;
+    level = level < 0 ? 0 : level > 3 ? 3 : level;
+    g_nPatchQuality = level;
+    SetPatchLodFactor(1.0f / kPatchQualityDistances[level]);
+}
+
+void SetPatchLodFactor(float factor)
+{
+    g_fPatchLodFactor = factor;
+    g_bPatchLodRecompute = 1;
+}
+
+void cBspTree::PreparePatchLod()
+{
+    constexpr float kDegToRad = 0.017453292f;
+    const float t = std::tan(CurrentCamera().m_fFov * 0.375f * kDegToRad);
+    for (int i = 0; i < 256; ++i) {
+        const float d = std::sqrt(m_afPatchErrors[i]) / (2.0f * g_fPatchLodFactor) / t;
+        m_afPatchDistances[i] = d * d;
+    }
+    for (tBspBezier& patch : m_Beziers) {
+        patch.m_fValidLow = 1.0f;
+        patch.m_fValidHigh = -1.0f;
+    }
+    g_bPatchLodRecompute = 0;
+}
+
+void cBspTree::UpdatePatchLod(tBspBezier& patch, const tVect3& camera)
+{
+    float d2 = 0.0f;
+    for (int axis = 0; axis < 3; ++axis) {
+        const float centre = (patch.m_Bounds.min[axis] + patch.m_Bounds.max[axis]) * 0.5f;
+        const float half = (patch.m_Bounds.max[axis] - patch.m_Bounds.min[axis]) * 0.5f;
+        const float beyond = std::fabs(camera[axis] - centre) - half;
+        if (beyond > 0.0f)
+            d2 += beyond * beyond;
+    }
+    if (patch.m_fValidLow <= d2 && d2 <= patch.m_fValidHigh)
+        return;
+    float low = 0.0f, high = 9999999.0f;
+    uint32_t mask = 1u | (1u << (patch.m_wWidth - 1));
+    for (int k = 1; k + 1 < patch.m_wWidth; ++k) {
+        const float threshold = m_afPatchDistances[patch.m_pErrors[k - 1]];
+        if (d2 < threshold) {
+            mask |= 1u << k;
+            high = std::fmin(high, threshold);
+        } else {
+            low = std::fmax(low, threshold);
+        }
+    }
+    patch.m_fValidLow = low;
+    patch.m_fValidHigh = high;
+    SetPatchColumns(patch, mask);
 }

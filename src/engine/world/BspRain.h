@@ -1,16 +1,22 @@
 #pragma once
 // The level's rain volumes: streaks placed by the level builder, each a
 // vertical quad between two vertices, sorted into the leaves that hold them.
-// This holds what the level file's rain chunk holds; the drawing comes later.
+// Streaks of the visible leaves are drawn once a frame as quads turned across
+// the view; a streak's lower end splashes now and then, a small cone tinted by
+// the light map below that fades out over 0.1 s of the rain clock (the
+// platform's millisecond tick, replaceable, in seconds).
 //  - Load reads the chunk: version 3.15, the streaks, their width, one list
 //    per leaf of the level, the two shader names, a reserved word and the
 //    maximum distance. No streaks, another version or a short chunk leave
 //    the level without rain, as does an index outside the streaks.
 //  - Save writes the same layout; with no streaks nothing follows the count.
+//  - Loading with shaders takes the stored names, else the defaults; a level
+//    with rain but no usable shader raises an error.
 
 #include <cstdint>
 #include <vector>
 
+#include "engine/render/front/RenderRecords.h"
 #include "engine/world/BspRecords.h"
 
 class cBspTree;
@@ -32,8 +38,28 @@ public:
     int Load(cBspReader& r, int loadShaders);
     void Save(cBspWriter& w) const;
     void Free();
-    // Draws the streaks of the visible leaves (stand-in until the rain's drawing lands).
-    virtual void Draw() {}
+    void Scale(float factor);
+    // The frame's rain: splashes spawned, the visible leaves' streaks, the splashes.
+    virtual void Draw();
+    void DrawLeaf(int leaf);
+    // Red outlines of the leaf's streaks, for the wire-frame view.
+    void DrawLeafWire(int leaf);
+    void DrawSlops();
+    // A splash at the streak's lower end; none past the list's room.
+    void AddSlop(const tBspRainStreak& streak);
+    void CreateSlopMesh();
+
+    static constexpr int MAX_SLOPS = 1024;
+    static constexpr int SLOP_VERTS = 15;
+    static constexpr int SLOP_INDEXES = 45;
+    static constexpr float SLOP_LIFE = 0.1f;
+
+    struct tSlop
+    {
+        tVect3 m_vPos;
+        float m_fStart;
+        int32_t m_nSurf;
+    };
 
     float m_fVersion;
     uint32_t m_dwReserved;
@@ -48,4 +74,13 @@ public:
     int32_t m_nSplashShader;
     float m_fMaxDistance;  // 0: no limit
     cBspTree* m_pLevel;
+    float m_fLastSpawn = 0.0f;  // the rain clock of the last spawning; 0 not yet
+    tVect3 m_vCameraPos, m_vCameraDir, m_vSide;
+    std::vector<tSlop> m_Slops;
+    tRenderVertexColor m_aSlopTemplate[SLOP_VERTS];
+    tRenderVertexColor m_aSlopVerts[SLOP_VERTS];
+    uint16_t m_awSlopIndexes[SLOP_INDEXES];
 };
+
+// Seconds of the rain clock, refreshed by every cBspRain::Draw.
+extern float g_fRainClock;

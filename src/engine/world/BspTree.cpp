@@ -125,6 +125,7 @@ void cBspTree::InitMembers()
     memset(m_afBendA, 0, sizeof m_afBendA);
     memset(m_afBendB, 0, sizeof m_afBendB);
     memset(m_afPatchErrors, 0, sizeof m_afPatchErrors);
+    memset(m_afPatchDistances, 0, sizeof m_afPatchDistances);
     memset(m_anDrawRanges, 0, sizeof m_anDrawRanges);
     m_nLightMapShader = m_nInvBrushShader = -1;
     m_nVegModels = 0;

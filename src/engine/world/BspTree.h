@@ -635,6 +635,12 @@ public:
     void SetPatchColumns(tBspBezier& patch, uint32_t mask);
     // The square root of the largest middle-column error of all patches; 0 without patches.
     float GetMaxPatchError() const;
+    // The distance at which each error stops showing, for the render camera's field
+    // of view and the quality distance; every patch then chooses its columns afresh.
+    void PreparePatchLod();
+    // The columns a camera at the position still sees, applied when they change;
+    // nothing is done while the camera stays in the patch's still-valid range.
+    void UpdatePatchLod(tBspBezier& patch, const tVect3& camera);
 
     // Debug lists: the dynamic ones hold 2048 records and drop the rest; the
     // static ones (read from and written to the level file) grow.
@@ -781,6 +787,7 @@ public:
     std::vector<tBspPlane> m_PatchPlanes;     // entry 0 a copy of plane 0
     std::vector<int32_t> m_SurfPatchPlane;    // per surface, 0 none
     float m_afPatchErrors[256];
+    float m_afPatchDistances[256];  // squared camera distances below which each error shows
     std::vector<uint8_t> m_Shades;            // per surface
     std::vector<int32_t> m_DrawOrder;         // the surfaces by draw position
     int32_t m_anDrawRanges[4][2];             // start, count
@@ -906,6 +913,16 @@ private:
 // the line between the column's two reference columns, over all rows; 0 for
 // k outside 1 .. width - 2.
 float PatchColumnError(const tBspBezier& patch, int column);
+
+// Patch detail: quality levels 0..3 stand for the quality distances 200, 350, 480
+// and 600 (clamped); until a level is chosen the drawing keeps every patch at the
+// full detail it got at load. The factor is 1 / quality distance.
+constexpr float kPatchQualityDistances[4] = { 200.0f, 350.0f, 480.0f, 600.0f };
+void SetPatchQuality(int level);
+void SetPatchLodFactor(float factor);
+extern float g_fPatchLodFactor;
+extern int32_t g_nPatchQuality;      // -1 while none is chosen
+extern int32_t g_bPatchLodRecompute;  // the distance tables wait for PreparePatchLod
 
 // The loaded level, null when none; created and deleted only by the world loader.
 extern cBspTree* g_pLevel;

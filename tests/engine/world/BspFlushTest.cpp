@@ -90,6 +90,9 @@ class BspFlushTest : public ::testing::Test
 protected:
     BspFlushTest() : m_RenderScope(&m_Render)
     {
+        // The rooms' rain has tests of its own; here it would only add a batch.
+        m_nDrawRain = bspDrawRain;
+        bspDrawRain = 0;
         s_pRender = &m_Render;
         SetBspEntDrawOps(&kOps);
         m_pShaders = g_pShaderManager;
@@ -131,6 +134,7 @@ protected:
     }
     ~BspFlushTest() override
     {
+        bspDrawRain = m_nDrawRain;
         SetBspEntDrawOps(nullptr);
         g_pLightEngine = m_pLights;
         g_pShaderManager = m_pShaders;
@@ -160,6 +164,7 @@ protected:
     cLightEngine* m_pLights;
     std::vector<std::unique_ptr<cObjEntity>> m_Entities;
     cDebugLevel m_Level;
+    int32_t m_nDrawRain = 1;
 };
 
 TEST_F(BspFlushTest, GroupsAreDrawnInTheirFixedOrder)

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
+#include "engine/render/front/RenderCamera.h"
+#include "support/LevelFixture.h"
 #include "support/LogCapture.h"
+#include "support/RecordingRender.h"
 #include "tools/levelbuilder/LevelBuilder.h"
 
 namespace {
@@ -105,4 +109,113 @@ TEST_F(BspPatchTest, ColumnErrorsMeasureTheArch)
     EXPECT_FLOAT_EQ(PatchColumnError(wide, 1), 25.0f);
     cBspTree none;
     EXPECT_EQ(none.GetMaxPatchError(), 0.0f);
+}
+
+namespace {
+
+// The squared camera distance past which the arch's middle column stops showing.
+float MiddleThreshold(float fov)
+{
+    const float t = std::tan(fov * 0.375f * 0.017453292f);
+    const float d = 48.0f / (2.0f * g_fPatchLodFactor) / t;
+    return d * d;
+}
+
+// A camera d units beyond the arch's box along x.
+tVect3 Beyond(const tBspBezier& patch, float d)
+{
+    return tVect3(patch.m_Bounds.max.x + d, 0.5f * (patch.m_Bounds.min.y + patch.m_Bounds.max.y),
+                  0.5f * (patch.m_Bounds.min.z + patch.m_Bounds.max.z));
+}
+
+// The render camera, with a field of view, for its scope.
+class cFovScope
+{
+public:
+    explicit cFovScope(float fov) : m_pPrevious(g_pRender)
+    {
+        cRenderCamera camera = m_Render.GetCamera();
+        camera.SetFov(fov);
+        m_Render.SetCamera(&camera);
+        g_pRender = &m_Render;
+    }
+    ~cFovScope() { g_pRender = m_pPrevious; }
+
+private:
+    test::cRecordingRender m_Render{ 640, 480 };
+    cRender* m_pPrevious;
+};
+
+// The arch as a loaded level has it: the error table and the columns' indexes made.
+class BspPatchLod : public BspPatchTest
+{
+protected:
+    BspPatchLod()
+    {
+        tools::tRoomsPlan plan;
+        plan.m_nRooms = 2;
+        EXPECT_TRUE(test::ReadLevel(m_Level, tools::RoomsLevel(plan)));
+    }
+    test::cLevelQueryScope m_Scope;
+};
+
+} // namespace
+
+TEST_F(BspPatchLod, TheMiddleColumnStaysOnlyWithinItsDistanceAndTheRangeSparesRebuilds)
+{
+    cFovScope fov(60.0f);
+    SetPatchLodFactor(1.0f / 480.0f);
+    m_Level.PreparePatchLod();
+    EXPECT_EQ(g_bPatchLodRecompute, 0);
+    const float threshold = MiddleThreshold(60.0f);
+    EXPECT_NEAR(m_Level.m_afPatchDistances[Patch().m_pErrors[0]], threshold, threshold * 1e-4f);
+    const float near = 0.9f * std::sqrt(threshold), far = 1.1f * std::sqrt(threshold);
+
+    m_Level.UpdatePatchLod(Patch(), Beyond(Patch(), near));
+    EXPECT_EQ(Patch().m_dwMask, 0x7u);
+    EXPECT_FLOAT_EQ(Patch().m_fValidHigh, std::fmin(9999999.0f, threshold)) << "the range is capped";
+    m_Level.UpdatePatchLod(Patch(), Beyond(Patch(), far));
+    EXPECT_EQ(Patch().m_dwMask, 0x5u) << "the first and last columns always stay";
+    EXPECT_EQ(Surf(3).m_nNumVerts, 4);
+    // Farther still, inside the range that holds: nothing is rebuilt.
+    Surf(3).m_pVerts[2].m_vPos.x = 1.0f;
+    m_Level.UpdatePatchLod(Patch(), Beyond(Patch(), 2.0f * far));
+    EXPECT_FLOAT_EQ(Surf(3).m_pVerts[2].m_vPos.x, 1.0f);
+    m_Level.UpdatePatchLod(Patch(), Beyond(Patch(), near));
+    EXPECT_EQ(Patch().m_dwMask, 0x7u);
+    EXPECT_FLOAT_EQ(Surf(3).m_pVerts[2].m_vPos.x, 256.0f);
+}
+
+TEST_F(BspPatchLod, AFieldOfViewChangeRebuildsTheTableAndEveryPatchChoosesAfresh)
+{
+    SetPatchLodFactor(1.0f / 480.0f);
+    {
+        cFovScope fov(60.0f);
+        m_Level.PreparePatchLod();
+    }
+    const float before = m_Level.m_afPatchDistances[255];
+    m_Level.UpdatePatchLod(Patch(), Beyond(Patch(), 1.0f));
+    ASSERT_LE(Patch().m_fValidLow, Patch().m_fValidHigh);
+    {
+        cFovScope fov(30.0f);
+        m_Level.PreparePatchLod();
+    }
+    EXPECT_GT(m_Level.m_afPatchDistances[255], before) << "a narrower view sees detail farther";
+    EXPECT_EQ(Patch().m_fValidLow, 1.0f);
+    EXPECT_EQ(Patch().m_fValidHigh, -1.0f);
+}
+
+TEST(PatchQuality, LevelsClampAndTheSameLevelChangesNothing)
+{
+    SetPatchQuality(7);
+    EXPECT_EQ(g_nPatchQuality, 3);
+    EXPECT_FLOAT_EQ(g_fPatchLodFactor, 1.0f / 600.0f);
+    EXPECT_EQ(g_bPatchLodRecompute, 1);
+    g_bPatchLodRecompute = 0;
+    SetPatchQuality(3);
+    EXPECT_EQ(g_bPatchLodRecompute, 0);
+    SetPatchQuality(-4);
+    EXPECT_FLOAT_EQ(g_fPatchLodFactor, 1.0f / 200.0f);
+    g_nPatchQuality = -1;
+    SetPatchLodFactor(1.0f / 480.0f);
 }
