@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/core/io/FileManager.h"
 #include "engine/script/ScriptSystem.h"
@@ -58,6 +59,18 @@ const char* kScripts = R"(class cScrFishSpawn_t extends cScrFishSpawner
         SetCustomId(44);
         SetCustomName("old one");
         EndSetupFish();
+    }
+    void OnSpawnReq_3()
+    {
+        SetSPFlags(4);
+    }
+    int OnRemove_3()
+    {
+        return 0;
+    }
+    int OnRemove_4()
+    {
+        return 1;
     }
 }
 )";
@@ -201,6 +214,32 @@ TEST_F(ScrFishSpawner, APointsInitAddsFlagsAndSetsUpItsFish)
     EXPECT_EQ(m_Spawn.m_SpawnedFish[0].m_nSpawnId, 7);
     EXPECT_EQ(m_Spawn.m_SpawnedFish[0].m_nId, 44);
     EXPECT_EQ(m_Spawn.m_SpawnedFish[0].m_Name, "old one");
+}
+
+// The point events: a point the script spawns and keeps, and one its table spawns and the script lets go.
+TEST_F(ScrFishSpawner, ThePointEventsComeBeforeTheTablesAndMayKeepTheFish)
+{
+    ASSERT_EQ(m_pVm->SmartLoadPrj("s.spj", kPrjGameFlags), 1);
+    g_pClassManager = m_pManager.get();
+    m_Spawn.m_SpawnPoints.Reset();
+    for (int id : { 3, 4, 5 }) {
+        tSpawnPoint point{};
+        point.m_nId = id;
+        m_Spawn.m_SpawnPoints.Insert(point);
+    }
+    m_Spawn.m_nScriptObject = m_pManager->CreateInstance("cScrFishSpawn_t", 1, nullptr);
+    ASSERT_GE(m_Spawn.m_nScriptObject, 0);
+    m_Spawn.RequestSpawn(0, tVect3(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(m_Spawn.GetPoint(0)->m_nFlags, 4) << "OnSpawnReq_3 ran on point 3, then current";
+    EXPECT_EQ(m_Spawn.m_TableSpawns, (std::vector<int32_t>{ 4, 5 })) << "no OnSpawnReq_4 or _5: their tables";
+    EXPECT_EQ(m_Spawn.m_nCurrentSpawn, -1);
+
+    m_Spawn.RequestSpawn(0, tVect3(100.0f, 0.0f, 0.0f));
+    EXPECT_EQ(m_Spawn.GetPoint(0)->m_nClientCount, 1) << "OnRemove_3 answered 0: the client keeps it";
+    EXPECT_EQ(m_Spawn.GetPoint(1)->m_nClientCount, 0);
+    EXPECT_EQ(m_Spawn.m_RemovedSpawns, (std::vector<int32_t>{ 4, 5 })) << "OnRemove_4 answered 1, 5 has none";
+    EXPECT_EQ(m_pVm->GetRunFailed(), 0);
+    m_pManager->RemoveObject(m_Spawn.m_nScriptObject);
 }
 
 } // namespace

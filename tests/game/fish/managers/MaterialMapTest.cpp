@@ -5,14 +5,21 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/core/io/FileManager.h"
 #include "engine/core/io/RLEMatrixData.h"
+#include "engine/render/front/Render.h"
+#include "engine/terrain/Terrain.h"
+#include "engine/world/BspTree.h"
+#include "game/module/GameConsole.h"
 #include "game/module/MapName.h"
 #include "support/Files.h"
 #include "support/LogCapture.h"
+#include "support/RecordingRender.h"
+#include "support/TerrainFixture.h"
 #include "support/fish/MaterialGrid.h"
 #include "tools/writers/MaterialMapWriter.h"
 
@@ -166,6 +173,78 @@ TEST(MaterialMap, AMissingFileIsTheFileManagersLine)
     EXPECT_TRUE(log.Has("file 'typemap/xx.mat' not found\n")) << log.Get();
     map.LeaveGame();
     map.LeaveGame();
+    SetMapName(nullptr);
+    g_pFileManager = previous;
+}
+
+// A 20 x 20 terrain around the origin, flat at height 0, as the current level.
+class cTerrainLevel
+{
+public:
+    cTerrainLevel()
+    {
+        tools::tTerrainPlan plan = tools::TerrainOf(4, 4, 4, [](int, int) { return uint16_t(0); });
+        plan.origin[0] = plan.origin[2] = -10.0f;
+        plan.cell[0] = plan.cell[2] = 20.0f / 64.0f;
+        m_Level.m_pTerrain = test::FinishedTerrain(plan).release();
+        m_pPrevious = g_pLevel;
+        g_pLevel = &m_Level;
+    }
+    ~cTerrainLevel() { g_pLevel = m_pPrevious; }
+
+    cBspTree m_Level;
+    cBspTree* m_pPrevious;
+};
+
+TEST(MaterialMap, EnteringALevelStretchesItsMapOverTheTerrainAndDrawsIt)
+{
+    test::cLogCapture log(test::cLogCapture::TEMP_DIR);
+    std::filesystem::create_directories(log.Dir().Path() / "typemap");
+    test::WriteFile(log.Dir() / "typemap/xx.mat", tools::MaterialMapFile(2, 2, { 2, 3, 4, 12 }));
+    cFileManager files(".zip", 2);
+    cFileManager* previous = g_pFileManager;
+    g_pFileManager = &files;
+    files.AddHomeDirectory(log.Dir().Path().c_str(), 0);
+    SetMapName("xx");
+    cTerrainLevel level;
+    ASSERT_NE(level.m_Level.m_pTerrain, nullptr);
+
+    cMaterialMap map;
+    map.EnterGame();
+    ASSERT_TRUE(map.HasMap()) << log.Get();
+    EXPECT_EQ(map.GetMaterial(-5.0f, -5.0f), 2);
+    EXPECT_EQ(map.GetMaterial(5.0f, -5.0f), 3);
+    EXPECT_EQ(map.GetMaterial(-5.0f, 5.0f), 4);
+    EXPECT_EQ(map.GetMaterial(10.0f, 10.0f), 0) << "the maximum corner is outside the last cell";
+    EXPECT_EQ(cMaterialMap::IsInMap(10.0f, -10.0f), 1) << "bounds included";
+    EXPECT_EQ(cMaterialMap::IsInMap(10.1f, 0.0f), 0);
+
+    // Every 5 units a sprite in its material's colour; 12 has none and draws white.
+    test::cRecordingRender render(640, 480);
+    test::cRenderScope scope(&render);
+    const auto colours = [&render] {
+        render.Flush();
+        std::vector<uint32_t> found;
+        for (const test::tBatch& batch : render.m_Batches)
+            if (batch.m_nPrimType == RENDER_PRIM_TRILIST) {
+                const auto vertices = test::cRecordingRender::ColourVertices(batch);
+                for (size_t i = 0; i < vertices.size(); i += 4)
+                    found.push_back(vertices[i].m_dwColour);
+            }
+        render.Reset();
+        return found;
+    };
+    g_byDrawTypemap = 0;
+    map.Draw();
+    EXPECT_TRUE(colours().empty()) << "only with DrawTypemap";
+    g_byDrawTypemap = 1;
+    map.Draw();
+    const uint32_t sand = 0xFFFFBA00u, mud = 0xFF000000u, rocks = 0xFF808080u, white = 0xFFFFFFFFu;
+    EXPECT_EQ(colours(), (std::vector<uint32_t>{ sand, sand, mud, mud, sand, sand, mud, mud, rocks, rocks, white, white,
+                                                 rocks, rocks, white, white }));
+    g_byDrawTypemap = 0;
+    map.LeaveGame();
+    EXPECT_FALSE(map.HasMap());
     SetMapName(nullptr);
     g_pFileManager = previous;
 }
