@@ -115,6 +115,8 @@ public:
     void Release() override;
     void Restart() override { Release(); }
     void Update(float dt) override;
+    // The AI map ("DrawAi" 2) and the fish report overlay (3). Stand-in until the AI debug
+    // drawing lands: draws nothing.
     void Draw() override;
     void EnterGame() override;
     void LeaveGame() override;

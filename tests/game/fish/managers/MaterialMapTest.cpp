@@ -159,22 +159,37 @@ TEST(MaterialMap, RefusesFilesWhoseBlockDoesNotHold)
     }
 }
 
+// The game directory of a map "xx": a fresh folder behind the file manager, the log captured.
+class cMapDirectory
+{
+public:
+    cMapDirectory() : m_Log(test::cLogCapture::TEMP_DIR), m_Files(".zip", 2), m_pPrevious(g_pFileManager)
+    {
+        g_pFileManager = &m_Files;
+        m_Files.AddHomeDirectory(m_Log.Dir().Path().c_str(), 0);
+        SetMapName("xx");
+    }
+    ~cMapDirectory()
+    {
+        SetMapName(nullptr);
+        g_pFileManager = m_pPrevious;
+    }
+
+    test::cLogCapture m_Log;
+    cFileManager m_Files;
+    cFileManager* m_pPrevious;
+};
+
 TEST(MaterialMap, AMissingFileIsTheFileManagersLine)
 {
-    test::cLogCapture log(test::cLogCapture::TEMP_DIR);
-    cFileManager files(".zip", 2);
-    cFileManager* previous = g_pFileManager;
-    g_pFileManager = &files;
-    files.AddHomeDirectory(log.Dir().Path().c_str(), 0);
-    SetMapName("xx");
+    cMapDirectory directory;
+    const test::cLogCapture& log = directory.m_Log;
     cMaterialMap map;
     map.EnterGame();
     EXPECT_FALSE(map.HasMap());
     EXPECT_TRUE(log.Has("file 'typemap/xx.mat' not found\n")) << log.Get();
     map.LeaveGame();
     map.LeaveGame();
-    SetMapName(nullptr);
-    g_pFileManager = previous;
 }
 
 // A 20 x 20 terrain around the origin, flat at height 0, as the current level.
@@ -198,14 +213,10 @@ public:
 
 TEST(MaterialMap, EnteringALevelStretchesItsMapOverTheTerrainAndDrawsIt)
 {
-    test::cLogCapture log(test::cLogCapture::TEMP_DIR);
+    cMapDirectory directory;
+    const test::cLogCapture& log = directory.m_Log;
     std::filesystem::create_directories(log.Dir().Path() / "typemap");
     test::WriteFile(log.Dir() / "typemap/xx.mat", tools::MaterialMapFile(2, 2, { 2, 3, 4, 12 }));
-    cFileManager files(".zip", 2);
-    cFileManager* previous = g_pFileManager;
-    g_pFileManager = &files;
-    files.AddHomeDirectory(log.Dir().Path().c_str(), 0);
-    SetMapName("xx");
     cTerrainLevel level;
     ASSERT_NE(level.m_Level.m_pTerrain, nullptr);
 
@@ -245,8 +256,6 @@ TEST(MaterialMap, EnteringALevelStretchesItsMapOverTheTerrainAndDrawsIt)
     g_byDrawTypemap = 0;
     map.LeaveGame();
     EXPECT_FALSE(map.HasMap());
-    SetMapName(nullptr);
-    g_pFileManager = previous;
 }
 
 TEST(MaterialMap, NamesAndColours)
