@@ -11,6 +11,7 @@
 #include "game/core/GameSettings.h"
 #include "game/core/ModChannels.h"
 #include "game/data/GameState.h"
+#include "game/fish/ObjBaseFish.h"
 #include "game/fish/brain/AiBrainMod.h"
 #include "game/fish/managers/SpawnManager.h"
 #include "game/tackle/ObjFishingRod.h"
@@ -19,6 +20,7 @@
 namespace {
 
 cObjFishingBait s_Lures[3];
+cObjEntity* s_pFish = nullptr;   // entity 20
 
 class AiManager : public ::testing::Test
 {
@@ -28,7 +30,7 @@ protected:
         cDebugSystem::AddChannel(CH_MOD_MANAGERS, "MOD_MANAGERS");
         m_PreviousGet = g_EngineTable.EngSvGet;
         g_EngineTable.EngSvGet = [](int id) -> cObjEntity* {
-            return id >= 10 && id < 13 ? &s_Lures[id - 10] : nullptr;
+            return id >= 10 && id < 13 ? &s_Lures[id - 10] : id == 20 ? s_pFish : nullptr;
         };
         g_pSpawnManager = &m_Spawn;
         g_GameState.m_dwFlags |= GAME_STATE_MAP_LOADED;
@@ -153,6 +155,28 @@ TEST_F(AiManager, LuresAreRegisteredClaimedAndFreed)
     EXPECT_FALSE(m_Ai.CanAttackLureId(10, 8)) << "a lure no record holds";
     m_Ai.RemoveLures();
     EXPECT_EQ(m_Ai.m_Lures.GetCount(), 0);
+}
+
+TEST_F(AiManager, TheLiveFishHearOfALureLeavingAndGoBackToTheSpawnManager)
+{
+    cObjBaseFish fish;
+    fish.m_State.m_nSlot = 20;
+    fish.AdoptBrain(new cAiBrainMod);
+    s_pFish = &fish;
+    m_Spawn.m_LiveFish.Add(21);   // gone: passed over
+    m_Spawn.m_LiveFish.Add(20);
+    m_Ai.AddLure(10);
+    m_Ai.RemoveLure(10);
+    EXPECT_EQ(fish.GetBrain()->m_nRemovedLure, 10);
+    m_Ai.RemoveLure(12);
+    EXPECT_EQ(fish.GetBrain()->m_nRemovedLure, 12) << "told even when no record holds the lure";
+
+    EXPECT_EQ(m_Ai.RemoveFish(&fish), 1);
+    EXPECT_NE(fish.m_nEntityFlags & cObjEntity::ENTITY_REMOVE, 0);
+    EXPECT_EQ(m_Ai.RemoveFish(&fish), 0) << "not a live fish any more";
+    EXPECT_EQ(m_Spawn.m_LiveFish.GetCount(), 1);
+    s_pFish = nullptr;
+    fish.AdoptBrain(nullptr);
 }
 
 TEST_F(AiManager, ScriptRecordsIgnoreCallsOutsideTheirRecords)
