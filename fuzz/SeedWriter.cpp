@@ -62,6 +62,7 @@
 #include "tools/writers/DdsWriter.h"
 #include "tools/writers/JpegWriter.h"
 #include "tools/writers/MapWriter.h"
+#include "tools/writers/MaterialMapWriter.h"
 #include "tools/writers/PackWriter.h"
 #include "tools/writers/TerrainWriter.h"
 #include "tools/writers/WavWriter.h"
@@ -247,6 +248,30 @@ tSeeds MapSeeds()
         tools::MapBlock({ 2, 5, 0, 1, 0, 0, 3, lines }),
         tools::MapBlock({ 3, 1, 0, 2, 0, 0, 1, Words({ 4 }) + std::string("\x02\x34\x12\x00\x01\xFF\xFF", 7) }),
     };
+}
+
+tSeeds MatMapSeeds()
+{
+    tools::tMaterialMapSpec run;
+    run.m_nColumns = 5;
+    run.m_nRows = 2;
+    run.m_Cells = { 5, 5, 5, 7, 2, 1, 1, 1, 1, 1 };
+    run.m_bRunLength = true;
+    tools::tMaterialMapSpec columns = run;
+    columns.m_bColumnLines = true;
+    columns.m_nValueBytes = 2;
+    tools::tMaterialMapSpec nibbles;
+    nibbles.m_nColumns = 3;
+    nibbles.m_nRows = 3;
+    nibbles.m_nValueBits = 4;
+    nibbles.m_Cells = { 1, 2, 3, 4, 5, 6, 7, 8, 9 };
+    tools::tMaterialMapSpec indexed = nibbles;
+    indexed.m_nValueBits = 16;
+    indexed.m_Palette = { 2, 3, 0x1A5 };
+    indexed.m_nIndexBits = 2;
+    indexed.m_Cells = { 0, 1, 2, 2, 1, 0, 0, 0, 1 };
+    return { tools::MaterialMapFile(run), tools::MaterialMapFile(columns), tools::MaterialMapFile(nibbles),
+             tools::MaterialMapFile(indexed), tools::MaterialMapFile(16, 16, std::vector<uint8_t>(256, 2)) };
 }
 
 tSeeds ModelFileSeeds()
@@ -868,6 +893,7 @@ int main(int argc, char** argv)
         { "zip", ZipSeeds },
         { "pack", PackSeeds },
         { "rlemap", MapSeeds },
+        { "matmap", MatMapSeeds },
         { "wav", WavSeeds },
         { "savechuncks", SaveChunckSeeds },
         { "tga", TgaSeeds },

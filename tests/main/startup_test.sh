@@ -1065,6 +1065,30 @@ tackle)
         [ "$(hex_of ../Saves/r | grep -oF -- "$name" | wc -l)" = 1 ] || fail "r does not hold $class once"
     done
     ;;
+fishplaces)
+    # On the generated lake the fish places leave the world once the game is entered, the
+    # material map loads, and "CalcMass" is a command only while the map runs.
+    "$mkcontent" --out "$work/content" all > mkcontent.txt 2>&1 || fail "mkcontent all: $(cat mkcontent.txt)"
+    cd "$work/content/bin"
+    start_fed stdout.txt -dedicated -spmap sl
+    wait_for "loading time : " || { kill -KILL $pid; fail "the lake did not start"; }
+    sleep 1
+    echo "CalcMass lbass 200" >&3
+    echo "sv_save a" >&3
+    wait_for_file "../Saves/a" || { kill -KILL $pid; fail "no saved game of the lake"; }
+    echo "sv_stop" >&3
+    echo "CalcMass lbass 200" >&3
+    wait_for "symbol 'CalcMass' not found!" || { kill -KILL $pid; fail "CalcMass stayed known after sv_stop"; }
+    kill -TERM $pid
+    wait $pid || fail "exit code $? after SIGTERM"
+    [ "$(grep -c "symbol 'CalcMass' not found!" debug.log)" = 1 ] || fail "CalcMass was unknown while the map ran"
+    for class in obj_fish_attractor obj_fish_repulsor; do
+        name=$(slot_hex 0 "$class" | cut -c7-)
+        hex_of ../Saves/a | grep -qF -- "$name" && fail "a still holds a slot of $class"
+    done
+    grep -F "typemap/sl.mat" debug.log | grep -q "not found" && fail "the lake's material map was not found"
+    grep -q "run-length map: " debug.log && fail "the lake's material map was refused: $(grep -m 1 "run-length map: " debug.log)"
+    ;;
 testmodels)
     # Every skin of the generated tree loads in the model test, which replaces the main loop.
     "$mkcontent" --out "$work/content" all > mkcontent.txt 2>&1 || fail "mkcontent all: $(cat mkcontent.txt)"

@@ -8,8 +8,8 @@
 
 #include "engine/script/lua/LuaApi.h"
 #include "engine/shader/ShaderManager.h"
-#include "game/fish/AiManager.h"
-#include "game/fish/MaterialMap.h"
+#include "game/fish/managers/AiManager.h"
+#include "game/fish/managers/MaterialMap.h"
 #include "game/world/LensFlare.h"
 #include "game/world/ObjTimeController.h"
 #include "interface/fx/PostEffects.h"

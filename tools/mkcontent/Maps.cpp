@@ -36,6 +36,7 @@
 #include "engine/world/BspChunk.h"
 #include "engine/world/BspRain.h"
 #include "engine/world/BspTree.h"
+#include "game/fish/managers/MaterialMap.h"
 #include "tools/levelbuilder/AreaPathBuilder.h"
 #include "tools/levelbuilder/LevelBuilder.h"
 #include "tools/levelbuilder/PathGridBuilder.h"
@@ -103,11 +104,14 @@ bool WriteLevel(cContentTree& tree, const char* path, cBspTree& level)
     return tree.Write(path, bytes);
 }
 
-// Sand in the lake, the boat's forbidden material on the outer ring of cells.
+// The boat's forbidden material on the outer ring of cells, mud in the quarter of the
+// lake below x 0 and z 0, sand elsewhere.
 uint8_t LakeMaterial(int column, int row)
 {
     const int last = kLakeTypeMapCells - 1;
-    return column == 0 || row == 0 || column == last || row == last ? 1 : 2;
+    if (column == 0 || row == 0 || column == last || row == last)
+        return MOD_MATERIAL_COLL;
+    return column < kLakeTypeMapCells / 2 && row < kLakeTypeMapCells / 2 ? MOD_MATERIAL_MUD : MOD_MATERIAL_SAND;
 }
 
 bool WriteLakeTypeMap(cContentTree& tree)
@@ -506,6 +510,50 @@ void CheckLakeEntities(cVerify& verify, const std::string& path, const cBspTree&
         verify.Fault(path, "it lacks one of its world properties, water, static, trigger and effect entities");
 }
 
+// The lake's fish places: within 25 m of the boat's spawn point where the water is at least
+// 1.5 m deep, four attractors on sand, two on mud, two trophy points on sand, one repulsor.
+void CheckLakeFishPlaces(cVerify& verify, const std::string& path, const cBspTree& level)
+{
+    std::vector<tPlacedEntity> placed;
+    std::string why;
+    if (!ReadEntityText(level.m_EntityText.c_str(), placed, why))
+        return;
+    int sand = 0, mud = 0, trophies = 0, repulsors = 0, other = 0;
+    for (const tPlacedEntity& entry : placed) {
+        const bool attractor = entry.m_Class == "obj_fish_attractor";
+        if (!attractor && entry.m_Class != "obj_fish_repulsor")
+            continue;
+        float x = 0.0f, y = 0.0f, z = 0.0f;
+        bool trophy = false;
+        for (const auto& [key, value] : entry.m_Keys) {
+            if (key == "position")
+                sscanf(value.c_str(), "%f %f %f", &x, &y, &z);
+            trophy |= key == "trophy" && value != "0";
+        }
+        if (std::sqrt(x * x + z * z) > 2500.0f || LakeGround(x, z) > kLakeWater - 150.0f) {
+            verify.Fault(path, "a fish place lies farther than 25 m from the spawn point or in water under 1.5 m");
+            continue;
+        }
+        if (!attractor) {
+            ++repulsors;
+            continue;
+        }
+        const float cell = 2.0f * kLakeHalfSize / float(kLakeTypeMapCells);
+        const uint8_t material = LakeMaterial(int((x + kLakeHalfSize) / cell), int((z + kLakeHalfSize) / cell));
+        if (trophy && material == MOD_MATERIAL_SAND)
+            ++trophies;
+        else if (!trophy && material == MOD_MATERIAL_SAND)
+            ++sand;
+        else if (!trophy && material == MOD_MATERIAL_MUD)
+            ++mud;
+        else
+            ++other;
+    }
+    if (sand != 4 || mud != 2 || trophies != 2 || repulsors != 1 || other != 0)
+        verify.Fault(path, "its fish places are not four attractors on sand, two on mud, two trophy points on sand "
+                           "and one repulsor");
+}
+
 // The reeds instance their model and become the bushes of the ambience's plant type.
 void CheckLakeReeds(cVerify& verify, const std::string& path, cBspTree& level)
 {
@@ -556,6 +604,7 @@ void ReadLake(cVerify& verify, const std::string& path)
     CheckLakeLights(verify, path, *level);
     CheckEntityText(verify, path, *level, "sl");
     CheckLakeEntities(verify, path, *level);
+    CheckLakeFishPlaces(verify, path, *level);
     CheckLakeReeds(verify, path, *level);
     UnloadMap();
 }
@@ -885,31 +934,33 @@ void ReadBlendTerrain(cVerify& verify, const std::string& path)
     UnloadMap();
 }
 
+// Read as the game reads it: checked, then stretched over the lake's terrain extent.
 void ReadLakeTypeMap(cVerify& verify, const std::string& path)
 {
     bool read = false;
     const std::string file = ReadBytes(verify.Root() / path, &read);
-    if (!read || file.size() < 8 || file.compare(0, 4, "QMAT") != 0
-        || GetLe32(reinterpret_cast<const unsigned char*>(file.data()) + 4) != 1) {
-        verify.Fault(path, "it does not begin with \"QMAT\" and version 1");
+    cMemFile body;
+    if (!read || !body.Open(file.data(), int64_t(file.size())) || !cMaterialMap::ValidateFile(&body)) {
+        verify.Fault(path, "the material map refuses it");
         return;
     }
-    cMemFile body;
-    body.Open(file.data() + 8, int64_t(file.size() - 8));
-    cRLEMatrixData grid;
-    grid.Load(&body);
-    if (!grid.IsLoaded() || grid.GetWidth() != uint32_t(kLakeTypeMapCells)
-        || grid.GetHeight() != uint32_t(kLakeTypeMapCells)) {
+    const float h = kLakeHalfSize * 0.01f;
+    cMaterialMap map;
+    if (!map.LoadGrid(&body, -h, -h, h, h) || map.m_pGrid->GetWidth() != uint32_t(kLakeTypeMapCells)
+        || map.m_pGrid->GetHeight() != uint32_t(kLakeTypeMapCells)) {
         verify.Fault(path, "its grid does not load as 16 x 16 cells");
         return;
     }
+    const float cell = 2.0f * h / float(kLakeTypeMapCells);
     for (int row = 0; row < kLakeTypeMapCells; ++row)
-        for (int column = 0; column < kLakeTypeMapCells; ++column)
-            if (grid.GetData(uint32_t(column), uint32_t(row)) != LakeMaterial(column, row)) {
+        for (int column = 0; column < kLakeTypeMapCells; ++column) {
+            const float x = -h + (float(column) + 0.5f) * cell, z = -h + (float(row) + 0.5f) * cell;
+            if (map.GetMaterial(x, z) != LakeMaterial(column, row)) {
                 verify.Fault(path, "cell " + std::to_string(column) + "," + std::to_string(row)
-                                       + " is not the lake's sand or its shore");
+                                       + " is not the lake's shore, mud or sand");
                 return;
             }
+        }
 }
 
 std::vector<tReader> LakeReaders()

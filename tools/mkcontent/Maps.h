@@ -99,6 +99,8 @@ std::string BlendTerrainChunk();
 
 // The lake's terrain block, dir map and visibility rows (one per leaf: air, water), as the level builder writes them.
 tools::tTerrainPlan LakeTerrain();
+// The height of the lake's bowl at (x, z), level units.
+float LakeGround(float x, float z);
 tools::tDirMapPlan LakeDirMap();
 std::vector<uint8_t> LakeTerVisRows();
 

@@ -27,7 +27,7 @@
 #include "game/data/GameState.h"
 #include "game/core/Orientation.h"
 #include "game/fish/ObjBaseFish.h"
-#include "game/fish/SpawnManager.h"
+#include "game/fish/managers/SpawnManager.h"
 #include "game/module/MapName.h"
 #include "game/world/ScrGameWorld.h"
 #include "game/module/GameConsole.h"

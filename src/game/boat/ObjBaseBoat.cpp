@@ -18,7 +18,7 @@
 #include "game/angler/ObjPlayer.h"
 #include "game/client/ClientInput.h"
 #include "game/data/GameState.h"
-#include "game/fish/AiManager.h"
+#include "game/fish/managers/AiManager.h"
 #include "game/fx/BoatFxs.h"
 #include "game/server/GameServer.h"
 

@@ -16,7 +16,7 @@
 #include "game/boat/ObjBaseBoat.h"
 #include "game/client/GameClient.h"
 #include "game/core/Orientation.h"
-#include "game/fish/MaterialMap.h"
+#include "game/fish/managers/MaterialMap.h"
 #include "game/fx/BoatFxs.h"
 #include "game/server/GameServer.h"
 

@@ -10,7 +10,7 @@
 #include "engine/render/front/Render.h"
 #include "game/angler/GameRecord.h"
 #include "game/boat/ObjBaseBoat.h"
-#include "game/fish/SpawnManager.h"
+#include "game/fish/managers/SpawnManager.h"
 #include "game/server/GameServer.h"
 
 namespace {

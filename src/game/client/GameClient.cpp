@@ -24,7 +24,7 @@
 #include "game/client/ClientInput.h"
 #include "game/data/GameData.h"
 #include "game/data/GameState.h"
-#include "game/fish/SpawnManager.h"
+#include "game/fish/managers/SpawnManager.h"
 #include "game/module/GameModule.h"
 #include "game/module/InterfaceHooks.h"
 #include "game/module/MapName.h"

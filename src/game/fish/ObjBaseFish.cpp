@@ -20,7 +20,7 @@
 #include "game/data/GameData.h"
 #include "game/data/GameDataManager.h"
 #include "game/fish/brain/AiBrainMod.h"
-#include "game/fish/AiManager.h"
+#include "game/fish/managers/AiManager.h"
 #include "game/fish/FishExtraInfo.h"
 #include "game/fx/FishFxManager.h"
 
@@ -57,8 +57,8 @@ cObjBaseFish::~cObjBaseFish()
     m_pBrain = nullptr;
     if (g_pFishFxManager)
         g_pFishFxManager->RemoveReference(this);
-    if (g_pAiManager && g_pAiManager->m_pReportedFish == this)
-        g_pAiManager->m_pReportedFish = nullptr;
+    if (g_pAiManager && g_pAiManager->m_pLastFish == this)
+        g_pAiManager->m_pLastFish = nullptr;
 }
 
 void cObjBaseFish::Destroy()

@@ -13,7 +13,7 @@
 #include "game/data/GameItem.h"
 #include "game/data/LineItem.h"
 #include "game/data/RodItem.h"
-#include "game/fish/AiManager.h"
+#include "game/fish/managers/AiManager.h"
 #include "game/module/GameModule.h"
 #include "game/module/InterfaceHooks.h"
 #include "game/profile/ProfileManager.h"

@@ -10,6 +10,7 @@
 #include "engine/script/lua/ScriptFile.h"
 #include "engine/script/ScriptSystem.h"
 #include "engine/script/vm/FncHandle.h"
+#include "engine/script/vm/VMachine.h"
 #include "engine/shader/ShaderManager.h"
 #include "game/core/ModChannels.h"
 
@@ -141,7 +142,12 @@ int LuaExecute(const char* fileName, tLuaRegister registerFunction, std::initial
 
 int ScrExecute(int id, const char* function)
 {
-    guard(ScrExecute);
+    return ScrBoolExecute(id, function, nullptr);
+}
+
+int ScrBoolExecute(int id, const char* function, int* result)
+{
+    guard(ScrBoolExecute);
     if (id == -1 || !g_pClassManager || !function)
         return 0;
     cFncHandle* handle = g_pClassManager->GetFunctionHandle(id, function);
@@ -149,6 +155,9 @@ int ScrExecute(int id, const char* function)
         return 0;
     g_pClassManager->ExecuteByClass(handle, id);
     handle->Destroy();
+    cVMachine* machine = g_pClassManager->GetVM();
+    if (machine && result)
+        *result = machine->GetReturnValue()[0] != 0 ? 1 : 0;
     return 1;
     unguard;
 }

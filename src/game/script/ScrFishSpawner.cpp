@@ -7,28 +7,30 @@
 #include "engine/script/vm/ScrTypes.h"
 #include "game/core/ModChannels.h"
 #include "game/data/GameDataManager.h"
-#include "game/fish/AiManager.h"
-#include "game/fish/SpawnManager.h"
+#include "game/fish/brain/AiBrainMod.h"
+#include "game/fish/managers/AiManager.h"
+#include "game/fish/managers/MaterialMap.h"
+#include "game/fish/managers/SpawnManager.h"
 
 IMPLEMENT_SCRIPT_CLASS(cScrFishSpawner, "cScrFishSpawner", &cScrBaseGameClass::s_Replicator)
 
 namespace {
 
 const struct { const char* name; int32_t value; } kConstants[] = {
-    { "SPAWN_FISH_TROPHY", tFishSpawnPoint::FLAG_TROPHY },
-    { "FISH_ROUTINE_EATING", 0 },
-    { "FISH_ROUTINE_RESTING", 1 },
-    { "FISH_ROUTINE_WANDERING", 2 },
-    { "MOD_MATERIAL_DEFAULT", 0 },
-    { "MOD_MATERIAL_COLL", 1 },
-    { "MOD_MATERIAL_SAND", 2 },
-    { "MOD_MATERIAL_MUD", 3 },
-    { "MOD_MATERIAL_ROCKS", 4 },
-    { "MOD_MATERIAL_VEGET", 5 },
-    { "MOD_MATERIAL_STRUCT", 6 },
-    { "MOD_MATERIAL_RAPIDS", 7 },
-    { "MOD_MATERIAL_RUN", 8 },
-    { "MOD_MATERIAL_POOL", 9 },
+    { "SPAWN_FISH_TROPHY", tSpawnPoint::FLAG_TROPHY },
+    { "FISH_ROUTINE_EATING", FISH_ROUTINE_EATING },
+    { "FISH_ROUTINE_RESTING", FISH_ROUTINE_RESTING },
+    { "FISH_ROUTINE_WANDERING", FISH_ROUTINE_WANDERING },
+    { "MOD_MATERIAL_DEFAULT", MOD_MATERIAL_DEFAULT },
+    { "MOD_MATERIAL_COLL", MOD_MATERIAL_COLL },
+    { "MOD_MATERIAL_SAND", MOD_MATERIAL_SAND },
+    { "MOD_MATERIAL_MUD", MOD_MATERIAL_MUD },
+    { "MOD_MATERIAL_ROCKS", MOD_MATERIAL_ROCKS },
+    { "MOD_MATERIAL_VEGET", MOD_MATERIAL_VEGET },
+    { "MOD_MATERIAL_STRUCT", MOD_MATERIAL_STRUCT },
+    { "MOD_MATERIAL_RAPIDS", MOD_MATERIAL_RAPIDS },
+    { "MOD_MATERIAL_RUN", MOD_MATERIAL_RUN },
+    { "MOD_MATERIAL_POOL", MOD_MATERIAL_POOL },
 };
 
 constexpr float kPercent = 0.01f;
@@ -191,7 +193,7 @@ int32_t cScrFishSpawner::GetSPFlags()
 int32_t cScrFishSpawner::SetActSPRadius(float radius)
 {
     if (g_pSpawnManager)
-        g_pSpawnManager->m_fActSPRadius = radius;
+        g_pSpawnManager->m_fActiveRadius = radius;
     return 0;
 }
 
@@ -249,22 +251,23 @@ void cScrFishSpawner::DailyRoutine(const char* species)
         g_pAiManager->DailyRoutine(index);
 }
 
-void cScrFishSpawner::AddFishRoutine(int32_t hour, int32_t minute, int32_t routine, int32_t value)
+// The script gives the routine before its spread; the manager takes them the other way round.
+void cScrFishSpawner::AddFishRoutine(int32_t hour, int32_t minute, int32_t routine, int32_t spread)
 {
     if (g_pAiManager)
-        g_pAiManager->AddFishRoutine(Minutes(hour, minute), routine, value);
+        g_pAiManager->AddFishRoutine(hour, minute, spread, routine);
 }
 
 void cScrFishSpawner::BeginTemperatureKey(int32_t hour, int32_t minute)
 {
     if (g_pAiManager)
-        g_pAiManager->BeginTemperatureKey(Minutes(hour, minute));
+        g_pAiManager->BeginTemperatureKey(uint16_t(Minutes(hour, minute)));
 }
 
 void cScrFishSpawner::SetTemperature(int32_t a, int32_t b)
 {
     if (g_pAiManager)
-        g_pAiManager->SetTemperature(a, b);
+        g_pAiManager->SetTemperature(int8_t(a), int8_t(b));
 }
 
 void cScrFishSpawner::SetWaterClarity(float clarity)

@@ -41,7 +41,7 @@ public:
     void SetBiteParams(const char* species, int32_t a, int32_t b, int32_t c);
     void SetFightParams(const char* species, int32_t a, int32_t b, int32_t c, int32_t d, int32_t e);
     void DailyRoutine(const char* species);
-    void AddFishRoutine(int32_t hour, int32_t minute, int32_t routine, int32_t value);
+    void AddFishRoutine(int32_t hour, int32_t minute, int32_t routine, int32_t spread);
     void BeginTemperatureKey(int32_t hour, int32_t minute);
     void SetTemperature(int32_t a, int32_t b);
     void SetWaterClarity(float clarity);

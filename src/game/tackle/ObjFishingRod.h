@@ -31,6 +31,14 @@ public:
     void HUD_Draw() { ++m_nHudDraws; }
     float m_fLureSize = 0.05f;
     int m_nHudDraws = 0;
+    // What the AI manager's lure record takes: the colour class 0 to 2, the lure's game
+    // item and its length. Stand-ins until the lure lands: set by whoever holds the lure.
+    uint8_t GetLureAiType() const { return m_nLureAiType; }
+    uint16_t GetLureItemIndex() const { return m_wLureItemIndex; }
+    float GetLureLen() const { return m_fLureLen; }
+    uint8_t m_nLureAiType = 0;
+    uint16_t m_wLureItemIndex = 0;
+    float m_fLureLen = 0.0f;
 
     int m_nLureState = 0;
     // The fish biting the lure; null without one. Not owned.

@@ -16,7 +16,7 @@
 #include "game/boat/ObjBaseBoat.h"
 #include "game/fish/brain/AiBrainMod.h"
 #include "game/fish/ObjBaseFish.h"
-#include "game/fish/SpawnManager.h"
+#include "game/fish/managers/SpawnManager.h"
 #include "game/fx/PlayerFxs.h"
 #include "game/net/GameMessages.h"
 #include "game/tackle/ObjFishingRod.h"
@@ -483,6 +483,10 @@ TEST_F(Angler, TakingTheFishingPlaceTakesOutTheTackleAndAsksForFish)
         ~tLend() { g_pSpawnManager = nullptr; }
     } lend;
     g_pSpawnManager = &spawns;
+    tSpawnPoint near{};
+    near.m_vPos = tVect3(4.0f, -3.0f, 20.0f);
+    near.m_nId = 5;
+    spawns.m_SpawnPoints.Insert(near);
     cObjPlayer* angler = test::cAnglerKit::Angler();
     cObjFishingRod* rod = Equip(tVect3(0.0f, 0.0f, 5.0f));
     angler->m_vPos = tVect3(4.0f, 0.5f, -2.0f);
@@ -492,15 +496,17 @@ TEST_F(Angler, TakingTheFishingPlaceTakesOutTheTackleAndAsksForFish)
     EXPECT_EQ(angler->m_byHandMoveActive, 0);
     EXPECT_EQ(angler->m_pRod, rod);
     EXPECT_EQ(rod->m_pLure, angler->GetPlayerBait());
-    EXPECT_EQ(spawns.m_nSpawnRequests, 1);
-    EXPECT_EQ(spawns.m_nSpawnClient, 0);
-    EXPECT_FLOAT_EQ(spawns.m_vSpawnPos.x, 4.0f);
-    EXPECT_FLOAT_EQ(spawns.m_vSpawnPos.z, -2.0f);
+    // The point 22 units along z from the angler is woken for client 0.
+    ASSERT_EQ(spawns.m_ActivePoints.GetCount(), 1);
+    EXPECT_EQ(spawns.m_SpawnPoints.GetAt(0)->m_nClientCount, 1);
+    EXPECT_EQ(spawns.m_SpawnPoints.GetAt(0)->m_nClients[0], 0u);
+    EXPECT_EQ(spawns.m_TableSpawns, std::vector<int32_t>{ 5 });
     EXPECT_EQ(angler->m_byFishingState, cObjPlayer::AS_CASTING);
 
     // The guide's place asks for no fish.
     test::cAnglerKit::Guide()->GoFishing();
-    EXPECT_EQ(spawns.m_nSpawnRequests, 1);
+    EXPECT_EQ(spawns.m_TableSpawns.size(), 1u);
+    EXPECT_TRUE(spawns.m_RemovedSpawns.empty());
 
     // Taking the helm ends the cast and puts the tackle away.
     angler->m_byLureLaunched = 1;

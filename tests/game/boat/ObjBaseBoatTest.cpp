@@ -11,7 +11,8 @@
 #include "engine/physics/body/PhysObj.h"
 #include "engine/physics/object/PhysicsObject.h"
 #include "game/data/GameState.h"
-#include "game/fish/AiManager.h"
+#include "game/fish/managers/AiManager.h"
+#include "game/fish/managers/SpawnManager.h"
 #include "game/fx/BoatFxs.h"
 #include "support/PartFixtures.h"
 #include "support/angler/AnglerKit.h"
@@ -228,26 +229,37 @@ TEST_F(Boat, OnlyTheThrottleForwardMakesNoise)
     cAiManager ai;
     struct tLend
     {
-        ~tLend() { g_pAiManager = nullptr; }
+        ~tLend()
+        {
+            g_pAiManager = nullptr;
+            g_pSpawnManager = nullptr;
+        }
     } lend;
     g_pAiManager = &ai;
     const struct { float move; bool fishing; int noises; float time = 0.01f; } cases[] = {
         { 1.0f, false, 1 }, { 0.0f, false, 0 }, { -1.0f, false, 0 }, { 1.0f, true, 0 }, { 1.0f, false, 0, 0.0f } };
+    // A point beside the boat: a spread noise reaches it.
+    cSpawnManager spawns;
+    tSpawnPoint point{};
+    point.m_vPos = m_pBoat->m_vPos;
+    spawns.m_SpawnPoints.Insert(point);
+    g_pSpawnManager = &spawns;
     for (const auto& c : cases) {
-        ai.m_nNoises = 0;
+        ai.m_fNoiseTimer = 0.0f;
+        spawns.m_SpawnPoints.GetAt(0)->m_fNoiseTime = 0.0f;
         if (c.fishing)
             m_pBoat->m_dwBoatFlags |= cObjBaseBoat::BOAT_FISHING;
         else
             m_pBoat->m_dwBoatFlags &= ~cObjBaseBoat::BOAT_FISHING;
         m_pBoat->m_fMoveInput = c.move;
         m_pBoat->Update(c.time);
-        EXPECT_EQ(ai.m_nNoises, c.noises) << c.move << " " << c.fishing;
+        EXPECT_EQ(ai.m_fNoiseTimer > 0.0f, c.noises == 1) << c.move << " " << c.fishing;
         if (c.noises) {
-            EXPECT_EQ(ai.m_pNoiseSource, m_pBoat);
-            EXPECT_FLOAT_EQ(ai.m_fNoiseStrength, 0.0033f);
-            EXPECT_FLOAT_EQ(ai.m_vNoisePos.x, m_pBoat->m_vPos.x);
+            EXPECT_FLOAT_EQ(ai.m_fLastNoise, 0.0033f);
+            EXPECT_FLOAT_EQ(spawns.m_SpawnPoints.GetAt(0)->m_fNoise, 0.0033f);
         }
     }
+    g_pSpawnManager = nullptr;
 }
 
 TEST_F(Boat, AMovingBodyGivesTheSpeedAndTheDirection)

@@ -12,13 +12,15 @@
 #include "game/angler/GameRecord.h"
 #include "game/boat/ObjBaseBoat.h"
 #include "game/client/GameClient.h"
-#include "game/fish/MaterialMap.h"
-#include "game/fish/SpawnManager.h"
+#include "game/fish/managers/MaterialMap.h"
+#include "game/fish/managers/SpawnManager.h"
 #include "game/fx/BoatFxs.h"
 #include "game/server/GameServer.h"
 #include "support/angler/AnglerKit.h"
 #include "support/angler/ClientMessages.h"
 #include "support/BushRecordingClient.h"
+#include "support/fish/MaterialGrid.h"
+#include "tools/writers/MaterialMapWriter.h"
 
 namespace {
 
@@ -73,7 +75,7 @@ protected:
         for (int row = 0; row < 200; ++row)
             for (int column = 0; column < 200; ++column)
                 cells[size_t(row) * 200 + size_t(column)] = -50.0f + row * 0.5f >= 2.5f ? MOD_MATERIAL_COLL : 0;
-        m_Map.SetGrid(-50.0f, -50.0f, 0.5f, 200, cells);
+        ASSERT_TRUE(test::LoadMaterialGrid(m_Map, tools::MaterialMapFile(200, 200, cells), -50.0f, -50.0f, 50.0f, 50.0f));
         g_pMaterialMap = &m_Map;
     }
 

@@ -30,7 +30,7 @@
 #include "game/data/LineItem.h"
 #include "game/data/RodItem.h"
 #include "game/fish/ObjBaseFish.h"
-#include "game/fish/SpawnManager.h"
+#include "game/fish/managers/SpawnManager.h"
 #include "game/fx/BoatFxs.h"
 #include "game/module/InterfaceHooks.h"
 #include "game/module/MapName.h"

@@ -7,7 +7,7 @@
 
 #include "engine/anim/BodyCommand.h"
 #include "engine/model/Model.h"
-#include "game/fish/AiManager.h"
+#include "game/fish/managers/AiManager.h"
 #include "game/fish/ObjBaseFish.h"
 #include "game/fish/brain/FishBodyCmd.h"
 #include "game/fish/senses/AiSenseMod.h"
@@ -119,11 +119,12 @@ TEST_F(FishBrain, ReleaseLetsTheLureGo)
 {
     brain->Init();
     m_Fish.m_State.m_nSlot = 7;
+    g_pAiManager->m_Lures.Insert({ 30, 7, 0, 0, 0.0f });
     brain->Release();
     EXPECT_EQ(brain->m_AllTasks.GetCount(), 0);
     EXPECT_EQ(brain->m_IdleTasks.GetCount(), 0);
     EXPECT_EQ(brain->m_Senses.GetCount(), 0);
-    EXPECT_EQ(g_pAiManager->m_nTouchedFish, 7);
+    EXPECT_EQ(g_pAiManager->m_Lures.GetAt(0)->m_nFishId, -1) << "the claim is freed";
     m_Fish.m_State.m_nSlot = -1;
 }
 

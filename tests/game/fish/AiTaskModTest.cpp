@@ -8,7 +8,7 @@
 
 #include "engine/world/BspTree.h"
 #include "game/core/Orientation.h"
-#include "game/fish/AiManager.h"
+#include "game/fish/managers/AiManager.h"
 #include "game/fish/ObjBaseFish.h"
 #include "game/fish/brain/AiBrainMod.h"
 #include "game/fish/tasks/AiTasks.h"

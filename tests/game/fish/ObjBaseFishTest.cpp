@@ -11,7 +11,7 @@
 #include "engine/physics/object/PhysicsObject.h"
 #include "game/client/GameClient.h"
 #include "game/core/ModChannels.h"
-#include "game/fish/AiManager.h"
+#include "game/fish/managers/AiManager.h"
 #include "game/fish/FishExtraInfo.h"
 #include "game/fx/FishFxManager.h"
 #include "game/module/GameConsole.h"
@@ -295,10 +295,10 @@ TEST_F(Fish, FightsAndJumpsReachTheEffects)
     {
         cObjBaseFish other;
         other.StartFight();
-        g_pAiManager->m_pReportedFish = &other;
+        g_pAiManager->m_pLastFish = &other;
     }
     EXPECT_TRUE(g_pFishFxManager->m_Fish.empty()) << "a fish that goes leaves the effects";
-    EXPECT_EQ(g_pAiManager->m_pReportedFish, nullptr) << "and the report";
+    EXPECT_EQ(g_pAiManager->m_pLastFish, nullptr) << "and the report";
     fish.StartFight();
     fish.BeginJump();
     fish.MakeDJump();

@@ -9,7 +9,7 @@
 #include "engine/core/console/Console.h"
 #include "game/core/GameSettings.h"
 #include "game/data/GameData.h"
-#include "game/fish/AiManager.h"
+#include "game/fish/managers/AiManager.h"
 #include "game/module/InterfaceHooks.h"
 #include "game/server/GameServer.h"
 #include "game/data/ItemsFixture.h"

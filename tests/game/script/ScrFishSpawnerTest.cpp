@@ -7,14 +7,16 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/core/io/FileManager.h"
 #include "engine/script/ScriptSystem.h"
 #include "game/core/ModChannels.h"
 #include "game/data/GameData.h"
 #include "game/data/GameDataManager.h"
-#include "game/fish/AiManager.h"
-#include "game/fish/SpawnManager.h"
+#include "game/fish/brain/AiBrainMod.h"
+#include "game/fish/managers/AiManager.h"
+#include "game/fish/managers/SpawnManager.h"
 #include "game/module/ModHelpers.h"
 #include "game/script/ScrBaseGameClass.h"
 #include "support/Files.h"
@@ -58,6 +60,18 @@ const char* kScripts = R"(class cScrFishSpawn_t extends cScrFishSpawner
         SetCustomName("old one");
         EndSetupFish();
     }
+    void OnSpawnReq_3()
+    {
+        SetSPFlags(4);
+    }
+    int OnRemove_3()
+    {
+        return 0;
+    }
+    int OnRemove_4()
+    {
+        return 1;
+    }
 }
 )";
 
@@ -99,8 +113,9 @@ protected:
         g_pGameDataManager = new cGameDataManager;
         g_pSpawnManager = &m_Spawn;
         g_pAiManager = &m_Ai;
-        m_Spawn.m_SpawnPoints.push_back({});
-        m_Spawn.m_SpawnPoints.back().m_nId = 7;
+        tSpawnPoint point{};
+        point.m_nId = 7;
+        m_Spawn.m_SpawnPoints.Insert(point);
     }
     ~ScrFishSpawner() override
     {
@@ -151,31 +166,34 @@ TEST_F(ScrFishSpawner, OnInitConvertsAndHandsOver)
 {
     test::cLogCapture log;
     Run("OnInit");
-    ASSERT_EQ(m_Ai.m_FishParams.size(), 1u) << "the unknown species changes nothing";
-    const tFishParams& bass = m_Ai.m_FishParams[0];
-    EXPECT_EQ(bass.m_nSpecies, 0);
-    EXPECT_FLOAT_EQ(bass.m_afBite[0], 1.5f);
-    EXPECT_FLOAT_EQ(bass.m_afBite[1], 0.5f);
-    EXPECT_EQ(bass.m_afBite[2], 0.0f);
-    EXPECT_FLOAT_EQ(bass.m_afFight[0], 0.5f);
-    EXPECT_FLOAT_EQ(bass.m_afFight[2], 1.0f);
-    EXPECT_EQ(bass.m_afFight[3], 10.0f) << "the last two unscaled";
-    EXPECT_EQ(bass.m_afFight[4], 40.0f);
+    ASSERT_EQ(m_Ai.m_FishParams.GetCount(), 1) << "the unknown species changes nothing";
+    const tFishParams& bass = *m_Ai.m_FishParams.GetAt(0);
+    EXPECT_EQ(bass.m_nFish, 0);
+    EXPECT_FLOAT_EQ(bass.m_fBiteTime, 1.5f);
+    EXPECT_FLOAT_EQ(bass.m_fBiteTimeSize, 0.5f);
+    EXPECT_EQ(bass.m_fStressStep, 0.0f);
+    EXPECT_FLOAT_EQ(bass.m_fRunWeight, 0.5f);
+    EXPECT_FLOAT_EQ(bass.m_fJumpWeight, 1.0f);
+    EXPECT_EQ(bass.m_fJumpPitch, 10.0f) << "the last two unscaled";
+    EXPECT_EQ(bass.m_fFightTime, 40.0f);
     EXPECT_EQ(log.Count("no fish species 'pike'"), 1) << log.Get();
 
-    EXPECT_EQ(m_Spawn.m_SpawnPoints[0].m_byFlags, 0) << "no current spawn point";
-    ASSERT_EQ(m_Ai.m_TemperatureKeys.size(), 1u);
-    EXPECT_EQ(m_Ai.m_TemperatureKeys[0].m_nMinute, 390);
-    EXPECT_EQ(m_Ai.m_TemperatureKeys[0].m_nPairs, 3) << "the fourth pair is ignored";
-    EXPECT_EQ(m_Ai.m_TemperatureKeys[0].m_abyPairs[2][0], 24);
-    ASSERT_EQ(m_Ai.m_Routines.size(), 1u);
-    ASSERT_EQ(m_Ai.m_Routines[0].m_Entries.size(), 1u);
-    EXPECT_EQ(m_Ai.m_Routines[0].m_Entries[0].m_nMinute, 435);
-    EXPECT_EQ(m_Ai.m_Routines[0].m_Entries[0].m_byRoutine, 2);
-    EXPECT_EQ(m_Ai.m_Routines[0].m_Entries[0].m_byValue, 300 & 0xFF) << "stored as a byte";
+    EXPECT_EQ(m_Spawn.m_SpawnPoints.GetAt(0)->m_nFlags, 0) << "no current spawn point";
+    ASSERT_EQ(m_Ai.m_TemperatureKeys.GetCount(), 1);
+    const tTemperatureKey& key = *m_Ai.m_TemperatureKeys.GetAt(0);
+    EXPECT_EQ(key.m_wTime, 390);
+    EXPECT_EQ(key.m_nLayerCount, 3) << "the fourth layer is ignored";
+    EXPECT_EQ(key.m_Layers[2].m_nDepth, 24);
+    EXPECT_EQ(key.m_Layers[2].m_nTemperature, 3);
+    ASSERT_EQ(m_Ai.m_DailyRoutines.GetCount(), 1);
+    const tDailyRoutine& routine = *m_Ai.m_DailyRoutines.GetAt(0);
+    ASSERT_EQ(routine.m_nEntryCount, 1);
+    EXPECT_EQ(routine.m_Entries[0].m_wTime, 435);
+    EXPECT_EQ(routine.m_Entries[0].m_nRoutine, FISH_ROUTINE_WANDERING) << "the script's third number";
+    EXPECT_EQ(routine.m_Entries[0].m_nSpread, 300 & 0xFF) << "its fourth, stored as a byte";
     EXPECT_FLOAT_EQ(m_Ai.m_fWaterClarity, 0.5f);
-    EXPECT_FLOAT_EQ(m_Ai.m_afLureFactors[2], 0.25f);
-    EXPECT_FLOAT_EQ(m_Ai.m_fLureSpread, 0.1f);
+    EXPECT_FLOAT_EQ(m_Ai.m_fLureAttr[2], 0.25f);
+    EXPECT_FLOAT_EQ(m_Ai.m_fLureAttrSpread, 0.1f);
     EXPECT_EQ(m_Spawn.m_SchoolFish, "lbass");
     ASSERT_EQ(m_Spawn.m_SpawnTables.size(), 1u);
     EXPECT_EQ(m_Spawn.m_SpawnTables[0].m_nMaterial, 2);
@@ -185,10 +203,10 @@ TEST_F(ScrFishSpawner, OnInitConvertsAndHandsOver)
 
 TEST_F(ScrFishSpawner, APointsInitAddsFlagsAndSetsUpItsFish)
 {
-    m_Spawn.SetCurrentSpawnPoint(7);
-    m_Spawn.m_SpawnPoints[0].m_byFlags = 1;
+    m_Spawn.m_nCurrentSpawn = 0;
+    m_Spawn.m_SpawnPoints.GetAt(0)->m_nFlags = 1;
     Run("OnInit_7");
-    EXPECT_EQ(m_Spawn.m_SpawnPoints[0].m_byFlags, 3) << "0 clears nothing";
+    EXPECT_EQ(m_Spawn.m_SpawnPoints.GetAt(0)->m_nFlags, 3) << "0 clears nothing";
     ASSERT_EQ(m_Spawn.m_SpawnTables.size(), 1u);
     EXPECT_EQ(m_Spawn.m_SpawnTables[0].m_nMaterial, 9);
     ASSERT_EQ(m_Spawn.m_SpawnedFish.size(), 1u);
@@ -196,6 +214,32 @@ TEST_F(ScrFishSpawner, APointsInitAddsFlagsAndSetsUpItsFish)
     EXPECT_EQ(m_Spawn.m_SpawnedFish[0].m_nSpawnId, 7);
     EXPECT_EQ(m_Spawn.m_SpawnedFish[0].m_nId, 44);
     EXPECT_EQ(m_Spawn.m_SpawnedFish[0].m_Name, "old one");
+}
+
+// The point events: a point the script spawns and keeps, and one its table spawns and the script lets go.
+TEST_F(ScrFishSpawner, ThePointEventsComeBeforeTheTablesAndMayKeepTheFish)
+{
+    ASSERT_EQ(m_pVm->SmartLoadPrj("s.spj", kPrjGameFlags), 1);
+    g_pClassManager = m_pManager.get();
+    m_Spawn.m_SpawnPoints.Reset();
+    for (int id : { 3, 4, 5 }) {
+        tSpawnPoint point{};
+        point.m_nId = id;
+        m_Spawn.m_SpawnPoints.Insert(point);
+    }
+    m_Spawn.m_nScriptObject = m_pManager->CreateInstance("cScrFishSpawn_t", 1, nullptr);
+    ASSERT_GE(m_Spawn.m_nScriptObject, 0);
+    m_Spawn.RequestSpawn(0, tVect3(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(m_Spawn.GetPoint(0)->m_nFlags, 4) << "OnSpawnReq_3 ran on point 3, then current";
+    EXPECT_EQ(m_Spawn.m_TableSpawns, (std::vector<int32_t>{ 4, 5 })) << "no OnSpawnReq_4 or _5: their tables";
+    EXPECT_EQ(m_Spawn.m_nCurrentSpawn, -1);
+
+    m_Spawn.RequestSpawn(0, tVect3(100.0f, 0.0f, 0.0f));
+    EXPECT_EQ(m_Spawn.GetPoint(0)->m_nClientCount, 1) << "OnRemove_3 answered 0: the client keeps it";
+    EXPECT_EQ(m_Spawn.GetPoint(1)->m_nClientCount, 0);
+    EXPECT_EQ(m_Spawn.m_RemovedSpawns, (std::vector<int32_t>{ 4, 5 })) << "OnRemove_4 answered 1, 5 has none";
+    EXPECT_EQ(m_pVm->GetRunFailed(), 0);
+    m_pManager->RemoveObject(m_Spawn.m_nScriptObject);
 }
 
 } // namespace

@@ -16,7 +16,7 @@
 #include "game/data/GameData.h"
 #include "game/data/GameDataManager.h"
 #include "game/data/GameState.h"
-#include "game/fish/AiManager.h"
+#include "game/fish/managers/AiManager.h"
 #include "game/fish/ObjBaseFish.h"
 #include "game/profile/ProfileManager.h"
 #include "game/server/GameServer.h"

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -15,8 +16,8 @@
 #include "game/GameDll.h"
 #include "game/core/ModChannels.h"
 #include "game/data/GameDataManager.h"
-#include "game/fish/AiManager.h"
-#include "game/fish/SpawnManager.h"
+#include "game/fish/managers/AiManager.h"
+#include "game/fish/managers/SpawnManager.h"
 #include "game/server/GameServer.h"
 #include "game/world/LevelTrace.h"
 #include "support/Files.h"
@@ -183,8 +184,8 @@ protected:
     static std::vector<int> Ids()
     {
         std::vector<int> ids;
-        for (const tFishSpawnPoint& point : g_pSpawnManager->m_SpawnPoints)
-            ids.push_back(point.m_nId);
+        for (int i = 0; i < g_pSpawnManager->GetPointCount(); ++i)
+            ids.push_back(g_pSpawnManager->GetPoint(i)->m_nId);
         return ids;
     }
 
@@ -198,7 +199,7 @@ TEST_F(FishPlacesGame, AttractorsBecomeSpawnPointsAndLeaveAfterTheNextUpdate)
 {
     Start("entity(\"obj_fish_attractor\") property(\"position\",\"1000 -200 500\") property(\"RADIUS\",\"8\")"
           " property(\"trophy\",\"1\") property(\"attraction\",\"50\") property(\"light\",\"40\")"
-          " property(\"speed\",\"2\") property(\"angles\",\"0 90 0\")\n"
+          " property(\"speed\",\"2\") property(\"angle\",\"0 90 0\")\n"
           "entity(\"obj_fish_attractor\") property(\"id\",\"-1\") property(\"target_name\",\"12\")\n"
           "entity(\"obj_fish_attractor\")\n"
           "entity(\"obj_fish_repulsor\") property(\"position\",\"300 -400 700\") property(\"radiusMin\",\"2\")\n"
@@ -206,24 +207,42 @@ TEST_F(FishPlacesGame, AttractorsBecomeSpawnPointsAndLeaveAfterTheNextUpdate)
           "entity(\"obj_fish_attractor\") property(\"id\",\"7\") property(\"radius\",\"1\")\n");
     EXPECT_EQ(Ids(), (std::vector<int>{ 1024, 12, 1025, 7 })) << m_World.Log().Get();
     EXPECT_TRUE(m_World.Log().Has("Duplicate fish spawn points with id: 7\n"));
-    const tFishSpawnPoint& first = g_pSpawnManager->m_SpawnPoints[0];
+    const tSpawnPoint& first = *g_pSpawnManager->GetPoint(0);
     EXPECT_EQ(first.m_fRadius, 8.0f);
     EXPECT_EQ(first.m_fHeight, 2.0f);
     EXPECT_EQ(first.m_fLight, 40.0f);
     EXPECT_FLOAT_EQ(first.m_fAttraction, 0.5f);
     EXPECT_EQ(first.m_fSpeed, 2.0f);
-    EXPECT_EQ(first.m_byFlags & tFishSpawnPoint::FLAG_TROPHY, tFishSpawnPoint::FLAG_TROPHY);
-    EXPECT_EQ(g_pSpawnManager->m_SpawnPoints[3].m_fRadius, 5.0f) << "the first of the two 7s";
+    EXPECT_EQ(first.m_fAngle, 90.0f);
+    EXPECT_EQ(first.m_nFlags & tSpawnPoint::FLAG_TROPHY, tSpawnPoint::FLAG_TROPHY);
+    EXPECT_EQ(first.m_nClientCount, 0);
+    EXPECT_EQ(first.m_fNoiseTime, 0.0f);
+    EXPECT_EQ(g_pSpawnManager->GetPoint(3)->m_fRadius, 5.0f) << "the first of the two 7s";
 
-    ASSERT_EQ(g_pAiManager->m_Repulsors.size(), 1u);
-    const tFishRepulsor& repulsor = g_pAiManager->m_Repulsors[0];
-    EXPECT_EQ(repulsor.m_fY, 0.0f) << "the height plays no part";
+    ASSERT_EQ(g_pAiManager->m_Repulsors.GetCount(), 1);
+    const tRepulsor& repulsor = *g_pAiManager->m_Repulsors.GetAt(0);
+    EXPECT_FLOAT_EQ(repulsor.m_vPos.x, 3.0f);
+    EXPECT_EQ(repulsor.m_vPos.y, 0.0f) << "the height plays no part";
     EXPECT_EQ(repulsor.m_fRadiusMin, 2.0f);
     EXPECT_EQ(repulsor.m_fRadiusMax, 20.0f);
 
     EXPECT_EQ(FishSlots().size(), 6u) << "flagged, still standing";
     test::cGameWorld::Server().UpdateGame(0.1f);
     EXPECT_EQ(FishSlots(), std::vector<std::string>{});
+}
+
+TEST_F(FishPlacesGame, IdsComeFromTheKeyTheTargetNameOrTheCount)
+{
+    Start("entity(\"obj_fish_attractor\") property(\"id\",\"12\")\n"
+          "entity(\"obj_fish_attractor\") property(\"target_name\",\"17\")\n"
+          "entity(\"obj_fish_attractor\")\n"
+          "entity(\"obj_fish_attractor\") property(\"id\",\"12\")\n"
+          "entity(\"obj_fish_attractor\")\n"
+          "entity(\"obj_fish_attractor\") property(\"target_name\",\"99999999999 big\")\n"
+          "entity(\"obj_fish_attractor\") property(\"target_name\",\" -4x\")\n"
+          "entity(\"obj_fish_attractor\") property(\"target_name\",\"pier\")\n");
+    EXPECT_EQ(Ids(), (std::vector<int>{ 12, 17, 1024, 1025, INT32_MAX, -4, 0 })) << m_World.Log().Get();
+    EXPECT_EQ(m_World.Log().Count("Duplicate fish spawn points with id: 12\n"), 1);
 }
 
 int s_nOpenRays = 0;
@@ -240,19 +259,19 @@ TEST_F(FishPlacesGame, OnlyAWindAttractorOpenToTheSkyTakesTheWindBit)
     s_nOpenRays = 0;
     Start("entity(\"obj_fish_attractor\") property(\"id\",\"1\")\n"
           "entity(\"obj_fish_attractor\") property(\"id\",\"2\") property(\"wind\",\"0\")\n");
-    ASSERT_EQ(g_pSpawnManager->m_SpawnPoints.size(), 2u);
-    EXPECT_EQ(g_pSpawnManager->m_SpawnPoints[0].m_byFlags, tFishSpawnPoint::FLAG_WIND);
-    EXPECT_EQ(g_pSpawnManager->m_SpawnPoints[1].m_byFlags, 0);
+    ASSERT_EQ(g_pSpawnManager->GetPointCount(), 2);
+    EXPECT_EQ(g_pSpawnManager->GetPoint(0)->m_nFlags, tSpawnPoint::FLAG_WIND);
+    EXPECT_EQ(g_pSpawnManager->GetPoint(1)->m_nFlags, 0);
     EXPECT_EQ(s_nOpenRays, 1) << "no test without wind";
 }
 
 TEST_F(FishPlacesGame, AMapWithoutEitherLeavesBothListsEmpty)
 {
-    g_pSpawnManager->m_SpawnPoints.push_back({});
-    g_pAiManager->m_Repulsors.push_back({});
+    g_pSpawnManager->m_SpawnPoints.Insert({});
+    g_pAiManager->m_Repulsors.Insert({});
     Start("");
-    EXPECT_TRUE(g_pSpawnManager->m_SpawnPoints.empty());
-    EXPECT_TRUE(g_pAiManager->m_Repulsors.empty());
+    EXPECT_EQ(g_pSpawnManager->GetPointCount(), 0);
+    EXPECT_EQ(g_pAiManager->m_Repulsors.GetCount(), 0);
 }
 
 } // namespace

@@ -26,7 +26,7 @@
 #include "engine/terrain/Terrain.h"
 #include "engine/world/BspTree.h"
 #include "game/bsm/FishPart.h"
-#include "game/fish/AiManager.h"
+#include "game/fish/managers/AiManager.h"
 #include "game/fish/ObjBaseFish.h"
 #include "game/fish/brain/AiBrainMod.h"
 #include "game/fish/brain/FishBodyCmd.h"

@@ -199,7 +199,7 @@ TEST(Maps, TheSampleLakeIsAirAboveWater)
     for (const char* piece : { "entity(\"world_properties\") property(\"origin\",\"0 0 0\") "
                                "property(\"script class name\",\"cWorldSl\")",
                                "entity(\"info_spawn_point\") property(\"origin\",\"0 50 0\")",
-                               "entity(\"obj_fish_attractor\") property(\"origin\",\"1500 -150 1500\") "
+                               "entity(\"obj_fish_attractor\") property(\"position\",\"0 -150 800\") "
                                "property(\"radius\",\"8\") property(\"id\",\"1\")" })
         EXPECT_NE(text.find(piece), std::string::npos) << piece;
 }

@@ -5,7 +5,7 @@
 #include "engine/anim/BodyCommand.h"
 #include "engine/anim/ModelPart.h"
 #include "engine/model/Model.h"
-#include "game/fish/AiManager.h"
+#include "game/fish/managers/AiManager.h"
 #include "game/fish/ObjBaseFish.h"
 #include "game/fish/brain/FishBodyCmd.h"
 #include "game/fish/senses/AiSenseMod.h"

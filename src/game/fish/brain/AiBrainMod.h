@@ -122,6 +122,10 @@ public:
     void Hold();
     float SetHook();
     void GetPullingSpeed(tVect3& out);
+    // The AI manager's notice that a lure left the water. Stand-in until the attack
+    // state lands: the lure's id is kept.
+    void LureRemove(int lureId) { m_nRemovedLure = lureId; }
+    int m_nRemovedLure = -1;
 
     // The body-state machine's calls.
     bool BiteLure();

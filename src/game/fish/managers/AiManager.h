@@ -1,0 +1,261 @@
+#pragma once
+// The world half of the fish AI, one instance that the fish brains and several game
+// objects consult:
+//
+// - the game clock of a running map (seconds since midnight, advanced by "timeMulti"
+//   game seconds a real second), which the time of day, the lens flare and the
+//   tournament clock read, and the real seconds since the map was entered;
+// - the lures in the water and the fish that has claimed each;
+// - the species' fish parameters and daily routines and the water temperature keys,
+//   filled by the level's spawn script;
+// - the noise of boats and fighting fish, and the recovery of the attraction of the
+//   spawn points (the spawn manager's records, changed here in place) that noise lowers;
+// - the repulsors copied from the map's "obj_fish_repulsor" entities;
+// - the fish indicator and cast-target arrow models, and the "CalcMass" and
+//   "FishReport" commands while a map runs.
+//
+// Nothing of it is saved with a game. Ids and species that no record holds give
+// neutral answers. Stand-ins until the free fish land: the routine decisions and the
+// jumps are not taken (Think and CheckFishJumping do nothing); until the fish supply
+// lands the two commands only record their call (g_FishReportCalls).
+
+#include <cstdint>
+#include <type_traits>
+
+#include "engine/core/containers/List.h"
+#include "engine/core/math/Vector.h"
+#include "game/core/BaseManager.h"
+
+class cModel;
+class cObjBaseFish;
+class cObjEntity;
+struct tSpawnPoint;
+
+// One lure in the water.
+struct tAiLure
+{
+    int32_t m_nLureId;      // the lure entity's id
+    int32_t m_nFishId;      // the fish that has claimed it, -1 free
+    uint8_t m_nColorClass;  // 0, 1 or 2
+    uint16_t m_wItemIndex;  // the lure's game item
+    float m_fLength;
+};
+
+// A species' bite and fight values, hundredths already divided by 100.
+struct tFishParams
+{
+    int32_t m_nFish;           // species index
+    float m_fBiteTime;         // base set-hook window, seconds
+    float m_fBiteTimeSize;     // the part of it a poorly sized lure takes away
+    float m_fStressStep;       // calm lost at each spit
+    float m_fRunWeight;        // draw weights of the fight movements
+    float m_fChargeWeight;
+    float m_fJumpWeight;
+    float m_fJumpPitch;        // degrees
+    float m_fFightTime;
+};
+
+struct tRoutineEntry
+{
+    uint16_t m_wTime;   // minute of the day the routine starts
+    uint8_t m_nSpread;  // random delay, minutes
+    int8_t m_nRoutine;  // FISH_ROUTINE_
+};
+
+struct tDailyRoutine
+{
+    static constexpr int MAX_ENTRIES = 10;
+    int32_t m_nFish;   // species index
+    tRoutineEntry m_Entries[MAX_ENTRIES];
+    int8_t m_nEntryCount;
+    int8_t m_nCurrentEntry;
+    int8_t m_nRoutine;
+};
+
+// A horizontal circle fish avoid: none within the inner radius, fish pass but leave within the outer.
+struct tRepulsor
+{
+    tVect3 m_vPos;   // x and z of the entity, height 0
+    float m_fRadiusMin;
+    float m_fRadiusMax;
+};
+
+struct tTemperatureLayer
+{
+    int8_t m_nTemperature;   // degrees Celsius
+    int8_t m_nDepth;         // metres
+};
+struct tTemperatureKey
+{
+    static constexpr int MAX_LAYERS = 3;
+    uint16_t m_wTime;   // minute of the day
+    tTemperatureLayer m_Layers[MAX_LAYERS];
+    int8_t m_nLayerCount;
+};
+
+// The lists copy their elements as plain memory when they grow.
+static_assert(std::is_trivially_copyable_v<tAiLure> && std::is_trivially_copyable_v<tFishParams> &&
+              std::is_trivially_copyable_v<tDailyRoutine> && std::is_trivially_copyable_v<tRepulsor> &&
+              std::is_trivially_copyable_v<tTemperatureKey>);
+
+class cAiManager : public cBaseManager
+{
+public:
+    static constexpr float DAY_SECONDS = 86400.0f;
+    static constexpr float NOISE_SPAN = 5.0f;         // real seconds a repeated noise level is ignored
+    static constexpr float NOISE_RANGE = 20.0f;
+    static constexpr int NOISE_POINTS = 10;
+    static constexpr float NOISE_TIME = 20.0f;
+    static constexpr float ATTRACTION_SPAN = 5.0f;    // real seconds between attraction updates
+    static constexpr float ATTRACTION_LIMIT = 1.0f;
+    static constexpr float WIND_ATTRACTION_LIMIT = 1.2f;
+    static constexpr float ATTRACTION_FLOOR = 0.25f;
+
+    ~cAiManager() override;
+    void Release() override;
+    void Restart() override { Release(); }
+    void Update(float dt) override;
+    // The AI map ("DrawAi" 2) and the fish report overlay (3). Stand-in until the AI debug
+    // drawing lands: draws nothing.
+    void Draw() override;
+    void EnterGame() override;
+    void LeaveGame() override;
+
+    // The map's start clock in seconds: a tournament's start minute, else the map-time
+    // option's (9:00, 12:00, 16:00, 0:00 for 3), unclamped.
+    float GetStartTime() const;
+    // Real seconds since the map was entered.
+    float GetElapsed() const { return m_fElapsed; }
+
+    // Lures.
+    // Registers a lure that entered the water; an id registered already or without an entity is ignored.
+    void AddLure(int lureId);
+    // Tells the fish, then drops the record: the last record takes its place.
+    void RemoveLure(int lureId);
+    // No fish is told.
+    void RemoveLures() { m_Lures.Reset(); }
+    int GetLure(int lureId) const;
+    // The lure entity of the record at that index; null outside the list.
+    cObjEntity* GetLureEnt(int index) const;
+    void LureSignalFishes(int lureId);
+    // The fish claims the lure (an earlier claim is overwritten).
+    void TouchLure(int lureId, int fishId);
+    // Every lure that fish claimed becomes free.
+    void TouchLure(int fishId);
+    // The record at that index is free or claimed by the fish.
+    bool CanAttackLure(int index, int fishId) const;
+    // The same by lure id; false for a lure no record holds.
+    bool CanAttackLureId(int lureId, int fishId) const;
+
+    // Noise and attraction.
+    // Spreads a noise to the spawn points near pos; source is not used.
+    void AddNoise(cObjEntity* source, const tVect3& pos, float level);
+    // The first spawn points within radius (3D) of pos, at most max; answers the count.
+    int GetAttrInRange(const tVect3& pos, float radius, tSpawnPoint** out, int max) const;
+    void UpdateAttractors();
+
+    // Species parameters, routines and temperatures.
+    tFishParams* GetFishParamStruct(int species) const;
+    tFishParams* CreateFishParamStruct(int species);
+    void SetFishParam_BiteTime(int species, float biteTime, float biteTimeSize, float stressStep);
+    void SetFishParam_Fight(int species, float run, float charge, float jump, float pitch, float time);
+    void RemoveFishParams() { m_FishParams.Reset(); }
+    // A new routine for the species index (-1 for a name no species has).
+    void DailyRoutine(int species);
+    // Into the routine begun last; ignored, and logged, before any or past ten entries.
+    void AddFishRoutine(int hour, int minute, int spread, int routine);
+    void ClearDailyRoutine() { m_DailyRoutines.Reset(); }
+    void BeginTemperatureKey(uint16_t minute);
+    // Into the key begun last; ignored, and logged, before any; a fourth layer is ignored.
+    void SetTemperature(int8_t depth, int8_t temperature);
+    void SetLureAttributes(float a0, float a1, float a2, float spread)
+    {
+        m_fLureAttr[0] = a0;
+        m_fLureAttr[1] = a1;
+        m_fLureAttr[2] = a2;
+        m_fLureAttrSpread = spread;
+    }
+    // Hands the fish back to the spawn manager; 1 when it was removed.
+    int RemoveFish(cObjBaseFish* fish);
+
+    // Repulsors.
+    // Rebuilds m_Repulsors from the map, flagging each repulsor entity for removal.
+    void RetrieveRepulsors();
+    void InsertRepulsor(const cObjEntity& repulsor);
+    void ClearRepulsors() { m_Repulsors.Reset(); }
+
+    // Stand-ins until the free fish land: the routine decisions and the jumps.
+    void Think() {}
+    void CheckFishJumping() {}
+
+    int m_nCircleShader = -1;
+    cList<tFishParams> m_FishParams{ 4, 4 };
+    cList<tAiLure> m_Lures{ 4, 4 };
+    cList<tDailyRoutine> m_DailyRoutines{ 4, 4 };
+    cList<tRepulsor> m_Repulsors{ 32, 16 };
+    cList<tTemperatureKey> m_TemperatureKeys{ 4, 4 };
+    float m_fLureAttr[3] = {};
+    float m_fLureAttrSpread = 0.0f;
+    float m_fElapsed = 0.0f;
+    float m_fGameTime = 0.0f;       // seconds since midnight, 0 to 86400
+    float m_fFrameTime = 0.0f;
+    float m_fGameTimeStep = 0.0f;
+    float m_fWaterClarity = 1.0f;
+    float m_fAttrUpdateTimer = 0.0f;
+    float m_fAttrUpdateSpan = 0.0f;
+    float m_fLastAttrUpdateTime = 0.0f;
+    float m_fNoiseTimer = 0.0f;
+    float m_fLastNoise = 0.0f;
+    float m_fJumpTimer = 0.0f;
+    cModel* m_pFishIndicator = nullptr;
+    cModel* m_pArcadeArrow = nullptr;
+    uint8_t m_bShowFishIndicator = 0;
+    // The fish of the last appeal computed, for the debug overlay; not owned.
+    cObjBaseFish* m_pLastFish = nullptr;
+    float m_fLastLurePref = 0.0f;
+    float m_fLastColor = 0.0f;
+    float m_fLastColorPref = 0.0f;
+    float m_fLastSize = 0.0f;
+    float m_fLastCalm = 0.0f;
+    float m_fLastActivity = 0.0f;
+    float m_fLastDistance = 0.0f;
+    float m_fLastAppeal = 0.0f;
+};
+
+// The one instance, from the game module's start to its end; null outside.
+extern cAiManager* g_pAiManager;
+
+// The sum of the spawn points' remaining noise times at the last attraction update; the
+// world script reads it.
+extern float g_fSpookLevel;
+// Set by every update of a running map, never cleared; the lens flare reads it.
+extern int32_t g_bAiGameRunning;
+// Game seconds gathered towards the next routine decision; kept across maps.
+extern float g_fRoutineTimer;
+// The tutorial map, whose fish carry indicators. Stand-in until the world script sets it.
+extern char g_szTutorialMap[8];
+
+// "CalcMass" and "FishReport". Stand-ins until the fish supply lands: the last call is kept.
+struct tFishReportCalls
+{
+    int m_nCalcMass = 0;
+    char m_szSpecies[64] = {};
+    int32_t m_nLength = 0;
+    int m_nFishReport = 0;
+};
+extern tFishReportCalls g_FishReportCalls;
+void CalcMass(const char* species, int32_t length);
+void FishReport();
+
+// The developer's fish controls. Stand-ins until fish entities land: no entity is a fish,
+// so nothing moves; the last request is kept for the fish to take up.
+struct tFishRequests
+{
+    char m_szAnimation[64] = {};   // SetAllFishAnim
+    char m_szBroughtFish[64] = {}; // BringFish
+};
+extern tFishRequests g_FishRequests;
+// Sets the named animation on every fish entity.
+void SetAllFishAnim(const char* animation);
+// Moves a fish of the named species to a point in front of the player.
+void BringFish(const char* species);
