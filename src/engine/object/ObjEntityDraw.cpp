@@ -258,6 +258,8 @@ void cObjEntity::PrecacheDynamicLight()
                         g_pLightEngine->SetDynamicLight(id, position, light.m_fRange, colour, dir, light.m_fInner,
                                                         light.m_fOuter - light.m_fInner);
                 }
+                if (cDynamicLight* placed = g_pLightEngine->GetDynamicLight(id))
+                    placed->m_nShader = light.m_nShader;
             }
         }
         m_pDynLightIds[i] = id;

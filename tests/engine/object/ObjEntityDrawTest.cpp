@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/anim/bones/BoneLight.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/object/EntityDraw.h"
 #include "engine/object/ObjEntity.h"
@@ -15,49 +14,13 @@
 #include "engine/render/interface/RenderInterface.h"
 #include "engine/terrain/LightEngine.h"
 #include "engine/world/BspEntState.h"
+#include "support/LitModel.h"
 #include "support/ObjectFakes.h"
 #include "support/RecordingRender.h"
 
-using test::cFakeModel;
+using test::cLitModel;
 
 namespace {
-
-// A mesh model carrying the light bones it is given, noting its shadow drawing.
-class cLitModel : public cFakeModel
-{
-public:
-    ~cLitModel() override
-    {
-        for (cBoneStatic* bone : m_Lights)
-            bone->Destroy();
-    }
-    int GetLightCount() override { return int(m_Lights.size()); }
-    cBoneStatic* GetLight(int index) override
-    {
-        return index >= 0 && index < GetLightCount() ? m_Lights[size_t(index)] : nullptr;
-    }
-    void DrawWithShader(int shader) override { m_Casts.push_back(shader); }
-    using cFakeModel::DrawShadow;
-    void DrawShadow(int shader, const float*, float strength) override { m_Receives.push_back(shader); }
-
-    cBoneLight* AddLight(bool spot, const char* name, float intensity, tVect3 at)
-    {
-        auto* bone = static_cast<cBoneLight*>(spot ? cBoneLightSpot::CreateModel() : cBoneLightOmni::CreateModel());
-        bone->SetName(name);
-        bone->m_fIntensity = intensity;
-        bone->m_vColor = tVect3(1.0f, 0.5f, 0.25f);
-        bone->m_fRange = 6.0f;
-        bone->m_fHotSpot = 20.0f;
-        bone->m_fFallOff = 50.0f;
-        bone->SetPos(&at);
-        m_Lights.push_back(bone);
-        return bone;
-    }
-
-    std::vector<cBoneStatic*> m_Lights;
-    std::vector<int> m_Casts;
-    std::vector<int> m_Receives;
-};
 
 // The light engine noting the boxes it lights and the shadows it projects.
 class cNotedLights : public cLightEngine
@@ -201,7 +164,8 @@ TEST_F(ObjEntityDraw, TheModelsLightsBecomeDynamicLightsAsTheMaskLets)
     cObjEntity* entity = Add();
     cLitModel* model = Model(entity);
     model->AddLight(false, "bulb", 1.0f, tVect3(1, 2, 3));
-    model->AddLight(true, "torch", 2.0f, tVect3(0, 1, 0));
+    cBoneLight* torchBone = model->AddLight(true, "torch", 2.0f, tVect3(0, 1, 0));
+    torchBone->m_hShader = 9;
     model->AddLight(false, "dark", 0.0f, g_vZero);
     for (int i = 3; i < 9; ++i)
         model->AddLight(false, ("l" + std::to_string(i)).c_str(), 1.0f, g_vZero);
@@ -223,6 +187,9 @@ TEST_F(ObjEntityDraw, TheModelsLightsBecomeDynamicLightsAsTheMaskLets)
     EXPECT_NEAR(torch->m_vDir.z, 1.0f, 1e-6f) << "along the bone's z axis";
     EXPECT_EQ(torch->m_fInner, 20.0f);
     EXPECT_EQ(torch->m_fPenumbra, 30.0f);
+    EXPECT_EQ(torch->m_nShader, 9) << "the light's own shader";
+    EXPECT_EQ(bulb->m_nShader, -1);
+    torchBone->m_hShader = -1;
 
     const struct
     {

@@ -91,6 +91,7 @@ protected:
     BspFlushTest() : m_RenderScope(&m_Render)
     {
         s_pRender = &m_Render;
+        m_pOps = GetBspEntDrawOps();
         SetBspEntDrawOps(&kOps);
         m_pShaders = g_pShaderManager;
         g_pShaderManager = nullptr;
@@ -131,7 +132,8 @@ protected:
     }
     ~BspFlushTest() override
     {
-        SetBspEntDrawOps(nullptr);
+        // The object model's operations are back for the tests after these.
+        SetBspEntDrawOps(m_pOps);
         g_pLightEngine = m_pLights;
         g_pShaderManager = m_pShaders;
         bspUseVis = 1;
@@ -158,6 +160,7 @@ protected:
     cShaderManager* m_pShaders;
     cLightEngine m_Lights;
     cLightEngine* m_pLights;
+    const tBspEntDrawOps* m_pOps = nullptr;
     std::vector<std::unique_ptr<cObjEntity>> m_Entities;
     cDebugLevel m_Level;
 };
