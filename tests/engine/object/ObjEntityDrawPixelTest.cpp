@@ -12,7 +12,6 @@
 
 #include "engine/core/io/MemFile.h"
 #include "engine/core/math/RayHit.h"
-#include "engine/render/Camera.h"
 
 #include "engine/model/MeshRigid.h"
 #include "engine/model/ModelLOD.h"
@@ -205,9 +204,9 @@ protected:
         cRenderDXPixels::SetUp();
         if (!Opened())
             return;
-        const char* root = std::getenv("TOLVAR_CONTENT");
-        ASSERT_TRUE(root && *root) << "TOLVAR_CONTENT names no tree";
-        m_Bytes = test::ReadContentText(std::string(root) + "/Tolvar/Bsp/t1.bsp");
+        const std::string game = test::ContentGame();
+        ASSERT_FALSE(game.empty());
+        m_Bytes = test::ReadContentText(game + "Bsp/t1.bsp");
         cMemFile file;
         ASSERT_EQ(file.Open(m_Bytes.data(), int64_t(m_Bytes.size())), 1);
         ASSERT_EQ(m_Rooms.ReadChunks(&file, BSP_LOAD_MAP), 1);
@@ -246,14 +245,7 @@ protected:
     // One frame of what the flush asks of the entity: place its lights, draw it, draw their spots.
     std::vector<uint32_t> DrawFrame()
     {
-        cRenderCamera camera;
-        camera.SetZ(0.1f, 300.0f, 0.0f, 0.0f);
-        camera.SetPosRot(tVect3(64, m_fFloor + 40.0f, 64), tVect3(90.0f, 0.0f, 0.0f), 90.0f);
-        m_pRender->SetCameraAndRestoreTarget(&camera, 0);
-        EXPECT_EQ(m_pRender->BeginFrame(), 1);
-        m_pRender->Clear(3, 1.0f, 0xFF000000, 0);
-        m_pRender->SetView(camera.m_mView);
-        m_pRender->SetProj(camera.m_mProj);
+        BeginLookingDown(tVect3(64, m_fFloor + 40.0f, 64));
         m_Lights.ReleaseAllDynamicLights();
         const tBspEntDrawOps& ops = *GetBspEntDrawOps();
         ops.m_pfnPrecacheDynamicLight(m_pEntity);
