@@ -1,0 +1,250 @@
+// The light shaft: the server half aims, publishes and bounds it; the client half
+// rebuilds once from what was published, moves and fades its particles and draws
+// them in one batch, which a server copy never does.
+
+#include "common/objects/ObjVolumetricLight.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/object/ObjManager.h"
+#include "support/ConfigStrings.h"
+#include "support/LogCapture.h"
+#include "support/ObjectFakes.h"
+#include "support/RecordingRender.h"
+
+namespace {
+
+class cSideManager : public cObjManager
+{
+public:
+    explicit cSideManager(int server) : m_nServer(server) {}
+    int IsServer() override { return m_nServer; }
+    int IsClient() override { return !m_nServer; }
+    int m_nServer;
+};
+
+// Notes the direct mesh draws and the flushes.
+class cMeshRender : public test::cRecordingRender
+{
+public:
+    cMeshRender() : cRecordingRender(64, 64) {}
+    using cRecordingRender::DrawMesh;
+    struct tMesh
+    {
+        int vertices, prims, shader, vertexType, primType;
+        std::vector<cObjVolumetricLight::tVertex> data;
+    };
+    void DrawMesh(const void* vertices, int vertexCount, int primCount, const float*, int shader, int vertexType,
+                  int primType) override
+    {
+        const auto* v = static_cast<const cObjVolumetricLight::tVertex*>(vertices);
+        m_Meshes.push_back({ vertexCount, primCount, shader, vertexType, primType, { v, v + vertexCount } });
+    }
+    void Flush() override
+    {
+        ++m_nFlushes;
+        cRecordingRender::Flush();
+    }
+    std::vector<tMesh> m_Meshes;
+    int m_nFlushes = 0;
+};
+
+class ObjVolumetricLight : public ::testing::Test
+{
+protected:
+    ObjVolumetricLight() : m_pPrevRender(g_pRender) { g_pRender = &m_Render; }
+    ~ObjVolumetricLight() override { g_pRender = m_pPrevRender; }
+    // A light of the manager with the keys given.
+    cObjVolumetricLight* Add(cObjManager& manager, const std::vector<std::pair<const char*, const char*>>& keys)
+    {
+        auto* light = static_cast<cObjVolumetricLight*>(CreatecObjVolumetricLight());
+        manager.AddEntity(light);
+        for (const auto& [key, value] : keys)
+            light->HandleKey(key, value);
+        return light;
+    }
+    // The client's copy of a spawned server light: its state record, position and angles.
+    cObjVolumetricLight* ClientCopy(const cObjVolumetricLight& server)
+    {
+        auto* copy = static_cast<cObjVolumetricLight*>(CreatecObjVolumetricLight());
+        m_Client.AddEntity(copy);
+        const int16_t slot = copy->m_State.m_nSlot;
+        copy->m_State = server.m_State;
+        copy->m_State.m_nSlot = slot;
+        copy->m_vPos = server.m_vPos;
+        copy->m_vAngles = server.m_vAngles;
+        return copy;
+    }
+
+    test::cLogCapture m_Log;
+    test::cFakeModelManager m_Models;
+    test::cConfigStrings m_Strings;
+    cMeshRender m_Render;
+    cRender* m_pPrevRender;
+    cSideManager m_Server{ 1 };
+    cSideManager m_Client{ 0 };
+};
+
+} // namespace
+
+TEST_F(ObjVolumetricLight, TheServerPublishesTheShapeAndAConfigStringPerLight)
+{
+    cObjVolumetricLight* a = Add(m_Server, { { "shader name", "Shaft" }, { "particle opacity", "1" } });
+    cObjVolumetricLight* b = Add(m_Server, { { "shader name", "Shaft" }, { "particle opacity", "1.5" },
+                                             { "projector type", "2" }, { "num particles", "40" } });
+    a->Spawn();
+    b->Spawn();
+    EXPECT_EQ(a->m_State.m_anCustom[0], 21);
+    EXPECT_EQ(b->m_State.m_anCustom[0], 22) << "equal names are not shared";
+    EXPECT_EQ(test::cConfigStrings::Table()[22], "Shaft");
+    EXPECT_EQ(a->m_State.m_abyCustom[1], 255);
+    EXPECT_EQ(b->m_State.m_abyCustom[1], 126) << "1.5 x 255 wraps";
+    EXPECT_EQ(b->m_State.m_abyCustom[0], 2);
+    EXPECT_EQ(b->m_State.m_anCustom[1], 40);
+    EXPECT_EQ(a->m_fDepth, 20.0f) << "no target";
+    EXPECT_EQ(a->m_State.m_afCustom[2], 20.0f);
+    EXPECT_EQ(a->m_State.m_afCustom[0], 1.0f);
+    EXPECT_EQ(a->m_State.m_afCustom[4], 2.0f);
+    // The box of the two end squares along +z.
+    EXPECT_NEAR(a->m_AABB.max.z, 20.0f, 1e-4f);
+    EXPECT_NEAR(a->m_AABB.max.x, 2.8f, 1e-4f) << "half the end radius and the size";
+
+    // A client copy reads them back: opacity 1.0 and 126 / 255.
+    cObjVolumetricLight* ca = ClientCopy(*a);
+    cObjVolumetricLight* cb = ClientCopy(*b);
+    ca->Update(0.0f);
+    cb->Update(0.0f);
+    EXPECT_EQ(ca->m_fOpacity, 1.0f);
+    EXPECT_NEAR(cb->m_fOpacity, 126.0f / 255.0f, 1e-6f);
+    EXPECT_STREQ(cb->m_pszShaderName, "Shaft");
+    EXPECT_EQ(cb->m_nParticles, 40);
+    EXPECT_EQ(cb->m_nProjectorType, 2);
+}
+
+TEST_F(ObjVolumetricLight, TheLightAimsAtItsTargetFromItsOwnPosition)
+{
+    cObjVolumetricLight* light = Add(m_Server, { { "target", "lamp end" } });
+    cObjBaseEntity* end = static_cast<cObjBaseEntity*>(CreatecObjVolumetricLight());
+    m_Server.AddEntity(end);
+    end->HandleKey("target_name", "lamp end");
+    light->m_vPos = tVect3(1, 2, 3);
+    end->m_vPos = tVect3(11, 2, 3);
+    light->Spawn();
+    EXPECT_NEAR(light->m_fDepth, 10.0f, 1e-5f);
+    EXPECT_NEAR(light->m_vAngles.x, 0.0f, 1e-4f);
+    EXPECT_NEAR(light->m_vAngles.y, 90.0f, 1e-4f) << "along +x";
+    end->m_vPos = light->m_vPos;
+    light->Spawn();
+    EXPECT_EQ(light->m_fDepth, 0.0f);
+    EXPECT_EQ(light->m_vAngles.y, 0.0f) << "a target on the light gives no turn";
+}
+
+TEST_F(ObjVolumetricLight, ParticlesFadeInAndOutAlongTheirChord)
+{
+    const struct
+    {
+        float time, travel, fade;
+    } cases[] = { { 0.5f, 2.0f, 0.5f }, { 0.7f, 2.0f, 1.0f }, { 1.5f, 2.0f, 0.82f },
+                  { 0.0f, 10.0f, 0.0f }, { 5.0f, 10.0f, 1.0f }, { 9.0f, 10.0f, 1.0f - (9.0f - 6.6f) / 3.4f } };
+    for (const auto& c : cases) {
+        cObjVolumetricLight::tParticle particle{};
+        particle.m_fTime = c.time;
+        particle.m_fTravelTime = c.travel;
+        EXPECT_NEAR(cObjVolumetricLight::Fade(particle), c.fade, 1e-5f) << c.time << " of " << c.travel;
+    }
+}
+
+TEST_F(ObjVolumetricLight, TheClientDrawsOneBatchAFrameAndTheServerNothing)
+{
+    cObjVolumetricLight* server = Add(m_Server, { { "shader name", "Shaft" }, { "num particles", "12" } });
+    server->Spawn();
+    server->Update(0.1f);
+    server->Draw();
+    EXPECT_TRUE(m_Render.m_Meshes.empty());
+    EXPECT_EQ(server->m_pParticles, nullptr) << "the server never builds the particles";
+
+    cObjVolumetricLight* client = ClientCopy(*server);
+    for (int frame = 0; frame < 3; ++frame) {
+        client->Update(0.1f);
+        const cObjVolumetricLight::tParticle* built = client->m_pParticles;
+        client->Draw();
+        EXPECT_EQ(client->m_pParticles, built) << "built once";
+    }
+    ASSERT_EQ(m_Render.m_Meshes.size(), 3u);
+    EXPECT_EQ(m_Render.m_nFlushes, 3);
+    const cMeshRender::tMesh& mesh = m_Render.m_Meshes.back();
+    EXPECT_EQ(mesh.vertices, 72);
+    EXPECT_EQ(mesh.prims, 24);
+    EXPECT_EQ(mesh.vertexType, RENDER_VERTEX_PRELITBSP);
+    EXPECT_EQ(mesh.primType, RENDER_PRIM_TRILIST);
+    // Each particle a square of corners 1, 2, 3, 3, 2, 4 with the sprite's own coordinates.
+    const float expectedUV[6][2] = { { 0, 0 }, { 0, 1 }, { 1, 0 }, { 1, 0 }, { 0, 1 }, { 1, 1 } };
+    for (int k = 0; k < 6; ++k) {
+        EXPECT_EQ(mesh.data[size_t(k)].m_afUV[0], expectedUV[k][0]) << k;
+        EXPECT_EQ(mesh.data[size_t(k)].m_afUV[1], expectedUV[k][1]) << k;
+        EXPECT_EQ(mesh.data[size_t(k)].m_vNormal.z, -1.0f);
+    }
+    // Times stay within each chord.
+    for (int i = 0; i < client->m_nParticles; ++i) {
+        EXPECT_GE(client->m_pParticles[i].m_fTime, 0.0f);
+        EXPECT_LT(client->m_pParticles[i].m_fTime, client->m_pParticles[i].m_fTravelTime);
+    }
+}
+
+TEST_F(ObjVolumetricLight, CountsAreHeldShapesThatDivideByZeroRefusedAndAFullPoolNamesNoShader)
+{
+    cObjVolumetricLight* light = Add(m_Server, { { "num particles", "-5" } });
+    EXPECT_EQ(light->m_nParticles, 0);
+    light->HandleKey("num particles", "100000");
+    EXPECT_EQ(light->m_nParticles, 32767);
+    EXPECT_TRUE(m_Log.Has("100000 particles held to 32767"));
+    light->Spawn();
+    EXPECT_EQ(light->m_State.m_anCustom[1], 32767);
+
+    const std::vector<std::pair<const char*, const char*>> refused[] = {
+        { { "projector radius start", "2" }, { "projector radius end", "2" } },
+        { { "particle speed", "0" } },
+        { { "projector type", "3" } },
+        { { "particle size", "0" } },
+    };
+    for (const auto& keys : refused) {
+        cObjVolumetricLight* bad = Add(m_Server, keys);
+        bad->Spawn();
+        EXPECT_EQ(bad->m_State.m_anCustom[1], 0) << keys[0].first;
+        cObjVolumetricLight* copy = ClientCopy(*bad);
+        copy->Update(0.1f);
+        copy->Draw();
+    }
+    EXPECT_TRUE(m_Log.Has("refused"));
+    EXPECT_TRUE(m_Render.m_Meshes.empty()) << "no particles, nothing drawn";
+
+    for (int i = 21; i <= 148; ++i)
+        test::cConfigStrings::Table()[i] = "taken";
+    cObjVolumetricLight* late = Add(m_Server, { { "shader name", "Shaft" } });
+    late->Spawn();
+    EXPECT_EQ(late->m_State.m_anCustom[0], -1);
+    EXPECT_TRUE(m_Log.Has("no config string left"));
+    cObjVolumetricLight* copy = ClientCopy(*late);
+    copy->Update(0.1f);
+    EXPECT_STREQ(copy->m_pszShaderName, "");
+}
+
+TEST_F(ObjVolumetricLight, RotateToDirTurnsTheLocalZAxisOntoTheDirection)
+{
+    const tVect3 dirs[] = { tVect3(0, 0, 1), tVect3(0, 1, 0), tVect3(0.6f, 0, 0.8f), tVect3(1, 0, 0),
+                            tVect3(-1, 0.01f, 0) };
+    for (const tVect3& d : dirs) {
+        tVect3 z(0, 0, 1);
+        RotateToDir(&z, d);
+        EXPECT_NEAR(z.x, d.x, 0.02f);
+        EXPECT_NEAR(z.y, std::fabs(d.x) > 0.9f ? 0.0f : d.y, 0.02f);
+        EXPECT_NEAR(z.z, d.z, 0.02f);
+    }
+    tVect3 v(1, 2, 3);
+    RotateToDir(&v, tVect3(0, 0, 0));
+    EXPECT_EQ(v.y, 2.0f) << "a camera on the particle leaves the corner as it is";
+}
