@@ -1,8 +1,9 @@
-// The light shaft: the server half aims, publishes and bounds it; the client half
-// rebuilds once from what was published, moves and fades its particles and draws
-// them in one batch, which a server copy never does.
+// The light shaft and the steam: the server half aims, publishes and bounds them;
+// the client half rebuilds once from what was published, moves and fades the
+// particles and draws them in one batch, which a server copy never does.
 
 #include "common/objects/ObjVolumetricLight.h"
+#include "common/objects/ObjVolumetricSteam.h"
 
 #include <gtest/gtest.h>
 
@@ -36,13 +37,15 @@ public:
     struct tMesh
     {
         int vertices, prims, shader, vertexType, primType;
-        std::vector<cObjVolumetricLight::tVertex> data;
+        std::vector<cObjVolumetricLight::tVertex> data;  // of a shaft
     };
     void DrawMesh(const void* vertices, int vertexCount, int primCount, const float*, int shader, int vertexType,
                   int primType) override
     {
         const auto* v = static_cast<const cObjVolumetricLight::tVertex*>(vertices);
-        m_Meshes.push_back({ vertexCount, primCount, shader, vertexType, primType, { v, v + vertexCount } });
+        m_Meshes.push_back({ vertexCount, primCount, shader, vertexType, primType, {} });
+        if (vertexType == RENDER_VERTEX_PRELITBSP)
+            m_Meshes.back().data.assign(v, v + vertexCount);
     }
     void Flush() override
     {
@@ -53,25 +56,28 @@ public:
     int m_nFlushes = 0;
 };
 
-class ObjVolumetricLight : public ::testing::Test
+class VolumetricFx : public ::testing::Test
 {
 protected:
-    ObjVolumetricLight() : m_pPrevRender(g_pRender) { g_pRender = &m_Render; }
-    ~ObjVolumetricLight() override { g_pRender = m_pPrevRender; }
-    // A light of the manager with the keys given.
-    cObjVolumetricLight* Add(cObjManager& manager, const std::vector<std::pair<const char*, const char*>>& keys)
+    VolumetricFx() : m_pPrevRender(g_pRender) { g_pRender = &m_Render; }
+    ~VolumetricFx() override { g_pRender = m_pPrevRender; }
+    // A light (or steam) of the manager with the keys given.
+    template <typename T = cObjVolumetricLight>
+    T* Add(cObjManager& manager, const std::vector<std::pair<const char*, const char*>>& keys)
     {
-        auto* light = static_cast<cObjVolumetricLight*>(CreatecObjVolumetricLight());
-        manager.AddEntity(light);
+        auto* entity = static_cast<T*>(T::s_Replicator.m_pfnCreate());
+        manager.AddEntity(entity);
         for (const auto& [key, value] : keys)
-            light->HandleKey(key, value);
-        return light;
+            entity->HandleKey(key, value);
+        return entity;
     }
-    // The client's copy of a spawned server light: its state record, position and angles.
-    cObjVolumetricLight* ClientCopy(const cObjVolumetricLight& server)
+    // The client's copy of a spawned server entity: its state record, position, angles and box.
+    template <typename T>
+    T* ClientCopy(const T& server)
     {
-        auto* copy = static_cast<cObjVolumetricLight*>(CreatecObjVolumetricLight());
+        auto* copy = static_cast<T*>(T::s_Replicator.m_pfnCreate());
         m_Client.AddEntity(copy);
+        copy->m_AABB = server.m_AABB;
         const int16_t slot = copy->m_State.m_nSlot;
         copy->m_State = server.m_State;
         copy->m_State.m_nSlot = slot;
@@ -91,7 +97,7 @@ protected:
 
 } // namespace
 
-TEST_F(ObjVolumetricLight, TheServerPublishesTheShapeAndAConfigStringPerLight)
+TEST_F(VolumetricFx, TheServerPublishesTheShapeAndAConfigStringPerLight)
 {
     cObjVolumetricLight* a = Add(m_Server, { { "shader name", "Shaft" }, { "particle opacity", "1" } });
     cObjVolumetricLight* b = Add(m_Server, { { "shader name", "Shaft" }, { "particle opacity", "1.5" },
@@ -125,7 +131,7 @@ TEST_F(ObjVolumetricLight, TheServerPublishesTheShapeAndAConfigStringPerLight)
     EXPECT_EQ(cb->m_nProjectorType, 2);
 }
 
-TEST_F(ObjVolumetricLight, TheLightAimsAtItsTargetFromItsOwnPosition)
+TEST_F(VolumetricFx, TheLightAimsAtItsTargetFromItsOwnPosition)
 {
     cObjVolumetricLight* light = Add(m_Server, { { "target", "lamp end" } });
     cObjBaseEntity* end = static_cast<cObjBaseEntity*>(CreatecObjVolumetricLight());
@@ -143,7 +149,7 @@ TEST_F(ObjVolumetricLight, TheLightAimsAtItsTargetFromItsOwnPosition)
     EXPECT_EQ(light->m_vAngles.y, 0.0f) << "a target on the light gives no turn";
 }
 
-TEST_F(ObjVolumetricLight, ParticlesFadeInAndOutAlongTheirChord)
+TEST_F(VolumetricFx, ParticlesFadeInAndOutAlongTheirChord)
 {
     const struct
     {
@@ -158,7 +164,7 @@ TEST_F(ObjVolumetricLight, ParticlesFadeInAndOutAlongTheirChord)
     }
 }
 
-TEST_F(ObjVolumetricLight, TheClientDrawsOneBatchAFrameAndTheServerNothing)
+TEST_F(VolumetricFx, TheClientDrawsOneBatchAFrameAndTheServerNothing)
 {
     cObjVolumetricLight* server = Add(m_Server, { { "shader name", "Shaft" }, { "num particles", "12" } });
     server->Spawn();
@@ -195,7 +201,7 @@ TEST_F(ObjVolumetricLight, TheClientDrawsOneBatchAFrameAndTheServerNothing)
     }
 }
 
-TEST_F(ObjVolumetricLight, CountsAreHeldShapesThatDivideByZeroRefusedAndAFullPoolNamesNoShader)
+TEST_F(VolumetricFx, CountsAreHeldShapesThatDivideByZeroRefusedAndAFullPoolNamesNoShader)
 {
     cObjVolumetricLight* light = Add(m_Server, { { "num particles", "-5" } });
     EXPECT_EQ(light->m_nParticles, 0);
@@ -233,7 +239,7 @@ TEST_F(ObjVolumetricLight, CountsAreHeldShapesThatDivideByZeroRefusedAndAFullPoo
     EXPECT_STREQ(copy->m_pszShaderName, "");
 }
 
-TEST_F(ObjVolumetricLight, RotateToDirTurnsTheLocalZAxisOntoTheDirection)
+TEST_F(VolumetricFx, RotateToDirTurnsTheLocalZAxisOntoTheDirection)
 {
     const tVect3 dirs[] = { tVect3(0, 0, 1), tVect3(0, 1, 0), tVect3(0.6f, 0, 0.8f), tVect3(1, 0, 0),
                             tVect3(-1, 0.01f, 0) };
@@ -247,4 +253,66 @@ TEST_F(ObjVolumetricLight, RotateToDirTurnsTheLocalZAxisOntoTheDirection)
     tVect3 v(1, 2, 3);
     RotateToDir(&v, tVect3(0, 0, 0));
     EXPECT_EQ(v.y, 2.0f) << "a camera on the particle leaves the corner as it is";
+}
+
+TEST_F(VolumetricFx, SteamFillsItsBoxRisesFadesAboveItAndIsRebornAtTheBottom)
+{
+    test::cConfigStrings::Table()[21] = "Shaft";
+    auto* server = Add<cObjVolumetricSteam>(m_Server, { { "shader name", "Steam" }, { "wind x", "1" } });
+    server->m_AABB = tAABB(0, 0, 0, 9, 4, 9);
+    server->Spawn();
+    EXPECT_EQ(server->m_State.m_anCustom[0], 22) << "the pool the shafts use";
+    EXPECT_EQ(server->m_State.m_afCustom[3], 1.0f);
+    const float d = std::sqrt(2.0f);
+    EXPECT_NEAR(server->m_AABB.min.x, -d, 1e-5f);
+    EXPECT_NEAR(server->m_AABB.max.y, 4.0f + 2.0f * d, 1e-5f) << "twice the margin up and down";
+    server->Update(0.1f);
+    server->Draw();
+    EXPECT_EQ(server->m_pParticles, nullptr);
+    EXPECT_TRUE(m_Render.m_Meshes.empty());
+
+    // A 9 x 9 box of density 1 with unit sprites: 10 x 10 / 1 + 1.
+    auto* client = ClientCopy(*server);
+    client->m_AABB = tAABB(0, 0, 0, 9, 4, 9);
+    client->Update(0.0f);
+    EXPECT_EQ(client->m_nParticles, 101);
+    EXPECT_STREQ(client->m_pszShaderName, "Steam");
+    EXPECT_NEAR(client->m_fMargin, d, 1e-6f);
+    const cObjVolumetricSteam::tParticle* built = client->m_pParticles;
+    client->Update(0.1f);
+    EXPECT_EQ(client->m_pParticles, built) << "built once";
+
+    cObjVolumetricSteam::tParticle& p = client->m_pParticles[0];
+    const float top = client->m_fHalfY + client->m_fMargin;
+    p.m_vVelocity = tVect3(0, 0, 0);
+    p.m_vOffset = tVect3(0, top, 0);
+    client->UpdateParticles(0.1f);
+    EXPECT_EQ(p.m_vOffset.y, top) << "at the limit it stays";
+    EXPECT_EQ(client->Fade(p), 0.0f);
+    p.m_vOffset.y = client->m_fHalfY + client->m_fMargin / 2;
+    EXPECT_NEAR(client->Fade(p), 0.5f, 1e-5f);
+    p.m_vOffset.y = top + 0.001f;
+    p.m_vVelocity = tVect3(1, 0.1f, 0);
+    client->UpdateParticles(0.0f);
+    EXPECT_EQ(p.m_vOffset.y, -client->m_fHalfY - client->m_fMargin) << "reborn at the bottom";
+    EXPECT_EQ(p.m_vVelocity.x, 1.0f) << "with its old velocity";
+    // The wind carries it out past the side and back to the bottom.
+    p.m_vOffset = tVect3(client->m_fHalfX + client->m_fMargin - 0.05f, 0, 0);
+    client->UpdateParticles(0.1f);
+    EXPECT_EQ(p.m_vOffset.y, -client->m_fHalfY - client->m_fMargin);
+
+    client->Draw();
+    ASSERT_EQ(m_Render.m_Meshes.size(), 1u);
+    EXPECT_EQ(m_Render.m_Meshes[0].vertices, 606);
+    EXPECT_EQ(m_Render.m_Meshes[0].prims, 202);
+    EXPECT_EQ(m_Render.m_Meshes[0].vertexType, RENDER_VERTEX_TMESH);
+    EXPECT_EQ(m_Render.m_nFlushes, 1);
+
+    // A sprite without size is refused and builds nothing.
+    auto* flat = Add<cObjVolumetricSteam>(m_Server, { { "particle width", "0" }, { "particle height", "0" } });
+    flat->Spawn();
+    EXPECT_TRUE(m_Log.Has("refused"));
+    auto* flatCopy = ClientCopy(*flat);
+    flatCopy->Update(0.1f);
+    EXPECT_EQ(flatCopy->m_nParticles, 0);
 }
