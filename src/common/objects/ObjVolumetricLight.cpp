@@ -92,6 +92,22 @@ int TakeFxConfigString(const char* shaderName)
     return -1;
 }
 
+void LoadPublishedFxShader(int slot, char** name, int32_t* shader)
+{
+    const char* text = slot >= 0 && g_EngineTable.EngClGetConfigString ? g_EngineTable.EngClGetConfigString(slot) : nullptr;
+    cDebugSystem::SafeFree(*name);
+    *name = sstrdup(text ? text : "");
+    if (!g_pShaderManager)
+        return;
+    if (*shader != -1)
+        g_pShaderManager->DeleteShader(*shader);
+    g_pShaderManager->BeginShadersLoad();
+    *shader = **name ? g_pShaderManager->LoadShader(*name) : -1;
+    if (*shader == -1)
+        *shader = g_pShaderManager->LoadShader("DefaultFXShader");
+    g_pShaderManager->EndShadersLoad();
+}
+
 int32_t ClampParticleCount(int32_t count, const char* className)
 {
     const int32_t held = std::clamp(count, 0, cObjVolumetricLight::MAX_PARTICLES);
@@ -228,19 +244,7 @@ void cObjVolumetricLight::Spawn()
 
 void cObjVolumetricLight::Rebuild()
 {
-    const int slot = m_State.m_anCustom[0];
-    const char* name = slot >= 0 && g_EngineTable.EngClGetConfigString ? g_EngineTable.EngClGetConfigString(slot) : nullptr;
-    cDebugSystem::SafeFree(m_pszShaderName);
-    m_pszShaderName = sstrdup(name ? name : "");
-    if (g_pShaderManager) {
-        if (m_nShader != -1)
-            g_pShaderManager->DeleteShader(m_nShader);
-        g_pShaderManager->BeginShadersLoad();
-        m_nShader = *m_pszShaderName ? g_pShaderManager->LoadShader(m_pszShaderName) : -1;
-        if (m_nShader == -1)
-            m_nShader = g_pShaderManager->LoadShader("DefaultFXShader");
-        g_pShaderManager->EndShadersLoad();
-    }
+    LoadPublishedFxShader(m_State.m_anCustom[0], &m_pszShaderName, &m_nShader);
     m_nParticles = std::clamp<int32_t>(m_State.m_anCustom[1], 0, MAX_PARTICLES);
     m_fDepth = m_State.m_afCustom[2];
     m_nProjectorType = m_State.m_abyCustom[0];

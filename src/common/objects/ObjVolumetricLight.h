@@ -85,6 +85,9 @@ cObjEntity* CreatecObjVolumetricLight();
 // The effects' pool of config strings for shader names: the first free one of 21 to
 // 148 takes the name; -1, logged, when all are taken.
 int TakeFxConfigString(const char* shaderName);
+// The client's copy of the shader name published in the pool's slot (empty for -1)
+// and its shader loaded in place of the one held, "DefaultFXShader" when it does not load.
+void LoadPublishedFxShader(int slot, char** name, int32_t* shader);
 // Holds a count from a level key to 0..32767, logged when it was outside.
 int32_t ClampParticleCount(int32_t count, const char* className);
 // Turns v so that the local +z axis points along the unit direction d.

@@ -8,7 +8,6 @@
 #include "common/objects/ObjVolumetricLight.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/system/Random.h"
-#include "engine/modules/ModuleTables.h"
 #include "engine/object/KeyProperty.h"
 #include "engine/object/ObjManager.h"
 #include "engine/render/front/Render.h"
@@ -178,18 +177,7 @@ void cObjVolumetricSteam::Update(float frameTime)
         return;
     if (!m_bBuilt) {
         m_bBuilt = true;
-        const int slot = m_State.m_anCustom[0];
-        const char* name =
-            slot >= 0 && g_EngineTable.EngClGetConfigString ? g_EngineTable.EngClGetConfigString(slot) : nullptr;
-        cDebugSystem::SafeFree(m_pszShaderName);
-        m_pszShaderName = sstrdup(name ? name : "");
-        if (g_pShaderManager) {
-            g_pShaderManager->BeginShadersLoad();
-            m_nShader = *m_pszShaderName ? g_pShaderManager->LoadShader(m_pszShaderName) : -1;
-            if (m_nShader == -1)
-                m_nShader = g_pShaderManager->LoadShader("DefaultFXShader");
-            g_pShaderManager->EndShadersLoad();
-        }
+        LoadPublishedFxShader(m_State.m_anCustom[0], &m_pszShaderName, &m_nShader);
         m_fWidth = m_State.m_afCustom[0];
         m_fHeight = m_State.m_afCustom[1];
         m_fDensity = m_State.m_afCustom[2];

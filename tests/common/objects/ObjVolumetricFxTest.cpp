@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/object/ObjManager.h"
+#include "engine/shader/ShaderManager.h"
 #include "support/ConfigStrings.h"
 #include "support/LogCapture.h"
 #include "support/ObjectFakes.h"
@@ -54,6 +55,24 @@ public:
     }
     std::vector<tMesh> m_Meshes;
     int m_nFlushes = 0;
+};
+
+// Loads only "Shaft", "Steam" and "DefaultFXShader", noting what it is asked.
+class cNamedShaders : public cShaderManager
+{
+public:
+    cNamedShaders() : m_pPrevious(g_pShaderManager) { g_pShaderManager = this; }
+    ~cNamedShaders() override { g_pShaderManager = m_pPrevious; }
+    int LoadShader(const char* name) override
+    {
+        m_Loaded.push_back(name);
+        const std::string n = name;
+        return n == "Shaft" || n == "Steam" || n == "DefaultFXShader" ? 100 + int(m_Loaded.size()) : -1;
+    }
+    void DeleteShader(int index) override { m_Deleted.push_back(index); }
+    std::vector<std::string> m_Loaded;
+    std::vector<int> m_Deleted;
+    cShaderManager* m_pPrevious;
 };
 
 class VolumetricFx : public ::testing::Test
@@ -315,4 +334,28 @@ TEST_F(VolumetricFx, SteamFillsItsBoxRisesFadesAboveItAndIsRebornAtTheBottom)
     auto* flatCopy = ClientCopy(*flat);
     flatCopy->Update(0.1f);
     EXPECT_EQ(flatCopy->m_nParticles, 0);
+}
+
+TEST_F(VolumetricFx, TheClientLoadsThePublishedShaderOnceOrTheDefaultAndReleasesIt)
+{
+    cNamedShaders shaders;
+    cObjVolumetricLight* shaft = Add(m_Server, { { "shader name", "Shaft" } });
+    cObjVolumetricLight* odd = Add(m_Server, { { "shader name", "Nope" } });
+    auto* steam = Add<cObjVolumetricSteam>(m_Server, { { "shader name", "Steam" } });
+    for (cObjScriptedEntity* entity : std::initializer_list<cObjScriptedEntity*>{ shaft, odd, steam })
+        entity->Spawn();
+    cObjVolumetricLight* a = ClientCopy(*shaft);
+    cObjVolumetricLight* b = ClientCopy(*odd);
+    auto* c = ClientCopy(*steam);
+    for (int frame = 0; frame < 2; ++frame) {
+        a->Update(0.1f);
+        b->Update(0.1f);
+        c->Update(0.1f);
+    }
+    EXPECT_EQ(shaders.m_Loaded, (std::vector<std::string>{ "Shaft", "Nope", "DefaultFXShader", "Steam" }));
+    EXPECT_EQ(a->m_nShader, 101);
+    EXPECT_EQ(b->m_nShader, 103);
+    EXPECT_EQ(c->m_nShader, 104);
+    m_Client.RemoveEntity2(b, 1);
+    EXPECT_EQ(shaders.m_Deleted, std::vector<int>{ 103 });
 }
