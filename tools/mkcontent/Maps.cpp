@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "common/objects/ObjFx.h"
+#include "common/objects/ObjDummyVehicle.h"
 #include "common/objects/ObjGrass.h"
 #include "common/objects/ObjPivotPoint.h"
 #include "common/objects/ObjStaticEntity.h"
@@ -509,7 +510,7 @@ void CheckLakeEntities(cVerify& verify, const std::string& path, const cBspTree&
         verify.Fault(path, "it lacks one of its world properties, water, static, trigger and effect entities");
 }
 
-// The lake's shaft, steam, zone, pivot and grass entities take their keys.
+// The lake's shaft, steam, zone, pivot, grass and dummy vehicle entities take their keys.
 void CheckLakeInfoEntities(cVerify& verify, const std::string& path, const cBspTree& level)
 {
     std::vector<tPlacedEntity> placed;
@@ -518,7 +519,8 @@ void CheckLakeInfoEntities(cVerify& verify, const std::string& path, const cBspT
         return;  // CheckLakeEntities says so
     int found = 0;
     for (const tPlacedEntity& entry : placed) {
-        const char* const names[] = { "vol_light", "vol_steam", "zone_props", "info_pivot_point", "info_terrain_grass" };
+        const char* const names[] = { "vol_light",          "vol_steam",    "zone_props", "info_pivot_point",
+                                      "info_terrain_grass", "dummy_vehicle" };
         const auto named = std::find_if(std::begin(names), std::end(names), [&](const char* n) { return entry.m_Class == n; });
         if (named == std::end(names))
             continue;
@@ -541,14 +543,16 @@ void CheckLakeInfoEntities(cVerify& verify, const std::string& path, const cBspT
             right = pivot->GetTargetName() && strcmp(pivot->GetTargetName(), "pivot") == 0;
         else if (auto* grass = dynamic_cast<cObjGrass*>(entity))
             right = grass->m_pszMaskName && strcmp(grass->m_pszMaskName, "Bsp/sl_grass.msk") == 0;
+        else if (auto* vehicle = dynamic_cast<cObjDummyVehicle*>(entity))
+            right = !vehicle->m_pModel && vehicle->m_apWheels[0] == nullptr;
         if (right)
             found |= 1 << (named - std::begin(names));
         else
             verify.Fault(path, "its \"" + entry.m_Class + "\" does not hold the keys it was given");
         entity->InternalRelease();
     }
-    if (found != 31)
-        verify.Fault(path, "it lacks one of its shaft, steam, zone, pivot point and grass entities");
+    if (found != 63)
+        verify.Fault(path, "it lacks one of its shaft, steam, zone, pivot point, grass and dummy vehicle entities");
 }
 
 // The reeds instance their model and become the bushes of the ambience's plant type.
