@@ -347,6 +347,15 @@ buildai)
     spots=$(grep -n -F "exporting 'cObjLightPointSpot' (extends 'cObjLightPointRadial')" debug.log | cut -d: -f1)
     [ -n "$point" ] && [ "$(echo "$spots" | grep -c .)" = 1 ] && [ "$spots" -gt "$point" ] ||
         fail "the spot light's export line: '$point' '$spots'"
+    # The shaft, steam, zone, dummy vehicle, pivot point and grass entities.
+    for row in '"vol_light", {1.00, 1.00, 1.00, -1.00, -1.00, -1.00}, {0, 255, 0}, "volumetric light", "obj_scripted_entity",' \
+        '"vol_steam", {1.00, 1.00, 1.00, -1.00, -1.00, -1.00}, {0, 255, 0}, "volumetric steam", "obj_scripted_entity",' \
+        '"zone_props", {1.00, 1.00, 1.00, -1.00, -1.00, -1.00}, {255, 255, 255}, "Zone properties", "obj_scripted_entity",' \
+        '"dummy_vehicle", {0.50, 0.50, 0.50, -0.50, -0.50, -0.50}, {255, 127, 127}, "object used to display vehicles on clients", "base_entity",' \
+        '"info_pivot_point", {0.50, 0.50, 0.50, -0.50, -0.50, -0.50}, {255, 127, 127}, "object used by other objects to rotete around", "obj_base_entity",' \
+        '"info_terrain_grass", {1.00, 1.00, 1.00, -1.00, -1.00, -1.00}, {255, 255, 0}, "info terrain grass", "base_entity",'; do
+        grep -qxF "id = create_class($row" ai.lua || fail "no class line: $row"
+    done
     scripted=$(grep -n -x -F -- "-- keys for 'cObjScriptedEntity'" ai.lua | cut -d: -f1)
     [ -n "$scripted" ] && [ "$scripted" -gt "$base" ] || fail "no block of the scripted entity after its base"
     sed -n "$((scripted + 6))p" ai.lua | grep -qxF "$(printf '\tdeclare_property(id, "health", "initial health value", 100.000000)')" ||

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/render/Camera.h"
 #include "engine/render/device/DXShaderLink.h"
 #include "engine/render/device/DXStages.h"
 #include "engine/render/device/RenderDX.h"
@@ -68,6 +69,18 @@ protected:
 
     // The back buffer as 0xAARRGGBB words, row 0 the top.
     std::vector<uint32_t> Back() { return DXBackPixels(m_nWidth, m_nHeight); }
+    // Begins a frame cleared to black, seen from the eye straight down with a field of 90 degrees.
+    void BeginLookingDown(const tVect3& eye)
+    {
+        cRenderCamera camera;
+        camera.SetZ(0.1f, 300.0f, 0.0f, 0.0f);
+        camera.SetPosRot(eye, tVect3(90.0f, 0.0f, 0.0f), 90.0f);
+        m_pRender->SetCameraAndRestoreTarget(&camera, 0);
+        EXPECT_EQ(m_pRender->BeginFrame(), 1);
+        m_pRender->Clear(3, 1.0f, 0xFF000000, 0);
+        m_pRender->SetView(camera.m_mView);
+        m_pRender->SetProj(camera.m_mProj);
+    }
 
     const int m_nWidth, m_nHeight;
     cRender* m_pPrevious = nullptr;

@@ -26,15 +26,22 @@ inline std::string ReadContentText(const std::string& path)
     return text.str();
 }
 
-// The game directory of the generated tree, ending with a slash, and the shader managers
-// over it with the base shaders run; a test fault when either is missing.
-inline std::unique_ptr<cShaderManagers> SampleShaders(std::string& game)
+// The game directory of the generated tree, ending with a slash; empty, and a test
+// fault, when TOLVAR_CONTENT names none.
+inline std::string ContentGame()
 {
     const char* root = std::getenv("TOLVAR_CONTENT");
     EXPECT_TRUE(root && *root) << "TOLVAR_CONTENT names no tree";
-    if (!root || !*root)
+    return root && *root ? std::string(root) + "/Tolvar/" : std::string();
+}
+
+// The game directory and the shader managers over it with the base shaders run; a
+// test fault when either is missing.
+inline std::unique_ptr<cShaderManagers> SampleShaders(std::string& game)
+{
+    game = ContentGame();
+    if (game.empty())
         return nullptr;
-    game = std::string(root) + "/Tolvar/";
     cDebugSystem::AddChannel(CH_SYSTEM, "SYSTEM");
     cDebugSystem::AddChannel(CH_BSP, "BSP");
     auto managers = std::make_unique<cShaderManagers>(game);

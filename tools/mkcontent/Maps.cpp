@@ -9,7 +9,13 @@
 
 #include "common/objects/ObjFx.h"
 #include "common/objects/ObjScriptedEntity.h"
+#include "common/objects/ObjDummyVehicle.h"
+#include "common/objects/ObjGrass.h"
+#include "common/objects/ObjPivotPoint.h"
 #include "common/objects/ObjStaticEntity.h"
+#include "common/objects/ObjVolumetricLight.h"
+#include "common/objects/ObjVolumetricSteam.h"
+#include "common/objects/ObjZone.h"
 #include "common/objects/ObjTriggerHit.h"
 #include "common/objects/ObjWorld.h"
 #include "engine/app/WorldLoad.h"
@@ -554,6 +560,51 @@ void CheckLakeFishPlaces(cVerify& verify, const std::string& path, const cBspTre
                            "and one repulsor");
 }
 
+// The lake's shaft, steam, zone, pivot, grass and dummy vehicle entities take their keys.
+void CheckLakeInfoEntities(cVerify& verify, const std::string& path, const cBspTree& level)
+{
+    std::vector<tPlacedEntity> placed;
+    std::string why;
+    if (!ReadEntityText(level.m_EntityText.c_str(), placed, why))
+        return;  // CheckLakeEntities says so
+    int found = 0;
+    for (const tPlacedEntity& entry : placed) {
+        const char* const names[] = { "vol_light",          "vol_steam",    "zone_props", "info_pivot_point",
+                                      "info_terrain_grass", "dummy_vehicle" };
+        const auto named = std::find_if(std::begin(names), std::end(names), [&](const char* n) { return entry.m_Class == n; });
+        if (named == std::end(names))
+            continue;
+        cObjEntity* entity = cObjManager::CreateEntity(entry.m_Class.c_str(), 0);
+        if (!entity) {
+            verify.Fault(path, "its entity \"" + entry.m_Class + "\" names no entity class");
+            continue;
+        }
+        for (const auto& [key, value] : entry.m_Keys)
+            entity->HandleKey(key.c_str(), value.c_str());
+        bool right = false;
+        if (auto* shaft = dynamic_cast<cObjVolumetricLight*>(entity))
+            right = shaft->m_pszShaderName && strcmp(shaft->m_pszShaderName, "Shaft") == 0 && shaft->m_nParticles == 60
+                    && shaft->m_nProjectorType == cObjVolumetricLight::PROJECTOR_ROUND;
+        else if (auto* steam = dynamic_cast<cObjVolumetricSteam*>(entity))
+            right = steam->m_pszShaderName && strcmp(steam->m_pszShaderName, "Steam") == 0 && steam->m_fDensity == 0.5f;
+        else if (auto* zone = dynamic_cast<cObjZone*>(entity))
+            right = zone->m_nFogType == cObjZone::FOG_DEPTH && zone->m_dwOptions == cObjZone::OPTION_USE_AMBIENT;
+        else if (auto* pivot = dynamic_cast<cObjPivotPoint*>(entity))
+            right = pivot->GetTargetName() && strcmp(pivot->GetTargetName(), "pivot") == 0;
+        else if (auto* grass = dynamic_cast<cObjGrass*>(entity))
+            right = grass->m_pszMaskName && strcmp(grass->m_pszMaskName, "Bsp/sl_grass.msk") == 0;
+        else if (auto* vehicle = dynamic_cast<cObjDummyVehicle*>(entity))
+            right = !vehicle->m_pModel && vehicle->m_apWheels[0] == nullptr;
+        if (right)
+            found |= 1 << (named - std::begin(names));
+        else
+            verify.Fault(path, "its \"" + entry.m_Class + "\" does not hold the keys it was given");
+        entity->InternalRelease();
+    }
+    if (found != 63)
+        verify.Fault(path, "it lacks one of its shaft, steam, zone, pivot point, grass and dummy vehicle entities");
+}
+
 // The reeds instance their model and become the bushes of the ambience's plant type.
 void CheckLakeReeds(cVerify& verify, const std::string& path, cBspTree& level)
 {
@@ -604,6 +655,7 @@ void ReadLake(cVerify& verify, const std::string& path)
     CheckLakeLights(verify, path, *level);
     CheckEntityText(verify, path, *level, "sl");
     CheckLakeEntities(verify, path, *level);
+    CheckLakeInfoEntities(verify, path, *level);
     CheckLakeFishPlaces(verify, path, *level);
     CheckLakeReeds(verify, path, *level);
     UnloadMap();

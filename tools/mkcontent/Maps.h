@@ -63,11 +63,6 @@ constexpr float kLakeReedStep = 100.0f;
 constexpr float kLakeHalfSize = 8000.0f;
 constexpr float kLakeBottom = -500.0f;
 constexpr float kLakeTop = 2000.0f;
-// Rain: 8 x 4 streaks 3 m tall, 1.5 m apart, from 3 m in front of the boat.
-constexpr int kLakeRainStreaks = 32;
-constexpr float kLakeRainStep = 150.0f;
-constexpr float kLakeRainNear = 300.0f;
-constexpr float kLakeRainHeight = 300.0f;
 // The lake's ground: 4 x 4 blocks of 16 x 16 cells of 250 units from corner to
 // corner of the lake, a bowl from 300 units below the water in the middle to 200
 // above at the border, heights in steps of 0.05 above the lake's bottom; one cell

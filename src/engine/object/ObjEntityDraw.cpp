@@ -6,11 +6,13 @@
 #include <cmath>
 
 #include "engine/core/debug/DebugSystem.h"
+#include "engine/core/math/OOBB.h"
 #include "engine/model/Model.h"
 #include "engine/model/ModelLight.h"
 #include "engine/model/ModelMesh.h"
 #include "engine/object/EntityDraw.h"
 #include "engine/object/ObjEntity.h"
+#include "engine/physics/object/PhysicsObject.h"
 #include "engine/render/front/Render.h"
 #include "engine/render/front/RenderCamera.h"
 #include "engine/shader/Shader.h"
@@ -38,6 +40,10 @@ void Grow(tAABB* box, const tAABB& by)
     box->max.y = std::fmax(box->max.y, by.max.y);
     box->max.z = std::fmax(box->max.z, by.max.z);
 }
+
+// Type 9 bodies have no shape worth drawing.
+constexpr int32_t kUndrawnGeometry = 9;
+constexpr uint32_t kYellow = 0xFFFFFF00u;
 
 // The level cannot name the entity's class: it asks through these.
 const tBspEntDrawOps kDrawOps = [] {
@@ -102,7 +108,11 @@ void cObjEntity::Draw()
             g_pRender->DrawDart(&m_vPos, &axis, colours[row], 1.0f);
         }
     }
-    // The physics object's debug shape follows "rDrawPhysModel" once bodies have a pose to draw.
+    if (g_pRender && rDrawPhysModel && m_pPhysObj && m_pPhysObj->m_iGeometricType != kUndrawnGeometry) {
+        tOOBB body;
+        if (m_pPhysObj->GetDebugBox(&body))
+            g_pRender->DrawBox(&body, kYellow);
+    }
     if (g_pRender && rDrawAABB && m_pModel)
         g_pRender->DrawBox(&m_AABB, kWhite);
     if (g_nEntityDebugDraw) {
@@ -258,6 +268,8 @@ void cObjEntity::PrecacheDynamicLight()
                         g_pLightEngine->SetDynamicLight(id, position, light.m_fRange, colour, dir, light.m_fInner,
                                                         light.m_fOuter - light.m_fInner);
                 }
+                if (cDynamicLight* placed = g_pLightEngine->GetDynamicLight(id))
+                    placed->m_nShader = light.m_nShader;
             }
         }
         m_pDynLightIds[i] = id;

@@ -14,6 +14,7 @@
 #include "engine/object/ObjManager.h"
 #include "engine/world/BspTree.h"
 #include "engine/terrain/LightEngine.h"
+#include "support/ConfigStrings.h"
 #include "support/ObjectFakes.h"
 
 namespace {
@@ -305,27 +306,20 @@ TEST_F(ObjLight, ARestoredSpotIndexMustNameASpotLight)
 
 namespace {
 
-std::map<int, std::string> s_ConfigStrings;
+std::map<int, std::string>& s_ConfigStrings = test::cConfigStrings::Table();
 
 // The engine's config strings as a map, the level on the side chosen.
 class ObjLightSun : public ObjLight
 {
 protected:
-    ObjLightSun() : m_Saved(g_EngineTable), m_nSide(GetBspSide())
+    ObjLightSun() : m_nSide(GetBspSide())
     {
-        s_ConfigStrings.clear();
-        g_EngineTable.EngSvSetConfigString = [](int index, const char* text) { s_ConfigStrings[index] = text; };
-        g_EngineTable.EngSvGetConfigString = [](int index) -> const char* {
-            const auto found = s_ConfigStrings.find(index);
-            return found == s_ConfigStrings.end() ? "" : found->second.c_str();
-        };
         m_pPrevLevel = g_pLevel;
         g_pLevel = &m_Level;
     }
     ~ObjLightSun() override
     {
         g_pLevel = m_pPrevLevel;
-        g_EngineTable = m_Saved;
         SetBspSide(m_nSide);
     }
     void AddSun()
@@ -338,7 +332,7 @@ protected:
         m_Lights.m_nDirLights = 1;
     }
 
-    tEngineExports m_Saved;
+    test::cConfigStrings m_Strings;
     int m_nSide;
     cBspTree m_Level;
     cBspTree* m_pPrevLevel = nullptr;

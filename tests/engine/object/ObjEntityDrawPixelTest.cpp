@@ -1,11 +1,17 @@
 // An entity drawn the way the level's flush draws it, on the headless GL device:
 // its mesh model where the entity stands, hidden by the debug-only flag unless the
-// debug drawing is on, and its bounds outlined in white by the box display.
+// debug drawing is on, its bounds outlined in white by the box display, and the
+// light its model carries brightening the floor under it until switched off.
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
+
+#include "engine/core/io/MemFile.h"
+#include "engine/core/math/RayHit.h"
 
 #include "engine/model/MeshRigid.h"
 #include "engine/model/ModelLOD.h"
@@ -14,10 +20,14 @@
 #include "engine/object/EntityDraw.h"
 #include "engine/object/ObjEntity.h"
 #include "engine/terrain/LightEngine.h"
+#include "engine/world/BspChunk.h"
 #include "engine/world/BspEntState.h"
+#include "engine/world/BspTree.h"
+#include "support/LitModel.h"
 #include "support/LogCapture.h"
 #include "support/MeshRecords.h"
 #include "support/RenderDXPixels.h"
+#include "support/SampleLake.h"
 
 namespace {
 
@@ -178,4 +188,110 @@ TEST_F(ObjEntityDrawPixels, TheBoxDisplayOutlinesTheBoundsInWhite)
     EXPECT_GE(Count(frame, kWhite, 8, 49, 49, 51), 38);
     EXPECT_EQ(Count(frame, kWhite, 10, 32, 46, 48), 0);
     EXPECT_EQ(Count(frame, kRed, 20, 4, 36, 20), 256) << "the model as well";
+}
+
+namespace {
+
+// The generated rooms seen from 40 units above the first room's floor, and an entity
+// whose model carries one omni light 5 units above that floor. The light spots are
+// drawn in their vertices' colours.
+class ObjEntityLampPixels : public test::cRenderDXPixels
+{
+protected:
+    ObjEntityLampPixels() : cRenderDXPixels(kSide, kSide) {}
+    void SetUp() override
+    {
+        cRenderDXPixels::SetUp();
+        if (!Opened())
+            return;
+        const std::string game = test::ContentGame();
+        ASSERT_FALSE(game.empty());
+        m_Bytes = test::ReadContentText(game + "Bsp/t1.bsp");
+        cMemFile file;
+        ASSERT_EQ(file.Open(m_Bytes.data(), int64_t(m_Bytes.size())), 1);
+        ASSERT_EQ(m_Rooms.ReadChunks(&file, BSP_LOAD_MAP), 1);
+        m_Rooms.AfterLoad(BSP_LOAD_MAP);
+        g_pfnDXFindShader = [](int index) -> cDXDrawShader* { return index == 0 ? &s_Shader : nullptr; };
+        m_pPrevLights = g_pLightEngine;
+        g_pLightEngine = &m_Lights;
+        m_Lights.SetMap(&m_Rooms);
+        m_Lights.m_nDynamicLightsDecalShader = 0;
+        tRayHit hit{};
+        ASSERT_EQ(m_Rooms.RayHit(tVect3(64, 100, 64), tVect3(0, -1, 0), 200.0f, &hit, cLightEngine::SPOT_RAY_MASK), 1);
+        m_fFloor = hit.m_vPoint.y;
+
+        m_pModel = std::make_unique<test::cLitModel>();
+        m_pModel->AddLight(false, "bulb", 1.0f, tVect3(64, m_fFloor + 5.0f, 64))->m_fRange = 20.0f;
+        m_pEntity = CreatecObjEntity();
+        m_pEntity->m_pModel = m_pModel.get();
+        m_pEntity->m_vPos = tVect3(64, m_fFloor + 5.0f, 64);
+        m_pEntity->m_AABB = tAABB(63, m_fFloor + 4.0f, 63, 65, m_fFloor + 6.0f, 65);
+        m_pEntity->m_pDynLightIds = static_cast<int32_t*>(cDebugSystem::SafeMalloc(sizeof(int32_t)));
+        m_pEntity->m_pDynLightIds[0] = -1;
+    }
+    void TearDown() override
+    {
+        if (m_pEntity) {
+            m_pEntity->m_pModel = nullptr;
+            m_pEntity->Release();
+        }
+        if (Opened()) {
+            m_Lights.Free();
+            g_pLightEngine = m_pPrevLights;
+            g_pfnDXFindShader = nullptr;
+        }
+        cRenderDXPixels::TearDown();
+    }
+    // One frame of what the flush asks of the entity: place its lights, draw it, draw their spots.
+    std::vector<uint32_t> DrawFrame()
+    {
+        BeginLookingDown(tVect3(64, m_fFloor + 40.0f, 64));
+        m_Lights.ReleaseAllDynamicLights();
+        const tBspEntDrawOps& ops = *GetBspEntDrawOps();
+        ops.m_pfnPrecacheDynamicLight(m_pEntity);
+        ops.m_pfnDraw(m_pEntity);
+        ops.m_pfnDrawDynamicLight(m_pEntity);
+        m_pRender->Flush();
+        std::vector<uint32_t> pixels = Back();
+        m_pRender->EndFrame();
+        return pixels;
+    }
+    static int Luma(uint32_t pixel) { return int((pixel >> 16) & 0xFF) + int((pixel >> 8) & 0xFF) + int(pixel & 0xFF); }
+
+    test::cLogCapture m_Log;
+    std::string m_Bytes;
+    cBspTree m_Rooms;
+    cLightEngine m_Lights;
+    cLightEngine* m_pPrevLights = nullptr;
+    float m_fFloor = 0.0f;
+    std::unique_ptr<test::cLitModel> m_pModel;
+    cObjEntity* m_pEntity = nullptr;
+};
+
+} // namespace
+
+TEST_F(ObjEntityLampPixels, TheModelsLightBrightensTheFloorUntilTurnedOff)
+{
+    if (!Opened())
+        return;
+    ASSERT_NE(m_pEntity, nullptr);
+    const size_t centre = size_t(32 * kSide + 32);
+    const std::vector<uint32_t> lit = DrawFrame();
+    EXPECT_EQ(m_pEntity->m_pDynLightIds[0], 0);
+    // Untextured, the spot keeps the colours of the floor's far vertices, dim but not black.
+    EXPECT_GT(Luma(lit[centre]), 8) << std::hex << lit[centre];
+
+    m_pEntity->LightsTurnOff("bulb");
+    const std::vector<uint32_t> off = DrawFrame();
+    EXPECT_EQ(m_pEntity->m_pDynLightIds[0], -1);
+    EXPECT_EQ(off[centre] & 0xFFFFFF, 0u) << std::hex << off[centre];
+    int brighter = 0;
+    for (size_t i = 0; i < lit.size(); ++i) {
+        EXPECT_LE(Luma(off[i]), Luma(lit[i])) << i;
+        brighter += Luma(lit[i]) > Luma(off[i]);
+    }
+    EXPECT_GT(brighter, 100) << "a spot, not a pixel";
+
+    m_pEntity->LightsTurnOn("bulb");
+    EXPECT_EQ(DrawFrame()[centre], lit[centre]);
 }

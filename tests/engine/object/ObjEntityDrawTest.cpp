@@ -4,60 +4,25 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
-#include "engine/anim/bones/BoneLight.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/object/EntityDraw.h"
 #include "engine/object/ObjEntity.h"
 #include "engine/object/ObjManager.h"
+#include "engine/physics/object/PhysicsObject.h"
 #include "engine/render/interface/RenderInterface.h"
 #include "engine/terrain/LightEngine.h"
 #include "engine/world/BspEntState.h"
+#include "support/LitModel.h"
 #include "support/ObjectFakes.h"
 #include "support/RecordingRender.h"
 
-using test::cFakeModel;
+using test::cLitModel;
 
 namespace {
-
-// A mesh model carrying the light bones it is given, noting its shadow drawing.
-class cLitModel : public cFakeModel
-{
-public:
-    ~cLitModel() override
-    {
-        for (cBoneStatic* bone : m_Lights)
-            bone->Destroy();
-    }
-    int GetLightCount() override { return int(m_Lights.size()); }
-    cBoneStatic* GetLight(int index) override
-    {
-        return index >= 0 && index < GetLightCount() ? m_Lights[size_t(index)] : nullptr;
-    }
-    void DrawWithShader(int shader) override { m_Casts.push_back(shader); }
-    using cFakeModel::DrawShadow;
-    void DrawShadow(int shader, const float*, float strength) override { m_Receives.push_back(shader); }
-
-    cBoneLight* AddLight(bool spot, const char* name, float intensity, tVect3 at)
-    {
-        auto* bone = static_cast<cBoneLight*>(spot ? cBoneLightSpot::CreateModel() : cBoneLightOmni::CreateModel());
-        bone->SetName(name);
-        bone->m_fIntensity = intensity;
-        bone->m_vColor = tVect3(1.0f, 0.5f, 0.25f);
-        bone->m_fRange = 6.0f;
-        bone->m_fHotSpot = 20.0f;
-        bone->m_fFallOff = 50.0f;
-        bone->SetPos(&at);
-        m_Lights.push_back(bone);
-        return bone;
-    }
-
-    std::vector<cBoneStatic*> m_Lights;
-    std::vector<int> m_Casts;
-    std::vector<int> m_Receives;
-};
 
 // The light engine noting the boxes it lights and the shadows it projects.
 class cNotedLights : public cLightEngine
@@ -104,7 +69,20 @@ protected:
         g_pRenderInterface = m_pPrevInterface;
         g_pRender = m_pPrevRender;
         rDrawAABB = 0;
+        rDrawPivot = 0;
+        rDrawPhysModel = 0;
         g_nEntityDebugDraw = 0;
+    }
+    // The line vertices of that colour in the batches flushed so far.
+    std::vector<tVect3> LinePoints(uint32_t colour) const
+    {
+        std::vector<tVect3> points;
+        for (const test::tBatch& batch : m_Render.m_Batches)
+            if (batch.m_nPrimType == RENDER_PRIM_LINELIST)
+                for (const tRenderVertexColor& v : test::cRecordingRender::ColourVertices(batch))
+                    if (v.m_dwColour == colour)
+                        points.emplace_back(v.m_afPos[0], v.m_afPos[1], v.m_afPos[2]);
+        return points;
     }
     // An entity of the manager with a lit model whose box lies at depth z of the view.
     cObjEntity* Add(float z = 3.0f)
@@ -201,7 +179,8 @@ TEST_F(ObjEntityDraw, TheModelsLightsBecomeDynamicLightsAsTheMaskLets)
     cObjEntity* entity = Add();
     cLitModel* model = Model(entity);
     model->AddLight(false, "bulb", 1.0f, tVect3(1, 2, 3));
-    model->AddLight(true, "torch", 2.0f, tVect3(0, 1, 0));
+    cBoneLight* torchBone = model->AddLight(true, "torch", 2.0f, tVect3(0, 1, 0));
+    torchBone->m_hShader = 9;
     model->AddLight(false, "dark", 0.0f, g_vZero);
     for (int i = 3; i < 9; ++i)
         model->AddLight(false, ("l" + std::to_string(i)).c_str(), 1.0f, g_vZero);
@@ -223,6 +202,9 @@ TEST_F(ObjEntityDraw, TheModelsLightsBecomeDynamicLightsAsTheMaskLets)
     EXPECT_NEAR(torch->m_vDir.z, 1.0f, 1e-6f) << "along the bone's z axis";
     EXPECT_EQ(torch->m_fInner, 20.0f);
     EXPECT_EQ(torch->m_fPenumbra, 30.0f);
+    EXPECT_EQ(torch->m_nShader, 9) << "the light's own shader";
+    EXPECT_EQ(bulb->m_nShader, -1);
+    torchBone->m_hShader = -1;
 
     const struct
     {
@@ -322,4 +304,50 @@ TEST_F(ObjEntityDraw, TheBoxDisplayDrawsTheBoundsInWhite)
     m_Render.Flush();
     ASSERT_FALSE(m_Render.m_Batches.empty());
     EXPECT_EQ(m_Render.m_Batches.back().m_nVertexCount, 24) << "twelve edges";
+}
+
+TEST_F(ObjEntityDraw, ThePivotAndTheBodyDisplaysFollowTheirSwitches)
+{
+    cObjEntity* entity = Add();
+    entity->m_vPos = tVect3(2, 3, 4);
+    cPhysicsObject body(1.0f, 0.5f, 1.0f, 2.0f, 0);
+    body.SetPosition(tVect3(10, 20, 30));
+    entity->m_pPhysObj = &body;
+    constexpr uint32_t kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u, kBlue = 0xFF0000FFu, kYellow = 0xFFFFFF00u;
+
+    entity->Draw();
+    m_Render.Flush();
+    EXPECT_TRUE(m_Render.m_Batches.empty());
+
+    rDrawPivot = 1;
+    entity->Draw();
+    m_Render.Flush();
+    for (const uint32_t colour : { kRed, kGreen, kBlue }) {
+        const std::vector<tVect3> dart = LinePoints(colour);
+        ASSERT_FALSE(dart.empty()) << std::hex << colour;
+        EXPECT_EQ(dart[0].x, 2.0f) << "from the entity's position";
+        EXPECT_EQ(dart[0].z, 4.0f);
+    }
+    EXPECT_TRUE(LinePoints(kYellow).empty());
+
+    rDrawPivot = 0;
+    rDrawPhysModel = 1;
+    m_Render.m_Batches.clear();
+    entity->Draw();
+    m_Render.Flush();
+    const std::vector<tVect3> edges = LinePoints(kYellow);
+    EXPECT_EQ(edges.size(), 24u) << "twelve edges";
+    for (const tVect3& p : edges) {
+        EXPECT_NEAR(std::fabs(p.x - 10.0f), 0.5f, 1e-4f);
+        EXPECT_NEAR(std::fabs(p.y - 20.0f), 1.0f, 1e-4f);
+        EXPECT_NEAR(std::fabs(p.z - 30.0f), 2.0f, 1e-4f);
+    }
+    EXPECT_TRUE(LinePoints(kRed).empty());
+
+    m_Render.m_Batches.clear();
+    body.m_iGeometricType = 9;
+    entity->Draw();
+    m_Render.Flush();
+    EXPECT_TRUE(LinePoints(kYellow).empty()) << "type 9 is not drawn";
+    entity->m_pPhysObj = nullptr;
 }

@@ -94,6 +94,7 @@ protected:
         m_nDrawRain = bspDrawRain;
         bspDrawRain = 0;
         s_pRender = &m_Render;
+        m_pOps = GetBspEntDrawOps();
         SetBspEntDrawOps(&kOps);
         m_pShaders = g_pShaderManager;
         g_pShaderManager = nullptr;
@@ -135,7 +136,8 @@ protected:
     ~BspFlushTest() override
     {
         bspDrawRain = m_nDrawRain;
-        SetBspEntDrawOps(nullptr);
+        // The object model's operations are back for the tests after these.
+        SetBspEntDrawOps(m_pOps);
         g_pLightEngine = m_pLights;
         g_pShaderManager = m_pShaders;
         bspUseVis = 1;
@@ -162,6 +164,7 @@ protected:
     cShaderManager* m_pShaders;
     cLightEngine m_Lights;
     cLightEngine* m_pLights;
+    const tBspEntDrawOps* m_pOps = nullptr;
     std::vector<std::unique_ptr<cObjEntity>> m_Entities;
     cDebugLevel m_Level;
     int32_t m_nDrawRain = 1;

@@ -64,6 +64,9 @@ public:
 
     // The box record of the manager's geometry when the body has one of type box, else null.
     virtual tOOBB* GetBoundingBox();
+    // The debug shape: the body's box (its half sizes along its axes, at its position),
+    // for the object layer to draw; false without a body.
+    bool GetDebugBox(tOOBB* box);
     // True while the body has been unsupported for at most n state updates.
     virtual bool IsUnsupportedWithin(int32_t n);
     virtual void Init();

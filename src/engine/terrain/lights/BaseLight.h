@@ -143,6 +143,8 @@ public:
     float m_fSpotRadius = 0.0f;
     tVect3 m_vSpotCentre{ 0.0f, 0.0f, 0.0f };
     tAABB m_SpotBox{ 9999999.0f, 9999999.0f, 9999999.0f, -9999999.0f, -9999999.0f, -9999999.0f };
+    // The shader of the model light that placed it; -1 for none.
+    int32_t m_nShader = -1;
 };
 
 // The attenuation every light of the engine uses.

@@ -43,6 +43,7 @@ int cLightEngine::AddDynamicLight(int kind)
     if (m_nDynamicLights >= MAX_DYNAMIC_LIGHTS)
         return -1;
     m_apDynamicLights[size_t(m_nDynamicLights)]->m_nKind = kind;
+    m_apDynamicLights[size_t(m_nDynamicLights)]->m_nShader = -1;
     return m_nDynamicLights++;
 }
 

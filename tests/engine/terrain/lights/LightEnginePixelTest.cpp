@@ -14,7 +14,6 @@
 
 #include "engine/core/io/MemFile.h"
 #include "engine/core/math/RayHit.h"
-#include "engine/render/Camera.h"
 #include "engine/render/device/DXShaderLink.h"
 #include "engine/render/device/DXStages.h"
 #include "engine/render/device/RenderDX.h"
@@ -216,14 +215,7 @@ TEST_F(LightEnginePixels, ASpotBrightensTheFloorUnderItOnly)
     ASSERT_EQ(rooms.RayHit(tVect3(64, 100, 64), tVect3(0, -1, 0), 200.0f, &hit, cLightEngine::SPOT_RAY_MASK), 1);
     const float floor = hit.m_vPoint.y;
 
-    cRenderCamera camera;
-    camera.SetZ(0.1f, 300.0f, 0.0f, 0.0f);
-    camera.SetPosRot(tVect3(64, floor + 40.0f, 64), tVect3(90.0f, 0.0f, 0.0f), 90.0f);
-    m_pRender->SetCameraAndRestoreTarget(&camera, 0);
-    ASSERT_EQ(m_pRender->BeginFrame(), 1);
-    m_pRender->Clear(3, 1.0f, 0xFF000000, 0);
-    m_pRender->SetView(camera.m_mView);
-    m_pRender->SetProj(camera.m_mProj);
+    BeginLookingDown(tVect3(64, floor + 40.0f, 64));
     m_Engine.ReleaseAllDynamicLights();
     const int light = m_Engine.AddDynamicLight(LIGHT_SPOT);
     ASSERT_EQ(light, 0);
