@@ -117,6 +117,17 @@ void cObjGuide::UseSimpleRod()
     unguard;
 }
 
+void cObjGuide::PrepareForDisconnect()
+{
+    // The rod would outlive the guide it points to: it goes too.
+    if (m_pSimpleRod) {
+        m_pSimpleRod->Init(nullptr);
+        m_pSimpleRod->m_nEntityFlags |= ENTITY_REMOVE;
+        m_pSimpleRod = nullptr;
+    }
+    cObjPlayer::PrepareForDisconnect();
+}
+
 void cObjGuide::UseSimpleLine()
 {
     if (m_pSimpleRod)

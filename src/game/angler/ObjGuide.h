@@ -44,6 +44,8 @@ public:
     void UseSimpleLine();
     // The simple rod's brake ends the cast sound.
     void StopSound();
+    // The guide and its simple rod leave the world at the next update.
+    void PrepareForDisconnect();
 
     cObjSimpleRod* m_pSimpleRod = nullptr;  // not owned
 };

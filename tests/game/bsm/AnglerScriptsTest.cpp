@@ -15,7 +15,11 @@
 #include "engine/anim/ModelPart.h"
 #include "engine/core/io/FileManager.h"
 #include "game/bsm/ExtFishScr.h"
+#include "game/bsm/BSMBait.h"
 #include "game/bsm/ExtHumanBSM.h"
+#include "game/bsm/ExtHumanParts.h"
+#include "game/bsm/ExtHumanTorso.h"
+#include "game/bsm/ExtRodBSM.h"
 #include "common/objects/ScrEntity.h"
 #include "game/core/GameSettings.h"
 #include "game/script/ScrBaseGameClass.h"
@@ -83,7 +87,13 @@ protected:
     {
         m_Kit.SpawnPlayer();
         cClassReplicator* scripted = test::AddMachineClasses(m_Kit.m_Classes);
-        test::AddMachineClass<cExtHumanBSM>(m_Kit.m_Classes, "cExtHumanBSM", scripted);
+        cClassReplicator* human = test::AddMachineClass<cExtHumanBSM>(m_Kit.m_Classes, "cExtHumanBSM", scripted);
+        test::AddMachineClass<cExtHumanTorso>(m_Kit.m_Classes, "cExtHumanTorso", human);
+        test::AddMachineClass<cExtHumanLegs>(m_Kit.m_Classes, "cExtHumanLegs", human);
+        test::AddMachineClass<cExtHumanHand>(m_Kit.m_Classes, "cExtHumanHand", human);
+        test::AddMachineClass<cExtHumanHead>(m_Kit.m_Classes, "cExtHumanHead", human);
+        test::AddMachineClass<cBSMBait>(m_Kit.m_Classes, "cBSMBait", scripted);
+        test::AddMachineClass<cExtRodBSM>(m_Kit.m_Classes, "cExtRodBSM", scripted);
         test::AddMachineClass<cExtFishScr>(m_Kit.m_Classes, "cExtFishScr", scripted);
         cClassReplicator* entity = m_Kit.m_Classes.AddClass("cScrEntity", int32_t(sizeof(cScrEntity)),
                                                             []() -> cBaseClass* { return new cScrEntity; });
@@ -94,7 +104,7 @@ protected:
         m_Kit.m_Classes.AddClass("cScrCTB", int32_t(sizeof(cScrCTB)), []() -> cBaseClass* { return new cScrCTB; }, game);
         test::ExportClassesInto(m_Home.Path());
         const fs::path sources = fs::path(TOLVAR_SOURCE_DIR) / "content/src";
-        for (const char* name : { "scripts/models/GameScr.spj", "scripts/models/Angler.scr",
+        for (const char* name : { "scripts/models/GameScr.spj", "scripts/models/Angler.scr", "scripts/models/Tackle.scr",
                                   "scripts/models/FishScr.spj", "scripts/models/Fish.scr",
                                   "scripts/levels/sl/world.spj", "scripts/levels/sl/WorldSl.scr",
                                   "scripts/levels/sl/AmbienceSl.scr" })
