@@ -25,6 +25,7 @@
 #include "game/script/ScrBaseGameClass.h"
 #include "game/server/GameServer.h"
 #include "game/tackle/ObjFishingRod.h"
+#include "game/tackle/ObjSimpleRod.h"
 #include "game/world/ScrCTB.h"
 #include "support/Files.h"
 #include "support/PartFixtures.h"
@@ -51,11 +52,11 @@ struct tAnglerRig
     test::tPartRig rig{ { "root", "legs", "torso", "hand", "head", "hcapture" }, { -1, 0, 0, 0, 0, 3 } };
     std::unique_ptr<test::cPartsInstance> model;
 
-    tAnglerRig()
+    explicit tAnglerRig(const char* torsoClass = kPartClasses[1])
     {
         const char* const bases[] = { "legs", "torso", "hand", "head" };
         for (int i = 0; i < 4; i++)
-            rig.AddPart(bases[i], bases[i])->SetParam("bsm", kPartClasses[i]);
+            rig.AddPart(bases[i], bases[i])->SetParam("bsm", i == 1 ? torsoClass : kPartClasses[i]);
         rig.Gather();
         for (uint16_t p = 0; p < 4; p++) {
             cModelPart* part = rig.def.GetPart(p);
@@ -303,4 +304,25 @@ TEST_F(AnglerScripts, TheBassFollowsItsBrainsCommands)
     command(0);
     EXPECT_STREQ(machine->GetCurrentState(), "Landed");
     EXPECT_STREQ(part->GetAnim(part->m_nCurAnim)->GetName(), "capture2");
+}
+
+TEST_F(AnglerScripts, TheGuideCastsByItselfAtTheFishingPlace)
+{
+    ASSERT_TRUE(m_bLoaded) << m_Kit.m_World.Log().Get();
+    tAnglerRig rig("cGuideTorso");
+    cObjGuide* guide = test::cAnglerKit::Guide();
+    test::tLendModel lend(guide, rig.model.get(), true);
+    ASSERT_NE(dynamic_cast<cExtHumanTorso*>(rig.Machine(1)->GetScriptHalf()), nullptr);
+    ASSERT_NE(guide->m_pSimpleRod, nullptr);
+    const int launches = guide->m_pSimpleRod->m_nLaunches;
+    g_pGameServer->ChangeGuidePos(0, PLAYER_FISHING, 1);
+    EXPECT_EQ(rig.State(1), "IdleStart");
+    // The idle pose plays a second, the cast another, then the guide fishes.
+    for (int tick = 0; tick < 30; tick++)
+        for (int i = 0; i < 4; i++)
+            rig.model->GetPart(i)->Update(0.1f);
+    EXPECT_EQ(rig.State(1), "Fishing");
+    EXPECT_EQ(guide->m_pSimpleRod->m_nLaunches, launches + 1);
+    EXPECT_EQ(Heard("torso Fishing"), 1);
+    EXPECT_EQ(guide->m_byHandMoveActive, 0) << "the cast's hand move ended";
 }
