@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/anim/AnimKeys.h"
 #include "engine/anim/DynaControl.h"
 #include "engine/anim/ModelPart.h"
 #include "engine/core/debug/DebugSystem.h"
@@ -33,25 +34,6 @@ bool SameVect(const tVect3& a, const tVect3& b)
 }
 
 } // namespace
-
-tQuaternion BlenderSlerp(const tQuaternion& q0, const tQuaternion& q1, float t)
-{
-    if (t > 0.99999f)
-        return q1;
-    tQuaternion from = q0;
-    float k = from.x * q1.x + from.y * q1.y + from.z * q1.z + from.w * q1.w;
-    if (k < 0.0f) {
-        from = { -from.x, -from.y, -from.z, -from.w };
-        k = -k;
-    }
-    if (k > 0.99999f)
-        k = 0.99999f;
-    const float a = std::acos(k), s = std::sin(a);
-    if (std::fabs(s) <= 0.00001f)
-        return from;
-    const float f0 = std::sin((1.0f - t) * a) / s, f1 = std::sin(t * a) / s;
-    return { from.x * f0 + q1.x * f1, from.y * f0 + q1.y * f1, from.z * f0 + q1.z * f1, from.w * f0 + q1.w * f1 };
-}
 
 void* cBoneBlender::CreateModel()
 {
@@ -146,7 +128,7 @@ void cBoneBlender::UpdateAnimation()
         if (t < 0.0f)
             t = 0.0f;
         m_PosRel = Lerp(m_vBlendPos, m_vTargetPos, t);
-        m_qRot = BlenderSlerp(m_qBlendRot, m_qTargetRot, t);
+        QuatSlerp(m_qBlendRot, m_qTargetRot, t, &m_qRot);
         m_ScaleRel = Lerp(m_vBlendScale, m_vTargetScale, t);
     }
     InvalidateTM();

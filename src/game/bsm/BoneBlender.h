@@ -3,7 +3,8 @@
 // animation control is set on it or taken from it, it glides from its pose of
 // that moment back to the pose its model file stores, over one second of its
 // part's animation clock (position and scale linearly, rotation by slerp). A
-// physics control drives it as it drives any bone.
+// physics control drives it as it drives any bone. The rotation takes the
+// shorter arc.
 // - Flag 0x40 is set while a glide runs; a bone already at its stored pose, or
 //   in no skeleton, starts none.
 // - The stored pose is taken on Load and copied by Clone; nothing else changes it.
@@ -40,6 +41,3 @@ public:
 private:
     float Clock() const;
 };
-
-// Spherical interpolation along the shorter arc, not normalised; t above 0.99999 gives q1.
-tQuaternion BlenderSlerp(const tQuaternion& q0, const tQuaternion& q1, float t);

@@ -8,28 +8,12 @@
 
 class cExtHumanLegs : public cExtHumanBSM
 {
-    DECLARE_SCRIPT_CLASS()
-public:
-    static cModelReplicator s_ModelReplicator;
-    static void* CreateModel();
-
-    cExportInf* ScrExport() override;
-    void DestroyClass() override { delete this; }
-    void Destroy() override { delete this; }
-    const cModelReplicator* GetMachineReplicator() const override { return &s_ModelReplicator; }
+    DECLARE_GAME_MACHINE()
 };
 
 class cExtHumanHand : public cExtHumanBSM
 {
-    DECLARE_SCRIPT_CLASS()
-public:
-    static cModelReplicator s_ModelReplicator;
-    static void* CreateModel();
-
-    cExportInf* ScrExport() override;
-    void DestroyClass() override { delete this; }
-    void Destroy() override { delete this; }
-    const cModelReplicator* GetMachineReplicator() const override { return &s_ModelReplicator; }
+    DECLARE_GAME_MACHINE()
     void Update(float seconds) override { cScriptedBodyStateMachine::Update(seconds); }
 
     void SyncWithTorso(int32_t on) {}
@@ -37,13 +21,5 @@ public:
 
 class cExtHumanHead : public cExtHumanBSM
 {
-    DECLARE_SCRIPT_CLASS()
-public:
-    static cModelReplicator s_ModelReplicator;
-    static void* CreateModel();
-
-    cExportInf* ScrExport() override;
-    void DestroyClass() override { delete this; }
-    void Destroy() override { delete this; }
-    const cModelReplicator* GetMachineReplicator() const override { return &s_ModelReplicator; }
+    DECLARE_GAME_MACHINE()
 };

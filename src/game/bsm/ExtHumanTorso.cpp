@@ -32,6 +32,13 @@ float Approach(float value, float target, float rate, float dt)
     return (target > value && target < next) || (target < value && target > next) ? target : next;
 }
 
+// A full table ignores what comes after its last entry.
+void AppendPair(cExtHumanTorso::tPair* table, int32_t* count, float a, float b)
+{
+    if (*count < cExtHumanTorso::TABLE_SIZE)
+        table[(*count)++] = { a, b };
+}
+
 } // namespace
 
 void* cExtHumanTorso::CreateModel()
@@ -250,8 +257,7 @@ void cExtHumanTorso::UseAnimTable(int32_t on)
 
 void cExtHumanTorso::AddTableValue(float low, float high)
 {
-    if (m_nAnimTableCount < TABLE_SIZE)
-        m_aAnimTable[m_nAnimTableCount++] = { low, high };
+    AppendPair(m_aAnimTable, &m_nAnimTableCount, low, high);
 }
 
 void cExtHumanTorso::UseStatusTable(int32_t on)
@@ -262,8 +268,7 @@ void cExtHumanTorso::UseStatusTable(int32_t on)
 
 void cExtHumanTorso::AddStatusValue(float input, float output)
 {
-    if (m_nStatusTableCount < TABLE_SIZE)
-        m_aStatusTable[m_nStatusTableCount++] = { input, output };
+    AppendPair(m_aStatusTable, &m_nStatusTableCount, input, output);
 }
 
 cExportInf* cExtHumanTorso::ScrExport()

@@ -15,22 +15,13 @@
 
 class cExtHumanTorso : public cExtHumanBSM
 {
-    DECLARE_SCRIPT_CLASS()
-public:
+    DECLARE_GAME_MACHINE()
     static constexpr int TABLE_SIZE = 8;
     // "<base><n>" with its terminator fits here.
     static constexpr size_t ANIM_NAME_SIZE = 16;
 
-    static cModelReplicator s_ModelReplicator;
-    static void* CreateModel();
-
     cExtHumanTorso() = default;
     ~cExtHumanTorso() override;
-
-    cExportInf* ScrExport() override;
-    void DestroyClass() override { delete this; }
-    void Destroy() override { delete this; }
-    const cModelReplicator* GetMachineReplicator() const override { return &s_ModelReplicator; }
 
     void BlendHand();
     void WaitHand(float wait, float forward, float side);

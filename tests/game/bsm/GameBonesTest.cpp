@@ -15,35 +15,10 @@
 #include "game/bsm/BoneBlender.h"
 #include "game/bsm/ModBoneLimbTarget.h"
 #include "game/core/ModChannels.h"
+#include "support/BoneSkeletons.h"
 #include "support/LogCapture.h"
 
 namespace {
-
-// Bones of the kinds named, bone i the child of bones[parents[i]], at x = 1 from it.
-struct tSkeleton
-{
-    cBoneSkeleton* skeleton = static_cast<cBoneSkeleton*>(cBoneSkeleton::CreateModel());
-    tSkeleton(const std::vector<std::pair<const char*, const char*>>& bones, const std::vector<int>& parents)
-    {
-        for (size_t i = 0; i < bones.size(); i++) {
-            auto* bone = CreateInstanceByName<cBoneStatic>(bones[i].first);
-            skeleton->AddBone(bone);
-            bone->m_pSkeleton = skeleton;
-            bone->SetName(bones[i].second);
-            const tVect3 at = parents[i] >= 0 ? tVect3(1, 0, 0) : g_vZero;
-            bone->SetPosRel(&at);
-            if (parents[i] >= 0)
-                skeleton->BoneAt(parents[i])->AddChild(bone);
-        }
-        skeleton->Rebuild();
-    }
-    ~tSkeleton() { skeleton->Destroy(); }
-    template <class T = cBoneStatic>
-    T* Bone(const char* name) const
-    {
-        return static_cast<T*>(skeleton->GetBone(name));
-    }
-};
 
 tQuaternion AboutZ(float degrees)
 {
@@ -75,7 +50,7 @@ public:
 // A blender under a root, its stored pose at x = 1, unturned; its part's clock at 2 s.
 struct tBlenderRig
 {
-    tSkeleton rig{ { { "Bone", "root" }, { "BoneBlender", "tag" } }, { -1, 0 } };
+    test::tSkeleton rig{ { { "Bone", "root" }, { "BoneBlender", "tag" } }, { -1, 0 } };
     cModelPart part;
     cBoneBlender* bone = rig.Bone<cBoneBlender>("tag");
 
@@ -127,11 +102,18 @@ TEST(BoneBlender, GlidesBackToItsStoredPoseInOneSecond)
 
 TEST(BoneBlender, TakesTheShortArcAndHoldsItsEdges)
 {
-    // -q of a 90 degree turn is the same turn: half way is 45 degrees, not 135.
-    const tQuaternion far = { 0.0f, 0.0f, -AboutZ(90.0f).z, -AboutZ(90.0f).w };
-    ExpectQuat(BlenderSlerp(far, { 0, 0, 0, 1 }, 0.5f), AboutZ(45.0f), "short arc");
-    ExpectQuat(BlenderSlerp(far, { 0, 0, 0, 1 }, 1.0f), { 0, 0, 0, 1 }, "the end");
-    ExpectQuat(BlenderSlerp(AboutZ(10.0f), AboutZ(10.0f), 0.3f), AboutZ(10.0f), "no angle between them");
+    // Stored at 100 degrees about z, started at -100: the short way runs through 180.
+    tBlenderRig b;
+    float rot[9];
+    BoneQuatToMatrix(AboutZ(100.0f), rot);
+    b.bone->SetRotRel(rot);
+    b.bone->TakeTargetPose();
+    BoneQuatToMatrix(AboutZ(-100.0f), rot);
+    b.bone->SetRotRel(rot);
+    b.bone->ReleaseAnimControl();
+    b.part.m_fClock = 2.5f;
+    b.bone->UpdateAnimation();
+    EXPECT_NEAR(b.bone->m_RotRel[0], -1.0f, 1e-4f) << "half way is 180 degrees, not 0";
 
     // A bone in no skeleton never glides; one past 64 bones updates whenever asked.
     cBoneBlender loose;
@@ -139,15 +121,15 @@ TEST(BoneBlender, TakesTheShortArcAndHoldsItsEdges)
     loose.ReleaseAnimControl();
     EXPECT_FALSE(loose.m_wFlags & cBoneBlender::FLAG_BLENDING);
 
-    tBlenderRig b;
-    b.Displace();
-    b.bone->ReleaseAnimControl();
-    b.bone->m_byIndex = 70;
-    b.bone->GetBoneSkel()->m_qwAnimMask = 0;
-    b.part.m_fClock = 4.0f;
-    b.bone->UpdateAnimation();
-    EXPECT_EQ(b.bone->m_PosRel.x, 1.0f);
-    b.bone->m_byIndex = 1;
+    tBlenderRig many;
+    many.Displace();
+    many.bone->ReleaseAnimControl();
+    many.bone->m_byIndex = 70;
+    many.bone->GetBoneSkel()->m_qwAnimMask = 0;
+    many.part.m_fClock = 4.0f;
+    many.bone->UpdateAnimation();
+    EXPECT_EQ(many.bone->m_PosRel.x, 1.0f);
+    many.bone->m_byIndex = 1;
 }
 
 TEST(BoneBlender, APhysicsControlDrivesItAndTheGlideWaits)
@@ -164,7 +146,7 @@ TEST(BoneBlender, APhysicsControlDrivesItAndTheGlideWaits)
     b.bone->m_pDynaControl = nullptr;
 
     // A clone keeps the stored pose, not the glide.
-    tSkeleton other({ { "Bone", "root" } }, { -1 });
+    test::tSkeleton other({ { "Bone", "root" } }, { -1 });
     auto* clone = static_cast<cBoneBlender*>(b.bone->Clone(other.skeleton, true));
     ASSERT_NE(clone, nullptr);
     EXPECT_EQ(clone->m_vTargetPos.x, 1.0f);
@@ -177,7 +159,7 @@ namespace {
 // root - upper - lower, the limb target under the root, of the kind given; lengths 1 and 1.
 struct tLimbRig
 {
-    tSkeleton rig;
+    test::tSkeleton rig;
 
     explicit tLimbRig(const char* kind)
         : rig({ { "Bone", "root" }, { "Bone", "upper" }, { "Bone", "lower" }, { kind, "goal" } }, { -1, 0, 1, 0 })
@@ -218,7 +200,7 @@ TEST(ModBoneLimbTarget, UnlinkedItIsTheEngineLimbLinkedItReachesTheTarget)
         ExpectSameTM(game.TM(name), engine.TM(name), name);
 
     // The target: a bone of another skeleton, at (0, 1.5, 0.5).
-    tSkeleton rod({ { "Bone", "rod" }, { "Bone", "grip" } }, { -1, 0 });
+    test::tSkeleton rod({ { "Bone", "rod" }, { "Bone", "grip" } }, { -1, 0 });
     const tVect3 at(0.0f, 1.5f, 0.5f);
     rod.Bone("grip")->SetPosRel(&at);
     auto* limb = static_cast<cModBoneLimbTarget*>(game.Goal());
@@ -245,7 +227,7 @@ TEST(ModBoneLimbTarget, JointsOutsideTheSkeletonFallBackToTheEngineLimbOnce)
 {
     cDebugSystem::AddChannel(CH_MOD_OBJECTS, "MOD_OBJECTS");
     tLimbRig game("ModBoneLimbTarget");
-    tSkeleton rod({ { "Bone", "grip" } }, { -1 });
+    test::tSkeleton rod({ { "Bone", "grip" } }, { -1 });
     auto* limb = static_cast<cModBoneLimbTarget*>(game.Goal());
     limb->SetTargetBone(rod.Bone("grip"));
     limb->m_pLimbIndex[cBoneLimbTarget::LIMB_LOWER] = 40;

@@ -26,23 +26,6 @@
 
 namespace {
 
-// A one-part model owned by the entity, driven by the machine.
-template <class T>
-struct tOwned
-{
-    explicit tOwned(cObjEntity* owner)
-    {
-        model.SetSavedOwner(owner);
-        part.m_pModel = &model;
-        machine.m_pPart = &part;
-    }
-    ~tOwned() { part.m_pModel = nullptr; }
-
-    test::cFakeModel model;
-    cModelPart part;
-    T machine;
-};
-
 // A part playing "swim" (1 s), "dive" and "reel", owned by the lure.
 struct tLurePart
 {
@@ -75,7 +58,7 @@ struct tLurePart
 TEST(ExtRodBSM, TheReelSpeedFollowsTheRodsRetrieve)
 {
     cObjFishingRod rod;
-    tOwned<cExtRodBSM> owned(&rod);
+    test::tOwnedMachine<cExtRodBSM> owned(&rod);
     const float spd = g_fReelSpeed;
     g_fReelSpeed = 0.75f;
     const struct
@@ -92,7 +75,7 @@ TEST(ExtRodBSM, TheReelSpeedFollowsTheRodsRetrieve)
     g_fReelSpeed = spd;
     // Without a rod owner the animation plays as made.
     cObjFishingBait lure;
-    tOwned<cExtRodBSM> foreign(&lure);
+    test::tOwnedMachine<cExtRodBSM> foreign(&lure);
     EXPECT_EQ(foreign.machine.GetReelSpeed(), 1.0f);
     cExtRodBSM loose;
     EXPECT_EQ(loose.GetReelSpeed(), 1.0f);
@@ -123,7 +106,7 @@ TEST(BSMBait, ExportsItsFunctionsVariablesAndConstantsInOrder)
 TEST(BSMBait, InitBindsTheLureAndTheScriptDrivesIt)
 {
     cObjFishingBait lure;
-    tOwned<cBSMBait> owned(&lure);
+    test::tOwnedMachine<cBSMBait> owned(&lure);
     cBSMBait& bait = owned.machine;
     bait.AddIdleForce(1, 2, 3);
     EXPECT_EQ(lure.m_dwForces, 0u) << "nothing before Init";
@@ -173,7 +156,7 @@ TEST(BSMBait, InitBindsTheLureAndTheScriptDrivesIt)
 
     // Another kind of owner is no lure.
     cObjFishingRod rod;
-    tOwned<cBSMBait> foreign(&rod);
+    test::tOwnedMachine<cBSMBait> foreign(&rod);
     foreign.machine.Init();
     EXPECT_EQ(foreign.machine.m_pLure, nullptr);
 }
