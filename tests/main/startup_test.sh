@@ -78,7 +78,7 @@ start_fed() {
     pid=$!
     exec 3>input
 }
-t1_slots="$(slot_hex 0 info_spawn_point)$(slot_hex 1 info_spawn_point)$(slot_hex 2 info_spawn_point)$(slot_hex 3 world_properties)$(slot_hex 4 obj_scripted_entity)$(slot_hex 5 obj_scripted_entity)$(slot_hex 6 obj_timecontroller)$(slot_hex 7 obj_simple_boat)$(slot_hex 8 obj_player)$(slot_hex 9 obj_guide) ff ff "
+t1_slots="$(slot_hex 0 info_spawn_point)$(slot_hex 1 info_spawn_point)$(slot_hex 2 info_spawn_point)$(slot_hex 3 world_properties)$(slot_hex 4 obj_scripted_entity)$(slot_hex 5 obj_scripted_entity)$(slot_hex 6 obj_timecontroller)$(slot_hex 7 obj_simple_boat)$(slot_hex 8 obj_player)$(slot_hex 9 obj_guide)$(slot_hex 10 obj_simple_rod) ff ff "
 
 # Levels draw with the generator's shaders: its shader pack and the textures they name.
 write_shaders() {
@@ -431,6 +431,30 @@ GetArcadeThrow PrepareCast CanLaunch GetArcadeSpeed SetCustomAnim SetTurning Set
     grep -E "^constant BODYCMD_(SECFIRE|RELOAD) " lines.txt | tr '\n' ' ' |
         grep -q -x "constant BODYCMD_SECFIRE 1024 constant BODYCMD_RELOAD 512 " || fail "SECFIRE does not come before RELOAD"
     grep -q "^constant BODYCMD_[A-Z]* 262144$" lines.txt && fail "a constant 0x40000"
+    for part in Torso Legs Hand Head; do
+        grep -q -x "class cExtHuman$part cExtHumanBSM" lines.txt || fail "no cExtHuman$part under cExtHumanBSM"
+    done
+    [ "$(grep "^function cExtHumanTorso " lines.txt | cut -d' ' -f3 | tr '\n' ' ')" = "BlendHand WaitHand SetBaseAnim \
+HasStickActivity LinkLimbBone CanSetLimit UseAnimTable AddTableValue UseStatusTable AddStatusValue " ] ||
+        fail "the torso's functions: $(grep "^function cExtHumanTorso " lines.txt | tr '\n' ' ')"
+    [ "$(grep "^function cExtHumanHand " lines.txt | cut -d' ' -f3)" = SyncWithTorso ] || fail "the hand's functions"
+    grep -q "^function cExtHuman\(Legs\|Head\) " lines.txt && fail "the legs or the head export functions"
+    grep -q -x "class cExtRodBSM cScriptedBodyStateMachine" lines.txt || fail "no cExtRodBSM"
+    [ "$(grep "^function cExtRodBSM " lines.txt | cut -d' ' -f3)" = GetReelSpeed ] || fail "the rod machine's functions"
+    # The lure machine's 24 functions ("SetMass" twice), 28 variables and 15 constants, in order.
+    grep -q -x "class cBSMBait cScriptedBodyStateMachine" lines.txt || fail "no cBSMBait"
+    [ "$(grep "^function cBSMBait " lines.txt | cut -d' ' -f3 | tr '\n' ' ')" = "Init AddIdleForce AddDiveForce \
+AddSwimForce AddOrientation GetYPos GetSpeed GetPosZSpd GetLineForce SetMass SetArchimedicC SetForceOrientCoeficient \
+SetForceOrientClamp SetMass setIdleOrient setDiveOrient setSwimOrient setFastSwimOrient LoadSound LoadFX PlayFX StopFX \
+SetAnim UpdateStackedAnim " ] || fail "the lure machine's functions: $(grep "^function cBSMBait " lines.txt | tr '\n' ' ')"
+    [ "$(grep "^variable cBSMBait " lines.txt | cut -d' ' -f3 | tr '\n' ' ')" = "currentState minForce swimSpeed \
+fastSwimSpeed idleOrient idleOrientY idleOrientZ diveOrient diveOrientY diveOrientZ swimOrient swimOrientY swimOrientZ \
+fastSwimOrient fastSwimOrientY fastSwimOrientZ idleForceX idleForceY idleForceZ diveForceX diveForceY diveForceZ \
+swimForceX swimForceY swimForceZ fastSwimForceX fastSwimForceY fastSwimForceZ " ] ||
+        fail "the lure machine's variables: $(grep "^variable cBSMBait " lines.txt | tr '\n' ' ')"
+    [ "$(grep -E "^constant (CS_|FXPOS_|FXTOPWATER|FXUNDERWATER)" lines.txt | cut -d' ' -f2,3 | tr '\n' ' ')" = "CS_ERROR 0 \
+CS_ACTIVATE 1 CS_DEACTIVATE 2 CS_INACTIVE 3 CS_IDLE 4 CS_DIVE 5 CS_REEL 6 CS_PULL 7 CS_BITE 8 CS_HOOKED 9 FXPOS_FRONT 0 \
+FXPOS_CENTER 1 FXPOS_BACK 2 FXTOPWATER 1 FXUNDERWATER 0 " ] || fail "the lure machine's constants"
     grep -q -x "class cExtFishScr cScriptedBodyStateMachine" lines.txt || fail "no cExtFishScr"
     [ "$(grep "^function cExtFishScr " lines.txt | cut -d' ' -f3 | tr '\n' ' ')" = "GetAnimVelocity GetFishSpeed \
 GetRandomNum GetFishEnergy GetRandomFloat GetAnimSpeedFactor IsAnimLoopable MakeJump GetWalkType SetCanUpdateWalk \
@@ -659,7 +683,7 @@ spmap)
         hex_of "$work/Saves/$save" | grep -qF -- "$t1_slots" || fail "$save does not hold the level's and the client's slots"
         grep -qaF "cfMapName 't1'" "$work/Saves/$save" || fail "$save is not of map t1"
     done
-    for class in obj_simple_boat obj_player obj_guide; do
+    for class in obj_simple_boat obj_player obj_guide obj_simple_rod; do
         name=$(slot_hex 0 "$class" | cut -c7-)
         [ "$(hex_of "$work/Saves/b" | grep -oF -- "$name" | wc -l)" = 1 ] || fail "b does not hold $class once"
     done

@@ -35,10 +35,13 @@ const tScriptProjectSpec& BodyProject()
         std::vector<const char*> torso = kPartStates;
         torso.insert(torso.end(), { "EnterCasting", "Casting", "CastingArcade", "EnterFishing" });
         return tScriptProjectSpec{ "the body-state project", "scripts/models/GameScr.spj", kGameCompiled,
-                                   { { "cAnglerLegs", "cExtHumanBSM", {}, kPartStates },
-                                     { "cAnglerTorso", "cExtHumanBSM", { "Evaluate" }, torso },
-                                     { "cAnglerHand", "cExtHumanBSM", {}, kPartStates },
-                                     { "cAnglerHead", "cExtHumanBSM", {}, kPartStates } } };
+                                   { { "cAnglerLegs", "cExtHumanLegs", {}, kPartStates },
+                                     { "cAnglerTorso", "cExtHumanTorso", { "Evaluate" }, torso },
+                                     { "cAnglerHand", "cExtHumanHand", {}, kPartStates },
+                                     { "cAnglerHead", "cExtHumanHead", {}, kPartStates },
+                                     { "cGuideTorso", "cAnglerTorso", { "Evaluate" }, torso },
+                                     { "cSampleBait", "cBSMBait", { "Begin", "Evaluate" }, {} },
+                                     { "cSampleRod", "cExtRodBSM", { "Evaluate" }, {} } } };
     }();
     return spec;
 }

@@ -32,7 +32,7 @@ const tSampleSkin kSkins[] = {
     { "boat", "Tolvar/Objects/Boats/boat/boat.skin", "boat.model", "Objects/Boats/boat/boat.skin" },
     { "human", "Tolvar/Objects/Humans/adultMale/adultMale.skin", "adultMale.model",
       "Objects/Humans/adultMale/adultMale.skin,game.ap,boat.ap" },
-    { "human", "Tolvar/Objects/Humans/guide1/guide1.skin", "guide1.model",
+    { "guide", "Tolvar/Objects/Humans/guide1/guide1.skin", "guide1.model",
       "Objects/Humans/guide1/guide1.skin,guide.ap,boat.ap" },
     { "lure", "Tolvar/Objects/Items/Lure/f/f_S.skin", "f.model", "Objects/Items/Lure/f/f_S.skin" },
     { "fish", "Tolvar/Objects/Fish/lbass/lbass.skin", "lbass.model", "Objects/Fish/lbass/lbass.skin" },

@@ -1,11 +1,14 @@
 #include "tools/modelbuilder/SampleModels.h"
 
+#include <cstring>
 #include <utility>
 
 #include "engine/anim/Bone.h"
 #include "engine/anim/ModelAnim.h"
 #include "engine/anim/ModelPart.h"
+#include "engine/anim/bones/BoneParam.h"
 #include "engine/anim/bones/BoneSound.h"
+#include "engine/anim/bones/BoneTarget.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/model/BoneSkeleton.h"
 #include "engine/model/ModelDataPool.h"
@@ -57,6 +60,43 @@ struct tModelSpec
     std::vector<tParticleLink> m_Links = {};  // the physics skeleton's; none without
 };
 
+// The angler's and the guide's body; the part classes differ only in the torso's.
+std::vector<tBoneSpec> HumanBones()
+{
+    return
+        { { "human", "Bone", -1, { 0, 0, 0 }, 0 },
+          { "Bip", "BoneBipBody", 0, { 0, 1.0f, 0 }, 0.15f },
+          { "thigh_l", "Bone", 1, { -0.1f, -0.05f, 0 }, 0.1f },
+          { "calf_l", "Bone", 2, { 0, -0.45f, 0 }, 0.08f },
+          { "thigh_r", "Bone", 1, { 0.1f, -0.05f, 0 }, 0.1f },
+          { "calf_r", "Bone", 4, { 0, -0.45f, 0 }, 0.08f },
+          { "spine", "BoneSpine", 1, { 0, 0.2f, 0 }, 0.18f },
+          { "head", "Bone", 6, { 0, 0.5f, 0 }, 0.12f },
+          { "arm_r", "Bone", 6, { 0.2f, 0.4f, 0 }, 0.07f },
+          { "hand_r", "Bone", 8, { 0.3f, 0, 0 }, 0.05f },
+          // The hand's tags glide back to their stored places after any animation.
+          { "hcapture", "BoneBlender", 9, { 0.05f, 0, 0 }, 0 },
+          { "hrod", "BoneBlender", 9, { 0.05f, 0, 0.02f }, 0 },
+          // The grip the hand reaches for: the end of the limb from the arm over the hand.
+          { "hgrip", "ModBoneLimbTarget", 9, { 0.05f, 0, 0 }, 0 } };
+}
+
+std::vector<tPartSpec> HumanParts(const char* torsoClass)
+{
+    return { { "legs", "Bip", "cAnglerLegs",
+               { { "idle", 2.0f, 1, { 0, 0, 0 }, 2.0f }, { "walk", 1.0f, 1, { 0, 0, 1.4f }, 20.0f } }, "HumanLegsC" },
+             // The holds of a landed fish, by its size class.
+             { "torso", "spine", torsoClass,
+               { { "idle", 2.0f, 1, { 0, 0, 0 }, 3.0f },
+                 { "capture1", 2.0f, 0, { 0, 0, 0 }, 12.0f },
+                 { "capture2", 2.0f, 0, { 0, 0, 0 }, 24.0f },
+                 { "capture3", 2.0f, 0, { 0, 0, 0 }, 36.0f } },
+               "HumanTorsoC",
+               { { "yaw", "spine" }, { "pitch", "spine" } } },
+             { "hand", "hand_r", "cAnglerHand", { { "idle", 1.0f, 1, { 0, 0, 0 }, 5.0f } }, "HumanHandC" },
+             { "Head", "head", "cAnglerHead", { { "idle", 2.0f, 1, { 0, 0, 0 }, 4.0f } }, "HumanHeadC" } };
+}
+
 const std::vector<tModelSpec>& Specs()
 {
     static const std::vector<tModelSpec> specs = {
@@ -74,31 +114,9 @@ const std::vector<tModelSpec>& Specs()
                 { "capture1", 2.0f, 0, { 0, 0, 0 }, 10.0f },
                 { "capture2", 3.0f, 0, { 0, 0, 0 }, 20.0f },
                 { "capture3", 4.0f, 0, { 0, 0, 0 }, 30.0f } } } } },
-        { "human",
-          { { "human", "Bone", -1, { 0, 0, 0 }, 0 },
-            { "Bip", "BoneBipBody", 0, { 0, 1.0f, 0 }, 0.15f },
-            { "thigh_l", "Bone", 1, { -0.1f, -0.05f, 0 }, 0.1f },
-            { "calf_l", "Bone", 2, { 0, -0.45f, 0 }, 0.08f },
-            { "thigh_r", "Bone", 1, { 0.1f, -0.05f, 0 }, 0.1f },
-            { "calf_r", "Bone", 4, { 0, -0.45f, 0 }, 0.08f },
-            { "spine", "BoneSpine", 1, { 0, 0.2f, 0 }, 0.18f },
-            { "head", "Bone", 6, { 0, 0.5f, 0 }, 0.12f },
-            { "arm_r", "Bone", 6, { 0.2f, 0.4f, 0 }, 0.07f },
-            { "hand_r", "Bone", 8, { 0.3f, 0, 0 }, 0.05f },
-            { "hcapture", "Bone", 9, { 0.05f, 0, 0 }, 0 },
-            { "hrod", "Bone", 9, { 0.05f, 0, 0.02f }, 0 } },
-          { { "legs", "Bip", "cAnglerLegs",
-              { { "idle", 2.0f, 1, { 0, 0, 0 }, 2.0f }, { "walk", 1.0f, 1, { 0, 0, 1.4f }, 20.0f } }, "HumanLegs" },
-            // The holds of a landed fish, by its size class.
-            { "torso", "spine", "cAnglerTorso",
-              { { "idle", 2.0f, 1, { 0, 0, 0 }, 3.0f },
-                { "capture1", 2.0f, 0, { 0, 0, 0 }, 12.0f },
-                { "capture2", 2.0f, 0, { 0, 0, 0 }, 24.0f },
-                { "capture3", 2.0f, 0, { 0, 0, 0 }, 36.0f } },
-              "HumanTorso",
-              { { "yaw", "spine" }, { "pitch", "spine" } } },
-            { "hand", "hand_r", "cAnglerHand", { { "idle", 1.0f, 1, { 0, 0, 0 }, 5.0f } } },
-            { "Head", "head", "cAnglerHead", { { "idle", 2.0f, 1, { 0, 0, 0 }, 4.0f } } } } },
+        { "human", HumanBones(), HumanParts("cAnglerTorso") },
+        // The guide: the angler's body, with an upper body that casts by itself.
+        { "guide", HumanBones(), HumanParts("cGuideTorso") },
         { "lure",
           { { "lure", "Bone", -1, { 0, 0, 0 }, 0.03f },
             { "line", "Bone", 0, { 0, 0, 0.04f }, 0 },
@@ -110,7 +128,7 @@ const std::vector<tModelSpec>& Specs()
             { "hook04", "Bone", 5, { 0.02f, 0, 0 }, 0.005f },
             { "hook02", "Bone", 4, { 0, -0.01f, 0 }, 0, { 0, 0, -90.0f } },
             { "hook05", "Bone", 7, { 0.02f, 0, 0 }, 0.005f } },
-          { { "lure", "lure", "cBSMBait", {} } },
+          { { "lure", "lure", "cSampleBait", {} } },
           { { "hook01", "hook04", 0 }, { "hook02", "hook05", 0 } } },
         { "fish",
           { { "fish", "Bone", -1, { 0, 0, 0 }, 0.1f },
@@ -129,7 +147,7 @@ const std::vector<tModelSpec>& Specs()
           { { "rod", "Bone", -1, { 0, 0, 0 }, 0.02f },
             { "rod01", "Bone", 0, { 1.0f, 0, 0 }, 0 },
             { "tip", "Bone", 1, { 1.0f, 0, 0 }, 0 } },
-          { { "rod", "rod", nullptr, { { "bend", 1.0f, 0, { 0, 0, 0 }, 10.0f } } } },
+          { { "rod", "rod", "cSampleRod", { { "bend", 1.0f, 0, { 0, 0, 0 }, 10.0f } } } },
           // Three particles along the rod's x axis; the hinges turn about its z axis.
           { { "rod", "rod01", 1 }, { "rod01", "tip", 1 } } },
         // The compass's wind flag: a pole and its cloth, part 0 waving "flag".
@@ -159,7 +177,7 @@ void AddEffectBones(const std::string& name, cBoneSkeleton* skeleton)
     if (name == "boat") {
         insert("helix", "BoneSoundRandom", "motor", tVect3(0, 0, -0.2f))->SetParam("sound", "boat_motor");
         insert("boat", "BoneLightVisualBulb", "lamp", tVect3(0, 1.2f, 1.8f))->SetParam("light", "1,1,0.9,0.6");
-    } else if (name == "human") {
+    } else if (name == "human" || name == "guide") {
         for (const auto& [calf, foot] : { std::pair{ "calf_l", "foot_l" }, std::pair{ "calf_r", "foot_r" } }) {
             auto* step = static_cast<cBoneSoundStep*>(insert(calf, "BoneSoundStep", foot, tVect3(0, -0.45f, 0.05f)));
             step->SetParam("2,5-7", "step_grass");
@@ -168,12 +186,52 @@ void AddEffectBones(const std::string& name, cBoneSkeleton* skeleton)
     }
 }
 
+// A builder linked without the game lacks the game's bone kinds: the engine kind
+// each derives from stands in.
+const char* BoneKind(const char* kind)
+{
+    if (cModelReplicator::Find(kind))
+        return kind;
+    if (strcmp(kind, "ModBoneLimbTarget") == 0)
+        return "BoneLimbTarget";
+    return "Bone";
+}
+
+// Likewise for the game's part classes, so that the engine's own tools and tests
+// still build the samples.
+const char* PartKind(const char* kind)
+{
+    if (cModelReplicator::Find(kind))
+        return kind;
+    if (strcmp(kind, "HumanLegsC") == 0)
+        return "HumanLegs";
+    if (strcmp(kind, "HumanTorsoC") == 0)
+        return "HumanTorso";
+    return "ModelPart";
+}
+
+// The human's grip ends a limb from the arm over the hand.
+void AddLimbs(const std::string& name, cBoneSkeleton* skeleton)
+{
+    if (name != "human" && name != "guide")
+        return;
+    cBoneStatic* grip = skeleton->BoneAt(skeleton->GetBoneIndex("hgrip"));
+    if (!grip || !grip->IsKindOf("BoneLimbTarget"))
+        return;
+    auto* limb = static_cast<cBoneLimbTarget*>(grip);
+    limb->m_ppLimbNames = new char*[cBoneLimbTarget::LIMB_COUNT]();
+    limb->m_ppLimbNames[cBoneLimbTarget::LIMB_UPPER] = DuplicateBoneText("arm_r");
+    limb->m_ppLimbNames[cBoneLimbTarget::LIMB_LOWER] = DuplicateBoneText("hand_r");
+    limb->m_fUpperLength = 0.3f;
+    limb->m_fLowerLength = 0.05f;
+}
+
 void BuildSkeleton(const tModelSpec& spec, cModelDef& def)
 {
     auto* skeleton = static_cast<cBoneSkeleton*>(cBoneSkeleton::CreateModel());
     def.m_pSkeleton = skeleton;
     for (const tBoneSpec& b : spec.m_Bones) {
-        cBone* bone = CreateInstanceByName<cBone>(b.m_pszKind);
+        cBone* bone = CreateInstanceByName<cBone>(BoneKind(b.m_pszKind));
         skeleton->AddBone(bone);
         bone->m_pSkeleton = skeleton;
         bone->SetName(b.m_pszName);
@@ -187,16 +245,14 @@ void BuildSkeleton(const tModelSpec& spec, cModelDef& def)
             skeleton->BoneAt(b.m_nParent)->AddChild(bone);
     }
     AddEffectBones(spec.m_pszName, skeleton);
+    AddLimbs(spec.m_pszName, skeleton);
     skeleton->Rebuild();
 }
 
 void BuildParts(const tModelSpec& spec, cModelDef& def)
 {
     for (const tPartSpec& p : spec.m_Parts) {
-        // A builder linked without the game lacks the game's part classes: the plain
-        // part stands in, so that the engine's own tools and tests still build the sample.
-        cModelPart* part = cModelReplicator::Find(p.m_pszClass) ? def.CreateModelPart(p.m_pszClass)
-                                                                 : def.CreateModelPart("ModelPart");
+        cModelPart* part = def.CreateModelPart(PartKind(p.m_pszClass));
         part->SetName(p.m_pszName);
         part->SetParam("base", p.m_pszBase);
         part->SetParam("bsm", p.m_pszBsm);

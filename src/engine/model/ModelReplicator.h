@@ -35,6 +35,8 @@ public:
     const cModelReplicator* Find(const char* typeName) const;
     const cModelReplicator* Find(uint16_t typeId) const;
     uint32_t GetCount() const { return m_nCount; }
+    // The entry in registration order; null past the count.
+    const cModelReplicator* At(uint32_t index) const { return index < m_nCount ? m_apEntries[index] : nullptr; }
 
     static cModelReplicatorTable& Global();
 

@@ -1,24 +1,53 @@
 #pragma once
-// The guide on the client's boat: a person with the angler's places and poses
-// and a simple rod of its own. It is no real player: it takes no commands and
-// raises no world-script event.
-// Stand-in until the guide lands: the simple rod and line are two flags.
+// The fishing guide on the client's boat: an angler driven only by its state
+// scripts, fishing with a simple rod of its own beside the player. It is no
+// real player: it takes no commands, raises no world-script event and sends
+// its client only the lure-out-of-water message.
+// - The simple rod belongs to the object manager; the guide only points to it,
+//   and everything the rod would do is skipped while it has none.
+// - Its launch direction follows its torso and hand moves: 40 degrees up at
+//   rest, 5 at full speed, turned sideways by the side move.
 
 #include "game/angler/ObjPlayer.h"
+
+class cObjSimpleRod;
 
 class cObjGuide : public cObjPlayer
 {
     DECLARE_ENTITY_CLASS()
 public:
-    bool IsRealPlayer() override { return false; }
+    static constexpr float LAUNCH_ANGLE_0 = 60.0f;
+    static constexpr float LAUNCH_ANGLE_1 = 30.0f;
+    static constexpr float LAUNCH_SPEED_FACTOR = 40.0f;
+    static constexpr float ELEVATION_HIGH = -5.0f;
+    static constexpr float ELEVATION_LOW = -40.0f;
+    static constexpr float SIDE_FACTOR = 50.0f;
+
+    ~cObjGuide() override;
+
+    void Destroy() override;
+    void DestroyPhysModel() override;
+    void Draw() override;
+    void Update(float frameTime) override;
+    void Spawn() override;
     void ClientCommand(const tUserCmd* command) override {}
+    void GoFishing() override;
+    void GoSitting() override;
+    bool IsRealPlayer() override { return false; }
+    int Launch() override;
+    void ReelLine() override;
+    int Reset(int resetFlag) override;
+    void LureInWater(int inWater) override;
+    tVect3 GetLaunchDir() override;
 
-    void UseSimpleRod() { m_bySimpleRod = 1; }
-    void UseSimpleLine() { m_bySimpleLine = 1; }
+    void UseSimpleRod();
+    void UseSimpleLine();
+    // The simple rod's brake ends the cast sound.
+    void StopSound();
+    // The guide and its simple rod leave the world at the next update.
+    void PrepareForDisconnect();
 
-    int Load(cStream* stream) override;
-    int Save(cStream* stream) override;
-
-    uint8_t m_bySimpleRod = 0;
-    uint8_t m_bySimpleLine = 0;
+    cObjSimpleRod* m_pSimpleRod = nullptr;  // not owned
 };
+
+cObjEntity* CreatecObjGuide();

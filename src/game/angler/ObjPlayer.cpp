@@ -22,6 +22,7 @@
 #include "common/CommonDll.h"
 #include "game/angler/GameRecord.h"
 #include "game/boat/ObjBaseBoat.h"
+#include "game/bsm/ModBoneLimbTarget.h"
 #include "game/camera/CameraManager.h"
 #include "game/core/GameSettings.h"
 #include "game/data/GameState.h"
@@ -927,6 +928,8 @@ bool cObjPlayer::TakeOutTackle(int keepState)
 
 void cObjPlayer::RemoveRod()
 {
+    // The hand's limb may hold a bone of the rod's model, which goes with it.
+    ClearLimbTargets(m_pModel);
     m_nRod = -1;
     RemoveItem(kRodClass);
     if (cObjFishingBait* lure = GetPlayerBait())

@@ -7,22 +7,14 @@
 // - Every export works on the fish that owns the machine's model; with any other
 //   owner, or none, the exports do nothing and answer 0, false or 0.0.
 
-#include "engine/anim/ScriptedBodyStateMachine.h"
+#include "game/bsm/GameMachine.h"
 
 class cAiBrainMod;
 class cObjBaseFish;
 
 class cExtFishScr : public cScriptedBodyStateMachine
 {
-    DECLARE_SCRIPT_CLASS()
-public:
-    static cModelReplicator s_ModelReplicator;
-    static void* CreateModel();
-
-    cExportInf* ScrExport() override;
-    void DestroyClass() override { delete this; }
-    void Destroy() override { delete this; }
-    const cModelReplicator* GetMachineReplicator() const override { return &s_ModelReplicator; }
+    DECLARE_GAME_MACHINE()
     int SetAnim(const char* name) override;
 
     float GetAnimVelocity();

@@ -5,21 +5,13 @@
 // - Without an angler owner every export does nothing and answers 0, false, -1
 //   or an empty text.
 
-#include "engine/anim/ScriptedBodyStateMachine.h"
+#include "game/bsm/GameMachine.h"
 
 class cObjPlayer;
 
 class cExtHumanBSM : public cScriptedBodyStateMachine
 {
-    DECLARE_SCRIPT_CLASS()
-public:
-    static cModelReplicator s_ModelReplicator;
-    static void* CreateModel();
-
-    cExportInf* ScrExport() override;
-    void DestroyClass() override { delete this; }
-    void Destroy() override { delete this; }
-    const cModelReplicator* GetMachineReplicator() const override { return &s_ModelReplicator; }
+    DECLARE_GAME_MACHINE()
     int SetAnim(const char* name) override { return cScriptedBodyStateMachine::SetAnim(name); }
 
     float GetParentAnimTime();

@@ -6,6 +6,7 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/model/ModelManager.h"
+#include "game/bsm/ModBoneLimbTarget.h"
 #include "game/core/StrFuncs.h"
 
 IMPLEMENT_ENTITY_CLASS(cObjDynaItem, "obj_dyna_item_mod", &cObjItem::s_Replicator)
@@ -40,6 +41,9 @@ void cObjDynaItem::RealRemoveModel()
     guard(cObjDynaItem::RealRemoveModel);
     if (!m_pModel)
         return;
+    // A limb of the carrier may hold a bone of this model.
+    if (m_pParent && m_pParent->IsEntityKindOf("obj_player"))
+        ClearLimbTargets(m_pParent->m_pModel);
     if (g_pModelManager)
         g_pModelManager->RemoveModel(&m_pModel, 0);
     m_pModel = nullptr;

@@ -4,8 +4,12 @@
 // holds them, the game items are taken as given unless refused, and the line
 // neither casts nor pulls; launches, reeling and breaks are counted.
 
+#include <string>
+
 #include "game/tackle/ObjDynaItem.h"
 
+class cBaseClass;
+class cLureFxs;
 class cObjBaseFish;
 
 class cObjFishingBait : public cObjDynaItem
@@ -48,6 +52,47 @@ public:
     int m_nBushTouches = 0;
     // The game item the stand-in refuses; none at first.
     static inline int s_nRefusedItem = -2;
+
+    // What the lure's behaviour script sets and reads. Stand-in until the lure's
+    // water physics land: the forces of a frame are kept as given, by kind, and
+    // the orientation as the target vector (0, x, y); the effects keep their names.
+    enum eForce : uint32_t { FORCE_IDLE = 1, FORCE_DIVE = 2, FORCE_SWIM = 4, FORCE_LINE = 8 };
+    void SetForce(uint32_t kind, float x, float y, float z);
+    void SetOrientation(float x, float y) { m_vTargetOrient = tVect3(0.0f, x, y); }
+    float GetPosZSpd() const { return m_fPosZSpd; }
+    float GetSpeed() const { return m_fSpeed; }
+    void SetMass(float mass) { m_fMass = mass; }
+    void SetArchimedic(float coefficient) { m_fArchimedic = coefficient; }
+    void SetForceOrientCoef(float coefficient) { m_fForceOrientCoef = coefficient; }
+    void SetForceOrientClamp(float clamp) { m_fForceOrientClamp = clamp; }
+    // The behaviour script object whose state the lure reads; not owned.
+    void SetBehaviour(cBaseClass* script) { m_pBehaviour = script; }
+    void LoadSound(const char* name);
+    // Slots 0 and 1; where: 1 above the water, 0 under it.
+    void LoadFX(int slot, const char* name1, const char* name2, int position, int where);
+    void PlayFX(int slot);
+    struct tLureFx
+    {
+        std::string m_Name1, m_Name2;
+        int m_nPosition = 0;
+        int m_nWhere = 0;
+        int m_nPlays = 0;
+    };
+    float m_fMass = 0.05f;
+    float m_fArchimedic = 1.0f;
+    float m_fForceOrientCoef = 1.0f;
+    float m_fForceOrientClamp = 0.4f;
+    cBaseClass* m_pBehaviour = nullptr;
+    cLureFxs* m_pFxs = nullptr;       // null until the lure's effects land
+    float m_fSpeed = 0.0f;
+    float m_fLastFrameTime = 0.0f;
+    float m_fPosZSpd = 0.0f;
+    tVect3 m_vLineForce;
+    uint32_t m_dwForces = 0;          // the kinds given this frame
+    tVect3 m_avForces[4];             // idle, dive, swim, line
+    tVect3 m_vTargetOrient;
+    std::string m_Sound;
+    tLureFx m_aFx[2];
 };
 
 class cObjFishingRod : public cObjDynaItem
@@ -75,12 +120,18 @@ public:
     void Break(int stop) { ++m_nBreaks; }
     // Where the rod's tip object stands.
     tVect3 GetTipPos() const { return m_vTipPos; }
+    // Stand-in until the rod's reel lands: reeling is allowed by a flag.
+    bool CanReel() const { return m_bCanReel; }
+    // 0 while the rod cannot reel, else the retrieve speed over "reel_spd", within [0, 1].
+    float GetReelAnimSpeed() const;
 
     float m_fLineLength = 0.0f;
     float m_fThrowDist = 0.0f;
     float m_fLineTension = 0.0f;
     float m_fLineMass = 0.0f;
     float m_fReelSpeed = 0.0f;
+    float m_fRetrieveSpeed = 0.0f;
+    bool m_bCanReel = true;
     int32_t m_nDrag = 1; // 1 to 5
     cObjFishingBait* m_pLure = nullptr;
     bool m_bPrepared = false;

@@ -67,9 +67,9 @@ TEST(SampleModels, PartsHoldTheirBonesAndAnimations)
           { "idle", "walk" }, "HumanLegs" },
         { "human", "torso", "cAnglerTorso", { "spine", "arm_r" }, { "idle", "capture1", "capture2", "capture3" },
           "HumanTorso" },
-        { "human", "hand", "cAnglerHand", { "hand_r", "hcapture", "hrod" }, { "idle" } },
+        { "human", "hand", "cAnglerHand", { "hand_r", "hcapture", "hrod", "hgrip" }, { "idle" } },
         { "human", "Head", "cAnglerHead", { "head" }, { "idle" } },
-        { "lure", "lure", "cBSMBait",
+        { "lure", "lure", "cSampleBait",
           { "lure", "line", "mass_center", "mass_center1", "tail", "hook01", "hook04", "hook02", "hook05" }, {} },
         // The engine's tests link no game: the fish part class stands in as the plain part.
         { "fish", "fish", "cLbassFish", { "fish", "spine", "hooked", "fcapture" },
@@ -98,6 +98,8 @@ TEST(SampleModels, PartsHoldTheirBonesAndAnimations)
     EXPECT_TRUE(human.m_pSkeleton->GetBone("Bip")->IsKindOf("BoneBipBody"));
     EXPECT_TRUE(human.m_pSkeleton->GetBone("spine")->IsKindOf("BoneSpine"));
     EXPECT_TRUE(human.m_pSkeleton->GetBone("foot_l")->IsKindOf("BoneSoundStep"));
+    // The game's grip and tag kinds stand in as the engine kinds they derive from.
+    EXPECT_TRUE(human.m_pSkeleton->GetBone("hgrip")->IsKindOf("BoneLimbTarget"));
     EXPECT_GT(fish.FindPart("fish")->GetAnim(0)->m_vVelocity.z, 0.0f) << "the fish swims forward";
     const auto* torso = static_cast<const cPartHumanTorso*>(human.GetPart(1));
     ASSERT_STREQ(torso->GetClassType(), "HumanTorso");

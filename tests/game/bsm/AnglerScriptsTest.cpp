@@ -15,12 +15,17 @@
 #include "engine/anim/ModelPart.h"
 #include "engine/core/io/FileManager.h"
 #include "game/bsm/ExtFishScr.h"
+#include "game/bsm/BSMBait.h"
 #include "game/bsm/ExtHumanBSM.h"
+#include "game/bsm/ExtHumanParts.h"
+#include "game/bsm/ExtHumanTorso.h"
+#include "game/bsm/ExtRodBSM.h"
 #include "common/objects/ScrEntity.h"
 #include "game/core/GameSettings.h"
 #include "game/script/ScrBaseGameClass.h"
 #include "game/server/GameServer.h"
 #include "game/tackle/ObjFishingRod.h"
+#include "game/tackle/ObjSimpleRod.h"
 #include "game/world/ScrCTB.h"
 #include "support/Files.h"
 #include "support/PartFixtures.h"
@@ -47,11 +52,11 @@ struct tAnglerRig
     test::tPartRig rig{ { "root", "legs", "torso", "hand", "head", "hcapture" }, { -1, 0, 0, 0, 0, 3 } };
     std::unique_ptr<test::cPartsInstance> model;
 
-    tAnglerRig()
+    explicit tAnglerRig(const char* torsoClass = kPartClasses[1])
     {
         const char* const bases[] = { "legs", "torso", "hand", "head" };
         for (int i = 0; i < 4; i++)
-            rig.AddPart(bases[i], bases[i])->SetParam("bsm", kPartClasses[i]);
+            rig.AddPart(bases[i], bases[i])->SetParam("bsm", i == 1 ? torsoClass : kPartClasses[i]);
         rig.Gather();
         for (uint16_t p = 0; p < 4; p++) {
             cModelPart* part = rig.def.GetPart(p);
@@ -83,7 +88,13 @@ protected:
     {
         m_Kit.SpawnPlayer();
         cClassReplicator* scripted = test::AddMachineClasses(m_Kit.m_Classes);
-        test::AddMachineClass<cExtHumanBSM>(m_Kit.m_Classes, "cExtHumanBSM", scripted);
+        cClassReplicator* human = test::AddMachineClass<cExtHumanBSM>(m_Kit.m_Classes, "cExtHumanBSM", scripted);
+        test::AddMachineClass<cExtHumanTorso>(m_Kit.m_Classes, "cExtHumanTorso", human);
+        test::AddMachineClass<cExtHumanLegs>(m_Kit.m_Classes, "cExtHumanLegs", human);
+        test::AddMachineClass<cExtHumanHand>(m_Kit.m_Classes, "cExtHumanHand", human);
+        test::AddMachineClass<cExtHumanHead>(m_Kit.m_Classes, "cExtHumanHead", human);
+        test::AddMachineClass<cBSMBait>(m_Kit.m_Classes, "cBSMBait", scripted);
+        test::AddMachineClass<cExtRodBSM>(m_Kit.m_Classes, "cExtRodBSM", scripted);
         test::AddMachineClass<cExtFishScr>(m_Kit.m_Classes, "cExtFishScr", scripted);
         cClassReplicator* entity = m_Kit.m_Classes.AddClass("cScrEntity", int32_t(sizeof(cScrEntity)),
                                                             []() -> cBaseClass* { return new cScrEntity; });
@@ -94,7 +105,7 @@ protected:
         m_Kit.m_Classes.AddClass("cScrCTB", int32_t(sizeof(cScrCTB)), []() -> cBaseClass* { return new cScrCTB; }, game);
         test::ExportClassesInto(m_Home.Path());
         const fs::path sources = fs::path(TOLVAR_SOURCE_DIR) / "content/src";
-        for (const char* name : { "scripts/models/GameScr.spj", "scripts/models/Angler.scr",
+        for (const char* name : { "scripts/models/GameScr.spj", "scripts/models/Angler.scr", "scripts/models/Tackle.scr",
                                   "scripts/models/FishScr.spj", "scripts/models/Fish.scr",
                                   "scripts/levels/sl/world.spj", "scripts/levels/sl/WorldSl.scr",
                                   "scripts/levels/sl/AmbienceSl.scr" })
@@ -293,4 +304,25 @@ TEST_F(AnglerScripts, TheBassFollowsItsBrainsCommands)
     command(0);
     EXPECT_STREQ(machine->GetCurrentState(), "Landed");
     EXPECT_STREQ(part->GetAnim(part->m_nCurAnim)->GetName(), "capture2");
+}
+
+TEST_F(AnglerScripts, TheGuideCastsByItselfAtTheFishingPlace)
+{
+    ASSERT_TRUE(m_bLoaded) << m_Kit.m_World.Log().Get();
+    tAnglerRig rig("cGuideTorso");
+    cObjGuide* guide = test::cAnglerKit::Guide();
+    test::tLendModel lend(guide, rig.model.get(), true);
+    ASSERT_NE(dynamic_cast<cExtHumanTorso*>(rig.Machine(1)->GetScriptHalf()), nullptr);
+    ASSERT_NE(guide->m_pSimpleRod, nullptr);
+    const int launches = guide->m_pSimpleRod->m_nLaunches;
+    g_pGameServer->ChangeGuidePos(0, PLAYER_FISHING, 1);
+    EXPECT_EQ(rig.State(1), "IdleStart");
+    // The idle pose plays a second, the cast another, then the guide fishes.
+    for (int tick = 0; tick < 30; tick++)
+        for (int i = 0; i < 4; i++)
+            rig.model->GetPart(i)->Update(0.1f);
+    EXPECT_EQ(rig.State(1), "Fishing");
+    EXPECT_EQ(guide->m_pSimpleRod->m_nLaunches, launches + 1);
+    EXPECT_EQ(Heard("torso Fishing"), 1);
+    EXPECT_EQ(guide->m_byHandMoveActive, 0) << "the cast's hand move ended";
 }

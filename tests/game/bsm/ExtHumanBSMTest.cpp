@@ -18,22 +18,6 @@
 
 namespace {
 
-// A one-part model owned by the entity, driven by the machine.
-struct tOwnedMachine
-{
-    explicit tOwnedMachine(cObjEntity* owner)
-    {
-        model.SetSavedOwner(owner);
-        part.m_pModel = &model;
-        machine.m_pPart = &part;
-    }
-    ~tOwnedMachine() { part.m_pModel = nullptr; }
-
-    test::cFakeModel model;
-    cModelPart part;
-    cExtHumanBSM machine;
-};
-
 class ExtHuman : public ::testing::Test
 {
 protected:
@@ -80,7 +64,7 @@ TEST(ExtHumanClass, ExportsItsFunctionsInOrderAndTheCommandConstants)
 TEST_F(ExtHuman, ExportsWorkOnTheOwningAnglerOnly)
 {
     cObjPlayer* angler = test::cAnglerKit::Angler();
-    tOwnedMachine owned(angler);
+    test::tOwnedMachine<cExtHumanBSM> owned(angler);
     cExtHumanBSM& bsm = owned.machine;
     angler->m_HandMove.m_fPos = 0.25f;
     angler->m_HandSideMove.m_fPos = -0.5f;
@@ -112,7 +96,7 @@ TEST_F(ExtHuman, ExportsWorkOnTheOwningAnglerOnly)
     }
 
     // Another entity's model naming the machine drives nothing.
-    tOwnedMachine foreign(test::cAnglerKit::Boat());
+    test::tOwnedMachine<cExtHumanBSM> foreign(test::cAnglerKit::Boat());
     EXPECT_EQ(foreign.machine.GetHandMove(), 0.0f);
     EXPECT_EQ(foreign.machine.GetArcadeThrow(), -1);
     EXPECT_EQ(foreign.machine.Launch(), 0);

@@ -161,7 +161,7 @@ TEST_F(GameServer, AJoinSeatsTheAnglerAtTheHelmAndTheGuideOnTheSeat)
     ASSERT_NE(Guide(), nullptr);
     EXPECT_EQ(m_World.Slots(), (std::vector<std::string>{ "info_spawn_point", "info_spawn_point", "info_spawn_point",
                                                           "world_properties", "obj_timecontroller", "obj_simple_boat",
-                                                          "obj_player", "obj_guide" }));
+                                                          "obj_player", "obj_guide", "obj_simple_rod" }));
     EXPECT_STREQ(Boat()->GetTargetName(), "boat_0");
     EXPECT_STREQ(Angler()->GetTargetName(), "player_0");
     EXPECT_STREQ(Guide()->GetTargetName(), "guide_0");
@@ -281,7 +281,7 @@ TEST_F(GameServer, ARestartSpawnsTheClientAgainAndForgetsTheOldSlots)
     g_pGameServer->ChangePlayerPos(0, PLAYER_FISHING, 0);
     Server().RestartGame();
     ASSERT_NE(Boat(), nullptr) << m_World.Log().Get();
-    EXPECT_EQ(m_World.Slots().size(), 8u);
+    EXPECT_EQ(m_World.Slots().size(), 9u);
     EXPECT_EQ(Angler()->m_byPlace, cObjPlayer::PLACE_DRIVING);
     for (int i = 0; i < Server().m_nCount; ++i)
         EXPECT_FALSE(Server().GetEntity(i)->m_nEntityFlags & cObjEntity::ENTITY_REMOVE) << i;

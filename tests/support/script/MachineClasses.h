@@ -3,8 +3,10 @@
 // class on them, registered aside from the program's own for a test.
 
 #include "engine/anim/BodyStateMachine.h"
+#include "engine/anim/ModelPart.h"
 #include "engine/anim/ScriptedBodyStateMachine.h"
 #include "support/Files.h"
+#include "support/ObjectFakes.h"
 #include "support/script/ProbeClass.h"
 
 namespace test {
@@ -36,6 +38,25 @@ public:
     }
 
     cTempDir m_Home;
+};
+
+// A machine of class T on a one-part model that the entity owns.
+template <class T>
+struct tOwnedMachine
+{
+    explicit tOwnedMachine(cObjEntity* owner)
+    {
+        model.SetSavedOwner(owner);
+        part.m_pModel = &model;
+        machine.m_pPart = &part;
+    }
+    ~tOwnedMachine() { part.m_pModel = nullptr; }
+    tOwnedMachine(const tOwnedMachine&) = delete;
+    tOwnedMachine& operator=(const tOwnedMachine&) = delete;
+
+    test::cFakeModel model;
+    cModelPart part;
+    T machine;
 };
 
 } // namespace test

@@ -313,7 +313,12 @@ void cBoneLimbTarget::UpdateTM(bool ignoreParent)
     }
     upper->MakeTMCurrent();
     lower->MakeTMCurrent();
+    SolveLimb(upper, lower);
+}
 
+void cBoneLimbTarget::SolveLimb(cBoneStatic* upper, cBoneStatic* lower)
+{
+    // One solver serves every limb: limbs update on the main thread only.
     static cLimbSolver solver;
     tVect3 scale;
     GetScaleRel(&scale);

@@ -78,6 +78,11 @@ public:
     char** m_ppLimbNames = nullptr;
     uint32_t m_nTransformSpace = 0;
 
+protected:
+    // Places the upper and lower joints, whose transforms are current, so that
+    // the limb reaches this bone's transform.
+    void SolveLimb(cBoneStatic* upper, cBoneStatic* lower);
+
 private:
     void ResetNames();
     bool m_bShared = false;

@@ -12,6 +12,7 @@
 #include "engine/core/data/DataItem.h"
 #include "engine/model/BoneSkeleton.h"
 #include "engine/model/ModelFile.h"
+#include "support/BoneSkeletons.h"
 #include "support/LogCapture.h"
 #include "support/Raises.h"
 
@@ -33,32 +34,6 @@ public:
     int m_nUpdates = 0;
 };
 cModelReplicator cCountingMaker::s_Replicator("TestCountingMaker", cCountingMaker::CreateModel, &cBone::s_Replicator);
-
-// Bones of the given classes and names, bone i the child of bones[parents[i]], at x = 1 from it.
-struct tSkeleton
-{
-    cBoneSkeleton* skeleton = static_cast<cBoneSkeleton*>(cBoneSkeleton::CreateModel());
-    tSkeleton(const std::vector<std::pair<const char*, const char*>>& bones, const std::vector<int>& parents)
-    {
-        for (size_t i = 0; i < bones.size(); i++) {
-            auto* bone = CreateInstanceByName<cBoneStatic>(bones[i].first);
-            skeleton->AddBone(bone);
-            bone->m_pSkeleton = skeleton;
-            bone->SetName(bones[i].second);
-            const tVect3 at = parents[i] >= 0 ? tVect3(1, 0, 0) : g_vZero;
-            bone->SetPosRel(&at);
-            if (parents[i] >= 0)
-                skeleton->BoneAt(parents[i])->AddChild(bone);
-        }
-        skeleton->Rebuild();
-    }
-    ~tSkeleton() { skeleton->Destroy(); }
-    template <class T = cBoneStatic>
-    T* Bone(const char* name) const
-    {
-        return static_cast<T*>(skeleton->GetBone(name));
-    }
-};
 
 cDataItemNode* MakersNode(const std::vector<const char*>& names)
 {
@@ -102,7 +77,7 @@ cDataItemNode* LimbNode(const char* space, int count = 7)
 TEST(BoneTarget, AMakerHeldByNestedTargetsIsRecomputedOnceAfterTheOuter)
 {
     // outer's parent is inner: updating outer updates inner first, inside it.
-    tSkeleton rig({ { "Bone", "root" }, { "BoneRefTarget", "inner" }, { "BoneRefTarget", "outer" },
+    test::tSkeleton rig({ { "Bone", "root" }, { "BoneRefTarget", "inner" }, { "BoneRefTarget", "outer" },
                     { "TestCountingMaker", "maker" } },
                   { -1, 0, 1, 0 });
     for (const char* name : { "inner", "outer" }) {
@@ -130,7 +105,7 @@ TEST(BoneTarget, AMakerHeldByNestedTargetsIsRecomputedOnceAfterTheOuter)
 TEST(BoneTarget, AnEmptyOrUnknownMakerFailsTheBinding)
 {
     for (const char* bad : { "", "nobody" }) {
-        tSkeleton rig({ { "Bone", "root" }, { "BoneRefTarget", "b" } }, { -1, 0 });
+        test::tSkeleton rig({ { "Bone", "root" }, { "BoneRefTarget", "b" } }, { -1, 0 });
         cDataItemNode* node = MakersNode({ "root", bad });
         rig.Bone("b")->Create(node);
         delete node;
@@ -146,7 +121,7 @@ TEST(BoneTarget, AnEmptyOrUnknownMakerFailsTheBinding)
 
 TEST(BoneTarget, RecordsRoundTrip)
 {
-    tSkeleton rig({ { "Bone", "root" }, { "BoneRefTarget", "ref" }, { "BoneLimbTarget", "limb" } }, { -1, 0, 0 });
+    test::tSkeleton rig({ { "Bone", "root" }, { "BoneRefTarget", "ref" }, { "BoneLimbTarget", "limb" } }, { -1, 0, 0 });
     cDataItemNode* makers = MakersNode({ "root", "limb" });
     rig.Bone("ref")->Create(makers);
     delete makers;
@@ -179,7 +154,7 @@ TEST(BoneTarget, RecordsRoundTrip)
 TEST(BoneTarget, ShortOrMissingLimbInformationIsRefused)
 {
     for (int count : { 0, 6 }) {
-        tSkeleton rig({ { "BoneLimbTarget", "limb" } }, { -1 });
+        test::tSkeleton rig({ { "BoneLimbTarget", "limb" } }, { -1 });
         cDataItemNode* node = count ? LimbNode("space", count) : new cDataItemNode("bone");
         test::cLogCapture log;
         EXPECT_TRUE(test::RaisesError([&] { rig.Bone("limb")->Create(node); })) << count;
@@ -191,7 +166,7 @@ TEST(BoneTarget, ShortOrMissingLimbInformationIsRefused)
 TEST(BoneTarget, TheLimbReachesItsGoal)
 {
     // root - upper - lower, and the target under the root; the limb's lengths 2 and 3.
-    tSkeleton rig({ { "Bone", "root" }, { "Bone", "upper" }, { "Bone", "lower" }, { "BoneLimbTarget", "goal" },
+    test::tSkeleton rig({ { "Bone", "root" }, { "Bone", "upper" }, { "Bone", "lower" }, { "BoneLimbTarget", "goal" },
                     { "Bone", "space" } },
                   { -1, 0, 1, 0, 0 });
     cDataItemNode* node = LimbNode("space");
@@ -230,7 +205,7 @@ TEST(BoneTarget, TheLimbReachesItsGoal)
 
 TEST(BoneTarget, CopyTakesOnlyALimbTargetsSetUp)
 {
-    tSkeleton rig({ { "BoneLimbTarget", "a" }, { "BoneLimbTarget", "b" }, { "Bone", "plain" } }, { -1, 0, 0 });
+    test::tSkeleton rig({ { "BoneLimbTarget", "a" }, { "BoneLimbTarget", "b" }, { "Bone", "plain" } }, { -1, 0, 0 });
     cDataItemNode* node = LimbNode("");
     rig.Bone("a")->Create(node);
     delete node;
