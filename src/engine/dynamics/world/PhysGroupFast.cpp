@@ -56,6 +56,13 @@ inline float QSum(tQuad v)
     v = _mm_add_ss(v, _mm_shuffle_ps(v, v, 1));
     return _mm_cvtss_f32(v);
 }
+// The four sums of four quads at once, each added as QSum adds.
+inline tQuad QSum4(tQuad a, tQuad b, tQuad c, tQuad d)
+{
+    const tQuad ab = _mm_add_ps(_mm_unpacklo_ps(a, b), _mm_unpackhi_ps(a, b));
+    const tQuad cd = _mm_add_ps(_mm_unpacklo_ps(c, d), _mm_unpackhi_ps(c, d));
+    return _mm_add_ps(_mm_movelh_ps(ab, cd), _mm_movehl_ps(cd, ab));
+}
 inline tQuad QClearLast(tQuad v)
 {
     return _mm_and_ps(v, _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1)));
@@ -91,6 +98,7 @@ inline tQuad QZero() { return QSplat(0.0f); }
 template <int k>
 inline tQuad QLane(tQuad v) { return QSplat(v.f[k]); }
 inline float QSum(tQuad v) { return (v.f[0] + v.f[2]) + (v.f[1] + v.f[3]); }
+inline tQuad QSum4(tQuad a, tQuad b, tQuad c, tQuad d) { return { { QSum(a), QSum(b), QSum(c), QSum(d) } }; }
 inline tQuad QClearLast(tQuad v)
 {
     v.f[3] = 0.0f;
@@ -102,6 +110,11 @@ inline void QColumns(const float* M, tQuad col[3])
         col[k] = { { M[k], M[4 + k], M[8 + k], 0.0f } };
 }
 #endif
+
+inline tQuad QCross(tQuad a, tQuad b)
+{
+    return QSub(QMul(QYZX(a), QZXY(b)), QMul(QZXY(a), QYZX(b)));
+}
 
 // M * v from the tensor's columns, summed in the order of MulTensor.
 inline tQuad QMulColumns(const tQuad col[3], tQuad v)
@@ -182,11 +195,11 @@ inline void SolveSmall(const float* L, const float* d, const float* b, float* x,
     }
 }
 
-// The same for a row count fixed at compile time. GCC's straight-line vectoriser
-// would read pairs of the factors' floats just written one by one, which stalls
-// the read; these two are compiled without it.
+// The same for a row count fixed at compile time. GCC's vectorisers would read
+// pairs of the factors' floats just written one by one, which stalls the read;
+// these two are compiled without them.
 #if defined(__GNUC__) && !defined(__clang__)
-#define NO_PAIRED_READS __attribute__((noinline, optimize("no-tree-slp-vectorize")))
+#define NO_PAIRED_READS __attribute__((noinline, optimize("no-tree-vectorize")))
 #else
 #define NO_PAIRED_READS
 #endif
@@ -206,8 +219,9 @@ NO_PAIRED_READS void SolveFixed(const float* L, const float* d, const float* b, 
 __attribute__((always_inline)) inline void AddForces(cPhysObject* body, const tJointSide& side, const float* lambda,
                                                      int32_t rows)
 {
-    tQuad f[2] = { QZero(), QZero() };
-    for (int32_t i = 0; i < rows; i++) {
+    const tQuad l0 = QSplat(lambda[0]);
+    tQuad f[2] = { QMul(side.rows[0][0], l0), QMul(side.rows[0][1], l0) };
+    for (int32_t i = 1; i < rows; i++) {
         const tQuad l = QSplat(lambda[i]);
         f[0] = QAdd(f[0], QMul(side.rows[i][0], l));
         f[1] = QAdd(f[1], QMul(side.rows[i][1], l));
@@ -234,25 +248,51 @@ void SolveJointRows(cPhysObject* body[2], const float* invI[2], const tPhysJoint
     for (int b = 0; b < 2; b++)
         if (body[b])
             PrepareSide(sides[np++], J[b], body[b], invI[b], r, invH);
+    // Without a body no force goes anywhere.
+    if (np == 0)
+        return;
+    // Every product as a quad first, summed four at a time: the lower triangle of A,
+    // then apart from it the right-hand side. A does not depend on the forces the
+    // joints before this one added, so its sums and factors need not wait for them.
+    constexpr int32_t nA = r * (r + 1) / 2, nSumsA = (nA + 3) / 4 * 4, nSumsB = (r + 3) / 4 * 4;
+    tQuad products[nSumsA + nSumsB];
+    int32_t at = 0;
+    // Each body's part summed on its own, then the two parts: the right-hand side
+    // waits on the forces of the joints before, so its sums are kept short.
+    const auto product = [](const tQuad* a, const tQuad* b) {
+        return QAdd(QMul(a[0], b[0]), QMul(a[1], b[1]));
+    };
+    for (int32_t i = 0; i < r; i++)
+        for (int32_t j = 0; j <= i; j++) {
+            tQuad sum = product(sides[0].scaled[i], sides[0].rows[j]);
+            if (np > 1)
+                sum = QAdd(sum, product(sides[1].scaled[i], sides[1].rows[j]));
+            products[at++] = sum;
+        }
+    for (; at < nSumsA; at++)
+        products[at] = QZero();
+    for (int32_t i = 0; i < r; i++) {
+        tQuad sum = product(sides[0].rows[i], sides[0].term);
+        if (np > 1)
+            sum = QAdd(sum, product(sides[1].rows[i], sides[1].term));
+        products[at++] = sum;
+    }
+    for (; at < nSumsA + nSumsB; at++)
+        products[at] = QZero();
+    float sums[nSumsA + nSumsB];
+    for (int32_t k = 0; k < nSumsA + nSumsB; k += 4)
+        QStore(sums + k, QSum4(products[k], products[k + 1], products[k + 2], products[k + 3]));
+
     float A[MAX_ROWS * 8], L[MAX_ROWS * 8];
     float rhs[MAX_ROWS];
+    at = 0;
     for (int32_t i = 0; i < r; i++) {
-        for (int32_t j = 0; j <= i; j++) {
-            tQuad sum = QZero();
-            for (int k = 0; k < np; k++) {
-                sum = QAdd(sum, QMul(sides[k].scaled[i][0], sides[k].rows[j][0]));
-                sum = QAdd(sum, QMul(sides[k].scaled[i][1], sides[k].rows[j][1]));
-            }
-            A[i * s + j] = A[j * s + i] = QSum(sum);
-        }
+        for (int32_t j = 0; j <= i; j++)
+            A[i * s + j] = A[j * s + i] = sums[at++];
         A[i * s + i] += ext->m_pCfm[i] * invH;
-        tQuad sum = QZero();
-        for (int k = 0; k < np; k++) {
-            sum = QAdd(sum, QMul(sides[k].rows[i][0], sides[k].term[0]));
-            sum = QAdd(sum, QMul(sides[k].rows[i][1], sides[k].term[1]));
-        }
-        rhs[i] = ext->m_pRhs[i] * invH - QSum(sum);
     }
+    for (int32_t i = 0; i < r; i++)
+        rhs[i] = ext->m_pRhs[i] * invH - sums[nSumsA + i];
 
     const float* hi = ext->m_pHigh;
     const float* lo = ext->m_pLow;
@@ -284,16 +324,33 @@ void SolveJointRows(cPhysObject* body[2], const float* invI[2], const tPhysJoint
         return nClamped;
     };
 
-    // Mostly no row leaves its bounds: solved in locals that never leave the
-    // registers, nothing else is done.
+    // Mostly no row leaves its bounds, and nothing else is done. The solve waits on
+    // the forces of the joints before, the factors do not: three rows, the most
+    // common count, solve through the inverse, one product once the right-hand
+    // side is known; a singular one goes the general way.
     float lambda[MAX_ROWS] = {};
-    {
+    bool solved = false;
+    if constexpr (r == 3) {
+        const tQuad c0 = QLoad3(A), c1 = QLoad3(A + s), c2 = QLoad3(A + 2 * s);
+        const tQuad adj[3] = { QCross(c1, c2), QCross(c2, c0), QCross(c0, c1) };
+        const float det = QSum(QMul(c0, adj[0]));
+        if (det != 0.0f && std::isfinite(det)) {
+            const tQuad inv = QSplat(1.0f / det);
+            QStore(lambda, QMul(QAdd(QAdd(QMul(adj[0], QSplat(rhs[0])), QMul(adj[1], QSplat(rhs[1]))),
+                                     QMul(adj[2], QSplat(rhs[2]))),
+                                inv));
+            solved = true;
+        }
+    }
+    if (!solved) {
         float Lr[r * s], dr[r] = {};
         for (int32_t i = 0; i < r; i++)
             for (int32_t j = 0; j < r; j++)
                 Lr[i * s + j] = A[i * s + j];
         FactorFixed<r>(Lr, dr);
         SolveFixed<r>(Lr, dr, rhs, lambda);
+    }
+    {
         bool clamped[MAX_ROWS];
         const int32_t nClamped = clamp(lambda, r, clamped);
         if (nClamped == 0 || nClamped == r) {
