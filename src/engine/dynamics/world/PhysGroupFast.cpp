@@ -177,8 +177,7 @@ inline void FactorSmall(float* L, float* d, int32_t n, int32_t s)
 // x = A^-1 b through the factors. The scaling by d is folded into the backward
 // pass and b read once in the forward one: separate passes over the few entries
 // get turned into wide reads of floats just written one by one, which stall.
-inline void SolveSmall(const float* L, const float* d, const float* b, float* x,
-                                                      int32_t n, int32_t s)
+inline void SolveSmall(const float* L, const float* d, const float* b, float* x, int32_t n, int32_t s)
 {
     for (int32_t i = 0; i < n; i++) {
         const float* row = L + i * s;
@@ -231,9 +230,8 @@ __attribute__((always_inline)) inline void AddForces(cPhysObject* body, const tJ
     QStore(body->m_vTorque, QClearLast(QAdd(QLoad(body->m_vTorque), f[1])));
 }
 
-// The joint solve, outside the guarded frame: inside it every instruction that may
-// fault ends a block, which keeps the compiler from scheduling the arithmetic.
-// Made for each row count, so that the small loops unroll.
+// The joint solve, kept outside the guarded frame as plain code the compiler
+// schedules freely; made for each row count, so that the small loops unroll.
 template <int32_t r>
 void SolveJointRows(cPhysObject* body[2], const float* invI[2], const tPhysJointExtInfo* ext, float h)
 {
@@ -251,14 +249,13 @@ void SolveJointRows(cPhysObject* body[2], const float* invI[2], const tPhysJoint
     // Without a body no force goes anywhere.
     if (np == 0)
         return;
-    // Every product as a quad first, summed four at a time: the lower triangle of A,
-    // then apart from it the right-hand side. A does not depend on the forces the
-    // joints before this one added, so its sums and factors need not wait for them.
+    // Every product as a quad first, each body's part on its own, then summed four
+    // at a time: the lower triangle of A, and apart from it the right-hand side.
+    // Only the right-hand side waits on the forces the joints before this one
+    // added; A and its factors can be ready before them.
     constexpr int32_t nA = r * (r + 1) / 2, nSumsA = (nA + 3) / 4 * 4, nSumsB = (r + 3) / 4 * 4;
     tQuad products[nSumsA + nSumsB];
     int32_t at = 0;
-    // Each body's part summed on its own, then the two parts: the right-hand side
-    // waits on the forces of the joints before, so its sums are kept short.
     const auto product = [](const tQuad* a, const tQuad* b) {
         return QAdd(QMul(a[0], b[0]), QMul(a[1], b[1]));
     };
@@ -324,10 +321,9 @@ void SolveJointRows(cPhysObject* body[2], const float* invI[2], const tPhysJoint
         return nClamped;
     };
 
-    // Mostly no row leaves its bounds, and nothing else is done. The solve waits on
-    // the forces of the joints before, the factors do not: three rows, the most
-    // common count, solve through the inverse, one product once the right-hand
-    // side is known; a singular one goes the general way.
+    // Mostly no row leaves its bounds, and nothing more is done. Three rows, the
+    // most common count, solve through the inverse, ready before the right-hand
+    // side: then the solve is one product. A singular system goes the general way.
     float lambda[MAX_ROWS] = {};
     bool solved = false;
     if constexpr (r == 3) {
