@@ -5,18 +5,48 @@
 
 #include <cstdint>
 
-class cPhysObject;
+#include "engine/dynamics/joints/PhysJoint.h"
+#include "engine/dynamics/world/PhysObject.h"
+
 class cStream;
-struct tPhysJointExtInfo;
 
 namespace physjoint {
 
 inline float Dot(const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-void Cross(const float* a, const float* b, float* out);
+// Inline, like the row writers below: every joint calls them for every row of
+// every sub-step.
+inline void Cross(const float* a, const float* b, float* out)
+{
+    const float x = a[1] * b[2] - a[2] * b[1];
+    const float y = a[2] * b[0] - a[0] * b[2];
+    const float z = a[0] * b[1] - a[1] * b[0];
+    out[0] = x;
+    out[1] = y;
+    out[2] = z;
+}
+
 // R * v: a body-frame vector in the world.
-void ToWorld(const cPhysObject* body, const float* v, float* out);
+inline void ToWorld(const cPhysObject* body, const float* v, float* out)
+{
+    const float(&R)[3][4] = body->m_mR;
+    float r[3];
+    for (int i = 0; i < 3; i++)
+        r[i] = R[i][0] * v[0] + R[i][1] * v[1] + R[i][2] * v[2];
+    for (int i = 0; i < 3; i++)
+        out[i] = r[i];
+}
+
 // R^T * v: a world vector in the body's frame.
-void ToBody(const cPhysObject* body, const float* v, float* out);
+inline void ToBody(const cPhysObject* body, const float* v, float* out)
+{
+    const float(&R)[3][4] = body->m_mR;
+    float r[3];
+    for (int i = 0; i < 3; i++)
+        r[i] = R[0][i] * v[0] + R[1][i] * v[1] + R[2][i] * v[2];
+    for (int i = 0; i < 3; i++)
+        out[i] = r[i];
+}
+
 // v normalised through its largest component, which cannot overflow or vanish;
 // (1, 0, 0) for the zero vector.
 void Normalise(const float* v, float* out);
@@ -26,10 +56,36 @@ void QuatConjugate(const float* q, float* out);
 
 // Row `row` holds a point on body 1 (arm c1 from its centre) against one on body 2
 // (arm c2) along the world direction; c2 null leaves body 2's parts as prepared.
-void PointRow(tPhysJointExtInfo* info, int32_t row, const float* dir, const float* c1, const float* c2);
+inline void PointRow(tPhysJointExtInfo* info, int32_t row, const float* dir, const float* c1, const float* c2)
+{
+    const int32_t k = row * info->m_nRowSkip;
+    float* l1 = info->m_pJ1Lin + k;
+    float* a1 = info->m_pJ1Ang + k;
+    for (int i = 0; i < 3; i++)
+        l1[i] = dir[i];
+    Cross(c1, dir, a1);
+    if (c2) {
+        float* l2 = info->m_pJ2Lin + k;
+        float* a2 = info->m_pJ2Ang + k;
+        Cross(c2, dir, a2);
+        for (int i = 0; i < 3; i++) {
+            l2[i] = -dir[i];
+            a2[i] = -a2[i];
+        }
+    }
+}
+
 // Row `row` keeps the bodies from turning about the world axis; body 2's part only
 // when it exists.
-void AngularRow(tPhysJointExtInfo* info, int32_t row, const float* axis, bool body2);
+inline void AngularRow(tPhysJointExtInfo* info, int32_t row, const float* axis, bool body2)
+{
+    const int32_t k = row * info->m_nRowSkip;
+    for (int i = 0; i < 3; i++)
+        info->m_pJ1Ang[k + i] = axis[i];
+    if (body2)
+        for (int i = 0; i < 3; i++)
+            info->m_pJ2Ang[k + i] = -axis[i];
+}
 
 // The record loads only when the stream holds all its bytes: 0 and nothing read
 // otherwise, else what read() answers.

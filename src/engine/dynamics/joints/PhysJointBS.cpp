@@ -28,6 +28,38 @@ void WorldAxis(const cPhysObject* body, const float* axis, float* out)
         out[i] = axis[i];
 }
 
+// The three rows that hold the anchors together, one per world axis: the linear
+// parts are the unit axes, the angular ones the arm crossed with them, written out
+// since every sub-step writes them. Outside the guarded frame so the compiler may
+// schedule them.
+__attribute__((noinline)) void BallRows(tPhysJointExtInfo* info, const cPhysObject* body1, const cPhysObject* body2,
+                                        const float* anchor1, const float* anchor2)
+{
+    float a1[3], a2[3];
+    ToWorld(body1, anchor1, a1);
+    const int32_t skip = info->m_nRowSkip;
+    // arm x e_x = (0, z, -y), arm x e_y = (-z, 0, x), arm x e_z = (y, -x, 0).
+    const auto write = [skip](float* lin, float* ang, const float* arm, float sign) {
+        const float x = sign * arm[0], y = sign * arm[1], z = sign * arm[2];
+        const float rows[3][6] = { { sign, 0, 0, 0, z, -y }, { 0, sign, 0, -z, 0, x }, { 0, 0, sign, y, -x, 0 } };
+        for (int r = 0; r < 3; r++)
+            for (int k = 0; k < 3; k++) {
+                lin[r * skip + k] = rows[r][k];
+                ang[r * skip + k] = rows[r][3 + k];
+            }
+    };
+    write(info->m_pJ1Lin, info->m_pJ1Ang, a1, 1.0f);
+    if (body2) {
+        ToWorld(body2, anchor2, a2);
+        write(info->m_pJ2Lin, info->m_pJ2Ang, a2, -1.0f);
+    }
+    const float k = info->m_fFps * info->m_fErp;
+    for (int r = 0; r < 3; r++) {
+        const float target = body2 ? body2->m_vPos[r] + a2[r] : anchor2[r];
+        info->m_pRhs[r] = k * (target - (body1->m_vPos[r] + a1[r]));
+    }
+}
+
 } // namespace
 
 // ---- ball-and-socket ----
@@ -50,21 +82,8 @@ void cPhysJointBS::GetExtInfo(tPhysJointExtInfo* info)
 void cPhysJointBS::ComputeExtInfo(tPhysJointExtInfo* info)
 {
     guard(cPhysJointBS::ComputeExtInfo);
-    cPhysObject* body1 = Body1();
-    cPhysObject* body2 = Body2();
-    if (!body1)
-        return;
-    float a1[3], a2[3];
-    ToWorld(body1, m_vAnchor1, a1);
-    if (body2)
-        ToWorld(body2, m_vAnchor2, a2);
-    const float k = info->m_fFps * info->m_fErp;
-    for (int r = 0; r < 3; r++) {
-        const float e[3] = { r == 0 ? 1.0f : 0.0f, r == 1 ? 1.0f : 0.0f, r == 2 ? 1.0f : 0.0f };
-        PointRow(info, r, e, a1, body2 ? a2 : nullptr);
-        const float target = body2 ? body2->m_vPos[r] + a2[r] : m_vAnchor2[r];
-        info->m_pRhs[r] = k * (target - (body1->m_vPos[r] + a1[r]));
-    }
+    if (Body1())
+        BallRows(info, Body1(), Body2(), m_vAnchor1, m_vAnchor2);
     unguard;
 }
 

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstring>
 
-#if defined(__SSE__)
-#include <xmmintrin.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
 #endif
 
 #include "engine/core/debug/DebugSystem.h"
@@ -21,20 +21,6 @@ namespace {
 constexpr int32_t MAX_ROWS = cPhysWorld::MAX_JOINT_ROWS;
 constexpr int32_t ROW = 8;
 
-// out = R * B * R^T, all three rows of four floats.
-void RotateTensor(const float R[3][4], const float B[3][4], float out[3][4])
-{
-    float RB[3][3];
-    for (int i = 0; i < 3; i++)
-        for (int j = 0; j < 3; j++)
-            RB[i][j] = R[i][0] * B[0][j] + R[i][1] * B[1][j] + R[i][2] * B[2][j];
-    for (int i = 0; i < 3; i++) {
-        for (int j = 0; j < 3; j++)
-            out[i][j] = RB[i][0] * R[j][0] + RB[i][1] * R[j][1] + RB[i][2] * R[j][2];
-        out[i][3] = 0.0f;
-    }
-}
-
 // out = M * v for a tensor of three rows of four floats.
 void MulTensor(const float* M, const float* v, float* out)
 {
@@ -44,133 +30,275 @@ void MulTensor(const float* M, const float* v, float* out)
     out[2] = M[8] * x + M[9] * y + M[10] * z;
 }
 
-// Two Jacobian rows multiplied, summed over np pairs (rows of the first operands
-// and of the second, their spare entries 0 in one of the two).
-inline float RowProducts(const float* const* a, const float* const* b, int np)
+// Four floats at once: a Jacobian row is two of them (linear, angular), each with
+// a spare last entry.
+#if defined(__SSE2__)
+using tQuad = __m128;
+inline tQuad QLoad(const float* p) { return _mm_loadu_ps(p); }
+inline void QStore(float* p, tQuad v) { _mm_storeu_ps(p, v); }
+// Three floats and a zero, read one by one: rows the joint has just written float
+// by float would stall a four-float read.
+inline tQuad QLoad3(const float* p) { return _mm_setr_ps(p[0], p[1], p[2], 0.0f); }
+inline tQuad QAdd(tQuad a, tQuad b) { return _mm_add_ps(a, b); }
+inline tQuad QSub(tQuad a, tQuad b) { return _mm_sub_ps(a, b); }
+inline tQuad QMul(tQuad a, tQuad b) { return _mm_mul_ps(a, b); }
+inline tQuad QSplat(float x) { return _mm_set1_ps(x); }
+// (v1, v2, v0, v3) and (v2, v0, v1, v3): the turned operands of a cross product.
+inline tQuad QYZX(tQuad v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 0, 2, 1)); }
+inline tQuad QZXY(tQuad v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 1, 0, 2)); }
+inline tQuad QZero() { return _mm_setzero_ps(); }
+template <int k>
+inline tQuad QLane(tQuad v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(k, k, k, k)); }
+// (v0 + v2) + (v1 + v3).
+inline float QSum(tQuad v)
 {
-#if defined(__SSE__)
-    __m128 sum = _mm_setzero_ps();
-    for (int k = 0; k < np; k++) {
-        sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(a[k]), _mm_loadu_ps(b[k])));
-        sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(a[k] + 4), _mm_loadu_ps(b[k] + 4)));
-    }
-    sum = _mm_add_ps(sum, _mm_movehl_ps(sum, sum));
-    sum = _mm_add_ss(sum, _mm_shuffle_ps(sum, sum, 1));
-    return _mm_cvtss_f32(sum);
+    v = _mm_add_ps(v, _mm_movehl_ps(v, v));
+    v = _mm_add_ss(v, _mm_shuffle_ps(v, v, 1));
+    return _mm_cvtss_f32(v);
+}
+// The four sums of four quads at once, each added as QSum adds.
+inline tQuad QSum4(tQuad a, tQuad b, tQuad c, tQuad d)
+{
+    const tQuad ab = _mm_add_ps(_mm_unpacklo_ps(a, b), _mm_unpackhi_ps(a, b));
+    const tQuad cd = _mm_add_ps(_mm_unpacklo_ps(c, d), _mm_unpackhi_ps(c, d));
+    return _mm_add_ps(_mm_movelh_ps(ab, cd), _mm_movehl_ps(cd, ab));
+}
+inline tQuad QClearLast(tQuad v)
+{
+    return _mm_and_ps(v, _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1)));
+}
+// The columns of a tensor of three rows of four floats, last entries 0.
+inline void QColumns(const float* M, tQuad col[3])
+{
+    tQuad r0 = _mm_loadu_ps(M), r1 = _mm_loadu_ps(M + 4), r2 = _mm_loadu_ps(M + 8), r3 = _mm_setzero_ps();
+    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+    col[0] = r0;
+    col[1] = r1;
+    col[2] = r2;
+}
 #else
-    float sum = 0.0f;
-    for (int k = 0; k < np; k++)
-        for (int i : { 0, 1, 2, 4, 5, 6 })
-            sum += a[k][i] * b[k][i];
-    return sum;
+struct tQuad
+{
+    float f[4];
+};
+inline tQuad QLoad(const float* p) { return { { p[0], p[1], p[2], p[3] } }; }
+inline void QStore(float* p, tQuad v)
+{
+    for (int k = 0; k < 4; k++)
+        p[k] = v.f[k];
+}
+inline tQuad QLoad3(const float* p) { return { { p[0], p[1], p[2], 0.0f } }; }
+inline tQuad QAdd(tQuad a, tQuad b) { return { { a.f[0] + b.f[0], a.f[1] + b.f[1], a.f[2] + b.f[2], a.f[3] + b.f[3] } }; }
+inline tQuad QSub(tQuad a, tQuad b) { return { { a.f[0] - b.f[0], a.f[1] - b.f[1], a.f[2] - b.f[2], a.f[3] - b.f[3] } }; }
+inline tQuad QYZX(tQuad v) { return { { v.f[1], v.f[2], v.f[0], v.f[3] } }; }
+inline tQuad QZXY(tQuad v) { return { { v.f[2], v.f[0], v.f[1], v.f[3] } }; }
+inline tQuad QMul(tQuad a, tQuad b) { return { { a.f[0] * b.f[0], a.f[1] * b.f[1], a.f[2] * b.f[2], a.f[3] * b.f[3] } }; }
+inline tQuad QSplat(float x) { return { { x, x, x, x } }; }
+inline tQuad QZero() { return QSplat(0.0f); }
+template <int k>
+inline tQuad QLane(tQuad v) { return QSplat(v.f[k]); }
+inline float QSum(tQuad v) { return (v.f[0] + v.f[2]) + (v.f[1] + v.f[3]); }
+inline tQuad QSum4(tQuad a, tQuad b, tQuad c, tQuad d) { return { { QSum(a), QSum(b), QSum(c), QSum(d) } }; }
+inline tQuad QClearLast(tQuad v)
+{
+    v.f[3] = 0.0f;
+    return v;
+}
+inline void QColumns(const float* M, tQuad col[3])
+{
+    for (int k = 0; k < 3; k++)
+        col[k] = { { M[k], M[4 + k], M[8 + k], 0.0f } };
+}
 #endif
+
+inline tQuad QCross(tQuad a, tQuad b)
+{
+    return QSub(QMul(QYZX(a), QZXY(b)), QMul(QZXY(a), QYZX(b)));
 }
 
-// Rows of J scaled by the body's inverse mass and turned by its inverse inertia.
-void ScaleRows(const float* J, const cPhysObject* body, const float* invI, int32_t rows, float* out)
+// M * v from the tensor's columns, summed in the order of MulTensor.
+inline tQuad QMulColumns(const tQuad col[3], tQuad v)
 {
+    return QAdd(QAdd(QMul(col[0], QLane<0>(v)), QMul(col[1], QLane<1>(v))), QMul(col[2], QLane<2>(v)));
+}
+
+// One present body of a joint: its rows, the rows scaled by its inverse mass and
+// inverse inertia, and its velocity term without constraint forces.
+struct tJointSide
+{
+    tQuad rows[MAX_ROWS][2];
+    tQuad scaled[MAX_ROWS][2];
+    tQuad term[2];
+};
+
+__attribute__((always_inline)) inline void PrepareSide(tJointSide& side, const float* J, const cPhysObject* body,
+                                                       const float* invI, int32_t rows, float invH)
+{
+    tQuad col[3];
+    QColumns(invI, col);
+    const tQuad invM = QSplat(body->m_fInvMass);
     for (int32_t r = 0; r < rows; r++) {
-        const float* src = J + r * ROW;
-        float* dst = out + r * ROW;
-        for (int k = 0; k < 3; k++)
-            dst[k] = src[k] * body->m_fInvMass;
-        dst[3] = 0.0f;
-        // A row vector times the symmetric tensor.
-        MulTensor(invI, src + 4, dst + 4);
-        dst[7] = 0.0f;
+        side.rows[r][0] = QLoad3(J + r * ROW);
+        side.rows[r][1] = QLoad3(J + r * ROW + 4);
+        side.scaled[r][0] = QMul(side.rows[r][0], invM);
+        side.scaled[r][1] = QMulColumns(col, side.rows[r][1]);
+    }
+    const tQuad h = QSplat(invH);
+    side.term[0] = QClearLast(QAdd(QMul(QLoad(body->m_vForce), invM), QMul(QLoad(body->m_vLinVel), h)));
+    side.term[1] = QClearLast(QAdd(QMulColumns(col, QLoad(body->m_vTorque)), QMul(QLoad(body->m_vAngVel), h)));
+}
+
+// The factors of a small symmetric matrix in place: unit lower L below the
+// diagonal, d the inverse pivots, as FactorLDLT leaves them. Stops at a zero pivot.
+inline void FactorSmall(float* L, float* d, int32_t n, int32_t s)
+{
+    for (int32_t i = 0; i < n; i++) {
+        float* row = L + i * s;
+        for (int32_t k = 1; k < i; k++) {
+            const float* Lk = L + k * s;
+            float sum = 0.0f;
+            for (int32_t j = 0; j < k; j++)
+                sum += Lk[j] * row[j];
+            row[k] -= sum;
+        }
+        float sum = 0.0f;
+        for (int32_t k = 0; k < i; k++) {
+            const float z = row[k], q = z * d[k];
+            row[k] = q;
+            sum += q * z;
+        }
+        const float pivot = row[i] - sum;
+        if (pivot == 0.0f)
+            return;
+        d[i] = 1.0f / pivot;
     }
 }
 
-// What the body's velocity becomes without constraint forces, over h.
-void VelocityTerm(const cPhysObject* body, const float* invI, float invH, float* out)
+// x = A^-1 b through the factors. The scaling by d is folded into the backward
+// pass and b read once in the forward one: separate passes over the few entries
+// get turned into wide reads of floats just written one by one, which stall.
+inline void SolveSmall(const float* L, const float* d, const float* b, float* x, int32_t n, int32_t s)
 {
-    for (int k = 0; k < 3; k++)
-        out[k] = body->m_vForce[k] * body->m_fInvMass + body->m_vLinVel[k] * invH;
-    out[3] = 0.0f;
-    MulTensor(invI, body->m_vTorque, out + 4);
-    for (int k = 0; k < 3; k++)
-        out[4 + k] += body->m_vAngVel[k] * invH;
-    out[7] = 0.0f;
+    for (int32_t i = 0; i < n; i++) {
+        const float* row = L + i * s;
+        float sum = 0.0f;
+        for (int32_t j = 0; j < i; j++)
+            sum += row[j] * x[j];
+        x[i] = b[i] - sum;
+    }
+    for (int32_t i = n - 1; i >= 0; i--) {
+        float sum = 0.0f;
+        for (int32_t j = i + 1; j < n; j++)
+            sum += L[j * s + i] * x[j];
+        x[i] = x[i] * d[i] - sum;
+    }
 }
 
-void AddForces(cPhysObject* body, const float* J, const float* lambda, int32_t rows)
+// The same for a row count fixed at compile time. GCC's vectorisers would read
+// pairs of the factors' floats just written one by one, which stalls the read;
+// these two are compiled without them.
+#if defined(__GNUC__) && !defined(__clang__)
+#define NO_PAIRED_READS __attribute__((noinline, optimize("no-tree-vectorize")))
+#else
+#define NO_PAIRED_READS
+#endif
+
+template <int32_t n>
+NO_PAIRED_READS void FactorFixed(float* L, float* d)
 {
-    float f[ROW] = {};
-    for (int32_t i = 0; i < rows; i++) {
-        const float* row = J + i * ROW;
-        for (int k = 0; k < ROW; k++)
-            f[k] += row[k] * lambda[i];
-    }
-    for (int k = 0; k < 3; k++) {
-        body->m_vForce[k] += f[k];
-        body->m_vTorque[k] += f[4 + k];
-    }
-    body->m_vForce[3] = body->m_vTorque[3] = 0.0f;
+    FactorSmall(L, d, n, MatrixSkip(n));
 }
 
-} // namespace
-
-void cPhysWorld::InternalStep(cPhysObject* body[2], const float* invI[2], const tPhysJointInfo* info,
-                              const tPhysJointExtInfo* ext, float h)
+template <int32_t n>
+NO_PAIRED_READS void SolveFixed(const float* L, const float* d, const float* b, float* x)
 {
-    guard(cPhysWorld::InternalStep);
-    const int32_t r = info->m_nRows;
-    if (r <= 0 || r > MAX_ROWS)
-        return;
+    SolveSmall(L, d, b, x, n, MatrixSkip(n));
+}
+
+__attribute__((always_inline)) inline void AddForces(cPhysObject* body, const tJointSide& side, const float* lambda,
+                                                     int32_t rows)
+{
+    const tQuad l0 = QSplat(lambda[0]);
+    tQuad f[2] = { QMul(side.rows[0][0], l0), QMul(side.rows[0][1], l0) };
+    for (int32_t i = 1; i < rows; i++) {
+        const tQuad l = QSplat(lambda[i]);
+        f[0] = QAdd(f[0], QMul(side.rows[i][0], l));
+        f[1] = QAdd(f[1], QMul(side.rows[i][1], l));
+    }
+    // Whole stores: the next joint on this body reads them at once.
+    QStore(body->m_vForce, QClearLast(QAdd(QLoad(body->m_vForce), f[0])));
+    QStore(body->m_vTorque, QClearLast(QAdd(QLoad(body->m_vTorque), f[1])));
+}
+
+// The joint solve, kept outside the guarded frame as plain code the compiler
+// schedules freely; made for each row count, so that the small loops unroll.
+template <int32_t r>
+void SolveJointRows(cPhysObject* body[2], const float* invI[2], const tPhysJointExtInfo* ext, float h)
+{
     const float invH = 1.0f / h;
-    const int32_t s = MatrixSkip(r);
+    constexpr int32_t s = MatrixSkip(r);
     const float* J[2] = { ext->m_pJ1Lin, ext->m_pJ2Lin };
 
     // A = J M^-1 J^T over the present bodies, both triangles; rhs from the bodies'
     // unconstrained velocities.
-    float JinvM[2][MAX_ROWS * ROW];
-    float term[2][ROW];
-    const float* rows[2];
-    const float* scaled[2];
-    const float* terms[2];
+    tJointSide sides[2];
     int np = 0;
-    for (int b = 0; b < 2; b++) {
-        if (!body[b])
-            continue;
-        ScaleRows(J[b], body[b], invI[b], r, JinvM[b]);
-        VelocityTerm(body[b], invI[b], invH, term[b]);
-        rows[np] = J[b];
-        scaled[np] = JinvM[b];
-        terms[np] = term[b];
-        np++;
+    for (int b = 0; b < 2; b++)
+        if (body[b])
+            PrepareSide(sides[np++], J[b], body[b], invI[b], r, invH);
+    // Without a body no force goes anywhere.
+    if (np == 0)
+        return;
+    // Every product as a quad first, each body's part on its own, then summed four
+    // at a time: the lower triangle of A, and apart from it the right-hand side.
+    // Only the right-hand side waits on the forces the joints before this one
+    // added; A and its factors can be ready before them.
+    constexpr int32_t nA = r * (r + 1) / 2, nSumsA = (nA + 3) / 4 * 4, nSumsB = (r + 3) / 4 * 4;
+    tQuad products[nSumsA + nSumsB];
+    int32_t at = 0;
+    const auto product = [](const tQuad* a, const tQuad* b) {
+        return QAdd(QMul(a[0], b[0]), QMul(a[1], b[1]));
+    };
+    for (int32_t i = 0; i < r; i++)
+        for (int32_t j = 0; j <= i; j++) {
+            tQuad sum = product(sides[0].scaled[i], sides[0].rows[j]);
+            if (np > 1)
+                sum = QAdd(sum, product(sides[1].scaled[i], sides[1].rows[j]));
+            products[at++] = sum;
+        }
+    for (; at < nSumsA; at++)
+        products[at] = QZero();
+    for (int32_t i = 0; i < r; i++) {
+        tQuad sum = product(sides[0].rows[i], sides[0].term);
+        if (np > 1)
+            sum = QAdd(sum, product(sides[1].rows[i], sides[1].term));
+        products[at++] = sum;
     }
+    for (; at < nSumsA + nSumsB; at++)
+        products[at] = QZero();
+    float sums[nSumsA + nSumsB];
+    for (int32_t k = 0; k < nSumsA + nSumsB; k += 4)
+        QStore(sums + k, QSum4(products[k], products[k + 1], products[k + 2], products[k + 3]));
+
     float A[MAX_ROWS * 8], L[MAX_ROWS * 8];
     float rhs[MAX_ROWS];
+    at = 0;
     for (int32_t i = 0; i < r; i++) {
-        const float* ai[2] = { scaled[0] + i * ROW, np > 1 ? scaled[1] + i * ROW : nullptr };
-        for (int32_t j = 0; j <= i; j++) {
-            const float* bj[2] = { rows[0] + j * ROW, np > 1 ? rows[1] + j * ROW : nullptr };
-            A[i * s + j] = A[j * s + i] = RowProducts(ai, bj, np);
-        }
+        for (int32_t j = 0; j <= i; j++)
+            A[i * s + j] = A[j * s + i] = sums[at++];
         A[i * s + i] += ext->m_pCfm[i] * invH;
-        const float* ji[2] = { rows[0] + i * ROW, np > 1 ? rows[1] + i * ROW : nullptr };
-        rhs[i] = ext->m_pRhs[i] * invH - RowProducts(ji, terms, np);
     }
+    for (int32_t i = 0; i < r; i++)
+        rhs[i] = ext->m_pRhs[i] * invH - sums[nSumsA + i];
 
-    std::memcpy(L, A, size_t(r * s) * sizeof(float));
-    float d[MAX_ROWS] = {};
-    FactorLDLT(L, d, r, s);
-    int32_t index[MAX_ROWS], identity[MAX_ROWS];
-    for (int32_t k = 0; k < MAX_ROWS; k++)
-        index[k] = identity[k] = k;
-    float* Arows[MAX_ROWS];
-    for (int32_t k = 0; k < r; k++)
-        Arows[k] = A + k * s;
     const float* hi = ext->m_pHigh;
     const float* lo = ext->m_pLow;
     const int32_t* findex = ext->m_pFrictionIdx;
-
-    float lambda[MAX_ROWS] = {};
-    int32_t n = r;
-    for (;;) {
-        std::memcpy(lambda, rhs, size_t(n) * sizeof(float));
-        SolveLDLT(L, d, lambda, n, s);
-        bool clamped[MAX_ROWS] = {};
+    int32_t index[MAX_ROWS], identity[MAX_ROWS];
+    for (int32_t k = 0; k < MAX_ROWS; k++)
+        index[k] = identity[k] = k;
+    // Clamps the first n forces to their rows' bounds; how many it clamped.
+    const auto clamp = [&](float* lambda, int32_t n, bool* clamped) {
         int32_t nClamped = 0;
         for (int32_t i = 0; i < n; i++) {
             const int32_t q = index[i];
@@ -187,13 +315,65 @@ void cPhysWorld::InternalStep(cPhysObject* body[2], const float* invI[2], const 
             } else if (lambda[i] < lo[q]) {
                 lambda[i] = lo[q];
             }
-            if (lambda[i] != before) {
-                clamped[i] = true;
-                nClamped++;
-            }
+            clamped[i] = lambda[i] != before;
+            nClamped += clamped[i];
         }
+        return nClamped;
+    };
+
+    // Mostly no row leaves its bounds, and nothing more is done. Three rows, the
+    // most common count, solve through the inverse, ready before the right-hand
+    // side: then the solve is one product. A singular system goes the general way.
+    float lambda[MAX_ROWS] = {};
+    bool solved = false;
+    if constexpr (r == 3) {
+        const tQuad c0 = QLoad3(A), c1 = QLoad3(A + s), c2 = QLoad3(A + 2 * s);
+        const tQuad adj[3] = { QCross(c1, c2), QCross(c2, c0), QCross(c0, c1) };
+        const float det = QSum(QMul(c0, adj[0]));
+        if (det != 0.0f && std::isfinite(det)) {
+            const tQuad inv = QSplat(1.0f / det);
+            QStore(lambda, QMul(QAdd(QAdd(QMul(adj[0], QSplat(rhs[0])), QMul(adj[1], QSplat(rhs[1]))),
+                                     QMul(adj[2], QSplat(rhs[2]))),
+                                inv));
+            solved = true;
+        }
+    }
+    if (!solved) {
+        float Lr[r * s], dr[r] = {};
+        for (int32_t i = 0; i < r; i++)
+            for (int32_t j = 0; j < r; j++)
+                Lr[i * s + j] = A[i * s + j];
+        FactorFixed<r>(Lr, dr);
+        SolveFixed<r>(Lr, dr, rhs, lambda);
+    }
+    {
+        bool clamped[MAX_ROWS];
+        const int32_t nClamped = clamp(lambda, r, clamped);
+        if (nClamped == 0 || nClamped == r) {
+            for (int b = 0, k = 0; b < 2; b++)
+                if (body[b])
+                    AddForces(body[b], sides[k++], lambda, r);
+            return;
+        }
+    }
+
+    // Rows that left their bounds are fixed there and taken out of the factors,
+    // the rest solved again.
+    for (int32_t i = 0; i < r; i++)
+        for (int32_t j = 0; j < r; j++)
+            L[i * s + j] = A[i * s + j];
+    float d[MAX_ROWS] = {};
+    FactorSmall(L, d, r, s);
+    int32_t n = r;
+    for (;;) {
+        SolveSmall(L, d, rhs, lambda, n, s);
+        bool clamped[MAX_ROWS] = {};
+        const int32_t nClamped = clamp(lambda, n, clamped);
         if (nClamped == 0 || nClamped == n)
             break;
+        float* Arows[MAX_ROWS];
+        for (int32_t k = 0; k < r; k++)
+            Arows[k] = A + k * s;
         for (int32_t i = 0; i < n; i++) {
             if (!clamped[i])
                 continue;
@@ -225,9 +405,81 @@ void cPhysWorld::InternalStep(cPhysObject* body[2], const float* invI[2], const 
     float forces[MAX_ROWS];
     for (int32_t k = 0; k < r; k++)
         forces[k] = lambda[index[k]];
-    for (int b = 0; b < 2; b++)
+    for (int b = 0, k = 0; b < 2; b++)
         if (body[b])
-            AddForces(body[b], J[b], forces, r);
+            AddForces(body[b], sides[k++], forces, r);
+}
+
+__attribute__((noinline)) void SolveJoint(cPhysObject* body[2], const float* invI[2], const tPhysJointInfo* info,
+                                          const tPhysJointExtInfo* ext, float h)
+{
+    switch (info->m_nRows) {
+    case 1: return SolveJointRows<1>(body, invI, ext, h);
+    case 2: return SolveJointRows<2>(body, invI, ext, h);
+    case 3: return SolveJointRows<3>(body, invI, ext, h);
+    case 4: return SolveJointRows<4>(body, invI, ext, h);
+    case 5: return SolveJointRows<5>(body, invI, ext, h);
+    case 6: return SolveJointRows<6>(body, invI, ext, h);
+    default: return;
+    }
+}
+
+// A sub-step's start for one body: its world inertia tensors, the saved force
+// and torque with gravity and the gyroscopic torque. Outside the guarded frame,
+// like the joint solve.
+__attribute__((noinline)) void PrepareBody(cPhysObject* body, tPhysBodyScratch& s, const float* gravityAccel)
+{
+    // I^-1 = R I^-1_body R^T, row by row: (R B) R^T takes R's columns.
+    tQuad Rcol[3];
+    QColumns(&body->m_mR[0][0], Rcol);
+    const tQuad B[3] = { QLoad(body->m_mInvI[0]), QLoad(body->m_mInvI[1]), QLoad(body->m_mInvI[2]) };
+    for (int i = 0; i < 3; i++) {
+        const float* Ri = body->m_mR[i];
+        const tQuad RB = QAdd(QAdd(QMul(QSplat(Ri[0]), B[0]), QMul(QSplat(Ri[1]), B[1])), QMul(QSplat(Ri[2]), B[2]));
+        QStore(s.m_mInvI[i], QMulColumns(Rcol, RB));
+    }
+    // I w = R I_body R^T w, without forming the world tensor.
+    const float* wv = body->m_vAngVel;
+    const tQuad local = QAdd(QAdd(QMul(QLoad(body->m_mR[0]), QSplat(wv[0])), QMul(QLoad(body->m_mR[1]), QSplat(wv[1]))),
+                             QMul(QLoad(body->m_mR[2]), QSplat(wv[2])));
+    tQuad Icol[3];
+    QColumns(&body->m_Mass.m_mI[0][0], Icol);
+    const tQuad Iw = QMulColumns(Rcol, QMulColumns(Icol, local));
+    const tQuad w = QLoad(wv);
+    const tQuad gyro = QSub(QMul(QYZX(w), QZXY(Iw)), QMul(QZXY(w), QYZX(Iw)));
+    const bool gravity = !(body->m_dwFlags & PHYS_BODY_NO_GRAVITY);
+    const tQuad weight = gravity ? QMul(QSplat(body->m_Mass.m_fMass), QLoad(gravityAccel)) : QZero();
+    // Built in registers and stored whole: the joints read them four floats at a time.
+    QStore(body->m_vTorque, QClearLast(QSub(QLoad(s.m_vTorque), gyro)));
+    QStore(body->m_vForce, QClearLast(QAdd(QLoad(s.m_vForce), weight)));
+}
+
+// A sub-step's end for one body: the accumulated impulse into its velocities,
+// then the move.
+__attribute__((noinline)) void IntegrateBody(cPhysObject* body, const tPhysBodyScratch& s, float h)
+{
+    for (int k = 0; k < 3; k++) {
+        body->m_vForce[k] *= h;
+        body->m_vTorque[k] *= h;
+    }
+    body->m_vForce[3] = body->m_vTorque[3] = 0.0f;
+    float dw[3];
+    MulTensor(&s.m_mInvI[0][0], body->m_vTorque, dw);
+    for (int k = 0; k < 3; k++) {
+        body->m_vAngVel[k] += dw[k];
+        body->m_vLinVel[k] += body->m_fInvMass * body->m_vForce[k];
+    }
+    body->m_vLinVel[3] = 0.0f;
+    body->MoveAndRotate(h);
+}
+
+} // namespace
+
+void cPhysWorld::InternalStep(cPhysObject* body[2], const float* invI[2], const tPhysJointInfo* info,
+                              const tPhysJointExtInfo* ext, float h)
+{
+    guard(cPhysWorld::InternalStep);
+    SolveJoint(body, invI, info, ext, h);
     unguard;
 }
 
@@ -284,28 +536,8 @@ void cPhysWorld::ProcessGroupFast(cPhysObject** bodies, int32_t nb, cPhysJoint**
     }
 
     for (int32_t it = 0; it < iterations; it++) {
-        for (int32_t i = 0; i < nb; i++) {
-            cPhysObject* body = bodies[i];
-            tPhysBodyScratch& s = w.m_BodyState[size_t(i)];
-            RotateTensor(body->m_mR, body->m_mInvI, s.m_mInvI);
-            // I w = R I_body R^T w, without forming the world tensor.
-            const float* wv = body->m_vAngVel;
-            const float(&R)[3][4] = body->m_mR;
-            float local[3], Ilocal[3], Iw[3], gyro[3];
-            for (int k = 0; k < 3; k++)
-                local[k] = R[0][k] * wv[0] + R[1][k] * wv[1] + R[2][k] * wv[2];
-            MulTensor(&body->m_Mass.m_mI[0][0], local, Ilocal);
-            MulTensor(&R[0][0], Ilocal, Iw);
-            gyro[0] = wv[1] * Iw[2] - wv[2] * Iw[1];
-            gyro[1] = wv[2] * Iw[0] - wv[0] * Iw[2];
-            gyro[2] = wv[0] * Iw[1] - wv[1] * Iw[0];
-            const bool gravity = !(body->m_dwFlags & PHYS_BODY_NO_GRAVITY);
-            for (int k = 0; k < 3; k++) {
-                body->m_vTorque[k] = s.m_vTorque[k] - gyro[k];
-                body->m_vForce[k] = s.m_vForce[k] + (gravity ? body->m_Mass.m_fMass * m_vGravity[k] : 0.0f);
-            }
-            body->m_vTorque[3] = body->m_vForce[3] = 0.0f;
-        }
+        for (int32_t i = 0; i < nb; i++)
+            PrepareBody(bodies[i], w.m_BodyState[size_t(i)], m_vGravity);
         for (int32_t i = 0; i < active; i++) {
             cPhysJoint* joint = w.m_Group[size_t(i)];
             cPhysObject* pair[2] = { joint->m_aNodes[0].m_pBody, joint->m_aNodes[1].m_pBody };
@@ -323,23 +555,8 @@ void cPhysWorld::ProcessGroupFast(cPhysObject** bodies, int32_t nb, cPhysJoint**
             joint->GetExtInfo(&w.m_Ext[size_t(i)]);
             InternalStep(pair, invI, &w.m_Info[size_t(i)], &w.m_Ext[size_t(i)], h);
         }
-        for (int32_t i = 0; i < nb; i++) {
-            cPhysObject* body = bodies[i];
-            const tPhysBodyScratch& s = w.m_BodyState[size_t(i)];
-            for (int k = 0; k < 3; k++) {
-                body->m_vForce[k] *= h;
-                body->m_vTorque[k] *= h;
-            }
-            body->m_vForce[3] = body->m_vTorque[3] = 0.0f;
-            float dw[3];
-            MulTensor(&s.m_mInvI[0][0], body->m_vTorque, dw);
-            for (int k = 0; k < 3; k++) {
-                body->m_vAngVel[k] += dw[k];
-                body->m_vLinVel[k] += body->m_fInvMass * body->m_vForce[k];
-            }
-            body->m_vLinVel[3] = 0.0f;
-            body->MoveAndRotate(h);
-        }
+        for (int32_t i = 0; i < nb; i++)
+            IntegrateBody(bodies[i], w.m_BodyState[size_t(i)], h);
     }
     for (int32_t i = 0; i < nb; i++) {
         std::memset(bodies[i]->m_vForce, 0, sizeof(bodies[i]->m_vForce));

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <initializer_list>
 
 #include "engine/dynamics/joints/PhysJoint.h"
@@ -101,7 +102,22 @@ TEST(PhysGroupStep, AClampedMiddleRowLeavesTheOthersSolvedWithoutIt)
     free.Row(1, { 1, 1, 0 }, 1.0f);
     free.Row(2, { 0, 1, 1 }, 0.1f);
     const tVect3 g = Solve(free, 3);
-    EXPECT_NEAR(g.x, -16 + 17, 1e-2f) << "unbounded: 17 on row 1";
+    // Unbounded: -16, 17 and -8 on the rows.
+    EXPECT_NEAR(g.x, -16 + 17, 1e-2f);
+    EXPECT_NEAR(g.y, 17 - 8, 1e-2f);
+    EXPECT_NEAR(g.z, -8, 1e-2f);
+}
+
+TEST(PhysGroupStep, ThreeRowsThatRepeatOneAnotherGiveFiniteForces)
+{
+    // Without CFM the system is singular; the first row still meets its target.
+    tRows rows;
+    rows.Row(0, { 1, 0, 0 }, 0.1f);
+    rows.Row(1, { 1, 0, 0 }, 0.1f);
+    rows.Row(2, { 0, 0, 1 }, 0.1f);
+    const tVect3 f = Solve(rows, 3);
+    EXPECT_TRUE(std::isfinite(f.x) && std::isfinite(f.y) && std::isfinite(f.z));
+    EXPECT_NEAR(f.x, 1, 1e-3f);
 }
 
 } // namespace
