@@ -53,9 +53,6 @@ const tErrorName kErrorNames[] = {
 };
 static_assert(sizeof(kErrorNames) / sizeof(kErrorNames[0]) == 23, "the public result codes");
 
-// Environments, reverb sends and the EAX setters do nothing yet.
-constexpr bool kReverbHasEffect = false;
-
 } // namespace
 
 cSndDrv* CreateSoundDevice()
@@ -93,7 +90,6 @@ cSndDrvDS::~cSndDrvDS()
     m_pszPlayingList = nullptr;
     for (int i = m_Presets.GetCount() - 1; i >= 0; --i) {
         if (m_Presets[i]) {
-            delete[] m_Presets[i]->m_pszName;
             delete m_Presets[i];
             m_Presets[i] = nullptr;
         }
@@ -216,11 +212,6 @@ int cSndDrvDS::UseDevice()
 int cSndDrvDS::CheckEAX()
 {
     guard(cSndDrvDS::CheckEAX);
-    // Stand-in until environments and reverb sends have effect: the driver
-    // offers no EAX, so its setters answer as a driver without it, and the
-    // plain device opens.
-    if (!kReverbHasEffect)
-        return 0;
     auto* device = new (std::nothrow) Device;
     if (!device)
         return 0;

@@ -6,10 +6,8 @@
 //   it the current driver, and its destruction clears that.
 // - Init opens the device, then the window's claim, the one context, the
 //   master volume and the listener. A failure anywhere logs on "DS", releases
-//   everything made so far and answers 0. Until environments and reverb sends
-//   have effect the driver offers no EAX (AreExtensionsAvailable 0); the
-//   reverb-capable device (EFX where the documented driver looks for EAX) and
-//   its probe wait for them.
+//   everything made so far and answers 0. A device with EFX reverb that passes
+//   the probe offers EAX: the listener record drives its reverb slot.
 // - The channel table is sized from the free hardware 3D buffers; OpenAL has
 //   none, so every device mixes 16 channels in software.
 // - The WAV readers trust nothing they read: they walk the file with the
@@ -20,14 +18,19 @@
 //   Init; the voices of one wave share its one AL buffer.
 // - A per-sound call with a handle that names no sound changes nothing and
 //   answers 0.
-// - Reverb sends are not made yet: the reverb ids of a sound do nothing, and
-//   occlusion is always the volume reduction.
+// - With EAX in use a sound's room, obstruction, exclusion and occlusion are
+//   the voice's send and direct filters; without it occlusion is a volume
+//   reduction and the rest do nothing.
+// - Environment presets (256) come from Lua scripts or from code; a switch
+//   with morphing on blends over one second of the driver's clock.
 
 #include <cstdint>
 #include <semaphore>
+#include <string>
 
 #include "engine/core/containers/Tab.h"
 #include "engine/sound/SndDrv.h"
+#include "platform/audio/Reverb.h"
 #include "platform/audio/Voice.h"
 #include "platform/audio/Wave.h"
 
@@ -52,27 +55,7 @@ public:
     };
 
     // The reverb send settings of one sound, 72 bytes, sent with each play while reverb is in use.
-    struct tEaxBufferProperties
-    {
-        int32_t lDirect;
-        int32_t lDirectHF;
-        int32_t lRoom;
-        int32_t lRoomHF;
-        int32_t lObstruction;
-        float flObstructionLFRatio;
-        int32_t lOcclusion;
-        float flOcclusionLFRatio;
-        float flOcclusionRoomRatio;
-        float flOcclusionDirectRatio;
-        int32_t lExclusion;
-        float flExclusionLFRatio;
-        int32_t lOutsideVolumeHF;
-        float flDopplerFactor;
-        float flRolloffFactor;
-        float flRoomRolloffFactor;
-        float flAirAbsorptionFactor;
-        uint32_t ulFlags;
-    };
+    using tEaxBufferProperties = platform::audio::tReverbBuffer;
 
     // One wave in memory, shared by every sound of one file name and counted
     // against the memory limit; its AL buffer is made when a channel first plays it.
@@ -124,11 +107,15 @@ public:
         platform::audio::Voice* m_p3DBuffer = nullptr;  // the same voice, for a positional sound
         int m_bVolumeDirty = 0;
     };
-    // One named reverb environment; the environment presets fill it.
+    // One named reverb environment, from a script or made by code; it lives
+    // while it holds references.
     class cPreset
     {
     public:
-        char* m_pszName = nullptr;
+        explicit cPreset(const char* name) : m_Name(name) {}
+        std::string m_Name;
+        tEaxListenerProperties m_Properties = {};
+        int m_nReferences = 1;
     };
 
     // The reverb property the probe asks for: all of a buffer's parameters.
@@ -158,14 +145,36 @@ public:
     int RefreshSound(float elapsed) override;
     void ReleaseSound(int sound) override;
     void ReleaseAllSounds() override;
+    int Set3(int id, const void* data, int size) override;
     int SetDV3(int id, const tVect3* value) override;
     int SetDF(int id, float value) override;
     int SetIDV3(int sound, int id, const tVect3* value) override;
     int Set(int sound, int id, float value) override;
+    int Get3(int id, void* data, int size) override;
     int Get(int id, tVect3* out) override;
     int Get(int id, float* out) override;
     int Get(int sound, int id, tVect3* out) override;
     int Get(int sound, int id, float* out) override;
+
+    int LoadEnvironment(const char* presetName, const tEaxListenerProperties* properties) override;
+    int LoadEnvironment(const char* presetName) override;
+    void DeleteEnvironment(int preset) override;
+    // 1 when the script ran (also for a missing file, which is logged), 0 when a
+    // preset's function failed, -1 when the preset table filled up.
+    int LoadEnvironmentScript(const char* fileName) override;
+    int SaveEnvironmentScript(const char* fileName) override;
+
+    // The script bindings: Set(field, value) writes into the current preset.
+    static int s_Set(struct lua_State* L);
+    static int s_NullFunc(struct lua_State* L);
+    void func_Set(const char* field, const char* value);
+
+    // Null for an empty or out-of-range entry.
+    const cPreset* GetPreset(int preset) const;
+    int GetPresetCount() const;
+    const tEaxListenerProperties& GetListenerProperties() const { return m_ListenerProperties; }
+    bool IsMorphing() const { return m_bMorphing != 0; }
+    bool IsEAXInUse() const { return m_bEAXInUse != 0; }
 
     // 1 when the names differ in length; otherwise 0 when they are the same
     // without regard to case, a backslash counting as a slash.
@@ -247,6 +256,17 @@ private:
     int SetObstruction(int sound, int level);
     int SetExclusion(int sound, int level);
     int SetOcclusion(int sound, int level);
+    int SetSendField(int sound, int32_t tEaxBufferProperties::*field, int level, int low, int high);
+    // Sends the listener properties to the reverb; logs a failure.
+    void SendListenerProperties(const tEaxListenerProperties& properties);
+    // Makes the preset the active one: at once, or as a morph from the values in force.
+    void SwitchEnvironment(int preset);
+    // One step of an environment morph, run by the refresh.
+    void MorphEnvironment();
+    // A preset of that name without regard to case, -1 when none.
+    int FindPreset(const char* name) const;
+    // Runs one preset's function of a script into entry, kept when it exists; false when it failed.
+    bool RunPresetFunction(struct lua_State* L, const std::string& name);
 
     // The device's 3D listener values.
     struct tListener3D

@@ -253,6 +253,8 @@ int cSndDrvDS::RefreshSound(float elapsed)
 {
     guard(cSndDrvDS::RefreshSound);
     m_fClock += elapsed;
+    if (m_bMorphing)
+        MorphEnvironment();
     s_nPlayingChannels = 0;
     for (int i = 0; i < m_Channels.GetCount(); ++i) {
         cChannel* channel = m_Channels[i];

@@ -4,6 +4,7 @@
 #include <AL/alc.h>
 
 #include "platform/audio/Device.h"
+#include "platform/audio/Efx.h"
 
 namespace platform::audio {
 
@@ -122,8 +123,16 @@ void Voice::Release()
         alSourceStop(m_nSource);
         alSourcei(m_nSource, AL_BUFFER, 0);
         alDeleteSources(1, &m_nSource);
+        const tEfx& efx = Efx();
+        if (m_nDirectFilter && efx.DeleteFilters)
+            efx.DeleteFilters(1, &m_nDirectFilter);
+        if (m_nSendFilter && efx.DeleteFilters)
+            efx.DeleteFilters(1, &m_nSendFilter);
         ClearAlError();
     }
+    m_nDirectFilter = m_nSendFilter = m_nSlot = 0;
+    m_bReverbDeferred = false;
+    m_Filters = m_PendingFilters = { 1.0f, 1.0f, 1.0f, 1.0f };
     m_nSource = m_nBuffer = 0;
     m_nDataSize = m_nRate = m_nCursor = 0;
     m_bPositional = m_bDeferred = m_bStarted = false;
@@ -327,10 +336,62 @@ int32_t Voice::SetMode(uint32_t mode, bool deferred)
 
 int32_t Voice::CommitDeferred()
 {
+    int32_t result = DS_OK;
+    if (m_bReverbDeferred) {
+        m_bReverbDeferred = false;
+        result = ApplyReverb();
+    }
     if (!m_bDeferred)
-        return DS_OK;
+        return result;
     m_bDeferred = false;
-    return Apply3D();
+    const int32_t applied = Apply3D();
+    return result != DS_OK ? result : applied;
+}
+
+int32_t Voice::SetReverb(unsigned slot, const tReverbBuffer& properties, bool deferred)
+{
+    if (!m_nSource || !HasContext())
+        return DSERR_UNINITIALIZED;
+    tEfx& efx = Efx();
+    if (!efx.GenFilters && !efx.Load())
+        return DSERR_UNSUPPORTED;
+    if (!m_nDirectFilter || !m_nSendFilter) {
+        ClearAlError();
+        ALuint filters[2] = { 0, 0 };
+        efx.GenFilters(2, filters);
+        if (TakeAlError() != DS_OK)
+            return DSERR_UNSUPPORTED;
+        efx.Filteri(filters[0], AL_FILTER_TYPE, AL_FILTER_LOWPASS);
+        efx.Filteri(filters[1], AL_FILTER_TYPE, AL_FILTER_LOWPASS);
+        m_nDirectFilter = filters[0];
+        m_nSendFilter = filters[1];
+        if (TakeAlError() != DS_OK)
+            return DSERR_UNSUPPORTED;
+    }
+    m_nSlot = slot;
+    m_PendingFilters = FiltersOfBuffer(properties);
+    m_bReverbDeferred = true;
+    return deferred ? DS_OK : CommitDeferred();
+}
+
+int32_t Voice::ApplyReverb()
+{
+    if (!m_nSource || !HasContext() || !m_nDirectFilter)
+        return DSERR_UNINITIALIZED;
+    const tEfx& efx = Efx();
+    ClearAlError();
+    efx.Filterf(m_nDirectFilter, AL_LOWPASS_GAIN, m_PendingFilters.m_fDirect);
+    efx.Filterf(m_nDirectFilter, AL_LOWPASS_GAINHF, m_PendingFilters.m_fDirectHF);
+    efx.Filterf(m_nSendFilter, AL_LOWPASS_GAIN, m_PendingFilters.m_fSend);
+    efx.Filterf(m_nSendFilter, AL_LOWPASS_GAINHF, m_PendingFilters.m_fSendHF);
+    // A source copies a filter's values when it is attached.
+    alSourcei(m_nSource, AL_DIRECT_FILTER, ALint(m_nDirectFilter));
+    alSource3i(m_nSource, AL_AUXILIARY_SEND_FILTER, m_nSlot ? ALint(m_nSlot) : AL_EFFECTSLOT_NULL, 0,
+               ALint(m_nSendFilter));
+    const int32_t result = TakeAlError();
+    if (result == DS_OK)
+        m_Filters = m_PendingFilters;
+    return result;
 }
 
 int32_t Voice::Apply3D()

@@ -20,6 +20,7 @@
 #include <cstdint>
 
 #include "platform/audio/AudioResult.h"
+#include "platform/audio/Reverb.h"
 #include "platform/audio/Wave.h"
 
 namespace platform::audio {
@@ -111,11 +112,18 @@ public:
     int32_t SetPosition(const float position[3], bool deferred);
     int32_t SetVelocity(const float velocity[3], bool deferred);
     int32_t SetMode(uint32_t mode, bool deferred);
+    // The send to the reverb slot and the direct filter that the record gives;
+    // deferred until CommitDeferred when asked. DSERR_UNSUPPORTED without EFX.
+    int32_t SetReverb(unsigned slot, const tReverbBuffer& properties, bool deferred);
+    // The filters' gains last applied, for tests; all 1 before any.
+    const tVoiceFilters& GetFilters() const { return m_Filters; }
+
     // Applies the deferred 3D values.
     int32_t CommitDeferred();
 
 private:
     int32_t Apply3D();
+    int32_t ApplyReverb();
 
     unsigned m_nSource = 0;
     unsigned m_nBuffer = 0;
@@ -128,6 +136,12 @@ private:
     mutable uint32_t m_nCursor = 0;
     mutable bool m_bStarted = false;
     tBuffer3D m_3D = {};
+    unsigned m_nDirectFilter = 0;
+    unsigned m_nSendFilter = 0;
+    unsigned m_nSlot = 0;
+    bool m_bReverbDeferred = false;
+    tVoiceFilters m_Filters = { 1.0f, 1.0f, 1.0f, 1.0f };
+    tVoiceFilters m_PendingFilters = { 1.0f, 1.0f, 1.0f, 1.0f };
 };
 
 } // namespace platform::audio
