@@ -83,6 +83,9 @@ cSndDrvDS::~cSndDrvDS()
 {
     guard(cSndDrvDS::~cSndDrvDS);
     ReleaseAllSounds();
+    // Channels no sound names any more still hold voices, and a stream's worker.
+    for (int i = 0; i < m_Channels.GetCount(); ++i)
+        ReleaseChannel(i);
     if (g_pConsole)
         for (const char* name : kConsoleSlots)
             g_pConsole->RemoveSlot(name);

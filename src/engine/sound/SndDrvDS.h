@@ -24,12 +24,19 @@
 // - Environment presets (256) come from Lua scripts or from code; a switch
 //   with morphing on blends over one second of the driver's clock.
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <cstdio>
+#include <mutex>
 #include <semaphore>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/core/containers/Tab.h"
 #include "engine/sound/SndDrv.h"
+#include "platform/audio/Adpcm.h"
 #include "platform/audio/Reverb.h"
 #include "platform/audio/Voice.h"
 #include "platform/audio/Wave.h"
@@ -94,18 +101,68 @@ public:
         float m_fPitch = 1.0f;         // frequency ratio
         float m_fLength = 0.0f;        // seconds
         int m_nFlags = 0;              // eSampleFlags
-        const char* m_pszName = nullptr;  // the wave's own name text
+        const char* m_pszName = nullptr;  // the wave's own name text, or m_StreamName
+        std::string m_StreamName;      // a streaming sound's file
         tEaxBufferProperties m_EAX;
     };
-    // One channel: a voice of the device holding a sound's wave. A sound and its
-    // channel name each other.
+    class cChannel;
+    // The state of one start of a streaming sound, owned by its channel: the
+    // file, the conversion, the ring's write position and the worker thread
+    // that refills it.
+    class cStreamingChannel
+    {
+    public:
+        // Bits of the flag word.
+        static constexpr uint32_t kActive = 0x100;
+        static constexpr uint32_t kLoop = 0x200;
+        // The bytes of the file's data that one refill piece reads.
+        static constexpr uint32_t kSourcePiece = 4096;
+
+        cStreamingChannel() = default;
+        ~cStreamingChannel();
+        cStreamingChannel(const cStreamingChannel&) = delete;
+        cStreamingChannel& operator=(const cStreamingChannel&) = delete;
+
+        // The worker's body: refills while the active flag is set.
+        static void StreamProc(cSndDrvDS* driver, cChannel* channel);
+        // Signals the worker; the finish ends it.
+        void SignalRefill();
+        void SignalFinish();
+
+        uint32_t m_nDataOffset = 0;
+        int32_t m_nSourceBytesStreamed = 0;
+        uint32_t m_nSegmentSize = 0;
+        uint32_t m_nDataSize = 0;
+        uint32_t m_nWritePosition = 0;
+        int m_bStarted = 0;
+        // The main thread writes the loop bit, the worker clears the active bit: one atomic word.
+        std::atomic<uint32_t> m_nFlags{ 0 };
+        int m_nSilentRefills = 0;
+        std::thread m_Thread;
+        FILE* m_pFile = nullptr;
+        platform::audio::AudioConverter m_Converter;
+        tWaveFormat* m_pSourceFormat = nullptr;  // SafeMalloc block
+        tWaveFormat m_DestinationFormat = {};
+        uint32_t m_nConvertedPieceSize = 0;
+        std::vector<uint8_t> m_Source, m_Converted, m_Staging;
+
+    private:
+        std::mutex m_Mutex;
+        std::condition_variable m_Signal;
+        bool m_bRefill = false;
+        bool m_bFinish = false;
+    };
+    // One channel: a voice of the device holding a sound's wave or stream. A
+    // sound and its channel name each other.
     class cChannel
     {
     public:
+        ~cChannel() { delete m_pStream; }
         int m_nSound = -1;
         platform::audio::Voice* m_pBuffer = nullptr;
         platform::audio::Voice* m_p3DBuffer = nullptr;  // the same voice, for a positional sound
         int m_bVolumeDirty = 0;
+        cStreamingChannel* m_pStream = nullptr;
     };
     // One named reverb environment, from a script or made by code; it lives
     // while it holds references.
@@ -132,7 +189,8 @@ public:
     virtual const char* GetErrorName(int32_t result);
 
     int NewSound(const char* waveName, int priority, int use3D, int hrtf) override;
-    // -1 with a DS line: streaming is not built yet.
+    // A sound played from its file as it plays; names are found by the file
+    // manager, but a stream plays only from a loose file under the home.
     int NewStreamingSound(const char* waveName, int use3D, int hrtf) override;
     void PrecacheSample(const char* partName, cFile* pack) override;
     float PrecacheSample(const char* waveName, int use3D) override;
@@ -192,6 +250,10 @@ public:
     // Buffers made for channels so far: a replay on a kept channel makes none.
     int GetPlayBuffersMade() const { return m_nPlayBuffersMade; }
 
+    // The bytes of the data chunk a refill reads at the file's position: count, or fewer at the chunk's end.
+    static uint32_t StreamingRead(FILE* file, uint8_t* buffer, uint32_t count, uint32_t dataOffset,
+                                  uint32_t dataSize);
+
     // The console command snd_apiReport.
     void Report();
     // The console command snd_debug_playing_refresh.
@@ -248,6 +310,15 @@ private:
     void ReleaseChannel(int channel);
     int CreatePlayBuffer(int channel, int sound);
     int PlayChannel(int channel, int sound, int rewind);
+    // A 3D parameter record as a new positional sound starts with; null when out of memory.
+    static tBuffer3D* New3D();
+    int PlayStreaming(int sound, int rewind);
+    // One refill of the ring, on whatever thread holds the semaphore; 1 written.
+    int StreamPiece(cChannel* channel);
+    // A refill on the worker: waits for the semaphore or the stop, then refills.
+    void RefreshStreaming(cChannel* channel);
+    // Stops a stream's worker and waits for it to end; the caller then deletes the state.
+    void StopStream(cChannel* channel);
     void Refresh3dSound();
     // The buffer volume of a sound: its volume and occlusion, not below silence.
     static int32_t BufferVolume(const cSample& sound);

@@ -67,6 +67,13 @@ int cSndDrvDS::Set(int sound, int id, float value)
         // The buffer takes what the flag says, so that this start and the next agree.
         if (!streaming && IsPlaying(sound))
             m_Channels[sample->m_nChannel]->m_pBuffer->Play(loop);
+        if (streaming && IsPlaying(sound)) {
+            cStreamingChannel* stream = m_Channels[sample->m_nChannel]->m_pStream;
+            if (loop)
+                stream->m_nFlags.fetch_or(cStreamingChannel::kLoop);
+            else
+                stream->m_nFlags.fetch_and(~cStreamingChannel::kLoop);
+        }
         return 1;
     }
     case SNDPROP_MINDISTANCE:
@@ -189,7 +196,15 @@ int cSndDrvDS::Get(int sound, int id, float* out)
     case SNDPROP_PLAYPOSITION: {
         *out = 0.0f;
         uint32_t cursor = 0;
-        if (IsValidChannel(sample->m_nChannel) && wave && wave->m_nSize > 0
+        const cChannel* channel = IsValidChannel(sample->m_nChannel) ? m_Channels[sample->m_nChannel] : nullptr;
+        if (channel && channel->m_pStream && channel->m_pStream->m_nDataSize > 0
+            && !Failed(channel->m_pBuffer->GetCurrentPosition(&cursor))) {
+            // The data at the write position less the segment being played ahead of it.
+            const cStreamingChannel& stream = *channel->m_pStream;
+            if (cursor > stream.m_nSegmentSize)
+                cursor -= stream.m_nSegmentSize;
+            *out = float(int64_t(cursor) + stream.m_nSourceBytesStreamed) / float(stream.m_nDataSize);
+        } else if (IsValidChannel(sample->m_nChannel) && wave && wave->m_nSize > 0
             && !Failed(m_Channels[sample->m_nChannel]->m_pBuffer->GetCurrentPosition(&cursor)))
             *out = float(cursor) / float(wave->m_nSize);
         break;
