@@ -11,6 +11,8 @@
 #include "engine/sound/SndProperty.h"
 #include "support/Files.h"
 #include "support/SoundLog.h"
+#include "tools/writers/WavWriter.h"
+#include "platform/audio/Device.h"
 
 namespace {
 
@@ -246,6 +248,50 @@ TEST_F(SndDrvDSEnvironment, WithoutMorphingASwitchIsAtOnce)
     tEaxListenerProperties sent = {};
     ASSERT_EQ(driver.Get3(SNDPROP_EAXLISTENER, &sent, sizeof sent), 1);
     EXPECT_EQ(memcmp(&sent, &cave, sizeof cave), 0);
+}
+
+TEST_F(SndDrvDSEnvironment, ASoundsReverbLevelsBecomeItsVoiceFilters)
+{
+    tools::tWav wav;
+    wav.samples.assign(22050, 1000);
+    Write("sound/drip.wav", tools::Wav(wav));
+    cSndDrvDS driver;
+    ASSERT_EQ(driver.Init(kWindow), 1);
+    driver.UseExtensions(1, 0);
+    const int sound = driver.NewSound("sound/drip.wav", 120, 1, 0);
+    ASSERT_GE(sound, 0);
+    // Stored while the sound is silent, clamped, sent with the next start.
+    EXPECT_EQ(driver.Set(sound, SNDPROP_OBSTRUCTION, -20000.0f), 1);
+    EXPECT_EQ(driver.Set(sound, SNDPROP_ENVIRONMENT, 5000.0f), 1);
+    EXPECT_EQ(driver.GetSound(sound)->m_EAX.lObstruction, -10000);
+    EXPECT_EQ(driver.GetSound(sound)->m_EAX.lRoom, 1000);
+    ASSERT_EQ(driver.Play(sound, 1), 1) << Log();
+    driver.RefreshSound(0.01f);
+    const platform::audio::Voice* voice = driver.GetChannel(driver.GetSound(sound)->m_nChannel)->m_pBuffer;
+    const platform::audio::tVoiceFilters direct = voice->GetFilters();
+    EXPECT_LT(direct.m_fDirectHF, 0.01f) << "obstruction muffles the direct path";
+    EXPECT_FLOAT_EQ(direct.m_fSend, 1.0f);
+    // On a playing sound the change waits for the refresh.
+    driver.Set(sound, SNDPROP_EXCLUSION, -2000.0f);
+    driver.Set(sound, SNDPROP_OCCLUSION, -9000.0f);
+    EXPECT_EQ(driver.GetSound(sound)->m_nOcclusion, 0) << "with EAX occlusion is no volume cut";
+    EXPECT_EQ(voice->GetFilters().m_fSendHF, direct.m_fSendHF);
+    driver.RefreshSound(0.01f);
+    EXPECT_LT(voice->GetFilters().m_fSendHF, direct.m_fSendHF);
+    EXPECT_LT(voice->GetFilters().m_fDirect, direct.m_fDirect);
+}
+
+TEST_F(SndDrvDSEnvironment, WithoutEAXTheSendLevelsAreIgnored)
+{
+    tools::tWav wav;
+    wav.samples.assign(2205, 1000);
+    Write("sound/drip.wav", tools::Wav(wav));
+    cSndDrvDS driver;
+    const int sound = driver.NewSound("sound/drip.wav", 120, 1, 0);
+    EXPECT_EQ(driver.Set(sound, SNDPROP_OBSTRUCTION, -2000.0f), 1);
+    EXPECT_EQ(driver.GetSound(sound)->m_EAX.lObstruction, 0);
+    driver.Set(sound, SNDPROP_OCCLUSION, -9000.0f);
+    EXPECT_EQ(driver.GetSound(sound)->m_nOcclusion, -7200);
 }
 
 } // namespace
