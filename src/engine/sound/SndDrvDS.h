@@ -130,7 +130,8 @@ public:
         void SignalFinish();
 
         uint32_t m_nDataOffset = 0;
-        int32_t m_nSourceBytesStreamed = 0;
+        // Written by the refills, read by the play position on the main thread.
+        std::atomic<int32_t> m_nSourceBytesStreamed{ 0 };
         uint32_t m_nSegmentSize = 0;
         uint32_t m_nDataSize = 0;
         uint32_t m_nWritePosition = 0;

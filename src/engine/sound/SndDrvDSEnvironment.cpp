@@ -138,65 +138,50 @@ void CopyPan(float out[3], const tVect3& in)
     out[2] = in.z;
 }
 
-// The platform's record of the same 28 words, field by field.
+void CopyPan(tVect3& out, const float in[3])
+{
+    out = tVect3(in[0], in[1], in[2]);
+}
+
+// The engine's record and the platform's hold the same 28 words: copied field by field.
+template <class tTo, class tFrom> tTo CopyListener(const tFrom& f)
+{
+    tTo t;
+    t.ulEnvironment = f.ulEnvironment;
+    t.flEnvironmentSize = f.flEnvironmentSize;
+    t.flEnvironmentDiffusion = f.flEnvironmentDiffusion;
+    t.lRoom = f.lRoom;
+    t.lRoomHF = f.lRoomHF;
+    t.lRoomLF = f.lRoomLF;
+    t.flDecayTime = f.flDecayTime;
+    t.flDecayHFRatio = f.flDecayHFRatio;
+    t.flDecayLFRatio = f.flDecayLFRatio;
+    t.lReflections = f.lReflections;
+    t.flReflectionsDelay = f.flReflectionsDelay;
+    CopyPan(t.vReflectionsPan, f.vReflectionsPan);
+    t.lReverb = f.lReverb;
+    t.flReverbDelay = f.flReverbDelay;
+    CopyPan(t.vReverbPan, f.vReverbPan);
+    t.flEchoTime = f.flEchoTime;
+    t.flEchoDepth = f.flEchoDepth;
+    t.flModulationTime = f.flModulationTime;
+    t.flModulationDepth = f.flModulationDepth;
+    t.flAirAbsorptionHF = f.flAirAbsorptionHF;
+    t.flHFReference = f.flHFReference;
+    t.flLFReference = f.flLFReference;
+    t.flRoomRolloffFactor = f.flRoomRolloffFactor;
+    t.ulFlags = f.ulFlags;
+    return t;
+}
+
 tReverbListener ReverbOf(const tEaxListenerProperties& p)
 {
-    tReverbListener r;
-    r.ulEnvironment = p.ulEnvironment;
-    r.flEnvironmentSize = p.flEnvironmentSize;
-    r.flEnvironmentDiffusion = p.flEnvironmentDiffusion;
-    r.lRoom = p.lRoom;
-    r.lRoomHF = p.lRoomHF;
-    r.lRoomLF = p.lRoomLF;
-    r.flDecayTime = p.flDecayTime;
-    r.flDecayHFRatio = p.flDecayHFRatio;
-    r.flDecayLFRatio = p.flDecayLFRatio;
-    r.lReflections = p.lReflections;
-    r.flReflectionsDelay = p.flReflectionsDelay;
-    CopyPan(r.vReflectionsPan, p.vReflectionsPan);
-    r.lReverb = p.lReverb;
-    r.flReverbDelay = p.flReverbDelay;
-    CopyPan(r.vReverbPan, p.vReverbPan);
-    r.flEchoTime = p.flEchoTime;
-    r.flEchoDepth = p.flEchoDepth;
-    r.flModulationTime = p.flModulationTime;
-    r.flModulationDepth = p.flModulationDepth;
-    r.flAirAbsorptionHF = p.flAirAbsorptionHF;
-    r.flHFReference = p.flHFReference;
-    r.flLFReference = p.flLFReference;
-    r.flRoomRolloffFactor = p.flRoomRolloffFactor;
-    r.ulFlags = p.ulFlags;
-    return r;
+    return CopyListener<tReverbListener>(p);
 }
 
 tEaxListenerProperties PropertiesOf(const tReverbListener& r)
 {
-    tEaxListenerProperties p;
-    p.ulEnvironment = r.ulEnvironment;
-    p.flEnvironmentSize = r.flEnvironmentSize;
-    p.flEnvironmentDiffusion = r.flEnvironmentDiffusion;
-    p.lRoom = r.lRoom;
-    p.lRoomHF = r.lRoomHF;
-    p.lRoomLF = r.lRoomLF;
-    p.flDecayTime = r.flDecayTime;
-    p.flDecayHFRatio = r.flDecayHFRatio;
-    p.flDecayLFRatio = r.flDecayLFRatio;
-    p.lReflections = r.lReflections;
-    p.flReflectionsDelay = r.flReflectionsDelay;
-    p.vReflectionsPan = tVect3(r.vReflectionsPan[0], r.vReflectionsPan[1], r.vReflectionsPan[2]);
-    p.lReverb = r.lReverb;
-    p.flReverbDelay = r.flReverbDelay;
-    p.vReverbPan = tVect3(r.vReverbPan[0], r.vReverbPan[1], r.vReverbPan[2]);
-    p.flEchoTime = r.flEchoTime;
-    p.flEchoDepth = r.flEchoDepth;
-    p.flModulationTime = r.flModulationTime;
-    p.flModulationDepth = r.flModulationDepth;
-    p.flAirAbsorptionHF = r.flAirAbsorptionHF;
-    p.flHFReference = r.flHFReference;
-    p.flLFReference = r.flLFReference;
-    p.flRoomRolloffFactor = r.flRoomRolloffFactor;
-    p.ulFlags = r.ulFlags;
-    return p;
+    return CopyListener<tEaxListenerProperties>(r);
 }
 
 // The record is read and written through bytes of its own type: the offsets

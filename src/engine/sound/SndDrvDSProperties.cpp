@@ -203,7 +203,7 @@ int cSndDrvDS::Get(int sound, int id, float* out)
             const cStreamingChannel& stream = *channel->m_pStream;
             if (cursor > stream.m_nSegmentSize)
                 cursor -= stream.m_nSegmentSize;
-            *out = float(int64_t(cursor) + stream.m_nSourceBytesStreamed) / float(stream.m_nDataSize);
+            *out = float(int64_t(cursor) + stream.m_nSourceBytesStreamed.load()) / float(stream.m_nDataSize);
         } else if (IsValidChannel(sample->m_nChannel) && wave && wave->m_nSize > 0
             && !Failed(m_Channels[sample->m_nChannel]->m_pBuffer->GetCurrentPosition(&cursor)))
             *out = float(cursor) / float(wave->m_nSize);

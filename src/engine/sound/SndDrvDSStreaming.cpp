@@ -219,7 +219,7 @@ int cSndDrvDS::PlayStreaming(int sound, int rewind)
     uint32_t start = (at > 0.0f ? uint32_t(at) : 0) & ~(cStreamingChannel::kSourcePiece - 1);
     // A block that does not divide the piece would start mid-block: back to the block's start.
     start -= start % stream->m_pSourceFormat->m_nBlockAlign;
-    stream->m_nSourceBytesStreamed = int32_t(start);
+    stream->m_nSourceBytesStreamed.store(int32_t(start));
     stream->m_nFlags.store((sample->m_nFlags & SAMPLE_LOOPING) ? cStreamingChannel::kLoop : 0);
 
     // Streams play from loose files only: the path stays under the first home.
@@ -321,7 +321,7 @@ int cSndDrvDS::StreamPiece(cChannel* channel)
         // What the conversion left of the read piece comes again with the next one.
         if (restUsed < rest)
             PakFseek(s.m_pFile, long(s.m_nDataOffset + restUsed), SEEK_SET);
-        s.m_nSourceBytesStreamed = -int32_t(used);
+        s.m_nSourceBytesStreamed.store(-int32_t(used));
     }
     // Past the data's end, and wherever a conversion gave less, the ring plays silence.
     memset(s.m_Staging.data() + staged, 0, bytes - staged);
@@ -333,7 +333,7 @@ int cSndDrvDS::StreamPiece(cChannel* channel)
         s.m_nFlags.fetch_and(~cStreamingChannel::kActive);
     }
     s.m_nWritePosition = next;
-    s.m_nSourceBytesStreamed += int32_t(pieces * cStreamingChannel::kSourcePiece);
+    s.m_nSourceBytesStreamed.fetch_add(int32_t(pieces * cStreamingChannel::kSourcePiece));
     return 1;
 }
 

@@ -108,7 +108,7 @@ TEST_F(SndDrvDSStreaming, AStartAtHalfBeginsOnAPieceAndDecodesAsLibsndfile)
     EXPECT_EQ(piece, 4u * tools::AdpcmBlockSamples(kBlock, 1) * 2u);
     EXPECT_EQ(stream->m_nSegmentSize, 2 * piece);
     // The first refill wrote two segments, four pieces, from byte 49152 of the data.
-    EXPECT_EQ(stream->m_nSourceBytesStreamed, 49152 + 4 * 4096);
+    EXPECT_EQ(stream->m_nSourceBytesStreamed.load(), 49152 + 4 * 4096);
     EXPECT_EQ(stream->m_nWritePosition, 2 * stream->m_nSegmentSize);
     EXPECT_EQ(m_Driver.SoundState(sound) & SNDSTATE_PLAYING, SNDSTATE_PLAYING);
 
@@ -165,7 +165,7 @@ TEST_F(SndDrvDSStreaming, ALoopingStreamWrapsToTheDataStart)
     const cSndDrvDS::cStreamingChannel* stream = Stream(sound);
     ASSERT_NE(stream, nullptr);
     // The first refill already passed the end and took the rest of its pieces from the start.
-    EXPECT_LT(stream->m_nSourceBytesStreamed, 95000);
+    EXPECT_LT(stream->m_nSourceBytesStreamed.load(), 95000);
     EXPECT_EQ(stream->m_nSilentRefills, 0);
     // Switched off while it plays, it ends after its data.
     m_Driver.Set(sound, SNDPROP_LOOP, 0.0f);
