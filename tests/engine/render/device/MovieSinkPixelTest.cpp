@@ -30,20 +30,7 @@ protected:
         if (m_pDevice)
             m_pDevice->Release();
     }
-    std::vector<uint32_t> Front()
-    {
-        pg::Surface* image = nullptr;
-        EXPECT_EQ(m_pDevice->CreateImageSurface(kWidth, kHeight, pg::D3DFMT_A8R8G8B8, &image), pg::D3D_OK);
-        EXPECT_EQ(m_pDevice->GetFrontBuffer(image), pg::D3D_OK);
-        std::vector<uint32_t> pixels(kWidth * kHeight);
-        pg::tGfxLockedRect locked;
-        EXPECT_EQ(image->LockRect(&locked, nullptr, pg::D3DLOCK_READONLY), pg::D3D_OK);
-        for (uint32_t y = 0; y < kHeight; ++y)
-            memcpy(&pixels[y * kWidth], static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch, kWidth * 4);
-        image->UnlockRect();
-        image->Release();
-        return pixels;
-    }
+    std::vector<uint32_t> Front() { return test::ReadFrontBuffer(m_pDevice, kWidth, kHeight); }
 
     pg::Device* m_pDevice = nullptr;
 };
@@ -58,6 +45,7 @@ TEST_F(MovieSinkPixels, AFrameFillsTheDestinationOnBlack)
     const platform::tRect destination = { 16, 8, 48, 40 };
     sink.Blit(frame, 2, 2, &destination);
     const std::vector<uint32_t> front = Front();
+    ASSERT_EQ(front.size(), size_t(kWidth) * kHeight);
     const auto at = [&](int x, int y) { return front[size_t(y) * kWidth + size_t(x)]; };
     EXPECT_EQ(at(2, 2), 0xFF000000u) << "outside the rectangle stays black";
     EXPECT_EQ(at(60, 44), 0xFF000000u);
