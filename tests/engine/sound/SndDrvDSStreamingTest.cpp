@@ -20,6 +20,7 @@
 #include "support/Files.h"
 #include "support/SoundLog.h"
 #include "tools/writers/AdpcmWriter.h"
+#include "tools/writers/ZipWriter.h"
 
 namespace {
 
@@ -57,6 +58,10 @@ protected:
         cSoundTest::SetUp();
         setenv("TOLVAR_AUDIO", "loopback", 1);
         test::WriteFile(m_Root / "Sound/Ambience.wav", Ambience());
+        tools::cZipWriter zip;
+        zip.m_bTestExtras = false;
+        zip.Add("sound/packed.wav", Ambience(), false);
+        test::WriteFile(m_Root / "sounds.zip", zip.Build());
         g_pFileManager = new cFileManager(".zip", 2);
         g_pFileManager->AddHomeDirectory(m_Root.Path().c_str(), 0);
         ASSERT_EQ(m_Driver.Init(kWindow), 1) << Log();
@@ -234,6 +239,13 @@ TEST_F(SndDrvDSStreaming, NamesAreCheckedAndKeptWhole)
     EXPECT_EQ(m_Driver.Play(sound, 1), 1) << Log();
     m_Driver.Stop(sound);
     testing::internal::GetCapturedStdout();
+
+    // A stream that lives only in an archive is found, but plays only from a loose file.
+    const int packed = m_Driver.NewStreamingSound("sound/packed.wav", 0, 0);
+    ASSERT_GE(packed, 0) << Log();
+    EXPECT_EQ(m_Driver.Play(packed, 1), 0);
+    EXPECT_EQ(m_Driver.GetSound(packed)->m_nChannel, -1);
+    m_Driver.RefreshSound(0.01f);
 
     // A wave without data makes no sound, and the format it read is not held.
     test::WriteFile(m_Root / "sound/empty.wav", std::string("RIFF\x1c\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x22\x56\0\0\x44\xac\0\0\x02\0\x10\0", 36));
