@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/gfx/GfxSystem.h"
 #include "platform/gfx/GlDevice.h"
@@ -33,6 +34,26 @@ inline platform::gfx::Device* OpenHeadlessDevice(uint32_t width, uint32_t height
         system->CreateDevice(0, pg::D3DDEVTYPE_HAL, nullptr, pg::D3DCREATE_MULTITHREADED, &params, &device);
     system->Release();
     return pg::Failed(result) ? nullptr : device;
+}
+
+// The front buffer as 0xAARRGGBB words, row 0 the top; empty when it cannot be read.
+inline std::vector<uint32_t> ReadFrontBuffer(platform::gfx::Device* device, uint32_t width, uint32_t height)
+{
+    namespace pg = platform::gfx;
+    pg::Surface* image = nullptr;
+    if (pg::Failed(device->CreateImageSurface(width, height, pg::D3DFMT_A8R8G8B8, &image)))
+        return {};
+    std::vector<uint32_t> pixels;
+    pg::tGfxLockedRect locked;
+    if (!pg::Failed(device->GetFrontBuffer(image))
+        && !pg::Failed(image->LockRect(&locked, nullptr, pg::D3DLOCK_READONLY))) {
+        pixels.resize(size_t(width) * height);
+        for (uint32_t y = 0; y < height; ++y)
+            memcpy(&pixels[size_t(y) * width], static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch, width * 4);
+        image->UnlockRect();
+    }
+    image->Release();
+    return pixels;
 }
 
 inline bool DeviceRequired()

@@ -13,6 +13,7 @@
 #include "tools/mkcontent/SampleModels.h"
 #include "tools/mkcontent/SampleSkins.h"
 #include "tools/mkcontent/SampleSounds.h"
+#include "tools/mkcontent/SoundStreams.h"
 #include "tools/mkcontent/SampleTextures.h"
 #include "tools/mkcontent/ShaderPack.h"
 #include "tools/mkcontent/ForceScripts.h"
@@ -37,6 +38,8 @@ std::vector<tReader> AllReaders()
     for (const tReader& reader : MaterialReaders())
         readers.push_back(reader);
     for (const tReader& reader : SampleSoundReaders())
+        readers.push_back(reader);
+    for (const tReader& reader : SoundStreamReaders())
         readers.push_back(reader);
     for (const tReader& reader : SoundScriptReaders())
         readers.push_back(reader);

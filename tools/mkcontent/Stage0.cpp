@@ -22,6 +22,7 @@
 #include "tools/mkcontent/SampleModels.h"
 #include "tools/mkcontent/SampleSkins.h"
 #include "tools/mkcontent/SampleSounds.h"
+#include "tools/mkcontent/SoundStreams.h"
 #include "tools/mkcontent/SampleTextures.h"
 #include "tools/mkcontent/Scratch.h"
 #include "tools/mkcontent/ShaderPack.h"
@@ -188,6 +189,7 @@ bool WriteBase(cContentTree& tree, const fs::path& sources)
     else
         tree.Fail(std::string(kBasePack) + ": the script project " + kSampleScriptName + " did not compile");
     WriteSampleSounds(tree);
+    WriteSoundStreams(tree);
     WriteSampleTextures(tree);
     WriteMenuFont(tree);
     WriteSampleFonts(tree);

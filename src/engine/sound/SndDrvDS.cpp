@@ -53,9 +53,6 @@ const tErrorName kErrorNames[] = {
 };
 static_assert(sizeof(kErrorNames) / sizeof(kErrorNames[0]) == 23, "the public result codes");
 
-// Environments, reverb sends and the EAX setters do nothing yet.
-constexpr bool kReverbHasEffect = false;
-
 } // namespace
 
 cSndDrv* CreateSoundDevice()
@@ -86,6 +83,9 @@ cSndDrvDS::~cSndDrvDS()
 {
     guard(cSndDrvDS::~cSndDrvDS);
     ReleaseAllSounds();
+    // Channels no sound names any more still hold voices, and a stream's worker.
+    for (int i = 0; i < m_Channels.GetCount(); ++i)
+        ReleaseChannel(i);
     if (g_pConsole)
         for (const char* name : kConsoleSlots)
             g_pConsole->RemoveSlot(name);
@@ -93,7 +93,6 @@ cSndDrvDS::~cSndDrvDS()
     m_pszPlayingList = nullptr;
     for (int i = m_Presets.GetCount() - 1; i >= 0; --i) {
         if (m_Presets[i]) {
-            delete[] m_Presets[i]->m_pszName;
             delete m_Presets[i];
             m_Presets[i] = nullptr;
         }
@@ -216,11 +215,6 @@ int cSndDrvDS::UseDevice()
 int cSndDrvDS::CheckEAX()
 {
     guard(cSndDrvDS::CheckEAX);
-    // Stand-in until environments and reverb sends have effect: the driver
-    // offers no EAX, so its setters answer as a driver without it, and the
-    // plain device opens.
-    if (!kReverbHasEffect)
-        return 0;
     auto* device = new (std::nothrow) Device;
     if (!device)
         return 0;

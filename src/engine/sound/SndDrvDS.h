@@ -6,10 +6,8 @@
 //   it the current driver, and its destruction clears that.
 // - Init opens the device, then the window's claim, the one context, the
 //   master volume and the listener. A failure anywhere logs on "DS", releases
-//   everything made so far and answers 0. Until environments and reverb sends
-//   have effect the driver offers no EAX (AreExtensionsAvailable 0); the
-//   reverb-capable device (EFX where the documented driver looks for EAX) and
-//   its probe wait for them.
+//   everything made so far and answers 0. A device with EFX reverb that passes
+//   the probe offers EAX: the listener record drives its reverb slot.
 // - The channel table is sized from the free hardware 3D buffers; OpenAL has
 //   none, so every device mixes 16 channels in software.
 // - The WAV readers trust nothing they read: they walk the file with the
@@ -20,14 +18,26 @@
 //   Init; the voices of one wave share its one AL buffer.
 // - A per-sound call with a handle that names no sound changes nothing and
 //   answers 0.
-// - Reverb sends are not made yet: the reverb ids of a sound do nothing, and
-//   occlusion is always the volume reduction.
+// - With EAX in use a sound's room, obstruction, exclusion and occlusion are
+//   the voice's send and direct filters; without it occlusion is a volume
+//   reduction and the rest do nothing.
+// - Environment presets (256) come from Lua scripts or from code; a switch
+//   with morphing on blends over one second of the driver's clock.
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <cstdio>
+#include <mutex>
 #include <semaphore>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/core/containers/Tab.h"
 #include "engine/sound/SndDrv.h"
+#include "platform/audio/Adpcm.h"
+#include "platform/audio/Reverb.h"
 #include "platform/audio/Voice.h"
 #include "platform/audio/Wave.h"
 
@@ -52,27 +62,7 @@ public:
     };
 
     // The reverb send settings of one sound, 72 bytes, sent with each play while reverb is in use.
-    struct tEaxBufferProperties
-    {
-        int32_t lDirect;
-        int32_t lDirectHF;
-        int32_t lRoom;
-        int32_t lRoomHF;
-        int32_t lObstruction;
-        float flObstructionLFRatio;
-        int32_t lOcclusion;
-        float flOcclusionLFRatio;
-        float flOcclusionRoomRatio;
-        float flOcclusionDirectRatio;
-        int32_t lExclusion;
-        float flExclusionLFRatio;
-        int32_t lOutsideVolumeHF;
-        float flDopplerFactor;
-        float flRolloffFactor;
-        float flRoomRolloffFactor;
-        float flAirAbsorptionFactor;
-        uint32_t ulFlags;
-    };
+    using tEaxBufferProperties = platform::audio::tReverbBuffer;
 
     // One wave in memory, shared by every sound of one file name and counted
     // against the memory limit; its AL buffer is made when a channel first plays it.
@@ -111,24 +101,79 @@ public:
         float m_fPitch = 1.0f;         // frequency ratio
         float m_fLength = 0.0f;        // seconds
         int m_nFlags = 0;              // eSampleFlags
-        const char* m_pszName = nullptr;  // the wave's own name text
+        const char* m_pszName = nullptr;  // the wave's own name text, or m_StreamName
+        std::string m_StreamName;      // a streaming sound's file
         tEaxBufferProperties m_EAX;
     };
-    // One channel: a voice of the device holding a sound's wave. A sound and its
-    // channel name each other.
+    class cChannel;
+    // The state of one start of a streaming sound, owned by its channel: the
+    // file, the conversion, the ring's write position and the worker thread
+    // that refills it.
+    class cStreamingChannel
+    {
+    public:
+        // Bits of the flag word.
+        static constexpr uint32_t kActive = 0x100;
+        static constexpr uint32_t kLoop = 0x200;
+        // The bytes of the file's data that one refill piece reads.
+        static constexpr uint32_t kSourcePiece = 4096;
+
+        cStreamingChannel() = default;
+        ~cStreamingChannel();
+        cStreamingChannel(const cStreamingChannel&) = delete;
+        cStreamingChannel& operator=(const cStreamingChannel&) = delete;
+
+        // The worker's body: refills while the active flag is set.
+        static void StreamProc(cSndDrvDS* driver, cChannel* channel);
+        // Signals the worker; the finish ends it.
+        void SignalRefill();
+        void SignalFinish();
+
+        uint32_t m_nDataOffset = 0;
+        // Written by the refills, read by the play position on the main thread.
+        std::atomic<int32_t> m_nSourceBytesStreamed{ 0 };
+        uint32_t m_nSegmentSize = 0;
+        uint32_t m_nDataSize = 0;
+        uint32_t m_nWritePosition = 0;
+        int m_bStarted = 0;
+        // The main thread writes the loop bit, the worker clears the active bit: one atomic word.
+        std::atomic<uint32_t> m_nFlags{ 0 };
+        int m_nSilentRefills = 0;
+        std::thread m_Thread;
+        FILE* m_pFile = nullptr;
+        platform::audio::AudioConverter m_Converter;
+        tWaveFormat* m_pSourceFormat = nullptr;  // SafeMalloc block
+        tWaveFormat m_DestinationFormat = {};
+        uint32_t m_nConvertedPieceSize = 0;
+        std::vector<uint8_t> m_Source, m_Converted, m_Staging;
+
+    private:
+        std::mutex m_Mutex;
+        std::condition_variable m_Signal;
+        bool m_bRefill = false;
+        bool m_bFinish = false;
+    };
+    // One channel: a voice of the device holding a sound's wave or stream. A
+    // sound and its channel name each other.
     class cChannel
     {
     public:
+        ~cChannel() { delete m_pStream; }
         int m_nSound = -1;
         platform::audio::Voice* m_pBuffer = nullptr;
         platform::audio::Voice* m_p3DBuffer = nullptr;  // the same voice, for a positional sound
         int m_bVolumeDirty = 0;
+        cStreamingChannel* m_pStream = nullptr;
     };
-    // One named reverb environment; the environment presets fill it.
+    // One named reverb environment, from a script or made by code; it lives
+    // while it holds references.
     class cPreset
     {
     public:
-        char* m_pszName = nullptr;
+        explicit cPreset(const char* name) : m_Name(name) {}
+        std::string m_Name;
+        tEaxListenerProperties m_Properties = {};
+        int m_nReferences = 1;
     };
 
     // The reverb property the probe asks for: all of a buffer's parameters.
@@ -145,7 +190,8 @@ public:
     virtual const char* GetErrorName(int32_t result);
 
     int NewSound(const char* waveName, int priority, int use3D, int hrtf) override;
-    // -1 with a DS line: streaming is not built yet.
+    // A sound played from its file as it plays; names are found by the file
+    // manager, but a stream plays only from a loose file under the home.
     int NewStreamingSound(const char* waveName, int use3D, int hrtf) override;
     void PrecacheSample(const char* partName, cFile* pack) override;
     float PrecacheSample(const char* waveName, int use3D) override;
@@ -158,14 +204,36 @@ public:
     int RefreshSound(float elapsed) override;
     void ReleaseSound(int sound) override;
     void ReleaseAllSounds() override;
+    int Set3(int id, const void* data, int size) override;
     int SetDV3(int id, const tVect3* value) override;
     int SetDF(int id, float value) override;
     int SetIDV3(int sound, int id, const tVect3* value) override;
     int Set(int sound, int id, float value) override;
+    int Get3(int id, void* data, int size) override;
     int Get(int id, tVect3* out) override;
     int Get(int id, float* out) override;
     int Get(int sound, int id, tVect3* out) override;
     int Get(int sound, int id, float* out) override;
+
+    int LoadEnvironment(const char* presetName, const tEaxListenerProperties* properties) override;
+    int LoadEnvironment(const char* presetName) override;
+    void DeleteEnvironment(int preset) override;
+    // 1 when the script ran (also for a missing file, which is logged), 0 when a
+    // preset's function failed, -1 when the preset table filled up.
+    int LoadEnvironmentScript(const char* fileName) override;
+    int SaveEnvironmentScript(const char* fileName) override;
+
+    // The script bindings: Set(field, value) writes into the current preset.
+    static int s_Set(struct lua_State* L);
+    static int s_NullFunc(struct lua_State* L);
+    void func_Set(const char* field, const char* value);
+
+    // Null for an empty or out-of-range entry.
+    const cPreset* GetPreset(int preset) const;
+    int GetPresetCount() const;
+    const tEaxListenerProperties& GetListenerProperties() const { return m_ListenerProperties; }
+    bool IsMorphing() const { return m_bMorphing != 0; }
+    bool IsEAXInUse() const { return m_bEAXInUse != 0; }
 
     // 1 when the names differ in length; otherwise 0 when they are the same
     // without regard to case, a backslash counting as a slash.
@@ -182,6 +250,10 @@ public:
     platform::audio::Device* GetDevice() const { return m_pDirectSound; }
     // Buffers made for channels so far: a replay on a kept channel makes none.
     int GetPlayBuffersMade() const { return m_nPlayBuffersMade; }
+
+    // The bytes of the data chunk a refill reads at the file's position: count, or fewer at the chunk's end.
+    static uint32_t StreamingRead(FILE* file, uint8_t* buffer, uint32_t count, uint32_t dataOffset,
+                                  uint32_t dataSize);
 
     // The console command snd_apiReport.
     void Report();
@@ -239,6 +311,15 @@ private:
     void ReleaseChannel(int channel);
     int CreatePlayBuffer(int channel, int sound);
     int PlayChannel(int channel, int sound, int rewind);
+    // A 3D parameter record as a new positional sound starts with; null when out of memory.
+    static tBuffer3D* New3D();
+    int PlayStreaming(int sound, int rewind);
+    // One refill of the ring, on whatever thread holds the semaphore; 1 written.
+    int StreamPiece(cChannel* channel);
+    // A refill on the worker: waits for the semaphore or the stop, then refills.
+    void RefreshStreaming(cChannel* channel);
+    // Stops a stream's worker and waits for it to end; the caller then deletes the state.
+    void StopStream(cChannel* channel);
     void Refresh3dSound();
     // The buffer volume of a sound: its volume and occlusion, not below silence.
     static int32_t BufferVolume(const cSample& sound);
@@ -247,6 +328,17 @@ private:
     int SetObstruction(int sound, int level);
     int SetExclusion(int sound, int level);
     int SetOcclusion(int sound, int level);
+    int SetSendField(int sound, int32_t tEaxBufferProperties::*field, int level, int low, int high);
+    // Sends the listener properties to the reverb; logs a failure.
+    void SendListenerProperties(const tEaxListenerProperties& properties);
+    // Makes the preset the active one: at once, or as a morph from the values in force.
+    void SwitchEnvironment(int preset);
+    // One step of an environment morph, run by the refresh.
+    void MorphEnvironment();
+    // A preset of that name without regard to case, -1 when none.
+    int FindPreset(const char* name) const;
+    // Runs one preset's function of a script into entry, kept when it exists; false when it failed.
+    bool RunPresetFunction(struct lua_State* L, const std::string& name);
 
     // The device's 3D listener values.
     struct tListener3D

@@ -7,33 +7,12 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/sound/SndDrvDS.h"
+#include "engine/sound/SndSemaphoreWait.h"
 #include "platform/audio/Device.h"
 
 using namespace platform::audio;
 
 namespace {
-
-// Holds the driver's semaphore for a while, when the wait obtained it.
-class cSemaphoreWait
-{
-public:
-    cSemaphoreWait(std::binary_semaphore* semaphore, int milliseconds)
-        : m_pSemaphore(semaphore),
-          m_bHeld(semaphore && semaphore->try_acquire_for(std::chrono::milliseconds(milliseconds)))
-    {
-    }
-    ~cSemaphoreWait()
-    {
-        if (m_bHeld)
-            m_pSemaphore->release();
-    }
-    cSemaphoreWait(const cSemaphoreWait&) = delete;
-    cSemaphoreWait& operator=(const cSemaphoreWait&) = delete;
-
-private:
-    std::binary_semaphore* m_pSemaphore;
-    bool m_bHeld;
-};
 
 bool VoicePlays(const Voice* voice)
 {
@@ -124,6 +103,8 @@ void cSndDrvDS::ReleaseChannel(int index)
     // The sound may hold another channel by now: only a link to this one goes.
     if (IsValidSound(channel->m_nSound) && m_Sounds[channel->m_nSound]->m_nChannel == index)
         m_Sounds[channel->m_nSound]->m_nChannel = -1;
+    if (channel->m_pStream)
+        StopStream(channel);
     if (channel->m_pBuffer)
         channel->m_pBuffer->Detach();
     delete channel;
@@ -137,6 +118,8 @@ int cSndDrvDS::Play(int sound, int rewind)
     if (!IsValidSound(sound))
         return 0;
     cSample* sample = m_Sounds[sound];
+    if (sample->m_nFlags & SAMPLE_STREAMING)
+        return PlayStreaming(sound, rewind);
     if (IsValidChannel(sample->m_nChannel))
         return PlayChannel(sample->m_nChannel, sound, rewind);
     const int index = AllocChannel(sound);
@@ -223,6 +206,11 @@ int cSndDrvDS::Stop(int sound)
     if (!IsValidSound(sound))
         return 0;
     const cSample* sample = m_Sounds[sound];
+    // A stream's channel goes with its worker; every start takes a new one.
+    if ((sample->m_nFlags & SAMPLE_STREAMING) && sample->m_nChannel >= 0) {
+        ReleaseChannel(sample->m_nChannel);
+        return 1;
+    }
     // The sound keeps its channel: a later Play starts it again without a new buffer.
     if (IsValidChannel(sample->m_nChannel))
         m_Channels[sample->m_nChannel]->m_pBuffer->Stop();
@@ -256,12 +244,20 @@ int cSndDrvDS::RefreshSound(float elapsed)
     s_nPlayingChannels = 0;
     for (int i = 0; i < m_Channels.GetCount(); ++i) {
         cChannel* channel = m_Channels[i];
+        // A stream that ended, or never came to play, gives its channel back.
+        if (channel && channel->m_pStream
+            && !(channel->m_pStream->m_nFlags.load() & cStreamingChannel::kActive)) {
+            ReleaseChannel(i);
+            continue;
+        }
         if (!channel || !channel->m_bVolumeDirty)
             continue;
         if (channel->m_pBuffer && IsValidSound(channel->m_nSound))
             channel->m_pBuffer->SetVolume(BufferVolume(*m_Sounds[channel->m_nSound]));
         channel->m_bVolumeDirty = 0;
     }
+    if (m_bMorphing)
+        MorphEnvironment();
     Refresh3dSound();
     return 1;
     unguard;

@@ -67,6 +67,13 @@ int cSndDrvDS::Set(int sound, int id, float value)
         // The buffer takes what the flag says, so that this start and the next agree.
         if (!streaming && IsPlaying(sound))
             m_Channels[sample->m_nChannel]->m_pBuffer->Play(loop);
+        if (streaming && IsPlaying(sound)) {
+            cStreamingChannel* stream = m_Channels[sample->m_nChannel]->m_pStream;
+            if (loop)
+                stream->m_nFlags.fetch_or(cStreamingChannel::kLoop);
+            else
+                stream->m_nFlags.fetch_and(~cStreamingChannel::kLoop);
+        }
         return 1;
     }
     case SNDPROP_MINDISTANCE:
@@ -189,7 +196,15 @@ int cSndDrvDS::Get(int sound, int id, float* out)
     case SNDPROP_PLAYPOSITION: {
         *out = 0.0f;
         uint32_t cursor = 0;
-        if (IsValidChannel(sample->m_nChannel) && wave && wave->m_nSize > 0
+        const cChannel* channel = IsValidChannel(sample->m_nChannel) ? m_Channels[sample->m_nChannel] : nullptr;
+        if (channel && channel->m_pStream && channel->m_pStream->m_nDataSize > 0
+            && !Failed(channel->m_pBuffer->GetCurrentPosition(&cursor))) {
+            // The data at the write position less the segment being played ahead of it.
+            const cStreamingChannel& stream = *channel->m_pStream;
+            if (cursor > stream.m_nSegmentSize)
+                cursor -= stream.m_nSegmentSize;
+            *out = float(int64_t(cursor) + stream.m_nSourceBytesStreamed.load()) / float(stream.m_nDataSize);
+        } else if (IsValidChannel(sample->m_nChannel) && wave && wave->m_nSize > 0
             && !Failed(m_Channels[sample->m_nChannel]->m_pBuffer->GetCurrentPosition(&cursor)))
             *out = float(cursor) / float(wave->m_nSize);
         break;
@@ -289,6 +304,13 @@ int cSndDrvDS::SetDF(int id, float value)
     case SNDPROP_MEMORYLIMIT:
         s_nMemoryLimit = SaturateToInt32(value);
         break;
+    case SNDPROP_ENVIRONMENT:
+        SwitchEnvironment(SaturateToInt32(value));
+        break;
+    case SNDPROP_ENVIRONMENTSIZE:
+        if (m_bEAXInUse && m_pDirectSound)
+            m_pDirectSound->SetReverbSize(value);
+        break;
     default:
         break;
     }
@@ -306,28 +328,58 @@ int cSndDrvDS::Get(int id, float* out)
 
 void cSndDrvDS::PlaySetExtensions(int sound, int channel)
 {
-    // No channel has a reverb send yet: the buffer properties have nowhere to go.
+    guard(cSndDrvDS::PlaySetExtensions);
+    if (!m_bEAXInUse || !m_pDirectSound || !IsValidSound(sound) || !GetChannel(channel))
+        return;
+    Voice* voice = m_Channels[channel]->m_p3DBuffer;
+    if (!voice)
+        return;
+    const int32_t result = voice->SetReverb(m_pDirectSound->GetReverbSlot(), m_Sounds[sound]->m_EAX, true);
+    if (Failed(result)) {
+        Printf(CH_DS, "%s\n", GetErrorName(result));
+        // A device that cannot send to the reverb plays the rest of the run without it.
+        if (result == DSERR_UNSUPPORTED)
+            m_bEAXInUse = 0;
+    }
+    unguard;
+}
+
+// One field of a sound's send settings, stored and, on a playing sound, sent deferred.
+int cSndDrvDS::SetSendField(int sound, int32_t tEaxBufferProperties::*field, int level, int low, int high)
+{
+    if (!m_bEAXInUse)
+        return 1;
+    cSample* sample = m_Sounds[sound];
+    sample->m_EAX.*field = level < low ? low : (level > high ? high : level);
+    if (IsPlaying(sound) && m_pDirectSound)
+        if (Voice* voice = m_Channels[sample->m_nChannel]->m_p3DBuffer)
+            voice->SetReverb(m_pDirectSound->GetReverbSlot(), sample->m_EAX, true);
+    return 1;
 }
 
 int cSndDrvDS::SetEnvironment(int sound, int level)
 {
-    return 1;
+    return SetSendField(sound, &tEaxBufferProperties::lRoom, level, -10000, 1000);
 }
 
 int cSndDrvDS::SetObstruction(int sound, int level)
 {
-    return 1;
+    return SetSendField(sound, &tEaxBufferProperties::lObstruction, level, -10000, 0);
 }
 
 int cSndDrvDS::SetExclusion(int sound, int level)
 {
-    return 1;
+    return SetSendField(sound, &tEaxBufferProperties::lExclusion, level, -10000, 0);
 }
 
 int cSndDrvDS::SetOcclusion(int sound, int level)
 {
     guard(cSndDrvDS::SetOcclusion);
     cSample* sample = m_Sounds[sound];
+    if (m_bEAXInUse) {
+        sample->m_nOcclusion = 0;
+        return SetSendField(sound, &tEaxBufferProperties::lOcclusion, level, -10000, 0);
+    }
     // Without reverb sends occlusion only quietens the sound; there is no upper bound.
     if (level < -8000)
         level = -8000;

@@ -100,33 +100,18 @@ int cSndDrvDS::NewSound(const char* waveName, int priority, int use3D, int hrtf)
     sound->m_pszName = m_Waves[wave]->m_pszName;
     sound->m_fLength = m_Waves[wave]->m_fLength;
     if (use3D) {
-        sound->m_p3D = new (std::nothrow) tBuffer3D;
+        sound->m_p3D = New3D();
         if (!sound->m_p3D) {
             Printf(CH_DS, "Not enough memory: %s\n", "cSndDrvDS::NewSound");
             ReleaseSound(handle);
             return -1;
         }
-        *sound->m_p3D = {};
-        sound->m_p3D->m_dwSize = sizeof(tBuffer3D);
-        sound->m_p3D->m_dwInsideConeAngle = sound->m_p3D->m_dwOutsideConeAngle = 360;
-        sound->m_p3D->m_vConeOrientation[0] = 1.0f;
-        sound->m_p3D->m_flMinDistance = 1.0f;
-        sound->m_p3D->m_flMaxDistance = 300.0f;
-        sound->m_p3D->m_dwMode = platform::audio::kBuffer3DModeNormal;
         if (hrtf & 1)
             sound->m_nFlags |= SAMPLE_HRTF;
     }
     ++m_nSounds;
     return handle;
     unguard;
-}
-
-int cSndDrvDS::NewStreamingSound(const char* waveName, int use3D, int hrtf)
-{
-    // Stand-in until the driver streams: no sound is made, so the caller gives
-    // up the source rather than play a handle that names another sound.
-    Printf(CH_DS, "**** streaming sounds are not played yet: '%s'\n", waveName ? waveName : "");
-    return -1;
 }
 
 int cSndDrvDS::AllocSound()

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/audio/Efx.h"
+
 namespace platform::audio {
 
 namespace {
@@ -18,42 +20,6 @@ namespace {
 ALCdevice* AlcDevice(void* device)
 {
     return static_cast<ALCdevice*>(device);
-}
-
-// The EFX entry points, looked up once a context is current.
-struct tEfx
-{
-    LPALGENEFFECTS GenEffects = nullptr;
-    LPALDELETEEFFECTS DeleteEffects = nullptr;
-    LPALEFFECTI Effecti = nullptr;
-    LPALGETEFFECTI GetEffecti = nullptr;
-    LPALGENAUXILIARYEFFECTSLOTS GenAuxiliaryEffectSlots = nullptr;
-    LPALDELETEAUXILIARYEFFECTSLOTS DeleteAuxiliaryEffectSlots = nullptr;
-    LPALAUXILIARYEFFECTSLOTI AuxiliaryEffectSloti = nullptr;
-    LPALGETAUXILIARYEFFECTSLOTI GetAuxiliaryEffectSloti = nullptr;
-
-    bool Load()
-    {
-        GenEffects = reinterpret_cast<LPALGENEFFECTS>(alGetProcAddress("alGenEffects"));
-        DeleteEffects = reinterpret_cast<LPALDELETEEFFECTS>(alGetProcAddress("alDeleteEffects"));
-        Effecti = reinterpret_cast<LPALEFFECTI>(alGetProcAddress("alEffecti"));
-        GetEffecti = reinterpret_cast<LPALGETEFFECTI>(alGetProcAddress("alGetEffecti"));
-        GenAuxiliaryEffectSlots =
-            reinterpret_cast<LPALGENAUXILIARYEFFECTSLOTS>(alGetProcAddress("alGenAuxiliaryEffectSlots"));
-        DeleteAuxiliaryEffectSlots =
-            reinterpret_cast<LPALDELETEAUXILIARYEFFECTSLOTS>(alGetProcAddress("alDeleteAuxiliaryEffectSlots"));
-        AuxiliaryEffectSloti = reinterpret_cast<LPALAUXILIARYEFFECTSLOTI>(alGetProcAddress("alAuxiliaryEffectSloti"));
-        GetAuxiliaryEffectSloti =
-            reinterpret_cast<LPALGETAUXILIARYEFFECTSLOTI>(alGetProcAddress("alGetAuxiliaryEffectSloti"));
-        return GenEffects && DeleteEffects && Effecti && GetEffecti && GenAuxiliaryEffectSlots
-               && DeleteAuxiliaryEffectSlots && AuxiliaryEffectSloti && GetAuxiliaryEffectSloti;
-    }
-};
-
-tEfx& Efx()
-{
-    static tEfx efx;
-    return efx;
 }
 
 // What TOLVAR_AUDIO asks of every open.
@@ -502,6 +468,7 @@ void Device::ReleaseProbe()
         efx.DeleteEffects(1, &m_nEffect);
     ClearAlError();
     m_nProbeSource = m_nProbeBuffer = m_nSlot = m_nEffect = 0;
+    m_bReverbSet = false;
 }
 
 int32_t Device::RenderLoopback(int16_t* frames, int count)

@@ -21,6 +21,7 @@
 #include <memory>
 
 #include "platform/audio/AudioResult.h"
+#include "platform/audio/Reverb.h"
 #include "platform/audio/Voice.h"
 
 namespace platform::audio {
@@ -99,6 +100,15 @@ public:
     // Releases the probe buffer and source, the slot and the effect.
     void ReleaseProbe();
 
+    // The reverb of the slot the probe made (DSERR_UNINITIALIZED without it): the
+    // whole listener record, kept for GetReverb, which answers the bytes it wrote.
+    int32_t SetReverb(const tReverbListener& properties);
+    int32_t GetReverb(tReverbListener* properties, uint32_t* bytes) const;
+    // The environment size alone: the record's other values stay.
+    int32_t SetReverbSize(float size);
+    // The slot that voices send to; 0 while there is none.
+    unsigned GetReverbSlot() const { return m_nSlot; }
+
     // Mixes frames of output into the caller's buffer; loopback devices only.
     int32_t RenderLoopback(int16_t* frames, int count);
 
@@ -125,6 +135,8 @@ private:
     unsigned m_nEffect = 0;
     unsigned m_nSlot = 0;
     tListener m_Listener;
+    tReverbListener m_Reverb = {};
+    bool m_bReverbSet = false;
     std::unique_ptr<Voice[]> m_pVoices;
     int m_nVoices = 0;
 };

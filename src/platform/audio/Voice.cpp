@@ -3,7 +3,11 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "platform/audio/Device.h"
+#include "platform/audio/Efx.h"
 
 namespace platform::audio {
 
@@ -121,9 +125,18 @@ void Voice::Release()
     if (m_nSource && HasContext()) {
         alSourceStop(m_nSource);
         alSourcei(m_nSource, AL_BUFFER, 0);
+        ReleaseStream();
         alDeleteSources(1, &m_nSource);
+        const tEfx& efx = Efx();
+        if (m_nDirectFilter && efx.DeleteFilters)
+            efx.DeleteFilters(1, &m_nDirectFilter);
+        if (m_nSendFilter && efx.DeleteFilters)
+            efx.DeleteFilters(1, &m_nSendFilter);
         ClearAlError();
     }
+    m_nDirectFilter = m_nSendFilter = m_nSlot = 0;
+    m_bReverbDeferred = false;
+    m_Filters = m_PendingFilters = { 1.0f, 1.0f, 1.0f, 1.0f };
     m_nSource = m_nBuffer = 0;
     m_nDataSize = m_nRate = m_nCursor = 0;
     m_bPositional = m_bDeferred = m_bStarted = false;
@@ -171,6 +184,7 @@ void Voice::Detach()
         alSourcei(m_nSource, AL_BUFFER, 0);
         ClearAlError();
     }
+    ReleaseStream();
     m_nBuffer = 0;
     m_nDataSize = m_nRate = m_nCursor = 0;
     m_bPositional = m_bDeferred = m_bStarted = false;
@@ -178,8 +192,17 @@ void Voice::Detach()
 
 int32_t Voice::Play(bool loop)
 {
-    if (!m_nBuffer)
+    if (!m_nBuffer && !m_bStream)
         return DSERR_INVALIDCALL;
+    if (m_bStream) {
+        const std::lock_guard<std::mutex> lock(m_StreamMutex);
+        ClearAlError();
+        if (!m_bStreamPlaying) {
+            m_bStreamPlaying = true;
+            TopUpStream();
+        }
+        return TakeAlError();
+    }
     uint32_t status = 0;
     GetStatus(&status);
     ClearAlError();
@@ -200,8 +223,17 @@ int32_t Voice::Play(bool loop)
 
 int32_t Voice::Stop()
 {
-    if (!m_nBuffer)
+    if (!m_nBuffer && !m_bStream)
         return DSERR_INVALIDCALL;
+    if (m_bStream) {
+        const std::lock_guard<std::mutex> lock(m_StreamMutex);
+        ClearAlError();
+        alSourceStop(m_nSource);
+        alSourcei(m_nSource, AL_BUFFER, 0);
+        m_nQueued = 0;
+        m_bStreamPlaying = false;
+        return TakeAlError();
+    }
     uint32_t cursor = 0;
     GetCurrentPosition(&cursor);
     m_nCursor = cursor;
@@ -214,8 +246,14 @@ int32_t Voice::Stop()
 int32_t Voice::GetStatus(uint32_t* status) const
 {
     *status = 0;
-    if (!m_nBuffer)
+    if (!m_nBuffer && !m_bStream)
         return DSERR_INVALIDCALL;
+    if (m_bStream) {
+        // The ring always loops; a refill that fell behind restarts it.
+        const std::lock_guard<std::mutex> lock(m_StreamMutex);
+        *status = m_bStreamPlaying ? kVoicePlaying | kVoiceLooping : 0;
+        return DS_OK;
+    }
     ClearAlError();
     ALint state = AL_INITIAL, looping = AL_FALSE;
     alGetSourcei(m_nSource, AL_SOURCE_STATE, &state);
@@ -228,8 +266,18 @@ int32_t Voice::GetStatus(uint32_t* status) const
 int32_t Voice::GetCurrentPosition(uint32_t* bytes) const
 {
     *bytes = 0;
-    if (!m_nBuffer)
+    if (!m_nBuffer && !m_bStream)
         return DSERR_INVALIDCALL;
+    if (m_bStream) {
+        const std::lock_guard<std::mutex> lock(m_StreamMutex);
+        ClearAlError();
+        ALint offset = 0;
+        if (m_nQueued)
+            alGetSourcei(m_nSource, AL_BYTE_OFFSET, &offset);
+        const uint32_t size = m_nSegmentBytes * uint32_t(m_nSegments);
+        *bytes = (uint32_t(m_nHead) * m_nSegmentBytes + (offset > 0 ? uint32_t(offset) : 0)) % size;
+        return TakeAlError();
+    }
     ClearAlError();
     ALint state = AL_INITIAL;
     alGetSourcei(m_nSource, AL_SOURCE_STATE, &state);
@@ -249,7 +297,9 @@ int32_t Voice::GetCurrentPosition(uint32_t* bytes) const
 
 int32_t Voice::SetCurrentPosition(uint32_t bytes)
 {
-    if (!m_nBuffer)
+    if (!m_nBuffer && !m_bStream)
+        return DSERR_INVALIDCALL;
+    if (m_bStream)
         return DSERR_INVALIDCALL;
     if (bytes && bytes >= m_nDataSize)
         return DSERR_INVALIDPARAM;
@@ -265,7 +315,7 @@ int32_t Voice::SetCurrentPosition(uint32_t bytes)
 
 int32_t Voice::SetVolume(int32_t millibels)
 {
-    if (!m_nBuffer)
+    if (!m_nBuffer && !m_bStream)
         return DSERR_INVALIDCALL;
     ClearAlError();
     alSourcef(m_nSource, AL_GAIN, GainOfMillibels(millibels));
@@ -274,8 +324,11 @@ int32_t Voice::SetVolume(int32_t millibels)
 
 int32_t Voice::SetFrequency(uint32_t hertz)
 {
-    if (!m_nBuffer)
+    if (!m_nBuffer && !m_bStream)
         return DSERR_INVALIDCALL;
+    // A stream's buffer has no frequency control.
+    if (m_bStream)
+        return DSERR_CONTROLUNAVAIL;
     if (hertz < kMinFrequency || hertz > kMaxFrequency || m_nRate == 0)
         return DSERR_INVALIDPARAM;
     ClearAlError();
@@ -285,7 +338,7 @@ int32_t Voice::SetFrequency(uint32_t hertz)
 
 int32_t Voice::SetAllParameters(const tBuffer3D& parameters)
 {
-    if (!m_nBuffer)
+    if (!m_nBuffer && !m_bStream)
         return DSERR_INVALIDCALL;
     if (!m_bPositional)
         return DSERR_UNSUPPORTED;
@@ -327,10 +380,177 @@ int32_t Voice::SetMode(uint32_t mode, bool deferred)
 
 int32_t Voice::CommitDeferred()
 {
+    int32_t result = DS_OK;
+    if (m_bReverbDeferred) {
+        m_bReverbDeferred = false;
+        result = ApplyReverb();
+    }
     if (!m_bDeferred)
-        return DS_OK;
+        return result;
     m_bDeferred = false;
+    const int32_t applied = Apply3D();
+    return result != DS_OK ? result : applied;
+}
+
+int32_t Voice::SetStream(const tWaveFormat& format, uint32_t segmentBytes, int segments, bool positional)
+{
+    if (!m_nSource)
+        return DSERR_UNINITIALIZED;
+    const ALenum alFormat = AlFormat(format);
+    if (alFormat == AL_NONE || format.m_nSamplesPerSec == 0 || (positional && format.m_nChannels != 1))
+        return alFormat == AL_NONE ? DSERR_BADFORMAT : DSERR_INVALIDPARAM;
+    if (segments < 2 || segments > kMaxStreamSegments || segmentBytes == 0 || segmentBytes % format.m_nBlockAlign)
+        return DSERR_INVALIDPARAM;
+    Detach();
+    ClearAlError();
+    alGenBuffers(segments, m_aStreamBuffers);
+    const int32_t result = TakeAlError();
+    if (result != DS_OK)
+        return result;
+    alSourcei(m_nSource, AL_LOOPING, AL_FALSE);
+    alSourcef(m_nSource, AL_GAIN, 1.0f);
+    alSourcef(m_nSource, AL_PITCH, 1.0f);
+    m_Ring.assign(size_t(segmentBytes) * size_t(segments), 0);
+    m_nSegments = segments;
+    m_nSegmentBytes = segmentBytes;
+    m_nHead = m_nQueued = 0;
+    m_eStreamFormat = alFormat;
+    m_bStream = true;
+    m_bStreamPlaying = false;
+    m_nRate = format.m_nSamplesPerSec;
+    m_bPositional = positional;
+    m_bDeferred = false;
+    m_3D = Default3D();
     return Apply3D();
+}
+
+void Voice::ReleaseStream()
+{
+    if (!m_bStream)
+        return;
+    if (HasContext()) {
+        alDeleteBuffers(m_nSegments, m_aStreamBuffers);
+        ClearAlError();
+    }
+    for (unsigned& buffer : m_aStreamBuffers)
+        buffer = 0;
+    m_Ring.clear();
+    m_bStream = m_bStreamPlaying = false;
+    m_nHead = m_nQueued = 0;
+}
+
+void Voice::TopUpStream()
+{
+    // The playing segment and the next are queued; the refills write the rest.
+    while (m_bStreamPlaying && m_nQueued < 2) {
+        const int segment = (m_nHead + m_nQueued) % m_nSegments;
+        alBufferData(m_aStreamBuffers[segment], m_eStreamFormat, m_Ring.data() + size_t(segment) * m_nSegmentBytes,
+                     ALsizei(m_nSegmentBytes), ALsizei(m_nRate));
+        alSourceQueueBuffers(m_nSource, 1, &m_aStreamBuffers[segment]);
+        ++m_nQueued;
+    }
+    ALint state = AL_INITIAL;
+    alGetSourcei(m_nSource, AL_SOURCE_STATE, &state);
+    if (m_bStreamPlaying && state != AL_PLAYING)
+        alSourcePlay(m_nSource);
+}
+
+int32_t Voice::GetWriteCursor(uint32_t* bytes) const
+{
+    *bytes = 0;
+    if (!m_bStream)
+        return DSERR_INVALIDCALL;
+    const std::lock_guard<std::mutex> lock(m_StreamMutex);
+    ALint processed = 0;
+    if (m_nQueued)
+        alGetSourcei(m_nSource, AL_BUFFERS_PROCESSED, &processed);
+    *bytes = uint32_t((m_nHead + processed) % m_nSegments) * m_nSegmentBytes;
+    return TakeAlError();
+}
+
+int32_t Voice::WriteStream(uint32_t offset, const void* data, uint32_t bytes)
+{
+    if (!m_bStream)
+        return DSERR_INVALIDCALL;
+    const std::lock_guard<std::mutex> lock(m_StreamMutex);
+    const uint32_t size = uint32_t(m_Ring.size());
+    if (offset >= size || bytes > size)
+        return DSERR_INVALIDPARAM;
+    const uint32_t first = std::min(bytes, size - offset);
+    memcpy(m_Ring.data() + offset, data, first);
+    memcpy(m_Ring.data(), static_cast<const uint8_t*>(data) + first, bytes - first);
+    ClearAlError();
+    TopUpStream();
+    return TakeAlError();
+}
+
+int Voice::PollStream()
+{
+    if (!m_bStream)
+        return 0;
+    const std::lock_guard<std::mutex> lock(m_StreamMutex);
+    ALint processed = 0;
+    if (m_nQueued)
+        alGetSourcei(m_nSource, AL_BUFFERS_PROCESSED, &processed);
+    for (ALint i = 0; i < processed; ++i) {
+        ALuint buffer = 0;
+        alSourceUnqueueBuffers(m_nSource, 1, &buffer);
+    }
+    m_nHead = (m_nHead + processed) % m_nSegments;
+    m_nQueued -= processed;
+    ClearAlError();
+    return processed;
+}
+
+const uint8_t* Voice::GetStreamData() const
+{
+    return m_bStream ? m_Ring.data() : nullptr;
+}
+
+int32_t Voice::SetReverb(unsigned slot, const tReverbBuffer& properties, bool deferred)
+{
+    if (!m_nSource || !HasContext())
+        return DSERR_UNINITIALIZED;
+    tEfx& efx = Efx();
+    if (!efx.GenFilters && !efx.Load())
+        return DSERR_UNSUPPORTED;
+    if (!m_nDirectFilter || !m_nSendFilter) {
+        ClearAlError();
+        ALuint filters[2] = { 0, 0 };
+        efx.GenFilters(2, filters);
+        if (TakeAlError() != DS_OK)
+            return DSERR_UNSUPPORTED;
+        efx.Filteri(filters[0], AL_FILTER_TYPE, AL_FILTER_LOWPASS);
+        efx.Filteri(filters[1], AL_FILTER_TYPE, AL_FILTER_LOWPASS);
+        m_nDirectFilter = filters[0];
+        m_nSendFilter = filters[1];
+        if (TakeAlError() != DS_OK)
+            return DSERR_UNSUPPORTED;
+    }
+    m_nSlot = slot;
+    m_PendingFilters = FiltersOfBuffer(properties);
+    m_bReverbDeferred = true;
+    return deferred ? DS_OK : CommitDeferred();
+}
+
+int32_t Voice::ApplyReverb()
+{
+    if (!m_nSource || !HasContext() || !m_nDirectFilter)
+        return DSERR_UNINITIALIZED;
+    const tEfx& efx = Efx();
+    ClearAlError();
+    efx.Filterf(m_nDirectFilter, AL_LOWPASS_GAIN, m_PendingFilters.m_fDirect);
+    efx.Filterf(m_nDirectFilter, AL_LOWPASS_GAINHF, m_PendingFilters.m_fDirectHF);
+    efx.Filterf(m_nSendFilter, AL_LOWPASS_GAIN, m_PendingFilters.m_fSend);
+    efx.Filterf(m_nSendFilter, AL_LOWPASS_GAINHF, m_PendingFilters.m_fSendHF);
+    // A source copies a filter's values when it is attached.
+    alSourcei(m_nSource, AL_DIRECT_FILTER, ALint(m_nDirectFilter));
+    alSource3i(m_nSource, AL_AUXILIARY_SEND_FILTER, m_nSlot ? ALint(m_nSlot) : AL_EFFECTSLOT_NULL, 0,
+               ALint(m_nSendFilter));
+    const int32_t result = TakeAlError();
+    if (result == DS_OK)
+        m_Filters = m_PendingFilters;
+    return result;
 }
 
 int32_t Voice::Apply3D()

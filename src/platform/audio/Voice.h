@@ -18,8 +18,11 @@
 //   them with the listener's).
 
 #include <cstdint>
+#include <mutex>
+#include <vector>
 
 #include "platform/audio/AudioResult.h"
+#include "platform/audio/Reverb.h"
 #include "platform/audio/Wave.h"
 
 namespace platform::audio {
@@ -111,11 +114,37 @@ public:
     int32_t SetPosition(const float position[3], bool deferred);
     int32_t SetVelocity(const float velocity[3], bool deferred);
     int32_t SetMode(uint32_t mode, bool deferred);
+    // Streaming: the voice plays a ring of segments of 16-bit PCM, looping, in
+    // place of a wave. A refill writes behind the playing segment; the play
+    // crosses into the next segment only when it was written. Pitch and the
+    // cursor cannot be set. The calls below may come from a worker thread.
+    static constexpr int kMaxStreamSegments = 4;
+    int32_t SetStream(const tWaveFormat& format, uint32_t segmentBytes, int segments, bool positional);
+    bool IsStream() const { return m_bStream; }
+    // Where a refill may write up to: the start of the playing segment.
+    int32_t GetWriteCursor(uint32_t* bytes) const;
+    // Copies into the ring at the offset, wrapping at its end.
+    int32_t WriteStream(uint32_t offset, const void* data, uint32_t bytes);
+    // The segment boundaries crossed since the last call: the refill's notifications.
+    int PollStream();
+    // The ring, for tests.
+    const uint8_t* GetStreamData() const;
+
+    // The send to the reverb slot and the direct filter that the record gives;
+    // deferred until CommitDeferred when asked. DSERR_UNSUPPORTED without EFX.
+    int32_t SetReverb(unsigned slot, const tReverbBuffer& properties, bool deferred);
+    // The filters' gains last applied, for tests; all 1 before any.
+    const tVoiceFilters& GetFilters() const { return m_Filters; }
+
     // Applies the deferred 3D values.
     int32_t CommitDeferred();
 
 private:
     int32_t Apply3D();
+    int32_t ApplyReverb();
+    void ReleaseStream();
+    // Queues the written segments due and restarts a play that ran dry; under the stream lock.
+    void TopUpStream();
 
     unsigned m_nSource = 0;
     unsigned m_nBuffer = 0;
@@ -128,6 +157,22 @@ private:
     mutable uint32_t m_nCursor = 0;
     mutable bool m_bStarted = false;
     tBuffer3D m_3D = {};
+    mutable std::mutex m_StreamMutex;
+    bool m_bStream = false;
+    bool m_bStreamPlaying = false;
+    std::vector<uint8_t> m_Ring;
+    unsigned m_aStreamBuffers[kMaxStreamSegments] = {};
+    int m_nSegments = 0;
+    uint32_t m_nSegmentBytes = 0;
+    int m_nHead = 0;    // the segment at the head of the source's queue
+    int m_nQueued = 0;
+    int m_eStreamFormat = 0;
+    unsigned m_nDirectFilter = 0;
+    unsigned m_nSendFilter = 0;
+    unsigned m_nSlot = 0;
+    bool m_bReverbDeferred = false;
+    tVoiceFilters m_Filters = { 1.0f, 1.0f, 1.0f, 1.0f };
+    tVoiceFilters m_PendingFilters = { 1.0f, 1.0f, 1.0f, 1.0f };
 };
 
 } // namespace platform::audio

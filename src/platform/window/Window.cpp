@@ -147,6 +147,14 @@ void TranslateEvent(const SDL_Event& event)
     } else if (event.type == SDL_MOUSEMOTION) {
         if (tWindow window = FindSdlWindow(event.motion.windowID))
             Post(window, WM_SETCURSOR, uintptr_t(window), intptr_t(HTCLIENT | (WM_MOUSEMOVE << 16)));
+    } else if (event.type == SDL_KEYUP) {
+        // Releases reach the window too: a movie ends on any of them.
+        if (tWindow window = FindSdlWindow(event.key.windowID))
+            Post(window, WM_KEYUP, uintptr_t(event.key.keysym.scancode), 0);
+    } else if (event.type == SDL_MOUSEBUTTONUP) {
+        tWindow window = FindSdlWindow(event.button.windowID);
+        if (window && (event.button.button == SDL_BUTTON_LEFT || event.button.button == SDL_BUTTON_RIGHT))
+            Post(window, event.button.button == SDL_BUTTON_LEFT ? WM_LBUTTONUP : WM_RBUTTONUP, 0, 0);
     }
     // SDL_QUIT follows the close of the last window, which has asked already.
 }

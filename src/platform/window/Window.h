@@ -26,7 +26,10 @@ enum eWindowMessage : uint32_t
     WM_QUIT = 0x0012,
     WM_ACTIVATEAPP = 0x001C,
     WM_SETCURSOR = 0x0020,
+    WM_KEYUP = 0x0101,
     WM_MOUSEMOVE = 0x0200,
+    WM_LBUTTONUP = 0x0202,
+    WM_RBUTTONUP = 0x0205,
 };
 
 // WM_ACTIVATE states and the WM_SETCURSOR hit-test value over the client area.

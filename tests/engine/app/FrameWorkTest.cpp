@@ -139,8 +139,10 @@ TEST_F(FrameWorkTest, WindowTakesTheConfiguredSizeAndMoviesAreLookedFor)
     EXPECT_EQ(client.m_nBottom, 480);
     EXPECT_FLOAT_EQ(g_pRender->GetDefaultTarget().GetViewWidth(), 800.0f);
     EXPECT_TRUE(m_World.m_Log.Has("Application 'JX Engine' started\n"));
-    EXPECT_TRUE(m_World.m_Log.Has("there.avi' not played"));
+    // The present file is no movie: it plays nothing, and it is not reported missing.
+    EXPECT_FALSE(m_World.m_Log.Has("there.avi'\n"));
     EXPECT_TRUE(m_World.m_Log.Has("movie not found : '"));
+    EXPECT_TRUE(m_World.m_Log.Has("missing.avi'\n"));
 
     // A close only asks to quit.
     platform::SendMessage(g_hMainWnd, platform::WM_CLOSE, 0, 0);

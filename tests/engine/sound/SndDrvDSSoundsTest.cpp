@@ -193,14 +193,15 @@ TEST_F(SndDrvDSSounds, MissingAndBrokenWaves)
     EXPECT_EQ(cSndDrvDS::s_nWaveMemory, 0);
 }
 
-TEST_F(SndDrvDSSounds, StreamingSoundsAreRefusedUntilTheDriverStreams)
+TEST_F(SndDrvDSSounds, StreamingSoundsHoldNoWave)
 {
     cSndDrvDS driver;
     for (const int use3D : { 0, 1 })
-        EXPECT_EQ(driver.NewStreamingSound("sound/reel.wav", use3D, 0), -1) << use3D;
-    EXPECT_EQ(Count("[DS      ] **** streaming sounds are not played yet: 'sound/reel.wav'\n"), 2) << Log();
-    EXPECT_EQ(driver.NewSound("sound/reel.wav", 120, 0, 0), 0) << "no sound was taken";
-    EXPECT_EQ(cSndDrvDS::s_nWaveMemory, 1000) << "and no wave loaded for the stream";
+        EXPECT_EQ(driver.NewStreamingSound("sound/reel.wav", use3D, 0), use3D) << use3D;
+    EXPECT_EQ(driver.GetSound(1)->m_nWave, -1);
+    EXPECT_NE(driver.GetSound(1)->m_nFlags & cSndDrvDS::SAMPLE_STREAMING, 0);
+    EXPECT_EQ(driver.NewSound("sound/reel.wav", 120, 0, 0), 2);
+    EXPECT_EQ(cSndDrvDS::s_nWaveMemory, 1000) << "only the plain sound loaded its wave";
 }
 
 TEST_F(SndDrvDSSounds, HandlesOfNoSoundChangeNothing)

@@ -44,15 +44,15 @@ const char* const kSlots[] = {
 
 } // namespace
 
-TEST_F(SndDrvDS, OpensTheNullOutputOfferingNoEAX)
+TEST_F(SndDrvDS, OpensTheNullOutputOfferingEAX)
 {
     cSndDrvDS driver;
     ASSERT_EQ(driver.Init(kWindow), 1);
-    EXPECT_TRUE(InOrder({ "[DS      ] OpenAL device '", "[DS      ] Num of hardware channels (reported): 0 used:\n" }))
+    EXPECT_TRUE(InOrder({ "[DS      ] Successfully initialized Direct Sound with EAX support\n",
+                          "[DS      ] OpenAL device '", "[DS      ] Num of hardware channels (reported): 0 used:\n" }))
         << Log();
-    // Environments and reverb sends have no effect yet: nothing claims them.
-    EXPECT_EQ(driver.AreExtensionsAvailable(), 0);
-    EXPECT_EQ(Count("EAX support"), 0) << Log();
+    // OpenAL Soft's EFX reverb passes the probe.
+    EXPECT_EQ(driver.AreExtensionsAvailable(), 1);
     EXPECT_EQ(driver.GetChannelTableSize(), 16) << "no hardware 3D buffers: 16 software channels";
     EXPECT_EQ(Count("Cannot set a EAX property"), 0) << Log();
     EXPECT_EQ(Count("Could not"), 0) << Log();
@@ -67,7 +67,7 @@ TEST_F(SndDrvDS, OpensTheLoopbackDeviceWhenAsked)
     cSndDrvDS driver;
     EXPECT_EQ(driver.Init(kWindow), 1);
     EXPECT_EQ(Count("(loopback)\n"), 1) << Log();
-    EXPECT_EQ(driver.AreExtensionsAvailable(), 0);
+    EXPECT_EQ(driver.AreExtensionsAvailable(), 1);
 }
 
 TEST_F(SndDrvDS, NoOutputFailsInitAndReleasesEverything)
@@ -194,8 +194,8 @@ TEST(SndDrvDSChannels, CountFollowsTheHardware3DBuffers)
     }
 }
 
-// A device whose sources have no auxiliary send opens as any other: no reverb is
-// asked of it. OpenAL Soft reads its configuration once per process, so the case
+// A device whose sources have no auxiliary send opens as any other: the reverb
+// probe fails and EAX is not offered. OpenAL Soft reads its configuration once per process, so the case
 // runs in a process of its own.
 TEST_F(SndDrvDS, ADeviceWithoutSendsOpensWithoutReverb)
 {
@@ -208,8 +208,8 @@ TEST_F(SndDrvDS, ADeviceWithoutSendsOpensWithoutReverb)
             cSndDrvDS driver;
             const int opened = driver.Init(kWindow);
             fputs(Log().c_str(), stderr);
-            const bool probed = Log().find("EAX") != std::string::npos;
-            exit(opened == 1 && !probed && driver.AreExtensionsAvailable() == 0 && driver.GetChannelTableSize() == 16
+            const bool refused = Log().find("Cannot set a EAX property. Ignoring EAX properties") != std::string::npos;
+            exit(opened == 1 && refused && driver.AreExtensionsAvailable() == 0 && driver.GetChannelTableSize() == 16
                      ? 0
                      : 1);
         },

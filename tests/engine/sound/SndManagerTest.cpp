@@ -95,9 +95,8 @@ TEST_F(SndManager, TakesTheDeviceDriverWhenItOpens)
     EXPECT_TRUE(manager.Init(kWindow));
     EXPECT_NE(dynamic_cast<cSndDrvDS*>(manager.m_pDriver), nullptr);
     EXPECT_EQ(manager.m_isSound, 1);
-    EXPECT_EQ(manager.m_isEAX, 0) << "the driver offers no EAX";
+    EXPECT_EQ(manager.m_isEAX, 1) << "the driver offers EFX reverb as EAX";
     EXPECT_EQ(manager.m_useSound, 1);
-    EXPECT_EQ(manager.m_useEAX, 0);
     EXPECT_EQ(Count("OpenAL device '"), 2) << "the probe, then the driver";
     EXPECT_EQ(Count("Using EAX"), 0);
     EXPECT_EQ(g_pCurrentSndDrv, manager.m_pDriver);
@@ -143,8 +142,8 @@ TEST_F(SndManager, FollowsItsConsoleVariables)
 
     manager.UseSound(1, 0);
     EXPECT_NE(dynamic_cast<cSndDrvDS*>(manager.m_pDriver), nullptr);
-    EXPECT_EQ(Count("Using EAX"), 0) << "EAX asked for, but not offered";
-    EXPECT_EQ(manager.m_useEAX, 0);
+    EXPECT_EQ(Count("Using EAX"), 1) << "EAX asked for and offered";
+    EXPECT_EQ(manager.m_useEAX, 1);
     EXPECT_EQ(Var("snd_useSound"), 1.0f);
     const cSndDrv* driver = manager.m_pDriver;
     manager.UseSound(1, 0);

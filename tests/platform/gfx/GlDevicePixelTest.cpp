@@ -47,16 +47,9 @@ protected:
     std::vector<uint32_t> Front()
     {
         EXPECT_EQ(m_pDevice->Present(nullptr, nullptr, nullptr), pg::D3D_OK);
-        pg::Surface* image = nullptr;
-        EXPECT_EQ(m_pDevice->CreateImageSurface(kWidth, kHeight, pg::D3DFMT_A8R8G8B8, &image), pg::D3D_OK);
-        EXPECT_EQ(m_pDevice->GetFrontBuffer(image), pg::D3D_OK);
-        std::vector<uint32_t> pixels(kWidth * kHeight);
-        pg::tGfxLockedRect locked;
-        EXPECT_EQ(image->LockRect(&locked, nullptr, pg::D3DLOCK_READONLY), pg::D3D_OK);
-        for (uint32_t y = 0; y < kHeight; ++y)
-            memcpy(&pixels[y * kWidth], static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch, kWidth * 4);
-        image->UnlockRect();
-        image->Release();
+        std::vector<uint32_t> pixels = test::ReadFrontBuffer(m_pDevice, kWidth, kHeight);
+        EXPECT_EQ(pixels.size(), size_t(kWidth) * kHeight);
+        pixels.resize(size_t(kWidth) * kHeight);
         return pixels;
     }
     // Colour from the vertices, or texture times colour, on every pixel drawn.

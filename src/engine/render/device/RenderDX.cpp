@@ -1,12 +1,14 @@
 #include "engine/render/device/RenderDX.h"
 
 #include <cstring>
+#include <memory>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/math/Matrix.h"
 #include "engine/render/Camera.h"
 #include "engine/render/device/DXShaderLink.h"
 #include "engine/render/device/DXStages.h"
+#include "engine/render/device/MovieSinkDX.h"
 #include "engine/render/device/ShaderDX.h"
 #include "engine/render/device/TextureDX.h"
 #include "engine/render/front/RenderBuffer.h"
@@ -22,6 +24,10 @@ using namespace platform::gfx;
 
 System* g_pDXSystem = nullptr;
 Device* g_pDXDevice = nullptr;
+
+namespace {
+std::unique_ptr<cMovieSinkDX> s_pMovieSink;
+}
 uint32_t g_adwDXFilter[3] = { D3DTEXF_LINEAR, D3DTEXF_LINEAR, D3DTEXF_POINT };
 
 namespace {
@@ -294,6 +300,9 @@ int cRenderDX::Init(void* window, const tRenderConfig* config)
     }
     g_pDXDevice = device;
     m_pWindow = window;
+    // Movies play on this device while it lives.
+    s_pMovieSink = std::make_unique<cMovieSinkDX>(device);
+    SetMovieSink(s_pMovieSink.get());
     tGfxCaps caps = {};
     device->GetDeviceCaps(&caps);
     AllocateManagedStages(caps.MaxTextureBlendStages);
@@ -376,6 +385,9 @@ void cRenderDX::Close()
     m_nBufferCount = m_nParticleTankCount = m_nZBufferCount = 0;
     m_DefaultTarget = cRenderTarget();
     DeallocateManagedStages();
+    if (s_pMovieSink && GetMovieSink() == s_pMovieSink.get())
+        SetMovieSink(nullptr);
+    s_pMovieSink.reset();
     if (g_pDXDevice) {
         g_pDXDevice->Release();
         g_pDXDevice = nullptr;

@@ -1,0 +1,19 @@
+#pragma once
+// The streamed and reverb content of the sound driver: an ambience in
+// Microsoft ADPCM under Tolvar/sound, made by the content's own encoder, and
+// the environment script of the open water, dock and cave presets, written by
+// the driver's SaveEnvironmentScript. Verify decodes the stream and loads the
+// script back into a driver, to the same presets.
+
+#include <vector>
+
+#include "tools/mkcontent/Verify.h"
+
+namespace mkcontent {
+
+class cContentTree;
+
+void WriteSoundStreams(cContentTree& tree);
+std::vector<tReader> SoundStreamReaders();
+
+} // namespace mkcontent
