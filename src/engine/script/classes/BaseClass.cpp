@@ -282,7 +282,8 @@ void cBaseClass::s_ResolveReferences()
 
 void cBaseClass::s_ClearReferences()
 {
-    DeferredRefs().clear();
+    // The list serves one load: its block goes with it, so that none outlives the shutdown.
+    std::vector<tDeferredRef>().swap(DeferredRefs());
 }
 
 int32_t cBaseClass::s_GetReferenceCount()
