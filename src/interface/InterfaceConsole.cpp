@@ -59,20 +59,12 @@ void Flip(uint8_t& option)
         option = option ? 0 : 1;
 }
 
-// A shader set's routine loads from the cached pack, or from the plain files when
-// the set has none.
-int RunQueuedRoutine(const char*, int, void* user, int)
+// A picture family loads from its cached pack, or from the plain files when it has none;
+// a task the reader refuses loads nothing.
+void QueueTask(const char* name, cMenuAsyncReader::tDoneFunc done)
 {
-    reinterpret_cast<void (*)()>(user)();
-    return 1;
-}
-
-void QueueTask(const char* name, void (*routine)())
-{
-    cMenuAsyncReader* reader = g_pMenuManager ? g_pMenuManager->GetAsyncReader() : nullptr;
-    if (reader && routine)
-        reader->AddAsyncTask(name, RunQueuedRoutine, nullptr, 0, reinterpret_cast<void*>(routine), nullptr, nullptr,
-                             nullptr);
+    if (cMenuAsyncReader* reader = g_pMenuManager ? g_pMenuManager->GetAsyncReader() : nullptr)
+        reader->AddAsyncTask(name, done, nullptr, 0, nullptr, nullptr, nullptr, nullptr);
 }
 
 template <class F>
@@ -174,9 +166,9 @@ void RestoreFFOptions()
 
 void EnterGameType(int type) { g_GameSettings.m_byGameType = uint8_t(type); }
 
-void LoadAsyncMapsShaders() { QueueTask("MapsShaders", LoadMapShaders); }
-void LoadAsyncTournamentsMapsShaders() { QueueTask("TournamentMapsShaders", LoadTournamentsShaders); }
-void LoadAsyncTackleGuideShaders() { QueueTask("TackleGuideShaders", LoadTackleGuideShaders); }
+void LoadAsyncMapsShaders() { QueueTask("MapsShaders", LoadAsyncMapsShadersDone); }
+void LoadAsyncTournamentsMapsShaders() { QueueTask("TournamentMapsShaders", LoadTournamentsMaps); }
+void LoadAsyncTackleGuideShaders() { QueueTask("TackleGuideShaders", LoadFishGuideTipsShaders); }
 
 void UpdateSoundVar(int gainClass, int step)
 {
