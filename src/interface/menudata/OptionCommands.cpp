@@ -59,6 +59,39 @@ void LoadVideoOptions()
     video.m_nDisplayBpp = int32_t(OptionValue("r_displaybpp"));
 }
 
+template <class T>
+void Transfer(T& kept, T& live, bool backup)
+{
+    if (backup)
+        kept = live;
+    else
+        live = kept;
+}
+
+// The option bytes and the stick acceleration, in the order the backup copies them.
+void TransferOptions(bool backup)
+{
+    tGameOptions& kept = g_GameState.m_BackupOptions;
+    tGameState& live = g_GameState;
+    Transfer(kept.m_byBiteIndicator, live.m_byBiteIndicator, backup);
+    Transfer(kept.m_byCastIndicator, live.m_byCastIndicator, backup);
+    Transfer(kept.m_byControlType, live.m_byControlType, backup);
+    Transfer(kept.m_byHud, live.m_byHud, backup);
+    if (cProfileManager* p = g_pProfileManager) {
+        Transfer(kept.m_byInvertAxes, p->m_byInvertAxes, backup);
+        Transfer(kept.m_cBoatScheme, p->m_cBoatScheme, backup);
+        Transfer(kept.m_cFishingScheme, p->m_cFishingScheme, backup);
+        Transfer(kept.m_byUnderwaterCamera, p->m_byUnderwaterCamera, backup);
+    }
+    Transfer(kept.m_byLineLengthIndicator, live.m_byLineLengthIndicator, backup);
+    Transfer(kept.m_byStickAcceleration, live.m_byStickAcceleration, backup);
+    Transfer(kept.m_byStickSensitivity, live.m_byStickSensitivity, backup);
+    Transfer(kept.m_byTensionIndicator, live.m_byTensionIndicator, backup);
+    Transfer(kept.m_byVibration, live.m_byVibration, backup);
+    Transfer(kept.m_byGuideMessages, g_GameSettings.m_byGuide, backup);
+    Transfer(kept.m_byArcadeCast, g_GameSettings.m_byArcade, backup);
+}
+
 } // namespace
 
 float OptionValue(const char* name)
@@ -81,24 +114,7 @@ void StepOptionValue(const char* name, int step, float unit, float low, float hi
 
 void BackupGameOptions()
 {
-    tGameOptions& kept = g_GameState.m_BackupOptions;
-    kept.m_byBiteIndicator = g_GameState.m_byBiteIndicator;
-    kept.m_byCastIndicator = g_GameState.m_byCastIndicator;
-    kept.m_byControlType = g_GameState.m_byControlType;
-    kept.m_byHud = g_GameState.m_byHud;
-    if (cProfileManager* p = g_pProfileManager) {
-        kept.m_byInvertAxes = p->m_byInvertAxes;
-        kept.m_cBoatScheme = p->m_cBoatScheme;
-        kept.m_cFishingScheme = p->m_cFishingScheme;
-        kept.m_byUnderwaterCamera = p->m_byUnderwaterCamera;
-    }
-    kept.m_byLineLengthIndicator = g_GameState.m_byLineLengthIndicator;
-    kept.m_byStickAcceleration = g_GameState.m_byStickAcceleration;
-    kept.m_byStickSensitivity = g_GameState.m_byStickSensitivity;
-    kept.m_byTensionIndicator = g_GameState.m_byTensionIndicator;
-    kept.m_byVibration = g_GameState.m_byVibration;
-    kept.m_byGuideMessages = g_GameSettings.m_byGuide;
-    kept.m_byArcadeCast = g_GameSettings.m_byArcade;
+    TransferOptions(true);
     for (int i = 0; i < kKeptCount; ++i)
         s_afKept[i] = OptionValue(kKeptVars[i]);
     LoadVideoOptions();
@@ -106,24 +122,7 @@ void BackupGameOptions()
 
 void RestoreGameOptions()
 {
-    const tGameOptions& kept = g_GameState.m_BackupOptions;
-    g_GameState.m_byBiteIndicator = kept.m_byBiteIndicator;
-    g_GameState.m_byCastIndicator = kept.m_byCastIndicator;
-    g_GameState.m_byControlType = kept.m_byControlType;
-    g_GameState.m_byHud = kept.m_byHud;
-    if (cProfileManager* p = g_pProfileManager) {
-        p->m_byInvertAxes = kept.m_byInvertAxes;
-        p->m_cBoatScheme = kept.m_cBoatScheme;
-        p->m_cFishingScheme = kept.m_cFishingScheme;
-        p->m_byUnderwaterCamera = kept.m_byUnderwaterCamera;
-    }
-    g_GameState.m_byLineLengthIndicator = kept.m_byLineLengthIndicator;
-    g_GameState.m_byStickAcceleration = kept.m_byStickAcceleration;
-    g_GameState.m_byStickSensitivity = kept.m_byStickSensitivity;
-    g_GameState.m_byTensionIndicator = kept.m_byTensionIndicator;
-    g_GameState.m_byVibration = kept.m_byVibration;
-    g_GameSettings.m_byGuide = kept.m_byGuideMessages;
-    g_GameSettings.m_byArcade = kept.m_byArcadeCast;
+    TransferOptions(false);
     for (int i = 0; i < kKeptCount; ++i)
         OptionValue(s_afKept[i], kKeptVars[i]);
 }
