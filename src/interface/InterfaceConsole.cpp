@@ -212,7 +212,8 @@ void SelectControlSchemes(int step)
 
 void SelectStickAcceleration(int step)
 {
-    g_GameState.m_byStickAcceleration = uint8_t(Clamp(g_GameState.m_byStickAcceleration + 10LL * step, 0, 100));
+    const long long held = Clamp(g_GameState.m_byStickAcceleration, 0, 100);
+    g_GameState.m_byStickAcceleration = uint8_t(Clamp(held + 10LL * step, 0, 100));
 }
 
 void SelectStickSensitivity(int step)

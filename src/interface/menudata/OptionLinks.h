@@ -4,8 +4,9 @@
 // the stick sensitivity list, which selects the stored sensitivity; and the control
 // hint texts, which follow the fishing control scheme.
 //
-// - Each rows provider appends at most one row and answers -2; a console variable
-//   that does not exist, or a stored value outside its names, appends none.
+// - Each rows provider but the sensitivity list appends at most one row and answers
+//   -2; a console variable that does not exist, or a stored value outside its
+//   names, appends none.
 // - The providers clamp copies of the console variables; the stored game options
 //   they clamp (stick sensitivity and acceleration) are clamped in place.
 // - The video rows read the video menu's working values, and bring a working

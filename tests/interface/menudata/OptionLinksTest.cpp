@@ -285,6 +285,12 @@ TEST_F(OptionLinks, TheOptionLinksBindThroughTheTable)
     ASSERT_TRUE(BindMenuLink(LINK_FAMILY_LIST, LINK_VIDEO_RES, kind, provider));
     EXPECT_EQ(kind, LINK_KIND_ROWS);
     EXPECT_EQ(reinterpret_cast<tRowsLink>(provider), GetVideoResolution);
+    // The options page's two rows as its list widgets will show them.
+    g_VideoOptions = { 0, 0, 640, 480, 32, 32, 16 };
+    EXPECT_EQ(RowsOf(reinterpret_cast<tRowsLink>(provider)), (std::vector<tRow>{ { "640 x 480", 0 } }));
+    ASSERT_TRUE(BindMenuLink(LINK_FAMILY_LIST, LINK_SND_VOLUME, kind, provider));
+    Set("snd_gain", 80);
+    EXPECT_EQ(RowsOf(reinterpret_cast<tRowsLink>(provider)), (std::vector<tRow>{ { "80%", 0 } }));
     ASSERT_TRUE(BindMenuLink(LINK_FAMILY_STRING, LINK_CAST2, kind, provider));
     EXPECT_EQ(kind, LINK_KIND_TEXT);
     EXPECT_STREQ(reinterpret_cast<tTextLink>(provider)(), "Move the rod to put momentum on the lure");
@@ -401,6 +407,9 @@ TEST_F(OptionCommands, GameOptionStepsKeepTheirBounds)
         Run(c.line);
         EXPECT_FLOAT_EQ(c.read(), c.expected) << c.line;
     }
+    g_GameState.m_byStickAcceleration = 200;
+    Run("SelectStickAcceleration -1");
+    EXPECT_EQ(g_GameState.m_byStickAcceleration, 90) << "held within 0 to 100 before the step";
     // Only 0 and 1 swap: a control type or indicator outside them stays.
     g_GameState.m_byControlType = 3;
     g_GameState.m_byHud = 5;
