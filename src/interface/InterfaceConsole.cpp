@@ -27,6 +27,7 @@
 #include "game/profile/ProfileManager.h"
 #include "game/world/ObjHelpPad.h"
 #include "interface/InterfaceModule.h"
+#include "interface/menudata/OptionCommands.h"
 #include "interface/menudata/RegionLinks.h"
 #include "interface/menudata/SelectionCommands.h"
 #include "interface/menu/MenuHooks.h"
@@ -41,45 +42,9 @@ constexpr int kMenuMsgFind = 100;
 constexpr int kMenuMsgNext = 106;
 constexpr const char* kCountdownLure = "Countdown";
 
-// The console values "BackupGameOptions" keeps beside the options; a name no variable
-// answers to is passed over.
-const char* const kKeptVars[] = {
-    "snd_gain", "snd_gainClass0", "snd_gainClass1", "snd_gainClass2", "snd_gainClass3", "snd_gainClass4",
-    "snd_gainClass5", "snd_gainClass6", "snd_gainClass7", "rViewOffsetX", "rViewOffsetY", "rViewScaleX",
-    "rViewScaleY", "r_windowed", "r_width", "r_height", "r_displaybpp", "r_gamma", "r_brightness", "r_contrast",
-};
-constexpr int kKeptCount = int(sizeof kKeptVars / sizeof kKeptVars[0]);
-struct tKeptValue
-{
-    bool m_bKept = false;
-    float m_fValue = 0.0f;
-};
-tKeptValue s_aKept[kKeptCount];
-
 int Clamp(long long value, int low, int high)
 {
     return int(std::clamp<long long>(value, low, high));
-}
-
-// Modulo the count, also for steps of more than one round downwards.
-int Wrap(long long value, int count)
-{
-    const long long rest = value % count;
-    return int(rest < 0 ? rest + count : rest);
-}
-
-cConsoleVar* Var(const char* name)
-{
-    return g_pConsole ? g_pConsole->FindVar(name) : nullptr;
-}
-
-// Adds step x unit to the variable, held within the bounds.
-void StepVar(const char* name, int step, double unit, double low, double high)
-{
-    if (cConsoleVar* var = Var(name)) {
-        const double value = std::clamp(double(var->GetNumber()) + double(step) * unit, low, high);
-        var->SetNumber(float(value));
-    }
 }
 
 void Toggle(uint8_t& option)
@@ -87,20 +52,19 @@ void Toggle(uint8_t& option)
     option = option ? 0 : 1;
 }
 
-// A shader set's routine loads from the cached pack, or from the plain files when
-// the set has none.
-int RunQueuedRoutine(const char*, int, void* user, int)
+// 0 and 1 swap; a value outside them stays.
+void Flip(uint8_t& option)
 {
-    reinterpret_cast<void (*)()>(user)();
-    return 1;
+    if (option < 2)
+        option = option ? 0 : 1;
 }
 
-void QueueTask(const char* name, void (*routine)())
+// A picture family loads from its cached pack, or from the plain files when it has none;
+// a task the reader refuses loads nothing.
+void QueueTask(const char* name, cMenuAsyncReader::tDoneFunc done)
 {
-    cMenuAsyncReader* reader = g_pMenuManager ? g_pMenuManager->GetAsyncReader() : nullptr;
-    if (reader && routine)
-        reader->AddAsyncTask(name, RunQueuedRoutine, nullptr, 0, reinterpret_cast<void*>(routine), nullptr, nullptr,
-                             nullptr);
+    if (cMenuAsyncReader* reader = g_pMenuManager ? g_pMenuManager->GetAsyncReader() : nullptr)
+        reader->AddAsyncTask(name, done, nullptr, 0, nullptr, nullptr, nullptr, nullptr);
 }
 
 template <class F>
@@ -202,25 +166,25 @@ void RestoreFFOptions()
 
 void EnterGameType(int type) { g_GameSettings.m_byGameType = uint8_t(type); }
 
-void LoadAsyncMapsShaders() { QueueTask("MapsShaders", LoadMapShaders); }
-void LoadAsyncTournamentsMapsShaders() { QueueTask("TournamentMapsShaders", LoadTournamentsShaders); }
-void LoadAsyncTackleGuideShaders() { QueueTask("TackleGuideShaders", LoadTackleGuideShaders); }
+void LoadAsyncMapsShaders() { QueueTask("MapsShaders", LoadAsyncMapsShadersDone); }
+void LoadAsyncTournamentsMapsShaders() { QueueTask("TournamentMapsShaders", LoadTournamentsMaps); }
+void LoadAsyncTackleGuideShaders() { QueueTask("TackleGuideShaders", LoadFishGuideTipsShaders); }
 
 void UpdateSoundVar(int gainClass, int step)
 {
-    Printf(CH_MOD_GAME, "Sound class %d\n", gainClass);
+    Printf(CH_SYSTEM, "Sound class %d\n", gainClass);
     char name[32];
     if (gainClass == -1)
         snprintf(name, sizeof name, "snd_gain");
     else
         snprintf(name, sizeof name, "snd_gainClass%d", gainClass);
-    StepVar(name, step, 10.0, 0.0, 100.0);
+    StepOptionValue(name, step, 10.0f, 0.0f, 100.0f);
 }
 
-void UpdateXOffset(int step) { StepVar("rViewOffsetX", step, 10.0, -100.0, 100.0); }
-void UpdateYOffset(int step) { StepVar("rViewOffsetY", step, 10.0, -50.0, 100.0); }
-void UpdateXScale(int step) { StepVar("rViewScaleX", step, 0.1, 0.5, 4.0); }
-void UpdateYScale(int step) { StepVar("rViewScaleY", step, 0.1, 0.5, 4.0); }
+void UpdateXOffset(int step) { StepOptionValue("rViewOffsetX", step, 10.0f, -100.0f, 100.0f); }
+void UpdateYOffset(int step) { StepOptionValue("rViewOffsetY", step, 10.0f, -50.0f, 100.0f); }
+void UpdateXScale(int step) { StepOptionValue("rViewScaleX", step, 0.1f, 0.5f, 4.0f); }
+void UpdateYScale(int step) { StepOptionValue("rViewScaleY", step, 0.1f, 0.5f, 4.0f); }
 
 void ToggleVibration()
 {
@@ -234,11 +198,13 @@ void ToggleVibration()
 }
 
 void ToggleInvertAxes() { OnProfile([](cProfileManager& p) { Toggle(p.m_byInvertAxes); }); }
-void SelectControlType() { Toggle(g_GameState.m_byControlType); }
+void SelectControlType() { Flip(g_GameState.m_byControlType); }
 
 void SelectControlSchemes(int step)
 {
     OnProfile([&](cProfileManager& p) {
+        if (g_GameState.m_byControlType > 1)
+            return;
         int8_t& scheme = g_GameState.m_byControlType ? p.m_cFishingScheme : p.m_cBoatScheme;
         scheme = int8_t(Clamp((long long)scheme + step, 0, 2));
     });
@@ -246,71 +212,22 @@ void SelectControlSchemes(int step)
 
 void SelectStickAcceleration(int step)
 {
-    g_GameState.m_byStickAcceleration = uint8_t(Clamp(g_GameState.m_byStickAcceleration + 10LL * step, 0, 100));
+    const long long held = Clamp(g_GameState.m_byStickAcceleration, 0, 100);
+    g_GameState.m_byStickAcceleration = uint8_t(Clamp(held + 10LL * step, 0, 100));
 }
 
 void SelectStickSensitivity(int step)
 {
-    g_GameState.m_byStickSensitivity = uint8_t(Wrap((long long)g_GameState.m_byStickSensitivity + step, 3));
+    // Steps of -1 and +1 cycle through the three; the remainder keeps its sign.
+    const long long held = Clamp(g_GameState.m_byStickSensitivity, 0, 3);
+    g_GameState.m_byStickSensitivity = uint8_t(Clamp((held + step + 3) % 3, 0, 3));
 }
 
-void SelectHud() { Toggle(g_GameState.m_byHud); }
-void SelectBiteIndicator() { Toggle(g_GameState.m_byBiteIndicator); }
-void SelectCastIndicator() { Toggle(g_GameState.m_byCastIndicator); }
-void SelectTensionIndicator() { Toggle(g_GameState.m_byTensionIndicator); }
-void SelectLineLengthIndicator() { Toggle(g_GameState.m_byLineLengthIndicator); }
-
-void BackupGameOptions()
-{
-    tGameOptions& kept = g_GameState.m_BackupOptions;
-    kept.m_byControlType = g_GameState.m_byControlType;
-    if (g_pProfileManager) {
-        kept.m_cBoatScheme = g_pProfileManager->m_cBoatScheme;
-        kept.m_cFishingScheme = g_pProfileManager->m_cFishingScheme;
-        kept.m_byInvertAxes = g_pProfileManager->m_byInvertAxes;
-        kept.m_byArcadeCast = g_GameSettings.m_byArcade;
-    }
-    kept.m_byStickAcceleration = g_GameState.m_byStickAcceleration;
-    kept.m_byStickSensitivity = g_GameState.m_byStickSensitivity;
-    kept.m_byHud = g_GameState.m_byHud;
-    kept.m_byBiteIndicator = g_GameState.m_byBiteIndicator;
-    kept.m_byCastIndicator = g_GameState.m_byCastIndicator;
-    kept.m_byTensionIndicator = g_GameState.m_byTensionIndicator;
-    kept.m_byLineLengthIndicator = g_GameState.m_byLineLengthIndicator;
-    kept.m_byVibration = g_GameState.m_byVibration;
-    kept.m_byGuideMessages = g_GameSettings.m_byGuide;
-    kept.m_byGuideTips = g_GameState.m_byGuideTips;
-    for (int i = 0; i < kKeptCount; ++i) {
-        cConsoleVar* var = Var(kKeptVars[i]);
-        s_aKept[i].m_bKept = var != nullptr;
-        s_aKept[i].m_fValue = var ? var->GetNumber() : 0.0f;
-    }
-}
-
-void RestoreGameOptions()
-{
-    const tGameOptions& kept = g_GameState.m_BackupOptions;
-    g_GameState.m_byControlType = kept.m_byControlType;
-    if (g_pProfileManager) {
-        g_pProfileManager->m_cBoatScheme = kept.m_cBoatScheme;
-        g_pProfileManager->m_cFishingScheme = kept.m_cFishingScheme;
-        g_pProfileManager->m_byInvertAxes = kept.m_byInvertAxes;
-        g_GameSettings.m_byArcade = kept.m_byArcadeCast;
-    }
-    g_GameState.m_byStickAcceleration = kept.m_byStickAcceleration;
-    g_GameState.m_byStickSensitivity = kept.m_byStickSensitivity;
-    g_GameState.m_byHud = kept.m_byHud;
-    g_GameState.m_byBiteIndicator = kept.m_byBiteIndicator;
-    g_GameState.m_byCastIndicator = kept.m_byCastIndicator;
-    g_GameState.m_byTensionIndicator = kept.m_byTensionIndicator;
-    g_GameState.m_byLineLengthIndicator = kept.m_byLineLengthIndicator;
-    g_GameState.m_byVibration = kept.m_byVibration;
-    g_GameSettings.m_byGuide = kept.m_byGuideMessages;
-    g_GameState.m_byGuideTips = kept.m_byGuideTips;
-    for (int i = 0; i < kKeptCount; ++i)
-        if (cConsoleVar* var = s_aKept[i].m_bKept ? Var(kKeptVars[i]) : nullptr)
-            var->SetNumber(s_aKept[i].m_fValue);
-}
+void SelectHud() { Flip(g_GameState.m_byHud); }
+void SelectBiteIndicator() { Flip(g_GameState.m_byBiteIndicator); }
+void SelectCastIndicator() { Flip(g_GameState.m_byCastIndicator); }
+void SelectTensionIndicator() { Flip(g_GameState.m_byTensionIndicator); }
+void SelectLineLengthIndicator() { Flip(g_GameState.m_byLineLengthIndicator); }
 
 void SelectFocusObject(const char* object)
 {
@@ -426,7 +343,7 @@ void SetGuide(int option)
     else if (option == 2)
         Toggle(g_GameSettings.m_byArcade);
     else if (option == 3)
-        Toggle(g_GameState.m_byGuideTips);
+        OnProfile([](cProfileManager& p) { Toggle(p.m_byUnderwaterCamera); });
 }
 
 // The choices inside the current items: type 1 the lure's size and colour, the rod's
@@ -458,7 +375,6 @@ void CloseGameMenuCommand() { MOD_CloseGameMenu(); }
 } // namespace
 
 void DecodeHighScoreFishCode(const char*) {}
-void SelectVideoOpt(int, int) {}
 
 const char* const* InterfaceConsoleNames()
 {

@@ -15,7 +15,6 @@
 // The names registered, in order, ended by null.
 const char* const* InterfaceConsoleNames();
 
-// Stand-ins until the capture code and the video options land: their names and
-// parameters are fixed, and they change nothing.
+// A stand-in until the capture code lands: its name and parameter are fixed, and it
+// changes nothing.
 void DecodeHighScoreFishCode(const char* code);
-void SelectVideoOpt(int option, int step);

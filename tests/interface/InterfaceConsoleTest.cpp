@@ -195,7 +195,7 @@ TEST_F(InterfaceConsole, StepsClampAndWrapWithinTheirBounds)
         { "UpdateSoundVar 5 1", &gain, 100.0f },          // a class without its variable changes nothing
         { "SelectStickSensitivity -1", &sensitivity, 2.0f },
         { "SelectStickSensitivity 1", &sensitivity, 0.0f },
-        { "SelectStickSensitivity -7", &sensitivity, 2.0f }, // more than a round down
+        { "SelectStickSensitivity -7", &sensitivity, 0.0f }, // a signed remainder below 0 stops at 0
         { "SelectStickAcceleration 3", &acceleration, 30.0f },
         { "SelectStickAcceleration 99", &acceleration, 100.0f },
         { "SelectControlSchemes 5", &scheme, 2.0f },

@@ -621,6 +621,29 @@ badgrid)
         grep -q "Main loop finished" debug.log || fail "$spoil: the loop did not end in order"
     done
     ;;
+menupictures)
+    # The menus' pictures from the terminal on the generated lake: without a pack the map
+    # pictures load at once and their file list is written again; loading twice and freeing
+    # a family never loaded are quiet.
+    "$mkcontent" --out "$work/content" all > mkcontent.txt 2>&1 || fail "mkcontent all: $(cat mkcontent.txt)"
+    cd "$work/content/bin"
+    start_fed stdout.txt -dedicated -spmap sl -dumplists -logfiles
+    wait_for "loading time : " || { kill -KILL $pid; fail "the lake did not start"; }
+    [ -e MapsShaders.list ] || { kill -KILL $pid; fail "the start-up lists wrote no MapsShaders.list"; }
+    rm MapsShaders.list
+    echo "LoadAsyncMapsShaders" >&3
+    wait_for_file MapsShaders.list || { kill -KILL $pid; fail "LoadAsyncMapsShaders wrote no list"; }
+    for line in "LoadAsyncMapsShaders" "ClearTournamentsMapShaders" "ClearMapsShaders" "Exit"; do
+        echo "$line" >&3
+    done
+    wait $pid || fail "exit code $?"
+    [ "$(head -n 1 MapsShaders.list)" = "; log file generater for 'MapsShaders.list'" ] ||
+        fail "MapsShaders.list begins with '$(head -n 1 MapsShaders.list)'"
+    grep -Eq "symbol '(LoadAsyncMapsShaders|ClearTournamentsMapShaders)' not found" debug.log &&
+        fail "a picture command is unknown"
+    grep -F "Couldn't load shader 'map_sl'" debug.log && fail "the lake's map picture did not load"
+    grep -q "Main loop finished" debug.log || fail "the loop did not end in order"
+    ;;
 dropbox)
     # The level's box falls 1 m onto the floor and comes to rest there within 2 s, and its
     # player mover (1 m high, placed at 3.2, 1.0, 0.64) drops 0.5 m and stands on the floor

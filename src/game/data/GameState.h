@@ -35,6 +35,7 @@ struct tGameOptions
     uint8_t m_byGuideMessages;
     uint8_t m_byArcadeCast;
     uint8_t m_byGuideTips;
+    uint8_t m_byUnderwaterCamera;
 };
 
 struct tGameState

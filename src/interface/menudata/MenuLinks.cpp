@@ -7,6 +7,7 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "game/core/StrFuncs.h"
+#include "interface/menudata/OptionLinks.h"
 #include "interface/menudata/RegionLinks.h"
 #include "interface/menudata/ScoreLinks.h"
 #include "interface/menudata/TackleLinks.h"
@@ -32,12 +33,6 @@ tMenuLink Index(uint8_t id) { return { LINK_FAMILY_IMAGE, id, LINK_KIND_INT, nul
 constexpr uint8_t S = LINK_FAMILY_STRING;
 constexpr uint8_t P = LINK_FAMILY_PANEL;
 constexpr uint8_t C = LINK_FAMILY_SCROLL;
-
-// The one-row lists of the options menus and of the developer switches; their
-// providers come with the options.
-constexpr uint8_t kOptionLists[] = { 23,  24,  25,  26,  27,  28,  29,  30,  31,  32,  33,  34,  35,  36,
-                                     37,  38,  39,  40,  41,  49,  50,  51,  125, 126, 128, 129, 139, 140,
-                                     141, 142, 143, 144, 145, 146, 147, 148, 149, 150, 151, 152, 153, 154 };
 
 std::vector<tMenuLink> MakeTable()
 {
@@ -166,18 +161,59 @@ std::vector<tMenuLink> MakeTable()
         // The capture code, the control texts and the option pictures.
         Text(S, 105, nullptr),                       // LINK_HIGH_SCORE_FISH_CODE
         Text(S, LINK_HS_LARGE_CAPTURE2, nullptr),
-        Text(S, 94, nullptr),                        // LINK_SENSITIVITY_INFO
-        Text(S, 130, nullptr),                       // LINK_AVAILABLE_CONTROLLER
-        Text(S, 134, nullptr),                       // LINK_CAST1 to LINK_CAST3
-        Text(S, 135, nullptr),
-        Text(S, 136, nullptr),
+        Text(S, LINK_SENSITIVITY_INFO, GetSensitivityInfo),
+        Text(S, LINK_AVAILABLE_CONTROLLER, GetAvailableControllerText),
+        Text(S, LINK_CAST1, GetCastText1),
+        Text(S, LINK_CAST2, GetCastText2),
+        Text(S, LINK_CAST3, GetCastText3),
         Index(21),                                   // LINK_IMAGE_WEATHER
         Index(42),                                   // LINK_IMAGE_CONTROL
         Index(91),                                   // LINK_SENSITIVITY_IMAGE1
         Index(134),
+        // The options menus and the developer switches.
+        Rows(LINK_VIDEO_HORIZ_OFFSET, GetVideoHorizOffset),
+        Rows(LINK_VIDEO_VERT_OFFSET, GetVideoVertOffset),
+        Rows(LINK_VIDEO_HORIZ_SIZE, GetVideoHorizSize),
+        Rows(LINK_VIDEO_VERT_SIZE, GetVideoVertSize),
+        Rows(LINK_SND_VOLUME, GetMasterVolume),
+        Rows(LINK_SND_ENVIRONMENT, GetEnvironment),
+        Rows(LINK_SND_EFFECTS, GetSoundEffects),
+        Rows(LINK_SND_MUSIC, GetMusic),
+        Rows(LINK_CTR_VIBRATION, GetVibration),
+        Rows(LINK_CTR_INVERT_AXES, GetInvertAxes),
+        Rows(LINK_CTR_TYPE, GetControlType),
+        Rows(LINK_CTR_SCHEMES, GetControlSchemes),
+        Rows(LINK_STICK_SENSITIVITY, GetStickSensitivity),
+        Rows(LINK_STICK_ACCELERATION, GetStickAcceleration),
+        Rows(LINK_GP_HUD, GetHud),
+        Rows(LINK_GP_BITE_INDICATOR, GetBiteIndicator),
+        Rows(LINK_GP_TENSION_INDICATOR, GetTensionIndicator),
+        Rows(LINK_GP_LINE_LENGTH_INDICATOR, GetLineLengthIndicator),
+        Rows(LINK_GP_CAST_INDICATOR, GetCastIndicator),
+        Rows(LINK_DEBUG_AI, GetDebugAiFlag),
+        Rows(LINK_FREE_CAMERA, GetFreeCameraFlag),
+        Rows(LINK_FREEZE, GetFreezeFlag),
+        Rows(LINK_GUIDE_INDICATOR, GetGuideVolume),
+        Rows(LINK_GUIDE_TEXT, GetGuide),
+        Rows(LINK_ARCADE_CAST, GetArcadeCast),
+        Rows(LINK_CAMERA_UNDERWATER, GetCameraUnderwater),
+        Rows(LINK_VIDEO_RES, GetVideoResolution),
+        Rows(LINK_VIDEO_GAMMA, GetVideoGamma),
+        Rows(LINK_VIDEO_ADAPTER, GetVideoAdapter),
+        Rows(LINK_VIDEO_BRIGHTNESS, GetVideoBrightness),
+        Rows(LINK_VIDEO_CONTRAST, GetVideoContrast),
+        Rows(LINK_VIDEO_WINDOWED, GetVideoWindowed),
+        Rows(LINK_VIDEO_TEXTURE_BPP, GetVideoTextureDepth),
+        Rows(LINK_VIDEO_COLOR_BPP, GetVideoColorBpp),
+        Rows(LINK_VIDEO_DEPTH_BPP, GetVideoDepthBpp),
+        Rows(LINK_DOF, GetDofState),
+        Rows(LINK_RAYS, GetRaysState),
+        Rows(LINK_DIRT, GetDirtState),
+        Rows(LINK_ADVSKY, GetAdvSkyState),
+        Rows(LINK_REFLECT, GetReflectState),
+        Rows(LINK_REFRACT, GetRefractState),
+        Rows(LINK_MOUSE_SPEED, GetMouseSpeed),
     };
-    for (uint8_t id : kOptionLists)
-        table.push_back(Rows(id, nullptr));
     return table;
 }
 
