@@ -61,7 +61,7 @@ write_map() {
     cp "$work/content/Tolvar/Bsp/$1.bsp" "$work/Tolvar/Bsp/"
 }
 # The generator's t1: three spawn points apart, the world's properties, then a scripted
-# box and a scripted player whose classes come from the generator's base content.
+# box, a scripted player and a scripted door whose classes come from the generator's base content.
 write_t1() {
     write_map t1
     "$mkcontent" --out "$work/base" base > mkbase.txt 2>&1 || fail "mkcontent base: $(cat mkbase.txt)"
@@ -78,7 +78,7 @@ start_fed() {
     pid=$!
     exec 3>input
 }
-t1_slots="$(slot_hex 0 info_spawn_point)$(slot_hex 1 info_spawn_point)$(slot_hex 2 info_spawn_point)$(slot_hex 3 world_properties)$(slot_hex 4 obj_scripted_entity)$(slot_hex 5 obj_scripted_entity)$(slot_hex 6 obj_timecontroller)$(slot_hex 7 obj_simple_boat)$(slot_hex 8 obj_player)$(slot_hex 9 obj_guide) ff ff "
+t1_slots="$(slot_hex 0 info_spawn_point)$(slot_hex 1 info_spawn_point)$(slot_hex 2 info_spawn_point)$(slot_hex 3 world_properties)$(slot_hex 4 obj_scripted_entity)$(slot_hex 5 obj_scripted_entity)$(slot_hex 6 obj_scripted_entity)$(slot_hex 7 obj_timecontroller)$(slot_hex 8 obj_simple_boat)$(slot_hex 9 obj_player)$(slot_hex 10 obj_guide) ff ff "
 
 # Levels draw with the generator's shaders: its shader pack and the textures they name.
 write_shaders() {
@@ -134,7 +134,7 @@ export_lines() {
 }
 
 case $case_name in
-spmap | badgrid | placed | scripted | lake | ctb | menucommands | physrestart | mappack | startgame | budget | budgetquit | deepscript | mapversion | dropbox) write_shaders ;;
+spmap | badgrid | placed | scripted | lake | ctb | menucommands | physrestart | mappack | startgame | budget | budgetquit | deepscript | mapversion | dropbox | door) write_shaders ;;
 esac
 
 case $case_name in
@@ -612,6 +612,41 @@ dropbox)
         fail "the player mover does not stand on the floor below its place: $line"
     grep -q "Main loop finished" debug.log || fail "the loop did not end in order"
     ;;
+door)
+    # The level's door is pushed 45 degrees open as it is made and its hinge swings it back
+    # shut; a saved game holds the hinge's body slots (none for the fixed body the hinge made
+    # itself) and its 72-byte record, and the game loaded from it saves the same joint again.
+    write_t1
+    start_fed stdout.txt -dedicated -spmap t1
+    wait_for "the door rests at angle" || { kill -KILL $pid; fail "the door's script did not report"; }
+    echo "sv_save a" >&3
+    wait_for_file "$work/Saves/a" || { kill -KILL $pid; fail "no saved game"; }
+    echo "sv_load a; sv_save c" >&3
+    wait_for_file "$work/Saves/c" || { kill -KILL $pid; fail "no saved game after the load"; }
+    kill -TERM $pid
+    wait $pid || fail "exit code $? after SIGTERM"
+    grep -q "command 'sv_load' failed" debug.log && fail "the door's saved game did not load"
+    angle_of() { sed -E 's/.*angle ([-0-9.]+).*/\1/' <<< "$(grep -F "$1" debug.log)"; }
+    pushed=$(angle_of "the door is pushed to angle")
+    rests=$(angle_of "the door rests at angle")
+    awk -v p="$pushed" -v r="$rests" 'BEGIN { exit !(p > 44.9 && p < 45.1 && r > -0.1 && r < 0.1) }' ||
+        fail "the door was not pushed open and swung shut: pushed to $pushed, rests at $rests"
+    text_hex() { printf '%s' "$1" | od -An -v -tx1 | tr -s ' \n' ' ' | sed 's/ $//'; printf ' 00 '; }
+    # The bytes a saved game holds between two of the physics manager's block names.
+    between() { hex_of "$1" | sed -E "s/.*$(text_hex "$2")(.*)$(text_hex "$3").*/ \1 /"; }
+    for save in a c; do
+        slots=$(between "$work/Saves/$save" "PhysMan types out" "PhysMan jnt indices out")
+        [ "$(echo $slots | cut -d' ' -f1-4)" = "ff ff 00 00" ] || fail "$save: the door's hinge saves a slot for its own body:$slots"
+        record=$(between "$work/Saves/$save" "PhysMan objects out" "PhysMan joints out")
+        [ "$(echo $record | wc -w)" = 72 ] || fail "$save: the joints' records are not one hinge's 72 bytes:$record"
+        # It owns its first body, and its axis is straight up.
+        [ "$(echo $record | cut -d' ' -f1-16)" = "01 00 00 00 00 00 00 00 00 00 80 3f 00 00 00 00" ] ||
+            fail "$save: the hinge's record does not begin with its own body and an upright axis:$record"
+    done
+    [ "$(between "$work/Saves/a" "PhysMan objects out" "PhysMan joints out")" = \
+      "$(between "$work/Saves/c" "PhysMan objects out" "PhysMan joints out")" ] || fail "c does not hold a's hinge"
+    grep -q "Main loop finished" debug.log || fail "the loop did not end in order"
+    ;;
 spmap)
     # Three spawn points apart, then the world's properties: the join adds the time
     # controller, the boat, the angler and the guide behind them.
@@ -655,11 +690,11 @@ spmap)
         [ "$(hex_of "$work/Saves/b" | grep -oF -- "$name" | wc -l)" = 1 ] || fail "b does not hold $class once"
     done
     # The client's record ends 62 bytes before the end (the game server's part follows it):
-    # its entity and its view entity are the boat's slot, 7.
+    # its entity and its view entity are the boat's slot, 8.
     for save in a c; do
         size=$(wc -c < "$work/Saves/$save")
         entities=$(od -An -tx1 -j $((size - 478)) -N 8 "$work/Saves/$save" | tr -s ' \n' ' ')
-        [ "$entities" = " 07 00 00 00 07 00 00 00 " ] || fail "$save: the client's entity and view are$entities"
+        [ "$entities" = " 08 00 00 00 08 00 00 00 " ] || fail "$save: the client's entity and view are$entities"
     done
     # The game server's part: the client's record (id, name, slots, profile, tackle, line breaks,
     # livewell), then the clock. The client that joins the loaded game uploads its data again,
