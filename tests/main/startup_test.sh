@@ -78,6 +78,17 @@ start_fed() {
     pid=$!
     exec 3>input
 }
+# Saves the running game under the first name, loads it and saves it again under the
+# second, then stops the game; a load that fails fails the case.
+save_load_stop() {
+    echo "sv_save $1" >&3
+    wait_for_file "$work/Saves/$1" || { kill -KILL $pid; fail "no saved game $1"; }
+    echo "sv_load $1; sv_save $2" >&3
+    wait_for_file "$work/Saves/$2" || { kill -KILL $pid; fail "no saved game $2 after loading $1"; }
+    kill -TERM $pid
+    wait $pid || fail "exit code $? after SIGTERM"
+    grep -q "command 'sv_load' failed" debug.log && fail "the saved game $1 did not load"
+}
 t1_slots="$(slot_hex 0 info_spawn_point)$(slot_hex 1 info_spawn_point)$(slot_hex 2 info_spawn_point)$(slot_hex 3 world_properties)$(slot_hex 4 obj_scripted_entity)$(slot_hex 5 obj_scripted_entity)$(slot_hex 6 obj_scripted_entity)$(slot_hex 7 obj_timecontroller)$(slot_hex 8 obj_simple_boat)$(slot_hex 9 obj_player)$(slot_hex 10 obj_guide) ff ff "
 
 # Levels draw with the generator's shaders: its shader pack and the textures they name.
@@ -619,13 +630,7 @@ door)
     write_t1
     start_fed stdout.txt -dedicated -spmap t1
     wait_for "the door rests at angle" || { kill -KILL $pid; fail "the door's script did not report"; }
-    echo "sv_save a" >&3
-    wait_for_file "$work/Saves/a" || { kill -KILL $pid; fail "no saved game"; }
-    echo "sv_load a; sv_save c" >&3
-    wait_for_file "$work/Saves/c" || { kill -KILL $pid; fail "no saved game after the load"; }
-    kill -TERM $pid
-    wait $pid || fail "exit code $? after SIGTERM"
-    grep -q "command 'sv_load' failed" debug.log && fail "the door's saved game did not load"
+    save_load_stop a c
     angle_of() { sed -E 's/.*angle ([-0-9.]+).*/\1/' <<< "$(grep -F "$1" debug.log)"; }
     pushed=$(angle_of "the door is pushed to angle")
     rests=$(angle_of "the door rests at angle")
@@ -735,13 +740,7 @@ lake)
     start_fed stdout.txt -dedicated -spmap sl
     wait_for "loading time : " || { kill -KILL $pid; fail "the lake did not start"; }
     # Its world properties, water, static box pair, trigger and effect are saved with it.
-    echo "sv_save lake" >&3
-    wait_for_file "$work/Saves/lake" || { kill -KILL $pid; fail "no saved game of the lake"; }
-    echo "sv_load lake; sv_save again" >&3
-    wait_for_file "$work/Saves/again" || { kill -KILL $pid; fail "no saved game after loading the lake"; }
-    grep -q "command 'sv_load' failed" debug.log && { kill -KILL $pid; fail "the lake's saved game did not load"; }
-    kill -TERM $pid
-    wait $pid || fail "exit code $? after SIGTERM"
+    save_load_stop lake again
     expect_in_order "reading colormap terrain" "loading ter vis 32;  vislevel 2; cells 256" "map 'sl' loaded succesfully"
     grep -q "Model '~water' not found" debug.log && fail "the water entity took no brush model"
     # A dedicated server's textures load nothing, so none stands as a placeholder for its file.
@@ -761,13 +760,7 @@ placed)
         'entity("obj_purefx")' | "$mklevel" "$work/Tolvar/Bsp/pl.bsp" || fail "mklevel: exit code $?"
     start_fed stdout.txt -dedicated -spmap pl
     wait_for "loading time : " || { kill -KILL $pid; fail "the level did not start"; }
-    echo "sv_save p1" >&3
-    wait_for_file "$work/Saves/p1" || { kill -KILL $pid; fail "no saved game"; }
-    echo "sv_load p1; sv_save p2" >&3
-    wait_for_file "$work/Saves/p2" || { kill -KILL $pid; fail "no saved game after the load"; }
-    kill -TERM $pid
-    wait $pid || fail "exit code $? after SIGTERM"
-    grep -q "command 'sv_load' failed" debug.log && fail "the saved game did not load"
+    save_load_stop p1 p2
     grep -q "Unknown entity type" debug.log && fail "a class is missing: $(grep 'Unknown entity type' debug.log)"
     ;;
 mappack)
