@@ -61,7 +61,7 @@ write_map() {
     cp "$work/content/Tolvar/Bsp/$1.bsp" "$work/Tolvar/Bsp/"
 }
 # The generator's t1: three spawn points apart, the world's properties, then a scripted
-# box and a scripted player whose classes come from the generator's base content.
+# box, a scripted player and a scripted door whose classes come from the generator's base content.
 write_t1() {
     write_map t1
     "$mkcontent" --out "$work/base" base > mkbase.txt 2>&1 || fail "mkcontent base: $(cat mkbase.txt)"
@@ -78,7 +78,18 @@ start_fed() {
     pid=$!
     exec 3>input
 }
-t1_slots="$(slot_hex 0 info_spawn_point)$(slot_hex 1 info_spawn_point)$(slot_hex 2 info_spawn_point)$(slot_hex 3 world_properties)$(slot_hex 4 obj_scripted_entity)$(slot_hex 5 obj_scripted_entity)$(slot_hex 6 obj_timecontroller)$(slot_hex 7 obj_simple_boat)$(slot_hex 8 obj_player)$(slot_hex 9 obj_guide)$(slot_hex 10 obj_simple_rod) ff ff "
+# Saves the running game under the first name, loads it and saves it again under the
+# second, then stops the game; a load that fails fails the case.
+save_load_stop() {
+    echo "sv_save $1" >&3
+    wait_for_file "$work/Saves/$1" || { kill -KILL $pid; fail "no saved game $1"; }
+    echo "sv_load $1; sv_save $2" >&3
+    wait_for_file "$work/Saves/$2" || { kill -KILL $pid; fail "no saved game $2 after loading $1"; }
+    kill -TERM $pid
+    wait $pid || fail "exit code $? after SIGTERM"
+    grep -q "command 'sv_load' failed" debug.log && fail "the saved game $1 did not load"
+}
+t1_slots="$(slot_hex 0 info_spawn_point)$(slot_hex 1 info_spawn_point)$(slot_hex 2 info_spawn_point)$(slot_hex 3 world_properties)$(slot_hex 4 obj_scripted_entity)$(slot_hex 5 obj_scripted_entity)$(slot_hex 6 obj_scripted_entity)$(slot_hex 7 obj_timecontroller)$(slot_hex 8 obj_simple_boat)$(slot_hex 9 obj_player)$(slot_hex 10 obj_guide)$(slot_hex 11 obj_simple_rod) ff ff "
 
 # Levels draw with the generator's shaders: its shader pack and the textures they name.
 write_shaders() {
@@ -134,7 +145,7 @@ export_lines() {
 }
 
 case $case_name in
-spmap | badgrid | placed | scripted | lake | ctb | menucommands | physrestart | mappack | startgame | budget | budgetquit | deepscript | mapversion | dropbox) write_shaders ;;
+spmap | badgrid | placed | scripted | lake | ctb | menucommands | physrestart | mappack | startgame | budget | budgetquit | deepscript | mapversion | dropbox | door) write_shaders ;;
 esac
 
 case $case_name in
@@ -668,6 +679,35 @@ dropbox)
         fail "the player mover does not stand on the floor below its place: $line"
     grep -q "Main loop finished" debug.log || fail "the loop did not end in order"
     ;;
+door)
+    # The level's door is pushed 45 degrees open as it is made and its hinge swings it back
+    # shut; a saved game holds the hinge's body slots (none for the fixed body the hinge made
+    # itself) and its 72-byte record, and the game loaded from it saves the same joint again.
+    write_t1
+    start_fed stdout.txt -dedicated -spmap t1
+    wait_for "the door rests at angle" || { kill -KILL $pid; fail "the door's script did not report"; }
+    save_load_stop a c
+    angle_of() { sed -E 's/.*angle ([-0-9.]+).*/\1/' <<< "$(grep -F "$1" debug.log)"; }
+    pushed=$(angle_of "the door is pushed to angle")
+    rests=$(angle_of "the door rests at angle")
+    awk -v p="$pushed" -v r="$rests" 'BEGIN { exit !(p > 44.9 && p < 45.1 && r > -0.1 && r < 0.1) }' ||
+        fail "the door was not pushed open and swung shut: pushed to $pushed, rests at $rests"
+    text_hex() { printf '%s' "$1" | od -An -v -tx1 | tr -s ' \n' ' ' | sed 's/ $//'; printf ' 00 '; }
+    # The bytes a saved game holds between two of the physics manager's block names.
+    between() { hex_of "$1" | sed -E "s/.*$(text_hex "$2")(.*)$(text_hex "$3").*/ \1 /"; }
+    for save in a c; do
+        slots=$(between "$work/Saves/$save" "PhysMan types out" "PhysMan jnt indices out")
+        [ "$(echo $slots | cut -d' ' -f1-4)" = "ff ff 00 00" ] || fail "$save: the door's hinge saves a slot for its own body:$slots"
+        record=$(between "$work/Saves/$save" "PhysMan objects out" "PhysMan joints out")
+        [ "$(echo $record | wc -w)" = 72 ] || fail "$save: the joints' records are not one hinge's 72 bytes:$record"
+        # It owns its first body, and its axis is straight up.
+        [ "$(echo $record | cut -d' ' -f1-16)" = "01 00 00 00 00 00 00 00 00 00 80 3f 00 00 00 00" ] ||
+            fail "$save: the hinge's record does not begin with its own body and an upright axis:$record"
+    done
+    [ "$(between "$work/Saves/a" "PhysMan objects out" "PhysMan joints out")" = \
+      "$(between "$work/Saves/c" "PhysMan objects out" "PhysMan joints out")" ] || fail "c does not hold a's hinge"
+    grep -q "Main loop finished" debug.log || fail "the loop did not end in order"
+    ;;
 spmap)
     # Three spawn points apart, then the world's properties: the join adds the time
     # controller, the boat, the angler and the guide behind them.
@@ -711,11 +751,11 @@ spmap)
         [ "$(hex_of "$work/Saves/b" | grep -oF -- "$name" | wc -l)" = 1 ] || fail "b does not hold $class once"
     done
     # The client's record ends 62 bytes before the end (the game server's part follows it):
-    # its entity and its view entity are the boat's slot, 7.
+    # its entity and its view entity are the boat's slot, 8.
     for save in a c; do
         size=$(wc -c < "$work/Saves/$save")
         entities=$(od -An -tx1 -j $((size - 478)) -N 8 "$work/Saves/$save" | tr -s ' \n' ' ')
-        [ "$entities" = " 07 00 00 00 07 00 00 00 " ] || fail "$save: the client's entity and view are$entities"
+        [ "$entities" = " 08 00 00 00 08 00 00 00 " ] || fail "$save: the client's entity and view are$entities"
     done
     # The game server's part: the client's record (id, name, slots, profile, tackle, line breaks,
     # livewell), then the clock. The client that joins the loaded game uploads its data again,
@@ -756,13 +796,7 @@ lake)
     start_fed stdout.txt -dedicated -spmap sl
     wait_for "loading time : " || { kill -KILL $pid; fail "the lake did not start"; }
     # Its world properties, water, static box pair, trigger and effect are saved with it.
-    echo "sv_save lake" >&3
-    wait_for_file "$work/Saves/lake" || { kill -KILL $pid; fail "no saved game of the lake"; }
-    echo "sv_load lake; sv_save again" >&3
-    wait_for_file "$work/Saves/again" || { kill -KILL $pid; fail "no saved game after loading the lake"; }
-    grep -q "command 'sv_load' failed" debug.log && { kill -KILL $pid; fail "the lake's saved game did not load"; }
-    kill -TERM $pid
-    wait $pid || fail "exit code $? after SIGTERM"
+    save_load_stop lake again
     expect_in_order "reading colormap terrain" "loading ter vis 32;  vislevel 2; cells 256" "map 'sl' loaded succesfully"
     grep -q "Model '~water' not found" debug.log && fail "the water entity took no brush model"
     # A dedicated server's textures load nothing, so none stands as a placeholder for its file.
@@ -787,13 +821,7 @@ placed)
         'entity("obj_purefx")' | "$mklevel" "$work/Tolvar/Bsp/pl.bsp" || fail "mklevel: exit code $?"
     start_fed stdout.txt -dedicated -spmap pl
     wait_for "loading time : " || { kill -KILL $pid; fail "the level did not start"; }
-    echo "sv_save p1" >&3
-    wait_for_file "$work/Saves/p1" || { kill -KILL $pid; fail "no saved game"; }
-    echo "sv_load p1; sv_save p2" >&3
-    wait_for_file "$work/Saves/p2" || { kill -KILL $pid; fail "no saved game after the load"; }
-    kill -TERM $pid
-    wait $pid || fail "exit code $? after SIGTERM"
-    grep -q "command 'sv_load' failed" debug.log && fail "the saved game did not load"
+    save_load_stop p1 p2
     grep -q "Unknown entity type" debug.log && fail "a class is missing: $(grep 'Unknown entity type' debug.log)"
     ;;
 mappack)

@@ -83,14 +83,15 @@ const tScriptProjectSpec& LakeTriggersProject()
     return spec;
 }
 
-// The test level's box and player classes make their bodies and log where they come to rest.
+// The test level's box, player and door classes make their bodies and log where they come to rest.
 const tScriptProjectSpec& TestLevelDropProject()
 {
     static const tScriptProjectSpec spec{ "the test level's drop project",
                                           "scripts/levels/t1/drop.spj",
                                           kTestLevelDropCompiled,
                                           { { "cDropT1", "cScrEntity", { "Spawn", "Update" }, {} },
-                                            { kTestLevelMoverClass, "cScrEntity", { "Spawn", "Update" }, {} } } };
+                                            { kTestLevelMoverClass, "cScrEntity", { "Spawn", "Update" }, {} },
+                                            { kTestLevelDoorClass, "cScrEntity", { "Spawn", "Angle", "Update" }, {} } } };
     return spec;
 }
 

@@ -3,7 +3,7 @@
 // (content/src/scripts/models/GameScr.spj, loaded with every map), the fish's
 // (scripts/models/FishScr.spj, loaded beside it) and the sample
 // lake's world class (scripts/levels/sl/world.spj) and its trigger class
-// (scripts/levels/sl/triggers.spj), and the test level's box and player classes
+// (scripts/levels/sl/triggers.spj), and the test level's box, player and door classes
 // (scripts/levels/t1/drop.spj), compiled as the menu project
 // is. Verify loads each project as the game does and makes each class. The lake's
 // ambience class runs its set-up against a game client and a level of the reeds'
@@ -31,6 +31,8 @@ constexpr const char* kTestLevelDropProject = "Tolvar/scripts/levels/t1/drop.spj
 constexpr const char* kTestLevelDropCompiled = "Tolvar/scripts/levels/t1/drop.xsc";
 // The class of the test level's player mover, which its entity text names.
 constexpr const char* kTestLevelMoverClass = "cMoverT1";
+// The class of the test level's door on its hinge.
+constexpr const char* kTestLevelDoorClass = "cDoorT1";
 constexpr const char* kLakeSpawnProject = "Tolvar/scripts/levels/sl/spawn.spj";
 constexpr const char* kLakeSpawnCompiled = "Tolvar/scripts/levels/sl/spawn.xsc";
 

@@ -748,9 +748,9 @@ void CheckTestLevelArea(cVerify& verify, const std::string& path, const cBspTree
         verify.Fault(path, "it lacks chunk 18");
 }
 
-// The player mover the level places: one scripted entity of the drop project's player
-// class, made by its class as the server makes it, standing in the air of the first room.
-void CheckTestLevelMover(cVerify& verify, const std::string& path, cBspTree& level)
+// A scripted body the level places: one scripted entity of a class of the drop project,
+// made by its class as the server makes it, standing in the air of the first room.
+void CheckTestLevelScripted(cVerify& verify, const std::string& path, cBspTree& level, const char* className)
 {
     std::vector<tPlacedEntity> placed;
     std::string why;
@@ -765,14 +765,14 @@ void CheckTestLevelMover(cVerify& verify, const std::string& path, cBspTree& lev
                 return v;
         return std::string();
     };
-    int movers = 0;
+    int placedCount = 0;
     for (const tPlacedEntity& entry : placed) {
-        if (key(entry, "script class name") != kTestLevelMoverClass)
+        if (key(entry, "script class name") != className)
             continue;
-        ++movers;
+        ++placedCount;
         cObjEntity* entity = cObjManager::CreateEntity(entry.m_Class.c_str(), 0);
         if (!entity || !dynamic_cast<cObjScriptedEntity*>(entity) || key(entry, "script file name") != project) {
-            verify.Fault(path, std::string("its ") + kTestLevelMoverClass + " is not a scripted entity of " + project);
+            verify.Fault(path, std::string("its ") + className + " is not a scripted entity of " + project);
         } else {
             entity->HandleKey("position", key(entry, "position").c_str());
             const tVect3& at = entity->m_vPos;
@@ -786,14 +786,14 @@ void CheckTestLevelMover(cVerify& verify, const std::string& path, cBspTree& lev
                 return over(b) && at.y >= b.m_Bounds.min.y && at.y <= b.m_Bounds.max.y;
             });
             if (level.GetLeaf(at) != 0 || !floored || !clear)
-                verify.Fault(path, std::string("its ") + kTestLevelMoverClass
+                verify.Fault(path, std::string("its ") + className
                                        + " does not stand over a floor in the first room's air");
         }
         if (entity)
             entity->InternalRelease();
     }
-    if (movers != 1)
-        verify.Fault(path, std::string("it places ") + std::to_string(movers) + " entities of " + kTestLevelMoverClass
+    if (placedCount != 1)
+        verify.Fault(path, std::string("it places ") + std::to_string(placedCount) + " entities of " + className
                                + ", written 1");
 }
 
@@ -809,7 +809,8 @@ void ReadTestLevel(cVerify& verify, const std::string& path)
         || !level->m_bPackedVis || !level->m_bModelsVis || level->m_LightBlock.empty())
         verify.Fault(path, "it lacks a chunk the level builder writes");
     CheckEntityText(verify, path, *level, "t1");
-    CheckTestLevelMover(verify, path, *level);
+    CheckTestLevelScripted(verify, path, *level, kTestLevelMoverClass);
+    CheckTestLevelScripted(verify, path, *level, kTestLevelDoorClass);
     CheckTestLevelArea(verify, path, *level);
     UnloadMap();
 }

@@ -79,7 +79,7 @@ void cObjScriptedEntity::Phys_CreateHinge(const tVect3& first, const tVect3& sec
     if (auto* hinge = dynamic_cast<cHinge*>(m_pJoint->m_pConstraint)) {
         hinge->Init(second, first);
         // A door stops dead at its limits.
-        hinge->SetRestitution(0.0f);
+        hinge->SetLimitBounce(0.0f);
     }
     if (m_pPhysManager)
         LinkWithPhysics(m_pPhysManager);

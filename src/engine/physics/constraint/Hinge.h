@@ -25,6 +25,8 @@ public:
     virtual void SetReferenceDirection(const tVect3& direction);
     // The share of the second body's speed kept, reversed, when it hits a limit.
     virtual void SetRestitution(float value) { m_fRestitution = value; }
+    // The same setting under the name the world objects give it.
+    void SetLimitBounce(float value) { SetRestitution(value); }
     virtual void SetFriction(float value) { m_fFriction = value; }
     // 0 inside the limits; 1 at the lower and 2 at the upper one (swapped by a limit code).
     virtual int32_t LimitHit();

@@ -20,6 +20,8 @@ public:
     // 1 when the body is closer than the arrival tolerance to the start (which 1) or to
     // the end (any other value); 0 without a body.
     virtual int32_t onTarget(int32_t which);
+    // The same question under the name the world objects ask it by.
+    bool IsAt(int32_t which) { return onTarget(which) != 0; }
     void ComputeConstraint() override;
     void ApplyConstraint() override;
     // The 72-byte record: the duplicated state and tolerance come last and win.

@@ -133,6 +133,7 @@ TEST(Prismatic, RailStatesAtTheEndsAndOnTarget)
         EXPECT_EQ(rail.m_nStepFlag, 0) << c.what;
         EXPECT_EQ(a->m_pBody->m_nLevelFromGround, 0) << c.what;
         EXPECT_EQ(rail.onTarget(2), c.state == 2 ? 1 : 0) << c.what;
+        EXPECT_EQ(rail.IsAt(1), c.placed.z < rail.m_fTolerance) << c.what;
     }
 }
 

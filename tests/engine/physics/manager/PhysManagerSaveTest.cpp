@@ -171,12 +171,13 @@ TEST_F(PhysManagerSaveTest, AGameHoldingJointsSavesThemWhole)
     EXPECT_TRUE(log.Has("Couldn't load structure")) << log.Get();
 }
 
-// A block with one joint of type 0 whose second object is missing, joined to the box of slot 0.
-std::string JointBlock(const std::string& boxRecord, uint32_t firstSlot)
+// A block with one box and one joint of the type (a spring unless told) whose second object
+// is missing, joined to the box's slot.
+std::string JointBlock(const std::string& boxRecord, uint32_t firstSlot, uint32_t jointType = 0)
 {
     std::string b("PhysMan\0", 8);
     b += Word(1) + Word(1) + Word(1) + Word(1);
-    b += std::string("PhysMan Counters out\0", 21) + Word(4) + Word(0);
+    b += std::string("PhysMan Counters out\0", 21) + Word(4) + Word(jointType);
     b += std::string("PhysMan types out\0", 18) + Word(firstSlot) + Word(0xFFFF);
     b += std::string("PhysMan jnt indices out\0", 24) + boxRecord;
     b += std::string("PhysMan objects out\0", 20);
@@ -233,6 +234,7 @@ TEST_F(PhysManagerSaveTest, ADamagedBlockRaisesItsError)
         { "more slots than the table", badSlot, "[PHYS] ERROR: counters out" },
         { "ends in the types", bytes.substr(0, 47), "[PHYS] ERROR: types out" },
         { "a joint of a slot beyond the objects", JointBlock(Bytes(record), 5), "[PHYS] ERROR: jnt indices out" },
+        { "a joint type that names none", JointBlock(Bytes(record), 0, 9), "[PHYS] ERROR: types out" },
         { "ends in a record", bytes.substr(0, 300), "[PHYS] ERROR reading object" },
         { "a wrong end", badEnd, "[PHYS] Error: End loading PhysManager" },
     };
