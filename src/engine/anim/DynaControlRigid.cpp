@@ -187,6 +187,15 @@ void cDynaControlRigid::Preactivate()
     m_pBody->m_dwFlags &= ~uint32_t(PHYS_BODY_ROT_CACHED);
 }
 
+void cDynaControlRigid::Rescale()
+{
+    const float s = BoneScale().x;
+    if (m_pBody)
+        m_pBody->Scale(s);
+    if (m_pGeom)
+        m_pGeom->Scale(s);
+}
+
 void cDynaControlRigid::GetRot(float* out)
 {
     if (!m_pBody) {

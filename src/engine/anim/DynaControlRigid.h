@@ -39,6 +39,8 @@ public:
     void SetPos(int which, const tVect3* pos) override;
     // The body's orientation scaled by the bone's relative x scale.
     void GetRot(float* out) override;
+    // Body and cylinder take the bone's relative x scale (a body keeps its size).
+    void Rescale();
     cPhysObject* GetBody() const { return m_pBody; }
     cCollCylinder* GetGeom() const { return m_pGeom; }
 
