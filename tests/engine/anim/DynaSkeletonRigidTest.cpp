@@ -21,6 +21,7 @@
 #include "engine/dynamics/world/PhysObject.h"
 #include "engine/dynamics/world/PhysWorld.h"
 #include "engine/model/ModelFile.h"
+#include "engine/dynamics/FloorRoom.h"
 #include "support/BridgeScope.h"
 #include "support/LogCapture.h"
 #include "support/PartFixtures.h"
@@ -283,6 +284,49 @@ TEST(DynaSkeletonRigid, RescaleFollowsTheBonesSizes)
         EXPECT_FLOAT_EQ(joint->m_vAnchor2[1], before[i][3] * s) << name;
     }
     EXPECT_EQ(i, 2);
+}
+
+struct tHeard
+{
+    int count = 0;
+    uint32_t user = 0;
+    tPhysContact last{};
+};
+tHeard g_Heard;
+
+void Heard(uint32_t user, tPhysContact* contact)
+{
+    g_Heard.count++;
+    g_Heard.user = user;
+    g_Heard.last = *contact;
+}
+
+class DynaSkeletonRigidLevel : public test::cFloorRoomTest
+{
+};
+
+TEST_F(DynaSkeletonRigidLevel, LevelContactsReachTheCollisionCall)
+{
+    test::tBridgeScope<> scope;
+    tDoll doll;
+    tDollInstance it(doll.rig.def);
+    it.doll->SetCollisionCall(&Heard, 77);
+    it.doll->PhysActivate(1, 0);
+    // The limbs lie on the floor at y = 0; they meet the level alone.
+    for (cCollGeom* geom = g_pCollMan->m_pGeoms; geom; geom = geom->m_pNext)
+        geom->m_dwCollide = 1;
+    g_Heard = {};
+    g_pPhysWorld->Update(cPhysBridge::WORLD_STEP);
+    EXPECT_GT(g_Heard.count, 0);
+    EXPECT_EQ(g_Heard.user, 77u);
+    EXPECT_NEAR(g_Heard.last.m_vNormal.y, 1.0f, 1e-5f);
+    EXPECT_NEAR(g_Heard.last.m_vPoint.y, -0.1f, 1e-3f) << "the cylinder's lowest point";
+
+    it.doll->SetCollisionCall(nullptr, 0);
+    g_Heard = {};
+    g_pPhysWorld->Update(cPhysBridge::WORLD_STEP);
+    EXPECT_EQ(g_Heard.count, 0) << "the call taken away";
+    it.doll->PhysDeactivate(1);
 }
 
 TEST(DynaSkeletonRigid, UnmatchedBodiesAndNoControls)
