@@ -6,6 +6,7 @@
 
 #include "engine/anim/DynaSkeletonRigid.h"
 #include "engine/core/debug/DebugSystem.h"
+#include "engine/dynamics/joints/PhysContactGeom.h"
 #include "engine/dynamics/joints/PhysJoint.h"
 #include "engine/dynamics/ragdoll/PhysSkelCtrl.h"
 #include "engine/dynamics/world/CollMan.h"
@@ -185,6 +186,36 @@ void cDynaControlRigid::Preactivate()
     const float m[9] = { u.x, u.y, u.z, v.x, v.y, v.z, w.x, w.y, w.z };
     m_pBody->SetOrientation(m);
     m_pBody->m_dwFlags &= ~uint32_t(PHYS_BODY_ROT_CACHED);
+}
+
+void cDynaControlRigid::Rescale()
+{
+    const float s = BoneScale().x;
+    if (m_pBody)
+        m_pBody->Scale(s);
+    if (m_pGeom)
+        m_pGeom->Scale(s);
+}
+
+void cDynaControlRigid::SetCollisionCall(tCollContactCallback callback, uint32_t context)
+{
+    m_pfnContactCallback = callback;
+    m_dwCallbackUser = context;
+    if (!m_pGeom)
+        return;
+    m_pGeom->m_pContactCallback = callback ? &cDynaControlRigid::ForwardContact : nullptr;
+    m_pGeom->m_pCallbackData = callback ? this : nullptr;
+}
+
+void cDynaControlRigid::ForwardContact(void* data, tPhysContactGeom* contact)
+{
+    auto* control = static_cast<cDynaControlRigid*>(data);
+    if (!control->m_pfnContactCallback)
+        return;
+    tPhysContact forwarded;
+    forwarded.m_vPoint = tVect3(contact->m_vPos[0], contact->m_vPos[1], contact->m_vPos[2]);
+    forwarded.m_vNormal = tVect3(contact->m_vNormal[0], contact->m_vNormal[1], contact->m_vNormal[2]);
+    control->m_pfnContactCallback(control->m_dwCallbackUser, &forwarded);
 }
 
 void cDynaControlRigid::GetRot(float* out)

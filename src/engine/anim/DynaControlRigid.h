@@ -15,6 +15,7 @@
 
 class cCollCylinder;
 class cPhysObject;
+struct tPhysContactGeom;
 
 class cDynaControlRigid : public cDynaControl
 {
@@ -39,6 +40,11 @@ public:
     void SetPos(int which, const tVect3* pos) override;
     // The body's orientation scaled by the bone's relative x scale.
     void GetRot(float* out) override;
+    // Body and cylinder take the bone's relative x scale (a body keeps its size).
+    void Rescale();
+    // The cylinder's level contacts reach the callback as a point and a normal;
+    // a null callback takes the cylinder's away.
+    void SetCollisionCall(tCollContactCallback callback, uint32_t context) override;
     cPhysObject* GetBody() const { return m_pBody; }
     cCollCylinder* GetGeom() const { return m_pGeom; }
 
@@ -54,11 +60,14 @@ public:
     int32_t m_nGeomId = -1;
     uint32_t m_bHasOffset = 0;
     tVect3 m_vOffset = g_vZero;
+    tCollContactCallback m_pfnContactCallback = nullptr;
+    uint32_t m_dwCallbackUser = 0;
 
 protected:
     bool IsComplete() const override { return m_pBone && m_pBody && m_pGeom; }
 
 private:
+    static void ForwardContact(void* control, tPhysContactGeom* contact);
     // The cylinder's axis times half its length.
     tVect3 HalfAxis() const;
     tVect3 BoneScale() const;

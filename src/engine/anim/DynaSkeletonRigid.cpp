@@ -11,6 +11,7 @@
 #include "engine/dynamics/ragdoll/PhysSkelCtrl.h"
 #include "engine/dynamics/world/CollMan.h"
 #include "engine/dynamics/world/PhysObject.h"
+#include "engine/model/BoneSkeleton.h"
 #include "engine/model/Model.h"
 
 cModelReplicator cDynaSkeletonRigid::s_Replicator("DynaSkeletonRigid", cDynaSkeletonRigid::CreateModel,
@@ -38,6 +39,14 @@ std::vector<cPhysJoint*> JointsOf(const cPhysObject* body)
     for (const tPhysJointNode* node = body->m_pJointList; node; node = node->m_pNext)
         joints.push_back(node->m_pJoint);
     return joints;
+}
+
+// The name a bone body carries; null for any other body.
+const char* BoneNameOf(const cPhysObject* body)
+{
+    if (!body || !(body->m_dwType & 4))
+        return nullptr;
+    return static_cast<const cPhysObjectBone*>(body)->GetBoneName();
 }
 
 } // namespace
@@ -133,6 +142,25 @@ void cDynaSkeletonRigid::Create(cStream* stream)
     unguard;
 }
 
+void cDynaSkeletonRigid::Rescale()
+{
+    for (uint16_t i = 0; i < m_wControlCount; i++) {
+        auto* control = static_cast<cDynaControlRigid*>(m_ppControls[i]);
+        control->Preactivate();
+        control->Rescale();
+    }
+    cBoneSkeleton* skeleton = m_pModel ? m_pModel->m_pSkeleton : nullptr;
+    if (!m_pPhysModel || !skeleton)
+        return;
+    for (cPhysicsBase* j = m_pPhysModel->m_pJoints; j; j = j->m_pNext) {
+        auto* joint = static_cast<cPhysJoint*>(j);
+        // Only a bone body names the bone whose size the anchors follow.
+        const char* name = BoneNameOf(joint->Body1());
+        if (cBoneStatic* bone = name ? skeleton->GetBone(name) : nullptr)
+            joint->Scale(bone->GetScaleRel()->x);
+    }
+}
+
 void cDynaSkeletonRigid::PhysActivate(int addToWorld, int partMode)
 {
     if (m_bPhysActive)
@@ -208,9 +236,7 @@ void cDynaSkeletonRigid::Impulse(const tVect3* point, const tVect3* vector, floa
 {
     for (uint16_t i = 0; i < m_wControlCount; i++) {
         auto* body = static_cast<cDynaControlRigid*>(m_ppControls[i])->m_pBody;
-        if (!body || !(body->m_dwType & 4))
-            continue;
-        const char* name = static_cast<cPhysObjectBone*>(body)->GetBoneName();
+        const char* name = BoneNameOf(body);
         if (name && std::strcmp(name, "BipPelvis") == 0) {
             const tVect3 force(vector->x * 10.0f, vector->y * 10.0f, vector->z * 10.0f);
             body->AddForceAtPos(&force, point);

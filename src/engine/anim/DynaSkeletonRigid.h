@@ -30,6 +30,10 @@ public:
     void LoadPhysCollConnections(cStream* stream) override;
     void GetAABB(tAABB* out) override;
     void Create(cStream* stream) override;
+    // After the bones changed size: every body placed between its bones again, its
+    // cylinder scaled, and the anchors of the holding world's joints scaled by the
+    // size of their first body's bone.
+    void Rescale() override;
     void PhysActivate(int addToWorld, int partMode) override;
     void PhysDeactivate(int removeFromWorld) override;
     void Impulse(const tVect3* point, const tVect3* vector, float radius) override;

@@ -14,12 +14,14 @@
 #include "engine/core/io/ByteStream.h"
 #include "engine/dynamics/PhysBridge.h"
 #include "engine/dynamics/joints/PhysJoint.h"
+#include "engine/dynamics/joints/PhysJointBS.h"
 #include "engine/dynamics/ragdoll/PhysSkelCtrl.h"
 #include "engine/dynamics/world/CollMan.h"
 #include "engine/dynamics/world/PhysMass.h"
 #include "engine/dynamics/world/PhysObject.h"
 #include "engine/dynamics/world/PhysWorld.h"
 #include "engine/model/ModelFile.h"
+#include "engine/dynamics/FloorRoom.h"
 #include "support/BridgeScope.h"
 #include "support/LogCapture.h"
 #include "support/PartFixtures.h"
@@ -244,6 +246,87 @@ TEST(DynaSkeletonRigid, StateLoadsClonesAndSavesTheSameBytes)
         for (uint16_t i = 0; i < it.doll->m_wControlCount; i++)
             EXPECT_NE(static_cast<cDynaControlRigid*>(it.doll->GetControlAt(i))->m_pBody, nullptr) << i;
     }
+}
+
+TEST(DynaSkeletonRigid, RescaleFollowsTheBonesSizes)
+{
+    test::tBridgeScope<> scope;
+    tDoll doll;
+    tDollInstance it(doll.rig.def);
+    auto* pelvis = static_cast<cDynaControlRigid*>(it.doll->GetControlAt(0));
+    auto* thigh = static_cast<cDynaControlRigid*>(it.doll->GetControlAt(1));
+    const tVect3 wide(2, 1, 1);
+    it.model.Bone("thigh_l")->SetScaleRel(&wide);
+    const float anchor[3] = { 0.5f, 0.25f, 0 };
+    std::vector<std::vector<float>> before;
+    for (cPhysicsBase* j = it.doll->m_pPhysModel->m_pJoints; j; j = j->m_pNext) {
+        auto* joint = static_cast<cPhysJointBS*>(j);
+        joint->SetAnchor(anchor);
+        before.push_back({ joint->m_vAnchor1[0], joint->m_vAnchor1[1], joint->m_vAnchor2[0], joint->m_vAnchor2[1] });
+    }
+    const tVect3 lost(9, 9, 9);
+    pelvis->m_pBody->SetPosition(&lost);
+
+    it.doll->Rescale();
+    ExpectNear(tVect3(pelvis->m_pBody->m_vPos[0], pelvis->m_pBody->m_vPos[1], pelvis->m_pBody->m_vPos[2]),
+               tVect3(1.5f, 0, 0), 1e-5f, "placed between its bones again");
+    EXPECT_FLOAT_EQ(thigh->m_pGeom->m_fLength, 2.0f);
+    EXPECT_FLOAT_EQ(thigh->m_pGeom->m_fRadius, 0.2f);
+    EXPECT_FLOAT_EQ(pelvis->m_pGeom->m_fLength, 1.0f) << "a bone of its own size";
+    int i = 0;
+    for (cPhysicsBase* j = it.doll->m_pPhysModel->m_pJoints; j; j = j->m_pNext, i++) {
+        auto* joint = static_cast<cPhysJointBS*>(j);
+        const char* name = static_cast<cPhysObjectBone*>(joint->Body1())->GetBoneName();
+        const float s = std::string(name) == "thigh_l" ? 2.0f : 1.0f;
+        EXPECT_FLOAT_EQ(joint->m_vAnchor1[0], before[i][0] * s) << name;
+        EXPECT_FLOAT_EQ(joint->m_vAnchor1[1], before[i][1] * s) << name;
+        EXPECT_FLOAT_EQ(joint->m_vAnchor2[0], before[i][2] * s) << name;
+        EXPECT_FLOAT_EQ(joint->m_vAnchor2[1], before[i][3] * s) << name;
+    }
+    EXPECT_EQ(i, 2);
+}
+
+struct tHeard
+{
+    int count = 0;
+    uint32_t user = 0;
+    tPhysContact last{};
+};
+tHeard g_Heard;
+
+void Heard(uint32_t user, tPhysContact* contact)
+{
+    g_Heard.count++;
+    g_Heard.user = user;
+    g_Heard.last = *contact;
+}
+
+class DynaSkeletonRigidLevel : public test::cFloorRoomTest
+{
+};
+
+TEST_F(DynaSkeletonRigidLevel, LevelContactsReachTheCollisionCall)
+{
+    test::tBridgeScope<> scope;
+    tDoll doll;
+    tDollInstance it(doll.rig.def);
+    it.doll->SetCollisionCall(&Heard, 77);
+    it.doll->PhysActivate(1, 0);
+    // The limbs lie on the floor at y = 0; they meet the level alone.
+    for (cCollGeom* geom = g_pCollMan->m_pGeoms; geom; geom = geom->m_pNext)
+        geom->m_dwCollide = 1;
+    g_Heard = {};
+    g_pPhysWorld->Update(cPhysBridge::WORLD_STEP);
+    EXPECT_GT(g_Heard.count, 0);
+    EXPECT_EQ(g_Heard.user, 77u);
+    EXPECT_NEAR(g_Heard.last.m_vNormal.y, 1.0f, 1e-5f);
+    EXPECT_NEAR(g_Heard.last.m_vPoint.y, -0.1f, 1e-3f) << "the cylinder's lowest point";
+
+    it.doll->SetCollisionCall(nullptr, 0);
+    g_Heard = {};
+    g_pPhysWorld->Update(cPhysBridge::WORLD_STEP);
+    EXPECT_EQ(g_Heard.count, 0) << "the call taken away";
+    it.doll->PhysDeactivate(1);
 }
 
 TEST(DynaSkeletonRigid, UnmatchedBodiesAndNoControls)

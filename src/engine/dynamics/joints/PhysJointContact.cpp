@@ -111,7 +111,7 @@ void cPhysJointContact::GetExtInfo(tPhysJointExtInfo* info)
             t1[i] = m_vFDir1[i];
         Cross(n, t1, t2);
     } else {
-        PlaneSpace(n, t1, t2);
+        FrictionFrame(n, t1, t2);
     }
 
     PointRow(info, 1, t1, c1, arm2);
@@ -137,6 +137,20 @@ void cPhysJointContact::GetExtInfo(tPhysJointExtInfo* info)
     if (mode & PHYS_SURFACE_FRICTION_CFM2)
         info->m_pCfm[2] = s.m_fFrictionCfm2;
     unguard;
+}
+
+void cPhysJointContact::FrictionFrame(const float* n, float* t1, float* t2)
+{
+    if (!m_bFrame || n[0] != m_aFrameNormal[0] || n[1] != m_aFrameNormal[1] || n[2] != m_aFrameNormal[2]) {
+        PlaneSpace(n, m_aFrameT1, m_aFrameT2);
+        for (int i = 0; i < 3; i++)
+            m_aFrameNormal[i] = n[i];
+        m_bFrame = true;
+    }
+    for (int i = 0; i < 3; i++) {
+        t1[i] = m_aFrameT1[i];
+        t2[i] = m_aFrameT2[i];
+    }
 }
 
 int cPhysJointContact::Load(cStream* stream)

@@ -59,4 +59,13 @@ public:
     tPhysSurface m_Surface;
     float m_vFDir1[4];
     int32_t m_nRows = 0;
+
+private:
+    // The friction directions of the last normal: the step asks for the rows once
+    // per sub-step while the contact keeps its normal.
+    void FrictionFrame(const float* n, float* t1, float* t2);
+    float m_aFrameNormal[3] = {};
+    float m_aFrameT1[3] = {};
+    float m_aFrameT2[3] = {};
+    bool m_bFrame = false;
 };

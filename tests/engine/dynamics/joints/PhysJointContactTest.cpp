@@ -101,6 +101,28 @@ TEST(PhysJointContact, TheDefaultSurfaceWritesThreeRows)
     }
 }
 
+TEST(PhysJointContact, FrictionRowsFollowANewNormal)
+{
+    tContactFixture f;
+    f.joint.m_Surface = PhysDefaultSurface();
+    f.Count();
+    const float normals[][3] = { { 0, 1, 0 }, { 0, 0, 1 }, { 0.6f, 0.8f, 0 }, { 0, 0, 1 } };
+    for (const auto& n : normals) {
+        for (int i = 0; i < 3; i++)
+            f.joint.m_Contact.m_vNormal[i] = n[i];
+        float t1[3], t2[3];
+        PlaneSpace(n, t1, t2);
+        for (int pass = 0; pass < 2; pass++) {
+            tJointRows rows;
+            f.joint.GetExtInfo(&rows.info);
+            for (int i = 0; i < 3; i++) {
+                EXPECT_EQ(rows.J1L(1)[i], t1[i]) << n[0] << n[1] << n[2] << " pass " << pass;
+                EXPECT_EQ(rows.J1L(2)[i], t2[i]) << n[0] << n[1] << n[2] << " pass " << pass;
+            }
+        }
+    }
+}
+
 TEST(PhysJointContact, TheReversedFlagNegatesTheRows)
 {
     tContactFixture plain, reversed;
