@@ -31,8 +31,6 @@ constexpr const char* kTestLevelDropProject = "Tolvar/scripts/levels/t1/drop.spj
 constexpr const char* kTestLevelDropCompiled = "Tolvar/scripts/levels/t1/drop.xsc";
 // The class of the test level's player mover, which its entity text names.
 constexpr const char* kTestLevelMoverClass = "cMoverT1";
-constexpr const char* kLakeSpawnProject = "Tolvar/scripts/levels/sl/spawn.spj";
-constexpr const char* kLakeSpawnCompiled = "Tolvar/scripts/levels/sl/spawn.xsc";
 
 // False when a project did not compile; the tree holds the reason.
 bool WriteGameScripts(cContentTree& tree, const std::filesystem::path& sources);

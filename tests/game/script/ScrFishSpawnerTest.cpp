@@ -65,6 +65,7 @@ const char* kScripts = R"(class cScrFishSpawn_t extends cScrFishSpawner
     void OnSpawnReq_3()
     {
         SetSPFlags(4);
+        BeginSetupFish("lbass");
     }
     int OnRemove_3()
     {
@@ -257,7 +258,7 @@ TEST_F(ScrFishSpawner, ThePointEventsComeBeforeTheTablesAndMayKeepTheFish)
     ASSERT_GE(m_Spawn.m_nScriptObject, 0);
     m_Spawn.RequestSpawn(0, tVect3(0.0f, 0.0f, 0.0f));
     EXPECT_EQ(m_Spawn.GetPoint(0)->m_nFlags, 4) << "OnSpawnReq_3 ran on point 3, then current";
-    EXPECT_EQ(LiveAt(3), 0) << "OnSpawnReq_3 made none, and its table was not asked";
+    EXPECT_EQ(LiveAt(3), 1) << "OnSpawnReq_3's fish, ended with the event; its table was not asked";
     EXPECT_EQ(LiveAt(4), 2) << "no OnSpawnReq_4: its table";
     EXPECT_EQ(LiveAt(5), 2);
     EXPECT_EQ(m_Spawn.m_nCurrentSpawn, -1);
@@ -266,6 +267,7 @@ TEST_F(ScrFishSpawner, ThePointEventsComeBeforeTheTablesAndMayKeepTheFish)
     EXPECT_EQ(m_Spawn.GetPoint(0)->m_nClientCount, 1) << "OnRemove_3 answered 0: the client keeps it";
     EXPECT_EQ(m_Spawn.GetPoint(1)->m_nClientCount, 0);
     EXPECT_EQ(LiveAt(4) + LiveAt(5), 0) << "OnRemove_4 answered 1, 5 has none";
+    EXPECT_EQ(LiveAt(3), 1) << "OnRemove_3 answered 0: its fish stay";
     EXPECT_EQ(m_pVm->GetRunFailed(), 0);
     m_pManager->RemoveObject(m_Spawn.m_nScriptObject);
 }
