@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/fx/FXManager.h"
+#include "engine/world/BspTree.h"
 #include "game/core/ModChannels.h"
 #include "game/data/GameData.h"
 #include "game/data/GameDataManager.h"
@@ -388,16 +390,27 @@ TEST_F(FishWorld, AnOpenSetupIsDestroyedWithTheFactory)
     EXPECT_TRUE(s_World.empty()) << "it never entered the world";
 }
 
-TEST_F(FishWorld, TheWindIsAHorizontalUnitVectorOfUpToTwenty)
+TEST_F(FishWorld, TheWindIsAHorizontalUnitVectorOfUpToTwentyForTheLevelAndTheEffects)
 {
+    cBspTree level;
+    cFXManager fx;
+    g_pLevel = &level;
+    g_fxManager = &fx;
     for (int i = 0; i < 10; ++i) {
         m_Spawn.SetWind();
         const tVect3 wind = m_Spawn.m_vWindDir;
+        const float strength = m_Spawn.m_fWindStrength;
         EXPECT_NEAR(wind.x * wind.x + wind.z * wind.z, 1.0f, 1e-5f);
         EXPECT_EQ(wind.y, 0.0f);
-        EXPECT_GE(m_Spawn.m_fWindStrength, 0.0f);
-        EXPECT_LE(m_Spawn.m_fWindStrength, 20.0f);
+        EXPECT_GE(strength, 0.0f);
+        EXPECT_LE(strength, 20.0f);
+        EXPECT_FLOAT_EQ(fx.wind.x, wind.x * strength);
+        EXPECT_FLOAT_EQ(fx.wind.z, wind.z * strength);
+        EXPECT_EQ(fx.windActive, strength > 0.0f ? 1 : 0);
+        EXPECT_NEAR(level.m_fWindLength, strength, 1e-4f);
     }
+    g_pLevel = nullptr;
+    g_fxManager = nullptr;
 }
 
 } // namespace
