@@ -1,7 +1,8 @@
 #pragma once
 // The size classes of each species: the range of scales a fish of the species
 // comes in, in percent of its model, and how many classes divide that range.
-// Tests may extend the fixed table with rows of their own.
+// Stand-in until the fish size reports land: the fixed table and its lookup only,
+// which tests may extend with rows of their own.
 
 #include <cstdint>
 #include <vector>
