@@ -393,12 +393,9 @@ void cObjFishingBait::CreatePhysObject(bool create)
         SetModelState(this, "Idle", 1, 1);
         if (m_pFxs)
             m_pFxs->OnHitWater(m_vPos, m_fSpeed);
-        if (m_pModel) {
-            float rot[9];
-            m_pModel->GetRot(rot);
-            m_vDir = tVect3(rot[6], rot[7], rot[8]);
-            VecNormalize(&m_vDir);
-        }
+        m_vDir = ModelForward();
+        if (!VecNormalize(&m_vDir))
+            m_vDir = g_vAxisZ;
     } else if (!create && m_pPhysObj) {
         UnlinkWithPhysics(1);
         if (m_pPhysObj)
@@ -410,13 +407,20 @@ void cObjFishingBait::CreatePhysObject(bool create)
     unguard;
 }
 
+tVect3 cObjFishingBait::ModelForward() const
+{
+    // The model is a root bone: its own rotation is its world one.
+    if (!m_pModel)
+        return g_vAxisZ;
+    const float* rot = m_pModel->GetRotRel();
+    return tVect3(rot[6], rot[7], rot[8]);
+}
+
 const float* cObjFishingBait::Heading()
 {
     if (!m_bHeadingValid) {
-        tVect3 angles = g_vZero;
-        if (m_pModel)
-            m_pModel->GetRotAngles(&angles);
-        YawRows(angles.y * DEG2RAD, m_mHeading);
+        const tVect3 forward = ModelForward();
+        YawRows(forward.x == 0.0f && forward.z == 0.0f ? 0.0f : std::atan2(forward.x, forward.z), m_mHeading);
         m_bHeadingValid = 1;
     }
     return m_mHeading;
@@ -527,9 +531,7 @@ float cObjFishingBait::GetPosZSpd()
     if (!m_pPhysObj || !m_pModel || !m_pPhysObj->m_pBody || !m_pPhysObj->m_pBody->m_pNewState)
         return 0.0f;
     if (!m_bFwdSpeedValid) {
-        float rot[9];
-        m_pModel->GetRot(rot);
-        const tVect3 forward(rot[6], rot[7], rot[8]);
+        const tVect3 forward = ModelForward();
         const float speed = VecDot(m_pPhysObj->m_pBody->m_pNewState->m_vLinearSpeed, forward) / m_fScale;
         m_fFwdSpeed = speed > 0.0f ? speed : 0.0f;
         m_bFwdSpeedValid = 1;

@@ -160,6 +160,8 @@ private:
     int OwnerClient() const;
     void UpdateLureStates();
     void UpdateLaunchState();
+    // The third row of the model's rotation; +Z without a model.
+    tVect3 ModelForward() const;
     // The yaw of the model, once per update.
     const float* Heading();
     // Where the line pulls: the "line" bone, or the lure itself without one.
