@@ -5,7 +5,16 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/math/OOBB.h"
+#include "engine/anim/Bone.h"
+#include "engine/anim/DynaControlLink.h"
+#include "engine/anim/DynaSkeleton.h"
 #include "engine/anim/ModelPart.h"
+#include "engine/core/math/Matrix.h"
+#include "engine/dynamics/collide/CollModel.h"
+#include "engine/model/BoneSkeleton.h"
+#include "engine/model/ModelMesh.h"
+#include "engine/model/ModelUtil.h"
+#include "engine/physics/pointmass/PhysMov.h"
 #include "engine/model/Model.h"
 #include "engine/physics/body/PhysObj.h"
 #include "engine/physics/body/PhysState.h"
@@ -178,6 +187,7 @@ void cObjFishingBait::Spawn()
     }
     // Loading a blended model sets the blended-drawing bits.
     m_nEntityFlags &= ~0x300;
+    InitHooks();
     unguard;
 }
 
@@ -303,6 +313,7 @@ void cObjFishingBait::Reset()
 void cObjFishingBait::Activate(int on)
 {
     SetLureState(LURESTATE_STAY);
+    ActivatePhysicsControl(on);
     cObjItem::Activate(on);
 }
 
@@ -310,6 +321,7 @@ void cObjFishingBait::ForceDeactivate()
 {
     Detach();
     CreatePhysObject(false);
+    ActivatePhysicsControl(0);
     if (g_pAiManager)
         g_pAiManager->RemoveLure(GetSlot());
     cObjItem::ForceDeactivate();
@@ -325,6 +337,7 @@ void cObjFishingBait::CheckPhysics()
 {
     guard(cObjFishingBait::CheckPhysics);
     cObjScriptedEntity::CheckPhysics();
+    UpdateHooks();
     const tVect3 step = VecDiff(m_vPos, m_vTrackPos);
     if (Length(step) > kTrackStep) {
         m_vTrackMove = step;
@@ -517,11 +530,12 @@ void cObjFishingBait::ApplyForce(float dt)
     }
     m_bHeadingValid = 0;
     m_bFwdSpeedValid = 0;
+    // A fast lure makes its hooks trail steadily, a slow one lets them swing.
     const float s = GetPosZSpd();
     if (s != 0.0f) {
         const float retention = std::fmax(0.95f - 0.2f * s, 0.1f);
         for (int i = 0; i < m_nHooks; ++i)
-            (void)retention; // the hooks' free ends take it once they are built
+            m_aHooks[i].m_pFreeEnd->SetDamping(retention);
     }
     unguard;
 }
@@ -597,6 +611,120 @@ void cObjFishingBait::LoadFX(int slot, const char* fx, const char* sound, int po
 void cObjFishingBait::PlayFX(int slot)
 {
     // The effects' playing lands with the lure's effects set.
+}
+
+// The hooks.
+
+cDynaSkeleton* cObjFishingBait::DynaSkeleton() const
+{
+    auto* mesh = dynamic_cast<cModelMesh*>(m_pModel);
+    return mesh ? mesh->m_pDynaSkeleton : nullptr;
+}
+
+void cObjFishingBait::InitHooks()
+{
+    guard(cObjFishingBait::InitHooks);
+    static const char* const kPairs[3][2] = { { "hook01", "hook04" }, { "hook02", "hook05" }, { "hook03", "hook06" } };
+    static const char* const kEyes[3] = { "hook01", "hook02", "hook03" };
+    m_nHooks = 0;
+    m_pBackBone = nullptr;
+    cBoneStatic* tail = m_pModel ? m_pModel->FindBone("tail") : nullptr;
+    cDynaSkeleton* skeleton = DynaSkeleton();
+    cBoneSkeleton* bones = m_pModel ? m_pModel->m_pSkeleton : nullptr;
+    if (!skeleton || !bones)
+        return;
+    // The eyes are pinned in the frame of "mass_center": without it there is nothing to pin to.
+    if (!m_pCenterBone) {
+        Printf(CH_AI, "Warning: lure %s has no \"mass_center\"; it gets no hooks\n",
+               m_pszModelName ? m_pszModelName : "");
+        return;
+    }
+    skeleton->Rescale();
+    const tPhysForce weight = { VecTimes(g_vAxisY, -10.0f), g_vZero };
+    for (int pair = 0; pair < 3; ++pair) {
+        tLureHook& hook = m_aHooks[m_nHooks];
+        cBoneStatic* eye = bones->GetBone(kPairs[pair][0]);
+        cBoneStatic* end = bones->GetBone(kPairs[pair][1]);
+        hook.m_pEyeBone = eye;
+        hook.m_pFixedEnd = hook.m_pFreeEnd = nullptr;
+        if (!eye || !end)
+            break;
+        // Only a pair that a link joins is a hook: pinning and swinging need its particles.
+        cDynaControlLink* link = nullptr;
+        for (int i = 0; i < skeleton->m_wControlCount && !link; ++i) {
+            auto* control = dynamic_cast<cDynaControlLink*>(skeleton->GetControlAt(i));
+            if (!control || !control->GetParticleId(0) || !control->GetParticleId(1))
+                continue;
+            const cBoneStatic* first = control->m_pBone;
+            const cBoneStatic* second = control->m_pBone2;
+            if ((first == eye && second == end) || (first == end && second == eye))
+                link = control;
+        }
+        if (!link)
+            continue;
+        const int fixed = static_cast<cBoneStatic*>(link->m_pBone) == eye ? 0 : 1;
+        hook.m_pFixedEnd = link->GetParticleId(fixed);
+        hook.m_pFreeEnd = link->GetParticleId(1 - fixed);
+        ++m_nHooks;
+
+        m_pCenterBone->MakeTMCurrent();
+        float inverse[16];
+        ModelMatInv(inverse, m_pCenterBone->GetTM());
+        hook.m_pFreeEnd->ModifyPermForce(0, weight);
+        hook.m_pFixedEnd->SetMass(0.0f);
+        hook.m_pFreeEnd->SetMass(0.001f);
+        for (cPhysBase* particle : { hook.m_pFixedEnd, hook.m_pFreeEnd })
+            if (cCollModel* coll = particle->GetCollModel())
+                coll->m_dwState |= COLL_STATE_OFF;
+        tVect3 at;
+        hook.m_pFixedEnd->GetPosition(&at);
+        VecMulMat43(&at, inverse, &hook.m_vOffset);
+        hook.m_pFreeEnd->SetDamping(0.5f);
+        if (tail && m_nHooks == 2) {
+            tail->MakeTMCurrent();
+            ModelMatInv(inverse, tail->GetTM());
+            VecMulMat43(&at, inverse, &hook.m_vOffset);
+            hook.m_pRefBone = tail;
+        } else {
+            hook.m_pRefBone = m_pCenterBone1 ? m_pCenterBone1 : m_pCenterBone;
+        }
+    }
+    if (m_nHooks > 0)
+        m_pBackBone = m_pModel->FindBone(kEyes[m_nHooks - 1]);
+    unguard;
+}
+
+void cObjFishingBait::UpdateHooks()
+{
+    cDynaSkeleton* skeleton = DynaSkeleton();
+    if (!skeleton || !skeleton->m_bPhysActive)
+        return;
+    for (int i = 0; i < m_nHooks; ++i) {
+        tLureHook& hook = m_aHooks[i];
+        hook.m_pEyeBone->MakeTMCurrent();
+        float tm[16];
+        std::memcpy(tm, hook.m_pEyeBone->GetTM(), sizeof tm);
+        hook.m_pRefBone->MakeTMCurrent();
+        tVect3 p;
+        VecMulMat43(&hook.m_vOffset, hook.m_pRefBone->GetTM(), &p);
+        tm[12] = p.x;
+        tm[13] = p.y;
+        tm[14] = p.z;
+        hook.m_pEyeBone->SetTM(tm);
+        hook.m_pFixedEnd->SetPosition(p);
+        hook.m_pFixedEnd->SetPrevPosition(p);
+    }
+}
+
+void cObjFishingBait::ActivatePhysicsControl(int on)
+{
+    cDynaSkeleton* skeleton = DynaSkeleton();
+    if (!skeleton || (skeleton->m_bPhysActive != 0) == (on != 0))
+        return;
+    if (on)
+        skeleton->PhysActivate(1, 1);
+    else
+        skeleton->PhysDeactivate(1);
 }
 
 // The bite.

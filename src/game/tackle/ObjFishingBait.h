@@ -8,6 +8,8 @@
 #include "game/tackle/ObjDynaItem.h"
 
 class cBSMBait;
+class cDynaSkeleton;
+class cPhysBase;
 class cBoneStatic;
 class cLureFxs;
 class cObjBaseFish;
@@ -29,11 +31,11 @@ struct tLureForce
 
 struct tLureHook
 {
-    tVect3 m_vOffset;
+    tVect3 m_vOffset;          // the eye in the reference bone's frame
     cBoneStatic* m_pEyeBone;
     cBoneStatic* m_pRefBone;
-    void* m_pFixedEnd;
-    void* m_pFreeEnd;
+    cPhysBase* m_pFixedEnd;    // the link's particle pinned to the lure
+    cPhysBase* m_pFreeEnd;     // the dangling end
 };
 
 struct tLureFxDef
@@ -91,6 +93,11 @@ public:
     static void OnCollision(void* lure, void* other);
     void UpdateMovingBushes();
     void OnTouchBush();
+
+    // The hooks: links of the model's particle skeleton, one end pinned to the body.
+    void InitHooks();
+    void UpdateHooks();
+    void ActivatePhysicsControl(int on);
 
     // A fish takes the lure, or (null) lets it go.
     void Bite(cObjBaseFish* fish);
@@ -160,6 +167,7 @@ private:
     int OwnerClient() const;
     void UpdateLureStates();
     void UpdateLaunchState();
+    cDynaSkeleton* DynaSkeleton() const;
     // The third row of the model's rotation; +Z without a model.
     tVect3 ModelForward() const;
     // The yaw of the model, once per update.

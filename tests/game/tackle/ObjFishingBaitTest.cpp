@@ -81,6 +81,10 @@ TEST(LureItem, SpawnHandsTheStoredSoundAndEffectsToTheEffectsSet)
     EXPECT_EQ(bait.m_szSound, nullptr);
     EXPECT_EQ(bait.m_aFxDefs[0].m_szFx, nullptr);
     EXPECT_EQ(bait.m_aFxDefs[0].m_nFxPos, 1) << "position and flag stay";
+    EXPECT_EQ(bait.m_nHooks, 0) << "a skin without a particle skeleton has no hooks";
+    EXPECT_EQ(bait.m_pBackBone, nullptr);
+    bait.ActivatePhysicsControl(1);
+    bait.UpdateHooks();
 }
 
 // Client 0's angler with a rod and a lure in a joined game, the water at 0.
