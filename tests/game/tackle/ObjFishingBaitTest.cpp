@@ -11,6 +11,7 @@
 
 #include "engine/physics/body/PhysObj.h"
 #include "engine/physics/object/PhysicsObject.h"
+#include "engine/world/BspTree.h"
 #include "game/angler/ObjPlayer.h"
 #include "game/core/StrFuncs.h"
 #include "game/data/BaitItem.h"
@@ -85,6 +86,12 @@ TEST(LureItem, SpawnHandsTheStoredSoundAndEffectsToTheEffectsSet)
     EXPECT_EQ(bait.m_pBackBone, nullptr);
     bait.ActivatePhysicsControl(1);
     bait.UpdateHooks();
+
+    // Without a level's terrain there is no ground to hit: the object reaction plays.
+    ASSERT_EQ(g_pLevel, nullptr);
+    cObjFishingBait::OnCollision(&bait, nullptr);
+    EXPECT_EQ(bait.m_pFxs->m_nObjectHits, 1);
+    EXPECT_EQ(bait.m_pFxs->m_nTerrainHits, 0);
 }
 
 // Client 0's angler with a rod and a lure in a joined game, the water at 0.
