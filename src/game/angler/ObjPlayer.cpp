@@ -697,7 +697,7 @@ int cObjPlayer::Launch()
 float cObjPlayer::GetLaunchSpeed()
 {
     if (cObjFishingBait* lure = GetPlayerBait()) {
-        return std::min(30.0f, PerTick(Distance(lure->m_vLastMove, g_vZero), m_fTickTime));
+        return std::min(30.0f, PerTick(Distance(lure->m_vTrackMove, g_vZero), m_fTickTime));
     }
     const float move = m_HandMove.m_fPeakRate, side = m_HandSideMove.m_fPeakRate;
     return (move > side ? move : side) * 0.083333336f * m_fLaunchSpeedFactor;
@@ -708,7 +708,7 @@ tVect3 cObjPlayer::GetLaunchDir()
     cObjFishingBait* lure = GetPlayerBait();
     if (!lure)
         return tVect3(0.0f, 0.0f, 1.0f);
-    const tVect3& d = lure->m_vLastMove;
+    const tVect3& d = lure->m_vTrackMove;
     const float length = Distance(d, g_vZero);
     return length != 0.0f ? Scale(d, 1.0f / length) : d;
 }
@@ -824,7 +824,7 @@ void cObjPlayer::ReelOff()
 
 bool cObjPlayer::IsReelComplete()
 {
-    if (cObjFishingBait* lure = GetPlayerBait(); lure && lure->m_nLureState == cObjFishingBait::LURE_BITTEN)
+    if (cObjFishingBait* lure = GetPlayerBait(); lure && lure->m_nLureState == LURESTATE_BITE)
         return false;
     cObjFishingRod* rod = GetPlayerRod();
     // Without a rod there is no line left to reel.

@@ -42,7 +42,7 @@ constexpr const char* kGuideVoice = "tkhide";
 
 cObjBaseFish* BitingFish(cObjFishingBait* lure)
 {
-    return lure ? lure->m_pBitingFish : nullptr;
+    return lure ? lure->m_pBiteFish : nullptr;
 }
 
 // Angles brought into [0, 360).

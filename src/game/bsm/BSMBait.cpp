@@ -99,11 +99,7 @@ float cBSMBait::GetPosZSpd()
 
 float cBSMBait::GetLineForce()
 {
-    // A lure that has had no frame has pulled on nothing.
-    if (!m_pLure || m_pLure->m_fLastFrameTime <= 0.0f)
-        return 0.0f;
-    const tVect3& f = m_pLure->m_vLineForce;
-    return std::sqrt(f.x * f.x + f.y * f.y + f.z * f.z) / m_pLure->m_fLastFrameTime * 0.016666668f;
+    return m_pLure ? m_pLure->GetLineForce() : 0.0f;
 }
 
 void cBSMBait::SetMass(float mass)

@@ -32,17 +32,20 @@ protected:
         m_Kit.SpawnPlayer();
         Angler()->UseRod(7, 0);
         Angler()->UseBait(9, 0);
+        // The kit's world holds no lure items: the lure refuses 9, and the angler's
+        // lure item is set as if it had taken it.
+        Angler()->m_nBait = 9;
         Rod()->m_fLineLength = 10.0f;
         Rod()->m_fThrowDist = 10.0f;
         m_Fish.AdoptBrain(new cAiBrainMod);
         m_Fish.m_nSpecies = 0;
-        Angler()->GetPlayerBait()->m_pBitingFish = &m_Fish;
+        Angler()->GetPlayerBait()->m_pBiteFish = &m_Fish;
         QueuedGuideMessages().clear();
         m_Heard.Clear();
     }
     ~FishRoad() override
     {
-        Angler()->GetPlayerBait()->m_pBitingFish = nullptr;
+        Angler()->GetPlayerBait()->m_pBiteFish = nullptr;
         Angler()->m_pHeldFish = nullptr;
         cObjPlayer::s_bEscapeTest = 1;
     }

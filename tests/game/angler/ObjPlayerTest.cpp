@@ -368,7 +368,7 @@ TEST_F(Angler, CastLaunchAndArcadeAim)
     EXPECT_FLOAT_EQ(angler->GetCastPos().z, angler->m_vPos.z);
 
     cObjFishingRod* rod = Equip(tVect3(0.0f, 0.0f, 5.0f));
-    angler->GetPlayerBait()->m_vLastMove = tVect3(0.0f, 0.0f, 1.0f);
+    angler->GetPlayerBait()->m_vTrackMove = tVect3(0.0f, 0.0f, 1.0f);
     angler->m_fTickTime = 0.01f;
     EXPECT_FLOAT_EQ(angler->GetLaunchSpeed(), 30.0f);
     angler->m_fTickTime = 0.0f;
@@ -598,7 +598,7 @@ TEST_F(Angler, AHookSetNeedsABitingFishAQuickHandAndTheSlackIn)
     };
     for (const auto& c : cases) {
         angler->m_byFighting = 0;
-        angler->GetPlayerBait()->m_pBitingFish = c.biting ? &fish : nullptr;
+        angler->GetPlayerBait()->m_pBiteFish = c.biting ? &fish : nullptr;
         rod->m_fThrowDist = rod->m_fLineLength + c.slack;
         brain->m_StandIn.m_fHookAnswer = c.answer;
         angler->m_fHookLength = c.window;
@@ -613,7 +613,7 @@ TEST_F(Angler, AHookSetNeedsABitingFishAQuickHandAndTheSlackIn)
             EXPECT_EQ(angler->m_fEscapeTimer, 5.0f);
         }
     }
-    angler->GetPlayerBait()->m_pBitingFish = nullptr;
+    angler->GetPlayerBait()->m_pBiteFish = nullptr;
     angler->m_byFighting = 0;
 }
 
@@ -623,7 +623,7 @@ TEST_F(Angler, TheFightTurnsTheAnglerAlongTheBoatAndTestsTheLine)
     cObjBaseBoat* boat = test::cAnglerKit::Boat();
     cObjFishingRod* rod = Equip(tVect3(0.0f, 0.0f, 5.0f));
     cObjBaseFish fish;
-    angler->GetPlayerBait()->m_pBitingFish = &fish;
+    angler->GetPlayerBait()->m_pBiteFish = &fish;
     angler->m_byFighting = 1;
     angler->m_fHookStrength = 4.0f;
     angler->m_fEscapeTimer = 100.0f;
@@ -661,7 +661,7 @@ TEST_F(Angler, TheFightTurnsTheAnglerAlongTheBoatAndTestsTheLine)
     angler->Update(0.05f);
     EXPECT_TRUE(QueuedGuideMessages().empty()) << "the escape test is off";
     cObjPlayer::s_bEscapeTest = 1;
-    angler->GetPlayerBait()->m_pBitingFish = nullptr;
+    angler->GetPlayerBait()->m_pBiteFish = nullptr;
     angler->m_byFighting = 0;
 }
 

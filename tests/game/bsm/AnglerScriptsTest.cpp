@@ -255,7 +255,7 @@ TEST_F(AnglerScripts, AHookSetInsideTheWindowIsHeardOnceAndEntersTheFight)
     test::tLendModel lend(angler, rig.model.get(), true);
     ASSERT_TRUE(angler->UseRod(7, 0));
     ASSERT_TRUE(angler->UseBait(9, 0));
-    angler->GetPlayerBait()->m_pBitingFish = &fish;
+    angler->GetPlayerBait()->m_pBiteFish = &fish;
     angler->SetHookTime(2.0f);
     angler->Update(0.5f);
     angler->m_HandMove.m_fTarget = 0.0f;
@@ -265,7 +265,7 @@ TEST_F(AnglerScripts, AHookSetInsideTheWindowIsHeardOnceAndEntersTheFight)
     test::cAnglerKit::MOD_SvClientCommand(angler, 0, 0.2f);
     EXPECT_EQ(Heard("OnHook"), 1);
     EXPECT_EQ(rig.State(1), "EnterFighting");
-    angler->GetPlayerBait()->m_pBitingFish = nullptr;
+    angler->GetPlayerBait()->m_pBiteFish = nullptr;
     angler->m_byFighting = 0;
     angler->UseRod(-1, 0);
 }

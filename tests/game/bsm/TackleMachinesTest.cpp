@@ -108,23 +108,23 @@ TEST(BSMBait, InitBindsTheLureAndTheScriptDrivesIt)
     cObjFishingBait lure;
     test::tOwnedMachine<cBSMBait> owned(&lure);
     cBSMBait& bait = owned.machine;
-    bait.AddIdleForce(1, 2, 3);
-    EXPECT_EQ(lure.m_dwForces, 0u) << "nothing before Init";
+    bait.AddOrientation(0.5f, 0.25f);
+    EXPECT_EQ(lure.m_vDesiredDir.y, 0.0f) << "nothing before Init";
     bait.Init();
-    EXPECT_EQ(lure.m_pBehaviour, &bait);
+    EXPECT_EQ(lure.m_pBSM, &bait);
+    // A lure out of the water has no body: its forces store nothing.
     bait.AddIdleForce(1, 2, 3);
     bait.AddDiveForce(4, 5, 6);
     bait.AddSwimForce(7, 8, 9);
-    EXPECT_EQ(lure.m_dwForces, 7u);
-    EXPECT_EQ(lure.m_avForces[2].z, 9.0f);
+    EXPECT_EQ(lure.m_nForceMask, 0u);
     bait.AddOrientation(0.5f, 0.25f);
-    EXPECT_EQ(lure.m_vTargetOrient.y, 0.5f);
+    EXPECT_EQ(lure.m_vDesiredDir.y, 0.5f);
     bait.SetMass(0.2f);
     bait.SetArchimedicC(0.8f);
     bait.SetForceOrientCoeficient(2.0f);
     bait.SetForceOrientClamp(0.3f);
     EXPECT_EQ(lure.m_fMass, 0.2f);
-    EXPECT_EQ(lure.m_fArchimedic, 0.8f);
+    EXPECT_EQ(lure.m_fArchimedes, 0.8f);
     EXPECT_EQ(lure.m_fForceOrientCoef, 2.0f);
     EXPECT_EQ(lure.m_fForceOrientClamp, 0.3f);
 
@@ -135,8 +135,8 @@ TEST(BSMBait, InitBindsTheLureAndTheScriptDrivesIt)
     EXPECT_FLOAT_EQ(bait.GetYPos(), 1.5f);
     g_fWaterLevel = water;
     EXPECT_EQ(bait.GetLineForce(), 0.0f) << "no frame yet";
-    lure.m_vLineForce = tVect3(3, 4, 0);
-    lure.m_fLastFrameTime = 0.5f;
+    lure.m_aForces[cObjFishingBait::CHANNEL_LINE].m_vForce = tVect3(3, 4, 0);
+    lure.m_fDeltaTime = 0.5f;
     EXPECT_FLOAT_EQ(bait.GetLineForce(), 5.0f / 0.5f * 0.016666668f);
 
     bait.LoadSound("reel");
@@ -144,15 +144,14 @@ TEST(BSMBait, InitBindsTheLureAndTheScriptDrivesIt)
     bait.LoadFX(2, "ignored", "", 0, 0);
     bait.PlayFX(1);
     bait.StopFX(1);
-    EXPECT_EQ(lure.m_Sound, "reel");
-    EXPECT_EQ(lure.m_aFx[1].m_Name1, "splash");
-    EXPECT_EQ(lure.m_aFx[1].m_nWhere, 1);
-    EXPECT_EQ(lure.m_aFx[1].m_nPlays, 1);
-    cLureFxs fxs;
-    lure.m_pFxs = &fxs;
+    EXPECT_STREQ(lure.m_szSound, "reel");
+    ASSERT_NE(lure.m_aFxDefs[1].m_szFx, nullptr);
+    EXPECT_STREQ(lure.m_aFxDefs[1].m_szFx, "splash");
+    EXPECT_EQ(lure.m_aFxDefs[1].m_bAboveWaterOnly, 1);
+    EXPECT_EQ(lure.m_aFxDefs[0].m_szFx, nullptr);
+    lure.m_pFxs = new cLureFxs;
     bait.StopFX(1);
-    EXPECT_EQ(fxs.m_anStops[1], 1);
-    lure.m_pFxs = nullptr;
+    EXPECT_EQ(lure.m_pFxs->m_anStops[1], 1);
 
     // Another kind of owner is no lure.
     cObjFishingRod rod;

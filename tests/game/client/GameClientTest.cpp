@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/fx/LureFxs.h"
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -658,19 +660,20 @@ TEST_F(Vegetation, BoatsAndLuresPlayTheirContactEffectsAndFishNone)
     auto* boat = Toucher<cObjBaseBoat>(0);
     boat->m_pFxs = new cBoatFxs;
     auto* lure = Toucher<cObjFishingBait>(1);
+    lure->m_pFxs = new cLureFxs;
     cObjEntity* fish = Toucher<cObjBaseFish>(2);
     for (cObjEntity* e : { static_cast<cObjEntity*>(boat), static_cast<cObjEntity*>(lure), fish })
         Report(e);
     ASSERT_EQ(m_Level.m_nBends, 3);
     Client().EndUpdateBushes();
     EXPECT_EQ(boat->m_pFxs->m_nVegetTouches, 1);
-    EXPECT_EQ(lure->m_nBushTouches, 1);
+    EXPECT_EQ(lure->m_pFxs->m_nVegetationHits, 1);
     // The next frame's reports find the same reeds bent by them: each plays again, once.
     for (cObjEntity* e : { static_cast<cObjEntity*>(boat), static_cast<cObjEntity*>(lure), fish })
         Report(e);
     Client().EndUpdateBushes();
     EXPECT_EQ(boat->m_pFxs->m_nVegetTouches, 2);
-    EXPECT_EQ(lure->m_nBushTouches, 2);
+    EXPECT_EQ(lure->m_pFxs->m_nVegetationHits, 2);
 }
 
 TEST_F(GameClient, TheProjectiveShadersAndTheCausticsFollowTheCameraUnderWater)

@@ -23,6 +23,7 @@
 #include "engine/model/ModelMesh.h"
 #include "engine/model/ModelUtil.h"
 #include "engine/physics/pointmass/PhysMov.h"
+#include "game/tackle/ObjFishingBait.h"
 #include "support/BridgeScope.h"
 #include "support/Files.h"
 
@@ -136,4 +137,64 @@ TEST_F(LureHooks, SwingWhileTheLureMoves)
     skeleton->PhysDeactivate(1);
     EXPECT_EQ(m_Bridge.GetPairCount(), 0);
     def.RemoveInstance(model);
+}
+
+TEST_F(LureHooks, TheLureBuildsAHookForEachLinkedPairAndPinsItsEyes)
+{
+    ASSERT_FALSE(Tree().empty()) << "TOLVAR_CONTENT names no tree";
+    const std::string bytes = test::ReadFile(Tree() / "Tolvar/Objects/Items/Lure/f/f.model");
+    cModelDef def;
+    def.SetName("Objects/Items/Lure/f/f.model");
+    cModelFileLoadMem file(bytes.data(), uint32_t(bytes.size()));
+    ASSERT_TRUE(def.Load(&file));
+    // swap: the first link stored hook-first.
+    for (bool swap : { false, true }) {
+        auto* model = static_cast<cModelMesh*>(def.CreateInstance(0));
+        ASSERT_NE(model, nullptr);
+        auto* skeleton = static_cast<cDynaSkeletonComplex*>(model->m_pDynaSkeleton);
+        ASSERT_NE(skeleton, nullptr);
+        auto* first = static_cast<cDynaControlLink*>(skeleton->GetControlAt(0));
+        if (swap)
+            std::swap(first->m_pBone, first->m_pBone2);
+        cObjFishingBait lure;
+        lure.m_pModel = model;
+        lure.m_pCenterBone = model->FindBone("mass_center");
+        lure.m_pCenterBone1 = model->FindBone("mass_center1");
+        lure.InitHooks();
+        ASSERT_EQ(lure.m_nHooks, 2) << swap;
+        EXPECT_STREQ(lure.m_aHooks[0].m_pEyeBone->GetName(), "hook01");
+        EXPECT_EQ(lure.m_aHooks[0].m_pFixedEnd, first->GetParticleId(swap ? 1 : 0)) << "the eye end is pinned";
+        EXPECT_EQ(lure.m_aHooks[0].m_pFreeEnd, first->GetParticleId(swap ? 0 : 1)) << "the hook end hangs";
+        EXPECT_EQ(lure.m_aHooks[0].m_pRefBone, lure.m_pCenterBone1);
+        EXPECT_STREQ(lure.m_aHooks[1].m_pRefBone->GetName(), "tail") << "the second hook rides on the tail";
+        ASSERT_NE(lure.m_pBackBone, nullptr);
+        EXPECT_STREQ(lure.m_pBackBone->GetName(), "hook02");
+        EXPECT_EQ(lure.m_aHooks[1].m_pFixedEnd->GetMass(), 0.0f);
+        EXPECT_EQ(lure.m_aHooks[1].m_pFreeEnd->GetMass(), 0.001f);
+        EXPECT_EQ(lure.m_aHooks[1].m_pFreeEnd->GetDamping(), 0.5f);
+
+        // Once active, each eye sits at its attach point after the lure moved.
+        lure.ActivatePhysicsControl(1);
+        EXPECT_NE(skeleton->m_bPhysActive, 0u);
+        const tVect3 at(1.0f, 2.0f, 3.0f);
+        model->SetPos(&at);
+        lure.UpdateHooks();
+        for (int i = 0; i < 2 && !swap; ++i) {
+            const tLureHook& hook = lure.m_aHooks[i];
+            hook.m_pRefBone->MakeTMCurrent();
+            tVect3 expected, pinned;
+            VecMulMat43(&hook.m_vOffset, hook.m_pRefBone->GetTM(), &expected);
+            hook.m_pFixedEnd->GetPosition(&pinned);
+            EXPECT_NEAR(pinned.x, expected.x, 1e-5f) << i;
+            EXPECT_NEAR(pinned.y, expected.y, 1e-5f) << i;
+            EXPECT_NEAR(pinned.z, expected.z, 1e-5f) << i;
+            EXPECT_NEAR(pinned.x, 1.0f, 0.1f) << i << ": carried with the lure";
+        }
+        lure.ActivatePhysicsControl(0);
+        EXPECT_EQ(skeleton->m_bPhysActive, 0u);
+        if (swap)
+            std::swap(first->m_pBone, first->m_pBone2);
+        lure.m_pModel = nullptr;
+        def.RemoveInstance(model);
+    }
 }

@@ -185,7 +185,7 @@ void cAiManager::AddLure(int lureId)
     const cObjFishingBait* lure = dynamic_cast<const cObjFishingBait*>(Entity(lureId));
     if (!lure)
         return;
-    m_Lures.Insert({ lureId, -1, lure->GetLureAiType(), lure->GetLureItemIndex(), lure->GetLureLen() });
+    m_Lures.Insert({ lureId, -1, lure->GetLureAiType(), static_cast<uint16_t>(lure->GetLureItemIndex()), lure->GetLureLen() });
     unguard;
 }
 
