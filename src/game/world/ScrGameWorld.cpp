@@ -115,12 +115,14 @@ tVect3 BodyPos(cObjEntity* entity)
     return body && body->m_pPosition ? *body->m_pPosition : entity->m_vPos;
 }
 
+// The third row of the body's basis.
 tVect3 BodyForward(cObjEntity* entity)
 {
-    tVect3 forward{ 0.0f, 0.0f, 1.0f };
-    if (cPhysicsObject* body = Body(entity))
-        body->GetForwardDir(&forward);
-    return forward;
+    cPhysicsObject* body = Body(entity);
+    if (!body || !body->m_pBody)
+        return tVect3{ 0.0f, 0.0f, 1.0f };
+    const float* m = body->m_pBody->m_mBasis;
+    return tVect3{ m[6], m[7], m[8] };
 }
 
 cModelPart* DriveBoatPart(cObjEntity* entity)
