@@ -487,6 +487,12 @@ menuexport)
         grep -q -x "constant $constant" lines.txt || fail "no constant $constant"
     done
     grep -q -x "function cScrBaseGameClass WaitFrame 1" lines.txt || fail "WaitFrame is not latent"
+    grep -q -x "class cScrGameWorld cScrBaseGameClass" lines.txt || fail "no cScrGameWorld"
+    for function in SetBoatAndGuide SetTutorialLevel PrepareGuide; do
+        grep -q -x "function cScrGameWorld $function 0" lines.txt || fail "no function $function"
+    done
+    grep -q -x "static PlayMessage 0" lines.txt || fail "no static PlayMessage"
+    grep -q -x "constant HUD_TEXT_POSITION_LCORNER 2" lines.txt || fail "no HUD position constants"
     [ -x "$xscc" ] || fail "no script compiler given"
     sources=$(dirname "$0")/../../content/src/scripts
     cp "$sources/MenuScr.spj" "$sources/MainMenu.scr" "$sources/GameMenu.scr" "$sources/Profile.scr" "$work/Tolvar/scripts/"
