@@ -738,6 +738,8 @@ lake)
     write_map sl
     start_fed stdout.txt -dedicated -spmap sl
     wait_for "loading time : " || { kill -KILL $pid; fail "the lake did not start"; }
+    # The tutorial's levels belong to the tutorial map: here the command changes nothing.
+    echo "SetTutorialLevel 10 0" >&3
     # Its world properties, water, static box pair, trigger and effect are saved with it.
     echo "sv_save lake" >&3
     wait_for_file "$work/Saves/lake" || { kill -KILL $pid; fail "no saved game of the lake"; }

@@ -65,7 +65,7 @@ const tScriptProjectSpec& LakeWorldProject()
                                           kLakeWorldCompiled,
                                           { { "cWorldSl",
                                               "cScrGameWorld",
-                                              { "Init", "OnFishing", "OnDriving", "OnSitting", "OnChooseCast", "OnBeginCast",
+                                              { "Init", "Precache", "OnFishing", "OnDriving", "OnSitting", "OnChooseCast", "OnBeginCast",
                                                 "OnCast", "OnEndCast", "OnReel", "OnBite", "OnSpit", "OnHook",
                                                 "OnCatch", "OnLineBrake" },
                                               {} },
