@@ -460,8 +460,8 @@ FXPOS_CENTER 1 FXPOS_BACK 2 FXTOPWATER 1 FXUNDERWATER 0 " ] || fail "the lure ma
 GetRandomNum GetFishEnergy GetRandomFloat GetAnimSpeedFactor IsAnimLoopable MakeJump GetWalkType SetCanUpdateWalk \
 BiteLure ShouldSetHook BeginJump EndTask EndAnim GetParam TargetLure CanBite RejectLure " ] ||
         fail "the fish machine's functions: $(grep "^function cExtFishScr " lines.txt | tr '\n' ' ')"
-    # The fish machine's 29; the spawner's daily routines are counted apart.
-    [ "$(grep "^constant FISH_" lines.txt | grep -c -v "^constant FISH_ROUTINE_")" = 29 ] || fail "not 29 fish constants"
+    # The fish machine's 29; the spawner's daily routines and the world's fight directions are counted apart.
+    [ "$(grep "^constant FISH_" lines.txt | grep -c -v -e "^constant FISH_ROUTINE_" -e "^constant FISH_FIGHT_")" = 29 ] || fail "not 29 fish constants"
     grep -E "^constant FISH_BODYCMD_(JUMPFAR|LAYOUT) " lines.txt | tr '\n' ' ' |
         grep -q -x "constant FISH_BODYCMD_JUMPFAR 16384 constant FISH_BODYCMD_LAYOUT 8192 " || fail "JUMPFAR does not come before LAYOUT"
     [ -x "$xscc" ] || fail "no script compiler given"
