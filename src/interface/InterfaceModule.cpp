@@ -18,6 +18,7 @@
 #include "interface/hud/HudText.h"
 #include "interface/menu/MenuHooks.h"
 #include "interface/menu/MenuManager.h"
+#include "interface/menu/MenuMovies.h"
 #include "interface/menu/MenuPage.h"
 #include "interface/menu/SceneManager.h"
 #include "game/core/GameSettings.h"
@@ -275,5 +276,7 @@ void RegisterInterfaceHooks()
     hooks.FadeInOut = Exec_hud_fadeInOut;
     hooks.SceneUpdateCamera = SceneUpdateCamera;
     hooks.ShowHud = HUD_ShowItems;
+    hooks.FishFightMessage = HUD_FishFightMessage;
+    hooks.PlayInterMovie = [] { g_MenuMovies.m_bInterMovie = 1; };
     SetInterfaceHooks(&hooks);
 }

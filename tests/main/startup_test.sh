@@ -471,8 +471,8 @@ FXPOS_CENTER 1 FXPOS_BACK 2 FXTOPWATER 1 FXUNDERWATER 0 " ] || fail "the lure ma
 GetRandomNum GetFishEnergy GetRandomFloat GetAnimSpeedFactor IsAnimLoopable MakeJump GetWalkType SetCanUpdateWalk \
 BiteLure ShouldSetHook BeginJump EndTask EndAnim GetParam TargetLure CanBite RejectLure " ] ||
         fail "the fish machine's functions: $(grep "^function cExtFishScr " lines.txt | tr '\n' ' ')"
-    # The fish machine's 29; the spawner's daily routines are counted apart.
-    [ "$(grep "^constant FISH_" lines.txt | grep -c -v "^constant FISH_ROUTINE_")" = 29 ] || fail "not 29 fish constants"
+    # The fish machine's 29; the spawner's daily routines and the world's fight directions are counted apart.
+    [ "$(grep "^constant FISH_" lines.txt | grep -c -v -e "^constant FISH_ROUTINE_" -e "^constant FISH_FIGHT_")" = 29 ] || fail "not 29 fish constants"
     grep -E "^constant FISH_BODYCMD_(JUMPFAR|LAYOUT) " lines.txt | tr '\n' ' ' |
         grep -q -x "constant FISH_BODYCMD_JUMPFAR 16384 constant FISH_BODYCMD_LAYOUT 8192 " || fail "JUMPFAR does not come before LAYOUT"
     [ -x "$xscc" ] || fail "no script compiler given"
@@ -498,6 +498,12 @@ menuexport)
         grep -q -x "constant $constant" lines.txt || fail "no constant $constant"
     done
     grep -q -x "function cScrBaseGameClass WaitFrame 1" lines.txt || fail "WaitFrame is not latent"
+    grep -q -x "class cScrGameWorld cScrBaseGameClass" lines.txt || fail "no cScrGameWorld"
+    for function in SetBoatAndGuide SetTutorialLevel PrepareGuide; do
+        grep -q -x "function cScrGameWorld $function 0" lines.txt || fail "no function $function"
+    done
+    grep -q -x "static PlayMessage 0" lines.txt || fail "no static PlayMessage"
+    grep -q -x "constant HUD_TEXT_POSITION_LCORNER 2" lines.txt || fail "no HUD position constants"
     [ -x "$xscc" ] || fail "no script compiler given"
     sources=$(dirname "$0")/../../content/src/scripts
     cp "$sources/MenuScr.spj" "$sources/MainMenu.scr" "$sources/GameMenu.scr" "$sources/Profile.scr" "$work/Tolvar/scripts/"
@@ -795,6 +801,8 @@ lake)
     write_map sl
     start_fed stdout.txt -dedicated -spmap sl
     wait_for "loading time : " || { kill -KILL $pid; fail "the lake did not start"; }
+    # The tutorial's levels belong to the tutorial map: here the command changes nothing.
+    echo "SetTutorialLevel 10 0" >&3
     # Its world properties, water, static box pair, trigger and effect are saved with it.
     save_load_stop lake again
     expect_in_order "reading colormap terrain" "loading ter vis 32;  vislevel 2; cells 256" "map 'sl' loaded succesfully"

@@ -28,8 +28,11 @@ struct tGameCamera
     // The cinematic that follows a cast; the stand-in only notes whether it runs.
     void StartCastCinematic() { m_bCastCinematic = 1; }
     void StopCastCinematic() { m_bCastCinematic = 0; }
+    // Back to the camera's default view; the stand-in counts the resets.
+    void ResetToDefaults() { ++m_nResets; }
 
     uint32_t m_dwFlags = 0;
+    int32_t m_nResets = 0;
     int32_t m_bCastCinematic = 0;
     tVect3 m_vDesiredPos;
     tVect3 m_vDesiredDir;
@@ -81,6 +84,10 @@ public:
     float m_fAngleUp = 0.0f;  // degrees the active camera was raised
     int32_t m_bCatchInHand = 0;
     int32_t m_bUpdateRequest = 0; // the cameras are asked to update again
+    // The next change between the angler's and the boat's cameras is a cut, and
+    // (the second) keeps the HUD shown. Stand-ins until the camera changes land.
+    int32_t m_bCutNextChange = 0;
+    int32_t m_bNoHudFade = 0;
     tBaitCamera m_BaitCamera;
     tFishingCamera m_FishingCamera;
     tGameCamera m_BoatCamera;

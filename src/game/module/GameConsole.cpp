@@ -133,13 +133,6 @@ void AddLwFish(const char* species, int length)
 void CutLine() { OnClient([](cGameClient& c) { c.ClSendCutLine(); }); }
 void TestTour() { OnClient([](cGameClient& c) { c.ClSendTestTour(); }); }
 
-void SetTutorialLevel(int level, int parameter)
-{
-    cScrGameWorld* world = g_pGameServer ? dynamic_cast<cScrGameWorld*>(g_pGameServer->m_pWorldScript) : nullptr;
-    if (world)
-        world->SetTutorialLevel(level, parameter);
-}
-
 void AddVar(const tGameVar& var, const char* minText = nullptr, const char* maxText = nullptr)
 {
     g_pConsole->AddVar(0, var.m_pszName, var.m_nType, nullptr, var.m_pLink, minText, maxText);

@@ -94,6 +94,18 @@ void CallShowHud(int show, int keep)
         s_Hooks.ShowHud(show, keep);
 }
 
+void CallPlayInterMovie()
+{
+    if (s_Hooks.PlayInterMovie)
+        s_Hooks.PlayInterMovie();
+}
+
+void CallFishFightMessage(int direction)
+{
+    if (s_Hooks.FishFightMessage)
+        s_Hooks.FishFightMessage(direction);
+}
+
 int CallSupportRefraction()
 {
     return s_Hooks.SupportRefraction ? s_Hooks.SupportRefraction() : 0;

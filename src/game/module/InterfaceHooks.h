@@ -54,6 +54,10 @@ struct tInterfaceHooks
     // The items of the HUD group "hud" but its last shown (1) or hidden (0) at once,
     // the one at index keep left as it is.
     void (*ShowHud)(int show, int keep);
+    // The menu plays the intermediate movie at its next check.
+    void (*PlayInterMovie)();
+    // The fish-fight HUD item's direction message; skipped without the item.
+    void (*FishFightMessage)(int direction);
 };
 
 // The hooks are copied; null forgets them.
@@ -88,5 +92,7 @@ void CallFadeTime(float seconds);
 void CallFadeWaitTime(float seconds);
 void CallFadeInOut(float holdTime);
 void CallShowHud(int show, int keep);
+void CallPlayInterMovie();
+void CallFishFightMessage(int direction);
 // The fallback position without the hook.
 tVect3 CallSceneUpdateCamera(cRenderCamera* camera, float timeStep, const tVect3& fallback);

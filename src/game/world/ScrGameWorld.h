@@ -1,62 +1,147 @@
 #pragma once
-// The world script's native class: every map's world script extends it. It
-// keeps the tutorial's state, which the paused tick plays its demonstrations by.
-// Stand-in until the world script's bindings land: the tutorial state and its
-// setter, and the HUD and guide-message calls the tutorial makes, which record
-// what they were asked.
+// The world script's native class: every map's world script extends it. Through
+// it the script configures the fishing game (boat, guide, places, score bounds,
+// fish, guide messages), runs the tutorial (trigger, boat respawn, HUD fades),
+// asks about the angler, boat, lure and hooked fish, sends HUD and guide
+// messages and seats the guide on the boat.
 //
 // - Tutorial levels 10 and 11 are the two demonstrations played with the game
-//   paused; level 3 follows them.
-// - SetTutorialLevel acts only on the tutorial map "tt".
+//   paused; level 3 follows them. SetTutorialLevel acts only on the map "tt".
+// - The advice queries answer as on a lake without fish until the fish advice
+//   lands (stand-in): no lure or boat near fish, nothing attracted or spooked,
+//   no lure suggested.
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
-#include "engine/script/classes/BaseClass.h"
-#include "engine/script/classes/ClassReplicator.h"
+#include "engine/core/math/Vector.h"
+#include "game/script/ScrBaseGameClass.h"
 
-class cScrGameWorld : public cBaseClass
+class cObjEntity;
+
+class cScrGameWorld : public cScrBaseGameClass
 {
     DECLARE_SCRIPT_CLASS()
 public:
     enum eTutorialType : int32_t { TUT_TYPE_DEMO = 0, TUT_TYPE_EXEC = 1, TUT_TYPE_WAIT = 2 };
+    static constexpr int32_t TUT_LEVEL_4 = 3;
     static constexpr int32_t TUT_LEVEL_STICK = 10;
     static constexpr int32_t TUT_LEVEL_TENSION = 11;
-    static constexpr int32_t TUT_LEVEL_AFTER_DEMO = 3;
+    static constexpr int32_t TUT_LEVEL_AFTER_DEMO = TUT_LEVEL_4;
+    // The fish's attack reads it; every world starts and ends with this value.
+    static constexpr float kDefaultBite = 0.4f;
 
+    cScrGameWorld();
+    ~cScrGameWorld() override;
     cExportInf* ScrExport() override;
+    void DestroyClass() override;
 
-    // On "tt": the demonstration flag cleared, the HUD shown as the level needs, the
-    // level, parameter and a zero timer stored; 10 and 11 pause the server, other
-    // levels run the script's "Gameplay".
-    void SetTutorialLevel(int32_t level, int32_t parameter);
+    // Setup.
+    void SetBoatAndGuide(const char* boat, const char* guide);
+    void SetTimeClass(const char* name);
+    void SetPlaces(int32_t playerPlace, int32_t guidePlace);
+    void BlockBoat(bool block);
+    void BlockPlayer(bool block);
+    void SetPGScr(const char* player, const char* guide);
+    void TerminateTournament(int32_t place, int32_t score);
+    void SetMaxScore(float score);
+    void SetMinScore(float score);
+    void GameOver();
+    void PlayInterMovie();
+    void BeginMessage(const char* name);
+    void AddMessage(const char* voice, const char* text);
+    void AddMessageExtra(const char* voice, const char* text, const char* extra);
+    void EndMessage() {}
+    void AutoAddMessage(const char* prefix, int32_t first, int32_t last);
+    void AddGameFish(const char* species);
+
+    // The local client's livewell.
+    float GetLwWeight();
+    int32_t GetLwCount();
+    const char* GetLwFishName(int32_t index);
+    float GetLwFishWeight(int32_t index);
+    float GetLwFishLen(int32_t index);
+    bool GetLwFishTropy(int32_t index);
+    void RemoveLwFish(int32_t index);
+    int32_t GetLwTopLen(int32_t n);
+    int32_t GetLwCatchTime(int32_t index);
+
+    // The tutorial. InitTutorial takes the last "trigger_hit" as the target and the
+    // boat's pose as its start, and hides "drive_boat".
+    void InitTutorial();
+    // On "tt": the tutorial camera flag cleared, the HUD faded as the level needs,
+    // level and type stored and the timer cleared; 10 and 11 pause the server,
+    // other levels put the script in its "Gameplay" state.
+    void SetTutorialLevel(int32_t level, int32_t type);
+    void RespawnBoat(bool atTrigger);
+    // The starter lure becomes the angler's current and saved lure.
+    void ResetInventory();
+
+    // Questions about the play, each with its neutral answer when what it asks about is missing.
+    float GetLureDepth();
+    const char* GetLureName();
+    // Squared distance to the target trigger, negative when the boat heads away; 10000 without.
+    float GetBoatDist();
+    // Squared horizontal speed, negative in reverse; -1 without a boat.
+    float GetBoatSpeed();
+    // Signed degrees from the boat's heading to the trigger.
+    float GetBoatAngle();
+    float GetHandMove();
+    void RequestFishSpawn();
+    void ShowFishIndicator(bool show);
+    int32_t GetFishTask();
+    float GetLineTension();
+    float GetFishAngle();
+    float GetFishDist();
+    void ResetPlayer();
+    void RemoveFishes();
+
+    // Stand-ins until the fish advice lands: a lake without fish.
+    bool IsLureNearFish() { return false; }
+    float IsBoatNearFish() { return -100.0f; }
+    int32_t FishAreAttracted() { return -4; }
+    const char* SuggestLure() { return ""; }
+    float FishGettingSpooked() { return 0.0f; }
+
+    // The guide on the boat: fishing at a free spot behind the boat's heading when
+    // asked and one is found (1), else seated (0). 0, nothing changed, without a
+    // guide, a boat or the boat's tags "guide" and "sit".
+    bool PrepareGuide(bool fishing);
+    // 1 with the first free direction of 23 (4 degrees apart, 135 to 223 degrees from
+    // the angle) written back; 0, the angle kept, when all are blocked or without a guide.
+    int SearchPosition(float& angle);
+
+    static void SendHUDMessage(const char* text, int32_t position, int32_t time, int32_t icon, int32_t options);
+    static void SendFightMessage(int32_t direction);
 
     int32_t m_nTutorialLevel = 0;
     int32_t m_nTutorialType = TUT_TYPE_DEMO;
-    int32_t m_nLevelParam = 0;
     float m_fLevelTimer = 0.0f; // seconds since the level started
+    cObjEntity* m_pTargetTrigger = nullptr; // not owned
+    tVect3 m_vBoatStartPos{ 0.0f, 0.0f, 0.0f };
+    tVect3 m_vBoatStartDir{ 0.0f, 0.0f, 1.0f };
 };
+
+// The tutorial's map and the lure it starts with.
+inline constexpr const char* kTutorialMapName = "tt";
+inline constexpr const char* kStarterLure = "f";
 
 // Set while a paused demonstration plays; the cameras read it.
 extern int32_t g_bTutorialDemo;
 
-// The HUD's items: show 1 shows all, 0 hides all but the one of index except (-1 none),
-// at once; the group's last item is left alone. The last call is kept.
-void ShowHUD(int show, int except);
-struct tHudShow
-{
-    int m_nShow = 1;
-    int m_nExcept = -1;
-};
-extern tHudShow g_HudShow;
-
-// Queues the guide's message (text and voice) to the HUD. Stand-in until the guide
-// messages land: the ids are kept in order.
-void PlayMessage(const char* id, int p2, int p3, int p4, int p5, int flags);
-// The guide says the text in the voice. Stand-in as PlayMessage: the texts are kept.
-void PlayMessage2(const char* text, const char* voice, int value);
-std::vector<std::string>& QueuedGuideMessages();
+// The game world's SetTutorialLevel when the server has one; else nothing.
+void SetTutorialLevel(int32_t level, int32_t type);
+// The items of the HUD group "hud" but its last fade in (show) or out (all but the
+// one at keep) to the end at their next opacity update.
+void ShowHUD(bool show, int keep);
+// The guide's message: 1 when it played (or only a locked lure kept it silent), 0
+// when the map, the difficulty, a repeat or a message without lines refuses it.
+bool PlayMessage(const char* name, int32_t time, int32_t repeat, int32_t difficulty, int32_t icon, int32_t options);
+// A random line of the message voiced under the text; 0 without the message or lines.
+bool PlayMessage2(const char* text, const char* name, int32_t time);
+// True for no name, or a lure item of that base name that is not locked.
+bool CheckLureLocked(const char* lure);
+// Signed degrees about the vertical from a to b, in -180 to 180; 0 straight ahead or behind.
+float GetAngleForVectors(tVect3 a, tVect3 b);
 
 // Pauses (1) or resumes (0) all sounds through the sound manager; the state is kept.
 void PauseSounds(int on);

@@ -213,6 +213,12 @@ void HUD_ShowItems(int show, int keep)
     }
 }
 
+void HUD_FishFightMessage(int direction)
+{
+    if (g_HudState.m_pFishFight)
+        g_HudState.m_pFishFight->SetMessage(direction);
+}
+
 void HUD_SetScreenColor(uint32_t colour)
 {
     g_HudState.m_dwScreenColor = colour;

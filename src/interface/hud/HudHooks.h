@@ -51,3 +51,5 @@ void HUD_SetScreenColor(uint32_t colour);
 // The script's ShowHUD: every item of "hud" but the last starts fading in (show 1) or
 // out (0, except the item at index keep), its fade ending at the next opacity update.
 void HUD_ShowItems(int show, int keep);
+// The world script's fish-fight direction on the fish-fight widget, when there is one.
+void HUD_FishFightMessage(int direction);

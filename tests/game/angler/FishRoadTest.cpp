@@ -40,7 +40,9 @@ protected:
         m_Fish.AdoptBrain(new cAiBrainMod);
         m_Fish.m_nSpecies = 0;
         Angler()->GetPlayerBait()->m_pBiteFish = &m_Fish;
-        QueuedGuideMessages().clear();
+        // The guide's lines on a bite and an escape.
+        g_pGameServer->BeginMessage("tkhide");
+        g_pGameServer->AddMessage("tk01", nullptr);
         m_Heard.Clear();
     }
     ~FishRoad() override
@@ -48,6 +50,7 @@ protected:
         Angler()->GetPlayerBait()->m_pBiteFish = nullptr;
         Angler()->m_pHeldFish = nullptr;
         cObjPlayer::s_bEscapeTest = 1;
+        g_pGameServer->ClearMessages();
     }
     static cObjPlayer* Angler() { return test::cAnglerKit::Angler(); }
     static cObjFishingRod* Rod() { return Angler()->GetPlayerRod(); }
@@ -104,14 +107,14 @@ TEST_F(FishRoad, ASpitIsReportedOnceAndTheSlackMessageNeedsAMovedHand)
     EXPECT_NE(HookWord(), -300);
     test::cGameWorld::Server().Listen();
     EXPECT_TRUE(m_Heard.Of<tMsgHUDMessage>().empty());
-    EXPECT_TRUE(QueuedGuideMessages().empty());
+    EXPECT_TRUE(m_Heard.Of<tMsgHUDVoice>().empty());
 
     Angler()->m_HandMove.m_fPos = 0.3f;
     Angler()->Bite(nullptr);
     test::cGameWorld::Server().Listen();
     ASSERT_EQ(m_Heard.Of<tMsgHUDMessage>().size(), 1u);
     EXPECT_STREQ(m_Heard.Of<tMsgHUDMessage>()[0].m_Text.Get(), "") << "the guide's text is cleared";
-    EXPECT_EQ(QueuedGuideMessages(), std::vector<std::string>{ "You need to reel up the slack before setting the hook." });
+    EXPECT_EQ(m_Heard.TakeVoiced(), std::vector<std::string>{ "You need to reel up the slack before setting the hook." });
 
     // A bite marks the rod; the guide takes no bite.
     Angler()->Bite(&m_Fish);
@@ -145,12 +148,14 @@ TEST_F(FishRoad, TheBoatTurnsToTheFishAndATightLineBreaksEveryFiveSeconds)
     Rod()->m_fLineTension = 0.95f;
     for (int escapeTest : { 1, 0 }) {
         cObjPlayer::s_bEscapeTest = escapeTest;
-        QueuedGuideMessages().clear();
+        test::cGameWorld::Server().Listen();
+        m_Heard.Clear();
         Angler()->m_fEscapeTimer = 5.0f;
         for (int tick = 0; tick < 120; ++tick)
             Angler()->Update(0.1f);
         const std::vector<std::string> said(escapeTest ? 2 : 0, "The line broke.");
-        EXPECT_EQ(QueuedGuideMessages(), said) << escapeTest;
+        test::cGameWorld::Server().Listen();
+        EXPECT_EQ(m_Heard.TakeVoiced(), said) << escapeTest;
     }
 }
 

@@ -644,22 +644,28 @@ TEST_F(Angler, TheFightTurnsTheAnglerAlongTheBoatAndTestsTheLine)
     // Every 5 s the line tells: slack lets the fish throw the hook, a tight line breaks.
     const struct { float tension; const char* said; } lines[] = {
         { 0.2f, "The fish has thrown the hook." }, { 0.5f, nullptr }, { 0.9f, "The line broke." } };
+    test::cClientMessages heard;
+    g_pGameServer->BeginMessage("tkhide");
+    g_pGameServer->AddMessage("tk01", nullptr);
+    const auto said = [&heard] {
+        test::cGameWorld::Server().Listen();
+        return heard.TakeVoiced();
+    };
+    said();
     for (const auto& l : lines) {
-        QueuedGuideMessages().clear();
         rod->m_fLineTension = l.tension;
         angler->m_fEscapeTimer = 0.05f;
         angler->Update(0.01f);
-        EXPECT_TRUE(QueuedGuideMessages().empty()) << "the timer runs";
+        EXPECT_TRUE(said().empty()) << "the timer runs";
         angler->Update(0.05f);
         EXPECT_EQ(angler->m_fEscapeTimer, 5.0f);
-        EXPECT_EQ(QueuedGuideMessages(), l.said ? std::vector<std::string>{ l.said } : std::vector<std::string>{})
-            << l.tension;
+        EXPECT_EQ(said(), l.said ? std::vector<std::string>{ l.said } : std::vector<std::string>{}) << l.tension;
     }
     cObjPlayer::s_bEscapeTest = 0;
-    QueuedGuideMessages().clear();
     angler->m_fEscapeTimer = 0.01f;
     angler->Update(0.05f);
-    EXPECT_TRUE(QueuedGuideMessages().empty()) << "the escape test is off";
+    EXPECT_TRUE(said().empty()) << "the escape test is off";
+    g_pGameServer->ClearMessages();
     cObjPlayer::s_bEscapeTest = 1;
     angler->GetPlayerBait()->m_pBiteFish = nullptr;
     angler->m_byFighting = 0;

@@ -498,9 +498,9 @@ TEST_F(GameClient, TheTutorialTakesReturnOnlyOnItsMap)
     for (const auto& c : cases) {
         SetMapName(c.map);
         world.m_nTutorialType = c.type;
-        world.m_nLevelParam = 0;
         EXPECT_EQ(Client().KeyPressed(c.five), c.taken) << c.map << " " << c.type << " " << c.five;
-        EXPECT_EQ(world.m_nLevelParam, c.param) << c.map << " " << c.type << " " << c.five;
+        // A demonstration taken moves on with the type 1.
+        EXPECT_EQ(world.m_nTutorialType, c.param ? 1 : c.type) << c.map << " " << c.type << " " << c.five;
         EXPECT_EQ(world.m_nTutorialLevel, 5);
     }
     g_pGameServer->m_pWorldScript = nullptr;

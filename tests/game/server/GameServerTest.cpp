@@ -21,6 +21,8 @@
 #include "game/data/GameData.h"
 #include "game/data/GameDataManager.h"
 #include "game/data/GameState.h"
+#include "game/module/InterfaceHooks.h"
+#include "game/net/GameMessages.h"
 #include "game/world/LevelTrace.h"
 #include "game/world/ObjTimeController.h"
 #include "game/world/ScrGameWorld.h"
@@ -44,6 +46,8 @@ struct tSent
     std::vector<int32_t> m_Words;
 };
 std::vector<tSent> s_Sent;
+// The HUD's last show request through the interface hook, -1 before any.
+int s_nHudShow = -1;
 
 int32_t ReadI32(cByteStream* stream)
 {
@@ -66,6 +70,10 @@ int RecordMessage(int id, cByteStream* stream)
         sent.m_Text = text;
         for (int i = 0; i < 4; ++i)
             sent.m_Words.push_back(ReadI32(stream));
+    } else if (id == SvMsgHUDVoice) {
+        tMsgHUDVoice voice;
+        ReadMessage(*stream, voice);
+        sent.m_Text = voice.m_Voice.Get();
     } else if (id == SvMsgUpdateLivewell) {
         sent.m_Words.push_back(ReadI32(stream));   // the weight's bits
         const int32_t count = ReadI32(stream);
@@ -113,7 +121,11 @@ protected:
         g_pCameraManager = new cCameraManager;
         ZeroGameState();
         s_Sent.clear();
-        QueuedGuideMessages().clear();
+        m_PreviousHooks = GetInterfaceHooks();
+        tInterfaceHooks hooks = m_PreviousHooks;
+        hooks.ShowHud = [](int show, int) { s_nHudShow = show; };
+        SetInterfaceHooks(&hooks);
+        s_nHudShow = -1;
         m_World.WriteMap("t1", kLevel);
         // A boat takes its places from its model's tags once it spawns with one.
         m_World.ModelSettings().m_TagNames = { "fisher", "driver", "sit" };
@@ -131,7 +143,7 @@ protected:
         g_pCameraManager = nullptr;
         g_bTutorialDemo = 0;
         g_bSoundsPaused = 0;
-        g_HudShow = tHudShow{};
+        SetInterfaceHooks(&m_PreviousHooks);
     }
 
     // The map started and joined; the join's messages handed to the client.
@@ -148,6 +160,7 @@ protected:
     static int ClientEntity() { return Server().GetClientData(0)->m_nPlayerEntity; }
     static int ViewEntity() { return Server().GetClientData(0)->m_nViewEntity; }
 
+    tInterfaceHooks m_PreviousHooks{};
     test::cScriptClassesAside m_Classes;
     test::cGameWorld m_World;
     tEngineExports m_Exports = {};
@@ -502,7 +515,11 @@ TEST_F(GameServer, APausedDemonstrationRunsItsCourse)
     world->SetTutorialLevel(cScrGameWorld::TUT_LEVEL_STICK, 0);
     int32_t* paused = Server().GetGameData();
     EXPECT_EQ(paused[0], 1);
-    EXPECT_EQ(g_HudShow.m_nShow, 0);
+    EXPECT_EQ(s_nHudShow, 0);
+    for (const char* name : { "pullst", "start3", "start2", "start1" }) {
+        g_pGameServer->BeginMessage(name);
+        g_pGameServer->AddMessage(name, "");
+    }
     s_Sent.clear();
 
     // Still while the game menu is open.
@@ -515,7 +532,16 @@ TEST_F(GameServer, APausedDemonstrationRunsItsCourse)
     EXPECT_EQ(g_bTutorialDemo, 1);
     EXPECT_EQ(g_bSoundsPaused, 1);
     EXPECT_EQ(sound.m_Pauses, std::vector<int>{ 1 }) << "the sound manager pauses";
-    EXPECT_EQ(QueuedGuideMessages(), (std::vector<std::string>{ "pullst", "start3", "start2", "start1" }));
+    Server().Listen();
+    std::vector<std::string> voices;
+    for (const tSent& sent : s_Sent)
+        if (sent.m_nId == SvMsgHUDVoice)
+            voices.push_back(sent.m_Text);
+    EXPECT_EQ(voices, (std::vector<std::string>{ "pullst", "start3", "start2", "start1" }));
+    ASSERT_FALSE(s_Sent.empty());
+    EXPECT_EQ(s_Sent[0].m_nId, SvMsgHUDMessage);
+    EXPECT_EQ(s_Sent[0].m_Text, "");
+    s_Sent.clear();
     for (int tick = 1; tick < 16; ++tick)
         Server().UpdateGame(0.5f);
     EXPECT_EQ(paused[0], 1);   // the timer reached 8 s only after this tick's test
@@ -523,15 +549,10 @@ TEST_F(GameServer, APausedDemonstrationRunsItsCourse)
     EXPECT_EQ(paused[0], 0);
     EXPECT_EQ(world->m_nTutorialLevel, cScrGameWorld::TUT_LEVEL_AFTER_DEMO);
     EXPECT_EQ(world->m_fLevelTimer, 0.5f);
-    EXPECT_EQ(g_HudShow.m_nShow, 1);
+    EXPECT_EQ(s_nHudShow, 1);
     EXPECT_EQ(g_bSoundsPaused, 0);
     EXPECT_EQ(sound.m_Pauses, (std::vector<int>{ 1, 0 }));
     EXPECT_EQ(g_bTutorialDemo, 0);
-    EXPECT_EQ(QueuedGuideMessages().size(), 4u);
-    Server().Listen();
-    ASSERT_FALSE(s_Sent.empty());
-    EXPECT_EQ(s_Sent[0].m_nId, SvMsgHUDMessage);
-    EXPECT_EQ(s_Sent[0].m_Text, "");
 }
 
 // The game server's part of a saved game comes back whole after the entities;

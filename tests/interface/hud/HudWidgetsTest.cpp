@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/io/ByteStream.h"
 #include "engine/modules/ModuleTables.h"
 #include "engine/server/ClientRecord.h"
 #include "engine/shader/ShaderManager.h"
 #include "game/angler/GameRecord.h"
 #include "game/core/DrawFuncs.h"
 #include "game/core/FontMod.h"
+#include "game/core/GameSettings.h"
 #include "game/core/MenuManager.h"
 #include "game/data/GameState.h"
 #include "game/module/GameModule.h"
@@ -84,6 +86,8 @@ public:
 };
 
 int32_t s_aGameData[9];
+// The server's messages to the client, counted as the engine ends them.
+int s_nSentMessages = 0;
 
 class HudWidgets : public ::testing::Test
 {
@@ -102,7 +106,6 @@ protected:
         for (int32_t& word : s_aGameData)
             word = 0;
         g_EngineTable.EngSvGetGameData = [] { return s_aGameData; };
-        QueuedGuideMessages().clear();
     }
     ~HudWidgets() override
     {
@@ -327,6 +330,17 @@ TEST_F(HudWidgets, TheTensionBarSmoothsTowardsTheLineAndVanishesPastItsMaximum)
 
 TEST_F(HudWidgets, TheHookDialSwingsAndSendsItsMessageOncePerWindow)
 {
+    cGameServer* previous = g_pGameServer;
+    cGameServer server;
+    g_pGameServer = &server;
+    server.BeginMessage("shook");
+    server.AddMessage("sh01", "Set the hook!");
+    g_GameSettings.m_byGuide = 1;
+    cByteStream out;
+    g_EngineTable.m_pSvStmOut = &out;
+    g_EngineTable.EngSvStartMessage = [](int) {};
+    g_EngineTable.EngSvEndMessage = [](int, int) { ++s_nSentMessages; };
+    s_nSentMessages = 0;
     cHookBar hook;
     tClientData data = Angler();
     const struct { int progress; float angle; } cases[] = { { 25, 0.0f }, { 50, -90.0f }, { 75, 0.0f }, { 0, 90.0f } };
@@ -335,17 +349,19 @@ TEST_F(HudWidgets, TheHookDialSwingsAndSendsItsMessageOncePerWindow)
         hook.Update(data, 0.01f);
         EXPECT_NEAR(hook.m_fAngle, c.angle, 1e-3f) << c.progress;
     }
-    EXPECT_EQ(QueuedGuideMessages(), std::vector<std::string>{ "shook" });
+    EXPECT_EQ(s_nSentMessages, 2) << "the guide's text cleared, then the line";
     Word(data, REC_STATE_FLAGS) = 0x0400;
     hook.Update(data, 0.01f);
     EXPECT_EQ(hook.m_bArmed, 0) << "the window closed";
     Word(data, REC_STATE_FLAGS) = 0;
     hook.Update(data, 0.01f);
-    EXPECT_EQ(QueuedGuideMessages().size(), 2u) << "a new window sends it again";
+    EXPECT_EQ(s_nSentMessages, 4) << "a new window sends it again";
     Word(data, REC_HOOK_WINDOW) = -200;
     hook.Update(data, 0.01f);
     EXPECT_EQ(hook.m_byFadeState, HUD_HIDING);
     EXPECT_EQ(hook.m_fFadeTimer, hook.m_fFadeTime) << "hidden at once";
+    g_GameSettings.m_byGuide = 0;
+    g_pGameServer = previous;
 }
 
 TEST_F(HudWidgets, TheHookGlowFlashesThenBreathes)

@@ -6,6 +6,7 @@
 
 #include <any>
 #include <utility>
+#include <string>
 #include <vector>
 
 #include "engine/core/io/ByteStream.h"
@@ -49,6 +50,15 @@ public:
         return ids;
     }
     void Clear() { m_Sent.clear(); }
+    // The texts of the guide's voiced lines heard, and forgets every record.
+    std::vector<std::string> TakeVoiced()
+    {
+        std::vector<std::string> texts;
+        for (const tMsgHUDVoice& voice : Of<tMsgHUDVoice>())
+            texts.push_back(voice.m_Text.Get());
+        Clear();
+        return texts;
+    }
 
 private:
     template <class M>

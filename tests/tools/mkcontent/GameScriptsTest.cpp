@@ -21,6 +21,7 @@
 #include "engine/script/vm/ImportMaps.h"
 #include "engine/script/vm/VMachine.h"
 #include "game/angler/ObjPlayer.h"
+#include "game/module/ModHelpers.h"
 #include "game/server/GameServer.h"
 #include "support/LogCapture.h"
 
@@ -85,6 +86,14 @@ TEST_F(GameScripts, TheLakeWorldLogsEachAnglerEventOnceByName)
     ASSERT_GE(world, 0) << m_Log.Get();
     g_pGameServer = new cGameServer;
     g_pGameServer->m_nWorldScript = world;
+    EXPECT_TRUE(g_pClassManager->IsBasedOn(world, "cScrGameWorld"));
+    ScrExecute(world, "Precache");
+    EXPECT_STREQ(g_pGameServer->m_pszBoatName, "boat");
+    EXPECT_STREQ(g_pGameServer->m_pszGuideName, "guide1");
+    ASSERT_NE(g_pGameServer->GetGuideMessage("catch"), nullptr);
+    EXPECT_EQ(g_pGameServer->GetGuideMessage("catch")->GetCount(), 2);
+    ASSERT_NE(g_pGameServer->GetGuideMessage("bite"), nullptr);
+    EXPECT_EQ(g_pGameServer->GetGuideMessage("bite")->GetCount(), 1);
     // The events as the angler raises them: a text, a value or nothing.
     const struct { int event; const char* name; cFncHandle** handle; const char* text; bool withValue; } events[] = {
         { cObjPlayer::EV_FISHING, "OnFishing", &g_pGameServer->m_pOnFishing, nullptr, false },
