@@ -747,6 +747,11 @@ lake)
     if grep -i -e "terrain: " -e "loading terrain" -e "terrain visibility" debug.log; then
         fail "the terrain was not taken as it was written"
     fi
+    # What the run counted went back by its end: no block, as many deletions as creations.
+    grep -q -F "Total allocated memory 0 (0Kb)" debug.log || fail "blocks outlived the shutdown: $(grep -F 'Total allocated' debug.log)"
+    news=$(sed -n 's/.* snew called \([0-9]*\) times$/\1/p' debug.log)
+    deletes=$(sed -n 's/.* sdelete called \([0-9]*\) times$/\1/p' debug.log)
+    [ -n "$news" ] && [ "$news" = "$deletes" ] || fail "$news objects made, $deletes deleted"
     ;;
 placed)
     # One of each placed world object runs, is saved, loads and stops with the game.

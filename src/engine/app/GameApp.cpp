@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "engine/app/GameAppState.h"
 #include "engine/app/LoadingScreen.h"
@@ -496,8 +497,12 @@ void cGameApp::Done()
     WorldUnLoadMap(1);
     if (g_pModelManager)
         g_pModelManager->ClearCache();
-    // The typed history goes with the application, so that nothing it holds outlives the counters.
-    s_ConsoleLine = cConsoleLineEdit();
+    // The typed history goes with the application, so that nothing it holds outlives the
+    // counters: swapped out, since a string assigned an empty one keeps its block.
+    {
+        cConsoleLineEdit released;
+        std::swap(s_ConsoleLine, released);
+    }
     delete g_pGameManager;
     g_pGameManager = nullptr;
     if (g_nAppListener != -1) {

@@ -97,7 +97,10 @@ bool InsidePolygon(const tBspBrushModelFace& face, const tVect3& q)
 
 void* cBspModel::CreateModel()
 {
-    return new cBspModel;
+    // Announced as every bone is, since the bone's Destroy takes the announcement back.
+    cBspModel* model = new cBspModel;
+    NewHelper(model);
+    return model;
 }
 
 cBspModel::cBspModel()

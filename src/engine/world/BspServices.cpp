@@ -101,8 +101,12 @@ cModel* cBspTree::GetModel(const char* name)
     if (*name == '~')
         ++name;
     for (size_t i = 0; i < m_BrushModels.size(); ++i)
-        if (strcasecmp(m_BrushModels[i].m_szName, name) == 0)
-            return new cBspModel(*this, int(i));
+        if (strcasecmp(m_BrushModels[i].m_szName, name) == 0) {
+            // Announced as every bone is, since the bone's Destroy takes the announcement back.
+            cBspModel* model = new cBspModel(*this, int(i));
+            NewHelper(model);
+            return model;
+        }
     return nullptr;
     unguard;
 }

@@ -13,6 +13,7 @@
 #include "platform/gfx/GlCore.h"
 #include "platform/gfx/GlLoader.h"
 #include "platform/gfx/GlProgram.h"
+#include "platform/system/UncountedScope.h"
 #include "platform/window/Window.h"
 
 namespace platform::gfx {
@@ -280,6 +281,8 @@ bool OpenWindowed(cGlCore& core, void* window, uint32_t interval)
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
+    // The contexts and what the driver builds for them are the driver's own state.
+    const UncountedScope driverState;
     SDL_GLContext main = SDL_GL_CreateContext(sdl);
     if (!main) {
         t_Error = std::string("SDL: no OpenGL 3.3 core context: ") + SDL_GetError();
@@ -490,6 +493,8 @@ int32_t GlDevice::Reset(tGfxPresentParameters* params)
 
 void GlDevice::BlitToWindow()
 {
+    // Showing a frame makes the window system and the driver keep buffers of their own.
+    const UncountedScope driverState;
     int width = 0, height = 0;
     SDL_GL_GetDrawableSize(m_pCore->m_pWindow, &width, &height);
     m_pCore->Current()->ForgetDrawState();

@@ -16,6 +16,8 @@
 
 #include <mutex>
 
+#include "platform/system/UncountedScope.h"
+
 #define TOLVAR_EPOXY_ENTRIES(X) \
     X(eglBindAPI) X(eglCreateContext) X(eglDestroyContext) X(eglGetCurrentContext) \
     X(eglGetProcAddress) X(eglInitialize) X(eglMakeCurrent) X(eglQueryAPI) \
@@ -63,6 +65,8 @@ namespace platform::gfx::gl {
 
 bool LoadEpoxy(std::string* error)
 {
+    // The library and what it loads stay for the whole run.
+    const platform::UncountedScope libraryState;
     static std::once_flag once;
     static std::string failure = "libepoxy is not loaded";
     std::call_once(once, [] {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/input/DeviceEvents.h"
+#include "platform/system/UncountedScope.h"
 
 namespace platform {
 
@@ -54,6 +55,7 @@ bool EnsureVideo()
         s_bVideoTried = true;
         // The quit signals are the program's own, not SDL's.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        const UncountedScope driverState;
         s_bVideo = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     }
     return s_bVideo;
@@ -186,6 +188,7 @@ bool RegisterClass(const tWindowClass& windowClass)
 {
     if (!windowClass.m_pszClassName || !windowClass.m_pszClassName[0])
         return false;
+    const UncountedScope processTable;
     s_Classes[windowClass.m_pszClassName] = windowClass;
     return true;
 }
@@ -201,14 +204,22 @@ tWindow CreateWindow(const char* className, const char* title, uint32_t style, i
         flags |= SDL_WINDOW_BORDERLESS;
     // The graphics device draws into the window through OpenGL; a video driver
     // without it (the dummy one) still makes the window, which nothing draws then.
-    SDL_Window* sdl = SDL_CreateWindow(title ? title : "", x, y, width, height, flags | SDL_WINDOW_OPENGL);
-    if (!sdl)
-        sdl = SDL_CreateWindow(title ? title : "", x, y, width, height, flags);
+    // Making it loads the graphics driver, whose state lives as long as the process.
+    SDL_Window* sdl = nullptr;
+    {
+        const UncountedScope driverState;
+        sdl = SDL_CreateWindow(title ? title : "", x, y, width, height, flags | SDL_WINDOW_OPENGL);
+        if (!sdl)
+            sdl = SDL_CreateWindow(title ? title : "", x, y, width, height, flags);
+    }
     if (!sdl)
         return nullptr;
     tWindow window = new tWindowImpl{ sdl, found->second, found->first, nullptr, false };
     window->m_Class.m_pszClassName = window->m_ClassName.c_str();
-    s_Windows.push_back(window);
+    {
+        const UncountedScope processTable;
+        s_Windows.push_back(window);
+    }
     tCreateStruct create = { createParams };
     if (window->m_Class.m_pfnWndProc)
         window->m_Class.m_pfnWndProc(window, WM_CREATE, 0, intptr_t(&create));

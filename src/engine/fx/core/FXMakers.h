@@ -6,6 +6,8 @@
 #include <initializer_list>
 #include <vector>
 
+#include "platform/system/UncountedScope.h"
+
 template <typename T>
 class cFXMakers
 {
@@ -17,7 +19,12 @@ public:
         tCreate m_pfnCreate;
     };
 
-    cFXMakers(std::initializer_list<tMaker> makers) : m_Makers(makers) {}
+    // The tables live for the whole run: their blocks are not counted as the program's.
+    cFXMakers(std::initializer_list<tMaker> makers)
+    {
+        const platform::UncountedScope processTable;
+        m_Makers.assign(makers);
+    }
 
     // A later registration of an id replaces the earlier one.
     void Register(int32_t classId, tCreate create)
@@ -27,6 +34,7 @@ public:
                 maker.m_pfnCreate = create;
                 return;
             }
+        const platform::UncountedScope processTable;
         m_Makers.push_back({ classId, create });
     }
     // Null for an id of no class.

@@ -5,6 +5,8 @@
 #include <strings.h>
 #include <vector>
 
+#include "platform/system/UncountedScope.h"
+
 namespace {
 
 struct tResource
@@ -14,8 +16,10 @@ struct tResource
     const char* m_pszText;
 };
 
+// A table for the whole run: its blocks are not counted as the program's.
 std::vector<tResource>& Resources()
 {
+    const platform::UncountedScope processTable;
     static std::vector<tResource> resources = { { kFXClassesType, kFXClassesId, FXClassesIniText() } };
     return resources;
 }
@@ -44,5 +48,6 @@ void FXSetResource(const char* type, int32_t id, const char* text)
             resource.m_pszText = text;
             return;
         }
+    const platform::UncountedScope processTable;
     Resources().push_back({ type, id, text });
 }

@@ -1,6 +1,7 @@
 #include "engine/render/device/RenderParticleTankDX.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -17,8 +18,9 @@ constexpr float kIdentity[16] = { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1
 
 const float* cRenderParticleTankDX::CosTable()
 {
-    static const std::vector<float> table = [] {
-        std::vector<float> t(2048);
+    // In static storage: a table for the whole run takes no block of the heap.
+    static const std::array<float, 2048> table = [] {
+        std::array<float, 2048> t{};
         for (int j = 0; j < 2048; ++j)
             t[size_t(j)] = float(std::cos(double(j) * 2.0 * 3.14159265358979323846 / 2048.0));
         return t;

@@ -76,7 +76,11 @@ void cBaseClass::operator delete(void* block)
     if (block) {
         cScrArena& arena = cScrArena::Get();
         const tScrAddr addr = arena.ToAddr(block);
-        LiveObjects().erase(addr);
+        std::unordered_set<uint32_t>& live = LiveObjects();
+        live.erase(addr);
+        // With the last object its buckets go too, so that none outlives the shutdown.
+        if (live.empty())
+            std::unordered_set<uint32_t>().swap(live);
         arena.Free(addr);
     }
 }
@@ -278,7 +282,8 @@ void cBaseClass::s_ResolveReferences()
 
 void cBaseClass::s_ClearReferences()
 {
-    DeferredRefs().clear();
+    // The list serves one load: its block goes with it, so that none outlives the shutdown.
+    std::vector<tDeferredRef>().swap(DeferredRefs());
 }
 
 int32_t cBaseClass::s_GetReferenceCount()

@@ -18,6 +18,7 @@
 #include "engine/script/vm/VMachine.h"
 #include "engine/script/vm/tables/ScrClass.h"
 #include "engine/script/vm/tables/SlotTable.h"
+#include "platform/system/UncountedScope.h"
 
 #include <cstring>
 
@@ -29,10 +30,11 @@ cClassManager* cClassManager::s_pManager = nullptr;
 
 // ---- the replicator registry ----
 
-// Registrations run during static initialisation: the registry takes the
-// plain allocator, not the counted one.
+// Registrations run during static initialisation: the registry's blocks are
+// not counted, neither when taken nor when the shutdown gives them back.
 void cClassManager::InitLists()
 {
+    const platform::UncountedScope processTable;
     if (!s_pReplicators) {
         s_pReplicators = new std::vector<cClassReplicator*>;
         s_pReplicators->reserve(1);
@@ -47,6 +49,7 @@ int32_t cClassManager::AddReplicator(cClassReplicator* record)
         (*s_pReplicators)[static_cast<size_t>(slot)] = record;
         return slot;
     }
+    const platform::UncountedScope processTable;
     s_pReplicators->push_back(record);
     return static_cast<int32_t>(s_pReplicators->size()) - 1;
 }

@@ -83,7 +83,8 @@ void cExportLists::Release()
 {
     DestroyAll(GetStaticVars());
     DestroyAll(GetStaticFncs());
-    // The functions' block too, so that it does not outlive the script system.
+    // The lists' blocks too, so that they do not outlive the script system.
+    std::vector<cExportKey*>().swap(GetStaticVars());
     std::vector<cExportKey*>().swap(GetStaticFncs());
     s_iHighestBaseIndex = -1;
 }

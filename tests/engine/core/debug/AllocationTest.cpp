@@ -5,6 +5,9 @@
 #include <memory>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <vector>
+
+#include "platform/system/UncountedScope.h"
 
 namespace {
 
@@ -144,6 +147,53 @@ TEST_F(Allocation, ObjectCreationIsCounted)
     cDebugSystem::m_bCounting = false;
     EXPECT_EQ(cDebugSystem::m_nDeleteCalls, after.deletes);
     EXPECT_EQ(Log(), "");
+}
+
+// The blocks a library or a table for the whole run takes inside an uncounted
+// scope are left out when taken and when given back, wherever that happens.
+TEST_F(Allocation, BlocksOfAnUncountedScopeAreLeftOutBothWays)
+{
+    // Taken before counting starts (as in static initialisation), given back while counting.
+    tObject* early = nullptr;
+    {
+        const platform::UncountedScope scope;
+        early = new tObject;
+    }
+    cDebugSystem::m_bCounting = true;
+    const tCounters before = tCounters::Now();
+    std::vector<tObject*> kept;
+    tObject* counted = nullptr;
+    {
+        const platform::UncountedScope scope;
+        {
+            const platform::UncountedScope nested;
+            kept.push_back(new tObject);
+        }
+        EXPECT_TRUE(platform::UncountedScope::Active());
+        for (int i = 0; i < 2000; ++i)  // enough to make the set of them grow
+            kept.push_back(new tObject);
+        tAlignedObject* volatile aligned = new tAlignedObject;
+        delete aligned;
+    }
+    EXPECT_FALSE(platform::UncountedScope::Active());
+    const tCounters inside = tCounters::Now();
+    counted = new tObject;
+    const tCounters outside = tCounters::Now();
+    for (tObject* object : kept)
+        delete object;
+    delete early;
+    const tCounters released = tCounters::Now();
+    delete counted;
+    const tCounters after = tCounters::Now();
+    cDebugSystem::m_bCounting = false;
+
+    EXPECT_EQ(inside.news, before.news);
+    EXPECT_EQ(inside.total, before.total);
+    EXPECT_EQ(outside.news, before.news + 1);
+    EXPECT_EQ(released.deletes, before.deletes) << "none of them is taken off";
+    EXPECT_EQ(released.total, outside.total);
+    EXPECT_EQ(after.deletes, before.deletes + 1);
+    EXPECT_EQ(after.total, before.total);
 }
 
 TEST_F(Allocation, NullReleasesAreReported)
