@@ -27,6 +27,7 @@
 IMPLEMENT_ENTITY_CLASS(cObjTimeController, "obj_timecontroller", &cObjScriptedEntity::s_Replicator)
 
 cObjTimeController* g_pTimeController = nullptr;
+uint32_t g_dwGameFogColour = 0;
 float g_fLastFogStart = 0.0f;
 float g_fLastFogEnd = 0.0f;
 

@@ -182,6 +182,8 @@ public:
 // The instance or null: set by its constructor, cleared by its destructor.
 extern cObjTimeController* g_pTimeController;
 
+// The game's fog colour, 0x00RRGGBB, as the level's ambience script set it last.
+extern uint32_t g_dwGameFogColour;
 // The fog of the last SetFogStartEnd.
 extern float g_fLastFogStart;
 extern float g_fLastFogEnd;
