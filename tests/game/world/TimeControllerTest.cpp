@@ -144,6 +144,25 @@ TEST_F(TimeController, KeysAreChosenOnceAMinuteAndASingleKeyIsDoubled)
     EXPECT_EQ(m_Ctrl.m_nCurrentKey, 1);
 }
 
+TEST_F(TimeController, AGameHourAtSixHundredTimesMovesTheCurrentKeyOnByOne)
+{
+    timeMulti = 600.0f;
+    for (int hour = 6; hour <= 9; ++hour)
+        m_Ctrl.AddTimeKey(float(hour) * 3600.0f, 1.0f, float(hour - 6) * 15.0f, 0.0f);
+    const float dt = 0.1f;
+    SetClock(6.5f * 3600.0f, 0.0f);
+    m_Ctrl.Update(dt);
+    EXPECT_EQ(m_Ctrl.m_nCurrentKey, 0);
+    // One real second is ten game minutes: six real seconds make the hour.
+    for (int tick = 0; tick < 60; ++tick) {
+        SetClock(m_Ai.m_fGameTime + timeMulti * dt, timeMulti * dt);
+        m_Ctrl.Update(dt);
+    }
+    EXPECT_NEAR(m_Ai.m_fGameTime, 7.5f * 3600.0f, 1.0f);
+    EXPECT_EQ(m_Ctrl.m_nCurrentKey, 1);
+    EXPECT_NEAR(m_Ctrl.m_fSunAngle, 22.5f, 0.5f);
+}
+
 TEST_F(TimeController, TimeOfDayAndVisibilityFollowTheirSegments)
 {
     m_Ctrl.AddTODKey(0.0f, 0.0f, 1.0f);
