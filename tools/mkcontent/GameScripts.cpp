@@ -12,6 +12,8 @@
 #include "engine/world/BspTree.h"
 #include "game/client/GameClient.h"
 #include "game/module/ModHelpers.h"
+#include "game/world/LensFlare.h"
+#include "game/world/ObjTimeController.h"
 #include "tools/mkcontent/Maps.h"
 #include "tools/mkcontent/ScriptProject.h"
 #include "tools/mkcontent/Sources.h"
@@ -23,7 +25,11 @@ namespace mkcontent {
 namespace {
 
 constexpr const char* kLakeAmbienceClass = "cScrCTBSetup_sl";
+constexpr const char* kLakeTimeClass = "cTimeCtrlDef";
 constexpr const char* kCausticsShader = "LakeCaustics";
+// The clear weather's fog of the lake's ambience script.
+constexpr float kLakeFogEnd = 900.0f;
+constexpr uint32_t kLakeFogColour = 170u << 16 | 190u << 8 | 210u;
 
 // The states the angler's code sets on every part of its model.
 const std::vector<const char*> kPartStates = { "IdleStart", "Drive",   "Sit",      "Fishing",  "Catch",
@@ -69,7 +75,8 @@ const tScriptProjectSpec& LakeWorldProject()
                                                 "OnCast", "OnEndCast", "OnReel", "OnBite", "OnSpit", "OnHook",
                                                 "OnCatch", "OnLineBrake" },
                                               {} },
-                                            { kLakeAmbienceClass, "cScrCTB", { "Spawn" }, {} } } };
+                                            { kLakeAmbienceClass, "cScrCTB", { "Spawn" }, {} },
+                                            { kLakeTimeClass, "cScrTimeController", { "Spawn" }, {} } } };
     return spec;
 }
 
@@ -117,6 +124,25 @@ void CheckSources(cVerify& verify, const std::string& path)
     CheckScriptSources(verify, path, Spec());
 }
 
+// The time controller's keys, as its script object gives them when it spawns.
+void ReadLakeTime(cVerify& verify, const std::string& path)
+{
+    cObjTimeController controller;
+    const int32_t id = g_pClassManager->CreateInstance(kLakeTimeClass, 1, nullptr);
+    if (id == -1) {
+        verify.Fault(path, std::string("there is no ") + kLakeTimeClass + " to make");
+        return;
+    }
+    ScrExecute(id, "Spawn");
+    const bool keys = controller.m_TimeKeys.GetCount() == 2 && controller.m_TimeKeys.GetAt(1)->m_fTime == 64800.0f
+                      && controller.m_nTODKeys == 3 && controller.m_nVisKeys == 3;
+    if (!keys)
+        verify.Fault(path, std::string(kLakeTimeClass) + " does not give two time keys, the 18:00 one last, and "
+                                                         "three time-of-day and visibility keys");
+    g_pClassManager->RemoveObject(id);
+    cLensFlare::SetLensFlareClass(nullptr);
+}
+
 // The ambience's set-up, as the game client runs it on entering the lake.
 void ReadLakeAmbience(cVerify& verify, const std::string& path)
 {
@@ -145,8 +171,13 @@ void ReadLakeAmbience(cVerify& verify, const std::string& path)
                                         : nullptr;
             if (!shader || strcmp(shader->GetName(), kCausticsShader) != 0)
                 verify.Fault(path, std::string(kLakeAmbienceClass) + " does not project " + kCausticsShader + " alone");
+            if (level.m_Fog.m_fEnd != kLakeFogEnd || g_dwGameFogColour != kLakeFogColour)
+                verify.Fault(path, std::string(kLakeAmbienceClass) + " does not set the clear weather's fog: it ends at "
+                                       + std::to_string(level.m_Fog.m_fEnd) + " in "
+                                       + std::to_string(g_dwGameFogColour));
             g_pClassManager->RemoveObject(id);
         }
+        ReadLakeTime(verify, path);
         client.RemoveProjectiveShaders();
     } catch (...) {
         verify.Fault(path, std::string("setting up ") + kLakeAmbienceClass + " raised an error");

@@ -8,6 +8,7 @@
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/render/device/TextureDX.h"
 #include "engine/render/texture/Texture.h"
+#include "game/world/LensFlare.h"
 #include "platform/gfx/GfxImage.h"
 #include "tools/mkcontent/HudAtlas.h"
 #include "tools/mkcontent/SampleFonts.h"
@@ -184,7 +185,38 @@ std::vector<uint32_t> Bark(int side)
     return image;
 }
 
+// The lake's sun mask: bands of cloud, grey values 64 (cloud) to 255 (clear sky),
+// that the clouds' animation slides over the sun.
+std::vector<uint8_t> SunMask(int side)
+{
+    std::vector<uint8_t> image(size_t(side) * size_t(side));
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const int band = (x + 2 * y) % side;
+            const int cloud = std::abs(band - side / 2) * 2 * 191 / side;
+            image[size_t(y) * size_t(side) + size_t(x)] = uint8_t(64 + cloud);
+        }
+    return image;
+}
+
+// An uncompressed 8-bit grey targa (type 3), stored top row first.
+std::string GreyTga(const std::vector<uint8_t>& pixels, int side)
+{
+    std::string bytes(18, '\0');
+    bytes[2] = 3;
+    bytes[12] = char(side & 0xFF);
+    bytes[13] = char(side >> 8);
+    bytes[14] = char(side & 0xFF);
+    bytes[15] = char(side >> 8);
+    bytes[16] = 8;
+    bytes[17] = 0x20;
+    bytes.append(reinterpret_cast<const char*>(pixels.data()), pixels.size());
+    return bytes;
+}
+
 // The files written through the texture formats' own encoders.
+constexpr const char* kSunMask = "Tolvar/textures/sun/sl_smask.tga";
+constexpr int kSunMaskSide = 64;
 constexpr const char* kPebbles = "Tolvar/textures/pebbles.dds";
 constexpr const char* kBark = "Tolvar/textures/bark.jpg";
 constexpr int kPebblesSide = 64;
@@ -279,6 +311,22 @@ uint32_t Le(const std::string& bytes, size_t at, int size)
     return value;
 }
 
+// Read as the lens flare reads it.
+void ReadSunMask(cVerify& verify, const std::string& path)
+{
+    tTgaImage image;
+    if (!cLensFlare::StaticLoadTga(GameSpelling(GameName(path)).c_str(), &image, 1)) {
+        verify.Fault(path, "cLensFlare::StaticLoadTga does not load it as an 8-bit mask");
+        return;
+    }
+    const std::vector<uint8_t> made = SunMask(kSunMaskSide);
+    if (image.m_wWidth != kSunMaskSide || image.m_wHeight != kSunMaskSide)
+        verify.Fault(path, "loads as " + std::to_string(image.m_wWidth) + "x" + std::to_string(image.m_wHeight));
+    else if (!std::equal(made.begin(), made.end(), image.m_pPixels))
+        verify.Fault(path, "loads other pixels than it was made from");
+    cDebugSystem::SafeFree(image.m_pPixels);
+}
+
 void ReadSampleTexture(cVerify& verify, const std::string& path)
 {
     for (const tSampleTexture& texture : kTextures) {
@@ -337,6 +385,7 @@ bool WriteSampleTextures(cContentTree& tree)
             written = tree.Fail(std::string(texture.m_pszPath) + ": cTexture::SaveTga wrote no file");
     }
     written = tree.Write(kPebbles, PebblesDds()) && written;
+    written = tree.Write(kSunMask, GreyTga(SunMask(kSunMaskSide), kSunMaskSide)) && written;
     std::vector<uint32_t> bark = Bark(kBarkSide);
     written = tree.Write(kBark, tools::Jpeg(bark, kBarkSide, kBarkSide)) && written;
     return written;
@@ -349,6 +398,7 @@ std::vector<tReader> SampleTextureReaders()
         readers.push_back({ texture.m_pszPath, ReadSampleTexture });
     readers.push_back({ kPebbles, ReadPebbles });
     readers.push_back({ kBark, ReadBark });
+    readers.push_back({ kSunMask, ReadSunMask });
     return readers;
 }
 

@@ -451,8 +451,7 @@ void cShaderManager::Restore(const void* block)
         shader->m_fParam1 = param1;
         shader->m_fParam2 = param2;
         shader->m_wPassMask = mask;
-        EvaluateChanged(shader->m_pParam1Functions, param1);
-        EvaluateChanged(shader->m_pParam2Functions, param2);
+        RefreshParams(index);
         shader->Restore(data, own);
     }
     // The live count: the shaders and the duplicates made again.
@@ -484,6 +483,15 @@ void cShaderManager::FastReport()
             Printf(CH_SYSTEM, "Shader Name \"'%s'\". Reference %d\n", shader->GetName(), shader->m_nRefCount);
     Printf(CH_SYSTEM, "Shaders count %d\n", m_nShaders);
     unguard;
+}
+
+void cShaderManager::RefreshParams(int index)
+{
+    cShader* shader = GetShader(index);
+    if (!shader)
+        return;
+    EvaluateChanged(shader->m_pParam1Functions, shader->m_fParam1);
+    EvaluateChanged(shader->m_pParam2Functions, shader->m_fParam2);
 }
 
 void cShaderManager::SetDiffuse(int index, int pass, float a, float r, float g, float b)

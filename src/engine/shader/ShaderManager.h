@@ -100,6 +100,9 @@ public:
     void SetTime(float time);
     void FastReport();
 
+    // Evaluates the shader's parameter functions whose last input differs from its
+    // two parameters; nothing for an empty slot.
+    void RefreshParams(int index);
     void SetDiffuse(int shader, int pass, float a, float r, float g, float b);
     void GetDiffuse(int shader, int pass, float* a, float* r, float* g, float* b);
     void SetAlpha(int shader, float alpha, int pass);

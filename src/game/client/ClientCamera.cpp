@@ -87,7 +87,7 @@ void UpdateCamera(cObjEntity* viewEntity, cRenderCamera* camera, float timeStep)
     } else if (camera) {
         position = camera->GetPosition();
     }
-    if (camera && manager && g_pTimeController && g_pTimeController->m_bActive)
+    if (camera && manager && g_pTimeController && g_pTimeController->m_bSkyValid)
         camera->SetZ(g_pTimeController->m_afZ[0], g_pTimeController->m_afZ[1], g_pTimeController->m_afZ[2],
                      manager->m_fFarDistance);
     TellCameraInWater(position);

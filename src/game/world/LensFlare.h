@@ -1,8 +1,9 @@
 #pragma once
 // The sun's lens flare, one global instance that the interface module makes with
 // the HUD and that the time controller and the game client reach.
-// Stand-in until it lands: it keeps whether the camera is above the water, the sun
-// it was given and the script class it loaded, and draws nothing.
+// Stand-in until the flares land: it keeps whether the camera is above the water, the
+// sun it was given and the script class it loaded, and draws nothing; it loads the
+// level's sun mask.
 
 #include <cstdint>
 #include <string>
@@ -11,12 +12,23 @@
 
 class cBspTree;
 
+// An image read by cLensFlare::StaticLoadTga; the pixels are owned by the caller
+// (cDebugSystem::SafeFree), rows top first.
+struct tTgaImage
+{
+    uint16_t m_wWidth = 0;
+    uint16_t m_wHeight = 0;
+    uint8_t m_byBits = 0;
+    uint8_t m_byDescriptor = 0;
+    uint8_t* m_pPixels = nullptr;
+};
+
 class cLensFlare
 {
 public:
     static constexpr int CLASS_NAME_SIZE = 64;
 
-    virtual ~cLensFlare() = default;
+    virtual ~cLensFlare() { ResetSunMask(); }
 
     virtual void SetBsp(cBspTree* level) { m_pLevel = level; }
     // Builds the flares from the script class: the given one, else the chosen one, else
@@ -32,6 +44,22 @@ public:
     // The class the next LoadScript without a name takes; a longer name is cut to 63 characters.
     static void SetLensFlareClass(const char* name);
     static const char* GetLensFlareClass();
+
+    // Reads an uncompressed 8-bit grey targa (type 3) when bytesPerPixel is 1. Refuses (0, nothing allocated) a side of 0 or above MAX_TGA_SIDE, compression,
+    // a colour map, another depth and pixels past the end of the file; skips the image id.
+    static int StaticLoadTga(const char* fileName, tTgaImage* image, int bytesPerPixel);
+    static constexpr int MAX_TGA_SIDE = 16384;
+    // The current map's name in lower case.
+    static const char* GetSunName();
+    // "Textures/Sun/<map>_smask.tga", 8-bit; no mask when it is missing or of another depth.
+    void LoadSunMask();
+    void ResetSunMask();
+
+    uint8_t* m_pSunMask = nullptr; // owned
+    int32_t m_nSunMaskWidth = 0;
+    int32_t m_nSunMaskHeight = 0;
+    uint8_t m_bSunMaskLoaded = 0;
+    float m_fMaskValue = 1.0f;
 
     int32_t m_bAboveWater = 1;
     float m_fSunPower = 1.0f;

@@ -27,6 +27,7 @@
 #include "game/tackle/ObjFishingRod.h"
 #include "game/tackle/ObjSimpleRod.h"
 #include "game/world/ScrCTB.h"
+#include "game/world/ScrTimeController.h"
 #include "support/Files.h"
 #include "support/PartFixtures.h"
 #include "support/angler/AnglerKit.h"
@@ -101,8 +102,10 @@ protected:
         cClassReplicator* game = m_Kit.m_Classes.AddClass(
             "cScrBaseGameClass", int32_t(sizeof(cScrBaseGameClass)), []() -> cBaseClass* { return new cScrBaseGameClass; },
             entity);
-        // The lake's world project holds its ambience class too.
+        // The lake's world project holds its ambience and time-of-day classes too.
         m_Kit.m_Classes.AddClass("cScrCTB", int32_t(sizeof(cScrCTB)), []() -> cBaseClass* { return new cScrCTB; }, game);
+        m_Kit.m_Classes.AddClass("cScrTimeController", int32_t(sizeof(cScrTimeController)),
+                                 []() -> cBaseClass* { return new cScrTimeController; }, game);
         test::ExportClassesInto(m_Home.Path());
         const fs::path sources = fs::path(TOLVAR_SOURCE_DIR) / "content/src";
         for (const char* name : { "scripts/models/GameScr.spj", "scripts/models/Angler.scr", "scripts/models/Tackle.scr",

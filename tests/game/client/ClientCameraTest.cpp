@@ -176,6 +176,7 @@ TEST_F(EntityCamera, AnActiveTimeControllerGivesTheDepthsAndTheFieldOfViewIsKept
 {
     g_pCameraManager->m_fFarDistance = 777.0f;
     cObjTimeController controller;
+    controller.m_bSkyValid = 1;
     controller.m_afZ[0] = 0.5f;
     controller.m_afZ[1] = 900.0f;
     controller.m_afZ[2] = 1.5f;
@@ -185,9 +186,9 @@ TEST_F(EntityCamera, AnActiveTimeControllerGivesTheDepthsAndTheFieldOfViewIsKept
     EXPECT_FLOAT_EQ(m_Camera.m_fCullFar, 777.0f);
 
     m_Camera.SetZ(1.0f, 2.0f, 3.0f, 4.0f);
-    controller.m_bActive = 0;
+    controller.m_bSkyValid = 0;
     UpdateCamera(nullptr, &m_Camera, 0.1f);
-    EXPECT_FLOAT_EQ(m_Camera.m_fZFar, 2.0f) << "the menu map's inactive controller leaves the depths";
+    EXPECT_FLOAT_EQ(m_Camera.m_fZFar, 2.0f) << "without a valid sky the controller leaves the depths";
     EXPECT_FLOAT_EQ(g_pCameraManager->m_fTimeStep, 0.1f) << "the camera manager was updated";
 
     cConsole console;

@@ -49,6 +49,13 @@ TEST(SampleTextures, EveryTargaIsThirtyTwoBitsTopFirstWithPowerOfTwoSides)
         const std::string bytes = mkcontent::ReadBytes(Tree() / entry.m_Path);
         ASSERT_GE(bytes.size(), 18u) << entry.m_Path;
         const uint32_t w = Le16(bytes, 12), h = Le16(bytes, 14);
+        // The sun masks are the one kind of 8-bit grey targa.
+        if (entry.m_Path.find("_smask.tga") != std::string::npos) {
+            EXPECT_EQ(bytes.substr(0, 3), std::string("\0\0\x03", 3)) << entry.m_Path;
+            EXPECT_EQ(bytes[16], 8) << entry.m_Path;
+            EXPECT_EQ(bytes.size(), 18 + size_t(w) * h) << entry.m_Path;
+            continue;
+        }
         EXPECT_EQ(bytes.substr(0, 3), std::string("\0\0\x02", 3)) << entry.m_Path;
         EXPECT_EQ(bytes[16], 32) << entry.m_Path;
         EXPECT_EQ(bytes[17], 0x20) << entry.m_Path;
