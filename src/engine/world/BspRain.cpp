@@ -249,46 +249,53 @@ void cBspRain::Draw()
     unguard;
 }
 
-void cBspRain::DrawLeaf(int leaf)
+namespace {
+
+// Calls draw(streak, corners) for each streak of the leaf not yet drawn this frame,
+// marking it drawn; corners are its quad across the view. The lists hold the leaf
+// count taken at SetTree: a leaf past them has no rain.
+template <class Draw>
+void ForEachNewStreak(cBspRain& rain, int leaf, Draw draw)
 {
-    // The lists hold the leaf count taken at SetTree; a leaf past them has no rain.
-    if (leaf < 0 || size_t(leaf) >= m_LeafStreaks.size() || !g_pRender || !m_pLevel)
+    if (leaf < 0 || size_t(leaf) >= rain.m_LeafStreaks.size() || !g_pRender || !rain.m_pLevel)
         return;
-    const uint32_t frame = m_pLevel->m_dwDrawCount;
-    static const uint16_t kQuad[6] = { 0, 1, 2, 0, 2, 3 };
-    for (const uint16_t index : m_LeafStreaks[size_t(leaf)]) {
-        tBspRainStreak& streak = m_Streaks[index];
+    const uint32_t frame = rain.m_pLevel->m_dwDrawCount;
+    for (const uint16_t index : rain.m_LeafStreaks[size_t(leaf)]) {
+        tBspRainStreak& streak = rain.m_Streaks[index];
         if (streak.m_dwFrame == frame)
             continue;
         streak.m_dwFrame = frame;
+        const tVect3 corners[4] = { VecDiff(streak.m_Upper.m_vPos, rain.m_vSide),
+                                    VecSum(streak.m_Upper.m_vPos, rain.m_vSide),
+                                    VecSum(streak.m_Lower.m_vPos, rain.m_vSide),
+                                    VecDiff(streak.m_Lower.m_vPos, rain.m_vSide) };
+        draw(streak, corners);
+    }
+}
+
+} // namespace
+
+void cBspRain::DrawLeaf(int leaf)
+{
+    static const uint16_t kQuad[6] = { 0, 1, 2, 0, 2, 3 };
+    ForEachNewStreak(*this, leaf, [this](const tBspRainStreak& streak, const tVect3 (&corners)[4]) {
         tBspVertex quad[4] = { streak.m_Upper, streak.m_Upper, streak.m_Lower, streak.m_Lower };
-        quad[0].m_vPos = VecDiff(streak.m_Upper.m_vPos, m_vSide);
-        quad[1].m_vPos = VecSum(streak.m_Upper.m_vPos, m_vSide);
-        quad[2].m_vPos = VecSum(streak.m_Lower.m_vPos, m_vSide);
-        quad[3].m_vPos = VecDiff(streak.m_Lower.m_vPos, m_vSide);
+        for (int k = 0; k < 4; ++k)
+            quad[k].m_vPos = corners[k];
         quad[0].m_fU = quad[3].m_fU = 0.0f;
         quad[1].m_fU = quad[2].m_fU = 0.5f;
         g_pRender->PushDynamicElements(quad, 4, kQuad, 6, RENDER_VERTEX_BSP, kTriangleList, 2, 0);
         if (streak.m_fSplashTime <= g_fRainClock && g_fRainClock < streak.m_fSplashTime + SLOP_LIFE)
             AddSlop(streak);
-    }
+    });
 }
 
 void cBspRain::DrawLeafWire(int leaf)
 {
-    if (leaf < 0 || size_t(leaf) >= m_LeafStreaks.size() || !g_pRender || !m_pLevel)
-        return;
-    const uint32_t frame = m_pLevel->m_dwDrawCount;
-    for (const uint16_t index : m_LeafStreaks[size_t(leaf)]) {
-        tBspRainStreak& streak = m_Streaks[index];
-        if (streak.m_dwFrame == frame)
-            continue;
-        streak.m_dwFrame = frame;
-        const tVect3 corners[4] = { VecDiff(streak.m_Upper.m_vPos, m_vSide), VecSum(streak.m_Upper.m_vPos, m_vSide),
-                                    VecSum(streak.m_Lower.m_vPos, m_vSide), VecDiff(streak.m_Lower.m_vPos, m_vSide) };
+    ForEachNewStreak(*this, leaf, [](const tBspRainStreak&, const tVect3 (&corners)[4]) {
         for (int k = 0; k < 4; ++k)
             g_pRender->DrawLine3D(&corners[k], &corners[(k + 1) % 4], kWireColour);
-    }
+    });
 }
 
 void cBspRain::AddSlop(const tBspRainStreak& streak)
