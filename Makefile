@@ -8,7 +8,7 @@ FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
 BENCH_PACKAGES := libluajit-5.1-dev libimgui-dev libembree-dev libbullet-dev librecast-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps build test bench run fuzz fuzz-build fuzz-smoke clean
+.PHONY: deps build test tsan bench run fuzz fuzz-build fuzz-smoke clean
 
 # Installs the packages of the list that are missing.
 define install
@@ -30,7 +30,16 @@ test: deps
 	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DTOLVAR_SANITIZE=ON -DTOLVAR_TESTS=ON -DTOLVAR_WERROR=ON
 	cmake --build build/test -j $(JOBS)
 	cd build/test && TOLVAR_NO_MESSAGEBOX=1 ctest --output-on-failure -j $(JOBS)
+	$(MAKE) tsan
 	$(MAKE) fuzz-smoke
+
+# The tests of the threads the sound driver runs (the streaming workers), under
+# ThreadSanitizer in a build of their own: it cannot share the address sanitizer's.
+TSAN_TESTS := /tests/engine/sound/SndDrvDSStreaming
+tsan: deps
+	cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=Debug -DTOLVAR_TSAN=ON -DTOLVAR_TESTS=ON -DTOLVAR_TEST_FILTER=$(TSAN_TESTS)
+	cmake --build build/tsan -j $(JOBS) --target engine_tests
+	TOLVAR_NO_MESSAGEBOX=1 ALSOFT_DRIVERS=null ALSOFT_CONF= TSAN_OPTIONS=halt_on_error=1 build/tsan/engine_tests
 
 # Benchmarks against their peers, on a release build; run by hand, never by CI.
 # `make bench ARGS=--benchmark_filter=Arc` passes options to every benchmark executable.
