@@ -22,7 +22,8 @@ cKeyFileNameProperty s_kMaskName("mask name", "grass map file, compiled by the l
 
 void Replace(char** text, char* copy)
 {
-    cDebugSystem::SafeFree(*text);
+    if (*text) // the first value replaces none; a null free would be logged
+        cDebugSystem::SafeFree(*text);
     *text = copy;
 }
 

@@ -172,7 +172,8 @@ int cObjVolumetricLight::HandleKey(const char* key, const char* value)
     guard(cObjVolumetricLight::HandleKey);
     const auto is = [key](const cKeyProperty& property) { return key && strcasecmp(key, property.m_pszName) == 0; };
     if (is(s_kShaderName)) {
-        cDebugSystem::SafeFree(m_pszShaderName);
+        if (m_pszShaderName) // the first name replaces none; a null free would be logged
+            cDebugSystem::SafeFree(m_pszShaderName);
         m_pszShaderName = s_kShaderName.Read(value);
     } else if (is(s_kParticles)) {
         m_nParticles = ClampParticleCount(s_kParticles.Read(value), "vol_light");

@@ -77,7 +77,8 @@ int cObjVolumetricSteam::HandleKey(const char* key, const char* value)
     } floats[] = { { &s_kWidth, &m_fWidth }, { &s_kHeight, &m_fHeight }, { &s_kDensity, &m_fDensity },
                    { &s_kWindX, &m_fWindX }, { &s_kWindZ, &m_fWindZ } };
     if (is(s_kShaderName)) {
-        cDebugSystem::SafeFree(m_pszShaderName);
+        if (m_pszShaderName) // the first name replaces none; a null free would be logged
+            cDebugSystem::SafeFree(m_pszShaderName);
         m_pszShaderName = s_kShaderName.Read(value);
         return 1;
     }
