@@ -1,6 +1,7 @@
-// The generated sample lake's reeds drawn on the headless GL device: a box pushed
-// through the middle reed of the row leans it, and once its bend has run out it
-// stands as it stood.
+// The generated sample lake drawn on the headless GL device: a box pushed through
+// the middle reed of the row leans it, and once its bend has run out it stands as
+// it stood; the grass of the lake's mask shows around a camera on the shore and
+// none around one too far inside it.
 
 #include <gtest/gtest.h>
 
@@ -27,10 +28,10 @@ constexpr uint32_t kClear = 0xFF0000FF;
 const tVect3 kReed(56.0f, 0.0f, 0.0f);
 constexpr const char* kReedName = "objects/static/reed_a/reed_a.skin";
 
-class BushPixels : public test::cRenderDXPixels
+class SampleLakePixels : public test::cRenderDXPixels
 {
 protected:
-    BushPixels() : cRenderDXPixels(kSide, kSide) {}
+    SampleLakePixels() : cRenderDXPixels(kSide, kSide) {}
     void SetUp() override
     {
         cRenderDXPixels::SetUp();
@@ -67,10 +68,13 @@ protected:
     // The row seen across the water from 2 m west of the middle reed, at its half height.
     std::vector<uint32_t> Draw()
     {
+        return Draw(tVect3(kReed.x - 2.0f, 0.3f, kReed.z), tVect3(kReed.x, 0.3f, kReed.z));
+    }
+    std::vector<uint32_t> Draw(const tVect3& eye, const tVect3& at)
+    {
         cRenderCamera camera;
         camera.SetZ(0.1f, 300.0f, 0.0f, 0.0f);
-        const tVect3 eye(kReed.x - 2.0f, 0.3f, kReed.z);
-        camera.SetPosLookAt(eye, tVect3(kReed.x, 0.3f, kReed.z), 0.0f);
+        camera.SetPosLookAt(eye, at, 0.0f);
         camera.SetFov(90.0f);
         m_pRender->SetCameraAndRestoreTarget(&camera, 0);
         EXPECT_EQ(m_pRender->BeginFrame(), 1);
@@ -102,7 +106,7 @@ protected:
     std::unique_ptr<test::cShaderManagers> m_pManagers;
 };
 
-TEST_F(BushPixels, AReedInTheBoatsPathLeansAndStandsAgain)
+TEST_F(SampleLakePixels, AReedInTheBoatsPathLeansAndStandsAgain)
 {
     if (!Opened())
         return;
@@ -137,6 +141,30 @@ TEST_F(BushPixels, AReedInTheBoatsPathLeansAndStandsAgain)
     m_Level.UpdateBushes();
     EXPECT_EQ(m_Level.m_nBends, 0);
     EXPECT_EQ(Draw(), before);
+}
+
+TEST_F(SampleLakePixels, GrassShowsOnTheShoreAroundTheCameraAndNoneFarInside)
+{
+    if (!Opened())
+        return;
+    ASSERT_NE(m_Level.m_pGrass, nullptr) << "the lake holds its grass chunk";
+    // Pixels the grass changes, the camera as given looking down its way.
+    auto grassPixels = [this](const tVect3& eye, const tVect3& at) {
+        bspDrawGrass = 0;
+        const std::vector<uint32_t> bare = Draw(eye, at);
+        bspDrawGrass = 1;
+        const std::vector<uint32_t> grown = Draw(eye, at);
+        int n = 0;
+        for (size_t i = 0; i < bare.size(); ++i)
+            n += bare[i] != grown[i];
+        return n;
+    };
+    // The mask has grass where the bowl rises above the water, from about 62 m out;
+    // blades are drawn within 12 m (48 cells) of the camera.
+    EXPECT_GT(grassPixels(tVect3(0.0f, 2.5f, 72.0f), tVect3(0.0f, 0.5f, 76.0f)), kSide * kSide / 20)
+        << "on the shore";
+    EXPECT_EQ(grassPixels(tVect3(0.0f, 2.5f, 47.0f), tVect3(0.0f, 0.5f, 51.0f)), 0)
+        << "60 cells inside the grass's edge";
 }
 
 } // namespace
