@@ -1,7 +1,7 @@
 // The terrain grass (N = 96) while the camera walks across cells over the sample
-// lake's ground, beside a plain loop that fills the same blades of each column
-// that enters into flat arrays: the grass's Update renews one column per cell
-// crossed, and its Draw adds the fade, the boxes, the culling and the sway.
+// lake's ground, beside a plain loop that writes what Update writes into flat
+// arrays: the grass's Update renews one column per cell crossed and fades every
+// blade by its distance; its Draw adds the boxes, the culling and the sway.
 
 #include <benchmark/benchmark.h>
 
@@ -130,11 +130,13 @@ void BM_GrassDraw(benchmark::State& state)
 }
 BENCHMARK(BM_GrassDraw);
 
-// The same blades of the entering column, written to flat arrays without the ring store.
+// What Update writes when the camera crosses a cell, to flat arrays without the ring
+// store: the blades of the entering column, then every blade's fade by its distance.
 void BM_FlatColumn(benchmark::State& state)
 {
     tMeadow& m = Meadow();
     std::vector<float> positions(size_t(kGrass) * 3), sizes(size_t(kGrass) * 2);
+    std::vector<uint32_t> colours(size_t(kGrass) * kGrass);
     uint32_t random = 0;
     const float cell = kSize / float(kGrass), scale = float(kMask) / (2.0f * kHalf);
     int64_t step = 0;
@@ -155,8 +157,15 @@ void BM_FlatColumn(benchmark::State& state)
             sizes[size_t(2 * j)] = (cellByte & 15) ? 0.3f : 0.0f;
             sizes[size_t(2 * j + 1)] = float(cellByte >> 4) * 0.4f / 15.0f;
         }
+        const int cx = int(eye.x / cell), cz = int(eye.z / cell), half = kGrass / 2;
+        for (int j = 0; j < kGrass; ++j)
+            for (int i = 0; i < kGrass; ++i) {
+                const int d = std::max(std::abs(cx - half + i - cx), std::abs(cz - half + j - cz));
+                colours[size_t(j * kGrass + i)] = uint32_t(255 - (d * 256) / (half + 1)) >> 1 << 24 | 0x00FFFFFF;
+            }
         benchmark::DoNotOptimize(positions.data());
         benchmark::DoNotOptimize(sizes.data());
+        benchmark::DoNotOptimize(colours.data());
     }
 }
 BENCHMARK(BM_FlatColumn);

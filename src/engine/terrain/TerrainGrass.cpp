@@ -14,6 +14,10 @@
 #include "engine/terrain/Terrain.h"
 #include "platform/system/CrtRand.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr float kJitter[32] = { 0.983f, 0.873f, 0.231f, 0.769f, 0.023f, 0.349f, 0.298f, 0.923f,
@@ -263,7 +267,7 @@ int cTerrainGrass::Init(const char* shader, const char* maskFile, float size, in
         block.m_Rects.assign(size_t(blades) * 4, 0.0f);
         for (int i = 0; i < blades; ++i)
             block.m_Rects[size_t(4 * i + 2)] = block.m_Rects[size_t(4 * i + 3)] = 1.0f;
-        block.m_bDirty = true;
+        block.m_bDirty = block.m_bMoved = true;
         if (!g_pRender)
             continue;
         m_anTank[b] = g_pRender->CreateParticleTank(blades);
@@ -329,7 +333,7 @@ void cTerrainGrass::Generate(int b, int place, int wx, int wz, bool counted)
         y = 0.0f;
     float* p = &block.m_Positions[size_t(3 * place)];
     p[0] = x, p[1] = y, p[2] = z;
-    block.m_bDirty = true;
+    block.m_bDirty = block.m_bMoved = true;
     if (!(m & 0x0F)) {
         size[0] = size[1] = 0.0f;
         return;
@@ -415,25 +419,61 @@ void cTerrainGrass::UpdateMoveZ(int cx, int cz)
             RenewBlock(bx, rows[k], cx, cz);
 }
 
+namespace {
+
+// A row of fades: each blade the smaller of its column's colour and the row's. The
+// colours keep their alpha below 128, so they compare as signed words.
+void FadeRow(uint32_t* colours, const uint32_t* columns, uint32_t row, int n)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i r = _mm_set1_epi32(int32_t(row));
+    for (; i + 4 <= n; i += 4) {
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + i));
+        const __m128i farther = _mm_cmpgt_epi32(c, r);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(colours + i),
+                         _mm_or_si128(_mm_and_si128(farther, r), _mm_andnot_si128(farther, c)));
+    }
+#endif
+    for (; i < n; ++i)
+        colours[i] = std::min(columns[i], row);
+}
+
+} // namespace
+
 void cTerrainGrass::UpdateColorAndBound(int cx, int cz)
 {
     const int B = m_nBlockCells;
+    // A blade's fade hangs on the farther of its column's and its row's ring distance
+    // from the camera's cell: one colour per stored column and row, so that the walk
+    // over every blade divides nothing.
+    const auto fade = [this](int d) { return uint32_t(255 - (d * 256) / (m_nHalfCells + 1)) >> 1 << 24 | 0x00FFFFFF; };
+    uint32_t columnFade[MAX_CELLS], rowFade[MAX_CELLS];
+    for (int s = 0; s < m_nCells; ++s) {
+        columnFade[s] = fade(std::abs(WorldOf(s, cx) - cx));
+        rowFade[s] = fade(std::abs(WorldOf(s, cz) - cz));
+    }
     for (int bz = 0; bz < 8; ++bz)
         for (int bx = 0; bx < 8; ++bx) {
             const int b = bz * 8 + bx;
             tGrassBlock& block = m_aBlocks[b];
-            tAABB& box = m_aBlockBox[b];
-            box = tAABB(kEmptyBound, kEmptyBound, kEmptyBound, -kEmptyBound, -kEmptyBound, -kEmptyBound);
-            for (int j = 0; j < B; ++j) {
-                const int dz = std::abs(WorldOf(bz * B + j, cz) - cz);
-                for (int i = 0; i < B; ++i) {
-                    const int place = j * B + i;
-                    Widen(box, &block.m_Positions[size_t(3 * place)]);
-                    const int d = std::max(std::abs(WorldOf(bx * B + i, cx) - cx), dz);
-                    const uint32_t alpha = uint32_t(255 - (d * 256) / (m_nHalfCells + 1)) >> 1;
-                    block.m_Colours[size_t(place)] = alpha << 24 | 0x00FFFFFF;
-                }
+            if (block.m_bMoved) {
+                float lo[3] = { kEmptyBound, kEmptyBound, kEmptyBound };
+                float hi[3] = { -kEmptyBound, -kEmptyBound, -kEmptyBound };
+                const float* p = block.m_Positions.data();
+                for (int i = 0; i < B * B; ++i, p += 3)
+                    for (int k = 0; k < 3; ++k) {
+                        lo[k] = std::min(lo[k], p[k]);
+                        hi[k] = std::max(hi[k], p[k]);
+                    }
+                block.m_Bound = tAABB(lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]);
+                block.m_bMoved = false;
             }
+            m_aBlockBox[b] = block.m_Bound;
+            // The fade falls with the distance, so the farther of the two is the smaller colour.
+            const uint32_t* columns = columnFade + bx * B;
+            for (int j = 0; j < B; ++j)
+                FadeRow(&block.m_Colours[size_t(j * B)], columns, rowFade[bz * B + j], B);
             block.m_bDirty = true;
         }
     for (tAABB& box : m_aBlockBox) {

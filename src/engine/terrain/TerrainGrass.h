@@ -33,6 +33,9 @@ struct tGrassBlock
     std::vector<float> m_Rotations;
     std::vector<float> m_Rects;      // left u, top v, right u, bottom v
     bool m_bDirty = true;
+    // The blades' own bound, renewed only after a blade of the block moved.
+    tAABB m_Bound;
+    bool m_bMoved = true;
 };
 
 class cTerrainGrass

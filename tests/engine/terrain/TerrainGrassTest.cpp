@@ -45,12 +45,17 @@ protected:
         const int place = m_Grass.BladeOf(wx, wz, &block);
         return int(m_Grass.GetBlock(block).m_Colours[size_t(place)] >> 24);
     }
-    // Every place holds a blade of the world cell the window maps it to, and the counts agree.
+    // Every place holds a blade of the world cell the window maps it to, faded by its
+    // distance from the camera's cell; the counts agree and each block's box is its
+    // blades' bound widened by a blade.
     void ExpectGridFollows(int cx, int cz, const char* move) const
     {
         const int half = m_Grass.m_nHalfCells;
         const float cell = m_Grass.CellSize();
         int visible[cTerrainGrass::BLOCKS] = {};
+        tAABB bound[cTerrainGrass::BLOCKS];
+        for (tAABB& box : bound)
+            box = tAABB(1e30f, 1e30f, 1e30f, -1e30f, -1e30f, -1e30f);
         for (int wz = cz - half; wz < cz + half; ++wz)
             for (int wx = cx - half; wx < cx + half; ++wx) {
                 int block = 0;
@@ -59,9 +64,23 @@ protected:
                 ASSERT_EQ(int(std::floor(p[0] / cell)), wx) << move;
                 ASSERT_EQ(int(std::floor(p[2] / cell)), wz) << move;
                 visible[block] += m_Grass.GetBlock(block).m_Sizes[size_t(2 * place)] != 0.0f;
+                const int d = std::max(std::abs(wx - cx), std::abs(wz - cz));
+                ASSERT_EQ(Alpha(wx, wz), (255 - d * 256 / (half + 1)) >> 1) << move << " at " << wx << " " << wz;
+                for (int k = 0; k < 3; ++k) {
+                    bound[block].min[k] = std::min(bound[block].min[k], p[k]);
+                    bound[block].max[k] = std::max(bound[block].max[k], p[k]);
+                }
             }
-        for (int b = 0; b < cTerrainGrass::BLOCKS; ++b)
+        for (int b = 0; b < cTerrainGrass::BLOCKS; ++b) {
             ASSERT_EQ(m_Grass.m_anBlockBlades[b], visible[b]) << move << " block " << b;
+            const tAABB& box = m_Grass.m_aBlockBox[b];
+            ASSERT_EQ(box.min.x, bound[b].min.x - 0.25f) << move << " block " << b;
+            ASSERT_EQ(box.max.x, bound[b].max.x + 0.25f) << move << " block " << b;
+            ASSERT_EQ(box.min.y, bound[b].min.y) << move << " block " << b;
+            ASSERT_EQ(box.max.y, bound[b].max.y + 1.0f) << move << " block " << b;
+            ASSERT_EQ(box.min.z, bound[b].min.z) << move << " block " << b;
+            ASSERT_EQ(box.max.z, bound[b].max.z) << move << " block " << b;
+        }
     }
     void MoveTo(int cx, int cz)
     {
