@@ -452,6 +452,14 @@ protected:
     ReelDraw() : m_Scope(&m_Render), m_pShaders(g_pShaderManager) { g_pShaderManager = &m_Shaders; }
     ~ReelDraw() override { g_pShaderManager = m_pShaders; }
 
+    // Bones 0.3 m apart along x, every odd one up at the height, the others at 1.
+    static std::vector<tVect3> Zigzag(int count, float high)
+    {
+        std::vector<tVect3> points;
+        for (int i = 0; i < count; ++i)
+            points.emplace_back(0.3f * float(i), i % 2 ? high : 1.0f, 0.0f);
+        return points;
+    }
     // The distance of the point from the line through a and b.
     static float OffLine(const tVect3& p, const tVect3& a, const tVect3& b)
     {
@@ -472,10 +480,7 @@ TEST_F(ReelDraw, AFullLineIsOneListOfSegmentsAlongItsCurve)
     cReel reel(&m_Rod);
     reel.Spawn();
     EXPECT_EQ(reel.m_hShader, 7);
-    std::vector<tVect3> zigzag;
-    for (int i = 0; i < 96; ++i)
-        zigzag.emplace_back(0.3f * float(i), i % 2 ? 1.2f : 1.0f, 0.0f);
-    Lay(reel, zigzag);
+    Lay(reel, Zigzag(96, 1.2f));
     reel.m_vLineEnd = tVect3(-0.1f, 1.0f, 0);
     reel.m_vRodTip = m_Rod.m_vTipPos = tVect3(28.8f, 1.1f, 0);
     reel.Draw();
@@ -510,10 +515,7 @@ TEST_F(ReelDraw, TensionStraightensTheLineSoonerInAFight)
         m_Rod.m_bFight = c.fight;
         cReel reel(&m_Rod);
         reel.Spawn();
-        std::vector<tVect3> zigzag;
-        for (int i = 0; i < 9; ++i)
-            zigzag.emplace_back(0.3f * float(i), i % 2 ? 1.5f : 1.0f, 0.0f);
-        Lay(reel, zigzag);
+        Lay(reel, Zigzag(9, 1.5f));
         reel.m_vLineEnd = tVect3(-0.3f, 1.0f, 0);
         reel.m_vRodTip = m_Rod.m_vTipPos = tVect3(2.7f, 1.0f, 0);
         reel.Draw();
