@@ -16,6 +16,7 @@
 #include "engine/fx/mods/ModBase.h"
 #include "engine/fx/mods/ModEmission.h"
 #include "engine/physics/pointmass/PhysBaseLink.h"
+#include "engine/physics/WorldConstants.h"
 #include "engine/physics/pointmass/PhysMov.h"
 #include "engine/render/front/RenderRecords.h"
 #include "engine/shader/ShaderManager.h"
@@ -251,6 +252,13 @@ TEST_F(Reel, ALongFreeCastStopsAtNinetySixBonesAndThenOnlyProbesBelowTheEnd)
     reel.GetCastPos(&predicted);
     EXPECT_LE(predicted.y, 0.0f);
     EXPECT_GT(predicted.x, Pos(reel, 0).x);
+    // Without gravity a level throw never comes down: the prediction still ends.
+    const float gravity = g_WorldConstants.m_fGravity;
+    g_WorldConstants.m_fGravity = 0.0f;
+    reel.m_vLaunchVel = tVect3(3, 0, 0);
+    reel.GetCastPos(&predicted);
+    g_WorldConstants.m_fGravity = gravity;
+    EXPECT_NEAR(predicted.x, Pos(reel, 0).x + 10002.0f * 0.1f, 0.5f);
 
     const tVect3 end = Pos(reel, 0);
     reel.UpdateReel(0.01f);
@@ -399,6 +407,26 @@ TEST_F(Reel, BuoyancyLiftsSunkenBonesAndFadesAtTheSurface)
         EXPECT_NEAR(bone->GetInstForce(0).m_vForce.y, c.up, 1e-4f) << c.what;
         EXPECT_EQ(static_cast<cPhysMov*>(reel.GetModel(1))->GetInstForceCount(), 0) << "above the water";
     }
+}
+
+TEST_F(Reel, UnderWaterTheLineSinksSlowlyThroughThePhysicsStep)
+{
+    // The same two bones in the air and under water, stepped by the bridge.
+    float drops[2];
+    const float tops[2] = { 10.0f, -1.0f };
+    for (int w = 0; w < 2; ++w) {
+        cReel reel(&m_Rod);
+        Lay(reel, { tVect3(0, tops[w] - 0.3f, 0), tVect3(0, tops[w], 0) });
+        for (int frame = 0; frame < 25; ++frame) {
+            reel.UpdateReel(0.02f);
+            m_Bridge.m_Bridge.Update(0.02f);
+        }
+        drops[w] = tops[w] - 0.3f - Pos(reel, 0).y;
+        EXPECT_NEAR(Dist(Pos(reel, 0), Pos(reel, 1)), 0.3f, 1e-3f) << "the link holds";
+    }
+    EXPECT_GT(drops[0], 1.0f) << "falls in the air";
+    EXPECT_GT(drops[1], 0.0f) << "sinks under water";
+    EXPECT_LT(drops[1], 0.25f * drops[0]) << "but slowly";
 }
 
 TEST_F(Reel, BuoyancyReachesBoneZeroAndTheBonesBeforeTheLastThree)
