@@ -174,6 +174,8 @@ void cReel::SpawnBone(const tVect3* step, const tVect3* pos, float mass, int bLi
         bone->SetCollModel(model);
         if (g_pLevel)
             model->SetBsp(g_pLevel);
+        // The bones do not test the level themselves: the flying end's ray keeps the
+        // cast out of it, and under water the line floats.
         model->m_dwState |= COLL_STATE_OFF;
         model->m_vPrevPosition = VecDiff(*pos, *step);
         model->m_vPosition = *pos;
@@ -422,6 +424,7 @@ void cReel::UpdateIdle()
         return;
     for (int i = 0; i < 2; ++i)
         PlaceBone(i, VecDiff(m_vRodTip, VecTimes(kUp, kIdleOffsets[i])));
+    m_fLineLen = 0.0f;
 }
 
 // An empty line counts as reeled in.

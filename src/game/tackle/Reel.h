@@ -129,7 +129,7 @@ public:
     tVect3 m_vLastWaterCross;
 
 private:
-    // The bone's position, or null when there is no such bone.
+    // The bone's position; false when there is no such bone.
     bool BonePos(int index, tVect3* out) const;
     // Places the bone at rest at the point.
     void PlaceBone(int index, const tVect3& pos);

@@ -149,7 +149,11 @@ TEST_F(Reel, PreparingMakesThreeBonesBelowTheAnchor)
         test::ExpectNear(Pos(reel, i), tVect3(0, ys[i], 0), "bone", 1e-6f);
         EXPECT_FLOAT_EQ(reel.GetModel(i)->GetMass(), masses[i]) << i;
         EXPECT_FLOAT_EQ(reel.GetModel(i)->GetDamping(), dampings[i]) << i;
-        EXPECT_EQ(reel.GetModel(i)->GetCollModel(), reel.m_CollModel.cCollManager::GetModel(i)) << i;
+        cCollModel* const model = reel.m_CollModel.cCollManager::GetModel(i);
+        EXPECT_EQ(reel.GetModel(i)->GetCollModel(), model) << i;
+        EXPECT_EQ(model->GetAttachedModel(), reel.GetModel(i)) << i;
+        EXPECT_NE(model->m_dwState & COLL_STATE_OFF, 0u) << i;
+        test::ExpectNear(model->m_vDimensions, tVect3(0.2f, 0.2f, 0.2f), "the bone's size", 0.0f);
     }
     EXPECT_FLOAT_EQ(RestLen(reel, 0), 0.3f);
     EXPECT_FLOAT_EQ(RestLen(reel, 1), 0.3f);
@@ -234,10 +238,12 @@ TEST_F(Reel, ATargetAtTheAnchorsOwnSpotIsThrownAsAFreeCast)
 
 TEST_F(Reel, ALongFreeCastStopsAtNinetySixBonesAndThenOnlyProbesBelowTheEnd)
 {
-    FloorLevel floor;
     cReel reel(&m_Rod);
-    reel.Spawn();
     reel.PrepareCast();
+    FloorLevel floor;
+    reel.Spawn();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(reel.m_CollModel.cCollManager::GetModel(i)->GetBsp(), g_pLevel) << "bones made before the level";
     const tVect3 vel(20, 10, 0);
     reel.Prelaunch(&vel, 0, g_vZero);
     reel.Launch(&vel, 0);
@@ -703,6 +709,19 @@ TEST_F(ReelFx, TheEffectIsDrawnLateWhileTheListHasRoom)
     EXPECT_EQ(controller.m_byLateDraws, 16) << "a full list drops the line's effect";
     controller.DrawLast();
     EXPECT_EQ(static_cast<test::cRecordingFX*>(reel.m_pLineFx)->m_nDraws, 1);
+
+    controller.m_byLateDraws = 0;
+    {
+        cReel gone(&m_Rod);
+        gone.Spawn();
+        Lay(gone, Row(3));
+        gone.Draw();
+        reel.Draw();
+        EXPECT_EQ(controller.m_byLateDraws, 2);
+    }
+    EXPECT_EQ(controller.m_byLateDraws, 1) << "a destroyed line takes its late draw with it";
+    controller.DrawLast();
+    EXPECT_EQ(static_cast<test::cRecordingFX*>(reel.m_pLineFx)->m_nDraws, 2);
 
     cReel::DrawLineFx(nullptr);
     cFXBase* none = nullptr;
