@@ -105,7 +105,8 @@ cReel::~cReel()
     SafeDeleteShader(&m_hShader);
     // A late draw queued this frame would read the effect after the reel is gone.
     if (g_pTimeController)
-        g_pTimeController->RemoveLateDraw(LateDrawLineFx, reinterpret_cast<intptr_t>(&m_pLineFx));
+        while (g_pTimeController->RemoveLateDraw(LateDrawLineFx, reinterpret_cast<intptr_t>(&m_pLineFx))) {
+        }
     if (m_pLineFx)
         DestroyFX(&m_pLineFx);
 }
@@ -168,7 +169,8 @@ void cReel::SpawnBone(const tVect3* step, const tVect3* pos, float mass, int bLi
     bone->SetPosition(*pos);
     bone->SetDamping(kSpawnDamping);
 
-    if (cCollModel* const model = m_CollModel.cCollManager::GetModel(m_CollModel.cCollManager::AddModel(COLL_MODEL_PARTICLE))) {
+    const int32_t slot = m_CollModel.cCollManager::AddModel(COLL_MODEL_PARTICLE);
+    if (cCollModel* const model = m_CollModel.cCollManager::GetModel(slot)) {
         model->SetDimension(tVect3(kBoneSize, kBoneSize, kBoneSize));
         model->SetAttached(bone);
         bone->SetCollModel(model);
@@ -249,7 +251,8 @@ void cReel::Prelaunch(const tVect3* vel, int bTarget, tVect3 target)
     // as a free cast rather than with an endless velocity.
     if (bTarget && time > 0.0f) {
         m_vTarget = target;
-        m_vLaunchVel = tVect3((target.x - m_vAnchor.x) / time, (g_fWaterLevel - m_vAnchor.y) / time + kTargetDrop * time,
+        m_vLaunchVel = tVect3((target.x - m_vAnchor.x) / time,
+                              (g_fWaterLevel - m_vAnchor.y) / time + kTargetDrop * time,
                               (target.z - m_vAnchor.z) / time);
     } else {
         bTarget = 0;

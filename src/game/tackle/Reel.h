@@ -33,8 +33,8 @@ struct tLineVertex
     float m_afTex[2];
 };
 static_assert(sizeof(tLineVertex) == 36, "the renderer's vertex format 3");
-static_assert(offsetof(tLineVertex, m_vPos) == 0 && offsetof(tLineVertex, m_afNormal) == 12 && offsetof(tLineVertex, m_dwColour) == 24 &&
-                  offsetof(tLineVertex, m_afTex) == 28,
+static_assert(offsetof(tLineVertex, m_vPos) == 0 && offsetof(tLineVertex, m_afNormal) == 12 &&
+                  offsetof(tLineVertex, m_dwColour) == 24 && offsetof(tLineVertex, m_afTex) == 28,
               "the renderer reads the fields at these bytes");
 
 class cReel : public cPhysComplex

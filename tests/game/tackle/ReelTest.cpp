@@ -541,7 +541,8 @@ TEST_F(ReelDraw, AFullLineIsOneListOfSegmentsAlongItsCurve)
 TEST_F(ReelDraw, TensionStraightensTheLineSoonerInAFight)
 {
     const struct { float tension; bool fight; bool straight; } cases[] = {
-        { 0.0f, false, false }, { 0.1f, false, false }, { 0.15f, false, true }, { 0.1f, true, true }, { 2.0f, false, true },
+        { 0.0f, false, false }, { 0.1f, false, false }, { 0.15f, false, true },
+        { 0.1f, true, true },   { 2.0f, false, true },
     };
     for (const auto& c : cases) {
         m_Render.m_Draws.clear();
@@ -678,7 +679,8 @@ TEST_F(ReelFx, TheEffectPlaysWhereTheLineLeavesTheWaterWhileThatPointMoves)
 
     // Jumps of 0.2 m or more and moves of 0.02 m or less do not renew the life.
     const struct { float x; float life; int command; } steps[] = {
-        { 0.4f, 0.5f, FXCMD_PLAY }, { 0.41f, 0.0f, FXCMD_PLAY }, { 0.42f, -0.5f, FXCMD_STOP }, { 0.5f, 1.0f, FXCMD_PLAY },
+        { 0.4f, 0.5f, FXCMD_PLAY },   { 0.41f, 0.0f, FXCMD_PLAY },
+        { 0.42f, -0.5f, FXCMD_STOP }, { 0.5f, 1.0f, FXCMD_PLAY },
     };
     for (const auto& s : steps) {
         reel.m_nWaterCrossings = 1;
