@@ -169,10 +169,13 @@ TEST_F(Reel, PreparingMakesThreeBonesBelowTheAnchor)
     EXPECT_NEAR(reel.GetLineLen(), 1.02f, 1e-5f);
 
     // Masses changed by "LineMass" reach only bones made afterwards.
-    g_afLineMass[1] = 0.2f;
-    reel.SpawnBone(&g_vZero, &reel.m_vAnchor, g_afLineMass[1], 1, 0.3f);
+    ChangeLineMass(0.7f, 0.2f);
+    cReel later(&m_Rod);
+    later.PrepareCast();
+    EXPECT_FLOAT_EQ(later.GetModel(0)->GetMass(), 0.7f);
+    EXPECT_FLOAT_EQ(later.GetModel(1)->GetMass(), 0.2f);
+    EXPECT_FLOAT_EQ(reel.GetModel(0)->GetMass(), 0.4f);
     EXPECT_FLOAT_EQ(reel.GetModel(1)->GetMass(), 0.05f);
-    EXPECT_FLOAT_EQ(reel.GetModel(3)->GetMass(), 0.2f);
 }
 
 TEST_F(Reel, IdleBonesHangBelowTheRodTipAndTheLineEndStaysPut)
