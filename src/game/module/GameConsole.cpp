@@ -39,7 +39,7 @@ float g_fBiteHard = 0.6f;
 float g_fHandBlend = 0.4f;
 float g_fRopeArch = 0.95f;
 float g_fReelSpeed = 0.75f;
-float g_afLineMass[2] = {};
+float g_afLineMass[2] = { 0.4f, 0.05f };
 
 namespace {
 

@@ -31,7 +31,8 @@ extern float g_fHandBlend;         // "hblend"
 extern float g_fRopeArch;          // "rope_arch"
 extern float g_fReelSpeed;         // "reel_spd"
 
-// The fishing line's two mass parameters that "LineMass" set last; lines made later take them.
+// The fishing line's two mass parameters that "LineMass" set last (bone 0's, then every
+// other bone's; 0.4 and 0.05 until then); bones made later take them.
 extern float g_afLineMass[2];
 void ChangeLineMass(float mass0, float mass1);
 

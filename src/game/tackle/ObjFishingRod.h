@@ -23,6 +23,8 @@ public:
     void SetLure(cObjFishingBait* lure) { m_pLure = lure; }
     void Prepare(bool ready) { m_bPrepared = ready; }
     virtual float GetLineTension() { return m_fLineTension; }
+    // Stand-in until the rod's fight lands: set by whoever holds the rod.
+    bool IsFight() const { return m_bFight; }
     // The distance from the rod tip to the lure, and the line let out.
     float GetThrowDist() const { return m_fThrowDist; }
     float GetLineLen() const { return m_fLineLength; }
@@ -46,6 +48,7 @@ public:
     float m_fLineLength = 0.0f;
     float m_fThrowDist = 0.0f;
     float m_fLineTension = 0.0f;
+    bool m_bFight = false;
     float m_fLineMass = 0.0f;
     float m_fReelSpeed = 0.0f;
     float m_fRetrieveSpeed = 0.0f;

@@ -584,7 +584,7 @@ void cObjTimeController::UpdateRainbowStatus(float value)
         SetParam1(m_nRainbowShader, value);
 }
 
-int cObjTimeController::AddLateDraw(tLateDrawFn draw, int32_t arg)
+int cObjTimeController::AddLateDraw(tLateDrawFn draw, intptr_t arg)
 {
     if (m_byLateDraws >= MAX_LATE_DRAWS)
         return 0;
@@ -592,7 +592,7 @@ int cObjTimeController::AddLateDraw(tLateDrawFn draw, int32_t arg)
     return 1;
 }
 
-int cObjTimeController::RemoveLateDraw(tLateDrawFn draw, int32_t arg)
+int cObjTimeController::RemoveLateDraw(tLateDrawFn draw, intptr_t arg)
 {
     for (int i = 0; i < m_byLateDraws; ++i)
         if (m_LateDraws[i].m_pfnDraw == draw && m_LateDraws[i].m_nArg == arg) {

@@ -75,11 +75,12 @@ public:
         SUN_COUNT
     };
 
-    typedef void (*tLateDrawFn)(int32_t);
+    // The argument is pointer-sized: a caller may hand over the address of what it draws.
+    typedef void (*tLateDrawFn)(intptr_t);
     struct tLateDraw
     {
         tLateDrawFn m_pfnDraw;
-        int32_t m_nArg;
+        intptr_t m_nArg;
     };
 
     cObjTimeController();
@@ -122,9 +123,9 @@ public:
     void UpdateRainbowStatus(float value);
 
     // Appends a draw for after the frame's other drawing; 0 when the list is full.
-    int AddLateDraw(tLateDrawFn draw, int32_t arg);
+    int AddLateDraw(tLateDrawFn draw, intptr_t arg);
     // Removes the first entry of that function and argument; 0 when none.
-    int RemoveLateDraw(tLateDrawFn draw, int32_t arg);
+    int RemoveLateDraw(tLateDrawFn draw, intptr_t arg);
     // The late effects, then the late draws in order; empties the list.
     virtual void DrawLast();
     // The level's drawing step after its entities: the lens flare inside mirrored views.

@@ -249,9 +249,9 @@ TEST_F(TimeController, ToggledHalfwayTheRainFactorTurnsBackWithoutAJump)
 }
 
 std::vector<int32_t> s_Drawn;
-void NoteDraw(int32_t arg)
+void NoteDraw(intptr_t arg)
 {
-    s_Drawn.push_back(arg);
+    s_Drawn.push_back(int32_t(arg));
 }
 
 TEST_F(TimeController, OfSeventeenLateDrawsTheFirstSixteenDrawInOrder)
