@@ -168,6 +168,10 @@ void cDynaSkeletonRigid::PhysActivate(int addToWorld, int partMode)
     cDynaSkeleton::PhysActivate(addToWorld, partMode);
     if (!m_bPhysActive || !addToWorld || !m_pPhysModel || !m_pCollModel)
         return;
+    if (g_pPhysBridge) {
+        m_pHost = g_pPhysBridge;
+        m_pHost->AddGuest(this);
+    }
     if (g_pPhysWorld) {
         while (auto* body = static_cast<cPhysObject*>(m_pPhysModel->m_pBodies)) {
             m_pPhysModel->RemoveObject(body);
@@ -199,6 +203,10 @@ void cDynaSkeletonRigid::PhysDeactivate(int removeFromWorld)
 {
     if (!m_bPhysActive)
         return;
+    if (m_pHost) {
+        m_pHost->RemoveGuest(this);
+        m_pHost = nullptr;
+    }
     if (removeFromWorld && m_pPhysModel && m_pCollModel) {
         for (uint16_t i = 0; i < m_wControlCount; i++) {
             auto* control = static_cast<cDynaControlRigid*>(m_ppControls[i]);

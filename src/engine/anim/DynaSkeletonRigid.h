@@ -10,11 +10,12 @@
 //   position.
 
 #include "engine/anim/DynaSkeleton.h"
+#include "engine/dynamics/PhysBridge.h"
 
 class cCollComplex;
 class cPhysSkelCtrl;
 
-class cDynaSkeletonRigid : public cDynaSkeleton
+class cDynaSkeletonRigid : public cDynaSkeleton, private cPhysWorldGuest
 {
 public:
     // A doll wider than this across is reported at activation.
@@ -53,4 +54,9 @@ protected:
 
 private:
     void ReleasePhysics();
+    // The bridge going first takes the doll out of its world.
+    void LeaveWorld() override { PhysDeactivate(1); }
+
+    // The bridge whose world holds the doll while it is active.
+    cPhysBridge* m_pHost = nullptr;
 };

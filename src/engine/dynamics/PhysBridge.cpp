@@ -1,5 +1,6 @@
 #include "engine/dynamics/PhysBridge.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/debug/DebugSystem.h"
@@ -112,6 +113,11 @@ cPhysBridge::cPhysBridge() : m_pPhysMan(nullptr), m_pCollManager(nullptr), m_lBr
 
 cPhysBridge::~cPhysBridge()
 {
+    while (!m_Guests.empty()) {
+        cPhysWorldGuest* guest = m_Guests.back();
+        m_Guests.pop_back();
+        guest->LeaveWorld();
+    }
     Clean();
     if (m_pPhysMan)
         m_pPhysMan->Destroy(1);
@@ -122,6 +128,17 @@ cPhysBridge::~cPhysBridge()
     g_pPhysWorld = nullptr;
     delete g_pCollMan;
     g_pCollMan = nullptr;
+}
+
+void cPhysBridge::AddGuest(cPhysWorldGuest* guest)
+{
+    if (std::find(m_Guests.begin(), m_Guests.end(), guest) == m_Guests.end())
+        m_Guests.push_back(guest);
+}
+
+void cPhysBridge::RemoveGuest(cPhysWorldGuest* guest)
+{
+    m_Guests.erase(std::remove(m_Guests.begin(), m_Guests.end(), guest), m_Guests.end());
 }
 
 void cPhysBridge::Create()

@@ -15,6 +15,7 @@
 //   driver it registers (engine/physics/PhysDriver.h).
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/containers/List.h"
 
@@ -31,6 +32,18 @@ struct tBridgeModel
 {
     cPhysBase* m_pPhys = nullptr;
     cCollModel* m_pColl = nullptr;
+};
+
+// Lends bodies, joints and geometries to the rigid world while it is active (a rag
+// doll): the bridge sends each guest home through LeaveWorld before the world and
+// its contact generator go, since both delete or forget what they still hold.
+class cPhysWorldGuest
+{
+public:
+    virtual void LeaveWorld() = 0;
+
+protected:
+    ~cPhysWorldGuest() = default;
 };
 
 class cPhysBridge
@@ -73,6 +86,8 @@ public:
     int32_t GetPairCount() const { return m_lBridgeModels.GetCount(); }
     tBridgeModel* GetPair(int32_t index) const { return *m_lBridgeModels.GetAt(index); }
     int32_t IsCollInit() const { return m_bCollInit; }
+    void AddGuest(cPhysWorldGuest* guest);
+    void RemoveGuest(cPhysWorldGuest* guest);
 
 protected:
     // One point-mass step of PHYS_STEP.
@@ -84,6 +99,7 @@ protected:
     cCollManager* m_pCollManager;
     cList<tBridgeModel*> m_lBridgeModels;
     int32_t m_bCollInit;
+    std::vector<cPhysWorldGuest*> m_Guests;
 };
 
 extern cPhysBridge* g_pPhysBridge;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -347,3 +348,21 @@ TEST(DynaSkeletonRigid, UnmatchedBodiesAndNoControls)
 }
 
 } // namespace
+
+TEST(DynaSkeletonRigid, TheBridgeGoingFirstSendsAnActiveDollHome)
+{
+    tDoll doll;
+    auto it = std::make_unique<tDollInstance>(doll.rig.def);
+    {
+        test::tBridgeScope<> scope;
+        it->doll->PhysActivate(1, 0);
+        g_pPhysWorld->Update(cPhysBridge::WORLD_STEP);
+    }
+    // The world and its contact generator are gone; the doll's bodies, joints and
+    // cylinders are its own again, and its end touches neither.
+    EXPECT_FALSE(static_cast<cDynaControlRigid*>(it->doll->GetControlAt(0))->IsActive());
+    EXPECT_EQ(it->doll->m_pPhysModel->m_nBodies, 3);
+    EXPECT_EQ(it->doll->m_pPhysModel->m_nJoints, 2);
+    EXPECT_EQ(it->doll->m_pCollModel->m_Members.m_nGeoms, 3);
+    it.reset();
+}
