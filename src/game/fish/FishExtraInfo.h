@@ -1,8 +1,7 @@
 #pragma once
 // The size classes of each species: the range of scales a fish of the species
 // comes in, in percent of its model, and how many classes divide that range.
-// Stand-in until the fish size reports land: the fixed table and its lookup only,
-// which tests may extend with rows of their own.
+// Tests may extend the fixed table with rows of their own.
 
 #include <cstdint>
 #include <vector>
