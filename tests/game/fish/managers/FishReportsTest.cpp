@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "engine/core/debug/DebugSystem.h"
 #include "game/core/ModChannels.h"
 #include "game/data/GameData.h"
 #include "game/data/GameDataManager.h"
@@ -95,6 +96,21 @@ TEST(FishExtraInfo, TheLookupIgnoresCase)
     for (const char* name : { "bass", "", static_cast<const char*>(nullptr) })
         EXPECT_EQ(GetFishExtraInfo(name), -1);
     EXPECT_EQ(FishExtraInfoAt(7)->m_byMaxScale, 130);
+}
+
+// The table lasts the whole run: a block taken on its first reading would still be held
+// when the counters report at the program's end.
+TEST(FishExtraInfo, ReadingTheTableTakesNoBlock)
+{
+    const bool was = cDebugSystem::m_bCounting;
+    cDebugSystem::m_bCounting = true;
+    const int32_t made = cDebugSystem::m_nNewCalls;
+    const int row = GetFishExtraInfo("lbass");
+    const size_t rows = FishExtraInfoTable().size();
+    cDebugSystem::m_bCounting = was;
+    EXPECT_EQ(row, 7);
+    EXPECT_EQ(rows, 17u);
+    EXPECT_EQ(cDebugSystem::m_nNewCalls, made);
 }
 
 } // namespace
