@@ -19,6 +19,7 @@
 #include "game/server/GameServer.h"
 #include "support/LogCapture.h"
 #include "support/fish/FishWorld.h"
+#include "support/fish/TerrainLevel.h"
 
 namespace {
 
@@ -309,12 +310,13 @@ TEST_F(FishWorld, TrophiesCycleThroughTheShuffledPoints)
 
 TEST_F(FishWorld, AFishIsPlacedBetweenTheGroundAndTheSurface)
 {
+    const test::cTerrainLevel level(-0.2f);
     const int index = Add(0.0f, 0.0f, 8);
     m_Spawn.GetPoint(index)->m_vPos.y = -0.1f;
     for (int i = 0; i < 20; ++i) {
         tVect3 pos, angles;
         m_Spawn.GetFishPos(index, &pos, &angles);
-        EXPECT_FLOAT_EQ(pos.y, 0.3f) << "the ground at 0 wins over the water at 0 - 0.3";
+        EXPECT_NEAR(pos.y, 0.1f, 1e-5f) << "the ground at -0.2 + 0.3 wins over the water at 0 - 0.3";
         EXPECT_LE(std::abs(pos.x), 2.5f);
         EXPECT_GE(angles.y, 0.0f);
         EXPECT_LE(angles.y, 360.0f);
