@@ -10,8 +10,6 @@
 #include "engine/model/ModelManager.h"
 #include "engine/modules/ModuleTables.h"
 #include "engine/object/ObjManager.h"
-#include "engine/shader/Shader.h"
-#include "engine/shader/ShaderManager.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/world/BspTree.h"
 #include "game/data/GameDataManager.h"
@@ -264,17 +262,7 @@ void cSpawnManager::PrecacheModels()
 void cSpawnManager::RestoreFishShaders()
 {
     guard(cSpawnManager::RestoreFishShaders);
-    if (!g_pShaderManager)
-        return;
     for (const tFishExtraInfo& row : FishExtraInfoTable())
-        for (const char* format : { "%sShader", "%sShaderX" }) {
-            char name[64];
-            const int length = snprintf(name, sizeof name, format, row.m_pszKey);
-            if (length < 0 || size_t(length) >= sizeof name)
-                continue;
-            const int index = g_pShaderManager->GetShaderIndex(name);
-            if (cShader* shader = index >= 0 ? g_pShaderManager->GetShader(index) : nullptr)
-                shader->m_fParam1 = 0.0f;
-        }
+        cObjBaseFish::SetSpeciesShaderParam(row.m_pszKey, 0.0f);
     unguard;
 }

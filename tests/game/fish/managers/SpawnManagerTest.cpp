@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "engine/fx/FXManager.h"
+#include "engine/shader/Shader.h"
+#include "engine/shader/ShaderManager.h"
 #include "engine/world/BspTree.h"
 #include "game/core/ModChannels.h"
 #include "game/data/GameData.h"
@@ -390,6 +392,25 @@ TEST_F(FishWorld, AnOpenSetupIsDestroyedWithTheFactory)
     m_Spawn.ClearFishFactory();
     EXPECT_FALSE(m_Spawn.IsSettingUpFish());
     EXPECT_TRUE(s_World.empty()) << "it never entered the world";
+}
+
+// A level entry undoes what a held fish left in its species' shaders, and only there.
+TEST(FishShaders, EveryTableSpeciesShadersParameterIsReset)
+{
+    cShaderManager* const previous = g_pShaderManager;
+    g_pShaderManager = new cShaderManager;
+    const char* const names[] = { "ksalmonShader", "sunfishShaderX", "lbassShader", "otherShader", "lbass" };
+    for (int i = 0; i < 5; ++i) {
+        cShader* shader = g_pShaderManager->CreateShader(i);
+        shader->SetName(names[i]);
+        shader->m_fParam1 = 0.6f;
+    }
+    cSpawnManager::RestoreFishShaders();
+    const float expected[] = { 0.0f, 0.0f, 0.0f, 0.6f, 0.6f };
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(g_pShaderManager->GetShader(i)->m_fParam1, expected[i]) << names[i];
+    delete g_pShaderManager;
+    g_pShaderManager = previous;
 }
 
 TEST_F(FishWorld, TheWindIsAHorizontalUnitVectorOfUpToTwentyForTheLevelAndTheEffects)
