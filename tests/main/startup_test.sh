@@ -1179,6 +1179,9 @@ fishplaces)
     kill -TERM $pid
     wait $pid || fail "exit code $? after SIGTERM"
     [ "$(grep -c "symbol 'CalcMass' not found!" debug.log)" = 1 ] || fail "CalcMass was unknown while the map ran"
+    grep -qF '[MOD_MANAGERS] [lbass] : mass = 0.28 (len = 2.00 ")' debug.log || fail "CalcMass did not report the bass: $(grep -m 1 -F 'mass =' debug.log)"
+    name=$(slot_hex 0 obj_base_fish | cut -c7-)
+    [ "$(hex_of ../Saves/a | grep -oF -- "$name" | wc -l)" = 2 ] || fail "a does not hold the lake's two trophy fish"
     for class in obj_fish_attractor obj_fish_repulsor; do
         name=$(slot_hex 0 "$class" | cut -c7-)
         hex_of ../Saves/a | grep -qF -- "$name" && fail "a still holds a slot of $class"

@@ -11,6 +11,8 @@
 #include "engine/shader/ShaderManager.h"
 #include "engine/world/BspTree.h"
 #include "game/client/GameClient.h"
+#include "game/fish/managers/AiManager.h"
+#include "game/fish/managers/SpawnManager.h"
 #include "game/module/ModHelpers.h"
 #include "game/world/LensFlare.h"
 #include "game/world/ObjTimeController.h"
@@ -26,6 +28,7 @@ namespace {
 
 constexpr const char* kLakeAmbienceClass = "cScrCTBSetup_sl";
 constexpr const char* kLakeTimeClass = "cTimeCtrlDef";
+constexpr const char* kLakeSpawnClass = "cScrFishSpawn_sl";
 constexpr const char* kCausticsShader = "LakeCaustics";
 // The clear weather's fog of the lake's ambience script.
 constexpr float kLakeFogEnd = 900.0f;
@@ -76,7 +79,8 @@ const tScriptProjectSpec& LakeWorldProject()
                                                 "OnCatch", "OnLineBrake" },
                                               {} },
                                             { kLakeAmbienceClass, "cScrCTB", { "Spawn" }, {} },
-                                            { kLakeTimeClass, "cScrTimeController", { "Spawn" }, {} } } };
+                                            { kLakeTimeClass, "cScrTimeController", { "Spawn" }, {} },
+                                            { kLakeSpawnClass, "cScrFishSpawner", { "OnInit" }, {} } } };
     return spec;
 }
 
@@ -99,16 +103,6 @@ const tScriptProjectSpec& TestLevelDropProject()
                                           { { "cDropT1", "cScrEntity", { "Spawn", "Update" }, {} },
                                             { kTestLevelMoverClass, "cScrEntity", { "Spawn", "Update" }, {} },
                                             { kTestLevelDoorClass, "cScrEntity", { "Spawn", "Angle", "Update" }, {} } } };
-    return spec;
-}
-
-// The lake's fish spawn class, which the spawn manager runs for the map "sl".
-const tScriptProjectSpec& LakeSpawnProject()
-{
-    static const tScriptProjectSpec spec{ "the lake's fish spawn project",
-                                          "scripts/levels/sl/spawn.spj",
-                                          kLakeSpawnCompiled,
-                                          { { "cScrFishSpawn_sl", "cScrFishSpawner", { "OnInit", "OnInit_1" }, {} } } };
     return spec;
 }
 
@@ -187,6 +181,37 @@ void ReadLakeAmbience(cVerify& verify, const std::string& path)
     ScripterShutdown();
 }
 
+// The lake's fish spawn class runs its "OnInit" against the fish managers.
+void ReadLakeSpawn(cVerify& verify, const std::string& path)
+{
+    ScripterRestart();
+    cSpawnManager spawn;
+    cAiManager ai;
+    cSpawnManager* const spawn0 = g_pSpawnManager;
+    cAiManager* const ai0 = g_pAiManager;
+    g_pSpawnManager = &spawn;
+    g_pAiManager = &ai;
+    try {
+        const int32_t id = g_pVMachine->SmartLoadPrj(LakeWorldProject().m_pszProject, kPrjGameFlags) == 1
+                               ? g_pClassManager->CreateInstance(kLakeSpawnClass, 1, nullptr)
+                               : -1;
+        if (id == -1) {
+            verify.Fault(path, std::string("there is no ") + kLakeSpawnClass + " to make");
+        } else {
+            if (!ScrExecute(id, "OnInit") || g_pVMachine->GetRunFailed())
+                verify.Fault(path, std::string(kLakeSpawnClass) + "'s OnInit did not run through");
+            else if (spawn.m_Materials.size() != 2 || spawn.m_SchoolFish != "sunfish" || ai.m_fLureAttr[0] != 0.8f)
+                verify.Fault(path, std::string(kLakeSpawnClass) + "'s OnInit does not define the lake's fish");
+            g_pClassManager->RemoveObject(id);
+        }
+    } catch (...) {
+        verify.Fault(path, std::string("running ") + kLakeSpawnClass + " raised an error");
+    }
+    g_pSpawnManager = spawn0;
+    g_pAiManager = ai0;
+    ScripterShutdown();
+}
+
 // The lake's loading text: a few lines the loading screen scrolls.
 void ReadLoadingText(cVerify& verify, const std::string& path)
 {
@@ -203,8 +228,7 @@ bool WriteGameScripts(cContentTree& tree, const fs::path& sources)
     const bool fish = WriteScriptProject(tree, sources, FishProject());
     const bool triggers = WriteScriptProject(tree, sources, LakeTriggersProject());
     const bool drop = WriteScriptProject(tree, sources, TestLevelDropProject());
-    const bool spawn = WriteScriptProject(tree, sources, LakeSpawnProject());
-    return WriteScriptProject(tree, sources, LakeWorldProject()) && body && fish && triggers && drop && spawn;
+    return WriteScriptProject(tree, sources, LakeWorldProject()) && body && fish && triggers && drop;
 }
 
 std::vector<tReader> GameScriptReaders()
@@ -215,14 +239,13 @@ std::vector<tReader> GameScriptReaders()
              { kFishProject, CheckSources<FishProject> },
              { kLakeWorldCompiled, ReadProject<LakeWorldProject> },
              { kLakeWorldCompiled, ReadLakeAmbience },
+             { kLakeWorldCompiled, ReadLakeSpawn },
              { kLakeLoadingText, ReadLoadingText },
              { kLakeWorldProject, CheckSources<LakeWorldProject> },
              { kLakeTriggersCompiled, ReadProject<LakeTriggersProject> },
              { kLakeTriggersProject, CheckSources<LakeTriggersProject> },
              { kTestLevelDropCompiled, ReadProject<TestLevelDropProject> },
-             { kTestLevelDropProject, CheckSources<TestLevelDropProject> },
-             { kLakeSpawnCompiled, ReadProject<LakeSpawnProject> },
-             { kLakeSpawnProject, CheckSources<LakeSpawnProject> } };
+             { kTestLevelDropProject, CheckSources<TestLevelDropProject> } };
 }
 
 } // namespace mkcontent

@@ -33,8 +33,6 @@ constexpr const char* kTestLevelDropCompiled = "Tolvar/scripts/levels/t1/drop.xs
 constexpr const char* kTestLevelMoverClass = "cMoverT1";
 // The class of the test level's door on its hinge.
 constexpr const char* kTestLevelDoorClass = "cDoorT1";
-constexpr const char* kLakeSpawnProject = "Tolvar/scripts/levels/sl/spawn.spj";
-constexpr const char* kLakeSpawnCompiled = "Tolvar/scripts/levels/sl/spawn.xsc";
 
 // False when a project did not compile; the tree holds the reason.
 bool WriteGameScripts(cContentTree& tree, const std::filesystem::path& sources);

@@ -12,8 +12,6 @@
 #include "engine/anim/ModelPart.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/modules/ModuleTables.h"
-#include "engine/shader/Shader.h"
-#include "engine/shader/ShaderManager.h"
 #include "game/angler/ObjPlayer.h"
 #include "game/boat/ObjBaseBoat.h"
 #include "game/camera/CameraManager.h"
@@ -36,8 +34,6 @@ constexpr int kHudIconGuide = 4;
 constexpr int kHudOptionVoice = 0x200;
 constexpr int kFishingCamera = 2;
 constexpr int kHudCenter = 0;
-// A shader name with its terminator.
-constexpr size_t kShaderNameSize = 56;
 constexpr const char* kGuideVoice = "tkhide";
 
 cObjBaseFish* BitingFish(cObjFishingBait* lure)
@@ -321,18 +317,7 @@ void cObjPlayer::AddInLivewell()
 void cObjPlayer::SetFishShaderParam(float value)
 {
     guard(cObjPlayer::SetFishShaderParam);
-    cObjBaseFish* fish = HeldFish();
-    if (!fish || !g_pShaderManager)
-        return;
-    for (const char* format : { "%sShader", "%sShaderX" }) {
-        char name[kShaderNameSize];
-        const int length = snprintf(name, sizeof name, format, fish->SpeciesName());
-        // A name cut short would name another shader.
-        if (length < 0 || size_t(length) >= sizeof name)
-            continue;
-        const int index = g_pShaderManager->GetShaderIndex(name);
-        if (cShader* shader = index >= 0 ? g_pShaderManager->GetShader(index) : nullptr)
-            shader->m_fParam1 = value;
-    }
+    if (cObjBaseFish* fish = HeldFish())
+        cObjBaseFish::SetSpeciesShaderParam(fish->SpeciesName(), value);
     unguard;
 }

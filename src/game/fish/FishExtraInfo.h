@@ -1,11 +1,12 @@
 #pragma once
 // The size classes of each species: the range of scales a fish of the species
 // comes in, in percent of its model, and how many classes divide that range.
-// Stand-in until the fish size reports land: the fixed table and its lookup only,
-// which tests may extend with rows of their own.
+// The fixed rows are constant data, read in place: the table takes no block of the
+// heap, so none outlives the game when the program's counters report at its end.
+// Tests may read rows of their own in their place.
 
 #include <cstdint>
-#include <vector>
+#include <span>
 
 struct tFishExtraInfo
 {
@@ -15,8 +16,14 @@ struct tFishExtraInfo
     uint8_t m_byClasses;
 };
 
+constexpr int FISH_EXTRA_INFO_COUNT = 17;
+extern const tFishExtraInfo g_FishExtraInfo[FISH_EXTRA_INFO_COUNT];
+
 // The rows; the index of a row is what GetFishExtraInfo answers.
-std::vector<tFishExtraInfo>& FishExtraInfoTable();
+std::span<const tFishExtraInfo> FishExtraInfoTable();
+// For tests: the rows read in place of the fixed ones until an empty span puts those
+// back. The caller keeps the rows alive meanwhile.
+void SetFishExtraInfoTable(std::span<const tFishExtraInfo> rows);
 // The row of the species, -1 for a null or empty name or none.
 int GetFishExtraInfo(const char* species);
 // The row by its index; null outside the table.

@@ -14,6 +14,8 @@
 #include "engine/core/math/OOBB.h"
 #include "engine/model/Model.h"
 #include "engine/physics/object/PhysicsObject.h"
+#include "engine/shader/Shader.h"
+#include "engine/shader/ShaderManager.h"
 #include "engine/world/BspPasses.h"
 #include "game/client/GameClient.h"
 #include "game/core/ModChannels.h"
@@ -34,6 +36,8 @@ int g_bFishBush = 1;
 namespace {
 
 constexpr int kModelPathSize = 260;
+// A shader name with its terminator.
+constexpr size_t kShaderNameSize = 56;
 constexpr const char kCapturePrefix[] = "capture";
 constexpr size_t kCapturePrefixLength = sizeof kCapturePrefix - 1;
 
@@ -90,6 +94,22 @@ const char* cObjBaseFish::SpeciesName() const
     if (!fishes || m_nSpecies < 0 || m_nSpecies >= fishes->GetCount())
         return "";
     return fishes->GetAt(m_nSpecies)->m_szName;
+}
+
+void cObjBaseFish::SetSpeciesShaderParam(const char* species, float value)
+{
+    if (!g_pShaderManager || !species)
+        return;
+    for (const char* format : { "%sShader", "%sShaderX" }) {
+        char name[kShaderNameSize];
+        const int length = snprintf(name, sizeof name, format, species);
+        // A name cut short would name another shader.
+        if (length < 0 || size_t(length) >= sizeof name)
+            continue;
+        const int index = g_pShaderManager->GetShaderIndex(name);
+        if (cShader* shader = index >= 0 ? g_pShaderManager->GetShader(index) : nullptr)
+            shader->m_fParam1 = value;
+    }
 }
 
 void cObjBaseFish::Spawn()

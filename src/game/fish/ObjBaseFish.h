@@ -69,6 +69,9 @@ public:
     // "<species> : [S] <scale>, [L] <length>, [W] <mass>", in one buffer all fish share.
     const char* FishReport();
     const char* SpeciesName() const;
+    // The parameter of the species' shaders "<species>Shader" and "<species>ShaderX",
+    // those the shader manager has.
+    static void SetSpeciesShaderParam(const char* species, float value);
 
     // Capture animations: those of model part 0 whose names begin with "capture".
     // Counts them all and lists at most `room` names into `out` when it is given.

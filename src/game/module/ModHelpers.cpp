@@ -157,7 +157,7 @@ int ScrBoolExecute(int id, const char* function, int* result)
     handle->Destroy();
     cVMachine* machine = g_pClassManager->GetVM();
     if (machine && result)
-        *result = machine->GetReturnValue()[0] != 0 ? 1 : 0;
+        *result = machine->GetReturnValue()[0];
     return 1;
     unguard;
 }

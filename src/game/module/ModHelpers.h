@@ -46,8 +46,8 @@ int LuaErrorHandler(lua_State* L);
 // Runs the named function of the script object with no arguments: 1 run, 0 when the
 // id is -1 or the object has no such function.
 int ScrExecute(int id, const char* function);
-// The same, with the function's 32-bit result word stored into *result as a boolean
-// (non-zero true); 0 and *result untouched when the function did not run.
+// The same, with the function's 32-bit result word stored into *result; 0 and
+// *result untouched when the function did not run.
 int ScrBoolExecute(int id, const char* function, int* result);
 // The same on a fresh object of the script class, removed again afterwards; 0 when a
 // name is null or empty or no object is made.

@@ -55,11 +55,6 @@ int32_t Minutes(int32_t hour, int32_t minute)
     return hour * 60 + minute;
 }
 
-tFishSetup* Setup()
-{
-    return g_pSpawnManager ? g_pSpawnManager->FishUnderSetup() : nullptr;
-}
-
 } // namespace
 
 cExportInf* cScrFishSpawner::ScrExport()
@@ -121,49 +116,49 @@ void cScrFishSpawner::DestroyClass()
 void cScrFishSpawner::BeginSetupFish(const char* species)
 {
     if (g_pSpawnManager)
-        g_pSpawnManager->BeginSetupFish(AnySpecies(species));
+        g_pSpawnManager->BeginSetupFish(species);
 }
 
 void cScrFishSpawner::SetFishClass(const char* name)
 {
-    if (tFishSetup* fish = Setup())
-        fish->m_Class = name ? name : "";
+    if (g_pSpawnManager)
+        g_pSpawnManager->SetFishClass(name);
 }
 
 void cScrFishSpawner::SetFishScale(float scale)
 {
-    if (tFishSetup* fish = Setup())
-        fish->m_fScale = scale;
+    if (g_pSpawnManager)
+        g_pSpawnManager->SetFishScale(scale);
 }
 
 void cScrFishSpawner::SetCustomMass(float mass)
 {
-    if (tFishSetup* fish = Setup())
-        fish->m_fMass = mass;
+    if (g_pSpawnManager)
+        g_pSpawnManager->SetCustomMass(mass);
 }
 
 void cScrFishSpawner::SetCustomLength(float length)
 {
-    if (tFishSetup* fish = Setup())
-        fish->m_fLength = length;
+    if (g_pSpawnManager)
+        g_pSpawnManager->SetCustomLength(length);
 }
 
 void cScrFishSpawner::SetCustomId(int32_t id)
 {
-    if (tFishSetup* fish = Setup())
-        fish->m_nId = id;
+    if (g_pSpawnManager)
+        g_pSpawnManager->SetCustomId(id);
 }
 
 void cScrFishSpawner::SetCustomName(const char* name)
 {
-    if (tFishSetup* fish = Setup())
-        fish->m_Name = name ? name : "";
+    if (g_pSpawnManager)
+        g_pSpawnManager->SetCustomName(name);
 }
 
 void cScrFishSpawner::SetCustomModel(const char* model)
 {
-    if (tFishSetup* fish = Setup())
-        fish->m_Model = model ? model : "";
+    if (g_pSpawnManager)
+        g_pSpawnManager->SetCustomModel(model);
 }
 
 void cScrFishSpawner::EndSetupFish()
@@ -175,8 +170,7 @@ void cScrFishSpawner::EndSetupFish()
 void cScrFishSpawner::BulkCreateFishes(int32_t count, const char* species)
 {
     if (g_pSpawnManager)
-        g_pSpawnManager->BulkCreateFishes(count, AnySpecies(species),
-                                          1.0f, 1.0f);
+        g_pSpawnManager->BulkCreateFishes(count, species);
 }
 
 void cScrFishSpawner::SetSPFlags(int32_t flags)
@@ -217,16 +211,14 @@ void cScrFishSpawner::EndSpawnMaterial()
 
 void cScrFishSpawner::SpawnFishTable(const char* species, int32_t a, int32_t b, int32_t c)
 {
-    const int32_t index = Species(species, "SpawnFishTable");
-    if (index != -1 && g_pSpawnManager)
-        g_pSpawnManager->SpawnFish(index, a, b, c);
+    if (Species(species, "SpawnFishTable") != -1 && g_pSpawnManager)
+        g_pSpawnManager->SpawnFish(species, a, b, c);
 }
 
 void cScrFishSpawner::SpawnTrophyTable(const char* species, int32_t a, int32_t b, int32_t c, int32_t d)
 {
     if (g_pSpawnManager)
-        g_pSpawnManager->SpawnTrophyTable(AnySpecies(species), a, b,
-                                          c, d);
+        g_pSpawnManager->SpawnTrophyTable(species, a, b, c, d);
 }
 
 void cScrFishSpawner::SetBiteParams(const char* species, int32_t a, int32_t b, int32_t c)

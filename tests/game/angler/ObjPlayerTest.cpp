@@ -500,13 +500,12 @@ TEST_F(Angler, TakingTheFishingPlaceTakesOutTheTackleAndAsksForFish)
     ASSERT_EQ(spawns.m_ActivePoints.GetCount(), 1);
     EXPECT_EQ(spawns.m_SpawnPoints.GetAt(0)->m_nClientCount, 1);
     EXPECT_EQ(spawns.m_SpawnPoints.GetAt(0)->m_nClients[0], 0u);
-    EXPECT_EQ(spawns.m_TableSpawns, std::vector<int32_t>{ 5 });
     EXPECT_EQ(angler->m_byFishingState, cObjPlayer::AS_CASTING);
 
     // The guide's place asks for no fish.
     test::cAnglerKit::Guide()->GoFishing();
-    EXPECT_EQ(spawns.m_TableSpawns.size(), 1u);
-    EXPECT_TRUE(spawns.m_RemovedSpawns.empty());
+    EXPECT_EQ(spawns.m_SpawnPoints.GetAt(0)->m_nClientCount, 1);
+    EXPECT_EQ(spawns.m_ActivePoints.GetCount(), 1);
 
     // Taking the helm ends the cast and puts the tackle away.
     angler->m_byLureLaunched = 1;

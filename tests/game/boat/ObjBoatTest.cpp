@@ -495,7 +495,8 @@ TEST_F(BoatOnWater, TheCompassGetsHeadingAndWind)
         { tVect3(-1.0f, 0.0f, 0.0f), 270 },
     };
     for (const auto& c : cases) {
-        spawn.SetWind(c.wind, 12.0f);
+        spawn.m_vWindDir = c.wind;
+        spawn.m_fWindStrength = 12.0f;
         m_pBoat->UpdateClientData();
         // The integer part: a right angle may come out a hair under 90.
         EXPECT_NEAR(record[REC_WIND_ANGLE], c.angle, 1) << c.wind.x << " " << c.wind.z;

@@ -23,6 +23,7 @@
 #include "common/objects/ScrEntity.h"
 #include "game/core/GameSettings.h"
 #include "game/script/ScrBaseGameClass.h"
+#include "game/script/ScrFishSpawner.h"
 #include "game/server/GameServer.h"
 #include "game/tackle/ObjFishingRod.h"
 #include "game/tackle/ObjSimpleRod.h"
@@ -102,16 +103,18 @@ protected:
         cClassReplicator* game = m_Kit.m_Classes.AddClass(
             "cScrBaseGameClass", int32_t(sizeof(cScrBaseGameClass)), []() -> cBaseClass* { return new cScrBaseGameClass; },
             entity);
-        // The lake's world project holds its ambience and time-of-day classes too.
+        // The lake's world project holds its ambience, time-of-day and fish spawn classes too.
         m_Kit.m_Classes.AddClass("cScrCTB", int32_t(sizeof(cScrCTB)), []() -> cBaseClass* { return new cScrCTB; }, game);
         m_Kit.m_Classes.AddClass("cScrTimeController", int32_t(sizeof(cScrTimeController)),
                                  []() -> cBaseClass* { return new cScrTimeController; }, game);
+        m_Kit.m_Classes.AddClass("cScrFishSpawner", int32_t(sizeof(cScrFishSpawner)),
+                                 []() -> cBaseClass* { return new cScrFishSpawner; }, game);
         test::ExportClassesInto(m_Home.Path());
         const fs::path sources = fs::path(TOLVAR_SOURCE_DIR) / "content/src";
         for (const char* name : { "scripts/models/GameScr.spj", "scripts/models/Angler.scr", "scripts/models/Tackle.scr",
                                   "scripts/models/FishScr.spj", "scripts/models/Fish.scr",
                                   "scripts/levels/sl/world.spj", "scripts/levels/sl/WorldSl.scr",
-                                  "scripts/levels/sl/AmbienceSl.scr" })
+                                  "scripts/levels/sl/AmbienceSl.scr", "scripts/levels/sl/SpawnSl.scr" })
             test::WriteFile(m_Home / name, test::ReadFile((sources / name).string()));
         cFileManager* const files = g_pFileManager;
         g_pFileManager = new cFileManager(".zip", 2);

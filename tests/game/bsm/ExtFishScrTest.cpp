@@ -49,18 +49,17 @@ class ExtFish : public ::testing::Test
 protected:
     ExtFish() : m_Rigged(m_Fish, { { "swim", 2.0f }, { "capture1", 0.0f, 0 }, { "capture2", 0.0f, 0 } })
     {
-        FishExtraInfoTable().push_back({ "testfish", 50, 150, 2 });
         m_Machine.m_pPart = m_Rigged.m_Model.Part();
         m_Fish.m_nSpecies = 0;
         g_pFishFxManager = new cFishFxManager;
     }
     ~ExtFish() override
     {
-        FishExtraInfoTable().pop_back();
         delete g_pFishFxManager;
         g_pFishFxManager = nullptr;
     }
 
+    test::cExtraInfoRow m_Row{ { "testfish", 50, 150, 2 } };
     test::cFishSpecies m_Species{ { { "testfish", { 1.0f, 0.0f, 0.0f, 0.0f } } } };
     cObjBaseFish m_Fish;
     test::tRiggedFish m_Rigged;

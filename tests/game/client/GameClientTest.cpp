@@ -235,7 +235,8 @@ TEST_F(GameClient, TournamentGamesTakeTheTournamentsMapOrFallBackToTheRegions)
 // The switch runs once per crossing; the wind follows above the water and stops below.
 TEST_F(GameClient, TheCameraCrossingTheSurfaceSwitchesOnce)
 {
-    g_pSpawnManager->SetWind(tVect3(0.0f, 0.0f, 1.0f), 3.0f);
+    g_pSpawnManager->m_vWindDir = tVect3(0.0f, 0.0f, 1.0f);
+    g_pSpawnManager->m_fWindStrength = 3.0f;
     const struct { int inWater; bool switched; float wind; } steps[] = {
         { 0, true, 3.0f }, { 0, false, 3.0f }, { 1, true, 0.0f }, { 1, false, 0.0f }, { 0, true, 3.0f },
     };
@@ -249,7 +250,8 @@ TEST_F(GameClient, TheCameraCrossingTheSurfaceSwitchesOnce)
         EXPECT_EQ(g_fxManager->windActive, s.wind != 0.0f ? 1 : 0);
     }
     // No wind over the water: the effects' wind is off above it too.
-    g_pSpawnManager->SetWind(tVect3(1.0f, 0.0f, 0.0f), 0.0f);
+    g_pSpawnManager->m_vWindDir = tVect3(1.0f, 0.0f, 0.0f);
+    g_pSpawnManager->m_fWindStrength = 0.0f;
     Client().CameraInWater(1);
     Client().CameraInWater(0);
     EXPECT_EQ(g_fxManager->windActive, 0);

@@ -31,15 +31,12 @@ protected:
     Fish()
     {
         cDebugSystem::AddChannel(CH_MOD_AI, "MOD_AI");
-        // A row of the test's own: 50 to 150 percent in three classes.
-        FishExtraInfoTable().push_back({ "testfish", 50, 150, 3 });
         g_pFishFxManager = new cFishFxManager;
         g_pAiManager = new cAiManager;
         g_pGameClient = &m_Client;
     }
     ~Fish() override
     {
-        FishExtraInfoTable().pop_back();
         delete g_pFishFxManager;
         g_pFishFxManager = nullptr;
         delete g_pAiManager;
@@ -50,6 +47,8 @@ protected:
     }
 
     test::cBushRecordingClient m_Client;
+    // A row of the test's own: 50 to 150 percent in three classes.
+    test::cExtraInfoRow m_Row{ { "testfish", 50, 150, 3 } };
     test::cFishSpecies m_Species{ { { "pike", { 0.5f, 1.0f, 2.0f, 4.0f } },
                                     { "testfish", { 1.0f, 0.0f, 0.0f, 0.0f } },
                                     { "eel", { 1.0f, 0.0f, 0.0f, 0.0f } },

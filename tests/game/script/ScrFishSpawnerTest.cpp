@@ -14,6 +14,7 @@
 #include "game/core/ModChannels.h"
 #include "game/data/GameData.h"
 #include "game/data/GameDataManager.h"
+#include "game/fish/ObjBaseFish.h"
 #include "game/fish/brain/AiBrainMod.h"
 #include "game/fish/managers/AiManager.h"
 #include "game/fish/managers/SpawnManager.h"
@@ -21,6 +22,7 @@
 #include "game/script/ScrBaseGameClass.h"
 #include "support/Files.h"
 #include "support/LogCapture.h"
+#include "support/fish/FishWorld.h"
 #include "support/script/ProbeClass.h"
 #include "support/script/ScriptFixture.h"
 
@@ -63,6 +65,7 @@ const char* kScripts = R"(class cScrFishSpawn_t extends cScrFishSpawner
     void OnSpawnReq_3()
     {
         SetSPFlags(4);
+        BeginSetupFish("lbass");
     }
     int OnRemove_3()
     {
@@ -71,6 +74,12 @@ const char* kScripts = R"(class cScrFishSpawn_t extends cScrFishSpawner
     int OnRemove_4()
     {
         return 1;
+    }
+    void OnInit_9()
+    {
+        if (GetSPFlags() >= 2)
+            SetSPFlags(16);
+        BeginSetupFish("lbass");
     }
 }
 )";
@@ -102,6 +111,8 @@ protected:
         cDebugSystem::AddChannel(CH_MOD_GAME, "MOD_GAME");
         test::WriteFile(m_Home / "s.scr", kScripts);
         test::WriteFile(m_Home / "s.spj", "s.scr\n");
+        for (const char* fish : { "lbass", "sunfish" })
+            test::WriteFile(m_Home / ("Objects/Fish/" + std::string(fish) + "/" + fish + ".skin"), "");
         g_pFileManager = new cFileManager(".zip", 2);
         g_pFileManager->AddHomeDirectory(m_Home.Path().c_str(), 0);
         ZeroGameData();
@@ -139,11 +150,22 @@ protected:
         EXPECT_EQ(m_pVm->GetRunFailed(), 0);
     }
 
+    // The fish live in a table only from the moment the fixture owns them.
+    test::cFishWorld m_World;
     tFishStruct m_Fishes[2] = {};
     cList<tFishStruct> m_FishList{ 4, 4 };
     cSpawnManager m_Spawn;
     cAiManager m_Ai;
 };
+
+int LiveAt(int spawnId)
+{
+    int found = 0;
+    for (cObjEntity* entity : test::cFishWorld::Slots())
+        if (entity && !(entity->m_nEntityFlags & cObjEntity::ENTITY_REMOVE))
+            found += static_cast<cObjBaseFish*>(entity)->m_nSpawnSet == spawnId;
+    return found;
+}
 
 TEST_F(ScrFishSpawner, TheExportFileListsTheFunctionsAndConstants)
 {
@@ -195,10 +217,11 @@ TEST_F(ScrFishSpawner, OnInitConvertsAndHandsOver)
     EXPECT_FLOAT_EQ(m_Ai.m_fLureAttr[2], 0.25f);
     EXPECT_FLOAT_EQ(m_Ai.m_fLureAttrSpread, 0.1f);
     EXPECT_EQ(m_Spawn.m_SchoolFish, "lbass");
-    ASSERT_EQ(m_Spawn.m_SpawnTables.size(), 1u);
-    EXPECT_EQ(m_Spawn.m_SpawnTables[0].m_nMaterial, 2);
-    ASSERT_EQ(m_Spawn.m_SpawnTables[0].m_Rows.size(), 1u);
-    EXPECT_EQ(m_Spawn.m_SpawnTables[0].m_Rows[0].m_anValues[2], 3);
+    ASSERT_EQ(m_Spawn.m_Materials.size(), 1u);
+    EXPECT_EQ(m_Spawn.m_Materials[0].m_nMaterialId, 0) << "a material by name is the default one";
+    ASSERT_EQ(m_Spawn.m_Materials[0].m_nRowCount, 1);
+    EXPECT_EQ(m_Spawn.m_Materials[0].m_Rows[0].m_nCount, 1);
+    EXPECT_EQ(m_Spawn.m_Materials[0].m_Rows[0].m_nMaxScale, 3);
 }
 
 TEST_F(ScrFishSpawner, APointsInitAddsFlagsAndSetsUpItsFish)
@@ -207,13 +230,13 @@ TEST_F(ScrFishSpawner, APointsInitAddsFlagsAndSetsUpItsFish)
     m_Spawn.m_SpawnPoints.GetAt(0)->m_nFlags = 1;
     Run("OnInit_7");
     EXPECT_EQ(m_Spawn.m_SpawnPoints.GetAt(0)->m_nFlags, 3) << "0 clears nothing";
-    ASSERT_EQ(m_Spawn.m_SpawnTables.size(), 1u);
-    EXPECT_EQ(m_Spawn.m_SpawnTables[0].m_nMaterial, 9);
-    ASSERT_EQ(m_Spawn.m_SpawnedFish.size(), 1u);
-    EXPECT_EQ(m_Spawn.m_SpawnedFish[0].m_nSpecies, 1);
-    EXPECT_EQ(m_Spawn.m_SpawnedFish[0].m_nSpawnId, 7);
-    EXPECT_EQ(m_Spawn.m_SpawnedFish[0].m_nId, 44);
-    EXPECT_EQ(m_Spawn.m_SpawnedFish[0].m_Name, "old one");
+    ASSERT_EQ(m_Spawn.m_Materials.size(), 1u);
+    EXPECT_EQ(m_Spawn.m_Materials[0].m_nMaterialId, 9);
+    ASSERT_EQ(m_Spawn.m_LiveFish.GetCount(), 1);
+    const auto* fish = static_cast<cObjBaseFish*>(test::cFishWorld::Slots()[0]);
+    EXPECT_EQ(fish->m_nSpecies, 1);
+    EXPECT_EQ(fish->m_nSpawnSet, 7);
+    EXPECT_EQ(fish->m_nCustomId, 44);
 }
 
 // The point events: a point the script spawns and keeps, and one its table spawns and the script lets go.
@@ -225,21 +248,54 @@ TEST_F(ScrFishSpawner, ThePointEventsComeBeforeTheTablesAndMayKeepTheFish)
     for (int id : { 3, 4, 5 }) {
         tSpawnPoint point{};
         point.m_nId = id;
+        point.m_fRadius = 5.0f;
+        point.m_fAttraction = 1.0f;
         m_Spawn.m_SpawnPoints.Insert(point);
     }
+    m_Spawn.DefineSpawnMaterial("default");
+    m_Spawn.SpawnFish("lbass", 2, 100, 100);
     m_Spawn.m_nScriptObject = m_pManager->CreateInstance("cScrFishSpawn_t", 1, nullptr);
     ASSERT_GE(m_Spawn.m_nScriptObject, 0);
     m_Spawn.RequestSpawn(0, tVect3(0.0f, 0.0f, 0.0f));
     EXPECT_EQ(m_Spawn.GetPoint(0)->m_nFlags, 4) << "OnSpawnReq_3 ran on point 3, then current";
-    EXPECT_EQ(m_Spawn.m_TableSpawns, (std::vector<int32_t>{ 4, 5 })) << "no OnSpawnReq_4 or _5: their tables";
+    EXPECT_EQ(LiveAt(3), 1) << "OnSpawnReq_3's fish, ended with the event; its table was not asked";
+    EXPECT_EQ(LiveAt(4), 2) << "no OnSpawnReq_4: its table";
+    EXPECT_EQ(LiveAt(5), 2);
     EXPECT_EQ(m_Spawn.m_nCurrentSpawn, -1);
 
     m_Spawn.RequestSpawn(0, tVect3(100.0f, 0.0f, 0.0f));
     EXPECT_EQ(m_Spawn.GetPoint(0)->m_nClientCount, 1) << "OnRemove_3 answered 0: the client keeps it";
     EXPECT_EQ(m_Spawn.GetPoint(1)->m_nClientCount, 0);
-    EXPECT_EQ(m_Spawn.m_RemovedSpawns, (std::vector<int32_t>{ 4, 5 })) << "OnRemove_4 answered 1, 5 has none";
+    EXPECT_EQ(LiveAt(4) + LiveAt(5), 0) << "OnRemove_4 answered 1, 5 has none";
+    EXPECT_EQ(LiveAt(3), 1) << "OnRemove_3 answered 0: its fish stay";
     EXPECT_EQ(m_pVm->GetRunFailed(), 0);
     m_pManager->RemoveObject(m_Spawn.m_nScriptObject);
+}
+
+// The level start: a wind-affected point's init sees its wind bit, and a setup its event
+// left open is ended with the event.
+TEST_F(ScrFishSpawner, ThePointInitsSeeTheWindBitAndTheirSetupsEnd)
+{
+    ASSERT_EQ(m_pVm->SmartLoadPrj("s.spj", kPrjGameFlags), 1);
+    g_pClassManager = m_pManager.get();
+    m_Spawn.m_SpawnPoints.Reset();
+    for (uint8_t flags : { uint8_t(0), tSpawnPoint::FLAG_WIND }) {
+        tSpawnPoint point{};
+        point.m_nId = 9;
+        point.m_nFlags = flags;
+        m_Spawn.m_SpawnPoints.Insert(point);
+    }
+    m_Spawn.m_nScriptObject = m_pManager->CreateInstance("cScrFishSpawn_t", 1, nullptr);
+    ASSERT_GE(m_Spawn.m_nScriptObject, 0);
+    m_Spawn.SpawnInit();
+    EXPECT_EQ(m_Spawn.GetPoint(0)->m_nFlags, 0);
+    EXPECT_EQ(m_Spawn.GetPoint(1)->m_nFlags, tSpawnPoint::FLAG_WIND | 16);
+    EXPECT_FALSE(m_Spawn.IsSettingUpFish());
+    EXPECT_EQ(m_Spawn.m_LiveFish.GetCount(), 2) << "each OnInit_9's fish entered the world";
+    EXPECT_EQ(m_Spawn.m_SchoolFish, "lbass") << "OnInit ran first";
+    EXPECT_EQ(m_pVm->GetRunFailed(), 0);
+    m_Spawn.DestroyScriptInterface();
+    EXPECT_EQ(m_Spawn.m_nScriptObject, -1);
 }
 
 } // namespace

@@ -245,24 +245,38 @@ TEST_F(FishPlacesGame, IdsComeFromTheKeyTheTargetNameOrTheCount)
     EXPECT_EQ(m_World.Log().Count("Duplicate fish spawn points with id: 12\n"), 1);
 }
 
-int s_nOpenRays = 0;
-int OpenSky(const tVect3&, const tVect3&, float, tRayHit*, uint32_t)
+struct tWindRay
 {
-    ++s_nOpenRays;
-    return 0;
+    int m_nCount = 0;
+    tVect3 m_vFrom, m_vDelta;
+    float m_fFactor = 0.0f;
+    uint32_t m_nMask = 0;
+} s_WindRay;
+int ShoreInTheWind(const tVect3& from, const tVect3& delta, float factor, tRayHit*, uint32_t mask)
+{
+    s_WindRay = { s_WindRay.m_nCount + 1, from, delta, factor, mask };
+    return 1;
 }
 
-TEST_F(FishPlacesGame, OnlyAWindAttractorOpenToTheSkyTakesTheWindBit)
+TEST_F(FishPlacesGame, AWindAttractorWhoseWindRayMeetsTheShoreTakesTheWindBit)
 {
-    const tLevelTrace open = { OpenSky, nullptr };
-    SetLevelTrace(&open);
-    s_nOpenRays = 0;
+    const tLevelTrace shore = { ShoreInTheWind, nullptr };
+    SetLevelTrace(&shore);
+    s_WindRay = {};
     Start("entity(\"obj_fish_attractor\") property(\"id\",\"1\")\n"
           "entity(\"obj_fish_attractor\") property(\"id\",\"2\") property(\"wind\",\"0\")\n");
     ASSERT_EQ(g_pSpawnManager->GetPointCount(), 2);
     EXPECT_EQ(g_pSpawnManager->GetPoint(0)->m_nFlags, tSpawnPoint::FLAG_WIND);
     EXPECT_EQ(g_pSpawnManager->GetPoint(1)->m_nFlags, 0);
-    EXPECT_EQ(s_nOpenRays, 1) << "no test without wind";
+    EXPECT_EQ(s_WindRay.m_nCount, 1) << "no test without wind";
+    EXPECT_EQ(s_WindRay.m_nMask, 0x200u);
+    EXPECT_EQ(s_WindRay.m_vFrom.y, g_fWaterLevel) << "from the water surface";
+    EXPECT_FLOAT_EQ(s_WindRay.m_vDelta.x, g_pSpawnManager->m_vWindDir.x);
+    EXPECT_FLOAT_EQ(s_WindRay.m_fFactor, g_pSpawnManager->m_fWindStrength);
+    const tVect3 wind = g_pSpawnManager->m_vWindDir;
+    EXPECT_NEAR(wind.x * wind.x + wind.z * wind.z, 1.0f, 1e-5f);
+    EXPECT_EQ(wind.y, 0.0f);
+    EXPECT_LE(g_pSpawnManager->m_fWindStrength, 20.0f);
 }
 
 TEST_F(FishPlacesGame, AMapWithoutEitherLeavesBothListsEmpty)

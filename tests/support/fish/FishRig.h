@@ -14,6 +14,7 @@
 #include "game/data/GameDataManager.h"
 #include "game/fish/brain/AiBrainMod.h"
 #include "game/fish/tasks/AiTasks.h"
+#include "game/fish/FishExtraInfo.h"
 #include "game/fish/ObjBaseFish.h"
 #include "support/PartFixtures.h"
 
@@ -65,6 +66,23 @@ private:
     cList<tFishStruct>* m_pPrevious;
     cGameDataManager* m_pPrevManager;
     cGameDataManager* m_pOwnManager = nullptr;
+};
+
+// The size-class table with a row of the test's own after the fixed ones, for the scope.
+class cExtraInfoRow
+{
+public:
+    explicit cExtraInfoRow(const tFishExtraInfo& row) : m_Rows(FishExtraInfoTable().begin(), FishExtraInfoTable().end())
+    {
+        m_Rows.push_back(row);
+        SetFishExtraInfoTable(m_Rows);
+    }
+    ~cExtraInfoRow() { SetFishExtraInfoTable({}); }
+    cExtraInfoRow(const cExtraInfoRow&) = delete;
+    cExtraInfoRow& operator=(const cExtraInfoRow&) = delete;
+
+private:
+    std::vector<tFishExtraInfo> m_Rows;
 };
 
 // A fish model: bones "fish", "spine", "hooked" and "fcapture", part 0 a fish part

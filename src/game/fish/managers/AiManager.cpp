@@ -31,7 +31,6 @@ float g_fSpookLevel = 0.0f;
 int32_t g_bAiGameRunning = 0;
 float g_fRoutineTimer = 0.0f;
 char g_szTutorialMap[8] = "tt";
-tFishReportCalls g_FishReportCalls;
 tFishRequests g_FishRequests;
 
 namespace {
@@ -59,18 +58,6 @@ void ReleaseModel(cModel** model)
 }
 
 } // namespace
-
-void CalcMass(const char* species, int32_t length)
-{
-    ++g_FishReportCalls.m_nCalcMass;
-    snprintf(g_FishReportCalls.m_szSpecies, sizeof g_FishReportCalls.m_szSpecies, "%s", species ? species : "");
-    g_FishReportCalls.m_nLength = length;
-}
-
-void FishReport()
-{
-    ++g_FishReportCalls.m_nFishReport;
-}
 
 void SetAllFishAnim(const char* animation)
 {
@@ -119,8 +106,8 @@ void cAiManager::EnterGame()
     if (g_pConsole) {
         g_pConsole->RemoveSlot("CalcMass");
         g_pConsole->RemoveSlot("FishReport");
-        g_pConsole->AddStaticFuncf(0, "CalcMass", CalcMass, CVAR_STRING, CVAR_INT);
-        g_pConsole->AddStaticFuncf(0, "FishReport", FishReport);
+        g_pConsole->AddStaticFuncf(0, "CalcMass", CalculateMassG, CVAR_STRING, CVAR_INT);
+        g_pConsole->AddStaticFuncf(0, "FishReport", ReportFishSizesG);
     }
     ReleaseModel(&m_pFishIndicator);
     ReleaseModel(&m_pArcadeArrow);

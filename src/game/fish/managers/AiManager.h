@@ -16,8 +16,7 @@
 //
 // Nothing of it is saved with a game. Ids and species that no record holds give
 // neutral answers. Stand-ins until the free fish land: the routine decisions and the
-// jumps are not taken (Think and CheckFishJumping do nothing); until the fish supply
-// lands the two commands only record their call (g_FishReportCalls).
+// jumps are not taken (Think and CheckFishJumping do nothing).
 
 #include <cstdint>
 #include <type_traits>
@@ -235,17 +234,11 @@ extern float g_fRoutineTimer;
 // The tutorial map, whose fish carry indicators. Stand-in until the world script sets it.
 extern char g_szTutorialMap[8];
 
-// "CalcMass" and "FishReport". Stand-ins until the fish supply lands: the last call is kept.
-struct tFishReportCalls
-{
-    int m_nCalcMass = 0;
-    char m_szSpecies[64] = {};
-    int32_t m_nLength = 0;
-    int m_nFishReport = 0;
-};
-extern tFishReportCalls g_FishReportCalls;
-void CalcMass(const char* species, int32_t length);
-void FishReport();
+// "CalcMass" name length: the mass of a fish of that species and length in hundredths,
+// logged and shown on the HUD; nothing for a name of no species.
+void CalculateMassG(const char* species, int32_t length);
+// "FishReport": the masses and lengths each spawn table can give, per material and per species.
+void ReportFishSizesG();
 
 // The developer's fish controls. Stand-ins until fish entities land: no entity is a fish,
 // so nothing moves; the last request is kept for the fish to take up.

@@ -9,13 +9,19 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/math/RayHit.h"
+#include "engine/fx/FXManager.h"
+#include "engine/script/ScriptSystem.h"
+#include "engine/script/classes/ClassManager.h"
+#include "engine/world/BspTree.h"
 #include "engine/modules/ModuleTables.h"
 #include "game/data/GameData.h"
 #include "game/data/GameDataManager.h"
 #include "game/fish/ObjBaseFish.h"
 #include "game/fish/managers/MaterialMap.h"
 #include "game/fish/managers/PlaceEntities.h"
+#include "game/module/MapName.h"
 #include "game/module/ModHelpers.h"
+#include "game/server/GameServer.h"
 #include "game/world/LevelTrace.h"
 #include "game/world/ObjFishAttractor.h"
 
@@ -64,27 +70,34 @@ bool Contains(const cList<int>* list, int value)
 cSpawnManager::~cSpawnManager()
 {
     ClearPointsList();
-    m_LiveFish.Reset();
+    ClearFishFactory();
 }
 
 void cSpawnManager::EnterGame()
 {
     guard(cSpawnManager::EnterGame);
     ClearPointsList();
-    m_LiveFish.Reset();
-    m_SpawnTables.clear();
-    m_TrophyTable.clear();
+    ClearFishFactory();
+    ClearSpawmTable();
+    ClearTrophyTable();
+    ClearFishTypes();
+    SetWind();
     RetrieveSpawnPoints();
+    CreateScriptInterface();
+    SpawnInit();
+    RestoreFishShaders();
     unguard;
 }
 
 void cSpawnManager::LeaveGame()
 {
     guard(cSpawnManager::LeaveGame);
+    DestroyScriptInterface();
     ClearPointsList();
-    m_LiveFish.Reset();
-    m_SpawnTables.clear();
-    m_TrophyTable.clear();
+    ClearFishFactory();
+    ClearSpawmTable();
+    ClearTrophyTable();
+    ClearFishTypes();
     m_SchoolFish.clear();
     unguard;
 }
@@ -93,12 +106,6 @@ void cSpawnManager::ClearPointsList()
 {
     m_SpawnPoints.Reset();
     m_ActivePoints.Reset();
-}
-
-bool cSpawnManager::IsWindPlace(const tVect3& position) const
-{
-    tRayHit hit;
-    return !RayHit(position, tVect3(0.0f, 1.0f, 0.0f), 1000.0f, &hit, ~0u);
 }
 
 void cSpawnManager::InsertPoint(const cObjFishAttractor& attractor)
@@ -117,7 +124,7 @@ void cSpawnManager::InsertPoint(const cObjFishAttractor& attractor)
     point.m_fSpeed = attractor.m_fSpeed;
     if (attractor.m_nTrophy)
         point.m_nFlags |= tSpawnPoint::FLAG_TROPHY;
-    if (attractor.m_nWind && IsWindPlace(attractor.m_vPos))
+    if (GetWindInfluence(attractor))
         point.m_nFlags |= tSpawnPoint::FLAG_WIND;
     point.m_nMaterial = g_pMaterialMap ? g_pMaterialMap->GetMaterial(point.m_vPos.x, point.m_vPos.z) : 0;
     point.m_nId = RequestedId(attractor);
@@ -264,7 +271,7 @@ void cSpawnManager::SpawnFishes(int client, int index)
         m_nCurrentSpawn = index;
         char event[32];
         EventName(event, "OnSpawnReq_", m_SpawnPoints.GetAt(index)->m_nId);
-        if (!ScrExecute(m_nScriptObject, event))
+        if (!RunEvent(event))
             TableSpawnFishes(index);
     }
     m_nCurrentSpawn = -1;
@@ -278,7 +285,7 @@ void cSpawnManager::RemoveFishes(int client, int index)
     char event[32];
     EventName(event, "OnRemove_", id);
     int mayRemove = 1;
-    ScrBoolExecute(m_nScriptObject, event, &mayRemove);
+    RunEvent(event, &mayRemove);
     if (mayRemove && RemoveClientReference(client, index))
         RemoveFishEnts(id);
     unguard;
@@ -305,49 +312,6 @@ void cSpawnManager::RemoveActivePoint(int index)
         m_ActivePoints.RemoveFast(at);
 }
 
-void cSpawnManager::TableSpawnFishes(int index)
-{
-    m_TableSpawns.push_back(m_SpawnPoints.GetAt(index)->m_nId);
-}
-
-void cSpawnManager::RemoveFishEnts(int spawnId)
-{
-    m_RemovedSpawns.push_back(spawnId);
-}
-
-int cSpawnManager::RemoveFish(cObjBaseFish* fish)
-{
-    guard(cSpawnManager::RemoveFish);
-    if (!fish)
-        return 0;
-    for (int i = 0; i < m_LiveFish.GetCount(); ++i) {
-        if (*m_LiveFish.GetAt(i) != fish->GetSlot())
-            continue;
-        fish->SetInactive();
-        m_LiveFish.RemoveFast(i);
-        fish->m_nEntityFlags |= cObjEntity::ENTITY_REMOVE;
-        return 1;
-    }
-    return 0;
-    unguard;
-}
-
-void cSpawnManager::BeginSetupFish(int32_t species)
-{
-    m_Setup = tFishSetup{};
-    m_Setup.m_nSpecies = species;
-    m_Setup.m_nSpawnId = GetCurrentSpawnId();
-    m_bSettingUp = true;
-}
-
-void cSpawnManager::EndSetupFish()
-{
-    if (!m_bSettingUp)
-        return;
-    m_SpawnedFish.push_back(m_Setup);
-    m_bSettingUp = false;
-}
-
 void cSpawnManager::SetSpawnPointFlags(int32_t flags)
 {
     if (m_nCurrentSpawn != -1)
@@ -359,35 +323,83 @@ int32_t cSpawnManager::GetSpawnPointFlags() const
     return m_nCurrentSpawn == -1 ? 0 : m_SpawnPoints.GetAt(m_nCurrentSpawn)->m_nFlags;
 }
 
-void cSpawnManager::DefineSpawnMaterial(const char* material)
+void cSpawnManager::SpawnInit()
 {
-    static const char* const kNames[] = { "default", "coll",   "sand",   "mud", "rocks",
-                                          "veget",   "struct", "rapids", "run", "pool" };
-    int32_t id = -1;
-    for (int32_t i = 0; material && i < int32_t(sizeof kNames / sizeof kNames[0]); ++i)
-        if (strcasecmp(material, kNames[i]) == 0)
-            id = i;
-    DefineSpawnMaterial(id);
-}
-
-void cSpawnManager::SpawnFish(int32_t species, int32_t a, int32_t b, int32_t c)
-{
-    if (!m_SpawnTables.empty())
-        m_SpawnTables.back().m_Rows.push_back({ species, { a, b, c } });
-}
-
-void cSpawnManager::SpawnTrophyTable(int32_t species, int32_t a, int32_t b, int32_t c, int32_t d)
-{
-    if (!g_pGameDataManager || species < 0 || !g_GameData.m_pFishes || species >= g_GameData.m_pFishes->GetCount() ||
-        !g_pGameDataManager->HasModel(species))
-        return;
-    tTrophyRow* row = nullptr;
-    for (tTrophyRow& held : m_TrophyTable)
-        if (held.m_nSpecies == species)
-            row = &held;
-    if (!row) {
-        m_TrophyTable.push_back({ species, {}, {} });
-        row = &m_TrophyTable.back();
+    guard(cSpawnManager::SpawnInit);
+    RunEvent("OnInit");
+    for (int i = 0; i < m_SpawnPoints.GetCount(); ++i) {
+        m_nCurrentSpawn = i;
+        char event[32];
+        EventName(event, "OnInit_", m_SpawnPoints.GetAt(i)->m_nId);
+        RunEvent(event);
     }
-    *row = { species, { uint8_t(a), uint8_t(b) }, { int16_t(c), int16_t(d) } };
+    m_nCurrentSpawn = -1;
+    PrecacheModels();
+    CalculateAttraction();
+    SpawnTrophies();
+    m_nFishTypes = GetFishTypes(m_FishTypes, MAX_FISH_TYPES);
+    unguard;
+}
+
+void cSpawnManager::GetScrClassName(char* out, size_t size)
+{
+    snprintf(out, size, "cScrFishSpawn_%s", GetMapName());
+}
+
+void cSpawnManager::CreateScriptInterface()
+{
+    guard(cSpawnManager::CreateScriptInterface);
+    DestroyScriptInterface();
+    char name[96];
+    GetScrClassName(name, sizeof name);
+    if (name[0] && g_pClassManager)
+        m_nScriptObject = g_pClassManager->CreateInstance(name, 1, nullptr);
+    unguard;
+}
+
+void cSpawnManager::DestroyScriptInterface()
+{
+    if (m_nScriptObject != -1 && g_pClassManager)
+        g_pClassManager->RemoveObject(m_nScriptObject);
+    m_nScriptObject = -1;
+}
+
+int cSpawnManager::RunEvent(const char* event, int* result)
+{
+    const int ran = ScrBoolExecute(m_nScriptObject, event, result);
+    // A setup the event left open would otherwise wait for the next one, or be lost.
+    if (IsSettingUpFish())
+        EndSetupFish();
+    return ran;
+}
+
+void cSpawnManager::SetWind()
+{
+    guard(cSpawnManager::SetWind);
+    const float r1 = Fraction();
+    const float r2 = Fraction();
+    m_vWindDir = tVect3(2.0f * r1 - 1.0f, 0.0f, 2.0f * r2 - 1.0f);
+    const float length = std::sqrt(m_vWindDir.x * m_vWindDir.x + m_vWindDir.z * m_vWindDir.z);
+    if (length == 0.0f)
+        m_vWindDir = tVect3(0.0f, 0.0f, 1.0f);
+    else
+        m_vWindDir = tVect3(m_vWindDir.x / length, 0.0f, m_vWindDir.z / length);
+    m_fWindStrength = Fraction() * MAX_WIND;
+    const tVect3 wind(m_vWindDir.x * m_fWindStrength, 0.0f, m_vWindDir.z * m_fWindStrength);
+    if (g_pLevel)
+        g_pLevel->SetWind(wind);
+    if (g_fxManager) {
+        g_fxManager->wind = wind;
+        g_fxManager->windActive = wind.x != 0.0f || wind.y != 0.0f || wind.z != 0.0f ? 1 : 0;
+    }
+    unguard;
+}
+
+bool cSpawnManager::GetWindInfluence(const cObjFishAttractor& attractor) const
+{
+    if (!attractor.m_nWind)
+        return false;
+    tRayHit hit;
+    const tVect3 from(attractor.m_vPos.x, g_fWaterLevel, attractor.m_vPos.z);
+    return RayHit(from, m_vWindDir, m_fWindStrength, &hit, WIND_MASK) == 1;
 }

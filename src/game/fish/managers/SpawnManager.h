@@ -14,10 +14,14 @@
 // - The AI manager reads the points as the fishes' attractors and keeps their
 //   attraction and noise; nothing of the spawn manager is saved with a game.
 //
-// Stand-ins until the fish supply lands: the tables, trophies, the fish under setup and
-// the bulk fish only keep what a spawn script gives; a point's table spawn and the
-// removal of its fish are recorded (m_TableSpawns, m_RemovedSpawns).
+// - The level's spawn script defines, per bottom material, which species spawn and how
+//   densely, and the trophy fish that wait on the trophy points from the start.
+// - Every fish goes through the factory: BeginSetupFish2 makes and places it, the
+//   script may adjust it, EndSetupFish puts it into the world and the live list; table
+//   spawns stop at MAX_LIVE_FISH live fish.
+// - The wind is drawn at every level entry; it decides the points' wind bit.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -25,6 +29,7 @@
 
 #include "engine/core/containers/List.h"
 #include "engine/core/math/Vector.h"
+#include "engine/core/system/Random.h"
 #include "game/core/BaseManager.h"
 
 class cObjBaseFish;
@@ -56,41 +61,30 @@ struct tSpawnPoint
 // The list copies its elements as plain memory when it grows.
 static_assert(std::is_trivially_copyable_v<tSpawnPoint>);
 
-// A species row of a spawn table: which species spawns at a material, with its three numbers.
+// A species row of a spawn table.
 struct tSpawnTableRow
 {
-    int32_t m_nSpecies;
-    int32_t m_anValues[3];
+    int8_t m_nFish;          // species index
+    uint8_t m_nCount;        // fish at a point of radius 5 and attraction 1
+    uint16_t m_nMinScale;    // percent
+    uint16_t m_nMaxScale;
+    float m_fMatAttraction;  // 0 to 1, computed at level start
 };
-struct tSpawnTable
+// One spawn material definition: the table that applies to a bottom material.
+struct tSpawnMaterial
 {
-    int32_t m_nMaterial;   // a bottom material id, -1 for a name the map does not know
-    std::vector<tSpawnTableRow> m_Rows;
+    static constexpr int MAX_ROWS = 10;
+    tSpawnTableRow m_Rows[MAX_ROWS];
+    uint8_t m_nRowCount;
+    uint8_t m_nMaterialId;   // 0 is the default table
 };
 struct tTrophyRow
 {
-    int32_t m_nSpecies;
-    uint8_t m_abyValues[2];
-    int16_t m_anValues[2];
-};
-// The fish a spawn script sets up between BeginSetupFish and EndSetupFish.
-struct tFishSetup
-{
-    int32_t m_nSpecies = -1;
-    int32_t m_nSpawnId = -1;
-    float m_fScale = 1.0f;
-    float m_fMass = 0.0f;
-    float m_fLength = 0.0f;
-    int32_t m_nId = -1;
-    std::string m_Class;
-    std::string m_Name;
-    std::string m_Model;
-};
-struct tBulkFish
-{
-    int32_t m_nCount;
-    int32_t m_nSpecies;
-    float m_afFactors[2];
+    int8_t m_nFish;
+    uint8_t m_nMinCount;
+    uint8_t m_nMaxCount;
+    uint16_t m_nMinScale;    // plain scales, not percent
+    uint16_t m_nMaxScale;
 };
 
 class cSpawnManager : public cBaseManager
@@ -98,6 +92,11 @@ class cSpawnManager : public cBaseManager
 public:
     static constexpr int32_t FIRST_AUTO_ID = 1024;
     static constexpr float ACTIVE_RADIUS = 30.0f;
+    static constexpr float MAX_WIND = 20.0f;
+    static constexpr uint32_t WIND_MASK = 0x200;
+
+    // A fresh uniform fraction in [0, 1].
+    static float Fraction() { return float(RandomInt()) / 32767.0f; }
 
     ~cSpawnManager() override;
     void Update(float frameTime) override {}
@@ -149,46 +148,105 @@ public:
     void AddActivePoint(int index);
     void RemoveActivePoint(int index);
     int FindActivePoint(int index) const;
-    // Whether wind reaches the place: a ray straight up from it meets nothing of the level.
-    // Stand-in until the wind lands with the fish supply.
-    bool IsWindPlace(const tVect3& position) const;
 
-    // Stand-ins until the fish supply lands.
-    // The point's fish from its material's table: recorded by the point's id.
-    void TableSpawnFishes(int index);
-    // Every live fish of the point goes: recorded by the id.
-    void RemoveFishEnts(int spawnId);
+    // The fish factory.
+    static constexpr int MAX_LIVE_FISH = 30;
+    // Script-facing; the setters act on the fish under setup and do nothing without one.
+    void BeginSetupFish(const char* fish);
+    void SetFishClass(const char*) {}
+    void SetFishScale(float scale);
+    void SetCustomMass(float mass);
+    void SetCustomLength(float length);
+    void SetCustomId(int32_t id);
+    void SetCustomName(const char*) {}
+    void SetCustomModel(const char*) {}
+    void EndSetupFish();
+    void BulkCreateFishes(int32_t count, const char* fish);
+    bool IsSettingUpFish() const { return m_pSetupFish != nullptr; }
+    cObjBaseFish* FishUnderSetup() const { return m_pSetupFish; }
+    // A fish of a scale drawn in [minScale, maxScale] at the point of that id; nothing
+    // for an unknown point or species.
+    void BeginSetupFish2(int fish, int spawnId, float minScale, float maxScale);
+    // Up to count fish while fewer than MAX_LIVE_FISH live.
+    void BulkCreateFishes2(int count, int fish, int spawnId, float minScale, float maxScale);
+    // Not yet in the world.
+    static cObjBaseFish* CreateFish(int fish, float scale);
+    // A random place in the point's box, between the ground + 0.3 and the water - 0.3,
+    // and a random heading.
+    void GetFishPos(int index, tVect3* pos, tVect3* angles) const;
+    static void GetFishPos(const tSpawnPoint* point, tVect3* pos, tVect3* angles);
     // 1 when the fish was a live factory fish and has been removed, else 0.
     int RemoveFish(cObjBaseFish* fish);
+    // Every live fish whose home is the point of that id goes.
+    void RemoveFishEnts(int spawnId);
+    void RealRemoveFishes(tSpawnPoint* point) { RemoveFishEnts(point->m_nId); }
+    // Empties the live list; a fish still under setup is destroyed.
+    void ClearFishFactory();
+    // The fish of that entity id, null when the entity is gone or no fish.
+    static cObjBaseFish* LiveFish(int id);
+    // Drops the entries whose entity is gone or no fish.
+    void DropDeadFish();
+    void PrecacheModels();
+    static void RestoreFishShaders();
 
-    // What a spawn script configures. Stand-ins until the fish supply lands: each keeps
-    // what it is given; the fish set up are kept, not yet spawned.
-    // The point whose "OnInit_" function runs is the current spawn point.
-    void BeginSetupFish(int32_t species);
-    tFishSetup* FishUnderSetup() { return m_bSettingUp ? &m_Setup : nullptr; }
-    void EndSetupFish();
-    void BulkCreateFishes(int32_t count, int32_t species, float factorA, float factorB)
+    // Spawn tables and trophies.
+    void DefineSpawnMaterial(const char* name);
+    void DefineSpawnMaterial(int32_t materialId);
+    void EndSpawnMaterial() {}
+    void SpawnFish(const char* fish, int32_t count, int32_t minScale, int32_t maxScale)
     {
-        m_BulkFish.push_back({ count, species, { factorA, factorB } });
+        InsertSpawnTable(fish, count, minScale, maxScale);
     }
-    // Bits are only added; nothing without a current spawn point.
+    void InsertSpawnTable(const char* fish, int32_t count, int32_t minScale, int32_t maxScale);
+    void SpawnTrophyTable(const char* fish, int32_t minCount, int32_t maxCount, int32_t minScale, int32_t maxScale);
+    int FindSpawnMaterial(uint8_t materialId) const;
+    int FindDefMaterial() const { return FindSpawnMaterial(0); }
+    tSpawnTableRow* GetFishTable(int definition, int fish);
+    tSpawnTableRow* GetFishTable(uint8_t materialId, int fish);
+    tTrophyRow* GetTrophyTable(int fish);
+    int GetNumFishesForMaterial(uint8_t materialId, int fish) const;
+    int GetNumFishesForMaterial(int fish) const;
+    // 0 when the species has no fish in any table.
+    float GetMaterialAttractionFactor(uint8_t materialId, int fish) const;
+    float GetMaterialAttraction(uint8_t materialId, int fish);
+    float GetMaterialAttraction2(int definition, int fish);
+    int GetFishTypes(int* out, int max) const;
+    int IsFishTypeUsed(int fish) const;
+    void ClearFishTypes() { m_nFishTypes = 0; }
+    int GetSpawnPointsWithMat(uint8_t materialId, int* out, int max, bool trophyOnly) const;
+    void ClearSpawmTable() { m_Materials.clear(); }
+    void ClearTrophyTable() { m_TrophyTable.clear(); }
+    // The point's fish from its material's table, or the default table.
+    void TableSpawnFishes(tSpawnPoint* point);
+    void TableSpawnFishes(int index) { TableSpawnFishes(m_SpawnPoints.GetAt(index)); }
+    void SpawnInit();
+    void CalculateAttraction();
+    void CalcAttractionTableForFish(int fish);
+    void SpawnTrophies();
+    void TableSpawnTrophies2(int fish, int count, float minScale, float maxScale);
+    void MatSpawnTrophies(uint8_t materialId, int fish, int count, float minScale, float maxScale);
+    // Shuffles by n swaps of two random places.
+    static void RandBuffer(int* values, int n);
+
+    // The spawn script.
+    // Nothing without a current spawn point; bits are only added.
     void SetSpawnPointFlags(int32_t flags);
     int32_t GetSpawnPointFlags() const;
-    void DefineSpawnMaterial(int32_t material) { m_SpawnTables.push_back({ material, {} }); }
-    // By the name of a MOD_MATERIAL_ value, without regard to case.
-    void DefineSpawnMaterial(const char* material);
-    void EndSpawnMaterial() {}
-    // Into the table defined last; nothing before one is.
-    void SpawnFish(int32_t species, int32_t a, int32_t b, int32_t c);
-    void SpawnTrophyTable(int32_t species, int32_t a, int32_t b, int32_t c, int32_t d);
     void SetSchoolFish(const char* species) { m_SchoolFish = species ? species : ""; }
+    // The school fish, "sunfish" without one.
+    const char* SchoolFish() const { return m_SchoolFish.empty() ? "sunfish" : m_SchoolFish.c_str(); }
+    // "cScrFishSpawn_<map>".
+    static void GetScrClassName(char* out, size_t size);
+    void CreateScriptInterface();
+    void DestroyScriptInterface();
+    // Runs the event on the script object, then ends a setup it left open.
+    int RunEvent(const char* event, int* result = nullptr);
 
-    // The direction is a horizontal unit vector; the strength scales it.
-    void SetWind(const tVect3& direction, float strength)
-    {
-        m_vWindDir = direction;
-        m_fWindStrength = strength;
-    }
+    // The wind, drawn at every level entry and handed to the level and the effects.
+    void SetWind();
+    // Whether the attractor's place is wind-affected: a ray from its place at the water
+    // level along the wind meets the level's mask 0x200.
+    bool GetWindInfluence(const cObjFishAttractor& attractor) const;
 
     cList<tSpawnPoint> m_SpawnPoints{ 64, 16 };
     cList<int> m_ActivePoints{ 16, 16 };   // indices a request woke, each once
@@ -200,15 +258,13 @@ public:
     float m_fWindStrength = 0.0f;
     int32_t m_nNextSpawnId = FIRST_AUTO_ID;
 
-    bool m_bSettingUp = false;
-    tFishSetup m_Setup;
-    std::vector<tFishSetup> m_SpawnedFish;
-    std::vector<tBulkFish> m_BulkFish;
-    std::vector<tSpawnTable> m_SpawnTables;
+    cObjBaseFish* m_pSetupFish = nullptr;
+    std::vector<tSpawnMaterial> m_Materials;
     std::vector<tTrophyRow> m_TrophyTable;
+    static constexpr int MAX_FISH_TYPES = 10;
+    int m_FishTypes[MAX_FISH_TYPES] = {};
+    int m_nFishTypes = 0;
     std::string m_SchoolFish;
-    std::vector<int32_t> m_TableSpawns;     // ids of the points spawned from their tables
-    std::vector<int32_t> m_RemovedSpawns;   // ids of the points whose fish were removed
 };
 
 // The one instance, from the game module's start to its end; null outside.

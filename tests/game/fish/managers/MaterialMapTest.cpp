@@ -19,8 +19,8 @@
 #include "support/Files.h"
 #include "support/LogCapture.h"
 #include "support/RecordingRender.h"
-#include "support/TerrainFixture.h"
 #include "support/fish/MaterialGrid.h"
+#include "support/fish/TerrainLevel.h"
 #include "tools/writers/MaterialMapWriter.h"
 
 namespace {
@@ -192,32 +192,13 @@ TEST(MaterialMap, AMissingFileIsTheFileManagersLine)
     map.LeaveGame();
 }
 
-// A 20 x 20 terrain around the origin, flat at height 0, as the current level.
-class cTerrainLevel
-{
-public:
-    cTerrainLevel()
-    {
-        tools::tTerrainPlan plan = tools::TerrainOf(4, 4, 4, [](int, int) { return uint16_t(0); });
-        plan.origin[0] = plan.origin[2] = -10.0f;
-        plan.cell[0] = plan.cell[2] = 20.0f / 64.0f;
-        m_Level.m_pTerrain = test::FinishedTerrain(plan).release();
-        m_pPrevious = g_pLevel;
-        g_pLevel = &m_Level;
-    }
-    ~cTerrainLevel() { g_pLevel = m_pPrevious; }
-
-    cBspTree m_Level;
-    cBspTree* m_pPrevious;
-};
-
 TEST(MaterialMap, EnteringALevelStretchesItsMapOverTheTerrainAndDrawsIt)
 {
     cMapDirectory directory;
     const test::cLogCapture& log = directory.m_Log;
     std::filesystem::create_directories(log.Dir().Path() / "typemap");
     test::WriteFile(log.Dir() / "typemap/xx.mat", tools::MaterialMapFile(2, 2, { 2, 3, 4, 12 }));
-    cTerrainLevel level;
+    test::cTerrainLevel level;
     ASSERT_NE(level.m_Level.m_pTerrain, nullptr);
 
     cMaterialMap map;
