@@ -309,3 +309,20 @@ TEST_F(HudHooks, ShowHudFadesTheHudGroupButItsLastItemAtOnce)
     MOD_DestroyHud();
     HUD_ShowItems(0, -1);   // no HUD: nothing to reach
 }
+
+TEST_F(HudHooks, MotionBlurDrawsOnlyWithBothSwitchesOnAndTheGameMenuClosed)
+{
+    MOD_CreateHud();
+    const struct { uint8_t blur, allowed, gameMenu; int drawn; } cases[] = {
+        { 1, 1, 0, 1 }, { 0, 1, 0, 0 }, { 1, 0, 0, 0 }, { 1, 1, 1, 0 },
+    };
+    for (const auto& c : cases) {
+        g_HudState.m_bMotionBlur = c.blur;
+        g_HudState.m_bMotionBlurAllowed = c.allowed;
+        g_MenuHooks.m_bGameMenu = c.gameMenu;
+        EXPECT_EQ(DrawMotionBlur(), c.drawn) << int(c.blur) << int(c.allowed) << int(c.gameMenu);
+    }
+    g_MenuHooks.m_bGameMenu = 0;
+    DeleteMotionBlur();
+    EXPECT_EQ(DrawMotionBlur(), 0) << "without the module";
+}
