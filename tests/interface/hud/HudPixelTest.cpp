@@ -18,9 +18,9 @@
 #include "engine/shader/ShaderManager.h"
 #include "interface/hud/HudItems.h"
 #include "interface/hud/HudText.h"
+#include "support/HudAtlasColours.h"
 #include "support/RenderDXPixels.h"
 #include "support/ShaderManagers.h"
-#include "tools/mkcontent/HudAtlas.h"
 
 namespace {
 
@@ -32,24 +32,8 @@ std::string ReadText(const std::string& path)
     return text.str();
 }
 
-uint32_t AtlasColour(const char* name)
-{
-    for (const mkcontent::tHudAtlasRect& rect : mkcontent::kHudAtlasRects)
-        if (std::string(rect.m_pszName) == name)
-            return rect.m_dwColour;
-    ADD_FAILURE() << "no atlas rectangle " << name;
-    return 0;
-}
-
-bool Near(uint32_t a, uint32_t b)
-{
-    for (int shift = 0; shift < 24; shift += 8) {
-        const int d = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
-        if (d < -2 || d > 2)
-            return false;
-    }
-    return true;
-}
+using test::NearColour;
+constexpr auto AtlasColour = test::HudAtlasColour;
 
 template <int W, int H>
 class HudPixels : public test::cRenderDXPixels
@@ -114,7 +98,7 @@ protected:
         // Inside the dial (520, 365)-(605, 450), clear of the needle at its top.
         for (const float x : { 524.0f, 562.5f, 600.0f })
             for (const float y : { 380.0f, 407.5f, 446.0f })
-                EXPECT_TRUE(Near(At(frame, x, y), dial)) << x << ", " << y << ": " << std::hex << At(frame, x, y);
+                EXPECT_TRUE(NearColour(At(frame, x, y), dial)) << x << ", " << y << ": " << std::hex << At(frame, x, y);
         EXPECT_EQ(At(frame, 515.0f, 407.5f) & 0xFFFFFF, 0u) << "left of the dial";
         EXPECT_EQ(At(frame, 610.0f, 407.5f) & 0xFFFFFF, 0u) << "right of the dial";
 
@@ -123,7 +107,7 @@ protected:
         const std::vector<uint32_t> bar = Frame(release);
         const uint32_t halves = AtlasColour("release bar");
         for (const float x : { 190.0f, 330.0f, 350.0f, 495.0f })
-            EXPECT_TRUE(Near(At(bar, x, 402.5f), halves)) << x << ": " << std::hex << At(bar, x, 402.5f);
+            EXPECT_TRUE(NearColour(At(bar, x, 402.5f), halves)) << x << ": " << std::hex << At(bar, x, 402.5f);
 
         cCountdownTimer clock;
         clock.SetParams(125.9f, 10.0f, 0);
@@ -162,15 +146,15 @@ protected:
         EXPECT_EQ(At(first, 100.0f, 190.0f) & 0xFFFFFF, 0u) << "the first frame lies off the screen";
         const std::vector<uint32_t> half = FrameOf([&] { text.Draw(); });
         for (const float x : { 10.0f, 80.0f })
-            EXPECT_TRUE(Near(At(half, x, 190.0f), navy)) << x << ": " << std::hex << At(half, x, 190.0f);
-        EXPECT_TRUE(Near(At(half, 120.0f, 170.0f), corner)) << std::hex << At(half, 120.0f, 170.0f);
+            EXPECT_TRUE(NearColour(At(half, x, 190.0f), navy)) << x << ": " << std::hex << At(half, x, 190.0f);
+        EXPECT_TRUE(NearColour(At(half, 120.0f, 170.0f), corner)) << std::hex << At(half, 120.0f, 170.0f);
         EXPECT_EQ(At(half, 160.0f, 190.0f) & 0xFFFFFF, 0u) << "right of the sliding box";
         const std::vector<uint32_t> whole = FrameOf([&] { text.Draw(); });
         for (const float x : { 10.0f, 120.0f, 230.0f })
             for (const float y : { 150.0f, 190.0f, 230.0f })
-                EXPECT_TRUE(Near(At(whole, x, y), navy)) << x << ", " << y << ": " << std::hex << At(whole, x, y);
+                EXPECT_TRUE(NearColour(At(whole, x, y), navy)) << x << ", " << y << ": " << std::hex << At(whole, x, y);
         for (const float y : { 160.0f, 220.0f })
-            EXPECT_TRUE(Near(At(whole, 265.0f, y), corner)) << y << ": " << std::hex << At(whole, 265.0f, y);
+            EXPECT_TRUE(NearColour(At(whole, 265.0f, y), corner)) << y << ": " << std::hex << At(whole, 265.0f, y);
         for (const auto& [x, y] : { std::pair{ 300.0f, 190.0f }, std::pair{ 120.0f, 135.0f }, std::pair{ 120.0f, 245.0f } })
             EXPECT_EQ(At(whole, x, y) & 0xFFFFFF, 0u) << x << ", " << y;
         cRender::SetTriangleShader(-1);
