@@ -51,11 +51,11 @@ function SaveMessage()
     SetColorString(4294967295)
 end
 
--- A page of the save flow: the message, the step it offers and Back.
-function SlotStep(name, text, command)
+-- A page of the save flow: its title, the message, the step it offers and Back.
+function SlotStep(name, title, text, command)
     CreateMenu(name)
     SetFlag(MENU_PAGE_FULLSCREEN)
-    Title(name)
+    Title(title)
     SaveMessage()
     TextItem("GO", text, 260, "BK", "BK", command)
     TextItem("BK", "Back", 300, "GO", "GO", "backmenu")
@@ -116,11 +116,11 @@ function LoadMenus()
     TextItem("DL", "Delete", 260, "LD", "BK", "local InitDelete")
     TextItem("BK", "Back", 300, "DL", "SV", "backmenu")
 
-    SlotStep("SaveMenu", "Save", "scr SaveSlot")
-    SlotStep("OverwriteMenu", "Overwrite", "scr SaveSlot")
-    SlotStep("LoadMenu1", "Load", "scr LoadSlot")
-    SlotStep("LoadMenu2", "Load", "scr LoadSlot")
-    SlotStep("DeleteMenu", "Delete", "scr DeleteSlot")
+    SlotStep("SaveMenu", "Save", "Save", "scr SaveSlot")
+    SlotStep("OverwriteMenu", "Overwrite the slot?", "Overwrite", "scr SaveSlot")
+    SlotStep("LoadMenu1", "Load", "Load", "scr LoadSlot")
+    SlotStep("LoadMenu2", "Load", "Load", "scr LoadSlot")
+    SlotStep("DeleteMenu", "Delete the slot?", "Delete", "scr DeleteSlot")
     CreateMenu("SaveError")
     CreateMenu("BootError")
 
