@@ -19,6 +19,7 @@
 #include "engine/world/BspTree.h"
 #include "game/angler/GameRecord.h"
 #include "game/core/FontMod.h"
+#include "game/core/MenuManager.h"
 #include "game/data/GameState.h"
 #include "game/module/GameModule.h"
 #include "game/module/MapName.h"
@@ -69,6 +70,10 @@ protected:
         m_pFont = std::make_unique<cFontMod>();
         m_pFont->Load("Fonts/fontmod.fnt");
         g_pFontMod = m_pFont.get();
+        // The menus' font prints the HUD's texts.
+        m_pMenus = std::make_unique<cMenuManager>();
+        m_pMenus->RegisterFont(m_pFont.get());
+        g_pMenuManager = m_pMenus.get();
         g_pConsole = new cConsole;
         InterfaceAddConsoleCommands();
         // A game map other than the menu is loaded: the HUD makes the lake's groups.
@@ -89,6 +94,8 @@ protected:
             InterfaceRemoveConsoleCommands();
             delete g_pConsole;
             g_pConsole = nullptr;
+            g_pMenuManager = nullptr;
+            m_pMenus.reset();
             g_pFontMod = nullptr;
             m_pFont.reset();
             cRender::SetTriangleShader(-1);
@@ -221,6 +228,18 @@ protected:
                 EXPECT_TRUE(NearColour(At(whole, x, y), over(x, y))) << x << ", " << y << ": " << std::hex << At(whole, x, y);
         EXPECT_TRUE(NearColour(At(whole, 265.0f, 165.0f), AtlasColour("text box corner")));
         EXPECT_TRUE(NearColour(At(whole, 300.0f, 190.0f), At(lake, 300.0f, 190.0f))) << "right of the box";
+        // The white text, its edges blended with the navy, lies within its rectangle
+        // (60.3, 151.1)-(229.7, 228.9) of the box (0, 140)-(290, 240): every channel at
+        // least 0x80, which neither the box's colours nor the lake's reach there.
+        int inside = 0, outside = 0;
+        for (int y = 140; y < 240; ++y)
+            for (int x = 0; x < 290; ++x) {
+                const uint32_t p = whole[size_t(y * 640 + x)];
+                if (((p >> 16) & 0xFF) >= 0x80 && ((p >> 8) & 0xFF) >= 0x80 && (p & 0xFF) >= 0x80)
+                    (x >= 60 && x <= 230 && y >= 151 && y <= 229 ? inside : outside) += 1;
+            }
+        EXPECT_GT(inside, 40) << "the text is printed";
+        EXPECT_EQ(outside, 0);
     }
 
     test::cLogCapture m_Log;
@@ -230,6 +249,7 @@ protected:
     std::string m_Bytes;
     std::unique_ptr<test::cShaderManagers> m_pManagers;
     std::unique_ptr<cFontMod> m_pFont;
+    std::unique_ptr<cMenuManager> m_pMenus;
 };
 
 using HudLake640 = HudLake<640, 480>;
@@ -254,4 +274,5 @@ TEST_F(HudLake640, AGuideTextSlidesInOverTheWater)
     if (Opened())
         GuideText();
 }
+
 
