@@ -67,16 +67,16 @@ void SetScript2Load(const char* file)
         g_pMenuManager->SetScript2Load(file);
 }
 
-void PushHudText(const char* text, int a, int position, float seconds, int icon, int flags)
+void PushHudText(const char* text, int colour, int position, float seconds, int icon, int flags)
 {
     if (g_pHudText)
-        g_pHudText->PushText(text, a, position, seconds, icon, flags);
+        g_pHudText->PushText(text, uint32_t(colour), position, seconds, icon, uint16_t(flags));
 }
 
-void PushHudMessage(const char* text, const char* voice, int a, int position, float seconds, int icon, int flags)
+void PushHudMessage(const char* text, const char* voice, int colour, int position, float seconds, int icon, int flags)
 {
     if (g_pHudText)
-        g_pHudText->PushMessage(text, voice, a, position, seconds, icon, flags);
+        g_pHudText->PushMessage(text, voice, uint32_t(colour), position, seconds, icon, uint16_t(flags));
 }
 
 void HudOnTimeEvent(float timeLeft, float displayTime, int final)

@@ -25,6 +25,7 @@
 #include "interface/menu/MenuHooks.h"
 #include "interface/menu/MenuManager.h"
 #include "interface/menu/MenuPage.h"
+#include "interface/menu/items/MenuBaseItem.h"
 #include "interface/menu/SceneManager.h"
 #include "support/MenuPages.h"
 #include "support/Files.h"
@@ -323,6 +324,63 @@ TEST_F(InterfaceConsole, TheMenuCommandsOpenStackAndCloseTheMainMenusPages)
         } else {
             EXPECT_EQ(top, nullptr) << step.line;
         }
+    }
+    InterfaceRemoveConsoleCommands();
+    SetMenuHost(nullptr);
+    delete g_pFileManager;
+    g_pFileManager = nullptr;
+}
+
+// The game's own main menu, walked by the commands of its items as Enter runs them:
+// from "Saves" to a slot, and from the slot through the save, load and delete checks
+// onto the page each check opens.
+TEST_F(InterfaceConsole, TheMainMenuLeadsToTheSaveSlotsAndTheirChecksOpenTheirPages)
+{
+    const std::filesystem::path source = std::filesystem::path(TOLVAR_SOURCE_DIR) / "content/src/scripts/mainmenu.lua";
+    std::filesystem::create_directories(m_Log.Dir() / "tolvar/scripts");
+    std::filesystem::copy_file(source, m_Log.Dir() / "tolvar/scripts/mainmenu.lua");
+    g_pFileManager = new cFileManager(".zip", 2);
+    g_pFileManager->AddHomeDirectory((m_Log.Dir() / "tolvar").c_str(), 0);
+    InstallMenuHost();
+    InterfaceAddConsoleCommands();
+    OpenMainMenuPage(nullptr);
+    const auto top = [] {
+        const cMenuPageBase* page = g_pMenuManager->GetTopMenu2();
+        return std::string(page ? page->GetName() : "");
+    };
+    // Runs the command of the item of the top page, as Enter on it does.
+    const auto enter = [&](const char* id) {
+        const auto* page = dynamic_cast<const cMenuPage*>(g_pMenuManager->GetTopMenu2());
+        for (int i = 0; page && i < page->GetItemCount(); ++i)
+            if (strcmp(page->GetItem(i)->GetId(), id) == 0) {
+                g_pConsole->RealExec(page->GetItem(i)->GetCommand(ITEM_COMMAND_PRIM));
+                return;
+            }
+        ADD_FAILURE() << "no item " << id << " on " << top();
+    };
+    ASSERT_EQ(top(), "main");
+    enter("SL");
+    EXPECT_EQ(top(), "SaveLoad");
+    enter("S2");
+    EXPECT_EQ(top(), "SlotMenu");
+    EXPECT_EQ(g_pMenuManager->GetSaveSlot(), 2);
+    enter("LD");
+    EXPECT_EQ(top(), "SlotMenu") << "an empty slot has nothing to load";
+    enter("SV");
+    EXPECT_EQ(top(), "SaveMenu");
+    EXPECT_STREQ(g_pMenuManager->GetMenuText(), "");
+    // The save itself, as the page's step starts it, fills the slot.
+    EXPECT_EQ(g_pConsole->RealExec("local SaveGame"), 1);
+    ASSERT_TRUE(std::filesystem::exists(m_Log.Dir() / "Saves/QX_2"));
+    g_pConsole->RealExec("backmenu");
+    const struct { const char* item; const char* page; } occupied[] = {
+        { "SV", "OverwriteMenu" }, { "LD", "LoadMenu1" }, { "DL", "DeleteMenu" },
+    };
+    for (const auto& step : occupied) {
+        ASSERT_EQ(top(), "SlotMenu");
+        enter(step.item);
+        EXPECT_EQ(top(), step.page) << step.item;
+        g_pConsole->RealExec("backmenu");
     }
     InterfaceRemoveConsoleCommands();
     SetMenuHost(nullptr);

@@ -52,6 +52,10 @@ inline constexpr tHudAtlasRect kHudAtlasRects[] = {
     { "HudSh1", "fight frame left", { 0.503906f, 0.011718f, 0.527343f, 0.105468f }, 0xFF4E9064u },
     { "HudSh1", "fight frame middle", { 0.527343f, 0.011718f, 0.542968f, 0.105468f }, 0xFF914F81u },
     { "HudSh1", "fight frame right", { 0.542968f, 0.011718f, 0.570312f, 0.105468f }, 0xFFD4D29Eu },
+    { "HudSh1", "text icon 0", { 0.555144f, 0.217257f, 0.772761f, 0.425270f }, 0xFF3C5A9Eu },
+    { "HudSh1", "text icon 1", { 0.776462f, 0.217257f, 0.993338f, 0.424499f }, 0xFFA05A28u },
+    { "HudSh1", "text icon 2", { 0.777202f, 0.436826f, 0.993338f, 0.644068f }, 0xFF28A05Au },
+    { "HudSh1", "text icon 3", { 0.556832f, 0.439554f, 0.771518f, 0.646427f }, 0xFF5A28A0u },
     { "HudSh2", "tension segment 1", { 0.005125f, 0.011833f, 0.998384f, 0.105465f }, 0xFF5391BBu },
     { "HudSh2", "tension segment 2", { 0.136254f, 0.113375f, 0.998686f, 0.207031f }, 0xFF9650D8u },
     { "HudSh2", "tension segment 3", { 0.204901f, 0.214965f, 0.995290f, 0.308588f }, 0xFFD9D331u },
@@ -60,6 +64,8 @@ inline constexpr tHudAtlasRect kHudAtlasRects[] = {
     { "MenuSh", "lure box corner", { 0.922467f, 0.310361f, 0.941293f, 0.345054f }, 0xFF3CE03Cu },
     { "MenuSh", "lure box edge", { 0.959871f, 0.310361f, 0.967798f, 0.345054f }, 0xFF3C3CE0u },
     { "MenuSh", "lure box side", { 0.922467f, 0.347867f, 0.941293f, 0.359587f }, 0xFFE0E03Cu },
+    { "MenuSh", "text box corner", { 0.312418f, 0.009136f, 0.496709f, 0.375415f }, 0xFF5A9E3Cu },
+    { "MenuSh", "text box edge", { 0.300570f, 0.009139f, 0.315487f, 0.025592f }, 0xFF9E3C5Au },
 };
 
 } // namespace mkcontent

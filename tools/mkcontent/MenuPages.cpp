@@ -7,6 +7,7 @@
 #include "game/core/FontMod.h"
 #include "game/core/MenuManager.h"
 #include "interface/menu/MenuPage.h"
+#include "interface/menu/items/MenuBaseItem.h"
 #include "interface/menu/items/MIScrollItems.h"
 
 namespace mkcontent {
@@ -27,6 +28,34 @@ bool HasScrollingCredits(cMenuManager& menus)
         if (const auto* scroll = dynamic_cast<const cMIScrollItems*>(page->GetItem(i)))
             return scroll->GetLineCount() > 0;
     return false;
+}
+
+// Some focusable item of the page runs a command holding the text.
+bool PageRuns(cMenuManager& menus, const char* name, const char* text)
+{
+    const auto* page = dynamic_cast<const cMenuPage*>(menus.GetMenu(name));
+    for (int i = 0; page && i < page->GetItemCount(); ++i) {
+        const cMenuBaseItem* item = page->GetItem(i);
+        const char* command = item ? item->GetCommand(ITEM_COMMAND_PRIM) : nullptr;
+        if (command && std::string(command).find(text) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+// The main page leads to a slot and from there to the save, load and delete checks.
+bool ReachesTheSlots(cMenuManager& menus)
+{
+    const struct { const char* page; const char* command; } steps[] = {
+        { "main", "mainmenu SaveLoad" },      { "SaveLoad", "SetSaveSlot " }, { "SaveLoad", "mainmenu SlotMenu" },
+        { "SlotMenu", "local InitSave" },     { "SlotMenu", "local InitLoad1" }, { "SlotMenu", "local InitDelete" },
+        { "SaveMenu", "scr SaveSlot" },       { "OverwriteMenu", "scr SaveSlot" }, { "LoadMenu1", "scr LoadSlot" },
+        { "DeleteMenu", "scr DeleteSlot" },
+    };
+    for (const auto& step : steps)
+        if (!PageRuns(menus, step.page, step.command))
+            return false;
+    return true;
 }
 
 void ReadMenuScript(cVerify& verify, const std::string& path)
@@ -61,6 +90,8 @@ void ReadMenuScript(cVerify& verify, const std::string& path)
         verify.Fault(path, "registers " + std::to_string(menus.GetSoundCount()) + " menu sounds");
     if (path.ends_with("mainmenu.lua") && menus.GetNamedMenu(cMenuManager::MENU_SAVE) < 0)
         verify.Fault(path, "has no page \"SaveMenu\"");
+    else if (path.ends_with("mainmenu.lua") && !ReachesTheSlots(menus))
+        verify.Fault(path, "offers no way from \"main\" to the save slots");
     for (int i = 0; i < menus.GetTrackCount(); ++i) {
         const int proto = g_pSndManager ? g_pSndManager->LoadSound(menus.GetTrack(i)) : -1;
         if (proto < 0)

@@ -42,6 +42,25 @@ function Title(text)
     SetColorString(4294958848)
 end
 
+-- The text of the last save, load or delete step, as the slot commands set it.
+function SaveMessage()
+    CreateItem(MENU_STRING)
+    SetItemPosition(120, 150, 520, 190)
+    Link(LINK_MENU_MESSAGE)
+    SetStringAlign(TEXT_ALIGN_CENTER_Y_CENTER_X)
+    SetColorString(4294967295)
+end
+
+-- A page of the save flow: its title, the message, the step it offers and Back.
+function SlotStep(name, title, text, command)
+    CreateMenu(name)
+    SetFlag(MENU_PAGE_FULLSCREEN)
+    Title(title)
+    SaveMessage()
+    TextItem("GO", text, 260, "BK", "BK", command)
+    TextItem("BK", "Back", 300, "GO", "GO", "backmenu")
+end
+
 -- A page that shows its title and goes back.
 function BackPage(name)
     CreateMenu(name)
@@ -70,20 +89,38 @@ function LoadMenus()
     CreateMenu("main")
     SetFlag(MENU_PAGE_FULLSCREEN)
     Title("Tolvar")
-    TextItem("FF", "Fishing", 180, "QT", "OP", "scr FreeFishing")
-    TextItem("OP", "Options", 220, "FF", "CR", "mainmenu Options")
-    TextItem("CR", "Credits", 260, "OP", "QT", "mainmenu Credits")
-    TextItem("QT", "Quit", 300, "CR", "FF", "scr Quit")
+    TextItem("FF", "Fishing", 180, "QT", "SL", "scr FreeFishing")
+    TextItem("SL", "Saves", 220, "FF", "OP", "mainmenu SaveLoad")
+    TextItem("OP", "Options", 260, "SL", "CR", "mainmenu Options")
+    TextItem("CR", "Credits", 300, "OP", "QT", "mainmenu Credits")
+    TextItem("QT", "Quit", 340, "CR", "FF", "scr Quit")
 
     CreateMenu("StartTitle")
     SetFlag(MENU_PAGE_FULLSCREEN)
 
-    CreateMenu("SaveMenu")
-    CreateMenu("OverwriteMenu")
-    CreateMenu("LoadMenu1")
-    CreateMenu("LoadMenu2")
-    CreateMenu("DeleteMenu")
+    -- The saves: a slot is chosen first, then what to do with it; the slot checks
+    -- open the page of the step that fits the slot, or refuse with the error sound.
     CreateMenu("SaveLoad")
+    SetFlag(MENU_PAGE_FULLSCREEN)
+    Title("Saves")
+    TextItem("S1", "Slot 1", 180, "BK", "S2", "SetSaveSlot 1; mainmenu SlotMenu")
+    TextItem("S2", "Slot 2", 220, "S1", "S3", "SetSaveSlot 2; mainmenu SlotMenu")
+    TextItem("S3", "Slot 3", 260, "S2", "BK", "SetSaveSlot 3; mainmenu SlotMenu")
+    TextItem("BK", "Back", 300, "S3", "S1", "backmenu")
+
+    CreateMenu("SlotMenu")
+    SetFlag(MENU_PAGE_FULLSCREEN)
+    Title("Slot")
+    TextItem("SV", "Save", 180, "BK", "LD", "local InitSave")
+    TextItem("LD", "Load", 220, "SV", "DL", "local InitLoad1")
+    TextItem("DL", "Delete", 260, "LD", "BK", "local InitDelete")
+    TextItem("BK", "Back", 300, "DL", "SV", "backmenu")
+
+    SlotStep("SaveMenu", "Save", "Save", "scr SaveSlot")
+    SlotStep("OverwriteMenu", "Overwrite the slot?", "Overwrite", "scr SaveSlot")
+    SlotStep("LoadMenu1", "Load", "Load", "scr LoadSlot")
+    SlotStep("LoadMenu2", "Load", "Load", "scr LoadSlot")
+    SlotStep("DeleteMenu", "Delete the slot?", "Delete", "scr DeleteSlot")
     CreateMenu("SaveError")
     CreateMenu("BootError")
 

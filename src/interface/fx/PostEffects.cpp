@@ -11,6 +11,7 @@
 #include "engine/render/pipeline/RenderPipelineParam.h"
 #include "game/core/GameSettings.h"
 #include "game/module/GameConsole.h"
+#include "interface/hud/HudHooks.h"
 #include "interface/menu/MenuHooks.h"
 #include "game/core/DrawFuncs.h"
 #include "game/core/StrFuncs.h"
@@ -159,10 +160,12 @@ void DeleteMotionBlur()
     g_pMotionBlur = nullptr;
 }
 
-void DrawMotionBlur()
+int DrawMotionBlur()
 {
-    if (g_pMotionBlur)
-        g_pMotionBlur->Draw();
+    if (!g_pMotionBlur || !g_HudState.m_bMotionBlur || !g_HudState.m_bMotionBlurAllowed || MOD_IsGameMenuOpened())
+        return 0;
+    g_pMotionBlur->Draw();
+    return 1;
 }
 
 void CreateDOF()

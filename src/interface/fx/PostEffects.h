@@ -65,7 +65,9 @@ void DrawLensFlare(int pass);
 
 void CreateMotionBlur();
 void DeleteMotionBlur();
-void DrawMotionBlur();
+// The module's Draw while both motion-blur switches are on and the game menu is closed;
+// 1 when it was drawn.
+int DrawMotionBlur();
 
 // Depth of field: one reference of the pipeline while the HUD exists.
 void CreateDOF();

@@ -21,7 +21,8 @@ struct tHudState
     int32_t m_bHud = 0;                 // the HUD is open
     cFishFight* m_pFishFight = nullptr; // the HUD manager's fish-fight widget; null without a HUD
     uint8_t m_bDOFActive = 0;           // set by the cameras that want depth of field
-    uint8_t m_bMotionBlurAllowed = 0;   // set by the bait camera
+    uint8_t m_bMotionBlur = 0;          // the cameras and the menu scene want the blur
+    uint8_t m_bMotionBlurAllowed = 0;   // set by the bait camera, cleared with each new HUD
     uint32_t m_dwScreenColor = 0;       // ARGB tint over the whole screen, 0 none
     uint32_t m_dwFogColour = 0;         // ARGB
     float m_fFogStart = 0.0f;

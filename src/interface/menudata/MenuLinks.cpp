@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/debug/DebugSystem.h"
+#include "game/core/MenuManager.h"
 #include "game/core/StrFuncs.h"
 #include "interface/menudata/OptionLinks.h"
 #include "interface/menudata/RegionLinks.h"
@@ -26,6 +27,12 @@ tMenuLink Awards(uint8_t id) { return { LINK_FAMILY_AWARDS, id, LINK_KIND_ROWS, 
 tMenuLink Text(uint8_t family, uint8_t id, tTextLink f) { return Row(family, id, LINK_KIND_TEXT, f); }
 tMenuLink NewText(uint8_t id, tNewTextLink f) { return Row(LINK_FAMILY_STRING, id, LINK_KIND_NEW_TEXT, f); }
 tMenuLink Shader(uint8_t id, tShaderLink f) { return Row(LINK_FAMILY_IMAGE, id, LINK_KIND_SHADER, f); }
+
+// The message the save steps and the scripts leave for the menus.
+const char* MenuMessageText()
+{
+    return g_pMenuManager ? g_pMenuManager->GetMenuText() : nullptr;
+}
 tMenuLink Model(uint8_t id, tModelLink f) { return Row(LINK_FAMILY_OBJECT3D, id, LINK_KIND_MODEL, f); }
 tMenuLink File(uint8_t id) { return { LINK_FAMILY_SCROLL, id, LINK_KIND_FILE_NAME, nullptr }; }
 tMenuLink Index(uint8_t id) { return { LINK_FAMILY_IMAGE, id, LINK_KIND_INT, nullptr }; }
@@ -138,7 +145,7 @@ std::vector<tMenuLink> MakeTable()
         Rows(LINK_SAVED_LOADED_LIST, nullptr),
         Text(S, LINK_SAVE_LOAD_LIST, nullptr),
         Text(S, LINK_SAVE_STATUS, nullptr),
-        Row(S, LINK_MENU_MESSAGE, LINK_KIND_MESSAGE, tTextLink(nullptr)),
+        Row(S, LINK_MENU_MESSAGE, LINK_KIND_MESSAGE, tTextLink(MenuMessageText)),
         // Awards, the next qualification and the largest catches.
         Awards(LINK_AWARD_LIST),
         Awards(LINK_AWARD_TOURNAMENT),

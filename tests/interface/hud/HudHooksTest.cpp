@@ -6,6 +6,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "engine/core/console/Console.h"
 #include "engine/modules/ModuleTables.h"
 #include "engine/server/ClientRecord.h"
 #include "engine/world/BspTree.h"
@@ -13,6 +14,7 @@
 #include "game/data/GameData.h"
 #include "game/data/GameState.h"
 #include "game/module/MapName.h"
+#include "interface/InterfaceModule.h"
 #include "interface/fx/PostEffects.h"
 #include "interface/hud/HudItems.h"
 #include "interface/hud/HudManager.h"
@@ -308,4 +310,48 @@ TEST_F(HudHooks, ShowHudFadesTheHudGroupButItsLastItemAtOnce)
         EXPECT_EQ((*hud->m_pItems->GetAt(i))->m_byFadeState, HUD_SHOWING) << i;
     MOD_DestroyHud();
     HUD_ShowItems(0, -1);   // no HUD: nothing to reach
+}
+
+TEST_F(HudHooks, MotionBlurDrawsOnlyWithBothSwitchesOnAndTheGameMenuClosed)
+{
+    MOD_CreateHud();
+    const struct { uint8_t blur, allowed, gameMenu; int drawn; } cases[] = {
+        { 1, 1, 0, 1 }, { 0, 1, 0, 0 }, { 1, 0, 0, 0 }, { 1, 1, 1, 0 },
+    };
+    for (const auto& c : cases) {
+        g_HudState.m_bMotionBlur = c.blur;
+        g_HudState.m_bMotionBlurAllowed = c.allowed;
+        g_MenuHooks.m_bGameMenu = c.gameMenu;
+        EXPECT_EQ(DrawMotionBlur(), c.drawn) << int(c.blur) << int(c.allowed) << int(c.gameMenu);
+    }
+    g_MenuHooks.m_bGameMenu = 0;
+    DeleteMotionBlur();
+    EXPECT_EQ(DrawMotionBlur(), 0) << "without the module";
+}
+
+// As typed on the console: the game menu's commands take the HUD away and give it back.
+TEST_F(HudHooks, TheConsolesGameMenuCommandsHideAndShowTheHud)
+{
+    g_pConsole = new cConsole;
+    InterfaceAddConsoleCommands();
+    g_pHudManager = new test::cRecordingHudManager;
+    g_pHudText = new test::cRecordingHudText;
+    MOD_CreateHud();
+    const struct { const char* line; std::vector<std::string> calls; } steps[] = {
+        { nullptr, { "hud Draw", "text Draw" } },
+        { "gamemenu main", {} },
+        { "closegamemenu", { "hud Draw", "text Draw" } },
+    };
+    for (const auto& step : steps) {
+        if (step.line) {
+            EXPECT_EQ(g_pConsole->RealExec(step.line), 1) << step.line;
+        }
+        InterfaceCalls().clear();
+        MOD_DrawHud();
+        EXPECT_EQ(InterfaceCalls(), step.calls) << (step.line ? step.line : "before");
+        EXPECT_EQ(MOD_IsGameMenuOpened(), step.calls.empty() ? 1 : 0);
+    }
+    InterfaceRemoveConsoleCommands();
+    delete g_pConsole;
+    g_pConsole = nullptr;
 }

@@ -9,15 +9,18 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "game/core/FontMod.h"
 #include "game/module/GameModule.h"
+#include "engine/shader/ShaderManager.h"
 #include "interface/hud/HudItems.h"
+#include "interface/hud/HudText.h"
+#include "support/HudAtlasColours.h"
 #include "support/RenderDXPixels.h"
 #include "support/ShaderManagers.h"
-#include "tools/mkcontent/HudAtlas.h"
 
 namespace {
 
@@ -29,24 +32,8 @@ std::string ReadText(const std::string& path)
     return text.str();
 }
 
-uint32_t AtlasColour(const char* name)
-{
-    for (const mkcontent::tHudAtlasRect& rect : mkcontent::kHudAtlasRects)
-        if (std::string(rect.m_pszName) == name)
-            return rect.m_dwColour;
-    ADD_FAILURE() << "no atlas rectangle " << name;
-    return 0;
-}
-
-bool Near(uint32_t a, uint32_t b)
-{
-    for (int shift = 0; shift < 24; shift += 8) {
-        const int d = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
-        if (d < -2 || d > 2)
-            return false;
-    }
-    return true;
-}
+using test::NearColour;
+constexpr auto AtlasColour = test::HudAtlasColour;
 
 template <int W, int H>
 class HudPixels : public test::cRenderDXPixels
@@ -78,13 +65,18 @@ protected:
     // One frame of the item, full opacity, on black.
     std::vector<uint32_t> Frame(cHudItem& item)
     {
+        return FrameOf([&] { item.Draw(); });
+    }
+    template <class F>
+    std::vector<uint32_t> FrameOf(F draw)
+    {
         cRenderCamera camera;
         camera.SetZ(0.1f, 300.0f, 0.0f, 0.0f);
         camera.SetPosRot(tVect3(0.0f, 0.0f, 0.0f), tVect3(0.0f, 0.0f, 0.0f), 90.0f);
         m_pRender->SetCameraAndRestoreTarget(&camera, 0);
         EXPECT_EQ(m_pRender->BeginFrame(), 1);
         m_pRender->Clear(3, 1.0f, 0, 0);
-        item.Draw();
+        draw();
         m_pRender->Flush();
         std::vector<uint32_t> pixels = Back();
         m_pRender->EndFrame();
@@ -106,7 +98,7 @@ protected:
         // Inside the dial (520, 365)-(605, 450), clear of the needle at its top.
         for (const float x : { 524.0f, 562.5f, 600.0f })
             for (const float y : { 380.0f, 407.5f, 446.0f })
-                EXPECT_TRUE(Near(At(frame, x, y), dial)) << x << ", " << y << ": " << std::hex << At(frame, x, y);
+                EXPECT_TRUE(NearColour(At(frame, x, y), dial)) << x << ", " << y << ": " << std::hex << At(frame, x, y);
         EXPECT_EQ(At(frame, 515.0f, 407.5f) & 0xFFFFFF, 0u) << "left of the dial";
         EXPECT_EQ(At(frame, 610.0f, 407.5f) & 0xFFFFFF, 0u) << "right of the dial";
 
@@ -115,7 +107,7 @@ protected:
         const std::vector<uint32_t> bar = Frame(release);
         const uint32_t halves = AtlasColour("release bar");
         for (const float x : { 190.0f, 330.0f, 350.0f, 495.0f })
-            EXPECT_TRUE(Near(At(bar, x, 402.5f), halves)) << x << ": " << std::hex << At(bar, x, 402.5f);
+            EXPECT_TRUE(NearColour(At(bar, x, 402.5f), halves)) << x << ": " << std::hex << At(bar, x, 402.5f);
 
         cCountdownTimer clock;
         clock.SetParams(125.9f, 10.0f, 0);
@@ -132,6 +124,40 @@ protected:
             }
         EXPECT_GT(white, 0) << "the digits inside the clock's box";
         EXPECT_EQ(outside, 0);
+    }
+
+    // A navy text box of the first place slides in from the left: half out after half the
+    // slide time, then whole, its background over black, its rounded right end in the
+    // corner's atlas colour, nothing around it.
+    void TextBox()
+    {
+        // Navy at alpha 0xC5 over black, through the triangle shader's grey texture (0x80).
+        const auto shade = [](uint32_t c) { return uint32_t(float(c) * 197.0f / 255.0f * 128.0f / 255.0f + 0.5f); };
+        const uint32_t navy = 0xFF000000u | shade(0x20) << 16 | shade(0x20) << 8 | shade(0x60);
+        const uint32_t corner = AtlasColour("text box corner");
+        // The background is a bar of the renderer's triangle shader, as the framework sets it.
+        const int triangle = g_pShaderManager->LoadShader("TriangleShader");
+        ASSERT_GE(triangle, 0);
+        cRender::SetTriangleShader(triangle);
+        cHudText text;
+        ASSERT_TRUE(text.PushText("Cast near the reeds", 0xFFFFFFFFu, 0, 3.0f, cHudText::ICON_NONE, cHudText::BOX_NAVY));
+        text.Update(0.15f);
+        const std::vector<uint32_t> first = FrameOf([&] { text.Draw(); });
+        EXPECT_EQ(At(first, 100.0f, 190.0f) & 0xFFFFFF, 0u) << "the first frame lies off the screen";
+        const std::vector<uint32_t> half = FrameOf([&] { text.Draw(); });
+        for (const float x : { 10.0f, 80.0f })
+            EXPECT_TRUE(NearColour(At(half, x, 190.0f), navy)) << x << ": " << std::hex << At(half, x, 190.0f);
+        EXPECT_TRUE(NearColour(At(half, 120.0f, 170.0f), corner)) << std::hex << At(half, 120.0f, 170.0f);
+        EXPECT_EQ(At(half, 160.0f, 190.0f) & 0xFFFFFF, 0u) << "right of the sliding box";
+        const std::vector<uint32_t> whole = FrameOf([&] { text.Draw(); });
+        for (const float x : { 10.0f, 120.0f, 230.0f })
+            for (const float y : { 150.0f, 190.0f, 230.0f })
+                EXPECT_TRUE(NearColour(At(whole, x, y), navy)) << x << ", " << y << ": " << std::hex << At(whole, x, y);
+        for (const float y : { 160.0f, 220.0f })
+            EXPECT_TRUE(NearColour(At(whole, 265.0f, y), corner)) << y << ": " << std::hex << At(whole, 265.0f, y);
+        for (const auto& [x, y] : { std::pair{ 300.0f, 190.0f }, std::pair{ 120.0f, 135.0f }, std::pair{ 120.0f, 245.0f } })
+            EXPECT_EQ(At(whole, x, y) & 0xFFFFFF, 0u) << x << ", " << y;
+        cRender::SetTriangleShader(-1);
     }
 
     std::unique_ptr<test::cShaderManagers> m_pManagers;
@@ -153,4 +179,16 @@ TEST_F(HudPixels1280, TheCompassDialAndTheClockScaleWithEachAxis)
 {
     if (Opened())
         CompassAndClock();
+}
+
+TEST_F(HudPixels640, AHudTextBoxSlidesInAndCoversItsRectangle)
+{
+    if (Opened())
+        TextBox();
+}
+
+TEST_F(HudPixels1280, AHudTextBoxScalesWithEachAxis)
+{
+    if (Opened())
+        TextBox();
 }

@@ -22,32 +22,17 @@
 #include "interface/hud/HudItems.h"
 #include "interface/hud/HudManager.h"
 #include "interface/menu/MenuHooks.h"
+#include "support/HudDraws.h"
 #include "support/LogCapture.h"
 #include "support/RecordingRender.h"
 #include "support/RecordingSound.h"
 
 namespace {
 
-constexpr int kHudSh1 = 11, kHudSh2 = 12, kMenuSh = 13, kBarShader = 2;
-
-// The three HUD shaders by fixed indices; releases are counted.
-class cHudShaders : public cShaderManager
-{
-public:
-    int LoadShader(const char* name) override
-    {
-        const std::string n = name;
-        const int index = n == "HudSh1" ? kHudSh1 : n == "HudSh2" ? kHudSh2 : n == "MenuSh" ? kMenuSh : -1;
-        m_nLoads += index != -1;
-        return index;
-    }
-    cShader* GetShader(int index) override { return index >= kHudSh1 && index <= kMenuSh ? m_pAny : nullptr; }
-    void DeleteShader(int) override { ++m_nReleases; }
-
-    cShader* m_pAny = reinterpret_cast<cShader*>(&m_nLoads);   // only compared with null
-    int m_nLoads = 0;
-    int m_nReleases = 0;
-};
+using test::kBarShader;
+using test::kHudSh1;
+using test::kHudSh2;
+using test::kMenuSh;
 
 // A font that keeps its prints: where, what, and the colour it had.
 class cPrintFont : public cFontMod
@@ -126,37 +111,11 @@ protected:
     }
     static int32_t& Word(tClientData& data, int word) { return GameRecord(&data)[word]; }
 
-    // The sprites drawn with a shader since the last call, in order: textured sprites are
-    // two triangles of three vertices (the first the top left, the fifth the bottom right),
-    // bars of the triangle shader one quad of four.
-    std::vector<test::tDrawn2D> Sprites(int shader)
-    {
-        m_Render.Flush();
-        std::vector<test::tDrawn2D> kept;
-        if (shader == kBarShader) {
-            for (const test::tDrawn2D& quad : m_Render.Quads2D())
-                if (quad.m_nShader == shader)
-                    kept.push_back(quad);
-        } else {
-            for (const test::tBatch& batch : m_Render.m_Batches) {
-                if (batch.m_nShader != shader)
-                    continue;
-                const std::vector<tRenderVertexColor> v = test::cRecordingRender::ColourVertices(batch);
-                for (size_t first = 0; first + 6 <= v.size(); first += 6) {
-                    test::tDrawn2D sprite = { shader, {}, {}, v[first].m_dwColour, v[first].m_dwColour, 0.0f };
-                    m_Render.ToScreen(v[first], &sprite.m_aRect[0]);
-                    m_Render.ToScreen(v[first + 4], &sprite.m_aRect[2]);
-                    kept.push_back(sprite);
-                }
-            }
-        }
-        m_Render.m_Batches.clear();
-        return kept;
-    }
+    std::vector<test::tDrawn2D> Sprites(int shader) { return test::HudSprites(m_Render, shader); }
 
     test::cRecordingRender m_Render{ 640, 480 };
     test::cRenderScope m_Scope;
-    cHudShaders m_Shaders;
+    test::cHudShaders m_Shaders;
     cShaderManager* m_pShaders = nullptr;
     cClockSounds m_Sound;
     cMenuManager m_Menus;

@@ -21,6 +21,8 @@
 #include "engine/script/vm/ImportMaps.h"
 #include "engine/script/vm/VMachine.h"
 #include "game/angler/ObjPlayer.h"
+#include "game/core/MenuManager.h"
+#include "game/profile/ProfileManager.h"
 #include "game/module/ModHelpers.h"
 #include "game/server/GameServer.h"
 #include "support/LogCapture.h"
@@ -143,4 +145,39 @@ TEST_F(GameScripts, EveryAnglerPartEntersTheStatesTheAnglerSets)
         }
         g_pClassManager->RemoveObject(id);
     }
+}
+
+// The main menu's slot steps as its save pages run them: each does its step on the
+// current slot and leaves how it ended in the menu message.
+TEST_F(GameScripts, TheMainMenusSlotStepsSaveLoadAndDeleteTheCurrentSlot)
+{
+    ASSERT_FALSE(Tree().empty()) << "TOLVAR_CONTENT names no tree";
+    ASSERT_EQ(g_pVMachine->SmartLoadPrj("scripts/MenuScr.spj", kPrjGameFlags), 1) << m_Log.Get();
+    const int32_t menu = g_pClassManager->CreateInstance("cMainMenu", 1);
+    ASSERT_GE(menu, 0) << m_Log.Get();
+    // The saves go to "../Saves" of a fresh working directory.
+    const test::cTempDir dir(true);
+    const fs::path home = dir / "bin";
+    fs::create_directories(home);
+    fs::current_path(home);
+    cProfileManager profiles;
+    cProfileManager* const profiles0 = g_pProfileManager;
+    g_pProfileManager = &profiles;
+    cMenuManager menus;
+    menus.SetSaveSlot(4);
+    g_pMenuManager = &menus;
+    const struct { const char* step; const char* message; bool file; } steps[] = {
+        { "SaveSlot", "Save successful!", true },
+        { "LoadSlot", "Load successful!", true },
+        { "DeleteSlot", "Delete successful!", false },
+        { "LoadSlot", "Load failed!", false },
+    };
+    for (const auto& s : steps) {
+        EXPECT_EQ(ScrExecute(menu, s.step), 1) << s.step;
+        EXPECT_STREQ(menus.GetMenuText(), s.message) << s.step;
+        EXPECT_EQ(fs::exists(home / "../Saves/QX_4"), s.file) << s.step;
+    }
+    g_pMenuManager = nullptr;
+    g_pProfileManager = profiles0;
+    g_pClassManager->RemoveObject(menu);
 }

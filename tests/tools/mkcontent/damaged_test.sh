@@ -90,6 +90,10 @@ verify_names "changed menu source" "verify: Tolvar/scripts/MenuScr.spj: its sour
 damaged "rm scripts/Credits.txt"
 verify_names "missing credits text" \
     "verify: Tolvar/scripts/mainmenu.lua: has no scrolling credits with lines on its page \"Credits\""
+# The main page leads to the save slots and their steps.
+damaged "sed -i 's/mainmenu SlotMenu/mainmenu Options/' scripts/mainmenu.lua"
+verify_names "slots out of reach" \
+    "verify: Tolvar/scripts/mainmenu.lua: offers no way from \"main\" to the save slots"
 damaged "sed -i 's/^function action2/function action9/' sound/tolvar.snd"
 verify_names "missing music track" \
     "verify: Tolvar/scripts/mainmenu.lua: plays the music track \"action2\" that no sound defines"

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/debug/DebugSystem.h"
+#include "game/core/MenuManager.h"
+#include "interface/menudata/MenuLinks.h"
 #include "support/LogCapture.h"
 
 TEST(MenuItemString, StartsCentredWhiteAndCarriesTheStringBit)
@@ -79,6 +81,24 @@ TEST(MenuItemString, AnIdOutsideTheTableKeepsTheLinkKind)
     EXPECT_EQ(item.GetLinkId(), 4);
     item.Link(7);
     EXPECT_EQ(item.GetLinkKind(), LINK_KIND_TEXT);
-    item.Link(87);
-    EXPECT_EQ(item.GetLinkKind(), LINK_KIND_TEXT) << "the menu message's provider has not landed: nothing binds";
+    item.Link(LINK_SAVE_STATUS);
+    EXPECT_EQ(item.GetLinkKind(), LINK_KIND_TEXT) << "the save status's provider has not landed: nothing binds";
+}
+
+TEST(MenuItemString, TheMenuMessageShowsWhatTheLastSaveStepLeft)
+{
+    cMenuManager menus;
+    g_pMenuManager = &menus;
+    cMenuItemString item;
+    item.Link(LINK_MENU_MESSAGE);
+    EXPECT_EQ(item.GetLinkKind(), LINK_KIND_MESSAGE);
+    menus.SetSaveMessage(313);
+    item.UpdateLink();
+    EXPECT_STREQ(item.GetString(), "Save successful!");
+    menus.SetSaveMessage(410);
+    item.UpdateLink();
+    EXPECT_STREQ(item.GetString(), "Load failed! Data may be corrupt.");
+    g_pMenuManager = nullptr;
+    item.UpdateLink();
+    EXPECT_EQ(item.GetString(), nullptr) << "no manager, no message";
 }
