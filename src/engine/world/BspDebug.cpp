@@ -499,6 +499,20 @@ uint8_t Shade(const std::vector<uint8_t>& shades, int surf)
     return size_t(surf) < shades.size() ? shades[size_t(surf)] : 255;
 }
 
+// One set of debug lists.
+void DrawDebugLists(const std::vector<tBspDebugLine>& lines, const std::vector<tBspDebugTri>& tris,
+                    const std::vector<tBspDebugBox>& boxes)
+{
+    for (const tBspDebugLine& line : lines)
+        g_pRender->DrawLine3D(&line.m_vA, &line.m_vB, line.m_dwColour);
+    for (const tBspDebugTri& tri : tris)
+        g_pRender->DrawTriangle3D(&tri.m_avCorners[0], &tri.m_avCorners[1], &tri.m_avCorners[2], tri.m_dwColour);
+    for (const tBspDebugBox& box : boxes) {
+        const tAABB bounds(box.m_vMins.x, box.m_vMins.y, box.m_vMins.z, box.m_vMaxs.x, box.m_vMaxs.y, box.m_vMaxs.z);
+        g_pRender->DrawBox(&bounds, box.m_dwColour);
+    }
+}
+
 } // namespace
 
 void cBspTree::DrawWire(uint32_t index)
@@ -695,26 +709,9 @@ void cBspTree::DebugPass(uint32_t index)
     // The debug lists once a frame, in the main view: the level's own with the bounds
     // switch, the dynamic ones always, emptied for the next frame's additions.
     if (BspDrawingMainPass() && index == 0) {
-        if (rDrawBSPBound) {
-            for (const tBspDebugLine& line : m_DebugLines)
-                g_pRender->DrawLine3D(&line.m_vA, &line.m_vB, line.m_dwColour);
-            for (const tBspDebugTri& tri : m_DebugTris)
-                g_pRender->DrawTriangle3D(&tri.m_avCorners[0], &tri.m_avCorners[1], &tri.m_avCorners[2], tri.m_dwColour);
-            for (const tBspDebugBox& box : m_DebugBoxes) {
-                const tAABB bounds(box.m_vMins.x, box.m_vMins.y, box.m_vMins.z, box.m_vMaxs.x, box.m_vMaxs.y,
-                                   box.m_vMaxs.z);
-                g_pRender->DrawBox(&bounds, box.m_dwColour);
-            }
-        }
-        for (const tBspDebugLine& line : m_DynamicLines)
-            g_pRender->DrawLine3D(&line.m_vA, &line.m_vB, line.m_dwColour);
-        for (const tBspDebugTri& tri : m_DynamicTris)
-            g_pRender->DrawTriangle3D(&tri.m_avCorners[0], &tri.m_avCorners[1], &tri.m_avCorners[2], tri.m_dwColour);
-        for (const tBspDebugBox& box : m_DynamicBoxes) {
-            const tAABB bounds(box.m_vMins.x, box.m_vMins.y, box.m_vMins.z, box.m_vMaxs.x, box.m_vMaxs.y,
-                               box.m_vMaxs.z);
-            g_pRender->DrawBox(&bounds, box.m_dwColour);
-        }
+        if (rDrawBSPBound)
+            DrawDebugLists(m_DebugLines, m_DebugTris, m_DebugBoxes);
+        DrawDebugLists(m_DynamicLines, m_DynamicTris, m_DynamicBoxes);
         // The storage stays: the lists fill again every frame.
         m_DynamicLines.clear();
         m_DynamicTris.clear();
