@@ -1034,14 +1034,11 @@ extern int32_t g_bBspDrawZones;
 extern int32_t g_bBspDrawPortals;
 extern int32_t g_bBspDrawBrushes;
 // The debug draw mode's false-colour views.
-enum eBspDebugView : int32_t
-{
-    BSP_DEBUG_LEAF_SURFS = 0x4,
-    BSP_DEBUG_ZONE_SURFS = 0x8,
-    BSP_DEBUG_WIRE = 0x10,
-    BSP_DEBUG_LEAF_VALUES = 0x20,
-    BSP_DEBUG_VIS_COUNT = 0x1000,
-};
+constexpr int32_t BSP_DEBUG_LEAF_SURFS = 0x4;
+constexpr int32_t BSP_DEBUG_ZONE_SURFS = 0x8;
+constexpr int32_t BSP_DEBUG_WIRE = 0x10;
+constexpr int32_t BSP_DEBUG_LEAF_VALUES = 0x20;
+constexpr int32_t BSP_DEBUG_VIS_COUNT = 0x1000;
 // The visible-triangle thresholds of the vis-count view: green at or below the low,
 // red at or above the high, a ramp from the middle one between.
 extern int32_t g_nBspVisCountLow;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -11,9 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/object/ObjEntity.h"
 #include "engine/render/front/RenderCamera.h"
 #include "engine/world/BspTree.h"
 #include "support/FakeClock.h"
+#include "support/DrawnLines.h"
 #include "support/Files.h"
 #include "support/LevelFixture.h"
 #include "support/LogCapture.h"
@@ -76,11 +79,12 @@ protected:
         camera.SetPosLookAt(tVect3(100, 256, 256), tVect3(2000, 256, 256), 0.0f);
         m_Render.SetCamera(&camera);
     }
-    // One view drawn, its debug lines counted by colour.
-    std::map<uint32_t, int> Lines()
+    // The debug lines of what the call draws, counted by colour.
+    template <class Draw>
+    std::map<uint32_t, int> LinesOf(Draw draw)
     {
         m_Render.m_Batches.clear();
-        m_Level.Draw(0, 0, nullptr, -1, 0, nullptr);
+        draw();
         m_Render.Flush();
         std::map<uint32_t, int> lines;
         for (const test::tBatch& batch : m_Render.m_Batches)
@@ -90,6 +94,11 @@ protected:
                     ++lines[v.at(batch.m_Indices[i]).m_dwColour];
             }
         return lines;
+    }
+    // One view drawn.
+    std::map<uint32_t, int> Lines()
+    {
+        return LinesOf([&] { m_Level.Draw(0, 0, nullptr, -1, 0, nullptr); });
     }
     // The floor slab of room i without its floor surface: a brush whose sides get polygons.
     void Unsurface(int slab)
@@ -197,6 +206,134 @@ TEST_F(BspDebugDraw, TheDynamicListsAreDrawnOnceAndEmptiedTheLevelsOwnWithTheBou
     rDrawBSPBound = 1;
     EXPECT_GE(Lines()[kRed], 1);
     EXPECT_EQ(m_Level.m_DebugLines.size(), 1u);
+}
+
+TEST_F(BspDebugDraw, EachDebugSwitchDrawsItsOwnView)
+{
+    // The portal file's windings and hulls; the surfaces take draw positions by index.
+    tools::MakePortalFile(m_Level);
+    for (size_t i = 0; i < m_Level.m_Surfs.size(); ++i)
+        m_Level.m_Surfs[i].m_nDrawPos = int32_t(i);
+    Lines();
+    const tBspView& view = m_Level.GetView(0);
+    ASSERT_EQ(view.m_nVisLeafs, 2);
+    int verts = 0, tris = 0;
+    for (const tBspSurf& surf : m_Level.m_Surfs) {
+        const uint32_t bit = view.m_SurfSet[size_t(surf.m_nDrawPos) / 32] & (1u << (surf.m_nDrawPos % 32));
+        verts += bit ? surf.m_nNumVerts : 0;
+        tris += bit ? surf.m_wNumIndexes / 3 : 0;
+    }
+    ASSERT_GT(tris, 0);
+    ASSERT_EQ(m_Level.m_Zones.size(), 1u);
+    ASSERT_EQ(m_Level.m_Portals.size(), 1u);
+    const struct
+    {
+        const char* m_pszName;
+        int32_t* m_pSwitch;
+        int32_t m_nOn;
+        uint32_t m_dwColour;
+        int m_nLines;
+    } cases[] = {
+        { "the zone's leaves", &g_bBspDrawZones, 1, 0xFF7F7F7Fu, 12 * 2 },
+        { "normals", &g_bBspDrawNormals, 1, kYellow, verts },
+        { "the portal between the rooms", &g_bBspDrawPortals, 1, kYellow, 4 },
+        { "wire frame", &g_nBspDrawMode, BSP_DRAW_TEXTURE | BSP_DEBUG_WIRE, 0xFFFFFFFFu, 3 * tris },
+    };
+    for (const auto& c : cases) {
+        const int32_t was = *c.m_pSwitch;
+        EXPECT_EQ(Lines()[c.m_dwColour], 0) << c.m_pszName << " off";
+        *c.m_pSwitch = c.m_nOn;
+        EXPECT_EQ(Lines()[c.m_dwColour], c.m_nLines) << c.m_pszName;
+        *c.m_pSwitch = was;
+    }
+
+    // The bounds switch: a listed static model in green; an entity in its own colour, with
+    // boxes grown around it for its ray-test, translucent and depth-sorted flags; and the
+    // level's own debug lists (a red line and a blue box in the rooms' file).
+    cObjEntity entity;
+    entity.m_AABB = tAABB(200, 10, 200, 260, 70, 260);
+    entity.m_BspState.m_pBounds = &entity.m_AABB;
+    entity.m_BspState.m_dwDebugColour = 0xFF123456u;
+    entity.m_BspState.m_wDrawFlags = tBspEntState::DRAW_RAY_TEST | tBspEntState::DRAW_TRANSLUCENT
+                                     | tBspEntState::DRAW_DEPTH_SORT;
+    tBspView& listed = m_Level.GetView(0);
+    listed.m_nModels = 1;
+    listed.m_Models[0].m_wModel = 0;
+    listed.m_apEntities[0] = &entity;
+    listed.m_nEntities = 1;
+    rDrawBSPBound = 1;
+    std::map<uint32_t, int> bounds = LinesOf([&] { m_Level.DebugPass(0); });
+    rDrawBSPBound = 0;
+    EXPECT_EQ(bounds[0xFF00FF00u], 12);
+    EXPECT_EQ(bounds[0xFF123456u], 12);
+    EXPECT_EQ(bounds[0xFFFF00FFu], 12);
+    EXPECT_EQ(bounds[kRed], 12 + 1);
+    EXPECT_EQ(bounds[kBlue], 12 + 12);
+    listed.m_nModels = listed.m_nEntities = 0;
+
+    // The false-colour leaf view fills the marked surfaces, one triangle each.
+    g_nBspDrawMode = BSP_DRAW_TEXTURE | BSP_DEBUG_LEAF_SURFS;
+    m_Render.m_Batches.clear();
+    m_Level.Draw(0, 0, nullptr, -1, 0, nullptr);
+    m_Render.Flush();
+    g_nBspDrawMode = BSP_DRAW_TEXTURE;
+    int filled = 0;
+    for (const test::tBatch& batch : m_Render.m_Batches)
+        filled += batch.m_nShader == 12 && batch.m_nPrimType == RENDER_PRIM_TRILIST ? batch.m_nPrimCount : 0;
+    EXPECT_EQ(filled, tris);
+}
+
+TEST_F(BspDebugDraw, TheLeafHullAndTheHitCacheAreOutlined)
+{
+    tools::MakePortalFile(m_Level);
+    // Room 0's hull is the node plane x = 512 it lies behind: one square on that plane in its bounds.
+    m_Render.m_Batches.clear();
+    m_Level.DrawLeafHull(0);
+    m_Level.DrawLeafHull(99);
+    m_Render.Flush();
+    std::vector<tRenderVertexColor> points;
+    for (const test::tBatch& batch : m_Render.m_Batches)
+        for (const tRenderVertexColor& v : test::cRecordingRender::ColourVertices(batch))
+            points.push_back(v);
+    ASSERT_EQ(points.size(), 8u) << "four lines";
+    for (const tRenderVertexColor& v : points) {
+        EXPECT_FLOAT_EQ(v.m_afPos[0], 512.0f);
+        EXPECT_EQ(v.m_dwColour, kYellow);
+    }
+
+    // A cache over room 1's floor: its slab and invisible brush red, its floor white, its box blue.
+    m_Level.SetHitCache(tAABB(520, -40, 10, 1000, 500, 500), 0x107ABD);
+    const std::map<uint32_t, int> lines = test::LinesByColour([&] { m_Level.DrawHitCache(); });
+    const cBspTree::tHitCache& cache = m_Level.GetHitCache();
+    ASSERT_TRUE(cache.m_bValid);
+    EXPECT_GT(cache.m_nBrushes + cache.m_nInvBrushes, 0);
+    EXPECT_EQ(lines.at(kBlue), 12);
+    EXPECT_EQ(lines.at(kRed), 12 * (cache.m_nBrushes + cache.m_nInvBrushes));
+    EXPECT_EQ(lines.count(0xFFFFFFFFu) ? lines.at(0xFFFFFFFFu) : 0, 12 * cache.m_nSurfs);
+}
+
+TEST_F(BspDebugDraw, VisibleTrianglesAreCountedOnceForEveryLeaf)
+{
+    m_Log.Text().clear();
+    m_Level.MakeVisCount();
+    const std::vector<int32_t> counts = m_Level.m_VisCounts;
+    ASSERT_EQ(counts.size(), 2u);
+    // Each room sees both floors face up from inside its box: two triangles each at least.
+    for (const int32_t count : counts)
+        EXPECT_GE(count, 4);
+    EXPECT_EQ(m_Level.m_nVisCountMin, std::min(counts[0], counts[1]));
+    EXPECT_EQ(m_Level.m_nVisCountMax, std::max(counts[0], counts[1]));
+    EXPECT_FLOAT_EQ(m_Level.m_fVisCountMean, float(counts[0] + counts[1]) / 2.0f);
+    // A floor under a room whose box lies wholly below it is not counted for that room.
+    m_Level.m_VisCounts.clear();
+    const tAABB kept = m_Level.m_Leafs[1].m_Bounds;
+    m_Level.m_Leafs[1].m_Bounds.max.y = -1.0f;
+    m_Level.MakeVisCount();
+    m_Level.m_Leafs[1].m_Bounds = kept;
+    EXPECT_LE(m_Level.m_VisCounts[1], counts[1] - 4);
+    EXPECT_EQ(m_Level.m_VisCounts[0], counts[0]);
+    m_Level.MakeVisCount();
+    EXPECT_EQ(m_Log.Count("generating vis count...\n"), 2) << "once per build";
 }
 
 TEST_F(BspDebugDraw, BaseWindingSpansTheBoxOnThePlane)
