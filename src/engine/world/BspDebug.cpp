@@ -469,12 +469,10 @@ void FillSurf(const tBspSurf& surf, uint32_t colour)
                                   &surf.m_pVerts[surf.m_pIndexes[t + 2]].m_vPos, colour);
 }
 
-} // namespace
-
 // A surface is marked in a view when the marking put its draw position in the view's set;
 // calls draw(leaf index, surface index) for each one of the view's visible leaves.
 template <class Draw>
-static void ForEachMarkedSurf(const cBspTree& level, const tBspView& view, Draw draw)
+void ForEachMarkedSurf(const cBspTree& level, const tBspView& view, Draw draw)
 {
     const size_t bits = view.m_SurfSet.size() * 32;
     for (int32_t l = 0; l < view.m_nVisLeafs; ++l) {
@@ -490,8 +488,6 @@ static void ForEachMarkedSurf(const cBspTree& level, const tBspView& view, Draw 
         }
     }
 }
-
-namespace {
 
 // The surface's brightness byte of the after-load step; full without one.
 uint8_t Shade(const std::vector<uint8_t>& shades, int surf)
