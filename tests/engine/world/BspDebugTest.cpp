@@ -413,7 +413,8 @@ TEST_F(BspDebugDraw, TheProfilerTimesEveryFreeLeafIntoItsFile)
         }
     inv.m_pPlanes = walls.data();
     m_Log.Text().clear();
-    m_Level.DrawProfile(path.c_str(), 1.5f, 1);
+    // No draws asked for: one draw per direction, not a division by zero.
+    m_Level.DrawProfile(path.c_str(), 1.5f, 0);
     inv.m_pPlanes = nullptr;
     const std::vector<uint32_t> again = Words(path);
     ASSERT_EQ(again.size(), 3u + 2 * 16);
