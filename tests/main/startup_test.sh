@@ -145,7 +145,7 @@ export_lines() {
 }
 
 case $case_name in
-spmap | badgrid | placed | scripted | lake | ctb | menucommands | physrestart | mappack | startgame | budget | budgetquit | deepscript | mapversion | dropbox | door) write_shaders ;;
+spmap | badgrid | placed | scripted | lake | ctb | menucommands | physrestart | mappack | startgame | budget | budgetquit | deepscript | mapversion | dropbox | door | profile) write_shaders ;;
 esac
 
 case $case_name in
@@ -1201,6 +1201,34 @@ testmodels)
         "loading... 0" "removing... 0" "clearing... 0" "***** DUMP   0 READY *****"
     [ "$(grep -c "^\[SYSTEM  \]   - loading " debug.log)" = "$skins" ] || fail "not every skin was loaded"
     grep -q "Entering main loop" debug.log && fail "-testmodels entered the main loop"
+    ;;
+profile)
+    # The draw-time profiler on the dedicated server: one file of the map's name in the
+    # working directory, its header and 16 times per leaf, one log line per leaf.
+    write_t1
+    start_fed stdout.txt -dedicated -spmap t1
+    wait_for "loading time : " || { kill -KILL $pid; fail "the map did not start"; }
+    echo "bspProfile 1.5 1" >&3
+    echo "Exit" >&3
+    for _ in $(seq 600); do
+        kill -0 $pid 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 $pid 2>/dev/null && { kill -KILL $pid; fail "Exit did not end the program"; }
+    wait $pid || fail "exit code $?"
+    [ -f t1.prf ] || fail "no t1.prf in the working directory"
+    id=$(od -An -v -tx1 -j 120 -N 4 "$work/Tolvar/Bsp/t1.bsp" | tr -s ' \n' ' ')
+    head=$(od -An -v -tx1 -N 12 t1.prf | tr -s ' \n' ' ')
+    [ "$head" = " e1 ee ee ee${id}10 00 00 00 " ] || fail "t1.prf begins with$head"
+    leafs=$(grep -cE '\[BSP     \] leaf [0-9]+/[0-9]+(; times [0-9]+(,[0-9]+){15}| in solid)$' debug.log)
+    [ "$leafs" -gt 0 ] || fail "no leaf lines"
+    total=$(grep -oE '\] leaf [0-9]+/[0-9]+' debug.log | head -n 1 | cut -d/ -f2)
+    [ "$(wc -c < t1.prf)" = $((12 + 64 * total)) ] || fail "t1.prf is $(wc -c < t1.prf) bytes for $total leaves"
+    # A leaf that holds a see-through volume is not measured and logs nothing: its row stays 0xFFFFFFFF.
+    [ "$leafs" -le "$total" ] || fail "$leafs leaf lines for $total leaves"
+    timed=$(grep -cE '\] leaf [0-9]+/[0-9]+; times ' debug.log)
+    rows=$(od -An -v -tx4 -w64 -j 12 t1.prf | grep -vc '^ ffffffff')
+    [ "$rows" = "$timed" ] || fail "$rows measured rows in t1.prf, $timed times lines"
     ;;
 batchmode)
     # The game module's list, once, then the quit request ends the program; the maps the

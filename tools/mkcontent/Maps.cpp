@@ -346,6 +346,14 @@ void CheckEntityText(cVerify& verify, const std::string& path, const cBspTree& l
         verify.Fault(path, "its entity text is not the text of Bsp/" + map + kEntityTextSuffix + " with its NUL");
 }
 
+// The body is the saved bytes and the zeros the level pads a chunk with to its alignment.
+bool PaddedBody(const std::string& body, const std::string& saved)
+{
+    return body.size() >= saved.size() && body.size() - saved.size() < BSP_CHUNK_ALIGN
+           && body.compare(0, saved.size(), saved) == 0
+           && body.find_first_not_of('\0', saved.size()) == std::string::npos;
+}
+
 // The terrain and dir map chunks of the file reload and save to their own bytes.
 void CheckTerrainChunks(cVerify& verify, const std::string& path)
 {
@@ -366,15 +374,49 @@ void CheckTerrainChunks(cVerify& verify, const std::string& path)
         } else if (terrain.LoadDirMap(&body)) {
             terrain.SaveDirMap(saved);
         }
-        // The level pads a chunk's body with zeros to its alignment.
-        const bool same = chunk.m_Body.size() >= saved.size() && chunk.m_Body.size() - saved.size() < BSP_CHUNK_ALIGN
-                          && chunk.m_Body.compare(0, saved.size(), saved) == 0
-                          && chunk.m_Body.find_first_not_of('\0', saved.size()) == std::string::npos;
-        if (!same)
+        if (!PaddedBody(chunk.m_Body, saved))
             verify.Fault(path, "its chunk " + std::to_string(chunk.m_nId) + " does not save to the bytes it was read from");
     }
     if (seen != 2)
         verify.Fault(path, "it does not hold one terrain and one dir map chunk");
+}
+
+// The rain as the loader made it (at a hundredth, its shaders loaded), and its chunk
+// read by the rain alone saves to the bytes it was read from.
+void CheckLakeRain(cVerify& verify, const std::string& path, cBspTree& level)
+{
+    const cBspRain* rain = level.m_pRain;
+    const size_t streaks = size_t(kLakeRainSide * kLakeRainSide);
+    if (!rain || rain->m_Streaks.size() != streaks || rain->m_LeafStreaks.size() != 2
+        || rain->m_LeafStreaks[0].size() != streaks || !rain->m_LeafStreaks[1].empty()) {
+        verify.Fault(path, "its rain does not hold its streaks in the air leaf");
+        return;
+    }
+    const tBspRainStreak& first = rain->m_Streaks[0];
+    if (std::fabs(first.m_Lower.m_vPos.y - kLakeWater * 0.01f) > 1e-4f
+        || std::fabs(first.m_Upper.m_vPos.y - (kLakeWater + kLakeRainHeight) * 0.01f) > 1e-4f
+        || std::fabs(first.m_Lower.m_vPos.x - kLakeRainCorner * 0.01f) > 1e-4f)
+        verify.Fault(path, "its rain does not fall from its height to the water");
+    if (rain->m_nRainShader < 0 || rain->m_nSplashShader < 0)
+        verify.Fault(path, "its rain's shaders did not load");
+    bool read = false;
+    const std::string file = ReadBytes(verify.Root() / path, &read);
+    int seen = 0;
+    for (const tools::tLevelChunk& chunk : tools::SplitLevel(file)) {
+        if (chunk.m_nId != CHUNK_RAIN)
+            continue;
+        ++seen;
+        cBspRain again;
+        again.SetTree(&level);
+        cBspReader r(reinterpret_cast<const uint8_t*>(chunk.m_Body.data()), chunk.m_Body.size());
+        cBspWriter w;
+        if (again.Load(r, 0))
+            again.Save(w);
+        if (w.Bytes().empty() || !PaddedBody(chunk.m_Body, w.Bytes()))
+            verify.Fault(path, "its rain chunk does not save to the bytes it was read from");
+    }
+    if (seen != 1)
+        verify.Fault(path, "it does not hold one rain chunk");
 }
 
 void CheckLakeTerrain(cVerify& verify, const std::string& path, const cBspTree& level)
@@ -658,6 +700,7 @@ void ReadLake(cVerify& verify, const std::string& path)
     CheckLakeInfoEntities(verify, path, *level);
     CheckLakeFishPlaces(verify, path, *level);
     CheckLakeReeds(verify, path, *level);
+    CheckLakeRain(verify, path, *level);
     UnloadMap();
 }
 
@@ -1155,6 +1198,28 @@ bool BuildLake(cBspTree& level, const std::string& entityText, std::string& why)
         for (int leaf : { 0, 1 })
             b.LeafModel(leaf, uint16_t(i));
     }
+    // Rain over the water, all of it in the air leaf; each streak splashes on the water's quad.
+    auto* rain = new cBspRain;
+    rain->SetTree(&level);
+    for (int i = 0; i < kLakeRainSide * kLakeRainSide; ++i) {
+        const float x = kLakeRainCorner + float(i % kLakeRainSide) * kLakeRainStep;
+        const float z = kLakeRainCorner + float(i / kLakeRainSide) * kLakeRainStep;
+        tBspRainStreak streak{};
+        streak.m_Upper.m_vPos = tVect3(x, kLakeWater + kLakeRainHeight, z);
+        streak.m_Lower.m_vPos = tVect3(x, kLakeWater, z);
+        streak.m_Upper.m_vNormal = streak.m_Lower.m_vNormal = tVect3(0.0f, 0.0f, 1.0f);
+        streak.m_Lower.m_fV = 1.0f;
+        streak.m_bFlags = 1;
+        streak.m_nSurf = 0;
+        rain->m_Streaks.push_back(streak);
+    }
+    rain->m_fWidth = kLakeRainWidth;
+    rain->m_LeafStreaks.assign(2, {});
+    for (size_t i = 0; i < rain->m_Streaks.size(); ++i)
+        rain->m_LeafStreaks[0].push_back(uint16_t(i));
+    snprintf(rain->m_szRainShader, cBspRain::SHADER_NAME, "%s", kLakeRainShader);
+    snprintf(rain->m_szSplashShader, cBspRain::SHADER_NAME, "%s", kLakeSplashShader);
+    level.m_pRain = rain;
     b.EntityText(entityText);
     return b.Finish(why);
 }

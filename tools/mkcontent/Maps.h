@@ -74,6 +74,16 @@ constexpr float kLakeHeightStep = 0.05f;
 constexpr float kLakeDeep = -300.0f;
 constexpr float kLakeShore = 200.0f;
 constexpr int kLakeHoleX = 24, kLakeHoleZ = 24;   // the hole's global cell
+// The lake's rain: a square of streaks over the water south-west of the middle, out of
+// sight of the middle and of the reeds, from kLakeRainHeight down to the water, in the
+// air leaf; they splash on the water's surface. Width in metres, as drawn.
+constexpr int kLakeRainSide = 6;
+constexpr float kLakeRainCorner = -4000.0f;  // x and z of the first streak
+constexpr float kLakeRainStep = 200.0f;
+constexpr float kLakeRainHeight = 400.0f;
+constexpr float kLakeRainWidth = 0.01f;
+constexpr const char* kLakeRainShader = "DefaultRainShader";
+constexpr const char* kLakeSplashShader = "rain/splash";
 // The terrain visibility rows are split at level 2: 16 cells a block.
 constexpr uint32_t kLakeTerVisLevel = 2;
 // The rooms of t1.

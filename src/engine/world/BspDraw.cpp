@@ -31,6 +31,10 @@ int32_t g_bBspMarkSurfaces = 1;
 uint32_t g_dwBspPassFlagsA = 0;
 uint32_t g_dwBspPassFlagsB = 0;
 int32_t g_bBspDrawingReflection = 0;
+int32_t g_bBspDrawNormals = 0;
+int32_t g_bBspDrawZones = 0;
+int32_t g_bBspDrawPortals = 0;
+int32_t g_bBspDrawBrushes = 0;
 
 bool BspDrawingMainPass()
 {
@@ -71,17 +75,17 @@ const tDrawSwitch* DrawSwitches(size_t& count)
         { 0x100, &bspDrawGrass },
         { 0x200, &g_bLevelDrawTerrain },
         { 0x400, &bspDrawDetail },
-        { 0x800, &s_anUnread[11] },
+        { 0x800, &g_bBspDrawPortals },
         { 0x1000, &s_anUnread[12] },
-        { 0x2000, &s_anUnread[13] },
+        { 0x2000, &g_bBspDrawBrushes },
         { 0x4000, &g_bBspDrawInvisible },
-        { 0x8000, &s_anUnread[15] },
+        { 0x8000, &g_bBspDrawZones },
         { 0x10000, &s_anUnread[16] },
         { 0x20000, &s_anUnread[17] },
         { 0x40000, &s_anUnread[18] },
         { 0x80000, &rDrawModelStatic },
         { 0x100000, &g_bBspDrawEntities },
-        { 0x200000, &s_anUnread[21] },
+        { 0x200000, &g_bBspDrawNormals },
         { 0x400000, &g_bBspMarking },
         { 0x800000, &bspUseVis },
         { 0x1000000, &g_bBspMainView },

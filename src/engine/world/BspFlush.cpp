@@ -245,7 +245,7 @@ void cBspTree::Flush(uint32_t index)
         if (m_pGrass && bspDrawGrass)
             m_pGrass->Draw();
     }
-    DrawDebugPass(index);
+    DebugPass(index);
     unguard;
 }
 

@@ -821,6 +821,9 @@ void cBspTree::Free()
 {
     guard(cBspTree::Free);
     Drop(m_ChangedSkins);
+    ClearInvBrushesSides();
+    Drop(m_VisCounts);
+    Drop(m_LeafValues);
     Drop(m_PortalWindings);
     Drop(m_PortalPoints);
     Drop(m_LeafHulls);

@@ -284,7 +284,8 @@ void cBspRain::DrawLeaf(int leaf)
             quad[k].m_vPos = corners[k];
         quad[0].m_fU = quad[3].m_fU = 0.0f;
         quad[1].m_fU = quad[2].m_fU = 0.5f;
-        g_pRender->PushDynamicElements(quad, 4, kQuad, 6, RENDER_VERTEX_BSP, kTriangleList, 2, 0);
+        g_pRender->PushDynamicElements(quad, 4, kQuad, 6, RENDER_VERTEX_BSP, kTriangleList, 2,
+                                       RENDER_FLAG_WORLD_SPACE);
         if (streak.m_fSplashTime <= g_fRainClock && g_fRainClock < streak.m_fSplashTime + SLOP_LIFE)
             AddSlop(streak);
     });
@@ -330,6 +331,6 @@ void cBspRain::DrawSlops()
             to.m_dwColour = alpha | tint;
         }
         g_pRender->PushDynamicElements(m_aSlopVerts, SLOP_VERTS, m_awSlopIndexes, SLOP_INDEXES, RENDER_VERTEX_COLOR,
-                                       kTriangleList, SLOP_INDEXES / 3, 0);
+                                       kTriangleList, SLOP_INDEXES / 3, RENDER_FLAG_WORLD_SPACE);
     }
 }

@@ -182,13 +182,6 @@ int cBspTree::VegModelCount() const
     return count > 0 ? int(count) : 0;
 }
 
-void cBspTree::DrawProfile(const char* fileName, float value, int count)
-{
-    guard(cBspTree::DrawProfile);
-    Printf(CH_BSP, "no profile written to '%s': the level drawing is not built yet\n", fileName ? fileName : "");
-    unguard;
-}
-
 void cBspTree::GetVisData(uint8_t* buffer) const
 {
     const size_t bytes = m_Leafs.size() * VisRowBytes();

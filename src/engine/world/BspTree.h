@@ -322,8 +322,16 @@ public:
     // Releases the brush-model shaders and frees the brush-model tables.
     void ClearBrushModels();
 
-    // Profiles the level drawing from sample camera positions into the named file (stand-in).
-    virtual void DrawProfile(const char* fileName, float value, int count);
+    // The draw-time profiler (BspDebug.cpp): from a free point of every leaf, height above
+    // the terrain, the milliseconds of one draw in each of the 16 profile directions,
+    // averaged over count draws; logged per leaf and written to the named file (none: only
+    // logged) as "%s.prf". Nothing is done when the file cannot be opened; without leaves or
+    // a render device the file holds its header alone.
+    virtual void DrawProfile(const char* fileName, float height, int count);
+    static constexpr uint32_t PROFILE_SIGNATURE = 0xEEEEEEE1u;
+    static constexpr int PROFILE_DIRECTIONS = 16;
+    static constexpr uint32_t PROFILE_NOT_MEASURED = 0xFFFFFFFFu;
+    static constexpr uint32_t PROFILE_DRAW_OPTIONS = 0x0FDE074Fu;
 
     // Level drawing (BspDraw.cpp), for the render device's current camera.
     // The main view of a frame: the main-view switch raised for the call.
@@ -381,8 +389,41 @@ public:
     tBspBushBend m_aBends[MAX_BENDS];
     int32_t m_nBends = 0;
     int32_t m_nBushFrame = 0;
-    // The debug pass of a view (stand-in until the level's debug drawing lands).
-    virtual void DrawDebugPass(uint32_t view) {}
+    // Debug drawing (BspDebug.cpp), through the render device's debug primitives.
+    // The debug pass at the end of every view: bounds, invisible brushes, normals, zones,
+    // the draw mode's false-colour views, portals, brush bounds, then the debug lists
+    // (the dynamic ones emptied after).
+    virtual void DebugPass(uint32_t view);
+    // Invisible brushes and surface-less brushes within the invisible-drawing distance.
+    void DrawInvBrushes(uint32_t view);
+    // The side polygons of the invisible brushes and of the brushes without side surfaces,
+    // built once; freed by Free.
+    void GenerateInvBrushesSides();
+    void ClearInvBrushesSides();
+    // Per leaf, the triangles of what its visibility row lets it see facing it; built once.
+    void MakeVisCount();
+    void DrawVisCount(uint32_t view);
+    void DrawWire(uint32_t view);
+    void DrawLeafSurfs(uint32_t view);
+    void DrawZoneSurfs(uint32_t view);
+    void DrawLeafValues(uint32_t view);
+    // The hit cache's items and its box; nothing when no cache was set.
+    void DrawHitCache();
+    // The leaf's hull from the portal file, each plane's winding clipped by the others.
+    void DrawLeafHull(int leaf);
+    // Side polygons: per invisible brush, then per brush, a polygon per side plane (empty
+    // when it collapsed); an entry without sides has none. Empty until generated.
+    std::vector<std::vector<std::vector<tVect3>>> m_InvBrushSides;
+    bool m_bInvBrushSides = false;
+    // Visible-triangle counts per leaf and their spread; empty until made.
+    std::vector<int32_t> m_VisCounts;
+    int32_t m_nVisCountMin = 0;
+    int32_t m_nVisCountMax = 0;
+    float m_fVisCountMean = 0.0f;
+    // Per-leaf values of the after-load step and their range; empty when none were made.
+    std::vector<int32_t> m_LeafValues;
+    int32_t m_nLeafValueMin = 0;
+    int32_t m_nLeafValueMax = 0;
     // The directional light entity registers itself here when it spawns and clears it when removed.
     cObjEntity* m_pDirLight = nullptr;
     // The bushes the static models' bush indexes name.
@@ -985,6 +1026,27 @@ extern uint32_t g_dwBspPassFlagsA;
 extern uint32_t g_dwBspPassFlagsB;
 // Set while a reflection is drawn: static models with flag 0x4000 are not faded.
 extern int32_t g_bBspDrawingReflection;
+
+// Debug switches without a console variable: surface normals (0x200000), zone leaf
+// bounds (0x8000), portal windings (0x800), brush-group and patch bounds (0x2000).
+extern int32_t g_bBspDrawNormals;
+extern int32_t g_bBspDrawZones;
+extern int32_t g_bBspDrawPortals;
+extern int32_t g_bBspDrawBrushes;
+// The debug draw mode's false-colour views.
+constexpr int32_t BSP_DEBUG_LEAF_SURFS = 0x4;
+constexpr int32_t BSP_DEBUG_ZONE_SURFS = 0x8;
+constexpr int32_t BSP_DEBUG_WIRE = 0x10;
+constexpr int32_t BSP_DEBUG_LEAF_VALUES = 0x20;
+constexpr int32_t BSP_DEBUG_VIS_COUNT = 0x1000;
+// The visible-triangle thresholds of the vis-count view: green at or below the low,
+// red at or above the high, a ramp from the middle one between.
+extern int32_t g_nBspVisCountLow;
+extern int32_t g_nBspVisCountMiddle;
+extern int32_t g_nBspVisCountHigh;
+// The four corners on the plane spanning the box along the two axes other than the
+// plane's major one (its type modulo 3).
+void BaseWindingInBox(const float* box, const tBspPlane& plane, tVect3 (&corners)[4]);
 
 // The packed draw-options word: each switch on sets its bit.
 uint32_t BspGetDrawOptions();

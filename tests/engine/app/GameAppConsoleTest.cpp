@@ -454,8 +454,12 @@ TEST_F(GameAppConsoleTest, CommandsSayWhatIsMissing)
     // The level's shaders load.
     m_Shaders.m_bAnyName = true;
     ASSERT_EQ(WorldLoadMap("lake"), 1);
+    // The file lands in the working directory: a header and 16 times for each of the two rooms.
+    const test::cTempDir here(true);
     Exec("bspProfile 1.7 3");
-    EXPECT_TRUE(m_World.m_Log.Has("'lake.prf'"));
+    EXPECT_TRUE(m_World.m_Log.Has("leaf 1/2; times "));
+    ASSERT_TRUE(std::filesystem::exists("lake.prf"));
+    EXPECT_EQ(std::filesystem::file_size("lake.prf"), 12u + 2u * 16u * 4u);
 }
 
 TEST_F(GameAppConsoleTest, VersionNamesTheWindow)

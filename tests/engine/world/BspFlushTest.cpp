@@ -82,7 +82,7 @@ public:
 class cDebugLevel : public cBspTree
 {
 public:
-    void DrawDebugPass(uint32_t view) override { s_pRender->Note("Debug " + std::to_string(view)); }
+    void DebugPass(uint32_t view) override { s_pRender->Note("Debug " + std::to_string(view)); }
 };
 
 class BspFlushTest : public ::testing::Test

@@ -104,6 +104,7 @@ TEST_F(BspRainDraw, AStreakInTwoVisibleLeavesIsQueuedOnceAFrameAcrossTheView)
     ASSERT_NE(streaks, nullptr);
     EXPECT_EQ(streaks->m_nShader, 3);
     EXPECT_EQ(streaks->m_nPrimCount, 2);
+    EXPECT_EQ(streaks->m_dwFlags, uint32_t(RENDER_FLAG_WORLD_SPACE));
     EXPECT_EQ(Batch(RENDER_VERTEX_COLOR), nullptr) << "no splash yet";
     // The camera looks down z, so the quad is 0.01 wide along x, about the streak.
     const auto* v = reinterpret_cast<const tBspVertex*>(streaks->m_Vertices.data());
@@ -127,6 +128,7 @@ TEST_F(BspRainDraw, ASplashFadesOverATenthOfASecondInWhite)
     ASSERT_NE(splash, nullptr);
     EXPECT_EQ(splash->m_nShader, 4);
     EXPECT_EQ(splash->m_nPrimCount, 15);
+    EXPECT_EQ(splash->m_dwFlags, uint32_t(RENDER_FLAG_WORLD_SPACE));
     const auto* v = reinterpret_cast<const tRenderVertexColor*>(splash->m_Vertices.data());
     const uint32_t alpha = v[0].m_dwColour >> 24;
     EXPECT_NEAR(double(alpha), 0xFF / 2.0, 1.5) << "half the template's alpha";

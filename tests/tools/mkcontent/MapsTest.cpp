@@ -21,6 +21,7 @@
 #include "engine/object/ObjEntity.h"
 #include "engine/object/ObjManager.h"
 #include "engine/terrain/Terrain.h"
+#include "engine/world/BspRain.h"
 #include "engine/world/BspTree.h"
 #include "support/Files.h"
 #include "tools/levelbuilder/LevelBuilder.h"
@@ -152,7 +153,7 @@ TEST(Maps, TheSampleLakeIsAirAboveWater)
                                           CHUNK_WATERREFLECTION, CHUNK_TERRAIN_GRASS, CHUNK_FOG, CHUNK_SKY_INFO, CHUNK_SKY, CHUNK_ORIGIN,
                                           CHUNK_ZONES, CHUNK_DRAWZONES, CHUNK_PLANES, CHUNK_NODES, CHUNK_LEAFS, CHUNK_SURFS,
                                           CHUNK_BRUSH_MODELS, CHUNK_MODELS, CHUNK_VEG_MODELS, CHUNK_PORTALS, CHUNK_SHADERS,
-                                          CHUNK_VIS, CHUNK_TER_VIS, CHUNK_LIGHT, CHUNK_ENV, CHUNK_ENTITIES }));
+                                          CHUNK_VIS, CHUNK_TER_VIS, CHUNK_LIGHT, CHUNK_ENV, CHUNK_RAIN, CHUNK_ENTITIES }));
     // One sound record: the water's ambience in the lake's zone.
     cBspTree lake;
     ReadChunks(lake, mkcontent::kLakeLevel);
@@ -268,4 +269,26 @@ TEST(Maps, TheSampleLakeHasItsGround)
     EXPECT_TRUE(level.m_bTerVis);
     EXPECT_EQ(level.m_dwTerVisLevel, mkcontent::kLakeTerVisLevel);
     EXPECT_EQ(level.m_TerVis.size(), 2u * 32u);
+}
+
+TEST(Maps, TheSampleLakesRainFallsOnTheWaterFromItsAirLeaf)
+{
+    ASSERT_FALSE(Tree().empty()) << "TOLVAR_CONTENT names no tree";
+    cBspTree lake;
+    ReadChunks(lake, mkcontent::kLakeLevel);
+    ASSERT_NE(lake.m_pRain, nullptr);
+    const cBspRain& rain = *lake.m_pRain;
+    ASSERT_EQ(rain.m_Streaks.size(), size_t(mkcontent::kLakeRainSide * mkcontent::kLakeRainSide));
+    ASSERT_EQ(rain.m_LeafStreaks.size(), 2u);
+    EXPECT_EQ(rain.m_LeafStreaks[0].size(), rain.m_Streaks.size());
+    EXPECT_TRUE(rain.m_LeafStreaks[1].empty()) << "nothing in the water leaf";
+    EXPECT_STREQ(rain.m_szRainShader, "DefaultRainShader");
+    for (const tBspRainStreak& streak : rain.m_Streaks) {
+        const tVect3& foot = streak.m_Lower.m_vPos;
+        EXPECT_EQ(lake.GetLeaf(tVect3(foot.x, foot.y + 1.0f, foot.z)), 0);
+        EXPECT_EQ(foot.y, mkcontent::kLakeWater);
+        EXPECT_LT(mkcontent::LakeGround(foot.x, foot.z), mkcontent::kLakeWater) << "it splashes on water, not on the shore";
+        EXPECT_EQ(streak.m_nSurf, 0) << "on the water's quad";
+        EXPECT_EQ(streak.m_bFlags & 1, 1);
+    }
 }
