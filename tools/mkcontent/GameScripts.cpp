@@ -141,10 +141,10 @@ void ReadLakeTime(cVerify& verify, const std::string& path)
         return;
     }
     ScrExecute(id, "Spawn");
-    const bool keys = controller.m_TimeKeys.GetCount() == 2 && controller.m_TimeKeys.GetAt(1)->m_fTime == 64800.0f
+    const bool keys = controller.m_TimeKeys.GetCount() == 3 && controller.m_TimeKeys.GetAt(2)->m_fTime == 64800.0f
                       && controller.m_nTODKeys == 3 && controller.m_nVisKeys == 3;
     if (!keys)
-        verify.Fault(path, std::string(kLakeTimeClass) + " does not give two time keys, the 18:00 one last, and "
+        verify.Fault(path, std::string(kLakeTimeClass) + " does not give three time keys, the 18:00 one last, and "
                                                          "three time-of-day and visibility keys");
     g_pClassManager->RemoveObject(id);
     cLensFlare::SetLensFlareClass(nullptr);
