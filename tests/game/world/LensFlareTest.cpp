@@ -10,10 +10,19 @@
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/FileManager.h"
 #include "engine/render/null/RenderNULL.h"
+#include "engine/shader/Shader.h"
+#include "engine/shader/ShaderPass.h"
+#include "engine/shader/deform/ShaderTextureDeformation.h"
+#include "engine/shader/function/ShaderFunction.h"
+#include "engine/shader/stage/ShaderStage.h"
+#include "engine/world/BspRecords.h"
+#include "engine/world/BspTree.h"
+#include "game/core/GameSettings.h"
 #include "game/fish/managers/AiManager.h"
 #include "game/module/MapName.h"
 #include "game/world/ObjTimeController.h"
 #include "support/Files.h"
+#include "support/ShaderManagers.h"
 
 namespace {
 
@@ -269,6 +278,98 @@ TEST_F(LensFlare, TheCameraAtTheWaterSwitchesTheFlareSet)
     EXPECT_EQ(m_Flare.m_pCurrentFlares, &m_Flare.m_WaterFlares);
     m_Flare.CameraInWater(1);
     EXPECT_EQ(m_Flare.m_pCurrentFlares, &m_Flare.m_MapFlares);
+}
+
+// The sky's cloud layer, moved by the texture functions of its second pass, says where the
+// mask is read: straight up, at the translation itself. (Only the device back end builds a
+// shader's passes: the test gives the sky its two.)
+TEST_F(LensFlare, TheMaskValueFollowsTheCloudOverTheSunAtItsRateAndStopsAtTheFloor)
+{
+    test::cTempDir dir;
+    // 4 x 2, top row first: only pixel (1, 1) is cloud.
+    std::string tga(18, '\0');
+    tga[2] = 3;
+    tga[12] = 4;
+    tga[14] = 2;
+    tga[16] = 8;
+    tga[17] = 0x20;
+    tga += std::string("\xff\xff\xff\xff\xff\x00\xff\xff", 8);
+    test::WriteFile(dir.Path() / "Textures/Sun/sl_smask.tga", tga);
+    test::cShaderManagers managers(dir.Path().string() + "/");
+    ASSERT_TRUE(managers.Run(R"(
+function sky_ypos()
+    BeginShader()
+    EndShader()
+end
+)"));
+    const int sky = g_pShaderManager->LoadShader("sky_ypos");
+    ASSERT_NE(sky, -1);
+    // The cloud layer's pass: its first stage moved by (0.25, 0.5).
+    cShaderFunction u, v;
+    u.m_fValue = 0.25f;
+    v.m_fValue = 0.5f;
+    auto* layer = new cShaderPass;
+    auto* stage = new cShaderStage;
+    stage->CreateTextureDeformationList();
+    auto* move = new cShaderTextureDeformationTranslate;
+    move->m_pParams[0] = &u;
+    move->m_pParams[1] = &v;
+    stage->m_pDeformations->Insert(move);
+    layer->m_pStages->Insert(stage);
+    cShader* shader = g_pShaderManager->GetShader(sky);
+    shader->m_pCurrentPasses->Insert(new cShaderPass);
+    shader->m_pCurrentPasses->Insert(layer);
+    SetMapName("sl");
+    g_GameSettings.m_byAdvancedSky = 1;
+    {
+        cLensFlare flare;
+        flare.LoadScript(nullptr);
+        ASSERT_EQ(flare.m_bSunMaskLoaded, 1);
+        ASSERT_EQ(flare.m_nMaskShader, sky);
+        flare.Update(1.0f);
+        EXPECT_FLOAT_EQ(flare.m_fMaskFloor, 0.35f);
+        EXPECT_NEAR(flare.m_fMaskValue, 0.875f, 1e-5f) << "at most 0.125 a second";
+        for (int i = 0; i < 10; ++i)
+            flare.Update(1.0f);
+        EXPECT_NEAR(flare.m_fMaskValue, 0.35f, 1e-5f) << "the floor holds";
+        EXPECT_NEAR(flare.Intensity(), 0.35f, 1e-5f);
+    }
+    g_GameSettings.m_byAdvancedSky = 0;
+    SetMapName(nullptr);
+    // The functions are the test's, not the function manager's.
+    move->m_pParams[0] = move->m_pParams[1] = nullptr;
+    g_pShaderManager->DeleteShader(sky);
+}
+
+TEST_F(LensFlare, WithoutTheControllersSkyTheLevelsSkyFollowsTheCameraThroughTheWater)
+{
+    test::cTempDir dir;
+    test::cShaderManagers managers(dir.Path().string() + "/");
+    ASSERT_TRUE(managers.Run("function sky_up() BeginShader() EndShader() end"));
+    const int sky = g_pShaderManager->LoadShader("sky_up");
+    ASSERT_NE(sky, -1);
+    cBspTree* const level0 = g_pLevel;
+    {
+        cBspTree level;
+        level.m_Sky.resize(tBspSkyFace::FACES);
+        for (tBspSkyFace& face : level.m_Sky)
+            face.m_nShader = -1;
+        level.m_Sky[1].m_nShader = sky;
+        g_pLevel = &level;
+        m_Flare.CameraInWater(0);
+        EXPECT_FLOAT_EQ(g_pShaderManager->GetShader(sky)->m_fParam1, 0.5f);
+        EXPECT_EQ(m_Flare.m_pCurrentFlares, &m_Flare.m_WaterFlares);
+        m_Flare.CameraInWater(1);
+        EXPECT_FLOAT_EQ(g_pShaderManager->GetShader(sky)->m_fParam1, 0.0f);
+        // The controller's own sky is left to the controller.
+        m_Ctrl.m_bSkyValid = 1;
+        m_Flare.CameraInWater(0);
+        EXPECT_FLOAT_EQ(g_pShaderManager->GetShader(sky)->m_fParam1, 0.0f);
+        m_Ctrl.m_bSkyValid = 0;
+        level.m_Sky.clear();
+    }
+    g_pLevel = level0;
+    g_pShaderManager->DeleteShader(sky);
 }
 
 } // namespace
