@@ -86,9 +86,10 @@ float FrustumNear(const cRenderCamera& camera)
     return camera.m_fCullNear > 0.0f ? camera.m_fCullNear : camera.m_fZNear;
 }
 
+// A frustum stopping beyond the projection's far plane would put the world flares past it.
 float FrustumFar(const cRenderCamera& camera)
 {
-    return camera.m_fCullFar > 0.0f ? camera.m_fCullFar : camera.m_fZFar;
+    return camera.m_fCullFar > 0.0f ? std::min(camera.m_fCullFar, camera.m_fZFar) : camera.m_fZFar;
 }
 
 // Newton's steps from half the square, until the estimate squared is within a thousandth of it.

@@ -41,6 +41,33 @@ function FlareOpaque()
     EndShader()
 end
 function FlareBlended() ScreenShader("textures/white.tga") end
+function FlareWorld()
+    BeginShader()
+    BufferType(SHADER_FX)
+    BeginPass()
+    Cull(SHADER_NONE)
+    ZWriteDisable()
+    FogDisable()
+    BeginStage()
+    Texture("textures/white.tga")
+    ColorGen(SHADER_VERTEX_COLOR)
+    EndStage()
+    EndPass()
+    EndShader()
+end
+function Occluder()
+    BeginShader()
+    BufferType(SHADER_FX)
+    BeginPass()
+    Cull(SHADER_NONE)
+    FogDisable()
+    BeginStage()
+    Texture("textures/white.tga")
+    ColorGen(SHADER_VERTEX_COLOR)
+    EndStage()
+    EndPass()
+    EndShader()
+end
 )";
 
 std::string ReadText(const std::string& path)
@@ -111,20 +138,27 @@ protected:
         return *g_pLensFlare->m_MapFlares.GetAt(g_pLensFlare->m_MapFlares.Add(element));
     }
 
-    // The screen pass of one frame, over the clear colour.
-    std::vector<uint32_t> Frame(uint32_t clear)
+    // One pass of one frame over the clear colour, after the world's drawing.
+    template <class World>
+    std::vector<uint32_t> Frame(uint32_t clear, int pass, World world)
     {
         cRenderCamera camera;
         camera.SetZ(0.1f, 300.0f, 0.0f, 0.0f);
         camera.SetPosRot(tVect3(0.0f, 0.0f, 0.0f), tVect3(-90.0f, 0.0f, 0.0f), 90.0f);
         m_pRender->SetCameraAndRestoreTarget(&camera, 0);
+        m_pRender->SetCamera(&camera);
         EXPECT_EQ(m_pRender->BeginFrame(), 1);
         m_pRender->Clear(3, 1.0f, clear, 0);
-        DrawLensFlare(0);
+        world(camera);
+        DrawLensFlare(pass);
         m_pRender->Flush();
         std::vector<uint32_t> pixels = Back();
         m_pRender->EndFrame();
         return pixels;
+    }
+    std::vector<uint32_t> Frame(uint32_t clear)
+    {
+        return Frame(clear, 0, [](const cRenderCamera&) {});
     }
     static uint32_t At(const std::vector<uint32_t>& frame, int x, int y) { return frame[size_t(y * kWidth + x)]; }
     // The pixels of a row, or of a column, that differ from the clear colour.
@@ -219,4 +253,37 @@ TEST_F(LensFlarePixels, TheGlareAndTheNightLayWhiteOverTheScreen)
     frame = Frame(0xFF000000);
     EXPECT_TRUE(NearRgb(At(frame, 512, 384), 0x333333)) << std::hex << At(frame, 512, 384);
     EXPECT_TRUE(NearRgb(At(frame, 1, 766), 0x333333)) << std::hex << At(frame, 1, 766);
+}
+
+TEST_F(LensFlarePixels, AWorldElementIsPlacedAsOnTheScreenAndTheLevelInFrontHidesIt)
+{
+    if (!Opened())
+        return;
+    AddElement(0.0f, 32.0f, 0xFF00FF00, FLARE_DRAWWORLD, "FlareWorld");
+    const int occluder = g_pShaderManager->LoadShader("Occluder");
+    ASSERT_NE(occluder, -1);
+    // Alone it covers what the screen element would, at the far end of the view.
+    std::vector<uint32_t> frame = Frame(0xFF000000, 1, [](const cRenderCamera&) {});
+    const int alone = Covered(frame, kHeight / 2, -1, 0);
+    EXPECT_GE(alone, 101);
+    EXPECT_LE(alone, 104);
+    EXPECT_EQ(At(frame, 512, 384) & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(Frame(0xFF000000, 0, [](const cRenderCamera&) {})[384 * kWidth + 512] & 0xFFFFFF, 0u)
+        << "the screen pass leaves world elements out";
+
+    // A wall over the left half of the view, five units up, hides that half of the flare.
+    frame = Frame(0xFF000000, 1, [occluder](const cRenderCamera& camera) {
+        const tVect3 c = VecTimes(camera.GetForward(), 5.0f);
+        const auto at = [&](float right, float up) {
+            return VecSum(VecSum(c, VecTimes(camera.GetRight(), right)), VecTimes(camera.GetUp(), up));
+        };
+        const tVect3 a = at(-20.0f, -20.0f), b = at(0.0f, -20.0f), d = at(0.0f, 20.0f), e = at(-20.0f, 20.0f);
+        const float uv[2] = { 0.0f, 0.0f };
+        g_pRender->DrawTriangle3D(&a, uv, &b, uv, &d, uv, occluder, 0xFFFF0000);
+        g_pRender->DrawTriangle3D(&a, uv, &d, uv, &e, uv, occluder, 0xFFFF0000);
+        g_pRender->Flush();
+    });
+    EXPECT_EQ(At(frame, 490, 384) & 0xFFFFFF, 0xFF0000u) << "behind the wall";
+    EXPECT_EQ(At(frame, 540, 384) & 0xFFFFFF, 0x00FF00u) << "beside the wall";
+    g_pShaderManager->DeleteShader(occluder);
 }
