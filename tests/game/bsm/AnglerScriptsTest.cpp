@@ -26,6 +26,7 @@
 #include "game/server/GameServer.h"
 #include "game/tackle/ObjFishingRod.h"
 #include "game/tackle/ObjSimpleRod.h"
+#include "game/world/LensFlare.h"
 #include "game/world/ScrCTB.h"
 #include "game/world/ScrTimeController.h"
 #include "support/Files.h"
@@ -106,9 +107,12 @@ protected:
         m_Kit.m_Classes.AddClass("cScrCTB", int32_t(sizeof(cScrCTB)), []() -> cBaseClass* { return new cScrCTB; }, game);
         m_Kit.m_Classes.AddClass("cScrTimeController", int32_t(sizeof(cScrTimeController)),
                                  []() -> cBaseClass* { return new cScrTimeController; }, game);
+        // The game-wide project holds the sun's flare classes.
+        m_Kit.m_Classes.AddClass("cLensFlare", int32_t(sizeof(cLensFlare)), &cLensFlare::Create);
         test::ExportClassesInto(m_Home.Path());
         const fs::path sources = fs::path(TOLVAR_SOURCE_DIR) / "content/src";
         for (const char* name : { "scripts/models/GameScr.spj", "scripts/models/Angler.scr", "scripts/models/Tackle.scr",
+                                  "scripts/LensFlare.scr",
                                   "scripts/models/FishScr.spj", "scripts/models/Fish.scr",
                                   "scripts/levels/sl/world.spj", "scripts/levels/sl/WorldSl.scr",
                                   "scripts/levels/sl/AmbienceSl.scr" })
