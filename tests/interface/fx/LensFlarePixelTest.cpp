@@ -5,9 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +13,7 @@
 #include "game/world/LensFlare.h"
 #include "game/world/ObjTimeController.h"
 #include "interface/fx/PostEffects.h"
+#include "support/Files.h"
 #include "support/RenderDXPixels.h"
 #include "support/ShaderManagers.h"
 
@@ -23,15 +22,20 @@ namespace {
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 
-// The vertex colour as it is, alpha included, and the same blended by its alpha.
+// The vertex colour as it is, alpha included; the same blended by its alpha; the same tested
+// against the depth; and a wall that writes the depth.
 constexpr const char* kTestShaders = R"(
-function FlareOpaque()
+function PlainShader(depthTest, depthWrite)
     BeginShader()
     BufferType(SHADER_FX)
     BeginPass()
     Cull(SHADER_NONE)
-    ZFunc(SHADER_ALWAYS)
-    ZWriteDisable()
+    if not depthTest then
+        ZFunc(SHADER_ALWAYS)
+    end
+    if not depthWrite then
+        ZWriteDisable()
+    end
     FogDisable()
     BeginStage()
     Texture("textures/white.tga")
@@ -40,43 +44,11 @@ function FlareOpaque()
     EndPass()
     EndShader()
 end
+function FlareOpaque() PlainShader(false, false) end
 function FlareBlended() ScreenShader("textures/white.tga") end
-function FlareWorld()
-    BeginShader()
-    BufferType(SHADER_FX)
-    BeginPass()
-    Cull(SHADER_NONE)
-    ZWriteDisable()
-    FogDisable()
-    BeginStage()
-    Texture("textures/white.tga")
-    ColorGen(SHADER_VERTEX_COLOR)
-    EndStage()
-    EndPass()
-    EndShader()
-end
-function Occluder()
-    BeginShader()
-    BufferType(SHADER_FX)
-    BeginPass()
-    Cull(SHADER_NONE)
-    FogDisable()
-    BeginStage()
-    Texture("textures/white.tga")
-    ColorGen(SHADER_VERTEX_COLOR)
-    EndStage()
-    EndPass()
-    EndShader()
-end
+function FlareWorld() PlainShader(true, false) end
+function Occluder() PlainShader(true, true) end
 )";
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 bool NearRgb(uint32_t a, uint32_t b)
 {
@@ -101,7 +73,7 @@ protected:
         ASSERT_TRUE(root && *root) << "TOLVAR_CONTENT names no tree";
         const std::string game = std::string(root) + "/Tolvar/";
         m_pManagers = std::make_unique<test::cShaderManagers>(game);
-        ASSERT_TRUE(m_pManagers->Run(ReadText(game + "scripts/base.script") + kTestShaders));
+        ASSERT_TRUE(m_pManagers->Run(test::ReadFile(game + "scripts/base.script") + kTestShaders));
         m_pPrevAi = g_pAiManager;
         g_pAiManager = &m_Ai;
         m_Ai.m_fGameTime = 12.0f * 3600.0f;
