@@ -807,6 +807,8 @@ lake)
     save_load_stop lake again
     expect_in_order "reading colormap terrain" "loading ter vis 32;  vislevel 2; cells 256" "map 'sl' loaded succesfully"
     grep -q "Model '~water' not found" debug.log && fail "the water entity took no brush model"
+    # A property or mask set for the first time replaces nothing, so nothing frees a null block.
+    grep -F "Passed NULL pointer for freeing" debug.log && fail "a null block was freed while the lake loaded"
     # A dedicated server's textures load nothing, so none stands as a placeholder for its file.
     grep -F "placeholder stands for it" debug.log && fail "a dedicated server read a texture file"
     if grep -i -e "terrain: " -e "loading terrain" -e "terrain visibility" debug.log; then

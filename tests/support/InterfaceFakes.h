@@ -93,6 +93,7 @@ public:
 class cRecordingLensFlare : public cLensFlare
 {
 public:
+    using cLensFlare::Draw;
     void CameraInWater(int above) override
     {
         NoteCall("flare CameraInWater " + std::to_string(above));

@@ -30,6 +30,11 @@ constexpr const char* kLakeAmbienceClass = "cScrCTBSetup_sl";
 constexpr const char* kLakeTimeClass = "cTimeCtrlDef";
 constexpr const char* kLakeSpawnClass = "cScrFishSpawn_sl";
 constexpr const char* kCausticsShader = "LakeCaustics";
+constexpr const char* kFlareClass = "cLensFlarePC";
+constexpr const char* kNoFlareClass = "cLensFlareNULL";
+// The flares cLensFlarePC makes above and under the water.
+constexpr int kMapFlares = 4;
+constexpr int kWaterFlares = 1;
 // The clear weather's fog of the lake's ambience script.
 constexpr float kLakeFogEnd = 900.0f;
 constexpr uint32_t kLakeFogColour = 170u << 16 | 190u << 8 | 210u;
@@ -50,7 +55,9 @@ const tScriptProjectSpec& BodyProject()
                                      { "cAnglerHead", "cExtHumanHead", {}, kPartStates },
                                      { "cGuideTorso", "cAnglerTorso", { "Evaluate" }, torso },
                                      { "cSampleBait", "cBSMBait", { "Begin", "Evaluate" }, {} },
-                                     { "cSampleRod", "cExtRodBSM", { "Evaluate" }, {} } } };
+                                     { "cSampleRod", "cExtRodBSM", { "Evaluate" }, {} },
+                                     { kFlareClass, "cLensFlare", { "SetMapLensFlare", "SetWaterLensFlare" }, {} },
+                                     { kNoFlareClass, "cLensFlare", {}, {} } } };
     }();
     return spec;
 }
@@ -128,10 +135,10 @@ void ReadLakeTime(cVerify& verify, const std::string& path)
         return;
     }
     ScrExecute(id, "Spawn");
-    const bool keys = controller.m_TimeKeys.GetCount() == 2 && controller.m_TimeKeys.GetAt(1)->m_fTime == 64800.0f
+    const bool keys = controller.m_TimeKeys.GetCount() == 3 && controller.m_TimeKeys.GetAt(2)->m_fTime == 64800.0f
                       && controller.m_nTODKeys == 3 && controller.m_nVisKeys == 3;
     if (!keys)
-        verify.Fault(path, std::string(kLakeTimeClass) + " does not give two time keys, the 18:00 one last, and "
+        verify.Fault(path, std::string(kLakeTimeClass) + " does not give three time keys, the 18:00 one last, and "
                                                          "three time-of-day and visibility keys");
     g_pClassManager->RemoveObject(id);
     cLensFlare::SetLensFlareClass(nullptr);
@@ -212,6 +219,33 @@ void ReadLakeSpawn(cVerify& verify, const std::string& path)
     ScripterShutdown();
 }
 
+// The flare classes build their sets as the lens flare loads them: each element with its shader.
+void ReadLensFlares(cVerify& verify, const std::string& path)
+{
+    ScripterRestart();
+    try {
+        if (g_pVMachine->SmartLoadPrj(BodyProject().m_pszProject, kPrjGameFlags) == 1) {
+            cLensFlare* flare = new cLensFlare;
+            if (!flare->LoadScript(kFlareClass) || flare->m_MapFlares.GetCount() != kMapFlares
+                || flare->m_WaterFlares.GetCount() != kWaterFlares)
+                verify.Fault(path, std::string(kFlareClass) + " does not make " + std::to_string(kMapFlares)
+                                       + " flares above the water and " + std::to_string(kWaterFlares) + " under it");
+            for (const cList<tLensFlareElement>* set : { &flare->m_MapFlares, &flare->m_WaterFlares })
+                for (int i = 0; i < set->GetCount(); ++i)
+                    if (g_pShaderManager && set->GetAt(i)->m_nShader == -1)
+                        verify.Fault(path, std::string(kFlareClass) + " names a flare shader that does not load");
+            delete flare;
+            cLensFlare* none = new cLensFlare;
+            if (!none->LoadScript(kNoFlareClass) || none->m_MapFlares.GetCount() || none->m_WaterFlares.GetCount())
+                verify.Fault(path, std::string(kNoFlareClass) + " is not a class without flares");
+            delete none;
+        }
+    } catch (...) {
+        verify.Fault(path, std::string("loading the flares of ") + kFlareClass + " raised an error");
+    }
+    ScripterShutdown();
+}
+
 // The lake's loading text: a few lines the loading screen scrolls.
 void ReadLoadingText(cVerify& verify, const std::string& path)
 {
@@ -234,6 +268,7 @@ bool WriteGameScripts(cContentTree& tree, const fs::path& sources)
 std::vector<tReader> GameScriptReaders()
 {
     return { { kGameCompiled, ReadProject<BodyProject> },
+             { kGameCompiled, ReadLensFlares },
              { kGameProject, CheckSources<BodyProject> },
              { kFishCompiled, ReadProject<FishProject> },
              { kFishProject, CheckSources<FishProject> },

@@ -27,6 +27,7 @@
 #include "game/server/GameServer.h"
 #include "game/tackle/ObjFishingRod.h"
 #include "game/tackle/ObjSimpleRod.h"
+#include "game/world/LensFlare.h"
 #include "game/world/ScrCTB.h"
 #include "game/world/ScrTimeController.h"
 #include "support/Files.h"
@@ -109,9 +110,12 @@ protected:
                                  []() -> cBaseClass* { return new cScrTimeController; }, game);
         m_Kit.m_Classes.AddClass("cScrFishSpawner", int32_t(sizeof(cScrFishSpawner)),
                                  []() -> cBaseClass* { return new cScrFishSpawner; }, game);
+        // The game-wide project holds the sun's flare classes.
+        m_Kit.m_Classes.AddClass("cLensFlare", int32_t(sizeof(cLensFlare)), &cLensFlare::Create);
         test::ExportClassesInto(m_Home.Path());
         const fs::path sources = fs::path(TOLVAR_SOURCE_DIR) / "content/src";
         for (const char* name : { "scripts/models/GameScr.spj", "scripts/models/Angler.scr", "scripts/models/Tackle.scr",
+                                  "scripts/LensFlare.scr",
                                   "scripts/models/FishScr.spj", "scripts/models/Fish.scr",
                                   "scripts/levels/sl/world.spj", "scripts/levels/sl/WorldSl.scr",
                                   "scripts/levels/sl/AmbienceSl.scr", "scripts/levels/sl/SpawnSl.scr" })

@@ -1,7 +1,8 @@
 // The game's script projects of the tree the fixture generated, loaded as the
 // game loads them with the program's own registrations: the lake's world class
-// logs each angler event the game server raises once, by its name, and the
-// angler's part classes enter every state the angler's code sets.
+// logs each angler event the game server raises once, by its name, the
+// angler's part classes enter every state the angler's code sets, and the lake's
+// day passes through its time keys with its fog handed to the console.
 
 #include "tools/mkcontent/GameScripts.h"
 
@@ -12,7 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/console/Console.h"
+#include "engine/core/console/ConsoleVar.h"
 #include "engine/core/io/FileManager.h"
+#include "engine/render/null/RenderNULL.h"
 #include "engine/script/ScriptSystem.h"
 #include "engine/script/classes/BaseClass.h"
 #include "engine/script/classes/ClassManager.h"
@@ -23,6 +27,11 @@
 #include "game/angler/ObjPlayer.h"
 #include "game/core/MenuManager.h"
 #include "game/profile/ProfileManager.h"
+#include "game/client/GameClient.h"
+#include "game/data/GameState.h"
+#include "game/fish/managers/AiManager.h"
+#include "game/world/ObjTimeController.h"
+#include "game/world/ScrCTB.h"
 #include "game/module/ModHelpers.h"
 #include "game/server/GameServer.h"
 #include "support/LogCapture.h"
@@ -30,6 +39,19 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// The console's fog commands as the application's: they set the renderer's fog, and are noted.
+std::vector<std::string> s_FogLines;
+void FogStart(float start)
+{
+    s_FogLines.push_back("FogStart " + std::to_string(int(start)));
+    g_pRender->m_fFogStart = start;
+}
+void FogEnd(float end)
+{
+    s_FogLines.push_back("FogEnd " + std::to_string(int(end)));
+    g_pRender->m_fFogEnd = end;
+}
 
 fs::path Tree()
 {
@@ -180,4 +202,74 @@ TEST_F(GameScripts, TheMainMenusSlotStepsSaveLoadAndDeleteTheCurrentSlot)
     g_pMenuManager = nullptr;
     g_pProfileManager = profiles0;
     g_pClassManager->RemoveObject(menu);
+}
+
+TEST_F(GameScripts, OnTheLakeAGameHourAtSixHundredTimesMovesTheTimeKeyOnAndTheFogReachesTheConsole)
+{
+    ASSERT_FALSE(Tree().empty()) << "TOLVAR_CONTENT names no tree";
+    ASSERT_EQ(g_pVMachine->SmartLoadPrj("scripts/levels/sl/world.spj", kPrjGameFlags), 1) << m_Log.Get();
+    cConsole console;
+    cConsole* const console0 = g_pConsole;
+    g_pConsole = &console;
+    cRenderNULL render;
+    cRender* const render0 = g_pRender;
+    g_pRender = &render;
+    cAiManager ai;
+    cAiManager* const ai0 = g_pAiManager;
+    g_pAiManager = &ai;
+    const uint32_t flags0 = g_GameState.m_dwFlags;
+    g_GameState.m_dwFlags |= GAME_STATE_MAP_LOADED;
+    const float multi0 = timeMulti;
+    console.AddVar("timeMulti", CVAR_FLOAT, nullptr, &timeMulti);
+    console.AddStaticFunc("FogStart", &FogStart, CVAR_FLOAT);
+    console.AddStaticFunc("FogEnd", &FogEnd, CVAR_FLOAT);
+    s_FogLines.clear();
+    {
+        // The controller as the game server makes it on entering the lake, at half past eleven.
+        ai.m_fGameTime = 11.5f * 3600.0f;
+        cObjTimeController controller;
+        controller.SetScriptClassName("cTimeCtrlDef");
+        controller.Spawn();
+        ASSERT_EQ(controller.m_TimeKeys.GetCount(), 3) << m_Log.Get();
+        const float dt = 1.0f / 30.0f;
+        ai.Update(dt);
+        controller.Update(dt);
+        EXPECT_EQ(controller.m_nCurrentKey, 0);
+        EXPECT_NEAR(controller.m_fSunAngle, 82.5f, 0.5f);
+
+        console.RealExec("timeMulti 600");
+        ASSERT_FLOAT_EQ(timeMulti, 600.0f);
+        // Six real seconds are a game hour.
+        for (int tick = 0; tick < 180; ++tick) {
+            ai.Update(dt);
+            controller.Update(dt);
+        }
+        EXPECT_NEAR(ai.m_fGameTime, 12.5f * 3600.0f, 10.0f);
+        EXPECT_EQ(controller.m_nCurrentKey, 1) << "the noon key";
+        EXPECT_NEAR(controller.m_fSunAngle, 97.5f, 0.5f);
+
+        // The lake's ambience, as the client runs it on entering: the clear weather's fog lies
+        // farther than the renderer's and is applied at once.
+        render.m_fFogStart = 10.0f;
+        render.m_fFogEnd = 100.0f;
+        const int32_t ambience = g_pClassManager->CreateInstance("cScrCTBSetup_sl", 1);
+        ASSERT_GE(ambience, 0) << m_Log.Get();
+        ScrExecute(ambience, "Spawn");
+        EXPECT_EQ(s_FogLines, (std::vector<std::string>{ "FogEnd 900", "FogStart 80" }));
+        EXPECT_FLOAT_EQ(render.m_fFogEnd, 900.0f);
+        // Its water fog is nearer: queued as one line, run by the console's next update.
+        s_FogLines.clear();
+        auto* ctb = dynamic_cast<cScrCTB*>(g_pClassManager->FindObject(ambience));
+        ASSERT_NE(ctb, nullptr);
+        ctb->SetWaterFog();
+        EXPECT_TRUE(s_FogLines.empty());
+        console.Update();
+        EXPECT_EQ(s_FogLines, (std::vector<std::string>{ "FogEnd 30", "FogStart 1" }));
+        g_pClassManager->RemoveObject(ambience);
+    }
+    timeMulti = multi0;
+    g_GameState.m_dwFlags = flags0;
+    g_pAiManager = ai0;
+    g_pRender = render0;
+    g_pConsole = console0;
 }
