@@ -50,15 +50,15 @@ public:
     int32_t m_bFighting = 0;
     float m_fBaseDistance = 0.0f;
     int32_t m_bAboveWaterHold = 0;
-    tVect3 m_vShownPosition;
+    tVect3 m_vShownPosition{};
     int32_t m_bMoving = 0;
     float m_fTargetFov = 30.0f;
     int32_t m_bFishJumping = 0;     // written by the fish-jump message
     float m_fHoldTime = 0.0f;
     uint8_t m_byHoldState = 0;
-    tVect3 m_vLastLurePos;
+    tVect3 m_vLastLurePos{};
     int32_t m_bFishAttack = 0;
-    tVect3 m_vAttackPoint;
+    tVect3 m_vAttackPoint{};
     float m_fAttackTime = 0.0f;
     float m_fAttackStartAngle = 0.0f;
     int32_t m_nAttackingFish = -1;  // the fish's entity slot

@@ -54,7 +54,7 @@ public:
     void RestoreCamParams();
 
     float m_fFreeFov = 75.0f;     // the field of view while the free camera is on
-    tVect3 m_vPosition;
+    tVect3 m_vPosition{};
     float m_fSpeed = 1.0f;        // per second
     float m_fOwnFov = 75.0f;
     float m_fPrevFov = 0.0f;

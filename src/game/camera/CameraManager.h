@@ -70,7 +70,7 @@ public:
     int32_t m_nCameraType = CAMERA_NONE;
     cEntityCamera* m_pCurrentCamera = nullptr;
     float m_fTimeStep = 0.0f;                   // of the last update
-    tVect3 m_vCurrentPos;                       // the published view
+    tVect3 m_vCurrentPos{};                       // the published view
     tVect3 m_vCurrentDir{ 0.0f, 0.0f, 1.0f };
     int32_t m_bHasLastView = 0;                 // the last update had a view entity
     int16_t m_nLastViewSlot = -1;

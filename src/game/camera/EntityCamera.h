@@ -39,10 +39,10 @@ public:
         return !m_bHasLast || angle != m_fLastAngle || angleUp != m_fLastAngleUp || distance != m_fLastDistance;
     }
 
-    tVect3 m_vDesiredOffset;
-    tVect3 m_vLookAxis;
-    tVect3 m_vLocalLookAt;    // in the followed entity's model space
-    tVect3 m_vWorldLookAt;
+    tVect3 m_vDesiredOffset{};
+    tVect3 m_vLookAxis{};
+    tVect3 m_vLocalLookAt{};    // in the followed entity's model space
+    tVect3 m_vWorldLookAt{};
     bool m_bHasLast = false;  // no orbit computed yet
     float m_fLastDistance = 0.0f;
     float m_fLastAngle = 0.0f;

@@ -380,9 +380,10 @@ void cFishingCamera::UpdateFishJumpParams(float frameTime, cObjEntity* entity)
         if (m_fJumpTime >= kJumpEnd) {
             m_fJumpTime = -0.001f;
             m_bJumpActive = 0;
-            m_fFov = DEFAULT_FOV;
+            // The field alone would leave "cam_fov" at the zoom, and the target
+            // would draw the field back down to it.
+            m_fFov = m_fTargetFov = DEFAULT_FOV;
             m_dwFlags &= ~FLAG_FISH_JUMP;
-            // The field alone would leave "cam_fov" at the zoom.
             if (g_pCameraManager)
                 g_pCameraManager->SetFOV(DEFAULT_FOV, 0);
         }

@@ -38,10 +38,10 @@ public:
     // Ends a running jump at once.
     void ResetFishJumpEffect();
 
-    tVect3 m_vBaseOffset;
+    tVect3 m_vBaseOffset{};
     float m_fFollowRamp = 1.0f;   // 0.01 to 1 on the follow rate
     float m_fSwayTime = 0.0f;
-    tVect3 m_vLookTarget;
+    tVect3 m_vLookTarget{};
     float m_fLookSpeed = 100.0f;
     int32_t m_nLastMode = -1;
     float m_fFov = DEFAULT_FOV;
@@ -52,13 +52,13 @@ public:
     int32_t m_bHandMoving = 0;
     int32_t m_bJumpActive = 0;
     float m_fJumpTime = JUMP_IDLE;
-    tVect3 m_vJumpPoint;
-    tVect3 m_vJumpStart;
+    tVect3 m_vJumpPoint{};
+    tVect3 m_vJumpStart{};
     int32_t m_bCinematicActive = 0;  // set by the angler's launch
     int32_t m_bLureInWater = 0;
     float m_fCinematicTime = 0.0f;
     float m_fAfterWaterTime = 0.0f;
-    tVect3 m_vLandingPoint;
+    tVect3 m_vLandingPoint{};
 
 protected:
     // The angler's part-1 and model angles, degrees; false without a second part.
