@@ -137,8 +137,9 @@ TEST_F(FishingCamera, AJumpingFishIsClosedInOnAndZoomedTo30)
 
 TEST_F(FishingCamera, OneCastInFourWatchesTheLureLandAndEndsASecondAfterItSinks)
 {
+    g_fWaterLevel = 0.5f;
     m_Rod.m_nLaunches = 1;
-    m_Rod.m_vLaunchTarget = tVect3(12.0f, 0.0f, 16.0f);  // 20 units away
+    m_Rod.m_vLaunchTarget = tVect3(12.0f, 0.5f, 16.0f);  // 20 units away
     m_Lure.m_vPos = tVect3(0.0f, 2.0f, 1.0f);
     Frames(8, 0.25f);
     const tVect3 rest = m_pCamera->m_vPosition;
@@ -152,12 +153,12 @@ TEST_F(FishingCamera, OneCastInFourWatchesTheLureLandAndEndsASecondAfterItSinks)
     SetRandomSeed(SeedDrawing(true));
     m_pCamera->m_bCinematicActive = 1;
     Frames(1, 0.25f);
-    const tVect3 point(12.0f, 0.6f, 16.0f);
+    const tVect3 point(12.0f, 0.5f + 0.6f, 16.0f);
     test::ExpectNearVec(m_pCamera->m_vPosition, point, 1e-5f, "the camera waits above the landing point");
     m_Lure.m_vPos = tVect3(10.0f, 1.0f, 14.0f);
     Frames(3, 0.25f);
     test::ExpectNearVec(m_pCamera->m_vPosition, point, 0.0f, "and watches the lure fly");
-    m_Lure.m_vPos = tVect3(12.0f, -0.1f, 16.0f);
+    m_Lure.m_vPos = tVect3(12.0f, 0.4f, 16.0f);
     for (int frame = 0; frame < 4; ++frame) {
         Frames(1, 0.25f);
         EXPECT_EQ(m_pCamera->m_bCinematicActive, 1) << frame * 0.25f << " s after the lure sank";
