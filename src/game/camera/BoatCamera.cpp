@@ -60,14 +60,8 @@ void cBoatCamera::SetDesiredPos(const tVect3& offset)
 void cBoatCamera::ForceToDesiredPos(cObjEntity* boat)
 {
     guard(cBoatCamera::ForceToDesiredPos);
-    if (!boat)
-        return;
-    float rot[9];
-    GetRotationMatrix(boat, rot);
-    VecMulMat33To(&m_vDesiredOffset, &m_vBaseOffset, rot);
-    const tVect3 lookAt = VecSum(boat->m_vPos, m_vBoatLookAt);
-    m_vPosition = VecSum(lookAt, m_vDesiredOffset);
-    m_vLookAxis = m_vLookTarget = UnitOf(VecDiff(lookAt, m_vPosition));
+    if (boat)
+        m_vLookAxis = m_vLookTarget = UnitOf(JumpToOrbit(boat, m_vBoatLookAt));
     unguard;
 }
 

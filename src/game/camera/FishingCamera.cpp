@@ -114,15 +114,19 @@ void cFishingCamera::SetDesiredPos(const tVect3& offset)
 void cFishingCamera::ForceToDesiredPos(cObjEntity* entity)
 {
     guard(cFishingCamera::ForceToDesiredPos);
-    if (!entity)
-        return;
+    if (entity)
+        m_vLookAxis = m_vLookTarget = JumpToOrbit(entity, m_vWorldLookAt);
+    unguard;
+}
+
+tVect3 cFishingCamera::JumpToOrbit(cObjEntity* entity, const tVect3& lookAtOffset)
+{
     float rot[9];
     GetRotationMatrix(entity, rot);
     VecMulMat33To(&m_vDesiredOffset, &m_vBaseOffset, rot);
-    const tVect3 head = VecSum(entity->m_vPos, m_vWorldLookAt);
-    m_vPosition = VecSum(head, m_vDesiredOffset);
-    m_vLookAxis = m_vLookTarget = VecDiff(head, m_vPosition);
-    unguard;
+    const tVect3 lookAt = VecSum(entity->m_vPos, lookAtOffset);
+    m_vPosition = VecSum(lookAt, m_vDesiredOffset);
+    return VecDiff(lookAt, m_vPosition);
 }
 
 void cFishingCamera::ResetToDefaults()

@@ -61,6 +61,9 @@ public:
     tVect3 m_vLandingPoint{};
 
 protected:
+    // Puts the camera on its orbit turned by GetRotationMatrix round the entity's
+    // point at the offset; the way from the camera to that point.
+    tVect3 JumpToOrbit(cObjEntity* entity, const tVect3& lookAtOffset);
     // The angler's part-1 and model angles, degrees; false without a second part.
     static bool AnglerAngles(cObjEntity* entity, tVect3* model, tVect3* part);
 };
