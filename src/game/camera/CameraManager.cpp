@@ -27,9 +27,12 @@ bool s_bGlideSwitch = false;
 
 bool GamePaused()
 {
-    int32_t* data = g_EngineTable.EngClGetGameData ? g_EngineTable.EngClGetGameData()
-                                                     : (g_EngineTable.EngSvGetGameData ? g_EngineTable.EngSvGetGameData()
-                                                                                       : nullptr);
+    // Word 0 of the game data is the pause flag; the client and the server share it.
+    int32_t* data = nullptr;
+    if (g_EngineTable.EngClGetGameData)
+        data = g_EngineTable.EngClGetGameData();
+    else if (g_EngineTable.EngSvGetGameData)
+        data = g_EngineTable.EngSvGetGameData();
     return data && data[0] != 0;
 }
 

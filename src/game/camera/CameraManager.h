@@ -26,7 +26,14 @@ class cFreeCamera;
 class cCameraManager : public cBaseManager
 {
 public:
-    enum eCameraType : int32_t { CAMERA_NONE = 0, CAMERA_BAIT = 1, CAMERA_FISHING = 2, CAMERA_BOAT = 3, CAMERA_DEBUG = 4 };
+    enum eCameraType : int32_t
+    {
+        CAMERA_NONE = 0,
+        CAMERA_BAIT = 1,     // "bait", the lure's
+        CAMERA_FISHING = 2,  // "man", the angler's
+        CAMERA_BOAT = 3,     // "boat"
+        CAMERA_DEBUG = 4,    // no camera fills its slot
+    };
     // The kind bytes of the view entities.
     static constexpr uint8_t KIND_BOAT = 16;
     static constexpr uint8_t KIND_ANGLER = 17;

@@ -66,7 +66,7 @@ TEST_F(OrbitCamera, FollowsAtMostTenUnitsAnUpdateAndLooksAtTheEntity)
     m_Camera.Update(0.0f, &m_Target);
     m_Camera.SetDesiredPos(tVect3(-3.0f, 0.0f, 0.0f));
     m_Camera.Update(0.5f, &m_Target);
-    test::ExpectNearVec(m_Camera.m_vLookAxis, tVect3(3.0f, 0.0f, 0.0f), 1e-5f, "the look axis is the way to the entity");
+    test::ExpectNearVec(m_Camera.m_vLookAxis, tVect3(3.0f, 0.0f, 0.0f), 1e-5f, "the way to the entity");
 }
 
 class OrbitCameraLevel : public OrbitCamera
