@@ -147,3 +147,28 @@ TEST_F(BaitCamera, TurnsToAnAttackingFishAndLetsGoWhenTheFishIsGone)
     EXPECT_EQ(camera->m_bFishAttack, 0) << "the fish left the world";
     EXPECT_EQ(camera->m_fTargetFov, camera->GetStateFov());
 }
+
+TEST_F(BaitCamera, HoldsStillWhenARestingLureStartsAgainThenCatchesUp)
+{
+    cBaitCamera* camera = Enter();
+    for (int frame = 0; frame < 110; ++frame)
+        camera->Update(0.02f, &m_Lure);
+    EXPECT_EQ(camera->m_byHoldState, 1) << "the lure rested 2 s";
+    const tVect3 held = camera->m_vPosition;
+    for (int frame = 0; frame < 99; ++frame) {
+        m_Lure.m_vPos.x += 0.01f;   // 0.5 units a second
+        camera->Update(0.02f, &m_Lure);
+        test::ExpectNearVec(camera->m_vPosition, held, 0.0f, "held at frame " + std::to_string(frame));
+    }
+    EXPECT_EQ(camera->m_byHoldState, 2);
+    for (int frame = 0; frame < 5; ++frame) {
+        m_Lure.m_vPos.x += 0.01f;
+        camera->Update(0.02f, &m_Lure);
+    }
+    EXPECT_EQ(camera->m_byHoldState, 3) << "after 2 s the camera catches up";
+    EXPECT_GT(camera->m_vPosition.x, held.x);
+    for (int frame = 0; frame < 110; ++frame)
+        camera->Update(0.02f, &m_Lure);
+    EXPECT_EQ(camera->m_byHoldState, 0) << "following again after another 2 s";
+    test::ExpectNearVec(camera->m_vPosition, VecSum(m_Lure.m_vPos, camera->m_vDesiredOffset), 1e-4f, "on the lure");
+}

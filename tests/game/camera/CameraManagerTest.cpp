@@ -127,6 +127,17 @@ TEST_F(CameraManager, ThePausedGameHoldsTheCamera)
     s_aGameData[0] = 0;
 }
 
+TEST_F(CameraManager, SelectingTheSameTypeAgainEntersAgainAndJumps)
+{
+    cEntityCamera* fishing = Manager().SelectCamera(cCameraManager::CAMERA_FISHING, 0);
+    fishing->m_dwFlags = 0;
+    SetCamVar(CAMVAR_DISTANCE, 9.0f);
+    EXPECT_EQ(Manager().SelectCamera(cCameraManager::CAMERA_FISHING, 1), fishing);
+    EXPECT_EQ(fishing->m_dwFlags, cBaseCamera::FLAG_FORCE) << "no glide into the same camera";
+    EXPECT_EQ(cCameraScope::Var(g_CamDistanceSlot), 3.5f) << "entered again without leaving";
+    EXPECT_EQ(fishing->m_fPrevDistance, 9.0f);
+}
+
 TEST_F(CameraManager, CameraTypesByName)
 {
     const struct { const char* name; int type; bool camera; } cases[] = {
