@@ -254,7 +254,7 @@ void SelectFreeCameraFlag()
 {
     if (!g_pConsole)
         return;
-    const bool on = g_pCameraManager && g_pCameraManager->m_bFreeCamera;
+    const bool on = g_pCameraManager && g_pCameraManager->m_nFreeMode;
     g_pConsole->RealExec(on ? "cam_free 0" : "cam_free 1");
 }
 

@@ -274,6 +274,9 @@ void RegisterInterfaceHooks()
     hooks.FadeTime = Exec_hud_fadeTime;
     hooks.FadeWaitTime = Exec_hud_fadeWaitTime;
     hooks.FadeInOut = Exec_hud_fadeInOut;
+    hooks.FadeInRunning = [] { return (g_Fade.m_byState & FADE_IN) ? 1 : 0; };
+    hooks.SetDOFActive = [](int on) { g_HudState.m_bDOFActive = on ? 1 : 0; };
+    hooks.SetMotionBlur = [](int on) { g_HudState.m_bMotionBlurAllowed = on ? 1 : 0; };
     hooks.SceneUpdateCamera = SceneUpdateCamera;
     hooks.ShowHud = HUD_ShowItems;
     hooks.FishFightMessage = HUD_FishFightMessage;

@@ -24,6 +24,7 @@
 #include "game/boat/ObjBaseBoat.h"
 #include "game/bsm/ModBoneLimbTarget.h"
 #include "game/camera/CameraManager.h"
+#include "game/camera/FishingCamera.h"
 #include "game/core/GameSettings.h"
 #include "game/data/GameState.h"
 #include "game/core/Orientation.h"
@@ -142,9 +143,9 @@ tVect3 NormAngles(const tVect3& angles)
     return tVect3(NormAngle(angles.x), NormAngle(angles.y), NormAngle(angles.z));
 }
 
-tGameCamera* CurrentCamera()
+cFishingCamera* FishingCamera()
 {
-    return g_pCameraManager ? g_pCameraManager->GetCurrentCamera() : nullptr;
+    return g_pCameraManager ? g_pCameraManager->GetFishingCamera() : nullptr;
 }
 
 cObjEntity* FirstItemOf(cSafePtrList<cObjEntity>& items, const char* levelName)
@@ -657,8 +658,10 @@ int cObjPlayer::Reset(int resetFlag)
     if (resetFlag)
         RaiseEvent(EV_BEGIN_CAST);
     if (g_pCameraManager && g_pCameraManager->m_nCameraType == kFishingCamera)
-        if (tGameCamera* camera = g_pCameraManager->GetCurrentCamera())
-            camera->StopCastCinematic();
+        if (cFishingCamera* camera = FishingCamera()) {
+            camera->m_bCinematicActive = 0;
+            camera->m_fCinematicTime = 0.0f;
+        }
     m_fHookLength = -1.0f; // the hook window is off
     ResetTargetHands();
     return 1;
@@ -687,8 +690,10 @@ int cObjPlayer::Launch()
         m_byLureLaunched = 1;
         if (m_pFxs)
             m_pFxs->Launch();
-        if (tGameCamera* camera = CurrentCamera())
-            camera->StartCastCinematic();
+        if (cFishingCamera* camera = FishingCamera()) {
+            camera->m_bCinematicActive = 1;
+            camera->m_fCinematicTime = 0.0f;
+        }
     }
     return launched ? 1 : 0;
     unguard;

@@ -15,6 +15,7 @@
 #include "game/angler/ObjPlayer.h"
 #include "game/boat/ObjBaseBoat.h"
 #include "game/camera/CameraManager.h"
+#include "game/camera/FishingCamera.h"
 #include "game/client/ClientCamera.h"
 #include "game/core/GameSettings.h"
 #include "game/core/Orientation.h"
@@ -89,10 +90,10 @@ void cObjPlayer::SetHook()
         } else if (strcasecmp(GetMapName(), "tt") != 0) {
             if (g_EngineTable.EngSvSetClientViewEntity)
                 g_EngineTable.EngSvSetClientViewEntity(m_nClientId, GetSlot());
-            tGameCamera* camera = g_pCameraManager ? g_pCameraManager->GetCurrentCamera() : nullptr;
+            cFishingCamera* camera = g_pCameraManager ? g_pCameraManager->GetFishingCamera() : nullptr;
             if (camera && g_pCameraManager->m_nCameraType != kFishingCamera) {
-                camera->m_dwFlags |= 0x80;
-                g_pCameraManager->m_bUpdateRequest = 1;
+                camera->m_dwFlags |= cBaseCamera::FLAG_RESET;
+                g_pCameraManager->m_bNoHudFade = 1;
             }
         }
     }

@@ -1,12 +1,14 @@
 #pragma once
-// The game's cameras: free, entity, fishing, bait and boat cameras.
-// Stand-in until it lands: a manager with the empty operations of every manager, its
-// camera type and time step, the flags of the bait, fishing and boat cameras and the
-// view they were last asked to start from, the bait camera's fight, fish and jump
-// state, the fishing camera's jump effect, the catch-in-hand flag, the turn and raise
-// of the active camera, the current view (position, direction, far distance) that
-// Update leaves as it found, and the free camera's switch. The bait and fishing
-// cameras exist once first selected.
+// The game's cameras: the manager picks the camera of the viewed entity's kind
+// (boat 16, angler 17, lure 20), switches to it behind a 0.15 s HUD fade or, between
+// the boat and the angler, lets it glide from the old view, and publishes each
+// frame's view position, look axis and view distance for the render camera.
+// - The first switch after EnterGame never fades; while the fade to black runs the
+//   old camera stands still and the published view stays.
+// - The last view entity is kept by its kind and entity slot, never by pointer.
+// - A free camera, switched by "cam_free", drives the published view alone while
+//   the game camera keeps running underneath.
+// - Camera angles are in degrees everywhere.
 
 #include <cstdint>
 
@@ -14,104 +16,100 @@
 #include "game/core/BaseManager.h"
 
 class cObjEntity;
-
-// The bait and fishing cameras as the game reaches them: their flags.
-struct tGameCamera
-{
-    // The view the camera moves from when its transition starts (flag TRANSITION).
-    void SetDesiredPos(const tVect3& position, const tVect3& direction)
-    {
-        m_vDesiredPos = position;
-        m_vDesiredDir = direction;
-    }
-
-    // The cinematic that follows a cast; the stand-in only notes whether it runs.
-    void StartCastCinematic() { m_bCastCinematic = 1; }
-    void StopCastCinematic() { m_bCastCinematic = 0; }
-    // Back to the camera's default view; the stand-in counts the resets.
-    void ResetToDefaults() { ++m_nResets; }
-
-    uint32_t m_dwFlags = 0;
-    int32_t m_nResets = 0;
-    int32_t m_bCastCinematic = 0;
-    tVect3 m_vDesiredPos;
-    tVect3 m_vDesiredDir;
-};
-
-// The fishing camera and its view of a jumping fish.
-struct tFishingCamera : tGameCamera
-{
-    void ResetFishJumpEffect() { m_bJumpEffect = 0; }
-
-    int32_t m_bJumpEffect = 0;
-};
-
-// The bait camera follows the lure and, in a fight, the fish.
-struct tBaitCamera : tGameCamera
-{
-    void OnBeginFight() { m_bFighting = 1; }
-    void OnEndFight() { m_bFighting = 0; }
-    void UpdateFishPos(cObjEntity* fish) { m_pFish = fish; }
-
-    int32_t m_bFighting = 0;
-    cObjEntity* m_pFish = nullptr; // the fish last handed over; not owned
-    int32_t m_nJumpState = 0;
-};
+class cBaseCamera;
+class cEntityCamera;
+class cBaitCamera;
+class cFishingCamera;
+class cBoatCamera;
+class cFreeCamera;
 
 class cCameraManager : public cBaseManager
 {
 public:
-    enum eCameraType : int32_t { CAMERA_NONE = 0, CAMERA_BAIT = 1, CAMERA_FISHING = 2, CAMERA_BOAT = 3, CAMERA_FREE = 4 };
-    // Flags of the fishing camera.
-    static constexpr uint32_t CAMERA_TRANSITION = 0x4; // of any camera: start from the desired view
-    static constexpr uint32_t FISHING_CAMERA_CATCH = 0x8;
-    static constexpr uint32_t FISHING_CAMERA_JUMP = 0x40;
+    enum eCameraType : int32_t
+    {
+        CAMERA_NONE = 0,
+        CAMERA_BAIT = 1,     // "bait", the lure's
+        CAMERA_FISHING = 2,  // "man", the angler's
+        CAMERA_BOAT = 3,     // "boat"
+        CAMERA_DEBUG = 4,    // no camera fills its slot
+    };
+    // The kind bytes of the view entities.
+    static constexpr uint8_t KIND_BOAT = 16;
+    static constexpr uint8_t KIND_ANGLER = 17;
+    static constexpr uint8_t KIND_LURE = 20;
+    static constexpr float SWITCH_FADE_TIME = 0.15f;
 
-    // The camera of the current type among the bait, fishing and boat cameras, else null.
-    tGameCamera* GetCurrentCamera();
-    // The frame's camera step, seen from the view entity; the stand-in only notes the step.
+    cCameraManager() = default;
+    ~cCameraManager() override;
+    cCameraManager(const cCameraManager&) = delete;
+    cCameraManager& operator=(const cCameraManager&) = delete;
+
+    // A map has loaded: no cameras, no current type, no switch seen yet.
+    void EnterGame() override;
     using cBaseManager::Update;
-    virtual void Update(float timeStep, cObjEntity* viewEntity);
-    // Makes the type current; the bait and fishing cameras exist from their first selection.
-    void SelectCamera(int32_t type);
-    // Null until first selected.
-    tBaitCamera* GetBaitCamera() { return m_bBaitCameraMade ? &m_BaitCamera : nullptr; }
-    tFishingCamera* GetFishingCamera() { return m_bFishingCameraMade ? &m_FishingCamera : nullptr; }
+    // Once per drawn frame, with the entity the player views (null for none).
+    virtual void Update(float frameTime, cObjEntity* viewEntity);
+    // Makes the type current (creating its camera on first use); a glide starts the
+    // new camera from the old view, else it jumps to its desired position. Null for
+    // a type without a camera.
+    cEntityCamera* SelectCamera(int32_t type, int32_t glide);
+    // 0 switches the free camera off, any other mode on.
+    void SetFreeCamera(int32_t mode);
+    cEntityCamera* GetCurrentCamera();
+    // The current camera's field of view while the free camera is on (unless direct),
+    // else "cam_fov".
+    float GetFOV(int32_t direct);
+    void SetFOV(float fov, int32_t direct);
 
+    // Null until first selected.
+    cBaitCamera* GetBaitCamera() { return m_pBaitCamera; }
+    cFishingCamera* GetFishingCamera() { return m_pFishingCamera; }
+    cBoatCamera* GetBoatCamera() { return m_pBoatCamera; }
+    cFreeCamera* GetFreeCamera() { return m_pFreeCamera; }
+
+    cBaitCamera* m_pBaitCamera = nullptr;       // owned
+    cFishingCamera* m_pFishingCamera = nullptr; // owned
+    cBoatCamera* m_pBoatCamera = nullptr;       // owned
+    cEntityCamera* m_pDebugCamera = nullptr;    // nothing fills it
+    cFreeCamera* m_pFreeCamera = nullptr;       // owned
+    int32_t m_nFreeMode = 0;
     int32_t m_nCameraType = CAMERA_NONE;
-    float m_fTimeStep = 0.0f; // of its last update
-    float m_fTurn = 0.0f;     // degrees the active camera was turned
-    float m_fAngleUp = 0.0f;  // degrees the active camera was raised
-    int32_t m_bCatchInHand = 0;
-    int32_t m_bUpdateRequest = 0; // the cameras are asked to update again
-    // The next change between the angler's and the boat's cameras is a cut, and
-    // (the second) keeps the HUD shown. Stand-ins until the camera changes land.
-    int32_t m_bCutNextChange = 0;
-    int32_t m_bNoHudFade = 0;
-    tBaitCamera m_BaitCamera;
-    tFishingCamera m_FishingCamera;
-    tGameCamera m_BoatCamera;
-    tVect3 m_vCurrentPos;
+    cEntityCamera* m_pCurrentCamera = nullptr;
+    float m_fTimeStep = 0.0f;                   // of the last update
+    tVect3 m_vCurrentPos{};                       // the published view
     tVect3 m_vCurrentDir{ 0.0f, 0.0f, 1.0f };
-    float m_fFarDistance = 1000.0f;
-    int32_t m_bFreeCamera = 0;
-    int32_t m_bBaitCameraMade = 0;
-    int32_t m_bFishingCameraMade = 0;
+    int32_t m_bHasLastView = 0;                 // the last update had a view entity
+    int16_t m_nLastViewSlot = -1;
+    uint8_t m_byLastViewKind = 0;
+    int32_t m_nSwitchCount = 0;                 // view-entity changes since EnterGame
+    int32_t m_bCutNextChange = 0;               // the next switch is never a glide
+    int32_t m_bNoHudFade = 0;                   // the next switch starts no fade
+    float m_fFarDistance = 500.0f;              // the view distance
+
+private:
+    void DeleteCameras();
 };
 
-// The camera reactions to a bite and to a fish caught: a non-zero bite starts the bait
-// camera's fight view and 0 ends it; a non-zero catch sets the fishing camera's catch
-// flag and 0 clears it. A camera that does not exist yet is passed over.
-void CameraReact2FishBite(int32_t bite);
-void CameraReact2CatchFish(int32_t on);
+// The camera type of a view entity's kind byte.
+int32_t CameraTypeOfKind(uint8_t kind);
 
-// Turns the active bait, fishing or boat camera horizontally by degrees x the time step.
-void SetCameraRotation(float degrees);
-// Raises it by degrees x the time step.
+// The camera functions of the game code; each does nothing without the manager or
+// the camera it needs.
+void SetCameraPosition(float x, float y, float z);
+void SetCameraSpeed(float speed);
+// Turns the current camera by degrees per second times the frame time; 1 when a
+// game camera is current.
+int SetCameraRotation(float degrees);
 void SetCameraAngleUp(float degrees);
-
-// Switches the free camera on (non-zero) or off; nothing without the manager.
-void SetFreeCamera(int on);
+void SetCameraDefaults();
+// Non-zero starts the bait camera's fight view, 0 ends it.
+void CameraReact2FishBite(int32_t bite);
+// Non-zero locks the fishing camera for a catch, 0 frees it.
+void CameraReact2CatchFish(int32_t on);
+// "none", "bait", "man", "boat" or "debug", compared without regard to case.
+void SetCameraType(const char* name);
+void SetFreeCamera(int mode);
 
 // The camera on a tag of an animated entity (the catch's "Camera" tag of "boat_0"),
 // while it runs: the target is null and the tag -1 when none runs. The field of view

@@ -9,6 +9,7 @@
 #include "engine/object/ObjEntity.h"
 #include "engine/render/Camera.h"
 #include "game/camera/CameraManager.h"
+#include "game/camera/FishingCamera.h"
 #include "game/client/ClientInput.h"
 #include "game/client/GameClient.h"
 #include "game/core/EntFuncs.h"
@@ -98,7 +99,7 @@ void SetEntCamera(const char* entityName, const char* tagName)
 {
     guard(SetEntCamera);
     if (g_pCameraManager && g_pCameraManager->m_nCameraType == cCameraManager::CAMERA_FISHING)
-        if (tFishingCamera* fishing = g_pCameraManager->GetFishingCamera())
+        if (cFishingCamera* fishing = g_pCameraManager->GetFishingCamera())
             fishing->ResetFishJumpEffect();
     if (NamesGiven(entityName, tagName)) {
         const int index = FindSvEntity(entityName);
@@ -120,9 +121,9 @@ void PrepTransitionEntCam2FishCam()
     if (!manager || (manager->m_nCameraType != cCameraManager::CAMERA_FISHING &&
                      manager->m_nCameraType != cCameraManager::CAMERA_BOAT))
         return;
-    if (tGameCamera* camera = manager->GetCurrentCamera()) {
-        camera->SetDesiredPos(manager->m_vCurrentPos, manager->m_vCurrentDir);
-        camera->m_dwFlags |= cCameraManager::CAMERA_TRANSITION;
+    if (cEntityCamera* camera = manager->GetCurrentCamera()) {
+        camera->SetPosAndLook(manager->m_vCurrentPos, manager->m_vCurrentDir);
+        camera->m_dwFlags |= cBaseCamera::FLAG_GLIDE;
     }
     unguard;
 }

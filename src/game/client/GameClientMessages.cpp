@@ -4,7 +4,9 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/modules/ModuleTables.h"
+#include "game/camera/BaitCamera.h"
 #include "game/camera/CameraManager.h"
+#include "game/camera/FishingCamera.h"
 #include "game/client/GameClient.h"
 #include "game/core/MenuManager.h"
 #include "game/data/BaitItem.h"
@@ -202,7 +204,7 @@ void cGameClient::ClProcessFishAttack(int32_t fish)
     if (!g_pCameraManager || g_pCameraManager->m_nCameraType != cCameraManager::CAMERA_BAIT)
         return;
     cObjEntity* entity = fish >= 0 && g_EngineTable.EngSvGet ? g_EngineTable.EngSvGet(fish) : nullptr;
-    tBaitCamera* camera = g_pCameraManager->GetBaitCamera();
+    cBaitCamera* camera = g_pCameraManager->GetBaitCamera();
     if (entity && camera)
         camera->UpdateFishPos(entity);
     unguard;
@@ -230,10 +232,10 @@ void cGameClient::ClProcessFishJump(uint8_t jumping)
     if (!g_pCameraManager)
         return;
     if (jumping && g_pCameraManager->m_nCameraType == cCameraManager::CAMERA_FISHING)
-        if (tGameCamera* fishing = g_pCameraManager->GetFishingCamera())
-            fishing->m_dwFlags |= cCameraManager::FISHING_CAMERA_JUMP;
-    if (tBaitCamera* bait = g_pCameraManager->GetBaitCamera())
-        bait->m_nJumpState = jumping;
+        if (cFishingCamera* fishing = g_pCameraManager->GetFishingCamera())
+            fishing->m_dwFlags |= cBaseCamera::FLAG_FISH_JUMP;
+    if (cBaitCamera* bait = g_pCameraManager->GetBaitCamera())
+        bait->m_bFishJumping = jumping;
     unguard;
 }
 

@@ -137,6 +137,23 @@ void CallFadeInOut(float holdTime)
         s_Hooks.FadeInOut(holdTime);
 }
 
+int CallFadeInRunning()
+{
+    return s_Hooks.FadeInRunning ? s_Hooks.FadeInRunning() : 0;
+}
+
+void CallSetDOFActive(int on)
+{
+    if (s_Hooks.SetDOFActive)
+        s_Hooks.SetDOFActive(on);
+}
+
+void CallSetMotionBlur(int on)
+{
+    if (s_Hooks.SetMotionBlur)
+        s_Hooks.SetMotionBlur(on);
+}
+
 tVect3 CallSceneUpdateCamera(cRenderCamera* camera, float timeStep, const tVect3& fallback)
 {
     return s_Hooks.SceneUpdateCamera ? s_Hooks.SceneUpdateCamera(camera, timeStep) : fallback;

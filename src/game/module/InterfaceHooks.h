@@ -58,6 +58,11 @@ struct tInterfaceHooks
     void (*PlayInterMovie)();
     // The fish-fight HUD item's direction message; skipped without the item.
     void (*FishFightMessage)(int direction);
+    // Non-zero while a fade to black runs (the fade's fade-in bit): the cameras wait for it.
+    int (*FadeInRunning)();
+    // The depth-of-field pass and the motion blur are drawn while their flags are set.
+    void (*SetDOFActive)(int on);
+    void (*SetMotionBlur)(int on);
 };
 
 // The hooks are copied; null forgets them.
@@ -91,6 +96,10 @@ void CallFadeOut();
 void CallFadeTime(float seconds);
 void CallFadeWaitTime(float seconds);
 void CallFadeInOut(float holdTime);
+// 0 without the hook.
+int CallFadeInRunning();
+void CallSetDOFActive(int on);
+void CallSetMotionBlur(int on);
 void CallShowHud(int show, int keep);
 void CallPlayInterMovie();
 void CallFishFightMessage(int direction);

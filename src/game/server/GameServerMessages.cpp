@@ -10,6 +10,7 @@
 #include "game/angler/ObjPlayer.h"
 #include "game/tackle/ObjFishingRod.h"
 #include "game/camera/CameraManager.h"
+#include "game/camera/FishingCamera.h"
 #include "game/data/GameData.h"
 #include "game/data/GameDataManager.h"
 #include "game/data/GameItem.h"
@@ -186,7 +187,8 @@ void cGameServer::SvProcessToggleCamera(int client)
         return;
     }
     const bool catching = type == cCameraManager::CAMERA_FISHING &&
-                          (g_pCameraManager->m_FishingCamera.m_dwFlags & cCameraManager::FISHING_CAMERA_CATCH);
+                          g_pCameraManager->GetFishingCamera() &&
+                          (g_pCameraManager->GetFishingCamera()->m_dwFlags & cBaseCamera::FLAG_CATCH);
     if (!catching)
         SetView(client, angler->GetPlayerBait());
     unguard;
@@ -246,7 +248,7 @@ void cGameServer::SvSendCatchInHand(int client, int32_t on)
     guard(cGameServer::SvSendCatchInHand);
     SetView(client, GetRealPlayer(client));
     if (g_pCameraManager)
-        g_pCameraManager->m_bCatchInHand = 1;
+        g_pCameraManager->m_bNoHudFade = 1;
     tMsgCatchInHand message;
     message.m_nValue = on;
     SvSend(client, message);

@@ -38,6 +38,15 @@ public:
     void ReelOff() { ++m_nReelOffs; }
     bool IsReelComplete() const { return m_bReelComplete; }
     void Break(int stop) { ++m_nBreaks; }
+    // Stand-in until the reel lands: the predicted landing point of the cast is the
+    // launch target; false before the first launch.
+    bool GetCastPos(tVect3* out) const
+    {
+        if (!m_nLaunches)
+            return false;
+        *out = m_vLaunchTarget;
+        return true;
+    }
     // Where the rod's tip object stands.
     tVect3 GetTipPos() const { return m_vTipPos; }
     // Stand-in until the rod's reel lands: reeling is allowed by a flag.

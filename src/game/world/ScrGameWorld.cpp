@@ -22,6 +22,7 @@
 #include "game/angler/ObjPlayer.h"
 #include "game/boat/ObjBaseBoat.h"
 #include "game/camera/CameraManager.h"
+#include "game/camera/EntityCamera.h"
 #include "game/core/EntFuncs.h"
 #include "game/core/GameSettings.h"
 #include "game/core/Orientation.h"
@@ -458,8 +459,8 @@ void cScrGameWorld::RespawnBoat(bool atTrigger)
     }
     if (g_pCameraManager) {
         const int32_t type = g_pCameraManager->m_nCameraType;
-        if (type == cCameraManager::CAMERA_FISHING || type == cCameraManager::CAMERA_BAIT)
-            if (tGameCamera* camera = g_pCameraManager->GetCurrentCamera())
+        if (type == cCameraManager::CAMERA_FISHING || type == cCameraManager::CAMERA_BOAT)
+            if (cEntityCamera* camera = g_pCameraManager->GetCurrentCamera())
                 camera->ResetToDefaults();
     }
     unguard;

@@ -303,7 +303,7 @@ int GetFreezeFlag(cList<tMenuListRow>* rows) { return GetMenuOptState(g_nFreezeF
 
 int GetFreeCameraFlag(cList<tMenuListRow>* rows)
 {
-    return GetMenuOptState(g_pCameraManager && g_pCameraManager->m_bFreeCamera, rows, 0);
+    return GetMenuOptState(g_pCameraManager && g_pCameraManager->m_nFreeMode, rows, 0);
 }
 
 int GetArcadeCast(cList<tMenuListRow>* rows) { return GetMenuOptState(g_GameSettings.m_byArcade, rows, 0); }

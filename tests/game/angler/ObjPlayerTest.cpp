@@ -12,6 +12,7 @@
 #include "engine/anim/BodyStateMachine.h"
 #include "engine/anim/ModelPart.h"
 #include "engine/core/io/ByteStream.h"
+#include "game/camera/FishingCamera.h"
 #include "game/core/GameSettings.h"
 #include "game/boat/ObjBaseBoat.h"
 #include "game/fish/brain/AiBrainMod.h"
@@ -408,8 +409,8 @@ TEST_F(Angler, AResetStartsTheCastOver)
     cObjFishingRod* rod = Equip(tVect3(0.0f, 0.0f, 5.0f));
     angler->m_pRod = rod;
     rod->m_bPrepared = true;
-    g_pCameraManager->SelectCamera(cCameraManager::CAMERA_FISHING);
-    g_pCameraManager->GetCurrentCamera()->StartCastCinematic();
+    g_pCameraManager->SelectCamera(cCameraManager::CAMERA_FISHING, 0);
+    g_pCameraManager->GetFishingCamera()->m_bCinematicActive = 1;
     const int reelOffs = angler->m_pFxs->m_nReelOffs;
     for (int flag : { 0, 1 }) {
         angler->m_byLureLaunched = 1;
@@ -424,7 +425,7 @@ TEST_F(Angler, AResetStartsTheCastOver)
         EXPECT_EQ(angler->m_HandMove.m_fTarget, 0.0f) << flag;
         EXPECT_EQ(cObjPlayer::s_fHandLift, 0.0f) << flag;
         EXPECT_FALSE(rod->m_bPrepared) << flag;
-        EXPECT_EQ(g_pCameraManager->GetCurrentCamera()->m_bCastCinematic, 0) << flag;
+        EXPECT_EQ(g_pCameraManager->GetFishingCamera()->m_bCinematicActive, 0) << flag;
         // Only a reset with the flag takes the lure out of the water.
         EXPECT_EQ(angler->m_byFishingState, flag ? cObjPlayer::AS_CASTING : cObjPlayer::AS_REELING) << flag;
     }

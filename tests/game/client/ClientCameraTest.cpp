@@ -7,7 +7,10 @@
 #include "engine/core/console/Console.h"
 #include "engine/modules/ModuleTables.h"
 #include "engine/render/Camera.h"
+#include "game/camera/BaitCamera.h"
+#include "game/camera/BoatCamera.h"
 #include "game/camera/CameraManager.h"
+#include "game/camera/FishingCamera.h"
 #include "game/client/GameClient.h"
 #include "game/data/GameState.h"
 #include "game/module/GameModule.h"
@@ -34,7 +37,7 @@ protected:
         m_Boat.m_Model.m_Tag.m_vPos = tVect3(1.0f, 2.0f, 3.0f);
         m_Boat.m_Model.m_Tag.m_vAngles = tVect3(30.0f, 90.0f, 0.0f);
         g_pCameraManager = new cCameraManager;
-        g_pCameraManager->SelectCamera(cCameraManager::CAMERA_FISHING);
+        g_pCameraManager->SelectCamera(cCameraManager::CAMERA_FISHING, 0);
         g_pCameraManager->m_vCurrentPos = tVect3(10.0f, 5.0f, 0.0f);
         g_pCameraManager->m_vCurrentDir = tVect3(0.0f, 0.0f, 1.0f);
         g_pGameClient = new cGameClient;
@@ -52,7 +55,7 @@ protected:
         s_pBoat = nullptr;
     }
 
-    tFishingCamera& Fishing() { return g_pCameraManager->m_FishingCamera; }
+    cFishingCamera& Fishing() { return *g_pCameraManager->GetFishingCamera(); }
 
     test::cAnimatedTagEntity m_Boat;
     cCamera m_Camera;
@@ -70,11 +73,11 @@ void ExpectNear(const tVect3& got, const tVect3& want, const char* what)
 
 TEST_F(EntityCamera, FollowsTheTagWhileTheAnimationRunsThenHandsBackToTheFishingCamera)
 {
-    Fishing().m_bJumpEffect = 1;
+    Fishing().m_bJumpActive = 1;
     SetEntCamera("boat_0", "Camera");
     EXPECT_EQ(g_EntityCamera.m_pTarget, &m_Boat);
     EXPECT_EQ(g_EntityCamera.m_nTag, 0);
-    EXPECT_EQ(Fishing().m_bJumpEffect, 0) << "the fish-jump view ends when the entity camera starts";
+    EXPECT_EQ(Fishing().m_bJumpActive, 0) << "the fish-jump view ends when the entity camera starts";
 
     // (sin b cos a, -sin a, cos b cos a) for a = 30, b = 90 degrees.
     const tVect3 tagDir(std::cos(0.5235988f), -0.5f, 0.0f);
@@ -84,16 +87,16 @@ TEST_F(EntityCamera, FollowsTheTagWhileTheAnimationRunsThenHandsBackToTheFishing
         ExpectNear(m_Camera.GetPosition(), tVect3(1.0f, 2.0f, 3.0f), "the render camera sits on the tag");
         ExpectNear(g_pCameraManager->m_vCurrentDir, tagDir, "the manager's view is the tag's");
     }
-    EXPECT_EQ(Fishing().m_dwFlags & cCameraManager::CAMERA_TRANSITION, 0u) << "no hand-over while it runs";
+    EXPECT_EQ(Fishing().m_dwFlags & cBaseCamera::FLAG_GLIDE, 0u) << "no hand-over while it runs";
 
     m_Boat.m_fStatus = 1.01f;
     g_pCameraManager->m_vCurrentPos = tVect3(1.0f, 2.0f, 3.0f);
     UpdateCamera(nullptr, &m_Camera, 0.1f);
     EXPECT_EQ(g_EntityCamera.m_pTarget, nullptr);
     EXPECT_EQ(g_EntityCamera.m_nTag, -1);
-    EXPECT_NE(Fishing().m_dwFlags & cCameraManager::CAMERA_TRANSITION, 0u);
-    ExpectNear(Fishing().m_vDesiredPos, tVect3(1.0f, 2.0f, 3.0f), "the fishing camera starts from the last view");
-    ExpectNear(Fishing().m_vDesiredDir, tagDir, "and its direction");
+    EXPECT_NE(Fishing().m_dwFlags & cBaseCamera::FLAG_GLIDE, 0u);
+    ExpectNear(Fishing().m_vPosition, tVect3(1.0f, 2.0f, 3.0f), "the fishing camera starts from the last view");
+    ExpectNear(Fishing().m_vLookAxis, tagDir, "and its direction");
 }
 
 TEST_F(EntityCamera, NamesThatFindNothingOrNoNamesLeaveTheManagersView)
@@ -110,7 +113,7 @@ TEST_F(EntityCamera, NamesThatFindNothingOrNoNamesLeaveTheManagersView)
         SetEntCamera(c.entity, c.tag);
         EXPECT_EQ(g_EntityCamera.m_pTarget, nullptr) << (c.entity ? c.entity : "null");
         EXPECT_EQ(g_EntityCamera.m_nTag, 7) << "the tag index is left as it was";
-        EXPECT_EQ((Fishing().m_dwFlags & cCameraManager::CAMERA_TRANSITION) != 0, c.handsBack)
+        EXPECT_EQ((Fishing().m_dwFlags & cBaseCamera::FLAG_GLIDE) != 0, c.handsBack)
             << (c.entity ? c.entity : "null");
         UpdateCamera(nullptr, &m_Camera, 0.1f);
         ExpectNear(m_Camera.GetPosition(), tVect3(10.0f, 5.0f, 0.0f), "the camera manager's view");
@@ -124,8 +127,8 @@ TEST_F(EntityCamera, EndingWithoutNamesHandsBackEvenWhileTheAnimationRuns)
     UpdateCamera(nullptr, &m_Camera, 0.1f);
     SetEntCamera(nullptr, nullptr);
     EXPECT_EQ(g_EntityCamera.m_pTarget, nullptr);
-    EXPECT_NE(Fishing().m_dwFlags & cCameraManager::CAMERA_TRANSITION, 0u);
-    ExpectNear(Fishing().m_vDesiredPos, tVect3(1.0f, 2.0f, 3.0f), "the entity camera's last view");
+    EXPECT_NE(Fishing().m_dwFlags & cBaseCamera::FLAG_GLIDE, 0u);
+    ExpectNear(Fishing().m_vPosition, tVect3(1.0f, 2.0f, 3.0f), "the entity camera's last view");
 
     // A tag the model lacks gives -1, and the camera stays off.
     SetEntCamera("boat_0", "Mast");
@@ -139,16 +142,22 @@ TEST_F(EntityCamera, OnlyTheFishingAndBoatCamerasTakeTheHandOver)
     const struct { int type; bool takes; } cases[] = {
         { cCameraManager::CAMERA_NONE, false }, { cCameraManager::CAMERA_BAIT, false },
         { cCameraManager::CAMERA_FISHING, true }, { cCameraManager::CAMERA_BOAT, true },
-        { cCameraManager::CAMERA_FREE, false },
+        { cCameraManager::CAMERA_DEBUG, false },
     };
     for (const auto& c : cases) {
-        g_pCameraManager->m_BaitCamera.m_dwFlags = Fishing().m_dwFlags = g_pCameraManager->m_BoatCamera.m_dwFlags = 0;
-        g_pCameraManager->SelectCamera(c.type);
+        g_pCameraManager->SelectCamera(c.type, 0);
+        for (cBaseCamera* camera : { static_cast<cBaseCamera*>(g_pCameraManager->GetBaitCamera()),
+                                     static_cast<cBaseCamera*>(g_pCameraManager->GetFishingCamera()),
+                                     static_cast<cBaseCamera*>(g_pCameraManager->GetBoatCamera()) })
+            if (camera)
+                camera->m_dwFlags = 0;
         PrepTransitionEntCam2FishCam();
-        const tGameCamera* current = g_pCameraManager->GetCurrentCamera();
-        const bool took = current && (current->m_dwFlags & cCameraManager::CAMERA_TRANSITION);
+        const cEntityCamera* current = g_pCameraManager->GetCurrentCamera();
+        const bool took = current && (current->m_dwFlags & cBaseCamera::FLAG_GLIDE);
         EXPECT_EQ(took, c.takes) << "camera type " << c.type;
-        EXPECT_EQ(g_pCameraManager->m_BaitCamera.m_dwFlags, 0u) << "camera type " << c.type;
+        if (const cBaitCamera* bait = g_pCameraManager->GetBaitCamera()) {
+            EXPECT_EQ(bait->m_dwFlags, 0u) << "camera type " << c.type;
+        }
     }
 }
 

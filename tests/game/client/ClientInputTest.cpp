@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/console/Console.h"
 #include "engine/input/Input.h"
 #include "engine/modules/ModuleTables.h"
 #include "engine/server/ClientRecord.h"
@@ -17,6 +18,7 @@
 #include "game/core/GameSettings.h"
 #include "game/data/GameData.h"
 #include "game/data/GameState.h"
+#include "game/module/GameModule.h"
 #include "game/module/InterfaceHooks.h"
 #include "game/module/MapName.h"
 #include "game/profile/ProfileManager.h"
@@ -287,14 +289,18 @@ TEST_F(ClientInput, MenuKeysOpenTheirMenusOnAPressOnly)
 
 TEST_F(ClientInput, CameraKeysTurnTheActiveCameraWhileHeld)
 {
-    m_Camera.m_nCameraType = cCameraManager::CAMERA_FISHING;
+    cConsole console;
+    g_CamAngleSlot = console.AddVar("cam_angle", CVAR_FLOAT, "0.0");
+    g_CamAngleUpSlot = console.AddVar("cam_angleUp", CVAR_FLOAT, "0.0");
+    m_Camera.SelectCamera(cCameraManager::CAMERA_FISHING, 0);
     m_Camera.m_fTimeStep = 0.5f;
     Hold(KEY_Z);
     Hold(0x2F); // "v"
     Tick();
     Tick();
-    EXPECT_FLOAT_EQ(m_Camera.m_fTurn, -60.0f);
-    EXPECT_FLOAT_EQ(m_Camera.m_fAngleUp, 30.0f);
+    EXPECT_FLOAT_EQ(g_CamAngleSlot->GetNumber(), -60.0f);
+    EXPECT_FLOAT_EQ(g_CamAngleUpSlot->GetNumber(), 20.0f) << "30 degrees up, held at the fishing camera's 20";
+    g_CamAngleSlot = g_CamAngleUpSlot = nullptr;
 }
 
 // The first game outside the tutorial swallows one tick; later games do not.

@@ -21,7 +21,9 @@
 #include "engine/shader/ShaderManager.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/world/BspTree.h"
+#include "game/camera/BaitCamera.h"
 #include "game/camera/CameraManager.h"
+#include "game/camera/FishingCamera.h"
 #include "game/core/MenuManager.h"
 #include "game/core/StrFuncs.h"
 #include "game/boat/ObjBaseBoat.h"
@@ -365,47 +367,51 @@ TEST_F(GameClient, CamerasReactToBitesCatchesAttacksAndJumps)
     server.SvSendCatchInHand(0, 1);
     server.SvSendFishJump(0, 1);
     m_Queues.DeliverToClient();
-    EXPECT_EQ(cameras.m_BaitCamera.m_bFighting, 0) << "no bait camera yet";
-    EXPECT_EQ(cameras.m_FishingCamera.m_dwFlags, 0u);
-    EXPECT_EQ(cameras.m_BaitCamera.m_nJumpState, 0);
+    EXPECT_EQ(cameras.GetBaitCamera(), nullptr) << "no bait camera yet";
+    EXPECT_EQ(cameras.GetFishingCamera(), nullptr);
 
-    cameras.SelectCamera(cCameraManager::CAMERA_FISHING);
-    cameras.SelectCamera(cCameraManager::CAMERA_BAIT);
+    cameras.SelectCamera(cCameraManager::CAMERA_FISHING, 0);
+    cameras.SelectCamera(cCameraManager::CAMERA_BAIT, 0);
+    cFishingCamera& fishing = *cameras.GetFishingCamera();
+    cBaitCamera& bait = *cameras.GetBaitCamera();
+    fishing.m_dwFlags = 0;
     server.SvSendFishBite(0, 1);
     server.SvSendCatchInHand(0, 1);
     server.SvSendFishJump(0, 1);
     m_Queues.DeliverToClient();
-    EXPECT_EQ(cameras.m_BaitCamera.m_bFighting, 1);
-    EXPECT_EQ(cameras.m_FishingCamera.m_dwFlags, cCameraManager::FISHING_CAMERA_CATCH);
-    EXPECT_EQ(cameras.m_BaitCamera.m_nJumpState, 1);
+    EXPECT_EQ(bait.m_bFighting, 1);
+    EXPECT_EQ(fishing.m_dwFlags, cBaseCamera::FLAG_CATCH);
+    EXPECT_EQ(bait.m_bFishJumping, 1);
 
-    cameras.SelectCamera(cCameraManager::CAMERA_FISHING);
+    cameras.SelectCamera(cCameraManager::CAMERA_FISHING, 0);
+    fishing.m_dwFlags = 0;
     server.SvSendFishBite(0, 0);
     server.SvSendCatchInHand(0, 0);
     server.SvSendFishJump(0, 1);
     m_Queues.DeliverToClient();
-    EXPECT_EQ(cameras.m_BaitCamera.m_bFighting, 0);
-    EXPECT_EQ(cameras.m_FishingCamera.m_dwFlags, cCameraManager::FISHING_CAMERA_JUMP);
+    EXPECT_EQ(bait.m_bFighting, 0);
+    EXPECT_EQ(fishing.m_dwFlags, cBaseCamera::FLAG_FISH_JUMP);
     server.SvSendFishJump(0, 0);
     m_Queues.DeliverToClient();
-    EXPECT_EQ(cameras.m_BaitCamera.m_nJumpState, 0);
-    EXPECT_EQ(cameras.m_FishingCamera.m_dwFlags, cCameraManager::FISHING_CAMERA_JUMP) << "0 sets no flag";
+    EXPECT_EQ(bait.m_bFishJumping, 0);
+    EXPECT_EQ(fishing.m_dwFlags, cBaseCamera::FLAG_FISH_JUMP) << "0 sets no flag";
 
     // An attack pulses the lure widget; the bait camera takes the fish when it names one.
-    static cObjEntity s_Fish;
-    g_EngineTable.EngSvGet = [](int slot) { return slot == 4 ? &s_Fish : nullptr; };
+    static cObjBaseFish s_Fish;
+    g_EngineTable.EngSvGet = [](int slot) -> cObjEntity* { return slot == 4 ? &s_Fish : nullptr; };
     s_Fish.m_State.m_nSlot = 4;
+    s_Fish.m_vPos = tVect3(5.0f, 0.0f, 0.0f);
     cObjEntity other;
     other.m_State.m_nSlot = 5;
     s_Hud.clear();
     server.SvSendFishAttack(0, &s_Fish);
     m_Queues.DeliverToClient();
-    EXPECT_EQ(cameras.m_BaitCamera.m_pFish, nullptr) << "the fishing camera is current";
-    cameras.SelectCamera(cCameraManager::CAMERA_BAIT);
+    EXPECT_EQ(bait.m_bFishAttack, 0) << "the fishing camera is current";
+    cameras.SelectCamera(cCameraManager::CAMERA_BAIT, 0);
     server.SvSendFishAttack(0, &other);
     server.SvSendFishAttack(0, &s_Fish);
     m_Queues.DeliverToClient();
-    EXPECT_EQ(cameras.m_BaitCamera.m_pFish, &s_Fish);
+    EXPECT_EQ(bait.m_nAttackingFish, 4);
     EXPECT_EQ(s_Hud, (std::vector<std::string>{ "pulsate", "pulsate", "pulsate" }));
 }
 

@@ -154,7 +154,7 @@ const tInterfaceHooks kRecordingHooks = {
     SceneManager,                                [](const char* file) { Note(std::string("SetScript2Load ") + file); },
     [](const char* text, int, int, float, int, int) { Note(std::string("PushHudText ") + text); },
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
 };
 
 // The events of one kind ("new ", "Init " ...), without the kind.
