@@ -22,8 +22,7 @@ cKeyFileNameProperty s_kMaskName("mask name", "grass map file, compiled by the l
 
 void Replace(char** text, char* copy)
 {
-    if (*text) // the first value replaces none; a null free would be logged
-        cDebugSystem::SafeFree(*text);
+    sstrfree(*text);
     *text = copy;
 }
 
@@ -31,8 +30,8 @@ void Replace(char** text, char* copy)
 
 cObjGrass::~cObjGrass()
 {
-    cDebugSystem::SafeFree(m_pszShader);
-    cDebugSystem::SafeFree(m_pszMaskName);
+    sstrfree(m_pszShader);
+    sstrfree(m_pszMaskName);
 }
 
 int cObjGrass::HandleKey(const char* key, const char* value)

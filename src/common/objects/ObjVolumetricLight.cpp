@@ -95,7 +95,7 @@ int TakeFxConfigString(const char* shaderName)
 void LoadPublishedFxShader(int slot, char** name, int32_t* shader)
 {
     const char* text = slot >= 0 && g_EngineTable.EngClGetConfigString ? g_EngineTable.EngClGetConfigString(slot) : nullptr;
-    cDebugSystem::SafeFree(*name);
+    sstrfree(*name);
     *name = sstrdup(text ? text : "");
     if (!g_pShaderManager)
         return;
@@ -150,7 +150,7 @@ cObjVolumetricLight::~cObjVolumetricLight()
 {
     if (m_nShader != -1 && g_pShaderManager)
         g_pShaderManager->DeleteShader(m_nShader);
-    cDebugSystem::SafeFree(m_pszShaderName);
+    sstrfree(m_pszShaderName);
     FreeArrays();
 }
 
@@ -172,8 +172,7 @@ int cObjVolumetricLight::HandleKey(const char* key, const char* value)
     guard(cObjVolumetricLight::HandleKey);
     const auto is = [key](const cKeyProperty& property) { return key && strcasecmp(key, property.m_pszName) == 0; };
     if (is(s_kShaderName)) {
-        if (m_pszShaderName) // the first name replaces none; a null free would be logged
-            cDebugSystem::SafeFree(m_pszShaderName);
+        sstrfree(m_pszShaderName);
         m_pszShaderName = s_kShaderName.Read(value);
     } else if (is(s_kParticles)) {
         m_nParticles = ClampParticleCount(s_kParticles.Read(value), "vol_light");

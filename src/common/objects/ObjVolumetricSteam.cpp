@@ -49,7 +49,7 @@ cObjVolumetricSteam::~cObjVolumetricSteam()
 {
     if (m_nShader != -1 && g_pShaderManager)
         g_pShaderManager->DeleteShader(m_nShader);
-    cDebugSystem::SafeFree(m_pszShaderName);
+    sstrfree(m_pszShaderName);
     FreeArrays();
 }
 
@@ -77,8 +77,7 @@ int cObjVolumetricSteam::HandleKey(const char* key, const char* value)
     } floats[] = { { &s_kWidth, &m_fWidth }, { &s_kHeight, &m_fHeight }, { &s_kDensity, &m_fDensity },
                    { &s_kWindX, &m_fWindX }, { &s_kWindZ, &m_fWindZ } };
     if (is(s_kShaderName)) {
-        if (m_pszShaderName) // the first name replaces none; a null free would be logged
-            cDebugSystem::SafeFree(m_pszShaderName);
+        sstrfree(m_pszShaderName);
         m_pszShaderName = s_kShaderName.Read(value);
         return 1;
     }

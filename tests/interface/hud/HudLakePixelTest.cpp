@@ -21,6 +21,7 @@
 #include "game/core/FontMod.h"
 #include "game/core/MenuManager.h"
 #include "game/data/GameState.h"
+#include "game/fish/managers/AiManager.h"
 #include "game/module/GameModule.h"
 #include "game/module/MapName.h"
 #include "interface/InterfaceModule.h"
@@ -76,6 +77,10 @@ protected:
         g_pMenuManager = m_pMenus.get();
         g_pConsole = new cConsole;
         InterfaceAddConsoleCommands();
+        // Noon on the game's clock: the lens flare's night overlay stays off.
+        m_pAi0 = g_pAiManager;
+        m_Ai.m_fGameTime = 12.0f * 3600.0f;
+        g_pAiManager = &m_Ai;
         // A game map other than the menu is loaded: the HUD makes the lake's groups.
         ZeroGameState();
         g_GameState.m_dwFlags = GAME_STATE_MAP_LOADED;
@@ -108,6 +113,7 @@ protected:
             SetMapName(nullptr);
             ZeroGameState();
             g_MenuHooks = tMenuHookState{};
+            g_pAiManager = m_pAi0;
         }
         cRenderDXPixels::TearDown();
     }
@@ -248,6 +254,8 @@ protected:
     cBspTree m_Level;
     std::string m_Bytes;
     std::unique_ptr<test::cShaderManagers> m_pManagers;
+    cAiManager m_Ai;
+    cAiManager* m_pAi0 = nullptr;
     std::unique_ptr<cFontMod> m_pFont;
     std::unique_ptr<cMenuManager> m_pMenus;
 };

@@ -418,3 +418,10 @@ char* sstrdup(const char* text)
     memcpy(copy, text, size);
     return copy;
 }
+
+void sstrfree(char*& text)
+{
+    if (text)
+        cDebugSystem::SafeFree(text);
+    text = nullptr;
+}

@@ -191,6 +191,8 @@ void OpenDebugChannels();
 // Formats into one shared 1024-byte buffer, cut to fit; valid until the next call.
 const char* StaticPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 char* sstrdup(const char* text);
+// Frees a copy sstrdup made, if there is one, and leaves the pointer null.
+void sstrfree(char*& text);
 
 // Describes a fault (or "Unknown structured exception") and throws it as
 // cStructuredException; inside the fault path, and for a stack overflow, it
