@@ -14,10 +14,17 @@
 // - the fish indicator and cast-target arrow models, and the "CalcMass" and
 //   "FishReport" commands while a map runs.
 //
+// - the routine decisions every 120 game seconds, the water temperature by depth and
+//   hour, and the attraction of a spawn point for a species (AiRoutines.cpp);
+// - the fishes' ways: repulsor tests, nearest-first lists and routes that step over the
+//   level and stop short of repulsors (AiRoutes.cpp);
+// - the places fish hide, rest and eat at, the water stream, and the fish that jump in
+//   front of the cast on easy difficulty (AiPlaces.cpp).
+//
 // Nothing of it is saved with a game. Ids and species that no record holds give
-// neutral answers. Stand-ins until the free fish land: the routine decisions and the
-// jumps are not taken (Think and CheckFishJumping do nothing); until the fish supply
-// lands the two commands only record their call (g_FishReportCalls).
+// neutral answers. Repulsors work in the horizontal plane: their height is 0. Stand-in:
+// until the fish supply lands the two commands only record their call
+// (g_FishReportCalls).
 
 #include <cstdint>
 #include <type_traits>
@@ -184,8 +191,24 @@ public:
     void InsertRepulsor(const cObjEntity& repulsor);
     void ClearRepulsors() { m_Repulsors.Reset(); }
 
-    // Stand-ins until the free fish land: the routine decisions and the jumps.
-    void Think() {}
+    // Daily routines, water temperature and attraction.
+    // The routine decisions, once 120 game seconds have gathered (g_fRoutineTimer).
+    void Think();
+    // The routine of the species' first record, -1 when it has none.
+    int GetRoutine(int species) const;
+    int GetDailyRoutineIdx(int species) const;
+    // The routine of record `index` at the minute of the day; moves its current entry.
+    int GetFishRoutine2(int index, uint16_t minute);
+    int GetFishRoutine(int species, uint16_t minute);
+    int GetFishRoutine(int species, uint8_t hour, uint8_t minute);
+    int GetFishRoutine(int species, float seconds);
+    void GetTime(int* hours, int* minutes) const;
+    // Degrees Celsius at the depth (metres) and minute of the day; 15 without keys.
+    float GetWaterTemperature(int depth, uint16_t minute) const;
+    // The point's attraction, its material's for the species and the water temperature's.
+    float GetAttraction(int species, const tSpawnPoint& point) const;
+
+    // Stand-in until the jumps land.
     void CheckFishJumping() {}
 
     int m_nCircleShader = -1;

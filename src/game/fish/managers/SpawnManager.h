@@ -160,6 +160,9 @@ public:
     void RemoveFishEnts(int spawnId);
     // 1 when the fish was a live factory fish and has been removed, else 0.
     int RemoveFish(cObjBaseFish* fish);
+    // How much the material attracts the species, 0 to 1: until the tables' attraction
+    // lands every material attracts every species fully.
+    float GetMaterialAttraction(uint8_t materialId, int fish) const { return 1.0f; }
 
     // What a spawn script configures. Stand-ins until the fish supply lands: each keeps
     // what it is given; the fish set up are kept, not yet spawned.
