@@ -208,6 +208,36 @@ public:
     // The point's attraction, its material's for the species and the water temperature's.
     float GetAttraction(int species, const tSpawnPoint& point) const;
 
+    // Repulsors and routes. The sorts order copies; the lists stay as they are.
+    // 0 outside every repulsor, 1 in a core, 2 in an outer band: the first listed one
+    // whose outer radius holds pos decides. Index -1 and radius 0 outside.
+    int IsPosInRepulsor(const tVect3& pos, int* index, float* radius) const;
+    void OutOfRepulsor(tVect3* out, const tVect3& pos) const;
+    // Nearest first (horizontally); answers how many were written.
+    int GetNearRepulsors(const tVect3& pos, tRepulsor* out, int max) const;
+    // Held points (mode 0) or trophy points (else) first, nearest first among them.
+    int GetNearAttractors(const tVect3& pos, tSpawnPoint* out, int max, int mode) const;
+    // Non-zero when a to b crosses the core of one of the three repulsors nearest to a.
+    int LineIntersectsRepulsor(const tVect3& a, const tVect3& b, tRepulsor* out) const;
+    // Around a crossed repulsor: the corner of the tangents and b (2), b alone (1), none (0).
+    int GetPathSolutionComplex(const tVect3& a, const tVect3& b, tVect3* out) const;
+    // As the complex one, first leaving a core that a lies in: up to 3 points.
+    int GetPathSolutionSimple(const tVect3& a, const tVect3& b, tVect3* out) const;
+    // True, out = to, when the level lets the segment through; else out is the hit.
+    bool ValidateRoute(const tVect3& from, const tVect3& to, tVect3* out) const;
+    // Way points over the level's obstacles, each hit raised; the last is the target
+    // unless max points did not reach it.
+    int GetRoute(const tVect3& from, const tVect3& target, tVect3* points, int max) const;
+    // The leading points of GetRoute that keep clear of solids and repulsor cores.
+    int GetRoute2(const tVect3& from, const tVect3& target, tVect3* points, int max) const;
+    int GetMoveSolutions(const tVect3& pos, tSpawnPoint* out, int max, int mode) const;
+    // The same, lower attraction for the species first.
+    int GetMoveSolutionsAttrSort(int species, const tVect3& pos, tSpawnPoint* out, int max, int mode) const;
+    // True when the segment stays out of the repulsor's core.
+    bool CheckRepulsorIntersect(const tVect3& a, const tVect3& b, const tRepulsor& repulsor) const;
+    // True when the terrain does not stand between pos and the point.
+    bool CheckSolution(const tVect3& pos, const tSpawnPoint& point) const;
+
     // Stand-in until the jumps land.
     void CheckFishJumping() {}
 
