@@ -238,8 +238,29 @@ public:
     // True when the terrain does not stand between pos and the point.
     bool CheckSolution(const tVect3& pos, const tSpawnPoint& point) const;
 
-    // Stand-in until the jumps land.
-    void CheckFishJumping() {}
+    // Places and jumps.
+    // The client's spawn point the fish reaches by swimming away from the angler: its
+    // index, out its position; -1, out untouched, when the client holds none.
+    int GetHidePoint(int client, const tVect3& fishPos, tVect3* out) const;
+    // The best of three random valid points around the angler that holds an active
+    // point; the fish's own position when there is none or none attracts.
+    void FindPointToRest(const cObjBaseFish& fish, tVect3* out) const;
+    void FindPointToEat(const cObjBaseFish& fish, tVect3* out) const { FindPointToRest(fish, out); }
+    void FindValidPoint(int species, const tVect3& fallback, const tVect3& centre, tVect3* out) const;
+    // Up to three random points around the centre; false when none is valid.
+    bool GetValidRandomPoint(const tVect3& centre, tVect3* out) const;
+    // Gives the point a free height between 1 above the ground and 1 below the surface.
+    bool IsValidPointAndMake(tVect3* point) const;
+    // 0 in a repulsor or a solid; 1 with no active point; else grows with the active
+    // points' attraction near the point.
+    float GetAttractionForPoint(int species, const tVect3& point) const;
+    // The mean current of the nearest five spawn points that have one.
+    void GetWaterStream(tVect3* out, const tVect3& pos) const;
+    // On easy difficulty, above the water: every 60 real seconds a 1 in 5 chance of DoJumps.
+    void CheckFishJumping();
+    // Up to two going or eating fish in front of the first active angler's cast dive-jump.
+    void DoJumps();
+    bool IsValidFishForJump(const tVect3& origin, const tVect3& dir, const cObjBaseFish& fish) const;
 
     int m_nCircleShader = -1;
     cList<tFishParams> m_FishParams{ 4, 4 };
