@@ -367,10 +367,11 @@ TEST_F(FishBrain, TheStackPushesAtTheTopAndTheBaseAndPopsTheTopFirst)
 TEST_F(FishBrain, TheRoutineRestartWinsOverTheStack)
 {
     brain->Init();
-    brain->PushTask(TASK_EAT);
+    brain->PushTask(TASK_REST);
     brain->m_nFlags |= AIFLAG_RESTART_ROUTINE | AIFLAG_TASK_COMPLETED;
     brain->UpdateTaskStack();
-    EXPECT_EQ(brain->m_ActiveTasks.GetCount(), 0);
+    ASSERT_EQ(brain->m_ActiveTasks.GetCount(), 1);
+    EXPECT_EQ((*brain->m_ActiveTasks.GetAt(0))->GetType(), TASK_EAT) << "no routine, no place: it eats where it is";
     EXPECT_EQ(brain->m_nStackTop, 0);
     EXPECT_EQ(brain->m_nFlags & (AIFLAG_RESTART_ROUTINE | AIFLAG_TASK_COMPLETED), 0u);
 }

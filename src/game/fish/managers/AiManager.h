@@ -22,9 +22,9 @@
 //   front of the cast on easy difficulty (AiPlaces.cpp).
 //
 // Nothing of it is saved with a game. Ids and species that no record holds give
-// neutral answers. Repulsors work in the horizontal plane: their height is 0. Stand-in:
+// neutral answers. Repulsors work in the horizontal plane: their height is 0. Stand-ins:
 // until the fish supply lands the two commands only record their call
-// (g_FishReportCalls).
+// (g_FishReportCalls); until the lure appeal lands GetLureAppeal answers a set value.
 
 #include <cstdint>
 #include <type_traits>
@@ -261,6 +261,11 @@ public:
     // Up to two going or eating fish in front of the first active angler's cast dive-jump.
     void DoJumps();
     bool IsValidFishForJump(const tVect3& origin, const tVect3& dir, const cObjBaseFish& fish) const;
+
+    // The appeal of the lure for the fish. Stand-in until the lure appeal lands: answers
+    // m_fStandInAppeal whatever the lure, the fish and the mode.
+    float GetLureAppeal(int lureId, const cObjBaseFish* fish, int mode) const { return m_fStandInAppeal; }
+    float m_fStandInAppeal = 0.0f;
 
     int m_nCircleShader = -1;
     cList<tFishParams> m_FishParams{ 4, 4 };

@@ -203,3 +203,12 @@ cAiTaskMod* CreateAiTask(int type)
     default: return nullptr;
     }
 }
+
+bool cAiTaskMod_Attack::SetTaskParam(int32_t id, const tAiTaskParam& value)
+{
+    switch (id) {
+    case AITASKPARAM_TARGET: m_vTarget = value.m_vValue; return true;
+    case AITASKPARAM_LURE: m_nLureId = std::bit_cast<int32_t>(value.FirstWord()); return true;
+    default: return cAiTaskMod::SetTaskParam(id, value);
+    }
+}
