@@ -109,6 +109,7 @@ TEST_F(FishBrain, InitMakesEveryTaskIdleAndBothSensesAndTheFirstUpdateStartsTheR
     brain->Update(0.1f);
     EXPECT_EQ(brain->m_nState, AISTATE_DAILYROUTINE);
     EXPECT_EQ(brain->m_nFlags, 0u) << "leaving the frozen state clears the flags";
+    EXPECT_EQ(brain->m_ActiveTasks.GetCount(), 1) << "a routine task runs at once";
     EXPECT_FLOAT_EQ(brain->m_fStateTime, 0.0f);
     brain->Update(0.25f);
     EXPECT_FLOAT_EQ(brain->m_fStateTime, 0.25f);

@@ -170,10 +170,10 @@ void cAiBrainMod::InitInvalidState()
 
 void cAiBrainMod::ProcessStates()
 {
-    // The fight's, the escape's and the set-hook's processing land with those states.
+    // The hooked fish's processing lands with those states; the catch state then runs the
+    // routine's as well, beside the catch task that keeps it from starting a routine task.
     switch (m_nState) {
-    case AISTATE_DAILYROUTINE:
-    case AISTATE_CATCH: ProcessDailyRoutineState(); break;
+    case AISTATE_DAILYROUTINE: ProcessDailyRoutineState(); break;
     case AISTATE_ATTACK: ProcessAttackState(); break;
     default: break;
     }
@@ -189,8 +189,7 @@ void cAiBrainMod::TaskCompleted(cAiTaskMod* task)
 void cAiBrainMod::TaskCompletedInState(cAiTaskMod* task)
 {
     switch (m_nState) {
-    case AISTATE_DAILYROUTINE:
-    case AISTATE_CATCH: TaskCompletedDailyRoutineState(task); break;
+    case AISTATE_DAILYROUTINE: TaskCompletedDailyRoutineState(task); break;
     case AISTATE_ATTACK: TaskCompletedAttackState(task); break;
     default: break;
     }

@@ -255,6 +255,8 @@ private:
     void ProcessWander() {}
     // Eat or rest (the task type) at the place the AI manager offers, else where the fish is.
     void StartAtPlace(int type);
+    // Starts the go-to task towards the place and begins it.
+    void GoTo(const tVect3& place);
     void ProcessAttackSignals();
     void ProcessAttackLureSignal(const tAiSignal& signal);
     void ProcessAttackHearSignal(const tAiSignal&) {}

@@ -94,10 +94,7 @@ void cAiBrainMod::StartAtPlace(int type)
         else
             FindPointToEat(&place);
         if (Differs(place, m_pFish->m_vPos)) {
-            if (cAiTaskMod* walk = StartTask(TASK_GOTO)) {
-                walk->SetTaskParam(AITASKPARAM_GOTOPOINT, tAiTaskParam::Vector(place));
-                walk->Begin();
-            }
+            GoTo(place);
             PushNewTask(type);
             // The queued task waits for the go-to, not for a completion seen in this frame.
             m_nFlags &= ~AIFLAG_TASK_COMPLETED;
@@ -118,6 +115,11 @@ void cAiBrainMod::StartWander()
         return;
     }
     // Nothing queued: the routine starts again once the fish arrives.
+    GoTo(place);
+}
+
+void cAiBrainMod::GoTo(const tVect3& place)
+{
     if (cAiTaskMod* walk = StartTask(TASK_GOTO)) {
         walk->SetTaskParam(AITASKPARAM_GOTOPOINT, tAiTaskParam::Vector(place));
         walk->Begin();
