@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/modules/ModuleTables.h"
 #include "engine/script/classes/ClassManager.h"
 #include "engine/script/classes/ExportInf.h"
 #include "engine/script/classes/ExportKey.h"
@@ -111,7 +112,10 @@ TEST_F(ExtFish, ExportsReadTheFishAndCallItsBrain)
 
     EXPECT_EQ(m_Machine.BiteLure(), 0) << "no lure bitten";
     brain->m_nLureId = 3;
+    const auto previousGet = g_EngineTable.EngSvGet;
+    g_EngineTable.EngSvGet = [](int) -> cObjEntity* { return nullptr; };
     EXPECT_EQ(m_Machine.BiteLure(), 0) << "the lure's entity has gone";
+    g_EngineTable.EngSvGet = previousGet;
     EXPECT_EQ(m_Machine.TargetLure(0.5f), 0) << "no attack running";
     auto* attack = new cAiTaskMod_Attack;
     attack->m_pBrain = brain;

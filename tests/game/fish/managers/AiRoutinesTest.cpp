@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/modules/ModuleTables.h"
 #include "game/core/GameSettings.h"
 #include "game/data/GameData.h"
 #include "game/fish/brain/AiBrainMod.h"
@@ -109,10 +110,14 @@ TEST_F(AiRoutines, ThinkDecidesOnceEnoughGameTimeHasGatheredAndTheTimerOutlivesT
 
     m_Ai.m_fGameTimeStep = 100.0f;
     m_Ai.Think();
+    // A map without a server's entities to take repulsors from.
+    const tEngineExports saved = g_EngineTable;
+    g_EngineTable.EngSvGetEntityCount = nullptr;
     m_Ai.LeaveGame();
     m_Ai.EnterGame();
     EXPECT_EQ(g_fRoutineTimer, 100.0f) << "kept across maps";
     m_Ai.LeaveGame();
+    g_EngineTable = saved;
 }
 
 TEST_F(AiRoutines, TheClockReadsAsHoursAndMinutes)
