@@ -10,6 +10,8 @@
 // - The stack pops its top entry first: base entries run last.
 // - Signals live for one update; a collision raises one only once the count-down
 //   of the frames that report collisions has run out.
+// - The free fish's daily routine and attack are in AiBrainRoutine.cpp; the hooked
+//   fish's states (fight, escape, catch, set-hook) only change state until they land.
 
 #include <cstdint>
 #include <string>
