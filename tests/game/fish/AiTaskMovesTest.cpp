@@ -269,3 +269,29 @@ TEST_F(FishMoves, TheDebugDrawingShowsRoutesPathsAndJumps)
 }
 
 } // namespace
+
+namespace {
+
+// The go-to measures its starting and finishing swims on the body's animations 0 and 3.
+TEST(FishGoTo, TheSwimsLengthsSetTheFirstWalkAndTheFinishingDistance)
+{
+    cAiManager ai;
+    cAiManager* const previous = g_pAiManager;
+    g_pAiManager = &ai;
+    cObjBaseFish fish;
+    test::tRiggedFish rigged(fish, { { "swimStart", 4.0f, 0 }, { "swim", 1.0f }, { "swimFast", 2.0f },
+                                     { "swimFinish", 2.0f, 0 } });
+    rigged.Brain()->Init();
+    const struct { float way; int walk; } cases[] = { { 3.0f, FISH_WALK }, { 10.0f, FISH_BEGIN_WALK } };
+    for (const auto& c : cases) {
+        auto* walk = static_cast<cAiTaskMod_GoTo*>(rigged.Brain()->StartTask(TASK_GOTO));
+        walk->SetTaskParam(AITASKPARAM_GOTOPOINT, tAiTaskParam::Vector(tVect3(0.0f, 0.0f, c.way)));
+        walk->Begin();
+        EXPECT_EQ(rigged.Brain()->m_nWalkType, c.walk) << "a way of " << c.way << " against a start of 4";
+        EXPECT_EQ(walk->m_fFinishDist, 2.0f);
+    }
+    fish.AdoptBrain(nullptr);
+    g_pAiManager = previous;
+}
+
+} // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/data/GameData.h"
 #include "game/fish/managers/SpawnManager.h"
 #include "support/VectorExpect.h"
 #include "support/fishkit/FishKit.h"
@@ -144,6 +145,16 @@ TEST_F(AiRoutes, MoveSolutionsAreHeldPointsReachableOutsideEveryCore)
     EXPECT_EQ(out[0].m_vPos.z, -30.0f) << "the line test takes the whole line";
     EXPECT_TRUE(Ai().CheckSolution(tVect3(0.0f, -3.0f, 0.0f), *m_Spawn.GetPoint(1))) << "the terrain is not in the way";
     EXPECT_FALSE(Ai().CheckSolution(tVect3(0.0f, -3.0f, 0.0f), *m_Spawn.GetPoint(2)));
+
+    // Ordered by the species' attraction, the lower first (15 degrees suit it fully).
+    float* temperature = g_GameData.m_pFishes->GetAt(test::cFishKit::LBASS)->m_afTemp;
+    temperature[0] = 15.0f;
+    temperature[1] = temperature[2] = 0.0f;
+    m_Spawn.GetPoint(0)->m_fAttraction = 1.0f;
+    Point(tVect3(-5.0f, -3.0f, -30.0f), 1).m_fAttraction = 0.4f;
+    ASSERT_EQ(Ai().GetMoveSolutionsAttrSort(test::cFishKit::LBASS, tVect3(0.0f, -3.0f, 0.0f), out, 5, 0), 2);
+    EXPECT_EQ(out[0].m_vPos.x, -5.0f);
+    EXPECT_EQ(out[1].m_vPos.x, 0.0f);
 }
 
 } // namespace
