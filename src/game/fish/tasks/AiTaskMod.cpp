@@ -204,6 +204,7 @@ cAiTaskMod* CreateAiTask(int type)
     }
 }
 
+// Stand-in until the lure attack tasks land: the lure and where it is are kept as given.
 bool cAiTaskMod_Attack::SetTaskParam(int32_t id, const tAiTaskParam& value)
 {
     switch (id) {
