@@ -161,9 +161,10 @@ public:
     cLureFxs* m_pFxs = nullptr;   // owned
     cBSMBait* m_pBSM = nullptr;   // not owned
 
-private:
     // The owner when it is an angler, else null.
     cObjPlayer* Angler() const;
+
+private:
     int OwnerClient() const;
     void UpdateLureStates();
     void UpdateLaunchState();

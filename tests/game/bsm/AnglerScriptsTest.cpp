@@ -294,8 +294,12 @@ TEST_F(AnglerScripts, TheBassFollowsItsBrainsCommands)
     ASSERT_NE(machine, nullptr);
     ASSERT_NE(dynamic_cast<cExtFishScr*>(machine->GetScriptHalf()), nullptr);
     cAiBrainMod* brain = rigged.Brain();
+    // The brain's lure, entity 2 for the length of the test.
+    static cObjFishingBait s_Lure;
+    static cObjEntity* (*s_Get)(int) = nullptr;
+    s_Get = g_EngineTable.EngSvGet;
+    g_EngineTable.EngSvGet = [](int id) { return id == 2 ? &s_Lure : s_Get(id); };
     brain->m_nLureId = 2;
-    brain->m_StandIn.m_bBiteAnswer = true;
     test::cRecordingTask* task = test::cRecordingTask::Give(brain);
     const auto command = [&](uint32_t bits) {
         tBodyCommand body;
@@ -306,7 +310,9 @@ TEST_F(AnglerScripts, TheBassFollowsItsBrainsCommands)
     command(0x1); // idle
     EXPECT_STREQ(machine->GetCurrentState(), "Swim");
     command(0x4); // bite
-    EXPECT_EQ(brain->m_StandIn.Calls("BiteLure"), 1);
+    EXPECT_EQ(s_Lure.m_pBiteFish, &fish) << "the brain has the lure bitten";
+    s_Lure.m_pBiteFish = nullptr;
+    g_EngineTable.EngSvGet = s_Get;
     part->Update(0.1f);
     EXPECT_EQ(task->m_EndedAnims.size(), 1u);
     // The high half of the word is the machine's status, where the brain puts the catch.

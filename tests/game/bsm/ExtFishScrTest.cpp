@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/modules/ModuleTables.h"
 #include "engine/script/classes/ClassManager.h"
 #include "engine/script/classes/ExportInf.h"
 #include "engine/script/classes/ExportKey.h"
@@ -110,14 +111,23 @@ TEST_F(ExtFish, ExportsReadTheFishAndCallItsBrain)
 
     EXPECT_EQ(m_Machine.BiteLure(), 0) << "no lure bitten";
     brain->m_nLureId = 3;
-    brain->m_StandIn.m_bBiteAnswer = true;
-    EXPECT_EQ(m_Machine.BiteLure(), 1);
-    brain->m_StandIn.m_bTargetAnswer = true;
+    const auto previousGet = g_EngineTable.EngSvGet;
+    g_EngineTable.EngSvGet = [](int) -> cObjEntity* { return nullptr; };
+    EXPECT_EQ(m_Machine.BiteLure(), 0) << "the lure's entity has gone";
+    g_EngineTable.EngSvGet = previousGet;
+    EXPECT_EQ(m_Machine.TargetLure(0.5f), 0) << "no attack running";
+    auto* attack = new cAiTaskMod_Attack;
+    attack->m_pBrain = brain;
+    brain->m_AllTasks.Add(attack);
+    brain->m_ActiveTasks.Add(attack);
+    attack->m_nStandInTarget = 1;
     EXPECT_EQ(m_Machine.TargetLure(0.5f), 1);
     m_Machine.ShouldSetHook();
+    EXPECT_EQ(attack->m_nPhase, cAiTaskMod_Attack::PHASE_COMPLETE);
+    brain->RemoveTask(attack);
     m_Machine.BeginJump(1);
     m_Machine.BeginJump(0);
-    for (const char* call : { "ShouldSetHook", "BeginJump(1)", "BeginJump(0)", "TargetLure" })
+    for (const char* call : { "BeginJump(1)", "BeginJump(0)" })
         EXPECT_EQ(brain->m_StandIn.Calls(call), 1) << call;
 
     // The task calls reach the brain's running task.

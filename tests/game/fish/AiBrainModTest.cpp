@@ -109,6 +109,7 @@ TEST_F(FishBrain, InitMakesEveryTaskIdleAndBothSensesAndTheFirstUpdateStartsTheR
     brain->Update(0.1f);
     EXPECT_EQ(brain->m_nState, AISTATE_DAILYROUTINE);
     EXPECT_EQ(brain->m_nFlags, 0u) << "leaving the frozen state clears the flags";
+    EXPECT_EQ(brain->m_ActiveTasks.GetCount(), 1) << "a routine task runs at once";
     EXPECT_FLOAT_EQ(brain->m_fStateTime, 0.0f);
     brain->Update(0.25f);
     EXPECT_FLOAT_EQ(brain->m_fStateTime, 0.25f);
@@ -367,10 +368,11 @@ TEST_F(FishBrain, TheStackPushesAtTheTopAndTheBaseAndPopsTheTopFirst)
 TEST_F(FishBrain, TheRoutineRestartWinsOverTheStack)
 {
     brain->Init();
-    brain->PushTask(TASK_EAT);
+    brain->PushTask(TASK_REST);
     brain->m_nFlags |= AIFLAG_RESTART_ROUTINE | AIFLAG_TASK_COMPLETED;
     brain->UpdateTaskStack();
-    EXPECT_EQ(brain->m_ActiveTasks.GetCount(), 0);
+    ASSERT_EQ(brain->m_ActiveTasks.GetCount(), 1);
+    EXPECT_EQ((*brain->m_ActiveTasks.GetAt(0))->GetType(), TASK_EAT) << "no routine, no place: it eats where it is";
     EXPECT_EQ(brain->m_nStackTop, 0);
     EXPECT_EQ(brain->m_nFlags & (AIFLAG_RESTART_ROUTINE | AIFLAG_TASK_COMPLETED), 0u);
 }

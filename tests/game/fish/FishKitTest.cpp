@@ -17,6 +17,7 @@ protected:
     {
         test::tKitFish& fish = m_Kit.AddFish(test::cFishKit::LBASS, at);
         m_Kit.Tick(0.0f);
+        fish.Brain()->StopAllTasks(); // the routine's own task makes way
         m_pTask = test::cRecordingTask::Give(fish.Brain(), TASK_HIDE);
         return fish;
     }
@@ -66,10 +67,16 @@ TEST_F(FishKit, TheBodyCallsBackAsTheMachineWould)
 {
     test::tKitFish& fish = Fish();
     cAiBrainMod* brain = fish.Brain();
+    // An attack runs beside the watched task: the bite asks it to set the hook.
+    auto* attack = static_cast<cAiTaskMod_Attack*>(brain->GetTask(TASK_ATTACK));
+    for (int i = 0; i < brain->m_IdleTasks.GetCount(); ++i)
+        if (*brain->m_IdleTasks.GetAt(i) == attack)
+            brain->m_IdleTasks.Remove(i);
+    brain->m_ActiveTasks.Add(attack);
     Command(fish, FISH_BODYCMD_BITE);
     m_Kit.Tick(0.1f);
-    EXPECT_EQ(brain->m_StandIn.Calls("BiteLure"), 1);
-    EXPECT_EQ(brain->m_StandIn.Calls("ShouldSetHook"), 1);
+    EXPECT_EQ(attack->m_nPhase, cAiTaskMod_Attack::PHASE_COMPLETE);
+    brain->RemoveTask(attack);
 
     Command(fish, FISH_BODYCMD_SETHOOK);
     m_Kit.Tick(0.1f);

@@ -234,6 +234,9 @@ private:
                                         tVect3(x, lake.max.y, lake.max.z), tVect3(x, lake.min.y, lake.max.z) };
             b.Quad(b.Shader("LakeWall"), plane, corners);
         } else {
+            // One node over the lake, so that points inside it are found in its leaf.
+            const int plane = b.Plane(tVect3(1.0f, 0.0f, 0.0f), lake.max.x);
+            b.Node(plane, 0, -1, lake);
             b.Leaf(lake, 0);
         }
         b.PlainVis({ 0x01 });

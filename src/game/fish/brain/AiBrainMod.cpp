@@ -131,22 +131,34 @@ void cAiBrainMod::UpdateStates()
 
 bool cAiBrainMod::CanStartState(int state)
 {
-    // Every state may start until the states' own tests land.
-    return state >= AISTATE_INVALID && state <= AISTATE_SETHOOK;
+    switch (state) {
+    case AISTATE_INVALID:
+    case AISTATE_DAILYROUTINE: return CanStartDailyRoutine();
+    case AISTATE_ATTACK: return CanStartAttackState();
+    // The hooked fish's states may always start until their own tests land.
+    default: return state >= AISTATE_INVALID && state <= AISTATE_SETHOOK;
+    }
 }
 
 bool cAiBrainMod::EndState(int state)
 {
-    if (state == AISTATE_INVALID)
-        m_nFlags = 0;
-    return true;
+    switch (state) {
+    case AISTATE_INVALID: m_nFlags = 0; return true;
+    case AISTATE_DAILYROUTINE: return EndDailyRoutineState();
+    case AISTATE_ATTACK: return EndAttackState();
+    default: return true;
+    }
 }
 
 void cAiBrainMod::InitState(int state)
 {
-    // The other states' enter operations land with those states.
-    if (state == AISTATE_INVALID)
-        InitInvalidState();
+    // The hooked fish's enter operations land with those states.
+    switch (state) {
+    case AISTATE_INVALID: InitInvalidState(); break;
+    case AISTATE_DAILYROUTINE: InitDailyRoutineState(); break;
+    case AISTATE_ATTACK: InitAttackState(); break;
+    default: break;
+    }
 }
 
 void cAiBrainMod::InitInvalidState()
@@ -158,7 +170,13 @@ void cAiBrainMod::InitInvalidState()
 
 void cAiBrainMod::ProcessStates()
 {
-    // The states' processing lands with the routine, the attack and the hooked fish.
+    // The hooked fish's processing lands with those states; the catch state then runs the
+    // routine's as well, beside the catch task that keeps it from starting a routine task.
+    switch (m_nState) {
+    case AISTATE_DAILYROUTINE: ProcessDailyRoutineState(); break;
+    case AISTATE_ATTACK: ProcessAttackState(); break;
+    default: break;
+    }
 }
 
 void cAiBrainMod::TaskCompleted(cAiTaskMod* task)
@@ -168,9 +186,13 @@ void cAiBrainMod::TaskCompleted(cAiTaskMod* task)
     TaskCompletedInState(task);
 }
 
-void cAiBrainMod::TaskCompletedInState(cAiTaskMod*)
+void cAiBrainMod::TaskCompletedInState(cAiTaskMod* task)
 {
-    // Each state's completion handler lands with that state.
+    switch (m_nState) {
+    case AISTATE_DAILYROUTINE: TaskCompletedDailyRoutineState(task); break;
+    case AISTATE_ATTACK: TaskCompletedAttackState(task); break;
+    default: break;
+    }
 }
 
 void cAiBrainMod::UpdateBodyCommands()
@@ -252,23 +274,6 @@ void cAiBrainMod::GetPullingSpeed(tVect3& out)
 {
     m_StandIn.Record("GetPullingSpeed");
     out = m_StandIn.m_vPullingSpeed;
-}
-
-bool cAiBrainMod::BiteLure()
-{
-    m_StandIn.Record("BiteLure");
-    return m_nLureId != -1 && m_StandIn.m_bBiteAnswer;
-}
-
-void cAiBrainMod::ShouldSetHook()
-{
-    m_StandIn.Record("ShouldSetHook");
-}
-
-bool cAiBrainMod::TargetLure(float)
-{
-    m_StandIn.Record("TargetLure");
-    return m_StandIn.m_bTargetAnswer;
 }
 
 void cAiBrainMod::BeginJump(bool begin)

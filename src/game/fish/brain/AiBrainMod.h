@@ -10,6 +10,8 @@
 // - The stack pops its top entry first: base entries run last.
 // - Signals live for one update; a collision raises one only once the count-down
 //   of the frames that report collisions has run out.
+// - The free fish's daily routine and attack are in AiBrainRoutine.cpp; the hooked
+//   fish's states (fight, escape, catch, set-hook) only change state until they land.
 
 #include <cstdint>
 #include <string>
@@ -20,8 +22,10 @@
 #include "game/fish/tasks/AiTaskMod.h"
 
 class cAiSenseMod;
+class cAiTaskMod_Attack;
 class cObjBaseFish;
 class cObjEntity;
+class cObjPlayer;
 
 enum eAiBrainState : int8_t
 {
@@ -82,13 +86,11 @@ struct tAiStackEntry
     int8_t m_nParamCount = 0;
 };
 
-// Stand-in until the free fish's routine and attack and the hooked fish's fight and
-// catch land: the operations of those, answering what a test sets and counting calls.
+// Stand-in until the hooked fish's fight and catch land: the operations of those,
+// answering what a test sets and counting calls.
 struct tAiBrainStandIn
 {
     float m_fHookAnswer = 0.0f;
-    bool m_bBiteAnswer = false;
-    bool m_bTargetAnswer = false;
     tVect3 m_vPullingSpeed;
     std::vector<std::string> m_Calls;
 
@@ -122,15 +124,16 @@ public:
     void Hold();
     float SetHook();
     void GetPullingSpeed(tVect3& out);
-    // The AI manager's notice that a lure left the water. Stand-in until the attack
-    // state lands: the lure's id is kept.
-    void LureRemove(int lureId) { m_nRemovedLure = lureId; }
-    int m_nRemovedLure = -1;
+    // The AI manager's notice that a lure left the water: an attack on it is given up.
+    void LureRemove(int lureId);
 
     // The body-state machine's calls.
+    // The lure hangs on the fish and its angler is told; false without the lure.
     bool BiteLure();
+    // The running attack ends as completed, unless its lure has gone.
     void ShouldSetHook();
-    bool TargetLure(float dt);
+    // The running attack's approach step; 0 without an attack.
+    int TargetLure(float dt);
     void BeginJump(bool begin);
     void EndCurrentTask();
     void EndAnim();
@@ -143,6 +146,43 @@ public:
 
     // A task's report that it ended by itself.
     void TaskCompleted(cAiTaskMod* task);
+
+    // The daily routine: eat, rest or wander as the AI manager's routine for the species
+    // says; a lure seen after 5 s in it starts the attack (AiBrainRoutine.cpp).
+    void InitDailyRoutineState();
+    bool EndDailyRoutineState() { return true; }
+    bool CanStartDailyRoutine() const { return true; }
+    void ProcessDailyRoutineState();
+    void TaskCompletedDailyRoutineState(cAiTaskMod* task);
+    void StartDailyRoutineTask();
+    // Flags a routine that changed.
+    void InterogateAiManager();
+    void StartEat();
+    void StartRest();
+    void StartWander();
+    void FindPointToEat(tVect3* out) const;
+    void FindPointToRest(tVect3* out) const;
+    // The attack: hesitate before the lure, judge it, strike or turn away.
+    void InitAttackState();
+    bool EndAttackState();
+    bool CanStartAttackState() const { return true; }
+    void ProcessAttackState();
+    void TaskCompletedAttackState(cAiTaskMod* task);
+    // A lure is known, and no solid of the level stands between the fish and it.
+    bool CanStrike(int lureId) const;
+
+    // The bite: the lure and its angler's client, the lure bitten when asked.
+    void SetBiteLure(int lureId, bool bite);
+    // The angler that owns the lure, while the AI manager holds the lure and it exists.
+    cObjPlayer* GetPlayer() const;
+    // The running attack's bite test with the distance check; 0 without an attack.
+    int CanBite();
+    void RejectLure();
+    bool IsLurePresent() const;
+    // Tells the lure's angler's client of the attack.
+    void SignalAttack();
+    // From the fish to the go-to task's target.
+    float GetDistToTarget() const;
 
     // The pool.
     cAiTaskMod* GetTask(int type, const cList<cAiTaskMod*>& list) const;
@@ -210,8 +250,24 @@ private:
     void InitState(int state);
     void TaskCompletedInState(cAiTaskMod* task);
     void InitInvalidState();
-    // Hooks of the other states, filled in with the routine, the attack and the hooked fish.
+    void ProcessDailyRoutineSignals();
+    // The routines' own steps, which have nothing to do.
+    void ProcessEat() {}
+    void ProcessRest() {}
+    void ProcessWander() {}
+    // Eat or rest (the task type) at the place the AI manager offers, else where the fish is.
+    void StartAtPlace(int type);
+    // Starts the go-to task towards the place and begins it.
+    void GoTo(const tVect3& place);
+    void ProcessAttackSignals();
+    void ProcessAttackLureSignal(const tAiSignal& signal);
+    void ProcessAttackHearSignal(const tAiSignal&) {}
+    void TaskWonderComplete(cAiTaskMod* task);
+    void TaskAttackComplete(cAiTaskMod* task);
+    // The signal's lure and, while its entity exists, where it is.
+    void GiveLure(cAiTaskMod* task, const tAiSignal& signal);
+    cAiTaskMod_Attack* ActiveAttack() const;
+    // Hooks of the hooked fish's states, filled in with them.
     bool CatchTest() const { return false; }
     void UpdatePullingForce() {}
-    void StartDailyRoutineTask() {}
 };

@@ -14,9 +14,16 @@
 // - the fish indicator and cast-target arrow models, and the "CalcMass" and
 //   "FishReport" commands while a map runs.
 //
+// - the routine decisions every 120 game seconds, the water temperature by depth and
+//   hour, and the attraction of a spawn point for a species (AiRoutines.cpp);
+// - the fishes' ways: repulsor tests, nearest-first lists and routes that step over the
+//   level and stop short of repulsors (AiRoutes.cpp);
+// - the places fish hide, rest and eat at, the water stream, and the fish that jump in
+//   front of the cast on easy difficulty (AiPlaces.cpp).
+//
 // Nothing of it is saved with a game. Ids and species that no record holds give
-// neutral answers. Stand-ins until the free fish land: the routine decisions and the
-// jumps are not taken (Think and CheckFishJumping do nothing).
+// neutral answers. Repulsors work in the horizontal plane: their height is 0.
+// Stand-in: until the lure appeal lands GetLureAppeal answers a set value.
 
 #include <cstdint>
 #include <type_traits>
@@ -183,9 +190,81 @@ public:
     void InsertRepulsor(const cObjEntity& repulsor);
     void ClearRepulsors() { m_Repulsors.Reset(); }
 
-    // Stand-ins until the free fish land: the routine decisions and the jumps.
-    void Think() {}
-    void CheckFishJumping() {}
+    // Daily routines, water temperature and attraction.
+    // The routine decisions, once 120 game seconds have gathered (g_fRoutineTimer).
+    void Think();
+    // The routine of the species' first record, -1 when it has none.
+    int GetRoutine(int species) const;
+    int GetDailyRoutineIdx(int species) const;
+    // The routine of record `index` at the minute of the day; moves its current entry.
+    int GetFishRoutine2(int index, uint16_t minute);
+    int GetFishRoutine(int species, uint16_t minute);
+    int GetFishRoutine(int species, uint8_t hour, uint8_t minute);
+    int GetFishRoutine(int species, float seconds);
+    void GetTime(int* hours, int* minutes) const;
+    // Degrees Celsius at the depth (metres) and minute of the day; 15 without keys.
+    float GetWaterTemperature(int depth, uint16_t minute) const;
+    // The point's attraction, its material's for the species and the water temperature's.
+    float GetAttraction(int species, const tSpawnPoint& point) const;
+
+    // Repulsors and routes. The sorts order copies; the lists stay as they are.
+    // 0 outside every repulsor, 1 in a core, 2 in an outer band: the first listed one
+    // whose outer radius holds pos decides. Index -1 and radius 0 outside.
+    int IsPosInRepulsor(const tVect3& pos, int* index, float* radius) const;
+    void OutOfRepulsor(tVect3* out, const tVect3& pos) const;
+    // Nearest first (horizontally); answers how many were written.
+    int GetNearRepulsors(const tVect3& pos, tRepulsor* out, int max) const;
+    // Held points (mode 0) or trophy points (else) first, nearest first among them.
+    int GetNearAttractors(const tVect3& pos, tSpawnPoint* out, int max, int mode) const;
+    // Non-zero when a to b crosses the core of one of the three repulsors nearest to a.
+    int LineIntersectsRepulsor(const tVect3& a, const tVect3& b, tRepulsor* out) const;
+    // Around a crossed repulsor: the corner of the tangents and b (2), b alone (1), none (0).
+    int GetPathSolutionComplex(const tVect3& a, const tVect3& b, tVect3* out) const;
+    // As the complex one, first leaving a core that a lies in: up to 3 points.
+    int GetPathSolutionSimple(const tVect3& a, const tVect3& b, tVect3* out) const;
+    // True, out = to, when the level lets the segment through; else out is the hit.
+    bool ValidateRoute(const tVect3& from, const tVect3& to, tVect3* out) const;
+    // Way points over the level's obstacles, each hit raised; the last is the target
+    // unless max points did not reach it.
+    int GetRoute(const tVect3& from, const tVect3& target, tVect3* points, int max) const;
+    // The leading points of GetRoute that keep clear of solids and repulsor cores.
+    int GetRoute2(const tVect3& from, const tVect3& target, tVect3* points, int max) const;
+    int GetMoveSolutions(const tVect3& pos, tSpawnPoint* out, int max, int mode) const;
+    // The same, lower attraction for the species first.
+    int GetMoveSolutionsAttrSort(int species, const tVect3& pos, tSpawnPoint* out, int max, int mode) const;
+    // True when the segment stays out of the repulsor's core.
+    bool CheckRepulsorIntersect(const tVect3& a, const tVect3& b, const tRepulsor& repulsor) const;
+    // True when the terrain does not stand between pos and the point.
+    bool CheckSolution(const tVect3& pos, const tSpawnPoint& point) const;
+
+    // Places and jumps.
+    // The client's spawn point the fish reaches by swimming away from the angler: its
+    // index, out its position; -1, out untouched, when the client holds none.
+    int GetHidePoint(int client, const tVect3& fishPos, tVect3* out) const;
+    // The best of three random valid points around the angler that holds an active
+    // point; the fish's own position when there is none or none attracts.
+    void FindPointToRest(const cObjBaseFish& fish, tVect3* out) const;
+    void FindPointToEat(const cObjBaseFish& fish, tVect3* out) const { FindPointToRest(fish, out); }
+    void FindValidPoint(int species, const tVect3& fallback, const tVect3& centre, tVect3* out) const;
+    // Up to three random points around the centre; false when none is valid.
+    bool GetValidRandomPoint(const tVect3& centre, tVect3* out) const;
+    // Gives the point a free height between 1 above the ground and 1 below the surface.
+    bool IsValidPointAndMake(tVect3* point) const;
+    // 0 in a repulsor or a solid; 1 with no active point; else grows with the active
+    // points' attraction near the point.
+    float GetAttractionForPoint(int species, const tVect3& point) const;
+    // The mean current of the nearest five spawn points that have one.
+    void GetWaterStream(tVect3* out, const tVect3& pos) const;
+    // On easy difficulty, above the water: every 60 real seconds a 1 in 5 chance of DoJumps.
+    void CheckFishJumping();
+    // Up to two going or eating fish in front of the first active angler's cast dive-jump.
+    void DoJumps();
+    bool IsValidFishForJump(const tVect3& origin, const tVect3& dir, const cObjBaseFish& fish) const;
+
+    // The appeal of the lure for the fish. Stand-in until the lure appeal lands: answers
+    // m_fStandInAppeal whatever the lure, the fish and the mode.
+    float GetLureAppeal(int lureId, const cObjBaseFish* fish, int mode) const { return m_fStandInAppeal; }
+    float m_fStandInAppeal = 0.0f;
 
     int m_nCircleShader = -1;
     cList<tFishParams> m_FishParams{ 4, 4 };

@@ -203,3 +203,13 @@ cAiTaskMod* CreateAiTask(int type)
     default: return nullptr;
     }
 }
+
+// Stand-in until the lure attack tasks land: the lure and where it is are kept as given.
+bool cAiTaskMod_Attack::SetTaskParam(int32_t id, const tAiTaskParam& value)
+{
+    switch (id) {
+    case AITASKPARAM_TARGET: m_vTarget = value.m_vValue; return true;
+    case AITASKPARAM_LURE: m_nLureId = std::bit_cast<int32_t>(value.FirstWord()); return true;
+    default: return cAiTaskMod::SetTaskParam(id, value);
+    }
+}

@@ -1,6 +1,6 @@
 #pragma once
-// The fifteen fish tasks. Each class answers its type and name here; their
-// behaviour is filled in with the routine, attack, fight and catch of the fish.
+// The fifteen fish tasks. Each class answers its type and name here. The free fish's
+// moves are whole; the lure attack, the fight and the catch tasks come with those.
 
 #include "game/fish/tasks/AiTaskMod.h"
 
@@ -19,23 +19,138 @@ public:
     }
 };
 
+// Follows a route of up to five points, planned by the AI manager, to its target and
+// picks the swim by the distance left (AiTaskMove.cpp).
 class cAiTaskMod_GoTo : public cAiTaskKind<TASK_GOTO>
 {
 public:
+    static constexpr int MAX_ROUTE = 5;
+    static constexpr float RUN_DIST = 10.0f;     // the fast swim from here on
+    static constexpr float FINISH_MARGIN = 3.0f; // the finishing swim within its distance and this
+
+    void Update(float dt) override;
+    void Draw() override;
+    void Reset() override { m_bNewTarget = 1; }
+    void Stop() override { m_bNewTarget = 1; }
+    void Begin() override;
+    void End() override;
+    // Id 7 is the target; every call keeps Begin from picking one.
+    bool SetTaskParam(int32_t id, const tAiTaskParam& value) override;
+
+    bool FormatRoute();
+    // True once the last route point is passed, or without one.
+    bool UpdateRoute2();
+    // The fish has passed the current route point: it and the segment's start lie on one side.
+    bool ReachedTmpTarget2() const;
+    void UpdateWalkType();
+    bool ShouldBeginRun(float dist) const { return dist >= RUN_DIST; }
+    bool ShouldBeginSlow(float dist) const { return dist <= m_fFinishDist + FINISH_MARGIN; }
+    bool ShouldBeginFinish(float dist) const { return dist <= m_fFinishDist + FINISH_MARGIN; }
+    void DrawRoute();
+
+    tVect3 m_vRoute[MAX_ROUTE];
+    tVect3 m_vSegStart;
+    tVect3 m_vTarget;
+    float m_fFinishDist = 0.0f;
     // The body-state machine's switch for the walk type's updates.
-    bool m_bCanUpdateWalk = true;
+    uint8_t m_bCanUpdateWalk = 0;
+    int8_t m_nRouteCount = 0;
+    int8_t m_nRouteIdx = -1;
+    uint8_t m_bNewTarget = 1;
 };
-class cAiTaskMod_Eat : public cAiTaskKind<TASK_EAT> {};
-class cAiTaskMod_Rest : public cAiTaskKind<TASK_REST, cAiTaskMod_Eat> {};
-class cAiTaskMod_Hide : public cAiTaskKind<TASK_HIDE> {};
-class cAiTaskMod_Attack : public cAiTaskKind<TASK_ATTACK> {};
+
+// Idle where the go-to brought the fish, levelling it, for 5 to 10 s; after half its
+// meals the fish turns (AiTaskStay.cpp).
+class cAiTaskMod_Eat : public cAiTaskKind<TASK_EAT>
+{
+public:
+    void Update(float dt) override;
+    void Begin() override;
+    void End() override;
+    virtual float GetTaskTime() const;
+};
+// As eating, with the rest animation, for 40 to 60 s and no turn after.
+class cAiTaskMod_Rest : public cAiTaskKind<TASK_REST, cAiTaskMod_Eat>
+{
+public:
+    void Begin() override;
+    float GetTaskTime() const override;
+};
+
+// Swims along up to three way points around the repulsors to a hiding point.
+class cAiTaskMod_Hide : public cAiTaskKind<TASK_HIDE>
+{
+public:
+    static constexpr int MAX_WAYPOINTS = 3;
+    static constexpr float REACHED = 1.5f;
+
+    void Update(float dt) override;
+    void Draw() override;
+    void Begin() override;
+    // Id 6 is the hiding point: the path is planned at once.
+    bool SetTaskParam(int32_t id, const tAiTaskParam& value) override;
+
+    tVect3 m_vWayPoints[MAX_WAYPOINTS];
+    uint8_t m_nWayPointCount = 0;
+};
+
+// Stand-in until the lure attack tasks land: the phase the brain's pass-throughs set
+// (4 ends as rejected, 5 as completed), the lure and its position as handed over, and
+// the approach and bite tests answering what a test sets.
+class cAiTaskMod_Attack : public cAiTaskKind<TASK_ATTACK>
+{
+public:
+    static constexpr int8_t PHASE_REJECT = 4;
+    static constexpr int8_t PHASE_COMPLETE = 5;
+
+    bool SetTaskParam(int32_t id, const tAiTaskParam& value) override;
+    int ProcessTargetLure(float dt) { return m_nStandInTarget; }
+    int CanBite(int checkDistance) { return m_nStandInBite; }
+
+    tVect3 m_vTarget;
+    int32_t m_nLureId = -1;
+    int8_t m_nPhase = 0;
+    int m_nStandInTarget = 0;
+    int m_nStandInBite = 0;
+};
 class cAiTaskMod_Wonder : public cAiTaskKind<TASK_WONDER, cAiTaskMod_Attack> {};
 class cAiTaskMod_Run : public cAiTaskKind<TASK_RUN> {};
 class cAiTaskMod_Charge : public cAiTaskKind<TASK_CHARGE, cAiTaskMod_Run> {};
 class cAiTaskMod_Jump : public cAiTaskKind<TASK_JUMP, cAiTaskMod_Run> {};
 class cAiTaskMod_LayTired : public cAiTaskKind<TASK_LAYTIRED> {};
-class cAiTaskMod_Turn : public cAiTaskKind<TASK_TURN> {};
+
+// Turns the fish by 45 or 90 degrees left or right with the matching body animation.
+class cAiTaskMod_Turn : public cAiTaskKind<TASK_TURN>
+{
+public:
+    enum eKind : uint8_t { KIND_NONE = 0, KIND_LEFT45 = 1, KIND_RIGHT45 = 2, KIND_LEFT90 = 3, KIND_RIGHT90 = 4 };
+
+    void Update(float dt) override;
+    void Begin() override;
+    // Id 5: the value's first byte is the kind.
+    bool SetTaskParam(int32_t id, const tAiTaskParam& value) override;
+
+    void SetupTurn();
+    // Degrees a second, negative to the left.
+    float GetTurnSpeed() const;
+    // True once the turn time has run out.
+    bool UpdateEntAngle(float dt);
+
+    uint8_t m_nTurnKind = KIND_NONE;
+};
 class cAITaskMod_Catch : public cAiTaskKind<TASK_CATCH, cAiTaskMod, false> {};
 class cAiTaskMod_SetHook : public cAiTaskKind<TASK_SETHOOK> {};
 class cAiTaskMod_Reject : public cAiTaskKind<TASK_REJECT, cAiTaskMod_Turn> {};
-class cAiTaskMod_DJump : public cAiTaskKind<TASK_DJUMP, cAiTaskMod, false> {};
+
+// The ambient jump of a fish just under the surface; the body script ends it, and the
+// fish then swims off to a new place. It does not report to the brain.
+class cAiTaskMod_DJump : public cAiTaskKind<TASK_DJUMP, cAiTaskMod, false>
+{
+public:
+    static constexpr float UNDER_SURFACE = 0.3f;
+
+    void Draw() override;
+    void Stop() override;
+    void Begin() override;
+    void End() override;
+};

@@ -14,6 +14,7 @@
 #include "game/fish/ObjBaseFish.h"
 #include "game/fish/brain/AiBrainMod.h"
 #include "game/fish/managers/SpawnManager.h"
+#include "game/fish/tasks/AiTasks.h"
 #include "game/tackle/ObjFishingRod.h"
 #include "support/LogCapture.h"
 
@@ -162,14 +163,18 @@ TEST_F(AiManager, TheLiveFishHearOfALureLeavingAndGoBackToTheSpawnManager)
     cObjBaseFish fish;
     fish.m_State.m_nSlot = 20;
     fish.AdoptBrain(new cAiBrainMod);
+    fish.GetBrain()->Init();
+    fish.GetBrain()->BeginTask(TASK_ATTACK);
+    auto* attack = static_cast<cAiTaskMod_Attack*>(fish.GetBrain()->GetTask(TASK_ATTACK));
     s_pFish = &fish;
     m_Spawn.m_LiveFish.Add(21);   // gone: passed over
     m_Spawn.m_LiveFish.Add(20);
     m_Ai.AddLure(10);
+    attack->m_nLureId = 12;
     m_Ai.RemoveLure(10);
-    EXPECT_EQ(fish.GetBrain()->m_nRemovedLure, 10);
+    EXPECT_EQ(attack->m_nPhase, 0) << "an attack on another lure goes on";
     m_Ai.RemoveLure(12);
-    EXPECT_EQ(fish.GetBrain()->m_nRemovedLure, 12) << "told even when no record holds the lure";
+    EXPECT_EQ(attack->m_nPhase, cAiTaskMod_Attack::PHASE_REJECT) << "told even when no record holds the lure";
 
     EXPECT_EQ(m_Ai.RemoveFish(&fish), 1);
     EXPECT_NE(fish.m_nEntityFlags & cObjEntity::ENTITY_REMOVE, 0);
