@@ -11,6 +11,7 @@
 #include "interface/menudata/RegionLinks.h"
 #include "interface/menudata/ScoreLinks.h"
 #include "interface/menudata/TackleLinks.h"
+#include "interface/menudata/TournamentLinks.h"
 
 namespace {
 
@@ -27,8 +28,8 @@ tMenuLink Text(uint8_t family, uint8_t id, tTextLink f) { return Row(family, id,
 tMenuLink NewText(uint8_t id, tNewTextLink f) { return Row(LINK_FAMILY_STRING, id, LINK_KIND_NEW_TEXT, f); }
 tMenuLink Shader(uint8_t id, tShaderLink f) { return Row(LINK_FAMILY_IMAGE, id, LINK_KIND_SHADER, f); }
 tMenuLink Model(uint8_t id, tModelLink f) { return Row(LINK_FAMILY_OBJECT3D, id, LINK_KIND_MODEL, f); }
-tMenuLink File(uint8_t id) { return { LINK_FAMILY_SCROLL, id, LINK_KIND_FILE_NAME, nullptr }; }
-tMenuLink Index(uint8_t id) { return { LINK_FAMILY_IMAGE, id, LINK_KIND_INT, nullptr }; }
+tMenuLink File(uint8_t id, tNewTextLink f) { return Row(LINK_FAMILY_SCROLL, id, LINK_KIND_FILE_NAME, f); }
+tMenuLink Index(uint8_t id, tIntLink f = nullptr) { return Row(LINK_FAMILY_IMAGE, id, LINK_KIND_INT, f); }
 
 constexpr uint8_t S = LINK_FAMILY_STRING;
 constexpr uint8_t P = LINK_FAMILY_PANEL;
@@ -109,36 +110,35 @@ std::vector<tMenuLink> MakeTable()
         Text(S, LINK_HS_LARGE_CAPTURE, GetHSProfileName),
         NewText(LINK_HS_FISH_REGION, GetHSFishRegion),
         NewText(LINK_HS_FISH_LURE, GetHSFishLure),
-        // Tournaments, the guide, the save slots and the menu message; their
-        // providers come with the tournament, guide and save-slot texts.
-        Rows(LINK_TOURNAMENTS, nullptr),
-        NewText(LINK_TOURNAMENT_TIME_LIMIT, nullptr),
-        NewText(LINK_TOURNAMENT_START_TIME, nullptr),
-        NewText(LINK_TOURNAMENT_IMAGE, nullptr),
-        Shader(LINK_TOURNAMENT_IMAGE, nullptr),
-        Text(S, LINK_TOURNAMENT_DESCRIPTION, nullptr),
-        File(LINK_TOURNAMENT_DESCRIPTION),
-        Index(LINK_TOURNAMENT_DESCRIPTION),
-        Text(S, LINK_TOURNAMENT_NAME, nullptr),
-        NewText(LINK_REMAINING_TIME, nullptr),
-        Text(S, LINK_SUBREGION_DESCRIPTION, nullptr),
-        File(LINK_SUBREGION_DESCRIPTION),
-        Rows(LINK_FISHING_GUIDE_FISHES, nullptr),
-        File(LINK_FISH_DESCRIPTION),
-        Text(S, LINK_FISH_MODEL, nullptr),
-        Model(LINK_FISH_MODEL, nullptr),
-        Rows(LINK_TACKLE_TIPS, nullptr),
-        Shader(LINK_TACKLE_TIPS, nullptr),
-        Rows(LINK_PRO_FISH_TIPS, nullptr),
-        File(LINK_FISH_GUIDE_TACKLE),
-        File(LINK_PRO_FISH_TIPS),
-        File(LINK_FISHING_GUIDE_FISH_TYPES),
-        Text(S, LINK_PLAYER_NAME, nullptr),
-        Text(P, LINK_PLAYER_NAME, nullptr),
-        Rows(LINK_SAVED_LOADED_LIST, nullptr),
-        Text(S, LINK_SAVE_LOAD_LIST, nullptr),
-        Text(S, LINK_SAVE_STATUS, nullptr),
-        Row(S, LINK_MENU_MESSAGE, LINK_KIND_MESSAGE, tTextLink(nullptr)),
+        // Tournaments, the guide, the save slots and the menu message.
+        Rows(LINK_TOURNAMENTS, GetTournaments),
+        NewText(LINK_TOURNAMENT_TIME_LIMIT, GetTournamentTimeLimit),
+        NewText(LINK_TOURNAMENT_START_TIME, GetStartTime),
+        NewText(LINK_TOURNAMENT_IMAGE, GetTournamentPlace),
+        Shader(LINK_TOURNAMENT_IMAGE, GetTournamentImageMap),
+        Text(S, LINK_TOURNAMENT_DESCRIPTION, GetTournamentDescription),
+        File(LINK_TOURNAMENT_DESCRIPTION, GetTournamentFile),
+        Index(LINK_TOURNAMENT_DESCRIPTION, GetTournamentTrophy),
+        Text(S, LINK_TOURNAMENT_NAME, GetTournamentName),
+        NewText(LINK_REMAINING_TIME, GetRemainingTime),
+        Text(S, LINK_SUBREGION_DESCRIPTION, GetFFSubregionDescription),
+        File(LINK_SUBREGION_DESCRIPTION, GetFreeFishingFile),
+        Rows(LINK_FISHING_GUIDE_FISHES, GetFishes),
+        File(LINK_FISH_DESCRIPTION, GetFishDescription),
+        Text(S, LINK_FISH_MODEL, GetCurrMenuFishName),
+        Model(LINK_FISH_MODEL, GetCurrFishModel),
+        Rows(LINK_TACKLE_TIPS, GetTackleTips),
+        Shader(LINK_TACKLE_TIPS, GetCurrentTackleImage),
+        Rows(LINK_PRO_FISH_TIPS, GetProTips),
+        File(LINK_FISH_GUIDE_TACKLE, GetTackleTipsFile),
+        File(LINK_PRO_FISH_TIPS, GetProTipsFile),
+        File(LINK_FISHING_GUIDE_FISH_TYPES, GetRegionsTipsFile),
+        Text(S, LINK_PLAYER_NAME, GetPlayerName),
+        Text(P, LINK_PLAYER_NAME, GetPlayerName),
+        Rows(LINK_SAVED_LOADED_LIST, GetSavedList),
+        Text(S, LINK_SAVE_LOAD_LIST, SaveOverwriteOption),
+        Text(S, LINK_SAVE_STATUS, GetSavedFilesStatus),
+        Row(S, LINK_MENU_MESSAGE, LINK_KIND_MESSAGE, tTextLink(GetMenuMessage)),
         // Awards, the next qualification and the largest catches.
         Awards(LINK_AWARD_LIST),
         Awards(LINK_AWARD_TOURNAMENT),
