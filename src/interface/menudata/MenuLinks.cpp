@@ -7,6 +7,7 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "game/core/StrFuncs.h"
+#include "interface/menudata/AwardLinks.h"
 #include "interface/menudata/OptionLinks.h"
 #include "interface/menudata/RegionLinks.h"
 #include "interface/menudata/ScoreLinks.h"
@@ -23,7 +24,7 @@ tMenuLink Row(uint8_t family, uint8_t id, uint8_t kind, F provider)
 }
 tMenuLink Rows(uint8_t id, tRowsLink f) { return Row(LINK_FAMILY_LIST, id, LINK_KIND_ROWS, f); }
 tMenuLink Board(uint8_t id, tBoardLink f) { return Row(LINK_FAMILY_PLACES, id, LINK_KIND_ROWS, f); }
-tMenuLink Awards(uint8_t id) { return { LINK_FAMILY_AWARDS, id, LINK_KIND_ROWS, nullptr }; }
+tMenuLink Awards(uint8_t id, tAwardsLink f) { return Row(LINK_FAMILY_AWARDS, id, LINK_KIND_ROWS, f); }
 tMenuLink Text(uint8_t family, uint8_t id, tTextLink f) { return Row(family, id, LINK_KIND_TEXT, f); }
 tMenuLink NewText(uint8_t id, tNewTextLink f) { return Row(LINK_FAMILY_STRING, id, LINK_KIND_NEW_TEXT, f); }
 tMenuLink Shader(uint8_t id, tShaderLink f) { return Row(LINK_FAMILY_IMAGE, id, LINK_KIND_SHADER, f); }
@@ -140,24 +141,24 @@ std::vector<tMenuLink> MakeTable()
         Text(S, LINK_SAVE_STATUS, GetSavedFilesStatus),
         Row(S, LINK_MENU_MESSAGE, LINK_KIND_MESSAGE, tTextLink(GetMenuMessage)),
         // Awards, the next qualification and the largest catches.
-        Awards(LINK_AWARD_LIST),
-        Awards(LINK_AWARD_TOURNAMENT),
-        Rows(LINK_HIGH_SCORE_FISH_SPECIES, nullptr),
-        Rows(LINK_HS_LARGE_CAPTURE2, nullptr),
-        Rows(LINK_LARGE_CAPTURE_OPTION, nullptr),
-        Rows(LINK_LARGE_CAPTURE, nullptr),
-        NewText(LINK_LARGE_CAPTURE1, nullptr),
-        NewText(LINK_LARGE_CAPTURE2, nullptr),
-        NewText(LINK_LARGE_CAPTURE3, nullptr),
-        Shader(LINK_LARGE_CAPTURE, nullptr),
-        Text(S, LINK_LARGE_CAPTURE, nullptr),
-        Rows(LINK_HS_FISH_SPECIES, nullptr),
-        NewText(LINK_HS_DESCRIPTION1, nullptr),
-        NewText(LINK_HS_DESCRIPTION2, nullptr),
-        NewText(LINK_HS_DESCRIPTION3, nullptr),
-        Shader(LINK_HS_LARGE_CAPTURE, nullptr),
-        Text(S, LINK_HS_LARGE_CAPTURE3, nullptr),
-        Text(S, LINK_LARGE_CAPTURE_OPTION, nullptr),
+        Awards(LINK_AWARD_LIST, GetAwardsList),
+        Awards(LINK_AWARD_TOURNAMENT, GetNextLevelAward),
+        Rows(LINK_HIGH_SCORE_FISH_SPECIES, GetHighScoresFishSpecies),
+        Rows(LINK_HS_LARGE_CAPTURE2, GetHSFishSpecies),
+        Rows(LINK_LARGE_CAPTURE_OPTION, GetLargestCaptureOptionList),
+        Rows(LINK_LARGE_CAPTURE, GetLargestCaptureList),
+        NewText(LINK_LARGE_CAPTURE1, GetLargeCaptureDescription1),
+        NewText(LINK_LARGE_CAPTURE2, GetLargeCaptureDescription2),
+        NewText(LINK_LARGE_CAPTURE3, GetLargeCaptureDescription3),
+        Shader(LINK_LARGE_CAPTURE, GetLargeCaptureTournamentImage),
+        Text(S, LINK_LARGE_CAPTURE, GetLargeCaptureAreaName),
+        Rows(LINK_HS_FISH_SPECIES, GetHSLargeCaptureList),
+        NewText(LINK_HS_DESCRIPTION1, GetHSCaptureDescription1),
+        NewText(LINK_HS_DESCRIPTION2, GetHSCaptureDescription2),
+        NewText(LINK_HS_DESCRIPTION3, GetHSCaptureDescription3),
+        Shader(LINK_HS_LARGE_CAPTURE, GetHSCaptureTournamentImage),
+        Text(S, LINK_HS_LARGE_CAPTURE3, GetHSCaptureAreaName),
+        Text(S, LINK_LARGE_CAPTURE_OPTION, GetHSCapturePlayer),
         // The capture code, the control texts and the option pictures.
         Text(S, 105, nullptr),                       // LINK_HIGH_SCORE_FISH_CODE
         Text(S, LINK_HS_LARGE_CAPTURE2, nullptr),
@@ -279,6 +280,18 @@ void ClearMenuRows(cList<tMenuListRow>* rows)
         CopyString(&row.m_pszText, nullptr);
         CopyString(&row.m_pszCommand, nullptr);
         CopyString(&row.m_pszArgument, nullptr);
+    }
+    if (rows)
+        rows->Reset();
+}
+
+void ClearAwardRows(cList<tMenuAwardRow>* rows)
+{
+    for (int i = 0; rows && i < rows->GetCount(); ++i) {
+        tMenuAwardRow& row = *rows->GetAt(i);
+        CopyString(&row.m_pszText, nullptr);
+        CopyString(&row.m_pszLabel, nullptr);
+        CopyString(&row.m_pszText3, nullptr);
     }
     if (rows)
         rows->Reset();

@@ -365,7 +365,7 @@ TEST_F(ScrBaseClasses, CareerQuestionsGoToTheProfile)
     for (const auto& a : awards) {
         m_Profile.m_Awards.Reset();
         for (uint32_t kind : a.awards)
-            m_Profile.m_Awards.Add({ kind, 0, -1, nullptr, nullptr, 0 });
+            m_Profile.m_Awards.Add({ kind, 0, nullptr, nullptr, nullptr, 0 });
         EXPECT_EQ(cScrBaseMenuClass::HasAwards(), a.expected) << a.awards.size();
     }
     m_Profile.m_Awards.Reset();
