@@ -8,6 +8,7 @@
 #include "engine/core/debug/DebugSystem.h"
 #include "game/core/StrFuncs.h"
 #include "interface/menudata/AwardLinks.h"
+#include "interface/menudata/CaptureCode.h"
 #include "interface/menudata/OptionLinks.h"
 #include "interface/menudata/RegionLinks.h"
 #include "interface/menudata/ScoreLinks.h"
@@ -160,8 +161,8 @@ std::vector<tMenuLink> MakeTable()
         Text(S, LINK_HS_LARGE_CAPTURE3, GetHSCaptureAreaName),
         Text(S, LINK_LARGE_CAPTURE_OPTION, GetHSCapturePlayer),
         // The capture code, the control texts and the option pictures.
-        Text(S, 105, nullptr),                       // LINK_HIGH_SCORE_FISH_CODE
-        Text(S, LINK_HS_LARGE_CAPTURE2, nullptr),
+        Text(S, LINK_HIGH_SCORE_FISH_CODE, GetFishCaptureCode),
+        Text(S, LINK_HS_LARGE_CAPTURE2, GetSavedFishCaptureCode),
         Text(S, LINK_SENSITIVITY_INFO, GetSensitivityInfo),
         Text(S, LINK_AVAILABLE_CONTROLLER, GetAvailableControllerText),
         Text(S, LINK_CAST1, GetCastText1),

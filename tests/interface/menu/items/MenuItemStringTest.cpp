@@ -80,5 +80,5 @@ TEST(MenuItemString, AnIdOutsideTheTableKeepsTheLinkKind)
     item.Link(7);
     EXPECT_EQ(item.GetLinkKind(), LINK_KIND_TEXT);
     item.Link(87);
-    EXPECT_EQ(item.GetLinkKind(), LINK_KIND_TEXT) << "the menu message's provider has not landed: nothing binds";
+    EXPECT_EQ(item.GetLinkKind(), LINK_KIND_MESSAGE) << "the menu message";
 }
