@@ -295,3 +295,30 @@ TEST_F(TournamentLinks, SavedCareersAreListedBySlot)
     EXPECT_STREQ(GetSavedFilesStatus(), "");
     g_pMenuManager = nullptr;
 }
+
+// The slot files the program itself wrote (the career start-up case names their
+// directory): Al in slot 0, Bo in slot 2.
+TEST(ProgramSlots, AreListedWithTheirNames)
+{
+    const char* directory = getenv("TOLVAR_SAVED_SLOTS");
+    if (!directory)
+        GTEST_SKIP() << "run by the career start-up case";
+    test::cProfileScope scope;
+    cMenuManager menus;
+    menus.SetSaveDirectory(directory);
+    g_pMenuManager = &menus;
+    cList<tMenuListRow> rows(8, 8);
+    GetSavedList(&rows);
+    std::vector<std::string> texts;
+    for (int i = 0; i < rows.GetCount(); ++i)
+        texts.push_back(rows.GetAt(i)->m_pszText);
+    ClearMenuRows(&rows);
+    g_pMenuManager = nullptr;
+    ASSERT_EQ(texts.size(), 8u);
+    const std::regex saved(" (Al|Bo) - \\d{1,2}-\\d{1,2}-\\d{4} \\d{1,2}:\\d\\d (am|pm)");
+    EXPECT_TRUE(std::regex_match(texts[0], saved) && texts[0].substr(0, 6) == " Al - ") << texts[0];
+    EXPECT_EQ(texts[1], " Empty");
+    EXPECT_TRUE(std::regex_match(texts[2], saved) && texts[2].substr(0, 6) == " Bo - ") << texts[2];
+    for (size_t i = 3; i < texts.size(); ++i)
+        EXPECT_EQ(texts[i], " Empty") << i;
+}
