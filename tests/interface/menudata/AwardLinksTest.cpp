@@ -11,27 +11,13 @@
 #include "game/data/ItemsFixture.h"
 #include "game/data/LureColors.h"
 #include "game/profile/ProfileFixture.h"
+#include "support/LinkAnswers.h"
 
 namespace {
 
-std::string Taken(char* text)
-{
-    const std::string out = text ? text : "(null)";
-    if (text)
-        cDebugSystem::SafeFree(text);
-    return out;
-}
+using test::Taken;
 
-std::vector<std::string> RowsOf(tRowsLink provider, int* result)
-{
-    cList<tMenuListRow> rows(4, 4);
-    *result = provider(&rows);
-    std::vector<std::string> out;
-    for (int i = 0; i < rows.GetCount(); ++i)
-        out.push_back(rows.GetAt(i)->m_pszText);
-    ClearMenuRows(&rows);
-    return out;
-}
+std::vector<std::string> RowsOf(tRowsLink provider, int* result) { return test::RowTexts(provider, result); }
 
 tSessionScore Session(float weight, uint32_t count, std::vector<std::pair<uint32_t, float>> slots = {})
 {

@@ -16,29 +16,15 @@
 #include "game/data/GameData.h"
 #include "game/data/GameState.h"
 #include "game/profile/ProfileFixture.h"
+#include "support/LinkAnswers.h"
 #include "support/Files.h"
 #include "support/GameDataWorld.h"
 
 namespace {
 
-std::string Taken(char* text)
-{
-    const std::string out = text ? text : "(null)";
-    if (text)
-        cDebugSystem::SafeFree(text);
-    return out;
-}
+using test::Taken;
 
-std::vector<std::string> RowsOf(tRowsLink provider, int* result)
-{
-    cList<tMenuListRow> rows(4, 4);
-    *result = provider(&rows);
-    std::vector<std::string> out;
-    for (int i = 0; i < rows.GetCount(); ++i)
-        out.push_back(std::string(rows.GetAt(i)->m_pszText) + (rows.GetAt(i)->m_nDisabled ? " (locked)" : ""));
-    ClearMenuRows(&rows);
-    return out;
-}
+std::vector<std::string> RowsOf(tRowsLink provider, int* result) { return test::RowTexts(provider, result, true); }
 
 // Calendar times read in UTC for the length of a test.
 class UtcZone
