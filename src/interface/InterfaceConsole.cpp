@@ -27,6 +27,7 @@
 #include "game/profile/ProfileManager.h"
 #include "game/world/ObjHelpPad.h"
 #include "interface/InterfaceModule.h"
+#include "interface/menudata/CaptureCode.h"
 #include "interface/menudata/OptionCommands.h"
 #include "interface/menudata/RegionLinks.h"
 #include "interface/menudata/SelectionCommands.h"
@@ -374,7 +375,11 @@ void CloseGameMenuCommand() { MOD_CloseGameMenu(); }
 
 } // namespace
 
-void DecodeHighScoreFishCode(const char*) {}
+void DecodeHighScoreFishCode(const char* code)
+{
+    tCaptureCodeFields fields;
+    DecodeCaptureCode(code, &fields);
+}
 
 const char* const* InterfaceConsoleNames()
 {

@@ -15,6 +15,6 @@
 // The names registered, in order, ended by null.
 const char* const* InterfaceConsoleNames();
 
-// A stand-in until the capture code lands: its name and parameter are fixed, and it
-// changes nothing.
+// Reads the fields of a capture code (lower-case digits, "_" between the groups);
+// it prints nothing and changes nothing.
 void DecodeHighScoreFishCode(const char* code);

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Runs the real executable through its start-up and shutdown paths.
-# Usage: startup_test.sh <path to tolvar> <case> <mklevel> <mkcontent>
+# Usage: startup_test.sh <path to tolvar> <case> <mklevel> <mkcontent> [<xscc> [<interface tests>]]
 set -u
 tolvar=$1
 case_name=$2
 mklevel=$3
 mkcontent=$4
 xscc=${5:-}
+interface_tests=${6:-}
 work=$(mktemp -d /tmp/tolvar-startup-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/bin" "$work/Tolvar" "$work/run"
@@ -1110,7 +1111,8 @@ career)
     cd "$work/content/bin"
     start_fed stdout.txt -dedicated -spmap sl
     wait_for "loading time : " || { kill -KILL $pid; fail "the lake did not start"; }
-    for line in "ResetProfile 1" "UnlockAllTours" "LogItems" "SetPlayerName Al" "SetSaveSlot 0" "local SaveGame" \
+    for line in "ResetProfile 1" "SetPlayerName Bo" "SetSaveSlot 2" "local SaveGame" \
+                "ResetProfile 1" "UnlockAllTours" "LogItems" "SetPlayerName Al" "SetSaveSlot 0" "local SaveGame" \
                 "Exit"; do
         echo "$line" >&3
     done
@@ -1122,6 +1124,12 @@ career)
     [ "$(stat -c %s ../Saves/QX_0 2>/dev/null)" = 10487 ] || fail "QX_0 is not the 10487 bytes of a career"
     [ "$(cat ../Saves/Lastsave.sav)" = QX_0 ] || fail "Lastsave.sav does not name QX_0"
     ls ../Saves | grep -q tmp && fail "a temporary file is left: $(ls ../Saves)"
+    # The save menus list the two careers by slot.
+    if [ -n "$interface_tests" ]; then
+        TOLVAR_SAVED_SLOTS="$PWD/../Saves" "$interface_tests" --gtest_filter='ProgramSlots.*' >slots.txt 2>&1 ||
+            fail "the slot list: $(grep -A 8 Failure slots.txt)"
+        grep -q "1 test.* ran" slots.txt && ! grep -q SKIPPED slots.txt || fail "the slot list did not run"
+    fi
     # A second save of another career that cannot write past its 100th byte (the
     # file-size limit stands in for a full disk) leaves the first save whole.
     cp ../Saves/QX_0 qx0.before

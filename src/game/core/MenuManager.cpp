@@ -1232,19 +1232,52 @@ void cMenuManager::SetSaveMessage(int code)
         else if (shown == SAVE_CODE_SAVED)
             shown = 1004;
     }
-    Copy2StaticString(m_szMenuText, GetSaveMessageText(shown), kMenuTextSize);
+    char buffer[kMenuTextSize];
+    GetSaveMessage(shown, buffer, sizeof buffer, m_nSaveNumber);
+    Copy2StaticString(m_szMenuText, buffer, kMenuTextSize);
     unguard;
 }
 
-const char* cMenuManager::GetSaveMessageText(int code)
+char* cMenuManager::GetSaveMessage(int code, char* buffer, uint32_t size, int number)
 {
+    if (!buffer || size == 0)
+        return nullptr;
+    memset(buffer, 0, size);
+    if (code == -1)
+        return nullptr;
     for (const tSaveMessage& row : kSaveMessages) {
         if (row.m_wCode == 0xFFFF)
             break;
-        if (row.m_wCode == code)
-            return row.m_pszText;
+        if (row.m_wCode == uint16_t(code)) {
+            if (!row.m_pszText)
+                return nullptr;
+            ComposeSaveMessage(row.m_pszText, buffer, size, number);
+            return buffer;
+        }
     }
-    return "";
+    return nullptr;
+}
+
+void cMenuManager::ComposeSaveMessage(const char* text, char* buffer, uint32_t size, int number)
+{
+    if (!buffer || size == 0)
+        return;
+    char digits[16];
+    snprintf(digits, sizeof digits, "%d", number);
+    std::string out;
+    for (const char* at = text ? text : ""; *at;) {
+        const char* mark = strstr(at, "(x)");
+        if (!mark) {
+            out += at;
+            break;
+        }
+        out.append(at, size_t(mark - at));
+        out += digits;
+        at = mark + 3;
+    }
+    const size_t length = std::min<size_t>(out.size(), size - 1);
+    memcpy(buffer, out.data(), length);
+    buffer[length] = 0;
 }
 
 void cMenuManager::Update(float frameTime)

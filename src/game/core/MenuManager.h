@@ -326,8 +326,13 @@ public:
     void SetOverwrite(bool overwrite) { m_byOverwrite = overwrite ? 1 : 0; }
     // Stores the code (-1 keeps the stored one) and copies its text into the message text.
     virtual void SetSaveMessage(int code);
-    // The text of a save code, empty for a code without one.
-    static const char* GetSaveMessageText(int code);
+    // The number a save message's "(x)" shows.
+    void SetSaveNumber(int number) { m_nSaveNumber = number; }
+    // The composed text of a save code into buffer (size bytes, cleared first, cut to
+    // size - 1 characters); buffer, or null for -1 and a code without a text.
+    static char* GetSaveMessage(int code, char* buffer, uint32_t size, int number);
+    // text with every "(x)" replaced by the number, cut to fit buffer.
+    static void ComposeSaveMessage(const char* text, char* buffer, uint32_t size, int number);
     int CheckSpaceOnTitleScreen() const { return 1; }
 
     // A full-screen black fade over 2 seconds of drawn frames: FadeIn darkens, FadeOut
@@ -430,6 +435,7 @@ private:
     int m_nDialogSound = -1;
     int m_nDialogSource = -1;
     int m_nSaveSlot = 0;
+    int m_nSaveNumber = 0;
     std::vector<std::string> m_Sent;
     std::vector<int> m_Queued;
     int32_t m_nQueuePos = -1;

@@ -32,6 +32,19 @@ tTipStruct* CurrentTip()
     return tips && tips->GetCount() > 0 ? tips->GetAt(tips->GetCount() - 1) : nullptr;
 }
 
+int GetLastTournament()
+{
+    // Slots past the count are no tournaments, whatever their bytes say.
+    const int count = g_GameData.m_byTours < MAX_TOURNAMENTS ? g_GameData.m_byTours : MAX_TOURNAMENTS;
+    int last = -1;
+    for (int i = 0; i < count; ++i) {
+        const tTourStruct& tour = g_GameData.m_aTours[i];
+        if (tour.m_byFlags == SHOW_MAP_FLAG && (last < 0 || tour.m_wId > g_GameData.m_aTours[last].m_wId))
+            last = i;
+    }
+    return last;
+}
+
 cGameItem* AddGameItem(int type)
 {
     guard(AddGameItem);

@@ -173,3 +173,7 @@ cGameItem* AddGameItem(int type);
 tFishStruct* GetLastRegisteredFish();
 cGameItem* CurrentItem();
 tTipStruct* CurrentTip();
+
+// The open tournament with the largest id, the lower index on equal ids; -1 when
+// every tournament is hidden or locked.
+int GetLastTournament();

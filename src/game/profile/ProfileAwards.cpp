@@ -90,7 +90,8 @@ void RemoveAwardModel(tAward& award)
 void cProfileManager::AppendAward(uint32_t kind, uint32_t id)
 {
     const bool item = kind == AWARD_ITEM;
-    m_Awards.Add({ kind, id, -1, item ? new cModel*(nullptr) : nullptr, CopyText(m_pszUnlockDesc), item ? -1 : 0 });
+    m_Awards.Add({ kind, id, item ? nullptr : new int32_t(-1), item ? new cModel*(nullptr) : nullptr,
+                   CopyText(m_pszUnlockDesc), item ? -1 : 0 });
 }
 
 void cProfileManager::LogTourAward(const tTourStruct& tour)
@@ -301,7 +302,7 @@ void cProfileManager::LoadAwardsPartialResources()
         return;
     for (int i = 0; i < p->m_Awards.GetCount(); ++i) {
         tAward& award = *p->m_Awards.GetAt(i);
-        if (award.m_nShader != -1)
+        if (!award.m_pnShader || *award.m_pnShader != -1)
             continue;
         const char* name = nullptr;
         if (award.m_dwKind == AWARD_REGION && award.m_dwId < MAX_REGIONS) {
@@ -312,7 +313,7 @@ void cProfileManager::LoadAwardsPartialResources()
                 name = tour->m_szShaderName;
         }
         if (name && *name)
-            award.m_nShader = g_pShaderManager->LoadShader(name);
+            *award.m_pnShader = g_pShaderManager->LoadShader(name);
     }
     unguard;
 }
@@ -364,8 +365,8 @@ void cProfileManager::ReleaseAwardResources()
         tAward& award = *m_Awards.GetAt(i);
         if (award.m_dwKind == AWARD_ITEM)
             RemoveAwardModel(award);
-        else
-            SafeDeleteShader(&award.m_nShader);
+        else if (award.m_pnShader)
+            SafeDeleteShader(award.m_pnShader);
     }
 }
 
@@ -385,6 +386,7 @@ void cProfileManager::DropAwards()
         tAward& award = *m_Awards.GetAt(i);
         free(award.m_pszDescription);
         delete award.m_ppModel;
+        delete award.m_pnShader;
     }
     m_Awards.Reset();
 }

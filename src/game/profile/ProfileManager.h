@@ -44,9 +44,10 @@ struct tAward
 {
     uint32_t m_dwKind;          // eAwardKind
     uint32_t m_dwId;            // region index, tournament id or absolute item index
-    int32_t m_nShader;          // regions and tournaments: -1 while not loaded
-    // Items: the model's slot, owned, at a fixed address for the queued load that
-    // writes it; null for other kinds.
+    // Regions and tournaments: the picture's handle, -1 while not loaded; items: the
+    // model's slot. Each is owned at a fixed address, which the queued load and the
+    // award screens keep while the list grows; null for the other kinds.
+    int32_t* m_pnShader;
     cModel** m_ppModel;
     char* m_pszDescription;     // owned, may be null
     int32_t m_nTask;            // items: the queued load, -1 none; others 0

@@ -13,6 +13,7 @@
 #include "engine/script/vm/ScrTypes.h"
 #include "game/core/GameSettings.h"
 #include "game/core/MenuManager.h"
+#include "game/data/GameData.h"
 #include "game/profile/ProfileManager.h"
 
 IMPLEMENT_SCRIPT_CLASS(cScrBaseMenuClass, "cScrBaseMenuClass", &cScrBaseGameClass::s_Replicator)
@@ -253,7 +254,7 @@ void cScrBaseMenuClass::SelectCurrTournament()
 {
     guard(cScrBaseMenuClass::SelectCurrTournament);
     // "None" (-1) is stored as 255, outside every table, so no tournament reads as selected.
-    const int last = g_pProfileManager ? g_pProfileManager->GetLastTournament() : -1;
+    const int last = GetLastTournament();
     g_GameSettings.m_byCurrentTour = g_GameSettings.m_bySelectedTour = uint8_t(last);
     unguard;
 }

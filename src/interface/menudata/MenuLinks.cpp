@@ -8,10 +8,13 @@
 #include "engine/core/debug/DebugSystem.h"
 #include "game/core/MenuManager.h"
 #include "game/core/StrFuncs.h"
+#include "interface/menudata/AwardLinks.h"
+#include "interface/menudata/CaptureCode.h"
 #include "interface/menudata/OptionLinks.h"
 #include "interface/menudata/RegionLinks.h"
 #include "interface/menudata/ScoreLinks.h"
 #include "interface/menudata/TackleLinks.h"
+#include "interface/menudata/TournamentLinks.h"
 
 namespace {
 
@@ -23,19 +26,14 @@ tMenuLink Row(uint8_t family, uint8_t id, uint8_t kind, F provider)
 }
 tMenuLink Rows(uint8_t id, tRowsLink f) { return Row(LINK_FAMILY_LIST, id, LINK_KIND_ROWS, f); }
 tMenuLink Board(uint8_t id, tBoardLink f) { return Row(LINK_FAMILY_PLACES, id, LINK_KIND_ROWS, f); }
-tMenuLink Awards(uint8_t id) { return { LINK_FAMILY_AWARDS, id, LINK_KIND_ROWS, nullptr }; }
+tMenuLink Awards(uint8_t id, tAwardsLink f) { return Row(LINK_FAMILY_AWARDS, id, LINK_KIND_ROWS, f); }
 tMenuLink Text(uint8_t family, uint8_t id, tTextLink f) { return Row(family, id, LINK_KIND_TEXT, f); }
 tMenuLink NewText(uint8_t id, tNewTextLink f) { return Row(LINK_FAMILY_STRING, id, LINK_KIND_NEW_TEXT, f); }
 tMenuLink Shader(uint8_t id, tShaderLink f) { return Row(LINK_FAMILY_IMAGE, id, LINK_KIND_SHADER, f); }
 
-// The message the save steps and the scripts leave for the menus.
-const char* MenuMessageText()
-{
-    return g_pMenuManager ? g_pMenuManager->GetMenuText() : nullptr;
-}
 tMenuLink Model(uint8_t id, tModelLink f) { return Row(LINK_FAMILY_OBJECT3D, id, LINK_KIND_MODEL, f); }
-tMenuLink File(uint8_t id) { return { LINK_FAMILY_SCROLL, id, LINK_KIND_FILE_NAME, nullptr }; }
-tMenuLink Index(uint8_t id) { return { LINK_FAMILY_IMAGE, id, LINK_KIND_INT, nullptr }; }
+tMenuLink File(uint8_t id, tNewTextLink f) { return Row(LINK_FAMILY_SCROLL, id, LINK_KIND_FILE_NAME, f); }
+tMenuLink Index(uint8_t id, tIntLink f = nullptr) { return Row(LINK_FAMILY_IMAGE, id, LINK_KIND_INT, f); }
 
 constexpr uint8_t S = LINK_FAMILY_STRING;
 constexpr uint8_t P = LINK_FAMILY_PANEL;
@@ -116,58 +114,57 @@ std::vector<tMenuLink> MakeTable()
         Text(S, LINK_HS_LARGE_CAPTURE, GetHSProfileName),
         NewText(LINK_HS_FISH_REGION, GetHSFishRegion),
         NewText(LINK_HS_FISH_LURE, GetHSFishLure),
-        // Tournaments, the guide, the save slots and the menu message; their
-        // providers come with the tournament, guide and save-slot texts.
-        Rows(LINK_TOURNAMENTS, nullptr),
-        NewText(LINK_TOURNAMENT_TIME_LIMIT, nullptr),
-        NewText(LINK_TOURNAMENT_START_TIME, nullptr),
-        NewText(LINK_TOURNAMENT_IMAGE, nullptr),
-        Shader(LINK_TOURNAMENT_IMAGE, nullptr),
-        Text(S, LINK_TOURNAMENT_DESCRIPTION, nullptr),
-        File(LINK_TOURNAMENT_DESCRIPTION),
-        Index(LINK_TOURNAMENT_DESCRIPTION),
-        Text(S, LINK_TOURNAMENT_NAME, nullptr),
-        NewText(LINK_REMAINING_TIME, nullptr),
-        Text(S, LINK_SUBREGION_DESCRIPTION, nullptr),
-        File(LINK_SUBREGION_DESCRIPTION),
-        Rows(LINK_FISHING_GUIDE_FISHES, nullptr),
-        File(LINK_FISH_DESCRIPTION),
-        Text(S, LINK_FISH_MODEL, nullptr),
-        Model(LINK_FISH_MODEL, nullptr),
-        Rows(LINK_TACKLE_TIPS, nullptr),
-        Shader(LINK_TACKLE_TIPS, nullptr),
-        Rows(LINK_PRO_FISH_TIPS, nullptr),
-        File(LINK_FISH_GUIDE_TACKLE),
-        File(LINK_PRO_FISH_TIPS),
-        File(LINK_FISHING_GUIDE_FISH_TYPES),
-        Text(S, LINK_PLAYER_NAME, nullptr),
-        Text(P, LINK_PLAYER_NAME, nullptr),
-        Rows(LINK_SAVED_LOADED_LIST, nullptr),
-        Text(S, LINK_SAVE_LOAD_LIST, nullptr),
-        Text(S, LINK_SAVE_STATUS, nullptr),
-        Row(S, LINK_MENU_MESSAGE, LINK_KIND_MESSAGE, tTextLink(MenuMessageText)),
+        // Tournaments, the guide, the save slots and the menu message.
+        Rows(LINK_TOURNAMENTS, GetTournaments),
+        NewText(LINK_TOURNAMENT_TIME_LIMIT, GetTournamentTimeLimit),
+        NewText(LINK_TOURNAMENT_START_TIME, GetStartTime),
+        NewText(LINK_TOURNAMENT_IMAGE, GetTournamentPlace),
+        Shader(LINK_TOURNAMENT_IMAGE, GetTournamentImageMap),
+        Text(S, LINK_TOURNAMENT_DESCRIPTION, GetTournamentDescription),
+        File(LINK_TOURNAMENT_DESCRIPTION, GetTournamentFile),
+        Index(LINK_TOURNAMENT_DESCRIPTION, GetTournamentTrophy),
+        Text(S, LINK_TOURNAMENT_NAME, GetTournamentName),
+        NewText(LINK_REMAINING_TIME, GetRemainingTime),
+        Text(S, LINK_SUBREGION_DESCRIPTION, GetFFSubregionDescription),
+        File(LINK_SUBREGION_DESCRIPTION, GetFreeFishingFile),
+        Rows(LINK_FISHING_GUIDE_FISHES, GetFishes),
+        File(LINK_FISH_DESCRIPTION, GetFishDescription),
+        Text(S, LINK_FISH_MODEL, GetCurrMenuFishName),
+        Model(LINK_FISH_MODEL, GetCurrFishModel),
+        Rows(LINK_TACKLE_TIPS, GetTackleTips),
+        Shader(LINK_TACKLE_TIPS, GetCurrentTackleImage),
+        Rows(LINK_PRO_FISH_TIPS, GetProTips),
+        File(LINK_FISH_GUIDE_TACKLE, GetTackleTipsFile),
+        File(LINK_PRO_FISH_TIPS, GetProTipsFile),
+        File(LINK_FISHING_GUIDE_FISH_TYPES, GetRegionsTipsFile),
+        Text(S, LINK_PLAYER_NAME, GetPlayerName),
+        Text(P, LINK_PLAYER_NAME, GetPlayerName),
+        Rows(LINK_SAVED_LOADED_LIST, GetSavedList),
+        Text(S, LINK_SAVE_LOAD_LIST, SaveOverwriteOption),
+        Text(S, LINK_SAVE_STATUS, GetSavedFilesStatus),
+        Row(S, LINK_MENU_MESSAGE, LINK_KIND_MESSAGE, tTextLink(GetMenuMessage)),
         // Awards, the next qualification and the largest catches.
-        Awards(LINK_AWARD_LIST),
-        Awards(LINK_AWARD_TOURNAMENT),
-        Rows(LINK_HIGH_SCORE_FISH_SPECIES, nullptr),
-        Rows(LINK_HS_LARGE_CAPTURE2, nullptr),
-        Rows(LINK_LARGE_CAPTURE_OPTION, nullptr),
-        Rows(LINK_LARGE_CAPTURE, nullptr),
-        NewText(LINK_LARGE_CAPTURE1, nullptr),
-        NewText(LINK_LARGE_CAPTURE2, nullptr),
-        NewText(LINK_LARGE_CAPTURE3, nullptr),
-        Shader(LINK_LARGE_CAPTURE, nullptr),
-        Text(S, LINK_LARGE_CAPTURE, nullptr),
-        Rows(LINK_HS_FISH_SPECIES, nullptr),
-        NewText(LINK_HS_DESCRIPTION1, nullptr),
-        NewText(LINK_HS_DESCRIPTION2, nullptr),
-        NewText(LINK_HS_DESCRIPTION3, nullptr),
-        Shader(LINK_HS_LARGE_CAPTURE, nullptr),
-        Text(S, LINK_HS_LARGE_CAPTURE3, nullptr),
-        Text(S, LINK_LARGE_CAPTURE_OPTION, nullptr),
+        Awards(LINK_AWARD_LIST, GetAwardsList),
+        Awards(LINK_AWARD_TOURNAMENT, GetNextLevelAward),
+        Rows(LINK_HIGH_SCORE_FISH_SPECIES, GetHighScoresFishSpecies),
+        Rows(LINK_HS_LARGE_CAPTURE2, GetHSFishSpecies),
+        Rows(LINK_LARGE_CAPTURE_OPTION, GetLargestCaptureOptionList),
+        Rows(LINK_LARGE_CAPTURE, GetLargestCaptureList),
+        NewText(LINK_LARGE_CAPTURE1, GetLargeCaptureDescription1),
+        NewText(LINK_LARGE_CAPTURE2, GetLargeCaptureDescription2),
+        NewText(LINK_LARGE_CAPTURE3, GetLargeCaptureDescription3),
+        Shader(LINK_LARGE_CAPTURE, GetLargeCaptureTournamentImage),
+        Text(S, LINK_LARGE_CAPTURE, GetLargeCaptureAreaName),
+        Rows(LINK_HS_FISH_SPECIES, GetHSLargeCaptureList),
+        NewText(LINK_HS_DESCRIPTION1, GetHSCaptureDescription1),
+        NewText(LINK_HS_DESCRIPTION2, GetHSCaptureDescription2),
+        NewText(LINK_HS_DESCRIPTION3, GetHSCaptureDescription3),
+        Shader(LINK_HS_LARGE_CAPTURE, GetHSCaptureTournamentImage),
+        Text(S, LINK_HS_LARGE_CAPTURE3, GetHSCaptureAreaName),
+        Text(S, LINK_LARGE_CAPTURE_OPTION, GetHSCapturePlayer),
         // The capture code, the control texts and the option pictures.
-        Text(S, 105, nullptr),                       // LINK_HIGH_SCORE_FISH_CODE
-        Text(S, LINK_HS_LARGE_CAPTURE2, nullptr),
+        Text(S, LINK_HIGH_SCORE_FISH_CODE, GetFishCaptureCode),
+        Text(S, LINK_HS_LARGE_CAPTURE2, GetSavedFishCaptureCode),
         Text(S, LINK_SENSITIVITY_INFO, GetSensitivityInfo),
         Text(S, LINK_AVAILABLE_CONTROLLER, GetAvailableControllerText),
         Text(S, LINK_CAST1, GetCastText1),
@@ -286,6 +283,18 @@ void ClearMenuRows(cList<tMenuListRow>* rows)
         CopyString(&row.m_pszText, nullptr);
         CopyString(&row.m_pszCommand, nullptr);
         CopyString(&row.m_pszArgument, nullptr);
+    }
+    if (rows)
+        rows->Reset();
+}
+
+void ClearAwardRows(cList<tMenuAwardRow>* rows)
+{
+    for (int i = 0; rows && i < rows->GetCount(); ++i) {
+        tMenuAwardRow& row = *rows->GetAt(i);
+        CopyString(&row.m_pszText, nullptr);
+        CopyString(&row.m_pszLabel, nullptr);
+        CopyString(&row.m_pszText3, nullptr);
     }
     if (rows)
         rows->Reset();

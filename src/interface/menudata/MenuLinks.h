@@ -121,6 +121,7 @@ enum eMenuLinkId : uint8_t
     LINK_LINE_TOUR = 101,
     LINK_LINE_PROP_TOUR = 102,
     LINK_FISH_GUIDE_TACKLE = 103,
+    LINK_HIGH_SCORE_FISH_CODE = 105,
     LINK_TACKLE_TIPS = 106,
     LINK_PRO_FISH_TIPS = 108,
     LINK_LARGE_CAPTURE = 110,
@@ -159,12 +160,26 @@ struct tBoardRow
     float m_fValue;           // a weight, length, time or points, as the column shows
 };
 
+// One row of the award list; the three texts are heap copies the widget frees.
+struct tMenuAwardRow
+{
+    uint32_t m_dwKind;          // eAwardKind: 1 region, 2 tournament, 3 tackle
+    char* m_pszText;            // what was unlocked
+    char* m_pszLabel;           // "New Region: " ...
+    char* m_pszText3;           // left null by the providers
+    int32_t* m_pnImage;         // regions and tournaments: the award's picture handle
+    cModel** m_ppModel;         // tackle: the award's model slot
+    float m_fModelScale;
+    float m_fModelAngle;        // degrees
+};
+
 using tLinkProvider = void (*)();
 using tIntLink = int (*)();
 using tTextLink = const char* (*)();
 using tNewTextLink = char* (*)();
 using tRowsLink = int (*)(cList<tMenuListRow>* rows);
 using tBoardLink = int (*)(cList<tBoardRow>* rows);
+using tAwardsLink = int (*)(cList<tMenuAwardRow>* rows);
 using tShaderLink = int32_t* (*)();
 using tModelLink = cModel** (*)();
 
@@ -191,6 +206,7 @@ void AddBoardRow(cList<tBoardRow>* rows, const char* name, int32_t place, float 
 // Frees the rows' strings and empties the list, as a widget does before each refresh.
 void ClearMenuRows(cList<tMenuListRow>* rows);
 void ClearBoardRows(cList<tBoardRow>* rows);
+void ClearAwardRows(cList<tMenuAwardRow>* rows);
 
 // A heap copy (cDebugSystem::SafeMalloc) of the formatted text, cut to capacity - 1
 // characters; what kind-3 providers answer.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -75,3 +76,57 @@ TEST_F(MenuSaveSlot, ALoadRefusesAFileTooLargeForASave)
 }
 
 } // namespace
+
+TEST(SaveMessages, EachStatusCodeHasItsText)
+{
+    char buffer[cMenuManager::kMenuTextSize];
+    const struct { int code; const char* text; } cases[] = {
+        { 313, "Save successful!" },       { 401, "No Tolvar save data." },
+        { 312, "Save error!" },            { 410, "Load failed! Data may be corrupt." },
+        { 2002, "Insufficient space." },   { 1004, "Overwrite successful!" },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(cMenuManager::GetSaveMessage(c.code, buffer, sizeof buffer, 0), buffer) << c.code;
+        EXPECT_STREQ(buffer, c.text) << c.code;
+    }
+    for (int code : { 303, 1005, 0, -1, 0xFFFF }) {
+        memset(buffer, 'z', sizeof buffer);
+        EXPECT_EQ(cMenuManager::GetSaveMessage(code, buffer, sizeof buffer, 0), nullptr) << code;
+        EXPECT_EQ(std::string(buffer, sizeof buffer), std::string(sizeof buffer, '\0')) << code;
+    }
+}
+
+TEST(SaveMessages, ThePlaceholderTakesTheNumberWithinTheBuffer)
+{
+    char buffer[cMenuManager::kMenuTextSize];
+    const struct { const char* text; int number; const char* composed; } cases[] = {
+        { "Free blocks: (x)", 12, "Free blocks: 12" }, { "Free blocks: (x)", -3, "Free blocks: -3" },
+        { "(x) of (x)", 4, "4 of 4" },                 { "No number", 4, "No number" },
+        { "(x", 4, "(x" },
+    };
+    for (const auto& c : cases) {
+        cMenuManager::ComposeSaveMessage(c.text, buffer, sizeof buffer, c.number);
+        EXPECT_STREQ(buffer, c.composed) << c.text;
+    }
+    // Many placeholders with a long number are cut to the buffer, never past it.
+    std::string text;
+    for (int i = 0; i < 100; ++i)
+        text += "(x)";
+    char small[16];
+    cMenuManager::ComposeSaveMessage(text.c_str(), small, sizeof small, -2147483647 - 1);
+    EXPECT_STREQ(small, "-2147483648-214");
+    cMenuManager::ComposeSaveMessage(text.c_str(), buffer, sizeof buffer, -2147483647 - 1);
+    EXPECT_EQ(strlen(buffer), sizeof buffer - 1);
+}
+
+TEST(SaveMessages, TheMenuTextShowsTheOverwriteForms)
+{
+    cMenuManager menus;
+    menus.SetSaveMessage(313);
+    EXPECT_STREQ(menus.GetMenuText(), "Save successful!");
+    menus.SetOverwrite(true);
+    menus.SetSaveMessage(313);
+    EXPECT_STREQ(menus.GetMenuText(), "Overwrite successful!");
+    menus.SetSaveMessage(308);
+    EXPECT_STREQ(menus.GetMenuText(), "") << "a failed overwrite has no text";
+}

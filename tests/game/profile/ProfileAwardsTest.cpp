@@ -93,7 +93,7 @@ TEST_F(Awards, UnlocksAwardOnlyWhatWasLocked)
     for (const auto& h : has) {
         cProfileManager::ClearAwards();
         for (uint32_t kind : h.kinds)
-            m_Profile.m_Awards.Add({ kind, 0, -1, nullptr, nullptr, 0 });
+            m_Profile.m_Awards.Add({ kind, 0, nullptr, nullptr, nullptr, 0 });
         EXPECT_EQ(cProfileManager::HasAwards(), h.expected) << h.kinds.size();
     }
     cProfileManager::ClearAwards();

@@ -216,17 +216,19 @@ TEST_F(ScrBaseClasses, TheActiveTournamentIsTheSelectedRecord)
     EXPECT_EQ(cScrBaseGameClass::GetActiveTour(), 12);
     EXPECT_TRUE(cScrBaseGameClass::ActiveTour(12));
     EXPECT_FALSE(cScrBaseGameClass::ActiveTour(11));
-    // "None", stored as 255 by SelectCurrTournament.
+    // "None", stored as 255 by SelectCurrTournament while no tournament is open.
+    g_GameData.m_aTours[0].m_byFlags = g_GameData.m_aTours[1].m_byFlags = LOCK_MAP_FLAG;
     cScrBaseMenuClass menu;
     menu.SelectCurrTournament();
     EXPECT_EQ(g_GameSettings.m_bySelectedTour, 255);
     EXPECT_EQ(g_GameSettings.m_byCurrentTour, 255);
     EXPECT_EQ(cScrBaseGameClass::GetActiveTour(), -1);
     EXPECT_FALSE(cScrBaseGameClass::ActiveTour(-1));
-    m_Profile.TerminateTournament(11, 4, 1.0f, 0, 2.0f, 0.0f);
-    m_Profile.TerminateTournament(12, 9, 1.0f, 0, 2.0f, 0.0f);
+    // The open tournament with the largest id.
+    g_GameData.m_aTours[0].m_byFlags = g_GameData.m_aTours[1].m_byFlags = SHOW_MAP_FLAG;
     menu.SelectCurrTournament();
     EXPECT_EQ(g_GameSettings.m_bySelectedTour, 1);
+    EXPECT_EQ(g_GameSettings.m_byCurrentTour, 1);
 }
 
 TEST_F(ScrBaseClasses, TheMenuTextKeepsAtMost383Characters)
@@ -363,7 +365,7 @@ TEST_F(ScrBaseClasses, CareerQuestionsGoToTheProfile)
     for (const auto& a : awards) {
         m_Profile.m_Awards.Reset();
         for (uint32_t kind : a.awards)
-            m_Profile.m_Awards.Add({ kind, 0, -1, nullptr, nullptr, 0 });
+            m_Profile.m_Awards.Add({ kind, 0, nullptr, nullptr, nullptr, 0 });
         EXPECT_EQ(cScrBaseMenuClass::HasAwards(), a.expected) << a.awards.size();
     }
     m_Profile.m_Awards.Reset();

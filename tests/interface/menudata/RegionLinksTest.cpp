@@ -189,7 +189,7 @@ TEST_F(RegionLinks, TheTextAndScrollItemsBindThroughTheTable)
     cMIScrollItems scroll;
     scroll.Link(LINK_REGION_NAME);
     EXPECT_EQ(scroll.GetLinkKind(), 0xFF);
-    EXPECT_EQ(FindMenuLink(LINK_FAMILY_STRING, LINK_TOURNAMENT_NAME), nullptr);
+    EXPECT_EQ(FindMenuLink(LINK_FAMILY_IMAGE, 21), nullptr);
     EXPECT_NE(FindMenuLink(LINK_FAMILY_IMAGE, LINK_FISHING_GUIDE_SUBREGIONS), nullptr);
     EXPECT_NE(FindMenuLink(LINK_FAMILY_LIST, LINK_FISHING_GUIDE_SUBREGIONS), nullptr);
 

@@ -12,16 +12,11 @@
 #include "game/profile/ProfileManager.h"
 #include "game/profile/ProfileRecords.h"
 #include "support/GameDataWorld.h"
+#include "support/LinkAnswers.h"
 
 namespace {
 
-std::string Taken(char* text)
-{
-    const std::string out = text ? text : "(null)";
-    if (text)
-        cDebugSystem::SafeFree(text);
-    return out;
-}
+using test::Taken;
 
 std::vector<std::string> TextsOf(tRowsLink provider, int* result)
 {

@@ -81,8 +81,8 @@ TEST(MenuItemString, AnIdOutsideTheTableKeepsTheLinkKind)
     EXPECT_EQ(item.GetLinkId(), 4);
     item.Link(7);
     EXPECT_EQ(item.GetLinkKind(), LINK_KIND_TEXT);
-    item.Link(LINK_SAVE_STATUS);
-    EXPECT_EQ(item.GetLinkKind(), LINK_KIND_TEXT) << "the save status's provider has not landed: nothing binds";
+    item.Link(87);
+    EXPECT_EQ(item.GetLinkKind(), LINK_KIND_MESSAGE) << "the menu message";
 }
 
 TEST(MenuItemString, TheMenuMessageShowsWhatTheLastSaveStepLeft)
