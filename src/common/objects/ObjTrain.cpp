@@ -4,6 +4,7 @@
 
 #include <cstddef>
 
+#include "common/objects/PathBlocker.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/save/SaveFields.h"
 #include "engine/nav/PathFinderInterface.h"
@@ -13,7 +14,6 @@
 #include "engine/physics/constraint/Joint.h"
 #include "engine/physics/constraint/Prismatic.h"
 #include "engine/physics/object/PhysicsObject.h"
-#include "engine/world/BspTree.h"
 
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 
@@ -68,11 +68,6 @@ float Distance(const tVect3& a, const tVect3& b)
     tVect3 gap;
     VecSub(&gap, &a, &b);
     return VecLength(&gap);
-}
-
-cPathFinderInterface* LevelPathFinder()
-{
-    return g_pLevel ? g_pLevel->m_pPathFinder : nullptr;
 }
 
 } // namespace
@@ -341,9 +336,5 @@ void cObjTrain::AddBlocker()
 
 void cObjTrain::RemoveBlocker()
 {
-    if (m_nBlocker == -1)
-        return;
-    if (cPathFinderInterface* finder = LevelPathFinder())
-        finder->RemoveBlocker(m_nBlocker);
-    m_nBlocker = -1;
+    RemovePathBlocker(m_nBlocker);
 }
