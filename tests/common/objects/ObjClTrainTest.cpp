@@ -181,6 +181,11 @@ TEST_F(ClTrain, MissingSoundsAreSkipped)
     m_pTrain->Update(0.1f);
     EXPECT_EQ(TakeCalls(), tCalls{ "delete train_loop" }) << "and nothing follows it";
 
+    // A movement state the server never writes names no sound: nothing is read past the three.
+    Publish(0, 1, 2, 7);
+    m_pTrain->Update(0.1f);
+    EXPECT_EQ(TakeCalls(), tCalls{});
+
     cObjClTrain silent;
     cObjTrain::MoveState(silent.m_State) = cObjTrain::MOVE_RUNNING;
     silent.CustomDataChanged();
