@@ -10,6 +10,7 @@
 #include "engine/object/ObjManager.h"
 #include "engine/physics/object/PhysRollingBand.h"
 #include "engine/physics/object/PhysicsObject.h"
+#include "support/DrawnLines.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -100,4 +101,21 @@ TEST_F(Conveyor, AMissingPivotLeavesTheBeltAsItIsAndALoadedBeltKeepsItsVelocity)
     EXPECT_FLOAT_EQ(loaded->m_vBeltVelocity.z, -3.0f) << "the pivot is gone: the saved belt runs on";
     ASSERT_NE(loaded->m_pPhysObj, nullptr);
     EXPECT_FLOAT_EQ(static_cast<cPhysRollingBand*>(loaded->m_pPhysObj->m_pBody)->m_fConveyorSpeed, 3.0f);
+}
+
+TEST_F(Conveyor, TheDebugDrawingShowsTheBeltAsARedDart)
+{
+    Pivot("p", tVect3(0.0f, 0.0f, 10.0f));
+    cObjConveyor* conveyor = Placed(m_Manager, "p", "2");
+    const tVect3 at(0.0f, 0.0f, 5.0f);
+    conveyor->SetPos(&at);
+    conveyor->Spawn();
+    const uint32_t red = 0xFFFF0000;
+    const auto drawn = test::LinesByColour([&] { conveyor->DrawDebug(); });
+    const auto dart = test::LinesByColour([&] {
+        const tVect3 belt(0.0f, 0.0f, 2.0f);
+        g_pRender->DrawDart(&at, &belt, red, 1.0f);
+    });
+    ASSERT_TRUE(drawn.count(red)) << "no red lines";
+    EXPECT_EQ(drawn, dart);
 }
