@@ -62,7 +62,8 @@ write_map() {
     cp "$work/content/Tolvar/Bsp/$1.bsp" "$work/Tolvar/Bsp/"
 }
 # The generator's t1: three spawn points apart, the world's properties, then a scripted
-# box, a scripted player and a scripted door whose classes come from the generator's base content.
+# box, a scripted player and a scripted door, the train's two path ends and the train, the
+# conveyor's pivot, the conveyor and its crate, whose classes come from the generator's base content.
 write_t1() {
     write_map t1
     "$mkcontent" --out "$work/base" base > mkbase.txt 2>&1 || fail "mkcontent base: $(cat mkbase.txt)"
@@ -90,7 +91,7 @@ save_load_stop() {
     wait $pid || fail "exit code $? after SIGTERM"
     grep -q "command 'sv_load' failed" debug.log && fail "the saved game $1 did not load"
 }
-t1_slots="$(slot_hex 0 info_spawn_point)$(slot_hex 1 info_spawn_point)$(slot_hex 2 info_spawn_point)$(slot_hex 3 world_properties)$(slot_hex 4 obj_scripted_entity)$(slot_hex 5 obj_scripted_entity)$(slot_hex 6 obj_scripted_entity)$(slot_hex 7 obj_timecontroller)$(slot_hex 8 obj_simple_boat)$(slot_hex 9 obj_player)$(slot_hex 10 obj_guide)$(slot_hex 11 obj_simple_rod) ff ff "
+t1_slots="$(slot_hex 0 info_spawn_point)$(slot_hex 1 info_spawn_point)$(slot_hex 2 info_spawn_point)$(slot_hex 3 world_properties)$(slot_hex 4 obj_scripted_entity)$(slot_hex 5 obj_scripted_entity)$(slot_hex 6 obj_scripted_entity)$(slot_hex 7 obj_scripted_entity)$(slot_hex 8 obj_scripted_entity)$(slot_hex 9 obj_train)$(slot_hex 10 info_pivot_point)$(slot_hex 11 obj_conveyor)$(slot_hex 12 obj_scripted_model)$(slot_hex 13 obj_timecontroller)$(slot_hex 14 obj_simple_boat)$(slot_hex 15 obj_player)$(slot_hex 16 obj_guide)$(slot_hex 17 obj_simple_rod) ff ff "
 
 # Levels draw with the generator's shaders: its shader pack and the textures they name.
 write_shaders() {
@@ -146,7 +147,7 @@ export_lines() {
 }
 
 case $case_name in
-spmap | badgrid | placed | scripted | lake | ctb | menucommands | physrestart | mappack | startgame | budget | budgetquit | deepscript | mapversion | dropbox | door | profile) write_shaders ;;
+spmap | badgrid | placed | scripted | lake | ctb | menucommands | physrestart | mappack | startgame | budget | budgetquit | deepscript | mapversion | dropbox | door | profile | train) write_shaders ;;
 esac
 
 case $case_name in
@@ -395,6 +396,16 @@ buildai)
         grep -qF "id = create_class(\"obj_${pair%%:*}\", {0.00, 0.00, 0.00, 0.00, 0.00, 0.00}, {0, 0, 0}, \"\", \"obj_${pair#*:}\"," ai.lua ||
             fail "no class line of obj_${pair%%:*} under obj_${pair#*:}"
     done
+    # The brush entities under the scripted entity, with their kinds and key lists.
+    for row in 'obj_scripted_model:{1.00, 1.00, 1.00, -1.00, -1.00, -1.00}, {255, 255, 255}, "generic scripted entity":script class name,target,target_name,link_to' \
+        'obj_train:{0.00, 0.00, 0.00, 0.00, 0.00, 0.00}, {0, 0, 0}, "generic train":attenuation,target,target_name,script class name,collision type,sound stop,sound start,sound loop' \
+        'obj_conveyor:{1.00, 1.00, 1.00, -1.00, -1.00, -1.00}, {255, 255, 255}, "conveyor":target,speed'; do
+        IFS=: read -r name shape keys <<< "$row"
+        line=$(grep -n -x -F "id = create_class(\"$name\", $shape, \"obj_scripted_entity\"," ai.lua | cut -d: -f1)
+        [ -n "$line" ] || fail "no class line of $name under obj_scripted_entity"
+        sed -n "$((line + 1))p" ai.lua | grep -qxF "$(printf '\t4, "%s")' "$keys")" ||
+            fail "the kind and keys of $name: $(sed -n "$((line + 1))p" ai.lua)"
+    done
     grep -q "Exporting classes only from EXE" debug.log || fail "the tool did not say what it exports"
     grep -q "exporting 'cObjEntity' (BASE CLASS)" debug.log || fail "the export of the root class was not logged"
     grep -q "call 'DoneConsole'" debug.log || fail "the console was not started"
@@ -411,6 +422,11 @@ exp)
     [ $(grep -c -F "Scripter.exp WILL BE exported !" debug.log) = 2 ] || fail "the export is not announced twice"
     # The profile scripts' class and its 28 functions, in order.
     lines=$(export_lines "$work/Tolvar/Scripts/scripter.exp")
+    # The train's script class under the entity's, its wait for the stop latent.
+    grep -qx "class cScrTrain cScrEntity" <<< "$lines" || fail "no cScrTrain under cScrEntity"
+    [ "$(grep "^function cScrTrain " <<< "$lines" | cut -d' ' -f3,4 | tr '\n' ' ')" = \
+      "Stop 0 Translate 0 Teleport 0 Move 0 MoveToEntity 0 TargetReached 0 PlayerIn 0 WaitForStop 1 " ] ||
+        fail "the train's functions: $(grep "^function cScrTrain " <<< "$lines" | tr '\n' ' ')"
     grep -qx "class cScrProfileClass cScrBaseGameClass" <<< "$lines" || fail "no cScrProfileClass under cScrBaseGameClass"
     profile=$(grep "^static " <<< "$lines" | sed -n '/^static GetPlayedTournaments /,/^static GameOver /p' | cut -d' ' -f2 | tr '\n' ' ')
     [ "$profile" = "GetPlayedTournaments GetTourPlace GetTourScore GetTournamentPlace GetTournamentScore GetLwCount \
@@ -686,6 +702,33 @@ dropbox)
         fail "the player mover does not stand on the floor below its place: $line"
     grep -q "Main loop finished" debug.log || fail "the loop did not end in order"
     ;;
+train)
+    # The level's train runs 2.5 m along x from its first path end to the second and stops
+    # on it, its sounds precached as config strings; the conveyor's crate rides the belt
+    # towards the belt's pivot. The game saves and loads with both, and stops clean.
+    write_t1
+    start_fed stdout.txt -dedicated -spmap t1
+    wait_for "TargetReached: the train stops at" || { kill -KILL $pid; fail "the train's script did not report"; }
+    wait_for "the crate moved from" || { kill -KILL $pid; fail "the crate's script did not report"; }
+    save_load_stop a c
+    line=$(grep -F "TargetReached: the train stops at" debug.log)
+    read -r x y z <<< "$(sed -E 's/.*at x ([-0-9.]+), height ([-0-9.]+), z ([-0-9.]+).*/\1 \2 \3/' <<< "$line")"
+    awk -v x="$x" -v y="$y" -v z="$z" \
+        'function off(a, b) { return a > b ? a - b : b - a }
+         BEGIN { exit !(off(x, 9.5) <= 0.001 && off(y, 1.0) <= 0.001 && off(z, 1.5) <= 0.001) }' ||
+        fail "the train did not stop on its far path end: $line"
+    line=$(grep -F "the crate moved from" debug.log)
+    read -r from to <<< "$(sed -E 's/.*from x ([-0-9.]+) to x ([-0-9.]+).*/\1 \2/' <<< "$line")"
+    awk -v a="$from" -v b="$to" 'BEGIN { exit !(b > a + 0.5) }' || fail "the crate did not ride towards the pivot: $line"
+    grep -q "Conveyor pivot" debug.log && fail "the conveyor did not find its pivot"
+    grep -q "No joint created for train path" debug.log && fail "the train had no rail"
+    for save in a c; do
+        for sound in train_start train_loop train_stop; do
+            grep -qaF "$sound" "$work/Saves/$save" || fail "$save holds no config string of $sound"
+        done
+    done
+    grep -q "Main loop finished" debug.log || fail "the loop did not end in order"
+    ;;
 door)
     # The level's door is pushed 45 degrees open as it is made and its hinge swings it back
     # shut; a saved game holds the hinge's body slots (none for the fixed body the hinge made
@@ -706,7 +749,8 @@ door)
         slots=$(between "$work/Saves/$save" "PhysMan types out" "PhysMan jnt indices out")
         [ "$(echo $slots | cut -d' ' -f1-4)" = "ff ff 00 00" ] || fail "$save: the door's hinge saves a slot for its own body:$slots"
         record=$(between "$work/Saves/$save" "PhysMan objects out" "PhysMan joints out")
-        [ "$(echo $record | wc -w)" = 72 ] || fail "$save: the joints' records are not one hinge's 72 bytes:$record"
+        # The door's hinge, then the train's rail: 72 bytes each.
+        [ "$(echo $record | wc -w)" = 144 ] || fail "$save: the joints' records are not a hinge's and a rail's 72 bytes:$record"
         # It owns its first body, and its axis is straight up.
         [ "$(echo $record | cut -d' ' -f1-16)" = "01 00 00 00 00 00 00 00 00 00 80 3f 00 00 00 00" ] ||
             fail "$save: the hinge's record does not begin with its own body and an upright axis:$record"
@@ -758,11 +802,11 @@ spmap)
         [ "$(hex_of "$work/Saves/b" | grep -oF -- "$name" | wc -l)" = 1 ] || fail "b does not hold $class once"
     done
     # The client's record ends 62 bytes before the end (the game server's part follows it):
-    # its entity and its view entity are the boat's slot, 8.
+    # its entity and its view entity are the boat's slot, 14.
     for save in a c; do
         size=$(wc -c < "$work/Saves/$save")
         entities=$(od -An -tx1 -j $((size - 478)) -N 8 "$work/Saves/$save" | tr -s ' \n' ' ')
-        [ "$entities" = " 08 00 00 00 08 00 00 00 " ] || fail "$save: the client's entity and view are$entities"
+        [ "$entities" = " 0e 00 00 00 0e 00 00 00 " ] || fail "$save: the client's entity and view are$entities"
     done
     # The game server's part: the client's record (id, name, slots, profile, tackle, line breaks,
     # livewell), then the clock. The client that joins the loaded game uploads its data again,

@@ -543,6 +543,8 @@ bool BuildRooms(cBspTree& level, const tRoomsPlan& plan, std::string& why)
                          tVect3(8.0f, q, q), 0);
         AddBoxBrushModel(level, kRoomsWaterName, 0, tVect3((rooms - 0.5f) * size, q / 2, 2 * q),
                          tVect3(q, q / 2, q), 0);
+        for (const tRoomsPlan::tBoxModel& box : plan.m_BoxModels)
+            AddBoxBrushModel(level, box.m_pszName, cBspModel::DEF_BOX_BOUNDS, box.m_vOrigin, box.m_vHalf, 0);
         level.m_BrushModels[0].m_nNumMeshes = 2;
         for (uint16_t kind : { 0, 1 }) {
             tBspBrushModelMesh mesh{};

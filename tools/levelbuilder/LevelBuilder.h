@@ -93,6 +93,15 @@ struct tRoomsPlan
     bool m_bEveryChunk = true;
     // The sky's side faces only from the horizon up, and no bottom face.
     bool m_bHalfSky = false;
+    // Further box brush models after the door and the water, in level units, drawn with
+    // the door's shader; only with every chunk.
+    struct tBoxModel
+    {
+        const char* m_pszName;
+        tVect3 m_vOrigin;
+        tVect3 m_vHalf;
+    };
+    std::vector<tBoxModel> m_BoxModels;
 };
 
 // With every chunk the rooms hold two brush models: a door of six faces in the wall

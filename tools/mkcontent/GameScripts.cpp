@@ -101,7 +101,8 @@ const tScriptProjectSpec& LakeTriggersProject()
     return spec;
 }
 
-// The test level's box, player and door classes make their bodies and log where they come to rest.
+// The test level's box, player and door classes make their bodies and log where they come to rest;
+// its train runs to its target and its crate rides the conveyor.
 const tScriptProjectSpec& TestLevelDropProject()
 {
     static const tScriptProjectSpec spec{ "the test level's drop project",
@@ -109,7 +110,9 @@ const tScriptProjectSpec& TestLevelDropProject()
                                           kTestLevelDropCompiled,
                                           { { "cDropT1", "cScrEntity", { "Spawn", "Update" }, {} },
                                             { kTestLevelMoverClass, "cScrEntity", { "Spawn", "Update" }, {} },
-                                            { kTestLevelDoorClass, "cScrEntity", { "Spawn", "Angle", "Update" }, {} } } };
+                                            { kTestLevelDoorClass, "cScrEntity", { "Spawn", "Angle", "Update" }, {} },
+                                            { "cTrainT1", "cScrTrain", { "Spawn", "Update" }, {} },
+                                            { "cCrateT1", "cScrEntity", { "Spawn", "Update" }, {} } } };
     return spec;
 }
 

@@ -13,6 +13,7 @@
 #include "common/objects/ObjGrass.h"
 #include "common/objects/ObjPivotPoint.h"
 #include "common/objects/ObjStaticEntity.h"
+#include "common/objects/ObjTrain.h"
 #include "common/objects/ObjVolumetricLight.h"
 #include "common/objects/ObjVolumetricSteam.h"
 #include "common/objects/ObjZone.h"
@@ -26,6 +27,7 @@
 #include "engine/fx/FXManager.h"
 #include "engine/model/BoneSkeleton.h"
 #include "engine/model/Mesh.h"
+#include "engine/model/Model.h"
 #include "engine/model/ModelDef.h"
 #include "engine/model/ModelLOD.h"
 #include "engine/model/ModelManager.h"
@@ -227,6 +229,12 @@ bool WriteTestLevel(cContentTree& tree, const fs::path& sources)
 {
     tools::tRoomsPlan plan;
     plan.m_nRooms = kTestLevelRooms;
+    // In the second room: the train's platform, 2 m by 0.5 m by 2 m; the conveyor's belt,
+    // 4 m by 0.1 m by 2 m, sunk into the floor, which bears what the belt carries; and a
+    // crate of 0.5 m over the belt. Each stands about the place its entity stands at.
+    plan.m_BoxModels = { { kTestLevelTrainModel, tVect3(700.0f, 100.0f, 150.0f), tVect3(100.0f, 25.0f, 100.0f) },
+                         { kTestLevelBeltModel, tVect3(760.0f, 5.0f, 400.0f), tVect3(200.0f, 5.0f, 100.0f) },
+                         { kTestLevelCrateModel, tVect3(600.0f, 35.0f, 400.0f), tVect3(25.0f, 25.0f, 25.0f) } };
     std::string why;
     if (!EntityText(sources, "t1", plan.m_EntityText))
         return tree.Fail((sources / "Bsp/t1.ents").string() + ": cannot be read");
@@ -840,6 +848,80 @@ void CheckTestLevelScripted(cVerify& verify, const std::string& path, cBspTree& 
                                + ", written 1");
 }
 
+// The test level's train between its two path ends with its three sounds, and its conveyor
+// with its pivot and crate: each placed once, of its class, with the keys its class reads, and
+// each brush model it names in the level.
+void CheckTestLevelMovers(cVerify& verify, const std::string& path, cBspTree& level)
+{
+    std::vector<tPlacedEntity> placed;
+    std::string why;
+    if (!ReadEntityText(level.m_EntityText.c_str(), placed, why)) {
+        verify.Fault(path, "its entity text does not run: " + why);
+        return;
+    }
+    auto key = [](const tPlacedEntity& entry, const char* name) {
+        for (const auto& [k, v] : entry.m_Keys)
+            if (k == name)
+                return v;
+        return std::string();
+    };
+    auto only = [&](const char* className) -> const tPlacedEntity* {
+        const tPlacedEntity* found = nullptr;
+        int count = 0;
+        for (const tPlacedEntity& entry : placed)
+            if (entry.m_Class == className) {
+                found = &entry;
+                ++count;
+            }
+        if (count != 1)
+            verify.Fault(path, std::string("it places ") + std::to_string(count) + " entities of " + className
+                                   + ", written 1");
+        return count == 1 ? found : nullptr;
+    };
+    auto named = [&](const std::string& name, const char* className) {
+        return std::any_of(placed.begin(), placed.end(), [&](const tPlacedEntity& entry) {
+            return entry.m_Class == className && key(entry, "target_name") == name;
+        });
+    };
+    auto model = [&](const tPlacedEntity& entry, const char* name) {
+        if (key(entry, "model_name") != std::string("~") + name) {
+            verify.Fault(path, "its " + entry.m_Class + " does not take the brush model " + name);
+            return;
+        }
+        cModel* instance = level.GetModel(name);
+        if (!instance || instance->GetModelType() != cModel::MODEL_BRUSH)
+            verify.Fault(path, std::string("it holds no brush model ") + name);
+        delete instance;
+    };
+    if (const tPlacedEntity* train = only("obj_train")) {
+        model(*train, kTestLevelTrainModel);
+        cObjEntity* entity = cObjManager::CreateEntity("obj_train", 0);
+        auto* read = dynamic_cast<cObjTrain*>(entity);
+        if (read)
+            for (const char* name : { "sound start", "sound stop", "sound loop", "attenuation", "target" })
+                read->HandleKey(name, key(*train, name).c_str());
+        const auto is = [](const char* text, const char* want) { return text && strcmp(text, want) == 0; };
+        if (!read || !is(read->m_szSoundStart, "train_start") || !is(read->m_szSoundStop, "train_stop")
+            || !is(read->m_szSoundLoop, "train_loop") || read->m_fAttenuation <= 0.0f)
+            verify.Fault(path, "its train does not read its three sounds and its attenuation");
+        if (key(*train, "script class name") != "cTrainT1" || !named(key(*train, "target"), "obj_scripted_entity")
+            || !named("train_a", "obj_scripted_entity"))
+            verify.Fault(path, "its train is not a cTrainT1 between its two path ends");
+        if (entity)
+            entity->InternalRelease();
+    }
+    if (const tPlacedEntity* conveyor = only("obj_conveyor")) {
+        model(*conveyor, kTestLevelBeltModel);
+        if (key(*conveyor, "speed") != "2" || !named(key(*conveyor, "target"), "info_pivot_point"))
+            verify.Fault(path, "its conveyor does not run at speed 2 towards a pivot point");
+    }
+    if (const tPlacedEntity* crate = only("obj_scripted_model")) {
+        model(*crate, kTestLevelCrateModel);
+        if (key(*crate, "script class name") != "cCrateT1")
+            verify.Fault(path, "its crate is not a cCrateT1");
+    }
+}
+
 void ReadTestLevel(cVerify& verify, const std::string& path)
 {
     cBspTree* level = LoadMap(verify, path);
@@ -854,6 +936,7 @@ void ReadTestLevel(cVerify& verify, const std::string& path)
     CheckEntityText(verify, path, *level, "t1");
     CheckTestLevelScripted(verify, path, *level, kTestLevelMoverClass);
     CheckTestLevelScripted(verify, path, *level, kTestLevelDoorClass);
+    CheckTestLevelMovers(verify, path, *level);
     CheckTestLevelArea(verify, path, *level);
     UnloadMap();
 }

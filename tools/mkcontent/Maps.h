@@ -88,6 +88,10 @@ constexpr const char* kLakeSplashShader = "rain/splash";
 constexpr uint32_t kLakeTerVisLevel = 2;
 // The rooms of t1.
 constexpr int kTestLevelRooms = 12;
+// The brush models of t1's train, conveyor and crate, which its entity text names with a "~".
+constexpr const char* kTestLevelTrainModel = "train";
+constexpr const char* kTestLevelBeltModel = "belt";
+constexpr const char* kTestLevelCrateModel = "crate";
 
 const tContentPart& LakePart();
 const tContentPart& TestLevelPart();

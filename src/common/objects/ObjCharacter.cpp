@@ -9,6 +9,7 @@
 #include "common/ai/AIBrain.h"
 #include "common/objects/ObjHuman.h"
 #include "common/objects/ObjItem.h"
+#include "common/objects/PathBlocker.h"
 #include "common/objects/ScrCharacter.h"
 #include "engine/anim/BodyCommand.h"
 #include "engine/anim/BodyStateMachine.h"
@@ -470,16 +471,12 @@ bool cObjCharacter::SetBrain(const char* replicatorName)
 
 cPathFinderInterface* cObjCharacter::PathFinder()
 {
-    return g_pLevel ? g_pLevel->m_pPathFinder : nullptr;
+    return LevelPathFinder();
 }
 
 void cObjCharacter::RemoveBlocker()
 {
-    if (m_nBlocker == -1)
-        return;
-    if (cPathFinderInterface* finder = PathFinder())
-        finder->RemoveBlocker(m_nBlocker);
-    m_nBlocker = -1;
+    RemovePathBlocker(m_nBlocker);
 }
 
 void cObjCharacter::EnablePathFindingBlocker(int enable)

@@ -393,6 +393,10 @@ int cSpServer::LoadGame(cStream* stream)
             cObjEntity* entity = CreateEntity(className, 0);
             if (!entity)
                 return giveUp(LOAD_UNKNOWN_CLASS);
+            // What the game start put in the slot leaves the level and the physics first:
+            // released while still linked, it would stay in the leaves' lists.
+            if (cObjEntity* previous = GetEntity(slot))
+                RemoveEntity2(previous, 1);
             Set(slot, entity);
         }
 

@@ -82,6 +82,35 @@ TEST(EditorRows, TheCommonObjectsDescribeThemselvesAfterTheirBases)
     EXPECT_LT(root, at);
     EXPECT_LT(at, after);
     EXPECT_EQ(text.find(base, at + 1), std::string::npos) << "written once";
+    // The brush entities under the scripted entity, with their kinds and key lists.
+    const struct { const char* className; std::string block; } brushes[] = {
+        { "cObjScriptedBspModel",
+          "id = create_class(\"obj_scripted_model\", {1.00, 1.00, 1.00, -1.00, -1.00, -1.00}, {255, 255, 255}, "
+          "\"generic scripted entity\", \"obj_scripted_entity\",\n"
+          "\t4, \"script class name,target,target_name,link_to\")\n\n" },
+        { "cObjTrain",
+          "id = create_class(\"obj_train\", {0.00, 0.00, 0.00, 0.00, 0.00, 0.00}, {0, 0, 0}, \"generic train\", "
+          "\"obj_scripted_entity\",\n"
+          "\t4, \"attenuation,target,target_name,script class name,collision type,sound stop,sound start,sound loop\")\n"
+          "\tdeclare_choice_property(id, \"collision type\", \"collision type to be used with this object\", 2,\n"
+          "\t\t\t1, \"bound box\",\n\t\t\t2, \"brush\")\n"
+          "\tdeclare_property(id, \"attenuation\", \"length in meters of the speed interpolation space\", 0.000000)\n"
+          "\tdeclare_property(id, \"sound start\", \"sound to play after begining to move\", \"\")\n"
+          "\tdeclare_property(id, \"sound stop\", \"sound to play before stop\", \"\")\n"
+          "\tdeclare_property(id, \"sound loop\", \"sound to play while moving\", \"\")\n" },
+        { "cObjConveyor",
+          "id = create_class(\"obj_conveyor\", {1.00, 1.00, 1.00, -1.00, -1.00, -1.00}, {255, 255, 255}, "
+          "\"conveyor\", \"obj_scripted_entity\",\n"
+          "\t4, \"target,speed\")\n"
+          "\tdeclare_property(id, \"speed\", \"the speed of the conveyor belt\", 1.000000)\n" },
+    };
+    for (const auto& brush : brushes) {
+        const std::string header = std::string("\n-- keys for '") + brush.className + "'\n";
+        const size_t block = text.find(header);
+        ASSERT_NE(block, std::string::npos) << brush.className;
+        EXPECT_GT(block, after) << brush.className << " after the scripted entity";
+        EXPECT_EQ(text.substr(block + header.size(), brush.block.size()), brush.block) << brush.className;
+    }
     EXPECT_TRUE(log.Has("exporting 'cObjBaseEntity' (extends 'cObjEntity')\n")) << log.Get();
     EXPECT_TRUE(log.Has("exporting 'cObjScriptedEntity' (extends 'cObjBaseEntity')\n"));
 

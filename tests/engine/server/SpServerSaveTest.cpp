@@ -467,3 +467,26 @@ TEST_F(SpServerSaveTest, CommandsWithNothingToDoDoNothing)
     EXPECT_TRUE(m_Modules.m_Chat.empty());
     EXPECT_EQ(m_World.Log().Count("game not saved: no game is running"), 1);
 }
+
+TEST_F(SpServerSaveTest, WhatTheGameStartPutInASavedSlotLeavesTheLevelBeforeTheLoad)
+{
+    // The game's rules add an entity at each game start, the load's too, into the slot the
+    // save holds it in.
+    int made = 0;
+    m_Modules.m_SetGameRules = [this, &made] {
+        ++made;
+        m_Server.AddEntity(cObjManager::CreateEntity("test_b", 0));
+    };
+    m_World.Start("t1");
+    test::cGameWorld::Exec("sv_save s1");
+    const tList saved = test::cGameWorld::Slots();
+    test::cGameWorld::Exec("sv_load s1");
+    ASSERT_EQ(m_Server.GetState(), cSpServer::Server_GameStarted);
+    ASSERT_EQ(made, 2) << "the load's game start added one";
+    EXPECT_EQ(test::cGameWorld::Slots(), saved);
+    // The level links each entity of the loaded game once, and no other.
+    int entities = 0;
+    for (const std::string& name : saved)
+        entities += name.empty() ? 0 : 1;
+    EXPECT_EQ(g_pLevel->GetLinkCount(GetBspSide(), cBspTree::LINKS_ENT_CACHE), entities);
+}

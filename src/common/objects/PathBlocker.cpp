@@ -1,0 +1,18 @@
+#include "common/objects/PathBlocker.h"
+
+#include "engine/nav/PathFinderInterface.h"
+#include "engine/world/BspTree.h"
+
+cPathFinderInterface* LevelPathFinder()
+{
+    return g_pLevel ? g_pLevel->m_pPathFinder : nullptr;
+}
+
+void RemovePathBlocker(int32_t& id)
+{
+    if (id == -1)
+        return;
+    if (cPathFinderInterface* finder = LevelPathFinder())
+        finder->RemoveBlocker(id);
+    id = -1;
+}
