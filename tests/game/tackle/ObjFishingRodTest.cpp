@@ -230,13 +230,24 @@ TEST_F(Rod, ALandingEndsTheCastAtTheWaterAndAFishPullsTheLineEnd)
     EXPECT_EQ(m_Lure.m_vPos.y, 0.0f) << "at the water level";
     EXPECT_EQ(Line().m_nLastBone, 5) << "a straight line is not trimmed";
 
+    // A swimming lure and the line end are joined by a damped spring; at the line end, by nothing.
+    auto* end = static_cast<cPhysMov*>(Line().GetModel(0));
+    m_Lure.m_nLureState = LURESTATE_WATER;
+    m_Lure.m_vPos = Bone(0);
+    int forces = end->GetInstForceCount();
+    m_Rod.HoldLineToBait();
+    EXPECT_EQ(end->GetInstForceCount(), forces);
+    m_Lure.m_vPos = VecSum(Bone(0), tVect3(0.5f, 0, 0));
+    m_Rod.HoldLineToBait();
+    ASSERT_EQ(end->GetInstForceCount(), forces + 1);
+    test::ExpectNear(end->GetInstForce(forces).m_vForce, tVect3(50, 0, 0), "spring at rest", 1e-3f);
+
     // A fish holding the lure 1 m from the line end pulls it with 100.
     m_Lure.m_pBiteFish = &m_Fish;
     m_Lure.m_nLureState = LURESTATE_BITE;
     m_Rod.m_bLaunched = 1;
     m_Lure.m_vPos = VecSum(Bone(0), tVect3(1, 0, 0));
-    auto* end = static_cast<cPhysMov*>(Line().GetModel(0));
-    const int forces = end->GetInstForceCount();
+    forces = end->GetInstForceCount();
     m_Rod.UpdateLurePos();
     EXPECT_EQ(m_Rod.m_bLaunched, 0) << "a fish ends the cast";
     ASSERT_EQ(end->GetInstForceCount(), forces + 1);
