@@ -24,6 +24,7 @@
 #include "game/fx/FFManager.h"
 #include "game/fx/PlayerFxs.h"
 #include "game/module/GameConsole.h"
+#include "game/net/GameMessages.h"
 #include "game/server/GameServer.h"
 #include "game/tackle/Reel.h"
 #include "support/BridgeScope.h"
@@ -31,6 +32,7 @@
 #include "support/PartFixtures.h"
 #include "support/VectorExpect.h"
 #include "support/angler/AnglerKit.h"
+#include "support/angler/ClientMessages.h"
 #include "tools/modelbuilder/ParticleSkeleton.h"
 
 namespace {
@@ -470,6 +472,53 @@ protected:
     test::cAnglerKit m_Kit;
     cFFManager* m_pOwnFF = nullptr;
 };
+
+TEST_F(AnglerRod, ACastAt8MetresASecondLandsAheadAndEndsTwoSecondsLater)
+{
+    test::cClientMessages heard;
+    ASSERT_TRUE(g_pGameServer->ChangePlayerPos(0, PLAYER_FISHING, 1));
+    cObjFishingRod* rod = Rod();
+    cObjFishingBait* lure = Angler()->GetPlayerBait();
+    ASSERT_EQ(rod->m_pLure, lure);
+    rod->RetrieveAll();
+    // The tip 2 m above the water; the lure moved 0.08 m in the last 0.01 s tick.
+    const tVect3 tip(0, 2, 0);
+    rod->m_vPos = tip;
+    lure->m_vHalfSize = tVect3(0.01f, 0.02f, 0.03f);
+    lure->m_vTrackMove = tVect3(0, 0, 0.08f);
+    Angler()->m_fTickTime = 0.01f;
+    ASSERT_NEAR(Angler()->GetLaunchSpeed(), 8.0f, 1e-4f);
+    const tVect3 heading = Angler()->GetLaunchDir();
+    ASSERT_EQ(rod->Launch(0, g_vZero), 1);
+    test::ExpectNear(rod->m_pReel->m_vLaunchVel, VecTimes(heading, 8.0f), "launched along the heading", 1e-4f);
+    int ticks = 0;
+    for (; rod->m_bLaunched && ticks < 500; ++ticks) {
+        rod->m_vPos = tip;
+        rod->m_pReel->UpdateReel(0.02f);
+        g_pPhysBridge->Update(0.02f);
+        rod->CheckPhysics();
+    }
+    ASSERT_EQ(rod->m_bLaunched, 0) << "landed after " << ticks << " ticks";
+    EXPECT_EQ(lure->m_vPos.y, 0.0f) << "at the water level";
+    const tVect3 out = VecDiff(lure->m_vPos, tip);
+    EXPECT_GT(VecDot(out, heading), 2.0f) << "ahead";
+    EXPECT_EQ(lure->m_nLureState, LURESTATE_LAUNCH);
+
+    // The lure takes to the water and tells the angler 2.0 s later.
+    test::cGameWorld::Server().Listen();
+    heard.Clear();
+    Angler()->m_byFishingState = cObjPlayer::AS_CASTING;
+    for (int i = 0; i < 119; ++i)
+        lure->Update(1.0f / 60.0f);
+    EXPECT_EQ(Angler()->m_byFishingState, cObjPlayer::AS_CASTING) << "not before 2.0 s";
+    for (int i = 0; i < 3; ++i)
+        lure->Update(1.0f / 60.0f);
+    EXPECT_EQ(Angler()->m_byFishingState, cObjPlayer::AS_REELING) << "the cast has ended";
+    test::cGameWorld::Server().Listen();
+    const std::vector<tMsgSvLureInWater> sent = heard.Of<tMsgSvLureInWater>();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].m_byValue, 1);
+}
 
 TEST_F(AnglerRod, TheDragPaysOutAtItsThresholdOnlyInAFight)
 {
