@@ -149,6 +149,8 @@ TEST_F(Rod, SpawnLoadsTheDefaultSkinFindsItsTipAndKeepsOneLine)
     EXPECT_EQ(Chain()->m_nModels, 3);
     cReel* line = m_Rod.m_pReel;
     ASSERT_NE(line, nullptr);
+    // The second spawn loads the model anew: the part lets the machine go first.
+    m_Rod.m_pModel->GetPart(0)->m_pstmBody = nullptr;
     m_Rod.Spawn();
     EXPECT_EQ(m_Rod.m_pReel, line) << "a second spawn keeps the line";
     EXPECT_EQ(m_Rod.m_State.m_wFlags & 0x18, 0x18);
