@@ -418,74 +418,64 @@ int cObjFishingRod::UseLineGameItem(int id)
 
 // ---- the bending skeleton ----
 
+bool cObjFishingRod::PlaceButt(cDynaSkeletonComplex* skeleton, tRodTip* tip)
+{
+    cPhysComplex* body = skeleton ? skeleton->GetChain() : nullptr;
+    if (!body || !m_pAttachBone)
+        return false;
+    cPhysBase* butt = body->GetModel(0);
+    cPhysBase* next = body->GetModel(1);
+    cPhysBaseLink* first = body->GetLink(0);
+    cPhysBaseLink* second = body->GetLink(1);
+    tip->m_pParticle = body->GetModel(2);
+    if (!butt || !next || !tip->m_pParticle || !first || !second)
+        return false;
+    // Only the rod places the butt and the next point: no force or link moves them.
+    butt->SetMass(0.0f);
+    next->SetMass(0.0f);
+    m_pAttachBone->MakeTMCurrent();
+    const float* tm = m_pAttachBone->GetTM();
+    tip->m_vButt = TransformPoint(tm, m_State.m_vAttachOffset);
+    PlaceAtRest(butt, tip->m_vButt);
+    tip->m_vAxis = tVect3(tm[0], tm[1], tm[2]);
+    tip->m_vBase = VecSum(tip->m_vButt, VecTimes(tip->m_vAxis, first->GetParams()[kRestLenParam]));
+    PlaceAtRest(next, tip->m_vBase);
+    tip->m_fLength = second->GetParams()[kRestLenParam];
+    return true;
+}
+
 void cObjFishingRod::UpdateDynaSkelPos(cDynaSkeletonComplex* skeleton)
 {
     guard(cObjFishingRod::UpdateDynaSkelPos);
-    cPhysComplex* body = skeleton ? skeleton->GetChain() : nullptr;
-    if (!body || !m_pAttachBone)
+    if (!skeleton || !skeleton->GetChain() || !m_pAttachBone)
         return;
     if (m_nSkelResetTicks > 0) {
         --m_nSkelResetTicks;
         ResetDynaSkelPos();
         return;
     }
-    cPhysBase* butt = body->GetModel(0);
-    cPhysBase* next = body->GetModel(1);
-    cPhysBase* tip = body->GetModel(2);
-    cPhysBaseLink* first = body->GetLink(0);
-    cPhysBaseLink* second = body->GetLink(1);
-    if (!butt || !next || !tip || !first || !second)
+    tRodTip tip;
+    if (!PlaceButt(skeleton, &tip))
         return;
-    butt->SetMass(0.0f);
-    next->SetMass(0.0f);
-    m_pAttachBone->MakeTMCurrent();
-    const float* tm = m_pAttachBone->GetTM();
-    const tVect3 p0 = TransformPoint(tm, m_State.m_vAttachOffset);
-    PlaceAtRest(butt, p0);
-    const tVect3 axis(tm[0], tm[1], tm[2]);
-    const tVect3 p1 = VecSum(p0, VecTimes(axis, first->GetParams()[kRestLenParam]));
-    PlaceAtRest(next, p1);
     // While a fish is fought the tip is the physics' alone: the line bends it.
     if (cObjPlayer* angler = Angler(); angler && angler->CanDrag())
         return;
-    const tVect3 toTip = VecDiff(PosOf(tip), p0);
+    const tVect3 toTip = VecDiff(PosOf(tip.m_pParticle), tip.m_vButt);
     const float d = Length(toTip);
-    tVect3 dir = axis;
-    if (d > kTipNearZero) {
-        const float t = m_fFrameTime * kTrailRate;
-        if (t >= 1.0f)
-            dir = axis;
-        else
-            LerpDirs(VecTimes(toTip, 1.0f / d), &axis, t, &dir);
-    }
-    PlaceAtRest(tip, VecSum(p1, VecTimes(dir, second->GetParams()[kRestLenParam])));
+    tVect3 dir = tip.m_vAxis;
+    const float t = m_fFrameTime * kTrailRate;
+    if (d > kTipNearZero && t < 1.0f)
+        LerpDirs(VecTimes(toTip, 1.0f / d), &tip.m_vAxis, t, &dir);
+    PlaceAtRest(tip.m_pParticle, VecSum(tip.m_vBase, VecTimes(dir, tip.m_fLength)));
     unguard;
 }
 
 void cObjFishingRod::ResetDynaSkelPos()
 {
     guard(cObjFishingRod::ResetDynaSkelPos);
-    cDynaSkeletonComplex* skeleton = DynaSkeleton();
-    cPhysComplex* body = skeleton ? skeleton->GetChain() : nullptr;
-    if (!body || !m_pAttachBone)
-        return;
-    cPhysBase* butt = body->GetModel(0);
-    cPhysBase* next = body->GetModel(1);
-    cPhysBase* tip = body->GetModel(2);
-    cPhysBaseLink* first = body->GetLink(0);
-    cPhysBaseLink* second = body->GetLink(1);
-    if (!butt || !next || !tip || !first || !second)
-        return;
-    butt->SetMass(0.0f);
-    next->SetMass(0.0f);
-    m_pAttachBone->MakeTMCurrent();
-    const float* tm = m_pAttachBone->GetTM();
-    const tVect3 axis(tm[0], tm[1], tm[2]);
-    const tVect3 p0 = TransformPoint(tm, m_State.m_vAttachOffset);
-    const tVect3 p1 = VecSum(p0, VecTimes(axis, first->GetParams()[kRestLenParam]));
-    PlaceAtRest(butt, p0);
-    PlaceAtRest(next, p1);
-    PlaceAtRest(tip, VecSum(p1, VecTimes(axis, second->GetParams()[kRestLenParam])));
+    tRodTip tip;
+    if (PlaceButt(DynaSkeleton(), &tip))
+        PlaceAtRest(tip.m_pParticle, VecSum(tip.m_vBase, VecTimes(tip.m_vAxis, tip.m_fLength)));
     unguard;
 }
 
@@ -522,10 +512,7 @@ int cObjFishingRod::Launch(int bTarget, tVect3 target)
     const tVect3 tip = GetTipPos();
     if (!m_pReel)
         return 0;
-    tVect3 body;
-    m_pReel->cPhysBase::GetPosition(&body);
-    m_pReel->SetPrevPosition(body);
-    m_pReel->cPhysBase::SetPosition(tip);
+    m_pReel->MoveBodyTo(tip);
     m_pReel->m_vAnchor = tip;
     if (!CanLaunch()) {
         EndLaunch(0);

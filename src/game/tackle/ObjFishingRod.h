@@ -17,6 +17,7 @@
 
 class cBoneStatic;
 class cDynaSkeletonComplex;
+class cPhysBase;
 class cPhysBaseLink;
 class cReel;
 
@@ -124,6 +125,17 @@ public:
     uint8_t m_byViewFollowsBait = 0;
 
 private:
+    // The tip particle, where the rod's butt and next point were put, and the rod's axis.
+    struct tRodTip
+    {
+        cPhysBase* m_pParticle = nullptr;
+        tVect3 m_vButt;
+        tVect3 m_vBase;  // the next point, where the tip's link starts
+        tVect3 m_vAxis;
+        float m_fLength = 0.0f;
+    };
+    // Puts the butt and the next point in the hand at rest; false without a whole chain or a hand.
+    bool PlaceButt(cDynaSkeletonComplex* skeleton, tRodTip* tip);
     cObjPlayer* Angler() const;
     cBoneStatic* GetLastBone();
     void CreateReel();

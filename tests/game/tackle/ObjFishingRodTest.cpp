@@ -175,6 +175,9 @@ TEST_F(Rod, PrepareWorksOnlyOnAnActiveRodAndALaunchTiesTheTipOneBoneBack)
     EXPECT_EQ(m_Rod.Launch(0, g_vZero), 0);
     EXPECT_EQ(m_Rod.m_bLaunched, 0);
     test::ExpectNear(Line().m_vAnchor, m_Rod.GetTipPos(), "anchor", 0.0f);
+    tVect3 body;
+    Line().cPhysBase::GetPosition(&body);
+    test::ExpectNear(body, m_Rod.GetTipPos(), "the line's body", 0.0f);
     test::ExpectNear(Line().m_vLaunchVel, tVect3(1, 2, 3), "velocity untouched", 0.0f);
 
     m_Rod.SetLure(&m_Lure);
