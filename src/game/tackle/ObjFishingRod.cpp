@@ -375,7 +375,7 @@ void cObjFishingRod::UpdateAABB()
     }
     const tVect3 centre = VecTimes(VecSum(m_vPos, m_pLure->m_vPos), 0.5f);
     const float h = 0.5f * Length(VecDiff(m_pLure->m_vPos, m_vPos));
-    m_AABB = tAABB(centre.x - h, centre.y - h, centre.z - h, centre.x + h, centre.y + h, centre.z + h);
+    m_AABB.Set(centre, h);
 }
 
 // ---- items ----

@@ -206,6 +206,35 @@ TEST_F(Rod, PrepareWorksOnlyOnAnActiveRodAndALaunchTiesTheTipOneBoneBack)
     EXPECT_EQ(m_Rod.m_nTipLink, -1);
 }
 
+TEST_F(Rod, ActivationPutsTheLureBackOnTheRodAndAForcedStopLeavesIt)
+{
+    m_Rod.SetLure(&m_Lure);
+    m_Lure.m_nLureState = LURESTATE_WATER;
+    m_Rod.ForceDeactivate();
+    EXPECT_EQ(m_Lure.m_nLureState, LURESTATE_WATER);
+    EXPECT_EQ(m_Machine.m_State, "Inactive");
+
+    m_Rod.Activate(1);
+    EXPECT_EQ(m_Lure.m_nLureState, LURESTATE_STAY);
+    EXPECT_EQ(Line().m_nLastBone, 2) << "the line is prepared at the tip";
+    EXPECT_EQ(m_Rod.DynaSkeleton()->m_bPhysActive, 1u);
+    m_Lure.m_nLureState = LURESTATE_WATER;
+    m_Rod.Activate(0);
+    EXPECT_EQ(m_Lure.m_nLureState, LURESTATE_STAY);
+    EXPECT_EQ(Line().m_nLastBone, -1);
+    EXPECT_EQ(m_Rod.DynaSkeleton()->m_bPhysActive, 0u);
+
+    // With a lure far away the bounds still hold both.
+    m_Rod.m_vPos = tVect3(1, 2, 3);
+    m_Lure.m_vPos = tVect3(-40, 7, 90);
+    m_Rod.UpdateAABB();
+    for (const tVect3& p : { m_Rod.m_vPos, m_Lure.m_vPos })
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_GE(p[axis], m_Rod.m_AABB.min[axis]);
+            EXPECT_LE(p[axis], m_Rod.m_AABB.max[axis]);
+        }
+}
+
 TEST_F(Rod, WithoutItsTipBoneTheRodCastsFromItsOwnPlace)
 {
     m_Rod.m_pTipBone = nullptr;
