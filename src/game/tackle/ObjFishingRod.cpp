@@ -155,7 +155,8 @@ void cObjFishingRod::Spawn()
     m_State.m_wFlags |= 0x08 | 0x10;
     m_pTipBone = GetLastBone();
     CreateReel();
-    m_nEntityFlags &= ~0x300;
+    // The rod is drawn unblended whatever its model asked for.
+    m_wRenderFlags &= uint16_t(~RENDER_BLEND9);
     unguard;
 }
 

@@ -154,6 +154,7 @@ TEST_F(Rod, SpawnLoadsTheDefaultSkinFindsItsTipAndKeepsOneLine)
     m_Rod.Spawn();
     EXPECT_EQ(m_Rod.m_pReel, line) << "a second spawn keeps the line";
     EXPECT_EQ(m_Rod.m_State.m_wFlags & 0x18, 0x18);
+    EXPECT_EQ(m_Rod.m_wRenderFlags & cObjEntity::RENDER_BLEND9, 0);
 }
 
 TEST_F(Rod, PrepareWorksOnlyOnAnActiveRodAndALaunchTiesTheTipOneBoneBack)
