@@ -1194,7 +1194,8 @@ career)
     ;;
 tackle)
     # On the generated tree the client's boat, angler and guide carry one rod and one lure,
-    # and tackle chosen before a restart is there once after it.
+    # and tackle chosen before a restart is there once after it; the rod's skin and its
+    # line's effect load.
     "$mkcontent" --out "$work/content" all > mkcontent.txt 2>&1 || fail "mkcontent all: $(cat mkcontent.txt)"
     cd "$work/content/bin"
     start_fed stdout.txt -dedicated -spmap sl
@@ -1211,6 +1212,9 @@ tackle)
     kill -TERM $pid
     wait $pid || fail "exit code $? after SIGTERM"
     grep -q "Could not create scripted body state machine" debug.log && fail "a body-state machine was not created"
+    grep -i "SportM_MH.skin" debug.log | grep -qi "not found" && fail "the rod's skin was not found"
+    grep -q "Skin objects/Items/rod/lcast/lcast_h.skin not found" debug.log && fail "the default rod skin was not found"
+    grep -qF "Unable to LOAD the FX fx_linedist" debug.log && fail "the line's effect did not load"
     for class in obj_simple_boat obj_player obj_guide obj_fishing_rod obj_fishing_bait; do
         name=$(slot_hex 0 "$class" | cut -c7-)
         [ "$(hex_of ../Saves/r | grep -oF -- "$name" | wc -l)" = 1 ] || fail "r does not hold $class once"

@@ -36,6 +36,8 @@ const tSampleModel kModels[] = {
     { "guide", "Tolvar/Objects/Humans/guide1/guide1.model" },
     { "lure", "Tolvar/Objects/Items/Lure/f/f.model" },
     { "fish", "Tolvar/Objects/Fish/lbass/lbass.model" },
+    { "fishrod", "Tolvar/Objects/Items/Rod/SportM/SportM_MH.model" },
+    { "fishrod", "Tolvar/Objects/Items/Rod/lcast/lcast_h.model" },
     { "water", "Tolvar/Objects/Lake/water/water.model" },
     { "flag", "Tolvar/Objects/misc/Flag/Flag.model" },
     { "bulb", "Tolvar/fx/Models/Lights/bulb.model" },
@@ -141,6 +143,10 @@ void ReadSampleModel(cVerify& verify, const std::string& path)
     if (def.GetPartCount() == 0)
         verify.Fault(path, "the model has no part");
     CheckBoneKinds(verify, path, def);
+    // The line leaves a rod at its tip bone.
+    if (const char* sample = SampleOf(path); sample && std::string(sample) == "fishrod")
+        if (!def.m_pSkeleton || !def.m_pSkeleton->GetBone("rod_line"))
+            verify.Fault(path, "the rod has no bone \"rod_line\"");
     CheckPartAnims(verify, path, def);
     for (uint16_t i = 0; i < def.GetPartCount(); i++) {
         cModelPart* part = def.GetPart(i);

@@ -150,6 +150,14 @@ const std::vector<tModelSpec>& Specs()
           { { "rod", "rod", "cSampleRod", { { "bend", 1.0f, 0, { 0, 0, 0 }, 10.0f } } } },
           // Three particles along the rod's x axis; the hinges turn about its z axis.
           { { "rod", "rod01", 1 }, { "rod01", "tip", 1 } } },
+        // The angler's rod: the line leaves it at "rod_line", its tip; three particles
+        // along its x axis bend it.
+        { "fishrod",
+          { { "rod", "Bone", -1, { 0, 0, 0 }, 0.02f },
+            { "rod01", "Bone", 0, { 1.0f, 0, 0 }, 0.01f },
+            { "rod_line", "Bone", 1, { 1.0f, 0, 0 }, 0 } },
+          { { "rod", "rod", "cSampleRod", {} } },
+          { { "rod", "rod01", 1 }, { "rod01", "rod_line", 1 } } },
         // The compass's wind flag: a pole and its cloth, part 0 waving "flag".
         { "flag",
           { { "flag", "Bone", -1, { 0, 0, 0 }, 0.02f }, { "cloth", "Bone", 0, { 0.15f, 0.1f, 0 }, 0.08f } },

@@ -17,6 +17,8 @@
 //   "swim" (with a velocity) and "capture".
 // - "rod": "rod01" and the tag "tip" along its x axis; part 0 plays "bend"
 //   once; a particle skeleton of three particles, hinges on "rod" and "rod01".
+// - "fishrod": the angler's rod, "rod01" and its tip "rod_line" along its x axis;
+//   part 0 with "bsm"; a particle skeleton of three particles over the three bones.
 // - "flag": the compass's wind flag, "flag" and its "cloth"; part 0 plays "flag".
 // The definitions are saved and loaded by their own Save and Load.
 

@@ -451,7 +451,7 @@ void cObjPlayer::UpdateClientData()
 
     record[REC_COMPASS_HIDDEN] = 1;
     record[REC_STATE_FLAGS] = flags;
-    record[REC_LINE_LENGTH] = RecordInt(rod->m_fLineLength * 100.0f);
+    record[REC_LINE_LENGTH] = RecordInt(rod->GetLineLen() * 100.0f);
     record[REC_LINE_TENSION] = RecordInt(rod->GetLineTension() * 10000.0f);
     record[REC_DRAG] = RecordInt(GetDragFactor());
     record[REC_ACTION_STATE] = m_byFishingState;
@@ -1036,7 +1036,7 @@ float cObjPlayer::GetLineTension()
 float cObjPlayer::GetLineMass()
 {
     cObjFishingRod* rod = GetPlayerRod();
-    return rod ? rod->m_fLineMass : 0.0f;
+    return rod ? rod->m_fBreakingWeight : 0.0f;
 }
 
 float cObjPlayer::GetDragFactor()

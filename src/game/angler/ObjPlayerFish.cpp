@@ -179,7 +179,7 @@ void cObjPlayer::Bite(cObjBaseFish* fish)
     if (fish) {
         RaiseEvent(EV_BITE, fish->SpeciesName());
         if (cObjFishingRod* rod = GetPlayerRod())
-            rod->m_byBite = 1;
+            rod->m_bFishOn = 1;
         return;
     }
     RaiseEvent(EV_SPIT);
@@ -303,7 +303,7 @@ void cObjPlayer::CatchInHand(int holding)
     if (IsRealPlayer() && g_pGameServer)
         g_pGameServer->SvSendCatchInHand(m_nClientId, holding ? 1 : 0);
     if (cObjFishingRod* rod = GetPlayerRod())
-        rod->m_byBite = 0;
+        rod->m_bFishOn = 0;
     unguard;
 }
 

@@ -5,6 +5,8 @@
 
 #include "engine/core/console/Console.h"
 #include "engine/core/debug/DebugSystem.h"
+#include "engine/modules/ModuleTables.h"
+#include "game/angler/ObjPlayer.h"
 #include "game/camera/CameraManager.h"
 #include "game/client/ClientCamera.h"
 #include "game/client/GameClient.h"
@@ -18,6 +20,7 @@
 #include "game/module/InterfaceHooks.h"
 #include "game/profile/ProfileManager.h"
 #include "game/server/GameServer.h"
+#include "game/tackle/ObjFishingRod.h"
 #include "game/world/ScrGameWorld.h"
 
 float g_fLineFrc = 1.05f;
@@ -170,8 +173,20 @@ void SaveIdx(int32_t current, int32_t& saved, int type)
 
 void ChangeLineMass(float mass0, float mass1)
 {
+    guard(ChangeLineMass);
+    const tClientStruct* client = g_pGameServer ? g_pGameServer->GetClientStruct(0) : nullptr;
+    cObjEntity* entity = client && client->m_nPlayerEnt >= 0 && g_EngineTable.EngSvGet
+                             ? g_EngineTable.EngSvGet(client->m_nPlayerEnt)
+                             : nullptr;
+    auto* angler = dynamic_cast<cObjPlayer*>(entity);
+    cObjFishingRod* rod = angler ? angler->GetPlayerRod() : nullptr;
+    // Without a rod nothing changes, the settings included.
+    if (!rod)
+        return;
+    rod->SetLineMass(mass0, mass1);
     g_afLineMass[0] = mass0;
     g_afLineMass[1] = mass1;
+    unguard;
 }
 
 void SaveLureIdx() { OnDataManager([](cGameDataManager& m) { SaveIdx(m.m_iCurBait, m.m_iSavedBait, ITEM_TYPE_BAIT); }); }

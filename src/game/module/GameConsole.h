@@ -32,7 +32,8 @@ extern float g_fRopeArch;          // "rope_arch"
 extern float g_fReelSpeed;         // "reel_spd"
 
 // The fishing line's two mass parameters that "LineMass" set last (bone 0's, then every
-// other bone's; 0.4 and 0.05 until then); bones made later take them.
+// other bone's; 0.4 and 0.05 until then); bones made later take them. "LineMass" gives
+// them to the line of client 0's rod at once, and changes nothing while there is no rod.
 extern float g_afLineMass[2];
 void ChangeLineMass(float mass0, float mass1);
 

@@ -54,6 +54,12 @@ public:
     void Draw() override;
     // The anchor, not the chain body's own base position.
     tVect3* GetPosition(tVect3* out) override;
+    // The chain body's own position becomes pos; its previous position takes the old one.
+    void MoveBodyTo(const tVect3& pos)
+    {
+        m_vPrevPosition = m_vPosition;
+        m_vPosition = pos;
+    }
 
     // The level for every particle collision model, and the "RodLine" shader.
     void Spawn();

@@ -112,6 +112,7 @@ TEST(SampleModels, LureHooksAndRodBendOnParticleSkeletons)
     const struct { const char* model; std::vector<const char*> controls; int positions; } cases[] = {
         { "lure", { "hook01", "hook02" }, 4 },
         { "rod", { "rod", "rod01" }, 3 },
+        { "fishrod", { "rod", "rod01" }, 3 },
     };
     for (const auto& c : cases) {
         test::cLogCapture log;

@@ -35,8 +35,7 @@ protected:
         // The kit's world holds no lure items: the lure refuses 9, and the angler's
         // lure item is set as if it had taken it.
         Angler()->m_nBait = 9;
-        Rod()->m_fLineLength = 10.0f;
-        Rod()->m_fThrowDist = 10.0f;
+        test::cAnglerKit::SetLine(Rod(), 10.0f, 10.0f);
         m_Fish.AdoptBrain(new cAiBrainMod);
         m_Fish.m_nSpecies = 0;
         Angler()->GetPlayerBait()->m_pBiteFish = &m_Fish;
@@ -90,7 +89,7 @@ TEST_F(FishRoad, AQuickHandInsideTheWindowSetsTheHookOnce)
 
 TEST_F(FishRoad, WithSlackOutAHookSetChangesNothing)
 {
-    Rod()->m_fThrowDist = Rod()->m_fLineLength - 1.5f;
+    test::cAnglerKit::SetLine(Rod(), 10.0f, 8.5f);
     Angler()->SetHookTime(2.0f);
     Angler()->SetHook();
     EXPECT_EQ(Angler()->m_byFighting, 0);
@@ -118,10 +117,10 @@ TEST_F(FishRoad, ASpitIsReportedOnceAndTheSlackMessageNeedsAMovedHand)
 
     // A bite marks the rod; the guide takes no bite.
     Angler()->Bite(&m_Fish);
-    EXPECT_EQ(Rod()->m_byBite, 1);
-    Rod()->m_byBite = 0;
+    EXPECT_EQ(Rod()->m_bFishOn, 1);
+    Rod()->m_bFishOn = 0;
     test::cAnglerKit::Guide()->Bite(&m_Fish);
-    EXPECT_EQ(Rod()->m_byBite, 0);
+    EXPECT_EQ(Rod()->m_bFishOn, 0);
 }
 
 TEST_F(FishRoad, TheBoatTurnsToTheFishAndATightLineBreaksEveryFiveSeconds)

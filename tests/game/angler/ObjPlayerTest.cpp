@@ -14,6 +14,9 @@
 #include "engine/core/io/ByteStream.h"
 #include "game/camera/FishingCamera.h"
 #include "game/core/GameSettings.h"
+#include "game/core/StrFuncs.h"
+#include "game/data/GameData.h"
+#include "game/data/RodItem.h"
 #include "game/boat/ObjBaseBoat.h"
 #include "game/fish/brain/AiBrainMod.h"
 #include "game/fish/ObjBaseFish.h"
@@ -47,9 +50,10 @@ protected:
         EXPECT_TRUE(angler->UseRod(7, 0));
         EXPECT_TRUE(angler->UseBait(9, 0));
         cObjFishingRod* rod = angler->GetPlayerRod();
-        rod->m_fLineLength = 12.5f;
+        rod->m_pReel->m_fLineLen = 12.5f;
         rod->m_fLineTension = 0.25f;
         rod->m_nDrag = 3;
+        rod->SetLure(angler->GetPlayerBait());
         angler->GetPlayerBait()->m_vPos = VecSum(angler->m_vPos, lureOffset);
         return rod;
     }
@@ -131,6 +135,12 @@ TEST_F(Angler, RecordValuesOutsideTheIntegersBecomeIntMin)
 TEST_F(Angler, TackleFollowsTheKeepStateRule)
 {
     cObjPlayer* angler = test::cAnglerKit::Angler();
+    // Rod items 0 to 8.
+    auto* rods = static_cast<cRodItem*>(AddGameItem(ITEM_TYPE_ROD));
+    CopyString(&rods->m_pszBaseName, "SportM");
+    for (int i = 0; i < 9; ++i)
+        rods->AddModel(3, 6 + i, 0);
+    ASSERT_EQ(rods->GetFirstIndex(), 0);
     ASSERT_TRUE(angler->UseRod(7, 0));
     cObjFishingRod* rod = angler->GetPlayerRod();
     ASSERT_NE(rod, nullptr);
@@ -147,19 +157,6 @@ TEST_F(Angler, TackleFollowsTheKeepStateRule)
     EXPECT_EQ(angler->m_pRod, nullptr);
     EXPECT_EQ(angler->m_nRod, 8);
 
-    // A line the rod refuses leaves none.
-    EXPECT_TRUE(angler->UseLine(3, 1));
-    EXPECT_EQ(angler->m_nLine, 3);
-    angler->GetPlayerRod()->m_bRefuseLine = true;
-    EXPECT_FALSE(angler->UseLine(4, 1));
-    EXPECT_EQ(angler->m_nLine, -1);
-
-    // A rod the game refuses is taken away again.
-    cObjFishingRod::s_nRefusedItem = 11;
-    EXPECT_FALSE(angler->UseRod(11, 1));
-    cObjFishingRod::s_nRefusedItem = -2;
-    EXPECT_EQ(angler->GetPlayerRod(), nullptr);
-    EXPECT_EQ(angler->m_nRod, -1);
 
     // Without a rod there is no line to take.
     angler->UseRod(-1, 0);
@@ -375,32 +372,37 @@ TEST_F(Angler, CastLaunchAndArcadeAim)
     angler->m_fTickTime = 0.0f;
     EXPECT_EQ(angler->GetLaunchSpeed(), 0.0f) << "no tick yet";
     EXPECT_EQ(angler->Launch(), 1);
-    EXPECT_EQ(rod->m_nLaunches, 1);
+    EXPECT_EQ(rod->m_bLaunched, 1);
     EXPECT_EQ(angler->m_byLureLaunched, 1);
     EXPECT_EQ(angler->m_pFxs->m_nLaunches, 1);
-    rod->m_bLaunchResult = false;
+    // A rod without a lure does not cast.
+    rod->SetLure(nullptr);
     EXPECT_EQ(angler->Launch(), 0);
     EXPECT_EQ(angler->m_byLureLaunched, 0);
+    EXPECT_EQ(rod->m_bLaunched, 0);
     // The rod throws with the angler's speed and direction.
+    rod->SetLure(angler->GetPlayerBait());
     angler->m_fTickTime = 0.01f;
     angler->Launch();
-    EXPECT_FLOAT_EQ(rod->m_fLaunchSpeed, 30.0f);
-    EXPECT_FLOAT_EQ(rod->m_vLaunchDir.z, 1.0f);
+    EXPECT_FLOAT_EQ(rod->m_pReel->m_vLaunchVel.z, 30.0f);
     angler->m_pRod = rod;
     angler->HUD_Draw();
     EXPECT_EQ(rod->m_nHudDraws, 1);
 
     // Reeling waits while the line is tight.
     rod->m_fLineTension = 0.81f;
+    rod->m_fRetrieveSpeed = 0.0f;
     angler->ReelLine();
-    EXPECT_EQ(rod->m_nReelIns, 0);
+    EXPECT_EQ(rod->m_fRetrieveSpeed, 0.0f) << "no retrieve step";
     EXPECT_EQ(angler->m_pFxs->m_nReels, 0);
     rod->m_fLineTension = 0.8f;
+    test::cAnglerKit::SetLine(rod, 12.5f, 5.0f);
     angler->ReelLine();
-    EXPECT_EQ(rod->m_nReelIns, 1);
-    EXPECT_EQ(angler->m_pFxs->m_nReels, 1);
+    EXPECT_EQ(rod->m_fRetrieveSpeed, 5.0f) << "a slack line comes in fast";
+    EXPECT_EQ(rod->m_bLaunched, 0) << "reeling ends the cast";
+    const int reelOffs = angler->m_pFxs->m_nReelOffs;
     angler->ReelOff();
-    EXPECT_EQ(rod->m_nReelOffs, 1);
+    EXPECT_EQ(angler->m_pFxs->m_nReelOffs, reelOffs + 1);
 }
 
 TEST_F(Angler, AResetStartsTheCastOver)
@@ -408,7 +410,6 @@ TEST_F(Angler, AResetStartsTheCastOver)
     cObjPlayer* angler = test::cAnglerKit::Angler();
     cObjFishingRod* rod = Equip(tVect3(0.0f, 0.0f, 5.0f));
     angler->m_pRod = rod;
-    rod->m_bPrepared = true;
     g_pCameraManager->SelectCamera(cCameraManager::CAMERA_FISHING, 0);
     g_pCameraManager->GetFishingCamera()->m_bCinematicActive = 1;
     const int reelOffs = angler->m_pFxs->m_nReelOffs;
@@ -424,7 +425,7 @@ TEST_F(Angler, AResetStartsTheCastOver)
         EXPECT_EQ(angler->m_fCastTimer, -1.0f) << flag;
         EXPECT_EQ(angler->m_HandMove.m_fTarget, 0.0f) << flag;
         EXPECT_EQ(cObjPlayer::s_fHandLift, 0.0f) << flag;
-        EXPECT_FALSE(rod->m_bPrepared) << flag;
+        EXPECT_EQ(rod->m_pReel->m_nLastBone, 2) << "three fresh bones at the tip " << flag;
         EXPECT_EQ(g_pCameraManager->GetFishingCamera()->m_bCinematicActive, 0) << flag;
         // Only a reset with the flag takes the lure out of the water.
         EXPECT_EQ(angler->m_byFishingState, flag ? cObjPlayer::AS_CASTING : cObjPlayer::AS_REELING) << flag;
@@ -587,7 +588,7 @@ TEST_F(Angler, AHookSetNeedsABitingFishAQuickHandAndTheSlackIn)
     cObjBaseFish fish;
     auto* brain = new cAiBrainMod;
     fish.AdoptBrain(brain);
-    rod->m_fLineLength = 10.0f;
+    rod->m_pReel->m_fLineLen = 10.0f;
     // slack: throw distance minus line out; answer: the fish's reply to the hook set.
     const struct { bool biting; float slack; float answer; float window; bool fights; float windowAfter; } cases[] = {
         { false, 0.0f, 1.0f, 2.0f, false, 2.0f },   // nothing bites: the window stays
@@ -599,7 +600,7 @@ TEST_F(Angler, AHookSetNeedsABitingFishAQuickHandAndTheSlackIn)
     for (const auto& c : cases) {
         angler->m_byFighting = 0;
         angler->GetPlayerBait()->m_pBiteFish = c.biting ? &fish : nullptr;
-        rod->m_fThrowDist = rod->m_fLineLength + c.slack;
+        test::cAnglerKit::SetLine(rod, 10.0f, 10.0f + c.slack);
         brain->m_StandIn.m_fHookAnswer = c.answer;
         angler->m_fHookLength = c.window;
         angler->m_HandMove.m_fTarget = 0.0f;

@@ -69,7 +69,7 @@ TEST(ExtRodBSM, TheReelSpeedFollowsTheRodsRetrieve)
     } cases[] = { { 0.375f, true, 0.5f }, { 5.0f, true, 1.0f }, { -1.0f, true, 0.0f }, { 0.375f, false, 0.0f } };
     for (const auto& c : cases) {
         rod.m_fRetrieveSpeed = c.retrieve;
-        rod.m_bCanReel = c.canReel;
+        rod.m_fLineTension = c.canReel ? 0.0f : 0.8f;
         EXPECT_FLOAT_EQ(owned.machine.GetReelSpeed(), c.speed) << c.retrieve << " " << c.canReel;
     }
     g_fReelSpeed = spd;

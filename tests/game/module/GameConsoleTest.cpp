@@ -159,8 +159,8 @@ TEST_F(GameConsole, CommandsReachTheirTargets)
         EXPECT_EQ(g_pConsole->RealExec(line), 1) << line;
     EXPECT_EQ(s_Calls, (std::vector<std::string>{ "interface add", "fadeTime 0.250000", "fadeWaitTime 2.000000",
                                                   "fadeIn sv_stop", "fadeOut" }));
-    EXPECT_FLOAT_EQ(g_afLineMass[0], 0.5f);
-    EXPECT_FLOAT_EQ(g_afLineMass[1], 1.5f);
+    EXPECT_FLOAT_EQ(g_afLineMass[0], 0.4f) << "without a rod \"LineMass\" changes nothing";
+    EXPECT_FLOAT_EQ(g_afLineMass[1], 0.05f);
     EXPECT_STREQ(g_FishRequests.m_szAnimation, "swim");
     EXPECT_STREQ(g_FishRequests.m_szBroughtFish, "bass");
     EXPECT_EQ(g_GameData.m_aMaps[0].m_byFlags, LOCK_MAP_FLAG) << "the tutorial region stays locked";

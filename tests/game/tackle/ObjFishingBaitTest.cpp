@@ -21,6 +21,7 @@
 #include "game/fish/brain/AiBrainMod.h"
 #include "game/fish/managers/AiManager.h"
 #include "game/fx/LureFxs.h"
+#include "game/fx/PlayerFxs.h"
 #include "game/net/GameMessages.h"
 #include "game/server/GameServer.h"
 #include "game/tackle/ObjFishingRod.h"
@@ -168,11 +169,11 @@ TEST_F(Lure, ALaunchedLureEntersTheWaterAtItsHalfHeightAndTellsTheAnglerOnce)
     UpdateAt(0.03f);
     EXPECT_EQ(Bait()->m_nLureState, LURESTATE_LAUNCH);
     EXPECT_EQ(g_pAiManager->GetLure(Bait()->GetSlot()), -1);
-    const int breaks = Rod()->m_nBreaks;
+    const int breaks = Angler()->m_pFxs->m_nBrakes;
     UpdateAt(0.02f);
     EXPECT_EQ(Bait()->m_nLureState, LURESTATE_WATER);
     EXPECT_NE(g_pAiManager->GetLure(Bait()->GetSlot()), -1) << "the AI manager holds the lure";
-    EXPECT_EQ(Rod()->m_nBreaks, breaks + 1) << "the angler brakes once";
+    EXPECT_EQ(Angler()->m_pFxs->m_nBrakes, breaks + 1) << "the angler brakes once";
     ASSERT_NE(Bait()->m_pPhysObj, nullptr);
     EXPECT_FLOAT_EQ(Bait()->m_pPhysObj->m_pPosition->y, 0.0f) << "the body starts at the surface";
 
@@ -184,7 +185,7 @@ TEST_F(Lure, ALaunchedLureEntersTheWaterAtItsHalfHeightAndTellsTheAnglerOnce)
     for (int i = 0; i < 7; ++i)
         UpdateAt(-0.1f);
     EXPECT_EQ(Angler()->m_byFishingState, cObjPlayer::AS_REELING);
-    EXPECT_EQ(Rod()->m_nBreaks, breaks + 1);
+    EXPECT_EQ(Angler()->m_pFxs->m_nBrakes, breaks + 1);
     Angler()->m_byFishingState = cObjPlayer::AS_CASTING;
     for (int i = 0; i < 200; ++i)
         UpdateAt(-0.1f);

@@ -49,7 +49,7 @@ protected:
     std::vector<uint32_t> Draw(float sag, float tension)
     {
         m_Rod.m_fLineTension = tension;
-        m_Rod.m_vTipPos = tVect3(5, 0, 0);
+        m_Rod.m_vPos = tVect3(5, 0, 0);
         cReel reel(&m_Rod);
         reel.Spawn();
         EXPECT_NE(reel.m_hShader, -1) << "the sample content has the line's shader";
@@ -59,7 +59,7 @@ protected:
             reel.SpawnBone(&g_vZero, &at, 0.05f, i > 0, 0.3f);
         }
         reel.m_vLineEnd = tVect3(-5, 0, 0);
-        reel.m_vRodTip = m_Rod.m_vTipPos;
+        reel.m_vRodTip = m_Rod.m_vPos;
 
         cRenderCamera camera;
         camera.SetZ(0.1f, 300.0f, 0.0f, 0.0f);

@@ -22,6 +22,7 @@
 #include "engine/shader/ShaderManager.h"
 #include "engine/world/BspTree.h"
 #include "game/core/ModChannels.h"
+#include "game/fish/ObjBaseFish.h"
 #include "game/module/GameConsole.h"
 #include "game/server/GameServer.h"
 #include "game/tackle/ObjFishingRod.h"
@@ -168,8 +169,9 @@ TEST_F(Reel, PreparingMakesThreeBonesBelowTheAnchor)
     reel.UpdateReel(0.01f);
     EXPECT_NEAR(reel.GetLineLen(), 1.02f, 1e-5f);
 
-    // Masses changed by "LineMass" reach only bones made afterwards.
-    ChangeLineMass(0.7f, 0.2f);
+    // Changed mass settings reach only bones made afterwards.
+    g_afLineMass[0] = 0.7f;
+    g_afLineMass[1] = 0.2f;
     cReel later(&m_Rod);
     later.PrepareCast();
     EXPECT_FLOAT_EQ(later.GetModel(0)->GetMass(), 0.7f);
@@ -487,7 +489,11 @@ class ReelDraw : public Reel
 {
 protected:
     ReelDraw() : m_Scope(&m_Render), m_pShaders(g_pShaderManager) { g_pShaderManager = &m_Shaders; }
-    ~ReelDraw() override { g_pShaderManager = m_pShaders; }
+    ~ReelDraw() override
+    {
+        g_pShaderManager = m_pShaders;
+        m_Rod.m_pLure = nullptr;
+    }
 
     // Bones 0.3 m apart along x, every odd one up at the height, the others at 1.
     static std::vector<tVect3> Zigzag(int count, float high)
@@ -510,6 +516,9 @@ protected:
     test::cRenderScope m_Scope;
     cLineShaders m_Shaders;
     cShaderManager* m_pShaders;
+    // A fish on the lure is a fight.
+    cObjBaseFish m_Fish;
+    cObjFishingBait m_Lure;
 };
 
 TEST_F(ReelDraw, AFullLineIsOneListOfSegmentsAlongItsCurve)
@@ -519,7 +528,7 @@ TEST_F(ReelDraw, AFullLineIsOneListOfSegmentsAlongItsCurve)
     EXPECT_EQ(reel.m_hShader, 7);
     Lay(reel, Zigzag(96, 1.2f));
     reel.m_vLineEnd = tVect3(-0.1f, 1.0f, 0);
-    reel.m_vRodTip = m_Rod.m_vTipPos = tVect3(28.8f, 1.1f, 0);
+    reel.m_vRodTip = m_Rod.m_vPos = tVect3(28.8f, 1.1f, 0);
     reel.Draw();
     ASSERT_EQ(m_Render.m_Draws.size(), 1u);
     const auto& draw = m_Render.m_Draws[0];
@@ -550,12 +559,13 @@ TEST_F(ReelDraw, TensionStraightensTheLineSoonerInAFight)
     for (const auto& c : cases) {
         m_Render.m_Draws.clear();
         m_Rod.m_fLineTension = c.tension;
-        m_Rod.m_bFight = c.fight;
+        m_Lure.m_pBiteFish = c.fight ? &m_Fish : nullptr;
+        m_Rod.m_pLure = &m_Lure;
         cReel reel(&m_Rod);
         reel.Spawn();
         Lay(reel, Zigzag(9, 1.5f));
         reel.m_vLineEnd = tVect3(-0.3f, 1.0f, 0);
-        reel.m_vRodTip = m_Rod.m_vTipPos = tVect3(2.7f, 1.0f, 0);
+        reel.m_vRodTip = m_Rod.m_vPos = tVect3(2.7f, 1.0f, 0);
         reel.Draw();
         ASSERT_EQ(m_Render.m_Draws.size(), 1u);
         float worst = 0.0f;
@@ -627,7 +637,7 @@ TEST_F(ReelDraw, OnlyTheFirstCrossingOutOfTheWaterIsKept)
             points.emplace_back(float(i), c.ys[i], 0.0f);
         Lay(reel, points);
         reel.m_vLineEnd = tVect3(-1, c.ys[0], 0);
-        reel.m_vRodTip = m_Rod.m_vTipPos = tVect3(5, c.tipY, 0);
+        reel.m_vRodTip = m_Rod.m_vPos = tVect3(5, c.tipY, 0);
         reel.Draw();
         EXPECT_EQ(reel.m_nWaterCrossings, c.crossings) << c.what;
         if (c.crossings) {

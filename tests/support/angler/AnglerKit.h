@@ -21,6 +21,8 @@
 #include "game/data/GameDataManager.h"
 #include "game/data/GameState.h"
 #include "game/server/GameServer.h"
+#include "game/tackle/ObjFishingRod.h"
+#include "game/tackle/Reel.h"
 #include "game/world/ScrGameWorld.h"
 #include "support/script/ProbeClass.h"
 #include "support/server/GameWorld.h"
@@ -68,6 +70,14 @@ public:
     static cObjPlayer* Angler() { return static_cast<cObjPlayer*>(g_pGameServer->GetClientEnt(0, 0)); }
     static cObjBaseBoat* Boat() { return static_cast<cObjBaseBoat*>(g_pGameServer->GetClientEnt(0, 1)); }
     static cObjGuide* Guide() { return static_cast<cObjGuide*>(g_pGameServer->GetClientEnt(0, 2)); }
+    // The rod's line as long as the length, with the angler's lure on it that far from the
+    // rod tip along +z. The length holds until the line's next update measures it again.
+    static void SetLine(cObjFishingRod* rod, float length, float throwDist)
+    {
+        rod->SetLure(Angler()->GetPlayerBait());
+        rod->m_pReel->m_fLineLen = length;
+        rod->m_pLure->m_vPos = VecSum(rod->GetTipPos(), tVect3(0.0f, 0.0f, throwDist));
+    }
     // Client 0's game-data record.
     static int32_t* Record() { return GameRecord(cGameWorld::Server().GetClientData(0)); }
     // A command to client 0's entity through the game module, as the server hands it.
