@@ -13,6 +13,7 @@
 #include "game/fish/ObjBaseFish.h"
 #include "game/tackle/ObjFishingBait.h"
 #include "game/tackle/ObjFishingRod.h"
+#include "game/tackle/Reel.h"
 #include "support/CameraScope.h"
 
 namespace {
@@ -138,8 +139,10 @@ TEST_F(FishingCamera, AJumpingFishIsClosedInOnAndZoomedTo30)
 TEST_F(FishingCamera, OneCastInFourWatchesTheLureLandAndEndsASecondAfterItSinks)
 {
     g_fWaterLevel = 0.5f;
-    m_Rod.m_nLaunches = 1;
-    m_Rod.m_vLaunchTarget = tVect3(12.0f, 0.5f, 16.0f);  // 20 units away
+    // A target cast: the line predicts its landing at the target.
+    m_Rod.m_pReel = new cReel(&m_Rod);
+    m_Rod.m_pReel->m_bTargetCast = 1;
+    m_Rod.m_pReel->m_vTarget = tVect3(12.0f, 0.5f, 16.0f);  // 20 units away
     m_Lure.m_vPos = tVect3(0.0f, 2.0f, 1.0f);
     Frames(8, 0.25f);
     const tVect3 rest = m_pCamera->m_vPosition;
@@ -171,7 +174,7 @@ TEST_F(FishingCamera, OneCastInFourWatchesTheLureLandAndEndsASecondAfterItSinks)
     // A landing point nearer than 6 or farther than 40 units shows nothing.
     for (const tVect3& landing : { tVect3(3.0f, 0.0f, 4.0f), tVect3(0.0f, 0.0f, 41.0f) }) {
         SetRandomSeed(SeedDrawing(true));
-        m_Rod.m_vLaunchTarget = landing;
+        m_Rod.m_pReel->m_vTarget = landing;
         m_pCamera->m_bCinematicActive = 1;
         m_pCamera->m_fCinematicTime = 0.0f;
         Frames(1, 0.25f);
