@@ -1,7 +1,8 @@
 // The generated sample lake drawn on the headless GL device: a box pushed through
 // the middle reed of the row leans it, and once its bend has run out it stands as
 // it stood; the grass of the lake's mask shows around a camera on the shore and
-// none around one too far inside it.
+// none around one too far inside it; the water's surface lies where the camera
+// sees it.
 
 #include <gtest/gtest.h>
 
@@ -165,6 +166,23 @@ TEST_F(SampleLakePixels, GrassShowsOnTheShoreAroundTheCameraAndNoneFarInside)
         << "on the shore";
     EXPECT_EQ(grassPixels(tVect3(0.0f, 2.5f, 47.0f), tVect3(0.0f, 0.5f, 51.0f)), 0)
         << "60 cells inside the grass's edge";
+}
+
+// The level's surfaces are in world space and face up: the lake's water quad, drawn by
+// the level's flush, covers the whole view of a camera looking down at it from off its
+// middle.
+TEST_F(SampleLakePixels, TheWaterSurfaceCoversTheViewFromAbove)
+{
+    if (!Opened())
+        return;
+    ASSERT_EQ(m_Level.m_Surfs.size(), 1u);
+    rDrawModelStatic = 0;
+    const std::vector<uint32_t> down = Draw(tVect3(-20.0f, 3.0f, 30.0f), tVect3(-20.0f, 0.0f, 31.0f));
+    rDrawModelStatic = 1;
+    int clear = 0;
+    for (uint32_t pixel : down)
+        clear += (pixel & 0xFFFFFF) == (kClear & 0xFFFFFF);
+    EXPECT_EQ(clear, 0) << "the water lies over every pixel";
 }
 
 } // namespace
