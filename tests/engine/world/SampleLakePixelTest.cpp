@@ -82,6 +82,11 @@ protected:
         camera.SetZ(0.1f, 300.0f, 0.0f, 0.0f);
         camera.SetPosLookAt(eye, at, 0.0f);
         camera.SetFov(90.0f);
+        return Draw(camera);
+    }
+    // The level's frame through the camera, under a white ambient light.
+    std::vector<uint32_t> Draw(const cRenderCamera& camera)
+    {
         m_pRender->SetCameraAndRestoreTarget(&camera, 0);
         EXPECT_EQ(m_pRender->BeginFrame(), 1);
         m_pRender->Clear(3, 1.0f, kClear, 0);
@@ -304,18 +309,8 @@ protected:
             cRenderCamera camera;
             camera.SetZ(0.1f, 300.0f, 0.0f, 0.0f);
             camera.SetPosRot(tVect3(kSpot.x + 0.8f, m_fGround + 4.0f, kSpot.z), tVect3(90.0f, 0.0f, 0.0f), 90.0f);
-            m_pRender->SetCameraAndRestoreTarget(&camera, 0);
-            EXPECT_EQ(m_pRender->BeginFrame(), 1);
-            m_pRender->Clear(3, 1.0f, kClear, 0);
-            m_pRender->SetView(camera.m_mView);
-            m_pRender->SetProj(camera.m_mProj);
-            m_pRender->m_dwAmbient = 0xFFFFFFFF;
-            m_pRender->ApplyLights(0);
-            m_Lights.ReleaseAllShadowShaders();
             m_Level.m_pTerrain->m_bLodDirty = 1;
-            m_Level.DrawMain();
-            pixels = Back();
-            m_pRender->EndFrame();
+            pixels = Draw(camera);
         }
         return pixels;
     }
