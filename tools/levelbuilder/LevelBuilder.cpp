@@ -12,6 +12,7 @@
 #include <iterator>
 
 #include "engine/core/io/MemFile.h"
+#include "engine/core/math/Vector.h"
 #include "engine/terrain/LightEngine.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/world/BspModel.h"
@@ -154,7 +155,10 @@ int cLevelBuilder::Quad(int shader, int plane, const tVect3 (&corners)[4], int32
             bounds.max[axis] = std::max(bounds.max[axis], corners[i][axis]);
         }
     }
-    for (uint16_t index : { 0, 1, 2, 0, 2, 3 })
+    // The renderer keeps triangles clockwise as seen from their front: the plane's normal side.
+    const tVect3 turn = VecCross(VecDiff(corners[1], corners[0]), VecDiff(corners[2], corners[0]));
+    static constexpr uint16_t kFacing[2][6] = { { 0, 2, 1, 0, 3, 2 }, { 0, 1, 2, 0, 2, 3 } };
+    for (uint16_t index : kFacing[VecDot(turn, normal) >= 0.0f ? 1 : 0])
         m_Level.m_SurfIndexes.push_back(index);
     surf.m_Bounds = bounds;
     surf.m_nNumVerts = 4;
@@ -560,7 +564,8 @@ bool BuildRooms(cBspTree& level, const tRoomsPlan& plan, std::string& why)
                 else
                     level.m_MeshVerts1.push_back(Vertex(pos, normal, float(p & 1), float(p >> 1)));
             }
-            for (uint16_t index : { 0, 1, 3, 0, 3, 2 })
+            // Clockwise seen from the side the normal names.
+            for (uint16_t index : { 0, 3, 1, 0, 2, 3 })
                 level.m_MeshIndexes.push_back(index);
         }
 

@@ -307,7 +307,8 @@ void cBspTree::DrawSurfRange(uint32_t index, int first, int end)
                 lastLightmap = surf.m_nLightmap;
             }
             g_pRender->PushDynamicElements(surf.m_pVerts, surf.m_nNumVerts, surf.m_pIndexes, surf.m_wNumIndexes,
-                                           RENDER_VERTEX_BSP, kTriangleList, surf.m_wNumIndexes / 3, 0);
+                                           RENDER_VERTEX_BSP, kTriangleList, surf.m_wNumIndexes / 3,
+                                           RENDER_FLAG_WORLD_SPACE);
             if (surf.m_wFirstDecal != kNoDecal && decalCount < kMaxDecalSurfs)
                 decalSurfs[decalCount++] = s;
         }

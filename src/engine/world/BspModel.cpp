@@ -598,7 +598,8 @@ void cBspModel::Draw()
                 g_pRender->SetWorld0(m_TM);
                 g_pRender->SetShader(mesh.m_nShader);
                 g_pRender->PushDynamicElements(mesh.m_Verts1.data(), mesh.m_wNumVerts, mesh.m_Indexes.data(), indexes,
-                                               RENDER_VERTEX_BSP, kTriangleList, indexes / 3, 0);
+                                               RENDER_VERTEX_BSP, kTriangleList, indexes / 3,
+                                               RENDER_FLAG_WORLD_SPACE | RENDER_FLAG_WORLD);
             } else {
                 // The alpha fades only the 32-byte meshes drawn without buffers.
                 if (g_pShaderManager) {

@@ -168,7 +168,7 @@ void DrawShadow(const tShadowVertex* verts, int numVerts, const uint16_t* indice
         return;
     g_pRender->SetShader(shader);
     g_pRender->PushDynamicElements(verts, numVerts, indices, numIndices, RENDER_VERTEX_COLOR, kTriangleList,
-                                   numIndices / 3, 0);
+                                   numIndices / 3, RENDER_FLAG_WORLD_SPACE);
 }
 
 // The corners of the +y and the -y face of a box, round the face from its -x +z corner, in the

@@ -134,7 +134,8 @@ TEST_F(TerrainPixels, TheLevelsFrameDrawsTheGroundAndTheSky)
         return;
     float bottom = 0.0f;
     ASSERT_EQ(m_Level.m_pTerrain->GetHeight(&bottom, 0.0f, 0.0f), 1);
-    const tVect3 above(0.0f, bottom + 20.0f, 0.0f);
+    // Under the water's surface, which faces up and would lie over the ground seen from above it.
+    const tVect3 above(0.0f, bottom + 2.0f, 0.0f);
     const std::vector<uint32_t> direct = Draw(above, 90.0f);
     const std::vector<uint32_t> level = Draw(above, 90.0f, true);
     int sandy = 0, differ = 0;

@@ -406,7 +406,7 @@ TEST_F(BspFlushTest, TheRangesDecalsFollowItsSurfaces)
     std::vector<int> shaders;
     for (const test::tBatch& b : m_Render.m_Batches) {
         shaders.push_back(b.m_nShader);
-        EXPECT_EQ(b.m_dwFlags, b.m_nShader == 7 ? 0u : 1u) << b.m_nShader;
+        EXPECT_EQ(b.m_dwFlags, uint32_t(RENDER_FLAG_WORLD_SPACE)) << "in world space: " << b.m_nShader;
     }
     // The surfaces first, then the decals of the range's surfaces in surface order.
     EXPECT_EQ(shaders, (std::vector<int>{ 7, 50, 51, 52 }));
