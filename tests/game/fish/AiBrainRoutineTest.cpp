@@ -17,6 +17,7 @@
 #include "game/fish/tasks/AiTasks.h"
 #include "game/module/GameConsole.h"
 #include "game/tackle/ObjFishingBait.h"
+#include "support/fish/SpawnAttraction.h"
 #include "support/RandomDraws.h"
 #include "support/angler/ClientMessages.h"
 #include "support/fishkit/FishKit.h"
@@ -56,6 +57,7 @@ protected:
     FreeFish()
     {
         g_pSpawnManager = &m_Spawn;
+        test::AttractEverySpecies(m_Spawn);
         s_pLure = &m_Lure;
         m_Lure.m_State.m_nSlot = kLureId;
         m_Lure.m_vPos = tVect3(0.0f, -2.0f, 14.0f);

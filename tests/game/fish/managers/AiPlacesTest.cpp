@@ -13,6 +13,7 @@
 #include "game/data/GameData.h"
 #include "game/fish/managers/SpawnManager.h"
 #include "game/fish/tasks/AiTasks.h"
+#include "support/fish/SpawnAttraction.h"
 #include "support/RandomDraws.h"
 #include "support/VectorExpect.h"
 #include "support/fishkit/FishKit.h"
@@ -34,6 +35,7 @@ protected:
     AiPlaces()
     {
         g_pSpawnManager = &m_Spawn;
+        test::AttractEverySpecies(m_Spawn);
         s_PreviousGet = g_EngineTable.EngSvGet;
         g_EngineTable.EngSvGet = [](int id) {
             return id >= 900 && size_t(id - 900) < s_Fish.size() ? s_Fish[size_t(id - 900)] : s_PreviousGet(id);

@@ -7,6 +7,7 @@
 
 #include "game/data/GameData.h"
 #include "game/fish/managers/SpawnManager.h"
+#include "support/fish/SpawnAttraction.h"
 #include "support/VectorExpect.h"
 #include "support/fishkit/FishKit.h"
 
@@ -15,7 +16,11 @@ namespace {
 class AiRoutes : public ::testing::Test
 {
 protected:
-    AiRoutes() { g_pSpawnManager = &m_Spawn; }
+    AiRoutes()
+    {
+        g_pSpawnManager = &m_Spawn;
+        test::AttractEverySpecies(m_Spawn);
+    }
     ~AiRoutes() override { g_pSpawnManager = nullptr; }
 
     static cAiManager& Ai() { return *g_pAiManager; }

@@ -10,6 +10,7 @@
 #include "game/fish/brain/AiBrainMod.h"
 #include "game/fish/managers/SpawnManager.h"
 #include "game/server/GameServer.h"
+#include "support/fish/SpawnAttraction.h"
 #include "support/RandomDraws.h"
 #include "support/fish/FishRig.h"
 
@@ -26,6 +27,7 @@ protected:
     AiRoutines()
     {
         g_pSpawnManager = &m_Spawn;
+        test::AttractEverySpecies(m_Spawn);
         g_fRoutineTimer = 0.0f;
         g_fWaterLevel = 0.0f;
     }
