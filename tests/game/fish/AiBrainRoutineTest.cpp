@@ -26,6 +26,7 @@ namespace {
 
 constexpr int kLureId = 950;
 constexpr int kFishId = 901;
+constexpr uint16_t kItem = 7;
 
 // The lure is entity 950, the fish 901, while a test lives.
 cObjFishingBait* s_pLure = nullptr;
@@ -112,6 +113,21 @@ protected:
         m_pSense->m_bArmed = true;
         m_Kit.Tick(0.1f);
         return fish;
+    }
+    // The AI manager holds the lure, and its appeal for a resting fish 4 units off
+    // (activity 0.8) is `appeal`: every other factor is 1 but the colour.
+    static void Appeal(const test::tKitFish& fish, float appeal)
+    {
+        if (g_pAiManager->GetLure(kLureId) == -1)
+            g_pAiManager->m_Lures.Insert({ kLureId, -1, 0, kItem, 0.15f });
+        tFishStruct* row = g_GameData.m_pFishes->GetAt(test::cFishKit::LBASS);
+        row->m_aLures[0] = { 100, uint8_t(kItem) };
+        row->m_cLureCount = 1;
+        row->m_abyLureSizes[0] = 10;
+        row->m_abyLureSizes[1] = 20;
+        row->m_abyLureSizes[2] = 40;
+        g_pAiManager->SetLureAttributes(appeal / 0.8f, 0.0f, 0.0f, 0.0f);
+        fish.Brain()->m_nRoutine = FISH_ROUTINE_RESTING;
     }
     // The running wonder ends by itself.
     static void EndWonder(const test::tKitFish& fish) { fish.Brain()->GetTask(TASK_WONDER)->End(); }
@@ -236,12 +252,12 @@ TEST_F(FreeFish, TheWonderStrikesAnAppealingLureAndRejectsADullOne)
     test::tKitFish& fish = Attacking();
     cAiBrainMod* brain = fish.Brain();
     ASSERT_TRUE(Active(brain, TASK_WONDER));
-    g_pAiManager->m_fStandInAppeal = 0.2f;
+    Appeal(fish, 0.2f);
     EndWonder(fish);
     EXPECT_TRUE(Active(brain, TASK_REJECT)) << "an appeal equal to fstrike is not enough";
 
     test::tKitFish& keen = Attacking();
-    g_pAiManager->m_fStandInAppeal = 0.5f;
+    Appeal(keen, 0.5f);
     EndWonder(keen);
     ASSERT_TRUE(Active(keen.Brain(), TASK_ATTACK));
     const auto* attack = static_cast<cAiTaskMod_Attack*>(keen.Brain()->GetTask(TASK_ATTACK));
@@ -262,7 +278,7 @@ TEST_F(FreeFish, AFishThatCannotStrikeHesitatesFiveTimesThenTurnsAway)
     test::tKitFish& fish = Attacking();
     cAiBrainMod* brain = fish.Brain();
     EXPECT_FALSE(brain->CanStrike(kLureId)) << "the wall stands between";
-    g_pAiManager->m_fStandInAppeal = 0.5f;
+    Appeal(fish, 0.5f);
     for (int wonder = 1; wonder <= 4; ++wonder) {
         EndWonder(fish);
         ASSERT_TRUE(Active(brain, TASK_WONDER)) << wonder;
@@ -282,11 +298,11 @@ TEST_F(FreeFish, AnAttackWithNothingLeftToDoGoesBackToTheRoutine)
 {
     test::tKitFish& fish = Attacking();
     cAiBrainMod* brain = fish.Brain();
-    g_pAiManager->m_fStandInAppeal = 0.5f;
+    Appeal(fish, 0.5f);
     static_cast<cAiTaskMod_Attack*>(brain->GetTask(TASK_WONDER))->m_nLureId = 3;
     EndWonder(fish);
     EXPECT_EQ(brain->m_ActiveTasks.GetCount(), 0) << "another lure's wonder starts nothing";
-    g_pAiManager->m_Lures.Insert({ kLureId, kFishId, 0, 0, 0.0f });
+    g_pAiManager->TouchLure(kLureId, kFishId);
     m_Kit.Tick(0.1f);
     EXPECT_EQ(brain->m_nNextState, AISTATE_DAILYROUTINE);
     m_Kit.Tick(0.1f);
@@ -339,7 +355,7 @@ TEST_F(FreeFish, TheBodysCallsReachTheRunningAttack)
     cAiBrainMod* brain = fish.Brain();
     EXPECT_EQ(brain->TargetLure(0.1f), 0) << "only the wonder runs";
     EXPECT_EQ(brain->CanBite(), 0);
-    g_pAiManager->m_fStandInAppeal = 0.5f;
+    Appeal(fish, 0.5f);
     EndWonder(fish);
     auto* attack = static_cast<cAiTaskMod_Attack*>(brain->GetTask(TASK_ATTACK));
     ASSERT_TRUE(Active(brain, TASK_ATTACK));
