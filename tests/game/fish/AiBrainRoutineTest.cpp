@@ -359,19 +359,20 @@ TEST_F(FreeFish, TheBodysCallsReachTheRunningAttack)
     EndWonder(fish);
     auto* attack = static_cast<cAiTaskMod_Attack*>(brain->GetTask(TASK_ATTACK));
     ASSERT_TRUE(Active(brain, TASK_ATTACK));
-    attack->m_nStandInTarget = 2;
-    attack->m_nStandInBite = 1;
-    EXPECT_EQ(brain->TargetLure(0.1f), 2);
-    EXPECT_EQ(brain->CanBite(), 1);
+    EXPECT_EQ(brain->CanBite(), 0) << "4 units off";
+    fish.m_Fish.m_vPos = tVect3(0.0f, -2.0f, 13.5f);
+    attack->m_vBitePos = fish.m_Fish.m_vPos;   // the mouth is there
+    EXPECT_EQ(brain->TargetLure(0.1f), 1);
+    EXPECT_EQ(brain->CanBite(), 1) << "0.625 against fbite 0.4";
     brain->LureRemove(kLureId + 1);
     EXPECT_EQ(attack->m_nPhase, 0) << "another lure left the water";
     brain->ShouldSetHook();
-    EXPECT_EQ(attack->m_nPhase, cAiTaskMod_Attack::PHASE_COMPLETE);
+    EXPECT_EQ(attack->m_nPhase, cAiTaskMod_Attack::ATTACKPHASE_SHOULDEND);
     brain->RejectLure();
-    EXPECT_EQ(attack->m_nPhase, cAiTaskMod_Attack::PHASE_REJECT);
+    EXPECT_EQ(attack->m_nPhase, cAiTaskMod_Attack::ATTACKPHASE_INCOMPLETE);
     attack->m_nPhase = 0;
     brain->LureRemove(kLureId);
-    EXPECT_EQ(attack->m_nPhase, cAiTaskMod_Attack::PHASE_REJECT);
+    EXPECT_EQ(attack->m_nPhase, cAiTaskMod_Attack::ATTACKPHASE_INCOMPLETE);
 }
 
 } // namespace
