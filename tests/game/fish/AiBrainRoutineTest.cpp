@@ -120,12 +120,7 @@ protected:
     {
         if (g_pAiManager->GetLure(kLureId) == -1)
             g_pAiManager->m_Lures.Insert({ kLureId, -1, 0, kItem, 0.15f });
-        tFishStruct* row = g_GameData.m_pFishes->GetAt(test::cFishKit::LBASS);
-        row->m_aLures[0] = { 100, uint8_t(kItem) };
-        row->m_cLureCount = 1;
-        row->m_abyLureSizes[0] = 10;
-        row->m_abyLureSizes[1] = 20;
-        row->m_abyLureSizes[2] = 40;
+        test::cFishKit::LikeLure(test::cFishKit::LBASS, uint8_t(kItem));
         g_pAiManager->SetLureAttributes(appeal / 0.8f, 0.0f, 0.0f, 0.0f);
         fish.Brain()->m_nRoutine = FISH_ROUTINE_RESTING;
     }

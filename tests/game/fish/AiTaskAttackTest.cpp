@@ -57,12 +57,7 @@ protected:
         g_EngineTable.EngSvGet = [](int id) { return id == kLureId ? s_pLure : id == kFishId ? s_pFish : s_PreviousGet(id); };
         g_pAiManager->m_Lures.Insert({ kLureId, -1, 0, kItem, 0.15f });
         g_pAiManager->m_Lures.Insert({ kOtherLure, -1, 0, kItem, 0.15f });
-        tFishStruct* row = g_GameData.m_pFishes->GetAt(test::cFishKit::LBASS);
-        row->m_aLures[0] = { 100, uint8_t(kItem) };
-        row->m_cLureCount = 1;
-        row->m_abyLureSizes[0] = 10;
-        row->m_abyLureSizes[1] = 20;
-        row->m_abyLureSizes[2] = 40;
+        test::cFishKit::LikeLure(test::cFishKit::LBASS, uint8_t(kItem));
         g_pAiManager->SetLureAttributes(1.0f, 0.0f, 0.0f, 0.0f);
         g_pAiManager->DailyRoutine(test::cFishKit::LBASS);
         g_pAiManager->m_DailyRoutines.GetAt(0)->m_nRoutine = FISH_ROUTINE_RESTING;
