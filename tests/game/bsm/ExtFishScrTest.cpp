@@ -120,10 +120,10 @@ TEST_F(ExtFish, ExportsReadTheFishAndCallItsBrain)
     attack->m_pBrain = brain;
     brain->m_AllTasks.Add(attack);
     brain->m_ActiveTasks.Add(attack);
-    attack->m_nStandInTarget = 1;
+    attack->m_vTarget = attack->m_vBitePos = m_Fish.m_vPos;   // the mouth is there already
     EXPECT_EQ(m_Machine.TargetLure(0.5f), 1);
     m_Machine.ShouldSetHook();
-    EXPECT_EQ(attack->m_nPhase, cAiTaskMod_Attack::PHASE_COMPLETE);
+    EXPECT_EQ(attack->m_nPhase, cAiTaskMod_Attack::ATTACKPHASE_SHOULDEND);
     brain->RemoveTask(attack);
     m_Machine.BeginJump(1);
     m_Machine.BeginJump(0);

@@ -27,6 +27,7 @@ namespace {
 
 constexpr int kLureId = 950;
 constexpr int kFishId = 901;
+constexpr uint16_t kItem = 7;
 
 // The lure is entity 950, the fish 901, while a test lives.
 cObjFishingBait* s_pLure = nullptr;
@@ -114,6 +115,16 @@ protected:
         m_pSense->m_bArmed = true;
         m_Kit.Tick(0.1f);
         return fish;
+    }
+    // The AI manager holds the lure, and its appeal for a resting fish 4 units off
+    // (activity 0.8) is `appeal`: every other factor is 1 but the colour.
+    static void Appeal(const test::tKitFish& fish, float appeal)
+    {
+        if (g_pAiManager->GetLure(kLureId) == -1)
+            g_pAiManager->m_Lures.Insert({ kLureId, -1, 0, kItem, 0.15f });
+        test::cFishKit::LikeLure(test::cFishKit::LBASS, uint8_t(kItem));
+        g_pAiManager->SetLureAttributes(appeal / 0.8f, 0.0f, 0.0f, 0.0f);
+        fish.Brain()->m_nRoutine = FISH_ROUTINE_RESTING;
     }
     // The running wonder ends by itself.
     static void EndWonder(const test::tKitFish& fish) { fish.Brain()->GetTask(TASK_WONDER)->End(); }
@@ -238,12 +249,12 @@ TEST_F(FreeFish, TheWonderStrikesAnAppealingLureAndRejectsADullOne)
     test::tKitFish& fish = Attacking();
     cAiBrainMod* brain = fish.Brain();
     ASSERT_TRUE(Active(brain, TASK_WONDER));
-    g_pAiManager->m_fStandInAppeal = 0.2f;
+    Appeal(fish, 0.2f);
     EndWonder(fish);
     EXPECT_TRUE(Active(brain, TASK_REJECT)) << "an appeal equal to fstrike is not enough";
 
     test::tKitFish& keen = Attacking();
-    g_pAiManager->m_fStandInAppeal = 0.5f;
+    Appeal(keen, 0.5f);
     EndWonder(keen);
     ASSERT_TRUE(Active(keen.Brain(), TASK_ATTACK));
     const auto* attack = static_cast<cAiTaskMod_Attack*>(keen.Brain()->GetTask(TASK_ATTACK));
@@ -264,7 +275,7 @@ TEST_F(FreeFish, AFishThatCannotStrikeHesitatesFiveTimesThenTurnsAway)
     test::tKitFish& fish = Attacking();
     cAiBrainMod* brain = fish.Brain();
     EXPECT_FALSE(brain->CanStrike(kLureId)) << "the wall stands between";
-    g_pAiManager->m_fStandInAppeal = 0.5f;
+    Appeal(fish, 0.5f);
     for (int wonder = 1; wonder <= 4; ++wonder) {
         EndWonder(fish);
         ASSERT_TRUE(Active(brain, TASK_WONDER)) << wonder;
@@ -284,11 +295,11 @@ TEST_F(FreeFish, AnAttackWithNothingLeftToDoGoesBackToTheRoutine)
 {
     test::tKitFish& fish = Attacking();
     cAiBrainMod* brain = fish.Brain();
-    g_pAiManager->m_fStandInAppeal = 0.5f;
+    Appeal(fish, 0.5f);
     static_cast<cAiTaskMod_Attack*>(brain->GetTask(TASK_WONDER))->m_nLureId = 3;
     EndWonder(fish);
     EXPECT_EQ(brain->m_ActiveTasks.GetCount(), 0) << "another lure's wonder starts nothing";
-    g_pAiManager->m_Lures.Insert({ kLureId, kFishId, 0, 0, 0.0f });
+    g_pAiManager->TouchLure(kLureId, kFishId);
     m_Kit.Tick(0.1f);
     EXPECT_EQ(brain->m_nNextState, AISTATE_DAILYROUTINE);
     m_Kit.Tick(0.1f);
@@ -341,23 +352,24 @@ TEST_F(FreeFish, TheBodysCallsReachTheRunningAttack)
     cAiBrainMod* brain = fish.Brain();
     EXPECT_EQ(brain->TargetLure(0.1f), 0) << "only the wonder runs";
     EXPECT_EQ(brain->CanBite(), 0);
-    g_pAiManager->m_fStandInAppeal = 0.5f;
+    Appeal(fish, 0.5f);
     EndWonder(fish);
     auto* attack = static_cast<cAiTaskMod_Attack*>(brain->GetTask(TASK_ATTACK));
     ASSERT_TRUE(Active(brain, TASK_ATTACK));
-    attack->m_nStandInTarget = 2;
-    attack->m_nStandInBite = 1;
-    EXPECT_EQ(brain->TargetLure(0.1f), 2);
-    EXPECT_EQ(brain->CanBite(), 1);
+    EXPECT_EQ(brain->CanBite(), 0) << "4 units off";
+    fish.m_Fish.m_vPos = tVect3(0.0f, -2.0f, 13.5f);
+    attack->m_vBitePos = fish.m_Fish.m_vPos;   // the mouth is there
+    EXPECT_EQ(brain->TargetLure(0.1f), 1);
+    EXPECT_EQ(brain->CanBite(), 1) << "0.625 against fbite 0.4";
     brain->LureRemove(kLureId + 1);
     EXPECT_EQ(attack->m_nPhase, 0) << "another lure left the water";
     brain->ShouldSetHook();
-    EXPECT_EQ(attack->m_nPhase, cAiTaskMod_Attack::PHASE_COMPLETE);
+    EXPECT_EQ(attack->m_nPhase, cAiTaskMod_Attack::ATTACKPHASE_SHOULDEND);
     brain->RejectLure();
-    EXPECT_EQ(attack->m_nPhase, cAiTaskMod_Attack::PHASE_REJECT);
+    EXPECT_EQ(attack->m_nPhase, cAiTaskMod_Attack::ATTACKPHASE_INCOMPLETE);
     attack->m_nPhase = 0;
     brain->LureRemove(kLureId);
-    EXPECT_EQ(attack->m_nPhase, cAiTaskMod_Attack::PHASE_REJECT);
+    EXPECT_EQ(attack->m_nPhase, cAiTaskMod_Attack::ATTACKPHASE_INCOMPLETE);
 }
 
 } // namespace

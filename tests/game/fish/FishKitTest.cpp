@@ -75,7 +75,7 @@ TEST_F(FishKit, TheBodyCallsBackAsTheMachineWould)
     brain->m_ActiveTasks.Add(attack);
     Command(fish, FISH_BODYCMD_BITE);
     m_Kit.Tick(0.1f);
-    EXPECT_EQ(attack->m_nPhase, cAiTaskMod_Attack::PHASE_COMPLETE);
+    EXPECT_EQ(attack->m_nPhase, cAiTaskMod_Attack::ATTACKPHASE_SHOULDEND);
     brain->RemoveTask(attack);
 
     Command(fish, FISH_BODYCMD_SETHOOK);

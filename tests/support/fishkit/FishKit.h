@@ -26,6 +26,7 @@
 #include "engine/terrain/Terrain.h"
 #include "engine/world/BspTree.h"
 #include "game/bsm/FishPart.h"
+#include "game/data/GameData.h"
 #include "game/fish/managers/AiManager.h"
 #include "game/fish/ObjBaseFish.h"
 #include "game/fish/brain/AiBrainMod.h"
@@ -206,6 +207,16 @@ public:
         }
     }
     static cObjPlayer* Angler() { return cAnglerKit::Angler(); }
+    // The species likes the item fully, and lures of 10 to 20 cm at scale 1.
+    static void LikeLure(int species, uint8_t item)
+    {
+        tFishStruct* row = g_GameData.m_pFishes->GetAt(species);
+        row->m_aLures[0] = { 100, item };
+        row->m_cLureCount = 1;
+        row->m_abyLureSizes[0] = 10;
+        row->m_abyLureSizes[1] = 20;
+        row->m_abyLureSizes[2] = 40;
+    }
 
     // A wall across the lake at that x, facing -x; beyond it the level is solid.
     void SetWall(float x) { Build(true, x); }

@@ -349,26 +349,26 @@ int cAiBrainMod::TargetLure(float dt)
 int cAiBrainMod::CanBite()
 {
     cAiTaskMod_Attack* attack = ActiveAttack();
-    return attack ? attack->CanBite(1) : 0;
+    return attack ? attack->CanBite(true) : 0;
 }
 
 void cAiBrainMod::ShouldSetHook()
 {
     if (cAiTaskMod_Attack* attack = ActiveAttack())
-        attack->m_nPhase = cAiTaskMod_Attack::PHASE_COMPLETE;
+        attack->m_nPhase = cAiTaskMod_Attack::ATTACKPHASE_SHOULDEND;
 }
 
 void cAiBrainMod::RejectLure()
 {
     if (cAiTaskMod_Attack* attack = ActiveAttack())
-        attack->m_nPhase = cAiTaskMod_Attack::PHASE_REJECT;
+        attack->m_nPhase = cAiTaskMod_Attack::ATTACKPHASE_INCOMPLETE;
 }
 
 void cAiBrainMod::LureRemove(int lureId)
 {
     cAiTaskMod_Attack* attack = ActiveAttack();
     if (attack && attack->m_nLureId == lureId)
-        attack->m_nPhase = cAiTaskMod_Attack::PHASE_REJECT;
+        attack->m_nPhase = cAiTaskMod_Attack::ATTACKPHASE_INCOMPLETE;
 }
 
 // ---- queries ----

@@ -169,7 +169,7 @@ void cAiManager::AddLure(int lureId)
     guard(cAiManager::AddLure);
     if (GetLure(lureId) != -1)
         return;
-    const cObjFishingBait* lure = dynamic_cast<const cObjFishingBait*>(Entity(lureId));
+    const cObjFishingBait* lure = AiLureEntity(lureId);
     if (!lure)
         return;
     m_Lures.Insert({ lureId, -1, lure->GetLureAiType(), static_cast<uint16_t>(lure->GetLureItemIndex()), lure->GetLureLen() });
@@ -198,7 +198,12 @@ cObjEntity* cAiManager::GetLureEnt(int index) const
 {
     if (index < 0 || index >= m_Lures.GetCount())
         return nullptr;
-    return Entity(m_Lures.GetAt(index)->m_nLureId);
+    return AiLureEntity(m_Lures.GetAt(index)->m_nLureId);
+}
+
+cObjFishingBait* AiLureEntity(int lureId)
+{
+    return dynamic_cast<cObjFishingBait*>(Entity(lureId));
 }
 
 void cAiManager::LureSignalFishes(int lureId)

@@ -19,11 +19,11 @@
 // - the fishes' ways: repulsor tests, nearest-first lists and routes that step over the
 //   level and stop short of repulsors (AiRoutes.cpp);
 // - the places fish hide, rest and eat at, the water stream, and the fish that jump in
-//   front of the cast on easy difficulty (AiPlaces.cpp).
+//   front of the cast on easy difficulty (AiPlaces.cpp);
+// - the appeal of a lure for a fish and its single factors (AiAppeal.cpp).
 //
 // Nothing of it is saved with a game. Ids and species that no record holds give
 // neutral answers. Repulsors work in the horizontal plane: their height is 0.
-// Stand-in: until the lure appeal lands GetLureAppeal answers a set value.
 
 #include <cstdint>
 #include <type_traits>
@@ -35,6 +35,7 @@
 class cModel;
 class cObjBaseFish;
 class cObjEntity;
+class cObjFishingBait;
 struct tSpawnPoint;
 
 // One lure in the water.
@@ -141,7 +142,8 @@ public:
     // No fish is told.
     void RemoveLures() { m_Lures.Reset(); }
     int GetLure(int lureId) const;
-    // The lure entity of the record at that index; null outside the list.
+    // The lure entity of the record at that index; null outside the list, and when the
+    // id's slot now holds another kind of entity.
     cObjEntity* GetLureEnt(int index) const;
     void LureSignalFishes(int lureId);
     // The fish claims the lure (an earlier claim is overwritten).
@@ -261,10 +263,24 @@ public:
     void DoJumps();
     bool IsValidFishForJump(const tVect3& origin, const tVect3& dir, const cObjBaseFish& fish) const;
 
-    // The appeal of the lure for the fish. Stand-in until the lure appeal lands: answers
-    // m_fStandInAppeal whatever the lure, the fish and the mode.
-    float GetLureAppeal(int lureId, const cObjBaseFish* fish, int mode) const { return m_fStandInAppeal; }
-    float m_fStandInAppeal = 0.0f;
+    // Appeal. Every call of GetLureAppeal draws one number of the shared random sequence
+    // for the colour and leaves its factors in the m_fLast fields; 0 for a lure no record
+    // holds (the fields then stay). mode does not change the answer.
+    float GetLureAppeal(int lureId, cObjBaseFish* fish, int mode);
+    // The species' percentage for the item, 0.5 when it lists none; an index above 255
+    // never matches the stored bytes.
+    float GetLureAppealForFish(int species, uint16_t item) const;
+    // The lure's length against the species' liked sizes scaled by the fish.
+    float CalculateSizeFactor(const cObjBaseFish* fish, const tAiLure& lure) const;
+    float CalculateSizeFactor(const cObjBaseFish* fish, int lureId) const;
+    // The colour attribute of the lure's class spread by one random draw.
+    float CalculateColorFactor(const cObjBaseFish* fish, int lureId) const;
+    // The colour attribute of the lure's class without spread.
+    float GetColorFactor(const cObjBaseFish* fish, int lureId) const;
+    // By the difficulty, the fish's routine and its distance to the lure.
+    float GetFishActivityFactor(const cObjBaseFish* fish, const tAiLure& lure) const;
+    // From the lure to its angler; 0 when either is missing.
+    float GetLurePlayerDist(int lureId) const;
 
     int m_nCircleShader = -1;
     cList<tFishParams> m_FishParams{ 4, 4 };
@@ -299,6 +315,10 @@ public:
     float m_fLastDistance = 0.0f;
     float m_fLastAppeal = 0.0f;
 };
+
+// The server entity of a lure id while it is a lure: a lure destroyed without its
+// record being dropped may have left its slot to another entity.
+cObjFishingBait* AiLureEntity(int lureId);
 
 // The one instance, from the game module's start to its end; null outside.
 extern cAiManager* g_pAiManager;

@@ -1,7 +1,7 @@
 #pragma once
 // A fish's senses: each is updated by its brain once a frame and raises signals
-// into it. The brain owns them. Sight's sensing comes with the fish's seeing; the
-// hearing sense takes part in the loop but senses nothing.
+// into it. The brain owns them. Sight notices the AI manager's lures in front of the
+// fish; the hearing sense takes part in the loop but senses nothing.
 
 #include <cstdint>
 
@@ -37,6 +37,11 @@ class cAiSenseMod_Sight : public cAiSenseMod
 {
 public:
     cAiSenseMod_Sight();
+    // A sight signal for each lure in range and view that is free for the fish and
+    // appealing enough; nothing hides a lure. dt is not used.
+    void Update(float dt) override;
+    // The view cone while the brain is in its daily routine, a quarter of the view wide.
+    void Draw() override;
     uint32_t GetType() const override { return SENSE_SIGHT; }
     // The full opening angle in degrees.
     void SetFov(float fov);

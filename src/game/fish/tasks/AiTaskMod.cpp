@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 
+#include "engine/core/system/Random.h"
 #include "engine/model/Model.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/world/BspTree.h"
@@ -182,6 +183,11 @@ void cAiTaskMod::KeepOffBottom()
     }
 }
 
+float AiRandomFraction()
+{
+    return float(RandomInt()) / 32767.0f;
+}
+
 cAiTaskMod* CreateAiTask(int type)
 {
     switch (type) {
@@ -201,15 +207,5 @@ cAiTaskMod* CreateAiTask(int type)
     case TASK_REJECT: return new (std::nothrow) cAiTaskMod_Reject;
     case TASK_DJUMP: return new (std::nothrow) cAiTaskMod_DJump;
     default: return nullptr;
-    }
-}
-
-// Stand-in until the lure attack tasks land: the lure and where it is are kept as given.
-bool cAiTaskMod_Attack::SetTaskParam(int32_t id, const tAiTaskParam& value)
-{
-    switch (id) {
-    case AITASKPARAM_TARGET: m_vTarget = value.m_vValue; return true;
-    case AITASKPARAM_LURE: m_nLureId = std::bit_cast<int32_t>(value.FirstWord()); return true;
-    default: return cAiTaskMod::SetTaskParam(id, value);
     }
 }

@@ -138,5 +138,8 @@ protected:
 // row stays zero); false, and *out left alone, without a model.
 bool FishForward(const cObjBaseFish* fish, tVect3* out);
 
+// A uniform draw 0 to 1 of the shared random sequence.
+float AiRandomFraction();
+
 // A new task of the class of that type, owned by the caller; null for a type outside 0..14.
 cAiTaskMod* CreateAiTask(int type);

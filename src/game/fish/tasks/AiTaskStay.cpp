@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/core/math/Shapes.h"
-#include "engine/core/system/Random.h"
 #include "engine/render/front/Render.h"
 #include "game/fish/ObjBaseFish.h"
 #include "game/fish/brain/AiBrainMod.h"
@@ -19,23 +18,18 @@ constexpr float kRestTime = 40.0f;
 constexpr float kRestSpread = 20.0f;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 
-float Fraction()
-{
-    return float(RandomInt()) / 32767.0f;
-}
-
 } // namespace
 
 // ---- eat and rest ----
 
 float cAiTaskMod_Eat::GetTaskTime() const
 {
-    return kEatTime * (1.0f + Fraction());
+    return kEatTime * (1.0f + AiRandomFraction());
 }
 
 float cAiTaskMod_Rest::GetTaskTime() const
 {
-    return kRestTime + kRestSpread * Fraction();
+    return kRestTime + kRestSpread * AiRandomFraction();
 }
 
 void cAiTaskMod_Eat::Begin()
@@ -69,7 +63,7 @@ void cAiTaskMod_Eat::Update(float dt)
 
 void cAiTaskMod_Eat::End()
 {
-    const float r = Fraction();
+    const float r = AiRandomFraction();
     if (r > 0.5f && m_pBrain) {
         // Mostly 1: a 45-degree turn to the left; 4 only for r exactly 1.
         const int kind = std::clamp(int(4.0f * (2.0f * r - 1.0f)), 1, 5);

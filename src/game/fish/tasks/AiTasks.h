@@ -1,6 +1,6 @@
 #pragma once
 // The fifteen fish tasks. Each class answers its type and name here. The free fish's
-// moves are whole; the lure attack, the fight and the catch tasks come with those.
+// moves and the lure attack are whole; the fight and the catch tasks come with those.
 
 #include "game/fish/tasks/AiTaskMod.h"
 
@@ -94,26 +94,65 @@ public:
     uint8_t m_nWayPointCount = 0;
 };
 
-// Stand-in until the lure attack tasks land: the phase the brain's pass-throughs set
-// (4 ends as rejected, 5 as completed), the lure and its position as handed over, and
-// the approach and bite tests answering what a test sets.
+// Closes in on a lure: swims at it until within 2, then moves the fish itself until
+// its mouth is at the lure, judges the appeal once more and bites (AiTaskAttack.cpp).
 class cAiTaskMod_Attack : public cAiTaskKind<TASK_ATTACK>
 {
 public:
-    static constexpr int8_t PHASE_REJECT = 4;
-    static constexpr int8_t PHASE_COMPLETE = 5;
+    enum eAttackPhase : uint8_t
+    {
+        ATTACKPHASE_START = 0,
+        ATTACKPHASE_APPROACH = 1,
+        ATTACKPHASE_BITE = 2,
+        ATTACKPHASE_COMPLETED = 3,
+        ATTACKPHASE_INCOMPLETE = 4,
+        ATTACKPHASE_SHOULDEND = 5,
+    };
+    static constexpr float APPROACH_DIST = 2.0f;  // the task moves the fish from here on
+    static constexpr float APPROACH_TIME = 5.0f;
+    static constexpr float BITE_DIST = 1.5f;
+    static constexpr float MOUTH_FACTOR = 0.0127f; // of the fish length
 
+    void Update(float dt) override;
+    void Begin() override;
+    void OnComplete() override { m_nFlags |= COMPLETED; }
+    // Id 1, the target, only under the water; id 2, the lure, when the fish may attack
+    // it and a running attack keeps its own.
     bool SetTaskParam(int32_t id, const tAiTaskParam& value) override;
-    int ProcessTargetLure(float dt) { return m_nStandInTarget; }
-    int CanBite(int checkDistance) { return m_nStandInBite; }
+
+    void ProcessAttack(float dt);
+    // The close approach; true once the mouth has arrived.
+    bool ProcessTargetLure(float dt);
+    void ProcessBite() { KeepOffBottom(); }
+    void ProcessCompletedAttack();
+    void ProcessIncompleteAttack();
+    void ProcessShouldEnd();
+    // The last appeal test, against "fbite" ("fbitehard" on hard).
+    bool CanBite(bool checkDistance);
+    void DoBite();
+    // Tells the lure's angler's client of the attack.
+    void SignalAttack();
+    bool IsLureAttackable(int lureId) const;
 
     tVect3 m_vTarget;
+    tVect3 m_vBitePos;
     int32_t m_nLureId = -1;
-    int8_t m_nPhase = 0;
-    int m_nStandInTarget = 0;
-    int m_nStandInBite = 0;
+    uint8_t m_nPhase = ATTACKPHASE_START;
+
+protected:
+    bool MayAttack(int lureId) const;
 };
-class cAiTaskMod_Wonder : public cAiTaskKind<TASK_WONDER, cAiTaskMod_Attack> {};
+
+// Faces the lure for 3 to 5 s before the fish decides, claiming it.
+class cAiTaskMod_Wonder : public cAiTaskKind<TASK_WONDER, cAiTaskMod_Attack>
+{
+public:
+    void Update(float dt) override;
+    void Begin() override;
+    // Id 1 is taken anywhere; id 2 always, ending the task at its next update when
+    // the fish may not attack the lure.
+    bool SetTaskParam(int32_t id, const tAiTaskParam& value) override;
+};
 class cAiTaskMod_Run : public cAiTaskKind<TASK_RUN> {};
 class cAiTaskMod_Charge : public cAiTaskKind<TASK_CHARGE, cAiTaskMod_Run> {};
 class cAiTaskMod_Jump : public cAiTaskKind<TASK_JUMP, cAiTaskMod_Run> {};
@@ -140,7 +179,18 @@ public:
 };
 class cAITaskMod_Catch : public cAiTaskKind<TASK_CATCH, cAiTaskMod, false> {};
 class cAiTaskMod_SetHook : public cAiTaskKind<TASK_SETHOOK> {};
-class cAiTaskMod_Reject : public cAiTaskKind<TASK_REJECT, cAiTaskMod_Turn> {};
+
+// Turns away from a lure in a random turn, requests it once more and sends the brain
+// back to the daily routine.
+class cAiTaskMod_Reject : public cAiTaskKind<TASK_REJECT, cAiTaskMod_Turn>
+{
+public:
+    void Update(float dt) override;
+    void Begin() override;
+    void End() override;
+
+    uint8_t m_nTurnCount = 0;
+};
 
 // The ambient jump of a fish just under the surface; the body script ends it, and the
 // fish then swims off to a new place. It does not report to the brain.

@@ -174,7 +174,7 @@ TEST_F(AiManager, TheLiveFishHearOfALureLeavingAndGoBackToTheSpawnManager)
     m_Ai.RemoveLure(10);
     EXPECT_EQ(attack->m_nPhase, 0) << "an attack on another lure goes on";
     m_Ai.RemoveLure(12);
-    EXPECT_EQ(attack->m_nPhase, cAiTaskMod_Attack::PHASE_REJECT) << "told even when no record holds the lure";
+    EXPECT_EQ(attack->m_nPhase, cAiTaskMod_Attack::ATTACKPHASE_INCOMPLETE) << "told even when no record holds the lure";
 
     EXPECT_EQ(m_Ai.RemoveFish(&fish), 1);
     EXPECT_NE(fish.m_nEntityFlags & cObjEntity::ENTITY_REMOVE, 0);
