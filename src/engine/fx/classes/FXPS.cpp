@@ -449,8 +449,11 @@ int32_t cFXPS::Draw()
     rectKeys.clamp = (flags & PSFLAG_ANIMLOOP) ? 0 : 1;
     rectKeys.interp = 0;
     const uint32_t type = kPSType.Get(flags);
-    // One hold of the renderer's lock for the whole system, not one per sprite.
+    // One hold of the renderer's lock for the whole system; sprites go to it in runs.
     const cRenderLock lock;
+    constexpr int32_t kRun = 256;
+    tPointSprite run[kRun];
+    int32_t queued = 0;
     for (int32_t i = 0; i < count && g_pRender; ++i) {
         const tParticle& part = particles[i];
         float uv[4] = { 0.0f, 0.0f, 1.0f, 1.0f };
@@ -465,13 +468,20 @@ int32_t cFXPS::Draw()
             p = FXTransform(p, m);
             q = FXTransform(q, m);
         }
-        if (type == 0)
-            g_pRender->DrawPointSprite(&p, part.size, part.rot, part.color, uv, shaderIndex);
-        else if (type == 1 && Differ(p, pos))
+        if (type == 0) {
+            run[queued++] = { p, part.size, part.rot, part.color, { uv[0], uv[1], uv[2], uv[3] } };
+            if (queued == kRun) {
+                g_pRender->DrawPointSprites(run, queued, shaderIndex);
+                queued = 0;
+            }
+        } else if (type == 1 && Differ(p, pos)) {
             g_pRender->DrawLineSprite(&pos, &p, part.size, part.size, part.color, uv, shaderIndex);
-        else if (type == 2 && Differ(q, p))
+        } else if (type == 2 && Differ(q, p)) {
             g_pRender->DrawLineSprite(&p, &q, part.size, part.size, part.color, uv, shaderIndex);
+        }
     }
+    if (queued > 0 && g_pRender)
+        g_pRender->DrawPointSprites(run, queued, shaderIndex);
     FXModsDraw(this);
     return 0;
 }
