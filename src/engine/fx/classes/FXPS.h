@@ -193,7 +193,8 @@ protected:
     // The level collision of a particle's last step.
     void Collide(tParticle& p);
     tPSStep MakeStep(float dt) const;
-    void StepParticle(int32_t i, const tPSStep& s);
+    // One particle's step, growing the box lo..hi by it.
+    void StepParticle(int32_t i, const tPSStep& s, tVect3& lo, tVect3& hi);
 };
 
 // v times the rotation part of a row-vector matrix of 16 floats.

@@ -43,6 +43,27 @@ public:
             out[k] = i == j ? a[k] : a[k] + f * (b[k] - a[k]);
         return 1;
     }
+    // Get with the dimension known where it is read, so that its loop unrolls; an array of
+    // another dimension fills its first N values at most.
+    template <int32_t N>
+    int32_t Get(float t, float* out) const
+    {
+        if (dim != N) {
+            int32_t got = 0;
+            for (int32_t k = 0; k < N; ++k)
+                got |= Get(t, k, out + k);
+            return got;
+        }
+        int32_t i, j;
+        float f;
+        if (!Locate(t, i, j, f))
+            return 0;
+        const float* a = values + size_t(i) * N;
+        const float* b = values + size_t(j) * N;
+        for (int32_t k = 0; k < N; ++k)
+            out[k] = i == j ? a[k] : a[k] + f * (b[k] - a[k]);
+        return 1;
+    }
     // Value k of each key at time t, one float.
     int32_t Get(float t, int32_t k, float* out) const;
 
