@@ -459,7 +459,7 @@ int32_t cFXPS::Draw()
     tPointSprite run[kRun];
     int32_t queued = 0;
     for (int32_t i = 0; i < count && g_pRender; ++i) {
-        const tParticle& part = particles[i];
+        tParticle& part = particles[i];
         float uv[4] = { 0.0f, 0.0f, 1.0f, 1.0f };
         if (rectKeys.count > 0)
             rectKeys.Get((flags & PSFLAG_ANIMSECONDS) ? part.age : Fraction(part.age, part.life), uv);
@@ -473,7 +473,11 @@ int32_t cFXPS::Draw()
             q = FXTransform(q, m);
         }
         if (type == 0) {
-            run[queued++] = { p, part.size, part.rot, part.color, { uv[0], uv[1], uv[2], uv[3] } };
+            if (!(part.turnRot == part.rot)) {
+                cRender::PointSpriteTurn(part.rot, &part.turnCos, &part.turnSin);
+                part.turnRot = part.rot;
+            }
+            run[queued++] = { p, part.size, part.turnCos, part.turnSin, part.color, { uv[0], uv[1], uv[2], uv[3] } };
             if (queued == kRun) {
                 g_pRender->DrawPointSprites(run, queued, shaderIndex);
                 queued = 0;

@@ -8,6 +8,7 @@
 // - Derived classes keep per-particle objects in extra and release them in
 //   DeleteOneParticle, which every particle leaving the container passes.
 
+#include <cmath>
 #include <cstdint>
 
 #include "engine/fx/FXBase.h"
@@ -29,6 +30,11 @@ struct tParticle
     uint32_t color;
     tVect3 oldPos;
     void* extra;
+    // The sprite's turn for the rotation turnRot (cRender::PointSpriteTurn), kept while rot
+    // stays there: most particles never spin.
+    float turnRot = NAN;
+    float turnCos = 0.0f;
+    float turnSin = 0.0f;
 };
 
 enum : uint32_t

@@ -319,9 +319,18 @@ void cRender::DrawPointSprite(const tVect3* centre, float size, float angle, uin
                               int shader)
 {
     guard(cRnder::DrawPointSprite);
-    const tPointSprite sprite = { *centre, size, angle, colour, { uv[0], uv[1], uv[2], uv[3] } };
+    tPointSprite sprite = { *centre, size, 0.0f, 0.0f, colour, { uv[0], uv[1], uv[2], uv[3] } };
+    PointSpriteTurn(angle, &sprite.m_fCos, &sprite.m_fSin);
     DrawPointSprites(&sprite, 1, shader);
     unguard;
+}
+
+void cRender::PointSpriteTurn(float angle, float* cosine, float* sine)
+{
+    // The first corner sits at 135 degrees from the camera's right: the top left at angle 0.
+    const float a = (angle + 135.0f) * DEG2RAD;
+    *cosine = std::cos(a);
+    *sine = std::sin(a);
 }
 
 void cRender::DrawPointSprites(const tPointSprite* sprites, int count, int shader)
@@ -335,7 +344,6 @@ void cRender::DrawPointSprites(const tPointSprite* sprites, int count, int shade
     std::memcpy(view, m_Camera.m_mView, sizeof view);
     std::memcpy(camera, m_Camera.m_mCamera, sizeof camera);
     constexpr int kQuadBytes = 4 * int(sizeof(tRenderVertexColor));
-    float angle = 0.0f, cosine = 0.0f, sine = 0.0f;
     for (int done = 0; done < count;) {
         // Flushes only where a single quad would not fit, then takes all the room there is.
         tRenderVertexColor* v = ReserveColour(4, 6, RENDER_PRIM_TRILIST, FLAGS_3D);
@@ -345,15 +353,9 @@ void cRender::DrawPointSprites(const tPointSprite* sprites, int count, int shade
         uint16_t* index = m_pIndexStaging + m_nQueueIndices;
         for (int q = 0; q < n; ++q, v += 4, index += 6) {
             const tPointSprite& s = sprites[done + q];
-            if (done + q == 0 || !(s.m_fAngle == angle)) {
-                angle = s.m_fAngle;
-                const float a = (angle + 135.0f) * DEG2RAD;
-                cosine = std::cos(a);
-                sine = std::sin(a);
-            }
             tVect3 c;
             VecMulMat43(&s.m_vCentre, view, &c);
-            const float x = s.m_fSize * cosine, y = s.m_fSize * sine;
+            const float x = s.m_fSize * s.m_fCos, y = s.m_fSize * s.m_fSin;
             const float offsets[4][2] = { { x, y }, { y, -x }, { -x, -y }, { -y, x } };
             const float* uv = s.m_afUV;
             const float texture[4][2] = { { uv[0], uv[1] }, { uv[2], uv[1] }, { uv[2], uv[3] }, { uv[0], uv[3] } };
