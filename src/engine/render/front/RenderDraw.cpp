@@ -319,6 +319,8 @@ void cRender::DrawPointSprite(const tVect3* centre, float size, float angle, uin
                               int shader)
 {
     guard(cRnder::DrawPointSprite);
+    if (shader == -1)
+        return;
     tPointSprite sprite = { *centre, size, 0.0f, 0.0f, colour, { uv[0], uv[1], uv[2], uv[3] } };
     PointSpriteTurn(angle, &sprite.m_fCos, &sprite.m_fSin);
     DrawPointSprites(&sprite, 1, shader);
