@@ -221,6 +221,9 @@ TEST_F(FXPSDrawTest, SpritesMatchOneByOneDrawingAndFollowEveryNewRotation)
     ps.lifeRange.Init(1);
     const float life[2] = { 100.0f, 100.0f };
     ps.lifeRange.Add(0.0f, life);
+    const float size = 0.5f;
+    ps.sizeKeys.Init(1);
+    ps.sizeKeys.Add(0.0f, &size);
     ps.shapeBox = tVect3(4.0f, 4.0f, 4.0f);
     ps.flags |= PSFLAG_ROTATION;
     ps.rotMax = 360.0f;
@@ -229,6 +232,7 @@ TEST_F(FXPSDrawTest, SpritesMatchOneByOneDrawingAndFollowEveryNewRotation)
     ps.shaderIndex = 4;
     ps.Update(0.0f);
     ASSERT_EQ(ps.count, 600);
+    ASSERT_EQ(ps.particles[0].size, 0.5f);
     const auto vertices = [&](bool oneByOne) {
         m_Render.Reset();
         if (oneByOne) {
