@@ -319,7 +319,8 @@ tPSStep cFXPS::MakeStep(float dt) const
     return s;
 }
 
-inline void cFXPS::StepParticle(int32_t i, const tPSStep& s)
+// Inlined into both callers: the loop over all particles keeps its box in registers.
+__attribute__((always_inline)) inline void cFXPS::StepParticle(int32_t i, const tPSStep& s, tVect3& lo, tVect3& hi)
 {
     tParticle& p = particles[i];
     const float dt = s.dt;
@@ -339,17 +340,17 @@ inline void cFXPS::StepParticle(int32_t i, const tPSStep& s)
         Collide(p);
 
     float spin = 0.0f;
-    rotAdd.Get(t, &spin);
+    rotAdd.Get<1>(t, &spin);
     p.rot += (p.flip & 4) ? spin * dt : -spin * dt;
     float size = 0.0f;
-    sizeKeys.Get(t, &size);
+    sizeKeys.Get<1>(t, &size);
     p.size = size * p.scale;
-    Grow(boxMin, boxMax, Sub(p.pos, tVect3(p.size, p.size, p.size)));
-    Grow(boxMin, boxMax, Add(p.pos, tVect3(p.size, p.size, p.size)));
+    Grow(lo, hi, Sub(p.pos, tVect3(p.size, p.size, p.size)));
+    Grow(lo, hi, Add(p.pos, tVect3(p.size, p.size, p.size)));
 
     if (colorUse & 0x3) {
         float q[4] = { 1.0f, 1.0f, 1.0f, 1.0f };
-        colorKeys.Get(t, q);
+        colorKeys.Get<4>(t, q);
         uint32_t colour = p.color;
         if (colorUse & 0x1) {
             const float factor = s.factor;
@@ -364,7 +365,7 @@ inline void cFXPS::StepParticle(int32_t i, const tPSStep& s)
 
 void cFXPS::UpdateOneParticle(int32_t i, float dt)
 {
-    StepParticle(i, MakeStep(dt));
+    StepParticle(i, MakeStep(dt), boxMin, boxMax);
 }
 
 void cFXPS::UpdateParticles(float dt)
@@ -377,8 +378,11 @@ void cFXPS::UpdateParticles(float dt)
         return;
     }
     const tPSStep s = MakeStep(dt);
+    tVect3 lo = boxMin, hi = boxMax;
     for (int32_t i = 0; i < count; ++i)
-        StepParticle(i, s);
+        StepParticle(i, s, lo, hi);
+    boxMin = lo;
+    boxMax = hi;
 }
 
 void cFXPS::Collide(tParticle& p)
@@ -449,10 +453,13 @@ int32_t cFXPS::Draw()
     rectKeys.clamp = (flags & PSFLAG_ANIMLOOP) ? 0 : 1;
     rectKeys.interp = 0;
     const uint32_t type = kPSType.Get(flags);
-    // One hold of the renderer's lock for the whole system, not one per sprite.
+    // One hold of the renderer's lock for the whole system; sprites go to it in runs.
     const cRenderLock lock;
+    constexpr int32_t kRun = 256;
+    tPointSprite run[kRun];
+    int32_t queued = 0;
     for (int32_t i = 0; i < count && g_pRender; ++i) {
-        const tParticle& part = particles[i];
+        tParticle& part = particles[i];
         float uv[4] = { 0.0f, 0.0f, 1.0f, 1.0f };
         if (rectKeys.count > 0)
             rectKeys.Get((flags & PSFLAG_ANIMSECONDS) ? part.age : Fraction(part.age, part.life), uv);
@@ -465,13 +472,24 @@ int32_t cFXPS::Draw()
             p = FXTransform(p, m);
             q = FXTransform(q, m);
         }
-        if (type == 0)
-            g_pRender->DrawPointSprite(&p, part.size, part.rot, part.color, uv, shaderIndex);
-        else if (type == 1 && Differ(p, pos))
+        if (type == 0) {
+            if (!(part.turnRot == part.rot)) {
+                cRender::PointSpriteTurn(part.rot, &part.turnCos, &part.turnSin);
+                part.turnRot = part.rot;
+            }
+            run[queued++] = { p, part.size, part.turnCos, part.turnSin, part.color, { uv[0], uv[1], uv[2], uv[3] } };
+            if (queued == kRun) {
+                g_pRender->DrawPointSprites(run, queued, shaderIndex);
+                queued = 0;
+            }
+        } else if (type == 1 && Differ(p, pos)) {
             g_pRender->DrawLineSprite(&pos, &p, part.size, part.size, part.color, uv, shaderIndex);
-        else if (type == 2 && Differ(q, p))
+        } else if (type == 2 && Differ(q, p)) {
             g_pRender->DrawLineSprite(&p, &q, part.size, part.size, part.color, uv, shaderIndex);
+        }
     }
+    if (queued > 0 && g_pRender)
+        g_pRender->DrawPointSprites(run, queued, shaderIndex);
     FXModsDraw(this);
     return 0;
 }

@@ -8,6 +8,7 @@
 // - Derived classes keep per-particle objects in extra and release them in
 //   DeleteOneParticle, which every particle leaving the container passes.
 
+#include <cmath>
 #include <cstdint>
 
 #include "engine/fx/FXBase.h"
@@ -29,6 +30,11 @@ struct tParticle
     uint32_t color;
     tVect3 oldPos;
     void* extra;
+    // The sprite's turn for the rotation turnRot (cRender::PointSpriteTurn), kept while rot
+    // stays there: most particles never spin.
+    float turnRot = NAN;
+    float turnCos = 0.0f;
+    float turnSin = 0.0f;
 };
 
 enum : uint32_t
@@ -193,7 +199,8 @@ protected:
     // The level collision of a particle's last step.
     void Collide(tParticle& p);
     tPSStep MakeStep(float dt) const;
-    void StepParticle(int32_t i, const tPSStep& s);
+    // One particle's step, growing the box lo..hi by it.
+    void StepParticle(int32_t i, const tPSStep& s, tVect3& lo, tVect3& hi);
 };
 
 // v times the rotation part of a row-vector matrix of 16 floats.

@@ -31,17 +31,19 @@ public:
     // In time order, before the keys of the same time.
     void Insert(float t, const float* v);
     // dim values at time t. Inline: the particle systems read several arrays per particle.
+    int32_t Get(float t, float* out) const { return Read(t, dim, out); }
+    // Get with the dimension known where it is read, so that its loop unrolls; an array of
+    // another dimension fills its first N values at most.
+    template <int32_t N>
     int32_t Get(float t, float* out) const
     {
-        int32_t i, j;
-        float f;
-        if (!Locate(t, i, j, f))
-            return 0;
-        const float* a = values + size_t(i) * dim;
-        const float* b = values + size_t(j) * dim;
-        for (int32_t k = 0; k < dim; ++k)
-            out[k] = i == j ? a[k] : a[k] + f * (b[k] - a[k]);
-        return 1;
+        if (dim != N) {
+            int32_t got = 0;
+            for (int32_t k = 0; k < N; ++k)
+                got |= Get(t, k, out + k);
+            return got;
+        }
+        return Read(t, N, out);
     }
     // Value k of each key at time t, one float.
     int32_t Get(float t, int32_t k, float* out) const;
@@ -57,6 +59,19 @@ public:
     float* values = nullptr;
 
 private:
+    // The n values of keys of dimension n at time t.
+    int32_t Read(float t, int32_t n, float* out) const
+    {
+        int32_t i, j;
+        float f;
+        if (!Locate(t, i, j, f))
+            return 0;
+        const float* a = values + size_t(i) * size_t(n);
+        const float* b = values + size_t(j) * size_t(n);
+        for (int32_t k = 0; k < n; ++k)
+            out[k] = i == j ? a[k] : a[k] + f * (b[k] - a[k]);
+        return 1;
+    }
     // The segment and fraction for time t: both keys i and j with weight f of j;
     // false for an empty array or an unknown interpolation.
     bool Locate(float t, int32_t& i, int32_t& j, float& f) const

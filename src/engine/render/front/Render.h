@@ -57,6 +57,17 @@ struct tPipelineDrawData
     const uint32_t* m_pBoneVisible = nullptr;
 };
 
+// One sprite of DrawPointSprites: the arguments DrawPointSprite takes, its angle given as
+// the turn cRender::PointSpriteTurn makes of it.
+struct tPointSprite
+{
+    tVect3 m_vCentre;
+    float m_fSize;
+    float m_fCos, m_fSin;
+    uint32_t m_dwColour;
+    float m_afUV[4];
+};
+
 class cRender
 {
 public:
@@ -258,6 +269,12 @@ public:
     // A square turned by the angle (degrees, counter-clockwise) facing the camera, each corner
     // at the size from the centre; at 0 the first corner is the top left.
     void DrawPointSprite(const tVect3* centre, float size, float angle, uint32_t colour, const float* uv, int shader);
+    // The cosine and sine that turn a point sprite by the angle; a caller drawing a sprite at
+    // one angle frame after frame may keep them.
+    static void PointSpriteTurn(float angle, float* cosine, float* sine);
+    // The sprites in order under one hold of the lock, queued as one DrawPointSprite call each
+    // would queue them.
+    void DrawPointSprites(const tPointSprite* sprites, int count, int shader);
     // A band from p0 to p1 in the plane through the eye, w0 and w1 its half widths at the ends.
     void DrawLineSprite(const tVect3* p0, const tVect3* p1, float w0, float w1, uint32_t colour, const float* uv,
                         int shader);

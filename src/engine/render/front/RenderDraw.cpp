@@ -1,7 +1,9 @@
 // Immediate drawing of lines, triangles and sprites, in 2D and in the world, and
 // the 2D clipping rectangle with its line and polygon clippers.
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "engine/core/debug/DebugSystem.h"
@@ -319,23 +321,63 @@ void cRender::DrawPointSprite(const tVect3* centre, float size, float angle, uin
     guard(cRnder::DrawPointSprite);
     if (shader == -1)
         return;
+    tPointSprite sprite = { *centre, size, 0.0f, 0.0f, colour, { uv[0], uv[1], uv[2], uv[3] } };
+    PointSpriteTurn(angle, &sprite.m_fCos, &sprite.m_fSin);
+    DrawPointSprites(&sprite, 1, shader);
+    unguard;
+}
+
+void cRender::PointSpriteTurn(float angle, float* cosine, float* sine)
+{
+    // The first corner sits at 135 degrees from the camera's right: the top left at angle 0.
+    const float a = (angle + 135.0f) * DEG2RAD;
+    *cosine = std::cos(a);
+    *sine = std::sin(a);
+}
+
+void cRender::DrawPointSprites(const tPointSprite* sprites, int count, int shader)
+{
+    if (shader == -1 || count <= 0)
+        return;
     const cRenderLock lock;
     SetShaderLocked(shader);
-    tVect3 c;
-    VecMulMat43(centre, m_Camera.m_mView, &c);
-    const float a = (angle + 135.0f) * DEG2RAD;
-    const float x = size * std::cos(a), y = size * std::sin(a);
-    const float offsets[4][2] = { { x, y }, { y, -x }, { -x, -y }, { -y, x } };
-    const float texture[4][2] = { { uv[0], uv[1] }, { uv[2], uv[1] }, { uv[2], uv[3] }, { uv[0], uv[3] } };
-    tRenderVertexColor v[4];
-    for (int i = 0; i < 4; ++i) {
-        const tVect3 inCamera(c.x + offsets[i][0], c.y + offsets[i][1], c.z);
-        tVect3 world;
-        VecMulMat43(&inCamera, m_Camera.m_mCamera, &world);
-        SetVertex(&v[i], world, colour, texture[i][0], texture[i][1]);
+    // Copies, so that the stores into the staging need not reload the camera.
+    float view[16], camera[16];
+    std::memcpy(view, m_Camera.m_mView, sizeof view);
+    std::memcpy(camera, m_Camera.m_mCamera, sizeof camera);
+    constexpr int kQuadBytes = 4 * int(sizeof(tRenderVertexColor));
+    for (int done = 0; done < count;) {
+        // Flushes only where a single quad would not fit, then takes all the room there is.
+        tRenderVertexColor* v = ReserveColour(4, 6, RENDER_PRIM_TRILIST, FLAGS_3D);
+        const int room = std::min((VERTEX_STAGING_BYTES - m_nQueueVertexBytes) / kQuadBytes,
+                                  (INDEX_STAGING_BYTES - m_nQueueIndexBytes) / 12);
+        const int n = std::min(count - done, room);
+        uint16_t* index = m_pIndexStaging + m_nQueueIndices;
+        for (int q = 0; q < n; ++q, v += 4, index += 6) {
+            const tPointSprite& s = sprites[done + q];
+            tVect3 c;
+            VecMulMat43(&s.m_vCentre, view, &c);
+            const float x = s.m_fSize * s.m_fCos, y = s.m_fSize * s.m_fSin;
+            const float offsets[4][2] = { { x, y }, { y, -x }, { -x, -y }, { -y, x } };
+            const float* uv = s.m_afUV;
+            const float texture[4][2] = { { uv[0], uv[1] }, { uv[2], uv[1] }, { uv[2], uv[3] }, { uv[0], uv[3] } };
+            for (int i = 0; i < 4; ++i) {
+                const tVect3 inCamera(c.x + offsets[i][0], c.y + offsets[i][1], c.z);
+                tVect3 world;
+                VecMulMat43(&inCamera, camera, &world);
+                SetVertex(&v[i], world, s.m_dwColour, texture[i][0], texture[i][1]);
+            }
+            const int first = m_nQueueVertices + 4 * q;
+            for (int k = 0; k < 6; ++k)
+                index[k] = uint16_t(first + s_aFanIndices[k]);
+        }
+        m_nQueueVertices += 4 * n;
+        m_nQueueVertexBytes += n * kQuadBytes;
+        m_nQueueIndices += 6 * n;
+        m_nQueueIndexBytes += 12 * n;
+        m_nQueuePrims += 2 * n;
+        done += n;
     }
-    QueueQuad(v, FLAGS_3D);
-    unguard;
 }
 
 void cRender::DrawLineSprite(const tVect3* p0, const tVect3* p1, float w0, float w1, uint32_t colour, const float* uv,

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/core/math/RayHit.h"
 #include "engine/core/system/Random.h"
@@ -210,6 +212,58 @@ TEST_F(FXPSDrawTest, EveryLiveParticleIsOneSprite)
     m_E.ps.shaderIndex = -1;
     EXPECT_EQ(m_E.ps.Draw(), -1);
     EXPECT_EQ(Quads().size(), 0u);
+}
+
+TEST_F(FXPSDrawTest, SpritesMatchOneByOneDrawingAndFollowEveryNewRotation)
+{
+    cFXPS ps;
+    ps.maxParticles = ps.burstMin = ps.burstMax = 600;
+    ps.lifeRange.Init(1);
+    const float life[2] = { 100.0f, 100.0f };
+    ps.lifeRange.Add(0.0f, life);
+    const float size = 0.5f;
+    ps.sizeKeys.Init(1);
+    ps.sizeKeys.Add(0.0f, &size);
+    ps.shapeBox = tVect3(4.0f, 4.0f, 4.0f);
+    ps.flags |= PSFLAG_ROTATION;
+    ps.rotMax = 360.0f;
+    ps.pos = tVect3(0.0f, 0.0f, 10.0f);
+    ps.Init();
+    ps.shaderIndex = 4;
+    ps.Update(0.0f);
+    ASSERT_EQ(ps.count, 600);
+    ASSERT_EQ(ps.particles[0].size, 0.5f);
+    const auto vertices = [&](bool oneByOne) {
+        m_Render.Reset();
+        if (oneByOne) {
+            const float uv[4] = { 0.0f, 0.0f, 1.0f, 1.0f };
+            for (int32_t i = 0; i < ps.count; ++i) {
+                const tParticle& p = ps.particles[i];
+                m_Render.DrawPointSprite(&p.pos, p.size, p.rot, p.color, uv, ps.shaderIndex);
+            }
+        } else {
+            ps.Draw();
+        }
+        m_Render.Flush();
+        std::vector<tRenderVertexColor> all;
+        for (const test::tBatch& batch : m_Render.m_Batches) {
+            const auto v = test::cRecordingRender::ColourVertices(batch);
+            all.insert(all.end(), v.begin(), v.end());
+        }
+        return all;
+    };
+    const auto same = [](const std::vector<tRenderVertexColor>& a, const std::vector<tRenderVertexColor>& b) {
+        return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0;
+    };
+    // Twice at rest, then with every other particle turned (a kept turn must not outlive it).
+    for (int pass = 0; pass < 3; ++pass) {
+        if (pass == 2)
+            for (int32_t i = 0; i < ps.count; i += 2)
+                *ps.GetParticleRot(i) += 45.0f;
+        const auto drawn = vertices(false);
+        EXPECT_EQ(drawn.size(), 4u * 600u) << pass;
+        EXPECT_TRUE(same(drawn, vertices(true))) << pass;
+    }
 }
 
 TEST_F(FXPSDrawTest, AnimationBySecondsStepsThroughTheRectanglesAndLoops)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -374,6 +375,64 @@ TEST_F(RenderDrawTest, PointSpritesTurnCounterClockwiseFromTheTopLeft)
         EXPECT_EQ(v[0].m_afUV[0], 0.0f);
         EXPECT_EQ(v[2].m_afUV[0], 1.0f);
     }
+}
+
+TEST_F(RenderDrawTest, BatchedPointSpritesQueueWhatOneByOneCallsQueue)
+{
+    cRenderCamera camera;
+    camera.SetZ(0.3f, 500.0f, 0.0f, 0.0f);
+    camera.SetPosLookAt(tVect3(3, 4, -10), tVect3(-1, 0, 20), 0.3f);
+    m_Render.SetCamera(&camera);
+    // Enough sprites to fill the staging three times over, a run of them at one angle,
+    // after a line and a few sprites already queued so that the flushes fall mid-run.
+    std::vector<tPointSprite> sprites(1000);
+    std::vector<float> angles(sprites.size());
+    for (size_t i = 0; i < sprites.size(); ++i) {
+        const float f = float(i);
+        angles[i] = i >= 400 && i < 700 ? 30.0f : f * 7.3f - 200.0f;
+        tPointSprite& s = sprites[i];
+        s.m_vCentre = tVect3(std::sin(f) * 5.0f, f * 0.01f, 20.0f + std::cos(f));
+        s.m_fSize = 0.1f + 0.001f * f;
+        cRender::PointSpriteTurn(angles[i], &s.m_fCos, &s.m_fSin);
+        s.m_dwColour = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+        const float uv[4] = { 0.25f * float(i % 4), 0.5f, 0.25f * float(i % 4) + 0.25f, f > 500 ? 0.0f : 1.0f };
+        std::copy(uv, uv + 4, s.m_afUV);
+    }
+    const tVect3 a(0, 0, 5), b(1, 1, 5);
+    const auto queue = [&](bool batched) {
+        m_Render.Reset();
+        m_Render.DrawLine3D(&a, &b, 0xFF00FF00);
+        for (size_t i = 0; i < 7; ++i)
+            m_Render.DrawPointSprite(&sprites[i].m_vCentre, sprites[i].m_fSize, angles[i], sprites[i].m_dwColour,
+                                     sprites[i].m_afUV, 4);
+        if (batched) {
+            m_Render.DrawPointSprites(sprites.data() + 7, int(sprites.size()) - 7, 4);
+        } else {
+            for (size_t i = 7; i < sprites.size(); ++i)
+                m_Render.DrawPointSprite(&sprites[i].m_vCentre, sprites[i].m_fSize, angles[i],
+                                         sprites[i].m_dwColour, sprites[i].m_afUV, 4);
+        }
+        // Nothing for no sprites or no shader.
+        m_Render.DrawPointSprites(sprites.data(), 0, 4);
+        m_Render.DrawPointSprites(sprites.data(), 3, -1);
+        m_Render.Flush();
+        return m_Render.m_Batches;
+    };
+    const std::vector<test::tBatch> single = queue(false), batched = queue(true);
+    ASSERT_EQ(batched.size(), single.size());
+    ASSERT_GE(single.size(), 4u);
+    int quads = 0;
+    for (size_t k = 0; k < single.size(); ++k) {
+        EXPECT_EQ(batched[k].m_nShader, single[k].m_nShader) << k;
+        EXPECT_EQ(batched[k].m_nPrimType, single[k].m_nPrimType) << k;
+        EXPECT_EQ(batched[k].m_dwFlags, single[k].m_dwFlags) << k;
+        EXPECT_EQ(batched[k].m_nPrimCount, single[k].m_nPrimCount) << k;
+        EXPECT_EQ(batched[k].m_Vertices, single[k].m_Vertices) << k;
+        EXPECT_EQ(batched[k].m_Indices, single[k].m_Indices) << k;
+        if (single[k].m_nPrimType == RENDER_PRIM_TRILIST)
+            quads += single[k].m_nPrimCount / 2;
+    }
+    EXPECT_EQ(quads, int(sprites.size()));
 }
 
 TEST_F(RenderDrawTest, BillboardsFaceTheCamera)
