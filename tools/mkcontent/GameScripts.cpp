@@ -94,7 +94,8 @@ const tScriptProjectSpec& LakeTriggersProject()
     return spec;
 }
 
-// The test level's box, player and door classes make their bodies and log where they come to rest.
+// The test level's box, player and door classes make their bodies and log where they come to rest;
+// its rotating door logs the angles it swings to and its human that the ladder holds it.
 const tScriptProjectSpec& TestLevelDropProject()
 {
     static const tScriptProjectSpec spec{ "the test level's drop project",
@@ -102,7 +103,9 @@ const tScriptProjectSpec& TestLevelDropProject()
                                           kTestLevelDropCompiled,
                                           { { "cDropT1", "cScrEntity", { "Spawn", "Update" }, {} },
                                             { kTestLevelMoverClass, "cScrEntity", { "Spawn", "Update" }, {} },
-                                            { kTestLevelDoorClass, "cScrEntity", { "Spawn", "Angle", "Update" }, {} } } };
+                                            { kTestLevelDoorClass, "cScrEntity", { "Spawn", "Angle", "Update" }, {} },
+                                            { kTestLevelRotatingClass, "cScrRotating", { "Spawn", "Angle", "Update" }, {} },
+                                            { kTestLevelLadderManClass, "cScrHuman", { "Spawn", "Update" }, {} } } };
     return spec;
 }
 

@@ -48,6 +48,7 @@
 #include "tools/levelbuilder/PathGridBuilder.h"
 #include "tools/mkcontent/EntityText.h"
 #include "tools/mkcontent/GameScripts.h"
+#include "tools/mkcontent/PathsAndHinges.h"
 #include "tools/mkcontent/SavedBytes.h"
 #include "tools/mkcontent/Sources.h"
 #include "tools/mkcontent/Tree.h"
@@ -656,6 +657,7 @@ void ReadLake(cVerify& verify, const std::string& path)
     CheckEntityText(verify, path, *level, "sl");
     CheckLakeEntities(verify, path, *level);
     CheckLakeInfoEntities(verify, path, *level);
+    CheckLakePathAndHints(verify, path, *level);
     CheckLakeFishPlaces(verify, path, *level);
     CheckLakeReeds(verify, path, *level);
     UnloadMap();
@@ -811,6 +813,7 @@ void ReadTestLevel(cVerify& verify, const std::string& path)
     CheckEntityText(verify, path, *level, "t1");
     CheckTestLevelScripted(verify, path, *level, kTestLevelMoverClass);
     CheckTestLevelScripted(verify, path, *level, kTestLevelDoorClass);
+    CheckTestLevelDoorAndLadder(verify, path, *level);
     CheckTestLevelArea(verify, path, *level);
     UnloadMap();
 }

@@ -393,6 +393,10 @@ int cSpServer::LoadGame(cStream* stream)
             cObjEntity* entity = CreateEntity(className, 0);
             if (!entity)
                 return giveUp(LOAD_UNKNOWN_CLASS);
+            // What the map's start placed in the slot leaves the level and the physics first:
+            // released in place, it would stay in the level's leaves for the next pair pass.
+            if (cObjEntity* previous = GetEntity(slot))
+                RemoveEntity2(previous, 1);
             Set(slot, entity);
         }
 
