@@ -5,11 +5,10 @@
 #include <cmath>
 
 #include "common/ai/AIHints.h"
+#include "common/objects/NodeBoxes.h"
 #include "engine/core/containers/List.h"
 #include "engine/core/debug/DebugSystem.h"
-#include "engine/core/math/OOBB.h"
 #include "engine/object/KeyProperty.h"
-#include "engine/render/front/Render.h"
 #include "engine/world/BspTree.h"
 
 IMPLEMENT_ENTITY_CLASS(cObjHintNode, "info_hintnode", &cObjScriptedEntity::s_Replicator)
@@ -127,8 +126,7 @@ void cObjHintNode::Spawn()
 {
     guard(cObjHintNode::Spawn);
     cObjScriptedEntity::Spawn();
-    m_AABB.min = tVect3(m_vPos.x - kBoxHalf, m_vPos.y - kBoxHalf, m_vPos.z - kBoxHalf);
-    m_AABB.max = tVect3(m_vPos.x + kBoxHalf, m_vPos.y + kBoxHalf, m_vPos.z + kBoxHalf);
+    SetNodeBox(this, kBoxHalf);
     if ((m_nFlags & HINT_COVER) && s_pCoverNodes)
         s_pCoverNodes->Add(this);
     if ((m_nFlags & HINT_FOOD) && s_pFoodNodes)
@@ -140,15 +138,7 @@ void cObjHintNode::Spawn()
 
 void cObjHintNode::DrawDebug()
 {
-    guard(cObjHintNode::DrawDebug);
-    if (!g_pRender)
-        return;
-    tOOBB box;
-    MakeBox(kDebugHalf, kDebugHalf, kDebugHalf, &box);
-    box.m_vPosition = m_vPos;
-    TransformBox(&box);
-    g_pRender->DrawBox(&box, kDebugColour);
-    unguard;
+    DrawNodeBox(m_vPos, kDebugHalf, kDebugColour);
 }
 
 bool cObjHintNode::LevelSight(cObjEntity* viewer, const tVect3& eye, cObjEntity* node, const tVect3& point)

@@ -4,8 +4,8 @@
 
 #include <cstddef>
 
+#include "common/objects/NodeBoxes.h"
 #include "engine/core/debug/DebugSystem.h"
-#include "engine/core/math/OOBB.h"
 #include "engine/core/save/SaveFields.h"
 #include "engine/object/KeyProperty.h"
 #include "engine/render/front/Render.h"
@@ -126,8 +126,7 @@ void cObjWayPoint::Spawn()
     guard(cObjWayPoint::Spawn);
     cObjScriptedEntity::Spawn();
     // The box stays: UpdateAABB does nothing for a node.
-    m_AABB.min = tVect3(m_vPos.x - kBoxHalf, m_vPos.y - kBoxHalf, m_vPos.z - kBoxHalf);
-    m_AABB.max = tVect3(m_vPos.x + kBoxHalf, m_vPos.y + kBoxHalf, m_vPos.z + kBoxHalf);
+    SetNodeBox(this, kBoxHalf);
     unguard;
 }
 
@@ -147,14 +146,8 @@ cObjWayPoint* cObjWayPoint::NextWayPoint()
 void cObjWayPoint::DrawDebug()
 {
     guard(cObjWayPoint::DrawDebug);
-    if (!g_pRender)
-        return;
-    tOOBB box;
-    MakeBox(kDebugHalf, kDebugHalf, kDebugHalf, &box);
-    box.m_vPosition = m_vPos;
-    TransformBox(&box);
-    g_pRender->DrawBox(&box, kDebugBoxColour);
-    if (!m_szTarget || !*m_szTarget)
+    DrawNodeBox(m_vPos, kDebugHalf, kDebugBoxColour);
+    if (!g_pRender || !m_szTarget || !*m_szTarget)
         return;
     if (cObjEntity* next = FindEntity(m_szTarget, "obj_base_entity"))
         g_pRender->DrawLine3D(&m_vPos, &next->m_vPos, kDebugLinkColour);
