@@ -467,3 +467,22 @@ TEST_F(SpServerSaveTest, CommandsWithNothingToDoDoNothing)
     EXPECT_TRUE(m_Modules.m_Chat.empty());
     EXPECT_EQ(m_World.Log().Count("game not saved: no game is running"), 1);
 }
+
+TEST_F(SpServerSaveTest, AnEntityTheMapStartPlacedLeavesTheLevelBeforeTheLoadedOneTakesItsSlot)
+{
+    // The game adds an entity of its own whenever it enters a map, a loaded game's included.
+    m_Modules.m_SetGameRules = [this] { m_Server.AddEntity(new test::cLevelEntity); };
+    m_World.Start("t1");
+    const int live = test::cLevelEntity::s_nLive;
+    test::cGameWorld::Exec("sv_save s1");
+    test::cGameWorld::Exec("sv_load s1");
+    m_Modules.m_SetGameRules = nullptr;
+    ASSERT_EQ(m_Server.GetState(), cSpServer::Server_GameStarted);
+    EXPECT_EQ(test::cLevelEntity::s_nLive, live) << "each slot holds one entity again";
+    int linked = 0;
+    for (int i = 0; i < m_Server.m_nCount; ++i)
+        if (cObjEntity* entity = m_Server.GetEntity(i))
+            linked += entity->m_nLevelStamp == g_nWorldLoadCount ? 1 : 0;
+    // One released in place would still stand in the level for the next pair pass to walk.
+    EXPECT_EQ(g_pLevel->GetLinkCount(GetBspSide(), cBspTree::LINKS_ENT_CACHE), linked);
+}

@@ -81,7 +81,11 @@ tGameModuleTable cTestModules::GameTable()
     t.MOD_SvGameInit = [] { Record("MOD_SvGameInit"); };
     t.MOD_SvGameEnd = [] { Record("MOD_SvGameEnd"); };
     t.MOD_SvGameRestart = [] { Record("MOD_SvGameRestart"); };
-    t.MOD_SvSetGameRules = [] { Record("MOD_SvSetGameRules"); };
+    t.MOD_SvSetGameRules = [] {
+        Record("MOD_SvSetGameRules");
+        if (s_pModules && s_pModules->m_SetGameRules)
+            s_pModules->m_SetGameRules();
+    };
     t.MOD_SvUpdateGameRules = [](float step) { RecordStep("MOD_SvUpdateGameRules", step); };
     t.MOD_SvUpdatePaused = [](float step) { RecordStep("MOD_SvUpdatePaused", step); };
     t.MOD_SvClearGameRules = [] { Record("MOD_SvClearGameRules"); };
