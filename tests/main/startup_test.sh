@@ -63,7 +63,8 @@ write_map() {
 }
 # The generator's t1: three spawn points apart, the world's properties, then a scripted
 # box, a scripted player and a scripted door, the train's two path ends and the train, the
-# conveyor's pivot, the conveyor and its crate, whose classes come from the generator's base content.
+# conveyor's pivot, the conveyor and its crate, whose classes come from the generator's base
+# content, a pivot point with its rotating door, a ladder and a human standing in it.
 write_t1() {
     write_map t1
     "$mkcontent" --out "$work/base" base > mkbase.txt 2>&1 || fail "mkcontent base: $(cat mkbase.txt)"
@@ -91,7 +92,7 @@ save_load_stop() {
     wait $pid || fail "exit code $? after SIGTERM"
     grep -q "command 'sv_load' failed" debug.log && fail "the saved game $1 did not load"
 }
-t1_slots="$(slot_hex 0 info_spawn_point)$(slot_hex 1 info_spawn_point)$(slot_hex 2 info_spawn_point)$(slot_hex 3 world_properties)$(slot_hex 4 obj_scripted_entity)$(slot_hex 5 obj_scripted_entity)$(slot_hex 6 obj_scripted_entity)$(slot_hex 7 obj_scripted_entity)$(slot_hex 8 obj_scripted_entity)$(slot_hex 9 obj_train)$(slot_hex 10 info_pivot_point)$(slot_hex 11 obj_conveyor)$(slot_hex 12 obj_scripted_model)$(slot_hex 13 obj_timecontroller)$(slot_hex 14 obj_simple_boat)$(slot_hex 15 obj_player)$(slot_hex 16 obj_guide)$(slot_hex 17 obj_simple_rod) ff ff "
+t1_slots="$(slot_hex 0 info_spawn_point)$(slot_hex 1 info_spawn_point)$(slot_hex 2 info_spawn_point)$(slot_hex 3 world_properties)$(slot_hex 4 obj_scripted_entity)$(slot_hex 5 obj_scripted_entity)$(slot_hex 6 obj_scripted_entity)$(slot_hex 7 obj_scripted_entity)$(slot_hex 8 obj_scripted_entity)$(slot_hex 9 obj_train)$(slot_hex 10 info_pivot_point)$(slot_hex 11 obj_conveyor)$(slot_hex 12 obj_scripted_model)$(slot_hex 13 info_pivot_point)$(slot_hex 14 obj_rotating)$(slot_hex 15 func_ladder)$(slot_hex 16 obj_human)$(slot_hex 17 obj_timecontroller)$(slot_hex 18 obj_simple_boat)$(slot_hex 19 obj_player)$(slot_hex 20 obj_guide)$(slot_hex 21 obj_simple_rod)"
 
 # Levels draw with the generator's shaders: its shader pack and the textures they name.
 write_shaders() {
@@ -147,7 +148,7 @@ export_lines() {
 }
 
 case $case_name in
-spmap | badgrid | placed | scripted | lake | ctb | menucommands | physrestart | mappack | startgame | budget | budgetquit | deepscript | mapversion | dropbox | door | profile | train) write_shaders ;;
+spmap | badgrid | placed | scripted | lake | ctb | menucommands | physrestart | mappack | startgame | budget | budgetquit | deepscript | mapversion | dropbox | door | profile | train | rotating) write_shaders ;;
 esac
 
 case $case_name in
@@ -406,6 +407,16 @@ buildai)
         sed -n "$((line + 1))p" ai.lua | grep -qxF "$(printf '\t4, "%s")' "$keys")" ||
             fail "the kind and keys of $name: $(sed -n "$((line + 1))p" ai.lua)"
     done
+    # The rotating object, way point, hint node and ladder, each with its kind and key list.
+    for row in '"obj_rotating", {0.00, 0.00, 0.00, 0.00, 0.00, 0.00}, {0, 0, 0}, "generic rotating object", "obj_scripted_entity",:4, "target,target_name,script class name")' \
+        '"info_way_point", {0.50, 0.50, 0.50, -0.50, -0.50, -0.50}, {255, 127, 127}, "node used to create paths for objects", "obj_scripted_entity",:2, "target,target_name,speed,wait,type,path type,end tangent,start tangent,lock in/out tangents,camera mode,roll angle,roll transition,wait,look on path")' \
+        '"info_hintnode", {0.50, 0.50, 0.50, -0.50, -0.50, -0.50}, {255, 0, 0}, "stores a hint for NPCs", "obj_scripted_entity",:2, "flags,params,script class name,target,target_name")' \
+        '"func_ladder", {1.00, 1.00, 1.00, -1.00, -1.00, -1.00}, {255, 255, 255}, "ladder function", "obj_base_entity",:4, "none")'; do
+        line=$(grep -n -x -F "id = create_class(${row%%:*}" ai.lua | cut -d: -f1)
+        [ -n "$line" ] || fail "no class line: ${row%%:*}"
+        sed -n "$((line + 1))p" ai.lua | grep -qxF "$(printf '\t%s' "${row#*:}")" || fail "the kind and keys of ${row%%,*}: $(sed -n "$((line + 1))p" ai.lua)"
+    done
+    grep -qxF "$(printf '\tdeclare_property(id, "pivot", "object to rotate around", "")')" ai.lua || fail "no pivot key"
     grep -q "Exporting classes only from EXE" debug.log || fail "the tool did not say what it exports"
     grep -q "exporting 'cObjEntity' (BASE CLASS)" debug.log || fail "the export of the root class was not logged"
     grep -q "call 'DoneConsole'" debug.log || fail "the console was not started"
@@ -571,6 +582,13 @@ characterexport)
     export_lines "$work/Tolvar/Scripts/scripter.exp" > lines.txt || fail "the export file does not read"
     grep -q -x "class cScrCharacter cScrEntity" lines.txt || fail "no cScrCharacter: $(grep ^class lines.txt)"
     grep -q -x "class cScrHuman cScrCharacter" lines.txt || fail "no cScrHuman: $(grep ^class lines.txt)"
+    # The rotating object's and the way point's script classes under the entity's.
+    grep -q -x "class cScrRotating cScrEntity" lines.txt || fail "no cScrRotating: $(grep ^class lines.txt)"
+    grep -q -x "class cScrWayPoint cScrEntity" lines.txt || fail "no cScrWayPoint: $(grep ^class lines.txt)"
+    [ "$(grep "^function cScrRotating " lines.txt | cut -d' ' -f3,4 | tr '\n' ' ')" = "Stop 0 Move 0 TargetReached 0 WaitForStop 1 " ] ||
+        fail "the rotating object's functions: $(grep "^function cScrRotating " lines.txt | tr '\n' ' ')"
+    [ "$(grep "^function cScrWayPoint " lines.txt | cut -d' ' -f3,4 | tr '\n' ' ')" = "GetSpeed 0 GetWait 0 " ] ||
+        fail "the way point's functions: $(grep "^function cScrWayPoint " lines.txt | tr '\n' ' ')"
     [ "$(grep "^function cScrCharacter " lines.txt | awk '$4 == 1 { print $3 }')" = WaitForTask ] || fail "the latent functions"
     [ "$(grep -c "^function cScrCharacter " lines.txt)" = 25 ] || fail "not 25 functions: $(grep -c "^function cScrCharacter " lines.txt)"
     [ "$(grep "^function cScrHuman " lines.txt | awk '{ print $3 }' | tr '\n' ' ')" = "SetHumanSize IsCrouched SetCrouched " ] ||
@@ -732,7 +750,8 @@ train)
 door)
     # The level's door is pushed 45 degrees open as it is made and its hinge swings it back
     # shut; a saved game holds the hinge's body slots (none for the fixed body the hinge made
-    # itself) and its 72-byte record, and the game loaded from it saves the same joint again.
+    # itself) and its 72-byte record beside the rotating door's, and the game loaded from it
+    # saves the same joints again.
     write_t1
     start_fed stdout.txt -dedicated -spmap t1
     wait_for "the door rests at angle" || { kill -KILL $pid; fail "the door's script did not report"; }
@@ -748,15 +767,34 @@ door)
     for save in a c; do
         slots=$(between "$work/Saves/$save" "PhysMan types out" "PhysMan jnt indices out")
         [ "$(echo $slots | cut -d' ' -f1-4)" = "ff ff 00 00" ] || fail "$save: the door's hinge saves a slot for its own body:$slots"
+        # The door's hinge, then the rotating door's: each owns its first body, its axis straight up.
         record=$(between "$work/Saves/$save" "PhysMan objects out" "PhysMan joints out")
-        # The door's hinge, then the train's rail: 72 bytes each.
-        [ "$(echo $record | wc -w)" = 144 ] || fail "$save: the joints' records are not a hinge's and a rail's 72 bytes:$record"
-        # It owns its first body, and its axis is straight up.
-        [ "$(echo $record | cut -d' ' -f1-16)" = "01 00 00 00 00 00 00 00 00 00 80 3f 00 00 00 00" ] ||
-            fail "$save: the hinge's record does not begin with its own body and an upright axis:$record"
+        # The door's hinge, the train's rail and the rotating door's hinge: 72 bytes each.
+        [ "$(echo $record | wc -w)" = 216 ] || fail "$save: the joints' records are not two hinges' and a rail's 72 bytes:$record"
+        # Each hinge owns its first body, and its axis is straight up.
+        for first in 1 145; do
+            [ "$(echo $record | cut -d' ' -f$first-$((first + 15)))" = "01 00 00 00 00 00 00 00 00 00 80 3f 00 00 00 00" ] ||
+                fail "$save: a hinge's record does not begin with its own body and an upright axis:$record"
+        done
     done
     [ "$(between "$work/Saves/a" "PhysMan objects out" "PhysMan joints out")" = \
       "$(between "$work/Saves/c" "PhysMan objects out" "PhysMan joints out")" ] || fail "c does not hold a's hinge"
+    grep -q "Main loop finished" debug.log || fail "the loop did not end in order"
+    ;;
+rotating)
+    # The level's rotating door swings open to 90 degrees at its script's ask and back shut;
+    # the human standing in the ladder's brush is marked on the ladder.
+    write_t1
+    start_fed stdout.txt -dedicated -spmap t1
+    wait_for "the rotating door closes to angle" || { kill -KILL $pid; fail "the rotating door did not come back"; }
+    wait_for "the human is on the ladder" || { kill -KILL $pid; fail "the ladder did not hold the human"; }
+    kill -TERM $pid
+    wait $pid || fail "exit code $? after SIGTERM"
+    angle_of() { sed -E 's/.*angle ([-0-9.]+).*/\1/' <<< "$(grep -F "$1" debug.log)"; }
+    open=$(angle_of "the rotating door opens to angle")
+    shut=$(angle_of "the rotating door closes to angle")
+    awk -v o="$open" -v s="$shut" 'BEGIN { exit !(o > 85 && o < 95 && s > -5 && s < 5) }' ||
+        fail "the rotating door did not swing open and back: open at $open, shut at $shut"
     grep -q "Main loop finished" debug.log || fail "the loop did not end in order"
     ;;
 spmap)
@@ -802,11 +840,11 @@ spmap)
         [ "$(hex_of "$work/Saves/b" | grep -oF -- "$name" | wc -l)" = 1 ] || fail "b does not hold $class once"
     done
     # The client's record ends 62 bytes before the end (the game server's part follows it):
-    # its entity and its view entity are the boat's slot, 14.
+    # its entity and its view entity are the boat's slot, 18.
     for save in a c; do
         size=$(wc -c < "$work/Saves/$save")
         entities=$(od -An -tx1 -j $((size - 478)) -N 8 "$work/Saves/$save" | tr -s ' \n' ' ')
-        [ "$entities" = " 0e 00 00 00 0e 00 00 00 " ] || fail "$save: the client's entity and view are$entities"
+        [ "$entities" = " 12 00 00 00 12 00 00 00 " ] || fail "$save: the client's entity and view are$entities"
     done
     # The game server's part: the client's record (id, name, slots, profile, tackle, line breaks,
     # livewell), then the clock. The client that joins the loaded game uploads its data again,

@@ -538,7 +538,8 @@ bool BuildRooms(cBspTree& level, const tRoomsPlan& plan, std::string& why)
 
         // Brush models, in model space about their origins: a door in the wall between rooms 0
         // and 1 (one hull of six faces, bounds from its box, and two meshes, one of each vertex
-        // kind), and a pool of water in the last room (one hull, bounds from its points).
+        // kind), a pool of water in the last room (one hull, bounds from its points), and a
+        // ladder in room 1 (one hull, bounds from its box).
         tBspShader doorShader{};
         Name(doorShader.m_szName, sizeof doorShader.m_szName, "models/door");
         doorShader.m_nIndex = -1;
@@ -549,6 +550,10 @@ bool BuildRooms(cBspTree& level, const tRoomsPlan& plan, std::string& why)
                          tVect3(q, q / 2, q), 0);
         for (const tRoomsPlan::tBoxModel& box : plan.m_BoxModels)
             AddBoxBrushModel(level, box.m_pszName, cBspModel::DEF_BOX_BOUNDS, box.m_vOrigin, box.m_vHalf, 0);
+        if (rooms > 1)
+            AddBoxBrushModel(level, kRoomsLadderName, cBspModel::DEF_BOX_BOUNDS,
+                             tVect3(kRoomsLadderX, kRoomsLadderY, kRoomsLadderZ),
+                             tVect3(kRoomsLadderHalfWidth, kRoomsLadderHalfHeight, kRoomsLadderHalfWidth), 0);
         level.m_BrushModels[0].m_nNumMeshes = 2;
         for (uint16_t kind : { 0, 1 }) {
             tBspBrushModelMesh mesh{};

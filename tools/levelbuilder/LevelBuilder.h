@@ -104,10 +104,15 @@ struct tRoomsPlan
     std::vector<tBoxModel> m_BoxModels;
 };
 
-// With every chunk the rooms hold two brush models: a door of six faces in the wall
-// between rooms 0 and 1 (its bounds from its box), and a volume of water in the last room.
+// With every chunk the rooms hold three brush models: a door of six faces in the wall
+// between rooms 0 and 1 (its bounds from its box), a volume of water in the last room,
+// and a ladder's box standing on the floor of room 1.
 inline constexpr const char* kRoomsDoorName = "door";
 inline constexpr const char* kRoomsWaterName = "water";
+inline constexpr const char* kRoomsLadderName = "ladder";
+// The ladder's origin and half sizes, level units.
+inline constexpr float kRoomsLadderX = 450.0f, kRoomsLadderY = 128.0f, kRoomsLadderZ = 450.0f;
+inline constexpr float kRoomsLadderHalfWidth = 16.0f, kRoomsLadderHalfHeight = 128.0f;
 // A brush model of one box hull, its six faces in model space about the origin.
 void AddBoxBrushModel(cBspTree& level, const char* name, int32_t flags, const tVect3& origin, const tVect3& half,
                       int32_t shader);

@@ -102,7 +102,8 @@ const tScriptProjectSpec& LakeTriggersProject()
 }
 
 // The test level's box, player and door classes make their bodies and log where they come to rest;
-// its train runs to its target and its crate rides the conveyor.
+// its train runs to its target and its crate rides the conveyor; its rotating door logs
+// the angles it swings to and its human that the ladder holds it.
 const tScriptProjectSpec& TestLevelDropProject()
 {
     static const tScriptProjectSpec spec{ "the test level's drop project",
@@ -112,7 +113,9 @@ const tScriptProjectSpec& TestLevelDropProject()
                                             { kTestLevelMoverClass, "cScrEntity", { "Spawn", "Update" }, {} },
                                             { kTestLevelDoorClass, "cScrEntity", { "Spawn", "Angle", "Update" }, {} },
                                             { "cTrainT1", "cScrTrain", { "Spawn", "Update" }, {} },
-                                            { "cCrateT1", "cScrEntity", { "Spawn", "Update" }, {} } } };
+                                            { "cCrateT1", "cScrEntity", { "Spawn", "Update" }, {} },
+                                            { kTestLevelRotatingClass, "cScrRotating", { "Spawn", "Angle", "Update" }, {} },
+                                            { kTestLevelLadderManClass, "cScrHuman", { "Spawn", "Update" }, {} } } };
     return spec;
 }
 

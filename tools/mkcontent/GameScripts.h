@@ -33,6 +33,9 @@ constexpr const char* kTestLevelDropCompiled = "Tolvar/scripts/levels/t1/drop.xs
 constexpr const char* kTestLevelMoverClass = "cMoverT1";
 // The class of the test level's door on its hinge.
 constexpr const char* kTestLevelDoorClass = "cDoorT1";
+// The class of the test level's rotating door, and of its human by the ladder.
+constexpr const char* kTestLevelRotatingClass = "cRotDoorT1";
+constexpr const char* kTestLevelLadderManClass = "cLadderManT1";
 
 // False when a project did not compile; the tree holds the reason.
 bool WriteGameScripts(cContentTree& tree, const std::filesystem::path& sources);

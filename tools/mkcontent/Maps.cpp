@@ -50,6 +50,7 @@
 #include "tools/levelbuilder/PathGridBuilder.h"
 #include "tools/mkcontent/EntityText.h"
 #include "tools/mkcontent/GameScripts.h"
+#include "tools/mkcontent/PathsAndHinges.h"
 #include "tools/mkcontent/SavedBytes.h"
 #include "tools/mkcontent/Sources.h"
 #include "tools/mkcontent/Tree.h"
@@ -706,6 +707,7 @@ void ReadLake(cVerify& verify, const std::string& path)
     CheckEntityText(verify, path, *level, "sl");
     CheckLakeEntities(verify, path, *level);
     CheckLakeInfoEntities(verify, path, *level);
+    CheckLakePathAndHints(verify, path, *level);
     CheckLakeFishPlaces(verify, path, *level);
     CheckLakeReeds(verify, path, *level);
     CheckLakeRain(verify, path, *level);
@@ -937,6 +939,7 @@ void ReadTestLevel(cVerify& verify, const std::string& path)
     CheckTestLevelScripted(verify, path, *level, kTestLevelMoverClass);
     CheckTestLevelScripted(verify, path, *level, kTestLevelDoorClass);
     CheckTestLevelMovers(verify, path, *level);
+    CheckTestLevelDoorAndLadder(verify, path, *level);
     CheckTestLevelArea(verify, path, *level);
     UnloadMap();
 }

@@ -261,7 +261,7 @@ TEST_F(BspLoadTest, AFileThatCannotBeTakenIsRefusedWithItsReasonAndLeavesNothing
         { "a brush side's plane past the table", Changed(two, [](cBspTree& l) { l.m_BrushSides[3].m_nPlane = 99; }),
           "refused: brush side 3: plane 99 of" },
         { "an owner past the brush models", Changed(two, [](cBspTree& l) { l.m_InvOwners[1] = 5; }),
-          "refused: invisible brush 1: owner 5 of 2 brush models" },
+          "refused: invisible brush 1: owner 5 of 3 brush models" },
         { "a static model's name past the table", Changed(two, [](cBspTree& l) { l.m_StaticModels[2].m_bName = 9; }),
           "refused: static model 2: model name 9 of 2" },
         { "a streak's surface past the table", Changed(two, [](cBspTree& l) { l.m_pRain->m_Streaks[1].m_nSurf = 99; }),

@@ -40,6 +40,7 @@ public:
     std::function<int(int id, cByteStream* stream)> m_ClParse;
     std::function<void(tUserCmd* command, float step)> m_Input;
     std::function<cObjEntity*(int client)> m_CreatePlayer;
+    // Run as the game enters a started map (a loaded game's included).
     std::function<void()> m_SetGameRules;
     std::function<void(tVect3* position, tVect3* angles, int team, const tVect3* previous, cObjEntity* entity)>
         m_FindSpawn;
