@@ -428,17 +428,6 @@ int cMenuCustomList1::FocusRight()
     return m_bySelectionType == NORMAL_SEL && m_nSelected == m_Rows.GetCount() - 1;
 }
 
-int cMenuCustomList1::CanLoseFocus(int direction)
-{
-    switch (direction) {
-    case JUMP_LEFT: return FocusLeft();
-    case JUMP_RIGHT: return FocusRight();
-    case JUMP_UP: return FocusUp();
-    case JUMP_DOWN: return FocusDown();
-    default: return 1;
-    }
-}
-
 int cMenuCustomList1::OnScrollLeft(float x, float y) const
 {
     if (m_dwStandardScroll == 0)

@@ -35,8 +35,6 @@ public:
     int OnMouseClick(float x, float y) override;
     int OnMouseWheelup(float, float) override { return OnLeft(); }
     int OnMouseWheeldown(float, float) override { return OnRight(); }
-    using cMenuList::CanLoseFocus;
-    int CanLoseFocus(int direction) override;
     int FocusLeft() override;
     int FocusRight() override;
 

@@ -5,9 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +14,7 @@
 #include "interface/menu/widgets/MenuButton.h"
 #include "interface/menu/widgets/MenuCustomList1.h"
 #include "interface/menu/widgets/MenuCustomList2.h"
+#include "support/Files.h"
 #include "support/RenderDXPixels.h"
 #include "support/ShaderManagers.h"
 #include "tools/mkcontent/HudAtlas.h"
@@ -38,14 +37,6 @@ bool OfText(uint32_t pixel, uint32_t colour)
         if (other != shift && int((pixel >> other) & 0xFF) * 2 >= main)
             return false;
     return true;
-}
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 uint32_t AtlasColour(const char* name)
@@ -80,7 +71,7 @@ protected:
         ASSERT_TRUE(root && *root) << "TOLVAR_CONTENT names no tree";
         const std::string game = std::string(root) + "/Tolvar/";
         m_pManagers = std::make_unique<test::cShaderManagers>(game);
-        ASSERT_TRUE(m_pManagers->Run(ReadText(game + "scripts/base.script")));
+        ASSERT_TRUE(m_pManagers->Run(test::ReadFile(game + "scripts/base.script")));
         m_pFont = std::make_unique<cFontMod>();
         m_pFont->Load("Fonts/fontmod.fnt");
         m_Menus.RegisterFont(m_pFont.get());
