@@ -213,3 +213,12 @@ TEST_F(MenuList, CloseDropsTheSelectionAndRunsTheLostFocusCommand)
     EXPECT_EQ(list.GetSelected(), -1);
     EXPECT_EQ(m_Menus.m_Log, (tLines{ "exec opened +update", "sound -1", "exec closed  +update", "sound -1" }));
 }
+
+TEST_F(MenuList, ARowCommandThatDoesNotFitIsNotRunCut)
+{
+    cMenuList list;
+    list.AddListItem(std::string(300, 'x').c_str(), "say %s");
+    list.OnOpen();
+    list.OnReturn();
+    EXPECT_EQ(m_Menus.m_Log, tLines{ "sound 0" }) << "refused whole, never run cut";
+}
