@@ -1,9 +1,10 @@
 #pragma once
 // The HUD's atlases "HudSh1" (Tolvar/textures/hudsh1.tga), "HudSh2"
-// (Tolvar/textures/hudsh2.tga) and "MenuSh" (Tolvar/textures/menush.tga): every
-// texture rectangle the HUD widgets draw is painted in its own flat opaque colour.
-// The rest of the HUD atlases is clear; the rest of "MenuSh" keeps the flat grey
-// that the menu items' backgrounds sample. Rectangles that overlap are painted in
+// (Tolvar/textures/hudsh2.tga) and "MenuSh" (Tolvar/textures/menush.tga), and the
+// menu widgets' "MenuAtlas" (Tolvar/textures/menu_atlas.tga): every texture
+// rectangle the widgets draw is painted in its own flat opaque colour. The rest of
+// the HUD atlases is clear; the rest of "MenuSh" and "MenuAtlas" keeps the flat
+// grey that the menu items' backgrounds sample. Rectangles that overlap are painted in
 // table order, the later on top. Header only, so that the tests that look at
 // drawn pixels read the same table.
 
@@ -66,6 +67,22 @@ inline constexpr tHudAtlasRect kHudAtlasRects[] = {
     { "MenuSh", "lure box side", { 0.922467f, 0.347867f, 0.941293f, 0.359587f }, 0xFFE0E03Cu },
     { "MenuSh", "text box corner", { 0.312418f, 0.009136f, 0.496709f, 0.375415f }, 0xFF5A9E3Cu },
     { "MenuSh", "text box edge", { 0.300570f, 0.009139f, 0.315487f, 0.025592f }, 0xFF9E3C5Au },
+    // The buttons' frames and focus bar, the selectors' frame, masks and arrows, the
+    // vertical lists' arrows; mirrored mappings are painted by their normal rectangle.
+    { "MenuAtlas", "button left cap", { 0.865124f, 0.641239f, 0.899441f, 0.80287f }, 0xFF2060C0u },
+    { "MenuAtlas", "button middle", { 0.8994f, 0.641239f, 0.9632f, 0.80287f }, 0xFF3070D0u },
+    { "MenuAtlas", "button right cap", { 0.963288f, 0.641239f, 0.997606f, 0.80287f }, 0xFF2060C0u },
+    { "MenuAtlas", "button left cap off", { 0.31491f, 0.639903f, 0.357326f, 0.804136f }, 0xFF203040u },
+    { "MenuAtlas", "button middle off", { 0.357326f, 0.639903f, 0.456656f, 0.804136f }, 0xFF304050u },
+    { "MenuAtlas", "button right cap off", { 0.456656f, 0.639903f, 0.4893f, 0.804136f }, 0xFF203040u },
+    { "MenuAtlas", "focus bar", { 0.979275f, 0.241176f, 0.993782f, 0.301961f }, 0xFFE0A020u },
+    { "MenuAtlas", "selector focus back", { 0.465251f, 0.505484f, 0.485039f, 0.534735f }, 0xFF102030u },
+    { "MenuAtlas", "selector frame middle", { 0.348519f, 0.805616f, 0.388383f, 0.99568f }, 0xFF40A040u },
+    { "MenuAtlas", "selector frame left", { 0.307517f, 0.805616f, 0.347381f, 0.99568f }, 0xFF308030u },
+    { "MenuAtlas", "selector frame right", { 0.455581f, 0.805616f, 0.495444f, 0.99568f }, 0xFF308030u },
+    { "MenuAtlas", "selector mask", { 0.888889f, 0.855513f, 0.915152f, 0.939164f }, 0xFF000000u },
+    { "MenuAtlas", "selector arrow", { 0.867138f, 0.0147059f, 0.929329f, 0.0975936f }, 0xFFE0E0E0u },
+    { "MenuAtlas", "list arrow", { 0.866431f, 0.110963f, 0.909541f, 0.239305f }, 0xFFD0D0D0u },
 };
 
 } // namespace mkcontent

@@ -150,6 +150,8 @@ const std::vector<tSampleTexture> kTextures = {
     { "Tolvar/textures/hudsh2.tga", kHudAtlasSide, [](int side) { return HudAtlas("HudSh2", side, 0u); } },
     { "Tolvar/textures/menush.tga", kHudAtlasSide,
       [](int side) { return HudAtlas("MenuSh", side, kMenuShBackground); } },
+    { "Tolvar/textures/menu_atlas.tga", kHudAtlasSide,
+      [](int side) { return HudAtlas("MenuAtlas", side, kMenuShBackground); } },
     { "Tolvar/Fonts/fontsmall.tga", 128, [](int) { return RenderSampleFont(SampleFonts()[0]).m_Image; } },
     { "Tolvar/Fonts/fontlarge.tga", 256, [](int) { return RenderSampleFont(SampleFonts()[1]).m_Image; } },
 };

@@ -16,6 +16,9 @@
 #include "interface/menu/MenuPage.h"
 #include "interface/menu/items/MIScrollItems.h"
 #include "interface/menu/items/MenuItemString.h"
+#include "interface/menu/widgets/MenuButton.h"
+#include "interface/menu/widgets/MenuItemStaticPanel.h"
+#include "interface/menu/widgets/MenuList.h"
 
 using namespace script_args;
 
@@ -64,6 +67,21 @@ cMIScrollItems* EditedScroll()
     return dynamic_cast<cMIScrollItems*>(EditedItem());
 }
 
+cMenuButton* EditedButton()
+{
+    return dynamic_cast<cMenuButton*>(EditedItem());
+}
+
+cMenuItemStaticPanel* EditedPanel()
+{
+    return dynamic_cast<cMenuItemStaticPanel*>(EditedItem());
+}
+
+cMenuList* EditedList()
+{
+    return dynamic_cast<cMenuList*>(EditedItem());
+}
+
 int CreateMenu(lua_State* L)
 {
     if (g_pMenuManager)
@@ -102,6 +120,12 @@ int On(F&& action)
     int name(lua_State* L) { return On<EditedString>([L](cMenuItemString& item) { (void)L; body; }); }
 #define SCROLL_FN(name, body) \
     int name(lua_State* L) { return On<EditedScroll>([L](cMIScrollItems& item) { (void)L; body; }); }
+#define BUTTON_FN(name, body) \
+    int name(lua_State* L) { return On<EditedButton>([L](cMenuButton& item) { (void)L; body; }); }
+#define PANEL_FN(name, body) \
+    int name(lua_State* L) { return On<EditedPanel>([L](cMenuItemStaticPanel& item) { (void)L; body; }); }
+#define LIST_FN(name, body) \
+    int name(lua_State* L) { return On<EditedList>([L](cMenuList& item) { (void)L; body; }); }
 // Stand-ins until the widgets land: their setters do nothing on the classes built so far.
 #define WIDGET_FN(name) \
     int name(lua_State*) { return 0; }
@@ -131,18 +155,20 @@ STRING_FN(SetColorString, item.SetColorString(U32(L, 1)))
 STRING_FN(SetScale, item.SetScale(Float(L, 1)))
 STRING_FN(SetFormat, item.SetFormat(Text(L, 1)))
 STRING_FN(SetSplit, item.SetSplit(uint8_t(U32(L, 1))))
-WIDGET_FN(SetFocusColor)
-WIDGET_FN(AddMenuItem)
-WIDGET_FN(AddMenuItemString)
-WIDGET_FN(AddListItem)
-WIDGET_FN(SetSpecialColors)
-WIDGET_FN(SetFocusLine)
-WIDGET_FN(SetSelectionType)
-WIDGET_FN(SetCircular)
-WIDGET_FN(SetSizeMax)
-WIDGET_FN(SetTitlePos)
-WIDGET_FN(ShowFocusedItem)
-WIDGET_FN(StandardScrollValue)
+BUTTON_FN(SetFocusColor, item.SetFocusColor(U32(L, 1)))
+PANEL_FN(AddMenuItem, item.AddMenuItem(Float(L, 1), Float(L, 2), Float(L, 3), Float(L, 4), Float(L, 5), Float(L, 6),
+                                       Float(L, 7), Float(L, 8)))
+PANEL_FN(AddMenuItemString, item.AddMenuItemString(Float(L, 1), Float(L, 2), Float(L, 3), Float(L, 4), Float(L, 5),
+                                                   U32(L, 6), Text(L, 7)))
+LIST_FN(AddListItem, item.AddListItem(Text(L, 1), Text(L, 2)))
+LIST_FN(SetSpecialColors, item.SetSpecialColors(U32(L, 1), U32(L, 2)))
+LIST_FN(SetFocusLine, item.SetFocusLine(uint8_t(U32(L, 1))))
+LIST_FN(SetSelectionType, item.SetSelectionType(uint8_t(U32(L, 1))))
+LIST_FN(SetCircular, item.SetCircular(U32(L, 1)))
+LIST_FN(SetSizeMax, item.SetSizeMax(I32(L, 1)))
+LIST_FN(SetTitlePos, item.SetTitle(Float(L, 1), Float(L, 2), Float(L, 3), Float(L, 4)))
+LIST_FN(ShowFocusedItem, item.ShowFocusedItem(uint8_t(U32(L, 1))))
+LIST_FN(StandardScrollValue, item.StandardScrollValue(U32(L, 1)))
 WIDGET_FN(AddImage)
 WIDGET_FN(SetImageDir)
 WIDGET_FN(AddModel3D)

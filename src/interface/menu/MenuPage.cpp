@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <map>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "game/core/MenuManager.h"
@@ -50,14 +51,30 @@ bool RegisterPage()
 
 } // namespace
 
+namespace {
+
+std::map<int, tMenuItemCreator>& Creators()
+{
+    static std::map<int, tMenuItemCreator> creators;
+    return creators;
+}
+
+} // namespace
+
+bool RegisterMenuItemCreator(int type, tMenuItemCreator creator)
+{
+    return creator && Creators().emplace(type, creator).second;
+}
+
 std::unique_ptr<cMenuBaseItem> CreateMenuItem(int type)
 {
+    const auto found = Creators().find(type);
+    if (found != Creators().end())
+        return found->second();
     switch (type) {
     case MENU_SCROLL_ITEMS: return std::make_unique<cMIScrollItems>();
     case MENU_STRING:
-    // Stand-ins until the widgets land: the widgets built on the text item make one.
-    case MENU_BUTTON:
-    case MENU_CUSTOM_BUTTON:
+    // Stand-ins until those widgets land: the widgets built on the text item make one.
     case MENU_FONT_TABLE:
     case MENU_ITEM_EDITBOX: return std::make_unique<cMenuItemString>();
     default: return std::make_unique<cMenuBaseItem>();

@@ -42,6 +42,9 @@ enum eMenuCommand : int
 
 // A new item of that type value; a type without a class of its own makes a base item.
 std::unique_ptr<cMenuBaseItem> CreateMenuItem(int type);
+// The widget units enter their creator before main; a second entry for a type is ignored.
+using tMenuItemCreator = std::unique_ptr<cMenuBaseItem> (*)();
+bool RegisterMenuItemCreator(int type, tMenuItemCreator creator);
 
 class cMenuPage : public cMenuPageBase, public cRootObject
 {

@@ -12,6 +12,9 @@
 #include "game/core/MenuManager.h"
 #include "interface/menu/MenuPage.h"
 #include "interface/menu/items/MenuItemString.h"
+#include "interface/menu/widgets/MenuButton.h"
+#include "interface/menu/widgets/MenuCustomList2.h"
+#include "interface/menu/widgets/MenuItemStaticPanel.h"
 #include "support/Files.h"
 #include "support/LogCapture.h"
 
@@ -139,6 +142,46 @@ TEST_F(MenuLua, ScriptsBuildPagesAndTextItems)
     EXPECT_EQ(ff->GetSplit(), 1);
     EXPECT_STREQ(page->GetCommand(MENU_COMMAND_ON_OPEN), "open");
     EXPECT_EQ(dynamic_cast<cMenuItemString*>(page->GetItem(1)), nullptr);
-    EXPECT_NE(dynamic_cast<cMenuItemString*>(page->GetItem(2)), nullptr) << "a button stands in as a text item";
+    EXPECT_NE(dynamic_cast<cMenuItemString*>(page->GetItem(2)), nullptr) << "a button is a text item";
     EXPECT_TRUE(log.Has("no command slot 17")) << log.Get();
+}
+
+TEST_F(MenuLua, ScriptsSetUpButtonsPanelsAndLists)
+{
+    Install(R"(
+    CreateMenu("main")
+    CreateItem(MENU_BUTTON)
+    SetFocusColor(4278255360)
+    CreateItem(MENU_STATIC_PANEL)
+    AddMenuItemString(0, 0, 10, 10, 1.5, 4294967295, "Label")
+    AddMenuItem(0, 0, 10, 10, 0, 0, 1, 1)
+    CreateItem(MENU_CUSTOM_LIST2)
+    AddListItem("North", "go north")
+    AddListItem("South")
+    SetCircular(NOT_CIRCULAR)
+    SetSizeMax(4)
+    SetSelectionType(NORMAL_SEL)
+    SetTitlePos(1, 2, 3, 4)
+    SetFocusColor(1)
+)");
+    cMenuPage* page = Page("main");
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->GetItemCount(), 3);
+    auto* button = dynamic_cast<cMenuButton*>(page->GetItem(0));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->GetFocusColor(), 0xFF00FF00u);
+    auto* panel = dynamic_cast<cMenuItemStaticPanel*>(page->GetItem(1));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->GetEntryCount(), 2);
+    EXPECT_STREQ(panel->GetEntry(0)->m_pszText, "Label");
+    EXPECT_FLOAT_EQ(panel->GetEntry(0)->m_fScale, 1.5f);
+    auto* list = dynamic_cast<cMenuCustomList2*>(page->GetItem(2));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetCount(), 2);
+    EXPECT_STREQ(list->GetRow(0)->m_pszCommand, "go north");
+    EXPECT_EQ(list->GetRow(1)->m_pszCommand, nullptr);
+    EXPECT_EQ(list->GetCircular(), 0u);
+    EXPECT_EQ(list->GetSizeMax(), 4);
+    EXPECT_EQ(list->GetSelectionType(), NORMAL_SEL);
+    EXPECT_FLOAT_EQ(list->GetTitle()[3], 4.0f);
 }

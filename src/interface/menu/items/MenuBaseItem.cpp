@@ -13,7 +13,7 @@
 #include "game/core/StrFuncs.h"
 #include "game/module/ModHelpers.h"
 #include "interface/menu/MenuPage.h"
-#include "interface/menu/items/MenuAnimController.h"
+#include "interface/menu/widgets/MenuAnim.h"
 #include "interface/menu/items/MenuReplicators.h"
 
 namespace {
@@ -407,7 +407,7 @@ void cMenuBaseItem::AddAnimKey(int id, float time, float left, float top, float 
 {
     if (!m_pAnims)
         m_pAnims = std::make_unique<cMenuAnimController>();
-    m_pAnims->AddAnim(uint8_t(id & 0xFF), time, left, top, right, bottom);
+    m_pAnims->AddAnim(id, time, left, top, right, bottom);
 }
 
 int cMenuBaseItem::ItemAnimsOver() const

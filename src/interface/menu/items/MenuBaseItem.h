@@ -171,6 +171,8 @@ public:
     int ItemAnimsOver() const;
     const cMenuAnimController* GetAnims() const { return m_pAnims.get(); }
     uint8_t GetLinkId() const { return m_byLinkId; }
+    // Set by a widget asked whether a move that way would change it.
+    uint32_t GetPlayMoveSound() const { return m_dwPlayMoveSound; }
 
 protected:
     // Runs the command of that kind and then asks for the sound; nothing without a command.
@@ -195,4 +197,5 @@ protected:
     uint8_t m_byRotation = 0;
     uint8_t m_byVisible = 1;
     uint32_t m_dwSubclass = 0;
+    uint32_t m_dwPlayMoveSound = 0;
 };

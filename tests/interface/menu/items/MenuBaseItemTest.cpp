@@ -11,7 +11,7 @@
 #include "game/core/MenuManager.h"
 #include "game/core/StrFuncs.h"
 #include "interface/menu/MenuPage.h"
-#include "interface/menu/items/MenuAnimController.h"
+#include "interface/menu/widgets/MenuAnim.h"
 #include "support/LogCapture.h"
 #include "support/RecordingMenus.h"
 #include "support/Raises.h"
@@ -295,14 +295,15 @@ TEST_F(MenuBaseItem, AnimationsRestartOnRequestAndEndAtTheOwnRectangle)
     EXPECT_FLOAT_EQ(anims.GetCurrRect()[0], 50.0f);
     EXPECT_EQ(item.ItemAnimsOver(), 0);
     item.Update(1.0f);
-    EXPECT_FLOAT_EQ(anims.GetCurrRect()[0], 100.0f);
+    EXPECT_FLOAT_EQ(anims.GetCurrRect()[0], 130.0f) << "past the last key it runs on along the line";
     EXPECT_EQ(item.ItemAnimsOver(), 1);
 
     int unknown = 9;
     EXPECT_EQ(item.ProcessMessage(MENU_MESSAGE_PLAY_ANIM, &unknown, nullptr), 1);
     EXPECT_EQ(anims.GetCurrAnim(), 0) << "an unknown id restarts the selected one";
-    EXPECT_FLOAT_EQ(anims.GetCurrRect()[0], 0.0f);
     EXPECT_EQ(item.ItemAnimsOver(), 0);
+    item.Update(0.0f);
+    EXPECT_FLOAT_EQ(anims.GetCurrRect()[0], 0.0f) << "the first update after a restart is on key 0";
     int second = 0x302;
     item.ProcessMessage(MENU_MESSAGE_PLAY_ANIM, &second, nullptr);
     EXPECT_EQ(anims.GetCurrAnim(), 1);

@@ -1,0 +1,197 @@
+// The menu widgets drawn on the headless GL device with the generated tree's
+// shaders, the menu widgets' atlas and the menu font: a custom button's frame and
+// text, a selector's frame and its neighbours' texts, a vertical list's rows and
+// arrows, each inside its rectangle.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/core/FontMod.h"
+#include "game/core/MenuManager.h"
+#include "interface/menu/widgets/MenuButton.h"
+#include "interface/menu/widgets/MenuCustomList1.h"
+#include "interface/menu/widgets/MenuCustomList2.h"
+#include "support/Files.h"
+#include "support/RenderDXPixels.h"
+#include "support/ShaderManagers.h"
+#include "tools/mkcontent/HudAtlas.h"
+
+namespace {
+
+// Red texts, blue focused ones: the glyphs' grey texels keep the hue, which no
+// piece of the atlas has.
+constexpr uint32_t kText = 0xFFFF3030u;
+constexpr uint32_t kFocusText = 0xFF3030FFu;
+
+// A pixel of a text of that colour: its strongest channel is strong and the two others below half of it.
+bool OfText(uint32_t pixel, uint32_t colour)
+{
+    const int shift = colour == kText ? 16 : 0;
+    const int main = int((pixel >> shift) & 0xFF);
+    if (main < 0x60)
+        return false;
+    for (int other = 0; other < 24; other += 8)
+        if (other != shift && int((pixel >> other) & 0xFF) * 2 >= main)
+            return false;
+    return true;
+}
+
+uint32_t AtlasColour(const char* name)
+{
+    for (const mkcontent::tHudAtlasRect& rect : mkcontent::kHudAtlasRects)
+        if (std::string(rect.m_pszAtlas) == "MenuAtlas" && std::string(rect.m_pszName) == name)
+            return rect.m_dwColour;
+    ADD_FAILURE() << "no atlas rectangle " << name;
+    return 0;
+}
+
+bool Near(uint32_t a, uint32_t b)
+{
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int d = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
+        if (d < -2 || d > 2)
+            return false;
+    }
+    return true;
+}
+
+class MenuWidgetPixels : public test::cRenderDXPixels
+{
+protected:
+    MenuWidgetPixels() : cRenderDXPixels(640, 480) {}
+    void SetUp() override
+    {
+        cRenderDXPixels::SetUp();
+        if (!Opened())
+            return;
+        const char* root = std::getenv("TOLVAR_CONTENT");
+        ASSERT_TRUE(root && *root) << "TOLVAR_CONTENT names no tree";
+        const std::string game = std::string(root) + "/Tolvar/";
+        m_pManagers = std::make_unique<test::cShaderManagers>(game);
+        ASSERT_TRUE(m_pManagers->Run(test::ReadFile(game + "scripts/base.script")));
+        m_pFont = std::make_unique<cFontMod>();
+        m_pFont->Load("Fonts/fontmod.fnt");
+        m_Menus.RegisterFont(m_pFont.get());
+        g_pMenuManager = &m_Menus;
+    }
+    void TearDown() override
+    {
+        g_pMenuManager = nullptr;
+        m_Menus.ClearFonts();
+        m_pFont.reset();
+        m_pManagers.reset();
+        cRenderDXPixels::TearDown();
+    }
+
+    std::vector<uint32_t> Frame(cMenuBaseItem& item)
+    {
+        cRenderCamera camera;
+        camera.SetZ(0.1f, 300.0f, 0.0f, 0.0f);
+        camera.SetPosRot(tVect3(0.0f, 0.0f, 0.0f), tVect3(0.0f, 0.0f, 0.0f), 90.0f);
+        m_pRender->SetCameraAndRestoreTarget(&camera, 0);
+        EXPECT_EQ(m_pRender->BeginFrame(), 1);
+        m_pRender->Clear(3, 1.0f, 0, 0);
+        item.Draw();
+        m_pRender->Flush();
+        std::vector<uint32_t> pixels = Back();
+        m_pRender->EndFrame();
+        return pixels;
+    }
+    // Pixels of a text of that colour inside and outside the rectangle (x0, y0, x1, y1).
+    static std::pair<int, int> Count(const std::vector<uint32_t>& frame, uint32_t colour, int x0, int y0, int x1,
+                                     int y1)
+    {
+        int inside = 0, outside = 0;
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x)
+                if (OfText(frame[size_t(y * 640 + x)], colour))
+                    (x >= x0 && x < x1 && y >= y0 && y < y1 ? inside : outside) += 1;
+        return { inside, outside };
+    }
+
+    cMenuManager m_Menus;
+    std::unique_ptr<test::cShaderManagers> m_pManagers;
+    std::unique_ptr<cFontMod> m_pFont;
+};
+
+} // namespace
+
+TEST_F(MenuWidgetPixels, ACustomButtonShowsItsFrameAndTextInItsRectangle)
+{
+    if (!Opened())
+        return;
+    cMenuCustomButton button;
+    button.SetShader("MenuAtlas");
+    button.SetPosition(220, 200, 420, 230);
+    button.SetString("Start");
+    button.SetColorString(kText);
+    const std::vector<uint32_t> frame = Frame(button);
+    EXPECT_TRUE(Near(frame[size_t(202 * 640 + 300)], AtlasColour("button middle off"))) << std::hex
+                                                                                         << frame[202 * 640 + 300];
+    EXPECT_TRUE(Near(frame[size_t(202 * 640 + 225)], AtlasColour("button left cap off")));
+    const auto [inside, outside] = Count(frame, kText, 220, 200, 420, 230);
+    EXPECT_GT(inside, 0) << "the text";
+    EXPECT_EQ(outside, 0);
+}
+
+TEST_F(MenuWidgetPixels, ASelectorPrintsItsNeighboursBesideItsFrame)
+{
+    if (!Opened())
+        return;
+    cMenuCustomList1 list;
+    list.SetShader("MenuAtlas");
+    list.SetPosition(0, 360, 646, 420);
+    list.SetColorString(kText);
+    list.SetSpecialColors(kFocusText, 0xFF74792Fu);
+    for (const char* name : { "Clear", "Cloudy", "Rain" })
+        list.AddListItem(name, nullptr);
+    list.SetSelected(1);
+    list.GainFocus();
+    const std::vector<uint32_t> frame = Frame(list);
+    EXPECT_TRUE(Near(frame[size_t(362 * 640 + 300)], AtlasColour("selector frame middle")));
+    const auto left = Count(frame, kText, 35, 360, 240, 420);
+    const auto right = Count(frame, kText, 406, 360, 611, 420);
+    EXPECT_GT(left.first, 0) << "the left neighbour";
+    EXPECT_GT(right.first, 0) << "the right neighbour";
+    EXPECT_EQ(left.second, right.first) << "no neighbour text elsewhere";
+    const auto focused = Count(frame, kFocusText, 240, 360, 406, 420);
+    EXPECT_GT(focused.first, 0) << "the selection in the frame";
+    EXPECT_EQ(focused.second, 0);
+}
+
+TEST_F(MenuWidgetPixels, AVerticalListPrintsItsRowsBesideItsArrowColumn)
+{
+    if (!Opened())
+        return;
+    cMenuCustomList2 list;
+    list.SetShader("MenuAtlas");
+    list.SetMapping(0.1f, 0.1f, 0.2f, 0.2f);
+    list.SetPosition(200, 190, 440, 340);
+    list.SetSizeMax(3);
+    list.SetCircular(0);
+    list.SetSelectionType(NORMAL_SEL);
+    list.SetColorString(kText);
+    list.SetSpecialColors(kFocusText, 0xFF74792Fu);
+    for (const char* name : { "North", "South", "East" })
+        list.AddListItem(name, nullptr);
+    list.SetSelected(0);
+    list.GainFocus();
+    std::vector<uint32_t> frame = Frame(list);
+    EXPECT_TRUE(Near(frame[size_t(195 * 640 + 213)], AtlasColour("list arrow"))) << "the up arrow";
+    // Rows 43.3 high with gaps of 10: the first 190..233, the second 243..287.
+    auto focused = Count(frame, kFocusText, 236, 190, 440, 234);
+    EXPECT_GT(focused.first, 0);
+    EXPECT_EQ(focused.second, 0);
+    const auto plain = Count(frame, kText, 236, 243, 440, 340);
+    EXPECT_GT(plain.first, 0);
+    EXPECT_EQ(plain.second, 0) << "the other rows below the first";
+
+    list.OnDown();
+    frame = Frame(list);
+    focused = Count(frame, kFocusText, 236, 243, 440, 288);
+    EXPECT_GT(focused.first, 0) << "a move down highlights the second row";
+    EXPECT_EQ(focused.second, 0);
+}
