@@ -1106,14 +1106,15 @@ deepscript)
     echo "sv_save s1" >&3
     wait_for_file "$work/Saves/s1" || { kill -KILL $pid; fail "no saved game"; }
     sleep 0.5
-    # The project list follows the slot records (of t1's entities, as in the spmap case):
-    # its count of 0 becomes 1 and the project's key.
+    # The project list follows the slot records (of t1's entities, as in the spmap case)
+    # and their end mark ff ff: its count grows by one, the project's key first.
     hex=$(hex_of "$work/Saves/s1")
     before=${hex%%"$t1_slots"*}
     [ "$before" != "$hex" ] || { kill -KILL $pid; fail "no slot records in the saved game"; }
-    end=$((${#before} / 3 + (${#t1_slots} - 1) / 3))
-    { head -c $end "$work/Saves/s1"; printf '\x01\x00\x00\x00Scripts/deep.spj\x00'; tail -c +$((end + 5)) "$work/Saves/s1"; } \
-        > "$work/Saves/deep"
+    end=$((${#before} / 3 + ${#t1_slots} / 3 + 2))
+    count=$(od -An -tu4 -j $end -N 4 "$work/Saves/s1" | tr -d ' ')
+    { head -c $end "$work/Saves/s1"; printf "$(printf '\\x%02x' $((count + 1)))"'\x00\x00\x00Scripts/deep.spj\x00'
+      tail -c +$((end + 5)) "$work/Saves/s1"; } > "$work/Saves/deep"
     echo "sv_load deep" >&3
     wait_for "command 'sv_load' failed" || { kill -KILL $pid; fail "the load did not fail"; }
     # The next line is answered.
