@@ -1,0 +1,138 @@
+// Reads the screenshots the running game writes (uncompressed 32-bit TGA) and
+// answers the window tests' questions about them with one number on stdout:
+//   shotprobe size <shot>                                   width x height
+//   shotprobe near <shot> <x0> <y0> <x1> <y1> <rrggbb> <tol>  pixels of that colour
+//   shotprobe diff <a> <b> <x0> <y0> <x1> <y1> <tol>          pixels that differ
+//   shotprobe mean <shot> <x0> <y0> <x1> <y1>                 mean colour as rrggbb
+// Rectangles are in pixels from the top left, x1 and y1 excluded, clipped to the shot.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct tShot
+{
+    int m_nWidth = 0;
+    int m_nHeight = 0;
+    std::vector<uint32_t> m_Pixels; // 0xRRGGBB, top row first
+
+    uint32_t At(int x, int y) const { return m_Pixels[size_t(y) * size_t(m_nWidth) + size_t(x)]; }
+};
+
+bool Read(const char* path, tShot& shot)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> bytes{ std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+    if (bytes.size() < 18 || bytes[2] != 2 || (bytes[16] != 32 && bytes[16] != 24)) {
+        fprintf(stderr, "%s: not an uncompressed true-colour TGA\n", path);
+        return false;
+    }
+    const int width = bytes[12] | bytes[13] << 8, height = bytes[14] | bytes[15] << 8;
+    const size_t step = bytes[16] / 8, start = 18 + size_t(bytes[0]);
+    if (width == 0 || height == 0 || bytes.size() < start + size_t(width) * size_t(height) * step) {
+        fprintf(stderr, "%s: the pixels are cut short\n", path);
+        return false;
+    }
+    const bool topFirst = bytes[17] & 0x20;
+    shot.m_nWidth = width;
+    shot.m_nHeight = height;
+    shot.m_Pixels.resize(size_t(width) * size_t(height));
+    for (int row = 0; row < height; ++row) {
+        const int y = topFirst ? row : height - 1 - row;
+        const uint8_t* p = bytes.data() + start + size_t(row) * size_t(width) * step;
+        for (int x = 0; x < width; ++x, p += step)
+            shot.m_Pixels[size_t(y) * size_t(width) + size_t(x)] = uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+    }
+    return true;
+}
+
+bool Near(uint32_t a, uint32_t b, int tolerance)
+{
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int d = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
+        if (d < -tolerance || d > tolerance)
+            return false;
+    }
+    return true;
+}
+
+struct tRect
+{
+    int m_nX0, m_nY0, m_nX1, m_nY1;
+};
+
+tRect Clip(const tShot& shot, char** args)
+{
+    auto clamp = [](int v, int hi) { return v < 0 ? 0 : (v > hi ? hi : v); };
+    return { clamp(atoi(args[0]), shot.m_nWidth), clamp(atoi(args[1]), shot.m_nHeight), clamp(atoi(args[2]), shot.m_nWidth),
+             clamp(atoi(args[3]), shot.m_nHeight) };
+}
+
+int Usage()
+{
+    fprintf(stderr, "usage: shotprobe size|near|diff|mean ... (see the source's head)\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3)
+        return Usage();
+    const std::string what = argv[1];
+    tShot shot;
+    if (!Read(argv[2], shot))
+        return 1;
+    if (what == "size") {
+        printf("%dx%d\n", shot.m_nWidth, shot.m_nHeight);
+        return 0;
+    }
+    if (what == "near" && argc == 9) {
+        const tRect r = Clip(shot, argv + 3);
+        const uint32_t colour = uint32_t(strtoul(argv[7], nullptr, 16));
+        const int tolerance = atoi(argv[8]);
+        long count = 0;
+        for (int y = r.m_nY0; y < r.m_nY1; ++y)
+            for (int x = r.m_nX0; x < r.m_nX1; ++x)
+                count += Near(shot.At(x, y), colour, tolerance);
+        printf("%ld\n", count);
+        return 0;
+    }
+    if (what == "diff" && argc == 9) {
+        tShot other;
+        if (!Read(argv[3], other))
+            return 1;
+        if (other.m_nWidth != shot.m_nWidth || other.m_nHeight != shot.m_nHeight) {
+            fprintf(stderr, "the shots differ in size\n");
+            return 1;
+        }
+        const tRect r = Clip(shot, argv + 4);
+        const int tolerance = atoi(argv[8]);
+        long count = 0;
+        for (int y = r.m_nY0; y < r.m_nY1; ++y)
+            for (int x = r.m_nX0; x < r.m_nX1; ++x)
+                count += !Near(shot.At(x, y), other.At(x, y), tolerance);
+        printf("%ld\n", count);
+        return 0;
+    }
+    if (what == "mean" && argc == 7) {
+        const tRect r = Clip(shot, argv + 3);
+        uint64_t sum[3] = {};
+        long count = 0;
+        for (int y = r.m_nY0; y < r.m_nY1; ++y)
+            for (int x = r.m_nX0; x < r.m_nX1; ++x, ++count)
+                for (int c = 0; c < 3; ++c)
+                    sum[c] += (shot.At(x, y) >> (16 - 8 * c)) & 0xFF;
+        if (count == 0)
+            return Usage();
+        printf("%02x%02x%02x\n", unsigned(sum[0] / count), unsigned(sum[1] / count), unsigned(sum[2] / count));
+        return 0;
+    }
+    return Usage();
+}

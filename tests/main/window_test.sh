@@ -1,0 +1,164 @@
+#!/usr/bin/env bash
+# Plays the real executable in a window on a virtual X display, on the generated
+# game directory, presses keys as a player would and reads the screenshots the game
+# takes of itself (the Print Screen key).
+# Usage: window_test.sh <path to tolvar> <case> <shotprobe>; TOLVAR_CONTENT names the tree.
+set -u
+tolvar=$1
+case_name=$2
+probe=$3
+[ -n "${TOLVAR_CONTENT:-}" ] && [ -d "$TOLVAR_CONTENT/Tolvar" ] || { echo "FAIL: TOLVAR_CONTENT names no tree"; exit 1; }
+work=$(mktemp -d /tmp/tolvar-window-XXXXXX)
+# TOLVAR_SHOTS names a directory that keeps the screenshots, to look at.
+trap 'kill -KILL ${game:-} ${xserver:-} 2>/dev/null; [ -n "${TOLVAR_SHOTS:-}" ] && cp "$work"/bin/*.tga "$TOLVAR_SHOTS"/ 2>/dev/null; rm -rf "$work"' EXIT
+mkdir -p "$work/bin" "$work/run"
+cp -r "$TOLVAR_CONTENT/Tolvar" "$work/Tolvar"
+cp "$tolvar" "$work/bin/tolvar"
+cd "$work/bin"
+export XDG_RUNTIME_DIR="$work/run" TOLVAR_REGISTRY="$work/registry" TOLVAR_NO_MESSAGEBOX=1
+unset SDL_VIDEODRIVER WAYLAND_DISPLAY
+
+fail() { echo "FAIL: $*"; echo "--- debug.log"; cat debug.log 2>/dev/null; exit 1; }
+
+# A display of our own: the first free number from 90 on, as Xvfb finds it.
+for n in $(seq 90 130); do
+    [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >xvfb.txt 2>&1 &
+    xserver=$!
+    disown $xserver
+    for _ in $(seq 50); do
+        [ -e "/tmp/.X11-unix/X$n" ] && break
+        sleep 0.1
+    done
+    if kill -0 $xserver 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then
+        export DISPLAY=":$n"
+        break
+    fi
+    xserver=
+done
+[ -n "${DISPLAY:-}" ] || fail "no virtual display started: $(cat xvfb.txt)"
+
+wait_for() {
+    for _ in $(seq "${2:-300}"); do
+        grep -q -F -e "$1" debug.log 2>/dev/null && return 0
+        kill -0 $game 2>/dev/null || return 1
+        sleep 0.1
+    done
+    return 1
+}
+
+# Starts the game with these arguments and gives its window the keyboard.
+start_game() {
+    "$work/bin/tolvar" "$@" >stdout.txt 2>&1 &
+    game=$!
+    wait_for "Entering main loop" || fail "the main loop did not start"
+    for _ in $(seq 100); do
+        window=$(xdotool search --pid $game 2>/dev/null | head -n 1)
+        [ -n "$window" ] && break
+        sleep 0.1
+    done
+    [ -n "$window" ] || fail "the game opened no window"
+    xdotool windowfocus --sync "$window" || fail "the window took no focus"
+}
+
+# Presses a key, holding it over a few frames since the game reads the key states
+# once a frame, and lets a few frames draw.
+press() {
+    xdotool keydown "$1"
+    sleep 0.1
+    xdotool keyup "$1"
+    sleep "${2:-0.6}"
+}
+
+# Takes a screenshot and names it; the game names its shots by the second it takes them.
+shots=0
+shoot() {
+    local before
+    before=$(ls ./*.tga 2>/dev/null | wc -l)
+    sleep 1.05
+    press Print 0.2
+    for _ in $(seq 50); do
+        [ "$(ls ./*.tga 2>/dev/null | wc -l)" -gt "$before" ] && break
+        sleep 0.1
+    done
+    local made
+    made=$(ls -t ./*.tga 2>/dev/null | head -n 1)
+    [ -n "$made" ] && [ "$(ls ./*.tga | wc -l)" -gt "$before" ] || fail "Print Screen wrote no screenshot"
+    mv "$made" "$1.tga"
+    shots=$((shots + 1))
+    [ "$("$probe" size "$1.tga")" = "640x480" ] || fail "$1 is $("$probe" size "$1.tga"), not the window's 640x480"
+}
+
+# Ends the game through its window, as closing it would.
+stop_game() {
+    kill -TERM $game
+    wait $game || fail "exit code $? after SIGTERM"
+    game=
+    [ "$(grep -c -F "Snap shoot" debug.log)" = "$shots" ] || fail "the log holds $(grep -c -F "Snap shoot" debug.log) shots, not $shots"
+}
+
+near() { "$probe" near "$@"; }
+# A mean colour rrggbb of the menus' orange focus bar: strong red, little blue.
+orange() { [ $((16#${1:0:2})) -gt 160 ] && [ $((16#${1:4:2})) -lt 96 ]; }
+diff_in() { "$probe" diff "$@"; }
+
+case "$case_name" in
+mainmenu)
+    # The front page's items, and Down moving the focus from the first to the second.
+    start_game -nointro
+    shoot front
+    press Down
+    shoot down
+    stop_game
+    # The items' grey panels stand in their rectangles (200..440 wide, 32 high from 180 on).
+    [ "$(near front.tga 200 180 440 212 404040 24)" -gt 4000 ] || fail "no item panel where the first item lies"
+    [ "$(near front.tga 0 180 190 380 404040 24)" = 0 ] || fail "item panels left of the column"
+    # The focus mark (the text in brackets) leaves the first item for the second and nothing else changes.
+    [ "$(diff_in front.tga down.tga 200 180 440 212 40)" -gt 20 ] || fail "the first item did not lose the focus"
+    [ "$(diff_in front.tga down.tga 200 220 440 252 40)" -gt 20 ] || fail "the second item did not take the focus"
+    [ "$(diff_in front.tga down.tga 200 260 440 380 40)" = 0 ] || fail "the items below changed"
+    ;;
+career)
+    # The main page's second item opens the career page: its button, region list and weather selector.
+    start_game -nointro
+    press Down
+    press Return 1.0
+    shoot career
+    press Down
+    shoot list
+    press Down
+    shoot weather
+    stop_game
+    # Opened, the focused button shows its text in the focus colour and its bar runs across the window.
+    [ "$(near career.tga 220 150 420 180 ffffff 40)" -gt 10 ] || fail "the focused button shows no text"
+    orange "$("$probe" mean career.tga 0 160 200 170)" || fail "the focused button's bar does not reach the left edge"
+    # The region's row text in the list, the current weather in the selector's frame, its neighbours beside it.
+    [ "$(near career.tga 236 190 440 234 cccccc 30)" -gt 50 ] || fail "no region row text in the list"
+    [ "$(near career.tga 240 360 406 420 cccccc 30)" -gt 5 ] || fail "no weather name in the selector's frame"
+    [ "$(near career.tga 35 360 240 420 cccccc 30)" -gt 3 ] || fail "no weather name left of the frame"
+    [ "$(near career.tga 406 360 611 420 cccccc 30)" -gt 3 ] || fail "no weather name right of the frame"
+    # Down takes the highlight to the region row, then to the selector.
+    [ "$(near list.tga 220 150 420 180 ffffff 40)" = 0 ] || fail "the button kept the focus colour"
+    [ "$(near list.tga 236 190 440 234 ffffff 40)" -gt 50 ] || fail "the region row is not highlighted"
+    orange "$("$probe" mean list.tga 0 207 190 217)" || fail "the focus bar did not move to the region row"
+    [ "$(near weather.tga 236 190 440 234 ffffff 40)" = 0 ] || fail "the region row kept the highlight"
+    [ "$(near weather.tga 240 360 406 420 ffffff 40)" -gt 10 ] || fail "the selector's weather is not highlighted"
+    ;;
+lake)
+    start_game -nointro -spmap sl
+    wait_for "loading time : " 600 || fail "the lake did not load"
+    sleep 3
+    shoot lake
+    stop_game
+    # Sky above the horizon, the lake's water below it, and the boat in front of the camera.
+    sky=$("$probe" mean lake.tga 0 0 640 40)
+    [ $((16#${sky:4:2})) -gt $((16#${sky:0:2})) ] || fail "the sky is not blue: $sky"
+    water=$("$probe" mean lake.tga 0 140 200 300)
+    [ "$(near lake.tga 0 140 200 300 "$water" 12)" -gt 28000 ] || fail "no even water surface left of the boat"
+    [ "$(near lake.tga 210 160 420 320 "$water" 12)" -lt 16000 ] || fail "no boat in front of the camera"
+    ;;
+*)
+    fail "unknown case $case_name"
+    ;;
+esac
+echo "PASS: $case_name"
