@@ -144,6 +144,20 @@ career)
     [ "$(near weather.tga 236 190 440 234 ffffff 40)" = 0 ] || fail "the region row kept the highlight"
     [ "$(near weather.tga 240 360 406 420 ffffff 40)" -gt 10 ] || fail "the selector's weather is not highlighted"
     ;;
+options)
+    # The options page from the main page's fourth item: the resolution and the volume as the links give them.
+    start_game -nointro
+    press Down
+    press Down
+    press Down
+    press Return 1.0
+    shoot options
+    stop_game
+    # The volume's row between its arrows, the window's resolution in the selector's middle frame.
+    [ "$(near options.tga 245 180 395 220 ffffff 40)" -gt 8 ] || fail "no volume text between the arrows"
+    [ "$(near options.tga 260 360 386 420 ffffff 60)" -gt 20 ] || fail "no resolution text in the selector's frame"
+    [ "$(near options.tga 0 230 640 290 ffffff 60)" = 0 ] || fail "text between the volume and the Back item"
+    ;;
 lake)
     start_game -nointro -spmap sl
     wait_for "loading time : " 600 || fail "the lake did not load"

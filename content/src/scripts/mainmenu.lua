@@ -83,6 +83,41 @@ function CreditsText()
     SetTextFileToScroll("scripts/Credits.txt")
 end
 
+-- The options page: the master volume in a sideways list and the screen resolution in
+-- the central selector.
+function OptionsPage()
+    CreateMenu("Options")
+    SetFlag(MENU_PAGE_FULLSCREEN)
+    Title("Options")
+
+    CreateItem(MENU_CUSTOM_LIST1)
+    SetItemID("VL")
+    SetItemPosition(200, 180, 440, 220)
+    SetShader("MenuAtlas")
+    CanReceiveFocus(TRUE)
+    SetJumpTable("UNUSED", "UNUSED", "BK", "RS")
+    SetSizeMax(1)
+    SetSelectionType(NORMAL_SEL)
+    SetCircular(NOT_CIRCULAR)
+    SetSpecialColors(4294967295, 4285822255)
+    SetColorString(4291611852)
+    Link(LINK_SND_VOLUME)
+
+    TextItem("BK", "Back", 300, "RS", "VL", "backmenu")
+
+    CreateItem(MENU_CUSTOM_LIST1)
+    SetItemID("RS")
+    SetItemPosition(0, 360, 646, 420)
+    SetShader("MenuAtlas")
+    CanReceiveFocus(TRUE)
+    SetJumpTable("UNUSED", "UNUSED", "VL", "BK")
+    SetSelectionType(CENTRAL_SEL)
+    SetCircular(NOT_CIRCULAR)
+    SetSpecialColors(4294967295, 4285822255)
+    SetColorString(4291611852)
+    Link(LINK_VIDEO_RES)
+end
+
 -- The career page: a button, the weather selector and the region list.
 function CareerPage()
     CreateMenu("Career")
@@ -177,7 +212,7 @@ function LoadMenus()
     CreateMenu("BootError")
 
     CareerPage()
-    BackPage("Options")
+    OptionsPage()
     BackPage("Credits")
     CreditsText()
 
