@@ -59,13 +59,15 @@ start_game() {
     done
     [ -n "$window" ] || fail "the game opened no window"
     xdotool windowfocus --sync "$window" || fail "the window took no focus"
+    # The first frames draw the page in before keys count.
+    sleep 1
 }
 
 # Presses a key, holding it over a few frames since the game reads the key states
 # once a frame, and lets a few frames draw.
 press() {
     xdotool keydown "$1"
-    sleep 0.1
+    sleep 0.25
     xdotool keyup "$1"
     sleep "${2:-0.6}"
 }
