@@ -165,6 +165,9 @@ lake)
     wait_for "loading time : " 600 || fail "the lake did not load"
     sleep 3
     shoot lake
+    # F takes the angler to his fishing place and the view to the camera behind him.
+    press f 3
+    shoot angler
     stop_game
     # Sky above the horizon, the lake's water below it, and the boat in front of the camera.
     sky=$("$probe" mean lake.tga 0 0 640 40)
@@ -172,6 +175,8 @@ lake)
     water=$("$probe" mean lake.tga 0 140 200 300)
     [ "$(near lake.tga 0 140 200 300 "$water" 12)" -gt 28000 ] || fail "no even water surface left of the boat"
     [ "$(near lake.tga 210 160 420 320 "$water" 12)" -lt 16000 ] || fail "no boat in front of the camera"
+    [ "$(diff_in lake.tga angler.tga 0 0 640 480 24)" -gt 100000 ] || fail "the view did not move to the angler's camera"
+    [ "$(near angler.tga 290 300 420 460 "$water" 12)" -lt 10400 ] || fail "no angler in front of the fishing camera"
     ;;
 *)
     fail "unknown case $case_name"
