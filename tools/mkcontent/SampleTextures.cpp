@@ -134,9 +134,24 @@ std::vector<uint32_t> HudAtlas(const char* atlas, int side, uint32_t background)
     return image;
 }
 
+// The mouse cursor: a white arrow with a dark rim pointing to the top left, clear
+// around it; its tip is the texture's corner, where the cursor's position lies.
+std::vector<uint32_t> Cursor(int side)
+{
+    std::vector<uint32_t> image(size_t(side) * size_t(side), 0u);
+    const int length = side * 3 / 4;
+    for (int y = 0; y < length; ++y)
+        for (int x = 0; x <= y / 2 + y / 4 && x < side; ++x) {
+            const bool rim = x == 0 || x == y / 2 + y / 4 || y == length - 1;
+            image[size_t(y) * size_t(side) + size_t(x)] = kOpaque | (rim ? 0x202020u : 0xFFFFFFu);
+        }
+    return image;
+}
+
 const std::vector<tSampleTexture> kTextures = {
     { "Tolvar/textures/grey.tga", 8, [](int side) { return Flat(side, kOpaque | 0x808080); } },
     { "Tolvar/textures/white.tga", 8, [](int side) { return Flat(side, kOpaque | 0xFFFFFF); } },
+    { "Tolvar/textures/cursor.tga", 32, Cursor },
     { "Tolvar/textures/checker.tga", 64, Checker },
     { "Tolvar/textures/sand.tga", 64, Sand },
     { "Tolvar/textures/water_base.tga", 8, [](int side) { return Flat(side, kOpaque | 0x204860); } },
