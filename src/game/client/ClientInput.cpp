@@ -14,6 +14,7 @@
 #include "engine/server/ClientRecord.h"
 #include "game/angler/ObjPlayer.h"
 #include "game/camera/CameraManager.h"
+#include "game/client/ClientReplay.h"
 #include "game/client/GameClient.h"
 #include "game/data/GameData.h"
 #include "game/data/GameDataManager.h"
@@ -99,12 +100,16 @@ bool IsCode(int code)
 
 int HeldState(int code)
 {
+    if (ReplayHoldsKey(code))
+        return 1;
     return g_pInput && IsCode(code) ? g_pInput->m_aKeyState[code] : 0;
 }
 
 // An analog code gives its axis value, any other its held state.
 float CodeValue(int code)
 {
+    if (ReplayHoldsKey(code))
+        return 1.0f;
     if (!g_pInput || !IsCode(code))
         return 0.0f;
     if (g_pInput->m_aKeyCaps[code] & KEYCAP_ANALOG)
@@ -283,10 +288,15 @@ void ClGetClientInput(tUserCmd* cmd, float timeStep)
         g_ClientInput.m_bArmed = 1;
         return;
     }
+    ReplayTick();
     const int mode = (g_GameState.m_dwFlags & GAME_STATE_FISHING) ? 1 : 0;
     const int scheme = SchemeOf(mode);
-    for (tKeyAction& action : g_aKeyActions)
+    for (tKeyAction& action : g_aKeyActions) {
         UpdateKeyState(&action, mode, scheme);
+        // A replayed action acts as its held key would.
+        if (ReplayHoldsAction(int(&action - g_aKeyActions)))
+            action.m_fState = std::max(action.m_fState, std::min(action.m_afScale[mode], 1.0f));
+    }
 
     uint32_t& buttons = Buttons(cmd);
     uint32_t local = 0;

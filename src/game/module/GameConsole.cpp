@@ -9,6 +9,7 @@
 #include "game/angler/ObjPlayer.h"
 #include "game/camera/CameraManager.h"
 #include "game/client/ClientCamera.h"
+#include "game/client/ClientReplay.h"
 #include "game/client/GameClient.h"
 #include "game/data/BaitItem.h"
 #include "game/data/GameDataManager.h"
@@ -135,6 +136,7 @@ void AddLwFish(const char* species, int length)
 }
 void CutLine() { OnClient([](cGameClient& c) { c.ClSendCutLine(); }); }
 void TestTour() { OnClient([](cGameClient& c) { c.ClSendTestTour(); }); }
+void ReplayInput(const char* file) { StartReplay(file); }
 
 void AddVar(const tGameVar& var, const char* minText = nullptr, const char* maxText = nullptr)
 {
@@ -211,7 +213,7 @@ const char* const* GameConsoleNames()
         "hud_fadeIn", "hud_fadeOut", "hud_fadeTime", "hud_fadeWaitTime", "ter_mipmapkbias", "LineMass",
         "UnlockScript", "LogItems", "TestEnd", "RemoveLwFish", "TestTimeout", "AddLwFish", "UnlockAllTours",
         "UnlockAllItems", "SetCamera", "CutLine", "SetTutorialLevel", "TestTour",
-        "rope_arch", "reel_spd", nullptr,
+        "rope_arch", "reel_spd", "cl_replay", nullptr,
     };
     return s_aNames;
 }
@@ -271,6 +273,7 @@ void GameAddConsoleCommands()
         console->AddStaticFuncf(0, "TestTour", TestTour);
         for (const tGameVar& var : kLastVars)
             AddVar(var);
+        console->AddStaticFuncf(0, "cl_replay", ReplayInput, CVAR_STRING);
     }
     CallInterfaceAddConsoleCommands();
     unguard;
