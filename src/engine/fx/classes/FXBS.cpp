@@ -5,6 +5,7 @@
 #include "engine/core/math/AABB.h"
 #include "engine/core/math/RayHit.h"
 #include "engine/fx/FXManager.h"
+#include "engine/fx/classes/FXG.h"
 #include "engine/fx/classes/FXLife.h"
 #include "engine/fx/classes/FXPS.h"
 #include "engine/fx/classes/FXVecOps.h"
@@ -53,11 +54,6 @@ float HalfEdge(const tVect3& a, const tVect3& b)
 }
 
 } // namespace
-
-void FXPieceMatrix(const tVect3& angles, const tVect3& pos, float* m44)
-{
-    FXRotationMatrix(angles, pos, m44);
-}
 
 cFXBS::~cFXBS()
 {
@@ -152,7 +148,7 @@ void cFXBS::PushDir()
     if (!(pushRadius > 0.0f))
         return;
     float m[16];
-    FXPieceMatrix(rot, g_vZero, m);
+    FXRotationMatrix(rot, g_vZero, m);
     const tVect3 f(m[8], m[9], m[10]);
     for (int32_t i = 0; particles && i < count; ++i) {
         tBSParticle& p = particles[i];
@@ -273,7 +269,7 @@ void cFXBS::UpdateOneParticle(tBSParticle& p, float dt)
     if (!p.model)
         return;
     float m[16];
-    FXPieceMatrix(p.rot, p.pos, m);
+    FXRotationMatrix(p.rot, p.pos, m);
     p.model->SetTM(m);
     p.model->Update(dt);
     p.model->SetTM(m);
@@ -296,18 +292,10 @@ int32_t cFXBS::Draw()
         if (!p.model)
             continue;
         float m[16];
-        FXPieceMatrix(p.rot, p.pos, m);
-        const float colour[4] = { float((p.color >> 16) & 0xFF) / 255.0f, float((p.color >> 8) & 0xFF) / 255.0f,
-                                  float(p.color & 0xFF) / 255.0f, float(p.color >> 24) / 255.0f };
+        FXRotationMatrix(p.rot, p.pos, m);
         if (p.model->GetModelType() == cModel::MODEL_BRUSH)
-            static_cast<cBspModel*>(p.model)->SetAlpha(colour[3]);
-        const uint32_t ambient = g_pRender->m_dwAmbient;
-        g_pRender->m_dwAmbient = 0;
-        p.model->SetColor(colour);
-        p.model->SetTM(m);
-        p.model->Draw();
-        g_pRender->Flush();
-        g_pRender->m_dwAmbient = ambient;
+            static_cast<cBspModel*>(p.model)->SetAlpha(float(p.color >> 24) / 255.0f);
+        FXDrawModel(p.model, p.color, m);
     }
     return 0;
 }

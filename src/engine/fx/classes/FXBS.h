@@ -65,6 +65,3 @@ public:
 private:
     void Collide(tBSParticle& p);
 };
-
-// A piece's matrix from its angles in degrees and its position.
-void FXPieceMatrix(const tVect3& angles, const tVect3& pos, float* m44);

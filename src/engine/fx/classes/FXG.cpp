@@ -35,6 +35,21 @@ float Unit()
 
 } // namespace
 
+void FXDrawModel(cModel* model, uint32_t argb, const float* m44)
+{
+    if (!g_pRender)
+        return;
+    const float colour[4] = { float((argb >> 16) & 0xFF) / 255.0f, float((argb >> 8) & 0xFF) / 255.0f,
+                              float(argb & 0xFF) / 255.0f, float(argb >> 24) / 255.0f };
+    const uint32_t ambient = g_pRender->m_dwAmbient;
+    g_pRender->m_dwAmbient = 0;
+    model->SetColor(colour);
+    model->SetTM(m44);
+    model->Draw();
+    g_pRender->Flush();
+    g_pRender->m_dwAmbient = ambient;
+}
+
 cFXG::~cFXG()
 {
     cFXG::Destroy();
@@ -208,17 +223,7 @@ int32_t cFXG::Draw()
         return 0;
     float m[16];
     ModelMatrix(m);
-    const float colour[4] = { float((color >> 16) & 0xFF) / 255.0f, float((color >> 8) & 0xFF) / 255.0f,
-                              float(color & 0xFF) / 255.0f, float(color >> 24) / 255.0f };
-    if (g_pRender) {
-        const uint32_t ambient = g_pRender->m_dwAmbient;
-        g_pRender->m_dwAmbient = 0;
-        model->SetColor(colour);
-        model->SetTM(m);
-        model->Draw();
-        g_pRender->Flush();
-        g_pRender->m_dwAmbient = ambient;
-    }
+    FXDrawModel(model, color, m);
     FXModsDraw(this);
     return 0;
 }

@@ -13,6 +13,10 @@
 
 class cModel;
 
+// Draws the model at the matrix in the packed colour under a black ambient
+// light, flushing before the ambient comes back.
+void FXDrawModel(cModel* model, uint32_t argb, const float* m44);
+
 class cFXG : public cFXBase
 {
 public:

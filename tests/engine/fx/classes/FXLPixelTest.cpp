@@ -7,27 +7,17 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
-#include <string>
 #include <vector>
 
-#include "engine/core/debug/DebugSystem.h"
 #include "engine/core/system/Random.h"
 #include "engine/fx/FXManager.h"
 #include "engine/fx/classes/FXL.h"
 #include "engine/render/front/RenderCamera.h"
 #include "engine/render/front/RenderScreenShot.h"
-#include "engine/render/texture/Texture.h"
-#include "support/Files.h"
-#include "support/LogCapture.h"
-#include "support/RenderDXPixels.h"
-#include "support/ShaderManagers.h"
+#include "support/FXPixels.h"
 
 namespace {
 
-constexpr int kSize = 128;
-constexpr uint32_t kClear = 0xFF000000;
 constexpr uint32_t kTexture = 0xFFE08020;
 
 // A beam of 12 along +X from (-6, 0, 10), half a unit wide at both ends, white.
@@ -58,64 +48,11 @@ function PxBeamShader()
 end
 )";
 
-int Channel(uint32_t pixel, int c)
-{
-    return int((pixel >> (8 * c)) & 0xFF);
-}
-
-bool Near(uint32_t a, uint32_t b)
-{
-    for (int c = 0; c < 3; ++c)
-        if (std::abs(Channel(a, c) - Channel(b, c)) > 2)
-            return false;
-    return true;
-}
-
-class FXLPixels : public test::cRenderDXPixels
+class FXLPixels : public test::cFXPixels
 {
 protected:
-    FXLPixels() : cRenderDXPixels(kSize, kSize) {}
-    void SetUp() override
-    {
-        cDebugSystem::AddChannel(CH_SYSTEM, "SYSTEM");
-        cDebugSystem::AddChannel(CH_SHADERMAN, "SHADERMAN");
-        cDebugSystem::AddChannel(CH_FX, "FX");
-        cRenderDXPixels::SetUp();
-        if (!Opened())
-            return;
-        const std::string home = m_Log.Dir().Path().string() + "/";
-        const std::vector<uint32_t> texels(16 * 16, kTexture);
-        cTexture::SaveTga((home + "px_beam.tga").c_str(), 16, 16, texels.data());
-        test::WriteFile(home + "fx/scripts/px_beam.fx", kEffect);
-        m_pManagers = std::make_unique<test::cShaderManagers>(home);
-        ASSERT_TRUE(m_pManagers->Run(kShader));
-        cRender::SetScreenShotCallback([] {});
-    }
-    void TearDown() override
-    {
-        cRender::SetScreenShotCallback(nullptr);
-        m_pManagers.reset();
-        cRenderDXPixels::TearDown();
-    }
-
-    test::cLogCapture m_Log{ test::cLogCapture::TEMP_DIR };
-    std::unique_ptr<test::cShaderManagers> m_pManagers;
+    FXLPixels() : cFXPixels({ "px_beam", kEffect, kShader, "px_beam.tga", kTexture }) {}
 };
-
-// The point in pixels, y down, through the camera's view and projection.
-void ToScreen(const cRenderCamera& camera, const tVect3& p, float* x, float* y)
-{
-    const float v[4] = { p.x, p.y, p.z, 1.0f };
-    float c[4], clip[4];
-    for (int j = 0; j < 4; ++j)
-        c[j] = v[0] * camera.m_mView[j] + v[1] * camera.m_mView[4 + j] + v[2] * camera.m_mView[8 + j] +
-               v[3] * camera.m_mView[12 + j];
-    for (int j = 0; j < 4; ++j)
-        clip[j] = c[0] * camera.m_mProj[j] + c[1] * camera.m_mProj[4 + j] + c[2] * camera.m_mProj[8 + j] +
-                  c[3] * camera.m_mProj[12 + j];
-    *x = (clip[0] / clip[3] * 0.5f + 0.5f) * float(kSize);
-    *y = (0.5f - clip[1] / clip[3] * 0.5f) * float(kSize);
-}
 
 } // namespace
 
@@ -141,34 +78,34 @@ TEST_F(FXLPixels, ABeamAcrossTheViewCoversItsBandInTheTexturesColour)
     camera.SetPosLookAt(g_vZero, tVect3(0.0f, 0.0f, 10.0f), 0.0f);
     m_pRender->SetCamera(&camera);
     ASSERT_EQ(m_pRender->BeginFrame(), 1);
-    m_pRender->Clear(3, 1.0f, kClear, 0);
+    m_pRender->Clear(3, 1.0f, test::kFXPixelClear, 0);
     EXPECT_EQ(beam->Draw(), 0);
     m_pRender->EndFrame();
     ASSERT_EQ(m_pRender->Flip(), 1);
     cRenderScreenShot shot;
     m_pRender->TakeScreenShot(&shot, 0);
-    ASSERT_EQ(shot.GetWidth(), kSize);
+    ASSERT_EQ(shot.GetWidth(), test::kFXPixelSize);
     const uint32_t* pixels = shot.GetPixels();
 
     // The band faces the camera: half a unit above and below the beam's line.
     float x0, top, x1, bottom;
-    ToScreen(camera, tVect3(-6.0f, 0.5f, 10.0f), &x0, &top);
-    ToScreen(camera, tVect3(6.0f, -0.5f, 10.0f), &x1, &bottom);
+    test::FXToScreen(camera, tVect3(-6.0f, 0.5f, 10.0f), &x0, &top);
+    test::FXToScreen(camera, tVect3(6.0f, -0.5f, 10.0f), &x1, &bottom);
     ASSERT_GT(bottom - top, 4.0f) << "the band is wide enough to show";
     ASSERT_GT(top, 0.0f);
-    ASSERT_LT(bottom, float(kSize));
-    const int left = std::max(0, int(x0) + 1), right = std::min(kSize, int(x1));
-    ASSERT_GT(right - left, kSize / 2) << "the beam crosses most of the view";
+    ASSERT_LT(bottom, float(test::kFXPixelSize));
+    const int left = std::max(0, int(x0) + 1), right = std::min(test::kFXPixelSize, int(x1));
+    ASSERT_GT(right - left, test::kFXPixelSize / 2) << "the beam crosses most of the view";
     int inside = 0;
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x) {
-            const uint32_t pixel = pixels[y * kSize + x];
+    for (int y = 0; y < test::kFXPixelSize; ++y)
+        for (int x = 0; x < test::kFXPixelSize; ++x) {
+            const uint32_t pixel = pixels[y * test::kFXPixelSize + x];
             const float cx = float(x) + 0.5f, cy = float(y) + 0.5f;
             if (cy > top + 1.0f && cy < bottom - 1.0f && x >= left && x < right) {
-                EXPECT_TRUE(Near(pixel, kTexture)) << "in the band at " << x << "," << y << ": " << std::hex << pixel;
+                EXPECT_TRUE(test::FXNear(pixel, kTexture)) << "in the band at " << x << "," << y << ": " << std::hex << pixel;
                 ++inside;
             } else if (cy < top - 1.0f || cy > bottom + 1.0f || cx < x0 - 1.0f || cx > x1 + 1.0f) {
-                EXPECT_TRUE(Near(pixel, kClear)) << "outside the band at " << x << "," << y << ": " << std::hex << pixel;
+                EXPECT_TRUE(test::FXNear(pixel, test::kFXPixelClear)) << "outside the band at " << x << "," << y << ": " << std::hex << pixel;
             }
         }
     EXPECT_GT(inside, 0);
