@@ -122,7 +122,7 @@ void cFXPool::SendCmd(int32_t command)
     ground = hit;
     color = 0xFFFFFFFF;
     if ((lighting == 1 || lighting == 2) && g_pLightEngine)
-        color = g_pLightEngine->m_dwAmbient;
+        color = g_pLightEngine->m_dwAmbient | 0xFF000000u;  // the ambient word carries no alpha
     const bool surfaceValid = ground.m_nSurf >= 0 && ground.m_nSurf < world->GetDecalSurfCount();
     if (lighting == 2 && surfaceValid)
         color = g_fxManager->GetSurfaceColor(ground.m_nSurf, &ground.m_vPoint);

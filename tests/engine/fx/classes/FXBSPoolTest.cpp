@@ -16,6 +16,7 @@
 #include "engine/render/front/Render.h"
 #include "engine/render/front/RenderCamera.h"
 #include "engine/terrain/DecalManager.h"
+#include "engine/terrain/LightEngine.h"
 #include "support/LevelFixture.h"
 #include "support/RecordingRender.h"
 #include "tools/levelbuilder/LevelBuilder.h"
@@ -194,6 +195,18 @@ TEST_F(FXPoolTest, ThePoolGrowsWithTheRootOfItsAgeAndFadesToTheEnd)
     m_Pool.Update(5.0f);
     // A quarter of the life is left: a quarter of each channel.
     EXPECT_EQ(m_Pool.verts[0].m_dwColour >> 24, uint32_t(255.0f / 255.0f * 0.25f * 255.0f));
+}
+
+TEST_F(FXPoolTest, AmbientLightingColoursThePoolOpaque)
+{
+    cLightEngine engine;
+    cLightEngine* saved = g_pLightEngine;
+    g_pLightEngine = &engine;
+    engine.m_dwAmbient = 0x00204060;
+    m_Pool.lighting = 1;
+    Start();
+    EXPECT_EQ(m_Pool.color, 0xFF204060u);
+    g_pLightEngine = saved;
 }
 
 TEST_F(FXPoolTest, NoGroundBelowDrawsNothing)
