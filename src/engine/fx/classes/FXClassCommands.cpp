@@ -108,11 +108,8 @@ struct tCommand
 #define FX_FLOATS(NAME, T, N, BUILD) FX_FX(NAME, T, BUILD, FXEditFloats(a, name, N))
 #define FX_MOD_FLOATS(NAME, T, N, BUILD) FX_MOD(NAME, T, BUILD, FXEditFloats(a, name, N))
 #define FX_INT(NAME, T, BUILD) FX_FX(NAME, T, BUILD, FXSetCmdValuesf(Manager(a), name, "%i", a.Int(1)))
-#define FX_KEYS(NAME, T, KEYS) FX_FX(NAME, T, FXFillKeys(a, name, &x->KEYS), EditKeys(a, name, x_dim_##KEYS))
+#define FX_KEYS(NAME, T, KEYS) FX_FX(NAME, T, FXFillKeys(a, name, &x->KEYS), EditKeys(a, name, T().KEYS.dim))
 #define EDITF(...) FXSetCmdValuesf(Manager(a), name, __VA_ARGS__)
-
-// Dimensions of the key arrays, for the edit text.
-constexpr uint8_t x_dim_sizeKeys = 3, x_dim_colorKeys = 4, x_dim_rotationKeys = 3, x_dim_rectKeys = 4;
 
 const tCommand kCommands[] = {
     // Single model.
