@@ -165,14 +165,16 @@ const tCommand kCommands[] = {
                FXCopyName(x->shaderName, a.Text(1), sizeof(x->shaderName)), EDITF("\"%s\"", TextOr(a, 1))),
     // Trails.
     FX_FX(FXTRAILInit, cFXTrail,
-          x->segmentLife = a.Float(1); x->interval = a.Float(2); x->maxSegments = FXClampSegments(a.Int(3), kTrailMaxSegments),
+          x->segmentLife = a.Float(1); x->interval = a.Float(2);
+          x->maxSegments = FXClampSegments(a.Int(3), kTrailMaxSegments),
           EDITF("%f, %f, %i", a.Number(1), a.Number(2), a.Int(3))),
     FX_COMMAND("FXTRAILDraw", "FXTRAILDraw", Building, cFXTrail, 5,
                x->width = a.Float(1); x->color[0] = a.Float(2); x->color[1] = a.Float(3); x->color[2] = a.Float(4);
                x->color[3] = 1.0f; x->shader = ShaderIndex(a.Text(5)),
                EDITF("%f, %f, %f, %f, \"%s\"", a.Number(1), a.Number(2), a.Number(3), a.Number(4), TextOr(a, 5))),
     FX_FX(PSTTrailInit, cFXPST,
-          x->segmentLife = a.Float(1); x->interval = a.Float(2); x->maxSegments = FXClampSegments(a.Int(3), kPSTMaxSegments),
+          x->segmentLife = a.Float(1); x->interval = a.Float(2);
+          x->maxSegments = FXClampSegments(a.Int(3), kPSTMaxSegments),
           EDITF("%f, %f, %i", a.Number(1), a.Number(2), a.Int(3))),
     FX_COMMAND("PSTTrailDraw", "PSTTrailDraw", Building, cFXPST, 2,
                x->width = a.Float(1); x->shader = ShaderIndex(a.Text(2)),
@@ -196,7 +198,8 @@ const tCommand kCommands[] = {
                EDITF("\"%s\"", TextOr(a, 1))),
     FX_MOD_FLOATS(MODSPARKMapping, cModSpark, 4, for (int k = 0; k < 4; ++k) x->mapping[k] = a.Float(k + 1)),
     FX_MOD(MODTRAILInit, cModTrail,
-           x->segmentLife = a.Float(1); x->interval = a.Float(2); x->maxSegments = FXClampSegments(a.Int(3), kTrailMaxSegments),
+           x->segmentLife = a.Float(1); x->interval = a.Float(2);
+          x->maxSegments = FXClampSegments(a.Int(3), kTrailMaxSegments),
            EDITF("%f, %f, %i", a.Number(1), a.Number(2), a.Int(3))),
     FX_COMMAND("MODTRAILDraw", "MODTRAILDraw", BuildingMod, cModTrail, 5,
                x->width = a.Float(1); x->color[0] = a.Float(2); x->color[1] = a.Float(3); x->color[2] = a.Float(4);

@@ -102,10 +102,12 @@ TEST_F(FXLPixels, ABeamAcrossTheViewCoversItsBandInTheTexturesColour)
             const uint32_t pixel = pixels[y * test::kFXPixelSize + x];
             const float cx = float(x) + 0.5f, cy = float(y) + 0.5f;
             if (cy > top + 1.0f && cy < bottom - 1.0f && x >= left && x < right) {
-                EXPECT_TRUE(test::FXNear(pixel, kTexture)) << "in the band at " << x << "," << y << ": " << std::hex << pixel;
+                EXPECT_TRUE(test::FXNear(pixel, kTexture))
+                    << "in the band at " << x << "," << y << ": " << std::hex << pixel;
                 ++inside;
             } else if (cy < top - 1.0f || cy > bottom + 1.0f || cx < x0 - 1.0f || cx > x1 + 1.0f) {
-                EXPECT_TRUE(test::FXNear(pixel, test::kFXPixelClear)) << "outside the band at " << x << "," << y << ": " << std::hex << pixel;
+                EXPECT_TRUE(test::FXNear(pixel, test::kFXPixelClear))
+                    << "outside the band at " << x << "," << y << ": " << std::hex << pixel;
             }
         }
     EXPECT_GT(inside, 0);

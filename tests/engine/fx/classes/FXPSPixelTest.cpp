@@ -18,6 +18,8 @@
 
 namespace {
 
+constexpr int kSize = test::kFXPixelSize;
+
 constexpr uint32_t kTexture = 0xFF2080E0;
 
 // Eight still particles, white, of size 0.6, spread over a box of 8 x 6 in front of the camera.
@@ -96,7 +98,7 @@ TEST_F(FXPSPixels, ABurstCoversItsSpritesSquaresInTheTexturesColour)
     ASSERT_EQ(m_pRender->Flip(), 1);
     cRenderScreenShot shot;
     m_pRender->TakeScreenShot(&shot, 0);
-    ASSERT_EQ(shot.GetWidth(), test::kFXPixelSize);
+    ASSERT_EQ(shot.GetWidth(), kSize);
     const uint32_t* pixels = shot.GetPixels();
 
     // A sprite at angle 0 is a square of half side size / sqrt 2 facing the camera.
@@ -108,9 +110,9 @@ TEST_F(FXPSPixels, ABurstCoversItsSpritesSquaresInTheTexturesColour)
         test::FXToScreen(camera, tVect3(p.pos.x - h, p.pos.y + h, p.pos.z), &l, &t);
         test::FXToScreen(camera, tVect3(p.pos.x + h, p.pos.y - h, p.pos.z), &r, &b);
         ASSERT_GT(l, 0.0f) << i;
-        ASSERT_LT(r, float(test::kFXPixelSize)) << i;
+        ASSERT_LT(r, float(kSize)) << i;
         ASSERT_GT(t, 0.0f) << i;
-        ASSERT_LT(b, float(test::kFXPixelSize)) << i;
+        ASSERT_LT(b, float(kSize)) << i;
         squares.push_back({ std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b) });
     }
     for (size_t i = 0; i < squares.size(); ++i) {
@@ -119,16 +121,16 @@ TEST_F(FXPSPixels, ABurstCoversItsSpritesSquaresInTheTexturesColour)
         int inside = 0;
         for (int y = int(s.t) + 1; y < int(s.b); ++y)
             for (int x = int(s.l) + 1; x < int(s.r); ++x) {
-                EXPECT_TRUE(test::FXNear(pixels[y * test::kFXPixelSize + x], kTexture))
-                    << "sprite " << i << " at " << x << "," << y << ": " << std::hex << pixels[y * test::kFXPixelSize + x];
+                EXPECT_TRUE(test::FXNear(pixels[y * kSize + x], kTexture))
+                    << "sprite " << i << " at " << x << "," << y << ": " << std::hex << pixels[y * kSize + x];
                 ++inside;
             }
         EXPECT_GT(inside, 0) << i;
     }
     int drawn = 0;
-    for (int y = 0; y < test::kFXPixelSize; ++y)
-        for (int x = 0; x < test::kFXPixelSize; ++x) {
-            if (test::FXNear(pixels[y * test::kFXPixelSize + x], test::kFXPixelClear))
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            if (test::FXNear(pixels[y * kSize + x], test::kFXPixelClear))
                 continue;
             ++drawn;
             bool within = false;
