@@ -16,6 +16,9 @@ void FXRegisterParticleClasses();
 // modifiers and their commands.
 void FXRegisterModelParticleClass();
 void FXRegisterModifierCommands();
+// The same for the single-model, beam, trail, pushed-piece and pool effects
+// and the force, collision and drawing modifiers.
+void FXRegisterEffectClasses();
 
 // The n numbers of the arguments from first on as "%f" each, joined by ", ".
 std::string FXFloatsText(const cFXArgs& args, int32_t first, int32_t n);

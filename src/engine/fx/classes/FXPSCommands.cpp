@@ -386,4 +386,5 @@ void FXRegisterParticleClasses()
         FXSetCommand(command.m_pszName, command.m_pfn);
     FXRegisterModelParticleClass();
     FXRegisterModifierCommands();
+    FXRegisterEffectClasses();
 }

@@ -177,8 +177,8 @@ int s_Ignored(lua_State* L)
     return 0;
 }
 
-// Stand-in for the commands of the effect classes and modifiers still to
-// come: registered in their place, doing nothing until their classes land.
+// What a class command does until its class hands over its handler
+// (FXSetCommand): nothing.
 int s_Later(lua_State* L)
 {
     return 0;

@@ -7,27 +7,19 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
-#include <string>
 #include <vector>
 
-#include "engine/core/debug/DebugSystem.h"
 #include "engine/core/system/Random.h"
 #include "engine/fx/FXManager.h"
 #include "engine/fx/classes/FXPS.h"
 #include "engine/render/front/RenderCamera.h"
 #include "engine/render/front/RenderScreenShot.h"
-#include "engine/render/texture/Texture.h"
-#include "support/Files.h"
-#include "support/LogCapture.h"
-#include "support/RenderDXPixels.h"
-#include "support/ShaderManagers.h"
+#include "support/FXPixels.h"
 
 namespace {
 
-constexpr int kSize = 128;
-constexpr uint32_t kClear = 0xFF000000;
+constexpr int kSize = test::kFXPixelSize;
+
 constexpr uint32_t kTexture = 0xFF2080E0;
 
 // Eight still particles, white, of size 0.6, spread over a box of 8 x 6 in front of the camera.
@@ -61,19 +53,6 @@ function PxSpriteShader()
 end
 )";
 
-int Channel(uint32_t pixel, int c)
-{
-    return int((pixel >> (8 * c)) & 0xFF);
-}
-
-bool Near(uint32_t a, uint32_t b)
-{
-    for (int c = 0; c < 3; ++c)
-        if (std::abs(Channel(a, c) - Channel(b, c)) > 2)
-            return false;
-    return true;
-}
-
 // A square on the screen in pixels: left, top, right, bottom.
 struct tSquare
 {
@@ -84,51 +63,11 @@ struct tSquare
     }
 };
 
-class FXPSPixels : public test::cRenderDXPixels
+class FXPSPixels : public test::cFXPixels
 {
 protected:
-    FXPSPixels() : cRenderDXPixels(kSize, kSize) {}
-    void SetUp() override
-    {
-        cDebugSystem::AddChannel(CH_SYSTEM, "SYSTEM");
-        cDebugSystem::AddChannel(CH_SHADERMAN, "SHADERMAN");
-        cDebugSystem::AddChannel(CH_FX, "FX");
-        cRenderDXPixels::SetUp();
-        if (!Opened())
-            return;
-        const std::string home = m_Log.Dir().Path().string() + "/";
-        const std::vector<uint32_t> texels(16 * 16, kTexture);
-        cTexture::SaveTga((home + "px_sprite.tga").c_str(), 16, 16, texels.data());
-        test::WriteFile(home + "fx/scripts/px_sprites.fx", kEffect);
-        m_pManagers = std::make_unique<test::cShaderManagers>(home);
-        ASSERT_TRUE(m_pManagers->Run(kShader));
-        cRender::SetScreenShotCallback([] {});
-    }
-    void TearDown() override
-    {
-        cRender::SetScreenShotCallback(nullptr);
-        m_pManagers.reset();
-        cRenderDXPixels::TearDown();
-    }
-
-    test::cLogCapture m_Log{ test::cLogCapture::TEMP_DIR };
-    std::unique_ptr<test::cShaderManagers> m_pManagers;
+    FXPSPixels() : cFXPixels({ "px_sprites", kEffect, kShader, "px_sprite.tga", kTexture }) {}
 };
-
-// The point in pixels, y down, through the camera's view and projection.
-void ToScreen(const cRenderCamera& camera, const tVect3& p, float* x, float* y)
-{
-    const float v[4] = { p.x, p.y, p.z, 1.0f };
-    float c[4], clip[4];
-    for (int j = 0; j < 4; ++j)
-        c[j] = v[0] * camera.m_mView[j] + v[1] * camera.m_mView[4 + j] + v[2] * camera.m_mView[8 + j] +
-               v[3] * camera.m_mView[12 + j];
-    for (int j = 0; j < 4; ++j)
-        clip[j] = c[0] * camera.m_mProj[j] + c[1] * camera.m_mProj[4 + j] + c[2] * camera.m_mProj[8 + j] +
-                  c[3] * camera.m_mProj[12 + j];
-    *x = (clip[0] / clip[3] * 0.5f + 0.5f) * float(kSize);
-    *y = (0.5f - clip[1] / clip[3] * 0.5f) * float(kSize);
-}
 
 } // namespace
 
@@ -153,7 +92,7 @@ TEST_F(FXPSPixels, ABurstCoversItsSpritesSquaresInTheTexturesColour)
     camera.SetPosLookAt(g_vZero, tVect3(0.0f, 0.0f, 10.0f), 0.0f);
     m_pRender->SetCamera(&camera);
     ASSERT_EQ(m_pRender->BeginFrame(), 1);
-    m_pRender->Clear(3, 1.0f, kClear, 0);
+    m_pRender->Clear(3, 1.0f, test::kFXPixelClear, 0);
     EXPECT_EQ(ps->Draw(), 0);
     m_pRender->EndFrame();
     ASSERT_EQ(m_pRender->Flip(), 1);
@@ -168,8 +107,8 @@ TEST_F(FXPSPixels, ABurstCoversItsSpritesSquaresInTheTexturesColour)
         const tParticle& p = ps->particles[i];
         const float h = p.size * 0.70710677f;
         float l, t, r, b;
-        ToScreen(camera, tVect3(p.pos.x - h, p.pos.y + h, p.pos.z), &l, &t);
-        ToScreen(camera, tVect3(p.pos.x + h, p.pos.y - h, p.pos.z), &r, &b);
+        test::FXToScreen(camera, tVect3(p.pos.x - h, p.pos.y + h, p.pos.z), &l, &t);
+        test::FXToScreen(camera, tVect3(p.pos.x + h, p.pos.y - h, p.pos.z), &r, &b);
         ASSERT_GT(l, 0.0f) << i;
         ASSERT_LT(r, float(kSize)) << i;
         ASSERT_GT(t, 0.0f) << i;
@@ -182,7 +121,7 @@ TEST_F(FXPSPixels, ABurstCoversItsSpritesSquaresInTheTexturesColour)
         int inside = 0;
         for (int y = int(s.t) + 1; y < int(s.b); ++y)
             for (int x = int(s.l) + 1; x < int(s.r); ++x) {
-                EXPECT_TRUE(Near(pixels[y * kSize + x], kTexture))
+                EXPECT_TRUE(test::FXNear(pixels[y * kSize + x], kTexture))
                     << "sprite " << i << " at " << x << "," << y << ": " << std::hex << pixels[y * kSize + x];
                 ++inside;
             }
@@ -191,7 +130,7 @@ TEST_F(FXPSPixels, ABurstCoversItsSpritesSquaresInTheTexturesColour)
     int drawn = 0;
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x) {
-            if (Near(pixels[y * kSize + x], kClear))
+            if (test::FXNear(pixels[y * kSize + x], test::kFXPixelClear))
                 continue;
             ++drawn;
             bool within = false;

@@ -1,0 +1,17 @@
+-- A clump of weed thrown up by a strike, tumbling and settling on the bed.
+function fx_gweed()
+  FXInfo(32, "fx_gweed", CLASSID_CFXG)
+  FXAbout("thrown clump of weed")
+  FXLife(3, 3, 0, 1, 1, 0)
+  GModel("Objects/Fish/lbass/lbass.skin")
+  GGForce(0, -9.8, 0)
+  GFriction(1, 0.5)
+  GColision(1, 0.3, 0.2)
+  GVelCone(30, 2, 3)
+  GAVel(90, 0, 30)
+  GScale(0.8, 1.2)
+  GSize(0, 0.2, 0.2, 0.2, 1, 0.1, 0.1, 0.1)
+  GColor(0, 1, 1, 1, 1, 0.8, 1, 1, 1, 1, 1, 1, 1, 1, 0)
+  GLighting(1)
+  FXMod(CLASSID_CMODTRAIL) MODTRAILInit(0.4, 0.03, 12) MODTRAILDraw(0.05, 0.8, 0.9, 1, "FxTrailShader")
+end

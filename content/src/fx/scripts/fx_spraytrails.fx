@@ -1,0 +1,15 @@
+-- Drops of spray, each dragging a short ribbon.
+function fx_spraytrails()
+  FXInfo(34, "fx_spraytrails", CLASSID_CFXPST)
+  FXAbout("spray drops with trails")
+  FXLife(1.5, 1.5, 0, 1, 1, 0)
+  PSParticles(12)
+  PSShader("FxSprayShader")
+  PSBurst(8, 12, 0)
+  PSVelType(1) PSVelCone(45, 2, 4, 0)
+  PSGForce(0, -9.8, 0)
+  PSLife(0, 0.6, 1)
+  PSSize(0, 0.03, 1, 0.05)
+  PSTTrailInit(0.2, 0.04, 8)
+  PSTTrailDraw(0.03, "FxTrailShader")
+end

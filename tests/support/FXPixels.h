@@ -1,0 +1,99 @@
+#pragma once
+// What the effects' pixel tests share: the headless GL device with the
+// effects' log channels, a texture of one colour, one effect definition and
+// its shader written into the test's home, and the reading of the screen.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/debug/DebugSystem.h"
+#include "engine/render/front/RenderCamera.h"
+#include "engine/render/texture/Texture.h"
+#include "support/Files.h"
+#include "support/LogCapture.h"
+#include "support/RenderDXPixels.h"
+#include "support/ShaderManagers.h"
+
+namespace test {
+
+inline constexpr int kFXPixelSize = 128;
+inline constexpr uint32_t kFXPixelClear = 0xFF000000;
+
+inline int FXChannel(uint32_t pixel, int c)
+{
+    return int((pixel >> (8 * c)) & 0xFF);
+}
+
+// Red, green and blue each within 2.
+inline bool FXNear(uint32_t a, uint32_t b)
+{
+    for (int c = 0; c < 3; ++c)
+        if (std::abs(FXChannel(a, c) - FXChannel(b, c)) > 2)
+            return false;
+    return true;
+}
+
+// The point in pixels, y down, through the camera's view and projection.
+inline void FXToScreen(const cRenderCamera& camera, const tVect3& p, float* x, float* y)
+{
+    const float v[4] = { p.x, p.y, p.z, 1.0f };
+    float c[4], clip[4];
+    for (int j = 0; j < 4; ++j)
+        c[j] = v[0] * camera.m_mView[j] + v[1] * camera.m_mView[4 + j] + v[2] * camera.m_mView[8 + j] +
+               v[3] * camera.m_mView[12 + j];
+    for (int j = 0; j < 4; ++j)
+        clip[j] = c[0] * camera.m_mProj[j] + c[1] * camera.m_mProj[4 + j] + c[2] * camera.m_mProj[8 + j] +
+                  c[3] * camera.m_mProj[12 + j];
+    *x = (clip[0] / clip[3] * 0.5f + 0.5f) * float(kFXPixelSize);
+    *y = (0.5f - clip[1] / clip[3] * 0.5f) * float(kFXPixelSize);
+}
+
+// The effect "<effect>.fx" of the text, the shader script and the texture
+// "<texture>" of 16 x 16 texels of one colour.
+struct tFXPixelScene
+{
+    const char* effect;
+    const char* effectText;
+    const char* shaderText;
+    const char* texture;
+    uint32_t texel;
+};
+
+class cFXPixels : public cRenderDXPixels
+{
+protected:
+    explicit cFXPixels(const tFXPixelScene& scene) : cRenderDXPixels(kFXPixelSize, kFXPixelSize), m_Scene(scene) {}
+    void SetUp() override
+    {
+        cDebugSystem::AddChannel(CH_SYSTEM, "SYSTEM");
+        cDebugSystem::AddChannel(CH_SHADERMAN, "SHADERMAN");
+        cDebugSystem::AddChannel(CH_FX, "FX");
+        cRenderDXPixels::SetUp();
+        if (!Opened())
+            return;
+        const std::string home = m_Log.Dir().Path().string() + "/";
+        const std::vector<uint32_t> texels(16 * 16, m_Scene.texel);
+        cTexture::SaveTga((home + m_Scene.texture).c_str(), 16, 16, texels.data());
+        WriteFile(home + "fx/scripts/" + m_Scene.effect + ".fx", m_Scene.effectText);
+        m_pManagers = std::make_unique<cShaderManagers>(home);
+        ASSERT_TRUE(m_pManagers->Run(m_Scene.shaderText));
+        cRender::SetScreenShotCallback([] {});
+    }
+    void TearDown() override
+    {
+        cRender::SetScreenShotCallback(nullptr);
+        m_pManagers.reset();
+        cRenderDXPixels::TearDown();
+    }
+
+    tFXPixelScene m_Scene;
+    cLogCapture m_Log{ cLogCapture::TEMP_DIR };
+    std::unique_ptr<cShaderManagers> m_pManagers;
+};
+
+} // namespace test
