@@ -16,6 +16,7 @@
 #include "engine/world/BspTree.h"
 #include "engine/core/io/ByteStream.h"
 #include "engine/core/save/SaveReferences.h"
+#include "support/AreaGrid.h"
 #include "support/LogCapture.h"
 #include "support/ObjectFakes.h"
 #include "support/Raises.h"
@@ -62,7 +63,6 @@ struct tTaskScene
 {
     explicit tTaskScene(const char* taskName)
     {
-        EXPECT_EQ(g_pLevel, nullptr);
         owner.m_pModel = model;
         brain.Init(&owner);
         task = CreateInstanceByName<cAITask>(taskName);
@@ -277,4 +277,73 @@ TEST(AIFireAt, TheConeAndRange)
     EXPECT_EQ(scene.brain.m_ActiveTasks.GetCount(), 0) << "a dead target completes it";
     EXPECT_EQ(scene.Last().m_dwCommand, 0u) << "the stop command to the shooter";
     AISetEntity(&task->m_pTarget, nullptr);
+}
+
+namespace {
+
+// The level's finder over a floor cut by a wall with a gap at its far end.
+struct tWalledLevel
+{
+    tWalledLevel()
+        : grid({ { "............", "............", "............", ".....#......", ".....#......", ".....#......",
+                   ".....#......", ".....#......", ".....#......", ".....#......", ".....#......", "............" } }),
+          previous(g_pLevel)
+    {
+        grid.Build();
+        level.m_pPathFinder = &grid.finder;
+        g_pLevel = &level;
+    }
+    ~tWalledLevel()
+    {
+        level.m_pPathFinder = nullptr;
+        g_pLevel = previous;
+    }
+    test::tAreaGrid grid;
+    cBspTree level;
+    cBspTree* previous;
+};
+
+} // namespace
+
+TEST(AIFollow, WalksTheFindersPathAroundAWallToItsTarget)
+{
+    tWalledLevel walled;
+    tTaskScene scene("Task_Follow");
+    auto* follow = static_cast<cAITask_Follow*>(scene.task);
+    follow->SetParam("walk_range", "1");
+    scene.owner.m_vPos = tVect3(2.5f, 0.0f, 5.5f);
+    scene.PlaceTarget(8.5f, 5.5f);
+    AISetEntity(&follow->m_pTarget, &scene.target);
+    scene.brain.StartTask("Task_Follow");
+
+    bool waited = false, crossed = false;
+    const float dt = 0.05f;
+    for (int tick = 0; tick < 600; tick++) {
+        walled.grid.finder.Update();
+        const size_t before = scene.model->m_Commands.size();
+        scene.brain.UpdateTasks(dt);
+        waited |= follow->m_pSolution && !follow->m_pSolution->Completed() && scene.Last().m_dwCommand == 0;
+        if (scene.model->m_Commands.size() == before)
+            continue;
+        // The body: it turns by the command's yaw and walks or runs along its new heading.
+        const tBodyCommand& command = scene.Last();
+        if (!(command.m_dwCommand & cAITask_Follow::BODYCMD_FORWARD))
+            continue;
+        tVect3& angles = scene.owner.m_vAngles;
+        angles.y += command.m_vCommand.y;
+        const float speed = (command.m_dwCommand & cAITask_Follow::BODYCMD_RUNTOGGLE) ? 4.0f : 2.0f;
+        const float r = angles.y * 0.017453292f;
+        scene.owner.m_vPos.x += std::sin(r) * speed * dt;
+        scene.owner.m_vPos.z += std::cos(r) * speed * dt;
+        crossed |= scene.owner.m_vPos.x > 5.0f && scene.owner.m_vPos.x < 6.0f && scene.owner.m_vPos.z < 11.0f &&
+                   scene.owner.m_vPos.z > 3.0f;
+    }
+    EXPECT_EQ(scene.brain.m_bPathFinding, 1);
+    EXPECT_TRUE(waited) << "it stood while the search ran";
+    EXPECT_FALSE(crossed) << "it went round the wall, not through it";
+    const tVect3 d = AISub(scene.target.m_vPos, scene.owner.m_vPos);
+    EXPECT_LT(std::sqrt(d.x * d.x + d.z * d.z), 1.5f);
+    scene.brain.StopTask("Task_Follow");
+    EXPECT_EQ(follow->m_pSolution, nullptr) << "End gives the solution back";
+    AISetEntity(&follow->m_pTarget, nullptr);
 }
