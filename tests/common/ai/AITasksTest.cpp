@@ -327,11 +327,11 @@ TEST(AIFollow, WalksTheFindersPathAroundAWallToItsTarget)
             continue;
         // The body: it turns by the command's yaw and walks or runs along its new heading.
         const tBodyCommand& command = scene.Last();
-        if (!(command.m_dwCommand & cAITask_Follow::BODYCMD_FORWARD))
+        if (!(command.m_dwCommand & BODYCMD_FORWARD))
             continue;
         tVect3& angles = scene.owner.m_vAngles;
         angles.y += command.m_vCommand.y;
-        const float speed = (command.m_dwCommand & cAITask_Follow::BODYCMD_RUNTOGGLE) ? 4.0f : 2.0f;
+        const float speed = (command.m_dwCommand & BODYCMD_RUNTOGGLE) ? 4.0f : 2.0f;
         const float r = angles.y * 0.017453292f;
         scene.owner.m_vPos.x += std::sin(r) * speed * dt;
         scene.owner.m_vPos.z += std::cos(r) * speed * dt;

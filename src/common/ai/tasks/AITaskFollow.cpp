@@ -8,6 +8,7 @@
 #include "common/ai/AIBrain.h"
 #include "common/objects/ObjHuman.h"
 #include "common/objects/PathBlocker.h"
+#include "engine/anim/BodyCommand.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/math/Shapes.h"
 #include "engine/nav/PathFinderInterface.h"

@@ -15,12 +15,6 @@ class cPathSolInterface;
 class cAITask_Follow : public cAITask
 {
 public:
-    static constexpr uint32_t BODYCMD_RUNTOGGLE = 0x1;
-    static constexpr uint32_t BODYCMD_CROUCHTOGGLE = 0x2;
-    static constexpr uint32_t BODYCMD_FORWARD = 0x8;
-    static constexpr uint32_t BODYCMD_BACKWARD = 0x10;
-    static constexpr uint32_t BODYCMD_STRAFELEFT = 0x20;
-    static constexpr uint32_t BODYCMD_STRAFERIGHT = 0x40;
     // Movement modes.
     static constexpr uint16_t MODE_FORWARD = 0;
     static constexpr uint16_t MODE_RETREAT = 1;

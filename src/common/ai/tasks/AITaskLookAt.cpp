@@ -7,6 +7,7 @@
 #include "common/CommonDll.h"
 #include "common/ai/AIBrain.h"
 #include "common/objects/ObjHuman.h"
+#include "engine/anim/BodyCommand.h"
 #include "engine/anim/BodyStateMachine.h"
 #include "engine/anim/ModelPart.h"
 #include "engine/anim/PartHumanLegs.h"

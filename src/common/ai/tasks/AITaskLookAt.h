@@ -39,10 +39,6 @@ protected:
 class cAITask_FireAt : public cAITask_LookAt
 {
 public:
-    static constexpr uint32_t BODYCMD_FIRE = 0x100;
-    static constexpr uint32_t BODYCMD_RELOAD = 0x200;
-    static constexpr uint32_t BODYCMD_NEEDSRELOAD = 0x1000000;
-
     static cModelReplicator s_Replicator;
     static void* CreateModel();
 

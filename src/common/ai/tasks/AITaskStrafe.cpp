@@ -5,6 +5,7 @@
 
 #include "common/ai/AIBrain.h"
 #include "common/objects/ObjHuman.h"
+#include "engine/anim/BodyCommand.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/physics/body/PhysObj.h"
 #include "engine/physics/object/PhysicsObject.h"
@@ -18,15 +19,6 @@ cModelReplicator cAITask_FlyModelCamera::s_Replicator("Task_FlyModelCamera", &cA
                                                       &cAITask::s_Replicator);
 cModelReplicator cAITask_FlyOnPath::s_Replicator("Task_FlyOnPath", &cAITask_FlyOnPath::CreateModel,
                                                  &cAITask::s_Replicator);
-
-namespace {
-constexpr uint32_t BODYCMD_RUNTOGGLE = 0x1;
-constexpr uint32_t BODYCMD_CROUCHTOGGLE = 0x2;
-constexpr uint32_t BODYCMD_SPRINTTOGGLE = 0x4;
-constexpr uint32_t BODYCMD_STRAFELEFT = 0x20;
-constexpr uint32_t BODYCMD_STRAFERIGHT = 0x40;
-constexpr uint32_t BODYCMD_JUMP = 0x80;
-}
 
 void* cAITask_Strafe::CreateModel()
 {
