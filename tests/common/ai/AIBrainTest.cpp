@@ -157,6 +157,23 @@ TEST(AIBrain, StartsStopsAndRunsTasksInTheActiveListsOrder)
     EXPECT_EQ(brain.GetTaskIndex(three.t3), 2);
 }
 
+TEST(AIBrain, TheStandInsCompleteAtOnce)
+{
+    cAIBrain brain;
+    for (const char* name : { "Task_Hide", "Task_Idle", "Task_FlyTo", "Task_FlyLookAt", "Task_FlyModelCamera",
+                              "Task_FlyOnPath" }) {
+        brain.AddTask(CreateInstanceByName<cAITask>(name));
+        ASSERT_NE(brain.StartTask(name), nullptr) << name;
+        brain.UpdateTasks(0.1f);
+        EXPECT_EQ(brain.m_ActiveTasks.GetCount(), 0) << name;
+    }
+    cAIBrain* flyer = CreateBrain("Brain_Flyer");
+    ASSERT_NE(flyer, nullptr);
+    flyer->Init(nullptr);
+    EXPECT_EQ(flyer->m_Tasks.GetCount(), 0);
+    flyer->Destroy();
+}
+
 TEST(AIBrain, ATaskThatDoesNotBeginIsTriedAgainAndAnEndLeftRunningRaises)
 {
     tThreeTasks three;

@@ -98,5 +98,8 @@ public:
     static void* CreateModel();
 
     const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
+    // Neither plans nor asks for a target.
+    void Begin() override { cAITask::Begin(); }
+    void End() override { cAITask::End(); }
     bool IsCompleted() override { return true; }
 };
