@@ -11,6 +11,8 @@
 
 #include "common/ai/AIBrain.h"
 #include "common/ai/brains/AIBrainCharacter.h"
+#include "common/ai/brains/AIBrainHuman.h"
+#include "common/ai/tasks/AITaskStrafe.h"
 #include "common/objects/ObjHuman.h"
 #include "common/objects/ObjItem.h"
 #include "engine/core/debug/DebugSystem.h"
@@ -191,6 +193,27 @@ TEST_F(ScrCharacter, ACompiledHumanCrouchesSetsFlagsAndWaitsForItsTask)
     m_pManager->UpdateOne(human->m_nScriptObject, 0.1f);
     EXPECT_EQ(object->m_bLatent, 0);
     EXPECT_STREQ(human->m_szTargetName, "resumed") << m_Log.Get();
+}
+
+TEST_F(ScrCharacter, TheBrainFunctionsReachTheHumanBrain)
+{
+    auto* human = Make<cObjHuman>("obj_human", "cScrHuman");
+    auto* object = ObjectOf<cScrCharacter>(human);
+    ASSERT_NE(object, nullptr);
+    ASSERT_TRUE(object->SetBrain("Brain_Human"));
+    auto* brain = dynamic_cast<cAIBrain_Human*>(human->m_pBrain);
+    ASSERT_NE(brain, nullptr);
+    object->ForceBrainActivate(-1.0f);
+    EXPECT_EQ(brain->m_fIdleLimit, -1.0f);
+    object->EnablePathFinding(false);
+    EXPECT_EQ(brain->m_bPathFinding, 0);
+    object->StartTask("Task_Strafe");
+    object->SetTaskParam("dist", "3");
+    EXPECT_EQ(static_cast<cAITask_Strafe*>(brain->FindTask("Task_Strafe"))->m_fDistanceSq, 9.0f);
+    EXPECT_FALSE(object->IsTaskCompleted("Task_Strafe"));
+    object->Deactivate();
+    EXPECT_EQ(brain->m_ActiveTasks.GetCount(), 0) << "every brain stops its tasks";
+    EXPECT_EQ(brain->m_InactiveTasks.GetCount(), 6);
 }
 
 TEST_F(ScrCharacter, TheTaskIsForgottenWithItsBrain)
