@@ -13,6 +13,7 @@
 #include "common/objects/ObjCharacter.h"
 #include "engine/anim/BodyCommand.h"
 #include "engine/anim/ModelPart.h"
+#include "engine/anim/PartHumanLegs.h"
 #include "engine/world/BspTree.h"
 #include "engine/core/io/ByteStream.h"
 #include "engine/core/save/SaveReferences.h"
@@ -346,4 +347,41 @@ TEST(AIFollow, WalksTheFindersPathAroundAWallToItsTarget)
     scene.brain.StopTask("Task_Follow");
     EXPECT_EQ(follow->m_pSolution, nullptr) << "End gives the solution back";
     AISetEntity(&follow->m_pTarget, nullptr);
+}
+
+TEST(AILookAt, BesideAnotherTaskTheTorsoStaysInsideTheLegsLimit)
+{
+    // The legs part of a real human, so that its follow limit and flag are the ones read.
+    struct cLeggedModel : public cNotingModel
+    {
+        cModelPart* GetPart(int index) override { return index == 0 ? &m_HumanLegs : cNotingModel::GetPart(index); }
+        using cModel::GetPart;
+        cPartHumanLegs m_HumanLegs;
+    };
+    tTaskScene scene("Task_LookAt");
+    auto* legged = new cLeggedModel;
+    scene.owner.m_pModel = legged;
+    delete scene.model;
+    scene.model = legged;
+    scene.brain.AddTask(CreateInstanceByName<cAITask>("Task_Strafe"));
+    auto* look = static_cast<cAITask_LookAt*>(scene.task);
+    look->m_fSpeed = 0.0f;
+    scene.owner.m_AABB = tAABB(-0.5f, 0.0f, -0.5f, 0.5f, 2.0f, 0.5f);
+    scene.PlaceTarget(10.0f, 0.0f);   // 90 degrees to the right
+    AISetEntity(&look->m_pTarget, &scene.target);
+    static_cast<cAITask_Strafe*>(*scene.brain.m_Tasks.GetAt(1))->SetParams(100.0f, 0);
+    scene.brain.StartTask("Task_LookAt");
+    scene.brain.StartTask("Task_Strafe");
+    legged->m_Torso.m_vAngles.y = 30.0f;
+    scene.brain.UpdateTasks(0.1f);
+    EXPECT_EQ(legged->m_HumanLegs.m_dwFollow, 0u) << "locked legs when it began";
+    ASSERT_EQ(legged->m_Torso.m_Commands.size(), 1u);
+    EXPECT_FLOAT_EQ(legged->m_Torso.m_Commands[0].m_vCommand.y, 10.0f) << "up to 45 - 5 degrees of twist";
+
+    scene.brain.StopTask("Task_Strafe");
+    scene.brain.UpdateTasks(0.1f);
+    ASSERT_EQ(legged->m_Torso.m_Commands.size(), 2u);
+    EXPECT_FLOAT_EQ(legged->m_Torso.m_Commands[1].m_vCommand.y, 60.0f) << "alone, all the way at speed 0";
+    scene.brain.StopTask("Task_LookAt");
+    AISetEntity(&look->m_pTarget, nullptr);
 }
