@@ -1,120 +1,92 @@
 #pragma once
-// The brain a character owns. Stand-in until the generic AI lands:
-// - registered in the model registry as "AIBrain", so that characters make and
-//   save brains by replicator name and type id;
-// - its operations do nothing beyond keeping what they are handed: the owner (a
-//   counted reference), the queued sense signals and a task list of plain tasks:
-//   StartTask appends a running task of any type, StopTask ends the tasks of a type,
-//   and nothing else moves them;
-// - its saved data is one 4-byte word, the path-finding switch.
-// There are no listener lists either: SpreadSignal reaches the characters of
-// g_apSignalListeners, which stay null until the AI keeps such lists.
+// The brain of one character: it owns the character's tasks and senses, keeps
+// which tasks run (every task is in exactly one of the inactive and active lists),
+// runs the senses and the running tasks every tick, and saves its tasks by name.
+// Removals from the two lists move the last element into the freed place.
 
 #include <cstdint>
-#include <string>
 #include <utility>
 #include <vector>
 
+#include "common/ai/AISense.h"
+#include "common/ai/AITask.h"
 #include "engine/core/containers/List.h"
 #include "engine/model/ModelReplicator.h"
 
 class cObjEntity;
 class cStream;
 
-// A task of a brain: its type name and state (1 after Begin, 2 after End).
-class cAITask
-{
-public:
-    explicit cAITask(const char* typeName) : m_Type(typeName ? typeName : "") {}
-    virtual ~cAITask() = default;
-    virtual int IsCompleted() { return 0; }
-    virtual void SetParam(const char* key, const char* value) {}
-
-    const char* GetClassType() const { return m_Type.c_str(); }
-    // Stand-in tasks have no replicator chain: the kind is the type name itself.
-    bool IsKindOf(const char* typeName) const { return typeName && m_Type == typeName; }
-
-    std::string m_Type;
-    int32_t m_nState = 0;
-};
-
 class cAIBrain
 {
 public:
-    static constexpr const char* KIND = "AIBrain";
+    static constexpr int MAX_TASKS = 255;              // the save keeps the count in a byte
+    static constexpr int MAX_TASK_NAME = 36;           // with the terminator
+
     static cModelReplicator s_Replicator;
     static void* CreateModel();
 
     cAIBrain() = default;
-    virtual ~cAIBrain();
     cAIBrain(const cAIBrain&) = delete;
     cAIBrain& operator=(const cAIBrain&) = delete;
 
+    virtual ~cAIBrain();
     virtual void Destroy() { delete this; }
     virtual const cModelReplicator* GetReplicator() const { return &s_Replicator; }
-    // Keeps a counted reference to the owner.
+    virtual void UpdateSenses(float dt);
+    virtual void UpdateTasks(float dt);
+    // Keeps a counted reference to the owner; subclasses add their tasks and senses after it.
     virtual void Init(cObjEntity* owner);
     // Destroys the brain; null, for the owner's pointer.
     virtual cAIBrain* Release();
-    virtual void Update(float frameTime) {}
-    virtual void Draw() {}
-    // A running task of that type, appended after the ended tasks of its kind are
-    // deleted; null for an empty type.
-    virtual cAITask* StartTask(const char* typeName);
-    // Every task of that kind ends (state 2).
-    virtual void StopTask(const char* typeName);
-    // The IsCompleted of the first task of that kind, 0 when none.
-    virtual int IsTaskCompleted(const char* typeName);
-    // The first task of that kind that has not ended.
-    virtual cAITask* IsTaskActive(const char* typeName);
-    virtual cAITask* FindTask(const char* typeName);
-    // -1 when the task is not in the list.
+    virtual void Update(float dt);
+    virtual void Draw();
+    virtual void AddTask(cAITask* task);
+    // The first inactive task of exactly that name becomes active (Begin waits for
+    // the next UpdateTasks); else the active one of that name; else null.
+    virtual cAITask* StartTask(const char* name);
+    // An active task becomes inactive, then ends; any other is left alone.
+    virtual void StopTask(cAITask* task);
+    virtual void StopTask(const char* name);
+    virtual void StopAllTasks();
+    // By kind, among the active tasks.
+    virtual bool IsTaskCompleted(const char* name);
+    virtual cAITask* IsTaskActive(const char* name);
+    // By kind, among all tasks.
+    virtual cAITask* FindTask(const char* name);
+    // -1 when the task is not this brain's.
     virtual int GetTaskIndex(const cAITask* task);
-    virtual void OnOwnerHurt(cObjEntity* attacker) {}
-    virtual void SetParam(const char* key, const char* value) {}
-    virtual void SetParamI(const char* key, int32_t value) {}
-    // Queues the pair for the senses, which the stand-in has none of.
-    virtual void AddSenseSignal(uint32_t signal, cObjEntity* source);
+    virtual void OnHurt(cObjEntity* attacker) {}
+    virtual void OnTaskCompleted(cAITask* task) {}
+    virtual void SetParam(const char* name, const char* value) {}
+    virtual void SetParamI(const char* name, int32_t value) {}
+    virtual void AddSense(cAISense* sense);
+    virtual void AddSenseSignal(uint32_t source, cObjEntity* entity);
     virtual void ForceActivate(float seconds) {}
-    virtual int GameSave(cStream* stream);
-    virtual int GameLoad(cStream* stream);
+    // False when the stream falls short or, on load, a task name is unknown or over-long.
+    virtual bool GameSave(cStream* stream);
+    virtual bool GameLoad(cStream* stream);
 
-    // Init, after a saved game was loaded.
-    void InitLoadEntity(cObjEntity* owner) { Init(owner); }
+    const char* GetClassType() const { return GetReplicator()->GetName(); }
+    bool IsKindOf(const char* typeName) const { return GetReplicator()->IsKindOf(typeName); }
+    bool IsKindOf(const cModelReplicator* entry) const { return GetReplicator()->IsKindOf(entry); }
+    // The owner as the base Init sets it, for a brain made to be loaded.
+    void InitLoadEntity(cObjEntity* owner) { cAIBrain::Init(owner); }
+    // Index in the active list, -1 when inactive.
+    int ActiveIndex(const cAITask* task) const;
 
-    cObjEntity* m_pOwner = nullptr;       // counted
-    cList<cAITask*> m_Tasks{ 0, 4 };      // owned
-    int32_t m_bPathFinding = 0;
-    std::vector<std::pair<uint32_t, cObjEntity*>> m_SenseSignals;   // the sources are not counted
+    cList<cAISense*> m_Senses{ 16, 16 };       // owned
+    std::vector<std::pair<uint32_t, cObjEntity*>> m_SenseSignals;   // the entities are not counted
+    cList<cAITask*> m_Tasks{ 16, 16 };         // owned
+    cList<cAITask*> m_InactiveTasks{ 16, 16 };
+    cList<cAITask*> m_ActiveTasks{ 16, 16 };
+    cObjEntity* m_pOwner = nullptr;            // counted
+    int32_t m_bPathFinding = 1;
+
+protected:
+    void DestroyTasks();
 };
 
-// The brain of characters, a stand-in as well: it keeps the command word, the target
-// (counted), the duration and the level-of-detail value that scripts write.
-class cAIBrainCharacter : public cAIBrain
-{
-public:
-    static cModelReplicator s_Replicator;
-    static void* CreateModel();
-
-    cAIBrainCharacter() = default;
-    ~cAIBrainCharacter() override;
-    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
-    // Stops every task and clears the command and the duration.
-    virtual void Deactivate();
-    // Holds a counted reference; null drops it.
-    void SetTarget(cObjEntity* target);
-
-    uint32_t m_dwCommand = 0;
-    cObjEntity* m_pTarget = nullptr;      // counted
-    float m_fDuration = 0.0f;
-    float m_fLOD = 0.0f;
-};
-
-// The brain factory: a brain of that replicator name or type id. Null when no
-// replicator has it; a replicator outside the brain family asserts and gives null.
+// A brain of that replicator name or type id. Null when no replicator has it; a
+// replicator outside the brain family asserts and gives null.
 cAIBrain* CreateBrain(const char* typeName);
 cAIBrain* CreateBrain(uint16_t typeId);
-
-// The AI's two lists of signal listeners: signals below 4 go to the first, 4 and
-// above to the second. Null while the AI keeps none.
-extern cList<cObjEntity*>* g_apSignalListeners[2];

@@ -7,6 +7,7 @@
 
 #include "common/CommonDll.h"
 #include "common/ai/AIBrain.h"
+#include "common/ai/brains/AIBrainCharacter.h"
 #include "common/objects/ObjHuman.h"
 #include "common/objects/ObjItem.h"
 #include "common/objects/PathBlocker.h"
@@ -346,7 +347,7 @@ void cObjCharacter::OnHurt(cObjEntity* attacker, float amount, int type, const t
     if (!(m_State.m_bEntityType == TYPE_CHEATABLE && godMode))
         cObjScriptedEntity::OnHurt(attacker, amount, type, point, direction);
     if (m_pBrain)
-        m_pBrain->OnOwnerHurt(attacker);
+        m_pBrain->OnHurt(attacker);
     unguard;
 }
 
@@ -506,7 +507,7 @@ void cObjCharacter::EnablePathFindingBlocker(int enable)
 void cObjCharacter::SpreadSignal(uint32_t signal)
 {
     guard(cObjCharacter::SpreadSignal);
-    cList<cObjEntity*>* listeners = g_apSignalListeners[signal < 4 ? 0 : 1];
+    cList<cObjEntity*>* listeners = g_apCharacterRegistries[signal < 4 ? 1 : 2];
     if (!listeners)
         return;
     for (int i = listeners->GetCount() - 1; i >= 0; i--) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/ai/AIBrain.h"
+#include "common/ai/brains/AIBrainCharacter.h"
 #include "common/objects/ObjCharacter.h"
 #include "common/objects/ObjHuman.h"
 #include "engine/core/debug/DebugSystem.h"
@@ -24,7 +25,7 @@ namespace {
 // The level of detail that leaves a character out of every detail range.
 const float kNoDetail = std::bit_cast<float>(0xDF0AC723u);
 constexpr uint32_t kCommandMask = 0xFFFF;
-constexpr int32_t kTaskEnded = 2;
+constexpr int32_t kTaskEnded = cAITask::STATE_FINISHED;
 
 const char* TextOf(const char* text)
 {
@@ -165,8 +166,11 @@ void cScrCharacter::Activate(int32_t command, int32_t target, int32_t millisecon
 
 void cScrCharacter::Deactivate()
 {
-    if (cAIBrainCharacter* brain = CharacterBrain(Brain("Deactivate")))
-        brain->Deactivate();
+    cAIBrain* brain = Brain("Deactivate");
+    if (cAIBrainCharacter* character = CharacterBrain(brain))
+        character->Deactivate();
+    else if (brain)
+        brain->StopAllTasks();
 }
 
 // ---- tasks

@@ -10,6 +10,7 @@
 
 #include "common/CommonDll.h"
 #include "common/ai/AIBrain.h"
+#include "common/ai/brains/AIBrainCharacter.h"
 #include "common/objects/ObjItem.h"
 #include "engine/anim/BodyStateMachine.h"
 #include "engine/anim/ModelPart.h"
@@ -35,15 +36,17 @@ public:
     static void* Create() { return new cTestBrain; }
     cTestBrain()
     {
-        m_Tasks.Add(new cAITask("TaskWalk"));
-        m_Tasks.Add(new cAITask("TaskLook"));
+        AddTask(CreateInstanceByName<cAITask>("Task_Strafe"));
+        AddTask(CreateInstanceByName<cAITask>("Task_LookAt"));
     }
     const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
-    void OnOwnerHurt(cObjEntity* attacker) override { m_Hurts.push_back(attacker); }
+    void OnHurt(cObjEntity* attacker) override { m_Hurts.push_back(attacker); }
     void Update(float) override { m_nUpdates++; }
     std::vector<cObjEntity*> m_Hurts;
     int m_nUpdates = 0;
 };
+// The switch, the count, then each task's name, active flag and data.
+constexpr int kTestBrainRecord = 2 + (12 + 1 + 18) + (12 + 1 + 8);
 cModelReplicator cTestBrain::s_Replicator("TestBrain", &cTestBrain::Create, &cAIBrain::s_Replicator);
 
 // A character whose script object keeps a current task.
@@ -100,7 +103,7 @@ protected:
     {
         noClip = 0;
         godMode = 0;
-        g_apSignalListeners[0] = g_apSignalListeners[1] = nullptr;
+        g_apCharacterRegistries[1] = g_apCharacterRegistries[2] = nullptr;
     }
     // A character with a body and a model of two parts.
     static void Embody(cObjCharacter& character)
@@ -343,8 +346,8 @@ TEST_F(Character, SignalsReachTheirListNeverTheSender)
     lowList.Add(&sender);
     highList.Add(&sender);
     highList.Add(&high);
-    g_apSignalListeners[0] = &lowList;
-    g_apSignalListeners[1] = &highList;
+    g_apCharacterRegistries[1] = &lowList;
+    g_apCharacterRegistries[2] = &highList;
     sender.SpreadSignal(3);
     sender.SpreadSignal(4);
     using tSignals = std::vector<std::pair<uint32_t, cObjEntity*>>;
@@ -476,7 +479,7 @@ void FillAndSave(tSavedCharacter& saved, bool staticBound, const char* brain, bo
         character->SetStaticBound(tAABB(-1, -2, -3, 4, 5, 6));
     if (brain) {
         character->SetBrain(brain);
-        character->m_pBrain->m_bPathFinding = 1234;
+        character->m_pBrain->m_bPathFinding = 0;
         if (task)
             character->m_pTask = *character->m_pBrain->m_Tasks.GetAt(1);
     }
@@ -523,7 +526,7 @@ TEST_F(Character, SaveAndLoadRestoreTheCharacter)
     EXPECT_EQ(character->m_StaticBound.max.z, 6.0f);
     ASSERT_NE(character->m_pBrain, nullptr);
     EXPECT_EQ(character->m_pBrain->GetReplicator(), &cTestBrain::s_Replicator);
-    EXPECT_EQ(character->m_pBrain->m_bPathFinding, 1234);
+    EXPECT_EQ(character->m_pBrain->m_bPathFinding, 0);
     EXPECT_EQ(character->m_pBrain->m_pOwner, character);
     EXPECT_EQ(character->m_pTask, *character->m_pBrain->m_Tasks.GetAt(1));
 }
@@ -536,7 +539,7 @@ TEST_F(Character, SavedTailsByFlagAndBrain)
     FillAndSave(taskless, false, "TestBrain", false);
     FillAndSave(brainless, false, nullptr, false);
     EXPECT_EQ(bound.size - plain.size, 24) << "the static bound only with flag 4";
-    EXPECT_EQ(plain.size - brainless.size, 4 + 1) << "the brain's word and the task index";
+    EXPECT_EQ(plain.size - brainless.size, kTestBrainRecord + 1) << "the brain's record and the task index";
     const uint8_t* plainBytes = Bytes(plain.stream);
     const uint8_t* tasklessBytes = Bytes(taskless.stream);
     EXPECT_EQ(plainBytes[plain.size - 1], 1);
@@ -560,9 +563,9 @@ TEST_F(Character, AnUnknownSavedBrainRefusesTheLoad)
     while (cModelReplicator::Find(unknown))
         unknown++;
     uint8_t* bytes = Bytes(saved.stream);
-    // The type id stands before the brain's word and the task index.
-    bytes[saved.size - 7] = uint8_t(unknown);
-    bytes[saved.size - 6] = uint8_t(unknown >> 8);
+    // The type id stands before the brain's record and the task index.
+    bytes[saved.size - 3 - kTestBrainRecord] = uint8_t(unknown);
+    bytes[saved.size - 2 - kTestBrainRecord] = uint8_t(unknown >> 8);
 
     test::cLogCapture log;
     tCharacterTable table;

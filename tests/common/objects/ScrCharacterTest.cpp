@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "common/ai/AIBrain.h"
+#include "common/ai/brains/AIBrainCharacter.h"
+#include "common/ai/brains/AIBrainHuman.h"
+#include "common/ai/tasks/AITaskStrafe.h"
 #include "common/objects/ObjHuman.h"
 #include "common/objects/ObjItem.h"
 #include "engine/core/debug/DebugSystem.h"
@@ -37,8 +40,8 @@ const char* kSource = R"(class cTestMan extends cScrHuman
         {
             SetTargetName("flags");
         }
-        StartTask("TaskWalk");
-        WaitForTask("TaskWalk");
+        StartTask("Task_Strafe");
+        WaitForTask("Task_Strafe");
         SetTargetName("resumed");
     }
     void Everything()
@@ -171,7 +174,7 @@ TEST_F(ScrCharacter, ACompiledHumanCrouchesSetsFlagsAndWaitsForItsTask)
     auto* human = Make<cObjHuman>("obj_human", "cTestMan");
     auto* object = ObjectOf<cScrHuman>(human);
     ASSERT_NE(object, nullptr) << m_Log.Get();
-    ASSERT_TRUE(human->SetBrain("AIBrain"));
+    ASSERT_TRUE(human->SetBrain("Brain_Human"));
 
     m_pManager->UpdateOne(human->m_nScriptObject, 0.1f);
     EXPECT_EQ(m_pVm->GetRunFailed(), 0) << m_Log.Get();
@@ -183,6 +186,7 @@ TEST_F(ScrCharacter, ACompiledHumanCrouchesSetsFlagsAndWaitsForItsTask)
     EXPECT_EQ(object->m_cLatentKind, cScrCharacter::LATENT_TASK);
     EXPECT_EQ(object->m_bLatent, 1);
 
+    object->CurrentTask()->m_nState = 1;   // as the brain's Begin leaves it
     m_pManager->UpdateOne(human->m_nScriptObject, 0.1f);
     EXPECT_EQ(object->m_bLatent, 1) << "the task runs";
     object->CurrentTask()->m_nState = 2;
@@ -191,19 +195,43 @@ TEST_F(ScrCharacter, ACompiledHumanCrouchesSetsFlagsAndWaitsForItsTask)
     EXPECT_STREQ(human->m_szTargetName, "resumed") << m_Log.Get();
 }
 
+TEST_F(ScrCharacter, TheBrainFunctionsReachTheHumanBrain)
+{
+    auto* human = Make<cObjHuman>("obj_human", "cScrHuman");
+    auto* object = ObjectOf<cScrCharacter>(human);
+    ASSERT_NE(object, nullptr);
+    ASSERT_TRUE(object->SetBrain("Brain_Human"));
+    auto* brain = dynamic_cast<cAIBrain_Human*>(human->m_pBrain);
+    ASSERT_NE(brain, nullptr);
+    object->ForceBrainActivate(-1.0f);
+    EXPECT_EQ(brain->m_fIdleLimit, -1.0f);
+    object->EnablePathFinding(false);
+    EXPECT_EQ(brain->m_bPathFinding, 0);
+    object->StartTask("Task_Strafe");
+    object->SetTaskParam("dist", "3");
+    EXPECT_EQ(static_cast<cAITask_Strafe*>(brain->FindTask("Task_Strafe"))->m_fDistanceSq, 9.0f);
+    EXPECT_FALSE(object->IsTaskCompleted("Task_Strafe"));
+    object->Deactivate();
+    EXPECT_EQ(brain->m_ActiveTasks.GetCount(), 0) << "every brain stops its tasks";
+    EXPECT_EQ(brain->m_InactiveTasks.GetCount(), 6);
+}
+
 TEST_F(ScrCharacter, TheTaskIsForgottenWithItsBrain)
 {
     auto* human = Make<cObjHuman>("obj_human", "cScrHuman");
     auto* object = ObjectOf<cScrCharacter>(human);
     ASSERT_NE(object, nullptr);
     for (const char* how : { "SetBrain", "OnDie" }) {
-        ASSERT_TRUE(human->SetBrain("AIBrain"));
-        object->StartTask("TaskWalk");
-        ASSERT_NE(object->CurrentTask(), nullptr);
-        object->StartTask("TaskWalk");
-        EXPECT_EQ(human->m_pBrain->m_Tasks.GetCount(), 1) << "the running task was stopped, and the brain let it go";
-        EXPECT_EQ(object->CurrentTask()->m_nState, 1);
-        object->WaitForTask("TaskWalk");
+        ASSERT_TRUE(human->SetBrain("Brain_Human"));
+        object->StartTask("Task_Strafe");
+        cAITask* first = object->CurrentTask();
+        ASSERT_NE(first, nullptr);
+        first->m_nState = 1;
+        object->StartTask("Task_Strafe");
+        EXPECT_EQ(object->CurrentTask(), first) << "the running task was stopped and started again";
+        EXPECT_EQ(human->m_pBrain->m_ActiveTasks.GetCount(), 1);
+        EXPECT_EQ(first->m_nState, 2) << "it begins again at the brain's next update";
+        object->WaitForTask("Task_Strafe");
         ASSERT_EQ(object->m_bLatent, 1);
         if (std::string(how) == "SetBrain")
             human->SetBrain("AIBrain");
@@ -211,14 +239,14 @@ TEST_F(ScrCharacter, TheTaskIsForgottenWithItsBrain)
             human->OnDie();
         EXPECT_EQ(object->CurrentTask(), nullptr) << how;
         object->SetTaskParam("k", "v");
-        EXPECT_FALSE(object->IsTaskCompleted("TaskWalk")) << how;
+        EXPECT_FALSE(object->IsTaskCompleted("Task_Strafe")) << how;
         EXPECT_EQ(object->LatentCare(), 1) << how << ": the wait is over";
         human->m_wRenderFlags &= uint16_t(~cObjScriptedEntity::FLAG_DEAD);
     }
 
     // A wait for a type the brain has no task of returns at once; a wait without a task raises.
     ASSERT_TRUE(human->SetBrain("AIBrain"));
-    object->WaitForTask("TaskNone");
+    object->WaitForTask("Task_None");
     EXPECT_EQ(object->m_bLatent, 0);
     object->m_bTaskGone = 0;
     object->m_cLatentKind = cScrCharacter::LATENT_TASK;
@@ -269,11 +297,12 @@ TEST_F(ScrCharacter, OtherKindsOfEntitiesAreRefused)
     EXPECT_EQ(character->m_pActivatingItem, nullptr);
 
     // The character brain's command, target, duration and detail.
-    object->StartTask("TaskWalk");
+    object->StartTask("Task_Strafe");
     EXPECT_EQ(object->CurrentTask(), nullptr) << "no brain";
-    ASSERT_TRUE(character->SetBrain("AIBrainCharacter"));
-    auto* brain = dynamic_cast<cAIBrainCharacter*>(character->m_pBrain);
-    ASSERT_NE(brain, nullptr);
+    EXPECT_FALSE(character->SetBrain("AIBrainCharacter")) << "the character brain has no entry of its own";
+    auto* brain = new cAIBrainCharacter;
+    character->m_pBrain = brain;
+    brain->Init(character);
     object->Activate(0x10005, plain->m_nScriptObject, 1500);
     EXPECT_EQ(brain->m_dwCommand, 5u);
     EXPECT_EQ(brain->m_pTarget, plain);

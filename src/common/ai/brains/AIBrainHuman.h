@@ -1,0 +1,35 @@
+#pragma once
+// The brain of human characters: six ground tasks and a sight sense; it runs its
+// tasks only while awake, which the script decides with "ForceBrainActivate".
+
+#include "common/ai/AIBrain.h"
+
+class cAIBrain_Human : public cAIBrain
+{
+public:
+    static cModelReplicator s_Replicator;
+    static void* CreateModel();
+
+    cAIBrain_Human() = default;
+    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
+    // Follow, strafe, go to, look at, fire at, go to facing; then the sight sense.
+    void Init(cObjEntity* owner) override;
+    // Awake while the idle timer is below the limit; a negative limit, always.
+    void Update(float dt) override;
+    void ForceActivate(float seconds) override;
+    bool GameSave(cStream* stream) override;
+    bool GameLoad(cStream* stream) override;
+
+    float m_fIdleTimer = 20.0f;
+    float m_fIdleLimit = 20.0f;
+};
+
+// Stand-in until the flyer lands: a flyer brain without tasks.
+class cAIBrain_Flyer : public cAIBrain
+{
+public:
+    static cModelReplicator s_Replicator;
+    static void* CreateModel();
+
+    const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
+};
