@@ -83,38 +83,32 @@ function CreditsText()
     SetTextFileToScroll("scripts/Credits.txt")
 end
 
+-- A sideways list of the widget atlas, its rows in the menus' text colours; the
+-- central selector's frame keeps its own place at the foot of the page.
+function Selector(id, left, top, right, bottom, up, down, selection, circular)
+    CreateItem(MENU_CUSTOM_LIST1)
+    SetItemID(id)
+    SetItemPosition(left, top, right, bottom)
+    SetShader("MenuAtlas")
+    CanReceiveFocus(TRUE)
+    SetJumpTable("UNUSED", "UNUSED", up, down)
+    SetSelectionType(selection)
+    SetCircular(circular)
+    SetSpecialColors(4294967295, 4285822255)
+    SetColorString(4291611852)
+end
+
 -- The options page: the master volume in a sideways list and the screen resolution in
 -- the central selector.
 function OptionsPage()
     CreateMenu("Options")
     SetFlag(MENU_PAGE_FULLSCREEN)
     Title("Options")
-
-    CreateItem(MENU_CUSTOM_LIST1)
-    SetItemID("VL")
-    SetItemPosition(200, 180, 440, 220)
-    SetShader("MenuAtlas")
-    CanReceiveFocus(TRUE)
-    SetJumpTable("UNUSED", "UNUSED", "BK", "RS")
+    Selector("VL", 200, 180, 440, 220, "BK", "RS", NORMAL_SEL, NOT_CIRCULAR)
     SetSizeMax(1)
-    SetSelectionType(NORMAL_SEL)
-    SetCircular(NOT_CIRCULAR)
-    SetSpecialColors(4294967295, 4285822255)
-    SetColorString(4291611852)
     Link(LINK_SND_VOLUME)
-
     TextItem("BK", "Back", 300, "RS", "VL", "backmenu")
-
-    CreateItem(MENU_CUSTOM_LIST1)
-    SetItemID("RS")
-    SetItemPosition(0, 360, 646, 420)
-    SetShader("MenuAtlas")
-    CanReceiveFocus(TRUE)
-    SetJumpTable("UNUSED", "UNUSED", "VL", "BK")
-    SetSelectionType(CENTRAL_SEL)
-    SetCircular(NOT_CIRCULAR)
-    SetSpecialColors(4294967295, 4285822255)
-    SetColorString(4291611852)
+    Selector("RS", 0, 360, 646, 420, "VL", "BK", CENTRAL_SEL, NOT_CIRCULAR)
     Link(LINK_VIDEO_RES)
 end
 
@@ -151,16 +145,7 @@ function CareerPage()
     SetColorString(4291611852)
     Link(LINK_GAME_REGS)
 
-    CreateItem(MENU_CUSTOM_LIST1)
-    SetItemID("WT")
-    SetItemPosition(0, 360, 646, 420)
-    SetShader("MenuAtlas")
-    CanReceiveFocus(TRUE)
-    SetJumpTable("UNUSED", "UNUSED", "RG", "BK")
-    SetSelectionType(CENTRAL_SEL)
-    SetCircular(CIRCULAR)
-    SetSpecialColors(4294967295, 4285822255)
-    SetColorString(4291611852)
+    Selector("WT", 0, 360, 646, 420, "RG", "BK", CENTRAL_SEL, CIRCULAR)
     AddListItem("Clear")
     AddListItem("Cloudy")
     AddListItem("Rain")
