@@ -142,9 +142,9 @@ TEST_F(InterfaceConsole, RegistersTheCommandsInOrderWithTheirArgumentsAndRemoves
     const int before = g_pConsole->GetSlotCount();
     RegisterInterfaceHooks();
     GameAddConsoleCommands();
-    // The game's 64 entries, the 85 commands, then the four saved options.
-    ASSERT_EQ(g_pConsole->GetSlotCount() - before, 64 + 85 + 4);
-    int index = before + 64;
+    // The game's 64 entries and its replay command, the 85 commands, then the four saved options.
+    ASSERT_EQ(g_pConsole->GetSlotCount() - before, 65 + 85 + 4);
+    int index = before + 65;
     for (const auto& c : commands) {
         const cConsoleSlot* slot = g_pConsole->GetSlot(index++);
         EXPECT_STREQ(slot->GetName(), c.name) << "registration order";

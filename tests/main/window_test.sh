@@ -10,32 +10,27 @@ probe=$3
 [ -n "${TOLVAR_CONTENT:-}" ] && [ -d "$TOLVAR_CONTENT/Tolvar" ] || { echo "FAIL: TOLVAR_CONTENT names no tree"; exit 1; }
 work=$(mktemp -d /tmp/tolvar-window-XXXXXX)
 # TOLVAR_SHOTS names a directory that keeps the screenshots, to look at.
-trap 'kill -KILL ${game:-} ${xserver:-} 2>/dev/null; [ -n "${TOLVAR_SHOTS:-}" ] && cp "$work"/bin/*.tga "$TOLVAR_SHOTS"/ 2>/dev/null; rm -rf "$work"' EXIT
+# The X server ends on TERM, which leaves no lock or socket behind.
+trap 'kill -KILL ${game:-} 2>/dev/null; kill -TERM ${xserver:-} 2>/dev/null; [ -n "${TOLVAR_SHOTS:-}" ] && cp "$work"/bin/*.tga "$TOLVAR_SHOTS"/ 2>/dev/null; rm -rf "$work"' EXIT
 mkdir -p "$work/bin" "$work/run"
 cp -r "$TOLVAR_CONTENT/Tolvar" "$work/Tolvar"
 cp "$tolvar" "$work/bin/tolvar"
 cd "$work/bin"
 export XDG_RUNTIME_DIR="$work/run" TOLVAR_REGISTRY="$work/registry" TOLVAR_NO_MESSAGEBOX=1
-unset SDL_VIDEODRIVER WAYLAND_DISPLAY
+unset SDL_VIDEODRIVER WAYLAND_DISPLAY DISPLAY
 
 fail() { echo "FAIL: $*"; echo "--- debug.log"; cat debug.log 2>/dev/null; exit 1; }
 
-# A display of our own: the first free number from 90 on, as Xvfb finds it.
-for n in $(seq 90 130); do
-    [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >xvfb.txt 2>&1 &
-    xserver=$!
-    disown $xserver
-    for _ in $(seq 50); do
-        [ -e "/tmp/.X11-unix/X$n" ] && break
-        sleep 0.1
-    done
-    if kill -0 $xserver 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then
-        export DISPLAY=":$n"
-        break
-    fi
-    xserver=
+# A display of our own: Xvfb takes the first free number and tells it.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>display.txt >xvfb.txt 2>&1 &
+xserver=$!
+disown $xserver
+for _ in $(seq 100); do
+    [ -s display.txt ] && break
+    kill -0 $xserver 2>/dev/null || break
+    sleep 0.1
 done
+[ -s display.txt ] && export DISPLAY=":$(head -n 1 display.txt)"
 [ -n "${DISPLAY:-}" ] || fail "no virtual display started: $(cat xvfb.txt)"
 
 wait_for() {
