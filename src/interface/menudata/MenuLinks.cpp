@@ -170,10 +170,10 @@ std::vector<tMenuLink> MakeTable()
         Text(S, LINK_CAST1, GetCastText1),
         Text(S, LINK_CAST2, GetCastText2),
         Text(S, LINK_CAST3, GetCastText3),
-        Index(21),                                   // LINK_IMAGE_WEATHER
-        Index(42),                                   // LINK_IMAGE_CONTROL
-        Index(91),                                   // LINK_SENSITIVITY_IMAGE1
-        Index(134),
+        Index(LINK_IMAGE_WEATHER),
+        Index(LINK_IMAGE_CONTROL),
+        Index(LINK_SENSITIVITY_IMAGE1),
+        Index(LINK_CAST1),
         // The options menus and the developer switches.
         Rows(LINK_VIDEO_HORIZ_OFFSET, GetVideoHorizOffset),
         Rows(LINK_VIDEO_VERT_OFFSET, GetVideoVertOffset),
