@@ -3,7 +3,11 @@
 // atlas mappings of their bands, lines and arrows, the scroll column drawn with
 // the pulsating arrow, and the walk of the selection to a clicked entry.
 
+#include <algorithm>
 #include <cstdint>
+
+#include "engine/core/containers/List.h"
+#include "interface/menudata/MenuLinks.h"
 
 class cMenuList;
 
@@ -28,5 +32,23 @@ bool Inside(float x, float y, float left, float top, float right, float bottom);
 char* SelectedArgument(char letter, int selected);
 // Moves up or down once per entry between the selection and the target; 0 when it is the selection.
 int StepTo(cMenuList& list, int target);
+
+// The refresh of a ranking list: a rows link empties the rows (release) and asks the
+// provider again, whose answer of 0 or more selects. The selection that results,
+// clamped into the rows, -1 without rows.
+template <class Row, class Release>
+int RefreshRows(uint8_t kind, tLinkProvider provider, cList<Row>& rows, int selected, Release release)
+{
+    if (kind == LINK_KIND_ROWS) {
+        release();
+        if (provider) {
+            const int chosen = reinterpret_cast<int (*)(cList<Row>*)>(provider)(&rows);
+            if (chosen >= 0)
+                selected = chosen;
+        }
+    }
+    const int count = rows.GetCount();
+    return count > 0 ? std::clamp(selected, 0, count - 1) : -1;
+}
 
 } // namespace menu_column

@@ -82,16 +82,7 @@ void cMenuTournamentPlacesList::UpdateLink()
     guard(cMenuTournamentPlacesList::UpdateLink);
     if (m_byLinkId == 0)
         return;
-    if (m_byLinkKind == LINK_KIND_ROWS) {
-        ReleaseList();
-        if (m_pfnLink) {
-            const int chosen = reinterpret_cast<tBoardLink>(m_pfnLink)(&m_Board);
-            if (chosen >= 0)
-                m_nSelected = chosen;
-        }
-    }
-    const int count = m_Board.GetCount();
-    m_nSelected = count > 0 ? std::clamp(m_nSelected, 0, count - 1) : -1;
+    m_nSelected = RefreshRows(m_byLinkKind, m_pfnLink, m_Board, m_nSelected, [this] { ReleaseList(); });
     unguard;
 }
 
