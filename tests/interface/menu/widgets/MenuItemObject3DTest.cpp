@@ -63,6 +63,15 @@ public:
     int m_nLive = 0;
 };
 
+cModel* g_pCaught = nullptr;
+cModel** CaughtSlot() { return &g_pCaught; }
+
+// An item on the caught fish's link with the test's slot in place of the career's.
+struct cCaughtFish : cMenuItemObject3D
+{
+    void Provide() { m_pfnLink = reinterpret_cast<tLinkProvider>(CaughtSlot); }
+};
+
 class MenuItemObject3D : public test::cItemsTest
 {
 protected:
@@ -152,11 +161,23 @@ TEST_F(MenuItemObject3D, FishAreFramedLargerAndSwim)
     item.Update(1.0f);
     EXPECT_FLOAT_EQ(item.GetAngle(), 0.0f) << "nothing turns without a model";
 
-    cMenuItemObject3D::SetAnimOnModel(&fish, "steadyslow");
+    cCaughtFish caught;
+    caught.Link(LINK_CAPTURED_FISH_MODEL);
+    caught.Provide();
+    g_pCaught = &fish;
+    caught.UpdateLink();
+    EXPECT_FLOAT_EQ(caught.GetScale(), cMenuItemObject3D::kFishSize / 2.0f) << "0.0315 over the box's depth";
+    EXPECT_EQ(caught.GetAnimate(), 1);
     EXPECT_EQ(fish.m_aParts[0].m_Anims, std::vector<std::string>{ "steadyslow" });
-    EXPECT_EQ(fish.m_aParts[1].m_Anims, std::vector<std::string>{ "steadyslow" }) << "every part, a missing one skipped";
+    caught.Update(0.5f);
+    EXPECT_EQ(fish.m_nUpdates, 2) << "the bound's update, then the swimming";
+    g_pCaught = nullptr;
+
+    cMenuItemObject3D::SetAnimOnModel(&fish, "steadyslow");
+    EXPECT_EQ(fish.m_aParts[1].m_Anims, (std::vector<std::string>{ "steadyslow", "steadyslow" }))
+        << "every part, a missing one skipped";
     cMenuItemObject3D::SetAnimOnModel(&fish, "");
-    EXPECT_EQ(fish.m_aParts[0].m_Anims.size(), 1u);
+    EXPECT_EQ(fish.m_aParts[0].m_Anims.size(), 2u) << "no name plays nothing";
 }
 
 TEST_F(MenuItemObject3D, TheAddedModelIsGivenBackWhenForgotten)
