@@ -19,7 +19,7 @@ struct tPakFolder
 };
 
 const tPakFolder kFolders[] = {
-    { "Tolvar/Objects/Humans/adultMale/", { "game.ap", "boat.ap" } },
+    { "Tolvar/Objects/Humans/adultMale/", { "game.ap", "boat.ap", "menu.ap" } },
     { "Tolvar/Objects/Humans/guide1/", { "guide.ap", "boat.ap" } },
 };
 

@@ -38,6 +38,10 @@ const tSampleModel kModels[] = {
     { "fish", "Tolvar/Objects/Fish/lbass/lbass.model" },
     { "fishrod", "Tolvar/Objects/Items/Rod/SportM/SportM_MH.model" },
     { "fishrod", "Tolvar/Objects/Items/Rod/lcast/lcast_h.model" },
+    // The menus' models: the rod of the tackle pages, the line's spool, the fish of the guide and the photos.
+    { "fishrod", "Tolvar/Objects/Items/Rod/SportM/m_SportM_MH.model" },
+    { "lure", "Tolvar/Objects/Items/Line/Finesse/Finesse.model" },
+    { "mfish", "Tolvar/Objects/menu/mfish/mlbass/mlbass.model" },
     { "water", "Tolvar/Objects/Lake/water/water.model" },
     { "flag", "Tolvar/Objects/misc/Flag/Flag.model" },
     { "bulb", "Tolvar/fx/Models/Lights/bulb.model" },

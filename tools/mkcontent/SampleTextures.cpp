@@ -41,6 +41,18 @@ std::vector<uint32_t> Checker(int side)
     return image;
 }
 
+// A region's photo background: sky over a shore over water, in bands from the top.
+std::vector<uint32_t> RegionPicture(int side)
+{
+    std::vector<uint32_t> image(size_t(side) * size_t(side));
+    for (int y = 0; y < side; ++y) {
+        const uint32_t colour = y < side / 2 ? 0x80B0E0 : y < side * 5 / 8 ? 0x507030 : 0x205070;
+        for (int x = 0; x < side; ++x)
+            image[size_t(y) * size_t(side) + size_t(x)] = kOpaque | colour;
+    }
+    return image;
+}
+
 // Sand: a warm base with grain from a fixed seed, so that every run writes the same bytes.
 std::vector<uint32_t> Sand(int side)
 {
@@ -153,6 +165,7 @@ const std::vector<tSampleTexture> kTextures = {
     { "Tolvar/textures/white.tga", 8, [](int side) { return Flat(side, kOpaque | 0xFFFFFF); } },
     { "Tolvar/textures/cursor.tga", 32, Cursor },
     { "Tolvar/textures/checker.tga", 64, Checker },
+    { "Tolvar/textures/sl_pic.tga", 64, RegionPicture },
     { "Tolvar/textures/sand.tga", 64, Sand },
     { "Tolvar/textures/water_base.tga", 8, [](int side) { return Flat(side, kOpaque | 0x204860); } },
     { "Tolvar/textures/water_env.tga", 32, Sky },

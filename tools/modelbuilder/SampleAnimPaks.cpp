@@ -74,7 +74,10 @@ const std::vector<tPakSpec>& Specs()
               { { 0, "stroll", 1.2f, 1, { 0, 0, 1.0f }, 18.0f, -1 },
                 { 0, "amble", 1.6f, 1, { 0, 0, 0.7f }, 0, 0 } } },
             { "early.ap", { { 0, "step", 1.0f, 0, { 0, 0, 0.5f }, 12.0f, -1 } } },
+            // The record photos' pose of the angler holding up a bass.
+            { "menu.ap", {} },
         };
+        AddStateAnims(paks[5].m_Anims, { "lbass_foto_1" }, 0, 3, 2.0f);
         AddStateAnims(paks[0].m_Anims, { "IdleStart", "Fishing", "Catch", "EnterFighting", "TurnLeft", "TurnRight" }, 0, 3,
                       1.0f);
         AddStateAnims(paks[0].m_Anims, { "EnterCasting", "Casting", "CastingArcade", "EnterFishing" }, 1, 1, 0.5f);

@@ -78,7 +78,9 @@ std::vector<tBoneSpec> HumanBones()
           { "hcapture", "BoneBlender", 9, { 0.05f, 0, 0 }, 0 },
           { "hrod", "BoneBlender", 9, { 0.05f, 0, 0.02f }, 0 },
           // The grip the hand reaches for: the end of the limb from the arm over the hand.
-          { "hgrip", "ModBoneLimbTarget", 9, { 0.05f, 0, 0 }, 0 } };
+          { "hgrip", "ModBoneLimbTarget", 9, { 0.05f, 0, 0 }, 0 },
+          // The left hand's tag, where the record photos hang the fish.
+          { "BipLHand", "Bone", 6, { -0.3f, 0.35f, 0.1f }, 0 } };
 }
 
 std::vector<tPartSpec> HumanParts(const char* torsoClass)
@@ -141,6 +143,12 @@ const std::vector<tModelSpec>& Specs()
                 { "capture2", 0.5f, 0, { 0, 0, 0 }, 40.0f },
                 { "capture3", 0.5f, 0, { 0, 0, 0 }, 50.0f } },
               "FishPart" } } },
+        // The fish of the menus: the lake's bass, swimming slowly in place or held up for a photo.
+        { "mfish",
+          { { "fish", "Bone", -1, { 0, 0, 0 }, 0.1f },
+            { "spine", "Bone", 0, { 0, 0, -0.2f }, 0.08f } },
+          { { "fish", "fish", nullptr,
+              { { "steadyslow", 2.0f, 1, { 0, 0, 0 }, 8.0f }, { "lbass_foto_1", 1.0f, 1, { 0, 0, 0 }, 4.0f } } } } },
         // The lake's surface: one bone, whose box its water stream gives.
         { "water", { { "water", "Bone", -1, { 0, 0, 0 }, 0 } }, { { "water", "water", nullptr, {} } } },
         { "rod",

@@ -154,6 +154,68 @@ function CareerPage()
     TextItem("BK", "Back", 430, "WT", "GO", "backmenu")
 end
 
+-- The results of a tournament: its board, or the ranking over every tournament,
+-- under a scroll column; Back leaves.
+function RankingPage(name, title, link)
+    CreateMenu(name)
+    SetFlag(MENU_PAGE_FULLSCREEN)
+    Title(title)
+    CreateItem(MENU_TOURNAMENT_PLACES_LIST)
+    SetItemID("PL")
+    SetItemPosition(80, 150, 560, 400)
+    SetShader("MenuAtlas")
+    CanReceiveFocus(TRUE)
+    SetJumpTable("UNUSED", "UNUSED", "BK", "BK")
+    SetSizeMax(10)
+    SetSelectionType(CENTRAL_SEL)
+    SetSpecialColors(4294967295, 4285822255)
+    SetColorString(4291611852)
+    SetScale(0.7)
+    SetStringAlign(TEXT_ALIGN_CENTER_Y_CENTER_X)
+    Link(link)
+    TextItem("BK", "Back", 420, "PL", "PL", "backmenu")
+end
+
+-- What the outing unlocked, each with its picture or its turning model, and the
+-- current rod turning beside the list.
+function AwardsPage()
+    CreateMenu("Awards")
+    SetFlag(MENU_PAGE_FULLSCREEN)
+    Title("Awards")
+    CreateItem(MENU_AWARD_LIST)
+    SetItemID("AW")
+    SetItemPosition(60, 150, 460, 390)
+    SetShader("MenuAtlas")
+    CanReceiveFocus(TRUE)
+    SetJumpTable("UNUSED", "UNUSED", "BK", "BK")
+    SetSizeMax(4)
+    SetSelectionType(CENTRAL_SEL)
+    SetSpecialColors(4294967295, 4285822255)
+    SetColorString(4291611852)
+    SetScale(0.7)
+    SetSplit(SPLIT)
+    Link(LINK_AWARD_LIST)
+    CreateItem(MENU_ITEM_OBJECT_3D)
+    SetItemPosition(470, 150, 620, 390)
+    Link(LINK_ROD)
+    TextItem("BK", "Back", 420, "AW", "AW", "backmenu")
+end
+
+-- The photo of a record catch of the current species: the region's picture, the
+-- angler and the fish in the angler's hand.
+function RecordsPage()
+    CreateMenu("Records")
+    SetFlag(MENU_PAGE_FULLSCREEN)
+    Title("Records")
+    CreateItem(16384)
+    SetItemPosition(180, 150, 460, 380)
+    Link(LINK_HIGH_SCORE_FISH_SPECIES)
+    CreateItem(MENU_IMAGE)
+    SetItemPosition(470, 150, 620, 260)
+    Link(LINK_IMAGE_MAP)
+    TextItem("BK", "Back", 420, "UNUSED", "UNUSED", "backmenu")
+end
+
 function LoadMenus()
     RegisterMenuResources()
 
@@ -197,6 +259,10 @@ function LoadMenus()
     CreateMenu("BootError")
 
     CareerPage()
+    RankingPage("Results", "Results", LINK_TOURNAMENT_PLACES_LIST)
+    RankingPage("Ranking", "Ranking", LINK_GENERAL_RANKING)
+    AwardsPage()
+    RecordsPage()
     OptionsPage()
     BackPage("Credits")
     CreditsText()

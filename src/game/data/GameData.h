@@ -33,6 +33,7 @@ constexpr int MAX_REGIONS = 12;
 constexpr int TOUR_MAP_SIZE = 6;
 constexpr int TOUR_SHADER_SIZE = 10;
 constexpr int TOUR_TAG_SIZE = 10;
+constexpr int TOUR_SCORING_SIZE = 16;
 constexpr int MAX_TOURNAMENTS = 32;
 constexpr int TIP_KINDS = 4;
 constexpr int MAP_NAME_SIZE = 6;
@@ -115,6 +116,7 @@ struct tTourStruct
     char m_szMap[TOUR_MAP_SIZE];
     char m_szShaderName[TOUR_SHADER_SIZE];
     char m_szTag[TOUR_TAG_SIZE];
+    char m_szScoring[TOUR_SCORING_SIZE];      // "weight", "length", "time" or points, as the results show it
     uint16_t m_wTimeLimit;                    // hours
     uint16_t m_wStartTime;                    // minutes after midnight
     int32_t m_nShader;                        // -1 while the picture is not loaded

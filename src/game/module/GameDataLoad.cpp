@@ -179,6 +179,7 @@ void ClearGameTournaments()
         tour.m_wId = 0;
         tour.m_szMap[0] = 0;
         tour.m_szShaderName[0] = 0;
+        tour.m_szScoring[0] = 0;
         tour.m_wTimeLimit = 0;
         tour.m_wStartTime = 0;
         tour.m_nShader = -1;

@@ -94,6 +94,16 @@ int SetStartTime(lua_State* L)
     unguard;
 }
 
+// SetScoring(type): what the results rank by and show.
+int SetScoring(lua_State* L)
+{
+    guard(SetTournamentScoring);
+    if (tTourStruct* tour = CurrentTour())
+        Copy2StaticString(tour->m_szScoring, Text(L, 1), sizeof tour->m_szScoring);
+    return 0;
+    unguard;
+}
+
 // SetFlags(flags, livewell variant)
 int SetTournamentFlags(lua_State* L)
 {
@@ -120,6 +130,7 @@ void RegisterTournamentsLua(lua_State* L)
         { "SetTimeLimit", SetTimeLimit },
         { "SetStartTime", SetStartTime },
         { "SetFlags", SetTournamentFlags },
+        { "SetScoring", SetScoring },
     };
     Register(L, s_aNatives, MAP_FLAG_CONSTANTS);
     unguard;

@@ -17,6 +17,8 @@
 #include "interface/menu/items/MIScrollItems.h"
 #include "interface/menu/items/MenuItemString.h"
 #include "interface/menu/widgets/MenuButton.h"
+#include "interface/menu/widgets/MenuImage.h"
+#include "interface/menu/widgets/MenuItemObject3D.h"
 #include "interface/menu/widgets/MenuItemStaticPanel.h"
 #include "interface/menu/widgets/MenuList.h"
 
@@ -77,6 +79,16 @@ cMenuItemStaticPanel* EditedPanel()
     return dynamic_cast<cMenuItemStaticPanel*>(EditedItem());
 }
 
+cMenuImage* EditedImage()
+{
+    return dynamic_cast<cMenuImage*>(EditedItem());
+}
+
+cMenuItemObject3D* EditedObject3D()
+{
+    return dynamic_cast<cMenuItemObject3D*>(EditedItem());
+}
+
 cMenuList* EditedList()
 {
     return dynamic_cast<cMenuList*>(EditedItem());
@@ -126,6 +138,10 @@ int On(F&& action)
     int name(lua_State* L) { return On<EditedPanel>([L](cMenuItemStaticPanel& item) { (void)L; body; }); }
 #define LIST_FN(name, body) \
     int name(lua_State* L) { return On<EditedList>([L](cMenuList& item) { (void)L; body; }); }
+#define IMAGE_FN(name, body) \
+    int name(lua_State* L) { return On<EditedImage>([L](cMenuImage& item) { (void)L; body; }); }
+#define OBJECT3D_FN(name, body) \
+    int name(lua_State* L) { return On<EditedObject3D>([L](cMenuItemObject3D& item) { (void)L; body; }); }
 // Stand-ins until the widgets land: their setters do nothing on the classes built so far.
 #define WIDGET_FN(name) \
     int name(lua_State*) { return 0; }
@@ -169,12 +185,12 @@ LIST_FN(SetSizeMax, item.SetSizeMax(I32(L, 1)))
 LIST_FN(SetTitlePos, item.SetTitle(Float(L, 1), Float(L, 2), Float(L, 3), Float(L, 4)))
 LIST_FN(ShowFocusedItem, item.ShowFocusedItem(uint8_t(U32(L, 1))))
 LIST_FN(StandardScrollValue, item.StandardScrollValue(U32(L, 1)))
-WIDGET_FN(AddImage)
-WIDGET_FN(SetImageDir)
-WIDGET_FN(AddModel3D)
-WIDGET_FN(SetModelScale)
-WIDGET_FN(SetRotation)
-WIDGET_FN(SetRotationAngle)
+IMAGE_FN(AddImage, item.AddImage(Text(L, 1), Float(L, 2), Float(L, 3), Float(L, 4), Float(L, 5)))
+IMAGE_FN(SetImageDir, item.SetImageDir(I32(L, 1)))
+OBJECT3D_FN(AddModel3D, item.AddModel3D(Text(L, 1)))
+OBJECT3D_FN(SetModelScale, item.SetModelScale(Float(L, 1)))
+OBJECT3D_FN(SetRotation, item.SetRotation(I32(L, 1)))
+OBJECT3D_FN(SetRotationAngle, item.SetRotationAngle(Float(L, 1)))
 SCROLL_FN(SetScrollSpeed, item.m_fSpeed = Float(L, 1))
 SCROLL_FN(SetAlphaDist, item.m_fAlphaDist = Float(L, 1))
 SCROLL_FN(SetScrollType, item.SetScrollType(I32(L, 1)))

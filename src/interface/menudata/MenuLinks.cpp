@@ -11,6 +11,7 @@
 #include "interface/menudata/AwardLinks.h"
 #include "interface/menudata/CaptureCode.h"
 #include "interface/menudata/OptionLinks.h"
+#include "interface/menudata/PictureLinks.h"
 #include "interface/menudata/RegionLinks.h"
 #include "interface/menudata/ScoreLinks.h"
 #include "interface/menudata/TackleLinks.h"
@@ -33,6 +34,7 @@ tMenuLink Shader(uint8_t id, tShaderLink f) { return Row(LINK_FAMILY_IMAGE, id, 
 
 tMenuLink Model(uint8_t id, tModelLink f) { return Row(LINK_FAMILY_OBJECT3D, id, LINK_KIND_MODEL, f); }
 tMenuLink File(uint8_t id, tNewTextLink f) { return Row(LINK_FAMILY_SCROLL, id, LINK_KIND_FILE_NAME, f); }
+tMenuLink Picture(uint8_t id, tPictureLink f) { return Row(LINK_FAMILY_PICTURE, id, LINK_KIND_PICTURE, f); }
 tMenuLink Index(uint8_t id, tIntLink f = nullptr) { return Row(LINK_FAMILY_IMAGE, id, LINK_KIND_INT, f); }
 
 constexpr uint8_t S = LINK_FAMILY_STRING;
@@ -162,6 +164,8 @@ std::vector<tMenuLink> MakeTable()
         Shader(LINK_HS_LARGE_CAPTURE, GetHSCaptureTournamentImage),
         Text(S, LINK_HS_LARGE_CAPTURE3, GetHSCaptureAreaName),
         Text(S, LINK_LARGE_CAPTURE_OPTION, GetHSCapturePlayer),
+        Picture(LINK_HIGH_SCORE_FISH_SPECIES, GetRecordsPicture),
+        Picture(LINK_HS_LARGE_CAPTURE, GetHSPicture),
         // The capture code, the control texts and the option pictures.
         Text(S, LINK_HIGH_SCORE_FISH_CODE, GetFishCaptureCode),
         Text(S, LINK_HS_LARGE_CAPTURE2, GetSavedFishCaptureCode),
@@ -170,10 +174,10 @@ std::vector<tMenuLink> MakeTable()
         Text(S, LINK_CAST1, GetCastText1),
         Text(S, LINK_CAST2, GetCastText2),
         Text(S, LINK_CAST3, GetCastText3),
-        Index(21),                                   // LINK_IMAGE_WEATHER
-        Index(42),                                   // LINK_IMAGE_CONTROL
-        Index(91),                                   // LINK_SENSITIVITY_IMAGE1
-        Index(134),
+        Index(LINK_IMAGE_WEATHER),
+        Index(LINK_IMAGE_CONTROL),
+        Index(LINK_SENSITIVITY_IMAGE1),
+        Index(LINK_CAST1),
         // The options menus and the developer switches.
         Rows(LINK_VIDEO_HORIZ_OFFSET, GetVideoHorizOffset),
         Rows(LINK_VIDEO_VERT_OFFSET, GetVideoVertOffset),

@@ -51,6 +51,7 @@ enum eMenuLinkFamily : uint8_t
     LINK_FAMILY_PANEL = 5,      // the static panel
     LINK_FAMILY_IMAGE = 6,
     LINK_FAMILY_OBJECT3D = 7,
+    LINK_FAMILY_PICTURE = 8,    // the picture item, photo elements
 };
 
 // The link ids the menu scripts know by these names.
@@ -76,7 +77,9 @@ enum eMenuLinkId : uint8_t
     LINK_LURE_DIM = 18,
     LINK_LINE = 19,
     LINK_LINE_PROP = 20,
+    LINK_IMAGE_WEATHER = 21,
     LINK_IMAGE_MAP = 22,
+    LINK_IMAGE_CONTROL = 42,
     LINK_CURR_ROD = 43,
     LINK_CURR_LURE = 44,
     LINK_CURR_LINE = 45,
@@ -116,6 +119,7 @@ enum eMenuLinkId : uint8_t
     LINK_AWARD_LIST = 88,
     LINK_AWARD_TOURNAMENT = 89,
     LINK_TOURNAMENT_PLACES_LIST = 90,
+    LINK_SENSITIVITY_IMAGE1 = 91,
     LINK_REMAINING_TIME = 95,
     LINK_ROD_TOUR = 96,
     LINK_ROD_PROP_TOUR = 97,
@@ -176,6 +180,26 @@ struct tMenuAwardRow
     float m_fModelAngle;        // degrees
 };
 
+// One part of a photo: a picture drawn over the item, or a model of its 3D scene.
+// The strings and the resources belong to the element, whose owner frees them.
+struct tPictureElement
+{
+    enum eKind : uint8_t
+    {
+        MODEL = 0,
+        IMAGE = 1,
+    };
+    char* m_pszName;     // the model path or the shader name
+    char* m_pszPack;     // what the menus' reader reads first; the key a loaded resource is kept by
+    char* m_pszAnim;     // played on every part of the model
+    cModel* m_pModel;    // null until loaded
+    int32_t m_nShader;   // -1 until loaded
+    float m_fScale;      // relative to the model it hangs on
+    int32_t m_nTask;     // the reader's task, -1 for none
+    uint8_t m_byKind;    // eKind
+    uint8_t m_byWarned;  // the element could not be made and said so
+};
+
 using tLinkProvider = void (*)();
 using tIntLink = int (*)();
 using tTextLink = const char* (*)();
@@ -185,6 +209,7 @@ using tBoardLink = int (*)(cList<tBoardRow>* rows);
 using tAwardsLink = int (*)(cList<tMenuAwardRow>* rows);
 using tShaderLink = int32_t* (*)();
 using tModelLink = cModel** (*)();
+using tPictureLink = void (*)(cList<tPictureElement>* elements);
 
 struct tMenuLink
 {

@@ -65,7 +65,7 @@ TEST(SampleModels, PartsHoldTheirBonesAndAnimations)
           { "left&right", "turn", "capture1", "capture2", "capture3" } },
         { "human", "legs", "cAnglerLegs", { "Bip", "thigh_l", "calf_l", "foot_l", "thigh_r", "calf_r", "foot_r" },
           { "idle", "walk" }, "HumanLegs" },
-        { "human", "torso", "cAnglerTorso", { "spine", "arm_r" }, { "idle", "capture1", "capture2", "capture3" },
+        { "human", "torso", "cAnglerTorso", { "spine", "arm_r", "BipLHand" }, { "idle", "capture1", "capture2", "capture3" },
           "HumanTorso" },
         { "human", "hand", "cAnglerHand", { "hand_r", "hcapture", "hrod", "hgrip" }, { "idle" } },
         { "human", "Head", "cAnglerHead", { "head" }, { "idle" } },

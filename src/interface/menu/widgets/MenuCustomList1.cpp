@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/core/DrawFuncs.h"
+#include "game/core/GeomFuncs.h"
 #include "game/core/MenuManager.h"
 #include "game/core/MenuPageBase.h"
 #include "interface/menu/MenuPage.h"
@@ -77,6 +78,12 @@ void PulsedRect(const float* full, float time, float* out)
     const float t = time / cMenuList::kPulsationMax;
     for (int i = 0; i < 4; ++i)
         out[i] = full[i] + (shrunk[i] - full[i]) * t;
+}
+
+void InsetPulsedRect(const float* full, float time, float* out)
+{
+    const float shrunk[4] = { full[0] + 2.6f, full[1] + 3.0f, full[2] - 2.6f, full[3] - 3.0f };
+    LerpRet(full, shrunk, out, time, cMenuList::kPulsationMax);
 }
 
 cMenuCustomList1::cMenuCustomList1()

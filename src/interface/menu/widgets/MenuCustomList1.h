@@ -84,3 +84,5 @@ void UpdateArrowPulsation(float dt, int8_t& arrow, float& time, int8_t& directio
 void UpdateTextPulse(float dt, float& pulse, int8_t& direction);
 // The rectangle of a pulsating arrow: between full and shrunk by 10 % on each side.
 void PulsedRect(const float* full, float time, float* out);
+// The same towards the rectangle inset by 2.6 across and 3 down, as the arrow columns pulse.
+void InsetPulsedRect(const float* full, float time, float* out);

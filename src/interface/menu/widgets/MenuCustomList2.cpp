@@ -102,12 +102,8 @@ void cMenuCustomList2::DrawScroll()
             Sprite(arrows[i], maps[i]);
             continue;
         }
-        const float* full = arrows[i];
-        const float shrunk[4] = { full[0] + 2.6f, full[1] + 3.0f, full[2] - 2.6f, full[3] - 3.0f };
-        const float t = m_fPulsation / kPulsationMax;
         float pulsed[4];
-        for (int j = 0; j < 4; ++j)
-            pulsed[j] = full[j] + (shrunk[j] - full[j]) * t;
+        InsetPulsedRect(arrows[i], m_fPulsation, pulsed);
         Sprite(pulsed, maps[i]);
     }
 }

@@ -1,7 +1,8 @@
 // The menu widgets drawn on the headless GL device with the generated tree's
 // shaders, the menu widgets' atlas and the menu font: a custom button's frame and
 // text, a selector's frame and its neighbours' texts, a vertical list's rows and
-// arrows, each inside its rectangle.
+// arrows, each inside its rectangle; the places table's highlighted line and a
+// linked picture fading out over the new one.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,11 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/shader/ShaderManager.h"
 #include "game/core/FontMod.h"
 #include "game/core/MenuManager.h"
 #include "interface/menu/widgets/MenuButton.h"
 #include "interface/menu/widgets/MenuCustomList1.h"
 #include "interface/menu/widgets/MenuCustomList2.h"
+#include "interface/menu/widgets/MenuImage.h"
+#include "interface/menu/widgets/MenuTournamentPlacesList.h"
 #include "support/Files.h"
 #include "support/RenderDXPixels.h"
 #include "support/ShaderManagers.h"
@@ -48,15 +52,38 @@ uint32_t AtlasColour(const char* name)
     return 0;
 }
 
-bool Near(uint32_t a, uint32_t b)
+bool Near(uint32_t a, uint32_t b, int tolerance = 2)
 {
     for (int shift = 0; shift < 24; shift += 8) {
         const int d = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
-        if (d < -2 || d > 2)
+        if (d < -tolerance || d > tolerance)
             return false;
     }
     return true;
 }
+
+// A places list on thirty competitors, the player at place 18.
+class cBoardList : public cMenuTournamentPlacesList
+{
+public:
+    void Fill()
+    {
+        for (int i = 0; i < 30; ++i)
+            AddBoardRow(&GetBoard(), i == 17 ? nullptr : ("Angler " + std::to_string(i)).c_str(), i + 1, float(90 - i));
+    }
+};
+
+// An image on handles of the test's.
+class cLinkedImage : public cMenuImage
+{
+public:
+    void Show(int32_t* current, int32_t* previous)
+    {
+        m_pShader = current;
+        m_pnPrevImage = previous;
+        m_fFadeTime = kFadeTime;
+    }
+};
 
 class MenuWidgetPixels : public test::cRenderDXPixels
 {
@@ -194,4 +221,52 @@ TEST_F(MenuWidgetPixels, AVerticalListPrintsItsRowsBesideItsArrowColumn)
     focused = Count(frame, kFocusText, 236, 243, 440, 288);
     EXPECT_GT(focused.first, 0) << "a move down highlights the second row";
     EXPECT_EQ(focused.second, 0);
+}
+
+TEST_F(MenuWidgetPixels, ThePlacesTableHighlightsTheSixthLine)
+{
+    if (!Opened())
+        return;
+    cBoardList list;
+    list.SetShader("MenuAtlas");
+    list.SetPosition(80, 150, 560, 370);   // eleven lines of 20
+    list.SetSizeMax(10);
+    list.SetColorString(kText);
+    list.SetSpecialColors(kFocusText, 0);
+    list.SetScale(0.6f);
+    list.Fill();
+    list.SetSelected(17);
+    const std::vector<uint32_t> frame = Frame(list);
+    // The selected row sits on line 6 under the header, its band 280..290; in the name
+    // box, which the player's line leaves empty without a player name. The band's few
+    // texels blend a little with the grey around them.
+    const uint32_t band = AtlasColour("rank focus band");
+    EXPECT_TRUE(Near(frame[size_t(285 * 640 + 300)], band, 12)) << std::hex << frame[285 * 640 + 300];
+    EXPECT_FALSE(Near(frame[size_t(305 * 640 + 300)], band, 12)) << "the next band is plain";
+    const auto focused = Count(frame, kFocusText, 0, 150 + 6 * 20, 640, 150 + 8 * 20);
+    EXPECT_GT(focused.first, 0) << "the player's line in the focus colour";
+    EXPECT_EQ(focused.second, 0);
+    EXPECT_TRUE(Near(frame[size_t(165 * 640 + 93)], AtlasColour("list arrow"), 6)) << "the up arrow";
+}
+
+TEST_F(MenuWidgetPixels, TheOldPictureFadesOutOverTheNewOne)
+{
+    if (!Opened())
+        return;
+    int32_t white = g_pShaderManager->LoadShader("MouseCursor");
+    int32_t checker = g_pShaderManager->LoadShader("ConsoleShader");
+    ASSERT_NE(white, -1);
+    cLinkedImage image;
+    image.SetPosition(100, 100, 300, 300);
+    image.Show(&white, &checker);
+    image.Update(0.75f);
+    image.Update(0.0f);   // 0.75 s left: the old picture at alpha 63
+    const std::vector<uint32_t> frame = Frame(image);
+    // A checker square, light or dark, over white at a quarter.
+    const int red = int((frame[size_t(110 * 640 + 110)] >> 16) & 0xFF);
+    const int light = 255 - (255 - 0xE0) * 63 / 255, dark = 255 - (255 - 0x40) * 63 / 255;
+    EXPECT_TRUE(std::abs(red - light) <= 3 || std::abs(red - dark) <= 3) << red;
+    EXPECT_TRUE(Near(frame[size_t(50 * 640 + 50)], 0)) << "nothing outside";
+    g_pShaderManager->DeleteShader(white);
+    g_pShaderManager->DeleteShader(checker);
 }
