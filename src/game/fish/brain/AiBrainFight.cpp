@@ -293,17 +293,17 @@ void cAiBrainMod::InitEscapeState()
     StopAllTasks();
     if (m_pFish)
         m_pFish->DestroyPhysFish();
-    cAiTaskMod* hide = StartTask(TASK_HIDE);
     tVect3 point;
     if (m_nClientId >= 0 && g_pAiManager && m_pFish && g_pAiManager->GetHidePoint(m_nClientId, m_pFish->m_vPos, &point) != -1) {
         point.y = std::clamp(point.y, kHideDeepest, g_fWaterLevel - kHideUnder);
-        if (hide) {
+        if (cAiTaskMod* hide = StartTask(TASK_HIDE)) {
             hide->SetTaskParam(AITASKPARAM_HIDEPOINT, tAiTaskParam::Vector(point));
             hide->Begin();
         }
         return;
     }
-    // The started hide task stops with the next state change.
+    // No hide task is left running: with no way points it would end in this very update
+    // and have the fish removed instead of going back to its routine.
     m_nNextState = AISTATE_DAILYROUTINE;
     m_nClientId = -1;
 }
