@@ -13,22 +13,12 @@
 #include "game/bsm/FishPart.h"
 #include "game/fish/ObjBaseFish.h"
 #include "game/server/GameServer.h"
+#include "support/VectorExpect.h"
 #include "support/fishkit/HookedFish.h"
 
 namespace {
 
-void ExpectVec(const tVect3& got, const tVect3& want, const char* what)
-{
-    EXPECT_NEAR(got.x, want.x, 1e-5f) << what;
-    EXPECT_NEAR(got.y, want.y, 1e-5f) << what;
-    EXPECT_NEAR(got.z, want.z, 1e-5f) << what;
-}
-
-tVect3 Unit(tVect3 v)
-{
-    VecNormalize(&v);
-    return v;
-}
+using test::Unit;
 
 class HookedFish : public test::cHookedFishTest
 {
@@ -138,7 +128,7 @@ TEST_F(HookedFish, AfterAJumpADrawnJumpRunsAndAfterLyingTiredComesALevelCharge)
     brain->m_vCollision = tVect3(1.0f, 0.0f, 0.0f);
     brain->m_vHeading = tVect3(0.0f, 0.0f, 1.0f);
     NextAfter(TASK_RUN, 0.5f);
-    ExpectVec(static_cast<cAiTaskMod_Run*>(Active())->m_vRunDir, Unit(tVect3(1.0f, 0.0f, -1.0f)), "off the wall");
+    test::ExpectNear(static_cast<cAiTaskMod_Run*>(Active())->m_vRunDir, Unit(tVect3(1.0f, 0.0f, -1.0f)), "off the wall");
     EXPECT_EQ(brain->m_nFlags & AIFLAG_COLLISION_PENDING, 0u);
 
     // A collision signal aborts the movement.
@@ -159,23 +149,23 @@ TEST_F(HookedFish, NearTheBoatTheFishRunsAlongTheCastFurtherOffAcrossItSidesTaki
     brain->m_bSideRight = 1;
     Fish().m_vPos = VecSum(refPos, tVect3(side.x * 2.9f, -6.0f, side.z * 2.9f));
     brain->GetDir2(dir);
-    ExpectVec(dir, refDir, "2.9 off: along the cast, whatever the height");
+    test::ExpectNear(dir, refDir, "2.9 off: along the cast, whatever the height");
     Fish().m_vPos = VecSum(refPos, tVect3(side.x * 3.0f, -1.0f, side.z * 3.0f));
     brain->GetDir2(dir);
-    ExpectVec(dir, side, "3.0 off: across");
+    test::ExpectNear(dir, side, "3.0 off: across");
     Fish().m_vPos = refPos;
     brain->GetDir2(dir);
-    ExpectVec(dir, refDir, "near again: the side stays");
+    test::ExpectNear(dir, refDir, "near again: the side stays");
     Fish().m_vPos = VecSum(refPos, VecTimes(side, 5.0f));
     brain->GetDir2(dir);
-    ExpectVec(dir, VecTimes(side, -1.0f), "the other side");
+    test::ExpectNear(dir, VecTimes(side, -1.0f), "the other side");
 
     tVect3 level(0.6f, 0.0f, 0.8f);
     cAiBrainMod::MakeDir2(level, 90.0f);
-    ExpectVec(level, Unit(tVect3(0.6f, 1.0f, 0.8f)), "45 degrees up");
+    test::ExpectNear(level, Unit(tVect3(0.6f, 1.0f, 0.8f)), "45 degrees up");
     tVect3 steep(0.3f, 0.5f, 0.4f);
     cAiBrainMod::MakeDir2(steep, 0.0f);
-    ExpectVec(steep, tVect3(0.6f, 0.0f, 0.8f), "flattened");
+    test::ExpectNear(steep, tVect3(0.6f, 0.0f, 0.8f), "flattened");
 
     // Straight behind the boat is refused, unless the fish heads back to the front.
     const tVect3 behind = VecDiff(refPos, VecTimes(refDir, 10.0f));
@@ -192,11 +182,11 @@ TEST_F(HookedFish, NearTheBoatTheFishRunsAlongTheCastFurtherOffAcrossItSidesTaki
     brain->m_nLureId = -1;
     tVect3 pos;
     brain->GetXZRefCastDir(dir, pos);
-    ExpectVec(dir, g_vAxisZ, "reference");
-    ExpectVec(pos, g_vZero, "reference position");
-    ExpectVec(brain->GetSideCastDir(dir), g_vAxisX, "side");
-    ExpectVec(brain->GetCastDir(dir), g_vAxisZ, "cast");
-    ExpectVec(brain->GetCastPos(pos), g_vZero, "cast position");
+    test::ExpectNear(dir, g_vAxisZ, "reference");
+    test::ExpectNear(pos, g_vZero, "reference position");
+    test::ExpectNear(brain->GetSideCastDir(dir), g_vAxisX, "side");
+    test::ExpectNear(brain->GetCastDir(dir), g_vAxisZ, "cast");
+    test::ExpectNear(brain->GetCastPos(pos), g_vZero, "cast position");
 }
 
 TEST_F(HookedFish, EnergyFallsWithTheLinesPullAndComesBackLyingTired)
@@ -238,23 +228,23 @@ TEST_F(HookedFish, TheLinePullsTowardsTheCastOnceItsTensionReachesAQuarter)
     const int forces = body->m_nInstForces;
     Rod()->m_fLineTension = 0.2f;
     brain->Update(0.0f);
-    ExpectVec(brain->m_vPullForce, g_vZero, "0.2: no pull");
+    test::ExpectNear(brain->m_vPullForce, g_vZero, "0.2: no pull");
     EXPECT_EQ(body->m_nInstForces, forces);
 
     Rod()->m_fLineTension = 0.25f;
     brain->Update(0.0f);
     const tVect3 towards = Unit(VecDiff(Angler()->GetCastPos(), Fish().m_vPos));
-    ExpectVec(brain->m_vPullForce, VecTimes(towards, 25.0f), "0.25: 25 towards the cast");
+    test::ExpectNear(brain->m_vPullForce, VecTimes(towards, 25.0f), "0.25: 25 towards the cast");
     ASSERT_EQ(body->m_nInstForces, forces + 1);
     // The body keeps a tenth of the force it is given.
     EXPECT_NEAR(VecLength(&body->m_aInstForces[forces].m_vForce) * 10.0f, 250.0f, 1e-3f);
     tVect3 speed(1.0f, 1.0f, 1.0f);
     brain->GetPullingSpeed(speed);
-    ExpectVec(speed, g_vZero, "the pull is a force, not a speed");
+    test::ExpectNear(speed, g_vZero, "the pull is a force, not a speed");
 
     // Out of the fight the pull is known but reaches no body.
     Enter(AISTATE_DAILYROUTINE);
-    ExpectVec(brain->m_vPullForce, VecTimes(towards, 25.0f), "every state");
+    test::ExpectNear(brain->m_vPullForce, VecTimes(towards, 25.0f), "every state");
     EXPECT_EQ(Fish().m_pPhysObj, nullptr);
 }
 
@@ -328,7 +318,7 @@ TEST_F(HookedFish, ARunOffInTheFightIsToldOnceAndTheFishHidesAtAHeldPoint)
     ASSERT_EQ(ActiveType(), TASK_HIDE);
     const auto* hide = static_cast<const cAiTaskMod_Hide*>(Active());
     ASSERT_GT(hide->m_nWayPointCount, 0);
-    ExpectVec(hide->m_vWayPoints[hide->m_nWayPointCount - 1], tVect3(0.0f, -0.5f, 60.0f), "under the surface");
+    test::ExpectNear(hide->m_vWayPoints[hide->m_nWayPointCount - 1], tVect3(0.0f, -0.5f, 60.0f), "under the surface");
 
     // A trophy hides and swims on; another fish leaves the lake.
     Fish().m_wFishFlags |= cObjBaseFish::FISH_TROPHY;

@@ -11,22 +11,12 @@
 #include "game/fish/ObjBaseFish.h"
 #include "game/fish/brain/AiBrainMod.h"
 #include "game/fish/brain/FishBodyCmd.h"
+#include "support/VectorExpect.h"
 #include "support/fishkit/HookedFish.h"
 
 namespace {
 
-void ExpectVec(const tVect3& got, const tVect3& want, const char* what)
-{
-    EXPECT_NEAR(got.x, want.x, 1e-5f) << what;
-    EXPECT_NEAR(got.y, want.y, 1e-5f) << what;
-    EXPECT_NEAR(got.z, want.z, 1e-5f) << what;
-}
-
-tVect3 Unit(tVect3 v)
-{
-    VecNormalize(&v);
-    return v;
-}
+using test::Unit;
 
 class FightTasks : public test::cHookedFishTest
 {
@@ -108,7 +98,7 @@ TEST_F(FightTasks, ARunRisingAtTheSurfaceEndsAndNearItIsFlattened)
     run = Start<cAiTaskMod_Run>(TASK_RUN, rising);
     run->Update(0.1f);
     EXPECT_TRUE(run->IsRunning());
-    ExpectVec(run->m_vRunDir, tVect3(0.0f, 0.0f, 1.0f), "flattened");
+    test::ExpectNear(run->m_vRunDir, tVect3(0.0f, 0.0f, 1.0f), "flattened");
 
     // depth, direction's height, flattened, levelled at once
     const struct { float depth; float up; bool flat; bool near; } cases[] = {
@@ -133,10 +123,10 @@ TEST_F(FightTasks, TheLineBendsASlowRunAndAFishWithMomentumHoldsItsCourse)
     brain->m_vPullForce = g_vZero;
     run->m_vRunDir = Unit(tVect3(0.6f, 0.0f, 0.8f));
     run->UpdateRunDir();
-    ExpectVec(run->m_vRunDir, Unit(tVect3(0.6f, 0.0f, 0.8f)), "no pull");
+    test::ExpectNear(run->m_vRunDir, Unit(tVect3(0.6f, 0.0f, 0.8f)), "no pull");
     run->m_vRunDir = g_vZero;
     run->UpdateRunDir();
-    ExpectVec(run->m_vRunDir, g_vAxisZ, "a zero direction");
+    test::ExpectNear(run->m_vRunDir, g_vAxisZ, "a zero direction");
 
     // speed (weight 2), pull, direction after
     const struct { float speed; tVect3 pull; tVect3 after; } cases[] = {
@@ -149,7 +139,7 @@ TEST_F(FightTasks, TheLineBendsASlowRunAndAFishWithMomentumHoldsItsCourse)
         brain->m_vPullForce = c.pull;
         run->m_vRunDir = g_vAxisZ;
         run->UpdateRunDir();
-        ExpectVec(run->m_vRunDir, c.after, "pulled");
+        test::ExpectNear(run->m_vRunDir, c.after, "pulled");
     }
 }
 
@@ -162,7 +152,7 @@ TEST_F(FightTasks, AJumpLevelsOutTurnsLeapsAndEndsOnceBackInTheWater)
     EXPECT_EQ(TakeTasks(), std::vector<int32_t>{ TASK_JUMP });
     jump->Update(0.1f);
     EXPECT_EQ(jump->m_nJumpFlags, cAiTaskMod_Jump::JUMP_AT_SURFACE) << "levelled at its first update";
-    ExpectVec(jump->m_vRunDir, g_vAxisZ, "level");
+    test::ExpectNear(jump->m_vRunDir, g_vAxisZ, "level");
     const float timer = jump->m_fTime;
 
     // Turned away, it only turns; aligned, it asks for a leap in every update.
@@ -280,7 +270,7 @@ TEST_F(FightTasks, TheFishTurnsWithTheLureThenSwimsAShortWayAhead)
     EXPECT_EQ(hook->m_nHookMove, cAiTaskMod_SetHook::HOOK_RUN);
     EXPECT_EQ(brain->m_nScriptParam, uint32_t(cAiTaskMod_SetHook::HOOK_RUN));
     EXPECT_NE(TakeCommand() & FISH_BODYCMD_SETHOOK, 0u);
-    ExpectVec(hook->m_vRunTarget, tVect3(0.0f, -3.0f, 25.0f), "5 ahead in open water");
+    test::ExpectNear(hook->m_vRunTarget, tVect3(0.0f, -3.0f, 25.0f), "5 ahead in open water");
 
     // Far from the target nothing is asked; near it the set-hook is asked again in every update.
     hook->m_fTime = 2.0f;

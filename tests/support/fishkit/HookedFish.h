@@ -19,6 +19,13 @@
 
 namespace test {
 
+// Normalised; a zero vector stays zero.
+inline tVect3 Unit(tVect3 v)
+{
+    VecNormalize(&v);
+    return v;
+}
+
 class cHookedFishTest : public ::testing::Test
 {
 protected:
