@@ -42,7 +42,9 @@ protected:
         m_Lure.m_nLureState = LURESTATE_WATER;
         m_Lure.SetParent(cFishKit::Angler());
         s_PreviousGet = g_EngineTable.EngSvGet;
-        g_EngineTable.EngSvGet = [](int id) { return id == LURE_ID ? s_pLure : id == FISH_ID ? s_pFish : s_PreviousGet(id); };
+        g_EngineTable.EngSvGet = [](int id) {
+            return id == LURE_ID ? s_pLure : id == FISH_ID ? s_pFish : s_PreviousGet(id);
+        };
         g_pAiManager->m_Lures.Insert({ LURE_ID, FISH_ID, 0, LURE_ITEM, LURE_LENGTH });
         cFishKit::LikeLure(cFishKit::LBASS, uint8_t(LURE_ITEM));
         Angler()->UseRod(7, 0);

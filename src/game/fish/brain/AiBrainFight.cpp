@@ -90,7 +90,7 @@ void cAiBrainMod::Spit()
 
 void cAiBrainMod::IncreaseStress()
 {
-    const tFishParams* params = g_pAiManager && m_pFish ? g_pAiManager->GetFishParamStruct(m_pFish->m_nSpecies) : nullptr;
+    const tFishParams* params = GetFishParams();
     if (!params)
         return;
     // Kept in its byte without wrapping: a fish that spat often stays stressed.
@@ -144,7 +144,7 @@ int cAiBrainMod::GetNextFightMovement(float& pitch, float& spread)
 {
     const float e = m_pFish ? std::clamp(m_pFish->m_fEnergy, 0.25f, 1.0f) : 0.25f;
     pitch = spread = 0.0f;
-    const tFishParams* params = g_pAiManager && m_pFish ? g_pAiManager->GetFishParamStruct(m_pFish->m_nSpecies) : nullptr;
+    const tFishParams* params = GetFishParams();
     if (!params)
         return FIGHT_RUN;
     pitch = params->m_fJumpPitch;
@@ -214,14 +214,25 @@ void cAiBrainMod::LoseEnergy()
         return;
     const float f = angler->GetLineTension() + 1.0f;
     // A weightless fish counts as far heavier than its line could hold.
-    const float ratio = m_pFish->m_fMass > 0.0f ? std::clamp(angler->GetLineMass() / m_pFish->m_fMass, 0.5f, 1.5f) : 1.5f;
-    m_pFish->m_fEnergy = std::clamp(m_pFish->m_fEnergy - ratio * m_fLastDt * f * kLoseRate, 0.0f, std::max(m_pFish->m_fScale, 0.0f));
+    const float mass = m_pFish->m_fMass;
+    const float ratio = mass > 0.0f ? std::clamp(angler->GetLineMass() / mass, 0.5f, 1.5f) : 1.5f;
+    ChangeEnergy(-ratio * m_fLastDt * f * kLoseRate);
 }
 
 void cAiBrainMod::RecoverEnergy()
 {
+    ChangeEnergy(m_fLastDt * kRecoverRate);
+}
+
+void cAiBrainMod::ChangeEnergy(float by)
+{
     if (m_pFish)
-        m_pFish->m_fEnergy = std::clamp(m_pFish->m_fEnergy + m_fLastDt * kRecoverRate, 0.0f, std::max(m_pFish->m_fScale, 0.0f));
+        m_pFish->m_fEnergy = std::clamp(m_pFish->m_fEnergy + by, 0.0f, std::max(m_pFish->m_fScale, 0.0f));
+}
+
+const tFishParams* cAiBrainMod::GetFishParams() const
+{
+    return g_pAiManager && m_pFish ? g_pAiManager->GetFishParamStruct(m_pFish->m_nSpecies) : nullptr;
 }
 
 float cAiBrainMod::GetFishForce() const
@@ -294,7 +305,8 @@ void cAiBrainMod::InitEscapeState()
     if (m_pFish)
         m_pFish->DestroyPhysFish();
     tVect3 point;
-    if (m_nClientId >= 0 && g_pAiManager && m_pFish && g_pAiManager->GetHidePoint(m_nClientId, m_pFish->m_vPos, &point) != -1) {
+    const bool hides = m_nClientId >= 0 && g_pAiManager && m_pFish;
+    if (hides && g_pAiManager->GetHidePoint(m_nClientId, m_pFish->m_vPos, &point) != -1) {
         point.y = std::clamp(point.y, kHideDeepest, g_fWaterLevel - kHideUnder);
         if (cAiTaskMod* hide = StartTask(TASK_HIDE)) {
             hide->SetTaskParam(AITASKPARAM_HIDEPOINT, tAiTaskParam::Vector(point));

@@ -28,6 +28,7 @@ class cObjBaseFish;
 class cObjEntity;
 class cObjFishingBait;
 class cObjPlayer;
+struct tFishParams;
 
 enum eAiBrainState : int8_t
 {
@@ -186,6 +187,8 @@ public:
     void TaskCompletedAttackState(cAiTaskMod* task);
     // A lure is known, and no solid of the level stands between the fish and it.
     bool CanStrike(int lureId) const;
+    // The AI manager's bite and fight values of the fish's species; null without them.
+    const tFishParams* GetFishParams() const;
 
     // The hooked fish (AiBrainFight.cpp). The set-hook: the fish holds the lure while
     // the angler may strike.
@@ -353,4 +356,6 @@ private:
     cObjFishingBait* LureEntity() const;
     // The player entity of m_nClientId, null without one.
     cObjPlayer* ClientAngler() const;
+    // Kept between 0 and the fish's scale.
+    void ChangeEnergy(float by);
 };

@@ -329,8 +329,9 @@ cObjFishingBait* cAiBrainMod::LureEntity() const
 
 cObjPlayer* cAiBrainMod::ClientAngler() const
 {
-    return m_nClientId >= 0 && g_pGameServer ? dynamic_cast<cObjPlayer*>(g_pGameServer->GetClientEnt(m_nClientId, 0))
-                                             : nullptr;
+    if (m_nClientId < 0 || !g_pGameServer)
+        return nullptr;
+    return dynamic_cast<cObjPlayer*>(g_pGameServer->GetClientEnt(m_nClientId, cGameServer::CLIENT_ANGLER));
 }
 
 cObjPlayer* cAiBrainMod::GetPlayer() const

@@ -27,10 +27,10 @@ constexpr float kTurnRates[] = { 0.0f, -45.0f, 45.0f, -180.0f, 180.0f };
 float cAiTaskMod_SetHook::CalculateSetHookTime() const
 {
     const cObjBaseFish* fish = Fish();
-    const tFishParams* params = g_pAiManager && fish ? g_pAiManager->GetFishParamStruct(fish->m_nSpecies) : nullptr;
-    if (!params)
+    const tFishParams* params = m_pBrain ? m_pBrain->GetFishParams() : nullptr;
+    if (!params || !fish)
         return DEFAULT_TIME;
-    const float size = g_pAiManager->CalculateSizeFactor(fish, m_pBrain ? m_pBrain->m_nLureId : -1);
+    const float size = g_pAiManager->CalculateSizeFactor(fish, m_pBrain->m_nLureId);
     float t = params->m_fBiteTime - (1.0f - size) * params->m_fBiteTimeSize;
     if (fish->m_wFishFlags & cObjBaseFish::FISH_TROPHY)
         t *= 0.5f;

@@ -252,7 +252,16 @@ public:
 class cAiTaskMod_SetHook : public cAiTaskKind<TASK_SETHOOK>
 {
 public:
-    enum eHookMove : uint8_t { HOOK_NONE = 0, HOOK_LEFT45 = 1, HOOK_RIGHT45 = 2, HOOK_LEFT180 = 3, HOOK_RIGHT180 = 4, HOOK_RUN = 5 };
+    // The variants: none, the four turns (left lowers the heading), the short run.
+    enum eHookMove : uint8_t
+    {
+        HOOK_NONE = 0,
+        HOOK_LEFT45 = 1,
+        HOOK_RIGHT45 = 2,
+        HOOK_LEFT180 = 3,
+        HOOK_RIGHT180 = 4,
+        HOOK_RUN = 5,
+    };
     static constexpr float DEFAULT_TIME = 3.0f;
     static constexpr float RUN_AHEAD = 5.0f;
     static constexpr float NEAR_TARGET = 0.2f;
