@@ -100,6 +100,15 @@ TEST_F(FightTasks, ARunRisingAtTheSurfaceEndsAndNearItIsFlattened)
     EXPECT_TRUE(run->IsRunning());
     test::ExpectNear(run->m_vRunDir, tVect3(0.0f, 0.0f, 1.0f), "flattened");
 
+    // Behind the boat a run goes on only while it heads back to the front.
+    const tVect3 refDir = Angler()->GetXZCastingRefDir();
+    Fish().m_vPos = VecDiff(Angler()->GetCastingRefPos(), tVect3(refDir.x * 10.0f, 3.0f, refDir.z * 10.0f));
+    for (float heading : { 1.0f, -1.0f }) {
+        run = Start<cAiTaskMod_Run>(TASK_RUN, VecTimes(refDir, heading));
+        run->Update(0.1f);
+        EXPECT_EQ(run->IsRunning(), heading > 0.0f) << heading;
+    }
+
     // depth, direction's height, flattened, levelled at once
     const struct { float depth; float up; bool flat; bool near; } cases[] = {
         { 1.2f, 0.5f, false, false }, { 0.8f, 0.5f, true, false }, { 0.8f, 0.0f, true, false },
