@@ -169,11 +169,11 @@ TEST_F(Lure, ALaunchedLureEntersTheWaterAtItsHalfHeightAndTellsTheAnglerOnce)
     UpdateAt(0.03f);
     EXPECT_EQ(Bait()->m_nLureState, LURESTATE_LAUNCH);
     EXPECT_EQ(g_pAiManager->GetLure(Bait()->GetSlot()), -1);
-    const int breaks = Angler()->m_pFxs->m_nBrakes;
+    const int breaks = m_Kit.m_Sounds.Sounds().Stops("line_loose");
     UpdateAt(0.02f);
     EXPECT_EQ(Bait()->m_nLureState, LURESTATE_WATER);
     EXPECT_NE(g_pAiManager->GetLure(Bait()->GetSlot()), -1) << "the AI manager holds the lure";
-    EXPECT_EQ(Angler()->m_pFxs->m_nBrakes, breaks + 1) << "the angler brakes once";
+    EXPECT_EQ(m_Kit.m_Sounds.Sounds().Stops("line_loose"), breaks + 1) << "the angler brakes once";
     ASSERT_NE(Bait()->m_pPhysObj, nullptr);
     EXPECT_FLOAT_EQ(Bait()->m_pPhysObj->m_pPosition->y, 0.0f) << "the body starts at the surface";
 
@@ -185,7 +185,7 @@ TEST_F(Lure, ALaunchedLureEntersTheWaterAtItsHalfHeightAndTellsTheAnglerOnce)
     for (int i = 0; i < 7; ++i)
         UpdateAt(-0.1f);
     EXPECT_EQ(Angler()->m_byFishingState, cObjPlayer::AS_REELING);
-    EXPECT_EQ(Angler()->m_pFxs->m_nBrakes, breaks + 1);
+    EXPECT_EQ(m_Kit.m_Sounds.Sounds().Stops("line_loose"), breaks + 1);
     Angler()->m_byFishingState = cObjPlayer::AS_CASTING;
     for (int i = 0; i < 200; ++i)
         UpdateAt(-0.1f);
