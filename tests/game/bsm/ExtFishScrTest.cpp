@@ -126,7 +126,9 @@ TEST_F(ExtFish, ExportsReadTheFishAndCallItsBrain)
     EXPECT_EQ(attack->m_nPhase, cAiTaskMod_Attack::ATTACKPHASE_SHOULDEND);
     brain->RemoveTask(attack);
     m_Machine.BeginJump(1);
+    EXPECT_EQ(g_pFishFxManager->m_byJumps, 1) << "the jump's splash is followed";
     m_Machine.BeginJump(0);
+    EXPECT_EQ(g_pFishFxManager->m_byJumps, 0);
     for (const char* call : { "BeginJump(1)", "BeginJump(0)" })
         EXPECT_EQ(brain->m_StandIn.Calls(call), 1) << call;
 
@@ -143,8 +145,6 @@ TEST_F(ExtFish, ExportsReadTheFishAndCallItsBrain)
     EXPECT_FALSE(walk->m_bCanUpdateWalk);
     m_Machine.SetCanUpdateWalk(1);
     EXPECT_TRUE(walk->m_bCanUpdateWalk);
-    EXPECT_EQ(g_pFishFxManager->m_nJumpsOut, 1) << "the jump's splash";
-    EXPECT_EQ(g_pFishFxManager->m_nJumpsIn, 1);
 }
 
 TEST_F(ExtFish, RandomNumbersKeepTheirRange)
