@@ -681,14 +681,15 @@ TEST_F(Vegetation, BoatsAndLuresPlayTheirContactEffectsAndFishNone)
         Report(e);
     ASSERT_EQ(m_Level.m_nBends, 3);
     Client().EndUpdateBushes();
-    EXPECT_EQ(boat->m_pFxs->m_nVegetTouches, 1);
+    EXPECT_TRUE(boat->m_pFxs->m_byContact & cBoatFxs::CONTACT_VEGET) << "the boat's rustle";
+    boat->m_pFxs->m_byContact = 0;
     EXPECT_STREQ(ff.m_pszFunction ? ff.m_pszFunction : "", "hitveg") << "the lure's pulse";
     ff.StopFF(0);
     // The next frame's reports find the same reeds bent by them: each plays again, once.
     for (cObjEntity* e : { static_cast<cObjEntity*>(boat), static_cast<cObjEntity*>(lure), fish })
         Report(e);
     Client().EndUpdateBushes();
-    EXPECT_EQ(boat->m_pFxs->m_nVegetTouches, 2);
+    EXPECT_TRUE(boat->m_pFxs->m_byContact & cBoatFxs::CONTACT_VEGET);
     EXPECT_STREQ(ff.m_pszFunction ? ff.m_pszFunction : "", "hitveg");
     g_pFFManager = keptFF;
 }
