@@ -188,12 +188,9 @@ void cBoatFxs::Init(cObjEntity* boat, const char* boatName)
         { 3, "fx_btexfumes", tVect3(0.0f, 0.6f, -4.0f), 0.2f, 0 },
     };
     for (const auto& r : records) {
-        if (!g_fxManager || !g_fxManager->LoadFX(r.fx))
-            continue;
-        cFXBase* fx = g_fxManager->CreateFX(r.fx);
+        cFXBase* fx = FxLoad(r.fx, nullptr, nullptr); // the effects manager logs its own failures
         if (!fx)
             continue;
-        fx->Init();
         tBoatFxRecord& record = m_aRecords[r.record];
         record.m_pFx = fx;
         record.m_pInput = FXFindInput(fx);
@@ -235,10 +232,7 @@ void cBoatFxs::Release()
             g_pModelManager->RemoveModel(model, 1);
     m_nWaveShader = m_nRingShader = -1;
     for (tBoatFxRecord& record : m_aRecords) {
-        if (record.m_pFx && g_fxManager)
-            g_fxManager->DestroyFX(&record.m_pFx);
-        delete record.m_pFx;
-        record.m_pFx = nullptr;
+        FxDestroy(&record.m_pFx);
         record.m_pInput = nullptr;
     }
     SafeDeleteShader(&m_nDropShader);

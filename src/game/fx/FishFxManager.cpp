@@ -117,15 +117,7 @@ void cFishFxs::Init(cObjEntity* fish)
 void cFishFxs::LoadFx(int slot)
 {
     tFishFxSlot& s = m_aSlots[slot];
-    const char* fx = kSlots[slot].m_pszFx;
-    if (fx[0]) {
-        if (!g_fxManager || !g_fxManager->LoadFX(fx))
-            Printf(CH_MOD_FX, "Unable to LOAD the FX %s\n", fx);
-        else if (!(s.m_pFx = g_fxManager->CreateFX(fx)))
-            Printf(CH_MOD_FX, "Unable to CREATE the FX %s\n", fx);
-        else
-            s.m_pFx->Init();
-    }
+    s.m_pFx = FxLoad(kSlots[slot].m_pszFx, "Unable to LOAD the FX %s\n", "Unable to CREATE the FX %s\n");
     const char* sound = kSlots[slot].m_pszSound;
     if (sound[0]) {
         s.m_nProto = LoadSound(sound);
@@ -137,10 +129,7 @@ void cFishFxs::LoadFx(int slot)
 void cFishFxs::ClearFxs()
 {
     for (tFishFxSlot& s : m_aSlots) {
-        if (s.m_pFx && g_fxManager)
-            g_fxManager->DestroyFX(&s.m_pFx);
-        delete s.m_pFx; // the effects manager went first
-        s.m_pFx = nullptr;
+        FxDestroy(&s.m_pFx);
         s.m_pInput = nullptr;
         ClearSoundSource(&s.m_nSource);
         ClearSoundProto(&s.m_nProto);
@@ -353,12 +342,8 @@ void cFishFxManager::DumpRes()
 {
     guard(cFishFxManager::DumpRes);
     for (int i = 0; i < cFishFxs::SLOT_COUNT; ++i) {
-        const char* fx = cFishFxs::SlotEffect(i);
-        if (fx[0] && g_fxManager && g_fxManager->LoadFX(fx))
-            if (cFXBase* instance = g_fxManager->CreateFX(fx)) {
-                instance->Init();
-                g_fxManager->DestroyFX(&instance);
-            }
+        cFXBase* fx = FxLoad(cFishFxs::SlotEffect(i), nullptr, nullptr);
+        FxDestroy(&fx);
         int proto = LoadSound(cFishFxs::SlotSound(i));
         ClearSoundProto(&proto);
     }

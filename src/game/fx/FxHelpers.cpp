@@ -1,15 +1,47 @@
 #include "game/fx/FxHelpers.h"
 
 #include "common/objects/ObjPureFX.h"
+#include "engine/core/debug/DebugSystem.h"
 #include "engine/fx/FXBase.h"
+#include "engine/fx/FXManager.h"
 #include "engine/model/BoneStatic.h"
 #include "engine/modules/ModuleTables.h"
+#include "game/core/ModChannels.h"
 #include "game/world/ObjTimeController.h"
 
 namespace {
 constexpr uint16_t kSortedFlags = 0x300; // render flag bits 8 and 9
 constexpr uint16_t kStateBits = 0x6;     // state flag bits 1 and 2
 } // namespace
+
+cFXBase* FxLoad(const char* name, const char* loadFailed, const char* createFailed)
+{
+    if (!name || !name[0])
+        return nullptr;
+    if (!g_fxManager || !g_fxManager->LoadFX(name)) {
+        if (loadFailed)
+            Printf(CH_MOD_FX, loadFailed, name);
+        return nullptr;
+    }
+    cFXBase* fx = g_fxManager->CreateFX(name);
+    if (!fx) {
+        if (createFailed)
+            Printf(CH_MOD_FX, createFailed, name);
+        return nullptr;
+    }
+    fx->Init();
+    return fx;
+}
+
+void FxDestroy(cFXBase** fx)
+{
+    if (!*fx)
+        return;
+    if (g_fxManager)
+        g_fxManager->DestroyFX(fx);
+    delete *fx; // the effects manager went first
+    *fx = nullptr;
+}
 
 void FxSend(cFXBase* fx, int32_t command)
 {

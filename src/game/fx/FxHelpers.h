@@ -11,6 +11,11 @@ class cBoneStatic;
 class cFXBase;
 class cObjPureFX;
 
+// Loads the effect and makes an initialised instance of it; null on failure, logged on
+// the effects channel with the format given for that step (null: not logged).
+cFXBase* FxLoad(const char* name, const char* loadFailed, const char* createFailed);
+// Destroys the instance through the effects manager (deleted without one) and nulls it.
+void FxDestroy(cFXBase** fx);
 void FxSend(cFXBase* fx, int32_t command);
 void FxDraw(cFXBase* fx);
 // The bone's world position, or the fallback without the bone.

@@ -51,16 +51,9 @@ constexpr float kBubbleCheck = 10.0f;
 // the custom slots apart.
 void LoadSlot(tLureFxSlot& slot, const char* fx, const char* sound, bool custom)
 {
-    if (fx && fx[0]) {
-        if (!g_fxManager || !g_fxManager->LoadFX(fx)) {
-            Printf(CH_MOD_FX, custom ? "Unable to LOAD the CUSTOM FX %s\n" : "Unable to LOAD the FX %s\n", fx);
-        } else if (!(slot.m_pFx = g_fxManager->CreateFX(fx))) {
-            Printf(CH_MOD_FX, custom ? "Unable to CREATE the CUSTOM FX %s\n" : "Unable to CREATE the FX %s\n", fx);
-        } else {
-            slot.m_pFx->Init();
-            slot.m_pInput = FXFindInput(slot.m_pFx);
-        }
-    }
+    slot.m_pFx = FxLoad(fx, custom ? "Unable to LOAD the CUSTOM FX %s\n" : "Unable to LOAD the FX %s\n",
+                        custom ? "Unable to CREATE the CUSTOM FX %s\n" : "Unable to CREATE the FX %s\n");
+    slot.m_pInput = FXFindInput(slot.m_pFx);
     if (sound && sound[0]) {
         slot.m_nProto = LoadSound(sound);
         if (slot.m_nProto < 0)
@@ -70,10 +63,7 @@ void LoadSlot(tLureFxSlot& slot, const char* fx, const char* sound, bool custom)
 
 void ClearSlot(tLureFxSlot& slot)
 {
-    if (slot.m_pFx && g_fxManager)
-        g_fxManager->DestroyFX(&slot.m_pFx);
-    delete slot.m_pFx; // only when the manager has gone before the lure
-    slot.m_pFx = nullptr;
+    FxDestroy(&slot.m_pFx);
     slot.m_pInput = nullptr;
     ClearSoundSource(&slot.m_nSource);
     ClearSoundProto(&slot.m_nProto);
@@ -103,13 +93,8 @@ void cLureFxs::DumpRes()
 {
     guard(cLureFxs::DumpRes);
     for (const tLureFxName& entry : kSlots) {
-        if (entry.m_pszFx[0] && g_fxManager && g_fxManager->LoadFX(entry.m_pszFx)) {
-            cFXBase* fx = g_fxManager->CreateFX(entry.m_pszFx);
-            if (fx) {
-                fx->Init();
-                g_fxManager->DestroyFX(&fx);
-            }
-        }
+        cFXBase* fx = FxLoad(entry.m_pszFx, nullptr, nullptr);
+        FxDestroy(&fx);
         if (entry.m_pszSound[0]) {
             int proto = LoadSound(entry.m_pszSound);
             ClearSoundProto(&proto);
