@@ -264,6 +264,7 @@ TEST_F(InterfaceConsole, TogglesBackupsAndTheMenuWrappers)
 {
     InterfaceAddConsoleCommands();
     g_GameState.m_byVibration = 1;
+    g_pFFManager->SetCurrentLureProps(0.5f, 3, 2.0f, 0);
     for (const char* line : { "SelectControlType", "SelectControlSchemes 1", "SelectHud", "UpdateXOffset 3",
                               "BackupGameOptions", "SelectHud", "SelectControlSchemes 1", "UpdateXOffset 5",
                               "SetGuide 2", "SetGuide 9", "ToggleVibration", "RestoreGameOptions" })
@@ -273,11 +274,12 @@ TEST_F(InterfaceConsole, TogglesBackupsAndTheMenuWrappers)
     EXPECT_EQ(g_GameSettings.m_byArcade, 0);
     EXPECT_EQ(g_GameState.m_byVibration, 1);
     EXPECT_FLOAT_EQ(Number("rViewOffsetX"), 30.0f) << "the console value written back";
-    EXPECT_EQ(g_pFFManager->m_nStops, 1) << "vibration off stops the force feedback without fading";
-    EXPECT_EQ(g_pFFManager->m_nLastStopFade, 0);
+    EXPECT_EQ(g_pFFManager->m_byState, cFFManager::FF_IDLE)
+        << "vibration off stops the force feedback without the stopped state";
     g_GameState.m_byVibration = 0;
     EXPECT_EQ(g_pConsole->RealExec("ToggleVibration"), 1);
-    EXPECT_EQ(g_pFFManager->m_LastFunction, "fishmove");
+    ASSERT_NE(g_pFFManager->m_pszFunction, nullptr);
+    EXPECT_STREQ(g_pFFManager->m_pszFunction, "fishmove");
 
     EXPECT_EQ(g_pConsole->RealExec("SendMessage page 1 2"), 1);
     test::cTestMenuHost host;

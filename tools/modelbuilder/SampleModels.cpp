@@ -108,7 +108,16 @@ const std::vector<tModelSpec>& Specs()
             { "fisher", "Bone", 0, { 0, 0.5f, 1.0f }, 0 },
             { "sit", "Bone", 0, { 0, 0.4f, 0 }, 0 },
             { "helix", "Bone", 0, { 0, -0.3f, -2.0f }, 0.2f },
-            { "Camera", "Bone", 0, { 0, 2.0f, -4.0f }, 0 } },
+            { "Camera", "Bone", 0, { 0, 2.0f, -4.0f }, 0 },
+            // The wake's cross-section at the stern: the side strip's two points, then
+            // the wake strip's five from left to right.
+            { "spriteL", "Bone", 0, { -0.9f, 0, -1.6f }, 0 },
+            { "spriteR", "Bone", 0, { 0.9f, 0, -1.6f }, 0 },
+            { "trailL2", "Bone", 0, { -0.8f, 0, -2.1f }, 0 },
+            { "trailL1", "Bone", 0, { -0.4f, 0, -2.1f }, 0 },
+            { "trail", "Bone", 0, { 0, 0, -2.1f }, 0 },
+            { "trailR1", "Bone", 0, { 0.4f, 0, -2.1f }, 0 },
+            { "trailR2", "Bone", 0, { 0.8f, 0, -2.1f }, 0 } },
           { { "boat", "boat", nullptr,
               { { "left&right", 2.0f, 1, { 0, 0, 0 }, 6.0f },
                 { "turn", 1.0f, 1, { 0, 0, 0 }, 30.0f },

@@ -1033,6 +1033,12 @@ float cObjPlayer::GetLineTension()
     return rod ? rod->GetLineTension() : 0.0f;
 }
 
+float cObjPlayer::GetReelSpeedFactor()
+{
+    cObjFishingRod* rod = GetPlayerRod();
+    return rod ? rod->GetReelAnimSpeed() : 0.0f;
+}
+
 float cObjPlayer::GetLineMass()
 {
     cObjFishingRod* rod = GetPlayerRod();

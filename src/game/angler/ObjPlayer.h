@@ -199,6 +199,8 @@ public:
     bool UseBait(int item, int keepState);
     bool UseLine(int item, int keepState);
     float GetLineTension();
+    // The rod's reel speed over its greatest, 0 .. 1; 0 without a rod.
+    float GetReelSpeedFactor();
     float GetLineMass();
     float GetDragFactor();
 

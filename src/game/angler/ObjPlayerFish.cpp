@@ -284,8 +284,6 @@ void cObjPlayer::HoldFish()
     fish->GetTagPos(m_nFishSpineTag, &spine);
     GetTagPos(m_nHandCaptureTag, &hand);
     GetTagAngle(m_nHandCaptureTag, &turn);
-    if (m_pFxs)
-        m_pFxs->SetHoldingFish(true);
     const tVect3 at = VecSum(hand, VecDiff(spine, capture));
     fish->SetPos(&at);
     fish->SetAngle(&turn);

@@ -86,7 +86,11 @@ void cObjBaseBoat::DestroyPhysModel()
 void cObjBaseBoat::Draw()
 {
     guard(cObjBaseBoat::Draw);
+    if (m_pFxs)
+        m_pFxs->BeforeBoatDraw();
     cObjScriptedEntity::Draw();
+    if (m_pFxs)
+        m_pFxs->Draw();
     unguard;
 }
 
@@ -250,8 +254,10 @@ void cObjBaseBoat::Update(float frameTime)
     }
     UpdateHelix();
     AddBoatNoise();
-    if (m_pFxs)
+    if (m_pFxs) {
         m_pFxs->Update(frameTime);
+        m_pFxs->SetEngineParam(m_fSpeed / 15.0f, m_vPos);
+    }
     m_dwBoatFlags &= ~BOAT_HIT_REPORTED;
     UpdateBushes();
     MeasureMotion();

@@ -1,49 +1,61 @@
 #pragma once
-// The force-feedback effects of the game devices.
-// Stand-in until it lands: a manager with the empty operations of every manager;
-// StopFF counts its calls, PlayFunction keeps the last function and strength and
-// SetCurrentLureProps the last lure rumble.
+// The rumble of the player's game controller: a named force function for an event,
+// or the two motors following the line's tension. One effect at a time, each at most
+// 3 s, counted from the update that handed it to the controller; nothing starts while
+// vibration is off. The device is the menus' active game device + 1.
 
 #include <cstdint>
-#include <string>
 
 #include "game/core/BaseManager.h"
 
 class cFFManager : public cBaseManager
 {
 public:
-    // Stops the force feedback; with fade 0 at once.
-    void StopFF(int fade = 1)
+    enum : uint8_t
     {
-        ++m_nStops;
-        m_nLastStopFade = fade;
-    }
-    // Plays the named force-feedback function at the strength.
-    void PlayFunction(const char* name, float strength)
+        FF_IDLE = 0,
+        FF_RUNNING = 1,
+        FF_STOPPED = 2, // until the next update: no effect starts in between
+    };
+    enum : int32_t
     {
-        m_LastFunction = name ? name : "";
-        m_fLastStrength = strength;
-    }
+        FFMODE_NONE = 0,
+        FFMODE_FUNCTION = 1,
+        FFMODE_MOTORS = 2,
+    };
+    static constexpr float kMaxTime = 3.0f;
 
-    // The lure rumble: strength, motor mask, duration in seconds, and a fourth word.
-    void SetCurrentLureProps(float strength, int motors, float duration, int extra)
-    {
-        ++m_nLureProps;
-        m_fLureStrength = strength;
-        m_nLureMotors = motors;
-        m_fLureDuration = duration;
-        m_nLureExtra = extra;
-    }
+    cFFManager() = default;
+    ~cFFManager() override;
+    cFFManager(const cFFManager&) = delete;
+    cFFManager& operator=(const cFFManager&) = delete;
 
-    int32_t m_nStops = 0;
-    int32_t m_nLureProps = 0;
-    float m_fLureStrength = 0.0f;
-    int32_t m_nLureMotors = 0;
-    float m_fLureDuration = 0.0f;
-    int32_t m_nLureExtra = 0;
-    int32_t m_nLastStopFade = 1;
-    std::string m_LastFunction;
-    float m_fLastStrength = 0.0f;
+    void EnterGame() override;
+    void LeaveGame() override;
+    void Update(float frameTime) override;
+
+    // Ignored unless vibration is on and nothing runs or has just stopped.
+    void PlayFunction(const char* name, float duration);
+    // Motor mask bit 1: motor 1, bit 2: motor 2. While an effect runs, keep 0 changes the
+    // masked motors and leaves its time; keep nonzero ignores the call.
+    void SetCurrentLureProps(float strength, int motors, float duration, int keep);
+    // With fade, no effect starts before the next update.
+    void StopFF(int fade);
+    void StopFF() { StopFF(1); }
+    void Reset() { StopFF(); }
+
+    int32_t m_nMode = FFMODE_NONE;
+    float m_fMotor1 = 0.0f;
+    float m_fMotor2 = 0.0f;
+    char* m_pszFunction = nullptr; // owned; the function still to be sent
+    uint8_t m_byState = FF_IDLE;
+    float m_fTimeLeft = 0.0f;
+    int32_t m_bSent = 0;
+
+private:
+    static int Device();
+    static bool VibrationOn();
+    void SendMotors(float motor1, float motor2);
 };
 
 // The one instance, from the game module's start to its end; null outside.

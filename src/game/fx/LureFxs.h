@@ -1,57 +1,106 @@
 #pragma once
-// The lure's effects and sounds. Stand-in until they land: no effect, no resource;
-// each call is recorded so the lure's use of them can be followed.
+// The lure's effects: the splash and ring where it lands, the ring and the V-wake
+// while it rests or runs on the surface, the mud trail and debris of its hits, the
+// bubbles around an underwater camera, its own sound while reeled, the two effects
+// its script declares, and the rumble pulses of its impacts. One set per lure.
+// The ambient school near the lure needs a school class ("obj_fish_bank"); without
+// one the lure runs without a school.
 
-#include <string>
+#include <cstdint>
 
 #include "engine/core/math/Vector.h"
+#include "engine/object/RootObject.h"
 
+class cFXBase;
+class cModInput;
 class cObjEntity;
+class cObjFishingBait;
 
-class cLureFxs
+struct tLureFxSlot
+{
+    cFXBase* m_pFx = nullptr;       // owned
+    uint8_t m_byFlag = 0;
+    float m_fTimer = 0.0f;          // slot 4: trail time left; slot 6: time since the last bubble check
+    cModInput* m_pInput = nullptr;  // not owned
+    int32_t m_nProto = -1;
+    int32_t m_nSource = -1;
+};
+
+class cLureFxs : public cRootObject
 {
 public:
-    void Init(cObjEntity* lure) { m_pLure = lure; }
-    void LoadSnd(const char* name) { m_Sound = name ? name : ""; }
-    void LoadFX(int slot, const char* fx, const char* sound)
+    enum : int
     {
-        if (slot < 0 || slot >= 2)
-            return;
-        m_aFx[slot] = fx ? fx : "";
-        m_aFxSound[slot] = sound ? sound : "";
-    }
-    bool HasSound() const { return !m_Sound.empty(); }
-    void Update(float dt) { ++m_nUpdates; }
-    void PlaySnd(float speed)
+        SLOT_SPLASH = 0,
+        SLOT_DIST = 1,
+        SLOT_RING = 2,
+        SLOT_WAKE = 3,
+        SLOT_MUD = 4,
+        SLOT_DEBRIS = 5,
+        SLOT_BUBBLES = 6,
+        SLOT_COUNT = 7,
+        CUSTOM_COUNT = 2,
+    };
+    enum : int
     {
-        ++m_nSoundPlays;
-        m_fSoundSpeed = speed;
-    }
-    void StopSnd() { ++m_nSoundStops; }
-    void StopFX(int slot)
-    {
-        if (slot >= 0 && slot < 2)
-            ++m_anStops[slot];
-    }
-    void OnHitWater(const tVect3& pos, float speed) { ++m_nWaterHits; }
-    void OnHitTerrain(const tVect3& pos) { ++m_nTerrainHits; }
-    void OnHitObject(const tVect3& pos) { ++m_nObjectHits; }
-    void OnHitVegetation() { ++m_nVegetationHits; }
+        SCHOOL_NONE = 0,
+        SCHOOL_SHOWN = 1,
+        SCHOOL_LEAVING = 2,
+    };
+    static constexpr float kHitColTime = 0.232284f;
+    static constexpr float kHitVegTime = 0.24f;
+    static constexpr float kHitWaterTime = 0.112852f;
 
-    // Opens every resource of the effects once, so that a map's file list names them.
-    static void DumpRes() {}
+    cLureFxs() = default;
+    ~cLureFxs() override;
+    cLureFxs(const cLureFxs&) = delete;
+    cLureFxs& operator=(const cLureFxs&) = delete;
 
-    cObjEntity* m_pLure = nullptr;
-    std::string m_Sound;
-    std::string m_aFx[2];
-    std::string m_aFxSound[2];
-    int m_anStops[2] = {};
-    int m_nUpdates = 0;
-    int m_nSoundPlays = 0;
-    int m_nSoundStops = 0;
-    float m_fSoundSpeed = 0.0f;
-    int m_nWaterHits = 0;
-    int m_nTerrainHits = 0;
-    int m_nObjectHits = 0;
-    int m_nVegetationHits = 0;
+    // Opens every built-in resource once, so that a map's file list names them.
+    static void DumpRes();
+
+    void Init(cObjEntity* lure);
+    void LoadSnd(const char* name);
+    // Custom slots 0 and 1; a larger index changes nothing.
+    void LoadFX(int slot, const char* fx, const char* sound);
+    bool HasSound() const { return m_nSoundSource >= 0; }
+    void Update(float dt);
+    // The hit effects, the bubbles and the custom effects; queues the surface ones
+    // for the late pass, over the drawn water.
+    void Draw();
+    static void DrawLast(intptr_t effects);
+    void PlaySnd(float speed);
+    void StopSnd();
+    // Starts a custom effect at the position.
+    void PlayFX(int kind, const tVect3& pos, float speed);
+    void StopFX(int slot);
+    void OnHitWater(const tVect3& pos, float speed);
+    void OnHitTerrain(const tVect3& pos);
+    void OnHitObject(const tVect3& pos);
+    void OnHitVegetation();
+    void OnTouchWater(const tVect3& pos);
+    void OnWalkWater(const tVect3& pos, float heading);
+    void OnUWBubbles(const tVect3& pos);
+    void UpdateBubbles(float dt);
+    void Release() { ClearFxs(); }
+    void ClearFxs();
+
+    tLureFxSlot m_aSlots[SLOT_COUNT];
+    cObjFishingBait* m_pLure = nullptr;
+    float m_fClock = 0.0f;
+    float m_fLastColRumble = -60.0f;
+    int32_t m_nSoundProto = -1;
+    int32_t m_nSoundSource = -1;
+    int32_t m_bSoundPlaying = 0;
+    int32_t m_nCustomCount = 0;
+    tLureFxSlot m_aCustom[CUSTOM_COUNT];
+    float m_fSchoolTimer = 0.0f;
+    int32_t m_nSchoolState = SCHOOL_NONE;
+    cObjEntity* m_pSchool = nullptr; // null: no school class
+
+private:
+    void LoadLureFx(int slot);
+    // The collision rumble rule of the ground and object hits.
+    void CollisionRumble();
+    float Speed() const;
 };

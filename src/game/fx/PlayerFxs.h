@@ -1,49 +1,63 @@
 #pragma once
-// The angler's effects: the sounds of cast, reel, drag and bite.
-// Stand-in until they land: no effect and no resource; the calls are counted,
-// so that the angler's use of them shows.
+// The angler's tackle sounds: the cast's swish, the line running off during the
+// cast, the reel, the drag click, line taken against the drag, the creak of a
+// tensed line with a fish on, a failed cast, and the bite's rumble. One set per
+// angler; the three continuous sounds are sources of their own, the rest play
+// once at the angler (heard only within 35 units of the camera).
 
-class cObjEntity;
+#include <cstdint>
 
-class cPlayerFxs
+#include "engine/object/RootObject.h"
+
+class cObjPlayer;
+
+class cPlayerFxs : public cRootObject
 {
 public:
-    // Opens every resource of the effects once, so that a map's file list names them.
-    static void DumpRes() {}
+    static constexpr float kTensionLimit = 0.6f;
+    static constexpr float kTensionRepeat = 3.0f; // seconds between two tension sounds
 
-    void Init(cObjEntity* owner)
-    {
-        m_pOwner = owner;
-        ++m_nInits;
-    }
-    void Update(float frameTime)
-    {
-        m_fUpdated += frameTime;
-        ++m_nUpdates;
-    }
+    cPlayerFxs() = default;
+    ~cPlayerFxs() override { Release(); }
+    cPlayerFxs(const cPlayerFxs&) = delete;
+    cPlayerFxs& operator=(const cPlayerFxs&) = delete;
 
-    void ChangeDrag() { ++m_nDragClicks; }
-    void Launch() { ++m_nLaunches; }
-    void Reel() { ++m_nReels; }
-    void ReelOff() { ++m_nReelOffs; }
-    void WrongCast() { ++m_nWrongCasts; }
-    void Brake() { ++m_nBrakes; }
-    void FishBite() { ++m_nFishBites; }
-    void Dragging(float amount) { m_fDragging = amount; }
-    // The angler holds a caught fish in the hands.
-    void SetHoldingFish(bool holding) { m_bHoldingFish = holding; }
+    // Opens every sound once, so that a map's file list names them.
+    static void DumpRes();
 
-    cObjEntity* m_pOwner = nullptr;
-    int m_nDragClicks = 0;
-    int m_nLaunches = 0;
-    int m_nReels = 0;
-    int m_nReelOffs = 0;
-    int m_nWrongCasts = 0;
-    int m_nBrakes = 0;
-    int m_nFishBites = 0;
-    float m_fDragging = 0.0f;
-    bool m_bHoldingFish = false;
-    int m_nInits = 0;
-    int m_nUpdates = 0;
-    float m_fUpdated = 0.0f;
+    // Loads the sounds; the owner may be null (DumpRes).
+    void Init(cObjPlayer* owner);
+    void Update(float frameTime);
+    void Draw() {}
+
+    void Launch();
+    void Brake();
+    void Reel();
+    void ReelOff();
+    void ChangeDrag();
+    // Reported every update with the rod's dragging state: the sound starts when
+    // dragging begins and stops when it ends.
+    void Dragging(float on);
+    void CheckTension();
+    void MakeDrag(int flag) {}
+    void FishBite();
+    void WrongCast();
+    void Release();
+
+    cObjPlayer* m_pOwner = nullptr;
+    int32_t m_nCastProto = -1;
+    int32_t m_nDragChangeProto = -1;
+    int32_t m_nReelProto = -1;
+    int32_t m_nReelSource = -1;
+    int32_t m_nLineRunProto = -1;
+    int32_t m_nLineRunSource = -1;
+    int32_t m_nDragProto = -1;
+    int32_t m_nDragSource = -1;
+    int32_t m_nTensionProto = -1;
+    int32_t m_nWrongCastProto = -1;
+    float m_fTensionTimer = 10.0f;
+    uint8_t m_bDragStarted = 0;
+
+private:
+    void PlayOnce(int proto) const;
 };

@@ -13,6 +13,7 @@
 #include "game/boat/ObjBaseBoat.h"
 #include "game/fish/brain/AiBrainMod.h"
 #include "game/fish/ObjBaseFish.h"
+#include "game/fx/FFManager.h"
 #include "game/fx/PlayerFxs.h"
 #include "game/net/GameMessages.h"
 #include "game/tackle/ObjFishingRod.h"
@@ -71,10 +72,14 @@ TEST_F(FishRoad, AQuickHandInsideTheWindowSetsTheHookOnce)
     test::cPosedModel posed({ "EnterFighting", "Idle" });
     test::tLendModel lend(Angler(), &posed);
     const cAiTaskMod_SetHook* hook = test::HoldHook(m_Fish.GetBrain(), 0.75f);
-    const int bites = Angler()->m_pFxs ? Angler()->m_pFxs->m_nFishBites : 0;
-    Angler()->SetHookTime(2.0f);
-    if (Angler()->m_pFxs) {
-        EXPECT_EQ(Angler()->m_pFxs->m_nFishBites, bites + 1) << "the bite effect";
+    {
+        cFFManager ff;
+        cFFManager* const kept = g_pFFManager;
+        g_pFFManager = &ff;
+        g_GameState.m_byVibration = 1;
+        Angler()->SetHookTime(2.0f);
+        g_pFFManager = kept;
+        EXPECT_STREQ(ff.m_pszFunction ? ff.m_pszFunction : "", "fishbite") << "the bite effect";
     }
     Angler()->Update(0.5f);
     Angler()->m_HandMove.m_fTarget = 0.0f;

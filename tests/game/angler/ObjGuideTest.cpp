@@ -109,8 +109,9 @@ TEST_F(Guide, WithoutASimpleRodItOnlyChangesPlacesAndAnswersTrue)
     EXPECT_FALSE(rod->m_bActive) << "the flag reaches the rod";
     guide->ReelLine();
     EXPECT_EQ(rod->m_nRetrieves, 1);
+    const int brakes = m_Kit.m_Sounds.Sounds().Stops("line_loose");
     rod->Brake();
-    EXPECT_EQ(guide->m_pFxs->m_nBrakes, 1) << "the rod's brake stops the cast sound";
+    EXPECT_EQ(m_Kit.m_Sounds.Sounds().Stops("line_loose"), brakes + 1) << "the rod's brake stops the cast sound";
 
     guide->m_pSimpleRod = nullptr;
     EXPECT_EQ(guide->Reset(1), 1);

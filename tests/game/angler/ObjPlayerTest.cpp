@@ -283,7 +283,7 @@ TEST_F(Angler, CastAndDragButtonsBecomeBodyCommands)
         angler->ClientCommand(&release);
     }
     EXPECT_EQ(rod->m_nDrag, 5);
-    EXPECT_EQ(angler->m_pFxs->m_nDragClicks, 2);
+    EXPECT_EQ(m_Kit.m_Sounds.Sounds().Plays("change_drag"), 2);
     const tUserCmd held = Command(cObjPlayer::BUTTON_DRAG_MINUS);
     for (int i = 0; i < 3; ++i)
         angler->ClientCommand(&held);
@@ -375,7 +375,7 @@ TEST_F(Angler, CastLaunchAndArcadeAim)
     EXPECT_EQ(angler->Launch(), 1);
     EXPECT_EQ(rod->m_bLaunched, 1);
     EXPECT_EQ(angler->m_byLureLaunched, 1);
-    EXPECT_EQ(angler->m_pFxs->m_nLaunches, 1);
+    EXPECT_EQ(m_Kit.m_Sounds.Sounds().Plays("overhand_cast"), 1);
     // A rod without a lure does not cast.
     rod->SetLure(nullptr);
     EXPECT_EQ(angler->Launch(), 0);
@@ -395,15 +395,15 @@ TEST_F(Angler, CastLaunchAndArcadeAim)
     rod->m_fRetrieveSpeed = 0.0f;
     angler->ReelLine();
     EXPECT_EQ(rod->m_fRetrieveSpeed, 0.0f) << "no retrieve step";
-    EXPECT_EQ(angler->m_pFxs->m_nReels, 0);
+    EXPECT_EQ(m_Kit.m_Sounds.Sounds().Plays("reel_line"), 0);
     rod->m_fLineTension = 0.8f;
     test::cAnglerKit::SetLine(rod, 12.5f, 5.0f);
     angler->ReelLine();
     EXPECT_EQ(rod->m_fRetrieveSpeed, 5.0f) << "a slack line comes in fast";
     EXPECT_EQ(rod->m_bLaunched, 0) << "reeling ends the cast";
-    const int reelOffs = angler->m_pFxs->m_nReelOffs;
+    const int reelOffs = m_Kit.m_Sounds.Sounds().Stops("reel_line");
     angler->ReelOff();
-    EXPECT_EQ(angler->m_pFxs->m_nReelOffs, reelOffs + 1);
+    EXPECT_EQ(m_Kit.m_Sounds.Sounds().Stops("reel_line"), reelOffs + 1);
 }
 
 TEST_F(Angler, AResetStartsTheCastOver)
@@ -413,7 +413,7 @@ TEST_F(Angler, AResetStartsTheCastOver)
     angler->m_pRod = rod;
     g_pCameraManager->SelectCamera(cCameraManager::CAMERA_FISHING, 0);
     g_pCameraManager->GetFishingCamera()->m_bCinematicActive = 1;
-    const int reelOffs = angler->m_pFxs->m_nReelOffs;
+    const int reelOffs = m_Kit.m_Sounds.Sounds().Stops("reel_line");
     for (int flag : { 0, 1 }) {
         angler->m_byLureLaunched = 1;
         angler->m_byHandMoveActive = 1;
@@ -431,7 +431,7 @@ TEST_F(Angler, AResetStartsTheCastOver)
         // Only a reset with the flag takes the lure out of the water.
         EXPECT_EQ(angler->m_byFishingState, flag ? cObjPlayer::AS_CASTING : cObjPlayer::AS_REELING) << flag;
     }
-    EXPECT_EQ(angler->m_pFxs->m_nReelOffs, reelOffs + 2);
+    EXPECT_EQ(m_Kit.m_Sounds.Sounds().Stops("reel_line"), reelOffs + 2);
 }
 
 TEST_F(Angler, ACastPreparedLongEnoughCanLaunch)
@@ -453,7 +453,6 @@ TEST_F(Angler, ACastPreparedLongEnoughCanLaunch)
 
 TEST_F(Angler, AnInvalidCastClearsTheGuideTextAndSaysWhy)
 {
-    cObjPlayer* angler = test::cAnglerKit::Angler();
     g_GameTable.MOD_ClParseMessage = RecordHud;
     test::cAnglerKit::Angler()->InvalidHit();
     s_Hud.clear();
@@ -467,7 +466,7 @@ TEST_F(Angler, AnInvalidCastClearsTheGuideTextAndSaysWhy)
                                              "Do you know something I don't?" };
     EXPECT_NE(std::find(texts.begin(), texts.end(), s_Hud[1].m_Text), texts.end()) << s_Hud[1].m_Text;
     EXPECT_EQ(s_Hud[1].m_Words, (std::vector<int32_t>{ 3, FloatBits(4.0f), 5, 1 }));
-    EXPECT_EQ(angler->m_pFxs->m_nWrongCasts, 1);
+    EXPECT_EQ(m_Kit.m_Sounds.Sounds().Plays("lure_hit"), 1);
 }
 
 // ---- places on the boat ----

@@ -114,14 +114,18 @@ TEST_F(Boat, ReportsOneHitPerUpdate)
 {
     ASSERT_NE(m_pBoat, nullptr);
     ASSERT_NE(m_pBoat->m_pFxs, nullptr);
+    test::cFxSounds& sounds = m_Kit.m_Sounds.Sounds();
     cObjBaseBoat::OnCollision(m_pBoat, nullptr);
     cObjBaseBoat::OnCollision(m_pBoat, m_pBoat);
-    EXPECT_EQ(m_pBoat->m_pFxs->m_nHits, 1);
-    EXPECT_EQ(m_pBoat->m_pFxs->m_nLastHitKind, 0) << "the level is the terrain";
+    EXPECT_EQ(sounds.Plays("crash_medium"), 1);
     m_pBoat->Update(0.02f);
     cObjBaseBoat::OnCollision(m_pBoat, m_pBoat);
-    EXPECT_EQ(m_pBoat->m_pFxs->m_nHits, 2);
-    EXPECT_EQ(m_pBoat->m_pFxs->m_nLastHitKind, 1);
+    EXPECT_TRUE(m_pBoat->m_pFxs->m_byContact & cBoatFxs::CONTACT_NOW) << "reported again after the update";
+    EXPECT_EQ(sounds.Plays("crash_medium"), 1) << "a lasting contact crashes once";
+    m_pBoat->Update(0.2f);
+    m_pBoat->Update(0.2f);
+    cObjBaseBoat::OnCollision(m_pBoat, m_pBoat);
+    EXPECT_EQ(sounds.Plays("crash_medium"), 2) << "after an update without contact";
 }
 
 TEST_F(Boat, PlacesNeedTheModelsTags)

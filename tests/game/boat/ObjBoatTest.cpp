@@ -396,6 +396,8 @@ TEST_F(BoatOnWater, TheResetKeyBringsTheBoatBackFromForbiddenGround)
     test::cGameWorld::Server().Listen();
     EXPECT_TRUE(heard.Ids().empty()) << "the last valid position forbidden too: nothing";
 
+    boat.m_pFxs->m_nSegments = 5; // as if a trail lay behind it
+    boat.m_pFxs->m_nTrailUpdates = 9;
     boat.m_vLastValidPos = tVect3(0.0f, 0.0f, 0.0f);
     test::cAnglerKit::MOD_SvClientCommand(m_pBoat, 0);
     test::cAnglerKit::MOD_SvClientCommand(m_pBoat, cObjBaseBoat::BUTTON_RESET);
@@ -410,7 +412,8 @@ TEST_F(BoatOnWater, TheResetKeyBringsTheBoatBackFromForbiddenGround)
     ExpectNear(m_pBody->m_vPosition, g_vZero, 0.0f, "on the last valid position");
     // Facing away from the forbidden place.
     ExpectNear(Row(m_pBody->m_mBasis, 2), tVect3(-0.6f, 0.0f, -0.8f), 1e-5f, "facing back");
-    EXPECT_EQ(boat.m_pFxs->m_nTrailResets, 1);
+    EXPECT_EQ(boat.m_pFxs->m_nSegments, 0) << "the trail restarts";
+    EXPECT_EQ(boat.m_pFxs->m_nTrailUpdates, 0);
 }
 
 TEST_F(BoatOnWater, NoClipFollowsTheVariableAndDrivesFreely)
@@ -539,7 +542,8 @@ TEST_F(BoatOnWater, TheBushBoxFollowsTheBody)
     EXPECT_EQ(client.m_bBushBox, 0) << "no body, no box";
 
     m_pBoat->OnTouchBush();
-    EXPECT_EQ(m_pBoat->m_pFxs->m_nVegetTouches, 1);
+    EXPECT_EQ(m_Kit.m_Sounds.Sounds().Plays("vegetation"), 1);
+    EXPECT_TRUE(m_pBoat->m_pFxs->m_byContact & cBoatFxs::CONTACT_VEGET);
 }
 
 TEST_F(BoatOnWater, TheBodyIsAHeavyFloatingMover)

@@ -166,7 +166,7 @@ TEST_F(AnglerScripts, PartsFollowThePlacesAndTheTorsoCastsOnce)
         }
         ASSERT_TRUE(angler->UseRod(7, 0));
         ASSERT_TRUE(angler->UseBait(9, 0));
-        const int launches = angler->m_pFxs->m_nLaunches;
+        const int launches = m_Kit.m_Sounds.Sounds().Plays("overhand_cast");
 
         ASSERT_TRUE(g_pGameServer->ChangePlayerPos(0, PLAYER_DRIVING, 1));
         for (int i = 0; i < 4; i++)
@@ -187,10 +187,10 @@ TEST_F(AnglerScripts, PartsFollowThePlacesAndTheTorsoCastsOnce)
                 EXPECT_EQ(rig.State(1), c.casting);
             }
         }
-        EXPECT_EQ(angler->m_pFxs->m_nLaunches, launches) << "no launch while the button is held";
+        EXPECT_EQ(m_Kit.m_Sounds.Sounds().Plays("overhand_cast"), launches) << "no launch while the button is held";
         EXPECT_EQ(Heard("OnBeginCast"), begun + 1) << "the cast begins once";
         test::cAnglerKit::MOD_SvClientCommand(angler, 0, 0.2f);
-        EXPECT_EQ(angler->m_pFxs->m_nLaunches, launches + 1);
+        EXPECT_EQ(m_Kit.m_Sounds.Sounds().Plays("overhand_cast"), launches + 1);
         EXPECT_EQ(Heard("OnCast"), int(&c - cases) + 1) << m_Kit.m_World.Log().Get();
         EXPECT_EQ(rig.State(1), "EnterFishing");
         rig.Update(0.01f);
@@ -201,7 +201,7 @@ TEST_F(AnglerScripts, PartsFollowThePlacesAndTheTorsoCastsOnce)
         test::cAnglerKit::MOD_SvClientCommand(angler, cObjPlayer::BUTTON_CAST, 0.2f);
         angler->Update(0.01f);
         test::cAnglerKit::MOD_SvClientCommand(angler, 0, -0.2f);
-        EXPECT_EQ(angler->m_pFxs->m_nLaunches, launches + 1);
+        EXPECT_EQ(m_Kit.m_Sounds.Sounds().Plays("overhand_cast"), launches + 1);
         EXPECT_EQ(angler->m_byHandMoveActive, 0);
 
         // The reset button takes the torso back to the start of a cast.

@@ -128,8 +128,10 @@ TEST_F(ExtFish, ExportsReadTheFishAndCallItsBrain)
     auto* jump = test::GiveTask<cAiTaskMod_Jump>(brain, TASK_JUMP);
     m_Machine.BeginJump(1);
     EXPECT_EQ(jump->m_nJumpFlags, cAiTaskMod_Jump::JUMP_AIRBORNE);
+    EXPECT_EQ(g_pFishFxManager->m_byJumps, 1) << "the jump's splash is followed";
     m_Machine.BeginJump(0);
     EXPECT_EQ(jump->m_nJumpFlags, cAiTaskMod_Jump::JUMP_AIRBORNE | cAiTaskMod_Jump::JUMP_LANDED);
+    EXPECT_EQ(g_pFishFxManager->m_byJumps, 0);
     brain->RemoveTask(jump);
 
     // The task calls reach the brain's running task.
@@ -145,8 +147,6 @@ TEST_F(ExtFish, ExportsReadTheFishAndCallItsBrain)
     EXPECT_FALSE(walk->m_bCanUpdateWalk);
     m_Machine.SetCanUpdateWalk(1);
     EXPECT_TRUE(walk->m_bCanUpdateWalk);
-    EXPECT_EQ(g_pFishFxManager->m_nJumpsOut, 1) << "the jump's splash";
-    EXPECT_EQ(g_pFishFxManager->m_nJumpsIn, 1);
 }
 
 TEST_F(ExtFish, RandomNumbersKeepTheirRange)

@@ -20,6 +20,7 @@
 #include "game/module/GameConsole.h"
 #include "game/server/GameServer.h"
 #include "game/tackle/ObjFishingRod.h"
+#include "support/RecordingFX.h"
 #include "support/PartFixtures.h"
 #include "support/ObjectFakes.h"
 #include "support/script/MachineClasses.h"
@@ -150,8 +151,11 @@ TEST(BSMBait, InitBindsTheLureAndTheScriptDrivesIt)
     EXPECT_EQ(lure.m_aFxDefs[1].m_bAboveWaterOnly, 1);
     EXPECT_EQ(lure.m_aFxDefs[0].m_szFx, nullptr);
     lure.m_pFxs = new cLureFxs;
+    std::vector<std::string> calls;
+    auto* custom = new test::cRecordingFX(&calls);
+    lure.m_pFxs->m_aCustom[1].m_pFx = custom;
     bait.StopFX(1);
-    EXPECT_EQ(lure.m_pFxs->m_anStops[1], 1);
+    EXPECT_EQ(custom->m_Commands, std::vector<int>{ FXCMD_STOP });
 
     // Another kind of owner is no lure.
     cObjFishingRod rod;

@@ -1,3 +1,4 @@
+#include "game/fx/FFManager.h"
 #include "game/client/GameClient.h"
 
 #include <gtest/gtest.h>
@@ -669,19 +670,28 @@ TEST_F(Vegetation, BoatsAndLuresPlayTheirContactEffectsAndFishNone)
     boat->m_pFxs = new cBoatFxs;
     auto* lure = Toucher<cObjFishingBait>(1);
     lure->m_pFxs = new cLureFxs;
+    lure->m_pFxs->Init(lure);
+    lure->m_fSpeed = 1.0f;
+    cFFManager ff;
+    cFFManager* const keptFF = g_pFFManager;
+    g_pFFManager = &ff;
+    g_GameState.m_byVibration = 1;
     cObjEntity* fish = Toucher<cObjBaseFish>(2);
     for (cObjEntity* e : { static_cast<cObjEntity*>(boat), static_cast<cObjEntity*>(lure), fish })
         Report(e);
     ASSERT_EQ(m_Level.m_nBends, 3);
     Client().EndUpdateBushes();
-    EXPECT_EQ(boat->m_pFxs->m_nVegetTouches, 1);
-    EXPECT_EQ(lure->m_pFxs->m_nVegetationHits, 1);
+    EXPECT_TRUE(boat->m_pFxs->m_byContact & cBoatFxs::CONTACT_VEGET) << "the boat's rustle";
+    boat->m_pFxs->m_byContact = 0;
+    EXPECT_STREQ(ff.m_pszFunction ? ff.m_pszFunction : "", "hitveg") << "the lure's pulse";
+    ff.StopFF(0);
     // The next frame's reports find the same reeds bent by them: each plays again, once.
     for (cObjEntity* e : { static_cast<cObjEntity*>(boat), static_cast<cObjEntity*>(lure), fish })
         Report(e);
     Client().EndUpdateBushes();
-    EXPECT_EQ(boat->m_pFxs->m_nVegetTouches, 2);
-    EXPECT_EQ(lure->m_pFxs->m_nVegetationHits, 2);
+    EXPECT_TRUE(boat->m_pFxs->m_byContact & cBoatFxs::CONTACT_VEGET);
+    EXPECT_STREQ(ff.m_pszFunction ? ff.m_pszFunction : "", "hitveg");
+    g_pFFManager = keptFF;
 }
 
 TEST_F(GameClient, TheProjectiveShadersAndTheCausticsFollowTheCameraUnderWater)

@@ -217,6 +217,7 @@ TEST_F(FishMoves, HalfTheMealsEndWithATurnQueuedUnderTheStack)
 TEST_F(FishMoves, ADiveJumpPutsTheFishUnderTheSurfaceAndSwimsOffAfter)
 {
     cFishFxManager fx;
+    fx.EnterGame();
     g_pFishFxManager = &fx;
     m_Fish.m_Fish.m_vPos.y = -4.0f;
     m_Fish.m_Fish.m_vAngles.y = 120.0f;
@@ -225,7 +226,7 @@ TEST_F(FishMoves, ADiveJumpPutsTheFishUnderTheSurfaceAndSwimsOffAfter)
     EXPECT_EQ(m_Fish.m_Fish.m_vAngles.y, 0.0f);
     EXPECT_EQ(m_Fish.m_Fish.m_byDiveJump, 1) << "seen from above the water";
     EXPECT_EQ(Brain()->m_nBodyCmd, uint32_t(FISH_BODYCMD_DJUMP));
-    EXPECT_EQ(fx.m_nJumpsOut, 1) << "its effect";
+    EXPECT_EQ(fx.m_byJumps, 1) << "its effect";
 
     Brain()->PushTask(TASK_REST);
     Brain()->GetTask(TASK_DJUMP)->End();
@@ -237,7 +238,8 @@ TEST_F(FishMoves, ADiveJumpPutsTheFishUnderTheSurfaceAndSwimsOffAfter)
     Brain()->BeginTask(TASK_DJUMP);
     fx.AddReference(&m_Fish.m_Fish);
     Brain()->StopAllTasks();
-    EXPECT_TRUE(fx.m_Fish.empty()) << "stopped: the effect's reference goes";
+    EXPECT_EQ(fx.m_pFightingFish, nullptr) << "stopped: the effect's reference goes";
+    EXPECT_EQ(fx.m_byJumps, 0) << "with both of its jumps";
     EXPECT_EQ(m_Fish.m_Fish.m_byDiveJump, 0);
     g_pFishFxManager = nullptr;
 }

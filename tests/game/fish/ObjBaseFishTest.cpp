@@ -32,6 +32,7 @@ protected:
     {
         cDebugSystem::AddChannel(CH_MOD_AI, "MOD_AI");
         g_pFishFxManager = new cFishFxManager;
+        g_pFishFxManager->EnterGame();
         g_pAiManager = new cAiManager;
         g_pGameClient = &m_Client;
     }
@@ -299,15 +300,15 @@ TEST_F(Fish, FightsAndJumpsReachTheEffects)
         other.StartFight();
         g_pAiManager->m_pLastFish = &other;
     }
-    EXPECT_TRUE(g_pFishFxManager->m_Fish.empty()) << "a fish that goes leaves the effects";
+    EXPECT_EQ(g_pFishFxManager->m_pFightingFish, nullptr) << "a fish that goes leaves the effects";
     EXPECT_EQ(g_pAiManager->m_pLastFish, nullptr) << "and the report";
     fish.StartFight();
     fish.BeginJump();
     fish.MakeDJump();
+    EXPECT_EQ(g_pFishFxManager->m_byJumps, 2);
     fish.EndJump();
-    EXPECT_EQ(g_pFishFxManager->m_Fish.size(), 1u);
-    EXPECT_EQ(g_pFishFxManager->m_nJumpsOut, 2);
-    EXPECT_EQ(g_pFishFxManager->m_nJumpsIn, 1);
+    EXPECT_EQ(g_pFishFxManager->m_pFightingFish, &fish);
+    EXPECT_EQ(g_pFishFxManager->m_byJumps, 1) << "an end forgets one jump";
 }
 
 } // namespace

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/physics/body/PhysObj.h"
@@ -27,6 +29,7 @@
 #include "game/tackle/ObjFishingRod.h"
 #include "support/GameDataWorld.h"
 #include "support/ObjectFakes.h"
+#include "support/RecordingFX.h"
 #include "support/angler/AnglerKit.h"
 #include "support/angler/ClientMessages.h"
 #include "support/fish/FishRig.h"
@@ -65,21 +68,27 @@ TEST(LureItem, TheVariantGivesTheModelAndTheLengthAndAnyOtherIndexTheDefaultSkin
         ASSERT_NE(bait.m_pszModelName, nullptr) << refused;
         EXPECT_STREQ(bait.m_pszModelName, cObjFishingBait::DEFAULT_SKIN) << refused;
         ASSERT_NE(bait.m_pFxs, nullptr);
-        EXPECT_EQ(bait.m_pFxs->m_pLure, &bait);
+        EXPECT_EQ(static_cast<cObjEntity*>(bait.m_pFxs->m_pLure), &bait);
     }
 }
 
 TEST(LureItem, SpawnHandsTheStoredSoundAndEffectsToTheEffectsSet)
 {
     test::cFakeModelManager models;
+    test::cFxSoundsScope sounds;
+    test::cRecordingFXManager effects;
+    cFXManager* const keptFx = g_fxManager;
+    g_fxManager = &effects;
     cObjFishingBait bait;
     bait.LoadSound("reel");
     bait.LoadFX(0, "splash", "plop", 1, 1);
     bait.Spawn();
     ASSERT_NE(bait.m_pFxs, nullptr);
-    EXPECT_EQ(bait.m_pFxs->m_Sound, "reel");
-    EXPECT_EQ(bait.m_pFxs->m_aFx[0], "splash");
-    EXPECT_EQ(bait.m_pFxs->m_aFxSound[0], "plop");
+    EXPECT_TRUE(bait.m_pFxs->HasSound());
+    EXPECT_EQ(sounds.Sounds().Sources("reel"), 1);
+    EXPECT_NE(std::find(effects.m_Calls.begin(), effects.m_Calls.end(), "CreateFX splash"), effects.m_Calls.end());
+    EXPECT_NE(bait.m_pFxs->m_aCustom[0].m_pFx, nullptr);
+    EXPECT_GE(bait.m_pFxs->m_aCustom[0].m_nProto, 0) << "plop";
     EXPECT_EQ(bait.m_szSound, nullptr);
     EXPECT_EQ(bait.m_aFxDefs[0].m_szFx, nullptr);
     EXPECT_EQ(bait.m_aFxDefs[0].m_nFxPos, 1) << "position and flag stay";
@@ -90,9 +99,17 @@ TEST(LureItem, SpawnHandsTheStoredSoundAndEffectsToTheEffectsSet)
 
     // Without a level's terrain there is no ground to hit: the object reaction plays.
     ASSERT_EQ(g_pLevel, nullptr);
+    bait.m_fSpeed = 1.0f;
     cObjFishingBait::OnCollision(&bait, nullptr);
-    EXPECT_EQ(bait.m_pFxs->m_nObjectHits, 1);
-    EXPECT_EQ(bait.m_pFxs->m_nTerrainHits, 0);
+    auto* debris = static_cast<test::cRecordingFX*>(bait.m_pFxs->m_aSlots[cLureFxs::SLOT_DEBRIS].m_pFx);
+    auto* mud = static_cast<test::cRecordingFX*>(bait.m_pFxs->m_aSlots[cLureFxs::SLOT_MUD].m_pFx);
+    ASSERT_NE(debris, nullptr);
+    ASSERT_NE(mud, nullptr);
+    EXPECT_EQ(debris->m_Commands, std::vector<int>{ FXCMD_PLAY });
+    EXPECT_TRUE(mud->m_Commands.empty());
+    delete bait.m_pFxs;
+    bait.m_pFxs = nullptr;
+    g_fxManager = keptFx;
 }
 
 // Client 0's angler with a rod and a lure in a joined game, the water at 0.
@@ -169,11 +186,11 @@ TEST_F(Lure, ALaunchedLureEntersTheWaterAtItsHalfHeightAndTellsTheAnglerOnce)
     UpdateAt(0.03f);
     EXPECT_EQ(Bait()->m_nLureState, LURESTATE_LAUNCH);
     EXPECT_EQ(g_pAiManager->GetLure(Bait()->GetSlot()), -1);
-    const int breaks = Angler()->m_pFxs->m_nBrakes;
+    const int breaks = m_Kit.m_Sounds.Sounds().Stops("line_loose");
     UpdateAt(0.02f);
     EXPECT_EQ(Bait()->m_nLureState, LURESTATE_WATER);
     EXPECT_NE(g_pAiManager->GetLure(Bait()->GetSlot()), -1) << "the AI manager holds the lure";
-    EXPECT_EQ(Angler()->m_pFxs->m_nBrakes, breaks + 1) << "the angler brakes once";
+    EXPECT_EQ(m_Kit.m_Sounds.Sounds().Stops("line_loose"), breaks + 1) << "the angler brakes once";
     ASSERT_NE(Bait()->m_pPhysObj, nullptr);
     EXPECT_FLOAT_EQ(Bait()->m_pPhysObj->m_pPosition->y, 0.0f) << "the body starts at the surface";
 
@@ -185,7 +202,7 @@ TEST_F(Lure, ALaunchedLureEntersTheWaterAtItsHalfHeightAndTellsTheAnglerOnce)
     for (int i = 0; i < 7; ++i)
         UpdateAt(-0.1f);
     EXPECT_EQ(Angler()->m_byFishingState, cObjPlayer::AS_REELING);
-    EXPECT_EQ(Angler()->m_pFxs->m_nBrakes, breaks + 1);
+    EXPECT_EQ(m_Kit.m_Sounds.Sounds().Stops("line_loose"), breaks + 1);
     Angler()->m_byFishingState = cObjPlayer::AS_CASTING;
     for (int i = 0; i < 200; ++i)
         UpdateAt(-0.1f);

@@ -21,6 +21,7 @@
 #include "game/data/LineItem.h"
 #include "game/data/RodItem.h"
 #include "game/fish/ObjBaseFish.h"
+#include "game/data/GameState.h"
 #include "game/fx/FFManager.h"
 #include "game/fx/PlayerFxs.h"
 #include "game/module/GameConsole.h"
@@ -567,10 +568,10 @@ TEST_F(AnglerRod, TheDragPaysOutAtItsThresholdOnlyInAFight)
         Angler()->m_byFighting = c.fighting ? 1 : 0;
         rod->m_nDrag = c.drag;
         rod->m_fLineTension = c.tension;
-        Angler()->m_pFxs->m_fDragging = -1.0f;
+        Angler()->m_pFxs->m_bDragStarted = uint8_t(1 - c.dragging);
         rod->UpdateReelDrag();
         EXPECT_EQ(rod->m_bDragging, c.dragging) << int(c.drag) << " " << c.tension;
-        EXPECT_EQ(Angler()->m_pFxs->m_fDragging, float(c.dragging)) << "the angler is told every time";
+        EXPECT_EQ(Angler()->m_pFxs->m_bDragStarted, c.dragging) << "the angler is told every time";
     }
     Angler()->m_byFighting = 0;
 }
@@ -581,16 +582,18 @@ TEST_F(AnglerRod, AFishOnRumblesAboveHalfTensionAndTheConsoleSetsTheLineMasses)
     rod->m_bFishOn = 1;
     rod->m_fLineTension = 0.9f;
     test::cAnglerKit::SetLine(rod, 10.0f, 20.0f);
-    const int stops = g_pFFManager->m_nStops;
+    g_GameState.m_byVibration = 1;
+    g_pFFManager->Reset();
+    g_pFFManager->Update(0.0f);
     rod->Update(1.0f);
-    EXPECT_EQ(g_pFFManager->m_nLureProps, 1);
-    EXPECT_NEAR(g_pFFManager->m_fLureStrength, rod->GetLineTension() - 0.5f, 1e-6f);
-    EXPECT_EQ(g_pFFManager->m_nLureMotors, 3);
-    EXPECT_EQ(g_pFFManager->m_fLureDuration, 3.0f);
+    EXPECT_EQ(g_pFFManager->m_nMode, cFFManager::FFMODE_MOTORS);
+    EXPECT_NEAR(g_pFFManager->m_fMotor1, rod->GetLineTension() - 0.5f, 1e-6f);
+    EXPECT_EQ(g_pFFManager->m_fMotor2, g_pFFManager->m_fMotor1) << "both motors";
+    EXPECT_EQ(g_pFFManager->m_fTimeLeft, 3.0f);
     EXPECT_NEAR(rod->m_State.m_vAttachOffset.y, 0.01f * std::sin(3.1415927f), 1e-6f) << "the rod shakes";
     rod->m_bFishOn = 0;
     rod->Update(0.1f);
-    EXPECT_EQ(g_pFFManager->m_nStops, stops + 1);
+    EXPECT_EQ(g_pFFManager->m_byState, cFFManager::FF_STOPPED);
 
     // "LineMass" reaches the line of client 0's rod at once.
     const bool ownConsole = !g_pConsole;

@@ -121,11 +121,13 @@ protected:
 
 TEST_F(MenuHooks, TheGameMenuPausesTheGameAndItsSoundWhileItIsOpen)
 {
+    g_GameState.m_byVibration = 1;
+    m_FF.SetCurrentLureProps(0.5f, 3, 2.0f, 0);
     MOD_OpenGameMenu();
     EXPECT_EQ(s_aServerData[0], 1);
     EXPECT_EQ(m_Sound.m_Pauses, std::vector<int>{ 1 });
     EXPECT_EQ(MOD_IsGameMenuOpened(), 1);
-    EXPECT_EQ(m_FF.m_nStops, 1) << "the force feedback stops";
+    EXPECT_EQ(m_FF.m_byState, cFFManager::FF_STOPPED) << "the force feedback stops";
     EXPECT_TRUE(m_Menus.IsGameMenuOpen());
     MOD_CloseGameMenu();
     EXPECT_EQ(s_aServerData[0], 0);

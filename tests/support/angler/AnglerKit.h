@@ -24,6 +24,7 @@
 #include "game/tackle/ObjFishingRod.h"
 #include "game/tackle/Reel.h"
 #include "game/world/ScrGameWorld.h"
+#include "support/FxSounds.h"
 #include "support/script/ProbeClass.h"
 #include "support/server/GameWorld.h"
 
@@ -90,6 +91,8 @@ public:
         g_GameTable.MOD_SvClientCommand(entity, &command);
     }
 
+    // Ahead of the world, so that the entities' sounds outlive their release.
+    cFxSoundsScope m_Sounds;
     cScriptClassesAside m_Classes;
     cGameWorld m_World;
     tEngineExports m_Exports = {};

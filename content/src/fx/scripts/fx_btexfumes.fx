@@ -12,4 +12,5 @@ function fx_btexfumes()
   PSSize(0, 0.05, 1, 0.3)
   PSColor(0, 0.4, 0.4, 0.4, 0.5, 1, 0.6, 0.6, 0.6, 0)
   PSRotation(1, 0, 360) PSRotAdd(0, 40)
+  FXMod(CLASSID_CMODINPUT) MODINPUTflags(1, 0, 0, 0, 0) MODINPUTrange(0, 15) MODINPUTdebit(4, 16)
 end

@@ -12,4 +12,5 @@ function fx_btprpsplash()
   PSSize(0, 0.05, 1, 0.15)
   PSColor(0, 1, 1, 1, 0.8, 1, 1, 1, 1, 0)
   PSGenerator(1)
+  FXMod(CLASSID_CMODINPUT) MODINPUTflags(1, 0, 0, 0, 0) MODINPUTrange(0, 15) MODINPUTdebit(10, 60)
 end

@@ -12,4 +12,5 @@ function fx_fshjpsplash()
   PSSize(0, 0.05, 1, 0.12)
   PSColor(0, 0.8, 0.9, 1, 1, 1, 0.8, 0.9, 1, 0)
   PSFlip(3)
+  FXMod(CLASSID_CMODINPUT) MODINPUTflags(0, 1, 0, 0, 0) MODINPUTrange(0, 10) MODINPUTvelmul(0.5, 2)
 end

@@ -11,4 +11,5 @@ function fx_lrsplash()
   PSLife(0, 0.4, 0.7)
   PSSize(0, 0.03, 1, 0.08)
   PSColor(0, 0.8, 0.9, 1, 0.9, 1, 0.8, 0.9, 1, 0)
+  FXMod(CLASSID_CMODINPUT) MODINPUTflags(0, 1, 0, 0, 0) MODINPUTrange(0, 10) MODINPUTvelmul(0.5, 2)
 end

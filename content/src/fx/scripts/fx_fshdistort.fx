@@ -1,0 +1,15 @@
+-- Bubbles of a fight under the water.
+function fx_fshdistort()
+  FXInfo(26, "fx_fshdistort", CLASSID_CFXPS)
+  FXAbout("bubbles of a fight under the water")
+  FXLife(36000, 36000, 0, 1, 1, 0)
+  PSParticles(32)
+  PSShader("FxBubbleShader")
+  PSDebit(0, 8)
+  PSShapeType(1) PSShapeSphere(0.1, 0.3)
+  PSVelBox(0, 0.3, 0, 0.1, 0.1, 0.1)
+  PSLife(0, 0.8, 1.4)
+  PSSize(0, 0.02, 1, 0.06)
+  PSColor(0, 1, 1, 1, 0.6, 1, 1, 1, 1, 0)
+  FXMod(CLASSID_CMODINPUT) MODINPUTflags(1, 0, 0, 0, 0) MODINPUTrange(0, 10) MODINPUTdebit(2, 20)
+end

@@ -1,0 +1,15 @@
+-- Debris where the lure hits an object.
+function fx_lrimpdeb()
+  FXInfo(23, "fx_lrimpdeb", CLASSID_CFXPS)
+  FXAbout("debris where the lure hits an object")
+  FXLife(1, 1, 0, 1, 1, 0)
+  PSParticles(12)
+  PSShader("FxSprayShader")
+  PSBurst(6, 10, 0)
+  PSVelType(1) PSVelCone(70, 0.5, 1.5, 0)
+  PSGForce(0, -9.8, 0)
+  PSLife(0, 0.3, 0.6)
+  PSSize(0, 0.02, 1, 0.04)
+  PSColor(0, 0.5, 0.45, 0.35, 1, 1, 0.5, 0.45, 0.35, 0)
+  FXMod(CLASSID_CMODINPUT) MODINPUTflags(0, 1, 0, 0, 0) MODINPUTrange(0, 10) MODINPUTvelmul(0.3, 2)
+end
