@@ -208,6 +208,8 @@ bool cPhysVehicle::Load(cStream* stream)
 {
     guard(cPhysVehicle::Load);
     cPhysicsObject::Load(stream);
+    // The record's kind word does not turn a vehicle into another kind.
+    m_iType = KIND;
     int32_t wheels = -1;
     // The drive train serves four wheels, and the record says nothing else.
     if (!StreamReadI32(stream, wheels) || wheels != WHEELS)

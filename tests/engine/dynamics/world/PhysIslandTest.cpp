@@ -40,6 +40,25 @@ float AnchorError(cPhysJointBS* ball)
     return std::hypot(w1[0] - w2[0], w1[1] - w2[1], w1[2] - w2[2]);
 }
 
+// Rows along the world axes on its first body; those past the unbounded ones push only.
+class cProbeJoint : public cPhysJoint
+{
+public:
+    cProbeJoint(int32_t rows, int32_t unbounded) : m_nRows(rows), m_nUnbounded(unbounded) {}
+    void GetInfo(tPhysJointInfo* info) override { *info = { m_nRows, m_nUnbounded }; }
+    void GetExtInfo(tPhysJointExtInfo* info) override
+    {
+        m_pRhs = info->m_pRhs;
+        for (int32_t r = 0; r < m_nRows; r++) {
+            info->m_pJ1Lin[r * info->m_nRowSkip + r % 3] = 1.0f;
+            if (r >= m_nUnbounded)
+                info->m_pLow[r] = 0.0f;
+        }
+    }
+    int32_t m_nRows, m_nUnbounded;
+    float* m_pRhs = nullptr;
+};
+
 // The world deletes nothing by itself.
 class PhysIsland : public ::testing::Test
 {
@@ -112,4 +131,23 @@ TEST_F(PhysIsland, AChainPastTheRowLimitTakesTheFastStep)
         world.FormGroups(0.02f);
     EXPECT_TRUE(std::isfinite(prev->m_vPos[1]));
     EXPECT_LT(AnchorError(first), 0.05f);
+}
+
+TEST_F(PhysIsland, UnboundedJointsComeFirstAndEmptyOnesDropOut)
+{
+    cPhysObject* body = AddBall(world, { 0, 0, 0 });
+    cProbeJoint bounded(3, 0), mixed(2, 1), none(0, 0), free(3, 3);
+    for (cProbeJoint* j : { &bounded, &mixed, &none, &free })
+        j->SetBodies(body, nullptr);
+    cPhysObject* bodies[] = { body };
+    cPhysJoint* joints[] = { &bounded, &mixed, &none, &free };
+    world.ProcessGroup(bodies, 1, joints, 4, 0.02f);
+    ASSERT_NE(free.m_pRhs, nullptr);
+    EXPECT_EQ(mixed.m_pRhs - free.m_pRhs, 3) << "the unbounded joint leads";
+    EXPECT_EQ(bounded.m_pRhs - free.m_pRhs, 5) << "then the mixed one, then the bounded one";
+    EXPECT_EQ(none.m_pRhs, nullptr);
+    EXPECT_EQ(none.m_nTag, -1);
+    EXPECT_TRUE(std::isfinite(body->m_vPos[1]));
+    for (cProbeJoint* j : { &bounded, &mixed, &none, &free })
+        j->RemoveReferences();
 }
