@@ -11,23 +11,6 @@
 #include "engine/dynamics/world/PhysWorld.h"
 #include "engine/dynamics/world/PhysWorldScratch.h"
 
-namespace {
-
-// Unrolled by two.
-float Dot(const float* a, const float* b, int32_t n)
-{
-    float s0 = 0.0f, s1 = 0.0f;
-    int32_t k = 0;
-    for (; k + 1 < n; k += 2) {
-        s0 += a[k] * b[k];
-        s1 += a[k + 1] * b[k + 1];
-    }
-    if (k < n)
-        s0 += a[k] * b[k];
-    return s0 + s1;
-}
-
-} // namespace
 
 void tLCPScratch::Reserve(int32_t n)
 {
@@ -128,18 +111,18 @@ cLCP::cLCP(int32_t n, int32_t nub, float* A, float* x, float* b, float* w, float
 
 float cLCP::AiC_times_qC(int32_t i, const float* q) const
 {
-    return Dot(m_Arows[i], q, m_nC);
+    return RowDot(m_Arows[i], q, m_nC);
 }
 
 float cLCP::AiN_times_qN(int32_t i, const float* q) const
 {
-    return Dot(m_Arows[i] + m_nC, q + m_nC, m_nN);
+    return RowDot(m_Arows[i] + m_nC, q + m_nC, m_nN);
 }
 
 void cLCP::pN_equals_ANC_times_qC(float* p, const float* q) const
 {
     for (int32_t k = 0; k < m_nN; k++)
-        p[m_nC + k] = Dot(m_Arows[m_nC + k], q, m_nC);
+        p[m_nC + k] = RowDot(m_Arows[m_nC + k], q, m_nC);
 }
 
 void cLCP::p_n_plusEq_A_N_i(float* q, int32_t i, int32_t sign) const
@@ -178,7 +161,7 @@ void cLCP::Transfer_i2C(int32_t i)
 {
     if (m_nC > 0) {
         std::memcpy(m_L + size_t(m_nC) * size_t(m_nSkip), m_ell, size_t(m_nC) * sizeof(float));
-        m_d[m_nC] = 1.0f / (m_Arows[i][i] - Dot(m_ell, m_Dell, m_nC));
+        m_d[m_nC] = 1.0f / (m_Arows[i][i] - RowDot(m_ell, m_Dell, m_nC));
     } else {
         m_d[0] = 1.0f / m_Arows[i][i];
     }

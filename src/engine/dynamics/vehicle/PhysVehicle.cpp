@@ -1,6 +1,7 @@
 // The vehicle's parts, its shape against the level and its valid-position memory.
 
 #include "engine/dynamics/vehicle/PhysVehicle.h"
+#include "engine/dynamics/vehicle/VehicleMath.h"
 
 #include <cstring>
 
@@ -13,6 +14,9 @@
 #include "engine/physics/manager/PhysLevel.h"
 #include "engine/physics/manager/PhysManager.h"
 
+using vehicle::Row;
+using vehicle::Turned;
+
 namespace {
 
 constexpr int32_t LEVEL_CONTACTS = 16;
@@ -23,18 +27,6 @@ constexpr float SAME_PLACE_SQ = 25.0f;
 constexpr float VALID_INTERVAL = 3.0f;
 constexpr float GROUND_NORMAL_Y = 0.25f;
 constexpr float UP_CONE = 0.9f;
-
-tVect3 Row(const float* m, int k)
-{
-    return tVect3(m[3 * k], m[3 * k + 1], m[3 * k + 2]);
-}
-
-tVect3 Turned(const tVect3& v, const float* m)
-{
-    tVect3 out;
-    VecMulMat33To(&out, &v, m);
-    return out;
-}
 
 void Widen(tAABB* box, const tVect3& p)
 {

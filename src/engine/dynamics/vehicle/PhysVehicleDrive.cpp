@@ -8,24 +8,16 @@
 #include "engine/core/math/Matrix.h"
 #include "engine/dynamics/vehicle/PhysGearbox.h"
 #include "engine/dynamics/vehicle/PhysVehicle.h"
+#include "engine/dynamics/vehicle/VehicleMath.h"
 #include "engine/physics/body/PhysObj.h"
+
+using vehicle::Row;
+using vehicle::Turned;
 
 namespace {
 
 constexpr float DEG = 0.017453292f;
 constexpr float PI = 3.14159265f;
-
-tVect3 Row(const float* m, int k)
-{
-    return tVect3(m[3 * k], m[3 * k + 1], m[3 * k + 2]);
-}
-
-tVect3 Turned(const tVect3& v, const float* m)
-{
-    tVect3 out;
-    VecMulMat33To(&out, &v, m);
-    return out;
-}
 
 tVect3 Unit(tVect3 v)
 {

@@ -100,21 +100,8 @@ void cPhysWorld::ProcessGroup(cPhysObject** bodies, int32_t nb, cPhysJoint** joi
     const float invH = 1.0f / step;
 
     // Row counts first: an island past the system's limit takes the fast step instead.
-    int32_t active = 0, m = 0;
-    for (int32_t i = 0; i < nj; i++) {
-        cPhysJoint* joint = joints[i];
-        tPhysJointInfo info = { 0, 0 };
-        joint->GetInfo(&info);
-        if (info.m_nRows <= 0 || info.m_nRows > MAX_JOINT_ROWS) {
-            joint->m_nTag = -1;
-            continue;
-        }
-        joint->m_nTag = active;
-        w.m_Group[size_t(active)] = joint;
-        w.m_Info[size_t(active)] = info;
-        m += info.m_nRows;
-        active++;
-    }
+    int32_t m = 0;
+    const int32_t active = GatherJoints(joints, nj, &m);
     if (m > MAX_LCP_ROWS) {
         ProcessGroupFast(bodies, nb, joints, nj, step, ITERATIONS);
         return;

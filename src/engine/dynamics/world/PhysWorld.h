@@ -107,6 +107,10 @@ private:
     void FreeContactList();
     // Room for that many bodies and joints in the step's scratch.
     void Reserve(int32_t bodies, int32_t joints);
+    // The joints of at least one row and at most MAX_JOINT_ROWS, in order, into the
+    // scratch's group with their counts, each tagged with its place there (the others
+    // -1); their number, and the rows in *rows.
+    int32_t GatherJoints(cPhysJoint** joints, int32_t nj, int32_t* rows);
 
     struct tScratch;
     tScratch* m_pScratch;
