@@ -69,8 +69,8 @@ void SwapLCP(float** Arows, float* x, float* b, float* w, float* lo, float* hi, 
 
 cLCP::cLCP(int32_t n, int32_t nub, float* A, float* x, float* b, float* w, float* lo, float* hi, float* L, float* d,
            float* Dell, float* ell, float* tmp, int32_t* state, int32_t* findex, int32_t* p, int32_t* C, float** Arows)
-    : m_n(n), m_nNub(nub), m_nSkip(MatrixSkip(n)), m_pState(state), m_pFindex(findex), m_p(p), m_C(C), m_pA(A),
-      m_x(x), m_b(b), m_w(w), m_lo(lo), m_hi(hi), m_L(L), m_d(d), m_Dell(Dell), m_ell(ell), m_tmp(tmp), m_Arows(Arows)
+    : m_n(n), m_nNub(nub), m_nSkip(MatrixSkip(n)), m_pState(state), m_pFindex(findex), m_p(p), m_C(C), m_x(x),
+      m_b(b), m_w(w), m_lo(lo), m_hi(hi), m_L(L), m_d(d), m_Dell(Dell), m_ell(ell), m_tmp(tmp), m_Arows(Arows)
 {
     std::fill(x, x + n, 0.0f);
     for (int32_t k = 0; k < n; k++) {

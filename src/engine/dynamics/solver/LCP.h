@@ -60,7 +60,6 @@ private:
     int32_t* m_C;
     int32_t m_nC = 0;
     int32_t m_nN = 0;
-    float* m_pA;
     float* m_x;
     float* m_b;
     float* m_w;
