@@ -288,3 +288,39 @@ TEST_F(PhysVehicleTest, TheWinchCableRestsAtSixMetres)
 }
 
 } // namespace
+
+namespace {
+
+// Dropped onto the floor, the vehicle comes to stand on its springs; the accelerator
+// then drives it along its forward axis (+z) through its rear wheels.
+TEST_F(PhysVehicleTest, TheManagerStepsAVehicleOntoItsWheelsAndTheEngineDrivesIt)
+{
+    cPhysVehicle* v = Made().release();
+    v->m_nBoxes = 1;
+    v->m_pBoxes = new tOOBB[1];
+    MakeBox(1.0f, 0.3f, 2.0f, &v->m_pBoxes[0]);
+    v->m_pBoxOffsets = new tVect3[1]();
+    v->SetMass(100.0f);
+    for (int i = 0; i < 4; i++)
+        v->GetSusp(i)->SetConstants(5000.0f, 30000.0f);
+    v->SetPosition(tVect3(0.0f, 1.2f, 0.0f));
+    v->TestAllColisions();
+    v->DontIgnoreAllColisions();
+    m_Manager.AddObject(v, 1);
+    for (int s = 0; s < 100; s++)
+        m_Manager.Update(0.02f);
+    const tVect3 standing = v->m_pBody->m_vPosition;
+    EXPECT_GT(standing.y, 0.6f) << "held up by the suspensions, above its box's reach of the floor";
+    EXPECT_LT(standing.y, 1.0f);
+    v->PressAcceleration(1.0f);
+    // The host wakes what it drives.
+    v->ForceActivateObject();
+    for (int s = 0; s < 100; s++)
+        m_Manager.Update(0.02f);
+    const tVect3 moved = v->m_pBody->m_vPosition;
+    EXPECT_GT(moved.z, standing.z + 0.01f);
+    EXPECT_NEAR(moved.x, standing.x, 0.01f);
+    EXPECT_GT(v->m_pGearbox->m_fEngineSpeed, 1000.0f);
+}
+
+} // namespace

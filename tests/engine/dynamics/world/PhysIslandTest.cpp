@@ -11,6 +11,12 @@
 #include "engine/dynamics/world/PhysObject.h"
 #include "engine/dynamics/world/PhysWorld.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer's allocation hooks.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, size_t),
+                                                         void (*onFree)(const volatile void*));
+#endif
+
 namespace {
 
 cPhysObject* AddBall(cPhysWorld& world, const tVect3& p)
@@ -150,4 +156,28 @@ TEST_F(PhysIsland, UnboundedJointsComeFirstAndEmptyOnesDropOut)
     EXPECT_TRUE(std::isfinite(body->m_vPos[1]));
     for (cProbeJoint* j : { &bounded, &mixed, &none, &free })
         j->RemoveReferences();
+}
+
+TEST_F(PhysIsland, AWarmIslandStepAllocatesNothing)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    cPhysObject* prev = nullptr;
+    for (int i = 0; i < 5; i++) {
+        cPhysObject* body = AddBall(world, { float(i + 1), 0, 0 });
+        Join(world, body, prev, { float(i) + 0.5f, 0, 0 });
+        prev = body;
+    }
+    AddBall(world, { 0, 5, 0 });
+    world.FormGroups(0.02f);
+    static int allocations;
+    allocations = 0;
+    __sanitizer_install_malloc_and_free_hooks([](const volatile void*, size_t) { allocations++; },
+                                              [](const volatile void*) {});
+    for (int i = 0; i < 5; i++)
+        world.FormGroups(0.02f);
+    __sanitizer_install_malloc_and_free_hooks(nullptr, nullptr);
+    EXPECT_EQ(allocations, 0);
+#else
+    GTEST_SKIP() << "counted through the address sanitizer's hooks";
+#endif
 }
