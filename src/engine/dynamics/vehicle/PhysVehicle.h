@@ -225,6 +225,7 @@ public:
     void SetAxleState(int32_t front, int32_t rear);
     void SetAxleParams(int32_t axle, float gain, float offset);
     tAABB* GetAABB();
+    void Dump() {}
     void ClearCollBoxes();
     void SetDriveMode(uint32_t mode);
     uint32_t GetDriveMode() const { return m_nDriveMode; }

@@ -324,3 +324,95 @@ TEST_F(PhysVehicleTest, TheManagerStepsAVehicleOntoItsWheelsAndTheEngineDrivesIt
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PhysVehicleTest, ASavedGameBlockBringsTheVehicleBackIntoItsSlot)
+{
+    cPhysVehicle* v = Made().release();
+    v->SetPosition(tVect3(1.0f, 2.0f, 3.0f));
+    m_Manager.AddObject(v, 1);
+    const int slot = v->m_pBody->m_nObjIndex;
+    cByteStream saved;
+    ASSERT_EQ(m_Manager.Save1(&saved), 1);
+    saved.Rewind();
+    cPhysManager loaded(8, 4);
+    ASSERT_EQ(loaded.Load1(&saved), 1);
+    auto* back = dynamic_cast<cPhysVehicle*>(loaded.GetObject(slot));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->m_iType, cPhysVehicle::KIND);
+    EXPECT_EQ(back->GetNumWheels(), 4u);
+    EXPECT_FLOAT_EQ(back->m_pBody->m_vPosition.z, 3.0f);
+}
+
+TEST_F(PhysVehicleTest, ADrivenWheelPastItsGripSpinsUpUnlessTractionControlHoldsIt)
+{
+    const struct { uint16_t traction; float spinGain; } cases[] = {
+        { 0, 7000.0f * 0.10471975f / 5.05f / 2.3f },  // first gear, rear-wheel drive
+        { VEHICLE_TRACTION, 0.0f },
+    };
+    for (const auto& c : cases) {
+        auto v = Made();
+        v->m_wFlags |= c.traction;
+        v->PressAcceleration(1.0f);
+        cPhysWheel& wheel = *v->GetWheel(3);
+        wheel.m_dwWheelFlags |= WHEEL_ON_GROUND;
+        wheel.m_vContactNormal = tVect3(0, 1, 0);
+        wheel.m_pBody->m_vAngularSpeed = g_vZero;
+        v->GetSusp(3)->m_vForce = tVect3(0, 100.0f, 0);
+        int32_t skid = 0;
+        v->ComputeTraction(3, 10000.0f, &skid);
+        EXPECT_EQ(skid, 1) << c.traction;
+        EXPECT_FLOAT_EQ(VecLength(&v->m_pTraction[3]), 0.5f * 3.0f * 100.0f * 1.3f) << "held to 1.3 times the load";
+        EXPECT_NEAR(VecLength(&wheel.m_pBody->m_vAngularSpeed), c.spinGain, 1e-3f) << c.traction;
+        EXPECT_EQ((v->m_wFlags & VEHICLE_TRACTION_ACTIVE) != 0, c.traction != 0);
+    }
+}
+
+TEST_F(PhysVehicleTest, TheSteeringFollowsItsInputAndReturnsToCentre)
+{
+    auto v = Made();
+    v->m_fSteeringInput = 20.0f;
+    v->Integrate(0.02f);
+    EXPECT_FLOAT_EQ(v->m_fSteeringAngle, 0.2f) << "a hundredth of the difference a step";
+    v->m_fSteeringInput = 0.005f;
+    v->m_fSteeringAngle = 10.0f;
+    v->Integrate(0.02f);
+    EXPECT_FLOAT_EQ(v->m_fSteeringAngle, 10.0f - 25.0f * 0.01f * 0.02f * 50.0f);
+    v->m_fSteeringAngle = 0.4f;
+    v->Integrate(0.02f);
+    EXPECT_EQ(v->m_fSteeringAngle, 0.0f) << "within rate x 50 it snaps to the centre";
+    v->m_fSteeringInput = 100.0f;
+    v->m_fSteeringRate = 1.0f;
+    v->Integrate(0.02f);
+    EXPECT_FLOAT_EQ(v->m_fSteeringAngle, 25.0f) << "held to the maximum";
+}
+
+TEST_F(PhysVehicleTest, BoundsAndPlacement)
+{
+    auto v = Made();
+    for (int i = 0; i < 4; i++)
+        v->GetWheel(i)->m_dwWheelFlags &= ~WHEEL_MOUNTED;
+    tAABB box;
+    v->FillAABB(&box);
+    EXPECT_EQ(box.min.x, 9999999.0f);
+    EXPECT_EQ(box.max.y, -9999999.0f);
+    v->GetWheel(0)->m_dwWheelFlags |= WHEEL_MOUNTED;
+    v->GetSusp(0)->m_vMount = tVect3(1, 2, 3);
+    v->FillAABB(&box);
+    EXPECT_FLOAT_EQ(box.min.y, 2.0f - 0.6f - 0.35f) << "the lowest point the wheel reaches";
+
+    v->GetWheel(0)->m_pBody->m_vPosition = tVect3(5, 0, 0);
+    v->SetPosition(tVect3(0, 1, 0));
+    EXPECT_EQ(v->m_pBody->m_vPosition.y, 1.0f);
+    EXPECT_EQ(v->GetWheel(0)->m_pBody->m_vPosition.x, 5.0f);
+    EXPECT_EQ(v->GetWheel(0)->m_pBody->m_vPosition.y, 1.0f) << "a mounted wheel is shifted by the position";
+    float tm[16];
+    v->GetWheelTM(tm, 4);
+    EXPECT_EQ(tm[0] + tm[5] + tm[10] + tm[15], 4.0f);
+    v->GetWheelTM(tm, 0);
+    EXPECT_EQ(tm[12], 5.0f);
+    EXPECT_EQ(tm[15], 1.0f);
+}
+
+} // namespace
