@@ -20,8 +20,6 @@ using vehicle::Turned;
 namespace {
 
 constexpr int32_t LEVEL_CONTACTS = 16;
-constexpr uint32_t LEVEL_MASK = 0x107ABD;
-constexpr uint32_t TEST_CACHE_READY = 0x100;
 constexpr float FAR = 9999999.0f;
 constexpr float SAME_PLACE_SQ = 25.0f;
 constexpr float VALID_INTERVAL = 3.0f;
@@ -420,7 +418,7 @@ int32_t cPhysVehicle::TestCollisions()
     m_wFlags &= ~VEHICLE_AABB_VALID;
     cPhysBspQuery* level = Level();
     if (level)
-        level->SetHitCache(*GetAABB(), LEVEL_MASK);
+        level->SetHitCache(*GetAABB(), RAYMASK_COMMON);
     const tVect3 up = Row(m_pBody->m_mBasis, 1);
     const bool missing = WheelMissing();
     // Files a contact with the level and marks its kind and its place in the list.
@@ -437,7 +435,7 @@ int32_t cPhysVehicle::TestCollisions()
         std::memset(static_cast<void*>(contacts), 0, sizeof(contacts));
         int32_t count = 0, rawCount = 0;
         if (BABoxOnBsp(level, &m_pBoxes[b], g_vZero, &count, contacts, &rawCount, points,
-                       m_dwTestFlags | TEST_CACHE_READY) != 1)
+                       m_dwTestFlags | BSPOPT_CACHE_READY) != 1)
             continue;
         for (int32_t p = 0; p < rawCount && p < BSP_BOX_RECORDS; p++)
             m_pBody->AddColisionPoint(points[p]);
