@@ -177,7 +177,8 @@ public:
     static constexpr int32_t KIND = 10;
     static constexpr int32_t WHEELS = 4;
     static constexpr int32_t MEMORY = 10;
-    static constexpr int BOX_ENTRY_BYTES = int(sizeof(tOOBB)) + 12;
+    // A box record of 280 bytes and its offset.
+    static constexpr int BOX_ENTRY_BYTES = 280 + 12;
     static constexpr int WHEEL_ENTRY_BYTES = cPhysSuspension::RECORD_BYTES + cPhysWheel::RECORD_BYTES + 24;
 
     cPhysVehicle();

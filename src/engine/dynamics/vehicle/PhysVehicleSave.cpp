@@ -17,6 +17,8 @@ constexpr int VEHICLE_FIELD_BYTES = 26;
 constexpr int AXLE_BYTES = 20;
 
 static_assert(cPhysVehicle::BOX_ENTRY_BYTES == BOX_BYTES + 12, "a box entry is the box and its offset");
+static_assert(cPhysSuspension::RECORD_BYTES == 8 + 4 * 12 + 4 + 3 * 12 + 8 + CONTACT_BYTES + 1 + 4,
+              "the suspension's fields, its bottom contact, flag byte and length");
 
 void PutContact(tRecordOut& out, const tColisionData& c)
 {

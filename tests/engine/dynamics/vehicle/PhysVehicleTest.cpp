@@ -416,3 +416,33 @@ TEST_F(PhysVehicleTest, BoundsAndPlacement)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PhysVehicleTest, AntiLockBrakingReleasesASkiddingWheelInCycles)
+{
+    auto v = Made();
+    v->m_wFlags |= VEHICLE_ABS;
+    v->PressBrake(100.0f);
+    v->m_pBody->m_vLinearSpeed = tVect3(0, 0, 5);
+    cPhysWheel& wheel = *v->GetWheel(0);
+    const struct { uint32_t flags; int32_t counter; int32_t skidding; uint32_t flagsAfter; int32_t counterAfter; } cases[] = {
+        { WHEEL_SKIDDING, 0, 1, WHEEL_SKIDDING | WHEEL_ABS_RELEASE, 0 },          // starts a release
+        { WHEEL_SKIDDING | WHEEL_ABS_RELEASE, 4, 1, WHEEL_ABS_RELEASE, 5 },       // rolls while released
+        { WHEEL_SKIDDING | WHEEL_ABS_RELEASE, 10, 1, WHEEL_SKIDDING, 7 },         // then brakes again
+        { WHEEL_ABS_RELEASE, 6, 0, 0, 0 },                                        // a rolling wheel ends it
+    };
+    for (const auto& c : cases) {
+        wheel.m_dwWheelFlags = WHEEL_MOUNTED | c.flags;
+        wheel.m_nAbsCounter = c.counter;
+        wheel.ABS(c.skidding);
+        EXPECT_EQ(wheel.m_dwWheelFlags & ~WHEEL_MOUNTED, c.flagsAfter) << c.flags << " " << c.counter;
+        EXPECT_EQ(wheel.m_nAbsCounter, c.counterAfter) << c.flags << " " << c.counter;
+    }
+    v->m_pBody->m_vLinearSpeed = g_vZero;
+    wheel.m_dwWheelFlags = WHEEL_MOUNTED | WHEEL_SKIDDING | WHEEL_ABS_RELEASE;
+    wheel.ABS(1);
+    EXPECT_EQ(wheel.m_dwWheelFlags, WHEEL_MOUNTED | WHEEL_SKIDDING) << "at rest the wheel stays locked";
+}
+
+} // namespace
