@@ -446,3 +446,31 @@ TEST_F(PhysVehicleTest, AntiLockBrakingReleasesASkiddingWheelInCycles)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PhysVehicleTest, DriveModesChooseTheDrivenWheelsTheCentreLockAndTheFinalDrive)
+{
+    const struct { uint32_t mode; uint32_t driven; int32_t locked; float finalDrive; } cases[] = {
+        { 16, 0x0, 0, 0.5f }, { 17, 0x3, 0, 2.3f }, { 18, 0xC, 0, 2.3f }, { 36, 0xF, 1, 2.3f }, { 40, 0xF, 1, 2.6f },
+    };
+    for (const auto& c : cases) {
+        auto v = Made();
+        v->SetDriveMode(c.mode);
+        uint32_t driven = 0;
+        for (int i = 0; i < 4; i++)
+            driven |= (v->GetWheel(i)->m_dwWheelFlags & WHEEL_DRIVEN) ? 1u << i : 0u;
+        EXPECT_EQ(driven, c.driven) << c.mode;
+        EXPECT_EQ(v->m_apDifferentials[0]->m_bLocked, c.locked) << c.mode;
+        EXPECT_FLOAT_EQ(v->GetFinalDrive(), c.finalDrive) << c.mode;
+    }
+    auto v = Made();
+    v->LockDifferential(0, 1);
+    EXPECT_EQ(v->GetDriveMode(), 36u);
+    v->LockDifferential(0, 0);
+    EXPECT_EQ(v->GetDriveMode(), 18u);
+    v->LockDifferential(2);
+    EXPECT_EQ(v->m_apDifferentials[2]->m_bLocked, 1);
+}
+
+} // namespace
