@@ -26,6 +26,7 @@
 #include "engine/dynamics/joints/PhysJointCarWheel.h"
 #include "engine/dynamics/joints/PhysJointContact.h"
 #include "engine/dynamics/joints/PhysJointLinear.h"
+#include "engine/dynamics/vehicle/PhysVehicle.h"
 #include "engine/dynamics/world/PhysMass.h"
 #include "engine/dynamics/world/PhysObject.h"
 #include "engine/dynamics/world/PhysWorld.h"
@@ -736,6 +737,35 @@ tSeeds PhysManSeeds()
 }
 
 // The record of each rigid-world loader behind the byte that picks it.
+// A four-wheeled vehicle as a host sets one up, without boxes and with one box.
+tSeeds VehicleSeeds()
+{
+    const auto saved = [](int boxes, uint16_t flags) {
+        cPhysVehicle v;
+        v.SetDimensions(tVect3(1.0f, 0.5f, 2.0f));
+        v.m_nWheels = cPhysVehicle::WHEELS;
+        v.Create();
+        v.SetNumWheels(cPhysVehicle::WHEELS);
+        const tVect3 mounts[4] = { { -0.8f, 0, 1.2f }, { 0.8f, 0, 1.2f }, { -0.8f, 0, -1.2f }, { 0.8f, 0, -1.2f } };
+        for (int i = 0; i < cPhysVehicle::WHEELS; i++) {
+            v.m_pMountOffsets[i] = mounts[i];
+            cPhysSuspension& s = *v.GetSusp(i);
+            s.SetConstants(20000.0f, 50.0f);
+            s.m_fRestLength = s.m_fMaxLength = 0.6f;
+            s.m_fMinLength = 0.1f;
+            v.GetWheel(i)->SetRadius(0.35f);
+        }
+        v.m_wFlags = flags;
+        v.m_nBoxes = boxes;
+        v.m_pBoxes = new tOOBB[size_t(boxes)];
+        v.m_pBoxOffsets = new tVect3[size_t(boxes)]();
+        for (int b = 0; b < boxes; b++)
+            MakeBox(1.0f, 0.4f, 2.0f, &v.m_pBoxes[b]);
+        return Stream([&](cStream* stream) { return v.Save(stream); });
+    };
+    return { saved(0, 0), saved(1, VEHICLE_ABS | VEHICLE_ASSIST | VEHICLE_TRACTION | VEHICLE_WINCH) };
+}
+
 tSeeds RigidBodySeeds()
 {
     const auto record = [](fuzz::eRigidRecord kind, auto& saved) {
@@ -920,6 +950,7 @@ int main(int argc, char** argv)
         { "physman", PhysManSeeds },
         { "rigidbody", RigidBodySeeds },
         { "rigidworld", RigidWorldSeeds },
+        { "vehicle", VehicleSeeds },
         { "terrain", TerrainSeeds },
         // Last: they make the script system of the game, which then stays.
         { "classmanager", [] { return StreamSeeds(fuzz::SaveScrGame); } },

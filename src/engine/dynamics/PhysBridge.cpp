@@ -8,6 +8,7 @@
 #include "engine/dynamics/collide/CMComplex.h"
 #include "engine/dynamics/collide/CollManager.h"
 #include "engine/dynamics/collide/CollModel.h"
+#include "engine/dynamics/vehicle/PhysVehicle.h"
 #include "engine/dynamics/world/CollMan.h"
 #include "engine/dynamics/world/PhysWorld.h"
 #include "engine/physics/PhysDriver.h"
@@ -25,6 +26,8 @@ namespace {
 float s_fWorldTime = 0.0f;
 float s_fPhysTime = 0.0f;
 bool s_bToldNotFinite = false;
+// The bridge is linked wherever the rigid world is: saved vehicles load as vehicles.
+[[maybe_unused]] const bool s_bVehicleKind = (RegisterPhysVehicleKind(), true);
 
 void UpdateModel(cCollModel* coll, cPhysBase* model)
 {

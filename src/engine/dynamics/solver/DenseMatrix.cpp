@@ -10,9 +10,6 @@
 // Scratch of n floats on the caller's stack.
 #define STACK_FLOATS(n) static_cast<float*>(alloca(sizeof(float) * static_cast<size_t>((n) > 0 ? (n) : 1)))
 
-namespace {
-
-// The row of length n in the lower triangle against x: sum of L[j] * x[j], j < n.
 float RowDot(const float* row, const float* x, int32_t n)
 {
     // Two sums keep the dependency chains short.
@@ -26,6 +23,8 @@ float RowDot(const float* row, const float* x, int32_t n)
         s0 += row[j] * x[j];
     return s0 + s1;
 }
+
+namespace {
 
 float Dot6(const float* a, const float* b)
 {

@@ -18,6 +18,9 @@ constexpr int32_t MatrixSkip(int32_t n)
     return n > 1 ? (n + 3) & ~3 : n;
 }
 
+// The sum of row[j] * x[j] for j < n, in two interleaved sums.
+float RowDot(const float* row, const float* x, int32_t n);
+
 // Replaces the lower triangle of A by L and fills d. A zero pivot answers 0 before
 // its reciprocal is taken: d from that row on is left as it was, the rows already
 // factored hold L. Otherwise 1.

@@ -483,17 +483,11 @@ void cPhysWorld::InternalStep(cPhysObject* body[2], const float* invI[2], const 
     unguard;
 }
 
-void cPhysWorld::ProcessGroupFast(cPhysObject** bodies, int32_t nb, cPhysJoint** joints, int32_t nj, float step,
-                                  int32_t iterations)
+int32_t cPhysWorld::GatherJoints(cPhysJoint** joints, int32_t nj, int32_t* rows)
 {
-    guard(cPhysWorld::ProcessGroupFast);
-    if (iterations <= 0)
-        return;
-    Reserve(nb, nj);
     tScratch& w = *m_pScratch;
-    const float h = step / float(iterations);
-
-    int32_t m = 0, active = 0;
+    int32_t active = 0;
+    *rows = 0;
     for (int32_t i = 0; i < nj; i++) {
         cPhysJoint* joint = joints[i];
         tPhysJointInfo info = { 0, 0 };
@@ -506,9 +500,27 @@ void cPhysWorld::ProcessGroupFast(cPhysObject** bodies, int32_t nb, cPhysJoint**
         joint->m_nTag = active;
         w.m_Group[size_t(active)] = joint;
         w.m_Info[size_t(active)] = info;
-        w.m_Offset[size_t(active)] = m;
-        m += info.m_nRows;
+        *rows += info.m_nRows;
         active++;
+    }
+    return active;
+}
+
+void cPhysWorld::ProcessGroupFast(cPhysObject** bodies, int32_t nb, cPhysJoint** joints, int32_t nj, float step,
+                                  int32_t iterations)
+{
+    guard(cPhysWorld::ProcessGroupFast);
+    if (iterations <= 0)
+        return;
+    Reserve(nb, nj);
+    tScratch& w = *m_pScratch;
+    const float h = step / float(iterations);
+
+    int32_t m = 0;
+    const int32_t active = GatherJoints(joints, nj, &m);
+    for (int32_t i = 0, at = 0; i < active; i++) {
+        w.m_Offset[size_t(i)] = at;
+        at += w.m_Info[size_t(i)].m_nRows;
     }
     for (int32_t i = 0; i < m; i++) {
         w.m_Target[size_t(i)] = 0.0f;

@@ -33,6 +33,8 @@ public:
     static constexpr int32_t ITERATIONS = 10;
     // The most rows one joint may hand the step.
     static constexpr int32_t MAX_JOINT_ROWS = 6;
+    // The most rows an island solves as one system; a larger one takes the fast step.
+    static constexpr int32_t MAX_LCP_ROWS = 128;
 
     cPhysWorld();
     // The bodies and joints still in the lists are neither removed nor deleted.
@@ -68,6 +70,17 @@ public:
     void TestCollisions();
     void FormGroupsFast(float step);
     void ProcessGroupFast(cPhysObject** bodies, int32_t nb, cPhysJoint** joints, int32_t nj, float step, int32_t iterations);
+    // The world island by island, each stepped as one bounded system (ProcessGroup).
+    // Update does not use it. A disabled body reached through a joint is stepped and
+    // enabled; one that starts no island stays as it is.
+    void FormGroups(float step);
+    // One island: every active joint's rows in one system, unbounded joints first, solved
+    // exactly; a step under 0.0001 s changes nothing.
+    void ProcessGroup(cPhysObject** bodies, int32_t nb, cPhysJoint** joints, int32_t nj, float step);
+    // The bounded system of LCP.h, its working arrays the world's own; n at most
+    // MAX_LCP_ROWS once the world holds joints for them, as the island step keeps it.
+    void SolveLCP(int32_t n, float* A, float* x, float* b, float* w, int32_t nub, float* lo, float* hi,
+                  int32_t* findex);
     // One joint's rows against its bodies (null when absent); the forces go to their
     // accumulators.
     void InternalStep(cPhysObject* body[2], const float* invI[2], const tPhysJointInfo* info,
@@ -94,6 +107,10 @@ private:
     void FreeContactList();
     // Room for that many bodies and joints in the step's scratch.
     void Reserve(int32_t bodies, int32_t joints);
+    // The joints of at least one row and at most MAX_JOINT_ROWS, in order, into the
+    // scratch's group with their counts, each tagged with its place there (the others
+    // -1); their number, and the rows in *rows.
+    int32_t GatherJoints(cPhysJoint** joints, int32_t nj, int32_t* rows);
 
     struct tScratch;
     tScratch* m_pScratch;

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/dynamics/joints/PhysJoint.h"
+#include "engine/dynamics/solver/DenseMatrix.h"
+#include "engine/dynamics/solver/LCP.h"
 #include "engine/dynamics/world/PhysWorld.h"
 
 // What the group step keeps per body, indexed by the body's tag.
@@ -14,6 +16,16 @@ struct tPhysBodyScratch
     float m_vForce[4];
     float m_vTorque[4];
     float m_mInvI[3][4];
+};
+
+// What the island step keeps per body: world inertia and its inverse, the constraint
+// force (force, spare, torque, spare) and the unconstrained velocity term.
+struct tIslandBody
+{
+    float m_mI[3][4];
+    float m_mInvI[3][4];
+    float m_afForce[8];
+    float m_afTerm[8];
 };
 
 struct cPhysWorld::tScratch
@@ -28,12 +40,35 @@ struct cPhysWorld::tScratch
     std::vector<int32_t> m_FrictionIdx;
     std::vector<float> m_J;
     std::vector<tPhysBodyScratch> m_BodyState;
+    // The island step's: a stack of bodies, the bodies, and the system of at most
+    // MAX_LCP_ROWS rows.
+    std::vector<cPhysObject*> m_Stack;
+    std::vector<tIslandBody> m_Island;
+    std::vector<float> m_JinvM, m_A, m_Rhs, m_Lambda, m_W;
+    tLCPScratch m_LCP;
+    int32_t m_nSystemRows = 0;
+
+    void ReserveSystem(int32_t rows)
+    {
+        rows = rows < MAX_LCP_ROWS ? rows : MAX_LCP_ROWS;
+        if (rows <= m_nSystemRows)
+            return;
+        const size_t n = size_t(rows);
+        m_JinvM.resize(n * 16);
+        m_A.resize(n * size_t(MatrixSkip(rows)));
+        for (std::vector<float>* v : { &m_Rhs, &m_Lambda, &m_W })
+            v->resize(n);
+        m_LCP.Reserve(rows);
+        m_nSystemRows = rows;
+    }
 
     void Reserve(int32_t bodies, int32_t joints)
     {
         if (bodies > int32_t(m_Bodies.size())) {
             m_Bodies.resize(size_t(bodies));
             m_BodyState.resize(size_t(bodies));
+            m_Stack.resize(size_t(bodies));
+            m_Island.resize(size_t(bodies));
         }
         if (joints > int32_t(m_Joints.size())) {
             const size_t n = size_t(joints), rows = n * size_t(MAX_JOINT_ROWS);
@@ -46,6 +81,7 @@ struct cPhysWorld::tScratch
                 v->resize(rows);
             m_FrictionIdx.resize(rows);
             m_J.resize(rows * 16);
+            ReserveSystem(int32_t(rows));
         }
     }
 };

@@ -208,6 +208,9 @@ public:
     // The entity's model when it is a level brush model, else null: registered by the
     // entities, which know their models.
     static cModel* (*s_pfnBrushModelOf)(cObjEntity* entity);
+    // Builds the object of a saved kind 10 (the vehicle, registered by the area that
+    // has it); without it the kind loads as a plain object.
+    static cPhysicsObject* (*s_pfnMakeVehicle)();
     // The mass of an object made from a level brush model: 300 per unit of the brushes'
     // volume, twice that when the object is ten times larger than its brushes; 0 for an
     // immovable object or a model without brushes.

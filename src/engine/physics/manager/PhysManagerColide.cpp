@@ -86,6 +86,9 @@ int cPhysManager::TestColision(cPhysicsObject* a, cPhysicsObject* b, int32_t* sw
     // Vehicles are tested only against boxes: a smaller record is no box.
     if ((a->m_iType == KIND_VEHICLE || b->m_iType == KIND_VEHICLE) && (ta != GEOM_BOX || tb != GEOM_BOX))
         return 0;
+    for (cPhysicsObject* object : { a, b })
+        if (object->m_iType == KIND_VEHICLE)
+            object->UpdateCollModel();
     tOOBB* const boxA = static_cast<tOOBB*>(ra->m_pShape);
     tOOBB* const boxB = static_cast<tOOBB*>(rb->m_pShape);
     const tCylinder* const cylA = static_cast<const tCylinder*>(ra->m_pShape);
@@ -289,8 +292,12 @@ void cPhysManager::TestColisions()
         if (!object)
             continue;
         GetMediumProps(object);
-        // Vehicles test their own hull against the level.
-        if (!level || object->m_iType == KIND_VEHICLE)
+        // Vehicles test their own hull and wheels against the level.
+        if (object->m_iType == KIND_VEHICLE) {
+            object->TestCollisions();
+            continue;
+        }
+        if (!level)
             continue;
         cPhysObj* const body = object->m_pBody;
         if (!(object->m_dwTestMask & MASK_LEVEL) || (object->m_dwIgnoreMask & MASK_LEVEL) ||

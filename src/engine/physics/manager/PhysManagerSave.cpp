@@ -12,11 +12,13 @@
 
 cModel* (*cPhysManager::s_pfnBrushModelOf)(cObjEntity* entity) = nullptr;
 float (*cPhysManager::s_pfnBrushVolume)(cModel* model) = nullptr;
+cPhysicsObject* (*cPhysManager::s_pfnMakeVehicle)() = nullptr;
 
 namespace {
 
 constexpr int32_t NONE = 0xFFFF;
 constexpr int32_t KIND_UNSAVED = 8;
+constexpr int32_t KIND_VEHICLE = 10;
 const char END_TEXT[] = "PhysMan out";
 constexpr int END_BYTES = sizeof(END_TEXT) - 1;
 
@@ -30,6 +32,13 @@ int32_t ReadWord(cStream* stream)
 int32_t SlotWord(const cPhysicsObject* object)
 {
     return object && object->m_pBody ? object->m_pBody->m_nObjIndex : NONE;
+}
+
+std::unique_ptr<cPhysicsObject> MakeObject(int32_t kind, int32_t player)
+{
+    if (kind == KIND_VEHICLE && cPhysManager::s_pfnMakeVehicle)
+        return std::unique_ptr<cPhysicsObject>(cPhysManager::s_pfnMakeVehicle());
+    return std::make_unique<cPhysicsObject>(kind, player);
 }
 
 } // namespace
@@ -141,7 +150,7 @@ int cPhysManager::Load1(cStream* stream)
         const int32_t type = objectTypes[slot];
         if (type == NONE || type == KIND_UNSAVED)
             continue;
-        std::unique_ptr<cPhysicsObject> object(new cPhysicsObject(type, 0));
+        std::unique_ptr<cPhysicsObject> object = MakeObject(type, 0);
         if (!object->m_pBody)
             error_exit(CH_LOADSAVE, "[PHYS] ERROR: objects out\n");
         object->Load(stream);
@@ -195,7 +204,7 @@ int cPhysManager::Load(cStream* stream, cPhysicsObject** body)
     guard(cPhysManager::Load);
     const int32_t kind = ReadWord(stream);
     const int32_t player = ReadWord(stream);
-    std::unique_ptr<cPhysicsObject> object(new cPhysicsObject(kind, player == 1 ? 1 : 0));
+    std::unique_ptr<cPhysicsObject> object = MakeObject(kind, player == 1 ? 1 : 0);
     if (!object->m_pBody)
         error_exit(CH_PHYS, "[PHYS] ERROR reading object\n");
     object->Load(stream);

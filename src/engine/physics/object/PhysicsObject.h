@@ -176,6 +176,11 @@ public:
     virtual void ComputeForcesAndTorques();
     // Then, frozen or not, the instantaneous forces are emptied.
     virtual void Integrate(float dt);
+    // Kinds that meet the level by themselves (the vehicle) override these: the
+    // manager's collision pass calls the first instead of its own level test, the
+    // second before a pair test.
+    virtual int32_t TestCollisions() { return 0; }
+    virtual void UpdateCollModel() {}
     virtual void Start();
     virtual void Stop();
     virtual void TakeNoDamage();
