@@ -62,7 +62,7 @@ start_game() {
 # once a frame, and lets a few frames draw.
 press() {
     xdotool keydown "$1"
-    sleep 0.25
+    sleep 0.4
     xdotool keyup "$1"
     sleep "${2:-0.6}"
 }
@@ -72,11 +72,14 @@ shots=0
 shoot() {
     local before
     before=$(ls ./*.tga 2>/dev/null | wc -l)
-    sleep 1.05
-    press Print 0.2
-    for _ in $(seq 50); do
-        [ "$(ls ./*.tga 2>/dev/null | wc -l)" -gt "$before" ] && break
-        sleep 0.1
+    # A loaded machine may draw a frame slower than a key is held: press again.
+    for _ in 1 2 3; do
+        sleep 1.05
+        press Print 0.2
+        for _ in $(seq 50); do
+            [ "$(ls ./*.tga 2>/dev/null | wc -l)" -gt "$before" ] && break 2
+            sleep 0.1
+        done
     done
     local made
     made=$(ls -t ./*.tga 2>/dev/null | head -n 1)
@@ -161,7 +164,12 @@ lake)
     sleep 3
     shoot lake
     # F takes the angler to his fishing place and the view to the camera behind him.
-    press f 3
+    for _ in 1 2 3; do
+        press f 1
+        wait_for "OnFishing" 50 && break
+    done
+    grep -q -F "OnFishing" debug.log || fail "F did not take the angler to his fishing place"
+    sleep 2
     shoot angler
     stop_game
     # Sky above the horizon, the lake's water below it, and the boat in front of the camera.

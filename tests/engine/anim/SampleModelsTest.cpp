@@ -61,7 +61,9 @@ TEST(SampleModels, PartsHoldTheirBonesAndAnimations)
         std::vector<const char*> bones, anims;
         const char* kind = "ModelPart";
     } cases[] = {
-        { "boat", "boat", nullptr, { "boat", "lamp", "driver", "fisher", "sit", "helix", "motor", "Camera" },
+        { "boat", "boat", nullptr,
+          { "boat", "lamp", "driver", "fisher", "sit", "helix", "motor", "Camera", "spriteL", "spriteR", "trailL2",
+            "trailL1", "trail", "trailR1", "trailR2" },
           { "left&right", "turn", "capture1", "capture2", "capture3" } },
         { "human", "legs", "cAnglerLegs", { "Bip", "thigh_l", "calf_l", "foot_l", "thigh_r", "calf_r", "foot_r" },
           { "idle", "walk" }, "HumanLegs" },

@@ -31,7 +31,7 @@ TEST(SampleAnimPaks, EveryPakFitsTheHumansParts)
         pak.SetName(name.c_str());
         cModelFileLoadMem file(bytes.data(), uint32_t(bytes.size()));
         ASSERT_TRUE(pak.Load(&file)) << name;
-        const bool human4 = name == "game.ap" || name == "boat.ap" || name == "guide.ap";
+        const bool human4 = name == "game.ap" || name == "boat.ap" || name == "guide.ap" || name == "menu.ap";
         EXPECT_EQ(pak.GetListCount(), human4 ? 4 : 1) << name;
         int shared = 0;
         for (uint16_t l = 0; l < pak.GetListCount(); l++) {
@@ -50,7 +50,7 @@ TEST(SampleAnimPaks, EveryPakFitsTheHumansParts)
                     EXPECT_EQ(anim->GetControl(k), base->GetControl(k)) << name << " " << anim->GetName();
             }
         }
-        EXPECT_EQ(shared, name == "early.ap" ? 0 : 1) << name;
+        EXPECT_EQ(shared, name == "early.ap" || name == "menu.ap" ? 0 : 1) << name;
     }
     cModelAnimPak none;
     EXPECT_THROW(tools::BuildSampleAnimPak("nosuch.ap", none), std::invalid_argument);

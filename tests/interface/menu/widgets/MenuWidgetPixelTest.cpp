@@ -253,7 +253,8 @@ TEST_F(MenuWidgetPixels, TheOldPictureFadesOutOverTheNewOne)
 {
     if (!Opened())
         return;
-    int32_t white = g_pShaderManager->LoadShader("MouseCursor");
+    // Untextured: the item's white vertex colour.
+    int32_t white = g_pShaderManager->LoadShader("DarkScreen");
     int32_t checker = g_pShaderManager->LoadShader("ConsoleShader");
     ASSERT_NE(white, -1);
     cLinkedImage image;
