@@ -37,6 +37,8 @@ public:
     void OnHitTerrain(const tVect3& pos) { ++m_nTerrainHits; }
     void OnHitObject(const tVect3& pos) { ++m_nObjectHits; }
     void OnHitVegetation() { ++m_nVegetationHits; }
+    void PlayFX(int kind, const tVect3& pos, float speed) {}
+    void Draw() {}
 
     // Opens every resource of the effects once, so that a map's file list names them.
     static void DumpRes() {}
