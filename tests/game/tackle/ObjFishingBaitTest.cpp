@@ -162,6 +162,15 @@ TEST(LureEffects, TheBoxIsTheHalfSizeWidenedByAMillimetreAroundThePosition)
     EXPECT_FLOAT_EQ(bait.m_AABB.max.x, 1.011f);
     EXPECT_FLOAT_EQ(bait.m_AABB.max.y, 2.021f);
     EXPECT_FLOAT_EQ(bait.m_AABB.max.z, 3.031f);
+
+    // The half size itself comes from the model's box at the spawn, not from this box.
+    test::cFakeModelManager models;
+    cObjFishingBait spawned;
+    spawned.Spawn();
+    spawned.UpdateAABB();
+    EXPECT_FLOAT_EQ(spawned.m_vHalfSize.x, 1.0f);
+    EXPECT_FLOAT_EQ(spawned.m_vHalfSize.y, 2.0f);
+    EXPECT_FLOAT_EQ(spawned.m_vHalfSize.z, 3.0f);
 }
 
 // Client 0's angler with a rod and a lure in a joined game, the water at 0.
