@@ -150,6 +150,32 @@ TEST(LureEffects, AKindPlaysAtItsBoneUnlessItIsAboveWaterOnlyUnderWaterOrItsBone
     EXPECT_STREQ(bait.m_szSound, "run");
 }
 
+TEST(LureEffects, TheRunningSoundPlaysWithTheSpeedOnlyWhileReeledOrPulled)
+{
+    test::cFakeModelManager models;
+    cObjFishingBait bait;
+    bait.LoadSound("run");
+    bait.Spawn();
+    ASSERT_TRUE(bait.m_pFxs->HasSound());
+    cBSMBait machine;
+    bait.SetBehaviour(&machine);
+    bait.m_fSpeed = 0.4f;
+    const struct { int32_t state; int plays, stops; } cases[] = {
+        { cBSMBait::CS_REEL, 1, 0 }, { cBSMBait::CS_PULL, 2, 0 }, { cBSMBait::CS_IDLE, 2, 1 }, { cBSMBait::CS_BITE, 2, 2 },
+    };
+    bait.m_vPos = bait.m_vPrevPos = g_vZero;
+    for (const auto& c : cases) {
+        machine.currentState = c.state;
+        bait.Update(0.01f);
+        EXPECT_EQ(bait.m_pFxs->m_nSoundPlays, c.plays) << c.state;
+        EXPECT_EQ(bait.m_pFxs->m_nSoundStops, c.stops) << c.state;
+        if (c.state == cBSMBait::CS_REEL) {
+            EXPECT_FLOAT_EQ(bait.m_pFxs->m_fSoundSpeed, 0.4f) << "the speed before this update's";
+        }
+    }
+    bait.SetBehaviour(nullptr);
+}
+
 TEST(LureEffects, TheBoxIsTheHalfSizeWidenedByAMillimetreAroundThePosition)
 {
     cObjFishingBait bait;
