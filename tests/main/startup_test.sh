@@ -494,6 +494,12 @@ swimForceX swimForceY swimForceZ fastSwimForceX fastSwimForceY fastSwimForceZ " 
     [ "$(grep -E "^constant (CS_|FXPOS_|FXTOPWATER|FXUNDERWATER)" lines.txt | cut -d' ' -f2,3 | tr '\n' ' ')" = "CS_ERROR 0 \
 CS_ACTIVATE 1 CS_DEACTIVATE 2 CS_INACTIVE 3 CS_IDLE 4 CS_DIVE 5 CS_REEL 6 CS_PULL 7 CS_BITE 8 CS_HOOKED 9 FXPOS_FRONT 0 \
 FXPOS_CENTER 1 FXPOS_BACK 2 FXTOPWATER 1 FXUNDERWATER 0 " ] || fail "the lure machine's constants"
+    # The tackle's script classes: the lure's adds nothing to the entity's, the rod's attaches.
+    grep -q -x "class cScrBait cScrEntity" lines.txt || fail "no cScrBait under cScrEntity"
+    grep -q "^function cScrBait " lines.txt && fail "cScrBait exports functions"
+    grep -q -x "class cScrBaseRod cScrEntity" lines.txt || fail "no cScrBaseRod under cScrEntity"
+    [ "$(grep "^function cScrBaseRod " lines.txt | cut -d' ' -f3,4 | tr '\n' ' ')" = "AttachToParent 0 DettachFromParent 0 " ] ||
+        fail "the rod's functions: $(grep "^function cScrBaseRod " lines.txt | tr '\n' ' ')"
     grep -q -x "class cExtFishScr cScriptedBodyStateMachine" lines.txt || fail "no cExtFishScr"
     [ "$(grep "^function cExtFishScr " lines.txt | cut -d' ' -f3 | tr '\n' ' ')" = "GetAnimVelocity GetFishSpeed \
 GetRandomNum GetFishEnergy GetRandomFloat GetAnimSpeedFactor IsAnimLoopable MakeJump GetWalkType SetCanUpdateWalk \
@@ -509,6 +515,12 @@ BiteLure ShouldSetHook BeginJump EndTask EndAnim GetParam TargetLure CanBite Rej
     printf 'Scripts/bsm.scr\n' > "$work/Tolvar/Scripts/bsm.spj"
     "$xscc" -d "$work/Tolvar" -e Scripts/scripter.exp Scripts/bsm.spj > xscc.txt 2>&1 || fail "xscc: exit code $?: $(cat xscc.txt)"
     grep -q -F "xscc: Scripts/bsm.spj compiled" xscc.txt || fail "no success line: $(cat xscc.txt)"
+    printf 'class cGuideRod extends cScrBaseRod\n{\n    void OnTake()\n    {\n        AttachToParent("hrod");\n        DettachFromParent();\n        SetVisible(true);\n    }\n}\n' \
+        > "$work/Tolvar/Scripts/rod.scr"
+    printf 'Scripts/rod.scr\n' > "$work/Tolvar/Scripts/rod.spj"
+    "$xscc" -d "$work/Tolvar" -e Scripts/scripter.exp Scripts/rod.spj > xscc.txt 2>&1 || fail "xscc: exit code $?: $(cat xscc.txt)"
+    grep -q -F "xscc: Scripts/rod.spj compiled" xscc.txt || fail "no success line: $(cat xscc.txt)"
+    grep -q -i -e "error" -e "warning" xscc.txt && fail "xscc gave a diagnostic: $(cat xscc.txt)"
     ;;
 menuexport)
     # The game's script classes in the export file a dedicated server writes, and the
@@ -1253,6 +1265,7 @@ tackle)
     grep -q "Could not create scripted body state machine" debug.log && fail "a body-state machine was not created"
     grep -i "SportM_MH.skin" debug.log | grep -qi "not found" && fail "the rod's skin was not found"
     grep -q "Skin objects/Items/rod/lcast/lcast_h.skin not found" debug.log && fail "the default rod skin was not found"
+    grep -qi "guiderod.skin not found" debug.log && fail "the guide's rod skin was not found"
     grep -qF "Unable to LOAD the FX fx_linedist" debug.log && fail "the line's effect did not load"
     for class in obj_simple_boat obj_player obj_guide obj_fishing_rod obj_fishing_bait; do
         name=$(slot_hex 0 "$class" | cut -c7-)

@@ -42,6 +42,7 @@ const tSampleModel kModels[] = {
     { "fishrod", "Tolvar/Objects/Items/Rod/SportM/m_SportM_MH.model" },
     { "lure", "Tolvar/Objects/Items/Line/Finesse/Finesse.model" },
     { "mfish", "Tolvar/Objects/menu/mfish/mlbass/mlbass.model" },
+    { "guiderod", "Tolvar/Objects/Items/Rod/guiderod/guiderod.model" },
     { "water", "Tolvar/Objects/Lake/water/water.model" },
     { "flag", "Tolvar/Objects/misc/Flag/Flag.model" },
     { "bulb", "Tolvar/fx/Models/Lights/bulb.model" },
@@ -88,6 +89,7 @@ struct tPartAnims
 const tPartAnims kPartAnims[] = {
     { "boat", 0, { "left&right", "turn", "capture1", "capture2", "capture3" } },
     { "flag", 0, { "flag" } },
+    { "guiderod", 0, { "greel" } },
 };
 
 const char* SampleOf(const std::string& path)
@@ -96,6 +98,11 @@ const char* SampleOf(const std::string& path)
         if (path == model.m_pszPath)
             return model.m_pszSample;
     return nullptr;
+}
+
+bool IsRod(const std::string& sample)
+{
+    return sample == "fishrod" || sample == "guiderod";
 }
 
 void CheckPartAnims(cVerify& verify, const std::string& path, cModelDef& def)
@@ -148,7 +155,7 @@ void ReadSampleModel(cVerify& verify, const std::string& path)
         verify.Fault(path, "the model has no part");
     CheckBoneKinds(verify, path, def);
     // The line leaves a rod at its tip bone.
-    if (const char* sample = SampleOf(path); sample && std::string(sample) == "fishrod")
+    if (const char* sample = SampleOf(path); sample && IsRod(sample))
         if (!def.m_pSkeleton || !def.m_pSkeleton->GetBone("rod_line"))
             verify.Fault(path, "the rod has no bone \"rod_line\"");
     CheckPartAnims(verify, path, def);

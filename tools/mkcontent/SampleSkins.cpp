@@ -43,6 +43,8 @@ const tSampleSkin kSkins[] = {
       "Objects/Items/Rod/SportM/m_SportM_MH.skin" },
     { "lure", "Tolvar/Objects/Items/Line/Finesse/Finesse.skin", "Finesse.model", "Objects/Items/Line/Finesse/Finesse.skin" },
     { "mfish", "Tolvar/Objects/menu/mfish/mlbass/mlbass.skin", "mlbass.model", "Objects/menu/mfish/mlbass/mlbass.skin" },
+    { "guiderod", "Tolvar/Objects/Items/Rod/guiderod/guiderod.skin", "guiderod.model",
+      "objects/items/rod/guiderod/guiderod.skin" },
     { "flag", "Tolvar/Objects/misc/Flag/Flag.skin", "Flag.model", "Objects/misc/Flag/Flag.skin" },
     { "bulb", "Tolvar/fx/Models/Lights/bulb.skin", "bulb.model", "Fx/Models/Lights/bulb.skin" },
     { "spot", "Tolvar/fx/Models/Lights/spot.skin", "spot.model", "Fx/Models/Lights/spot.skin" },
@@ -133,6 +135,13 @@ void ReadSampleSkin(cVerify& verify, const std::string& path)
     if (!def || !def->m_pSkeleton) {
         verify.Fault(path, "precached, the skin belongs to no definition with bones");
         return;
+    }
+    // The guide's rope leaves its rod at "rod_line", and the rod reels with "greel".
+    if (std::string(sample->m_pszSample) == "guiderod") {
+        if (!def->m_pSkeleton->GetBone("rod_line"))
+            verify.Fault(path, "the guide's rod has no bone \"rod_line\"");
+        if (def->GetPartCount() == 0 || def->GetPart(0)->GetAnimIndex("greel") < 0)
+            verify.Fault(path, "the guide's rod has no animation \"greel\"");
     }
     const cModelLOD* lod = skin->GetLOD(0);
     if (skin->m_LODs.size() != 1 || !lod || lod->GetMeshCount() != def->m_pSkeleton->GetBoneCount())

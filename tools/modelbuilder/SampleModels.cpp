@@ -175,6 +175,11 @@ const std::vector<tModelSpec>& Specs()
             { "rod_line", "Bone", 1, { 1.0f, 0, 0 }, 0 } },
           { { "rod", "rod", "cSampleRod", {} } },
           { { "rod", "rod01", 1 }, { "rod01", "rod_line", 1 } } },
+        // The guide's rod: no skeleton to bend, the rope leaves it at "rod_line", and its
+        // part reels with "greel".
+        { "guiderod",
+          { { "rod", "Bone", -1, { 0, 0, 0 }, 0.02f }, { "rod_line", "Bone", 0, { 1.5f, 0, 0 }, 0 } },
+          { { "rod", "rod", nullptr, { { "greel", 1.0f, 1, { 0, 0, 0 }, 10.0f } } } } },
         // The compass's wind flag: a pole and its cloth, part 0 waving "flag".
         { "flag",
           { { "flag", "Bone", -1, { 0, 0, 0 }, 0.02f }, { "cloth", "Bone", 0, { 0.15f, 0.1f, 0 }, 0.08f } },

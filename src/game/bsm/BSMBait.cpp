@@ -29,8 +29,9 @@ struct tConstant
 constexpr tConstant kConstants[] = {
     { "CS_ERROR", 0 },      { "CS_ACTIVATE", 1 },  { "CS_DEACTIVATE", 2 }, { "CS_INACTIVE", 3 },
     { "CS_IDLE", 4 },       { "CS_DIVE", 5 },      { "CS_REEL", 6 },       { "CS_PULL", 7 },
-    { "CS_BITE", 8 },       { "CS_HOOKED", 9 },    { "FXPOS_FRONT", 0 },   { "FXPOS_CENTER", 1 },
-    { "FXPOS_BACK", 2 },    { "FXTOPWATER", 1 },   { "FXUNDERWATER", 0 },
+    { "CS_BITE", 8 },       { "CS_HOOKED", 9 },    { "FXPOS_FRONT", cBSMBait::FXPOS_FRONT },
+    { "FXPOS_CENTER", cBSMBait::FXPOS_CENTER }, { "FXPOS_BACK", cBSMBait::FXPOS_BACK },
+    { "FXTOPWATER", cBSMBait::FXTOPWATER },     { "FXUNDERWATER", cBSMBait::FXUNDERWATER },
 };
 
 } // namespace

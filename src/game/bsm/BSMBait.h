@@ -26,6 +26,9 @@ public:
         CS_ERROR = 0, CS_ACTIVATE = 1, CS_DEACTIVATE = 2, CS_INACTIVE = 3, CS_IDLE = 4,
         CS_DIVE = 5, CS_REEL = 6, CS_PULL = 7, CS_BITE = 8, CS_HOOKED = 9
     };
+    // Where a lure effect plays, and the two effect kinds.
+    enum eFxPos : int32_t { FXPOS_FRONT = 0, FXPOS_CENTER = 1, FXPOS_BACK = 2 };
+    enum eFxKind : int32_t { FXUNDERWATER = 0, FXTOPWATER = 1 };
     static constexpr float DEGREE = 0.017452778f;
 
     cBSMBait();

@@ -19,7 +19,9 @@
 #include "engine/physics/body/PhysObj.h"
 #include "engine/physics/body/PhysState.h"
 #include "engine/physics/object/PhysicsObject.h"
+#include "engine/render/front/Render.h"
 #include "engine/terrain/Terrain.h"
+#include "engine/world/BspPasses.h"
 #include "engine/world/BspTree.h"
 #include "game/angler/ObjPlayer.h"
 #include "game/bsm/BSMBait.h"
@@ -45,6 +47,18 @@ constexpr float kVerticalCone = 0.996f;
 constexpr float kTrackStep = 0.05f;
 constexpr float kGroundNear = 0.1f;
 constexpr float kBushHalfSize = 0.3f;
+constexpr float kBoxMargin = 0.001f;
+
+// The debug darts' colours, alpha in the high byte.
+constexpr uint32_t kDartVelocity = 0xFFFFFFFFu;
+constexpr uint32_t kDartForward = 0xFF00FFFFu;
+constexpr uint32_t kDartDirection = 0xFFFFFF00u;
+constexpr uint32_t kDartIdle = 0x0FFF0000u;
+constexpr uint32_t kDartDive = 0xFF00FF00u;
+constexpr uint32_t kDartSwim = 0xFF0000FFu;
+constexpr uint32_t kDartLine = 0xFFFF00FFu;
+constexpr float kForceDartScale = 0.2f;
+constexpr float kDirectionDartScale = 0.1f;
 
 // v taken to the world by the rows of m: the row-vector product v x m.
 tVect3 RowTimes(const tVect3& v, const float* m)
@@ -594,7 +608,8 @@ float cObjFishingBait::GetLineForce() const
 
 void cObjFishingBait::LoadSound(const char* name)
 {
-    CopyString(&m_szSound, name && *name ? name : nullptr);
+    if (name && *name)
+        CopyString(&m_szSound, name);
 }
 
 void cObjFishingBait::LoadFX(int slot, const char* fx, const char* sound, int position, int aboveWaterOnly)
@@ -602,15 +617,108 @@ void cObjFishingBait::LoadFX(int slot, const char* fx, const char* sound, int po
     if (slot < 0 || slot > 1)
         return;
     tLureFxDef& def = m_aFxDefs[slot];
-    CopyString(&def.m_szFx, fx && *fx ? fx : nullptr);
-    CopyString(&def.m_szFxSound, sound && *sound ? sound : nullptr);
+    // An empty name keeps the one given before.
+    if (fx && *fx)
+        CopyString(&def.m_szFx, fx);
+    if (sound && *sound)
+        CopyString(&def.m_szFxSound, sound);
     def.m_nFxPos = static_cast<uint8_t>(position);
     def.m_bAboveWaterOnly = static_cast<uint8_t>(aboveWaterOnly);
 }
 
+bool cObjFishingBait::GetFxPos(int slot, tVect3* out)
+{
+    if (slot < 0 || slot > 1)
+        return false;
+    const tLureFxDef& def = m_aFxDefs[slot];
+    if (def.m_bAboveWaterOnly && g_bCameraInWater)
+        return false;
+    cBoneStatic* bone = nullptr;
+    switch (def.m_nFxPos) {
+    case cBSMBait::FXPOS_FRONT:
+        bone = m_pLineBone;
+        break;
+    case cBSMBait::FXPOS_CENTER:
+        bone = m_pCenterBone;
+        break;
+    case cBSMBait::FXPOS_BACK:
+        bone = m_pBackBone;
+        break;
+    default:
+        break;
+    }
+    if (!bone)
+        return false;
+    bone->GetPos(out);
+    return true;
+}
+
 void cObjFishingBait::PlayFX(int slot)
 {
-    // The effects' playing lands with the lure's effects set.
+    guard(cObjFishingBait::PlayFX);
+    tVect3 at;
+    if (m_pFxs && GetFxPos(slot, &at))
+        m_pFxs->PlayFX(slot, at, m_fSpeed);
+    unguard;
+}
+
+// Drawing.
+
+void cObjFishingBait::Draw()
+{
+    guard(cObjFishingBait::Draw);
+    if (!BspDrawingMainPass())
+        return;
+    cObjScriptedEntity::Draw();
+    if (m_pFxs)
+        m_pFxs->Draw();
+    unguard;
+}
+
+void cObjFishingBait::HUD_Draw()
+{
+    guard(cObjFishingBait::HUD_Draw);
+    UpdateHooks();
+    cObjScriptedEntity::Draw();
+    unguard;
+}
+
+void cObjFishingBait::UpdateAABB()
+{
+    const tVect3 margin(kBoxMargin, kBoxMargin, kBoxMargin);
+    const tVect3 half = VecSum(m_vHalfSize, margin);
+    m_AABB.min = VecDiff(m_vPos, half);
+    m_AABB.max = VecSum(m_vPos, half);
+}
+
+void cObjFishingBait::DrawDebug()
+{
+    guard(cObjFishingBait::DrawDebug);
+    if (!m_pPhysObj || !g_pRender)
+        return;
+    const auto dart = [](const tVect3& from, tVect3 direction, uint32_t colour, float length) {
+        if (VecLength(&direction) != 0.0f)
+            VecNormalize(&direction);
+        g_pRender->DrawDart(&from, &direction, colour, length);
+    };
+    const tVect3 velocity = m_pPhysObj->m_pBody && m_pPhysObj->m_pBody->m_pNewState
+                                ? m_pPhysObj->m_pBody->m_pNewState->m_vLinearSpeed
+                                : g_vZero;
+    dart(m_vPos, velocity, kDartVelocity, Length(velocity));
+    dart(m_vPos, ModelForward(), kDartForward, GetPosZSpd());
+    dart(m_vPos, m_vDir, kDartDirection, kDirectionDartScale * Length(m_vDir));
+    const tVect3 line = LinePoint();
+    const struct { const tVect3& from; int channel; uint32_t colour; } forces[] = {
+        { m_vPos, CHANNEL_IDLE, kDartIdle },
+        { m_vPos, CHANNEL_DIVE, kDartDive },
+        { line, CHANNEL_SWIM, kDartSwim },
+        { line, CHANNEL_LINE, kDartLine },
+    };
+    for (const auto& force : forces) {
+        const tVect3& applied = m_aForces[force.channel].m_vApplied;
+        dart(force.from, applied, force.colour, kForceDartScale * Length(applied));
+    }
+    unguard;
 }
 
 // The hooks.

@@ -70,6 +70,12 @@ public:
     void CheckPhysics() override;
     void Activate(int on) override;
     void ForceDeactivate() override;
+    // Nothing during the level's secondary passes; else the lure, then its effects.
+    void Draw() override;
+    // The forces, speed and heading as darts; only with a body.
+    void DrawDebug() override;
+    // The half size widened by 0.001 on every side, around the position.
+    void UpdateAABB() override;
 
     // The lure item's variant becomes the lure's model and length; -2 when the index
     // names no lure item or its variant no model.
@@ -116,12 +122,16 @@ public:
     // Slots 0 and 1; aboveWaterOnly 1 plays the effect only above the water.
     void LoadFX(int slot, const char* fx, const char* sound, int position, int aboveWaterOnly);
     void PlayFX(int slot);
+    // Where the slot's effect plays now: false for another slot, for an above-water
+    // effect while the camera is under water, and when its bone is missing.
+    bool GetFxPos(int slot, tVect3* out);
 
-    // The HUD's lure view. Stand-ins until the lure's drawing lands: the lure's
-    // length for its size, and the layer counts its calls.
+    // The HUD's lure view: its size is the lure's length; it draws the lure with its
+    // hooks placed.
     float GetLureSize() const { return m_fLureLen; }
-    void HUD_Draw() { ++m_nHudDraws; }
-    int m_nHudDraws = 0;
+    void HUD_Draw();
+    // Where the line pulls: the "line" bone, or the lure itself without one.
+    tVect3 LinePoint();
 
     float m_fForceOrientCoef = 1.0f;
     float m_fForceOrientClamp = 0.4f;
@@ -173,8 +183,6 @@ private:
     tVect3 ModelForward() const;
     // The yaw of the model, once per update.
     const float* Heading();
-    // Where the line pulls: the "line" bone, or the lure itself without one.
-    tVect3 LinePoint();
     void SetChannel(int channel, float x, float y, float z, float scale);
 };
 

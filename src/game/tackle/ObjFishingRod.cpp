@@ -4,7 +4,9 @@
 #include <cmath>
 #include <strings.h>
 
+#include "engine/anim/Bone.h"
 #include "engine/anim/BodyStateMachine.h"
+#include "engine/anim/DynaControlLink.h"
 #include "engine/anim/DynaSkeletonComplex.h"
 #include "engine/anim/ModelPart.h"
 #include "engine/core/debug/DebugSystem.h"
@@ -17,7 +19,10 @@
 #include "engine/physics/pointmass/PhysBaseLink.h"
 #include "engine/physics/pointmass/PhysComplex.h"
 #include "engine/physics/pointmass/PhysMan.h"
+#include "engine/render/front/Render.h"
+#include "engine/world/BspPasses.h"
 #include "game/angler/ObjPlayer.h"
+#include "game/core/FontMod.h"
 #include "game/core/GeomFuncs.h"
 #include "game/core/Orientation.h"
 #include "game/core/StrFuncs.h"
@@ -27,6 +32,7 @@
 #include "game/fish/ObjBaseFish.h"
 #include "game/fx/FFManager.h"
 #include "game/module/GameConsole.h"
+#include "game/module/GameModule.h"
 #include "game/server/GameServer.h"
 #include "game/tackle/Reel.h"
 
@@ -60,6 +66,9 @@ constexpr float kRetrieveAccel = 0.5f;
 constexpr float kFullRetrieve = 150.0f;
 // A line shorter than this has no length to measure a stretch against.
 constexpr float kShortestLine = 1e-6f;
+constexpr float kDebugTextScale = 0.3f;
+constexpr uint32_t kDebugRed = 0xFFFF0000u;
+constexpr uint32_t kDebugWhite = 0xFFFFFFFFu;
 
 cPhysMan* WorldPhysMan()
 {
@@ -297,29 +306,76 @@ void cObjFishingRod::SetAttachTag(const char* tag)
     m_pAttachBone = tag && *tag && owner && owner->m_pModel ? owner->m_pModel->FindBone(tag) : nullptr;
 }
 
-void cObjFishingRod::AttachToParent(const char* tag)
+// ---- drawing ----
+
+void cObjFishingRod::Draw()
 {
-    guard(cObjFishingRod::AttachToParent);
-    cObjEntity* owner = m_pParent;
-    if (m_bAttached || !owner || !owner->m_pModel || !tag)
+    guard(cObjFishingRod::Draw);
+    if (!BspDrawingMainPass())
         return;
-    const int index = owner->m_pModel->GetTagIndex(tag);
-    if (index < 0)
+    cObjScriptedEntity::Draw();
+    if (!m_pReel)
         return;
-    if (!Attach(owner->GetSlot(), index, 1, tVect3(0.001f, 0.001f, 0.001f)))
-        return;
-    m_bAttached = 1;
-    SetAttachTag(tag);
+    m_pReel->m_vRodTip = GetTipPos();
+    tVect3 end = g_vZero;
+    // A lure model without its "line" bone ties the line to the lure itself.
+    if (m_pLure)
+        end = m_pLure->LinePoint();
+    else if (cPhysBase* first = m_pReel->GetModel(0))
+        end = PosOf(first);
+    m_pReel->m_vLineEnd = end;
+    m_pReel->Draw();
     unguard;
 }
 
-void cObjFishingRod::DettachFromParent()
+void cObjFishingRod::HUD_Draw()
 {
-    if (!m_bAttached)
+    guard(cObjFishingRod::HUD_Draw);
+    cObjScriptedEntity::Draw();
+    unguard;
+}
+
+void cObjFishingRod::DrawDebug()
+{
+    guard(cObjFishingRod::DrawDebug);
+    cDynaSkeletonComplex* skeleton = DynaSkeleton();
+    cPhysComplex* body = skeleton ? skeleton->GetChain() : nullptr;
+    if (!body)
         return;
-    Detach();
-    m_bAttached = 0;
-    SetAttachTag(nullptr);
+    cFontMod* font = g_pFontMod;
+    if (font) {
+        font->m_fScaleX = font->m_fScaleY = kDebugTextScale;
+        font->m_dwColor = kDebugRed;
+    }
+    for (int i = 0; cPhysBaseLink* link = body->GetLink(i); ++i) {
+        if (link->GetTypeId() != PHYS_LINK_SPRING || !link->GetFirst() || !link->GetSecond())
+            continue;
+        const tVect3 a = PosOf(link->GetFirst());
+        const tVect3 b = PosOf(link->GetSecond());
+        if (g_pRender)
+            g_pRender->DrawLine3D(&a, &b, kDebugRed);
+        if (font)
+            font->Printf3D(VecTimes(VecSum(a, b), 0.5f), "%g", double(link->GetParams()[kRestLenParam]));
+    }
+    if (!font)
+        return;
+    font->m_dwColor = kDebugWhite;
+    const auto name = [font](cBoneStatic* bone) {
+        if (!bone || !bone->GetName())
+            return;
+        tVect3 at;
+        bone->GetPos(&at);
+        font->Printf3D(at, "%s", bone->GetName());
+    };
+    for (int i = 0; i < skeleton->m_wControlCount; ++i) {
+        cDynaControl* control = skeleton->GetControlAt(i);
+        if (!control)
+            continue;
+        name(control->m_pBone);
+        if (auto* link = dynamic_cast<cDynaControlLink*>(control))
+            name(link->m_pBone2);
+    }
+    unguard;
 }
 
 // ---- the tick ----

@@ -53,17 +53,17 @@ public:
     int UseLineGameItem(int id);
     // The bone of the owner's model named tag becomes the skeleton's base; null or "" clears it.
     void SetAttachTag(const char* tag);
-    // Stand-in until the rod's script class lands: attaches the rod to its owner's tag
-    // and follows that tag with the skeleton; a second attach while attached does nothing.
-    void AttachToParent(const char* tag);
-    void DettachFromParent();
     bool CanLaunch() const { return m_pLure != nullptr; }
     bool IsFight() const;
     // The world position of the tip bone; the rod's own position without one.
     tVect3 GetTipPos() const;
-    // Stand-in until the rod's drawing lands: the angler's HUD asks the rod's view.
-    void HUD_Draw() { ++m_nHudDraws; }
-    int m_nHudDraws = 0;
+    // Nothing during the level's secondary passes; else the rod, then the line from the
+    // tip to the lure's line bone.
+    void Draw() override;
+    // The angler's HUD layer: the rod model only.
+    void HUD_Draw();
+    // The skeleton's spring links with their rest lengths, and its controls' bone names.
+    void DrawDebug() override;
 
     // The bending skeleton.
     void UpdateDynaSkelPos(cDynaSkeletonComplex* skeleton);
@@ -121,8 +121,6 @@ public:
     uint8_t m_nDrag = 3;
     uint8_t m_bDragging = 0;
     int8_t m_nSkelResetTicks = 0;
-    // Stand-in until the rod's script class lands: set by a successful AttachToParent.
-    int32_t m_bAttached = 0;
     // 1 while the client's view follows the lure.
     uint8_t m_byViewFollowsBait = 0;
 

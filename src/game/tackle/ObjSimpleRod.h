@@ -1,32 +1,59 @@
 #pragma once
-// The guide's rod: no reel, no physical line, a cast that only asks its owner
-// where to throw.
-// Stand-in until the simple rod lands: it keeps what it is told, counts its
-// casts, retrieves and brakes, and its brake stops the guide's cast sound.
+// The guide's rod: the guide's rod model in the guide's hand and a simple rope from
+// its tip. The guide creates it when it takes its rod, gives it its line, shows and
+// hides it, and has it prepare, cast and reel.
+// - The rope belongs to the rod; every call about the line does nothing before
+//   InitLine made it.
+// - Hidden (entity flag bit 0), the rod draws neither its model nor its rope.
+// - Main thread only.
 
-#include "game/tackle/ObjDynaItem.h"
+#include <cstdint>
 
+#include "engine/object/ObjEntity.h"
+
+class cBoneStatic;
 class cObjGuide;
+class cObjSimpleRope;
 
-class cObjSimpleRod : public cObjDynaItem
+class cObjSimpleRod : public cObjEntity
 {
     DECLARE_ENTITY_CLASS()
 public:
-    void Init(cObjGuide* owner) { m_pOwner = owner; }
-    void InitLine() { m_bLine = true; }
-    void Activate(int on) { m_bActive = on != 0; }
-    void PrepareCast() { ++m_nPrepares; }
-    // Throws toward the owner's launch direction.
+    static constexpr const char* SKIN = "objects/items/rod/guiderod/guiderod.skin";
+    static constexpr const char* LAUNCH_BONE = "rod_line";
+    static constexpr const char* HAND_TAG = "hrod";
+    static constexpr const char* REEL_ANIM = "greel";
+    static constexpr float LAUNCH_SPEED = 5.0f;
+    static constexpr float REEL_SPEED = 0.7f;
+    static constexpr int32_t FLAG_HIDDEN = 0x1;
+    static constexpr float EMPTY_BOX = 9999999.0f;
+
+    cObjSimpleRod() = default;
+    ~cObjSimpleRod() override;
+
+    void Destroy() override;
+    void DestroyPhysModel() override;
+    void Draw() override;
+    void Update(float frameTime) override;
+    void Spawn() override;
+    void UpdateAABB() override;
+
+    // Hidden, and hung on the guide's "hrod" tag when its model has one.
+    void Init(cObjGuide* guide);
+    void InitLine();
+    // The "rod_line" bone, looked up once.
+    cBoneStatic* GetLaunchBone();
+    void Activate(int on);
+    void PrepareCast();
+    // Throws along the guide's launch direction.
     void Launch();
-    void Retrieve() { ++m_nRetrieves; }
+    void Retrieve();
+    // Ends the guide's cast sound.
     void Brake();
 
-    cObjGuide* m_pOwner = nullptr;  // not owned
-    bool m_bLine = false;
-    bool m_bActive = false;
-    tVect3 m_vLaunchDir;
-    int m_nLaunches = 0;
-    int m_nPrepares = 0;
-    int m_nRetrieves = 0;
-    int m_nBrakes = 0;
+    cObjGuide* m_pGuide = nullptr;  // not owned
+    cBoneStatic* m_pLaunchBone = nullptr;
+    cObjSimpleRope* m_pRope = nullptr;  // owned
 };
+
+cObjEntity* CreatecObjSimpleRod();

@@ -16,6 +16,7 @@
 #include "game/fx/PlayerFxs.h"
 #include "game/tackle/ObjFishingRod.h"
 #include "game/tackle/ObjSimpleRod.h"
+#include "game/tackle/ObjSimpleRope.h"
 #include "support/PartFixtures.h"
 #include "support/angler/AnglerKit.h"
 #include "support/angler/ClientMessages.h"
@@ -46,15 +47,15 @@ TEST_F(Guide, TheJoinGivesItASimpleRodWithItsLine)
     cObjGuide* guide = TheGuide();
     ASSERT_NE(guide, nullptr);
     ASSERT_NE(guide->m_pSimpleRod, nullptr);
-    EXPECT_EQ(guide->m_pSimpleRod->m_pOwner, guide);
-    EXPECT_TRUE(guide->m_pSimpleRod->m_bLine);
+    EXPECT_EQ(guide->m_pSimpleRod->m_pGuide, guide);
+    EXPECT_NE(guide->m_pSimpleRod->m_pRope, nullptr);
     EXPECT_FALSE(guide->IsRealPlayer());
 
     // Leaving, it takes its rod along.
     cObjSimpleRod* rod = guide->m_pSimpleRod;
     guide->PrepareForDisconnect();
     EXPECT_TRUE(rod->m_nEntityFlags & cObjEntity::ENTITY_REMOVE);
-    EXPECT_EQ(rod->m_pOwner, nullptr);
+    EXPECT_EQ(rod->m_pGuide, nullptr);
     EXPECT_EQ(guide->m_pSimpleRod, nullptr);
     guide->m_nEntityFlags &= ~cObjEntity::ENTITY_REMOVE;
 }
@@ -67,14 +68,16 @@ TEST_F(Guide, ARestingGuideLaunchesFortyDegreesUpStraightAhead)
     guide->m_HandSideMove = tHandMove();
     cObjSimpleRod* rod = guide->m_pSimpleRod;
     ASSERT_NE(rod, nullptr);
-    const int launches = rod->m_nLaunches;
+    ASSERT_NE(rod->m_pRope, nullptr);
+    rod->PrepareCast();
     EXPECT_EQ(guide->Launch(), 1);
-    EXPECT_EQ(rod->m_nLaunches, launches + 1);
+    EXPECT_EQ(rod->m_pRope->m_nState, cObjSimpleRope::STATE_CAST);
+    EXPECT_NEAR(VecLength(&rod->m_pRope->m_vLaunchVel), 5.0f, 1e-4f) << "5 m/s along the launch direction";
     EXPECT_EQ(guide->m_afLaunchAngles[0], 60.0f);
     EXPECT_EQ(guide->m_afLaunchAngles[1], 30.0f);
     EXPECT_EQ(guide->m_fLaunchSpeedFactor, 40.0f);
     float angles[3];
-    GetOrientationAngle(&rod->m_vLaunchDir, angles);
+    GetOrientationAngle(&rod->m_pRope->m_vLaunchVel, angles);
     EXPECT_NEAR(angles[0], -40.0f, 0.01f);
     EXPECT_NEAR(angles[1], 0.0f, 0.01f);
 
@@ -101,14 +104,16 @@ TEST_F(Guide, WithoutASimpleRodItOnlyChangesPlacesAndAnswersTrue)
     cObjGuide* guide = TheGuide();
     cObjSimpleRod* rod = guide->m_pSimpleRod;
     ASSERT_NE(rod, nullptr);
+    ASSERT_NE(rod->m_pRope, nullptr);
     guide->GoFishing();
     EXPECT_EQ(guide->m_byPlace, cObjPlayer::PLACE_FISHING);
-    EXPECT_TRUE(rod->m_bActive);
-    EXPECT_EQ(rod->m_nPrepares, 1);
+    EXPECT_EQ(rod->m_nEntityFlags & cObjSimpleRod::FLAG_HIDDEN, 0) << "shown";
+    EXPECT_EQ(rod->m_pRope->m_nState, cObjSimpleRope::STATE_HANGING);
     EXPECT_EQ(guide->Reset(0), 1);
-    EXPECT_FALSE(rod->m_bActive) << "the flag reaches the rod";
+    EXPECT_NE(rod->m_nEntityFlags & cObjSimpleRod::FLAG_HIDDEN, 0) << "the flag reaches the rod";
+    EXPECT_EQ(rod->m_pRope->m_nState, cObjSimpleRope::STATE_OFF);
     guide->ReelLine();
-    EXPECT_EQ(rod->m_nRetrieves, 1);
+    EXPECT_EQ(rod->m_pRope->m_nState, cObjSimpleRope::STATE_REELING);
     const int brakes = m_Kit.m_Sounds.Sounds().Stops("line_loose");
     rod->Brake();
     EXPECT_EQ(m_Kit.m_Sounds.Sounds().Stops("line_loose"), brakes + 1) << "the rod's brake stops the cast sound";

@@ -387,8 +387,12 @@ TEST_F(Angler, CastLaunchAndArcadeAim)
     angler->Launch();
     EXPECT_FLOAT_EQ(rod->m_pReel->m_vLaunchVel.z, 30.0f);
     angler->m_pRod = rod;
+    const auto* rodModel = dynamic_cast<test::cFakeModel*>(rod->m_pModel);
+    ASSERT_NE(rodModel, nullptr);
+    const size_t rodDraws = rodModel->m_Draws.size();
+    rod->SetVisible(1);
     angler->HUD_Draw();
-    EXPECT_EQ(rod->m_nHudDraws, 1);
+    EXPECT_EQ(rodModel->m_Draws.size(), rodDraws + 1) << "the angler's HUD draws its rod";
 
     // Reeling waits while the line is tight.
     rod->m_fLineTension = 0.81f;

@@ -28,6 +28,7 @@
 #include "game/fx/PlayerFxs.h"
 #include "game/tackle/ObjFishingRod.h"
 #include "game/tackle/ObjSimpleRod.h"
+#include "game/tackle/ObjSimpleRope.h"
 #include "game/world/LensFlare.h"
 #include "game/world/ScrCTB.h"
 #include "game/world/ScrTimeController.h"
@@ -330,7 +331,7 @@ TEST_F(AnglerScripts, TheGuideCastsByItselfAtTheFishingPlace)
     test::tLendModel lend(guide, rig.model.get(), true);
     ASSERT_NE(dynamic_cast<cExtHumanTorso*>(rig.Machine(1)->GetScriptHalf()), nullptr);
     ASSERT_NE(guide->m_pSimpleRod, nullptr);
-    const int launches = guide->m_pSimpleRod->m_nLaunches;
+    ASSERT_NE(guide->m_pSimpleRod->m_pRope, nullptr);
     g_pGameServer->ChangeGuidePos(0, PLAYER_FISHING, 1);
     EXPECT_EQ(rig.State(1), "IdleStart");
     // The idle pose plays a second, the cast another, then the guide fishes.
@@ -338,7 +339,7 @@ TEST_F(AnglerScripts, TheGuideCastsByItselfAtTheFishingPlace)
         for (int i = 0; i < 4; i++)
             rig.model->GetPart(i)->Update(0.1f);
     EXPECT_EQ(rig.State(1), "Fishing");
-    EXPECT_EQ(guide->m_pSimpleRod->m_nLaunches, launches + 1);
+    EXPECT_EQ(guide->m_pSimpleRod->m_pRope->m_nState, cObjSimpleRope::STATE_CAST) << "the rope was cast";
     EXPECT_EQ(Heard("torso Fishing"), 1);
     EXPECT_EQ(guide->m_byHandMoveActive, 0) << "the cast's hand move ended";
 }

@@ -1,5 +1,6 @@
 // The lure: its lure item and default skin, the water entry and its notice, the
-// force channels of its floating body, and a fish's bite and release.
+// force channels of its floating body, a fish's bite and release, where its effects
+// play, and its drawing and box.
 
 #include "game/tackle/ObjFishingBait.h"
 
@@ -7,6 +8,7 @@
 
 #include <cmath>
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +16,8 @@
 #include "engine/physics/body/PhysObj.h"
 #include "engine/physics/object/PhysicsObject.h"
 #include "engine/world/BspTree.h"
+#include "game/bsm/BSMBait.h"
+#include "game/client/GameClient.h"
 #include "game/angler/ObjPlayer.h"
 #include "game/core/StrFuncs.h"
 #include "game/data/BaitItem.h"
@@ -27,6 +31,8 @@
 #include "game/net/GameMessages.h"
 #include "game/server/GameServer.h"
 #include "game/tackle/ObjFishingRod.h"
+#include "support/DrawnLines.h"
+#include "support/FxSounds.h"
 #include "support/GameDataWorld.h"
 #include "support/ObjectFakes.h"
 #include "support/RecordingFX.h"
@@ -110,6 +116,111 @@ TEST(LureItem, SpawnHandsTheStoredSoundAndEffectsToTheEffectsSet)
     delete bait.m_pFxs;
     bait.m_pFxs = nullptr;
     g_fxManager = keptFx;
+}
+
+TEST(LureEffects, AKindPlaysAtItsBoneUnlessItIsAboveWaterOnlyUnderWaterOrItsBoneIsMissing)
+{
+    test::cFakeModelManager models;
+    cObjFishingBait bait;
+    bait.Spawn();
+    test::cFakeBone front, centre;
+    front.m_vPos = tVect3(0, 0, 1);
+    centre.m_vPos = tVect3(0, 0, 2);
+    bait.m_pLineBone = &front;
+    bait.m_pCenterBone = &centre;
+    bait.LoadFX(cBSMBait::FXTOPWATER, "splash", "plop", cBSMBait::FXPOS_FRONT, 1);
+    bait.LoadFX(cBSMBait::FXUNDERWATER, "bubbles", nullptr, cBSMBait::FXPOS_CENTER, 0);
+    const struct { int kind; int32_t cameraInWater; bool plays; float z; } cases[] = {
+        { cBSMBait::FXTOPWATER, 0, true, 1.0f },
+        { cBSMBait::FXTOPWATER, 1, false, 0.0f },
+        { cBSMBait::FXUNDERWATER, 0, true, 2.0f },
+        { cBSMBait::FXUNDERWATER, 1, true, 2.0f },
+        { 2, 0, false, 0.0f },
+        { -1, 0, false, 0.0f },
+    };
+    for (const auto& c : cases) {
+        g_bCameraInWater = c.cameraInWater;
+        tVect3 at = g_vZero;
+        EXPECT_EQ(bait.GetFxPos(c.kind, &at), c.plays) << c.kind << " " << c.cameraInWater;
+        EXPECT_EQ(at.z, c.z) << c.kind << " " << c.cameraInWater;
+        bait.PlayFX(c.kind);
+    }
+    g_bCameraInWater = 0;
+
+    // The back of a lure without hooks, and a lure without its front bone.
+    bait.LoadFX(cBSMBait::FXUNDERWATER, nullptr, nullptr, cBSMBait::FXPOS_BACK, 0);
+    tVect3 at;
+    EXPECT_FALSE(bait.GetFxPos(cBSMBait::FXUNDERWATER, &at));
+    bait.m_pLineBone = nullptr;
+    EXPECT_FALSE(bait.GetFxPos(cBSMBait::FXTOPWATER, &at));
+    bait.PlayFX(cBSMBait::FXTOPWATER);
+
+    // Other kinds and empty names change nothing.
+    bait.LoadFX(2, "x", "y", cBSMBait::FXPOS_CENTER, 1);
+    bait.LoadFX(-1, "x", "y", cBSMBait::FXPOS_CENTER, 1);
+    EXPECT_EQ(bait.m_aFxDefs[1].m_nFxPos, cBSMBait::FXPOS_FRONT);
+    EXPECT_EQ(bait.m_aFxDefs[1].m_bAboveWaterOnly, 1);
+    EXPECT_EQ(bait.m_aFxDefs[0].m_nFxPos, cBSMBait::FXPOS_BACK);
+    bait.LoadSound("run");
+    bait.LoadSound("");
+    bait.LoadSound(nullptr);
+    ASSERT_NE(bait.m_szSound, nullptr);
+    EXPECT_STREQ(bait.m_szSound, "run");
+}
+
+TEST(LureEffects, TheRunningSoundPlaysWithTheSpeedOnlyWhileReeledOrPulled)
+{
+    test::cFakeModelManager models;
+    test::cFxSoundsScope sounds;
+    cObjFishingBait bait;
+    bait.LoadSound("reel");
+    bait.Spawn();
+    ASSERT_TRUE(bait.m_pFxs->HasSound());
+    cBSMBait machine;
+    bait.SetBehaviour(&machine);
+    bait.m_fSpeed = 0.4f;
+    // Played in every reeled or pulled update; a stop only ends a playing sound.
+    const struct { int32_t state; int plays, stops; } cases[] = {
+        { cBSMBait::CS_REEL, 1, 0 }, { cBSMBait::CS_PULL, 2, 0 }, { cBSMBait::CS_IDLE, 2, 1 }, { cBSMBait::CS_BITE, 2, 1 },
+    };
+    bait.m_vPos = bait.m_vPrevPos = g_vZero;
+    for (const auto& c : cases) {
+        machine.currentState = c.state;
+        bait.Update(0.01f);
+        EXPECT_EQ(sounds.Sounds().Plays("reel"), c.plays) << c.state;
+        EXPECT_EQ(sounds.Sounds().Stops("reel"), c.stops) << c.state;
+        if (c.state == cBSMBait::CS_REEL) {
+            const auto* source = sounds.Sounds().GetSource(bait.m_pFxs->m_nSoundSource);
+            ASSERT_NE(source, nullptr);
+            EXPECT_FLOAT_EQ(source->m_fParam1, 0.4f * 40.0f) << "the speed before this update's";
+        }
+    }
+    bait.SetBehaviour(nullptr);
+    delete bait.m_pFxs;
+    bait.m_pFxs = nullptr;
+}
+
+TEST(LureEffects, TheBoxIsTheHalfSizeWidenedByAMillimetreAroundThePosition)
+{
+    cObjFishingBait bait;
+    bait.m_vPos = tVect3(1.0f, 2.0f, 3.0f);
+    bait.m_vHalfSize = tVect3(0.01f, 0.02f, 0.03f);
+    bait.UpdateAABB();
+    EXPECT_FLOAT_EQ(bait.m_AABB.min.x, 0.989f);
+    EXPECT_FLOAT_EQ(bait.m_AABB.min.y, 1.979f);
+    EXPECT_FLOAT_EQ(bait.m_AABB.min.z, 2.969f);
+    EXPECT_FLOAT_EQ(bait.m_AABB.max.x, 1.011f);
+    EXPECT_FLOAT_EQ(bait.m_AABB.max.y, 2.021f);
+    EXPECT_FLOAT_EQ(bait.m_AABB.max.z, 3.031f);
+
+    // The half size itself comes from the model's box at the spawn, not from this box.
+    test::cFakeModelManager models;
+    cObjFishingBait spawned;
+    spawned.Spawn();
+    spawned.UpdateAABB();
+    EXPECT_FLOAT_EQ(spawned.m_vHalfSize.x, 1.0f);
+    EXPECT_FLOAT_EQ(spawned.m_vHalfSize.y, 2.0f);
+    EXPECT_FLOAT_EQ(spawned.m_vHalfSize.z, 3.0f);
 }
 
 // Client 0's angler with a rod and a lure in a joined game, the water at 0.
@@ -347,6 +458,38 @@ TEST_F(Lure, TheStayStateLetsTheFishRunOff)
     Bait()->SetLureState(LURESTATE_STAY);
     EXPECT_EQ(Bait()->m_pBiteFish, nullptr);
     EXPECT_EQ(fish.GetBrain()->m_nNextState, AISTATE_ESCAPE) << "the fish runs off";
+}
+
+TEST_F(Lure, TheLureDrawsOutsideTheSecondaryPassesAndItsHudFormAlways)
+{
+    auto* model = dynamic_cast<test::cFakeModel*>(Bait()->m_pModel);
+    ASSERT_NE(model, nullptr);
+    Bait()->SetVisible(1);
+    const size_t draws = model->m_Draws.size();
+    Bait()->Draw();
+    EXPECT_EQ(model->m_Draws.size(), draws + 1);
+    g_dwBspPassFlagsB = 0x10;
+    Bait()->Draw();
+    EXPECT_EQ(model->m_Draws.size(), draws + 1) << "not in a secondary pass";
+    Bait()->HUD_Draw();
+    EXPECT_EQ(model->m_Draws.size(), draws + 2) << "the HUD's view draws it all the same";
+    g_dwBspPassFlagsB = 0;
+}
+
+TEST_F(Lure, ALureWithABodyDrawsItsSevenDebugDartsAndOneWithoutNone)
+{
+    Launch();
+    for (int channel = 0; channel < cObjFishingBait::CHANNELS; ++channel)
+        Bait()->m_aForces[channel].m_vApplied = tVect3(0.0f, float(channel + 1), 0.0f);
+    const std::map<uint32_t, int> darts = test::LinesByColour([] { Bait()->DrawDebug(); });
+    // Five lines a dart; the idle force's colour has an alpha of 15.
+    const std::map<uint32_t, int> expected = { { 0xFFFFFFFFu, 5 }, { 0xFF00FFFFu, 5 }, { 0xFFFFFF00u, 5 },
+                                               { 0x0FFF0000u, 5 }, { 0xFF00FF00u, 5 }, { 0xFF0000FFu, 5 },
+                                               { 0xFFFF00FFu, 5 } };
+    EXPECT_EQ(darts, expected);
+
+    Bait()->CreatePhysObject(false);
+    EXPECT_TRUE(test::LinesByColour([] { Bait()->DrawDebug(); }).empty());
 }
 
 } // namespace

@@ -1,11 +1,12 @@
 // The fishing rod: spawn and items, the bending skeleton, the cast and the tip link,
-// the lure at the line end, tension, drag and reeling.
+// the lure at the line end, tension, drag and reeling, and its drawing.
 
 #include "game/tackle/ObjFishingRod.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@
 #include "engine/physics/pointmass/PhysBaseLink.h"
 #include "engine/physics/pointmass/PhysComplex.h"
 #include "engine/physics/pointmass/PhysMov.h"
+#include "engine/world/BspTree.h"
+#include "game/core/FontMod.h"
 #include "game/core/StrFuncs.h"
 #include "game/data/GameData.h"
 #include "game/data/LineItem.h"
@@ -25,10 +28,13 @@
 #include "game/fx/FFManager.h"
 #include "game/fx/PlayerFxs.h"
 #include "game/module/GameConsole.h"
+#include "game/module/GameModule.h"
 #include "game/net/GameMessages.h"
 #include "game/server/GameServer.h"
 #include "game/tackle/Reel.h"
 #include "support/BridgeScope.h"
+#include "support/DrawnLines.h"
+#include "support/ObjectFakes.h"
 #include "support/GameDataWorld.h"
 #include "support/PartFixtures.h"
 #include "support/VectorExpect.h"
@@ -447,6 +453,59 @@ TEST_F(Rod, SpringParametersAreReachedByTheirIndexAmongTheSprings)
     damping = stiffness = -1.0f;
     m_Rod.GetRodParams(3, &damping, &stiffness);
     EXPECT_EQ(damping, -1.0f) << "no fourth spring: nothing written";
+}
+
+TEST_F(Rod, TheLineIsDrawnFromTheTipToTheLureOrItsEndBoneOutsideTheSecondaryPasses)
+{
+    Lay({ tVect3(0, -1, 0), tVect3(0, -0.7f, 0), tVect3(0, -0.4f, 0) });
+    const tVect3 unset(99, 99, 99);
+    Line().m_vLineEnd = Line().m_vRodTip = unset;
+    m_Rod.Draw();
+    test::ExpectNear(Line().m_vLineEnd, Bone(0), "no lure: the line's bone 0", 1e-6f);
+    test::ExpectNear(Line().m_vRodTip, m_Rod.GetTipPos(), "the tip", 1e-6f);
+
+    // A lure with its "line" bone, then a lure model without one.
+    test::cFakeBone eye;
+    eye.m_vPos = tVect3(3, -1, 2);
+    m_Lure.m_pLineBone = &eye;
+    m_Lure.m_vPos = tVect3(3, -1.1f, 2.1f);
+    m_Rod.m_pLure = &m_Lure;
+    m_Rod.Draw();
+    test::ExpectNear(Line().m_vLineEnd, eye.m_vPos, "the lure's line bone", 1e-6f);
+    m_Lure.m_pLineBone = nullptr;
+    m_Rod.Draw();
+    test::ExpectNear(Line().m_vLineEnd, m_Lure.m_vPos, "no line bone: the lure", 1e-6f);
+
+    Line().m_vLineEnd = unset;
+    for (uint32_t* flags : { &g_dwBspPassFlagsA, &g_dwBspPassFlagsB }) {
+        *flags = 0x20;
+        m_Rod.Draw();
+        *flags = 0;
+        test::ExpectNear(Line().m_vLineEnd, unset, "nothing drawn in a secondary pass", 0.0f);
+    }
+}
+
+TEST_F(Rod, TheDebugDrawingShowsTheSpringsInRedAndLeavesTheFontSmallAndWhite)
+{
+    for (int i = 0; i < 2; ++i)
+        Chain()->cPhysMan::AddLink(PHYS_LINK_SPRING);
+    int springs = 0;
+    for (int i = 0; cPhysBaseLink* link = Chain()->GetLink(i); ++i) {
+        if (link->GetTypeId() != PHYS_LINK_SPRING)
+            continue;
+        link->SetAtoms(Chain()->GetModel(0), Chain()->GetModel(1));
+        ++springs;
+    }
+    ASSERT_EQ(springs, 2);
+    cFontMod font;
+    cFontMod* previous = g_pFontMod;
+    g_pFontMod = &font;
+    const std::map<uint32_t, int> lines = test::LinesByColour([this] { m_Rod.DrawDebug(); });
+    g_pFontMod = previous;
+    EXPECT_EQ(lines, (std::map<uint32_t, int>{ { 0xFFFF0000u, 2 } })) << "one red line a spring";
+    EXPECT_FLOAT_EQ(font.m_fScaleX, 0.3f);
+    EXPECT_FLOAT_EQ(font.m_fScaleY, 0.3f);
+    EXPECT_EQ(font.m_dwColor, 0xFFFFFFFFu);
 }
 
 TEST(RodItems, ARodItemGivesTheSkinPathAndALineItemItsBreakingWeight)

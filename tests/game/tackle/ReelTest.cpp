@@ -28,6 +28,7 @@
 #include "game/tackle/ObjFishingRod.h"
 #include "game/world/ObjTimeController.h"
 #include "support/BridgeScope.h"
+#include "support/LineRender.h"
 #include "support/LogCapture.h"
 #include "support/LogFile.h"
 #include "support/RecordingFX.h"
@@ -457,34 +458,6 @@ TEST_F(Reel, BuoyancyReachesBoneZeroAndTheBonesBeforeTheLastThree)
     }
 }
 
-// Keeps the direct draws of the line.
-class cLineRender : public test::cRecordingRender
-{
-public:
-    cLineRender() : test::cRecordingRender(640, 480) {}
-    using test::cRecordingRender::DrawMesh;
-    void DrawMesh(const void* vertices, int vertexCount, int primCount, const float* world, int shader,
-                  int vertexType, int primType) override
-    {
-        const auto* v = static_cast<const tLineVertex*>(vertices);
-        m_Draws.push_back({ std::vector<tLineVertex>(v, v + vertexCount), primCount,
-                            std::vector<float>(world, world + 16), shader, vertexType, primType });
-    }
-    struct tDraw
-    {
-        std::vector<tLineVertex> m_Verts;
-        int m_nPrims;
-        std::vector<float> m_World;
-        int m_nShader, m_nVertexType, m_nPrimType;
-    };
-    std::vector<tDraw> m_Draws;
-};
-
-struct cLineShaders : cShaderManager
-{
-    int LoadShader(const char* name) override { return std::string(name) == "RodLine" ? 7 : -1; }
-};
-
 class ReelDraw : public Reel
 {
 protected:
@@ -512,9 +485,9 @@ protected:
         return VecLength(&off);
     }
 
-    cLineRender m_Render;
+    test::cLineRender m_Render;
     test::cRenderScope m_Scope;
-    cLineShaders m_Shaders;
+    test::cLineShaders m_Shaders;
     cShaderManager* m_pShaders;
     // A fish on the lure is a fight.
     cObjBaseFish m_Fish;

@@ -4,6 +4,7 @@
 #include "game/data/GameState.h"
 #include "game/tackle/ObjFishingRod.h"
 #include "interface/hud/HudItems.h"
+#include "support/ObjectFakes.h"
 #include "support/RecordingRender.h"
 #include "support/angler/AnglerKit.h"
 
@@ -20,6 +21,9 @@ protected:
         cObjPlayer* angler = test::cAnglerKit::Angler();
         EXPECT_TRUE(angler->UseRod(7, 0));
         EXPECT_TRUE(angler->UseBait(9, 0));
+        // Picked items are hidden until their scripts show them in the hand.
+        angler->GetPlayerRod()->SetVisible(1);
+        angler->GetPlayerBait()->SetVisible(1);
         EXPECT_EQ(g_pPlayerEntity, angler);
         m_Render.EnableFog(0xFF102030u, 5.0f, 200.0f);
         cRenderCamera camera = m_Render.GetCamera();
@@ -44,6 +48,13 @@ protected:
         EXPECT_EQ(m_Render.m_fFogEnd, 200.0f) << what;
     }
 
+    // The draws of the entity's model so far.
+    static size_t Draws(const cObjEntity* entity)
+    {
+        const auto* model = dynamic_cast<const test::cFakeModel*>(entity->m_pModel);
+        return model ? model->m_Draws.size() : 0;
+    }
+
     test::cAnglerKit m_Kit;
     test::cRecordingRender m_Render{ 640, 480 };
     test::cRenderScope m_Scope;
@@ -54,26 +65,27 @@ TEST_F(HudViews, TheRodViewDrawsUnderWaterAndGivesBackCameraAndFog)
     const cRenderCamera before = m_Render.GetCamera();
     cObjFishingRod* rod = test::cAnglerKit::Angler()->GetPlayerRod();
     ASSERT_NE(rod, nullptr);
-    const int draws = rod->m_nHudDraws;
+    ASSERT_NE(dynamic_cast<test::cFakeModel*>(rod->m_pModel), nullptr);
+    const size_t draws = Draws(rod);
     cRodInclination view;
     view.Draw();
-    EXPECT_EQ(rod->m_nHudDraws, draws) << "above the water nothing draws";
+    EXPECT_EQ(Draws(rod), draws) << "above the water nothing draws";
     EXPECT_TRUE(m_Render.m_Events.empty());
 
     g_bCameraInWater = 1;
     test::cAnglerKit::Angler()->m_byPlace = cObjPlayer::PLACE_DRIVING;
     view.Draw();
-    EXPECT_EQ(rod->m_nHudDraws, draws) << "not while driving the boat";
+    EXPECT_EQ(Draws(rod), draws) << "not while driving the boat";
     test::cAnglerKit::Angler()->GoFishing();   // the rod in hand
     m_Render.m_Events.clear();
     view.Draw();
-    EXPECT_EQ(rod->m_nHudDraws, draws + 1);
+    EXPECT_EQ(Draws(rod), draws + 1);
     EXPECT_EQ(m_Render.Events({ "Clear" }), std::vector<std::string>{ "Clear 2 000000" }) << "the depth only";
     ExpectRestored(before, "rod");
 
     g_GameState.m_byCastIndicator = 1;
     view.Draw();
-    EXPECT_EQ(rod->m_nHudDraws, draws + 1) << "the cast indicator option is off";
+    EXPECT_EQ(Draws(rod), draws + 1) << "the cast indicator option is off";
     g_GameState.m_byCastIndicator = 0;
 }
 
@@ -82,9 +94,11 @@ TEST_F(HudViews, TheLureViewDrawsAboveWaterInItsBoxAndGivesBackCameraAndFog)
     const cRenderCamera before = m_Render.GetCamera();
     cObjFishingBait* lure = test::cAnglerKit::Angler()->GetPlayerBait();
     ASSERT_NE(lure, nullptr);
+    ASSERT_NE(dynamic_cast<test::cFakeModel*>(lure->m_pModel), nullptr);
+    const size_t draws = Draws(lure);
     cLureItem view;
     view.Draw();
-    EXPECT_EQ(lure->m_nHudDraws, 1);
+    EXPECT_EQ(Draws(lure), draws + 1);
     ExpectRestored(before, "lure");
     bool filled = false;
     for (const test::tDrawn2D& quad : m_Render.Quads2D())
@@ -93,7 +107,7 @@ TEST_F(HudViews, TheLureViewDrawsAboveWaterInItsBoxAndGivesBackCameraAndFog)
 
     g_bCameraInWater = 1;
     view.Draw();
-    EXPECT_EQ(lure->m_nHudDraws, 1) << "under water the lure view is off";
+    EXPECT_EQ(Draws(lure), draws + 1) << "under water the lure view is off";
 }
 
 } // namespace
