@@ -56,6 +56,11 @@ constexpr const char* kLakeWaterModel = "water";
 constexpr const char* kLakeReedName = "objects/static/reed_a/reed_a.skin";
 constexpr const char* kLakeReedModelPath = "Tolvar/Objects/Static/reed_a/reed_a.model";
 constexpr const char* kLakeReedSkinPath = "Tolvar/Objects/Static/reed_a/reed_a.skin";
+// The bird the lake's flyers fly, and the tutorial pad's model.
+constexpr const char* kLakeBirdModelPath = "Tolvar/Objects/Animals/bird/bird.model";
+constexpr const char* kLakeBirdSkinPath = "Tolvar/Objects/Animals/bird/bird.skin";
+constexpr const char* kPadModelPath = "Tolvar/Objects/Menu/Pad/Pad.model";
+constexpr const char* kPadSkinPath = "Tolvar/Objects/Menu/Pad/Pad.skin";
 // A row of reeds across the shallows east of the middle, level units (centimetres).
 constexpr int kLakeReeds = 5;
 constexpr float kLakeReedX = 5600.0f;
