@@ -16,6 +16,7 @@
 #include "game/core/ModChannels.h"
 #include "game/data/GameDataManager.h"
 #include "game/server/GameServer.h"
+#include "support/script/ProbeClass.h"
 #include "support/server/GameWorld.h"
 
 namespace {
@@ -67,8 +68,10 @@ protected:
             test::cGameWorld::Server().UpdateGame(step);
     }
 
-    tEngineExports m_Exports = {};
+    // The script state the game's start builds is the test's own.
+    test::cScriptClassesAside m_Classes;
     test::cGameWorld m_World;
+    tEngineExports m_Exports = {};
 };
 
 TEST_F(Flyer, ItGoesRoundTheLoopSpeedingUpAndSlowingDownEvenly)
