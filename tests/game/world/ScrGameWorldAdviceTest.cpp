@@ -6,9 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "engine/physics/body/PhysObj.h"
+#include "engine/modules/ModuleTables.h"
 #include "engine/physics/object/PhysicsObject.h"
+#include "game/fish/ObjBaseFish.h"
+#include "game/tackle/ObjFishingBait.h"
 #include "game/core/StrFuncs.h"
 #include "game/data/BaitItem.h"
 #include "game/data/GameData.h"
@@ -141,6 +145,56 @@ TEST_F(GameWorldAdvice, NoFishOfTheGameAndASlowBoatGiveNothingToSay)
     EXPECT_FALSE(world->IsLureNearFish());
     Boat()->m_fSpeed = 10.5f;
     EXPECT_EQ(world->FishGettingSpooked(), 0.0f);
+}
+
+// Fish served as server entities 900 and 901 while a test lives.
+std::vector<cObjBaseFish*> s_Fish;
+cObjEntity* (*s_PreviousGet)(int) = nullptr;
+
+TEST_F(GameWorldAdvice, TheLureMustBeCastAwayFromTheBoatAndNearAFishOfTheGame)
+{
+    cScrGameWorld* world = World();
+    world->AddGameFish("lbass");
+    cObjPlayer* angler = test::cAnglerKit::Angler();
+    angler->UseRod(7, 0);
+    angler->UseBait(9, 0);
+    cObjFishingBait* lure = angler->GetPlayerBait();
+    ASSERT_NE(lure, nullptr);
+    s_PreviousGet = g_EngineTable.EngSvGet;
+    const auto previousCount = g_EngineTable.EngSvGetEntityCount;
+    g_EngineTable.EngSvGetEntityCount = [] { return 902; };
+    g_EngineTable.EngSvGet = [](int id) {
+        return id >= 900 && size_t(id - 900) < s_Fish.size() ? s_Fish[size_t(id - 900)] : s_PreviousGet(id);
+    };
+    const tVect3 boat = *Boat()->m_pPhysObj->m_pPosition;
+    cObjBaseFish bass, pike;
+    bass.m_nSpecies = 0;
+    pike.m_nSpecies = 1;
+    s_Fish = { &pike, &bass };
+    m_Spawn.m_LiveFish.Add(900);
+    const int kOutside = 950;   // an id that names no entity
+    m_Spawn.m_LiveFish.Add(kOutside);
+
+    const auto place = [&](float lureAway, float fishFromLure) {
+        lure->m_vPos = tVect3(boat.x + lureAway, boat.y, boat.z);
+        if (lure->m_pPhysObj && lure->m_pPhysObj->m_pPosition)
+            *lure->m_pPhysObj->m_pPosition = lure->m_vPos;
+        bass.m_vPos = pike.m_vPos = tVect3(lure->m_vPos.x, 0.0f, lure->m_vPos.z + fishFromLure);
+    };
+    place(20.0f, 1.0f);
+    EXPECT_FALSE(world->IsLureNearFish()) << "a pike is no fish of the game";
+    EXPECT_EQ(world->FishAreAttracted(), -4);
+    m_Spawn.m_LiveFish.Add(901);
+    EXPECT_TRUE(world->IsLureNearFish());
+    EXPECT_EQ(world->FishAreAttracted(), 0) << "the lure appeals to no fish of the game";
+    place(9.0f, 1.0f);
+    EXPECT_FALSE(world->IsLureNearFish()) << "the lure within 10 units of the boat";
+    place(20.0f, 10.0f);
+    EXPECT_FALSE(world->IsLureNearFish()) << "the fish 10 units away";
+
+    g_EngineTable.EngSvGet = s_PreviousGet;
+    g_EngineTable.EngSvGetEntityCount = previousCount;
+    s_Fish.clear();
 }
 
 TEST(Advice, TheSizeFactorRisesAndFallsAroundTheIdealRange)
