@@ -7,12 +7,20 @@
 
 #include <cmath>
 
+#include "engine/app/EngineExport.h"
 #include "engine/fx/mods/ModEmission.h"
 #include "engine/modules/ModuleTables.h"
 #include "engine/render/front/RenderCamera.h"
+#include "game/GameDll.h"
+#include "game/core/EntFuncs.h"
+#include "game/core/ModChannels.h"
+#include "game/data/GameDataManager.h"
 #include "game/fish/managers/AiManager.h"
+#include "game/server/GameServer.h"
 #include "support/RecordingFX.h"
 #include "support/RecordingRender.h"
+#include "support/script/ProbeClass.h"
+#include "support/server/GameWorld.h"
 
 namespace {
 
@@ -163,6 +171,66 @@ TEST_F(FxMod, TheCameraDistanceFeedsTheInputModifier)
     fx.Update(0.0f);
     EXPECT_FLOAT_EQ(input.value, 50.0f);
     fx.m_pInput = nullptr;
+}
+
+// On a started map: the effect follows the entity named by its key.
+class FxModFollow : public ::testing::Test
+{
+protected:
+    FxModFollow()
+    {
+        // The map's unload closes the effects manager: it takes this one with it.
+        m_pFx = new test::cRecordingFXManager;
+        g_fxManager = m_pFx;
+        cDebugSystem::AddChannel(CH_MOD_GAME, "MOD_GAME");
+        g_GameTable = *GetGameExports(nullptr);
+        EngineExport(&m_Exports);
+        g_pGameServer = new cGameServer;
+        g_pGameDataManager = new cGameDataManager;
+    }
+    ~FxModFollow() override
+    {
+        delete g_pGameServer;
+        g_pGameServer = nullptr;
+        delete g_pGameDataManager;
+        g_pGameDataManager = nullptr;
+    }
+    test::cRecordingFXManager* m_pFx = nullptr;   // the world's end deletes it
+    test::cScriptClassesAside m_Classes;
+    test::cGameWorld m_World;
+    tEngineExports m_Exports = {};
+};
+
+TEST_F(FxModFollow, AFollowedEntityWithoutModelOrBodyCarriesTheEffectOnItsPlace)
+{
+    m_World.WriteMap("t1", "entity(\"obj_base_entity\") property(\"position\",\"100 0 0\") "
+                           "property(\"target_name\",\"boat\")\n"
+                           "entity(\"obj_fxPald\") property(\"position\",\"300 0 200\") "
+                           "property(\"Follow Entity\",\"BOAT\")\n"
+                           "entity(\"info_spawn_point\") property(\"position\",\"0 0 0\")\n");
+    m_World.Start("t1");
+    auto* fx = dynamic_cast<cObjFxMod*>(FindFirstEntity("obj_fxPald"));
+    ASSERT_NE(fx, nullptr) << m_World.Log().Get();
+    ASSERT_NE(fx->m_pFollow, nullptr);
+    EXPECT_EQ(fx->m_pszFollowName, nullptr) << "the name goes once it is looked up";
+    EXPECT_NEAR(fx->m_vFollowOffset.x, 2.0f, 1e-5f);
+    EXPECT_NEAR(fx->m_vFollowOffset.z, 2.0f, 1e-5f);
+    cObjEntity* boat = GetSvEntity(FindSvEntity("boat"));
+    ASSERT_NE(boat, nullptr);
+    boat->m_vPos = tVect3(5.0f, 1.0f, 7.0f);
+    test::cGameWorld::Server().UpdateGame(0.1f);
+    test::cRecordingFX& effect = *m_pFx->m_Created.back();
+    EXPECT_EQ(effect.pos.x, 5.0f);
+    EXPECT_EQ(effect.pos.y, 1.0f);
+    EXPECT_EQ(effect.pos.z, 7.0f);
+
+    // Once the followed entity has left, the effect goes back to its own place.
+    boat->m_nEntityFlags |= cObjEntity::ENTITY_REMOVE;
+    test::cGameWorld::Server().UpdateGame(0.1f);
+    test::cGameWorld::Server().UpdateGame(0.1f);
+    EXPECT_EQ(fx->m_pFollow, nullptr);
+    EXPECT_NEAR(effect.pos.x, 3.0f, 1e-5f);
+    EXPECT_NEAR(effect.pos.z, 2.0f, 1e-5f);
 }
 
 } // namespace
