@@ -12,6 +12,7 @@
 #include "engine/modules/ModuleTables.h"
 #include "engine/physics/object/PhysicsObject.h"
 #include "game/fish/ObjBaseFish.h"
+#include "game/fish/managers/AiManager.h"
 #include "game/tackle/ObjFishingBait.h"
 #include "game/core/StrFuncs.h"
 #include "game/data/BaitItem.h"
@@ -191,6 +192,41 @@ TEST_F(GameWorldAdvice, TheLureMustBeCastAwayFromTheBoatAndNearAFishOfTheGame)
     EXPECT_FALSE(world->IsLureNearFish()) << "the lure within 10 units of the boat";
     place(20.0f, 10.0f);
     EXPECT_FALSE(world->IsLureNearFish()) << "the fish 10 units away";
+
+    // A lure the bass likes, of three sizes: what is wrong with it comes next.
+    ClearGameItems();
+    cBaitItem* item = static_cast<cBaitItem*>(AddGameItem(ITEM_TYPE_BAIT));
+    CopyString(&item->m_pszBaseName, "f");
+    for (const char* dim : { "s", "m", "l" })
+        item->AddBaitDim(dim, 1.0f);
+    item->AddBaitAspect("S");
+    angler->m_nBait = item->GetFirstIndex();
+    tFishStruct& species = *g_GameData.m_pFishes->GetAt(0);
+    species.m_aLures[0].m_byItem = 0;
+    species.m_aLures[0].m_byAppeal = 80;
+    species.m_cLureCount = 1;
+    species.m_abyLureSizes[0] = 10;
+    species.m_abyLureSizes[1] = 20;
+    species.m_abyLureSizes[2] = 40;
+    bass.m_fScale = 1.0f;
+    cAiManager* previousAi = g_pAiManager;
+    cAiManager ai;
+    g_pAiManager = &ai;
+    EXPECT_EQ(world->FishAreAttracted(), -2) << "no colour record: the colour puts every fish off";
+    ai.AddLure(lure->GetSlot());
+    for (float& attraction : ai.m_fLureAttr)
+        attraction = 1.0f;
+    const struct { float length; int8_t dim; int code; } cases[] = {
+        { 0.02f, 0, -1 }, { 0.02f, 2, 1 },  { 0.15f, 0, 1 }, { 0.38f, 1, -3 },
+        { 0.90f, 1, -3 }, { 0.90f, 0, 1 },  { 0.06f, 0, 1 },
+    };
+    for (const auto& c : cases) {
+        lure->m_fLureLen = c.length;
+        item->m_cCurDim = c.dim;
+        EXPECT_EQ(world->FishAreAttracted(), c.code) << c.length << " m, size " << int(c.dim);
+    }
+    g_pAiManager = previousAi;
+    ClearGameItems();
 
     g_EngineTable.EngSvGet = s_PreviousGet;
     g_EngineTable.EngSvGetEntityCount = previousCount;
