@@ -148,7 +148,7 @@ export_lines() {
 }
 
 case $case_name in
-spmap | badgrid | placed | scripted | lake | ctb | menucommands | physrestart | mappack | startgame | budget | budgetquit | deepscript | mapversion | dropbox | door | profile | train | rotating) write_shaders ;;
+spmap | badgrid | placed | scripted | lake | ctb | menucommands | physrestart | mappack | startgame | budget | budgetquit | deepscript | mapversion | dropbox | door | profile | train | rotating | flyers) write_shaders ;;
 esac
 
 case $case_name in
@@ -914,6 +914,41 @@ lake)
     news=$(sed -n 's/.* snew called \([0-9]*\) times$/\1/p' debug.log)
     deletes=$(sed -n 's/.* sdelete called \([0-9]*\) times$/\1/p' debug.log)
     [ -n "$news" ] && [ "$news" = "$deletes" ] || fail "$news objects made, $deletes deleted"
+    ;;
+flyers)
+    # The lake's two flyers take their loops and its placed effect its place; a restart
+    # and the exit stay clean. A flyer whose chain never comes back to its start is removed.
+    write_map sl
+    mkdir -p "$work/Tolvar/Objects"
+    cp -r "$work/content/Tolvar/Objects/Animals" "$work/Tolvar/Objects/" || fail "no bird model to copy"
+    start_fed stdout.txt -dedicated -spmap sl
+    wait_for "loading time : " || { kill -KILL $pid; fail "the lake did not start"; }
+    echo "sv_restart" >&3
+    for _ in $(seq 200); do
+        [ "$(grep -c "loading time : " debug.log)" -ge 2 ] && break
+        sleep 0.1
+    done
+    [ "$(grep -c "loading time : " debug.log)" -ge 2 ] || { kill -KILL $pid; fail "the restart did not load"; }
+    echo "Exit" >&3
+    wait $pid || fail "exit code $? after Exit"
+    grep -q "Sanitizer" stdout.txt && fail "the sanitizers reported: $(grep -m 5 -A 12 Sanitizer stdout.txt)"
+    grep -q "Unknown entity type" debug.log && fail "a class is missing: $(grep 'Unknown entity type' debug.log)"
+    grep -F "obj_flyer model" debug.log && fail "a lake flyer was removed"
+    grep -q -F "Total allocated memory 0 (0Kb)" debug.log || fail "blocks outlived the shutdown: $(grep -F 'Total allocated' debug.log)"
+    exec 3>&-
+    rm -f input debug.log
+    wp() { printf 'entity("info_way_point") property("position","%s") property("target_name","%s") property("target","%s") property("speed","2")\n' "$@"; }
+    { wp "0 500 0" w1 w2; wp "600 500 0" w2 w3; wp "600 500 600" w3 w2
+      printf '%s\n' 'entity("info_spawn_point") property("position","0 100 0")' \
+          'entity("obj_flyer") property("target","w1") property("model_name","objects/animals/bird/bird.skin")'
+    } | "$mklevel" "$work/Tolvar/Bsp/fl.bsp" || fail "mklevel: exit code $?"
+    start_fed stdout.txt -dedicated -spmap fl
+    wait_for "loading time : " || { kill -KILL $pid; fail "fl did not start"; }
+    wait_for "Could not set the path for obj_flyer model: objects/animals/bird/bird.skin!!! Removing..." ||
+        { kill -KILL $pid; fail "the broken chain was not refused"; }
+    echo "Exit" >&3
+    wait $pid || fail "exit code $? after Exit on fl"
+    grep -q "Sanitizer" stdout.txt && fail "the sanitizers reported: $(grep -m 5 -A 12 Sanitizer stdout.txt)"
     ;;
 placed)
     # One of each placed world object runs, is saved, loads and stops with the game.

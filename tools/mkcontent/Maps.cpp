@@ -186,7 +186,11 @@ bool WriteLake(cContentTree& tree, const fs::path& sources)
         return tree.Fail(std::string(kLakeLevel) + ": " + why);
     return WriteLevel(tree, kLakeLevel, level)
            && WriteStaticModel(tree, kLakeReedModelPath, kLakeReedSkinPath, tools::kReedModel, tools::BuildReedModel,
-                               tools::BuildReedSkin);
+                               tools::BuildReedSkin)
+           && WriteStaticModel(tree, kLakeBirdModelPath, kLakeBirdSkinPath, tools::kBirdModel, tools::BuildBirdModel,
+                               tools::BuildBirdSkin)
+           && WriteStaticModel(tree, kPadModelPath, kPadSkinPath, tools::kPadModel, tools::BuildPadModel,
+                               tools::BuildPadSkin);
 }
 
 // Points 60 units apart over the floor of every room (brushes of content 2), in clusters of 10 x 10 points.

@@ -56,6 +56,13 @@ constexpr const char* kLakeWaterModel = "water";
 constexpr const char* kLakeReedName = "objects/static/reed_a/reed_a.skin";
 constexpr const char* kLakeReedModelPath = "Tolvar/Objects/Static/reed_a/reed_a.model";
 constexpr const char* kLakeReedSkinPath = "Tolvar/Objects/Static/reed_a/reed_a.skin";
+// The bird the lake's flyers fly, and the tutorial pad's model.
+constexpr const char* kLakeBirdModelPath = "Tolvar/Objects/Animals/bird/bird.model";
+constexpr const char* kLakeBirdSkinPath = "Tolvar/Objects/Animals/bird/bird.skin";
+// The pad's entity names "Objects/Menu/Pad/Pad.skin"; the game finds names without regard
+// to case, and the tree keeps one spelling of the menu models' directory.
+constexpr const char* kPadModelPath = "Tolvar/Objects/menu/Pad/Pad.model";
+constexpr const char* kPadSkinPath = "Tolvar/Objects/menu/Pad/Pad.skin";
 // A row of reeds across the shallows east of the middle, level units (centimetres).
 constexpr int kLakeReeds = 5;
 constexpr float kLakeReedX = 5600.0f;

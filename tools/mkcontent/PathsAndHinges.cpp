@@ -62,6 +62,9 @@ std::string KeyOf(const tPlacedEntity& entry, const char* name)
 
 } // namespace
 
+// The lap of 4 nodes and the flyers' loops of 3 and 4: 16 + 9 + 16.
+constexpr size_t kLakeLoopSquares = 41;
+
 void CheckLakePathAndHints(cVerify& verify, const std::string& path, const cBspTree& level)
 {
     std::vector<cObjEntity*> points = Made(level, "info_way_point");
@@ -74,19 +77,25 @@ void CheckLakePathAndHints(cVerify& verify, const std::string& path, const cBspT
         paced |= point->m_fSpeed > 0.0f;
         waits |= point->m_fWait > 0.0f;
     }
-    // Following the targets from any node comes back to it through every node once.
-    bool loop = !points.empty() && byName.size() == points.size();
-    if (loop) {
-        const cObjWayPoint* at = byName.begin()->second;
-        for (size_t step = 0; loop && step < points.size(); ++step) {
+    // Following the targets from any node comes back to it, each node of its loop once:
+    // the movers' lap and the flyers' two loops.
+    bool loops = !points.empty() && byName.size() == points.size();
+    size_t steps = 0;
+    for (auto it = byName.begin(); loops && it != byName.end(); ++it) {
+        const cObjWayPoint* at = it->second;
+        size_t length = 0;
+        do {
             const auto next = at->m_szTarget ? byName.find(at->m_szTarget) : byName.end();
-            loop = next != byName.end() && (step + 1 == points.size()) == (next->second == byName.begin()->second);
-            if (loop)
+            loops = next != byName.end() && ++length <= points.size();
+            if (loops)
                 at = next->second;
-        }
+        } while (loops && at != it->second);
+        steps += length;
     }
-    if (points.size() < 3 || !loop || !paced || !waits)
-        verify.Fault(path, "its way points do not make one loop by their targets with speeds and waits");
+    // Each node counted once per node of its loop: the loops' squared lengths add up.
+    if (points.size() < 3 || !loops || !paced || !waits || steps != kLakeLoopSquares)
+        verify.Fault(path, "its way points do not make the lap and the flyers' two loops by their targets with speeds "
+                           "and waits");
     ReleaseAll(points);
 
     std::vector<cObjEntity*> hints = Made(level, "info_hintnode");

@@ -68,4 +68,50 @@ void BuildReedSkin(cModelDef& def, cModelSkin& skin)
     lod->AddMesh(BoxMesh("root", kReedStalk.min, kReedStalk.max, 0));
 }
 
+void BuildBirdModel(cModelDef& def)
+{
+    BuildOneBoneModel(def, kBirdModel, kBirdBody);
+}
+
+void BuildBirdSkin(cModelDef& def, cModelSkin& skin)
+{
+    skin.m_pDef = &def;
+    skin.m_dwFlags = 0;
+    cModelMakeup* makeup = skin.CreateMakeup();
+    makeup->SetName("Default");
+    makeup->AddShader(kBirdShader);
+    auto* lod = static_cast<cModelLOD*>(cModelLOD::CreateModel());
+    skin.CreateLOD(lod);
+    lod->AddMesh(BoxMesh("root", kBirdBody.min, kBirdBody.max, 0));
+}
+
+void BuildPadModel(cModelDef& def)
+{
+    BuildOneBoneModel(def, kPadModel, kPadBody);
+    auto* skeleton = static_cast<cBoneSkeleton*>(def.m_pSkeleton);
+    cBoneStatic* root = skeleton->BoneAt(0);
+    for (int i = 0; i < 2; ++i) {
+        auto* stick = static_cast<cBoneStatic*>(cBoneStatic::CreateModel());
+        skeleton->AddBone(stick);
+        stick->SetName(kPadSticks[i]);
+        stick->SetInitBound_AABB(&kPadStickBoxes[i]);
+        root->AddChild(stick);
+    }
+    skeleton->Rebuild();
+}
+
+void BuildPadSkin(cModelDef& def, cModelSkin& skin)
+{
+    skin.m_pDef = &def;
+    skin.m_dwFlags = 0;
+    cModelMakeup* makeup = skin.CreateMakeup();
+    makeup->SetName("Default");
+    makeup->AddShader(kPadShader);
+    auto* lod = static_cast<cModelLOD*>(cModelLOD::CreateModel());
+    skin.CreateLOD(lod);
+    lod->AddMesh(BoxMesh("root", kPadBody.min, kPadBody.max, 0));
+    for (int i = 0; i < 2; ++i)
+        lod->AddMesh(BoxMesh(kPadSticks[i], kPadStickBoxes[i].min, kPadStickBoxes[i].max, 0));
+}
+
 } // namespace tools

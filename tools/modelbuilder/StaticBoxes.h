@@ -32,4 +32,25 @@ inline constexpr tAABB kReedStalk = tAABB(-0.04f, 0.0f, -0.04f, 0.04f, 1.6f, 0.0
 void BuildReedModel(cModelDef& def);
 void BuildReedSkin(cModelDef& def, cModelSkin& skin);
 
+// The lake's bird for the flyers: a definition of one bone "root" and a skin of one
+// flat box (its wings) under make-up "Default".
+inline constexpr const char* kBirdModel = "bird.model";
+inline constexpr const char* kBirdShader = "bird/feathers";
+inline constexpr tAABB kBirdBody = tAABB(-0.4f, -0.05f, -0.15f, 0.4f, 0.05f, 0.15f);
+
+void BuildBirdModel(cModelDef& def);
+void BuildBirdSkin(cModelDef& def, cModelSkin& skin);
+
+// The tutorial's pad: a bone "root" with the two sticks "LStick_01" and "RStick_01" as
+// its children, a box each, under make-up "Default".
+inline constexpr const char* kPadModel = "Pad.model";
+inline constexpr const char* kPadShader = "menu/pad";
+inline constexpr const char* kPadSticks[2] = { "LStick_01", "RStick_01" };
+inline constexpr tAABB kPadBody = tAABB(-3.0f, -1.0f, -0.5f, 3.0f, 1.0f, 0.5f);
+inline constexpr tAABB kPadStickBoxes[2] = { tAABB(-2.2f, -0.3f, -0.9f, -1.6f, 0.3f, -0.5f),
+                                             tAABB(1.6f, -0.3f, -0.9f, 2.2f, 0.3f, -0.5f) };
+
+void BuildPadModel(cModelDef& def);
+void BuildPadSkin(cModelDef& def, cModelSkin& skin);
+
 } // namespace tools

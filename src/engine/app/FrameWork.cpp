@@ -157,6 +157,8 @@ void cFrameWork::InitApp(void* instance, void* prevInstance, const char* command
         g_pRender->SetCamera(&m_Camera);
     }
     m_Camera.WalkMove(tVect3(0.0f, 5.0f, 0.0f));
+    // A move only changes the camera's own position; the camera stands there from the start.
+    m_Camera.SetPosition(m_Camera.m_vPos);
     unguard;
 }
 

@@ -227,7 +227,7 @@ void cGameApp::SetCamera()
     if (!g_pRender)
         return;
     const float fov = VarNumber(m_pCamFov, kDefaultFov);
-    m_Camera.m_bMoveFlag1 = 0;
+    m_Camera.m_bWalk = 0;
     const cRenderTarget& view = g_pRender->GetDefaultTarget();
     const float width = view.GetViewWidth();
     if (width != 0.0f)

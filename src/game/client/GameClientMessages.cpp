@@ -13,6 +13,7 @@
 #include "game/data/GameData.h"
 #include "game/data/GameDataManager.h"
 #include "game/data/GameItem.h"
+#include "game/data/Inventory.h"
 #include "game/data/GameState.h"
 #include "game/data/LineItem.h"
 #include "game/data/RodItem.h"

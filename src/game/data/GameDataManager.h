@@ -109,10 +109,6 @@ private:
 
 extern cGameDataManager* g_pGameDataManager;
 
-// Resets the player's inventory before the client uploads its data. Stand-in until the
-// inventory lands: there is nothing to reset.
-inline void InventoryReset() {}
-
 // The search behind NextRod, NextBait and NextLine, over the item list.
 cGameItem* SearchItemOfType(int mode, int type, int* index);
 cGameItem* SearchItemOfTypeUpwards(int type, int start, int end, int* index, bool inclusive);

@@ -286,6 +286,8 @@ public:
     void AddGameFish(const char* name);
     int32_t IsFishInGame(const char* name) const;
     void ClearGameFishes();
+    // The species names AddGameFish gave, in that order.
+    const cList<char*>& GetGameFishes() const { return m_GameFishes; }
     int GetMessageCount() const { return m_Messages.GetCount(); }
     void PauseGame();
     void ResumeGame();

@@ -1,25 +1,80 @@
 #pragma once
-// The tutorial's on-screen pad that shows which sticks and buttons to use.
-// Stand-in until it lands: an entity of the kind "obj_help_pad" that keeps the four
-// parameters the menus give it.
+// The tutorial's control hints ("obj_help_pad"): a small model of the input device
+// drawn in the top right corner over the scene, whose parts light up and blink and
+// whose sticks rock, with short texts beside it ("Click left mouse button", "Press "
+// and the player's own key) on a translucent panel.
+// - "SetPadParams" (action, mode, duration, direction) puts the action's element into
+//   a mode for the duration; while its time runs, a call with a mode other than 0 and
+//   a duration of 0 or more is refused. Action -1 clears every hint.
+// - Modes: 0 off, 1 demonstration, 2 do (blinks), 3 hold (lit), 4 release (blinks),
+//   5 next level.
+// - At most one text per slot (upper, lower) and frame; with the pad hidden and its
+//   model not shown the upper slot stays empty.
+// - The pad's visibility belongs to its script class "cScrHelpPad".
 
 #include <cstdint>
 
 #include "common/objects/ObjScriptedEntity.h"
 
+class cBoneStatic;
+
 class cObjHelpPad : public cObjScriptedEntity
 {
     DECLARE_ENTITY_CLASS()
 public:
-    // The third value arrives already scaled (a percentage times 0.01).
-    void SetPadParams(int32_t a, int32_t b, float scale, int32_t d)
-    {
-        m_anParams[0] = a;
-        m_anParams[1] = b;
-        m_fScale = scale;
-        m_anParams[2] = d;
-    }
+    static constexpr int ELEMENTS = 17;
+    static constexpr int ACTIONS = 13;
+    static constexpr int TEXT_SIZE = 128;
+    enum eMode : int32_t { MODE_OFF = 0, MODE_DEMO, MODE_DO, MODE_HOLD, MODE_RELEASE, MODE_NEXT_LEVEL };
 
-    int32_t m_anParams[3] = {};
-    float m_fScale = 0.0f;
+    struct tElement
+    {
+        cBoneStatic* m_pPart = nullptr;   // the bone that lights up; null when the model has none
+        int32_t m_nMode = MODE_OFF;
+        float m_fValue = 0.0f;            // the blink clock, or a stick's swing 0 to 1
+        float m_fTimer = 0.0f;            // seconds left in the mode
+    };
+
+    cObjHelpPad();
+    ~cObjHelpPad() override;
+
+    void Destroy() override;
+    void DestroyPhysModel() override;
+    void Draw() override;
+    void Update(float frameTime) override;
+    void Spawn() override;
+    void UpdateAABB() override;
+
+    void SetPadParams(int32_t action, int32_t mode, float duration, int32_t direction);
+    // Prints the text into the slot unless the slot has had one this frame; show 0
+    // only takes the slot.
+    virtual void DrawTextA(const float* rect, const char* text, float size, uint32_t colour, int slot, int show);
+    // Elements 7 to 13 append the capital name of the key bound to their action; an
+    // unbound key appends nothing. The text holds TEXT_SIZE bytes.
+    void FindTextA(int element, char* text) const;
+    // The element's rectangle and slot; with the pad hidden and the model not shown the
+    // upper slot counts as taken.
+    void GetTextRect(int element, float* rect, int* slot);
+    void DrawBackground();
+
+    tElement m_aElements[ELEMENTS];
+    tElement* m_apActions[ACTIONS] = {};
+    float m_afStickDirection[2] = { 1.0f, 1.0f };   // right, left
+    float m_afStickBlink[2] = {};
+    float m_fTextClock = 0.0f;
+    int32_t m_abSlotUsed[2] = {};
+    float m_afFrameTexture[4] = { 0.312418f, 0.009136f, 0.496709f, 0.375415f };
+    float m_afLineTexture[4] = { 0.300570f, 0.009139f, 0.315487f, 0.025592f };
+    int32_t m_nShader = -1;
+    int32_t m_bActive = 1;
+
+private:
+    // The stick index (0 right, 1 left) of an element, or -1.
+    int StickOf(const tElement& element) const;
+    void ResetStick(tElement& element);
+    void UpdateActions(float dt);
+    // The element texts of the frame into their slots, then the hints whose time is up end.
+    void DrawTexts(bool visible);
 };
+
+cObjEntity* CreatecObjHelpPad();

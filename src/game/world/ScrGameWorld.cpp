@@ -1,4 +1,5 @@
 #include "game/world/ScrGameWorld.h"
+#include "game/world/GameWorldEntities.h"
 
 #include <strings.h>
 
@@ -70,6 +71,28 @@ const struct { const char* name; int32_t value; } kConstants[] = {
 const cList<tGuideLine>* s_pLastMessage = nullptr;
 int s_nLastLine = 0;
 
+bool OnTutorialMap()
+{
+    return kTutorialMapName[0] && strcasecmp(kTutorialMapName, GetMapName()) == 0;
+}
+
+cModelPart* DriveBoatPart(cObjEntity* entity)
+{
+    return entity && entity->m_pModel ? entity->m_pModel->GetPart(0) : nullptr;
+}
+
+// The random line, or after the line played last of the same message the next one.
+int ChooseLine(const cList<tGuideLine>* lines, bool next)
+{
+    const int count = lines->GetCount();
+    const int index = next ? s_nLastLine + 1 : std::rand();
+    return ((index % count) + count) % count;
+}
+
+} // namespace
+
+namespace gameworld {
+
 cObjPlayer* Angler()
 {
     return g_pGameServer ? dynamic_cast<cObjPlayer*>(g_pGameServer->GetClientEnt(0, cGameServer::CLIENT_ANGLER))
@@ -100,11 +123,6 @@ cObjBaseFish* LureFish()
     return lure ? lure->m_pBiteFish : nullptr;
 }
 
-bool OnTutorialMap()
-{
-    return kTutorialMapName[0] && strcasecmp(kTutorialMapName, GetMapName()) == 0;
-}
-
 cPhysicsObject* Body(cObjEntity* entity)
 {
     return entity ? entity->m_pPhysObj : nullptr;
@@ -126,20 +144,9 @@ tVect3 BodyForward(cObjEntity* entity)
     return tVect3{ m[6], m[7], m[8] };
 }
 
-cModelPart* DriveBoatPart(cObjEntity* entity)
-{
-    return entity && entity->m_pModel ? entity->m_pModel->GetPart(0) : nullptr;
-}
+} // namespace gameworld
 
-// The random line, or after the line played last of the same message the next one.
-int ChooseLine(const cList<tGuideLine>* lines, bool next)
-{
-    const int count = lines->GetCount();
-    const int index = next ? s_nLastLine + 1 : std::rand();
-    return ((index % count) + count) % count;
-}
-
-} // namespace
+using namespace gameworld;
 
 cScrGameWorld::cScrGameWorld()
 {

@@ -7,9 +7,8 @@
 //
 // - Tutorial levels 10 and 11 are the two demonstrations played with the game
 //   paused; level 3 follows them. SetTutorialLevel acts only on the map "tt".
-// - The advice queries answer as on a lake without fish until the fish advice
-//   lands (stand-in): no lure or boat near fish, nothing attracted or spooked,
-//   no lure suggested.
+// - The advice queries read the spawn manager's points and fish, the AI manager's
+//   lure appeal and the fish of the game; distances are horizontal.
 
 #include <cstdint>
 
@@ -95,12 +94,21 @@ public:
     void ResetPlayer();
     void RemoveFishes();
 
-    // Stand-ins until the fish advice lands: a lake without fish.
-    bool IsLureNearFish() { return false; }
-    float IsBoatNearFish() { return -100.0f; }
-    int32_t FishAreAttracted() { return -4; }
-    const char* SuggestLure() { return ""; }
-    float FishGettingSpooked() { return 0.0f; }
+    // The guide's advice.
+    // A fish of the game within 10 units of a lure cast farther than that from the boat.
+    bool IsLureNearFish();
+    // Once each time the boat slows from above 4.5 to 4.5 or less, at least 30 units
+    // from the last check: 0 at a good place, 1 at a fair one, else the direction
+    // code of SuggestFishingPoint; -100 otherwise.
+    float IsBoatNearFish();
+    // 1 attracted (or nothing better to offer), 0 the lure appeals to none, -1 a
+    // bigger size would do, -2 the colour puts them off, -3 a smaller size would do,
+    // -4 no fish of the game.
+    int32_t FishAreAttracted();
+    // The base name of the lure the guide would rather see, or null.
+    const char* SuggestLure();
+    // The AI manager's scare total while the boat goes faster than 10.5, else 0.
+    float FishGettingSpooked();
 
     // The guide on the boat: fishing at a free spot behind the boat's heading when
     // asked and one is found (1), else seated (0). 0, nothing changed, without a
@@ -142,6 +150,25 @@ bool PlayMessage2(const char* text, const char* name, int32_t time);
 bool CheckLureLocked(const char* lure);
 // Signed degrees about the vertical from a to b, in -180 to 180; 0 straight ahead or behind.
 float GetAngleForVectors(tVect3 a, tVect3 b);
+
+struct tSpawnPoint;
+
+// The direction to the best spawn point of the game's fish from the boat's heading:
+// 5 ahead, 2 and 4 to the sides of positive and negative angles, 3 behind; -100
+// without a boat or a point.
+float SuggestFishingPoint();
+// The direction code of an angle (degrees) from the heading; -100 for exactly 0 or 180.
+int FishingPointDirection(float angle);
+// Whether a spawn table of the point's bottom holds a fish of the game.
+bool AreFishesInSpawn(tSpawnPoint point);
+// How well a lure length (metres) fits the sizes (centimetres for scale 1): zone 0
+// too small, 1 ideal, 2 longer than ideal, 3 too long; the factor 0 to 1.
+float CalculateSizeFactor(int& zone, float low, float best, float high, float scale, float lureLength);
+// Whether the lure item covering the index has a bigger or a smaller size than its current one.
+bool AreBiggerLures(uint16_t absIndex);
+bool AreSmallerLures(uint16_t absIndex);
+// Whether the guide has a suggestion for the lure (exact base name).
+bool IsMessageAvailable(const char* baseName);
 
 // Pauses (1) or resumes (0) all sounds through the sound manager; the state is kept.
 void PauseSounds(int on);

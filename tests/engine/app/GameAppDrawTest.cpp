@@ -426,7 +426,7 @@ TEST_F(GameAppDrawTest, TheLevelCameraFollowsTheViewKind)
         m_Render.Reset();
         m_Render.SetViewPort(10.0f, 10.0f, 110.0f, 60.0f, 1); // left, top, right, bottom
         m_pApp->GetCamera().SetPosition(tVect3(4.0f, 4.0f, 4.0f));
-        m_pApp->GetCamera().m_bMoveFlag1 = 1;
+        m_pApp->GetCamera().m_bWalk = 1;
         m_pApp->SetCamera();
         const cCamera& camera = m_pApp->GetCamera();
         EXPECT_EQ(m_Render.Events({ "EntityCamera", "ObserverCamera", "ClientCamera" }),
@@ -438,7 +438,7 @@ TEST_F(GameAppDrawTest, TheLevelCameraFollowsTheViewKind)
         EXPECT_FLOAT_EQ(camera.GetPosition().z, c.position.z) << c.name;
         EXPECT_FLOAT_EQ(camera.m_fFov, 75.0f) << c.name;
         EXPECT_FLOAT_EQ(camera.m_fAspect, 0.5f) << c.name;
-        EXPECT_EQ(camera.m_bMoveFlag1, 0) << c.name;
+        EXPECT_EQ(camera.m_bWalk, 0) << c.name;
         EXPECT_TRUE(test::SameCamera(m_Render.GetCamera(), camera)) << c.name;
         // The client's own view takes the whole render area.
         EXPECT_FLOAT_EQ(m_Render.GetDefaultTarget().GetViewWidth(), c.callback[0] == 'C' ? 640.0f : 100.0f) << c.name;

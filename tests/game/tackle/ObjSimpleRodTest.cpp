@@ -28,12 +28,20 @@ public:
     cSplashSound() : m_pPrevious(g_pSndManager)
     {
         DefineSound(cObjSimpleRope::SPLASH_SOUND);
+        DefineSound("line_loose");
         g_pSndManager = this;
     }
     ~cSplashSound() override { g_pSndManager = m_pPrevious; }
     using test::cSoundTable::Stop;
+    // Every stop, of whichever source: the guide's cast sound is made before this table.
+    bool Stop(int handle, int immediate) override
+    {
+        ++m_nStops;
+        return test::cSoundTable::Stop(handle, immediate);
+    }
 
     cSndManagerBase* m_pPrevious;
+    int m_nStops = 0;
 };
 
 // The guide of client 0's game with a rod of its own beside it, the rod tip at
@@ -48,6 +56,9 @@ protected:
         m_pShaders = g_pShaderManager;
         g_pShaderManager = &m_Shaders;
         m_Rod.m_pGuide = test::cAnglerKit::Guide();
+        // The guide's sounds again, from this table, which knows the cast sound.
+        if (cPlayerFxs* fxs = m_Rod.m_pGuide->m_pFxs)
+            fxs->Init(m_Rod.m_pGuide);
         m_Rod.m_vPos = tVect3(0.0f, 2.0f, 0.0f);
         m_Rod.InitLine();
     }
@@ -112,7 +123,9 @@ TEST_F(SimpleRod, AHorizontalCastFallsAsYMinusTSquaredAndSettlesOnceBelowTheWate
     m_Rod.Activate(1);
     m_Rod.PrepareCast();
     Rope().Launch(tVect3(4.0f, 0.0f, 0.0f));
-    const int brakes = test::cAnglerKit::Guide()->m_pFxs->m_nBrakes;
+    const int brakes = m_Sound.m_nStops;
+    ASSERT_NE(test::cAnglerKit::Guide()->m_pFxs, nullptr);
+    ASSERT_GE(test::cAnglerKit::Guide()->m_pFxs->m_nLineRunSource, 0) << "the guide's cast sound";
     bool grew = false;
     for (int frame = 0; frame < 120; ++frame) {
         const float before = Rope().m_vLaunchVel.x;
@@ -136,13 +149,13 @@ TEST_F(SimpleRod, AHorizontalCastFallsAsYMinusTSquaredAndSettlesOnceBelowTheWate
         if (Rope().m_bLanded && !landed) {
             EXPECT_FLOAT_EQ(Point(end).y, -1.5f) << "the end stops 1.5 m below the water";
             EXPECT_EQ(Splashes(), 1);
-            EXPECT_EQ(test::cAnglerKit::Guide()->m_pFxs->m_nBrakes, brakes + 1) << "the cast sound stops with it";
+            EXPECT_EQ(m_Sound.m_nStops, brakes + 1) << "the cast sound stops with it";
         }
     }
     EXPECT_TRUE(grew);
     EXPECT_EQ(Rope().m_bLanded, 1);
     EXPECT_EQ(Splashes(), 1) << "once a cast";
-    EXPECT_EQ(test::cAnglerKit::Guide()->m_pFxs->m_nBrakes, brakes + 1);
+    EXPECT_EQ(m_Sound.m_nStops, brakes + 1);
 }
 
 TEST_F(SimpleRod, ACastThatNeverLandsHoldsAtMost79Points)

@@ -283,8 +283,8 @@ TEST_F(GameWorld, TheBiteLevelIsSetByEveryWorld)
     cScrGameWorld world;
     EXPECT_FALSE(world.IsLureNearFish());
     EXPECT_EQ(world.IsBoatNearFish(), -100.0f);
-    EXPECT_EQ(world.FishAreAttracted(), -4);
-    EXPECT_STREQ(world.SuggestLure(), "");
+    EXPECT_EQ(world.FishAreAttracted(), 0) << "no angler";
+    EXPECT_EQ(world.SuggestLure(), nullptr);
     EXPECT_EQ(world.FishGettingSpooked(), 0.0f);
 }
 

@@ -1,0 +1,15 @@
+-- The mist over the dock, thinning out as the camera draws away.
+function F1001()
+  FXInfo(40, "F1001", CLASSID_CFXPS)
+  FXAbout("dock mist")
+  FXLife(36000, 36000, 0, 1, 1, 0)
+  PSParticles(24)
+  PSShader("FxBubbleShader")
+  PSDebit(0, 6)
+  PSShapeType(2) PSShapeBox(2, 0.2, 2)
+  PSVelBox(0, 0.1, 0, 0.05, 0.02, 0.05)
+  PSLife(0, 3, 4)
+  PSSize(0, 0.5, 1, 1.5)
+  PSColor(0, 0.8, 0.8, 0.85, 0.3, 1, 0.8, 0.8, 0.85, 0)
+  FXMod(CLASSID_CMODINPUT) MODINPUTflags(1, 0, 0, 0, 0) MODINPUTrange(0, 500) MODINPUTdebit(6, 0)
+end
