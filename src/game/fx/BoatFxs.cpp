@@ -51,12 +51,6 @@ uint32_t White(float alpha)
     return (a << 24) | 0x00FFFFFFu;
 }
 
-void StopSource(int source, int immediate)
-{
-    if (source >= 0 && g_pSndManager)
-        g_pSndManager->Stop(source, immediate);
-}
-
 int LoadShaderNamed(const char* name)
 {
     return g_pShaderManager ? g_pShaderManager->LoadShader(name) : -1;

@@ -63,12 +63,6 @@ template <size_t N> uint32_t Mask(cModelPart* part, const char* const (&names)[N
     return mask;
 }
 
-void StopSource(int source)
-{
-    if (source >= 0 && g_pSndManager)
-        g_pSndManager->Stop(source, 0);
-}
-
 tVect3 SpinePos(cObjEntity* fish)
 {
     auto* f = static_cast<cObjBaseFish*>(fish);

@@ -6,6 +6,7 @@
 #include "engine/fx/FXManager.h"
 #include "engine/model/BoneStatic.h"
 #include "engine/modules/ModuleTables.h"
+#include "engine/sound/SndManager.h"
 #include "game/core/ModChannels.h"
 #include "game/world/ObjTimeController.h"
 
@@ -86,6 +87,12 @@ void AddTemp(cObjPureFX* entity)
         g_EngineTable.EngClAddTempEntity(entity);
     else
         entity->Destroy();
+}
+
+void StopSource(int source, int immediate)
+{
+    if (source >= 0 && g_pSndManager)
+        g_pSndManager->Stop(source, immediate);
 }
 
 bool FindLateDraw(void (*draw)(intptr_t), intptr_t arg)

@@ -26,5 +26,7 @@ tVect3 BonePos(cBoneStatic* bone, const tVect3& fallback);
 cObjPureFX* SpawnOneShot(const tVect3& pos, const char* name, bool clearSort);
 // Hands the entity to the client as a temporary entity; without a client it goes.
 void AddTemp(cObjPureFX* entity);
+// Stops the sound manager's source; nothing for no source or no manager.
+void StopSource(int source, int immediate = 0);
 // Whether the time controller's late draw list holds that entry.
 bool FindLateDraw(void (*draw)(intptr_t), intptr_t arg);

@@ -8,6 +8,7 @@
 #include "game/angler/ObjPlayer.h"
 #include "game/core/SndFuncs.h"
 #include "game/fx/FFManager.h"
+#include "game/fx/FxHelpers.h"
 
 namespace {
 
@@ -17,12 +18,6 @@ void LoadWithSource(const char* name, int32_t* proto, int32_t* source)
     *proto = LoadSound(name);
     if (source && *proto >= 0 && g_pSndManager)
         *source = g_pSndManager->NewSource(*proto);
-}
-
-void StopSource(int source, int immediate)
-{
-    if (source >= 0 && g_pSndManager)
-        g_pSndManager->Stop(source, immediate);
 }
 
 void SetParam(int source, float value)
