@@ -122,7 +122,8 @@ career)
     # The main page's second item opens the career page: its button, region list and weather selector.
     start_game -nointro
     press Down
-    press Return 1.0
+    # The page and its items animate in over half a second of game time, slower on a loaded machine.
+    press Return 3
     shoot career
     press Down
     shoot list
@@ -150,7 +151,8 @@ options)
     press Down
     press Down
     press Down
-    press Return 1.0
+    # The page and its items animate in over half a second of game time, slower on a loaded machine.
+    press Return 3
     shoot options
     stop_game
     # The volume's row between its arrows, the window's resolution in the selector's middle frame.
