@@ -34,6 +34,7 @@ const tSampleModel kModels[] = {
     { "boat", "Tolvar/Objects/Boats/boat/boat.model" },
     { "human", "Tolvar/Objects/Humans/adultMale/adultMale.model" },
     { "guide", "Tolvar/Objects/Humans/guide1/guide1.model" },
+    { "walker", "Tolvar/Objects/Humans/walker/walker.model" },
     { "lure", "Tolvar/Objects/Items/Lure/f/f.model" },
     { "fish", "Tolvar/Objects/Fish/lbass/lbass.model" },
     { "fishrod", "Tolvar/Objects/Items/Rod/SportM/SportM_MH.model" },
@@ -84,6 +85,7 @@ struct tPartAnims
 const tPartAnims kPartAnims[] = {
     { "boat", 0, { "left&right", "turn", "capture1", "capture2", "capture3" } },
     { "flag", 0, { "flag" } },
+    { "walker", 0, { "idle", "walk", "run" } },
 };
 
 const char* SampleOf(const std::string& path)
