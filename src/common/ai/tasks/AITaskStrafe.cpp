@@ -11,8 +11,6 @@
 #include "engine/physics/object/PhysicsObject.h"
 
 cModelReplicator cAITask_Strafe::s_Replicator("Task_Strafe", &cAITask_Strafe::CreateModel, &cAITask::s_Replicator);
-cModelReplicator cAITask_FlyOnPath::s_Replicator("Task_FlyOnPath", &cAITask_FlyOnPath::CreateModel,
-                                                 &cAITask::s_Replicator);
 
 void* cAITask_Strafe::CreateModel()
 {

@@ -37,15 +37,3 @@ public:
     uint16_t m_wStalls = 0;
 };
 
-// Stand-in until the path flight lands: a task that completes at once.
-#define AI_STANDIN_TASK(CLASS)                                                            \
-    class CLASS : public cAITask                                                          \
-    {                                                                                     \
-    public:                                                                               \
-        static cModelReplicator s_Replicator;                                             \
-        static void* CreateModel() { return new CLASS; }                                  \
-        const cModelReplicator* GetReplicator() const override { return &s_Replicator; } \
-        bool IsCompleted() override { return true; }                                      \
-    };
-AI_STANDIN_TASK(cAITask_FlyOnPath)
-#undef AI_STANDIN_TASK
