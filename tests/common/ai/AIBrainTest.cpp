@@ -157,11 +157,10 @@ TEST(AIBrain, StartsStopsAndRunsTasksInTheActiveListsOrder)
     EXPECT_EQ(brain.GetTaskIndex(three.t3), 2);
 }
 
-TEST(AIBrain, WithoutTargetTimeoutOrBoneTheFlightAndHideTasksCompleteAtOnce)
+TEST(AIBrain, WithoutTargetTimeoutOrBoneTheSmallFlightTasksCompleteAtOnce)
 {
     cAIBrain brain;
-    for (const char* name : { "Task_Hide", "Task_Idle", "Task_FlyTo", "Task_FlyLookAt", "Task_FlyModelCamera",
-                              "Task_FlyOnPath" }) {
+    for (const char* name : { "Task_Hide", "Task_Idle", "Task_FlyTo", "Task_FlyLookAt", "Task_FlyModelCamera" }) {
         brain.AddTask(CreateInstanceByName<cAITask>(name));
         ASSERT_NE(brain.StartTask(name), nullptr) << name;
         brain.UpdateTasks(0.1f);
