@@ -881,8 +881,10 @@ scripted)
     ;;
 aimap)
     # The generator's AI level: a's human brain follows b, who falls once a is within
-    # 1.5 m, which ends the follow and passes a's wait. The game is saved and loaded in
-    # mid-follow, and the follow goes on from where it was; Exit stops it clean.
+    # 1.5 m, which ends the follow and passes a's wait; the flyer's brain flies n1, n2, n3
+    # twice between n1 and n3, a watcher on n3 counting its arrivals, and its wait passes
+    # on n3. The game is saved and loaded in mid-follow and mid-flight, and both go on
+    # from where they were; Exit stops it clean.
     write_map ai
     write_shaders
     "$mkcontent" --out "$work/base" base > mkbase.txt 2>&1 || fail "mkcontent base: $(cat mkbase.txt)"
@@ -890,13 +892,17 @@ aimap)
     mkdir -p "$work/Tolvar/scripts/levels" "$work/Tolvar/Objects/Humans"
     cp -r "$work/base/Tolvar/scripts/levels/ai" "$work/Tolvar/scripts/levels/" &&
         cp -r "$work/base/Tolvar/scripts/models" "$work/Tolvar/scripts/" &&
-        cp -r "$work/base/Tolvar/Objects/Humans/walker" "$work/Tolvar/Objects/Humans/" || fail "no AI level content to copy"
+        cp -r "$work/base/Tolvar/Objects/Humans/walker" "$work/Tolvar/Objects/Humans/" &&
+        mkdir -p "$work/Tolvar/Objects/Animals" && cp -r "$work/base/Tolvar/Objects/Animals/bird" "$work/Tolvar/Objects/Animals/" ||
+        fail "no AI level content to copy"
     start_fed stdout.txt -dedicated -spmap ai
     wait_for "the follower follows b" || { kill -KILL $pid; fail "the follower's script did not start its follow"; }
+    wait_for "the flyer flies" || { kill -KILL $pid; fail "the flyer's script did not start its flight"; }
     echo "sv_save mid" >&3
     wait_for_file "$work/Saves/mid" || { kill -KILL $pid; fail "no saved game mid"; }
     echo "sv_load mid" >&3
     wait_for "the follower's wait passed" || { kill -KILL $pid; fail "the follower's wait did not pass"; }
+    wait_for "the flyer's flight ended" || { kill -KILL $pid; fail "the flyer's wait did not pass"; }
     echo "Exit" >&3
     wait $pid || fail "exit code $? after Exit"
     grep -q "command 'sv_load' failed" debug.log && fail "the saved game mid did not load"
@@ -906,6 +912,11 @@ aimap)
     line=$(grep -F "the follower's wait passed" debug.log)
     d=$(sed -E 's/.*passed ([-0-9.]+) from b.*/\1/' <<< "$line")
     awk -v d="$d" 'BEGIN { exit !(d < 1.5) }' || fail "the follower did not end within 1.5 of b: $line"
+    expect_in_order "the flyer flies" "sv_load" "the flyer passed n3: 1" "the flyer passed n3: 2" "the flyer's flight ended"
+    grep -q -F "the flyer passed n3: 3" debug.log && fail "the flyer went on past its second arrival"
+    line=$(grep -F "the flyer's flight ended" debug.log)
+    d=$(sed -E 's/.*ended ([-0-9.]+) from n3.*/\1/' <<< "$line")
+    awk -v d="$d" 'BEGIN { exit !(d < 0.3) }' || fail "the flyer did not stop on n3: $line"
     ;;
 lake)
     # The sample lake loads with its ground: the terrain, its dir map and its visibility rows.

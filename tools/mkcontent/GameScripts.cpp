@@ -122,14 +122,17 @@ const tScriptProjectSpec& TestLevelDropProject()
     return spec;
 }
 
-// The AI level's follower waits for its follow of the leader, who falls once it is near.
+// The AI level's follower waits for its follow of the leader, who falls once it is near;
+// its flyer flies the way points and a watcher on the last one counts its arrivals.
 const tScriptProjectSpec& AiLevelProject()
 {
     static const tScriptProjectSpec spec{ "the AI level's project",
                                           "scripts/levels/ai/ai.spj",
                                           kAiLevelCompiled,
                                           { { "cAiFollower", "cScrHuman", { "Spawn", "Update" }, {} },
-                                            { "cAiLeader", "cScrHuman", { "Spawn", "Update" }, {} } } };
+                                            { "cAiLeader", "cScrHuman", { "Spawn", "Update" }, {} },
+                                            { "cAiFlyer", "cScrCharacter", { "Spawn", "Update" }, {} },
+                                            { "cAiWatcher", "cScrEntity", { "Spawn", "Update" }, {} } } };
     return spec;
 }
 

@@ -35,6 +35,7 @@ const tSampleModel kModels[] = {
     { "human", "Tolvar/Objects/Humans/adultMale/adultMale.model" },
     { "guide", "Tolvar/Objects/Humans/guide1/guide1.model" },
     { "walker", "Tolvar/Objects/Humans/walker/walker.model" },
+    { "bird", "Tolvar/Objects/Animals/bird/bird.model" },
     { "lure", "Tolvar/Objects/Items/Lure/f/f.model" },
     { "fish", "Tolvar/Objects/Fish/lbass/lbass.model" },
     { "fishrod", "Tolvar/Objects/Items/Rod/SportM/SportM_MH.model" },
@@ -86,6 +87,7 @@ const tPartAnims kPartAnims[] = {
     { "boat", 0, { "left&right", "turn", "capture1", "capture2", "capture3" } },
     { "flag", 0, { "flag" } },
     { "walker", 0, { "idle", "walk", "run" } },
+    { "bird", 0, { "fly" } },
 };
 
 const char* SampleOf(const std::string& path)

@@ -35,6 +35,7 @@ const tSampleSkin kSkins[] = {
     { "guide", "Tolvar/Objects/Humans/guide1/guide1.skin", "guide1.model",
       "Objects/Humans/guide1/guide1.skin,guide.ap,boat.ap" },
     { "walker", "Tolvar/Objects/Humans/walker/walker.skin", "walker.model", "Objects/Humans/walker/walker.skin" },
+    { "bird", "Tolvar/Objects/Animals/bird/bird.skin", "bird.model", "Objects/Animals/bird/bird.skin" },
     { "lure", "Tolvar/Objects/Items/Lure/f/f_S.skin", "f.model", "Objects/Items/Lure/f/f_S.skin" },
     { "fish", "Tolvar/Objects/Fish/lbass/lbass.skin", "lbass.model", "Objects/Fish/lbass/lbass.skin" },
     { "fishrod", "Tolvar/Objects/Items/Rod/SportM/SportM_MH.skin", "SportM_MH.model",

@@ -180,6 +180,11 @@ const std::vector<tModelSpec>& Specs()
             { "rod_line", "Bone", 1, { 1.0f, 0, 0 }, 0 } },
           { { "rod", "rod", "cSampleRod", {} } },
           { { "rod", "rod01", 1 }, { "rod01", "rod_line", 1 } } },
+        // The AI level's flyer: one boxed bone, a camera tag behind and above it, and
+        // its flapping "fly".
+        { "bird",
+          { { "bird", "Bone", -1, { 0, 0, 0 }, 0.1f }, { "Camera", "Bone", 0, { 0, 0.3f, -1.0f }, 0 } },
+          { { "bird", "bird", nullptr, { { "fly", 0.5f, 1, { 0, 0, 0 }, 25.0f } } } } },
         // The compass's wind flag: a pole and its cloth, part 0 waving "flag".
         { "flag",
           { { "flag", "Bone", -1, { 0, 0, 0 }, 0.02f }, { "cloth", "Bone", 0, { 0.15f, 0.1f, 0 }, 0.08f } },
