@@ -7,6 +7,7 @@
 #include "common/ai/AIBrain.h"
 #include "common/ai/tasks/AITaskFly.h"
 #include "common/objects/ObjCharacter.h"
+#include "engine/model/BoneStatic.h"
 #include "support/LogCapture.h"
 #include "support/Raises.h"
 
@@ -64,8 +65,7 @@ TEST(AIFlyLookAt, AnEntityWithoutModelTakesTheAnglesOfATargetStraightAbove)
     look->SetParam("speed", "0");
     AISetEntity(&look->m_pTarget, &scene.target);
     scene.brain.StartTask("Task_FlyLookAt");
-    scene.brain.UpdateTasks(0.1f);   // begins
-    scene.brain.UpdateTasks(0.1f);
+    scene.brain.UpdateTasks(0.1f);   // begins and turns
     EXPECT_FLOAT_EQ(scene.owner.m_vAngles.x, -90.0f);
     EXPECT_FLOAT_EQ(scene.owner.m_vAngles.y, 0.0f);
     AISetEntity(&look->m_pTarget, nullptr);
@@ -144,4 +144,43 @@ TEST(AIIdle, CountsDownItsTimeoutThenCompletes)
     EXPECT_NEAR(left[4], -0.2f, 1e-5f) << "no fifth update";
     idle->SetParam("timeout", "soon");
     EXPECT_EQ(idle->m_fTimeout, 0.0f);
+}
+
+TEST(AIFlyModelCamera, TheEntityRidesTheBoneExactlyForEightUpdatesThenAtTheMeanOfTheLastEight)
+{
+    tFlyScene scene("Task_FlyModelCamera");
+    auto* camera = static_cast<cAITask_FlyModelCamera*>(scene.task);
+    cBoneStatic bone;   // a root bone of no model: the task only reads it
+    camera->m_pCamera = &bone;
+    scene.brain.StartTask("Task_FlyModelCamera");
+    std::vector<float> xs;
+    for (int i = 1; i <= 12; i++) {
+        const tVect3 at(float(i), 2.0f, 0.0f);   // one unit an update along x
+        bone.SetPos(&at);
+        scene.brain.UpdateTasks(0.1f);
+        xs.push_back(scene.owner.m_vPos.x);
+    }
+    for (int i = 0; i < 8; i++)
+        EXPECT_FLOAT_EQ(xs[size_t(i)], float(i + 1)) << "update " << i + 1;
+    for (int i = 8; i < 12; i++)
+        EXPECT_FLOAT_EQ(xs[size_t(i)], float(i + 1) - 3.5f) << "update " << i + 1 << ": 3.5 updates behind";
+    EXPECT_FLOAT_EQ(scene.owner.m_vPos.y, 2.0f);
+    camera->m_pCamera = nullptr;
+    scene.brain.UpdateTasks(0.1f);
+    EXPECT_EQ(scene.brain.m_ActiveTasks.GetCount(), 0) << "no bone: completed";
+}
+
+TEST(AIFlyModelCamera, WithoutAnObjectManagerAModelIsNotMadeAndAnimAndCameraDoNothing)
+{
+    tFlyScene scene("Task_FlyModelCamera");
+    auto* camera = static_cast<cAITask_FlyModelCamera*>(scene.task);
+    camera->SetParam("model", "objects/animals/bird/bird.skin");
+    camera->SetParam("anim", "fly");
+    camera->SetParam("camera", "Camera");
+    EXPECT_EQ(camera->m_pModel, nullptr);
+    EXPECT_EQ(camera->m_pCamera, nullptr);
+    camera->SetParam("model", "");
+    test::cLogCapture log;
+    EXPECT_TRUE(test::RaisesError([&] { camera->SetParam("speed", "1"); }));
+    EXPECT_TRUE(log.Has("Invalid param 'speed' for task 'Task_FlyModelCamera'"));
 }
