@@ -32,22 +32,6 @@ namespace {
 constexpr float kMinTurnSq = 0.001f;
 constexpr uint32_t kLineColour = 0xFF00FF00;
 
-// Into [-180, 180] after the remainder by 360.
-float Folded(float degrees)
-{
-    float a = std::fmod(degrees, 360.0f);
-    if (a > 180.0f)
-        a -= 360.0f;
-    else if (a < -180.0f)
-        a += 360.0f;
-    return a;
-}
-
-float Stepped(float difference, float step)
-{
-    return difference > step ? -step : difference < -step ? step : 0.0f;
-}
-
 }  // namespace
 
 // ---- look at
@@ -71,12 +55,12 @@ void cAITask_FlyLookAt::SetParam(const char* name, const char* value)
 tVect3 cAITask_FlyLookAt::TurnStep(const tVect3& current, const tVect3& wanted, float speed, float dt)
 {
     // The pitch difference is not folded again: a flyer never loops over.
-    const float dp = Folded(current.x) - wanted.x;
-    const float dy = Folded(Folded(current.y) - wanted.y);
+    const float dp = AIAngles::Reduced(current.x, 0.0f) - wanted.x;
+    const float dy = AIAngles::Reduced(AIAngles::Reduced(current.y, 0.0f), wanted.y);
     if (speed == 0.0f)
         return tVect3(-dp, -dy, 0.0f);
     const float step = speed * dt;
-    return tVect3(Stepped(dp, step), Stepped(dy, step), 0.0f);
+    return tVect3(-AIAngles::LimitedStep(dp, step), -AIAngles::LimitedStep(dy, step), 0.0f);
 }
 
 void cAITask_FlyLookAt::Update(float dt)
