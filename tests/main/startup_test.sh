@@ -891,6 +891,45 @@ scripted)
     grep -qF "noClip = 0" stdout.txt || fail "noClip was set outside cheat mode: $(grep -F noClip stdout.txt)"
     expect_in_order "InitCommonDll Ok" "call 'DoneCommonDll'" "DoneCommonDll Ok"
     ;;
+aimap)
+    # The generator's AI level: a's human brain follows b, who falls once a is within
+    # 1.5 m, which ends the follow and passes a's wait; the flyer's brain flies n1, n2, n3
+    # twice between n1 and n3, a watcher on n3 counting its arrivals, and its wait passes
+    # on n3. The game is saved and loaded in mid-follow and mid-flight, and both go on
+    # from where they were; Exit stops it clean.
+    write_map ai
+    write_shaders
+    "$mkcontent" --out "$work/base" base > mkbase.txt 2>&1 || fail "mkcontent base: $(cat mkbase.txt)"
+    "$mkcontent" --out "$work/base" models > mkmodels.txt 2>&1 || fail "mkcontent models: $(cat mkmodels.txt)"
+    mkdir -p "$work/Tolvar/scripts/levels" "$work/Tolvar/Objects/Humans"
+    cp -r "$work/base/Tolvar/scripts/levels/ai" "$work/Tolvar/scripts/levels/" &&
+        cp -r "$work/base/Tolvar/scripts/models" "$work/Tolvar/scripts/" &&
+        cp -r "$work/base/Tolvar/Objects/Humans/walker" "$work/Tolvar/Objects/Humans/" &&
+        mkdir -p "$work/Tolvar/Objects/Animals" && cp -r "$work/base/Tolvar/Objects/Animals/flyer" "$work/Tolvar/Objects/Animals/" ||
+        fail "no AI level content to copy"
+    start_fed stdout.txt -dedicated -spmap ai
+    wait_for "the follower follows b" || { kill -KILL $pid; fail "the follower's script did not start its follow"; }
+    wait_for "the flyer flies" || { kill -KILL $pid; fail "the flyer's script did not start its flight"; }
+    echo "sv_save mid" >&3
+    wait_for_file "$work/Saves/mid" || { kill -KILL $pid; fail "no saved game mid"; }
+    echo "sv_load mid" >&3
+    wait_for "the follower's wait passed" || { kill -KILL $pid; fail "the follower's wait did not pass"; }
+    wait_for "the flyer's flight ended" || { kill -KILL $pid; fail "the flyer's wait did not pass"; }
+    echo "Exit" >&3
+    wait $pid || fail "exit code $? after Exit"
+    grep -q "command 'sv_load' failed" debug.log && fail "the saved game mid did not load"
+    expect_in_order "the follower follows b" "sv_load" "the follower reached b at" "the follower's wait passed" \
+        "Main loop finished"
+    [ "$(grep -c -F "the follower follows b" debug.log)" = 1 ] || fail "the load started the follower's script afresh"
+    line=$(grep -F "the follower's wait passed" debug.log)
+    d=$(sed -E 's/.*passed ([-0-9.]+) from b.*/\1/' <<< "$line")
+    awk -v d="$d" 'BEGIN { exit !(d < 1.5) }' || fail "the follower did not end within 1.5 of b: $line"
+    expect_in_order "the flyer flies" "sv_load" "the flyer passed n3: 1" "the flyer passed n3: 2" "the flyer's flight ended"
+    grep -q -F "the flyer passed n3: 3" debug.log && fail "the flyer went on past its second arrival"
+    line=$(grep -F "the flyer's flight ended" debug.log)
+    d=$(sed -E 's/.*ended ([-0-9.]+) from n3.*/\1/' <<< "$line")
+    awk -v d="$d" 'BEGIN { exit !(d < 0.3) }' || fail "the flyer did not stop on n3: $line"
+    ;;
 lake)
     # The sample lake loads with its ground: the terrain, its dir map and its visibility rows.
     write_map sl

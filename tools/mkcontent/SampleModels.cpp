@@ -34,6 +34,8 @@ const tSampleModel kModels[] = {
     { "boat", "Tolvar/Objects/Boats/boat/boat.model" },
     { "human", "Tolvar/Objects/Humans/adultMale/adultMale.model" },
     { "guide", "Tolvar/Objects/Humans/guide1/guide1.model" },
+    { "walker", "Tolvar/Objects/Humans/walker/walker.model" },
+    { "bird", "Tolvar/Objects/Animals/flyer/flyer.model" },
     { "lure", "Tolvar/Objects/Items/Lure/f/f.model" },
     { "fish", "Tolvar/Objects/Fish/lbass/lbass.model" },
     { "fishrod", "Tolvar/Objects/Items/Rod/SportM/SportM_MH.model" },
@@ -90,6 +92,8 @@ const tPartAnims kPartAnims[] = {
     { "boat", 0, { "left&right", "turn", "capture1", "capture2", "capture3" } },
     { "flag", 0, { "flag" } },
     { "guiderod", 0, { "greel" } },
+    { "walker", 0, { "idle", "walk", "run" } },
+    { "bird", 0, { "fly" } },
 };
 
 const char* SampleOf(const std::string& path)

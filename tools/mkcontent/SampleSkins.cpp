@@ -34,6 +34,8 @@ const tSampleSkin kSkins[] = {
       "Objects/Humans/adultMale/adultMale.skin,game.ap,boat.ap" },
     { "guide", "Tolvar/Objects/Humans/guide1/guide1.skin", "guide1.model",
       "Objects/Humans/guide1/guide1.skin,guide.ap,boat.ap" },
+    { "walker", "Tolvar/Objects/Humans/walker/walker.skin", "walker.model", "Objects/Humans/walker/walker.skin" },
+    { "bird", "Tolvar/Objects/Animals/flyer/flyer.skin", "flyer.model", "Objects/Animals/flyer/flyer.skin" },
     { "lure", "Tolvar/Objects/Items/Lure/f/f_S.skin", "f.model", "Objects/Items/Lure/f/f_S.skin" },
     { "fish", "Tolvar/Objects/Fish/lbass/lbass.skin", "lbass.model", "Objects/Fish/lbass/lbass.skin" },
     { "fishrod", "Tolvar/Objects/Items/Rod/SportM/SportM_MH.skin", "SportM_MH.model",
