@@ -70,7 +70,7 @@ TEST_F(FishRoad, AQuickHandInsideTheWindowSetsTheHookOnce)
 {
     test::cPosedModel posed({ "EnterFighting", "Idle" });
     test::tLendModel lend(Angler(), &posed);
-    m_Fish.GetBrain()->m_StandIn.m_fHookAnswer = 0.7f;
+    const cAiTaskMod_SetHook* hook = test::HoldHook(m_Fish.GetBrain(), 0.75f);
     const int bites = Angler()->m_pFxs ? Angler()->m_pFxs->m_nFishBites : 0;
     Angler()->SetHookTime(2.0f);
     if (Angler()->m_pFxs) {
@@ -80,9 +80,9 @@ TEST_F(FishRoad, AQuickHandInsideTheWindowSetsTheHookOnce)
     Angler()->m_HandMove.m_fTarget = 0.0f;
     test::cAnglerKit::MOD_SvClientCommand(Angler(), 0, 0.2f);
     EXPECT_EQ(Angler()->m_byFighting, 1);
-    EXPECT_EQ(Angler()->m_fHookStrength, 0.7f);
+    EXPECT_EQ(Angler()->m_fHookStrength, 0.5f);
     EXPECT_STREQ(Angler()->GetPlayerModelState(), "EnterFighting");
-    EXPECT_EQ(m_Fish.GetBrain()->m_StandIn.Calls("SetHook"), 1);
+    EXPECT_EQ(hook->m_bHookSet, 1);
     EXPECT_EQ(HookWord(), -200);
     EXPECT_NE(HookWord(), -200) << "reported once";
 }
@@ -90,11 +90,12 @@ TEST_F(FishRoad, AQuickHandInsideTheWindowSetsTheHookOnce)
 TEST_F(FishRoad, WithSlackOutAHookSetChangesNothing)
 {
     test::cAnglerKit::SetLine(Rod(), 10.0f, 8.5f);
+    const cAiTaskMod_SetHook* hook = test::HoldHook(m_Fish.GetBrain(), 0.75f);
     Angler()->SetHookTime(2.0f);
     Angler()->SetHook();
     EXPECT_EQ(Angler()->m_byFighting, 0);
     EXPECT_EQ(Angler()->m_fHookLength, 2.0f) << "the window keeps running";
-    EXPECT_EQ(m_Fish.GetBrain()->m_StandIn.Calls("SetHook"), 0);
+    EXPECT_EQ(hook->m_bHookSet, 0);
 }
 
 TEST_F(FishRoad, ASpitIsReportedOnceAndTheSlackMessageNeedsAMovedHand)
@@ -209,7 +210,7 @@ TEST_F(FishRoad, TheCatchHoldsTheFishAtTheHandAndLetsGoOnce)
     EXPECT_FLOAT_EQ(m_Fish.m_vPos.y, 2.0f);
     EXPECT_FLOAT_EQ(m_Fish.m_vPos.z, 2.75f) << "the spine's offset from the capture tag";
     EXPECT_FLOAT_EQ(m_Fish.m_vAngles.y, 45.0f);
-    EXPECT_EQ(m_Fish.GetBrain()->m_StandIn.Calls("Hold"), 1);
+    EXPECT_EQ(m_Fish.GetBrain()->m_nNextState, AISTATE_CATCH) << "the held fish is caught";
 
     Angler()->AddInLivewell();
     EXPECT_EQ(g_pGameServer->GetLivewellCount(0), 1);

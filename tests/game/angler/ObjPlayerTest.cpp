@@ -29,6 +29,7 @@
 #include "support/angler/AnglerKit.h"
 #include "support/angler/ClientMessages.h"
 #include "support/angler/PosedModel.h"
+#include "support/fish/FishRig.h"
 
 namespace {
 
@@ -589,19 +590,24 @@ TEST_F(Angler, AHookSetNeedsABitingFishAQuickHandAndTheSlackIn)
     auto* brain = new cAiBrainMod;
     fish.AdoptBrain(brain);
     rod->m_pReel->m_fLineLen = 10.0f;
-    // slack: throw distance minus line out; answer: the fish's reply to the hook set.
+    // slack: throw distance minus line out; answer: the fish's reply to the hook set, -1
+    // without its set-hook task, else from the time left in a 3 s window.
     const struct { bool biting; float slack; float answer; float window; bool fights; float windowAfter; } cases[] = {
         { false, 0.0f, 1.0f, 2.0f, false, 2.0f },   // nothing bites: the window stays
         { true, -1.0f, 1.0f, 2.0f, false, 2.0f },   // a unit of slack out
         { true, -0.5f, -1.0f, 2.0f, false, -2.0f }, // the hook does not hold
-        { true, -0.5f, 3.0f, 2.0f, true, -2.0f },   // set inside the window
-        { true, 0.0f, 3.0f, -1.0f, true, -1.0f },   // set with no window running
+        { true, -0.5f, 0.5f, 2.0f, true, -2.0f },   // set inside the window
+        { true, 0.0f, 1.0f, -1.0f, true, -1.0f },   // set with no window running
     };
     for (const auto& c : cases) {
         angler->m_byFighting = 0;
         angler->GetPlayerBait()->m_pBiteFish = c.biting ? &fish : nullptr;
         test::cAnglerKit::SetLine(rod, 10.0f, 10.0f + c.slack);
-        brain->m_StandIn.m_fHookAnswer = c.answer;
+        for (cAiTaskMod* hook = brain->GetTask(TASK_SETHOOK, brain->m_ActiveTasks); hook;
+             hook = brain->GetTask(TASK_SETHOOK, brain->m_ActiveTasks))
+            brain->RemoveTask(hook);
+        if (c.answer >= 0.0f)
+            test::HoldHook(brain, 1.5f - 1.5f * c.answer);
         angler->m_fHookLength = c.window;
         angler->m_HandMove.m_fTarget = 0.0f;
         EXPECT_FALSE(angler->CanSetHook(0.19f)) << "too slow a hand";

@@ -259,7 +259,7 @@ TEST_F(AnglerScripts, AHookSetInsideTheWindowIsHeardOnceAndEntersTheFight)
     test::cFishSpecies species{ { { "lbass", { 18.0f, 0.5f, -0.15f, 0.02f } } } };
     cObjBaseFish fish;
     fish.AdoptBrain(new cAiBrainMod);
-    fish.GetBrain()->m_StandIn.m_fHookAnswer = 0.7f;
+    test::HoldHook(fish.GetBrain(), 0.75f);
     tAnglerRig rig;
     cObjPlayer* angler = test::cAnglerKit::Angler();
     test::tLendModel lend(angler, rig.model.get(), true);

@@ -125,10 +125,12 @@ TEST_F(ExtFish, ExportsReadTheFishAndCallItsBrain)
     m_Machine.ShouldSetHook();
     EXPECT_EQ(attack->m_nPhase, cAiTaskMod_Attack::ATTACKPHASE_SHOULDEND);
     brain->RemoveTask(attack);
+    auto* jump = test::GiveTask<cAiTaskMod_Jump>(brain, TASK_JUMP);
     m_Machine.BeginJump(1);
+    EXPECT_EQ(jump->m_nJumpFlags, cAiTaskMod_Jump::JUMP_AIRBORNE);
     m_Machine.BeginJump(0);
-    for (const char* call : { "BeginJump(1)", "BeginJump(0)" })
-        EXPECT_EQ(brain->m_StandIn.Calls(call), 1) << call;
+    EXPECT_EQ(jump->m_nJumpFlags, cAiTaskMod_Jump::JUMP_AIRBORNE | cAiTaskMod_Jump::JUMP_LANDED);
+    brain->RemoveTask(jump);
 
     // The task calls reach the brain's running task.
     test::cRecordingTask* task = test::cRecordingTask::Give(brain, TASK_EAT);

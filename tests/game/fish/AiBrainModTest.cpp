@@ -185,8 +185,7 @@ TEST_F(FishBrain, TheLastRequestOfAFrameCountsAndAStateChangeClearsTheStack)
     brain->Update(0.1f);
     EXPECT_EQ(brain->m_nState, AISTATE_CATCH);
     EXPECT_EQ(brain->m_nStackTop, -1);
-    brain->Hold();
-    EXPECT_EQ(brain->m_nNextState, AISTATE_CATCH) << "holding in the catch asks nothing new";
+    EXPECT_EQ(brain->m_nNextState, AISTATE_DAILYROUTINE) << "without an angler the catch falls back";
     brain->MustSpit();
     brain->Update(0.1f);
     EXPECT_EQ(brain->m_nState, AISTATE_ESCAPE);

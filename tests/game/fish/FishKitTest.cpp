@@ -9,6 +9,13 @@
 
 namespace {
 
+// Takes the body's jump reports and does nothing else.
+class cHeldJump : public cAiTaskMod_Jump
+{
+public:
+    void Update(float) override {}
+};
+
 class FishKit : public ::testing::Test
 {
 protected:
@@ -55,12 +62,13 @@ TEST_F(FishKit, ASwimmingCommandMovesTheFishForwardUntilReplaced)
     EXPECT_NEAR(fish.m_Fish.m_vPos.z, 11.0f, 1e-5f) << "1 unit a second along +z";
     fish.Body()->Part()->m_byFishFlags |= cFishPart::FLAG_SKIP_MOVE;
     m_Kit.Tick(0.5f);
-    EXPECT_NEAR(fish.m_Fish.m_vPos.z, 11.0f, 1e-5f) << "the part skips its moves";
-    fish.Body()->Part()->m_byFishFlags = 0;
+    EXPECT_NEAR(fish.m_Fish.m_vPos.z, 11.0f, 1e-5f) << "the part skips its move";
+    m_Kit.Tick(0.5f);
+    EXPECT_NEAR(fish.m_Fish.m_vPos.z, 11.5f, 1e-5f) << "for one tick only";
     Command(fish, FISH_BODYCMD_IDLE);
     m_Kit.Tick(0.5f);
     m_Kit.Tick(0.5f);
-    EXPECT_NEAR(fish.m_Fish.m_vPos.z, 11.5f, 1e-5f) << "idle: still";
+    EXPECT_NEAR(fish.m_Fish.m_vPos.z, 12.0f, 1e-5f) << "idle: still";
 }
 
 TEST_F(FishKit, TheBodyCallsBackAsTheMachineWould)
@@ -86,17 +94,24 @@ TEST_F(FishKit, TheBodyCallsBackAsTheMachineWould)
     m_Kit.Tick(0.1f);
     EXPECT_EQ(m_pTask->m_EndedAnims, std::vector<std::string>{ "turn" }) << "after 0.5 s";
 
+    // A jump that only listens runs beside the watched task.
+    auto* jump = new cHeldJump;
+    jump->m_pBrain = brain;
+    brain->m_AllTasks.Add(jump);
+    brain->m_ActiveTasks.Add(jump);
     Command(fish, FISH_BODYCMD_JUMPFAR);
     m_Kit.Tick(0.4f);
-    EXPECT_EQ(brain->m_StandIn.Calls("BeginJump(1)"), 1);
+    EXPECT_EQ(jump->m_nJumpFlags, cAiTaskMod_Jump::JUMP_AIRBORNE);
     m_Kit.Tick(0.4f);
-    EXPECT_EQ(brain->m_StandIn.Calls("BeginJump(0)"), 0);
+    EXPECT_EQ(jump->m_nJumpFlags, cAiTaskMod_Jump::JUMP_AIRBORNE);
     m_Kit.Tick(0.4f);
-    EXPECT_EQ(brain->m_StandIn.Calls("BeginJump(0)"), 1);
+    EXPECT_EQ(jump->m_nJumpFlags, cAiTaskMod_Jump::JUMP_AIRBORNE | cAiTaskMod_Jump::JUMP_LANDED) << "after 0.8 s";
+    brain->RemoveTask(jump);
 
     Command(fish, FISH_BODYCMD_LAYOUT);
     m_Kit.Tick(0.1f);
     EXPECT_EQ(m_pTask->m_EndedAnims.back(), "layout");
+    EXPECT_GE(fish.Body()->Part()->GetAnimStatus(), 1.0f) << "played through at once";
 
     Command(fish, FISH_BODYCMD_CATCH);
     m_Kit.Tick(0.5f);

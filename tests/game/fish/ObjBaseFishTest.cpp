@@ -153,14 +153,17 @@ TEST_F(Fish, ThePoolFreezesAndWakesTheBrain)
     EXPECT_EQ(fish.m_vLastPos.x, 3.0f);
 
     // The angler's and the lure's requests reach the brain.
-    brain->m_StandIn.m_fHookAnswer = 0.7f;
-    EXPECT_EQ(fish.SetHook(), 0.7f);
+    EXPECT_EQ(fish.SetHook(), -1.0f) << "no set-hook task runs";
+    const cAiTaskMod_SetHook* hook = test::HoldHook(brain, 0.75f);
+    EXPECT_EQ(fish.SetHook(), 0.5f);
+    EXPECT_EQ(hook->m_bHookSet, 1);
     fish.Hold();
-    fish.LureDetach();
-    fish.SetSpit();
-    fish.SetLineBreak();
-    for (const char* call : { "SetHook", "Hold", "RunOff", "MustSpit", "MustBreakLine" })
-        EXPECT_EQ(brain->m_StandIn.Calls(call), 1) << call;
+    EXPECT_EQ(brain->m_nNextState, AISTATE_CATCH);
+    for (void (cObjBaseFish::*request)() : { &cObjBaseFish::LureDetach, &cObjBaseFish::SetSpit, &cObjBaseFish::SetLineBreak }) {
+        brain->m_nNextState = AISTATE_DAILYROUTINE;
+        (fish.*request)();
+        EXPECT_EQ(brain->m_nNextState, AISTATE_ESCAPE);
+    }
     EXPECT_EQ(fish.GetHookTag(), fish.GetTagIndex("hooked"));
 }
 

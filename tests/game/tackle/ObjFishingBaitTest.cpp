@@ -329,7 +329,7 @@ TEST_F(Lure, TheStayStateLetsTheFishRunOff)
     Bait()->m_pBiteFish = &fish;
     Bait()->SetLureState(LURESTATE_STAY);
     EXPECT_EQ(Bait()->m_pBiteFish, nullptr);
-    EXPECT_EQ(fish.GetBrain()->m_StandIn.Calls("RunOff"), 1);
+    EXPECT_EQ(fish.GetBrain()->m_nNextState, AISTATE_ESCAPE) << "the fish runs off";
 }
 
 } // namespace

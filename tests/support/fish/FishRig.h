@@ -145,6 +145,27 @@ public:
     std::vector<std::string> m_EndedAnims;
 };
 
+// A new task of the type's class, active in the brain without having begun; the brain owns it.
+template <class Task>
+Task* GiveTask(cAiBrainMod* brain, int type)
+{
+    auto* task = static_cast<Task*>(CreateAiTask(type));
+    task->m_pBrain = brain;
+    brain->m_AllTasks.Add(task);
+    brain->m_ActiveTasks.Add(task);
+    return task;
+}
+
+// A set-hook task running with `left` seconds of its window: a strike on a fish without
+// species parameters (a 3 s window) answers |1.5 - left| / 1.5.
+inline cAiTaskMod_SetHook* HoldHook(cAiBrainMod* brain, float left)
+{
+    auto* hook = GiveTask<cAiTaskMod_SetHook>(brain, TASK_SETHOOK);
+    hook->m_nFlags = cAiTaskMod::RUNNING;
+    hook->m_fTime = left;
+    return hook;
+}
+
 // A fish entity carrying the model for the scope, with a brain of its own (not yet initialised).
 // With a machine class the model's parts make their machines for the fish.
 struct tRiggedFish

@@ -6,7 +6,8 @@
 //
 // The fake body, for each command word the brain sends:
 // - walk, attack, run or charge: the fish swims forward at 1 unit a second until
-//   another command replaces it (not while its part skips its moves);
+//   another command replaces it (not in a tick its part skips its move: like the
+//   part's own update, the step clears that flag);
 // - bite or bite-and-turn: the brain is asked to bite the lure, then whether to set the hook;
 // - set-hook: "turn" plays and ends after 0.5 s;
 // - jump or far jump: the jump begins, and ends after 0.8 s;
@@ -75,6 +76,8 @@ public:
         }
         if (word & FISH_BODYCMD_LAYOUT) {
             Part()->SetAnim("layout");
+            if (const cModelAnimBone* anim = Part()->GetAnim(Part()->m_nCurAnim))
+                Part()->SetAnimElapsedTime(anim->m_fLength);
             brain->EndAnim();
         }
         if (word & (FISH_BODYCMD_CATCH | FISH_BODYCMD_DJUMP))
@@ -96,6 +99,7 @@ public:
             VecScale(&forward, SPEED * dt);
             VecAdd(&m_pFish->m_vPos, &m_pFish->m_vPos, &forward);
         }
+        Part()->m_byFishFlags &= uint8_t(~cFishPart::FLAG_SKIP_MOVE);
         cAiBrainMod* brain = Brain();
         if (Ran(m_fTurnLeft, dt) && brain)
             brain->EndAnim();

@@ -71,7 +71,7 @@ void cAiBrainMod::Update(float dt)
     m_Signals.Reset();
     m_fStateTime += dt;
     m_fLastDt = dt;
-    if (m_nLureId != -1 && m_nState != AISTATE_CATCH && CatchTest())
+    if (m_nLureId != -1 && m_nState != AISTATE_CATCH && TestCatch())
         m_nNextState = AISTATE_CATCH;
     UpdateStates();
     if (m_nState == AISTATE_INVALID)
@@ -135,8 +135,11 @@ bool cAiBrainMod::CanStartState(int state)
     case AISTATE_INVALID:
     case AISTATE_DAILYROUTINE: return CanStartDailyRoutine();
     case AISTATE_ATTACK: return CanStartAttackState();
-    // The hooked fish's states may always start until their own tests land.
-    default: return state >= AISTATE_INVALID && state <= AISTATE_SETHOOK;
+    case AISTATE_FIGHT: return CanStartFightState();
+    case AISTATE_ESCAPE: return CanStartEscapeState();
+    case AISTATE_CATCH: return CanStartCatchState();
+    case AISTATE_SETHOOK: return CanStartSetHookState();
+    default: return false;
     }
 }
 
@@ -146,17 +149,24 @@ bool cAiBrainMod::EndState(int state)
     case AISTATE_INVALID: m_nFlags = 0; return true;
     case AISTATE_DAILYROUTINE: return EndDailyRoutineState();
     case AISTATE_ATTACK: return EndAttackState();
+    case AISTATE_FIGHT: return EndFightState();
+    case AISTATE_ESCAPE: return EndEscapeState();
+    case AISTATE_CATCH: return EndCatchState();
+    case AISTATE_SETHOOK: return EndSetHookState();
     default: return true;
     }
 }
 
 void cAiBrainMod::InitState(int state)
 {
-    // The hooked fish's enter operations land with those states.
     switch (state) {
     case AISTATE_INVALID: InitInvalidState(); break;
     case AISTATE_DAILYROUTINE: InitDailyRoutineState(); break;
     case AISTATE_ATTACK: InitAttackState(); break;
+    case AISTATE_FIGHT: InitFightState(); break;
+    case AISTATE_ESCAPE: InitEscapeState(); break;
+    case AISTATE_CATCH: InitCatchState(); break;
+    case AISTATE_SETHOOK: InitSetHookState(); break;
     default: break;
     }
 }
@@ -170,11 +180,15 @@ void cAiBrainMod::InitInvalidState()
 
 void cAiBrainMod::ProcessStates()
 {
-    // The hooked fish's processing lands with those states; the catch state then runs the
-    // routine's as well, beside the catch task that keeps it from starting a routine task.
+    // The catch state runs the routine's, beside the catch task that keeps it from
+    // starting a routine task.
     switch (m_nState) {
-    case AISTATE_DAILYROUTINE: ProcessDailyRoutineState(); break;
+    case AISTATE_DAILYROUTINE:
+    case AISTATE_CATCH: ProcessDailyRoutineState(); break;
     case AISTATE_ATTACK: ProcessAttackState(); break;
+    case AISTATE_FIGHT: ProcessFightState(); break;
+    case AISTATE_ESCAPE: ProcessEscapeState(); break;
+    case AISTATE_SETHOOK: ProcessSetHookState(); break;
     default: break;
     }
 }
@@ -189,8 +203,12 @@ void cAiBrainMod::TaskCompleted(cAiTaskMod* task)
 void cAiBrainMod::TaskCompletedInState(cAiTaskMod* task)
 {
     switch (m_nState) {
-    case AISTATE_DAILYROUTINE: TaskCompletedDailyRoutineState(task); break;
+    case AISTATE_DAILYROUTINE:
+    case AISTATE_CATCH: TaskCompletedDailyRoutineState(task); break;
     case AISTATE_ATTACK: TaskCompletedAttackState(task); break;
+    case AISTATE_FIGHT: TaskCompletedFightState(task); break;
+    case AISTATE_ESCAPE: TaskCompletedEscapeState(task); break;
+    case AISTATE_SETHOOK: TaskCompletedSetHookState(task); break;
     default: break;
     }
 }
@@ -235,54 +253,4 @@ tAiSignal* cAiBrainMod::GetSignal(uint8_t type, int start, int* next)
     if (next)
         *next = 0;
     return nullptr;
-}
-
-// ---- requests of the fish, the angler and the body ----
-
-void cAiBrainMod::RunOff()
-{
-    m_StandIn.Record("RunOff");
-    m_nNextState = AISTATE_ESCAPE;
-}
-
-void cAiBrainMod::MustSpit()
-{
-    m_StandIn.Record("MustSpit");
-    m_nNextState = AISTATE_ESCAPE;
-}
-
-void cAiBrainMod::MustBreakLine()
-{
-    m_StandIn.Record("MustBreakLine");
-    m_nNextState = AISTATE_ESCAPE;
-}
-
-void cAiBrainMod::Hold()
-{
-    m_StandIn.Record("Hold");
-    if (m_nState != AISTATE_CATCH)
-        m_nNextState = AISTATE_CATCH;
-}
-
-float cAiBrainMod::SetHook()
-{
-    m_StandIn.Record("SetHook");
-    return m_StandIn.m_fHookAnswer;
-}
-
-void cAiBrainMod::GetPullingSpeed(tVect3& out)
-{
-    m_StandIn.Record("GetPullingSpeed");
-    out = m_StandIn.m_vPullingSpeed;
-}
-
-void cAiBrainMod::BeginJump(bool begin)
-{
-    m_StandIn.Record(begin ? "BeginJump(1)" : "BeginJump(0)");
-    if (!m_pFish)
-        return;
-    if (begin)
-        m_pFish->BeginJump();
-    else
-        m_pFish->EndJump();
 }

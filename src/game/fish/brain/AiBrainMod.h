@@ -11,7 +11,8 @@
 // - Signals live for one update; a collision raises one only once the count-down
 //   of the frames that report collisions has run out.
 // - The free fish's daily routine and attack are in AiBrainRoutine.cpp; the hooked
-//   fish's states (fight, escape, catch, set-hook) only change state until they land.
+//   fish's states (set-hook, fight, escape, catch) in AiBrainFight.cpp, and the
+//   directions of its fight movements, built from the angler's boat, in AiBrainDirs.cpp.
 
 #include <cstdint>
 #include <string>
@@ -25,7 +26,9 @@ class cAiSenseMod;
 class cAiTaskMod_Attack;
 class cObjBaseFish;
 class cObjEntity;
+class cObjFishingBait;
 class cObjPlayer;
+struct tFishParams;
 
 enum eAiBrainState : int8_t
 {
@@ -86,12 +89,18 @@ struct tAiStackEntry
     int8_t m_nParamCount = 0;
 };
 
-// Stand-in until the hooked fish's fight and catch land: the operations of those,
-// answering what a test sets and counting calls.
+// The movements of a fight, in the order of their draw weights.
+enum eFightMovement : int
+{
+    FIGHT_RUN = 0,
+    FIGHT_CHARGE = 1,
+    FIGHT_JUMP = 2,
+    FIGHT_LAYTIRED = 3,
+};
+
+// Stand-in until the brain's debug drawing lands: counts the draws.
 struct tAiBrainStandIn
 {
-    float m_fHookAnswer = 0.0f;
-    tVect3 m_vPullingSpeed;
     std::vector<std::string> m_Calls;
 
     void Record(const char* name) { m_Calls.emplace_back(name); }
@@ -103,6 +112,8 @@ class cAiBrainMod
 public:
     static constexpr int STACK_SIZE = 4;
     static constexpr float COLLISION_DELAY = 1.0f;
+    // Below this calm a fish that spat the lure flees from the angler.
+    static constexpr int8_t ESCAPE_CALM = 25;
 
     cAiBrainMod();
     ~cAiBrainMod();
@@ -118,11 +129,16 @@ public:
     void Release();
     void Freeze() { m_nNextState = AISTATE_INVALID; }
     void Unfreeze() { m_nNextState = AISTATE_DAILYROUTINE; }
+    // The lure came off, was spat or the line broke: the angler is told unless the catch
+    // began, and the fish escapes.
     void RunOff();
-    void MustSpit();
-    void MustBreakLine();
+    void MustSpit() { RunOff(); }
+    void MustBreakLine() { RunOff(); }
+    // The angler takes the fish in hand.
     void Hold();
+    // The angler's strike: the set-hook task's quality, -1.0 without that task.
     float SetHook();
+    // Always the zero vector: the pull reaches the fight body as a force instead.
     void GetPullingSpeed(tVect3& out);
     // The AI manager's notice that a lure left the water: an attack on it is given up.
     void LureRemove(int lureId);
@@ -134,6 +150,7 @@ public:
     void ShouldSetHook();
     // The running attack's approach step; 0 without an attack.
     int TargetLure(float dt);
+    // The jump animation leaves (true) or re-enters (false) the water.
     void BeginJump(bool begin);
     void EndCurrentTask();
     void EndAnim();
@@ -170,6 +187,74 @@ public:
     void TaskCompletedAttackState(cAiTaskMod* task);
     // A lure is known, and no solid of the level stands between the fish and it.
     bool CanStrike(int lureId) const;
+    // The AI manager's bite and fight values of the fish's species; null without them.
+    const tFishParams* GetFishParams() const;
+
+    // The hooked fish (AiBrainFight.cpp). The set-hook: the fish holds the lure while
+    // the angler may strike.
+    void InitSetHookState();
+    bool EndSetHookState() { return true; }
+    bool CanStartSetHookState() const { return true; }
+    void ProcessSetHookState() {}
+    void TaskCompletedSetHookState(cAiTaskMod* task);
+    // The lure comes free and the fish loses calm; a fish left below ESCAPE_CALM keeps
+    // its angler's client to flee from.
+    void Spit();
+    void IncreaseStress();
+    // The fight: a chain of runs, charges, jumps and rests on the line.
+    void InitFightState();
+    bool EndFightState();
+    bool CanStartFightState() const { return true; }
+    void ProcessFightState();
+    void TaskCompletedFightState(cAiTaskMod* task);
+    // Draws the next movement by energy and species weights; pitch and spread are the
+    // species' jump pitch and fight duration spread (0 without its parameters).
+    int GetNextFightMovement(float& pitch, float& spread);
+    // Starts the next movement after the completed task (null at the start); a forced
+    // movement is a jump.
+    void FightMovement(cAiTaskMod* completed, int avoid, bool forced);
+    // Each frame of a run the fish tires by the line's pull; lying tired it recovers.
+    void LoseEnergy();
+    void RecoverEnergy();
+    // The fish's momentum against the line: speed x weight x 100.
+    float GetFishForce() const;
+    // More than 0.3 under the surface.
+    bool IsInWater() const;
+    // The line pulls towards the cast position once its tension reaches 0.25.
+    void UpdatePullingForce();
+    void ApplyAttractionForce();
+    // The escape: the fish hides from the angler, then leaves the lake or goes back to its routine.
+    void InitEscapeState();
+    bool EndEscapeState();
+    bool CanStartEscapeState() const { return true; }
+    void ProcessEscapeState();
+    void TaskCompletedEscapeState(cAiTaskMod* task);
+    // The AI manager hands the fish back to the spawn manager; 1 when it was removed.
+    int RequireRemove();
+    // The catch: a tired fish near the angler is landed.
+    bool TestCatch();
+    void InitCatchState();
+    bool EndCatchState();
+    bool CanStartCatchState() const { return true; }
+
+    // The directions of the fight (AiBrainDirs.cpp), from the angler of the lure; without
+    // one the casting direction is +z at the origin and the side +x.
+    tVect3& GetCastDir(tVect3& out) const;
+    tVect3& GetCastPos(tVect3& out) const;
+    void GetXZRefCastDir(tVect3& dir, tVect3& pos) const;
+    tVect3& GetSideCastDir(tVect3& out) const;
+    // Near the boat the casting direction; further off across it, the sides alternating.
+    void GetDir2(tVect3& out);
+    // The height becomes the sine of the pitch, then the direction is normalised.
+    static void MakeDir2(tVect3& dir, float pitch);
+    // A random pitch of -10 to 10 degrees when asked, else level.
+    void GetRunDir2(tVect3& out, bool randomPitch);
+    void GetChargeDir2(tVect3& out, bool randomPitch) { GetRunDir2(out, randomPitch); }
+    void GetJumpDir2(tVect3& out, float pitch);
+    // Whether the position is in front of the boat (at most 135 degrees off the casting
+    // direction). *flag, when given, is 1, or 0 for an invalid position whose direction
+    // does not point back towards the front.
+    bool IsDirValidPos(const tVect3& pos, const tVect3* dir, int* flag) const;
 
     // The bite: the lure and its angler's client, the lure bitten when asked.
     void SetBiteLure(int lureId, bool bite);
@@ -267,7 +352,10 @@ private:
     // The signal's lure and, while its entity exists, where it is.
     void GiveLure(cAiTaskMod* task, const tAiSignal& signal);
     cAiTaskMod_Attack* ActiveAttack() const;
-    // Hooks of the hooked fish's states, filled in with them.
-    bool CatchTest() const { return false; }
-    void UpdatePullingForce() {}
+    // The engaged lure's entity, null when it has gone.
+    cObjFishingBait* LureEntity() const;
+    // The player entity of m_nClientId, null without one.
+    cObjPlayer* ClientAngler() const;
+    // Kept between 0 and the fish's scale.
+    void ChangeEnergy(float by);
 };

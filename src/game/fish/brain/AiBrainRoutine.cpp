@@ -315,11 +315,23 @@ void cAiBrainMod::SetBiteLure(int lureId, bool bite)
 
 bool cAiBrainMod::BiteLure()
 {
-    cObjFishingBait* lure = dynamic_cast<cObjFishingBait*>(Entity(m_nLureId));
+    cObjFishingBait* lure = LureEntity();
     if (!lure)
         return false;
     lure->Bite(m_pFish);
     return true;
+}
+
+cObjFishingBait* cAiBrainMod::LureEntity() const
+{
+    return dynamic_cast<cObjFishingBait*>(Entity(m_nLureId));
+}
+
+cObjPlayer* cAiBrainMod::ClientAngler() const
+{
+    if (m_nClientId < 0 || !g_pGameServer)
+        return nullptr;
+    return dynamic_cast<cObjPlayer*>(g_pGameServer->GetClientEnt(m_nClientId, cGameServer::CLIENT_ANGLER));
 }
 
 cObjPlayer* cAiBrainMod::GetPlayer() const

@@ -8,6 +8,7 @@
 #include "engine/model/Model.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/world/BspTree.h"
+#include "game/bsm/FishPart.h"
 #include "game/core/GeomFuncs.h"
 #include "game/core/Orientation.h"
 #include "game/fish/ObjBaseFish.h"
@@ -110,6 +111,12 @@ bool cAiTaskMod::SetTaskParam(int32_t id, const tAiTaskParam& value)
 cObjBaseFish* cAiTaskMod::Fish() const
 {
     return m_pBrain ? m_pBrain->m_pFish : nullptr;
+}
+
+cFishPart* cAiTaskMod::BodyPart() const
+{
+    const cObjBaseFish* fish = Fish();
+    return fish && fish->m_pModel ? dynamic_cast<cFishPart*>(fish->m_pModel->GetPart(0)) : nullptr;
 }
 
 bool FishForward(const cObjBaseFish* fish, tVect3* out)

@@ -13,6 +13,7 @@
 #include "engine/core/math/Vector.h"
 
 class cAiBrainMod;
+class cFishPart;
 class cObjBaseFish;
 
 enum eAiTaskType : int8_t
@@ -127,6 +128,8 @@ public:
 
 protected:
     cObjBaseFish* Fish() const;
+    // Part 0 of the fish's model, whose flags the fight and the catch switch; null without one.
+    cFishPart* BodyPart() const;
     // The normalised third row of the fish model's rotation; zero without a model.
     tVect3 Forward() const;
     void FaceDirection(const tVect3& dir);

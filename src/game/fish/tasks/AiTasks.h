@@ -1,6 +1,5 @@
 #pragma once
-// The fifteen fish tasks. Each class answers its type and name here. The free fish's
-// moves and the lure attack are whole; the fight and the catch tasks come with those.
+// The fifteen fish tasks. Each class answers its type and name here.
 
 #include "game/fish/tasks/AiTaskMod.h"
 
@@ -153,10 +152,72 @@ public:
     // the fish may not attack the lure.
     bool SetTaskParam(int32_t id, const tAiTaskParam& value) override;
 };
-class cAiTaskMod_Run : public cAiTaskKind<TASK_RUN> {};
-class cAiTaskMod_Charge : public cAiTaskKind<TASK_CHARGE, cAiTaskMod_Run> {};
-class cAiTaskMod_Jump : public cAiTaskKind<TASK_JUMP, cAiTaskMod_Run> {};
-class cAiTaskMod_LayTired : public cAiTaskKind<TASK_LAYTIRED> {};
+
+// The fight's run: 2 s plus a random part of the spread along its direction, bent by
+// the line's pull and kept from breaking the surface; the fish tires meanwhile
+// (AiTaskFight.cpp). An aborted run, or one that points behind the boat, ends.
+class cAiTaskMod_Run : public cAiTaskKind<TASK_RUN>
+{
+public:
+    static constexpr float MIN_TIME = 2.0f;
+
+    void Update(float dt) override;
+    void Draw() override;
+    void Begin() override;
+    // Id 3 is the direction, normalised (+z for a zero vector).
+    bool SetTaskParam(int32_t id, const tAiTaskParam& value) override;
+
+    bool CheckValidPos();
+    void UpdateRunDir();
+    // A level or rising run within 1.0 of the surface; near within 0.5.
+    bool EnterRunMinDeep(bool& near) const;
+    virtual void AdjustDirByWaterSurface();
+
+    tVect3 m_vRunDir{ 0.0f, 0.0f, 1.0f };
+};
+// A run with the charge animation.
+class cAiTaskMod_Charge : public cAiTaskKind<TASK_CHARGE, cAiTaskMod_Run>
+{
+public:
+    void Begin() override;
+};
+// Runs to the surface, levels out, turns along its direction and leaps; ends once the
+// body reports it back in the water.
+class cAiTaskMod_Jump : public cAiTaskKind<TASK_JUMP, cAiTaskMod_Run>
+{
+public:
+    // Bits of m_nJumpFlags.
+    static constexpr uint8_t JUMP_AIRBORNE = 1;
+    static constexpr uint8_t JUMP_LANDED = 2;
+    static constexpr uint8_t JUMP_AT_SURFACE = 4;
+    static constexpr float JUMP_DEPTH = 0.5f;   // the fish levels out closer than this
+    static constexpr float ALIGNED = 0.95f;
+
+    void Update(float dt) override;
+    void Reset() override { m_nJumpFlags = 0; }
+    void Begin() override;
+    void End() override;
+
+    bool CanJump() const;
+    bool CanDoTheJump() const;
+    void Prejump();
+    void Jump();
+    void ProcessJump(float dt);
+
+    uint8_t m_nJumpFlags = 0;
+};
+// A tired fish lies on its side facing the angler while it recovers, then gets up.
+class cAiTaskMod_LayTired : public cAiTaskKind<TASK_LAYTIRED>
+{
+public:
+    static constexpr uint8_t GETTING_UP = 1;
+
+    void Update(float dt) override;
+    void Begin() override;
+    void End() override;
+
+    uint8_t m_nLayState = 0;
+};
 
 // Turns the fish by 45 or 90 degrees left or right with the matching body animation.
 class cAiTaskMod_Turn : public cAiTaskKind<TASK_TURN>
@@ -177,8 +238,52 @@ public:
 
     uint8_t m_nTurnKind = KIND_NONE;
 };
-class cAITaskMod_Catch : public cAiTaskKind<TASK_CATCH, cAiTaskMod, false> {};
-class cAiTaskMod_SetHook : public cAiTaskKind<TASK_SETHOOK> {};
+// The landing of a held fish: the catch animation may lift it out of the water; the
+// body script ends the task (AiTaskHook.cpp).
+class cAITaskMod_Catch : public cAiTaskKind<TASK_CATCH, cAiTaskMod, false>
+{
+public:
+    void Begin() override;
+    void End() override;
+};
+
+// The fish holds the lure for its window while it turns, then swims a short way ahead;
+// the angler's strike is rated by how near the window's middle it falls.
+class cAiTaskMod_SetHook : public cAiTaskKind<TASK_SETHOOK>
+{
+public:
+    // The variants: none, the four turns (left lowers the heading), the short run.
+    enum eHookMove : uint8_t
+    {
+        HOOK_NONE = 0,
+        HOOK_LEFT45 = 1,
+        HOOK_RIGHT45 = 2,
+        HOOK_LEFT180 = 3,
+        HOOK_RIGHT180 = 4,
+        HOOK_RUN = 5,
+    };
+    static constexpr float DEFAULT_TIME = 3.0f;
+    static constexpr float RUN_AHEAD = 5.0f;
+    static constexpr float NEAR_TARGET = 0.2f;
+
+    void Update(float dt) override;
+    void Reset() override { m_nHookMove = HOOK_NONE; }
+    void Begin() override;
+    void EndAnim(const char* animName) override;
+
+    // The window in seconds, from the species and the lure; halved for a trophy.
+    float CalculateSetHookTime() const;
+    // 0 for a strike in the window's middle to 1 at its start or end; the task ends at its next update.
+    float SetHook();
+    void UpdateSetHook(float dt);
+    void Turnning(float dt);
+    // A point a little ahead and not above, reached around the obstacles; the fish's own without a route.
+    void GetValidTargetForRun(tVect3& out) const;
+
+    tVect3 m_vRunTarget;
+    uint8_t m_bHookSet = 0;
+    uint8_t m_nHookMove = HOOK_NONE;
+};
 
 // Turns away from a lure in a random turn, requests it once more and sends the brain
 // back to the daily routine.
