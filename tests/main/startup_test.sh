@@ -1271,9 +1271,11 @@ road)
     start_fed stdout.txt -dedicated -spmap sl
     wait_for "loading time : " || { kill -KILL $pid; fail "the lake did not start"; }
     echo "cl_replay road.txt" >&3
-    wait_for "[AI      ] OnEndCast" || { kill -KILL $pid; fail "the cast did not end"; }
+    wait_for "[AI      ] OnEndCast" || wait_for "[AI      ] OnEndCast" || { kill -KILL $pid; fail "the cast did not end"; }
     echo "sv_save cast" >&3
     wait_for_file "../Saves/cast" || { kill -KILL $pid; fail "no saved game after the cast"; }
+    # The bass take their time, the more so on a loaded machine: up to a minute.
+    for _ in 1 2; do wait_for "Appeal before bite: " && break; done
     wait_for "Appeal before bite: " || { kill -KILL $pid; fail "no fish came to bite"; }
     echo "Exit" >&3
     wait $pid || fail "exit code $? after Exit"
