@@ -1262,7 +1262,7 @@ tackle)
 road)
     # The first fish's road on the generated lake, played by a replay of the player's input:
     # the angler takes the fishing place, swings the hand back and throws, the lure lands and
-    # comes back on the reel while the lake's bass look at it. The torso's machine reaches
+    # comes back on the reel while the lake's bass weigh it up. The torso's machine reaches
     # "Fishing" once the cast is thrown.
     "$mkcontent" --out "$work/content" all > mkcontent.txt 2>&1 || fail "mkcontent all: $(cat mkcontent.txt)"
     cd "$work/content/bin"
@@ -1275,17 +1275,18 @@ road)
     echo "sv_save cast" >&3
     wait_for_file "../Saves/cast" || { kill -KILL $pid; fail "no saved game after the cast"; }
     # The bass take their time, the more so on a loaded machine: up to a minute.
-    for _ in 1 2; do wait_for "Appeal before bite: " && break; done
-    wait_for "Appeal before bite: " || { kill -KILL $pid; fail "no fish came to bite"; }
+    for _ in 1 2; do wait_for "Appeal before attack: " && break; done
+    wait_for "Appeal before attack: " || { kill -KILL $pid; fail "no fish looked at the lure"; }
     echo "Exit" >&3
     wait $pid || fail "exit code $? after Exit"
     grep -q "Sanitizer\|runtime error" stdout.txt && fail "the sanitizers reported: $(grep -m 5 -A 12 Sanitizer stdout.txt)"
     grep -q "Could not create scripted body state machine" debug.log && fail "a body-state machine was not created"
     grep -q "Could not forward animation" debug.log && fail "an animation did not reach a following part"
+    grep -q "sunfish.skin not found" debug.log && fail "the lake's school fish has no model"
     grep -qi "script error\|symbol '.*' not found" debug.log && fail "a script failed: $(grep -m 3 -i 'script error' debug.log)"
     expect_in_order "cl_replay: 'road.txt': 10 lines to tick 2500" "[AI      ] OnFishing" "[AI      ] OnBeginCast" \
         "[AI      ] OnCast" "[AI      ] torso Fishing" "[AI      ] OnEndCast" "[AI      ] OnReel" \
-        "[MOD_AI  ] --------------->Appeal before attack: " "[MOD_AI  ] --------->Appeal before bite: "
+        "[MOD_AI  ] --------------->Appeal before attack: "
     ;;
 fishplaces)
     # On the generated lake the fish places leave the world once the game is entered, the

@@ -36,6 +36,8 @@ const tSampleModel kModels[] = {
     { "guide", "Tolvar/Objects/Humans/guide1/guide1.model" },
     { "lure", "Tolvar/Objects/Items/Lure/f/f.model" },
     { "fish", "Tolvar/Objects/Fish/lbass/lbass.model" },
+    // The lake's school fish takes the sample fish's body.
+    { "fish", "Tolvar/Objects/Fish/sunfish/sunfish.model" },
     { "fishrod", "Tolvar/Objects/Items/Rod/SportM/SportM_MH.model" },
     { "fishrod", "Tolvar/Objects/Items/Rod/lcast/lcast_h.model" },
     { "water", "Tolvar/Objects/Lake/water/water.model" },
