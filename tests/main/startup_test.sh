@@ -1346,6 +1346,35 @@ tackle)
         [ "$(hex_of ../Saves/r | grep -oF -- "$name" | wc -l)" = 1 ] || fail "r does not hold $class once"
     done
     ;;
+road)
+    # The first fish's road on the generated lake, played by a replay of the player's input:
+    # the angler takes the fishing place, swings the hand back and throws, the lure lands and
+    # comes back on the reel while the lake's bass weigh it up. The torso's machine reaches
+    # "Fishing" once the cast is thrown.
+    "$mkcontent" --out "$work/content" all > mkcontent.txt 2>&1 || fail "mkcontent all: $(cat mkcontent.txt)"
+    cd "$work/content/bin"
+    printf '%s\n' "0 toggle_pos down" "3 toggle_pos up" "100 cast down" "100 Mouse y+ down" "120 Mouse y+ up" \
+        "172 Mouse y- down" "181 cast up" "190 Mouse y- up" "600 reel down" "2500 reel up" > ../Tolvar/road.txt
+    start_fed stdout.txt -dedicated -spmap sl
+    wait_for "loading time : " || { kill -KILL $pid; fail "the lake did not start"; }
+    echo "cl_replay road.txt" >&3
+    wait_for "[AI      ] OnEndCast" || wait_for "[AI      ] OnEndCast" || { kill -KILL $pid; fail "the cast did not end"; }
+    echo "sv_save cast" >&3
+    wait_for_file "../Saves/cast" || { kill -KILL $pid; fail "no saved game after the cast"; }
+    # The bass take their time, the more so on a loaded machine: up to a minute.
+    for _ in 1 2; do wait_for "Appeal before attack: " && break; done
+    wait_for "Appeal before attack: " || { kill -KILL $pid; fail "no fish looked at the lure"; }
+    echo "Exit" >&3
+    wait $pid || fail "exit code $? after Exit"
+    grep -q "Sanitizer\|runtime error" stdout.txt && fail "the sanitizers reported: $(grep -m 5 -A 12 Sanitizer stdout.txt)"
+    grep -q "Could not create scripted body state machine" debug.log && fail "a body-state machine was not created"
+    grep -q "Could not forward animation" debug.log && fail "an animation did not reach a following part"
+    grep -q "sunfish.skin not found" debug.log && fail "the lake's school fish has no model"
+    grep -qi "script error\|symbol '.*' not found" debug.log && fail "a script failed: $(grep -m 3 -i 'script error' debug.log)"
+    expect_in_order "cl_replay: 'road.txt': 10 lines to tick 2500" "[AI      ] OnFishing" "[AI      ] OnBeginCast" \
+        "[AI      ] OnCast" "[AI      ] torso Fishing" "[AI      ] OnEndCast" "[AI      ] OnReel" \
+        "[MOD_AI  ] --------------->Appeal before attack: "
+    ;;
 fishplaces)
     # On the generated lake the fish places leave the world once the game is entered, the
     # material map loads, and "CalcMass" is a command only while the map runs.

@@ -38,6 +38,8 @@ const tSampleModel kModels[] = {
     { "bird", "Tolvar/Objects/Animals/flyer/flyer.model" },
     { "lure", "Tolvar/Objects/Items/Lure/f/f.model" },
     { "fish", "Tolvar/Objects/Fish/lbass/lbass.model" },
+    // The lake's school fish takes the sample fish's body.
+    { "fish", "Tolvar/Objects/Fish/sunfish/sunfish.model" },
     { "fishrod", "Tolvar/Objects/Items/Rod/SportM/SportM_MH.model" },
     { "fishrod", "Tolvar/Objects/Items/Rod/lcast/lcast_h.model" },
     // The menus' models: the rod of the tackle pages, the line's spool, the fish of the guide and the photos.

@@ -38,6 +38,7 @@ const tSampleSkin kSkins[] = {
     { "bird", "Tolvar/Objects/Animals/flyer/flyer.skin", "flyer.model", "Objects/Animals/flyer/flyer.skin" },
     { "lure", "Tolvar/Objects/Items/Lure/f/f_S.skin", "f.model", "Objects/Items/Lure/f/f_S.skin" },
     { "fish", "Tolvar/Objects/Fish/lbass/lbass.skin", "lbass.model", "Objects/Fish/lbass/lbass.skin" },
+    { "fish", "Tolvar/Objects/Fish/sunfish/sunfish.skin", "sunfish.model", "Objects/Fish/sunfish/sunfish.skin" },
     { "fishrod", "Tolvar/Objects/Items/Rod/SportM/SportM_MH.skin", "SportM_MH.model",
       "Objects/Items/Rod/SportM/SportM_MH.skin" },
     { "fishrod", "Tolvar/Objects/Items/Rod/lcast/lcast_h.skin", "lcast_h.model", "objects/Items/rod/lcast/lcast_h.skin" },
