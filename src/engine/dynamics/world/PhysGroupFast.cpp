@@ -547,25 +547,32 @@ void cPhysWorld::ProcessGroupFast(cPhysObject** bodies, int32_t nb, cPhysJoint**
         bodies[i]->m_nTag = i;
     }
 
+    // Which bodies each joint acts on holds for the whole step: found once.
+    int32_t nFast = 0;
+    for (int32_t i = 0; i < active; i++) {
+        cPhysJoint* joint = w.m_Group[size_t(i)];
+        tFastJoint& f = w.m_Fast[size_t(nFast)];
+        f = { joint, i, { joint->m_aNodes[0].m_pBody, joint->m_aNodes[1].m_pBody }, { nullptr, nullptr } };
+        for (int b = 0; b < 2; b++) {
+            cPhysObject* body = f.m_apBody[b];
+            // A disabled body, or one outside the group, counts as absent.
+            if (body && ((body->m_dwFlags & PHYS_BODY_DISABLED) || body->m_nTag < 0 || body->m_nTag >= nb ||
+                         bodies[body->m_nTag] != body))
+                f.m_apBody[b] = body = nullptr;
+            if (body)
+                f.m_apInvI[b] = &w.m_BodyState[size_t(body->m_nTag)].m_mInvI[0][0];
+        }
+        nFast += f.m_apBody[0] || f.m_apBody[1];
+    }
+
     for (int32_t it = 0; it < iterations; it++) {
         for (int32_t i = 0; i < nb; i++)
             PrepareBody(bodies[i], w.m_BodyState[size_t(i)], m_vGravity);
-        for (int32_t i = 0; i < active; i++) {
-            cPhysJoint* joint = w.m_Group[size_t(i)];
-            cPhysObject* pair[2] = { joint->m_aNodes[0].m_pBody, joint->m_aNodes[1].m_pBody };
-            const float* invI[2] = { nullptr, nullptr };
-            for (int b = 0; b < 2; b++) {
-                // A disabled body, or one outside the group, counts as absent.
-                if (pair[b] && ((pair[b]->m_dwFlags & PHYS_BODY_DISABLED) || pair[b]->m_nTag < 0 ||
-                                pair[b]->m_nTag >= nb || bodies[pair[b]->m_nTag] != pair[b]))
-                    pair[b] = nullptr;
-                if (pair[b])
-                    invI[b] = &w.m_BodyState[size_t(pair[b]->m_nTag)].m_mInvI[0][0];
-            }
-            if (!pair[0] && !pair[1])
-                continue;
-            joint->GetExtInfo(&w.m_Ext[size_t(i)]);
-            InternalStep(pair, invI, &w.m_Info[size_t(i)], &w.m_Ext[size_t(i)], h);
+        for (int32_t k = 0; k < nFast; k++) {
+            tFastJoint& f = w.m_Fast[size_t(k)];
+            tPhysJointExtInfo* ext = &w.m_Ext[size_t(f.m_nIndex)];
+            f.m_pJoint->GetExtInfo(ext);
+            InternalStep(f.m_apBody, f.m_apInvI, &w.m_Info[size_t(f.m_nIndex)], ext, h);
         }
         for (int32_t i = 0; i < nb; i++)
             IntegrateBody(bodies[i], w.m_BodyState[size_t(i)], h);
