@@ -194,6 +194,82 @@ inline void SolveSmall(const float* L, const float* d, const float* b, float* x,
     }
 }
 
+// LDLTAddTL and LDLTRemove for the few rows of one joint, operation for operation
+// as they are, without their stack scratch, guards and copying calls: a joint's
+// rows leave their bounds often enough for those to show. A is read by position
+// from its lower triangle, as LDLTRemove reads it through the identity order.
+inline void AddTLSmall(float* L, float* d, const float* a, int32_t n, int32_t s)
+{
+    if (n <= 1)
+        return;
+    const float k = 0.70710677f;
+    float W1[MAX_ROWS], W2[MAX_ROWS];
+    W1[0] = (0.5f * a[0] + 1.0f) * k;
+    W2[0] = (0.5f * a[0] - 1.0f) * k;
+    for (int32_t j = 1; j < n; j++)
+        W1[j] = W2[j] = a[j] * k;
+    float alpha1 = 1.0f, alpha2 = -1.0f;
+    for (int32_t j = 0; j < n; j++) {
+        const float p1 = W1[j], p2 = W2[j];
+        const float D = 1.0f / d[j];
+        const float D1 = D + alpha1 * p1 * p1;
+        const float beta1 = alpha1 * p1 / D1;
+        alpha1 = alpha1 * D / D1;
+        const float D2 = D1 + alpha2 * p2 * p2;
+        const float beta2 = alpha2 * p2 / D2;
+        alpha2 = alpha2 * D1 / D2;
+        const bool write = j > 0;
+        if (write)
+            d[j] = 1.0f / D2;
+        for (int32_t r = j + 1; r < n; r++) {
+            float Lrj = L[r * s + j];
+            W1[r] -= p1 * Lrj;
+            Lrj += beta1 * W1[r];
+            W2[r] -= p2 * Lrj;
+            Lrj += beta2 * W2[r];
+            if (write)
+                L[r * s + j] = Lrj;
+        }
+    }
+}
+
+inline void RemoveSmall(const float* A, float* L, float* d, int32_t size, int32_t r, int32_t s)
+{
+    if (r < 0 || r >= size - 1)
+        return;
+    const auto element = [&](int32_t i, int32_t j) { return i > j ? A[i * s + j] : A[j * s + i]; };
+    float a[MAX_ROWS];
+    if (r == 0) {
+        for (int32_t i = 0; i < size; i++)
+            a[i] = -element(i, 0);
+        a[0] += 1.0f;
+        AddTLSmall(L, d, a, size, s);
+    } else {
+        float t[MAX_ROWS];
+        const float* Lr = L + r * s;
+        for (int32_t j = 0; j < r; j++)
+            t[j] = Lr[j] / d[j];
+        for (int32_t i = 0; i < size - r; i++)
+            a[i] = RowDot(L + (r + i) * s, t, r) - element(r + i, r);
+        a[0] += 1.0f;
+        AddTLSmall(L + r * s + r, d + r, a, size - r, s);
+    }
+    // Row and column r out of L, d's entry out of d.
+    for (int32_t i = 0; i < r; i++)
+        for (int32_t c = r; c < size - 1; c++)
+            L[i * s + c] = L[i * s + c + 1];
+    for (int32_t i = r; i < size - 1; i++) {
+        float* row = L + i * s;
+        const float* below = row + s;
+        for (int32_t c = 0; c < r; c++)
+            row[c] = below[c];
+        for (int32_t c = r; c < size - 1; c++)
+            row[c] = below[c + 1];
+    }
+    for (int32_t c = r; c < size - 1; c++)
+        d[c] = d[c + 1];
+}
+
 // The same for a row count fixed at compile time. GCC's vectorisers would read
 // pairs of the factors' floats just written one by one, which stalls the read;
 // these two are compiled without them.
@@ -294,9 +370,9 @@ void SolveJointRows(cPhysObject* body[2], const float* invI[2], const tPhysJoint
     const float* hi = ext->m_pHigh;
     const float* lo = ext->m_pLow;
     const int32_t* findex = ext->m_pFrictionIdx;
-    int32_t index[MAX_ROWS], identity[MAX_ROWS];
+    int32_t index[MAX_ROWS];
     for (int32_t k = 0; k < MAX_ROWS; k++)
-        index[k] = identity[k] = k;
+        index[k] = k;
     // Clamps the first n forces to their rows' bounds; how many it clamped.
     const auto clamp = [&](float* lambda, int32_t n, bool* clamped) {
         int32_t nClamped = 0;
@@ -371,9 +447,6 @@ void SolveJointRows(cPhysObject* body[2], const float* invI[2], const tPhysJoint
         const int32_t nClamped = clamp(lambda, n, clamped);
         if (nClamped == 0 || nClamped == n)
             break;
-        float* Arows[MAX_ROWS];
-        for (int32_t k = 0; k < r; k++)
-            Arows[k] = A + k * s;
         for (int32_t i = 0; i < n; i++) {
             if (!clamped[i])
                 continue;
@@ -390,7 +463,7 @@ void SolveJointRows(cPhysObject* body[2], const float* invI[2], const tPhysJoint
             }
             // Drops row i from the factors and d (A read by position, as assembled),
             // then moves the right-hand side.
-            LDLTRemove(Arows, identity, L, d, n, i, s);
+            RemoveSmall(A, L, d, n, i, s);
             n--;
             const float kept = lambda[i];
             std::memmove(rhs + i, rhs + i + 1, size_t(n - i) * sizeof(float));
