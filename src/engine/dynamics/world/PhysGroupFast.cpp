@@ -638,17 +638,22 @@ void cPhysWorld::ProcessGroupFast(cPhysObject** bodies, int32_t nb, cPhysJoint**
         nFast += f.m_apBody[0] || f.m_apBody[1];
     }
 
+    for (int32_t i = 0; i < nb; i++)
+        PrepareBody(bodies[i], w.m_BodyState[size_t(i)], m_vGravity);
     for (int32_t it = 0; it < iterations; it++) {
-        for (int32_t i = 0; i < nb; i++)
-            PrepareBody(bodies[i], w.m_BodyState[size_t(i)], m_vGravity);
         for (int32_t k = 0; k < nFast; k++) {
             tFastJoint& f = w.m_Fast[size_t(k)];
             tPhysJointExtInfo* ext = &w.m_Ext[size_t(f.m_nIndex)];
             f.m_pJoint->GetExtInfo(ext);
             InternalStep(f.m_apBody, f.m_apInvI, &w.m_Info[size_t(f.m_nIndex)], ext, h);
         }
-        for (int32_t i = 0; i < nb; i++)
+        // A body's next start right after its move: it reads only its own state.
+        const bool next = it + 1 < iterations;
+        for (int32_t i = 0; i < nb; i++) {
             IntegrateBody(bodies[i], w.m_BodyState[size_t(i)], h);
+            if (next)
+                PrepareBody(bodies[i], w.m_BodyState[size_t(i)], m_vGravity);
+        }
     }
     for (int32_t i = 0; i < nb; i++) {
         std::memset(bodies[i]->m_vForce, 0, sizeof(bodies[i]->m_vForce));
