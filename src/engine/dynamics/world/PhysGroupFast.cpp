@@ -194,56 +194,21 @@ inline void SolveSmall(const float* L, const float* d, const float* b, float* x,
     }
 }
 
-// LDLTAddTL and LDLTRemove for the few rows of one joint, operation for operation
-// as they are, without their stack scratch, guards and copying calls: a joint's
-// rows leave their bounds often enough for those to show. A is read by position
-// from its lower triangle, as LDLTRemove reads it through the identity order.
-inline void AddTLSmall(float* L, float* d, const float* a, int32_t n, int32_t s)
-{
-    if (n <= 1)
-        return;
-    const float k = 0.70710677f;
-    float W1[MAX_ROWS], W2[MAX_ROWS];
-    W1[0] = (0.5f * a[0] + 1.0f) * k;
-    W2[0] = (0.5f * a[0] - 1.0f) * k;
-    for (int32_t j = 1; j < n; j++)
-        W1[j] = W2[j] = a[j] * k;
-    float alpha1 = 1.0f, alpha2 = -1.0f;
-    for (int32_t j = 0; j < n; j++) {
-        const float p1 = W1[j], p2 = W2[j];
-        const float D = 1.0f / d[j];
-        const float D1 = D + alpha1 * p1 * p1;
-        const float beta1 = alpha1 * p1 / D1;
-        alpha1 = alpha1 * D / D1;
-        const float D2 = D1 + alpha2 * p2 * p2;
-        const float beta2 = alpha2 * p2 / D2;
-        alpha2 = alpha2 * D1 / D2;
-        const bool write = j > 0;
-        if (write)
-            d[j] = 1.0f / D2;
-        for (int32_t r = j + 1; r < n; r++) {
-            float Lrj = L[r * s + j];
-            W1[r] -= p1 * Lrj;
-            Lrj += beta1 * W1[r];
-            W2[r] -= p2 * Lrj;
-            Lrj += beta2 * W2[r];
-            if (write)
-                L[r * s + j] = Lrj;
-        }
-    }
-}
-
+// LDLTRemove for the few rows of one joint, operation for operation as it is,
+// without its stack scratch, guards and copying calls: a joint's rows leave their
+// bounds often enough for those to show. A is read by position from its lower
+// triangle, as LDLTRemove reads it through the identity order.
 inline void RemoveSmall(const float* A, float* L, float* d, int32_t size, int32_t r, int32_t s)
 {
     if (r < 0 || r >= size - 1)
         return;
     const auto element = [&](int32_t i, int32_t j) { return i > j ? A[i * s + j] : A[j * s + i]; };
-    float a[MAX_ROWS];
+    float a[MAX_ROWS], W1[MAX_ROWS], W2[MAX_ROWS];
     if (r == 0) {
         for (int32_t i = 0; i < size; i++)
             a[i] = -element(i, 0);
         a[0] += 1.0f;
-        AddTLSmall(L, d, a, size, s);
+        LDLTAddTLWith(L, d, a, size, s, W1, W2);
     } else {
         float t[MAX_ROWS];
         const float* Lr = L + r * s;
@@ -252,7 +217,7 @@ inline void RemoveSmall(const float* A, float* L, float* d, int32_t size, int32_
         for (int32_t i = 0; i < size - r; i++)
             a[i] = RowDot(L + (r + i) * s, t, r) - element(r + i, r);
         a[0] += 1.0f;
-        AddTLSmall(L + r * s + r, d + r, a, size - r, s);
+        LDLTAddTLWith(L + r * s + r, d + r, a, size - r, s, W1, W2);
     }
     // Row and column r out of L, d's entry out of d.
     for (int32_t i = 0; i < r; i++)
