@@ -891,6 +891,45 @@ scripted)
     grep -qF "noClip = 0" stdout.txt || fail "noClip was set outside cheat mode: $(grep -F noClip stdout.txt)"
     expect_in_order "InitCommonDll Ok" "call 'DoneCommonDll'" "DoneCommonDll Ok"
     ;;
+aimap)
+    # The generator's AI level: a's human brain follows b, who falls once a is within
+    # 1.5 m, which ends the follow and passes a's wait; the flyer's brain flies n1, n2, n3
+    # twice between n1 and n3, a watcher on n3 counting its arrivals, and its wait passes
+    # on n3. The game is saved and loaded in mid-follow and mid-flight, and both go on
+    # from where they were; Exit stops it clean.
+    write_map ai
+    write_shaders
+    "$mkcontent" --out "$work/base" base > mkbase.txt 2>&1 || fail "mkcontent base: $(cat mkbase.txt)"
+    "$mkcontent" --out "$work/base" models > mkmodels.txt 2>&1 || fail "mkcontent models: $(cat mkmodels.txt)"
+    mkdir -p "$work/Tolvar/scripts/levels" "$work/Tolvar/Objects/Humans"
+    cp -r "$work/base/Tolvar/scripts/levels/ai" "$work/Tolvar/scripts/levels/" &&
+        cp -r "$work/base/Tolvar/scripts/models" "$work/Tolvar/scripts/" &&
+        cp -r "$work/base/Tolvar/Objects/Humans/walker" "$work/Tolvar/Objects/Humans/" &&
+        mkdir -p "$work/Tolvar/Objects/Animals" && cp -r "$work/base/Tolvar/Objects/Animals/flyer" "$work/Tolvar/Objects/Animals/" ||
+        fail "no AI level content to copy"
+    start_fed stdout.txt -dedicated -spmap ai
+    wait_for "the follower follows b" || { kill -KILL $pid; fail "the follower's script did not start its follow"; }
+    wait_for "the flyer flies" || { kill -KILL $pid; fail "the flyer's script did not start its flight"; }
+    echo "sv_save mid" >&3
+    wait_for_file "$work/Saves/mid" || { kill -KILL $pid; fail "no saved game mid"; }
+    echo "sv_load mid" >&3
+    wait_for "the follower's wait passed" || { kill -KILL $pid; fail "the follower's wait did not pass"; }
+    wait_for "the flyer's flight ended" || { kill -KILL $pid; fail "the flyer's wait did not pass"; }
+    echo "Exit" >&3
+    wait $pid || fail "exit code $? after Exit"
+    grep -q "command 'sv_load' failed" debug.log && fail "the saved game mid did not load"
+    expect_in_order "the follower follows b" "sv_load" "the follower reached b at" "the follower's wait passed" \
+        "Main loop finished"
+    [ "$(grep -c -F "the follower follows b" debug.log)" = 1 ] || fail "the load started the follower's script afresh"
+    line=$(grep -F "the follower's wait passed" debug.log)
+    d=$(sed -E 's/.*passed ([-0-9.]+) from b.*/\1/' <<< "$line")
+    awk -v d="$d" 'BEGIN { exit !(d < 1.5) }' || fail "the follower did not end within 1.5 of b: $line"
+    expect_in_order "the flyer flies" "sv_load" "the flyer passed n3: 1" "the flyer passed n3: 2" "the flyer's flight ended"
+    grep -q -F "the flyer passed n3: 3" debug.log && fail "the flyer went on past its second arrival"
+    line=$(grep -F "the flyer's flight ended" debug.log)
+    d=$(sed -E 's/.*ended ([-0-9.]+) from n3.*/\1/' <<< "$line")
+    awk -v d="$d" 'BEGIN { exit !(d < 0.3) }' || fail "the flyer did not stop on n3: $line"
+    ;;
 lake)
     # The sample lake loads with its ground: the terrain, its dir map and its visibility rows.
     write_map sl
@@ -1306,6 +1345,35 @@ tackle)
         name=$(slot_hex 0 "$class" | cut -c7-)
         [ "$(hex_of ../Saves/r | grep -oF -- "$name" | wc -l)" = 1 ] || fail "r does not hold $class once"
     done
+    ;;
+road)
+    # The first fish's road on the generated lake, played by a replay of the player's input:
+    # the angler takes the fishing place, swings the hand back and throws, the lure lands and
+    # comes back on the reel while the lake's bass weigh it up. The torso's machine reaches
+    # "Fishing" once the cast is thrown.
+    "$mkcontent" --out "$work/content" all > mkcontent.txt 2>&1 || fail "mkcontent all: $(cat mkcontent.txt)"
+    cd "$work/content/bin"
+    printf '%s\n' "0 toggle_pos down" "3 toggle_pos up" "100 cast down" "100 Mouse y+ down" "120 Mouse y+ up" \
+        "172 Mouse y- down" "181 cast up" "190 Mouse y- up" "600 reel down" "2500 reel up" > ../Tolvar/road.txt
+    start_fed stdout.txt -dedicated -spmap sl
+    wait_for "loading time : " || { kill -KILL $pid; fail "the lake did not start"; }
+    echo "cl_replay road.txt" >&3
+    wait_for "[AI      ] OnEndCast" || wait_for "[AI      ] OnEndCast" || { kill -KILL $pid; fail "the cast did not end"; }
+    echo "sv_save cast" >&3
+    wait_for_file "../Saves/cast" || { kill -KILL $pid; fail "no saved game after the cast"; }
+    # The bass take their time, the more so on a loaded machine: up to a minute.
+    for _ in 1 2; do wait_for "Appeal before attack: " && break; done
+    wait_for "Appeal before attack: " || { kill -KILL $pid; fail "no fish looked at the lure"; }
+    echo "Exit" >&3
+    wait $pid || fail "exit code $? after Exit"
+    grep -q "Sanitizer\|runtime error" stdout.txt && fail "the sanitizers reported: $(grep -m 5 -A 12 Sanitizer stdout.txt)"
+    grep -q "Could not create scripted body state machine" debug.log && fail "a body-state machine was not created"
+    grep -q "Could not forward animation" debug.log && fail "an animation did not reach a following part"
+    grep -q "sunfish.skin not found" debug.log && fail "the lake's school fish has no model"
+    grep -qi "script error\|symbol '.*' not found" debug.log && fail "a script failed: $(grep -m 3 -i 'script error' debug.log)"
+    expect_in_order "cl_replay: 'road.txt': 10 lines to tick 2500" "[AI      ] OnFishing" "[AI      ] OnBeginCast" \
+        "[AI      ] OnCast" "[AI      ] torso Fishing" "[AI      ] OnEndCast" "[AI      ] OnReel" \
+        "[MOD_AI  ] --------------->Appeal before attack: "
     ;;
 fishplaces)
     # On the generated lake the fish places leave the world once the game is entered, the

@@ -24,7 +24,7 @@ namespace mkcontent {
 const std::vector<tContentPart>& MapParts()
 {
     // Each map adds its part here.
-    static const std::vector<tContentPart> maps = { LakePart(), TestLevelPart(), HalfSkyPart(), ShaderRoomsPart(),
+    static const std::vector<tContentPart> maps = { LakePart(), TestLevelPart(), HalfSkyPart(), AiLevelPart(), ShaderRoomsPart(),
                                                     BoxRoomsPart(), CTBRoomsPart(), VisRoomsPart(),
                                                     BlendTerrainPart() };
     return maps;

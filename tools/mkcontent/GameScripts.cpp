@@ -56,6 +56,9 @@ const tScriptProjectSpec& BodyProject()
                                      { "cGuideTorso", "cAnglerTorso", { "Evaluate" }, torso },
                                      { "cSampleBait", "cBSMBait", { "Begin", "Evaluate" }, {} },
                                      { "cSampleRod", "cExtRodBSM", { "Evaluate" }, {} },
+                                     { "cAiWalkerLegs", "cScriptedBodyStateMachine", { "Evaluate" },
+                                       { "Idle", "Walk", "Run" } },
+                                     { "cAiWalkerTorso", "cScriptedBodyStateMachine", {}, { "Idle" } },
                                      { kFlareClass, "cLensFlare", { "SetMapLensFlare", "SetWaterLensFlare" }, {} },
                                      { kNoFlareClass, "cLensFlare", {}, {} } } };
     }();
@@ -82,8 +85,8 @@ const tScriptProjectSpec& LakeWorldProject()
                                           { { "cWorldSl",
                                               "cScrGameWorld",
                                               { "Init", "Precache", "OnFishing", "OnDriving", "OnSitting", "OnChooseCast", "OnBeginCast",
-                                                "OnCast", "OnEndCast", "OnReel", "OnBite", "OnSpit", "OnHook",
-                                                "OnCatch", "OnLineBrake" },
+                                                "OnCast", "OnEndCast", "Tell", "OnReel", "OnBite", "OnSpit", "OnHook",
+                                                "OnCatch", "OnLineBrake", "OnLivewell", "OnReleaseLivewell" },
                                               {} },
                                             { kLakeAmbienceClass, "cScrCTB", { "Spawn" }, {} },
                                             { kLakeTimeClass, "cScrTimeController", { "Spawn" }, {} },
@@ -116,6 +119,20 @@ const tScriptProjectSpec& TestLevelDropProject()
                                             { "cCrateT1", "cScrEntity", { "Spawn", "Update" }, {} },
                                             { kTestLevelRotatingClass, "cScrRotating", { "Spawn", "Angle", "Update" }, {} },
                                             { kTestLevelLadderManClass, "cScrHuman", { "Spawn", "Update" }, {} } } };
+    return spec;
+}
+
+// The AI level's follower waits for its follow of the leader, who falls once it is near;
+// its flyer flies the way points and a watcher on the last one counts its arrivals.
+const tScriptProjectSpec& AiLevelProject()
+{
+    static const tScriptProjectSpec spec{ "the AI level's project",
+                                          "scripts/levels/ai/ai.spj",
+                                          kAiLevelCompiled,
+                                          { { "cAiFollower", "cScrHuman", { "Spawn", "Update" }, {} },
+                                            { "cAiLeader", "cScrHuman", { "Spawn", "Update" }, {} },
+                                            { "cAiFlyer", "cScrCharacter", { "Spawn", "Update" }, {} },
+                                            { "cAiWatcher", "cScrEntity", { "Spawn", "Update" }, {} } } };
     return spec;
 }
 
@@ -268,7 +285,8 @@ bool WriteGameScripts(cContentTree& tree, const fs::path& sources)
     const bool fish = WriteScriptProject(tree, sources, FishProject());
     const bool triggers = WriteScriptProject(tree, sources, LakeTriggersProject());
     const bool drop = WriteScriptProject(tree, sources, TestLevelDropProject());
-    return WriteScriptProject(tree, sources, LakeWorldProject()) && body && fish && triggers && drop;
+    const bool ai = WriteScriptProject(tree, sources, AiLevelProject());
+    return WriteScriptProject(tree, sources, LakeWorldProject()) && body && fish && triggers && drop && ai;
 }
 
 std::vector<tReader> GameScriptReaders()
@@ -286,7 +304,9 @@ std::vector<tReader> GameScriptReaders()
              { kLakeTriggersCompiled, ReadProject<LakeTriggersProject> },
              { kLakeTriggersProject, CheckSources<LakeTriggersProject> },
              { kTestLevelDropCompiled, ReadProject<TestLevelDropProject> },
-             { kTestLevelDropProject, CheckSources<TestLevelDropProject> } };
+             { kTestLevelDropProject, CheckSources<TestLevelDropProject> },
+             { kAiLevelCompiled, ReadProject<AiLevelProject> },
+             { kAiLevelProject, CheckSources<AiLevelProject> } };
 }
 
 } // namespace mkcontent

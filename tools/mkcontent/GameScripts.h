@@ -29,6 +29,8 @@ constexpr const char* kLakeTriggersCompiled = "Tolvar/scripts/levels/sl/triggers
 constexpr const char* kLakeLoadingText = "Tolvar/scripts/Load_des/Loading_sl.txt";
 constexpr const char* kTestLevelDropProject = "Tolvar/scripts/levels/t1/drop.spj";
 constexpr const char* kTestLevelDropCompiled = "Tolvar/scripts/levels/t1/drop.xsc";
+constexpr const char* kAiLevelProject = "Tolvar/scripts/levels/ai/ai.spj";
+constexpr const char* kAiLevelCompiled = "Tolvar/scripts/levels/ai/ai.xsc";
 // The class of the test level's player mover, which its entity text names.
 constexpr const char* kTestLevelMoverClass = "cMoverT1";
 // The class of the test level's door on its hinge.

@@ -274,6 +274,23 @@ bool WriteHalfSky(cContentTree& tree, const fs::path& sources)
     return WriteLevel(tree, kHalfSkyLevel, level);
 }
 
+// Rooms whose floors the path grid covers, with both its chunks, and the characters of the entity text.
+bool WriteAiLevel(cContentTree& tree, const fs::path& sources)
+{
+    tools::tRoomsPlan plan;
+    if (!EntityText(sources, "ai", plan.m_EntityText))
+        return tree.Fail((sources / "Bsp/ai.ents").string() + ": cannot be read");
+    cBspTree level;
+    std::string why;
+    if (!tools::BuildRooms(level, plan, why))
+        return tree.Fail(std::string(kAiLevel) + ": " + why);
+    auto* grid = new cPathGrid;
+    level.m_pPathFinder = grid;
+    if (!tools::BuildPathGrid(level, RoomsGridPlan(plan.m_nRooms), *grid, why))
+        return tree.Fail(std::string(kAiLevel) + ": " + why);
+    return WriteLevel(tree, kAiLevel, level);
+}
+
 bool WriteShaderRooms(cContentTree& tree, const fs::path& sources)
 {
     cBspTree level;
@@ -979,6 +996,16 @@ void ReadHalfSky(cVerify& verify, const std::string& path)
     UnloadMap();
 }
 
+void ReadAiLevel(cVerify& verify, const std::string& path)
+{
+    cBspTree* level = LoadMap(verify, path);
+    if (!level)
+        return;
+    CheckRoomsGrid(verify, path, *level);
+    CheckEntityText(verify, path, *level, "ai");
+    UnloadMap();
+}
+
 void ReadShaderRooms(cVerify& verify, const std::string& path)
 {
     cBspTree* level = LoadMap(verify, path);
@@ -1330,6 +1357,13 @@ const tContentPart& HalfSkyPart()
 {
     static const tContentPart part = { "hsky", WriteHalfSky,
                                        [] { return std::vector<tReader>{ { kHalfSkyLevel, ReadHalfSky } }; } };
+    return part;
+}
+
+const tContentPart& AiLevelPart()
+{
+    static const tContentPart part = { "ai", WriteAiLevel,
+                                       [] { return std::vector<tReader>{ { kAiLevel, ReadAiLevel } }; } };
     return part;
 }
 

@@ -38,6 +38,8 @@ constexpr const char* kTestLevel = "Tolvar/Bsp/t1.bsp";
 // The test level's portal file, beside it.
 constexpr const char* kTestPortals = "Tolvar/Bsp/t1.prt";
 constexpr const char* kHalfSkyLevel = "Tolvar/Bsp/hsky.bsp";
+// One floor room with the path grid's both chunks, for the characters' brains.
+constexpr const char* kAiLevel = "Tolvar/Bsp/ai.bsp";
 constexpr const char* kShaderLevel = "Tolvar/Bsp/shd6.bsp";
 constexpr const char* kBoxLevel = "Tolvar/Bsp/box.bsp";
 constexpr const char* kCTBLevel = "Tolvar/Bsp/ctb.bsp";
@@ -103,6 +105,7 @@ constexpr const char* kTestLevelCrateModel = "crate";
 const tContentPart& LakePart();
 const tContentPart& TestLevelPart();
 const tContentPart& HalfSkyPart();
+const tContentPart& AiLevelPart();
 const tContentPart& ShaderRoomsPart();
 // The box rooms, for the ray queries' checks and benchmark.
 const tContentPart& BoxRoomsPart();

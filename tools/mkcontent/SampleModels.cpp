@@ -34,8 +34,12 @@ const tSampleModel kModels[] = {
     { "boat", "Tolvar/Objects/Boats/boat/boat.model" },
     { "human", "Tolvar/Objects/Humans/adultMale/adultMale.model" },
     { "guide", "Tolvar/Objects/Humans/guide1/guide1.model" },
+    { "walker", "Tolvar/Objects/Humans/walker/walker.model" },
+    { "bird", "Tolvar/Objects/Animals/flyer/flyer.model" },
     { "lure", "Tolvar/Objects/Items/Lure/f/f.model" },
     { "fish", "Tolvar/Objects/Fish/lbass/lbass.model" },
+    // The lake's school fish takes the sample fish's body.
+    { "fish", "Tolvar/Objects/Fish/sunfish/sunfish.model" },
     { "fishrod", "Tolvar/Objects/Items/Rod/SportM/SportM_MH.model" },
     { "fishrod", "Tolvar/Objects/Items/Rod/lcast/lcast_h.model" },
     // The menus' models: the rod of the tackle pages, the line's spool, the fish of the guide and the photos.
@@ -90,6 +94,8 @@ const tPartAnims kPartAnims[] = {
     { "boat", 0, { "left&right", "turn", "capture1", "capture2", "capture3" } },
     { "flag", 0, { "flag" } },
     { "guiderod", 0, { "greel" } },
+    { "walker", 0, { "idle", "walk", "run" } },
+    { "bird", 0, { "fly" } },
 };
 
 const char* SampleOf(const std::string& path)

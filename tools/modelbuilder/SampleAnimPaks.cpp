@@ -80,7 +80,8 @@ const std::vector<tPakSpec>& Specs()
         AddStateAnims(paks[5].m_Anims, { "lbass_foto_1" }, 0, 3, 2.0f);
         AddStateAnims(paks[0].m_Anims, { "IdleStart", "Fishing", "Catch", "EnterFighting", "TurnLeft", "TurnRight" }, 0, 3,
                       1.0f);
-        AddStateAnims(paks[0].m_Anims, { "EnterCasting", "Casting", "CastingArcade", "EnterFishing" }, 1, 1, 0.5f);
+        // On every part too: the legs, the head and the guide's hand follow the torso's animation.
+        AddStateAnims(paks[0].m_Anims, { "EnterCasting", "Casting", "CastingArcade", "EnterFishing" }, 0, 3, 0.5f);
         AddStateAnims(paks[1].m_Anims, { "Drive", "Sit", "GuideOn", "GuideOff" }, 0, 3, 1.0f);
         return paks;
     }();

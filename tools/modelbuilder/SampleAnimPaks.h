@@ -5,9 +5,9 @@
 // pak's own pool (reserved whole before the first channel).
 // - "game.ap": legs "run" and "jog" (jog shares run's controls as its base),
 //   torso "cast" and "reel", hand "grip", head "look"; on every part "IdleStart",
-//   "Fishing", "Catch", "EnterFighting", "TurnLeft", "TurnRight", on the torso
-//   "EnterCasting", "Casting", "CastingArcade", "EnterFishing" (the states of
-//   the angler's scripts; those named "Enter..." play once).
+//   "Fishing", "Catch", "EnterFighting", "TurnLeft", "TurnRight", "EnterCasting",
+//   "Casting", "CastingArcade", "EnterFishing" (the states of the angler's
+//   scripts; those named "Enter..." play once).
 // - "boat.ap": legs "sit", torso "drive" and "steer" (sharing drive's), hand
 //   "throttle", head "lookout"; on every part "Drive", "Sit", "GuideOn", "GuideOff".
 // - "guide.ap": legs "stand", torso "point" and "wave" (sharing point's), hand

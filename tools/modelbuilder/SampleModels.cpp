@@ -99,6 +99,27 @@ std::vector<tPartSpec> HumanParts(const char* torsoClass)
              { "Head", "head", "cAnglerHead", { { "idle", 2.0f, 1, { 0, 0, 0 }, 4.0f } }, "HumanHeadC" } };
 }
 
+// A walking human of legs and torso alone: its legs move the body by the playing
+// animation's root velocity, for the level's characters that follow and hide.
+std::vector<tBoneSpec> WalkerBones()
+{
+    std::vector<tBoneSpec> bones = HumanBones();
+    bones.resize(8);  // down to the head: no hand, so no tags
+    return bones;
+}
+
+std::vector<tPartSpec> WalkerParts()
+{
+    return { { "legs", "Bip", "cAiWalkerLegs",
+               { { "idle", 2.0f, 1, { 0, 0, 0 }, 2.0f },
+                 { "walk", 1.0f, 1, { 0, 0, 1.4f }, 20.0f },
+                 { "run", 0.6f, 1, { 0, 0, 3.0f }, 30.0f } },
+               "HumanLegs",
+               { { "legs_follow_limit", "60" } } },
+             { "torso", "spine", "cAiWalkerTorso", { { "idle", 2.0f, 1, { 0, 0, 0 }, 3.0f } }, "HumanTorso",
+               { { "yaw", "spine" }, { "pitch", "spine" } } } };
+}
+
 const std::vector<tModelSpec>& Specs()
 {
     static const std::vector<tModelSpec> specs = {
@@ -128,6 +149,7 @@ const std::vector<tModelSpec>& Specs()
         { "human", HumanBones(), HumanParts("cAnglerTorso") },
         // The guide: the angler's body, with an upper body that casts by itself.
         { "guide", HumanBones(), HumanParts("cGuideTorso") },
+        { "walker", WalkerBones(), WalkerParts() },
         { "lure",
           { { "lure", "Bone", -1, { 0, 0, 0 }, 0.03f },
             { "line", "Bone", 0, { 0, 0, 0.04f }, 0 },
@@ -180,6 +202,11 @@ const std::vector<tModelSpec>& Specs()
         { "guiderod",
           { { "rod", "Bone", -1, { 0, 0, 0 }, 0.02f }, { "rod_line", "Bone", 0, { 1.5f, 0, 0 }, 0 } },
           { { "rod", "rod", nullptr, { { "greel", 1.0f, 1, { 0, 0, 0 }, 10.0f } } } } },
+        // The AI level's flyer: one boxed bone, a camera tag behind and above it, and
+        // its flapping "fly".
+        { "bird",
+          { { "bird", "Bone", -1, { 0, 0, 0 }, 0.1f }, { "Camera", "Bone", 0, { 0, 0.3f, -1.0f }, 0 } },
+          { { "bird", "bird", nullptr, { { "fly", 0.5f, 1, { 0, 0, 0 }, 25.0f } } } } },
         // The compass's wind flag: a pole and its cloth, part 0 waving "flag".
         { "flag",
           { { "flag", "Bone", -1, { 0, 0, 0 }, 0.02f }, { "cloth", "Bone", 0, { 0.15f, 0.1f, 0 }, 0.08f } },

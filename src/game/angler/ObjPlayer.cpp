@@ -78,6 +78,7 @@ constexpr int kHudIconNone = 5;
 constexpr int kHudOptionVoice = 0x200;
 constexpr int kHudPosition = 3;
 constexpr float kArcadeRange = 15.0f;
+constexpr const char* kRodHandTag = "hrod";
 constexpr int kFishingCamera = 2;
 
 constexpr const char* kInvalidCastTexts[] = { "Whoops, try that cast again.", "Hey, there's no fish over there.",
@@ -500,6 +501,7 @@ void cObjPlayer::GoFishing()
     SetAngle(&angles);
     if (m_pRod = GetPlayerRod(), m_pBait = GetPlayerBait(); m_pRod) {
         m_pRod->Activate(1);
+        HoldRod(m_pRod);
         if (m_pBait) {
             m_pBait->Activate(1);
             m_pRod->SetLure(m_pBait);
@@ -522,6 +524,7 @@ void cObjPlayer::PutTackleAway()
     Reset(0);
     m_byHandMoveActive = 0;
     if (m_pRod) {
+        m_pRod->DettachFromParent();
         m_pRod->Activate(0);
         m_pRod->SetLure(nullptr);
         m_pRod = nullptr;
@@ -954,6 +957,14 @@ void cObjPlayer::RemoveBait()
     }
 }
 
+// Stand-in until the rod's script class attaches it: the rod taken out goes to the
+// hand's rod tag, so that its skeleton grows from the hand and follows the swing.
+void cObjPlayer::HoldRod(cObjFishingRod* rod)
+{
+    if (rod)
+        rod->AttachToParent(kRodHandTag);
+}
+
 bool cObjPlayer::UseRod(int item, int keepState)
 {
     guard(cObjPlayer::UseRod);
@@ -976,6 +987,7 @@ bool cObjPlayer::UseRod(int item, int keepState)
         m_pRod = rod;
         m_pBait = GetPlayerBait();
         rod->Activate(1);
+        HoldRod(rod);
         if (m_pBait) {
             m_pBait->Activate(1);
             rod->SetLure(m_pBait);

@@ -195,6 +195,7 @@ public:
     void AddItemsToPlayer(cObjEntity* item);
     using cObjCharacter::RemoveItem;
     void RemoveItem(const char* levelName);
+    void HoldRod(cObjFishingRod* rod);
     bool UseRod(int item, int keepState);
     bool UseBait(int item, int keepState);
     bool UseLine(int item, int keepState);

@@ -350,8 +350,8 @@ void ClGetClientInput(tUserCmd* cmd, float timeStep)
 
     if (mode == 1) {
         const float sign = g_pProfileManager && g_pProfileManager->m_byInvertAxes ? 1.0f : -1.0f;
-        const int32_t moveX = g_pInput ? g_pInput->m_aMouseMove[0] : 0;
-        const int32_t moveY = g_pInput ? g_pInput->m_aMouseMove[1] : 0;
+        const int32_t moveX = (g_pInput ? g_pInput->m_aMouseMove[0] : 0) + ReplayMouseMove(0);
+        const int32_t moveY = (g_pInput ? g_pInput->m_aMouseMove[1] : 0) + ReplayMouseMove(1);
         SetWord(cmd, WORD_FORWARD, float(moveY) * kMouseScale * sign);
         SetWord(cmd, WORD_SIDE, float(moveX) * kMouseScale);
         const float forward = GetWord(cmd, WORD_FORWARD);

@@ -21,6 +21,8 @@
 namespace {
 
 constexpr size_t kLineMax = 255;
+// Mouse counts a held direction moves each tick: a few ticks sweep the hand across its range.
+constexpr int kMouseStep = 40;
 constexpr size_t kLinesMax = 10000;
 // The most a file of 10,000 longest lines with their line ends can hold.
 constexpr int64_t kBytesMax = int64_t(kLinesMax) * int64_t(kLineMax + 2);
@@ -248,4 +250,13 @@ bool ReplayHoldsAction(int action)
 bool ReplayHoldsKey(int code)
 {
     return code >= 0 && code < int(KEY_COUNT) && s_Replay.m_Keys[size_t(code)];
+}
+
+int ReplayMouseMove(int axis)
+{
+    if (axis < 0 || axis > 1)
+        return 0;
+    const int plus = axis == 0 ? KEY_MOUSE_XPLUS : KEY_MOUSE_YPLUS;
+    const int minus = axis == 0 ? KEY_MOUSE_XMINUS : KEY_MOUSE_YMINUS;
+    return ((ReplayHoldsKey(plus) ? 1 : 0) - (ReplayHoldsKey(minus) ? 1 : 0)) * kMouseStep;
 }

@@ -23,3 +23,6 @@ void ReplayTick();
 // Whether the replay holds the action (an index of the key-action table) or the key.
 bool ReplayHoldsAction(int action);
 bool ReplayHoldsKey(int code);
+// The mouse motion of this tick on an axis (0 x, 1 y) that held mouse directions
+// ("Mouse y-") give: a fixed step each tick, as a steadily moved mouse would.
+int ReplayMouseMove(int axis);

@@ -157,20 +157,29 @@ TEST(AIBrain, StartsStopsAndRunsTasksInTheActiveListsOrder)
     EXPECT_EQ(brain.GetTaskIndex(three.t3), 2);
 }
 
-TEST(AIBrain, TheStandInsCompleteAtOnce)
+TEST(AIBrain, WithoutTargetTimeoutOrBoneTheSmallFlightTasksCompleteAtOnce)
 {
     cAIBrain brain;
-    for (const char* name : { "Task_Hide", "Task_Idle", "Task_FlyTo", "Task_FlyLookAt", "Task_FlyModelCamera",
-                              "Task_FlyOnPath" }) {
+    for (const char* name : { "Task_Hide", "Task_Idle", "Task_FlyTo", "Task_FlyLookAt", "Task_FlyModelCamera" }) {
         brain.AddTask(CreateInstanceByName<cAITask>(name));
         ASSERT_NE(brain.StartTask(name), nullptr) << name;
         brain.UpdateTasks(0.1f);
         EXPECT_EQ(brain.m_ActiveTasks.GetCount(), 0) << name;
     }
+}
+
+TEST(AIBrain, TheFlyerHoldsItsFourFlightTasksAndNoIdle)
+{
     cAIBrain* flyer = CreateBrain("Brain_Flyer");
     ASSERT_NE(flyer, nullptr);
     flyer->Init(nullptr);
-    EXPECT_EQ(flyer->m_Tasks.GetCount(), 0);
+    ASSERT_EQ(flyer->m_Tasks.GetCount(), 4);
+    const char* order[] = { "Task_FlyTo", "Task_FlyOnPath", "Task_FlyModelCamera", "Task_FlyLookAt" };
+    for (int i = 0; i < 4; i++)
+        EXPECT_STREQ((*flyer->m_Tasks.GetAt(i))->GetClassType(), order[i]);
+    EXPECT_EQ(flyer->FindTask("AITask"), *flyer->m_Tasks.GetAt(0)) << "the first of the list: fly to";
+    EXPECT_EQ(flyer->StartTask("Task_Idle"), nullptr);
+    EXPECT_EQ(flyer->StartTask("Task_FlyOnPath"), *flyer->m_Tasks.GetAt(1));
     flyer->Destroy();
 }
 

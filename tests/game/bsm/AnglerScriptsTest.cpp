@@ -229,8 +229,7 @@ TEST_F(AnglerScripts, ALandedFishIsHeldAtTheHandThenKeptOnce)
     heard.Clear();
 
     angler->Catch(&fish);
-    EXPECT_EQ(Heard("OnCatch"), 1);
-    EXPECT_EQ(Heard("lbass"), 1) << "the species reaches the world";
+    EXPECT_EQ(Heard("OnCatch lbass"), 1) << "the species reaches the world";
     EXPECT_EQ(rig.State(1), "Catch");
     cModelPart* torso = rig.model->GetPart(1);
     EXPECT_STREQ(torso->GetAnim(torso->m_nCurAnim)->GetName(), "capture2");

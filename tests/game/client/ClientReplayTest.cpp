@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,29 @@ TEST_F(ClientReplay, AKeyIsHeldWhereTheBindingsAndTheEngineReadIt)
     EXPECT_EQ(input.m_aKeyState[kSysRq], 1);
     EXPECT_EQ(TickButtons() & 0x1, 0u);
     EXPECT_EQ(input.m_aKeyState[kSysRq], 0);
+}
+
+// At the fishing place the hand follows the mouse: a held direction moves it each
+// tick, and the hand word and the stick bit follow it as they would a real mouse.
+TEST_F(ClientReplay, AHeldMouseDirectionMovesTheHandAtTheFishingPlace)
+{
+    g_GameState.m_dwFlags |= GAME_STATE_FISHING;
+    Write("swing.txt", "0 Mouse y- down\n2 Mouse y- up\n2 Mouse y+ down\n3 Mouse y+ up\n");
+    ASSERT_TRUE(StartReplay("swing.txt"));
+    std::vector<float> hand;
+    std::vector<uint32_t> stick;
+    for (int tick = 0; tick < 4; ++tick) {
+        tUserCmd cmd = {};
+        ClGetClientInput(&cmd, 0.01f);
+        float word = 0.0f;
+        memcpy(&word, &cmd.m_anWords[7], sizeof word);
+        hand.push_back(word);
+        stick.push_back(uint32_t(cmd.m_anWords[3]) & 0x3);
+    }
+    const std::vector<float> expected{ 0.3f, 0.3f, -0.3f, 0.0f };
+    for (size_t tick = 0; tick < expected.size(); ++tick)
+        EXPECT_NEAR(hand[tick], expected[tick], 1e-6f) << "tick " << tick;
+    EXPECT_EQ(stick, (std::vector<uint32_t>{ 0x1, 0x1, 0x2, 0x0 }));
 }
 
 TEST_F(ClientReplay, ABadFileIsRefusedWholeWithTheNumberOfItsLine)

@@ -23,6 +23,13 @@ void* cAIBrain_Flyer::CreateModel()
     return new cAIBrain_Flyer;
 }
 
+void cAIBrain_Flyer::Init(cObjEntity* owner)
+{
+    cAIBrain::Init(owner);
+    for (const char* name : { "Task_FlyTo", "Task_FlyOnPath", "Task_FlyModelCamera", "Task_FlyLookAt" })
+        AddTask(CreateInstanceByName<cAITask>(name));
+}
+
 void cAIBrain_Human::Init(cObjEntity* owner)
 {
     cAIBrain::Init(owner);

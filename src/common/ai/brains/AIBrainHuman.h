@@ -24,7 +24,8 @@ public:
     float m_fIdleLimit = 20.0f;
 };
 
-// Stand-in until the flyer lands: a flyer brain without tasks.
+// The brain of flying creatures: its four flight tasks, all inactive, for a
+// script to start by name; the idle task is not among them.
 class cAIBrain_Flyer : public cAIBrain
 {
 public:
@@ -32,4 +33,6 @@ public:
     static void* CreateModel();
 
     const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
+    // Fly to, fly on path, model camera, look at, in this order.
+    void Init(cObjEntity* owner) override;
 };

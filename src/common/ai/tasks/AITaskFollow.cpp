@@ -6,6 +6,7 @@
 
 #include "common/CommonDll.h"
 #include "common/ai/AIBrain.h"
+#include "common/objects/ObjHintNode.h"
 #include "common/objects/ObjHuman.h"
 #include "common/objects/PathBlocker.h"
 #include "engine/anim/BodyCommand.h"
@@ -421,4 +422,79 @@ void cAITask_GoToFacing::Update(float dt)
 void* cAITask_Hide::CreateModel()
 {
     return new cAITask_Hide;
+}
+
+cAITask_Hide::cAITask_Hide()
+{
+    m_fWalkRangeSq = 1.0f;
+    m_fRunRangeSq = 2.25f;
+}
+
+cAITask_Hide::~cAITask_Hide()
+{
+    AISetEntity(&m_pThreat, nullptr);
+}
+
+cObjEntity* cAITask_Hide::ChooseNode(float boundSq)
+{
+    cObjEntity* owner = Owner();
+    cObjEntity* node = (m_nType & 1) ? cObjHintNode::FindClosestAndHide(int(cObjHintNode::HINT_COVER), boundSq, owner, m_pThreat)
+                                     : cObjHintNode::FindClosest(int(cObjHintNode::HINT_FOOD), boundSq, owner);
+    AISetEntity(&m_pTarget, node);
+    return node;
+}
+
+void cAITask_Hide::SetParam(const char* name, const char* value)
+{
+    guard(cAITask_Hide::SetParam);
+    if (std::strcmp(name, "hidefrom") == 0) {
+        cObjEntity* owner = Owner();
+        cObjEntity* found = owner && owner->IsEntityKindOf("obj_base_entity")
+                                ? static_cast<cObjBaseEntity*>(owner)->FindEntity(value, "obj_scripted_entity")
+                                : nullptr;
+        AISetEntity(&m_pThreat, found);
+        if (!found) {
+            DumpIdentityOf(owner);
+            error_exit(CH_AI, "Invalid hidefrom for Task_Hide : %s\n", value ? value : "");
+        }
+    } else if (std::strcmp(name, "type") == 0) {
+        m_nType = int32_t(std::strtol(value ? value : "", nullptr, 10));
+    } else {
+        cAITask_Follow::SetParam(name, value);
+    }
+    unguard;
+}
+
+void cAITask_Hide::Begin()
+{
+    guard(cAITask_Hide::Begin);
+    if (!ChooseNode(BEGIN_BOUND_SQ)) {
+        cAITask::Begin();
+        Stop(1);
+        return;
+    }
+    cAITask_Follow::Begin();
+    unguard;
+}
+
+void cAITask_Hide::Update(float dt)
+{
+    cObjEntity* owner = Owner();
+    if (!UsePathFinding() || !m_pThreat || !owner) {
+        cAITask_Follow::Update(dt);
+        return;
+    }
+    const int count = m_pSolution->GetNodeCount();
+    if (count >= 2 && count > m_nNode) {
+        // A path reaches the node: the choice is final.
+        AISetEntity(&m_pThreat, nullptr);
+        cAITask_Follow::Update(dt);
+        return;
+    }
+    // The threat's distance, not its square, bounds the squared distance of a new choice.
+    const float bound = std::sqrt(AILengthSq(AISub(m_pThreat->m_vPos, owner->m_vPos))) + 0.1f;
+    if (ChooseNode(bound))
+        FindSolution();
+    else
+        Stop(1);
 }

@@ -90,16 +90,30 @@ public:
     cObjEntity* m_pFacing = nullptr;   // counted; not saved
 };
 
-// Stand-in until the hiding brain lands: a hide task that completes at once.
+// Hiding at a hint node: the nearest "take cover" node the threat cannot see (type
+// bit 0 set) or the nearest "food" node, chosen at Begin and walked to as a go-to
+// target; chosen again, nearer the threat's distance, when no path reaches it. Threat
+// and type are not saved.
 class cAITask_Hide : public cAITask_GoTo
 {
 public:
     static cModelReplicator s_Replicator;
     static void* CreateModel();
 
+    static constexpr float BEGIN_BOUND_SQ = 20.0f;
+
+    cAITask_Hide();
+    ~cAITask_Hide() override;
     const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
-    // Neither plans nor asks for a target.
-    void Begin() override { cAITask::Begin(); }
-    void End() override { cAITask::End(); }
-    bool IsCompleted() override { return true; }
+    // No node beyond the bound: Stop(1).
+    void Begin() override;
+    void SetParam(const char* name, const char* value) override;
+    void Update(float dt) override;
+
+    cObjEntity* m_pThreat = nullptr;   // counted; not saved
+    int32_t m_nType = 0;               // not saved
+
+private:
+    // The node of the type beyond the squared-distance bound; it becomes the target.
+    cObjEntity* ChooseNode(float boundSq);
 };

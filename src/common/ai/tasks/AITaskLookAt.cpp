@@ -59,25 +59,32 @@ cAITask_LookAt::~cAITask_LookAt()
     AISetEntity(&m_pTarget, nullptr);
 }
 
-void cAITask_LookAt::SetParam(const char* name, const char* value)
+bool AILookAtParam(cObjEntity* owner, cObjEntity** target, float* speed, const char* name, const char* value)
 {
-    guard(cAITask_LookAt::SetParam);
+    guard(AILookAtParam);
     if (std::strcmp(name, "target") == 0) {
-        cObjEntity* owner = Owner();
         cObjEntity* found = owner && owner->IsEntityKindOf("obj_base_entity")
                                 ? static_cast<cObjBaseEntity*>(owner)->FindEntity(value, "obj_scripted_entity")
                                 : nullptr;
-        AISetEntity(&m_pTarget, found);
+        AISetEntity(target, found);
         if (!found) {
             const char* ownerName = owner ? owner->GetTargetName() : nullptr;
             error_exit(CH_AI, "Invalid target in LookAt task of entity: %s\n", ownerName ? ownerName : "");
         }
-    } else if (std::strcmp(name, "speed") == 0) {
-        m_fSpeed = float(std::atof(value));
-    } else {
-        cAITask::SetParam(name, value);
+        return true;
     }
+    if (std::strcmp(name, "speed") == 0) {
+        *speed = float(std::atof(value));
+        return true;
+    }
+    return false;
     unguard;
+}
+
+void cAITask_LookAt::SetParam(const char* name, const char* value)
+{
+    if (!AILookAtParam(Owner(), &m_pTarget, &m_fSpeed, name, value))
+        cAITask::SetParam(name, value);
 }
 
 bool cAITask_LookAt::AreLegsLocked()

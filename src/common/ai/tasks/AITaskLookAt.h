@@ -7,6 +7,10 @@
 
 class cObjEntity;
 
+// "target" (a scripted entity the owner finds by name; none raises the look-at
+// error) and "speed" of the look-at tasks; false for any other name.
+bool AILookAtParam(cObjEntity* owner, cObjEntity** target, float* speed, const char* name, const char* value);
+
 class cAITask_LookAt : public cAITask
 {
 public:

@@ -11,14 +11,6 @@
 #include "engine/physics/object/PhysicsObject.h"
 
 cModelReplicator cAITask_Strafe::s_Replicator("Task_Strafe", &cAITask_Strafe::CreateModel, &cAITask::s_Replicator);
-cModelReplicator cAITask_Idle::s_Replicator("Task_Idle", &cAITask_Idle::CreateModel, &cAITask::s_Replicator);
-cModelReplicator cAITask_FlyTo::s_Replicator("Task_FlyTo", &cAITask_FlyTo::CreateModel, &cAITask::s_Replicator);
-cModelReplicator cAITask_FlyLookAt::s_Replicator("Task_FlyLookAt", &cAITask_FlyLookAt::CreateModel,
-                                                 &cAITask::s_Replicator);
-cModelReplicator cAITask_FlyModelCamera::s_Replicator("Task_FlyModelCamera", &cAITask_FlyModelCamera::CreateModel,
-                                                      &cAITask::s_Replicator);
-cModelReplicator cAITask_FlyOnPath::s_Replicator("Task_FlyOnPath", &cAITask_FlyOnPath::CreateModel,
-                                                 &cAITask::s_Replicator);
 
 void* cAITask_Strafe::CreateModel()
 {

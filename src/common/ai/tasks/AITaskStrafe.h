@@ -37,19 +37,3 @@ public:
     uint16_t m_wStalls = 0;
 };
 
-// Stand-ins until the flyer and the idle brain land: tasks that complete at once.
-#define AI_STANDIN_TASK(CLASS)                                                            \
-    class CLASS : public cAITask                                                          \
-    {                                                                                     \
-    public:                                                                               \
-        static cModelReplicator s_Replicator;                                             \
-        static void* CreateModel() { return new CLASS; }                                  \
-        const cModelReplicator* GetReplicator() const override { return &s_Replicator; } \
-        bool IsCompleted() override { return true; }                                      \
-    };
-AI_STANDIN_TASK(cAITask_Idle)
-AI_STANDIN_TASK(cAITask_FlyTo)
-AI_STANDIN_TASK(cAITask_FlyLookAt)
-AI_STANDIN_TASK(cAITask_FlyModelCamera)
-AI_STANDIN_TASK(cAITask_FlyOnPath)
-#undef AI_STANDIN_TASK

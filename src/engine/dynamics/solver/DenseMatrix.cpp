@@ -152,40 +152,7 @@ void LDLTAddTL(float* L, float* d, const float* a, int32_t n, int32_t nskip)
     guard(LDLTAddTL);
     if (n <= 1)
         return;
-    // a e0^T + e0 a^T (a[0] halved) = W1 W1^T - W2 W2^T; both rank-one changes of the
-    // factors run together, column by column.
-    const float k = 0.70710677f;
-    float* W1 = STACK_FLOATS(n);
-    float* W2 = STACK_FLOATS(n);
-    W1[0] = (0.5f * a[0] + 1.0f) * k;
-    W2[0] = (0.5f * a[0] - 1.0f) * k;
-    for (int32_t j = 1; j < n; j++)
-        W1[j] = W2[j] = a[j] * k;
-
-    float alpha1 = 1.0f, alpha2 = -1.0f;
-    for (int32_t j = 0; j < n; j++) {
-        const float p1 = W1[j], p2 = W2[j];
-        const float D = 1.0f / d[j];
-        const float D1 = D + alpha1 * p1 * p1;
-        const float beta1 = alpha1 * p1 / D1;
-        alpha1 = alpha1 * D / D1;
-        const float D2 = D1 + alpha2 * p2 * p2;
-        const float beta2 = alpha2 * p2 / D2;
-        alpha2 = alpha2 * D1 / D2;
-        // Column 0 and d[0] are the caller's to drop.
-        const bool write = j > 0;
-        if (write)
-            d[j] = 1.0f / D2;
-        for (int32_t r = j + 1; r < n; r++) {
-            float Lrj = L[r * nskip + j];
-            W1[r] -= p1 * Lrj;
-            Lrj += beta1 * W1[r];
-            W2[r] -= p2 * Lrj;
-            Lrj += beta2 * W2[r];
-            if (write)
-                L[r * nskip + j] = Lrj;
-        }
-    }
+    LDLTAddTLWith(L, d, a, n, nskip, STACK_FLOATS(n), STACK_FLOATS(n));
     unguard;
 }
 

@@ -37,6 +37,45 @@ void SolveL1_1(const float* L, float* b, int32_t n, int32_t nskip);
 // a added to its first row and column (the corner takes a[0] once). Column 0 and d[0]
 // are not written: every caller drops row 0 next.
 void LDLTAddTL(float* L, float* d, const float* a, int32_t n, int32_t nskip);
+// The same with the two work vectors of n floats given: inline for the fast step,
+// which calls it for a joint's few rows.
+inline void LDLTAddTLWith(float* L, float* d, const float* a, int32_t n, int32_t nskip, float* W1, float* W2)
+{
+    if (n <= 1)
+        return;
+    // a e0^T + e0 a^T (a[0] halved) = W1 W1^T - W2 W2^T; both rank-one changes of the
+    // factors run together, column by column.
+    const float k = 0.70710677f;
+    W1[0] = (0.5f * a[0] + 1.0f) * k;
+    W2[0] = (0.5f * a[0] - 1.0f) * k;
+    for (int32_t j = 1; j < n; j++)
+        W1[j] = W2[j] = a[j] * k;
+
+    float alpha1 = 1.0f, alpha2 = -1.0f;
+    for (int32_t j = 0; j < n; j++) {
+        const float p1 = W1[j], p2 = W2[j];
+        const float D = 1.0f / d[j];
+        const float D1 = D + alpha1 * p1 * p1;
+        const float beta1 = alpha1 * p1 / D1;
+        alpha1 = alpha1 * D / D1;
+        const float D2 = D1 + alpha2 * p2 * p2;
+        const float beta2 = alpha2 * p2 / D2;
+        alpha2 = alpha2 * D1 / D2;
+        // Column 0 and d[0] are the caller's to drop.
+        const bool write = j > 0;
+        if (write)
+            d[j] = 1.0f / D2;
+        for (int32_t r = j + 1; r < n; r++) {
+            float Lrj = L[r * nskip + j];
+            W1[r] -= p1 * Lrj;
+            Lrj += beta1 * W1[r];
+            W2[r] -= p2 * Lrj;
+            Lrj += beta2 * W2[r];
+            if (write)
+                L[r * nskip + j] = Lrj;
+        }
+    }
+}
 // Removes row and column r from the factors of the size x size matrix whose element
 // (i, j) is A(p[i], p[j]), A read through row pointers in its lower triangle.
 void LDLTRemove(float** A, const int32_t* p, float* L, float* d, int32_t size, int32_t r, int32_t nskip);

@@ -259,14 +259,27 @@ void cCollMan::TestAll(cPhysJointContact** pool, int32_t* count, int32_t capacit
     try {
         for (cCollGeom* geom = m_pGeoms; geom; geom = geom->m_pNext)
             geom->m_dwFlags &= ~uint32_t(COLL_GEOM_BOUND_VALID);
-        for (cCollGeom* a = m_pGeoms; a; a = a->m_pNext) {
-            for (cCollGeom* b = a->m_pNext; b && *count < capacity; b = b->m_pNext) {
+        // Every bound once, then the pairs in list order with the bounds asked
+        // first: most pairs are far apart, and the filters are pure.
+        m_Listed.clear();
+        m_Bounds.clear();
+        for (cCollGeom* geom = m_pGeoms; geom; geom = geom->m_pNext) {
+            m_Listed.push_back(geom);
+            m_Bounds.push_back(geom->GetBound());
+        }
+        const size_t n = m_Listed.size();
+        for (size_t i = 0; i < n; i++) {
+            cCollGeom* a = m_Listed[i];
+            const tAABB& boundA = m_Bounds[i];
+            for (size_t j = i + 1; j < n && *count < capacity; j++) {
+                if (!BoundsOverlap(boundA, m_Bounds[j]))
+                    continue;
+                cCollGeom* b = m_Listed[j];
                 if (!BitsMeet(a, b) || AreBodiesJoined(a->m_pBody, b->m_pBody))
                     continue;
                 if (Disabled(a->m_pBody) && Disabled(b->m_pBody))
                     continue;
-                if (BoundsOverlap(a->GetBound(), b->GetBound()))
-                    TestPair(a, b, pool, count, capacity);
+                TestPair(a, b, pool, count, capacity);
             }
             if (!Disabled(a->m_pBody))
                 TestStatic(a, pool, count, capacity);

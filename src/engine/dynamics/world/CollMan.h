@@ -9,6 +9,7 @@
 // - a save block: the count, then each geometry's kind and its own block.
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/math/CollDatas.h"
 #include "engine/dynamics/collide/geoms/CollGeom.h"
@@ -67,6 +68,9 @@ private:
     void TestStatic(cCollGeom* a, cPhysJointContact** pool, int32_t* count, int32_t capacity);
 
     tPhysContactGeom m_aLevelScratch[LEVEL_CONTACTS];
+    // The list and its bounds in arrays for the pair loop, kept between steps.
+    std::vector<cCollGeom*> m_Listed;
+    std::vector<tAABB> m_Bounds;
 };
 
 // A geometry made of the member geometries of its own generator, as a rag doll's

@@ -194,6 +194,47 @@ inline void SolveSmall(const float* L, const float* d, const float* b, float* x,
     }
 }
 
+// LDLTRemove for the few rows of one joint, operation for operation as it is,
+// without its stack scratch, guards and copying calls: a joint's rows leave their
+// bounds often enough for those to show. A is read by position from its lower
+// triangle, as LDLTRemove reads it through the identity order.
+inline void RemoveSmall(const float* A, float* L, float* d, int32_t size, int32_t r, int32_t s)
+{
+    if (r < 0 || r >= size - 1)
+        return;
+    const auto element = [&](int32_t i, int32_t j) { return i > j ? A[i * s + j] : A[j * s + i]; };
+    float a[MAX_ROWS], W1[MAX_ROWS], W2[MAX_ROWS];
+    if (r == 0) {
+        for (int32_t i = 0; i < size; i++)
+            a[i] = -element(i, 0);
+        a[0] += 1.0f;
+        LDLTAddTLWith(L, d, a, size, s, W1, W2);
+    } else {
+        float t[MAX_ROWS];
+        const float* Lr = L + r * s;
+        for (int32_t j = 0; j < r; j++)
+            t[j] = Lr[j] / d[j];
+        for (int32_t i = 0; i < size - r; i++)
+            a[i] = RowDot(L + (r + i) * s, t, r) - element(r + i, r);
+        a[0] += 1.0f;
+        LDLTAddTLWith(L + r * s + r, d + r, a, size - r, s, W1, W2);
+    }
+    // Row and column r out of L, d's entry out of d.
+    for (int32_t i = 0; i < r; i++)
+        for (int32_t c = r; c < size - 1; c++)
+            L[i * s + c] = L[i * s + c + 1];
+    for (int32_t i = r; i < size - 1; i++) {
+        float* row = L + i * s;
+        const float* below = row + s;
+        for (int32_t c = 0; c < r; c++)
+            row[c] = below[c];
+        for (int32_t c = r; c < size - 1; c++)
+            row[c] = below[c + 1];
+    }
+    for (int32_t c = r; c < size - 1; c++)
+        d[c] = d[c + 1];
+}
+
 // The same for a row count fixed at compile time. GCC's vectorisers would read
 // pairs of the factors' floats just written one by one, which stalls the read;
 // these two are compiled without them.
@@ -294,9 +335,9 @@ void SolveJointRows(cPhysObject* body[2], const float* invI[2], const tPhysJoint
     const float* hi = ext->m_pHigh;
     const float* lo = ext->m_pLow;
     const int32_t* findex = ext->m_pFrictionIdx;
-    int32_t index[MAX_ROWS], identity[MAX_ROWS];
+    int32_t index[MAX_ROWS];
     for (int32_t k = 0; k < MAX_ROWS; k++)
-        index[k] = identity[k] = k;
+        index[k] = k;
     // Clamps the first n forces to their rows' bounds; how many it clamped.
     const auto clamp = [&](float* lambda, int32_t n, bool* clamped) {
         int32_t nClamped = 0;
@@ -371,9 +412,6 @@ void SolveJointRows(cPhysObject* body[2], const float* invI[2], const tPhysJoint
         const int32_t nClamped = clamp(lambda, n, clamped);
         if (nClamped == 0 || nClamped == n)
             break;
-        float* Arows[MAX_ROWS];
-        for (int32_t k = 0; k < r; k++)
-            Arows[k] = A + k * s;
         for (int32_t i = 0; i < n; i++) {
             if (!clamped[i])
                 continue;
@@ -390,7 +428,7 @@ void SolveJointRows(cPhysObject* body[2], const float* invI[2], const tPhysJoint
             }
             // Drops row i from the factors and d (A read by position, as assembled),
             // then moves the right-hand side.
-            LDLTRemove(Arows, identity, L, d, n, i, s);
+            RemoveSmall(A, L, d, n, i, s);
             n--;
             const float kept = lambda[i];
             std::memmove(rhs + i, rhs + i + 1, size_t(n - i) * sizeof(float));
@@ -547,28 +585,40 @@ void cPhysWorld::ProcessGroupFast(cPhysObject** bodies, int32_t nb, cPhysJoint**
         bodies[i]->m_nTag = i;
     }
 
-    for (int32_t it = 0; it < iterations; it++) {
-        for (int32_t i = 0; i < nb; i++)
-            PrepareBody(bodies[i], w.m_BodyState[size_t(i)], m_vGravity);
-        for (int32_t i = 0; i < active; i++) {
-            cPhysJoint* joint = w.m_Group[size_t(i)];
-            cPhysObject* pair[2] = { joint->m_aNodes[0].m_pBody, joint->m_aNodes[1].m_pBody };
-            const float* invI[2] = { nullptr, nullptr };
-            for (int b = 0; b < 2; b++) {
-                // A disabled body, or one outside the group, counts as absent.
-                if (pair[b] && ((pair[b]->m_dwFlags & PHYS_BODY_DISABLED) || pair[b]->m_nTag < 0 ||
-                                pair[b]->m_nTag >= nb || bodies[pair[b]->m_nTag] != pair[b]))
-                    pair[b] = nullptr;
-                if (pair[b])
-                    invI[b] = &w.m_BodyState[size_t(pair[b]->m_nTag)].m_mInvI[0][0];
-            }
-            if (!pair[0] && !pair[1])
-                continue;
-            joint->GetExtInfo(&w.m_Ext[size_t(i)]);
-            InternalStep(pair, invI, &w.m_Info[size_t(i)], &w.m_Ext[size_t(i)], h);
+    // Which bodies each joint acts on holds for the whole step: found once.
+    int32_t nFast = 0;
+    for (int32_t i = 0; i < active; i++) {
+        cPhysJoint* joint = w.m_Group[size_t(i)];
+        tFastJoint& f = w.m_Fast[size_t(nFast)];
+        f = { joint, i, { joint->m_aNodes[0].m_pBody, joint->m_aNodes[1].m_pBody }, { nullptr, nullptr } };
+        for (int b = 0; b < 2; b++) {
+            cPhysObject* body = f.m_apBody[b];
+            // A disabled body, or one outside the group, counts as absent.
+            if (body && ((body->m_dwFlags & PHYS_BODY_DISABLED) || body->m_nTag < 0 || body->m_nTag >= nb ||
+                         bodies[body->m_nTag] != body))
+                f.m_apBody[b] = body = nullptr;
+            if (body)
+                f.m_apInvI[b] = &w.m_BodyState[size_t(body->m_nTag)].m_mInvI[0][0];
         }
-        for (int32_t i = 0; i < nb; i++)
+        nFast += f.m_apBody[0] || f.m_apBody[1];
+    }
+
+    for (int32_t i = 0; i < nb; i++)
+        PrepareBody(bodies[i], w.m_BodyState[size_t(i)], m_vGravity);
+    for (int32_t it = 0; it < iterations; it++) {
+        for (int32_t k = 0; k < nFast; k++) {
+            tFastJoint& f = w.m_Fast[size_t(k)];
+            tPhysJointExtInfo* ext = &w.m_Ext[size_t(f.m_nIndex)];
+            f.m_pJoint->GetExtInfo(ext);
+            InternalStep(f.m_apBody, f.m_apInvI, &w.m_Info[size_t(f.m_nIndex)], ext, h);
+        }
+        // A body's next start right after its move: it reads only its own state.
+        const bool next = it + 1 < iterations;
+        for (int32_t i = 0; i < nb; i++) {
             IntegrateBody(bodies[i], w.m_BodyState[size_t(i)], h);
+            if (next)
+                PrepareBody(bodies[i], w.m_BodyState[size_t(i)], m_vGravity);
+        }
     }
     for (int32_t i = 0; i < nb; i++) {
         std::memset(bodies[i]->m_vForce, 0, sizeof(bodies[i]->m_vForce));

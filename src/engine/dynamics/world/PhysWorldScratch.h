@@ -28,6 +28,16 @@ struct tIslandBody
     float m_afTerm[8];
 };
 
+// A joint of the fast step with its present bodies and their inverse inertia, as
+// the step's start finds them.
+struct tFastJoint
+{
+    cPhysJoint* m_pJoint;
+    int32_t m_nIndex;
+    cPhysObject* m_apBody[2];
+    const float* m_apInvI[2];
+};
+
 struct cPhysWorld::tScratch
 {
     std::vector<cPhysObject*> m_Bodies;
@@ -40,6 +50,7 @@ struct cPhysWorld::tScratch
     std::vector<int32_t> m_FrictionIdx;
     std::vector<float> m_J;
     std::vector<tPhysBodyScratch> m_BodyState;
+    std::vector<tFastJoint> m_Fast;
     // The island step's: a stack of bodies, the bodies, and the system of at most
     // MAX_LCP_ROWS rows.
     std::vector<cPhysObject*> m_Stack;
@@ -77,6 +88,7 @@ struct cPhysWorld::tScratch
             m_Info.resize(n);
             m_Offset.resize(n);
             m_Ext.resize(n);
+            m_Fast.resize(n);
             for (std::vector<float>* v : { &m_Target, &m_Cfm, &m_Lo, &m_Hi })
                 v->resize(rows);
             m_FrictionIdx.resize(rows);

@@ -12,6 +12,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <exception>
 
 int32_t cVMachine::s_iTraceScript = 1;
 
@@ -19,12 +20,26 @@ namespace {
 
 // Objects that native code removed while a run was going on are destroyed
 // once the outermost entry into the machine has returned.
+// A fatal error thrown out of a run unwinds past the pops: the states it pushed go
+// off the stack here, or the machine's shutdown would read them after their
+// objects are gone.
 class cEntryScope
 {
 public:
-    explicit cEntryScope(cVMachine& machine) : m_rMachine(machine) {}
+    explicit cEntryScope(cVMachine& machine)
+        : m_rMachine(machine), m_pCurrent(machine.GetCurrentState()),
+          m_iDepth(machine.GetStateStack() ? machine.GetStateStack()->GetTop() : -1),
+          m_nExceptions(std::uncaught_exceptions())
+    {
+    }
     ~cEntryScope()
     {
+        if (std::uncaught_exceptions() > m_nExceptions) {
+            if (cStateStack* stack = m_rMachine.GetStateStack())
+                while (stack->GetTop() > m_iDepth)
+                    stack->Pop();
+            m_rMachine.SetCurrentState(m_pCurrent);
+        }
         if (!m_rMachine.IsRunning())
             if (cClassManager* manager = m_rMachine.GetClassManager())
                 manager->ReleaseDeferred();
@@ -34,6 +49,9 @@ public:
 
 private:
     cVMachine& m_rMachine;
+    cState* m_pCurrent;
+    int32_t m_iDepth;
+    int m_nExceptions;
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "engine/script/vm/VMStack.h"
 
 #include <bit>
+#include <stdexcept>
 
 namespace {
 
@@ -121,4 +122,39 @@ TEST_F(VMachineExec, ManagedLinksAndBoundedFormatting)
     EXPECT_EQ(cVMachine::SPrintF(buffer, sizeof(buffer), "%s-%d", "abc", 7), 5);
     EXPECT_STREQ(buffer, "abc");
     EXPECT_EQ(cVMachine::SPrintF(buffer, 0, "%d", 1), 0);
+}
+
+namespace {
+
+void Boom()
+{
+    throw std::runtime_error("a fatal error inside a native call");
+}
+
+} // namespace
+
+// A fatal error thrown out of a native call inside another state's run leaves no
+// state of that run on the machine's stack: shutting the machine down would read it.
+TEST_F(VMachineExec, AnErrorThrownOutOfARunTakesItsStatesOffTheStack)
+{
+    const int32_t boom = BoundStatic(cExportKey::ExportFnc("Boom", 0, ScrType::tVoid, -1, -1), ScrNative<&Boom>());
+    const tPlaced placed = Place({ "SYS_SCALL 0; SYS_RET 0" });
+    tPrjModule module = test::Module(placed.m_Code);
+    module.m_Globals = { Global("Run", placed.m_At[0], 0, ScrType::tVoid) };
+    tPrjExport exports = test::RootExport();
+    exports.m_Records.push_back(test::ExportRec("Boom", PRJ_EXPORT_FUNCTION));
+    exports.m_iStaticFncs = 1;
+    ASSERT_EQ(Load(test::Project({ module }, exports)), 1) << m_Log.Get();
+    ASSERT_EQ(cImportMaps::s_pStaticFncMap->m_Entries, std::vector<int32_t>{ boom });
+
+    cState* own = m_pVm->GetCurrentState();
+    cState* state = cState::GetState(nullptr, 16, 16, 1, 1);
+    state->m_pCalls->Push(7);
+    state->m_pCalls->Push(0);
+    state->m_pCalls->Push(3);
+    state->m_pData->SetTop(5);
+    EXPECT_ANY_THROW(m_pVm->ExecuteDirect(placed.m_At[0], 2, state, 0));
+    EXPECT_EQ(StateDepth(), -1);
+    EXPECT_EQ(m_pVm->GetCurrentState(), own);
+    state->Destroy();
 }
