@@ -65,49 +65,11 @@ cMenuBaseItem* EditedItem()
     return page ? page->GetLastItem() : nullptr;
 }
 
-cMenuItemString* EditedString()
+// The edited item when it is of that class: a class's setters ignore other items.
+template <typename T>
+T* Edited()
 {
-    return dynamic_cast<cMenuItemString*>(EditedItem());
-}
-
-cMIScrollItems* EditedScroll()
-{
-    return dynamic_cast<cMIScrollItems*>(EditedItem());
-}
-
-cMenuButton* EditedButton()
-{
-    return dynamic_cast<cMenuButton*>(EditedItem());
-}
-
-cMenuItemStaticPanel* EditedPanel()
-{
-    return dynamic_cast<cMenuItemStaticPanel*>(EditedItem());
-}
-
-cMenuImage* EditedImage()
-{
-    return dynamic_cast<cMenuImage*>(EditedItem());
-}
-
-cMenuItemObject3D* EditedObject3D()
-{
-    return dynamic_cast<cMenuItemObject3D*>(EditedItem());
-}
-
-cMenuList* EditedList()
-{
-    return dynamic_cast<cMenuList*>(EditedItem());
-}
-
-cMenuFontTable* EditedFontTable()
-{
-    return dynamic_cast<cMenuFontTable*>(EditedItem());
-}
-
-cMenuKeyCfg* EditedKeyCfg()
-{
-    return dynamic_cast<cMenuKeyCfg*>(EditedItem());
+    return dynamic_cast<T*>(EditedItem());
 }
 
 int CreateMenu(lua_State* L)
@@ -158,15 +120,16 @@ int On(F&& action)
     }
 #define PAGE_FN(name, guardName, body) BINDING(name, guardName, EditedPage, cMenuPage, page, body)
 #define ITEM_FN(name, guardName, body) BINDING(name, guardName, EditedItem, cMenuBaseItem, item, body)
-#define STRING_FN(name, guardName, body) BINDING(name, guardName, EditedString, cMenuItemString, item, body)
-#define SCROLL_FN(name, guardName, body) BINDING(name, guardName, EditedScroll, cMIScrollItems, item, body)
-#define BUTTON_FN(name, guardName, body) BINDING(name, guardName, EditedButton, cMenuButton, item, body)
-#define PANEL_FN(name, guardName, body) BINDING(name, guardName, EditedPanel, cMenuItemStaticPanel, item, body)
-#define LIST_FN(name, guardName, body) BINDING(name, guardName, EditedList, cMenuList, item, body)
-#define IMAGE_FN(name, guardName, body) BINDING(name, guardName, EditedImage, cMenuImage, item, body)
-#define OBJECT3D_FN(name, guardName, body) BINDING(name, guardName, EditedObject3D, cMenuItemObject3D, item, body)
-#define FONT_TABLE_FN(name, guardName, body) BINDING(name, guardName, EditedFontTable, cMenuFontTable, item, body)
-#define KEY_FN(name, guardName, body) BINDING(name, guardName, EditedKeyCfg, cMenuKeyCfg, item, body)
+#define CLASS_FN(Class, name, guardName, body) BINDING(name, guardName, Edited<Class>, Class, item, body)
+#define STRING_FN(...) CLASS_FN(cMenuItemString, __VA_ARGS__)
+#define SCROLL_FN(...) CLASS_FN(cMIScrollItems, __VA_ARGS__)
+#define BUTTON_FN(...) CLASS_FN(cMenuButton, __VA_ARGS__)
+#define PANEL_FN(...) CLASS_FN(cMenuItemStaticPanel, __VA_ARGS__)
+#define LIST_FN(...) CLASS_FN(cMenuList, __VA_ARGS__)
+#define IMAGE_FN(...) CLASS_FN(cMenuImage, __VA_ARGS__)
+#define OBJECT3D_FN(...) CLASS_FN(cMenuItemObject3D, __VA_ARGS__)
+#define FONT_TABLE_FN(...) CLASS_FN(cMenuFontTable, __VA_ARGS__)
+#define KEY_FN(...) CLASS_FN(cMenuKeyCfg, __VA_ARGS__)
 
 PAGE_FN(AddForeMenu, Lua_AddForeMenu, page.AddForeMenu(Text(L, 1)))
 PAGE_FN(AddBackMenu, Lua_AddBackMenu, page.AddBackMenu(Text(L, 1)))
