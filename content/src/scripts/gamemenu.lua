@@ -59,6 +59,53 @@ function KeyItem(id, label, action, slot, top, up, down)
     SetKey(label, action, slot)
 end
 
+-- The results of a tournament: its board, or the ranking over every tournament,
+-- under a scroll column; Back leaves.
+function RankingPage(name, title, link)
+    CreateMenu(name)
+    SetFlag(MENU_PAGE_FULLSCREEN)
+    Title(title)
+    CreateItem(MENU_TOURNAMENT_PLACES_LIST)
+    SetItemID("PL")
+    SetItemPosition(80, 150, 560, 400)
+    SetShader("MenuAtlas")
+    CanReceiveFocus(TRUE)
+    SetJumpTable("UNUSED", "UNUSED", "BK", "BK")
+    SetSizeMax(10)
+    SetSelectionType(CENTRAL_SEL)
+    SetSpecialColors(4294967295, 4285822255)
+    SetColorString(4291611852)
+    SetScale(0.7)
+    SetStringAlign(TEXT_ALIGN_CENTER_Y_CENTER_X)
+    Link(link)
+    TextItem("BK", "Back", 420, "PL", "PL", "backmenu")
+end
+
+-- What the outing unlocked, each with its picture or its turning model, and the
+-- current rod turning beside the list.
+function AwardsPage()
+    CreateMenu("Awards")
+    SetFlag(MENU_PAGE_FULLSCREEN)
+    Title("Awards")
+    CreateItem(MENU_AWARD_LIST)
+    SetItemID("AW")
+    SetItemPosition(60, 150, 460, 390)
+    SetShader("MenuAtlas")
+    CanReceiveFocus(TRUE)
+    SetJumpTable("UNUSED", "UNUSED", "BK", "BK")
+    SetSizeMax(4)
+    SetSelectionType(CENTRAL_SEL)
+    SetSpecialColors(4294967295, 4285822255)
+    SetColorString(4291611852)
+    SetScale(0.7)
+    SetSplit(SPLIT)
+    Link(LINK_AWARD_LIST)
+    CreateItem(MENU_ITEM_OBJECT_3D)
+    SetItemPosition(470, 150, 620, 390)
+    Link(LINK_ROD)
+    TextItem("BK", "Back", 420, "AW", "AW", "backmenu")
+end
+
 function LoadMenus()
     RegisterFont(FONT_MOD, "Fonts/fontmod.fnt")
     RegisterSound(MENU_SOUND_PUSH, "menu_push")
@@ -80,6 +127,8 @@ function LoadMenus()
     SlotStep("LoadMenu2", "Load", "Load", "scr LoadSlot")
     SlotStep("DeleteMenu", "Delete the slot?", "Delete", "scr DeleteSlot")
     CreateMenu("SaveError")
+    RankingPage("Results", "Results", LINK_TOURNAMENT_PLACES_LIST)
+    AwardsPage()
 
     -- The fishing keys, changed between casts.
     CreateMenu("Controls")
