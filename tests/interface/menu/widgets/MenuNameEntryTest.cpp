@@ -110,6 +110,14 @@ TEST_F(NameEntry, ReturnWhileCapturingEndsTheCaptureAndAnUnknownActionBindsNothi
     item.OnReturn();
     item.GainFocus();
     EXPECT_FALSE(item.IsCapturing()) << "a focus change ends the capture";
+
+    // A slot past the record's six reads as unbound and is never written.
+    cMenuKeyCfg far;
+    far.SetKey("Forward", "forward", 9);
+    EXPECT_EQ(far.GetCurrentKey(), -1);
+    far.OnOpen();
+    far.OnCancel();
+    EXPECT_EQ(GetKey("forward")->m_anKeys[0], 0x11);
 }
 
 TEST_F(NameEntry, TheEditBoxTypesOneAcceptedCharacterAFrame)
