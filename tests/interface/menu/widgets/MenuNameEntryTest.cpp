@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "engine/input/Input.h"
+#include "engine/render/front/Render.h"
 #include "game/client/ClientInput.h"
 #include "game/core/StrFuncs.h"
 #include "game/data/GameState.h"
 #include "interface/menu/MenuPage.h"
 #include "support/FakeInput.h"
+#include "support/RecordingRender.h"
 #include "support/RecordingMenus.h"
 
 namespace {
@@ -91,6 +93,28 @@ TEST_F(NameEntry, AKeyTakenFromAnotherActionLeavesItUnboundAndCancelRestoresOnly
     item.OnCancel();
     EXPECT_EQ(forward->m_anKeys[0], 0x11);
     EXPECT_EQ(backward->m_anKeys[0], -1) << "the restore runs no conflict rule";
+}
+
+TEST_F(NameEntry, TheKeyBoxFillsTheRightTwoFifthsInTheCaptureColour)
+{
+    test::cRecordingRender render(640, 480);
+    test::cRenderScope scope(&render);
+    cRender::SetTriangleShader(2);   // bars are drawn with the triangle shader
+    cMenuKeyCfg item;
+    item.SetPosition(160, 150, 480, 178);
+    item.SetKey("Forward", "forward", 0);
+    for (bool capturing : { false, true }) {
+        if (capturing)
+            item.OnReturn();
+        render.m_Batches.clear();
+        item.Draw();
+        const std::vector<test::tDrawn2D> quads = render.Quads2D();
+        ASSERT_FALSE(quads.empty());
+        EXPECT_NEAR(quads[0].m_aRect[0], 352.0f, 0.5f);
+        EXPECT_NEAR(quads[0].m_aRect[2], 480.0f, 0.5f);
+        EXPECT_EQ(quads[0].m_dwColour, capturing ? cMenuKeyCfg::kIdleColor : cMenuKeyCfg::kBoxColor) << capturing;
+    }
+    cRender::SetTriangleShader(-1);
 }
 
 TEST_F(NameEntry, ReturnWhileCapturingEndsTheCaptureAndAnUnknownActionBindsNothing)
@@ -297,7 +321,11 @@ TEST_F(FontTable, WithoutLinesOrCharactersTheTableIgnoresMovesAndLongStringsStop
     EXPECT_EQ(table.NumberOfCharsOnLine(), 0);
     EXPECT_EQ(table.GetSelected(), -1);
     EXPECT_STREQ(table.GetName(), "");
+    test::cRecordingRender render(640, 480);
+    test::cRenderScope scope(&render);
     table.Draw();
+    render.Flush();
+    EXPECT_TRUE(render.m_Batches.empty() && render.m_Calls.empty()) << "no lines, nothing drawn";
 
     table.SetString(std::string(200, 'x').c_str());
     table.SetLinesNumber(1);
