@@ -160,6 +160,50 @@ options)
     [ "$(near options.tga 260 360 386 420 ffffff 60)" -gt 20 ] || fail "no resolution text in the selector's frame"
     [ "$(near options.tga 0 230 640 290 ffffff 60)" = 0 ] || fail "text between the volume and the Back item"
     ;;
+namepage)
+    # The main page's last item opens the new-career page with the name box focused:
+    # a typed name shows with its caret, Return takes it and Save writes the career.
+    start_game -nointro
+    press Up
+    press Return 1.0
+    shoot opened
+    # The box opens with the current player's name: cleared first.
+    for _ in 1 2 3 4 5 6 7 8 9 10 11; do press BackSpace 0.2; done
+    shoot cleared
+    press b
+    press o
+    press b
+    shoot typed
+    press Return
+    press Down
+    press Return 1.5
+    # Back to the main page, whose focus is still on the last item, then the options'
+    # Controls page: its first key item takes the next key pressed.
+    press Up
+    press Up
+    press Return 1.0
+    for _ in 1 2 3 4; do press Down; done
+    press Return 1.0
+    press Up
+    press Up
+    press Return 1.0
+    shoot controls
+    press Return
+    press j
+    shoot rebound
+    stop_game
+    # Cleared, the box shows at most the caret; typed, three glyphs and the caret.
+    # (The glyphs are thin: b, o, b and the caret end before x = 226.)
+    [ "$(near cleared.tga 210 150 440 182 ffffff 100)" = 0 ] || fail "the name box kept text after the backspaces"
+    [ "$(near typed.tga 200 150 226 182 ffffff 100)" -gt 20 ] || fail "no typed glyphs in the name box"
+    [ "$(near typed.tga 226 150 440 182 ffffff 100)" = 0 ] || fail "more than three glyphs and the caret in the name box"
+    [ "$(diff_in cleared.tga typed.tga 0 190 640 480 40)" = 0 ] || fail "typing changed the page below the box"
+    [ -f ../Saves/QX_0 ] || fail "Save wrote no ../Saves/QX_0: $(ls ../Saves 2>&1)"
+    grep -a -q -F "bob" ../Saves/QX_0 || fail "the saved career does not hold the typed name"
+    # The key box of the first action shows another name after the rebinding (small glyphs), nothing else changes.
+    [ "$(diff_in controls.tga rebound.tga 352 150 480 178 40)" -gt 2 ] || fail "the key box did not change"
+    [ "$(diff_in controls.tga rebound.tga 0 180 640 480 40)" = 0 ] || fail "the rebinding changed other rows"
+    ;;
 lake)
     start_game -nointro -spmap sl
     wait_for "loading time : " 600 || fail "the lake did not load"

@@ -29,6 +29,83 @@ function Title(text)
     SetColorString(4294958848)
 end
 
+-- The text of the last save, load or delete step, as the slot commands set it.
+function SaveMessage()
+    CreateItem(MENU_STRING)
+    SetItemPosition(120, 150, 520, 190)
+    Link(LINK_MENU_MESSAGE)
+    SetStringAlign(TEXT_ALIGN_CENTER_Y_CENTER_X)
+    SetColorString(4294967295)
+end
+
+-- A page of the save flow: its title, the message, the step it offers and Back.
+function SlotStep(name, title, text, command)
+    CreateMenu(name)
+    SetFlag(MENU_PAGE_FULLSCREEN)
+    Title(title)
+    SaveMessage()
+    TextItem("GO", text, 260, "BK", "BK", command)
+    TextItem("BK", "Back", 300, "GO", "GO", "backmenu")
+end
+
+-- One game action's key in a binding slot: Return waits for the new key, Cancel on
+-- the page puts back the keys the page opened with.
+function KeyItem(id, label, action, slot, top, up, down)
+    CreateItem(MENU_ITEM_KEY_CFG)
+    SetItemID(id)
+    SetItemPosition(160, top, 480, top + 28)
+    CanReceiveFocus(TRUE)
+    SetJumpTable("UNUSED", "UNUSED", up, down)
+    SetKey(label, action, slot)
+end
+
+-- The results of a tournament: its board, or the ranking over every tournament,
+-- under a scroll column; Back leaves.
+function RankingPage(name, title, link)
+    CreateMenu(name)
+    SetFlag(MENU_PAGE_FULLSCREEN)
+    Title(title)
+    CreateItem(MENU_TOURNAMENT_PLACES_LIST)
+    SetItemID("PL")
+    SetItemPosition(80, 150, 560, 400)
+    SetShader("MenuAtlas")
+    CanReceiveFocus(TRUE)
+    SetJumpTable("UNUSED", "UNUSED", "BK", "BK")
+    SetSizeMax(10)
+    SetSelectionType(CENTRAL_SEL)
+    SetSpecialColors(4294967295, 4285822255)
+    SetColorString(4291611852)
+    SetScale(0.7)
+    SetStringAlign(TEXT_ALIGN_CENTER_Y_CENTER_X)
+    Link(link)
+    TextItem("BK", "Back", 420, "PL", "PL", "backmenu")
+end
+
+-- What the outing unlocked, each with its picture or its turning model, and the
+-- current rod turning beside the list.
+function AwardsPage()
+    CreateMenu("Awards")
+    SetFlag(MENU_PAGE_FULLSCREEN)
+    Title("Awards")
+    CreateItem(MENU_AWARD_LIST)
+    SetItemID("AW")
+    SetItemPosition(60, 150, 460, 390)
+    SetShader("MenuAtlas")
+    CanReceiveFocus(TRUE)
+    SetJumpTable("UNUSED", "UNUSED", "BK", "BK")
+    SetSizeMax(4)
+    SetSelectionType(CENTRAL_SEL)
+    SetSpecialColors(4294967295, 4285822255)
+    SetColorString(4291611852)
+    SetScale(0.7)
+    SetSplit(SPLIT)
+    Link(LINK_AWARD_LIST)
+    CreateItem(MENU_ITEM_OBJECT_3D)
+    SetItemPosition(470, 150, 620, 390)
+    Link(LINK_ROD)
+    TextItem("BK", "Back", 420, "AW", "AW", "backmenu")
+end
+
 function LoadMenus()
     RegisterFont(FONT_MOD, "Fonts/fontmod.fnt")
     RegisterSound(MENU_SOUND_PUSH, "menu_push")
@@ -40,10 +117,25 @@ function LoadMenus()
     CreateMenu("main")
     SetFlag(MENU_PAGE_FULLSCREEN)
     Title("Paused")
-    TextItem("RS", "Resume", 200, "QT", "QT", "scr Resume")
-    TextItem("QT", "Quit", 240, "RS", "RS", "scr Quit")
+    TextItem("RS", "Resume", 200, "QT", "KC", "scr Resume")
+    TextItem("KC", "Controls", 240, "RS", "QT", "gamemenu Controls")
+    TextItem("QT", "Quit", 280, "KC", "RS", "scr Quit")
 
-    CreateMenu("SaveMenu")
-    CreateMenu("OverwriteMenu")
+    SlotStep("SaveMenu", "Save", "Save", "scr SaveSlot")
+    SlotStep("OverwriteMenu", "Overwrite the slot?", "Overwrite", "scr SaveSlot")
+    SlotStep("LoadMenu1", "Load", "Load", "scr LoadSlot")
+    SlotStep("LoadMenu2", "Load", "Load", "scr LoadSlot")
+    SlotStep("DeleteMenu", "Delete the slot?", "Delete", "scr DeleteSlot")
     CreateMenu("SaveError")
+    RankingPage("Results", "Results", LINK_TOURNAMENT_PLACES_LIST)
+    AwardsPage()
+
+    -- The fishing keys, changed between casts.
+    CreateMenu("Controls")
+    SetFlag(MENU_PAGE_FULLSCREEN)
+    Title("Controls")
+    KeyItem("K1", "Fishing view", "fishing_view", 1, 150, "BK", "K2")
+    KeyItem("K2", "Drag up", "drag_plus", 1, 182, "K1", "K3")
+    KeyItem("K3", "Drag down", "drag_minus", 1, 214, "K2", "BK")
+    TextItem("BK", "Back", 260, "K3", "K1", "backmenu")
 end

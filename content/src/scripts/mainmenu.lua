@@ -98,8 +98,8 @@ function Selector(id, left, top, right, bottom, up, down, selection, circular)
     SetColorString(4291611852)
 end
 
--- The options page: the master volume in a sideways list and the screen resolution in
--- the central selector.
+-- The options page: the master volume in a sideways list, the screen resolution in
+-- the central selector and the way to the key bindings.
 function OptionsPage()
     CreateMenu("Options")
     SetFlag(MENU_PAGE_FULLSCREEN)
@@ -107,9 +107,74 @@ function OptionsPage()
     Selector("VL", 200, 180, 440, 220, "BK", "RS", NORMAL_SEL, NOT_CIRCULAR)
     SetSizeMax(1)
     Link(LINK_SND_VOLUME)
-    TextItem("BK", "Back", 300, "RS", "VL", "backmenu")
-    Selector("RS", 0, 360, 646, 420, "VL", "BK", CENTRAL_SEL, NOT_CIRCULAR)
+    TextItem("BK", "Back", 300, "KC", "VL", "backmenu")
+    Selector("RS", 0, 360, 646, 420, "VL", "KC", CENTRAL_SEL, NOT_CIRCULAR)
     Link(LINK_VIDEO_RES)
+    TextItem("KC", "Controls", 430, "RS", "BK", "mainmenu Controls")
+end
+
+-- One game action's key in a binding slot: Return waits for the new key, Cancel on
+-- the page puts back the keys the page opened with.
+function KeyItem(id, label, action, slot, top, up, down)
+    CreateItem(MENU_ITEM_KEY_CFG)
+    SetItemID(id)
+    SetItemPosition(160, top, 480, top + 28)
+    CanReceiveFocus(TRUE)
+    SetJumpTable("UNUSED", "UNUSED", up, down)
+    SetKey(label, action, slot)
+end
+
+-- The key bindings of the driving and fishing actions, kept in the key file at exit.
+function ControlsPage()
+    CreateMenu("Controls")
+    SetFlag(MENU_PAGE_FULLSCREEN)
+    Title("Controls")
+    KeyItem("K1", "Forward", "forward", 0, 150, "BK", "K2")
+    KeyItem("K2", "Backward", "backward", 0, 182, "K1", "K3")
+    KeyItem("K3", "Turn left", "turn_left", 0, 214, "K2", "K4")
+    KeyItem("K4", "Turn right", "turn_right", 0, 246, "K3", "K5")
+    KeyItem("K5", "Fishing view", "fishing_view", 1, 278, "K4", "K6")
+    KeyItem("K6", "Drag up", "drag_plus", 1, 310, "K5", "K7")
+    KeyItem("K7", "Drag down", "drag_minus", 1, 342, "K6", "DF")
+    TextItem("DF", "Defaults", 384, "K7", "BK", "local ResetKeys")
+    TextItem("BK", "Back", 424, "DF", "K1", "backmenu")
+end
+
+-- A new career: the angler's profile, then the name, typed or picked from the
+-- character table, and the save into the first slot.
+function NewCareerPage()
+    CreateMenu("NewCareer")
+    SetFlag(MENU_PAGE_FULLSCREEN)
+    Title("New career")
+
+    CreateItem(MENU_ITEM_EDITBOX)
+    SetItemID("NM")
+    SetItemPosition(200, 150, 440, 182)
+    CanReceiveFocus(TRUE)
+    SetJumpTable("UNUSED", "UNUSED", "BK", "SV")
+    SetColorString(4291611852)
+    SetCommand(ITEM_COMMAND_PRIM, "SetPlayerName %s")
+
+    TextItem("SV", "Save", 190, "NM", "PF", "SetSaveSlot 0; local SaveGame")
+
+    Selector("PF", 200, 230, 440, 270, "SV", "CT", NORMAL_SEL, CIRCULAR)
+    SetSizeMax(1)
+    Link(LINK_PROFILES)
+
+    CreateItem(MENU_FONT_TABLE)
+    SetItemID("CT")
+    SetItemPosition(120, 280, 420, 390)
+    SetShader("MenuAtlas")
+    CanReceiveFocus(TRUE)
+    SetJumpTable("UNUSED", "UNUSED", "PF", "BK")
+    SetString("ABCDEFGHIJKLMNOPQRSTUVWXYZ")
+    SetLinesNumber(3)
+    SetScale(0.8)
+    SetStringAlign(TEXT_ALIGN_CENTER_Y_CENTER_X)
+    SetColorString(4291611852)
+    SetCommand(ITEM_COMMAND_PRIM, "SetPlayerName %s")
+
+    TextItem("BK", "Back", 400, "CT", "NM", "backmenu")
 end
 
 -- The career page: a button, the weather selector and the region list.
@@ -222,12 +287,13 @@ function LoadMenus()
     CreateMenu("main")
     SetFlag(MENU_PAGE_FULLSCREEN)
     Title("Tolvar")
-    TextItem("FF", "Fishing", 180, "QT", "CA", "scr FreeFishing")
+    TextItem("FF", "Fishing", 180, "NC", "CA", "scr FreeFishing")
     TextItem("CA", "Career", 220, "FF", "SL", "mainmenu Career")
     TextItem("SL", "Saves", 260, "CA", "OP", "mainmenu SaveLoad")
     TextItem("OP", "Options", 300, "SL", "CR", "mainmenu Options")
     TextItem("CR", "Credits", 340, "OP", "QT", "mainmenu Credits")
-    TextItem("QT", "Quit", 380, "CR", "FF", "scr Quit")
+    TextItem("QT", "Quit", 380, "CR", "NC", "scr Quit")
+    TextItem("NC", "New career", 420, "QT", "FF", "mainmenu NewCareer")
 
     CreateMenu("StartTitle")
     SetFlag(MENU_PAGE_FULLSCREEN)
@@ -264,6 +330,8 @@ function LoadMenus()
     AwardsPage()
     RecordsPage()
     OptionsPage()
+    ControlsPage()
+    NewCareerPage()
     BackPage("Credits")
     CreditsText()
 

@@ -524,7 +524,7 @@ void cObjPlayer::PutTackleAway()
     Reset(0);
     m_byHandMoveActive = 0;
     if (m_pRod) {
-        m_pRod->DettachFromParent();
+        m_pRod->DetachFromTag();
         m_pRod->Activate(0);
         m_pRod->SetLure(nullptr);
         m_pRod = nullptr;
@@ -957,12 +957,13 @@ void cObjPlayer::RemoveBait()
     }
 }
 
-// Stand-in until the rod's script class attaches it: the rod taken out goes to the
-// hand's rod tag, so that its skeleton grows from the hand and follows the swing.
+// Stand-in until a rod machine script attaches its rod ("AttachToParent" of the rod's
+// script class): the rod taken out goes to the hand's rod tag, so that its skeleton
+// grows from the hand and follows the swing.
 void cObjPlayer::HoldRod(cObjFishingRod* rod)
 {
     if (rod)
-        rod->AttachToParent(kRodHandTag);
+        rod->AttachAtTag(kRodHandTag);
 }
 
 bool cObjPlayer::UseRod(int item, int keepState)

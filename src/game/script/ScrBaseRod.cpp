@@ -46,17 +46,8 @@ void cScrBaseRod::AttachToParent(const char* tag)
     if (m_bAttached)
         return;
     cObjFishingRod* rod = Rod("AttachToParent");
-    cObjEntity* owner = rod ? rod->m_pParent : nullptr;
-    if (!owner || !owner->m_pModel || !tag)
-        return;
-    const int index = owner->m_pModel->GetTagIndex(tag);
-    if (index < 0)
-        return;
-    const tVect3 offset(ATTACH_OFFSET, ATTACH_OFFSET, ATTACH_OFFSET);
-    if (!rod->Attach(owner->GetSlot(), index, 1, offset))
-        return;
-    m_bAttached = 1;
-    rod->SetAttachTag(tag);
+    if (rod && rod->AttachAtTag(tag))
+        m_bAttached = 1;
     unguard;
 }
 
@@ -68,8 +59,7 @@ void cScrBaseRod::DettachFromParent()
     cObjFishingRod* rod = Rod("DettachFromParent");
     if (!rod)
         return;
-    rod->Detach();
+    rod->DetachFromTag();
     m_bAttached = 0;
-    rod->SetAttachTag(nullptr);
     unguard;
 }

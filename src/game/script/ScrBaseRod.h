@@ -15,9 +15,6 @@ class cScrBaseRod : public cScrEntity
 {
     DECLARE_SCRIPT_CLASS()
 public:
-    // The rod sits this far off the tag on every axis.
-    static constexpr float ATTACH_OFFSET = 0.001f;
-
     cScrBaseRod() = default;
     ~cScrBaseRod() override = default;
 

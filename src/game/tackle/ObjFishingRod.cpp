@@ -306,6 +306,25 @@ void cObjFishingRod::SetAttachTag(const char* tag)
     m_pAttachBone = tag && *tag && owner && owner->m_pModel ? owner->m_pModel->FindBone(tag) : nullptr;
 }
 
+bool cObjFishingRod::AttachAtTag(const char* tag)
+{
+    cObjEntity* owner = m_pParent;
+    if (!owner || !owner->m_pModel || !tag)
+        return false;
+    const int index = owner->m_pModel->GetTagIndex(tag);
+    constexpr float kOffset = 0.001f;
+    if (index < 0 || !Attach(owner->GetSlot(), index, 1, tVect3(kOffset, kOffset, kOffset)))
+        return false;
+    SetAttachTag(tag);
+    return true;
+}
+
+void cObjFishingRod::DetachFromTag()
+{
+    Detach();
+    SetAttachTag(nullptr);
+}
+
 // ---- drawing ----
 
 void cObjFishingRod::Draw()

@@ -53,6 +53,10 @@ public:
     int UseLineGameItem(int id);
     // The bone of the owner's model named tag becomes the skeleton's base; null or "" clears it.
     void SetAttachTag(const char* tag);
+    // Attaches the rod to its owner at the tag, a thousandth off it on each axis, the
+    // tag's bone as the skeleton's base; false when the owner's model has no such tag.
+    bool AttachAtTag(const char* tag);
+    void DetachFromTag();
     bool CanLaunch() const { return m_pLure != nullptr; }
     bool IsFight() const;
     // The world position of the tip bone; the rod's own position without one.

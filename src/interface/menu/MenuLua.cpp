@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <iterator>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/modules/ModuleTables.h"
@@ -10,16 +12,20 @@
 #include "game/core/GameSettings.h"
 #include "game/core/MenuManager.h"
 #include "game/core/ModChannels.h"
+#include "game/data/GameData.h"
 #include "game/module/MapName.h"
+#include "game/profile/ProfileManager.h"
 #include "game/module/ScriptArgs.h"
 #include "game/script/ScrBaseGameClass.h"
 #include "interface/menu/MenuPage.h"
 #include "interface/menu/items/MIScrollItems.h"
 #include "interface/menu/items/MenuItemString.h"
 #include "interface/menu/widgets/MenuButton.h"
+#include "interface/menu/widgets/MenuFontTable.h"
 #include "interface/menu/widgets/MenuImage.h"
 #include "interface/menu/widgets/MenuItemObject3D.h"
 #include "interface/menu/widgets/MenuItemStaticPanel.h"
+#include "interface/menu/widgets/MenuKeyCfg.h"
 #include "interface/menu/widgets/MenuList.h"
 
 using namespace script_args;
@@ -59,59 +65,37 @@ cMenuBaseItem* EditedItem()
     return page ? page->GetLastItem() : nullptr;
 }
 
-cMenuItemString* EditedString()
+// The edited item when it is of that class: a class's setters ignore other items.
+template <typename T>
+T* Edited()
 {
-    return dynamic_cast<cMenuItemString*>(EditedItem());
-}
-
-cMIScrollItems* EditedScroll()
-{
-    return dynamic_cast<cMIScrollItems*>(EditedItem());
-}
-
-cMenuButton* EditedButton()
-{
-    return dynamic_cast<cMenuButton*>(EditedItem());
-}
-
-cMenuItemStaticPanel* EditedPanel()
-{
-    return dynamic_cast<cMenuItemStaticPanel*>(EditedItem());
-}
-
-cMenuImage* EditedImage()
-{
-    return dynamic_cast<cMenuImage*>(EditedItem());
-}
-
-cMenuItemObject3D* EditedObject3D()
-{
-    return dynamic_cast<cMenuItemObject3D*>(EditedItem());
-}
-
-cMenuList* EditedList()
-{
-    return dynamic_cast<cMenuList*>(EditedItem());
+    return dynamic_cast<T*>(EditedItem());
 }
 
 int CreateMenu(lua_State* L)
 {
+    guard(Lua_CreateMenuPage);
     if (g_pMenuManager)
         g_pMenuManager->AddMenuPage(Text(L, 1));
+    unguard;
     return 0;
 }
 
 int RegisterFont(lua_State* L)
 {
+    guard(Lua_RegisterFont);
     if (g_pMenuManager)
         g_pMenuManager->RegisterFont(I32(L, 1), Text(L, 2));
+    unguard;
     return 0;
 }
 
 int RegisterSound(lua_State* L)
 {
+    guard(Lua_RegisterSound);
     if (g_pMenuManager)
         g_pMenuManager->RegisterSound(I32(L, 1), Text(L, 2));
+    unguard;
     return 0;
 }
 
@@ -124,145 +108,211 @@ int On(F&& action)
     return 0;
 }
 
-#define PAGE_FN(name, body) \
-    int name(lua_State* L) { return On<EditedPage>([L](cMenuPage& page) { (void)L; body; }); }
-#define ITEM_FN(name, body) \
-    int name(lua_State* L) { return On<EditedItem>([L](cMenuBaseItem& item) { (void)L; body; }); }
-#define STRING_FN(name, body) \
-    int name(lua_State* L) { return On<EditedString>([L](cMenuItemString& item) { (void)L; body; }); }
-#define SCROLL_FN(name, body) \
-    int name(lua_State* L) { return On<EditedScroll>([L](cMIScrollItems& item) { (void)L; body; }); }
-#define BUTTON_FN(name, body) \
-    int name(lua_State* L) { return On<EditedButton>([L](cMenuButton& item) { (void)L; body; }); }
-#define PANEL_FN(name, body) \
-    int name(lua_State* L) { return On<EditedPanel>([L](cMenuItemStaticPanel& item) { (void)L; body; }); }
-#define LIST_FN(name, body) \
-    int name(lua_State* L) { return On<EditedList>([L](cMenuList& item) { (void)L; body; }); }
-#define IMAGE_FN(name, body) \
-    int name(lua_State* L) { return On<EditedImage>([L](cMenuImage& item) { (void)L; body; }); }
-#define OBJECT3D_FN(name, body) \
-    int name(lua_State* L) { return On<EditedObject3D>([L](cMenuItemObject3D& item) { (void)L; body; }); }
-// Stand-ins until the widgets land: their setters do nothing on the classes built so far.
-#define WIDGET_FN(name) \
-    int name(lua_State*) { return 0; }
+// Every binding runs guarded under its error name: an engine error leaves it with its
+// back trace, and the Lua layer's trampoline carries it over the interpreter's frames.
+#define BINDING(name, guardName, Target, Class, var, body) \
+    int name(lua_State* L) \
+    { \
+        guard(guardName); \
+        return On<Target>([L](Class& var) { (void)L; body; }); \
+        unguard; \
+        return 0; \
+    }
+#define PAGE_FN(name, guardName, body) BINDING(name, guardName, EditedPage, cMenuPage, page, body)
+#define ITEM_FN(name, guardName, body) BINDING(name, guardName, EditedItem, cMenuBaseItem, item, body)
+#define CLASS_FN(Class, name, guardName, body) BINDING(name, guardName, Edited<Class>, Class, item, body)
+#define STRING_FN(...) CLASS_FN(cMenuItemString, __VA_ARGS__)
+#define SCROLL_FN(...) CLASS_FN(cMIScrollItems, __VA_ARGS__)
+#define BUTTON_FN(...) CLASS_FN(cMenuButton, __VA_ARGS__)
+#define PANEL_FN(...) CLASS_FN(cMenuItemStaticPanel, __VA_ARGS__)
+#define LIST_FN(...) CLASS_FN(cMenuList, __VA_ARGS__)
+#define IMAGE_FN(...) CLASS_FN(cMenuImage, __VA_ARGS__)
+#define OBJECT3D_FN(...) CLASS_FN(cMenuItemObject3D, __VA_ARGS__)
+#define FONT_TABLE_FN(...) CLASS_FN(cMenuFontTable, __VA_ARGS__)
+#define KEY_FN(...) CLASS_FN(cMenuKeyCfg, __VA_ARGS__)
 
-PAGE_FN(AddForeMenu, page.AddForeMenu(Text(L, 1)))
-PAGE_FN(AddBackMenu, page.AddBackMenu(Text(L, 1)))
-PAGE_FN(SetFlag, page.SetFlag(U32(L, 1)))
-PAGE_FN(ResetFlag, page.ResetFlag(U32(L, 1)))
-PAGE_FN(SetMenuCommand, page.SetCommand(I32(L, 1), Text(L, 2)))
-PAGE_FN(CreateItem, page.CreateItem(I32(L, 1)))
-ITEM_FN(SetItemPosition, item.SetPosition(Float(L, 1), Float(L, 2), Float(L, 3), Float(L, 4)))
-ITEM_FN(SetMapping, item.SetMapping(Float(L, 1), Float(L, 2), Float(L, 3), Float(L, 4)))
-ITEM_FN(SetColor, item.SetColor(U32(L, 1)))
-ITEM_FN(SetRotAngle, item.SetRotAngle(uint8_t(U32(L, 1))))
-ITEM_FN(SetShader, item.SetShader(Text(L, 1)))
-ITEM_FN(SetItemID, item.SetBaseItemId(Text(L, 1)))
-ITEM_FN(SetJumpTable, item.SetJumpTable(Text(L, 1), Text(L, 2), Text(L, 3), Text(L, 4)))
-ITEM_FN(Link, item.Link(uint8_t(U32(L, 1))))
-ITEM_FN(CanReceiveFocus, item.SetCanReceiveFocus(I32(L, 1)))
-ITEM_FN(AddAnimKey, item.AddAnimKey(I32(L, 1), Float(L, 2), Float(L, 3), Float(L, 4), Float(L, 5), Float(L, 6)))
-ITEM_FN(SetCurrAnim, item.SetCurrAnim(U32(L, 1)))
-ITEM_FN(SetDisabledCmd, item.SetDisabledCmd(Text(L, 1)))
-ITEM_FN(SetCommand, item.SetCommand(I32(L, 1), Text(L, 2)))
-STRING_FN(SetString, item.SetString(Text(L, 1)))
-STRING_FN(SetStringAlign, item.SetStringAlign(U32(L, 1)))
-STRING_FN(SetColorString, item.SetColorString(U32(L, 1)))
-STRING_FN(SetScale, item.SetScale(Float(L, 1)))
-STRING_FN(SetFormat, item.SetFormat(Text(L, 1)))
-STRING_FN(SetSplit, item.SetSplit(uint8_t(U32(L, 1))))
-BUTTON_FN(SetFocusColor, item.SetFocusColor(U32(L, 1)))
-PANEL_FN(AddMenuItem, item.AddMenuItem(Float(L, 1), Float(L, 2), Float(L, 3), Float(L, 4), Float(L, 5), Float(L, 6),
+PAGE_FN(AddForeMenu, Lua_AddForeMenu, page.AddForeMenu(Text(L, 1)))
+PAGE_FN(AddBackMenu, Lua_AddBackMenu, page.AddBackMenu(Text(L, 1)))
+PAGE_FN(SetFlag, Lua_SetFlag, page.SetFlag(U32(L, 1)))
+PAGE_FN(ResetFlag, Lua_ResetFlag, page.ResetFlag(U32(L, 1)))
+PAGE_FN(SetMenuCommand, Lua_SetMenuCommand, page.SetCommand(I32(L, 1), Text(L, 2)))
+PAGE_FN(CreateItem, Lua_CreateItem, page.CreateItem(I32(L, 1)))
+ITEM_FN(SetItemPosition, Lua_SetPosition, item.SetPosition(Float(L, 1), Float(L, 2), Float(L, 3), Float(L, 4)))
+ITEM_FN(SetMapping, Lua_SetMapping, item.SetMapping(Float(L, 1), Float(L, 2), Float(L, 3), Float(L, 4)))
+ITEM_FN(SetColor, Lua_SetColor, item.SetColor(U32(L, 1)))
+ITEM_FN(SetRotAngle, Lua_SetRotAngle, item.SetRotAngle(uint8_t(U32(L, 1))))
+ITEM_FN(SetShader, Lua_SetShader, item.SetShader(Text(L, 1)))
+ITEM_FN(SetItemID, Lua_SetBaseItemId, item.SetBaseItemId(Text(L, 1)))
+ITEM_FN(SetJumpTable, Lua_SetJumpTable, item.SetJumpTable(Text(L, 1), Text(L, 2), Text(L, 3), Text(L, 4)))
+ITEM_FN(Link, Lua_ItemLink, item.Link(uint8_t(U32(L, 1))))
+ITEM_FN(CanReceiveFocus, Lua_CanReceiveFocus, item.SetCanReceiveFocus(I32(L, 1)))
+ITEM_FN(AddAnimKey, Lua_SetPosition, item.AddAnimKey(I32(L, 1), Float(L, 2), Float(L, 3), Float(L, 4), Float(L, 5), Float(L, 6)))
+ITEM_FN(SetCurrAnim, Lua_ItemLink, item.SetCurrAnim(U32(L, 1)))
+ITEM_FN(SetDisabledCmd, Lua_SetDisabledCmd, item.SetDisabledCmd(Text(L, 1)))
+ITEM_FN(SetCommand, Lua_SetCommand, item.SetCommand(I32(L, 1), Text(L, 2)))
+STRING_FN(SetString, Lua_SetTitle, item.SetString(Text(L, 1)))
+STRING_FN(SetStringAlign, Lua_SetStringAlign, item.SetStringAlign(U32(L, 1)))
+STRING_FN(SetColorString, Lua_SetStringAlign, item.SetColorString(U32(L, 1)))
+STRING_FN(SetScale, Lua_SetScale, item.SetScale(Float(L, 1)))
+STRING_FN(SetFormat, Lua_SetFormat, item.SetFormat(Text(L, 1)))
+STRING_FN(SetSplit, Lua_SetSplit, item.SetSplit(uint8_t(U32(L, 1))))
+BUTTON_FN(SetFocusColor, Lua_SetFocusColor, item.SetFocusColor(U32(L, 1)))
+PANEL_FN(AddMenuItem, Lua_AddMenuItem, item.AddMenuItem(Float(L, 1), Float(L, 2), Float(L, 3), Float(L, 4), Float(L, 5), Float(L, 6),
                                        Float(L, 7), Float(L, 8)))
-PANEL_FN(AddMenuItemString, item.AddMenuItemString(Float(L, 1), Float(L, 2), Float(L, 3), Float(L, 4), Float(L, 5),
+PANEL_FN(AddMenuItemString, Lua_AddMenuItem, item.AddMenuItemString(Float(L, 1), Float(L, 2), Float(L, 3), Float(L, 4), Float(L, 5),
                                                    U32(L, 6), Text(L, 7)))
-LIST_FN(AddListItem, item.AddListItem(Text(L, 1), Text(L, 2)))
-LIST_FN(SetSpecialColors, item.SetSpecialColors(U32(L, 1), U32(L, 2)))
-LIST_FN(SetFocusLine, item.SetFocusLine(uint8_t(U32(L, 1))))
-LIST_FN(SetSelectionType, item.SetSelectionType(uint8_t(U32(L, 1))))
-LIST_FN(SetCircular, item.SetCircular(U32(L, 1)))
-LIST_FN(SetSizeMax, item.SetSizeMax(I32(L, 1)))
-LIST_FN(SetTitlePos, item.SetTitle(Float(L, 1), Float(L, 2), Float(L, 3), Float(L, 4)))
-LIST_FN(ShowFocusedItem, item.ShowFocusedItem(uint8_t(U32(L, 1))))
-LIST_FN(StandardScrollValue, item.StandardScrollValue(U32(L, 1)))
-IMAGE_FN(AddImage, item.AddImage(Text(L, 1), Float(L, 2), Float(L, 3), Float(L, 4), Float(L, 5)))
-IMAGE_FN(SetImageDir, item.SetImageDir(I32(L, 1)))
-OBJECT3D_FN(AddModel3D, item.AddModel3D(Text(L, 1)))
-OBJECT3D_FN(SetModelScale, item.SetModelScale(Float(L, 1)))
-OBJECT3D_FN(SetRotation, item.SetRotation(I32(L, 1)))
-OBJECT3D_FN(SetRotationAngle, item.SetRotationAngle(Float(L, 1)))
-SCROLL_FN(SetScrollSpeed, item.m_fSpeed = Float(L, 1))
-SCROLL_FN(SetAlphaDist, item.m_fAlphaDist = Float(L, 1))
-SCROLL_FN(SetScrollType, item.SetScrollType(I32(L, 1)))
-SCROLL_FN(SetTextFileToScroll, item.SetTextFileToScroll(Text(L, 1)))
-WIDGET_FN(SetLinesNumber)
-WIDGET_FN(SetKey)
-// Stand-ins until the loading and guide texts and the boat schemes land: nothing to precache, scheme 0.
-WIDGET_FN(PrecacheScrollingFiles)
+LIST_FN(AddListItem, Lua_AddListItem, item.AddListItem(Text(L, 1), Text(L, 2)))
+LIST_FN(SetSpecialColors, Lua_SetSpecialColors, item.SetSpecialColors(U32(L, 1), U32(L, 2)))
+LIST_FN(SetFocusLine, Lua_SetFocusLine, item.SetFocusLine(uint8_t(U32(L, 1))))
+LIST_FN(SetSelectionType, Lua_SetSelectionType, item.SetSelectionType(uint8_t(U32(L, 1))))
+LIST_FN(SetCircular, Lua_SetCircular, item.SetCircular(U32(L, 1)))
+LIST_FN(SetSizeMax, Lua_SetCircular, item.SetSizeMax(I32(L, 1)))
+LIST_FN(SetTitlePos, Lua_SetTitle, item.SetTitle(Float(L, 1), Float(L, 2), Float(L, 3), Float(L, 4)))
+LIST_FN(ShowFocusedItem, Lua_SetShowFocusedItem, item.ShowFocusedItem(uint8_t(U32(L, 1))))
+LIST_FN(StandardScrollValue, Lua_SetStandardScrollValue, item.StandardScrollValue(U32(L, 1)))
+IMAGE_FN(AddImage, Lua_AddImage, item.AddImage(Text(L, 1), Float(L, 2), Float(L, 3), Float(L, 4), Float(L, 5)))
+IMAGE_FN(SetImageDir, Lua_SetImageDir, item.SetImageDir(I32(L, 1)))
+OBJECT3D_FN(AddModel3D, Lua_Add_Object3D, item.AddModel3D(Text(L, 1)))
+OBJECT3D_FN(SetModelScale, Lua_SetScale, item.SetModelScale(Float(L, 1)))
+OBJECT3D_FN(SetRotation, Lua_SetRotation, item.SetRotation(I32(L, 1)))
+OBJECT3D_FN(SetRotationAngle, Lua_SetRotationAngle, item.SetRotationAngle(Float(L, 1)))
+SCROLL_FN(SetScrollSpeed, Lua_SetScrollSpeed, item.m_fSpeed = Float(L, 1))
+SCROLL_FN(SetAlphaDist, Lua_SetAlphaDist, item.m_fAlphaDist = Float(L, 1))
+SCROLL_FN(SetScrollType, Lua_SetScrollType, item.SetScrollType(I32(L, 1)))
+SCROLL_FN(SetTextFileToScroll, Lua_SetTextFileToScroll, item.SetTextFileToScroll(Text(L, 1)))
+FONT_TABLE_FN(SetLinesNumber, Lua_SetFontLines, item.SetLinesNumber(uint8_t(U32(L, 1))))
+KEY_FN(SetKey, Lua_SetKey, item.SetKey(Text(L, 1), Text(L, 2), I32(L, 3)))
 
 int GetGameType(lua_State* L)
 {
+    guard(Lua_GetGameType);
     lua_pushnumber(L, cScrBaseGameClass::GetGameType());
     return 1;
+    unguard;
+    return 0;
 }
 
 int GetTournamentId(lua_State* L)
 {
+    guard(Lua_GetTournamentId);
     lua_pushnumber(L, uint16_t(GetSelectedTournamentId()));
     return 1;
+    unguard;
+    return 0;
 }
 
 int GetFFMap(lua_State* L)
 {
+    guard(Lua_GetMap);
     const char* map = g_pGameClient ? g_pGameClient->GetMapName(nullptr) : nullptr;
     lua_pushstring(L, map ? map : "");
     return 1;
+    unguard;
+    return 0;
 }
 
 int GetMap(lua_State* L)
 {
+    guard(Lua_GetMapName);
     lua_pushstring(L, GetMapName());
     return 1;
+    unguard;
+    return 0;
+}
+
+void Precache(const char* file)
+{
+    if (g_pMenuManager)
+        g_pMenuManager->PrecacheTextFile(file);
+}
+
+// The loading texts of every tournament and sub-region, then the guide tips' texts.
+int PrecacheScrollingFiles(lua_State*)
+{
+    guard(Lua_PrecacheScrollingFiles);
+    static constexpr const char* kLoadDir = "scripts/Load_des/";
+    static constexpr const char* kTipFolders[] = { "ProTips", "Tackle", "Fish", "Regions" };
+    char name[128];
+    for (int t = 0; t < g_GameData.m_byTours && t < MAX_TOURNAMENTS; ++t) {
+        snprintf(name, sizeof name, "%sinfo_%d.txt", kLoadDir, int(g_GameData.m_aTours[t].m_wId));
+        Precache(name);
+    }
+    for (int r = 0; r < g_GameData.m_byMaps && r < MAX_REGIONS; ++r) {
+        const tMapStruct& map = g_GameData.m_aMaps[r];
+        for (int i = 0; i < map.m_bySubregions; ++i) {
+            if (map.m_bySubregions <= 1)
+                snprintf(name, sizeof name, "%sLoading_%s.txt", kLoadDir, map.m_szCode);
+            else
+                snprintf(name, sizeof name, "%sLoading_%s%d.txt", kLoadDir, map.m_szCode, i + 1);
+            Precache(name);
+        }
+    }
+    if (cList<tTipStruct>* tips = g_GameData.m_pTips) {
+        for (int i = 0; i < tips->GetCount(); ++i) {
+            const tTipStruct* tip = tips->GetAt(i);
+            if (!tip->m_pszFileName || tip->m_byKind >= std::size(kTipFolders))
+                continue;
+            snprintf(name, sizeof name, "scripts/Guide/%s/%s", kTipFolders[tip->m_byKind], tip->m_pszFileName);
+            Precache(name);
+        }
+    }
+    unguard;
+    return 0;
 }
 
 int PrecacheTextFile(lua_State* L)
 {
+    guard(Lua_PrecacheTextFile);
     if (g_pMenuManager && Text(L, 1))
         g_pMenuManager->PrecacheTextFile(Text(L, 1));
+    unguard;
     return 0;
 }
 
 int CanBoot(lua_State* L)
 {
+    guard(Lua_CanBoot);
     lua_pushnumber(L, 1);
     return 1;
+    unguard;
+    return 0;
 }
 
 int LoadingScreen(lua_State* L)
 {
+    guard(Lua_LoadingScreen);
     if (g_EngineTable.MenuDrawLoadingScreen)
         g_EngineTable.MenuDrawLoadingScreen(I32(L, 1) ? 1 : 0, "menu");
+    unguard;
     return 0;
 }
 
 int MenuExec(lua_State* L)
 {
+    guard(Lua_ConsoleExec);
     if (g_pMenuManager)
         g_pMenuManager->MenuExec(Text(L, 1), true);
+    unguard;
     return 0;
 }
 
 int SetMusic(lua_State* L)
 {
+    guard(Lua_SetMusic);
     if (g_pMenuManager)
         g_pMenuManager->SetMusic(Text(L, 1));
+    unguard;
     return 0;
 }
 
 int BoatControl(lua_State* L)
 {
-    lua_pushnumber(L, 0);
+    guard(Lua_BoatControl);
+    const int scheme = g_pProfileManager ? g_pProfileManager->m_cBoatScheme : 0;
+    lua_pushnumber(L, scheme >= 0 && scheme <= 2 ? scheme : 0);
     return 1;
+    unguard;
+    return 0;
 }
 
 } // namespace

@@ -73,10 +73,7 @@ std::unique_ptr<cMenuBaseItem> CreateMenuItem(int type)
         return found->second();
     switch (type) {
     case MENU_SCROLL_ITEMS: return std::make_unique<cMIScrollItems>();
-    case MENU_STRING:
-    // Stand-ins until those widgets land: the widgets built on the text item make one.
-    case MENU_FONT_TABLE:
-    case MENU_ITEM_EDITBOX: return std::make_unique<cMenuItemString>();
+    case MENU_STRING: return std::make_unique<cMenuItemString>();
     default: return std::make_unique<cMenuBaseItem>();
     }
 }

@@ -116,7 +116,7 @@ protected:
         m_Kit.m_Classes.AddClass("cLensFlare", int32_t(sizeof(cLensFlare)), &cLensFlare::Create);
         test::ExportClassesInto(m_Home.Path());
         const fs::path sources = fs::path(TOLVAR_SOURCE_DIR) / "content/src";
-        for (const char* name : { "scripts/models/GameScr.spj", "scripts/models/Angler.scr", "scripts/models/Tackle.scr",
+        for (const char* name : { "scripts/models/GameScr.spj", "scripts/models/Angler.scr", "scripts/models/Tackle.scr", "scripts/models/Walker.scr",
                                   "scripts/LensFlare.scr",
                                   "scripts/models/FishScr.spj", "scripts/models/Fish.scr",
                                   "scripts/levels/sl/world.spj", "scripts/levels/sl/WorldSl.scr",

@@ -12,8 +12,14 @@
 #include "game/core/MenuManager.h"
 #include "interface/menu/MenuPage.h"
 #include "interface/menu/items/MenuItemString.h"
+#include "game/core/StrFuncs.h"
+#include "game/data/GameData.h"
 #include "interface/menu/widgets/MenuButton.h"
+#include "interface/menu/widgets/MenuEditBox.h"
+#include "interface/menu/widgets/MenuFontTable.h"
+#include "interface/menu/widgets/MenuKeyCfg.h"
 #include "interface/menu/widgets/MenuCustomList2.h"
+#include "interface/menu/widgets/MenuItemPicture.h"
 #include "interface/menu/widgets/MenuItemStaticPanel.h"
 #include "support/Files.h"
 #include "support/LogCapture.h"
@@ -184,4 +190,81 @@ TEST_F(MenuLua, ScriptsSetUpButtonsPanelsAndLists)
     EXPECT_EQ(list->GetSizeMax(), 4);
     EXPECT_EQ(list->GetSelectionType(), NORMAL_SEL);
     EXPECT_FLOAT_EQ(list->GetTitle()[3], 4.0f);
+}
+
+TEST_F(MenuLua, AnErrorInABindingCarriesItsNameOutOfTheScriptAndTheMenusGoOn)
+{
+    test::cLogCapture log;
+    Install(R"(
+    CreateMenu("main")
+    CreateItem(MENU_STRING)
+    SetItemID("ABCD")
+)");
+    EXPECT_TRUE(log.Has("Source String 2 Long in function Copy2StaticString - maxLength = 4; string for copy: ABCD"))
+        << log.Get();
+    EXPECT_TRUE(log.Has("<-Lua_SetBaseItemId")) << log.Get();
+    // The failed script is given up; the next one runs.
+    Install("CreateMenu(\"next\")");
+    EXPECT_NE(Page("next"), nullptr);
+}
+
+TEST_F(MenuLua, NumbersConvertThroughOneCheckedStepAndTypesMakeTheirWidgets)
+{
+    Install(R"(
+    CreateMenu("main")
+    CreateItem(MENU_BASE_ITEM)
+    SetRotAngle(257)
+    CanReceiveFocus(TRUE)
+    CanReceiveFocus(2)
+    SetColor(4285823279)
+    CreateItem(16)
+    CreateItem(16384)
+    CreateItem(MENU_FONT_TABLE)
+    SetString("ABC")
+    SetLinesNumber(259)
+    SetKey("ignored", "forward", 0)
+    CreateItem(MENU_ITEM_KEY_CFG)
+    SetKey("Forward", "FORWARD", 1)
+    SetLinesNumber(3)
+    CreateItem(MENU_ITEM_EDITBOX)
+    SetCommand(ITEM_COMMAND_PRIM, "SetPlayerName %s")
+)");
+    cMenuPage* page = Page("main");
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->GetItemCount(), 6);
+    const cMenuBaseItem* first = page->GetItem(0);
+    EXPECT_EQ(first->GetRotAngle(), 1);
+    EXPECT_EQ(first->GetFlags() & ITEM_FLAG_FOCUSABLE, 0u);
+    EXPECT_EQ(first->GetColor(), 0xFF74792Fu);
+    EXPECT_EQ(page->GetItem(1)->GetTypeBits(), uint32_t(MENU_BASE_ITEM));
+    EXPECT_NE(dynamic_cast<cMenuItemPicture*>(page->GetItem(2)), nullptr);
+    auto* table = dynamic_cast<cMenuFontTable*>(page->GetItem(3));
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->GetLinesNumber(), 3) << "a byte";
+    auto* key = dynamic_cast<cMenuKeyCfg*>(page->GetItem(4));
+    ASSERT_NE(key, nullptr);
+    EXPECT_STREQ(key->GetLabel(), "Forward");
+    EXPECT_NE(dynamic_cast<cMenuEditBox*>(page->GetItem(5)), nullptr);
+}
+
+TEST_F(MenuLua, ScrollingFilesArePrecachedByTournamentThenSubRegion)
+{
+    const tGameData saved = g_GameData;
+    g_GameData.m_byTours = 1;
+    g_GameData.m_aTours[0].m_wId = 7;
+    g_GameData.m_byMaps = 2;
+    Copy2StaticString(g_GameData.m_aMaps[0].m_szCode, "LK", REGION_CODE_SIZE);
+    g_GameData.m_aMaps[0].m_bySubregions = 2;
+    Copy2StaticString(g_GameData.m_aMaps[1].m_szCode, "RV", REGION_CODE_SIZE);
+    g_GameData.m_aMaps[1].m_bySubregions = 1;
+    g_GameData.m_pTips = nullptr;
+    const char* files[] = { "scripts/Load_des/info_7.txt", "scripts/Load_des/Loading_LK1.txt",
+                            "scripts/Load_des/Loading_LK2.txt", "scripts/Load_des/Loading_RV.txt" };
+    for (const char* file : files)
+        test::WriteFile(m_Home / file, "text");
+    Install("PrecacheScrollingFiles()");
+    g_GameData = saved;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(m_Menus.IsFilePrecached(files[i]), i) << files[i];
+    EXPECT_LT(m_Menus.IsFilePrecached("scripts/Load_des/Loading_LK.txt"), 0);
 }

@@ -143,7 +143,13 @@ TEST_F(GameScripts, TheLakeWorldLogsEachAnglerEventOnceByName)
         g_pGameServer->RaiseAnglerEvent(e.event, 0, e.text, 250, e.withValue);
     size_t last = 0;
     for (const auto& e : events) {
-        const std::string line = std::string(e.name) + "\n";
+        // A fish's event names its species on the same line, the cast's end its distance.
+        std::string line = e.name;
+        if (e.text)
+            line += std::string(" ") + e.text;
+        else if (e.event == cObjPlayer::EV_END_CAST)
+            line += " 250";
+        line += "\n";
         EXPECT_EQ(m_Log.Count(line), 1) << e.name << ": " << m_Log.Get();
         const size_t at = m_Log.Get().find(line);
         EXPECT_TRUE(at != std::string::npos && at >= last) << e.name << " out of order";

@@ -74,7 +74,6 @@ public:
     float GetTop() const { return m_aRect[1]; }
     float GetRight() const { return m_aRect[2]; }
     float GetBottom() const { return m_aRect[3]; }
-    uint32_t GetColor() const { return m_dwColor; }
 
     float m_fAccum = 0.0f;           // unspent frame time
     float m_fStep = 0.033f;          // the most one update moves by

@@ -147,6 +147,7 @@ public:
     void SetPosition(float left, float top, float right, float bottom);
     void SetMapping(float uLeft, float vTop, float uRight, float vBottom);
     void SetColor(uint32_t colour) { m_dwColor = colour; }
+    uint32_t GetColor() const { return m_dwColor; }
     cMenuPage* GetParentPage() const { return m_pParentPage; }
     void SetParentPage(cMenuPage* page) { m_pParentPage = page; }
     const float* GetRect() const { return m_aRect; }
@@ -155,6 +156,7 @@ public:
     int GetShaderHandle() const { return m_nShader; }
     // The script bindings' setters of the rotation code and the focusable bit.
     void SetRotAngle(uint8_t code) { m_byRotation = code; }
+    uint8_t GetRotAngle() const { return m_byRotation; }
     void SetCanReceiveFocus(int on);
 
     // Kinds outside 0 to 13 are ignored with a log line; an empty text empties the slot.
