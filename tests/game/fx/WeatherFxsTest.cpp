@@ -11,7 +11,9 @@
 #include "game/core/Orientation.h"
 #include "game/fx/RainFxs.h"
 #include "game/module/GameConsole.h"
+#include "engine/modules/ModuleTables.h"
 #include "support/FxSounds.h"
+#include "support/RecordingFX.h"
 #include "support/RainRender.h"
 #include "support/VectorExpect.h"
 
@@ -42,6 +44,50 @@ TEST(CameraRainFx, TheInputIsTheCamerasSpeedAndZeroForAZeroFrame)
     tVect3 pos;
     fx.GetPos(&pos);
     test::ExpectNear(pos, tVect3(3.0f, 2.0f, 1.0f), "a unit in front of the camera", 1e-5f);
+}
+
+TEST(CameraRainFx, ItAdvancesOncePerDrawnFrameAndOnlyWithTheOptionWhileResumedAndRunning)
+{
+    test::cRainRender render;
+    const tEngineExports engine = g_EngineTable;
+    const uint8_t dirt = g_GameSettings.m_byDirt;
+    std::vector<std::string> calls;
+    auto* effect = new test::cRecordingFX(&calls);
+    cCameraRainFx fx;
+    fx.m_pEffect = effect;
+    fx.Start();
+    fx.Resume();
+    g_GameSettings.m_byDirt = 1;
+    fx.Update(0.02f);
+    EXPECT_TRUE(effect->m_Updates.empty()) << "not drawn yet";
+    fx.Draw();
+    EXPECT_EQ(effect->m_Updates.size(), 1u) << "the draw advances it";
+    EXPECT_EQ(effect->m_nDraws, 1);
+    fx.Update(0.02f);
+    EXPECT_EQ(effect->m_Updates.size(), 1u) << "once per drawn frame";
+
+    g_GameSettings.m_byDirt = 0;
+    fx.Draw();
+    EXPECT_EQ(effect->m_nDraws, 1) << "mod_dirt off: never drawn";
+    EXPECT_EQ(effect->m_Updates.size(), 1u) << "nor advanced by the draw";
+    fx.Update(0.02f);
+    EXPECT_EQ(effect->m_Updates.size(), 2u) << "the update after a drawn frame still advances it";
+
+    g_GameSettings.m_byDirt = 1;
+    static int32_t s_aGameData[9] = { 1 };
+    g_EngineTable.EngSvGetGameData = [] { return s_aGameData; };
+    fx.Draw();
+    EXPECT_EQ(effect->m_Updates.size(), 2u) << "a paused game holds it";
+    g_EngineTable = engine;
+
+    fx.Update(0.02f);
+    EXPECT_EQ(effect->m_Updates.size(), 3u) << "the game's own tick after that frame advances it";
+    fx.Pause();
+    fx.Draw();
+    fx.Update(0.02f);
+    EXPECT_EQ(effect->m_Updates.size(), 3u) << "paused: it does not advance";
+    EXPECT_EQ(effect->m_nDraws, 2);
+    g_GameSettings.m_byDirt = dirt;
 }
 
 TEST(CameraRainFx, TheAnglesAreThoseOfTheCamerasView)
