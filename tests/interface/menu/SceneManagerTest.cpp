@@ -8,7 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "common/objects/ObjBaseEntity.h"
 #include "common/objects/ObjScriptedEntity.h"
+#include "engine/core/debug/DebugSystem.h"
+#include "engine/object/EntityReplicator.h"
+#include "engine/object/ObjManager.h"
 #include "engine/modules/ModuleTables.h"
 #include "engine/render/front/RenderCamera.h"
 #include "game/client/GameClient.h"
@@ -170,4 +174,87 @@ TEST_F(SceneManager, TheAnglersSkinFollowsTheProfileAndAnEmptyModelIsTheDefault)
         ASSERT_TRUE(cSceneManager::HumanSkin(skin));
         EXPECT_NE(std::string(skin).find(g_GameData.m_aProfiles[0].m_szModel), std::string::npos);
     }
+}
+
+namespace {
+
+// Stands for the menu model entity: it keeps the name of the model it was given.
+class cFakeMenuEnt : public cObjBaseEntity
+{
+public:
+    void SetModel(const char* name) override
+    {
+        if (m_pszModelName)
+            cDebugSystem::SafeFree(m_pszModelName);
+        m_pszModelName = name && *name ? sstrdup(name) : nullptr;
+    }
+};
+
+std::vector<cObjEntity*> s_Table;
+int s_nRemoved = 0;
+constexpr int kFakeModule = 7781;
+
+cObjEntity* CreateFakeMenuEnt()
+{
+    return new cFakeMenuEnt;
+}
+
+} // namespace
+
+TEST_F(SceneManager, SelectingTheSameProfileTwiceSwapsTheAnglerOnce)
+{
+    cEntityReplicator record = { "cFakeMenuEnt", 0, "obj_mod_menu_ent", 0, kFakeModule, nullptr, &CreateFakeMenuEnt };
+    ASSERT_GE(cObjManager::AddReplicator(&record), 0);
+    s_Table = { &m_Camera };
+    s_nRemoved = 0;
+    g_EngineTable.EngSvGet = [](int index) {
+        return index >= 0 && index < int(s_Table.size()) ? s_Table[size_t(index)] : nullptr;
+    };
+    g_EngineTable.EngSvAddEntity = [](cObjEntity* entity) {
+        s_Table.push_back(entity);
+        return int(s_Table.size()) - 1;
+    };
+    g_EngineTable.EngSvRemoveEntity = [](cObjEntity* entity, int) {
+        for (cObjEntity*& e : s_Table)
+            if (e == entity) {
+                delete e;
+                e = nullptr;
+            }
+        ++s_nRemoved;
+        return 1;
+    };
+    const uint8_t profiles = g_GameData.m_byProfiles;
+    const tProfileStruct kept[2] = { g_GameData.m_aProfiles[0], g_GameData.m_aProfiles[1] };
+    g_GameData.m_byProfiles = 2;
+    snprintf(g_GameData.m_aProfiles[0].m_szModel, sizeof g_GameData.m_aProfiles[0].m_szModel, "adultMale");
+    snprintf(g_GameData.m_aProfiles[1].m_szModel, sizeof g_GameData.m_aProfiles[1].m_szModel, "adultFemale");
+
+    m_Scene.m_nCamera = 0;
+    m_Scene.m_bActive = 1;
+    g_GameState.m_cAnglerProfile = 0;
+    m_Scene.UpdateScene();
+    const int first = m_Scene.m_nHuman;
+    ASSERT_GT(first, 0);
+    auto* human = dynamic_cast<cObjBaseEntity*>(s_Table[size_t(first)]);
+    ASSERT_NE(human, nullptr);
+    EXPECT_STREQ(human->GetTargetName(), "human");
+    EXPECT_STREQ(human->m_pszModelName, "objects/menu/humans/adultMale/m_adultMale.skin");
+    m_Scene.UpdateScene();
+    EXPECT_EQ(m_Scene.m_nHuman, first) << "the same profile again changes nothing";
+    EXPECT_EQ(s_nRemoved, 0);
+    g_GameState.m_cAnglerProfile = 1;
+    m_Scene.UpdateScene();
+    m_Scene.UpdateScene();
+    EXPECT_NE(m_Scene.m_nHuman, first);
+    EXPECT_EQ(s_nRemoved, 1) << "another profile swaps the angler once";
+    EXPECT_STREQ(s_Table[size_t(m_Scene.m_nHuman)]->m_pszModelName,
+                 "objects/menu/humans/adultFemale/m_adultFemale.skin");
+
+    for (size_t i = 1; i < s_Table.size(); ++i)
+        delete s_Table[i];
+    s_Table.clear();
+    cObjManager::RemoveInstanceReplicators(kFakeModule);
+    g_GameData.m_aProfiles[0] = kept[0];
+    g_GameData.m_aProfiles[1] = kept[1];
+    g_GameData.m_byProfiles = profiles;
 }
