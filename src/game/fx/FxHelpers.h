@@ -28,3 +28,6 @@ cObjPureFX* SpawnOneShot(const tVect3& pos, const char* name, bool clearSort);
 void AddTemp(cObjPureFX* entity);
 // Whether the time controller's late draw list holds that entry.
 bool FindLateDraw(void (*draw)(intptr_t), intptr_t arg);
+// The renderer's camera position and look direction; the origin facing +z without a renderer.
+tVect3 RenderCameraPos();
+tVect3 RenderCameraLook();

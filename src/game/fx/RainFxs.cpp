@@ -9,6 +9,7 @@
 #include "engine/render/front/RenderParticleTank.h"
 #include "engine/shader/ShaderManager.h"
 #include "game/camera/CameraManager.h"
+#include "game/fx/FxHelpers.h"
 #include "game/server/GameServer.h"
 
 namespace {
@@ -84,20 +85,10 @@ float Spread(float halfExtent)
     return float(RandomInt() % 2000 - 1000) * halfExtent * 0.001f;
 }
 
-tVect3 CameraPos()
-{
-    return g_pRender ? g_pRender->GetCamera().GetPosition() : tVect3();
-}
-
-tVect3 CameraLook()
-{
-    return g_pRender ? g_pRender->GetCamera().GetForward() : tVect3(0.0f, 0.0f, 1.0f);
-}
-
 // The published view above the water; the renderer's camera without a camera manager.
 bool CameraAboveWater()
 {
-    const float y = g_pCameraManager ? g_pCameraManager->m_vCurrentPos.y : CameraPos().y;
+    const float y = g_pCameraManager ? g_pCameraManager->m_vCurrentPos.y : RenderCameraPos().y;
     return y > g_fWaterLevel;
 }
 
@@ -252,7 +243,7 @@ void cRainFX_All::UpdateStreaks(cRenderParticleTank* tank, float dt)
     const tStreams s(tank);
     if (!s.Valid())
         return;
-    const tVect3 camera = CameraPos();
+    const tVect3 camera = RenderCameraPos();
     const int count = std::min(m_nStreakCapacity, tank->GetCapacity());
     m_nStreaksAlive = 0;
     for (int i = 0; i < count; ++i) {
@@ -286,7 +277,7 @@ void cRainFX_All::Draw()
     if (m_nStreakShader > 0 && CameraAboveWater()) {
         if (cRenderParticleTank* streaks = Tank(m_nStreakTank)) {
             // Upright, facing the camera's horizontal direction.
-            const tVect3 look = CameraLook();
+            const tVect3 look = RenderCameraLook();
             const tVect3 side = (look.x == 0.0f && look.y == 0.0f && look.z == 1.0f) ? g_vAxisX
                                                                                      : VecCross(g_vAxisY, look);
             streaks->SetFacingPlane(&g_vAxisY, &side);

@@ -41,16 +41,6 @@ constexpr int kStreaks = 256;
 constexpr float kAreaAhead = 5.0f;   // the drop area's centre ahead of the camera
 constexpr float kRainOffset = 1.5f;
 
-tVect3 CameraPos()
-{
-    return g_pRender ? g_pRender->GetCamera().GetPosition() : tVect3();
-}
-
-tVect3 CameraLook()
-{
-    return g_pRender ? g_pRender->GetCamera().GetForward() : tVect3(0.0f, 0.0f, 1.0f);
-}
-
 bool GamePaused()
 {
     return g_EngineTable.EngSvGetGameData && g_EngineTable.EngSvGetGameData()[0] != 0;
@@ -152,7 +142,7 @@ void cCameraRainFx::Draw()
     const bool on = g_GameSettings.m_byDirt != 0;
     if (!GamePaused() && on)
         Update(m_fFrameTime);
-    m_vLastCameraPos = CameraPos();
+    m_vLastCameraPos = RenderCameraPos();
     if (m_bStarted && !m_bPaused && m_pEffect && on) {
         GetPos(&m_pEffect->pos);
         GetAngle(&m_pEffect->rot);
@@ -165,13 +155,13 @@ float cCameraRainFx::GetInput()
 {
     if (m_fFrameTime <= 0.0f)
         return 0.0f;
-    const tVect3 moved = VecDiff(CameraPos(), m_vLastCameraPos);
+    const tVect3 moved = VecDiff(RenderCameraPos(), m_vLastCameraPos);
     return VecLength(&moved) / m_fFrameTime;
 }
 
 tVect3* cCameraRainFx::GetPos(tVect3* out)
 {
-    *out = VecSum(CameraPos(), CameraLook());
+    *out = VecSum(RenderCameraPos(), RenderCameraLook());
     return out;
 }
 
@@ -276,8 +266,8 @@ void cRainFx::Draw()
     guard(cRainFx::Draw);
     if (!m_pRain)
         return;
-    const tVect3 p = CameraPos();
-    const tVect3 l = CameraLook();
+    const tVect3 p = RenderCameraPos();
+    const tVect3 l = RenderCameraLook();
     m_pRain->m_vCenter = tVect3(p.x + l.x * kAreaAhead, g_fWaterLevel, p.z + l.z * kAreaAhead);
     m_pRain->Draw();
     unguard;
@@ -324,7 +314,7 @@ float cRainFx::GetInput()
 
 tVect3* cRainFx::GetPos(tVect3* out)
 {
-    *out = VecSum(VecSum(CameraPos(), VecTimes(g_vAxisY, kRainOffset)), VecTimes(CameraLook(), kRainOffset));
+    *out = VecSum(VecSum(RenderCameraPos(), VecTimes(g_vAxisY, kRainOffset)), VecTimes(RenderCameraLook(), kRainOffset));
     return out;
 }
 
@@ -366,8 +356,8 @@ void cCameraRaysFx::Draw()
     guard(cCameraRaysFx::Draw);
     if (!m_pModel || !m_bVisible)
         return;
-    const tVect3 p = CameraPos();
-    const tVect3 l = CameraLook();
+    const tVect3 p = RenderCameraPos();
+    const tVect3 l = RenderCameraLook();
     const tVect3 at = VecSum(p, VecTimes(l, g_fCamModelDist));
     m_pModel->SetPos(&at);
     const tVect3 back = VecTimes(l, -1.0f);
