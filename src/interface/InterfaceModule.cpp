@@ -280,6 +280,10 @@ void RegisterInterfaceHooks()
     hooks.SceneUpdateCamera = SceneUpdateCamera;
     hooks.ShowHud = HUD_ShowItems;
     hooks.FishFightMessage = HUD_FishFightMessage;
+    hooks.SceneUpdateScene = [] {
+        if (g_pSceneManager)
+            g_pSceneManager->UpdateScene();
+    };
     hooks.PlayInterMovie = [] { g_MenuMovies.m_bInterMovie = 1; };
     SetInterfaceHooks(&hooks);
 }

@@ -27,6 +27,7 @@
 #include "interface/menu/MenuPage.h"
 #include "interface/menu/items/MenuBaseItem.h"
 #include "interface/menu/SceneManager.h"
+#include "support/InterfaceFakes.h"
 #include "support/MenuPages.h"
 #include "support/Files.h"
 #include "support/ConsoleLog.h"
@@ -52,7 +53,7 @@ protected:
         std::filesystem::current_path(m_Log.Dir() / "bin");
         g_pConsole = new cConsole;
         g_pMenuManager = new cMenuManager;
-        g_pSceneManager = new cSceneManager;
+        g_pSceneManager = new test::cRecordingSceneManager;
         g_pProfileManager = new cProfileManager;
         g_pFFManager = new cFFManager;
         g_pCameraManager = new cCameraManager;
@@ -251,10 +252,10 @@ TEST_F(InterfaceConsole, TheFocusCommandAnswersOnlyInDeveloperMode)
 {
     InterfaceAddConsoleCommands();
     EXPECT_EQ(g_pConsole->RealExec("%SelectFocusObject boat"), 0);
-    EXPECT_EQ(g_pSceneManager->m_FocusObject, "");
+    EXPECT_EQ(static_cast<test::cRecordingSceneManager*>(g_pSceneManager)->m_FocusObject, "");
     g_pConsole->SetMode(CONSOLE_DEVELOPER);
     EXPECT_EQ(g_pConsole->RealExec("%SelectFocusObject boat"), 1);
-    EXPECT_EQ(g_pSceneManager->m_FocusObject, "boat");
+    EXPECT_EQ(static_cast<test::cRecordingSceneManager*>(g_pSceneManager)->m_FocusObject, "boat");
     g_pConsole->SetMode(0);
     EXPECT_EQ(g_pConsole->RealExec("%UpdateXOffset 1"), 1) << "every other command is visible";
     InterfaceRemoveConsoleCommands();

@@ -11,7 +11,7 @@ probe=$3
 work=$(mktemp -d /tmp/tolvar-window-XXXXXX)
 # TOLVAR_SHOTS names a directory that keeps the screenshots, to look at.
 # The X server ends on TERM, which leaves no lock or socket behind.
-trap 'kill -KILL ${game:-} 2>/dev/null; kill -TERM ${xserver:-} 2>/dev/null; [ -n "${TOLVAR_SHOTS:-}" ] && cp "$work"/bin/*.tga "$TOLVAR_SHOTS"/ 2>/dev/null; rm -rf "$work"' EXIT
+trap 'kill -KILL ${game:-} 2>/dev/null; kill -TERM ${xserver:-} 2>/dev/null; [ -n "${TOLVAR_SHOTS:-}" ] && cp "$work"/bin/*.tga "$work"/bin/debug.log "$TOLVAR_SHOTS"/ 2>/dev/null; rm -rf "$work"' EXIT
 mkdir -p "$work/bin" "$work/run"
 cp -r "$TOLVAR_CONTENT/Tolvar" "$work/Tolvar"
 cp "$tolvar" "$work/bin/tolvar"
@@ -226,6 +226,29 @@ lake)
     [ "$(near lake.tga 210 160 420 320 "$water" 12)" -lt 16000 ] || fail "no boat in front of the camera"
     [ "$(diff_in lake.tga angler.tga 0 0 640 480 24)" -gt 100000 ] || fail "the view did not move to the angler's camera"
     [ "$(near angler.tga 290 300 420 460 "$water" 12)" -lt 10400 ] || fail "no angler in front of the fishing camera"
+    ;;
+freecam)
+    start_game -nointro -spmap sl
+    wait_for "loading time : " 600 || fail "the lake did not load"
+    sleep 3
+    # The console key opens the console, the command switches the free camera on, the key closes it.
+    press grave
+    xdotool type --delay 60 "cam_free 1"
+    press Return
+    press grave 1.0
+    shoot still
+    shoot still2
+    # O held flies the free camera forward along its view.
+    xdotool keydown o
+    sleep 1.5
+    xdotool keyup o
+    sleep 0.5
+    shoot flown
+    stop_game
+    grep -q "command 'cam_free' failed" debug.log && fail "cam_free was refused"
+    held=$(diff_in still.tga still2.tga 0 0 640 480 24)
+    moved=$(diff_in still.tga flown.tga 0 0 640 480 24)
+    [ "$moved" -gt 40000 ] && [ "$moved" -gt $((held * 4)) ] || fail "the view did not move: $moved pixels changed, $held while held"
     ;;
 *)
     fail "unknown case $case_name"

@@ -20,7 +20,7 @@ public:
         for (const char* name :
              { "overhand_cast", "change_drag", "reel_line", "line_loose", "line_tensed", "drag_hard", "lure_hit",
                "lure_splash", "fish_fight", "fish_up", "fish_fall", "uw_fish_fight_slow", "uw_fish_fight_medium",
-               "uw_fish_fight_fast", "boat", "boat6", "crash_medium", "vegetation", "reel", "plop" })
+               "uw_fish_fight_fast", "boat", "boat6", "crash_medium", "vegetation", "reel", "plop", "rain", "thunder" })
             DefineSound(name);
     }
     int LoadSound(const char* name) override

@@ -74,6 +74,9 @@ public:
     void Draw() override { NoteCall("scene Draw"); }
     void OpenMainMenu() override { NoteCall("scene OpenMainMenu"); }
     void CloseMainMenu() override { NoteCall("scene CloseMainMenu"); }
+    void SelectFocusObject(const char* name) override { m_FocusObject = name ? name : ""; }
+
+    std::string m_FocusObject;
 };
 
 class cRecordingHudManager : public cHudManager

@@ -326,7 +326,12 @@ tVect3 cBaitCamera::FollowedPoint(cObjEntity* lure) const
 
 void cBaitCamera::CheckHit(int force, const tVect3& from, tVect3& to)
 {
-    guard(cBaitCamera::CheckHit);
+    KeepOffFloorAndWalls(force, from, to);
+}
+
+void cBaitCamera::KeepOffFloorAndWalls(int force, const tVect3& from, tVect3& to)
+{
+    guard(cBaitCamera::KeepOffFloorAndWalls);
     const tVect3 d = VecDiff(to, from);
     if (!force && VecLengthSq(&d) < 0.00001f)
         return;

@@ -31,6 +31,8 @@ public:
     void LeaveCamera() override;
     void SetAngleUp(float delta) override;
     void CheckHit(int force, const tVect3& from, tVect3& to) override;
+    // The check itself: floor within a ring and walls along X and Z; the free camera's too.
+    static void KeepOffFloorAndWalls(int force, const tVect3& from, tVect3& to);
     void SetParamsFromConsole(float angle, float angleUp, float distance) override;
 
     float GetStateFov() const;

@@ -151,7 +151,12 @@ void cEntityCamera::Update(float frameTime, cObjEntity* entity)
 
 void cEntityCamera::CheckHit(int force, const tVect3& from, tVect3& to)
 {
-    guard(cEntityCamera::CheckHit);
+    SlideOffLevel(force, from, to);
+}
+
+void cEntityCamera::SlideOffLevel(int force, const tVect3& from, tVect3& to)
+{
+    guard(cEntityCamera::SlideOffLevel);
     tVect3 d = VecDiff(to, from);
     if (!force && VecLength(&d) < kMinMove)
         return;

@@ -30,6 +30,8 @@ public:
     // Moves `to` (the camera's own position) so that the move from `from` stays out
     // of the level; a move below 0.01 changes nothing unless forced.
     virtual void CheckHit(int force, const tVect3& from, tVect3& to);
+    // The slide itself, which the free camera shares.
+    static void SlideOffLevel(int force, const tVect3& from, tVect3& to);
     virtual void SetParamsFromConsole(float angle, float angleUp, float distance);
 
     void SetInitialConditions(cObjEntity* entity);

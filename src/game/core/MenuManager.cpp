@@ -615,6 +615,7 @@ void cMenuManager::UpdateMenuPage()
     if (cMenuPageBase* top = GetTopMenu2()) {
         top->UpdateLinks();
     }
+    CallSceneUpdateScene();
     unguard;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/fx/FXManager.h"
 #include "engine/model/BoneStatic.h"
 #include "engine/modules/ModuleTables.h"
+#include "engine/render/front/Render.h"
 #include "engine/sound/SndManager.h"
 #include "game/core/ModChannels.h"
 #include "game/world/ObjTimeController.h"
@@ -103,4 +104,14 @@ bool FindLateDraw(void (*draw)(intptr_t), intptr_t arg)
         if (g_pTimeController->m_LateDraws[i].m_pfnDraw == draw && g_pTimeController->m_LateDraws[i].m_nArg == arg)
             return true;
     return false;
+}
+
+tVect3 RenderCameraPos()
+{
+    return g_pRender ? g_pRender->GetCamera().GetPosition() : tVect3();
+}
+
+tVect3 RenderCameraLook()
+{
+    return g_pRender ? g_pRender->GetCamera().GetForward() : tVect3(0.0f, 0.0f, 1.0f);
 }

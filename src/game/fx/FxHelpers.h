@@ -30,3 +30,6 @@ void AddTemp(cObjPureFX* entity);
 void StopSource(int source, int immediate = 0);
 // Whether the time controller's late draw list holds that entry.
 bool FindLateDraw(void (*draw)(intptr_t), intptr_t arg);
+// The renderer's camera position and look direction; the origin facing +z without a renderer.
+tVect3 RenderCameraPos();
+tVect3 RenderCameraLook();

@@ -1,78 +1,119 @@
 #pragma once
-// The time controller's three weather and water effects: the rain with its bursts
-// and thunder, the camera's drops under water, the light rays under water.
-// Stand-ins until the game effects land: they keep their state (name, running,
-// paused, burst, thunder, the drop constraint, the rays' intensity) and draw
-// nothing, so that the controller's use of them shows.
+// The time controller's three effects that follow the camera:
+// - cCameraRainFx holds one effect just in front of the camera, turned with it, and
+//   feeds the camera's speed into the effect's input so particles stream past a
+//   moving camera; the controller uses it for the dirt suspended under water
+//   ("mod_dirt"). It advances at most once per drawn frame and never while paused.
+// - cRainFx is the rain: its particles (RainFxs.h), the "rain" loop that stops while
+//   the camera is under water and plays again on surfacing while it rains, bursts
+//   and thunder claps.
+// - cCameraRaysFx draws the light rays model facing the camera under water, brighter
+//   when the camera looks against the light and fading with depth ("mod_rays").
 
-#include <string>
+#include <cstdint>
 
-// The rain's drop system: no drop shows inside the constraint circle.
-struct tRainDrops
-{
-    int m_bConstraint = 0;
-    float m_fCenterX = 0.0f;
-    float m_fCenterZ = 0.0f;
-    float m_fRadiusSq = 0.0f;
-};
+#include "engine/core/math/Vector.h"
+#include "engine/object/RootObject.h"
 
-class cRainFx
+class cFXBase;
+class cModInput;
+class cModel;
+class cRainFX;
+
+class cCameraRainFx : public cRootObject
 {
 public:
-    void Init(const char* effectName) { m_Name = effectName ? effectName : ""; }
-    void Start() { m_bRunning = 1; }
-    void Stop() { m_bRunning = 0; }
-    void Pause() { m_bPaused = 1; }
-    void Resume() { m_bPaused = 0; }
-    void Burst(float duration, float strength)
+    ~cCameraRainFx() override;
+
+    virtual void Update(float dt);
+    virtual void Init(const char* name);
+    virtual void Draw();
+    virtual void Start();
+    virtual void Stop();
+    // The camera's speed since the last draw; 0 for a zero frame time.
+    virtual float GetInput();
+    virtual tVect3* GetPos(tVect3* out);
+    virtual tVect3* GetAngle(tVect3* out);
+    virtual void Pause() { m_bPaused = 1; }
+    virtual void Resume() { m_bPaused = 0; }
+
+    cFXBase* m_pEffect = nullptr;  // owned
+    cModInput* m_pInput = nullptr;
+    tVect3 m_vLastCameraPos{};
+    uint8_t m_bStarted = 0;
+    uint8_t m_bPaused = 1;
+    uint8_t m_bDrawn = 0;
+    float m_fFrameTime = 0.0f;
+};
+
+class cRainFx : public cCameraRainFx
+{
+public:
+    enum eState : int8_t
     {
-        m_fBurstTime = duration;
-        m_fBurstStrength = strength;
-    }
-    void Thunder() { ++m_nThunders; }
-    void Update(float dt) { m_fUpdated += dt; }
-    void Draw() { ++m_nDraws; }
-    // Null while the effect has no drop system; the stand-in always has one.
-    tRainDrops* GetDrops() { return &m_Drops; }
+        STATE_STEADY = 0,
+        STATE_STARTING = 1,
+        STATE_STOPPING = -1,
+        STATE_BURST = 2,
+    };
+    static constexpr float STEADY_INPUT = 5.0f;
 
-    std::string m_Name;
-    int m_bRunning = 0;
-    int m_bPaused = 0;
-    float m_fBurstTime = 0.0f;
-    float m_fBurstStrength = 0.0f;
-    int m_nThunders = 0;
-    float m_fUpdated = 0.0f;
-    int m_nDraws = 0;
-    tRainDrops m_Drops;
+    ~cRainFx() override;
+
+    void Update(float dt) override;
+    void Init(const char* name) override;
+    void Draw() override;
+    void Start() override;
+    void Stop() override;
+    // The rain's intensity: the start and stop ramps and the bursts.
+    float GetInput() override;
+    tVect3* GetPos(tVect3* out) override;
+    tVect3* GetAngle(tVect3* out) override;
+    void Pause() override;
+    void Resume() override;
+
+    void Burst(float duration, float amplitude);
+    void Thunder();
+
+    cRainFX* m_pRain = nullptr;  // owned
+    float m_fTime = 0.0f;
+    float m_fBurstTime = 0.0f;   // left
+    float m_fBurstPhase = 0.0f;
+    float m_fBurstSpeed = 1.5707964f;
+    float m_fBurstAmplitude = 0.0f;
+    int8_t m_nState = STATE_STEADY;
+    int32_t m_nRainSource = -1;
+    int32_t m_nRainProto = -1;
+    int32_t m_nThunderProto = -1;
+
+private:
+    void StopRainSound();
 };
 
-class cCameraRainFx
+class cCameraRaysFx : public cRootObject
 {
 public:
-    void Init(const char* effectName) { m_Name = effectName ? effectName : ""; }
-    void Start() { m_bRunning = 1; }
-    void Pause() { m_bPaused = 1; }
-    void Resume() { m_bPaused = 0; }
-    void Update(float dt) { m_fUpdated += dt; }
-    void Draw() { ++m_nDraws; }
+    static constexpr const char* MODEL = "objects/fx/fx_waterrays/fx_waterrays.skin";
+    static constexpr int PROJECTION_PERIOD = 60;  // frames between projection updates, less one
 
-    std::string m_Name;
-    int m_bRunning = 0;
-    int m_bPaused = 0;
-    float m_fUpdated = 0.0f;
-    int m_nDraws = 0;
-};
+    ~cCameraRaysFx() override;
 
-class cCameraRaysFx
-{
-public:
-    void Init() { m_bInitialised = 1; }
-    void Update(float dt) { m_fUpdated += dt; }
-    void Draw() { ++m_nDraws; }
+    void Init();
+    void Update(float) {}
+    void Draw();
+    void UpdateProjMat();
+    // Rows right, up, forward and a zero translation; right and up stay zero for a
+    // vertical direction.
+    static void GetOrientationMat(const tVect3* direction, float* out);
+    static void SetCamModelFxScale(float x, float y, float z);
 
-    int m_bInitialised = 0;
-    int m_bActive = 0;
-    float m_fIntensity = 0.0f; // 0..1
-    float m_fUpdated = 0.0f;
-    int m_nDraws = 0;
+    // Shared by every instance: the first call updates, then every 61st.
+    static inline int32_t s_nProjCounter = PROJECTION_PERIOD;
+
+    cModel* m_pModel = nullptr;  // owned
+    tVect3 m_vRayDir{ 0.0f, -1.0f, 0.0f };
+    int32_t m_nShader = -1;
+    float m_fBrightnessScale = 1.0f;
+    uint8_t m_bVisible = 0;
+    float m_fLastAlpha = 0.0f;  // the brightness of the last draw
 };

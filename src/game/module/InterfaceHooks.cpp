@@ -154,6 +154,12 @@ void CallSetMotionBlur(int on)
         s_Hooks.SetMotionBlur(on);
 }
 
+void CallSceneUpdateScene()
+{
+    if (s_Hooks.SceneUpdateScene)
+        s_Hooks.SceneUpdateScene();
+}
+
 tVect3 CallSceneUpdateCamera(cRenderCamera* camera, float timeStep, const tVect3& fallback)
 {
     return s_Hooks.SceneUpdateCamera ? s_Hooks.SceneUpdateCamera(camera, timeStep) : fallback;

@@ -63,6 +63,8 @@ struct tInterfaceHooks
     // The depth-of-field pass and the motion blur are drawn while their flags are set.
     void (*SetDOFActive)(int on);
     void (*SetMotionBlur)(int on);
+    // The menu scene follows a changed menu page (the angler of the selected profile).
+    void (*SceneUpdateScene)();
 };
 
 // The hooks are copied; null forgets them.
@@ -100,6 +102,7 @@ void CallFadeInOut(float holdTime);
 int CallFadeInRunning();
 void CallSetDOFActive(int on);
 void CallSetMotionBlur(int on);
+void CallSceneUpdateScene();
 void CallShowHud(int show, int keep);
 void CallPlayInterMovie();
 void CallFishFightMessage(int direction);

@@ -20,6 +20,7 @@
 #include "game/core/GameSettings.h"
 #include "game/core/ModChannels.h"
 #include "game/fish/managers/AiManager.h"
+#include "game/fx/RainFxs.h"
 #include "game/module/MapName.h"
 #include "game/server/GameServer.h"
 #include "game/world/LensFlare.h"
@@ -379,7 +380,7 @@ void cObjTimeController::UpdateSkyAndFogEffect()
         std::copy(std::begin(m_afWaterFogColor), std::end(m_afWaterFogColor), fog);
         fogStart = clearing * 0.5f * m_fWaterFogStart;
         fogEnd = clearing * 0.5f * m_fWaterFogEnd;
-        m_RaysFx.m_fIntensity = std::clamp((1.0f - std::max(rain, 0.5f)) * vis, 0.0f, 1.0f);
+        m_RaysFx.m_fBrightnessScale = std::clamp((1.0f - std::max(rain, 0.5f)) * vis, 0.0f, 1.0f);
     } else {
         PassColor(m_nFogColorShader, kFogColorPass, fog);
         const float s = (3.0f * vis - 2.0f) * m_fFogStartScale;
@@ -522,11 +523,11 @@ void cObjTimeController::UpdateFXState()
     if (!CameraUnderWater()) {
         m_CameraFx.Pause();
         m_RainFx.Resume();
-        m_RaysFx.m_bActive = 0;
+        m_RaysFx.m_bVisible = 0;
     } else {
         m_CameraFx.Resume();
         m_RainFx.Pause();
-        m_RaysFx.m_bActive = 1;
+        m_RaysFx.m_bVisible = 1;
     }
 }
 
@@ -564,11 +565,11 @@ void cObjTimeController::InitFogParams(float r, float g, float b, float waterFog
 
 void cObjTimeController::AddRainConstraint(float x, float z, float radius)
 {
-    if (tRainDrops* drops = m_RainFx.GetDrops()) {
-        drops->m_fCenterX = x;
-        drops->m_fCenterZ = z;
-        drops->m_fRadiusSq = radius * radius;
-        drops->m_bConstraint = 1;
+    if (cRainFX* drops = m_RainFx.m_pRain) {
+        drops->m_fShelterX = x;
+        drops->m_fShelterZ = z;
+        drops->m_fShelterRadiusSq = radius * radius;
+        drops->m_bShelter = 1;
     }
 }
 

@@ -183,7 +183,7 @@ TEST_F(CameraManager, TheFreeCameraDrivesTheViewAndKeepsTheFieldOfViewApart)
     const tVect3 view = Manager().m_vCurrentPos;
     SetFreeCamera(1);
     ASSERT_NE(Manager().GetFreeCamera(), nullptr);
-    EXPECT_EQ(Manager().GetFreeCamera()->m_nType, 1);
+    EXPECT_EQ(Manager().GetFreeCamera()->m_pBehaviour, nullptr) << "mode 1 does not collide";
     const float fov = cCameraScope::Var(g_CamFovSlot);
     Manager().SetFOV(20.0f, 0);
     EXPECT_EQ(cCameraScope::Var(g_CamFovSlot), fov) << "cam_fov stays the free camera's";
@@ -191,7 +191,7 @@ TEST_F(CameraManager, TheFreeCameraDrivesTheViewAndKeepsTheFieldOfViewApart)
     EXPECT_EQ(Manager().GetFOV(0), 20.0f);
     m_Angler.m_vPos = tVect3(5.0f, 0.0f, 5.0f);
     Manager().Update(0.5f, &m_Angler);
-    test::ExpectNearVec(Manager().m_vCurrentPos, view, 0.0f, "the free camera holds the view");
+    test::ExpectNearVec(Manager().m_vCurrentPos, view, 0.0f, "no key held: the free camera holds the view");
     SetFreeCamera(0);
     EXPECT_EQ(Manager().m_nFreeMode, 0);
     Manager().SetFOV(20.0f, 0);

@@ -153,7 +153,7 @@ const tInterfaceHooks kRecordingHooks = {
     [] { Note("InterfaceAfterFix"); },           MenuManager,
     SceneManager,                                [](const char* file) { Note(std::string("SetScript2Load ") + file); },
     [](const char* text, int, int, float, int, int) { Note(std::string("PushHudText ") + text); },
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
 };
 

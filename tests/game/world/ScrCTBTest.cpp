@@ -10,6 +10,7 @@
 #include "engine/render/null/RenderNULL.h"
 #include "engine/shader/ShaderManager.h"
 #include "engine/world/BspTree.h"
+#include "game/fx/RainFxs.h"
 #include "game/core/GameSettings.h"
 #include "game/module/InterfaceHooks.h"
 #include "game/world/ObjTimeController.h"
@@ -123,8 +124,12 @@ TEST_F(ScrCTB, FogSetsFollowTheWeatherAndRenewTheControllerFromSetsZeroAndOne)
     EXPECT_EQ(m_Render.m_dwFogColour & 0xFFFFFFu, 0xFF0000u) << "a valid sky keeps the fog to itself";
 
     m_Script.AddRainConstraint(1.0f, 2.0f, 3.0f);
-    EXPECT_EQ(controller.m_RainFx.GetDrops()->m_bConstraint, 1);
-    EXPECT_FLOAT_EQ(controller.m_RainFx.GetDrops()->m_fRadiusSq, 9.0f);
+    EXPECT_EQ(controller.m_RainFx.m_pRain, nullptr) << "no rain particles yet: nothing to shelter";
+    controller.m_RainFx.Init(nullptr);
+    ASSERT_NE(controller.m_RainFx.m_pRain, nullptr);
+    m_Script.AddRainConstraint(1.0f, 2.0f, 3.0f);
+    EXPECT_EQ(controller.m_RainFx.m_pRain->m_bShelter, 1);
+    EXPECT_FLOAT_EQ(controller.m_RainFx.m_pRain->m_fShelterRadiusSq, 9.0f);
 }
 
 TEST_F(ScrCTB, ScreenTintAndBushSpeeds)

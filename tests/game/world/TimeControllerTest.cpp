@@ -74,7 +74,7 @@ TEST_F(TimeController, ScriptTimeKeysAreMinutesAndThousandthsAndActOnTheOneContr
 
     script.MakeRainBurst(10.0f, 50.0f);
     EXPECT_FLOAT_EQ(m_Ctrl.m_RainFx.m_fBurstTime, 10.0f);
-    EXPECT_FLOAT_EQ(m_Ctrl.m_RainFx.m_fBurstStrength, 0.5f);
+    EXPECT_FLOAT_EQ(m_Ctrl.m_RainFx.m_fBurstAmplitude, 0.5f);
     script.SetRefAngles(1.0f, 2.0f, 3.0f);
     EXPECT_FLOAT_EQ(m_Ctrl.m_afRefAngles[2], 3.0f);
     script.StopRain();
@@ -90,7 +90,7 @@ TEST_F(TimeController, ScriptWithoutAControllerDoesNothingButTheFlareChoice)
     script.MakeThunder();
     EXPECT_EQ(m_Ctrl.m_TimeKeys.GetCount(), 0);
     EXPECT_EQ(m_Ctrl.m_byRainState, cObjTimeController::RAIN_DRY);
-    EXPECT_EQ(m_Ctrl.m_RainFx.m_nThunders, 0);
+    EXPECT_EQ(m_Ctrl.m_RainFx.m_bStarted, 0);
 
     g_GameSettings.m_byWeather = MAP_WEATHER_OVERCAST;
     cScrTimeController::SetLensFlare("x");
@@ -214,15 +214,15 @@ TEST_F(TimeController, RainGathersAcrossMidnightAndStartsWhenTheRampCompletes)
     EXPECT_NEAR(m_Ctrl.m_fRainFactor, 0.05f / (1.0f / 6.0f), 1e-3f);
     m_Ctrl.UpdateRainStatus(0.05f);
     EXPECT_NEAR(m_Ctrl.m_fRainFactor, 0.15f / (1.0f / 6.0f), 1e-3f);
-    EXPECT_EQ(m_Ctrl.m_RainFx.m_bRunning, 0);
+    EXPECT_EQ(m_Ctrl.m_RainFx.m_bStarted, 0);
     m_Ctrl.UpdateRainStatus(0.07f);
     EXPECT_EQ(m_Ctrl.m_byRainState, cObjTimeController::RAIN_RAINING);
     EXPECT_FLOAT_EQ(m_Ctrl.m_fRainFactor, 1.0f);
-    EXPECT_EQ(m_Ctrl.m_RainFx.m_bRunning, 1);
+    EXPECT_EQ(m_Ctrl.m_RainFx.m_bStarted, 1);
 
     SetClock(3600.0f);
     m_Ctrl.ToggleRain();
-    EXPECT_EQ(m_Ctrl.m_RainFx.m_bRunning, 0) << "toggled while raining, the effect stops at once";
+    EXPECT_EQ(m_Ctrl.m_RainFx.m_bStarted, 0) << "toggled while raining, the effect stops at once";
     EXPECT_EQ(m_Ctrl.m_byRainState, cObjTimeController::RAIN_CLEARING);
     m_Ctrl.UpdateRainStatus(1.0f + 1.0f / 6.0f);
     EXPECT_EQ(m_Ctrl.m_byRainState, cObjTimeController::RAIN_DRY);
@@ -261,14 +261,17 @@ TEST_F(TimeController, OfSeventeenLateDrawsTheFirstSixteenDrawInOrder)
         EXPECT_EQ(m_Ctrl.AddLateDraw(&NoteDraw, i), i < 16 ? 1 : 0);
     EXPECT_EQ(m_Ctrl.RemoveLateDraw(&NoteDraw, 3), 1);
     EXPECT_EQ(m_Ctrl.AddLateDraw(&NoteDraw, 16), 1);
+    const uint8_t dirt = g_GameSettings.m_byDirt;
+    g_GameSettings.m_byDirt = 0;  // the drawn mark is not advanced away
     m_Ctrl.DrawLast();
+    g_GameSettings.m_byDirt = dirt;
     std::vector<int32_t> expected;
     for (int i = 0; i <= 16; ++i)
         if (i != 3)
             expected.push_back(i);
     EXPECT_EQ(s_Drawn, expected);
     EXPECT_EQ(m_Ctrl.m_byLateDraws, 0);
-    EXPECT_EQ(m_Ctrl.m_RainFx.m_nDraws, 1);
+    EXPECT_EQ(m_Ctrl.m_CameraFx.m_bDrawn, 1) << "the effects drew first";
     m_Ctrl.DrawLast();
     EXPECT_EQ(s_Drawn.size(), expected.size()) << "the list is empty afterwards";
 }
@@ -278,12 +281,12 @@ TEST_F(TimeController, UnderWaterTheEffectsSwap)
     m_Ctrl.UpdateFXState();
     EXPECT_EQ(m_Ctrl.m_CameraFx.m_bPaused, 1);
     EXPECT_EQ(m_Ctrl.m_RainFx.m_bPaused, 0);
-    EXPECT_EQ(m_Ctrl.m_RaysFx.m_bActive, 0);
+    EXPECT_EQ(m_Ctrl.m_RaysFx.m_bVisible, 0);
     g_bCameraInWater = 1;
     m_Ctrl.UpdateFXState();
     EXPECT_EQ(m_Ctrl.m_CameraFx.m_bPaused, 0);
     EXPECT_EQ(m_Ctrl.m_RainFx.m_bPaused, 1);
-    EXPECT_EQ(m_Ctrl.m_RaysFx.m_bActive, 1);
+    EXPECT_EQ(m_Ctrl.m_RaysFx.m_bVisible, 1);
 }
 
 std::vector<std::string> s_FogCalls;
