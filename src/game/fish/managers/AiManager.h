@@ -339,15 +339,10 @@ void CalculateMassG(const char* species, int32_t length);
 // "FishReport": the masses and lengths each spawn table can give, per material and per species.
 void ReportFishSizesG();
 
-// The developer's fish controls. Stand-ins until fish entities land: no entity is a fish,
-// so nothing moves; the last request is kept for the fish to take up.
-struct tFishRequests
-{
-    char m_szAnimation[64] = {};   // SetAllFishAnim
-    char m_szBroughtFish[64] = {}; // BringFish
-};
-extern tFishRequests g_FishRequests;
-// Sets the named animation on every fish entity.
+// The developer's fish controls, on the spawn manager's live fish.
+// "SetFishAnim": the named animation on every part of every live fish.
 void SetAllFishAnim(const char* animation);
-// Moves a fish of the named species to a point in front of the player.
+// "BringFish": the first live fish of the species with a calm above 50 is put 1.5
+// behind the first lure in the water, turned as the lure is; nothing for a species no
+// data knows, without a lure or without such a fish.
 void BringFish(const char* species);
