@@ -44,6 +44,9 @@ const tSampleModel kModels[] = {
     { "mfish", "Tolvar/Objects/menu/mfish/mlbass/mlbass.model" },
     { "water", "Tolvar/Objects/Lake/water/water.model" },
     { "flag", "Tolvar/Objects/misc/Flag/Flag.model" },
+    { "sunfish", "Tolvar/Objects/Fish/sunfish/sunfish.model" },
+    { "fishind", "Tolvar/Objects/misc/fishind/fishind.model" },
+    { "arcadearrow", "Tolvar/Objects/misc/arcadearrow/arcadearrow.model" },
     { "bulb", "Tolvar/fx/Models/Lights/bulb.model" },
     { "spot", "Tolvar/fx/Models/Lights/spot.model" },
     { "sun", "Tolvar/fx/Models/Lights/sun.model" },
@@ -88,6 +91,8 @@ struct tPartAnims
 const tPartAnims kPartAnims[] = {
     { "boat", 0, { "left&right", "turn", "capture1", "capture2", "capture3" } },
     { "flag", 0, { "flag" } },
+    { "sunfish", 0, { "swim" } },
+    { "arcadearrow", 0, { "arrow" } },
 };
 
 const char* SampleOf(const std::string& path)
