@@ -19,13 +19,16 @@
 #include "game/data/GameState.h"
 #include "game/fish/ObjBaseFish.h"
 #include "game/fish/brain/AiBrainMod.h"
+#include "game/fish/managers/LiveFish.h"
 #include "game/fish/managers/PlaceEntities.h"
 #include "game/fish/managers/SpawnManager.h"
+#include "game/fx/FxHelpers.h"
 #include "game/module/MapName.h"
 #include "game/module/ModHelpers.h"
 #include "game/server/GameServer.h"
 #include "game/tackle/ObjFishingRod.h"
 #include "game/world/ObjFishAttractor.h"
+#include "game/world/ObjTimeController.h"
 
 cAiManager* g_pAiManager = nullptr;
 float g_fSpookLevel = 0.0f;
@@ -55,21 +58,6 @@ void ReleaseModel(cModel** model)
     if (*model && g_pModelManager)
         g_pModelManager->RemoveModel(model, 0);
     *model = nullptr;
-}
-
-// The live fish in list order whose entities are fish, until visit answers true.
-template <typename F>
-void ForEachLiveFish(F&& visit)
-{
-    if (!g_pSpawnManager)
-        return;
-    const cList<int>& live = g_pSpawnManager->m_LiveFish;
-    for (int i = 0; i < live.GetCount(); ++i) {
-        const int id = *live.GetAt(i);
-        cObjEntity* entity = id == -1 ? nullptr : Entity(id);
-        if (entity && entity->IsEntityKindOf("obj_base_fish") && visit(*static_cast<cObjBaseFish*>(entity)))
-            return;
-    }
 }
 
 } // namespace
@@ -213,10 +201,12 @@ void cAiManager::Update(float dt)
     Think();
     CheckFishJumping();
     g_bAiGameRunning = 1;
+    // One entry a frame is enough: ticks that outnumber frames add no second one.
+    if (g_pTimeController && g_pTimeController->m_byLateDraws < cObjTimeController::MAX_LATE_DRAWS &&
+        !FindLateDraw(DrawFishesIndicatorsLate, 0))
+        g_pTimeController->AddLateDraw(DrawFishesIndicatorsLate, 0);
     unguard;
 }
-
-void cAiManager::Draw() {}
 
 // ---- lures ----
 
