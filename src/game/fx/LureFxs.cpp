@@ -120,8 +120,19 @@ bool HalfDepthPoint(const tVect3& origin, float angle, float distance, tVect3* p
 cLureFxs::~cLureFxs()
 {
     Release();
-    if (m_pSchool)
+    if (HoldSchool())
         m_pSchool->m_nEntityFlags |= cObjEntity::ENTITY_REMOVE;
+}
+
+bool cLureFxs::HoldSchool()
+{
+    // A school the server let go of first (a whole world cleared) is forgotten, not touched.
+    if (m_pSchool && m_nSchoolId != -1 &&
+        (!g_EngineTable.EngSvGet || g_EngineTable.EngSvGet(m_nSchoolId) != m_pSchool)) {
+        m_pSchool = nullptr;
+        m_nSchoolId = -1;
+    }
+    return m_pSchool != nullptr;
 }
 
 void cLureFxs::DumpRes()
@@ -145,7 +156,8 @@ void cLureFxs::Init(cObjEntity* lure)
     for (int i = 0; i < SLOT_COUNT; ++i)
         LoadLureFx(i);
     m_pSchool = dynamic_cast<cObjFishBank*>(cObjManager::CreateEntity(cObjFishBank::s_Replicator.m_pszLevelName, 0));
-    if (m_pSchool && (!g_EngineTable.EngSvAddEntity || g_EngineTable.EngSvAddEntity(m_pSchool) == -1)) {
+    m_nSchoolId = m_pSchool && g_EngineTable.EngSvAddEntity ? g_EngineTable.EngSvAddEntity(m_pSchool) : -1;
+    if (m_pSchool && m_nSchoolId == -1) {
         m_pSchool->InternalRelease();
         m_pSchool = nullptr;
     }
@@ -161,6 +173,7 @@ void cLureFxs::Init(cObjEntity* lure)
     if (m_pSchool->m_nPhase == cObjFishBank::PHASE_DISABLED) {
         m_pSchool->m_nEntityFlags |= cObjEntity::ENTITY_REMOVE;
         m_pSchool = nullptr;
+        m_nSchoolId = -1;
     }
     unguard;
 }
@@ -201,7 +214,7 @@ void cLureFxs::Update(float dt)
     m_fClock += dt;
     if (!m_pLure)
         return;
-    if (m_pSchool)
+    if (HoldSchool())
         FishBankUpdate(dt);
     const float water = g_fWaterLevel;
     if (m_pLure->m_nLureState == LURESTATE_WATER && std::fabs(m_pLure->m_vPos.y - water) < kSurfaceBand) {
@@ -247,7 +260,7 @@ void cLureFxs::Draw()
     if (m_nCustomCount)
         for (tLureFxSlot& slot : m_aCustom)
             FxDraw(slot.m_pFx);
-    if (m_pSchool)
+    if (HoldSchool())
         m_pSchool->Draw();
     // One entry per lure: a lure drawn twice before the late pass adds no second one.
     const intptr_t self = reinterpret_cast<intptr_t>(this);

@@ -102,9 +102,12 @@ public:
     float m_fSchoolTimer = 0.0f;
     int32_t m_nSchoolState = SCHOOL_NONE;
     cObjFishBank* m_pSchool = nullptr; // a server entity; null when it could not be made
+    int32_t m_nSchoolId = -1;          // its slot, -1 when it was not added by Init
 
 private:
     void LoadLureFx(int slot);
+    // Whether the school is still the server's entity of its slot.
+    bool HoldSchool();
     // The collision rumble rule of the ground and object hits.
     void CollisionRumble();
     float Speed() const;

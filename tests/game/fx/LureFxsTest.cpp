@@ -233,6 +233,19 @@ TEST_F(LureFxs, TheSchoolWaitsInTheWaterAndFadesOutWhenItsLastStayEnds)
         EXPECT_EQ(fxs.m_fSchoolTimer, 0.0f);
     }
     EXPECT_NE(school.m_nEntityFlags & cObjEntity::ENTITY_REMOVE, 0) << "the lure's end removes its school";
+
+    // A school whose slot the server no longer gives is forgotten, not touched.
+    cObjFishBank gone;
+    {
+        cLureFxs fxs;
+        fxs.Init(&m_Lure);
+        fxs.m_pSchool = &gone;
+        fxs.m_nSchoolId = 7;
+        m_Lure.m_nLureState = LURESTATE_WATER;
+        fxs.Update(0.1f);
+        EXPECT_EQ(fxs.m_pSchool, nullptr);
+    }
+    EXPECT_EQ(gone.m_nEntityFlags & cObjEntity::ENTITY_REMOVE, 0);
 }
 
 } // namespace
