@@ -685,6 +685,27 @@ badgrid)
         grep -q "Main loop finished" debug.log || fail "$spoil: the loop did not end in order"
     done
     ;;
+fishschool)
+    # The generated lake with its schools: the fish models load, the developer's fish
+    # commands run clean on the console, and a save holds the schools as entities.
+    "$mkcontent" --out "$work/content" all > mkcontent.txt 2>&1 || fail "mkcontent all: $(cat mkcontent.txt)"
+    cd "$work/content/bin"
+    start_fed stdout.txt -dedicated -spmap sl
+    wait_for "loading time : " || { kill -KILL $pid; fail "the lake did not start"; }
+    for line in "DrawAi 2" "BringFish lbass" "SetFishAnim swim" "sv_save a"; do
+        echo "$line" >&3
+    done
+    wait_for_file "$work/content/Saves/a" || { kill -KILL $pid; fail "no saved game a"; }
+    echo "Exit" >&3
+    wait $pid || fail "exit code $?"
+    exec 3>&-
+    grep -Ei "(sunfish|arcadearrow|fishind)\.skin not found" debug.log && fail "a fish model is missing"
+    grep -F "Unable to find the model" debug.log && fail "a school has no model"
+    grep -Eq "symbol '(DrawAi|BringFish|SetFishAnim)' not found|command '(BringFish|SetFishAnim)' failed" debug.log &&
+        fail "a fish command did not run"
+    grep -aq "obj_fish_bank" "$work/content/Saves/a" || fail "the save holds no school"
+    grep -q "Main loop finished" debug.log || fail "the loop did not end in order"
+    ;;
 menupictures)
     # The menus' pictures from the terminal on the generated lake: without a pack the map
     # pictures load at once and their file list is written again; loading twice and freeing

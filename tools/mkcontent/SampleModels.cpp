@@ -38,8 +38,6 @@ const tSampleModel kModels[] = {
     { "bird", "Tolvar/Objects/Animals/flyer/flyer.model" },
     { "lure", "Tolvar/Objects/Items/Lure/f/f.model" },
     { "fish", "Tolvar/Objects/Fish/lbass/lbass.model" },
-    // The lake's school fish takes the sample fish's body.
-    { "fish", "Tolvar/Objects/Fish/sunfish/sunfish.model" },
     { "fishrod", "Tolvar/Objects/Items/Rod/SportM/SportM_MH.model" },
     { "fishrod", "Tolvar/Objects/Items/Rod/lcast/lcast_h.model" },
     // The menus' models: the rod of the tackle pages, the line's spool, the fish of the guide and the photos.
@@ -49,6 +47,9 @@ const tSampleModel kModels[] = {
     { "guiderod", "Tolvar/Objects/Items/Rod/guiderod/guiderod.model" },
     { "water", "Tolvar/Objects/Lake/water/water.model" },
     { "flag", "Tolvar/Objects/misc/Flag/Flag.model" },
+    { "sunfish", "Tolvar/Objects/Fish/sunfish/sunfish.model" },
+    { "fishind", "Tolvar/Objects/misc/fishind/fishind.model" },
+    { "arcadearrow", "Tolvar/Objects/misc/arcadearrow/arcadearrow.model" },
     { "bulb", "Tolvar/fx/Models/Lights/bulb.model" },
     { "spot", "Tolvar/fx/Models/Lights/spot.model" },
     { "sun", "Tolvar/fx/Models/Lights/sun.model" },
@@ -96,6 +97,8 @@ const tPartAnims kPartAnims[] = {
     { "guiderod", 0, { "greel" } },
     { "walker", 0, { "idle", "walk", "run" } },
     { "bird", 0, { "fly" } },
+    { "sunfish", 0, { "swim" } },
+    { "arcadearrow", 0, { "arrow" } },
 };
 
 const char* SampleOf(const std::string& path)

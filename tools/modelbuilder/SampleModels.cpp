@@ -207,6 +207,16 @@ const std::vector<tModelSpec>& Specs()
         { "bird",
           { { "bird", "Bone", -1, { 0, 0, 0 }, 0.1f }, { "Camera", "Bone", 0, { 0, 0.3f, -1.0f }, 0 } },
           { { "bird", "bird", nullptr, { { "fly", 0.5f, 1, { 0, 0, 0 }, 25.0f } } } } },
+        // The small fish of the ambient schools: a body and a tail, part 0 playing "swim".
+        { "sunfish",
+          { { "sunfish", "Bone", -1, { 0, 0, 0 }, 0.05f }, { "tail", "Bone", 0, { 0, 0, -0.08f }, 0.03f } },
+          { { "sunfish", "sunfish", nullptr, { { "swim", 0.6f, 1, { 0, 0, 0.5f }, 20.0f } } } } },
+        // The tutorial's marker floating over a fish.
+        { "fishind", { { "fishind", "Bone", -1, { 0, 0, 0 }, 0.15f } }, { { "fishind", "fishind", nullptr, {} } } },
+        // The cast target's arrow, part 0 turning it with "arrow".
+        { "arcadearrow",
+          { { "arcadearrow", "Bone", -1, { 0, 0, 0 }, 0.02f }, { "head", "Bone", 0, { 0, 0.3f, 0 }, 0.1f } },
+          { { "arcadearrow", "arcadearrow", nullptr, { { "arrow", 1.0f, 1, { 0, 0, 0 }, 90.0f } } } } },
         // The compass's wind flag: a pole and its cloth, part 0 waving "flag".
         { "flag",
           { { "flag", "Bone", -1, { 0, 0, 0 }, 0.02f }, { "cloth", "Bone", 0, { 0.15f, 0.1f, 0 }, 0.08f } },

@@ -19,6 +19,9 @@
 //   once; a particle skeleton of three particles, hinges on "rod" and "rod01".
 // - "fishrod": the angler's rod, "rod01" and its tip "rod_line" along its x axis;
 //   part 0 with "bsm"; a particle skeleton of three particles over the three bones.
+// - "sunfish": the schools' small fish, a body and a "tail"; part 0 plays "swim".
+// - "fishind": the tutorial's fish marker, one box bone.
+// - "arcadearrow": the cast target's arrow; part 0 plays "arrow".
 // - "flag": the compass's wind flag, "flag" and its "cloth"; part 0 plays "flag".
 // The definitions are saved and loaded by their own Save and Load.
 

@@ -10,6 +10,7 @@
 #include "engine/fx/FXManager.h"
 #include "engine/fx/mods/ModEmission.h"
 #include "engine/modules/ModuleTables.h"
+#include "engine/object/ObjManager.h"
 #include "engine/physics/body/PhysObj.h"
 #include "engine/physics/body/PhysState.h"
 #include "engine/physics/object/PhysicsObject.h"
@@ -21,6 +22,8 @@
 #include "game/core/ModChannels.h"
 #include "game/core/Orientation.h"
 #include "game/core/SndFuncs.h"
+#include "game/fish/managers/SpawnManager.h"
+#include "game/fish/school/ObjFishBank.h"
 #include "game/fx/FFManager.h"
 #include "game/fx/FxHelpers.h"
 #include "game/server/GameServer.h"
@@ -46,6 +49,15 @@ constexpr float kRestSpeedSq = 0.0225f; // 0.15 horizontally
 constexpr float kDegPerRad = 57.32484f;
 constexpr float kRadPerDeg = 0.0174528f;
 constexpr float kBubbleCheck = 10.0f;
+constexpr float kSchoolWait = 10.0f;        // lure seconds in the water before a school shows
+constexpr float kSchoolStay = 10.0f;
+constexpr float kSchoolPointRangeSq = 100.0f;
+constexpr float kSchoolInView = 0.766f;
+constexpr float kSchoolFocusDist = 5.0f;
+constexpr float kSchoolStartDist = 20.0f;
+constexpr float kSchoolHideDist = 5.0f;
+constexpr float kSchoolCameraNear = 12.0f;
+constexpr int kSchoolTries = 5;
 
 // Loads the effect and makes its instance, then the slot's sound; the messages name
 // the custom slots apart.
@@ -80,13 +92,47 @@ tVect3 ViewDir()
     return g_pCameraManager ? g_pCameraManager->m_vCurrentDir : g_vAxisZ;
 }
 
+// The second Euler angle of the direction, degrees.
+float Heading(const tVect3& dir)
+{
+    float angles[3] = {};
+    GetOrientationAngle(&dir, angles);
+    return angles[1];
+}
+
+// The point at distance and angle (degrees) from the origin, halfway between the
+// terrain and the water there, and that half depth; false without ground there.
+bool HalfDepthPoint(const tVect3& origin, float angle, float distance, tVect3* point, float* depth)
+{
+    const float radians = angle * kRadPerDeg;
+    *point = tVect3(origin.x + std::cos(radians) * distance, 0.0f, origin.z + std::sin(radians) * distance);
+    cTerrain* terrain = g_pLevel ? g_pLevel->GetLightTerrain() : nullptr;
+    float ground = 0.0f;
+    if (!terrain || !terrain->GetHeight(&ground, point->x, point->z))
+        return false;
+    point->y = 0.5f * (ground + g_fWaterLevel);
+    *depth = g_fWaterLevel - point->y;
+    return true;
+}
+
 } // namespace
 
 cLureFxs::~cLureFxs()
 {
     Release();
-    if (m_pSchool)
+    if (HoldSchool())
         m_pSchool->m_nEntityFlags |= cObjEntity::ENTITY_REMOVE;
+}
+
+bool cLureFxs::HoldSchool()
+{
+    // A school the server let go of first (a whole world cleared) is forgotten, not touched.
+    if (m_pSchool && m_nSchoolId != -1 &&
+        (!g_EngineTable.EngSvGet || g_EngineTable.EngSvGet(m_nSchoolId) != m_pSchool)) {
+        m_pSchool = nullptr;
+        m_nSchoolId = -1;
+    }
+    return m_pSchool != nullptr;
 }
 
 void cLureFxs::DumpRes()
@@ -109,8 +155,26 @@ void cLureFxs::Init(cObjEntity* lure)
     m_pLure = static_cast<cObjFishingBait*>(lure);
     for (int i = 0; i < SLOT_COUNT; ++i)
         LoadLureFx(i);
-    // The school class ("obj_fish_bank") is not part of the game yet: no school.
-    m_pSchool = nullptr;
+    m_pSchool = dynamic_cast<cObjFishBank*>(cObjManager::CreateEntity(cObjFishBank::s_Replicator.m_pszLevelName, 0));
+    m_nSchoolId = m_pSchool && g_EngineTable.EngSvAddEntity ? g_EngineTable.EngSvAddEntity(m_pSchool) : -1;
+    if (m_pSchool && m_nSchoolId == -1) {
+        m_pSchool->InternalRelease();
+        m_pSchool = nullptr;
+    }
+    if (!m_pSchool)
+        return;
+    const char* species = g_pSpawnManager ? g_pSpawnManager->SchoolFish() : "sunfish";
+    char model[128];
+    snprintf(model, sizeof model, "objects/fish/%s/%s.skin", species, species);
+    if (m_pSchool->m_pszModelName)
+        cDebugSystem::SafeFree(m_pSchool->m_pszModelName);
+    m_pSchool->m_pszModelName = sstrdup(model);
+    m_pSchool->Spawn();
+    if (m_pSchool->m_nPhase == cObjFishBank::PHASE_DISABLED) {
+        m_pSchool->m_nEntityFlags |= cObjEntity::ENTITY_REMOVE;
+        m_pSchool = nullptr;
+        m_nSchoolId = -1;
+    }
     unguard;
 }
 
@@ -150,6 +214,8 @@ void cLureFxs::Update(float dt)
     m_fClock += dt;
     if (!m_pLure)
         return;
+    if (HoldSchool())
+        FishBankUpdate(dt);
     const float water = g_fWaterLevel;
     if (m_pLure->m_nLureState == LURESTATE_WATER && std::fabs(m_pLure->m_vPos.y - water) < kSurfaceBand) {
         tVect3 v = g_vZero;
@@ -194,7 +260,7 @@ void cLureFxs::Draw()
     if (m_nCustomCount)
         for (tLureFxSlot& slot : m_aCustom)
             FxDraw(slot.m_pFx);
-    if (m_pSchool)
+    if (HoldSchool())
         m_pSchool->Draw();
     // One entry per lure: a lure drawn twice before the late pass adds no second one.
     const intptr_t self = reinterpret_cast<intptr_t>(this);
@@ -317,6 +383,117 @@ void cLureFxs::UpdateBubbles(float dt)
         return;
     if (point.y < water)
         OnUWBubbles(point);
+}
+
+void cLureFxs::FishBankUpdate(float dt)
+{
+    guard(cLureFxs::FishBankUpdate);
+    const tVect3 view = ViewPos();
+    if (view.y > g_fWaterLevel)
+        m_pSchool->SetVisible(0, 1);
+    if (m_pLure->m_nLureState != LURESTATE_WATER && m_pLure->m_nLureState != LURESTATE_BITE)
+        return;
+    if (view.y < g_fWaterLevel)
+        m_pSchool->SetVisible(1, 0);
+    m_fSchoolTimer += dt;
+    switch (m_nSchoolState) {
+    case SCHOOL_NONE:
+        if (m_fSchoolTimer > kSchoolWait)
+            FishBankSpawn();
+        break;
+    case SCHOOL_SHOWN:
+        if (m_pSchool->m_nPhase == cObjFishBank::PHASE_HOLD_OVER)
+            FishBankRunToHide();
+        break;
+    case SCHOOL_LEAVING:
+        if (m_pSchool->m_nPhase == cObjFishBank::PHASE_HOLD_OVER) {
+            m_nSchoolState = SCHOOL_NONE;
+            m_pSchool->m_bActive = 0;
+            m_pSchool->SetVisible(0, 0);
+            m_fSchoolTimer = 0.0f;
+        }
+        break;
+    default:
+        break;
+    }
+    unguard;
+}
+
+void cLureFxs::FishBankSpawn()
+{
+    guard(cLureFxs::FishBankSpawn);
+    m_fSchoolTimer = 0.0f;
+    const tVect3 look = ViewDir();
+    const tVect3* found = nullptr;
+    tVect3 d = g_vZero;
+    for (int i = 0; g_pSpawnManager && i < g_pSpawnManager->GetPointCount() && !found; ++i) {
+        const tVect3& p = g_pSpawnManager->GetPoint(i)->m_vPos;
+        VecSub(&d, &p, &m_pLure->m_vPos);
+        if (VecLengthSq(&d) < kSchoolPointRangeSq && VecDot(&look, &d) > kSchoolInView)
+            found = &p;
+    }
+    if (!found)
+        return;
+    const float base = 90.0f - Heading(d);
+    cObjFishBank& school = *m_pSchool;
+    school.m_vSpread = tVect3(2.0f, 2.0f, 2.0f);
+    tVect3 focus, start;
+    float a = 0.0f, b = 0.0f;
+    if (!HalfDepthPoint(*found, base, kSchoolFocusDist, &focus, &a) || 2.0f * a < school.m_vSpread.y)
+        return;
+    bool deep = false;
+    for (int i = 0; i < kSchoolTries && !deep; ++i) {
+        const float angle = base + float(RandomInt()) * 360.0f / 32767.0f;
+        deep = HalfDepthPoint(*found, angle, kSchoolStartDist, &start, &b) && 2.0f * b >= school.m_vSpread.y;
+    }
+    if (!deep)
+        return;
+    school.ResetBank(start.x, start.y, start.z);
+    school.SetFocusPoint(focus, kSchoolStay, tVect3(2.0f * a, a, 2.0f * a));
+    school.m_vSpread.y = std::min(a, b);
+    school.m_nPhase = cObjFishBank::PHASE_TRAVEL;
+    school.SelectPath();
+    school.m_bActive = 1;
+    school.SetVisible(1, 0);
+    m_nSchoolState = SCHOOL_SHOWN;
+    unguard;
+}
+
+void cLureFxs::FishBankRunToHide()
+{
+    guard(cLureFxs::FishBankRunToHide);
+    cObjFishBank& school = *m_pSchool;
+    tVect3 away;
+    const tVect3 view = ViewPos();
+    VecSub(&away, &school.m_vPos, &view);
+    if (VecLength(&away) > kSchoolCameraNear) {
+        m_nSchoolState = SCHOOL_LEAVING;
+        return;
+    }
+    const float base = 90.0f - Heading(ViewDir());
+    tVect3 hide;
+    float depth = 0.0f;
+    bool deep = false;
+    for (int i = 0; i < kSchoolTries && !deep; ++i) {
+        // About one time in five behind the view, else ahead of it.
+        const bool behind = RandomInt() < 6553;
+        const float r = float(RandomInt());
+        const float offset = behind ? 60.0f + r * 240.0f / 32767.0f : (2.0f * r / 32767.0f - 1.0f) * 60.0f;
+        deep = HalfDepthPoint(school.m_vPos, base + offset, kSchoolHideDist, &hide, &depth) &&
+               2.0f * depth >= school.m_vSpread.y;
+    }
+    if (!deep) {
+        m_nSchoolState = SCHOOL_NONE;
+        school.m_bActive = 0;
+        school.SetVisible(0, 0);
+        m_fSchoolTimer = 0.0f;
+        return;
+    }
+    school.SetFocusPoint(hide, 0.0f, tVect3(2.0f * depth, depth, 2.0f * depth));
+    school.m_vSpread.y = std::min(depth, school.m_vSpread.y);
+    school.m_nPhase = cObjFishBank::PHASE_TRAVEL;
+    school.SelectPath();
+    unguard;
 }
 
 void cLureFxs::OnUWBubbles(const tVect3& pos)

@@ -3,8 +3,8 @@
 // while it rests or runs on the surface, the mud trail and debris of its hits, the
 // bubbles around an underwater camera, its own sound while reeled, the two effects
 // its script declares, and the rumble pulses of its impacts. One set per lure.
-// The ambient school near the lure needs a school class ("obj_fish_bank"); without
-// one the lure runs without a school.
+// While the lure is fished a small ambient school ("obj_fish_bank") turns up near it
+// every so often, stays at a spawn point's edge and flees when the camera comes close.
 
 #include <cstdint>
 
@@ -14,6 +14,7 @@
 class cFXBase;
 class cModInput;
 class cObjEntity;
+class cObjFishBank;
 class cObjFishingBait;
 
 struct tLureFxSlot
@@ -82,6 +83,10 @@ public:
     void OnWalkWater(const tVect3& pos, float heading);
     void OnUWBubbles(const tVect3& pos);
     void UpdateBubbles(float dt);
+    // The ambient school: shown near a spawn point in front of the view, sent to hide.
+    void FishBankUpdate(float dt);
+    void FishBankSpawn();
+    void FishBankRunToHide();
     void Release() { ClearFxs(); }
     void ClearFxs();
 
@@ -96,10 +101,13 @@ public:
     tLureFxSlot m_aCustom[CUSTOM_COUNT];
     float m_fSchoolTimer = 0.0f;
     int32_t m_nSchoolState = SCHOOL_NONE;
-    cObjEntity* m_pSchool = nullptr; // null: no school class
+    cObjFishBank* m_pSchool = nullptr; // a server entity; null when it could not be made
+    int32_t m_nSchoolId = -1;          // its slot, -1 when it was not added by Init
 
 private:
     void LoadLureFx(int slot);
+    // Whether the school is still the server's entity of its slot.
+    bool HoldSchool();
     // The collision rumble rule of the ground and object hits.
     void CollisionRumble();
     float Speed() const;

@@ -12,6 +12,7 @@
 #include "game/client/GameClient.h"
 #include "game/core/ModChannels.h"
 #include "game/fish/managers/AiManager.h"
+#include "game/fish/senses/AiSenseMod.h"
 #include "game/fish/FishExtraInfo.h"
 #include "game/fx/FishFxManager.h"
 #include "game/module/GameConsole.h"
@@ -173,6 +174,15 @@ TEST_F(Fish, IsSeenFromUnderTheWaterOrWhileItBitesOrJumps)
     cObjBaseFish fish;
     test::tRiggedFish rigged(fish, kCaptureAnims);
     cAiBrainMod* brain = rigged.Brain();
+    // The brain's debug view draws its senses: a counting one shows each brain draw.
+    struct tCountingSense : cAiSenseMod
+    {
+        void Draw() override { ++m_nDraws; }
+        int m_nDraws = 0;
+    };
+    auto* sense = new tCountingSense;
+    brain->m_Senses.Add(sense);
+    g_byDrawAi = 1;
     const struct { int underWater; int32_t lure; uint8_t diveJump; bool drawn; } cases[] = {
         { 0, -1, 0, false }, { 1, -1, 0, true }, { 0, 4, 0, true }, { 0, -1, 1, true } };
     for (const auto& c : cases) {
@@ -180,11 +190,12 @@ TEST_F(Fish, IsSeenFromUnderTheWaterOrWhileItBitesOrJumps)
         brain->m_nLureId = c.lure;
         fish.m_byDiveJump = c.diveJump;
         fish.m_wFishFlags = 0;
-        brain->m_StandIn.m_Calls.clear();
+        sense->m_nDraws = 0;
         fish.Draw();
         EXPECT_EQ((fish.m_wFishFlags & cObjBaseFish::FISH_DRAWN) != 0, c.drawn) << c.underWater << c.lure;
-        EXPECT_EQ(brain->m_StandIn.Calls("Draw"), c.drawn ? 1 : 0);
+        EXPECT_EQ(sense->m_nDraws, c.drawn ? 1 : 0);
     }
+    g_byDrawAi = 0;
 }
 
 TEST_F(Fish, TheUpdateMeasuresSpeedAndBendsBushesOnlyWhenSeenUnderWater)

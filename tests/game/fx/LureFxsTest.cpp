@@ -8,6 +8,7 @@
 #include "engine/core/debug/DebugSystem.h"
 #include "game/core/ModChannels.h"
 #include "game/data/GameState.h"
+#include "game/fish/school/ObjFishBank.h"
 #include "game/fx/FFManager.h"
 #include "game/server/GameServer.h"
 #include "game/tackle/ObjFishingBait.h"
@@ -196,6 +197,55 @@ TEST_F(LureFxs, TheLureSoundRunsWithTheSpeedAndMissingPiecesAreLogged)
     fxs.Update(0.1f);
     fxs.Draw();
     EXPECT_EQ(Rumble(), "");
+}
+
+TEST_F(LureFxs, TheSchoolWaitsInTheWaterAndFadesOutWhenItsLastStayEnds)
+{
+    cObjFishBank school;
+    {
+        cLureFxs fxs;
+        fxs.Init(&m_Lure);
+        EXPECT_EQ(fxs.m_pSchool, nullptr) << "no server to hold one";
+        fxs.m_pSchool = &school;
+        // Out of the water the school's clock stands.
+        m_Lure.m_nLureState = LURESTATE_STAY;
+        fxs.Update(11.0f);
+        EXPECT_EQ(fxs.m_fSchoolTimer, 0.0f);
+        // No spawn point in front of the view: the wait starts again.
+        m_Lure.m_nLureState = LURESTATE_WATER;
+        fxs.Update(6.0f);
+        EXPECT_EQ(fxs.m_fSchoolTimer, 6.0f);
+        fxs.Update(6.0f);
+        EXPECT_EQ(fxs.m_fSchoolTimer, 0.0f);
+        EXPECT_EQ(fxs.m_nSchoolState, cLureFxs::SCHOOL_NONE);
+        // A stay over far from the camera: the school finishes where it is, then fades out.
+        fxs.m_nSchoolState = cLureFxs::SCHOOL_SHOWN;
+        school.m_vPos = tVect3(30.0f, -1.0f, 0.0f);
+        school.m_nPhase = cObjFishBank::PHASE_HOLD_OVER;
+        school.m_bActive = 1;
+        school.SetVisible(1, 1);
+        fxs.Update(0.1f);
+        EXPECT_EQ(fxs.m_nSchoolState, cLureFxs::SCHOOL_LEAVING);
+        fxs.Update(0.1f);
+        EXPECT_EQ(fxs.m_nSchoolState, cLureFxs::SCHOOL_NONE);
+        EXPECT_EQ(school.m_bActive, 0);
+        EXPECT_EQ(school.m_nVisState, cObjFishBank::VIS_FADE_OUT);
+        EXPECT_EQ(fxs.m_fSchoolTimer, 0.0f);
+    }
+    EXPECT_NE(school.m_nEntityFlags & cObjEntity::ENTITY_REMOVE, 0) << "the lure's end removes its school";
+
+    // A school whose slot the server no longer gives is forgotten, not touched.
+    cObjFishBank gone;
+    {
+        cLureFxs fxs;
+        fxs.Init(&m_Lure);
+        fxs.m_pSchool = &gone;
+        fxs.m_nSchoolId = 7;
+        m_Lure.m_nLureState = LURESTATE_WATER;
+        fxs.Update(0.1f);
+        EXPECT_EQ(fxs.m_pSchool, nullptr);
+    }
+    EXPECT_EQ(gone.m_nEntityFlags & cObjEntity::ENTITY_REMOVE, 0);
 }
 
 } // namespace

@@ -161,8 +161,6 @@ TEST_F(GameConsole, CommandsReachTheirTargets)
                                                   "fadeIn sv_stop", "fadeOut" }));
     EXPECT_FLOAT_EQ(g_afLineMass[0], 0.4f) << "without a rod \"LineMass\" changes nothing";
     EXPECT_FLOAT_EQ(g_afLineMass[1], 0.05f);
-    EXPECT_STREQ(g_FishRequests.m_szAnimation, "swim");
-    EXPECT_STREQ(g_FishRequests.m_szBroughtFish, "bass");
     EXPECT_EQ(g_GameData.m_aMaps[0].m_byFlags, LOCK_MAP_FLAG) << "the tutorial region stays locked";
     EXPECT_EQ(g_GameData.m_aMaps[1].m_byFlags, SHOW_MAP_FLAG);
     EXPECT_EQ(g_GameData.m_aTours[0].m_byFlags, SHOW_MAP_FLAG);

@@ -10,11 +10,6 @@
 #include "game/fish/brain/FishBodyCmd.h"
 #include "game/fish/senses/AiSenseMod.h"
 
-int tAiBrainStandIn::Calls(const char* name) const
-{
-    return int(std::count(m_Calls.begin(), m_Calls.end(), name));
-}
-
 cAiBrainMod::cAiBrainMod() = default;
 
 cAiBrainMod::~cAiBrainMod()
@@ -106,11 +101,6 @@ void cAiBrainMod::UpdateCollision(float dt)
         m_fCollisionDelay -= dt;
         m_nFlags &= ~AIFLAG_COLLISION_PENDING;
     }
-}
-
-void cAiBrainMod::Draw()
-{
-    m_StandIn.Record("Draw");
 }
 
 // ---- the state machine ----

@@ -15,8 +15,6 @@
 //   directions of its fight movements, built from the angler's boat, in AiBrainDirs.cpp.
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
 #include "engine/core/containers/List.h"
 #include "engine/core/math/Vector.h"
@@ -98,15 +96,6 @@ enum eFightMovement : int
     FIGHT_LAYTIRED = 3,
 };
 
-// Stand-in until the brain's debug drawing lands: counts the draws.
-struct tAiBrainStandIn
-{
-    std::vector<std::string> m_Calls;
-
-    void Record(const char* name) { m_Calls.emplace_back(name); }
-    int Calls(const char* name) const;
-};
-
 class cAiBrainMod
 {
 public:
@@ -124,7 +113,10 @@ public:
     void Init();
     void InitAnims();
     void Update(float dt);
+    // The debug view while "DrawAi" is 1 (AiBrainDraw.cpp).
     void Draw();
+    static const char* StateName(int state);
+    static const char* RoutineName(int routine);
     void Reinit() {}
     void Release();
     void Freeze() { m_nNextState = AISTATE_INVALID; }
@@ -324,7 +316,6 @@ public:
     int8_t m_nNextState = AISTATE_DAILYROUTINE;
     uint8_t m_bSideRight = 1;
 
-    tAiBrainStandIn m_StandIn;
 
 private:
     void UpdateStates();

@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <cmath>
 #include <cstdio>
 
 #include "engine/core/console/Console.h"
@@ -18,20 +19,22 @@
 #include "game/data/GameState.h"
 #include "game/fish/ObjBaseFish.h"
 #include "game/fish/brain/AiBrainMod.h"
+#include "game/fish/managers/LiveFish.h"
 #include "game/fish/managers/PlaceEntities.h"
 #include "game/fish/managers/SpawnManager.h"
+#include "game/fx/FxHelpers.h"
 #include "game/module/MapName.h"
 #include "game/module/ModHelpers.h"
 #include "game/server/GameServer.h"
 #include "game/tackle/ObjFishingRod.h"
 #include "game/world/ObjFishAttractor.h"
+#include "game/world/ObjTimeController.h"
 
 cAiManager* g_pAiManager = nullptr;
 float g_fSpookLevel = 0.0f;
 int32_t g_bAiGameRunning = 0;
 float g_fRoutineTimer = 0.0f;
 char g_szTutorialMap[8] = "tt";
-tFishRequests g_FishRequests;
 
 namespace {
 
@@ -61,12 +64,53 @@ void ReleaseModel(cModel** model)
 
 void SetAllFishAnim(const char* animation)
 {
-    snprintf(g_FishRequests.m_szAnimation, sizeof g_FishRequests.m_szAnimation, "%s", animation ? animation : "");
+    guard(SetAllFishAnim);
+    ForEachLiveFish([animation](cObjBaseFish& fish) {
+        fish.SetAnim(animation);
+        return false;
+    });
+    unguard;
 }
 
 void BringFish(const char* species)
 {
-    snprintf(g_FishRequests.m_szBroughtFish, sizeof g_FishRequests.m_szBroughtFish, "%s", species ? species : "");
+    guard(BringFish);
+    const int index = g_pGameDataManager && species ? g_pGameDataManager->GetFishIndex(species) : -1;
+    if (index == -1 || !g_pAiManager)
+        return;
+    cObjEntity* lure = g_pAiManager->GetLureEnt(0);
+    if (!lure || !lure->m_pModel)
+        return;
+    cObjBaseFish* chosen = nullptr;
+    ForEachLiveFish([&chosen, index](cObjBaseFish& fish) {
+        if (fish.m_nSpecies == index && fish.GetBrain() && fish.GetBrain()->m_nCalm > 50)
+            chosen = &fish;
+        return chosen != nullptr;
+    });
+    if (!chosen)
+        return;
+    float rot[9];
+    lure->m_pModel->GetRot(rot);
+    const tVect3 u(rot[3], rot[4], rot[5]);
+    const tVect3 f(rot[6], rot[7], rot[8]);
+    const tVect3 pos(lure->m_vPos.x - 1.5f * f.x, lure->m_vPos.y - 1.5f * f.y, lure->m_vPos.z - 1.5f * f.z);
+    chosen->SetPos(&pos);
+    // The lure's z axis as yaw and pitch; the roll from its y axis with those undone.
+    const float h = std::sqrt(f.x * f.x + f.z * f.z);
+    const float length = std::sqrt(f.x * f.x + f.y * f.y + f.z * f.z);
+    const float sy = h > 0.0f ? f.x / h : 0.0f;
+    const float cy = h > 0.0f ? f.z / h : 1.0f;
+    const float sp = length > 0.0f ? f.y / length : 0.0f;
+    const float cp = length > 0.0f ? h / length : 1.0f;
+    const float yaw = std::atan2(f.x, f.z);
+    const float pitch = std::atan2(-sp, cp);
+    const float n[3][3] = { { cy, -sp * sy, cp * sy }, { 0.0f, cp, sp }, { -sy, -sp * cy, cp * cy } };
+    const float ux = u.x * n[0][0] + u.y * n[1][0] + u.z * n[2][0];
+    const float uy = u.x * n[0][1] + u.y * n[1][1] + u.z * n[2][1];
+    const float roll = std::atan2(-ux, uy);
+    const tVect3 angles(pitch * RAD2DEG, yaw * RAD2DEG, roll * RAD2DEG);
+    chosen->SetAngle(&angles);
+    unguard;
 }
 
 // A manager destroyed without leaving its map (a shutdown mid-game) still gives its models back.
@@ -157,10 +201,12 @@ void cAiManager::Update(float dt)
     Think();
     CheckFishJumping();
     g_bAiGameRunning = 1;
+    // One entry a frame is enough: ticks that outnumber frames add no second one.
+    if (g_pTimeController && g_pTimeController->m_byLateDraws < cObjTimeController::MAX_LATE_DRAWS &&
+        !FindLateDraw(DrawFishesIndicatorsLate, 0))
+        g_pTimeController->AddLateDraw(DrawFishesIndicatorsLate, 0);
     unguard;
 }
-
-void cAiManager::Draw() {}
 
 // ---- lures ----
 
@@ -209,16 +255,11 @@ cObjFishingBait* AiLureEntity(int lureId)
 void cAiManager::LureSignalFishes(int lureId)
 {
     guard(cAiManager::LureSignalFishes);
-    if (!g_pSpawnManager)
-        return;
-    const cList<int>& live = g_pSpawnManager->m_LiveFish;
-    for (int i = 0; i < live.GetCount(); ++i) {
-        cObjEntity* entity = Entity(*live.GetAt(i));
-        cObjBaseFish* fish = entity && entity->IsEntityKindOf("obj_base_fish") ? static_cast<cObjBaseFish*>(entity)
-                                                                               : nullptr;
-        if (fish && fish->GetBrain())
-            fish->GetBrain()->LureRemove(lureId);
-    }
+    ForEachLiveFish([lureId](cObjBaseFish& fish) {
+        if (fish.GetBrain())
+            fish.GetBrain()->LureRemove(lureId);
+        return false;
+    });
     unguard;
 }
 

@@ -122,8 +122,7 @@ public:
     void Release() override;
     void Restart() override { Release(); }
     void Update(float dt) override;
-    // The AI map ("DrawAi" 2) and the fish report overlay (3). Stand-in until the AI debug
-    // drawing lands: draws nothing.
+    // While a game map runs: the AI map ("DrawAi" 2) or the appeal overlay (3) (AiDraw.cpp).
     void Draw() override;
     void EnterGame() override;
     void LeaveGame() override;
@@ -263,6 +262,29 @@ public:
     void DoJumps();
     bool IsValidFishForJump(const tVect3& origin, const tVect3& dir, const cObjBaseFish& fish) const;
 
+    // Debug views (AiDraw.cpp). The map shows the level's x and z box in the square
+    // from (200, 10) to (600, 410) of the virtual screen, north up.
+    void DrawAiInfo();
+    // The factors of the last appeal computed, while its fish still lives.
+    void DrawFishReport();
+    // The tutorial's markers on the water over every fish more than 5 from the boat.
+    void DrawFishesIndicators();
+    static void DrawFishesIndicatorsLate(intptr_t);
+    void DrawAiRoutines();
+    void DrawWaterTemperatures();
+    void DrawRepulsors();
+    void DrawAttractors();
+    void DrawFishes();
+    void DrawPlayers();
+    static uint32_t GetAttractorColor(const tSpawnPoint& point);
+    void DrawAiBar(const tVect3& pos, float size, uint32_t colour) const;
+    void DrawAiCircle(const tVect3& pos, float size, uint32_t colour) const;
+    void DrawAiLine(const tVect3& a, const tVect3& b, uint32_t colour) const;
+    void DrawAiDart(const tVect3& pos, const tVect3& v, uint32_t colour) const;
+    // The frame the map is drawn in; DrawAiInfo takes the level's.
+    void SetMapFrame(float minX, float maxX, float minZ, float maxZ);
+    void MapPoint(const tVect3& pos, float* x, float* y) const;
+
     // Appeal. Every call of GetLureAppeal draws one number of the shared random sequence
     // for the colour and leaves its factors in the m_fLast fields; 0 for a lure no record
     // holds (the fields then stay). mode does not change the answer.
@@ -283,6 +305,7 @@ public:
     float GetLurePlayerDist(int lureId) const;
 
     int m_nCircleShader = -1;
+    float m_afMapFrame[4] = { 0.0f, 1.0f, 0.0f, 1.0f };   // min x, max x, min z, max z
     cList<tFishParams> m_FishParams{ 4, 4 };
     cList<tAiLure> m_Lures{ 4, 4 };
     cList<tDailyRoutine> m_DailyRoutines{ 4, 4 };
@@ -339,15 +362,10 @@ void CalculateMassG(const char* species, int32_t length);
 // "FishReport": the masses and lengths each spawn table can give, per material and per species.
 void ReportFishSizesG();
 
-// The developer's fish controls. Stand-ins until fish entities land: no entity is a fish,
-// so nothing moves; the last request is kept for the fish to take up.
-struct tFishRequests
-{
-    char m_szAnimation[64] = {};   // SetAllFishAnim
-    char m_szBroughtFish[64] = {}; // BringFish
-};
-extern tFishRequests g_FishRequests;
-// Sets the named animation on every fish entity.
+// The developer's fish controls, on the spawn manager's live fish.
+// "SetFishAnim": the named animation on every part of every live fish.
 void SetAllFishAnim(const char* animation);
-// Moves a fish of the named species to a point in front of the player.
+// "BringFish": the first live fish of the species with a calm above 50 is put 1.5
+// behind the first lure in the water, turned as the lure is; nothing for a species no
+// data knows, without a lure or without such a fish.
 void BringFish(const char* species);
