@@ -57,10 +57,9 @@ public:
     // The area index of a usable cell, -1 otherwise; refreshes the cached area when it changes.
     int CheckMask(int column, int row, int layer, int* local, int* cell);
     // The height of the cell CheckMask last accepted at the local index.
-    float LookupHeight(int local) const
-    {
-        return m_Lookup.m_fBase + float(m_Lookup.m_pBlock[local]) * m_Lookup.m_fRange / 254.0f;
-    }
+    float LookupHeight(int local) const { return BlockHeight(m_Lookup.m_fBase, m_Lookup.m_fRange, m_Lookup.m_pBlock[local]); }
+    // A height byte of an area whose band starts at base and spans range, in cell units.
+    static float BlockHeight(float base, float range, uint8_t height) { return base + float(height) * range / 254.0f; }
     int AreaIndex(int areaX, int areaZ, int layer) const { return layer * m_nAreasPerLayer + areaZ * m_nAreasX + areaX; }
     int CellIndex(int column, int row, int layer) const { return layer * m_nCellsPerLayer + row * m_nCellsX + column; }
     void CellCoords(int cell, int* column, int* row, int* layer) const;
@@ -172,6 +171,37 @@ public:
 
 private:
     void ForgetLookup() { m_Lookup.m_nLayer = m_Lookup.m_nArea = -1; }
+    // The area's height band in cell units.
+    void AreaBand(const tAreaRecord& area, float* base, float* range) const;
+    // Per area, what the search's cell look-ups read; built by Attach from the records and the blocks.
+    struct tAreaCells
+    {
+        const uint8_t* m_pBlock;  // null for an area of state -1
+        float m_fBase;
+        float m_fRange;
+        int32_t m_nMarkBase;      // the area's first bit in the marks
+        int32_t m_nFirstX;
+        int32_t m_nFirstZ;
+        bool m_bFull;
+    };
+    void BuildAreaCells();
+    // CheckMask's answer from flat tables, the lookup record left as it is: the area of a
+    // usable cell with the cell's index in it, -1 otherwise.
+    int UsableCell(int column, int row, int layer, int* local) const
+    {
+        if (unsigned(column) >= unsigned(m_nCellsX) || unsigned(row) >= unsigned(m_nRows)
+            || unsigned(layer) >= unsigned(m_nLayers))
+            return -1;
+        const int area = AreaIndex(m_ColumnArea[size_t(column)], m_RowArea[size_t(row)], layer);
+        const tAreaCells& a = m_AreaCells[size_t(area)];
+        if (!a.m_pBlock)
+            return -1;
+        *local = (row - a.m_nFirstZ) * m_nSide + (column - a.m_nFirstX);
+        return a.m_bFull || a.m_pBlock[*local] != 255 ? area : -1;
+    }
+    std::vector<tAreaCells> m_AreaCells;
+    std::vector<uint16_t> m_ColumnArea;  // a column's area column
+    std::vector<uint16_t> m_RowArea;
     void MarkBlockersStale() { m_nBlockerArea = -1; }
     void MarkDeflectorsStale() { m_nDeflectorArea = -1; }
     // The areas of every layer within the cell rectangle whose height band meets low .. high.

@@ -156,7 +156,7 @@ float cAreaPathFinder::CheckSegment(int column0, int row0, int column1, int row1
     for (int i = 0; i <= steps; ++i) {
         const int x = TruncClamped(fx), z = TruncClamped(fz);
         int local = 0;
-        const int area = CheckMask(x, z, walking, &local, nullptr);
+        const int area = UsableCell(x, z, walking, &local);
         if (area < 0) {
             counted = i;
             break;

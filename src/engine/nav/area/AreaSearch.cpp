@@ -116,23 +116,25 @@ void cAreaPathFinder::StartNew()
 
 int cAreaPathFinder::NodeAvailable(int column, int row, int layer, tAreaNode* node)
 {
-    int local = 0, cell = -1;
-    const int area = CheckMask(column, row, layer, &local, &cell);
-    node->m_nCell = cell;
+    int local = 0;
+    const int area = UsableCell(column, row, layer, &local);
     node->m_sArea = int16_t(area);
-    if (area < 0)
+    if (area < 0) {
+        node->m_nCell = -1;
         return -1;
-    const int localX = column - m_Lookup.m_nFirstX, localZ = row - m_Lookup.m_nFirstZ;
-    const int mark = int(m_pSlots[area]) * m_nMaskBytes * 8 + localZ * m_nSide + localX;
+    }
+    node->m_nCell = CellIndex(column, row, layer);
+    const tAreaCells& a = m_AreaCells[size_t(area)];
+    const int mark = a.m_nMarkBase + local;
     if (TestMark(m_pClosedMarks, mark))
         return -1;
     node->m_nMark = mark;
-    node->m_fHeight = LookupHeight(local);
+    node->m_fHeight = BlockHeight(a.m_fBase, a.m_fRange, a.m_pBlock[local]);
     node->m_wX = uint16_t(column);
     node->m_wZ = uint16_t(row);
     node->m_bLayer = uint8_t(layer);
-    node->m_bLocalX = uint8_t(localX);
-    node->m_bLocalZ = uint8_t(localZ);
+    node->m_bLocalX = uint8_t(column - a.m_nFirstX);
+    node->m_bLocalZ = uint8_t(row - a.m_nFirstZ);
     return area;
 }
 

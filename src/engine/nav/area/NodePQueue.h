@@ -88,8 +88,8 @@ private:
     {
         int child = hole * 2;
         while (child < m_nCount) {
-            if (child < m_nCount - 1 && m_pData[child + 1].m_fKey <= m_pData[child].m_fKey)
-                ++child;
+            // Without a branch: which child is smaller is a coin toss the predictor loses.
+            child += int(child < m_nCount - 1) & int(m_pData[child + 1].m_fKey <= m_pData[child].m_fKey);
             if (key < m_pData[child].m_fKey)
                 break;
             m_pData[hole] = m_pData[child];
