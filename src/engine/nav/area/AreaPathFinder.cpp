@@ -108,6 +108,8 @@ void cAreaPathFinder::Reset()
     delete[] m_pClosedMarks;
     m_pSlots = nullptr;
     m_pOpenMarks = m_pClosedMarks = nullptr;
+    m_nMarkLow = INT32_MAX;
+    m_nMarkHigh = -1;
     m_nMarkBytes = 0;
     m_Blocks.clear();
     m_EdgeTable.clear();
@@ -308,14 +310,19 @@ void cAreaPathFinder::BuildMarkers()
     m_nMarkBytes = m_nMaskBytes * slots;
     m_pOpenMarks = new uint8_t[size_t(m_nMarkBytes) + 1]();
     m_pClosedMarks = new uint8_t[size_t(m_nMarkBytes) + 1]();
+    m_nMarkLow = INT32_MAX;
+    m_nMarkHigh = -1;
 }
 
 void cAreaPathFinder::ClearMarks()
 {
-    if (m_pOpenMarks) {
-        memset(m_pOpenMarks, 0, size_t(m_nMarkBytes));
-        memset(m_pClosedMarks, 0, size_t(m_nMarkBytes));
+    if (m_pOpenMarks && m_nMarkLow <= m_nMarkHigh) {
+        const size_t bytes = size_t(m_nMarkHigh - m_nMarkLow) + 1;
+        memset(m_pOpenMarks + m_nMarkLow, 0, bytes);
+        memset(m_pClosedMarks + m_nMarkLow, 0, bytes);
     }
+    m_nMarkLow = INT32_MAX;
+    m_nMarkHigh = -1;
 }
 
 std::string cAreaPathFinder::SaveBytes() const

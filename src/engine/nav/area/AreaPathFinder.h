@@ -12,8 +12,10 @@
 //    per call, best first toward the goal, around blockers and deflectors.
 // Main thread only.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -223,6 +225,14 @@ private:
     bool TestMark(const uint8_t* marks, int bit) const { return (marks[bit >> 3] >> (bit & 7)) & 1; }
     void SetMark(uint8_t* marks, int bit) { marks[bit >> 3] |= uint8_t(1u << (bit & 7)); }
     void ClearMarks();
+    // The mark bytes a search may have set: only they are cleared.
+    void NoteMark(int bit)
+    {
+        m_nMarkLow = std::min(m_nMarkLow, bit >> 3);
+        m_nMarkHigh = std::max(m_nMarkHigh, bit >> 3);
+    }
+    int m_nMarkLow = INT32_MAX;
+    int m_nMarkHigh = -1;
     // The length of the straight walk from the cell along the offset, in world units.
     float Walked(int column, int row, int layer, const tVect3* offset);
 
@@ -232,13 +242,21 @@ private:
     tAreaNode* PopNode();
     int PushNode(tAreaNode* node);
     int NodeAvailable(int column, int row, int layer, tAreaNode* node);
+    // NodeAvailable's second half, for a cell of the area at the local index: -1 when it is unusable or closed.
+    int NodeInArea(int area, int local, int column, int row, int layer, tAreaNode* node);
     void AddNeighbors(tAreaNode* node);
     void AddCandidate(const tAreaNode* from, int column, int row, int layer, uint8_t kind, uint8_t mask);
+    // Keys, links and queues the candidate made in the pool's next record.
+    void QueueCandidate(const tAreaNode* from, tAreaNode* node, uint8_t kind, uint8_t mask);
     void CompactPool();
     int SaveSolution();
     int ImprovePath(std::vector<const tAreaNode*>& path);
     void EndSearch(cAreaPathSol* solution);
     std::vector<tAreaNode> m_Scratch;  // the kept path while the pool compacts
+    std::vector<const tAreaNode*> m_Path;  // the found path while it is thinned
+    // Per path point, the neighbours between which a straight walk was found short: the walk
+    // checks nothing a search changes, so the same pair is not walked again.
+    std::vector<std::pair<const tAreaNode*, const tAreaNode*>> m_Short;
     // Per area with edge exceptions, side x side entries: 1 + the place in its run of a
     // cell's first exception, 0 for none; the areas' offsets into it, -1 for none.
     void BuildEdgeTable();
