@@ -201,6 +201,11 @@ private:
         *local = (row - a.m_nFirstZ) * m_nSide + (column - a.m_nFirstX);
         return a.m_bFull || a.m_pBlock[*local] != 255 ? area : -1;
     }
+    float CellHeight(int area, int local) const
+    {
+        const tAreaCells& a = m_AreaCells[size_t(area)];
+        return BlockHeight(a.m_fBase, a.m_fRange, a.m_pBlock[local]);
+    }
     std::vector<tAreaCells> m_AreaCells;
     std::vector<uint16_t> m_ColumnArea;  // a column's area column
     std::vector<uint16_t> m_RowArea;
@@ -242,7 +247,7 @@ private:
     tAreaNode* PopNode();
     int PushNode(tAreaNode* node);
     int NodeAvailable(int column, int row, int layer, tAreaNode* node);
-    // NodeAvailable's second half, for a cell of the area at the local index: -1 when it is unusable or closed.
+    // NodeAvailable but the height, for a cell of the area at the local index: -1 when it is unusable or closed.
     int NodeInArea(int area, int local, int column, int row, int layer, tAreaNode* node);
     void AddNeighbors(tAreaNode* node);
     void AddCandidate(const tAreaNode* from, int column, int row, int layer, uint8_t kind, uint8_t mask);

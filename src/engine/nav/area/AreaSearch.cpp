@@ -123,7 +123,10 @@ inline int cAreaPathFinder::NodeAvailable(int column, int row, int layer, tAreaN
         node->m_nCell = -1;
         return -1;
     }
-    return NodeInArea(area, local, column, row, layer, node);
+    if (NodeInArea(area, local, column, row, layer, node) < 0)
+        return -1;
+    node->m_fHeight = CellHeight(area, local);
+    return area;
 }
 
 inline int cAreaPathFinder::NodeInArea(int area, int local, int column, int row, int layer, tAreaNode* node)
@@ -140,7 +143,6 @@ inline int cAreaPathFinder::NodeInArea(int area, int local, int column, int row,
     if (TestMark(m_pClosedMarks, mark))
         return -1;
     node->m_nMark = mark;
-    node->m_fHeight = BlockHeight(a.m_fBase, a.m_fRange, a.m_pBlock[local]);
     node->m_wX = uint16_t(column);
     node->m_wZ = uint16_t(row);
     node->m_bLayer = uint8_t(layer);
@@ -215,15 +217,17 @@ void cAreaPathFinder::AddCandidate(const tAreaNode* from, int column, int row, i
     if (m_nPoolUsed >= POOL_SIZE)
         return;
     tAreaNode& node = m_pPool[m_nPoolUsed];
-    if (NodeAvailable(column, row, layer, &node) >= 0)
+    int local = 0;
+    const int area = UsableCell(column, row, layer, &local);
+    // A cell already queued is refused by PushNode: its height and key are not worth making.
+    if (area >= 0 && NodeInArea(area, local, column, row, layer, &node) >= 0 && !TestMark(m_pOpenMarks, node.m_nMark)) {
+        node.m_fHeight = CellHeight(area, local);
         QueueCandidate(from, &node, kind, mask);
+    }
 }
 
 inline void cAreaPathFinder::QueueCandidate(const tAreaNode* from, tAreaNode* node, uint8_t kind, uint8_t mask)
 {
-    // PushNode refuses a cell already queued: its key is not worth making.
-    if (TestMark(m_pOpenMarks, node->m_nMark))
-        return;
     const int column = node->m_wX, row = node->m_wZ;
     const float h = node->m_fHeight;
     float key = SearchKey(m_fGoalHeight, h, m_nGoalX, m_nGoalZ, column, row);
@@ -275,14 +279,32 @@ void cAreaPathFinder::AddNeighbors(tAreaNode* node)
                              tAreaNode::KIND_WALK, 0xFF);
     }
     if (at.m_bLocalX >= 1 && at.m_bLocalX + 1 < m_nSide && at.m_bLocalZ >= 1 && at.m_bLocalZ + 1 < m_nSide) {
-        // Every neighbour on the layer lies in the node's own area: no look-up of its area.
-        for (int d = 0; d < 8 && m_nPoolUsed < POOL_SIZE; ++d) {
-            if (!(mask & (1 << d)))
-                continue;
+        // Every neighbour on the layer lies in the node's own area: no look-up of its area, and
+        // which of them are usable and neither closed nor queued is read for all eight at once,
+        // without a branch per neighbour. Queuing one changes no other's marks.
+        const tAreaCells& cells = m_AreaCells[size_t(area)];
+        unsigned open = 0;
+        for (int d = 0; d < 8; ++d) {
+            const int l = local + kAreaStepZ[d] * m_nSide + kAreaStepX[d];
+            const int bit = cells.m_nMarkBase + l;
+            const unsigned usable = unsigned(cells.m_bFull) | unsigned(cells.m_pBlock[l] != 255);
+            const unsigned marked = unsigned((m_pClosedMarks[bit >> 3] | m_pOpenMarks[bit >> 3]) >> (bit & 7));
+            open |= (usable & ~marked & 1u) << d;
+        }
+        for (open &= mask; open != 0 && m_nPoolUsed < POOL_SIZE; open &= open - 1) {
+            const int d = __builtin_ctz(open);
+            const int nextLocal = local + kAreaStepZ[d] * m_nSide + kAreaStepX[d];
             tAreaNode& next = m_pPool[m_nPoolUsed];
-            if (NodeInArea(area, local + kAreaStepZ[d] * m_nSide + kAreaStepX[d], at.m_wX + kAreaStepX[d],
-                           at.m_wZ + kAreaStepZ[d], at.m_bLayer, &next) >= 0)
-                QueueCandidate(node, &next, tAreaNode::KIND_WALK, kPruning[d]);
+            next.m_sArea = int16_t(area);
+            next.m_nCell = at.m_nCell + kAreaStepZ[d] * m_nCellsX + kAreaStepX[d];
+            next.m_nMark = cells.m_nMarkBase + nextLocal;
+            next.m_wX = uint16_t(at.m_wX + kAreaStepX[d]);
+            next.m_wZ = uint16_t(at.m_wZ + kAreaStepZ[d]);
+            next.m_bLayer = at.m_bLayer;
+            next.m_bLocalX = uint8_t(at.m_bLocalX + kAreaStepX[d]);
+            next.m_bLocalZ = uint8_t(at.m_bLocalZ + kAreaStepZ[d]);
+            next.m_fHeight = CellHeight(area, nextLocal);
+            QueueCandidate(node, &next, tAreaNode::KIND_WALK, kPruning[d]);
         }
     } else {
         for (int d = 0; d < 8; ++d)
