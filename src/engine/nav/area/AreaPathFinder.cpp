@@ -286,6 +286,8 @@ void cAreaPathFinder::BuildAreaCells()
         a.m_bFull = record.m_sState == tAreaRecord::STATE_FULL;
         a.m_nMarkBase = empty || !m_pSlots ? 0 : int(m_pSlots[i]) * m_nMaskBytes * 8;
     }
+    for (int d = 0; d < 8; ++d)
+        m_anLocalStep[d] = kAreaStepZ[d] * m_nSide + kAreaStepX[d];
     m_ColumnArea.resize(size_t(m_nCellsX));
     for (int x = 0; x < m_nCellsX; ++x)
         m_ColumnArea[size_t(x)] = uint16_t(x / m_nSide);

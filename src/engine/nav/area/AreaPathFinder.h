@@ -207,6 +207,7 @@ private:
         return BlockHeight(a.m_fBase, a.m_fRange, a.m_pBlock[local]);
     }
     std::vector<tAreaCells> m_AreaCells;
+    int m_anLocalStep[8] = {};  // a step in each direction inside an area, in local indices
     std::vector<uint16_t> m_ColumnArea;  // a column's area column
     std::vector<uint16_t> m_RowArea;
     void MarkBlockersStale() { m_nBlockerArea = -1; }

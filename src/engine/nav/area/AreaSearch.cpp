@@ -283,17 +283,22 @@ void cAreaPathFinder::AddNeighbors(tAreaNode* node)
         // which of them are usable and neither closed nor queued is read for all eight at once,
         // without a branch per neighbour. Queuing one changes no other's marks.
         const tAreaCells& cells = m_AreaCells[size_t(area)];
+        const uint8_t* const heights = cells.m_pBlock + local;
+        const uint8_t* const closed = m_pClosedMarks;
+        const uint8_t* const opened = m_pOpenMarks;
+        const int at0 = cells.m_nMarkBase + local;
+        const unsigned full = cells.m_bFull;
         unsigned open = 0;
         for (int d = 0; d < 8; ++d) {
-            const int l = local + kAreaStepZ[d] * m_nSide + kAreaStepX[d];
-            const int bit = cells.m_nMarkBase + l;
-            const unsigned usable = unsigned(cells.m_bFull) | unsigned(cells.m_pBlock[l] != 255);
-            const unsigned marked = unsigned((m_pClosedMarks[bit >> 3] | m_pOpenMarks[bit >> 3]) >> (bit & 7));
+            const int step = m_anLocalStep[d];
+            const int bit = at0 + step;
+            const unsigned usable = full | unsigned(heights[step] != 255);
+            const unsigned marked = unsigned((closed[bit >> 3] | opened[bit >> 3]) >> (bit & 7));
             open |= (usable & ~marked & 1u) << d;
         }
         for (open &= mask; open != 0 && m_nPoolUsed < POOL_SIZE; open &= open - 1) {
             const int d = __builtin_ctz(open);
-            const int nextLocal = local + kAreaStepZ[d] * m_nSide + kAreaStepX[d];
+            const int nextLocal = local + m_anLocalStep[d];
             tAreaNode& next = m_pPool[m_nPoolUsed];
             next.m_sArea = int16_t(area);
             next.m_nCell = at.m_nCell + kAreaStepZ[d] * m_nCellsX + kAreaStepX[d];
