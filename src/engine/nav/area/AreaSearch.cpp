@@ -312,10 +312,25 @@ void cAreaPathFinder::AddNeighbors(tAreaNode* node)
             QueueCandidate(node, &next, tAreaNode::KIND_WALK, kPruning[d]);
         }
     } else {
-        for (int d = 0; d < 8; ++d)
-            if (mask & (1 << d))
-                AddCandidate(node, at.m_wX + kAreaStepX[d], at.m_wZ + kAreaStepZ[d], at.m_bLayer,
-                             tAreaNode::KIND_WALK, kPruning[d]);
+        // On an area's rim only the neighbours outside it need their area looked up.
+        for (int d = 0; d < 8; ++d) {
+            if (!(mask & (1 << d)))
+                continue;
+            const int x = at.m_wX + kAreaStepX[d], z = at.m_wZ + kAreaStepZ[d];
+            if (unsigned(at.m_bLocalX + kAreaStepX[d]) >= unsigned(m_nSide)
+                || unsigned(at.m_bLocalZ + kAreaStepZ[d]) >= unsigned(m_nSide)) {
+                AddCandidate(node, x, z, at.m_bLayer, tAreaNode::KIND_WALK, kPruning[d]);
+                continue;
+            }
+            if (m_nPoolUsed >= POOL_SIZE)
+                continue;
+            tAreaNode& next = m_pPool[m_nPoolUsed];
+            const int nextLocal = local + m_anLocalStep[d];
+            if (NodeInArea(area, nextLocal, x, z, at.m_bLayer, &next) >= 0 && !TestMark(m_pOpenMarks, next.m_nMark)) {
+                next.m_fHeight = CellHeight(area, nextLocal);
+                QueueCandidate(node, &next, tAreaNode::KIND_WALK, kPruning[d]);
+            }
+        }
     }
     const int links = m_pLinks->GetCount();
     if (links < 1)
