@@ -108,10 +108,15 @@ void cAreaPathFinder::Reset()
     delete[] m_pClosedMarks;
     m_pSlots = nullptr;
     m_pOpenMarks = m_pClosedMarks = nullptr;
+    m_nMarkLow = INT32_MAX;
+    m_nMarkHigh = -1;
     m_nMarkBytes = 0;
     m_Blocks.clear();
     m_EdgeTable.clear();
     m_EdgeTableAt.clear();
+    m_AreaCells.clear();
+    m_ColumnArea.clear();
+    m_RowArea.clear();
     m_pAreas->Reset();
     m_pBytes->Reset();
     m_pEdges->Reset();
@@ -255,7 +260,40 @@ int cAreaPathFinder::Attach(std::string* why)
     ForgetLookup();
     BuildMarkers();
     BuildEdgeTable();
+    BuildAreaCells();
     return 1;
+}
+
+void cAreaPathFinder::AreaBand(const tAreaRecord& area, float* base, float* range) const
+{
+    *base = float(area.m_wLowest) * m_fHeight / 255.0f;
+    *range = float(area.m_wHighest) * m_fHeight / 255.0f - *base;
+}
+
+void cAreaPathFinder::BuildAreaCells()
+{
+    const size_t blockBytes = size_t(m_nSide) * size_t(m_nSide);
+    m_AreaCells.resize(size_t(m_pAreas->GetCount()));
+    for (int i = 0; i < m_pAreas->GetCount(); ++i) {
+        const tAreaRecord& record = *m_pAreas->GetAt(i);
+        tAreaCells& a = m_AreaCells[size_t(i)];
+        const int inLayer = m_nAreasPerLayer > 0 ? i % m_nAreasPerLayer : 0;
+        a.m_nFirstX = m_nAreasX > 0 ? inLayer % m_nAreasX * m_nSide : 0;
+        a.m_nFirstZ = m_nAreasX > 0 ? inLayer / m_nAreasX * m_nSide : 0;
+        AreaBand(record, &a.m_fBase, &a.m_fRange);
+        const bool empty = record.m_sState == tAreaRecord::STATE_EMPTY;
+        a.m_pBlock = empty ? nullptr : m_Blocks.data() + size_t(record.m_wBlock) * blockBytes;
+        a.m_bFull = record.m_sState == tAreaRecord::STATE_FULL;
+        a.m_nMarkBase = empty || !m_pSlots ? 0 : int(m_pSlots[i]) * m_nMaskBytes * 8;
+    }
+    for (int d = 0; d < 8; ++d)
+        m_anLocalStep[d] = kAreaStepZ[d] * m_nSide + kAreaStepX[d];
+    m_ColumnArea.resize(size_t(m_nCellsX));
+    for (int x = 0; x < m_nCellsX; ++x)
+        m_ColumnArea[size_t(x)] = uint16_t(x / m_nSide);
+    m_RowArea.resize(size_t(m_nRows));
+    for (int z = 0; z < m_nRows; ++z)
+        m_RowArea[size_t(z)] = uint16_t(z / m_nSide);
 }
 
 void cAreaPathFinder::BuildMarkers()
@@ -274,14 +312,19 @@ void cAreaPathFinder::BuildMarkers()
     m_nMarkBytes = m_nMaskBytes * slots;
     m_pOpenMarks = new uint8_t[size_t(m_nMarkBytes) + 1]();
     m_pClosedMarks = new uint8_t[size_t(m_nMarkBytes) + 1]();
+    m_nMarkLow = INT32_MAX;
+    m_nMarkHigh = -1;
 }
 
 void cAreaPathFinder::ClearMarks()
 {
-    if (m_pOpenMarks) {
-        memset(m_pOpenMarks, 0, size_t(m_nMarkBytes));
-        memset(m_pClosedMarks, 0, size_t(m_nMarkBytes));
+    if (m_pOpenMarks && m_nMarkLow <= m_nMarkHigh) {
+        const size_t bytes = size_t(m_nMarkHigh - m_nMarkLow) + 1;
+        memset(m_pOpenMarks + m_nMarkLow, 0, bytes);
+        memset(m_pClosedMarks + m_nMarkLow, 0, bytes);
     }
+    m_nMarkLow = INT32_MAX;
+    m_nMarkHigh = -1;
 }
 
 std::string cAreaPathFinder::SaveBytes() const
@@ -363,8 +406,7 @@ int cAreaPathFinder::CheckMask(int column, int row, int layer, int* local, int* 
         m_Lookup.m_nFirstZ = areaZ * m_nSide;
         m_Lookup.m_nArea = AreaIndex(areaX, areaZ, layer);
         m_Lookup.m_pRecord = m_pAreas->GetAt(m_Lookup.m_nArea);
-        m_Lookup.m_fBase = float(m_Lookup.m_pRecord->m_wLowest) * m_fHeight / 255.0f;
-        m_Lookup.m_fRange = float(m_Lookup.m_pRecord->m_wHighest) * m_fHeight / 255.0f - m_Lookup.m_fBase;
+        AreaBand(*m_Lookup.m_pRecord, &m_Lookup.m_fBase, &m_Lookup.m_fRange);
         m_Lookup.m_pBlock = m_Lookup.m_pRecord->m_sState == tAreaRecord::STATE_EMPTY
                                 ? nullptr
                                 : m_Blocks.data() + size_t(m_Lookup.m_pRecord->m_wBlock) * size_t(m_nSide) * size_t(m_nSide);

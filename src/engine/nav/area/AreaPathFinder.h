@@ -12,8 +12,10 @@
 //    per call, best first toward the goal, around blockers and deflectors.
 // Main thread only.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -57,10 +59,9 @@ public:
     // The area index of a usable cell, -1 otherwise; refreshes the cached area when it changes.
     int CheckMask(int column, int row, int layer, int* local, int* cell);
     // The height of the cell CheckMask last accepted at the local index.
-    float LookupHeight(int local) const
-    {
-        return m_Lookup.m_fBase + float(m_Lookup.m_pBlock[local]) * m_Lookup.m_fRange / 254.0f;
-    }
+    float LookupHeight(int local) const { return BlockHeight(m_Lookup.m_fBase, m_Lookup.m_fRange, m_Lookup.m_pBlock[local]); }
+    // A height byte of an area whose band starts at base and spans range, in cell units.
+    static float BlockHeight(float base, float range, uint8_t height) { return base + float(height) * range / 254.0f; }
     int AreaIndex(int areaX, int areaZ, int layer) const { return layer * m_nAreasPerLayer + areaZ * m_nAreasX + areaX; }
     int CellIndex(int column, int row, int layer) const { return layer * m_nCellsPerLayer + row * m_nCellsX + column; }
     void CellCoords(int cell, int* column, int* row, int* layer) const;
@@ -172,6 +173,43 @@ public:
 
 private:
     void ForgetLookup() { m_Lookup.m_nLayer = m_Lookup.m_nArea = -1; }
+    // The area's height band in cell units.
+    void AreaBand(const tAreaRecord& area, float* base, float* range) const;
+    // Per area, what the search's cell look-ups read; built by Attach from the records and the blocks.
+    struct tAreaCells
+    {
+        const uint8_t* m_pBlock;  // null for an area of state -1
+        float m_fBase;
+        float m_fRange;
+        int32_t m_nMarkBase;      // the area's first bit in the marks
+        int32_t m_nFirstX;
+        int32_t m_nFirstZ;
+        bool m_bFull;
+    };
+    void BuildAreaCells();
+    // CheckMask's answer from flat tables, the lookup record left as it is: the area of a
+    // usable cell with the cell's index in it, -1 otherwise.
+    int UsableCell(int column, int row, int layer, int* local) const
+    {
+        if (unsigned(column) >= unsigned(m_nCellsX) || unsigned(row) >= unsigned(m_nRows)
+            || unsigned(layer) >= unsigned(m_nLayers))
+            return -1;
+        const int area = AreaIndex(m_ColumnArea[size_t(column)], m_RowArea[size_t(row)], layer);
+        const tAreaCells& a = m_AreaCells[size_t(area)];
+        if (!a.m_pBlock)
+            return -1;
+        *local = (row - a.m_nFirstZ) * m_nSide + (column - a.m_nFirstX);
+        return a.m_bFull || a.m_pBlock[*local] != 255 ? area : -1;
+    }
+    float CellHeight(int area, int local) const
+    {
+        const tAreaCells& a = m_AreaCells[size_t(area)];
+        return BlockHeight(a.m_fBase, a.m_fRange, a.m_pBlock[local]);
+    }
+    std::vector<tAreaCells> m_AreaCells;
+    int m_anLocalStep[8] = {};  // a step in each direction inside an area, in local indices
+    std::vector<uint16_t> m_ColumnArea;  // a column's area column
+    std::vector<uint16_t> m_RowArea;
     void MarkBlockersStale() { m_nBlockerArea = -1; }
     void MarkDeflectorsStale() { m_nDeflectorArea = -1; }
     // The areas of every layer within the cell rectangle whose height band meets low .. high.
@@ -193,6 +231,14 @@ private:
     bool TestMark(const uint8_t* marks, int bit) const { return (marks[bit >> 3] >> (bit & 7)) & 1; }
     void SetMark(uint8_t* marks, int bit) { marks[bit >> 3] |= uint8_t(1u << (bit & 7)); }
     void ClearMarks();
+    // The mark bytes a search may have set: only they are cleared.
+    void NoteMark(int bit)
+    {
+        m_nMarkLow = std::min(m_nMarkLow, bit >> 3);
+        m_nMarkHigh = std::max(m_nMarkHigh, bit >> 3);
+    }
+    int m_nMarkLow = INT32_MAX;
+    int m_nMarkHigh = -1;
     // The length of the straight walk from the cell along the offset, in world units.
     float Walked(int column, int row, int layer, const tVect3* offset);
 
@@ -202,13 +248,21 @@ private:
     tAreaNode* PopNode();
     int PushNode(tAreaNode* node);
     int NodeAvailable(int column, int row, int layer, tAreaNode* node);
+    // NodeAvailable but the height, for a cell of the area at the local index: -1 when it is unusable or closed.
+    int NodeInArea(int area, int local, int column, int row, int layer, tAreaNode* node);
     void AddNeighbors(tAreaNode* node);
     void AddCandidate(const tAreaNode* from, int column, int row, int layer, uint8_t kind, uint8_t mask);
+    // Keys, links and queues the candidate made in the pool's next record.
+    void QueueCandidate(const tAreaNode* from, tAreaNode* node, uint8_t kind, uint8_t mask);
     void CompactPool();
     int SaveSolution();
     int ImprovePath(std::vector<const tAreaNode*>& path);
     void EndSearch(cAreaPathSol* solution);
     std::vector<tAreaNode> m_Scratch;  // the kept path while the pool compacts
+    std::vector<const tAreaNode*> m_Path;  // the found path while it is thinned
+    // Per path point, the neighbours between which a straight walk was found short: the walk
+    // checks nothing a search changes, so the same pair is not walked again.
+    std::vector<std::pair<const tAreaNode*, const tAreaNode*>> m_Short;
     // Per area with edge exceptions, side x side entries: 1 + the place in its run of a
     // cell's first exception, 0 for none; the areas' offsets into it, -1 for none.
     void BuildEdgeTable();

@@ -151,25 +151,30 @@ float cAreaPathFinder::CheckSegment(int column0, int row0, int column1, int row1
         stepX = float(dx) / float(steps);
     }
     float fx = float(column0) + 0.5f, fz = float(row0) + 0.5f;
+    int x = TruncClamped(fx), z = TruncClamped(fz);
     int walking = layer;
     int counted = steps + 1;
+    // Without blockers no area has a list of them to look through.
+    const bool blockers = m_pBlockers->GetCount() > 0;
     for (int i = 0; i <= steps; ++i) {
-        const int x = TruncClamped(fx), z = TruncClamped(fz);
         int local = 0;
-        const int area = CheckMask(x, z, walking, &local, nullptr);
+        const int area = UsableCell(x, z, walking, &local);
         if (area < 0) {
             counted = i;
             break;
         }
-        BlockersFor(area);
-        if (CellBlocked(x, z)) {
-            counted = i;
-            break;
+        if (blockers) {
+            BlockersFor(area);
+            if (CellBlocked(x, z)) {
+                counted = i;
+                break;
+            }
         }
         if (i == steps)
             break;
         const float nextX = fx + stepX, nextZ = fz + stepZ;
-        const int d = AreaDirection(TruncClamped(nextX) - x, TruncClamped(nextZ) - z);
+        const int nextCellX = TruncClamped(nextX), nextCellZ = TruncClamped(nextZ);
+        const int d = AreaDirection(nextCellX - x, nextCellZ - z);
         // A step that keeps the cell has no direction: the walk ends there.
         int allowed = d >= 0 ? 0xFF : 0;
         const tAreaRecord& record = *m_pAreas->GetAt(area);
@@ -189,6 +194,8 @@ float cAreaPathFinder::CheckSegment(int column0, int row0, int column1, int row1
         }
         fx = nextX;
         fz = nextZ;
+        x = nextCellX;
+        z = nextCellZ;
     }
     return counted > 0 ? float(counted - 1) / float(steps) : 0.0f;
 }

@@ -114,33 +114,49 @@ void cAreaPathFinder::StartNew()
     r.m_nState = cAreaPathSol::STATE_SEARCHING;
 }
 
-int cAreaPathFinder::NodeAvailable(int column, int row, int layer, tAreaNode* node)
+inline int cAreaPathFinder::NodeAvailable(int column, int row, int layer, tAreaNode* node)
 {
-    int local = 0, cell = -1;
-    const int area = CheckMask(column, row, layer, &local, &cell);
-    node->m_nCell = cell;
-    node->m_sArea = int16_t(area);
-    if (area < 0)
+    int local = 0;
+    const int area = UsableCell(column, row, layer, &local);
+    if (area < 0) {
+        node->m_sArea = -1;
+        node->m_nCell = -1;
         return -1;
-    const int localX = column - m_Lookup.m_nFirstX, localZ = row - m_Lookup.m_nFirstZ;
-    const int mark = int(m_pSlots[area]) * m_nMaskBytes * 8 + localZ * m_nSide + localX;
-    if (TestMark(m_pClosedMarks, mark))
+    }
+    if (NodeInArea(area, local, column, row, layer, node) < 0)
         return -1;
-    node->m_nMark = mark;
-    node->m_fHeight = LookupHeight(local);
-    node->m_wX = uint16_t(column);
-    node->m_wZ = uint16_t(row);
-    node->m_bLayer = uint8_t(layer);
-    node->m_bLocalX = uint8_t(localX);
-    node->m_bLocalZ = uint8_t(localZ);
+    node->m_fHeight = CellHeight(area, local);
     return area;
 }
 
-int cAreaPathFinder::PushNode(tAreaNode* node)
+inline int cAreaPathFinder::NodeInArea(int area, int local, int column, int row, int layer, tAreaNode* node)
+{
+    const tAreaCells& a = m_AreaCells[size_t(area)];
+    if (!a.m_bFull && a.m_pBlock[local] == 255) {
+        node->m_sArea = -1;
+        node->m_nCell = -1;
+        return -1;
+    }
+    node->m_sArea = int16_t(area);
+    node->m_nCell = CellIndex(column, row, layer);
+    const int mark = a.m_nMarkBase + local;
+    if (TestMark(m_pClosedMarks, mark))
+        return -1;
+    node->m_nMark = mark;
+    node->m_wX = uint16_t(column);
+    node->m_wZ = uint16_t(row);
+    node->m_bLayer = uint8_t(layer);
+    node->m_bLocalX = uint8_t(column - a.m_nFirstX);
+    node->m_bLocalZ = uint8_t(row - a.m_nFirstZ);
+    return area;
+}
+
+inline int cAreaPathFinder::PushNode(tAreaNode* node)
 {
     if (TestMark(m_pClosedMarks, node->m_nMark) || TestMark(m_pOpenMarks, node->m_nMark))
         return 0;
     SetMark(m_pOpenMarks, node->m_nMark);
+    NoteMark(node->m_nMark);
     m_pOpen->EnQ(node);
     // The one before the last goes; its cell keeps its open mark until the pool compacts.
     if (m_pOpen->GetCount() > OPEN_LIMIT)
@@ -159,7 +175,8 @@ tAreaNode* cAreaPathFinder::PopNode()
 void cAreaPathFinder::CompactPool()
 {
     m_pOpen->Clear();
-    memset(m_pOpenMarks, 0, size_t(m_nMarkBytes));
+    if (m_nMarkLow <= m_nMarkHigh)
+        memset(m_pOpenMarks + m_nMarkLow, 0, size_t(m_nMarkHigh - m_nMarkLow) + 1);
     const int depth = m_pCurrent->m_wDepth;
     m_Scratch.resize(size_t(depth) + 1);
     for (const tAreaNode* n = m_pCurrent;; n = &m_pPool[n->m_wParent]) {
@@ -200,9 +217,19 @@ void cAreaPathFinder::AddCandidate(const tAreaNode* from, int column, int row, i
     if (m_nPoolUsed >= POOL_SIZE)
         return;
     tAreaNode& node = m_pPool[m_nPoolUsed];
-    if (NodeAvailable(column, row, layer, &node) < 0)
-        return;
-    const float h = node.m_fHeight;
+    int local = 0;
+    const int area = UsableCell(column, row, layer, &local);
+    // A cell already queued is refused by PushNode: its height and key are not worth making.
+    if (area >= 0 && NodeInArea(area, local, column, row, layer, &node) >= 0 && !TestMark(m_pOpenMarks, node.m_nMark)) {
+        node.m_fHeight = CellHeight(area, local);
+        QueueCandidate(from, &node, kind, mask);
+    }
+}
+
+inline void cAreaPathFinder::QueueCandidate(const tAreaNode* from, tAreaNode* node, uint8_t kind, uint8_t mask)
+{
+    const int column = node->m_wX, row = node->m_wZ;
+    const float h = node->m_fHeight;
     float key = SearchKey(m_fGoalHeight, h, m_nGoalX, m_nGoalZ, column, row);
     if (m_pAreaDeflectors->GetCount() > 0) {
         float factor = 1.0f;
@@ -217,12 +244,12 @@ void cAreaPathFinder::AddCandidate(const tAreaNode* from, int column, int row, i
         }
         key *= factor;
     }
-    node.m_fKey = key;
-    node.m_wParent = uint16_t(from - m_pPool);
-    node.m_wDepth = uint16_t(from->m_wDepth + 1);
-    node.m_bKind = kind;
-    node.m_bMask = mask;
-    if (PushNode(&node))
+    node->m_fKey = key;
+    node->m_wParent = uint16_t(from - m_pPool);
+    node->m_wDepth = uint16_t(from->m_wDepth + 1);
+    node->m_bKind = kind;
+    node->m_bMask = mask;
+    if (PushNode(node))
         ++m_nPoolUsed;
 }
 
@@ -251,10 +278,60 @@ void cAreaPathFinder::AddNeighbors(tAreaNode* node)
                 AddCandidate(node, at.m_wX + kAreaStepX[d], at.m_wZ + kAreaStepZ[d], edge.m_bLayer,
                              tAreaNode::KIND_WALK, 0xFF);
     }
-    for (int d = 0; d < 8; ++d)
-        if (mask & (1 << d))
-            AddCandidate(node, at.m_wX + kAreaStepX[d], at.m_wZ + kAreaStepZ[d], at.m_bLayer, tAreaNode::KIND_WALK,
-                         kPruning[d]);
+    if (at.m_bLocalX >= 1 && at.m_bLocalX + 1 < m_nSide && at.m_bLocalZ >= 1 && at.m_bLocalZ + 1 < m_nSide) {
+        // Every neighbour on the layer lies in the node's own area: no look-up of its area, and
+        // which of them are usable and neither closed nor queued is read for all eight at once,
+        // without a branch per neighbour. Queuing one changes no other's marks.
+        const tAreaCells& cells = m_AreaCells[size_t(area)];
+        const uint8_t* const heights = cells.m_pBlock + local;
+        const uint8_t* const closed = m_pClosedMarks;
+        const uint8_t* const opened = m_pOpenMarks;
+        const int at0 = cells.m_nMarkBase + local;
+        const unsigned full = cells.m_bFull;
+        unsigned open = 0;
+        for (int d = 0; d < 8; ++d) {
+            const int step = m_anLocalStep[d];
+            const int bit = at0 + step;
+            const unsigned usable = full | unsigned(heights[step] != 255);
+            const unsigned marked = unsigned((closed[bit >> 3] | opened[bit >> 3]) >> (bit & 7));
+            open |= (usable & ~marked & 1u) << d;
+        }
+        for (open &= mask; open != 0 && m_nPoolUsed < POOL_SIZE; open &= open - 1) {
+            const int d = __builtin_ctz(open);
+            const int nextLocal = local + m_anLocalStep[d];
+            tAreaNode& next = m_pPool[m_nPoolUsed];
+            next.m_sArea = int16_t(area);
+            next.m_nCell = at.m_nCell + kAreaStepZ[d] * m_nCellsX + kAreaStepX[d];
+            next.m_nMark = cells.m_nMarkBase + nextLocal;
+            next.m_wX = uint16_t(at.m_wX + kAreaStepX[d]);
+            next.m_wZ = uint16_t(at.m_wZ + kAreaStepZ[d]);
+            next.m_bLayer = at.m_bLayer;
+            next.m_bLocalX = uint8_t(at.m_bLocalX + kAreaStepX[d]);
+            next.m_bLocalZ = uint8_t(at.m_bLocalZ + kAreaStepZ[d]);
+            next.m_fHeight = CellHeight(area, nextLocal);
+            QueueCandidate(node, &next, tAreaNode::KIND_WALK, kPruning[d]);
+        }
+    } else {
+        // On an area's rim only the neighbours outside it need their area looked up.
+        for (int d = 0; d < 8; ++d) {
+            if (!(mask & (1 << d)))
+                continue;
+            const int x = at.m_wX + kAreaStepX[d], z = at.m_wZ + kAreaStepZ[d];
+            if (unsigned(at.m_bLocalX + kAreaStepX[d]) >= unsigned(m_nSide)
+                || unsigned(at.m_bLocalZ + kAreaStepZ[d]) >= unsigned(m_nSide)) {
+                AddCandidate(node, x, z, at.m_bLayer, tAreaNode::KIND_WALK, kPruning[d]);
+                continue;
+            }
+            if (m_nPoolUsed >= POOL_SIZE)
+                continue;
+            tAreaNode& next = m_pPool[m_nPoolUsed];
+            const int nextLocal = local + m_anLocalStep[d];
+            if (NodeInArea(area, nextLocal, x, z, at.m_bLayer, &next) >= 0 && !TestMark(m_pOpenMarks, next.m_nMark)) {
+                next.m_fHeight = CellHeight(area, nextLocal);
+                QueueCandidate(node, &next, tAreaNode::KIND_WALK, kPruning[d]);
+            }
+        }
+    }
     const int links = m_pLinks->GetCount();
     if (links < 1)
         return;
@@ -291,16 +368,20 @@ void cAreaPathFinder::EndSearch(cAreaPathSol* solution)
 
 int cAreaPathFinder::ImprovePath(std::vector<const tAreaNode*>& path)
 {
+    m_Short.resize(path.size());
     int removed = 0;
     for (size_t i = 1; i + 1 < path.size();) {
         const tAreaNode* u = path[i - 1];
         const tAreaNode* v = path[i];
         const tAreaNode* w = path[i + 1];
-        if (u->m_bKind == tAreaNode::KIND_WALK && v->m_bKind == tAreaNode::KIND_WALK
+        const std::pair<const tAreaNode*, const tAreaNode*> ends(u, w);
+        if (u->m_bKind == tAreaNode::KIND_WALK && v->m_bKind == tAreaNode::KIND_WALK && m_Short[i] != ends
             && CheckSegment(u->m_wX, u->m_wZ, w->m_wX, w->m_wZ, u->m_bLayer) == 1.0f) {
             path.erase(path.begin() + long(i));
+            m_Short.erase(m_Short.begin() + long(i));
             removed = 1;
         } else {
+            m_Short[i] = ends;
             ++i;
         }
     }
@@ -320,7 +401,8 @@ int cAreaPathFinder::SaveSolution()
     } else {
         r.m_nReached = e->m_nCell == m_nGoalCell;
         // Thinned from the goal end: a walked node in line with its neighbours goes.
-        std::vector<const tAreaNode*> path{ e };
+        std::vector<const tAreaNode*>& path = m_Path;
+        path.assign(1, e);
         const tAreaNode* x = &m_pPool[e->m_wParent];
         while (x->m_wParent != tAreaNode::NO_PARENT) {
             const tAreaNode* p = &m_pPool[x->m_wParent];
@@ -331,6 +413,7 @@ int cAreaPathFinder::SaveSolution()
             x = p;
         }
         path.push_back(x);
+        m_Short.assign(path.size(), { nullptr, nullptr });
         for (int pass = 0; pass < 5 && ImprovePath(path); ++pass) {
         }
         r.m_nState = cAreaPathSol::STATE_FOUND;
