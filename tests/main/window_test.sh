@@ -61,8 +61,9 @@ start_game() {
 # Presses a key, holding it over a few frames since the game reads the key states
 # once a frame, and lets a few frames draw.
 press() {
+    # A quarter of a second: longer would run into the menus' key repeat.
     xdotool keydown "$1"
-    sleep 0.4
+    sleep 0.25
     xdotool keyup "$1"
     sleep "${2:-0.6}"
 }
@@ -72,15 +73,15 @@ shots=0
 shoot() {
     local before
     before=$(ls ./*.tga 2>/dev/null | wc -l)
-    # A loaded machine may draw a frame slower than a key is held: press again.
-    for _ in 1 2 3; do
-        sleep 1.05
-        press Print 0.2
-        for _ in $(seq 50); do
-            [ "$(ls ./*.tga 2>/dev/null | wc -l)" -gt "$before" ] && break 2
-            sleep 0.1
-        done
+    # Held until the shot is there: a loaded machine may draw a frame in more than a second.
+    sleep 1.05
+    xdotool keydown Print
+    for _ in $(seq 200); do
+        [ "$(ls ./*.tga 2>/dev/null | wc -l)" -gt "$before" ] && break
+        sleep 0.1
     done
+    xdotool keyup Print
+    sleep 0.3
     local made
     made=$(ls -t ./*.tga 2>/dev/null | head -n 1)
     [ -n "$made" ] && [ "$(ls ./*.tga | wc -l)" -gt "$before" ] || fail "Print Screen wrote no screenshot"
@@ -98,6 +99,15 @@ stop_game() {
 }
 
 near() { "$probe" near "$@"; }
+# Pixels below the boat, between it and the chase camera, lighter than the water by more than a tenth.
+lighter() {
+    local w=$((16#${2:0:2})) total=0
+    for step in 1 2 3 4; do
+        local level=$((w + 24 * step))
+        [ $level -gt 255 ] && break
+    done
+    "$probe" near "$1" 200 330 440 480 "$(printf '%02x%02x%02x' $((w + 60 > 255 ? 255 : w + 60)) $((w + 60 > 255 ? 255 : w + 60)) $((w + 60 > 255 ? 255 : w + 60)))" 44
+}
 # A mean colour rrggbb of the menus' orange focus bar: strong red, little blue.
 orange() { [ $((16#${1:0:2})) -gt 160 ] && [ $((16#${1:4:2})) -lt 96 ]; }
 diff_in() { "$probe" diff "$@"; }
@@ -125,9 +135,9 @@ career)
     # The page and its items animate in over half a second of game time, slower on a loaded machine.
     press Return 3
     shoot career
-    press Down
+    press Down 2
     shoot list
-    press Down
+    press Down 2
     shoot weather
     stop_game
     # Opened, the focused button shows its text in the focus colour and its bar runs across the window.
@@ -249,6 +259,23 @@ freecam)
     held=$(diff_in still.tga still2.tga 0 0 640 480 24)
     moved=$(diff_in still.tga flown.tga 0 0 640 480 24)
     [ "$moved" -gt 40000 ] && [ "$moved" -gt $((held * 4)) ] || fail "the view did not move: $moved pixels changed, $held while held"
+    ;;
+wake)
+    # Driving forward lays the boat's wake behind it: lighter than the water between the
+    # chase camera and the boat.
+    start_game -nointro -spmap sl
+    wait_for "loading time : " 600 || fail "the lake did not load"
+    sleep 3
+    shoot still
+    xdotool keydown w
+    sleep 4
+    shoot driving
+    xdotool keyup w
+    stop_game
+    water=$("$probe" mean still.tga 0 140 200 300)
+    before=$(lighter still.tga "$water")
+    after=$(lighter driving.tga "$water")
+    [ "$after" -gt $((before + 400)) ] || fail "no wake behind the boat: $before lighter pixels before, $after after"
     ;;
 *)
     fail "unknown case $case_name"

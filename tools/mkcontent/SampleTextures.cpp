@@ -160,10 +160,28 @@ std::vector<uint32_t> Cursor(int side)
     return image;
 }
 
+// A water drop seen on the lens: clear in the middle, a bright rim, nothing outside.
+std::vector<uint32_t> Drop(int side)
+{
+    std::vector<uint32_t> image(size_t(side) * size_t(side), 0u);
+    const float half = float(side) * 0.5f;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const float dx = (float(x) + 0.5f - half) / half, dy = (float(y) + 0.5f - half) / half;
+            const float r2 = dx * dx + dy * dy;
+            if (r2 >= 1.0f)
+                continue;
+            const uint32_t alpha = uint32_t(40.0f + 150.0f * r2 * r2);
+            image[size_t(y) * size_t(side) + size_t(x)] = alpha << 24 | 0xE0F0FFu;
+        }
+    return image;
+}
+
 const std::vector<tSampleTexture> kTextures = {
     { "Tolvar/textures/grey.tga", 8, [](int side) { return Flat(side, kOpaque | 0x808080); } },
     { "Tolvar/textures/white.tga", 8, [](int side) { return Flat(side, kOpaque | 0xFFFFFF); } },
     { "Tolvar/textures/cursor.tga", 32, Cursor },
+    { "Tolvar/textures/drop.tga", 32, Drop },
     { "Tolvar/textures/checker.tga", 64, Checker },
     { "Tolvar/textures/sl_pic.tga", 64, RegionPicture },
     { "Tolvar/textures/sand.tga", 64, Sand },

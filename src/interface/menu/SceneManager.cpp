@@ -203,16 +203,19 @@ void cSceneManager::UpdateHuman()
     char skin[NAME_SIZE];
     if (!HumanSkin(skin))
         return;
+    // The skin the angler was made with: its model may still be loading, or missing.
     cObjEntity* old = Entity(m_nHuman);
-    if (old && old->m_pszModelName && strcmp(old->m_pszModelName, skin) == 0)
+    if (old && strcmp(m_szHumanSkin, skin) == 0)
         return;
     // Stand-in for the menu model entity's fade-out: the old angler goes at once.
     if (old && g_EngineTable.EngSvRemoveEntity)
         g_EngineTable.EngSvRemoveEntity(old, 1);
     m_nHuman = CreateMenuEnt("human");
     AttachTo(m_nHuman, "dchar");
-    if (cObjEntity* human = Entity(m_nHuman))
+    if (cObjEntity* human = Entity(m_nHuman)) {
         human->SetModel(skin);
+        memcpy(m_szHumanSkin, skin, sizeof(m_szHumanSkin));
+    }
     unguard;
 }
 

@@ -78,6 +78,7 @@ public:
     int32_t m_nDropShader = -1;
     int32_t m_nCamera = -1;
     int32_t m_nHuman = -1;
+    char m_szHumanSkin[NAME_SIZE] = {}; // the skin m_nHuman was made with
     int32_t m_nRod = -1;
     int32_t m_nLure = -1;
     int32_t m_nCameraTag = -1;

@@ -151,16 +151,18 @@ TEST_F(SceneManager, WithoutACameraEntityTheRenderCameraIsLeftAlone)
     test::ExpectNear(camera.GetPosition(), tVect3(1.0f, 2.0f, 3.0f), "camera untouched");
 }
 
-TEST_F(SceneManager, AMissingMenuModelClassMakesNoEntityAndNothingIsAdded)
+TEST_F(SceneManager, AMenuModelEntityIsMadeAddedAndNamed)
 {
-    EXPECT_EQ(cSceneManager::CreateMenuEnt("human"), -1);
-    EXPECT_EQ(s_nAdded, 0);
-    m_Scene.m_nCamera = 0;
-    m_Scene.AttachObjects();
-    EXPECT_EQ(m_Scene.m_nHuman, -1);
-    EXPECT_EQ(m_Scene.m_nRod, -1);
-    EXPECT_EQ(m_Scene.m_nLure, -1);
-    EXPECT_EQ(s_nAdded, 0);
+    // The menu model entity's class is linked into this build (the game's world area).
+    static cObjEntity* s_pAdded = nullptr;
+    g_EngineTable.EngSvAddEntity = [](cObjEntity* entity) { return s_pAdded = entity, 7; };
+    EXPECT_EQ(cSceneManager::CreateMenuEnt("human"), 7);
+    ASSERT_NE(s_pAdded, nullptr);
+    auto* named = dynamic_cast<cObjBaseEntity*>(s_pAdded);
+    ASSERT_NE(named, nullptr);
+    EXPECT_STREQ(named->GetTargetName(), "human");
+    delete s_pAdded;
+    s_pAdded = nullptr;
 }
 
 TEST_F(SceneManager, TheAnglersSkinFollowsTheProfileAndAnEmptyModelIsTheDefault)
@@ -238,7 +240,7 @@ TEST_F(SceneManager, SelectingTheSameProfileTwiceSwapsTheAnglerOnce)
     auto* human = dynamic_cast<cObjBaseEntity*>(s_Table[size_t(first)]);
     ASSERT_NE(human, nullptr);
     EXPECT_STREQ(human->GetTargetName(), "human");
-    EXPECT_STREQ(human->m_pszModelName, "objects/menu/humans/adultMale/m_adultMale.skin");
+    EXPECT_STREQ(m_Scene.m_szHumanSkin, "objects/menu/humans/adultMale/m_adultMale.skin");
     m_Scene.UpdateScene();
     EXPECT_EQ(m_Scene.m_nHuman, first) << "the same profile again changes nothing";
     EXPECT_EQ(s_nRemoved, 0);
@@ -247,8 +249,7 @@ TEST_F(SceneManager, SelectingTheSameProfileTwiceSwapsTheAnglerOnce)
     m_Scene.UpdateScene();
     EXPECT_NE(m_Scene.m_nHuman, first);
     EXPECT_EQ(s_nRemoved, 1) << "another profile swaps the angler once";
-    EXPECT_STREQ(s_Table[size_t(m_Scene.m_nHuman)]->m_pszModelName,
-                 "objects/menu/humans/adultFemale/m_adultFemale.skin");
+    EXPECT_STREQ(m_Scene.m_szHumanSkin, "objects/menu/humans/adultFemale/m_adultFemale.skin");
 
     for (size_t i = 1; i < s_Table.size(); ++i)
         delete s_Table[i];
