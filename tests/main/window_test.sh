@@ -58,12 +58,12 @@ start_game() {
     sleep 1
 }
 
-# Presses a key, holding it over a few frames since the game reads the key states
-# once a frame, and lets a few frames draw.
+# Presses a key and lets a few frames draw. Briefly: the menus take key events, and a
+# longer hold on a slow frame runs into their key repeat; keys the game reads as held
+# states (F, Print Screen) are held or pressed again until they act.
 press() {
-    # A quarter of a second: longer would run into the menus' key repeat.
     xdotool keydown "$1"
-    sleep 0.25
+    sleep 0.1
     xdotool keyup "$1"
     sleep "${2:-0.6}"
 }
