@@ -3,11 +3,10 @@
 // byte), stepped and turned into its rows.
 
 #include <cstdlib>
-#include <string>
 
 #include "FuzzSupport.h"
+#include "Records.h"
 #include "RigidRecords.h"
-#include "engine/core/io/ByteStream.h"
 #include "engine/dynamics/joints/PhysJointAngMot.h"
 #include "engine/dynamics/joints/PhysJointBS.h"
 #include "engine/dynamics/joints/PhysJointCarWheel.h"
@@ -18,29 +17,12 @@
 
 namespace {
 
-template <class T>
-std::string Saved(T& record)
-{
-    cByteStream stream;
-    record.Save(&stream);
-    return std::string(reinterpret_cast<const char*>(stream.GetBuffer()), static_cast<size_t>(stream.GetSize()));
-}
-
 // Loads the record, then checks that its save reads back as it was written.
 template <class T>
 void RoundTrip(T& record, T& again, const uint8_t* data, size_t size)
 {
-    cByteStream input;
-    input.InternalWrite(static_cast<int>(size), data);
-    input.Rewind();
-    record.Load(&input);
-    const std::string first = Saved(record);
-    cByteStream copy;
-    copy.InternalWrite(static_cast<int>(first.size()), first.data());
-    copy.Rewind();
-    again.Load(&copy);
-    if (Saved(again) != first)
-        abort();
+    fuzz::Fill(record, data, size);
+    fuzz::ReloadSame(record, again);
 }
 
 void Exercise(cPhysObject& body)

@@ -8,36 +8,19 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "engine/core/io/ByteStream.h"
+#include "Records.h"
 #include "engine/dynamics/collide/geoms/CollGeom.h"
 #include "engine/dynamics/world/PhysWorld.h"
 
 namespace {
 
-template <class T>
-std::string Saved(T& record)
-{
-    cByteStream stream;
-    record.Save(&stream);
-    return std::string(reinterpret_cast<const char*>(stream.GetBuffer()), static_cast<size_t>(stream.GetSize()));
-}
-
-template <class T>
-void Fill(T& record, const void* data, size_t size)
-{
-    cByteStream input;
-    input.InternalWrite(static_cast<int>(size), data);
-    input.Rewind();
-    record.Load(&input);
-}
-
 void World(const uint8_t* data, size_t size)
 {
     cPhysWorld world, again;
     world.InitContactList();
-    Fill(world, data, size);
-    const std::string first = Saved(world);
-    Fill(again, first.data(), first.size());
+    fuzz::Fill(world, data, size);
+    const std::string first = fuzz::Saved(world);
+    fuzz::Fill(again, first.data(), first.size());
     // A body keeps the type word its own block carried, which may be one the
     // world refuses: the copy then holds as much as comes before it.
     if (again.m_nBodies > world.m_nBodies || again.m_nJoints > world.m_nJoints)
@@ -64,11 +47,8 @@ std::unique_ptr<cCollGeom> MakeGeom(int kind)
 void Geom(int kind, const uint8_t* data, size_t size)
 {
     std::unique_ptr<cCollGeom> geom = MakeGeom(kind), again = MakeGeom(kind);
-    Fill(*geom, data, size);
-    const std::string first = Saved(*geom);
-    Fill(*again, first.data(), first.size());
-    if (Saved(*again) != first)
-        abort();
+    fuzz::Fill(*geom, data, size);
+    fuzz::ReloadSame(*geom, *again);
     static const float origin[4] = {}, identity[12] = { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0 };
     again->SetPos(origin);
     again->SetRot(identity);

@@ -1,24 +1,10 @@
 // The vehicle's record: loaded, saved, loaded again (it must come back byte for byte),
 // then driven, braked and stepped for a few steps.
 
-#include <cstdlib>
-#include <string>
-
 #include "FuzzSupport.h"
-#include "engine/core/io/ByteStream.h"
+#include "Records.h"
 #include "engine/dynamics/vehicle/PhysVehicle.h"
 #include "engine/physics/WorldConstants.h"
-
-namespace {
-
-std::string Saved(cPhysVehicle& vehicle)
-{
-    cByteStream stream;
-    vehicle.Save(&stream);
-    return std::string(reinterpret_cast<const char*>(stream.GetBuffer()), static_cast<size_t>(stream.GetSize()));
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -30,24 +16,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::Load([&] {
-        cByteStream input;
-        input.InternalWrite(static_cast<int>(size), data);
-        input.Rewind();
-        cPhysVehicle vehicle;
-        vehicle.Load(&input);
-
-        const std::string first = Saved(vehicle);
-        cByteStream copy;
-        copy.InternalWrite(static_cast<int>(first.size()), first.data());
-        copy.Rewind();
-        cPhysVehicle again;
-        try {
-            again.Load(&copy);
-        } catch (const cBackTraceException&) {
-            abort();
-        }
-        if (Saved(again) != first)
-            abort();
+        cPhysVehicle vehicle, again;
+        fuzz::Fill(vehicle, data, size);
+        fuzz::ReloadSame(vehicle, again);
 
         again.PressAcceleration(1.0f);
         for (int step = 0; step < 4; step++) {
