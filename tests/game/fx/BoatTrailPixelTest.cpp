@@ -103,7 +103,7 @@ TEST_F(BoatTrailPixels, TheWaterBehindATravelledBoatShowsItsWakeInTheTrailColour
 namespace {
 
 // The sample boat's wake models through a model manager of the generated tree, seen
-// from above and behind the boat.
+// from straight above.
 class BoatWakePixels : public BoatTrailPixels
 {
 protected:
@@ -126,15 +126,7 @@ protected:
     // The light the wake models add over the black water, summed over the frame.
     long Frame()
     {
-        cRenderCamera camera;
-        camera.SetZ(0.1f, 300.0f, 0.0f, 0.0f);
-        camera.SetPosLookAt(tVect3(0, 10, -4), tVect3(0, 0, -1), 0.0f);
-        camera.SetFov(90.0f);
-        m_pRender->SetCameraAndRestoreTarget(&camera, 0);
-        EXPECT_EQ(m_pRender->BeginFrame(), 1);
-        m_pRender->Clear(3, 1.0f, kClear, 0);
-        m_pRender->SetView(camera.m_mView);
-        m_pRender->SetProj(camera.m_mProj);
+        BeginLookingDown(tVect3(0.0f, 8.0f, -1.5f));
         m_Fxs.DrawTrail();
         m_pRender->Flush();
         const std::vector<uint32_t> pixels = Back();
@@ -178,7 +170,7 @@ TEST_F(BoatWakePixels, TheSampleBoatsWakeModelsLoadWithTheirOwnShadersAndFadeByT
     ASSERT_FLOAT_EQ(m_Fxs.m_fWaveAlpha, 1.0f);
     m_Fxs.m_fFrameTime = 0.0f; // no scroll between the frames compared
     const long full = Frame();
-    EXPECT_GT(full, 255L * 3 * 15) << "the bow wave lights the water like fifteen white pixels and more";
+    EXPECT_GT(full, 255L * 3 * 30) << "the bow wave lights the water as thirty white pixels would";
     m_Fxs.m_fWaveAlpha = 0.25f;
     const long faded = Frame();
     EXPECT_GT(faded, 0L);
@@ -194,7 +186,7 @@ TEST_F(BoatWakePixels, TheSampleBoatsWakeModelsLoadWithTheirOwnShadersAndFadeByT
     ASSERT_GT(m_Fxs.m_fRingAlpha, 0.9f);
     m_Fxs.m_fFrameTime = 0.0f;
     const long ring = Frame();
-    EXPECT_GT(ring, 255L * 3 * 15) << "the ring round the still boat";
+    EXPECT_GT(ring, 255L * 3 * 30) << "the ring round the still boat";
     m_Fxs.m_fRingAlpha = 0.25f;
     EXPECT_LT(Frame(), ring / 2);
 }
