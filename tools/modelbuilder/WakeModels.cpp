@@ -40,7 +40,7 @@ struct tRing
     float m_fRepeats;  // texture repeats round the ring
 };
 
-constexpr tRing kStillRing = { 1.6f, 2.6f, 24, 6.0f };
+constexpr tRing kStillRing = { 1.2f, 1.9f, 24, 6.0f };
 
 using tVerts = std::vector<tMeshVertex>;
 using tTris = std::vector<uint16_t>;
