@@ -276,6 +276,8 @@ wake)
     before=$(lighter still.tga "$water")
     after=$(lighter driving.tga "$water")
     [ "$after" -gt $((before + 400)) ] || fail "no wake behind the boat: $before lighter pixels before, $after after"
+    # The boat's wake models and their shaders are all there.
+    grep -Ei "boat_trail.*not found|shader boat_trail" debug.log && fail "a wake model or its shader is missing"
     ;;
 *)
     fail "unknown case $case_name"

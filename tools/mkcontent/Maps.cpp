@@ -51,6 +51,7 @@
 #include "tools/mkcontent/EntityText.h"
 #include "tools/mkcontent/GameScripts.h"
 #include "tools/mkcontent/PathsAndHinges.h"
+#include "tools/mkcontent/SampleSkins.h"
 #include "tools/mkcontent/SavedBytes.h"
 #include "tools/mkcontent/Sources.h"
 #include "tools/mkcontent/Tree.h"
@@ -156,22 +157,6 @@ std::string LakeGrassMask()
         for (int column = 0; column < kLakeGrassCells; ++column)
             block.data.push_back(char(LakeGrassCell(column, row)));
     return bytes + tools::MapBlock(block);
-}
-
-// A static model's definition and skin, built and saved through the model writers.
-bool WriteStaticModel(cContentTree& tree, const char* modelPath, const char* skinPath, const char* modelName,
-                      void (*buildModel)(cModelDef&), void (*buildSkin)(cModelDef&, cModelSkin&))
-{
-    cModelDef def;
-    buildModel(def);
-    const std::string model = SavedThroughScratch(modelName, [&](const char* file) { return def.Save(file); });
-    cModelSkin skin;
-    buildSkin(def, skin);
-    const std::string bytes =
-        SavedThroughScratch("static.skin", [&](const char* file) { return skin.Save(file, modelName); });
-    if (model.empty() || bytes.empty())
-        return tree.Fail(std::string(skinPath) + ": the static model could not be built and saved");
-    return tree.Write(modelPath, model) && tree.Write(skinPath, bytes);
 }
 
 bool WriteLake(cContentTree& tree, const fs::path& sources)

@@ -18,6 +18,7 @@
 #include "tools/mkcontent/ReadBack.h"
 #include "tools/mkcontent/SavedBytes.h"
 #include "tools/mkcontent/Tree.h"
+#include "tools/mkcontent/WakeModels.h"
 #include "tools/modelbuilder/SampleModels.h"
 
 namespace mkcontent {
@@ -209,6 +210,7 @@ bool WriteModels(cContentTree& tree, const std::filesystem::path&)
     }
     ok = WriteSampleSkins(tree) && ok;
     ok = WriteLakeWater(tree) && ok;
+    ok = WriteWakeModels(tree) && ok;
     return WriteSampleAnimPaks(tree) && ok;
 }
 
@@ -234,6 +236,8 @@ std::vector<tReader> SampleModelReaders()
     for (const tSampleModel& model : kModels)
         readers.push_back({ model.m_pszPath, ReadSampleModel });
     for (const tReader& reader : LakeWaterReaders())
+        readers.push_back(reader);
+    for (const tReader& reader : WakeModelReaders())
         readers.push_back(reader);
     return readers;
 }

@@ -172,6 +172,22 @@ void ReadSampleSkin(cVerify& verify, const std::string& path)
 
 } // namespace
 
+bool WriteStaticModel(cContentTree& tree, const char* modelPath, const char* skinPath, const char* modelName,
+                      const std::function<void(cModelDef&)>& buildModel,
+                      const std::function<void(cModelDef&, cModelSkin&)>& buildSkin)
+{
+    cModelDef def;
+    buildModel(def);
+    const std::string model = SavedThroughScratch(modelName, [&](const char* file) { return def.Save(file); });
+    cModelSkin skin;
+    buildSkin(def, skin);
+    const std::string bytes =
+        SavedThroughScratch("static.skin", [&](const char* file) { return skin.Save(file, modelName); });
+    if (model.empty() || bytes.empty())
+        return tree.Fail(std::string(skinPath) + ": the static model could not be built and saved");
+    return tree.Write(modelPath, model) && tree.Write(skinPath, bytes);
+}
+
 std::string SampleSkinBytes(const std::string& sample, const std::string& modelFile)
 {
     cModelDef def;

@@ -6,14 +6,25 @@
 // animation paks), sees every part's animations grow by its list of each pak,
 // and checks that saving the skin again gives the same bytes.
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "tools/mkcontent/Verify.h"
 
+class cModelDef;
+class cModelSkin;
+
 namespace mkcontent {
 
 class cContentTree;
+
+// A static model's definition and skin, built and saved through the model writers:
+// the definition as modelName (the file the skin names, beside it) at modelPath,
+// the skin at skinPath; false, with the reason in the tree, when either fails.
+bool WriteStaticModel(cContentTree& tree, const char* modelPath, const char* skinPath, const char* modelName,
+                      const std::function<void(cModelDef&)>& buildModel,
+                      const std::function<void(cModelDef&, cModelSkin&)>& buildSkin);
 
 // False when a skin could not be built and saved; the tree holds the reasons.
 bool WriteSampleSkins(cContentTree& tree);

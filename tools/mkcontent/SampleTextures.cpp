@@ -177,11 +177,27 @@ std::vector<uint32_t> Drop(int side)
     return image;
 }
 
+// The boat's wake: bands of ripples along v, clear at both edges across u.
+std::vector<uint32_t> Wake(int side)
+{
+    constexpr float kPi = 3.14159265f;
+    std::vector<uint32_t> image(size_t(side) * size_t(side), 0u);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const float u = (float(x) + 0.5f) / float(side), v = (float(y) + 0.5f) / float(side);
+            const float ripple = 0.6f + 0.4f * std::cos(4.0f * kPi * v);
+            const uint32_t alpha = uint32_t(255.0f * std::sin(kPi * u) * ripple);
+            image[size_t(y) * size_t(side) + size_t(x)] = alpha << 24 | 0xF0F8FFu;
+        }
+    return image;
+}
+
 const std::vector<tSampleTexture> kTextures = {
     { "Tolvar/textures/grey.tga", 8, [](int side) { return Flat(side, kOpaque | 0x808080); } },
     { "Tolvar/textures/white.tga", 8, [](int side) { return Flat(side, kOpaque | 0xFFFFFF); } },
     { "Tolvar/textures/cursor.tga", 32, Cursor },
     { "Tolvar/textures/drop.tga", 32, Drop },
+    { "Tolvar/textures/boat_wake.tga", 32, Wake },
     { "Tolvar/textures/checker.tga", 64, Checker },
     { "Tolvar/textures/sl_pic.tga", 64, RegionPicture },
     { "Tolvar/textures/sand.tga", 64, Sand },

@@ -33,10 +33,9 @@ constexpr float kTagHalf = 0.02f;
 
 namespace {
 
-// The box's faces into a mesh of one vertex layout, each face its own four
-// vertices with its normal, as a list of twelve triangles on the named bones.
-void FillBox(cMesh* mesh, const std::vector<const char*>& boneNames, const tVect3& min, const tVect3& max,
-             uint16_t shaderSlot)
+// Vertices and a triangle list into a mesh of one vertex layout on the named bones.
+void FillMesh(cMesh* mesh, const std::vector<const char*>& boneNames, const std::vector<tMeshVertex>& vertices,
+              const std::vector<uint16_t>& triangles, uint16_t shaderSlot)
 {
     mesh->m_wShaderSlot = shaderSlot;
     mesh->m_wBoneCount = uint16_t(boneNames.size());
@@ -46,6 +45,27 @@ void FillBox(cMesh* mesh, const std::vector<const char*>& boneNames, const tVect
         mesh->m_ppBoneNames[b] = Alloc<char>(length);
         memcpy(mesh->m_ppBoneNames[b], boneNames[b], length);
     }
+    // Made first: it frees the vertex block.
+    mesh->CreateTriList(uint16_t(triangles.size() / 3));
+    mesh->m_wVertCount = uint16_t(vertices.size());
+    const uint16_t size = mesh->GetVertSize();
+    mesh->m_pVertices = Alloc<uint8_t>(size_t(size) * vertices.size());
+    memset(mesh->m_pVertices, 0, size_t(size) * vertices.size());
+    for (uint16_t v = 0; v < mesh->m_wVertCount; v++) {
+        *mesh->GetVertPos(v) = vertices[v].m_vPos;
+        *mesh->GetVertNor(v) = vertices[v].m_vNormal;
+        float* tex = mesh->GetVertTex(v);
+        tex[0] = vertices[v].m_fU;
+        tex[1] = vertices[v].m_fV;
+    }
+    memcpy(mesh->m_pIndices, triangles.data(), triangles.size() * sizeof(uint16_t));
+    mesh->m_wUsedCount = mesh->GetIndCount();
+}
+
+// The box's faces, each its own four vertices with its normal, as twelve triangles.
+void FillBox(cMesh* mesh, const std::vector<const char*>& boneNames, const tVect3& min, const tVect3& max,
+             uint16_t shaderSlot)
+{
     // Per face: the axis it faces, its sign, and two axes spanning it.
     struct tFace
     {
@@ -57,33 +77,24 @@ void FillBox(cMesh* mesh, const std::vector<const char*>& boneNames, const tVect
                                      { 1, -1, 0, 2 }, { 2, 1, 0, 1 }, { 2, -1, 1, 0 } };
     const float lo[3] = { min.x, min.y, min.z };
     const float hi[3] = { max.x, max.y, max.z };
-    // Made first: it frees the vertex block.
-    mesh->CreateTriList(12);
-    mesh->m_wVertCount = 24;
-    const uint16_t size = mesh->GetVertSize();
-    mesh->m_pVertices = Alloc<uint8_t>(size_t(size) * 24);
-    memset(mesh->m_pVertices, 0, size_t(size) * 24);
+    std::vector<tMeshVertex> vertices;
+    std::vector<uint16_t> triangles;
     for (int f = 0; f < 6; f++) {
         const tFace& face = kFaces[f];
         for (int c = 0; c < 4; c++) {
-            const uint16_t v = uint16_t(f * 4 + c);
             float p[3], n[3] = { 0, 0, 0 };
             p[face.m_nAxis] = face.m_fSign > 0 ? hi[face.m_nAxis] : lo[face.m_nAxis];
             p[face.m_nU] = (c == 1 || c == 2) ? hi[face.m_nU] : lo[face.m_nU];
             p[face.m_nV] = (c >= 2) ? hi[face.m_nV] : lo[face.m_nV];
             n[face.m_nAxis] = face.m_fSign;
-            *mesh->GetVertPos(v) = tVect3(p[0], p[1], p[2]);
-            *mesh->GetVertNor(v) = tVect3(n[0], n[1], n[2]);
-            float* tex = mesh->GetVertTex(v);
-            tex[0] = (c == 1 || c == 2) ? 1.0f : 0.0f;
-            tex[1] = c >= 2 ? 1.0f : 0.0f;
+            vertices.push_back({ tVect3(p[0], p[1], p[2]), tVect3(n[0], n[1], n[2]), (c == 1 || c == 2) ? 1.0f : 0.0f,
+                                 c >= 2 ? 1.0f : 0.0f });
         }
         const uint16_t at = uint16_t(f * 4);
-        const uint16_t triangles[6] = { at, uint16_t(at + 1), uint16_t(at + 2),
-                                        at, uint16_t(at + 2), uint16_t(at + 3) };
-        memcpy(mesh->m_pIndices + f * 6, triangles, sizeof triangles);
+        triangles.insert(triangles.end(), { at, uint16_t(at + 1), uint16_t(at + 2), at, uint16_t(at + 2),
+                                            uint16_t(at + 3) });
     }
-    mesh->m_wUsedCount = mesh->GetIndCount();
+    FillMesh(mesh, boneNames, vertices, triangles, shaderSlot);
 }
 
 // The limbs drawn skinned: a bar from the first bone to the second, its vertices
@@ -128,6 +139,14 @@ cMeshRigid* BoxMesh(const char* boneName, const tVect3& min, const tVect3& max, 
 {
     auto* mesh = static_cast<cMeshRigid*>(cMeshRigid::CreateModel());
     FillBox(mesh, { boneName }, min, max, shaderSlot);
+    return mesh;
+}
+
+cMeshRigid* TriangleMesh(const char* boneName, const std::vector<tMeshVertex>& vertices,
+                         const std::vector<uint16_t>& triangles, uint16_t shaderSlot)
+{
+    auto* mesh = static_cast<cMeshRigid*>(cMeshRigid::CreateModel());
+    FillMesh(mesh, { boneName }, vertices, triangles, shaderSlot);
     return mesh;
 }
 

@@ -6,6 +6,7 @@
 // fish's tail a skinned bar from the bone to the next, bending between the two.
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/math/Vector.h"
 #include "engine/model/MeshRigid.h"
@@ -22,6 +23,16 @@ constexpr const char* kSampleMeshShader = "DefaultMESHShader";
 // with its normal, as a list of twelve triangles. The bone name is bound when
 // the mesh's skin is saved or drawn.
 cMeshRigid* BoxMesh(const char* boneName, const tVect3& min, const tVect3& max, uint16_t shaderSlot);
+// One vertex of a mesh: its position and normal in the bone's space, its texture u and v.
+struct tMeshVertex
+{
+    tVect3 m_vPos;
+    tVect3 m_vNormal;
+    float m_fU, m_fV;
+};
+// The vertices as a list of triangles (three indices each) on the named bone.
+cMeshRigid* TriangleMesh(const char* boneName, const std::vector<tMeshVertex>& vertices,
+                         const std::vector<uint16_t>& triangles, uint16_t shaderSlot);
 // Fills an empty skin of the definition (whose skeleton is built) as above.
 void BuildSampleSkin(cModelDef& def, cModelSkin& skin);
 

@@ -11,9 +11,6 @@
 
 namespace tools {
 
-namespace {
-
-// A definition of one static bone "root" bounded by the box.
 void BuildOneBoneModel(cModelDef& def, const char* name, const tAABB& bound)
 {
     def.SetName(name);
@@ -25,8 +22,6 @@ void BuildOneBoneModel(cModelDef& def, const char* name, const tAABB& bound)
     root->SetInitBound_AABB(&bound);
     skeleton->Rebuild();
 }
-
-} // namespace
 
 void BuildBoxPairModel(cModelDef& def)
 {

@@ -12,6 +12,9 @@ class cModelSkin;
 
 namespace tools {
 
+// A definition of that name of one static bone "root" bounded by the box.
+void BuildOneBoneModel(cModelDef& def, const char* name, const tAABB& bound);
+
 inline constexpr const char* kBoxPairModel = "boxpair.model";
 inline constexpr const char* kBoxPairShaders[2] = { "box/crate", "box/stone" };
 inline constexpr int kBoxPairMaterials[2] = { 0, 2 };

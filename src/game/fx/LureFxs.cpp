@@ -155,6 +155,13 @@ void cLureFxs::Init(cObjEntity* lure)
     m_pLure = static_cast<cObjFishingBait*>(lure);
     for (int i = 0; i < SLOT_COUNT; ++i)
         LoadLureFx(i);
+    const char* species = g_pSpawnManager ? g_pSpawnManager->SchoolFish() : "sunfish";
+    char model[128];
+    const int length = snprintf(model, sizeof model, "objects/fish/%s/%s.skin", species, species);
+    if (length < 0 || length >= int(sizeof model)) {
+        Printf(CH_MOD_FX, "School fish model name too long for %s\n", species);
+        return;
+    }
     m_pSchool = dynamic_cast<cObjFishBank*>(cObjManager::CreateEntity(cObjFishBank::s_Replicator.m_pszLevelName, 0));
     m_nSchoolId = m_pSchool && g_EngineTable.EngSvAddEntity ? g_EngineTable.EngSvAddEntity(m_pSchool) : -1;
     if (m_pSchool && m_nSchoolId == -1) {
@@ -163,9 +170,6 @@ void cLureFxs::Init(cObjEntity* lure)
     }
     if (!m_pSchool)
         return;
-    const char* species = g_pSpawnManager ? g_pSpawnManager->SchoolFish() : "sunfish";
-    char model[128];
-    snprintf(model, sizeof model, "objects/fish/%s/%s.skin", species, species);
     if (m_pSchool->m_pszModelName)
         cDebugSystem::SafeFree(m_pSchool->m_pszModelName);
     m_pSchool->m_pszModelName = sstrdup(model);

@@ -224,15 +224,19 @@ void cObjFishingBait::Update(float dt)
     cObjItem::Update(dt);
 
     const int state = GetState();
-    if (state != STATE_ACTIVE && state != STATE_ACTIVATING)
+    if (state != STATE_ACTIVE && state != STATE_ACTIVATING) {
+        // Moved meanwhile by its holder: the next active update has no step to measure.
+        m_bPrevPosValid = 0;
         return;
+    }
     UpdateLureStates();
     UpdateMovingBushes();
     if (m_pPhysObj && m_pPhysObj->m_pBody && m_pPhysObj->m_pBody->m_pNewState)
         m_fSpeed = Length(m_pPhysObj->m_pBody->m_pNewState->m_vLinearSpeed);
-    else if (dt > 0.0f)
-        m_fSpeed = Length(VecDiff(m_vPos, m_vPrevPos)) / dt;
+    else
+        m_fSpeed = dt > 0.0f && m_bPrevPosValid ? Length(VecDiff(m_vPos, m_vPrevPos)) / dt : 0.0f;
     m_vPrevPos = m_vPos;
+    m_bPrevPosValid = 1;
     unguard;
 }
 

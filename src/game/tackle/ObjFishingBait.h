@@ -142,7 +142,9 @@ public:
     tVect3 m_vTrackMove;
     tVect3 m_vDir = g_vAxisZ;
     tVect3 m_vDesiredDir = g_vAxisZ;
-    tVect3 m_vPrevPos;
+    tVect3 m_vPrevPos = g_vZero;
+    // m_vPrevPos is the position at the previous update, which was an active one.
+    int32_t m_bPrevPosValid = 0;
     float m_fSpeed = 0.0f;
     float m_fDeltaTime = 0.0f;
     float m_fMass = 0.05f;

@@ -12,7 +12,9 @@
 #include "game/fx/FFManager.h"
 #include "game/server/GameServer.h"
 #include "game/tackle/ObjFishingBait.h"
+#include "game/fish/managers/SpawnManager.h"
 #include "support/FxSounds.h"
+#include "support/fish/FishWorld.h"
 #include "support/LogFile.h"
 #include "support/NamedFX.h"
 
@@ -249,3 +251,26 @@ TEST_F(LureFxs, TheSchoolWaitsInTheWaterAndFadesOutWhenItsLastStayEnds)
 }
 
 } // namespace
+
+TEST_F(LureFxs, ASchoolIsMadeOnTheServerUnlessItsFishsModelNameDoesNotFit)
+{
+    test::cFishWorld world;
+    cSpawnManager spawns;
+    cSpawnManager* const kept = g_pSpawnManager;
+    g_pSpawnManager = &spawns;
+    test::cLogFile log;
+    for (const std::string& species : { std::string("sunfish"), std::string(60, 'x') }) {
+        spawns.SetSchoolFish(species.c_str());
+        test::cFishWorld::Slots().clear();
+        cLureFxs fxs;
+        fxs.Init(&m_Lure);
+        const bool fits = species.size() < 50;
+        EXPECT_EQ(test::cFishWorld::Slots().size(), fits ? 1u : 0u) << species;
+        EXPECT_EQ(log.Has("School fish model name too long for " + species), !fits) << log.Text();
+        for (cObjEntity* entity : test::cFishWorld::Slots())
+            entity->Release();
+        test::cFishWorld::Slots().clear();
+        fxs.m_pSchool = nullptr;
+    }
+    g_pSpawnManager = kept;
+}

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/BodyStateMachine.h"
+#include "engine/anim/ModelPart.h"
 #include "engine/physics/body/PhysObj.h"
 #include "engine/physics/object/PhysicsObject.h"
 #include "engine/world/BspTree.h"
@@ -35,6 +37,7 @@
 #include "support/FxSounds.h"
 #include "support/GameDataWorld.h"
 #include "support/ObjectFakes.h"
+#include "support/PartFixtures.h"
 #include "support/RecordingFX.h"
 #include "support/angler/AnglerKit.h"
 #include "support/angler/ClientMessages.h"
@@ -198,6 +201,56 @@ TEST(LureEffects, TheRunningSoundPlaysWithTheSpeedOnlyWhileReeledOrPulled)
     bait.SetBehaviour(nullptr);
     delete bait.m_pFxs;
     bait.m_pFxs = nullptr;
+}
+
+// A machine standing in one named state.
+class cStandingMachine : public cBodyStateMachine
+{
+public:
+    int GotoState(const char* name) override
+    {
+        m_State = name;
+        return 1;
+    }
+    const char* GetCurrentState() const override { return m_State.c_str(); }
+    std::string m_State = "Active";
+};
+
+TEST(LureSpeed, WithoutABodyItIsTheStepOverTheTimeAndNoneWithoutAStepToMeasure)
+{
+    test::cFakeModelManager models;
+    cObjFishingBait bait;
+    bait.Spawn();
+    ASSERT_EQ(bait.m_pPhysObj, nullptr);
+    // The item's state is its model's first part's machine.
+    test::tPartRig rig({ "lure" }, { -1 });
+    rig.AddPart("body", "lure");
+    rig.Gather();
+    cModel* const spawned = bait.m_pModel;
+    cModel* model = rig.def.CreateInstance(0);
+    ASSERT_NE(model, nullptr);
+    cStandingMachine machine;
+    model->GetPart(0)->m_pstmBody = &machine;
+    bait.m_pModel = model;
+    // A position never set before the first update: no step to measure, not one from garbage.
+    const struct { const char* state; tVect3 pos; float dt, speed; } cases[] = {
+        { "Active", tVect3(40, 0, 0), 0.1f, 0.0f },      // first update
+        { "Active", tVect3(40, 0, 0.5f), 0.1f, 5.0f },
+        { "Active", tVect3(40, 0, 0.6f), 0.0f, 0.0f },   // no time: no speed, not the last one
+        { "Active", tVect3(40, 0, 0.8f), 0.1f, 2.0f },   // from the position of the timeless update
+        { "Inactive", tVect3(0, 0, 0), 0.1f, 2.0f },     // held: unmeasured
+        { "Activate", tVect3(1, 0, 0), 0.1f, 0.0f },     // the holder's move is no step
+        { "Activate", tVect3(1, 0, 0.3f), 0.1f, 3.0f },
+    };
+    for (const auto& c : cases) {
+        machine.m_State = c.state;
+        bait.m_vPos = c.pos;
+        bait.Update(c.dt);
+        EXPECT_NEAR(bait.GetSpeed(), c.speed, 1e-4f) << c.state << " z " << c.pos.z;
+    }
+    model->GetPart(0)->m_pstmBody = nullptr;
+    bait.m_pModel = spawned;
+    rig.def.RemoveInstance(model);
 }
 
 TEST(LureEffects, TheBoxIsTheHalfSizeWidenedByAMillimetreAroundThePosition)
