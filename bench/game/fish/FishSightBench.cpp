@@ -190,7 +190,7 @@ public:
             Restart();
         for (int i = 0; i < m_nCount; ++i) {
             cAiBrainMod* brain = m_Scene.Fish(i).Brain();
-            brain->m_fStateTime = 0.0f;
+            brain->m_fStateTime = 0.0f;   // in the routine, short of the 5 s after which a sighting starts an attack
             brain->Update(kDt);
         }
         ++m_nFrame;
