@@ -7,14 +7,16 @@
 #include <map>
 #include <vector>
 
+#include "engine/core/math/Vector.h"
 #include "engine/render/front/Render.h"
 #include "engine/render/front/RenderCamera.h"
 #include "support/RecordingRender.h"
 
 namespace test {
 
-template <typename Draw>
-std::map<uint32_t, int> LinesByColour(Draw draw)
+// Each drawn line's two ends, in world space, to `line`(colour, a, b).
+template <typename Draw, typename Line>
+void ForEachDrawnLine(Draw draw, Line line)
 {
     cRecordingRender render(640, 480);
     cRenderScope scope(&render);
@@ -24,15 +26,25 @@ std::map<uint32_t, int> LinesByColour(Draw draw)
     render.SetCamera(&camera);
     draw();
     render.Flush();
-    std::map<uint32_t, int> lines;
     for (const tBatch& batch : render.m_Batches) {
         if (batch.m_nPrimType != RENDER_PRIM_LINELIST)
             continue;
         const std::vector<tRenderVertexColor> v = cRecordingRender::ColourVertices(batch);
-        for (size_t i = 0; i + 1 < batch.m_Indices.size(); i += 2)
-            ++lines[v.at(batch.m_Indices[i]).m_dwColour];
+        for (size_t i = 0; i + 1 < batch.m_Indices.size(); i += 2) {
+            const tRenderVertexColor& a = v.at(batch.m_Indices[i]);
+            const tRenderVertexColor& b = v.at(batch.m_Indices[i + 1]);
+            line(a.m_dwColour, tVect3(a.m_afPos[0], a.m_afPos[1], a.m_afPos[2]),
+                 tVect3(b.m_afPos[0], b.m_afPos[1], b.m_afPos[2]));
+        }
     }
     cRender::SetLineShader(-1);
+}
+
+template <typename Draw>
+std::map<uint32_t, int> LinesByColour(Draw draw)
+{
+    std::map<uint32_t, int> lines;
+    ForEachDrawnLine(draw, [&lines](uint32_t colour, const tVect3&, const tVect3&) { ++lines[colour]; });
     return lines;
 }
 

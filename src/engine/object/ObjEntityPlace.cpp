@@ -92,9 +92,10 @@ void cObjEntity::SetPos(const tVect3* position)
     m_vLastPos = m_vPos;
     if (m_pModel)
         m_pModel->SetPos(&m_vPos);
+    // Most entities have no children: an empty slot is passed over without the manager's look-up.
     const cPlaceLevel level;
     for (const int16_t slot : m_aChildren)
-        if (cObjEntity* child = GetLiveEntity(slot)) {
+        if (cObjEntity* child = slot >= 0 ? GetLiveEntity(slot) : nullptr) {
             if (!cPlaceLevel::ChildrenFollow(this))
                 break;
             child->UpdatePos();
@@ -129,7 +130,7 @@ void cObjEntity::SetAngle(const tVect3* angles)
         m_pModel->SetRotAngles(&m_vAngles);
     const cPlaceLevel level;
     for (const int16_t slot : m_aChildren)
-        if (cObjEntity* child = GetLiveEntity(slot)) {
+        if (cObjEntity* child = slot >= 0 ? GetLiveEntity(slot) : nullptr) {
             if (!cPlaceLevel::ChildrenFollow(this))
                 break;
             child->UpdateAngle();

@@ -46,7 +46,8 @@ struct tLureFxDef
     uint8_t m_bAboveWaterOnly;
 };
 
-class cObjFishingBait : public cObjDynaItem
+// Final: the AI manager tells a lure from the entity that may have taken its slot by its exact type.
+class cObjFishingBait final : public cObjDynaItem
 {
     DECLARE_ENTITY_CLASS()
 public:

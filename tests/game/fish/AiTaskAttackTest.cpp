@@ -16,6 +16,7 @@
 #include "game/fish/managers/SpawnManager.h"
 #include "game/module/GameConsole.h"
 #include "game/tackle/ObjFishingBait.h"
+#include "support/DrawnLines.h"
 #include "support/LogCapture.h"
 #include "support/RandomDraws.h"
 #include "support/angler/ClientMessages.h"
@@ -362,6 +363,31 @@ TEST_F(AttackTasks, TheRejectTurnsOnceAskingTheTurnAgainAndEndsOneUpdateLater)
     reject->Update(0.25f);
     EXPECT_TRUE(reject->IsFinished());
     EXPECT_EQ(brain->m_nNextState, AISTATE_DAILYROUTINE);
+}
+
+TEST_F(AttackTasks, TheAttackAndTheWonderDrawARedDartToTheirTarget)
+{
+    test::tKitFish& fish = Fish(8.0f);
+    const tVect3 from = fish.m_Fish.m_vPos;
+    const tVect3 target = VecSum(from, tVect3(3.0f, -1.0f, 4.0f));
+    for (cAiTaskMod_Attack* task : { Attack(fish), static_cast<cAiTaskMod_Attack*>(Wonder(fish)) }) {
+        task->m_vTarget = target;
+        int red = 0;
+        float farthest = 0.0f;
+        tVect3 tip;
+        test::ForEachDrawnLine([task] { task->Draw(); }, [&](uint32_t colour, const tVect3& a, const tVect3& b) {
+            if (colour != 0xFFFF0000u)
+                return;
+            ++red;
+            for (const tVect3& end : { a, b })
+                if (Distance(end, from) > farthest) {
+                    farthest = Distance(end, from);
+                    tip = end;
+                }
+        });
+        EXPECT_EQ(red, 5) << task->GetName() << ": the shaft and the head's four";
+        EXPECT_LT(Distance(tip, target), 1e-4f) << task->GetName() << ": as long as the way to the target";
+    }
 }
 
 } // namespace

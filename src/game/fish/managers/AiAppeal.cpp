@@ -60,20 +60,25 @@ const cAiBrainMod* Brain(const cObjBaseFish* fish)
 
 float cAiManager::GetLureAppeal(int lureId, cObjBaseFish* fish, int /*mode*/)
 {
-    guard(cAiManager::GetLureAppeal);
+    return GetLureAppealOf(lureId, AiLureEntity(lureId), fish);
+}
+
+float cAiManager::GetLureAppealOf(int lureId, const cObjFishingBait* lure, cObjBaseFish* fish)
+{
+    guard(cAiManager::GetLureAppealOf);
     const int index = GetLure(lureId);
     if (index == -1 || !fish)
         return 0.0f;
-    const tAiLure& lure = *m_Lures.GetAt(index);
-    const float liking = GetLureAppealForFish(fish->m_nSpecies, lure.m_wItemIndex);
-    const float color = CalculateColorFactor(fish, lureId);
+    const tAiLure& record = *m_Lures.GetAt(index);
+    const float liking = GetLureAppealForFish(fish->m_nSpecies, record.m_wItemIndex);
+    const float color = ColorFactor(record);
     const float colorLiking = color * liking;
-    const float size = CalculateSizeFactor(fish, lure);
+    const float size = CalculateSizeFactor(fish, record);
     const cAiBrainMod* brain = Brain(fish);
     const float calm = brain ? float(brain->m_nCalm) : 0.0f;
-    const float activity = GetFishActivityFactor(fish, lure);
+    const float activity = ActivityFactor(fish, lure);
     const float product = activity * calm * size * colorLiking * 0.01f;
-    const float distance = std::clamp((GetLurePlayerDist(lureId) - kNearAngler) * kAnglerSpan, 0.0f, 1.0f);
+    const float distance = std::clamp((LurePlayerDist(lure) - kNearAngler) * kAnglerSpan, 0.0f, 1.0f);
     const float appeal = distance * product;
 
     m_pLastFish = fish;
@@ -128,9 +133,12 @@ float cAiManager::CalculateSizeFactor(const cObjBaseFish* fish, int lureId) cons
 float cAiManager::CalculateColorFactor(const cObjBaseFish* /*fish*/, int lureId) const
 {
     const int index = GetLure(lureId);
-    if (index == -1)
-        return 0.0f;
-    const int colorClass = std::min<int>(m_Lures.GetAt(index)->m_nColorClass, 2);
+    return index == -1 ? 0.0f : ColorFactor(*m_Lures.GetAt(index));
+}
+
+float cAiManager::ColorFactor(const tAiLure& lure) const
+{
+    const int colorClass = std::min<int>(lure.m_nColorClass, 2);
     const float lo = m_fLureAttr[colorClass] - m_fLureAttrSpread;
     const float hi = m_fLureAttr[colorClass] + m_fLureAttrSpread;
     return lo + (hi - lo) * float(RandomInt()) / 32767.0f;
@@ -146,15 +154,19 @@ float cAiManager::GetColorFactor(const cObjBaseFish* /*fish*/, int lureId) const
 
 float cAiManager::GetFishActivityFactor(const cObjBaseFish* fish, const tAiLure& lure) const
 {
+    return ActivityFactor(fish, AiLureEntity(lure.m_nLureId));
+}
+
+float cAiManager::ActivityFactor(const cObjBaseFish* fish, const cObjFishingBait* lure)
+{
     const cAiBrainMod* brain = Brain(fish);
     if (!brain || brain->m_nRoutine == FISH_ROUTINE_NONE)
         return 0.0f;
     const uint8_t difficulty = g_GameSettings.m_byDifficulty;
     const auto& table = difficulty == 1 || difficulty == 2 ? kActivityHard : kActivityEasy;
-    const cObjFishingBait* entity = AiLureEntity(lure.m_nLureId);
-    if (!entity)
+    if (!lure)
         return 0.0f;
-    const float d = Distance(fish->m_vPos, entity->m_vPos);
+    const float d = Distance(fish->m_vPos, lure->m_vPos);
     const int band = std::clamp<int>(int(d / kActivityReach * float(kBands)), 0, kBands - 1);
     const int column = std::clamp<int>(brain->m_nRoutine, 0, kColumns - 1);
     return table[band][column];
@@ -162,7 +174,11 @@ float cAiManager::GetFishActivityFactor(const cObjBaseFish* fish, const tAiLure&
 
 float cAiManager::GetLurePlayerDist(int lureId) const
 {
-    const cObjFishingBait* lure = AiLureEntity(lureId);
+    return LurePlayerDist(AiLureEntity(lureId));
+}
+
+float cAiManager::LurePlayerDist(const cObjFishingBait* lure)
+{
     const cObjPlayer* angler = lure ? lure->Angler() : nullptr;
     return angler ? Distance(angler->m_vPos, lure->m_vPos) : 0.0f;
 }

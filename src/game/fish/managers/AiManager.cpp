@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <typeinfo>
 
 #include "engine/core/console/Console.h"
 #include "engine/core/console/ConsoleVar.h"
@@ -26,6 +27,7 @@
 #include "game/module/MapName.h"
 #include "game/module/ModHelpers.h"
 #include "game/server/GameServer.h"
+#include "game/tackle/ObjFishingBait.h"
 #include "game/tackle/ObjFishingRod.h"
 #include "game/world/ObjFishAttractor.h"
 #include "game/world/ObjTimeController.h"
@@ -232,14 +234,6 @@ void cAiManager::RemoveLure(int lureId)
     unguard;
 }
 
-int cAiManager::GetLure(int lureId) const
-{
-    for (int i = 0; i < m_Lures.GetCount(); ++i)
-        if (m_Lures.GetAt(i)->m_nLureId == lureId)
-            return i;
-    return -1;
-}
-
 cObjEntity* cAiManager::GetLureEnt(int index) const
 {
     if (index < 0 || index >= m_Lures.GetCount())
@@ -249,7 +243,10 @@ cObjEntity* cAiManager::GetLureEnt(int index) const
 
 cObjFishingBait* AiLureEntity(int lureId)
 {
-    return dynamic_cast<cObjFishingBait*>(Entity(lureId));
+    // The sight asks this of every lure for every fish each frame: the exact type is the
+    // cast's answer for a final class, without its walk of the hierarchy.
+    cObjEntity* entity = Entity(lureId);
+    return entity && typeid(*entity) == typeid(cObjFishingBait) ? static_cast<cObjFishingBait*>(entity) : nullptr;
 }
 
 void cAiManager::LureSignalFishes(int lureId)
@@ -275,14 +272,6 @@ void cAiManager::TouchLure(int fishId)
     for (int i = 0; i < m_Lures.GetCount(); ++i)
         if (m_Lures.GetAt(i)->m_nFishId == fishId)
             m_Lures.GetAt(i)->m_nFishId = -1;
-}
-
-bool cAiManager::CanAttackLure(int index, int fishId) const
-{
-    if (index < 0 || index >= m_Lures.GetCount())
-        return false;
-    const int claim = m_Lures.GetAt(index)->m_nFishId;
-    return claim == -1 || claim == fishId;
 }
 
 bool cAiManager::CanAttackLureId(int lureId, int fishId) const

@@ -140,7 +140,13 @@ public:
     void RemoveLure(int lureId);
     // No fish is told.
     void RemoveLures() { m_Lures.Reset(); }
-    int GetLure(int lureId) const;
+    int GetLure(int lureId) const
+    {
+        for (int i = 0; i < m_Lures.GetCount(); ++i)
+            if (m_Lures.GetAt(i)->m_nLureId == lureId)
+                return i;
+        return -1;
+    }
     // The lure entity of the record at that index; null outside the list, and when the
     // id's slot now holds another kind of entity.
     cObjEntity* GetLureEnt(int index) const;
@@ -150,7 +156,13 @@ public:
     // Every lure that fish claimed becomes free.
     void TouchLure(int fishId);
     // The record at that index is free or claimed by the fish.
-    bool CanAttackLure(int index, int fishId) const;
+    bool CanAttackLure(int index, int fishId) const
+    {
+        if (index < 0 || index >= m_Lures.GetCount())
+            return false;
+        const int claim = m_Lures.GetAt(index)->m_nFishId;
+        return claim == -1 || claim == fishId;
+    }
     // The same by lure id; false for a lure no record holds.
     bool CanAttackLureId(int lureId, int fishId) const;
 
@@ -289,6 +301,8 @@ public:
     // for the colour and leaves its factors in the m_fLast fields; 0 for a lure no record
     // holds (the fields then stay). mode does not change the answer.
     float GetLureAppeal(int lureId, cObjBaseFish* fish, int mode);
+    // The same for a caller holding the lure's entity already (AiLureEntity of the id).
+    float GetLureAppealOf(int lureId, const cObjFishingBait* lure, cObjBaseFish* fish);
     // The species' percentage for the item, 0.5 when it lists none; an index above 255
     // never matches the stored bytes.
     float GetLureAppealForFish(int species, uint16_t item) const;
@@ -303,6 +317,10 @@ public:
     float GetFishActivityFactor(const cObjBaseFish* fish, const tAiLure& lure) const;
     // From the lure to its angler; 0 when either is missing.
     float GetLurePlayerDist(int lureId) const;
+    // The factors of a record and of its entity (null when gone) as the appeal takes them.
+    float ColorFactor(const tAiLure& lure) const;
+    static float ActivityFactor(const cObjBaseFish* fish, const cObjFishingBait* lure);
+    static float LurePlayerDist(const cObjFishingBait* lure);
 
     int m_nCircleShader = -1;
     float m_afMapFrame[4] = { 0.0f, 1.0f, 0.0f, 1.0f };   // min x, max x, min z, max z

@@ -15,7 +15,6 @@ namespace {
 constexpr float kDegToRad = 0.017453292f;
 constexpr float kConeHalfAngle = 0.004363323f;   // radians per degree of the view, a quarter of it
 constexpr float kMinAppeal = 0.01f;
-constexpr int kAppealMode = 1;
 constexpr uint32_t kConeColour = 0xFFFFFF00;
 
 // (0, 0, 1) turned by pitch and yaw in degrees; roll leaves it.
@@ -63,7 +62,7 @@ void cAiSenseMod_Sight::Update(float /*dt*/)
             VecNormalize(&offset);
         if (VecDot(&heading, &offset) < m_fCosHalfFov)
             continue;
-        if (g_pAiManager->GetLureAppeal(lureId, fish, kAppealMode) < kMinAppeal)
+        if (g_pAiManager->GetLureAppealOf(lureId, lure, fish) < kMinAppeal)
             continue;
         m_pBrain->AddSenseSignal(this, lure, AISIGNAL_SIGHT);
     }

@@ -7,6 +7,7 @@
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/system/Random.h"
 #include "engine/model/Model.h"
+#include "engine/render/front/Render.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/world/BspTree.h"
 #include "game/angler/ObjPlayer.h"
@@ -33,6 +34,7 @@ constexpr float kStillSpeed = 0.5f;     // with an animation that does not move
 constexpr float kRotateHeight = 1.5f;   // above the bottom a bite may turn
 constexpr uint8_t kDifficultyHard = 2;
 constexpr int kAppealMode = 2;
+constexpr uint32_t kRed = 0xFFFF0000u;
 
 float Length(const tVect3& v)
 {
@@ -93,6 +95,15 @@ void cAiTaskMod_Attack::Begin()
         m_pBrain->m_nBodyCmd |= FISH_BODYCMD_ATTACK;
     m_nPhase = ATTACKPHASE_START;
     SignalAttack();
+}
+
+void cAiTaskMod_Attack::Draw()
+{
+    const cObjBaseFish* fish = Fish();
+    if (!fish || !g_pRender)
+        return;
+    const tVect3 toTarget = VecDiff(m_vTarget, fish->m_vPos);
+    g_pRender->DrawDart(&fish->m_vPos, &toTarget, kRed, Length(toTarget));
 }
 
 void cAiTaskMod_Attack::SignalAttack()

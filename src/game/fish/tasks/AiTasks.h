@@ -113,6 +113,8 @@ public:
     static constexpr float MOUTH_FACTOR = 0.0127f; // of the fish length
 
     void Update(float dt) override;
+    // A dart from the fish to the target; the wonder draws the same.
+    void Draw() override;
     void Begin() override;
     void OnComplete() override { m_nFlags |= COMPLETED; }
     // Id 1, the target, only under the water; id 2, the lure, when the fish may attack
