@@ -58,6 +58,13 @@ const tSampleSkin kSkins[] = {
     { "moon", "Tolvar/fx/Models/Lights/moon.skin", "moon.model", "Fx/Models/Lights/moon.skin" },
     { "fire", "Tolvar/fx/Models/Lights/fire.skin", "fire.model", "Fx/Models/Lights/fire.skin" },
     { "sunset", "Tolvar/fx/Models/Lights/sunset.skin", "sunset.model", "Fx/Models/Lights/sunset.skin" },
+    { "menucam", "Tolvar/Objects/menu/camera/camera.skin", "camera.model", "objects/menu/camera/camera.skin" },
+    { "mhuman", "Tolvar/Objects/menu/humans/adultMale/m_adultMale.skin", "m_adultMale.model",
+      "objects/menu/humans/adultMale/m_adultMale.skin" },
+    { "guiderod", "Tolvar/Objects/menu/rods/m1_tour/m1_tour_h.skin", "m1_tour_h.model",
+      "objects/menu/rods/m1_tour/m1_tour_h.skin" },
+    { "mlure", "Tolvar/Objects/menu/lure/m1_pelx/m1_pelx_bg.skin", "m1_pelx.model",
+      "objects/menu/lure/m1_pelx/m1_pelx_bg.skin" },
 };
 
 std::string SavedBytes(cModelSkin& skin, const std::string& modelFile)
