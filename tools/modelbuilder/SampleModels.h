@@ -26,6 +26,7 @@
 //   ("line"), neither with a script class.
 // - "menucam": the menu scene's camera rig: tags "Camera", "dchar", "drod", "dlure";
 //   part 0 plays "cam_anim" (looping) and, once each, "human1" to "human5".
+// - "waterrays": the light rays under water, one box about the camera.
 // - "flag": the compass's wind flag, "flag" and its "cloth"; part 0 plays "flag".
 // The definitions are saved and loaded by their own Save and Load.
 

@@ -22,7 +22,8 @@ constexpr const char* kSampleMeshShader = "DefaultMESHShader";
 // with its normal, as a list of twelve triangles. The bone name is bound when
 // the mesh's skin is saved or drawn.
 cMeshRigid* BoxMesh(const char* boneName, const tVect3& min, const tVect3& max, uint16_t shaderSlot);
-// Fills an empty skin of the definition (whose skeleton is built) as above.
-void BuildSampleSkin(cModelDef& def, cModelSkin& skin);
+// Fills an empty skin of the definition (whose skeleton is built) as above, its
+// make-up naming the shader given.
+void BuildSampleSkin(cModelDef& def, cModelSkin& skin, const char* shaderName = kSampleMeshShader);
 
 } // namespace tools
