@@ -611,8 +611,8 @@ void CheckMenuCamera(cVerify& verify, const std::string& path, const cBspTree& l
     }
     int cameras = 0;
     for (const tPlacedEntity& entry : placed) {
-        const auto named = std::find(entry.m_Keys.begin(), entry.m_Keys.end(), std::pair<std::string, std::string>("target_name", "camera"));
-        if (named == entry.m_Keys.end())
+        const std::pair<std::string, std::string> name("target_name", "camera");
+        if (std::find(entry.m_Keys.begin(), entry.m_Keys.end(), name) == entry.m_Keys.end())
             continue;
         ++cameras;
         cObjEntity* entity = cObjManager::CreateEntity(entry.m_Class.c_str(), 0);

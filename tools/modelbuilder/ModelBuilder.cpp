@@ -71,7 +71,8 @@ cAnimKeyTimeChannel<tSimpleRotKey>* cModelBuilder::Yaws(const std::vector<float>
     for (size_t i = 0; i < degrees.size(); i++) {
         // Zero keeps the identity's bits: no negative zero from the sine.
         const float half = degrees[i] * DEG2RAD * 0.5f;
-        const tQuaternion q = degrees[i] == 0.0f ? g_qIdentity : tQuaternion{ 0.0f, std::sin(half), 0.0f, std::cos(half) };
+        const tQuaternion q =
+            degrees[i] == 0.0f ? g_qIdentity : tQuaternion{ 0.0f, std::sin(half), 0.0f, std::cos(half) };
         tSimpleRotKey key;
         PackQuat(q, key.rot);
         channel->SetKey(int(i), key);

@@ -235,6 +235,7 @@ TEST_F(SceneManager, SelectingTheSameProfileTwiceSwapsTheAnglerOnce)
     EXPECT_NE(m_Scene.m_nHuman, first);
     EXPECT_EQ(s_nRemoved, 0) << "the old angler fades out before it goes";
     EXPECT_EQ(human->m_byFade, cObjMenuEnt::FADE_OUT);
+    EXPECT_NE(human->m_nEntityFlags & cObjEntity::ENTITY_REMOVE, 0) << "still waiting for its pack, it goes at once";
     int fading = 0;
     for (size_t i = 1; i < s_Table.size(); ++i)
         if (auto* e = dynamic_cast<cObjMenuEnt*>(s_Table[i]))
