@@ -623,14 +623,20 @@ void CheckMenuCamera(cVerify& verify, const std::string& path, const cBspTree& l
                 entity->InternalRelease();
             continue;
         }
-        for (const auto& [key, value] : entry.m_Keys)
-            if (key != "model_name")
+        std::string model;
+        for (const auto& [key, value] : entry.m_Keys) {
+            if (key == "model_name")
+                model = value;
+            else
                 entity->HandleKey(key.c_str(), value.c_str());
-        entity->SetModel(kMenuCameraSkin);
+        }
+        if (model != kMenuCameraSkin)
+            verify.Fault(path, "its camera shows \"" + model + "\", not the rig " + kMenuCameraSkin);
+        entity->SetModel(model.c_str());
         if (std::fabs(entity->m_vPos.y - level.m_fWaterLevel) > 1e-3f)
             verify.Fault(path, "its camera does not stand at the water's height");
         if (!entity->m_pModel) {
-            verify.Fault(path, std::string("its camera's model ") + kMenuCameraSkin + " does not load");
+            verify.Fault(path, "its camera's model " + model + " does not load");
         } else {
             for (const char* tag : { "Camera", "dchar", "drod", "dlure" })
                 if (entity->GetTagIndex(tag) < 0)
