@@ -14,6 +14,8 @@ work=$(mktemp -d /tmp/tolvar-window-XXXXXX)
 trap 'kill -KILL ${game:-} 2>/dev/null; kill -TERM ${xserver:-} 2>/dev/null; [ -n "${TOLVAR_SHOTS:-}" ] && cp "$work"/bin/*.tga "$work"/bin/debug.log "$TOLVAR_SHOTS"/ 2>/dev/null; rm -rf "$work"' EXIT
 mkdir -p "$work/bin" "$work/run"
 cp -r "$TOLVAR_CONTENT/Tolvar" "$work/Tolvar"
+# The pages are checked over a blank background: the main menu's case puts its scene's map back.
+rm -f "$work/Tolvar/Bsp/menu.bsp"
 cp "$tolvar" "$work/bin/tolvar"
 cd "$work/bin"
 export XDG_RUNTIME_DIR="$work/run" TOLVAR_REGISTRY="$work/registry" TOLVAR_NO_MESSAGEBOX=1
@@ -84,6 +86,11 @@ shoot() {
     sleep 0.3
     local made
     made=$(ls -t ./*.tga 2>/dev/null | head -n 1)
+    # The header comes first and the pixels after the frame is read back: wait for all of them.
+    for _ in $(seq 100); do
+        [ -n "$made" ] && [ "$(stat -c %s "$made" 2>/dev/null || echo 0)" -ge $((18 + 640 * 480 * 4)) ] && break
+        sleep 0.1
+    done
     [ -n "$made" ] && [ "$(ls ./*.tga | wc -l)" -gt "$before" ] || fail "Print Screen wrote no screenshot"
     mv "$made" "$1.tga"
     shots=$((shots + 1))
@@ -127,6 +134,22 @@ mainmenu)
     [ "$(diff_in front.tga down.tga 200 180 440 212 40)" -gt 20 ] || fail "the first item did not lose the focus"
     [ "$(diff_in front.tga down.tga 200 220 440 252 40)" -gt 20 ] || fail "the second item did not take the focus"
     [ "$(diff_in front.tga down.tga 200 260 440 380 40)" = 0 ] || fail "the items below changed"
+    # With the menu map the front page stands over its scene: the sky, the lake's shore and
+    # the angler in the middle, while the camera swings on.
+    cp "$TOLVAR_CONTENT/Tolvar/Bsp/menu.bsp" "$work/Tolvar/Bsp/"
+    shots=0
+    start_game -nointro
+    wait_for "map 'menu' loaded" || fail "the menu map did not load"
+    shoot scene
+    sleep 2
+    shoot later
+    stop_game
+    [ "$(diff_in front.tga scene.tga 0 0 190 480 40)" -gt 40000 ] || fail "the page alone, no scene behind it"
+    [ "$(near scene.tga 0 0 640 100 8cbef6 40)" -gt 30000 ] || fail "no sky above the page"
+    # The angler stands dark against the sky in the middle, above the items, the sky beside him.
+    [ "$(near scene.tga 200 115 280 170 8cbef6 40)" -gt 2000 ] || fail "no sky beside the angler"
+    [ "$(near scene.tga 290 120 350 170 000000 40)" -gt 1000 ] || fail "no angler in the middle of the scene"
+    [ "$(diff_in scene.tga later.tga 0 0 190 480 40)" -gt 100 ] || fail "the camera did not move"
     ;;
 career)
     # The main page's second item opens the career page: its button, region list and weather selector.

@@ -178,6 +178,17 @@ bool WriteLake(cContentTree& tree, const fs::path& sources)
                                tools::BuildPadSkin);
 }
 
+bool WriteMenuMap(cContentTree& tree, const fs::path& sources)
+{
+    std::string text, why;
+    if (!EntityText(sources, "menu", text))
+        return tree.Fail((sources / "Bsp/menu.ents").string() + ": cannot be read");
+    cBspTree level;
+    if (!BuildLake(level, text, why))
+        return tree.Fail(std::string(kMenuLevel) + ": " + why);
+    return WriteLevel(tree, kMenuLevel, level);
+}
+
 // Points 60 units apart over the floor of every room (brushes of content 2), in clusters of 10 x 10 points.
 tools::tGridPlan RoomsGridPlan(int rooms)
 {
@@ -571,6 +582,71 @@ void CheckLakeEntities(cVerify& verify, const std::string& path, const cBspTree&
     }
     if (found != 31)
         verify.Fault(path, "it lacks one of its world properties, water, static, trigger and effect entities");
+}
+
+// The menu scene's camera: a scripted entity named "camera" showing the rig, standing
+// at the water's height, whose model loads with the rig's tags and orbit.
+void CheckMenuCamera(cVerify& verify, const std::string& path, const cBspTree& level)
+{
+    std::vector<tPlacedEntity> placed;
+    std::string why;
+    if (!ReadEntityText(level.m_EntityText.c_str(), placed, why)) {
+        verify.Fault(path, "its entity text does not run: " + why);
+        return;
+    }
+    int cameras = 0;
+    for (const tPlacedEntity& entry : placed) {
+        const std::pair<std::string, std::string> name("target_name", "camera");
+        if (std::find(entry.m_Keys.begin(), entry.m_Keys.end(), name) == entry.m_Keys.end())
+            continue;
+        ++cameras;
+        cObjEntity* entity = cObjManager::CreateEntity(entry.m_Class.c_str(), 0);
+        auto* scripted = dynamic_cast<cObjScriptedEntity*>(entity);
+        if (!scripted) {
+            verify.Fault(path, "its camera \"" + entry.m_Class + "\" is no scripted entity");
+            if (entity)
+                entity->InternalRelease();
+            continue;
+        }
+        std::string model;
+        for (const auto& [key, value] : entry.m_Keys) {
+            if (key == "model_name")
+                model = value;
+            else
+                entity->HandleKey(key.c_str(), value.c_str());
+        }
+        if (model != kMenuCameraSkin)
+            verify.Fault(path, "its camera shows \"" + model + "\", not the rig " + kMenuCameraSkin);
+        entity->SetModel(model.c_str());
+        if (std::fabs(entity->m_vPos.y - level.m_fWaterLevel) > 1e-3f)
+            verify.Fault(path, "its camera does not stand at the water's height");
+        if (!entity->m_pModel) {
+            verify.Fault(path, "its camera's model " + model + " does not load");
+        } else {
+            for (const char* tag : { "Camera", "dchar", "drod", "dlure" })
+                if (entity->GetTagIndex(tag) < 0)
+                    verify.Fault(path, std::string("its camera's model has no tag \"") + tag + "\"");
+            scripted->SetAnim("cam_anim");
+            if (scripted->GetAnimStatus() < 0.0f)
+                verify.Fault(path, "its camera's model does not play \"cam_anim\"");
+        }
+        entity->SetModel(nullptr);
+        entity->InternalRelease();
+    }
+    if (cameras != 1)
+        verify.Fault(path, std::to_string(cameras) + " entities are named \"camera\", not one");
+}
+
+void ReadMenuMap(cVerify& verify, const std::string& path)
+{
+    cBspTree* level = LoadMap(verify, path);
+    if (!level)
+        return;
+    if (level->m_fWaterLevel != kLakeWater || level->m_Leafs.size() != 2)
+        verify.Fault(path, "it is not the lake's level of air over water");
+    CheckEntityText(verify, path, *level, "menu");
+    CheckMenuCamera(verify, path, *level);
+    UnloadMap();
 }
 
 // The lake's fish places: within 25 m of the boat's spawn point where the water is at least
@@ -1329,6 +1405,13 @@ bool BuildLake(cBspTree& level, const std::string& entityText, std::string& why)
 const tContentPart& LakePart()
 {
     static const tContentPart part = { "sl", WriteLake, LakeReaders };
+    return part;
+}
+
+const tContentPart& MenuMapPart()
+{
+    static const tContentPart part = { "menu", WriteMenuMap,
+                                       [] { return std::vector<tReader>{ { kMenuLevel, ReadMenuMap } }; } };
     return part;
 }
 

@@ -14,6 +14,8 @@
 //  - "vis", rooms in a row whose packed rows let each see only its neighbours;
 //  - "bt", a small lake whose ground is a blended terrain of 2 x 2 blocks, two layers
 //    (the second under caustics), drawn by the shaders "bt_RR_CC".
+//  - "menu", the main menu's scene: the lake's level with the entity text of its own
+//    source, the camera rig "camera" standing at the shore.
 // verify loads each as the map loader does and checks what the level holds.
 
 #include <cstdint>
@@ -34,6 +36,9 @@ constexpr int kLakeTypeMapCells = 16;
 // The lake's grass mask: 64 x 64 cells over the terrain, grass on the shore above the water.
 constexpr const char* kLakeGrassMask = "Tolvar/Bsp/sl_grass.msk";
 constexpr int kLakeGrassCells = 64;
+constexpr const char* kMenuLevel = "Tolvar/Bsp/menu.bsp";
+// The menu scene's camera rig, which the menu map's entity "camera" shows.
+constexpr const char* kMenuCameraSkin = "objects/menu/camera/camera.skin";
 constexpr const char* kTestLevel = "Tolvar/Bsp/t1.bsp";
 // The test level's portal file, beside it.
 constexpr const char* kTestPortals = "Tolvar/Bsp/t1.prt";
@@ -103,6 +108,7 @@ constexpr const char* kTestLevelBeltModel = "belt";
 constexpr const char* kTestLevelCrateModel = "crate";
 
 const tContentPart& LakePart();
+const tContentPart& MenuMapPart();
 const tContentPart& TestLevelPart();
 const tContentPart& HalfSkyPart();
 const tContentPart& AiLevelPart();

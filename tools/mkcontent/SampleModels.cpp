@@ -57,6 +57,12 @@ const tSampleModel kModels[] = {
     { "moon", "Tolvar/fx/Models/Lights/moon.model" },
     { "fire", "Tolvar/fx/Models/Lights/fire.model" },
     { "sunset", "Tolvar/fx/Models/Lights/sunset.model" },
+    // The main menu's scene: the camera rig, the angler of the default profile, the rod and the lure.
+    { "menucam", "Tolvar/Objects/menu/camera/camera.model" },
+    { "mhuman", "Tolvar/Objects/menu/humans/adultMale/m_adultMale.model" },
+    { "guiderod", "Tolvar/Objects/menu/rods/m1_tour/m1_tour_h.model" },
+    { "mlure", "Tolvar/Objects/menu/lure/m1_pelx/m1_pelx.model" },
+    { "waterrays", "Tolvar/Objects/fx/fx_waterrays/fx_waterrays.model" },
 };
 
 // The bones of each kind that a sample's own file must bring back.
@@ -100,6 +106,20 @@ const tPartAnims kPartAnims[] = {
     { "bird", 0, { "fly" } },
     { "sunfish", 0, { "swim" } },
     { "arcadearrow", 0, { "arrow" } },
+    { "menucam", 0, { "cam_anim", "human1", "human2", "human3", "human4", "human5" } },
+    { "mhuman", 0, { "idle" } },
+};
+
+// The tags a sample's skeleton must bring back, by name.
+struct tSampleTags
+{
+    const char* m_pszSample;
+    std::vector<const char*> m_Names;
+};
+
+const tSampleTags kSampleTags[] = {
+    { "menucam", { "Camera", "dchar", "drod", "dlure" } },
+    { "mlure", { "line" } },
 };
 
 const char* SampleOf(const std::string& path)
@@ -125,6 +145,18 @@ void CheckPartAnims(cVerify& verify, const std::string& path, cModelDef& def)
         for (const char* name : anims.m_Names)
             if (!part || part->GetAnimIndex(name) < 0)
                 verify.Fault(path, "part " + std::to_string(anims.m_nPart) + " has no animation \"" + name + "\"");
+    }
+}
+
+void CheckTags(cVerify& verify, const std::string& path, const cModelDef& def)
+{
+    const char* sample = SampleOf(path);
+    for (const tSampleTags& tags : kSampleTags) {
+        if (!sample || std::string(tags.m_pszSample) != sample)
+            continue;
+        for (const char* name : tags.m_Names)
+            if (!def.m_pSkeleton || !def.m_pSkeleton->GetBone(name))
+                verify.Fault(path, std::string("the model has no tag \"") + name + "\"");
     }
 }
 
@@ -169,6 +201,7 @@ void ReadSampleModel(cVerify& verify, const std::string& path)
         if (!def.m_pSkeleton || !def.m_pSkeleton->GetBone("rod_line"))
             verify.Fault(path, "the rod has no bone \"rod_line\"");
     CheckPartAnims(verify, path, def);
+    CheckTags(verify, path, def);
     for (uint16_t i = 0; i < def.GetPartCount(); i++) {
         cModelPart* part = def.GetPart(i);
         const std::vector<cBone*> found(part->m_ppBones, part->m_ppBones + part->m_wBoneCount);

@@ -1,5 +1,7 @@
 #include "tools/mkcontent/SampleSkins.h"
 
+#include <strings.h>
+
 #include "engine/anim/ModelPart.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/model/BoneSkeleton.h"
@@ -7,6 +9,7 @@
 #include "engine/model/ModelAnimPak.h"
 #include "engine/model/ModelDef.h"
 #include "engine/model/ModelLOD.h"
+#include "engine/model/ModelMakeup.h"
 #include "engine/model/ModelManager.h"
 #include "engine/model/ModelSkin.h"
 #include "engine/model/ModelUtil.h"
@@ -26,6 +29,7 @@ struct tSampleSkin
     const char* m_pszPath;       // in the tree
     const char* m_pszModelFile;  // as the skin names it, beside the skin
     const char* m_pszGameName;   // as the game precaches it
+    const char* m_pszShader = tools::kSampleMeshShader;  // the make-up's one shader
 };
 
 const tSampleSkin kSkins[] = {
@@ -58,6 +62,16 @@ const tSampleSkin kSkins[] = {
     { "moon", "Tolvar/fx/Models/Lights/moon.skin", "moon.model", "Fx/Models/Lights/moon.skin" },
     { "fire", "Tolvar/fx/Models/Lights/fire.skin", "fire.model", "Fx/Models/Lights/fire.skin" },
     { "sunset", "Tolvar/fx/Models/Lights/sunset.skin", "sunset.model", "Fx/Models/Lights/sunset.skin" },
+    { "menucam", "Tolvar/Objects/menu/camera/camera.skin", "camera.model", "objects/menu/camera/camera.skin" },
+    { "mhuman", "Tolvar/Objects/menu/humans/adultMale/m_adultMale.skin", "m_adultMale.model",
+      "objects/menu/humans/adultMale/m_adultMale.skin" },
+    { "guiderod", "Tolvar/Objects/menu/rods/m1_tour/m1_tour_h.skin", "m1_tour_h.model",
+      "objects/menu/rods/m1_tour/m1_tour_h.skin" },
+    { "mlure", "Tolvar/Objects/menu/lure/m1_pelx/m1_pelx_bg.skin", "m1_pelx.model",
+      "objects/menu/lure/m1_pelx/m1_pelx_bg.skin" },
+    // The light rays under water, drawn by their own shader, whose colour the rays set.
+    { "waterrays", "Tolvar/Objects/fx/fx_waterrays/fx_waterrays.skin", "fx_waterrays.model",
+      "objects/fx/fx_waterrays/fx_waterrays.skin", "fx_waterrays" },
 };
 
 std::string SavedBytes(cModelSkin& skin, const std::string& modelFile)
@@ -149,6 +163,9 @@ void ReadSampleSkin(cVerify& verify, const std::string& path)
         if (def->GetPartCount() == 0 || def->GetPart(0)->GetAnimIndex("greel") < 0)
             verify.Fault(path, "the guide's rod has no animation \"greel\"");
     }
+    const cModelMakeup* first = skin->m_Makeups.empty() ? nullptr : skin->m_Makeups[0];
+    if (!first || first->GetShaderCount() != 1 || strcasecmp(first->m_Shaders[0].m_szName, sample->m_pszShader) != 0)
+        verify.Fault(path, std::string("the skin's make-up does not name the one shader ") + sample->m_pszShader);
     const cModelLOD* lod = skin->GetLOD(0);
     if (skin->m_LODs.size() != 1 || !lod || lod->GetMeshCount() != def->m_pSkeleton->GetBoneCount())
         verify.Fault(path, "the skin does not hold one level of a mesh per bone");
@@ -188,13 +205,13 @@ bool WriteStaticModel(cContentTree& tree, const char* modelPath, const char* ski
     return tree.Write(modelPath, model) && tree.Write(skinPath, bytes);
 }
 
-std::string SampleSkinBytes(const std::string& sample, const std::string& modelFile)
+std::string SampleSkinBytes(const std::string& sample, const std::string& modelFile, const char* shaderName)
 {
     cModelDef def;
     if (!tools::BuildSampleModel(sample, def))
         return {};
     cModelSkin skin;
-    tools::BuildSampleSkin(def, skin);
+    tools::BuildSampleSkin(def, skin, shaderName);
     return SavedBytes(skin, modelFile);
 }
 
@@ -202,7 +219,7 @@ bool WriteSampleSkins(cContentTree& tree)
 {
     bool ok = true;
     for (const tSampleSkin& skin : kSkins) {
-        const std::string bytes = SampleSkinBytes(skin.m_pszSample, skin.m_pszModelFile);
+        const std::string bytes = SampleSkinBytes(skin.m_pszSample, skin.m_pszModelFile, skin.m_pszShader);
         if (bytes.empty())
             ok = tree.Fail(std::string(skin.m_pszPath) + ": the skin could not be built and saved");
         else

@@ -62,13 +62,20 @@ cModelBuilder::~cModelBuilder()
 
 cAnimKeyTimeChannel<tSimpleRotKey>* cModelBuilder::TwoKeyRotation(float degrees)
 {
-    auto* channel = NewChannel<cAnimKeyTimeChannel<tSimpleRotKey>>(2);
-    const float half = degrees * DEG2RAD * 0.5f;
-    const tQuaternion ends[2] = { g_qIdentity, { 0.0f, std::sin(half), 0.0f, std::cos(half) } };
-    for (int i = 0; i < 2; i++) {
+    return Yaws({ 0.0f, degrees });
+}
+
+cAnimKeyTimeChannel<tSimpleRotKey>* cModelBuilder::Yaws(const std::vector<float>& degrees)
+{
+    auto* channel = NewChannel<cAnimKeyTimeChannel<tSimpleRotKey>>(uint16_t(degrees.size()));
+    for (size_t i = 0; i < degrees.size(); i++) {
+        // Zero keeps the identity's bits: no negative zero from the sine.
+        const float half = degrees[i] * DEG2RAD * 0.5f;
+        const tQuaternion q =
+            degrees[i] == 0.0f ? g_qIdentity : tQuaternion{ 0.0f, std::sin(half), 0.0f, std::cos(half) };
         tSimpleRotKey key;
-        PackQuat(ends[i], key.rot);
-        channel->SetKey(i, key);
+        PackQuat(q, key.rot);
+        channel->SetKey(int(i), key);
     }
     EvenTimes(channel);
     return channel;

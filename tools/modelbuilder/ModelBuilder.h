@@ -30,6 +30,8 @@ public:
 
     // A rotation of two keys: from the identity to `degrees` about the vertical axis.
     cAnimKeyTimeChannel<tSimpleRotKey>* TwoKeyRotation(float degrees);
+    // Turns about the vertical axis through the angles given, in degrees, evenly in time.
+    cAnimKeyTimeChannel<tSimpleRotKey>* Yaws(const std::vector<float>& degrees);
     // Root movement: `keys` positions from the origin to velocity x length, evenly in time.
     cAnimKeyTimeChannel<tSimplePosKey>* RootMovement(const tVect3& velocity, float length, int keys);
     // Positions at the times (fractions of the length, ascending) given.

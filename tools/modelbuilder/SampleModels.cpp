@@ -40,6 +40,8 @@ struct tAnimSpec
     uint8_t m_bLoop;
     tVect3 m_vVelocity;
     float m_fDegrees;  // every bone of the part turns this far about the vertical
+    // When given: the part's first bone turns through these angles instead, the others keep still.
+    std::vector<float> m_Yaws = {};
 };
 
 struct tPartSpec
@@ -99,6 +101,38 @@ std::vector<tPartSpec> HumanParts(const char* torsoClass)
              { "Head", "head", "cAnglerHead", { { "idle", 2.0f, 1, { 0, 0, 0 }, 4.0f } }, "HumanHeadC" } };
 }
 
+// The menus' angler: the body without the game's bone kinds and tags, standing idle.
+std::vector<tBoneSpec> MenuHumanBones()
+{
+    std::vector<tBoneSpec> bones = HumanBones();
+    bones.resize(10);  // down to the right hand
+    for (tBoneSpec& bone : bones)
+        bone.m_pszKind = "Bone";
+    return bones;
+}
+
+// The menu scene's camera rig: "Camera" rides "orbit", which part 0 swings about the
+// vertical, 4 m out and 1.2 m up, looking back at the rig's middle; the angler, the
+// rod and the lure hang at the still tags "dchar", "drod" and "dlure". The focus
+// animations "human1" to "human5" turn the orbit from about where each rotation
+// point leaves it back to face the angler.
+tModelSpec MenuCameraSpec()
+{
+    std::vector<tAnimSpec> anims = { { "cam_anim", 24.0f, 1, { 0, 0, 0 }, 0.0f, { 0.0f, 25.0f, 0.0f, -25.0f, 0.0f } } };
+    static const char* const kFocus[] = { "human1", "human2", "human3", "human4", "human5" };
+    const float from[] = { 10.0f, 25.0f, 0.0f, -10.0f, -25.0f };
+    for (int i = 0; i < 5; i++)
+        anims.push_back({ kFocus[i], 2.0f, 0, { 0, 0, 0 }, 0.0f, { from[i], 0.0f } });
+    return { "menucam",
+             { { "menucam", "Bone", -1, { 0, 0, 0 }, 0 },
+               { "orbit", "Bone", 0, { 0, 0, 0 }, 0 },
+               { "Camera", "Bone", 1, { 0, 1.2f, -4.0f }, 0 },
+               { "dchar", "Bone", 0, { 0, 0, 0 }, 0 },
+               { "drod", "Bone", 0, { -0.35f, 1.1f, -0.3f }, 0, { 0, 90.0f, 35.0f } },
+               { "dlure", "Bone", 0, { -0.6f, 0.05f, -2.2f }, 0 } },
+             { { "orbit", "orbit", nullptr, anims } } };
+}
+
 // A walking human of legs and torso alone: its legs move the body by the playing
 // animation's root velocity, for the level's characters that follow and hide.
 std::vector<tBoneSpec> WalkerBones()
@@ -150,6 +184,12 @@ const std::vector<tModelSpec>& Specs()
         // The guide: the angler's body, with an upper body that casts by itself.
         { "guide", HumanBones(), HumanParts("cGuideTorso") },
         { "walker", WalkerBones(), WalkerParts() },
+        { "mhuman", MenuHumanBones(), { { "body", "human", nullptr, { { "idle", 2.0f, 1, { 0, 0, 0 }, 3.0f } } } } },
+        MenuCameraSpec(),
+        // The menus' lure: the line's eye in front, no hooks to hang.
+        { "mlure",
+          { { "lure", "Bone", -1, { 0, 0, 0 }, 0.03f }, { "line", "Bone", 0, { 0, 0, 0.04f }, 0 } },
+          { { "lure", "lure", nullptr, {} } } },
         { "lure",
           { { "lure", "Bone", -1, { 0, 0, 0 }, 0.03f },
             { "line", "Bone", 0, { 0, 0, 0.04f }, 0 },
@@ -211,6 +251,8 @@ const std::vector<tModelSpec>& Specs()
         { "sunfish",
           { { "sunfish", "Bone", -1, { 0, 0, 0 }, 0.05f }, { "tail", "Bone", 0, { 0, 0, -0.08f }, 0.03f } },
           { { "sunfish", "sunfish", nullptr, { { "swim", 0.6f, 1, { 0, 0, 0.5f }, 20.0f } } } } },
+        // The light rays under water: one box of 4 m about the camera, which it faces.
+        { "waterrays", { { "rays", "Bone", -1, { 0, 0, 0 }, 2.0f } }, { { "rays", "rays", nullptr, {} } } },
         // The tutorial's marker floating over a fish.
         { "fishind", { { "fishind", "Bone", -1, { 0, 0, 0 }, 0.15f } }, { { "fishind", "fishind", nullptr, {} } } },
         // The cast target's arrow, part 0 turning it with "arrow".
@@ -316,6 +358,25 @@ void BuildSkeleton(const tModelSpec& spec, cModelDef& def)
     skeleton->Rebuild();
 }
 
+// The first bone turns through the entry's yaws; the others hold their places.
+cModelAnimBone* BuildYawAnim(cModelBuilder& builder, const tAnimSpec& a, uint16_t bones)
+{
+    auto* anim = static_cast<cModelAnimBone*>(cModelAnimBone::CreateModel());
+    anim->SetName(a.m_pszName);
+    anim->m_fLength = a.m_fLength;
+    anim->m_bLoop = a.m_bLoop;
+    anim->m_vVelocity = a.m_vVelocity;
+    anim->m_fBlendIn = anim->m_fBlendOut = 0.5f;
+    anim->Create(bones);
+    for (uint16_t k = 0; k < bones; k++) {
+        cAnimControlRepl* own =
+            builder.ChannelControl(nullptr, k == 0 ? builder.Yaws(a.m_Yaws) : builder.TwoKeyRotation(0.0f));
+        own->m_pOwner = anim;
+        anim->SetControl(k, own);
+    }
+    return anim;
+}
+
 void BuildParts(const tModelSpec& spec, cModelDef& def)
 {
     for (const tPartSpec& p : spec.m_Parts) {
@@ -332,7 +393,8 @@ void BuildParts(const tModelSpec& spec, cModelDef& def)
     for (uint16_t i = 0; i < def.GetPartCount(); i++) {
         cModelPart* part = def.GetPart(i);
         for (const tAnimSpec& a : spec.m_Parts[i].m_Anims)
-            part->AddAnim(BuildSampleAnim(builder, a, part->m_wBoneCount, nullptr));
+            part->AddAnim(a.m_Yaws.empty() ? BuildSampleAnim(builder, a, part->m_wBoneCount, nullptr)
+                                           : BuildYawAnim(builder, a, part->m_wBoneCount));
     }
 }
 

@@ -22,6 +22,11 @@
 // - "sunfish": the schools' small fish, a body and a "tail"; part 0 plays "swim".
 // - "fishind": the tutorial's fish marker, one box bone.
 // - "arcadearrow": the cast target's arrow; part 0 plays "arrow".
+// - "mhuman", "mlure": the menu scene's angler (part "body" plays "idle") and lure
+//   ("line"), neither with a script class.
+// - "menucam": the menu scene's camera rig: tags "Camera", "dchar", "drod", "dlure";
+//   part 0 plays "cam_anim" (looping) and, once each, "human1" to "human5".
+// - "waterrays": the light rays under water, one box about the camera.
 // - "flag": the compass's wind flag, "flag" and its "cloth"; part 0 plays "flag".
 // The definitions are saved and loaded by their own Save and Load.
 

@@ -150,13 +150,13 @@ cMeshRigid* TriangleMesh(const char* boneName, const std::vector<tMeshVertex>& v
     return mesh;
 }
 
-void BuildSampleSkin(cModelDef& def, cModelSkin& skin)
+void BuildSampleSkin(cModelDef& def, cModelSkin& skin, const char* shaderName)
 {
     skin.m_pDef = &def;
     skin.m_dwFlags = 0;
     cModelMakeup* makeup = skin.CreateMakeup();
     makeup->SetName("Default");
-    const uint16_t shader = makeup->AddShader(kSampleMeshShader);
+    const uint16_t shader = makeup->AddShader(shaderName);
     auto* lod = static_cast<cModelLOD*>(cModelLOD::CreateModel());
     skin.CreateLOD(lod);
     cBoneSkeleton* skeleton = def.m_pSkeleton;

@@ -33,7 +33,8 @@ struct tMeshVertex
 // The vertices as a list of triangles (three indices each) on the named bone.
 cMeshRigid* TriangleMesh(const char* boneName, const std::vector<tMeshVertex>& vertices,
                          const std::vector<uint16_t>& triangles, uint16_t shaderSlot);
-// Fills an empty skin of the definition (whose skeleton is built) as above.
-void BuildSampleSkin(cModelDef& def, cModelSkin& skin);
+// Fills an empty skin of the definition (whose skeleton is built) as above, its
+// make-up naming the shader given.
+void BuildSampleSkin(cModelDef& def, cModelSkin& skin, const char* shaderName = kSampleMeshShader);
 
 } // namespace tools

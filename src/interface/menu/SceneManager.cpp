@@ -17,11 +17,13 @@
 #include "game/core/DrawFuncs.h"
 #include "game/core/EntFuncs.h"
 #include "game/core/ModChannels.h"
+#include "game/core/StrFuncs.h"
 #include "game/data/GameData.h"
 #include "game/data/GameState.h"
 #include "game/fx/FxHelpers.h"
 #include "game/module/ModHelpers.h"
 #include "game/server/GameServer.h"
+#include "game/world/ObjMenuEnt.h"
 #include "game/world/ObjTimeController.h"
 #include "interface/hud/HudHooks.h"
 
@@ -34,6 +36,7 @@ constexpr const char* kCameraName = "camera";
 constexpr const char* kOrbit = "cam_anim";
 constexpr const char* kCameraTag = "Camera";
 constexpr const char* kHumanSkin = "objects/menu/humans/%s/m_%s.skin";
+constexpr const char* kHumanPack = "m_%s";
 constexpr const char* kDefaultHuman = "adultMale";
 constexpr const char* kRodSkin = "objects/menu/rods/m1_tour/m1_tour_h.skin";
 constexpr const char* kLureSkin = "objects/menu/lure/m1_pelx/m1_pelx_bg.skin";
@@ -179,14 +182,18 @@ int cSceneManager::AttachTo(int index, const char* tag)
     return entity->Attach(m_nCamera, at, 1, tVect3(0.0f, 0.0f, 0.0f));
 }
 
-bool cSceneManager::HumanSkin(char (&out)[NAME_SIZE])
+const char* cSceneManager::HumanModel()
 {
     const int profile = g_GameState.m_cAnglerProfile;
     const char* model = profile >= 0 && profile < g_GameData.m_byProfiles && profile < MAX_PROFILES
                             ? g_GameData.m_aProfiles[profile].m_szModel
                             : "";
-    if (!*model)
-        model = kDefaultHuman;
+    return *model ? model : kDefaultHuman;
+}
+
+bool cSceneManager::HumanSkin(char (&out)[NAME_SIZE])
+{
+    const char* model = HumanModel();
     const int length = snprintf(out, sizeof out, kHumanSkin, model, model);
     if (length < 0 || length >= int(sizeof out)) {
         Printf(CH_MOD_MENU, "Menu scene: the angler's skin for '%s' does not fit %d characters; refused\n", model,
@@ -207,12 +214,17 @@ void cSceneManager::UpdateHuman()
     cObjEntity* old = Entity(m_nHuman);
     if (old && strcmp(m_szHumanSkin, skin) == 0)
         return;
-    // Stand-in for the menu model entity's fade-out: the old angler goes at once.
-    if (old && g_EngineTable.EngSvRemoveEntity)
-        g_EngineTable.EngSvRemoveEntity(old, 1);
+    if (auto* leaving = dynamic_cast<cObjMenuEnt*>(old))
+        leaving->FadeRemove();
     m_nHuman = CreateMenuEnt("human");
     AttachTo(m_nHuman, "dchar");
     if (cObjEntity* human = Entity(m_nHuman)) {
+        // The profile's model comes out of its own menu pack, read in the background.
+        if (auto* menu = dynamic_cast<cObjMenuEnt*>(human)) {
+            char pack[NAME_SIZE];
+            snprintf(pack, sizeof pack, kHumanPack, HumanModel());
+            CopyString(&menu->m_pszPackName, pack);
+        }
         human->SetModel(skin);
         memcpy(m_szHumanSkin, skin, sizeof(m_szHumanSkin));
     }

@@ -4,6 +4,8 @@
 // model's dummy tags, with the line drawn from the rod tip to the lure; the menus
 // fly the camera to an object ("<name>1".."<name>5" by the orbit's phase) and back;
 // drops run down the screen when the camera comes up out of the water.
+// - Another profile fades the old angler out; the new one's model is read from its
+//   menu pack "m_<model>" in the background.
 // - A map without "camera" leaves the scene inactive; a missing shader only drops
 //   the line or the drops; a missing tag leaves that object unattached.
 // - Names formatted into the scene's fixed buffers are refused, logged, when they do
@@ -64,6 +66,8 @@ public:
     void AttachObjects();
     // Attaches the entity at the camera model's tag; 0 when either is missing.
     int AttachTo(int entity, const char* tag);
+    // The selected profile's model name, "adultMale" for none.
+    static const char* HumanModel();
     // The skin of the selected profile's angler into out; false, logged, when it does not fit.
     static bool HumanSkin(char (&out)[NAME_SIZE]);
 

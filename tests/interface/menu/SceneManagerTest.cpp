@@ -11,13 +11,13 @@
 #include "common/objects/ObjBaseEntity.h"
 #include "common/objects/ObjScriptedEntity.h"
 #include "engine/core/debug/DebugSystem.h"
-#include "engine/object/EntityReplicator.h"
-#include "engine/object/ObjManager.h"
 #include "engine/modules/ModuleTables.h"
 #include "engine/render/front/RenderCamera.h"
 #include "game/client/GameClient.h"
+#include "game/core/MenuAsyncReader.h"
 #include "game/data/GameData.h"
 #include "game/data/GameState.h"
+#include "game/world/ObjMenuEnt.h"
 #include "game/world/ObjTimeController.h"
 #include "support/LogCapture.h"
 #include "support/VectorExpect.h"
@@ -180,33 +180,16 @@ TEST_F(SceneManager, TheAnglersSkinFollowsTheProfileAndAnEmptyModelIsTheDefault)
 
 namespace {
 
-// Stands for the menu model entity: it keeps the name of the model it was given.
-class cFakeMenuEnt : public cObjBaseEntity
-{
-public:
-    void SetModel(const char* name) override
-    {
-        if (m_pszModelName)
-            cDebugSystem::SafeFree(m_pszModelName);
-        m_pszModelName = name && *name ? sstrdup(name) : nullptr;
-    }
-};
-
 std::vector<cObjEntity*> s_Table;
 int s_nRemoved = 0;
-constexpr int kFakeModule = 7781;
-
-cObjEntity* CreateFakeMenuEnt()
-{
-    return new cFakeMenuEnt;
-}
 
 } // namespace
 
 TEST_F(SceneManager, SelectingTheSameProfileTwiceSwapsTheAnglerOnce)
 {
-    cEntityReplicator record = { "cFakeMenuEnt", 0, "obj_mod_menu_ent", 0, kFakeModule, nullptr, &CreateFakeMenuEnt };
-    ASSERT_GE(cObjManager::AddReplicator(&record), 0);
+    // No menu reader: the angler waits for its pack.
+    cMenuAsyncReader* const keptReader = g_pMenuAsyncReader;
+    g_pMenuAsyncReader = nullptr;
     s_Table = { &m_Camera };
     s_nRemoved = 0;
     g_EngineTable.EngSvGet = [](int index) {
@@ -237,10 +220,12 @@ TEST_F(SceneManager, SelectingTheSameProfileTwiceSwapsTheAnglerOnce)
     m_Scene.UpdateScene();
     const int first = m_Scene.m_nHuman;
     ASSERT_GT(first, 0);
-    auto* human = dynamic_cast<cObjBaseEntity*>(s_Table[size_t(first)]);
+    auto* human = dynamic_cast<cObjMenuEnt*>(s_Table[size_t(first)]);
     ASSERT_NE(human, nullptr);
     EXPECT_STREQ(human->GetTargetName(), "human");
     EXPECT_STREQ(m_Scene.m_szHumanSkin, "objects/menu/humans/adultMale/m_adultMale.skin");
+    EXPECT_STREQ(human->m_pszPackName, "m_adultMale");
+    EXPECT_STREQ(human->m_pszPendingModel, "objects/menu/humans/adultMale/m_adultMale.skin");
     m_Scene.UpdateScene();
     EXPECT_EQ(m_Scene.m_nHuman, first) << "the same profile again changes nothing";
     EXPECT_EQ(s_nRemoved, 0);
@@ -248,13 +233,20 @@ TEST_F(SceneManager, SelectingTheSameProfileTwiceSwapsTheAnglerOnce)
     m_Scene.UpdateScene();
     m_Scene.UpdateScene();
     EXPECT_NE(m_Scene.m_nHuman, first);
-    EXPECT_EQ(s_nRemoved, 1) << "another profile swaps the angler once";
+    EXPECT_EQ(s_nRemoved, 0) << "the old angler fades out before it goes";
+    EXPECT_EQ(human->m_byFade, cObjMenuEnt::FADE_OUT);
+    EXPECT_NE(human->m_nEntityFlags & cObjEntity::ENTITY_REMOVE, 0) << "still waiting for its pack, it goes at once";
+    int fading = 0;
+    for (size_t i = 1; i < s_Table.size(); ++i)
+        if (auto* e = dynamic_cast<cObjMenuEnt*>(s_Table[i]))
+            fading += e->m_byFade == cObjMenuEnt::FADE_OUT;
+    EXPECT_EQ(fading, 1) << "another profile swaps the angler once";
     EXPECT_STREQ(m_Scene.m_szHumanSkin, "objects/menu/humans/adultFemale/m_adultFemale.skin");
 
     for (size_t i = 1; i < s_Table.size(); ++i)
         delete s_Table[i];
     s_Table.clear();
-    cObjManager::RemoveInstanceReplicators(kFakeModule);
+    g_pMenuAsyncReader = keptReader;
     g_GameData.m_aProfiles[0] = kept[0];
     g_GameData.m_aProfiles[1] = kept[1];
     g_GameData.m_byProfiles = profiles;
