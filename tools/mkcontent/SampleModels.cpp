@@ -62,7 +62,7 @@ const tSampleModel kModels[] = {
     { "mhuman", "Tolvar/Objects/menu/humans/adultMale/m_adultMale.model" },
     { "guiderod", "Tolvar/Objects/menu/rods/m1_tour/m1_tour_h.model" },
     { "mlure", "Tolvar/Objects/menu/lure/m1_pelx/m1_pelx.model" },
-    { "waterrays", "Tolvar/Objects/fx/fx_waterrays/fx_waterrays.model" },
+    { "waterrays", "Tolvar/Objects/Fx/fx_waterrays/fx_waterrays.model" },
 };
 
 // The bones of each kind that a sample's own file must bring back.

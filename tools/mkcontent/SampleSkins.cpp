@@ -70,7 +70,7 @@ const tSampleSkin kSkins[] = {
     { "mlure", "Tolvar/Objects/menu/lure/m1_pelx/m1_pelx_bg.skin", "m1_pelx.model",
       "objects/menu/lure/m1_pelx/m1_pelx_bg.skin" },
     // The light rays under water, drawn by their own shader, whose colour the rays set.
-    { "waterrays", "Tolvar/Objects/fx/fx_waterrays/fx_waterrays.skin", "fx_waterrays.model",
+    { "waterrays", "Tolvar/Objects/Fx/fx_waterrays/fx_waterrays.skin", "fx_waterrays.model",
       "objects/fx/fx_waterrays/fx_waterrays.skin", "fx_waterrays" },
 };
 
