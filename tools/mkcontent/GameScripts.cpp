@@ -60,7 +60,9 @@ const tScriptProjectSpec& BodyProject()
                                        { "Idle", "Walk", "Run" } },
                                      { "cAiWalkerTorso", "cScriptedBodyStateMachine", {}, { "Idle" } },
                                      { kFlareClass, "cLensFlare", { "SetMapLensFlare", "SetWaterLensFlare" }, {} },
-                                     { kNoFlareClass, "cLensFlare", {}, {} } } };
+                                     { kNoFlareClass, "cLensFlare", {}, {} },
+                                     // The help pad's entity names it; the pad shows itself.
+                                     { "cScrHelpPad", "cScrEntity", { "Spawn", "Update" }, {} } } };
     }();
     return spec;
 }
