@@ -1,5 +1,5 @@
--- The items and pages both menus build alike: the main menu and the in-game menu
--- run this file first.
+-- The items and pages the menus build alike: the main menu, the in-game menu and
+-- the tackle box run this file first.
 
 -- The menus' font and sounds.
 function RegisterMenuSounds()
@@ -69,23 +69,29 @@ function KeyItem(id, label, action, slot, top, up, down)
     SetKey(label, action, slot)
 end
 
+-- A list of a results page in the widget atlas, its selected row kept in the middle,
+-- with Back below it.
+function ResultList(kind, id, left, top, right, bottom, rows)
+    CreateItem(kind)
+    SetItemID(id)
+    SetItemPosition(left, top, right, bottom)
+    SetShader("MenuAtlas")
+    CanReceiveFocus(TRUE)
+    SetJumpTable("UNUSED", "UNUSED", "BK", "BK")
+    SetSizeMax(rows)
+    SetSelectionType(CENTRAL_SEL)
+    SetSpecialColors(4294967295, 4285822255)
+    SetColorString(4291611852)
+    SetScale(0.7)
+end
+
 -- The results of a tournament: its board, or the ranking over every tournament,
 -- under a scroll column; Back leaves.
 function RankingPage(name, title, link)
     CreateMenu(name)
     SetFlag(MENU_PAGE_FULLSCREEN)
     Title(title)
-    CreateItem(MENU_TOURNAMENT_PLACES_LIST)
-    SetItemID("PL")
-    SetItemPosition(80, 150, 560, 400)
-    SetShader("MenuAtlas")
-    CanReceiveFocus(TRUE)
-    SetJumpTable("UNUSED", "UNUSED", "BK", "BK")
-    SetSizeMax(10)
-    SetSelectionType(CENTRAL_SEL)
-    SetSpecialColors(4294967295, 4285822255)
-    SetColorString(4291611852)
-    SetScale(0.7)
+    ResultList(MENU_TOURNAMENT_PLACES_LIST, "PL", 80, 150, 560, 400, 10)
     SetStringAlign(TEXT_ALIGN_CENTER_Y_CENTER_X)
     Link(link)
     TextItem("BK", "Back", 420, "PL", "PL", "backmenu")
@@ -97,17 +103,7 @@ function AwardsPage()
     CreateMenu("Awards")
     SetFlag(MENU_PAGE_FULLSCREEN)
     Title("Awards")
-    CreateItem(MENU_AWARD_LIST)
-    SetItemID("AW")
-    SetItemPosition(60, 150, 460, 390)
-    SetShader("MenuAtlas")
-    CanReceiveFocus(TRUE)
-    SetJumpTable("UNUSED", "UNUSED", "BK", "BK")
-    SetSizeMax(4)
-    SetSelectionType(CENTRAL_SEL)
-    SetSpecialColors(4294967295, 4285822255)
-    SetColorString(4291611852)
-    SetScale(0.7)
+    ResultList(MENU_AWARD_LIST, "AW", 60, 150, 460, 390, 4)
     SetSplit(SPLIT)
     Link(LINK_AWARD_LIST)
     CreateItem(MENU_ITEM_OBJECT_3D)
