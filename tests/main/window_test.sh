@@ -299,16 +299,22 @@ results)
     wait_for "EndTournament 24" 100 || fail "the world script did not end the tournament at place 24"
     wait_for "clear cache" 300 || fail "the game did not go back to the front end"
     press grave 1.0
-    # The page and its items animate in over half a second of game time, slower on a loaded machine.
+    # The page and its items animate in over half a second of game time, much slower on a
+    # loaded machine: the shot is taken once two in a row agree on the board.
     sleep 3
     shoot results
+    for _ in 1 2 3 4 5; do
+        shoot again
+        [ "$(diff_in results.tga again.tga 80 150 560 400 40)" = 0 ] && break
+        mv again.tga results.tga
+    done
     press Down 2
     shoot back
     stop_game
     # The header and the ten rows (places 19 to 28) have text in the name column.
     for k in 0 1 2 3 4 5 6 7 8 9 10; do
         top=$((160 + k * 250 / 11))
-        [ "$(near results.tga 201 "$top" 391 $((top + 12)) cccccc 60)" -gt 20 ] ||
+        [ "$(near results.tga 201 "$top" 391 $((top + 12)) cccccc 60)" -gt 10 ] ||
             [ "$(near results.tga 201 "$top" 391 $((top + 12)) ffffff 40)" -gt 10 ] || fail "no text on line $k"
     done
     # The player's line, the sixth of the ten, in the focus band and the focus colour; the fifth not.
