@@ -339,9 +339,11 @@ TEST_F(InterfaceConsole, TheMenuCommandsOpenStackAndCloseTheMainMenusPages)
 // onto the page each check opens.
 TEST_F(InterfaceConsole, TheMainMenuLeadsToTheSaveSlotsAndTheirChecksOpenTheirPages)
 {
-    const std::filesystem::path source = std::filesystem::path(TOLVAR_SOURCE_DIR) / "content/src/scripts/mainmenu.lua";
+    const std::filesystem::path source = std::filesystem::path(TOLVAR_SOURCE_DIR) / "content/src/scripts";
     std::filesystem::create_directories(m_Log.Dir() / "tolvar/scripts");
-    std::filesystem::copy_file(source, m_Log.Dir() / "tolvar/scripts/mainmenu.lua");
+    // The main menu runs the menus' shared script first.
+    for (const char* script : { "mainmenu.lua", "menupages.lua" })
+        std::filesystem::copy_file(source / script, std::filesystem::path(m_Log.Dir() / "tolvar/scripts") / script);
     g_pFileManager = new cFileManager(".zip", 2);
     g_pFileManager->AddHomeDirectory((m_Log.Dir() / "tolvar").c_str(), 0);
     InstallMenuHost();

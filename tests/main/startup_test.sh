@@ -1481,6 +1481,26 @@ batchmode)
     [ "$(grep -c "AUTO SPMAP" debug.log)" = 14 ] || fail "not 14 map starts"
     [ "$(grep "NEW MAP" debug.log | tail -n 1)" = "[SYSTEM  ] *** NEW MAP : 'ak1' ***" ] || fail "the last start is not the first map again"
     ;;
+helppad)
+    # The tutorial's help pad spawns hidden and its script class, which its spawn names,
+    # shows it on its first tick; the pad's model is the one the generator writes with the lake.
+    write_map sl
+    write_shaders
+    "$mkcontent" --out "$work/base" base > mkbase.txt 2>&1 || fail "mkcontent base: $(cat mkbase.txt)"
+    mkdir -p "$work/Tolvar/scripts" "$work/Tolvar/Objects/menu"
+    cp -r "$work/base/Tolvar/scripts/models" "$work/Tolvar/scripts/" &&
+        cp -r "$work/content/Tolvar/Objects/menu/Pad" "$work/Tolvar/Objects/menu/" || fail "no help pad content to copy"
+    printf '%s\n' 'entity("info_spawn_point") property("position","0 100 0")' \
+        'entity("obj_help_pad") property("position","0 100 5")' | "$mklevel" "$work/Tolvar/Bsp/hp.bsp" ||
+        fail "mklevel: exit code $?"
+    start_fed stdout.txt -dedicated -spmap hp
+    wait_for "the help pad shows" || { kill -KILL $pid; fail "the pad's script class did not show it"; }
+    echo "Exit" >&3
+    wait $pid || fail "exit code $? after Exit"
+    grep -q "Unknown entity type" debug.log && fail "a class is missing: $(grep 'Unknown entity type' debug.log)"
+    grep -F "Pad.skin' not found" debug.log && fail "the pad's model did not load"
+    [ "$(grep -c -F "the help pad shows" debug.log)" = 1 ] || fail "the pad was shown more than once"
+    ;;
 *)
     fail "unknown case $case_name"
     ;;

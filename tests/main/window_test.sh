@@ -302,6 +302,62 @@ wake)
     # The boat's wake models and their shaders are all there.
     grep -Ei "boat_trail.*not found|shader boat_trail" debug.log && fail "a wake model or its shader is missing"
     ;;
+results)
+    # A tournament on the lake: a bass in the livewell, then the end of the tournament,
+    # whose place the world script reports (message 202); the session's results follow
+    # the game back to the front end, where the places board opens.
+    start_game -nointro
+    # The console stays open from the front end into the game and back.
+    typed() {
+        xdotool type --delay 60 "$1"
+        press Return
+    }
+    press grave
+    typed "EnterGameType 2"
+    typed "StartSPGame ''"
+    wait_for "loading time : " 600 || fail "the tournament's lake did not load"
+    sleep 3
+    # 18 inches of bass weigh 4.28 lb: place 24 of 41 by the lake's rule.
+    typed "AddLwFish lbass 1800"
+    wait_for "OnLivewell lbass" 100 || fail "the bass did not reach the livewell"
+    typed "TestTour"
+    wait_for "EndTournament 24" 100 || fail "the world script did not end the tournament at place 24"
+    wait_for "clear cache" 300 || fail "the game did not go back to the front end"
+    press grave 1.0
+    # The page and its items animate in over half a second of game time, much slower on a
+    # loaded machine: the shot is taken once two in a row agree on the board.
+    sleep 3
+    shoot results
+    for _ in 1 2 3 4 5; do
+        shoot again
+        [ "$(diff_in results.tga again.tga 80 150 560 400 40)" = 0 ] && break
+        mv again.tga results.tga
+    done
+    press Down 2
+    shoot back
+    stop_game
+    # The header and the ten rows (places 19 to 28) have text in the name column.
+    for k in 0 1 2 3 4 5 6 7 8 9 10; do
+        top=$((160 + k * 250 / 11))
+        [ "$(near results.tga 201 "$top" 391 $((top + 12)) cccccc 60)" -gt 10 ] ||
+            [ "$(near results.tga 201 "$top" 391 $((top + 12)) ffffff 40)" -gt 10 ] || fail "no text on line $k"
+    done
+    # The player's line, the sixth of the ten, in the focus band and the focus colour; the fifth not.
+    orange "$("$probe" mean results.tga 205 299 385 307)" || fail "the sixth line has no focus band"
+    orange "$("$probe" mean results.tga 205 276 385 284)" && fail "the fifth line has the focus band"
+    [ "$(near results.tga 201 296 391 309 ffffff 40)" -gt 10 ] || fail "the player's line is not in the focus colour"
+    [ "$(near results.tga 201 273 391 285 ffffff 40)" = 0 ] || fail "the fifth line is in the focus colour"
+    # The scroll column left of the table: its arrows lighter than its band.
+    band=$("$probe" mean results.tga 80 190 106 360)
+    for arrow in "155 185" "370 400"; do
+        set -- $arrow
+        [ "$(near results.tga 80 "$1" 106 "$2" "$band" 30)" -lt 200 ] || fail "no arrow at $1..$2 of the scroll column"
+    done
+    [ "$(near results.tga 80 190 106 360 "$band" 30)" -gt 3000 ] || fail "no band in the scroll column"
+    # Down takes the focus to Back; the board keeps its lines.
+    [ "$(diff_in results.tga back.tga 200 420 440 452 40)" -gt 20 ] || fail "Back did not take the focus"
+    [ "$(diff_in results.tga back.tga 80 150 560 400 40)" = 0 ] || fail "the board changed with the focus"
+    ;;
 *)
     fail "unknown case $case_name"
     ;;

@@ -60,7 +60,9 @@ const tScriptProjectSpec& BodyProject()
                                        { "Idle", "Walk", "Run" } },
                                      { "cAiWalkerTorso", "cScriptedBodyStateMachine", {}, { "Idle" } },
                                      { kFlareClass, "cLensFlare", { "SetMapLensFlare", "SetWaterLensFlare" }, {} },
-                                     { kNoFlareClass, "cLensFlare", {}, {} } } };
+                                     { kNoFlareClass, "cLensFlare", {}, {} },
+                                     // The help pad's entity names it; the pad shows itself.
+                                     { "cScrHelpPad", "cScrEntity", { "Spawn", "Update" }, {} } } };
     }();
     return spec;
 }
@@ -86,7 +88,8 @@ const tScriptProjectSpec& LakeWorldProject()
                                               "cScrGameWorld",
                                               { "Init", "Precache", "OnFishing", "OnDriving", "OnSitting", "OnChooseCast", "OnBeginCast",
                                                 "OnCast", "OnEndCast", "Tell", "OnReel", "OnBite", "OnSpit", "OnHook",
-                                                "OnCatch", "OnLineBrake", "OnLivewell", "OnReleaseLivewell" },
+                                                "OnCatch", "OnLineBrake", "OnLivewell", "EndTournament", "OnTimeout",
+                                                "OnReleaseLivewell" },
                                               {} },
                                             { kLakeAmbienceClass, "cScrCTB", { "Spawn" }, {} },
                                             { kLakeTimeClass, "cScrTimeController", { "Spawn" }, {} },

@@ -53,7 +53,11 @@ int cGameManagerSp::StopGame()
 {
     guard(cGameManagerSp::StopGame);
     g_pSpServer->DisconnectClient(0);
-    return g_pSpServer->StopServer();
+    const int stopped = g_pSpServer->StopServer();
+    // What the server sent last, the session's results among it, reaches the client once
+    // its game is unloaded for good, rather than the next game it joins.
+    g_pSpServer->DrainClientQueue();
+    return stopped;
     unguard;
 }
 

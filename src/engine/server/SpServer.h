@@ -181,6 +181,8 @@ public:
     int ClParseMessage(uint8_t id);
     // Drains both incoming queues, the server's first.
     void CheckAndParseClientMessage(int client);
+    // Hands the client's incoming queue to the game's client parse callback and empties it.
+    void DrainClientQueue();
     cByteStream* GetSvStmOut() { return &m_SvStmOut; }
     cByteStream* GetClStmOut() { return &m_ClStmOut; }
 

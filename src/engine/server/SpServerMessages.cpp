@@ -101,6 +101,13 @@ void cSpServer::CheckAndParseClientMessage(int client)
         ParseMessage(0, id);
     }
     m_SvStmIn.Empty();
+    DrainClientQueue();
+    unguard;
+}
+
+void cSpServer::DrainClientQueue()
+{
+    guard(cSpServer::DrainClientQueue);
     m_ClStmIn.Rewind();
     while (ClReceiveMessage()) {
         uint8_t id = NO_MESSAGE;

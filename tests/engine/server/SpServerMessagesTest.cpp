@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -167,4 +168,31 @@ TEST_F(SpServerMessagesTest, AMaximumSizeStaysUntilTheNextStartThatSetsOne)
             m_Server.GetSvStmOut()->WriteBitInt(uint32_t(i), 8);
         EXPECT_EQ(m_Server.GetSvStmOut()->GetSize(), c.size) << c.starts.back();
     }
+}
+
+TEST_F(SpServerMessagesTest, WhatTheServerSentLastReachesTheClientWhenTheGameStops)
+{
+    test::cServerWorld::JoinStartedGame();
+    m_Modules.m_ClParse = [this](int id, cByteStream*) {
+        m_Modules.m_Calls.push_back("cl " + std::to_string(id));
+        return 1;
+    };
+    ServerSends(201);
+    m_Modules.m_Calls.clear();
+    // The quit's order: the client disconnects, the server stops, and the application
+    // stops the game on its way back to the front end.
+    m_Server.ClDisconnect();
+    m_Server.StopServer();
+    g_pGameManager->StopGame();
+    const auto& calls = m_Modules.m_Calls;
+    const auto parsed = std::find(calls.begin(), calls.end(), "cl 201");
+    ASSERT_NE(parsed, calls.end());
+    EXPECT_NE(std::find(calls.begin(), parsed, "MOD_ClGameUnload"), parsed);
+    EXPECT_EQ(std::find(parsed, calls.end(), "MOD_ClGameUnload"), calls.end());
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "cl 201"), 1);
+
+    // Nothing is left for the next game's join.
+    m_Modules.m_Calls.clear();
+    test::cServerWorld::JoinStartedGame();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "cl 201"), 0);
 }

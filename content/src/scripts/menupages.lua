@@ -1,0 +1,113 @@
+-- The items and pages the menus build alike: the main menu, the in-game menu and
+-- the tackle box run this file first.
+
+-- The menus' font and sounds.
+function RegisterMenuSounds()
+    RegisterFont(FONT_MOD, "Fonts/fontmod.fnt")
+    RegisterSound(MENU_SOUND_PUSH, "menu_push")
+    RegisterSound(MENU_SOUND_SCROLL, "menu_scroll")
+    RegisterSound(MENU_SOUND_FOCUS, "menu_focus")
+    RegisterSound(MENU_SOUND_ERROR, "menu_error")
+    RegisterSound(MENU_SOUND_BACK, "menu_back")
+end
+
+-- A focusable text item in the column of a page: its jump table names the items
+-- above and below, and the focused one shows its text in brackets.
+function TextItem(id, text, top, up, down, command)
+    CreateItem(MENU_STRING)
+    SetItemID(id)
+    SetItemPosition(200, top, 440, top + 32)
+    SetShader("MenuSh")
+    SetColor(2164260863)
+    CanReceiveFocus(TRUE)
+    SetJumpTable("UNUSED", "UNUSED", up, down)
+    SetString(text)
+    SetStringAlign(TEXT_ALIGN_CENTER_Y_CENTER_X)
+    SetColorString(4294967295)
+    SetCommand(ITEM_COMMAND_PRIM, command)
+    SetCommand(ITEM_COMMAND_ON_FOCUS, "SendMessageText " .. id .. " 701 [" .. text .. "]")
+    SetCommand(ITEM_COMMAND_LOST_FOCUS, "SendMessageText " .. id .. " 701 " .. text)
+end
+
+-- A title that takes no focus.
+function Title(text)
+    CreateItem(MENU_STRING)
+    SetItemPosition(120, 80, 520, 140)
+    SetString(text)
+    SetScale(2)
+    SetStringAlign(TEXT_ALIGN_CENTER_Y_CENTER_X)
+    SetColorString(4294958848)
+end
+
+-- The text of the last save, load or delete step, as the slot commands set it.
+function SaveMessage()
+    CreateItem(MENU_STRING)
+    SetItemPosition(120, 150, 520, 190)
+    Link(LINK_MENU_MESSAGE)
+    SetStringAlign(TEXT_ALIGN_CENTER_Y_CENTER_X)
+    SetColorString(4294967295)
+end
+
+-- A page of the save flow: its title, the message, the step it offers and Back.
+function SlotStep(name, title, text, command)
+    CreateMenu(name)
+    SetFlag(MENU_PAGE_FULLSCREEN)
+    Title(title)
+    SaveMessage()
+    TextItem("GO", text, 260, "BK", "BK", command)
+    TextItem("BK", "Back", 300, "GO", "GO", "backmenu")
+end
+
+-- One game action's key in a binding slot: Return waits for the new key, Cancel on
+-- the page puts back the keys the page opened with.
+function KeyItem(id, label, action, slot, top, up, down)
+    CreateItem(MENU_ITEM_KEY_CFG)
+    SetItemID(id)
+    SetItemPosition(160, top, 480, top + 28)
+    CanReceiveFocus(TRUE)
+    SetJumpTable("UNUSED", "UNUSED", up, down)
+    SetKey(label, action, slot)
+end
+
+-- A list of a results page in the widget atlas, its selected row kept in the middle,
+-- with Back below it.
+function ResultList(kind, id, left, top, right, bottom, rows)
+    CreateItem(kind)
+    SetItemID(id)
+    SetItemPosition(left, top, right, bottom)
+    SetShader("MenuAtlas")
+    CanReceiveFocus(TRUE)
+    SetJumpTable("UNUSED", "UNUSED", "BK", "BK")
+    SetSizeMax(rows)
+    SetSelectionType(CENTRAL_SEL)
+    SetSpecialColors(4294967295, 4285822255)
+    SetColorString(4291611852)
+    SetScale(0.7)
+end
+
+-- The results of a tournament: its board, or the ranking over every tournament,
+-- under a scroll column; Back leaves.
+function RankingPage(name, title, link)
+    CreateMenu(name)
+    SetFlag(MENU_PAGE_FULLSCREEN)
+    Title(title)
+    ResultList(MENU_TOURNAMENT_PLACES_LIST, "PL", 80, 150, 560, 400, 10)
+    SetStringAlign(TEXT_ALIGN_CENTER_Y_CENTER_X)
+    Link(link)
+    TextItem("BK", "Back", 420, "PL", "PL", "backmenu")
+end
+
+-- What the outing unlocked, each with its picture or its turning model, and the
+-- current rod turning beside the list.
+function AwardsPage()
+    CreateMenu("Awards")
+    SetFlag(MENU_PAGE_FULLSCREEN)
+    Title("Awards")
+    ResultList(MENU_AWARD_LIST, "AW", 60, 150, 460, 390, 4)
+    SetSplit(SPLIT)
+    Link(LINK_AWARD_LIST)
+    CreateItem(MENU_ITEM_OBJECT_3D)
+    SetItemPosition(470, 150, 620, 390)
+    Link(LINK_ROD)
+    TextItem("BK", "Back", 420, "AW", "AW", "backmenu")
+end
