@@ -117,7 +117,7 @@ protected:
         test::ExportClassesInto(m_Home.Path());
         const fs::path sources = fs::path(TOLVAR_SOURCE_DIR) / "content/src";
         for (const char* name : { "scripts/models/GameScr.spj", "scripts/models/Angler.scr", "scripts/models/Tackle.scr", "scripts/models/Walker.scr",
-                                  "scripts/LensFlare.scr",
+                                  "scripts/models/HelpPad.scr", "scripts/LensFlare.scr",
                                   "scripts/models/FishScr.spj", "scripts/models/Fish.scr",
                                   "scripts/levels/sl/world.spj", "scripts/levels/sl/WorldSl.scr",
                                   "scripts/levels/sl/AmbienceSl.scr", "scripts/levels/sl/SpawnSl.scr" })
