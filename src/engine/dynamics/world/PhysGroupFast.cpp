@@ -196,13 +196,14 @@ inline void SolveSmall(const float* L, const float* d, const float* b, float* x,
 
 // LDLTRemove for the few rows of one joint, operation for operation as it is,
 // without its stack scratch, guards and copying calls: a joint's rows leave their
-// bounds often enough for those to show. A is read by position from its lower
-// triangle, as LDLTRemove reads it through the identity order.
-inline void RemoveSmall(const float* A, float* L, float* d, int32_t size, int32_t r, int32_t s)
+// bounds often enough for those to show. The factors' position i stands for the
+// joint's row rowAt[i], whose entries A holds in both triangles.
+inline void RemoveSmall(const float* A, const int32_t* rowAt, float* L, float* d, int32_t size, int32_t r,
+                        int32_t s)
 {
     if (r < 0 || r >= size - 1)
         return;
-    const auto element = [&](int32_t i, int32_t j) { return i > j ? A[i * s + j] : A[j * s + i]; };
+    const auto element = [&](int32_t i, int32_t j) { return A[rowAt[i] * s + rowAt[j]]; };
     float a[MAX_ROWS], W1[MAX_ROWS], W2[MAX_ROWS];
     if (r == 0) {
         for (int32_t i = 0; i < size; i++)
@@ -335,18 +336,20 @@ void SolveJointRows(cPhysObject* body[2], const float* invI[2], const tPhysJoint
     const float* hi = ext->m_pHigh;
     const float* lo = ext->m_pLow;
     const int32_t* findex = ext->m_pFrictionIdx;
-    int32_t index[MAX_ROWS];
+    // Rows leave the factors as they leave their bounds: the position of each row,
+    // and the row at each position. Positions below n are the free rows.
+    int32_t posOf[MAX_ROWS], rowAt[MAX_ROWS];
     for (int32_t k = 0; k < MAX_ROWS; k++)
-        index[k] = k;
+        posOf[k] = rowAt[k] = k;
     // Clamps the first n forces to their rows' bounds; how many it clamped.
     const auto clamp = [&](float* lambda, int32_t n, bool* clamped) {
         int32_t nClamped = 0;
         for (int32_t i = 0; i < n; i++) {
-            const int32_t q = index[i];
+            const int32_t q = rowAt[i];
             const int32_t f = findex[q];
             const float before = lambda[i];
             if (f >= 0) {
-                const float limit = std::fabs(lambda[index[f]] * hi[q]);
+                const float limit = std::fabs(lambda[posOf[f]] * hi[q]);
                 if (lambda[i] > limit)
                     lambda[i] = limit;
                 else if (lambda[i] < -limit)
@@ -415,9 +418,10 @@ void SolveJointRows(cPhysObject* body[2], const float* invI[2], const tPhysJoint
         for (int32_t i = 0; i < n; i++) {
             if (!clamped[i])
                 continue;
+            const float* Ai = A + rowAt[i] * s;
             for (int32_t j = 0; j < n; j++)
                 if (!clamped[j])
-                    rhs[j] -= A[j * s + i] * lambda[i];
+                    rhs[j] -= Ai[rowAt[j]] * lambda[i];
         }
         for (int32_t i = n - 1; i >= 0; i--) {
             if (!clamped[i])
@@ -426,23 +430,26 @@ void SolveJointRows(cPhysObject* body[2], const float* invI[2], const tPhysJoint
                 n--;
                 continue;
             }
-            // Drops row i from the factors and d (A read by position, as assembled),
-            // then moves the right-hand side.
-            RemoveSmall(A, L, d, n, i, s);
+            // Drops position i from the factors and d, then moves the right-hand
+            // side and the rows after it down one place; its row goes to position n.
+            RemoveSmall(A, rowAt, L, d, n, i, s);
             n--;
             const float kept = lambda[i];
+            const int32_t q = rowAt[i];
             std::memmove(rhs + i, rhs + i + 1, size_t(n - i) * sizeof(float));
             lambda[n] = kept;
-            for (int32_t k = 0; k < r; k++)
-                if (index[k] > i && index[k] <= n)
-                    index[k]--;
-            index[i] = n;
+            for (int32_t p = i; p < n; p++) {
+                rowAt[p] = rowAt[p + 1];
+                posOf[rowAt[p]] = p;
+            }
+            rowAt[n] = q;
+            posOf[q] = n;
         }
     }
 
     float forces[MAX_ROWS];
     for (int32_t k = 0; k < r; k++)
-        forces[k] = lambda[index[k]];
+        forces[k] = lambda[posOf[k]];
     for (int b = 0, k = 0; b < 2; b++)
         if (body[b])
             AddForces(body[b], sides[k++], forces, r);
