@@ -131,6 +131,9 @@ struct tJointSide
     tQuad term[2];
 };
 
+// Rows written whole, spare entries 0, are read four floats at once; others float
+// by float.
+template <bool whole>
 __attribute__((always_inline)) inline void PrepareSide(tJointSide& side, const float* J, const cPhysObject* body,
                                                        const float* invI, int32_t rows, float invH)
 {
@@ -138,8 +141,8 @@ __attribute__((always_inline)) inline void PrepareSide(tJointSide& side, const f
     QColumns(invI, col);
     const tQuad invM = QSplat(body->m_fInvMass);
     for (int32_t r = 0; r < rows; r++) {
-        side.rows[r][0] = QLoad3(J + r * ROW);
-        side.rows[r][1] = QLoad3(J + r * ROW + 4);
+        side.rows[r][0] = whole ? QLoad(J + r * ROW) : QLoad3(J + r * ROW);
+        side.rows[r][1] = whole ? QLoad(J + r * ROW + 4) : QLoad3(J + r * ROW + 4);
         side.scaled[r][0] = QMul(side.rows[r][0], invM);
         side.scaled[r][1] = QMulColumns(col, side.rows[r][1]);
     }
@@ -274,7 +277,7 @@ __attribute__((always_inline)) inline void AddForces(cPhysObject* body, const tJ
 
 // The joint solve, kept outside the guarded frame as plain code the compiler
 // schedules freely; made for each row count, so that the small loops unroll.
-template <int32_t r>
+template <int32_t r, bool whole>
 void SolveJointRows(cPhysObject* body[2], const float* invI[2], const tPhysJointExtInfo* ext, float h)
 {
     const float invH = 1.0f / h;
@@ -287,7 +290,7 @@ void SolveJointRows(cPhysObject* body[2], const float* invI[2], const tPhysJoint
     int np = 0;
     for (int b = 0; b < 2; b++)
         if (body[b])
-            PrepareSide(sides[np++], J[b], body[b], invI[b], r, invH);
+            PrepareSide<whole>(sides[np++], J[b], body[b], invI[b], r, invH);
     // Without a body no force goes anywhere.
     if (np == 0)
         return;
@@ -456,15 +459,24 @@ void SolveJointRows(cPhysObject* body[2], const float* invI[2], const tPhysJoint
 }
 
 __attribute__((noinline)) void SolveJoint(cPhysObject* body[2], const float* invI[2], const tPhysJointInfo* info,
-                                          const tPhysJointExtInfo* ext, float h)
+                                          const tPhysJointExtInfo* ext, float h, bool wholeRows)
 {
+    // A contact's at most three rows are written whole.
+    if (wholeRows && info->m_nRows <= 3) {
+        switch (info->m_nRows) {
+        case 1: return SolveJointRows<1, true>(body, invI, ext, h);
+        case 2: return SolveJointRows<2, true>(body, invI, ext, h);
+        case 3: return SolveJointRows<3, true>(body, invI, ext, h);
+        default: return;
+        }
+    }
     switch (info->m_nRows) {
-    case 1: return SolveJointRows<1>(body, invI, ext, h);
-    case 2: return SolveJointRows<2>(body, invI, ext, h);
-    case 3: return SolveJointRows<3>(body, invI, ext, h);
-    case 4: return SolveJointRows<4>(body, invI, ext, h);
-    case 5: return SolveJointRows<5>(body, invI, ext, h);
-    case 6: return SolveJointRows<6>(body, invI, ext, h);
+    case 1: return SolveJointRows<1, false>(body, invI, ext, h);
+    case 2: return SolveJointRows<2, false>(body, invI, ext, h);
+    case 3: return SolveJointRows<3, false>(body, invI, ext, h);
+    case 4: return SolveJointRows<4, false>(body, invI, ext, h);
+    case 5: return SolveJointRows<5, false>(body, invI, ext, h);
+    case 6: return SolveJointRows<6, false>(body, invI, ext, h);
     default: return;
     }
 }
@@ -521,10 +533,10 @@ __attribute__((noinline)) void IntegrateBody(cPhysObject* body, const tPhysBodyS
 } // namespace
 
 void cPhysWorld::InternalStep(cPhysObject* body[2], const float* invI[2], const tPhysJointInfo* info,
-                              const tPhysJointExtInfo* ext, float h)
+                              const tPhysJointExtInfo* ext, float h, bool wholeRows)
 {
     guard(cPhysWorld::InternalStep);
-    SolveJoint(body, invI, info, ext, h);
+    SolveJoint(body, invI, info, ext, h, wholeRows);
     unguard;
 }
 
@@ -597,7 +609,8 @@ void cPhysWorld::ProcessGroupFast(cPhysObject** bodies, int32_t nb, cPhysJoint**
     for (int32_t i = 0; i < active; i++) {
         cPhysJoint* joint = w.m_Group[size_t(i)];
         tFastJoint& f = w.m_Fast[size_t(nFast)];
-        f = { joint, i, { joint->m_aNodes[0].m_pBody, joint->m_aNodes[1].m_pBody }, { nullptr, nullptr } };
+        f = { joint, i, { joint->m_aNodes[0].m_pBody, joint->m_aNodes[1].m_pBody }, { nullptr, nullptr },
+              joint->m_nType == PHYS_JOINT_CONTACT };
         for (int b = 0; b < 2; b++) {
             cPhysObject* body = f.m_apBody[b];
             // A disabled body, or one outside the group, counts as absent.
@@ -617,7 +630,7 @@ void cPhysWorld::ProcessGroupFast(cPhysObject** bodies, int32_t nb, cPhysJoint**
             tFastJoint& f = w.m_Fast[size_t(k)];
             tPhysJointExtInfo* ext = &w.m_Ext[size_t(f.m_nIndex)];
             f.m_pJoint->GetExtInfo(ext);
-            InternalStep(f.m_apBody, f.m_apInvI, &w.m_Info[size_t(f.m_nIndex)], ext, h);
+            InternalStep(f.m_apBody, f.m_apInvI, &w.m_Info[size_t(f.m_nIndex)], ext, h, f.m_bWholeRows);
         }
         // A body's next start right after its move: it reads only its own state.
         const bool next = it + 1 < iterations;
