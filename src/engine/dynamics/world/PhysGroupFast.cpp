@@ -260,6 +260,19 @@ NO_PAIRED_READS void SolveFixed(const float* L, const float* d, const float* b, 
     SolveSmall(L, d, b, x, n, MatrixSkip(n));
 }
 
+// x = A^-1 b for a symmetric A of three columns through its adjugate; false for a
+// singular A, or one whose determinant is not finite.
+inline bool SolveThree(const tQuad c[3], tQuad b, float* x)
+{
+    const tQuad adj[3] = { QCross(c[1], c[2]), QCross(c[2], c[0]), QCross(c[0], c[1]) };
+    const float det = QSum(QMul(c[0], adj[0]));
+    if (det == 0.0f || !std::isfinite(det))
+        return false;
+    const tQuad inv = QSplat(1.0f / det);
+    QStore(x, QMul(QAdd(QAdd(QMul(adj[0], QLane<0>(b)), QMul(adj[1], QLane<1>(b))), QMul(adj[2], QLane<2>(b))), inv));
+    return true;
+}
+
 __attribute__((always_inline)) inline void AddForces(cPhysObject* body, const tJointSide& side, const float* lambda,
                                                      int32_t rows)
 {
@@ -327,14 +340,22 @@ void SolveJointRows(cPhysObject* body[2], const float* invI[2], const tPhysJoint
 
     float A[MAX_ROWS * 8], L[MAX_ROWS * 8];
     float rhs[MAX_ROWS];
-    at = 0;
-    for (int32_t i = 0; i < r; i++) {
-        for (int32_t j = 0; j <= i; j++)
-            A[i * s + j] = A[j * s + i] = sums[at++];
-        A[i * s + i] += ext->m_pCfm[i] * invH;
-    }
-    for (int32_t i = 0; i < r; i++)
-        rhs[i] = ext->m_pRhs[i] * invH - sums[nSumsA + i];
+    // A and the right-hand side in arrays, for the general solve; the common case
+    // of three rows takes them from the sums in registers.
+    bool assembled = false;
+    const auto assemble = [&] {
+        if (assembled)
+            return;
+        assembled = true;
+        int32_t next = 0;
+        for (int32_t i = 0; i < r; i++) {
+            for (int32_t j = 0; j <= i; j++)
+                A[i * s + j] = A[j * s + i] = sums[next++];
+            A[i * s + i] += ext->m_pCfm[i] * invH;
+        }
+        for (int32_t i = 0; i < r; i++)
+            rhs[i] = ext->m_pRhs[i] * invH - sums[nSumsA + i];
+    };
 
     const float* hi = ext->m_pHigh;
     const float* lo = ext->m_pLow;
@@ -374,18 +395,29 @@ void SolveJointRows(cPhysObject* body[2], const float* invI[2], const tPhysJoint
     float lambda[MAX_ROWS] = {};
     bool solved = false;
     if constexpr (r == 3) {
-        const tQuad c0 = QLoad3(A), c1 = QLoad3(A + s), c2 = QLoad3(A + 2 * s);
-        const tQuad adj[3] = { QCross(c1, c2), QCross(c2, c0), QCross(c0, c1) };
-        const float det = QSum(QMul(c0, adj[0]));
-        if (det != 0.0f && std::isfinite(det)) {
-            const tQuad inv = QSplat(1.0f / det);
-            QStore(lambda, QMul(QAdd(QAdd(QMul(adj[0], QSplat(rhs[0])), QMul(adj[1], QSplat(rhs[1]))),
-                                     QMul(adj[2], QSplat(rhs[2]))),
-                                inv));
-            solved = true;
-        }
+        tQuad c[3], b;
+#if defined(__SSE2__)
+        // A's columns and the right-hand side straight from the sums, as assemble
+        // makes them: (a00, a10, a11, a20), (a21, a22), the diagonal plus cfm / h.
+        const tQuad S0 = QLoad(sums), S1 = QLoad(sums + 4);
+        const tQuad diag = QAdd(_mm_shuffle_ps(S0, S1, _MM_SHUFFLE(1, 1, 2, 0)),
+                                QMul(QLoad3(ext->m_pCfm), QSplat(invH)));
+        // (a00', a10, a20), (a10, a11', a21), (a20, a21, a22').
+        c[0] = QClearLast(_mm_shuffle_ps(_mm_unpacklo_ps(diag, S0), S0, _MM_SHUFFLE(3, 3, 3, 0)));
+        c[1] = QClearLast(
+            _mm_unpacklo_ps(_mm_unpacklo_ps(_mm_shuffle_ps(S0, S0, 1), S1), _mm_shuffle_ps(diag, diag, 1)));
+        c[2] = QClearLast(_mm_movelh_ps(_mm_unpacklo_ps(_mm_shuffle_ps(S0, S0, 3), S1), _mm_shuffle_ps(diag, diag, 2)));
+        b = QSub(QMul(QLoad3(ext->m_pRhs), QSplat(invH)), QLoad(sums + nSumsA));
+#else
+        assemble();
+        for (int32_t k = 0; k < 3; k++)
+            c[k] = QLoad3(A + k * s);
+        b = QLoad3(rhs);
+#endif
+        solved = SolveThree(c, b, lambda);
     }
     if (!solved) {
+        assemble();
         float Lr[r * s], dr[r] = {};
         for (int32_t i = 0; i < r; i++)
             for (int32_t j = 0; j < r; j++)
@@ -403,6 +435,7 @@ void SolveJointRows(cPhysObject* body[2], const float* invI[2], const tPhysJoint
             return;
         }
     }
+    assemble();
 
     // Rows that left their bounds are fixed there and taken out of the factors,
     // the rest solved again.
