@@ -5,6 +5,10 @@
 
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/dynamics/joints/PhysJoint.h"
 #include "engine/dynamics/world/PhysObject.h"
 
@@ -54,24 +58,34 @@ void Normalise(const float* v, float* out);
 void QuatMultiply(const float* a, const float* b, float* out);
 void QuatConjugate(const float* q, float* out);
 
+// Three floats and the spare 0, stored at once: the fast step reads a contact's
+// rows four floats at a time right after they are written.
+inline void StoreRowPart(float* to, float x, float y, float z)
+{
+#if defined(__SSE2__)
+    _mm_storeu_ps(to, _mm_setr_ps(x, y, z, 0.0f));
+#else
+    to[0] = x;
+    to[1] = y;
+    to[2] = z;
+    to[3] = 0.0f;
+#endif
+}
+
 // Row `row` holds a point on body 1 (arm c1 from its centre) against one on body 2
 // (arm c2) along the world direction; c2 null leaves body 2's parts as prepared.
+// Each part's spare entry is written 0.
 inline void PointRow(tPhysJointExtInfo* info, int32_t row, const float* dir, const float* c1, const float* c2)
 {
     const int32_t k = row * info->m_nRowSkip;
-    float* l1 = info->m_pJ1Lin + k;
-    float* a1 = info->m_pJ1Ang + k;
-    for (int i = 0; i < 3; i++)
-        l1[i] = dir[i];
-    Cross(c1, dir, a1);
+    float a[3];
+    StoreRowPart(info->m_pJ1Lin + k, dir[0], dir[1], dir[2]);
+    Cross(c1, dir, a);
+    StoreRowPart(info->m_pJ1Ang + k, a[0], a[1], a[2]);
     if (c2) {
-        float* l2 = info->m_pJ2Lin + k;
-        float* a2 = info->m_pJ2Ang + k;
-        Cross(c2, dir, a2);
-        for (int i = 0; i < 3; i++) {
-            l2[i] = -dir[i];
-            a2[i] = -a2[i];
-        }
+        Cross(c2, dir, a);
+        StoreRowPart(info->m_pJ2Lin + k, -dir[0], -dir[1], -dir[2]);
+        StoreRowPart(info->m_pJ2Ang + k, -a[0], -a[1], -a[2]);
     }
 }
 

@@ -131,6 +131,9 @@ struct tJointSide
     tQuad term[2];
 };
 
+// Rows written whole, spare entries 0, are read four floats at once; others float
+// by float.
+template <bool whole>
 __attribute__((always_inline)) inline void PrepareSide(tJointSide& side, const float* J, const cPhysObject* body,
                                                        const float* invI, int32_t rows, float invH)
 {
@@ -138,8 +141,8 @@ __attribute__((always_inline)) inline void PrepareSide(tJointSide& side, const f
     QColumns(invI, col);
     const tQuad invM = QSplat(body->m_fInvMass);
     for (int32_t r = 0; r < rows; r++) {
-        side.rows[r][0] = QLoad3(J + r * ROW);
-        side.rows[r][1] = QLoad3(J + r * ROW + 4);
+        side.rows[r][0] = whole ? QLoad(J + r * ROW) : QLoad3(J + r * ROW);
+        side.rows[r][1] = whole ? QLoad(J + r * ROW + 4) : QLoad3(J + r * ROW + 4);
         side.scaled[r][0] = QMul(side.rows[r][0], invM);
         side.scaled[r][1] = QMulColumns(col, side.rows[r][1]);
     }
@@ -196,13 +199,14 @@ inline void SolveSmall(const float* L, const float* d, const float* b, float* x,
 
 // LDLTRemove for the few rows of one joint, operation for operation as it is,
 // without its stack scratch, guards and copying calls: a joint's rows leave their
-// bounds often enough for those to show. A is read by position from its lower
-// triangle, as LDLTRemove reads it through the identity order.
-inline void RemoveSmall(const float* A, float* L, float* d, int32_t size, int32_t r, int32_t s)
+// bounds often enough for those to show. The factors' position i stands for the
+// joint's row rowAt[i], whose entries A holds in both triangles.
+inline void RemoveSmall(const float* A, const int32_t* rowAt, float* L, float* d, int32_t size, int32_t r,
+                        int32_t s)
 {
     if (r < 0 || r >= size - 1)
         return;
-    const auto element = [&](int32_t i, int32_t j) { return i > j ? A[i * s + j] : A[j * s + i]; };
+    const auto element = [&](int32_t i, int32_t j) { return A[rowAt[i] * s + rowAt[j]]; };
     float a[MAX_ROWS], W1[MAX_ROWS], W2[MAX_ROWS];
     if (r == 0) {
         for (int32_t i = 0; i < size; i++)
@@ -256,6 +260,19 @@ NO_PAIRED_READS void SolveFixed(const float* L, const float* d, const float* b, 
     SolveSmall(L, d, b, x, n, MatrixSkip(n));
 }
 
+// x = A^-1 b for a symmetric A of three columns through its adjugate; false for a
+// singular A, or one whose determinant is not finite.
+inline bool SolveThree(const tQuad c[3], tQuad b, float* x)
+{
+    const tQuad adj[3] = { QCross(c[1], c[2]), QCross(c[2], c[0]), QCross(c[0], c[1]) };
+    const float det = QSum(QMul(c[0], adj[0]));
+    if (det == 0.0f || !std::isfinite(det))
+        return false;
+    const tQuad inv = QSplat(1.0f / det);
+    QStore(x, QMul(QAdd(QAdd(QMul(adj[0], QLane<0>(b)), QMul(adj[1], QLane<1>(b))), QMul(adj[2], QLane<2>(b))), inv));
+    return true;
+}
+
 __attribute__((always_inline)) inline void AddForces(cPhysObject* body, const tJointSide& side, const float* lambda,
                                                      int32_t rows)
 {
@@ -273,7 +290,7 @@ __attribute__((always_inline)) inline void AddForces(cPhysObject* body, const tJ
 
 // The joint solve, kept outside the guarded frame as plain code the compiler
 // schedules freely; made for each row count, so that the small loops unroll.
-template <int32_t r>
+template <int32_t r, bool whole>
 void SolveJointRows(cPhysObject* body[2], const float* invI[2], const tPhysJointExtInfo* ext, float h)
 {
     const float invH = 1.0f / h;
@@ -286,7 +303,7 @@ void SolveJointRows(cPhysObject* body[2], const float* invI[2], const tPhysJoint
     int np = 0;
     for (int b = 0; b < 2; b++)
         if (body[b])
-            PrepareSide(sides[np++], J[b], body[b], invI[b], r, invH);
+            PrepareSide<whole>(sides[np++], J[b], body[b], invI[b], r, invH);
     // Without a body no force goes anywhere.
     if (np == 0)
         return;
@@ -323,30 +340,40 @@ void SolveJointRows(cPhysObject* body[2], const float* invI[2], const tPhysJoint
 
     float A[MAX_ROWS * 8], L[MAX_ROWS * 8];
     float rhs[MAX_ROWS];
-    at = 0;
-    for (int32_t i = 0; i < r; i++) {
-        for (int32_t j = 0; j <= i; j++)
-            A[i * s + j] = A[j * s + i] = sums[at++];
-        A[i * s + i] += ext->m_pCfm[i] * invH;
-    }
-    for (int32_t i = 0; i < r; i++)
-        rhs[i] = ext->m_pRhs[i] * invH - sums[nSumsA + i];
+    // A and the right-hand side in arrays, for the general solve; the common case
+    // of three rows takes them from the sums in registers.
+    bool assembled = false;
+    const auto assemble = [&] {
+        if (assembled)
+            return;
+        assembled = true;
+        int32_t next = 0;
+        for (int32_t i = 0; i < r; i++) {
+            for (int32_t j = 0; j <= i; j++)
+                A[i * s + j] = A[j * s + i] = sums[next++];
+            A[i * s + i] += ext->m_pCfm[i] * invH;
+        }
+        for (int32_t i = 0; i < r; i++)
+            rhs[i] = ext->m_pRhs[i] * invH - sums[nSumsA + i];
+    };
 
     const float* hi = ext->m_pHigh;
     const float* lo = ext->m_pLow;
     const int32_t* findex = ext->m_pFrictionIdx;
-    int32_t index[MAX_ROWS];
+    // Rows leave the factors as they leave their bounds: the position of each row,
+    // and the row at each position. Positions below n are the free rows.
+    int32_t posOf[MAX_ROWS], rowAt[MAX_ROWS];
     for (int32_t k = 0; k < MAX_ROWS; k++)
-        index[k] = k;
+        posOf[k] = rowAt[k] = k;
     // Clamps the first n forces to their rows' bounds; how many it clamped.
     const auto clamp = [&](float* lambda, int32_t n, bool* clamped) {
         int32_t nClamped = 0;
         for (int32_t i = 0; i < n; i++) {
-            const int32_t q = index[i];
+            const int32_t q = rowAt[i];
             const int32_t f = findex[q];
             const float before = lambda[i];
             if (f >= 0) {
-                const float limit = std::fabs(lambda[index[f]] * hi[q]);
+                const float limit = std::fabs(lambda[posOf[f]] * hi[q]);
                 if (lambda[i] > limit)
                     lambda[i] = limit;
                 else if (lambda[i] < -limit)
@@ -368,18 +395,29 @@ void SolveJointRows(cPhysObject* body[2], const float* invI[2], const tPhysJoint
     float lambda[MAX_ROWS] = {};
     bool solved = false;
     if constexpr (r == 3) {
-        const tQuad c0 = QLoad3(A), c1 = QLoad3(A + s), c2 = QLoad3(A + 2 * s);
-        const tQuad adj[3] = { QCross(c1, c2), QCross(c2, c0), QCross(c0, c1) };
-        const float det = QSum(QMul(c0, adj[0]));
-        if (det != 0.0f && std::isfinite(det)) {
-            const tQuad inv = QSplat(1.0f / det);
-            QStore(lambda, QMul(QAdd(QAdd(QMul(adj[0], QSplat(rhs[0])), QMul(adj[1], QSplat(rhs[1]))),
-                                     QMul(adj[2], QSplat(rhs[2]))),
-                                inv));
-            solved = true;
-        }
+        tQuad c[3], b;
+#if defined(__SSE2__)
+        // A's columns and the right-hand side straight from the sums, as assemble
+        // makes them: (a00, a10, a11, a20), (a21, a22), the diagonal plus cfm / h.
+        const tQuad S0 = QLoad(sums), S1 = QLoad(sums + 4);
+        const tQuad diag = QAdd(_mm_shuffle_ps(S0, S1, _MM_SHUFFLE(1, 1, 2, 0)),
+                                QMul(QLoad3(ext->m_pCfm), QSplat(invH)));
+        // (a00', a10, a20), (a10, a11', a21), (a20, a21, a22').
+        c[0] = QClearLast(_mm_shuffle_ps(_mm_unpacklo_ps(diag, S0), S0, _MM_SHUFFLE(3, 3, 3, 0)));
+        c[1] = QClearLast(
+            _mm_unpacklo_ps(_mm_unpacklo_ps(_mm_shuffle_ps(S0, S0, 1), S1), _mm_shuffle_ps(diag, diag, 1)));
+        c[2] = QClearLast(_mm_movelh_ps(_mm_unpacklo_ps(_mm_shuffle_ps(S0, S0, 3), S1), _mm_shuffle_ps(diag, diag, 2)));
+        b = QSub(QMul(QLoad3(ext->m_pRhs), QSplat(invH)), QLoad(sums + nSumsA));
+#else
+        assemble();
+        for (int32_t k = 0; k < 3; k++)
+            c[k] = QLoad3(A + k * s);
+        b = QLoad3(rhs);
+#endif
+        solved = SolveThree(c, b, lambda);
     }
     if (!solved) {
+        assemble();
         float Lr[r * s], dr[r] = {};
         for (int32_t i = 0; i < r; i++)
             for (int32_t j = 0; j < r; j++)
@@ -397,6 +435,7 @@ void SolveJointRows(cPhysObject* body[2], const float* invI[2], const tPhysJoint
             return;
         }
     }
+    assemble();
 
     // Rows that left their bounds are fixed there and taken out of the factors,
     // the rest solved again.
@@ -415,9 +454,10 @@ void SolveJointRows(cPhysObject* body[2], const float* invI[2], const tPhysJoint
         for (int32_t i = 0; i < n; i++) {
             if (!clamped[i])
                 continue;
+            const float* Ai = A + rowAt[i] * s;
             for (int32_t j = 0; j < n; j++)
                 if (!clamped[j])
-                    rhs[j] -= A[j * s + i] * lambda[i];
+                    rhs[j] -= Ai[rowAt[j]] * lambda[i];
         }
         for (int32_t i = n - 1; i >= 0; i--) {
             if (!clamped[i])
@@ -426,38 +466,50 @@ void SolveJointRows(cPhysObject* body[2], const float* invI[2], const tPhysJoint
                 n--;
                 continue;
             }
-            // Drops row i from the factors and d (A read by position, as assembled),
-            // then moves the right-hand side.
-            RemoveSmall(A, L, d, n, i, s);
+            // Drops position i from the factors and d, then moves the right-hand
+            // side and the rows after it down one place; its row goes to position n.
+            RemoveSmall(A, rowAt, L, d, n, i, s);
             n--;
             const float kept = lambda[i];
+            const int32_t q = rowAt[i];
             std::memmove(rhs + i, rhs + i + 1, size_t(n - i) * sizeof(float));
             lambda[n] = kept;
-            for (int32_t k = 0; k < r; k++)
-                if (index[k] > i && index[k] <= n)
-                    index[k]--;
-            index[i] = n;
+            for (int32_t p = i; p < n; p++) {
+                rowAt[p] = rowAt[p + 1];
+                posOf[rowAt[p]] = p;
+            }
+            rowAt[n] = q;
+            posOf[q] = n;
         }
     }
 
     float forces[MAX_ROWS];
     for (int32_t k = 0; k < r; k++)
-        forces[k] = lambda[index[k]];
+        forces[k] = lambda[posOf[k]];
     for (int b = 0, k = 0; b < 2; b++)
         if (body[b])
             AddForces(body[b], sides[k++], forces, r);
 }
 
 __attribute__((noinline)) void SolveJoint(cPhysObject* body[2], const float* invI[2], const tPhysJointInfo* info,
-                                          const tPhysJointExtInfo* ext, float h)
+                                          const tPhysJointExtInfo* ext, float h, bool wholeRows)
 {
+    // A contact's at most three rows are written whole.
+    if (wholeRows && info->m_nRows <= 3) {
+        switch (info->m_nRows) {
+        case 1: return SolveJointRows<1, true>(body, invI, ext, h);
+        case 2: return SolveJointRows<2, true>(body, invI, ext, h);
+        case 3: return SolveJointRows<3, true>(body, invI, ext, h);
+        default: return;
+        }
+    }
     switch (info->m_nRows) {
-    case 1: return SolveJointRows<1>(body, invI, ext, h);
-    case 2: return SolveJointRows<2>(body, invI, ext, h);
-    case 3: return SolveJointRows<3>(body, invI, ext, h);
-    case 4: return SolveJointRows<4>(body, invI, ext, h);
-    case 5: return SolveJointRows<5>(body, invI, ext, h);
-    case 6: return SolveJointRows<6>(body, invI, ext, h);
+    case 1: return SolveJointRows<1, false>(body, invI, ext, h);
+    case 2: return SolveJointRows<2, false>(body, invI, ext, h);
+    case 3: return SolveJointRows<3, false>(body, invI, ext, h);
+    case 4: return SolveJointRows<4, false>(body, invI, ext, h);
+    case 5: return SolveJointRows<5, false>(body, invI, ext, h);
+    case 6: return SolveJointRows<6, false>(body, invI, ext, h);
     default: return;
     }
 }
@@ -514,10 +566,10 @@ __attribute__((noinline)) void IntegrateBody(cPhysObject* body, const tPhysBodyS
 } // namespace
 
 void cPhysWorld::InternalStep(cPhysObject* body[2], const float* invI[2], const tPhysJointInfo* info,
-                              const tPhysJointExtInfo* ext, float h)
+                              const tPhysJointExtInfo* ext, float h, bool wholeRows)
 {
     guard(cPhysWorld::InternalStep);
-    SolveJoint(body, invI, info, ext, h);
+    SolveJoint(body, invI, info, ext, h, wholeRows);
     unguard;
 }
 
@@ -590,7 +642,8 @@ void cPhysWorld::ProcessGroupFast(cPhysObject** bodies, int32_t nb, cPhysJoint**
     for (int32_t i = 0; i < active; i++) {
         cPhysJoint* joint = w.m_Group[size_t(i)];
         tFastJoint& f = w.m_Fast[size_t(nFast)];
-        f = { joint, i, { joint->m_aNodes[0].m_pBody, joint->m_aNodes[1].m_pBody }, { nullptr, nullptr } };
+        f = { joint, i, { joint->m_aNodes[0].m_pBody, joint->m_aNodes[1].m_pBody }, { nullptr, nullptr },
+              joint->m_nType == PHYS_JOINT_CONTACT };
         for (int b = 0; b < 2; b++) {
             cPhysObject* body = f.m_apBody[b];
             // A disabled body, or one outside the group, counts as absent.
@@ -610,7 +663,7 @@ void cPhysWorld::ProcessGroupFast(cPhysObject** bodies, int32_t nb, cPhysJoint**
             tFastJoint& f = w.m_Fast[size_t(k)];
             tPhysJointExtInfo* ext = &w.m_Ext[size_t(f.m_nIndex)];
             f.m_pJoint->GetExtInfo(ext);
-            InternalStep(f.m_apBody, f.m_apInvI, &w.m_Info[size_t(f.m_nIndex)], ext, h);
+            InternalStep(f.m_apBody, f.m_apInvI, &w.m_Info[size_t(f.m_nIndex)], ext, h, f.m_bWholeRows);
         }
         // A body's next start right after its move: it reads only its own state.
         const bool next = it + 1 < iterations;

@@ -82,9 +82,10 @@ public:
     void SolveLCP(int32_t n, float* A, float* x, float* b, float* w, int32_t nub, float* lo, float* hi,
                   int32_t* findex);
     // One joint's rows against its bodies (null when absent); the forces go to their
-    // accumulators.
+    // accumulators. wholeRows: each row's parts were written four floats at once,
+    // spare entries 0, as a contact writes them.
     void InternalStep(cPhysObject* body[2], const float* invI[2], const tPhysJointInfo* info,
-                      const tPhysJointExtInfo* ext, float h);
+                      const tPhysJointExtInfo* ext, float h, bool wholeRows = false);
 
     cPhysicsBase* m_pBodies = nullptr;
     cPhysicsBase* m_pJoints = nullptr;

@@ -36,6 +36,8 @@ struct tFastJoint
     int32_t m_nIndex;
     cPhysObject* m_apBody[2];
     const float* m_apInvI[2];
+    // A contact writes its rows whole, spare entries 0.
+    bool m_bWholeRows;
 };
 
 struct cPhysWorld::tScratch

@@ -1,6 +1,7 @@
 // The contact generator: its list and ids, which pairs it tests and how their
 // contacts reach the pool, the ground plane and the level, its save block, the
-// compound geometry, and a sphere dropped through the bridge onto the ground.
+// compound geometry, and a sphere and a small pile of boxes dropped through the
+// bridge onto the ground.
 
 #include "engine/dynamics/world/CollMan.h"
 
@@ -338,6 +339,47 @@ TEST(CollManBridge, DroppedSphereRestsOnTheGround)
     EXPECT_NEAR(body->m_vPos[1], 0.49779f, 1e-4f);
     const float* v = body->m_vLinVel;
     EXPECT_LT(std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]), 1e-3f);
+    g_pCollMan->Clean();
+    g_pPhysWorld->Clear();
+}
+
+TEST(CollManBridge, ASmallPileComesToRest)
+{
+    // Two columns of two boxes of 1 kg, sides 0.5, a little apart, the second
+    // column's boxes a little turned: after 10 s every box rests at its place in
+    // its column. A taller column still rocks at a few tenths of a metre a second:
+    // each contact is solved against its own bodies alone.
+    PhysWorldInit();
+    cPhysBridge bridge;
+    std::vector<cPhysObject*> bodies;
+    for (int column = 0; column < 2; column++)
+        for (int level = 0; level < 2; level++) {
+            cPhysObject* body = g_pPhysWorld->CreatePhysBody(cPhysObject::TYPE_BODY);
+            cPhysMass mass;
+            mass.SetBox(1.0f, tVect3(0.5f, 0.5f, 0.5f));
+            mass.AdjustMass(1.0f);
+            body->SetMass(mass);
+            const float turn = 0.05f * float(column * (level + 1));
+            const float c = std::cos(turn), sn = std::sin(turn);
+            const float aboutY[9] = { c, 0, sn, 0, 1, 0, -sn, 0, c };
+            body->SetOrientation(aboutY);
+            cCollBox* box = g_pCollMan->CreateCollBox();
+            box->m_vSides[0] = box->m_vSides[1] = box->m_vSides[2] = 0.5f;
+            Place(box, body, 0.7f * float(column), 0.26f + 0.52f * float(level), 0);
+            box->m_dwCollide = 2u | 1u << 28;
+            bodies.push_back(body);
+        }
+    for (int step = 0; step < 333; step++)
+        g_pPhysWorld->Update(cPhysBridge::WORLD_STEP);
+    for (size_t i = 0; i < bodies.size(); i++) {
+        SCOPED_TRACE(i);
+        const cPhysObject* body = bodies[i];
+        const float* v = body->m_vLinVel;
+        EXPECT_LT(std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]), 0.05f);
+        EXPECT_NEAR(body->m_vPos[1], 0.25f + 0.5f * float(i % 2), 0.02f);
+        EXPECT_NEAR(body->m_vPos[0], 0.7f * float(i / 2), 0.02f);
+        EXPECT_NEAR(body->m_vPos[2], 0.0f, 0.02f);
+    }
     g_pCollMan->Clean();
     g_pPhysWorld->Clear();
 }

@@ -108,6 +108,62 @@ TEST(PhysGroupStep, AClampedMiddleRowLeavesTheOthersSolvedWithoutIt)
     EXPECT_NEAR(g.z, -8, 1e-2f);
 }
 
+TEST(PhysGroupStep, RowsTakenOutKeepTheirOwnBoundsAndEntries)
+{
+    // Once a first or middle row leaves the factors, the rows after it move up a
+    // place; each must still be held by its own bounds and read its own entries.
+    const struct
+    {
+        const char* what;
+        tVect3 rows[3];
+        float targets[3], lo[3], hi[3];
+        tVect3 force;
+    } cases[] = {
+        // Unbounded 35, -25 and 15 on the rows; row 0 held at 2, then -3 and 4.
+        { "the first row out, the last still free",
+          { { 1, 0, 0 }, { 1, 1, 0 }, { 0, 1, 1 } },
+          { 1, 0, 0.5f },
+          { -Infinity, -Infinity, -Infinity },
+          { 2, Infinity, Infinity },
+          { -1, 1, 4 } },
+        // A separating normal row gives nothing; its friction rows keep their own
+        // bounds of plus and minus 5 and push 1 and -1.
+        { "a separating contact keeps its friction",
+          { { 0, 1, 0 }, { 1, 0, 0 }, { 0, 0, 1 } },
+          { -1, 0.1f, -0.1f },
+          { 0, -5, -5 },
+          { Infinity, 5, 5 },
+          { 1, 0, -1 } },
+        // Rows 0 and 1 out at once, held at 2 and -1: row 2 alone gives 3.
+        { "two rows out at once",
+          { { 1, 0, 0 }, { 1, 1, 0 }, { 0, 1, 1 } },
+          { 1, 0, 0.5f },
+          { -Infinity, -1, -Infinity },
+          { 2, Infinity, Infinity },
+          { 1, 2, 3 } },
+        // Row 0 out at 2 first (unbounded 70, -60, 25), then row 2 falls to 7/3 and
+        // is held at 3: row 1 gives -4 against row 2's own coupling.
+        { "a row out in a later pass",
+          { { 1, 0, 0 }, { 1, 1, 0 }, { 0, 2, 1 } },
+          { 1, 0, 0.5f },
+          { -Infinity, -Infinity, 3 },
+          { 2, Infinity, Infinity },
+          { -2, 2, 3 } },
+    };
+    for (const auto& c : cases) {
+        tRows rows;
+        for (int r = 0; r < 3; r++) {
+            rows.Row(r, { c.rows[r].x, c.rows[r].y, c.rows[r].z }, c.targets[r]);
+            rows.lo[r] = c.lo[r];
+            rows.hi[r] = c.hi[r];
+        }
+        const tVect3 f = Solve(rows, 3);
+        EXPECT_NEAR(f.x, c.force.x, 1e-3f) << c.what;
+        EXPECT_NEAR(f.y, c.force.y, 1e-3f) << c.what;
+        EXPECT_NEAR(f.z, c.force.z, 1e-3f) << c.what;
+    }
+}
+
 TEST(PhysGroupStep, ThreeRowsThatRepeatOneAnotherGiveFiniteForces)
 {
     // Without CFM the system is singular; the first row still meets its target.
