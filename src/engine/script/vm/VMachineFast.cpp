@@ -56,6 +56,14 @@ struct tRegs
         m_pState->m_pFrame = frame;
         PlaceFrame(frame);
     }
+    // The frame at word index of this stack, 0 to its capacity, as SetFrame places it there.
+    void SetFrameAt(int32_t index)
+    {
+        m_uFrame = m_uBase + static_cast<uint32_t>(index) * 4u;
+        m_pState->m_pFrame = m_uFrame;
+        m_iFrame = index;
+        m_iFrameSpan = m_iCapacity - index;
+    }
     void PlaceFrame(tScrAddr frame)
     {
         m_uFrame = frame;
@@ -461,6 +469,8 @@ void DecodeSingle(const cCodeView& code, size_t i, cVMachine::tFastOp& op)
         case SYS_LEAVE: op.m_eKind = KIND_LEAVE; break;
         case SYS_CALLV: op.m_eKind = KIND_CALL_VIRTUAL; break;
         case SYS_RETV: op.m_eKind = KIND_RETURN_VALUE; break;
+        case SYS_RETSUB: op.m_eKind = KIND_RETURN; break;
+        case SYS_NCALL_THIS: case SYS_NCALLF_THIS: op.m_eKind = KIND_NATIVE_THIS; break;
         default: break;
         }
         break;
@@ -567,58 +577,62 @@ const cVMachine::tFastOp* cVMachine::FastCode()
 
 int cVMachine::Interpret(int32_t pc)
 {
-    // Each entry jumps straight to the code of the next one's kind; the entry
-    // past the end of the code ends the loop.
-    void* labels[KIND_COUNT];
-    std::fill(std::begin(labels), std::end(labels), &&handler);
-    labels[KIND_END] = &&end;
-    labels[KIND_NATIVE] = &&handler;
-    labels[KIND_NOP] = &&KIND_NOP;
-    labels[KIND_PUSH] = &&KIND_PUSH;
-    labels[KIND_ADDR_LOC] = &&KIND_ADDR_LOC;
-    labels[KIND_LOAD_LOC] = &&KIND_LOAD_LOC;
-    labels[KIND_STORE] = &&KIND_STORE;
-    labels[KIND_ARITH_I] = &&KIND_ARITH_I;
-    labels[KIND_ARITH_F] = &&KIND_ARITH_F;
-    labels[KIND_CMP_I] = &&KIND_CMP_I;
-    labels[KIND_CMP_F] = &&KIND_CMP_F;
-    labels[KIND_JUMP] = &&KIND_JUMP;
-    labels[KIND_JUMP_ZERO] = &&KIND_JUMP_ZERO;
-    labels[KIND_JUMP_NOT_ZERO] = &&KIND_JUMP_NOT_ZERO;
-    labels[KIND_STEP] = &&KIND_STEP;
-    labels[KIND_MATH_F] = &&KIND_MATH_F;
-    labels[KIND_COMPOUND_I] = &&KIND_COMPOUND_I;
-    labels[KIND_COMPOUND_F] = &&KIND_COMPOUND_F;
-    labels[KIND_BLOCK] = &&KIND_BLOCK;
-    labels[KIND_PUSH_THIS_ENTER] = &&KIND_PUSH_THIS_ENTER;
-    labels[KIND_LEAVE_POP_THIS] = &&KIND_LEAVE_POP_THIS;
-    labels[KIND_ENTER] = &&KIND_ENTER;
-    labels[KIND_UNBLOCK] = &&KIND_UNBLOCK;
-    labels[KIND_LEAVE] = &&KIND_LEAVE;
-    labels[KIND_CALL_VIRTUAL] = &&KIND_CALL_VIRTUAL;
-    labels[KIND_RETURN_VALUE] = &&KIND_RETURN_VALUE;
-    labels[KIND_PUSH_THIS] = &&KIND_PUSH_THIS;
-    labels[KIND_POP_THIS] = &&KIND_POP_THIS;
-    labels[KIND_STATIC_CALL] = &&KIND_STATIC_CALL;
-    labels[KIND_TEST_LOC] = &&KIND_TEST_LOC;
-    labels[KIND_STORE_LOC] = &&KIND_STORE_LOC;
-    labels[KIND_COMPOUND_LOC_I] = &&KIND_COMPOUND_LOC_I;
-    labels[KIND_COMPOUND_LOC_F] = &&KIND_COMPOUND_LOC_F;
-    labels[KIND_COMPOUND_LOCS_I] = &&KIND_COMPOUND_LOCS_I;
-    labels[KIND_COMPOUND_LOCS_F] = &&KIND_COMPOUND_LOCS_F;
-    labels[KIND_STEP_LOC] = &&KIND_STEP_LOC;
-    labels[KIND_STEP_LOC_JUMP] = &&KIND_STEP_LOC_JUMP;
-    labels[KIND_ARITH_CONST_I] = &&KIND_ARITH_CONST_I;
-    labels[KIND_ARITH_CONST_F] = &&KIND_ARITH_CONST_F;
-    labels[KIND_ARITH_LOC_CONST_I] = &&KIND_ARITH_LOC_CONST_I;
-    labels[KIND_ARITH_LOC_CONST_F] = &&KIND_ARITH_LOC_CONST_F;
-    labels[KIND_LOOP_LOC] = &&KIND_LOOP_LOC;
-    labels[KIND_CALL_THIS] = &&KIND_CALL_THIS;
-    labels[KIND_COPY_LOC] = &&KIND_COPY_LOC;
-    labels[KIND_SET_ARITH_I] = &&KIND_SET_ARITH_I;
-    labels[KIND_SET_ARITH_F] = &&KIND_SET_ARITH_F;
-    labels[KIND_SET_ARITH_CONST_I] = &&KIND_SET_ARITH_CONST_I;
-    labels[KIND_SET_ARITH_CONST_F] = &&KIND_SET_ARITH_CONST_F;
+    // Each entry jumps straight to the code of the next one's kind, by the
+    // kind's place in eKind; the entry past the end of the code ends the loop.
+    static void* const labels[] = {
+        &&end,
+        &&handler,
+        &&handler,
+        &&KIND_NOP,
+        &&KIND_PUSH,
+        &&KIND_ADDR_LOC,
+        &&KIND_LOAD_LOC,
+        &&KIND_STORE,
+        &&KIND_ARITH_I,
+        &&KIND_ARITH_F,
+        &&KIND_CMP_I,
+        &&KIND_CMP_F,
+        &&KIND_JUMP,
+        &&KIND_JUMP_ZERO,
+        &&KIND_JUMP_NOT_ZERO,
+        &&KIND_STEP,
+        &&KIND_MATH_F,
+        &&KIND_COMPOUND_I,
+        &&KIND_COMPOUND_F,
+        &&KIND_BLOCK,
+        &&KIND_UNBLOCK,
+        &&KIND_STATIC_CALL,
+        &&KIND_PUSH_THIS,
+        &&KIND_POP_THIS,
+        &&KIND_ENTER,
+        &&KIND_LEAVE,
+        &&KIND_CALL_VIRTUAL,
+        &&KIND_RETURN_VALUE,
+        &&KIND_TEST_LOC,
+        &&KIND_STORE_LOC,
+        &&KIND_COMPOUND_LOC_I,
+        &&KIND_COMPOUND_LOC_F,
+        &&KIND_COMPOUND_LOCS_I,
+        &&KIND_COMPOUND_LOCS_F,
+        &&KIND_STEP_LOC,
+        &&KIND_STEP_LOC_JUMP,
+        &&KIND_ARITH_CONST_I,
+        &&KIND_ARITH_CONST_F,
+        &&KIND_PUSH_THIS_ENTER,
+        &&KIND_LEAVE_POP_THIS,
+        &&KIND_ARITH_LOC_CONST_I,
+        &&KIND_ARITH_LOC_CONST_F,
+        &&KIND_COPY_LOC,
+        &&KIND_SET_ARITH_I,
+        &&KIND_SET_ARITH_F,
+        &&KIND_SET_ARITH_CONST_I,
+        &&KIND_SET_ARITH_CONST_F,
+        &&KIND_CALL_THIS,
+        &&KIND_LOOP_LOC,
+        &&KIND_NATIVE_THIS,
+        &&KIND_RETURN,
+    };
+    static_assert(std::size(labels) == KIND_COUNT, "a label for every kind, in the order of eKind");
 #define NEXT()                             \
     do {                                   \
         op = &ops[pc];                     \
@@ -798,7 +812,7 @@ reload:
             int64_t(b) + target->m_iFrameSize >= r.m_iCapacity ||
             static_cast<uint32_t>(target->m_iCode) >= count)
             goto handler;
-        r.SetFrame(r.m_pData->GetAddr() + static_cast<uint32_t>(b + 1) * 4u);
+        r.SetFrameAt(b + 1);
         top = b + target->m_iFrameSize;
         calls->Push(pc);
         pc = target->m_iCode;
@@ -832,7 +846,7 @@ reload:
                 static_cast<uint32_t>(object) <= static_cast<uint32_t>(r.m_iCapacity)) {
                 calls->SetTop(rest - 3);
                 top = height;
-                r.SetFrame(r.m_uBase + static_cast<uint32_t>(frame) * 4u);
+                r.SetFrameAt(frame);
                 r.m_pState->m_pThis = r.m_uBase + static_cast<uint32_t>(object) * 4u;
                 pc += 2;
                 NEXT();
@@ -1030,7 +1044,7 @@ reload:
             w[b + 1] = words[0];
         if (args > 1)
             w[b + 2] = words[1];
-        r.SetFrame(r.m_uBase + static_cast<uint32_t>(b + 1) * 4u);
+        r.SetFrameAt(b + 1);
         NEXT();
     }
     KIND_LOOP_LOC: {
@@ -1068,6 +1082,45 @@ reload:
         w[top + 1] = 0;
         w[top + 2] = bound;
         pc = op->m_iC;
+        NEXT();
+    }
+
+    KIND_NATIVE_THIS: {
+        // Straight to the thunk when the record, the object and the arguments
+        // are all there; the handler's own call makes the rest, and the
+        // function may run script code, so everything is read anew after it.
+        const cExportKey* record = top >= 0 ? ExportFunction(w[top], op->m_iA) : nullptr;
+        const tScrAddr objectWord = r.m_pState->m_pThis;
+        if (!record || IsFailing() || !arena.Contains(objectWord, 4))
+            goto handler;
+        cBaseClass* object = NativeAt(static_cast<int32_t>(arena.Load32(objectWord)));
+        const int32_t words = record->GetCallWords();
+        if (!object || words < 0 || words > top || words > kMaxNativeArgs)
+            goto handler;
+        cState* state = r.m_pState;
+        int32_t* buffer = m_Code[pc].m_cOpcode == SYS_NCALLF_THIS ? m_aFloatArgs : m_aIntArgs;
+        top -= 1 + words;
+        for (int32_t i = 0; i < words; i++)
+            buffer[i] = w[top + 1 + i];
+        r.Store();
+        state->m_iPC = pc;
+        m_Instr = m_Code[pc];
+        CallNative(record, object, buffer);
+        state->m_iPC = pc;
+        pc = ++m_pCurrent->m_iPC;
+        goto resume;
+    }
+    KIND_RETURN: {
+        cVMStack* calls = r.Calls(0, 1);
+        if (!calls)
+            goto handler;
+        const int32_t address = calls->Peek(0);
+        if (address < -1 || address > static_cast<int32_t>(count) || !IsReturnSite(address))
+            goto handler;
+        calls->SetTop(calls->GetTop() - 1);
+        pc = address + 1;
+        if (static_cast<uint32_t>(pc) >= count)
+            goto end;
         NEXT();
     }
 
