@@ -108,5 +108,6 @@ struct cVMachine::tFastOp
     uint8_t m_eKind = ScrFast::KIND_HANDLER;
     uint8_t m_eSub = 0;
     uint8_t m_uFields = 0;
+    uint8_t m_bReturnSite = 0;   // a call returns to this instruction, as IsReturnSite says
 };
 static_assert(sizeof(cVMachine::tFastOp) == 16, "an entry is a quarter of a cache line");

@@ -71,6 +71,8 @@ struct tRegs
         m_iFrame = index < 0 ? m_iCapacity : index;
         m_iFrameSpan = m_iCapacity - m_iFrame;
     }
+    // The word depth places below the top of a stack whose words Calls has counted.
+    static int32_t Below(const cVMStack& stack, int32_t depth) { return stack.GetData()[stack.GetTop() - depth]; }
     // The call stack when it has room for the pushes and holds the pops.
     cVMStack* Calls(int32_t pushes, int64_t pops) const
     {
@@ -88,8 +90,8 @@ struct tRegs
     // The scope's words are a height and a managed count that releases nothing.
     bool PlainScope(const cVMStack& calls, int32_t& height) const
     {
-        height = calls.Peek(0);
-        const int32_t from = calls.Peek(1);
+        height = Below(calls, 0);
+        const int32_t from = Below(calls, 1);
         return height >= m_pState->m_iRestTop && height >= -1 && height < m_iCapacity &&
                static_cast<size_t>(from < 0 ? 0 : from) >= m_pState->GetManaged().size();
     }
@@ -132,6 +134,7 @@ struct tRegs
             return static_cast<int32_t>(offset / 4);
         return m_pState->PositionOf(pointer);
     }
+    int32_t FramePosition() const { return m_iFrameSpan > 0 ? m_iFrame : Position(m_uFrame); }
     int32_t LocalAddr(int32_t word) const { return static_cast<int32_t>(cVMachineOps::Offset(m_uFrame, word)); }
 };
 
@@ -585,6 +588,8 @@ void cVMachine::BuildFastCode()
             step.m_iC == static_cast<int32_t>(i) && step.m_iA == test.m_iA && step.m_uFields == test.m_uFields)
             test.m_eKind = KIND_LOOP_LOC;
     }
+    for (size_t i = 0; i < m_Fast.size(); i++)
+        m_Fast[i].m_bReturnSite = IsReturnSite(static_cast<int32_t>(i));
     m_bFastStale = false;
 }
 
@@ -793,7 +798,7 @@ reload:
         if (words == 4)
             *++word = r.Position(r.m_pState->m_pThis);
         if (words >= 3)
-            *++word = r.Position(r.m_uFrame);
+            *++word = r.FramePosition();
         *++word = static_cast<int32_t>(r.m_pState->GetManaged().size());
         *++word = top;
         calls->SetTop(calls->GetTop() + words);
@@ -808,8 +813,8 @@ reload:
         cVMStack* calls = r.Calls(0, words);
         int32_t height = 0;
         tScrAddr frame = 0, object = 0;
-        if (!calls || !r.PlainScope(*calls, height) || (words >= 3 && !r.Pointer(calls->Peek(2), frame)) ||
-            (words == 4 && !r.Pointer(calls->Peek(3), object)))
+        if (!calls || !r.PlainScope(*calls, height) || (words >= 3 && !r.Pointer(tRegs::Below(*calls, 2), frame)) ||
+            (words == 4 && !r.Pointer(tRegs::Below(*calls, 3), object)))
             goto handler;
         calls->SetTop(calls->GetTop() - words);
         top = height;
@@ -828,7 +833,7 @@ reload:
         if (!calls || tableWord < 4 || !arena.Contains(tableWord, 4))
             goto handler;
         const tSlotRec* target = FindTableSlot(arena.Load32(tableWord), op->m_iA);
-        const int32_t b = calls->Peek(0);
+        const int32_t b = tRegs::Below(*calls, 0);
         if (!target || b < r.m_pState->m_iRestTop || b < -1 || target->m_iFrameSize < 0 ||
             int64_t(b) + target->m_iFrameSize >= r.m_iCapacity ||
             static_cast<uint32_t>(target->m_iCode) >= count)
@@ -845,11 +850,11 @@ reload:
         cVMStack* calls = r.Calls(0, int64_t(op->m_iA) + 4);
         if (!calls || op->m_iA < 0)
             goto handler;
-        const int32_t a = calls->Peek(0);
-        const int32_t address = calls->Peek(op->m_iA + 2), h = calls->Peek(op->m_iA + 3);
+        const int32_t a = tRegs::Below(*calls, 0);
+        const int32_t address = tRegs::Below(*calls, op->m_iA + 2), h = tRegs::Below(*calls, op->m_iA + 3);
         const int64_t words = int64_t(top) - a;
         if (words <= 0 || a < -1 || h < r.m_pState->m_iRestTop || h < -1 || int64_t(h) + words >= r.m_iCapacity ||
-            address < -1 || address >= static_cast<int32_t>(count) || !IsReturnSite(address))
+            static_cast<uint32_t>(address) >= count || !ops[address].m_bReturnSite)
             goto handler;
         for (int32_t i = 1; i <= words; i++)
             w[h + i] = w[a + i];
@@ -893,7 +898,7 @@ reload:
     KIND_POP_THIS: {
         cVMStack* calls = r.Calls(0, 1);
         tScrAddr object = 0;
-        if (!calls || !r.Pointer(calls->Peek(0), object))
+        if (!calls || !r.Pointer(tRegs::Below(*calls, 0), object))
             goto handler;
         calls->SetTop(calls->GetTop() - 1);
         r.m_pState->m_pThis = object;
@@ -1051,7 +1056,7 @@ reload:
             goto KIND_PUSH_THIS_ENTER;
         int32_t* word = calls->GetData() + calls->GetTop();
         *++word = r.Position(r.m_pState->m_pThis);
-        *++word = r.Position(r.m_uFrame);
+        *++word = r.FramePosition();
         const int32_t managed = static_cast<int32_t>(r.m_pState->GetManaged().size());
         *++word = managed;
         *++word = b;
@@ -1163,8 +1168,8 @@ reload:
         cVMStack* calls = r.Calls(0, 1);
         if (!calls)
             goto handler;
-        const int32_t address = calls->Peek(0);
-        if (address < -1 || address > static_cast<int32_t>(count) || !IsReturnSite(address))
+        const int32_t address = tRegs::Below(*calls, 0);
+        if (static_cast<uint32_t>(address) > count || !ops[address].m_bReturnSite)
             goto handler;
         calls->SetTop(calls->GetTop() - 1);
         pc = address + 1;
