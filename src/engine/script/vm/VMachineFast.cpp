@@ -709,6 +709,11 @@ reload:
             goto handler;
         w[++top] = r.SlotAddr(op->m_uFields & 1, op->m_iA);
         pc++;
+        // The address a call's value is stored to mostly comes right before the call.
+        if (ops[pc].m_eKind == KIND_CALL_THIS) {
+            op = &ops[pc];
+            goto KIND_CALL_THIS;
+        }
         NEXT();
     KIND_LOAD_LOC:
         if (!r.Slot(op->m_uFields & 1, op->m_iA, at) || !r.Room(1))
@@ -1196,7 +1201,14 @@ handler:
 
 resume:
     // Mostly the same state goes on in the same code: only its top and frame
-    // are read again. A nested run may have decoded the code anew.
+    // are read again. A nested run may have decoded the code anew. A run the
+    // handler ended (the end of a state's run) ends here, with nothing to store:
+    // the registers were stored before it.
+    if (static_cast<uint32_t>(pc) >= count && m_Code.size() == count) {
+        if (m_pCurrent)
+            m_pCurrent->m_iPC = pc;
+        return 0;
+    }
     if (m_pCurrent != r.m_pState || m_bFastStale || m_Fast.data() != ops || m_Code.size() != count ||
         static_cast<uint32_t>(pc) >= count)
         goto reload;
