@@ -78,8 +78,6 @@ enum eKind : uint8_t
                           // to a local and whose step jumps back to it: the whole loop in registers
     KIND_NATIVE_THIS,     // A: function of the native part's class, whose class-map number is on top
     KIND_RETURN,          // a return to the address on the call stack
-    KIND_STATIC_ARGS,     // one or two arguments of a static call, then the call: B and C the arguments'
-                          // operands, Sub their count and whether each is a constant, as KIND_CALL_THIS
     KIND_COUNT,
 };
 

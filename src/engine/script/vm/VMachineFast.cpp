@@ -365,26 +365,6 @@ bool Fuse(const cCodeView& code, size_t i, cVMachine::tFastOp& op)
         }
         return true;
     }
-    // A static call's arguments, each a word of a local, a member or a constant.
-    {
-        int32_t* operands[] = { &op.m_iB, &op.m_iC };
-        uint8_t sub = 0, fields = 0;
-        size_t at = i;
-        for (int arg = 0; arg < 2; arg++, at++) {
-            const bool constant = code.Is(at, GROUP_SYS, SYS_PUSH);
-            if (!constant && !(code.IsGroup(at, GROUP_SLT) && IsWordLoad(code[at])))
-                break;
-            *operands[arg] = code[at].Operand();
-            sub = static_cast<uint8_t>((sub + 1) | (constant ? 4 << arg : 0));
-            fields = static_cast<uint8_t>(fields | (!constant && IsMemberLoad(code[at]) ? 1 << arg : 0));
-        }
-        if (at > i && (code.Is(at, GROUP_SYS, SYS_SCALL) || code.Is(at, GROUP_SYS, SYS_SCALLF))) {
-            op.m_eKind = KIND_STATIC_ARGS;
-            op.m_eSub = sub;
-            op.m_uFields = fields;
-            return true;
-        }
-    }
     if (code.Is(i, GROUP_SYS, SYS_LEAVE) && code.Is(i + 1, GROUP_SYS, SYS_POPTHIS)) {
         op.m_eKind = KIND_LEAVE_POP_THIS;
         return true;
@@ -656,7 +636,6 @@ int cVMachine::Interpret(int32_t pc)
         &&KIND_LOOP_LOC,
         &&KIND_NATIVE_THIS,
         &&KIND_RETURN,
-        &&KIND_STATIC_ARGS,
     };
     static_assert(std::size(labels) == KIND_COUNT, "a label for every kind, in the order of eKind");
 #define NEXT()                             \
@@ -1146,28 +1125,6 @@ reload:
         state->m_iPC = pc;
         pc = ++m_pCurrent->m_iPC;
         goto resume;
-    }
-    KIND_STATIC_ARGS: {
-        // Pushed in order, each read after the one before it is written; the
-        // call's own entry comes next. Anything amiss runs them one by one.
-        const int32_t args = op->m_eSub & 3;
-        if (!r.Room(args))
-            goto handler;
-        const int32_t operands[2] = { op->m_iB, op->m_iC };
-        for (int32_t arg = 0; arg < args; arg++) {
-            if (!(op->m_eSub & (4 << arg)) && !r.Slot(op->m_uFields & (1 << arg), operands[arg], at))
-                goto handler;
-        }
-        for (int32_t arg = 0; arg < args; arg++) {
-            const bool constant = op->m_eSub & (4 << arg);
-            if (!constant)
-                r.Slot(op->m_uFields & (1 << arg), operands[arg], at);
-            w[top + 1] = constant ? operands[arg] : w[at];
-            top++;
-        }
-        pc += args;
-        op = &ops[pc];
-        goto KIND_STATIC_CALL;
     }
     KIND_RETURN: {
         cVMStack* calls = r.Calls(0, 1);
