@@ -380,7 +380,17 @@ public:
             return nullptr;
         return dynamic_cast<cBenchProbe*>(m_pManager->FindObject(id));
     }
-    // One frame: every frame object's update; the sum of what they recorded, or false when one failed.
+    // One frame: every frame object's update; false when one failed.
+    bool RunFrame()
+    {
+        for (int32_t id : m_FrameObjects) {
+            m_pManager->UpdateOne(id, 0.0f);
+            if (m_pVm->GetRunFailed())
+                return false;
+        }
+        return true;
+    }
+    // The same frame, with the sum of what the objects recorded, read back from each.
     bool RunFrame(double& recorded)
     {
         recorded = 0;
@@ -598,9 +608,8 @@ void MeasureFrameOurs(benchmark::State& state)
         state.SkipWithError(s_Why.c_str());
         return;
     }
-    double recorded = 0;
     for (auto _ : state)
-        if (!bench.RunFrame(recorded)) {
+        if (!bench.RunFrame()) {
             state.SkipWithError("a frame object's update failed");
             return;
         }

@@ -76,6 +76,8 @@ enum eKind : uint8_t
                           // B and C the arguments' operands, Sub their count and whether each is a constant
     KIND_LOOP_LOC,        // a loop's test as KIND_TEST_LOC, whose body is one compound store
                           // to a local and whose step jumps back to it: the whole loop in registers
+    KIND_NATIVE_THIS,     // A: function of the native part's class, whose class-map number is on top
+    KIND_RETURN,          // a return to the address on the call stack
     KIND_COUNT,
 };
 
@@ -104,5 +106,6 @@ struct cVMachine::tFastOp
     uint8_t m_eKind = ScrFast::KIND_HANDLER;
     uint8_t m_eSub = 0;
     uint8_t m_uFields = 0;
+    uint8_t m_bReturnSite = 0;   // a call returns to this instruction, as IsReturnSite says
 };
 static_assert(sizeof(cVMachine::tFastOp) == 16, "an entry is a quarter of a cache line");

@@ -168,6 +168,8 @@ public:
     // The export record of the native function the current instruction calls,
     // of the class whose class-map number it pops; null when there is none.
     cExportKey* GetClassReference();
+    // The export record of function number function of the class of a class-map number; null when there is none.
+    static cExportKey* ExportFunction(int32_t number, int32_t function);
     int FindDebugInfo();
     void OutPutCurrentDebug();
     int32_t BSearchDebug(const tPrjDebugRec* table, int32_t count) const;

@@ -56,6 +56,14 @@ struct tRegs
         m_pState->m_pFrame = frame;
         PlaceFrame(frame);
     }
+    // The frame at word index of this stack, 0 to its capacity, as SetFrame places it there.
+    void SetFrameAt(int32_t index)
+    {
+        m_uFrame = m_uBase + static_cast<uint32_t>(index) * 4u;
+        m_pState->m_pFrame = m_uFrame;
+        m_iFrame = index;
+        m_iFrameSpan = m_iCapacity - index;
+    }
     void PlaceFrame(tScrAddr frame)
     {
         m_uFrame = frame;
@@ -63,6 +71,8 @@ struct tRegs
         m_iFrame = index < 0 ? m_iCapacity : index;
         m_iFrameSpan = m_iCapacity - m_iFrame;
     }
+    // The word depth places below the top of a stack whose words Calls has counted.
+    static int32_t Below(const cVMStack& stack, int32_t depth) { return stack.GetData()[stack.GetTop() - depth]; }
     // The call stack when it has room for the pushes and holds the pops.
     cVMStack* Calls(int32_t pushes, int64_t pops) const
     {
@@ -80,8 +90,8 @@ struct tRegs
     // The scope's words are a height and a managed count that releases nothing.
     bool PlainScope(const cVMStack& calls, int32_t& height) const
     {
-        height = calls.Peek(0);
-        const int32_t from = calls.Peek(1);
+        height = Below(calls, 0);
+        const int32_t from = Below(calls, 1);
         return height >= m_pState->m_iRestTop && height >= -1 && height < m_iCapacity &&
                static_cast<size_t>(from < 0 ? 0 : from) >= m_pState->GetManaged().size();
     }
@@ -124,6 +134,7 @@ struct tRegs
             return static_cast<int32_t>(offset / 4);
         return m_pState->PositionOf(pointer);
     }
+    int32_t FramePosition() const { return m_iFrameSpan > 0 ? m_iFrame : Position(m_uFrame); }
     int32_t LocalAddr(int32_t word) const { return static_cast<int32_t>(cVMachineOps::Offset(m_uFrame, word)); }
 };
 
@@ -461,6 +472,8 @@ void DecodeSingle(const cCodeView& code, size_t i, cVMachine::tFastOp& op)
         case SYS_LEAVE: op.m_eKind = KIND_LEAVE; break;
         case SYS_CALLV: op.m_eKind = KIND_CALL_VIRTUAL; break;
         case SYS_RETV: op.m_eKind = KIND_RETURN_VALUE; break;
+        case SYS_RETSUB: op.m_eKind = KIND_RETURN; break;
+        case SYS_NCALL_THIS: case SYS_NCALLF_THIS: op.m_eKind = KIND_NATIVE_THIS; break;
         default: break;
         }
         break;
@@ -555,6 +568,8 @@ void cVMachine::BuildFastCode()
             step.m_iC == static_cast<int32_t>(i) && step.m_iA == test.m_iA && step.m_uFields == test.m_uFields)
             test.m_eKind = KIND_LOOP_LOC;
     }
+    for (size_t i = 0; i < m_Fast.size(); i++)
+        m_Fast[i].m_bReturnSite = IsReturnSite(static_cast<int32_t>(i));
     m_bFastStale = false;
 }
 
@@ -567,58 +582,62 @@ const cVMachine::tFastOp* cVMachine::FastCode()
 
 int cVMachine::Interpret(int32_t pc)
 {
-    // Each entry jumps straight to the code of the next one's kind; the entry
-    // past the end of the code ends the loop.
-    void* labels[KIND_COUNT];
-    std::fill(std::begin(labels), std::end(labels), &&handler);
-    labels[KIND_END] = &&end;
-    labels[KIND_NATIVE] = &&handler;
-    labels[KIND_NOP] = &&KIND_NOP;
-    labels[KIND_PUSH] = &&KIND_PUSH;
-    labels[KIND_ADDR_LOC] = &&KIND_ADDR_LOC;
-    labels[KIND_LOAD_LOC] = &&KIND_LOAD_LOC;
-    labels[KIND_STORE] = &&KIND_STORE;
-    labels[KIND_ARITH_I] = &&KIND_ARITH_I;
-    labels[KIND_ARITH_F] = &&KIND_ARITH_F;
-    labels[KIND_CMP_I] = &&KIND_CMP_I;
-    labels[KIND_CMP_F] = &&KIND_CMP_F;
-    labels[KIND_JUMP] = &&KIND_JUMP;
-    labels[KIND_JUMP_ZERO] = &&KIND_JUMP_ZERO;
-    labels[KIND_JUMP_NOT_ZERO] = &&KIND_JUMP_NOT_ZERO;
-    labels[KIND_STEP] = &&KIND_STEP;
-    labels[KIND_MATH_F] = &&KIND_MATH_F;
-    labels[KIND_COMPOUND_I] = &&KIND_COMPOUND_I;
-    labels[KIND_COMPOUND_F] = &&KIND_COMPOUND_F;
-    labels[KIND_BLOCK] = &&KIND_BLOCK;
-    labels[KIND_PUSH_THIS_ENTER] = &&KIND_PUSH_THIS_ENTER;
-    labels[KIND_LEAVE_POP_THIS] = &&KIND_LEAVE_POP_THIS;
-    labels[KIND_ENTER] = &&KIND_ENTER;
-    labels[KIND_UNBLOCK] = &&KIND_UNBLOCK;
-    labels[KIND_LEAVE] = &&KIND_LEAVE;
-    labels[KIND_CALL_VIRTUAL] = &&KIND_CALL_VIRTUAL;
-    labels[KIND_RETURN_VALUE] = &&KIND_RETURN_VALUE;
-    labels[KIND_PUSH_THIS] = &&KIND_PUSH_THIS;
-    labels[KIND_POP_THIS] = &&KIND_POP_THIS;
-    labels[KIND_STATIC_CALL] = &&KIND_STATIC_CALL;
-    labels[KIND_TEST_LOC] = &&KIND_TEST_LOC;
-    labels[KIND_STORE_LOC] = &&KIND_STORE_LOC;
-    labels[KIND_COMPOUND_LOC_I] = &&KIND_COMPOUND_LOC_I;
-    labels[KIND_COMPOUND_LOC_F] = &&KIND_COMPOUND_LOC_F;
-    labels[KIND_COMPOUND_LOCS_I] = &&KIND_COMPOUND_LOCS_I;
-    labels[KIND_COMPOUND_LOCS_F] = &&KIND_COMPOUND_LOCS_F;
-    labels[KIND_STEP_LOC] = &&KIND_STEP_LOC;
-    labels[KIND_STEP_LOC_JUMP] = &&KIND_STEP_LOC_JUMP;
-    labels[KIND_ARITH_CONST_I] = &&KIND_ARITH_CONST_I;
-    labels[KIND_ARITH_CONST_F] = &&KIND_ARITH_CONST_F;
-    labels[KIND_ARITH_LOC_CONST_I] = &&KIND_ARITH_LOC_CONST_I;
-    labels[KIND_ARITH_LOC_CONST_F] = &&KIND_ARITH_LOC_CONST_F;
-    labels[KIND_LOOP_LOC] = &&KIND_LOOP_LOC;
-    labels[KIND_CALL_THIS] = &&KIND_CALL_THIS;
-    labels[KIND_COPY_LOC] = &&KIND_COPY_LOC;
-    labels[KIND_SET_ARITH_I] = &&KIND_SET_ARITH_I;
-    labels[KIND_SET_ARITH_F] = &&KIND_SET_ARITH_F;
-    labels[KIND_SET_ARITH_CONST_I] = &&KIND_SET_ARITH_CONST_I;
-    labels[KIND_SET_ARITH_CONST_F] = &&KIND_SET_ARITH_CONST_F;
+    // Each entry jumps straight to the code of the next one's kind, by the
+    // kind's place in eKind; the entry past the end of the code ends the loop.
+    static void* const labels[] = {
+        &&end,
+        &&handler,
+        &&handler,
+        &&KIND_NOP,
+        &&KIND_PUSH,
+        &&KIND_ADDR_LOC,
+        &&KIND_LOAD_LOC,
+        &&KIND_STORE,
+        &&KIND_ARITH_I,
+        &&KIND_ARITH_F,
+        &&KIND_CMP_I,
+        &&KIND_CMP_F,
+        &&KIND_JUMP,
+        &&KIND_JUMP_ZERO,
+        &&KIND_JUMP_NOT_ZERO,
+        &&KIND_STEP,
+        &&KIND_MATH_F,
+        &&KIND_COMPOUND_I,
+        &&KIND_COMPOUND_F,
+        &&KIND_BLOCK,
+        &&KIND_UNBLOCK,
+        &&KIND_STATIC_CALL,
+        &&KIND_PUSH_THIS,
+        &&KIND_POP_THIS,
+        &&KIND_ENTER,
+        &&KIND_LEAVE,
+        &&KIND_CALL_VIRTUAL,
+        &&KIND_RETURN_VALUE,
+        &&KIND_TEST_LOC,
+        &&KIND_STORE_LOC,
+        &&KIND_COMPOUND_LOC_I,
+        &&KIND_COMPOUND_LOC_F,
+        &&KIND_COMPOUND_LOCS_I,
+        &&KIND_COMPOUND_LOCS_F,
+        &&KIND_STEP_LOC,
+        &&KIND_STEP_LOC_JUMP,
+        &&KIND_ARITH_CONST_I,
+        &&KIND_ARITH_CONST_F,
+        &&KIND_PUSH_THIS_ENTER,
+        &&KIND_LEAVE_POP_THIS,
+        &&KIND_ARITH_LOC_CONST_I,
+        &&KIND_ARITH_LOC_CONST_F,
+        &&KIND_COPY_LOC,
+        &&KIND_SET_ARITH_I,
+        &&KIND_SET_ARITH_F,
+        &&KIND_SET_ARITH_CONST_I,
+        &&KIND_SET_ARITH_CONST_F,
+        &&KIND_CALL_THIS,
+        &&KIND_LOOP_LOC,
+        &&KIND_NATIVE_THIS,
+        &&KIND_RETURN,
+    };
+    static_assert(std::size(labels) == KIND_COUNT, "a label for every kind, in the order of eKind");
 #define NEXT()                             \
     do {                                   \
         op = &ops[pc];                     \
@@ -669,6 +688,11 @@ reload:
             goto handler;
         w[++top] = r.SlotAddr(op->m_uFields & 1, op->m_iA);
         pc++;
+        // The address a call's value is stored to mostly comes right before the call.
+        if (ops[pc].m_eKind == KIND_CALL_THIS) {
+            op = &ops[pc];
+            goto KIND_CALL_THIS;
+        }
         NEXT();
     KIND_LOAD_LOC:
         if (!r.Slot(op->m_uFields & 1, op->m_iA, at) || !r.Room(1))
@@ -758,7 +782,7 @@ reload:
         if (words == 4)
             *++word = r.Position(r.m_pState->m_pThis);
         if (words >= 3)
-            *++word = r.Position(r.m_uFrame);
+            *++word = r.FramePosition();
         *++word = static_cast<int32_t>(r.m_pState->GetManaged().size());
         *++word = top;
         calls->SetTop(calls->GetTop() + words);
@@ -773,8 +797,8 @@ reload:
         cVMStack* calls = r.Calls(0, words);
         int32_t height = 0;
         tScrAddr frame = 0, object = 0;
-        if (!calls || !r.PlainScope(*calls, height) || (words >= 3 && !r.Pointer(calls->Peek(2), frame)) ||
-            (words == 4 && !r.Pointer(calls->Peek(3), object)))
+        if (!calls || !r.PlainScope(*calls, height) || (words >= 3 && !r.Pointer(tRegs::Below(*calls, 2), frame)) ||
+            (words == 4 && !r.Pointer(tRegs::Below(*calls, 3), object)))
             goto handler;
         calls->SetTop(calls->GetTop() - words);
         top = height;
@@ -793,12 +817,12 @@ reload:
         if (!calls || tableWord < 4 || !arena.Contains(tableWord, 4))
             goto handler;
         const tSlotRec* target = FindTableSlot(arena.Load32(tableWord), op->m_iA);
-        const int32_t b = calls->Peek(0);
+        const int32_t b = tRegs::Below(*calls, 0);
         if (!target || b < r.m_pState->m_iRestTop || b < -1 || target->m_iFrameSize < 0 ||
             int64_t(b) + target->m_iFrameSize >= r.m_iCapacity ||
             static_cast<uint32_t>(target->m_iCode) >= count)
             goto handler;
-        r.SetFrame(r.m_pData->GetAddr() + static_cast<uint32_t>(b + 1) * 4u);
+        r.SetFrameAt(b + 1);
         top = b + target->m_iFrameSize;
         calls->Push(pc);
         pc = target->m_iCode;
@@ -810,11 +834,11 @@ reload:
         cVMStack* calls = r.Calls(0, int64_t(op->m_iA) + 4);
         if (!calls || op->m_iA < 0)
             goto handler;
-        const int32_t a = calls->Peek(0);
-        const int32_t address = calls->Peek(op->m_iA + 2), h = calls->Peek(op->m_iA + 3);
+        const int32_t a = tRegs::Below(*calls, 0);
+        const int32_t address = tRegs::Below(*calls, op->m_iA + 2), h = tRegs::Below(*calls, op->m_iA + 3);
         const int64_t words = int64_t(top) - a;
         if (words <= 0 || a < -1 || h < r.m_pState->m_iRestTop || h < -1 || int64_t(h) + words >= r.m_iCapacity ||
-            address < -1 || address >= static_cast<int32_t>(count) || !IsReturnSite(address))
+            static_cast<uint32_t>(address) >= count || !ops[address].m_bReturnSite)
             goto handler;
         for (int32_t i = 1; i <= words; i++)
             w[h + i] = w[a + i];
@@ -832,9 +856,15 @@ reload:
                 static_cast<uint32_t>(object) <= static_cast<uint32_t>(r.m_iCapacity)) {
                 calls->SetTop(rest - 3);
                 top = height;
-                r.SetFrame(r.m_uBase + static_cast<uint32_t>(frame) * 4u);
+                r.SetFrameAt(frame);
                 r.m_pState->m_pThis = r.m_uBase + static_cast<uint32_t>(object) * 4u;
                 pc += 2;
+                // Mostly the value is stored next.
+                if (ops[pc].m_eKind == KIND_STORE && top >= 1 && r.Word(w[top - 1], at)) {
+                    top -= 2;
+                    w[at] = w[top + 2];
+                    pc++;
+                }
                 NEXT();
             }
         }
@@ -852,7 +882,7 @@ reload:
     KIND_POP_THIS: {
         cVMStack* calls = r.Calls(0, 1);
         tScrAddr object = 0;
-        if (!calls || !r.Pointer(calls->Peek(0), object))
+        if (!calls || !r.Pointer(tRegs::Below(*calls, 0), object))
             goto handler;
         calls->SetTop(calls->GetTop() - 1);
         r.m_pState->m_pThis = object;
@@ -1010,7 +1040,7 @@ reload:
             goto KIND_PUSH_THIS_ENTER;
         int32_t* word = calls->GetData() + calls->GetTop();
         *++word = r.Position(r.m_pState->m_pThis);
-        *++word = r.Position(r.m_uFrame);
+        *++word = r.FramePosition();
         const int32_t managed = static_cast<int32_t>(r.m_pState->GetManaged().size());
         *++word = managed;
         *++word = b;
@@ -1030,7 +1060,7 @@ reload:
             w[b + 1] = words[0];
         if (args > 1)
             w[b + 2] = words[1];
-        r.SetFrame(r.m_uBase + static_cast<uint32_t>(b + 1) * 4u);
+        r.SetFrameAt(b + 1);
         NEXT();
     }
     KIND_LOOP_LOC: {
@@ -1071,6 +1101,45 @@ reload:
         NEXT();
     }
 
+    KIND_NATIVE_THIS: {
+        // Straight to the thunk when the record, the object and the arguments
+        // are all there; the handler's own call makes the rest, and the
+        // function may run script code, so everything is read anew after it.
+        const cExportKey* record = top >= 0 ? ExportFunction(w[top], op->m_iA) : nullptr;
+        const tScrAddr objectWord = r.m_pState->m_pThis;
+        if (!record || IsFailing() || !arena.Contains(objectWord, 4))
+            goto handler;
+        cBaseClass* object = NativeAt(static_cast<int32_t>(arena.Load32(objectWord)));
+        const int32_t words = record->GetCallWords();
+        if (!object || words < 0 || words > top || words > kMaxNativeArgs)
+            goto handler;
+        cState* state = r.m_pState;
+        int32_t* buffer = m_Code[pc].m_cOpcode == SYS_NCALLF_THIS ? m_aFloatArgs : m_aIntArgs;
+        top -= 1 + words;
+        for (int32_t i = 0; i < words; i++)
+            buffer[i] = w[top + 1 + i];
+        r.Store();
+        state->m_iPC = pc;
+        m_Instr = m_Code[pc];
+        CallNative(record, object, buffer);
+        state->m_iPC = pc;
+        pc = ++m_pCurrent->m_iPC;
+        goto resume;
+    }
+    KIND_RETURN: {
+        cVMStack* calls = r.Calls(0, 1);
+        if (!calls)
+            goto handler;
+        const int32_t address = tRegs::Below(*calls, 0);
+        if (static_cast<uint32_t>(address) > count || !ops[address].m_bReturnSite)
+            goto handler;
+        calls->SetTop(calls->GetTop() - 1);
+        pc = address + 1;
+        if (static_cast<uint32_t>(pc) >= count)
+            goto end;
+        NEXT();
+    }
+
 handler:
     // Through the instruction's own handler, which may switch states, fail
     // the run or change the code: everything is read anew afterwards.
@@ -1089,7 +1158,14 @@ handler:
 
 resume:
     // Mostly the same state goes on in the same code: only its top and frame
-    // are read again. A nested run may have decoded the code anew.
+    // are read again. A nested run may have decoded the code anew. A run the
+    // handler ended (the end of a state's run) ends here, with nothing to store:
+    // the registers were stored before it.
+    if (static_cast<uint32_t>(pc) >= count && m_Code.size() == count) {
+        if (m_pCurrent)
+            m_pCurrent->m_iPC = pc;
+        return 0;
+    }
     if (m_pCurrent != r.m_pState || m_bFastStale || m_Fast.data() != ops || m_Code.size() != count ||
         static_cast<uint32_t>(pc) >= count)
         goto reload;

@@ -189,8 +189,12 @@ cExportKey* cVMachine::GetClassReference()
     int32_t number;
     if (!PopData(number))
         return nullptr;
+    return ExportFunction(number, m_Instr.Operand());
+}
+
+cExportKey* cVMachine::ExportFunction(int32_t number, int32_t function)
+{
     const cExportInf* table = MappedExportTable(number);
-    const int32_t function = m_Instr.Operand();
     if (!table || function < 0 || function >= static_cast<int32_t>(table->m_Functions.size()))
         return nullptr;
     return table->m_Functions[function];

@@ -48,7 +48,7 @@ protected:
         const test::tPlaced placed = Place(functions);
         tPrjModule module = test::Module(placed.m_Code);
         module.m_Classes = std::move(classes);
-        std::unique_ptr<cFile> file(test::OpenBytes(test::Bytes(test::Project({ module }))));
+        std::unique_ptr<cFile> file(test::OpenBytes(test::Bytes(test::Project({ module }, m_Exports))));
         EXPECT_EQ(vm.DumbLoadPrj(file.get(), kPrjGameFlags, nullptr), 1) << m_Log.Get();
         m_Log.Clear();
         vm.GetCurrentState()->m_iRestTop = restTop;
@@ -84,7 +84,13 @@ protected:
         const tOutcome expected = Run(plain, functions, classes, restTop);
         EXPECT_EQ(Run(decoded, functions, classes, restTop), expected) << what;
     }
+
+    tPrjExport m_Exports = test::RootExport();
 };
+
+int32_t Twice(int32_t value) { return 2 * value; }
+int32_t Digits(int32_t hundreds, int32_t tens, int32_t ones) { return hundreds * 100 + tens * 10 + ones; }
+float Half(float value) { return value / 2.0f; }
 
 std::string Words(float value)
 {
@@ -336,4 +342,35 @@ TEST_F(VMachineFast, DamagedCallWordsEndAsThroughTheHandlersAlone)
                                              test::Slot(placed.m_At[2], 1), test::Slot(placed.m_At[3], 1) });
         ExpectSame(functions, c.what, { cls }, restTop);
     }
+}
+
+// Static calls whose arguments the loop pushes itself, from locals, fields and
+// constants, each read after the one before it is written; and those it
+// leaves to the handlers.
+TEST_F(VMachineFast, StaticCallsEndAsThroughTheHandlersAlone)
+{
+    using namespace ScrType;
+    const std::pair<cExportKey*, tNativeSig> statics[] = {
+        { cExportKey::ExportFnc("Twice", 0, tInt, -1, tInt, -1), ScrNative<&Twice>() },
+        { cExportKey::ExportFnc("Digits", 0, tInt, -1, tInt, tInt, tInt, -1), ScrNative<&Digits>() },
+        { cExportKey::ExportFnc("Half", 0, tFloat, -1, tFloat, -1), ScrNative<&Half>() },
+    };
+    for (const auto& [key, native] : statics) {
+        key->Bind(native);
+        AddStaticFunction(key);
+    }
+    m_Exports = test::StaticExports({ "Twice", "Digits", "Half" });
+    const struct { const char* what; std::string code; bool framed; } cases[] = {
+        { "a local stored back", "SLT_ADDR_LOC 1; SYS_PUSH 4; ASS_SET_I; SLT_ADDR_LOC 2; SLT_LD_LOC_I 1; SYS_SCALL 0; "
+                                 "ASS_SET_I; SLT_LD_LOC_I 2", true },
+        { "a field and a local", "SLT_ADDR_MEM 1; SYS_PUSH 3; ASS_SET_I; SYS_PUSH 1; SLT_LD_MEM_I 1; SLT_LD_LOC_I 1; "
+                                 "SYS_SCALL 1", true },
+        { "a word the argument before it lands on", "SYS_PUSH 1; SYS_PUSH 2; SLT_LD_LOC_I 5; SYS_SCALL 1", true },
+        { "a float", "SYS_PUSH " + Words(3.0f) + "; SYS_SCALLF 2", true },
+        { "too few words", "SYS_PUSH 1; SYS_SCALL 1", false },
+        { "a field of no object", "SLT_ADDR_LOC 1; SYS_PUSH 0; ASS_SET_I; SYS_THIS_PTR 1; SLT_LD_MEM_I 2; SYS_SCALL 0", true },
+        { "no room", Pushes(124) + "SYS_PUSH 1; SYS_SCALL 0", true },
+    };
+    for (const auto& c : cases)
+        ExpectSame({ c.framed ? Framed(c.code) : c.code }, c.what);
 }
