@@ -60,14 +60,15 @@ cModelBuilder::~cModelBuilder()
     ResetCurrentDataPool();
 }
 
-cAnimKeyTimeChannel<tSimpleRotKey>* cModelBuilder::TwoKeyRotation(float degrees)
+cAnimKeyTimeChannel<tSimpleRotKey>* cModelBuilder::TwoKeyRotation(float degrees, const tVect3& axis, float from)
 {
     auto* channel = NewChannel<cAnimKeyTimeChannel<tSimpleRotKey>>(2);
-    const float half = degrees * DEG2RAD * 0.5f;
-    const tQuaternion ends[2] = { g_qIdentity, { 0.0f, std::sin(half), 0.0f, std::cos(half) } };
+    const float angles[2] = { from, from + degrees };
     for (int i = 0; i < 2; i++) {
+        const float half = angles[i] * DEG2RAD * 0.5f, s = std::sin(half);
+        const tQuaternion q = { axis.x * s, axis.y * s, axis.z * s, std::cos(half) };
         tSimpleRotKey key;
-        PackQuat(ends[i], key.rot);
+        PackQuat(q, key.rot);
         channel->SetKey(i, key);
     }
     EvenTimes(channel);
