@@ -1369,22 +1369,22 @@ tackle)
     ;;
 road)
     # The first fish's road on the generated lake, played by a replay of the player's input:
-    # the angler takes the fishing place, swings the hand back and throws, the lure lands and
-    # comes back on the reel while the lake's bass weigh it up. The torso's machine reaches
-    # "Fishing" once the cast is thrown.
+    # the angler takes the fishing place, swings the rod back and throws, the lure flies well
+    # out ahead of the boat and comes back on the reel while the lake's bass weigh it up, and
+    # one bites. The torso's machine reaches "Fishing" once the cast is thrown.
     "$mkcontent" --out "$work/content" all > mkcontent.txt 2>&1 || fail "mkcontent all: $(cat mkcontent.txt)"
     cd "$work/content/bin"
     printf '%s\n' "0 toggle_pos down" "3 toggle_pos up" "100 cast down" "100 Mouse y+ down" "120 Mouse y+ up" \
-        "172 Mouse y- down" "181 cast up" "190 Mouse y- up" "600 reel down" "2500 reel up" > ../Tolvar/road.txt
+        "172 Mouse y- down" "181 cast up" "190 Mouse y- up" "600 reel down" "12000 reel up" > ../Tolvar/road.txt
     start_fed stdout.txt -dedicated -spmap sl
     wait_for "loading time : " || { kill -KILL $pid; fail "the lake did not start"; }
     echo "cl_replay road.txt" >&3
     wait_for "[AI      ] OnEndCast" || wait_for "[AI      ] OnEndCast" || { kill -KILL $pid; fail "the cast did not end"; }
     echo "sv_save cast" >&3
     wait_for_file "../Saves/cast" || { kill -KILL $pid; fail "no saved game after the cast"; }
-    # The bass take their time, the more so on a loaded machine: up to a minute.
-    for _ in 1 2; do wait_for "Appeal before attack: " && break; done
-    wait_for "Appeal before attack: " || { kill -KILL $pid; fail "no fish looked at the lure"; }
+    # The bass take their time, the more so on a loaded machine: up to two minutes.
+    for _ in 1 2 3 4 5 6; do wait_for "[AI      ] OnBite lbass" && break; done
+    wait_for "[AI      ] OnBite lbass" || { kill -KILL $pid; fail "no bass bit"; }
     echo "Exit" >&3
     wait $pid || fail "exit code $? after Exit"
     grep -q "Sanitizer\|runtime error" stdout.txt && fail "the sanitizers reported: $(grep -m 5 -A 12 Sanitizer stdout.txt)"
@@ -1392,9 +1392,13 @@ road)
     grep -q "Could not forward animation" debug.log && fail "an animation did not reach a following part"
     grep -q "sunfish.skin not found" debug.log && fail "the lake's school fish has no model"
     grep -qi "script error\|symbol '.*' not found" debug.log && fail "a script failed: $(grep -m 3 -i 'script error' debug.log)"
-    expect_in_order "cl_replay: 'road.txt': 10 lines to tick 2500" "[AI      ] OnFishing" "[AI      ] OnBeginCast" \
+    expect_in_order "cl_replay: 'road.txt': 10 lines to tick 12000" "[AI      ] OnFishing" "[AI      ] OnBeginCast" \
         "[AI      ] OnCast" "[AI      ] torso Fishing" "[AI      ] OnEndCast" "[AI      ] OnReel" \
-        "[MOD_AI  ] --------------->Appeal before attack: "
+        "[MOD_AI  ] --------------->Appeal before attack: " "[MOD_AI  ] --------->Appeal before bite: " \
+        "[AI      ] OnBite lbass"
+    # The rod's swing throws the lure well past the bass's shyness of the boat: 5 m and more.
+    cast=$(grep -m 1 -o "OnEndCast [0-9]*" debug.log | cut -d' ' -f2)
+    [ "${cast:-0}" -ge 500 ] || fail "the cast ended ${cast:-?} cm out, short of 5 m"
     ;;
 fishplaces)
     # On the generated lake the fish places leave the world once the game is entered, the

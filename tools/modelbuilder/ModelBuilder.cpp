@@ -60,19 +60,24 @@ cModelBuilder::~cModelBuilder()
     ResetCurrentDataPool();
 }
 
-cAnimKeyTimeChannel<tSimpleRotKey>* cModelBuilder::TwoKeyRotation(float degrees)
+cAnimKeyTimeChannel<tSimpleRotKey>* cModelBuilder::TwoKeyRotation(float degrees, const tVect3& axis, float from)
 {
-    return Yaws({ 0.0f, degrees });
+    return Turns({ from, from + degrees }, axis);
 }
 
 cAnimKeyTimeChannel<tSimpleRotKey>* cModelBuilder::Yaws(const std::vector<float>& degrees)
 {
+    return Turns(degrees, tVect3(0, 1, 0));
+}
+
+cAnimKeyTimeChannel<tSimpleRotKey>* cModelBuilder::Turns(const std::vector<float>& degrees, const tVect3& axis)
+{
     auto* channel = NewChannel<cAnimKeyTimeChannel<tSimpleRotKey>>(uint16_t(degrees.size()));
     for (size_t i = 0; i < degrees.size(); i++) {
         // Zero keeps the identity's bits: no negative zero from the sine.
-        const float half = degrees[i] * DEG2RAD * 0.5f;
+        const float half = degrees[i] * DEG2RAD * 0.5f, s = std::sin(half);
         const tQuaternion q =
-            degrees[i] == 0.0f ? g_qIdentity : tQuaternion{ 0.0f, std::sin(half), 0.0f, std::cos(half) };
+            degrees[i] == 0.0f ? g_qIdentity : tQuaternion{ axis.x * s, axis.y * s, axis.z * s, std::cos(half) };
         tSimpleRotKey key;
         PackQuat(q, key.rot);
         channel->SetKey(int(i), key);

@@ -28,10 +28,14 @@ public:
     cModelBuilder(const cModelBuilder&) = delete;
     cModelBuilder& operator=(const cModelBuilder&) = delete;
 
-    // A rotation of two keys: from the identity to `degrees` about the vertical axis.
-    cAnimKeyTimeChannel<tSimpleRotKey>* TwoKeyRotation(float degrees);
+    // A rotation of two keys about a unit axis (the vertical unless given): from `from`
+    // degrees to `from` + `degrees`.
+    cAnimKeyTimeChannel<tSimpleRotKey>* TwoKeyRotation(float degrees, const tVect3& axis = tVect3(0, 1, 0),
+                                                       float from = 0.0f);
     // Turns about the vertical axis through the angles given, in degrees, evenly in time.
     cAnimKeyTimeChannel<tSimpleRotKey>* Yaws(const std::vector<float>& degrees);
+    // Turns about a unit axis through the angles given, in degrees, evenly in time.
+    cAnimKeyTimeChannel<tSimpleRotKey>* Turns(const std::vector<float>& degrees, const tVect3& axis);
     // Root movement: `keys` positions from the origin to velocity x length, evenly in time.
     cAnimKeyTimeChannel<tSimplePosKey>* RootMovement(const tVect3& velocity, float length, int keys);
     // Positions at the times (fractions of the length, ascending) given.

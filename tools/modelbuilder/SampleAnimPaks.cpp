@@ -25,8 +25,10 @@ struct tPakAnimSpec
     float m_fLength;
     uint8_t m_bLoop;
     tVect3 m_vVelocity;
-    float m_fDegrees;  // every bone of the part turns this far about the vertical
+    float m_fDegrees;  // every bone of the part turns this far about the axis
     int m_nBase;       // position in its list of the animation whose controls it shares; -1: none
+    tVect3 m_vAxis = tVect3(0, 1, 0);
+    float m_fFrom = 0.0f;  // the angle at the start
 };
 
 struct tPakSpec
@@ -81,7 +83,12 @@ const std::vector<tPakSpec>& Specs()
         AddStateAnims(paks[0].m_Anims, { "IdleStart", "Fishing", "Catch", "EnterFighting", "TurnLeft", "TurnRight" }, 0, 3,
                       1.0f);
         // On every part too: the legs, the head and the guide's hand follow the torso's animation.
-        AddStateAnims(paks[0].m_Anims, { "EnterCasting", "Casting", "CastingArcade", "EnterFishing" }, 0, 3, 0.5f);
+        AddStateAnims(paks[0].m_Anims, { "EnterCasting", "CastingArcade", "EnterFishing" }, 0, 3, 0.5f);
+        // The cast: the torso swings the arm from behind the shoulder to ahead and below,
+        // its pose following the hand; the other parts keep a pose of their own.
+        for (uint16_t list : { 0, 2, 3 })
+            paks[0].m_Anims.push_back({ list, "Casting", 0.5f, 1, { 0, 0, 0 }, 5.0f + 5.0f * list, -1 });
+        paks[0].m_Anims.push_back({ 1, "Casting", 0.5f, 0, { 0, 0, 0 }, 65.0f, -1, { 1, 0, 0 }, -45.0f });
         AddStateAnims(paks[1].m_Anims, { "Drive", "Sit", "GuideOn", "GuideOff" }, 0, 3, 1.0f);
         return paks;
     }();

@@ -78,7 +78,7 @@ std::vector<tBoneSpec> HumanBones()
           { "hand_r", "Bone", 8, { 0.3f, 0, 0 }, 0.05f },
           // The hand's tags glide back to their stored places after any animation.
           { "hcapture", "BoneBlender", 9, { 0.05f, 0, 0 }, 0 },
-          { "hrod", "BoneBlender", 9, { 0.05f, 0, 0.02f }, 0 },
+          { "hrod", "BoneBlender", 9, { 0.05f, 0, 0.02f }, 0, { 0, -90.0f, 0 } },
           // The grip the hand reaches for: the end of the limb from the arm over the hand.
           { "hgrip", "ModBoneLimbTarget", 9, { 0.05f, 0, 0 }, 0 },
           // The left hand's tag, where the record photos hang the fish.

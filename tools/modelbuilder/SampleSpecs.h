@@ -31,8 +31,9 @@ const tSpec* FindSpec(const std::vector<tSpec>& specs, const std::string& name)
 }
 
 // A bone animation of the entry's name, length, loop and velocity, blending in
-// and out over 0.1, whose bones each turn by the entry's degrees; a bone takes
-// the base's control instead where the base has one.
+// and out over 0.1, whose bones each turn by the entry's degrees (about its axis from
+// its start angle where the entry gives them); a bone takes the base's control instead
+// where the base has one.
 template <class tSpec>
 cModelAnimBone* BuildSampleAnim(cModelBuilder& builder, const tSpec& a, uint16_t bones, cModelAnimBone* base)
 {
@@ -47,7 +48,12 @@ cModelAnimBone* BuildSampleAnim(cModelBuilder& builder, const tSpec& a, uint16_t
     for (uint16_t k = 0; k < bones; k++) {
         cAnimControl* control = base ? base->GetControl(k) : nullptr;
         if (!control) {
-            cAnimControlRepl* own = builder.ChannelControl(nullptr, builder.TwoKeyRotation(a.m_fDegrees));
+            cAnimKeyTimeChannel<tSimpleRotKey>* turn = nullptr;
+            if constexpr (requires { a.m_vAxis; })
+                turn = builder.TwoKeyRotation(a.m_fDegrees, a.m_vAxis, a.m_fFrom);
+            else
+                turn = builder.TwoKeyRotation(a.m_fDegrees);
+            cAnimControlRepl* own = builder.ChannelControl(nullptr, turn);
             own->m_pOwner = anim;
             control = own;
         }

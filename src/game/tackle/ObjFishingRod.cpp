@@ -634,6 +634,9 @@ void cObjFishingRod::UpdateUnlaunched(const tVect3* tip)
         PlaceAtRest(last, *tip);
     cDynaSkeletonComplex* skeleton = DynaSkeleton();
     UpdateDynaSkelPos(skeleton);
+    // The idle line hangs from the tip of this update, not from the tip last drawn: a
+    // dedicated server draws nothing.
+    m_pReel->m_vRodTip = *tip;
     m_pReel->UpdateIdle();
     if (m_bDragging) {
         UpdateDynaSkel(skeleton, 0.0f, 0);

@@ -304,20 +304,21 @@ TEST_F(AnglerScripts, TheBassFollowsItsBrainsCommands)
     const auto command = [&](uint32_t bits) {
         tBodyCommand body;
         body.m_dwCommand = bits;
-        part->SetCommand(&body);
+        cAiBrainMod::SendBodyCommand(part->m_pModel, &body);
         part->Update(0.1f);
     };
     command(0x1); // idle
     EXPECT_STREQ(machine->GetCurrentState(), "Swim");
-    command(0x4); // bite
+    command(0x2); // attack
+    EXPECT_STREQ(machine->GetCurrentState(), "Attack");
+    EXPECT_STREQ(part->GetAnim(part->m_nCurAnim)->GetName(), "swim") << "the swim carries it at the lure";
+    command(0x200000); // a bite with a turn
     EXPECT_EQ(s_Lure.m_pBiteFish, &fish) << "the brain has the lure bitten";
     s_Lure.m_pBiteFish = nullptr;
     g_EngineTable.EngSvGet = s_Get;
     part->Update(0.1f);
     EXPECT_EQ(task->m_EndedAnims.size(), 1u);
-    // The high half of the word is the machine's status, where the brain puts the catch.
-    machine->m_dwStatus = 0x80000;
-    command(0);
+    command(0x80000); // catch, from the high half of the word
     EXPECT_STREQ(machine->GetCurrentState(), "Landed");
     EXPECT_STREQ(part->GetAnim(part->m_nCurAnim)->GetName(), "capture2");
 }

@@ -615,6 +615,23 @@ TEST_F(AnglerRod, ACastAt8MetresASecondLandsAheadAndEndsTwoSecondsLater)
     EXPECT_EQ(sent[0].m_byValue, 1);
 }
 
+// Before any drawing, as on a dedicated server: the idle line and its lure hang below the
+// tip where the rod is now.
+TEST_F(AnglerRod, TheLureHangsBelowTheTipBeforeTheCastWithoutDrawing)
+{
+    ASSERT_TRUE(g_pGameServer->ChangePlayerPos(0, PLAYER_FISHING, 1));
+    cObjFishingRod* rod = Rod();
+    cObjFishingBait* lure = Angler()->GetPlayerBait();
+    ASSERT_EQ(rod->m_pLure, lure);
+    for (const tVect3& at : { tVect3(3, 2, -4), tVect3(-1, 2.5f, 6) }) {
+        rod->m_vPos = at;
+        rod->CheckPhysics();
+        const tVect3 tip = rod->GetTipPos();
+        EXPECT_EQ(lure->m_nLureState, LURESTATE_STAY);
+        test::ExpectNear(lure->LinePoint(), VecDiff(tip, tVect3(0, 0.3f, 0)), "0.3 below the tip", 0.01f);
+    }
+}
+
 TEST_F(AnglerRod, TheDragPaysOutAtItsThresholdOnlyInAFight)
 {
     cObjFishingRod* rod = Rod();

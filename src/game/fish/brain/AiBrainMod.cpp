@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/anim/BodyCommand.h"
+#include "engine/anim/BodyStateMachine.h"
 #include "engine/anim/ModelPart.h"
 #include "engine/model/Model.h"
 #include "game/fish/managers/AiManager.h"
@@ -213,10 +214,23 @@ void cAiBrainMod::UpdateBodyCommands()
     m_nBodyCmd = 0;
     if (!model)
         return;
-    model->SetCommand(&command);
+    SendBodyCommand(model, &command);
     tBodyCommand reset;
     reset.m_dwCommand = FISH_BODYCMD_RESET;
-    model->SetCommand(&reset);
+    SendBodyCommand(model, &reset);
+}
+
+// A machine keeps only the low half of a command word and takes the high half from
+// its body's status: the commands above it (bite with a turn, set-hook, catch) go in
+// as the fish body's status, so that the scripts see the whole word.
+void cAiBrainMod::SendBodyCommand(cModel* model, tBodyCommand* command)
+{
+    const uint32_t high = command->m_dwCommand & 0xFFFF0000u;
+    for (int i = 0; i < model->GetPartCount(); ++i)
+        if (cModelPart* part = model->GetPart(i))
+            if (part->m_pstmBody)
+                part->m_pstmBody->m_dwStatus = high;
+    model->SetCommand(command);
 }
 
 // ---- signals ----

@@ -21,11 +21,13 @@
 #include "game/fish/tasks/AiTaskMod.h"
 
 class cAiSenseMod;
+class cModel;
 class cAiTaskMod_Attack;
 class cObjBaseFish;
 class cObjEntity;
 class cObjFishingBait;
 class cObjPlayer;
+struct tBodyCommand;
 struct tFishParams;
 
 enum eAiBrainState : int8_t
@@ -283,6 +285,7 @@ public:
     int ExecStack();
     void UpdateTaskStack();
     void UpdateBodyCommands();
+    static void SendBodyCommand(cModel* model, tBodyCommand* command);
 
     int32_t m_nAnimSwimStart = 0;
     int32_t m_nAnimSwim = 0;
