@@ -4,6 +4,7 @@
 // that changed.
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -64,6 +65,21 @@ inline std::string DifferingBlocks(const std::string& got, const std::string& wa
         if (got.compare(i, 17, want, i, 17) != 0)
             differ += std::to_string(i / 17) + " ";
     return differ;
+}
+
+// With TOLVAR_WRITE_REFERENCE set, writes the digests there as a new
+// reference and answers nothing; else nothing when they match the reference
+// file, or the blocks that differ.
+inline std::string ReferenceMismatch(const cDigests& digests, const std::string& path)
+{
+    if (const char* out = getenv("TOLVAR_WRITE_REFERENCE")) {
+        std::ofstream(out) << digests.Text();
+        return {};
+    }
+    const std::string want = ReadText(path);
+    if (digests.Text() == want)
+        return {};
+    return "blocks of 64 answers that differ: " + DifferingBlocks(digests.Text(), want);
 }
 
 } // namespace test

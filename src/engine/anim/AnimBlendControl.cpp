@@ -125,11 +125,17 @@ uint16_t cAnimBlendControl::Mix(cModelAnim* found, float t, tVect3* position, tQ
         tVect3 p = *position, s = *scale;
         tQuaternion r = reference;
         const float at = anim->m_fLength * phase;
-        const uint16_t m = control->GetKind() == KIND_CHANNELS
-                               ? static_cast<cAnimControlRepl*>(control)->TransformChannels(at, &p, &r, &s, bone)
-                               : control->GetKind() == KIND_BLEND
-                                     ? static_cast<cAnimBlendControl*>(control)->cAnimBlendControl::Transform(at, &p, &r, &s, bone)
-                                     : control->Transform(at, &p, &r, &s, bone);
+        uint16_t m;
+        switch (control->GetKind()) {
+        case KIND_CHANNELS:
+            m = static_cast<cAnimControlRepl*>(control)->TransformChannels(at, &p, &r, &s, bone);
+            break;
+        case KIND_BLEND:
+            m = static_cast<cAnimBlendControl*>(control)->cAnimBlendControl::Transform(at, &p, &r, &s, bone);
+            break;
+        default:
+            m = control->Transform(at, &p, &r, &s, bone);
+        }
         mask |= m;
         if (m & MASK_POS) {
             VecSet(&sumPos, sumPos.x + p.x * w, sumPos.y + p.y * w, sumPos.z + p.z * w);

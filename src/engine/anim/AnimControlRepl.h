@@ -96,31 +96,19 @@ void TimedValue(const cAnimChannelBase* channel, float u, tValue* out)
     static_cast<const cAnimKeyTimeChannel<T>*>(channel)->cAnimKeyTimeChannel<T>::GetValue(u, out);
 }
 
-// A channel's value, by a direct call for the timed channels, which every
-// bone asks each frame; other channels through their class.
-inline void ValueOf(const cAnimChannelBase* channel, float u, tVect3* out)
+// A channel's value, by a direct call for the timed channels of the value's
+// three key kinds, which every bone asks each frame; other channels through
+// their class.
+template <class tSimple, class tCosine, class tHermite, class tValue>
+void ValueOf(const cAnimChannelBase* channel, float u, tValue* out)
 {
     switch (channel->GetTimedKey()) {
-    case TIMED_KEY_SIMPLE_POS:
-        return TimedValue<tSimplePosKey>(channel, u, out);
-    case TIMED_KEY_COSINE_POS:
-        return TimedValue<tCosinePosKey>(channel, u, out);
-    case TIMED_KEY_HERMITE_POS:
-        return TimedValue<tHermitePosKey>(channel, u, out);
-    default:
-        return channel->GetValue(u, out);
-    }
-}
-
-inline void ValueOf(const cAnimChannelBase* channel, float u, tQuaternion* out)
-{
-    switch (channel->GetTimedKey()) {
-    case TIMED_KEY_SIMPLE_ROT:
-        return TimedValue<tSimpleRotKey>(channel, u, out);
-    case TIMED_KEY_COSINE_ROT:
-        return TimedValue<tCosineRotKey>(channel, u, out);
-    case TIMED_KEY_HERMITE_ROT:
-        return TimedValue<tHermiteRotKey>(channel, u, out);
+    case tAnimKeyTraits<tSimple>::TIMED_KEY:
+        return TimedValue<tSimple>(channel, u, out);
+    case tAnimKeyTraits<tCosine>::TIMED_KEY:
+        return TimedValue<tCosine>(channel, u, out);
+    case tAnimKeyTraits<tHermite>::TIMED_KEY:
+        return TimedValue<tHermite>(channel, u, out);
     default:
         return channel->GetValue(u, out);
     }
@@ -149,15 +137,15 @@ inline uint16_t cAnimControlRepl::TransformChannels(float t, tVect3* position, t
     const float u = NormalizedTime(t);
     uint16_t mask = 0;
     if (m_pPosChannel) {
-        anim_detail::ValueOf(m_pPosChannel, u, position);
+        anim_detail::ValueOf<tSimplePosKey, tCosinePosKey, tHermitePosKey>(m_pPosChannel, u, position);
         mask |= MASK_POS;
     }
     if (m_pRotChannel) {
-        anim_detail::ValueOf(m_pRotChannel, u, rotation);
+        anim_detail::ValueOf<tSimpleRotKey, tCosineRotKey, tHermiteRotKey>(m_pRotChannel, u, rotation);
         mask |= MASK_ROT;
     }
     if (m_pScaleChannel) {
-        anim_detail::ValueOf(m_pScaleChannel, u, scale);
+        anim_detail::ValueOf<tSimplePosKey, tCosinePosKey, tHermitePosKey>(m_pScaleChannel, u, scale);
         mask |= MASK_SCALE;
     }
     if (m_pVisChannel) {

@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "engine/core/math/RayHit.h"
@@ -49,11 +47,6 @@ TEST(QueryLake, TheQueriesAnswerAsTheReferenceBitForBit)
         }
     // Most segments meet the ground, so that the reference holds hit points.
     EXPECT_GT(hits, 4096);
-    if (const char* path = getenv("TOLVAR_WRITE_REFERENCE")) {
-        std::ofstream(path) << digests.Text();
-        return;
-    }
-    const std::string want = test::ReadText(TOLVAR_SOURCE_DIR "/tests/engine/terrain/data/QueryLakeAnswers.hex");
-    EXPECT_EQ(digests.Text(), want) << "blocks of 64 queries that differ: "
-                                    << test::DifferingBlocks(digests.Text(), want);
+    const char* reference = TOLVAR_SOURCE_DIR "/tests/engine/terrain/data/QueryLakeAnswers.hex";
+    EXPECT_EQ(test::ReferenceMismatch(digests, reference), "");
 }

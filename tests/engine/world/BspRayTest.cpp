@@ -15,7 +15,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
@@ -868,13 +867,7 @@ TEST_F(BoxRoomsRays, TheSegmentsAnswerAsTheReferenceBitForBit)
         digests.Add(m_Level.Point2Point(seg.m_Start, end, RAYMASK_BRUSHES));
         digests.EndAnswer();
     }
-    if (const char* path = getenv("TOLVAR_WRITE_REFERENCE")) {
-        std::ofstream(path) << digests.Text();
-        return;
-    }
-    const std::string want = test::ReadText(TOLVAR_SOURCE_DIR "/tests/engine/world/data/BoxRoomsRays.hex");
-    EXPECT_EQ(digests.Text(), want) << "blocks of 64 segments that differ: "
-                                    << test::DifferingBlocks(digests.Text(), want);
+    EXPECT_EQ(test::ReferenceMismatch(digests, TOLVAR_SOURCE_DIR "/tests/engine/world/data/BoxRoomsRays.hex"), "");
 }
 
 // The nearest of every brush's clip and the outer box's faces, against RayHit and
