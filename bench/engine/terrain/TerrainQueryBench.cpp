@@ -15,28 +15,22 @@
 #include <memory>
 #include <random>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "Peers.h"
-#include "engine/core/io/MemFile.h"
 #include "engine/core/math/RayHit.h"
 #include "engine/terrain/Terrain.h"
-#include "tools/writers/TerrainWriter.h"
+#include "tools/levelbuilder/QueryLake.h"
 
 namespace {
 
-// The lake as the content generator makes it, loaded at a hundredth: metres.
-constexpr int kBlocks = 4, kLevels = 4, kCells = kBlocks << kLevels;
-constexpr float kHalf = 80.0f, kCell = 2.5f, kBottom = -5.0f, kStep = 0.0005f;
-constexpr int kHoleX = 24, kHoleZ = 24;
+using tools::tQueryLake;
+constexpr int kCells = tQueryLake::CELLS;
+constexpr float kHalf = tQueryLake::HALF, kCell = tQueryLake::CELL, kBottom = tQueryLake::BOTTOM,
+                kStep = tQueryLake::STEP;
+constexpr int kHoleX = tQueryLake::HOLE_X, kHoleZ = tQueryLake::HOLE_Z;
 constexpr int kQueries = 4096;
-
-uint16_t Bowl(int gx, int gz)
-{
-    const float dx = float(2 * gx - kCells) / float(kCells), dz = float(2 * gz - kCells) / float(kCells);
-    const float y = -3.0f + 5.0f * std::min(1.0f, dx * dx + dz * dz);
-    return uint16_t(int(std::lround((y - kBottom) / kStep)) & ~1);
-}
 
 struct tLake
 {
@@ -49,33 +43,14 @@ struct tLake
 
     tLake()
     {
-        tools::tTerrainPlan plan = tools::TerrainOf(kBlocks, kBlocks, kLevels, Bowl, "TerrainSand");
-        plan.origin[0] = plan.origin[2] = -kHalf;
-        plan.origin[1] = kBottom;
-        plan.cell[0] = plan.cell[2] = kCell;
-        plan.cell[1] = kStep;
-        plan.blocks[size_t((kHoleZ >> kLevels) * kBlocks + (kHoleX >> kLevels))].holes = {
-            tools::TerrainHole(kLevels, kHoleX & 15, kHoleZ & 15)
-        };
-        const std::string bytes = tools::TerrainBlock(plan);
-        cMemFile file;
-        file.Open(bytes.data(), int64_t(bytes.size()));
-        if (!m_pTerrain->Load(&file, 0, 0))
-            throw std::runtime_error("the lake's terrain does not load");
-        m_pTerrain->SetPvsLevel(2);
-        m_pTerrain->SetPvs(nullptr);
-        m_pTerrain->AfterLoad(0);
+        std::string why;
+        if (!tools::LoadQueryLake(*m_pTerrain, why))
+            throw std::runtime_error(why);
         MakeScene();
-        std::mt19937 random(59);
-        std::uniform_real_distribution<float> across(-kHalf, kHalf), up(2.5f, 10.0f), step(-3.0f, 3.0f),
-            drop(-4.0f, 0.0f);
-        for (int i = 0; i < kQueries; ++i) {
-            m_Probes.push_back(tVect3(across(random), up(random), across(random)));
-            const tVect3 s(across(random), drop(random) + 2.0f, across(random));
-            m_Short.push_back({ s, tVect3(s.x + step(random), s.y - 3.0f, s.z + step(random)) });
-            m_Long.push_back({ tVect3(across(random), up(random), across(random)),
-                               tVect3(across(random), drop(random), across(random)) });
-        }
+        tools::tQueryLakeQueries queries = tools::QueryLakeQueries(kQueries);
+        m_Probes = std::move(queries.m_Probes);
+        m_Short = std::move(queries.m_Short);
+        m_Long = std::move(queries.m_Long);
     }
     ~tLake()
     {

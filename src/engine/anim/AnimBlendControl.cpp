@@ -4,6 +4,7 @@
 #include <cmath>
 #include <thread>
 
+#include "engine/anim/AnimControlRepl.h"
 #include "engine/anim/Bone.h"
 #include "engine/anim/ModelAnim.h"
 #include "engine/anim/ModelPart.h"
@@ -81,16 +82,31 @@ uint16_t cAnimBlendControl::Transform(float t, tVect3* position, tQuaternion* ro
     cModelAnim* found = GetCurrentBlender();
     if (!found)
         found = PartAnimOf(bone);
-    if (!found || !found->IsBlender())
-        found = m_pOwner;
-    if (!found || !found->IsBlender() || s_nNesting >= MAX_NESTING)
+    return Mix(found, t, position, rotation, scale, bone);
+}
+
+uint16_t cAnimBlendControl::TransformBone(float t, tVect3* position, tQuaternion* rotation, tVect3* scale,
+                                          cBone* bone)
+{
+    cModelAnim* found = GetCurrentBlender();
+    if (!found && bone->m_pPart)
+        found = bone->m_pPart->GetAnim(bone->m_pPart->m_nCurAnim);
+    return Mix(found, t, position, rotation, scale, bone);
+}
+
+uint16_t cAnimBlendControl::Mix(cModelAnim* found, float t, tVect3* position, tQuaternion* rotation, tVect3* scale,
+                                cBoneStatic* bone)
+{
+    const cModelAnimBlender* blender = found ? found->AsBlender() : nullptr;
+    if (!blender)
+        blender = m_pOwner ? m_pOwner->AsBlender() : nullptr;
+    if (!blender || s_nNesting >= MAX_NESTING)
         return 0;
-    const auto* blender = static_cast<const cModelAnimBlender*>(found);
     if (!blender->m_ppSubAnims || !blender->m_pWeights)
         return 0;
 
     const tBlendScope scope;
-    const float phase = blender->m_fLength > 0.0f ? t / blender->m_fLength : 0.0f;
+    const float phase = blender->m_fLength > 0.0f ? blender->PerLength(t) : 0.0f;
     const tQuaternion reference = *rotation;
     tVect3 sumPos = g_vZero, sumScale = g_vZero;
     tQuaternion sumRot = { 0.0f, 0.0f, 0.0f, 0.0f };
@@ -108,7 +124,18 @@ uint16_t cAnimBlendControl::Transform(float t, tVect3* position, tQuaternion* ro
         // A nested blender takes the bone's rotation as its hemisphere too.
         tVect3 p = *position, s = *scale;
         tQuaternion r = reference;
-        const uint16_t m = control->Transform(anim->m_fLength * phase, &p, &r, &s, bone);
+        const float at = anim->m_fLength * phase;
+        uint16_t m;
+        switch (control->GetKind()) {
+        case KIND_CHANNELS:
+            m = static_cast<cAnimControlRepl*>(control)->TransformChannels(at, &p, &r, &s, bone);
+            break;
+        case KIND_BLEND:
+            m = static_cast<cAnimBlendControl*>(control)->cAnimBlendControl::Transform(at, &p, &r, &s, bone);
+            break;
+        default:
+            m = control->Transform(at, &p, &r, &s, bone);
+        }
         mask |= m;
         if (m & MASK_POS) {
             VecSet(&sumPos, sumPos.x + p.x * w, sumPos.y + p.y * w, sumPos.z + p.z * w);
@@ -124,16 +151,24 @@ uint16_t cAnimBlendControl::Transform(float t, tVect3* position, tQuaternion* ro
             weightScale += w;
         }
     }
-    if (weightPos != 0.0f)
+    // Weights of one in all, as most blenders give them, leave the sums as their
+    // means: x / 1 is x to the bit.
+    if (weightPos != 0.0f && weightPos != 1.0f)
         VecSet(position, sumPos.x / weightPos, sumPos.y / weightPos, sumPos.z / weightPos);
+    else if (weightPos != 0.0f)
+        *position = sumPos;
     if (weightRot != 0.0f) {
-        tQuaternion q = { sumRot.x / weightRot, sumRot.y / weightRot, sumRot.z / weightRot, sumRot.w / weightRot };
+        tQuaternion q = sumRot;
+        if (weightRot != 1.0f)
+            q = { sumRot.x / weightRot, sumRot.y / weightRot, sumRot.z / weightRot, sumRot.w / weightRot };
         const float length = std::sqrt(Dot(q, q));
         if (length != 0.0f)
             q = { q.x / length, q.y / length, q.z / length, q.w / length };
         *rotation = q;
     }
-    if (weightScale != 0.0f)
+    if (weightScale != 0.0f && weightScale != 1.0f)
         VecSet(scale, sumScale.x / weightScale, sumScale.y / weightScale, sumScale.z / weightScale);
+    else if (weightScale != 0.0f)
+        *scale = sumScale;
     return mask;
 }

@@ -16,6 +16,9 @@
 
 #include "engine/anim/AnimControl.h"
 
+class cBone;
+class cModelAnimBlender;
+
 class cAnimBlendControl : public cAnimControl
 {
 public:
@@ -24,8 +27,11 @@ public:
     static cModelReplicator s_Replicator;
     static void* CreateModel();
 
+    cAnimBlendControl() { m_eKind = KIND_BLEND; }
     const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
     uint16_t Transform(float t, tVect3* position, tQuaternion* rotation, tVect3* scale, cBoneStatic* bone) override;
+    // Transform for an animated bone, whose part is known without asking the bone's class.
+    uint16_t TransformBone(float t, tVect3* position, tQuaternion* rotation, tVect3* scale, cBone* bone);
 
     // The animation whose sub-animation a blend control is evaluating, null at
     // all other times. One process-wide pointer for the main thread (asserted
@@ -34,4 +40,8 @@ public:
     static void SetCurrentBlender(cModelAnim* anim);
 
     uint16_t m_wBoneIndex = 0xFFFF;  // the blender's control slot this control stands for
+
+private:
+    uint16_t Mix(cModelAnim* found, float t, tVect3* position, tQuaternion* rotation, tVect3* scale,
+                 cBoneStatic* bone);
 };

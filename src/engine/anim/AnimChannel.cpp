@@ -155,53 +155,6 @@ int cAnimKeyTimeChannel<T>::Create2(uint16_t n)
     return 1;
 }
 
-template <class T>
-int cAnimKeyTimeChannel<T>::FindKey(float t16) const
-{
-    int lo = 0, hi = this->m_wKeyCount - 1;
-    if (GetTime(0) >= t16)
-        return 0;
-    if (GetTime(hi) <= t16)
-        return hi - 1;
-    if (hi <= 1)
-        return 0;
-    // T[lo] < t16 <= T[hi] throughout, ascending or not.
-    do {
-        const int mid = (lo + hi) / 2;
-        if (GetTime(mid) >= t16)
-            hi = mid;
-        else
-            lo = mid;
-    } while (hi - lo > 1);
-    return lo;
-}
-
-template <class T>
-void cAnimKeyTimeChannel<T>::GetValue(float t, tValue* out) const
-{
-    const int n = this->m_wKeyCount;
-    if (n == 0)
-        return;
-    if (n == 1) {
-        this->GetKey(0).Value(out);
-        return;
-    }
-    const float t16 = t * 65535.0f;
-    // The end before the start: with all times equal to t16 the last key wins.
-    if (GetTime(n - 1) <= t16) {
-        this->GetKey(n - 1).Value(out);
-        return;
-    }
-    if (GetTime(0) >= t16) {
-        this->GetKey(0).Value(out);
-        return;
-    }
-    const int i = FindKey(t16);
-    const int t0 = GetTime(i), t1 = GetTime(i + 1);
-    const float u = (t16 - float(t0)) / float(t1 - t0);
-    T::Interpolate(this->GetKey(i), this->GetKey(i + 1), u, out);
-}
-
 bool tTimeMap::SetSize(uint32_t frameCount, uint32_t keyCount, uint8_t* timeArray)
 {
     lastFrame = 0;

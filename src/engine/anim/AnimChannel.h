@@ -25,22 +25,37 @@ class cDataItemNode;
 template <class T>
 struct tAnimKeyTraits;
 
-#define ANIM_KEY_TRAITS(KEY, VALUE, ITEM)                                 \
+// A timed channel's key kind, kept in the channel so that a control reaches
+// its channels' values by direct calls.
+enum eAnimTimedKey : uint8_t
+{
+    TIMED_KEY_SIMPLE_POS,
+    TIMED_KEY_COSINE_POS,
+    TIMED_KEY_HERMITE_POS,
+    TIMED_KEY_SIMPLE_ROT,
+    TIMED_KEY_COSINE_ROT,
+    TIMED_KEY_HERMITE_ROT,
+    TIMED_KEY_VIS,
+    TIMED_KEY_NONE,  // no timed channel
+};
+
+#define ANIM_KEY_TRAITS(KEY, VALUE, ITEM, TIMED)                          \
     template <>                                                           \
     struct tAnimKeyTraits<KEY>                                            \
     {                                                                     \
         using tValue = VALUE;                                             \
+        static constexpr eAnimTimedKey TIMED_KEY = TIMED;                 \
         static constexpr const char* ITEM_NAME = ITEM;                    \
         static constexpr const char* CHANNEL_NAME = "AnimKeyChannel<" #KEY ">";       \
         static constexpr const char* TIME_CHANNEL_NAME = "AnimKeyTimeChannel<" #KEY ">"; \
     };
-ANIM_KEY_TRAITS(tSimplePosKey, tVect3, "key_data3")
-ANIM_KEY_TRAITS(tCosinePosKey, tVect3, "key_data6")
-ANIM_KEY_TRAITS(tHermitePosKey, tVect3, "key_data7")
-ANIM_KEY_TRAITS(tSimpleRotKey, tQuaternion, "key_data4")
-ANIM_KEY_TRAITS(tCosineRotKey, tQuaternion, "key_data5")
-ANIM_KEY_TRAITS(tHermiteRotKey, tQuaternion, "key_data9")
-ANIM_KEY_TRAITS(tAnimVisKey, uint8_t, "key_data1")
+ANIM_KEY_TRAITS(tSimplePosKey, tVect3, "key_data3", TIMED_KEY_SIMPLE_POS)
+ANIM_KEY_TRAITS(tCosinePosKey, tVect3, "key_data6", TIMED_KEY_COSINE_POS)
+ANIM_KEY_TRAITS(tHermitePosKey, tVect3, "key_data7", TIMED_KEY_HERMITE_POS)
+ANIM_KEY_TRAITS(tSimpleRotKey, tQuaternion, "key_data4", TIMED_KEY_SIMPLE_ROT)
+ANIM_KEY_TRAITS(tCosineRotKey, tQuaternion, "key_data5", TIMED_KEY_COSINE_ROT)
+ANIM_KEY_TRAITS(tHermiteRotKey, tQuaternion, "key_data9", TIMED_KEY_HERMITE_ROT)
+ANIM_KEY_TRAITS(tAnimVisKey, uint8_t, "key_data1", TIMED_KEY_VIS)
 #undef ANIM_KEY_TRAITS
 
 class cAnimChannelBase
@@ -69,6 +84,10 @@ public:
     const char* GetClassType() const { return GetReplicator()->GetName(); }
     bool IsKindOf(const char* typeName) const { return GetReplicator()->IsKindOf(typeName); }
     bool IsKindOf(const cModelReplicator* replicator) const { return GetReplicator()->IsKindOf(replicator); }
+    eAnimTimedKey GetTimedKey() const { return m_eTimedKey; }
+
+protected:
+    eAnimTimedKey m_eTimedKey = TIMED_KEY_NONE;  // set by the timed channel's constructor
 };
 
 // Stores keys and yields no value: the storage of the timed channel.
@@ -113,6 +132,7 @@ public:
     static cModelReplicator s_Replicator;
     static void* CreateModel();
 
+    cAnimKeyTimeChannel() { this->m_eTimedKey = tAnimKeyTraits<T>::TIMED_KEY; }
     const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
     bool Load(cModelFileLoad* file) override;
     bool Save(cModelFileSave* file) override;
@@ -134,6 +154,55 @@ public:
 
     uint8_t* m_pTimes = nullptr;
 };
+
+// Defined here so that the controls asking each bone's channels every frame
+// take them inline.
+template <class T>
+inline int cAnimKeyTimeChannel<T>::FindKey(float t16) const
+{
+    int lo = 0, hi = this->m_wKeyCount - 1;
+    if (GetTime(0) >= t16)
+        return 0;
+    if (GetTime(hi) <= t16)
+        return hi - 1;
+    if (hi <= 1)
+        return 0;
+    // T[lo] < t16 <= T[hi] throughout, ascending or not.
+    do {
+        const int mid = (lo + hi) / 2;
+        if (GetTime(mid) >= t16)
+            hi = mid;
+        else
+            lo = mid;
+    } while (hi - lo > 1);
+    return lo;
+}
+
+template <class T>
+inline void cAnimKeyTimeChannel<T>::GetValue(float t, tValue* out) const
+{
+    const int n = this->m_wKeyCount;
+    if (n == 0)
+        return;
+    if (n == 1) {
+        this->GetKey(0).Value(out);
+        return;
+    }
+    const float t16 = t * 65535.0f;
+    // The end before the start: with all times equal to t16 the last key wins.
+    if (GetTime(n - 1) <= t16) {
+        this->GetKey(n - 1).Value(out);
+        return;
+    }
+    if (GetTime(0) >= t16) {
+        this->GetKey(0).Value(out);
+        return;
+    }
+    const int i = FindKey(t16);
+    const int t0 = GetTime(i), t1 = GetTime(i + 1);
+    const float u = (t16 - float(t0)) / float(t1 - t0);
+    T::Interpolate(this->GetKey(i), this->GetKey(i + 1), u, out);
+}
 
 // A time array built from frame numbers: frame 0 maps to 0, the last frame to 65535.
 struct tTimeMap

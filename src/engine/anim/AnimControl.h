@@ -34,6 +34,15 @@ public:
         MASK_VIS = 0x8,
     };
 
+    // The classes a blend control and a bone reach by direct calls; KIND_OTHER
+    // through the class's Transform.
+    enum eKind : uint8_t
+    {
+        KIND_OTHER,
+        KIND_CHANNELS,  // exactly the channel control
+        KIND_BLEND,
+    };
+
     static cModelReplicator s_Replicator;
     static void* CreateModel();
 
@@ -64,8 +73,13 @@ public:
     bool IsKindOf(const cModelReplicator* replicator) const { return GetReplicator()->IsKindOf(replicator); }
     const char* GetFileName() const { return m_pFileName; }
 
+    eKind GetKind() const { return m_eKind; }
+
     cModelAnim* m_pOwner = nullptr;  // not owned
     char* m_pFileName = nullptr;
+
+protected:
+    eKind m_eKind = KIND_OTHER;  // set by the constructors of the kinds
 };
 
 // Sets or clears the bone's visible bit; nothing without a bone.

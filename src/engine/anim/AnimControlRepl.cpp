@@ -56,47 +56,10 @@ void cAnimControlRepl::Replace(cAnimChannelBase** slot, cAnimChannelBase* channe
     *slot = channel;
 }
 
-float cAnimControlRepl::NormalizedTime(float t) const
-{
-    const float length = m_pOwner ? m_pOwner->m_fLength : 0.0f;
-    if (!(length > 0.0f))
-        return 0.0f;
-    float u = t / length;
-    if (m_pOwner->m_bLoop)
-        return u - std::trunc(u);
-    if (u < 0.0f)
-        u = 0.0f;
-    else if (u > 1.0f)
-        u = 1.0f;
-    return u;
-}
-
 uint16_t cAnimControlRepl::Transform(float t, tVect3* position, tQuaternion* rotation, tVect3* scale,
                                      cBoneStatic* bone)
 {
-    const float u = NormalizedTime(t);
-    uint16_t mask = 0;
-    if (m_pPosChannel) {
-        m_pPosChannel->GetValue(u, position);
-        mask |= MASK_POS;
-    }
-    if (m_pRotChannel) {
-        m_pRotChannel->GetValue(u, rotation);
-        mask |= MASK_ROT;
-    }
-    if (m_pScaleChannel) {
-        m_pScaleChannel->GetValue(u, scale);
-        mask |= MASK_SCALE;
-    }
-    if (m_pVisChannel) {
-        uint8_t v = 255;
-        m_pVisChannel->GetValue(u, &v);
-        SetBoneVisible(bone, v > 127);
-        mask |= MASK_VIS;
-    } else {
-        SetBoneVisible(bone, true);
-    }
-    return mask;
+    return TransformChannels(t, position, rotation, scale, bone);
 }
 
 int cAnimControlRepl::CreateChannel(cDataItemNode* pNode, const char* childName, cAnimChannelBase** slot)

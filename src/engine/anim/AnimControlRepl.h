@@ -19,9 +19,11 @@
 //   control, "anim_channel_onoff", each naming its class in its child
 //   "anim_channel_class". Registered as "AnimControlRepl" and "AnimControlLimb".
 
-#include "engine/anim/AnimControl.h"
+#include <cmath>
 
-class cAnimChannelBase;
+#include "engine/anim/AnimChannel.h"
+#include "engine/anim/AnimControl.h"
+#include "engine/anim/ModelAnim.h"
 
 class cAnimControlRepl : public cAnimControl
 {
@@ -29,6 +31,7 @@ public:
     static cModelReplicator s_Replicator;
     static void* CreateModel();
 
+    cAnimControlRepl() { m_eKind = KIND_CHANNELS; }
     ~cAnimControlRepl() override;
 
     const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
@@ -46,6 +49,9 @@ public:
     void SetVisChannel(cAnimChannelBase* channel) { Replace(&m_pVisChannel, channel); }
 
     float NormalizedTime(float t) const;
+    // Transform without the virtual call, for the blend controls and bones that
+    // know the control's kind.
+    uint16_t TransformChannels(float t, tVect3* position, tQuaternion* rotation, tVect3* scale, cBoneStatic* bone);
 
     cAnimChannelBase* m_pPosChannel = nullptr;
     cAnimChannelBase* m_pRotChannel = nullptr;
@@ -65,6 +71,7 @@ public:
     static cModelReplicator s_Replicator;
     static void* CreateModel();
 
+    cAnimControlLimb() { m_eKind = KIND_OTHER; }
     ~cAnimControlLimb() override;
 
     const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
@@ -80,3 +87,74 @@ public:
 
     cAnimChannelBase* m_pOnOffChannel = nullptr;
 };
+
+namespace anim_detail {
+
+template <class T, class tValue>
+void TimedValue(const cAnimChannelBase* channel, float u, tValue* out)
+{
+    static_cast<const cAnimKeyTimeChannel<T>*>(channel)->cAnimKeyTimeChannel<T>::GetValue(u, out);
+}
+
+// A channel's value, by a direct call for the timed channels of the value's
+// three key kinds, which every bone asks each frame; other channels through
+// their class.
+template <class tSimple, class tCosine, class tHermite, class tValue>
+void ValueOf(const cAnimChannelBase* channel, float u, tValue* out)
+{
+    switch (channel->GetTimedKey()) {
+    case tAnimKeyTraits<tSimple>::TIMED_KEY:
+        return TimedValue<tSimple>(channel, u, out);
+    case tAnimKeyTraits<tCosine>::TIMED_KEY:
+        return TimedValue<tCosine>(channel, u, out);
+    case tAnimKeyTraits<tHermite>::TIMED_KEY:
+        return TimedValue<tHermite>(channel, u, out);
+    default:
+        return channel->GetValue(u, out);
+    }
+}
+
+} // namespace anim_detail
+
+inline float cAnimControlRepl::NormalizedTime(float t) const
+{
+    const float length = m_pOwner ? m_pOwner->m_fLength : 0.0f;
+    if (!(length > 0.0f))
+        return 0.0f;
+    float u = m_pOwner->PerLength(t);
+    if (m_pOwner->m_bLoop)
+        return u - std::trunc(u);
+    if (u < 0.0f)
+        u = 0.0f;
+    else if (u > 1.0f)
+        u = 1.0f;
+    return u;
+}
+
+inline uint16_t cAnimControlRepl::TransformChannels(float t, tVect3* position, tQuaternion* rotation, tVect3* scale,
+                                                    cBoneStatic* bone)
+{
+    const float u = NormalizedTime(t);
+    uint16_t mask = 0;
+    if (m_pPosChannel) {
+        anim_detail::ValueOf<tSimplePosKey, tCosinePosKey, tHermitePosKey>(m_pPosChannel, u, position);
+        mask |= MASK_POS;
+    }
+    if (m_pRotChannel) {
+        anim_detail::ValueOf<tSimpleRotKey, tCosineRotKey, tHermiteRotKey>(m_pRotChannel, u, rotation);
+        mask |= MASK_ROT;
+    }
+    if (m_pScaleChannel) {
+        anim_detail::ValueOf<tSimplePosKey, tCosinePosKey, tHermitePosKey>(m_pScaleChannel, u, scale);
+        mask |= MASK_SCALE;
+    }
+    if (m_pVisChannel) {
+        uint8_t v = 255;
+        m_pVisChannel->GetValue(u, &v);
+        SetBoneVisible(bone, v > 127);
+        mask |= MASK_VIS;
+    } else {
+        SetBoneVisible(bone, true);
+    }
+    return mask;
+}

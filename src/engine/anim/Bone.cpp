@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/anim/AnimBlendControl.h"
 #include "engine/anim/AnimControl.h"
+#include "engine/anim/AnimControlRepl.h"
 #include "engine/anim/AnimKeys.h"
 #include "engine/anim/BoneBipBody.h"
 #include "engine/anim/DynaControl.h"
@@ -115,7 +117,18 @@ uint16_t cBone::Animate()
     const tQuaternion q0 = m_qRot;
     // A control reaches a bone only through its part; without one it plays at 0 and never blends.
     const float t = m_pPart ? m_pPart->m_fClock : 0.0f;
-    const uint16_t mask = m_pAnimControl->Transform(t, &m_PosRel, &m_qRot, &m_ScaleRel, this);
+    uint16_t mask;
+    switch (m_pAnimControl->GetKind()) {
+    case cAnimControl::KIND_BLEND:
+        mask = static_cast<cAnimBlendControl*>(m_pAnimControl)->TransformBone(t, &m_PosRel, &m_qRot, &m_ScaleRel, this);
+        break;
+    case cAnimControl::KIND_CHANNELS:
+        mask = static_cast<cAnimControlRepl*>(m_pAnimControl)
+                   ->TransformChannels(t, &m_PosRel, &m_qRot, &m_ScaleRel, this);
+        break;
+    default:
+        mask = m_pAnimControl->Transform(t, &m_PosRel, &m_qRot, &m_ScaleRel, this);
+    }
     if (m_pPart) {
         const float d = t - m_pPart->m_fBlendStart, duration = m_pPart->m_fBlendDuration;
         if (d >= 0.0f && d < duration) {

@@ -15,6 +15,7 @@
 // - Registered as "ModelAnim", "ModelAnimBone" and "ModelAnimBlender".
 
 #include <cstdint>
+#include <cstring>
 
 #include "engine/core/math/AABB.h"
 #include "engine/core/math/Vector.h"
@@ -22,6 +23,7 @@
 
 class cAnimControl;
 class cModelAnim;
+class cModelAnimBlender;
 class cModelAnimBone;
 class cModelAnimPak;
 class cModelDef;
@@ -78,6 +80,25 @@ public:
     // sub-animation of every bone each frame, so it is a field, not a cast.
     cModelAnimBone* AsBone() { return m_pAsBone; }
     const cModelAnimBone* AsBone() const { return m_pAsBone; }
+    // This animation as a blender, or null; a field for the same reason.
+    const cModelAnimBlender* AsBlender() const { return m_pAsBlender; }
+
+    // t / m_fLength. Every bone under the animation asks the same quotient each
+    // frame, so the last one is kept, keyed by the bits of both: the same answer
+    // the division gives. Main thread only, as the blend controls are.
+    float PerLength(float t) const
+    {
+        uint32_t key[2];
+        memcpy(&key[0], &t, 4);
+        memcpy(&key[1], &m_fLength, 4);
+        if (!m_bQuotientKept || key[0] != m_anQuotientKey[0] || key[1] != m_anQuotientKey[1]) {
+            m_fQuotient = t / m_fLength;
+            m_anQuotientKey[0] = key[0];
+            m_anQuotientKey[1] = key[1];
+            m_bQuotientKept = true;
+        }
+        return m_fQuotient;
+    }
 
     // The lookup that blenders name their sub-animations through; null clears it.
     static void SetAnimListLookup(const tAnimListLookup* lookup);
@@ -97,7 +118,11 @@ protected:
     // Copies this animation's fields into a new object of its class.
     virtual void CopyInto(cModelAnim* clone);
 
-    cModelAnimBone* m_pAsBone = nullptr;  // set by the bone animation's constructor
+    mutable bool m_bQuotientKept = false;
+    mutable uint32_t m_anQuotientKey[2] = {};
+    mutable float m_fQuotient = 0.0f;
+    cModelAnimBone* m_pAsBone = nullptr;        // set by the bone animation's constructor
+    cModelAnimBlender* m_pAsBlender = nullptr;  // set by the blender's constructor
 };
 
 class cModelAnimBone : public cModelAnim
@@ -158,6 +183,7 @@ public:
     static cModelReplicator s_Replicator;
     static void* CreateModel();
 
+    cModelAnimBlender() { m_pAsBlender = this; }
     ~cModelAnimBlender() override;
     const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
     bool Load(cModelFileLoad* file) override;

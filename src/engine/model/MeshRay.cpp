@@ -8,6 +8,9 @@
 #include <cmath>
 #include <cstring>
 #include <vector>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 #include "engine/core/math/Matrix.h"
 #include "engine/core/math/OOBB.h"
@@ -218,8 +221,13 @@ struct tReach
             t1 = Min(t1, Max(a, b));
         }
         const auto reached = t0 <= t1;
+#if defined(__SSE__)
+        // The lanes' sign bits at once, where reading them lane by lane costs a move each.
+        return unsigned(_mm_movemask_ps(reinterpret_cast<__m128>(reached))) & node.m_nUsed;
+#else
         return ((reached[0] ? 1u : 0u) | (reached[1] ? 2u : 0u) | (reached[2] ? 4u : 0u) | (reached[3] ? 8u : 0u))
                & node.m_nUsed;
+#endif
     }
 };
 

@@ -245,6 +245,9 @@ TEST(AnimControl, ChannelControlTimesAndVisibility)
     const struct { float length; uint8_t loop; float t, u; } times[] = {
         { 0.0f, 1, 3.0f, 0.0f }, { -1.0f, 0, 3.0f, 0.0f }, { 2.0f, 1, 5.0f, 0.5f },
         { 2.0f, 0, 5.0f, 1.0f }, { 2.0f, 0, -1.0f, 0.0f }, { 2.0f, 0, 1.0f, 0.5f },
+        // The owner keeps its last quotient: the same time under another
+        // length, and another under the same, are divided again.
+        { 4.0f, 0, 1.0f, 0.25f }, { 4.0f, 1, 5.0f, 0.25f }, { 4.0f, 1, 5.0f, 0.25f }, { 2.0f, 1, 5.0f, 0.5f },
     };
     for (const auto& c : times) {
         owner.m_fLength = c.length;

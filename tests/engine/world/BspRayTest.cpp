@@ -15,7 +15,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
@@ -30,6 +29,7 @@
 #include "support/FlatTerrain.h"
 #include "support/LogCapture.h"
 #include "tools/levelbuilder/BoxRooms.h"
+#include "support/AnswerDigests.h"
 #include "support/ObjectFakes.h"
 #include "tools/levelbuilder/LevelBuilder.h"
 
@@ -837,60 +837,7 @@ protected:
     std::string m_Why;
 };
 
-// FNV-1a over the bytes of each block of 64 answers, as one hex line per block.
-class cDigests
-{
-public:
-    template <class T>
-    void Add(const T& value)
-    {
-        unsigned char bytes[sizeof(T)];
-        std::memcpy(bytes, &value, sizeof(T));
-        for (const unsigned char b : bytes)
-            m_nHash = (m_nHash ^ b) * 0x100000001B3ull;
-    }
-    void Add(const tVect3& v)
-    {
-        Add(v.x);
-        Add(v.y);
-        Add(v.z);
-    }
-    void EndAnswer()
-    {
-        if (++m_nAnswers % 64 != 0)
-            return;
-        char line[24];
-        snprintf(line, sizeof line, "%016llx\n", static_cast<unsigned long long>(m_nHash));
-        m_Text += line;
-        m_nHash = 0xCBF29CE484222325ull;
-    }
-    const std::string& Text() const { return m_Text; }
-
-private:
-    uint64_t m_nHash = 0xCBF29CE484222325ull;
-    int m_nAnswers = 0;
-    std::string m_Text;
-};
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// The reference's blocks that differ, by number; all of them when the sizes differ.
-std::string DifferingBlocks(const std::string& got, const std::string& want)
-{
-    if (got.size() != want.size())
-        return "all (" + std::to_string(got.size() / 17) + " blocks against " + std::to_string(want.size() / 17) + ")";
-    std::string differ;
-    for (size_t i = 0; i < got.size(); i += 17)
-        if (got.compare(i, 17, want, i, 17) != 0)
-            differ += std::to_string(i / 17) + " ";
-    return differ;
-}
-
-void AddHit(cDigests& d, int result, const tRayHit& hit)
+void AddHit(test::cDigests& d, int result, const tRayHit& hit)
 {
     d.Add(result);
     if (result != 1)
@@ -907,7 +854,7 @@ void AddHit(cDigests& d, int result, const tRayHit& hit)
 TEST_F(BoxRoomsRays, TheSegmentsAnswerAsTheReferenceBitForBit)
 {
     const std::vector<tools::tBoxRoomsSegment> segments = tools::BoxRoomsSegments(m_Level, 4096);
-    cDigests digests;
+    test::cDigests digests;
     for (const tools::tBoxRoomsSegment& seg : segments) {
         const tVect3 end(seg.m_Start.x + seg.m_Dir.x * seg.m_fLength, seg.m_Start.y + seg.m_Dir.y * seg.m_fLength,
                          seg.m_Start.z + seg.m_Dir.z * seg.m_fLength);
@@ -920,12 +867,7 @@ TEST_F(BoxRoomsRays, TheSegmentsAnswerAsTheReferenceBitForBit)
         digests.Add(m_Level.Point2Point(seg.m_Start, end, RAYMASK_BRUSHES));
         digests.EndAnswer();
     }
-    if (const char* path = getenv("TOLVAR_WRITE_REFERENCE")) {
-        std::ofstream(path) << digests.Text();
-        return;
-    }
-    const std::string want = ReadText(TOLVAR_SOURCE_DIR "/tests/engine/world/data/BoxRoomsRays.hex");
-    EXPECT_EQ(digests.Text(), want) << "blocks of 64 segments that differ: " << DifferingBlocks(digests.Text(), want);
+    EXPECT_EQ(test::ReferenceMismatch(digests, TOLVAR_SOURCE_DIR "/tests/engine/world/data/BoxRoomsRays.hex"), "");
 }
 
 // The nearest of every brush's clip and the outer box's faces, against RayHit and
