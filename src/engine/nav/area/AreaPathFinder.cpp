@@ -1,6 +1,7 @@
 #include "engine/nav/area/AreaPathFinder.h"
 
 #include <cmath>
+#include <map>
 #include <cstring>
 
 #include "engine/core/debug/DebugSystem.h"
@@ -274,6 +275,18 @@ void cAreaPathFinder::BuildAreaCells()
 {
     const size_t blockBytes = size_t(m_nSide) * size_t(m_nSide);
     m_AreaCells.resize(size_t(m_pAreas->GetCount()));
+    m_BandHeights.clear();
+    std::map<std::pair<uint16_t, uint16_t>, size_t> bands;
+    for (int i = 0; i < m_pAreas->GetCount(); ++i) {
+        const tAreaRecord& record = *m_pAreas->GetAt(i);
+        if (record.m_sState == tAreaRecord::STATE_EMPTY
+            || !bands.emplace(std::pair(record.m_wLowest, record.m_wHighest), m_BandHeights.size()).second)
+            continue;
+        float base, range;
+        AreaBand(record, &base, &range);
+        for (int h = 0; h < 256; ++h)
+            m_BandHeights.push_back(BlockHeight(base, range, uint8_t(h)));
+    }
     for (int i = 0; i < m_pAreas->GetCount(); ++i) {
         const tAreaRecord& record = *m_pAreas->GetAt(i);
         tAreaCells& a = m_AreaCells[size_t(i)];
@@ -283,6 +296,7 @@ void cAreaPathFinder::BuildAreaCells()
         AreaBand(record, &a.m_fBase, &a.m_fRange);
         const bool empty = record.m_sState == tAreaRecord::STATE_EMPTY;
         a.m_pBlock = empty ? nullptr : m_Blocks.data() + size_t(record.m_wBlock) * blockBytes;
+        a.m_pHeights = empty ? nullptr : m_BandHeights.data() + bands[std::pair(record.m_wLowest, record.m_wHighest)];
         a.m_bFull = record.m_sState == tAreaRecord::STATE_FULL;
         a.m_nMarkBase = empty || !m_pSlots ? 0 : int(m_pSlots[i]) * m_nMaskBytes * 8;
     }

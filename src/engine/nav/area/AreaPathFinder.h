@@ -179,6 +179,7 @@ private:
     struct tAreaCells
     {
         const uint8_t* m_pBlock;  // null for an area of state -1
+        const float* m_pHeights;  // the height of each byte in the area's band
         float m_fBase;
         float m_fRange;
         int32_t m_nMarkBase;      // the area's first bit in the marks
@@ -204,9 +205,12 @@ private:
     float CellHeight(int area, int local) const
     {
         const tAreaCells& a = m_AreaCells[size_t(area)];
-        return BlockHeight(a.m_fBase, a.m_fRange, a.m_pBlock[local]);
+        return a.m_pHeights[a.m_pBlock[local]];
     }
     std::vector<tAreaCells> m_AreaCells;
+    // 256 heights per height band in use, shared by the areas of one band: a search's cells
+    // read their heights here instead of dividing.
+    std::vector<float> m_BandHeights;
     int m_anLocalStep[8] = {};  // a step in each direction inside an area, in local indices
     std::vector<uint16_t> m_ColumnArea;  // a column's area column
     std::vector<uint16_t> m_RowArea;
