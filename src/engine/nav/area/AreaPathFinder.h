@@ -251,12 +251,15 @@ private:
     int MainLoop();
     tAreaNode* PopNode();
     int PushNode(tAreaNode* node);
+    // PushNode for a node known to be neither closed nor queued.
+    void Enqueue(tAreaNode* node);
     int NodeAvailable(int column, int row, int layer, tAreaNode* node);
     // NodeAvailable but the height, for a cell of the area at the local index: -1 when it is unusable or closed.
     int NodeInArea(int area, int local, int column, int row, int layer, tAreaNode* node);
     void AddNeighbors(tAreaNode* node);
     void AddCandidate(const tAreaNode* from, int column, int row, int layer, uint8_t kind, uint8_t mask);
-    // Keys, links and queues the candidate made in the pool's next record.
+    // Keys, links and queues the candidate made in the pool's next record; every caller has found
+    // its cell neither closed nor queued.
     void QueueCandidate(const tAreaNode* from, tAreaNode* node, uint8_t kind, uint8_t mask);
     void CompactPool();
     int SaveSolution();
