@@ -106,6 +106,19 @@ private:
     int Down(int hole, float key)
     {
         const int top = hole;
+        // Two levels a turn while all four grandchildren are in the queue: their keys are read
+        // together with the children's, so the second choice waits for no load.
+        while (hole * 4 + 3 < m_nCount) {
+            const float* keys = m_pKeys + hole * 2;
+            const float* grand = m_pKeys + hole * 4;
+            const int right = int(keys[1] <= keys[0]);
+            const float left0 = right ? grand[2] : grand[0], left1 = right ? grand[3] : grand[1];
+            const int child = hole * 2 + right;
+            const int grandchild = child * 2 + int(left1 <= left0);
+            Move(hole, child);
+            Move(child, grandchild);
+            hole = grandchild;
+        }
         int child = hole * 2;
         while (child < m_nCount) {
             // Without a branch: which child is smaller is a coin toss the predictor loses.
