@@ -116,6 +116,7 @@ void cAreaPathFinder::Reset()
     m_EdgeTable.clear();
     m_EdgeTableAt.clear();
     m_AreaCells.clear();
+    m_BandHeights.clear();
     m_ColumnArea.clear();
     m_RowArea.clear();
     m_pAreas->Reset();
@@ -299,6 +300,10 @@ void cAreaPathFinder::BuildAreaCells()
         a.m_pHeights = empty ? nullptr : m_BandHeights.data() + bands[std::pair(record.m_wLowest, record.m_wHighest)];
         a.m_bFull = record.m_sState == tAreaRecord::STATE_FULL;
         a.m_nMarkBase = empty || !m_pSlots ? 0 : int(m_pSlots[i]) * m_nMaskBytes * 8;
+        const int64_t edges = m_EdgeTableAt[size_t(i)];
+        a.m_pEdgeFirst = edges < 0 ? nullptr : m_EdgeTable.data() + edges;
+        a.m_pEdgeRun = edges < 0 ? nullptr : m_pEdges->GetAt(int(record.m_dwFirstEdge));
+        a.m_pEdgeEnd = edges < 0 ? nullptr : a.m_pEdgeRun + record.m_wEdges;
     }
     for (int d = 0; d < 8; ++d)
         m_anLocalStep[d] = kAreaStepZ[d] * m_nSide + kAreaStepX[d];
@@ -460,10 +465,9 @@ void cAreaPathFinder::BuildEdgeTable()
 cAreaPathFinder::tMoves cAreaPathFinder::MovesOf(int area, int local, int layer) const
 {
     tMoves moves = { 0, 0, { 0 } };
-    const tAreaRecord& record = *m_pAreas->GetAt(area);
-    for (int e = FirstEdge(area, local);
-         e >= 0 && e < int(record.m_dwFirstEdge) + record.m_wEdges && m_pEdges->GetAt(e)->m_wLocal == local; ++e) {
-        const tAreaEdge& edge = *m_pEdges->GetAt(e);
+    const tAreaEdge* end = nullptr;
+    for (const tAreaEdge* e = CellEdges(area, local, &end); e && e < end && e->m_wLocal == local; ++e) {
+        const tAreaEdge& edge = *e;
         if (edge.m_bLayer == layer) {
             moves.m_bForbidden |= edge.m_bMask;
             continue;

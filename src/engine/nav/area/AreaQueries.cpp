@@ -177,10 +177,10 @@ float cAreaPathFinder::CheckSegment(int column0, int row0, int column1, int row1
         const int d = AreaDirection(nextCellX - x, nextCellZ - z);
         // A step that keeps the cell has no direction: the walk ends there.
         int allowed = d >= 0 ? 0xFF : 0;
-        const tAreaRecord& record = *m_pAreas->GetAt(area);
-        for (int e = allowed ? FirstEdge(area, local) : -1;
-             e >= 0 && e < int(record.m_dwFirstEdge) + record.m_wEdges && m_pEdges->GetAt(e)->m_wLocal == local; ++e) {
-            const tAreaEdge& edge = *m_pEdges->GetAt(e);
+        const tAreaEdge* end = nullptr;
+        for (const tAreaEdge* e = allowed ? CellEdges(area, local, &end) : nullptr; e && e < end && e->m_wLocal == local;
+             ++e) {
+            const tAreaEdge& edge = *e;
             if (edge.m_bLayer == walking) {
                 allowed &= ~edge.m_bMask;
             } else if (edge.m_bMask & (1 << d)) {

@@ -271,10 +271,9 @@ void cAreaPathFinder::AddNeighbors(tAreaNode* node)
     const tAreaNode at = *node;
     uint8_t mask = at.m_bMask;
     const int local = at.m_bLocalZ * m_nSide + at.m_bLocalX;
-    const tAreaRecord& record = *m_pAreas->GetAt(area);
-    for (int e = FirstEdge(area, local);
-         e >= 0 && e < int(record.m_dwFirstEdge) + record.m_wEdges && m_pEdges->GetAt(e)->m_wLocal == local; ++e) {
-        const tAreaEdge edge = *m_pEdges->GetAt(e);
+    const tAreaEdge* end = nullptr;
+    for (const tAreaEdge* e = CellEdges(area, local, &end); e && e < end && e->m_wLocal == local; ++e) {
+        const tAreaEdge edge = *e;
         mask &= uint8_t(~edge.m_bMask);
         if (edge.m_bLayer == at.m_bLayer)
             continue;
