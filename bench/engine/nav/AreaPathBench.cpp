@@ -12,6 +12,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <random>
 #include <vector>
@@ -99,6 +101,50 @@ struct tLevel
             Walk(solution, from, to, &ours);
         finder.DestroySolution(&solution);
         ready = true;
+        if (const char* dump = std::getenv("TOLVAR_AREAPATH_DUMP"))
+            Dump(dump);
+    }
+
+    // Every pair's answer in full, to compare the search before and after a change: once
+    // as the bench runs them, once a few nodes an Update around blockers and a deflector.
+    void Dump(const char* name)
+    {
+        FILE* out = std::fopen(name, "w");
+        if (!out)
+            return;
+        cPathSolInterface* solution = finder.CreateSolution(-1);
+        const auto one = [&] {
+            for (const auto& [from, to] : pairs) {
+                const int queued = finder.FindSolution(&from, &to, solution);
+                std::fprintf(out, "%d", queued);
+                while (queued && !solution->Completed()) {
+                    finder.Update();
+                    std::fprintf(out, " %d", finder.m_nTaken);
+                }
+                const auto* s = static_cast<cAreaPathSol*>(solution);
+                std::fprintf(out, " | %d %d %d:", s->m_nState, s->m_nReached, s->m_nCount);
+                for (int i = 0; i < s->m_nCount; ++i)
+                    std::fprintf(out, " %a %a %a %d", double(s->m_Points[size_t(i)].x), double(s->m_Points[size_t(i)].y),
+                                 double(s->m_Points[size_t(i)].z), s->m_Kinds[size_t(i)]);
+                std::fprintf(out, "\n");
+            }
+        };
+        one();
+        finder.MaxFrameNodes(97);
+        const tAABB boxes[] = { tAABB(10.0f, -0.5f, 10.0f, 14.0f, 2.0f, 11.0f), tAABB(30.0f, 2.5f, 30.0f, 31.0f, 4.0f, 36.0f),
+                                tAABB(45.0f, -0.5f, 20.0f, 46.0f, 2.0f, 50.0f) };
+        int ids[3];
+        for (int i = 0; i < 3; ++i)
+            ids[i] = finder.AddBlocker(&boxes[i]);
+        const tVect3 centre(20.0f, 0.0f, 40.0f);
+        const int deflector = finder.AddDeflector(&centre, 4.0f, 2.0f);
+        one();
+        finder.RemoveDeflector(deflector);
+        for (const int id : ids)
+            finder.RemoveBlocker(id);
+        finder.MaxFrameNodes(cAreaPathFinder::DEFAULT_BUDGET);
+        finder.DestroySolution(&solution);
+        std::fclose(out);
     }
 
     // One request to its end; its path length when it reached the goal, -1 otherwise.

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
+#include "engine/nav/area/AreaRecords.h"
+#include "engine/nav/area/NodePQueue.h"
 #include "engine/nav/grid/PathGrid.h"
 
 namespace {
@@ -18,7 +21,101 @@ void ExpectBackIndices(cPathQueue& queue, const std::vector<tGridNode>& nodes)
         EXPECT_EQ(nodes[size_t((*queue.GetPtr(i))->m_nNode)].m_nOpenPos, i) << "position " << i;
 }
 
+// The area queue's heap written the plain way, one level at a time and stopping on the way
+// down: which node sits where decides the area search's order among equal keys.
+struct tPlainHeap
+{
+    std::vector<tAreaNode*> v = { nullptr };
+    int Count() const { return int(v.size()) - 1; }
+    float Key(int i) const { return v[size_t(i)]->m_fKey; }
+    int Down(int hole, float key)
+    {
+        int child = hole * 2;
+        while (child < Count()) {
+            if (child < Count() - 1 && Key(child + 1) <= Key(child))
+                ++child;
+            if (key < Key(child))
+                break;
+            v[size_t(hole)] = v[size_t(child)];
+            hole = child;
+            child = hole * 2;
+        }
+        return hole;
+    }
+    void EnQ(tAreaNode* node)
+    {
+        v.push_back(node);
+        int at = Count();
+        while (at > 1 && Key(at / 2) > node->m_fKey) {
+            v[size_t(at)] = v[size_t(at / 2)];
+            at /= 2;
+        }
+        v[size_t(at)] = node;
+    }
+    tAreaNode* DeQ()
+    {
+        tAreaNode* top = v[1];
+        tAreaNode* last = v.back();
+        v[size_t(Down(1, last->m_fKey))] = last;
+        v.pop_back();
+        return top;
+    }
+    void Delete(int position)
+    {
+        tAreaNode* last = v.back();
+        int at = position;
+        while (at > 1 && Key(at / 2) > last->m_fKey) {
+            v[size_t(at)] = v[size_t(at / 2)];
+            at /= 2;
+        }
+        if (at == position)
+            at = Down(position, last->m_fKey);
+        v[size_t(at)] = last;
+        v.pop_back();
+    }
+};
+
 }  // namespace
+
+TEST(NodePQueue, EveryNodeSitsWhereThePlainHeapPutsItUnderTiesDeletesAndGrowth)
+{
+    std::mt19937 random(151u);
+    std::vector<tAreaNode> nodes(4000);
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        nodes[i].m_nCell = int32_t(i);
+        // Few distinct keys: most comparisons meet equal keys.
+        nodes[i].m_fKey = float(random() % 7);
+    }
+    cNodePQueue<tAreaNode> queue(4, 3);
+    tPlainHeap plain;
+    size_t next = 0;
+    for (int op = 0; op < 6000; ++op) {
+        const unsigned what = random() % 8;
+        if (what < 4 && next < nodes.size()) {
+            queue.EnQ(&nodes[next]);
+            plain.EnQ(&nodes[next]);
+            ++next;
+            // As the search caps its queue: the one before the last goes.
+            if (queue.GetCount() > 299) {
+                queue.Delete(queue.GetCount() - 1);
+                plain.Delete(plain.Count() - 1);
+            }
+        } else if (what < 7 && !queue.IsEmpty()) {
+            tAreaNode* out = nullptr;
+            EXPECT_EQ(queue.DeQ(&out), 1);
+            EXPECT_EQ(out, plain.DeQ()) << "operation " << op;
+        } else if (!queue.IsEmpty()) {
+            const int position = 1 + int(random() % unsigned(queue.GetCount()));
+            queue.Delete(position);
+            plain.Delete(position);
+        }
+        ASSERT_EQ(queue.GetCount(), plain.Count());
+        for (int i = 1; i <= queue.GetCount(); ++i)
+            ASSERT_EQ(queue.GetAt(i), plain.v[size_t(i)]) << "operation " << op << ", position " << i;
+    }
+    EXPECT_EQ(queue.GetAt(0), nullptr);
+    EXPECT_EQ(queue.GetAt(queue.GetCount() + 1), nullptr);
+}
 
 TEST(PathQueue, SmallestKeyFirstWithEqualKeysInArrivalOrderAndBackIndices)
 {

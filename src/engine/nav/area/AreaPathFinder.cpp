@@ -1,6 +1,7 @@
 #include "engine/nav/area/AreaPathFinder.h"
 
 #include <cmath>
+#include <map>
 #include <cstring>
 
 #include "engine/core/debug/DebugSystem.h"
@@ -115,6 +116,7 @@ void cAreaPathFinder::Reset()
     m_EdgeTable.clear();
     m_EdgeTableAt.clear();
     m_AreaCells.clear();
+    m_BandHeights.clear();
     m_ColumnArea.clear();
     m_RowArea.clear();
     m_pAreas->Reset();
@@ -274,6 +276,18 @@ void cAreaPathFinder::BuildAreaCells()
 {
     const size_t blockBytes = size_t(m_nSide) * size_t(m_nSide);
     m_AreaCells.resize(size_t(m_pAreas->GetCount()));
+    m_BandHeights.clear();
+    std::map<std::pair<uint16_t, uint16_t>, size_t> bands;
+    for (int i = 0; i < m_pAreas->GetCount(); ++i) {
+        const tAreaRecord& record = *m_pAreas->GetAt(i);
+        if (record.m_sState == tAreaRecord::STATE_EMPTY
+            || !bands.emplace(std::pair(record.m_wLowest, record.m_wHighest), m_BandHeights.size()).second)
+            continue;
+        float base, range;
+        AreaBand(record, &base, &range);
+        for (int h = 0; h < 256; ++h)
+            m_BandHeights.push_back(BlockHeight(base, range, uint8_t(h)));
+    }
     for (int i = 0; i < m_pAreas->GetCount(); ++i) {
         const tAreaRecord& record = *m_pAreas->GetAt(i);
         tAreaCells& a = m_AreaCells[size_t(i)];
@@ -283,8 +297,13 @@ void cAreaPathFinder::BuildAreaCells()
         AreaBand(record, &a.m_fBase, &a.m_fRange);
         const bool empty = record.m_sState == tAreaRecord::STATE_EMPTY;
         a.m_pBlock = empty ? nullptr : m_Blocks.data() + size_t(record.m_wBlock) * blockBytes;
+        a.m_pHeights = empty ? nullptr : m_BandHeights.data() + bands[std::pair(record.m_wLowest, record.m_wHighest)];
         a.m_bFull = record.m_sState == tAreaRecord::STATE_FULL;
         a.m_nMarkBase = empty || !m_pSlots ? 0 : int(m_pSlots[i]) * m_nMaskBytes * 8;
+        const int64_t edges = m_EdgeTableAt[size_t(i)];
+        a.m_pEdgeFirst = edges < 0 ? nullptr : m_EdgeTable.data() + edges;
+        a.m_pEdgeRun = edges < 0 ? nullptr : m_pEdges->GetAt(int(record.m_dwFirstEdge));
+        a.m_pEdgeEnd = edges < 0 ? nullptr : a.m_pEdgeRun + record.m_wEdges;
     }
     for (int d = 0; d < 8; ++d)
         m_anLocalStep[d] = kAreaStepZ[d] * m_nSide + kAreaStepX[d];
@@ -446,10 +465,9 @@ void cAreaPathFinder::BuildEdgeTable()
 cAreaPathFinder::tMoves cAreaPathFinder::MovesOf(int area, int local, int layer) const
 {
     tMoves moves = { 0, 0, { 0 } };
-    const tAreaRecord& record = *m_pAreas->GetAt(area);
-    for (int e = FirstEdge(area, local);
-         e >= 0 && e < int(record.m_dwFirstEdge) + record.m_wEdges && m_pEdges->GetAt(e)->m_wLocal == local; ++e) {
-        const tAreaEdge& edge = *m_pEdges->GetAt(e);
+    const tAreaEdge* end = nullptr;
+    for (const tAreaEdge* e = CellEdges(area, local, &end); e && e < end && e->m_wLocal == local; ++e) {
+        const tAreaEdge& edge = *e;
         if (edge.m_bLayer == layer) {
             moves.m_bForbidden |= edge.m_bMask;
             continue;

@@ -68,12 +68,14 @@ public:
     int LoadPoints(void* points) override { return 1; }
     int GetType() override { return KIND_AREA; }
     bool Empty() const { return m_nLayers < 1 || m_pSlots == nullptr; }
-    // The first edge exception of the area's run at the local index, -1 when none.
-    int FirstEdge(int area, int local) const
+    // The first edge exception of the area's run at the local index, null when none; the cell's
+    // exceptions follow it, in list order, while below end and of the same local index.
+    const tAreaEdge* CellEdges(int area, int local, const tAreaEdge** end) const
     {
-        const int64_t at = m_EdgeTableAt[size_t(area)];
-        const int j = at < 0 ? 0 : m_EdgeTable[size_t(at) + size_t(local)];
-        return j == 0 ? -1 : int(m_pAreas->GetAt(area)->m_dwFirstEdge) + j - 1;
+        const tAreaCells& a = m_AreaCells[size_t(area)];
+        const int j = a.m_pEdgeFirst ? a.m_pEdgeFirst[local] : 0;
+        *end = a.m_pEdgeEnd;
+        return j == 0 ? nullptr : a.m_pEdgeRun + j - 1;
     }
 
     // Blockers and deflectors (AreaBlockers.cpp).
@@ -179,6 +181,12 @@ private:
     struct tAreaCells
     {
         const uint8_t* m_pBlock;  // null for an area of state -1
+        const float* m_pHeights;  // the height of each byte in the area's band
+        // Per cell, 1 + the place in the area's run of its first edge exception, 0 for none;
+        // null when the area has none.
+        const uint16_t* m_pEdgeFirst;
+        const tAreaEdge* m_pEdgeRun;
+        const tAreaEdge* m_pEdgeEnd;
         float m_fBase;
         float m_fRange;
         int32_t m_nMarkBase;      // the area's first bit in the marks
@@ -204,9 +212,12 @@ private:
     float CellHeight(int area, int local) const
     {
         const tAreaCells& a = m_AreaCells[size_t(area)];
-        return BlockHeight(a.m_fBase, a.m_fRange, a.m_pBlock[local]);
+        return a.m_pHeights[a.m_pBlock[local]];
     }
     std::vector<tAreaCells> m_AreaCells;
+    // 256 heights per height band in use, shared by the areas of one band: a search's cells
+    // read their heights here instead of dividing.
+    std::vector<float> m_BandHeights;
     int m_anLocalStep[8] = {};  // a step in each direction inside an area, in local indices
     std::vector<uint16_t> m_ColumnArea;  // a column's area column
     std::vector<uint16_t> m_RowArea;
@@ -247,12 +258,15 @@ private:
     int MainLoop();
     tAreaNode* PopNode();
     int PushNode(tAreaNode* node);
+    // PushNode for a node known to be neither closed nor queued.
+    void Enqueue(tAreaNode* node);
     int NodeAvailable(int column, int row, int layer, tAreaNode* node);
     // NodeAvailable but the height, for a cell of the area at the local index: -1 when it is unusable or closed.
     int NodeInArea(int area, int local, int column, int row, int layer, tAreaNode* node);
     void AddNeighbors(tAreaNode* node);
     void AddCandidate(const tAreaNode* from, int column, int row, int layer, uint8_t kind, uint8_t mask);
-    // Keys, links and queues the candidate made in the pool's next record.
+    // Keys, links and queues the candidate made in the pool's next record; every caller has found
+    // its cell neither closed nor queued.
     void QueueCandidate(const tAreaNode* from, tAreaNode* node, uint8_t kind, uint8_t mask);
     void CompactPool();
     int SaveSolution();
@@ -263,8 +277,8 @@ private:
     // Per path point, the neighbours between which a straight walk was found short: the walk
     // checks nothing a search changes, so the same pair is not walked again.
     std::vector<std::pair<const tAreaNode*, const tAreaNode*>> m_Short;
-    // Per area with edge exceptions, side x side entries: 1 + the place in its run of a
-    // cell's first exception, 0 for none; the areas' offsets into it, -1 for none.
+    // Per area with edge exceptions, side x side entries (tAreaCells::m_pEdgeFirst); the areas'
+    // offsets into it, -1 for none.
     void BuildEdgeTable();
     std::vector<uint16_t> m_EdgeTable;
     std::vector<int64_t> m_EdgeTableAt;

@@ -156,12 +156,26 @@ float cAreaPathFinder::CheckSegment(int column0, int row0, int column1, int row1
     int counted = steps + 1;
     // Without blockers no area has a list of them to look through.
     const bool blockers = m_pBlockers->GetCount() > 0;
+    // The area of the last cell: a line mostly stays in it for several steps.
+    int area = -1, areaLayer = -1;
+    const tAreaCells* cells = nullptr;
     for (int i = 0; i <= steps; ++i) {
         int local = 0;
-        const int area = UsableCell(x, z, walking, &local);
-        if (area < 0) {
-            counted = i;
-            break;
+        if (cells && walking == areaLayer && unsigned(x - cells->m_nFirstX) < unsigned(m_nSide)
+            && unsigned(z - cells->m_nFirstZ) < unsigned(m_nSide)) {
+            local = (z - cells->m_nFirstZ) * m_nSide + (x - cells->m_nFirstX);
+            if (!cells->m_bFull && cells->m_pBlock[local] == 255) {
+                counted = i;
+                break;
+            }
+        } else {
+            area = UsableCell(x, z, walking, &local);
+            if (area < 0) {
+                counted = i;
+                break;
+            }
+            areaLayer = walking;
+            cells = &m_AreaCells[size_t(area)];
         }
         if (blockers) {
             BlockersFor(area);
@@ -177,10 +191,10 @@ float cAreaPathFinder::CheckSegment(int column0, int row0, int column1, int row1
         const int d = AreaDirection(nextCellX - x, nextCellZ - z);
         // A step that keeps the cell has no direction: the walk ends there.
         int allowed = d >= 0 ? 0xFF : 0;
-        const tAreaRecord& record = *m_pAreas->GetAt(area);
-        for (int e = allowed ? FirstEdge(area, local) : -1;
-             e >= 0 && e < int(record.m_dwFirstEdge) + record.m_wEdges && m_pEdges->GetAt(e)->m_wLocal == local; ++e) {
-            const tAreaEdge& edge = *m_pEdges->GetAt(e);
+        const tAreaEdge* end = nullptr;
+        for (const tAreaEdge* e = allowed ? CellEdges(area, local, &end) : nullptr; e && e < end && e->m_wLocal == local;
+             ++e) {
+            const tAreaEdge& edge = *e;
             if (edge.m_bLayer == walking) {
                 allowed &= ~edge.m_bMask;
             } else if (edge.m_bMask & (1 << d)) {

@@ -155,13 +155,18 @@ inline int cAreaPathFinder::PushNode(tAreaNode* node)
 {
     if (TestMark(m_pClosedMarks, node->m_nMark) || TestMark(m_pOpenMarks, node->m_nMark))
         return 0;
+    Enqueue(node);
+    return 1;
+}
+
+inline void cAreaPathFinder::Enqueue(tAreaNode* node)
+{
     SetMark(m_pOpenMarks, node->m_nMark);
     NoteMark(node->m_nMark);
     m_pOpen->EnQ(node);
     // The one before the last goes; its cell keeps its open mark until the pool compacts.
     if (m_pOpen->GetCount() > OPEN_LIMIT)
         m_pOpen->Delete(m_pOpen->GetCount() - 1);
-    return 1;
 }
 
 tAreaNode* cAreaPathFinder::PopNode()
@@ -226,7 +231,7 @@ void cAreaPathFinder::AddCandidate(const tAreaNode* from, int column, int row, i
     }
 }
 
-inline void cAreaPathFinder::QueueCandidate(const tAreaNode* from, tAreaNode* node, uint8_t kind, uint8_t mask)
+__attribute__((always_inline)) inline void cAreaPathFinder::QueueCandidate(const tAreaNode* from, tAreaNode* node, uint8_t kind, uint8_t mask)
 {
     const int column = node->m_wX, row = node->m_wZ;
     const float h = node->m_fHeight;
@@ -249,8 +254,8 @@ inline void cAreaPathFinder::QueueCandidate(const tAreaNode* from, tAreaNode* no
     node->m_wDepth = uint16_t(from->m_wDepth + 1);
     node->m_bKind = kind;
     node->m_bMask = mask;
-    if (PushNode(node))
-        ++m_nPoolUsed;
+    Enqueue(node);
+    ++m_nPoolUsed;
 }
 
 void cAreaPathFinder::AddNeighbors(tAreaNode* node)
@@ -266,10 +271,9 @@ void cAreaPathFinder::AddNeighbors(tAreaNode* node)
     const tAreaNode at = *node;
     uint8_t mask = at.m_bMask;
     const int local = at.m_bLocalZ * m_nSide + at.m_bLocalX;
-    const tAreaRecord& record = *m_pAreas->GetAt(area);
-    for (int e = FirstEdge(area, local);
-         e >= 0 && e < int(record.m_dwFirstEdge) + record.m_wEdges && m_pEdges->GetAt(e)->m_wLocal == local; ++e) {
-        const tAreaEdge edge = *m_pEdges->GetAt(e);
+    const tAreaEdge* end = nullptr;
+    for (const tAreaEdge* e = CellEdges(area, local, &end); e && e < end && e->m_wLocal == local; ++e) {
+        const tAreaEdge edge = *e;
         mask &= uint8_t(~edge.m_bMask);
         if (edge.m_bLayer == at.m_bLayer)
             continue;

@@ -1,9 +1,10 @@
 #pragma once
 // The area search's open queue: a binary min-heap of node pointers by key at
 // positions 1 .. count (0 unused). Equal keys keep their order of arrival up
-// the heap and go right on the way down. Each element keeps its node's key
-// beside the pointer, read when the node is queued: the sifts compare keys in
-// the heap's own array instead of reaching into the nodes.
+// the heap and go right on the way down. The nodes' keys, read when they are
+// queued, are kept in an array of their own beside the pointers': the sifts
+// compare keys there instead of reaching into the nodes, two children's keys
+// side by side.
 
 #include <cstring>
 
@@ -13,10 +14,14 @@ class cNodePQueue final
 public:
     cNodePQueue(int capacity, int growStep)
         : m_nCount(0), m_nCapacity(capacity > 2 ? capacity : 2), m_nGrow(growStep > 0 ? growStep : 1),
-          m_pData(new tElement[size_t(m_nCapacity)]())
+          m_pKeys(new float[size_t(m_nCapacity)]()), m_pNodes(new T*[size_t(m_nCapacity)]())
     {
     }
-    virtual ~cNodePQueue() { delete[] m_pData; }
+    virtual ~cNodePQueue()
+    {
+        delete[] m_pKeys;
+        delete[] m_pNodes;
+    }
     cNodePQueue(const cNodePQueue&) = delete;
     cNodePQueue& operator=(const cNodePQueue&) = delete;
 
@@ -24,45 +29,33 @@ public:
     virtual int EnQ(T* node)
     {
         if (m_nCapacity - m_nCount < 2) {
-            auto* grown = new tElement[size_t(m_nCapacity + m_nGrow)]();
-            memcpy(grown, m_pData, sizeof(tElement) * size_t(m_nCapacity));
-            delete[] m_pData;
-            m_pData = grown;
+            Grow(m_pKeys);
+            Grow(m_pNodes);
             m_nCapacity += m_nGrow;
         }
-        const tElement element = { node->m_fKey, node };
-        int at = ++m_nCount;
-        while (at > 1 && m_pData[at / 2].m_fKey > element.m_fKey) {
-            m_pData[at] = m_pData[at / 2];
-            at /= 2;
-        }
-        m_pData[at] = element;
+        const float key = node->m_fKey;
+        const int at = Up(++m_nCount, key);
+        m_pKeys[at] = key;
+        m_pNodes[at] = node;
         return at;
     }
     // Only on a queue that is not empty.
     virtual int DeQ(T** out)
     {
-        *out = m_pData[1].m_pNode;
-        const tElement last = m_pData[m_nCount];
-        m_pData[Down(1, last.m_fKey)] = last;
-        --m_nCount;
+        *out = m_pNodes[1];
+        Place(Down(1, m_pKeys[m_nCount]));
         return 1;
     }
-    virtual T* GetAt(int position) { return position >= 1 && position <= m_nCount ? m_pData[position].m_pNode : nullptr; }
+    virtual T* GetAt(int position) { return position >= 1 && position <= m_nCount ? m_pNodes[position] : nullptr; }
     virtual void Delete(int position)
     {
         if (position < 1 || position > m_nCount)
             return;
-        const tElement last = m_pData[m_nCount];
-        int at = position;
-        while (at > 1 && m_pData[at / 2].m_fKey > last.m_fKey) {
-            m_pData[at] = m_pData[at / 2];
-            at /= 2;
-        }
+        const float key = m_pKeys[m_nCount];
+        int at = Up(position, key);
         if (at == position)
-            at = Down(position, last.m_fKey);
-        m_pData[at] = last;
-        --m_nCount;
+            at = Down(position, key);
+        Place(at);
     }
     virtual void Clear() { m_nCount = 0; }
     virtual int GetCount() { return m_nCount; }
@@ -71,30 +64,72 @@ public:
     virtual int Find(const T* node)
     {
         for (int i = 1; i <= m_nCount; ++i)
-            if (m_pData[i].m_pNode->m_nCell == node->m_nCell)
+            if (m_pNodes[i]->m_nCell == node->m_nCell)
                 return i;
         return -1;
     }
 
 private:
-    struct tElement
+    template <typename E>
+    void Grow(E*& array)
     {
-        float m_fKey;
-        T* m_pNode;
-    };
+        auto* grown = new E[size_t(m_nCapacity + m_nGrow)]();
+        memcpy(grown, array, sizeof(E) * size_t(m_nCapacity));
+        delete[] array;
+        array = grown;
+    }
+    void Move(int to, int from)
+    {
+        m_pKeys[to] = m_pKeys[from];
+        m_pNodes[to] = m_pNodes[from];
+    }
+    // The last element into the hole, and the queue one shorter.
+    void Place(int hole)
+    {
+        Move(hole, m_nCount);
+        --m_nCount;
+    }
+    // The hole for the key sifted up from the position.
+    int Up(int hole, float key)
+    {
+        while (hole > 1 && m_pKeys[hole / 2] > key) {
+            Move(hole, hole / 2);
+            hole /= 2;
+        }
+        return hole;
+    }
 
     // The hole for the element of the key sifted down from the position; the last slot (count) still holds it.
+    // The hole goes down the smaller children to the bottom first and then back up while the key is
+    // smaller than the parent: the same hole as stopping on the way down, without the stop that the
+    // predictor misses on every call (the last element mostly belongs near the bottom).
     int Down(int hole, float key)
     {
+        const int top = hole;
+        // Two levels a turn while all four grandchildren are in the queue: their keys are read
+        // together with the children's, so the second choice waits for no load.
+        while (hole * 4 + 3 < m_nCount) {
+            const float* keys = m_pKeys + hole * 2;
+            const float* grand = m_pKeys + hole * 4;
+            const int right = int(keys[1] <= keys[0]);
+            const float left0 = right ? grand[2] : grand[0], left1 = right ? grand[3] : grand[1];
+            const int child = hole * 2 + right;
+            const int grandchild = child * 2 + int(left1 <= left0);
+            Move(hole, child);
+            Move(child, grandchild);
+            hole = grandchild;
+        }
         int child = hole * 2;
         while (child < m_nCount) {
             // Without a branch: which child is smaller is a coin toss the predictor loses.
-            child += int(child < m_nCount - 1) & int(m_pData[child + 1].m_fKey <= m_pData[child].m_fKey);
-            if (key < m_pData[child].m_fKey)
-                break;
-            m_pData[hole] = m_pData[child];
+            child += int(child < m_nCount - 1) & int(m_pKeys[child + 1] <= m_pKeys[child]);
+            Move(hole, child);
             hole = child;
             child = hole * 2;
+        }
+        while (hole > top && key < m_pKeys[hole / 2]) {
+            Move(hole, hole / 2);
+            hole /= 2;
         }
         return hole;
     }
@@ -102,5 +137,6 @@ private:
     int m_nCount;
     int m_nCapacity;
     int m_nGrow;
-    tElement* m_pData;
+    float* m_pKeys;
+    T** m_pNodes;
 };
