@@ -14,7 +14,6 @@ namespace {
 constexpr float SPEED_MARGIN = 0.04f;
 constexpr uint32_t BSPFLAG_WHOLE_BOX = 0x1;
 constexpr uint32_t BSPFLAG_BRUSHES = 0x2;
-constexpr int32_t KIND_VEHICLE = 10;
 
 float Margin(const cPhysicsObject* object)
 {
@@ -199,35 +198,6 @@ private:
     tPairSide m_B;
 };
 
-// A plain pair of boxes is met once per shared leaf and filed each time; its filters and
-// box test read only state the pass leaves alone, so the later meetings replay the first.
-// The box test writes the depth always and the point and normal only on a hit.
-struct tPlainMeeting
-{
-    cPhysicsObject* m_pObject;
-    tAABB m_Bounds;
-    bool m_bTested;  // passed the filters
-    bool m_bHit;
-    tVect3 m_vPoint;
-    tVect3 m_vNormal;
-    float m_fDepth;
-};
-
-bool SameBounds(const tAABB& a, const tAABB& b)
-{
-    return a.min.x == b.min.x && a.min.y == b.min.y && a.min.z == b.min.z && a.max.x == b.max.x &&
-           a.max.y == b.max.y && a.max.z == b.max.z;
-}
-
-// Boxes without owner callbacks, which could move a body between two meetings.
-bool Replayable(cPhysManager* manager, const cPhysicsObject* object)
-{
-    if (IsCompound(object) || object->m_pfnOnCollision || object->m_iType == KIND_VEHICLE)
-        return false;
-    const tGeomObject* record = manager->GetGeomObject(object->m_pBody->m_nObjIndex);
-    return record && record->m_pShape && record->m_nType == GEOM_BOX;
-}
-
 // The manager's list of partners tested this step, in both directions.
 bool TestedAlready(cPhysicsObject* a, cPhysicsObject* b)
 {
@@ -244,57 +214,21 @@ void AskBsp(cPhysManager* manager, cPhysBspQuery* level)
     std::vector<tPhysLeafPartner>& partners = manager->m_LeafPartners;
     cPhysList* const active = manager->m_pActiveObjects;
     const int32_t count = active->m_pList->m_iNumObjects;
-    static thread_local std::vector<tPlainMeeting> meetings;
     for (int32_t i = 0; i < count; ++i) {
         cPhysicsObject* const a = manager->GetObject(active->m_pList->m_piObjects[i]);
         if (!a || !a->m_pEntity)
             continue;
         partners.clear();
         level->LeafPartners(a->m_pEntity, partners);
-        meetings.clear();
-        const bool replayA = Replayable(manager, a);
         for (const tPhysLeafPartner& met : partners) {
             cPhysicsObject* const b = met.m_pObject;
-            if (!b || b == a || !b->m_pBody || !b->m_pPhysManager)
-                continue;
-            tPlainMeeting* seen = nullptr;
-            if (replayA) {
-                for (tPlainMeeting& m : meetings)
-                    if (m.m_pObject == b && SameBounds(m.m_Bounds, met.m_Bounds)) {
-                        seen = &m;
-                        break;
-                    }
-                if (seen) {
-                    if (!seen->m_bTested)
-                        continue;
-                    tColisionData& contact = manager->m_CurColision;
-                    contact.m_fDepth = seen->m_fDepth;
-                    if (!seen->m_bHit)
-                        continue;
-                    contact.m_vPoint = seen->m_vPoint;
-                    contact.m_vNormal = seen->m_vNormal;
-                    manager->AddPhysManagerColisionData(a, b, &contact, 0);
-                    continue;
-                }
-                if (Replayable(manager, b)) {
-                    meetings.push_back({ b, met.m_Bounds, false, false, {}, {}, 0.0f });
-                    seen = &meetings.back();
-                }
-            }
-            if (!manager->StillTestColision(a, b))
+            if (!b || b == a || !b->m_pBody || !b->m_pPhysManager || !manager->StillTestColision(a, b))
                 continue;
             if (!Overlap(Widened(met.m_OwnBounds, Margin(a)), Widened(met.m_Bounds, Margin(b))))
                 continue;
             if (!IsCompound(a) && !IsCompound(b)) {
                 int32_t swapped = 0;
-                if (!Overlap(met.m_OwnBounds, met.m_Bounds))
-                    continue;
-                const int hit = manager->TestColision(a, b, &swapped);
-                if (seen) {
-                    const tColisionData& contact = manager->m_CurColision;
-                    *seen = { b, met.m_Bounds, true, hit != 0, contact.m_vPoint, contact.m_vNormal, contact.m_fDepth };
-                }
-                if (hit)
+                if (Overlap(met.m_OwnBounds, met.m_Bounds) && manager->TestColision(a, b, &swapped))
                     manager->AddPhysManagerColisionData(a, b, &manager->m_CurColision, swapped);
                 continue;
             }
