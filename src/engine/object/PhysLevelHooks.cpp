@@ -81,6 +81,17 @@ public:
                 objects.push_back(entity->m_pPhysObj);
     }
 
+    int HitCacheMisses(const tAABB& bounds) override
+    {
+        const auto& cache = g_pLevel->GetHitCache();
+        if (!cache.m_bValid || cache.m_nBrushes || cache.m_nInvBrushes || cache.m_nSurfs || cache.m_nPatches ||
+            (g_pLevel->m_pTerrain && (cache.m_dwMask & RAYMASK_TERRAIN)))
+            return 0;
+        for (int k = 0; k < 3; ++k)
+            if (!(bounds.min[k] > cache.m_Box.min[k] && bounds.max[k] < cache.m_Box.max[k]))
+                return 0;
+        return 1;
+    }
     int CachedBrushCount() override { return g_pLevel->GetHitCache().m_nBrushes; }
     int CachedBrushPlanes(int index, tPlane* planes, int capacity) override
     {

@@ -1,5 +1,6 @@
 #include "engine/physics/manager/PhysBoxBsp.h"
 
+#include <algorithm>
 #include <cmath>
 
 thread_local const tRayHit* g_pLastBspHit = nullptr;
@@ -123,6 +124,12 @@ int BABoxOnBsp(cPhysBspQuery* level, tOOBB* box, const tVect3& motion, int32_t* 
     int answer = 0;
     int32_t found = 0;
     tColisionData* local = work.m_aLocal;
+    // The rays that go, and the bounds of their segments: with an empty cache around them
+    // none is cast.
+    tVect3 dirs[14];
+    int going = 0;
+    tAABB reach(centre, centre);
+    bool ordered = true;  // no end is NaN, which the bounds would drop
     for (int i = 0; i < rays; ++i) {
         tVect3 d;
         if (i < 8) {
@@ -135,6 +142,18 @@ int BABoxOnBsp(cPhysBspQuery* level, tOOBB* box, const tVect3& motion, int32_t* 
         }
         if (Dot(d, motion) < 0.0f)
             continue;
+        dirs[going++] = d;
+        const tVect3 end = Sum(centre, d);
+        for (int k = 0; k < 3; ++k) {
+            ordered = ordered && end[k] == end[k];
+            reach.min[k] = std::min(reach.min[k], end[k]);
+            reach.max[k] = std::max(reach.max[k], end[k]);
+        }
+    }
+    if (going > 0 && ordered && level->HitCacheMisses(reach))
+        going = 0;
+    for (int i = 0; i < going; ++i) {
+        const tVect3& d = dirs[i];
         const int hit = level->HitCache(centre, d, 1.0f, &work.m_BaHit);
         if (hit == -1) {
             *count = 0;

@@ -61,6 +61,9 @@ public:
     // The terrain's height and unit normal under (x, z): 0 where it has no cell.
     virtual int GetHeightAndNormal(float x, float z, float* height, tVect3* normal) { return 0; }
     virtual void AddDebugLine(const tVect3& a, const tVect3& b, uint32_t colour) {}
+    // 1 when the last SetHitCache gathered nothing and the bounds lie strictly inside its
+    // box: every segment within the bounds then misses.
+    virtual int HitCacheMisses(const tAABB& bounds) { return 0; }
     // The brushes the last SetHitCache gathered, in cache order.
     virtual int CachedBrushCount() { return 0; }
     // The planes of a cached brush in the level's order, at most the capacity; 0 for an

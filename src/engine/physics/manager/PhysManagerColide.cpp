@@ -3,6 +3,9 @@
 // owners' callbacks, then the entries handed to the bodies in the order they were found.
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/physics/body/PhysObj.h"
@@ -45,6 +48,52 @@ float DotDiff(const tVect3& a, const tVect3& b, const tVect3& n)
 uint32_t PartnerBit(const cPhysicsObject* object)
 {
     return IsMover(object) ? MASK_MOVERS : MASK_OBJECTS;
+}
+
+// The box test reads only each box's centre, half sizes and axes and writes the depth
+// always, the point and normal only on a hit. A plain pair is met once per shared leaf:
+// the later meetings of unchanged boxes take the first one's answer.
+constexpr size_t BOX_INPUT_BYTES = offsetof(tOOBB, m_vAxisZ) + sizeof(tVect3) - offsetof(tOOBB, m_vPosition);
+static_assert(BOX_INPUT_BYTES == 15 * sizeof(float), "the box test's inputs lie together");
+
+struct tBoxAnswer
+{
+    unsigned char m_aInputs[2][BOX_INPUT_BYTES];
+    bool m_bValid = false;
+    int m_nHit = 0;
+    tVect3 m_vPoint;
+    tVect3 m_vNormal;
+    float m_fDepth = 0.0f;
+};
+
+const unsigned char* BoxInputs(const tOOBB* box)
+{
+    return reinterpret_cast<const unsigned char*>(&box->m_vPosition);
+}
+
+int RememberedBoxVsBox(const tOOBB* a, const tOOBB* b, tColisionData* contact)
+{
+    static thread_local tBoxAnswer s_aAnswers[64];
+    const size_t key = (reinterpret_cast<uintptr_t>(a) >> 4) * 31u + (reinterpret_cast<uintptr_t>(b) >> 4);
+    tBoxAnswer& answer = s_aAnswers[key % 64];
+    if (answer.m_bValid && std::memcmp(answer.m_aInputs[0], BoxInputs(a), BOX_INPUT_BYTES) == 0 &&
+        std::memcmp(answer.m_aInputs[1], BoxInputs(b), BOX_INPUT_BYTES) == 0) {
+        contact->m_fDepth = answer.m_fDepth;
+        if (answer.m_nHit) {
+            contact->m_vPoint = answer.m_vPoint;
+            contact->m_vNormal = answer.m_vNormal;
+        }
+        return answer.m_nHit;
+    }
+    const int hit = BoxVsBox(a, b, contact);
+    std::memcpy(answer.m_aInputs[0], BoxInputs(a), BOX_INPUT_BYTES);
+    std::memcpy(answer.m_aInputs[1], BoxInputs(b), BOX_INPUT_BYTES);
+    answer.m_bValid = true;
+    answer.m_nHit = hit;
+    answer.m_vPoint = contact->m_vPoint;
+    answer.m_vNormal = contact->m_vNormal;
+    answer.m_fDepth = contact->m_fDepth;
+    return hit;
 }
 
 } // namespace
@@ -98,8 +147,7 @@ int cPhysManager::TestColision(cPhysicsObject* a, cPhysicsObject* b, int32_t* sw
     int hit = 0;
     bool reversed = false;
     if (ta == GEOM_BOX && tb == GEOM_BOX) {
-        hit = BoxVsBox(boxA, boxB, &a->m_pBody->m_pOldState->m_vPosition, &b->m_pBody->m_pOldState->m_vPosition,
-                       contact, 0);
+        hit = RememberedBoxVsBox(boxA, boxB, contact);
     } else if (ta == GEOM_BOX && tb == GEOM_CYLINDER) {
         hit = CylinderVsBox(cylB, boxA, contact, 0);
         reversed = true;

@@ -220,11 +220,13 @@ void AskBsp(cPhysManager* manager, cPhysBspQuery* level)
             continue;
         partners.clear();
         level->LeafPartners(a->m_pEntity, partners);
+        const float marginA = Margin(a);
         for (const tPhysLeafPartner& met : partners) {
             cPhysicsObject* const b = met.m_pObject;
-            if (!b || b == a || !b->m_pBody || !b->m_pPhysManager || !manager->StillTestColision(a, b))
-                continue;
-            if (!Overlap(Widened(met.m_OwnBounds, Margin(a)), Widened(met.m_Bounds, Margin(b))))
+            // Both filters are pure: the cheap bounds first.
+            if (!b || b == a || !b->m_pBody || !b->m_pPhysManager ||
+                !Overlap(Widened(met.m_OwnBounds, marginA), Widened(met.m_Bounds, Margin(b))) ||
+                !manager->StillTestColision(a, b))
                 continue;
             if (!IsCompound(a) && !IsCompound(b)) {
                 int32_t swapped = 0;
@@ -241,7 +243,7 @@ void AskBsp(cPhysManager* manager, cPhysBspQuery* level)
             else if (IsCompound(a))
                 test.CompoundAgainstPlain();
             else
-                test.PlainAgainstCompound(Margin(a), Margin(b));
+                test.PlainAgainstCompound(marginA, Margin(b));
         }
     }
     unguard;

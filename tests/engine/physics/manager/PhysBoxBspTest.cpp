@@ -234,3 +234,41 @@ TEST(PhysBoxBspTest, TheBoxBoundsSpanTheCorners)
 }
 
 } // namespace
+
+// A floor whose cache claims to hold nothing within some bounds.
+class cEmptyCacheFloor : public test::cPhysFloor
+{
+public:
+    int HitCacheMisses(const tAABB& bounds) override
+    {
+        m_Asked = bounds;
+        ++m_nAsked;
+        return m_bEmpty ? 1 : 0;
+    }
+    bool m_bEmpty = true;
+    int m_nAsked = 0;
+    tAABB m_Asked;
+};
+
+TEST(PhysBoxBspTest, AnEmptyCacheAroundTheRaysSparesThemAndItsAnswerIsAMiss)
+{
+    cEmptyCacheFloor level;
+    const tResult spared = TestBA(level, Box(0.45f), BSPOPT_MERGE);
+    EXPECT_EQ(level.m_nAsked, 1);
+    EXPECT_EQ(level.m_nRays, 0);
+    EXPECT_EQ(spared.answer, 0);
+    EXPECT_EQ(spared.count, 0);
+    EXPECT_EQ(spared.raw, 0);
+    EXPECT_NEAR(level.m_Asked.min.y, -0.05f, 1e-6f) << "the bounds reach the corners";
+    EXPECT_NEAR(level.m_Asked.max.y, 0.95f, 1e-6f);
+    EXPECT_NEAR(level.m_Asked.min.x, -0.5f, 1e-6f);
+
+    TestBA(level, Box(2.0f), BSPOPT_FACES | BSPOPT_LONG_X);
+    EXPECT_NEAR(level.m_Asked.max.x, 1.6f, 1e-5f) << "and the lengthened face rays";
+
+    level.m_bEmpty = false;
+    const tResult cast = TestBA(level, Box(0.45f), BSPOPT_MERGE);
+    EXPECT_EQ(level.m_nRays, 8);
+    EXPECT_EQ(cast.answer, 1);
+    EXPECT_EQ(cast.count, 1);
+}

@@ -426,6 +426,30 @@ TEST_F(PhysManagerColideTest, PlainPairsAreTestedAtEveryMeetingThroughSharedLeav
     EXPECT_EQ(PairTests(), 0) << "bounds that only touch";
 }
 
+TEST_F(PhysManagerColideTest, APairMetAgainAnswersForWhereItsBoxesAreNow)
+{
+    cPhysicsObject* a = Box(0.0f, 10.0f);
+    cPhysicsObject* b = Box(0.0f, 10.9f);
+    const struct
+    {
+        float x;
+        int hit;
+        float depth;
+    } places[] = { { 10.9f, 1, 0.1f }, { 10.9f, 1, 0.1f }, { 10.7f, 1, 0.3f }, { 12.0f, 0, 0.0f }, { 10.9f, 1, 0.1f } };
+    for (const auto& place : places) {
+        b->SetPosition(tVect3(place.x, 0.0f, 0.0f));
+        m_pManager->Flush(a);
+        m_pManager->Flush(b);
+        m_pManager->m_CurColision.m_vNormal = g_vZero;
+        int32_t swapped = 0;
+        ASSERT_EQ(m_pManager->TestColision(a, b, &swapped), place.hit) << place.x;
+        if (!place.hit)
+            continue;
+        EXPECT_NEAR(m_pManager->m_CurColision.m_fDepth, place.depth, 1e-4f) << place.x;
+        EXPECT_NEAR(m_pManager->m_CurColision.m_vNormal.x, 1.0f, 1e-5f) << place.x << ": the normal is written again";
+    }
+}
+
 TEST_F(PhysManagerColideTest, CompoundPairsAreTestedOncePerStep)
 {
     cPhysicsObject* a = Owned(Box(5.0f), { 1, 2, 3 });
