@@ -212,8 +212,8 @@ std::vector<uint32_t> Haze(int side, bool byRow)
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x) {
             const float t = std::fabs(2.0f * (float(byRow ? y : x) + 0.5f) / float(side) - 1.0f);
-            const float alpha = std::max(0.0f, 1.0f - 1.6f * t);
-            image[size_t(y) * size_t(side) + size_t(x)] = uint32_t(255.0f * alpha * alpha) << 24 | 0xFFFFFFu;
+            const float alpha = std::max(0.0f, 1.0f - 2.5f * t);
+            image[size_t(y) * size_t(side) + size_t(x)] = uint32_t(200.0f * alpha * alpha) << 24 | 0xFFFFFFu;
         }
     return image;
 }
