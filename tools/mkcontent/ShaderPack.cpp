@@ -32,9 +32,9 @@ const char* const kStartupShaders[] = { "LineShader", "TriangleShader", "WireSha
 const char* const kSkyShaders[] = { "sky_ypos", "sky_xpos", "sky_xneg", "sky_zpos", "sky_zneg" };
 const char* const kSunShaders[] = { "fx_lensflare", "fx_sunrays", "fx_sunset", "fx_sunmask", "fx_rbow" };
 constexpr const char* kFogColorShader = "sky_fogColor";
-// Time-of-day values of noon and of deep night.
-constexpr float kNoon = 1.0f;
-constexpr float kNight = 2.5f;
+// Time-of-day values of noon (the end of the day's keys) and of deep night.
+constexpr float kNoon = 3.0f;
+constexpr float kNight = 1.5f;
 
 const cShaderColorGen* PassColour(const cShader* shader, int pass)
 {
