@@ -53,13 +53,20 @@ std::vector<uint32_t> RegionPicture(int side)
     return image;
 }
 
-// Sand: a warm base with grain from a fixed seed, so that every run writes the same bytes.
+// The next value of a sequence from a fixed seed, so that every run writes the same bytes.
+uint32_t NextSeed(uint32_t& seed)
+{
+    seed = seed * 1664525u + 1013904223u;
+    return seed;
+}
+
+// Sand: a warm base with grain from a fixed seed.
 std::vector<uint32_t> Sand(int side)
 {
     std::vector<uint32_t> image(size_t(side) * size_t(side));
     uint32_t seed = 0x5A4D0001u;
     for (uint32_t& pixel : image) {
-        seed = seed * 1664525u + 1013904223u;
+        NextSeed(seed);
         const int grain = int(seed >> 27) - 16;  // -16 .. 15
         const auto channel = [grain](int base) { return uint32_t(base + grain); };
         pixel = kOpaque | channel(0xC2) << 16 | channel(0xB0) << 8 | channel(0x80);
@@ -86,7 +93,7 @@ std::vector<uint32_t> WaterNormals(int side)
     std::vector<uint32_t> image(size_t(side) * size_t(side));
     uint32_t seed = 0x57A7E501u;
     for (uint32_t& pixel : image) {
-        seed = seed * 1664525u + 1013904223u;
+        NextSeed(seed);
         const uint32_t x = 128 + (seed >> 28) - 8;         // 120 .. 135
         const uint32_t y = 128 + ((seed >> 24) & 15) - 8;
         pixel = kOpaque | x << 16 | y << 8 | 0xFF;
@@ -224,8 +231,7 @@ std::vector<uint32_t> Stars(int side)
     std::vector<uint32_t> image(size_t(side) * size_t(side));
     uint32_t seed = 0x57A25EEDu;
     for (uint32_t& pixel : image) {
-        seed = seed * 1664525u + 1013904223u;
-        pixel = (seed >> 24) >= 250 ? 0xFF000000u | 0xFFFFFFu : 0x00FFFFFFu;
+        pixel = (NextSeed(seed) >> 24) >= 250 ? 0xFF000000u | 0xFFFFFFu : 0x00FFFFFFu;
     }
     return image;
 }
