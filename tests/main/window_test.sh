@@ -358,6 +358,37 @@ results)
     [ "$(diff_in results.tga back.tga 200 420 440 452 40)" -gt 20 ] || fail "Back did not take the focus"
     [ "$(diff_in results.tga back.tga 80 150 560 400 40)" = 0 ] || fail "the board changed with the focus"
     ;;
+sky)
+    # The lake's sky follows the game clock: with the console's clock speed at 8000 game
+    # seconds a second the day runs on between two shots. No shader of the sky goes missing.
+    start_game -nointro -spmap sl
+    wait_for "loading time : " 600 || fail "the lake did not load"
+    sleep 3
+    shoot morning
+    press grave
+    xdotool type --delay 200 "timeMulti 8000"
+    press Return
+    press grave 1.0
+    shoot later
+    shoot latest
+    stop_game
+    grep -q "command 'timeMulti' failed" debug.log && fail "timeMulti was refused"
+    grep -Ei "couldn't load shader.*(sky_|fx_sun|fx_lens)|shader '(sky_|fx_sun|fx_lens)" debug.log && fail "a sky shader is missing"
+    morning=$("$probe" mean morning.tga 0 0 640 40)
+    later=$("$probe" mean later.tga 0 0 640 40)
+    latest=$("$probe" mean latest.tga 0 0 640 40)
+    [ $((16#${morning:4:2})) -gt $((16#${morning:0:2})) ] || fail "the morning sky is not blue: $morning"
+    # A colour channel of the sky's band that moved by more than 24 between two shots.
+    moved() {
+        for c in 0 2 4; do
+            d=$((16#${1:$c:2} - 16#${2:$c:2}))
+            [ ${d#-} -gt 24 ] && return 0
+        done
+        return 1
+    }
+    moved "$morning" "$later" || moved "$morning" "$latest" || fail "the sky kept its colour as the day ran on: $morning, $later, $latest"
+    moved "$later" "$latest" || fail "the sky stood still while the clock ran: $later, then $latest"
+    ;;
 *)
     fail "unknown case $case_name"
     ;;

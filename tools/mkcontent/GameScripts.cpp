@@ -162,10 +162,12 @@ void ReadLakeTime(cVerify& verify, const std::string& path)
     }
     ScrExecute(id, "Spawn");
     const bool keys = controller.m_TimeKeys.GetCount() == 3 && controller.m_TimeKeys.GetAt(2)->m_fTime == 64800.0f
-                      && controller.m_nTODKeys == 3 && controller.m_nVisKeys == 3;
+                      && controller.m_nTODKeys == 4 && controller.m_TODKeys[3].m_fAngle == 360.0f
+                      && controller.m_nVisKeys == 5;
     if (!keys)
-        verify.Fault(path, std::string(kLakeTimeClass) + " does not give three time keys, the 18:00 one last, and "
-                                                         "three time-of-day and visibility keys");
+        verify.Fault(path, std::string(kLakeTimeClass) + " does not give three time keys, the 18:00 one last, "
+                                                         "four time-of-day keys round the circle and five "
+                                                         "visibility keys");
     g_pClassManager->RemoveObject(id);
     cLensFlare::SetLensFlareClass(nullptr);
 }

@@ -780,9 +780,11 @@ void ReadLake(cVerify& verify, const std::string& path)
             || level->GetContent(tVect3(0.0f, -1.0f, 0.0f)) != CONTENTS_WATER)
             verify.Fault(path, "a point above its water is not in air, or one below not in water");
     }
-    if (!level->m_bSkyMesh || strcmp(level->m_aSkyMeshes[1].m_szShader, kLakeSky) != 0
-        || !level->m_aSkyMeshes[4].m_Verts.empty())
-        verify.Fault(path, std::string("its sky is not a half sky under ") + kLakeSky);
+    bool faces = level->m_bSkyMesh && level->m_aSkyMeshes[4].m_Verts.empty();
+    for (int f = 0; faces && f < 6; ++f)
+        faces = f == 4 || strcmp(level->m_aSkyMeshes[size_t(f)].m_szShader, kLakeSkyFaces[f]) == 0;
+    if (!faces)
+        verify.Fault(path, "its sky is not a half sky under the time controller's sky shaders");
     CheckLakeTerrain(verify, path, *level);
     CheckLakeGrass(verify, path, *level);
     CheckLakeLights(verify, path, *level);
@@ -1335,8 +1337,7 @@ bool BuildLake(cBspTree& level, const std::string& entityText, std::string& why)
     tools::AddBoxBrushModel(level, kLakeWaterModel, 0, tVect3(0.0f, (kLakeBottom + kLakeWater) / 2, 0.0f),
                             tVect3(h, (kLakeWater - kLakeBottom) / 2, h), 0);
     // A half sky: the ground hides what lies below the horizon.
-    const char* const sky[] = { kLakeSky, kLakeSky, kLakeSky, kLakeSky, kLakeSky, kLakeSky };
-    b.Sky(sky, true);
+    b.Sky(kLakeSkyFaces, true);
     b.PlainVis({ 0x03, 0x03 });
     b.Zone(tAABB(-h, kLakeBottom, -h, h, kLakeTop, h), 0, 2);
     // The water's sound, over the middle of the lake, in the lake's one zone.

@@ -54,8 +54,11 @@ constexpr const char* kBlendLevel = "Tolvar/Bsp/bt.bsp";
 constexpr int kVisLevelRooms = 4;
 // The lake's water height and extent, level units.
 constexpr float kLakeWater = 0.0f;
-// The shader of every face of the lake's sky.
+// The sky the lake's world properties name, and the menu map's sky.
 constexpr const char* kLakeSky = "sky/lake";
+// The lake's sky faces, +x, +y, +z, -x, -y, -z: the time controller's sky shaders, which it
+// finds loaded by the level; the half sky drops the bottom face, which keeps the plain sky.
+constexpr const char* kLakeSkyFaces[6] = { "sky_xpos", "sky_ypos", "sky_zpos", "sky_xneg", kLakeSky, "sky_zneg" };
 // The brush model of the lake's water, which its water entity names as "~water".
 constexpr const char* kLakeWaterModel = "water";
 // The lake's reeds: the level's model name, which the ambience's plant type names too,

@@ -53,13 +53,20 @@ std::vector<uint32_t> RegionPicture(int side)
     return image;
 }
 
-// Sand: a warm base with grain from a fixed seed, so that every run writes the same bytes.
+// The next value of a sequence from a fixed seed, so that every run writes the same bytes.
+uint32_t NextSeed(uint32_t& seed)
+{
+    seed = seed * 1664525u + 1013904223u;
+    return seed;
+}
+
+// Sand: a warm base with grain from a fixed seed.
 std::vector<uint32_t> Sand(int side)
 {
     std::vector<uint32_t> image(size_t(side) * size_t(side));
     uint32_t seed = 0x5A4D0001u;
     for (uint32_t& pixel : image) {
-        seed = seed * 1664525u + 1013904223u;
+        NextSeed(seed);
         const int grain = int(seed >> 27) - 16;  // -16 .. 15
         const auto channel = [grain](int base) { return uint32_t(base + grain); };
         pixel = kOpaque | channel(0xC2) << 16 | channel(0xB0) << 8 | channel(0x80);
@@ -86,7 +93,7 @@ std::vector<uint32_t> WaterNormals(int side)
     std::vector<uint32_t> image(size_t(side) * size_t(side));
     uint32_t seed = 0x57A7E501u;
     for (uint32_t& pixel : image) {
-        seed = seed * 1664525u + 1013904223u;
+        NextSeed(seed);
         const uint32_t x = 128 + (seed >> 28) - 8;         // 120 .. 135
         const uint32_t y = 128 + ((seed >> 24) & 15) - 8;
         pixel = kOpaque | x << 16 | y << 8 | 0xFF;
@@ -192,6 +199,43 @@ std::vector<uint32_t> Wake(int side)
     return image;
 }
 
+// The lake's clouds: white, as opaque as the sun mask is dark, so that the mask follows
+// the clouds the sky slides over the sun.
+std::vector<uint8_t> SunMask(int side);
+std::vector<uint32_t> Clouds(int side)
+{
+    const std::vector<uint8_t> mask = SunMask(side);
+    std::vector<uint32_t> image(mask.size());
+    for (size_t i = 0; i < mask.size(); ++i)
+        image[i] = uint32_t(255 - mask[i]) << 24 | 0xFFFFFFu;
+    return image;
+}
+
+// The haze where the sky meets the fog: opaque at the middle row or column (the horizon of
+// the side faces), clear at the edges; the middle of either axis is the horizon.
+std::vector<uint32_t> Haze(int side, bool byRow)
+{
+    std::vector<uint32_t> image(size_t(side) * size_t(side));
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const float t = std::fabs(2.0f * (float(byRow ? y : x) + 0.5f) / float(side) - 1.0f);
+            const float alpha = std::max(0.0f, 1.0f - 2.5f * t);
+            image[size_t(y) * size_t(side) + size_t(x)] = uint32_t(200.0f * alpha * alpha) << 24 | 0xFFFFFFu;
+        }
+    return image;
+}
+
+// Stars: sparse white points from a fixed seed, clear between them.
+std::vector<uint32_t> Stars(int side)
+{
+    std::vector<uint32_t> image(size_t(side) * size_t(side));
+    uint32_t seed = 0x57A25EEDu;
+    for (uint32_t& pixel : image) {
+        pixel = (NextSeed(seed) >> 24) >= 250 ? 0xFF000000u | 0xFFFFFFu : 0x00FFFFFFu;
+    }
+    return image;
+}
+
 const std::vector<tSampleTexture> kTextures = {
     { "Tolvar/textures/grey.tga", 8, [](int side) { return Flat(side, kOpaque | 0x808080); } },
     { "Tolvar/textures/white.tga", 8, [](int side) { return Flat(side, kOpaque | 0xFFFFFF); } },
@@ -208,6 +252,11 @@ const std::vector<tSampleTexture> kTextures = {
     { "Tolvar/textures/mask_half.tga", 8, [](int side) { return Flat(side, 0x80FFFFFFu); } },
     { "Tolvar/textures/ShdBackPrj_X5.tga", 32, ShadowFalloff },
     { "Tolvar/textures/grass.tga", 64, GrassAtlas },
+    { "Tolvar/textures/sky_clouds.tga", 64, Clouds },
+    { "Tolvar/textures/sky_haze_x.tga", 32, [](int side) { return Haze(side, true); } },
+    { "Tolvar/textures/sky_haze_z.tga", 32, [](int side) { return Haze(side, false); } },
+    { "Tolvar/textures/sky_haze_top.tga", 8, [](int side) { return Flat(side, 0x30FFFFFFu); } },
+    { "Tolvar/textures/sky_stars.tga", 64, Stars },
     { "Tolvar/textures/hudsh1.tga", kHudAtlasSide, [](int side) { return HudAtlas("HudSh1", side, 0u); } },
     { "Tolvar/textures/hudsh2.tga", kHudAtlasSide, [](int side) { return HudAtlas("HudSh2", side, 0u); } },
     { "Tolvar/textures/menush.tga", kHudAtlasSide,
