@@ -1371,11 +1371,16 @@ road)
     # The first fish's road on the generated lake, played by a replay of the player's input:
     # the angler takes the fishing place, swings the rod back and throws, the lure flies well
     # out ahead of the boat and comes back on the reel while the lake's bass weigh it up, and
-    # one bites. The torso's machine reaches "Fishing" once the cast is thrown.
+    # one bites and is hooked. The torso's machine reaches "Fishing" once the cast is thrown.
     "$mkcontent" --out "$work/content" all > mkcontent.txt 2>&1 || fail "mkcontent all: $(cat mkcontent.txt)"
     cd "$work/content/bin"
-    printf '%s\n' "0 toggle_pos down" "3 toggle_pos up" "100 cast down" "100 Mouse y+ down" "120 Mouse y+ up" \
-        "172 Mouse y- down" "181 cast up" "190 Mouse y- up" "600 reel down" "12000 reel up" > ../Tolvar/road.txt
+    # The reel turns a second in every three, as an angler works a lure: it takes the slack
+    # and keeps the line taut for the strike without winding the lure home before a bass bites.
+    {
+        printf '%s\n' "0 toggle_pos down" "3 toggle_pos up" "100 cast down" "100 Mouse y+ down" "120 Mouse y+ up" \
+            "172 Mouse y- down" "181 cast up" "190 Mouse y- up"
+        for tick in $(seq 600 300 11700); do printf '%s\n' "$tick reel down" "$((tick + 100)) reel up"; done
+    } > ../Tolvar/road.txt
     start_fed stdout.txt -dedicated -spmap sl
     wait_for "loading time : " || { kill -KILL $pid; fail "the lake did not start"; }
     echo "cl_replay road.txt" >&3
@@ -1385,6 +1390,8 @@ road)
     # The bass take their time, the more so on a loaded machine: up to two minutes.
     for _ in 1 2 3 4 5 6; do wait_for "[AI      ] OnBite lbass" && break; done
     wait_for "[AI      ] OnBite lbass" || { kill -KILL $pid; fail "no bass bit"; }
+    # The taut line sets the hook at the strike.
+    wait_for "[AI      ] OnHook" || { kill -KILL $pid; fail "the hook did not set"; }
     echo "Exit" >&3
     wait $pid || fail "exit code $? after Exit"
     grep -q "Sanitizer\|runtime error" stdout.txt && fail "the sanitizers reported: $(grep -m 5 -A 12 Sanitizer stdout.txt)"
@@ -1392,10 +1399,11 @@ road)
     grep -q "Could not forward animation" debug.log && fail "an animation did not reach a following part"
     grep -q "sunfish.skin not found" debug.log && fail "the lake's school fish has no model"
     grep -qi "script error\|symbol '.*' not found" debug.log && fail "a script failed: $(grep -m 3 -i 'script error' debug.log)"
-    expect_in_order "cl_replay: 'road.txt': 10 lines to tick 12000" "[AI      ] OnFishing" "[AI      ] OnBeginCast" \
+    expect_in_order "cl_replay: 'road.txt': 84 lines to tick 11800" "[AI      ] OnFishing" "[AI      ] OnBeginCast" \
         "[AI      ] OnCast" "[AI      ] torso Fishing" "[AI      ] OnEndCast" "[AI      ] OnReel" \
         "[MOD_AI  ] --------------->Appeal before attack: " "[MOD_AI  ] --------->Appeal before bite: " \
-        "[AI      ] OnBite lbass"
+        "[AI      ] OnBite lbass" "[AI      ] OnHook"
+    grep -q "\[AI      \] OnSpit" debug.log && fail "the bass spat the lure"
     # The rod's swing throws the lure well past the bass's shyness of the boat: 5 m and more.
     cast=$(grep -m 1 -o "OnEndCast [0-9]*" debug.log | cut -d' ' -f2)
     [ "${cast:-0}" -ge 500 ] || fail "the cast ended ${cast:-?} cm out, short of 5 m"

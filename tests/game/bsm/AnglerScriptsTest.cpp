@@ -25,6 +25,7 @@
 #include "game/script/ScrBaseGameClass.h"
 #include "game/script/ScrFishSpawner.h"
 #include "game/server/GameServer.h"
+#include "game/fish/tasks/AiTasks.h"
 #include "game/fx/PlayerFxs.h"
 #include "game/tackle/ObjFishingRod.h"
 #include "game/tackle/ObjSimpleRod.h"
@@ -321,6 +322,50 @@ TEST_F(AnglerScripts, TheBassFollowsItsBrainsCommands)
     command(0x80000); // catch, from the high half of the word
     EXPECT_STREQ(machine->GetCurrentState(), "Landed");
     EXPECT_STREQ(part->GetAnim(part->m_nCurAnim)->GetName(), "capture2");
+}
+
+// The fight's jump waits for the body to leave and re-enter the water, and the tired
+// fish's getting up waits for its animation: without either the fight stops there.
+TEST_F(AnglerScripts, TheHookedBassLeapsAndGetsUpForItsFight)
+{
+    ASSERT_TRUE(m_bLoaded) << m_Kit.m_World.Log().Get();
+    test::cFishSpecies species{ { { "lbass", { 18.0f, 0.5f, -0.15f, 0.02f } } } };
+    cObjBaseFish fish;
+    test::tRiggedFish rigged(fish, { { "swim", 1.0f }, { "capture1", 0.0f, 0 }, { "capture2", 0.0f, 0 } }, true,
+                             "cLbassFish");
+    fish.m_nSpecies = 0;
+    cModelPart* part = rigged.m_Model.Part();
+    auto* machine = dynamic_cast<cScriptedBodyStateMachine*>(part->m_pstmBody);
+    ASSERT_NE(machine, nullptr);
+    cAiBrainMod* brain = rigged.Brain();
+    const auto command = [&](uint32_t bits) {
+        tBodyCommand body;
+        body.m_dwCommand = bits;
+        cAiBrainMod::SendBodyCommand(part->m_pModel, &body);
+        part->Update(0.1f);
+    };
+    auto* jump = test::GiveTask<cAiTaskMod_Jump>(brain, TASK_JUMP);
+    ASSERT_NE(jump, nullptr);
+    command(0x1000); // the run to the surface
+    EXPECT_STREQ(machine->GetCurrentState(), "Fight");
+    EXPECT_EQ(jump->m_nJumpFlags, 0);
+    for (const uint32_t leap : { 0x1020u, 0x5000u }) { // a jump and a far jump
+        jump->m_nJumpFlags = 0;
+        command(leap);
+        part->Update(0.1f);
+        EXPECT_EQ(jump->m_nJumpFlags, cAiTaskMod_Jump::JUMP_AIRBORNE | cAiTaskMod_Jump::JUMP_LANDED) << leap;
+        EXPECT_STREQ(machine->GetCurrentState(), "Fight") << leap;
+        command(0x1000);
+    }
+    command(0x40); // lying tired
+    EXPECT_STREQ(machine->GetCurrentState(), "Lay");
+    EXPECT_LT(part->GetAnimStatus(), 1.0f);
+    command(0x2040); // getting up
+    EXPECT_STREQ(machine->GetCurrentState(), "LayOut");
+    EXPECT_LT(part->GetAnimStatus(), 1.0f);
+    for (int i = 0; i < 10; ++i)
+        part->Update(0.1f);
+    EXPECT_GE(part->GetAnimStatus(), 1.0f) << "getting up plays through";
 }
 
 TEST_F(AnglerScripts, TheGuideCastsByItselfAtTheFishingPlace)
