@@ -60,41 +60,97 @@ start_game() {
     sleep 1
 }
 
-# Presses a key and lets a few frames draw. Briefly: the menus take key events, and a
-# longer hold on a slow frame runs into their key repeat; keys the game reads as held
-# states (F, Print Screen) are held or pressed again until they act.
+# Holds a key for a time in one run of xdotool: a run of its own for the release would
+# stretch the hold by its start-up on a loaded machine.
+hold() { xdotool keydown "$1" sleep "$2" keyup "$1"; }
+
+# Presses a key the menus read: they look at the held keys once a frame, and repeat a key
+# held over half a second of frames. The hold spans a frame and stays well short of that.
 press() {
-    xdotool keydown "$1"
-    sleep 0.1
-    xdotool keyup "$1"
+    hold "$1" 0.2
     sleep "${2:-0.6}"
 }
 
-# Takes a screenshot and names it; the game names its shots by the second it takes them.
+# Presses a key read as an event (text in a box, a key to bind): down and up together, so
+# that no frame sees it held, which the input's own repeat after a quarter second would
+# take for a second press on a slow frame. Such readers take one event a frame.
+tap() {
+    xdotool key --delay 0 "$1"
+    sleep "${2:-0.6}"
+}
+
+# The console key toggles once a press, however long it is held: held over any frame.
+console_key() { hold grave 1; sleep 0.3; }
+
+# Types a line into the open console, keys as events, a character a run of xdotool: SDL
+# takes a release and a press of the same key within 2 ms for the X server's repeat. The
+# console reads a key a frame from a buffer of 63 events: a line waits for the lines before
+# it to have run.
+typed() {
+    local i
+    for ((i = 0; i < ${#1}; i++)); do
+        xdotool type --delay 0 "${1:i:1}"
+        sleep 0.02
+    done
+    tap Return 0.1
+}
+
+# Waits until the console has run the lines typed: a line of a symbol it does not know,
+# typed behind them, is answered in the log.
+answers=0
+answered() {
+    answers=$((answers + 1))
+    typed "mark$answers"
+    wait_for "symbol 'mark$answers' not found" 300 || fail "the console did not answer"
+}
+
+# Takes a screenshot and names it.
 shots=0
 shoot() {
-    local before
-    before=$(ls ./*.tga 2>/dev/null | wc -l)
-    # Held until the shot is there: a loaded machine may draw a frame in more than a second.
+    local taken
+    taken=$(grep -c -F "Snap shoot" debug.log)
+    # The frames after the last key; and the game names its shots by the second.
     sleep 1.05
-    xdotool keydown Print
-    for _ in $(seq 200); do
-        [ "$(ls ./*.tga 2>/dev/null | wc -l)" -gt "$before" ] && break
-        sleep 0.1
+    # The game reads Print Screen as a held key once a frame and shoots once a press: held
+    # until the log tells the shot, and pressed again should the release before not have
+    # been seen by a frame.
+    for _ in 1 2 3 4 5 6; do
+        xdotool keydown Print
+        for _ in $(seq 50); do
+            [ "$(grep -c -F "Snap shoot" debug.log)" -gt "$taken" ] && break
+            kill -0 $game 2>/dev/null || break
+            sleep 0.1
+        done
+        xdotool keyup Print
+        sleep 0.3
+        [ "$(grep -c -F "Snap shoot" debug.log)" -gt "$taken" ] && break
     done
-    xdotool keyup Print
-    sleep 0.3
-    local made
-    made=$(ls -t ./*.tga 2>/dev/null | head -n 1)
+    [ "$(grep -c -F "Snap shoot" debug.log)" = $((taken + 1)) ] || fail "Print Screen took $(($(grep -c -F "Snap shoot" debug.log) - taken)) shots, not one"
     # The header comes first and the pixels after the frame is read back: wait for all of them.
-    for _ in $(seq 100); do
+    local made=
+    for _ in $(seq 300); do
+        made=$(ls [0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9].tga 2>/dev/null | head -n 1)
         [ -n "$made" ] && [ "$(stat -c %s "$made" 2>/dev/null || echo 0)" -ge $((18 + 640 * 480 * 4)) ] && break
         sleep 0.1
     done
-    [ -n "$made" ] && [ "$(ls ./*.tga | wc -l)" -gt "$before" ] || fail "Print Screen wrote no screenshot"
+    [ -n "$made" ] || fail "Print Screen wrote no screenshot"
     mv "$made" "$1.tga"
     shots=$((shots + 1))
     [ "$("$probe" size "$1.tga")" = "640x480" ] || fail "$1 is $("$probe" size "$1.tga"), not the window's 640x480"
+}
+
+# Shoots until two shots in a row agree in the rectangle x0 y0 x1 y1: the pages and their
+# focus animate over game time, which a loaded machine draws in fewer, slower frames.
+settled() {
+    local name=$1
+    shift
+    shoot "$name"
+    for _ in 1 2 3 4 5; do
+        shoot "$name.next"
+        [ "$(diff_in "$name.tga" "$name.next.tga" "$@" 40)" = 0 ] && break
+        mv "$name.next.tga" "$name.tga"
+    done
+    rm -f "$name.next.tga"
 }
 
 # Ends the game through its window, as closing it would.
@@ -123,9 +179,9 @@ case "$case_name" in
 mainmenu)
     # The front page's items, and Down moving the focus from the first to the second.
     start_game -nointro
-    shoot front
+    settled front 0 0 640 480
     press Down
-    shoot down
+    settled down 0 0 640 480
     stop_game
     # The items' grey panels stand in their rectangles (200..440 wide, 32 high from 180 on).
     [ "$(near front.tga 200 180 440 212 404040 24)" -gt 4000 ] || fail "no item panel where the first item lies"
@@ -157,11 +213,11 @@ career)
     press Down
     # The page and its items animate in over half a second of game time, slower on a loaded machine.
     press Return 3
-    shoot career
-    press Down 2
-    shoot list
-    press Down 2
-    shoot weather
+    settled career 0 150 640 420
+    press Down
+    settled list 0 150 640 420
+    press Down
+    settled weather 0 150 640 420
     stop_game
     # Opened, the focused button shows its text in the focus colour and its bar runs across the window.
     [ "$(near career.tga 220 150 420 180 ffffff 40)" -gt 10 ] || fail "the focused button shows no text"
@@ -186,7 +242,7 @@ options)
     press Down
     # The page and its items animate in over half a second of game time, slower on a loaded machine.
     press Return 3
-    shoot options
+    settled options 0 150 640 420
     stop_game
     # The volume's row between its arrows, the window's resolution in the selector's middle frame.
     [ "$(near options.tga 245 180 395 220 ffffff 40)" -gt 8 ] || fail "no volume text between the arrows"
@@ -200,12 +256,16 @@ namepage)
     press Up
     press Return 1.0
     shoot opened
-    # The box opens with the current player's name: cleared first.
-    for _ in 1 2 3 4 5 6 7 8 9 10 11; do press BackSpace 0.2; done
-    shoot cleared
-    press b
-    press o
-    press b
+    # The box opens with the current player's name: cleared first. The box takes one key a
+    # frame, so that a slow frame swallows some of the backspaces: pressed until it is clear.
+    for _ in 1 2 3 4; do
+        for _ in 1 2 3 4 5 6 7 8 9 10 11; do tap BackSpace 0.2; done
+        shoot cleared
+        [ "$(near cleared.tga 210 150 440 182 ffffff 100)" = 0 ] && break
+    done
+    tap b
+    tap o
+    tap b
     shoot typed
     press Return
     press Down
@@ -222,7 +282,7 @@ namepage)
     press Return 1.0
     shoot controls
     press Return
-    press j
+    tap j
     shoot rebound
     stop_game
     # Cleared, the box shows at most the caret; typed, three glyphs and the caret.
@@ -244,7 +304,7 @@ lake)
     shoot lake
     # F takes the angler to his fishing place and the view to the camera behind him.
     for _ in 1 2 3; do
-        press f 1
+        hold f 0.3
         wait_for "OnFishing" 50 && break
     done
     grep -q -F "OnFishing" debug.log || fail "F did not take the angler to his fishing place"
@@ -265,10 +325,11 @@ freecam)
     wait_for "loading time : " 600 || fail "the lake did not load"
     sleep 3
     # The console key opens the console, the command switches the free camera on, the key closes it.
-    press grave
-    xdotool type --delay 60 "cam_free 1"
-    press Return
-    press grave 1.0
+    console_key
+    typed "cam_free 1"
+    answered
+    console_key
+    sleep 1
     shoot still
     shoot still2
     # O held flies the free camera forward along its view.
@@ -308,12 +369,9 @@ results)
     # the game back to the front end, where the places board opens.
     start_game -nointro
     # The console stays open from the front end into the game and back.
-    typed() {
-        xdotool type --delay 60 "$1"
-        press Return
-    }
-    press grave
+    console_key
     typed "EnterGameType 2"
+    answered
     typed "StartSPGame ''"
     wait_for "loading time : " 600 || fail "the tournament's lake did not load"
     sleep 3
@@ -323,16 +381,11 @@ results)
     typed "TestTour"
     wait_for "EndTournament 24" 100 || fail "the world script did not end the tournament at place 24"
     wait_for "clear cache" 300 || fail "the game did not go back to the front end"
-    press grave 1.0
+    console_key
     # The page and its items animate in over half a second of game time, much slower on a
-    # loaded machine: the shot is taken once two in a row agree on the board.
+    # loaded machine.
     sleep 3
-    shoot results
-    for _ in 1 2 3 4 5; do
-        shoot again
-        [ "$(diff_in results.tga again.tga 80 150 560 400 40)" = 0 ] && break
-        mv again.tga results.tga
-    done
+    settled results 80 150 560 400
     press Down 2
     shoot back
     stop_game
