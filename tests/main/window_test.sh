@@ -418,10 +418,10 @@ sky)
     wait_for "loading time : " 600 || fail "the lake did not load"
     sleep 3
     shoot morning
-    press grave
-    xdotool type --delay 200 "timeMulti 8000"
-    press Return
-    press grave 1.0
+    console_key
+    typed "timeMulti 8000"
+    answered
+    console_key
     shoot later
     shoot latest
     stop_game
