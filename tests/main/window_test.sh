@@ -442,6 +442,46 @@ sky)
     moved "$morning" "$later" || moved "$morning" "$latest" || fail "the sky kept its colour as the day ran on: $morning, $later, $latest"
     moved "$later" "$latest" || fail "the sky stood still while the clock ran: $later, then $latest"
     ;;
+rain)
+    # The lake's view from the boat, dry, then with its time controller starting the rain as
+    # it spawns (a copy of the lake's ambience script, compiled by the game from its source).
+    # Falling streaks cross the grey water beside the boat.
+    rain_shots() {
+        start_game -nointro -spmap sl
+        wait_for "loading time : " 600 || fail "the lake did not load"
+        [ "$1" = dry ] || wait_for "the rain gathers" 100 || fail "the time controller did not start the rain"
+        # The sky gathers over "timeMulti" / 30 hours of game time, two minutes whatever the
+        # pace: a faster clock ends the ramp at once, then the clock's pace goes back.
+        console_key
+        typed "timeMulti 900"
+        answered
+        sleep 3
+        typed "timeMulti 5"
+        answered
+        console_key
+        sleep 2
+        shoot "$1"
+        shoot "$1"2
+        stop_game
+        shots=0
+    }
+    rain_shots dry
+    ambience=$work/Tolvar/scripts/levels/sl/AmbienceSl.scr
+    # On its first tick: the controller's own spawn sets the weather dry after the script's.
+    perl -0pi -e 's/(SetLensFlare\("cLensFlarePC"\);)(\n    \})/$1\n        m_nRain = 0;$2\n    int m_nRain;\n    void Update(float t)\n    {\n        if (m_nRain == 0)\n        {\n            m_nRain = 1;\n            StartRain();\n            DebugMessage("the rain gathers");\n        }\n    }/' "$ambience"
+    grep -q "StartRain();" "$ambience" || fail "no StartRain call put into the lake's time controller"
+    rm -f "$work/Tolvar/scripts/levels/sl/world.xsc"
+    # The game compiles the source with the class export file, which it writes itself.
+    "$work/bin/tolvar" -txd -exp >export.txt 2>&1 || fail "the class export: exit code $?"
+    rm -f debug.log
+    rain_shots wet
+    # Left of the boat the dry view is grey water and sky; the falling streaks are white.
+    streaks() { echo $(($(near "$1.tga" 0 80 150 480 F0F0F0 40) + $(near "$1"2.tga 0 80 150 480 F0F0F0 40))); }
+    dry=$(streaks dry)
+    wet=$(streaks wet)
+    [ "$dry" -lt 100 ] || fail "white pixels left of the boat before the rain: $dry"
+    [ "$wet" -gt 300 ] || fail "no rain streaks: $wet white pixels left of the boat in the rain, $dry before"
+    ;;
 *)
     fail "unknown case $case_name"
     ;;
