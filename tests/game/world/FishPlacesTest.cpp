@@ -80,7 +80,8 @@ TEST(FishPlaces, TheEditorBlockFollowsTheBaseBlocks)
     const std::string path = log.Dir() / "fish.lua";
     FILE* file = fopen(path.c_str(), "w");
     ASSERT_NE(file, nullptr);
-    cObjFishAttractor::s_bKeysExported = false;
+    // As in a fresh run: an earlier test's export may have written the bases' blocks already.
+    cObjEntity::s_bKeysExported = cObjBaseEntity::s_bKeysExported = cObjFishAttractor::s_bKeysExported = false;
     cObjFishAttractor attractor;
     attractor.ExportKeys(file);
     attractor.ExportKeys(file);
