@@ -22,6 +22,9 @@ public:
         : m_pDir(dir == TEMP_DIR ? std::make_unique<cTempDir>(true) : nullptr),
           m_pfnPrevious(cDebugSystem::m_pfnPrintHook)
     {
+        // A back-trace an earlier test caught stays open until the next print ends its
+        // line; it ends here, where it was printed, not as the capture's first line.
+        cDebugSystem::EndTraceLine();
         Text().clear();
         cDebugSystem::m_pfnPrintHook = Hook;
     }

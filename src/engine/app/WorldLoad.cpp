@@ -100,6 +100,27 @@ struct tPackLoading
     }
 };
 
+// The sound precache of a pack's load, closed on every way out of it: a damaged part that
+// ends the load must not leave the nesting raised, or no later precache reaches the manager.
+struct tPackSoundPrecache
+{
+    tPackSoundPrecache() : m_bOpen(g_pSndManager != nullptr)
+    {
+        if (m_bOpen)
+            SoundBeginPrecache();
+    }
+    tPackSoundPrecache(const tPackSoundPrecache&) = delete;
+    tPackSoundPrecache& operator=(const tPackSoundPrecache&) = delete;
+    ~tPackSoundPrecache() { Close(); }
+    void Close()
+    {
+        if (m_bOpen)
+            SoundEndPrecache();
+        m_bOpen = false;
+    }
+    bool m_bOpen;
+};
+
 // Hands one packed file to the subsystem of its kind; the last skin collects the
 // animation paks that follow it.
 void PrecachePart(char* key, char* copy, cFile* file, cModelSkin** lastSkin)
@@ -302,8 +323,7 @@ int LoadMultiFile(const char* name, cFile* file)
     int64_t bytes = 0;
     int32_t parts = 0;
     cModelSkin* lastSkin = nullptr;
-    if (g_pSndManager)
-        SoundBeginPrecache();
+    tPackSoundPrecache sounds;
     if (g_pShaderManager)
         g_pShaderManager->BeginShadersLoad();
 
@@ -325,8 +345,7 @@ int LoadMultiFile(const char* name, cFile* file)
     opened.Close();
     if (g_pShaderManager)
         g_pShaderManager->EndShadersLoad();
-    if (g_pSndManager)
-        SoundEndPrecache();
+    sounds.Close();
 
     // In 64 bits: the bytes of a big pack times 1000 pass 32 bits, and a whole-millisecond
     // rate would be 0 for any pack that took more than a second.

@@ -150,9 +150,6 @@ void cMenuManager::Release()
     unguard;
 }
 
-// Set at start-up; the boot event runs while it is set, once.
-static uint8_t s_byBootPending = 1;
-
 void cMenuManager::GameBoot()
 {
     if (!s_byBootPending)

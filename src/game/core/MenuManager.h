@@ -307,6 +307,8 @@ public:
     // The profile's boot event, the first time the main menu opens after start-up
     // before any game was entered; never again.
     void GameBoot();
+    // Set at start-up; the boot event runs while it is set, once.
+    static inline uint8_t s_byBootPending = 1;
 
     // The save slots: slot n is the file "QX_<n>" in the save directory, "../Saves"
     // unless a test moves it. Each operation leaves its status code (eSaveCode).

@@ -254,7 +254,10 @@ TEST_F(GameAppTest, DeveloperKeysActOncePerPress)
     const int held[] = { 1, 1, 0, 1 };
     const int toggles[] = { 1, 1, 1, 2 };
     for (const auto& key : keys) {
-        const int32_t start = *key.value;
+        // A switch set from a draw-options word holds its bit, which counts as on; the key turns it to 0 or 1.
+        const int32_t original = *key.value;
+        const int32_t start = original != 0;
+        *key.value = start;
         for (size_t tick = 0; tick < sizeof(held) / sizeof(held[0]); ++tick) {
             g_pInput->PressKey(key.code, held[tick]);
             m_pApp->UpdateInput();
@@ -262,7 +265,7 @@ TEST_F(GameAppTest, DeveloperKeysActOncePerPress)
         }
         g_pInput->PressKey(key.code, 0);
         m_pApp->UpdateInput();
-        *key.value = start;
+        *key.value = original;
     }
 }
 

@@ -337,6 +337,7 @@ TEST_F(WorldLoadTest, ADamagedProjectInAPackEndsTheLoadAndClosesThePack)
         EXPECT_EQ(openDescriptors(), before) << c.what;
         EXPECT_EQ(g_pFileManager->GetMultiFile(), 0) << c.what;
         EXPECT_TRUE(test::RecordedSound().m_Precached.empty()) << c.what;
+        EXPECT_EQ(g_nSoundPrecacheDepth, 0) << c.what << ": the sound precache ends with the load";
     }
     g_pVMachine = nullptr;
 }

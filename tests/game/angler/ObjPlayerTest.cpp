@@ -22,6 +22,7 @@
 #include "game/fish/ObjBaseFish.h"
 #include "game/fish/managers/SpawnManager.h"
 #include "game/fx/PlayerFxs.h"
+#include "game/module/GameDataLoad.h"
 #include "game/net/GameMessages.h"
 #include "game/tackle/ObjFishingRod.h"
 #include "game/world/ScrGameWorld.h"
@@ -163,6 +164,8 @@ TEST_F(Angler, TackleFollowsTheKeepStateRule)
     angler->UseRod(-1, 0);
     EXPECT_EQ(angler->GetPlayerRod(), nullptr);
     EXPECT_FALSE(angler->UseLine(5, 0));
+    // The item list is the process's: a later test that zeroes the game data would lose it.
+    ClearGameItems();
 }
 
 TEST_F(Angler, AMenuPickIsTakenOutOnlyAwayFromTheHelm)

@@ -209,6 +209,8 @@ TEST_F(Profile, TheLifecycleToleratesEmptyAndRepeatedReleases)
 // The main menu asks for the boot event each time it opens; it runs the first time only.
 TEST_F(Profile, TheMenusBootTheProfileOnce)
 {
+    // As at start-up: a game entered by an earlier test ended the pending boot.
+    cMenuManager::s_byBootPending = 1;
     cMenuManager menus;
     menus.GameBoot();
     menus.GameBoot();

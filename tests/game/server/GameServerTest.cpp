@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "common/objects/ObjWorld.h"
-#include "engine/app/EngineExport.h"
 #include "engine/core/io/ByteStream.h"
 #include "engine/dynamics/FloorRoom.h"
 #include "engine/modules/ModuleTables.h"
@@ -28,6 +27,7 @@
 #include "game/world/ScrGameWorld.h"
 #include "support/RecordingSound.h"
 #include "support/script/ProbeClass.h"
+#include "support/server/EngineBinding.h"
 #include "support/server/GameWorld.h"
 
 namespace {
@@ -115,7 +115,7 @@ protected:
         cDebugSystem::AddChannel(CH_MOD_GAME, "MOD_GAME");
         g_GameTable = *GetGameExports(nullptr);
         g_GameTable.MOD_ClParseMessage = RecordMessage;
-        EngineExport(&m_Exports);
+        m_Engine.Bind();
         g_pGameServer = new cGameServer;
         g_pGameDataManager = new cGameDataManager;
         g_pCameraManager = new cCameraManager;
@@ -161,9 +161,9 @@ protected:
     static int ViewEntity() { return Server().GetClientData(0)->m_nViewEntity; }
 
     tInterfaceHooks m_PreviousHooks{};
+    test::cEngineBinding m_Engine;
     test::cScriptClassesAside m_Classes;
     test::cGameWorld m_World;
-    tEngineExports m_Exports = {};
 };
 
 TEST_F(GameServer, AJoinSeatsTheAnglerAtTheHelmAndTheGuideOnTheSeat)

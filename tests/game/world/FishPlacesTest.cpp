@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/EngineExport.h"
 #include "engine/modules/ModuleTables.h"
 #include "engine/render/front/Render.h"
 #include "game/GameDll.h"
@@ -24,6 +23,7 @@
 #include "support/LogCapture.h"
 #include "support/RecordingRender.h"
 #include "support/script/ProbeClass.h"
+#include "support/server/EngineBinding.h"
 #include "support/server/GameWorld.h"
 
 namespace {
@@ -80,7 +80,8 @@ TEST(FishPlaces, TheEditorBlockFollowsTheBaseBlocks)
     const std::string path = log.Dir() / "fish.lua";
     FILE* file = fopen(path.c_str(), "w");
     ASSERT_NE(file, nullptr);
-    cObjFishAttractor::s_bKeysExported = false;
+    // As in a fresh run: an earlier test's export may have written the bases' blocks already.
+    cObjEntity::s_bKeysExported = cObjBaseEntity::s_bKeysExported = cObjFishAttractor::s_bKeysExported = false;
     cObjFishAttractor attractor;
     attractor.ExportKeys(file);
     attractor.ExportKeys(file);
@@ -151,7 +152,7 @@ protected:
     {
         cDebugSystem::AddChannel(CH_MOD_GAME, "MOD_GAME");
         g_GameTable = *GetGameExports(nullptr);
-        EngineExport(&m_Exports);
+        m_Engine.Bind();
         g_pGameServer = new cGameServer;
         g_pGameDataManager = new cGameDataManager;
         g_pSpawnManager = new cSpawnManager;
@@ -190,9 +191,9 @@ protected:
     }
 
     // The script state the game's start builds is the test's own.
+    test::cEngineBinding m_Engine;
     test::cScriptClassesAside m_Classes;
     test::cGameWorld m_World;
-    tEngineExports m_Exports = {};
 };
 
 TEST_F(FishPlacesGame, AttractorsBecomeSpawnPointsAndLeaveAfterTheNextUpdate)

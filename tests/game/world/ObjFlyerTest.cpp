@@ -8,7 +8,6 @@
 #include <cmath>
 #include <string>
 
-#include "engine/app/EngineExport.h"
 #include "engine/model/Model.h"
 #include "engine/modules/ModuleTables.h"
 #include "game/GameDll.h"
@@ -17,6 +16,7 @@
 #include "game/data/GameDataManager.h"
 #include "game/server/GameServer.h"
 #include "support/script/ProbeClass.h"
+#include "support/server/EngineBinding.h"
 #include "support/server/GameWorld.h"
 
 namespace {
@@ -39,7 +39,7 @@ protected:
         cDebugSystem::AddChannel(CH_MOD_GAME, "MOD_GAME");
         cDebugSystem::AddChannel(CH_MOD_OBJECTS, "MOD_OBJECTS");
         g_GameTable = *GetGameExports(nullptr);
-        EngineExport(&m_Exports);
+        m_Engine.Bind();
         g_pGameServer = new cGameServer;
         g_pGameDataManager = new cGameDataManager;
     }
@@ -69,9 +69,9 @@ protected:
     }
 
     // The script state the game's start builds is the test's own.
+    test::cEngineBinding m_Engine;
     test::cScriptClassesAside m_Classes;
     test::cGameWorld m_World;
-    tEngineExports m_Exports = {};
 };
 
 TEST_F(Flyer, ItGoesRoundTheLoopSpeedingUpAndSlowingDownEvenly)

@@ -7,7 +7,6 @@
 
 #include <cmath>
 
-#include "engine/app/EngineExport.h"
 #include "engine/fx/mods/ModEmission.h"
 #include "engine/modules/ModuleTables.h"
 #include "engine/render/front/RenderCamera.h"
@@ -20,6 +19,7 @@
 #include "support/RecordingFX.h"
 #include "support/RecordingRender.h"
 #include "support/script/ProbeClass.h"
+#include "support/server/EngineBinding.h"
 #include "support/server/GameWorld.h"
 
 namespace {
@@ -184,7 +184,7 @@ protected:
         g_fxManager = m_pFx;
         cDebugSystem::AddChannel(CH_MOD_GAME, "MOD_GAME");
         g_GameTable = *GetGameExports(nullptr);
-        EngineExport(&m_Exports);
+        m_Engine.Bind();
         g_pGameServer = new cGameServer;
         g_pGameDataManager = new cGameDataManager;
     }
@@ -196,9 +196,9 @@ protected:
         g_pGameDataManager = nullptr;
     }
     test::cRecordingFXManager* m_pFx = nullptr;   // the world's end deletes it
+    test::cEngineBinding m_Engine;
     test::cScriptClassesAside m_Classes;
     test::cGameWorld m_World;
-    tEngineExports m_Exports = {};
 };
 
 TEST_F(FxModFollow, AFollowedEntityWithoutModelOrBodyCarriesTheEffectOnItsPlace)

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "engine/app/EngineExport.h"
 #include "engine/model/Model.h"
 #include "engine/modules/ModuleTables.h"
 #include "engine/server/ClientRecord.h"
@@ -26,6 +25,7 @@
 #include "game/world/ScrGameWorld.h"
 #include "support/FxSounds.h"
 #include "support/script/ProbeClass.h"
+#include "support/server/EngineBinding.h"
 #include "support/server/GameWorld.h"
 
 namespace test {
@@ -40,7 +40,7 @@ public:
         world->m_pExport->m_iImportTag |= 1;
         cDebugSystem::AddChannel(CH_MOD_GAME, "MOD_GAME");
         g_GameTable = *GetGameExports(nullptr);
-        EngineExport(&m_Exports);
+        m_Engine.Bind();
         g_pGameServer = new cGameServer;
         g_pGameDataManager = new cGameDataManager;
         g_pCameraManager = new cCameraManager;
@@ -91,11 +91,11 @@ public:
         g_GameTable.MOD_SvClientCommand(entity, &command);
     }
 
+    cEngineBinding m_Engine;
     // Ahead of the world, so that the entities' sounds outlive their release.
     cFxSoundsScope m_Sounds;
     cScriptClassesAside m_Classes;
     cGameWorld m_World;
-    tEngineExports m_Exports = {};
 
 private:
     static cBaseClass* CreateWorld() { return new cScrGameWorld; }

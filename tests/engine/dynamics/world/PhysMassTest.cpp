@@ -7,16 +7,17 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/ByteStream.h"
+#include "support/ChannelScope.h"
 
 namespace {
 
 class PhysMassTest : public ::testing::Test
 {
 protected:
+    test::cChannelScope m_Phys{ CH_PHYS, "PHYS", OUT_STORAGE };
+
     PhysMassTest()
     {
-        cDebugSystem::AddChannel(CH_PHYS, "PHYS");
-        cDebugSystem::OpenChannel(CH_PHYS, OUT_STORAGE);
         cDebugSystem::EnableMsgStorage(0);
         cDebugSystem::EnableMsgStorage(1);
     }

@@ -6,6 +6,7 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/physics/WorldConstants.h"
+#include "support/ChannelScope.h"
 
 namespace {
 
@@ -13,11 +14,11 @@ namespace {
 class PhysObjTest : public ::testing::Test
 {
 protected:
+    test::cChannelScope m_Phys{ CH_PHYS, "PHYS", OUT_STORAGE };
+
     PhysObjTest()
     {
         PhysWorldInit();
-        cDebugSystem::AddChannel(CH_PHYS, "PHYS");
-        cDebugSystem::OpenChannel(CH_PHYS, OUT_STORAGE);
         ClearLog();
     }
     ~PhysObjTest() override { cDebugSystem::EnableMsgStorage(0); }

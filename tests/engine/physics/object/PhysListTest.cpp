@@ -11,17 +11,18 @@
 #include "engine/physics/WorldConstants.h"
 #include "engine/physics/body/PhysObj.h"
 #include "engine/physics/object/PhysicsObject.h"
+#include "support/ChannelScope.h"
 
 namespace {
 
 class PhysListTest : public ::testing::Test
 {
 protected:
+    test::cChannelScope m_Phys{ CH_PHYS, "PHYS", OUT_STORAGE };
+
     PhysListTest()
     {
         PhysWorldInit();
-        cDebugSystem::AddChannel(CH_PHYS, "PHYS");
-        cDebugSystem::OpenChannel(CH_PHYS, OUT_STORAGE);
         cDebugSystem::EnableMsgStorage(0);
         cDebugSystem::EnableMsgStorage(1);
     }

@@ -9,17 +9,18 @@
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/ByteStream.h"
 #include "engine/physics/WorldConstants.h"
+#include "support/ChannelScope.h"
 
 namespace test {
 
 class cPointMassTest : public ::testing::Test
 {
 protected:
+    test::cChannelScope m_Phys{ CH_PHYS, "PHYS", OUT_STORAGE };
+
     cPointMassTest()
     {
         PhysWorldInit();
-        cDebugSystem::AddChannel(CH_PHYS, "PHYS");
-        cDebugSystem::OpenChannel(CH_PHYS, OUT_STORAGE);
         ClearLog();
     }
     ~cPointMassTest() override { cDebugSystem::EnableMsgStorage(0); }
