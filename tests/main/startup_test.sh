@@ -962,6 +962,8 @@ lake)
     save_load_stop lake again
     expect_in_order "reading colormap terrain" "loading ter vis 32;  vislevel 2; cells 256" "map 'sl' loaded succesfully"
     grep -q "Model '~water' not found" debug.log && fail "the water entity took no brush model"
+    # The angler's rod and lure go through the hand-over states their machines carry.
+    grep -F "Warning: Item not deactivat" debug.log && fail "a tackle machine lacks the hand-over states"
     # A property or mask set for the first time replaces nothing, so nothing frees a null block.
     grep -F "Passed NULL pointer for freeing" debug.log && fail "a null block was freed while the lake loaded"
     # A dedicated server's textures load nothing, so none stands as a placeholder for its file.

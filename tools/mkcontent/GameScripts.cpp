@@ -43,6 +43,9 @@ constexpr uint32_t kLakeFogColour = 170u << 16 | 190u << 8 | 210u;
 const std::vector<const char*> kPartStates = { "IdleStart", "Drive",   "Sit",      "Fishing",  "Catch",
                                                "EnterFighting", "GuideOn", "GuideOff", "TurnLeft", "TurnRight" };
 
+// The states the holder's hand-over sets on a carried item's machine.
+const std::vector<const char*> kItemStates = { "Activate", "Deactivate", "Inactive" };
+
 const tScriptProjectSpec& BodyProject()
 {
     static const tScriptProjectSpec spec = [] {
@@ -54,8 +57,8 @@ const tScriptProjectSpec& BodyProject()
                                      { "cAnglerHand", "cExtHumanHand", {}, kPartStates },
                                      { "cAnglerHead", "cExtHumanHead", {}, kPartStates },
                                      { "cGuideTorso", "cAnglerTorso", { "Evaluate" }, torso },
-                                     { "cSampleBait", "cBSMBait", { "Begin", "Evaluate" }, {} },
-                                     { "cSampleRod", "cExtRodBSM", { "Evaluate" }, {} },
+                                     { "cSampleBait", "cBSMBait", { "Begin", "Evaluate" }, kItemStates },
+                                     { "cSampleRod", "cExtRodBSM", { "Evaluate" }, kItemStates },
                                      { "cAiWalkerLegs", "cScriptedBodyStateMachine", { "Evaluate" },
                                        { "Idle", "Walk", "Run" } },
                                      { "cAiWalkerTorso", "cScriptedBodyStateMachine", {}, { "Idle" } },
