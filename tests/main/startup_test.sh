@@ -1357,8 +1357,14 @@ tackle)
     done
     echo "sv_save r" >&3
     wait_for_file "../Saves/r" || { kill -KILL $pid; fail "no saved game after the restart"; }
-    kill -TERM $pid
-    wait $pid || fail "exit code $? after SIGTERM"
+    # Taking the fishing place takes the tackle out and spawns the bass of the fish places near it.
+    printf '%s\n' "0 toggle_pos down" "3 toggle_pos up" > ../Tolvar/place.txt
+    echo "cl_replay place.txt" >&3
+    wait_for "[AI      ] OnFishing" || { kill -KILL $pid; fail "the angler did not take the fishing place"; }
+    echo "Exit" >&3
+    wait $pid || fail "exit code $? after Exit"
+    grep -F "Spawm material not found" debug.log && fail "a fish place lies on a material the lake gives no table"
+    grep -F "Warning: Item not deactivat" debug.log && fail "a tackle machine lacks the hand-over states"
     grep -q "Could not create scripted body state machine" debug.log && fail "a body-state machine was not created"
     grep -i "SportM_MH.skin" debug.log | grep -qi "not found" && fail "the rod's skin was not found"
     grep -q "Skin objects/Items/rod/lcast/lcast_h.skin not found" debug.log && fail "the default rod skin was not found"
