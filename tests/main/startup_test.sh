@@ -962,6 +962,8 @@ lake)
     save_load_stop lake again
     expect_in_order "reading colormap terrain" "loading ter vis 32;  vislevel 2; cells 256" "map 'sl' loaded succesfully"
     grep -q "Model '~water' not found" debug.log && fail "the water entity took no brush model"
+    # The angler's rod and lure go through the hand-over states their machines carry.
+    grep -F "Warning: Item not deactivat" debug.log && fail "a tackle machine lacks the hand-over states"
     # A property or mask set for the first time replaces nothing, so nothing frees a null block.
     grep -F "Passed NULL pointer for freeing" debug.log && fail "a null block was freed while the lake loaded"
     # A dedicated server's textures load nothing, so none stands as a placeholder for its file.
@@ -1355,8 +1357,14 @@ tackle)
     done
     echo "sv_save r" >&3
     wait_for_file "../Saves/r" || { kill -KILL $pid; fail "no saved game after the restart"; }
-    kill -TERM $pid
-    wait $pid || fail "exit code $? after SIGTERM"
+    # Taking the fishing place takes the tackle out and spawns the bass of the fish places near it.
+    printf '%s\n' "0 toggle_pos down" "3 toggle_pos up" > ../Tolvar/place.txt
+    echo "cl_replay place.txt" >&3
+    wait_for "[AI      ] OnFishing" || { kill -KILL $pid; fail "the angler did not take the fishing place"; }
+    echo "Exit" >&3
+    wait $pid || fail "exit code $? after Exit"
+    grep -F "Spawm material not found" debug.log && fail "a fish place lies on a material the lake gives no table"
+    grep -F "Warning: Item not deactivat" debug.log && fail "a tackle machine lacks the hand-over states"
     grep -q "Could not create scripted body state machine" debug.log && fail "a body-state machine was not created"
     grep -i "SportM_MH.skin" debug.log | grep -qi "not found" && fail "the rod's skin was not found"
     grep -q "Skin objects/Items/rod/lcast/lcast_h.skin not found" debug.log && fail "the default rod skin was not found"

@@ -12,6 +12,7 @@
 #include "engine/world/BspTree.h"
 #include "game/client/GameClient.h"
 #include "game/fish/managers/AiManager.h"
+#include "game/fish/managers/MaterialMap.h"
 #include "game/fish/managers/SpawnManager.h"
 #include "game/module/ModHelpers.h"
 #include "game/world/LensFlare.h"
@@ -43,6 +44,9 @@ constexpr uint32_t kLakeFogColour = 170u << 16 | 190u << 8 | 210u;
 const std::vector<const char*> kPartStates = { "IdleStart", "Drive",   "Sit",      "Fishing",  "Catch",
                                                "EnterFighting", "GuideOn", "GuideOff", "TurnLeft", "TurnRight" };
 
+// The states the holder's hand-over sets on a carried item's machine.
+const std::vector<const char*> kItemStates = { "Activate", "Deactivate", "Inactive" };
+
 const tScriptProjectSpec& BodyProject()
 {
     static const tScriptProjectSpec spec = [] {
@@ -54,8 +58,8 @@ const tScriptProjectSpec& BodyProject()
                                      { "cAnglerHand", "cExtHumanHand", {}, kPartStates },
                                      { "cAnglerHead", "cExtHumanHead", {}, kPartStates },
                                      { "cGuideTorso", "cAnglerTorso", { "Evaluate" }, torso },
-                                     { "cSampleBait", "cBSMBait", { "Begin", "Evaluate" }, {} },
-                                     { "cSampleRod", "cExtRodBSM", { "Evaluate" }, {} },
+                                     { "cSampleBait", "cBSMBait", { "Begin", "Evaluate" }, kItemStates },
+                                     { "cSampleRod", "cExtRodBSM", { "Evaluate" }, kItemStates },
                                      { "cAiWalkerLegs", "cScriptedBodyStateMachine", { "Evaluate" },
                                        { "Idle", "Walk", "Run" } },
                                      { "cAiWalkerTorso", "cScriptedBodyStateMachine", {}, { "Idle" } },
@@ -237,6 +241,9 @@ void ReadLakeSpawn(cVerify& verify, const std::string& path)
                 verify.Fault(path, std::string(kLakeSpawnClass) + "'s OnInit did not run through");
             else if (spawn.m_Materials.size() != 2 || spawn.m_SchoolFish != "sunfish" || ai.m_fLureAttr[0] != 0.8f)
                 verify.Fault(path, std::string(kLakeSpawnClass) + "'s OnInit does not define the lake's fish");
+            // A fish place on a material without a table falls back to the default one, with a warning.
+            else if (spawn.FindSpawnMaterial(MOD_MATERIAL_SAND) == -1 || spawn.FindSpawnMaterial(MOD_MATERIAL_MUD) == -1)
+                verify.Fault(path, std::string(kLakeSpawnClass) + "'s OnInit gives no table to the sand or the mud");
             g_pClassManager->RemoveObject(id);
         }
     } catch (...) {

@@ -773,8 +773,8 @@ void ReadLake(cVerify& verify, const std::string& path)
             verify.Fault(path, std::string("its surface has the shader ") + level->m_Shaders[0].m_szName);
         if (level->m_fWaterLevel != kLakeWater || level->m_Leafs[1].m_Bounds.max.y != kLakeWater)
             verify.Fault(path, "its water does not lie at the water height");
-        if (level->m_Vis != std::vector<uint8_t>{ 0x03, 0x03 })
-            verify.Fault(path, "its leaves do not see each other");
+        if (level->m_Vis != std::vector<uint8_t>{ 0x03, 0x03 } || level->m_Info.m_nFullVis != 1)
+            verify.Fault(path, "its leaves do not see each other, or its visibility is not marked exact");
         // Loaded at a hundredth: half a unit up is air, a unit down is water.
         if (level->GetLeaf(tVect3(0.0f, 0.5f, 0.0f)) != 0 || level->GetLeaf(tVect3(0.0f, -1.0f, 0.0f)) != 1
             || level->GetContent(tVect3(0.0f, -1.0f, 0.0f)) != CONTENTS_WATER)
@@ -1338,7 +1338,9 @@ bool BuildLake(cBspTree& level, const std::string& entityText, std::string& why)
                             tVect3(h, (kLakeWater - kLakeBottom) / 2, h), 0);
     // A half sky: the ground hides what lies below the horizon.
     b.Sky(kLakeSkyFaces, true);
+    // Each of the two leaves sees both: the visibility is exact, not a fast estimate.
     b.PlainVis({ 0x03, 0x03 });
+    level.m_Info.m_nFullVis = 1;
     b.Zone(tAABB(-h, kLakeBottom, -h, h, kLakeTop, h), 0, 2);
     // The water's sound, over the middle of the lake, in the lake's one zone.
     tBspEnv ambience{};

@@ -160,9 +160,10 @@ TEST(Maps, TheSampleLakeIsAirAboveWater)
     ASSERT_EQ(lake.m_EnvNames.size(), 1u);
     EXPECT_EQ(lake.m_EnvNames[0], "lake_ambience");
     EXPECT_EQ(lake.m_Envs[0].m_dwValue, 0u) << "an ambient sound, not an environment";
-    // The build block says 11.2 and nothing else.
+    // The build block says 11.2 and that the visibility is exact, and nothing else.
     ASSERT_FALSE(chunks.empty());
-    EXPECT_EQ(chunks[0].m_Body, std::string("\x02\x0B", 2) + std::string(158, '\0'));
+    EXPECT_EQ(chunks[0].m_Body, std::string("\x02\x0B", 2) + std::string(18, '\0') + std::string("\x01\0\0\0", 4)
+                                    + std::string(136, '\0'));
 
     cBspTree level;
     ReadChunks(level, mkcontent::kLakeLevel);
