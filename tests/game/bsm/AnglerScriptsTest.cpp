@@ -151,6 +151,27 @@ protected:
     bool m_bLoaded = false;
 };
 
+// A sample bass on its script class, told its brain's body commands as the brain
+// tells them, one update of its body after each.
+struct tScriptedBass
+{
+    test::cFishSpecies species{ { { "lbass", { 18.0f, 0.5f, -0.15f, 0.02f } } } };
+    cObjBaseFish fish;
+    test::tRiggedFish rigged{ fish, { { "swim", 1.0f }, { "capture1", 0.0f, 0 }, { "capture2", 0.0f, 0 } }, true,
+                              "cLbassFish" };
+    cModelPart* part = rigged.m_Model.Part();
+    cScriptedBodyStateMachine* machine = dynamic_cast<cScriptedBodyStateMachine*>(part->m_pstmBody);
+
+    tScriptedBass() { fish.m_nSpecies = 0; }
+    void Command(uint32_t bits)
+    {
+        tBodyCommand body;
+        body.m_dwCommand = bits;
+        cAiBrainMod::SendBodyCommand(part->m_pModel, &body);
+        part->Update(0.1f);
+    }
+};
+
 } // namespace
 
 TEST_F(AnglerScripts, PartsFollowThePlacesAndTheTorsoCastsOnce)
@@ -284,17 +305,14 @@ TEST_F(AnglerScripts, AHookSetInsideTheWindowIsHeardOnceAndEntersTheFight)
 TEST_F(AnglerScripts, TheBassFollowsItsBrainsCommands)
 {
     ASSERT_TRUE(m_bLoaded) << m_Kit.m_World.Log().Get();
-    test::cFishSpecies species{ { { "lbass", { 18.0f, 0.5f, -0.15f, 0.02f } } } };
-    cObjBaseFish fish;
-    test::tRiggedFish rigged(fish, { { "swim", 1.0f }, { "capture1", 0.0f, 0 }, { "capture2", 0.0f, 0 } }, true,
-                             "cLbassFish");
-    fish.m_nSpecies = 0;
+    tScriptedBass bass;
+    cObjBaseFish& fish = bass.fish;
     fish.m_fScale = 1.3f; // the larger class of two
-    cModelPart* part = rigged.m_Model.Part();
-    auto* machine = dynamic_cast<cScriptedBodyStateMachine*>(part->m_pstmBody);
+    cModelPart* part = bass.part;
+    cScriptedBodyStateMachine* machine = bass.machine;
     ASSERT_NE(machine, nullptr);
     ASSERT_NE(dynamic_cast<cExtFishScr*>(machine->GetScriptHalf()), nullptr);
-    cAiBrainMod* brain = rigged.Brain();
+    cAiBrainMod* brain = bass.rigged.Brain();
     // The brain's lure, entity 2 for the length of the test.
     static cObjFishingBait s_Lure;
     static cObjEntity* (*s_Get)(int) = nullptr;
@@ -302,12 +320,7 @@ TEST_F(AnglerScripts, TheBassFollowsItsBrainsCommands)
     g_EngineTable.EngSvGet = [](int id) { return id == 2 ? &s_Lure : s_Get(id); };
     brain->m_nLureId = 2;
     test::cRecordingTask* task = test::cRecordingTask::Give(brain);
-    const auto command = [&](uint32_t bits) {
-        tBodyCommand body;
-        body.m_dwCommand = bits;
-        cAiBrainMod::SendBodyCommand(part->m_pModel, &body);
-        part->Update(0.1f);
-    };
+    const auto command = [&](uint32_t bits) { bass.Command(bits); };
     command(0x1); // idle
     EXPECT_STREQ(machine->GetCurrentState(), "Swim");
     command(0x2); // attack
@@ -329,21 +342,12 @@ TEST_F(AnglerScripts, TheBassFollowsItsBrainsCommands)
 TEST_F(AnglerScripts, TheHookedBassLeapsAndGetsUpForItsFight)
 {
     ASSERT_TRUE(m_bLoaded) << m_Kit.m_World.Log().Get();
-    test::cFishSpecies species{ { { "lbass", { 18.0f, 0.5f, -0.15f, 0.02f } } } };
-    cObjBaseFish fish;
-    test::tRiggedFish rigged(fish, { { "swim", 1.0f }, { "capture1", 0.0f, 0 }, { "capture2", 0.0f, 0 } }, true,
-                             "cLbassFish");
-    fish.m_nSpecies = 0;
-    cModelPart* part = rigged.m_Model.Part();
-    auto* machine = dynamic_cast<cScriptedBodyStateMachine*>(part->m_pstmBody);
+    tScriptedBass bass;
+    cModelPart* part = bass.part;
+    cScriptedBodyStateMachine* machine = bass.machine;
     ASSERT_NE(machine, nullptr);
-    cAiBrainMod* brain = rigged.Brain();
-    const auto command = [&](uint32_t bits) {
-        tBodyCommand body;
-        body.m_dwCommand = bits;
-        cAiBrainMod::SendBodyCommand(part->m_pModel, &body);
-        part->Update(0.1f);
-    };
+    cAiBrainMod* brain = bass.rigged.Brain();
+    const auto command = [&](uint32_t bits) { bass.Command(bits); };
     auto* jump = test::GiveTask<cAiTaskMod_Jump>(brain, TASK_JUMP);
     ASSERT_NE(jump, nullptr);
     command(0x1000); // the run to the surface
