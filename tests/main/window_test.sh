@@ -206,6 +206,8 @@ mainmenu)
     [ "$(near scene.tga 200 115 280 170 8cbef6 40)" -gt 2000 ] || fail "no sky beside the angler"
     [ "$(near scene.tga 290 120 350 170 000000 40)" -gt 1000 ] || fail "no angler in the middle of the scene"
     [ "$(diff_in scene.tga later.tga 0 0 190 480 40)" -gt 100 ] || fail "the camera did not move"
+    # The scene's map brings its bottom, sun mask and water dirt along.
+    grep -E "not found|couldn't load" debug.log && fail "the menu scene misses a file"
     ;;
 career)
     # The main page's second item opens the career page: its button, region list and weather selector.

@@ -124,13 +124,13 @@ uint8_t LakeMaterial(int column, int row)
     return column < kLakeTypeMapCells / 2 && row < kLakeTypeMapCells / 2 ? MOD_MATERIAL_MUD : MOD_MATERIAL_SAND;
 }
 
-bool WriteLakeTypeMap(cContentTree& tree)
+bool WriteLakeTypeMap(cContentTree& tree, const char* path)
 {
     std::vector<uint8_t> cells;
     for (int row = 0; row < kLakeTypeMapCells; ++row)
         for (int column = 0; column < kLakeTypeMapCells; ++column)
             cells.push_back(LakeMaterial(column, row));
-    return tree.Write(kLakeTypeMap, tools::MaterialMapFile(kLakeTypeMapCells, kLakeTypeMapCells, cells));
+    return tree.Write(path, tools::MaterialMapFile(kLakeTypeMapCells, kLakeTypeMapCells, cells));
 }
 
 // Image heights of the lake's grass mask, metres.
@@ -161,7 +161,7 @@ std::string LakeGrassMask()
 
 bool WriteLake(cContentTree& tree, const fs::path& sources)
 {
-    if (!WriteLakeTypeMap(tree) || !tree.Write(kLakeGrassMask, LakeGrassMask()))
+    if (!WriteLakeTypeMap(tree, kLakeTypeMap) || !tree.Write(kLakeGrassMask, LakeGrassMask()))
         return false;
     std::string text, why;
     if (!EntityText(sources, "sl", text))
@@ -186,7 +186,7 @@ bool WriteMenuMap(cContentTree& tree, const fs::path& sources)
     cBspTree level;
     if (!BuildLake(level, text, why))
         return tree.Fail(std::string(kMenuLevel) + ": " + why);
-    return WriteLevel(tree, kMenuLevel, level);
+    return WriteLevel(tree, kMenuLevel, level) && WriteLakeTypeMap(tree, kMenuTypeMap);
 }
 
 // Points 60 units apart over the floor of every room (brushes of content 2), in clusters of 10 x 10 points.
@@ -1414,7 +1414,7 @@ const tContentPart& LakePart()
 const tContentPart& MenuMapPart()
 {
     static const tContentPart part = { "menu", WriteMenuMap,
-                                       [] { return std::vector<tReader>{ { kMenuLevel, ReadMenuMap } }; } };
+                                       [] { return std::vector<tReader>{ { kMenuLevel, ReadMenuMap }, { kMenuTypeMap, ReadLakeTypeMap } }; } };
     return part;
 }
 

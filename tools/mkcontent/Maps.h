@@ -32,6 +32,8 @@ namespace mkcontent {
 constexpr const char* kLakeLevel = "Tolvar/Bsp/sl.bsp";
 // The lake's bottom material map: a 16 x 16 grid, the shore ring forbidden to the boat.
 constexpr const char* kLakeTypeMap = "Tolvar/typemap/sl.mat";
+// The menu scene stands on the lake's level, so it keeps the lake's bottom.
+constexpr const char* kMenuTypeMap = "Tolvar/typemap/menu.mat";
 constexpr int kLakeTypeMapCells = 16;
 // The lake's grass mask: 64 x 64 cells over the terrain, grass on the shore above the water.
 constexpr const char* kLakeGrassMask = "Tolvar/Bsp/sl_grass.msk";

@@ -328,7 +328,8 @@ std::string GreyTga(const std::vector<uint8_t>& pixels, int side)
 }
 
 // The files written through the texture formats' own encoders.
-constexpr const char* kSunMask = "Tolvar/textures/sun/sl_smask.tga";
+// One mask for each map with a sun: the lake and the menu scene over it.
+constexpr const char* kSunMasks[] = { "Tolvar/textures/sun/sl_smask.tga", "Tolvar/textures/sun/menu_smask.tga" };
 constexpr int kSunMaskSide = 64;
 constexpr const char* kPebbles = "Tolvar/textures/pebbles.dds";
 constexpr const char* kBark = "Tolvar/textures/bark.jpg";
@@ -498,7 +499,8 @@ bool WriteSampleTextures(cContentTree& tree)
             written = tree.Fail(std::string(texture.m_pszPath) + ": cTexture::SaveTga wrote no file");
     }
     written = tree.Write(kPebbles, PebblesDds()) && written;
-    written = tree.Write(kSunMask, GreyTga(SunMask(kSunMaskSide), kSunMaskSide)) && written;
+    for (const char* mask : kSunMasks)
+        written = tree.Write(mask, GreyTga(SunMask(kSunMaskSide), kSunMaskSide)) && written;
     std::vector<uint32_t> bark = Bark(kBarkSide);
     written = tree.Write(kBark, tools::Jpeg(bark, kBarkSide, kBarkSide)) && written;
     return written;
@@ -511,7 +513,8 @@ std::vector<tReader> SampleTextureReaders()
         readers.push_back({ texture.m_pszPath, ReadSampleTexture });
     readers.push_back({ kPebbles, ReadPebbles });
     readers.push_back({ kBark, ReadBark });
-    readers.push_back({ kSunMask, ReadSunMask });
+    for (const char* mask : kSunMasks)
+        readers.push_back({ mask, ReadSunMask });
     return readers;
 }
 
