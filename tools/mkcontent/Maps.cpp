@@ -1172,7 +1172,9 @@ bool WriteBlendTerrain(cContentTree& tree, const fs::path&)
     b.Quad(shader, water, corners);
     b.Leaf(tAABB(-h, -500.0f, -h, h, 0.0f, h), 1);
     level.m_fWaterLevel = 0.0f;
+    // Two leaves, each seeing both: the visibility is exact.
     b.PlainVis({ 0x03, 0x03 });
+    level.m_Info.m_nFullVis = 1;
     std::string why;
     if (!b.BlendTerrain(BlendTerrainChunk(), why) || !b.Finish(why))
         return tree.Fail(std::string(kBlendLevel) + ": " + why);
@@ -1191,6 +1193,8 @@ void ReadBlendTerrain(cVerify& verify, const std::string& path)
     cBspTree* level = LoadMap(verify, path);
     if (!level)
         return;
+    if (level->m_Info.m_nFullVis != 1)
+        verify.Fault(path, "its visibility is not marked exact");
     const auto* terrain = dynamic_cast<const cBlendTerrain*>(level->m_pTerrain);
     if (!terrain || terrain->m_nLayers != 2 || terrain->m_nPlatform != 2 || terrain->m_nCausticLayers != 1) {
         verify.Fault(path, "its ground is not the blended terrain of two layers it was written with");
