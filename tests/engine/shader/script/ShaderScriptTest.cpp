@@ -202,14 +202,22 @@ TEST_F(ShaderScript, TexturesGetTheirNamesFramesAndFlags)
         const char* name;
         int width, height, type;
     } entries[] = {
-        { "DEFAULTVOIDTEXTURE0", 64, 32, 2 },
-        { "DEFAULTVOIDTEXTURE1", 64, 32, 2 },
+        { nullptr, 64, 32, 2 },
+        { nullptr, 64, 32, 2 },
         { "SKY/A.TGA", -1, -1, 0 },
         { "12", -1, -1, 0 },  // numbers convert to text
     };
+    // Void textures are numbered on through the whole run, never from 0 again.
+    const std::string first = texture->GetEntry(0).m_szName;
+    const std::string prefix = "DEFAULTVOIDTEXTURE";
+    ASSERT_EQ(first.rfind(prefix, 0), 0u) << first;
+    const int number = std::stoi(first.substr(prefix.size()));
+    EXPECT_EQ(texture->GetEntry(1).m_szName, prefix + std::to_string(number + 1));
     for (int i = 0; i < 4; ++i) {
         const tShaderTextureEntry& entry = texture->GetEntry(i);
-        EXPECT_STREQ(entry.m_szName, entries[i].name);
+        if (entries[i].name) {
+            EXPECT_STREQ(entry.m_szName, entries[i].name);
+        }
         EXPECT_EQ(entry.m_nWidth, entries[i].width) << i;
         EXPECT_EQ(entry.m_nHeight, entries[i].height) << i;
         EXPECT_EQ(entry.m_nType, entries[i].type) << i;
