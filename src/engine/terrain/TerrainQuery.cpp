@@ -203,176 +203,57 @@ inline bool ClipToBox(tVect3& p, tVect3& q, const float lo[3], const float hi[3]
            && ClipPlane(p.y - hi[1], q.y - hi[1], p, q) && ClipPlane(p.z - hi[2], q.z - hi[2], p, q);
 }
 
-// Enters child (x, z) on level v of the node that p..q is clipped to, as the quadtree walk does (cells
-// are level L and take their parent's height bounds): false when the segment lies wholly beyond one
-// side of the child's square, when the child is cut out, or when the clip to its box leaves nothing;
-// else p..q is clipped to the box.
-inline bool EnterChild(const tBlockView& b, tVect3& p, tVect3& q, int x, int z, int v)
-{
-    const int L = b.m_nLevels, shift = L - v;
-    // The sides of the square: exact small integers.
-    const float x0 = float(x << shift), x1 = float((x + 1) << shift);
-    const float z0 = float(z << shift), z1 = float((z + 1) << shift);
-    if (std::max(p.x, q.x) < x0 || std::min(p.x, q.x) > x1 || std::max(p.z, q.z) < z0 || std::min(p.z, q.z) > z1)
-        return false;
-    const tTerrainNode* node = nullptr;
-    if (v == L) {
-        if (b.CellHole(x, z))
-            return false;
-        node = &b.Node(L - 1, x >> 1, z >> 1);
-    } else {
-        node = &b.Node(v, x, z);
-        if (node->m_wFlags & TNODE_HOLE)
-            return false;
-    }
-    const float lo[3] = { x0, float(node->m_nMinCode) * kCodeStep, z0 };
-    const float hi[3] = { x1, float(node->m_nMaxCode) * kCodeStep, z1 };
-    return ClipToBox(p, q, lo, hi);
-}
-
-// Walks the children of node (x, z) on level v < L that p..q, clipped to the node, enters, in the
-// order given. cell(p, q, x, z) answers for a cell with the segment clipped to it; true stops the walk.
+// Walks the children of node (x, z) on level v < L that p..q, clipped to the node, reaches, in the
+// order given: a child is skipped when the segment lies wholly beyond one side of its square, when
+// it is cut out, or when the clip to its box leaves nothing; cells take their parent's height
+// bounds. cell(p, q, x, z) answers for a cell with the segment clipped to it; true stops the walk.
 template <class F>
 bool WalkChildren(const tBlockView& b, const tVect3& p, const tVect3& q, int x, int z, int v, const int* order,
                   const F& cell)
 {
-    const int cv = v + 1;
+    const int L = b.m_nLevels, cv = v + 1, shift = L - cv;
+    const bool cells = cv == L;
+    // The sides of the children's squares: exact small integers.
+    const float xs[3] = { float((2 * x) << shift), float((2 * x + 1) << shift), float((2 * x + 2) << shift) };
+    const float zs[3] = { float((2 * z) << shift), float((2 * z + 1) << shift), float((2 * z + 2) << shift) };
+    const float minX = std::min(p.x, q.x), maxX = std::max(p.x, q.x);
+    const float minZ = std::min(p.z, q.z), maxZ = std::max(p.z, q.z);
+    const bool inX[2] = { !(maxX < xs[0]) && !(minX > xs[1]), !(maxX < xs[1]) && !(minX > xs[2]) };
+    const bool inZ[2] = { !(maxZ < zs[0]) && !(minZ > zs[1]), !(maxZ < zs[1]) && !(minZ > zs[2]) };
+    float cellLo = 0.0f, cellHi = 0.0f;
+    if (cells) {
+        const tTerrainNode& node = b.Node(v, x, z);
+        cellLo = float(node.m_nMinCode) * kCodeStep;
+        cellHi = float(node.m_nMaxCode) * kCodeStep;
+    }
     for (int k = 0; k < 4; ++k) {
-        const int cx = 2 * x + (order[k] & 1), cz = 2 * z + (order[k] >> 1);
-        tVect3 cp = p, cq = q;
-        if (!EnterChild(b, cp, cq, cx, cz, cv))
+        const int ci = order[k], ix = ci & 1, iz = ci >> 1;
+        if (!(inX[ix] && inZ[iz]))
             continue;
-        if (cv == b.m_nLevels ? cell(cp, cq, cx, cz) : WalkChildren(b, cp, cq, cx, cz, cv, order, cell))
+        const int cx = 2 * x + ix, cz = 2 * z + iz;
+        float lo[3] = { xs[ix], cellLo, zs[iz] }, hi[3] = { xs[ix + 1], cellHi, zs[iz + 1] };
+        if (cells) {
+            if (b.CellHole(cx, cz))
+                continue;
+        } else {
+            const tTerrainNode& node = b.Node(cv, cx, cz);
+            if (node.m_wFlags & TNODE_HOLE)
+                continue;
+            lo[1] = float(node.m_nMinCode) * kCodeStep;
+            hi[1] = float(node.m_nMaxCode) * kCodeStep;
+        }
+        tVect3 cp = p, cq = q;
+        if (!ClipToBox(cp, cq, lo, hi))
+            continue;
+        if (cells ? cell(cp, cq, cx, cz) : WalkChildren(b, cp, cq, cx, cz, cv, order, cell))
             return true;
     }
     return false;
 }
 
-// The segment as the quadtree walk would have clipped it on its way down to a cell: the clip of
-// every node on the way, each kept while the next cell shares the node.
-class cClipChain
-{
-public:
-    cClipChain(const tBlockView& b, const tVect3& p, const tVect3& q) : m_B(b)
-    {
-        m_aP[0] = p;
-        m_aQ[0] = q;
-    }
-
-    // False when the quadtree walk would not reach cell (x, z); else *cp..*cq as it would test it.
-    bool Clip(int x, int z, const tVect3** cp, const tVect3** cq)
-    {
-        const int L = m_B.m_nLevels;
-        int v = 1;
-        for (; v <= m_nKnown && m_aX[v] == (x >> (L - v)) && m_aZ[v] == (z >> (L - v)); ++v)
-            if (!m_abEntered[v])
-                return false;
-        for (; v <= L; ++v) {
-            m_nKnown = v;
-            m_aX[v] = x >> (L - v);
-            m_aZ[v] = z >> (L - v);
-            m_aP[v] = m_aP[v - 1];
-            m_aQ[v] = m_aQ[v - 1];
-            m_abEntered[v] = EnterChild(m_B, m_aP[v], m_aQ[v], m_aX[v], m_aZ[v], v);
-            if (!m_abEntered[v])
-                return false;
-        }
-        *cp = &m_aP[L];
-        *cq = &m_aQ[L];
-        return true;
-    }
-
-private:
-    static constexpr int N = cTerrain::MAX_LEVELS + 1;
-    const tBlockView& m_B;
-    int m_nKnown = 0;   // levels 1..m_nKnown hold the nodes last entered or refused
-    int m_aX[N] = {}, m_aZ[N] = {};
-    bool m_abEntered[N] = {};
-    tVect3 m_aP[N], m_aQ[N];
-};
-
-// A cell the segment may cross, with its place in the quadtree walk's order.
-struct tWalkCell
-{
-    uint32_t m_nOrder;
-    uint16_t m_nX, m_nZ;
-};
-
-// The bits of v (16 at most) spread to the even bits.
-inline uint32_t SpreadBits(uint32_t v)
-{
-    v = (v | (v << 8)) & 0x00FF00FFu;
-    v = (v | (v << 4)) & 0x0F0F0F0Fu;
-    v = (v | (v << 2)) & 0x33333333u;
-    return (v | (v << 1)) & 0x55555555u;
-}
-
-// The cells of the block that p..q (clipped to the root) passes, widened by a margin far above the
-// rounding of the nodes' clips, and within reach of the heights of their corners: every cell whose
-// triangles the quadtree walk could find crossed. Their order keys follow the walk's child order for
-// the quadrant (its quadtree order is z over x, bit by bit, in the quadrant's direction). -1 when
-// there are more than max.
-int GatherCells(const tBlockView& b, const tVect3& p, const tVect3& q, int quadrant, tWalkCell* cells, int max)
-{
-    const int n = 1 << b.m_nLevels;
-    const float fat = (1.0f / 1024.0f) * float(1 + n / 256);
-    // A crossing's height lies within the corners' range but for the rounding of the planes' and the
-    // clips' sums and the triangle test's tolerance.
-    const float reach = 64.0f + 1e-3f * std::max(std::fabs(p.y), std::fabs(q.y)) + 0.25f * float(n);
-    const float dx = q.x - p.x, dy = q.y - p.y, dz = q.z - p.z;
-    const bool alongX = std::fabs(dx) > 1e-20f, alongZ = std::fabs(dz) > 1e-20f;
-    const float ix = alongX ? 1.0f / dx : 0.0f, iz = alongZ ? 1.0f / dz : 0.0f;
-    // The part of 0..1 where p + d t lies in lo..hi (all of it when d is about 0).
-    auto span = [](bool along, float from, float inv, float lo, float hi, float& t0, float& t1) {
-        if (!along) {
-            t0 = 0.0f;
-            t1 = 1.0f;
-            return;
-        }
-        const float a = (lo - from) * inv, c = (hi - from) * inv;
-        t0 = std::max(std::min(a, c), 0.0f);
-        t1 = std::min(std::max(a, c), 1.0f);
-    };
-    auto cellOf = [n](float f) { return int(std::floor(std::clamp(f, 0.0f, float(n - 1)))); };
-    const int flipX = (quadrant & 1) ? n - 1 : 0, flipZ = (quadrant & 2) ? n - 1 : 0;
-    const int xa = cellOf(std::min(p.x, q.x) - fat), xb = cellOf(std::max(p.x, q.x) + fat);
-    int count = 0;
-    for (int k = 0; k <= xb - xa; ++k) {
-        const int i = flipX ? xb - k : xa + k;
-        float tx0 = 0.0f, tx1 = 0.0f;
-        span(alongX, p.x, ix, float(i) - fat, float(i + 1) + fat, tx0, tx1);
-        if (tx0 > tx1)
-            continue;
-        const float za = p.z + dz * tx0, zb = p.z + dz * tx1;
-        const int ja = cellOf(std::min(za, zb) - fat), jb = cellOf(std::max(za, zb) + fat);
-        for (int m = 0; m <= jb - ja; ++m) {
-            const int j = flipZ ? jb - m : ja + m;
-            float tz0 = 0.0f, tz1 = 0.0f;
-            span(alongZ, p.z, iz, float(j) - fat, float(j + 1) + fat, tz0, tz1);
-            const float t0 = std::max(tx0, tz0), t1 = std::min(tx1, tz1);
-            if (t0 > t1)
-                continue;
-            const float ya = p.y + dy * t0, yb = p.y + dy * t1;
-            const uint16_t* h = b.m_pHeights + size_t(j) * size_t(n + 1) + size_t(i);
-            const float lo = float(std::min(std::min(h[0], h[1]), std::min(h[n + 1], h[n + 2])));
-            const float hi = float(std::max(std::max(h[0], h[1]), std::max(h[n + 1], h[n + 2])));
-            if (std::max(ya, yb) + reach < lo || std::min(ya, yb) - reach > hi)
-                continue;
-            if (count == max)
-                return -1;
-            const uint32_t order = SpreadBits(uint32_t(i ^ flipX)) | (SpreadBits(uint32_t(j ^ flipZ)) << 1);
-            cells[count++] = { order, uint16_t(i), uint16_t(j) };
-        }
-    }
-    return count;
-}
-
-// Walks the block from its root (x, z in block-local grid units): the cells the segment may cross,
-// each with the segment clipped to it through the nodes above it as the quadtree walk clips it, in
-// the walk's order for the quadrant when first (the first crossing is the answer), in any order
-// else. Cells past what the gathering holds go to the quadtree walk itself.
+// Walks the block's quadtree from its root (x, z in block-local grid units).
 template <class F>
-bool WalkBlock(const tBlockView& b, tVect3 p, tVect3 q, int quadrant, bool first, const F& cell)
+bool WalkBlock(const tBlockView& b, tVect3 p, tVect3 q, const int* order, const F& cell)
 {
     const float side = float(b.m_nVerts - 1);
     if (std::max(p.x, q.x) < 0.0f || std::min(p.x, q.x) > side || std::max(p.z, q.z) < 0.0f
@@ -383,24 +264,7 @@ bool WalkBlock(const tBlockView& b, tVect3 p, tVect3 q, int quadrant, bool first
         return false;
     const float lo[3] = { 0.0f, float(root.m_nMinCode) * kCodeStep, 0.0f };
     const float hi[3] = { side, float(root.m_nMaxCode) * kCodeStep, side };
-    if (!ClipToBox(p, q, lo, hi))
-        return false;
-    constexpr int kMaxCells = 192;
-    tWalkCell cells[kMaxCells];
-    const int count = GatherCells(b, p, q, quadrant, cells, kMaxCells);
-    if (count < 0)
-        return WalkChildren(b, p, q, 0, 0, 0, kChildOrder[quadrant], cell);
-    if (first)
-        for (int i = 1; i < count; ++i)
-            for (int j = i; j > 0 && cells[j].m_nOrder < cells[j - 1].m_nOrder; --j)
-                std::swap(cells[j], cells[j - 1]);
-    cClipChain chain(b, p, q);
-    for (int i = 0; i < count; ++i) {
-        const tVect3 *cp = nullptr, *cq = nullptr;
-        if (chain.Clip(cells[i].m_nX, cells[i].m_nZ, &cp, &cq) && cell(*cp, *cq, cells[i].m_nX, cells[i].m_nZ))
-            return true;
-    }
-    return false;
+    return ClipToBox(p, q, lo, hi) && WalkChildren(b, p, q, 0, 0, 0, order, cell);
 }
 
 } // namespace
@@ -576,7 +440,7 @@ int cTerrain::RayHitBlock(int column, int row, const tVect3& s, const tVect3& e,
         }
         return false;
     };
-    if (!WalkBlock(b, p, q, quadrant, true, cell))
+    if (!WalkBlock(b, p, q, kChildOrder[quadrant], cell))
         return 0;
     const tVect3 h = hit->m_vPoint;
     hit->m_vPoint = tVect3((h.x + ox) * m_vCellSize.x + m_vOrigin.x, h.y * m_vCellSize.y + m_vOrigin.y,
@@ -646,7 +510,7 @@ int cTerrain::Point2PointBlock(int column, int row, const tVect3& s, const tVect
         }
         return false;
     };
-    return WalkBlock(b, tVect3(s.x - ox, s.y, s.z - oz), tVect3(e.x - ox, e.y, e.z - oz), 0, false, cell) ? 0 : 1;
+    return WalkBlock(b, tVect3(s.x - ox, s.y, s.z - oz), tVect3(e.x - ox, e.y, e.z - oz), kChildOrder[0], cell) ? 0 : 1;
 }
 
 int cTerrain::Point2Point(const tVect3* p1, const tVect3* p2)
