@@ -191,7 +191,7 @@ tBlockView ViewOf(const cTerrain& terrain, int block)
 // Clips p..q to the box lo..hi. The y bounds are first tested on the ends, then the sides clip one
 // by one: min x, min y, min z, max x, max y, max z, each from the ends as clipped so far; false when
 // nothing is left. A segment inside the box is kept as it is, as the six sides would keep it.
-inline bool ClipToBox(tVect3& p, tVect3& q, const float lo[3], const float hi[3])
+[[gnu::always_inline]] inline bool ClipToBox(tVect3& p, tVect3& q, const float lo[3], const float hi[3])
 {
     if (!((p.y <= hi[1] || q.y <= hi[1]) && (p.y >= lo[1] || q.y >= lo[1])))
         return false;
