@@ -55,6 +55,8 @@ constexpr float kCodeStep = 257.00394f;
 // outside end moves onto the side when the segment crosses it; false when the segment lies outside.
 inline bool ClipPlane(float dp, float dq, tVect3& p, tVect3& q)
 {
+    if (dp <= 0.0f && dq <= 0.0f)
+        return true;
     if ((dp > 0.0f && dq < 0.0f) || (dp < 0.0f && dq > 0.0f)) {
         const tVect3 cross = Lerp(p, q, dp / (dp - dq));
         if (dp > 0.0f)
@@ -189,7 +191,7 @@ tBlockView ViewOf(const cTerrain& terrain, int block)
 // Clips p..q to the box lo..hi. The y bounds are first tested on the ends, then the sides clip one
 // by one: min x, min y, min z, max x, max y, max z, each from the ends as clipped so far; false when
 // nothing is left. A segment inside the box is kept as it is, as the six sides would keep it.
-inline bool ClipToBox(tVect3& p, tVect3& q, const float lo[3], const float hi[3])
+[[gnu::always_inline]] inline bool ClipToBox(tVect3& p, tVect3& q, const float lo[3], const float hi[3])
 {
     if (!((p.y <= hi[1] || q.y <= hi[1]) && (p.y >= lo[1] || q.y >= lo[1])))
         return false;
@@ -203,19 +205,20 @@ inline bool ClipToBox(tVect3& p, tVect3& q, const float lo[3], const float hi[3]
            && ClipPlane(p.y - hi[1], q.y - hi[1], p, q) && ClipPlane(p.z - hi[2], q.z - hi[2], p, q);
 }
 
-// Walks the children of node (x, z) on level v < L that p..q, clipped to the node, reaches, in the
-// order given: a child is skipped when the segment lies wholly beyond one side of its square, when
-// it is cut out, or when the clip to its box leaves nothing; cells take their parent's height
-// bounds. cell(p, q, x, z) answers for a cell with the segment clipped to it; true stops the walk.
+// Walks the children of node (x, z) on level v < L, its corner at (x0, z0), that p..q, clipped to
+// the node, reaches, in the order given: a child is skipped when the segment lies wholly beyond one
+// side of its square, when it is cut out, or when the clip to its box leaves nothing; cells take
+// their parent's height bounds. cell(p, q, x, z) answers for a cell with the segment clipped to it; true stops the walk.
 template <class F>
-bool WalkChildren(const tBlockView& b, const tVect3& p, const tVect3& q, int x, int z, int v, const int* order,
-                  const F& cell)
+bool WalkChildren(const tBlockView& b, const tVect3& p, const tVect3& q, int x, int z, int v, float x0, float z0,
+                  const int* order, const F& cell)
 {
     const int L = b.m_nLevels, cv = v + 1, shift = L - cv;
     const bool cells = cv == L;
-    // The sides of the children's squares: exact small integers.
-    const float xs[3] = { float((2 * x) << shift), float((2 * x + 1) << shift), float((2 * x + 2) << shift) };
-    const float zs[3] = { float((2 * z) << shift), float((2 * z + 1) << shift), float((2 * z + 2) << shift) };
+    // The sides of the children's squares from the node's corner (x0, z0): exact small integers.
+    const float half = float(1 << shift);
+    const float xs[3] = { x0, x0 + half, x0 + 2.0f * half };
+    const float zs[3] = { z0, z0 + half, z0 + 2.0f * half };
     const float minX = std::min(p.x, q.x), maxX = std::max(p.x, q.x);
     const float minZ = std::min(p.z, q.z), maxZ = std::max(p.z, q.z);
     const bool inX[2] = { !(maxX < xs[0]) && !(minX > xs[1]), !(maxX < xs[1]) && !(minX > xs[2]) };
@@ -245,7 +248,7 @@ bool WalkChildren(const tBlockView& b, const tVect3& p, const tVect3& q, int x, 
         tVect3 cp = p, cq = q;
         if (!ClipToBox(cp, cq, lo, hi))
             continue;
-        if (cells ? cell(cp, cq, cx, cz) : WalkChildren(b, cp, cq, cx, cz, cv, order, cell))
+        if (cells ? cell(cp, cq, cx, cz) : WalkChildren(b, cp, cq, cx, cz, cv, xs[ix], zs[iz], order, cell))
             return true;
     }
     return false;
@@ -264,7 +267,7 @@ bool WalkBlock(const tBlockView& b, tVect3 p, tVect3 q, const int* order, const 
         return false;
     const float lo[3] = { 0.0f, float(root.m_nMinCode) * kCodeStep, 0.0f };
     const float hi[3] = { side, float(root.m_nMaxCode) * kCodeStep, side };
-    return ClipToBox(p, q, lo, hi) && WalkChildren(b, p, q, 0, 0, 0, order, cell);
+    return ClipToBox(p, q, lo, hi) && WalkChildren(b, p, q, 0, 0, 0, 0.0f, 0.0f, order, cell);
 }
 
 } // namespace
