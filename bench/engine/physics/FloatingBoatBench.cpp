@@ -269,20 +269,23 @@ struct tBulletScene
 };
 #endif
 
+// Each case five times, its aggregates only.
+template <template <bool> class tScene>
+void RegisterScenes(const char* side)
+{
+    const std::string name = std::string("/") + side;
+    benchmark::RegisterBenchmark(("FloatingBoat" + name).c_str(), Measure<tScene<true>, true>)
+        ->Repetitions(5)
+        ->DisplayAggregatesOnly(true);
+    benchmark::RegisterBenchmark(("FloatingBoatAlone" + name).c_str(), Measure<tScene<false>, false>)
+        ->Repetitions(5)
+        ->DisplayAggregatesOnly(true);
+}
+
 const bool s_bRegistered = [] {
-    benchmark::RegisterBenchmark("FloatingBoat/PhysManager", Measure<tOurScene<true>, true>)
-        ->Repetitions(5)
-        ->DisplayAggregatesOnly(true);
-    benchmark::RegisterBenchmark("FloatingBoatAlone/PhysManager", Measure<tOurScene<false>, false>)
-        ->Repetitions(5)
-        ->DisplayAggregatesOnly(true);
+    RegisterScenes<tOurScene>("PhysManager");
 #ifdef TOLVAR_BENCH_BULLET
-    benchmark::RegisterBenchmark("FloatingBoat/Bullet", Measure<tBulletScene<true>, true>)
-        ->Repetitions(5)
-        ->DisplayAggregatesOnly(true);
-    benchmark::RegisterBenchmark("FloatingBoatAlone/Bullet", Measure<tBulletScene<false>, false>)
-        ->Repetitions(5)
-        ->DisplayAggregatesOnly(true);
+    RegisterScenes<tBulletScene>("Bullet");
     // Goal: a frame in at most Bullet's time.
     bench::ComparePeers("FloatingBoat", "PhysManager", "Bullet", 1.0);
     return bench::ComparePeers("FloatingBoatAlone", "PhysManager", "Bullet", 1.0);
