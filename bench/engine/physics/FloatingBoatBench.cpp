@@ -6,7 +6,8 @@
 // one 0.03 s step per frame with the fewest solver passes that keep its stack standing,
 // its hull given the same buoyancy and a water drag as forces before each step. Beside
 // the time: the boat's d / 2h after 10 s and whether the top box stayed within 0.05 m of
-// where it started.
+// where it started. The same boat alone on both sides, without the floor and the stack,
+// shows what the stack's contacts cost each side.
 
 #include <benchmark/benchmark.h>
 
@@ -53,13 +54,15 @@ struct tOutcome
     float m_fTopDrift = 0.0f;   // m, the top box from its start
 };
 
-void Report(benchmark::State& state, const tOutcome& outcome)
+void Report(benchmark::State& state, const tOutcome& outcome, bool stack)
 {
     state.SetItemsProcessed(state.iterations() * FRAMES);
     state.counters["frame_us"] = benchmark::Counter(double(state.iterations()) * FRAMES,
                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
                                                     benchmark::Counter::kIs1000);
     state.counters["boat_d_2h"] = outcome.m_fBoatDepth;
+    if (!stack)
+        return;
     state.counters["top_drift"] = outcome.m_fTopDrift;
     state.counters["stack_stands"] = outcome.m_fTopDrift <= 0.05f ? 1.0 : 0.0;
 }
@@ -96,6 +99,7 @@ public:
 };
 
 // Our scene in the server's manager of 400 objects.
+template <bool STACK>
 struct tOurScene
 {
     cPhysManager m_Manager{ 400, 400 };
@@ -121,6 +125,22 @@ struct tOurScene
 
     tOurScene()
     {
+        if (STACK)
+            AddStack();
+        m_pBoat = new cPhysicsObject(2, 0);
+        m_pBoat->SetDimensions(BOAT_HALF);
+        m_pBoat->m_pBody->SetMass(1.0f);
+        m_pBoat->SetPosition(tVect3(0.0f, BoatRestY(), 0.0f));
+        m_pBoat->m_pBody->m_dwFlags |= PHYS_SWIMS;
+        m_BoatOwner.m_AABB = tAABB(m_pBoat->m_pBody->m_vPosition, BOAT_HALF.x, BOAT_HALF.y, BOAT_HALF.z);
+        Lake()->UpdateEntity(&m_BoatOwner);
+        m_pBoat->SetEntity(&m_BoatOwner);
+        m_Manager.AddObject(m_pBoat, 1);
+        // The pass before the first step: a step integrates the buoyancy of the pass before it.
+        cPhysManager::GetMediumProps(m_pBoat);
+    }
+    void AddStack()
+    {
         auto* floor = new cPhysicsObject(0.0f, 5.0f, 0.5f, 5.0f, 0);
         floor->SetPosition(tVect3(STACK_X, -0.5f, 0.0f));
         m_Manager.AddObject(floor, 1);
@@ -135,18 +155,6 @@ struct tOurScene
             m_pTop = box;
         }
         m_vTopStart = m_pTop->m_pBody->m_vPosition;
-
-        m_pBoat = new cPhysicsObject(2, 0);
-        m_pBoat->SetDimensions(BOAT_HALF);
-        m_pBoat->m_pBody->SetMass(1.0f);
-        m_pBoat->SetPosition(tVect3(0.0f, BoatRestY(), 0.0f));
-        m_pBoat->m_pBody->m_dwFlags |= PHYS_SWIMS;
-        m_BoatOwner.m_AABB = tAABB(m_pBoat->m_pBody->m_vPosition, BOAT_HALF.x, BOAT_HALF.y, BOAT_HALF.z);
-        Lake()->UpdateEntity(&m_BoatOwner);
-        m_pBoat->SetEntity(&m_BoatOwner);
-        m_Manager.AddObject(m_pBoat, 1);
-        // The pass before the first step: a step integrates the buoyancy of the pass before it.
-        cPhysManager::GetMediumProps(m_pBoat);
     }
     ~tOurScene()
     {
@@ -160,7 +168,7 @@ struct tOurScene
     void Frame() { m_Manager.Update(FRAME); }
     tOutcome Outcome() const
     {
-        const tVect3& top = m_pTop->m_pBody->m_vPosition;
+        const tVect3& top = STACK ? m_pTop->m_pBody->m_vPosition : m_vTopStart;
         const float dx = top.x - m_vTopStart.x;
         const float dy = top.y - m_vTopStart.y;
         const float dz = top.z - m_vTopStart.z;
@@ -169,7 +177,7 @@ struct tOurScene
     }
 };
 
-template <class tScene>
+template <class tScene, bool STACK>
 void Measure(benchmark::State& state)
 {
     PhysWorldInit();
@@ -189,11 +197,12 @@ void Measure(benchmark::State& state)
         scene.reset();
         state.ResumeTiming();
     }
-    Report(state, outcome);
+    Report(state, outcome, STACK);
 }
 
 #ifdef TOLVAR_BENCH_BULLET
 // The same scene in Bullet.
+template <bool STACK>
 struct tBulletScene
 {
     btDefaultCollisionConfiguration m_Config;
@@ -225,10 +234,12 @@ struct tBulletScene
     {
         m_World.setGravity(btVector3(0.0f, -GRAVITY, 0.0f));
         m_World.getSolverInfo().m_numIterations = BULLET_ITERATIONS;
-        Add(&m_FloorShape, 0.0f, btVector3(STACK_X, -0.5f, 0.0f));
-        for (int i = 0; i < BOXES; ++i)
-            m_pTop = Add(&m_BoxShape, 1.0f, btVector3(STACK_X, BOX_HALF + 2.0f * BOX_HALF * float(i), 0.0f));
-        m_vTopStart = m_pTop->getCenterOfMassPosition();
+        if (STACK) {
+            Add(&m_FloorShape, 0.0f, btVector3(STACK_X, -0.5f, 0.0f));
+            for (int i = 0; i < BOXES; ++i)
+                m_pTop = Add(&m_BoxShape, 1.0f, btVector3(STACK_X, BOX_HALF + 2.0f * BOX_HALF * float(i), 0.0f));
+            m_vTopStart = m_pTop->getCenterOfMassPosition();
+        }
         m_pBoat = Add(&m_BoatShape, 1.0f, btVector3(0.0f, BoatRestY(), 0.0f));
         m_pBoat->setActivationState(DISABLE_DEACTIVATION);
     }
@@ -252,17 +263,32 @@ struct tBulletScene
     tOutcome Outcome() const
     {
         const float d = 0.0f - (float(m_pBoat->getCenterOfMassPosition().y()) - BOAT_HALF.y);
-        return { d / (2.0f * BOAT_HALF.y), float((m_pTop->getCenterOfMassPosition() - m_vTopStart).length()) };
+        const float drift = STACK ? float((m_pTop->getCenterOfMassPosition() - m_vTopStart).length()) : 0.0f;
+        return { d / (2.0f * BOAT_HALF.y), drift };
     }
 };
 #endif
 
+// Each case five times, its aggregates only.
+template <template <bool> class tScene>
+void RegisterScenes(const char* side)
+{
+    const std::string name = std::string("/") + side;
+    benchmark::RegisterBenchmark(("FloatingBoat" + name).c_str(), Measure<tScene<true>, true>)
+        ->Repetitions(5)
+        ->DisplayAggregatesOnly(true);
+    benchmark::RegisterBenchmark(("FloatingBoatAlone" + name).c_str(), Measure<tScene<false>, false>)
+        ->Repetitions(5)
+        ->DisplayAggregatesOnly(true);
+}
+
 const bool s_bRegistered = [] {
-    benchmark::RegisterBenchmark("FloatingBoat/PhysManager", Measure<tOurScene>)->Repetitions(5)->DisplayAggregatesOnly(true);
+    RegisterScenes<tOurScene>("PhysManager");
 #ifdef TOLVAR_BENCH_BULLET
-    benchmark::RegisterBenchmark("FloatingBoat/Bullet", Measure<tBulletScene>)->Repetitions(5)->DisplayAggregatesOnly(true);
+    RegisterScenes<tBulletScene>("Bullet");
     // Goal: a frame in at most Bullet's time.
-    return bench::ComparePeers("FloatingBoat", "PhysManager", "Bullet", 1.0);
+    bench::ComparePeers("FloatingBoat", "PhysManager", "Bullet", 1.0);
+    return bench::ComparePeers("FloatingBoatAlone", "PhysManager", "Bullet", 1.0);
 #else
     return true;
 #endif

@@ -63,6 +63,23 @@ void SetRecord(tColisionData* record, const tVect3& point, const tVect3& normal,
     record->m_fDepth = depth;
 }
 
+// The rays of a box run from its centre to its corners and the centres of its faces, all
+// within its corners' bounds but for a rounding: bounds a little wider hold every segment.
+// False for a corner that is not finite, whose rays the bounds would not hold.
+bool RaysBounds(const tOOBB& box, const tAABB& corners, tAABB* out)
+{
+    float largest = 0.0f;
+    for (const tVect3& corner : box.m_avCorners) {
+        if (!std::isfinite(corner.x) || !std::isfinite(corner.y) || !std::isfinite(corner.z))
+            return false;
+        largest = std::max({ largest, std::fabs(corner.x), std::fabs(corner.y), std::fabs(corner.z) });
+    }
+    const float slack = 4e-7f * (1.0f + largest);  // twice the rounding of a ray's end
+    *out = tAABB(corners.min.x - slack, corners.min.y - slack, corners.min.z - slack, corners.max.x + slack,
+                 corners.max.y + slack, corners.max.z + slack);
+    return true;
+}
+
 } // namespace
 
 tAABB GetBoxAABB(const tOOBB& box)
@@ -112,10 +129,16 @@ int BABoxOnBsp(cPhysBspQuery* level, tOOBB* box, const tVect3& motion, int32_t* 
     TransformBox(box);
     const int rays = (options & BSPOPT_FACES) ? 14 : 8;
     const tVect3& centre = box->m_vPosition;
+    // With an empty cache around the box's own rays none is cast: that settles the box
+    // before its rays are set out.
+    bool quiet = false;
     if (!(options & BSPOPT_CACHE_READY)) {
         if (level->GetLeaf(centre) == -1)
             return 2;
-        level->SetHitCache(GetBoxAABB(*box), ContentMask(options));
+        const tAABB corners = GetBoxAABB(*box);
+        level->SetHitCache(corners, ContentMask(options));
+        tAABB reach;
+        quiet = !(options & BSPOPT_LONG_X) && RaysBounds(*box, corners, &reach) && level->HitCacheMisses(reach);
     }
     const float limit = (options & BSPOPT_FACES) ? 0.1f : 1.0f;
     const tVect3* axes[3] = { &box->m_vAxisX, &box->m_vAxisY, &box->m_vAxisZ };
@@ -130,7 +153,7 @@ int BABoxOnBsp(cPhysBspQuery* level, tOOBB* box, const tVect3& motion, int32_t* 
     int going = 0;
     tAABB reach(centre, centre);
     bool ordered = true;  // no end is NaN, which the bounds would drop
-    for (int i = 0; i < rays; ++i) {
+    for (int i = 0; i < (quiet ? 0 : rays); ++i) {
         tVect3 d;
         if (i < 8) {
             d = Diff(box->m_avCorners[i], centre);

@@ -14,8 +14,8 @@ inline int32_t ListSlot(const cPhysList* list, int32_t i)
     return list->m_pList->m_piObjects[i];
 }
 
-// False for a missing list.
+// False for a missing list; an empty one is not asked.
 inline bool InList(const cPhysList* list, cPhysicsObject* object)
 {
-    return list && list->m_pList->IsInList(object) != 0;
+    return list && list->m_pList->m_iNumObjects != 0 && list->m_pList->IsInList(object) != 0;
 }

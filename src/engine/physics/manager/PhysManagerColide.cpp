@@ -102,12 +102,13 @@ int cPhysManager::StillTestColision(cPhysicsObject* a, cPhysicsObject* b)
 {
     if (((a->m_dwIgnoreMask | b->m_dwIgnoreMask) & 7) == 7)
         return 0;
-    if (InList(a->m_pIgnoreList, b) || InList(b->m_pIgnoreList, a))
-        return 0;
-    // Each side names the other's kind: A's masks B's, B's masks A's.
+    // Each side names the other's kind: A's masks B's, B's masks A's. The masks first,
+    // the lists only for a pair they let through.
     if ((a->m_dwIgnoreMask & PartnerBit(b)) || (b->m_dwIgnoreMask & PartnerBit(a)))
         return 0;
-    return ((a->m_dwTestMask & PartnerBit(b)) || (b->m_dwTestMask & PartnerBit(a))) ? 1 : 0;
+    if (!(a->m_dwTestMask & PartnerBit(b)) && !(b->m_dwTestMask & PartnerBit(a)))
+        return 0;
+    return InList(a->m_pIgnoreList, b) || InList(b->m_pIgnoreList, a) ? 0 : 1;
 }
 
 int cPhysManager::StillSolveColision(cPhysicsObject* a, cPhysicsObject* b)

@@ -223,14 +223,17 @@ void AskBsp(cPhysManager* manager, cPhysBspQuery* level)
         const float marginA = Margin(a);
         for (const tPhysLeafPartner& met : partners) {
             cPhysicsObject* const b = met.m_pObject;
-            // Both filters are pure: the cheap bounds first.
-            if (!b || b == a || !b->m_pBody || !b->m_pPhysManager ||
-                !Overlap(Widened(met.m_OwnBounds, marginA), Widened(met.m_Bounds, Margin(b))) ||
+            if (!b || b == a || !b->m_pBody || !b->m_pPhysManager)
+                continue;
+            // Both filters are pure: the cheap bounds first. Widening only grows the bounds,
+            // so bounds that overlap as they are need no widening.
+            const bool overlap = Overlap(met.m_OwnBounds, met.m_Bounds);
+            if ((!overlap && !Overlap(Widened(met.m_OwnBounds, marginA), Widened(met.m_Bounds, Margin(b)))) ||
                 !manager->StillTestColision(a, b))
                 continue;
             if (!IsCompound(a) && !IsCompound(b)) {
                 int32_t swapped = 0;
-                if (Overlap(met.m_OwnBounds, met.m_Bounds) && manager->TestColision(a, b, &swapped))
+                if (overlap && manager->TestColision(a, b, &swapped))
                     manager->AddPhysManagerColisionData(a, b, &manager->m_CurColision, swapped);
                 continue;
             }

@@ -644,4 +644,25 @@ TEST_F(PhysManagerColideTest, ABoxDroppedOnAnImmovableSlabStaysOnIt)
     EXPECT_GT(lowest, 2.4f) << "never through the slab";
 }
 
+TEST_F(PhysManagerColideTest, AStackOfBoxesIsSolvedBottomUpAsBoxesOnPlanes)
+{
+    // Three boxes on the slab, each sunk 0.02 into the one below, all in one leaf: in one
+    // step each box rests on the one below as on a floor, one level higher, and is pushed
+    // up out of it rather than the lower one down.
+    auto* slab = new cPhysicsObject(0.0f, 5.0f, 0.5f, 5.0f, 0);
+    slab->SetPosition(tVect3(0.0f, 1.5f, 0.0f));
+    m_pManager->AddObject(slab, 1);
+    Owned(slab, { 1 });
+    std::vector<cPhysicsObject*> boxes;
+    for (int i = 0; i < 3; ++i)
+        boxes.push_back(Owned(Box(2.48f + 0.98f * float(i)), { 1 }));
+    m_pManager->Update(0.02f);
+    for (int i = 0; i < 3; ++i) {
+        const cPhysObj* body = boxes[static_cast<size_t>(i)]->m_pBody;
+        EXPECT_EQ(body->m_nLevelFromGround, i) << "box " << i;
+        EXPECT_GT(body->m_vPosition.y, 2.48f + 0.98f * float(i)) << "box " << i << " is pushed up";
+        EXPECT_NE(body->m_dwFlags & PHYS_TOUCHED, 0u) << "box " << i;
+    }
+}
+
 } // namespace
