@@ -215,6 +215,9 @@ private:
         return a.m_pHeights[a.m_pBlock[local]];
     }
     std::vector<tAreaCells> m_AreaCells;
+    // A bit per cell, laid out as the marks: set for the unusable cells of areas not full (two
+    // bytes beyond the last, so that any three bits of a row are read in one 16-bit load).
+    std::vector<uint8_t> m_Unusable;
     // 256 heights per height band in use, shared by the areas of one band: a search's cells
     // read their heights here instead of dividing.
     std::vector<float> m_BandHeights;

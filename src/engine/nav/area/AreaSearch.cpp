@@ -285,21 +285,22 @@ void cAreaPathFinder::AddNeighbors(tAreaNode* node)
     if (at.m_bLocalX >= 1 && at.m_bLocalX + 1 < m_nSide && at.m_bLocalZ >= 1 && at.m_bLocalZ + 1 < m_nSide) {
         // Every neighbour on the layer lies in the node's own area: no look-up of its area, and
         // which of them are usable and neither closed nor queued is read for all eight at once,
-        // without a branch per neighbour. Queuing one changes no other's marks.
+        // three bits of a row at a time, without a branch. Queuing one changes no other's marks.
         const tAreaCells& cells = m_AreaCells[size_t(area)];
-        const uint8_t* const heights = cells.m_pBlock + local;
-        const uint8_t* const closed = m_pClosedMarks;
-        const uint8_t* const opened = m_pOpenMarks;
         const int at0 = cells.m_nMarkBase + local;
-        const unsigned full = cells.m_bFull;
-        unsigned open = 0;
-        for (int d = 0; d < 8; ++d) {
-            const int step = m_anLocalStep[d];
-            const int bit = at0 + step;
-            const unsigned usable = full | unsigned(heights[step] != 255);
-            const unsigned marked = unsigned((closed[bit >> 3] | opened[bit >> 3]) >> (bit & 7));
-            open |= (usable & ~marked & 1u) << d;
-        }
+        const auto row = [&](int bit) {
+            const size_t byte = size_t(bit >> 3);
+            uint16_t unusable, closed, opened;
+            memcpy(&unusable, m_Unusable.data() + byte, 2);
+            memcpy(&closed, m_pClosedMarks + byte, 2);
+            memcpy(&opened, m_pOpenMarks + byte, 2);
+            return (unsigned(unusable | closed | opened) >> (bit & 7)) & 7u;
+        };
+        const unsigned above = row(at0 - m_nSide - 1), same = row(at0 - 1), below = row(at0 + m_nSide - 1);
+        // Directions 1 .. 3 lie above from left to right, 0 and 4 beside, 7 .. 5 below.
+        const unsigned taken = above << 1 | (same & 1u) | (same & 4u) << 2 | (below & 1u) << 7 | (below & 2u) << 5
+                               | (below & 4u) << 3;
+        unsigned open = ~taken & 0xFFu;
         for (open &= mask; open != 0 && m_nPoolUsed < POOL_SIZE; open &= open - 1) {
             const int d = __builtin_ctz(open);
             const int nextLocal = local + m_anLocalStep[d];
