@@ -7,6 +7,7 @@
 // side by side.
 
 #include <cstring>
+#include <limits>
 
 template <typename T>
 class cNodePQueue final
@@ -72,13 +73,15 @@ private:
     {
         auto* entries = static_cast<tEntry*>(::operator new(sizeof(tEntry) * size_t(count), kAlign));
         memset(static_cast<void*>(entries), 0, sizeof(tEntry) * size_t(count));
+        // Position 0 holds no node; its key below every other ends a sift up at the root.
+        entries[0].m_fKey = -std::numeric_limits<float>::infinity();
         return entries;
     }
     static void Free(tEntry* entries) { ::operator delete(entries, kAlign); }
     void Grow()
     {
         tEntry* grown = Allocate(m_nCapacity + m_nGrow);
-        memcpy(static_cast<void*>(grown), m_pEntries, sizeof(tEntry) * size_t(m_nCapacity));
+        memcpy(static_cast<void*>(grown + 1), m_pEntries + 1, sizeof(tEntry) * size_t(m_nCapacity - 1));
         Free(m_pEntries);
         m_pEntries = grown;
         m_nCapacity += m_nGrow;
@@ -94,7 +97,7 @@ private:
     // The hole for the key sifted up from the position.
     int Up(int hole, float key)
     {
-        while (hole > 1 && Key(hole / 2) > key) {
+        while (Key(hole / 2) > key) {
             Move(hole, hole / 2);
             hole /= 2;
         }
