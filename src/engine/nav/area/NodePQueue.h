@@ -111,6 +111,25 @@ private:
     int Down(int hole, float key)
     {
         const int top = hole;
+        // Three levels a turn while all eight great-grandchildren are in the queue: every key the
+        // turn may compare is read at once, and each choice only picks among keys at hand.
+        while (hole * 8 + 7 < m_nCount) {
+            const tEntry* const e = m_pEntries;
+            const int c = hole * 2, g = hole * 4, h = hole * 8;
+            const int r1 = int(e[c + 1].m_fKey <= e[c].m_fKey);
+            const float g0 = e[g].m_fKey, g1 = e[g + 1].m_fKey, g2 = e[g + 2].m_fKey, g3 = e[g + 3].m_fKey;
+            const float h0 = e[h].m_fKey, h1 = e[h + 1].m_fKey, h2 = e[h + 2].m_fKey, h3 = e[h + 3].m_fKey;
+            const float h4 = e[h + 4].m_fKey, h5 = e[h + 5].m_fKey, h6 = e[h + 6].m_fKey, h7 = e[h + 7].m_fKey;
+            const float a0 = r1 ? g2 : g0, a1 = r1 ? g3 : g1;
+            const float b0 = r1 ? h4 : h0, b1 = r1 ? h5 : h1, b2 = r1 ? h6 : h2, b3 = r1 ? h7 : h3;
+            const int r2 = int(a1 <= a0);
+            const float d0 = r2 ? b2 : b0, d1 = r2 ? b3 : b1;
+            const int child = c + r1, grand = child * 2 + r2, great = grand * 2 + int(d1 <= d0);
+            Move(hole, child);
+            Move(child, grand);
+            Move(grand, great);
+            hole = great;
+        }
         // Two levels a turn while all four grandchildren are in the queue: their keys are read
         // together with the children's, so the second choice waits for no load.
         while (hole * 4 + 3 < m_nCount) {
