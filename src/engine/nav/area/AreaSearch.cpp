@@ -221,14 +221,32 @@ void cAreaPathFinder::AddCandidate(const tAreaNode* from, int column, int row, i
     // The pool's last record is full: the candidate is not queued in this search.
     if (m_nPoolUsed >= POOL_SIZE)
         return;
-    tAreaNode& node = m_pPool[m_nPoolUsed];
     int local = 0;
-    const int area = UsableCell(column, row, layer, &local);
+    const int area = CellArea(column, row, layer, &local);
+    if (area >= 0)
+        QueueCell(from, area, local, column, row, layer, kind, mask);
+}
+
+__attribute__((always_inline)) inline void cAreaPathFinder::QueueCell(const tAreaNode* from, int area, int local, int column, int row,
+                                                                      int layer, uint8_t kind, uint8_t mask)
+{
+    const tAreaCells& a = m_AreaCells[size_t(area)];
+    const int bit = a.m_nMarkBase + local;
     // A cell already queued is refused by PushNode: its height and key are not worth making.
-    if (area >= 0 && NodeInArea(area, local, column, row, layer, &node) >= 0 && !TestMark(m_pOpenMarks, node.m_nMark)) {
-        node.m_fHeight = CellHeight(area, local);
-        QueueCandidate(from, &node, kind, mask);
-    }
+    const size_t byte = size_t(bit >> 3);
+    if (((m_Unusable[byte] | m_pClosedMarks[byte] | m_pOpenMarks[byte]) >> (bit & 7)) & 1)
+        return;
+    tAreaNode& node = m_pPool[m_nPoolUsed];
+    node.m_sArea = int16_t(area);
+    node.m_nCell = CellIndex(column, row, layer);
+    node.m_nMark = bit;
+    node.m_wX = uint16_t(column);
+    node.m_wZ = uint16_t(row);
+    node.m_bLayer = uint8_t(layer);
+    node.m_bLocalX = uint8_t(column - a.m_nFirstX);
+    node.m_bLocalZ = uint8_t(row - a.m_nFirstZ);
+    node.m_fHeight = a.m_pHeights[a.m_pBlock[local]];
+    QueueCandidate(from, &node, kind, mask);
 }
 
 __attribute__((always_inline)) inline void cAreaPathFinder::QueueCandidate(const tAreaNode* from, tAreaNode* node, uint8_t kind, uint8_t mask)
@@ -327,14 +345,8 @@ void cAreaPathFinder::AddNeighbors(tAreaNode* node)
                 AddCandidate(node, x, z, at.m_bLayer, tAreaNode::KIND_WALK, kPruning[d]);
                 continue;
             }
-            if (m_nPoolUsed >= POOL_SIZE)
-                continue;
-            tAreaNode& next = m_pPool[m_nPoolUsed];
-            const int nextLocal = local + m_anLocalStep[d];
-            if (NodeInArea(area, nextLocal, x, z, at.m_bLayer, &next) >= 0 && !TestMark(m_pOpenMarks, next.m_nMark)) {
-                next.m_fHeight = CellHeight(area, nextLocal);
-                QueueCandidate(node, &next, tAreaNode::KIND_WALK, kPruning[d]);
-            }
+            if (m_nPoolUsed < POOL_SIZE)
+                QueueCell(node, area, local + m_anLocalStep[d], x, z, at.m_bLayer, tAreaNode::KIND_WALK, kPruning[d]);
         }
     }
     const int links = m_pLinks->GetCount();
