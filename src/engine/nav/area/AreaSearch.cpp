@@ -386,22 +386,30 @@ void cAreaPathFinder::EndSearch(cAreaPathSol* solution)
 int cAreaPathFinder::ImprovePath(std::vector<const tAreaNode*>& path)
 {
     m_Short.resize(path.size());
+    if (path.size() < 3)
+        return 0;
+    // The path is compacted in place: kept is the count of points kept, the last of them the
+    // point before the one looked at.
     int removed = 0;
-    for (size_t i = 1; i + 1 < path.size();) {
-        const tAreaNode* u = path[i - 1];
+    size_t kept = 1;
+    for (size_t i = 1; i + 1 < path.size(); ++i) {
+        const tAreaNode* u = path[kept - 1];
         const tAreaNode* v = path[i];
         const tAreaNode* w = path[i + 1];
         const std::pair<const tAreaNode*, const tAreaNode*> ends(u, w);
         if (u->m_bKind == tAreaNode::KIND_WALK && v->m_bKind == tAreaNode::KIND_WALK && m_Short[i] != ends
             && CheckSegment(u->m_wX, u->m_wZ, w->m_wX, w->m_wZ, u->m_bLayer) == 1.0f) {
-            path.erase(path.begin() + long(i));
-            m_Short.erase(m_Short.begin() + long(i));
             removed = 1;
         } else {
-            m_Short[i] = ends;
-            ++i;
+            path[kept] = v;
+            m_Short[kept] = ends;
+            ++kept;
         }
     }
+    path[kept] = path.back();
+    m_Short[kept] = m_Short.back();
+    path.resize(kept + 1);
+    m_Short.resize(kept + 1);
     return removed;
 }
 
