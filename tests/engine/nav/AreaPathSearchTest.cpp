@@ -132,6 +132,40 @@ TEST(AreaPathSearch, AGoalBehindAWallEndsAtTheLastCellTaken)
     grid.finder.DestroySolution(&solution);
 }
 
+// Areas of 8 cells a side: the ring of walls and the cells on both sides of it lie inside the
+// first area, away from its rim, where a cell's neighbours are read together.
+TEST(AreaPathSearch, WallsInsideAnAreaCloseTheCellsTheyRing)
+{
+    test::tAreaGrid grid({ { "................", "................", "..####..........", "..#..#..........",
+                             "..#..#..........", "..####..........", "................", "................" } },
+                         8);
+    grid.Build();
+    struct tCase
+    {
+        const char* what;
+        tVect3 from, to;
+        int reached;
+    };
+    const tCase cases[] = {
+        { "from outside into the ring", tVect3(12, 0, 4), tVect3(3, 0, 3), 0 },
+        { "from inside the ring out", tVect3(4, 0, 4), tVect3(12, 0, 4), 0 },
+        { "inside the ring", tVect3(3, 0, 3), tVect3(4, 0, 4), 1 },
+        { "past the ring", tVect3(0, 0, 4), tVect3(7, 0, 4), 1 },
+    };
+    cPathSolInterface* solution = grid.finder.CreateSolution(-1);
+    for (const tCase& c : cases) {
+        ASSERT_EQ(grid.finder.FindSolution(&c.from, &c.to, solution), 1) << c.what;
+        Advance(grid.finder, solution);
+        EXPECT_EQ(static_cast<cAreaPathSol*>(solution)->Reached(), c.reached) << c.what;
+        // No point of a path lies on a wall.
+        for (const tVect3& p : Points(solution))
+            EXPECT_FALSE(p.x >= 2.0f && p.x < 6.0f && p.z >= 2.0f && p.z < 6.0f
+                         && !(p.x >= 3.0f && p.x < 5.0f && p.z >= 3.0f && p.z < 5.0f))
+                << c.what << ": " << p.x << ", " << p.z;
+    }
+    grid.finder.DestroySolution(&solution);
+}
+
 TEST(AreaPathSearch, ALinkFromTheStartIsKeptAsAKindTwoPoint)
 {
     test::tAreaGrid grid({ { "....#...", "....#...", "....#...", "....#...", "....#...", "....#...", "....#...",

@@ -305,6 +305,12 @@ void cAreaPathFinder::BuildAreaCells()
         a.m_pEdgeRun = edges < 0 ? nullptr : m_pEdges->GetAt(int(record.m_dwFirstEdge));
         a.m_pEdgeEnd = edges < 0 ? nullptr : a.m_pEdgeRun + record.m_wEdges;
     }
+    m_Unusable.assign(size_t(m_nMarkBytes) + 2, 0);
+    for (const tAreaCells& a : m_AreaCells)
+        if (a.m_pBlock && !a.m_bFull)
+            for (size_t local = 0; local < blockBytes; ++local)
+                if (a.m_pBlock[local] == 255)
+                    SetMark(m_Unusable.data(), a.m_nMarkBase + int(local));
     for (int d = 0; d < 8; ++d)
         m_anLocalStep[d] = kAreaStepZ[d] * m_nSide + kAreaStepX[d];
     m_ColumnArea.resize(size_t(m_nCellsX));

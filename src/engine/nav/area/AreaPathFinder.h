@@ -199,6 +199,16 @@ private:
     // usable cell with the cell's index in it, -1 otherwise.
     int UsableCell(int column, int row, int layer, int* local) const
     {
+        const int area = CellArea(column, row, layer, local);
+        if (area < 0)
+            return -1;
+        const tAreaCells& a = m_AreaCells[size_t(area)];
+        return a.m_bFull || a.m_pBlock[*local] != 255 ? area : -1;
+    }
+    // The area of a cell on the grid in an area not of state -1, usable or not, with the cell's
+    // index in it; -1 otherwise.
+    int CellArea(int column, int row, int layer, int* local) const
+    {
         if (unsigned(column) >= unsigned(m_nCellsX) || unsigned(row) >= unsigned(m_nRows)
             || unsigned(layer) >= unsigned(m_nLayers))
             return -1;
@@ -207,7 +217,7 @@ private:
         if (!a.m_pBlock)
             return -1;
         *local = (row - a.m_nFirstZ) * m_nSide + (column - a.m_nFirstX);
-        return a.m_bFull || a.m_pBlock[*local] != 255 ? area : -1;
+        return area;
     }
     float CellHeight(int area, int local) const
     {
@@ -215,6 +225,9 @@ private:
         return a.m_pHeights[a.m_pBlock[local]];
     }
     std::vector<tAreaCells> m_AreaCells;
+    // A bit per cell, laid out as the marks: set for the unusable cells of areas not full (two
+    // bytes beyond the last, so that any three bits of a row are read in one 16-bit load).
+    std::vector<uint8_t> m_Unusable;
     // 256 heights per height band in use, shared by the areas of one band: a search's cells
     // read their heights here instead of dividing.
     std::vector<float> m_BandHeights;
@@ -268,6 +281,9 @@ private:
     // Keys, links and queues the candidate made in the pool's next record; every caller has found
     // its cell neither closed nor queued.
     void QueueCandidate(const tAreaNode* from, tAreaNode* node, uint8_t kind, uint8_t mask);
+    // Makes the candidate of a cell of the area at the local index in the pool's next record and
+    // queues it, unless the cell is unusable, closed or queued; the pool must have a free record.
+    void QueueCell(const tAreaNode* from, int area, int local, int column, int row, int layer, uint8_t kind, uint8_t mask);
     void CompactPool();
     int SaveSolution();
     int ImprovePath(std::vector<const tAreaNode*>& path);

@@ -187,13 +187,19 @@ float cAreaPathFinder::CheckSegment(int column0, int row0, int column1, int row1
         if (i == steps)
             break;
         const float nextX = fx + stepX, nextZ = fz + stepZ;
-        const int nextCellX = TruncClamped(nextX), nextCellZ = TruncClamped(nextZ);
-        const int d = AreaDirection(nextCellX - x, nextCellZ - z);
+        // The cell is on the grid and a step moves at most one cell along each axis: the next
+        // position truncates in range and its cell is one of the nine around this one.
+        const int nextCellX = int(nextX), nextCellZ = int(nextZ);
+        const int d = kAreaNearDirection[(nextCellX - x + 1) * 3 + nextCellZ - z + 1];
         // A step that keeps the cell has no direction: the walk ends there.
-        int allowed = d >= 0 ? 0xFF : 0;
+        if (d < 0) {
+            counted = i + 1;
+            break;
+        }
+        int allowed = 0xFF;
         const tAreaEdge* end = nullptr;
-        for (const tAreaEdge* e = allowed ? CellEdges(area, local, &end) : nullptr; e && e < end && e->m_wLocal == local;
-             ++e) {
+        const tAreaEdge* first = cells->m_pEdgeFirst && cells->m_pEdgeFirst[local] ? CellEdges(area, local, &end) : nullptr;
+        for (const tAreaEdge* e = first; e && e < end && e->m_wLocal == local; ++e) {
             const tAreaEdge& edge = *e;
             if (edge.m_bLayer == walking) {
                 allowed &= ~edge.m_bMask;
@@ -202,7 +208,7 @@ float cAreaPathFinder::CheckSegment(int column0, int row0, int column1, int row1
                 break;
             }
         }
-        if (d < 0 || !(allowed & (1 << d))) {
+        if (!(allowed & (1 << d))) {
             counted = i + 1;
             break;
         }

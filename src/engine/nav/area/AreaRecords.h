@@ -42,12 +42,13 @@ struct tAreaLink
 // The eight directions: column and row steps; the inverse gives -1 for the zero step.
 inline constexpr int kAreaStepX[8] = { -1, -1, 0, 1, 1, 1, 0, -1 };
 inline constexpr int kAreaStepZ[8] = { 0, -1, -1, -1, 0, 1, 1, 1 };
+// The direction of a step of at most one cell along each axis, at (dx + 1) * 3 + dz + 1.
+inline constexpr int8_t kAreaNearDirection[9] = { 1, 0, 7, 2, -1, 6, 3, 4, 5 };
 inline int AreaDirection(int dx, int dz)
 {
-    static constexpr int table[3][3] = { { 1, 0, 7 }, { 2, -1, 6 }, { 3, 4, 5 } };
     if (dx < -1 || dx > 1 || dz < -1 || dz > 1)
         return -1;
-    return table[dx + 1][dz + 1];
+    return kAreaNearDirection[(dx + 1) * 3 + dz + 1];
 }
 
 // Truncation toward zero of a value clamped first, so that far or NaN positions give

@@ -221,14 +221,32 @@ void cAreaPathFinder::AddCandidate(const tAreaNode* from, int column, int row, i
     // The pool's last record is full: the candidate is not queued in this search.
     if (m_nPoolUsed >= POOL_SIZE)
         return;
-    tAreaNode& node = m_pPool[m_nPoolUsed];
     int local = 0;
-    const int area = UsableCell(column, row, layer, &local);
+    const int area = CellArea(column, row, layer, &local);
+    if (area >= 0)
+        QueueCell(from, area, local, column, row, layer, kind, mask);
+}
+
+__attribute__((always_inline)) inline void cAreaPathFinder::QueueCell(const tAreaNode* from, int area, int local, int column, int row,
+                                                                      int layer, uint8_t kind, uint8_t mask)
+{
+    const tAreaCells& a = m_AreaCells[size_t(area)];
+    const int bit = a.m_nMarkBase + local;
     // A cell already queued is refused by PushNode: its height and key are not worth making.
-    if (area >= 0 && NodeInArea(area, local, column, row, layer, &node) >= 0 && !TestMark(m_pOpenMarks, node.m_nMark)) {
-        node.m_fHeight = CellHeight(area, local);
-        QueueCandidate(from, &node, kind, mask);
-    }
+    const size_t byte = size_t(bit >> 3);
+    if (((m_Unusable[byte] | m_pClosedMarks[byte] | m_pOpenMarks[byte]) >> (bit & 7)) & 1)
+        return;
+    tAreaNode& node = m_pPool[m_nPoolUsed];
+    node.m_sArea = int16_t(area);
+    node.m_nCell = CellIndex(column, row, layer);
+    node.m_nMark = bit;
+    node.m_wX = uint16_t(column);
+    node.m_wZ = uint16_t(row);
+    node.m_bLayer = uint8_t(layer);
+    node.m_bLocalX = uint8_t(column - a.m_nFirstX);
+    node.m_bLocalZ = uint8_t(row - a.m_nFirstZ);
+    node.m_fHeight = a.m_pHeights[a.m_pBlock[local]];
+    QueueCandidate(from, &node, kind, mask);
 }
 
 __attribute__((always_inline)) inline void cAreaPathFinder::QueueCandidate(const tAreaNode* from, tAreaNode* node, uint8_t kind, uint8_t mask)
@@ -285,21 +303,22 @@ void cAreaPathFinder::AddNeighbors(tAreaNode* node)
     if (at.m_bLocalX >= 1 && at.m_bLocalX + 1 < m_nSide && at.m_bLocalZ >= 1 && at.m_bLocalZ + 1 < m_nSide) {
         // Every neighbour on the layer lies in the node's own area: no look-up of its area, and
         // which of them are usable and neither closed nor queued is read for all eight at once,
-        // without a branch per neighbour. Queuing one changes no other's marks.
+        // three bits of a row at a time, without a branch. Queuing one changes no other's marks.
         const tAreaCells& cells = m_AreaCells[size_t(area)];
-        const uint8_t* const heights = cells.m_pBlock + local;
-        const uint8_t* const closed = m_pClosedMarks;
-        const uint8_t* const opened = m_pOpenMarks;
         const int at0 = cells.m_nMarkBase + local;
-        const unsigned full = cells.m_bFull;
-        unsigned open = 0;
-        for (int d = 0; d < 8; ++d) {
-            const int step = m_anLocalStep[d];
-            const int bit = at0 + step;
-            const unsigned usable = full | unsigned(heights[step] != 255);
-            const unsigned marked = unsigned((closed[bit >> 3] | opened[bit >> 3]) >> (bit & 7));
-            open |= (usable & ~marked & 1u) << d;
-        }
+        const auto row = [&](int bit) {
+            const size_t byte = size_t(bit >> 3);
+            uint16_t unusable, closed, opened;
+            memcpy(&unusable, m_Unusable.data() + byte, 2);
+            memcpy(&closed, m_pClosedMarks + byte, 2);
+            memcpy(&opened, m_pOpenMarks + byte, 2);
+            return (unsigned(unusable | closed | opened) >> (bit & 7)) & 7u;
+        };
+        const unsigned above = row(at0 - m_nSide - 1), same = row(at0 - 1), below = row(at0 + m_nSide - 1);
+        // Directions 1 .. 3 lie above from left to right, 0 and 4 beside, 7 .. 5 below.
+        const unsigned taken = above << 1 | (same & 1u) | (same & 4u) << 2 | (below & 1u) << 7 | (below & 2u) << 5
+                               | (below & 4u) << 3;
+        unsigned open = ~taken & 0xFFu;
         for (open &= mask; open != 0 && m_nPoolUsed < POOL_SIZE; open &= open - 1) {
             const int d = __builtin_ctz(open);
             const int nextLocal = local + m_anLocalStep[d];
@@ -326,14 +345,8 @@ void cAreaPathFinder::AddNeighbors(tAreaNode* node)
                 AddCandidate(node, x, z, at.m_bLayer, tAreaNode::KIND_WALK, kPruning[d]);
                 continue;
             }
-            if (m_nPoolUsed >= POOL_SIZE)
-                continue;
-            tAreaNode& next = m_pPool[m_nPoolUsed];
-            const int nextLocal = local + m_anLocalStep[d];
-            if (NodeInArea(area, nextLocal, x, z, at.m_bLayer, &next) >= 0 && !TestMark(m_pOpenMarks, next.m_nMark)) {
-                next.m_fHeight = CellHeight(area, nextLocal);
-                QueueCandidate(node, &next, tAreaNode::KIND_WALK, kPruning[d]);
-            }
+            if (m_nPoolUsed < POOL_SIZE)
+                QueueCell(node, area, local + m_anLocalStep[d], x, z, at.m_bLayer, tAreaNode::KIND_WALK, kPruning[d]);
         }
     }
     const int links = m_pLinks->GetCount();
@@ -373,22 +386,30 @@ void cAreaPathFinder::EndSearch(cAreaPathSol* solution)
 int cAreaPathFinder::ImprovePath(std::vector<const tAreaNode*>& path)
 {
     m_Short.resize(path.size());
+    if (path.size() < 3)
+        return 0;
+    // The path is compacted in place: kept is the count of points kept, the last of them the
+    // point before the one looked at.
     int removed = 0;
-    for (size_t i = 1; i + 1 < path.size();) {
-        const tAreaNode* u = path[i - 1];
+    size_t kept = 1;
+    for (size_t i = 1; i + 1 < path.size(); ++i) {
+        const tAreaNode* u = path[kept - 1];
         const tAreaNode* v = path[i];
         const tAreaNode* w = path[i + 1];
         const std::pair<const tAreaNode*, const tAreaNode*> ends(u, w);
         if (u->m_bKind == tAreaNode::KIND_WALK && v->m_bKind == tAreaNode::KIND_WALK && m_Short[i] != ends
             && CheckSegment(u->m_wX, u->m_wZ, w->m_wX, w->m_wZ, u->m_bLayer) == 1.0f) {
-            path.erase(path.begin() + long(i));
-            m_Short.erase(m_Short.begin() + long(i));
             removed = 1;
         } else {
-            m_Short[i] = ends;
-            ++i;
+            path[kept] = v;
+            m_Short[kept] = ends;
+            ++kept;
         }
     }
+    path[kept] = path.back();
+    m_Short[kept] = m_Short.back();
+    path.resize(kept + 1);
+    m_Short.resize(kept + 1);
     return removed;
 }
 

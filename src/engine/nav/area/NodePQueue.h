@@ -7,6 +7,7 @@
 // side by side.
 
 #include <cstring>
+#include <limits>
 
 template <typename T>
 class cNodePQueue final
@@ -14,44 +15,36 @@ class cNodePQueue final
 public:
     cNodePQueue(int capacity, int growStep)
         : m_nCount(0), m_nCapacity(capacity > 2 ? capacity : 2), m_nGrow(growStep > 0 ? growStep : 1),
-          m_pKeys(new float[size_t(m_nCapacity)]()), m_pNodes(new T*[size_t(m_nCapacity)]())
+          m_pEntries(Allocate(m_nCapacity))
     {
     }
-    virtual ~cNodePQueue()
-    {
-        delete[] m_pKeys;
-        delete[] m_pNodes;
-    }
+    virtual ~cNodePQueue() { Free(m_pEntries); }
     cNodePQueue(const cNodePQueue&) = delete;
     cNodePQueue& operator=(const cNodePQueue&) = delete;
 
     // The node's position after it rose. Its key must not change while it is queued.
     virtual int EnQ(T* node)
     {
-        if (m_nCapacity - m_nCount < 2) {
-            Grow(m_pKeys);
-            Grow(m_pNodes);
-            m_nCapacity += m_nGrow;
-        }
+        if (m_nCapacity - m_nCount < 2)
+            Grow();
         const float key = node->m_fKey;
         const int at = Up(++m_nCount, key);
-        m_pKeys[at] = key;
-        m_pNodes[at] = node;
+        m_pEntries[at] = { key, node };
         return at;
     }
     // Only on a queue that is not empty.
     virtual int DeQ(T** out)
     {
-        *out = m_pNodes[1];
-        Place(Down(1, m_pKeys[m_nCount]));
+        *out = m_pEntries[1].m_pNode;
+        Place(Down(1, m_pEntries[m_nCount].m_fKey));
         return 1;
     }
-    virtual T* GetAt(int position) { return position >= 1 && position <= m_nCount ? m_pNodes[position] : nullptr; }
+    virtual T* GetAt(int position) { return position >= 1 && position <= m_nCount ? m_pEntries[position].m_pNode : nullptr; }
     virtual void Delete(int position)
     {
         if (position < 1 || position > m_nCount)
             return;
-        const float key = m_pKeys[m_nCount];
+        const float key = m_pEntries[m_nCount].m_fKey;
         int at = Up(position, key);
         if (at == position)
             at = Down(position, key);
@@ -64,25 +57,37 @@ public:
     virtual int Find(const T* node)
     {
         for (int i = 1; i <= m_nCount; ++i)
-            if (m_pNodes[i]->m_nCell == node->m_nCell)
+            if (m_pEntries[i].m_pNode->m_nCell == node->m_nCell)
                 return i;
         return -1;
     }
 
 private:
-    template <typename E>
-    void Grow(E*& array)
+    struct alignas(16) tEntry
     {
-        auto* grown = new E[size_t(m_nCapacity + m_nGrow)]();
-        memcpy(grown, array, sizeof(E) * size_t(m_nCapacity));
-        delete[] array;
-        array = grown;
-    }
-    void Move(int to, int from)
+        float m_fKey;
+        T* m_pNode;
+    };
+    static constexpr std::align_val_t kAlign{ 64 };
+    static tEntry* Allocate(int count)
     {
-        m_pKeys[to] = m_pKeys[from];
-        m_pNodes[to] = m_pNodes[from];
+        auto* entries = static_cast<tEntry*>(::operator new(sizeof(tEntry) * size_t(count), kAlign));
+        memset(static_cast<void*>(entries), 0, sizeof(tEntry) * size_t(count));
+        // Position 0 holds no node; its key below every other ends a sift up at the root.
+        entries[0].m_fKey = -std::numeric_limits<float>::infinity();
+        return entries;
     }
+    static void Free(tEntry* entries) { ::operator delete(entries, kAlign); }
+    void Grow()
+    {
+        tEntry* grown = Allocate(m_nCapacity + m_nGrow);
+        memcpy(static_cast<void*>(grown + 1), m_pEntries + 1, sizeof(tEntry) * size_t(m_nCapacity - 1));
+        Free(m_pEntries);
+        m_pEntries = grown;
+        m_nCapacity += m_nGrow;
+    }
+    void Move(int to, int from) { m_pEntries[to] = m_pEntries[from]; }
+    float Key(int position) const { return m_pEntries[position].m_fKey; }
     // The last element into the hole, and the queue one shorter.
     void Place(int hole)
     {
@@ -92,7 +97,7 @@ private:
     // The hole for the key sifted up from the position.
     int Up(int hole, float key)
     {
-        while (hole > 1 && m_pKeys[hole / 2] > key) {
+        while (Key(hole / 2) > key) {
             Move(hole, hole / 2);
             hole /= 2;
         }
@@ -106,13 +111,33 @@ private:
     int Down(int hole, float key)
     {
         const int top = hole;
+        // Three levels a turn while all eight great-grandchildren are in the queue: every key the
+        // turn may compare is read at once, and each choice only picks among keys at hand.
+        while (hole * 8 + 7 < m_nCount) {
+            const tEntry* const e = m_pEntries;
+            const int c = hole * 2, g = hole * 4, h = hole * 8;
+            const int r1 = int(e[c + 1].m_fKey <= e[c].m_fKey);
+            const float g0 = e[g].m_fKey, g1 = e[g + 1].m_fKey, g2 = e[g + 2].m_fKey, g3 = e[g + 3].m_fKey;
+            const float h0 = e[h].m_fKey, h1 = e[h + 1].m_fKey, h2 = e[h + 2].m_fKey, h3 = e[h + 3].m_fKey;
+            const float h4 = e[h + 4].m_fKey, h5 = e[h + 5].m_fKey, h6 = e[h + 6].m_fKey, h7 = e[h + 7].m_fKey;
+            const float a0 = r1 ? g2 : g0, a1 = r1 ? g3 : g1;
+            const float b0 = r1 ? h4 : h0, b1 = r1 ? h5 : h1, b2 = r1 ? h6 : h2, b3 = r1 ? h7 : h3;
+            const int r2 = int(a1 <= a0);
+            const float d0 = r2 ? b2 : b0, d1 = r2 ? b3 : b1;
+            const int child = c + r1, grand = child * 2 + r2, great = grand * 2 + int(d1 <= d0);
+            Move(hole, child);
+            Move(child, grand);
+            Move(grand, great);
+            hole = great;
+        }
         // Two levels a turn while all four grandchildren are in the queue: their keys are read
         // together with the children's, so the second choice waits for no load.
         while (hole * 4 + 3 < m_nCount) {
-            const float* keys = m_pKeys + hole * 2;
-            const float* grand = m_pKeys + hole * 4;
-            const int right = int(keys[1] <= keys[0]);
-            const float left0 = right ? grand[2] : grand[0], left1 = right ? grand[3] : grand[1];
+            const tEntry* children = m_pEntries + hole * 2;
+            const tEntry* grand = m_pEntries + hole * 4;
+            const int right = int(children[1].m_fKey <= children[0].m_fKey);
+            const float left0 = right ? grand[2].m_fKey : grand[0].m_fKey;
+            const float left1 = right ? grand[3].m_fKey : grand[1].m_fKey;
             const int child = hole * 2 + right;
             const int grandchild = child * 2 + int(left1 <= left0);
             Move(hole, child);
@@ -122,12 +147,12 @@ private:
         int child = hole * 2;
         while (child < m_nCount) {
             // Without a branch: which child is smaller is a coin toss the predictor loses.
-            child += int(child < m_nCount - 1) & int(m_pKeys[child + 1] <= m_pKeys[child]);
+            child += int(child < m_nCount - 1) & int(Key(child + 1) <= Key(child));
             Move(hole, child);
             hole = child;
             child = hole * 2;
         }
-        while (hole > top && key < m_pKeys[hole / 2]) {
+        while (hole > top && key < Key(hole / 2)) {
             Move(hole, hole / 2);
             hole /= 2;
         }
@@ -137,6 +162,5 @@ private:
     int m_nCount;
     int m_nCapacity;
     int m_nGrow;
-    float* m_pKeys;
-    T** m_pNodes;
+    tEntry* m_pEntries;
 };
