@@ -81,6 +81,19 @@ start_fed() {
     pid=$!
     exec 3>input
 }
+# The first fish's replays of the player's input, into the directory given: "road.txt"
+# takes the fishing place, swings the rod back and throws, then turns the reel a second
+# in every three, as an angler works a lure: it takes the slack and keeps the line taut
+# for the strike without winding the lure home before a bass bites. "land.txt", played
+# once the hook is set, reels steadily: the line draws the tiring fish in to the boat.
+write_road_replays() {
+    {
+        printf '%s\n' "0 toggle_pos down" "3 toggle_pos up" "100 cast down" "100 Mouse y+ down" "120 Mouse y+ up" \
+            "172 Mouse y- down" "181 cast up" "190 Mouse y- up"
+        for tick in $(seq 600 300 11700); do printf '%s\n' "$tick reel down" "$((tick + 100)) reel up"; done
+    } > "$1/road.txt"
+    printf '%s\n' "0 reel down" "12000 reel up" > "$1/land.txt"
+}
 # Saves the running game under the first name, loads it and saves it again under the
 # second, then stops the game; a load that fails fails the case.
 save_load_stop() {
@@ -1380,15 +1393,10 @@ road)
     # the angler takes the fishing place, swings the rod back and throws, the lure flies well
     # out ahead of the boat and comes back on the reel while the lake's bass weigh it up, and
     # one bites and is hooked. The torso's machine reaches "Fishing" once the cast is thrown.
+    # Reeled in, the bass tires, is landed and kept, and a saved and loaded livewell holds it.
     "$mkcontent" --out "$work/content" all > mkcontent.txt 2>&1 || fail "mkcontent all: $(cat mkcontent.txt)"
     cd "$work/content/bin"
-    # The reel turns a second in every three, as an angler works a lure: it takes the slack
-    # and keeps the line taut for the strike without winding the lure home before a bass bites.
-    {
-        printf '%s\n' "0 toggle_pos down" "3 toggle_pos up" "100 cast down" "100 Mouse y+ down" "120 Mouse y+ up" \
-            "172 Mouse y- down" "181 cast up" "190 Mouse y- up"
-        for tick in $(seq 600 300 11700); do printf '%s\n' "$tick reel down" "$((tick + 100)) reel up"; done
-    } > ../Tolvar/road.txt
+    write_road_replays ../Tolvar
     start_fed stdout.txt -dedicated -spmap sl
     wait_for "loading time : " || { kill -KILL $pid; fail "the lake did not start"; }
     echo "cl_replay road.txt" >&3
@@ -1400,8 +1408,21 @@ road)
     wait_for "[AI      ] OnBite lbass" || { kill -KILL $pid; fail "no bass bit"; }
     # The taut line sets the hook at the strike.
     wait_for "[AI      ] OnHook" || { kill -KILL $pid; fail "the hook did not set"; }
+    # The angler reels the fish in; it runs against the line, tires and is landed.
+    echo "cl_replay land.txt" >&3
+    for _ in 1 2 3 4 5 6; do wait_for "[AI      ] OnCatch lbass" && break; done
+    wait_for "[AI      ] OnCatch lbass" || { kill -KILL $pid; fail "the bass was not landed"; }
+    wait_for "[AI      ] OnLivewell lbass" || { kill -KILL $pid; fail "the bass did not reach the livewell"; }
+    # The kept bass outlasts a save and a load, and is let go from the loaded livewell.
+    echo "sv_save b" >&3
+    wait_for_file "../Saves/b" || { kill -KILL $pid; fail "no saved game after the landing"; }
+    echo "sv_load b; sv_save c" >&3
+    wait_for_file "../Saves/c" || { kill -KILL $pid; fail "no saved game after loading b"; }
+    echo "RemoveLwFish 0" >&3
+    wait_for "[AI      ] OnReleaseLivewell lbass" || { kill -KILL $pid; fail "the loaded livewell let no bass go"; }
     echo "Exit" >&3
     wait $pid || fail "exit code $? after Exit"
+    grep -q "command 'sv_load' failed" debug.log && fail "the saved game b did not load"
     grep -q "Sanitizer\|runtime error" stdout.txt && fail "the sanitizers reported: $(grep -m 5 -A 12 Sanitizer stdout.txt)"
     grep -q "Could not create scripted body state machine" debug.log && fail "a body-state machine was not created"
     grep -q "Could not forward animation" debug.log && fail "an animation did not reach a following part"
@@ -1410,8 +1431,19 @@ road)
     expect_in_order "cl_replay: 'road.txt': 84 lines to tick 11800" "[AI      ] OnFishing" "[AI      ] OnBeginCast" \
         "[AI      ] OnCast" "[AI      ] torso Fishing" "[AI      ] OnEndCast" "[AI      ] OnReel" \
         "[MOD_AI  ] --------------->Appeal before attack: " "[MOD_AI  ] --------->Appeal before bite: " \
-        "[AI      ] OnBite lbass" "[AI      ] OnHook"
+        "[AI      ] OnBite lbass" "[AI      ] OnHook" "cl_replay: 'land.txt': 2 lines to tick 12000" \
+        "[AI      ] OnCatch lbass" "[AI      ] OnLivewell lbass " "[AI      ] OnReleaseLivewell lbass "
     grep -q "\[AI      \] OnSpit" debug.log && fail "the bass spat the lure"
+    grep -q "\[AI      \] OnLineBrake" debug.log && fail "the line broke"
+    grep -q "not found" debug.log && fail "something was not found: $(grep -m 3 'not found' debug.log)"
+    # The livewell keeps the weight in whole ounces and the length to a tenth: the released
+    # bass is the landed one within those steps (both in hundredths: half an ounce is 3.1).
+    read -r _ _ _ _ kept_weight kept_length <<< "$(grep -m 1 "OnLivewell lbass" debug.log)"
+    read -r _ _ _ _ gone_weight gone_length <<< "$(grep -m 1 "OnReleaseLivewell lbass" debug.log)"
+    weight_step=$(( kept_weight - gone_weight ))
+    length_step=$(( kept_length - gone_length ))
+    [ "${weight_step#-}" -le 4 ] && [ "${length_step#-}" -le 5 ] ||
+        fail "the landed bass weighed $kept_weight and measured $kept_length, the released one $gone_weight and $gone_length"
     # The rod's swing throws the lure well past the bass's shyness of the boat: 5 m and more.
     cast=$(grep -m 1 -o "OnEndCast [0-9]*" debug.log | cut -d' ' -f2)
     [ "${cast:-0}" -ge 500 ] || fail "the cast ended ${cast:-?} cm out, short of 5 m"
