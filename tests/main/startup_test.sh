@@ -81,19 +81,6 @@ start_fed() {
     pid=$!
     exec 3>input
 }
-# The first fish's replays of the player's input, into the directory given: "road.txt"
-# takes the fishing place, swings the rod back and throws, then turns the reel a second
-# in every three, as an angler works a lure: it takes the slack and keeps the line taut
-# for the strike without winding the lure home before a bass bites. "land.txt", played
-# once the hook is set, reels steadily: the line draws the tiring fish in to the boat.
-write_road_replays() {
-    {
-        printf '%s\n' "0 toggle_pos down" "3 toggle_pos up" "100 cast down" "100 Mouse y+ down" "120 Mouse y+ up" \
-            "172 Mouse y- down" "181 cast up" "190 Mouse y- up"
-        for tick in $(seq 600 300 11700); do printf '%s\n' "$tick reel down" "$((tick + 100)) reel up"; done
-    } > "$1/road.txt"
-    printf '%s\n' "0 reel down" "12000 reel up" > "$1/land.txt"
-}
 # Saves the running game under the first name, loads it and saves it again under the
 # second, then stops the game; a load that fails fails the case.
 save_load_stop() {
@@ -1396,7 +1383,13 @@ road)
     # Reeled in, the bass tires, is landed and kept, and a saved and loaded livewell holds it.
     "$mkcontent" --out "$work/content" all > mkcontent.txt 2>&1 || fail "mkcontent all: $(cat mkcontent.txt)"
     cd "$work/content/bin"
-    write_road_replays ../Tolvar
+    # The player's input, in tests/main/road: "road.txt" takes the fishing place, swings the
+    # rod back and throws, then turns the reel a second in every three, as an angler works a
+    # lure: it takes the slack and keeps the line taut for the strike without winding the
+    # lure home before a bass bites. "land.txt", played once the hook is set, reels steadily:
+    # only a line shortened faster than the running fish stretches it grows taut enough to
+    # draw the fish in.
+    cp "$(dirname "$0")/road/road.txt" "$(dirname "$0")/road/land.txt" ../Tolvar/ || fail "no replays to copy"
     start_fed stdout.txt -dedicated -spmap sl
     wait_for "loading time : " || { kill -KILL $pid; fail "the lake did not start"; }
     echo "cl_replay road.txt" >&3
