@@ -1406,13 +1406,19 @@ road)
     for _ in 1 2 3 4 5 6; do wait_for "[AI      ] OnCatch lbass" && break; done
     wait_for "[AI      ] OnCatch lbass" || { kill -KILL $pid; fail "the bass was not landed"; }
     wait_for "[AI      ] OnLivewell lbass" || { kill -KILL $pid; fail "the bass did not reach the livewell"; }
-    # The kept bass outlasts a save and a load, and is let go from the loaded livewell.
+    # The kept bass is saved, let go, and back in the livewell of the loaded game, to be let
+    # go again.
     echo "sv_save b" >&3
     wait_for_file "../Saves/b" || { kill -KILL $pid; fail "no saved game after the landing"; }
+    echo "RemoveLwFish 0" >&3
+    wait_for "[AI      ] OnReleaseLivewell lbass" || { kill -KILL $pid; fail "the livewell let no bass go"; }
     echo "sv_load b; sv_save c" >&3
     wait_for_file "../Saves/c" || { kill -KILL $pid; fail "no saved game after loading b"; }
     echo "RemoveLwFish 0" >&3
-    wait_for "[AI      ] OnReleaseLivewell lbass" || { kill -KILL $pid; fail "the loaded livewell let no bass go"; }
+    for _ in $(seq 200); do
+        [ "$(grep -c "OnReleaseLivewell lbass" debug.log)" -ge 2 ] && break
+        sleep 0.1
+    done
     echo "Exit" >&3
     wait $pid || fail "exit code $? after Exit"
     grep -q "command 'sv_load' failed" debug.log && fail "the saved game b did not load"
@@ -1429,14 +1435,18 @@ road)
     grep -q "\[AI      \] OnSpit" debug.log && fail "the bass spat the lure"
     grep -q "\[AI      \] OnLineBrake" debug.log && fail "the line broke"
     grep -q "not found" debug.log && fail "something was not found: $(grep -m 3 'not found' debug.log)"
-    # The livewell keeps the weight in whole ounces and the length to a tenth: the released
-    # bass is the landed one within those steps (both in hundredths: half an ounce is 3.1).
-    read -r _ _ _ _ kept_weight kept_length <<< "$(grep -m 1 "OnLivewell lbass" debug.log)"
-    read -r _ _ _ _ gone_weight gone_length <<< "$(grep -m 1 "OnReleaseLivewell lbass" debug.log)"
+    # The livewell keeps the weight rounded down to a whole ounce and the length to a tenth:
+    # the released bass is the landed one less at most those steps (both in hundredths).
+    read -r _ _ _ _ kept_weight kept_length kept_trophy <<< "$(grep -m 1 "OnLivewell lbass" debug.log)"
+    released=$(grep "OnReleaseLivewell lbass" debug.log)
+    [ "$(echo "$released" | wc -l)" = 2 ] || fail "the loaded livewell let no bass go: $released"
+    [ "$(echo "$released" | sort -u | wc -l)" = 1 ] || fail "the loaded livewell let another bass go: $released"
+    read -r _ _ _ _ gone_weight gone_length gone_trophy <<< "$(echo "$released" | head -n 1)"
     weight_step=$(( kept_weight - gone_weight ))
     length_step=$(( kept_length - gone_length ))
-    [ "${weight_step#-}" -le 4 ] && [ "${length_step#-}" -le 5 ] ||
-        fail "the landed bass weighed $kept_weight and measured $kept_length, the released one $gone_weight and $gone_length"
+    [ "$weight_step" -ge 0 ] && [ "$weight_step" -le 7 ] && [ "$length_step" -ge 0 ] && [ "$length_step" -le 10 ] &&
+        [ "${gone_trophy%%.*}" = "$kept_trophy" ] ||
+        fail "the landed bass: $kept_weight, $kept_length, trophy $kept_trophy; the released one: $gone_weight, $gone_length, trophy $gone_trophy"
     # The rod's swing throws the lure well past the bass's shyness of the boat: 5 m and more.
     cast=$(grep -m 1 -o "OnEndCast [0-9]*" debug.log | cut -d' ' -f2)
     [ "${cast:-0}" -ge 500 ] || fail "the cast ended ${cast:-?} cm out, short of 5 m"
