@@ -36,6 +36,12 @@ wait_for() {
     return 1
 }
 
+# Waits up to two minutes for a text to appear in the log.
+wait_long() {
+    for _ in 1 2 3 4 5 6; do wait_for "$1" && return 0; done
+    return 1
+}
+
 # Waits up to 20 s for a file to appear.
 wait_for_file() {
     for _ in $(seq 200); do
@@ -1397,14 +1403,12 @@ road)
     echo "sv_save cast" >&3
     wait_for_file "../Saves/cast" || { kill -KILL $pid; fail "no saved game after the cast"; }
     # The bass take their time, the more so on a loaded machine: up to two minutes.
-    for _ in 1 2 3 4 5 6; do wait_for "[AI      ] OnBite lbass" && break; done
-    wait_for "[AI      ] OnBite lbass" || { kill -KILL $pid; fail "no bass bit"; }
+    wait_long "[AI      ] OnBite lbass" || { kill -KILL $pid; fail "no bass bit"; }
     # The taut line sets the hook at the strike.
     wait_for "[AI      ] OnHook" || { kill -KILL $pid; fail "the hook did not set"; }
     # The angler reels the fish in; it runs against the line, tires and is landed.
     echo "cl_replay land.txt" >&3
-    for _ in 1 2 3 4 5 6; do wait_for "[AI      ] OnCatch lbass" && break; done
-    wait_for "[AI      ] OnCatch lbass" || { kill -KILL $pid; fail "the bass was not landed"; }
+    wait_long "[AI      ] OnCatch lbass" || { kill -KILL $pid; fail "the bass was not landed"; }
     wait_for "[AI      ] OnLivewell lbass" || { kill -KILL $pid; fail "the bass did not reach the livewell"; }
     # The kept bass is saved, let go, and back in the livewell of the loaded game, to be let
     # go again.
