@@ -1394,8 +1394,9 @@ road)
     # lure: it takes the slack and keeps the line taut for the strike without winding the
     # lure home before a bass bites. "land.txt", played once the hook is set, reels steadily:
     # only a line shortened faster than the running fish stretches it grows taut enough to
-    # draw the fish in.
-    cp "$(dirname "$0")/road/road.txt" "$(dirname "$0")/road/land.txt" ../Tolvar/ || fail "no replays to copy"
+    # draw the fish in. "recast.txt" casts again after the landing: the lure leaves the
+    # landed fish, and the fish leaves the lake.
+    cp "$(dirname "$0")"/road/*.txt ../Tolvar/ || fail "no replays to copy"
     start_fed stdout.txt -dedicated -spmap sl
     wait_for "loading time : " || { kill -KILL $pid; fail "the lake did not start"; }
     echo "cl_replay road.txt" >&3
@@ -1410,6 +1411,11 @@ road)
     echo "cl_replay land.txt" >&3
     wait_long "[AI      ] OnCatch lbass" || { kill -KILL $pid; fail "the bass was not landed"; }
     wait_for "[AI      ] OnLivewell lbass" || { kill -KILL $pid; fail "the bass did not reach the livewell"; }
+    echo "cl_replay recast.txt" >&3
+    for _ in $(seq 200); do
+        [ "$(grep -c "OnEndCast" debug.log)" -ge 2 ] && break
+        sleep 0.1
+    done
     # The kept bass is saved, let go, and back in the livewell of the loaded game, to be let
     # go again.
     echo "sv_save b" >&3
@@ -1439,6 +1445,11 @@ road)
     grep -q "\[AI      \] OnSpit" debug.log && fail "the bass spat the lure"
     grep -q "\[AI      \] OnLineBrake" debug.log && fail "the line broke"
     grep -q "not found" debug.log && fail "something was not found: $(grep -m 3 'not found' debug.log)"
+    # The landed bass has left the lake: one fish fewer than after the first cast.
+    fish_after_cast=$(grep -a -o "obj_base_fish" ../Saves/cast | wc -l)
+    fish_after_landing=$(grep -a -o "obj_base_fish" ../Saves/b | wc -l)
+    [ "$fish_after_landing" -eq $((fish_after_cast - 1)) ] ||
+        fail "$fish_after_cast fish in the lake after the cast, $fish_after_landing after the landing"
     # The livewell keeps the weight rounded down to a whole ounce and the length to a tenth:
     # the released bass is the landed one less at most those steps (both in hundredths).
     read -r _ _ _ _ kept_weight kept_length kept_trophy <<< "$(grep -m 1 "OnLivewell lbass" debug.log)"
