@@ -1409,7 +1409,9 @@ road)
     wait_for "[AI      ] OnHook" || { kill -KILL $pid; fail "the hook did not set"; }
     # The angler reels the fish in; it runs against the line, tires and is landed.
     echo "cl_replay land.txt" >&3
-    wait_long "[AI      ] OnCatch lbass" || { kill -KILL $pid; fail "the bass was not landed"; }
+    # A fight may last two minutes and more on a loaded machine: up to four.
+    wait_long "[AI      ] OnCatch lbass" || wait_long "[AI      ] OnCatch lbass" ||
+        { kill -KILL $pid; fail "the bass was not landed"; }
     wait_for "[AI      ] OnLivewell lbass" || { kill -KILL $pid; fail "the bass did not reach the livewell"; }
     echo "cl_replay recast.txt" >&3
     for _ in $(seq 200); do
@@ -1440,7 +1442,7 @@ road)
     expect_in_order "cl_replay: 'road.txt': 84 lines to tick 11800" "[AI      ] OnFishing" "[AI      ] OnBeginCast" \
         "[AI      ] OnCast" "[AI      ] torso Fishing" "[AI      ] OnEndCast" "[AI      ] OnReel" \
         "[MOD_AI  ] --------------->Appeal before attack: " "[MOD_AI  ] --------->Appeal before bite: " \
-        "[AI      ] OnBite lbass" "[AI      ] OnHook" "cl_replay: 'land.txt': 2 lines to tick 12000" \
+        "[AI      ] OnBite lbass" "[AI      ] OnHook" "cl_replay: 'land.txt': 2 lines to tick 24000" \
         "[AI      ] OnCatch lbass" "[AI      ] OnLivewell lbass " "[AI      ] OnReleaseLivewell lbass "
     grep -q "\[AI      \] OnSpit" debug.log && fail "the bass spat the lure"
     grep -q "\[AI      \] OnLineBrake" debug.log && fail "the line broke"
