@@ -36,6 +36,12 @@ wait_for() {
     return 1
 }
 
+# Waits up to two minutes for a text to appear in the log.
+wait_long() {
+    for _ in 1 2 3 4 5 6; do wait_for "$1" && return 0; done
+    return 1
+}
+
 # Waits up to 20 s for a file to appear.
 wait_for_file() {
     for _ in $(seq 200); do
@@ -1380,15 +1386,17 @@ road)
     # the angler takes the fishing place, swings the rod back and throws, the lure flies well
     # out ahead of the boat and comes back on the reel while the lake's bass weigh it up, and
     # one bites and is hooked. The torso's machine reaches "Fishing" once the cast is thrown.
+    # Reeled in, the bass tires, is landed and kept, and a saved and loaded livewell holds it.
     "$mkcontent" --out "$work/content" all > mkcontent.txt 2>&1 || fail "mkcontent all: $(cat mkcontent.txt)"
     cd "$work/content/bin"
-    # The reel turns a second in every three, as an angler works a lure: it takes the slack
-    # and keeps the line taut for the strike without winding the lure home before a bass bites.
-    {
-        printf '%s\n' "0 toggle_pos down" "3 toggle_pos up" "100 cast down" "100 Mouse y+ down" "120 Mouse y+ up" \
-            "172 Mouse y- down" "181 cast up" "190 Mouse y- up"
-        for tick in $(seq 600 300 11700); do printf '%s\n' "$tick reel down" "$((tick + 100)) reel up"; done
-    } > ../Tolvar/road.txt
+    # The player's input, in tests/main/road: "road.txt" takes the fishing place, swings the
+    # rod back and throws, then turns the reel a second in every three, as an angler works a
+    # lure: it takes the slack and keeps the line taut for the strike without winding the
+    # lure home before a bass bites. "land.txt", played once the hook is set, reels steadily:
+    # only a line shortened faster than the running fish stretches it grows taut enough to
+    # draw the fish in. "recast.txt" casts again after the landing: the lure leaves the
+    # landed fish, and the fish leaves the lake.
+    cp "$(dirname "$0")"/road/*.txt ../Tolvar/ || fail "no replays to copy"
     start_fed stdout.txt -dedicated -spmap sl
     wait_for "loading time : " || { kill -KILL $pid; fail "the lake did not start"; }
     echo "cl_replay road.txt" >&3
@@ -1396,12 +1404,36 @@ road)
     echo "sv_save cast" >&3
     wait_for_file "../Saves/cast" || { kill -KILL $pid; fail "no saved game after the cast"; }
     # The bass take their time, the more so on a loaded machine: up to two minutes.
-    for _ in 1 2 3 4 5 6; do wait_for "[AI      ] OnBite lbass" && break; done
-    wait_for "[AI      ] OnBite lbass" || { kill -KILL $pid; fail "no bass bit"; }
+    wait_long "[AI      ] OnBite lbass" || { kill -KILL $pid; fail "no bass bit"; }
     # The taut line sets the hook at the strike.
     wait_for "[AI      ] OnHook" || { kill -KILL $pid; fail "the hook did not set"; }
+    # The angler reels the fish in; it runs against the line, tires and is landed.
+    echo "cl_replay land.txt" >&3
+    # A fight may last two minutes and more on a loaded machine: up to four.
+    wait_long "[AI      ] OnCatch lbass" || wait_long "[AI      ] OnCatch lbass" ||
+        { kill -KILL $pid; fail "the bass was not landed"; }
+    wait_for "[AI      ] OnLivewell lbass" || { kill -KILL $pid; fail "the bass did not reach the livewell"; }
+    echo "cl_replay recast.txt" >&3
+    for _ in $(seq 200); do
+        [ "$(grep -c "OnEndCast" debug.log)" -ge 2 ] && break
+        sleep 0.1
+    done
+    # The kept bass is saved, let go, and back in the livewell of the loaded game, to be let
+    # go again.
+    echo "sv_save b" >&3
+    wait_for_file "../Saves/b" || { kill -KILL $pid; fail "no saved game after the landing"; }
+    echo "RemoveLwFish 0" >&3
+    wait_for "[AI      ] OnReleaseLivewell lbass" || { kill -KILL $pid; fail "the livewell let no bass go"; }
+    echo "sv_load b; sv_save c" >&3
+    wait_for_file "../Saves/c" || { kill -KILL $pid; fail "no saved game after loading b"; }
+    echo "RemoveLwFish 0" >&3
+    for _ in $(seq 200); do
+        [ "$(grep -c "OnReleaseLivewell lbass" debug.log)" -ge 2 ] && break
+        sleep 0.1
+    done
     echo "Exit" >&3
     wait $pid || fail "exit code $? after Exit"
+    grep -q "command 'sv_load' failed" debug.log && fail "the saved game b did not load"
     grep -q "Sanitizer\|runtime error" stdout.txt && fail "the sanitizers reported: $(grep -m 5 -A 12 Sanitizer stdout.txt)"
     grep -q "Could not create scripted body state machine" debug.log && fail "a body-state machine was not created"
     grep -q "Could not forward animation" debug.log && fail "an animation did not reach a following part"
@@ -1410,8 +1442,28 @@ road)
     expect_in_order "cl_replay: 'road.txt': 84 lines to tick 11800" "[AI      ] OnFishing" "[AI      ] OnBeginCast" \
         "[AI      ] OnCast" "[AI      ] torso Fishing" "[AI      ] OnEndCast" "[AI      ] OnReel" \
         "[MOD_AI  ] --------------->Appeal before attack: " "[MOD_AI  ] --------->Appeal before bite: " \
-        "[AI      ] OnBite lbass" "[AI      ] OnHook"
+        "[AI      ] OnBite lbass" "[AI      ] OnHook" "cl_replay: 'land.txt': 2 lines to tick 24000" \
+        "[AI      ] OnCatch lbass" "[AI      ] OnLivewell lbass " "[AI      ] OnReleaseLivewell lbass "
     grep -q "\[AI      \] OnSpit" debug.log && fail "the bass spat the lure"
+    grep -q "\[AI      \] OnLineBrake" debug.log && fail "the line broke"
+    grep -q "not found" debug.log && fail "something was not found: $(grep -m 3 'not found' debug.log)"
+    # The landed bass has left the lake: one fish fewer than after the first cast.
+    fish_after_cast=$(grep -a -o "obj_base_fish" ../Saves/cast | wc -l)
+    fish_after_landing=$(grep -a -o "obj_base_fish" ../Saves/b | wc -l)
+    [ "$fish_after_landing" -eq $((fish_after_cast - 1)) ] ||
+        fail "$fish_after_cast fish in the lake after the cast, $fish_after_landing after the landing"
+    # The livewell keeps the weight rounded down to a whole ounce and the length to a tenth:
+    # the released bass is the landed one less at most those steps (both in hundredths).
+    read -r _ _ _ _ kept_weight kept_length kept_trophy <<< "$(grep -m 1 "OnLivewell lbass" debug.log)"
+    released=$(grep "OnReleaseLivewell lbass" debug.log)
+    [ "$(echo "$released" | wc -l)" = 2 ] || fail "the loaded livewell let no bass go: $released"
+    [ "$(echo "$released" | sort -u | wc -l)" = 1 ] || fail "the loaded livewell let another bass go: $released"
+    read -r _ _ _ _ gone_weight gone_length gone_trophy <<< "$(echo "$released" | head -n 1)"
+    weight_step=$(( kept_weight - gone_weight ))
+    length_step=$(( kept_length - gone_length ))
+    [ "$weight_step" -ge 0 ] && [ "$weight_step" -le 7 ] && [ "$length_step" -ge 0 ] && [ "$length_step" -le 10 ] &&
+        [ "${gone_trophy%%.*}" = "$kept_trophy" ] ||
+        fail "the landed bass: $kept_weight, $kept_length, trophy $kept_trophy; the released one: $gone_weight, $gone_length, trophy $gone_trophy"
     # The rod's swing throws the lure well past the bass's shyness of the boat: 5 m and more.
     cast=$(grep -m 1 -o "OnEndCast [0-9]*" debug.log | cut -d' ' -f2)
     [ "${cast:-0}" -ge 500 ] || fail "the cast ended ${cast:-?} cm out, short of 5 m"

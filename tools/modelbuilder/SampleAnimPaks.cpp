@@ -89,6 +89,10 @@ const std::vector<tPakSpec>& Specs()
         for (uint16_t list : { 0, 2, 3 })
             paks[0].m_Anims.push_back({ list, "Casting", 0.5f, 1, { 0, 0, 0 }, 5.0f + 5.0f * list, -1 });
         paks[0].m_Anims.push_back({ 1, "Casting", 0.5f, 0, { 0, 0, 0 }, 65.0f, -1, { 1, 0, 0 }, -45.0f });
+        // The holds of a landed fish reach the torso's following parts as well, played once.
+        for (const char* hold : { "capture1", "capture2", "capture3" })
+            for (uint16_t list : { 0, 2, 3 })
+                paks[0].m_Anims.push_back({ list, hold, 2.0f, 0, { 0, 0, 0 }, 5.0f + 5.0f * list, -1 });
         AddStateAnims(paks[1].m_Anims, { "Drive", "Sit", "GuideOn", "GuideOff" }, 0, 3, 1.0f);
         return paks;
     }();

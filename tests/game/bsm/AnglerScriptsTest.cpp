@@ -297,8 +297,19 @@ TEST_F(AnglerScripts, AHookSetInsideTheWindowIsHeardOnceAndEntersTheFight)
     test::cAnglerKit::MOD_SvClientCommand(angler, 0, 0.2f);
     EXPECT_EQ(Heard("OnHook"), 1);
     EXPECT_EQ(rig.State(1), "EnterFighting");
+    // The guide's word on a slack line sends the torso to its idle pose; the fish is
+    // still on, so the torso fights on at its next update, and its reel with it.
+    angler->m_fEscapeTimer = 0.0f;
+    angler->TestFishEscape();
+    EXPECT_EQ(rig.State(1), "IdleStart");
+    rig.Update(0.1f);
+    EXPECT_EQ(rig.State(1), "EnterFighting");
     angler->GetPlayerBait()->m_pBiteFish = nullptr;
     angler->m_byFighting = 0;
+    // Out of the fight the idle pose stays.
+    rig.Machine(1)->GotoState("IdleStart");
+    rig.Update(0.1f);
+    EXPECT_EQ(rig.State(1), "IdleStart");
     angler->UseRod(-1, 0);
 }
 

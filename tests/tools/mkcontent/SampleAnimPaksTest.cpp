@@ -56,3 +56,22 @@ TEST(SampleAnimPaks, EveryPakFitsTheHumansParts)
     EXPECT_THROW(tools::BuildSampleAnimPak("nosuch.ap", none), std::invalid_argument);
     EXPECT_THROW(mkcontent::SampleAnimPakBytes("nosuch.ap"), std::invalid_argument);
 }
+
+// The torso's hold of a landed fish is forwarded to the parts that follow it, and a
+// part that lacks the animation stops the game at the catch.
+TEST(SampleAnimPaks, TheHoldsOfALandedFishReachTheTorsosFollowers)
+{
+    test::cLogCapture log;
+    const std::string bytes = mkcontent::SampleAnimPakBytes("game.ap");
+    cModelAnimPak pak;
+    pak.SetName("game.ap");
+    cModelFileLoadMem file(bytes.data(), uint32_t(bytes.size()));
+    ASSERT_TRUE(pak.Load(&file));
+    for (const std::string hold : { "capture1", "capture2", "capture3" })
+        for (uint16_t list : { 0, 2, 3 }) {
+            int found = 0;
+            for (uint16_t i = 0; i < pak.GetAnimCount(list); i++)
+                found += pak.GetAnim(list, i)->GetName() && pak.GetAnim(list, i)->GetName() == hold ? 1 : 0;
+            EXPECT_EQ(found, 1) << hold << " on list " << list;
+        }
+}
