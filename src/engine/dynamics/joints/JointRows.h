@@ -5,11 +5,8 @@
 
 #include <cstdint>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "engine/dynamics/joints/PhysJoint.h"
+#include "engine/dynamics/solver/Quad.h"
 #include "engine/dynamics/world/PhysObject.h"
 
 class cStream;
@@ -62,14 +59,7 @@ void QuatConjugate(const float* q, float* out);
 // rows four floats at a time right after they are written.
 inline void StoreRowPart(float* to, float x, float y, float z)
 {
-#if defined(__SSE2__)
-    _mm_storeu_ps(to, _mm_setr_ps(x, y, z, 0.0f));
-#else
-    to[0] = x;
-    to[1] = y;
-    to[2] = z;
-    to[3] = 0.0f;
-#endif
+    physquad::QStore(to, physquad::QSet(x, y, z, 0.0f));
 }
 
 // Row `row` holds a point on body 1 (arm c1 from its centre) against one on body 2

@@ -5,122 +5,20 @@
 #include <cmath>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/math/Vector.h"
 #include "engine/dynamics/solver/DenseMatrix.h"
+#include "engine/dynamics/solver/Quad.h"
 #include "engine/dynamics/world/PhysObject.h"
 #include "engine/dynamics/world/PhysWorld.h"
 #include "engine/dynamics/world/PhysWorldScratch.h"
+
+using namespace physquad;
 
 namespace {
 
 constexpr int32_t MAX_ROWS = cPhysWorld::MAX_JOINT_ROWS;
 constexpr int32_t ROW = 8;
-
-// out = M * v for a tensor of three rows of four floats.
-void MulTensor(const float* M, const float* v, float* out)
-{
-    const float x = v[0], y = v[1], z = v[2];
-    out[0] = M[0] * x + M[1] * y + M[2] * z;
-    out[1] = M[4] * x + M[5] * y + M[6] * z;
-    out[2] = M[8] * x + M[9] * y + M[10] * z;
-}
-
-// Four floats at once: a Jacobian row is two of them (linear, angular), each with
-// a spare last entry.
-#if defined(__SSE2__)
-using tQuad = __m128;
-inline tQuad QLoad(const float* p) { return _mm_loadu_ps(p); }
-inline void QStore(float* p, tQuad v) { _mm_storeu_ps(p, v); }
-// Three floats and a zero, read one by one: rows the joint has just written float
-// by float would stall a four-float read.
-inline tQuad QLoad3(const float* p) { return _mm_setr_ps(p[0], p[1], p[2], 0.0f); }
-inline tQuad QAdd(tQuad a, tQuad b) { return _mm_add_ps(a, b); }
-inline tQuad QSub(tQuad a, tQuad b) { return _mm_sub_ps(a, b); }
-inline tQuad QMul(tQuad a, tQuad b) { return _mm_mul_ps(a, b); }
-inline tQuad QSplat(float x) { return _mm_set1_ps(x); }
-// (v1, v2, v0, v3) and (v2, v0, v1, v3): the turned operands of a cross product.
-inline tQuad QYZX(tQuad v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 0, 2, 1)); }
-inline tQuad QZXY(tQuad v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 1, 0, 2)); }
-inline tQuad QZero() { return _mm_setzero_ps(); }
-template <int k>
-inline tQuad QLane(tQuad v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(k, k, k, k)); }
-// (v0 + v2) + (v1 + v3).
-inline float QSum(tQuad v)
-{
-    v = _mm_add_ps(v, _mm_movehl_ps(v, v));
-    v = _mm_add_ss(v, _mm_shuffle_ps(v, v, 1));
-    return _mm_cvtss_f32(v);
-}
-// The four sums of four quads at once, each added as QSum adds.
-inline tQuad QSum4(tQuad a, tQuad b, tQuad c, tQuad d)
-{
-    const tQuad ab = _mm_add_ps(_mm_unpacklo_ps(a, b), _mm_unpackhi_ps(a, b));
-    const tQuad cd = _mm_add_ps(_mm_unpacklo_ps(c, d), _mm_unpackhi_ps(c, d));
-    return _mm_add_ps(_mm_movelh_ps(ab, cd), _mm_movehl_ps(cd, ab));
-}
-inline tQuad QClearLast(tQuad v)
-{
-    return _mm_and_ps(v, _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1)));
-}
-// The columns of a tensor of three rows of four floats, last entries 0.
-inline void QColumns(const float* M, tQuad col[3])
-{
-    tQuad r0 = _mm_loadu_ps(M), r1 = _mm_loadu_ps(M + 4), r2 = _mm_loadu_ps(M + 8), r3 = _mm_setzero_ps();
-    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
-    col[0] = r0;
-    col[1] = r1;
-    col[2] = r2;
-}
-#else
-struct tQuad
-{
-    float f[4];
-};
-inline tQuad QLoad(const float* p) { return { { p[0], p[1], p[2], p[3] } }; }
-inline void QStore(float* p, tQuad v)
-{
-    for (int k = 0; k < 4; k++)
-        p[k] = v.f[k];
-}
-inline tQuad QLoad3(const float* p) { return { { p[0], p[1], p[2], 0.0f } }; }
-inline tQuad QAdd(tQuad a, tQuad b) { return { { a.f[0] + b.f[0], a.f[1] + b.f[1], a.f[2] + b.f[2], a.f[3] + b.f[3] } }; }
-inline tQuad QSub(tQuad a, tQuad b) { return { { a.f[0] - b.f[0], a.f[1] - b.f[1], a.f[2] - b.f[2], a.f[3] - b.f[3] } }; }
-inline tQuad QYZX(tQuad v) { return { { v.f[1], v.f[2], v.f[0], v.f[3] } }; }
-inline tQuad QZXY(tQuad v) { return { { v.f[2], v.f[0], v.f[1], v.f[3] } }; }
-inline tQuad QMul(tQuad a, tQuad b) { return { { a.f[0] * b.f[0], a.f[1] * b.f[1], a.f[2] * b.f[2], a.f[3] * b.f[3] } }; }
-inline tQuad QSplat(float x) { return { { x, x, x, x } }; }
-inline tQuad QZero() { return QSplat(0.0f); }
-template <int k>
-inline tQuad QLane(tQuad v) { return QSplat(v.f[k]); }
-inline float QSum(tQuad v) { return (v.f[0] + v.f[2]) + (v.f[1] + v.f[3]); }
-inline tQuad QSum4(tQuad a, tQuad b, tQuad c, tQuad d) { return { { QSum(a), QSum(b), QSum(c), QSum(d) } }; }
-inline tQuad QClearLast(tQuad v)
-{
-    v.f[3] = 0.0f;
-    return v;
-}
-inline void QColumns(const float* M, tQuad col[3])
-{
-    for (int k = 0; k < 3; k++)
-        col[k] = { { M[k], M[4 + k], M[8 + k], 0.0f } };
-}
-#endif
-
-inline tQuad QCross(tQuad a, tQuad b)
-{
-    return QSub(QMul(QYZX(a), QZXY(b)), QMul(QZXY(a), QYZX(b)));
-}
-
-// M * v from the tensor's columns, summed in the order of MulTensor.
-inline tQuad QMulColumns(const tQuad col[3], tQuad v)
-{
-    return QAdd(QAdd(QMul(col[0], QLane<0>(v)), QMul(col[1], QLane<1>(v))), QMul(col[2], QLane<2>(v)));
-}
 
 // One present body of a joint: its rows, the rows scaled by its inverse mass and
 // inverse inertia, and its velocity term without constraint forces.
@@ -138,7 +36,8 @@ __attribute__((always_inline)) inline void PrepareSide(tJointSide& side, const f
                                                        const float* invI, int32_t rows, float invH)
 {
     tQuad col[3];
-    QColumns(invI, col);
+    for (int k = 0; k < 3; k++)
+        col[k] = QLoad(invI + 4 * k);
     const tQuad invM = QSplat(body->m_fInvMass);
     for (int32_t r = 0; r < rows; r++) {
         side.rows[r][0] = whole ? QLoad(J + r * ROW) : QLoad3(J + r * ROW);
@@ -514,26 +413,31 @@ __attribute__((noinline)) void SolveJoint(cPhysObject* body[2], const float* inv
     }
 }
 
-// A sub-step's start for one body: its world inertia tensors, the saved force
+// A sub-step's start for one body: its world inverse inertia, the saved force
 // and torque with gravity and the gyroscopic torque. Outside the guarded frame,
 // like the joint solve.
 __attribute__((noinline)) void PrepareBody(cPhysObject* body, tPhysBodyScratch& s, const float* gravityAccel)
 {
-    // I^-1 = R I^-1_body R^T, row by row: (R B) R^T takes R's columns.
+    // I^-1 = R I^-1_body R^T, row by row: (R B) R^T takes R's columns. Kept as
+    // columns, which every joint on the body multiplies by.
     tQuad Rcol[3];
     QColumns(&body->m_mR[0][0], Rcol);
     const tQuad B[3] = { QLoad(body->m_mInvI[0]), QLoad(body->m_mInvI[1]), QLoad(body->m_mInvI[2]) };
+    tQuad rows[3];
     for (int i = 0; i < 3; i++) {
         const float* Ri = body->m_mR[i];
         const tQuad RB = QAdd(QAdd(QMul(QSplat(Ri[0]), B[0]), QMul(QSplat(Ri[1]), B[1])), QMul(QSplat(Ri[2]), B[2]));
-        QStore(s.m_mInvI[i], QMulColumns(Rcol, RB));
+        rows[i] = QMulColumns(Rcol, RB);
     }
+    tQuad cols[3];
+    QColumnsOf(rows, cols);
+    for (int k = 0; k < 3; k++)
+        QStore(s.m_mInvICols[k], cols[k]);
     // I w = R I_body R^T w, without forming the world tensor.
     const float* wv = body->m_vAngVel;
     const tQuad local = QAdd(QAdd(QMul(QLoad(body->m_mR[0]), QSplat(wv[0])), QMul(QLoad(body->m_mR[1]), QSplat(wv[1]))),
                              QMul(QLoad(body->m_mR[2]), QSplat(wv[2])));
-    tQuad Icol[3];
-    QColumns(&body->m_Mass.m_mI[0][0], Icol);
+    const tQuad Icol[3] = { QLoad(s.m_mICols[0]), QLoad(s.m_mICols[1]), QLoad(s.m_mICols[2]) };
     const tQuad Iw = QMulColumns(Rcol, QMulColumns(Icol, local));
     const tQuad w = QLoad(wv);
     const tQuad gyro = QSub(QMul(QYZX(w), QZXY(Iw)), QMul(QZXY(w), QYZX(Iw)));
@@ -544,22 +448,18 @@ __attribute__((noinline)) void PrepareBody(cPhysObject* body, tPhysBodyScratch& 
     QStore(body->m_vForce, QClearLast(QAdd(QLoad(s.m_vForce), weight)));
 }
 
-// A sub-step's end for one body: the accumulated impulse into its velocities,
-// then the move.
+// A sub-step's end for one body: the accumulated impulse (force and torque times
+// h) into its velocities, then the move. The velocities are stored whole, the
+// angular spare entry kept: the next start reads them four floats at a time.
 __attribute__((noinline)) void IntegrateBody(cPhysObject* body, const tPhysBodyScratch& s, float h)
 {
-    for (int k = 0; k < 3; k++) {
-        body->m_vForce[k] *= h;
-        body->m_vTorque[k] *= h;
-    }
-    body->m_vForce[3] = body->m_vTorque[3] = 0.0f;
-    float dw[3];
-    MulTensor(&s.m_mInvI[0][0], body->m_vTorque, dw);
-    for (int k = 0; k < 3; k++) {
-        body->m_vAngVel[k] += dw[k];
-        body->m_vLinVel[k] += body->m_fInvMass * body->m_vForce[k];
-    }
-    body->m_vLinVel[3] = 0.0f;
+    const tQuad hh = QSplat(h);
+    const tQuad cols[3] = { QLoad(s.m_mInvICols[0]), QLoad(s.m_mInvICols[1]), QLoad(s.m_mInvICols[2]) };
+    const tQuad dw = QMulColumns(cols, QMul(QLoad(body->m_vTorque), hh));
+    const tQuad w = QLoad(body->m_vAngVel);
+    QStore(body->m_vAngVel, QWithLast(QAdd(w, dw), w));
+    const tQuad dv = QMul(QSplat(body->m_fInvMass), QMul(QLoad(body->m_vForce), hh));
+    QStore(body->m_vLinVel, QClearLast(QAdd(QLoad(body->m_vLinVel), dv)));
     body->MoveAndRotate(h);
 }
 
@@ -634,6 +534,10 @@ void cPhysWorld::ProcessGroupFast(cPhysObject** bodies, int32_t nb, cPhysJoint**
         tPhysBodyScratch& s = w.m_BodyState[size_t(i)];
         std::memcpy(s.m_vForce, bodies[i]->m_vForce, sizeof(s.m_vForce));
         std::memcpy(s.m_vTorque, bodies[i]->m_vTorque, sizeof(s.m_vTorque));
+        tQuad Icol[3];
+        QColumns(&bodies[i]->m_Mass.m_mI[0][0], Icol);
+        for (int k = 0; k < 3; k++)
+            QStore(s.m_mICols[k], Icol[k]);
         bodies[i]->m_nTag = i;
     }
 
@@ -651,7 +555,7 @@ void cPhysWorld::ProcessGroupFast(cPhysObject** bodies, int32_t nb, cPhysJoint**
                          bodies[body->m_nTag] != body))
                 f.m_apBody[b] = body = nullptr;
             if (body)
-                f.m_apInvI[b] = &w.m_BodyState[size_t(body->m_nTag)].m_mInvI[0][0];
+                f.m_apInvI[b] = &w.m_BodyState[size_t(body->m_nTag)].m_mInvICols[0][0];
         }
         nFast += f.m_apBody[0] || f.m_apBody[1];
     }

@@ -5,7 +5,19 @@
 
 #include "engine/core/io/Stream.h"
 #include "engine/dynamics/solver/DenseMatrix.h"
+#include "engine/dynamics/solver/Quad.h"
 #include "engine/dynamics/world/SaveBlock.h"
+
+namespace {
+
+// Three floats stored at once with the spare entry kept: the step reads the
+// rotation's rows four floats at a time right after the move.
+inline void StoreRow(float* row, float x, float y, float z)
+{
+    physquad::QStore(row, physquad::QSet(x, y, z, row[3]));
+}
+
+} // namespace
 
 cPhysObject::cPhysObject()
 {
@@ -102,15 +114,9 @@ void cPhysObject::MoveAndRotate(float h)
     }
 
     const float w = m_qRot[0], x = m_qRot[1], y = m_qRot[2], z = m_qRot[3];
-    m_mR[0][0] = 1.0f - 2.0f * (y * y + z * z);
-    m_mR[0][1] = 2.0f * (x * y - w * z);
-    m_mR[0][2] = 2.0f * (x * z + w * y);
-    m_mR[1][0] = 2.0f * (x * y + w * z);
-    m_mR[1][1] = 1.0f - 2.0f * (x * x + z * z);
-    m_mR[1][2] = 2.0f * (y * z - w * x);
-    m_mR[2][0] = 2.0f * (x * z - w * y);
-    m_mR[2][1] = 2.0f * (y * z + w * x);
-    m_mR[2][2] = 1.0f - 2.0f * (x * x + y * y);
+    StoreRow(m_mR[0], 1.0f - 2.0f * (y * y + z * z), 2.0f * (x * y - w * z), 2.0f * (x * z + w * y));
+    StoreRow(m_mR[1], 2.0f * (x * y + w * z), 1.0f - 2.0f * (x * x + z * z), 2.0f * (y * z - w * x));
+    StoreRow(m_mR[2], 2.0f * (x * z - w * y), 2.0f * (y * z + w * x), 1.0f - 2.0f * (x * x + y * y));
 
     m_dwFlags &= ~(PHYS_BODY_POS_CACHED | PHYS_BODY_ROT_CACHED);
 }
