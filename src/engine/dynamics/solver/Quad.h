@@ -26,6 +26,9 @@ inline tQuad QSplat(float x) { return _mm_set1_ps(x); }
 inline tQuad QYZX(tQuad v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 0, 2, 1)); }
 inline tQuad QZXY(tQuad v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 1, 0, 2)); }
 inline tQuad QZero() { return _mm_setzero_ps(); }
+inline tQuad QNeg(tQuad v) { return _mm_xor_ps(v, _mm_set1_ps(-0.0f)); }
+// The first three entries equal, each as == has it.
+inline bool QSame3(tQuad a, tQuad b) { return (_mm_movemask_ps(_mm_cmpeq_ps(a, b)) & 7) == 7; }
 template <int k>
 inline tQuad QLane(tQuad v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(k, k, k, k)); }
 // (v0 + v2) + (v1 + v3).
@@ -81,6 +84,8 @@ inline tQuad QZXY(tQuad v) { return { { v.f[2], v.f[0], v.f[1], v.f[3] } }; }
 inline tQuad QMul(tQuad a, tQuad b) { return { { a.f[0] * b.f[0], a.f[1] * b.f[1], a.f[2] * b.f[2], a.f[3] * b.f[3] } }; }
 inline tQuad QSplat(float x) { return { { x, x, x, x } }; }
 inline tQuad QZero() { return QSplat(0.0f); }
+inline tQuad QNeg(tQuad v) { return { { -v.f[0], -v.f[1], -v.f[2], -v.f[3] } }; }
+inline bool QSame3(tQuad a, tQuad b) { return a.f[0] == b.f[0] && a.f[1] == b.f[1] && a.f[2] == b.f[2]; }
 template <int k>
 inline tQuad QLane(tQuad v) { return QSplat(v.f[k]); }
 inline float QSum(tQuad v) { return (v.f[0] + v.f[2]) + (v.f[1] + v.f[3]); }

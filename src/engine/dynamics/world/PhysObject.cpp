@@ -8,13 +8,15 @@
 #include "engine/dynamics/solver/Quad.h"
 #include "engine/dynamics/world/SaveBlock.h"
 
+using namespace physquad;
+
 namespace {
 
 // Three floats stored at once with the spare entry kept: the step reads the
 // rotation's rows four floats at a time right after the move.
 inline void StoreRow(float* row, float x, float y, float z)
 {
-    physquad::QStore(row, physquad::QSet(x, y, z, row[3]));
+    QStore(row, QSet(x, y, z, row[3]));
 }
 
 } // namespace
@@ -90,8 +92,9 @@ void cPhysObject::AddTorqueRel(const tVect3* t)
 
 void cPhysObject::MoveAndRotate(float h)
 {
-    for (int i = 0; i < 3; i++)
-        m_vPos[i] += h * m_vLinVel[i];
+    // Whole, the spare entry kept: the contacts read it four floats at a time.
+    const tQuad pos = QLoad(m_vPos);
+    QStore(m_vPos, QWithLast(QAdd(pos, QMul(QSplat(h), QLoad(m_vLinVel))), pos));
 
     // q += h/2 * (w (x) q), every term from the old q.
     const float wx = m_vAngVel[0], wy = m_vAngVel[1], wz = m_vAngVel[2];
