@@ -4,6 +4,8 @@
 // the rows of its tensors. Every lane does what the scalar code does, in the same
 // order, so the answers are the same to the bit.
 
+#include <cstdint>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -29,6 +31,13 @@ inline tQuad QZero() { return _mm_setzero_ps(); }
 inline tQuad QNeg(tQuad v) { return _mm_xor_ps(v, _mm_set1_ps(-0.0f)); }
 // The first three entries equal, each as == has it.
 inline bool QSame3(tQuad a, tQuad b) { return (_mm_movemask_ps(_mm_cmpeq_ps(a, b)) & 7) == 7; }
+// Each of the first three entries of a at most b's, as <= has it.
+inline bool QAtMost3(tQuad a, tQuad b) { return (_mm_movemask_ps(_mm_cmple_ps(a, b)) & 7) == 7; }
+// Bit k set where entry k of a and b differ as != has it, NaN differing from all.
+inline int32_t QDiffer3(tQuad a, tQuad b) { return _mm_movemask_ps(_mm_cmpneq_ps(a, b)) & 7; }
+// a > b ? a : b and a < b ? a : b in each lane: b where either is NaN.
+inline tQuad QMax(tQuad a, tQuad b) { return _mm_max_ps(a, b); }
+inline tQuad QMin(tQuad a, tQuad b) { return _mm_min_ps(a, b); }
 template <int k>
 inline tQuad QLane(tQuad v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(k, k, k, k)); }
 // (v0 + v2) + (v1 + v3).
@@ -86,6 +95,23 @@ inline tQuad QSplat(float x) { return { { x, x, x, x } }; }
 inline tQuad QZero() { return QSplat(0.0f); }
 inline tQuad QNeg(tQuad v) { return { { -v.f[0], -v.f[1], -v.f[2], -v.f[3] } }; }
 inline bool QSame3(tQuad a, tQuad b) { return a.f[0] == b.f[0] && a.f[1] == b.f[1] && a.f[2] == b.f[2]; }
+inline bool QAtMost3(tQuad a, tQuad b) { return a.f[0] <= b.f[0] && a.f[1] <= b.f[1] && a.f[2] <= b.f[2]; }
+inline int32_t QDiffer3(tQuad a, tQuad b)
+{
+    return int32_t(a.f[0] != b.f[0]) | int32_t(a.f[1] != b.f[1]) << 1 | int32_t(a.f[2] != b.f[2]) << 2;
+}
+inline tQuad QMax(tQuad a, tQuad b)
+{
+    for (int k = 0; k < 4; k++)
+        a.f[k] = a.f[k] > b.f[k] ? a.f[k] : b.f[k];
+    return a;
+}
+inline tQuad QMin(tQuad a, tQuad b)
+{
+    for (int k = 0; k < 4; k++)
+        a.f[k] = a.f[k] < b.f[k] ? a.f[k] : b.f[k];
+    return a;
+}
 template <int k>
 inline tQuad QLane(tQuad v) { return QSplat(v.f[k]); }
 inline float QSum(tQuad v) { return (v.f[0] + v.f[2]) + (v.f[1] + v.f[3]); }

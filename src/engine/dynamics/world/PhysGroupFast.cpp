@@ -161,51 +161,72 @@ NO_PAIRED_READS void SolveFixed(const float* L, const float* d, const float* b, 
 
 // x = A^-1 b for a symmetric A of three columns through its adjugate; false for a
 // singular A, or one whose determinant is not finite.
-inline bool SolveThree(const tQuad c[3], tQuad b, float* x)
+inline bool SolveThree(const tQuad c[3], tQuad b, tQuad* x)
 {
     const tQuad adj[3] = { QCross(c[1], c[2]), QCross(c[2], c[0]), QCross(c[0], c[1]) };
     const float det = QSum(QMul(c[0], adj[0]));
     if (det == 0.0f || !std::isfinite(det))
         return false;
     const tQuad inv = QSplat(1.0f / det);
-    QStore(x, QMul(QAdd(QAdd(QMul(adj[0], QLane<0>(b)), QMul(adj[1], QLane<1>(b))), QMul(adj[2], QLane<2>(b))), inv));
+    *x = QMul(QAdd(QAdd(QMul(adj[0], QLane<0>(b)), QMul(adj[1], QLane<1>(b))), QMul(adj[2], QLane<2>(b))), inv);
     return true;
 }
 
-__attribute__((always_inline)) inline void AddForces(cPhysObject* body, const tJointSide& side, const float* lambda,
-                                                     int32_t rows)
+// Three forces clamped at once to bounds of their own, low not above high, as the
+// row-by-row clamp does it: bit k set where force k was clamped. -1, and x as it
+// was, for rows bound by another's force or bounds out of order.
+inline int32_t ClampPlainThree(tQuad* x, const float* lo, const float* hi, const int32_t* findex)
 {
-    const tQuad l0 = QSplat(lambda[0]);
-    tQuad f[2] = { QMul(side.rows[0][0], l0), QMul(side.rows[0][1], l0) };
+    if ((findex[0] & findex[1] & findex[2]) >= 0)
+        return -1;
+    const tQuad l = QLoad3(lo), u = QLoad3(hi);
+    if (!QAtMost3(l, u))
+        return -1;
+    // A force above high takes high, else one below low takes low; NaN stays.
+    const tQuad clamped = QMin(u, QMax(l, *x));
+    const int32_t moved = QDiffer3(clamped, *x);
+    *x = clamped;
+    return moved;
+}
+
+// The forces of the rows onto the body, each force splat into four floats.
+__attribute__((always_inline)) inline void AddSplatForces(cPhysObject* body, const tJointSide& side, const tQuad* l,
+                                                          int32_t rows)
+{
+    tQuad f[2] = { QMul(side.rows[0][0], l[0]), QMul(side.rows[0][1], l[0]) };
     for (int32_t i = 1; i < rows; i++) {
-        const tQuad l = QSplat(lambda[i]);
-        f[0] = QAdd(f[0], QMul(side.rows[i][0], l));
-        f[1] = QAdd(f[1], QMul(side.rows[i][1], l));
+        f[0] = QAdd(f[0], QMul(side.rows[i][0], l[i]));
+        f[1] = QAdd(f[1], QMul(side.rows[i][1], l[i]));
     }
     // Whole stores: the next joint on this body reads them at once.
     QStore(body->m_vForce, QClearLast(QAdd(QLoad(body->m_vForce), f[0])));
     QStore(body->m_vTorque, QClearLast(QAdd(QLoad(body->m_vTorque), f[1])));
 }
 
+__attribute__((always_inline)) inline void AddForces(cPhysObject* body, const tJointSide& side, const float* lambda,
+                                                     int32_t rows)
+{
+    tQuad l[MAX_ROWS];
+    for (int32_t i = 0; i < rows; i++)
+        l[i] = QSplat(lambda[i]);
+    AddSplatForces(body, side, l, rows);
+}
+
 // The joint solve, kept outside the guarded frame as plain code the compiler
-// schedules freely; made for each row count, so that the small loops unroll.
-template <int32_t r, bool whole>
-void SolveJointRows(cPhysObject* body[2], const float* invI[2], const tPhysJointExtInfo* ext, float h)
+// schedules freely; made for each row count and each count of present bodies, so
+// that the small loops unroll and the bodies' sides stay out of memory.
+template <int32_t r, bool whole, int np>
+void SolveJointRows(cPhysObject* const* body, const float* const* J, const float* const* invI,
+                    const tPhysJointExtInfo* ext, float h)
 {
     const float invH = 1.0f / h;
     constexpr int32_t s = MatrixSkip(r);
-    const float* J[2] = { ext->m_pJ1Lin, ext->m_pJ2Lin };
 
     // A = J M^-1 J^T over the present bodies, both triangles; rhs from the bodies'
     // unconstrained velocities.
-    tJointSide sides[2];
-    int np = 0;
-    for (int b = 0; b < 2; b++)
-        if (body[b])
-            PrepareSide<whole>(sides[np++], J[b], body[b], invI[b], r, invH);
-    // Without a body no force goes anywhere.
-    if (np == 0)
-        return;
+    tJointSide sides[np];
+    for (int k = 0; k < np; k++)
+        PrepareSide<whole>(sides[k], J[k], body[k], invI[k], r, invH);
     // Every product as a quad first, each body's part on its own, then summed four
     // at a time: the lower triangle of A, and apart from it the right-hand side.
     // Only the right-hand side waits on the forces the joints before this one
@@ -219,7 +240,7 @@ void SolveJointRows(cPhysObject* body[2], const float* invI[2], const tPhysJoint
     for (int32_t i = 0; i < r; i++)
         for (int32_t j = 0; j <= i; j++) {
             tQuad sum = product(sides[0].scaled[i], sides[0].rows[j]);
-            if (np > 1)
+            if constexpr (np > 1)
                 sum = QAdd(sum, product(sides[1].scaled[i], sides[1].rows[j]));
             products[at++] = sum;
         }
@@ -227,7 +248,7 @@ void SolveJointRows(cPhysObject* body[2], const float* invI[2], const tPhysJoint
         products[at] = QZero();
     for (int32_t i = 0; i < r; i++) {
         tQuad sum = product(sides[0].rows[i], sides[0].term);
-        if (np > 1)
+        if constexpr (np > 1)
             sum = QAdd(sum, product(sides[1].rows[i], sides[1].term));
         products[at++] = sum;
     }
@@ -262,8 +283,10 @@ void SolveJointRows(cPhysObject* body[2], const float* invI[2], const tPhysJoint
     // Rows leave the factors as they leave their bounds: the position of each row,
     // and the row at each position. Positions below n are the free rows.
     int32_t posOf[MAX_ROWS], rowAt[MAX_ROWS];
-    for (int32_t k = 0; k < MAX_ROWS; k++)
-        posOf[k] = rowAt[k] = k;
+    const auto order = [&] {
+        for (int32_t k = 0; k < MAX_ROWS; k++)
+            posOf[k] = rowAt[k] = k;
+    };
     // Clamps the first n forces to their rows' bounds; how many it clamped.
     const auto clamp = [&](float* lambda, int32_t n, bool* clamped) {
         int32_t nClamped = 0;
@@ -293,6 +316,8 @@ void SolveJointRows(cPhysObject* body[2], const float* invI[2], const tPhysJoint
     // side: then the solve is one product. A singular system goes the general way.
     float lambda[MAX_ROWS] = {};
     bool solved = false;
+    // Some forces of plain bounds clamped, others not: the rows are solved again.
+    bool partly = false;
     if constexpr (r == 3) {
         tQuad c[3], b;
 #if defined(__SSE2__)
@@ -313,8 +338,20 @@ void SolveJointRows(cPhysObject* body[2], const float* invI[2], const tPhysJoint
             c[k] = QLoad3(A + k * s);
         b = QLoad3(rhs);
 #endif
-        solved = SolveThree(c, b, lambda);
+        tQuad x = QZero();
+        solved = SolveThree(c, b, &x);
+        // Forces of plain bounds go onto the bodies straight from the registers.
+        const int32_t moved = solved ? ClampPlainThree(&x, lo, hi, findex) : -1;
+        if (moved == 0 || moved == 7) {
+            const tQuad l[3] = { QLane<0>(x), QLane<1>(x), QLane<2>(x) };
+            for (int k = 0; k < np; k++)
+                AddSplatForces(body[k], sides[k], l, 3);
+            return;
+        }
+        partly = moved > 0;
+        QStore(lambda, x);
     }
+    order();
     if (!solved) {
         assemble();
         float Lr[r * s], dr[r] = {};
@@ -324,13 +361,12 @@ void SolveJointRows(cPhysObject* body[2], const float* invI[2], const tPhysJoint
         FactorFixed<r>(Lr, dr);
         SolveFixed<r>(Lr, dr, rhs, lambda);
     }
-    {
+    if (!partly) {
         bool clamped[MAX_ROWS];
         const int32_t nClamped = clamp(lambda, r, clamped);
         if (nClamped == 0 || nClamped == r) {
-            for (int b = 0, k = 0; b < 2; b++)
-                if (body[b])
-                    AddForces(body[b], sides[k++], lambda, r);
+            for (int k = 0; k < np; k++)
+                AddForces(body[k], sides[k], lambda, r);
             return;
         }
     }
@@ -385,9 +421,22 @@ void SolveJointRows(cPhysObject* body[2], const float* invI[2], const tPhysJoint
     float forces[MAX_ROWS];
     for (int32_t k = 0; k < r; k++)
         forces[k] = lambda[posOf[k]];
-    for (int b = 0, k = 0; b < 2; b++)
-        if (body[b])
-            AddForces(body[b], sides[k++], forces, r);
+    for (int k = 0; k < np; k++)
+        AddForces(body[k], sides[k], forces, r);
+}
+
+// The present bodies of the joint, their rows and inverse inertia; without a body
+// no force goes anywhere.
+template <int32_t r, bool whole>
+void SolveJointRows(cPhysObject* body[2], const float* invI[2], const tPhysJointExtInfo* ext, float h)
+{
+    const float* J[2] = { ext->m_pJ1Lin, ext->m_pJ2Lin };
+    if (body[0] && body[1])
+        return SolveJointRows<r, whole, 2>(body, J, invI, ext, h);
+    if (body[0])
+        return SolveJointRows<r, whole, 1>(body, J, invI, ext, h);
+    if (body[1])
+        return SolveJointRows<r, whole, 1>(body + 1, J + 1, invI + 1, ext, h);
 }
 
 __attribute__((noinline)) void SolveJoint(cPhysObject* body[2], const float* invI[2], const tPhysJointInfo* info,
