@@ -100,8 +100,8 @@ inline void SolveSmall(const float* L, const float* d, const float* b, float* x,
 // without its stack scratch, guards and copying calls: a joint's rows leave their
 // bounds often enough for those to show. The factors' position i stands for the
 // joint's row rowAt[i], whose entries A holds in both triangles.
-inline void RemoveSmall(const float* A, const int32_t* rowAt, float* L, float* d, int32_t size, int32_t r,
-                        int32_t s)
+template <int32_t size>
+void RemoveFixed(const float* A, const int32_t* rowAt, float* L, float* d, int32_t r, int32_t s)
 {
     if (r < 0 || r >= size - 1)
         return;
@@ -136,6 +136,20 @@ inline void RemoveSmall(const float* A, const int32_t* rowAt, float* L, float* d
     }
     for (int32_t c = r; c < size - 1; c++)
         d[c] = d[c + 1];
+}
+
+// Made for each size, so that its loops over the few rows unroll.
+inline void RemoveSmall(const float* A, const int32_t* rowAt, float* L, float* d, int32_t size, int32_t r,
+                        int32_t s)
+{
+    switch (size) {
+    case 2: return RemoveFixed<2>(A, rowAt, L, d, r, s);
+    case 3: return RemoveFixed<3>(A, rowAt, L, d, r, s);
+    case 4: return RemoveFixed<4>(A, rowAt, L, d, r, s);
+    case 5: return RemoveFixed<5>(A, rowAt, L, d, r, s);
+    case 6: return RemoveFixed<6>(A, rowAt, L, d, r, s);
+    default: return;
+    }
 }
 
 // The same for a row count fixed at compile time. GCC's vectorisers would read
