@@ -173,6 +173,28 @@ NO_PAIRED_READS void SolveFixed(const float* L, const float* d, const float* b, 
     SolveSmall(L, d, b, x, n, MatrixSkip(n));
 }
 
+// The first n of r rows, the factors laid out for r.
+template <int32_t n, int32_t s>
+NO_PAIRED_READS void SolveFirst(const float* L, const float* d, const float* b, float* x)
+{
+    SolveSmall(L, d, b, x, n, s);
+}
+
+template <int32_t r>
+void SolveFirstOf(const float* L, const float* d, const float* b, float* x, int32_t n)
+{
+    constexpr int32_t s = MatrixSkip(r);
+    switch (n) {
+    case 1: return SolveFirst<1, s>(L, d, b, x);
+    case 2: if constexpr (r >= 2) return SolveFirst<2, s>(L, d, b, x); break;
+    case 3: if constexpr (r >= 3) return SolveFirst<3, s>(L, d, b, x); break;
+    case 4: if constexpr (r >= 4) return SolveFirst<4, s>(L, d, b, x); break;
+    case 5: if constexpr (r >= 5) return SolveFirst<5, s>(L, d, b, x); break;
+    case 6: if constexpr (r >= 6) return SolveFirst<6, s>(L, d, b, x); break;
+    default: break;
+    }
+}
+
 // x = A^-1 b for a symmetric A of three columns through its adjugate; false for a
 // singular A, or one whose determinant is not finite.
 inline bool SolveThree(const tQuad c[3], tQuad b, tQuad* x)
@@ -395,7 +417,7 @@ void SolveJointRows(cPhysObject* const* body, const float* const* J, const float
     FactorSmall(L, d, r, s);
     int32_t n = r;
     for (;;) {
-        SolveSmall(L, d, rhs, lambda, n, s);
+        SolveFirstOf<r>(L, d, rhs, lambda, n);
         bool clamped[MAX_ROWS] = {};
         const int32_t nClamped = clamp(lambda, n, clamped);
         if (nClamped == 0 || nClamped == n)
