@@ -5,11 +5,8 @@
 
 #include <cstdint>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "engine/dynamics/joints/PhysJoint.h"
+#include "engine/dynamics/solver/Quad.h"
 #include "engine/dynamics/world/PhysObject.h"
 
 class cStream;
@@ -60,33 +57,32 @@ void QuatConjugate(const float* q, float* out);
 
 // Three floats and the spare 0, stored at once: the fast step reads a contact's
 // rows four floats at a time right after they are written.
-inline void StoreRowPart(float* to, float x, float y, float z)
+inline void StoreRowPart(float* to, physquad::tQuad v)
 {
-#if defined(__SSE2__)
-    _mm_storeu_ps(to, _mm_setr_ps(x, y, z, 0.0f));
-#else
-    to[0] = x;
-    to[1] = y;
-    to[2] = z;
-    to[3] = 0.0f;
-#endif
+    physquad::QStore(to, physquad::QClearLast(v));
 }
 
 // Row `row` holds a point on body 1 (arm c1 from its centre) against one on body 2
-// (arm c2) along the world direction; c2 null leaves body 2's parts as prepared.
+// (arm c2) along the world direction; without body 2 its parts stay as prepared.
 // Each part's spare entry is written 0.
+inline void PointRow(tPhysJointExtInfo* info, int32_t row, physquad::tQuad dir, physquad::tQuad c1,
+                     physquad::tQuad c2, bool body2)
+{
+    using namespace physquad;
+    const int32_t k = row * info->m_nRowSkip;
+    StoreRowPart(info->m_pJ1Lin + k, dir);
+    StoreRowPart(info->m_pJ1Ang + k, QCross(c1, dir));
+    if (body2) {
+        StoreRowPart(info->m_pJ2Lin + k, QNeg(dir));
+        StoreRowPart(info->m_pJ2Ang + k, QNeg(QCross(c2, dir)));
+    }
+}
+
+// The same from three-float vectors; c2 null leaves body 2's parts as prepared.
 inline void PointRow(tPhysJointExtInfo* info, int32_t row, const float* dir, const float* c1, const float* c2)
 {
-    const int32_t k = row * info->m_nRowSkip;
-    float a[3];
-    StoreRowPart(info->m_pJ1Lin + k, dir[0], dir[1], dir[2]);
-    Cross(c1, dir, a);
-    StoreRowPart(info->m_pJ1Ang + k, a[0], a[1], a[2]);
-    if (c2) {
-        Cross(c2, dir, a);
-        StoreRowPart(info->m_pJ2Lin + k, -dir[0], -dir[1], -dir[2]);
-        StoreRowPart(info->m_pJ2Ang + k, -a[0], -a[1], -a[2]);
-    }
+    using namespace physquad;
+    PointRow(info, row, QLoad3(dir), QLoad3(c1), c2 ? QLoad3(c2) : QZero(), c2 != nullptr);
 }
 
 // Row `row` keeps the bodies from turning about the world axis; body 2's part only

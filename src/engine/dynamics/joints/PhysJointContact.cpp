@@ -6,6 +6,7 @@
 #include "engine/dynamics/world/PhysObject.h"
 
 using namespace physjoint;
+using namespace physquad;
 
 tPhysSurface PhysDefaultSurface()
 {
@@ -74,18 +75,14 @@ void cPhysJointContact::GetExtInfo(tPhysJointExtInfo* info)
         return;
     const tPhysSurface& s = m_Surface;
     const uint32_t mode = s.m_dwMode;
-    float n[3];
     const float sign = (m_dwFlags & PHYS_JOINT_REVERSE) ? -1.0f : 1.0f;
-    for (int i = 0; i < 3; i++)
-        n[i] = sign * m_Contact.m_vNormal[i];
-    float c1[3], c2[3];
-    for (int i = 0; i < 3; i++) {
-        c1[i] = m_Contact.m_vPos[i] - body1->m_vPos[i];
-        c2[i] = body2 ? m_Contact.m_vPos[i] - body2->m_vPos[i] : 0.0f;
-    }
-    const float* arm2 = body2 ? c2 : nullptr;
+    const tQuad n = QMul(QSplat(sign), QLoad(m_Contact.m_vNormal));
+    const tQuad at = QLoad(m_Contact.m_vPos);
+    const tQuad c1 = QSub(at, QLoad(body1->m_vPos));
+    const tQuad c2 = body2 ? QSub(at, QLoad(body2->m_vPos)) : QZero();
+    const bool two = body2 != nullptr;
 
-    PointRow(info, 0, n, c1, arm2);
+    PointRow(info, 0, n, c1, c2, two);
     const float erp = (mode & PHYS_SURFACE_SOFT_ERP) ? s.m_fSoftErp : info->m_fErp;
     info->m_pRhs[0] = info->m_fFps * erp * m_Contact.m_fDepth;
     if (mode & PHYS_SURFACE_SOFT_CFM)
@@ -105,16 +102,15 @@ void cPhysJointContact::GetExtInfo(tPhysJointExtInfo* info)
     if (m_nRows < 2)
         return;
 
-    float t1[3], t2[3];
+    tQuad t1, t2;
     if (mode & PHYS_SURFACE_FDIR1) {
-        for (int i = 0; i < 3; i++)
-            t1[i] = m_vFDir1[i];
-        Cross(n, t1, t2);
+        t1 = QLoad3(m_vFDir1);
+        t2 = QCross(n, t1);
     } else {
-        FrictionFrame(n, t1, t2);
+        FrictionFrame(n, &t1, &t2);
     }
 
-    PointRow(info, 1, t1, c1, arm2);
+    PointRow(info, 1, t1, c1, c2, two);
     if (mode & PHYS_SURFACE_MOTION1)
         info->m_pRhs[1] = s.m_fMotion1;
     info->m_pLow[1] = -s.m_fMu;
@@ -126,7 +122,7 @@ void cPhysJointContact::GetExtInfo(tPhysJointExtInfo* info)
     if (m_nRows < 3)
         return;
 
-    PointRow(info, 2, t2, c1, arm2);
+    PointRow(info, 2, t2, c1, c2, two);
     if (mode & PHYS_SURFACE_MOTION2)
         info->m_pRhs[2] = s.m_fMotion2;
     const float mu = (mode & PHYS_SURFACE_MU2) ? s.m_fMu2 : s.m_fMu;
@@ -139,18 +135,17 @@ void cPhysJointContact::GetExtInfo(tPhysJointExtInfo* info)
     unguard;
 }
 
-void cPhysJointContact::FrictionFrame(const float* n, float* t1, float* t2)
+void cPhysJointContact::FrictionFrame(tQuad n, tQuad* t1, tQuad* t2)
 {
-    if (!m_bFrame || n[0] != m_aFrameNormal[0] || n[1] != m_aFrameNormal[1] || n[2] != m_aFrameNormal[2]) {
-        PlaneSpace(n, m_aFrameT1, m_aFrameT2);
-        for (int i = 0; i < 3; i++)
-            m_aFrameNormal[i] = n[i];
+    if (!m_bFrame || !QSame3(n, QLoad(m_aFrameNormal))) {
+        float normal[4];
+        QStore(normal, n);
+        PlaneSpace(normal, m_aFrameT1, m_aFrameT2);
+        QStore(m_aFrameNormal, n);
         m_bFrame = true;
     }
-    for (int i = 0; i < 3; i++) {
-        t1[i] = m_aFrameT1[i];
-        t2[i] = m_aFrameT2[i];
-    }
+    *t1 = QLoad(m_aFrameT1);
+    *t2 = QLoad(m_aFrameT2);
 }
 
 int cPhysJointContact::Load(cStream* stream)

@@ -9,6 +9,7 @@
 
 #include "engine/dynamics/joints/PhysContactGeom.h"
 #include "engine/dynamics/joints/PhysJoint.h"
+#include "engine/dynamics/solver/Quad.h"
 
 // Bits of a surface's mode.
 enum ePhysSurfaceMode : uint32_t
@@ -63,9 +64,9 @@ public:
 private:
     // The friction directions of the last normal: the step asks for the rows once
     // per sub-step while the contact keeps its normal.
-    void FrictionFrame(const float* n, float* t1, float* t2);
-    float m_aFrameNormal[3] = {};
-    float m_aFrameT1[3] = {};
-    float m_aFrameT2[3] = {};
+    void FrictionFrame(physquad::tQuad n, physquad::tQuad* t1, physquad::tQuad* t2);
+    float m_aFrameNormal[4] = {};
+    float m_aFrameT1[4] = {};
+    float m_aFrameT2[4] = {};
     bool m_bFrame = false;
 };

@@ -1,6 +1,7 @@
 #include "engine/dynamics/world/CollMan.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "engine/core/debug/DebugSystem.h"
@@ -253,28 +254,97 @@ void cCollMan::TestStatic(cCollGeom* a, cPhysJointContact** pool, int32_t* count
     }
 }
 
+void cCollMan::FindOverlaps()
+{
+    // Swept along x: a pair overlaps only where the later low x is below the
+    // earlier high x, and every pair found so is checked whole. A bound with a NaN
+    // along x meets nothing. The order of the last step is sorted again by
+    // insertion: bodies move little in a step.
+    const auto before = [&](int32_t a, int32_t b) {
+        const float lowA = m_Bounds[size_t(a)].min.x, lowB = m_Bounds[size_t(b)].min.x;
+        return lowA < lowB || (lowA == lowB && a < b);
+    };
+    const size_t n = m_Bounds.size();
+    if (m_Sweep.size() != n) {
+        m_Sweep.resize(n);
+        for (size_t i = 0; i < n; i++)
+            m_Sweep[i] = int32_t(i);
+    }
+    size_t swept = 0;
+    for (size_t k = 0; k < n; k++) {
+        const int32_t i = m_Sweep[k];
+        const tAABB& bound = m_Bounds[size_t(i)];
+        if (std::isnan(bound.min.x) || std::isnan(bound.max.x))
+            continue;
+        size_t at = swept++;
+        for (; at > 0 && before(i, m_Sweep[at - 1]); at--)
+            m_Sweep[at] = m_Sweep[at - 1];
+        m_Sweep[at] = i;
+    }
+    // The positions left out go after the swept ones, so the next step still
+    // starts from every position.
+    if (swept < n) {
+        std::vector<bool> in(n, false);
+        for (size_t k = 0; k < swept; k++)
+            in[size_t(m_Sweep[k])] = true;
+        size_t at = swept;
+        for (size_t i = 0; i < n; i++)
+            if (!in[i])
+                m_Sweep[at++] = int32_t(i);
+    }
+
+    // Found by the earlier of each pair in x, then put in list order: counted by
+    // the first position, each first position's pairs sorted by the second.
+    m_Overlaps.clear();
+    m_OverlapStart.assign(n + 1, 0);
+    m_Found.clear();
+    for (size_t k = 0; k < swept; k++) {
+        const int32_t a = m_Sweep[k];
+        const tAABB& boundA = m_Bounds[size_t(a)];
+        for (size_t m = k + 1; m < swept; m++) {
+            const int32_t b = m_Sweep[m];
+            if (!(m_Bounds[size_t(b)].min.x < boundA.max.x))
+                break;
+            if (BoundsOverlap(boundA, m_Bounds[size_t(b)])) {
+                m_Found.emplace_back(std::min(a, b), std::max(a, b));
+                m_OverlapStart[size_t(std::min(a, b)) + 1]++;
+            }
+        }
+    }
+    for (size_t i = 0; i < n; i++)
+        m_OverlapStart[i + 1] += m_OverlapStart[i];
+    m_Overlaps.resize(m_Found.size());
+    m_OverlapFill.assign(m_OverlapStart.begin(), m_OverlapStart.end() - 1);
+    for (const auto& pair : m_Found)
+        m_Overlaps[size_t(m_OverlapFill[size_t(pair.first)]++)] = pair;
+    for (size_t i = 0; i < n; i++)
+        std::sort(m_Overlaps.begin() + m_OverlapStart[i], m_Overlaps.begin() + m_OverlapStart[i + 1]);
+}
+
 void cCollMan::TestAll(cPhysJointContact** pool, int32_t* count, int32_t capacity)
 {
     guard(cCollMan::Test);
     try {
         for (cCollGeom* geom = m_pGeoms; geom; geom = geom->m_pNext)
             geom->m_dwFlags &= ~uint32_t(COLL_GEOM_BOUND_VALID);
-        // Every bound once, then the pairs in list order with the bounds asked
-        // first: most pairs are far apart, and the filters are pure.
+        // Every bound once, the pairs whose bounds overlap found at once, then
+        // those pairs in list order: most pairs are far apart, and the filters
+        // are pure.
         m_Listed.clear();
         m_Bounds.clear();
         for (cCollGeom* geom = m_pGeoms; geom; geom = geom->m_pNext) {
             m_Listed.push_back(geom);
             m_Bounds.push_back(geom->GetBound());
         }
+        FindOverlaps();
         const size_t n = m_Listed.size();
+        size_t next = 0;
         for (size_t i = 0; i < n; i++) {
             cCollGeom* a = m_Listed[i];
-            const tAABB& boundA = m_Bounds[i];
-            for (size_t j = i + 1; j < n && *count < capacity; j++) {
-                if (!BoundsOverlap(boundA, m_Bounds[j]))
+            for (; next < m_Overlaps.size() && size_t(m_Overlaps[next].first) == i; next++) {
+                if (*count >= capacity)
                     continue;
-                cCollGeom* b = m_Listed[j];
+                cCollGeom* b = m_Listed[size_t(m_Overlaps[next].second)];
                 if (!BitsMeet(a, b) || AreBodiesJoined(a->m_pBody, b->m_pBody))
                     continue;
                 if (Disabled(a->m_pBody) && Disabled(b->m_pBody))

@@ -9,6 +9,7 @@
 // - a save block: the count, then each geometry's kind and its own block.
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/core/math/CollDatas.h"
@@ -68,9 +69,16 @@ private:
     void TestStatic(cCollGeom* a, cPhysJointContact** pool, int32_t* count, int32_t capacity);
 
     tPhysContactGeom m_aLevelScratch[LEVEL_CONTACTS];
-    // The list and its bounds in arrays for the pair loop, kept between steps.
+    // The pairs (i, j), i < j in list order, whose bounds overlap, in that order.
+    void FindOverlaps();
+
+    // The list and its bounds in arrays for the pair loop, the list's positions in
+    // order of their bounds' low x and the overlapping pairs, kept between steps.
     std::vector<cCollGeom*> m_Listed;
     std::vector<tAABB> m_Bounds;
+    std::vector<int32_t> m_Sweep;
+    std::vector<std::pair<int32_t, int32_t>> m_Overlaps, m_Found;
+    std::vector<int32_t> m_OverlapStart, m_OverlapFill;
 };
 
 // A geometry made of the member geometries of its own generator, as a rag doll's

@@ -5,122 +5,20 @@
 #include <cmath>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/math/Vector.h"
 #include "engine/dynamics/solver/DenseMatrix.h"
+#include "engine/dynamics/solver/Quad.h"
 #include "engine/dynamics/world/PhysObject.h"
 #include "engine/dynamics/world/PhysWorld.h"
 #include "engine/dynamics/world/PhysWorldScratch.h"
+
+using namespace physquad;
 
 namespace {
 
 constexpr int32_t MAX_ROWS = cPhysWorld::MAX_JOINT_ROWS;
 constexpr int32_t ROW = 8;
-
-// out = M * v for a tensor of three rows of four floats.
-void MulTensor(const float* M, const float* v, float* out)
-{
-    const float x = v[0], y = v[1], z = v[2];
-    out[0] = M[0] * x + M[1] * y + M[2] * z;
-    out[1] = M[4] * x + M[5] * y + M[6] * z;
-    out[2] = M[8] * x + M[9] * y + M[10] * z;
-}
-
-// Four floats at once: a Jacobian row is two of them (linear, angular), each with
-// a spare last entry.
-#if defined(__SSE2__)
-using tQuad = __m128;
-inline tQuad QLoad(const float* p) { return _mm_loadu_ps(p); }
-inline void QStore(float* p, tQuad v) { _mm_storeu_ps(p, v); }
-// Three floats and a zero, read one by one: rows the joint has just written float
-// by float would stall a four-float read.
-inline tQuad QLoad3(const float* p) { return _mm_setr_ps(p[0], p[1], p[2], 0.0f); }
-inline tQuad QAdd(tQuad a, tQuad b) { return _mm_add_ps(a, b); }
-inline tQuad QSub(tQuad a, tQuad b) { return _mm_sub_ps(a, b); }
-inline tQuad QMul(tQuad a, tQuad b) { return _mm_mul_ps(a, b); }
-inline tQuad QSplat(float x) { return _mm_set1_ps(x); }
-// (v1, v2, v0, v3) and (v2, v0, v1, v3): the turned operands of a cross product.
-inline tQuad QYZX(tQuad v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 0, 2, 1)); }
-inline tQuad QZXY(tQuad v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 1, 0, 2)); }
-inline tQuad QZero() { return _mm_setzero_ps(); }
-template <int k>
-inline tQuad QLane(tQuad v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(k, k, k, k)); }
-// (v0 + v2) + (v1 + v3).
-inline float QSum(tQuad v)
-{
-    v = _mm_add_ps(v, _mm_movehl_ps(v, v));
-    v = _mm_add_ss(v, _mm_shuffle_ps(v, v, 1));
-    return _mm_cvtss_f32(v);
-}
-// The four sums of four quads at once, each added as QSum adds.
-inline tQuad QSum4(tQuad a, tQuad b, tQuad c, tQuad d)
-{
-    const tQuad ab = _mm_add_ps(_mm_unpacklo_ps(a, b), _mm_unpackhi_ps(a, b));
-    const tQuad cd = _mm_add_ps(_mm_unpacklo_ps(c, d), _mm_unpackhi_ps(c, d));
-    return _mm_add_ps(_mm_movelh_ps(ab, cd), _mm_movehl_ps(cd, ab));
-}
-inline tQuad QClearLast(tQuad v)
-{
-    return _mm_and_ps(v, _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1)));
-}
-// The columns of a tensor of three rows of four floats, last entries 0.
-inline void QColumns(const float* M, tQuad col[3])
-{
-    tQuad r0 = _mm_loadu_ps(M), r1 = _mm_loadu_ps(M + 4), r2 = _mm_loadu_ps(M + 8), r3 = _mm_setzero_ps();
-    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
-    col[0] = r0;
-    col[1] = r1;
-    col[2] = r2;
-}
-#else
-struct tQuad
-{
-    float f[4];
-};
-inline tQuad QLoad(const float* p) { return { { p[0], p[1], p[2], p[3] } }; }
-inline void QStore(float* p, tQuad v)
-{
-    for (int k = 0; k < 4; k++)
-        p[k] = v.f[k];
-}
-inline tQuad QLoad3(const float* p) { return { { p[0], p[1], p[2], 0.0f } }; }
-inline tQuad QAdd(tQuad a, tQuad b) { return { { a.f[0] + b.f[0], a.f[1] + b.f[1], a.f[2] + b.f[2], a.f[3] + b.f[3] } }; }
-inline tQuad QSub(tQuad a, tQuad b) { return { { a.f[0] - b.f[0], a.f[1] - b.f[1], a.f[2] - b.f[2], a.f[3] - b.f[3] } }; }
-inline tQuad QYZX(tQuad v) { return { { v.f[1], v.f[2], v.f[0], v.f[3] } }; }
-inline tQuad QZXY(tQuad v) { return { { v.f[2], v.f[0], v.f[1], v.f[3] } }; }
-inline tQuad QMul(tQuad a, tQuad b) { return { { a.f[0] * b.f[0], a.f[1] * b.f[1], a.f[2] * b.f[2], a.f[3] * b.f[3] } }; }
-inline tQuad QSplat(float x) { return { { x, x, x, x } }; }
-inline tQuad QZero() { return QSplat(0.0f); }
-template <int k>
-inline tQuad QLane(tQuad v) { return QSplat(v.f[k]); }
-inline float QSum(tQuad v) { return (v.f[0] + v.f[2]) + (v.f[1] + v.f[3]); }
-inline tQuad QSum4(tQuad a, tQuad b, tQuad c, tQuad d) { return { { QSum(a), QSum(b), QSum(c), QSum(d) } }; }
-inline tQuad QClearLast(tQuad v)
-{
-    v.f[3] = 0.0f;
-    return v;
-}
-inline void QColumns(const float* M, tQuad col[3])
-{
-    for (int k = 0; k < 3; k++)
-        col[k] = { { M[k], M[4 + k], M[8 + k], 0.0f } };
-}
-#endif
-
-inline tQuad QCross(tQuad a, tQuad b)
-{
-    return QSub(QMul(QYZX(a), QZXY(b)), QMul(QZXY(a), QYZX(b)));
-}
-
-// M * v from the tensor's columns, summed in the order of MulTensor.
-inline tQuad QMulColumns(const tQuad col[3], tQuad v)
-{
-    return QAdd(QAdd(QMul(col[0], QLane<0>(v)), QMul(col[1], QLane<1>(v))), QMul(col[2], QLane<2>(v)));
-}
 
 // One present body of a joint: its rows, the rows scaled by its inverse mass and
 // inverse inertia, and its velocity term without constraint forces.
@@ -138,7 +36,8 @@ __attribute__((always_inline)) inline void PrepareSide(tJointSide& side, const f
                                                        const float* invI, int32_t rows, float invH)
 {
     tQuad col[3];
-    QColumns(invI, col);
+    for (int k = 0; k < 3; k++)
+        col[k] = QLoad(invI + 4 * k);
     const tQuad invM = QSplat(body->m_fInvMass);
     for (int32_t r = 0; r < rows; r++) {
         side.rows[r][0] = whole ? QLoad(J + r * ROW) : QLoad3(J + r * ROW);
@@ -201,8 +100,8 @@ inline void SolveSmall(const float* L, const float* d, const float* b, float* x,
 // without its stack scratch, guards and copying calls: a joint's rows leave their
 // bounds often enough for those to show. The factors' position i stands for the
 // joint's row rowAt[i], whose entries A holds in both triangles.
-inline void RemoveSmall(const float* A, const int32_t* rowAt, float* L, float* d, int32_t size, int32_t r,
-                        int32_t s)
+template <int32_t size>
+void RemoveFixed(const float* A, const int32_t* rowAt, float* L, float* d, int32_t r, int32_t s)
 {
     if (r < 0 || r >= size - 1)
         return;
@@ -239,6 +138,20 @@ inline void RemoveSmall(const float* A, const int32_t* rowAt, float* L, float* d
         d[c] = d[c + 1];
 }
 
+// Made for each size, so that its loops over the few rows unroll.
+inline void RemoveSmall(const float* A, const int32_t* rowAt, float* L, float* d, int32_t size, int32_t r,
+                        int32_t s)
+{
+    switch (size) {
+    case 2: return RemoveFixed<2>(A, rowAt, L, d, r, s);
+    case 3: return RemoveFixed<3>(A, rowAt, L, d, r, s);
+    case 4: return RemoveFixed<4>(A, rowAt, L, d, r, s);
+    case 5: return RemoveFixed<5>(A, rowAt, L, d, r, s);
+    case 6: return RemoveFixed<6>(A, rowAt, L, d, r, s);
+    default: return;
+    }
+}
+
 // The same for a row count fixed at compile time. GCC's vectorisers would read
 // pairs of the factors' floats just written one by one, which stalls the read;
 // these two are compiled without them.
@@ -260,53 +173,96 @@ NO_PAIRED_READS void SolveFixed(const float* L, const float* d, const float* b, 
     SolveSmall(L, d, b, x, n, MatrixSkip(n));
 }
 
+// The first n of r rows, the factors laid out for r.
+template <int32_t n, int32_t s>
+NO_PAIRED_READS void SolveFirst(const float* L, const float* d, const float* b, float* x)
+{
+    SolveSmall(L, d, b, x, n, s);
+}
+
+template <int32_t r>
+void SolveFirstOf(const float* L, const float* d, const float* b, float* x, int32_t n)
+{
+    constexpr int32_t s = MatrixSkip(r);
+    switch (n) {
+    case 1: return SolveFirst<1, s>(L, d, b, x);
+    case 2: if constexpr (r >= 2) return SolveFirst<2, s>(L, d, b, x); break;
+    case 3: if constexpr (r >= 3) return SolveFirst<3, s>(L, d, b, x); break;
+    case 4: if constexpr (r >= 4) return SolveFirst<4, s>(L, d, b, x); break;
+    case 5: if constexpr (r >= 5) return SolveFirst<5, s>(L, d, b, x); break;
+    case 6: if constexpr (r >= 6) return SolveFirst<6, s>(L, d, b, x); break;
+    default: break;
+    }
+}
+
 // x = A^-1 b for a symmetric A of three columns through its adjugate; false for a
 // singular A, or one whose determinant is not finite.
-inline bool SolveThree(const tQuad c[3], tQuad b, float* x)
+inline bool SolveThree(const tQuad c[3], tQuad b, tQuad* x)
 {
     const tQuad adj[3] = { QCross(c[1], c[2]), QCross(c[2], c[0]), QCross(c[0], c[1]) };
     const float det = QSum(QMul(c[0], adj[0]));
     if (det == 0.0f || !std::isfinite(det))
         return false;
     const tQuad inv = QSplat(1.0f / det);
-    QStore(x, QMul(QAdd(QAdd(QMul(adj[0], QLane<0>(b)), QMul(adj[1], QLane<1>(b))), QMul(adj[2], QLane<2>(b))), inv));
+    *x = QMul(QAdd(QAdd(QMul(adj[0], QLane<0>(b)), QMul(adj[1], QLane<1>(b))), QMul(adj[2], QLane<2>(b))), inv);
     return true;
 }
 
-__attribute__((always_inline)) inline void AddForces(cPhysObject* body, const tJointSide& side, const float* lambda,
-                                                     int32_t rows)
+// Three forces clamped at once to bounds of their own, low not above high, as the
+// row-by-row clamp does it: bit k set where force k was clamped. -1, and x as it
+// was, for rows bound by another's force or bounds out of order.
+inline int32_t ClampPlainThree(tQuad* x, const float* lo, const float* hi, const int32_t* findex)
 {
-    const tQuad l0 = QSplat(lambda[0]);
-    tQuad f[2] = { QMul(side.rows[0][0], l0), QMul(side.rows[0][1], l0) };
+    if ((findex[0] & findex[1] & findex[2]) >= 0)
+        return -1;
+    const tQuad l = QLoad3(lo), u = QLoad3(hi);
+    if (!QAtMost3(l, u))
+        return -1;
+    // A force above high takes high, else one below low takes low; NaN stays.
+    const tQuad clamped = QMin(u, QMax(l, *x));
+    const int32_t moved = QDiffer3(clamped, *x);
+    *x = clamped;
+    return moved;
+}
+
+// The forces of the rows onto the body, each force splat into four floats.
+__attribute__((always_inline)) inline void AddSplatForces(cPhysObject* body, const tJointSide& side, const tQuad* l,
+                                                          int32_t rows)
+{
+    tQuad f[2] = { QMul(side.rows[0][0], l[0]), QMul(side.rows[0][1], l[0]) };
     for (int32_t i = 1; i < rows; i++) {
-        const tQuad l = QSplat(lambda[i]);
-        f[0] = QAdd(f[0], QMul(side.rows[i][0], l));
-        f[1] = QAdd(f[1], QMul(side.rows[i][1], l));
+        f[0] = QAdd(f[0], QMul(side.rows[i][0], l[i]));
+        f[1] = QAdd(f[1], QMul(side.rows[i][1], l[i]));
     }
     // Whole stores: the next joint on this body reads them at once.
     QStore(body->m_vForce, QClearLast(QAdd(QLoad(body->m_vForce), f[0])));
     QStore(body->m_vTorque, QClearLast(QAdd(QLoad(body->m_vTorque), f[1])));
 }
 
+__attribute__((always_inline)) inline void AddForces(cPhysObject* body, const tJointSide& side, const float* lambda,
+                                                     int32_t rows)
+{
+    tQuad l[MAX_ROWS];
+    for (int32_t i = 0; i < rows; i++)
+        l[i] = QSplat(lambda[i]);
+    AddSplatForces(body, side, l, rows);
+}
+
 // The joint solve, kept outside the guarded frame as plain code the compiler
-// schedules freely; made for each row count, so that the small loops unroll.
-template <int32_t r, bool whole>
-void SolveJointRows(cPhysObject* body[2], const float* invI[2], const tPhysJointExtInfo* ext, float h)
+// schedules freely; made for each row count and each count of present bodies, so
+// that the small loops unroll and the bodies' sides stay out of memory.
+template <int32_t r, bool whole, int np>
+void SolveJointRows(cPhysObject* const* body, const float* const* J, const float* const* invI,
+                    const tPhysJointExtInfo* ext, float h)
 {
     const float invH = 1.0f / h;
     constexpr int32_t s = MatrixSkip(r);
-    const float* J[2] = { ext->m_pJ1Lin, ext->m_pJ2Lin };
 
     // A = J M^-1 J^T over the present bodies, both triangles; rhs from the bodies'
     // unconstrained velocities.
-    tJointSide sides[2];
-    int np = 0;
-    for (int b = 0; b < 2; b++)
-        if (body[b])
-            PrepareSide<whole>(sides[np++], J[b], body[b], invI[b], r, invH);
-    // Without a body no force goes anywhere.
-    if (np == 0)
-        return;
+    tJointSide sides[np];
+    for (int k = 0; k < np; k++)
+        PrepareSide<whole>(sides[k], J[k], body[k], invI[k], r, invH);
     // Every product as a quad first, each body's part on its own, then summed four
     // at a time: the lower triangle of A, and apart from it the right-hand side.
     // Only the right-hand side waits on the forces the joints before this one
@@ -320,7 +276,7 @@ void SolveJointRows(cPhysObject* body[2], const float* invI[2], const tPhysJoint
     for (int32_t i = 0; i < r; i++)
         for (int32_t j = 0; j <= i; j++) {
             tQuad sum = product(sides[0].scaled[i], sides[0].rows[j]);
-            if (np > 1)
+            if constexpr (np > 1)
                 sum = QAdd(sum, product(sides[1].scaled[i], sides[1].rows[j]));
             products[at++] = sum;
         }
@@ -328,7 +284,7 @@ void SolveJointRows(cPhysObject* body[2], const float* invI[2], const tPhysJoint
         products[at] = QZero();
     for (int32_t i = 0; i < r; i++) {
         tQuad sum = product(sides[0].rows[i], sides[0].term);
-        if (np > 1)
+        if constexpr (np > 1)
             sum = QAdd(sum, product(sides[1].rows[i], sides[1].term));
         products[at++] = sum;
     }
@@ -363,8 +319,10 @@ void SolveJointRows(cPhysObject* body[2], const float* invI[2], const tPhysJoint
     // Rows leave the factors as they leave their bounds: the position of each row,
     // and the row at each position. Positions below n are the free rows.
     int32_t posOf[MAX_ROWS], rowAt[MAX_ROWS];
-    for (int32_t k = 0; k < MAX_ROWS; k++)
-        posOf[k] = rowAt[k] = k;
+    const auto order = [&] {
+        for (int32_t k = 0; k < MAX_ROWS; k++)
+            posOf[k] = rowAt[k] = k;
+    };
     // Clamps the first n forces to their rows' bounds; how many it clamped.
     const auto clamp = [&](float* lambda, int32_t n, bool* clamped) {
         int32_t nClamped = 0;
@@ -394,6 +352,8 @@ void SolveJointRows(cPhysObject* body[2], const float* invI[2], const tPhysJoint
     // side: then the solve is one product. A singular system goes the general way.
     float lambda[MAX_ROWS] = {};
     bool solved = false;
+    // Some forces of plain bounds clamped, others not: the rows are solved again.
+    bool partly = false;
     if constexpr (r == 3) {
         tQuad c[3], b;
 #if defined(__SSE2__)
@@ -414,8 +374,20 @@ void SolveJointRows(cPhysObject* body[2], const float* invI[2], const tPhysJoint
             c[k] = QLoad3(A + k * s);
         b = QLoad3(rhs);
 #endif
-        solved = SolveThree(c, b, lambda);
+        tQuad x = QZero();
+        solved = SolveThree(c, b, &x);
+        // Forces of plain bounds go onto the bodies straight from the registers.
+        const int32_t moved = solved ? ClampPlainThree(&x, lo, hi, findex) : -1;
+        if (moved == 0 || moved == 7) {
+            const tQuad l[3] = { QLane<0>(x), QLane<1>(x), QLane<2>(x) };
+            for (int k = 0; k < np; k++)
+                AddSplatForces(body[k], sides[k], l, 3);
+            return;
+        }
+        partly = moved > 0;
+        QStore(lambda, x);
     }
+    order();
     if (!solved) {
         assemble();
         float Lr[r * s], dr[r] = {};
@@ -425,13 +397,12 @@ void SolveJointRows(cPhysObject* body[2], const float* invI[2], const tPhysJoint
         FactorFixed<r>(Lr, dr);
         SolveFixed<r>(Lr, dr, rhs, lambda);
     }
-    {
+    if (!partly) {
         bool clamped[MAX_ROWS];
         const int32_t nClamped = clamp(lambda, r, clamped);
         if (nClamped == 0 || nClamped == r) {
-            for (int b = 0, k = 0; b < 2; b++)
-                if (body[b])
-                    AddForces(body[b], sides[k++], lambda, r);
+            for (int k = 0; k < np; k++)
+                AddForces(body[k], sides[k], lambda, r);
             return;
         }
     }
@@ -446,7 +417,7 @@ void SolveJointRows(cPhysObject* body[2], const float* invI[2], const tPhysJoint
     FactorSmall(L, d, r, s);
     int32_t n = r;
     for (;;) {
-        SolveSmall(L, d, rhs, lambda, n, s);
+        SolveFirstOf<r>(L, d, rhs, lambda, n);
         bool clamped[MAX_ROWS] = {};
         const int32_t nClamped = clamp(lambda, n, clamped);
         if (nClamped == 0 || nClamped == n)
@@ -486,9 +457,22 @@ void SolveJointRows(cPhysObject* body[2], const float* invI[2], const tPhysJoint
     float forces[MAX_ROWS];
     for (int32_t k = 0; k < r; k++)
         forces[k] = lambda[posOf[k]];
-    for (int b = 0, k = 0; b < 2; b++)
-        if (body[b])
-            AddForces(body[b], sides[k++], forces, r);
+    for (int k = 0; k < np; k++)
+        AddForces(body[k], sides[k], forces, r);
+}
+
+// The present bodies of the joint, their rows and inverse inertia; without a body
+// no force goes anywhere.
+template <int32_t r, bool whole>
+void SolveJointRows(cPhysObject* body[2], const float* invI[2], const tPhysJointExtInfo* ext, float h)
+{
+    const float* J[2] = { ext->m_pJ1Lin, ext->m_pJ2Lin };
+    if (body[0] && body[1])
+        return SolveJointRows<r, whole, 2>(body, J, invI, ext, h);
+    if (body[0])
+        return SolveJointRows<r, whole, 1>(body, J, invI, ext, h);
+    if (body[1])
+        return SolveJointRows<r, whole, 1>(body + 1, J + 1, invI + 1, ext, h);
 }
 
 __attribute__((noinline)) void SolveJoint(cPhysObject* body[2], const float* invI[2], const tPhysJointInfo* info,
@@ -514,26 +498,31 @@ __attribute__((noinline)) void SolveJoint(cPhysObject* body[2], const float* inv
     }
 }
 
-// A sub-step's start for one body: its world inertia tensors, the saved force
+// A sub-step's start for one body: its world inverse inertia, the saved force
 // and torque with gravity and the gyroscopic torque. Outside the guarded frame,
 // like the joint solve.
 __attribute__((noinline)) void PrepareBody(cPhysObject* body, tPhysBodyScratch& s, const float* gravityAccel)
 {
-    // I^-1 = R I^-1_body R^T, row by row: (R B) R^T takes R's columns.
+    // I^-1 = R I^-1_body R^T, row by row: (R B) R^T takes R's columns. Kept as
+    // columns, which every joint on the body multiplies by.
     tQuad Rcol[3];
     QColumns(&body->m_mR[0][0], Rcol);
     const tQuad B[3] = { QLoad(body->m_mInvI[0]), QLoad(body->m_mInvI[1]), QLoad(body->m_mInvI[2]) };
+    tQuad rows[3];
     for (int i = 0; i < 3; i++) {
         const float* Ri = body->m_mR[i];
         const tQuad RB = QAdd(QAdd(QMul(QSplat(Ri[0]), B[0]), QMul(QSplat(Ri[1]), B[1])), QMul(QSplat(Ri[2]), B[2]));
-        QStore(s.m_mInvI[i], QMulColumns(Rcol, RB));
+        rows[i] = QMulColumns(Rcol, RB);
     }
+    tQuad cols[3];
+    QColumnsOf(rows, cols);
+    for (int k = 0; k < 3; k++)
+        QStore(s.m_mInvICols[k], cols[k]);
     // I w = R I_body R^T w, without forming the world tensor.
     const float* wv = body->m_vAngVel;
     const tQuad local = QAdd(QAdd(QMul(QLoad(body->m_mR[0]), QSplat(wv[0])), QMul(QLoad(body->m_mR[1]), QSplat(wv[1]))),
                              QMul(QLoad(body->m_mR[2]), QSplat(wv[2])));
-    tQuad Icol[3];
-    QColumns(&body->m_Mass.m_mI[0][0], Icol);
+    const tQuad Icol[3] = { QLoad(s.m_mICols[0]), QLoad(s.m_mICols[1]), QLoad(s.m_mICols[2]) };
     const tQuad Iw = QMulColumns(Rcol, QMulColumns(Icol, local));
     const tQuad w = QLoad(wv);
     const tQuad gyro = QSub(QMul(QYZX(w), QZXY(Iw)), QMul(QZXY(w), QYZX(Iw)));
@@ -544,22 +533,18 @@ __attribute__((noinline)) void PrepareBody(cPhysObject* body, tPhysBodyScratch& 
     QStore(body->m_vForce, QClearLast(QAdd(QLoad(s.m_vForce), weight)));
 }
 
-// A sub-step's end for one body: the accumulated impulse into its velocities,
-// then the move.
+// A sub-step's end for one body: the accumulated impulse (force and torque times
+// h) into its velocities, then the move. The velocities are stored whole, the
+// angular spare entry kept: the next start reads them four floats at a time.
 __attribute__((noinline)) void IntegrateBody(cPhysObject* body, const tPhysBodyScratch& s, float h)
 {
-    for (int k = 0; k < 3; k++) {
-        body->m_vForce[k] *= h;
-        body->m_vTorque[k] *= h;
-    }
-    body->m_vForce[3] = body->m_vTorque[3] = 0.0f;
-    float dw[3];
-    MulTensor(&s.m_mInvI[0][0], body->m_vTorque, dw);
-    for (int k = 0; k < 3; k++) {
-        body->m_vAngVel[k] += dw[k];
-        body->m_vLinVel[k] += body->m_fInvMass * body->m_vForce[k];
-    }
-    body->m_vLinVel[3] = 0.0f;
+    const tQuad hh = QSplat(h);
+    const tQuad cols[3] = { QLoad(s.m_mInvICols[0]), QLoad(s.m_mInvICols[1]), QLoad(s.m_mInvICols[2]) };
+    const tQuad dw = QMulColumns(cols, QMul(QLoad(body->m_vTorque), hh));
+    const tQuad w = QLoad(body->m_vAngVel);
+    QStore(body->m_vAngVel, QWithLast(QAdd(w, dw), w));
+    const tQuad dv = QMul(QSplat(body->m_fInvMass), QMul(QLoad(body->m_vForce), hh));
+    QStore(body->m_vLinVel, QClearLast(QAdd(QLoad(body->m_vLinVel), dv)));
     body->MoveAndRotate(h);
 }
 
@@ -634,6 +619,10 @@ void cPhysWorld::ProcessGroupFast(cPhysObject** bodies, int32_t nb, cPhysJoint**
         tPhysBodyScratch& s = w.m_BodyState[size_t(i)];
         std::memcpy(s.m_vForce, bodies[i]->m_vForce, sizeof(s.m_vForce));
         std::memcpy(s.m_vTorque, bodies[i]->m_vTorque, sizeof(s.m_vTorque));
+        tQuad Icol[3];
+        QColumns(&bodies[i]->m_Mass.m_mI[0][0], Icol);
+        for (int k = 0; k < 3; k++)
+            QStore(s.m_mICols[k], Icol[k]);
         bodies[i]->m_nTag = i;
     }
 
@@ -651,7 +640,7 @@ void cPhysWorld::ProcessGroupFast(cPhysObject** bodies, int32_t nb, cPhysJoint**
                          bodies[body->m_nTag] != body))
                 f.m_apBody[b] = body = nullptr;
             if (body)
-                f.m_apInvI[b] = &w.m_BodyState[size_t(body->m_nTag)].m_mInvI[0][0];
+                f.m_apInvI[b] = &w.m_BodyState[size_t(body->m_nTag)].m_mInvICols[0][0];
         }
         nFast += f.m_apBody[0] || f.m_apBody[1];
     }

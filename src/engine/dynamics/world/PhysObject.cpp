@@ -5,7 +5,21 @@
 
 #include "engine/core/io/Stream.h"
 #include "engine/dynamics/solver/DenseMatrix.h"
+#include "engine/dynamics/solver/Quad.h"
 #include "engine/dynamics/world/SaveBlock.h"
+
+using namespace physquad;
+
+namespace {
+
+// Three floats stored at once with the spare entry kept: the step reads the
+// rotation's rows four floats at a time right after the move.
+inline void StoreRow(float* row, float x, float y, float z)
+{
+    QStore(row, QSet(x, y, z, row[3]));
+}
+
+} // namespace
 
 cPhysObject::cPhysObject()
 {
@@ -78,8 +92,9 @@ void cPhysObject::AddTorqueRel(const tVect3* t)
 
 void cPhysObject::MoveAndRotate(float h)
 {
-    for (int i = 0; i < 3; i++)
-        m_vPos[i] += h * m_vLinVel[i];
+    // Whole, the spare entry kept: the contacts read it four floats at a time.
+    const tQuad pos = QLoad(m_vPos);
+    QStore(m_vPos, QWithLast(QAdd(pos, QMul(QSplat(h), QLoad(m_vLinVel))), pos));
 
     // q += h/2 * (w (x) q), every term from the old q.
     const float wx = m_vAngVel[0], wy = m_vAngVel[1], wz = m_vAngVel[2];
@@ -102,15 +117,9 @@ void cPhysObject::MoveAndRotate(float h)
     }
 
     const float w = m_qRot[0], x = m_qRot[1], y = m_qRot[2], z = m_qRot[3];
-    m_mR[0][0] = 1.0f - 2.0f * (y * y + z * z);
-    m_mR[0][1] = 2.0f * (x * y - w * z);
-    m_mR[0][2] = 2.0f * (x * z + w * y);
-    m_mR[1][0] = 2.0f * (x * y + w * z);
-    m_mR[1][1] = 1.0f - 2.0f * (x * x + z * z);
-    m_mR[1][2] = 2.0f * (y * z - w * x);
-    m_mR[2][0] = 2.0f * (x * z - w * y);
-    m_mR[2][1] = 2.0f * (y * z + w * x);
-    m_mR[2][2] = 1.0f - 2.0f * (x * x + y * y);
+    StoreRow(m_mR[0], 1.0f - 2.0f * (y * y + z * z), 2.0f * (x * y - w * z), 2.0f * (x * z + w * y));
+    StoreRow(m_mR[1], 2.0f * (x * y + w * z), 1.0f - 2.0f * (x * x + z * z), 2.0f * (y * z - w * x));
+    StoreRow(m_mR[2], 2.0f * (x * z - w * y), 2.0f * (y * z + w * x), 1.0f - 2.0f * (x * x + y * y));
 
     m_dwFlags &= ~(PHYS_BODY_POS_CACHED | PHYS_BODY_ROT_CACHED);
 }

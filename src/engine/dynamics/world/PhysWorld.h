@@ -81,7 +81,8 @@ public:
     // MAX_LCP_ROWS once the world holds joints for them, as the island step keeps it.
     void SolveLCP(int32_t n, float* A, float* x, float* b, float* w, int32_t nub, float* lo, float* hi,
                   int32_t* findex);
-    // One joint's rows against its bodies (null when absent); the forces go to their
+    // One joint's rows against its bodies (null when absent), each with its world
+    // inverse inertia as three columns of four floats; the forces go to their
     // accumulators. wholeRows: each row's parts were written four floats at once,
     // spare entries 0, as a contact writes them.
     void InternalStep(cPhysObject* body[2], const float* invI[2], const tPhysJointInfo* info,

@@ -15,7 +15,10 @@ struct tPhysBodyScratch
 {
     float m_vForce[4];
     float m_vTorque[4];
-    float m_mInvI[3][4];
+    // The world inverse inertia of the sub-step and the body inertia, each as its
+    // three columns.
+    float m_mInvICols[3][4];
+    float m_mICols[3][4];
 };
 
 // What the island step keeps per body: world inertia and its inverse, the constraint

@@ -171,6 +171,41 @@ TEST_F(CollManPairs, FiltersKeepPairsApart)
     world.RemoveObject(&m_B);
 }
 
+TEST(CollMan, OverlappingPairsComeInListOrderWhereverTheyLie)
+{
+    // Unit spheres on the x axis: a pair overlaps where the centres are less than
+    // 2 apart. Each run moves some, so the order kept from the run before is stale.
+    const std::vector<std::vector<float>> runs = {
+        { 0, 5, 1.5f, 6, 3, 10, 7.9f },
+        { 10, 5, 1.5f, 6, 3, 0.5f, 7.9f },
+        { 10, NAN, 1.5f, 6, 3, 0.5f, 5 },
+        { 1, 1, 1, 9, 2.5f, 0, -1 },
+        // The list's first meets the third before the second along x.
+        { 20, 30, 40, 50, 0.5f, 1.5f, 0 },
+    };
+    cCollMan man;
+    std::vector<cPhysObject> bodies(runs[0].size());
+    std::vector<cCollSphere*> spheres;
+    for (cPhysObject& body : bodies)
+        spheres.push_back(AddSphere(man, &body, 0, 0, 0));
+    std::vector<cCollGeom*> listed;
+    for (cCollGeom* g = man.m_pGeoms; g; g = g->m_pNext)
+        listed.push_back(g);
+    for (const std::vector<float>& xs : runs) {
+        for (size_t i = 0; i < xs.size(); i++)
+            spheres[i]->m_pPos[0] = xs[i];
+        std::vector<std::pair<cPhysObject*, cPhysObject*>> expected, found;
+        for (size_t i = 0; i < listed.size(); i++)
+            for (size_t j = i + 1; j < listed.size(); j++)
+                if (std::fabs(listed[i]->m_pPos[0] - listed[j]->m_pPos[0]) < 2.0f)
+                    expected.emplace_back(listed[i]->m_pBody, listed[j]->m_pBody);
+        tPool pool(32);
+        for (int32_t k = 0, n = pool.Run(man); k < n; k++)
+            found.emplace_back(pool[k].m_pBody1, pool[k].m_pBody2);
+        EXPECT_EQ(found, expected) << "run with the first at " << xs[0];
+    }
+}
+
 TEST_F(CollManPairs, MixedKindsTurnTheNormalTowardTheListsFirst)
 {
     // The box first: the sphere's test runs as (sphere, box), the normal as written.

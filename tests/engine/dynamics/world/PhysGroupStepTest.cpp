@@ -38,8 +38,9 @@ struct tRows
     }
 };
 
-// The force a unit-mass body at rest takes from the rows over h = 0.1.
-tVect3 Solve(tRows& rows, int32_t n)
+// The force a unit-mass body at rest takes from the rows over h = 0.1; whole: the
+// rows read four floats at once, as a contact's are.
+tVect3 Solve(tRows& rows, int32_t n, bool whole = false)
 {
     cPhysWorld world;
     cPhysObject body;
@@ -50,7 +51,7 @@ tVect3 Solve(tRows& rows, int32_t n)
     cPhysObject* bodies[2] = { &body, nullptr };
     const float* invI[2] = { IDENTITY, nullptr };
     const tPhysJointInfo info = { n, n };
-    world.InternalStep(bodies, invI, &info, &rows.ext, 0.1f);
+    world.InternalStep(bodies, invI, &info, &rows.ext, 0.1f, whole);
     return tVect3(body.m_vForce[0], body.m_vForce[1], body.m_vForce[2]);
 }
 
@@ -162,6 +163,55 @@ TEST(PhysGroupStep, RowsTakenOutKeepTheirOwnBoundsAndEntries)
         EXPECT_NEAR(f.y, c.force.y, 1e-3f) << c.what;
         EXPECT_NEAR(f.z, c.force.z, 1e-3f) << c.what;
     }
+}
+
+TEST(PhysGroupStep, ThreeRowsClampAsEachRowsBoundsSay)
+{
+    // Rows along y, x and z, each force ten times its target when free.
+    const struct
+    {
+        const char* what;
+        float targets[3], lo[3], hi[3];
+        int32_t findex[3];
+        tVect3 force;
+    } cases[] = {
+        // Within their own bounds of 0.5, yet held to 0.5 times the normal force.
+        { "friction rows held to hi times the normal row",
+          { 0.02f, 0.03f, -0.03f },
+          { -Infinity, -Infinity, -Infinity },
+          { Infinity, 0.5f, 0.5f },
+          { -1, 0, 0 },
+          { 0.1f, 0.2f, -0.1f } },
+        { "every row held at its own bound",
+          { 1, 1, 1 },
+          { -Infinity, -Infinity, -Infinity },
+          { 3, 2, 4 },
+          { -1, -1, -1 },
+          { 2, 3, 4 } },
+        // Above high takes high first, else below low takes low.
+        { "a low above its high",
+          { 0.1f, 1, 1 },
+          { 3, -Infinity, -Infinity },
+          { 2, 5, 4 },
+          { -1, -1, -1 },
+          { 5, 3, 4 } },
+    };
+    for (bool whole : { false, true })
+        for (const auto& c : cases) {
+            tRows rows;
+            rows.Row(0, { 0, 1, 0 }, c.targets[0]);
+            rows.Row(1, { 1, 0, 0 }, c.targets[1]);
+            rows.Row(2, { 0, 0, 1 }, c.targets[2]);
+            for (int r = 0; r < 3; r++) {
+                rows.lo[r] = c.lo[r];
+                rows.hi[r] = c.hi[r];
+                rows.findex[r] = c.findex[r];
+            }
+            const tVect3 f = Solve(rows, 3, whole);
+            EXPECT_NEAR(f.x, c.force.x, 1e-3f) << c.what << (whole ? ", whole rows" : "");
+            EXPECT_NEAR(f.y, c.force.y, 1e-3f) << c.what << (whole ? ", whole rows" : "");
+            EXPECT_NEAR(f.z, c.force.z, 1e-3f) << c.what << (whole ? ", whole rows" : "");
+        }
 }
 
 TEST(PhysGroupStep, ThreeRowsThatRepeatOneAnotherGiveFiniteForces)

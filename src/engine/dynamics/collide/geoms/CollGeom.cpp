@@ -4,11 +4,13 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/dynamics/joints/PhysContactGeom.h"
+#include "engine/dynamics/solver/Quad.h"
 #include "engine/dynamics/solver/SolverGeometry.h"
 #include "engine/dynamics/world/PhysObject.h"
 #include "engine/dynamics/world/SaveBlock.h"
 
 using namespace physblock;
+using namespace physquad;
 
 namespace {
 
@@ -169,18 +171,31 @@ const tAABB& cCollBox::GetBound()
     if (m_dwFlags & COLL_GEOM_BOUND_VALID)
         return m_Bound;
     m_dwFlags |= COLL_GEOM_BOUND_VALID;
-    ResetBound();
+    // Corner by corner, each the centre plus the half sides along the axes in
+    // turn, four floats at once; the sums of the first axes are shared.
+    const tQuad rows[3] = { QLoad3(m_pRot), QLoad3(m_pRot + 4), QLoad3(m_pRot + 8) };
+    tQuad axes[3], half[3][2];
+    QColumnsOf(rows, axes);
+    for (int i = 0; i < 3; i++)
+        for (int sign = 0; sign < 2; sign++)
+            half[i][sign] = QMul(axes[i], QSplat((sign ? 0.5f : -0.5f) * m_vSides[i]));
+    tQuad along0[2], along1[4];
+    const tQuad pos = QLoad3(m_pPos);
+    for (int a = 0; a < 2; a++)
+        along0[a] = QAdd(pos, half[0][a]);
+    for (int a = 0; a < 4; a++)
+        along1[a] = QAdd(along0[a & 1], half[1][a >> 1]);
+    // As GrowBound takes them: the smaller unless the new one is smaller still.
+    tQuad lo = QSplat(EMPTY_BOUND), hi = QSplat(-EMPTY_BOUND);
     for (int corner = 0; corner < 8; corner++) {
-        float p[3];
-        for (int k = 0; k < 3; k++) {
-            p[k] = m_pPos[k];
-            for (int i = 0; i < 3; i++) {
-                const float half = ((corner >> i) & 1 ? 0.5f : -0.5f) * m_vSides[i];
-                p[k] += Axis(i, k) * half;
-            }
-        }
-        GrowBound(p);
+        const tQuad p = QAdd(along1[corner & 3], half[2][corner >> 2]);
+        lo = QMin(p, lo);
+        hi = QMax(p, hi);
     }
+    float out[2][4];
+    QStore(out[0], lo);
+    QStore(out[1], hi);
+    m_Bound = tAABB(out[0][0], out[0][1], out[0][2], out[1][0], out[1][1], out[1][2]);
     return m_Bound;
 }
 
