@@ -957,9 +957,10 @@ void cObjPlayer::RemoveBait()
     }
 }
 
-// Stand-in until a rod machine script attaches its rod ("AttachToParent" of the rod's
-// script class): the rod taken out goes to the hand's rod tag, so that its skeleton
-// grows from the hand and follows the swing.
+// The rod taken out goes to the hand's rod tag, so that its skeleton grows from the hand
+// and follows the swing. The angler does it: the rod's script object is the bare exported
+// class, with no code of its own to call "AttachToParent", and the machines running on the
+// angler have no way to reach it.
 void cObjPlayer::HoldRod(cObjFishingRod* rod)
 {
     if (rod)
