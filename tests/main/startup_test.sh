@@ -1403,8 +1403,19 @@ road)
     wait_for "[AI      ] OnEndCast" || wait_for "[AI      ] OnEndCast" || { kill -KILL $pid; fail "the cast did not end"; }
     echo "sv_save cast" >&3
     wait_for_file "../Saves/cast" || { kill -KILL $pid; fail "no saved game after the cast"; }
-    # The bass take their time, the more so on a loaded machine: up to two minutes.
-    wait_long "[AI      ] OnBite lbass" || { kill -KILL $pid; fail "no bass bit"; }
+    # The bass take their time, and a cast may go by without a bite: when the replay has
+    # reeled its last with none, the angler winds in and casts again ("again.txt": the reel
+    # held 15 s, the cast, the same slow reel), up to three casts in all.
+    casts=1
+    until grep -q -F "[AI      ] OnBite lbass" debug.log; do
+        kill -0 $pid 2>/dev/null || fail "the game ended before a bass bit"
+        if [ "$(grep -c "cl_replay: '[a-z]*.txt' played to its end" debug.log)" -ge "$casts" ]; then
+            [ "$casts" -lt 3 ] || { kill -KILL $pid; fail "no bass bit in three casts"; }
+            echo "cl_replay again.txt" >&3
+            casts=$((casts + 1))
+        fi
+        sleep 0.2
+    done
     # The taut line sets the hook at the strike.
     wait_for "[AI      ] OnHook" || { kill -KILL $pid; fail "the hook did not set"; }
     # The angler reels the fish in; it runs against the line, tires and is landed.
@@ -1413,9 +1424,10 @@ road)
     wait_long "[AI      ] OnCatch lbass" || wait_long "[AI      ] OnCatch lbass" ||
         { kill -KILL $pid; fail "the bass was not landed"; }
     wait_for "[AI      ] OnLivewell lbass" || { kill -KILL $pid; fail "the bass did not reach the livewell"; }
+    ended=$(grep -c "OnEndCast" debug.log)
     echo "cl_replay recast.txt" >&3
     for _ in $(seq 200); do
-        [ "$(grep -c "OnEndCast" debug.log)" -ge 2 ] && break
+        [ "$(grep -c "OnEndCast" debug.log)" -gt "$ended" ] && break
         sleep 0.1
     done
     # The kept bass is saved, let go, and back in the livewell of the loaded game, to be let
