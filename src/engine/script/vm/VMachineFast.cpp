@@ -6,6 +6,7 @@
 
 #include "engine/script/vm/FastCode.h"
 
+#include "engine/core/math/Vector.h"
 #include "engine/script/classes/ExportKey.h"
 #include "engine/script/classes/NativeThunk.h"
 #include "engine/script/vm/Opcodes.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <iterator>
 
 using namespace ScrFast;
@@ -164,6 +166,17 @@ const std::array<ScrMath::tFn, 256> kMath = [] {
         math[static_cast<size_t>(opcode)] = ScrMath::OfFloatVariant(static_cast<uint8_t>(opcode));
     return math;
 }();
+
+// A built-in function of one float by opcode, as its handler works it out:
+// the two that loops mostly call without the call through the table.
+int32_t MathOp(uint8_t opcode, int32_t word)
+{
+    if (opcode == FNC_SQRT_F)
+        return Bits(static_cast<float>(std::sqrt(static_cast<double>(AsFloat(word)))));
+    if (opcode == FNC_SIN_F)
+        return Bits(static_cast<float>(FSin(AsFloat(word))));
+    return Bits(static_cast<float>(kMath[opcode](AsFloat(word))));
+}
 
 // The comparisons the loop runs, by opcode of the integer variant; -1 for others.
 int IntComparison(uint8_t opcode)
@@ -392,6 +405,12 @@ bool Fuse(const cCodeView& code, size_t i, cVMachine::tFastOp& op)
             return true;
         }
     }
+    if (IsWordLoad(first) && code.IsGroup(i + 1, GROUP_FNC) && ScrMath::OfFloatVariant(code[i + 1].m_cOpcode)) {
+        op.m_eKind = KIND_LOAD_MATH_F;
+        op.m_uFields = firstField;
+        op.m_iB = code[i + 1].m_cOpcode;
+        return true;
+    }
     if (!IsWordAddress(first))
         return false;
     op.m_uFields = firstField;
@@ -524,9 +543,19 @@ void DecodeSingle(const cCodeView& code, size_t i, cVMachine::tFastOp& op)
     }
 }
 
-// A constant pushed for an operation on the top word.
+// A constant pushed for an operation on the top word, or a built-in
+// function's result taken by a float operation.
 bool FuseConstant(const cCodeView& code, size_t i, cVMachine::tFastOp& op)
 {
+    if (code.IsGroup(i, GROUP_FNC) && ScrMath::OfFloatVariant(code[i].m_cOpcode) && code.IsGroup(i + 1, GROUP_MAT)) {
+        const int sub = FloatOperation(code[i + 1].m_cOpcode);
+        if (sub < 0)
+            return false;
+        op.m_eKind = KIND_MATH_ARITH_F;
+        op.m_eSub = static_cast<uint8_t>(sub);
+        op.m_iB = code[i].m_cOpcode;
+        return true;
+    }
     if (!code.Is(i, GROUP_SYS, SYS_PUSH) || !code.IsGroup(i + 1, GROUP_MAT))
         return false;
     int sub = IntOperation(code[i + 1].m_cOpcode);
@@ -636,6 +665,8 @@ int cVMachine::Interpret(int32_t pc)
         &&KIND_LOOP_LOC,
         &&KIND_NATIVE_THIS,
         &&KIND_RETURN,
+        &&KIND_LOAD_MATH_F,
+        &&KIND_MATH_ARITH_F,
     };
     static_assert(std::size(labels) == KIND_COUNT, "a label for every kind, in the order of eKind");
 #define NEXT()                             \
@@ -755,8 +786,23 @@ reload:
     KIND_MATH_F:
         if (top < 0)
             goto handler;
-        w[top] = Bits(static_cast<float>(kMath[op->m_eSub](AsFloat(w[top]))));
+        w[top] = MathOp(op->m_eSub, w[top]);
         pc++;
+        NEXT();
+    KIND_LOAD_MATH_F:
+        if (!r.Slot(op->m_uFields & 1, op->m_iA, at) || !r.Room(1))
+            goto handler;
+        w[top + 1] = MathOp(static_cast<uint8_t>(op->m_iB), w[at]);
+        top++;
+        pc += 2;
+        NEXT();
+    KIND_MATH_ARITH_F:
+        if (top < 1)
+            goto handler;
+        w[top] = MathOp(static_cast<uint8_t>(op->m_iB), w[top]);
+        w[top - 1] = FloatOp(op->m_eSub, w[top - 1], w[top]);
+        top--;
+        pc += 2;
         NEXT();
     KIND_COMPOUND_I:
     KIND_COMPOUND_F:
@@ -896,16 +942,41 @@ reload:
         const int32_t words = record ? record->GetCallWords() : -1;
         if (words < 0 || words > top + 1 || words > kMaxNativeArgs)
             goto handler;
-        int32_t* buffer = StaticArgs(m_Code[pc].m_cOpcode);
+        int32_t* buffer = m_Code[pc].m_cOpcode == SYS_SCALLF ? m_aFloatArgs : m_aIntArgs;
         top -= words;
         for (int32_t i = 0; i < words; i++)
             buffer[i] = w[top + 1 + i];
         r.Store();
-        m_pCurrent->m_iPC = pc;
+        cState* const state = r.m_pState;
+        state->m_iPC = pc;
         m_Instr = m_Code[pc];
-        CallStatic(record, buffer);
-        pc = ++m_pCurrent->m_iPC;
-        goto resume;
+        if (record->m_iType == ScrType::tString || record->m_iType == ScrType::tVoid) {
+            CallStatic(record, buffer);
+            pc = ++m_pCurrent->m_iPC;
+            goto resume;
+        }
+        // A word's result goes on as CallStatic pushes it; when the function
+        // left the state, its stacks and the code as they were, the loop goes
+        // on from its registers and the store that mostly takes the value.
+        const uint32_t result = record->m_pfnCall(nullptr, reinterpret_cast<const uint32_t*>(buffer));
+        state->m_iPC = pc;
+        if (m_pCurrent != state || IsFailing() || m_bFastStale || m_Fast.data() != ops || m_Code.size() != count ||
+            state->m_pData != r.m_pData || r.m_pData->GetData() != w || r.m_pData->GetTop() != top ||
+            state->m_pFrame != r.m_uFrame || !r.Room(1)) {
+            PushResult(record->m_iType, result);
+            pc = ++m_pCurrent->m_iPC;
+            goto resume;
+        }
+        slots.Clear();
+        m_aReturn[0] = static_cast<int32_t>(result);
+        w[++top] = static_cast<int32_t>(result);
+        pc++;
+        if (ops[pc].m_eKind == KIND_STORE && top >= 1 && r.Word(w[top - 1], at)) {
+            top -= 2;
+            w[at] = w[top + 2];
+            pc++;
+        }
+        NEXT();
     }
     KIND_TEST_LOC:
         if (!test(*op))
