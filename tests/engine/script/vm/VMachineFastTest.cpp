@@ -90,6 +90,7 @@ protected:
 
 int32_t Twice(int32_t value) { return 2 * value; }
 int32_t Digits(int32_t hundreds, int32_t tens, int32_t ones) { return hundreds * 100 + tens * 10 + ones; }
+int32_t Pair(int32_t tens, int32_t ones) { return tens * 10 + ones; }
 float Half(float value) { return value / 2.0f; }
 
 std::string Words(float value)
@@ -362,12 +363,13 @@ TEST_F(VMachineFast, StaticCallsEndAsThroughTheHandlersAlone)
         { cExportKey::ExportFnc("Twice", 0, tInt, -1, tInt, -1), ScrNative<&Twice>() },
         { cExportKey::ExportFnc("Digits", 0, tInt, -1, tInt, tInt, tInt, -1), ScrNative<&Digits>() },
         { cExportKey::ExportFnc("Half", 0, tFloat, -1, tFloat, -1), ScrNative<&Half>() },
+        { cExportKey::ExportFnc("Pair", 0, tInt, -1, tInt, tInt, -1), ScrNative<&Pair>() },
     };
     for (const auto& [key, native] : statics) {
         key->Bind(native);
         AddStaticFunction(key);
     }
-    m_Exports = test::StaticExports({ "Twice", "Digits", "Half" });
+    m_Exports = test::StaticExports({ "Twice", "Digits", "Half", "Pair" });
     const struct { const char* what; std::string code; bool framed; } cases[] = {
         { "a local stored back", "SLT_ADDR_LOC 1; SYS_PUSH 4; ASS_SET_I; SLT_ADDR_LOC 2; SLT_LD_LOC_I 1; SYS_SCALL 0; "
                                  "ASS_SET_I; SLT_LD_LOC_I 2", true },
@@ -378,6 +380,20 @@ TEST_F(VMachineFast, StaticCallsEndAsThroughTheHandlersAlone)
         { "too few words", "SYS_PUSH 1; SYS_SCALL 1", false },
         { "a field of no object", "SLT_ADDR_LOC 1; SYS_PUSH 0; ASS_SET_I; SYS_THIS_PTR 1; SLT_LD_MEM_I 2; SYS_SCALL 0", true },
         { "no room", Pushes(124) + "SYS_PUSH 1; SYS_SCALL 0", true },
+        // a = f(...) in one entry: its value to a field, above the top, from a float call.
+        { "a local and a constant into a field",
+          "SLT_ADDR_LOC 1; SYS_PUSH 4; ASS_SET_I; SLT_ADDR_MEM 2; SLT_LD_LOC_I 1; SYS_PUSH 7; SYS_SCALL 3; ASS_SET_I; "
+          "SLT_LD_MEM_I 2", true },
+        { "a constant into a word above the top", "SLT_ADDR_LOC 6; SYS_PUSH 5; SYS_SCALL 0; ASS_SET_I; SLT_LD_LOC_I 6",
+          true },
+        { "a float call's value", "SLT_ADDR_LOC 1; SYS_PUSH " + Words(3.0f) + "; SYS_SCALLF 2; ASS_SET_F", true },
+        // Entry by entry: an argument from above the top, a function of another count, no room.
+        { "an argument from above the top",
+          "SLT_ADDR_LOC 5; SYS_PUSH 3; ASS_SET_I; SLT_ADDR_LOC 1; SLT_LD_LOC_I 5; SYS_SCALL 0; ASS_SET_I", true },
+        { "a function of one word called with two", "SLT_ADDR_LOC 1; SYS_PUSH 1; SYS_PUSH 2; SYS_SCALL 0; ASS_SET_I",
+          true },
+        { "an address without room for its arguments",
+          Pushes(123) + "SLT_ADDR_LOC 1; SYS_PUSH 1; SYS_SCALL 0; ASS_SET_I", true },
     };
     for (const auto& c : cases)
         ExpectSame({ c.framed ? Framed(c.code) : c.code }, c.what);
