@@ -80,8 +80,6 @@ enum eKind : uint8_t
     KIND_RETURN,          // a return to the address on the call stack
     KIND_LOAD_MATH_F,     // load word A, the built-in function of opcode B on it: 2
     KIND_MATH_ARITH_F,    // the built-in function of opcode B on the top word, operation Sub on the two top: 2
-    KIND_STATIC_SET,      // address of word A, up to two arguments, a static call, set: 3 to 5; B and C
-                          // the arguments' operands, Sub their count and whether each is a constant
     KIND_COUNT,
 };
 

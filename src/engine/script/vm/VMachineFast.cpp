@@ -304,12 +304,7 @@ int ArithOperation(uint8_t opcode, bool& isFloat)
 class cSlotCache
 {
 public:
-    void Clear()
-    {
-        if (m_bFilled)
-            m_aEntries = {};
-        m_bFilled = false;
-    }
+    void Clear() { m_aEntries = {}; }
     template <typename F>
     const tSlotRec* Find(tScrAddr table, int32_t slot, F&& search)
     {
@@ -319,7 +314,6 @@ public:
         }
         const tSlotRec* record = search();
         if (record) {
-            m_bFilled = true;
             m_aEntries[m_uNext] = { table, slot, record };
             m_uNext = (m_uNext + 1) % m_aEntries.size();
         }
@@ -335,7 +329,6 @@ private:
     };
     std::array<tEntry, 4> m_aEntries{};
     size_t m_uNext = 0;
-    bool m_bFilled = false;
 };
 
 // The decoder's view of the code: instruction i, if there is one, of a group and opcode.
@@ -421,28 +414,6 @@ bool Fuse(const cCodeView& code, size_t i, cVMachine::tFastOp& op)
     if (!IsWordAddress(first))
         return false;
     op.m_uFields = firstField;
-    // a = f(...) of a static function with up to two arguments, each a word or a constant.
-    {
-        size_t at = i + 1;
-        int32_t* operands[] = { &op.m_iB, &op.m_iC };
-        uint8_t sub = 0, fields = firstField;
-        for (int arg = 0; arg < 2; arg++, at++) {
-            const bool constant = code.Is(at, GROUP_SYS, SYS_PUSH);
-            if (!constant && !(code.IsGroup(at, GROUP_SLT) && IsWordLoad(code[at])))
-                break;
-            *operands[arg] = code[at].Operand();
-            sub = static_cast<uint8_t>((sub + 1) | (constant ? 4 << arg : 0));
-            fields = static_cast<uint8_t>(fields | (!constant && IsMemberLoad(code[at]) ? 2 << arg : 0));
-        }
-        if ((code.Is(at, GROUP_SYS, SYS_SCALL) || code.Is(at, GROUP_SYS, SYS_SCALLF)) &&
-            (code.Is(at + 1, GROUP_ASS, ASS_SET_I) || code.Is(at + 1, GROUP_ASS, ASS_SET_F))) {
-            op.m_eKind = KIND_STATIC_SET;
-            op.m_eSub = sub;
-            op.m_uFields = fields;
-            return true;
-        }
-        op.m_iB = op.m_iC = 0;
-    }
     if (code.Is(i + 1, GROUP_MAT, MAT_INC) || code.Is(i + 1, GROUP_MAT, MAT_DEC)) {
         op.m_iB = code[i + 1].m_cOpcode == MAT_INC ? 1 : -1;
         op.m_eKind = KIND_STEP_LOC;
@@ -696,7 +667,6 @@ int cVMachine::Interpret(int32_t pc)
         &&KIND_RETURN,
         &&KIND_LOAD_MATH_F,
         &&KIND_MATH_ARITH_F,
-        &&KIND_STATIC_SET,
     };
     static_assert(std::size(labels) == KIND_COUNT, "a label for every kind, in the order of eKind");
 #define NEXT()                             \
@@ -713,8 +683,6 @@ int cVMachine::Interpret(int32_t pc)
     int32_t* const& w = r.m_pWords;
     int32_t& top = r.m_iTop;
     int32_t at = 0, at2 = 0;
-    const cExportKey* record = nullptr;   // a static call's, and the buffer of its arguments
-    int32_t* buffer = nullptr;
     cSlotCache slots;
 
     // A loop's test: pc moves to the body or the exit; false when a check fails.
@@ -968,54 +936,16 @@ reload:
         NEXT();
     }
     KIND_STATIC_CALL: {
-        // The arguments move straight from the stack to the buffer.
-        record = StaticRecord(op->m_iA);
+        // The arguments move straight from the stack to the buffer; the
+        // function may run script code, so everything is read anew after it.
+        const cExportKey* record = StaticRecord(op->m_iA);
         const int32_t words = record ? record->GetCallWords() : -1;
         if (words < 0 || words > top + 1 || words > kMaxNativeArgs)
             goto handler;
-        buffer = m_Code[pc].m_cOpcode == SYS_SCALLF ? m_aFloatArgs : m_aIntArgs;
+        int32_t* buffer = m_Code[pc].m_cOpcode == SYS_SCALLF ? m_aFloatArgs : m_aIntArgs;
         top -= words;
         for (int32_t i = 0; i < words; i++)
             buffer[i] = w[top + 1 + i];
-        goto static_call;
-    }
-    KIND_STATIC_SET: {
-        // The address and the arguments go above the top as their
-        // instructions push them, the arguments read from the frame into the
-        // buffer too; anything amiss runs the address alone and the rest
-        // entry by entry.
-        const int32_t args = op->m_eSub & 3;
-        const int32_t call = pc + 1 + args;
-        record = StaticRecord(m_Code[call].Operand());
-        if (!record || record->GetCallWords() != args || !r.Room(1 + args) || !r.Slot(op->m_uFields & 1, op->m_iA, at))
-            goto KIND_ADDR_LOC;
-        int32_t values[2] = { op->m_iB, op->m_iC };
-        for (int32_t arg = 0; arg < args; arg++) {
-            if (op->m_eSub & (4 << arg))
-                continue;
-            if (!r.Slot(op->m_uFields & (2 << arg), values[arg], at2) || at2 > top)
-                goto KIND_ADDR_LOC;
-            values[arg] = w[at2];
-        }
-        // Plain stores, each written once: the buffer may be any words to the compiler.
-        int32_t* const words = w + top + 1;
-        words[0] = r.SlotAddr(op->m_uFields & 1, op->m_iA);
-        if (args > 0)
-            words[1] = values[0];
-        if (args > 1)
-            words[2] = values[1];
-        top++;
-        buffer = m_Code[call].m_cOpcode == SYS_SCALLF ? m_aFloatArgs : m_aIntArgs;
-        if (args > 0)
-            buffer[0] = values[0];
-        if (args > 1)
-            buffer[1] = values[1];
-        pc = call;
-        goto static_call;
-    }
-static_call: {
-        // The function may run script code: unless it left everything as it
-        // was, everything is read anew after it.
         r.Store();
         cState* const state = r.m_pState;
         state->m_iPC = pc;
@@ -1246,23 +1176,23 @@ static_call: {
         // Straight to the thunk when the record, the object and the arguments
         // are all there; the handler's own call makes the rest, and the
         // function may run script code, so everything is read anew after it.
-        const cExportKey* method = top >= 0 ? ExportFunction(w[top], op->m_iA) : nullptr;
+        const cExportKey* record = top >= 0 ? ExportFunction(w[top], op->m_iA) : nullptr;
         const tScrAddr objectWord = r.m_pState->m_pThis;
-        if (!method || IsFailing() || !arena.Contains(objectWord, 4))
+        if (!record || IsFailing() || !arena.Contains(objectWord, 4))
             goto handler;
         cBaseClass* object = NativeAt(static_cast<int32_t>(arena.Load32(objectWord)));
-        const int32_t words = method->GetCallWords();
+        const int32_t words = record->GetCallWords();
         if (!object || words < 0 || words > top || words > kMaxNativeArgs)
             goto handler;
         cState* state = r.m_pState;
-        int32_t* into = m_Code[pc].m_cOpcode == SYS_NCALLF_THIS ? m_aFloatArgs : m_aIntArgs;
+        int32_t* buffer = m_Code[pc].m_cOpcode == SYS_NCALLF_THIS ? m_aFloatArgs : m_aIntArgs;
         top -= 1 + words;
         for (int32_t i = 0; i < words; i++)
-            into[i] = w[top + 1 + i];
+            buffer[i] = w[top + 1 + i];
         r.Store();
         state->m_iPC = pc;
         m_Instr = m_Code[pc];
-        CallNative(method, object, into);
+        CallNative(record, object, buffer);
         state->m_iPC = pc;
         pc = ++m_pCurrent->m_iPC;
         goto resume;
