@@ -131,10 +131,24 @@ struct tRegs
     // The call-stack word of a pointer, as cState::PositionOf gives it, without the call for one in this stack.
     int32_t Position(tScrAddr pointer) const
     {
+        int32_t position = 0;
+        return Placed(pointer, position) ? position : m_pState->PositionOf(pointer);
+    }
+    // The word of a pointer in this stack. One elsewhere is set aside under a
+    // word that counts the set-aside words on the call stack below its top, so
+    // an entry pushing two pointers sets none aside: the handlers push them.
+    bool Placed(tScrAddr pointer, int32_t& position) const
+    {
         const uint32_t offset = pointer - m_uBase;
-        if ((offset & 3u) == 0 && offset / 4 <= static_cast<uint32_t>(m_iCapacity))
-            return static_cast<int32_t>(offset / 4);
-        return m_pState->PositionOf(pointer);
+        if ((offset & 3u) != 0 || offset / 4 > static_cast<uint32_t>(m_iCapacity))
+            return false;
+        position = static_cast<int32_t>(offset / 4);
+        return true;
+    }
+    bool PlacedFrame(int32_t& position) const
+    {
+        position = m_iFrame;
+        return m_iFrameSpan > 0 || Placed(m_uFrame, position);
     }
     int32_t FramePosition() const { return m_iFrameSpan > 0 ? m_iFrame : Position(m_uFrame); }
     int32_t LocalAddr(int32_t word) const { return static_cast<int32_t>(cVMachineOps::Offset(m_uFrame, word)); }
@@ -821,14 +835,15 @@ reload:
         // for an enter, and below that the object when it was pushed with it.
         const int32_t words = op->m_eKind == KIND_BLOCK ? 2 : op->m_eKind == KIND_ENTER ? 3 : 4;
         cVMStack* calls = r.Calls(words, 0);
-        if (!calls)
+        int32_t object = 0, frame = 0;
+        if (!calls || (words == 4 && (!r.Placed(r.m_pState->m_pThis, object) || !r.PlacedFrame(frame))))
             goto handler;
         // Room was checked for all of them: the words go in at once.
         int32_t* word = calls->GetData() + calls->GetTop();
         if (words == 4)
-            *++word = r.Position(r.m_pState->m_pThis);
+            *++word = object;
         if (words >= 3)
-            *++word = r.FramePosition();
+            *++word = words == 4 ? frame : r.FramePosition();
         *++word = static_cast<int32_t>(r.m_pState->GetManaged().size());
         *++word = top;
         calls->SetTop(calls->GetTop() + words);
@@ -1085,7 +1100,9 @@ reload:
         const int32_t args = op->m_eSub & 3;
         const tScrAddr tableWord = r.m_pState->m_pThis + 4;
         cVMStack* calls = r.Calls(5, 0);
-        if (!calls || !r.Room(args) || tableWord < 4 || !arena.Contains(tableWord, 4))
+        int32_t object = 0, frame = 0;
+        if (!calls || !r.Room(args) || tableWord < 4 || !arena.Contains(tableWord, 4) ||
+            !r.Placed(r.m_pState->m_pThis, object) || !r.PlacedFrame(frame))
             goto KIND_PUSH_THIS_ENTER;
         int32_t words[2] = { op->m_iB, op->m_iC };
         for (int32_t arg = 0; arg < args; arg++) {
@@ -1110,8 +1127,8 @@ reload:
             int64_t(b) + target->m_iFrameSize >= r.m_iCapacity || static_cast<uint32_t>(target->m_iCode) >= count)
             goto KIND_PUSH_THIS_ENTER;
         int32_t* word = calls->GetData() + calls->GetTop();
-        *++word = r.Position(r.m_pState->m_pThis);
-        *++word = r.FramePosition();
+        *++word = object;
+        *++word = frame;
         const int32_t managed = static_cast<int32_t>(r.m_pState->GetManaged().size());
         *++word = managed;
         *++word = b;

@@ -195,6 +195,11 @@ TEST_F(VMachineFast, ProgramsEndAsThroughTheHandlersAlone)
         { "a division by zero in a statement", "SLT_ADDR_LOC 1; SLT_LD_LOC_I 2; SYS_PUSH 0; MAT_DIV_I; ASS_SET_I" },
         { "a field of no object", "SLT_ADDR_LOC 1; SYS_PUSH 0; ASS_SET_I; SYS_THIS_PTR 1; SLT_LD_MEM_I 2; SYS_PUSH 1; "
                                    "BIN_EQ_I; SYS_JZ #9; SYS_NOP" },
+        // Found by the fuzz target: an object and a frame outside the stack, set
+        // aside by one entry, each under a word of its own.
+        { "an object and a frame set aside",
+          "SLT_ADDR_LOC 1; SYS_PUSH 16; ASS_SET_I; SYS_THIS_PTR 1; SYS_PUSHTHIS; SYS_POPFP; SYS_PUSHTHIS; SYS_ENTER; "
+          "SYS_NOP" },
         // Built-in functions of a loaded word, and of one whose result an operation takes.
         { "built-in functions",
           "SLT_ADDR_LOC 1; SYS_PUSH " + Words(2.0f) + "; ASS_SET_F; SLT_ADDR_MEM 2; SYS_PUSH " + Words(-0.3f) +
@@ -202,7 +207,8 @@ TEST_F(VMachineFast, ProgramsEndAsThroughTheHandlersAlone)
           "FNC_SQRT_F; SLT_LD_MEMW 2; FNC_COS_F; MAT_ADD_F; SYS_PUSH " + half + "; FNC_EXP_F; MAT_DIV_F; "
           "SLT_LD_LOC_F 1; FNC_ATAN_F; FNC_LOG_F; MAT_SUB_F" },
         { "a built-in function's result taken with a word below", "SYS_PUSH " + one + "; FNC_SIN_F; MAT_MUL_F" },
-        { "a built-in function of a word outside the frame", "SLT_LD_LOC_F 300; FNC_SQRT_F" },
+        { "a built-in function of a field of no object",
+          "SLT_ADDR_LOC 1; SYS_PUSH 0; ASS_SET_I; SYS_THIS_PTR 1; SLT_LD_MEM_F 2; FNC_SQRT_F" },
     };
     for (const auto& c : cases)
         ExpectSame({ Framed(c.code) }, c.what);
