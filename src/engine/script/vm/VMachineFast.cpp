@@ -957,41 +957,16 @@ reload:
         const int32_t words = record ? record->GetCallWords() : -1;
         if (words < 0 || words > top + 1 || words > kMaxNativeArgs)
             goto handler;
-        int32_t* buffer = m_Code[pc].m_cOpcode == SYS_SCALLF ? m_aFloatArgs : m_aIntArgs;
+        int32_t* buffer = StaticArgs(m_Code[pc].m_cOpcode);
         top -= words;
         for (int32_t i = 0; i < words; i++)
             buffer[i] = w[top + 1 + i];
         r.Store();
-        cState* const state = r.m_pState;
-        state->m_iPC = pc;
+        m_pCurrent->m_iPC = pc;
         m_Instr = m_Code[pc];
-        if (record->m_iType == ScrType::tString || record->m_iType == ScrType::tVoid) {
-            CallStatic(record, buffer);
-            pc = ++m_pCurrent->m_iPC;
-            goto resume;
-        }
-        // A word's result goes on as CallStatic pushes it; when the function
-        // left the state, its stacks and the code as they were, the loop goes
-        // on from its registers and the store that mostly takes the value.
-        const uint32_t result = record->m_pfnCall(nullptr, reinterpret_cast<const uint32_t*>(buffer));
-        state->m_iPC = pc;
-        if (m_pCurrent != state || IsFailing() || m_bFastStale || m_Fast.data() != ops || m_Code.size() != count ||
-            state->m_pData != r.m_pData || r.m_pData->GetData() != w || r.m_pData->GetTop() != top ||
-            state->m_pFrame != r.m_uFrame || !r.Room(1)) {
-            PushResult(record->m_iType, result);
-            pc = ++m_pCurrent->m_iPC;
-            goto resume;
-        }
-        slots.Clear();
-        m_aReturn[0] = static_cast<int32_t>(result);
-        w[++top] = static_cast<int32_t>(result);
-        pc++;
-        if (ops[pc].m_eKind == KIND_STORE && top >= 1 && r.Word(w[top - 1], at)) {
-            top -= 2;
-            w[at] = w[top + 2];
-            pc++;
-        }
-        NEXT();
+        CallStatic(record, buffer);
+        pc = ++m_pCurrent->m_iPC;
+        goto resume;
     }
     KIND_TEST_LOC:
         if (!test(*op))
