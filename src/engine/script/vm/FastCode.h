@@ -78,6 +78,8 @@ enum eKind : uint8_t
                           // to a local and whose step jumps back to it: the whole loop in registers
     KIND_NATIVE_THIS,     // A: function of the native part's class, whose class-map number is on top
     KIND_RETURN,          // a return to the address on the call stack
+    KIND_LOAD_MATH_F,     // load word A, the built-in function of opcode B on it: 2
+    KIND_MATH_ARITH_F,    // the built-in function of opcode B on the top word, operation Sub on the two top: 2
     KIND_COUNT,
 };
 

@@ -6,6 +6,7 @@
 
 #include "engine/script/vm/FastCode.h"
 
+#include "engine/core/math/Vector.h"
 #include "engine/script/classes/ExportKey.h"
 #include "engine/script/classes/NativeThunk.h"
 #include "engine/script/vm/Opcodes.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <iterator>
 
 using namespace ScrFast;
@@ -129,10 +131,24 @@ struct tRegs
     // The call-stack word of a pointer, as cState::PositionOf gives it, without the call for one in this stack.
     int32_t Position(tScrAddr pointer) const
     {
+        int32_t position = 0;
+        return Placed(pointer, position) ? position : m_pState->PositionOf(pointer);
+    }
+    // The word of a pointer in this stack. One elsewhere is set aside under a
+    // word that counts the set-aside words on the call stack below its top, so
+    // an entry pushing two pointers sets none aside: the handlers push them.
+    bool Placed(tScrAddr pointer, int32_t& position) const
+    {
         const uint32_t offset = pointer - m_uBase;
-        if ((offset & 3u) == 0 && offset / 4 <= static_cast<uint32_t>(m_iCapacity))
-            return static_cast<int32_t>(offset / 4);
-        return m_pState->PositionOf(pointer);
+        if ((offset & 3u) != 0 || offset / 4 > static_cast<uint32_t>(m_iCapacity))
+            return false;
+        position = static_cast<int32_t>(offset / 4);
+        return true;
+    }
+    bool PlacedFrame(int32_t& position) const
+    {
+        position = m_iFrame;
+        return m_iFrameSpan > 0 || Placed(m_uFrame, position);
     }
     int32_t FramePosition() const { return m_iFrameSpan > 0 ? m_iFrame : Position(m_uFrame); }
     int32_t LocalAddr(int32_t word) const { return static_cast<int32_t>(cVMachineOps::Offset(m_uFrame, word)); }
@@ -164,6 +180,17 @@ const std::array<ScrMath::tFn, 256> kMath = [] {
         math[static_cast<size_t>(opcode)] = ScrMath::OfFloatVariant(static_cast<uint8_t>(opcode));
     return math;
 }();
+
+// A built-in function of one float by opcode, as its handler works it out:
+// the two that loops mostly call without the call through the table.
+int32_t MathOp(uint8_t opcode, int32_t word)
+{
+    if (opcode == FNC_SQRT_F)
+        return Bits(static_cast<float>(std::sqrt(static_cast<double>(AsFloat(word)))));
+    if (opcode == FNC_SIN_F)
+        return Bits(static_cast<float>(FSin(AsFloat(word))));
+    return Bits(static_cast<float>(kMath[opcode](AsFloat(word))));
+}
 
 // The comparisons the loop runs, by opcode of the integer variant; -1 for others.
 int IntComparison(uint8_t opcode)
@@ -392,6 +419,12 @@ bool Fuse(const cCodeView& code, size_t i, cVMachine::tFastOp& op)
             return true;
         }
     }
+    if (IsWordLoad(first) && code.IsGroup(i + 1, GROUP_FNC) && ScrMath::OfFloatVariant(code[i + 1].m_cOpcode)) {
+        op.m_eKind = KIND_LOAD_MATH_F;
+        op.m_uFields = firstField;
+        op.m_iB = code[i + 1].m_cOpcode;
+        return true;
+    }
     if (!IsWordAddress(first))
         return false;
     op.m_uFields = firstField;
@@ -524,9 +557,19 @@ void DecodeSingle(const cCodeView& code, size_t i, cVMachine::tFastOp& op)
     }
 }
 
-// A constant pushed for an operation on the top word.
+// A constant pushed for an operation on the top word, or a built-in
+// function's result taken by a float operation.
 bool FuseConstant(const cCodeView& code, size_t i, cVMachine::tFastOp& op)
 {
+    if (code.IsGroup(i, GROUP_FNC) && ScrMath::OfFloatVariant(code[i].m_cOpcode) && code.IsGroup(i + 1, GROUP_MAT)) {
+        const int sub = FloatOperation(code[i + 1].m_cOpcode);
+        if (sub < 0)
+            return false;
+        op.m_eKind = KIND_MATH_ARITH_F;
+        op.m_eSub = static_cast<uint8_t>(sub);
+        op.m_iB = code[i].m_cOpcode;
+        return true;
+    }
     if (!code.Is(i, GROUP_SYS, SYS_PUSH) || !code.IsGroup(i + 1, GROUP_MAT))
         return false;
     int sub = IntOperation(code[i + 1].m_cOpcode);
@@ -636,6 +679,8 @@ int cVMachine::Interpret(int32_t pc)
         &&KIND_LOOP_LOC,
         &&KIND_NATIVE_THIS,
         &&KIND_RETURN,
+        &&KIND_LOAD_MATH_F,
+        &&KIND_MATH_ARITH_F,
     };
     static_assert(std::size(labels) == KIND_COUNT, "a label for every kind, in the order of eKind");
 #define NEXT()                             \
@@ -755,8 +800,23 @@ reload:
     KIND_MATH_F:
         if (top < 0)
             goto handler;
-        w[top] = Bits(static_cast<float>(kMath[op->m_eSub](AsFloat(w[top]))));
+        w[top] = MathOp(op->m_eSub, w[top]);
         pc++;
+        NEXT();
+    KIND_LOAD_MATH_F:
+        if (!r.Slot(op->m_uFields & 1, op->m_iA, at) || !r.Room(1))
+            goto handler;
+        w[top + 1] = MathOp(static_cast<uint8_t>(op->m_iB), w[at]);
+        top++;
+        pc += 2;
+        NEXT();
+    KIND_MATH_ARITH_F:
+        if (top < 1)
+            goto handler;
+        w[top] = MathOp(static_cast<uint8_t>(op->m_iB), w[top]);
+        w[top - 1] = FloatOp(op->m_eSub, w[top - 1], w[top]);
+        top--;
+        pc += 2;
         NEXT();
     KIND_COMPOUND_I:
     KIND_COMPOUND_F:
@@ -775,14 +835,15 @@ reload:
         // for an enter, and below that the object when it was pushed with it.
         const int32_t words = op->m_eKind == KIND_BLOCK ? 2 : op->m_eKind == KIND_ENTER ? 3 : 4;
         cVMStack* calls = r.Calls(words, 0);
-        if (!calls)
+        int32_t object = 0, frame = 0;
+        if (!calls || (words == 4 && (!r.Placed(r.m_pState->m_pThis, object) || !r.PlacedFrame(frame))))
             goto handler;
         // Room was checked for all of them: the words go in at once.
         int32_t* word = calls->GetData() + calls->GetTop();
         if (words == 4)
-            *++word = r.Position(r.m_pState->m_pThis);
+            *++word = object;
         if (words >= 3)
-            *++word = r.FramePosition();
+            *++word = words == 4 ? frame : r.FramePosition();
         *++word = static_cast<int32_t>(r.m_pState->GetManaged().size());
         *++word = top;
         calls->SetTop(calls->GetTop() + words);
@@ -1014,7 +1075,9 @@ reload:
         const int32_t args = op->m_eSub & 3;
         const tScrAddr tableWord = r.m_pState->m_pThis + 4;
         cVMStack* calls = r.Calls(5, 0);
-        if (!calls || !r.Room(args) || tableWord < 4 || !arena.Contains(tableWord, 4))
+        int32_t object = 0, frame = 0;
+        if (!calls || !r.Room(args) || tableWord < 4 || !arena.Contains(tableWord, 4) ||
+            !r.Placed(r.m_pState->m_pThis, object) || !r.PlacedFrame(frame))
             goto KIND_PUSH_THIS_ENTER;
         int32_t words[2] = { op->m_iB, op->m_iC };
         for (int32_t arg = 0; arg < args; arg++) {
@@ -1039,8 +1102,8 @@ reload:
             int64_t(b) + target->m_iFrameSize >= r.m_iCapacity || static_cast<uint32_t>(target->m_iCode) >= count)
             goto KIND_PUSH_THIS_ENTER;
         int32_t* word = calls->GetData() + calls->GetTop();
-        *++word = r.Position(r.m_pState->m_pThis);
-        *++word = r.FramePosition();
+        *++word = object;
+        *++word = frame;
         const int32_t managed = static_cast<int32_t>(r.m_pState->GetManaged().size());
         *++word = managed;
         *++word = b;

@@ -90,6 +90,7 @@ protected:
 
 int32_t Twice(int32_t value) { return 2 * value; }
 int32_t Digits(int32_t hundreds, int32_t tens, int32_t ones) { return hundreds * 100 + tens * 10 + ones; }
+int32_t Pair(int32_t tens, int32_t ones) { return tens * 10 + ones; }
 float Half(float value) { return value / 2.0f; }
 
 std::string Words(float value)
@@ -194,6 +195,20 @@ TEST_F(VMachineFast, ProgramsEndAsThroughTheHandlersAlone)
         { "a division by zero in a statement", "SLT_ADDR_LOC 1; SLT_LD_LOC_I 2; SYS_PUSH 0; MAT_DIV_I; ASS_SET_I" },
         { "a field of no object", "SLT_ADDR_LOC 1; SYS_PUSH 0; ASS_SET_I; SYS_THIS_PTR 1; SLT_LD_MEM_I 2; SYS_PUSH 1; "
                                    "BIN_EQ_I; SYS_JZ #9; SYS_NOP" },
+        // Found by the fuzz target: an object and a frame outside the stack, set
+        // aside by one entry, each under a word of its own.
+        { "an object and a frame set aside",
+          "SLT_ADDR_LOC 1; SYS_PUSH 16; ASS_SET_I; SYS_THIS_PTR 1; SYS_PUSHTHIS; SYS_POPFP; SYS_PUSHTHIS; SYS_ENTER; "
+          "SYS_NOP" },
+        // Built-in functions of a loaded word, and of one whose result an operation takes.
+        { "built-in functions",
+          "SLT_ADDR_LOC 1; SYS_PUSH " + Words(2.0f) + "; ASS_SET_F; SLT_ADDR_MEM 2; SYS_PUSH " + Words(-0.3f) +
+          "; ASS_SET_F; SLT_LD_LOC_F 1; FNC_SQRT_F; SLT_LD_LOC_F 1; FNC_SIN_F; MAT_MUL_F; SLT_LD_MEM_F 2; "
+          "FNC_SQRT_F; SLT_LD_MEMW 2; FNC_COS_F; MAT_ADD_F; SYS_PUSH " + half + "; FNC_EXP_F; MAT_DIV_F; "
+          "SLT_LD_LOC_F 1; FNC_ATAN_F; FNC_LOG_F; MAT_SUB_F" },
+        { "a built-in function's result taken with a word below", "SYS_PUSH " + one + "; FNC_SIN_F; MAT_MUL_F" },
+        { "a built-in function of a field of no object",
+          "SLT_ADDR_LOC 1; SYS_PUSH 0; ASS_SET_I; SYS_THIS_PTR 1; SLT_LD_MEM_F 2; FNC_SQRT_F" },
     };
     for (const auto& c : cases)
         ExpectSame({ Framed(c.code) }, c.what);
@@ -354,12 +369,13 @@ TEST_F(VMachineFast, StaticCallsEndAsThroughTheHandlersAlone)
         { cExportKey::ExportFnc("Twice", 0, tInt, -1, tInt, -1), ScrNative<&Twice>() },
         { cExportKey::ExportFnc("Digits", 0, tInt, -1, tInt, tInt, tInt, -1), ScrNative<&Digits>() },
         { cExportKey::ExportFnc("Half", 0, tFloat, -1, tFloat, -1), ScrNative<&Half>() },
+        { cExportKey::ExportFnc("Pair", 0, tInt, -1, tInt, tInt, -1), ScrNative<&Pair>() },
     };
     for (const auto& [key, native] : statics) {
         key->Bind(native);
         AddStaticFunction(key);
     }
-    m_Exports = test::StaticExports({ "Twice", "Digits", "Half" });
+    m_Exports = test::StaticExports({ "Twice", "Digits", "Half", "Pair" });
     const struct { const char* what; std::string code; bool framed; } cases[] = {
         { "a local stored back", "SLT_ADDR_LOC 1; SYS_PUSH 4; ASS_SET_I; SLT_ADDR_LOC 2; SLT_LD_LOC_I 1; SYS_SCALL 0; "
                                  "ASS_SET_I; SLT_LD_LOC_I 2", true },
@@ -370,6 +386,20 @@ TEST_F(VMachineFast, StaticCallsEndAsThroughTheHandlersAlone)
         { "too few words", "SYS_PUSH 1; SYS_SCALL 1", false },
         { "a field of no object", "SLT_ADDR_LOC 1; SYS_PUSH 0; ASS_SET_I; SYS_THIS_PTR 1; SLT_LD_MEM_I 2; SYS_SCALL 0", true },
         { "no room", Pushes(124) + "SYS_PUSH 1; SYS_SCALL 0", true },
+        // a = f(...) in one entry: its value to a field, above the top, from a float call.
+        { "a local and a constant into a field",
+          "SLT_ADDR_LOC 1; SYS_PUSH 4; ASS_SET_I; SLT_ADDR_MEM 2; SLT_LD_LOC_I 1; SYS_PUSH 7; SYS_SCALL 3; ASS_SET_I; "
+          "SLT_LD_MEM_I 2", true },
+        { "a constant into a word above the top", "SLT_ADDR_LOC 6; SYS_PUSH 5; SYS_SCALL 0; ASS_SET_I; SLT_LD_LOC_I 6",
+          true },
+        { "a float call's value", "SLT_ADDR_LOC 1; SYS_PUSH " + Words(3.0f) + "; SYS_SCALLF 2; ASS_SET_F", true },
+        // Entry by entry: an argument from above the top, a function of another count, no room.
+        { "an argument from above the top",
+          "SLT_ADDR_LOC 5; SYS_PUSH 3; ASS_SET_I; SLT_ADDR_LOC 1; SLT_LD_LOC_I 5; SYS_SCALL 0; ASS_SET_I", true },
+        { "a function of one word called with two", "SLT_ADDR_LOC 1; SYS_PUSH 1; SYS_PUSH 2; SYS_SCALL 0; ASS_SET_I",
+          true },
+        { "an address without room for its arguments",
+          Pushes(123) + "SLT_ADDR_LOC 1; SYS_PUSH 1; SYS_SCALL 0; ASS_SET_I", true },
     };
     for (const auto& c : cases)
         ExpectSame({ c.framed ? Framed(c.code) : c.code }, c.what);
