@@ -175,7 +175,8 @@ int cBspTree::RayHitRec(const tBspRayLayout& layout, const tVect3& from, const t
                 if (missed & (1u << (g - first)))
                     continue;
                 const tBspBrushGroup& group = m_BrushGroups[size_t(leaf.m_wFirstBrushGroup + g)];
-                if (!SegmentTouchesBox(group.m_Bounds, s, cur))
+                tVect3 inS = s, inE = cur;
+                if (!ClipSegmentBoxFaces(group.m_Bounds, inS, inE, nullptr))
                     continue;
                 for (int b = 0; b < group.m_wNumBrushes; ++b) {
                     const int brush = group.m_wFirstBrush + b;
