@@ -288,37 +288,46 @@ bool TestStoredTriangles(cMesh& mesh, const tVect3& start, const tVect3* reach, 
     const uint16_t* corners = index.m_Corners.data();
     const tMeshRayIndex::tNode* nodes = index.m_Nodes.data();
     tReach segment(start, *reach);
-    // Runs and nodes in walk order: a node's reached children go on the stack last
-    // first; a node's children are tested as it comes off, against the segment as
-    // it stands then. Three entries a level: far below the stack's room.
+    // Runs and nodes in walk order: a node's first reached child is taken at once
+    // and the others go on the stack, last first; a node's children are tested as
+    // it is taken, against the segment as it stands then. Three entries a level:
+    // far below the stack's room.
     struct tEntry
     {
         uint32_t m_nFirst, m_nCount;
     } stack[128];
     int top = 0;
-    stack[top++] = { 0, 0 };
-    while (top > 0) {
-        const tEntry entry = stack[--top];
+    tEntry entry = { 0, 0 };
+    for (;;) {
         if (entry.m_nCount == 0) {
             const tMeshRayIndex::tNode& node = nodes[entry.m_nFirst];
             const unsigned reached = segment.Boxes(node);
-            for (int c = 3; c >= 0; --c)
-                if (reached & (1u << c))
+            if (reached) {
+                for (unsigned rest = reached & (reached - 1); rest;) {
+                    const int c = 31 - __builtin_clz(rest);
                     stack[top++] = { node.m_anFirst[c], node.m_anCount[c] };
-            continue;
-        }
-        for (uint32_t t = entry.m_nFirst; t < entry.m_nFirst + entry.m_nCount; ++t) {
-            const tVect3 *ka, *kb, *kc;
-            if (!stored.Corners(corners[3 * t], corners[3 * t + 1], corners[3 * t + 2], &ka, &kb, &kc))
+                    rest &= ~(1u << c);
+                }
+                const int first = __builtin_ctz(reached);
+                entry = { node.m_anFirst[first], node.m_anCount[first] };
                 continue;
-            const eTriangleAnswer answer = test(ka, kb, kc);
-            if (answer == TRIANGLE_STOP)
-                return true;
-            if (answer == TRIANGLE_NEARER)
-                segment = tReach(start, *reach);
+            }
+        } else {
+            for (uint32_t t = entry.m_nFirst; t < entry.m_nFirst + entry.m_nCount; ++t) {
+                const tVect3 *ka, *kb, *kc;
+                if (!stored.Corners(corners[3 * t], corners[3 * t + 1], corners[3 * t + 2], &ka, &kb, &kc))
+                    continue;
+                const eTriangleAnswer answer = test(ka, kb, kc);
+                if (answer == TRIANGLE_STOP)
+                    return true;
+                if (answer == TRIANGLE_NEARER)
+                    segment = tReach(start, *reach);
+            }
         }
+        if (top == 0)
+            return false;
+        entry = stack[--top];
     }
-    return false;
 }
 
 // The oriented box of a bone's bound as its transform places it; false for a
