@@ -600,8 +600,11 @@ public:
     // Signed distance of a point from a level plane; inline, since every walk and clip asks it.
     static float PlaneDist(const tBspPlane& plane, const tVect3& p)
     {
+        static_assert(sizeof(tVect3) == 3 * sizeof(float));
         if (plane.m_wType < 3)
-            return p[plane.m_wType] - plane.m_fDist;
+            // The component by its offset (the vector is its three floats in a row):
+            // the vector's accessor chooses through a chain of tests.
+            return reinterpret_cast<const float*>(&p)[plane.m_wType] - plane.m_fDist;
         return VecDot(&plane.m_vNormal, &p) - plane.m_fDist;
     }
     // The point, projected on the plane's two axes, lies inside the surface's polygon.
