@@ -53,30 +53,31 @@ struct tBspRayLayout
 };
 
 // tSegmentBoxFilter on four boxes at once: Misses answers bit k for each box
-// of a batch whose test there answers true, lane by lane through the same
-// subtractions and comparisons; the segment's coordinates stand in every lane.
+// of a batch whose test there answers true. Both ends beyond a box's face by
+// the slack is the nearer end beyond it: a subtraction rounds in order, so the
+// smaller of the two differences is the difference from the nearer end, bit
+// for bit. A coordinate that is not a number makes the slack none, and every
+// comparison false, as in the test of the two ends.
 struct tBatchBoxFilter
 {
     using tLanes = tBspRayLayout::tLanes;
-    tLanes m_S[3], m_E[3], m_Slack[3];
+    tLanes m_Low[3], m_High[3], m_Slack[3];  // the segment's extent, axis by axis, in every lane
 
     tBatchBoxFilter(const tVect3& s, const tVect3& e)
     {
         for (int k = 0; k < 3; ++k) {
             const float slack = 1e-5f * (std::fabs(s[k]) + std::fabs(e[k]));
-            m_S[k] = tLanes{ s[k], s[k], s[k], s[k] };
-            m_E[k] = tLanes{ e[k], e[k], e[k], e[k] };
+            const float low = s[k] < e[k] ? s[k] : e[k], high = s[k] < e[k] ? e[k] : s[k];
+            m_Low[k] = tLanes{ low, low, low, low };
+            m_High[k] = tLanes{ high, high, high, high };
             m_Slack[k] = tLanes{ slack, slack, slack, slack };
         }
     }
     unsigned Misses(const tBspRayLayout::tBatch& batch) const
     {
-        tBspRayLayout::tMaskLanes beyond = { 0, 0, 0, 0 };
-        for (int k = 0; k < 3; ++k) {
-            const tLanes lo = batch.m_Lo[k], hi = batch.m_Hi[k];
-            beyond |= ((m_S[k] - hi > m_Slack[k]) & (m_E[k] - hi > m_Slack[k]))
-                      | ((lo - m_S[k] > m_Slack[k]) & (lo - m_E[k] > m_Slack[k]));
-        }
+        tBspRayLayout::tMaskLanes beyond = (m_Low[0] - batch.m_Hi[0] > m_Slack[0]) | (batch.m_Lo[0] - m_High[0] > m_Slack[0]);
+        for (int k = 1; k < 3; ++k)
+            beyond |= (m_Low[k] - batch.m_Hi[k] > m_Slack[k]) | (batch.m_Lo[k] - m_High[k] > m_Slack[k]);
 #if defined(__SSE__)
         return unsigned(_mm_movemask_ps(reinterpret_cast<__m128>(beyond)));
 #else
