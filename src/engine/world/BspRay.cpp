@@ -169,11 +169,12 @@ int cBspTree::RayHitRec(const tBspRayLayout& layout, const tVect3& from, const t
         tBatchBoxFilter filter(s, cur);
         for (int first = 0; first < leaf.m_wNumBrushGroups; first += 4) {
             const tBspRayLayout::tBatch& batch = batches[first / 4];
-            unsigned missed = filter.Misses(batch);
-            const int last = std::min(first + 4, int(leaf.m_wNumBrushGroups));
-            for (int g = first; g < last; ++g) {
-                if (missed & (1u << (g - first)))
-                    continue;
+            const int count = std::min(4, int(leaf.m_wNumBrushGroups) - first);
+            // The batch's groups the filter lets through, in order.
+            unsigned left = ~filter.Misses(batch) & ((1u << count) - 1);
+            while (left) {
+                const int g = first + __builtin_ctz(left);
+                left &= left - 1;
                 const tBspBrushGroup& group = m_BrushGroups[size_t(leaf.m_wFirstBrushGroup + g)];
                 tVect3 inS = s, inE = cur;
                 if (!ClipSegmentBoxFaces(group.m_Bounds, inS, inE, nullptr))
@@ -195,7 +196,7 @@ int cBspTree::RayHitRec(const tBspRayLayout& layout, const tVect3& from, const t
                         found.m_nSide = clip.m_nSide;
                         cur = clip.m_vPoint;
                         filter = tBatchBoxFilter(s, cur);
-                        missed = filter.Misses(batch);
+                        left &= ~filter.Misses(batch);
                     }
                 }
             }

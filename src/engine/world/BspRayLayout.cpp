@@ -10,15 +10,18 @@ const tBspRayLayout& cBspTree::RayLayout()
     if (!m_pRayLayout)
         m_pRayLayout = std::make_unique<tBspRayLayout>();
     tBspRayLayout& layout = *m_pRayLayout;
-    tBspRayLayout::tKey key;
     const void* tables[5] = { m_Nodes.data(), m_Planes.data(), m_Leafs.data(), m_BrushGroups.data(), m_BrushSides.data() };
     const size_t sizes[5] = { m_Nodes.size(), m_Planes.size(), m_Leafs.size(), m_BrushGroups.size(), m_BrushSides.size() };
+    bool same = layout.m_bMade;
+    for (int i = 0; i < 5 && same; ++i)
+        same = layout.m_Key.m_apTable[i] == tables[i] && layout.m_Key.m_anSize[i] == sizes[i];
+    if (same)
+        return layout;
+    tBspRayLayout::tKey key;
     for (int i = 0; i < 5; ++i) {
         key.m_apTable[i] = tables[i];
         key.m_anSize[i] = sizes[i];
     }
-    if (layout.m_bMade && layout.m_Key == key)
-        return layout;
     layout.m_Key = key;
     layout.m_bMade = true;
 

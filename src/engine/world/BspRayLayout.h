@@ -47,7 +47,6 @@ struct tBspRayLayout
     {
         const void* m_apTable[5] = {};
         size_t m_anSize[5] = {};
-        bool operator==(const tKey&) const = default;
     } m_Key;
     bool m_bMade = false;
 };
