@@ -656,7 +656,8 @@ public:
     int Point2PointBsp(const tVect3& p1, const tVect3& p2);
     int Point2PointBspRec(const tVect3& p1, const tVect3& p2, int node);
     // 0 when the segment enters solid space; else 1 with its empty leaves appended in order.
-    int SegmentLeafsRec(const tVect3& p1, const tVect3& p2, int node, std::vector<int32_t>& leafs);
+    int SegmentLeafsRec(const tBspRayLayout& layout, const tVect3& p1, const tVect3& p2, int node,
+                        std::vector<int32_t>& leafs);
     // The leaves the segment can reach; those beyond the capacity are dropped.
     void SegmentLeafList(const tVect3& p1, const tVect3& p2, int32_t* leafs, int32_t* count, int32_t capacity);
     void SegmentLeafListRec(const tVect3& p1, const tVect3& p2, int node, int32_t* leafs, int32_t* count, int32_t capacity);
