@@ -142,6 +142,21 @@ int cBspTree::RayHitRec(const tBspRayLayout& layout, const tVect3& from, const t
         tVect3 m_vNormal;
     } found{};
     tRayHit clip;
+    // A brush clip's answer: true when the start lies inside it, which ends the
+    // walk; a hit is recorded, and the segment ends there.
+    auto clipped = [&](int r, int kind, int brush) {
+        if (r == -1) {
+            best.m_nKind = RAYHIT_INSIDE;
+            return true;
+        }
+        if (r == 1) {
+            recorded = kind;
+            found.m_nBrush = brush;
+            found.m_nSide = clip.m_nSide;
+            cur = clip.m_vPoint;
+        }
+        return false;
+    };
     if (mask & RAYMASK_BRUSHES) {
         for (int i = 0; i < leaf.m_wNumInvBrushes; ++i) {
             const int brush = leaf.m_pInvBrushes[i];
@@ -149,17 +164,8 @@ int cBspTree::RayHitRec(const tBspRayLayout& layout, const tVect3& from, const t
             if (mask & RAYMASK_INV_BRUSHES ? !ContentPasses(inv.m_dwContents, mask)
                                            : !(leaf.m_wFlags & 0x1) || !(inv.m_dwContents & 0x400))
                 continue;
-            const int r = ClipSegmentInvBrush(sx, Plus(cur, m_vExtend), inv, &clip);
-            if (r == -1) {
-                best.m_nKind = RAYHIT_INSIDE;
+            if (clipped(ClipSegmentInvBrush(sx, Plus(cur, m_vExtend), inv, &clip), RAYHIT_INV_BRUSH, brush))
                 return 1;
-            }
-            if (r == 1) {
-                recorded = RAYHIT_INV_BRUSH;
-                found.m_nBrush = brush;
-                found.m_nSide = clip.m_nSide;
-                cur = clip.m_vPoint;
-            }
         }
         // The groups four at a time through the box filter, each against the
         // segment as it stands when its turn comes: a hit shortens the segment,
@@ -186,15 +192,9 @@ int cBspTree::RayHitRec(const tBspRayLayout& layout, const tVect3& from, const t
                         continue;
                     const int r = ClipSegmentBrushPlanes(record, sidePlanes + record.m_nFirstSide, sx,
                                                          Plus(cur, m_vExtend), &clip);
-                    if (r == -1) {
-                        best.m_nKind = RAYHIT_INSIDE;
+                    if (clipped(r, RAYHIT_BRUSH, brush))
                         return 1;
-                    }
                     if (r == 1) {
-                        recorded = RAYHIT_BRUSH;
-                        found.m_nBrush = brush;
-                        found.m_nSide = clip.m_nSide;
-                        cur = clip.m_vPoint;
                         filter = tBatchBoxFilter(s, cur);
                         left &= ~filter.Misses(batch);
                     }
