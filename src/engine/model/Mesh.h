@@ -166,8 +166,9 @@ public:
     // own operations forgets it.
     void ForgetRayIndex();
     // ModelMatInv of the mesh's bone matrix for its ray queries: the last one is
-    // kept and given again, the same bits, while the matrix stays the same bits.
-    void RayInverse(float* out, const float* tm);
+    // kept and given again, the same bits, while the matrix stays the same bits;
+    // it stands until the next call.
+    const float* RayInverse(const float* tm);
 
     bool LoadBoneList(cModelFileLoad* reader);
     // False, reported, when the record's counts disagree; the mesh is then empty.

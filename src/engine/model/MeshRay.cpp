@@ -60,13 +60,14 @@ struct tStoredPositions
     size_t m_nStride = 0;
     uint16_t m_wCount = 0;
 
-    explicit tStoredPositions(cMesh& mesh)
+    explicit tStoredPositions(cMesh& mesh) : tStoredPositions(mesh, mesh.GetVertPosOffset(), mesh.GetVertSize()) {}
+    // With the layout's position offset and vertex size known already.
+    tStoredPositions(cMesh& mesh, int at, size_t stride)
     {
-        const int at = mesh.GetVertPosOffset();
         if (at < 0 || !mesh.m_pVertices)
             return;
         m_pBase = mesh.m_pVertices + at;
-        m_nStride = mesh.GetVertSize();
+        m_nStride = stride;
         m_wCount = mesh.m_wVertCount;
     }
     bool Corners(uint16_t a, uint16_t b, uint16_t c, const tVect3** pa, const tVect3** pb, const tVect3** pc) const
@@ -105,6 +106,9 @@ struct tMeshRayIndex
     std::vector<uint16_t> m_Corners;  // three a triangle
     std::vector<tNode> m_Nodes;
     bool m_bBuilt = false;            // the triangles' part, made on the first one-bone query
+    // The vertex layout's position offset and size the part was made with.
+    int m_nPosOffset = -1;
+    size_t m_nStride = 0;
     // The last bone matrix the queries inverted, and its inverse.
     bool m_bInverse = false;
     float m_afMatrix[16], m_afInverse[16];
@@ -161,6 +165,8 @@ uint32_t BuildNode(tMeshRayIndex& index, const std::vector<tTriangleBox>& boxes,
 void BuildIndex(tMeshRayIndex* index, const cMesh& mesh, const tStoredPositions& stored)
 {
     index->m_bBuilt = true;
+    index->m_nPosOffset = int(stored.m_pBase - mesh.m_pVertices);
+    index->m_nStride = stored.m_nStride;
     std::vector<tTriangleBox> boxes;
     WalkTriangles(mesh, [&](uint16_t a, uint16_t b, uint16_t c) {
         const tVect3 *ka, *kb, *kc;
@@ -183,14 +189,25 @@ void BuildIndex(tMeshRayIndex* index, const cMesh& mesh, const tStoredPositions&
         BuildNode(*index, boxes, 0, uint32_t(boxes.size()));
 }
 
+// a < b ? a : b and a > b ? a : b lane by lane; minps and maxps answer so
+// (the second operand where the lanes are unordered), where the choice
+// written out costs a compare and three logic operations.
 tLanes Min(tLanes a, tLanes b)
 {
+#if defined(__SSE__)
+    return reinterpret_cast<tLanes>(_mm_min_ps(reinterpret_cast<__m128>(a), reinterpret_cast<__m128>(b)));
+#else
     return a < b ? a : b;
+#endif
 }
 
 tLanes Max(tLanes a, tLanes b)
 {
+#if defined(__SSE__)
+    return reinterpret_cast<tLanes>(_mm_max_ps(reinterpret_cast<__m128>(a), reinterpret_cast<__m128>(b)));
+#else
     return a > b ? a : b;
+#endif
 }
 
 // The segment start + t (end - start), t in 0..1, with the inverse of its
@@ -204,11 +221,15 @@ struct tReach
     tReach(const tVect3& start, const tVect3& end)
     {
         const float s[3] = { start.x, start.y, start.z };
-        const float d[3] = { end.x - start.x, end.y - start.y, end.z - start.z };
+        // The three inverses through one division of lanes; the fourth lane's is never read.
+        const tLanes d = { end.x - start.x, end.y - start.y, end.z - start.z, 1.0f };
+        const tLanes one = { 1.0f, 1.0f, 1.0f, 1.0f };
+        const tLanes huge = { 1e30f, 1e30f, 1e30f, 1e30f };
+        const tLanes zero = { 0.0f, 0.0f, 0.0f, 0.0f };
+        const tLanes inv = d == zero ? huge : one / d;
         for (int k = 0; k < 3; ++k) {
-            const float inv = d[k] == 0.0f ? 1e30f : 1.0f / d[k];
             m_Start[k] = tLanes{ s[k], s[k], s[k], s[k] };
-            m_Inv[k] = tLanes{ inv, inv, inv, inv };
+            m_Inv[k] = tLanes{ inv[k], inv[k], inv[k], inv[k] };
         }
     }
     // Bit c for each child box the segment reaches.
@@ -249,50 +270,64 @@ bool TestStoredTriangles(cMesh& mesh, const tVect3& start, const tVect3* reach, 
     // A one-bone mesh needs no bone, but one bound to a missing bone is never used.
     if (mesh.m_wBoneCount == 0 || (mesh.m_pBoneLUT && mesh.m_pBoneLUT[0] == cMesh::NO_BONE))
         return false;
-    const tStoredPositions stored(mesh);
-    if (!stored.m_pBase)
-        return false;
     if (!mesh.m_pRayIndex)
         mesh.m_pRayIndex = new tMeshRayIndex;
-    if (!mesh.m_pRayIndex->m_bBuilt)
-        BuildIndex(mesh.m_pRayIndex, mesh, stored);
-    const tMeshRayIndex& index = *mesh.m_pRayIndex;
+    tMeshRayIndex& index = *mesh.m_pRayIndex;
+    if (!index.m_bBuilt) {
+        const tStoredPositions fresh(mesh);
+        if (!fresh.m_pBase)
+            return false;
+        BuildIndex(&index, mesh, fresh);
+    }
+    // The layout as the index was made with it, without asking the mesh each query.
+    const tStoredPositions stored(mesh, index.m_nPosOffset, index.m_nStride);
+    if (!stored.m_pBase)
+        return false;
     if (index.m_Nodes.empty())
         return false;
     const uint16_t* corners = index.m_Corners.data();
     const tMeshRayIndex::tNode* nodes = index.m_Nodes.data();
     tReach segment(start, *reach);
-    // Runs and nodes in walk order: a node's reached children go on the stack last
-    // first; a node's children are tested as it comes off, against the segment as
-    // it stands then. Three entries a level: far below the stack's room.
+    // Runs and nodes in walk order: a node's first reached child is taken at once
+    // and the others go on the stack, last first; a node's children are tested as
+    // it is taken, against the segment as it stands then. Three entries a level:
+    // far below the stack's room.
     struct tEntry
     {
         uint32_t m_nFirst, m_nCount;
     } stack[128];
     int top = 0;
-    stack[top++] = { 0, 0 };
-    while (top > 0) {
-        const tEntry entry = stack[--top];
+    tEntry entry = { 0, 0 };
+    for (;;) {
         if (entry.m_nCount == 0) {
             const tMeshRayIndex::tNode& node = nodes[entry.m_nFirst];
             const unsigned reached = segment.Boxes(node);
-            for (int c = 3; c >= 0; --c)
-                if (reached & (1u << c))
+            if (reached) {
+                for (unsigned rest = reached & (reached - 1); rest;) {
+                    const int c = 31 - __builtin_clz(rest);
                     stack[top++] = { node.m_anFirst[c], node.m_anCount[c] };
-            continue;
-        }
-        for (uint32_t t = entry.m_nFirst; t < entry.m_nFirst + entry.m_nCount; ++t) {
-            const tVect3 *ka, *kb, *kc;
-            if (!stored.Corners(corners[3 * t], corners[3 * t + 1], corners[3 * t + 2], &ka, &kb, &kc))
+                    rest &= ~(1u << c);
+                }
+                const int first = __builtin_ctz(reached);
+                entry = { node.m_anFirst[first], node.m_anCount[first] };
                 continue;
-            const eTriangleAnswer answer = test(ka, kb, kc);
-            if (answer == TRIANGLE_STOP)
-                return true;
-            if (answer == TRIANGLE_NEARER)
-                segment = tReach(start, *reach);
+            }
+        } else {
+            for (uint32_t t = entry.m_nFirst; t < entry.m_nFirst + entry.m_nCount; ++t) {
+                const tVect3 *ka, *kb, *kc;
+                if (!stored.Corners(corners[3 * t], corners[3 * t + 1], corners[3 * t + 2], &ka, &kb, &kc))
+                    continue;
+                const eTriangleAnswer answer = test(ka, kb, kc);
+                if (answer == TRIANGLE_STOP)
+                    return true;
+                if (answer == TRIANGLE_NEARER)
+                    segment = tReach(start, *reach);
+            }
         }
+        if (top == 0)
+            return false;
+        entry = stack[--top];
     }
-    return false;
 }
 
 // The oriented box of a bone's bound as its transform places it; false for a
@@ -344,7 +379,7 @@ void cMesh::ForgetRayIndex()
     m_pRayIndex = nullptr;
 }
 
-void cMesh::RayInverse(float* out, const float* tm)
+const float* cMesh::RayInverse(const float* tm)
 {
     if (!m_pRayIndex)
         m_pRayIndex = new tMeshRayIndex;
@@ -354,7 +389,7 @@ void cMesh::RayInverse(float* out, const float* tm)
         ModelMatInv(index.m_afInverse, tm);
         index.m_bInverse = true;
     }
-    memcpy(out, index.m_afInverse, sizeof index.m_afInverse);
+    return index.m_afInverse;
 }
 
 bool cMesh::HasAllBones() const

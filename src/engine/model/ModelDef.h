@@ -174,9 +174,24 @@ private:
 // filter takes (null: ModelMeshRayHit): point, unit normal, the mesh's index as
 // model part and its make-up material. boneOf gives a mesh's bone brought up to
 // date, or null to leave the mesh out. 0 leaves the record.
+// boneOf borrows the caller's callable for the one call, where a std::function
+// would cost a copy and an indirect call through its manager each ray.
+class cMeshBoneOf
+{
+public:
+    template <class F>
+    cMeshBoneOf(const F& f)
+        : m_pContext(&f), m_pfnCall([](const void* context, cMesh* mesh) { return (*static_cast<const F*>(context))(mesh); })
+    {
+    }
+    cBoneStatic* operator()(cMesh* mesh) const { return m_pfnCall(m_pContext, mesh); }
+
+private:
+    const void* m_pContext;
+    cBoneStatic* (*m_pfnCall)(const void*, cMesh*);
+};
 int RayHitMeshes(cModelLOD* lod, cModelMakeup* makeup, cModelDef::tMeshRayFilter filter, cBoneSkeleton* skeleton,
-                 cBoneStatic** bones, const std::function<cBoneStatic*(cMesh*)>& boneOf, const tVect3& start,
-                 const tVect3& end, tRayHit* hit);
+                 cBoneStatic** bones, cMeshBoneOf boneOf, const tVect3& start, const tVect3& end, tRayHit* hit);
 
 inline cModelDataPool* GetDataPool(cModelDef* def)
 {

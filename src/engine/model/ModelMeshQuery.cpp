@@ -84,7 +84,7 @@ cBoneStatic* cModelMesh::RayHitBone(const tVect3* start, const tVect3* end, tVec
 }
 
 int RayHitMeshes(cModelLOD* lod, cModelMakeup* makeup, cModelDef::tMeshRayFilter filter, cBoneSkeleton* skeleton,
-                 cBoneStatic** bones, const std::function<cBoneStatic*(cMesh*)>& boneOf, const tVect3& start,
+                 cBoneStatic** bones, cMeshBoneOf boneOf, const tVect3& start,
                  const tVect3& end, tRayHit* hit)
 {
     if (!lod || !bones || !hit)
@@ -99,8 +99,7 @@ int RayHitMeshes(cModelLOD* lod, cModelMakeup* makeup, cModelDef::tMeshRayFilter
         if (!bone)
             continue;
         const float* W = bone->GetTM();
-        float V[16];
-        mesh->RayInverse(V, W);
+        const float* V = mesh->RayInverse(W);
         tVect3 localStart, localEnd, localHit, localNormal;
         VecMulMat43(&start, V, &localStart);
         VecMulMat43(&current, V, &localEnd);

@@ -26,6 +26,16 @@ namespace {
 
 constexpr float kDegToRad = 0.017453292f;
 
+// The bone's own rotation and position are, bit for bit, what SetTM(tm) writes.
+bool PlacedAt(const cBoneStatic& bone, const float* tm)
+{
+    for (int i = 0; i < 3; i++)
+        if (memcmp(&bone.m_RotRel[i * 3], &tm[i * 4], 3 * sizeof(float)) != 0)
+            return false;
+    const float pos[3] = { bone.m_PosRel.x, bone.m_PosRel.y, bone.m_PosRel.z };
+    return memcmp(pos, &tm[12], sizeof pos) == 0;
+}
+
 // Whether every bone of the mesh is a bone of the skeleton: a mesh without
 // bones, or bound to one the skeleton lacks, would index past its bones.
 bool OnSkeleton(cMesh* mesh, const cBoneSkeleton* skeleton)
@@ -177,7 +187,13 @@ cBoneStatic** cModelStatic::PlaceSkeleton()
     cBoneSkeleton* skeleton = def ? def->m_pSkeleton : nullptr;
     if (!skeleton || skeleton->GetBoneCount() == 0)
         return nullptr;
-    skeleton->BoneAt(0)->SetTM(m_TM);
+    // The shared root placed at this transform already and marked changed since:
+    // placing it again would write the same values, and bringing it up to date
+    // would make the same bits. The models of one definition share it, so each
+    // query of another model places it anew.
+    cBoneStatic* root = skeleton->BoneAt(0);
+    if (!(root->m_wFlags & cBoneStatic::FLAG_TM_CHANGED) || !PlacedAt(*root, m_TM))
+        root->SetTM(m_TM);
     return skeleton->GetBones();
 }
 

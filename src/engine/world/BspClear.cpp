@@ -1,12 +1,14 @@
 // Whether a segment is clear: the solid-space walk, the leaves along the
 // segment and their items, and the leaf and surface collectors.
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/math/RayHit.h"
 #include "engine/model/ModelStatic.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/world/BspClip.h"
+#include "engine/world/BspRayLayout.h"
 #include "engine/world/BspTree.h"
 
 namespace {
@@ -59,26 +61,27 @@ int cBspTree::Point2PointBspRec(const tVect3& p1, const tVect3& p2, int n)
     return Point2PointBspRec(m, p2, back ? node.m_nFront : node.m_nBack);
 }
 
-int cBspTree::SegmentLeafsRec(const tVect3& p1, const tVect3& p2, int n, std::vector<int32_t>& leafs)
+int cBspTree::SegmentLeafsRec(const tBspRayLayout& layout, const tVect3& p1, const tVect3& p2, int n,
+                              std::vector<int32_t>& leafs)
 {
     if (n < 0) {
         leafs.push_back(-n - 1);
         return 1;
     }
-    const tBspNode& node = m_Nodes[size_t(n)];
-    const tBspPlane& plane = m_Planes[node.m_wPlane];
+    const tBspRayLayout::tNode& node = layout.m_Nodes[size_t(n)];
+    const tBspPlane& plane = node.m_Plane;
     const float d1 = PlaneDist(plane, p1), d2 = PlaneDist(plane, p2);
     if ((d1 > -EPSILON && d2 > -EPSILON) || (d1 < EPSILON && d2 < EPSILON)) {
         const int child = d1 > -EPSILON && d2 > -EPSILON ? node.m_nFront : node.m_nBack;
-        return child == 0 ? 0 : SegmentLeafsRec(p1, p2, child, leafs);
+        return child == 0 ? 0 : SegmentLeafsRec(layout, p1, p2, child, leafs);
     }
     if (node.m_nFront == 0 || node.m_nBack == 0)
         return 0;
     const tVect3 m = Along(p1, p2, d1 / (d1 - d2));
     const bool back = std::signbit(d1);
-    if (!SegmentLeafsRec(p1, m, back ? node.m_nBack : node.m_nFront, leafs))
+    if (!SegmentLeafsRec(layout, p1, m, back ? node.m_nBack : node.m_nFront, leafs))
         return 0;
-    return SegmentLeafsRec(m, p2, back ? node.m_nFront : node.m_nBack, leafs);
+    return SegmentLeafsRec(layout, m, p2, back ? node.m_nFront : node.m_nBack, leafs);
 }
 
 int cBspTree::Point2PointBsp(const tVect3& p1, const tVect3& p2)
@@ -100,12 +103,14 @@ int cBspTree::Point2Point(const tVect3& p1, const tVect3& p2, uint32_t mask)
     // The list grows with the segment, so every leaf it reaches is tested.
     std::vector<int32_t>& leafs = m_SegmentLeafs;
     leafs.clear();
-    if (!SegmentLeafsRec(p1, p2, root, leafs))
+    const tBspRayLayout& layout = RayLayout();
+    if (!SegmentLeafsRec(layout, p1, p2, root, leafs))
         return 0;
     if ((mask & RAYMASK_TERRAIN) && m_pTerrain && !m_pTerrain->Point2Point(&p1, &p2))
         return 0;
     const uint32_t stamp = uint32_t(NewCheckCount());
     if (mask & RAYMASK_BRUSHES) {
+        const tBatchBoxFilter filter(p1, p2);
         for (const int32_t index : leafs) {
             const tBspLeaf& leaf = m_Leafs[size_t(index)];
             if (mask & RAYMASK_INV_BRUSHES)
@@ -117,14 +122,21 @@ int cBspTree::Point2Point(const tVect3& p1, const tVect3& p2, uint32_t mask)
                     if (ClipSegmentInvBrush(p1, p2, inv, nullptr))
                         return 0;
                 }
-            for (int g = 0; g < leaf.m_wNumBrushGroups; ++g) {
-                const tBspBrushGroup& group = m_BrushGroups[size_t(leaf.m_wFirstBrushGroup + g)];
-                if (!SegmentTouchesBox(group.m_Bounds, p1, p2))
-                    continue;
-                for (int b = 0; b < group.m_wNumBrushes; ++b) {
-                    const tBspBrush& brush = m_Brushes[size_t(group.m_wFirstBrush + b)];
-                    if (ContentPasses(brush.m_dwContents, mask) && ClipSegmentBrush(brush, p1, p2, nullptr))
-                        return 0;
+            // The groups through the walk's batch filter, the brushes on their planes in side order.
+            const tBspRayLayout::tBatch* batches = layout.m_Batches.data() + layout.m_Leafs[size_t(index)].m_nFirstBatch;
+            for (int first = 0; first < leaf.m_wNumBrushGroups; first += 4) {
+                const int count = std::min(4, int(leaf.m_wNumBrushGroups) - first);
+                for (unsigned left = ~filter.Misses(batches[first / 4]) & ((1u << count) - 1); left; left &= left - 1) {
+                    const tBspBrushGroup& group = m_BrushGroups[size_t(leaf.m_wFirstBrushGroup + first + __builtin_ctz(left))];
+                    tVect3 a = p1, b = p2;
+                    if (!ClipSegmentBoxFaces(group.m_Bounds, a, b, nullptr))
+                        continue;
+                    for (int k = 0; k < group.m_wNumBrushes; ++k) {
+                        const tBspBrush& brush = m_Brushes[size_t(group.m_wFirstBrush + k)];
+                        if (ContentPasses(brush.m_dwContents, mask)
+                            && ClipSegmentBrushPlanes(brush, layout.m_SidePlanes.data() + brush.m_nFirstSide, p1, p2, nullptr))
+                            return 0;
+                    }
                 }
             }
         }

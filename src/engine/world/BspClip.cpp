@@ -122,16 +122,20 @@ bool cBspTree::PointInSurf(const tBspSurf& surf, const tVect3& p) const
     return true;
 }
 
-int cBspTree::ClipSegmentBrush(const tBspBrush& brush, const tVect3& start, const tVect3& end, tRayHit* hit) const
+namespace {
+
+// The brush clip on the planes planeOf(i) gives for its sides, wherever they lie.
+template <typename tPlaneOf>
+int ClipBrush(const cBspTree& level, const tBspBrush& brush, tPlaneOf planeOf, const tVect3& start, const tVect3& end,
+              tRayHit* hit)
 {
-    const tBspBrushSide* sides = &m_BrushSides[size_t(brush.m_nFirstSide)];
     if (!(brush.m_dwContents & 0x1)) {
         tVect3 s = start, e = end;
         int entering = -1;
         uint64_t leaving = 0;
         for (int i = 0; i < brush.m_nNumSides; ++i) {
-            const tBspPlane& plane = m_Planes[size_t(sides[i].m_nPlane)];
-            const float d1 = PlaneDist(plane, s), d2 = PlaneDist(plane, e);
+            const tBspPlane& plane = planeOf(i);
+            const float d1 = cBspTree::PlaneDist(plane, s), d2 = cBspTree::PlaneDist(plane, e);
             if (d1 > EPSILON) {
                 if (d2 > -EPSILON)
                     return 0;
@@ -145,9 +149,7 @@ int cBspTree::ClipSegmentBrush(const tBspBrush& brush, const tVect3& start, cons
         }
         if (entering < 0)
             return -1;
-        if (leaving && EntryOutside(leaving, entering, s, [&](int i) -> const tBspPlane& {
-                return m_Planes[size_t(sides[i].m_nPlane)];
-            }))
+        if (leaving && EntryOutside(leaving, entering, s, planeOf))
             return 0;
         if (hit) {
             hit->m_vPoint = s;
@@ -158,11 +160,11 @@ int cBspTree::ClipSegmentBrush(const tBspBrush& brush, const tVect3& start, cons
     // A single surface: only the first side's plane counts.
     if (brush.m_nNumSides < 1)
         return 0;
-    const tBspPlane& plane = m_Planes[size_t(sides[0].m_nPlane)];
-    const float d1 = PlaneDist(plane, start);
+    const tBspPlane& plane = planeOf(0);
+    const float d1 = cBspTree::PlaneDist(plane, start);
     if (brush.m_nNumSides == 1 && d1 <= 0.0f)
         return 0;
-    const float d2 = PlaneDist(plane, end);
+    const float d2 = cBspTree::PlaneDist(plane, end);
     if (d1 * d2 >= 0.0f)
         return 0;
     const tVect3 p = Along(start, end, d1 / (d1 - d2));
@@ -170,13 +172,29 @@ int cBspTree::ClipSegmentBrush(const tBspBrush& brush, const tVect3& start, cons
     if (p[a] < brush.m_Bounds.min[a] || p[a] > brush.m_Bounds.max[a] || p[b] < brush.m_Bounds.min[b]
         || p[b] > brush.m_Bounds.max[b])
         return 0;
-    if (sides[0].m_nSurf < 0 || !PointInSurf(m_Surfs[size_t(sides[0].m_nSurf)], p))
+    const int32_t surf = level.m_BrushSides[size_t(brush.m_nFirstSide)].m_nSurf;
+    if (surf < 0 || !level.PointInSurf(level.m_Surfs[size_t(surf)], p))
         return 0;
     if (hit) {
         hit->m_vPoint = p;
         hit->m_nSide = brush.m_nFirstSide + (d1 < 0.0f && brush.m_nNumSides > 1 ? 1 : 0);
     }
     return 1;
+}
+
+} // namespace
+
+int cBspTree::ClipSegmentBrush(const tBspBrush& brush, const tVect3& start, const tVect3& end, tRayHit* hit) const
+{
+    const tBspBrushSide* sides = &m_BrushSides[size_t(brush.m_nFirstSide)];
+    return ClipBrush(*this, brush, [&](int i) -> const tBspPlane& { return m_Planes[size_t(sides[i].m_nPlane)]; },
+                     start, end, hit);
+}
+
+int cBspTree::ClipSegmentBrushPlanes(const tBspBrush& brush, const tBspPlane* planes, const tVect3& start,
+                                     const tVect3& end, tRayHit* hit) const
+{
+    return ClipBrush(*this, brush, [planes](int i) -> const tBspPlane& { return planes[i]; }, start, end, hit);
 }
 
 int cBspTree::ClipSegmentInvBrush(const tVect3& start, const tVect3& end, const tBspInvBrush& brush, tRayHit* hit) const

@@ -40,21 +40,10 @@ inline bool BoxStraddlesPlane(const tBspPlane& plane, const tAABB& box)
     return dot(nearCorner) < plane.m_fDist && plane.m_fDist < dot(farCorner);
 }
 
-// Clips s..e to the box. 0 when the segment misses it; else 1, with entered set
-// when the start lay outside (s then moved to the entry point). No tolerance.
-// Inline: the walks ask it of every brush group they pass.
-inline int ClipSegmentBox(const tAABB& box, tVect3& s, tVect3& e, bool* entered)
+// ClipSegmentBox after its first test (below), for a walk whose box filter
+// has answered that test already: the segment clipped face by face.
+inline int ClipSegmentBoxFaces(const tAABB& box, tVect3& s, tVect3& e, bool* entered)
 {
-    // Both ends beyond one face by more than the clips below could ever move
-    // them back (a few ulps of the coordinates): the face-by-face clip answers 0
-    // there too, so the answer is given at once. Most boxes a walk asks about
-    // are missed so.
-    for (int axis = 0; axis < 3; ++axis) {
-        const float slack = 1e-5f * (std::fabs(s[axis]) + std::fabs(e[axis]));
-        if ((s[axis] - box.max[axis] > slack && e[axis] - box.max[axis] > slack)
-            || (box.min[axis] - s[axis] > slack && box.min[axis] - e[axis] > slack))
-            return 0;
-    }
     bool moved = false;
     for (int face = 0; face < 6; ++face) {
         const int axis = face % 3;
@@ -77,6 +66,24 @@ inline int ClipSegmentBox(const tAABB& box, tVect3& s, tVect3& e, bool* entered)
     if (entered)
         *entered = moved;
     return 1;
+}
+
+// Clips s..e to the box. 0 when the segment misses it; else 1, with entered set
+// when the start lay outside (s then moved to the entry point). No tolerance.
+// Inline: the walks ask it of every brush group they pass.
+inline int ClipSegmentBox(const tAABB& box, tVect3& s, tVect3& e, bool* entered)
+{
+    // Both ends beyond one face by more than the clips below could ever move
+    // them back (a few ulps of the coordinates): the face-by-face clip answers 0
+    // there too, so the answer is given at once. Most boxes a walk asks about
+    // are missed so.
+    for (int axis = 0; axis < 3; ++axis) {
+        const float slack = 1e-5f * (std::fabs(s[axis]) + std::fabs(e[axis]));
+        if ((s[axis] - box.max[axis] > slack && e[axis] - box.max[axis] > slack)
+            || (box.min[axis] - s[axis] > slack && box.min[axis] - e[axis] > slack))
+            return 0;
+    }
+    return ClipSegmentBoxFaces(box, s, e, entered);
 }
 
 // ClipSegmentBox's first test, both ends beyond one face, made ready for one

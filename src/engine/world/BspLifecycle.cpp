@@ -110,6 +110,7 @@ void cBspTree::ResetTreeTypes()
 bool cBspTree::AfterLoad(int loadFlags)
 {
     guard(cBspTree::AfterLoad);
+    ForgetRayLayout();
     ResetTreeTypes();
 
     // Models marked for size classing give that mark to their name.
@@ -578,6 +579,7 @@ void cBspTree::SetContentFlags()
 void cBspTree::Reset()
 {
     guard(cBspTree::Reset);
+    ForgetRayLayout();
     SetTime(0.0f);
     if (m_pGrass)
         m_pGrass->m_fTime = 0.0f;
@@ -636,6 +638,7 @@ void cBspTree::Reset()
 void cBspTree::Scale(float f)
 {
     guard(cBspTree::Scale);
+    ForgetRayLayout();
     const float inv = 1.0f / f;
     m_fWaterLevel *= f;
     if (m_pTerrain)

@@ -1,12 +1,15 @@
 // The level's ray queries: the walk from the root in ray order, each leaf's
 // items tested against the leaf's part of the segment, and the nearest hit.
 
+#include <algorithm>
+
 #include "engine/core/math/RayHit.h"
 #include "engine/model/ModelStatic.h"
 #include "engine/shader/Shader.h"
 #include "engine/shader/ShaderManager.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/world/BspClip.h"
+#include "engine/world/BspRayLayout.h"
 #include "engine/world/BspTree.h"
 
 namespace {
@@ -75,15 +78,15 @@ int cBspTree::FindLeafSurf(int leaf, const tVect3& point) const
     return -1;
 }
 
-int cBspTree::RayHitRec(const tVect3& from, const tVect3& e, uint32_t mask, int n)
+int cBspTree::RayHitRec(const tBspRayLayout& layout, const tVect3& from, const tVect3& e, uint32_t mask, int n)
 {
     tRayHit& best = *m_pBestHit;
     // A segment on one side of a node goes on down that side, and the part beyond
     // a split into the far child, without a call of its own.
     tVect3 s = from;
     while (n >= 0) {
-        const tBspNode& node = m_Nodes[size_t(n)];
-        const tBspPlane& plane = m_Planes[node.m_wPlane];
+        const tBspRayLayout::tNode& node = layout.m_Nodes[size_t(n)];
+        const tBspPlane& plane = node.m_Plane;
         const float d1 = PlaneDist(plane, s), d2 = PlaneDist(plane, e);
         if ((d1 > -EPSILON && d2 > -EPSILON) || (d1 < EPSILON && d2 < EPSILON)) {
             const int child = d1 > -EPSILON && d2 > -EPSILON ? node.m_nFront : node.m_nBack;
@@ -101,7 +104,7 @@ int cBspTree::RayHitRec(const tVect3& from, const tVect3& e, uint32_t mask, int 
             best.m_vPoint = s;
             return 1;
         }
-        if (RayHitRec(s, m, mask, nearChild))
+        if (RayHitRec(layout, s, m, mask, nearChild))
             return 1;
         if (farChild == 0) {
             best.m_vPoint = m;
@@ -139,6 +142,21 @@ int cBspTree::RayHitRec(const tVect3& from, const tVect3& e, uint32_t mask, int 
         tVect3 m_vNormal;
     } found{};
     tRayHit clip;
+    // A brush clip's answer: true when the start lies inside it, which ends the
+    // walk; a hit is recorded, and the segment ends there.
+    auto clipped = [&](int r, int kind, int brush) {
+        if (r == -1) {
+            best.m_nKind = RAYHIT_INSIDE;
+            return true;
+        }
+        if (r == 1) {
+            recorded = kind;
+            found.m_nBrush = brush;
+            found.m_nSide = clip.m_nSide;
+            cur = clip.m_vPoint;
+        }
+        return false;
+    };
     if (mask & RAYMASK_BRUSHES) {
         for (int i = 0; i < leaf.m_wNumInvBrushes; ++i) {
             const int brush = leaf.m_pInvBrushes[i];
@@ -146,38 +164,40 @@ int cBspTree::RayHitRec(const tVect3& from, const tVect3& e, uint32_t mask, int 
             if (mask & RAYMASK_INV_BRUSHES ? !ContentPasses(inv.m_dwContents, mask)
                                            : !(leaf.m_wFlags & 0x1) || !(inv.m_dwContents & 0x400))
                 continue;
-            const int r = ClipSegmentInvBrush(sx, Plus(cur, m_vExtend), inv, &clip);
-            if (r == -1) {
-                best.m_nKind = RAYHIT_INSIDE;
+            if (clipped(ClipSegmentInvBrush(sx, Plus(cur, m_vExtend), inv, &clip), RAYHIT_INV_BRUSH, brush))
                 return 1;
-            }
-            if (r == 1) {
-                recorded = RAYHIT_INV_BRUSH;
-                found.m_nBrush = brush;
-                found.m_nSide = clip.m_nSide;
-                cur = clip.m_vPoint;
-            }
         }
-        tSegmentBoxFilter filter(s, cur);
-        for (int g = 0; g < leaf.m_wNumBrushGroups; ++g) {
-            const tBspBrushGroup& group = m_BrushGroups[size_t(leaf.m_wFirstBrushGroup + g)];
-            if (filter.Misses(group.m_Bounds) || !SegmentTouchesBox(group.m_Bounds, s, cur))
-                continue;
-            for (int b = 0; b < group.m_wNumBrushes; ++b) {
-                const int brush = group.m_wFirstBrush + b;
-                if (!ContentPasses(m_Brushes[size_t(brush)].m_dwContents, mask))
+        // The groups four at a time through the box filter, each against the
+        // segment as it stands when its turn comes: a hit shortens the segment,
+        // and the batch's answer is made again for the groups after it.
+        const tBspRayLayout::tBatch* batches = layout.m_Batches.data() + layout.m_Leafs[size_t(index)].m_nFirstBatch;
+        const tBspPlane* sidePlanes = layout.m_SidePlanes.data();
+        tBatchBoxFilter filter(s, cur);
+        for (int first = 0; first < leaf.m_wNumBrushGroups; first += 4) {
+            const tBspRayLayout::tBatch& batch = batches[first / 4];
+            const int count = std::min(4, int(leaf.m_wNumBrushGroups) - first);
+            // The batch's groups the filter lets through, in order.
+            unsigned left = ~filter.Misses(batch) & ((1u << count) - 1);
+            while (left) {
+                const int g = first + __builtin_ctz(left);
+                left &= left - 1;
+                const tBspBrushGroup& group = m_BrushGroups[size_t(leaf.m_wFirstBrushGroup + g)];
+                tVect3 inS = s, inE = cur;
+                if (!ClipSegmentBoxFaces(group.m_Bounds, inS, inE, nullptr))
                     continue;
-                const int r = ClipSegmentBrush(m_Brushes[size_t(brush)], sx, Plus(cur, m_vExtend), &clip);
-                if (r == -1) {
-                    best.m_nKind = RAYHIT_INSIDE;
-                    return 1;
-                }
-                if (r == 1) {
-                    recorded = RAYHIT_BRUSH;
-                    found.m_nBrush = brush;
-                    found.m_nSide = clip.m_nSide;
-                    cur = clip.m_vPoint;
-                    filter = tSegmentBoxFilter(s, cur);
+                for (int b = 0; b < group.m_wNumBrushes; ++b) {
+                    const int brush = group.m_wFirstBrush + b;
+                    const tBspBrush& record = m_Brushes[size_t(brush)];
+                    if (!ContentPasses(record.m_dwContents, mask))
+                        continue;
+                    const int r = ClipSegmentBrushPlanes(record, sidePlanes + record.m_nFirstSide, sx,
+                                                         Plus(cur, m_vExtend), &clip);
+                    if (clipped(r, RAYHIT_BRUSH, brush))
+                        return 1;
+                    if (r == 1) {
+                        filter = tBatchBoxFilter(s, cur);
+                        left &= ~filter.Misses(batch);
+                    }
                 }
             }
         }
@@ -402,7 +422,7 @@ int cBspTree::RayHit(const tVect3& start, const tVect3& dir, float length, tRayH
         mask |= RAYMASK_SURFACE;
     if (m_Leafs.empty())
         return 0;
-    const int walked = RayHitRec(start, end, mask, m_Nodes.empty() ? -1 : 0);
+    const int walked = RayHitRec(RayLayout(), start, end, mask, m_Nodes.empty() ? -1 : 0);
     const bool terrain = m_pTerrain && (mask & RAYMASK_TERRAIN);
     auto terrainHit = [&](const tVect3& to) {
         tRayHit own{};
@@ -486,7 +506,7 @@ int cBspTree::RayHitLastSky(const tVect3& start, const tVect3& dir, float length
 int cBspTree::RayHitContentRec(const tVect3& s, const tVect3& e, uint32_t mask, int n, int32_t* leafs, int32_t* count)
 {
     if (n >= 0)
-        return RayHitRec(s, e, mask, n);
+        return RayHitRec(RayLayout(), s, e, mask, n);
     const int index = -n - 1;
     const int32_t content = m_Leafs[size_t(index)].m_wContent;
     if (m_nStartContent == -1)
@@ -521,7 +541,7 @@ int cBspTree::RayHit2(const tVect3& start, const tVect3& dir, float length, tRay
     if (m_Leafs.empty())
         return 0;
     const int root = m_Nodes.empty() ? -1 : 0;
-    const int walked = RayHitRec(start, end, mask, root);
+    const int walked = RayHitRec(RayLayout(), start, end, mask, root);
     const bool terrain = m_pTerrain && (mask & RAYMASK_TERRAIN);
     auto terrainHit = [&](const tVect3& to) {
         tRayHit own{};

@@ -1,4 +1,5 @@
 #include "engine/world/BspTree.h"
+#include "engine/world/BspRayLayout.h"
 
 #include <strings.h>
 

@@ -49,6 +49,7 @@ class cTerrainGrass;
 struct tOOBB;
 struct tProjPoly;
 struct tRayHit;
+struct tBspRayLayout;
 class cRenderCamera;
 
 // Bits of the save flags of cBspTree::Save.
@@ -588,6 +589,9 @@ public:
 
     // Segment clip tests (BspClip.cpp). -1 the start lies inside, 0 miss, 1 hit; the record may be null.
     int ClipSegmentBrush(const tBspBrush& brush, const tVect3& s, const tVect3& e, tRayHit* hit) const;
+    // The same clip on the brush's planes in side order (the ray layout's copies).
+    int ClipSegmentBrushPlanes(const tBspBrush& brush, const tBspPlane* planes, const tVect3& s, const tVect3& e,
+                               tRayHit* hit) const;
     int ClipSegmentInvBrush(const tVect3& s, const tVect3& e, const tBspInvBrush& brush, tRayHit* hit) const;
     // 1 when a triangle of the patch is crossed; with a record the nearest one from its front.
     int ClipSegmentBezier(const tVect3& s, const tVect3& e, const tBspBezier& patch, tRayHit* hit, int detail) const;
@@ -596,8 +600,11 @@ public:
     // Signed distance of a point from a level plane; inline, since every walk and clip asks it.
     static float PlaneDist(const tBspPlane& plane, const tVect3& p)
     {
+        static_assert(sizeof(tVect3) == 3 * sizeof(float));
         if (plane.m_wType < 3)
-            return p[plane.m_wType] - plane.m_fDist;
+            // The component by its offset (the vector is its three floats in a row):
+            // the vector's accessor chooses through a chain of tests.
+            return reinterpret_cast<const float*>(&p)[plane.m_wType] - plane.m_fDist;
         return VecDot(&plane.m_vNormal, &p) - plane.m_fDist;
     }
     // The point, projected on the plane's two axes, lies inside the surface's polygon.
@@ -612,7 +619,7 @@ public:
     int RayHitLastSky(const tVect3& start, const tVect3& dir, float length, tRayHit* hit);
     // A sky surface crossed in a leaf the segment passes (the first 1024 leaves).
     int RayHitSky(const tVect3& start, const tVect3& dir, float length, tVect3* point, tVect3* normal);
-    int RayHitRec(const tVect3& s, const tVect3& e, uint32_t mask, int node);
+    int RayHitRec(const tBspRayLayout& layout, const tVect3& s, const tVect3& e, uint32_t mask, int node);
     int LastLeafOnSegment(const tVect3& s, const tVect3& e, int node);
     int RayHitContentRec(const tVect3& s, const tVect3& e, uint32_t mask, int node, int32_t* leafs, int32_t* count);
 
@@ -649,7 +656,8 @@ public:
     int Point2PointBsp(const tVect3& p1, const tVect3& p2);
     int Point2PointBspRec(const tVect3& p1, const tVect3& p2, int node);
     // 0 when the segment enters solid space; else 1 with its empty leaves appended in order.
-    int SegmentLeafsRec(const tVect3& p1, const tVect3& p2, int node, std::vector<int32_t>& leafs);
+    int SegmentLeafsRec(const tBspRayLayout& layout, const tVect3& p1, const tVect3& p2, int node,
+                        std::vector<int32_t>& leafs);
     // The leaves the segment can reach; those beyond the capacity are dropped.
     void SegmentLeafList(const tVect3& p1, const tVect3& p2, int32_t* leafs, int32_t* count, int32_t capacity);
     void SegmentLeafListRec(const tVect3& p1, const tVect3& p2, int node, int32_t* leafs, int32_t* count, int32_t capacity);
@@ -927,6 +935,11 @@ private:
     int32_t m_nStartContent = -1;
     tVect3 m_vExtend{ 0.0f, 0.0f, 0.0f };
     std::vector<int32_t> m_SegmentLeafs;  // Point2Point's leaves, grown as needed
+    // The tables as the ray walks read them (BspRayLayout.cpp), made again after
+    // they change; loading, scaling and resetting the level drop them.
+    std::unique_ptr<tBspRayLayout> m_pRayLayout;
+    const tBspRayLayout& RayLayout();
+    void ForgetRayLayout();
     // Fills the record from the best hit; the result of RayHit.
     int FillRayHit(tRayHit* hit, uint32_t mask);
     // The first surface of the leaf that holds the point; -1 when none.

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/core/math/RayHit.h"
 #include "engine/model/BoneSkeleton.h"
@@ -226,6 +227,41 @@ TEST_F(ModelStaticTest, RayHitGivesTheNearerMeshWhateverItsOrder)
         // Past the meshes' side, and clear.
         EXPECT_EQ(m_Model.Point2Point(tVect3(12, 0.4f, -5), tVect3(12, 0.4f, 5)), 1);
     }
+}
+
+// The instances of one definition share its skeleton: each query places the
+// root at the asking instance, whoever placed it last and whatever moved it.
+TEST_F(ModelStaticTest, InstancesSharingASkeletonAnswerAtTheirOwnPlaces)
+{
+    Plate(1, 0);
+    Place();
+    cModelStatic other;
+    ASSERT_TRUE(other.SetSkin(&m_Def, "box.skin$Default", 0));
+    other.SetTM(g_mIdentity44);
+    other.m_TM[12] = 20;
+    cBoneStatic* root = m_Def.m_pSkeleton->BoneAt(0);
+    auto upAt = [](cModelStatic& model, float x) {
+        tRayHit hit{};
+        return model.RayHit(tVect3(x, 0.4f, -5), tVect3(x, 0.4f, 5), &hit) == 1 ? hit.m_vPoint.x : -1.0f;
+    };
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_FLOAT_EQ(upAt(m_Model, 10.2f), 10.2f) << round;
+        EXPECT_FLOAT_EQ(upAt(m_Model, 10.2f), 10.2f) << round;
+        EXPECT_EQ(upAt(other, 10.2f), -1.0f) << round;
+        EXPECT_FLOAT_EQ(upAt(other, 20.2f), 20.2f) << round;
+        EXPECT_EQ(upAt(m_Model, 20.2f), -1.0f) << round;
+        // The root moved away behind the instances' backs, and its changed mark cleared.
+        float away[16];
+        memcpy(away, g_mIdentity44, sizeof away);
+        away[12] = 50;
+        root->SetTM(away);
+        root->m_wFlags &= uint16_t(~cBoneStatic::FLAG_TM_CHANGED);
+    }
+    EXPECT_FLOAT_EQ(upAt(m_Model, 10.2f), 10.2f);
+    // Placing marks the root changed, as it always did.
+    root->m_wFlags &= uint16_t(~cBoneStatic::FLAG_TM_CHANGED);
+    EXPECT_FLOAT_EQ(upAt(m_Model, 10.2f), 10.2f);
+    EXPECT_TRUE(root->m_wFlags & cBoneStatic::FLAG_TM_CHANGED);
 }
 
 TEST_F(ModelStaticTest, RayPassesMeshesThatTakeNoRaysOrAreSkipped)

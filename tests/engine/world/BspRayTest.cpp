@@ -5,7 +5,7 @@
 // benchmark's 256 box rooms: the answers of its 4,096 segments against a
 // reference made before the walk was sped up (data/BoxRoomsRays.hex;
 // TOLVAR_WRITE_REFERENCE=path writes a new one), and random segments against
-// every brush.
+// every brush, and a level scaled after its first queries against one scaled before.
 
 #include "engine/world/BspTree.h"
 
@@ -868,6 +868,34 @@ TEST_F(BoxRoomsRays, TheSegmentsAnswerAsTheReferenceBitForBit)
         digests.EndAnswer();
     }
     EXPECT_EQ(test::ReferenceMismatch(digests, TOLVAR_SOURCE_DIR "/tests/engine/world/data/BoxRoomsRays.hex"), "");
+}
+
+// The walk reads copies of the level's tables, made on the first query: a level
+// scaled after its first queries answers as one scaled before any.
+TEST_F(BoxRoomsRays, AScaledLevelAnswersAsOneScaledBeforeItsFirstQuery)
+{
+    const std::vector<tools::tBoxRoomsSegment> segments = tools::BoxRoomsSegments(m_Level, 256);
+    auto answers = [&](cBspTree& level, float scale) {
+        test::cDigests digests;
+        for (const tools::tBoxRoomsSegment& seg : segments) {
+            const tVect3 start(seg.m_Start.x * scale, seg.m_Start.y * scale, seg.m_Start.z * scale);
+            const float length = seg.m_fLength * scale;
+            const tVect3 end(start.x + seg.m_Dir.x * length, start.y + seg.m_Dir.y * length, start.z + seg.m_Dir.z * length);
+            tRayHit hit{};
+            AddHit(digests, level.RayHit(start, seg.m_Dir, length, &hit, RAYMASK_BRUSHES), hit);
+            digests.Add(level.Point2Point(start, end, RAYMASK_BRUSHES));
+            digests.EndAnswer();
+        }
+        return digests;
+    };
+    const test::cDigests before = answers(m_Level, 1.0f);
+    m_Level.Scale(2.0f);
+    cBspTree fresh;
+    ASSERT_TRUE(tools::MakeBoxRooms(fresh, m_Why)) << m_Why;
+    fresh.Scale(2.0f);
+    const test::cDigests after = answers(m_Level, 2.0f), expected = answers(fresh, 2.0f);
+    EXPECT_EQ(test::DifferingBlocks(after.Text(), expected.Text()), "");
+    EXPECT_NE(after.Text(), before.Text());
 }
 
 // The nearest of every brush's clip and the outer box's faces, against RayHit and
