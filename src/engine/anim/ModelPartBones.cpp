@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/anim/AnimBlendControl.h"
 #include "engine/anim/Bone.h"
 #include "engine/anim/BodyStateMachine.h"
 #include "engine/anim/ModelAnim.h"
@@ -134,6 +135,20 @@ cBone* cModelPart::RayHitBone(const tVect3& from, const tVect3& to, tVect3* hit,
             VecMulMat43(&p, bone->GetInvInitTM(), hitLocal);
     }
     return result;
+}
+
+void cModelPart::PoseBones()
+{
+    cAnimBlendControl::AnimatePart(this);
+    for (uint16_t i = 0; i < m_wBoneCount; i++) {
+        cBone* bone = m_ppBones[i];
+        if (!bone)
+            continue;
+        if (bone->IsPlainBone())
+            bone->MakePlainTMCurrent();
+        else
+            bone->MakeTMCurrent();
+    }
 }
 
 // ---- bounds
