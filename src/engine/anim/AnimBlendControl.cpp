@@ -1,5 +1,6 @@
 #include "engine/anim/AnimBlendControl.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <thread>
@@ -225,45 +226,71 @@ void cAnimBlendControl::AnimatePart(cModelPart* part)
     }
     const cBone::tBlendWindow window = cBone::BlendWindow(part, t);
 
-    for (uint16_t i = 0; i < part->m_wBoneCount; i++) {
-        cBone* bone = part->m_ppBones[i];
-        if (!bone || bone->m_pPart != part || !bone->m_pSkeleton || bone->m_byIndex >= 64)
-            continue;
-        const uint64_t bit = uint64_t(1) << bone->m_byIndex;
-        if (!(bone->m_pSkeleton->m_qwAnimMask & bit) || bone->m_pDynaControl || !bone->m_pAnimControl ||
-            (bone->m_wFlags & cBone::FLAG_FROZEN) || bone->m_pAnimControl->GetKind() != KIND_BLEND ||
-            !bone->IsPlainBone())
-            continue;
-        const uint16_t slot = static_cast<cAnimBlendControl*>(bone->m_pAnimControl)->m_wBoneIndex;
-        cAnimControlRepl* controls[MAX_PART_SUBANIMS];
-        bool channels = true;
-        for (int k = 0; k < count && channels; k++) {
-            cAnimControl* control = slot < subs[k].anim->m_wControlCount ? subs[k].anim->m_ppControls[slot] : nullptr;
-            channels = !control || control->GetKind() == KIND_CHANNELS;
-            controls[k] = channels ? static_cast<cAnimControlRepl*>(control) : nullptr;
-        }
-        // Any other kind of control leaves the bone to its own blend.
-        if (!channels)
-            continue;
-
-        bone->m_pSkeleton->m_qwAnimMask &= ~bit;
-        const tQuaternion reference = bone->m_qRot;
-        tBlendSum sum;
-        for (int k = 0; k < count; k++) {
-            cAnimControlRepl* control = controls[k];
-            if (!control)
+    // First every taken bone's channel values, which no bone waits on another
+    // for, then their blends; a chunk of bones at a time.
+    struct tValues
+    {
+        tVect3 p, s;
+        tQuaternion r;
+        uint16_t m;
+    };
+    constexpr int CHUNK = 32;
+    cBone* taken[CHUNK];
+    tValues values[CHUNK][MAX_PART_SUBANIMS];
+    for (uint16_t first = 0; first < part->m_wBoneCount; first = uint16_t(first + CHUNK)) {
+        const int end = std::min(int(part->m_wBoneCount), first + CHUNK);
+        int n = 0;
+        for (int i = first; i < end; i++) {
+            cBone* bone = part->m_ppBones[i];
+            if (!bone || bone->m_pPart != part || !bone->m_pSkeleton || bone->m_byIndex >= 64)
                 continue;
-            tVect3 p = bone->m_PosRel, s = bone->m_ScaleRel;
-            tQuaternion r = reference;
-            // The kept weights hold for the one normalised time they were worked out at.
-            const uint16_t m = control->m_pOwner == subs[k].anim
-                                   ? control->TransformChannelsAt(subs[k].u, &p, &r, &s, bone, &subs[k].kept)
-                                   : control->TransformChannelsAt(
-                                         cAnimControlRepl::NormalizedTime(control->m_pOwner, subs[k].at), &p, &r, &s,
-                                         bone, nullptr);
-            sum.Add(m, subs[k].weight, p, r, s, reference);
+            const uint64_t bit = uint64_t(1) << bone->m_byIndex;
+            if (!(bone->m_pSkeleton->m_qwAnimMask & bit) || bone->m_pDynaControl || !bone->m_pAnimControl ||
+                (bone->m_wFlags & cBone::FLAG_FROZEN) || bone->m_pAnimControl->GetKind() != KIND_BLEND ||
+                !bone->IsPlainBone())
+                continue;
+            const uint16_t slot = static_cast<cAnimBlendControl*>(bone->m_pAnimControl)->m_wBoneIndex;
+            cAnimControlRepl* controls[MAX_PART_SUBANIMS];
+            bool channels = true;
+            for (int k = 0; k < count && channels; k++) {
+                cAnimControl* control =
+                    slot < subs[k].anim->m_wControlCount ? subs[k].anim->m_ppControls[slot] : nullptr;
+                channels = !control || control->GetKind() == KIND_CHANNELS;
+                controls[k] = channels ? static_cast<cAnimControlRepl*>(control) : nullptr;
+            }
+            // Any other kind of control leaves the bone to its own blend.
+            if (!channels)
+                continue;
+
+            bone->m_pSkeleton->m_qwAnimMask &= ~bit;
+            for (int k = 0; k < count; k++) {
+                tValues& v = values[n][k];
+                v.m = 0;
+                cAnimControlRepl* control = controls[k];
+                if (!control)
+                    continue;
+                v.p = bone->m_PosRel;
+                v.s = bone->m_ScaleRel;
+                v.r = bone->m_qRot;
+                // The kept weights hold for the one normalised time they were worked out at.
+                v.m = control->m_pOwner == subs[k].anim
+                          ? control->TransformChannelsAt(subs[k].u, &v.p, &v.r, &v.s, bone, &subs[k].kept)
+                          : control->TransformChannelsAt(cAnimControlRepl::NormalizedTime(control->m_pOwner, subs[k].at),
+                                                         &v.p, &v.r, &v.s, bone, nullptr);
+            }
+            taken[n++] = bone;
         }
-        sum.Write(&bone->m_PosRel, &bone->m_qRot, &bone->m_ScaleRel);
-        bone->FinishAnimation(window, sum.mask, reference);
+        for (int b = 0; b < n; b++) {
+            cBone* bone = taken[b];
+            const tQuaternion reference = bone->m_qRot;
+            tBlendSum sum;
+            for (int k = 0; k < count; k++) {
+                const tValues& v = values[b][k];
+                if (v.m)
+                    sum.Add(v.m, subs[k].weight, v.p, v.r, v.s, reference);
+            }
+            sum.Write(&bone->m_PosRel, &bone->m_qRot, &bone->m_ScaleRel);
+            bone->FinishAnimation(window, sum.mask, reference);
+        }
     }
 }
