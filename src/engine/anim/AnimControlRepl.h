@@ -110,7 +110,7 @@ void TimedValue(const cAnimChannelBase* channel, float u, tKeyWeight* kept, tVal
 // three key kinds, which every bone asks each frame; other channels through
 // their class.
 template <class tSimple, class tCosine, class tHermite, class tValue>
-void ValueOf(const cAnimChannelBase* channel, float u, tKeyWeight* kept, tValue* out)
+[[gnu::always_inline]] inline void ValueOf(const cAnimChannelBase* channel, float u, tKeyWeight* kept, tValue* out)
 {
     switch (channel->GetTimedKey()) {
     case tAnimKeyTraits<tSimple>::TIMED_KEY:
