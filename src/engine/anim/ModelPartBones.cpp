@@ -156,11 +156,11 @@ void cModelPart::PoseBones()
 void cModelPart::CalcBound(tAABB* out, const float* matrix)
 {
     *out = kEmptyBound;
+    PoseBones();
     for (uint16_t i = 0; i < m_wBoneCount; i++) {
         cBone* bone = m_ppBones[i];
         if (!bone)
             continue;
-        bone->MakeTMCurrent();
         float t[16];
         MatMulMat43(bone->GetTM(), matrix, t);
         tAABB box;
