@@ -172,8 +172,10 @@ void cBone::MakePlainTMCurrent()
             return;
         m_pSkeleton->m_qwDirtyMask &= ~bit;
     }
-    // UpdateTM and UpdateAnimation as this class has them.
-    Animate();
+    // UpdateTM and UpdateAnimation as this class has them; a bone the part's
+    // pass took is done.
+    if (!m_pSkeleton || m_byIndex >= 64 || (m_pSkeleton->m_qwAnimMask & MaskBit(this)))
+        Animate();
     cBoneStatic::UpdateTM((m_wFlags & FLAG_IGNORE_PARENT) || m_pDynaControl);
 }
 
