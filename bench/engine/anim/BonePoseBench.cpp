@@ -1,12 +1,12 @@
 // One frame of a part's posed bones: every bone under a two-way blender of
 // two animations of channel controls (two-key position and rotation
 // channels), all in a running cross-fade from the pose they had when the
-// blender was applied, and every world transform made current. Beside it a
-// plain reference loop in flat arrays with the same keys, weights and
-// matrices, without masks or virtual calls. Both are checked to agree after
-// 120 frames before anything is timed, and a frame that allocates fails the
-// benchmark: the engine's allocation functions count every new and every
-// counted malloc while the timed frames run.
+// blender was applied, and every world transform made current by the part's
+// pose of its bones. Beside it a plain reference loop in flat arrays with the
+// same keys, weights and matrices, without masks or virtual calls. Both are
+// checked to agree after 120 frames before anything is timed, and a frame that
+// allocates fails the benchmark: the engine's allocation functions count every
+// new and every counted malloc while the timed frames run.
 
 #include <benchmark/benchmark.h>
 
@@ -165,8 +165,7 @@ public:
     {
         m_Part.m_fClock = Clock(frame);
         m_Skeleton.InvalidateAll();
-        for (cBone* bone : m_Bones)
-            bone->MakeTMCurrent();
+        m_Part.PoseBones();
     }
 
     const float* TM(int bone) const { return m_Bones[size_t(bone)]->GetTM(); }

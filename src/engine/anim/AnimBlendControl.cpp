@@ -1,5 +1,6 @@
 #include "engine/anim/AnimBlendControl.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <thread>
@@ -9,6 +10,7 @@
 #include "engine/anim/ModelAnim.h"
 #include "engine/anim/ModelPart.h"
 #include "engine/core/debug/DebugSystem.h"
+#include "engine/model/BoneSkeleton.h"
 
 cModelReplicator cAnimBlendControl::s_Replicator("AnimBlendControl", cAnimBlendControl::CreateModel,
                                                  &cAnimControl::s_Replicator);
@@ -54,6 +56,57 @@ float Dot(const tQuaternion& a, const tQuaternion& b)
 {
     return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
 }
+
+// The weighted sums of one bone's blend and their means, shared by the bone's
+// own blend and the part's pass so that both give the same bits.
+struct tBlendSum
+{
+    tVect3 pos = g_vZero, scale = g_vZero;
+    tQuaternion rot = { 0.0f, 0.0f, 0.0f, 0.0f };
+    float weightPos = 0.0f, weightRot = 0.0f, weightScale = 0.0f;
+    uint16_t mask = 0;
+
+    void Add(uint16_t m, float w, const tVect3& p, const tQuaternion& r, const tVect3& s, const tQuaternion& reference)
+    {
+        mask |= m;
+        if (m & cAnimControl::MASK_POS) {
+            VecSet(&pos, pos.x + p.x * w, pos.y + p.y * w, pos.z + p.z * w);
+            weightPos += w;
+        }
+        if (m & cAnimControl::MASK_ROT) {
+            const float sign = Dot(r, reference) >= 0.0f ? w : -w;
+            rot = { rot.x + r.x * sign, rot.y + r.y * sign, rot.z + r.z * sign, rot.w + r.w * sign };
+            weightRot += w;
+        }
+        if (m & cAnimControl::MASK_SCALE) {
+            VecSet(&scale, scale.x + s.x * w, scale.y + s.y * w, scale.z + s.z * w);
+            weightScale += w;
+        }
+    }
+
+    // Weights of one in all, as most blenders give them, leave the sums as
+    // their means: x / 1 is x to the bit.
+    void Write(tVect3* position, tQuaternion* rotation, tVect3* outScale) const
+    {
+        if (weightPos != 0.0f && weightPos != 1.0f)
+            VecSet(position, pos.x / weightPos, pos.y / weightPos, pos.z / weightPos);
+        else if (weightPos != 0.0f)
+            *position = pos;
+        if (weightRot != 0.0f) {
+            tQuaternion q = rot;
+            if (weightRot != 1.0f)
+                q = { rot.x / weightRot, rot.y / weightRot, rot.z / weightRot, rot.w / weightRot };
+            const float length = std::sqrt(Dot(q, q));
+            if (length != 0.0f)
+                q = { q.x / length, q.y / length, q.z / length, q.w / length };
+            *rotation = q;
+        }
+        if (weightScale != 0.0f && weightScale != 1.0f)
+            VecSet(outScale, scale.x / weightScale, scale.y / weightScale, scale.z / weightScale);
+        else if (weightScale != 0.0f)
+            *outScale = scale;
+    }
+};
 
 } // namespace
 
@@ -108,10 +161,7 @@ uint16_t cAnimBlendControl::Mix(cModelAnim* found, float t, tVect3* position, tQ
     const tBlendScope scope;
     const float phase = blender->m_fLength > 0.0f ? blender->PerLength(t) : 0.0f;
     const tQuaternion reference = *rotation;
-    tVect3 sumPos = g_vZero, sumScale = g_vZero;
-    tQuaternion sumRot = { 0.0f, 0.0f, 0.0f, 0.0f };
-    float weightPos = 0.0f, weightRot = 0.0f, weightScale = 0.0f;
-    uint16_t mask = 0;
+    tBlendSum sum;
     for (int k = 0; k < blender->m_wSubAnimCount; k++) {
         auto* anim = (blender->m_ppSubAnims[k] ? blender->m_ppSubAnims[k]->AsBone() : nullptr);
         const float w = blender->m_pWeights[k];
@@ -136,39 +186,111 @@ uint16_t cAnimBlendControl::Mix(cModelAnim* found, float t, tVect3* position, tQ
         default:
             m = control->Transform(at, &p, &r, &s, bone);
         }
-        mask |= m;
-        if (m & MASK_POS) {
-            VecSet(&sumPos, sumPos.x + p.x * w, sumPos.y + p.y * w, sumPos.z + p.z * w);
-            weightPos += w;
+        sum.Add(m, w, p, r, s, reference);
+    }
+    sum.Write(position, rotation, scale);
+    return sum.mask;
+}
+
+void cAnimBlendControl::AnimatePart(cModelPart* part)
+{
+    const cModelAnimBone* played = part->GetAnim(part->m_nCurAnim);
+    const cModelAnimBlender* blender = played ? played->AsBlender() : nullptr;
+    // A nested evaluation finds another blender; the bones' own blends sort that out.
+    if (!blender || !part->m_ppBones || GetCurrentBlender() || s_nNesting)
+        return;
+    if (!blender->m_ppSubAnims || !blender->m_pWeights)
+        return;
+
+    // What every bone's blend would work out alike: each sub-animation's time
+    // and its controls' normalised time.
+    struct tSub
+    {
+        const cModelAnimBone* anim;
+        float weight, at, u;
+        tKeyWeight kept;
+    };
+    tSub subs[MAX_PART_SUBANIMS];
+    int count = 0;
+    const float t = part->m_fClock;
+    const float phase = blender->m_fLength > 0.0f ? blender->PerLength(t) : 0.0f;
+    for (int k = 0; k < blender->m_wSubAnimCount; k++) {
+        const cModelAnimBone* anim = blender->m_ppSubAnims[k] ? blender->m_ppSubAnims[k]->AsBone() : nullptr;
+        const float w = blender->m_pWeights[k];
+        if (!anim || !(w > 0.0f) || !anim->m_ppControls)
+            continue;
+        if (count == MAX_PART_SUBANIMS)
+            return;
+        const float at = anim->m_fLength * phase;
+        subs[count++] = { anim, w, at, cAnimControlRepl::NormalizedTime(anim, at), {} };
+    }
+    const cBone::tBlendWindow window = cBone::BlendWindow(part, t);
+
+    // First every taken bone's channel values, which no bone waits on another
+    // for, then their blends; a chunk of bones at a time.
+    struct tValues
+    {
+        tVect3 p, s;
+        tQuaternion r;
+        uint16_t m;
+    };
+    constexpr int CHUNK = 32;
+    cBone* taken[CHUNK];
+    tValues values[CHUNK][MAX_PART_SUBANIMS];
+    for (uint16_t first = 0; first < part->m_wBoneCount; first = uint16_t(first + CHUNK)) {
+        const int end = std::min(int(part->m_wBoneCount), first + CHUNK);
+        int n = 0;
+        for (int i = first; i < end; i++) {
+            cBone* bone = part->m_ppBones[i];
+            if (!bone || bone->m_pPart != part || !bone->m_pSkeleton || bone->m_byIndex >= 64)
+                continue;
+            const uint64_t bit = uint64_t(1) << bone->m_byIndex;
+            if (!(bone->m_pSkeleton->m_qwAnimMask & bit) || bone->m_pDynaControl || !bone->m_pAnimControl ||
+                (bone->m_wFlags & cBone::FLAG_FROZEN) || bone->m_pAnimControl->GetKind() != KIND_BLEND ||
+                !bone->IsPlainBone())
+                continue;
+            const uint16_t slot = static_cast<cAnimBlendControl*>(bone->m_pAnimControl)->m_wBoneIndex;
+            cAnimControlRepl* controls[MAX_PART_SUBANIMS];
+            bool channels = true;
+            for (int k = 0; k < count && channels; k++) {
+                cAnimControl* control =
+                    slot < subs[k].anim->m_wControlCount ? subs[k].anim->m_ppControls[slot] : nullptr;
+                channels = !control || control->GetKind() == KIND_CHANNELS;
+                controls[k] = channels ? static_cast<cAnimControlRepl*>(control) : nullptr;
+            }
+            // Any other kind of control leaves the bone to its own blend.
+            if (!channels)
+                continue;
+
+            bone->m_pSkeleton->m_qwAnimMask &= ~bit;
+            for (int k = 0; k < count; k++) {
+                tValues& v = values[n][k];
+                v.m = 0;
+                cAnimControlRepl* control = controls[k];
+                if (!control)
+                    continue;
+                v.p = bone->m_PosRel;
+                v.s = bone->m_ScaleRel;
+                v.r = bone->m_qRot;
+                // The kept weights hold for the one normalised time they were worked out at.
+                v.m = control->m_pOwner == subs[k].anim
+                          ? control->TransformChannelsAt(subs[k].u, &v.p, &v.r, &v.s, bone, &subs[k].kept)
+                          : control->TransformChannelsAt(cAnimControlRepl::NormalizedTime(control->m_pOwner, subs[k].at),
+                                                         &v.p, &v.r, &v.s, bone, nullptr);
+            }
+            taken[n++] = bone;
         }
-        if (m & MASK_ROT) {
-            const float sign = Dot(r, reference) >= 0.0f ? w : -w;
-            sumRot = { sumRot.x + r.x * sign, sumRot.y + r.y * sign, sumRot.z + r.z * sign, sumRot.w + r.w * sign };
-            weightRot += w;
-        }
-        if (m & MASK_SCALE) {
-            VecSet(&sumScale, sumScale.x + s.x * w, sumScale.y + s.y * w, sumScale.z + s.z * w);
-            weightScale += w;
+        for (int b = 0; b < n; b++) {
+            cBone* bone = taken[b];
+            const tQuaternion reference = bone->m_qRot;
+            tBlendSum sum;
+            for (int k = 0; k < count; k++) {
+                const tValues& v = values[b][k];
+                if (v.m)
+                    sum.Add(v.m, subs[k].weight, v.p, v.r, v.s, reference);
+            }
+            sum.Write(&bone->m_PosRel, &bone->m_qRot, &bone->m_ScaleRel);
+            bone->FinishAnimation(window, sum.mask, reference);
         }
     }
-    // Weights of one in all, as most blenders give them, leave the sums as their
-    // means: x / 1 is x to the bit.
-    if (weightPos != 0.0f && weightPos != 1.0f)
-        VecSet(position, sumPos.x / weightPos, sumPos.y / weightPos, sumPos.z / weightPos);
-    else if (weightPos != 0.0f)
-        *position = sumPos;
-    if (weightRot != 0.0f) {
-        tQuaternion q = sumRot;
-        if (weightRot != 1.0f)
-            q = { sumRot.x / weightRot, sumRot.y / weightRot, sumRot.z / weightRot, sumRot.w / weightRot };
-        const float length = std::sqrt(Dot(q, q));
-        if (length != 0.0f)
-            q = { q.x / length, q.y / length, q.z / length, q.w / length };
-        *rotation = q;
-    }
-    if (weightScale != 0.0f && weightScale != 1.0f)
-        VecSet(scale, sumScale.x / weightScale, sumScale.y / weightScale, sumScale.z / weightScale);
-    else if (weightScale != 0.0f)
-        *scale = sumScale;
-    return mask;
 }

@@ -18,11 +18,14 @@
 
 class cBone;
 class cModelAnimBlender;
+class cModelPart;
 
 class cAnimBlendControl : public cAnimControl
 {
 public:
     static constexpr int MAX_NESTING = 16;
+    // A part's pass takes blenders of up to this many weighted sub-animations.
+    static constexpr int MAX_PART_SUBANIMS = 8;
 
     static cModelReplicator s_Replicator;
     static void* CreateModel();
@@ -32,6 +35,12 @@ public:
     uint16_t Transform(float t, tVect3* position, tQuaternion* rotation, tVect3* scale, cBoneStatic* bone) override;
     // Transform for an animated bone, whose part is known without asking the bone's class.
     uint16_t TransformBone(float t, tVect3* position, tQuaternion* rotation, tVect3* scale, cBone* bone);
+
+    // Animates, in one pass and as their own blends would, the part's plain
+    // bones that are due and under blend controls of the blender the part
+    // plays whose sub-animations drive them by channel controls; their
+    // animation bits are cleared. Other bones are left to themselves.
+    static void AnimatePart(cModelPart* part);
 
     // The animation whose sub-animation a blend control is evaluating, null at
     // all other times. One process-wide pointer for the main thread (asserted

@@ -58,6 +58,15 @@ ANIM_KEY_TRAITS(tHermiteRotKey, tQuaternion, "key_data9", TIMED_KEY_HERMITE_ROT)
 ANIM_KEY_TRAITS(tAnimVisKey, uint8_t, "key_data1", TIMED_KEY_VIS)
 #undef ANIM_KEY_TRAITS
 
+// The weight of a time between the times of two keys, kept for the next
+// channel asked at the same time: channels of one animation mostly share their
+// key times.
+struct tKeyWeight
+{
+    int32_t t0 = -1, t1 = -1;
+    float u = 0.0f;
+};
+
 class cAnimChannelBase
 {
 public:
@@ -136,7 +145,10 @@ public:
     const cModelReplicator* GetReplicator() const override { return &s_Replicator; }
     bool Load(cModelFileLoad* file) override;
     bool Save(cModelFileSave* file) override;
-    void GetValue(float t, tValue* out) const override;
+    void GetValue(float t, tValue* out) const override { ValueAt(t * 65535.0f, nullptr, out); }
+    // GetValue at t16 = t x 65535, reusing the weight kept when the segment's
+    // times are the kept ones and keeping its own otherwise; none kept for null.
+    void ValueAt(float t16, tKeyWeight* kept, tValue* out) const;
     // Also needs "key_time" with one value per key.
     int Create(cDataItemNode* pNode) override;
     int Create2(uint16_t n) override;
@@ -179,7 +191,7 @@ inline int cAnimKeyTimeChannel<T>::FindKey(float t16) const
 }
 
 template <class T>
-inline void cAnimKeyTimeChannel<T>::GetValue(float t, tValue* out) const
+inline void cAnimKeyTimeChannel<T>::ValueAt(float t16, tKeyWeight* kept, tValue* out) const
 {
     const int n = this->m_wKeyCount;
     if (n == 0)
@@ -188,7 +200,6 @@ inline void cAnimKeyTimeChannel<T>::GetValue(float t, tValue* out) const
         this->GetKey(0).Value(out);
         return;
     }
-    const float t16 = t * 65535.0f;
     // The end before the start: with all times equal to t16 the last key wins.
     if (GetTime(n - 1) <= t16) {
         this->GetKey(n - 1).Value(out);
@@ -200,7 +211,14 @@ inline void cAnimKeyTimeChannel<T>::GetValue(float t, tValue* out) const
     }
     const int i = FindKey(t16);
     const int t0 = GetTime(i), t1 = GetTime(i + 1);
-    const float u = (t16 - float(t0)) / float(t1 - t0);
+    float u;
+    if (kept && kept->t0 == t0 && kept->t1 == t1) {
+        u = kept->u;
+    } else {
+        u = (t16 - float(t0)) / float(t1 - t0);
+        if (kept)
+            *kept = { t0, t1, u };
+    }
     T::Interpolate(this->GetKey(i), this->GetKey(i + 1), u, out);
 }
 

@@ -48,10 +48,20 @@ public:
     void SetScaleChannel(cAnimChannelBase* channel) { Replace(&m_pScaleChannel, channel); }
     void SetVisChannel(cAnimChannelBase* channel) { Replace(&m_pVisChannel, channel); }
 
-    float NormalizedTime(float t) const;
+    float NormalizedTime(float t) const { return NormalizedTime(m_pOwner, t); }
+    // The same for any control of the owner.
+    static float NormalizedTime(const cModelAnim* owner, float t);
     // Transform without the virtual call, for the blend controls and bones that
     // know the control's kind.
-    uint16_t TransformChannels(float t, tVect3* position, tQuaternion* rotation, tVect3* scale, cBoneStatic* bone);
+    uint16_t TransformChannels(float t, tVect3* position, tQuaternion* rotation, tVect3* scale, cBoneStatic* bone)
+    {
+        return TransformChannelsAt(NormalizedTime(t), position, rotation, scale, bone, nullptr);
+    }
+    // The same at a time already normalised, which a part's pose works out
+    // once for every bone of an owner, with the key weight it keeps there
+    // (null for none). Taken inline by every caller, the part's pass above all.
+    [[gnu::always_inline]] uint16_t TransformChannelsAt(float u, tVect3* position, tQuaternion* rotation, tVect3* scale, cBoneStatic* bone,
+                                 tKeyWeight* kept);
 
     cAnimChannelBase* m_pPosChannel = nullptr;
     cAnimChannelBase* m_pRotChannel = nullptr;
@@ -91,24 +101,24 @@ public:
 namespace anim_detail {
 
 template <class T, class tValue>
-void TimedValue(const cAnimChannelBase* channel, float u, tValue* out)
+void TimedValue(const cAnimChannelBase* channel, float u, tKeyWeight* kept, tValue* out)
 {
-    static_cast<const cAnimKeyTimeChannel<T>*>(channel)->cAnimKeyTimeChannel<T>::GetValue(u, out);
+    static_cast<const cAnimKeyTimeChannel<T>*>(channel)->cAnimKeyTimeChannel<T>::ValueAt(u * 65535.0f, kept, out);
 }
 
 // A channel's value, by a direct call for the timed channels of the value's
 // three key kinds, which every bone asks each frame; other channels through
 // their class.
 template <class tSimple, class tCosine, class tHermite, class tValue>
-void ValueOf(const cAnimChannelBase* channel, float u, tValue* out)
+[[gnu::always_inline]] inline void ValueOf(const cAnimChannelBase* channel, float u, tKeyWeight* kept, tValue* out)
 {
     switch (channel->GetTimedKey()) {
     case tAnimKeyTraits<tSimple>::TIMED_KEY:
-        return TimedValue<tSimple>(channel, u, out);
+        return TimedValue<tSimple>(channel, u, kept, out);
     case tAnimKeyTraits<tCosine>::TIMED_KEY:
-        return TimedValue<tCosine>(channel, u, out);
+        return TimedValue<tCosine>(channel, u, kept, out);
     case tAnimKeyTraits<tHermite>::TIMED_KEY:
-        return TimedValue<tHermite>(channel, u, out);
+        return TimedValue<tHermite>(channel, u, kept, out);
     default:
         return channel->GetValue(u, out);
     }
@@ -116,13 +126,13 @@ void ValueOf(const cAnimChannelBase* channel, float u, tValue* out)
 
 } // namespace anim_detail
 
-inline float cAnimControlRepl::NormalizedTime(float t) const
+inline float cAnimControlRepl::NormalizedTime(const cModelAnim* owner, float t)
 {
-    const float length = m_pOwner ? m_pOwner->m_fLength : 0.0f;
+    const float length = owner ? owner->m_fLength : 0.0f;
     if (!(length > 0.0f))
         return 0.0f;
-    float u = m_pOwner->PerLength(t);
-    if (m_pOwner->m_bLoop)
+    float u = owner->PerLength(t);
+    if (owner->m_bLoop)
         return u - std::trunc(u);
     if (u < 0.0f)
         u = 0.0f;
@@ -131,21 +141,20 @@ inline float cAnimControlRepl::NormalizedTime(float t) const
     return u;
 }
 
-inline uint16_t cAnimControlRepl::TransformChannels(float t, tVect3* position, tQuaternion* rotation, tVect3* scale,
-                                                    cBoneStatic* bone)
+[[gnu::always_inline]] inline uint16_t cAnimControlRepl::TransformChannelsAt(float u, tVect3* position, tQuaternion* rotation,
+                                                      tVect3* scale, cBoneStatic* bone, tKeyWeight* kept)
 {
-    const float u = NormalizedTime(t);
     uint16_t mask = 0;
     if (m_pPosChannel) {
-        anim_detail::ValueOf<tSimplePosKey, tCosinePosKey, tHermitePosKey>(m_pPosChannel, u, position);
+        anim_detail::ValueOf<tSimplePosKey, tCosinePosKey, tHermitePosKey>(m_pPosChannel, u, kept, position);
         mask |= MASK_POS;
     }
     if (m_pRotChannel) {
-        anim_detail::ValueOf<tSimpleRotKey, tCosineRotKey, tHermiteRotKey>(m_pRotChannel, u, rotation);
+        anim_detail::ValueOf<tSimpleRotKey, tCosineRotKey, tHermiteRotKey>(m_pRotChannel, u, kept, rotation);
         mask |= MASK_ROT;
     }
     if (m_pScaleChannel) {
-        anim_detail::ValueOf<tSimplePosKey, tCosinePosKey, tHermitePosKey>(m_pScaleChannel, u, scale);
+        anim_detail::ValueOf<tSimplePosKey, tCosinePosKey, tHermitePosKey>(m_pScaleChannel, u, kept, scale);
         mask |= MASK_SCALE;
     }
     if (m_pVisChannel) {

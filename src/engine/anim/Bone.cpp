@@ -129,26 +129,54 @@ uint16_t cBone::Animate()
     default:
         mask = m_pAnimControl->Transform(t, &m_PosRel, &m_qRot, &m_ScaleRel, this);
     }
-    if (m_pPart) {
-        const float d = t - m_pPart->m_fBlendStart, duration = m_pPart->m_fBlendDuration;
-        if (d >= 0.0f && d < duration) {
-            const float f = d / duration;
-            if (mask & cAnimControl::MASK_POS)
-                VecSet(&m_PosRel, m_vBlendPos.x + (m_PosRel.x - m_vBlendPos.x) * f,
-                       m_vBlendPos.y + (m_PosRel.y - m_vBlendPos.y) * f, m_vBlendPos.z + (m_PosRel.z - m_vBlendPos.z) * f);
-            if (mask & cAnimControl::MASK_ROT) {
-                const tQuaternion target = m_qRot;
-                QuatSlerp(m_qBlendRot, target, f, &m_qRot);
-            }
-            if (mask & cAnimControl::MASK_SCALE)
-                VecSet(&m_ScaleRel, m_vBlendScale.x + (m_ScaleRel.x - m_vBlendScale.x) * f,
-                       m_vBlendScale.y + (m_ScaleRel.y - m_vBlendScale.y) * f,
-                       m_vBlendScale.z + (m_ScaleRel.z - m_vBlendScale.z) * f);
-        }
-    }
-    if ((mask & cAnimControl::MASK_ROT) && (m_qRot.x != q0.x || m_qRot.y != q0.y || m_qRot.z != q0.z))
-        BoneQuatToMatrix(m_qRot, m_RotRel);
+    FinishAnimation(BlendWindow(m_pPart, t), mask, q0);
     return mask;
+}
+
+cBone::tBlendWindow cBone::BlendWindow(const cModelPart* part, float t)
+{
+    tBlendWindow window;
+    if (part) {
+        const float d = t - part->m_fBlendStart, duration = part->m_fBlendDuration;
+        if (d >= 0.0f && d < duration)
+            window = { true, d / duration };
+    }
+    return window;
+}
+
+void cBone::FinishAnimation(const tBlendWindow& window, uint16_t mask, const tQuaternion& before)
+{
+    if (window.inside) {
+        const float f = window.f;
+        if (mask & cAnimControl::MASK_POS)
+            VecSet(&m_PosRel, m_vBlendPos.x + (m_PosRel.x - m_vBlendPos.x) * f,
+                   m_vBlendPos.y + (m_PosRel.y - m_vBlendPos.y) * f, m_vBlendPos.z + (m_PosRel.z - m_vBlendPos.z) * f);
+        if (mask & cAnimControl::MASK_ROT) {
+            const tQuaternion target = m_qRot;
+            QuatSlerp(m_qBlendRot, target, f, &m_qRot);
+        }
+        if (mask & cAnimControl::MASK_SCALE)
+            VecSet(&m_ScaleRel, m_vBlendScale.x + (m_ScaleRel.x - m_vBlendScale.x) * f,
+                   m_vBlendScale.y + (m_ScaleRel.y - m_vBlendScale.y) * f,
+                   m_vBlendScale.z + (m_ScaleRel.z - m_vBlendScale.z) * f);
+    }
+    if ((mask & cAnimControl::MASK_ROT) && (m_qRot.x != before.x || m_qRot.y != before.y || m_qRot.z != before.z))
+        BoneQuatToMatrix(m_qRot, m_RotRel);
+}
+
+void cBone::MakePlainTMCurrent()
+{
+    if (m_pSkeleton && m_byIndex < 64) {
+        const uint64_t bit = MaskBit(this);
+        if (!(m_pSkeleton->m_qwDirtyMask & bit))
+            return;
+        m_pSkeleton->m_qwDirtyMask &= ~bit;
+    }
+    // UpdateTM and UpdateAnimation as this class has them; a bone the part's
+    // pass took is done.
+    if (!m_pSkeleton || m_byIndex >= 64 || (m_pSkeleton->m_qwAnimMask & MaskBit(this)))
+        Animate();
+    cBoneStatic::UpdateTM((m_wFlags & FLAG_IGNORE_PARENT) || m_pDynaControl);
 }
 
 void cBone::UpdateTM(bool ignoreParent)

@@ -57,6 +57,29 @@ public:
     virtual void SetDynaControl(cDynaControl* control);
     virtual void ReleaseDynaControl();
 
+    // Where the part's time t falls in its cross-fade window: the share of the
+    // window gone, for every bone of the part alike.
+    struct tBlendWindow
+    {
+        bool inside = false;
+        float f = 0.0f;
+    };
+    static tBlendWindow BlendWindow(const cModelPart* part, float t);
+    // The rest of the control's work on what it wrote: the cross-fade inside
+    // the window and the rotation matrix, rebuilt when x, y or z moved from
+    // `before`.
+    void FinishAnimation(const tBlendWindow& window, uint16_t mask, const tQuaternion& before);
+    // Of this class itself, whose UpdateAnimation is Animate alone: a part may
+    // then animate it with its other bones. Asked of the class once.
+    bool IsPlainBone()
+    {
+        if (m_nPlain < 0)
+            m_nPlain = GetReplicator() == &s_Replicator ? 1 : 0;
+        return m_nPlain != 0;
+    }
+    // MakeTMCurrent for a plain bone, without asking its class.
+    void MakePlainTMCurrent();
+
     tQuaternion m_qRot = g_qIdentity;
     cAnimControl* m_pAnimControl = nullptr;  // not owned
     cDynaControl* m_pDynaControl = nullptr;  // not owned
@@ -65,6 +88,9 @@ public:
     tQuaternion m_qBlendRot = g_qIdentity;
     cModelPart* m_pPart = nullptr;  // not owned
     uint8_t m_ucPartIndex = NO_PART_INDEX;
+
+private:
+    int8_t m_nPlain = -1;  // -1 until IsPlainBone asks the class
 
 protected:
     // The work of UpdateAnimation: the mask the animation control wrote, 0 when

@@ -158,6 +158,9 @@ public:
     bool IsBoneInPart(cBone* bone, cModelDef* def);
     // The index at which the part's model holds it, -1 for none.
     int GetPartIndex() const;
+    // Makes every bone's world transform current; the bones the blender the
+    // part plays can take are animated first in one pass.
+    void PoseBones();
     // The bone list in place of the old one (tests and builders); the bones are not owned.
     void SetBones(cBone* const* bones, uint16_t count);
 

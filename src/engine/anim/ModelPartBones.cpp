@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/anim/AnimBlendControl.h"
 #include "engine/anim/Bone.h"
 #include "engine/anim/BodyStateMachine.h"
 #include "engine/anim/ModelAnim.h"
@@ -136,16 +137,30 @@ cBone* cModelPart::RayHitBone(const tVect3& from, const tVect3& to, tVect3* hit,
     return result;
 }
 
+void cModelPart::PoseBones()
+{
+    cAnimBlendControl::AnimatePart(this);
+    for (uint16_t i = 0; i < m_wBoneCount; i++) {
+        cBone* bone = m_ppBones[i];
+        if (!bone)
+            continue;
+        if (bone->IsPlainBone())
+            bone->MakePlainTMCurrent();
+        else
+            bone->MakeTMCurrent();
+    }
+}
+
 // ---- bounds
 
 void cModelPart::CalcBound(tAABB* out, const float* matrix)
 {
     *out = kEmptyBound;
+    PoseBones();
     for (uint16_t i = 0; i < m_wBoneCount; i++) {
         cBone* bone = m_ppBones[i];
         if (!bone)
             continue;
-        bone->MakeTMCurrent();
         float t[16];
         MatMulMat43(bone->GetTM(), matrix, t);
         tAABB box;

@@ -1,0 +1,222 @@
+// A part's pose of its bones in one pass against each bone's own blend: the
+// same world transforms to the bit over many times, weights and cross-fades,
+// with the bones the pass must leave to themselves mixed in.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/anim/AnimBlendControl.h"
+#include "engine/anim/AnimChannel.h"
+#include "engine/anim/AnimControlRepl.h"
+#include "engine/anim/Bone.h"
+#include "engine/anim/BoneBipBody.h"
+#include "engine/anim/ModelAnim.h"
+#include "engine/anim/ModelPart.h"
+#include "engine/model/BoneSkeleton.h"
+#include "engine/model/ModelAnimPak.h"
+#include "engine/model/ModelDataPool.h"
+
+namespace {
+
+constexpr int kBones = 40;
+constexpr int kAnims = 3;
+
+template <class T>
+T* Make()
+{
+    return static_cast<T*>(T::CreateModel());
+}
+
+// A timed channel of n keys at the times given, filled by key(i).
+template <class tKey, class tMake>
+cAnimKeyTimeChannel<tKey>* Channel(const std::vector<uint16_t>& times, tMake key)
+{
+    auto* channel = Make<cAnimKeyTimeChannel<tKey>>();
+    EXPECT_TRUE(channel->Create2(uint16_t(times.size())));
+    for (size_t i = 0; i < times.size(); i++) {
+        channel->SetKey(int(i), key(int(i)));
+        channel->SetTime(int(i), times[i]);
+    }
+    return channel;
+}
+
+// A generated skeleton in one part under a blender of three animations of
+// channel controls: two, three and five keys, with shared and own key times,
+// scale and visibility channels on some bones, one animation played once.
+// Some bones are what the pass leaves alone: a control of another kind, a
+// frozen bone, a bone of another class, a control of another owner.
+struct tPosedRig
+{
+    cModelAnimPak pak;
+    cBoneSkeleton skeleton;
+    cModelPart part;
+    std::vector<cBone*> bones;
+    cModelAnimBone* anims[kAnims] = {};
+    cModelAnimBlender* blender = nullptr;
+    cModelAnimBone* list[1] = {};
+    cAnimControl* other = nullptr;
+
+    tPosedRig()
+    {
+        std::mt19937 random(165);
+        std::uniform_real_distribution<float> spread(-1.0f, 1.0f);
+        pak.m_DataPool.m_Pool.SetSize(256 * 1024);
+        SetCurrentAnimPak(&pak);
+        for (int i = 0; i < kBones; i++) {
+            cBone* bone = i == 7 ? static_cast<cBone*>(cBoneBipBody::CreateModel()) : Make<cBone>();
+            skeleton.AddBone(bone);
+            bone->m_pSkeleton = &skeleton;
+            bone->SetName(("bone" + std::to_string(i)).c_str());
+            const tVect3 at(spread(random), spread(random), spread(random));
+            bone->SetPosRel(&at);
+            if (i > 0)
+                skeleton.BoneAt((i - 1) / 3)->AddChild(bone);
+            bone->m_pPart = &part;
+            bone->m_ucPartIndex = uint8_t(i);
+            bones.push_back(bone);
+        }
+        bones[11]->m_wFlags |= cBone::FLAG_FROZEN;
+        skeleton.Rebuild();
+        part.SetBones(bones.data(), uint16_t(bones.size()));
+
+        const float lengths[kAnims] = { 1.0f, 0.7f, 1.3f };
+        const std::vector<uint16_t> times[kAnims] = { { 0, 65535 }, { 0, 20000, 65535 },
+                                                      { 0, 9000, 30000, 47000, 65535 } };
+        for (int a = 0; a < kAnims; a++) {
+            cModelAnimBone* anim = anims[a] = Make<cModelAnimBone>();
+            anim->m_fLength = lengths[a];
+            anim->m_bLoop = a != 2;
+            anim->Create(uint16_t(kBones));
+            for (int i = 0; i < kBones; i++) {
+                // Every fourth bone of the last animation keys at times of its own.
+                std::vector<uint16_t> at = times[a];
+                if (a == 2 && i % 4 == 0)
+                    at[2] = uint16_t(28000 + 300 * i);
+                auto* control = Make<cAnimControlRepl>();
+                control->SetPosChannel(Channel<tSimplePosKey>(at, [&](int) {
+                    return tSimplePosKey{ tVect3(spread(random), spread(random), spread(random)) };
+                }));
+                control->SetRotChannel(Channel<tSimpleRotKey>(at, [&](int) {
+                    tQuaternion q = { spread(random), spread(random), spread(random), spread(random) };
+                    const float length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+                    q = { q.x / length, q.y / length, q.z / length, q.w / length };
+                    tSimpleRotKey key{};
+                    PackQuat(q, key.rot);
+                    return key;
+                }));
+                if (i % 5 == 1)
+                    control->SetScaleChannel(Channel<tSimplePosKey>(at, [&](int) {
+                        return tSimplePosKey{ tVect3(1.0f + 0.5f * spread(random), 1.0f, 0.8f) };
+                    }));
+                if (i % 6 == 2)
+                    control->SetVisChannel(Channel<tAnimVisKey>(at, [&](int k) {
+                        return tAnimVisKey{ uint8_t(k % 2 ? 200 : 40) };
+                    }));
+                control->m_pOwner = anim;
+                anim->SetControl(i, control);
+            }
+        }
+        // A control of the first animation's bone 5 owned by the second: its own time mapping.
+        anims[0]->GetControl(5)->m_pOwner = anims[1];
+        // Bone 9 has a control of another kind in one of the animations.
+        other = Make<cAnimControl>();
+        anims[1]->SetControl(9, other);
+
+        blender = Make<cModelAnimBlender>();
+        blender->m_fLength = 0.9f;
+        blender->SetSubAnimCount(kAnims);
+        for (int a = 0; a < kAnims; a++) {
+            blender->SetSubAnim(a, anims[a]);
+            blender->SetSubAnimWeight(a, 1.0f);
+        }
+        blender->UpdateBlend();
+        blender->Create();
+        ResetCurrentDataPool();
+
+        list[0] = blender;
+        part.m_ppAnims = list;
+        part.m_wAnimCount = 1;
+        part.m_nCurAnim = 0;
+        part.m_fBlendDuration = 0.6f;
+        part.m_fBlendStart = 0.0f;
+        blender->Apply(&part);
+    }
+
+    ~tPosedRig()
+    {
+        for (cBone* bone : bones)
+            bone->ReleaseAnimControl();
+        part.m_ppAnims = nullptr;
+        part.m_wAnimCount = 0;
+        SetCurrentAnimPak(&pak);
+        blender->Destroy();
+        anims[0]->GetControl(5)->m_pOwner = anims[0];
+        for (cModelAnimBone* anim : anims)
+            anim->Destroy();
+        other->Destroy();
+        ResetCurrentDataPool();
+    }
+    tPosedRig(const tPosedRig&) = delete;
+    tPosedRig& operator=(const tPosedRig&) = delete;
+
+    void SetFrame(float clock, const float* weights)
+    {
+        part.m_fClock = clock;
+        for (int a = 0; a < kAnims; a++)
+            blender->m_pWeights[a] = weights[a];
+        skeleton.InvalidateAll();
+    }
+};
+
+TEST(PartPose, TheOnePassPoseMatchesEachBonesOwnBlendToTheBit)
+{
+    tPosedRig own, pass;
+    // Weights of one in all and not, one animation left out, and none at all.
+    const float weights[][kAnims] = {
+        { 0.3f, 0.7f, 0.0f }, { 1.0f, 2.0f, 0.5f }, { 0.25f, 0.0f, 0.75f }, { 0.0f, 0.0f, 0.0f }, { 0.2f, 0.3f, 0.5f },
+    };
+    int compared = 0;
+    float early[16] = {};
+    for (int frame = 0; frame < 400; frame++) {
+        // Inside the cross-fade window, then past it; past the one-shot's end too.
+        const float clock = frame < 200 ? 0.003f * float(frame) : 0.6f + 0.011f * float(frame - 200);
+        const float* w = weights[frame % (sizeof weights / sizeof weights[0])];
+        own.SetFrame(clock, w);
+        pass.SetFrame(clock, w);
+        for (cBone* bone : own.bones)
+            bone->MakeTMCurrent();
+        pass.part.PoseBones();
+        for (int i = 0; i < kBones; i++) {
+            ASSERT_EQ(memcmp(own.bones[i]->GetTM(), pass.bones[i]->GetTM(), 16 * sizeof(float)), 0)
+                << "frame " << frame << ", bone " << i;
+            ASSERT_EQ(own.bones[i]->m_wFlags, pass.bones[i]->m_wFlags) << "frame " << frame << ", bone " << i;
+            compared++;
+        }
+        if (frame == 1)
+            memcpy(early, pass.bones[3]->GetTM(), sizeof early);
+    }
+    EXPECT_EQ(compared, 400 * kBones);
+    // The pose moved the bones: the comparison is of something.
+    EXPECT_NE(memcmp(pass.bones[3]->GetTM(), early, sizeof early), 0);
+}
+
+TEST(PartPose, BonesPosedByThePassAreNotAnimatedAgain)
+{
+    tPosedRig rig;
+    const float weights[kAnims] = { 0.5f, 0.5f, 0.0f };
+    rig.SetFrame(0.2f, weights);
+    rig.part.PoseBones();
+    const tVect3 posed = rig.bones[4]->m_PosRel;
+    // A later ask in the same frame finds the bone done, even with the clock moved on.
+    rig.part.m_fClock = 0.4f;
+    rig.bones[4]->UpdateAnimation();
+    EXPECT_EQ(memcmp(&posed, &rig.bones[4]->m_PosRel, sizeof posed), 0);
+    EXPECT_EQ(rig.skeleton.m_qwAnimMask & (uint64_t(1) << rig.bones[4]->m_byIndex), 0u);
+}
+
+} // namespace
