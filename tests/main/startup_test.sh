@@ -36,6 +36,17 @@ wait_for() {
     return 1
 }
 
+# Waits up to 20 s for the log to hold a text at least so many times.
+wait_count() {
+    for _ in $(seq 200); do
+        local n
+        n=$(grep -c -F -e "$1" debug.log 2>/dev/null)
+        [ "${n:-0}" -ge "$2" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
 # Waits up to two minutes for a text to appear in the log.
 wait_long() {
     for _ in 1 2 3 4 5 6; do wait_for "$1" && return 0; done
@@ -855,10 +866,7 @@ spmap)
     wait_for_file "$work/Saves/d" || { kill -KILL $pid; fail "no saved game after spmap t1"; }
     # A restart mid-game spawns the client's boat, angler and guide again, once each.
     echo "sv_restart" >&3
-    for _ in $(seq 200); do
-        [ $(grep -c "loading time : " debug.log) -ge 3 ] && break
-        sleep 0.1
-    done
+    wait_count "loading time : " 3
     echo "sv_save b" >&3
     wait_for_file "$work/Saves/b" || { kill -KILL $pid; fail "no saved game after the restart"; }
     echo "sv_load a; sv_save c" >&3
@@ -992,10 +1000,7 @@ flyers)
     start_fed stdout.txt -dedicated -spmap sl
     wait_for "loading time : " || { kill -KILL $pid; fail "the lake did not start"; }
     echo "sv_restart" >&3
-    for _ in $(seq 200); do
-        [ "$(grep -c "loading time : " debug.log)" -ge 2 ] && break
-        sleep 0.1
-    done
+    wait_count "loading time : " 2
     [ "$(grep -c "loading time : " debug.log)" -ge 2 ] || { kill -KILL $pid; fail "the restart did not load"; }
     echo "Exit" >&3
     wait $pid || fail "exit code $? after Exit"
@@ -1074,10 +1079,7 @@ physrestart)
     wait_for "loading time : " || { kill -KILL $pid; fail "the map did not start"; }
     for starts in 2 3; do
         echo "sv_restart" >&3
-        for _ in $(seq 200); do
-            [ $(grep -c "loading time : " debug.log) -ge $starts ] && break
-            sleep 0.1
-        done
+        wait_count "loading time : " $starts
         [ $(grep -c "loading time : " debug.log) -ge $starts ] || { kill -KILL $pid; fail "restart $((starts - 1)) did not load"; }
     done
     wait_for "fn=" || { kill -KILL $pid; fail "no tick after the restarts"; }
@@ -1109,10 +1111,7 @@ startgame)
     wait_for "symbol 'mpmap' not found!" || { kill -KILL $pid; fail "mpmap was not refused"; }
     echo "sv_save s3" >&3
     echo "StartSPGame t1" >&3
-    for _ in $(seq 200); do
-        [ $(grep -c "loading time : " debug.log) -ge 3 ] && break
-        sleep 0.1
-    done
+    wait_count "loading time : " 3
     kill -TERM $pid
     wait $pid || fail "exit code $? after SIGTERM"
     [ -e "$work/Saves/s3" ] && fail "a game ran after StartMPGame"
@@ -1135,10 +1134,7 @@ menucommands)
                 "rViewOffsetY" "rViewScaleX" "rViewOffsetX" "StartSPGame t1"; do
         echo "$line" >&3
     done
-    for _ in $(seq 200); do
-        [ $(grep -c "loading time : " debug.log) -ge 2 ] && break
-        sleep 0.1
-    done
+    wait_count "loading time : " 2
     kill -TERM $pid
     wait $pid || fail "exit code $? after SIGTERM"
     grep -qF "Source String 2 Long in function Copy2StaticString - maxLength = 12; string for copy: abcdefghijkl" \
@@ -1234,10 +1230,7 @@ deepscript)
     wait_for "command 'sv_load' failed" || { kill -KILL $pid; fail "the load did not fail"; }
     # The next line is answered.
     echo "spmap t1" >&3
-    for _ in $(seq 200); do
-        [ $(grep -c "loading time : " debug.log) -ge 3 ] && break
-        sleep 0.1
-    done
+    wait_count "loading time : " 3
     [ $(grep -c "loading time : " debug.log) -ge 3 ] || { kill -KILL $pid; fail "the line after the load was not answered"; }
     kill -TERM $pid
     wait $pid || fail "exit code $? after SIGTERM"
@@ -1357,10 +1350,7 @@ tackle)
     echo "UseItem rod_SportM_mh" >&3
     echo "UseItem lure_f_s" >&3
     echo "sv_restart" >&3
-    for _ in $(seq 200); do
-        [ $(grep -c "loading time : " debug.log) -ge 2 ] && break
-        sleep 0.1
-    done
+    wait_count "loading time : " 2
     echo "sv_save r" >&3
     wait_for_file "../Saves/r" || { kill -KILL $pid; fail "no saved game after the restart"; }
     # Taking the fishing place takes the tackle out and spawns the bass of the fish places near it.
@@ -1426,10 +1416,7 @@ road)
     wait_for "[AI      ] OnLivewell lbass" || { kill -KILL $pid; fail "the bass did not reach the livewell"; }
     ended=$(grep -c "OnEndCast" debug.log)
     echo "cl_replay recast.txt" >&3
-    for _ in $(seq 200); do
-        [ "$(grep -c "OnEndCast" debug.log)" -gt "$ended" ] && break
-        sleep 0.1
-    done
+    wait_count "OnEndCast" $((ended + 1))
     # The kept bass is saved, let go, and back in the livewell of the loaded game, to be let
     # go again.
     echo "sv_save b" >&3
@@ -1439,10 +1426,7 @@ road)
     echo "sv_load b; sv_save c" >&3
     wait_for_file "../Saves/c" || { kill -KILL $pid; fail "no saved game after loading b"; }
     echo "RemoveLwFish 0" >&3
-    for _ in $(seq 200); do
-        [ "$(grep -c "OnReleaseLivewell lbass" debug.log)" -ge 2 ] && break
-        sleep 0.1
-    done
+    wait_count "OnReleaseLivewell lbass" 2
     echo "Exit" >&3
     wait $pid || fail "exit code $? after Exit"
     grep -q "command 'sv_load' failed" debug.log && fail "the saved game b did not load"
