@@ -4,6 +4,7 @@
 # takes of itself (the Print Screen key).
 # Usage: window_test.sh <path to tolvar> <case> <shotprobe>; TOLVAR_CONTENT names the tree.
 set -u
+. "$(dirname "$0")/log_order.sh"
 tolvar=$1
 case_name=$2
 probe=$3
@@ -161,16 +162,6 @@ stop_game() {
     [ "$(grep -c -F "Snap shoot" debug.log)" = "$shots" ] || fail "the log holds $(grep -c -F "Snap shoot" debug.log) shots, not $shots"
 }
 
-# Each text is in the log, after the one before it.
-expect_in_order() {
-    local last=0 line
-    for text in "$@"; do
-        line=$(grep -n -F -e "$text" debug.log | head -n 1 | cut -d: -f1)
-        [ -n "$line" ] || fail "missing '$text'"
-        [ "$line" -gt "$last" ] || fail "'$text' out of order"
-        last=$line
-    done
-}
 
 near() { "$probe" near "$@"; }
 # Pixels below the boat, between it and the chase camera, lighter than the water by more than a tenth.
