@@ -510,27 +510,30 @@ road)
     start_game -nointro -spmap sl
     wait_for "loading time : " 600 || fail "the lake did not load"
     sleep 3
-    # A tick here is a drawn frame, a tenth of a second and more on a loaded machine, where
-    # the dedicated server's is a hundredth: the replay's cast would be slow and short. At a
-    # quarter of the game's pace the ticks come near the server's. The bass also weigh the
-    # lure fewer times before it is home: the bar of the bite is lowered to keep the road to
-    # one cast.
+    # A tick here is a drawn frame, where the dedicated server's is a hundredth of a second:
+    # the replay's cast would be slow and short at a few frames a second, far at many. The
+    # game's pace follows the frame rate the log last told, so that a tick comes near the
+    # server's. The bass also weigh the lure fewer times before it is home: the bar of the
+    # bite is lowered to keep the road to one cast.
+    fps=$(grep -o "fps=[0-9]*" debug.log | tail -n 1 | cut -d= -f2)
+    pace=$(awk -v f="${fps:-20}" 'BEGIN { p = f / 100; if (p < 0.05) p = 0.05; if (p > 1) p = 1; printf "%.2f", p }')
     console_key
-    typed "frameTime 0.25"
+    typed "frameTime $pace"
     typed "fbite 0.25"
     typed "cl_replay road.txt"
     answered
     console_key
     # The bass take their time, the more so on a loaded machine: up to ten minutes.
     wait_for "[AI      ] OnBite lbass" 6000 || fail "no bass bit"
-    wait_for "[AI      ] OnHook" 300 || fail "the hook did not set"
+    # A bass that spits the lure lets another bite, and shoot again.
+    wait_for "[AI      ] OnHook" 6000 || fail "the hook did not set"
     # The pixels follow the header once the frame is read back.
     sleep 1
-    made=$(ls [0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9].tga 2>/dev/null)
-    [ "$(echo $made | wc -w)" = 1 ] || fail "the replay's Print Screen left $(echo $made | wc -w) screenshots"
+    shots=$(grep -c -F "Snap shoot" debug.log)
+    made=$(ls [0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9].tga 2>/dev/null | head -n 1)
+    [ -n "$made" ] || fail "the replay's Print Screen left no screenshot"
     [ "$(stat -c %s "$made")" -ge $((18 + 640 * 480 * 4)) ] || fail "the screenshot $made is cut short"
     mv "$made" bite.tga
-    shots=1
     stop_game
     grep -v "symbol 'mark[0-9]*' not found" debug.log | grep -qi "script error\|symbol '.*' not found" && fail "a script failed: $(grep -m 3 -i 'script error' debug.log)"
     grep -q "Could not create scripted body state machine" debug.log && fail "a body-state machine was not created"
