@@ -511,19 +511,20 @@ road)
     wait_for "loading time : " 600 || fail "the lake did not load"
     sleep 3
     # A tick here is a drawn frame, where the dedicated server's is a hundredth of a second:
-    # the replay's cast would be slow and short at a few frames a second, far at many. The
-    # game's pace follows the frame rate the log last told, so that a tick comes near the
-    # server's. The bass also weigh the lure fewer times before it is home: the bar of the
-    # bite is lowered to keep the road to one cast.
-    fps=$(grep -o "fps=[0-9]*" debug.log | tail -n 1 | cut -d= -f2)
-    pace=$(awk -v f="${fps:-20}" 'BEGIN { p = f / 100; if (p < 0.05) p = 0.05; if (p > 1) p = 1; printf "%.2f", p }')
+    # the replay's cast would be slow and short at a few frames a second, far at many. Ten
+    # ticks a second at a tenth of the game's pace give each tick the server's hundredth
+    # whatever the frame rate above ten. At that pace a bass that lets the lure go costs
+    # minutes: the bar of the bite is lowered, so that the first bass to weigh it takes it.
+    # The console reads its keys a tick: the tick rate comes last.
     console_key
-    typed "frameTime $pace"
+    typed "frameTime 0.1"
     typed "fbite 0.25"
     typed "cl_replay road.txt"
     answered
+    typed "sv_fps 10"
+    sleep 1
     console_key
-    # The bass take their time, the more so on a loaded machine: up to ten minutes.
+    # The bass take their time, ten times as long at this pace: up to ten minutes.
     wait_for "[AI      ] OnBite lbass" 6000 || fail "no bass bit"
     # A bass that spits the lure lets another bite, and shoot again.
     wait_for "[AI      ] OnHook" 6000 || fail "the hook did not set"
@@ -550,13 +551,14 @@ road)
     [ "$area" -ge 1000 ] || fail "the fish's box $* lies outside the window"
     # Under the water the bass is drawn dark, almost black, over the green of the water; the
     # water above the fish is not. Its body fills part of its box, and the box holds nearly
-    # all that is dark in the view (the weeds far off and a mark of the HUD are the rest).
+    # all that is dark across the view at its height (weeds far off and a mark of the HUD
+    # are the rest; the deep water below darkens towards the floor).
     water=$("$probe" mean bite.tga 0 0 300 50)
     [ "$(near bite.tga 0 0 300 50 000000 24)" -lt 100 ] || fail "the water above the fish is dark: $water"
     dark=$(near bite.tga "$x0" "$y0" "$x1" "$y1" 000000 24)
-    all=$(near bite.tga 0 0 640 480 000000 24)
+    across=$(near bite.tga 0 "$y0" 640 "$y1" 000000 24)
     [ "$dark" -ge 3000 ] || fail "no fish in its box $x0 $y0 $x1 $y1: $dark dark pixels, the water $water"
-    [ $((dark * 4)) -ge $((all * 3)) ] || fail "the dark of the view lies outside the fish's box: $dark of $all"
+    [ $((dark * 4)) -ge $((across * 3)) ] || fail "the dark beside the fish's box: $dark of $across at its height"
     ;;
 *)
     fail "unknown case $case_name"
