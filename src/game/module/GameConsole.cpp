@@ -142,15 +142,18 @@ void AddLwFish(const char* species, int length)
 void CutLine() { OnClient([](cGameClient& c) { c.ClSendCutLine(); }); }
 void TestTour() { OnClient([](cGameClient& c) { c.ClSendTestTour(); }); }
 void ReplayInput(const char* file) { StartReplay(file); }
-// Where the fish on the player's lure lies in the view last drawn: the window tests look
-// for its model there in the screenshot taken with it.
+// Where the fish on the player's lure or in the hands lies in the view last drawn: the
+// window tests look for its model there in the screenshot taken with it.
 void FishBox()
 {
     guard(FishBox);
     cObjPlayer* angler = g_pGameServer ? dynamic_cast<cObjPlayer*>(g_pGameServer->GetClientEnt(0, cGameServer::CLIENT_ANGLER))
                                        : nullptr;
     cObjFishingBait* lure = angler ? angler->GetPlayerBait() : nullptr;
-    cObjBaseFish* fish = lure ? lure->m_pBiteFish : nullptr;
+    // Landed, the fish leaves the lure for the angler's hands.
+    cObjBaseFish* fish = angler ? angler->HeldFish() : nullptr;
+    if (!fish && lure)
+        fish = lure->m_pBiteFish;
     // The model's own bounds: the entity's box is a cube of 2 units round the fish.
     tAABB box{};
     if (fish && fish->m_pModel)
