@@ -501,6 +501,17 @@ road)
         printf '%s\n' "0 sysrq down" "2 sysrq up"
         for tick in $(seq 10 300 11710); do printf '%s\n' "$tick reel down" "$((tick + 100)) reel up"; done
     } > ../Tolvar/snap.txt
+    # Names the shot a replay's Print Screen took: the pixels follow the header once the
+    # frame is read back.
+    keep_shot() {
+        local made
+        sleep 1
+        shots=$(grep -c -F "Snap shoot" debug.log)
+        made=$(ls [0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9].tga 2>/dev/null | head -n 1)
+        [ -n "$made" ] || fail "the replay's Print Screen left no screenshot for $1"
+        [ "$(stat -c %s "$made")" -ge $((18 + 640 * 480 * 4)) ] || fail "the screenshot $made is cut short"
+        mv "$made" "$1"
+    }
     fish=$work/Tolvar/scripts/models/Fish.scr
     perl -0pi -e 's/(\n(\s*)if \(BiteLure\(\)\)\n(\s*)ShouldSetHook\(\);)/$1\n$2ConsoleExec("cl_fishbox");\n$2ConsoleExec("cl_replay snap.txt");/' "$fish"
     grep -q 'ConsoleExec("cl_replay snap.txt");' "$fish" || fail "no replay put into the bass's bite"
@@ -536,13 +547,7 @@ road)
     wait_for "[AI      ] OnBite lbass" 6000 || fail "no bass bit"
     # A bass that spits the lure lets another bite, and shoot again.
     wait_for "[AI      ] OnHook" 6000 || fail "the hook did not set"
-    # The pixels follow the header once the frame is read back.
-    sleep 1
-    shots=$(grep -c -F "Snap shoot" debug.log)
-    made=$(ls [0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9].tga 2>/dev/null | head -n 1)
-    [ -n "$made" ] || fail "the replay's Print Screen left no screenshot"
-    [ "$(stat -c %s "$made")" -ge $((18 + 640 * 480 * 4)) ] || fail "the screenshot $made is cut short"
-    mv "$made" bite.tga
+    keep_shot bite.tga
     # The fight at the game's pace: a hundred ticks a second, each the server's hundredth
     # while the frames keep up. The tick rate first, as the console reads its keys a tick.
     console_key
@@ -557,12 +562,7 @@ road)
         [ "$(grep -c -F "Snap shoot" debug.log)" -gt "$shots" ] && break
         sleep 0.1
     done
-    sleep 1
-    shots=$(grep -c -F "Snap shoot" debug.log)
-    made=$(ls [0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9].tga 2>/dev/null | head -n 1)
-    [ -n "$made" ] || fail "the landing's Print Screen left no screenshot"
-    [ "$(stat -c %s "$made")" -ge $((18 + 640 * 480 * 4)) ] || fail "the screenshot $made is cut short"
-    mv "$made" landed.tga
+    keep_shot landed.tga
     stop_game
     grep -v "symbol 'mark[0-9]*' not found" debug.log | grep -qi "script error\|symbol '.*' not found" && fail "a script failed: $(grep -m 3 -i 'script error' debug.log)"
     grep -q "Could not create scripted body state machine" debug.log && fail "a body-state machine was not created"
