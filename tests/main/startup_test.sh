@@ -2,6 +2,7 @@
 # Runs the real executable through its start-up and shutdown paths.
 # Usage: startup_test.sh <path to tolvar> <case> <mklevel> <mkcontent> [<xscc> [<interface tests>]]
 set -u
+. "$(dirname "$0")/log_order.sh"
 tolvar=$1
 case_name=$2
 mklevel=$3
@@ -16,16 +17,6 @@ export XDG_RUNTIME_DIR="$work/run" TOLVAR_REGISTRY="$work/registry" TOLVAR_NO_ME
 
 fail() { echo "FAIL: $*"; echo "--- debug.log"; cat debug.log 2>/dev/null; exit 1; }
 
-# Each text is in the log, after the one before it.
-expect_in_order() {
-    local last=0 line
-    for text in "$@"; do
-        line=$(grep -n -F -e "$text" debug.log | head -n 1 | cut -d: -f1)
-        [ -n "$line" ] || fail "missing '$text'"
-        [ "$line" -gt "$last" ] || fail "'$text' out of order"
-        last=$line
-    done
-}
 
 # Waits up to 20 s for a text to appear in the log.
 wait_for() {

@@ -4,6 +4,7 @@
 # takes of itself (the Print Screen key).
 # Usage: window_test.sh <path to tolvar> <case> <shotprobe>; TOLVAR_CONTENT names the tree.
 set -u
+. "$(dirname "$0")/log_order.sh"
 tolvar=$1
 case_name=$2
 probe=$3
@@ -160,6 +161,7 @@ stop_game() {
     game=
     [ "$(grep -c -F "Snap shoot" debug.log)" = "$shots" ] || fail "the log holds $(grep -c -F "Snap shoot" debug.log) shots, not $shots"
 }
+
 
 near() { "$probe" near "$@"; }
 # Pixels below the boat, between it and the chase camera, lighter than the water by more than a tenth.
@@ -483,6 +485,116 @@ rain)
     wet=$(streaks wet)
     [ "$dry" -lt 100 ] || fail "white pixels left of the boat before the rain: $dry"
     [ "$wet" -gt 300 ] || fail "no rain streaks: $wet white pixels left of the boat in the rain, $dry before"
+    ;;
+road)
+    # The first fish's road in the window, on the replay of the dedicated case: the angler
+    # casts, the lure comes back on the reel, a bass attacks it and bites. The lure camera
+    # under water turns to the attacking fish, so at the bite the bass is close in front of
+    # it. The case's copy of the bass's machine, as the bass takes the lure, logs the fish's
+    # box in the view ("cl_fishbox") and starts a second replay, which presses Print Screen
+    # and reels on for the strike. Hooked, the bass is reeled in at the game's pace, landed
+    # and held up in the angler's hands, where the angler's machine logs its box and the
+    # shot of the landing is taken.
+    # The dedicated case's replays, in tests/main/road.
+    cp "$(dirname "$0")"/road/*.txt ../Tolvar/ || fail "no replays to copy"
+    {
+        printf '%s\n' "0 sysrq down" "2 sysrq up"
+        for tick in $(seq 10 300 11710); do printf '%s\n' "$tick reel down" "$((tick + 100)) reel up"; done
+    } > ../Tolvar/snap.txt
+    # Names the shot a replay's Print Screen took: the pixels follow the header once the
+    # frame is read back.
+    keep_shot() {
+        local made
+        sleep 1
+        shots=$(grep -c -F "Snap shoot" debug.log)
+        made=$(ls [0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9].tga 2>/dev/null | head -n 1)
+        [ -n "$made" ] || fail "the replay's Print Screen left no screenshot for $1"
+        [ "$(stat -c %s "$made")" -ge $((18 + 640 * 480 * 4)) ] || fail "the screenshot $made is cut short"
+        mv "$made" "$1"
+    }
+    fish=$work/Tolvar/scripts/models/Fish.scr
+    perl -0pi -e 's/(\n(\s*)if \(BiteLure\(\)\)\n(\s*)ShouldSetHook\(\);)/$1\n$2ConsoleExec("cl_fishbox");\n$2ConsoleExec("cl_replay snap.txt");/' "$fish"
+    grep -q 'ConsoleExec("cl_replay snap.txt");' "$fish" || fail "no replay put into the bass's bite"
+    # Landed, the bass is held in the angler's hands for its hold: halfway through, the
+    # angler's machine logs its box and the shot of the landing is taken.
+    printf '%s\n' "0 sysrq down" "2 sysrq up" > ../Tolvar/landed.txt
+    angler=$work/Tolvar/scripts/models/Angler.scr
+    perl -0pi -e 's/(\nclass cAnglerTorso extends cExtHumanTorso\n\{\n)/$1    int m_nShot;\n/; s/(\n(\s*)HoldInHand\(true\);\n)/$1${2}m_nShot = 0;\n/; s/(\n(\s*)HoldFish\(\);\n)/$1${2}if (m_nShot == 0)\n${2}\{\n${2}    if (GetAnimStatus() >= 0.5)\n${2}    \{\n${2}        m_nShot = 1;\n${2}        ConsoleExec("cl_fishbox");\n${2}        ConsoleExec("cl_replay landed.txt");\n${2}    }\n${2}}\n/' "$angler"
+    grep -q 'ConsoleExec("cl_replay landed.txt");' "$angler" || fail "no replay put into the angler's hold"
+    rm -f "$work/Tolvar/scripts/models/GameScr.xsc"
+    # The game compiles the changed source with the class export file, which it writes itself.
+    rm -f "$work/Tolvar/scripts/models/FishScr.xsc"
+    "$work/bin/tolvar" -txd -exp >export.txt 2>&1 || fail "the class export: exit code $?"
+    rm -f debug.log
+    start_game -nointro -spmap sl
+    wait_for "loading time : " 600 || fail "the lake did not load"
+    sleep 3
+    # A tick here is a drawn frame, where the dedicated server's is a hundredth of a second:
+    # the replay's cast would be slow and short at a few frames a second, far at many. Ten
+    # ticks a second at a tenth of the game's pace give each tick the server's hundredth
+    # whatever the frame rate above ten. At that pace a bass that lets the lure go costs
+    # minutes: the bar of the bite is lowered, so that the first bass to weigh it takes it.
+    # The console reads its keys a tick: the tick rate comes last.
+    console_key
+    typed "frameTime 0.1"
+    typed "fbite 0.25"
+    typed "cl_replay road.txt"
+    answered
+    typed "sv_fps 10"
+    sleep 1
+    console_key
+    # The bass take their time, ten times as long at this pace: up to ten minutes.
+    wait_for "[AI      ] OnBite lbass" 6000 || fail "no bass bit"
+    # A bass that spits the lure lets another bite, and shoot again.
+    wait_for "[AI      ] OnHook" 6000 || fail "the hook did not set"
+    keep_shot bite.tga
+    # The fight at the game's pace: a hundred ticks a second, each the server's hundredth
+    # while the frames keep up. The tick rate first, as the console reads its keys a tick.
+    console_key
+    typed "sv_fps 100"
+    typed "frameTime 1"
+    typed "cl_replay land.txt"
+    wait_for "cl_replay: 'land.txt': " 300 || fail "the console did not start the fight's replay"
+    console_key
+    # A fight lasts half a minute, minutes on a loaded machine.
+    wait_for "[AI      ] OnCatch lbass" 6000 || fail "the bass was not landed"
+    for _ in $(seq 600); do
+        [ "$(grep -c -F "Snap shoot" debug.log)" -gt "$shots" ] && break
+        sleep 0.1
+    done
+    keep_shot landed.tga
+    stop_game
+    grep -v "symbol 'mark[0-9]*' not found" debug.log | grep -qi "script error\|symbol '.*' not found" && fail "a script failed: $(grep -m 3 -i 'script error' debug.log)"
+    grep -q "Could not create scripted body state machine" debug.log && fail "a body-state machine was not created"
+    expect_in_order "cl_replay: 'road.txt': 84 lines to tick 11800" "[AI      ] OnFishing" "[AI      ] OnEndCast" \
+        "[MOD_AI  ] --------------->Appeal before attack: " "[MOD_AI  ] --------->Appeal before bite: " \
+        "[AI      ] OnBite lbass" "cl_replay: 'snap.txt': " "[APP     ] Snap shoot" "[AI      ] OnHook" \
+        "cl_replay: 'land.txt': 2 lines to tick 24000" "[AI      ] OnCatch lbass" "cl_replay: 'landed.txt': "
+    [ "$("$probe" size bite.tga)" = "640x480" ] || fail "the shot is $("$probe" size bite.tga), not the window's 640x480"
+    # The fish's box, as the game projects it in the view of the bite: clipped to the window.
+    set -- $(grep -m 1 -F "cl_fishbox: " debug.log | cut -d: -f2)
+    [ $# = 4 ] || fail "no box of the fish on the lure: $(grep -m 1 -F "cl_fishbox" debug.log)"
+    clip() { [ "$1" -lt 0 ] && echo 0 || { [ "$1" -gt "$2" ] && echo "$2" || echo "$1"; }; }
+    x0=$(clip "$1" 640) y0=$(clip "$2" 480) x1=$(clip "$3" 640) y1=$(clip "$4" 480)
+    area=$(((x1 - x0) * (y1 - y0)))
+    [ "$area" -ge 1000 ] || fail "the fish's box $* lies outside the window"
+    # Under the water the bass is drawn dark, almost black, over the green of the water; the
+    # water above the fish is not. Its body fills part of its box, and the box holds nearly
+    # all that is dark across the view at its height (weeds far off and a mark of the HUD
+    # are the rest; the deep water below darkens towards the floor).
+    water=$("$probe" mean bite.tga 0 0 300 50)
+    [ "$(near bite.tga 0 0 300 50 000000 24)" -lt 100 ] || fail "the water above the fish is dark: $water"
+    dark=$(near bite.tga "$x0" "$y0" "$x1" "$y1" 000000 24)
+    across=$(near bite.tga 0 "$y0" 640 "$y1" 000000 24)
+    [ "$dark" -ge 3000 ] || fail "no fish in its box $x0 $y0 $x1 $y1: $dark dark pixels, the water $water"
+    [ $((dark * 4)) -ge $((across * 3)) ] || fail "the dark beside the fish's box: $dark of $across at its height"
+    # Landed, the bass is held up in the angler's hands in the view: far off behind the
+    # angler and under the guide's word, too small and covered for its pixels to tell.
+    [ "$("$probe" size landed.tga)" = "640x480" ] || fail "the shot is $("$probe" size landed.tga), not the window's 640x480"
+    set -- $(awk "/cl_replay: 'land.txt'/ { fight = 1 } fight && /cl_fishbox: / { print; exit }" debug.log | cut -d: -f2)
+    [ $# = 4 ] || fail "no box of the landed fish: $(grep -F "cl_fishbox" debug.log | tail -n 1)"
+    x0=$(clip "$1" 640) y0=$(clip "$2" 480) x1=$(clip "$3" 640) y1=$(clip "$4" 480)
+    [ $(((x1 - x0) * (y1 - y0))) -ge 100 ] || fail "the landed fish's box $* lies outside the window"
     ;;
 *)
     fail "unknown case $case_name"

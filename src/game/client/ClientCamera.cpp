@@ -1,5 +1,6 @@
 #include "game/client/ClientCamera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/objects/ObjScriptedEntity.h"
@@ -7,7 +8,10 @@
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/modules/ModuleTables.h"
 #include "engine/object/ObjEntity.h"
+#include "engine/core/math/AABB.h"
 #include "engine/render/Camera.h"
+#include "engine/render/front/Render.h"
+#include "engine/render/front/RenderCamera.h"
 #include "game/camera/CameraManager.h"
 #include "game/camera/FishingCamera.h"
 #include "game/client/ClientInput.h"
@@ -164,4 +168,29 @@ void MOD_ClUpdateObserverCamera(cCamera* camera, float timeStep)
         position = CallSceneUpdateCamera(camera, timeStep, position);
     TellCameraInWater(position);
     unguard;
+}
+
+bool ScreenRectOf(const tAABB& box, float* rect)
+{
+    if (!g_pRender || !rect)
+        return false;
+    const cRenderCamera& camera = g_pRender->GetCamera();
+    const tVect3 at = camera.GetPosition(), right = camera.GetRight(), up = camera.GetUp();
+    const tVect3 forward = camera.GetForward();
+    rect[0] = rect[1] = 1e30f;
+    rect[2] = rect[3] = -1e30f;
+    for (int corner = 0; corner < 8; ++corner) {
+        const tVect3 d(((corner & 1) ? box.max.x : box.min.x) - at.x, ((corner & 2) ? box.max.y : box.min.y) - at.y,
+                       ((corner & 4) ? box.max.z : box.min.z) - at.z);
+        const tVect3 view(VecDot(&d, &right), VecDot(&d, &up), VecDot(&d, &forward));
+        if (view.z <= 0.01f)
+            return false;
+        float x = 0.0f, y = 0.0f;
+        g_pRender->CameraToScreen(view, &x, &y);
+        rect[0] = std::min(rect[0], x);
+        rect[1] = std::min(rect[1], y);
+        rect[2] = std::max(rect[2], x);
+        rect[3] = std::max(rect[3], y);
+    }
+    return true;
 }

@@ -11,6 +11,7 @@
 
 #include "engine/core/math/Vector.h"
 
+struct tAABB;
 class cCamera;
 class cObjEntity;
 class cRenderCamera;
@@ -31,3 +32,6 @@ void PrepTransitionEntCam2FishCam();
 // Keeps "cam_fov" as the entity camera's field of view, and sets it back.
 void BackupEntCamera();
 void RestoreEntCamera();
+// The window pixels (left, top, right, bottom) that a world box covers in the view last
+// drawn; false without a renderer or with a corner of the box behind the camera.
+bool ScreenRectOf(const tAABB& box, float* rect);

@@ -5,22 +5,27 @@
 
 #include "engine/core/console/Console.h"
 #include "engine/core/debug/DebugSystem.h"
+#include "engine/core/math/AABB.h"
+#include "engine/model/Model.h"
 #include "engine/modules/ModuleTables.h"
 #include "game/angler/ObjPlayer.h"
 #include "game/camera/CameraManager.h"
 #include "game/client/ClientCamera.h"
 #include "game/client/ClientReplay.h"
 #include "game/client/GameClient.h"
+#include "game/core/ModChannels.h"
 #include "game/data/BaitItem.h"
 #include "game/data/GameDataManager.h"
 #include "game/data/GameItem.h"
 #include "game/data/LineItem.h"
 #include "game/data/RodItem.h"
+#include "game/fish/ObjBaseFish.h"
 #include "game/fish/managers/AiManager.h"
 #include "game/module/GameModule.h"
 #include "game/module/InterfaceHooks.h"
 #include "game/profile/ProfileManager.h"
 #include "game/server/GameServer.h"
+#include "game/tackle/ObjFishingBait.h"
 #include "game/tackle/ObjFishingRod.h"
 #include "game/world/ScrGameWorld.h"
 
@@ -137,6 +142,32 @@ void AddLwFish(const char* species, int length)
 void CutLine() { OnClient([](cGameClient& c) { c.ClSendCutLine(); }); }
 void TestTour() { OnClient([](cGameClient& c) { c.ClSendTestTour(); }); }
 void ReplayInput(const char* file) { StartReplay(file); }
+// Where the fish on the player's lure or in the hands lies in the view last drawn: the
+// window tests look for its model there in the screenshot taken with it.
+void FishBox()
+{
+    guard(FishBox);
+    cObjPlayer* angler = g_pGameServer ? dynamic_cast<cObjPlayer*>(g_pGameServer->GetClientEnt(0, cGameServer::CLIENT_ANGLER))
+                                       : nullptr;
+    cObjFishingBait* lure = angler ? angler->GetPlayerBait() : nullptr;
+    // Landed, the fish leaves the lure for the angler's hands.
+    cObjBaseFish* fish = angler ? angler->HeldFish() : nullptr;
+    if (!fish && lure)
+        fish = lure->m_pBiteFish;
+    // The model's own bounds: the entity's box is a cube of 2 units round the fish.
+    tAABB box{};
+    if (fish && fish->m_pModel)
+        fish->m_pModel->GetAABB(&box);
+    float rect[4];
+    if (!fish || !fish->m_pModel)
+        Printf(CH_MOD_GAME, "cl_fishbox: no fish on the lure\n");
+    else if (!ScreenRectOf(box, rect))
+        Printf(CH_MOD_GAME, "cl_fishbox: the fish is not in front of the camera\n");
+    else
+        Printf(CH_MOD_GAME, "cl_fishbox: %d %d %d %d\n", int(rect[0]), int(rect[1]), int(rect[2] + 0.5f),
+               int(rect[3] + 0.5f));
+    unguard;
+}
 
 void AddVar(const tGameVar& var, const char* minText = nullptr, const char* maxText = nullptr)
 {
@@ -213,7 +244,7 @@ const char* const* GameConsoleNames()
         "hud_fadeIn", "hud_fadeOut", "hud_fadeTime", "hud_fadeWaitTime", "ter_mipmapkbias", "LineMass",
         "UnlockScript", "LogItems", "TestEnd", "RemoveLwFish", "TestTimeout", "AddLwFish", "UnlockAllTours",
         "UnlockAllItems", "SetCamera", "CutLine", "SetTutorialLevel", "TestTour",
-        "rope_arch", "reel_spd", "cl_replay", nullptr,
+        "rope_arch", "reel_spd", "cl_replay", "cl_fishbox", nullptr,
     };
     return s_aNames;
 }
@@ -274,6 +305,7 @@ void GameAddConsoleCommands()
         for (const tGameVar& var : kLastVars)
             AddVar(var);
         console->AddStaticFuncf(0, "cl_replay", ReplayInput, CVAR_STRING);
+        console->AddStaticFuncf(0, "cl_fishbox", FishBox);
     }
     CallInterfaceAddConsoleCommands();
     unguard;
