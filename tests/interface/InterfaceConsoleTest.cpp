@@ -143,9 +143,10 @@ TEST_F(InterfaceConsole, RegistersTheCommandsInOrderWithTheirArgumentsAndRemoves
     const int before = g_pConsole->GetSlotCount();
     RegisterInterfaceHooks();
     GameAddConsoleCommands();
-    // The game's 64 entries and its replay command, the 85 commands, then the four saved options.
-    ASSERT_EQ(g_pConsole->GetSlotCount() - before, 65 + 85 + 4);
-    int index = before + 65;
+    // The game's 64 entries, its replay and fish-box commands, the 85 commands, then the four
+    // saved options.
+    ASSERT_EQ(g_pConsole->GetSlotCount() - before, 66 + 85 + 4);
+    int index = before + 66;
     for (const auto& c : commands) {
         const cConsoleSlot* slot = g_pConsole->GetSlot(index++);
         EXPECT_STREQ(slot->GetName(), c.name) << "registration order";
