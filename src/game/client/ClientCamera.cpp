@@ -6,9 +6,10 @@
 #include "common/objects/ObjScriptedEntity.h"
 #include "engine/core/console/Console.h"
 #include "engine/core/debug/DebugSystem.h"
+#include "engine/core/math/AABB.h"
+#include "engine/core/math/Matrix.h"
 #include "engine/modules/ModuleTables.h"
 #include "engine/object/ObjEntity.h"
-#include "engine/core/math/AABB.h"
 #include "engine/render/Camera.h"
 #include "engine/render/front/Render.h"
 #include "engine/render/front/RenderCamera.h"
@@ -175,14 +176,13 @@ bool ScreenRectOf(const tAABB& box, float* rect)
     if (!g_pRender || !rect)
         return false;
     const cRenderCamera& camera = g_pRender->GetCamera();
-    const tVect3 at = camera.GetPosition(), right = camera.GetRight(), up = camera.GetUp();
-    const tVect3 forward = camera.GetForward();
     rect[0] = rect[1] = 1e30f;
     rect[2] = rect[3] = -1e30f;
     for (int corner = 0; corner < 8; ++corner) {
-        const tVect3 d(((corner & 1) ? box.max.x : box.min.x) - at.x, ((corner & 2) ? box.max.y : box.min.y) - at.y,
-                       ((corner & 4) ? box.max.z : box.min.z) - at.z);
-        const tVect3 view(VecDot(&d, &right), VecDot(&d, &up), VecDot(&d, &forward));
+        const tVect3 world((corner & 1) ? box.max.x : box.min.x, (corner & 2) ? box.max.y : box.min.y,
+                           (corner & 4) ? box.max.z : box.min.z);
+        tVect3 view;
+        VecMulMat43(&world, camera.m_mView, &view);
         if (view.z <= 0.01f)
             return false;
         float x = 0.0f, y = 0.0f;

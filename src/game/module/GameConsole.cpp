@@ -154,14 +154,15 @@ void FishBox()
     cObjBaseFish* fish = angler ? angler->HeldFish() : nullptr;
     if (!fish && lure)
         fish = lure->m_pBiteFish;
+    if (!fish || !fish->m_pModel) {
+        Printf(CH_MOD_GAME, "cl_fishbox: no fish on the lure\n");
+        return;
+    }
     // The model's own bounds: the entity's box is a cube of 2 units round the fish.
     tAABB box{};
-    if (fish && fish->m_pModel)
-        fish->m_pModel->GetAABB(&box);
+    fish->m_pModel->GetAABB(&box);
     float rect[4];
-    if (!fish || !fish->m_pModel)
-        Printf(CH_MOD_GAME, "cl_fishbox: no fish on the lure\n");
-    else if (!ScreenRectOf(box, rect))
+    if (!ScreenRectOf(box, rect))
         Printf(CH_MOD_GAME, "cl_fishbox: the fish is not in front of the camera\n");
     else
         Printf(CH_MOD_GAME, "cl_fishbox: %d %d %d %d\n", int(rect[0]), int(rect[1]), int(rect[2] + 0.5f),
