@@ -61,6 +61,13 @@ start_game() {
     sleep 1
 }
 
+# Removes the named compiled scripts of the tree so that the game compiles their changed
+# sources again, with the class export file, which it writes itself.
+recompile() {
+    for compiled in "$@"; do rm -f "$work/Tolvar/$compiled"; done
+    "$work/bin/tolvar" -txd -exp >export.txt 2>&1 || fail "the class export: exit code $?"
+}
+
 # Holds a key for a time in one run of xdotool: a run of its own for the release would
 # stretch the hold by its start-up on a loaded machine.
 hold() { xdotool keydown "$1" sleep "$2" keyup "$1"; }
@@ -474,9 +481,7 @@ rain)
     # On its first tick: the controller's own spawn sets the weather dry after the script's.
     perl -0pi -e 's/(SetLensFlare\("cLensFlarePC"\);)(\n    \})/$1\n        m_nRain = 0;$2\n    int m_nRain;\n    void Update(float t)\n    {\n        if (m_nRain == 0)\n        {\n            m_nRain = 1;\n            StartRain();\n            DebugMessage("the rain gathers");\n        }\n    }/' "$ambience"
     grep -q "StartRain();" "$ambience" || fail "no StartRain call put into the lake's time controller"
-    rm -f "$work/Tolvar/scripts/levels/sl/world.xsc"
-    # The game compiles the source with the class export file, which it writes itself.
-    "$work/bin/tolvar" -txd -exp >export.txt 2>&1 || fail "the class export: exit code $?"
+    recompile scripts/levels/sl/world.xsc
     rm -f debug.log
     rain_shots wet
     # Left of the boat the dry view is grey water and sky; the falling streaks are white.
@@ -521,10 +526,7 @@ road)
     angler=$work/Tolvar/scripts/models/Angler.scr
     perl -0pi -e 's/(\nclass cAnglerTorso extends cExtHumanTorso\n\{\n)/$1    int m_nShot;\n/; s/(\n(\s*)HoldInHand\(true\);\n)/$1${2}m_nShot = 0;\n/; s/(\n(\s*)HoldFish\(\);\n)/$1${2}if (m_nShot == 0)\n${2}\{\n${2}    if (GetAnimStatus() >= 0.5)\n${2}    \{\n${2}        m_nShot = 1;\n${2}        ConsoleExec("cl_fishbox");\n${2}        ConsoleExec("cl_replay landed.txt");\n${2}    }\n${2}}\n/' "$angler"
     grep -q 'ConsoleExec("cl_replay landed.txt");' "$angler" || fail "no replay put into the angler's hold"
-    rm -f "$work/Tolvar/scripts/models/GameScr.xsc"
-    # The game compiles the changed source with the class export file, which it writes itself.
-    rm -f "$work/Tolvar/scripts/models/FishScr.xsc"
-    "$work/bin/tolvar" -txd -exp >export.txt 2>&1 || fail "the class export: exit code $?"
+    recompile scripts/models/GameScr.xsc scripts/models/FishScr.xsc
     rm -f debug.log
     start_game -nointro -spmap sl
     wait_for "loading time : " 600 || fail "the lake did not load"
