@@ -1,11 +1,30 @@
 #include "engine/anim/AnimChannel.h"
 
+#include <atomic>
+
 #include "engine/core/data/DataItem.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/model/ModelDataPool.h"
 #include "engine/model/ModelFile.h"
 
 cModelReplicator cAnimChannelBase::s_Replicator("AnimChannelBase", cAnimChannelBase::CreateModel, nullptr);
+
+namespace {
+
+// Channels may be loaded on another thread than the one posing.
+std::atomic<uint32_t> s_nKeyEdition{ 0 };
+
+} // namespace
+
+uint32_t AnimKeyEdition()
+{
+    return s_nKeyEdition.load(std::memory_order_relaxed);
+}
+
+void NoteAnimKeysChanged()
+{
+    s_nKeyEdition.fetch_add(1, std::memory_order_relaxed);
+}
 
 void* cAnimChannelBase::CreateModel()
 {
@@ -41,6 +60,7 @@ void* cAnimKeyChannel<T>::CreateModel()
 template <class T>
 bool cAnimKeyChannel<T>::Load(cModelFileLoad* file)
 {
+    NoteAnimKeysChanged();
     const uint16_t count = file->ReadU16();
     const uint32_t offset = file->ReadU32();
     m_pKeys = ResolveAnimData(offset, count, sizeof(T), alignof(T), GetClassType());
@@ -60,6 +80,7 @@ bool cAnimKeyChannel<T>::Save(cModelFileSave* file)
 template <class T>
 int cAnimKeyChannel<T>::Create(cDataItemNode* pNode)
 {
+    NoteAnimKeysChanged();
     cDataItem* item = pNode ? pNode->Get(tAnimKeyTraits<T>::ITEM_NAME, nullptr, false) : nullptr;
     if (!item)
         return 0;
@@ -81,6 +102,7 @@ int cAnimKeyChannel<T>::Create(cDataItemNode* pNode)
 template <class T>
 int cAnimKeyChannel<T>::Create2(uint16_t n)
 {
+    NoteAnimKeysChanged();
     m_pKeys = GetCurrentDataPool()->AllocPtr(uint32_t(n) * sizeof(T), alignof(T));
     m_wKeyCount = m_pKeys || n == 0 ? n : 0;
     return m_pKeys != nullptr || n == 0;
@@ -102,6 +124,7 @@ void* cAnimKeyTimeChannel<T>::CreateModel()
 template <class T>
 bool cAnimKeyTimeChannel<T>::Load(cModelFileLoad* file)
 {
+    NoteAnimKeysChanged();
     cAnimKeyChannel<T>::Load(file);
     // Empty until its times are found, should they be refused.
     const uint16_t count = this->m_wKeyCount;
@@ -122,6 +145,7 @@ bool cAnimKeyTimeChannel<T>::Save(cModelFileSave* file)
 template <class T>
 int cAnimKeyTimeChannel<T>::Create(cDataItemNode* pNode)
 {
+    NoteAnimKeysChanged();
     if (!cAnimKeyChannel<T>::Create(pNode))
         return 0;
     cDataItem* item = pNode->Get("key_time", nullptr, false);
@@ -145,6 +169,7 @@ int cAnimKeyTimeChannel<T>::Create(cDataItemNode* pNode)
 template <class T>
 int cAnimKeyTimeChannel<T>::Create2(uint16_t n)
 {
+    NoteAnimKeysChanged();
     if (!cAnimKeyChannel<T>::Create2(n))
         return 0;
     m_pTimes = GetCurrentDataPool()->AllocPtr(uint32_t(n) * 2, 2);

@@ -67,6 +67,77 @@ struct tKeyWeight
     float u = 0.0f;
 };
 
+// Counts the changes of channels, their keys and times, and of the channels a
+// control holds: a copy of keys made at one count is stale at any other. An
+// animation's own table of controls drops the animation's copy instead.
+uint32_t AnimKeyEdition();
+void NoteAnimKeysChanged();
+
+// Where a time t16 falls among a channel's n key times: on no key, on key i,
+// or on the segment from key i to key i + 1 at weight u.
+struct tKeySpan
+{
+    enum : uint8_t
+    {
+        NONE,
+        KEY,
+        SEGMENT,
+    };
+    uint8_t kind = NONE;
+    int i = 0;
+    float u = 0.0f;
+};
+
+// The segment i with T[i] < t16 <= T[i + 1] of n >= 2 times given by time(i).
+template <class tTime>
+inline int FindKeySegment(int n, float t16, tTime time)
+{
+    int lo = 0, hi = n - 1;
+    if (time(0) >= t16)
+        return 0;
+    if (time(hi) <= t16)
+        return hi - 1;
+    if (hi <= 1)
+        return 0;
+    // T[lo] < t16 <= T[hi] throughout, ascending or not.
+    do {
+        const int mid = (lo + hi) / 2;
+        if (time(mid) >= t16)
+            hi = mid;
+        else
+            lo = mid;
+    } while (hi - lo > 1);
+    return lo;
+}
+
+// The span of a timed channel's value at t16, the first or last key held
+// outside its times, reusing the weight kept when the segment's times are the
+// kept ones and keeping its own otherwise; none kept for null.
+template <class tTime>
+[[gnu::always_inline]] inline tKeySpan KeySpanAt(int n, float t16, tKeyWeight* kept, tTime time)
+{
+    if (n == 0)
+        return {};
+    if (n == 1)
+        return { tKeySpan::KEY, 0, 0.0f };
+    // The end before the start: with all times equal to t16 the last key wins.
+    if (time(n - 1) <= t16)
+        return { tKeySpan::KEY, n - 1, 0.0f };
+    if (time(0) >= t16)
+        return { tKeySpan::KEY, 0, 0.0f };
+    const int i = FindKeySegment(n, t16, time);
+    const int t0 = time(i), t1 = time(i + 1);
+    float u;
+    if (kept && kept->t0 == t0 && kept->t1 == t1) {
+        u = kept->u;
+    } else {
+        u = (t16 - float(t0)) / float(t1 - t0);
+        if (kept)
+            *kept = { t0, t1, u };
+    }
+    return { tKeySpan::SEGMENT, i, u };
+}
+
 class cAnimChannelBase
 {
 public:
@@ -74,7 +145,7 @@ public:
     static void* CreateModel();
 
     cAnimChannelBase() = default;
-    virtual ~cAnimChannelBase() = default;
+    virtual ~cAnimChannelBase() { NoteAnimKeysChanged(); }
     cAnimChannelBase(const cAnimChannelBase&) = delete;
     cAnimChannelBase& operator=(const cAnimChannelBase&) = delete;
 
@@ -124,7 +195,11 @@ public:
         memcpy(&key, m_pKeys + size_t(i) * sizeof(T), sizeof(T));
         return key;
     }
-    void SetKey(int i, const T& key) { memcpy(m_pKeys + size_t(i) * sizeof(T), &key, sizeof(T)); }
+    void SetKey(int i, const T& key)
+    {
+        memcpy(m_pKeys + size_t(i) * sizeof(T), &key, sizeof(T));
+        NoteAnimKeysChanged();
+    }
     uint16_t GetKeyCount() const { return m_wKeyCount; }
 
     uint8_t* m_pKeys = nullptr;
@@ -162,7 +237,11 @@ public:
         memcpy(&time, m_pTimes + size_t(i) * 2, 2);
         return time;
     }
-    void SetTime(int i, uint16_t time) { memcpy(m_pTimes + size_t(i) * 2, &time, 2); }
+    void SetTime(int i, uint16_t time)
+    {
+        memcpy(m_pTimes + size_t(i) * 2, &time, 2);
+        NoteAnimKeysChanged();
+    }
 
     uint8_t* m_pTimes = nullptr;
 };
@@ -172,54 +251,17 @@ public:
 template <class T>
 inline int cAnimKeyTimeChannel<T>::FindKey(float t16) const
 {
-    int lo = 0, hi = this->m_wKeyCount - 1;
-    if (GetTime(0) >= t16)
-        return 0;
-    if (GetTime(hi) <= t16)
-        return hi - 1;
-    if (hi <= 1)
-        return 0;
-    // T[lo] < t16 <= T[hi] throughout, ascending or not.
-    do {
-        const int mid = (lo + hi) / 2;
-        if (GetTime(mid) >= t16)
-            hi = mid;
-        else
-            lo = mid;
-    } while (hi - lo > 1);
-    return lo;
+    return FindKeySegment(this->m_wKeyCount, t16, [this](int i) { return GetTime(i); });
 }
 
 template <class T>
 inline void cAnimKeyTimeChannel<T>::ValueAt(float t16, tKeyWeight* kept, tValue* out) const
 {
-    const int n = this->m_wKeyCount;
-    if (n == 0)
-        return;
-    if (n == 1) {
-        this->GetKey(0).Value(out);
-        return;
-    }
-    // The end before the start: with all times equal to t16 the last key wins.
-    if (GetTime(n - 1) <= t16) {
-        this->GetKey(n - 1).Value(out);
-        return;
-    }
-    if (GetTime(0) >= t16) {
-        this->GetKey(0).Value(out);
-        return;
-    }
-    const int i = FindKey(t16);
-    const int t0 = GetTime(i), t1 = GetTime(i + 1);
-    float u;
-    if (kept && kept->t0 == t0 && kept->t1 == t1) {
-        u = kept->u;
-    } else {
-        u = (t16 - float(t0)) / float(t1 - t0);
-        if (kept)
-            *kept = { t0, t1, u };
-    }
-    T::Interpolate(this->GetKey(i), this->GetKey(i + 1), u, out);
+    const tKeySpan span = KeySpanAt(this->m_wKeyCount, t16, kept, [this](int i) { return GetTime(i); });
+    if (span.kind == tKeySpan::KEY)
+        this->GetKey(span.i).Value(out);
+    else if (span.kind == tKeySpan::SEGMENT)
+        T::Interpolate(this->GetKey(span.i), this->GetKey(span.i + 1), span.u, out);
 }
 
 // A time array built from frame numbers: frame 0 maps to 0, the last frame to 65535.

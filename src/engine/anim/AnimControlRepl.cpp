@@ -54,6 +54,7 @@ void cAnimControlRepl::Replace(cAnimChannelBase** slot, cAnimChannelBase* channe
     if (*slot && *slot != channel)
         (*slot)->Destroy();
     *slot = channel;
+    NoteAnimKeysChanged();
 }
 
 uint16_t cAnimControlRepl::Transform(float t, tVect3* position, tQuaternion* rotation, tVect3* scale,

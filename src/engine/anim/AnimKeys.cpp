@@ -109,19 +109,7 @@ void QuatSlerp(const tQuaternion& a, const tQuaternion& b, float s, tQuaternion*
         *out = b;
         return;
     }
-    tQuaternion from = a;
-    float d = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
-    if (d < 0.0f) {
-        from = { -a.x, -a.y, -a.z, -a.w };
-        d = -d;
-    }
-    // Nearly equal rotations are still slerped: theta stays above about 0.0045.
-    if (d > 0.99999f)
-        d = 0.99999f;
-    const float theta = 1.5707964f - std::asin(d);
-    const float s0 = std::sin(theta);
-    const float k0 = std::sin((1.0f - s) * theta) / s0, k1 = std::sin(s * theta) / s0;
-    *out = { from.x * k0 + b.x * k1, from.y * k0 + b.y * k1, from.z * k0 + b.z * k1, from.w * k0 + b.w * k1 };
+    tSlerpArc::Between(a, b).Slerp(a, s, out);
 }
 
 bool QuatNormalize(tQuaternion* q)

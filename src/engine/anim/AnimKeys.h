@@ -13,6 +13,7 @@
 //   16 bits of trunc((q + 1) x 32767) and unpacks as u16 x 3.0518509e-05 - 1.
 
 #include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -36,6 +37,44 @@ void PackQuat(const tQuaternion& q, uint16_t* packed);
 void UnpackQuat(const uint16_t* packed, tQuaternion* out);
 // From a (s = 0) to b (s = 1) along the shorter arc; s < 0 gives a, s > 0.99999 b.
 void QuatSlerp(const tQuaternion& a, const tQuaternion& b, float s, tQuaternion* out);
+
+// What a slerp between two rotations works out from them alone, before s
+// comes in: kept, it serves every s between the same two keys.
+struct tSlerpArc
+{
+    tQuaternion from, to;  // from on to's side of the sphere
+    float theta, s0;
+
+    static tSlerpArc Between(const tQuaternion& a, const tQuaternion& b)
+    {
+        tSlerpArc arc{ a, b, 0.0f, 0.0f };
+        float d = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+        if (d < 0.0f) {
+            arc.from = { -a.x, -a.y, -a.z, -a.w };
+            d = -d;
+        }
+        // Nearly equal rotations are still slerped: theta stays above about 0.0045.
+        if (d > 0.99999f)
+            d = 0.99999f;
+        arc.theta = 1.5707964f - std::asin(d);
+        arc.s0 = std::sin(arc.theta);
+        return arc;
+    }
+    // QuatSlerp(a, b, s) of the a and b the arc was made of.
+    void Slerp(const tQuaternion& a, float s, tQuaternion* out) const
+    {
+        if (s < 0.0f) {
+            *out = a;
+            return;
+        }
+        if (s > 0.99999f) {
+            *out = to;
+            return;
+        }
+        const float k0 = std::sin((1.0f - s) * theta) / s0, k1 = std::sin(s * theta) / s0;
+        *out = { from.x * k0 + to.x * k1, from.y * k0 + to.y * k1, from.z * k0 + to.z * k1, from.w * k0 + to.w * k1 };
+    }
+};
 // Scales q to unit length; false, q unchanged, for a length of exactly 0.
 bool QuatNormalize(tQuaternion* q);
 // The bump of the cosine keys: about sin(pi u), 1 at u = 0.5.
