@@ -330,7 +330,9 @@ void Measure(benchmark::State& state)
             return new cPlainPart(bones, length);
     };
     tPart* part = make();
+    // The first frame makes what the part keeps for the next ones.
     int frame = 0;
+    part->Frame(frame++);
     const bool counting = cDebugSystem::m_bCounting;
     cDebugSystem::m_bCounting = true;
     // The counter is seen to move before it is trusted to stand still.

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "engine/anim/AnimControlRepl.h"
+#include "engine/anim/AnimKeyCopy.h"
 #include "engine/anim/Bone.h"
 #include "engine/anim/ModelAnim.h"
 #include "engine/anim/ModelPart.h"
@@ -207,6 +208,7 @@ void cAnimBlendControl::AnimatePart(cModelPart* part)
     struct tSub
     {
         const cModelAnimBone* anim;
+        const cAnimKeyCopy* copy;
         float weight, at, u;
         tKeyWeight kept;
     };
@@ -222,7 +224,7 @@ void cAnimBlendControl::AnimatePart(cModelPart* part)
         if (count == MAX_PART_SUBANIMS)
             return;
         const float at = anim->m_fLength * phase;
-        subs[count++] = { anim, w, at, cAnimControlRepl::NormalizedTime(anim, at), {} };
+        subs[count++] = { anim, anim->GetKeyCopy(), w, at, cAnimControlRepl::NormalizedTime(anim, at), {} };
     }
     const cBone::tBlendWindow window = cBone::BlendWindow(part, t);
 
@@ -273,10 +275,13 @@ void cAnimBlendControl::AnimatePart(cModelPart* part)
                 v.s = bone->m_ScaleRel;
                 v.r = bone->m_qRot;
                 // The kept weights hold for the one normalised time they were worked out at.
-                v.m = control->m_pOwner == subs[k].anim
-                          ? control->TransformChannelsAt(subs[k].u, &v.p, &v.r, &v.s, bone, &subs[k].kept)
-                          : control->TransformChannelsAt(cAnimControlRepl::NormalizedTime(control->m_pOwner, subs[k].at),
-                                                         &v.p, &v.r, &v.s, bone, nullptr);
+                if (control->m_pOwner != subs[k].anim)
+                    v.m = control->TransformChannelsAt(cAnimControlRepl::NormalizedTime(control->m_pOwner, subs[k].at),
+                                                       &v.p, &v.r, &v.s, bone, nullptr);
+                else if (const cAnimKeyCopy::tControl* copy = subs[k].copy->Find(slot, control))
+                    v.m = subs[k].copy->TransformAt(*copy, subs[k].u, &v.p, &v.r, &v.s, bone, &subs[k].kept);
+                else
+                    v.m = control->TransformChannelsAt(subs[k].u, &v.p, &v.r, &v.s, bone, &subs[k].kept);
             }
             taken[n++] = bone;
         }

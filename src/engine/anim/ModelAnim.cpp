@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "engine/anim/AnimBlendControl.h"
+#include "engine/anim/AnimChannel.h"
 #include "engine/anim/AnimControl.h"
+#include "engine/anim/AnimKeyCopy.h"
 #include "engine/anim/Bone.h"
 #include "engine/anim/ModelPart.h"
 #include "engine/core/debug/DebugSystem.h"
@@ -212,6 +214,7 @@ cModelAnimBone::~cModelAnimBone()
 
 void cModelAnimBone::ReleaseControls()
 {
+    DropKeyCopy();
     // A clone's table is its source's.
     if (!IsClone() && m_ppControls) {
         for (uint16_t i = 0; i < m_wControlCount; i++)
@@ -229,6 +232,22 @@ void cModelAnimBone::Create(uint16_t count)
     m_wControlCount = count;
     if (count > 0)
         m_ppControls = AllocArray<cAnimControl*>(count);
+}
+
+const cAnimKeyCopy* cModelAnimBone::GetKeyCopy() const
+{
+    const uint32_t edition = AnimKeyEdition();
+    if (m_pKeyCopy && m_pKeyCopy->m_nEdition == edition)
+        return m_pKeyCopy;
+    delete m_pKeyCopy;
+    m_pKeyCopy = new cAnimKeyCopy(this, edition);
+    return m_pKeyCopy;
+}
+
+void cModelAnimBone::DropKeyCopy()
+{
+    delete m_pKeyCopy;
+    m_pKeyCopy = nullptr;
 }
 
 uint8_t cModelAnimBone::GetControlKind(uint16_t index) const
@@ -249,6 +268,7 @@ void cModelAnimBone::SetControl(int index, cAnimControl* control)
     if (old && old != control && old->m_pOwner == this)
         old->Destroy();
     m_ppControls[index] = control;
+    DropKeyCopy();
 }
 
 bool cModelAnimBone::Load(cModelFileLoad* file)

@@ -22,6 +22,7 @@
 #include "engine/model/ModelReplicator.h"
 
 class cAnimControl;
+class cAnimKeyCopy;
 class cModelAnim;
 class cModelAnimBlender;
 class cModelAnimBone;
@@ -163,6 +164,9 @@ public:
     {
         return index >= 0 && index < m_wControlCount && m_ppControls ? m_ppControls[index] : nullptr;
     }
+    // The flat copy of this animation's keys that a part's pose of its bones
+    // reads, made on the first ask and again after any change of the keys.
+    const cAnimKeyCopy* GetKeyCopy() const;
 
     float m_fBlendIn = 0.0f;
     float m_fBlendOut = 0.0f;
@@ -175,6 +179,12 @@ protected:
     void CopyInto(cModelAnim* clone) override;
     // Destroys the controls this animation owns and frees the table.
     void ReleaseControls();
+
+private:
+    // A change of the table leaves other animations' copies as they are.
+    void DropKeyCopy();
+
+    mutable cAnimKeyCopy* m_pKeyCopy = nullptr;  // owned; never a clone's source's
 };
 
 class cModelAnimBlender : public cModelAnimBone

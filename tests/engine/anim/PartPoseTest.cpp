@@ -155,7 +155,11 @@ struct tPosedRig
         part.m_wAnimCount = 0;
         SetCurrentAnimPak(&pak);
         blender->Destroy();
-        anims[0]->GetControl(5)->m_pOwner = anims[0];
+        // Controls handed to other owners go back to be destroyed with their tables.
+        for (cModelAnimBone* anim : anims)
+            for (int i = 0; i < kBones; i++)
+                if (cAnimControl* control = anim->GetControl(i); control && control != other)
+                    control->m_pOwner = anim;
         for (cModelAnimBone* anim : anims)
             anim->Destroy();
         other->Destroy();
@@ -163,6 +167,16 @@ struct tPosedRig
     }
     tPosedRig(const tPosedRig&) = delete;
     tPosedRig& operator=(const tPosedRig&) = delete;
+
+    cAnimControlRepl* Control(int anim, int bone) const
+    {
+        return static_cast<cAnimControlRepl*>(anims[anim]->GetControl(bone));
+    }
+    template <class tKey>
+    cAnimKeyTimeChannel<tKey>* Timed(cAnimChannelBase* channel) const
+    {
+        return static_cast<cAnimKeyTimeChannel<tKey>*>(channel);
+    }
 
     void SetFrame(float clock, const float* weights)
     {
@@ -203,6 +217,84 @@ TEST(PartPose, TheOnePassPoseMatchesEachBonesOwnBlendToTheBit)
     EXPECT_EQ(compared, 400 * kBones);
     // The pose moved the bones: the comparison is of something.
     EXPECT_NE(memcmp(pass.bones[3]->GetTM(), early, sizeof early), 0);
+}
+
+// Changes of the animation data after the pass has posed the bones with it,
+// made alike in a rig posed bone by bone and one posed by the pass: the pass
+// follows each one at once.
+TEST(PartPose, ThePassFollowsChangesOfItsAnimationsKeys)
+{
+    struct tEdit
+    {
+        const char* what;
+        void (*apply)(tPosedRig&);
+    };
+    const tEdit edits[] = {
+        { "a rotation key",
+          [](tPosedRig& rig) {
+              auto* rot = rig.Timed<tSimpleRotKey>(rig.Control(0, 3)->m_pRotChannel);
+              rot->SetKey(1, rig.Timed<tSimpleRotKey>(rig.Control(0, 20)->m_pRotChannel)->GetKey(0));
+          } },
+        { "a position key",
+          [](tPosedRig& rig) {
+              auto* pos = rig.Timed<tSimplePosKey>(rig.Control(1, 4)->m_pPosChannel);
+              pos->SetKey(1, tSimplePosKey{ tVect3(2.0f, -1.0f, 0.5f) });
+          } },
+        { "a key time",
+          [](tPosedRig& rig) { rig.Timed<tSimpleRotKey>(rig.Control(2, 6)->m_pRotChannel)->SetTime(2, 12000); } },
+        { "a channel put in another's place",
+          [](tPosedRig& rig) {
+              SetCurrentAnimPak(&rig.pak);
+              rig.Control(0, 13)->SetRotChannel(Channel<tSimpleRotKey>({ 0, 65535 }, [](int k) {
+                  tSimpleRotKey key{};
+                  PackQuat(k ? tQuaternion{ 0.0f, 0.6f, 0.0f, 0.8f } : tQuaternion{ 0.8f, 0.0f, 0.0f, 0.6f }, key.rot);
+                  return key;
+              }));
+              ResetCurrentDataPool();
+          } },
+        { "a control put in another's place",
+          [](tPosedRig& rig) {
+              SetCurrentAnimPak(&rig.pak);
+              auto* control = Make<cAnimControlRepl>();
+              control->SetPosChannel(Channel<tSimplePosKey>({ 0, 30000, 65535 }, [](int k) {
+                  return tSimplePosKey{ tVect3(float(k), 0.5f, -float(k)) };
+              }));
+              control->m_pOwner = rig.anims[1];
+              rig.anims[1]->SetControl(10, control);
+              ResetCurrentDataPool();
+          } },
+        { "a control handed to another owner", [](tPosedRig& rig) { rig.Control(0, 12)->m_pOwner = rig.anims[2]; } },
+    };
+    const float weights[kAnims] = { 0.4f, 0.35f, 0.25f };
+    for (const tEdit& edit : edits) {
+        SCOPED_TRACE(edit.what);
+        tPosedRig own, pass, unchanged;
+        auto pose = [&](int frame) {
+            const float clock = 0.013f * float(frame);
+            own.SetFrame(clock, weights);
+            pass.SetFrame(clock, weights);
+            unchanged.SetFrame(clock, weights);
+            for (cBone* bone : own.bones)
+                bone->MakeTMCurrent();
+            pass.part.PoseBones();
+            unchanged.part.PoseBones();
+        };
+        for (int frame = 0; frame < 10; frame++)
+            pose(frame);
+        edit.apply(own);
+        edit.apply(pass);
+        bool moved = false, same = true;
+        for (int frame = 10; frame < 60 && same; frame++) {
+            pose(frame);
+            for (int i = 0; i < kBones && same; i++) {
+                same = memcmp(own.bones[i]->GetTM(), pass.bones[i]->GetTM(), 16 * sizeof(float)) == 0;
+                EXPECT_TRUE(same) << "frame " << frame << ", bone " << i;
+                moved = moved || memcmp(unchanged.bones[i]->GetTM(), pass.bones[i]->GetTM(), 16 * sizeof(float));
+            }
+        }
+        // The change showed in the pose: the comparison is of something.
+        EXPECT_TRUE(moved);
+    }
 }
 
 TEST(PartPose, BonesPosedByThePassAreNotAnimatedAgain)
