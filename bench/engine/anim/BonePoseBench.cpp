@@ -6,7 +6,8 @@
 // same keys, weights and matrices, without masks or virtual calls. Both are
 // checked to agree after 120 frames before anything is timed, and a frame that
 // allocates fails the benchmark: the engine's allocation functions count every
-// new and every counted malloc while the timed frames run.
+// new and every counted malloc while the timed frames run, after a first frame
+// in which the part makes what it keeps for the others.
 
 #include <benchmark/benchmark.h>
 

@@ -27,8 +27,8 @@ public:
     {
         uint32_t time = 0;   // the first of its times in the copy's times
         uint32_t value = 0;  // the first of its keys in the copy's vectors or rotations
-        uint16_t count = 0;  // 0 for no channel
-        bool present = false;
+        uint16_t count = 0;
+        bool present = false;  // a channel, which may have no keys
     };
     struct tControl
     {
