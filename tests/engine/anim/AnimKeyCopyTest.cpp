@@ -16,26 +16,12 @@
 #include "engine/model/BoneStatic.h"
 #include "engine/model/ModelAnimPak.h"
 #include "engine/model/ModelDataPool.h"
+#include "support/TimedChannels.h"
 
 namespace {
 
-template <class T>
-T* Make()
-{
-    return static_cast<T*>(T::CreateModel());
-}
-
-template <class tKey, class tMake>
-cAnimKeyTimeChannel<tKey>* Channel(const std::vector<uint16_t>& times, tMake key)
-{
-    auto* channel = Make<cAnimKeyTimeChannel<tKey>>();
-    EXPECT_TRUE(channel->Create2(uint16_t(times.size())));
-    for (size_t i = 0; i < times.size(); i++) {
-        channel->SetKey(int(i), key(int(i)));
-        channel->SetTime(int(i), times[i]);
-    }
-    return channel;
-}
+using test::MakeModel;
+using test::TimedChannel;
 
 tSimpleRotKey RotKey(tQuaternion q)
 {
@@ -70,21 +56,21 @@ TEST(AnimKeyCopy, GivesEachControlsChannelValuesToTheBit)
     std::mt19937 random(3);
     std::uniform_real_distribution<float> spread(-1.0f, 1.0f);
     const int count = int(sizeof cases / sizeof cases[0]);
-    auto* anim = Make<cModelAnimBone>();
+    auto* anim = MakeModel<cModelAnimBone>();
     anim->m_fLength = 1.0f;
     anim->Create(uint16_t(count));
     for (int c = 0; c < count; c++) {
         const tCase& row = cases[c];
-        auto* control = Make<cAnimControlRepl>();
+        auto* control = MakeModel<cAnimControlRepl>();
         auto vector = [&](int) { return tSimplePosKey{ tVect3(spread(random), spread(random), spread(random)) }; };
         if (row.hasPos)
-            control->SetPosChannel(Channel<tSimplePosKey>(row.pos, vector));
+            control->SetPosChannel(TimedChannel<tSimplePosKey>(row.pos, vector));
         if (row.hasScale)
-            control->SetScaleChannel(Channel<tSimplePosKey>(row.scale, vector));
+            control->SetScaleChannel(TimedChannel<tSimplePosKey>(row.scale, vector));
         if (row.hasRot) {
             // Random pairs, then one key's own opposite and a nearly equal one.
             tQuaternion last{ 0.3f, -0.2f, 0.5f, 0.78f };
-            control->SetRotChannel(Channel<tSimpleRotKey>(row.rot, [&](int k) {
+            control->SetRotChannel(TimedChannel<tSimpleRotKey>(row.rot, [&](int k) {
                 if (k == 2)
                     last = { -last.x, -last.y, -last.z, -last.w };
                 else if (k == 3)
@@ -129,21 +115,21 @@ TEST(AnimKeyCopy, LeavesOutTheControlsItCannotStandFor)
     cModelAnimPak pak;
     pak.m_DataPool.m_Pool.SetSize(16 * 1024);
     SetCurrentAnimPak(&pak);
-    auto* anim = Make<cModelAnimBone>();
-    auto* other = Make<cModelAnimBone>();
+    auto* anim = MakeModel<cModelAnimBone>();
+    auto* other = MakeModel<cModelAnimBone>();
     anim->Create(4);
     const std::vector<uint16_t> times = { 0, 65535 };
     auto simple = [](int k) { return tSimplePosKey{ tVect3(float(k), 0.0f, 0.0f) }; };
     // 0 is copied; 1 has a visibility channel, 2 cosine rotation keys, 3 another owner.
     for (int slot = 0; slot < 4; slot++) {
-        auto* control = Make<cAnimControlRepl>();
-        control->SetPosChannel(Channel<tSimplePosKey>(times, simple));
+        auto* control = MakeModel<cAnimControlRepl>();
+        control->SetPosChannel(TimedChannel<tSimplePosKey>(times, simple));
         control->m_pOwner = slot == 3 ? other : anim;
         anim->SetControl(slot, control);
     }
     static_cast<cAnimControlRepl*>(anim->GetControl(1))
-        ->SetVisChannel(Channel<tAnimVisKey>(times, [](int) { return tAnimVisKey{ 200 }; }));
-    static_cast<cAnimControlRepl*>(anim->GetControl(2))->SetRotChannel(Channel<tCosineRotKey>(times, [](int) {
+        ->SetVisChannel(TimedChannel<tAnimVisKey>(times, [](int) { return tAnimVisKey{ 200 }; }));
+    static_cast<cAnimControlRepl*>(anim->GetControl(2))->SetRotChannel(TimedChannel<tCosineRotKey>(times, [](int) {
         tCosineRotKey key{};
         PackQuat({ 0.0f, 0.0f, 0.0f, 1.0f }, key.rot);
         return key;

@@ -20,30 +20,15 @@
 #include "engine/model/BoneSkeleton.h"
 #include "engine/model/ModelAnimPak.h"
 #include "engine/model/ModelDataPool.h"
+#include "support/TimedChannels.h"
 
 namespace {
 
 constexpr int kBones = 40;
 constexpr int kAnims = 3;
 
-template <class T>
-T* Make()
-{
-    return static_cast<T*>(T::CreateModel());
-}
-
-// A timed channel of n keys at the times given, filled by key(i).
-template <class tKey, class tMake>
-cAnimKeyTimeChannel<tKey>* Channel(const std::vector<uint16_t>& times, tMake key)
-{
-    auto* channel = Make<cAnimKeyTimeChannel<tKey>>();
-    EXPECT_TRUE(channel->Create2(uint16_t(times.size())));
-    for (size_t i = 0; i < times.size(); i++) {
-        channel->SetKey(int(i), key(int(i)));
-        channel->SetTime(int(i), times[i]);
-    }
-    return channel;
-}
+using test::MakeModel;
+using test::TimedChannel;
 
 // A generated skeleton in one part under a blender of three animations of
 // channel controls: two, three and five keys, with shared and own key times,
@@ -68,7 +53,7 @@ struct tPosedRig
         pak.m_DataPool.m_Pool.SetSize(256 * 1024);
         SetCurrentAnimPak(&pak);
         for (int i = 0; i < kBones; i++) {
-            cBone* bone = i == 7 ? static_cast<cBone*>(cBoneBipBody::CreateModel()) : Make<cBone>();
+            cBone* bone = i == 7 ? static_cast<cBone*>(cBoneBipBody::CreateModel()) : MakeModel<cBone>();
             skeleton.AddBone(bone);
             bone->m_pSkeleton = &skeleton;
             bone->SetName(("bone" + std::to_string(i)).c_str());
@@ -88,7 +73,7 @@ struct tPosedRig
         const std::vector<uint16_t> times[kAnims] = { { 0, 65535 }, { 0, 20000, 65535 },
                                                       { 0, 9000, 30000, 47000, 65535 } };
         for (int a = 0; a < kAnims; a++) {
-            cModelAnimBone* anim = anims[a] = Make<cModelAnimBone>();
+            cModelAnimBone* anim = anims[a] = MakeModel<cModelAnimBone>();
             anim->m_fLength = lengths[a];
             anim->m_bLoop = a != 2;
             anim->Create(uint16_t(kBones));
@@ -97,11 +82,11 @@ struct tPosedRig
                 std::vector<uint16_t> at = times[a];
                 if (a == 2 && i % 4 == 0)
                     at[2] = uint16_t(28000 + 300 * i);
-                auto* control = Make<cAnimControlRepl>();
-                control->SetPosChannel(Channel<tSimplePosKey>(at, [&](int) {
+                auto* control = MakeModel<cAnimControlRepl>();
+                control->SetPosChannel(TimedChannel<tSimplePosKey>(at, [&](int) {
                     return tSimplePosKey{ tVect3(spread(random), spread(random), spread(random)) };
                 }));
-                control->SetRotChannel(Channel<tSimpleRotKey>(at, [&](int) {
+                control->SetRotChannel(TimedChannel<tSimpleRotKey>(at, [&](int) {
                     tQuaternion q = { spread(random), spread(random), spread(random), spread(random) };
                     const float length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
                     q = { q.x / length, q.y / length, q.z / length, q.w / length };
@@ -110,11 +95,11 @@ struct tPosedRig
                     return key;
                 }));
                 if (i % 5 == 1)
-                    control->SetScaleChannel(Channel<tSimplePosKey>(at, [&](int) {
+                    control->SetScaleChannel(TimedChannel<tSimplePosKey>(at, [&](int) {
                         return tSimplePosKey{ tVect3(1.0f + 0.5f * spread(random), 1.0f, 0.8f) };
                     }));
                 if (i % 6 == 2)
-                    control->SetVisChannel(Channel<tAnimVisKey>(at, [&](int k) {
+                    control->SetVisChannel(TimedChannel<tAnimVisKey>(at, [&](int k) {
                         return tAnimVisKey{ uint8_t(k % 2 ? 200 : 40) };
                     }));
                 control->m_pOwner = anim;
@@ -124,10 +109,10 @@ struct tPosedRig
         // A control of the first animation's bone 5 owned by the second: its own time mapping.
         anims[0]->GetControl(5)->m_pOwner = anims[1];
         // Bone 9 has a control of another kind in one of the animations.
-        other = Make<cAnimControl>();
+        other = MakeModel<cAnimControl>();
         anims[1]->SetControl(9, other);
 
-        blender = Make<cModelAnimBlender>();
+        blender = MakeModel<cModelAnimBlender>();
         blender->m_fLength = 0.9f;
         blender->SetSubAnimCount(kAnims);
         for (int a = 0; a < kAnims; a++) {
@@ -245,7 +230,7 @@ TEST(PartPose, ThePassFollowsChangesOfItsAnimationsKeys)
         { "a channel put in another's place",
           [](tPosedRig& rig) {
               SetCurrentAnimPak(&rig.pak);
-              rig.Control(0, 13)->SetRotChannel(Channel<tSimpleRotKey>({ 0, 65535 }, [](int k) {
+              rig.Control(0, 13)->SetRotChannel(TimedChannel<tSimpleRotKey>({ 0, 65535 }, [](int k) {
                   tSimpleRotKey key{};
                   PackQuat(k ? tQuaternion{ 0.0f, 0.6f, 0.0f, 0.8f } : tQuaternion{ 0.8f, 0.0f, 0.0f, 0.6f }, key.rot);
                   return key;
@@ -255,8 +240,8 @@ TEST(PartPose, ThePassFollowsChangesOfItsAnimationsKeys)
         { "a control put in another's place",
           [](tPosedRig& rig) {
               SetCurrentAnimPak(&rig.pak);
-              auto* control = Make<cAnimControlRepl>();
-              control->SetPosChannel(Channel<tSimplePosKey>({ 0, 30000, 65535 }, [](int k) {
+              auto* control = MakeModel<cAnimControlRepl>();
+              control->SetPosChannel(TimedChannel<tSimplePosKey>({ 0, 30000, 65535 }, [](int k) {
                   return tSimplePosKey{ tVect3(float(k), 0.5f, -float(k)) };
               }));
               control->m_pOwner = rig.anims[1];
