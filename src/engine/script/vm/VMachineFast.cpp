@@ -363,27 +363,51 @@ private:
     const std::vector<tInstruction>& m_Code;
 };
 
+// Up to two arguments from instruction at on, each a word load or a constant:
+// their operands, and their count and which are constants as Sub, which are
+// members as fields, hold for KIND_CALL_THIS and KIND_STATIC_ARGS alike.
+size_t FuseArgs(const cCodeView& code, size_t at, int32_t* const (&operands)[2], uint8_t& sub, uint8_t& fields)
+{
+    const size_t first = at;
+    sub = fields = 0;
+    for (int arg = 0; arg < 2 && at < first + 2; arg++, at++) {
+        const bool constant = code.Is(at, GROUP_SYS, SYS_PUSH);
+        if (!constant && !(code.IsGroup(at, GROUP_SLT) && IsWordLoad(code[at])))
+            break;
+        *operands[arg] = code[at].Operand();
+        sub = static_cast<uint8_t>((sub + 1) | (constant ? 4 << arg : 0));
+        fields = static_cast<uint8_t>(fields | (!constant && IsMemberLoad(code[at]) ? 1 << arg : 0));
+    }
+    return at;
+}
+
 // Fuses the sequence starting at i into op when it is one the loop runs whole.
 bool Fuse(const cCodeView& code, size_t i, cVMachine::tFastOp& op)
 {
     const tInstruction& first = code[i];
     op.m_iA = first.Operand();
+    // A static call's arguments go to its buffer as they are pushed.
+    {
+        cVMachine::tFastOp call;
+        uint8_t sub = 0, fields = 0;
+        const size_t at = FuseArgs(code, i, { &call.m_iA, &call.m_iB }, sub, fields);
+        if (at > i && (code.Is(at, GROUP_SYS, SYS_SCALL) || code.Is(at, GROUP_SYS, SYS_SCALLF))) {
+            op.m_eKind = KIND_STATIC_ARGS;
+            op.m_iA = call.m_iA;
+            op.m_iB = call.m_iB;
+            op.m_iC = code[at].Operand();
+            op.m_eSub = static_cast<uint8_t>(sub | (code[at].m_cOpcode == SYS_SCALLF ? 16 : 0));
+            op.m_uFields = fields;
+            return true;
+        }
+    }
     const uint8_t firstField = IsMemberLoad(first) || code.Is(i, GROUP_SLT, SLT_ADDR_MEM) ? 1 : 0;
     // A call on the current object's behalf brackets its scope with the object.
     if (code.Is(i, GROUP_SYS, SYS_PUSHTHIS) && code.Is(i + 1, GROUP_SYS, SYS_ENTER)) {
         op.m_eKind = KIND_PUSH_THIS_ENTER;
         // Its arguments, each a word of a local, a member or a constant, and the call.
-        size_t at = i + 2;
-        int32_t* operands[] = { &op.m_iB, &op.m_iC };
         uint8_t sub = 0, fields = 0;
-        for (int arg = 0; arg < 2 && at < i + 4; arg++, at++) {
-            const bool constant = code.Is(at, GROUP_SYS, SYS_PUSH);
-            if (!constant && !(at < i + 4 && code.IsGroup(at, GROUP_SLT) && IsWordLoad(code[at])))
-                break;
-            *operands[arg] = code[at].Operand();
-            sub = static_cast<uint8_t>((sub + 1) | (constant ? 4 << arg : 0));
-            fields = static_cast<uint8_t>(fields | (!constant && IsMemberLoad(code[at]) ? 1 << arg : 0));
-        }
+        const size_t at = FuseArgs(code, i + 2, { &op.m_iB, &op.m_iC }, sub, fields);
         if (code.Is(at, GROUP_SYS, SYS_CALLV)) {
             op.m_eKind = KIND_CALL_THIS;
             op.m_eSub = sub;
@@ -681,6 +705,7 @@ int cVMachine::Interpret(int32_t pc)
         &&KIND_RETURN,
         &&KIND_LOAD_MATH_F,
         &&KIND_MATH_ARITH_F,
+        &&KIND_STATIC_ARGS,
     };
     static_assert(std::size(labels) == KIND_COUNT, "a label for every kind, in the order of eKind");
 #define NEXT()                             \
@@ -968,6 +993,38 @@ reload:
         pc = ++m_pCurrent->m_iPC;
         goto resume;
     }
+    KIND_STATIC_ARGS: {
+        // The arguments are pushed as the instructions push them, above the
+        // top where the call's pops leave them, each read after the one before
+        // it is written; anything amiss runs the first instruction alone.
+        const int32_t args = op->m_eSub & 3;
+        const int32_t call = pc + args;
+        const cExportKey* record = StaticRecord(op->m_iC);
+        if (!record || record->GetCallWords() != args || !r.Room(args))
+            goto static_single;
+        int32_t* buffer = op->m_eSub & 16 ? m_aFloatArgs : m_aIntArgs;
+        const int32_t operands[2] = { op->m_iA, op->m_iB };
+        for (int32_t arg = 0; arg < args; arg++) {
+            int32_t word = operands[arg];
+            if (!(op->m_eSub & (4 << arg))) {
+                if (!r.Slot(op->m_uFields & (1 << arg), word, at))
+                    goto static_single;
+                word = w[at];
+            }
+            w[top + 1 + arg] = word;
+            buffer[arg] = word;
+        }
+        r.Store();
+        m_pCurrent->m_iPC = call;
+        m_Instr = m_Code[call];
+        CallStatic(record, buffer);
+        pc = ++m_pCurrent->m_iPC;
+        goto resume;
+    }
+    static_single:
+        if (op->m_eSub & 4)
+            goto KIND_PUSH;
+        goto KIND_LOAD_LOC;
     KIND_TEST_LOC:
         if (!test(*op))
             goto handler;

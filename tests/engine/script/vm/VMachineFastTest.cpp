@@ -400,6 +400,16 @@ TEST_F(VMachineFast, StaticCallsEndAsThroughTheHandlersAlone)
           true },
         { "an address without room for its arguments",
           Pushes(123) + "SLT_ADDR_LOC 1; SYS_PUSH 1; SYS_SCALL 0; ASS_SET_I", true },
+        // Arguments taken in the call's entry, and those it leaves to the plain instructions.
+        { "two arguments, the second read where the first lands", "SYS_PUSH 2; SLT_LD_LOC_I 4; SYS_SCALL 3", true },
+        { "a field and a constant", "SLT_ADDR_MEM 1; SYS_PUSH 3; ASS_SET_I; SLT_LD_MEM_I 1; SYS_PUSH 5; SYS_SCALL 3",
+          true },
+        { "a float local", "SLT_ADDR_LOC 1; SYS_PUSH " + Words(5.0f) + "; ASS_SET_F; SLT_LD_LOC_F 1; SYS_SCALLF 2",
+          true },
+        { "an argument outside the frame", "SLT_LD_LOC_I 300; SYS_SCALL 0", true },
+        { "two arguments without room for the second", Pushes(123) + "SLT_LD_LOC_I 1; SYS_PUSH 1; SYS_SCALL 3", true },
+        { "two arguments of a function that takes three",
+          "SLT_ADDR_LOC 1; SYS_PUSH 4; ASS_SET_I; SYS_PUSH 1; SLT_LD_LOC_I 1; SYS_PUSH 1; SYS_SCALL 1", true },
     };
     for (const auto& c : cases)
         ExpectSame({ c.framed ? Framed(c.code) : c.code }, c.what);
