@@ -723,6 +723,8 @@ int cVMachine::Interpret(int32_t pc)
     int32_t& top = r.m_iTop;
     int32_t at = 0, at2 = 0;
     cSlotCache slots;
+    const cExportKey* staticRecord = nullptr;   // a static call's record and arguments, as its entry found them
+    int32_t* staticBuffer = nullptr;
 
     // A loop's test: pc moves to the body or the exit; false when a check fails.
     auto test = [&](const tFastOp& t) {
@@ -976,33 +978,26 @@ reload:
         NEXT();
     }
     KIND_STATIC_CALL: {
-        // The arguments move straight from the stack to the buffer; the
-        // function may run script code, so everything is read anew after it.
-        const cExportKey* record = StaticRecord(op->m_iA);
-        const int32_t words = record ? record->GetCallWords() : -1;
+        // The arguments move straight from the stack to the buffer.
+        staticRecord = StaticRecord(op->m_iA);
+        const int32_t words = staticRecord ? staticRecord->GetCallWords() : -1;
         if (words < 0 || words > top + 1 || words > kMaxNativeArgs)
             goto handler;
-        int32_t* buffer = StaticArgs(m_Code[pc].m_cOpcode);
+        staticBuffer = StaticArgs(m_Code[pc].m_cOpcode);
         top -= words;
         for (int32_t i = 0; i < words; i++)
-            buffer[i] = w[top + 1 + i];
-        r.Store();
-        m_pCurrent->m_iPC = pc;
-        m_Instr = m_Code[pc];
-        CallStatic(record, buffer);
-        pc = ++m_pCurrent->m_iPC;
-        goto resume;
+            staticBuffer[i] = w[top + 1 + i];
+        goto static_call;
     }
     KIND_STATIC_ARGS: {
         // The arguments are pushed as the instructions push them, above the
         // top where the call's pops leave them, each read after the one before
         // it is written; anything amiss runs the first instruction alone.
         const int32_t args = op->m_eSub & 3;
-        const int32_t call = pc + args;
-        const cExportKey* record = StaticRecord(op->m_iC);
-        if (!record || record->GetCallWords() != args || !r.Room(args))
+        staticRecord = StaticRecord(op->m_iC);
+        if (!staticRecord || staticRecord->GetCallWords() != args || !r.Room(args))
             goto static_single;
-        int32_t* buffer = op->m_eSub & 16 ? m_aFloatArgs : m_aIntArgs;
+        staticBuffer = op->m_eSub & 16 ? m_aFloatArgs : m_aIntArgs;
         const int32_t operands[2] = { op->m_iA, op->m_iB };
         for (int32_t arg = 0; arg < args; arg++) {
             int32_t word = operands[arg];
@@ -1012,15 +1007,19 @@ reload:
                 word = w[at];
             }
             w[top + 1 + arg] = word;
-            buffer[arg] = word;
+            staticBuffer[arg] = word;
         }
+        pc += args;
+        goto static_call;
+    }
+    static_call:
+        // The function may run script code, so everything is read anew after it.
         r.Store();
-        m_pCurrent->m_iPC = call;
-        m_Instr = m_Code[call];
-        CallStatic(record, buffer);
+        m_pCurrent->m_iPC = pc;
+        m_Instr = m_Code[pc];
+        CallStatic(staticRecord, staticBuffer);
         pc = ++m_pCurrent->m_iPC;
         goto resume;
-    }
     static_single:
         if (op->m_eSub & 4)
             goto KIND_PUSH;
