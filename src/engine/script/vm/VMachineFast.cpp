@@ -1135,14 +1135,19 @@ reload:
         if (!calls || !r.Room(args) || tableWord < 4 || !arena.Contains(tableWord, 4) ||
             !r.Placed(r.m_pState->m_pThis, object) || !r.PlacedFrame(frame))
             goto KIND_PUSH_THIS_ENTER;
-        int32_t words[2] = { op->m_iB, op->m_iC };
-        for (int32_t arg = 0; arg < args; arg++) {
-            if (op->m_eSub & (4 << arg))
-                continue;
-            if (!r.Slot(op->m_uFields & (1 << arg), words[arg], at) || at > top)
-                goto KIND_PUSH_THIS_ENTER;
-            words[arg] = w[at];
-        }
+        // Each argument a constant, or a word at or below the top.
+        auto argument = [&](int32_t arg, int32_t operand, int32_t& word) {
+            word = operand;
+            if (args <= arg || (op->m_eSub & (4 << arg)))
+                return true;
+            if (!r.Slot(op->m_uFields & (1 << arg), operand, at) || at > top)
+                return false;
+            word = w[at];
+            return true;
+        };
+        int32_t words[2];
+        if (!argument(0, op->m_iB, words[0]) || !argument(1, op->m_iC, words[1]))
+            goto KIND_PUSH_THIS_ENTER;
         // The call reads the table word after the pushes: one they would
         // write runs the instructions one by one.
         const tScrAddr pushedData = r.m_uBase + static_cast<uint32_t>(top + 1) * 4u;
