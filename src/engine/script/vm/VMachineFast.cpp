@@ -1094,6 +1094,11 @@ reload:
                                                              : FloatOp(op->m_eSub, value, op->m_iB);
         top++;
         pc += 3;
+        // A function of one operation mostly returns its value next.
+        if (ops[pc].m_eKind == KIND_RETURN_VALUE) {
+            op = &ops[pc];
+            goto KIND_RETURN_VALUE;
+        }
         NEXT();
     }
     KIND_COPY_LOC:
