@@ -80,6 +80,9 @@ enum eKind : uint8_t
     KIND_RETURN,          // a return to the address on the call stack
     KIND_LOAD_MATH_F,     // load word A, the built-in function of opcode B on it: 2
     KIND_MATH_ARITH_F,    // the built-in function of opcode B on the top word, operation Sub on the two top: 2
+    KIND_STATIC_ARGS,     // one or two arguments, each a word of a local, a member or a constant, and a static
+                          // call of function C: 2 or 3; A and B the arguments' operands, Sub as for KIND_CALL_THIS
+                          // with 16 for the float call
     KIND_COUNT,
 };
 

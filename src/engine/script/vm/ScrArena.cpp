@@ -75,6 +75,11 @@ void cScrArena::Commit(uint32_t end)
 
 tScrAddr cScrArena::Alloc(uint32_t bytes, eKind kind)
 {
+    return Take(bytes, kind, 0);
+}
+
+tScrAddr cScrArena::Take(uint32_t bytes, eKind kind, uint32_t written)
+{
     guard(cScrArena::Alloc);
     uint32_t cls = kMinClass;
     while (cls <= kMaxClass && (uint64_t(1) << cls) < uint64_t(bytes) + kHeader)
@@ -106,7 +111,7 @@ tScrAddr cScrArena::Alloc(uint32_t bytes, eKind kind)
     header->m_uClass = cls;
     header->m_uKind = kind;
     header->m_uNextFree = 0;
-    std::memset(m_pBase + block + kHeader, 0, blockSize - kHeader);
+    std::memset(m_pBase + block + kHeader + written, 0, blockSize - kHeader - written);
     m_nBlocks++;
     m_uInUse += blockSize;
     Count(kind, int32_t(blockSize));
@@ -222,10 +227,33 @@ tScrAddr cScrArena::AllocString(const char* text)
 
 tScrAddr cScrArena::AllocString(const char* bytes, uint32_t length)
 {
-    if (length >= kMaxReserve)
-        error_exit_in("cScrArena::AllocString", CH_SCRIPT, "Script arena: a string of %u bytes is too large\n", length);
-    const tScrAddr addr = Alloc(length + 1, KIND_STRING);
-    if (length)
-        std::memcpy(m_pBase + addr, bytes, length);
+    return AllocString(bytes, length, nullptr, 0);
+}
+
+tScrAddr cScrArena::AllocString(const char* head, uint32_t headBytes, const char* tail, uint32_t tailBytes)
+{
+    const uint64_t total = uint64_t(headBytes) + tailBytes;
+    if (total >= kMaxReserve)
+        error_exit_in("cScrArena::AllocString", CH_SCRIPT, "Script arena: a string of %llu bytes is too large\n",
+                      static_cast<unsigned long long>(total));
+    const uint32_t length = static_cast<uint32_t>(total);
+    // Text inside a freed block may be handed in and that block taken: it is
+    // zeroed first and copied over itself, as a block zeroed whole would be.
+    auto inside = [&](const char* bytes, uint32_t count, tScrAddr addr) {
+        const uint8_t* from = reinterpret_cast<const uint8_t*>(bytes);
+        return count && from < m_pBase + addr + BlockSize(addr) && from + count > m_pBase + addr;
+    };
+    const tScrAddr addr = Take(length + 1, KIND_STRING, length);
+    uint8_t* block = m_pBase + addr;
+    if (inside(head, headBytes, addr) || inside(tail, tailBytes, addr)) {
+        std::memset(block, 0, length);
+        std::memmove(block, head, headBytes);
+        std::memmove(block + headBytes, tail, tailBytes);
+        return addr;
+    }
+    if (headBytes)
+        std::memcpy(block, head, headBytes);
+    if (tailBytes)
+        std::memcpy(block + headBytes, tail, tailBytes);
     return addr;
 }

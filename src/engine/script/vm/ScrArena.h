@@ -88,6 +88,9 @@ public:
     tScrAddr AllocString(const char* text);
     // A new string block of length + 1 bytes, the last one zero.
     tScrAddr AllocString(const char* bytes, uint32_t length);
+    // A new string block holding the two byte runs one after the other and a
+    // zero; below kMaxReserve bytes together.
+    tScrAddr AllocString(const char* head, uint32_t headBytes, const char* tail, uint32_t tailBytes);
 
     uint32_t GetReserved() const { return m_uReserved; }
     uint32_t GetCommitted() const { return m_uCommitted; }
@@ -107,6 +110,8 @@ private:
     static constexpr uint32_t kMinClass = 5;   // 32 bytes: header and 16 usable
     static constexpr uint32_t kMaxClass = 31;
 
+    // A block as Alloc makes it, zeroed only from byte `written` on: the caller fills the bytes before it.
+    tScrAddr Take(uint32_t bytes, eKind kind, uint32_t written);
     tHeader* HeaderOf(tScrAddr addr) const;
     const tHeader* LiveHeader(tScrAddr addr) const;
     bool IsFreeBlock(uint32_t block, uint32_t cls) const;

@@ -95,10 +95,10 @@ void Clamp(cVMachine& vm)
 bool PopText(cVMachine& vm, tScrAddr& word, const char*& text, int32_t& length)
 {
     word = static_cast<tScrAddr>(Ops::Pop(vm));
-    if (!Ops::Text(vm, word, text))
+    uint32_t bytes = 0;
+    if (!Ops::Text(vm, word, text, bytes))
         return false;
-    const size_t bytes = text ? std::strlen(text) : 0;
-    length = bytes > size_t(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(bytes);
+    length = bytes > uint32_t(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(bytes);
     return true;
 }
 

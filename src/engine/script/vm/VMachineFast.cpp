@@ -363,27 +363,51 @@ private:
     const std::vector<tInstruction>& m_Code;
 };
 
+// Up to two arguments from instruction at on, each a word load or a constant:
+// their operands, and their count and which are constants as Sub, which are
+// members as fields, hold for KIND_CALL_THIS and KIND_STATIC_ARGS alike.
+size_t FuseArgs(const cCodeView& code, size_t at, int32_t* const (&operands)[2], uint8_t& sub, uint8_t& fields)
+{
+    const size_t first = at;
+    sub = fields = 0;
+    for (int arg = 0; arg < 2 && at < first + 2; arg++, at++) {
+        const bool constant = code.Is(at, GROUP_SYS, SYS_PUSH);
+        if (!constant && !(code.IsGroup(at, GROUP_SLT) && IsWordLoad(code[at])))
+            break;
+        *operands[arg] = code[at].Operand();
+        sub = static_cast<uint8_t>((sub + 1) | (constant ? 4 << arg : 0));
+        fields = static_cast<uint8_t>(fields | (!constant && IsMemberLoad(code[at]) ? 1 << arg : 0));
+    }
+    return at;
+}
+
 // Fuses the sequence starting at i into op when it is one the loop runs whole.
 bool Fuse(const cCodeView& code, size_t i, cVMachine::tFastOp& op)
 {
     const tInstruction& first = code[i];
     op.m_iA = first.Operand();
+    // A static call's arguments go to its buffer as they are pushed.
+    {
+        cVMachine::tFastOp call;
+        uint8_t sub = 0, fields = 0;
+        const size_t at = FuseArgs(code, i, { &call.m_iA, &call.m_iB }, sub, fields);
+        if (at > i && (code.Is(at, GROUP_SYS, SYS_SCALL) || code.Is(at, GROUP_SYS, SYS_SCALLF))) {
+            op.m_eKind = KIND_STATIC_ARGS;
+            op.m_iA = call.m_iA;
+            op.m_iB = call.m_iB;
+            op.m_iC = code[at].Operand();
+            op.m_eSub = static_cast<uint8_t>(sub | (code[at].m_cOpcode == SYS_SCALLF ? 16 : 0));
+            op.m_uFields = fields;
+            return true;
+        }
+    }
     const uint8_t firstField = IsMemberLoad(first) || code.Is(i, GROUP_SLT, SLT_ADDR_MEM) ? 1 : 0;
     // A call on the current object's behalf brackets its scope with the object.
     if (code.Is(i, GROUP_SYS, SYS_PUSHTHIS) && code.Is(i + 1, GROUP_SYS, SYS_ENTER)) {
         op.m_eKind = KIND_PUSH_THIS_ENTER;
         // Its arguments, each a word of a local, a member or a constant, and the call.
-        size_t at = i + 2;
-        int32_t* operands[] = { &op.m_iB, &op.m_iC };
         uint8_t sub = 0, fields = 0;
-        for (int arg = 0; arg < 2 && at < i + 4; arg++, at++) {
-            const bool constant = code.Is(at, GROUP_SYS, SYS_PUSH);
-            if (!constant && !(at < i + 4 && code.IsGroup(at, GROUP_SLT) && IsWordLoad(code[at])))
-                break;
-            *operands[arg] = code[at].Operand();
-            sub = static_cast<uint8_t>((sub + 1) | (constant ? 4 << arg : 0));
-            fields = static_cast<uint8_t>(fields | (!constant && IsMemberLoad(code[at]) ? 1 << arg : 0));
-        }
+        const size_t at = FuseArgs(code, i + 2, { &op.m_iB, &op.m_iC }, sub, fields);
         if (code.Is(at, GROUP_SYS, SYS_CALLV)) {
             op.m_eKind = KIND_CALL_THIS;
             op.m_eSub = sub;
@@ -681,6 +705,7 @@ int cVMachine::Interpret(int32_t pc)
         &&KIND_RETURN,
         &&KIND_LOAD_MATH_F,
         &&KIND_MATH_ARITH_F,
+        &&KIND_STATIC_ARGS,
     };
     static_assert(std::size(labels) == KIND_COUNT, "a label for every kind, in the order of eKind");
 #define NEXT()                             \
@@ -698,6 +723,8 @@ int cVMachine::Interpret(int32_t pc)
     int32_t& top = r.m_iTop;
     int32_t at = 0, at2 = 0;
     cSlotCache slots;
+    const cExportKey* staticRecord = nullptr;   // a static call's record and arguments, as its entry found them
+    int32_t* staticBuffer = nullptr;
 
     // A loop's test: pc moves to the body or the exit; false when a check fails.
     auto test = [&](const tFastOp& t) {
@@ -951,23 +978,52 @@ reload:
         NEXT();
     }
     KIND_STATIC_CALL: {
-        // The arguments move straight from the stack to the buffer; the
-        // function may run script code, so everything is read anew after it.
-        const cExportKey* record = StaticRecord(op->m_iA);
-        const int32_t words = record ? record->GetCallWords() : -1;
+        // The arguments move straight from the stack to the buffer.
+        staticRecord = StaticRecord(op->m_iA);
+        const int32_t words = staticRecord ? staticRecord->GetCallWords() : -1;
         if (words < 0 || words > top + 1 || words > kMaxNativeArgs)
             goto handler;
-        int32_t* buffer = StaticArgs(m_Code[pc].m_cOpcode);
+        staticBuffer = StaticArgs(m_Code[pc].m_cOpcode);
         top -= words;
         for (int32_t i = 0; i < words; i++)
-            buffer[i] = w[top + 1 + i];
+            staticBuffer[i] = w[top + 1 + i];
+        goto static_call;
+    }
+    KIND_STATIC_ARGS: {
+        // The arguments are pushed as the instructions push them, above the
+        // top where the call's pops leave them, each read after the one before
+        // it is written; anything amiss runs the first instruction alone.
+        const int32_t args = op->m_eSub & 3;
+        staticRecord = StaticRecord(op->m_iC);
+        if (!staticRecord || staticRecord->GetCallWords() != args || !r.Room(args))
+            goto static_single;
+        staticBuffer = op->m_eSub & 16 ? m_aFloatArgs : m_aIntArgs;
+        const int32_t operands[2] = { op->m_iA, op->m_iB };
+        for (int32_t arg = 0; arg < args; arg++) {
+            int32_t word = operands[arg];
+            if (!(op->m_eSub & (4 << arg))) {
+                if (!r.Slot(op->m_uFields & (1 << arg), word, at))
+                    goto static_single;
+                word = w[at];
+            }
+            w[top + 1 + arg] = word;
+            staticBuffer[arg] = word;
+        }
+        pc += args;
+        goto static_call;
+    }
+    static_call:
+        // The function may run script code, so everything is read anew after it.
         r.Store();
         m_pCurrent->m_iPC = pc;
         m_Instr = m_Code[pc];
-        CallStatic(record, buffer);
+        CallStatic(staticRecord, staticBuffer);
         pc = ++m_pCurrent->m_iPC;
         goto resume;
-    }
+    static_single:
+        if (op->m_eSub & 4)
+            goto KIND_PUSH;
+        goto KIND_LOAD_LOC;
     KIND_TEST_LOC:
         if (!test(*op))
             goto handler;
@@ -1038,6 +1094,11 @@ reload:
                                                              : FloatOp(op->m_eSub, value, op->m_iB);
         top++;
         pc += 3;
+        // A function of one operation mostly returns its value next.
+        if (ops[pc].m_eKind == KIND_RETURN_VALUE) {
+            op = &ops[pc];
+            goto KIND_RETURN_VALUE;
+        }
         NEXT();
     }
     KIND_COPY_LOC:
@@ -1079,14 +1140,19 @@ reload:
         if (!calls || !r.Room(args) || tableWord < 4 || !arena.Contains(tableWord, 4) ||
             !r.Placed(r.m_pState->m_pThis, object) || !r.PlacedFrame(frame))
             goto KIND_PUSH_THIS_ENTER;
-        int32_t words[2] = { op->m_iB, op->m_iC };
-        for (int32_t arg = 0; arg < args; arg++) {
-            if (op->m_eSub & (4 << arg))
-                continue;
-            if (!r.Slot(op->m_uFields & (1 << arg), words[arg], at) || at > top)
-                goto KIND_PUSH_THIS_ENTER;
-            words[arg] = w[at];
-        }
+        // Each argument a constant, or a word at or below the top.
+        auto argument = [&](int32_t arg, int32_t operand, int32_t& word) {
+            word = operand;
+            if (args <= arg || (op->m_eSub & (4 << arg)))
+                return true;
+            if (!r.Slot(op->m_uFields & (1 << arg), operand, at) || at > top)
+                return false;
+            word = w[at];
+            return true;
+        };
+        int32_t words[2];
+        if (!argument(0, op->m_iB, words[0]) || !argument(1, op->m_iC, words[1]))
+            goto KIND_PUSH_THIS_ENTER;
         // The call reads the table word after the pushes: one they would
         // write runs the instructions one by one.
         const tScrAddr pushedData = r.m_uBase + static_cast<uint32_t>(top + 1) * 4u;

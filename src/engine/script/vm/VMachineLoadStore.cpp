@@ -210,20 +210,16 @@ void AppendString(cVMachine& vm)
     int32_t old = 0;
     const char* head = nullptr;
     const char* tail = nullptr;
-    if (!Ops::LoadWord(vm, addr, old) || !Ops::Text(vm, static_cast<tScrAddr>(old), head) ||
-        !Ops::Text(vm, value, tail))
+    uint32_t headBytes = 0, tailBytes = 0;
+    if (!Ops::LoadWord(vm, addr, old) || !Ops::Text(vm, static_cast<tScrAddr>(old), head, headBytes) ||
+        !Ops::Text(vm, value, tail, tailBytes))
         return;
-    const uint32_t headBytes = head ? static_cast<uint32_t>(std::strlen(head)) : 0;
-    const uint32_t tailBytes = tail ? static_cast<uint32_t>(std::strlen(tail)) : 0;
-    cScrArena& arena = cScrArena::Get();
     if (uint64_t(headBytes) + tailBytes >= cScrArena::kMaxReserve) {
         Ops::Fail(vm, "A string of %u bytes and one of %u do not fit together at IP %i\n", headBytes, tailBytes,
                   Ops::PC(vm));
         return;
     }
-    const tScrAddr joined = arena.Alloc(headBytes + tailBytes + 1, cScrArena::KIND_STRING);
-    arena.StoreBytes(joined, head, headBytes);
-    arena.StoreBytes(joined + headBytes, tail, tailBytes);
+    const tScrAddr joined = cScrArena::Get().AllocString(head, headBytes, tail, tailBytes);
     Ops::StoreWord(vm, addr, static_cast<int32_t>(joined));
     Ops::FreeVariableString(static_cast<tScrAddr>(old));
 }

@@ -84,22 +84,37 @@ int32_t cVMachineOps::Remainder(cVMachine& vm, int32_t left, int32_t right)
 
 bool cVMachineOps::IsText(tScrAddr word, const char*& text)
 {
+    uint32_t length = 0;
+    return IsText(word, text, length);
+}
+
+bool cVMachineOps::IsText(tScrAddr word, const char*& text, uint32_t& length)
+{
     text = nullptr;
+    length = 0;
     if (!word)
         return true;
     const cScrArena& arena = cScrArena::Get();
     if (!arena.Contains(word, 1))
         return false;
     const char* start = static_cast<const char*>(arena.ToPtr(word, 1));
-    if (!std::memchr(start, 0, arena.GetCommitted() - word))
+    const void* end = std::memchr(start, 0, arena.GetCommitted() - word);
+    if (!end)
         return false;
     text = start;
+    length = static_cast<uint32_t>(static_cast<const char*>(end) - start);
     return true;
 }
 
 bool cVMachineOps::Text(cVMachine& vm, tScrAddr word, const char*& text)
 {
-    if (IsText(word, text))
+    uint32_t length = 0;
+    return Text(vm, word, text, length);
+}
+
+bool cVMachineOps::Text(cVMachine& vm, tScrAddr word, const char*& text, uint32_t& length)
+{
+    if (IsText(word, text, length))
         return true;
     vm.FailRun("Script string 0x%08x is no text in script memory at IP %i\n", word, PC(vm));
     return false;

@@ -138,6 +138,9 @@ public:
     // in script memory answers false; Text also ends the run then.
     static bool IsText(tScrAddr word, const char*& text);
     static bool Text(cVMachine& vm, tScrAddr word, const char*& text);
+    // The same with the text's length in bytes, found by the one scan for its end.
+    static bool IsText(tScrAddr word, const char*& text, uint32_t& length);
+    static bool Text(cVMachine& vm, tScrAddr word, const char*& text, uint32_t& length);
     // A copy of a string word for a variable, of " " for a null word; false
     // (the run ended) for a word that is no text.
     static bool CopyForVariable(cVMachine& vm, tScrAddr word, tScrAddr& copy);

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
+#include <string>
 
 TEST(ScrArena, BlocksAreAlignedZeroedAndBelowTwoGiB)
 {
@@ -102,6 +104,37 @@ TEST(ScrArena, StringsMustEndInsideTheCommittedRange)
     const tScrAddr tail = arena.GetCommitted() - 4;
     arena.StoreBytes(tail, "abcd", 4);
     EXPECT_THROW(arena.CStr(tail), cBackTraceException);
+}
+
+// Two runs joined in a new block: the rest of the block is zero as Alloc
+// leaves it, also when the block was freed dirty, and text lying in the very
+// block that is taken reads as that block zeroed.
+TEST(ScrArena, JoinedStringsFillAZeroedBlock)
+{
+    cScrArena arena(1 << 20);
+    const struct { const char* what; std::string head, tail; bool fromFreed; std::string expected; } cases[] = {
+        { "two texts", "trout", " bass", false, "trout bass" },
+        { "an empty tail", "pike", "", false, "pike" },
+        { "an empty head", "", "perch", false, "perch" },
+        { "both empty", "", "", false, "" },
+        { "the tail in the block taken", "carp", std::string(20, 'x'), true, "carp" + std::string(20, '\0') },
+    };
+    for (const auto& c : cases) {
+        // A block of the joined string's size, freed with every byte written.
+        const tScrAddr dirty = arena.Alloc(static_cast<uint32_t>(c.expected.size()) + 1, cScrArena::KIND_STRING);
+        std::memset(arena.ToPtr(dirty, arena.BlockSize(dirty)), 'x', arena.BlockSize(dirty));
+        arena.Free(dirty);
+        const char* tail = c.fromFreed ? static_cast<const char*>(arena.ToPtr(dirty + 8, 1)) : c.tail.c_str();
+        const tScrAddr joined = arena.AllocString(c.head.data(), static_cast<uint32_t>(c.head.size()), tail,
+                                                  static_cast<uint32_t>(c.tail.size()));
+        ASSERT_EQ(joined, dirty) << c.what;
+        EXPECT_TRUE(arena.IsBlock(joined, cScrArena::KIND_STRING)) << c.what;
+        const char* p = static_cast<const char*>(arena.ToPtr(joined, arena.BlockSize(joined)));
+        EXPECT_EQ(std::string(p, c.expected.size()), c.expected) << c.what;
+        for (uint32_t i = static_cast<uint32_t>(c.expected.size()); i < arena.BlockSize(joined); i++)
+            ASSERT_EQ(p[i], 0) << c.what << " at " << i;
+        arena.Free(joined);
+    }
 }
 
 TEST(ScrArena, StringBlocksAreTheirOwnKind)

@@ -269,14 +269,19 @@ TEST_F(VMachineFast, CallsInOneEntryEndAsThroughTheHandlersAlone)
     const std::string back = "; SYS_LEAVE; SYS_POPTHIS; ";
     const std::vector<std::string> callees = {
         "SYS_RETSUB",
-        // Slot 1: its two parameters' difference; slot 2: itself without end; slot 3: no scope of its own.
+        // Slot 1: its two parameters' difference; slot 2: itself without end; slot 3: no scope of its own;
+        // slot 4: its second parameter and a constant, returned at once.
         "SYS_BLOCK; SLT_LD_PAR_I 0; SLT_LD_PAR_I 1; MAT_SUB_I; SYS_RETV 0",
         "SYS_BLOCK; SYS_PUSHTHIS; SYS_ENTER; SLT_LD_PAR_I 0; SYS_CALLV 2; SYS_LEAVE; SYS_POPTHIS; SYS_RETV 0",
         "SLT_LD_PAR_I 0; SYS_RET 0",
+        "SYS_BLOCK; SLT_LD_PAR_I 1; SYS_PUSH 5; MAT_ADD_I; SYS_RETV 0",
     };
     const struct { const char* what; std::string main; } cases[] = {
         { "two arguments", object + "SLT_ADDR_LOC 6; SYS_PUSH 9; ASS_SET_I; " + call +
                                "SLT_LD_LOC_I 6; SYS_PUSH 4; SYS_CALLV 1" + back + "SYS_NOP" },
+        { "a value of one operation returned", object + "SLT_ADDR_LOC 6; SYS_PUSH 9; ASS_SET_I; SLT_ADDR_LOC 7; " +
+                                                    call + "SYS_PUSH 4; SLT_LD_LOC_I 6; SYS_CALLV 4" + back +
+                                                    "ASS_SET_I; SLT_LD_LOC_I 7" },
         { "a field and a constant", object + "SLT_ADDR_MEM 2; SYS_PUSH 5; ASS_SET_I; " + call +
                                         "SYS_PUSH 12; SLT_LD_MEM_I 2; SYS_CALLV 1" + back +
                                         call + "SYS_PUSH 3; SYS_CALLV 3" + back + "SYS_NOP" },
@@ -298,7 +303,8 @@ TEST_F(VMachineFast, CallsInOneEntryEndAsThroughTheHandlersAlone)
         functions.push_back(c.main);
         const test::tPlaced placed = Place(functions);
         tPrjClass cls = test::Class("cA", { test::Slot(placed.m_At[0]), test::Slot(placed.m_At[1], 2),
-                                             test::Slot(placed.m_At[2], 1), test::Slot(placed.m_At[3], 1) });
+                                             test::Slot(placed.m_At[2], 1), test::Slot(placed.m_At[3], 1),
+                                             test::Slot(placed.m_At[4], 2) });
         ExpectSame(functions, c.what, { cls });
     }
 }
@@ -400,6 +406,15 @@ TEST_F(VMachineFast, StaticCallsEndAsThroughTheHandlersAlone)
           true },
         { "an address without room for its arguments",
           Pushes(123) + "SLT_ADDR_LOC 1; SYS_PUSH 1; SYS_SCALL 0; ASS_SET_I", true },
+        // Arguments taken in the call's entry, and those it leaves to the plain instructions.
+        { "two arguments, the second read where the first lands", "SYS_PUSH 2; SLT_LD_LOC_I 4; SYS_SCALL 3", true },
+        { "a field and a constant", "SLT_ADDR_MEM 1; SYS_PUSH 3; ASS_SET_I; SLT_LD_MEM_I 1; SYS_PUSH 5; SYS_SCALL 3",
+          true },
+        { "a float local", "SLT_ADDR_LOC 1; SYS_PUSH " + Words(5.0f) + "; ASS_SET_F; SLT_LD_LOC_F 1; SYS_SCALLF 2",
+          true },
+        { "two arguments without room for the second", Pushes(123) + "SLT_LD_LOC_I 1; SYS_PUSH 1; SYS_SCALL 3", true },
+        { "two arguments of a function that takes three",
+          "SLT_ADDR_LOC 1; SYS_PUSH 4; ASS_SET_I; SYS_PUSH 1; SLT_LD_LOC_I 1; SYS_PUSH 1; SYS_SCALL 1", true },
     };
     for (const auto& c : cases)
         ExpectSame({ c.framed ? Framed(c.code) : c.code }, c.what);
