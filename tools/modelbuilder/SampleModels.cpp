@@ -165,13 +165,14 @@ std::vector<tPartSpec> WalkerParts()
                { { "yaw", "spine" }, { "pitch", "spine" } } } };
 }
 
-// The catch camera's way round the angler on the fishing place ("fisher"): on the side
-// of his right hand and a little ahead, rising, looking down across the fish he holds
-// up there, so that the water off the boat's other side lies behind it.
+// The catch camera's way round the angler on the fishing place ("fisher"): 3 m off the
+// side of his right hand, from ahead to abreast and a little behind, rising, looking a
+// little down across the fish he holds up there: it shows below the middle of the view,
+// clear of the guide's word, with the water off the boat's other side behind it.
 std::vector<tCameraKey> CatchCameraPath()
 {
-    const tVect3 held(0.35f, 2.05f, 0.85f);
-    return { { { 2.6f, 3.2f, 1.5f }, held }, { { 2.5f, 3.3f, 1.9f }, held }, { { 2.3f, 3.4f, 2.3f }, held } };
+    const tVect3 look(0.36f, 2.25f, 0.75f);
+    return { { { 3.2f, 2.7f, 2.0f }, look }, { { 3.35f, 2.75f, 1.2f }, look }, { { 3.3f, 2.8f, 0.45f }, look } };
 }
 
 const std::vector<tModelSpec>& Specs()

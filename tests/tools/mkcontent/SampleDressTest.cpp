@@ -118,10 +118,9 @@ TEST_F(SampleDress, TheAnglerDressesSitsInTheBoatAndTakesRaysOnHisTorso)
 
 // The catch: the angler on the fishing place holds the fish up in his hand ("hcapture")
 // while the boat's camera animation of the fish's size plays. All through each one the
-// camera stands ahead of the angler off the side of his hand and looks down at it, so
-// that the fish is seen across with the water behind it, and the boat and its places
-// hold still.
-TEST_F(SampleDress, TheCatchCameraLooksDownAtTheAnglersHandFromItsSide)
+// camera stands off the side of his hand and looks a little down at it, so that the fish
+// is seen across with the water behind it, and the boat and its places hold still.
+TEST_F(SampleDress, TheCatchCameraLooksAtTheAnglersHandFromItsSide)
 {
     test::cLogCapture log;
     m_pAngler = m_Models.GetModel("Objects/Humans/adultMale/adultMale.skin,game.ap,boat.ap", 0);
@@ -159,12 +158,12 @@ TEST_F(SampleDress, TheCatchCameraLooksDownAtTheAnglersHandFromItsSide)
             const float distance = std::sqrt(to.x * to.x + to.y * to.y + to.z * to.z);
             const float along = (to.x * sight.x + to.y * sight.y + to.z * sight.z) / distance;
             SCOPED_TRACE(std::string(hold) + " at " + std::to_string(f));
-            EXPECT_GT(eye.z, fisher.z) << "the camera stands behind the angler";
-            EXPECT_GT(eye.x, hand.x + 1.0f) << "the camera stands off the side of the hand";
-            EXPECT_GT(along, std::cos(10.0f * DEG2RAD)) << "the hand lies off the camera's sight";
+            EXPECT_GT(eye.x, hand.x + 2.0f) << "the camera stands off the side of the hand";
+            EXPECT_GT(along, std::cos(15.0f * DEG2RAD)) << "the hand lies off the camera's sight";
             EXPECT_GT(distance, 1.0f);
-            EXPECT_LT(distance, 3.5f) << "the hand is far off";
-            EXPECT_LT(sight.y, -0.15f) << "the camera looks along the horizon, not down at the water";
+            EXPECT_LT(distance, 4.0f) << "the hand is far off";
+            EXPECT_LT(sight.y, -0.1f) << "the camera looks along the horizon, not down at the water";
+            EXPECT_GT(sight.y, -0.5f) << "the camera looks down at the boat";
             const tVect3 place = Position(boat->GetTag("fisher"));
             EXPECT_NEAR(place.x, fisher.x, 1e-4f) << "the boat turns under the angler";
             EXPECT_NEAR(place.z, fisher.z, 1e-4f) << "the boat turns under the angler";
