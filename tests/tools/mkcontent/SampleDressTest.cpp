@@ -59,6 +59,16 @@ protected:
         std::error_code ec;
         fs::current_path(m_Previous, ec);
     }
+    // The angler dressed with both animation paks, and the boat, as the game asks for them.
+    void Load(const test::cLogCapture& log, cModelMesh*& angler, cModelMesh*& boat)
+    {
+        m_pAngler = m_Models.GetModel("Objects/Humans/adultMale/adultMale.skin,game.ap,boat.ap", 0);
+        m_pBoat = m_Models.GetModel("Objects/Boats/boat/boat.skin", 0);
+        angler = dynamic_cast<cModelMesh*>(m_pAngler);
+        boat = dynamic_cast<cModelMesh*>(m_pBoat);
+        ASSERT_NE(angler, nullptr) << log.Get();
+        ASSERT_NE(boat, nullptr) << log.Get();
+    }
     static tVect3 Position(cBoneStatic* bone)
     {
         bone->MakeTMCurrent();
@@ -79,12 +89,8 @@ protected:
 TEST_F(SampleDress, TheAnglerDressesSitsInTheBoatAndTakesRaysOnHisTorso)
 {
     test::cLogCapture log;
-    m_pAngler = m_Models.GetModel("Objects/Humans/adultMale/adultMale.skin,game.ap,boat.ap", 0);
-    m_pBoat = m_Models.GetModel("Objects/Boats/boat/boat.skin", 0);
-    auto* angler = dynamic_cast<cModelMesh*>(m_pAngler);
-    auto* boat = dynamic_cast<cModelMesh*>(m_pBoat);
-    ASSERT_NE(angler, nullptr) << log.Get();
-    ASSERT_NE(boat, nullptr) << log.Get();
+    cModelMesh *angler = nullptr, *boat = nullptr;
+    ASSERT_NO_FATAL_FAILURE(Load(log, angler, boat));
     EXPECT_FALSE(log.Has("not found")) << log.Get();
     ASSERT_NE(angler->m_pSkin, nullptr);
     EXPECT_STREQ(angler->m_pMakeup->GetName(), "Default");
@@ -123,12 +129,8 @@ TEST_F(SampleDress, TheAnglerDressesSitsInTheBoatAndTakesRaysOnHisTorso)
 TEST_F(SampleDress, TheCatchCameraLooksAtTheAnglersHandFromItsSide)
 {
     test::cLogCapture log;
-    m_pAngler = m_Models.GetModel("Objects/Humans/adultMale/adultMale.skin,game.ap,boat.ap", 0);
-    m_pBoat = m_Models.GetModel("Objects/Boats/boat/boat.skin", 0);
-    auto* angler = dynamic_cast<cModelMesh*>(m_pAngler);
-    auto* boat = dynamic_cast<cModelMesh*>(m_pBoat);
-    ASSERT_NE(angler, nullptr) << log.Get();
-    ASSERT_NE(boat, nullptr) << log.Get();
+    cModelMesh *angler = nullptr, *boat = nullptr;
+    ASSERT_NO_FATAL_FAILURE(Load(log, angler, boat));
     ASSERT_TRUE(boat->AttachModel(angler, "fisher"));
     const tVect3 fisher = Position(boat->GetTag("fisher"));
     cModelPart* hull = boat->GetPart(0);
