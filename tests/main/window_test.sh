@@ -539,7 +539,7 @@ road)
     # The console reads its keys a tick: the tick rate comes last.
     console_key
     typed "frameTime 0.1"
-    typed "fbite 0.25"
+    typed "fbite 0.1"
     typed "cl_replay road.txt"
     answered
     typed "sv_fps 10"
@@ -590,13 +590,25 @@ road)
     across=$(near bite.tga 0 "$y0" 640 "$y1" 000000 24)
     [ "$dark" -ge 3000 ] || fail "no fish in its box $x0 $y0 $x1 $y1: $dark dark pixels, the water $water"
     [ $((dark * 4)) -ge $((across * 3)) ] || fail "the dark beside the fish's box: $dark of $across at its height"
-    # Landed, the bass is held up in the angler's hands in the view: far off behind the
-    # angler and under the guide's word, too small and covered for its pixels to tell.
+    # Landed, the bass is held up in the angler's right hand, and the catch camera looks
+    # across it from off that side, a little down, with the light grey water beyond the
+    # boat behind it. Drawn dark, the fish covers much of the left half of its box, where
+    # without it the water shows, crossed by the dark arm (about a fifth of that half); the
+    # angler's head and body, as dark, stand in the right half. Right of the box, at its
+    # height, is the open water.
     [ "$("$probe" size landed.tga)" = "640x480" ] || fail "the shot is $("$probe" size landed.tga), not the window's 640x480"
     set -- $(awk "/cl_replay: 'land.txt'/ { fight = 1 } fight && /cl_fishbox: / { print; exit }" debug.log | cut -d: -f2)
     [ $# = 4 ] || fail "no box of the landed fish: $(grep -F "cl_fishbox" debug.log | tail -n 1)"
     x0=$(clip "$1" 640) y0=$(clip "$2" 480) x1=$(clip "$3" 640) y1=$(clip "$4" 480)
-    [ $(((x1 - x0) * (y1 - y0))) -ge 100 ] || fail "the landed fish's box $* lies outside the window"
+    area=$(((x1 - x0) * (y1 - y0)))
+    [ "$area" -ge 1000 ] || fail "the landed fish's box $* lies outside the window"
+    water=$("$probe" mean landed.tga "$x1" "$y0" 640 "$y1")
+    beside=$(near landed.tga "$x1" "$y0" $((x1 + x1 - x0 > 640 ? 640 : x1 + x1 - x0)) "$y1" 000000 40)
+    [ $((beside * 20)) -lt "$area" ] || fail "dark right of the landed fish's box: $beside pixels, the water $water"
+    middle=$(((x0 + x1) / 2))
+    dark=$(near landed.tga "$x0" "$y0" "$middle" "$y1" 000000 40)
+    half=$(((middle - x0) * (y1 - y0)))
+    [ $((dark * 100)) -ge $((half * 28)) ] || fail "no fish in its landed box $x0 $y0 $x1 $y1: $dark dark pixels of $half in its left half, the water $water"
     ;;
 *)
     fail "unknown case $case_name"

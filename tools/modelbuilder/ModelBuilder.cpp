@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/anim/Bone.h"
 #include "engine/core/debug/DebugSystem.h"
+#include "engine/model/BoneStatic.h"
 #include "engine/model/ModelAnimPak.h"
 #include "engine/model/ModelDataPool.h"
 #include "engine/model/ModelDef.h"
@@ -78,6 +80,22 @@ cAnimKeyTimeChannel<tSimpleRotKey>* cModelBuilder::Turns(const std::vector<float
         const float half = degrees[i] * DEG2RAD * 0.5f, s = std::sin(half);
         const tQuaternion q =
             degrees[i] == 0.0f ? g_qIdentity : tQuaternion{ axis.x * s, axis.y * s, axis.z * s, std::cos(half) };
+        tSimpleRotKey key;
+        PackQuat(q, key.rot);
+        channel->SetKey(int(i), key);
+    }
+    EvenTimes(channel);
+    return channel;
+}
+
+cAnimKeyTimeChannel<tSimpleRotKey>* cModelBuilder::Orientations(const std::vector<tVect3>& angles)
+{
+    auto* channel = NewChannel<cAnimKeyTimeChannel<tSimpleRotKey>>(uint16_t(angles.size()));
+    for (size_t i = 0; i < angles.size(); i++) {
+        float rot[9];
+        BoneAnglesToMatrix(&angles[i], rot);
+        tQuaternion q;
+        QuatFromMat33(rot, &q);
         tSimpleRotKey key;
         PackQuat(q, key.rot);
         channel->SetKey(int(i), key);

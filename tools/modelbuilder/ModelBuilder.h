@@ -36,6 +36,8 @@ public:
     cAnimKeyTimeChannel<tSimpleRotKey>* Yaws(const std::vector<float>& degrees);
     // Turns about a unit axis through the angles given, in degrees, evenly in time.
     cAnimKeyTimeChannel<tSimpleRotKey>* Turns(const std::vector<float>& degrees, const tVect3& axis);
+    // Orientations of (pitch, yaw, roll) degrees, as a bone's angles give them, evenly in time.
+    cAnimKeyTimeChannel<tSimpleRotKey>* Orientations(const std::vector<tVect3>& angles);
     // Root movement: `keys` positions from the origin to velocity x length, evenly in time.
     cAnimKeyTimeChannel<tSimplePosKey>* RootMovement(const tVect3& velocity, float length, int keys);
     // Positions at the times (fractions of the length, ascending) given.

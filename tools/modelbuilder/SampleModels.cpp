@@ -1,5 +1,6 @@
 #include "tools/modelbuilder/SampleModels.h"
 
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -33,6 +34,14 @@ struct tBoneSpec
     tVect3 m_vAngles = g_vZero;  // pitch, yaw, roll from the parent, in degrees
 };
 
+// A place of a camera tag on its way, evenly in time, and the point it looks at: both
+// from its parent.
+struct tCameraKey
+{
+    tVect3 m_vPos;
+    tVect3 m_vLookAt;
+};
+
 struct tAnimSpec
 {
     const char* m_pszName;
@@ -42,6 +51,8 @@ struct tAnimSpec
     float m_fDegrees;  // every bone of the part turns this far about the vertical
     // When given: the part's first bone turns through these angles instead, the others keep still.
     std::vector<float> m_Yaws = {};
+    // When given: the part's "Camera" tag moves through these places instead, the others keep still.
+    std::vector<tCameraKey> m_CameraPath = {};
 };
 
 struct tPartSpec
@@ -154,6 +165,16 @@ std::vector<tPartSpec> WalkerParts()
                { { "yaw", "spine" }, { "pitch", "spine" } } } };
 }
 
+// The catch camera's way round the angler on the fishing place ("fisher"): 3 m off the
+// side of his right hand, from ahead to abreast and a little behind, rising, looking a
+// little down across the fish he holds up there: it shows below the middle of the view,
+// clear of the guide's word, with the water off the boat's other side behind it.
+std::vector<tCameraKey> CatchCameraPath()
+{
+    const tVect3 look(0.36f, 2.25f, 0.75f);
+    return { { { 3.2f, 2.7f, 2.0f }, look }, { { 3.35f, 2.75f, 1.2f }, look }, { { 3.3f, 2.8f, 0.45f }, look } };
+}
+
 const std::vector<tModelSpec>& Specs()
 {
     static const std::vector<tModelSpec> specs = {
@@ -176,10 +197,10 @@ const std::vector<tModelSpec>& Specs()
           { { "boat", "boat", nullptr,
               { { "left&right", 2.0f, 1, { 0, 0, 0 }, 6.0f },
                 { "turn", 1.0f, 1, { 0, 0, 0 }, 30.0f },
-                // The camera animations of a landed fish, played once.
-                { "capture1", 2.0f, 0, { 0, 0, 0 }, 10.0f },
-                { "capture2", 3.0f, 0, { 0, 0, 0 }, 20.0f },
-                { "capture3", 4.0f, 0, { 0, 0, 0 }, 30.0f } } } } },
+                // The camera animations of a landed fish, played once, longer for a larger one.
+                { "capture1", 2.0f, 0, { 0, 0, 0 }, 0.0f, {}, CatchCameraPath() },
+                { "capture2", 3.0f, 0, { 0, 0, 0 }, 0.0f, {}, CatchCameraPath() },
+                { "capture3", 4.0f, 0, { 0, 0, 0 }, 0.0f, {}, CatchCameraPath() } } } } },
         { "human", HumanBones(), HumanParts("cAnglerTorso") },
         // The guide: the angler's body, with an upper body that casts by itself.
         { "guide", HumanBones(), HumanParts("cGuideTorso") },
@@ -361,16 +382,34 @@ void BuildSkeleton(const tModelSpec& spec, cModelDef& def)
 // The first bone turns through the entry's yaws; the others hold their places.
 cModelAnimBone* BuildYawAnim(cModelBuilder& builder, const tAnimSpec& a, uint16_t bones)
 {
-    auto* anim = static_cast<cModelAnimBone*>(cModelAnimBone::CreateModel());
-    anim->SetName(a.m_pszName);
-    anim->m_fLength = a.m_fLength;
-    anim->m_bLoop = a.m_bLoop;
-    anim->m_vVelocity = a.m_vVelocity;
-    anim->m_fBlendIn = anim->m_fBlendOut = 0.5f;
-    anim->Create(bones);
+    cModelAnimBone* anim = NewBoneAnim(a, bones, 0.5f);
     for (uint16_t k = 0; k < bones; k++) {
         cAnimControlRepl* own =
             builder.ChannelControl(nullptr, k == 0 ? builder.Yaws(a.m_Yaws) : builder.TwoKeyRotation(0.0f));
+        own->m_pOwner = anim;
+        anim->SetControl(k, own);
+    }
+    return anim;
+}
+
+// The part's "Camera" tag follows the entry's path; the other bones hold their places.
+cModelAnimBone* BuildCameraAnim(cModelBuilder& builder, const tAnimSpec& a, const cModelPart& part)
+{
+    cModelAnimBone* anim = NewBoneAnim(a, part.m_wBoneCount, 0.1f);
+    std::vector<tVect3> places, angles;
+    std::vector<float> times;
+    for (const tCameraKey& key : a.m_CameraPath) {
+        places.push_back(key.m_vPos);
+        // The angles whose forward row points at the point: pitch down, then yaw.
+        const tVect3 to(key.m_vLookAt.x - key.m_vPos.x, key.m_vLookAt.y - key.m_vPos.y, key.m_vLookAt.z - key.m_vPos.z);
+        const float flat = std::sqrt(to.x * to.x + to.z * to.z);
+        angles.push_back(tVect3(std::atan2(-to.y, flat) * RAD2DEG, std::atan2(to.x, to.z) * RAD2DEG, 0.0f));
+        times.push_back(a.m_CameraPath.size() > 1 ? float(times.size()) / float(a.m_CameraPath.size() - 1) : 0.0f);
+    }
+    for (uint16_t k = 0; k < part.m_wBoneCount; k++) {
+        cAnimControlRepl* own = std::strcmp(part.m_ppBones[k]->GetName(), "Camera") == 0
+                                    ? builder.ChannelControl(builder.Positions(places, times), builder.Orientations(angles))
+                                    : builder.ChannelControl(nullptr, builder.TwoKeyRotation(0.0f));
         own->m_pOwner = anim;
         anim->SetControl(k, own);
     }
@@ -393,8 +432,11 @@ void BuildParts(const tModelSpec& spec, cModelDef& def)
     for (uint16_t i = 0; i < def.GetPartCount(); i++) {
         cModelPart* part = def.GetPart(i);
         for (const tAnimSpec& a : spec.m_Parts[i].m_Anims)
-            part->AddAnim(a.m_Yaws.empty() ? BuildSampleAnim(builder, a, part->m_wBoneCount, nullptr)
-                                           : BuildYawAnim(builder, a, part->m_wBoneCount));
+            if (!a.m_CameraPath.empty())
+                part->AddAnim(BuildCameraAnim(builder, a, *part));
+            else
+                part->AddAnim(a.m_Yaws.empty() ? BuildSampleAnim(builder, a, part->m_wBoneCount, nullptr)
+                                               : BuildYawAnim(builder, a, part->m_wBoneCount));
     }
 }
 

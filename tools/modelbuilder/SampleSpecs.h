@@ -30,6 +30,21 @@ const tSpec* FindSpec(const std::vector<tSpec>& specs, const std::string& name)
     return nullptr;
 }
 
+// An animation of the entry's name, length, loop and velocity, blending in and out over
+// the time given, with a control slot per bone.
+template <class tSpec>
+cModelAnimBone* NewBoneAnim(const tSpec& a, uint16_t bones, float blend)
+{
+    auto* anim = static_cast<cModelAnimBone*>(cModelAnimBone::CreateModel());
+    anim->SetName(a.m_pszName);
+    anim->m_fLength = a.m_fLength;
+    anim->m_bLoop = a.m_bLoop;
+    anim->m_vVelocity = a.m_vVelocity;
+    anim->m_fBlendIn = anim->m_fBlendOut = blend;
+    anim->Create(bones);
+    return anim;
+}
+
 // A bone animation of the entry's name, length, loop and velocity, blending in
 // and out over 0.1, whose bones each turn by the entry's degrees (about its axis from
 // its start angle where the entry gives them); a bone takes the base's control instead
@@ -37,13 +52,7 @@ const tSpec* FindSpec(const std::vector<tSpec>& specs, const std::string& name)
 template <class tSpec>
 cModelAnimBone* BuildSampleAnim(cModelBuilder& builder, const tSpec& a, uint16_t bones, cModelAnimBone* base)
 {
-    auto* anim = static_cast<cModelAnimBone*>(cModelAnimBone::CreateModel());
-    anim->SetName(a.m_pszName);
-    anim->m_fLength = a.m_fLength;
-    anim->m_bLoop = a.m_bLoop;
-    anim->m_vVelocity = a.m_vVelocity;
-    anim->m_fBlendIn = anim->m_fBlendOut = 0.1f;
-    anim->Create(bones);
+    cModelAnimBone* anim = NewBoneAnim(a, bones, 0.1f);
     anim->m_pBaseAnim = base;
     for (uint16_t k = 0; k < bones; k++) {
         cAnimControl* control = base ? base->GetControl(k) : nullptr;

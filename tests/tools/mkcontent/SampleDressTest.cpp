@@ -1,6 +1,7 @@
 // The sample angler and boat of the generated tree, made as the game makes them:
 // the angler dresses with his skin, make-up and both animation paks, sits at
-// the boat's helm tag, and a ray from the boat's seat meets his torso.
+// the boat's helm tag, and a ray from the boat's seat meets his torso; landed, the
+// fish in his hand is in the boat's catch camera.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/anim/ModelAnim.h"
 #include "engine/anim/ModelPart.h"
 #include "engine/core/io/FileManager.h"
 #include "engine/core/math/RayHit.h"
@@ -57,6 +59,16 @@ protected:
         std::error_code ec;
         fs::current_path(m_Previous, ec);
     }
+    // The angler dressed with both animation paks, and the boat, as the game asks for them.
+    void Load(const test::cLogCapture& log, cModelMesh*& angler, cModelMesh*& boat)
+    {
+        m_pAngler = m_Models.GetModel("Objects/Humans/adultMale/adultMale.skin,game.ap,boat.ap", 0);
+        m_pBoat = m_Models.GetModel("Objects/Boats/boat/boat.skin", 0);
+        angler = dynamic_cast<cModelMesh*>(m_pAngler);
+        boat = dynamic_cast<cModelMesh*>(m_pBoat);
+        ASSERT_NE(angler, nullptr) << log.Get();
+        ASSERT_NE(boat, nullptr) << log.Get();
+    }
     static tVect3 Position(cBoneStatic* bone)
     {
         bone->MakeTMCurrent();
@@ -77,12 +89,8 @@ protected:
 TEST_F(SampleDress, TheAnglerDressesSitsInTheBoatAndTakesRaysOnHisTorso)
 {
     test::cLogCapture log;
-    m_pAngler = m_Models.GetModel("Objects/Humans/adultMale/adultMale.skin,game.ap,boat.ap", 0);
-    m_pBoat = m_Models.GetModel("Objects/Boats/boat/boat.skin", 0);
-    auto* angler = dynamic_cast<cModelMesh*>(m_pAngler);
-    auto* boat = dynamic_cast<cModelMesh*>(m_pBoat);
-    ASSERT_NE(angler, nullptr) << log.Get();
-    ASSERT_NE(boat, nullptr) << log.Get();
+    cModelMesh *angler = nullptr, *boat = nullptr;
+    ASSERT_NO_FATAL_FAILURE(Load(log, angler, boat));
     EXPECT_FALSE(log.Has("not found")) << log.Get();
     ASSERT_NE(angler->m_pSkin, nullptr);
     EXPECT_STREQ(angler->m_pMakeup->GetName(), "Default");
@@ -111,6 +119,64 @@ TEST_F(SampleDress, TheAnglerDressesSitsInTheBoatAndTakesRaysOnHisTorso)
     ASSERT_EQ(angler->RayHit(&seat, &past, &hit, 0), 1);
     EXPECT_NEAR(std::sqrt(hit.m_vNormal.x * hit.m_vNormal.x + hit.m_vNormal.y * hit.m_vNormal.y +
                           hit.m_vNormal.z * hit.m_vNormal.z), 1.0f, 1e-5f);
+    boat->DettachModel(angler);
+}
+
+// The catch: the angler on the fishing place holds the fish up in his hand ("hcapture")
+// while the boat's camera animation of the fish's size plays. All through each one the
+// camera stands off the side of his hand and looks a little down at it, so that the fish
+// is seen across with the water behind it, and the boat and its places hold still.
+TEST_F(SampleDress, TheCatchCameraLooksAtTheAnglersHandFromItsSide)
+{
+    test::cLogCapture log;
+    cModelMesh *angler = nullptr, *boat = nullptr;
+    ASSERT_NO_FATAL_FAILURE(Load(log, angler, boat));
+    ASSERT_TRUE(boat->AttachModel(angler, "fisher"));
+    const tVect3 fisher = Position(boat->GetTag("fisher"));
+    cModelPart* hull = boat->GetPart(0);
+    cModelPart* torso = angler->GetPart("torso");
+    ASSERT_NE(torso, nullptr);
+    for (const char* hold : { "capture1", "capture2", "capture3" }) {
+        const int anim = hull->GetAnimIndex(hold);
+        ASSERT_GE(anim, 0) << hold;
+        ASSERT_EQ(hull->SetAnim(anim, 0.0f, -1.0f), 1) << hold;
+        ASSERT_EQ(torso->SetAnim(torso->GetAnimIndex(hold), 0.0f, -1.0f), 1) << hold;
+        const float length = hull->GetAnim(anim)->m_fLength;
+        tVect3 first;
+        // From past the blend of the animations before.
+        for (float f : { 0.25f, 0.5f, 0.75f, 1.0f }) {
+            hull->SetAnimElapsedTime(f * length);
+            torso->SetAnimElapsedTime(f * torso->GetAnim(torso->m_nCurAnim)->m_fLength);
+            boat->m_pOwnSkeleton->InvalidateAll();
+            angler->m_pOwnSkeleton->InvalidateAll();
+            cBoneStatic* camera = boat->GetTag("Camera");
+            const tVect3 eye = Position(camera);
+            tVect3 angles;
+            camera->GetRotAngles(&angles);
+            const float pitch = angles.x * DEG2RAD, yaw = angles.y * DEG2RAD;
+            const tVect3 sight(std::sin(yaw) * std::cos(pitch), -std::sin(pitch), std::cos(yaw) * std::cos(pitch));
+            const tVect3 hand = Position(angler->GetTag("hcapture"));
+            const tVect3 to(hand.x - eye.x, hand.y - eye.y, hand.z - eye.z);
+            const float distance = std::sqrt(to.x * to.x + to.y * to.y + to.z * to.z);
+            const float along = (to.x * sight.x + to.y * sight.y + to.z * sight.z) / distance;
+            SCOPED_TRACE(std::string(hold) + " at " + std::to_string(f));
+            EXPECT_GT(eye.x, hand.x + 2.0f) << "the camera stands off the side of the hand";
+            EXPECT_GT(along, std::cos(15.0f * DEG2RAD)) << "the hand lies off the camera's sight";
+            EXPECT_GT(distance, 1.0f);
+            EXPECT_LT(distance, 4.0f) << "the hand is far off";
+            EXPECT_LT(sight.y, -0.1f) << "the camera looks along the horizon, not down at the water";
+            EXPECT_GT(sight.y, -0.5f) << "the camera looks down at the boat";
+            const tVect3 place = Position(boat->GetTag("fisher"));
+            EXPECT_NEAR(place.x, fisher.x, 1e-4f) << "the boat turns under the angler";
+            EXPECT_NEAR(place.z, fisher.z, 1e-4f) << "the boat turns under the angler";
+            if (f == 0.25f) {
+                first = eye;
+            } else if (f == 1.0f) {
+                EXPECT_GT(std::fabs(eye.x - first.x) + std::fabs(eye.y - first.y) + std::fabs(eye.z - first.z), 0.3f)
+                    << "the camera stands still";
+            }
+        }
+    }
     boat->DettachModel(angler);
 }
 
