@@ -103,11 +103,12 @@ struct tMeshRayIndex
         unsigned m_nUsed;           // bit c for each child the node has
         unsigned m_nTriangles;      // bit c for each child that is a triangle
     };
+    // The triangle made ready for the tests as HitTriangle makes it.
     struct tTriangle
     {
-        tVect3 m_aCorners[3];
-        tVect3 m_vNormal;  // the plane as TrianglePlane makes it
+        tVect3 m_vNormal;
         float m_fPlane;
+        tTriangleEdges m_Edges;
     };
     std::vector<tTriangle> m_Triangles;  // in walk order
     std::vector<tNode> m_Nodes;
@@ -262,8 +263,9 @@ void BuildIndex(tMeshRayIndex* index, const cMesh& mesh, const tStoredPositions&
         }
         box.m_nId = uint32_t(index->m_Triangles.size());
         tris.push_back(box);
-        tMeshRayIndex::tTriangle triangle{ { *ka, *kb, *kc }, {}, 0.0f };
+        tMeshRayIndex::tTriangle triangle;
         TrianglePlane(*ka, *kb, *kc, &triangle.m_vNormal, &triangle.m_fPlane);
+        triangle.m_Edges = tTriangleEdges(*ka, *kb, *kc, triangle.m_vNormal);
         index->m_Triangles.push_back(triangle);
         return false;
     });
@@ -480,8 +482,9 @@ int cMesh::RayHit(const tVect3& start, const tVect3& end, tVect3* hit, tVect3* n
     tVect3 current = end, point, nor;
     int found = 0;
     auto test = [&](const tMeshRayIndex::tTriangle& k) {
-        if (HitTrianglePlane(start, current, k.m_aCorners[0], k.m_aCorners[1], k.m_aCorners[2], k.m_vNormal,
-                             k.m_fPlane, &point, &nor)) {
+        float t;
+        if (CrossPlane(k.m_vNormal, k.m_fPlane, PlaneSide(k.m_vNormal, k.m_fPlane, start), current, &t) &&
+            HitCrossing(start, current, t, k.m_vNormal, k.m_Edges, &point, &nor)) {
             found = 1;
             current = point;
         }
@@ -510,8 +513,9 @@ int cMesh::Point2Point(const tVect3& start, const tVect3& end, cBoneStatic** bon
     // Any triangle crossed blocks: the order does not matter.
     const bool blocked = VisitReached(*index, start, end, [&](uint32_t t) {
         const tMeshRayIndex::tTriangle& k = triangles[t];
-        return BlockedByTrianglePlane(start, end, k.m_aCorners[0], k.m_aCorners[1], k.m_aCorners[2], k.m_vNormal,
-                                      k.m_fPlane);
+        float at;
+        return CrossPlane(k.m_vNormal, k.m_fPlane, PlaneSide(k.m_vNormal, k.m_fPlane, start), end, &at) &&
+               BlockingCrossing(start, end, at, k.m_Edges);
     });
     return blocked ? 0 : 1;
 }

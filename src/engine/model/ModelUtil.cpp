@@ -290,10 +290,7 @@ int RayHitTriangle(const tVect3* p0, const tVect3* p1, const tVect3* k0, const t
 
 int RayHitTriangle(const tVect3* p0, const tVect3* p1, const tVect3* k0, const tVect3* k1, const tVect3* k2)
 {
-    tVect3 N;
-    float d;
-    TrianglePlane(*k0, *k1, *k2, &N, &d);
-    return BlockedByTrianglePlane(*p0, *p1, *k0, *k1, *k2, N, d) ? 1 : 0;
+    return BlockedByTriangle(*p0, *p1, *k0, *k1, *k2) ? 1 : 0;
 }
 
 namespace {
