@@ -371,11 +371,21 @@ bool VisitReached(const tMeshRayIndex& index, const tVect3& start, const tVect3&
     for (;;) {
         const tMeshRayIndex::tNode& node = nodes[at];
         unsigned reached = segment.Boxes(node);
-        for (unsigned leaves = reached & node.m_nTriangles; leaves; leaves &= leaves - 1)
-            if (visit(node.m_anChild[__builtin_ctz(leaves)]))
-                return true;
-        for (reached &= ~node.m_nTriangles; reached; reached &= reached - 1)
-            stack[top++] = node.m_anChild[__builtin_ctz(reached)];
+        if (unsigned leaves = reached & node.m_nTriangles) {
+            do {
+                if (visit(node.m_anChild[__builtin_ctz(leaves)]))
+                    return true;
+                leaves &= leaves - 1;
+            } while (leaves);
+            reached &= ~node.m_nTriangles;
+        }
+        // The first node reached is taken at once, the others kept.
+        if (reached) {
+            at = node.m_anChild[__builtin_ctz(reached)];
+            for (reached &= reached - 1; reached; reached &= reached - 1)
+                stack[top++] = node.m_anChild[__builtin_ctz(reached)];
+            continue;
+        }
         if (top == 0)
             return false;
         at = stack[--top];
