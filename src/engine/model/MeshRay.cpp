@@ -8,7 +8,9 @@
 #include <cmath>
 #include <cstring>
 #include <vector>
-#if defined(__SSE__)
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#elif defined(__SSE__)
 #include <xmmintrin.h>
 #endif
 
@@ -435,6 +437,24 @@ cBoneStatic* PoseSegment(const cMesh& mesh, cBoneStatic** bones, const tVect3& s
 
 } // namespace
 
+namespace {
+
+// memcmp(a, b, 16 floats) == 0, four lanes at a time where the library call costs more than the compare.
+bool SameBits(const float* a, const float* b)
+{
+#if defined(__SSE2__)
+    __m128i same = _mm_set1_epi32(-1);
+    for (int i = 0; i < 16; i += 4)
+        same = _mm_and_si128(same, _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)),
+                                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i))));
+    return _mm_movemask_epi8(same) == 0xFFFF;
+#else
+    return memcmp(a, b, 16 * sizeof(float)) == 0;
+#endif
+}
+
+} // namespace
+
 void cMesh::ForgetRayIndex()
 {
     delete m_pRayIndex;
@@ -446,7 +466,7 @@ const float* cMesh::RayInverse(const float* tm)
     if (!m_pRayIndex)
         m_pRayIndex = new tMeshRayIndex;
     tMeshRayIndex& index = *m_pRayIndex;
-    if (!index.m_bInverse || memcmp(index.m_afMatrix, tm, sizeof index.m_afMatrix) != 0) {
+    if (!index.m_bInverse || !SameBits(index.m_afMatrix, tm)) {
         memcpy(index.m_afMatrix, tm, sizeof index.m_afMatrix);
         ModelMatInv(index.m_afInverse, tm);
         index.m_bInverse = true;
