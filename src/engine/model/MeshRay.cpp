@@ -101,6 +101,7 @@ struct tMeshRayIndex
     struct tNode
     {
         tLanes m_Min[3], m_Max[3];  // the four children's boxes, axis by axis
+        tLanes m_Plane[4];          // a triangle child's normal, axis by axis, and plane offset
         uint32_t m_anChild[4];      // a child node, or a triangle's place in walk order
         unsigned m_nUsed;           // bit c for each child the node has
         unsigned m_nTriangles;      // bit c for each child that is a triangle
@@ -238,6 +239,11 @@ uint32_t BuildNode(tMeshRayIndex& index, std::vector<tBuildTriangle>& tris, size
         if (cut[c + 1] - cut[c] == 1) {
             node.m_anChild[c] = tris[cut[c]].m_nId;
             node.m_nTriangles |= 1u << c;
+            const tMeshRayIndex::tTriangle& triangle = index.m_Triangles[node.m_anChild[c]];
+            node.m_Plane[0][c] = triangle.m_vNormal.x;
+            node.m_Plane[1][c] = triangle.m_vNormal.y;
+            node.m_Plane[2][c] = triangle.m_vNormal.z;
+            node.m_Plane[3][c] = triangle.m_fPlane;
         } else {
             node.m_anChild[c] = BuildNode(index, tris, cut[c], cut[c + 1]);
         }
@@ -319,6 +325,20 @@ struct tReach
             m_Inv[k] = tLanes{ inv[k], inv[k], inv[k], inv[k] };
         }
     }
+    // Bit c for each triangle child whose front the start is on, as PlaneSide finds it lane by lane.
+    unsigned InFront(const tMeshRayIndex::tNode& node) const
+    {
+        const tLanes side =
+            node.m_Plane[0] * m_Start[0] + node.m_Plane[1] * m_Start[1] + node.m_Plane[2] * m_Start[2] - node.m_Plane[3];
+        const tLanes zero = { 0.0f, 0.0f, 0.0f, 0.0f };
+#if defined(__SSE__)
+        return unsigned(_mm_movemask_ps(reinterpret_cast<__m128>(side > zero))) & node.m_nTriangles;
+#else
+        const auto front = side > zero;
+        return ((front[0] ? 1u : 0u) | (front[1] ? 2u : 0u) | (front[2] ? 4u : 0u) | (front[3] ? 8u : 0u)) &
+               node.m_nTriangles;
+#endif
+    }
     // Bit c for each child box the segment reaches.
     unsigned Boxes(const tMeshRayIndex::tNode& node) const
     {
@@ -359,7 +379,8 @@ const tMeshRayIndex* StoredIndex(cMesh& mesh)
     return index.m_Nodes.empty() ? nullptr : &index;
 }
 
-// Calls visit(t) for each triangle whose boxes start..end reaches, in no set
+// Calls visit(t) for each triangle whose boxes start..end reaches and whose
+// front the start is on (neither query hits one from behind), in no set
 // order, until it returns true.
 template <class Visit>
 bool VisitReached(const tMeshRayIndex& index, const tVect3& start, const tVect3& end, Visit&& visit)
@@ -374,11 +395,9 @@ bool VisitReached(const tMeshRayIndex& index, const tVect3& start, const tVect3&
         const tMeshRayIndex::tNode& node = nodes[at];
         unsigned reached = segment.Boxes(node);
         if (unsigned leaves = reached & node.m_nTriangles) {
-            do {
+            for (leaves &= segment.InFront(node); leaves; leaves &= leaves - 1)
                 if (visit(node.m_anChild[__builtin_ctz(leaves)]))
                     return true;
-                leaves &= leaves - 1;
-            } while (leaves);
             reached &= ~node.m_nTriangles;
         }
         // The first node reached is taken at once, the others kept.
@@ -497,9 +516,6 @@ int cMesh::RayHit(const tVect3& start, const tVect3& end, tVect3* hit, tVect3* n
     uint32_t candidates[ROOM];
     int count = 0;
     const bool full = VisitReached(*index, start, end, [&](uint32_t t) {
-        const tMeshRayIndex::tTriangle& k = triangles[t];
-        if (!(PlaneSide(k.m_vNormal, k.m_fPlane, start) > 0))
-            return false;
         if (count == ROOM)
             return true;
         // Sorted as they come: a segment reaches a few.
