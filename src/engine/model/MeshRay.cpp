@@ -8,7 +8,9 @@
 #include <cmath>
 #include <cstring>
 #include <vector>
-#if defined(__SSE__)
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#elif defined(__SSE__)
 #include <xmmintrin.h>
 #endif
 
@@ -83,32 +85,37 @@ struct tStoredPositions
 
 } // namespace
 
-// The stored triangles in walk order (each wound as the walk tests it) under a
-// tree of boxes over runs of that order, four children a node: a node's
-// children hold consecutive runs, so a walk of the tree children in order
-// meets the triangles in walk order. A box is its triangles' grown by far more
-// than the rounding of a hit point, so a triangle whose box the segment misses
-// is one the triangle test would not hit: the queries test, in walk order, the
-// triangles whose boxes the segment as it stands reaches (a nearest-hit query
-// shortens it at each hit), and answer as the whole walk would. Meshes keep
-// their triangles in strips and runs of neighbours, which keeps the runs'
-// boxes small.
+// The stored triangles in walk order, each wound as the walk tests it and
+// with its plane, under a tree of boxes by place, four children a node, each
+// child a node or one triangle. A triangle's box is its own grown by far more
+// than the rounding of a hit point, so a segment that reaches none of the boxes
+// holding a triangle cannot hit it, nor can any part of that segment. A
+// nearest-hit query gathers the triangles whose boxes the whole segment reaches
+// and whose front its start is on, and tests them in walk order, shortening the
+// segment at each hit as the whole walk does: a triangle the shortened segment
+// hits is among them, so the same triangles are hit in the same order, to the
+// same bits.
 struct tMeshRayIndex
 {
     typedef float tLanes __attribute__((vector_size(16)));
     struct tNode
     {
         tLanes m_Min[3], m_Max[3];  // the four children's boxes, axis by axis
-        uint32_t m_anFirst[4];      // a run's first triangle, or an inner child's node
-        uint32_t m_anCount[4];      // a run's triangles; 0 for an inner child
+        tLanes m_Plane[4];          // a triangle child's normal, axis by axis, and plane offset
+        uint32_t m_anChild[4];      // a child node, or a triangle's place in walk order
         unsigned m_nUsed;           // bit c for each child the node has
+        unsigned m_nTriangles;      // bit c for each child that is a triangle
     };
-    std::vector<uint16_t> m_Corners;  // three a triangle
+    // The triangle made ready for the tests as HitTriangle makes it.
+    struct tTriangle
+    {
+        tVect3 m_vNormal;
+        float m_fPlane;
+        tTriangleEdges m_Edges;
+    };
+    std::vector<tTriangle> m_Triangles;  // in walk order
     std::vector<tNode> m_Nodes;
-    bool m_bBuilt = false;            // the triangles' part, made on the first one-bone query
-    // The vertex layout's position offset and size the part was made with.
-    int m_nPosOffset = -1;
-    size_t m_nStride = 0;
+    bool m_bBuilt = false;               // the triangles' part, made on the first one-bone query
     // The last bone matrix the queries inverted, and its inverse.
     bool m_bInverse = false;
     float m_afMatrix[16], m_afInverse[16];
@@ -118,16 +125,89 @@ namespace {
 
 using tLanes = tMeshRayIndex::tLanes;
 
-constexpr uint32_t kLeafTriangles = 2;
-
-struct tTriangleBox
+struct tBuildTriangle
 {
-    float m_afMin[3], m_afMax[3];
+    float m_afMin[3], m_afMax[3], m_afCentre[3];
+    uint32_t m_nId;
 };
 
-// The node over triangles first .. first + count - 1: four consecutive parts,
-// each a run or a node of its own.
-uint32_t BuildNode(tMeshRayIndex& index, const std::vector<tTriangleBox>& boxes, uint32_t first, uint32_t count)
+float HalfArea(const float* lo, const float* hi)
+{
+    const float x = hi[0] - lo[0], y = hi[1] - lo[1], z = hi[2] - lo[2];
+    return x * y + y * z + z * x;
+}
+
+// Cuts triangles begin .. end - 1 (two at least) in two by place: where the
+// boxes of the two sides, weighted by their counts, cover least, over a few
+// cuts along each axis of the centres; in halves where no cut parts them.
+size_t Halve(std::vector<tBuildTriangle>& tris, size_t begin, size_t end)
+{
+    constexpr int BINS = 12;
+    float lo[3] = { 3.4e38f, 3.4e38f, 3.4e38f }, hi[3] = { -3.4e38f, -3.4e38f, -3.4e38f };
+    for (size_t i = begin; i < end; ++i)
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = std::min(lo[k], tris[i].m_afCentre[k]);
+            hi[k] = std::max(hi[k], tris[i].m_afCentre[k]);
+        }
+    auto bin = [&](const tBuildTriangle& t, int k) {
+        return std::min(BINS - 1, int(float(BINS) * (t.m_afCentre[k] - lo[k]) / (hi[k] - lo[k])));
+    };
+    int bestAxis = -1, bestCut = 0;
+    float bestCost = 3.4e38f;
+    for (int k = 0; k < 3; ++k) {
+        if (!(hi[k] > lo[k]))
+            continue;
+        struct tBin
+        {
+            float m_afMin[3] = { 3.4e38f, 3.4e38f, 3.4e38f }, m_afMax[3] = { -3.4e38f, -3.4e38f, -3.4e38f };
+            size_t m_nCount = 0;
+        } bins[BINS];
+        for (size_t i = begin; i < end; ++i) {
+            tBin& b = bins[bin(tris[i], k)];
+            ++b.m_nCount;
+            for (int j = 0; j < 3; ++j) {
+                b.m_afMin[j] = std::min(b.m_afMin[j], tris[i].m_afMin[j]);
+                b.m_afMax[j] = std::max(b.m_afMax[j], tris[i].m_afMax[j]);
+            }
+        }
+        // Cut c puts bins below c on the left: the right side's cover swept first.
+        float right[BINS];
+        tBin sweep;
+        for (int c = BINS - 1; c > 0; --c) {
+            sweep.m_nCount += bins[c].m_nCount;
+            for (int j = 0; j < 3; ++j) {
+                sweep.m_afMin[j] = std::min(sweep.m_afMin[j], bins[c].m_afMin[j]);
+                sweep.m_afMax[j] = std::max(sweep.m_afMax[j], bins[c].m_afMax[j]);
+            }
+            right[c] = sweep.m_nCount ? HalfArea(sweep.m_afMin, sweep.m_afMax) * float(sweep.m_nCount) : 0.0f;
+        }
+        tBin left;
+        for (int c = 1; c < BINS; ++c) {
+            left.m_nCount += bins[c - 1].m_nCount;
+            for (int j = 0; j < 3; ++j) {
+                left.m_afMin[j] = std::min(left.m_afMin[j], bins[c - 1].m_afMin[j]);
+                left.m_afMax[j] = std::max(left.m_afMax[j], bins[c - 1].m_afMax[j]);
+            }
+            if (left.m_nCount == 0 || left.m_nCount == end - begin)
+                continue;
+            const float cost = HalfArea(left.m_afMin, left.m_afMax) * float(left.m_nCount) + right[c];
+            if (cost < bestCost) {
+                bestCost = cost;
+                bestAxis = k;
+                bestCut = c;
+            }
+        }
+    }
+    if (bestAxis < 0)
+        return begin + (end - begin) / 2;
+    const auto mid = std::partition(tris.begin() + ptrdiff_t(begin), tris.begin() + ptrdiff_t(end),
+                                    [&](const tBuildTriangle& t) { return bin(t, bestAxis) < bestCut; });
+    return size_t(mid - tris.begin());
+}
+
+// The node over triangles begin .. end - 1: four parts by place, each one
+// triangle or a node of its own.
+uint32_t BuildNode(tMeshRayIndex& index, std::vector<tBuildTriangle>& tris, size_t begin, size_t end)
 {
     const uint32_t at = uint32_t(index.m_Nodes.size());
     index.m_Nodes.push_back({});
@@ -137,26 +217,36 @@ uint32_t BuildNode(tMeshRayIndex& index, const std::vector<tTriangleBox>& boxes,
             node.m_Min[k][c] = 3.4e38f;
             node.m_Max[k][c] = -3.4e38f;
         }
-    uint32_t begin = first;
-    for (uint32_t c = 0; c < 4; ++c) {
-        const uint32_t end = first + uint32_t(uint64_t(count) * (c + 1) / 4);
-        const uint32_t part = end - begin;
-        if (part == 0)
+    size_t cut[5] = { begin, 0, 0, 0, end };
+    if (end - begin <= 4) {
+        for (size_t c = 1; c < 4; ++c)
+            cut[c] = std::min(begin + c, end);
+    } else {
+        // A side of one stays a triangle of its own.
+        cut[2] = Halve(tris, begin, end);
+        cut[1] = cut[2] - begin >= 2 ? Halve(tris, begin, cut[2]) : cut[2];
+        cut[3] = end - cut[2] >= 2 ? Halve(tris, cut[2], end) : end;
+    }
+    for (int c = 0; c < 4; ++c) {
+        if (cut[c] == cut[c + 1])
             continue;
-        for (uint32_t i = begin; i < end; ++i)
+        for (size_t i = cut[c]; i < cut[c + 1]; ++i)
             for (int k = 0; k < 3; ++k) {
-                node.m_Min[k][c] = std::min(node.m_Min[k][c], boxes[i].m_afMin[k]);
-                node.m_Max[k][c] = std::max(node.m_Max[k][c], boxes[i].m_afMax[k]);
+                node.m_Min[k][c] = std::min(node.m_Min[k][c], tris[i].m_afMin[k]);
+                node.m_Max[k][c] = std::max(node.m_Max[k][c], tris[i].m_afMax[k]);
             }
         node.m_nUsed |= 1u << c;
-        if (part <= kLeafTriangles) {
-            node.m_anFirst[c] = begin;
-            node.m_anCount[c] = part;
+        if (cut[c + 1] - cut[c] == 1) {
+            node.m_anChild[c] = tris[cut[c]].m_nId;
+            node.m_nTriangles |= 1u << c;
+            const tMeshRayIndex::tTriangle& triangle = index.m_Triangles[node.m_anChild[c]];
+            node.m_Plane[0][c] = triangle.m_vNormal.x;
+            node.m_Plane[1][c] = triangle.m_vNormal.y;
+            node.m_Plane[2][c] = triangle.m_vNormal.z;
+            node.m_Plane[3][c] = triangle.m_fPlane;
         } else {
-            node.m_anFirst[c] = BuildNode(index, boxes, begin, part);
-            node.m_anCount[c] = 0;
+            node.m_anChild[c] = BuildNode(index, tris, cut[c], cut[c + 1]);
         }
-        begin = end;
     }
     index.m_Nodes[at] = node;
     return at;
@@ -165,28 +255,31 @@ uint32_t BuildNode(tMeshRayIndex& index, const std::vector<tTriangleBox>& boxes,
 void BuildIndex(tMeshRayIndex* index, const cMesh& mesh, const tStoredPositions& stored)
 {
     index->m_bBuilt = true;
-    index->m_nPosOffset = int(stored.m_pBase - mesh.m_pVertices);
-    index->m_nStride = stored.m_nStride;
-    std::vector<tTriangleBox> boxes;
+    std::vector<tBuildTriangle> tris;
     WalkTriangles(mesh, [&](uint16_t a, uint16_t b, uint16_t c) {
         const tVect3 *ka, *kb, *kc;
         if (!stored.Corners(a, b, c, &ka, &kb, &kc))
             return false;
-        tTriangleBox box;
+        tBuildTriangle box;
         for (int k = 0; k < 3; ++k) {
             const float x = (*ka)[k], y = (*kb)[k], z = (*kc)[k];
             const float lo = std::min(x, std::min(y, z)), hi = std::max(x, std::max(y, z));
             const float grow = 1e-4f * (1.0f + std::max(std::fabs(lo), std::fabs(hi)) + (hi - lo));
             box.m_afMin[k] = lo - grow;
             box.m_afMax[k] = hi + grow;
+            box.m_afCentre[k] = 0.5f * (lo + hi);
         }
-        boxes.push_back(box);
-        index->m_Corners.insert(index->m_Corners.end(), { a, b, c });
+        box.m_nId = uint32_t(index->m_Triangles.size());
+        tris.push_back(box);
+        tMeshRayIndex::tTriangle triangle;
+        TrianglePlane(*ka, *kb, *kc, &triangle.m_vNormal, &triangle.m_fPlane);
+        triangle.m_Edges = tTriangleEdges(*ka, *kb, *kc, triangle.m_vNormal);
+        index->m_Triangles.push_back(triangle);
         return false;
     });
-    // The root is always a node, even over a run or two.
-    if (!boxes.empty())
-        BuildNode(*index, boxes, 0, uint32_t(boxes.size()));
+    // The root is always a node, even over one triangle.
+    if (!tris.empty())
+        BuildNode(*index, tris, 0, tris.size());
 }
 
 // a < b ? a : b and a > b ? a : b lane by lane; minps and maxps answer so
@@ -232,6 +325,20 @@ struct tReach
             m_Inv[k] = tLanes{ inv[k], inv[k], inv[k], inv[k] };
         }
     }
+    // Bit c for each triangle child whose front the start is on, as PlaneSide finds it lane by lane.
+    unsigned InFront(const tMeshRayIndex::tNode& node) const
+    {
+        const tLanes side =
+            node.m_Plane[0] * m_Start[0] + node.m_Plane[1] * m_Start[1] + node.m_Plane[2] * m_Start[2] - node.m_Plane[3];
+        const tLanes zero = { 0.0f, 0.0f, 0.0f, 0.0f };
+#if defined(__SSE__)
+        return unsigned(_mm_movemask_ps(reinterpret_cast<__m128>(side > zero))) & node.m_nTriangles;
+#else
+        const auto front = side > zero;
+        return ((front[0] ? 1u : 0u) | (front[1] ? 2u : 0u) | (front[2] ? 4u : 0u) | (front[3] ? 8u : 0u)) &
+               node.m_nTriangles;
+#endif
+    }
     // Bit c for each child box the segment reaches.
     unsigned Boxes(const tMeshRayIndex::tNode& node) const
     {
@@ -252,81 +359,57 @@ struct tReach
     }
 };
 
-// What a triangle's test tells the walk.
-enum eTriangleAnswer
-{
-    TRIANGLE_GO_ON,
-    TRIANGLE_STOP,
-    TRIANGLE_NEARER,  // go on, with the segment now ending at *reach
-};
-
-// The one-bone queries' walk: calls test(ka, kb, kc) on the stored triangles
-// whose boxes start..*reach reaches, in walk order, until it answers
-// TRIANGLE_STOP, making the index on the first query. A mesh without bones,
-// bound to a missing bone or without positions has nothing to test.
-template <class Test>
-bool TestStoredTriangles(cMesh& mesh, const tVect3& start, const tVect3* reach, Test&& test)
+// The one-bone queries' index, made on the first query; null for a mesh
+// without bones, bound to a missing bone, without positions or without a
+// triangle to test.
+const tMeshRayIndex* StoredIndex(cMesh& mesh)
 {
     // A one-bone mesh needs no bone, but one bound to a missing bone is never used.
-    if (mesh.m_wBoneCount == 0 || (mesh.m_pBoneLUT && mesh.m_pBoneLUT[0] == cMesh::NO_BONE))
-        return false;
+    if (mesh.m_wBoneCount == 0 || (mesh.m_pBoneLUT && mesh.m_pBoneLUT[0] == cMesh::NO_BONE) || !mesh.m_pVertices)
+        return nullptr;
     if (!mesh.m_pRayIndex)
         mesh.m_pRayIndex = new tMeshRayIndex;
     tMeshRayIndex& index = *mesh.m_pRayIndex;
     if (!index.m_bBuilt) {
         const tStoredPositions fresh(mesh);
         if (!fresh.m_pBase)
-            return false;
+            return nullptr;
         BuildIndex(&index, mesh, fresh);
     }
-    // The layout as the index was made with it, without asking the mesh each query.
-    const tStoredPositions stored(mesh, index.m_nPosOffset, index.m_nStride);
-    if (!stored.m_pBase)
-        return false;
-    if (index.m_Nodes.empty())
-        return false;
-    const uint16_t* corners = index.m_Corners.data();
+    return index.m_Nodes.empty() ? nullptr : &index;
+}
+
+// Calls visit(t) for each triangle whose boxes start..end reaches and whose
+// front the start is on (neither query hits one from behind), in no set
+// order, until it returns true.
+template <class Visit>
+bool VisitReached(const tMeshRayIndex& index, const tVect3& start, const tVect3& end, Visit&& visit)
+{
     const tMeshRayIndex::tNode* nodes = index.m_Nodes.data();
-    tReach segment(start, *reach);
-    // Runs and nodes in walk order: a node's first reached child is taken at once
-    // and the others go on the stack, last first; a node's children are tested as
-    // it is taken, against the segment as it stands then. Three entries a level:
-    // far below the stack's room.
-    struct tEntry
-    {
-        uint32_t m_nFirst, m_nCount;
-    } stack[128];
+    const tReach segment(start, end);
+    // Three entries a level at most: far below the stack's room.
+    uint32_t stack[128];
     int top = 0;
-    tEntry entry = { 0, 0 };
+    uint32_t at = 0;
     for (;;) {
-        if (entry.m_nCount == 0) {
-            const tMeshRayIndex::tNode& node = nodes[entry.m_nFirst];
-            const unsigned reached = segment.Boxes(node);
-            if (reached) {
-                for (unsigned rest = reached & (reached - 1); rest;) {
-                    const int c = 31 - __builtin_clz(rest);
-                    stack[top++] = { node.m_anFirst[c], node.m_anCount[c] };
-                    rest &= ~(1u << c);
-                }
-                const int first = __builtin_ctz(reached);
-                entry = { node.m_anFirst[first], node.m_anCount[first] };
-                continue;
-            }
-        } else {
-            for (uint32_t t = entry.m_nFirst; t < entry.m_nFirst + entry.m_nCount; ++t) {
-                const tVect3 *ka, *kb, *kc;
-                if (!stored.Corners(corners[3 * t], corners[3 * t + 1], corners[3 * t + 2], &ka, &kb, &kc))
-                    continue;
-                const eTriangleAnswer answer = test(ka, kb, kc);
-                if (answer == TRIANGLE_STOP)
+        const tMeshRayIndex::tNode& node = nodes[at];
+        unsigned reached = segment.Boxes(node);
+        if (unsigned leaves = reached & node.m_nTriangles) {
+            for (leaves &= segment.InFront(node); leaves; leaves &= leaves - 1)
+                if (visit(node.m_anChild[__builtin_ctz(leaves)]))
                     return true;
-                if (answer == TRIANGLE_NEARER)
-                    segment = tReach(start, *reach);
-            }
+            reached &= ~node.m_nTriangles;
+        }
+        // The first node reached is taken at once, the others kept.
+        if (reached) {
+            at = node.m_anChild[__builtin_ctz(reached)];
+            for (reached &= reached - 1; reached; reached &= reached - 1)
+                stack[top++] = node.m_anChild[__builtin_ctz(reached)];
+            continue;
         }
         if (top == 0)
             return false;
-        entry = stack[--top];
+        at = stack[--top];
     }
 }
 
@@ -373,6 +456,24 @@ cBoneStatic* PoseSegment(const cMesh& mesh, cBoneStatic** bones, const tVect3& s
 
 } // namespace
 
+namespace {
+
+// memcmp(a, b, 16 floats) == 0, four lanes at a time where the library call costs more than the compare.
+bool SameBits(const float* a, const float* b)
+{
+#if defined(__SSE2__)
+    __m128i same = _mm_set1_epi32(-1);
+    for (int i = 0; i < 16; i += 4)
+        same = _mm_and_si128(same, _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)),
+                                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i))));
+    return _mm_movemask_epi8(same) == 0xFFFF;
+#else
+    return memcmp(a, b, 16 * sizeof(float)) == 0;
+#endif
+}
+
+} // namespace
+
 void cMesh::ForgetRayIndex()
 {
     delete m_pRayIndex;
@@ -384,7 +485,7 @@ const float* cMesh::RayInverse(const float* tm)
     if (!m_pRayIndex)
         m_pRayIndex = new tMeshRayIndex;
     tMeshRayIndex& index = *m_pRayIndex;
-    if (!index.m_bInverse || memcmp(index.m_afMatrix, tm, sizeof index.m_afMatrix) != 0) {
+    if (!index.m_bInverse || !SameBits(index.m_afMatrix, tm)) {
         memcpy(index.m_afMatrix, tm, sizeof index.m_afMatrix);
         ModelMatInv(index.m_afInverse, tm);
         index.m_bInverse = true;
@@ -406,15 +507,40 @@ int cMesh::RayHit(const tVect3& start, const tVect3& end, tVect3* hit, tVect3* n
 {
     if (m_wBoneCount >= 2)
         return RayHitMulti(start, end, hit, normal, bones);
+    const tMeshRayIndex* index = StoredIndex(*this);
+    if (!index)
+        return 0;
+    const tMeshRayIndex::tTriangle* triangles = index->m_Triangles.data();
+    // The candidates' places in walk order; past the room, the whole walk.
+    constexpr int ROOM = 256;
+    uint32_t candidates[ROOM];
+    int count = 0;
+    const bool full = VisitReached(*index, start, end, [&](uint32_t t) {
+        if (count == ROOM)
+            return true;
+        // Sorted as they come: a segment reaches a few.
+        int i = count++;
+        for (; i > 0 && candidates[i - 1] > t; --i)
+            candidates[i] = candidates[i - 1];
+        candidates[i] = t;
+        return false;
+    });
     tVect3 current = end, point, nor;
     int found = 0;
-    TestStoredTriangles(*this, start, &current, [&](const tVect3* ka, const tVect3* kb, const tVect3* kc) {
-        if (!HitTriangle(start, current, *ka, *kb, *kc, &point, &nor))
-            return TRIANGLE_GO_ON;
-        found = 1;
-        current = point;
-        return TRIANGLE_NEARER;
-    });
+    auto test = [&](const tMeshRayIndex::tTriangle& k) {
+        float t;
+        if (CrossPlane(k.m_vNormal, k.m_fPlane, PlaneSide(k.m_vNormal, k.m_fPlane, start), current, &t) &&
+            HitCrossing(start, current, t, k.m_vNormal, k.m_Edges, &point, &nor)) {
+            found = 1;
+            current = point;
+        }
+    };
+    if (full)
+        for (const tMeshRayIndex::tTriangle& k : index->m_Triangles)
+            test(k);
+    else
+        for (int i = 0; i < count; ++i)
+            test(triangles[candidates[i]]);
     if (found) {
         *hit = point;
         *normal = nor;
@@ -426,10 +552,17 @@ int cMesh::Point2Point(const tVect3& start, const tVect3& end, cBoneStatic** bon
 {
     if (m_wBoneCount >= 2)
         return Point2PointMulti(start, end, bones);
-    const bool blocked =
-        TestStoredTriangles(*this, start, &end, [&](const tVect3* ka, const tVect3* kb, const tVect3* kc) {
-            return RayHitTriangle(&start, &end, ka, kb, kc) != 0 ? TRIANGLE_STOP : TRIANGLE_GO_ON;
-        });
+    const tMeshRayIndex* index = StoredIndex(*this);
+    if (!index)
+        return 1;
+    const tMeshRayIndex::tTriangle* triangles = index->m_Triangles.data();
+    // Any triangle crossed blocks: the order does not matter.
+    const bool blocked = VisitReached(*index, start, end, [&](uint32_t t) {
+        const tMeshRayIndex::tTriangle& k = triangles[t];
+        float at;
+        return CrossPlane(k.m_vNormal, k.m_fPlane, PlaneSide(k.m_vNormal, k.m_fPlane, start), end, &at) &&
+               BlockingCrossing(start, end, at, k.m_Edges);
+    });
     return blocked ? 0 : 1;
 }
 

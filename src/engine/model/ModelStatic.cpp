@@ -44,8 +44,9 @@ bool OnSkeleton(cMesh* mesh, const cBoneSkeleton* skeleton)
         return false;
     if (mesh->m_wBoneCount > 0 && !mesh->IsBound())
         mesh->InitBoneLUT();
-    if (!mesh->HasAllBones())
+    if (mesh->m_wBoneCount == 0 || !mesh->IsBound())
         return false;
+    // A missing bone (NO_BONE) is past every skeleton's bones too.
     for (uint16_t i = 0; i < mesh->m_wBoneCount; ++i)
         if (mesh->m_pBoneLUT[i] >= skeleton->GetBoneCount())
             return false;

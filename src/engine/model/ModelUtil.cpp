@@ -290,12 +290,7 @@ int RayHitTriangle(const tVect3* p0, const tVect3* p1, const tVect3* k0, const t
 
 int RayHitTriangle(const tVect3* p0, const tVect3* p1, const tVect3* k0, const tVect3* k1, const tVect3* k2)
 {
-    tVect3 N, X;
-    int k;
-    float e[3];
-    if (!CrossTriangle(*p0, *p1, *k0, *k1, *k2, &N, &X, &k, e))
-        return 0;
-    return (e[0] <= 0 && e[1] <= 0 && e[2] <= 0) || (e[0] > 0 && e[1] >= 0 && e[2] >= 0);
+    return BlockedByTriangle(*p0, *p1, *k0, *k1, *k2) ? 1 : 0;
 }
 
 namespace {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <random>
 
@@ -236,6 +237,122 @@ TEST(MeshRay, AnswersAsTheWholeWalkOnABallOfStrips)
     }
     EXPECT_GT(hits, 1000);
     EXPECT_GT(blocks, 2000);
+}
+
+namespace {
+
+// Whether the mesh answers every segment as the whole walk does, to the bit;
+// the segments' hits and blocks are added to *hits and *blocks.
+::testing::AssertionResult AnswersAsTheWalk(cMesh& mesh, const std::vector<std::pair<tVect3, tVect3>>& segments,
+                                            int* hits = nullptr, int* blocks = nullptr)
+{
+    for (size_t i = 0; i < segments.size(); ++i) {
+        const tVect3 &start = segments[i].first, &end = segments[i].second;
+        tVect3 expectedHit = kUnset, expectedNormal = kUnset, hit = kUnset, normal = kUnset;
+        bool blocked = false;
+        const int expected = WalkedHit(mesh, start, end, &expectedHit, &expectedNormal, &blocked);
+        if (mesh.RayHit(start, end, &hit, &normal, nullptr) != expected ||
+            memcmp(&hit, &expectedHit, sizeof hit) != 0 || memcmp(&normal, &expectedNormal, sizeof normal) != 0)
+            return ::testing::AssertionFailure() << "segment " << i << ": hit " << hit.x << "," << hit.y << "," << hit.z
+                                                 << " where the walk hits " << expectedHit.x << "," << expectedHit.y
+                                                 << "," << expectedHit.z;
+        if (mesh.Point2Point(start, end, nullptr) != (blocked ? 0 : 1))
+            return ::testing::AssertionFailure() << "segment " << i << ": clear-line answer";
+        if (hits)
+            *hits += expected;
+        if (blocks)
+            *blocks += blocked;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+// A hit far along the segment met first in walk order shortens the segment the
+// nearer hit's point is then computed on, which gives that point its bits: the
+// index must test the two in walk order, whichever of them it reaches first.
+TEST(MeshRay, FarHitMetFirstInWalkOrderShortensTheNearerOnesSegment)
+{
+    // Two large tilted triangles facing a start below them, the far one at about z = 3, the near one at z = 1.
+    const std::vector<tVect3> points = { tVect3(-3.1f, -2.9f, 3.3f),  tVect3(-2.7f, 3.2f, 2.6f),
+                                         tVect3(3.3f, -3.1f, 2.9f),   tVect3(-3.3f, -3.2f, 1.17f),
+                                         tVect3(-3.1f, 3.3f, 0.71f),  tVect3(3.2f, -2.9f, 1.43f) };
+    std::mt19937 random(12);
+    std::uniform_real_distribution<float> u(-0.6f, 0.6f);
+    std::vector<std::pair<tVect3, tVect3>> segments;
+    for (int i = 0; i < 200; ++i)
+        segments.push_back({ tVect3(u(random), u(random), -1.0f + u(random)), tVect3(u(random), u(random), 5.0f) });
+    const struct
+    {
+        const char* m_pszOrder;
+        std::vector<uint16_t> m_Indices;
+    } orders[] = { { "far first", { 0, 1, 2, 3, 4, 5 } }, { "near first", { 3, 4, 5, 0, 1, 2 } } };
+    for (const auto& order : orders) {
+        cRayMesh mesh(points, { { LIST, order.m_Indices } });
+        EXPECT_TRUE(AnswersAsTheWalk(mesh, segments)) << order.m_pszOrder;
+    }
+    // The fixture shows the order: some near hit's bits differ from the near triangle's own on the whole segment.
+    int differ = 0;
+    for (const auto& [start, end] : segments) {
+        tVect3 own, far;
+        if (RayHitTriangle(&start, &end, &points[3], &points[4], &points[5], &own, nullptr) &&
+            RayHitTriangle(&start, &end, &points[0], &points[1], &points[2], &far, nullptr)) {
+            tVect3 chained;
+            RayHitTriangle(&start, &far, &points[3], &points[4], &points[5], &chained, nullptr);
+            differ += memcmp(&own, &chained, sizeof own) != 0;
+        }
+    }
+    EXPECT_GT(differ, 0);
+}
+
+// Flat triangles on the grid lines of z = 1, met by segments aimed at their
+// shared edges and corners, where a hit point's rounding can carry it out of
+// its triangle's exact box; and segments across more triangles than the index
+// gathers at once, which it then answers by the whole walk.
+TEST(MeshRay, AnswersAsTheWalkOnEdgesCornersAndCrowdedSegments)
+{
+    struct
+    {
+        const char* m_pszName;
+        int m_nLayers;  // grids of 4 x 4 quads stacked 0.003 apart
+        int m_nSegments;
+    } cases[] = { { "one grid", 1, 2000 }, { "crowded", 300, 100 } };
+    for (const auto& c : cases) {
+        std::vector<tVect3> points;
+        cRayMesh::tGroup list{ LIST, {} };
+        for (int layer = 0; layer < c.m_nLayers; ++layer) {
+            // Layers in shuffled walk order: the far ones first.
+            const float z = 1.0f + 0.003f * float((layer * 17) % c.m_nLayers);
+            const uint16_t base = uint16_t(points.size());
+            for (int y = 0; y <= 4; ++y)
+                for (int x = 0; x <= 4; ++x)
+                    points.push_back(tVect3(0.3f * float(x) + 0.1f, 0.7f * float(y) - 0.2f, z));
+            for (int y = 0; y < 4; ++y)
+                for (int x = 0; x < 4; ++x) {
+                    const uint16_t a = uint16_t(base + y * 5 + x), b = uint16_t(a + 1), d = uint16_t(a + 5),
+                                   e = uint16_t(a + 6);
+                    for (uint16_t i : { a, d, b, b, d, e })
+                        list.m_Indices.push_back(i);
+                }
+        }
+        cRayMesh mesh(points, { list });
+        std::mt19937 random(31);
+        std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+        std::uniform_int_distribution<int> grid(0, 4), edge(0, 2);
+        std::vector<std::pair<tVect3, tVect3>> segments;
+        for (int i = 0; i < c.m_nSegments; ++i) {
+            // A corner, a point on a grid line or one on a diagonal, carried on past z = 1.
+            const float gx = float(grid(random)), gy = float(grid(random)), f = 0.5f + 0.5f * u(random);
+            const int kind = edge(random);
+            const tVect3 aim(0.3f * (kind == 1 ? gx * f : gx) + 0.1f, 0.7f * (kind == 2 ? gy * f : gy) - 0.2f, 1.0f);
+            const tVect3 start(aim.x + u(random), aim.y + u(random), 0.9f * u(random) - 1.0f);
+            segments.push_back({ start, tVect3(start.x + 3 * (aim.x - start.x), start.y + 3 * (aim.y - start.y),
+                                               start.z + 3 * (aim.z - start.z)) });
+        }
+        int hits = 0;
+        EXPECT_TRUE(AnswersAsTheWalk(mesh, segments, &hits)) << c.m_pszName;
+        EXPECT_GT(hits, c.m_nSegments / 2) << c.m_pszName;
+    }
 }
 
 namespace {
