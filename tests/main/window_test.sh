@@ -107,9 +107,14 @@ typed() {
 # typed behind them, is answered in the log.
 answers=0
 answered() {
-    answers=$((answers + 1))
-    typed "mark$answers"
-    wait_for "symbol 'mark$answers' not found" 300 || fail "the console did not answer"
+    # A loaded machine can lose a key of the mark itself: another mark is typed then.
+    for _ in 1 2 3; do
+        answers=$((answers + 1))
+        typed "mark$answers"
+        wait_for "symbol 'mark$answers' not found" 300 && return 0
+        kill -0 $game 2>/dev/null || break
+    done
+    fail "the console did not answer"
 }
 
 # Takes a screenshot and names it.
