@@ -300,9 +300,9 @@ void cClassManager::Discard(int32_t id, bool freeId, bool mayDefer)
         m_pFreeIDs->EnQ(id);
 }
 
-void cClassManager::ReleaseDeferred()
+void cClassManager::DestroyDeferred()
 {
-    guard(cClassManager::ReleaseDeferred);
+    guard(cClassManager::DestroyDeferred);
     if (InUse())
         return;
     while (!m_Deferred.empty()) {

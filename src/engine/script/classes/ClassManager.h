@@ -96,8 +96,13 @@ public:
     tScrAddr GetObjectData(int32_t id) const;
     // Discards the suspended call of an object: idle, the object at rest.
     bool SwitchToBack(int32_t id);
-    // Destroys the objects removed during a run once no run is in progress.
-    void ReleaseDeferred();
+    // Destroys the objects removed during a run once no run is in progress;
+    // every run's end asks, and almost always there are none.
+    void ReleaseDeferred()
+    {
+        if (!m_Deferred.empty())
+            DestroyDeferred();
+    }
 
     // The loaded projects and every saveable script object, with a map from
     // the saved ids to their positions. 1 done, 0 failed.
@@ -147,6 +152,8 @@ public:
 protected:
     // The call sequence of a script handler: call record, argument words, run.
     int CallHandler(cObjRecord* record, int32_t code, int32_t frameWords, const int32_t* args, int32_t count);
+    // The same for a record whose native object is already ensured.
+    int CallEnsured(cObjRecord* record, int32_t code, int32_t frameWords, const int32_t* args, int32_t count);
     // The returned words above the height the data stack had before the call,
     // in their pushed order, into the machine's return buffer.
     void CollectReturn(cObjRecord* record, int32_t type, int32_t height);
@@ -180,6 +187,7 @@ private:
         bool m_bFreeId;
     };
     std::vector<tDeferred> m_Deferred;
+    void DestroyDeferred();
     int32_t m_iBusy = 0;   // operations in progress that run script code
 
     // Whether a saved program counter is where a suspended script goes on.

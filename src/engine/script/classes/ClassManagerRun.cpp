@@ -61,6 +61,14 @@ int cClassManager::CallHandler(cObjRecord* record, int32_t code, int32_t frameWo
     guard(cClassManager::CallHandler);
     // A latent call of the handler finds its record by the native part's id.
     EnsureObject(record);
+    return CallEnsured(record, code, frameWords, args, count);
+    unguard;
+}
+
+int cClassManager::CallEnsured(cObjRecord* record, int32_t code, int32_t frameWords, const int32_t* args,
+                               int32_t count)
+{
+    guard(cClassManager::CallEnsured);
     cState* state = record->m_pState;
     cVMStack* data = state ? state->m_pData : nullptr;
     cVMStack* calls = state ? state->m_pCalls : nullptr;
@@ -247,7 +255,7 @@ bool cClassManager::UpdateRecord(cObjRecord* record, float seconds)
     const tSlotRec* slot = BaseSlot(record, cBaseClass::BASE_UPDATE);
     if (slot && slot->m_iCode >= 0) {
         const int32_t arg = std::bit_cast<int32_t>(seconds);
-        CallHandler(record, slot->m_iCode, slot->m_iFrameSize, &arg, 1);
+        CallEnsured(record, slot->m_iCode, slot->m_iFrameSize, &arg, 1);
     } else if (object) {
         object->Update(seconds);
     }

@@ -15,6 +15,7 @@
 #include <bit>
 #include <cstdint>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 
 namespace ScrNativeDetail {
@@ -109,7 +110,12 @@ template <typename C, typename R, typename... A>
 struct tMemberTraits
 {
     static_assert(std::is_base_of_v<cBaseClass, C>, "native member functions belong to script-visible classes");
-    static bool Accepts(const cBaseClass* object) { return dynamic_cast<const C*>(object) != nullptr; }
+    // An object of exactly the member's class, the usual case, is told by its
+    // type alone, without the walk through the class tree.
+    static bool Accepts(const cBaseClass* object)
+    {
+        return object && (typeid(*object) == typeid(C) || dynamic_cast<const C*>(object) != nullptr);
+    }
     static constexpr tNativeAccepts kAccepts = &Accepts;
     using tClass = C;
     using tReturn = R;

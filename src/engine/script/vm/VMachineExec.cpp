@@ -12,7 +12,6 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <exception>
 
 int32_t cVMachine::s_iTraceScript = 1;
 
@@ -22,19 +21,19 @@ namespace {
 // once the outermost entry into the machine has returned.
 // A fatal error thrown out of a run unwinds past the pops: the states it pushed go
 // off the stack here, or the machine's shutdown would read them after their
-// objects are gone.
+// objects are gone. An entry that returns says so through Finish, so the
+// common end asks nothing of the exception machinery.
 class cEntryScope
 {
 public:
     explicit cEntryScope(cVMachine& machine)
         : m_rMachine(machine), m_pCurrent(machine.GetCurrentState()),
-          m_iDepth(machine.GetStateStack() ? machine.GetStateStack()->GetTop() : -1),
-          m_nExceptions(std::uncaught_exceptions())
+          m_iDepth(machine.GetStateStack() ? machine.GetStateStack()->GetTop() : -1)
     {
     }
     ~cEntryScope()
     {
-        if (std::uncaught_exceptions() > m_nExceptions) {
+        if (!m_bFinished) {
             if (cStateStack* stack = m_rMachine.GetStateStack())
                 while (stack->GetTop() > m_iDepth)
                     stack->Pop();
@@ -44,6 +43,11 @@ public:
             if (cClassManager* manager = m_rMachine.GetClassManager())
                 manager->ReleaseDeferred();
     }
+    int Finish(int result)
+    {
+        m_bFinished = true;
+        return result;
+    }
     cEntryScope(const cEntryScope&) = delete;
     cEntryScope& operator=(const cEntryScope&) = delete;
 
@@ -51,7 +55,7 @@ private:
     cVMachine& m_rMachine;
     cState* m_pCurrent;
     int32_t m_iDepth;
-    int m_nExceptions;
+    bool m_bFinished = false;
 };
 
 } // namespace
@@ -92,84 +96,86 @@ int cVMachine::ExecuteDirect(int32_t code, int32_t frameWords, cState* state, in
     if (!state || !m_pStateStack || !m_pCurrent)
         return 1;
     cEntryScope entry(*this);
-    cState* const caller = m_pCurrent;
-    const int32_t callerPC = caller->m_iPC;
-    const int32_t statePC = state->m_iPC;
-    const tScrAddr stateThis = state->m_pThis;
-    const int32_t callTop = state->m_pCalls ? state->m_pCalls->GetTop() : -1;
-    const int32_t depth = m_pStateStack->GetTop() + 1;
-    // An address outside the code would return at once and leave the state
-    // pushed; the call record goes back as after a finished call.
-    if (code < 0 || code >= GetInstructionCount()) {
-        Printf(CH_SCRIPT, "Script code address %d outside the code (%d instructions)\n", code, GetInstructionCount());
-        if (!resume)
-            UnwindCall(state, callTop);
-        return 1;
-    }
-    m_pStateStack->Push(caller);
-    m_pCurrent = state;
-    if (!resume) {
-        cVMStack* calls = state->m_pCalls;
-        cVMStack* data = state->m_pData;
-        const int32_t t = calls && calls->GetTop() >= 0 ? calls->Peek(0) : -2;
-        if (!calls || !data || callTop < 2 || calls->GetTop() + 1 >= calls->GetCapacity() || t < -1 ||
-            t < state->m_iRestTop || int64_t(t) + frameWords >= data->GetCapacity() || frameWords < 0) {
-            Printf(CH_SCRIPT, "Script call of %d frame words does not fit the stacks of its state\n", frameWords);
-            PopStatesTo(depth);
-            m_pCurrent = caller;
-            UnwindCall(state, callTop);
+    return entry.Finish([&] {
+        cState* const caller = m_pCurrent;
+        const int32_t callerPC = caller->m_iPC;
+        const int32_t statePC = state->m_iPC;
+        const tScrAddr stateThis = state->m_pThis;
+        const int32_t callTop = state->m_pCalls ? state->m_pCalls->GetTop() : -1;
+        const int32_t depth = m_pStateStack->GetTop() + 1;
+        // An address outside the code would return at once and leave the state
+        // pushed; the call record goes back as after a finished call.
+        if (code < 0 || code >= GetInstructionCount()) {
+            Printf(CH_SCRIPT, "Script code address %d outside the code (%d instructions)\n", code, GetInstructionCount());
+            if (!resume)
+                UnwindCall(state, callTop);
             return 1;
         }
-        calls->Pop();
-        state->m_pFrame = (*data)[t + 1];
-        data->SetTop(t + frameWords);
-        calls->Push(t);
-        calls->Push(kReturnEndsRun);
-    }
-    const int result = ExecuteFrom(code);
-    if (!result) {
-        PopStatesTo(depth);
-        return 0;
-    }
-    if (m_bLastRunFailed) {
+        m_pStateStack->Push(caller);
+        m_pCurrent = state;
+        if (!resume) {
+            cVMStack* calls = state->m_pCalls;
+            cVMStack* data = state->m_pData;
+            const int32_t t = calls && calls->GetTop() >= 0 ? calls->Peek(0) : -2;
+            if (!calls || !data || callTop < 2 || calls->GetTop() + 1 >= calls->GetCapacity() || t < -1 ||
+                t < state->m_iRestTop || int64_t(t) + frameWords >= data->GetCapacity() || frameWords < 0) {
+                Printf(CH_SCRIPT, "Script call of %d frame words does not fit the stacks of its state\n", frameWords);
+                PopStatesTo(depth);
+                m_pCurrent = caller;
+                UnwindCall(state, callTop);
+                return 1;
+            }
+            calls->Pop();
+            state->m_pFrame = (*data)[t + 1];
+            data->SetTop(t + frameWords);
+            calls->Push(t);
+            calls->Push(kReturnEndsRun);
+        }
+        const int result = ExecuteFrom(code);
+        if (!result) {
+            PopStatesTo(depth);
+            return 0;
+        }
+        if (m_bLastRunFailed) {
+            PopStatesTo(depth);
+            m_pCurrent = caller;
+            caller->m_iPC = callerPC;
+            state->m_pThis = stateThis;
+            state->m_iPC = resume ? cState::kIdlePC : statePC;
+            if (!resume)
+                UnwindCall(state, callTop);
+            return 1;
+        }
+        // A finished run has made the caller current again through the prologue.
         PopStatesTo(depth);
         m_pCurrent = caller;
         caller->m_iPC = callerPC;
-        state->m_pThis = stateThis;
         state->m_iPC = resume ? cState::kIdlePC : statePC;
-        if (!resume)
+        state->m_pThis = resume && state->m_pData ? state->m_pData->GetAddr() : stateThis;
+        // A function that returned has left the call record with its height word
+        // on top; a run that ended otherwise has not. A resumed call returns from
+        // as deep as it was suspended, so only a fresh one can be measured.
+        if (!resume && (!state->m_pCalls || state->m_pCalls->GetTop() != callTop)) {
+            Printf(CH_SCRIPT, "Script code at %d ended without returning from its call\n", code);
             UnwindCall(state, callTop);
+            m_bLastRunFailed = 1;
+            return 1;
+        }
+        // A resumed call's record came with a saved game: a word that does not
+        // fit fails the run as a word of its code would.
+        int32_t top, from;
+        if (!PopCall(state, top) || !SetDataTop(state, top) || !PopCall(state, from)) {
+            m_bLastRunFailed = 1;
+            return 1;
+        }
+        ReleaseScope(from, state);
+        tScrAddr frame;
+        if (PopPointer(state, frame))
+            state->m_pFrame = frame;
+        else
+            m_bLastRunFailed = 1;
         return 1;
-    }
-    // A finished run has made the caller current again through the prologue.
-    PopStatesTo(depth);
-    m_pCurrent = caller;
-    caller->m_iPC = callerPC;
-    state->m_iPC = resume ? cState::kIdlePC : statePC;
-    state->m_pThis = resume && state->m_pData ? state->m_pData->GetAddr() : stateThis;
-    // A function that returned has left the call record with its height word
-    // on top; a run that ended otherwise has not. A resumed call returns from
-    // as deep as it was suspended, so only a fresh one can be measured.
-    if (!resume && (!state->m_pCalls || state->m_pCalls->GetTop() != callTop)) {
-        Printf(CH_SCRIPT, "Script code at %d ended without returning from its call\n", code);
-        UnwindCall(state, callTop);
-        m_bLastRunFailed = 1;
-        return 1;
-    }
-    // A resumed call's record came with a saved game: a word that does not
-    // fit fails the run as a word of its code would.
-    int32_t top, from;
-    if (!PopCall(state, top) || !SetDataTop(state, top) || !PopCall(state, from)) {
-        m_bLastRunFailed = 1;
-        return 1;
-    }
-    ReleaseScope(from, state);
-    tScrAddr frame;
-    if (PopPointer(state, frame))
-        state->m_pFrame = frame;
-    else
-        m_bLastRunFailed = 1;
-    return 1;
+    }());
     unguard;
 }
 
@@ -179,32 +185,34 @@ int cVMachine::ConstructClass(int32_t code, cState* state)
     if (!state || !m_pStateStack || !m_pCurrent)
         return 1;
     cEntryScope entry(*this);
-    cState* const caller = m_pCurrent;
-    const int32_t callerPC = caller->m_iPC;
-    const int32_t statePC = state->m_iPC;
-    const int32_t depth = m_pStateStack->GetTop() + 1;
-    m_pStateStack->Push(caller);
-    m_pCurrent = state;
-    if (code < 0 || code >= GetInstructionCount()) {
-        Printf(CH_SCRIPT, "Script code address %d outside the code (%d instructions)\n", code, GetInstructionCount());
+    return entry.Finish([&] {
+        cState* const caller = m_pCurrent;
+        const int32_t callerPC = caller->m_iPC;
+        const int32_t statePC = state->m_iPC;
+        const int32_t depth = m_pStateStack->GetTop() + 1;
+        m_pStateStack->Push(caller);
+        m_pCurrent = state;
+        if (code < 0 || code >= GetInstructionCount()) {
+            Printf(CH_SCRIPT, "Script code address %d outside the code (%d instructions)\n", code, GetInstructionCount());
+            PopStatesTo(depth);
+            m_bLastRunFailed = 1;
+            return 1;
+        }
+        const int32_t callTop = state->m_pCalls ? state->m_pCalls->GetTop() : -1;
+        const int result = ExecuteFrom(code);
         PopStatesTo(depth);
-        m_bLastRunFailed = 1;
+        m_pCurrent = caller;
+        if (!result)
+            return 0;
+        caller->m_iPC = callerPC;
+        state->m_iPC = statePC;
+        // The construction code returns through the address its caller pushed.
+        if (!m_bLastRunFailed && (!state->m_pCalls || state->m_pCalls->GetTop() != callTop - 1)) {
+            Printf(CH_SCRIPT, "Script code at %d ended without returning from its call\n", code);
+            m_bLastRunFailed = 1;
+        }
         return 1;
-    }
-    const int32_t callTop = state->m_pCalls ? state->m_pCalls->GetTop() : -1;
-    const int result = ExecuteFrom(code);
-    PopStatesTo(depth);
-    m_pCurrent = caller;
-    if (!result)
-        return 0;
-    caller->m_iPC = callerPC;
-    state->m_iPC = statePC;
-    // The construction code returns through the address its caller pushed.
-    if (!m_bLastRunFailed && (!state->m_pCalls || state->m_pCalls->GetTop() != callTop - 1)) {
-        Printf(CH_SCRIPT, "Script code at %d ended without returning from its call\n", code);
-        m_bLastRunFailed = 1;
-    }
-    return 1;
+    }());
     unguard;
 }
 
@@ -218,65 +226,67 @@ int cVMachine::CallScriptGlobal(int32_t index, int32_t first, const int32_t* res
     if (function->m_iParamCount > cScrArgs::kMaxWords)
         return 0;
     cEntryScope entry(*this);
-    int32_t args[cScrArgs::kMaxWords] = {};
-    for (int32_t i = 0; i < function->m_iParamCount; i++)
-        args[i] = i == 0 ? first : rest ? rest[i - 1] : 0;
+    return entry.Finish([&] {
+        int32_t args[cScrArgs::kMaxWords] = {};
+        for (int32_t i = 0; i < function->m_iParamCount; i++)
+            args[i] = i == 0 ? first : rest ? rest[i - 1] : 0;
 
-    cVMStack* data = state->m_pData;
-    cVMStack* calls = state->m_pCalls;
-    const int32_t t = data->GetTop();
-    const int32_t frameWords = function->m_iFrameSize / 4;
-    const int32_t callTop = calls->GetTop() + 3;   // the top word of the call record
-    if (calls->GetTop() + 5 > calls->GetCapacity() || int64_t(t) + function->m_iParamCount >= data->GetCapacity() ||
-        frameWords < 0 || int64_t(t) + 1 + frameWords >= data->GetCapacity()) {
-        Printf(CH_SCRIPT, "Script call of %s does not fit the stacks of the current state\n",
-               function->m_pName ? function->m_pName : "");
-        return 0;
-    }
-    const int32_t pc = state->m_iPC;
-    calls->Push(state->PositionOf(state->m_pFrame));
-    calls->Push(static_cast<int32_t>(state->GetManaged().size()));
-    calls->Push(t);
-    for (int32_t i = 0; i < function->m_iParamCount; i++)
-        data->Push(args[i]);
-    calls->Pop();
-    state->m_pFrame = (*data)[t + 1];
-    data->SetTop(t + 1 + frameWords);
-    calls->Push(t);
-    calls->Push(GetInstructionCount());
-
-    ExecuteFrom(function->m_iSlot);
-    // Whatever the run did, it ran in this state.
-    m_pCurrent = state;
-    state->m_iPC = pc;
-    if (m_bLastRunFailed || calls->GetTop() != callTop) {
-        if (!m_bLastRunFailed)
-            Printf(CH_SCRIPT, "Script function %s ended without returning from its call\n",
+        cVMStack* data = state->m_pData;
+        cVMStack* calls = state->m_pCalls;
+        const int32_t t = data->GetTop();
+        const int32_t frameWords = function->m_iFrameSize / 4;
+        const int32_t callTop = calls->GetTop() + 3;   // the top word of the call record
+        if (calls->GetTop() + 5 > calls->GetCapacity() || int64_t(t) + function->m_iParamCount >= data->GetCapacity() ||
+            frameWords < 0 || int64_t(t) + 1 + frameWords >= data->GetCapacity()) {
+            Printf(CH_SCRIPT, "Script call of %s does not fit the stacks of the current state\n",
                    function->m_pName ? function->m_pName : "");
-        UnwindCall(state, callTop);
-        m_bLastRunFailed = 1;
-        return 1;
-    }
-    int32_t top, from;
-    if (!PopCall(state, top) || !SetDataTop(state, top) || !PopCall(state, from))
-        return 1;
-    ReleaseScope(from, state);
-    tScrAddr frame;
-    if (!PopPointer(state, frame)) {
-        m_bLastRunFailed = 1;
-        return 1;
-    }
-    state->m_pFrame = frame;
+            return 0;
+        }
+        const int32_t pc = state->m_iPC;
+        calls->Push(state->PositionOf(state->m_pFrame));
+        calls->Push(static_cast<int32_t>(state->GetManaged().size()));
+        calls->Push(t);
+        for (int32_t i = 0; i < function->m_iParamCount; i++)
+            data->Push(args[i]);
+        calls->Pop();
+        state->m_pFrame = (*data)[t + 1];
+        data->SetTop(t + 1 + frameWords);
+        calls->Push(t);
+        calls->Push(GetInstructionCount());
 
-    m_iReturnType = function->m_iReturnType;
-    const int words = ScrType::SizeOf(m_iReturnType);
-    for (int i = words - 1; i >= 0 && i < 3; i--) {
-        int32_t word;
-        if (!PopData(state, word))
-            break;
-        m_aReturn[i] = word;
-    }
-    return 1;
+        ExecuteFrom(function->m_iSlot);
+        // Whatever the run did, it ran in this state.
+        m_pCurrent = state;
+        state->m_iPC = pc;
+        if (m_bLastRunFailed || calls->GetTop() != callTop) {
+            if (!m_bLastRunFailed)
+                Printf(CH_SCRIPT, "Script function %s ended without returning from its call\n",
+                       function->m_pName ? function->m_pName : "");
+            UnwindCall(state, callTop);
+            m_bLastRunFailed = 1;
+            return 1;
+        }
+        int32_t top, from;
+        if (!PopCall(state, top) || !SetDataTop(state, top) || !PopCall(state, from))
+            return 1;
+        ReleaseScope(from, state);
+        tScrAddr frame;
+        if (!PopPointer(state, frame)) {
+            m_bLastRunFailed = 1;
+            return 1;
+        }
+        state->m_pFrame = frame;
+
+        m_iReturnType = function->m_iReturnType;
+        const int words = ScrType::SizeOf(m_iReturnType);
+        for (int i = words - 1; i >= 0 && i < 3; i--) {
+            int32_t word;
+            if (!PopData(state, word))
+                break;
+            m_aReturn[i] = word;
+        }
+        return 1;
+    }());
     unguard;
 }
 

@@ -16,6 +16,11 @@ public:
     void Jam() { Pause(5.0f); }
 };
 
+// A member function of cReel takes an object of a class below it as well.
+class cSpoolReel : public cReel
+{
+};
+
 cBaseClass* CreateReel()
 {
     return new cReel;
@@ -110,6 +115,8 @@ TEST_F(VMachineNative, MemberCallsReachTheirObject)
         { "a null object", "SYS_PUSH 4; SYS_PUSH 5; SYS_PUSH 0; SYS_PUSH 1; SYS_NCALL 1", {}, "Invalid function call\n" },
         { "an object of another class", "SYS_PUSH 4; SYS_PUSH 5; " + LoadFrameWord(1) + "; SYS_PUSH 1; SYS_NCALL 1",
           {}, "Invalid function call\n" },
+        { "an object of a derived class", "SYS_PUSH 4; SYS_PUSH 5; " + LoadFrameWord(2) + "; SYS_PUSH 1; SYS_NCALL 1",
+          { 45 }, nullptr },
         // No record to count the arguments by: only the class number and the object go.
         { "a class outside the map", "SYS_PUSH 4; SYS_PUSH 5; " + object + "SYS_PUSH 5; SYS_NCALL 1", { 4, 5 },
           "Invalid function call\n" },
@@ -122,16 +129,20 @@ TEST_F(VMachineNative, MemberCallsReachTheirObject)
         cBaseClass* plain = new cBaseClass;
         Own()->m_pData->Push(static_cast<int32_t>(ScrAddr(Record(id)->GetObject())));
         Own()->m_pData->Push(static_cast<int32_t>(ScrAddr(plain)));
+        cBaseClass* derived = new cSpoolReel;
+        Own()->m_pData->Push(static_cast<int32_t>(ScrAddr(derived)));
         m_Log.Clear();
         ASSERT_EQ(Start(), 1);
         EXPECT_EQ(m_pVm->GetRunFailed(), 0) << c.what << ": " << m_Log.Get();
         std::vector<int32_t> expected = { static_cast<int32_t>(ScrAddr(Record(id)->GetObject())),
-                                          static_cast<int32_t>(ScrAddr(plain)) };
+                                          static_cast<int32_t>(ScrAddr(plain)),
+                                          static_cast<int32_t>(ScrAddr(derived)) };
         expected.insert(expected.end(), c.data.begin(), c.data.end());
         EXPECT_EQ(Data(Own()), expected) << c.what;
         EXPECT_EQ(m_Log.Get(), c.message ? c.message : "") << c.what;
         m_pManager->RemoveObject(id);
         plain->DestroyClass();
+        derived->DestroyClass();
     }
 }
 
