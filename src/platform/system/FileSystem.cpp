@@ -91,10 +91,14 @@ int FsOpenRead(const char* path)
     std::string real;
     if (!FsResolvePath(path, real))
         return -1;
+    // The handle is asked whether it is a directory: one walk of the path less.
+    const int handle = open(real.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat st;
-    if (stat(real.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+    if (handle >= 0 && (fstat(handle, &st) != 0 || S_ISDIR(st.st_mode))) {
+        close(handle);
         return -1;
-    return open(real.c_str(), O_RDONLY | O_CLOEXEC);
+    }
+    return handle;
 }
 
 int64_t FsRead(int handle, void* dst, uint32_t count)
