@@ -110,6 +110,19 @@ int64_t FsRead(int handle, void* dst, uint32_t count)
     }
 }
 
+int64_t FsFileSize(int handle)
+{
+    struct stat st;
+    if (handle >= 0 && fstat(handle, &st) == 0 && S_ISREG(st.st_mode))
+        return static_cast<int64_t>(st.st_size);
+    // Not a plain file: its size is where its end is, if it has one.
+    const int64_t here = FsSeek(handle, 0, 1);
+    const int64_t end = here < 0 ? -1 : FsSeek(handle, 0, 2);
+    if (end < 0 || FsSeek(handle, here, 0) < 0)
+        return -1;
+    return end;
+}
+
 int64_t FsSeek(int handle, int64_t offset, int origin)
 {
     const int whence = origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : SEEK_END;
