@@ -91,10 +91,14 @@ int FsOpenRead(const char* path)
     std::string real;
     if (!FsResolvePath(path, real))
         return -1;
+    // The handle is asked whether it is a directory: one walk of the path less.
+    const int handle = open(real.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat st;
-    if (stat(real.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+    if (handle >= 0 && (fstat(handle, &st) != 0 || S_ISDIR(st.st_mode))) {
+        close(handle);
         return -1;
-    return open(real.c_str(), O_RDONLY | O_CLOEXEC);
+    }
+    return handle;
 }
 
 int64_t FsRead(int handle, void* dst, uint32_t count)
@@ -104,6 +108,19 @@ int64_t FsRead(int handle, void* dst, uint32_t count)
         if (n >= 0 || errno != EINTR)
             return n;
     }
+}
+
+int64_t FsFileSize(int handle)
+{
+    struct stat st;
+    if (handle >= 0 && fstat(handle, &st) == 0 && S_ISREG(st.st_mode))
+        return static_cast<int64_t>(st.st_size);
+    // Not a plain file: its size is where its end is, if it has one.
+    const int64_t here = FsSeek(handle, 0, 1);
+    const int64_t end = here < 0 ? -1 : FsSeek(handle, 0, 2);
+    if (end < 0 || FsSeek(handle, here, 0) < 0)
+        return -1;
+    return end;
 }
 
 int64_t FsSeek(int handle, int64_t offset, int origin)

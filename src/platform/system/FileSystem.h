@@ -20,6 +20,8 @@ int64_t FsRead(int handle, void* dst, uint32_t count);
 // origin 0 start, 1 current, 2 end; the new position, or -1.
 int64_t FsSeek(int handle, int64_t offset, int origin);
 void FsClose(int handle);
+// The size of the open file, the position left where it was; -1 when it has none.
+int64_t FsFileSize(int handle);
 
 // A buffered stream; the text mode letter 't' is accepted and ignored.
 FILE* FsFopen(const char* path, const char* mode);

@@ -46,9 +46,12 @@ TEST(FileSystem, NamesFindFilesWhateverTheirCaseOnDisk)
     char buffer[8] = {};
     EXPECT_EQ(FsSeek(handle, 0, 2), 4);
     EXPECT_EQ(FsSeek(handle, 1, 0), 1);
+    // Measuring the size leaves the position alone.
+    EXPECT_EQ(FsFileSize(handle), 4);
     EXPECT_EQ(FsRead(handle, buffer, 8), 3);
     EXPECT_STREQ(buffer, "eys");
     FsClose(handle);
+    EXPECT_EQ(FsFileSize(-1), -1);
     EXPECT_EQ(FsOpenRead("../tolvar/cfg"), -1);
     fs::current_path(previous);
 }

@@ -32,8 +32,8 @@ int cDiskFile::Open(const char* path, int64_t size)
     if (m_hFile < 0)
         return 0;
     if (size == 0) {
-        const int64_t end = FsSeek(m_hFile, 0, 2);
-        if (end < 0 || FsSeek(m_hFile, 0, 0) < 0)
+        const int64_t end = FsFileSize(m_hFile);
+        if (end < 0)
             return 0;
         m_nSize = end;
     } else {

@@ -354,7 +354,8 @@ char cFile::GetDrive(const char* path)
 // ---------------------------------------------------------------- cFileCache
 
 cFileCache::cFileCache()
-    : m_nBlockSize(0), m_nFilled(0), m_nBlockPos(0), m_pBuffer(nullptr), m_pOwner(nullptr), m_nCarry(0), m_bValid(0)
+    : m_nBlockSize(0), m_nCapacity(0), m_nFilled(0), m_nBlockPos(0), m_pBuffer(nullptr), m_pOwner(nullptr), m_nCarry(0),
+      m_bValid(0)
 {
 }
 
@@ -369,10 +370,11 @@ void cFileCache::Init(cFile* file, int blockSize)
     guard(cFileCache::Init);
     if (!file || blockSize <= 0)
         return;
-    if (!m_pBuffer || blockSize > m_nBlockSize) {
-        if (m_pBuffer)
-            cDebugSystem::SafeFree(m_pBuffer);
-        m_pBuffer = static_cast<unsigned char*>(cDebugSystem::SafeMalloc(blockSize));
+    // The block is taken at the first refill: reads of a block or more never need it.
+    if (m_pBuffer && blockSize > m_nCapacity) {
+        cDebugSystem::SafeFree(m_pBuffer);
+        m_pBuffer = nullptr;
+        m_nCapacity = 0;
     }
     m_nBlockSize = blockSize;
     m_pOwner = file;
@@ -390,8 +392,12 @@ void cFileCache::Empty()
 int64_t cFileCache::Refill()
 {
     guard(cFileCache::Refill);
-    if (!m_pOwner || !m_pBuffer)
+    if (!m_pOwner || m_nBlockSize <= 0)
         return 0;
+    if (!m_pBuffer) {
+        m_pBuffer = static_cast<unsigned char*>(cDebugSystem::SafeMalloc(m_nBlockSize));
+        m_nCapacity = m_nBlockSize;
+    }
     int64_t want = m_pOwner->m_nSize - m_pOwner->Tell();
     if (want > m_nBlockSize)
         want = m_nBlockSize;
@@ -410,7 +416,7 @@ int64_t cFileCache::Read(void* dst, int64_t count)
     guard(cFileCache::Read);
     int64_t delivered = m_nCarry;
     m_nCarry = 0;
-    if (!m_pBuffer)
+    if (!m_pOwner || m_nBlockSize <= 0)
         return delivered;
     unsigned char* out = static_cast<unsigned char*>(dst);
     while (delivered < count) {

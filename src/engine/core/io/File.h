@@ -139,6 +139,7 @@ public:
 
 private:
     int m_nBlockSize;
+    int m_nCapacity;   // of m_pBuffer, which is taken at the first refill
     int m_nFilled;
     int m_nBlockPos;
     unsigned char* m_pBuffer;

@@ -9,7 +9,7 @@
 #include "engine/core/io/DiskFile.h"
 
 cInflateFile::cInflateFile(const tInflateTraits& traits)
-    : m_pZStream(nullptr), m_bZInit(0), m_pFile(nullptr), m_pszName(nullptr), m_aInBuf(nullptr), m_nInLeft(0),
+    : m_pZStream(nullptr), m_bZInit(0), m_pFile(nullptr), m_pszName(nullptr), m_aInBuf(nullptr), m_nInBufSize(0), m_nInLeft(0),
       m_Traits(traits), m_bHasCrc(false), m_dwExpectedCrc(0), m_dwCrc(0), m_nChecked(0), m_bWhole(false),
       m_bRefused(false)
 {
@@ -19,7 +19,6 @@ cInflateFile::cInflateFile(const tInflateTraits& traits)
     m_bReadAhead = 1;
     m_pZStream = static_cast<z_stream*>(cDebugSystem::SafeMalloc(sizeof(z_stream)));
     memset(m_pZStream, 0, sizeof(z_stream));
-    m_aInBuf = static_cast<unsigned char*>(cDebugSystem::SafeMalloc(IN_BUFFER_SIZE));
     unguard;
 }
 
@@ -29,7 +28,8 @@ cInflateFile::~cInflateFile()
     delete m_pCache;
     m_pCache = nullptr;
     cDebugSystem::SafeFree(m_pZStream);
-    cDebugSystem::SafeFree(m_aInBuf);
+    if (m_aInBuf)
+        cDebugSystem::SafeFree(m_aInBuf);
     if (m_pszName)
         cDebugSystem::SafeFree(m_pszName);
 }
@@ -164,7 +164,7 @@ cInflateFile::tInflatePass cInflateFile::Inflate(unsigned char* out, int64_t wan
         bool last = false;
         if (z.avail_in == 0) {
             const int64_t chunk = m_nInLeft < IN_BUFFER_SIZE ? m_nInLeft : IN_BUFFER_SIZE;
-            const int64_t got = chunk > 0 ? m_pFile->Read(m_aInBuf, chunk) : 0;
+            const int64_t got = chunk > 0 ? m_pFile->Read(InBuffer(chunk), chunk) : 0;
             if (got < 0 && m_Traits.m_bReadFailureFails) {
                 pass.m_eEnd = INFLATE_READ_FAILED;
                 return pass;
@@ -307,13 +307,24 @@ bool cInflateFile::CountSkipped()
     bool read = m_pFile->Seek(from, 0) == from;
     while (read && m_nChecked < m_nSize) {
         const int64_t want = m_nSize - m_nChecked < IN_BUFFER_SIZE ? m_nSize - m_nChecked : IN_BUFFER_SIZE;
-        const int64_t got = m_pFile->Read(m_aInBuf, want);
+        const int64_t got = m_pFile->Read(InBuffer(want), want);
         read = got > 0;
         if (read)
             CountChecked(m_aInBuf, m_nChecked, got);
     }
     m_pFile->Seek(resume, 0);
     return read;
+}
+
+unsigned char* cInflateFile::InBuffer(int64_t want)
+{
+    if (want > m_nInBufSize) {
+        if (m_aInBuf)
+            cDebugSystem::SafeFree(m_aInBuf);
+        m_aInBuf = static_cast<unsigned char*>(cDebugSystem::SafeMalloc(static_cast<size_t>(want)));
+        m_nInBufSize = want;
+    }
+    return m_aInBuf;
 }
 
 int64_t cInflateFile::Refuse(const std::string& fault)

@@ -105,6 +105,7 @@ protected:
     cDiskFile* m_pFile;
     char* m_pszName;
     unsigned char* m_aInBuf;
+    int64_t m_nInBufSize;
     int64_t m_nInLeft;  // compressed bytes of the member not yet read
 
 private:
@@ -126,6 +127,9 @@ private:
     void CountChecked(const unsigned char* data, int64_t at, int64_t count);
     // Counts the stored bytes a forward move passed over; false when they cannot be read.
     bool CountSkipped();
+    // The input buffer, of at least want bytes (at most IN_BUFFER_SIZE are asked
+    // for): a small member needs no more than its own size.
+    unsigned char* InBuffer(int64_t want);
     // Logs the fault with the member's name and refuses the member; -1.
     int64_t Refuse(const std::string& fault);
     void ForgetChecks();

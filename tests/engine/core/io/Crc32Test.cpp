@@ -33,13 +33,22 @@ TEST(Crc32, CheckValue)
 TEST(Crc32, MatchesZlib)
 {
     const std::vector<unsigned char> data = Noise(70000);
-    const size_t lengths[] = { 1, 15, 16, 17, 63, 64, 65, 127, 255, 256, 257, 271, 319, 320, 321, 1000, 4096, 65536, 69990 };
+    const size_t lengths[] = { 1,   15,  16,  17,  63,  64,  65,   127,  255,   256,  257,
+                               271, 319, 320, 321, 383, 384, 385, 1000, 4096, 65536, 69990 };
     for (size_t length : lengths)
         for (size_t start : { 0, 1, 7, 9 })
             for (uint32_t crc : { 0u, 0xFFFFFFFFu, 0x9E3779B9u }) {
                 const unsigned char* p = data.data() + start;
-                EXPECT_EQ(Crc32(crc, p, length), static_cast<uint32_t>(crc32_z(crc, p, length)))
+                const uint32_t expected = static_cast<uint32_t>(crc32_z(crc, p, length));
+                EXPECT_EQ(Crc32(crc, p, length), expected)
                     << "length " << length << " start " << start << " crc " << crc;
+                // Each way on its own, where the processor has it.
+                for (eCrc32Way way : { CRC32_TABLE, CRC32_FOLD_16, CRC32_FOLD_32 }) {
+                    uint32_t got = 0;
+                    if (Crc32With(way, crc, p, length, got)) {
+                        EXPECT_EQ(got, expected) << "way " << way << " length " << length << " start " << start;
+                    }
+                }
             }
 }
 

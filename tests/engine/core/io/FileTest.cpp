@@ -135,6 +135,24 @@ TEST(File, DiskFileLongReadsAndShortMovesMatchTheBytes)
     }
 }
 
+// The block is taken at the first refill and kept across opens: a later file
+// that wants a larger one must not be read into the smaller.
+TEST(File, DiskFileReopenedOnLargerFilesReadsThemWhole)
+{
+    test::cTempDir dir;
+    cDiskFile file;
+    for (const int64_t size : { int64_t{ 10 }, int64_t{ 5000 }, int64_t{ cDiskFile::BLOCK_SIZE } + 3, int64_t{ 20 } }) {
+        const std::string bytes = Pattern(static_cast<size_t>(size)).substr(static_cast<size_t>(size % 7));
+        const std::string name = "f" + std::to_string(size) + ".bin";
+        test::WriteFile(dir / name, bytes);
+        ASSERT_EQ(file.Open((dir / name).c_str(), 0), 1) << size;
+        char first[3] = {};
+        ASSERT_EQ(file.Read(first, 3), 3) << size;
+        ASSERT_EQ(file.Seek(-2, 1), 1) << size;
+        EXPECT_EQ(Rest(file), bytes.substr(1)) << size;
+    }
+}
+
 TEST(File, DiskFileSizeGivenAtOpenIsKept)
 {
     test::cTempDir dir;
