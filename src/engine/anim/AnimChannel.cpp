@@ -124,7 +124,6 @@ void* cAnimKeyTimeChannel<T>::CreateModel()
 template <class T>
 bool cAnimKeyTimeChannel<T>::Load(cModelFileLoad* file)
 {
-    NoteAnimKeysChanged();
     cAnimKeyChannel<T>::Load(file);
     // Empty until its times are found, should they be refused.
     const uint16_t count = this->m_wKeyCount;
@@ -145,7 +144,6 @@ bool cAnimKeyTimeChannel<T>::Save(cModelFileSave* file)
 template <class T>
 int cAnimKeyTimeChannel<T>::Create(cDataItemNode* pNode)
 {
-    NoteAnimKeysChanged();
     if (!cAnimKeyChannel<T>::Create(pNode))
         return 0;
     cDataItem* item = pNode->Get("key_time", nullptr, false);
@@ -169,7 +167,6 @@ int cAnimKeyTimeChannel<T>::Create(cDataItemNode* pNode)
 template <class T>
 int cAnimKeyTimeChannel<T>::Create2(uint16_t n)
 {
-    NoteAnimKeysChanged();
     if (!cAnimKeyChannel<T>::Create2(n))
         return 0;
     m_pTimes = GetCurrentDataPool()->AllocPtr(uint32_t(n) * 2, 2);

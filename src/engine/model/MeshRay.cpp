@@ -454,10 +454,6 @@ cBoneStatic* PoseSegment(const cMesh& mesh, cBoneStatic** bones, const tVect3& s
     return first;
 }
 
-} // namespace
-
-namespace {
-
 // memcmp(a, b, 16 floats) == 0, four lanes at a time where the library call costs more than the compare.
 bool SameBits(const float* a, const float* b)
 {
