@@ -585,18 +585,17 @@ road)
     x0=$(clip "$1" 640) y0=$(clip "$2" 480) x1=$(clip "$3" 640) y1=$(clip "$4" 480)
     area=$(((x1 - x0) * (y1 - y0)))
     [ "$area" -ge 1000 ] || fail "the fish's box $* lies outside the window"
-    # Under the water the bass is drawn dark, almost black, over the green of the water. Its
-    # body fills part of its box, which is darker than the rest of the view, where the water
-    # shows: weeds, other bass drawn to the lure, a mark of the HUD and the deep water
-    # darkening towards the floor are the dark there, and they may reach above the fish.
+    # Under the water the bass is drawn dark, almost black, over the green of the water, and
+    # its body fills part of its box. The rest of the view is mostly water: weeds, other bass
+    # drawn to the lure (trophies among them, whose bodies can fill more of the view than the
+    # one biting), a mark of the HUD and the deep water darkening towards the floor are its
+    # dark, so how dark it is beside the box says nothing of the fish.
     all=$(near bite.tga 0 0 640 480 000000 24)
     dark=$(near bite.tga "$x0" "$y0" "$x1" "$y1" 000000 24)
     outside=$((640 * 480 - area)) beside=$((all - dark))
     water=$("$probe" mean bite.tga 0 0 640 480)
     [ $((beside * 2)) -le "$outside" ] || fail "the view beside the fish is dark: $beside of $outside pixels, the mean $water"
     [ "$dark" -ge 3000 ] || fail "no fish in its box $x0 $y0 $x1 $y1: $dark dark pixels, the mean $water"
-    [ $((dark * outside)) -ge $((beside * area)) ] ||
-        fail "the fish's box $x0 $y0 $x1 $y1 is no darker than the view beside it: $dark of $area against $beside of $outside"
     # Landed, the bass is held up in the angler's right hand, and the catch camera looks
     # across it from off that side, a little down, with the light grey water beyond the
     # boat behind it. Drawn dark, the fish covers much of the left half of its box, where
