@@ -8,10 +8,8 @@
 #include <cmath>
 #include <cstring>
 #include <vector>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#elif defined(__SSE__)
-#include <xmmintrin.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
 #endif
 
 #include "engine/core/math/Matrix.h"
@@ -86,7 +84,7 @@ struct tStoredPositions
 } // namespace
 
 // The stored triangles in walk order, each wound as the walk tests it and
-// with its plane, under a tree of boxes by place, four children a node, each
+// with its plane, under a tree of boxes by place, eight children a node, each
 // child a node or one triangle. A triangle's box is its own grown by far more
 // than the rounding of a hit point, so a segment that reaches none of the boxes
 // holding a triangle cannot hit it, nor can any part of that segment. A
@@ -97,12 +95,14 @@ struct tStoredPositions
 // same bits.
 struct tMeshRayIndex
 {
-    typedef float tLanes __attribute__((vector_size(16)));
-    struct tNode
+    static constexpr int WIDTH = 8;
+    typedef float tLanes __attribute__((vector_size(4 * WIDTH)));
+    // Aligned to the eight-lane loads, which the lanes' type alone leaves to 16 bytes.
+    struct alignas(32) tNode
     {
-        tLanes m_Min[3], m_Max[3];  // the four children's boxes, axis by axis
+        tLanes m_Min[3], m_Max[3];  // the children's boxes, axis by axis
         tLanes m_Plane[4];          // a triangle child's normal, axis by axis, and plane offset
-        uint32_t m_anChild[4];      // a child node, or a triangle's place in walk order
+        uint32_t m_anChild[WIDTH];  // a child node, or a triangle's place in walk order
         unsigned m_nUsed;           // bit c for each child the node has
         unsigned m_nTriangles;      // bit c for each child that is a triangle
     };
@@ -115,6 +115,9 @@ struct tMeshRayIndex
     };
     std::vector<tTriangle> m_Triangles;  // in walk order
     std::vector<tNode> m_Nodes;
+    // The walk's stack of nodes to visit, WIDTH - 1 entries a level at most.
+    static constexpr int STACK = 256;
+    bool m_bShallow = true;              // the tree's depth within the stack's room
     bool m_bBuilt = false;               // the triangles' part, made on the first one-bone query
     // The last bone matrix the queries inverted, and its inverse.
     bool m_bInverse = false;
@@ -205,29 +208,43 @@ size_t Halve(std::vector<tBuildTriangle>& tris, size_t begin, size_t end)
     return size_t(mid - tris.begin());
 }
 
-// The node over triangles begin .. end - 1: four parts by place, each one
-// triangle or a node of its own.
-uint32_t BuildNode(tMeshRayIndex& index, std::vector<tBuildTriangle>& tris, size_t begin, size_t end)
+// Cuts cut[lo] .. cut[hi] in halves by place, and each half again, filling
+// cut[lo + 1] .. cut[hi - 1]; a part of one triangle is cut no further.
+void Split(std::vector<tBuildTriangle>& tris, size_t* cut, int lo, int hi)
 {
+    if (hi - lo < 2)
+        return;
+    const int mid = (lo + hi) / 2;
+    cut[mid] = cut[hi] - cut[lo] >= 2 ? Halve(tris, cut[lo], cut[hi]) : cut[hi];
+    Split(tris, cut, lo, mid);
+    Split(tris, cut, mid, hi);
+}
+
+// The node over triangles begin .. end - 1: parts by place, one a lane, each
+// one triangle or a node of its own.
+uint32_t BuildNode(tMeshRayIndex& index, std::vector<tBuildTriangle>& tris, size_t begin, size_t end, int depth)
+{
+    constexpr int WIDTH = tMeshRayIndex::WIDTH;
+    if ((WIDTH - 1) * depth > tMeshRayIndex::STACK)
+        index.m_bShallow = false;
     const uint32_t at = uint32_t(index.m_Nodes.size());
     index.m_Nodes.push_back({});
     tMeshRayIndex::tNode node{};
     for (int k = 0; k < 3; ++k)
-        for (int c = 0; c < 4; ++c) {
+        for (int c = 0; c < WIDTH; ++c) {
             node.m_Min[k][c] = 3.4e38f;
             node.m_Max[k][c] = -3.4e38f;
         }
-    size_t cut[5] = { begin, 0, 0, 0, end };
-    if (end - begin <= 4) {
-        for (size_t c = 1; c < 4; ++c)
+    size_t cut[WIDTH + 1] = {};
+    cut[0] = begin;
+    cut[WIDTH] = end;
+    if (end - begin <= size_t(WIDTH)) {
+        for (size_t c = 1; c < size_t(WIDTH); ++c)
             cut[c] = std::min(begin + c, end);
     } else {
-        // A side of one stays a triangle of its own.
-        cut[2] = Halve(tris, begin, end);
-        cut[1] = cut[2] - begin >= 2 ? Halve(tris, begin, cut[2]) : cut[2];
-        cut[3] = end - cut[2] >= 2 ? Halve(tris, cut[2], end) : end;
+        Split(tris, cut, 0, WIDTH);
     }
-    for (int c = 0; c < 4; ++c) {
+    for (int c = 0; c < WIDTH; ++c) {
         if (cut[c] == cut[c + 1])
             continue;
         for (size_t i = cut[c]; i < cut[c + 1]; ++i)
@@ -245,7 +262,7 @@ uint32_t BuildNode(tMeshRayIndex& index, std::vector<tBuildTriangle>& tris, size
             node.m_Plane[2][c] = triangle.m_vNormal.z;
             node.m_Plane[3][c] = triangle.m_fPlane;
         } else {
-            node.m_anChild[c] = BuildNode(index, tris, cut[c], cut[c + 1]);
+            node.m_anChild[c] = BuildNode(index, tris, cut[c], cut[c + 1], depth + 1);
         }
     }
     index.m_Nodes[at] = node;
@@ -279,85 +296,141 @@ void BuildIndex(tMeshRayIndex* index, const cMesh& mesh, const tStoredPositions&
     });
     // The root is always a node, even over one triangle.
     if (!tris.empty())
-        BuildNode(*index, tris, 0, tris.size());
-}
-
-// a < b ? a : b and a > b ? a : b lane by lane; minps and maxps answer so
-// (the second operand where the lanes are unordered), where the choice
-// written out costs a compare and three logic operations.
-tLanes Min(tLanes a, tLanes b)
-{
-#if defined(__SSE__)
-    return reinterpret_cast<tLanes>(_mm_min_ps(reinterpret_cast<__m128>(a), reinterpret_cast<__m128>(b)));
-#else
-    return a < b ? a : b;
-#endif
-}
-
-tLanes Max(tLanes a, tLanes b)
-{
-#if defined(__SSE__)
-    return reinterpret_cast<tLanes>(_mm_max_ps(reinterpret_cast<__m128>(a), reinterpret_cast<__m128>(b)));
-#else
-    return a > b ? a : b;
-#endif
+        BuildNode(*index, tris, 0, tris.size(), 1);
 }
 
 // The segment start + t (end - start), t in 0..1, with the inverse of its
-// direction, for the slab tests of a node's four boxes at once. An axis the
-// segment does not move along has a huge inverse: its slab then spans every t
-// when the start lies within it, and none otherwise.
-struct tReach
+// direction, for the slab tests of a node's boxes at once. An axis the segment
+// does not move along has a huge inverse: its slab then spans every t when the
+// start lies within it, and none otherwise.
+struct alignas(32) tReach
 {
     tLanes m_Start[3], m_Inv[3];
 
     tReach(const tVect3& start, const tVect3& end)
     {
+        typedef float tFour __attribute__((vector_size(16)));
         const float s[3] = { start.x, start.y, start.z };
         // The three inverses through one division of lanes; the fourth lane's is never read.
-        const tLanes d = { end.x - start.x, end.y - start.y, end.z - start.z, 1.0f };
-        const tLanes one = { 1.0f, 1.0f, 1.0f, 1.0f };
-        const tLanes huge = { 1e30f, 1e30f, 1e30f, 1e30f };
-        const tLanes zero = { 0.0f, 0.0f, 0.0f, 0.0f };
-        const tLanes inv = d == zero ? huge : one / d;
-        for (int k = 0; k < 3; ++k) {
-            m_Start[k] = tLanes{ s[k], s[k], s[k], s[k] };
-            m_Inv[k] = tLanes{ inv[k], inv[k], inv[k], inv[k] };
-        }
-    }
-    // Bit c for each triangle child whose front the start is on, as PlaneSide finds it lane by lane.
-    unsigned InFront(const tMeshRayIndex::tNode& node) const
-    {
-        const tLanes side =
-            node.m_Plane[0] * m_Start[0] + node.m_Plane[1] * m_Start[1] + node.m_Plane[2] * m_Start[2] - node.m_Plane[3];
-        const tLanes zero = { 0.0f, 0.0f, 0.0f, 0.0f };
-#if defined(__SSE__)
-        return unsigned(_mm_movemask_ps(reinterpret_cast<__m128>(side > zero))) & node.m_nTriangles;
-#else
-        const auto front = side > zero;
-        return ((front[0] ? 1u : 0u) | (front[1] ? 2u : 0u) | (front[2] ? 4u : 0u) | (front[3] ? 8u : 0u)) &
-               node.m_nTriangles;
-#endif
-    }
-    // Bit c for each child box the segment reaches.
-    unsigned Boxes(const tMeshRayIndex::tNode& node) const
-    {
-        tLanes t0 = { 0.0f, 0.0f, 0.0f, 0.0f }, t1 = { 1.0f, 1.0f, 1.0f, 1.0f };
-        for (int k = 0; k < 3; ++k) {
-            const tLanes a = (node.m_Min[k] - m_Start[k]) * m_Inv[k], b = (node.m_Max[k] - m_Start[k]) * m_Inv[k];
-            t0 = Max(t0, Min(a, b));
-            t1 = Min(t1, Max(a, b));
-        }
-        const auto reached = t0 <= t1;
-#if defined(__SSE__)
-        // The lanes' sign bits at once, where reading them lane by lane costs a move each.
-        return unsigned(_mm_movemask_ps(reinterpret_cast<__m128>(reached))) & node.m_nUsed;
-#else
-        return ((reached[0] ? 1u : 0u) | (reached[1] ? 2u : 0u) | (reached[2] ? 4u : 0u) | (reached[3] ? 8u : 0u))
-               & node.m_nUsed;
-#endif
+        const tFour d = { end.x - start.x, end.y - start.y, end.z - start.z, 1.0f };
+        const tFour one = { 1.0f, 1.0f, 1.0f, 1.0f };
+        const tFour huge = { 1e30f, 1e30f, 1e30f, 1e30f };
+        const tFour zero = { 0.0f, 0.0f, 0.0f, 0.0f };
+        const tFour inv = d == zero ? huge : one / d;
+        for (int k = 0; k < 3; ++k)
+            for (int c = 0; c < tMeshRayIndex::WIDTH; ++c) {
+                m_Start[k][c] = s[k];
+                m_Inv[k][c] = inv[k];
+            }
     }
 };
+
+// The node tests, lane by lane: bit c of Boxes for each child box the segment
+// reaches, of InFront for each triangle child whose front the start is on, as
+// PlaneSide finds it. Both forms make every lane's bits alike: the same
+// operations in the same order, min and max as minps and maxps answer (a < b ?
+// a : b, the second operand where the lanes are unordered), no fused
+// multiply-add. Four lanes a register, the node in two halves:
+struct tHalfLanes
+{
+    static unsigned Boxes(const tReach& segment, const tMeshRayIndex::tNode& node)
+    {
+        unsigned mask = 0;
+        for (int h = 0; h < tMeshRayIndex::WIDTH; h += 4) {
+#if defined(__SSE__)
+            auto at = [h](const tLanes& lanes) { return _mm_loadu_ps(reinterpret_cast<const float*>(&lanes) + h); };
+            __m128 t0 = _mm_setzero_ps(), t1 = _mm_set1_ps(1.0f);
+            for (int k = 0; k < 3; ++k) {
+                const __m128 start = at(segment.m_Start[k]), inv = at(segment.m_Inv[k]);
+                const __m128 a = _mm_mul_ps(_mm_sub_ps(at(node.m_Min[k]), start), inv);
+                const __m128 b = _mm_mul_ps(_mm_sub_ps(at(node.m_Max[k]), start), inv);
+                t0 = _mm_max_ps(t0, _mm_min_ps(a, b));
+                t1 = _mm_min_ps(t1, _mm_max_ps(a, b));
+            }
+            mask |= unsigned(_mm_movemask_ps(_mm_cmple_ps(t0, t1))) << h;
+#else
+            for (int c = h; c < h + 4; ++c) {
+                float t0 = 0.0f, t1 = 1.0f;
+                for (int k = 0; k < 3; ++k) {
+                    const float a = (node.m_Min[k][c] - segment.m_Start[k][c]) * segment.m_Inv[k][c];
+                    const float b = (node.m_Max[k][c] - segment.m_Start[k][c]) * segment.m_Inv[k][c];
+                    const float near = a < b ? a : b, far = b < a ? a : b;
+                    t0 = t0 < near ? near : t0;
+                    t1 = t1 < far ? t1 : far;
+                }
+                mask |= t0 <= t1 ? 1u << c : 0u;
+            }
+#endif
+        }
+        return mask & node.m_nUsed;
+    }
+    static unsigned InFront(const tReach& segment, const tMeshRayIndex::tNode& node)
+    {
+        unsigned mask = 0;
+        for (int h = 0; h < tMeshRayIndex::WIDTH; h += 4) {
+#if defined(__SSE__)
+            auto at = [h](const tLanes& lanes) { return _mm_loadu_ps(reinterpret_cast<const float*>(&lanes) + h); };
+            const __m128 side = _mm_sub_ps(
+                _mm_add_ps(_mm_add_ps(_mm_mul_ps(at(node.m_Plane[0]), at(segment.m_Start[0])),
+                                      _mm_mul_ps(at(node.m_Plane[1]), at(segment.m_Start[1]))),
+                           _mm_mul_ps(at(node.m_Plane[2]), at(segment.m_Start[2]))),
+                at(node.m_Plane[3]));
+            mask |= unsigned(_mm_movemask_ps(_mm_cmpgt_ps(side, _mm_setzero_ps()))) << h;
+#else
+            for (int c = h; c < h + 4; ++c) {
+                const float side = node.m_Plane[0][c] * segment.m_Start[0][c] + node.m_Plane[1][c] * segment.m_Start[1][c] +
+                                   node.m_Plane[2][c] * segment.m_Start[2][c] - node.m_Plane[3][c];
+                mask |= side > 0.0f ? 1u << c : 0u;
+            }
+#endif
+        }
+        return mask & node.m_nTriangles;
+    }
+};
+
+#if defined(__x86_64__) || defined(__i386__)
+#define TOLVAR_WIDE_LANES 1
+#define WIDE_TARGET __attribute__((target("avx")))
+// ... and eight lanes a register where the processor has them.
+struct tWideLanes
+{
+    static WIDE_TARGET __m256 at(const tLanes& lanes) { return _mm256_load_ps(reinterpret_cast<const float*>(&lanes)); }
+    static WIDE_TARGET unsigned Boxes(const tReach& segment, const tMeshRayIndex::tNode& node)
+    {
+        __m256 t0 = _mm256_setzero_ps(), t1 = _mm256_set1_ps(1.0f);
+        for (int k = 0; k < 3; ++k) {
+            const __m256 start = at(segment.m_Start[k]), inv = at(segment.m_Inv[k]);
+            const __m256 a = _mm256_mul_ps(_mm256_sub_ps(at(node.m_Min[k]), start), inv);
+            const __m256 b = _mm256_mul_ps(_mm256_sub_ps(at(node.m_Max[k]), start), inv);
+            t0 = _mm256_max_ps(t0, _mm256_min_ps(a, b));
+            t1 = _mm256_min_ps(t1, _mm256_max_ps(a, b));
+        }
+        return unsigned(_mm256_movemask_ps(_mm256_cmp_ps(t0, t1, _CMP_LE_OQ))) & node.m_nUsed;
+    }
+    static WIDE_TARGET unsigned InFront(const tReach& segment, const tMeshRayIndex::tNode& node)
+    {
+        const __m256 side = _mm256_sub_ps(
+            _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(at(node.m_Plane[0]), at(segment.m_Start[0])),
+                                        _mm256_mul_ps(at(node.m_Plane[1]), at(segment.m_Start[1]))),
+                          _mm256_mul_ps(at(node.m_Plane[2]), at(segment.m_Start[2]))),
+            at(node.m_Plane[3]));
+        return unsigned(_mm256_movemask_ps(_mm256_cmp_ps(side, _mm256_setzero_ps(), _CMP_GT_OQ))) & node.m_nTriangles;
+    }
+};
+
+bool WideLanesAvailable()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx");
+}
+#else
+bool WideLanesAvailable()
+{
+    return false;
+}
+#endif
+
+bool s_bWideLanes = WideLanesAvailable();
 
 // The one-bone queries' index, made on the first query; null for a mesh
 // without bones, bound to a missing bone, without positions or without a
@@ -379,23 +452,21 @@ const tMeshRayIndex* StoredIndex(cMesh& mesh)
     return index.m_Nodes.empty() ? nullptr : &index;
 }
 
-// Calls visit(t) for each triangle whose boxes start..end reaches and whose
-// front the start is on (neither query hits one from behind), in no set
-// order, until it returns true.
-template <class Visit>
-bool VisitReached(const tMeshRayIndex& index, const tVect3& start, const tVect3& end, Visit&& visit)
+// VisitReached's walk of the tree, its node tests made by Lanes.
+template <class Lanes, class Visit>
+__attribute__((always_inline)) inline bool VisitReachedWith(const tMeshRayIndex& index, const tVect3& start,
+                                                            const tVect3& end, Visit& visit)
 {
     const tMeshRayIndex::tNode* nodes = index.m_Nodes.data();
     const tReach segment(start, end);
-    // Three entries a level at most: far below the stack's room.
-    uint32_t stack[128];
+    uint32_t stack[tMeshRayIndex::STACK];
     int top = 0;
     uint32_t at = 0;
     for (;;) {
         const tMeshRayIndex::tNode& node = nodes[at];
-        unsigned reached = segment.Boxes(node);
+        unsigned reached = Lanes::Boxes(segment, node);
         if (unsigned leaves = reached & node.m_nTriangles) {
-            for (leaves &= segment.InFront(node); leaves; leaves &= leaves - 1)
+            for (leaves &= Lanes::InFront(segment, node); leaves; leaves &= leaves - 1)
                 if (visit(node.m_anChild[__builtin_ctz(leaves)]))
                     return true;
             reached &= ~node.m_nTriangles;
@@ -411,6 +482,35 @@ bool VisitReached(const tMeshRayIndex& index, const tVect3& start, const tVect3&
             return false;
         at = stack[--top];
     }
+}
+
+#if TOLVAR_WIDE_LANES
+template <class Visit>
+WIDE_TARGET __attribute__((flatten)) bool VisitReachedWide(const tMeshRayIndex& index, const tVect3& start,
+                                                           const tVect3& end, Visit& visit)
+{
+    return VisitReachedWith<tWideLanes>(index, start, end, visit);
+}
+#endif
+
+// Calls visit(t) for each triangle whose boxes start..end reaches and whose
+// front the start is on (neither query hits one from behind), in no set
+// order, until it returns true; for every triangle where the tree is too deep
+// for the walk's stack.
+template <class Visit>
+bool VisitReached(const tMeshRayIndex& index, const tVect3& start, const tVect3& end, Visit&& visit)
+{
+    if (!index.m_bShallow) {
+        for (uint32_t t = 0; t < uint32_t(index.m_Triangles.size()); ++t)
+            if (visit(t))
+                return true;
+        return false;
+    }
+#if TOLVAR_WIDE_LANES
+    if (s_bWideLanes)
+        return VisitReachedWide(index, start, end, visit);
+#endif
+    return VisitReachedWith<tHalfLanes>(index, start, end, visit);
 }
 
 // The oriented box of a bone's bound as its transform places it; false for a
@@ -469,6 +569,12 @@ bool SameBits(const float* a, const float* b)
 }
 
 } // namespace
+
+bool SetMeshRayWideLanes(bool wide)
+{
+    s_bWideLanes = wide && WideLanesAvailable();
+    return s_bWideLanes;
+}
 
 void cMesh::ForgetRayIndex()
 {

@@ -198,8 +198,30 @@ TEST(MeshRay, AnswersAsTheWholeWalkOnRandomMeshes)
     EXPECT_GT(blocks, 200);
 }
 
+namespace {
+
+// The node tests' two forms, eight lanes a register (where the processor has
+// them) and four; the eight restored at the end.
+struct tLaneForm
+{
+    const char* m_pszName;
+    bool m_bWide;
+};
+const tLaneForm kLaneForms[] = { { "eight lanes", true }, { "four lanes", false } };
+
+class cLaneFormScope
+{
+public:
+    explicit cLaneFormScope(const tLaneForm& form) { SetMeshRayWideLanes(form.m_bWide); }
+    ~cLaneFormScope() { SetMeshRayWideLanes(true); }
+    cLaneFormScope(const cLaneFormScope&) = delete;
+    cLaneFormScope& operator=(const cLaneFormScope&) = delete;
+};
+
+} // namespace
+
 // A closed bumpy ball of 1,024 triangles in strips band by band, as models keep
-// them, which the index's runs follow: 10,000 segments through and past it.
+// them: 10,000 segments through and past it, with each form of the node tests.
 TEST(MeshRay, AnswersAsTheWholeWalkOnABallOfStrips)
 {
     constexpr int AROUND = 32, BANDS = 17;
@@ -220,23 +242,26 @@ TEST(MeshRay, AnswersAsTheWholeWalkOnABallOfStrips)
         groups.push_back(strip);
     }
     cRayMesh mesh(points, groups);
-    std::mt19937 random(165);
-    std::uniform_real_distribution<float> u(-2.0f, 2.0f);
-    int hits = 0, blocks = 0;
-    for (int r = 0; r < 10000; ++r) {
-        const tVect3 start(u(random), u(random), u(random)), end(u(random), u(random), u(random));
-        tVect3 expectedHit = kUnset, expectedNormal = kUnset, hit = kUnset, normal = kUnset;
-        bool blocked = false;
-        const int expected = WalkedHit(mesh, start, end, &expectedHit, &expectedNormal, &blocked);
-        ASSERT_EQ(mesh.RayHit(start, end, &hit, &normal, nullptr), expected) << r;
-        ASSERT_EQ(mesh.Point2Point(start, end, nullptr), blocked ? 0 : 1) << r;
-        ASSERT_EQ(memcmp(&hit, &expectedHit, sizeof hit), 0) << r;
-        ASSERT_EQ(memcmp(&normal, &expectedNormal, sizeof normal), 0) << r;
-        hits += expected;
-        blocks += blocked;
+    for (const tLaneForm& form : kLaneForms) {
+        cLaneFormScope scope(form);
+        std::mt19937 random(165);
+        std::uniform_real_distribution<float> u(-2.0f, 2.0f);
+        int hits = 0, blocks = 0;
+        for (int r = 0; r < 10000; ++r) {
+            const tVect3 start(u(random), u(random), u(random)), end(u(random), u(random), u(random));
+            tVect3 expectedHit = kUnset, expectedNormal = kUnset, hit = kUnset, normal = kUnset;
+            bool blocked = false;
+            const int expected = WalkedHit(mesh, start, end, &expectedHit, &expectedNormal, &blocked);
+            ASSERT_EQ(mesh.RayHit(start, end, &hit, &normal, nullptr), expected) << form.m_pszName << " " << r;
+            ASSERT_EQ(mesh.Point2Point(start, end, nullptr), blocked ? 0 : 1) << form.m_pszName << " " << r;
+            ASSERT_EQ(memcmp(&hit, &expectedHit, sizeof hit), 0) << form.m_pszName << " " << r;
+            ASSERT_EQ(memcmp(&normal, &expectedNormal, sizeof normal), 0) << form.m_pszName << " " << r;
+            hits += expected;
+            blocks += blocked;
+        }
+        EXPECT_GT(hits, 1000) << form.m_pszName;
+        EXPECT_GT(blocks, 2000) << form.m_pszName;
     }
-    EXPECT_GT(hits, 1000);
-    EXPECT_GT(blocks, 2000);
 }
 
 namespace {
@@ -349,9 +374,12 @@ TEST(MeshRay, AnswersAsTheWalkOnEdgesCornersAndCrowdedSegments)
             segments.push_back({ start, tVect3(start.x + 3 * (aim.x - start.x), start.y + 3 * (aim.y - start.y),
                                                start.z + 3 * (aim.z - start.z)) });
         }
-        int hits = 0;
-        EXPECT_TRUE(AnswersAsTheWalk(mesh, segments, &hits)) << c.m_pszName;
-        EXPECT_GT(hits, c.m_nSegments / 2) << c.m_pszName;
+        for (const tLaneForm& form : kLaneForms) {
+            cLaneFormScope scope(form);
+            int hits = 0;
+            EXPECT_TRUE(AnswersAsTheWalk(mesh, segments, &hits)) << c.m_pszName << ", " << form.m_pszName;
+            EXPECT_GT(hits, c.m_nSegments / 2) << c.m_pszName << ", " << form.m_pszName;
+        }
     }
 }
 
