@@ -303,29 +303,29 @@ void BuildIndex(tMeshRayIndex* index, const cMesh& mesh, const tStoredPositions&
 // direction, for the slab tests of a node's boxes at once. An axis the segment
 // does not move along has a huge inverse: its slab then spans every t when the
 // start lies within it, and none otherwise.
-struct alignas(32) tReach
+struct tReach
 {
-    tLanes m_Start[3], m_Inv[3];
+    float m_afStart[3], m_afInv[3];
 
     tReach(const tVect3& start, const tVect3& end)
     {
         typedef float tFour __attribute__((vector_size(16)));
-        const float s[3] = { start.x, start.y, start.z };
         // The three inverses through one division of lanes; the fourth lane's is never read.
         const tFour d = { end.x - start.x, end.y - start.y, end.z - start.z, 1.0f };
         const tFour one = { 1.0f, 1.0f, 1.0f, 1.0f };
         const tFour huge = { 1e30f, 1e30f, 1e30f, 1e30f };
         const tFour zero = { 0.0f, 0.0f, 0.0f, 0.0f };
         const tFour inv = d == zero ? huge : one / d;
-        for (int k = 0; k < 3; ++k)
-            for (int c = 0; c < tMeshRayIndex::WIDTH; ++c) {
-                m_Start[k][c] = s[k];
-                m_Inv[k][c] = inv[k];
-            }
+        const float s[3] = { start.x, start.y, start.z };
+        for (int k = 0; k < 3; ++k) {
+            m_afStart[k] = s[k];
+            m_afInv[k] = inv[k];
+        }
     }
 };
 
-// The node tests, lane by lane: bit c of Boxes for each child box the segment
+// The node tests, lane by lane, on the segment's start and inverses spread
+// over a register's lanes: bit c of Boxes for each child box the segment
 // reaches, of InFront for each triangle child whose front the start is on, as
 // PlaneSide finds it. Both forms make every lane's bits alike: the same
 // operations in the same order, min and max as minps and maxps answer (a < b ?
@@ -333,59 +333,76 @@ struct alignas(32) tReach
 // multiply-add. Four lanes a register, the node in two halves:
 struct tHalfLanes
 {
-    static unsigned Boxes(const tReach& segment, const tMeshRayIndex::tNode& node)
+#if defined(__SSE__)
+    struct tSegment
+    {
+        __m128 m_Start[3], m_Inv[3];
+        explicit tSegment(const tReach& reach)
+        {
+            for (int k = 0; k < 3; ++k) {
+                m_Start[k] = _mm_set1_ps(reach.m_afStart[k]);
+                m_Inv[k] = _mm_set1_ps(reach.m_afInv[k]);
+            }
+        }
+    };
+    static __m128 At(const tLanes& lanes, int h) { return _mm_load_ps(reinterpret_cast<const float*>(&lanes) + h); }
+    static unsigned Boxes(const tSegment& segment, const tMeshRayIndex::tNode& node)
     {
         unsigned mask = 0;
         for (int h = 0; h < tMeshRayIndex::WIDTH; h += 4) {
-#if defined(__SSE__)
-            auto at = [h](const tLanes& lanes) { return _mm_loadu_ps(reinterpret_cast<const float*>(&lanes) + h); };
             __m128 t0 = _mm_setzero_ps(), t1 = _mm_set1_ps(1.0f);
             for (int k = 0; k < 3; ++k) {
-                const __m128 start = at(segment.m_Start[k]), inv = at(segment.m_Inv[k]);
-                const __m128 a = _mm_mul_ps(_mm_sub_ps(at(node.m_Min[k]), start), inv);
-                const __m128 b = _mm_mul_ps(_mm_sub_ps(at(node.m_Max[k]), start), inv);
+                const __m128 a = _mm_mul_ps(_mm_sub_ps(At(node.m_Min[k], h), segment.m_Start[k]), segment.m_Inv[k]);
+                const __m128 b = _mm_mul_ps(_mm_sub_ps(At(node.m_Max[k], h), segment.m_Start[k]), segment.m_Inv[k]);
                 t0 = _mm_max_ps(t0, _mm_min_ps(a, b));
                 t1 = _mm_min_ps(t1, _mm_max_ps(a, b));
             }
             mask |= unsigned(_mm_movemask_ps(_mm_cmple_ps(t0, t1))) << h;
-#else
-            for (int c = h; c < h + 4; ++c) {
-                float t0 = 0.0f, t1 = 1.0f;
-                for (int k = 0; k < 3; ++k) {
-                    const float a = (node.m_Min[k][c] - segment.m_Start[k][c]) * segment.m_Inv[k][c];
-                    const float b = (node.m_Max[k][c] - segment.m_Start[k][c]) * segment.m_Inv[k][c];
-                    const float near = a < b ? a : b, far = b < a ? a : b;
-                    t0 = t0 < near ? near : t0;
-                    t1 = t1 < far ? t1 : far;
-                }
-                mask |= t0 <= t1 ? 1u << c : 0u;
-            }
-#endif
         }
         return mask & node.m_nUsed;
     }
-    static unsigned InFront(const tReach& segment, const tMeshRayIndex::tNode& node)
+    static unsigned InFront(const tSegment& segment, const tMeshRayIndex::tNode& node)
     {
         unsigned mask = 0;
         for (int h = 0; h < tMeshRayIndex::WIDTH; h += 4) {
-#if defined(__SSE__)
-            auto at = [h](const tLanes& lanes) { return _mm_loadu_ps(reinterpret_cast<const float*>(&lanes) + h); };
             const __m128 side = _mm_sub_ps(
-                _mm_add_ps(_mm_add_ps(_mm_mul_ps(at(node.m_Plane[0]), at(segment.m_Start[0])),
-                                      _mm_mul_ps(at(node.m_Plane[1]), at(segment.m_Start[1]))),
-                           _mm_mul_ps(at(node.m_Plane[2]), at(segment.m_Start[2]))),
-                at(node.m_Plane[3]));
+                _mm_add_ps(_mm_add_ps(_mm_mul_ps(At(node.m_Plane[0], h), segment.m_Start[0]),
+                                      _mm_mul_ps(At(node.m_Plane[1], h), segment.m_Start[1])),
+                           _mm_mul_ps(At(node.m_Plane[2], h), segment.m_Start[2])),
+                At(node.m_Plane[3], h));
             mask |= unsigned(_mm_movemask_ps(_mm_cmpgt_ps(side, _mm_setzero_ps()))) << h;
-#else
-            for (int c = h; c < h + 4; ++c) {
-                const float side = node.m_Plane[0][c] * segment.m_Start[0][c] + node.m_Plane[1][c] * segment.m_Start[1][c] +
-                                   node.m_Plane[2][c] * segment.m_Start[2][c] - node.m_Plane[3][c];
-                mask |= side > 0.0f ? 1u << c : 0u;
-            }
-#endif
         }
         return mask & node.m_nTriangles;
     }
+#else
+    typedef tReach tSegment;
+    static unsigned Boxes(const tSegment& segment, const tMeshRayIndex::tNode& node)
+    {
+        unsigned mask = 0;
+        for (int c = 0; c < tMeshRayIndex::WIDTH; ++c) {
+            float t0 = 0.0f, t1 = 1.0f;
+            for (int k = 0; k < 3; ++k) {
+                const float a = (node.m_Min[k][c] - segment.m_afStart[k]) * segment.m_afInv[k];
+                const float b = (node.m_Max[k][c] - segment.m_afStart[k]) * segment.m_afInv[k];
+                const float near = a < b ? a : b, far = a > b ? a : b;
+                t0 = t0 > near ? t0 : near;
+                t1 = t1 < far ? t1 : far;
+            }
+            mask |= t0 <= t1 ? 1u << c : 0u;
+        }
+        return mask & node.m_nUsed;
+    }
+    static unsigned InFront(const tSegment& segment, const tMeshRayIndex::tNode& node)
+    {
+        unsigned mask = 0;
+        for (int c = 0; c < tMeshRayIndex::WIDTH; ++c) {
+            const float side = node.m_Plane[0][c] * segment.m_afStart[0] + node.m_Plane[1][c] * segment.m_afStart[1] +
+                               node.m_Plane[2][c] * segment.m_afStart[2] - node.m_Plane[3][c];
+            mask |= side > 0.0f ? 1u << c : 0u;
+        }
+        return mask & node.m_nTriangles;
+    }
+#endif
 };
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -394,26 +411,36 @@ struct tHalfLanes
 // ... and eight lanes a register where the processor has them.
 struct tWideLanes
 {
-    static WIDE_TARGET __m256 at(const tLanes& lanes) { return _mm256_load_ps(reinterpret_cast<const float*>(&lanes)); }
-    static WIDE_TARGET unsigned Boxes(const tReach& segment, const tMeshRayIndex::tNode& node)
+    struct tSegment
+    {
+        __m256 m_Start[3], m_Inv[3];
+        WIDE_TARGET explicit tSegment(const tReach& reach)
+        {
+            for (int k = 0; k < 3; ++k) {
+                m_Start[k] = _mm256_set1_ps(reach.m_afStart[k]);
+                m_Inv[k] = _mm256_set1_ps(reach.m_afInv[k]);
+            }
+        }
+    };
+    static WIDE_TARGET __m256 At(const tLanes& lanes) { return _mm256_load_ps(reinterpret_cast<const float*>(&lanes)); }
+    static WIDE_TARGET unsigned Boxes(const tSegment& segment, const tMeshRayIndex::tNode& node)
     {
         __m256 t0 = _mm256_setzero_ps(), t1 = _mm256_set1_ps(1.0f);
         for (int k = 0; k < 3; ++k) {
-            const __m256 start = at(segment.m_Start[k]), inv = at(segment.m_Inv[k]);
-            const __m256 a = _mm256_mul_ps(_mm256_sub_ps(at(node.m_Min[k]), start), inv);
-            const __m256 b = _mm256_mul_ps(_mm256_sub_ps(at(node.m_Max[k]), start), inv);
+            const __m256 a = _mm256_mul_ps(_mm256_sub_ps(At(node.m_Min[k]), segment.m_Start[k]), segment.m_Inv[k]);
+            const __m256 b = _mm256_mul_ps(_mm256_sub_ps(At(node.m_Max[k]), segment.m_Start[k]), segment.m_Inv[k]);
             t0 = _mm256_max_ps(t0, _mm256_min_ps(a, b));
             t1 = _mm256_min_ps(t1, _mm256_max_ps(a, b));
         }
         return unsigned(_mm256_movemask_ps(_mm256_cmp_ps(t0, t1, _CMP_LE_OQ))) & node.m_nUsed;
     }
-    static WIDE_TARGET unsigned InFront(const tReach& segment, const tMeshRayIndex::tNode& node)
+    static WIDE_TARGET unsigned InFront(const tSegment& segment, const tMeshRayIndex::tNode& node)
     {
         const __m256 side = _mm256_sub_ps(
-            _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(at(node.m_Plane[0]), at(segment.m_Start[0])),
-                                        _mm256_mul_ps(at(node.m_Plane[1]), at(segment.m_Start[1]))),
-                          _mm256_mul_ps(at(node.m_Plane[2]), at(segment.m_Start[2]))),
-            at(node.m_Plane[3]));
+            _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(At(node.m_Plane[0]), segment.m_Start[0]),
+                                        _mm256_mul_ps(At(node.m_Plane[1]), segment.m_Start[1])),
+                          _mm256_mul_ps(At(node.m_Plane[2]), segment.m_Start[2])),
+            At(node.m_Plane[3]));
         return unsigned(_mm256_movemask_ps(_mm256_cmp_ps(side, _mm256_setzero_ps(), _CMP_GT_OQ))) & node.m_nTriangles;
     }
 };
@@ -458,7 +485,7 @@ __attribute__((always_inline)) inline bool VisitReachedWith(const tMeshRayIndex&
                                                             const tVect3& end, Visit& visit)
 {
     const tMeshRayIndex::tNode* nodes = index.m_Nodes.data();
-    const tReach segment(start, end);
+    const typename Lanes::tSegment segment{ tReach(start, end) };
     uint32_t stack[tMeshRayIndex::STACK];
     int top = 0;
     uint32_t at = 0;
