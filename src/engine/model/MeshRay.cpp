@@ -208,16 +208,40 @@ size_t Halve(std::vector<tBuildTriangle>& tris, size_t begin, size_t end)
     return size_t(mid - tris.begin());
 }
 
-// Cuts cut[lo] .. cut[hi] in halves by place, and each half again, filling
-// cut[lo + 1] .. cut[hi - 1]; a part of one triangle is cut no further.
-void Split(std::vector<tBuildTriangle>& tris, size_t* cut, int lo, int hi)
+// Cuts triangles cut[0] .. cut[WIDTH] into WIDTH parts by place, filling
+// cut[1] .. cut[WIDTH - 1]: the part whose box covers most cut in two, until
+// there are WIDTH parts (empty parts at the end where too few can be cut).
+void Split(std::vector<tBuildTriangle>& tris, size_t* cut)
 {
-    if (hi - lo < 2)
-        return;
-    const int mid = (lo + hi) / 2;
-    cut[mid] = cut[hi] - cut[lo] >= 2 ? Halve(tris, cut[lo], cut[hi]) : cut[hi];
-    Split(tris, cut, lo, mid);
-    Split(tris, cut, mid, hi);
+    constexpr int WIDTH = tMeshRayIndex::WIDTH;
+    int parts = 1;
+    while (parts < WIDTH) {
+        int widest = -1;
+        float widestArea = -1.0f;
+        for (int p = 0; p < parts; ++p) {
+            if (cut[p + 1] - cut[p] < 2)
+                continue;
+            float lo[3] = { 3.4e38f, 3.4e38f, 3.4e38f }, hi[3] = { -3.4e38f, -3.4e38f, -3.4e38f };
+            for (size_t i = cut[p]; i < cut[p + 1]; ++i)
+                for (int k = 0; k < 3; ++k) {
+                    lo[k] = std::min(lo[k], tris[i].m_afMin[k]);
+                    hi[k] = std::max(hi[k], tris[i].m_afMax[k]);
+                }
+            const float area = HalfArea(lo, hi);
+            if (area > widestArea) {
+                widestArea = area;
+                widest = p;
+            }
+        }
+        if (widest < 0)
+            break;
+        for (int p = parts; p > widest; --p)
+            cut[p + 1] = cut[p];
+        cut[widest + 1] = Halve(tris, cut[widest], cut[widest + 2]);
+        ++parts;
+    }
+    for (int p = parts; p < WIDTH; ++p)
+        cut[p + 1] = cut[parts];
 }
 
 // The node over triangles begin .. end - 1: parts by place, one a lane, each
@@ -237,12 +261,12 @@ uint32_t BuildNode(tMeshRayIndex& index, std::vector<tBuildTriangle>& tris, size
         }
     size_t cut[WIDTH + 1] = {};
     cut[0] = begin;
-    cut[WIDTH] = end;
+    cut[1] = end;
     if (end - begin <= size_t(WIDTH)) {
-        for (size_t c = 1; c < size_t(WIDTH); ++c)
+        for (size_t c = 1; c <= size_t(WIDTH); ++c)
             cut[c] = std::min(begin + c, end);
     } else {
-        Split(tris, cut, 0, WIDTH);
+        Split(tris, cut);
     }
     for (int c = 0; c < WIDTH; ++c) {
         if (cut[c] == cut[c + 1])
@@ -511,7 +535,7 @@ __attribute__((always_inline)) inline bool VisitReachedWith(const tMeshRayIndex&
     }
 }
 
-#if TOLVAR_WIDE_LANES
+#if defined(TOLVAR_WIDE_LANES)
 template <class Visit>
 WIDE_TARGET __attribute__((flatten)) bool VisitReachedWide(const tMeshRayIndex& index, const tVect3& start,
                                                            const tVect3& end, Visit& visit)
@@ -533,7 +557,7 @@ bool VisitReached(const tMeshRayIndex& index, const tVect3& start, const tVect3&
                 return true;
         return false;
     }
-#if TOLVAR_WIDE_LANES
+#if defined(TOLVAR_WIDE_LANES)
     if (s_bWideLanes)
         return VisitReachedWide(index, start, end, visit);
 #endif
