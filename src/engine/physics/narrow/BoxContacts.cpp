@@ -191,8 +191,8 @@ int AxisContact(const tBoxPair& p, float separate, tColisionData* contact, int* 
 }
 
 // The face of the incident box turned most against the reference face, clipped to the
-// reference face's sides: its corners and crossings behind the reference face or less than
-// the resting gap before it, each with its depth behind it. At most eight.
+// reference face's sides: its corners and crossings within the reference box or less than
+// the resting gap before its face, each with its depth behind the face. At most eight.
 struct tBoxFrame
 {
     const tVect3* axes;
@@ -249,7 +249,7 @@ int ClipIncidentFace(const tBoxFrame& ref, int k, const tVect3& outward, const t
     int found = 0;
     for (int i = 0; i < count; ++i) {
         const float depth = plane - VecDot(outward, polygon[from][i]);
-        if (depth > -RESTING_GAP) {
+        if (depth > -RESTING_GAP && depth <= 2.0f * ref.half[k]) {
             points[found] = polygon[from][i];
             depths[found++] = depth;
         }
