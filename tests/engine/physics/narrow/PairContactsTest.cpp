@@ -154,17 +154,22 @@ TEST(PairContacts, UprightCylindersSideBySideOrCapped)
     }
 }
 
+// One box pair and what its test answers; the points only where a test lists them.
+struct tBoxPairCase
+{
+    const char* what;
+    tOOBB a, b;
+    int result;
+    tVect3 point, normal;
+    float depth;
+    int points = 0;
+    float pointY = 0.0f;  // the height of every listed point
+};
+
 TEST(PairContacts, BoxAgainstBoxAlongTheLeastOverlap)
 {
     const float c45 = 0.70710677f;
-    const struct
-    {
-        const char* what;
-        tOOBB a, b;
-        int result;
-        tVect3 point, normal;
-        float depth;
-    } cases[] = {
+    const tBoxPairCase cases[] = {
         { "resting", Box(g_vZero, tVect3(1, 0.5f, 1)), Box(tVect3(0, 0.95f, 0), tVect3(0.5f, 0.5f, 0.5f)), 1,
           tVect3(0.5f, 0.45f, 0.5f), tVect3(0, 1, 0), 0.05f },
         { "too shallow", Box(g_vZero, tVect3(1, 0.5f, 1)), Box(tVect3(0, 0.995f, 0), tVect3(0.5f, 0.5f, 0.5f)), 0,
@@ -227,16 +232,7 @@ TEST(PairContacts, AFaceRestingOnAFaceMeetsAtItsPoints)
 {
     const float c45 = 0.70710677f;
     const tVect3 half(0.5f, 0.5f, 0.5f), slab(1, 0.5f, 1);
-    const struct
-    {
-        const char* what;
-        tOOBB a, b;
-        int result;
-        tVect3 point, normal;
-        float depth;
-        int points;
-        float pointY;  // the height of every listed point
-    } cases[] = {
+    const tBoxPairCase cases[] = {
         { "resting 0.05 deep", Box(g_vZero, slab), Box(tVect3(0, 0.95f, 0), half), 1, tVect3(0, 0.45f, 0),
           tVect3(0, 1, 0), 0.05f, 4, 0.45f },
         { "0.005 deep, shallower than the plain test", Box(g_vZero, slab), Box(tVect3(0, 0.995f, 0), half), 1,
