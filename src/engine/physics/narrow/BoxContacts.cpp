@@ -126,12 +126,11 @@ int AxisContact(const tBoxPair& p, float separate, tColisionData* contact, int* 
     for (float& o : overlap)
         o = EMPTY;
     contact->m_fDepth = LARGEST;
-    *least = LARGEST;
+    float lowest = LARGEST;  // a local: the record's depth could alias it
     int best = -1;
     const auto offer = [&](int index, float value) {
         overlap[index] = value;
-        if (value < *least)
-            *least = value;
+        lowest = std::min(lowest, value);
         if (value < contact->m_fDepth - TIE) {
             contact->m_fDepth = value;
             best = index;
@@ -165,6 +164,7 @@ int AxisContact(const tBoxPair& p, float separate, tColisionData* contact, int* 
             ++tested;
             offer(6 + 3 * i + j, o);
         }
+    *least = lowest;
     while (tested > 0) {
         *axis = best;
         if (best < 6) {
