@@ -190,9 +190,7 @@ int AxisContact(const tBoxPair& p, float separate, tColisionData* contact, int* 
     return 0;
 }
 
-// The face of the incident box turned most against the reference face, clipped to the
-// reference face's sides: its corners and crossings within the reference box or less than
-// the resting gap before its face, each with its depth behind the face. At most eight.
+// One box of the pair by its axes, centre and half sizes.
 struct tBoxFrame
 {
     const tVect3* axes;
@@ -200,6 +198,10 @@ struct tBoxFrame
     const tVect3& half;
 };
 
+// The face of the incident box turned most against the reference face (face k of the
+// reference box, its outward normal given), clipped to the reference face's sides: its
+// corners and crossings within the reference box or less than the resting gap before its
+// face, each with its depth behind the face. At most eight.
 int ClipIncidentFace(const tBoxFrame& ref, int k, const tVect3& outward, const tBoxFrame& inc, tVect3* points,
                      float* depths)
 {
