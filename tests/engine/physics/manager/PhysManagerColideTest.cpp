@@ -715,9 +715,11 @@ TEST_F(PhysManagerColideTest, BoxesStackedOnASlabRestAndStayPut)
         float drift;     // largest drift of any box allowed
         int asleepAfter; // no box awake after this step
     } cases[] = {
-        { "one box set on the slab", 1, 100, 0.0f, 0.02f, 50 },
-        { "one box dropped 0.1 on the slab", 1, 100, 0.1f, 0.15f, 75 },
-        { "a stack of five for 10 s", 5, 500, 0.0f, 0.05f, 100 },
+        { "one box set on the slab", 1, 100, 0.0f, 0.01f, 10 },
+        { "one box dropped 0.1 on the slab", 1, 100, 0.1f, 0.11f, 25 },
+        { "a stack of five for 10 s", 5, 500, 0.0f, 0.01f, 10 },
+        // Each landing wakes the boxes below, which settle again with it.
+        { "three dropped 0.1 apart", 3, 250, 0.1f, 0.32f, 40 },
     };
     for (const auto& c : cases) {
         const tStackRun out = run(c.boxes, c.steps, c.gap);
