@@ -51,8 +51,9 @@ uint32_t PartnerBit(const cPhysicsObject* object)
 }
 
 // The box test reads only each box's centre, half sizes and axes and writes the depth
-// always, the point and normal only on a hit. A plain pair is met once per shared leaf:
-// the later meetings of unchanged boxes take the first one's answer.
+// and the point count always, the point, normal and point list only on a hit. A plain
+// pair is met once per shared leaf: the later meetings of unchanged boxes take the first
+// one's answer.
 constexpr size_t BOX_INPUT_BYTES = offsetof(tOOBB, m_vAxisZ) + sizeof(tVect3) - offsetof(tOOBB, m_vPosition);
 static_assert(BOX_INPUT_BYTES == 15 * sizeof(float), "the box test's inputs lie together");
 
@@ -64,6 +65,8 @@ struct tBoxAnswer
     tVect3 m_vPoint;
     tVect3 m_vNormal;
     float m_fDepth = 0.0f;
+    uint8_t m_nPoints = 0;
+    tVect3 m_aPoints[BOX_PAIR_POINTS];
 };
 
 const unsigned char* BoxInputs(const tOOBB* box)
@@ -79,13 +82,15 @@ int RememberedBoxVsBox(const tOOBB* a, const tOOBB* b, tColisionData* contact)
     if (answer.m_bValid && std::memcmp(answer.m_aInputs[0], BoxInputs(a), BOX_INPUT_BYTES) == 0 &&
         std::memcmp(answer.m_aInputs[1], BoxInputs(b), BOX_INPUT_BYTES) == 0) {
         contact->m_fDepth = answer.m_fDepth;
+        contact->m_nPointCount = answer.m_nPoints;
         if (answer.m_nHit) {
             contact->m_vPoint = answer.m_vPoint;
             contact->m_vNormal = answer.m_vNormal;
+            std::memcpy(contact->m_aPoints, answer.m_aPoints, answer.m_nPoints * sizeof(tVect3));
         }
         return answer.m_nHit;
     }
-    const int hit = BoxVsBox(a, b, contact);
+    const int hit = BoxVsBoxPoints(a, b, contact);
     std::memcpy(answer.m_aInputs[0], BoxInputs(a), BOX_INPUT_BYTES);
     std::memcpy(answer.m_aInputs[1], BoxInputs(b), BOX_INPUT_BYTES);
     answer.m_bValid = true;
@@ -93,6 +98,8 @@ int RememberedBoxVsBox(const tOOBB* a, const tOOBB* b, tColisionData* contact)
     answer.m_vPoint = contact->m_vPoint;
     answer.m_vNormal = contact->m_vNormal;
     answer.m_fDepth = contact->m_fDepth;
+    answer.m_nPoints = contact->m_nPointCount;
+    std::memcpy(answer.m_aPoints, contact->m_aPoints, answer.m_nPoints * sizeof(tVect3));
     return hit;
 }
 
@@ -131,6 +138,7 @@ int cPhysManager::TestColision(cPhysicsObject* a, cPhysicsObject* b, int32_t* sw
     if (!ra || !rb || !ra->m_pShape || !rb->m_pShape)
         return 0;
     tColisionData* const contact = &m_CurColision;
+    contact->m_nPointCount = 0;  // only a box pair fills the list
     const int ta = ra->m_nType;
     const int tb = rb->m_nType;
     // Vehicles are tested only against boxes: a smaller record is no box.
@@ -216,8 +224,13 @@ void cPhysManager::AddPhysManagerColisionData(cPhysicsObject* a, cPhysicsObject*
     entry.m_Data = *record;
     entry.m_Data.m_vRefPos = g_vZero;
     ++m_nColisions;
-    bodyA->AddColisionPoint(record->m_vPoint);
-    bodyB->AddColisionPoint(record->m_vPoint);
+    // A face resting on a face rests on all its points; other contacts on their one point.
+    const int points = record->m_nPointCount;
+    for (int i = 0; i < (points > 0 ? points : 1); ++i) {
+        const tVect3& point = points > 0 ? record->m_aPoints[i] : record->m_vPoint;
+        bodyA->AddColisionPoint(point);
+        bodyB->AddColisionPoint(point);
+    }
     if ((a->m_dwNotifyFlags & NOTIFY_OBJECTS) && a->m_pfnOnCollision)
         a->m_pfnOnCollision(a->m_pCallbackOwner, b->m_pCallbackOwner);
     if ((b->m_dwNotifyFlags & NOTIFY_OBJECTS) && b->m_pfnOnCollision)

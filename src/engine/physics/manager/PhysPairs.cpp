@@ -174,6 +174,7 @@ private:
     static bool Test(tOOBB* first, const tVect3& firstRef, tOOBB* second, const tVect3& secondRef,
                      tColisionData* contact)
     {
+        contact->m_nPointCount = 0;  // the brush boxes meet at one point
         return BoxVsBox(first, second, &firstRef, &secondRef, contact, 0) != 0;
     }
 

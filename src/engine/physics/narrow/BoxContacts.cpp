@@ -1,8 +1,9 @@
 // Two oriented boxes by their separating axes, with one contact along the axis of least
-// overlap.
+// overlap, and the points of a face resting on a face.
 
 #include "engine/physics/narrow/PairTests.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -10,6 +11,9 @@ namespace {
 constexpr float TIE = 0.01f;          // overlaps this close keep the earlier axis; this small separate
 constexpr float EMPTY = 9999999.0f;
 constexpr float LARGEST = 3.4028235e38f;
+constexpr float RESTING_GAP = 0.001f;   // a face resting on a face meets while the gap stays below this
+constexpr float POINT_LEVEL = 0.001f;   // points this close to the deepest share the contact point
+constexpr int FACE_CLIP_POINTS = BOX_PAIR_POINTS;  // a quad clipped by four sides
 
 // The squared length of each crossed edge axis Ai x Bj from two direction cosines
 // (row, column, row, column), by index 3i + j.
@@ -114,32 +118,33 @@ struct tBoxPair
     }
 };
 
-} // namespace
-
-int BoxVsBox(const tOOBB* boxA, const tOOBB* boxB, tColisionData* contact)
+// The axes pass and the contact pass: an overlap of `separate` or less on any axis
+// separates. Gives the axis of the contact and the least overlap met on any axis.
+int AxisContact(const tBoxPair& p, float separate, tColisionData* contact, int* axis, float* least)
 {
-    const tBoxPair p(boxA, boxB);
     float overlap[15];
     for (float& o : overlap)
         o = EMPTY;
     contact->m_fDepth = LARGEST;
+    float lowest = LARGEST;  // a local: the record's depth could alias it
     int best = -1;
-    const auto offer = [&](int axis, float value) {
-        overlap[axis] = value;
+    const auto offer = [&](int index, float value) {
+        overlap[index] = value;
+        lowest = std::min(lowest, value);
         if (value < contact->m_fDepth - TIE) {
             contact->m_fDepth = value;
-            best = axis;
+            best = index;
         }
     };
     for (int k = 0; k < 3; ++k) {
         const float o = p.a[k] + p.b.x * p.absR[k][0] + p.b.y * p.absR[k][1] + p.b.z * p.absR[k][2] - std::fabs(p.tA[k]);
-        if (o <= TIE)
+        if (o <= separate)
             return 0;
         offer(k, o);
     }
     for (int j = 0; j < 3; ++j) {
         const float o = p.b[j] + p.a.x * p.absR[0][j] + p.a.y * p.absR[1][j] + p.a.z * p.absR[2][j] - std::fabs(p.tB[j]);
-        if (o <= TIE)
+        if (o <= separate)
             return 0;
         offer(3 + j, o);
     }
@@ -154,12 +159,14 @@ int BoxVsBox(const tOOBB* boxA, const tOOBB* boxB, tColisionData* contact)
             float rA, rB, d;
             p.EdgeRadii(i, j, &rA, &rB, &d);
             const float o = (rA + rB - std::fabs(d)) / std::sqrt(length2);
-            if (o <= TIE)
+            if (o <= separate)
                 return 0;
             ++tested;
             offer(6 + 3 * i + j, o);
         }
+    *least = lowest;
     while (tested > 0) {
+        *axis = best;
         if (best < 6) {
             p.FaceContact(best, contact);
             return 1;
@@ -172,15 +179,136 @@ int BoxVsBox(const tOOBB* boxA, const tOOBB* boxB, tColisionData* contact)
         overlap[best] = EMPTY;
         best = 0;
         contact->m_fDepth = overlap[0];
-        for (int axis = 1; axis < 15; ++axis)
-            if (overlap[axis] < contact->m_fDepth - TIE) {
-                contact->m_fDepth = overlap[axis];
-                best = axis;
+        for (int index = 1; index < 15; ++index)
+            if (overlap[index] < contact->m_fDepth - TIE) {
+                contact->m_fDepth = overlap[index];
+                best = index;
             }
         if (contact->m_fDepth == EMPTY)
             return 0;
     }
     return 0;
+}
+
+// One box of the pair by its axes, centre and half sizes.
+struct tBoxFrame
+{
+    const tVect3* axes;
+    const tVect3& centre;
+    const tVect3& half;
+};
+
+// The face of the incident box turned most against the reference face (face k of the
+// reference box, its outward normal given), clipped to the reference face's sides: its
+// corners and crossings within the reference box or less than the resting gap before its
+// face, each with its depth behind the face. At most eight.
+int ClipIncidentFace(const tBoxFrame& ref, int k, const tVect3& outward, const tBoxFrame& inc, tVect3* points,
+                     float* depths)
+{
+    const tVect3* const incAxes = inc.axes;
+    const tVect3* const refAxes = ref.axes;
+    int m = 0;
+    float most = -1.0f;
+    for (int i = 0; i < 3; ++i) {
+        const float c = std::fabs(VecDot(incAxes[i], outward));
+        if (c > most) {
+            most = c;
+            m = i;
+        }
+    }
+    const float facing = VecDot(incAxes[m], outward) > 0.0f ? -1.0f : 1.0f;
+    const tVect3 centre = VecSum(inc.centre, VecTimes(incAxes[m], facing * inc.half[m]));
+    const tVect3 u = VecTimes(incAxes[(m + 1) % 3], inc.half[(m + 1) % 3]);
+    const tVect3 w = VecTimes(incAxes[(m + 2) % 3], inc.half[(m + 2) % 3]);
+    tVect3 polygon[2][FACE_CLIP_POINTS];
+    int count = 4;
+    polygon[0][0] = VecSum(VecSum(centre, u), w);
+    polygon[0][1] = VecDiff(VecSum(centre, u), w);
+    polygon[0][2] = VecDiff(VecDiff(centre, u), w);
+    polygon[0][3] = VecSum(VecDiff(centre, u), w);
+    int from = 0;
+    for (int side = 0; side < 4 && count > 0; ++side) {
+        const int axis = (k + 1 + side / 2) % 3;
+        const float sign = side % 2 ? -1.0f : 1.0f;
+        const tVect3 n = VecTimes(refAxes[axis], sign);
+        const float limit = VecDot(n, ref.centre) + ref.half[axis];
+        const tVect3* in = polygon[from];
+        tVect3* out = polygon[1 - from];
+        int kept = 0;
+        for (int i = 0; i < count; ++i) {
+            const tVect3& p = in[i];
+            const tVect3& q = in[(i + 1) % count];
+            const float dp = limit - VecDot(n, p), dq = limit - VecDot(n, q);
+            if (dp >= 0.0f && kept < FACE_CLIP_POINTS)
+                out[kept++] = p;
+            if ((dp >= 0.0f) != (dq >= 0.0f) && kept < FACE_CLIP_POINTS)
+                out[kept++] = VecSum(p, VecTimes(VecDiff(q, p), dp / (dp - dq)));
+        }
+        count = kept;
+        from = 1 - from;
+    }
+    const float plane = VecDot(outward, ref.centre) + ref.half[k];
+    int found = 0;
+    for (int i = 0; i < count; ++i) {
+        const float depth = plane - VecDot(outward, polygon[from][i]);
+        if (depth > -RESTING_GAP && depth <= 2.0f * ref.half[k]) {
+            points[found] = polygon[from][i];
+            depths[found++] = depth;
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+int BoxVsBox(const tOOBB* boxA, const tOOBB* boxB, tColisionData* contact)
+{
+    const tBoxPair p(boxA, boxB);
+    int axis;
+    float least;
+    return AxisContact(p, TIE, contact, &axis, &least);
+}
+
+int BoxVsBoxPoints(const tOOBB* boxA, const tOOBB* boxB, tColisionData* contact)
+{
+    const tBoxPair p(boxA, boxB);
+    contact->m_nPointCount = 0;
+    int axis = -1;
+    float least;
+    if (!AxisContact(p, -RESTING_GAP, contact, &axis, &least))
+        return 0;
+    // Closer than the plain test meets: only a face resting on a face, and no deeper than it
+    // overlaps.
+    if (least <= TIE && axis >= 6)
+        return 0;
+    contact->m_fDepth = std::max(contact->m_fDepth, 0.0f);
+    if (axis >= 6)
+        return 1;
+    const bool onA = axis < 3;
+    const int k = onA ? axis : axis - 3;
+    const tVect3 outward = onA ? contact->m_vNormal : VecTimes(contact->m_vNormal, -1.0f);
+    tVect3 points[FACE_CLIP_POINTS];
+    float depths[FACE_CLIP_POINTS];
+    const tBoxFrame a{ p.A, p.cA, p.a }, b{ p.B, p.cB, p.b };
+    const int found = onA ? ClipIncidentFace(a, k, outward, b, points, depths)
+                          : ClipIncidentFace(b, k, outward, a, points, depths);
+    if (found == 0)
+        return 1;  // the corner alone reaches in: it stays the contact
+    float deepest = depths[0];
+    for (int i = 1; i < found; ++i)
+        deepest = std::max(deepest, depths[i]);
+    tVect3 sum = g_vZero;
+    int level = 0;
+    for (int i = 0; i < found; ++i) {
+        contact->m_aPoints[i] = points[i];
+        if (deepest - depths[i] < POINT_LEVEL) {
+            sum = VecSum(sum, points[i]);
+            ++level;
+        }
+    }
+    contact->m_nPointCount = static_cast<uint8_t>(found);
+    contact->m_vPoint = VecTimes(sum, 1.0f / static_cast<float>(level));
+    return 1;
 }
 
 int BoxVsBox(const tOOBB* a, const tOOBB* b, const tVect3* refA, const tVect3* refB, tColisionData* contact,

@@ -43,6 +43,16 @@ int CylinderVsCylinder(const tCylinder* a, const tCylinder* b, tColisionData* co
 // centre, half sizes and axes are read; point, normal and depth are written, the depth
 // possibly also after a result of 0.
 int BoxVsBox(const tOOBB* a, const tOOBB* b, tColisionData* contact);
+// The same pair for the body layer's pair test, which also meets a face resting on a
+// face closer than the plain test: a gap below 0.001 on every axis (an overlap above
+// -0.001) is a contact when its axis is a face axis; an edge axis needs the plain test's
+// 0.01. The depth is the plain test's, or the overlap itself (0 for a gap) when shallower.
+// A face axis also fills the point list with the incident face clipped to the reference
+// face's sides, the points within the reference box or the gap before it (up to eight),
+// and puts the point at the mean of those within 0.001 of the deepest. The count is 0
+// when the list is not filled.
+int BoxVsBoxPoints(const tOOBB* a, const tOOBB* b, tColisionData* contact);
+constexpr int BOX_PAIR_POINTS = 8;
 // The form the pair tests call: the reference points and flags are not read.
 int BoxVsBox(const tOOBB* a, const tOOBB* b, const tVect3* refA, const tVect3* refB, tColisionData* contact,
              uint32_t flags);

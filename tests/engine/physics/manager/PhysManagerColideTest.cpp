@@ -661,7 +661,82 @@ TEST_F(PhysManagerColideTest, AStackOfBoxesIsSolvedBottomUpAsBoxesOnPlanes)
         const cPhysObj* body = boxes[static_cast<size_t>(i)]->m_pBody;
         EXPECT_EQ(body->m_nLevelFromGround, i) << "box " << i;
         EXPECT_GT(body->m_vPosition.y, 2.48f + 0.98f * float(i)) << "box " << i << " is pushed up";
-        EXPECT_NE(body->m_dwFlags & PHYS_TOUCHED, 0u) << "box " << i;
+        EXPECT_NE(body->m_dwFlags & (PHYS_TOUCHED | PHYS_STOPPED), 0u) << "box " << i << " met, or met and put to rest";
+    }
+}
+
+// Boxes of half size 0.5 stacked on the immovable slab of the level's floor, each owned
+// in one leaf, run for the given steps with their bounds following their bodies.
+struct tStackRun
+{
+    std::vector<cPhysicsObject*> m_Boxes;
+    std::vector<tVect3> m_Starts;
+    float m_fLargestDrift = 0.0f;  // of any box from its start, over the run
+    int m_nLastAwakeStep = -1;     // the last step after which a box was still awake
+};
+
+TEST_F(PhysManagerColideTest, BoxesStackedOnASlabRestAndStayPut)
+{
+    const auto run = [&](int boxes, int steps, float gap) {
+        auto* slab = new cPhysicsObject(0.0f, 5.0f, 0.5f, 5.0f, 0);
+        slab->SetPosition(tVect3(0.0f, 1.5f, 0.0f));
+        m_pManager->AddObject(slab, 1);
+        Owned(slab, { 1 });
+        tStackRun out;
+        for (int i = 0; i < boxes; ++i) {
+            out.m_Boxes.push_back(Owned(Box(2.5f + gap + (1.0f + gap) * float(i)), { 1 }));
+            out.m_Starts.push_back(out.m_Boxes.back()->m_pBody->m_vPosition);
+        }
+        for (int step = 0; step < steps; ++step) {
+            // Owners' bounds hold their bodies with room, as a model's bounds do: boxes
+            // that touch are paired.
+            for (auto& entity : m_Entities) {
+                const cPhysicsObject* object = entity->m_pPhysObj;
+                entity->m_AABB = tAABB(object->m_pBody->m_vPosition, object->m_vDimensions.x + 0.1f,
+                                       object->m_vDimensions.y + 0.1f, object->m_vDimensions.z + 0.1f);
+            }
+            m_pManager->Update(0.02f);
+            for (size_t i = 0; i < out.m_Boxes.size(); ++i) {
+                const tVect3& p = out.m_Boxes[i]->m_pBody->m_vPosition;
+                const tVect3 d(p.x - out.m_Starts[i].x, p.y - out.m_Starts[i].y, p.z - out.m_Starts[i].z);
+                out.m_fLargestDrift = std::max(out.m_fLargestDrift, VecLength(&d));
+                if (Active(out.m_Boxes[i]))
+                    out.m_nLastAwakeStep = step;
+            }
+        }
+        return out;
+    };
+    const struct
+    {
+        const char* what;
+        int boxes;
+        int steps;
+        float gap;       // dropped from this far above the one below
+        float drift;     // largest drift of any box allowed
+        int asleepAfter; // no box awake after this step
+    } cases[] = {
+        { "one box set on the slab", 1, 100, 0.0f, 0.01f, 10 },
+        { "one box dropped 0.1 on the slab", 1, 100, 0.1f, 0.11f, 25 },
+        { "a stack of five for 10 s", 5, 500, 0.0f, 0.01f, 10 },
+        // Each landing wakes the boxes below, which settle again with it.
+        { "three dropped 0.1 apart", 3, 250, 0.1f, 0.32f, 40 },
+    };
+    for (const auto& c : cases) {
+        const tStackRun out = run(c.boxes, c.steps, c.gap);
+        EXPECT_LE(out.m_fLargestDrift, c.drift) << c.what;
+        EXPECT_LE(out.m_nLastAwakeStep, c.asleepAfter) << c.what;
+        for (size_t i = 0; i < out.m_Boxes.size(); ++i) {
+            const cPhysObj* body = out.m_Boxes[i]->m_pBody;
+            EXPECT_NEAR(body->m_vPosition.y, 2.5f + float(i), 0.02f) << c.what << ", box " << i;
+            EXPECT_NEAR(body->m_vPosition.x, 0.0f, 0.01f) << c.what << ", box " << i;
+            EXPECT_EQ(body->m_nLevelFromGround, static_cast<int32_t>(i)) << c.what << ", box " << i;
+        }
+        for (auto& entity : m_Entities) {
+            m_Floor.m_Links.clear();
+            m_pManager->RemoveObject(entity->m_pPhysObj, 1, 1);
+            entity->m_pPhysObj = nullptr;
+        }
+        m_Entities.clear();
     }
 }
 

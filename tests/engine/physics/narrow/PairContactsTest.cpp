@@ -154,17 +154,22 @@ TEST(PairContacts, UprightCylindersSideBySideOrCapped)
     }
 }
 
+// One box pair and what its test answers; the points only where a test lists them.
+struct tBoxPairCase
+{
+    const char* what;
+    tOOBB a, b;
+    int result;
+    tVect3 point, normal;
+    float depth;
+    int points = 0;
+    float pointY = 0.0f;  // the height of every listed point
+};
+
 TEST(PairContacts, BoxAgainstBoxAlongTheLeastOverlap)
 {
     const float c45 = 0.70710677f;
-    const struct
-    {
-        const char* what;
-        tOOBB a, b;
-        int result;
-        tVect3 point, normal;
-        float depth;
-    } cases[] = {
+    const tBoxPairCase cases[] = {
         { "resting", Box(g_vZero, tVect3(1, 0.5f, 1)), Box(tVect3(0, 0.95f, 0), tVect3(0.5f, 0.5f, 0.5f)), 1,
           tVect3(0.5f, 0.45f, 0.5f), tVect3(0, 1, 0), 0.05f },
         { "too shallow", Box(g_vZero, tVect3(1, 0.5f, 1)), Box(tVect3(0, 0.995f, 0), tVect3(0.5f, 0.5f, 0.5f)), 0,
@@ -209,6 +214,103 @@ TEST(PairContacts, BoxAgainstBoxAlongTheLeastOverlap)
     ASSERT_EQ(BoxVsBox(&a, &b, &record), 1);
     ExpectNear(record.m_vNormal, tVect3(0, 1, 0), "stacked, slightly turned");
     EXPECT_NEAR(record.m_fDepth, 0.1f, 1e-4f);
+}
+
+// Whether p lies in the box grown by the margin on every face.
+bool InBox(const tOOBB& box, const tVect3& p, float margin)
+{
+    tVect3 d;
+    VecSub(&d, &p, &box.m_vPosition);
+    const tVect3* axes = &box.m_vAxisX;
+    for (int k = 0; k < 3; ++k)
+        if (std::fabs(VecDot(&d, &axes[k])) > box.m_vExtents[k] + margin)
+            return false;
+    return true;
+}
+
+TEST(PairContacts, AFaceRestingOnAFaceMeetsAtItsPoints)
+{
+    const float c45 = 0.70710677f;
+    const tVect3 half(0.5f, 0.5f, 0.5f), slab(1, 0.5f, 1);
+    const tBoxPairCase cases[] = {
+        { "resting 0.05 deep", Box(g_vZero, slab), Box(tVect3(0, 0.95f, 0), half), 1, tVect3(0, 0.45f, 0),
+          tVect3(0, 1, 0), 0.05f, 4, 0.45f },
+        { "0.005 deep, shallower than the plain test", Box(g_vZero, slab), Box(tVect3(0, 0.995f, 0), half), 1,
+          tVect3(0, 0.495f, 0), tVect3(0, 1, 0), 0.005f, 4, 0.495f },
+        { "a gap of 0.0005", Box(g_vZero, slab), Box(tVect3(0, 1.0005f, 0), half), 1, tVect3(0, 0.5005f, 0),
+          tVect3(0, 1, 0), 0.0f, 4, 0.5005f },
+        { "a gap of 0.002", Box(g_vZero, slab), Box(tVect3(0, 1.002f, 0), half), 0, g_vZero, g_vZero, 0, 0, 0 },
+        // Half over A's edge: two corners and two crossings of A's side.
+        { "over the edge", Box(g_vZero, slab), Box(tVect3(1, 0.95f, 0), half), 1, tVect3(0.75f, 0.45f, 0),
+          tVect3(0, 1, 0), 0.05f, 4, 0.45f },
+        // Turned 45 degrees about the vertical on a wide slab.
+        { "turned on the slab", Box(g_vZero, slab),
+          Box(tVect3(0, 0.95f, 0), half, tVect3(c45, 0, -c45), g_vAxisY, tVect3(c45, 0, c45)), 1,
+          tVect3(0, 0.45f, 0), tVect3(0, 1, 0), 0.05f, 4, 0.45f },
+        // A above B: A's bottom face is the reference, B's top face clipped to it.
+        { "the first box on top", Box(tVect3(0, 0.95f, 0), half), Box(g_vZero, slab), 1, tVect3(0, 0.5f, 0),
+          tVect3(0, -1, 0), 0.05f, 4, 0.5f },
+        // Tilted: only the deeper edge's corners reach in.
+        { "tilted onto an edge", Box(g_vZero, slab),
+          Box(tVect3(0, 0.99f, 0), half, tVect3(0.99875f, -0.05f, 0), tVect3(0.05f, 0.99875f, 0), g_vAxisZ), 1,
+          tVect3(0.47438f, 0.46562f, 0), tVect3(0, 1, 0), 0.03438f, 2, 0.46562f },
+        // Crossed edges deeper than 0.01 keep the plain answer and list nothing.
+        { "crossed edges", Box(g_vZero, half, tVect3(c45, c45, 0), tVect3(-c45, c45, 0)),
+          Box(tVect3(0, 1.36421f, 0.3f), half, g_vAxisX, tVect3(0, c45, c45), tVect3(0, -c45, c45)), 1,
+          tVect3(0, c45, 0.3f), tVect3(0, 1, 0), 0.05f, 0, 0 },
+        // Shallower than 0.01 on an edge axis is no contact.
+        { "crossed edges 0.005 deep", Box(g_vZero, half, tVect3(c45, c45, 0), tVect3(-c45, c45, 0)),
+          Box(tVect3(0, 1.40921f, 0.3f), half, g_vAxisX, tVect3(0, c45, c45), tVect3(0, -c45, c45)), 0, g_vZero,
+          g_vZero, 0, 0, 0 },
+    };
+    for (const auto& t : cases) {
+        tColisionData record = Blank();
+        record.m_nPointCount = 9;
+        ASSERT_EQ(BoxVsBoxPoints(&t.a, &t.b, &record), t.result) << t.what;
+        if (!t.result)
+            continue;
+        ExpectNear(record.m_vPoint, t.point, t.what, 1e-3f);
+        ExpectNear(record.m_vNormal, t.normal, t.what);
+        EXPECT_NEAR(record.m_fDepth, t.depth, 1e-3f) << t.what;
+        ASSERT_EQ(record.m_nPointCount, t.points) << t.what;
+        for (int i = 0; i < t.points; ++i)
+            EXPECT_NEAR(record.m_aPoints[i].y, t.pointY, 1e-4f) << t.what << ", point " << i;
+    }
+
+    // Wherever the plain test meets, the same normal and depth; every listed point lies in
+    // both boxes, within the resting gap.
+    std::mt19937 random(31);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f), size(0.1f, 1.0f);
+    int met = 0, listed = 0;
+    for (int n = 0; n < 4000; ++n) {
+        tVect3 axis(unit(random), unit(random), unit(random));
+        if (!VecNormalize(&axis))
+            axis = g_vAxisY;
+        tVect3 axes[3];
+        Turned(axis, 3.14159265f * unit(random), axes);
+        const tOOBB a = Box(g_vZero, tVect3(size(random), size(random), size(random)));
+        const tOOBB b = Box(tVect3(1.5f * unit(random), 1.5f * unit(random), 1.5f * unit(random)),
+                            tVect3(size(random), size(random), size(random)), axes[0], axes[1], axes[2]);
+        tColisionData plain = Blank(), record = Blank();
+        const int hit = BoxVsBox(&a, &b, &plain);
+        const int points = BoxVsBoxPoints(&a, &b, &record);
+        if (hit) {
+            ++met;
+            ASSERT_EQ(points, 1) << "pair " << n;
+            ExpectNear(record.m_vNormal, plain.m_vNormal, "the plain normal");
+            ASSERT_EQ(record.m_fDepth, plain.m_fDepth) << "pair " << n;
+        }
+        if (!points)
+            continue;
+        ASSERT_LE(record.m_nPointCount, BOX_PAIR_POINTS) << "pair " << n;
+        listed += record.m_nPointCount > 0;
+        for (int i = 0; i < record.m_nPointCount; ++i) {
+            ASSERT_TRUE(InBox(a, record.m_aPoints[i], 0.0011f)) << "pair " << n << ", point " << i;
+            ASSERT_TRUE(InBox(b, record.m_aPoints[i], 0.0011f)) << "pair " << n << ", point " << i;
+        }
+    }
+    EXPECT_GT(met, 400);
+    EXPECT_GT(listed, 400);
 }
 
 TEST(PairContacts, ClosestPointsOfTwoLines)
