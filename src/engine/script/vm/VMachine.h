@@ -239,6 +239,12 @@ protected:
     // the code array or its operands change.
     std::vector<tFastOp> m_Fast;
     bool m_bFastStale = true;
+    // The words the decoded entries address: locals 0 to m_uFastLocals less
+    // one, and object-data words m_iFastFieldLow to m_iFastFieldHigh. A frame
+    // and an object that cover them all are checked once, not by each entry.
+    uint64_t m_uFastLocals = 0;
+    int64_t m_iFastFieldLow = 0;
+    int64_t m_iFastFieldHigh = -1;
     const tFastOp* FastCode();
     void BuildFastCode();
     // Runs the current state from pc until the run ends: 1 when a latent
