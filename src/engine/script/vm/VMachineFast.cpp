@@ -32,36 +32,57 @@ struct tRegs
     int32_t m_iTop = -1;
     int32_t m_iCapacity = 0;
     tScrAddr m_uFrame = 0;
-    int32_t m_iFrame = 0;        // word index of the frame
+    // Word indexes of the frame and the object (-1 when its data lies elsewhere),
+    // by whether an entry's word is a member.
+    int32_t m_aBase[2] = { 0, -1 };
     int32_t m_iFrameSpan = 0;    // words from the frame to the stack's end; 0 when the frame lies elsewhere
     tScrAddr m_uThis = 0;        // the object as last placed
-    int32_t m_iThis = -1;        // its word index; -1 when its data lies elsewhere
-    // What the code's entries address (cVMachine::m_uFastLocals), and the
-    // entries' labels: checked, and unchecked for a frame and object that
-    // cover every word they address. m_pTable is the one the loop runs.
-    uint64_t m_uLocals = 0;
-    int64_t m_iFieldLow = 0;
-    int64_t m_iFieldHigh = -1;
-    const void* const* m_aTables[2] = {};
-    const void* const* m_pTable = nullptr;
+    // The frame and object words that cover what the code's entries address
+    // (cVMachine::tFastReach), and whether the object as placed does.
+    int32_t m_iFrameLimit = -1;
+    uint32_t m_uThisLow = 0;
+    uint32_t m_uThisRange = 0;
+    bool m_bFields = false;
 
-    void Load(cState* state)
+    void Load(cState* state, cVMachine::tFastReach& reach)
     {
         m_pState = state;
         m_pData = state ? state->m_pData : nullptr;
         m_iTop = -1;
         m_iCapacity = 0;
-        m_iFrame = m_iFrameSpan = 0;
-        m_iThis = -1;
-        m_pTable = m_aTables[0];
+        m_aBase[0] = m_iFrameSpan = 0;
+        m_aBase[1] = -1;
+        m_bFields = false;
         if (!m_pData)
             return;
         m_pWords = m_pData->GetData();
         m_uBase = m_pData->GetAddr();
         m_iTop = m_pData->GetTop();
         m_iCapacity = m_pData->GetCapacity();
+        if (reach.m_iCapacity != m_iCapacity)
+            Fit(reach, m_iCapacity);
+        m_iFrameLimit = reach.m_iFrameLimit;
+        m_uThisLow = reach.m_uThisLow;
+        m_uThisRange = reach.m_uThisRange;
         PlaceThis();
         PlaceFrame(state->m_pFrame);
+    }
+    // The words of a stack of capacity words that cover the reach.
+    static void Fit(cVMachine::tFastReach& reach, int32_t capacity)
+    {
+        reach.m_iCapacity = capacity;
+        reach.m_iFrameLimit =
+            reach.m_uLocals > static_cast<uint64_t>(capacity) ? -1 : capacity - static_cast<int32_t>(reach.m_uLocals);
+        // The fields lie in the stack for an object at words low to high. No
+        // object is one at 0x80000000 on, which lies nowhere near.
+        const bool fields = reach.m_iFieldHigh >= reach.m_iFieldLow;
+        const int64_t low = std::max<int64_t>(0, -reach.m_iFieldLow), high = int64_t(capacity) - 1 - reach.m_iFieldHigh;
+        reach.m_uThisLow = 0x80000000u;
+        reach.m_uThisRange = fields ? 0u : 0xFFFFFFFFu;
+        if (fields && low <= high) {
+            reach.m_uThisLow = static_cast<uint32_t>(low);
+            reach.m_uThisRange = static_cast<uint32_t>(high - low);
+        }
     }
     void Store() const
     {
@@ -78,40 +99,43 @@ struct tRegs
     {
         m_uFrame = m_uBase + static_cast<uint32_t>(index) * 4u;
         m_pState->m_pFrame = m_uFrame;
-        m_iFrame = index;
+        m_aBase[0] = index;
         m_iFrameSpan = m_iCapacity - index;
-        Cover();
     }
     void PlaceFrame(tScrAddr frame)
     {
         m_uFrame = frame;
         const int32_t index = m_pData->IndexOf(frame);
-        m_iFrame = index < 0 ? m_iCapacity : index;
-        m_iFrameSpan = m_iCapacity - m_iFrame;
-        Cover();
+        m_aBase[0] = index < 0 ? m_iCapacity : index;
+        m_iFrameSpan = m_iCapacity - m_aBase[0];
     }
     void SetThis(tScrAddr object)
     {
         m_pState->m_pThis = object;
         PlaceThis();
-        Cover();
+    }
+    // The object at word index of this stack, 0 to its capacity, as SetThis places it there.
+    void SetThisAt(int32_t index)
+    {
+        m_uThis = m_uBase + static_cast<uint32_t>(index) * 4u;
+        m_pState->m_pThis = m_uThis;
+        PlaceThisAt(index);
     }
     void PlaceThis()
     {
         m_uThis = m_pState->m_pThis;
         int32_t index = 0;
-        m_iThis = Placed(m_uThis, index) ? index : -1;
+        PlaceThisAt(Placed(m_uThis, index) ? index : -1);
+    }
+    void PlaceThisAt(int32_t index)
+    {
+        m_aBase[1] = index;
+        m_bFields = static_cast<uint32_t>(index) - m_uThisLow <= m_uThisRange;
     }
     // The one check of a frame and object for all the entries: each word
     // they address lies in the stack, where each entry's own check finds it.
-    bool Covers() const
-    {
-        if (m_uLocals > static_cast<uint64_t>(m_iFrameSpan))
-            return false;
-        return m_iFieldHigh < m_iFieldLow ||
-               (m_iThis >= 0 && m_iThis + m_iFieldLow >= 0 && m_iThis + m_iFieldHigh < m_iCapacity);
-    }
-    void Cover() { m_pTable = m_aTables[Covers() ? 1 : 0]; }
+    // Made again wherever either moves.
+    bool Covers() const { return m_bFields && m_aBase[0] <= m_iFrameLimit; }
     // The word depth places below the top of a stack whose words Calls has counted.
     static int32_t Below(const cVMStack& stack, int32_t depth) { return stack.GetData()[stack.GetTop() - depth]; }
     // The call stack when it has room for the pushes and holds the pops.
@@ -141,7 +165,7 @@ struct tRegs
     {
         if (static_cast<uint32_t>(word) >= static_cast<uint32_t>(m_iFrameSpan))
             return false;
-        index = m_iFrame + word;
+        index = m_aBase[0] + word;
         return true;
     }
     // A word of the current object's data that lies in this stack.
@@ -155,7 +179,7 @@ struct tRegs
     bool Slot(bool member, int32_t word, int32_t& index) const
     {
         if constexpr (!kChecked) {
-            index = (member ? m_iThis : m_iFrame) + word;
+            index = m_aBase[member] + word;
             return true;
         }
         return member ? Member(word, index) : Local(word, index);
@@ -192,10 +216,10 @@ struct tRegs
     }
     bool PlacedFrame(int32_t& position) const
     {
-        position = m_iFrame;
+        position = m_aBase[0];
         return m_iFrameSpan > 0 || Placed(m_uFrame, position);
     }
-    int32_t FramePosition() const { return m_iFrameSpan > 0 ? m_iFrame : Position(m_uFrame); }
+    int32_t FramePosition() const { return m_iFrameSpan > 0 ? m_aBase[0] : Position(m_uFrame); }
     int32_t LocalAddr(int32_t word) const { return static_cast<int32_t>(cVMachineOps::Offset(m_uFrame, word)); }
 };
 
@@ -713,19 +737,18 @@ void cVMachine::BuildFastCode()
             step.m_iC == static_cast<int32_t>(i) && step.m_iA == test.m_iA && step.m_uFields == test.m_uFields)
             test.m_eKind = KIND_LOOP_LOC;
     }
-    m_uFastLocals = 0;
-    m_iFastFieldLow = 0;
-    m_iFastFieldHigh = -1;
+    tFastReach& reach = m_FastReach;
+    reach = tFastReach();
     bool fields = false;
     for (size_t i = 0; i < m_Fast.size(); i++) {
         m_Fast[i].m_bReturnSite = IsReturnSite(static_cast<int32_t>(i));
         ForEachSlot(m_Fast[i], [&](bool member, int32_t word) {
             if (!member) {
-                m_uFastLocals = std::max<uint64_t>(m_uFastLocals, uint64_t(static_cast<uint32_t>(word)) + 1);
+                reach.m_uLocals = std::max<uint64_t>(reach.m_uLocals, uint64_t(static_cast<uint32_t>(word)) + 1);
                 return;
             }
-            m_iFastFieldLow = fields ? std::min<int64_t>(m_iFastFieldLow, word) : word;
-            m_iFastFieldHigh = fields ? std::max<int64_t>(m_iFastFieldHigh, word) : word;
+            reach.m_iFieldLow = fields ? std::min<int64_t>(reach.m_iFieldLow, word) : word;
+            reach.m_iFieldHigh = fields ? std::max<int64_t>(reach.m_iFieldHigh, word) : word;
             fields = true;
         });
     }
@@ -773,10 +796,12 @@ int cVMachine::Interpret(int32_t pc)
 #define NEXT()                             \
     do {                                   \
         op = &ops[pc];                     \
-        goto* r.m_pTable[op->m_eKind];     \
+        goto* kinds[op->m_eKind];          \
     } while (0)
 // Straight to the body of a kind, as the running table has it.
-#define GOTO_KIND(kind) goto* r.m_pTable[kind]
+#define GOTO_KIND(kind) goto* kinds[kind]
+// The table for the frame and object as they now stand.
+#define RECOVER() kinds = r.Covers() ? uncheckedLabels : labels
 // The two bodies of a kind whose entries address words through SLOT.
 #define SLOTTED(label, ...)                                \
     label: {                                               \
@@ -791,8 +816,7 @@ int cVMachine::Interpret(int32_t pc)
 
     const cScrArena& arena = cScrArena::Get();
     tRegs r;
-    r.m_aTables[0] = labels;
-    r.m_aTables[1] = uncheckedLabels;
+    void* const* kinds = labels;
     const tFastOp* ops = nullptr;
     const tFastOp* op = nullptr;
     uint32_t count = 0;
@@ -817,10 +841,8 @@ int cVMachine::Interpret(int32_t pc)
 reload:
     slots.Clear();
     ops = FastCode();
-    r.m_uLocals = m_uFastLocals;
-    r.m_iFieldLow = m_iFastFieldLow;
-    r.m_iFieldHigh = m_iFastFieldHigh;
-    r.Load(m_pCurrent);
+    r.Load(m_pCurrent, m_FastReach);
+    RECOVER();
     count = static_cast<uint32_t>(m_Code.size());
     if (static_cast<uint32_t>(pc) >= count)
         goto end;
@@ -974,6 +996,7 @@ reload:
             r.SetFrame(frame);
         if (words == 4)
             r.SetThis(object);
+        RECOVER();
         pc += words == 4 ? 2 : 1;
         NEXT();
     }
@@ -991,6 +1014,7 @@ reload:
             static_cast<uint32_t>(target->m_iCode) >= count)
             goto handler;
         r.SetFrameAt(b + 1);
+        RECOVER();
         top = b + target->m_iFrameSize;
         calls->Push(pc);
         pc = target->m_iCode;
@@ -1025,7 +1049,8 @@ reload:
                 calls->SetTop(rest - 3);
                 top = height;
                 r.SetFrameAt(frame);
-                r.SetThis(r.m_uBase + static_cast<uint32_t>(object) * 4u);
+                r.SetThisAt(object);
+                RECOVER();
                 pc += 2;
                 // Mostly the value is stored next.
                 if (ops[pc].m_eKind == KIND_STORE && top >= 1 && r.Word(w[top - 1], at)) {
@@ -1054,6 +1079,7 @@ reload:
             goto handler;
         calls->SetTop(calls->GetTop() - 1);
         r.SetThis(object);
+        RECOVER();
         pc++;
         NEXT();
     }
@@ -1260,6 +1286,7 @@ reload:
         if (args > 1)
             w[b + 2] = words[1];
         r.SetFrameAt(b + 1);
+        RECOVER();
         NEXT();)
     SLOTTED(KIND_LOOP_LOC,
         // Every check of the three entries is the same on each pass, so they
@@ -1368,17 +1395,17 @@ resume:
         goto reload;
     slots.Clear();
     top = r.m_pData->GetTop();
-    if (m_pCurrent->m_pThis != r.m_uThis)
+    if (m_pCurrent->m_pThis != r.m_uThis || m_pCurrent->m_pFrame != r.m_uFrame) {
         r.PlaceThis();
-    if (m_pCurrent->m_pFrame != r.m_uFrame)
         r.PlaceFrame(m_pCurrent->m_pFrame);
-    else
-        r.Cover();
+        RECOVER();
+    }
     NEXT();
 
 end:
 #undef SLOT
 #undef SLOTTED
+#undef RECOVER
 #undef GOTO_KIND
 #undef NEXT
     r.Store();
