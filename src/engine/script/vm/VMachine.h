@@ -129,21 +129,6 @@ public:
 
     // One instruction as the interpreter runs it (FastCode.h).
     struct tFastOp;
-    // The words the decoded entries address: locals 0 to m_uLocals less one,
-    // and object-data words m_iFieldLow to m_iFieldHigh. A frame and an
-    // object that cover them all are checked once, not by each entry: in a
-    // stack of m_iCapacity words, a frame at word m_iFrameLimit or below and
-    // an object m_uThisRange words from m_uThisLow or less.
-    struct tFastReach
-    {
-        uint64_t m_uLocals = 0;
-        int64_t m_iFieldLow = 0;
-        int64_t m_iFieldHigh = -1;
-        int32_t m_iCapacity = -1;
-        int32_t m_iFrameLimit = -1;
-        uint32_t m_uThisLow = 0;
-        uint32_t m_uThisRange = 0;
-    };
 
     // Execution interface. ExecuteDirect runs script code in a state: with
     // resume 0 the caller has pushed the call record (the frame's position,
@@ -254,7 +239,6 @@ protected:
     // the code array or its operands change.
     std::vector<tFastOp> m_Fast;
     bool m_bFastStale = true;
-    tFastReach m_FastReach;
     const tFastOp* FastCode();
     void BuildFastCode();
     // Runs the current state from pc until the run ends: 1 when a latent

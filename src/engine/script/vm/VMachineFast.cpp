@@ -32,57 +32,21 @@ struct tRegs
     int32_t m_iTop = -1;
     int32_t m_iCapacity = 0;
     tScrAddr m_uFrame = 0;
-    // Word indexes of the frame and the object (-1 when its data lies elsewhere),
-    // by whether an entry's word is a member.
-    int32_t m_aBase[2] = { 0, -1 };
+    int32_t m_iFrame = 0;        // word index of the frame
     int32_t m_iFrameSpan = 0;    // words from the frame to the stack's end; 0 when the frame lies elsewhere
-    tScrAddr m_uThis = 0;        // the object as last placed
-    // The frame and object words that cover what the code's entries address
-    // (cVMachine::tFastReach), and whether the object as placed does.
-    int32_t m_iFrameLimit = -1;
-    uint32_t m_uThisLow = 0;
-    uint32_t m_uThisRange = 0;
-    bool m_bFields = false;
 
-    void Load(cState* state, cVMachine::tFastReach& reach)
+    void Load(cState* state)
     {
+        *this = tRegs();
         m_pState = state;
         m_pData = state ? state->m_pData : nullptr;
-        m_iTop = -1;
-        m_iCapacity = 0;
-        m_aBase[0] = m_iFrameSpan = 0;
-        m_aBase[1] = -1;
-        m_bFields = false;
         if (!m_pData)
             return;
         m_pWords = m_pData->GetData();
         m_uBase = m_pData->GetAddr();
         m_iTop = m_pData->GetTop();
         m_iCapacity = m_pData->GetCapacity();
-        if (reach.m_iCapacity != m_iCapacity)
-            Fit(reach, m_iCapacity);
-        m_iFrameLimit = reach.m_iFrameLimit;
-        m_uThisLow = reach.m_uThisLow;
-        m_uThisRange = reach.m_uThisRange;
-        PlaceThis();
         PlaceFrame(state->m_pFrame);
-    }
-    // The words of a stack of capacity words that cover the reach.
-    static void Fit(cVMachine::tFastReach& reach, int32_t capacity)
-    {
-        reach.m_iCapacity = capacity;
-        reach.m_iFrameLimit =
-            reach.m_uLocals > static_cast<uint64_t>(capacity) ? -1 : capacity - static_cast<int32_t>(reach.m_uLocals);
-        // The fields lie in the stack for an object at words low to high. No
-        // object is one at 0x80000000 on, which lies nowhere near.
-        const bool fields = reach.m_iFieldHigh >= reach.m_iFieldLow;
-        const int64_t low = std::max<int64_t>(0, -reach.m_iFieldLow), high = int64_t(capacity) - 1 - reach.m_iFieldHigh;
-        reach.m_uThisLow = 0x80000000u;
-        reach.m_uThisRange = fields ? 0u : 0xFFFFFFFFu;
-        if (fields && low <= high) {
-            reach.m_uThisLow = static_cast<uint32_t>(low);
-            reach.m_uThisRange = static_cast<uint32_t>(high - low);
-        }
     }
     void Store() const
     {
@@ -99,43 +63,16 @@ struct tRegs
     {
         m_uFrame = m_uBase + static_cast<uint32_t>(index) * 4u;
         m_pState->m_pFrame = m_uFrame;
-        m_aBase[0] = index;
+        m_iFrame = index;
         m_iFrameSpan = m_iCapacity - index;
     }
     void PlaceFrame(tScrAddr frame)
     {
         m_uFrame = frame;
         const int32_t index = m_pData->IndexOf(frame);
-        m_aBase[0] = index < 0 ? m_iCapacity : index;
-        m_iFrameSpan = m_iCapacity - m_aBase[0];
+        m_iFrame = index < 0 ? m_iCapacity : index;
+        m_iFrameSpan = m_iCapacity - m_iFrame;
     }
-    void SetThis(tScrAddr object)
-    {
-        m_pState->m_pThis = object;
-        PlaceThis();
-    }
-    // The object at word index of this stack, 0 to its capacity, as SetThis places it there.
-    void SetThisAt(int32_t index)
-    {
-        m_uThis = m_uBase + static_cast<uint32_t>(index) * 4u;
-        m_pState->m_pThis = m_uThis;
-        PlaceThisAt(index);
-    }
-    void PlaceThis()
-    {
-        m_uThis = m_pState->m_pThis;
-        int32_t index = 0;
-        PlaceThisAt(Placed(m_uThis, index) ? index : -1);
-    }
-    void PlaceThisAt(int32_t index)
-    {
-        m_aBase[1] = index;
-        m_bFields = static_cast<uint32_t>(index) - m_uThisLow <= m_uThisRange;
-    }
-    // The one check of a frame and object for all the entries: each word
-    // they address lies in the stack, where each entry's own check finds it.
-    // Made again wherever either moves.
-    bool Covers() const { return m_bFields && m_aBase[0] <= m_iFrameLimit; }
     // The word depth places below the top of a stack whose words Calls has counted.
     static int32_t Below(const cVMStack& stack, int32_t depth) { return stack.GetData()[stack.GetTop() - depth]; }
     // The call stack when it has room for the pushes and holds the pops.
@@ -165,7 +102,7 @@ struct tRegs
     {
         if (static_cast<uint32_t>(word) >= static_cast<uint32_t>(m_iFrameSpan))
             return false;
-        index = m_aBase[0] + word;
+        index = m_iFrame + word;
         return true;
     }
     // A word of the current object's data that lies in this stack.
@@ -173,15 +110,9 @@ struct tRegs
     {
         return Word(static_cast<int32_t>(cVMachineOps::Offset(m_pState->m_pThis, word)), index);
     }
-    // A word an entry names: a local, or a word of the object's data; unchecked
-    // once Covers holds, where the checks would pass.
-    template <bool kChecked = true>
+    // A word an entry names: a local, or a word of the object's data.
     bool Slot(bool member, int32_t word, int32_t& index) const
     {
-        if constexpr (!kChecked) {
-            index = m_aBase[member] + word;
-            return true;
-        }
         return member ? Member(word, index) : Local(word, index);
     }
     int32_t SlotAddr(bool member, int32_t word) const
@@ -216,10 +147,10 @@ struct tRegs
     }
     bool PlacedFrame(int32_t& position) const
     {
-        position = m_aBase[0];
+        position = m_iFrame;
         return m_iFrameSpan > 0 || Placed(m_uFrame, position);
     }
-    int32_t FramePosition() const { return m_iFrameSpan > 0 ? m_aBase[0] : Position(m_uFrame); }
+    int32_t FramePosition() const { return m_iFrameSpan > 0 ? m_iFrame : Position(m_uFrame); }
     int32_t LocalAddr(int32_t word) const { return static_cast<int32_t>(cVMachineOps::Offset(m_uFrame, word)); }
 };
 
@@ -678,39 +609,6 @@ bool FuseConstant(const cCodeView& code, size_t i, cVMachine::tFastOp& op)
     return true;
 }
 
-// The words an entry addresses through its own checks, each a member or a local.
-template <typename F>
-void ForEachSlot(const cVMachine::tFastOp& op, F&& visit)
-{
-    const bool a = op.m_uFields & 1, b = op.m_uFields & 2, c = op.m_uFields & 4;
-    // The arguments of a call's entry: A and B for a static call, B and C for a call on the object.
-    auto args = [&](int32_t first, int32_t second) {
-        const int32_t operands[2] = { first, second };
-        for (int arg = 0; arg < (op.m_eSub & 3); arg++) {
-            if (!(op.m_eSub & (4 << arg)))
-                visit((op.m_uFields & (1 << arg)) != 0, operands[arg]);
-        }
-    };
-    switch (op.m_eKind) {
-    case KIND_LOAD_LOC: case KIND_LOAD_MATH_F: case KIND_TEST_LOC: case KIND_LOOP_LOC: case KIND_STORE_LOC:
-    case KIND_COMPOUND_LOC_I: case KIND_COMPOUND_LOC_F: case KIND_STEP_LOC: case KIND_STEP_LOC_JUMP:
-    case KIND_ARITH_LOC_CONST_I: case KIND_ARITH_LOC_CONST_F:
-        visit(a, op.m_iA);
-        break;
-    case KIND_SET_ARITH_I: case KIND_SET_ARITH_F:
-        visit(c, op.m_iC);
-        [[fallthrough]];
-    case KIND_COMPOUND_LOCS_I: case KIND_COMPOUND_LOCS_F: case KIND_COPY_LOC: case KIND_SET_ARITH_CONST_I:
-    case KIND_SET_ARITH_CONST_F:
-        visit(a, op.m_iA);
-        visit(b, op.m_iB);
-        break;
-    case KIND_CALL_THIS: args(op.m_iB, op.m_iC); break;
-    case KIND_STATIC_ARGS: args(op.m_iA, op.m_iB); break;
-    default: break;
-    }
-}
-
 } // namespace
 
 void cVMachine::BuildFastCode()
@@ -737,21 +635,8 @@ void cVMachine::BuildFastCode()
             step.m_iC == static_cast<int32_t>(i) && step.m_iA == test.m_iA && step.m_uFields == test.m_uFields)
             test.m_eKind = KIND_LOOP_LOC;
     }
-    tFastReach& reach = m_FastReach;
-    reach = tFastReach();
-    bool fields = false;
-    for (size_t i = 0; i < m_Fast.size(); i++) {
+    for (size_t i = 0; i < m_Fast.size(); i++)
         m_Fast[i].m_bReturnSite = IsReturnSite(static_cast<int32_t>(i));
-        ForEachSlot(m_Fast[i], [&](bool member, int32_t word) {
-            if (!member) {
-                reach.m_uLocals = std::max<uint64_t>(reach.m_uLocals, uint64_t(static_cast<uint32_t>(word)) + 1);
-                return;
-            }
-            reach.m_iFieldLow = fields ? std::min<int64_t>(reach.m_iFieldLow, word) : word;
-            reach.m_iFieldHigh = fields ? std::max<int64_t>(reach.m_iFieldHigh, word) : word;
-            fields = true;
-        });
-    }
     m_bFastStale = false;
 }
 
@@ -766,57 +651,71 @@ int cVMachine::Interpret(int32_t pc)
 {
     // Each entry jumps straight to the code of the next one's kind, by the
     // kind's place in eKind; the entry past the end of the code ends the loop.
-    // The entries that address words of the frame or the object have two
-    // bodies: one with each entry's checks, and one without them that runs
-    // while the frame and object cover every word the code's entries address.
-#define PLAIN(label) &&label
-#define CHECKED(label) &&label
-#define UNCHECKED(label) &&unchecked_##label
-#define KIND_LABELS(SLOTTED)                                                                                        \
-    PLAIN(end), PLAIN(handler), PLAIN(handler), PLAIN(KIND_NOP), PLAIN(KIND_PUSH), PLAIN(KIND_ADDR_LOC),              \
-        SLOTTED(KIND_LOAD_LOC), PLAIN(KIND_STORE), PLAIN(KIND_ARITH_I), PLAIN(KIND_ARITH_F), PLAIN(KIND_CMP_I),       \
-        PLAIN(KIND_CMP_F), PLAIN(KIND_JUMP), PLAIN(KIND_JUMP_ZERO), PLAIN(KIND_JUMP_NOT_ZERO), PLAIN(KIND_STEP),       \
-        PLAIN(KIND_MATH_F), PLAIN(KIND_COMPOUND_I), PLAIN(KIND_COMPOUND_F), PLAIN(KIND_BLOCK), PLAIN(KIND_UNBLOCK),   \
-        PLAIN(KIND_STATIC_CALL), PLAIN(KIND_PUSH_THIS), PLAIN(KIND_POP_THIS), PLAIN(KIND_ENTER), PLAIN(KIND_LEAVE),   \
-        PLAIN(KIND_CALL_VIRTUAL), PLAIN(KIND_RETURN_VALUE), SLOTTED(KIND_TEST_LOC), SLOTTED(KIND_STORE_LOC),          \
-        SLOTTED(KIND_COMPOUND_LOC), SLOTTED(KIND_COMPOUND_LOC), SLOTTED(KIND_COMPOUND_LOCS),                         \
-        SLOTTED(KIND_COMPOUND_LOCS), SLOTTED(KIND_STEP_LOC), SLOTTED(KIND_STEP_LOC), PLAIN(KIND_ARITH_CONST_I),       \
-        PLAIN(KIND_ARITH_CONST_F), PLAIN(KIND_PUSH_THIS_ENTER), PLAIN(KIND_LEAVE_POP_THIS),                          \
-        SLOTTED(KIND_ARITH_LOC_CONST), SLOTTED(KIND_ARITH_LOC_CONST), SLOTTED(KIND_COPY_LOC), SLOTTED(KIND_SET_ARITH), \
-        SLOTTED(KIND_SET_ARITH), SLOTTED(KIND_SET_ARITH), SLOTTED(KIND_SET_ARITH), SLOTTED(KIND_CALL_THIS),           \
-        SLOTTED(KIND_LOOP_LOC), PLAIN(KIND_NATIVE_THIS), PLAIN(KIND_RETURN), SLOTTED(KIND_LOAD_MATH_F),               \
-        PLAIN(KIND_MATH_ARITH_F), SLOTTED(KIND_STATIC_ARGS)
-    static void* const labels[] = { KIND_LABELS(CHECKED) };
-    static void* const uncheckedLabels[] = { KIND_LABELS(UNCHECKED) };
+    static void* const labels[] = {
+        &&end,
+        &&handler,
+        &&handler,
+        &&KIND_NOP,
+        &&KIND_PUSH,
+        &&KIND_ADDR_LOC,
+        &&KIND_LOAD_LOC,
+        &&KIND_STORE,
+        &&KIND_ARITH_I,
+        &&KIND_ARITH_F,
+        &&KIND_CMP_I,
+        &&KIND_CMP_F,
+        &&KIND_JUMP,
+        &&KIND_JUMP_ZERO,
+        &&KIND_JUMP_NOT_ZERO,
+        &&KIND_STEP,
+        &&KIND_MATH_F,
+        &&KIND_COMPOUND_I,
+        &&KIND_COMPOUND_F,
+        &&KIND_BLOCK,
+        &&KIND_UNBLOCK,
+        &&KIND_STATIC_CALL,
+        &&KIND_PUSH_THIS,
+        &&KIND_POP_THIS,
+        &&KIND_ENTER,
+        &&KIND_LEAVE,
+        &&KIND_CALL_VIRTUAL,
+        &&KIND_RETURN_VALUE,
+        &&KIND_TEST_LOC,
+        &&KIND_STORE_LOC,
+        &&KIND_COMPOUND_LOC_I,
+        &&KIND_COMPOUND_LOC_F,
+        &&KIND_COMPOUND_LOCS_I,
+        &&KIND_COMPOUND_LOCS_F,
+        &&KIND_STEP_LOC,
+        &&KIND_STEP_LOC_JUMP,
+        &&KIND_ARITH_CONST_I,
+        &&KIND_ARITH_CONST_F,
+        &&KIND_PUSH_THIS_ENTER,
+        &&KIND_LEAVE_POP_THIS,
+        &&KIND_ARITH_LOC_CONST_I,
+        &&KIND_ARITH_LOC_CONST_F,
+        &&KIND_COPY_LOC,
+        &&KIND_SET_ARITH_I,
+        &&KIND_SET_ARITH_F,
+        &&KIND_SET_ARITH_CONST_I,
+        &&KIND_SET_ARITH_CONST_F,
+        &&KIND_CALL_THIS,
+        &&KIND_LOOP_LOC,
+        &&KIND_NATIVE_THIS,
+        &&KIND_RETURN,
+        &&KIND_LOAD_MATH_F,
+        &&KIND_MATH_ARITH_F,
+        &&KIND_STATIC_ARGS,
+    };
     static_assert(std::size(labels) == KIND_COUNT, "a label for every kind, in the order of eKind");
-#undef KIND_LABELS
-#undef UNCHECKED
-#undef CHECKED
-#undef PLAIN
 #define NEXT()                             \
     do {                                   \
         op = &ops[pc];                     \
-        goto* kinds[op->m_eKind];          \
+        goto* labels[op->m_eKind];         \
     } while (0)
-// Straight to the body of a kind, as the running table has it.
-#define GOTO_KIND(kind) goto* kinds[kind]
-// The table for the frame and object as they now stand.
-#define RECOVER() kinds = r.Covers() ? uncheckedLabels : labels
-// The two bodies of a kind whose entries address words through SLOT.
-#define SLOTTED(label, ...)                                \
-    label: {                                               \
-        [[maybe_unused]] constexpr bool kChecked = true;   \
-        __VA_ARGS__                                        \
-    }                                                      \
-    unchecked_##label: {                                   \
-        [[maybe_unused]] constexpr bool kChecked = false;  \
-        __VA_ARGS__                                        \
-    }
-#define SLOT(member, word, index) r.Slot<kChecked>(member, word, index)
 
     const cScrArena& arena = cScrArena::Get();
     tRegs r;
-    void* const* kinds = labels;
     const tFastOp* ops = nullptr;
     const tFastOp* op = nullptr;
     uint32_t count = 0;
@@ -828,8 +727,8 @@ int cVMachine::Interpret(int32_t pc)
     int32_t* staticBuffer = nullptr;
 
     // A loop's test: pc moves to the body or the exit; false when a check fails.
-    auto test = [&](const tFastOp& t, auto checked) {
-        if (!r.Slot<decltype(checked)::value>(t.m_uFields & 1, t.m_iA, at) || !r.Room(2))
+    auto test = [&](const tFastOp& t) {
+        if (!r.Slot(t.m_uFields & 1, t.m_iA, at) || !r.Room(2))
             return false;
         const int32_t holds = Holds(t.m_eSub, w[at], t.m_iB);
         w[top + 1] = holds;
@@ -840,9 +739,8 @@ int cVMachine::Interpret(int32_t pc)
 
 reload:
     slots.Clear();
+    r.Load(m_pCurrent);
     ops = FastCode();
-    r.Load(m_pCurrent, m_FastReach);
-    RECOVER();
     count = static_cast<uint32_t>(m_Code.size());
     if (static_cast<uint32_t>(pc) >= count)
         goto end;
@@ -865,16 +763,16 @@ reload:
         // The address a call's value is stored to mostly comes right before the call.
         if (ops[pc].m_eKind == KIND_CALL_THIS) {
             op = &ops[pc];
-            GOTO_KIND(KIND_CALL_THIS);
+            goto KIND_CALL_THIS;
         }
         NEXT();
-    SLOTTED(KIND_LOAD_LOC,
-        if (!SLOT(op->m_uFields & 1, op->m_iA, at) || !r.Room(1))
+    KIND_LOAD_LOC:
+        if (!r.Slot(op->m_uFields & 1, op->m_iA, at) || !r.Room(1))
             goto handler;
         w[top + 1] = w[at];
         top++;
         pc++;
-        NEXT();)
+        NEXT();
     KIND_STORE:
         if (top < 1 || !r.Word(w[top - 1], at))
             goto handler;
@@ -932,13 +830,13 @@ reload:
         w[top] = MathOp(op->m_eSub, w[top]);
         pc++;
         NEXT();
-    SLOTTED(KIND_LOAD_MATH_F,
-        if (!SLOT(op->m_uFields & 1, op->m_iA, at) || !r.Room(1))
+    KIND_LOAD_MATH_F:
+        if (!r.Slot(op->m_uFields & 1, op->m_iA, at) || !r.Room(1))
             goto handler;
         w[top + 1] = MathOp(static_cast<uint8_t>(op->m_iB), w[at]);
         top++;
         pc += 2;
-        NEXT();)
+        NEXT();
     KIND_MATH_ARITH_F:
         if (top < 1)
             goto handler;
@@ -995,8 +893,7 @@ reload:
         if (words >= 3)
             r.SetFrame(frame);
         if (words == 4)
-            r.SetThis(object);
-        RECOVER();
+            r.m_pState->m_pThis = object;
         pc += words == 4 ? 2 : 1;
         NEXT();
     }
@@ -1014,7 +911,6 @@ reload:
             static_cast<uint32_t>(target->m_iCode) >= count)
             goto handler;
         r.SetFrameAt(b + 1);
-        RECOVER();
         top = b + target->m_iFrameSize;
         calls->Push(pc);
         pc = target->m_iCode;
@@ -1049,8 +945,7 @@ reload:
                 calls->SetTop(rest - 3);
                 top = height;
                 r.SetFrameAt(frame);
-                r.SetThisAt(object);
-                RECOVER();
+                r.m_pState->m_pThis = r.m_uBase + static_cast<uint32_t>(object) * 4u;
                 pc += 2;
                 // Mostly the value is stored next.
                 if (ops[pc].m_eKind == KIND_STORE && top >= 1 && r.Word(w[top - 1], at)) {
@@ -1078,8 +973,7 @@ reload:
         if (!calls || !r.Pointer(tRegs::Below(*calls, 0), object))
             goto handler;
         calls->SetTop(calls->GetTop() - 1);
-        r.SetThis(object);
-        RECOVER();
+        r.m_pState->m_pThis = object;
         pc++;
         NEXT();
     }
@@ -1095,7 +989,7 @@ reload:
             staticBuffer[i] = w[top + 1 + i];
         goto static_call;
     }
-    SLOTTED(KIND_STATIC_ARGS,
+    KIND_STATIC_ARGS: {
         // The arguments are pushed as the instructions push them, above the
         // top where the call's pops leave them, each read after the one before
         // it is written; anything amiss runs the first instruction alone.
@@ -1108,7 +1002,7 @@ reload:
         for (int32_t arg = 0; arg < args; arg++) {
             int32_t word = operands[arg];
             if (!(op->m_eSub & (4 << arg))) {
-                if (!SLOT(op->m_uFields & (1 << arg), word, at))
+                if (!r.Slot(op->m_uFields & (1 << arg), word, at))
                     goto static_single;
                 word = w[at];
             }
@@ -1116,7 +1010,8 @@ reload:
             staticBuffer[arg] = word;
         }
         pc += args;
-        goto static_call;)
+        goto static_call;
+    }
     static_call:
         // The function may run script code, so everything is read anew after it.
         r.Store();
@@ -1128,21 +1023,22 @@ reload:
     static_single:
         if (op->m_eSub & 4)
             goto KIND_PUSH;
-        GOTO_KIND(KIND_LOAD_LOC);
-    SLOTTED(KIND_TEST_LOC,
-        if (!test(*op, std::bool_constant<kChecked>()))
+        goto KIND_LOAD_LOC;
+    KIND_TEST_LOC:
+        if (!test(*op))
             goto handler;
-        NEXT();)
-    SLOTTED(KIND_STORE_LOC,
-        if (!SLOT(op->m_uFields & 1, op->m_iA, at) || !r.Room(2))
+        NEXT();
+    KIND_STORE_LOC:
+        if (!r.Slot(op->m_uFields & 1, op->m_iA, at) || !r.Room(2))
             goto handler;
         w[top + 1] = r.SlotAddr(op->m_uFields & 1, op->m_iA);
         w[top + 2] = op->m_iB;
         w[at] = op->m_iB;
         pc += 3;
-        NEXT();)
-    SLOTTED(KIND_COMPOUND_LOC,
-        if (!SLOT(op->m_uFields & 1, op->m_iA, at) || !r.Room(2))
+        NEXT();
+    KIND_COMPOUND_LOC_I:
+    KIND_COMPOUND_LOC_F:
+        if (!r.Slot(op->m_uFields & 1, op->m_iA, at) || !r.Room(2))
             goto handler;
         w[top + 1] = r.SlotAddr(op->m_uFields & 1, op->m_iA);
         w[top + 2] = op->m_iB;
@@ -1150,9 +1046,10 @@ reload:
                     ? IntOp(*this, op->m_eSub, w[at], op->m_iB)
                     : FloatOp(op->m_eSub, w[at], op->m_iB);
         pc += 3;
-        NEXT();)
-    SLOTTED(KIND_COMPOUND_LOCS,
-        if (!SLOT(op->m_uFields & 1, op->m_iA, at) || !SLOT(op->m_uFields & 2, op->m_iB, at2) || !r.Room(2))
+        NEXT();
+    KIND_COMPOUND_LOCS_I:
+    KIND_COMPOUND_LOCS_F:
+        if (!r.Slot(op->m_uFields & 1, op->m_iA, at) || !r.Slot(op->m_uFields & 2, op->m_iB, at2) || !r.Room(2))
             goto handler;
         w[top + 1] = r.SlotAddr(op->m_uFields & 1, op->m_iA);
         w[top + 2] = w[at2];
@@ -1160,9 +1057,10 @@ reload:
                     ? IntOp(*this, op->m_eSub, w[at], w[top + 2])
                     : FloatOp(op->m_eSub, w[at], w[top + 2]);
         pc += 3;
-        NEXT();)
-    SLOTTED(KIND_STEP_LOC,
-        if (!SLOT(op->m_uFields & 1, op->m_iA, at) || !r.Room(1))
+        NEXT();
+    KIND_STEP_LOC:
+    KIND_STEP_LOC_JUMP:
+        if (!r.Slot(op->m_uFields & 1, op->m_iA, at) || !r.Room(1))
             goto handler;
         w[top + 1] = r.SlotAddr(op->m_uFields & 1, op->m_iA);
         w[at] = static_cast<int32_t>(static_cast<uint32_t>(w[at]) + static_cast<uint32_t>(op->m_iB));
@@ -1173,8 +1071,8 @@ reload:
         // The jump back mostly lands on the loop's test: run it at once.
         pc = op->m_iC;
         if (ops[pc].m_eKind == KIND_TEST_LOC)
-            test(ops[pc], std::bool_constant<kChecked>());
-        NEXT();)
+            test(ops[pc]);
+        NEXT();
     KIND_ARITH_CONST_I:
     KIND_ARITH_CONST_F:
         if (top < 0 || !r.Room(1))
@@ -1186,8 +1084,9 @@ reload:
         pc += 2;
         NEXT();
 
-    SLOTTED(KIND_ARITH_LOC_CONST,
-        if (!SLOT(op->m_uFields & 1, op->m_iA, at) || !r.Room(2))
+    KIND_ARITH_LOC_CONST_I:
+    KIND_ARITH_LOC_CONST_F: {
+        if (!r.Slot(op->m_uFields & 1, op->m_iA, at) || !r.Room(2))
             goto handler;
         const int32_t value = w[at];
         w[top + 2] = op->m_iB;
@@ -1200,22 +1099,26 @@ reload:
             op = &ops[pc];
             goto KIND_RETURN_VALUE;
         }
-        NEXT();)
-    SLOTTED(KIND_COPY_LOC,
-        if (!SLOT(op->m_uFields & 1, op->m_iA, at) || !SLOT(op->m_uFields & 2, op->m_iB, at2) || !r.Room(2))
+        NEXT();
+    }
+    KIND_COPY_LOC:
+        if (!r.Slot(op->m_uFields & 1, op->m_iA, at) || !r.Slot(op->m_uFields & 2, op->m_iB, at2) || !r.Room(2))
             goto handler;
         w[top + 1] = r.SlotAddr(op->m_uFields & 1, op->m_iA);
         w[top + 2] = w[at2];
         w[at] = w[top + 2];
         pc += 3;
-        NEXT();)
-    SLOTTED(KIND_SET_ARITH,
+        NEXT();
+    KIND_SET_ARITH_I:
+    KIND_SET_ARITH_F:
+    KIND_SET_ARITH_CONST_I:
+    KIND_SET_ARITH_CONST_F: {
         // The words go above the top in the instructions' own order, each
         // read after the one before it is written, as they would.
         const bool constant = op->m_eKind == KIND_SET_ARITH_CONST_I || op->m_eKind == KIND_SET_ARITH_CONST_F;
         int32_t right = 0;
-        if (!SLOT(op->m_uFields & 1, op->m_iA, at) || !SLOT(op->m_uFields & 2, op->m_iB, at2) ||
-            (!constant && !SLOT(op->m_uFields & 4, op->m_iC, right)) || !r.Room(3))
+        if (!r.Slot(op->m_uFields & 1, op->m_iA, at) || !r.Slot(op->m_uFields & 2, op->m_iB, at2) ||
+            (!constant && !r.Slot(op->m_uFields & 4, op->m_iC, right)) || !r.Room(3))
             goto handler;
         w[top + 1] = r.SlotAddr(op->m_uFields & 1, op->m_iA);
         w[top + 2] = w[at2];
@@ -1225,8 +1128,9 @@ reload:
                          : FloatOp(op->m_eSub, w[top + 2], w[top + 3]);
         w[at] = w[top + 2];
         pc += 5;
-        NEXT();)
-    SLOTTED(KIND_CALL_THIS,
+        NEXT();
+    }
+    KIND_CALL_THIS: {
         // Every check of the five instructions first; anything amiss runs
         // them one by one. The enter's height is the top before the arguments.
         const int32_t args = op->m_eSub & 3;
@@ -1241,7 +1145,7 @@ reload:
             word = operand;
             if (args <= arg || (op->m_eSub & (4 << arg)))
                 return true;
-            if (!SLOT(op->m_uFields & (1 << arg), operand, at) || at > top)
+            if (!r.Slot(op->m_uFields & (1 << arg), operand, at) || at > top)
                 return false;
             word = w[at];
             return true;
@@ -1286,9 +1190,9 @@ reload:
         if (args > 1)
             w[b + 2] = words[1];
         r.SetFrameAt(b + 1);
-        RECOVER();
-        NEXT();)
-    SLOTTED(KIND_LOOP_LOC,
+        NEXT();
+    }
+    KIND_LOOP_LOC: {
         // Every check of the three entries is the same on each pass, so they
         // are made once; the counter and the stored local live in registers.
         // Each pass ends with the test, whose two words are all a pass leaves
@@ -1298,10 +1202,10 @@ reload:
         const bool locs = body.m_eKind == KIND_COMPOUND_LOCS_I || body.m_eKind == KIND_COMPOUND_LOCS_F;
         const bool floats = body.m_eKind == KIND_COMPOUND_LOCS_F || body.m_eKind == KIND_COMPOUND_LOC_F;
         int32_t counter = 0, stored = 0, read = 0;
-        if (!SLOT(op->m_uFields & 1, op->m_iA, counter) || !SLOT(body.m_uFields & 1, body.m_iA, stored) ||
-            (locs && !SLOT(body.m_uFields & 2, body.m_iB, read)) ||
+        if (!r.Slot(op->m_uFields & 1, op->m_iA, counter) || !r.Slot(body.m_uFields & 1, body.m_iA, stored) ||
+            (locs && !r.Slot(body.m_uFields & 2, body.m_iB, read)) ||
             !r.Room(2) || counter > top || stored > top || read > top || counter == stored)
-            GOTO_KIND(KIND_TEST_LOC);
+            goto KIND_TEST_LOC;
         const uint8_t cmp = op->m_eSub, sub = body.m_eSub;
         const int32_t bound = op->m_iB;
         const uint32_t step = static_cast<uint32_t>(ops[pc + 7].m_iB);
@@ -1323,7 +1227,8 @@ reload:
         w[top + 1] = 0;
         w[top + 2] = bound;
         pc = op->m_iC;
-        NEXT();)
+        NEXT();
+    }
 
     KIND_NATIVE_THIS: {
         // Straight to the thunk when the record, the object and the arguments
@@ -1395,18 +1300,11 @@ resume:
         goto reload;
     slots.Clear();
     top = r.m_pData->GetTop();
-    if (m_pCurrent->m_pThis != r.m_uThis || m_pCurrent->m_pFrame != r.m_uFrame) {
-        r.PlaceThis();
+    if (m_pCurrent->m_pFrame != r.m_uFrame)
         r.PlaceFrame(m_pCurrent->m_pFrame);
-        RECOVER();
-    }
     NEXT();
 
 end:
-#undef SLOT
-#undef SLOTTED
-#undef RECOVER
-#undef GOTO_KIND
 #undef NEXT
     r.Store();
     if (m_pCurrent)

@@ -219,8 +219,8 @@ TEST_F(VMachineFast, ProgramsEndAsThroughTheHandlersAlone)
         { "a built-in function's result taken with a word below", "SYS_PUSH " + one + "; FNC_SIN_F; MAT_MUL_F" },
         { "a built-in function of a field of no object",
           "SLT_ADDR_LOC 1; SYS_PUSH 0; ASS_SET_I; SYS_THIS_PTR 1; SLT_LD_MEM_F 2; FNC_SQRT_F" },
-        // Words past the end of script memory: the code's entries are never
-        // unchecked, and the handler reports the word, also after a move.
+        // Words past the end of script memory, also after the frame or the
+        // object moved: the handler reports the word.
         { "a local far past the stack",
           "SLT_ADDR_LOC 1; SYS_PUSH 2; ASS_SET_I; SLT_ADDR_LOC 2; SLT_LD_LOC_I 1; SYS_PUSH 1; MAT_ADD_I; ASS_SET_I; "
           "SYS_PUSH 120; SYS_D2C; SYS_POP; SYS_POPFP; SLT_ADDR_LOC 2; SLT_LD_LOC_I 50000000; ASS_SET_I" },
