@@ -439,13 +439,14 @@ TEST_F(VMachineFast, StaticCallsEndAsThroughTheHandlersAlone)
 }
 
 // A fault inside a fused entry is reported by the handler of its own
-// instruction, at that instruction's address (the code starts at 4, its frame
-// at 8), as through the handlers alone.
+// instruction, at that instruction's address (each program's own code starts
+// at 8, after the prologue and its frame's set-up), as through the handlers alone.
 TEST_F(VMachineFast, FaultsInFusedEntriesNameTheirOwnInstruction)
 {
     const struct { const char* what; std::string code; const char* log; } cases[] = {
-        { "a division by zero in a statement", "SLT_ADDR_LOC 1; SLT_LD_LOC_I 2; SYS_PUSH 0; MAT_DIV_I; ASS_SET_I",
-          "Integer division -50529028 / 0 at IP 11 has no result: 0 is used (reported once)\n" },
+        { "a division by zero in a statement",
+          "SLT_ADDR_LOC 1; SYS_PUSH 7; ASS_SET_I; SLT_ADDR_LOC 2; SLT_LD_LOC_I 1; SYS_PUSH 0; MAT_DIV_I; ASS_SET_I",
+          "Integer division 7 / 0 at IP 14 has no result: 0 is used (reported once)\n" },
         { "a field of no object in a loop's test",
           "SLT_ADDR_LOC 1; SYS_PUSH 0; ASS_SET_I; SYS_THIS_PTR 1; SLT_LD_MEM_I 2; SYS_PUSH 1; BIN_EQ_I; SYS_JZ #9; "
           "SYS_NOP",
