@@ -72,7 +72,17 @@ protected:
         for (int32_t i = 0; i <= state->m_pCalls->GetTop(); i++)
             outcome.m_Calls.push_back(state->m_pCalls->Word(i));
         outcome.m_iFrameWord = state->m_pData->IndexOf(state->m_pFrame);
-        outcome.m_Log = m_Log.Get();
+        // Addresses in messages above the stack's start, as their offsets from it.
+        const std::string log = m_Log.Get();
+        const std::regex hex("0x([0-9a-f]{8})");
+        size_t last = 0;
+        for (auto it = std::sregex_iterator(log.begin(), log.end(), hex); it != std::sregex_iterator(); ++it) {
+            const uint32_t offset = static_cast<uint32_t>(std::stoul((*it)[1].str(), nullptr, 16)) - data.GetAddr();
+            outcome.m_Log += log.substr(last, static_cast<size_t>(it->position()) - last);
+            outcome.m_Log += offset < (1u << 28) ? "stack+" + std::to_string(offset) : it->str();
+            last = static_cast<size_t>(it->position() + it->length());
+        }
+        outcome.m_Log += log.substr(last);
         return outcome;
     }
     // The program's outcome on a fresh machine of each kind.
@@ -209,6 +219,14 @@ TEST_F(VMachineFast, ProgramsEndAsThroughTheHandlersAlone)
         { "a built-in function's result taken with a word below", "SYS_PUSH " + one + "; FNC_SIN_F; MAT_MUL_F" },
         { "a built-in function of a field of no object",
           "SLT_ADDR_LOC 1; SYS_PUSH 0; ASS_SET_I; SYS_THIS_PTR 1; SLT_LD_MEM_F 2; FNC_SQRT_F" },
+        // Words past the end of script memory, also after the frame or the
+        // object moved: the handler reports the word.
+        { "a local far past the stack",
+          "SLT_ADDR_LOC 1; SYS_PUSH 2; ASS_SET_I; SLT_ADDR_LOC 2; SLT_LD_LOC_I 1; SYS_PUSH 1; MAT_ADD_I; ASS_SET_I; "
+          "SYS_PUSH 120; SYS_D2C; SYS_POP; SYS_POPFP; SLT_ADDR_LOC 2; SLT_LD_LOC_I 50000000; ASS_SET_I" },
+        { "a field far past the stack",
+          "SLT_ADDR_MEM 1; SYS_PUSH 4; ASS_SET_I; SYS_THIS_LOC 2; SLT_ADDR_MEM 2; SLT_LD_MEM_I 1; ASS_SET_I; "
+          "SLT_LD_MEM_I 50000000; SYS_PUSH 1; MAT_ADD_I" },
     };
     for (const auto& c : cases)
         ExpectSame({ Framed(c.code) }, c.what);
@@ -418,4 +436,28 @@ TEST_F(VMachineFast, StaticCallsEndAsThroughTheHandlersAlone)
     };
     for (const auto& c : cases)
         ExpectSame({ c.framed ? Framed(c.code) : c.code }, c.what);
+}
+
+// A fault inside a fused entry is reported by the handler of its own
+// instruction, at that instruction's address (each program's own code starts
+// at 8, after the prologue and its frame's set-up), as through the handlers alone.
+TEST_F(VMachineFast, FaultsInFusedEntriesNameTheirOwnInstruction)
+{
+    const struct { const char* what; std::string code; const char* log; } cases[] = {
+        { "a division by zero in a statement",
+          "SLT_ADDR_LOC 1; SYS_PUSH 7; ASS_SET_I; SLT_ADDR_LOC 2; SLT_LD_LOC_I 1; SYS_PUSH 0; MAT_DIV_I; ASS_SET_I",
+          "Integer division 7 / 0 at IP 14 has no result: 0 is used (reported once)\n" },
+        { "a field of no object in a loop's test",
+          "SLT_ADDR_LOC 1; SYS_PUSH 0; ASS_SET_I; SYS_THIS_PTR 1; SLT_LD_MEM_I 2; SYS_PUSH 1; BIN_EQ_I; SYS_JZ #9; "
+          "SYS_NOP",
+          "Script address 0x00000008 (4 bytes) lies outside script memory at IP 12\n" },
+        { "a push past the stack's end in a statement",
+          Pushes(122) + "SLT_ADDR_LOC 1; SLT_LD_LOC_I 2; SYS_PUSH 1; MAT_ADD_I; ASS_SET_I",
+          "Script data stack overflow at IP: 132\n" },
+    };
+    for (const auto& c : cases) {
+        ExpectSame({ Framed(c.code) }, c.what);
+        cVMachine vm(128, 128);
+        EXPECT_EQ(Run(vm, { Framed(c.code) }).m_Log, c.log) << c.what;
+    }
 }
