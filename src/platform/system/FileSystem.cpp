@@ -12,6 +12,8 @@
 #include <unistd.h>
 #include <unordered_map>
 
+#include "platform/system/UncountedScope.h"
+
 namespace {
 
 bool Exists(const std::string& path)
@@ -98,9 +100,21 @@ enum eFolded
     FOLDED_FOUND,
 };
 
-// Directories listed before; several threads open files.
-std::mutex g_ListingLock;
-std::unordered_map<std::string, tDirListing> g_Listings;
+// Directories listed before; several threads open files. Never destroyed: a
+// file may still be looked for by what other objects do at exit.
+struct tListings
+{
+    std::mutex m_Lock;
+    std::unordered_map<std::string, tDirListing> m_ByPath;
+};
+tListings& Listings()
+{
+    static tListings* listings = [] {
+        const platform::UncountedScope processTable;
+        return new tListings();
+    }();
+    return *listings;
+}
 constexpr size_t kMaxListings = 256;
 
 // The entry of dir whose name equals name ignoring ASCII case; the first in
@@ -111,23 +125,26 @@ eFolded FindFolded(const std::string& dir, const std::string& name, std::string&
 {
     const std::string path = dir.empty() ? "." : dir;
     struct stat st;
+    tListings& listings = Listings();
     if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        const std::lock_guard<std::mutex> lock(g_ListingLock);
-        g_Listings.erase(path);
+        const std::lock_guard<std::mutex> lock(listings.m_Lock);
+        listings.m_ByPath.erase(path);
         return FOLDED_NO_DIRECTORY;
     }
     const std::string key = Folded(name.c_str());
-    const std::lock_guard<std::mutex> lock(g_ListingLock);
-    auto at = g_Listings.find(path);
-    const bool fresh = at != g_Listings.end() && at->second.m_bTrusted && at->second.m_Device == st.st_dev &&
+    const std::lock_guard<std::mutex> lock(listings.m_Lock);
+    auto at = listings.m_ByPath.find(path);
+    const bool fresh = at != listings.m_ByPath.end() && at->second.m_bTrusted && at->second.m_Device == st.st_dev &&
                        at->second.m_Inode == st.st_ino && SameTime(at->second.m_Modified, st.st_mtim) &&
                        SameTime(at->second.m_Changed, st.st_ctim);
     if (!fresh) {
+        // A table the program keeps for its whole life, none of its own objects.
+        const platform::UncountedScope processTable;
         timespec now = {};
         clock_gettime(CLOCK_REALTIME, &now);
         tDirListing listing;
         if (!ListFolded(path.c_str(), listing.m_Names)) {
-            g_Listings.erase(path);
+            listings.m_ByPath.erase(path);
             return FOLDED_NO_DIRECTORY;
         }
         listing.m_Device = st.st_dev;
@@ -136,9 +153,9 @@ eFolded FindFolded(const std::string& dir, const std::string& name, std::string&
         listing.m_Changed = st.st_ctim;
         const int64_t newest = std::max(Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim));
         listing.m_bTrusted = Nanoseconds(now) - newest > RacyWindow(st);
-        if (at == g_Listings.end() && g_Listings.size() >= kMaxListings)
-            g_Listings.clear();
-        at = g_Listings.insert_or_assign(path, std::move(listing)).first;
+        if (at == listings.m_ByPath.end() && listings.m_ByPath.size() >= kMaxListings)
+            listings.m_ByPath.clear();
+        at = listings.m_ByPath.insert_or_assign(path, std::move(listing)).first;
     }
     const std::vector<tFoldedName>& names = at->second.m_Names;
     auto match = std::lower_bound(names.begin(), names.end(), key,
