@@ -12,11 +12,16 @@
 // Returns 1 when the whole path exists; otherwise 0, with the components from
 // the first missing one on appended as given (so a new file keeps its name).
 int FsResolvePath(const char* path, std::string& out);
+// The same for a relative path below base, a directory as FsResolvePath gave it:
+// the base's own parts are not searched again while it exists as spelled.
+int FsResolveUnder(const char* base, const char* relative, std::string& out);
 
 // Unbuffered reading: a handle or -1.
 int FsOpenRead(const char* path);
 // Bytes read, or -1.
 int64_t FsRead(int handle, void* dst, uint32_t count);
+// Bytes read at offset, the handle's own position left where it was; or -1.
+int64_t FsReadAt(int handle, void* dst, uint32_t count, int64_t offset);
 // origin 0 start, 1 current, 2 end; the new position, or -1.
 int64_t FsSeek(int handle, int64_t offset, int origin);
 void FsClose(int handle);

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 #include "support/Files.h"
@@ -72,4 +74,69 @@ TEST(FileSystem, ListingMarksLinksAndDirectories)
     EXPECT_EQ(entries[2].m_Name, "loop");
     EXPECT_TRUE(entries[2].m_bDir && entries[2].m_bLink);
     EXPECT_EQ(FsListDir((root / "missing").c_str(), entries), 0);
+}
+
+// The case-blind search keeps what it listed of a directory; a file made or
+// removed afterwards must still be found, or not, by the very next search:
+// right after the change, within the same tick of the directory's time stamp,
+// and after a pause that lets the search trust its listing.
+TEST(FileSystem, SearchSeesFilesMadeAndRemovedAtOnce)
+{
+    test::cTempDir root;
+    const struct { const char* make; const char* remove; const char* name; int found; const char* real; } steps[] = {
+        { nullptr, nullptr, "lake/NEW.TXT", 0, "lake/NEW.TXT" },
+        { "lake/New.txt", nullptr, "lake/NEW.TXT", 1, "lake/New.txt" },
+        // Of two names that differ only in case the first in byte order, unless one is spelled as asked.
+        { "lake/NEW.txt", nullptr, "lake/new.TXT", 1, "lake/NEW.txt" },
+        { nullptr, nullptr, "lake/New.txt", 1, "lake/New.txt" },
+        { nullptr, "lake/NEW.txt", "lake/new.TXT", 1, "lake/New.txt" },
+        { nullptr, "lake/New.txt", "lake/new.TXT", 0, "lake/new.TXT" },
+        { "lake/Deep/Fish.dat", nullptr, "LAKE/DEEP/FISH.DAT", 1, "lake/Deep/Fish.dat" },
+        { nullptr, "lake/Deep/Fish.dat", "LAKE/DEEP/FISH.DAT", 0, "lake/Deep/FISH.DAT" },
+    };
+    fs::create_directories(root.Path() / "lake");
+    for (const bool pause : { false, true }) {
+        for (const auto& s : steps) {
+            const std::string name = root / s.name;
+            std::string real;
+            if (pause) {
+                // A listing made well after the directory's last change is kept.
+                std::this_thread::sleep_for(std::chrono::milliseconds(40));
+                FsResolvePath(name.c_str(), real);
+            }
+            if (s.make)
+                test::WriteFile(root / s.make, s.make);
+            if (s.remove)
+                fs::remove(root / s.remove);
+            EXPECT_EQ(FsResolvePath(name.c_str(), real), s.found) << s.name << (pause ? " after a pause" : "");
+            EXPECT_EQ(real, root / s.real) << s.name << (pause ? " after a pause" : "");
+            EXPECT_EQ(FsFileExists(name.c_str()), s.found) << s.name;
+            const int handle = FsOpenRead(name.c_str());
+            EXPECT_EQ(handle >= 0, s.found == 1) << s.name;
+            FsClose(handle);
+        }
+        fs::remove_all(root.Path() / "lake/Deep");
+    }
+}
+
+// Below a base that exists as spelled only the relative part is searched; a
+// base renamed since is searched whole, as FsResolvePath would.
+TEST(FileSystem, PathsBelowABaseResolveAsWhole)
+{
+    test::cTempDir root;
+    test::WriteFile(root / "Home/Maps/Lake.map", "map");
+    const std::string home = root / "Home";
+    const struct { const char* base; const char* relative; int found; const char* real; } cases[] = {
+        { "Home", "MAPS\\LAKE.MAP", 1, "Home/Maps/Lake.map" },
+        { "Home", "maps/none.map", 0, "Home/Maps/none.map" },
+        { "Home", "Nowhere\\LAKE.MAP", 0, "Home/Nowhere/LAKE.MAP" },
+        { "Home", "", 1, "Home" },
+        { "HOME", "maps\\lake.map", 1, "Home/Maps/Lake.map" },
+        { "Gone", "maps\\lake.map", 0, "Gone/maps/lake.map" },
+    };
+    for (const auto& c : cases) {
+        std::string real;
+        EXPECT_EQ(FsResolveUnder((root / c.base).c_str(), c.relative, real), c.found) << c.base << " " << c.relative;
+        EXPECT_EQ(real, root / c.real) << c.base << " " << c.relative;
+    }
 }

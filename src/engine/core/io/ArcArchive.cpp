@@ -58,7 +58,8 @@ int cArcArchive::SetHome(const char* path)
     if (!path || !m_ppEntries)
         return 0;
     cDiskFile file;
-    if (!file.Open(path, 0)) {
+    m_pHandle = cDiskHandle::Open(path);
+    if (!file.Open(m_pHandle)) {
         Printf(CH_PAK, "Error, can't open arc file : '%s'!\n", path);
         return 0;
     }
@@ -185,7 +186,7 @@ cFile* cArcArchive::Open(const char* name, int mode)
             }
         }
         cDiskFile* file = new cDiskFile();
-        if (!file->Open(m_szHome, 0)) {
+        if (!file->Open(m_pHandle)) {
             delete file;
             Printf(CH_PAK,
                    "When trying to alocate one more handler, error can't open arc file : '%s'! Total: %d/%d handlers.\n",

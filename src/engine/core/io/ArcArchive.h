@@ -3,10 +3,12 @@
 // directory, and a 24-byte header in the sector that holds the last 24 bytes.
 
 #include <cstdint>
+#include <memory>
 
 #include "engine/core/io/Archive.h"
 
 class cDiskFile;
+class cDiskHandle;
 
 // One directory record, decoded field by field; kept in the file-entry pool.
 struct tArcRecord
@@ -45,4 +47,7 @@ public:
 private:
     int m_nHandlers;
     tArcHandler m_aHandlers[MAX_HANDLERS];
+    // The file the directory was read from: every handler reads it at a
+    // position of its own, so a file put in the archive's place is not read.
+    std::shared_ptr<cDiskHandle> m_pHandle;
 };

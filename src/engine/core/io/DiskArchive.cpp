@@ -96,7 +96,8 @@ int cDiskArchive::FileExists(const char* name)
         return 1;
     if (!IsInsideHome(name))
         return 0;
-    return FsFileExists((m_DiskHome + "/" + name).c_str());
+    std::string real;
+    return FsResolveUnder(m_DiskHome.c_str(), name, real) && FsFileExists(real.c_str());
     unguard;
 }
 
@@ -108,16 +109,18 @@ cFile* cDiskArchive::Open(const char* name, int mode)
     char key[254];
     FsCopy(key, name, sizeof(key));
     const tFileEntry* entry = BSearch(key);
-    cDiskFile* file = new cDiskFile();
-    int ok;
+    std::string real;
     if (entry && entry->m_pDiskPath) {
-        file->SetOpenMode(static_cast<unsigned short>(mode));
-        ok = file->Open((m_DiskHome + "/" + entry->m_pDiskPath).c_str(), 0);
-    } else {
-        // Files that appeared after the scan are still found.
-        ok = file->Open((m_DiskHome + "/" + name).c_str(), 0);
+        real = m_DiskHome + "/" + entry->m_pDiskPath;
+    } else if (!FsResolveUnder(m_DiskHome.c_str(), name, real)) {
+        // Files that appeared after the scan are still found; a name that is
+        // on disk in no spelling is left to the archives without an open.
+        return nullptr;
     }
-    if (!ok) {
+    cDiskFile* file = new cDiskFile();
+    if (entry && entry->m_pDiskPath)
+        file->SetOpenMode(static_cast<unsigned short>(mode));
+    if (!file->Open(real.c_str(), 0)) {
         delete file;
         return nullptr;
     }

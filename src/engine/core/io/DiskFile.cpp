@@ -21,6 +21,19 @@ cDiskFile::~cDiskFile()
     m_pCache = nullptr;
 }
 
+cDiskHandle::~cDiskHandle()
+{
+    FsClose(m_hFile);
+}
+
+std::shared_ptr<cDiskHandle> cDiskHandle::Open(const char* path)
+{
+    const int handle = path ? FsOpenRead(path) : -1;
+    if (handle < 0)
+        return nullptr;
+    return std::make_shared<cDiskHandle>(handle);
+}
+
 int cDiskFile::Open(const char* path, int64_t size)
 {
     guard(cDiskFile::Open);
@@ -31,6 +44,25 @@ int cDiskFile::Open(const char* path, int64_t size)
     m_hFile = FsOpenRead(path);
     if (m_hFile < 0)
         return 0;
+    return Begin(size);
+    unguard;
+}
+
+int cDiskFile::Open(const std::shared_ptr<cDiskHandle>& handle)
+{
+    guard(cDiskFile::Open);
+    if (m_hFile >= 0)
+        Close();
+    if (!handle)
+        return 0;
+    m_pShared = handle;
+    m_hFile = handle->Get();
+    return Begin(0);
+    unguard;
+}
+
+int cDiskFile::Begin(int64_t size)
+{
     if (size == 0) {
         const int64_t end = FsFileSize(m_hFile);
         if (end < 0)
@@ -46,7 +78,6 @@ int cDiskFile::Open(const char* path, int64_t size)
         m_pCache->Init(this, m_nSize > 0 && m_nSize < BLOCK_SIZE ? static_cast<int>(m_nSize) : BLOCK_SIZE);
     m_bOpen = 1;
     return 1;
-    unguard;
 }
 
 int64_t cDiskFile::LowRead(void* dst, int64_t count)
@@ -56,7 +87,8 @@ int64_t cDiskFile::LowRead(void* dst, int64_t count)
         return 0;
     if (count > INT32_MAX)
         count = INT32_MAX;
-    const int64_t got = FsRead(m_hFile, dst, static_cast<uint32_t>(count));
+    const int64_t got = m_pShared ? FsReadAt(m_hFile, dst, static_cast<uint32_t>(count), m_nPos)
+                                  : FsRead(m_hFile, dst, static_cast<uint32_t>(count));
     if (got < 0) {
         Printf(CH_PAK, "_read() failed %d\n", -1);
         return -1;
@@ -73,7 +105,8 @@ int64_t cDiskFile::LowSeek(int64_t delta)
         return 0;
     if (delta == 0)
         return Tell();
-    const int64_t pos = FsSeek(m_hFile, delta, 1);
+    // A shared handle's offset is nobody's: the position is this file's own.
+    const int64_t pos = !m_pShared ? FsSeek(m_hFile, delta, 1) : m_nPos + delta >= 0 ? m_nPos + delta : -1;
     if (pos < 0)
         Printf(CH_PAK, "_lseek() failed\n");
     else
@@ -95,7 +128,9 @@ void cDiskFile::Reset()
     guard(cDiskFile::Reset);
     if (m_hFile >= 0) {
         ResetStreamming();
-        FsClose(m_hFile);
+        if (!m_pShared)
+            FsClose(m_hFile);
+        m_pShared.reset();
         m_hFile = -1;
     }
     m_nPos = 0;

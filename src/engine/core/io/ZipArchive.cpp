@@ -42,6 +42,7 @@ void cZipArchive::Release()
         delete m_pFile;
         m_pFile = nullptr;
     }
+    m_pHandle.reset();
     m_szHome[0] = 0;
     m_DiskPath.clear();
     unguard;
@@ -90,17 +91,17 @@ int cZipArchive::SetHome(const char* path)
         return 0;
     }
     FsCopy(m_szHome, path, sizeof(m_szHome));
-    // Every member opens the archive anew: its spelling on disk spares each of
-    // those opens the case-blind search of the path.
     if (!FsResolvePath(path, m_DiskPath))
         m_DiskPath = path;
     if (m_pFile) {
         delete m_pFile;
     }
     m_pFile = new cDiskFile();
-    if (!m_pFile->Open(m_DiskPath.c_str(), 0)) {
+    m_pHandle = cDiskHandle::Open(m_DiskPath.c_str());
+    if (!m_pFile->Open(m_pHandle)) {
         delete m_pFile;
         m_pFile = nullptr;
+        m_pHandle.reset();
         return 0;
     }
     const int64_t end = CentralDirectoryEnd();
@@ -170,7 +171,7 @@ cFile* cZipArchive::Open(const char* name, int mode)
     cZipFile* member = new cZipFile();
     member->SetOpenMode(static_cast<unsigned short>(mode));
     member->SetMemberName(entry->m_pDir, entry->m_pName);
-    if (!member->Open(m_DiskPath.c_str(), static_cast<uint32_t>(entry->m_nOffset))) {
+    if (!member->Open(m_pHandle, m_DiskPath.c_str(), static_cast<uint32_t>(entry->m_nOffset))) {
         delete member;
         return nullptr;
     }
@@ -183,7 +184,7 @@ int cZipArchive::SeekFirst(char* name, int64_t* offset)
     guard(cZipArchive::SeekFirst);
     if (!m_pFile || !m_szHome[0])
         return 0;
-    if (!m_pFile->IsOpen() && !m_pFile->Open(m_DiskPath.c_str(), 0))
+    if (!m_pFile->IsOpen() && !m_pFile->Open(m_pHandle))
         return 0;
     m_nSeekOffset = 0;
     return SeekNext(name, offset);

@@ -2,11 +2,13 @@
 // Zip archives as sources: single-disk archives with members stored or deflated.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/core/io/Archive.h"
 
 class cDiskFile;
+class cDiskHandle;
 
 class cZipArchive : public cArchive
 {
@@ -32,4 +34,7 @@ private:
     cDiskFile* m_pFile;
     int64_t m_nSeekOffset;
     std::string m_DiskPath;  // the home as spelled on disk
+    // The file the directory was read from: members read it, never the path,
+    // so a file put in the archive's place later is not read at the old offsets.
+    std::shared_ptr<cDiskHandle> m_pHandle;
 };

@@ -76,10 +76,19 @@ int cZipFile::Open(const char* archivePath, int64_t offset)
     guard(cZipFile::Open);
     if (!archivePath)
         return 0;
+    return Open(cDiskHandle::Open(archivePath), archivePath, offset);
+    unguard;
+}
+
+int cZipFile::Open(const std::shared_ptr<cDiskHandle>& archive, const char* archivePath, int64_t offset)
+{
+    guard(cZipFile::Open);
+    if (!archivePath)
+        return 0;
     KeepName(archivePath);
     m_nHeaderOffset = offset;
     InitZlib(2);
-    if (!m_pFile->Open(archivePath, 0)) {
+    if (!m_pFile->Open(archive)) {
         Printf(CH_PAK, "zip failed to open: '%s'\n", archivePath);
         return 0;
     }

@@ -2,8 +2,11 @@
 // One member of a zip archive, stored or deflated; the sizes come from its local header.
 
 #include <cstdint>
+#include <memory>
 
 #include "engine/core/io/InflateFile.h"
+
+class cDiskHandle;
 
 // The local file header, decoded field by field.
 struct tZipLocalHeader
@@ -29,6 +32,9 @@ public:
 
     // Reads the local header at offset in the archive at archivePath.
     int Open(const char* archivePath, int64_t offset) override;
+    // The same in the archive already open through archive, named archivePath
+    // in the messages; the member keeps the archive's file open while it lives.
+    int Open(const std::shared_ptr<cDiskHandle>& archive, const char* archivePath, int64_t offset);
     void Close() override;
 
 private:

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -256,4 +257,36 @@ TEST_F(ArcArchive, DamagedMembersFailTheirReads)
             EXPECT_FALSE(log.Has("'MAPS\\")) << c.what << ": " << log.Get();
         }
     }
+}
+
+// Every handler reads the file whose directory the archive read: one opened
+// after a file was put in the archive's place (as an update does, by rename)
+// still reads the archive's members, and members read at once keep their places.
+TEST_F(ArcArchive, HandlersReadTheFileTheirDirectoryCameFrom)
+{
+    const std::string noise = tools::NoiseBytes(300000, 7);
+    tools::cArcWriter first;
+    first.Add("maps\\noise.bin", noise, true);
+    first.Add("lake.txt", "stored lake");
+    const std::string path = Write(first.Build());
+    cArcArchive source;
+    ASSERT_EQ(source.SetHome(path.c_str()), 1);
+    std::unique_ptr<cFile> early(source.Open("MAPS\\NOISE.BIN", 0x101));
+    ASSERT_NE(early, nullptr);
+    std::string head(1000, 0);
+    ASSERT_EQ(early->Read(head.data(), 1000), 1000);
+
+    tools::cArcWriter second;
+    second.Add("padding.bin", tools::NoiseBytes(9000, 8));
+    second.Add("lake.txt", "another lake, stored further on");
+    test::WriteFile(path + ".new", second.Build());
+    std::filesystem::rename(path + ".new", path);
+
+    std::unique_ptr<cFile> lake(source.Open("LAKE.TXT", 0x101));
+    ASSERT_NE(lake, nullptr);
+    EXPECT_EQ(source.GetHandlerCount(), 2);
+    EXPECT_EQ(ReadAll(lake.get()), "stored lake");
+    std::string rest(noise.size() - 1000, 0);
+    ASSERT_EQ(early->Read(rest.data(), static_cast<int64_t>(rest.size())), static_cast<int64_t>(rest.size()));
+    EXPECT_TRUE(head + rest == noise);
 }

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tools/writers/ArcWriter.h"
@@ -281,4 +284,38 @@ TEST_F(FileManager, DeletingOneManagerLeavesAnothersFiles)
     member.reset();
     alone.Release();
     FileSystemFreeAllStaticMemory();
+}
+
+// A loose file made or removed while the game runs is served, or no longer, by
+// the very next open, in whatever case it is asked for: ahead of an archive's
+// member of the name, and in directories the home's scan never saw.
+TEST_F(FileManager, LooseFilesMadeOrRemovedWhileRunningAreSeenAtOnce)
+{
+    tools::cZipWriter zip;
+    zip.Add("maps/lake.txt", "zip lake", true);
+    test::WriteFile("game/data.zip", zip.Build());
+    g_pFileManager->AddHomeDirectory("game", 0);
+    const struct { const char* make; const char* remove; const char* name; const char* content; } steps[] = {
+        { nullptr, nullptr, "MAPS\\LAKE.TXT", "zip lake" },
+        { "game/Maps/Lake.txt", nullptr, "maps/lake.txt", "game/Maps/Lake.txt" },
+        { "game/Maps/new.TXT", nullptr, "MAPS\\NEW.TXT", "game/Maps/new.TXT" },
+        { "game/Maps/NEW.txt", nullptr, "maps\\new.txt", "game/Maps/NEW.txt" },
+        { nullptr, "game/Maps/NEW.txt", "maps\\new.txt", "game/Maps/new.TXT" },
+        { nullptr, "game/Maps/new.TXT", "Maps/New.txt", "<none>" },
+        { nullptr, "game/Maps/Lake.txt", "MAPS\\LAKE.TXT", "zip lake" },
+    };
+    for (const bool pause : { false, true }) {
+        for (const auto& s : steps) {
+            if (pause) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(40));
+                Content(s.name);
+            }
+            if (s.make)
+                test::WriteFile(s.make, s.make);
+            if (s.remove)
+                std::filesystem::remove(s.remove);
+            EXPECT_EQ(Content(s.name), s.content) << s.name << (pause ? " after a pause" : "");
+            EXPECT_EQ(g_pFileManager->FileExists(s.name), strcmp(s.content, "<none>") != 0) << s.name;
+        }
+    }
 }

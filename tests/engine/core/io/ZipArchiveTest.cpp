@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -233,4 +234,52 @@ TEST_F(ZipArchive, DamagedMembersFailTheirReads)
             EXPECT_FALSE(log.Has("'MAPS\\")) << c.what << ": " << log.Get();
         }
     }
+}
+
+// A member reads the file whose directory the archive read, at its own place in
+// it: a file put in the archive's place afterwards (as an update does, by
+// rename) is not read at the old offsets, two members read at once keep their
+// places, and a member left open reads on after its archive is gone.
+TEST_F(ZipArchive, MembersReadTheFileTheirDirectoryCameFrom)
+{
+    const std::string text = tools::NoiseBytes(700000, 5);
+    tools::cZipWriter first;
+    first.Add("lake/a.bin", text, true);
+    first.Add("b.txt", "stored bee");
+    const std::string path = Write(first.Build());
+    auto source = std::make_unique<cZipArchive>();
+    ASSERT_EQ(source->SetHome(path.c_str()), 1);
+
+    std::unique_ptr<cFile> early(source->Open("LAKE\\A.BIN", 0x101));
+    ASSERT_NE(early, nullptr);
+    std::string head(1000, 0);
+    ASSERT_EQ(early->Read(head.data(), 1000), 1000);
+
+    tools::cZipWriter second;
+    second.Add("padding.bin", tools::NoiseBytes(5000, 6));
+    second.Add("b.txt", "another bee, longer");
+    second.Add("lake/a.bin", "replaced", true);
+    test::WriteFile(path + ".new", second.Build());
+    std::filesystem::rename(path + ".new", path);
+
+    std::unique_ptr<cFile> bee(source->Open("B.TXT", 0x101));
+    std::unique_ptr<cFile> late(source->Open("LAKE\\A.BIN", 0x101));
+    ASSERT_NE(bee, nullptr);
+    ASSERT_NE(late, nullptr);
+    std::string piece(300000, 0);
+    ASSERT_EQ(late->Read(piece.data(), 300000), 300000);
+    EXPECT_EQ(ReadAll(bee.get()), "stored bee");
+    char name[257];
+    int64_t offset = -1;
+    ASSERT_EQ(source->SeekFirst(name, &offset), 1);
+    EXPECT_STREQ(name, "lake/a.bin");
+
+    source.reset();
+    std::string rest(text.size() - 1000, 0);
+    ASSERT_EQ(early->Read(rest.data(), static_cast<int64_t>(rest.size())), static_cast<int64_t>(rest.size()));
+    EXPECT_TRUE(head + rest == text);
+    const int64_t left = static_cast<int64_t>(text.size()) - 300000;
+    std::string tail(static_cast<size_t>(left), 0);
+    ASSERT_EQ(late->Read(tail.data(), left), left);
+    EXPECT_TRUE(piece + tail == text);
 }
