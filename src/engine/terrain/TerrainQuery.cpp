@@ -205,58 +205,197 @@ tBlockView ViewOf(const cTerrain& terrain, int block)
            && ClipPlane(p.y - hi[1], q.y - hi[1], p, q) && ClipPlane(p.z - hi[2], q.z - hi[2], p, q);
 }
 
+// Child ci of node (x, z) on level v < L, its corner at (x0, z0), as the walk clips p..q (clipped to
+// the node) for it: false when the segment lies wholly beyond one side of the child's square, when
+// the child is cut out, or when the clip to its box leaves nothing; cells take their parent's height
+// bounds. cp..cq is the part the child keeps, and (cx0, cz0) its corner.
+[[gnu::always_inline]] inline bool ClipToChild(const tBlockView& b, const tVect3& p, const tVect3& q, int x, int z,
+                                               int v, float x0, float z0, int ci, tVect3& cp, tVect3& cq, float& cx0,
+                                               float& cz0)
+{
+    const int L = b.m_nLevels, cv = v + 1, ix = ci & 1, iz = ci >> 1;
+    // The sides of the children's squares from the node's corner: exact small integers.
+    const float half = float(1 << (L - cv));
+    const float xs[3] = { x0, x0 + half, x0 + 2.0f * half };
+    const float zs[3] = { z0, z0 + half, z0 + 2.0f * half };
+    if (std::max(p.x, q.x) < xs[ix] || std::min(p.x, q.x) > xs[ix + 1] || std::max(p.z, q.z) < zs[iz]
+        || std::min(p.z, q.z) > zs[iz + 1])
+        return false;
+    const int cx = 2 * x + ix, cz = 2 * z + iz;
+    const tTerrainNode* node = nullptr;
+    if (cv == L) {
+        if (b.CellHole(cx, cz))
+            return false;
+        node = &b.Node(v, x, z);
+    } else {
+        node = &b.Node(cv, cx, cz);
+        if (node->m_wFlags & TNODE_HOLE)
+            return false;
+    }
+    const float lo[3] = { xs[ix], float(node->m_nMinCode) * kCodeStep, zs[iz] };
+    const float hi[3] = { xs[ix + 1], float(node->m_nMaxCode) * kCodeStep, zs[iz + 1] };
+    cp = p;
+    cq = q;
+    cx0 = xs[ix];
+    cz0 = zs[iz];
+    return ClipToBox(cp, cq, lo, hi);
+}
+
 // Walks the children of node (x, z) on level v < L, its corner at (x0, z0), that p..q, clipped to
-// the node, reaches, in the order given: a child is skipped when the segment lies wholly beyond one
-// side of its square, when it is cut out, or when the clip to its box leaves nothing; cells take
-// their parent's height bounds. cell(p, q, x, z) answers for a cell with the segment clipped to it; true stops the walk.
+// the node, reaches (ClipToChild), in the order given. cell(p, q, x, z) answers for a cell with the
+// segment clipped to it; true stops the walk.
 template <class F>
 bool WalkChildren(const tBlockView& b, const tVect3& p, const tVect3& q, int x, int z, int v, float x0, float z0,
                   const int* order, const F& cell)
 {
-    const int L = b.m_nLevels, cv = v + 1, shift = L - cv;
-    const bool cells = cv == L;
-    // The sides of the children's squares from the node's corner (x0, z0): exact small integers.
-    const float half = float(1 << shift);
-    const float xs[3] = { x0, x0 + half, x0 + 2.0f * half };
-    const float zs[3] = { z0, z0 + half, z0 + 2.0f * half };
-    const float minX = std::min(p.x, q.x), maxX = std::max(p.x, q.x);
-    const float minZ = std::min(p.z, q.z), maxZ = std::max(p.z, q.z);
-    const bool inX[2] = { !(maxX < xs[0]) && !(minX > xs[1]), !(maxX < xs[1]) && !(minX > xs[2]) };
-    const bool inZ[2] = { !(maxZ < zs[0]) && !(minZ > zs[1]), !(maxZ < zs[1]) && !(minZ > zs[2]) };
-    float cellLo = 0.0f, cellHi = 0.0f;
-    if (cells) {
-        const tTerrainNode& node = b.Node(v, x, z);
-        cellLo = float(node.m_nMinCode) * kCodeStep;
-        cellHi = float(node.m_nMaxCode) * kCodeStep;
-    }
+    const bool cells = v + 1 == b.m_nLevels;
     for (int k = 0; k < 4; ++k) {
-        const int ci = order[k], ix = ci & 1, iz = ci >> 1;
-        if (!(inX[ix] && inZ[iz]))
+        const int ci = order[k];
+        tVect3 cp, cq;
+        float cx0 = 0.0f, cz0 = 0.0f;
+        if (!ClipToChild(b, p, q, x, z, v, x0, z0, ci, cp, cq, cx0, cz0))
             continue;
-        const int cx = 2 * x + ix, cz = 2 * z + iz;
-        float lo[3] = { xs[ix], cellLo, zs[iz] }, hi[3] = { xs[ix + 1], cellHi, zs[iz + 1] };
-        if (cells) {
-            if (b.CellHole(cx, cz))
-                continue;
-        } else {
-            const tTerrainNode& node = b.Node(cv, cx, cz);
-            if (node.m_wFlags & TNODE_HOLE)
-                continue;
-            lo[1] = float(node.m_nMinCode) * kCodeStep;
-            hi[1] = float(node.m_nMaxCode) * kCodeStep;
-        }
-        tVect3 cp = p, cq = q;
-        if (!ClipToBox(cp, cq, lo, hi))
-            continue;
-        if (cells ? cell(cp, cq, cx, cz) : WalkChildren(b, cp, cq, cx, cz, cv, xs[ix], zs[iz], order, cell))
+        const int cx = 2 * x + (ci & 1), cz = 2 * z + (ci >> 1);
+        if (cells ? cell(cp, cq, cx, cz) : WalkChildren(b, cp, cq, cx, cz, v + 1, cx0, cz0, order, cell))
             return true;
     }
     return false;
 }
 
-// Walks the block's quadtree from its root (x, z in block-local grid units).
+// Blocks of up to 64 cells a side walk only the cells a segment may meet: no thick line over such a
+// block covers more than 3 * 64 + 8 of them.
+constexpr int kMaxCandidateLevels = 6;
+constexpr int kMaxCandidates = 256;
+
+// Spreads the low 16 bits of v to the even bits.
+inline uint32_t SpreadBits(uint32_t v)
+{
+    v &= 0xFFFF;
+    v = (v | (v << 8)) & 0x00FF00FF;
+    v = (v | (v << 4)) & 0x0F0F0F0F;
+    v = (v | (v << 2)) & 0x33333333;
+    v = (v | (v << 1)) & 0x55555555;
+    return v;
+}
+
+// Narrows t0..t1 to where c + d t lies within lo..hi; false when nothing is left. Nearly level in
+// the axis (flat), the whole span is kept when its ends' range touches lo..hi.
+inline bool NarrowSlab(float lo, float hi, float c, float d, float inv, bool flat, float& t0, float& t1)
+{
+    if (flat)
+        return !(std::max(c, c + d) < lo || std::min(c, c + d) > hi);
+    float a = (lo - c) * inv, e = (hi - c) * inv;
+    if (a > e)
+        std::swap(a, e);
+    t0 = std::max(t0, a);
+    t1 = std::min(t1, e);
+    return t0 <= t1;
+}
+
+// The cells of the block, as walk keys (the quadtree's order for the quadrant's flips: z bits above
+// x bits, level by level) in keys[], whose triangles the walk could find p..q (clipped to the root's
+// box) crossing: every cell whose square, widened by eps, the segment passes over at a height within
+// reach of the triangles' planes over it. The walk's chain of clips leaves every end within far less
+// than eps of the segment and its crossings within far less than the margin of a plane, so a cell
+// passed over here is one the walk could not answer for. -1 when there are more than kMaxCandidates.
+int CandidateCells(const tBlockView& b, const tVect3& p, const tVect3& q, int quadrant, uint32_t* keys)
+{
+    const int L = b.m_nLevels, n = 1 << L, verts = b.m_nVerts;
+    const float eps = 1e-3f + float(n) * 1e-4f;
+    const float margin = 32.0f + 4.0f * float(n) + 1e-4f * (std::fabs(p.y) + std::fabs(q.y));
+    const float dx = q.x - p.x, dy = q.y - p.y, dz = q.z - p.z;
+    const bool flatX = std::fabs(dx) < 1e-6f, flatZ = std::fabs(dz) < 1e-6f;
+    const float invX = flatX ? 0.0f : 1.0f / dx, invZ = flatZ ? 0.0f : 1.0f / dz;
+    const uint32_t flipX = (quadrant & 1) ? uint32_t(n - 1) : 0u, flipZ = (quadrant & 2) ? uint32_t(n - 1) : 0u;
+    const int r0 = std::max(0, int(std::floor(std::min(p.z, q.z) - eps)));
+    const int r1 = std::min(n - 1, int(std::floor(std::max(p.z, q.z) + eps)));
+    int count = 0;
+    for (int r = r0; r <= r1; ++r) {
+        float t0 = 0.0f, t1 = 1.0f;
+        if (!NarrowSlab(float(r) - eps, float(r + 1) + eps, p.z, dz, invZ, flatZ, t0, t1))
+            continue;
+        const float xa = p.x + dx * t0, xb = p.x + dx * t1;
+        const int c0 = std::max(0, int(std::floor(std::min(xa, xb) - eps)));
+        const int c1 = std::min(n - 1, int(std::floor(std::max(xa, xb) + eps)));
+        const uint16_t* row = b.m_pHeights + size_t(r) * size_t(verts);
+        for (int c = c0; c <= c1; ++c) {
+            float u0 = t0, u1 = t1;
+            if (!NarrowSlab(float(c) - eps, float(c + 1) + eps, p.x, dx, invX, flatX, u0, u1))
+                continue;
+            // The planes of both triangles over the square: the corners and each plane at the corner
+            // its triangle leaves out.
+            const int h0 = row[c], h1 = row[c + 1], h2 = row[c + verts], h3 = row[c + verts + 1];
+            const int e0 = ((r + c) & 1) ? h1 + h2 - h0 : h0 + h3 - h2;
+            const int e1 = ((r + c) & 1) ? h2 + h1 - h3 : h3 + h0 - h1;
+            const int lo = std::min({ h0, h1, h2, h3, e0, e1 }), hi = std::max({ h0, h1, h2, h3, e0, e1 });
+            const float reach = margin + 2.0f * eps * float(hi - lo);
+            const float ya = p.y + dy * u0, yb = p.y + dy * u1;
+            if (std::max(ya, yb) < float(lo) - reach || std::min(ya, yb) > float(hi) + reach)
+                continue;
+            if (count == kMaxCandidates)
+                return -1;
+            keys[count++] = (SpreadBits(uint32_t(r) ^ flipZ) << 1) | SpreadBits(uint32_t(c) ^ flipX);
+        }
+    }
+    return count;
+}
+
+// Walks the block's candidate cells in the quadtree's order, each through the chain of clips the
+// quadtree walk would make to reach it (shared with the cell before as far as their paths agree);
+// the same cells answer, on the same segments, as that walk's. p..q is clipped to the root's box.
 template <class F>
-bool WalkBlock(const tBlockView& b, tVect3 p, tVect3 q, const int* order, const F& cell)
+bool WalkCandidates(const tBlockView& b, const tVect3& p, const tVect3& q, int quadrant, uint32_t* keys, int count,
+                    const F& cell)
+{
+    const int L = b.m_nLevels;
+    std::sort(keys, keys + count);
+    struct tStep
+    {
+        tVect3 m_P, m_Q;
+        float m_fX0, m_fZ0;
+        bool m_bReached;
+    };
+    tStep chain[kMaxCandidateLevels + 1];
+    chain[0] = { p, q, 0.0f, 0.0f, true };
+    // The keys' flips undone: each level's digit is then the child's index.
+    const uint32_t unflip = (uint32_t(quadrant) * 0x55555555u) & ((1u << (2 * L)) - 1u);
+    uint32_t previous = 0;
+    int known = 0;   // levels of the chain below the root that hold the previous cell's path
+    for (int i = 0; i < count; ++i) {
+        const uint32_t key = keys[i] ^ unflip;
+        if (known > 0 && key != previous) {
+            const int parted = (31 - __builtin_clz(key ^ previous)) / 2;   // digits from the last
+            known = std::min(known, L - 1 - parted);
+        }
+        previous = key;
+        int cx = 0, cz = 0;
+        bool reached = true;
+        for (int v = 0; v < L; ++v) {
+            const int ci = int((key >> (2 * (L - 1 - v))) & 3u);
+            if (v + 1 > known) {
+                const tStep& at = chain[v];
+                tStep& next = chain[v + 1];
+                next.m_bReached = ClipToChild(b, at.m_P, at.m_Q, cx, cz, v, at.m_fX0, at.m_fZ0, ci, next.m_P, next.m_Q,
+                                              next.m_fX0, next.m_fZ0);
+                known = v + 1;
+            }
+            if (!chain[v + 1].m_bReached) {
+                reached = false;
+                break;
+            }
+            cx = 2 * cx + (ci & 1);
+            cz = 2 * cz + (ci >> 1);
+        }
+        if (reached && cell(chain[L].m_P, chain[L].m_Q, cx, cz))
+            return true;
+    }
+    return false;
+}
+
+// Walks the block's quadtree from its root (x, z in block-local grid units), its children front to
+// back for the quadrant.
+template <class F>
+bool WalkBlock(const tBlockView& b, tVect3 p, tVect3 q, int quadrant, const F& cell)
 {
     const float side = float(b.m_nVerts - 1);
     if (std::max(p.x, q.x) < 0.0f || std::min(p.x, q.x) > side || std::max(p.z, q.z) < 0.0f
@@ -267,7 +406,15 @@ bool WalkBlock(const tBlockView& b, tVect3 p, tVect3 q, const int* order, const 
         return false;
     const float lo[3] = { 0.0f, float(root.m_nMinCode) * kCodeStep, 0.0f };
     const float hi[3] = { side, float(root.m_nMaxCode) * kCodeStep, side };
-    return ClipToBox(p, q, lo, hi) && WalkChildren(b, p, q, 0, 0, 0, 0.0f, 0.0f, order, cell);
+    if (!ClipToBox(p, q, lo, hi))
+        return false;
+    if (b.m_nLevels >= 1 && b.m_nLevels <= kMaxCandidateLevels) {
+        uint32_t keys[kMaxCandidates];
+        const int count = CandidateCells(b, p, q, quadrant, keys);
+        if (count >= 0)
+            return WalkCandidates(b, p, q, quadrant, keys, count, cell);
+    }
+    return WalkChildren(b, p, q, 0, 0, 0, 0.0f, 0.0f, kChildOrder[quadrant], cell);
 }
 
 } // namespace
@@ -443,7 +590,7 @@ int cTerrain::RayHitBlock(int column, int row, const tVect3& s, const tVect3& e,
         }
         return false;
     };
-    if (!WalkBlock(b, p, q, kChildOrder[quadrant], cell))
+    if (!WalkBlock(b, p, q, quadrant, cell))
         return 0;
     const tVect3 h = hit->m_vPoint;
     hit->m_vPoint = tVect3((h.x + ox) * m_vCellSize.x + m_vOrigin.x, h.y * m_vCellSize.y + m_vOrigin.y,
@@ -513,7 +660,7 @@ int cTerrain::Point2PointBlock(int column, int row, const tVect3& s, const tVect
         }
         return false;
     };
-    return WalkBlock(b, tVect3(s.x - ox, s.y, s.z - oz), tVect3(e.x - ox, e.y, e.z - oz), kChildOrder[0], cell) ? 0 : 1;
+    return WalkBlock(b, tVect3(s.x - ox, s.y, s.z - oz), tVect3(e.x - ox, e.y, e.z - oz), 0, cell) ? 0 : 1;
 }
 
 int cTerrain::Point2Point(const tVect3* p1, const tVect3* p2)
