@@ -262,22 +262,6 @@ bool WalkChildren(const tBlockView& b, const tVect3& p, const tVect3& q, int x, 
     return false;
 }
 
-// Blocks of up to 64 cells a side walk only the cells a segment may meet: no thick line over such a
-// block covers more than 3 * 64 + 8 of them.
-constexpr int kMaxCandidateLevels = 6;
-constexpr int kMaxCandidates = 256;
-
-// Spreads the low 16 bits of v to the even bits.
-inline uint32_t SpreadBits(uint32_t v)
-{
-    v &= 0xFFFF;
-    v = (v | (v << 8)) & 0x00FF00FF;
-    v = (v | (v << 4)) & 0x0F0F0F0F;
-    v = (v | (v << 2)) & 0x33333333;
-    v = (v | (v << 1)) & 0x55555555;
-    return v;
-}
-
 // Narrows t0..t1 to where c + d t lies within lo..hi; false when nothing is left. Nearly level in
 // the axis (flat), the whole span is kept when its ends' range touches lo..hi.
 inline bool NarrowSlab(float lo, float hi, float c, float d, float inv, bool flat, float& t0, float& t1)
@@ -292,105 +276,121 @@ inline bool NarrowSlab(float lo, float hi, float c, float d, float inv, bool fla
     return t0 <= t1;
 }
 
-// The cells of the block, as walk keys (the quadtree's order for the quadrant's flips: z bits above
-// x bits, level by level) in keys[], whose triangles the walk could find p..q (clipped to the root's
-// box) crossing: every cell whose square, widened by eps, the segment passes over at a height within
-// reach of the triangles' planes over it. The walk's chain of clips leaves every end within far less
-// than eps of the segment and its crossings within far less than the margin of a plane, so a cell
-// passed over here is one the walk could not answer for. -1 when there are more than kMaxCandidates.
-int CandidateCells(const tBlockView& b, const tVect3& p, const tVect3& q, int quadrant, uint32_t* keys)
-{
-    const int L = b.m_nLevels, n = 1 << L, verts = b.m_nVerts;
-    const float eps = 1e-3f + float(n) * 1e-4f;
-    const float margin = 32.0f + 4.0f * float(n) + 1e-4f * (std::fabs(p.y) + std::fabs(q.y));
-    const float dx = q.x - p.x, dy = q.y - p.y, dz = q.z - p.z;
-    const bool flatX = std::fabs(dx) < 1e-6f, flatZ = std::fabs(dz) < 1e-6f;
-    const float invX = flatX ? 0.0f : 1.0f / dx, invZ = flatZ ? 0.0f : 1.0f / dz;
-    const uint32_t flipX = (quadrant & 1) ? uint32_t(n - 1) : 0u, flipZ = (quadrant & 2) ? uint32_t(n - 1) : 0u;
-    const int r0 = std::max(0, int(std::floor(std::min(p.z, q.z) - eps)));
-    const int r1 = std::min(n - 1, int(std::floor(std::max(p.z, q.z) + eps)));
-    int count = 0;
-    for (int r = r0; r <= r1; ++r) {
-        float t0 = 0.0f, t1 = 1.0f;
-        if (!NarrowSlab(float(r) - eps, float(r + 1) + eps, p.z, dz, invZ, flatZ, t0, t1))
-            continue;
-        const float xa = p.x + dx * t0, xb = p.x + dx * t1;
-        const int c0 = std::max(0, int(std::floor(std::min(xa, xb) - eps)));
-        const int c1 = std::min(n - 1, int(std::floor(std::max(xa, xb) + eps)));
-        const uint16_t* row = b.m_pHeights + size_t(r) * size_t(verts);
-        for (int c = c0; c <= c1; ++c) {
-            float u0 = t0, u1 = t1;
-            if (!NarrowSlab(float(c) - eps, float(c + 1) + eps, p.x, dx, invX, flatX, u0, u1))
-                continue;
-            // The planes of both triangles over the square: the corners and each plane at the corner
-            // its triangle leaves out.
-            const int h0 = row[c], h1 = row[c + 1], h2 = row[c + verts], h3 = row[c + verts + 1];
-            const int e0 = ((r + c) & 1) ? h1 + h2 - h0 : h0 + h3 - h2;
-            const int e1 = ((r + c) & 1) ? h2 + h1 - h3 : h3 + h0 - h1;
-            const int lo = std::min({ h0, h1, h2, h3, e0, e1 }), hi = std::max({ h0, h1, h2, h3, e0, e1 });
-            const float reach = margin + 2.0f * eps * float(hi - lo);
-            const float ya = p.y + dy * u0, yb = p.y + dy * u1;
-            if (std::max(ya, yb) < float(lo) - reach || std::min(ya, yb) > float(hi) + reach)
-                continue;
-            if (count == kMaxCandidates)
-                return -1;
-            keys[count++] = (SpreadBits(uint32_t(r) ^ flipZ) << 1) | SpreadBits(uint32_t(c) ^ flipX);
-        }
-    }
-    return count;
-}
-
-// Walks the block's candidate cells in the quadtree's order, each through the chain of clips the
-// quadtree walk would make to reach it (shared with the cell before as far as their paths agree);
-// the same cells answer, on the same segments, as that walk's. p..q is clipped to the root's box.
+// The quadtree walk that clips only on the way to the cells it tests. A node or cell is passed
+// over where the segment, over its square widened by eps, runs wholly above or below its heights
+// (the node's height codes, a cell's corners) by more than reach: the walk's chain of clips keeps
+// its ends within far less than eps of the segment, a crossing it answers lies within far less
+// than that of its triangle and far less than reach of its plane, so such a cell is one the walk
+// would not answer for. The cells left are tested in the walk's order, each on the segment the
+// chain of clips of every node above it leaves (ClipToChild, as the walk clips), the chain shared
+// with the cell before as far as their paths agree: the same cells answer on the same segments.
 template <class F>
-bool WalkCandidates(const tBlockView& b, const tVect3& p, const tVect3& q, int quadrant, uint32_t* keys, int count,
-                    const F& cell)
+class cCellWalk
 {
-    const int L = b.m_nLevels;
-    std::sort(keys, keys + count);
+public:
+    static constexpr int MAX_LEVELS = 16;
+
+    // p..q is clipped to the root's box.
+    cCellWalk(const tBlockView& b, const tVect3& p, const tVect3& q, const int* order, const F& cell)
+        : m_B(b), m_pOrder(order), m_Cell(cell), m_vP(p), m_vD(Sub(q, p))
+    {
+        const float n = float(1 << b.m_nLevels);
+        const float slack = 1e-4f + n * 1e-5f;
+        m_fEps = 10.0f * slack;
+        m_fReach = 64.0f + 4.0f * n + 1e-4f * (std::fabs(p.y) + std::fabs(q.y)) + 131072.0f * slack;
+        m_bFlatX = std::fabs(m_vD.x) < 1e-6f;
+        m_bFlatZ = std::fabs(m_vD.z) < 1e-6f;
+        m_fInvX = m_bFlatX ? 0.0f : 1.0f / m_vD.x;
+        m_fInvZ = m_bFlatZ ? 0.0f : 1.0f / m_vD.z;
+        m_Chain[0] = { p, q, 0.0f, 0.0f, 0, 0, 0 };
+    }
+
+    bool Run() { return Visit(0, 0.0f, 1.0f); }
+
+private:
     struct tStep
     {
-        tVect3 m_P, m_Q;
-        float m_fX0, m_fZ0;
-        bool m_bReached;
+        tVect3 m_P, m_Q;     // the segment as clipped to the node
+        float m_fX0, m_fZ0;  // its corner
+        int m_nX, m_nZ;      // the node on its level (set as the walk enters it)
+        int m_nChild;        // the child walked into
     };
-    tStep chain[kMaxCandidateLevels + 1];
-    chain[0] = { p, q, 0.0f, 0.0f, true };
-    // The keys' flips undone: each level's digit is then the child's index.
-    const uint32_t unflip = (uint32_t(quadrant) * 0x55555555u) & ((1u << (2 * L)) - 1u);
-    uint32_t previous = 0;
-    int known = 0;   // levels of the chain below the root that hold the previous cell's path
-    for (int i = 0; i < count; ++i) {
-        const uint32_t key = keys[i] ^ unflip;
-        if (known > 0 && key != previous) {
-            const int parted = (31 - __builtin_clz(key ^ previous)) / 2;   // digits from the last
-            known = std::min(known, L - 1 - parted);
-        }
-        previous = key;
-        int cx = 0, cz = 0;
-        bool reached = true;
-        for (int v = 0; v < L; ++v) {
-            const int ci = int((key >> (2 * (L - 1 - v))) & 3u);
-            if (v + 1 > known) {
-                const tStep& at = chain[v];
-                tStep& next = chain[v + 1];
-                next.m_bReached = ClipToChild(b, at.m_P, at.m_Q, cx, cz, v, at.m_fX0, at.m_fZ0, ci, next.m_P, next.m_Q,
-                                              next.m_fX0, next.m_fZ0);
-                known = v + 1;
+    static constexpr int NONE = MAX_LEVELS + 1;
+
+    // The children of the node on level v of the path, t0..t1 the part of the segment over its square.
+    bool Visit(int v, float t0, float t1)
+    {
+        const tBlockView& b = m_B;
+        const int L = b.m_nLevels, cv = v + 1;
+        const tStep& node = m_Chain[v];
+        const float side = float(1 << (L - cv));
+        for (int k = 0; k < 4; ++k) {
+            const int ci = m_pOrder[k], cx = 2 * node.m_nX + (ci & 1), cz = 2 * node.m_nZ + (ci >> 1);
+            const float x0 = float(cx) * side, z0 = float(cz) * side;
+            float u0 = t0, u1 = t1;
+            if (!NarrowSlab(x0 - m_fEps, x0 + side + m_fEps, m_vP.x, m_vD.x, m_fInvX, m_bFlatX, u0, u1)
+                || !NarrowSlab(z0 - m_fEps, z0 + side + m_fEps, m_vP.z, m_vD.z, m_fInvZ, m_bFlatZ, u0, u1))
+                continue;
+            float lo = 0.0f, hi = 0.0f;
+            if (cv == L) {
+                if (b.CellHole(cx, cz))
+                    continue;
+                const uint16_t* row = b.m_pHeights + size_t(cz) * size_t(b.m_nVerts) + size_t(cx);
+                const uint16_t* next = row + b.m_nVerts;
+                lo = float(std::min(std::min(row[0], row[1]), std::min(next[0], next[1])));
+                hi = float(std::max(std::max(row[0], row[1]), std::max(next[0], next[1])));
+            } else {
+                const tTerrainNode& child = b.Node(cv, cx, cz);
+                if (child.m_wFlags & TNODE_HOLE)
+                    continue;
+                lo = float(child.m_nMinCode) * kCodeStep - kCodeStep;
+                hi = float(child.m_nMaxCode) * kCodeStep + kCodeStep;
             }
-            if (!chain[v + 1].m_bReached) {
-                reached = false;
-                break;
-            }
-            cx = 2 * cx + (ci & 1);
-            cz = 2 * cz + (ci >> 1);
+            const float ya = m_vP.y + m_vD.y * u0, yb = m_vP.y + m_vD.y * u1;
+            if (std::max(ya, yb) < lo - m_fReach || std::min(ya, yb) > hi + m_fReach)
+                continue;
+            m_Chain[v].m_nChild = ci;
+            m_Chain[cv].m_nX = cx;
+            m_Chain[cv].m_nZ = cz;
+            m_nKnown = std::min(m_nKnown, cv);
+            const bool answered = cv == L ? TestCell() : Visit(cv, u0, u1);
+            if (answered)
+                return true;
+            if (m_nFailed <= v)
+                return false;
+            m_nFailed = NONE;
         }
-        if (reached && cell(chain[L].m_P, chain[L].m_Q, cx, cz))
-            return true;
+        return false;
     }
-    return false;
-}
+
+    // Clips the chain down to the path's cell and tests it; false with m_nFailed the first level
+    // the walk does not reach.
+    bool TestCell()
+    {
+        const int L = m_B.m_nLevels;
+        for (int w = m_nKnown; w <= L; ++w) {
+            const tStep& up = m_Chain[w - 1];
+            tStep& at = m_Chain[w];
+            if (!ClipToChild(m_B, up.m_P, up.m_Q, up.m_nX, up.m_nZ, w - 1, up.m_fX0, up.m_fZ0, up.m_nChild, at.m_P,
+                             at.m_Q, at.m_fX0, at.m_fZ0)) {
+                m_nFailed = w;
+                return false;
+            }
+            m_nKnown = w + 1;
+        }
+        return m_Cell(m_Chain[L].m_P, m_Chain[L].m_Q, m_Chain[L].m_nX, m_Chain[L].m_nZ);
+    }
+
+    const tBlockView& m_B;
+    const int* m_pOrder;
+    const F& m_Cell;
+    tVect3 m_vP, m_vD;
+    float m_fEps = 0.0f, m_fReach = 0.0f, m_fInvX = 0.0f, m_fInvZ = 0.0f;
+    bool m_bFlatX = false, m_bFlatZ = false;
+    int m_nKnown = 1;      // levels of the chain that hold the path's nodes
+    int m_nFailed = NONE;  // the level of the path the walk does not reach
+    tStep m_Chain[MAX_LEVELS + 1];
+};
 
 // Walks the block's quadtree from its root (x, z in block-local grid units), its children front to
 // back for the quadrant.
@@ -408,12 +408,8 @@ bool WalkBlock(const tBlockView& b, tVect3 p, tVect3 q, int quadrant, const F& c
     const float hi[3] = { side, float(root.m_nMaxCode) * kCodeStep, side };
     if (!ClipToBox(p, q, lo, hi))
         return false;
-    if (b.m_nLevels >= 1 && b.m_nLevels <= kMaxCandidateLevels) {
-        uint32_t keys[kMaxCandidates];
-        const int count = CandidateCells(b, p, q, quadrant, keys);
-        if (count >= 0)
-            return WalkCandidates(b, p, q, quadrant, keys, count, cell);
-    }
+    if (b.m_nLevels >= 1 && b.m_nLevels <= cCellWalk<F>::MAX_LEVELS)
+        return cCellWalk<F>(b, p, q, kChildOrder[quadrant], cell).Run();
     return WalkChildren(b, p, q, 0, 0, 0, 0.0f, 0.0f, kChildOrder[quadrant], cell);
 }
 
