@@ -205,197 +205,58 @@ tBlockView ViewOf(const cTerrain& terrain, int block)
            && ClipPlane(p.y - hi[1], q.y - hi[1], p, q) && ClipPlane(p.z - hi[2], q.z - hi[2], p, q);
 }
 
-// Child ci of node (x, z) on level v < L, its corner at (x0, z0), as the walk clips p..q (clipped to
-// the node) for it: false when the segment lies wholly beyond one side of the child's square, when
-// the child is cut out, or when the clip to its box leaves nothing; cells take their parent's height
-// bounds. cp..cq is the part the child keeps, and (cx0, cz0) its corner.
-[[gnu::always_inline]] inline bool ClipToChild(const tBlockView& b, const tVect3& p, const tVect3& q, int x, int z,
-                                               int v, float x0, float z0, int ci, tVect3& cp, tVect3& cq, float& cx0,
-                                               float& cz0)
-{
-    const int L = b.m_nLevels, cv = v + 1, ix = ci & 1, iz = ci >> 1;
-    // The sides of the children's squares from the node's corner: exact small integers.
-    const float half = float(1 << (L - cv));
-    const float xs[3] = { x0, x0 + half, x0 + 2.0f * half };
-    const float zs[3] = { z0, z0 + half, z0 + 2.0f * half };
-    if (std::max(p.x, q.x) < xs[ix] || std::min(p.x, q.x) > xs[ix + 1] || std::max(p.z, q.z) < zs[iz]
-        || std::min(p.z, q.z) > zs[iz + 1])
-        return false;
-    const int cx = 2 * x + ix, cz = 2 * z + iz;
-    const tTerrainNode* node = nullptr;
-    if (cv == L) {
-        if (b.CellHole(cx, cz))
-            return false;
-        node = &b.Node(v, x, z);
-    } else {
-        node = &b.Node(cv, cx, cz);
-        if (node->m_wFlags & TNODE_HOLE)
-            return false;
-    }
-    const float lo[3] = { xs[ix], float(node->m_nMinCode) * kCodeStep, zs[iz] };
-    const float hi[3] = { xs[ix + 1], float(node->m_nMaxCode) * kCodeStep, zs[iz + 1] };
-    cp = p;
-    cq = q;
-    cx0 = xs[ix];
-    cz0 = zs[iz];
-    return ClipToBox(cp, cq, lo, hi);
-}
-
 // Walks the children of node (x, z) on level v < L, its corner at (x0, z0), that p..q, clipped to
-// the node, reaches (ClipToChild), in the order given. cell(p, q, x, z) answers for a cell with the
-// segment clipped to it; true stops the walk.
+// the node, reaches, in the order given: a child is skipped when the segment lies wholly beyond one
+// side of its square, when it is cut out, or when the clip to its box leaves nothing; cells take
+// their parent's height bounds. cell(p, q, x, z) answers for a cell with the segment clipped to it; true stops the walk.
 template <class F>
 bool WalkChildren(const tBlockView& b, const tVect3& p, const tVect3& q, int x, int z, int v, float x0, float z0,
                   const int* order, const F& cell)
 {
-    const bool cells = v + 1 == b.m_nLevels;
+    const int L = b.m_nLevels, cv = v + 1, shift = L - cv;
+    const bool cells = cv == L;
+    // The sides of the children's squares from the node's corner (x0, z0): exact small integers.
+    const float half = float(1 << shift);
+    const float xs[3] = { x0, x0 + half, x0 + 2.0f * half };
+    const float zs[3] = { z0, z0 + half, z0 + 2.0f * half };
+    const float minX = std::min(p.x, q.x), maxX = std::max(p.x, q.x);
+    const float minZ = std::min(p.z, q.z), maxZ = std::max(p.z, q.z);
+    const bool inX[2] = { !(maxX < xs[0]) && !(minX > xs[1]), !(maxX < xs[1]) && !(minX > xs[2]) };
+    const bool inZ[2] = { !(maxZ < zs[0]) && !(minZ > zs[1]), !(maxZ < zs[1]) && !(minZ > zs[2]) };
+    float cellLo = 0.0f, cellHi = 0.0f;
+    if (cells) {
+        const tTerrainNode& node = b.Node(v, x, z);
+        cellLo = float(node.m_nMinCode) * kCodeStep;
+        cellHi = float(node.m_nMaxCode) * kCodeStep;
+    }
     for (int k = 0; k < 4; ++k) {
-        const int ci = order[k];
-        tVect3 cp, cq;
-        float cx0 = 0.0f, cz0 = 0.0f;
-        if (!ClipToChild(b, p, q, x, z, v, x0, z0, ci, cp, cq, cx0, cz0))
+        const int ci = order[k], ix = ci & 1, iz = ci >> 1;
+        if (!(inX[ix] && inZ[iz]))
             continue;
-        const int cx = 2 * x + (ci & 1), cz = 2 * z + (ci >> 1);
-        if (cells ? cell(cp, cq, cx, cz) : WalkChildren(b, cp, cq, cx, cz, v + 1, cx0, cz0, order, cell))
+        const int cx = 2 * x + ix, cz = 2 * z + iz;
+        float lo[3] = { xs[ix], cellLo, zs[iz] }, hi[3] = { xs[ix + 1], cellHi, zs[iz + 1] };
+        if (cells) {
+            if (b.CellHole(cx, cz))
+                continue;
+        } else {
+            const tTerrainNode& node = b.Node(cv, cx, cz);
+            if (node.m_wFlags & TNODE_HOLE)
+                continue;
+            lo[1] = float(node.m_nMinCode) * kCodeStep;
+            hi[1] = float(node.m_nMaxCode) * kCodeStep;
+        }
+        tVect3 cp = p, cq = q;
+        if (!ClipToBox(cp, cq, lo, hi))
+            continue;
+        if (cells ? cell(cp, cq, cx, cz) : WalkChildren(b, cp, cq, cx, cz, cv, xs[ix], zs[iz], order, cell))
             return true;
     }
     return false;
 }
 
-// Narrows t0..t1 to where c + d t lies within lo..hi; false when nothing is left. Nearly level in
-// the axis (flat), the whole span is kept when its ends' range touches lo..hi.
-inline bool NarrowSlab(float lo, float hi, float c, float d, float inv, bool flat, float& t0, float& t1)
-{
-    if (flat)
-        return !(std::max(c, c + d) < lo || std::min(c, c + d) > hi);
-    float a = (lo - c) * inv, e = (hi - c) * inv;
-    if (a > e)
-        std::swap(a, e);
-    t0 = std::max(t0, a);
-    t1 = std::min(t1, e);
-    return t0 <= t1;
-}
-
-// The quadtree walk that clips only on the way to the cells it tests. A node or cell is passed
-// over where the segment, over its square widened by eps, runs wholly above or below its heights
-// (the node's height codes, a cell's corners) by more than reach: the walk's chain of clips keeps
-// its ends within far less than eps of the segment, a crossing it answers lies within far less
-// than that of its triangle and far less than reach of its plane, so such a cell is one the walk
-// would not answer for. The cells left are tested in the walk's order, each on the segment the
-// chain of clips of every node above it leaves (ClipToChild, as the walk clips), the chain shared
-// with the cell before as far as their paths agree: the same cells answer on the same segments.
+// Walks the block's quadtree from its root (x, z in block-local grid units).
 template <class F>
-class cCellWalk
-{
-public:
-    static constexpr int MAX_LEVELS = 16;
-
-    // p..q is clipped to the root's box.
-    cCellWalk(const tBlockView& b, const tVect3& p, const tVect3& q, const int* order, const F& cell)
-        : m_B(b), m_pOrder(order), m_Cell(cell), m_vP(p), m_vD(Sub(q, p))
-    {
-        const float n = float(1 << b.m_nLevels);
-        const float slack = 1e-4f + n * 1e-5f;
-        m_fEps = 10.0f * slack;
-        m_fReach = 64.0f + 4.0f * n + 1e-4f * (std::fabs(p.y) + std::fabs(q.y)) + 131072.0f * slack;
-        m_bFlatX = std::fabs(m_vD.x) < 1e-6f;
-        m_bFlatZ = std::fabs(m_vD.z) < 1e-6f;
-        m_fInvX = m_bFlatX ? 0.0f : 1.0f / m_vD.x;
-        m_fInvZ = m_bFlatZ ? 0.0f : 1.0f / m_vD.z;
-        m_Chain[0] = { p, q, 0.0f, 0.0f, 0, 0, 0 };
-    }
-
-    bool Run() { return Visit(0, 0.0f, 1.0f); }
-
-private:
-    struct tStep
-    {
-        tVect3 m_P, m_Q;     // the segment as clipped to the node
-        float m_fX0, m_fZ0;  // its corner
-        int m_nX, m_nZ;      // the node on its level (set as the walk enters it)
-        int m_nChild;        // the child walked into
-    };
-    static constexpr int NONE = MAX_LEVELS + 1;
-
-    // The children of the node on level v of the path, t0..t1 the part of the segment over its square.
-    bool Visit(int v, float t0, float t1)
-    {
-        const tBlockView& b = m_B;
-        const int L = b.m_nLevels, cv = v + 1;
-        const tStep& node = m_Chain[v];
-        const float side = float(1 << (L - cv));
-        for (int k = 0; k < 4; ++k) {
-            const int ci = m_pOrder[k], cx = 2 * node.m_nX + (ci & 1), cz = 2 * node.m_nZ + (ci >> 1);
-            const float x0 = float(cx) * side, z0 = float(cz) * side;
-            float u0 = t0, u1 = t1;
-            if (!NarrowSlab(x0 - m_fEps, x0 + side + m_fEps, m_vP.x, m_vD.x, m_fInvX, m_bFlatX, u0, u1)
-                || !NarrowSlab(z0 - m_fEps, z0 + side + m_fEps, m_vP.z, m_vD.z, m_fInvZ, m_bFlatZ, u0, u1))
-                continue;
-            float lo = 0.0f, hi = 0.0f;
-            if (cv == L) {
-                if (b.CellHole(cx, cz))
-                    continue;
-                const uint16_t* row = b.m_pHeights + size_t(cz) * size_t(b.m_nVerts) + size_t(cx);
-                const uint16_t* next = row + b.m_nVerts;
-                lo = float(std::min(std::min(row[0], row[1]), std::min(next[0], next[1])));
-                hi = float(std::max(std::max(row[0], row[1]), std::max(next[0], next[1])));
-            } else {
-                const tTerrainNode& child = b.Node(cv, cx, cz);
-                if (child.m_wFlags & TNODE_HOLE)
-                    continue;
-                lo = float(child.m_nMinCode) * kCodeStep - kCodeStep;
-                hi = float(child.m_nMaxCode) * kCodeStep + kCodeStep;
-            }
-            const float ya = m_vP.y + m_vD.y * u0, yb = m_vP.y + m_vD.y * u1;
-            if (std::max(ya, yb) < lo - m_fReach || std::min(ya, yb) > hi + m_fReach)
-                continue;
-            m_Chain[v].m_nChild = ci;
-            m_Chain[cv].m_nX = cx;
-            m_Chain[cv].m_nZ = cz;
-            m_nKnown = std::min(m_nKnown, cv);
-            const bool answered = cv == L ? TestCell() : Visit(cv, u0, u1);
-            if (answered)
-                return true;
-            if (m_nFailed <= v)
-                return false;
-            m_nFailed = NONE;
-        }
-        return false;
-    }
-
-    // Clips the chain down to the path's cell and tests it; false with m_nFailed the first level
-    // the walk does not reach.
-    bool TestCell()
-    {
-        const int L = m_B.m_nLevels;
-        for (int w = m_nKnown; w <= L; ++w) {
-            const tStep& up = m_Chain[w - 1];
-            tStep& at = m_Chain[w];
-            if (!ClipToChild(m_B, up.m_P, up.m_Q, up.m_nX, up.m_nZ, w - 1, up.m_fX0, up.m_fZ0, up.m_nChild, at.m_P,
-                             at.m_Q, at.m_fX0, at.m_fZ0)) {
-                m_nFailed = w;
-                return false;
-            }
-            m_nKnown = w + 1;
-        }
-        return m_Cell(m_Chain[L].m_P, m_Chain[L].m_Q, m_Chain[L].m_nX, m_Chain[L].m_nZ);
-    }
-
-    const tBlockView& m_B;
-    const int* m_pOrder;
-    const F& m_Cell;
-    tVect3 m_vP, m_vD;
-    float m_fEps = 0.0f, m_fReach = 0.0f, m_fInvX = 0.0f, m_fInvZ = 0.0f;
-    bool m_bFlatX = false, m_bFlatZ = false;
-    int m_nKnown = 1;      // levels of the chain that hold the path's nodes
-    int m_nFailed = NONE;  // the level of the path the walk does not reach
-    tStep m_Chain[MAX_LEVELS + 1];
-};
-
-// Walks the block's quadtree from its root (x, z in block-local grid units), its children front to
-// back for the quadrant.
-template <class F>
-bool WalkBlock(const tBlockView& b, tVect3 p, tVect3 q, int quadrant, const F& cell)
+bool WalkBlock(const tBlockView& b, tVect3 p, tVect3 q, const int* order, const F& cell)
 {
     const float side = float(b.m_nVerts - 1);
     if (std::max(p.x, q.x) < 0.0f || std::min(p.x, q.x) > side || std::max(p.z, q.z) < 0.0f
@@ -406,11 +267,7 @@ bool WalkBlock(const tBlockView& b, tVect3 p, tVect3 q, int quadrant, const F& c
         return false;
     const float lo[3] = { 0.0f, float(root.m_nMinCode) * kCodeStep, 0.0f };
     const float hi[3] = { side, float(root.m_nMaxCode) * kCodeStep, side };
-    if (!ClipToBox(p, q, lo, hi))
-        return false;
-    if (b.m_nLevels >= 1 && b.m_nLevels <= cCellWalk<F>::MAX_LEVELS)
-        return cCellWalk<F>(b, p, q, kChildOrder[quadrant], cell).Run();
-    return WalkChildren(b, p, q, 0, 0, 0, 0.0f, 0.0f, kChildOrder[quadrant], cell);
+    return ClipToBox(p, q, lo, hi) && WalkChildren(b, p, q, 0, 0, 0, 0.0f, 0.0f, order, cell);
 }
 
 } // namespace
@@ -586,7 +443,7 @@ int cTerrain::RayHitBlock(int column, int row, const tVect3& s, const tVect3& e,
         }
         return false;
     };
-    if (!WalkBlock(b, p, q, quadrant, cell))
+    if (!WalkBlock(b, p, q, kChildOrder[quadrant], cell))
         return 0;
     const tVect3 h = hit->m_vPoint;
     hit->m_vPoint = tVect3((h.x + ox) * m_vCellSize.x + m_vOrigin.x, h.y * m_vCellSize.y + m_vOrigin.y,
@@ -656,7 +513,7 @@ int cTerrain::Point2PointBlock(int column, int row, const tVect3& s, const tVect
         }
         return false;
     };
-    return WalkBlock(b, tVect3(s.x - ox, s.y, s.z - oz), tVect3(e.x - ox, e.y, e.z - oz), 0, cell) ? 0 : 1;
+    return WalkBlock(b, tVect3(s.x - ox, s.y, s.z - oz), tVect3(e.x - ox, e.y, e.z - oz), kChildOrder[0], cell) ? 0 : 1;
 }
 
 int cTerrain::Point2Point(const tVect3* p1, const tVect3* p2)
