@@ -1,5 +1,6 @@
 // .ARC archives: the header and the zlib directory, then every member it
-// enters, opened in each mode and read through.
+// enters, opened in each mode and read through; the first is opened once more
+// and read after the archive and its directory are gone.
 
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string path = fuzz::WriteScratch("fuzz.arc", data, size);
+    std::unique_ptr<cFile> kept;
     {
         cDirList dirs;
         cArcArchive archive;
@@ -26,8 +28,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (!archive.SetHome(path.c_str()))
                 return;
             fuzz::ExerciseMembers(archive);
+            if (archive.GetCount() > 0) {
+                const tFileEntry* entry = archive.GetEntry(0);
+                kept.reset(archive.Open((std::string(entry->m_pDir) + entry->m_pName).c_str(), FILE_MODE_READ));
+            }
         });
     }
     FileSystemFreeAllStaticMemory();
+    fuzz::Load([&] { fuzz::Exercise(kept.get()); });
+    kept.reset();
     return 0;
 }

@@ -1,6 +1,8 @@
 #include "engine/core/io/ArcArchive.h"
 
 #include <cstring>
+#include <memory>
+#include <utility>
 #include <zlib.h>
 
 #include "engine/core/debug/DebugSystem.h"
@@ -34,19 +36,22 @@ constexpr uint64_t kMaxInflateRatio = 1032;
 
 } // namespace
 
+tArcHandler::~tArcHandler()
+{
+    delete m_pFile;
+}
+
 cArcArchive::cArcArchive() : m_nHandlers(0)
 {
     m_nKind = KIND_ARC;
-    for (tArcHandler& h : m_aHandlers)
-        h = { nullptr, 0 };
 }
 
+// A handler still in use stays with its member and is freed when the member lets go.
 cArcArchive::~cArcArchive()
 {
-    for (tArcHandler& h : m_aHandlers) {
-        if (h.m_pFile) {
-            delete h.m_pFile;
-            h.m_pFile = nullptr;
+    for (std::shared_ptr<tArcHandler>& h : m_aHandlers) {
+        if (h) {
+            h.reset();
             --m_nHandlers;
         }
     }
@@ -167,10 +172,10 @@ cFile* cArcArchive::Open(const char* name, int mode)
     if (!entry || !entry->m_pRecord)
         return nullptr;
 
-    tArcHandler* handler = nullptr;
-    for (tArcHandler& h : m_aHandlers) {
-        if (h.m_pFile && h.m_bFree) {
-            handler = &h;
+    std::shared_ptr<tArcHandler> handler;
+    for (const std::shared_ptr<tArcHandler>& h : m_aHandlers) {
+        if (h && h->m_bFree) {
+            handler = h;
             break;
         }
     }
@@ -179,22 +184,24 @@ cFile* cArcArchive::Open(const char* name, int mode)
             Printf(CH_PAK, "Error, reached max simultaneous open files: %d!\n", MAX_HANDLERS);
             return nullptr;
         }
-        for (tArcHandler& h : m_aHandlers) {
-            if (!h.m_pFile) {
-                handler = &h;
+        std::shared_ptr<tArcHandler>* slot = nullptr;
+        for (std::shared_ptr<tArcHandler>& h : m_aHandlers) {
+            if (!h) {
+                slot = &h;
                 break;
             }
         }
-        cDiskFile* file = new cDiskFile();
+        auto file = std::make_unique<cDiskFile>();
         if (!file->Open(m_pHandle)) {
-            delete file;
             Printf(CH_PAK,
                    "When trying to alocate one more handler, error can't open arc file : '%s'! Total: %d/%d handlers.\n",
                    m_szHome, m_nHandlers, MAX_HANDLERS);
             return nullptr;
         }
-        handler->m_pFile = file;
+        handler = std::make_shared<tArcHandler>();
+        handler->m_pFile = file.release();
         handler->m_bFree = 1;
+        *slot = handler;
         ++m_nHandlers;
         Printf(CH_PAK, "Allocating one more handler! Total: %d/%d .\n", m_nHandlers, MAX_HANDLERS);
     }
@@ -204,7 +211,7 @@ cFile* cArcArchive::Open(const char* name, int mode)
         handler->m_pFile->StrmStart();
     else
         handler->m_pFile->StrmStop();
-    cArcFile* member = new cArcFile(handler, static_cast<const tArcRecord*>(entry->m_pRecord));
+    cArcFile* member = new cArcFile(std::move(handler), static_cast<const tArcRecord*>(entry->m_pRecord));
     member->SetOpenMode(static_cast<unsigned short>(mode));
     member->SetMemberName(entry->m_pDir, entry->m_pName);
     if (!member->Open(m_szHome)) {

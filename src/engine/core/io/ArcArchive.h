@@ -22,11 +22,18 @@ struct tArcRecord
     uint32_t m_dwNameLength;
 };
 
-// An open file on the archive that members read through; free while no member uses it.
+// An open file on the archive that members read through; free while no member
+// uses it. Shared with the member using it, so a member outliving its archive
+// keeps reading.
 struct tArcHandler
 {
-    cDiskFile* m_pFile;
-    int m_bFree;
+    tArcHandler() = default;
+    ~tArcHandler();
+    tArcHandler(const tArcHandler&) = delete;
+    tArcHandler& operator=(const tArcHandler&) = delete;
+
+    cDiskFile* m_pFile = nullptr;
+    int m_bFree = 0;
 };
 
 class cArcArchive : public cArchive
@@ -46,7 +53,7 @@ public:
 
 private:
     int m_nHandlers;
-    tArcHandler m_aHandlers[MAX_HANDLERS];
+    std::shared_ptr<tArcHandler> m_aHandlers[MAX_HANDLERS];
     // The file the directory was read from: every handler reads it at a
     // position of its own, so a file put in the archive's place is not read.
     std::shared_ptr<cDiskHandle> m_pHandle;

@@ -1,24 +1,26 @@
 #include "engine/core/io/ArcFile.h"
 
+#include <utility>
 #include <zlib.h>
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/ArcArchive.h"
 #include "engine/core/io/DiskFile.h"
 
-cArcFile::cArcFile(tArcHandler* handler, const tArcRecord* record)
+cArcFile::cArcFile(std::shared_ptr<tArcHandler> handler, const tArcRecord* record)
     // Members are zlib streams with header and checksum.
     : cInflateFile({ .m_nKind = FILE_KIND_ARC,
                      .m_nWindowBits = MAX_WBITS,
                      .m_pszStateTag = "arc",
                      .m_bReadFailureFails = true,
                      .m_bHonoursStreaming = true }),
-      m_pRecord(record), m_bOwnFile(0), m_pHandler(handler)
+      m_Record(record ? *record : tArcRecord{}), m_bHasRecord(record != nullptr), m_bOwnFile(0),
+      m_pHandler(std::move(handler))
 {
     guard(cArcFile::cArcFile);
-    if (handler) {
-        m_pFile = handler->m_pFile;
-        handler->m_bFree = 0;
+    if (m_pHandler) {
+        m_pFile = m_pHandler->m_pFile;
+        m_pHandler->m_bFree = 0;
     }
     InitZlib(1);
     unguard;
@@ -35,19 +37,19 @@ cArcFile::~cArcFile()
 
 cInflateFile::eStorage cArcFile::Storage() const
 {
-    if (!m_pRecord)
+    if (!m_bHasRecord)
         return STORAGE_NONE;
-    return m_pRecord->m_dwCompressed ? STORAGE_DEFLATED : STORAGE_STORED;
+    return m_Record.m_dwCompressed ? STORAGE_DEFLATED : STORAGE_STORED;
 }
 
 int64_t cArcFile::DataStart() const
 {
-    return static_cast<int64_t>(m_pRecord->m_dwDataSector) * cArcArchive::SECTOR_SIZE;
+    return static_cast<int64_t>(m_Record.m_dwDataSector) * cArcArchive::SECTOR_SIZE;
 }
 
 int64_t cArcFile::DeflatedSize() const
 {
-    return m_pRecord ? m_pRecord->m_dwStoredSize : 0;
+    return m_bHasRecord ? m_Record.m_dwStoredSize : 0;
 }
 
 void cArcFile::LogInputEnded() const
@@ -63,7 +65,7 @@ void cArcFile::LogInflateFault(int, const char* message) const
 int cArcFile::Open(const char* name, int64_t)
 {
     guard(cArcFile::Open);
-    if (!name || !m_pRecord)
+    if (!name || !m_bHasRecord)
         return 0;
     KeepName(name);
     InitZlib(2);
@@ -80,11 +82,11 @@ int cArcFile::Open(const char* name, int64_t)
     }
 
     // The member's data must lie inside the archive; one retry of the move, then failure.
-    if (!ReachData(m_pRecord->m_dwSize, 2)) {
+    if (!ReachData(m_Record.m_dwSize, 2)) {
         Printf(CH_PAK, "cArcFile::Open('%s') failed! '%s' does not lie inside the archive\n", name, MemberName());
         return 0;
     }
-    return BeginMember(m_pRecord->m_dwSize);
+    return BeginMember(m_Record.m_dwSize);
     unguard;
 }
 
@@ -98,7 +100,7 @@ void cArcFile::Close()
     } else {
         if (m_pHandler)
             m_pHandler->m_bFree = 1;
-        m_pHandler = nullptr;
+        m_pHandler.reset();
         m_pFile = nullptr;
     }
     unguard;

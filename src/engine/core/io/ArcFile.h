@@ -2,16 +2,17 @@
 // One member of an .ARC archive, stored or inflated on the fly.
 
 #include <cstdint>
+#include <memory>
 
+#include "engine/core/io/ArcArchive.h"
 #include "engine/core/io/InflateFile.h"
-
-struct tArcRecord;
-struct tArcHandler;
 
 class cArcFile : public cInflateFile
 {
 public:
-    cArcFile(tArcHandler* handler, const tArcRecord* record);
+    // The member keeps its handler and a copy of its record, so it reads on
+    // after the archive and its directory are gone.
+    cArcFile(std::shared_ptr<tArcHandler> handler, const tArcRecord* record);
     ~cArcFile() override;
 
     // Opens the member from the archive at name; the size is not used.
@@ -25,7 +26,8 @@ private:
     void LogInputEnded() const override;
     void LogInflateFault(int result, const char* message) const override;
 
-    const tArcRecord* m_pRecord;
+    tArcRecord m_Record;
+    bool m_bHasRecord;
     int m_bOwnFile;
-    tArcHandler* m_pHandler;
+    std::shared_ptr<tArcHandler> m_pHandler;
 };

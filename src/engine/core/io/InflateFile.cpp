@@ -22,7 +22,9 @@ cInflateFile::cInflateFile(const tInflateTraits& traits)
     unguard;
 }
 
-// The archive's destructor has closed the member and let go of its file.
+// The member's own destructor has closed it and let go of its file (a zip
+// member deletes its own; an ARC member gives its handler back), so nothing
+// here reaches the archive.
 cInflateFile::~cInflateFile()
 {
     delete m_pCache;

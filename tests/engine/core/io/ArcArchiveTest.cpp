@@ -290,3 +290,40 @@ TEST_F(ArcArchive, HandlersReadTheFileTheirDirectoryCameFrom)
     ASSERT_EQ(early->Read(rest.data(), static_cast<int64_t>(rest.size())), static_cast<int64_t>(rest.size()));
     EXPECT_TRUE(head + rest == noise);
 }
+
+// A member left open keeps what it reads alive: deleting the archive (and the
+// pool its directory was read into) neither ends nor corrupts its reads, and
+// closing it afterwards touches nothing the archive freed.
+TEST_F(ArcArchive, MembersOutliveTheirArchive)
+{
+    const std::string noise = tools::NoiseBytes(900000, 9);
+    tools::cArcWriter arc;
+    arc.Add("maps\\noise.bin", noise, true);
+    arc.Add("lake.txt", "stored lake");
+    const std::string path = Write(arc.Build());
+    auto pool = std::make_unique<cFileEntryPool>();
+    cFileEntryPool* previous = cFileEntryPool::MakeCurrent(pool.get());
+    auto source = std::make_unique<cArcArchive>();
+    ASSERT_EQ(source->SetHome(path.c_str()), 1);
+    cFileEntryPool::MakeCurrent(previous);
+    std::unique_ptr<cFile> deflated(source->Open("MAPS\\NOISE.BIN", 0x101));
+    std::unique_ptr<cFile> stored(source->Open("LAKE.TXT", 0x101));
+    ASSERT_NE(deflated, nullptr);
+    ASSERT_NE(stored, nullptr);
+    std::string head(1000, 0);
+    ASSERT_EQ(deflated->Read(head.data(), 1000), 1000);
+
+    source.reset();
+    pool.reset();
+    std::string rest(noise.size() - 1000, 0);
+    ASSERT_EQ(deflated->Read(rest.data(), static_cast<int64_t>(rest.size())), static_cast<int64_t>(rest.size()));
+    EXPECT_TRUE(head + rest == noise);
+    EXPECT_EQ(ReadAll(stored.get()), "stored lake");
+    ASSERT_EQ(deflated->Seek(5, 0), 5);
+    std::string again(10, 0);
+    ASSERT_EQ(deflated->Read(again.data(), 10), 10);
+    EXPECT_EQ(again, noise.substr(5, 10));
+    deflated->Close();
+    stored.reset();
+    deflated.reset();
+}
