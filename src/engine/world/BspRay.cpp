@@ -85,6 +85,8 @@ int cBspTree::RayHitRec(const tBspRayLayout& layout, const tVect3& from, const t
     // a split into the far child, without a call of its own.
     tVect3 s = from;
     while (n >= 0) {
+        if (n == layout.m_Entry.m_nBase && (n = layout.m_Entry.Entry(s, e)) < 0)
+            break;
         const tBspRayLayout::tNode& node = layout.m_Nodes[size_t(n)];
         const tBspPlane& plane = node.m_Plane;
         const float d1 = PlaneDist(plane, s), d2 = PlaneDist(plane, e);
@@ -171,7 +173,7 @@ int cBspTree::RayHitRec(const tBspRayLayout& layout, const tVect3& from, const t
         // segment as it stands when its turn comes: a hit shortens the segment,
         // and the batch's answer is made again for the groups after it.
         const tBspRayLayout::tBatch* batches = layout.m_Batches.data() + layout.m_Leafs[size_t(index)].m_nFirstBatch;
-        const tBspPlane* sidePlanes = layout.m_SidePlanes.data();
+        const tBspRayLayout::tSide* sides = layout.m_Sides.data();
         tBatchBoxFilter filter(s, cur);
         for (int first = 0; first < leaf.m_wNumBrushGroups; first += 4) {
             const tBspRayLayout::tBatch& batch = batches[first / 4];
@@ -190,7 +192,7 @@ int cBspTree::RayHitRec(const tBspRayLayout& layout, const tVect3& from, const t
                     const tBspBrush& record = m_Brushes[size_t(brush)];
                     if (!ContentPasses(record.m_dwContents, mask))
                         continue;
-                    const int r = ClipSegmentBrushPlanes(record, sidePlanes + record.m_nFirstSide, sx,
+                    const int r = ClipSegmentBrushPlanes(record, sides + record.m_nFirstSide, sx,
                                                          Plus(cur, m_vExtend), &clip);
                     if (clipped(r, RAYHIT_BRUSH, brush))
                         return 1;
@@ -367,11 +369,12 @@ int cBspTree::FillRayHit(tRayHit* hit, uint32_t mask)
         return 1;
     case RAYHIT_BRUSH: {
         start(RAYHIT_BRUSH);
-        const tBspBrushSide& side = m_BrushSides[size_t(best.m_nSide)];
+        // The walk's copy of the side, read by its clip just now.
+        const tBspRayLayout::tSide& side = RayLayout().m_Sides[size_t(best.m_nSide)];
         hit->m_nBrush = best.m_nBrush;
         hit->m_nSide = best.m_nSide;
         hit->m_nSurf = side.m_nSurf;
-        hit->m_vNormal = m_Planes[size_t(side.m_nPlane)].m_vNormal;
+        hit->m_vNormal = side.m_Plane.m_vNormal;
         if (mask & RAYMASK_MATERIAL)
             hit->m_nMaterial = SurfMaterial(side.m_nSurf);
         return 1;
@@ -422,7 +425,8 @@ int cBspTree::RayHit(const tVect3& start, const tVect3& dir, float length, tRayH
         mask |= RAYMASK_SURFACE;
     if (m_Leafs.empty())
         return 0;
-    const int walked = RayHitRec(RayLayout(), start, end, mask, m_Nodes.empty() ? -1 : 0);
+    const tBspRayLayout& layout = RayLayout();
+    const int walked = RayHitRec(layout, start, end, mask, m_Nodes.empty() ? -1 : 0);
     const bool terrain = m_pTerrain && (mask & RAYMASK_TERRAIN);
     auto terrainHit = [&](const tVect3& to) {
         tRayHit own{};
@@ -541,7 +545,8 @@ int cBspTree::RayHit2(const tVect3& start, const tVect3& dir, float length, tRay
     if (m_Leafs.empty())
         return 0;
     const int root = m_Nodes.empty() ? -1 : 0;
-    const int walked = RayHitRec(RayLayout(), start, end, mask, root);
+    const tBspRayLayout& layout = RayLayout();
+    const int walked = RayHitRec(layout, start, end, mask, m_Nodes.empty() ? -1 : 0);
     const bool terrain = m_pTerrain && (mask & RAYMASK_TERRAIN);
     auto terrainHit = [&](const tVect3& to) {
         tRayHit own{};

@@ -50,6 +50,7 @@ struct tOOBB;
 struct tProjPoly;
 struct tRayHit;
 struct tBspRayLayout;
+struct tBspRaySide;
 class cRenderCamera;
 
 // Bits of the save flags of cBspTree::Save.
@@ -590,7 +591,7 @@ public:
     // Segment clip tests (BspClip.cpp). -1 the start lies inside, 0 miss, 1 hit; the record may be null.
     int ClipSegmentBrush(const tBspBrush& brush, const tVect3& s, const tVect3& e, tRayHit* hit) const;
     // The same clip on the brush's planes in side order (the ray layout's copies).
-    int ClipSegmentBrushPlanes(const tBspBrush& brush, const tBspPlane* planes, const tVect3& s, const tVect3& e,
+    int ClipSegmentBrushPlanes(const tBspBrush& brush, const tBspRaySide* sides, const tVect3& s, const tVect3& e,
                                tRayHit* hit) const;
     int ClipSegmentInvBrush(const tVect3& s, const tVect3& e, const tBspInvBrush& brush, tRayHit* hit) const;
     // 1 when a triangle of the patch is crossed; with a record the nearest one from its front.
