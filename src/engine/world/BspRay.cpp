@@ -173,6 +173,10 @@ int cBspTree::RayHitRec(const tBspRayLayout& layout, const tVect3& from, const t
         // segment as it stands when its turn comes: a hit shortens the segment,
         // and the batch's answer is made again for the groups after it.
         const tBspRayLayout::tBatch* batches = layout.m_Batches.data() + layout.m_Leafs[size_t(index)].m_nFirstBatch;
+        // The leaf's batches asked for together rather than one after another.
+        for (int b = 0; b < leaf.m_wNumBrushGroups; b += 4)
+            for (size_t line = 0; line < sizeof(tBspRayLayout::tBatch); line += 64)
+                __builtin_prefetch(reinterpret_cast<const char*>(batches + b / 4) + line);
         const tBspRayLayout::tSide* sides = layout.m_Sides.data();
         tBatchBoxFilter filter(s, cur);
         for (int first = 0; first < leaf.m_wNumBrushGroups; first += 4) {
@@ -181,14 +185,19 @@ int cBspTree::RayHitRec(const tBspRayLayout& layout, const tVect3& from, const t
             // The batch's groups the filter lets through, in order.
             unsigned left = ~filter.Misses(batch) & ((1u << count) - 1);
             while (left) {
-                const int g = first + __builtin_ctz(left);
+                const int lane = __builtin_ctz(left);
                 left &= left - 1;
-                const tBspBrushGroup& group = m_BrushGroups[size_t(leaf.m_wFirstBrushGroup + g)];
+                const int firstBrush = batch.m_anFirstBrush[lane], numBrushes = batch.m_anNumBrushes[lane];
+                // The group's brushes and their first sides, wanted once its box is passed.
+                for (int b = 0; b < numBrushes; ++b) {
+                    __builtin_prefetch(&m_Brushes[size_t(firstBrush + b)]);
+                    __builtin_prefetch(sides + m_Brushes.data()[firstBrush + b].m_nFirstSide);
+                }
                 tVect3 inS = s, inE = cur;
-                if (!ClipSegmentBoxFaces(group.m_Bounds, inS, inE, nullptr))
+                if (!ClipSegmentBoxFaces(batch.Box(lane), inS, inE, nullptr))
                     continue;
-                for (int b = 0; b < group.m_wNumBrushes; ++b) {
-                    const int brush = group.m_wFirstBrush + b;
+                for (int b = 0; b < numBrushes; ++b) {
+                    const int brush = firstBrush + b;
                     const tBspBrush& record = m_Brushes[size_t(brush)];
                     if (!ContentPasses(record.m_dwContents, mask))
                         continue;
@@ -313,7 +322,7 @@ int cBspTree::RayHitRec(const tBspRayLayout& layout, const tVect3& from, const t
     return 0;
 }
 
-int cBspTree::FillRayHit(tRayHit* hit, uint32_t mask)
+int cBspTree::FillRayHit(const tBspRayLayout& layout, tRayHit* hit, uint32_t mask)
 {
     const tRayHit& best = *m_pBestHit;
     // Fields that a kind does not set come back cleared, never left from an earlier query.
@@ -370,7 +379,7 @@ int cBspTree::FillRayHit(tRayHit* hit, uint32_t mask)
     case RAYHIT_BRUSH: {
         start(RAYHIT_BRUSH);
         // The walk's copy of the side, read by its clip just now.
-        const tBspRayLayout::tSide& side = RayLayout().m_Sides[size_t(best.m_nSide)];
+        const tBspRayLayout::tSide& side = layout.m_Sides[size_t(best.m_nSide)];
         hit->m_nBrush = best.m_nBrush;
         hit->m_nSide = best.m_nSide;
         hit->m_nSurf = side.m_nSurf;
@@ -451,7 +460,7 @@ int cBspTree::RayHit(const tVect3& start, const tVect3& dir, float length, tRayH
         if (const int r = terrainHit(to))
             return r;
     }
-    return FillRayHit(hit, mask);
+    return FillRayHit(layout, hit, mask);
 }
 
 int cBspTree::LastLeafOnSegment(const tVect3& s, const tVect3& e, int n)
@@ -572,13 +581,13 @@ int cBspTree::RayHit2(const tVect3& start, const tVect3& dir, float length, tRay
     const int kind = best.m_nKind;
     if (kind == RAYHIT_CONTENT) {
         // The lookup is always made here.
-        const int r = FillRayHit(entry, mask | RAYMASK_SURFACE);
+        const int r = FillRayHit(layout, entry, mask | RAYMASK_SURFACE);
         if (r != 1)
             return 0;
         *exit = *entry;
         return 1;
     }
-    const int r = FillRayHit(entry, mask);
+    const int r = FillRayHit(layout, entry, mask);
     if (r != 1)
         return r;
     if (entry->m_nKind == RAYHIT_SKY && kind == RAYHIT_SOLID)

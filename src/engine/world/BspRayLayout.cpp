@@ -189,11 +189,13 @@ const tBspRayLayout& cBspTree::RayLayout()
                 layout.m_Batches.push_back({});
             tBspRayLayout::tBatch& batch = layout.m_Batches.back();
             const size_t group = size_t(leaf.m_wFirstBrushGroup + g);
-            const tAABB box = group < m_BrushGroups.size() ? m_BrushGroups[group].m_Bounds : tAABB{};
+            const tBspBrushGroup record = group < m_BrushGroups.size() ? m_BrushGroups[group] : tBspBrushGroup{};
             for (int k = 0; k < 3; ++k) {
-                batch.m_Lo[k][g % 4] = box.min[k];
-                batch.m_Hi[k][g % 4] = box.max[k];
+                batch.m_Lo[k][g % 4] = record.m_Bounds.min[k];
+                batch.m_Hi[k][g % 4] = record.m_Bounds.max[k];
             }
+            batch.m_anFirstBrush[g % 4] = record.m_wFirstBrush;
+            batch.m_anNumBrushes[g % 4] = record.m_wNumBrushes;
         }
     }
     layout.m_Sides.resize(m_BrushSides.size());

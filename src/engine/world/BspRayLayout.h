@@ -46,6 +46,11 @@ struct tBspRayLayout
     struct tBatch
     {
         tLanes m_Lo[3], m_Hi[3];
+        uint16_t m_anFirstBrush[4], m_anNumBrushes[4];  // each group's brushes, beside its box
+        tAABB Box(int lane) const
+        {
+            return tAABB(m_Lo[0][lane], m_Lo[1][lane], m_Lo[2][lane], m_Hi[0][lane], m_Hi[1][lane], m_Hi[2][lane]);
+        }
     };
     // A leaf's groups: its batches start at m_nFirstBatch.
     struct tLeaf

@@ -942,7 +942,7 @@ private:
     const tBspRayLayout& RayLayout();
     void ForgetRayLayout();
     // Fills the record from the best hit; the result of RayHit.
-    int FillRayHit(tRayHit* hit, uint32_t mask);
+    int FillRayHit(const tBspRayLayout& layout, tRayHit* hit, uint32_t mask);
     // The first surface of the leaf that holds the point; -1 when none.
     int FindLeafSurf(int leaf, const tVect3& point) const;
     int32_t SurfMaterial(int surf) const;
