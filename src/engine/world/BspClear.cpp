@@ -64,6 +64,8 @@ int cBspTree::Point2PointBspRec(const tVect3& p1, const tVect3& p2, int n)
 int cBspTree::SegmentLeafsRec(const tBspRayLayout& layout, const tVect3& p1, const tVect3& p2, int n,
                               std::vector<int32_t>& leafs)
 {
+    if (n >= 0 && n == layout.m_Entry.m_nBase)
+        n = layout.m_Entry.Entry(p1, p2);
     if (n < 0) {
         leafs.push_back(-n - 1);
         return 1;
@@ -134,7 +136,7 @@ int cBspTree::Point2Point(const tVect3& p1, const tVect3& p2, uint32_t mask)
                     for (int k = 0; k < group.m_wNumBrushes; ++k) {
                         const tBspBrush& brush = m_Brushes[size_t(group.m_wFirstBrush + k)];
                         if (ContentPasses(brush.m_dwContents, mask)
-                            && ClipSegmentBrushPlanes(brush, layout.m_SidePlanes.data() + brush.m_nFirstSide, p1, p2, nullptr))
+                            && ClipSegmentBrushPlanes(brush, layout.m_Sides.data() + brush.m_nFirstSide, p1, p2, nullptr))
                             return 0;
                     }
                 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/math/RayHit.h"
+#include "engine/world/BspRayLayout.h"
 #include "engine/world/BspTree.h"
 
 namespace {
@@ -191,10 +192,10 @@ int cBspTree::ClipSegmentBrush(const tBspBrush& brush, const tVect3& start, cons
                      start, end, hit);
 }
 
-int cBspTree::ClipSegmentBrushPlanes(const tBspBrush& brush, const tBspPlane* planes, const tVect3& start,
+int cBspTree::ClipSegmentBrushPlanes(const tBspBrush& brush, const tBspRaySide* sides, const tVect3& start,
                                      const tVect3& end, tRayHit* hit) const
 {
-    return ClipBrush(*this, brush, [planes](int i) -> const tBspPlane& { return planes[i]; }, start, end, hit);
+    return ClipBrush(*this, brush, [sides](int i) -> const tBspPlane& { return sides[i].m_Plane; }, start, end, hit);
 }
 
 int cBspTree::ClipSegmentInvBrush(const tVect3& start, const tVect3& end, const tBspInvBrush& brush, tRayHit* hit) const

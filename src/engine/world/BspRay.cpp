@@ -85,6 +85,8 @@ int cBspTree::RayHitRec(const tBspRayLayout& layout, const tVect3& from, const t
     // a split into the far child, without a call of its own.
     tVect3 s = from;
     while (n >= 0) {
+        if (n == layout.m_Entry.m_nBase && (n = layout.m_Entry.Entry(s, e)) < 0)
+            break;
         const tBspRayLayout::tNode& node = layout.m_Nodes[size_t(n)];
         const tBspPlane& plane = node.m_Plane;
         const float d1 = PlaneDist(plane, s), d2 = PlaneDist(plane, e);
@@ -171,7 +173,11 @@ int cBspTree::RayHitRec(const tBspRayLayout& layout, const tVect3& from, const t
         // segment as it stands when its turn comes: a hit shortens the segment,
         // and the batch's answer is made again for the groups after it.
         const tBspRayLayout::tBatch* batches = layout.m_Batches.data() + layout.m_Leafs[size_t(index)].m_nFirstBatch;
-        const tBspPlane* sidePlanes = layout.m_SidePlanes.data();
+        // The leaf's batches asked for together rather than one after another.
+        for (int b = 0; b < leaf.m_wNumBrushGroups; b += 4)
+            for (size_t line = 0; line < sizeof(tBspRayLayout::tBatch); line += 64)
+                __builtin_prefetch(reinterpret_cast<const char*>(batches + b / 4) + line);
+        const tBspRayLayout::tSide* sides = layout.m_Sides.data();
         tBatchBoxFilter filter(s, cur);
         for (int first = 0; first < leaf.m_wNumBrushGroups; first += 4) {
             const tBspRayLayout::tBatch& batch = batches[first / 4];
@@ -179,18 +185,23 @@ int cBspTree::RayHitRec(const tBspRayLayout& layout, const tVect3& from, const t
             // The batch's groups the filter lets through, in order.
             unsigned left = ~filter.Misses(batch) & ((1u << count) - 1);
             while (left) {
-                const int g = first + __builtin_ctz(left);
+                const int lane = __builtin_ctz(left);
                 left &= left - 1;
-                const tBspBrushGroup& group = m_BrushGroups[size_t(leaf.m_wFirstBrushGroup + g)];
+                const int firstBrush = batch.m_anFirstBrush[lane], numBrushes = batch.m_anNumBrushes[lane];
+                // The group's brushes and their first sides, wanted once its box is passed.
+                for (int b = 0; b < numBrushes; ++b) {
+                    __builtin_prefetch(&m_Brushes[size_t(firstBrush + b)]);
+                    __builtin_prefetch(sides + m_Brushes.data()[firstBrush + b].m_nFirstSide);
+                }
                 tVect3 inS = s, inE = cur;
-                if (!ClipSegmentBoxFaces(group.m_Bounds, inS, inE, nullptr))
+                if (!ClipSegmentBoxFaces(batch.Box(lane), inS, inE, nullptr))
                     continue;
-                for (int b = 0; b < group.m_wNumBrushes; ++b) {
-                    const int brush = group.m_wFirstBrush + b;
+                for (int b = 0; b < numBrushes; ++b) {
+                    const int brush = firstBrush + b;
                     const tBspBrush& record = m_Brushes[size_t(brush)];
                     if (!ContentPasses(record.m_dwContents, mask))
                         continue;
-                    const int r = ClipSegmentBrushPlanes(record, sidePlanes + record.m_nFirstSide, sx,
+                    const int r = ClipSegmentBrushPlanes(record, sides + record.m_nFirstSide, sx,
                                                          Plus(cur, m_vExtend), &clip);
                     if (clipped(r, RAYHIT_BRUSH, brush))
                         return 1;
@@ -311,7 +322,7 @@ int cBspTree::RayHitRec(const tBspRayLayout& layout, const tVect3& from, const t
     return 0;
 }
 
-int cBspTree::FillRayHit(tRayHit* hit, uint32_t mask)
+int cBspTree::FillRayHit(const tBspRayLayout& layout, tRayHit* hit, uint32_t mask)
 {
     const tRayHit& best = *m_pBestHit;
     // Fields that a kind does not set come back cleared, never left from an earlier query.
@@ -367,11 +378,12 @@ int cBspTree::FillRayHit(tRayHit* hit, uint32_t mask)
         return 1;
     case RAYHIT_BRUSH: {
         start(RAYHIT_BRUSH);
-        const tBspBrushSide& side = m_BrushSides[size_t(best.m_nSide)];
+        // The walk's copy of the side, read by its clip just now.
+        const tBspRayLayout::tSide& side = layout.m_Sides[size_t(best.m_nSide)];
         hit->m_nBrush = best.m_nBrush;
         hit->m_nSide = best.m_nSide;
         hit->m_nSurf = side.m_nSurf;
-        hit->m_vNormal = m_Planes[size_t(side.m_nPlane)].m_vNormal;
+        hit->m_vNormal = side.m_Plane.m_vNormal;
         if (mask & RAYMASK_MATERIAL)
             hit->m_nMaterial = SurfMaterial(side.m_nSurf);
         return 1;
@@ -422,7 +434,8 @@ int cBspTree::RayHit(const tVect3& start, const tVect3& dir, float length, tRayH
         mask |= RAYMASK_SURFACE;
     if (m_Leafs.empty())
         return 0;
-    const int walked = RayHitRec(RayLayout(), start, end, mask, m_Nodes.empty() ? -1 : 0);
+    const tBspRayLayout& layout = RayLayout();
+    const int walked = RayHitRec(layout, start, end, mask, m_Nodes.empty() ? -1 : 0);
     const bool terrain = m_pTerrain && (mask & RAYMASK_TERRAIN);
     auto terrainHit = [&](const tVect3& to) {
         tRayHit own{};
@@ -447,7 +460,7 @@ int cBspTree::RayHit(const tVect3& start, const tVect3& dir, float length, tRayH
         if (const int r = terrainHit(to))
             return r;
     }
-    return FillRayHit(hit, mask);
+    return FillRayHit(layout, hit, mask);
 }
 
 int cBspTree::LastLeafOnSegment(const tVect3& s, const tVect3& e, int n)
@@ -541,7 +554,8 @@ int cBspTree::RayHit2(const tVect3& start, const tVect3& dir, float length, tRay
     if (m_Leafs.empty())
         return 0;
     const int root = m_Nodes.empty() ? -1 : 0;
-    const int walked = RayHitRec(RayLayout(), start, end, mask, root);
+    const tBspRayLayout& layout = RayLayout();
+    const int walked = RayHitRec(layout, start, end, mask, m_Nodes.empty() ? -1 : 0);
     const bool terrain = m_pTerrain && (mask & RAYMASK_TERRAIN);
     auto terrainHit = [&](const tVect3& to) {
         tRayHit own{};
@@ -567,13 +581,13 @@ int cBspTree::RayHit2(const tVect3& start, const tVect3& dir, float length, tRay
     const int kind = best.m_nKind;
     if (kind == RAYHIT_CONTENT) {
         // The lookup is always made here.
-        const int r = FillRayHit(entry, mask | RAYMASK_SURFACE);
+        const int r = FillRayHit(layout, entry, mask | RAYMASK_SURFACE);
         if (r != 1)
             return 0;
         *exit = *entry;
         return 1;
     }
-    const int r = FillRayHit(entry, mask);
+    const int r = FillRayHit(layout, entry, mask);
     if (r != 1)
         return r;
     if (entry->m_nKind == RAYHIT_SKY && kind == RAYHIT_SOLID)

@@ -5,6 +5,15 @@
 // for four groups), and every brush side's plane in side order. The copies
 // hold the same values, so every test computes what it computes on the
 // tables; they are made again when the tables they came from change.
+//
+// The entry grid: cells over the box of the base node (the first node below
+// the root's run of nodes with solid space on one side, which the walk cuts
+// a segment at as it leaves the level), each holding how far down from the
+// base every point of the cell (grown by a margin) goes the same way under
+// the walk's rule, and by which turns. A segment reaching the base with its
+// ends in two cells goes on from the deepest node both cells' turns share:
+// every node between sends the whole segment to one side without cutting it,
+// so the walk from there computes what the walk through them computes.
 
 #include <cmath>
 #include <cstdint>
@@ -15,6 +24,13 @@
 
 #include "engine/world/BspClip.h"
 #include "engine/world/BspRecords.h"
+
+// A brush side's plane, and its surface for the hit.
+struct tBspRaySide
+{
+    tBspPlane m_Plane;
+    int32_t m_nSurf;
+};
 
 struct tBspRayLayout
 {
@@ -30,6 +46,11 @@ struct tBspRayLayout
     struct tBatch
     {
         tLanes m_Lo[3], m_Hi[3];
+        uint16_t m_anFirstBrush[4], m_anNumBrushes[4];  // each group's brushes, beside its box
+        tAABB Box(int lane) const
+        {
+            return tAABB(m_Lo[0][lane], m_Lo[1][lane], m_Lo[2][lane], m_Hi[0][lane], m_Hi[1][lane], m_Hi[2][lane]);
+        }
     };
     // A leaf's groups: its batches start at m_nFirstBatch.
     struct tLeaf
@@ -40,7 +61,81 @@ struct tBspRayLayout
     std::vector<tNode> m_Nodes;
     std::vector<tLeaf> m_Leafs;
     std::vector<tBatch> m_Batches;
-    std::vector<tBspPlane> m_SidePlanes;
+    using tSide = tBspRaySide;
+    std::vector<tSide> m_Sides;
+
+    // The turns from the base to a node or leaf.
+    struct tPath
+    {
+        uint32_t m_nTurns;  // bit i: the back child at depth i
+        uint32_t m_nDepth;
+    };
+    static constexpr int MAX_TURNS = 32;
+    struct tEntryGrid
+    {
+        float m_afLow[3] = {}, m_afInv[3] = {};
+        int m_anCells[3] = {};
+        int m_nBase = -1;               // none: every walk goes node by node
+        std::vector<int16_t> m_Cells;   // the node every point of the cell reaches, or ~leaf
+        std::vector<tPath> m_NodePaths, m_LeafPaths;
+        std::vector<int16_t> m_Kids;    // front and back of each node, for the shared turns
+        float m_afSize[3] = {}, m_afMargin[3] = {};
+        // The cell holding the point, -1 for none (outside, or not a number).
+        int CellIndex(const tVect3& p) const
+        {
+            int at = 0;
+            for (int k = 2; k >= 0; --k) {
+                const float t = (p[k] - m_afLow[k]) * m_afInv[k];
+                if (!(t >= 0.0f && t < float(m_anCells[k])))
+                    return -1;
+                at = at * m_anCells[k] + int(t);
+            }
+            return at;
+        }
+        // The box the cell's answer holds for: the cell grown by far more than
+        // the rounding of a point's cell, or of the cell's faces.
+        tAABB CellBox(int at) const
+        {
+            tAABB box;
+            for (int k = 0; k < 3; ++k) {
+                const int i = at % m_anCells[k];
+                at /= m_anCells[k];
+                box.min[k] = m_afLow[k] + float(i) * m_afSize[k] - m_afMargin[k];
+                box.max[k] = m_afLow[k] + float(i + 1) * m_afSize[k] + m_afMargin[k];
+            }
+            return box;
+        }
+        int CellOf(const tVect3& p) const
+        {
+            const int at = CellIndex(p);
+            return at < 0 ? m_nBase : m_Cells[size_t(at)];
+        }
+        const tPath& PathOf(int n) const { return n >= 0 ? m_NodePaths[size_t(n)] : m_LeafPaths[size_t(-n - 1)]; }
+        // Where the walk of s..e at the base may go on from: the base when no cell holds an end.
+        int Entry(const tVect3& s, const tVect3& e) const
+        {
+            const int a = CellOf(s), b = CellOf(e);
+            if (a == b)
+                return a;
+            const tPath& pa = PathOf(a);
+            const tPath& pb = PathOf(b);
+            uint32_t shared = pa.m_nDepth < pb.m_nDepth ? pa.m_nDepth : pb.m_nDepth;
+            if (const uint32_t differ = pa.m_nTurns ^ pb.m_nTurns; differ && uint32_t(__builtin_ctz(differ)) < shared)
+                shared = uint32_t(__builtin_ctz(differ));
+            if (shared == pa.m_nDepth)
+                return a;
+            if (shared == pb.m_nDepth)
+                return b;
+            int n = m_nBase;
+            for (uint32_t i = 0; i < shared; ++i)
+                n = m_Kids[size_t(2 * n) + ((pa.m_nTurns >> i) & 1u)];
+            return n;
+        }
+    } m_Entry;
+    // The grid over the base's box, from the nodes copied already (their boxes from the tables).
+    void MakeEntryGrid(size_t leafs, const std::vector<tBspNode>& nodes);
+    // The node every point of the box reaches from the base going one way, or ~leaf.
+    int DescendBox(int base, const tAABB& box) const;
 
     // What the copies were made from: a table moved, grown or shrunk makes them again.
     struct tKey

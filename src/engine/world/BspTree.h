@@ -50,6 +50,7 @@ struct tOOBB;
 struct tProjPoly;
 struct tRayHit;
 struct tBspRayLayout;
+struct tBspRaySide;
 class cRenderCamera;
 
 // Bits of the save flags of cBspTree::Save.
@@ -590,7 +591,7 @@ public:
     // Segment clip tests (BspClip.cpp). -1 the start lies inside, 0 miss, 1 hit; the record may be null.
     int ClipSegmentBrush(const tBspBrush& brush, const tVect3& s, const tVect3& e, tRayHit* hit) const;
     // The same clip on the brush's planes in side order (the ray layout's copies).
-    int ClipSegmentBrushPlanes(const tBspBrush& brush, const tBspPlane* planes, const tVect3& s, const tVect3& e,
+    int ClipSegmentBrushPlanes(const tBspBrush& brush, const tBspRaySide* sides, const tVect3& s, const tVect3& e,
                                tRayHit* hit) const;
     int ClipSegmentInvBrush(const tVect3& s, const tVect3& e, const tBspInvBrush& brush, tRayHit* hit) const;
     // 1 when a triangle of the patch is crossed; with a record the nearest one from its front.
@@ -941,7 +942,7 @@ private:
     const tBspRayLayout& RayLayout();
     void ForgetRayLayout();
     // Fills the record from the best hit; the result of RayHit.
-    int FillRayHit(tRayHit* hit, uint32_t mask);
+    int FillRayHit(const tBspRayLayout& layout, tRayHit* hit, uint32_t mask);
     // The first surface of the leaf that holds the point; -1 when none.
     int FindLeafSurf(int leaf, const tVect3& point) const;
     int32_t SurfMaterial(int surf) const;

@@ -26,6 +26,7 @@
 #include "engine/shader/ShaderManager.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/world/BspClip.h"
+#include "engine/world/BspRayLayout.h"
 #include "support/FlatTerrain.h"
 #include "support/LogCapture.h"
 #include "tools/levelbuilder/BoxRooms.h"
@@ -963,4 +964,215 @@ TEST_F(BoxRoomsRays, RandomSegmentsAgreeWithEveryBrushTestedInTurn)
     EXPECT_LT(grazes, tested / 200);
     EXPECT_GT(hits, tested / 10);
     EXPECT_LT(hits, tested * 99 / 100);
+}
+
+namespace {
+
+// The node below the root's run of nodes with solid space on one side.
+int BaseNode(const cBspTree& level)
+{
+    int n = 0;
+    while (n >= 0 && (level.m_Nodes[size_t(n)].m_nFront == 0 || level.m_Nodes[size_t(n)].m_nBack == 0))
+        n = level.m_Nodes[size_t(n)].m_nFront != 0 ? level.m_Nodes[size_t(n)].m_nFront : level.m_Nodes[size_t(n)].m_nBack;
+    return n;
+}
+
+// Every node below the base on a sloped plane of its own, leaning either way on each axis.
+void SlopeTheNodes(cBspTree& level, int base)
+{
+    for (size_t i = size_t(base); i < level.m_Nodes.size(); ++i) {
+        const tBspPlane old = level.m_Planes[level.m_Nodes[i].m_wPlane];
+        const float lean = i % 2 ? 0.35f : -0.35f;
+        tVect3 n = old.m_vNormal.x != 0.0f ? tVect3(1.0f, lean * 0.3f, lean) : tVect3(lean, -lean * 0.3f, 1.0f);
+        VecNormalize(&n);
+        const tVect3 at = old.m_vNormal.x != 0.0f ? tVect3(old.m_fDist, 2.0f, 96.0f) : tVect3(96.0f, 2.0f, old.m_fDist);
+        tBspPlane plane{ n, VecDot(&n, &at), 3, 0 };
+        for (int k = 0; k < 3; ++k)
+            plane.m_wSignBits |= uint16_t(n[k] < 0.0f ? 1u << k : 0u);
+        level.m_Nodes[i].m_wPlane = uint16_t(level.m_Planes.size());
+        level.m_Planes.push_back(plane);
+    }
+}
+
+} // namespace
+
+// The walk goes on below the base from the node both of a segment's ends
+// lead to, by a grid made over the base's box: any box gives the answers of
+// the walk through every node (a base without a box has no grid), for axial
+// and sloped nodes, for ends outside the box, on its cells' faces and on the
+// nodes' planes, and for ends that are not numbers.
+TEST_F(BoxRoomsRays, WalksGoingOnBelowTheBaseAnswerAsWalksThroughEveryNode)
+{
+    const tVect3 size = tools::BoxRoomsSize();
+    struct tCase
+    {
+        const char* m_pName;
+        bool m_bSloped;
+        tAABB m_Box;  // the base's box, in the level's size
+    } cases[] = {
+        { "as built", false, tAABB(-1, -1, -1, -1, -1, -1) },
+        { "a corner", false, tAABB(0.1f, 0.2f, 0.3f, 0.45f, 0.6f, 0.4f) },
+        { "ten times", false, tAABB(-4.5f, -4.5f, -4.5f, 5.5f, 5.5f, 5.5f) },
+        { "flat", false, tAABB(0.0f, 0.5f, 0.0f, 1.0f, 0.5f, 1.0f) },
+        { "sloped, as built", true, tAABB(-1, -1, -1, -1, -1, -1) },
+        { "sloped, off by a third", true, tAABB(0.33f, -0.1f, 0.21f, 1.33f, 0.9f, 1.21f) },
+    };
+    std::mt19937 random(1651);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    std::vector<std::pair<tVect3, tVect3>> segments;
+    for (int i = 0; i < 3000; ++i) {
+        // Starts over the level and a little beyond it; some on the rooms' planes.
+        tVect3 s((unit(random) * 1.1f - 0.05f) * size.x, (unit(random) * 1.2f - 0.1f) * size.y,
+                 (unit(random) * 1.1f - 0.05f) * size.z);
+        if (i % 5 == 0)
+            s.x = 12.0f * float(int(unit(random) * 16.0f));
+        if (i % 7 == 0)
+            s.z = 12.0f * float(int(unit(random) * 16.0f));
+        tVect3 d(unit(random) - 0.5f, (unit(random) - 0.5f) * (i % 3 ? 0.2f : 1.0f), unit(random) - 0.5f);
+        VecNormalize(&d);
+        const float length = i % 11 == 0 ? 0.001f : 0.05f + unit(random) * (i % 4 ? 12.0f : 60.0f);
+        segments.push_back({ s, tVect3(s.x + d.x * length, s.y + d.y * length, s.z + d.z * length) });
+    }
+    const float nan = std::nanf("");
+    segments.push_back({ tVect3(nan, 1.0f, 1.0f), tVect3(5.0f, 1.0f, 5.0f) });
+    segments.push_back({ tVect3(5.0f, 1.0f, 5.0f), tVect3(5.0f, nan, 7.0f) });
+
+    auto answers = [&](cBspTree& level) {
+        test::cDigests digests;
+        for (const auto& [s, e] : segments) {
+            tVect3 d(e.x - s.x, e.y - s.y, e.z - s.z);
+            const float length = VecLength(&d);
+            if (length > 0.0f)
+                VecScale(&d, 1.0f / length);
+            for (const uint32_t mask : { 0x1u, 0x107ABDu }) {
+                tRayHit hit{};
+                AddHit(digests, level.RayHit(s, d, length, &hit, mask), hit);
+                tRayHit entry{}, exit{};
+                const int both = level.RayHit2(s, d, length, &entry, &exit, mask);
+                AddHit(digests, both, entry);
+                AddHit(digests, both == 1 && exit.m_nKind != -1 ? 1 : 0, exit);
+                digests.Add(level.Point2Point(s, e, mask));
+            }
+            digests.EndAnswer();
+        }
+        return digests;
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.m_pName);
+        cBspTree gridded, plain;
+        ASSERT_TRUE(tools::MakeBoxRooms(gridded, m_Why)) << m_Why;
+        ASSERT_TRUE(tools::MakeBoxRooms(plain, m_Why)) << m_Why;
+        const int base = BaseNode(plain);
+        ASSERT_GT(base, 0);
+        if (c.m_bSloped) {
+            SlopeTheNodes(gridded, base);
+            SlopeTheNodes(plain, base);
+        }
+        if (c.m_Box.min.x >= 0.0f || c.m_Box.max.x >= 0.0f)
+            gridded.m_Nodes[size_t(base)].m_Bounds =
+                tAABB(c.m_Box.min.x * size.x, c.m_Box.min.y * size.y, c.m_Box.min.z * size.z, c.m_Box.max.x * size.x,
+                      c.m_Box.max.y * size.y, c.m_Box.max.z * size.z);
+        plain.m_Nodes[size_t(base)].m_Bounds = tAABB(0, 0, 0, 0, 0, 0);
+        const test::cDigests got = answers(gridded), expected = answers(plain);
+        EXPECT_EQ(test::DifferingBlocks(got.Text(), expected.Text()), "");
+    }
+}
+
+namespace {
+
+// The walk's rule from the base for the segment: the nodes it passes before
+// it cuts the segment or meets solid space, and the node or leaf it stops at.
+std::vector<int> WalkedNodes(const tBspRayLayout& layout, int base, const tVect3& s, const tVect3& e)
+{
+    std::vector<int> passed;
+    int n = base;
+    while (true) {
+        passed.push_back(n);
+        if (n < 0)
+            return passed;
+        const tBspRayLayout::tNode& node = layout.m_Nodes[size_t(n)];
+        const float d1 = cBspTree::PlaneDist(node.m_Plane, s), d2 = cBspTree::PlaneDist(node.m_Plane, e);
+        const bool front = d1 > -0.001f && d2 > -0.001f, back = d1 < 0.001f && d2 < 0.001f;
+        const int child = front ? node.m_nFront : (back ? node.m_nBack : 0);
+        if (child == 0)
+            return passed;
+        n = child;
+    }
+}
+
+} // namespace
+
+// The grid's answers where rounding decides: boxes whose faces lie within a
+// few millimetres of a node's plane, either side, and ends next to the
+// cells' faces. Every pair of points in a box passes the node the box
+// descends to, and every segment the node its ends' cells give.
+TEST_F(BoxRoomsRays, TheEntryGridNeverSkipsANodeWhereTheWalkWouldCut)
+{
+    for (const bool sloped : { false, true }) {
+        SCOPED_TRACE(sloped ? "sloped" : "axial");
+        cBspTree level;
+        ASSERT_TRUE(tools::MakeBoxRooms(level, m_Why)) << m_Why;
+        const int base = BaseNode(level);
+        if (sloped)
+            SlopeTheNodes(level, base);
+        tBspRayLayout layout;
+        for (const tBspNode& node : level.m_Nodes)
+            layout.m_Nodes.push_back({ level.m_Planes[node.m_wPlane], node.m_nFront, node.m_nBack });
+        layout.MakeEntryGrid(level.m_Leafs.size(), level.m_Nodes);
+        const tBspRayLayout::tEntryGrid& grid = layout.m_Entry;
+        ASSERT_EQ(grid.m_nBase, base);
+        std::mt19937 random(4122);
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        const tVect3 size = tools::BoxRoomsSize();
+        auto onPath = [&](int entry, const tVect3& s, const tVect3& e) {
+            const std::vector<int> passed = WalkedNodes(layout, base, s, e);
+            return std::find(passed.begin(), passed.end(), entry) != passed.end();
+        };
+        int skipped = 0, deep = 0;
+        for (int i = 0; i < 20000 && skipped < 5; ++i) {
+            // A small box with a face or its middle within 3 mm of a node's plane.
+            const tBspPlane& plane = layout.m_Nodes[size_t(base) + size_t(i) % (layout.m_Nodes.size() - size_t(base))].m_Plane;
+            tVect3 at(unit(random) * size.x, unit(random) * size.y, unit(random) * size.z);
+            const float off = cBspTree::PlaneDist(plane, at) + (unit(random) - 0.5f) * 0.006f;
+            at = tVect3(at.x - plane.m_vNormal.x * off, at.y - plane.m_vNormal.y * off, at.z - plane.m_vNormal.z * off);
+            const tVect3 half(unit(random) * 0.004f, unit(random) * 0.004f, unit(random) * 0.004f);
+            const tAABB box(at.x - (i % 3 ? 0.0f : half.x), at.y - half.y, at.z - (i % 2 ? 0.0f : half.z), at.x + half.x,
+                            at.y + half.y, at.z + half.z);
+            const int entry = layout.DescendBox(base, box);
+            deep += entry != base;
+            for (int k = 0; k < 8; ++k) {
+                auto corner = [&](int c) {
+                    return tVect3(c & 1 ? box.max.x : box.min.x, c & 2 ? box.max.y : box.min.y, c & 4 ? box.max.z : box.min.z);
+                };
+                if (!onPath(entry, corner(k), corner(7 - k))) {
+                    ADD_FAILURE() << "box " << i << " corners " << k << " and " << 7 - k;
+                    ++skipped;
+                }
+            }
+            // Ends beside two cells' faces, a hair either side.
+            tVect3 s, e;
+            for (int axis = 0; axis < 3; ++axis) {
+                const float face = grid.m_afLow[axis] + float(int(unit(random) * float(grid.m_anCells[axis]))) / grid.m_afInv[axis];
+                const float hair = (unit(random) - 0.5f) * 1e-4f;
+                s[axis] = axis == i % 3 ? face + hair : at[axis] + (unit(random) - 0.5f) * 0.01f;
+                e[axis] = axis == (i + 1) % 3 ? face - hair : at[axis] + (unit(random) - 0.5f) * 2.0f;
+            }
+            for (const tVect3& p : { s, e }) {
+                const int index = grid.CellIndex(p);
+                const tAABB cell = index < 0 ? tAABB() : grid.CellBox(index);
+                if (index >= 0 && !(p.x >= cell.min.x && p.x <= cell.max.x && p.y >= cell.min.y && p.y <= cell.max.y
+                                 && p.z >= cell.min.z && p.z <= cell.max.z)) {
+                    ADD_FAILURE() << "cell " << index << " does not hold " << p.x << " " << p.y << " " << p.z;
+                    ++skipped;
+                }
+            }
+            if (!onPath(grid.Entry(s, e), s, e)) {
+                ADD_FAILURE() << "segment " << i << " from " << s.x << " " << s.y << " " << s.z << " to " << e.x << " " << e.y
+                              << " " << e.z;
+                ++skipped;
+            }
+        }
+        // Most boxes go below the base: the grid is in use.
+        EXPECT_GT(deep, 10000);
+    }
 }
