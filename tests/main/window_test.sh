@@ -560,8 +560,14 @@ road)
     console_key
     typed "sv_fps 100"
     typed "frameTime 1"
-    typed "cl_replay land.txt"
-    wait_for "cl_replay: 'land.txt': " 300 || fail "the console did not start the fight's replay"
+    # The lines before have run once the console answers: a loaded machine that drops a key
+    # of the replay's line has it typed again.
+    answered
+    for _ in 1 2 3; do
+        typed "cl_replay land.txt"
+        wait_for "cl_replay: 'land.txt': " 300 && break
+    done
+    grep -q -F "cl_replay: 'land.txt': " debug.log || fail "the console did not start the fight's replay"
     console_key
     # A fight lasts half a minute, minutes on a loaded machine.
     wait_for "[AI      ] OnCatch lbass" 6000 || fail "the bass was not landed"
