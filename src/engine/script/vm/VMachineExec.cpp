@@ -125,10 +125,10 @@ int cVMachine::ExecuteDirect(int32_t code, int32_t frameWords, cState* state, in
                 UnwindCall(state, callTop);
                 return 1;
             }
-            calls->Pop();
+            // The caller's height word stays where it is, under the word that
+            // ends the run.
             state->m_pFrame = (*data)[t + 1];
             data->SetTop(t + frameWords);
-            calls->Push(t);
             calls->Push(kReturnEndsRun);
         }
         const int result = ExecuteFrom(code);
