@@ -254,16 +254,6 @@ int32_t cClassManager::GetNewIdx(int32_t savedId)
     return m_pIDMap[savedId];
 }
 
-int32_t cClassManager::GetObjectCount() const
-{
-    return m_pObjects ? m_pObjects->GetCount() : 0;
-}
-
-cObjRecord* cClassManager::GetRecord(int32_t id) const
-{
-    return id >= 0 && id < GetObjectCount() ? *m_pObjects->GetAt(id) : nullptr;
-}
-
 bool cClassManager::InUse() const
 {
     return m_iBusy > 0 || (m_pVM && m_pVM->IsRunning());

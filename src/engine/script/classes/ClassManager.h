@@ -85,8 +85,12 @@ public:
     // Back to idle in the default state; no handler runs.
     void ForceReturn(int32_t id);
 
-    cObjRecord* GetRecord(int32_t id) const;
-    int32_t GetObjectCount() const;
+    // Every update and object call looks its record up: inline.
+    cObjRecord* GetRecord(int32_t id) const
+    {
+        return id >= 0 && id < GetObjectCount() ? *m_pObjects->GetAt(id) : nullptr;
+    }
+    int32_t GetObjectCount() const { return m_pObjects ? m_pObjects->GetCount() : 0; }
     // The native object of the object with that id, or null.
     cBaseClass* FindObject(int32_t id);
     // The first three data words of an object (its reference to itself).

@@ -113,7 +113,7 @@ const tSlotRec* cClassManager::BaseSlot(const cObjRecord* record, int32_t baseIn
     const cScrClass* cls = record->m_pClass;
     if (!cls)
         return nullptr;
-    return SlotAt(cls->GetAtb(record->m_nState), cls->GetAtbCount(record->m_nState), baseIndex);
+    return cls->GetAtbSlot(record->m_nState, baseIndex);
 }
 
 bool cClassManager::ExecuteBase(cObjRecord* record, int32_t baseIndex, int32_t count, bool collect)

@@ -21,23 +21,21 @@ cStateStack::~cStateStack()
         cDebugSystem::SafeFree(m_ppItems);
 }
 
-void cStateStack::Push(cState* state)
+void cStateStack::PushGrowing(cState* state)
 {
     guard(cStateStack::Push);
-    if (m_iTop + 1 >= m_iCapacity) {
-        // A stack that cannot grow refuses the push rather than write past its end.
-        if (m_iGrowStep <= 0)
-            error_exit(CH_SCRIPT, "Script state stack full (%d states)\n", m_iCapacity);
-        const int32_t capacity = m_iCapacity + m_iGrowStep;
-        cState** items = static_cast<cState**>(cDebugSystem::SafeMalloc(sizeof(cState*) * capacity));
-        std::memset(items, 0, sizeof(cState*) * capacity);
-        if (m_ppItems) {
-            std::memcpy(items, m_ppItems, sizeof(cState*) * m_iCapacity);
-            cDebugSystem::SafeFree(m_ppItems);
-        }
-        m_ppItems = items;
-        m_iCapacity = capacity;
+    // A stack that cannot grow refuses the push rather than write past its end.
+    if (m_iGrowStep <= 0)
+        error_exit(CH_SCRIPT, "Script state stack full (%d states)\n", m_iCapacity);
+    const int32_t capacity = m_iCapacity + m_iGrowStep;
+    cState** items = static_cast<cState**>(cDebugSystem::SafeMalloc(sizeof(cState*) * capacity));
+    std::memset(items, 0, sizeof(cState*) * capacity);
+    if (m_ppItems) {
+        std::memcpy(items, m_ppItems, sizeof(cState*) * m_iCapacity);
+        cDebugSystem::SafeFree(m_ppItems);
     }
+    m_ppItems = items;
+    m_iCapacity = capacity;
     m_ppItems[++m_iTop] = state;
     unguard;
 }

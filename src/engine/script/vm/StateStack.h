@@ -14,7 +14,15 @@ public:
     cStateStack(const cStateStack&) = delete;
     cStateStack& operator=(const cStateStack&) = delete;
 
-    void Push(cState* state);
+    // Every entry into the machine pushes its caller: the common case, room
+    // left, is a store in place.
+    void Push(cState* state)
+    {
+        if (m_iTop + 1 < m_iCapacity)
+            m_ppItems[++m_iTop] = state;
+        else
+            PushGrowing(state);
+    }
     // The newest state, removed; null when the stack is empty.
     cState* Pop();
 
@@ -23,6 +31,8 @@ public:
     cState* GetAt(int32_t index) const { return index >= 0 && index <= m_iTop ? m_ppItems[index] : nullptr; }
 
 private:
+    void PushGrowing(cState* state);
+
     cState** m_ppItems = nullptr;
     int32_t m_iCapacity = 0;
     int32_t m_iTop = -1;

@@ -309,6 +309,8 @@ protected:
     // ends the run.
     bool PushPointer(cState* state, tScrAddr pointer) { return PushCall(state, state->PositionOf(pointer)); }
     bool PopPointer(cState* state, tScrAddr& pointer);
+    // Fails the run for a call-stack word that names no place; false.
+    bool PlaceLost(int32_t word);
     bool SetDataTop(cState* state, int32_t index);
     // Word index of the current frame: its address inside the data stack.
     bool FrameWord(int32_t index, tScrAddr& address);

@@ -35,8 +35,11 @@ bool cVMachine::PopPointer(cState* state, tScrAddr& pointer)
     int32_t word;
     if (!PopCall(state, word))
         return false;
-    if (state->PointerAt(word, pointer))
-        return true;
+    return state->PointerAt(word, pointer) || PlaceLost(word);
+}
+
+bool cVMachine::PlaceLost(int32_t word)
+{
     FailRun("Script call-stack word %d names no place in its state at IP: %i\n", word, IP(m_pCurrent));
     return false;
 }

@@ -125,10 +125,10 @@ int cVMachine::ExecuteDirect(int32_t code, int32_t frameWords, cState* state, in
                 UnwindCall(state, callTop);
                 return 1;
             }
-            calls->Pop();
+            // The caller's height word stays where it is, under the word that
+            // ends the run.
             state->m_pFrame = (*data)[t + 1];
             data->SetTop(t + frameWords);
-            calls->Push(t);
             calls->Push(kReturnEndsRun);
         }
         const int result = ExecuteFrom(code);
@@ -162,15 +162,24 @@ int cVMachine::ExecuteDirect(int32_t code, int32_t frameWords, cState* state, in
             return 1;
         }
         // A resumed call's record came with a saved game: a word that does not
-        // fit fails the run as a word of its code would.
-        int32_t top, from;
-        if (!PopCall(state, top) || !SetDataTop(state, top) || !PopCall(state, from)) {
+        // fit fails the run as a word of its code would. Every update ends
+        // here, so a data top that fits is set in place, and the scope's
+        // release and the frame word's look-up are made only where needed.
+        int32_t top, from, word;
+        cVMStack* data = state->m_pData;
+        bool fits = PopCall(state, top);
+        if (fits && data && top >= -1 && top < data->GetCapacity() && top >= state->m_iRestTop)
+            data->SetTop(top);
+        else
+            fits = fits && SetDataTop(state, top);
+        if (!fits || !PopCall(state, from)) {
             m_bLastRunFailed = 1;
             return 1;
         }
-        ReleaseScope(from, state);
+        if (static_cast<size_t>(from < 0 ? 0 : from) < state->GetManaged().size())
+            ReleaseScope(from, state);
         tScrAddr frame;
-        if (PopPointer(state, frame))
+        if (PopCall(state, word) && (state->PointerAt(word, frame) || PlaceLost(word)))
             state->m_pFrame = frame;
         else
             m_bLastRunFailed = 1;

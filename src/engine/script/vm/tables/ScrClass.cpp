@@ -88,6 +88,14 @@ int32_t cScrClass::GetAtbCount(int32_t stateId) const
     return m_pStates[stateId]->m_iBaseSlotCount;
 }
 
+tSlotRec* cScrClass::GetAtbSlot(int32_t stateId, int32_t index) const
+{
+    if (stateId < 0)
+        return SlotAt(m_pBaseSlots, m_iBaseSlotCount, index);
+    const cStaClass* state = stateId < static_cast<int32_t>(m_pStates.size()) ? m_pStates[stateId] : nullptr;
+    return state ? SlotAt(state->m_pBaseSlots, state->m_iBaseSlotCount, index) : nullptr;
+}
+
 int32_t cScrClass::FindState(const char* name) const
 {
     return m_pStateHash ? m_pStateHash->FindValue(name, -2) : -2;

@@ -11,6 +11,7 @@ class cFncClass;
 class cStaClass;
 class cStrHash;
 class cVarClass;
+struct tSlotRec;
 
 class cScrClass
 {
@@ -27,6 +28,8 @@ public:
     // negative state id, else the state's; 0 for a state the class does not have.
     tScrAddr GetAtb(int32_t stateId) const;
     int32_t GetAtbCount(int32_t stateId) const;
+    // One slot of those overrides, the state found once; null outside the table.
+    tSlotRec* GetAtbSlot(int32_t stateId, int32_t index) const;
     // The id of a state by name (compared up to a blank), or -2.
     int32_t FindState(const char* name) const;
 

@@ -70,6 +70,13 @@ TEST(ScrClassTables, BaseSlotsByStateAndStateNames)
     EXPECT_EQ(SlotAt(cls.GetAtb(0), cls.GetAtbCount(0), 9)->m_iCode, 77);
     EXPECT_EQ(SlotAt(cls.GetAtb(0), cls.GetAtbCount(0), 10), nullptr);
     EXPECT_EQ(SlotAt(cls.GetAtb(0), cls.GetAtbCount(0), -1), nullptr);
+    // The one-look-up form agrees, for the state, the class and a missing state.
+    SlotAt(cls.m_pBaseSlots, 10, 3)->m_iCode = 55;
+    EXPECT_EQ(cls.GetAtbSlot(0, 9)->m_iCode, 77);
+    EXPECT_EQ(cls.GetAtbSlot(-1, 3)->m_iCode, 55);
+    EXPECT_EQ(cls.GetAtbSlot(0, 10), nullptr);
+    EXPECT_EQ(cls.GetAtbSlot(0, -1), nullptr);
+    EXPECT_EQ(cls.GetAtbSlot(1, 3), nullptr);
 }
 
 TEST(ScrClassTables, SharedFunctionsAreDeletedOnceByTheClass)
