@@ -109,8 +109,9 @@ cFile* cDiskArchive::Open(const char* name, int mode)
     char key[254];
     FsCopy(key, name, sizeof(key));
     const tFileEntry* entry = BSearch(key);
+    const bool scanned = entry && entry->m_pDiskPath;
     std::string real;
-    if (entry && entry->m_pDiskPath) {
+    if (scanned) {
         real = m_DiskHome + "/" + entry->m_pDiskPath;
     } else if (!FsResolveUnder(m_DiskHome.c_str(), name, real)) {
         // Files that appeared after the scan are still found; a name that is
@@ -118,7 +119,7 @@ cFile* cDiskArchive::Open(const char* name, int mode)
         return nullptr;
     }
     cDiskFile* file = new cDiskFile();
-    if (entry && entry->m_pDiskPath)
+    if (scanned)
         file->SetOpenMode(static_cast<unsigned short>(mode));
     if (!file->Open(real.c_str(), 0)) {
         delete file;
