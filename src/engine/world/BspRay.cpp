@@ -555,7 +555,7 @@ int cBspTree::RayHit2(const tVect3& start, const tVect3& dir, float length, tRay
         return 0;
     const int root = m_Nodes.empty() ? -1 : 0;
     const tBspRayLayout& layout = RayLayout();
-    const int walked = RayHitRec(layout, start, end, mask, m_Nodes.empty() ? -1 : 0);
+    const int walked = RayHitRec(layout, start, end, mask, root);
     const bool terrain = m_pTerrain && (mask & RAYMASK_TERRAIN);
     auto terrainHit = [&](const tVect3& to) {
         tRayHit own{};
