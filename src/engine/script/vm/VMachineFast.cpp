@@ -1167,23 +1167,27 @@ reload:
         if (!target || b < r.m_pState->m_iRestTop || target->m_iFrameSize < 0 ||
             int64_t(b) + target->m_iFrameSize >= r.m_iCapacity || static_cast<uint32_t>(target->m_iCode) >= count)
             goto KIND_PUSH_THIS_ENTER;
-        int32_t* word = calls->GetData() + calls->GetTop();
-        *++word = object;
-        *++word = frame;
-        const int32_t managed = static_cast<int32_t>(r.m_pState->GetManaged().size());
-        *++word = managed;
-        *++word = b;
-        *++word = pc + 2 + args;
+        // The top is set before the words go in: a store to a word could be
+        // the stack's own count as far as the compiler knows, read again.
+        const int32_t callTop = calls->GetTop();
+        const int32_t back = pc + 2 + args;
         pc = target->m_iCode;
         top = b + target->m_iFrameSize;
         // The callee's own scope mostly comes first: its two words go in now.
-        if (ops[pc].m_eKind == KIND_BLOCK && calls->GetTop() + 7 < calls->GetCapacity()) {
-            *++word = managed;
-            *++word = top;
-            calls->SetTop(calls->GetTop() + 2);
+        const bool block = ops[pc].m_eKind == KIND_BLOCK && callTop + 7 < calls->GetCapacity();
+        calls->SetTop(callTop + (block ? 7 : 5));
+        int32_t* word = calls->GetData() + callTop;
+        const int32_t managed = static_cast<int32_t>(r.m_pState->GetManaged().size());
+        word[1] = object;
+        word[2] = frame;
+        word[3] = managed;
+        word[4] = b;
+        word[5] = back;
+        if (block) {
+            word[6] = managed;
+            word[7] = top;
             pc++;
         }
-        calls->SetTop(calls->GetTop() + 5);
         // Two plain stores: a copy loop here becomes a string move, which costs more than the call.
         if (args > 0)
             w[b + 1] = words[0];
