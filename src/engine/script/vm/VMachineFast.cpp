@@ -1133,12 +1133,12 @@ reload:
     KIND_CALL_THIS: {
         // Every check of the five instructions first; anything amiss runs
         // them one by one. The enter's height is the top before the arguments.
+        // The object lies in the stack, its table word too: read as a word of it.
         const int32_t args = op->m_eSub & 3;
-        const tScrAddr tableWord = r.m_pState->m_pThis + 4;
         cVMStack* calls = r.Calls(5, 0);
         int32_t object = 0, frame = 0;
-        if (!calls || !r.Room(args) || tableWord < 4 || !arena.Contains(tableWord, 4) ||
-            !r.Placed(r.m_pState->m_pThis, object) || !r.PlacedFrame(frame))
+        if (!calls || !r.Room(args) || !r.Placed(r.m_pState->m_pThis, object) || object + 1 >= r.m_iCapacity ||
+            !r.PlacedFrame(frame))
             goto KIND_PUSH_THIS_ENTER;
         // Each argument a constant, or a word at or below the top.
         auto argument = [&](int32_t arg, int32_t operand, int32_t& word) {
@@ -1154,14 +1154,12 @@ reload:
         if (!argument(0, op->m_iB, words[0]) || !argument(1, op->m_iC, words[1]))
             goto KIND_PUSH_THIS_ENTER;
         // The call reads the table word after the pushes: one they would
-        // write runs the instructions one by one.
-        const tScrAddr pushedData = r.m_uBase + static_cast<uint32_t>(top + 1) * 4u;
-        const tScrAddr pushedCalls = calls->GetAddr() + static_cast<uint32_t>(calls->GetTop() + 1) * 4u;
-        if (tableWord + 4 > pushedData && tableWord < pushedData + static_cast<uint32_t>(args) * 4u)
+        // write runs the instructions one by one. The call stack's words are
+        // a block of their own, apart from the data stack's.
+        const int32_t tableIndex = object + 1;
+        if (tableIndex > top && tableIndex <= top + args)
             goto KIND_PUSH_THIS_ENTER;
-        if (tableWord + 4 > pushedCalls && tableWord < pushedCalls + 16u)
-            goto KIND_PUSH_THIS_ENTER;
-        const tScrAddr table = arena.Load32(tableWord);
+        const tScrAddr table = static_cast<tScrAddr>(w[tableIndex]);
         const tSlotRec* target = slots.Find(table, op->m_iA, [&] { return FindTableSlot(table, op->m_iA); });
         const int32_t b = top;
         if (!target || b < r.m_pState->m_iRestTop || target->m_iFrameSize < 0 ||

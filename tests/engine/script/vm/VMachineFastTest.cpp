@@ -313,6 +313,9 @@ TEST_F(VMachineFast, CallsInOneEntryEndAsThroughTheHandlersAlone)
         { "an argument over the object's table word",
           "SYS_PUSH -1; SYS_D2C; SYS_POP; SYS_FRAME 4; SYS_PUSH 3; SYS_CTOR_LOC 0; SYS_THIS_LOC 3; " + call +
               "SYS_PUSH 7; SYS_CALLV 3" + back + "SYS_NOP" },
+        // The object at the stack's last word: its table word lies past the stack.
+        { "an object at the stack's last word",
+          "SYS_PUSH -1; SYS_D2C; SYS_POP; SYS_FRAME 4; SYS_THIS_LOC 123; " + call + "SYS_CALLV 3" + back + "SYS_NOP" },
         { "a call on no object", "SYS_PUSH 0; SYS_D2C; SYS_POP; SYS_FRAME 4; SLT_ADDR_LOC 1; SYS_PUSH 0; ASS_SET_I; "
                                  "SYS_THIS_PTR 1; " + call + "SYS_PUSH 7; SYS_PUSH 1; SYS_CALLV 1" + back + "SYS_NOP" },
     };
