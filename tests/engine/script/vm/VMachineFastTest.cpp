@@ -313,6 +313,13 @@ TEST_F(VMachineFast, CallsInOneEntryEndAsThroughTheHandlersAlone)
         { "an argument over the object's table word",
           "SYS_PUSH -1; SYS_D2C; SYS_POP; SYS_FRAME 4; SYS_PUSH 3; SYS_CTOR_LOC 0; SYS_THIS_LOC 3; " + call +
               "SYS_PUSH 7; SYS_CALLV 3" + back + "SYS_NOP" },
+        // The table word read as it is at the call: one the code overwrote, and one copied back.
+        { "a table word overwritten",
+          object + "SLT_ADDR_MEM 1; SYS_PUSH 5; ASS_SET_I; " + call + "SYS_PUSH 3; SYS_CALLV 3" + back + "SYS_NOP" },
+        { "a table word copied back",
+          object + "SLT_ADDR_LOC 6; SLT_LD_MEM_I 1; ASS_SET_I; " + call + "SYS_PUSH 3; SYS_CALLV 3" + back +
+              "SLT_ADDR_MEM 1; SYS_PUSH 0; ASS_SET_I; SLT_ADDR_MEM 1; SLT_LD_LOC_I 6; ASS_SET_I; " + call +
+              "SYS_PUSH 4; SYS_CALLV 3" + back + "SYS_NOP" },
         // The object at the stack's last word: its table word lies past the stack.
         { "an object at the stack's last word",
           "SYS_PUSH -1; SYS_D2C; SYS_POP; SYS_FRAME 4; SYS_THIS_LOC 123; " + call + "SYS_CALLV 3" + back + "SYS_NOP" },
