@@ -26,6 +26,17 @@ cBaseClass* CreateReel()
     return new cReel;
 }
 
+class cLine : public cBaseClass
+{
+public:
+    int32_t Cast() { return 99; }
+};
+
+cBaseClass* CreateLine()
+{
+    return new cLine;
+}
+
 void Note3(int32_t a, int32_t b, int32_t c)
 {
     test::cScriptTest::Note(a);
@@ -143,6 +154,60 @@ TEST_F(VMachineNative, MemberCallsReachTheirObject)
         m_pManager->RemoveObject(id);
         plain->DestroyClass();
         derived->DestroyClass();
+    }
+}
+
+// A call on the running object made again after its object word changed,
+// its object went or another class's function is called takes what the word
+// and the function name now.
+TEST_F(VMachineNative, MemberCallsOnTheRunningObjectFollowItsWord)
+{
+    ReelClass();
+    NoteProbe();
+    cClassReplicator* line = Replicator("cLine", cBaseClass::GetBaseReplicator(), true, &CreateLine);
+    cExportKey* cast = cExportKey::ExportFnc("Cast", 0, ScrType::tInt, -1, -1);
+    cast->Bind(ScrNative<&cLine::Cast>());
+    line->m_pExport->m_Functions.push_back(cast);
+    tPrjExport exports = ReelExports();
+    exports.m_Records.insert(exports.m_Records.begin() + 2,
+                             test::ExportRec("cLine", PRJ_EXPORT_CLASS, kPrjExportDerivesFromBase));
+    enum eChange { OTHER_CLASS, DERIVED, REMOVED, REPLACED, OTHER_FUNCTION };
+    const struct { const char* what; eChange change; std::vector<int32_t> data; const char* message; } cases[] = {
+        { "an object of a class the function does not take", OTHER_CLASS, { 12 }, "Invalid function call\n" },
+        { "an object of a derived class", DERIVED, { 12, 12 }, nullptr },
+        { "the object removed", REMOVED, { 12 }, "Invalid function call\n" },
+        { "another object where the removed one was", REPLACED, { 12 }, "Invalid function call\n" },
+        // The first function runs on into the second.
+        { "a function of a class the object is not of", OTHER_FUNCTION, { 12, 12 }, "Invalid function call\n" },
+    };
+    for (const auto& c : cases) {
+        m_pVm->UnloadAll();
+        Prepare({ "SYS_PUSH 2; SYS_NCALL_THIS 0", "SYS_PUSH 1; SYS_PUSH 2; SYS_PUSH 1; SYS_NCALL_THIS 1" }, {}, exports);
+        const int32_t id = m_pManager->CreateInstance(cClassManager::FindReplicator("cReel"), 0, 1);
+        ASSERT_GE(id, 0) << c.what;
+        // Made before the first call: no object comes or goes between the two.
+        cBaseClass* other = c.change == OTHER_CLASS ? new cBaseClass : c.change == DERIVED ? new cSpoolReel : nullptr;
+        int32_t* word = Own()->m_pData->GetData();
+        Own()->m_pData->Push(static_cast<int32_t>(ScrAddr(Record(id)->GetObject())));
+        ASSERT_EQ(Start(), 1);
+        ASSERT_EQ(Data(Own()), (std::vector<int32_t>{ word[0], 12 })) << c.what << m_Log.Get();
+        if (c.change == REMOVED || c.change == REPLACED)
+            m_pManager->RemoveObject(id);
+        if (c.change == REPLACED)
+            other = new cBaseClass;
+        if (other)
+            word[0] = static_cast<int32_t>(ScrAddr(other));
+        m_Log.Clear();
+        ASSERT_EQ(m_pVm->ExecuteFrom(m_Placed.m_At[c.change == OTHER_FUNCTION ? 0 : 1]), 1);
+        EXPECT_EQ(m_pVm->GetRunFailed(), 0) << c.what << ": " << m_Log.Get();
+        std::vector<int32_t> expected = { word[0] };
+        expected.insert(expected.end(), c.data.begin(), c.data.end());
+        EXPECT_EQ(Data(Own()), expected) << c.what;
+        EXPECT_EQ(m_Log.Get(), c.message ? c.message : "") << c.what;
+        if (c.change != REMOVED && c.change != REPLACED)
+            m_pManager->RemoveObject(id);
+        if (other)
+            other->DestroyClass();
     }
 }
 
