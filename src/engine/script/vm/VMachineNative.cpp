@@ -10,6 +10,7 @@
 #include "engine/script/classes/ExportInf.h"
 #include "engine/script/classes/ExportKey.h"
 #include "engine/script/classes/ObjRecord.h"
+#include "engine/script/vm/ExportLookup.h"
 #include "engine/script/vm/ImportMaps.h"
 #include "engine/script/vm/Opcodes.h"
 #include "engine/script/vm/VMachineOps.h"
