@@ -14,6 +14,7 @@ public:
     float Tension(float pull) { return pull * 3.0f; }
     int32_t Count(int32_t tens, int32_t ones) { return tens * 10 + ones; }
     void Jam() { Pause(5.0f); }
+    void Again() { test::cScriptTest::s_pMachine->Execute("Inner"); }
 };
 
 // A member function of cReel takes an object of a class below it as well.
@@ -71,6 +72,7 @@ protected:
             { cExportKey::ExportFnc("Tension", 0, tFloat, -1, tFloat, -1), ScrNative<&cReel::Tension>() },
             { cExportKey::ExportFnc("Count", 0, tInt, -1, tInt, tInt, -1), ScrNative<&cReel::Count>() },
             { cExportKey::ExportFnc("Jam", 1, tVoid, -1, -1), ScrNative<&cReel::Jam>() },
+            { cExportKey::ExportFnc("Again", 0, tVoid, -1, -1), ScrNative<&cReel::Again>() },
         };
         for (const auto& f : functions) {
             f.key->Bind(f.native);
@@ -230,18 +232,37 @@ TEST_F(VMachineNative, LatentCallsOnOtherObjectsSuspendThem)
     EXPECT_EQ(reel->m_pThis, reel->m_pData->GetAddr());
 }
 
-// A native function may run script code on the state that called it.
+// A native function, static or a member of the running object, may run
+// script code on the state that called it.
 TEST_F(VMachineNative, NestedRunsLeaveTheCallerWhereItWas)
 {
+    ReelClass();
     NoteProbe();
     BoundStatic(cExportKey::ExportFnc("Reenter", 0, ScrType::tVoid, -1, -1), ScrNative<&Reenter>());
-    m_Placed = test::Place({ "SYS_PUSH 7; SYS_SCALL 0; SYS_RET 0", "SYS_SCALL 1; SYS_PUSH 5; SYS_SCALL 0; SYS_PUSH 6" });
-    tPrjModule module = test::Module(m_Placed.m_Code);
-    module.m_Globals = { test::Fnc("Inner", m_Placed.m_At[0]) };
-    ASSERT_EQ(Load(test::Project({ module }, test::StaticExports({ "Note", "Reenter" }))), 1) << m_Log.Get();
-    ASSERT_EQ(Start(), 1);
-    EXPECT_EQ(m_pVm->GetRunFailed(), 0) << m_Log.Get();
-    EXPECT_EQ(s_Words, (std::vector<int32_t>{ 7, 5 }));
-    EXPECT_EQ(Data(Own()), std::vector<int32_t>{ 6 });
-    EXPECT_EQ(Own()->m_pCalls->GetTop(), -1);
+    tPrjExport exports = ReelExports();
+    exports.m_Records.push_back(test::ExportRec("Reenter", PRJ_EXPORT_FUNCTION));
+    exports.m_iStaticFncs++;
+    const struct { const char* what; const char* call; } cases[] = {
+        { "a static function", "SYS_SCALL 1; " },
+        { "a member of the running object", "SYS_PUSH 1; SYS_NCALL_THIS 3; " },
+    };
+    for (const auto& c : cases) {
+        m_pVm->UnloadAll();
+        s_Words.clear();
+        m_Placed = test::Place({ "SYS_PUSH 7; SYS_SCALL 0; SYS_RET 0",
+                                 std::string(c.call) + "SYS_PUSH 5; SYS_SCALL 0; SYS_PUSH 6" });
+        tPrjModule module = test::Module(m_Placed.m_Code);
+        module.m_Globals = { test::Fnc("Inner", m_Placed.m_At[0]) };
+        ASSERT_EQ(Load(test::Project({ module }, exports)), 1) << m_Log.Get();
+        const int32_t id = m_pManager->CreateInstance(cClassManager::FindReplicator("cReel"), 0, 1);
+        ASSERT_GE(id, 0) << c.what;
+        const int32_t reel = static_cast<int32_t>(ScrAddr(Record(id)->GetObject()));
+        Own()->m_pData->Push(reel);
+        ASSERT_EQ(Start(), 1);
+        EXPECT_EQ(m_pVm->GetRunFailed(), 0) << c.what << ": " << m_Log.Get();
+        EXPECT_EQ(s_Words, (std::vector<int32_t>{ 7, 5 })) << c.what;
+        EXPECT_EQ(Data(Own()), (std::vector<int32_t>{ reel, 6 })) << c.what;
+        EXPECT_EQ(Own()->m_pCalls->GetTop(), -1) << c.what;
+        m_pManager->RemoveObject(id);
+    }
 }
