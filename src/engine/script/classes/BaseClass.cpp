@@ -68,6 +68,7 @@ void* cBaseClass::operator new(size_t bytes)
     const uint32_t size = static_cast<uint32_t>(bytes);
     const tScrAddr addr = arena.Alloc(size, cScrArena::KIND_OBJECT);
     LiveObjects().insert(addr);
+    s_uLiveChanges++;
     return arena.ToPtr(addr, size);
 }
 
@@ -78,6 +79,7 @@ void cBaseClass::operator delete(void* block)
         const tScrAddr addr = arena.ToAddr(block);
         std::unordered_set<uint32_t>& live = LiveObjects();
         live.erase(addr);
+        s_uLiveChanges++;
         // With the last object its buckets go too, so that none outlives the shutdown.
         if (live.empty())
             std::unordered_set<uint32_t>().swap(live);

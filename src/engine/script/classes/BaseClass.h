@@ -61,6 +61,9 @@ public:
     // The live object at a script address, or null: scripts hand objects
     // around as words, and a word that is no object must never be called.
     static cBaseClass* FromScrAddr(uint32_t address);
+    // Moves with every allocation and deletion of an object: a word found to
+    // be a live object is the same live object while the count stays.
+    static uint64_t LiveChanges() { return s_uLiveChanges; }
 
     // 1 when one of the class records from GetReplicator up its base chain has
     // exactly that class name.
@@ -98,6 +101,9 @@ public:
     // Base-function indices of the root class's exports.
     enum eBaseFunction { BASE_UPDATE, BASE_DRAW, BASE_BEGIN, BASE_END, BASE_PAUSE, BASE_INIT, BASE_SPAWN,
                          BASE_PRECACHE, BASE_WAITFORTARGET, BASE_PAUSEFIX, BASE_COUNT };
+
+private:
+    static inline uint64_t s_uLiveChanges = 1;   // never 0, the count of a word nobody looked up
 };
 
 // Bytes from the start of a native object to a field, as exported to scripts.

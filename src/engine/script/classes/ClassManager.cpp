@@ -86,16 +86,6 @@ void cClassManager::RemoveModuleReplicators(int32_t module)
     unguard;
 }
 
-int32_t cClassManager::GetReplicatorCount()
-{
-    return s_pReplicators ? static_cast<int32_t>(s_pReplicators->size()) : 0;
-}
-
-cClassReplicator* cClassManager::GetReplicator(int32_t index)
-{
-    return index >= 0 && index < GetReplicatorCount() ? (*s_pReplicators)[static_cast<size_t>(index)] : nullptr;
-}
-
 int32_t cClassManager::FindReplicator(const char* name)
 {
     if (!name)

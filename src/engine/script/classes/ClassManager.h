@@ -138,8 +138,11 @@ public:
     // is a script class index, one of 0 or less minus a compiled native-class
     // number (pushed as it is, after the two declared arguments).
     static void GetInstance(int32_t id, uint32_t reference, int32_t classNumber);
-    static int32_t GetReplicatorCount();
-    static cClassReplicator* GetReplicator(int32_t index);
+    static int32_t GetReplicatorCount() { return s_pReplicators ? static_cast<int32_t>(s_pReplicators->size()) : 0; }
+    static cClassReplicator* GetReplicator(int32_t index)
+    {
+        return index >= 0 && index < GetReplicatorCount() ? (*s_pReplicators)[static_cast<size_t>(index)] : nullptr;
+    }
     // The registry index of the first record with exactly that name, or -1.
     static int32_t FindReplicator(const char* name);
     // The one manager, or null.

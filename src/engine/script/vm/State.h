@@ -11,9 +11,12 @@
 
 #include <climits>
 #include <cstdint>
+#include <typeinfo>
 #include <vector>
 
+class cBaseClass;
 class cClassManager;
+class cExportKey;
 class cStream;
 class cVMStack;
 
@@ -119,6 +122,19 @@ public:
     // scope end leaves the top lower. A call-stack word that would take it
     // lower came from a damaged saved game.
     int32_t m_iRestTop = -1;
+
+    // The native object the state's script called a member of last, as the
+    // machine found it: the word, the live count it was found at, and the
+    // record and the object's type that the record was found to take.
+    struct tNativeSeen
+    {
+        uint64_t m_uLive = 0;
+        uint32_t m_uWord = 0;
+        cBaseClass* m_pObject = nullptr;
+        const cExportKey* m_pRecord = nullptr;
+        const std::type_info* m_pType = nullptr;
+    };
+    tNativeSeen m_NativeSeen;
 
 private:
     int32_t IndexOf(tScrAddr pointer) const;

@@ -365,6 +365,12 @@ protected:
     void FunctionCall(const cExportKey* record, cBaseClass* object);
     void FunctionCallF(const cExportKey* record, cBaseClass* object);
     void CallNative(const cExportKey* record, cBaseClass* object, const int32_t* buffer);
+    // Whether the record has a function that takes the object.
+    static bool NativeTakes(const cExportKey* record, const cBaseClass* object);
+    // The decoded loop's native call on the current object, its arguments on
+    // the stack of the current state and the instruction in m_Instr: false,
+    // with nothing changed, where the instruction's handler is to make it.
+    bool NativeThis(int32_t function);
     void PushResult(int32_t type, uint32_t result);
     // Puts a state whose run failed back where it stood before the call record.
     void UnwindCall(cState* state, int32_t callTop);

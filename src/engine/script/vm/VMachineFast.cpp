@@ -1232,31 +1232,17 @@ reload:
         NEXT();
     }
 
-    KIND_NATIVE_THIS: {
+    KIND_NATIVE_THIS:
         // Straight to the thunk when the record, the object and the arguments
         // are all there; the handler's own call makes the rest, and the
         // function may run script code, so everything is read anew after it.
-        const cExportKey* record = top >= 0 ? ExportFunction(w[top], op->m_iA) : nullptr;
-        const tScrAddr objectWord = r.m_pState->m_pThis;
-        if (!record || IsFailing() || !arena.Contains(objectWord, 4))
-            goto handler;
-        cBaseClass* object = NativeAt(static_cast<int32_t>(arena.Load32(objectWord)));
-        const int32_t words = record->GetCallWords();
-        if (!object || words < 0 || words > top || words > kMaxNativeArgs)
-            goto handler;
-        cState* state = r.m_pState;
-        int32_t* buffer = m_Code[pc].m_cOpcode == SYS_NCALLF_THIS ? m_aFloatArgs : m_aIntArgs;
-        top -= 1 + words;
-        for (int32_t i = 0; i < words; i++)
-            buffer[i] = w[top + 1 + i];
         r.Store();
-        state->m_iPC = pc;
+        m_pCurrent->m_iPC = pc;
         m_Instr = m_Code[pc];
-        CallNative(record, object, buffer);
-        state->m_iPC = pc;
+        if (!NativeThis(op->m_iA))
+            goto handler;
         pc = ++m_pCurrent->m_iPC;
         goto resume;
-    }
     KIND_RETURN: {
         cVMStack* calls = r.Calls(0, 1);
         if (!calls)

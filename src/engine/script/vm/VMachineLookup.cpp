@@ -12,6 +12,7 @@
 #include "engine/script/classes/ClassReplicator.h"
 #include "engine/script/classes/ExportInf.h"
 #include "engine/script/classes/ExportKey.h"
+#include "engine/script/vm/ExportLookup.h"
 #include "engine/script/vm/FncHandle.h"
 #include "engine/script/vm/ImportMaps.h"
 #include "engine/script/vm/StrHash.h"
@@ -24,24 +25,6 @@
 
 namespace {
 
-// The export table a class-map entry selects: -1 the root class's.
-const cExportInf* ExportTableOf(int32_t registryIndex)
-{
-    if (registryIndex == -1)
-        return cBaseClass::GetBaseReplicator()->m_pExport;
-    const cClassReplicator* record = cClassManager::GetReplicator(registryIndex);
-    return record ? record->m_pExport : nullptr;
-}
-
-// The export table of a class-map number, or null for a number outside the map.
-const cExportInf* MappedExportTable(int32_t number)
-{
-    const tImportMap* map = cImportMaps::s_pClassMap;
-    if (!map || number < 0 || number >= map->Size())
-        return nullptr;
-    return ExportTableOf(map->m_Entries[number]);
-}
-
 // Walks the exported tables from a class-map number up the parents; the
 // visitor answers true to stop. Every registry index is visited once at most,
 // so a damaged parent chain cannot loop.
@@ -53,7 +36,7 @@ void WalkNative(int32_t number, F visit)
         return;
     int32_t index = map->m_Entries[number];
     for (int32_t steps = 0; steps <= cClassManager::GetReplicatorCount() + 1; steps++) {
-        const cExportInf* table = ExportTableOf(index);
+        const cExportInf* table = ScrExports::TableOf(index);
         if (!table || visit(*table))
             return;
         if (table->m_iParentIndex < 0)
@@ -190,14 +173,6 @@ cExportKey* cVMachine::GetClassReference()
     if (!PopData(number))
         return nullptr;
     return ExportFunction(number, m_Instr.Operand());
-}
-
-cExportKey* cVMachine::ExportFunction(int32_t number, int32_t function)
-{
-    const cExportInf* table = MappedExportTable(number);
-    if (!table || function < 0 || function >= static_cast<int32_t>(table->m_Functions.size()))
-        return nullptr;
-    return table->m_Functions[function];
 }
 
 int32_t cVMachine::BSearchDebug(const tPrjDebugRec* table, int32_t count) const

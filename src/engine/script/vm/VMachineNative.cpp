@@ -10,9 +10,11 @@
 #include "engine/script/classes/ExportInf.h"
 #include "engine/script/classes/ExportKey.h"
 #include "engine/script/classes/ObjRecord.h"
+#include "engine/script/vm/ExportLookup.h"
 #include "engine/script/vm/ImportMaps.h"
 #include "engine/script/vm/Opcodes.h"
 #include "engine/script/vm/VMachineOps.h"
+#include "engine/script/vm/VMStack.h"
 #include "engine/script/vm/ScrTypes.h"
 
 namespace {
@@ -68,7 +70,7 @@ void cVMachine::PushResult(int32_t type, uint32_t result)
 void cVMachine::CallNative(const cExportKey* record, cBaseClass* object, const int32_t* buffer)
 {
     m_pNativeObject = object;
-    if (!record || !object || !record->m_pfnCall || (record->m_pfnAccepts && !record->m_pfnAccepts(object))) {
+    if (!NativeTakes(record, object)) {
         Printf(CH_SCRIPT, "Invalid function call\n");
         return;
     }
@@ -76,6 +78,59 @@ void cVMachine::CallNative(const cExportKey* record, cBaseClass* object, const i
     if (record->GetCallWords() <= kMaxNativeArgs)
         result = record->m_pfnCall(object, reinterpret_cast<const uint32_t*>(buffer));
     PushResult(record->m_iType, result);
+}
+
+bool cVMachine::NativeTakes(const cExportKey* record, const cBaseClass* object)
+{
+    return record && object && record->m_pfnCall && (!record->m_pfnAccepts || record->m_pfnAccepts(object));
+}
+
+bool cVMachine::NativeThis(int32_t function)
+{
+    cState* state = m_pCurrent;
+    cVMStack* data = state->m_pData;
+    if (!data)
+        return false;
+    const int32_t* w = data->GetData();
+    int32_t top = data->GetTop();
+    const cScrArena& arena = cScrArena::Get();
+    const cExportKey* record = top >= 0 ? ExportFunction(w[top], function) : nullptr;
+    const tScrAddr objectWord = state->m_pThis;
+    if (!record || IsFailing() || !arena.Contains(objectWord, 4))
+        return false;
+    const int32_t words = record->GetCallWords();
+    if (words < 0 || words > top || words > kMaxNativeArgs)
+        return false;
+    // The object the state called last is still that word's while no object
+    // came or went, and the record still takes it while its type is the
+    // same: neither is looked up again.
+    cState::tNativeSeen& seen = state->m_NativeSeen;
+    const uint32_t word = arena.Load32(objectWord);
+    cBaseClass* object = seen.m_pObject;
+    bool taken = seen.m_uWord == word && seen.m_pRecord == record && record->m_pfnCall &&
+                 seen.m_uLive == cBaseClass::LiveChanges() && &typeid(*object) == seen.m_pType;
+    if (!taken) {
+        object = NativeAt(static_cast<int32_t>(word));
+        if (!object)
+            return false;
+        taken = NativeTakes(record, object);
+        if (taken)
+            seen = { cBaseClass::LiveChanges(), word, object, record, &typeid(*object) };
+    }
+    int32_t* buffer = m_Instr.m_cOpcode == SYS_NCALLF_THIS ? m_aFloatArgs : m_aIntArgs;
+    top -= 1 + words;
+    for (int32_t i = 0; i < words; i++)
+        buffer[i] = w[top + 1 + i];
+    data->SetTop(top);
+    const int32_t pc = state->m_iPC;
+    if (taken) {
+        m_pNativeObject = object;
+        PushResult(record->m_iType, record->m_pfnCall(object, reinterpret_cast<const uint32_t*>(buffer)));
+    } else {
+        CallNative(record, object, buffer);
+    }
+    state->m_iPC = pc;
+    return true;
 }
 
 void cVMachine::FunctionCall(const cExportKey* record, cBaseClass* object)

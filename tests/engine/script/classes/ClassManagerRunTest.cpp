@@ -132,6 +132,41 @@ TEST_F(ClassManagerRun, WithoutAScriptHandlerTheNativeOneRuns)
     EXPECT_TRUE(s_Words.empty());
 }
 
+// An update finds what its record lacks from the object's header words, and
+// a record whose state names no object stops the pass over all objects.
+TEST_F(ClassManagerRun, UpdatesFindTheObjectTheirRecordLacks)
+{
+    LoadSwimmer({ "SYS_RETSUB" }, [&] { return Swimmer({ 0 }, {}); });
+    enum eLack { NOTHING, OBJECT, ID, STATE_OBJECT };
+    const struct { const char* what; eLack lack; std::vector<int32_t> notes; } cases[] = {
+        { "nothing", NOTHING, { 100, 101 } },
+        { "the record's object", OBJECT, { 100, 101 } },
+        { "the object's id", ID, { 100, 101 } },
+        { "the state's object", STATE_OBJECT, {} },
+    };
+    for (const auto& c : cases) {
+        const int32_t first = Counter(), second = Counter();
+        ASSERT_EQ(first, 0) << c.what;
+        ASSERT_EQ(second, 1) << c.what;
+        m_pManager->UpdateAll(0.0f);   // each record has found its object
+        s_Words.clear();
+        cCounter* object = CounterOf(first);
+        switch (c.lack) {
+        case NOTHING: break;
+        case OBJECT: Record(first)->SetObject(nullptr); break;
+        case ID: object->m_iObjectId = -1; break;
+        case STATE_OBJECT: StateOf(first)->m_pThis = 0; break;
+        }
+        m_pManager->UpdateAll(0.5f);
+        EXPECT_EQ(s_Words, c.notes) << c.what;
+        EXPECT_EQ(Record(first)->GetObject(), object) << c.what;
+        EXPECT_EQ(object->m_iObjectId, first) << c.what;
+        StateOf(first)->m_pThis = StateOf(first)->m_pData->GetAddr();
+        m_pManager->RemoveObject(first);
+        m_pManager->RemoveObject(second);
+    }
+}
+
 TEST_F(ClassManagerRun, PassesRunInIdOrderOverTheObjectsThereAre)
 {
     LoadSwimmer({ test::kNativeBaseCtor, "SYS_SCALL 0; SYS_RET 0" },

@@ -14,6 +14,7 @@ public:
     float Tension(float pull) { return pull * 3.0f; }
     int32_t Count(int32_t tens, int32_t ones) { return tens * 10 + ones; }
     void Jam() { Pause(5.0f); }
+    void Again() { test::cScriptTest::s_pMachine->Execute("Inner"); }
 };
 
 // A member function of cReel takes an object of a class below it as well.
@@ -24,6 +25,17 @@ class cSpoolReel : public cReel
 cBaseClass* CreateReel()
 {
     return new cReel;
+}
+
+class cLine : public cBaseClass
+{
+public:
+    int32_t Cast() { return 99; }
+};
+
+cBaseClass* CreateLine()
+{
+    return new cLine;
 }
 
 void Note3(int32_t a, int32_t b, int32_t c)
@@ -60,6 +72,7 @@ protected:
             { cExportKey::ExportFnc("Tension", 0, tFloat, -1, tFloat, -1), ScrNative<&cReel::Tension>() },
             { cExportKey::ExportFnc("Count", 0, tInt, -1, tInt, tInt, -1), ScrNative<&cReel::Count>() },
             { cExportKey::ExportFnc("Jam", 1, tVoid, -1, -1), ScrNative<&cReel::Jam>() },
+            { cExportKey::ExportFnc("Again", 0, tVoid, -1, -1), ScrNative<&cReel::Again>() },
         };
         for (const auto& f : functions) {
             f.key->Bind(f.native);
@@ -146,6 +159,60 @@ TEST_F(VMachineNative, MemberCallsReachTheirObject)
     }
 }
 
+// A call on the running object made again after its object word changed,
+// its object went or another class's function is called takes what the word
+// and the function name now.
+TEST_F(VMachineNative, MemberCallsOnTheRunningObjectFollowItsWord)
+{
+    ReelClass();
+    NoteProbe();
+    cClassReplicator* line = Replicator("cLine", cBaseClass::GetBaseReplicator(), true, &CreateLine);
+    cExportKey* cast = cExportKey::ExportFnc("Cast", 0, ScrType::tInt, -1, -1);
+    cast->Bind(ScrNative<&cLine::Cast>());
+    line->m_pExport->m_Functions.push_back(cast);
+    tPrjExport exports = ReelExports();
+    exports.m_Records.insert(exports.m_Records.begin() + 2,
+                             test::ExportRec("cLine", PRJ_EXPORT_CLASS, kPrjExportDerivesFromBase));
+    enum eChange { OTHER_CLASS, DERIVED, REMOVED, REPLACED, OTHER_FUNCTION };
+    const struct { const char* what; eChange change; std::vector<int32_t> data; const char* message; } cases[] = {
+        { "an object of a class the function does not take", OTHER_CLASS, { 12 }, "Invalid function call\n" },
+        { "an object of a derived class", DERIVED, { 12, 12 }, nullptr },
+        { "the object removed", REMOVED, { 12 }, "Invalid function call\n" },
+        { "another object where the removed one was", REPLACED, { 12 }, "Invalid function call\n" },
+        // The first function runs on into the second.
+        { "a function of a class the object is not of", OTHER_FUNCTION, { 12, 12 }, "Invalid function call\n" },
+    };
+    for (const auto& c : cases) {
+        m_pVm->UnloadAll();
+        Prepare({ "SYS_PUSH 2; SYS_NCALL_THIS 0", "SYS_PUSH 1; SYS_PUSH 2; SYS_PUSH 1; SYS_NCALL_THIS 1" }, {}, exports);
+        const int32_t id = m_pManager->CreateInstance(cClassManager::FindReplicator("cReel"), 0, 1);
+        ASSERT_GE(id, 0) << c.what;
+        // Made before the first call: no object comes or goes between the two.
+        cBaseClass* other = c.change == OTHER_CLASS ? new cBaseClass : c.change == DERIVED ? new cSpoolReel : nullptr;
+        int32_t* word = Own()->m_pData->GetData();
+        Own()->m_pData->Push(static_cast<int32_t>(ScrAddr(Record(id)->GetObject())));
+        ASSERT_EQ(Start(), 1);
+        ASSERT_EQ(Data(Own()), (std::vector<int32_t>{ word[0], 12 })) << c.what << m_Log.Get();
+        if (c.change == REMOVED || c.change == REPLACED)
+            m_pManager->RemoveObject(id);
+        if (c.change == REPLACED)
+            other = new cBaseClass;
+        if (other)
+            word[0] = static_cast<int32_t>(ScrAddr(other));
+        m_Log.Clear();
+        ASSERT_EQ(m_pVm->ExecuteFrom(m_Placed.m_At[c.change == OTHER_FUNCTION ? 0 : 1]), 1);
+        EXPECT_EQ(m_pVm->GetRunFailed(), 0) << c.what << ": " << m_Log.Get();
+        std::vector<int32_t> expected = { word[0] };
+        expected.insert(expected.end(), c.data.begin(), c.data.end());
+        EXPECT_EQ(Data(Own()), expected) << c.what;
+        EXPECT_EQ(m_Log.Get(), c.message ? c.message : "") << c.what;
+        if (c.change != REMOVED && c.change != REPLACED)
+            m_pManager->RemoveObject(id);
+        if (other)
+            other->DestroyClass();
+    }
+}
+
 // A latent member function of another object suspends that object, which
 // has no script continuation; the calling script goes on.
 TEST_F(VMachineNative, LatentCallsOnOtherObjectsSuspendThem)
@@ -165,18 +232,37 @@ TEST_F(VMachineNative, LatentCallsOnOtherObjectsSuspendThem)
     EXPECT_EQ(reel->m_pThis, reel->m_pData->GetAddr());
 }
 
-// A native function may run script code on the state that called it.
+// A native function, static or a member of the running object, may run
+// script code on the state that called it.
 TEST_F(VMachineNative, NestedRunsLeaveTheCallerWhereItWas)
 {
+    ReelClass();
     NoteProbe();
     BoundStatic(cExportKey::ExportFnc("Reenter", 0, ScrType::tVoid, -1, -1), ScrNative<&Reenter>());
-    m_Placed = test::Place({ "SYS_PUSH 7; SYS_SCALL 0; SYS_RET 0", "SYS_SCALL 1; SYS_PUSH 5; SYS_SCALL 0; SYS_PUSH 6" });
-    tPrjModule module = test::Module(m_Placed.m_Code);
-    module.m_Globals = { test::Fnc("Inner", m_Placed.m_At[0]) };
-    ASSERT_EQ(Load(test::Project({ module }, test::StaticExports({ "Note", "Reenter" }))), 1) << m_Log.Get();
-    ASSERT_EQ(Start(), 1);
-    EXPECT_EQ(m_pVm->GetRunFailed(), 0) << m_Log.Get();
-    EXPECT_EQ(s_Words, (std::vector<int32_t>{ 7, 5 }));
-    EXPECT_EQ(Data(Own()), std::vector<int32_t>{ 6 });
-    EXPECT_EQ(Own()->m_pCalls->GetTop(), -1);
+    tPrjExport exports = ReelExports();
+    exports.m_Records.push_back(test::ExportRec("Reenter", PRJ_EXPORT_FUNCTION));
+    exports.m_iStaticFncs++;
+    const struct { const char* what; const char* call; } cases[] = {
+        { "a static function", "SYS_SCALL 1; " },
+        { "a member of the running object", "SYS_PUSH 1; SYS_NCALL_THIS 3; " },
+    };
+    for (const auto& c : cases) {
+        m_pVm->UnloadAll();
+        s_Words.clear();
+        m_Placed = test::Place({ "SYS_PUSH 7; SYS_SCALL 0; SYS_RET 0",
+                                 std::string(c.call) + "SYS_PUSH 5; SYS_SCALL 0; SYS_PUSH 6" });
+        tPrjModule module = test::Module(m_Placed.m_Code);
+        module.m_Globals = { test::Fnc("Inner", m_Placed.m_At[0]) };
+        ASSERT_EQ(Load(test::Project({ module }, exports)), 1) << m_Log.Get();
+        const int32_t id = m_pManager->CreateInstance(cClassManager::FindReplicator("cReel"), 0, 1);
+        ASSERT_GE(id, 0) << c.what;
+        const int32_t reel = static_cast<int32_t>(ScrAddr(Record(id)->GetObject()));
+        Own()->m_pData->Push(reel);
+        ASSERT_EQ(Start(), 1);
+        EXPECT_EQ(m_pVm->GetRunFailed(), 0) << c.what << ": " << m_Log.Get();
+        EXPECT_EQ(s_Words, (std::vector<int32_t>{ 7, 5 })) << c.what;
+        EXPECT_EQ(Data(Own()), (std::vector<int32_t>{ reel, 6 })) << c.what;
+        EXPECT_EQ(Own()->m_pCalls->GetTop(), -1) << c.what;
+        m_pManager->RemoveObject(id);
+    }
 }
