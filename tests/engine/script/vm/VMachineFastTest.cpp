@@ -447,6 +447,73 @@ TEST_F(VMachineFast, StaticCallsEndAsThroughTheHandlersAlone)
     for (const auto& c : cases)
         ExpectSame({ c.framed ? Framed(c.code) : c.code }, c.what);
 }
+// A loop's body in a scope of its own, as the compiler brackets it: the scope
+// of entries that leave the call stack alone is pushed only when a handler
+// runs, yet every word, fault and message reads as through the handlers alone.
+TEST_F(VMachineFast, LoopBodiesInTheirOwnScopeEndAsThroughTheHandlersAlone)
+{
+    const std::string one = Words(1.0f), half = Words(0.5f), milli = Words(0.001f), minus = Words(-1.0f);
+    const std::string nan = std::to_string(0x7FC00000), negativeNan = std::to_string(static_cast<int32_t>(0xFFC00000));
+    auto count = [](const std::string& code) { return code.empty() ? 0 : 1 + std::count(code.begin(), code.end(), ';'); };
+    // Word 1 counts five passes, word 2 starts at 1.0, word 3 at 0.0, word 5
+    // at -1.0; before runs ahead of the loop, after at its exit; the body may
+    // jump to #exit or to its #unblock.
+    auto loop = [&](const std::string& body, const std::string& before = "", const std::string& after = "") {
+        const int32_t test = 12 + static_cast<int32_t>(count(before)), exit = test + 9 + static_cast<int32_t>(count(body));
+        const std::string text = std::regex_replace(std::regex_replace(body, std::regex("#exit"), "#" + std::to_string(exit)),
+                                                    std::regex("#unblock"), "#" + std::to_string(exit - 4));
+        return "SLT_ADDR_LOC 1; SYS_PUSH 0; ASS_SET_I; SLT_ADDR_LOC 2; SYS_PUSH " + one + "; ASS_SET_F; SLT_ADDR_LOC 3; "
+               "SYS_PUSH 0; ASS_SET_F; SLT_ADDR_LOC 5; SYS_PUSH " + minus + "; ASS_SET_F; " + before +
+               (before.empty() ? "" : "; ") + "SLT_LD_LOC_I 1; SYS_PUSH 5; BIN_LT_I; SYS_JZ #" +
+               std::to_string(exit) + "; SYS_BLOCK; " + text + "; SYS_UNBLOCK; SLT_ADDR_LOC 1; MAT_INC; SYS_JMP #" +
+               std::to_string(test) + "; " + after + (after.empty() ? "" : "; ") + "SLT_LD_LOC_F 3";
+    };
+    const struct { const char* what; std::string code; } cases[] = {
+        { "float steps with sqrt and sin",
+          loop("SLT_ADDR_LOC 2; SYS_PUSH " + one + "; ASS_ADD_F; SLT_ADDR_LOC 3; SLT_LD_LOC_F 2; FNC_SQRT_F; "
+               "SLT_LD_LOC_F 2; SYS_PUSH " + milli + "; MAT_MUL_F; FNC_SIN_F; MAT_MUL_F; SYS_PUSH " + milli +
+               "; MAT_MUL_F; ASS_ADD_F") },
+        { "other operations and functions, a division by zero among them",
+          loop("SLT_ADDR_LOC 3; SLT_LD_LOC_F 2; FNC_COS_F; SLT_LD_LOC_F 2; SYS_PUSH " + half + "; MAT_SUB_F; "
+               "FNC_EXP_F; MAT_DIV_F; SYS_PUSH " + half + "; MAT_ADD_F; ASS_SUB_F; SLT_ADDR_LOC 4; SLT_LD_LOC_F 3; "
+               "SYS_PUSH 0; MAT_DIV_F; ASS_SET_F; SLT_ADDR_MEM 2; SLT_LD_MEM_F 2; FNC_ABS_F; SYS_PUSH " + half +
+               "; MAT_DIV_F; ASS_MUL_F") },
+        // Of two NaNs the left one is the result, in each fused operation.
+        { "NaNs",
+          loop("SLT_ADDR_LOC 3; SYS_PUSH " + nan + "; ASS_SET_F; SLT_ADDR_LOC 3; SLT_LD_LOC_F 5; FNC_SQRT_F; "
+               "SLT_LD_LOC_F 5; SYS_PUSH " + negativeNan + "; MAT_MUL_F; FNC_SIN_F; MAT_SUB_F; SYS_PUSH " +
+               negativeNan + "; MAT_DIV_F; ASS_MUL_F") },
+        // Words above the top: each read after the words before it are written.
+        { "statements storing and reading above the top",
+          loop("SLT_ADDR_LOC 6; SLT_LD_LOC_F 4; FNC_ABS_F; SYS_PUSH " + half + "; MAT_MUL_F; ASS_ADD_F; "
+               "SLT_ADDR_LOC 5; SLT_LD_LOC_F 2; FNC_SQRT_F; SYS_PUSH " + half + "; MAT_MUL_F; ASS_ADD_F; "
+               "SLT_ADDR_LOC 3; SLT_LD_LOC_F 6; SLT_LD_LOC_F 7; SYS_PUSH " + half + "; MAT_ADD_F; FNC_SIN_F; "
+               "MAT_MUL_F; ASS_ADD_F") },
+        { "a branch inside the body",
+          loop("SLT_LD_LOC_I 1; SYS_PUSH 2; BIN_LT_I; SYS_JZ #unblock; SLT_ADDR_LOC 3; SYS_PUSH " + one +
+               "; ASS_ADD_F") },
+        // Left to the plain scope: a break out of the body past its unblock, a handler's instruction.
+        { "a break out of the body",
+          loop("SLT_ADDR_LOC 3; SYS_PUSH " + one + "; ASS_ADD_F; SLT_LD_LOC_I 1; SYS_PUSH 2; BIN_EQ_I; SYS_JNZ #exit",
+               "", "SYS_PUSH 1; SYS_BLOCK") },
+        { "an integer division by zero",
+          loop("SLT_ADDR_LOC 4; SYS_PUSH 7; SYS_PUSH 0; MAT_DIV_I; ASS_SET_I; SLT_ADDR_LOC 3; SYS_PUSH " + one +
+               "; ASS_ADD_F") },
+        // A check failing inside the scope: the handler sees its words pushed.
+        { "a field of no object",
+          loop("SLT_ADDR_LOC 3; SYS_PUSH " + one + "; ASS_ADD_F; SLT_ADDR_LOC 3; SLT_LD_MEM_F 2; FNC_SQRT_F; "
+               "SYS_PUSH " + half + "; MAT_MUL_F; ASS_ADD_F",
+               "SLT_ADDR_LOC 0; SYS_PUSH 0; ASS_SET_I; SYS_THIS_PTR 0") },
+        { "a push past the stack's end",
+          loop("SYS_PUSH 1; SYS_PUSH 1; SYS_PUSH 1; SLT_ADDR_LOC 3; SLT_LD_LOC_F 2; FNC_SQRT_F; SYS_PUSH " + half +
+               "; MAT_MUL_F; ASS_ADD_F",
+               Pushes(122) + "SYS_NOP") },
+        { "a store through an address outside script memory",
+          loop("SYS_PUSH 16; SYS_PUSH " + one + "; SYS_PUSH " + half + "; MAT_MUL_F; ASS_ADD_F") },
+    };
+    for (const auto& c : cases)
+        ExpectSame({ Framed(c.code) }, c.what);
+}
 
 // A fault inside a fused entry is reported by the handler of its own
 // instruction, at that instruction's address (each program's own code starts
