@@ -411,7 +411,7 @@ private:
     void Item(tRegion& r, int depth)
     {
         const uint8_t pick = m_rBytes.Byte();
-        switch (pick % 24) {
+        switch (pick % 25) {
         case 0: case 1:
             Emit(r, GROUP_SYS, SYS_PUSH, Value());
             break;
@@ -512,6 +512,23 @@ private:
             Emit(r, GROUP_ASS, m_rBytes.Pick(kStores));
             break;
         }
+        case 23: {
+            // A float statement of built-in functions and constants: a op= f(b) op g(c op k) op k.
+            Emit(r, GROUP_SLT, m_rBytes.Pick(kAddresses), Local());
+            Emit(r, GROUP_SLT, m_rBytes.Pick(kLoads), Local());
+            Emit(r, GROUP_FNC, m_rBytes.Pick(kMath));
+            if (pick & 0x80) {
+                Emit(r, GROUP_SLT, m_rBytes.Pick(kLoads), Local());
+                Emit(r, GROUP_SYS, SYS_PUSH, Value());
+                Emit(r, GROUP_MAT, m_rBytes.Pick(kFloatOps));
+                Emit(r, GROUP_FNC, m_rBytes.Pick(kMath));
+                Emit(r, GROUP_MAT, m_rBytes.Pick(kFloatOps));
+            }
+            Emit(r, GROUP_SYS, SYS_PUSH, Value());
+            Emit(r, GROUP_MAT, m_rBytes.Pick(kFloatOps));
+            Emit(r, GROUP_ASS, m_rBytes.Pick(kStores));
+            break;
+        }
         default:
             Emit(r, GROUP_SYS, SYS_PUSH, Value());
             break;
@@ -534,9 +551,15 @@ private:
         Emit(loop, GROUP_BIN, BIN_LT_I);
         const size_t exit = loop.m_Code.size();
         Emit(loop, GROUP_SYS, SYS_JZ, 0, 1);
+        // The body mostly in a scope of its own, as the compiler brackets it.
+        const uint8_t items = m_rBytes.Byte();
         tRegion body;
-        Items(body, depth + 1, m_rBytes.Byte() % 8);
-        Resolve(body, static_cast<int32_t>(body.m_Code.size()));
+        if (items & 0x80)
+            Emit(body, GROUP_SYS, SYS_BLOCK);
+        Items(body, depth + 1, items % 8);
+        if (items & 0x80)
+            Emit(body, GROUP_SYS, SYS_UNBLOCK);
+        Resolve(body, static_cast<int32_t>(body.m_Code.size()) - (items & 0x80 ? 1 : 0));
         Append(loop, body);
         Emit(loop, GROUP_SLT, SLT_ADDR_LOC, counter);
         Emit(loop, GROUP_MAT, MAT_INC);
