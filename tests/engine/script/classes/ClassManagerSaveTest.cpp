@@ -572,6 +572,16 @@ const std::string kWaitInLoop =
     "SYS_PUSH 1000; SYS_PUSH 0; NAT_CALL 9; SLT_ADDR_LOC 0; MAT_INC; SYS_JMP #6; "
     "SLT_LD_LOC_I 1; SYS_SCALL 1; SYS_SCALL 0; SYS_RET 0";
 
+// The same with the sum in a scope of its own, closed before the wait, which
+// drops the word pushed in it: the decoded loop keeps that scope's words
+// pending above the call stack's top.
+const std::string kWaitAfterScope =
+    "SLT_ADDR_LOC 1; SYS_PUSH 0; ASS_SET_I; SLT_ADDR_LOC 0; SYS_PUSH 0; ASS_SET_I; "
+    "SLT_LD_LOC_I 0; SYS_PUSH 3; BIN_LT_I; SYS_JZ #24; "
+    "SYS_BLOCK; SYS_PUSH 5; SLT_ADDR_LOC 1; SLT_LD_LOC_I 1; SLT_LD_LOC_I 0; MAT_ADD_I; ASS_SET_I; SYS_UNBLOCK; "
+    "SYS_PUSH 1000; SYS_PUSH 0; NAT_CALL 9; SLT_ADDR_LOC 0; MAT_INC; SYS_JMP #6; "
+    "SLT_LD_LOC_I 1; SYS_SCALL 1; SYS_SCALL 0; SYS_RET 0";
+
 } // namespace
 
 // Saved in the second pass of a loop, the object saves the words the machine
@@ -579,57 +589,59 @@ const std::string kWaitInLoop =
 // loaded it ends the loop with the sum its unsaved twin notes.
 TEST_F(ClassManagerSave, AnObjectSavedInsideALoopSavesAsThroughTheHandlersAndFinishesLikeItsTwin)
 {
-    // The notes and probes of twelve updates of 0.4 s: the saved wait and the next, the sum, a wait begun again.
-    auto finish = [&](int32_t id) {
-        s_Words.clear();
-        const int before = s_iProbes;
-        for (int i = 0; i < 12; i++)
-            m_pManager->UpdateOne(id, 0.4f);
-        std::vector<int32_t> seen = s_Words;
-        seen.push_back(s_iProbes - before);
-        return seen;
-    };
-    // The saved bytes of an object in its second pass, on a machine of either
-    // kind; the addresses of its native part and function table, which lie
-    // elsewhere for each machine, as bytes of -1 and -2.
-    std::string bytes;
-    auto save = [&](bool plain, std::vector<int32_t>* twinFinish) {
-        Restart(plain);
-        LoadSwimmer(kWaitInLoop, 2);
-        const int32_t saved = m_pManager->CreateInstance("cSwimmer", 1);
-        const int32_t twin = m_pManager->CreateInstance("cSwimmer", 0);
-        EXPECT_GE(twin, 0) << m_Log.Get();
-        for (float dt : { 0.0f, 0.4f, 0.4f, 0.4f }) {
-            m_pManager->UpdateOne(saved, dt);
-            m_pManager->UpdateOne(twin, dt);
-        }
-        EXPECT_EQ(m_pManager->FindObject(saved)->m_bLatent, 1) << m_Log.Get();
-        const cState* state = StateOf(saved);
-        EXPECT_EQ(state->m_pData->Word(state->m_pData->IndexOf(state->m_pFrame)), 1) << "the second pass";
-        test::cMemScrStream stream;
-        EXPECT_EQ(m_pManager->Save(&stream), 1) << m_Log.Get();
-        std::string words = stream.Bytes();
-        for (int32_t header : { cObjRecord::HEADER_OBJECT, cObjRecord::HEADER_TABLE }) {
-            const int32_t address = Record(saved)->GetDataWord(header);
-            const std::string pattern(reinterpret_cast<const char*>(&address), 4);
-            for (size_t at = words.find(pattern); at != std::string::npos; at = words.find(pattern, at + 4))
-                words.replace(at, 4, std::string(4, static_cast<char>(-1 - header)));
-        }
-        if (twinFinish)
-            *twinFinish = finish(twin);
-        bytes = stream.Bytes();
-        return words;
-    };
-    std::vector<int32_t> twin;
-    const std::string decoded = save(false, &twin);
-    const std::string decodedBytes = bytes;
-    EXPECT_EQ(twin, (std::vector<int32_t>{ 3, 1 }));
-    EXPECT_EQ(decoded, save(true, nullptr));
+    for (const std::string& program : { kWaitInLoop, kWaitAfterScope }) {
+        // The notes and probes of twelve updates of 0.4 s: the saved wait and the next, the sum, a wait begun again.
+        auto finish = [&](int32_t id) {
+            s_Words.clear();
+            const int before = s_iProbes;
+            for (int i = 0; i < 12; i++)
+                m_pManager->UpdateOne(id, 0.4f);
+            std::vector<int32_t> seen = s_Words;
+            seen.push_back(s_iProbes - before);
+            return seen;
+        };
+        // The saved bytes of an object in its second pass, on a machine of either
+        // kind; the addresses of its native part and function table, which lie
+        // elsewhere for each machine, as bytes of -1 and -2.
+        std::string bytes;
+        auto save = [&](bool plain, std::vector<int32_t>* twinFinish) {
+            Restart(plain);
+            LoadSwimmer(program, 2);
+            const int32_t saved = m_pManager->CreateInstance("cSwimmer", 1);
+            const int32_t twin = m_pManager->CreateInstance("cSwimmer", 0);
+            EXPECT_GE(twin, 0) << m_Log.Get();
+            for (float dt : { 0.0f, 0.4f, 0.4f, 0.4f }) {
+                m_pManager->UpdateOne(saved, dt);
+                m_pManager->UpdateOne(twin, dt);
+            }
+            EXPECT_EQ(m_pManager->FindObject(saved)->m_bLatent, 1) << m_Log.Get();
+            const cState* state = StateOf(saved);
+            EXPECT_EQ(state->m_pData->Word(state->m_pData->IndexOf(state->m_pFrame)), 1) << "the second pass";
+            test::cMemScrStream stream;
+            EXPECT_EQ(m_pManager->Save(&stream), 1) << m_Log.Get();
+            std::string words = stream.Bytes();
+            for (int32_t header : { cObjRecord::HEADER_OBJECT, cObjRecord::HEADER_TABLE }) {
+                const int32_t address = Record(saved)->GetDataWord(header);
+                const std::string pattern(reinterpret_cast<const char*>(&address), 4);
+                for (size_t at = words.find(pattern); at != std::string::npos; at = words.find(pattern, at + 4))
+                    words.replace(at, 4, std::string(4, static_cast<char>(-1 - header)));
+            }
+            if (twinFinish)
+                *twinFinish = finish(twin);
+            bytes = stream.Bytes();
+            return words;
+        };
+        std::vector<int32_t> twin;
+        const std::string decoded = save(false, &twin);
+        const std::string decodedBytes = bytes;
+        EXPECT_EQ(twin, (std::vector<int32_t>{ 3, 1 })) << program;
+        EXPECT_EQ(decoded, save(true, nullptr)) << program;
 
-    Restart();
-    LoadSwimmer(kWaitInLoop, 2);
-    test::cMemScrStream load(decodedBytes);
-    ASSERT_EQ(m_pManager->Load(&load), 1) << m_Log.Get();
-    ASSERT_EQ(Live(), 1);
-    EXPECT_EQ(finish(0), twin) << m_Log.Get();
+        Restart();
+        LoadSwimmer(program, 2);
+        test::cMemScrStream load(decodedBytes);
+        ASSERT_EQ(m_pManager->Load(&load), 1) << m_Log.Get();
+        ASSERT_EQ(Live(), 1);
+        EXPECT_EQ(finish(0), twin) << program << m_Log.Get();
+    }
 }
