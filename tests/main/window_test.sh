@@ -233,7 +233,8 @@ career)
     press Down
     settled list 0 150 640 420
     press Down
-    settled weather 0 150 640 420
+    # The focused selector's text breathes without end: the page above it settles.
+    settled weather 0 150 640 355
     stop_game
     # Opened, the focused button shows its text in the focus colour and its bar runs across the window.
     [ "$(near career.tga 220 150 420 180 ffffff 40)" -gt 10 ] || fail "the focused button shows no text"
@@ -248,7 +249,9 @@ career)
     [ "$(near list.tga 236 190 440 234 ffffff 40)" -gt 50 ] || fail "the region row is not highlighted"
     orange "$("$probe" mean list.tga 0 207 190 217)" || fail "the focus bar did not move to the region row"
     [ "$(near weather.tga 236 190 440 234 ffffff 40)" = 0 ] || fail "the region row kept the highlight"
-    [ "$(near weather.tga 240 360 406 420 ffffff 40)" -gt 10 ] || fail "the selector's weather is not highlighted"
+    # Plain, the text is at most cccccc, 51 from white; focused it is white, and at every
+    # size of its breathing some of its pixels stay within 48 of white.
+    [ "$(near weather.tga 240 360 406 420 ffffff 48)" -gt 3 ] || fail "the selector's weather is not highlighted"
     ;;
 options)
     # The options page from the main page's fourth item: the resolution and the volume as the links give them.
