@@ -4,6 +4,7 @@
 #include "engine/core/save/SaveLinks.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/script/classes/BaseClass.h"
+#include "engine/script/classes/ClassManagerEnsure.h"
 #include "engine/script/classes/ClassReplicator.h"
 #include "engine/script/classes/ExportInf.h"
 #include "engine/script/classes/ExportKey.h"
@@ -447,7 +448,7 @@ int32_t cClassManager::CreateInstance(const char* name, int32_t saveable, cObjRe
     unguard;
 }
 
-bool cClassManager::EnsureObject(cObjRecord* record)
+bool cClassManager::TakeObject(cObjRecord* record)
 {
     if (!record->m_pState || !record->m_pState->m_pThis || !record->GetDataAddr())
         return false;

@@ -170,8 +170,10 @@ protected:
     // The override of a base function in the object's current state, or null.
     const tSlotRec* BaseSlot(const cObjRecord* record, int32_t baseIndex) const;
     // m_pObject from header word 0 and the object's id from header word 2;
-    // false when the object has no data to take them from.
-    bool EnsureObject(cObjRecord* record);
+    // false when the object has no data to take them from. Inline, from
+    // ClassManagerEnsure.h: mostly an earlier call took both.
+    inline bool EnsureObject(cObjRecord* record);
+    bool TakeObject(cObjRecord* record);
     bool UpdateRecord(cObjRecord* record, float seconds);
     bool DrawRecord(cObjRecord* record);
     void SwitchState(cObjRecord* record, int32_t state);

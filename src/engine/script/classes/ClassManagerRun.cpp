@@ -8,6 +8,7 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/script/classes/BaseClass.h"
+#include "engine/script/classes/ClassManagerEnsure.h"
 #include "engine/script/classes/ClassReplicator.h"
 #include "engine/script/classes/ExportInf.h"
 #include "engine/script/classes/ExportKey.h"
@@ -222,15 +223,9 @@ void cClassManager::ExecuteByClass(const cFncHandle* handle, int32_t id, const c
 
 bool cClassManager::UpdateRecord(cObjRecord* record, float seconds)
 {
-    // Mostly the object was found and its id set at an earlier update: only
-    // what EnsureObject would find missing takes its call.
+    if (!EnsureObject(record))
+        return false;
     cBaseClass* object = record->GetObject();
-    const cState* own = record->m_pState;
-    if (!object || object->m_iObjectId < 0 || !own || !own->m_pThis || !own->m_pData || !own->m_pData->GetAddr()) {
-        if (!EnsureObject(record))
-            return false;
-        object = record->GetObject();
-    }
     if (object)
         object->AddLifeTime(seconds);
     if (object && object->m_bLatent) {
