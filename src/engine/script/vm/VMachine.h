@@ -365,6 +365,9 @@ protected:
     void FunctionCall(const cExportKey* record, cBaseClass* object);
     void FunctionCallF(const cExportKey* record, cBaseClass* object);
     void CallNative(const cExportKey* record, cBaseClass* object, const int32_t* buffer);
+    // The call itself, for a record known to take the object (inline in
+    // VMachineNative.cpp, for the native call on the current object).
+    void CallTaken(const cExportKey* record, cBaseClass* object, const int32_t* buffer);
     // Whether the record has a function that takes the object.
     static bool NativeTakes(const cExportKey* record, const cBaseClass* object);
     // The decoded loop's native call on the current object, its arguments on

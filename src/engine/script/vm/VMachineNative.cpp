@@ -67,6 +67,15 @@ void cVMachine::PushResult(int32_t type, uint32_t result)
 
 // The thunk converts each word to the parameter's own type, so both paths
 // hand the words over unchanged; they differ only in the buffer they use.
+inline void cVMachine::CallTaken(const cExportKey* record, cBaseClass* object, const int32_t* buffer)
+{
+    m_pNativeObject = object;
+    uint32_t result = 0;
+    if (record->GetCallWords() <= kMaxNativeArgs)
+        result = record->m_pfnCall(object, reinterpret_cast<const uint32_t*>(buffer));
+    PushResult(record->m_iType, result);
+}
+
 void cVMachine::CallNative(const cExportKey* record, cBaseClass* object, const int32_t* buffer)
 {
     m_pNativeObject = object;
@@ -74,10 +83,7 @@ void cVMachine::CallNative(const cExportKey* record, cBaseClass* object, const i
         Printf(CH_SCRIPT, "Invalid function call\n");
         return;
     }
-    uint32_t result = 0;
-    if (record->GetCallWords() <= kMaxNativeArgs)
-        result = record->m_pfnCall(object, reinterpret_cast<const uint32_t*>(buffer));
-    PushResult(record->m_iType, result);
+    CallTaken(record, object, buffer);
 }
 
 bool cVMachine::NativeTakes(const cExportKey* record, const cBaseClass* object)
@@ -123,12 +129,10 @@ bool cVMachine::NativeThis(int32_t function)
         buffer[i] = w[top + 1 + i];
     data->SetTop(top);
     const int32_t pc = state->m_iPC;
-    if (taken) {
-        m_pNativeObject = object;
-        PushResult(record->m_iType, record->m_pfnCall(object, reinterpret_cast<const uint32_t*>(buffer)));
-    } else {
+    if (taken)
+        CallTaken(record, object, buffer);
+    else
         CallNative(record, object, buffer);
-    }
     state->m_iPC = pc;
     return true;
 }
