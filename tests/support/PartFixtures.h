@@ -56,6 +56,26 @@ public:
     uint16_t Transform(float, tVect3*, tQuaternion*, tVect3*, cBoneStatic*) override { return 0; }
 };
 
+// A control that writes a fixed position.
+class cPosControl : public cAnimControl
+{
+public:
+    static cPosControl* Make(const tVect3& pos, cModelAnim* owner)
+    {
+        auto* control = new cPosControl(pos);
+        control->m_pOwner = owner;
+        return control;
+    }
+    explicit cPosControl(const tVect3& pos) : m_Pos(pos) {}
+    void Destroy() override { delete this; }
+    uint16_t Transform(float, tVect3* position, tQuaternion*, tVect3*, cBoneStatic*) override
+    {
+        *position = m_Pos;
+        return MASK_POS;
+    }
+    tVect3 m_Pos;
+};
+
 // A bone animation with a still control in each of its slots.
 inline cModelAnimBone* NewStillAnim(const char* name, float length, uint16_t slots, uint8_t loop = 1)
 {

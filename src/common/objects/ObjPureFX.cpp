@@ -6,6 +6,7 @@
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/fx/FXBase.h"
 #include "engine/fx/FXManager.h"
+#include "engine/fx/classes/FXPS.h"
 #include "engine/object/ObjManager.h"
 
 IMPLEMENT_ENTITY_CLASS(cObjPureFX, "obj_purefx", &cObjEntity::s_Replicator)
@@ -127,10 +128,12 @@ cObjPureFX* CreatePureFxFromTo(tVect3 from, tVect3 to, int count, float time, co
         entity->Destroy();
         return nullptr;
     }
-    // Stand-in until the particle system class lands: it lays the particles out
-    // from its previous position; only that position is set here.
-    entity->m_pFx->prevPos = to;
-    (void)time;
+    // The system emits from its position back towards where it was, so both
+    // the previous position and the emission's start are the segment's end.
+    auto* ps = static_cast<cFXPS*>(entity->m_pFx);
+    ps->prevPos = to;
+    ps->emitPos = to;
+    ps->GenerateParticles(count, time);
     return entity;
     unguard;
 }

@@ -312,7 +312,7 @@ int cModelPart::GetPartIndex() const
     return -1;
 }
 
-// No dynamic skeleton exists before the physics bone controls: nothing holds the bones yet.
+// A part is under physics while its mesh instance's dynamic skeleton is active.
 bool cModelPart::IsUnderPhysics() const
 {
     if (!m_pModel || m_pModel->GetModelType() != cModel::MODEL_MESH)

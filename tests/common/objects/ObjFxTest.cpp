@@ -12,6 +12,7 @@
 #include "common/objects/ObjScrFx.h"
 #include "engine/anim/bones/BoneFx.h"
 #include "engine/model/BoneSkeleton.h"
+#include "engine/fx/classes/FXPS.h"
 #include "engine/object/ObjManager.h"
 #include "support/LogCapture.h"
 #include "support/ObjectFakes.h"
@@ -19,8 +20,9 @@
 
 namespace {
 
-// Names beginning with "missing" make no instance; the class id of each new
-// instance is taken from m_nClassId.
+// Names beginning with "missing" make no instance, names beginning with "ps"
+// a real particle system of long-lived still particles; the class id of every
+// other new instance is taken from m_nClassId.
 class cEffects : public test::cRecordingFXManager
 {
 public:
@@ -31,6 +33,15 @@ public:
         if (std::string(name).rfind("missing", 0) == 0) {
             m_Calls.push_back(std::string("CreateFX ") + name);
             return nullptr;
+        }
+        if (std::string(name).rfind("ps", 0) == 0) {
+            m_Calls.push_back(std::string("CreateFX ") + name);
+            auto* ps = new cFXPS;
+            ps->maxParticles = 16;
+            const float life[2] = { 100.0f, 100.0f };
+            ps->lifeRange.Init(1);
+            ps->lifeRange.Add(0.0f, life);
+            return ps;
         }
         cFXBase* fx = test::cRecordingFXManager::CreateFX(name);
         fx->classId = m_nClassId;
@@ -158,7 +169,7 @@ TEST(PureFx, TheMakersLeaveNothingBehindWhenNoEffectComes)
         { "", 1, CLASSID_CFXPS, false },           { "missing", 1, CLASSID_CFXPS, false },
         { tooLong.c_str(), 1, CLASSID_CFXPS, false }, { "spray", 0, CLASSID_CFXPS, false },
         { "spray", -2, CLASSID_CFXPS, false },     { "spray", 4, CLASSID_CFXTRAIL, false },
-        { "spray", 4, CLASSID_CFXPS, true },
+        { "ps spray", 4, CLASSID_CFXPS, true },
     };
     for (const tCase& c : cases) {
         effects.m_nClassId = c.m_nClassId;
@@ -180,6 +191,24 @@ TEST(PureFx, TheMakersLeaveNothingBehindWhenNoEffectComes)
     placed->Update(0.1f);
     EXPECT_TRUE(placed->m_nEntityFlags & kRemove);
     placed->InternalRelease();
+}
+
+TEST(PureFx, FromToLaysItsParticlesAlongTheSegment)
+{
+    cEffects effects;
+    const tVect3 from(1, 2, 3), to(1, 2, 13);
+    cObjPureFX* fx = CreatePureFxFromTo(from, to, 10, 1.0f, "ps line");
+    ASSERT_NE(fx, nullptr);
+    const auto* ps = static_cast<const cFXPS*>(fx->m_pFx);
+    ASSERT_EQ(ps->count, 10);
+    // Particle k is born k tenths of the way along and aged by as much of the time.
+    for (int k = 0; k < 10; ++k) {
+        EXPECT_NEAR(ps->particles[k].pos.x, 1.0f, 1e-4f) << k;
+        EXPECT_NEAR(ps->particles[k].pos.z, 3.0f + float(k), 1e-4f) << k;
+        EXPECT_NEAR(ps->particles[k].age, float(k) / 10.0f, 1e-5f) << k;
+    }
+    fx->InternalRelease();
+    EXPECT_EQ(effects.m_nReferences, 0);
 }
 
 TEST(ScrFx, SpawnsAsAScriptedEntityDrawnByDistance)

@@ -22,6 +22,7 @@
 #include "support/Raises.h"
 
 using test::cPartsInstance;
+using test::cPosControl;
 using test::NewBlender;
 using test::NewBoneAnim;
 using test::tPartRig;
@@ -35,26 +36,6 @@ struct tCounting
     tCounting() { cDebugSystem::m_bCounting = true; }
     ~tCounting() { cDebugSystem::m_bCounting = m_bWas; }
     static int Live() { return cDebugSystem::m_nNewCalls - cDebugSystem::m_nDeleteCalls; }
-};
-
-// Writes a fixed position and notes the times it is asked at.
-class cPosControl : public cAnimControl
-{
-public:
-    static cPosControl* Make(const tVect3& pos, cModelAnim* owner)
-    {
-        auto* control = new cPosControl(pos);
-        control->m_pOwner = owner;
-        return control;
-    }
-    explicit cPosControl(const tVect3& pos) : m_Pos(pos) {}
-    void Destroy() override { delete this; }
-    uint16_t Transform(float t, tVect3* position, tQuaternion*, tVect3*, cBoneStatic*) override
-    {
-        *position = m_Pos;
-        return MASK_POS;
-    }
-    tVect3 m_Pos;
 };
 
 // Counts its bound requests, answers commands with a fixed word and counts its finished animations.

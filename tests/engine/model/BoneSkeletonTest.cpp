@@ -1,7 +1,7 @@
 // The skeleton: its model-file record and the damaged records it refuses, clones
 // per instance, the editing operations, the lazy world transforms, sizes, poses
-// and saved states, on the animated bone kinds; the limb target is a stand-in
-// registered under its name.
+// and saved states, on the animated bone kinds; the limb target's copy goes
+// through the bone-kind hooks, which the fixture records.
 
 #include <gtest/gtest.h>
 

@@ -50,8 +50,9 @@ enum : int32_t
 
 inline constexpr int32_t kGSMaxModels = 8;
 
-// Starts the named animation on part 0 of a model from its start; the layer
-// that plays part animations registers it. Without it models do not animate.
+// Starts the named animation on part 0 of a model from its start; the
+// animation layer, which plays part animations, registers it. Without it
+// models do not animate.
 using tFXStartAnim = void (*)(cModel* model, const char* anim);
 void FXSetStartAnim(tFXStartAnim hook);
 

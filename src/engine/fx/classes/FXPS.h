@@ -71,10 +71,11 @@ inline constexpr tPSField kPSType = { 28, 3 };
 inline constexpr int32_t kPSMinParticles = 1;
 inline constexpr int32_t kPSMaxParticles = 4096;
 
-// Which model kind an entity hit by a particle carries: 2 for a brush model,
-// another value for a model particles pass through, 2 as well for an entity
-// without a model. The object layer registers the answer; without it every
-// entity hit bounces.
+// Which model kind an entity hit by a particle carries (cModel::GetModelType):
+// 0 for an entity without a model, else 1 with the kind in type. Particles pass
+// through entities whose model is not a brush model (2) and bounce off the
+// rest. The animation layer, which sees the entities, registers the answer;
+// without it every entity hit bounces.
 using tFXEntityModelType = int32_t (*)(const cObjEntity* entity, int32_t* type);
 void FXSetEntityModelType(tFXEntityModelType hook);
 

@@ -2,7 +2,8 @@
 // A particle tank: a fixed number of camera-facing quads, one a particle, whose
 // five streams (position, size, colour, rotation, texture rectangle) the effects
 // lock and write. The front end owns tanks by index; the back end makes them.
-// Stand-in for the tanks of the back ends: the base holds the counts and the centre.
+// The base holds the counts and the centre; the device back end derives its
+// own tank with the buffers, the null back end one that draws nothing.
 
 #include <cstdint>
 
