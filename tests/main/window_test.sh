@@ -117,6 +117,28 @@ answered() {
     fail "the console did not answer"
 }
 
+# F held until the angler is at his fishing place; the message tells a failure.
+to_fishing_place() {
+    for _ in 1 2 3; do
+        hold f 0.3
+        wait_for "OnFishing" 50 && break
+    done
+    grep -q -F "OnFishing" debug.log || fail "$1"
+}
+
+# The pointer in the window's corner, off the items: over one it takes the focus.
+pointer_aside() { xdotool mousemove --window "$window" 20 20; }
+
+# Waits until the log holds the text on at least n lines.
+logged() {
+    for _ in $(seq 600); do
+        [ "$(grep -c -F "$2" debug.log)" -ge "$1" ] && return 0
+        kill -0 $game 2>/dev/null || return 1
+        sleep 0.1
+    done
+    return 1
+}
+
 # Takes a screenshot and names it.
 shots=0
 shoot() {
@@ -322,11 +344,7 @@ lake)
     sleep 3
     shoot lake
     # F takes the angler to his fishing place and the view to the camera behind him.
-    for _ in 1 2 3; do
-        hold f 0.3
-        wait_for "OnFishing" 50 && break
-    done
-    grep -q -F "OnFishing" debug.log || fail "F did not take the angler to his fishing place"
+    to_fishing_place "F did not take the angler to his fishing place"
     sleep 2
     shoot angler
     stop_game
@@ -628,7 +646,7 @@ road)
 mainquit)
     # The main page's Quit, chosen with the keys, ends the program at once and well.
     start_game -nointro
-    xdotool mousemove --window "$window" 20 20
+    pointer_aside
     press Up
     press Up 0.3
     hold Return 0.2
@@ -648,19 +666,14 @@ pause)
     cp "$TOLVAR_CONTENT/Tolvar/Bsp/menu.bsp" "$work/Tolvar/Bsp/"
     start_game -nointro -spmap sl
     wait_for "loading time : " 600 || fail "the lake did not load"
-    # The pointer off the items, in the window's corner: over an item it takes the focus.
-    xdotool mousemove --window "$window" 20 20
+    pointer_aside
     sleep 3
     press Escape 1.5
     settled paused 0 0 640 480
     press Return 1.5
     shoot resumed
     # The game runs on: F takes the angler to his fishing place.
-    for _ in 1 2 3; do
-        hold f 0.3
-        wait_for "OnFishing" 50 && break
-    done
-    grep -q -F "OnFishing" debug.log || fail "the game did not run on after Resume"
+    to_fishing_place "the game did not run on after Resume"
     press Escape 1.5
     # The drawn cursor follows the pointer onto Resume; a click there resumes.
     xdotool mousemove --window "$window" 330 215
@@ -670,7 +683,7 @@ pause)
     xdotool mousedown 1 sleep 0.3 mouseup 1
     sleep 1.5
     shoot clicked
-    xdotool mousemove --window "$window" 20 20
+    pointer_aside
     press Escape 1.5
     press Down
     press Down
@@ -679,11 +692,7 @@ pause)
     sleep 2
     settled front 0 0 640 480
     press Return 1
-    for _ in $(seq 600); do
-        [ "$(grep -c -F "loading time : " debug.log)" -ge 3 ] && break
-        sleep 0.1
-    done
-    [ "$(grep -c -F "loading time : " debug.log)" -ge 3 ] || fail "Fishing did not start the lake again"
+    logged 3 "loading time : " || fail "Fishing did not start the lake again"
     sleep 3
     shoot again
     stop_game
@@ -706,24 +715,15 @@ forcemenu)
     # From the lake the console's way back to the menus, its disconnect and the menu map as
     # a map each bring back the main page over the menu's scene.
     cp "$TOLVAR_CONTENT/Tolvar/Bsp/menu.bsp" "$work/Tolvar/Bsp/"
-    xdotool_corner() { xdotool mousemove --window "$window" 20 20; }
-    # Waits for the nth line of the log that holds the text.
-    nth() {
-        for _ in $(seq 600); do
-            [ "$(grep -c -F "$2" debug.log)" -ge "$1" ] && return 0
-            sleep 0.1
-        done
-        return 1
-    }
     start_game -nointro -spmap sl
-    xdotool_corner
-    nth 1 "loading time : " || fail "the lake did not load"
+    pointer_aside
+    logged 1 "loading time : " || fail "the lake did not load"
     loaded=1 menus=0
     for line in "local ForceOpenMainMenu" "cl_disconnect" "spmap menu"; do
         shot=$(echo "$line" | tr -c 'a-zA-Z\n' _)
         console_key
         typed "$line"
-        nth $((menus + 1)) "map 'menu' loaded succesfully" || fail "$line: the menu map did not load"
+        logged $((menus + 1)) "map 'menu' loaded succesfully" || fail "$line: the menu map did not load"
         menus=$((menus + 1))
         console_key
         sleep 2
@@ -733,7 +733,7 @@ forcemenu)
         [ "$(near "$shot.tga" 0 0 640 100 8cbef6 40)" -gt 30000 ] || fail "$line: no menu scene's sky"
         # Fishing, the main page's first item, goes back to the lake.
         press Return 1
-        nth $((loaded + 1)) "loading time : " || fail "$line: Fishing did not start the lake"
+        logged $((loaded + 1)) "loading time : " || fail "$line: Fishing did not start the lake"
         # The menu map's own load is one of them.
         loaded=$(grep -c -F "loading time : " debug.log)
         sleep 2

@@ -10,6 +10,7 @@
 #include "engine/core/io/ByteStream.h"
 #include "engine/core/io/FileManager.h"
 #include "engine/modules/ModuleTables.h"
+#include "game/module/MapName.h"
 #include "support/Files.h"
 #include "support/MenuPages.h"
 #include "support/RecordingSound.h"
@@ -376,5 +377,36 @@ TEST_F(MenuManager, ForceOpenMainMenuReopensTheMainMenuThroughTheConsole)
     EXPECT_EQ(s_Console, (tLines{ "closemainmenu", "" })) << "the main menu's own page, none named";
 
     g_EngineTable.MenuDrawLoadingScreen = screen;
+    g_pConsole = previous;
+}
+
+// The menu map is the main menu's scene: entering it asks for the main page, and an open
+// main menu keeps its pages and stack when a map is left under it; the game's menus go.
+TEST_F(MenuManager, TheMenuMapComesWithTheMainPage)
+{
+    cConsole console;
+    cConsole* previous = g_pConsole;
+    g_pConsole = &console;
+    s_Console.clear();
+    console.AddStaticFunc("mainmenu", &Record, 7);
+    m_Host.SetScript("game.lua", "pause");
+    const std::string map = GetMapName();
+
+    m_Menus.OpenMainMenu("main.lua");
+    m_Menus.PushMenu("dlg");
+    m_Menus.PrecacheMenu("game.lua");
+    m_Menus.LeaveGame();
+    EXPECT_EQ(m_Menus.GetPages(), (tLines{ "main", "dlg" }));
+    EXPECT_EQ(m_Menus.GetPrecachedMenuCount(), 1);
+    SetMapName("menu");
+    m_Menus.EnterGame();
+    console.Update();
+    EXPECT_EQ(s_Console, tLines{ "" }) << "the main menu's own page";
+
+    m_Menus.CloseMainMenu();
+    m_Menus.InstallMenu("game.lua");
+    m_Menus.LeaveGame();
+    EXPECT_EQ(m_Menus.GetPrecachedMenuCount(), 0) << "without the main menu every menu goes";
+    SetMapName(map.c_str());
     g_pConsole = previous;
 }
