@@ -29,6 +29,7 @@
 #include "interface/menu/SceneManager.h"
 #include "support/InterfaceFakes.h"
 #include "support/MenuPages.h"
+#include "support/RecordingMenus.h"
 #include "support/Files.h"
 #include "support/ConsoleLog.h"
 #include "support/LogCapture.h"
@@ -52,7 +53,7 @@ protected:
         std::filesystem::create_directories(m_Log.Dir() / "tolvar/cfg");
         std::filesystem::current_path(m_Log.Dir() / "bin");
         g_pConsole = new cConsole;
-        g_pMenuManager = new cMenuManager;
+        g_pMenuManager = new test::cSentMenus;
         g_pSceneManager = new test::cRecordingSceneManager;
         g_pProfileManager = new cProfileManager;
         g_pFFManager = new cFFManager;
@@ -290,7 +291,7 @@ TEST_F(InterfaceConsole, TogglesBackupsAndTheMenuWrappers)
     for (const char* line : { "SendMessage page 1 2", "SendMessageText page 3 hello", "scr go", "local back",
                               "SetSaveSlot 4", "FindMenu" })
         EXPECT_EQ(g_pConsole->RealExec(line), 1) << line;
-    EXPECT_EQ(g_pMenuManager->GetSentMessages(),
+    EXPECT_EQ(static_cast<test::cSentMenus*>(g_pMenuManager)->GetSentMessages(),
               (std::vector<std::string>{ "int page 1 2", "text page 3 hello", "scr go", "local back" }))
         << "a message goes to a page only while one is open";
     EXPECT_EQ(g_pMenuManager->GetSaveSlot(), 4);

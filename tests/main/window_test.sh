@@ -117,6 +117,28 @@ answered() {
     fail "the console did not answer"
 }
 
+# F held until the angler is at his fishing place; the message tells a failure.
+to_fishing_place() {
+    for _ in 1 2 3; do
+        hold f 0.3
+        wait_for "OnFishing" 50 && break
+    done
+    grep -q -F "OnFishing" debug.log || fail "$1"
+}
+
+# The pointer in the window's corner, off the items: over one it takes the focus.
+pointer_aside() { xdotool mousemove --window "$window" 20 20; }
+
+# Waits until the log holds the text on at least n lines.
+logged() {
+    for _ in $(seq 600); do
+        [ "$(grep -c -F "$2" debug.log)" -ge "$1" ] && return 0
+        kill -0 $game 2>/dev/null || return 1
+        sleep 0.1
+    done
+    return 1
+}
+
 # Takes a screenshot and names it.
 shots=0
 shoot() {
@@ -322,11 +344,7 @@ lake)
     sleep 3
     shoot lake
     # F takes the angler to his fishing place and the view to the camera behind him.
-    for _ in 1 2 3; do
-        hold f 0.3
-        wait_for "OnFishing" 50 && break
-    done
-    grep -q -F "OnFishing" debug.log || fail "F did not take the angler to his fishing place"
+    to_fishing_place "F did not take the angler to his fishing place"
     sleep 2
     shoot angler
     stop_game
@@ -624,6 +642,103 @@ road)
     dark=$(near landed.tga "$x0" "$y0" "$middle" "$y1" 000000 40)
     half=$(((middle - x0) * (y1 - y0)))
     [ $((dark * 100)) -ge $((half * 28)) ] || fail "no fish in its landed box $x0 $y0 $x1 $y1: $dark dark pixels of $half in its left half, the water $water"
+    ;;
+mainquit)
+    # The main page's Quit, chosen with the keys, ends the program at once and well.
+    start_game -nointro
+    pointer_aside
+    press Up
+    press Up 0.3
+    hold Return 0.2
+    for _ in $(seq 50); do
+        kill -0 $game 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 $game 2>/dev/null && fail "the game runs on 5 s after Quit"
+    wait $game
+    status=$?
+    game=
+    [ $status = 0 ] || fail "exit code $status after Quit"
+    ;;
+pause)
+    # On the lake Escape pauses the game under its menu and Return on Resume goes back to
+    # the water; the menu's Quit brings the main page back, whose Fishing starts the lake again.
+    cp "$TOLVAR_CONTENT/Tolvar/Bsp/menu.bsp" "$work/Tolvar/Bsp/"
+    start_game -nointro -spmap sl
+    wait_for "loading time : " 600 || fail "the lake did not load"
+    pointer_aside
+    sleep 3
+    press Escape 1.5
+    settled paused 0 0 640 480
+    press Return 1.5
+    shoot resumed
+    # The game runs on: F takes the angler to his fishing place.
+    to_fishing_place "the game did not run on after Resume"
+    press Escape 1.5
+    # The drawn cursor follows the pointer onto Resume; a click there resumes.
+    xdotool mousemove --window "$window" 330 215
+    sleep 1
+    shoot pointed
+    # Held over a frame, as the menus read the held buttons once a frame.
+    xdotool mousedown 1 sleep 0.3 mouseup 1
+    sleep 1.5
+    shoot clicked
+    pointer_aside
+    press Escape 1.5
+    press Down
+    press Down
+    press Return 1
+    wait_for "map 'menu' loaded succesfully" 600 || fail "the main menu's map did not load"
+    sleep 2
+    settled front 0 0 640 480
+    press Return 1
+    logged 3 "loading time : " || fail "Fishing did not start the lake again"
+    sleep 3
+    shoot again
+    stop_game
+    # The pause page's yellow title over the lake, gone after Return and after the click.
+    title() { near "$1.tga" 250 95 390 125 e0d000 90; }
+    [ "$(title paused)" -gt 100 ] || fail "no pause page on Escape"
+    [ "$(title resumed)" = 0 ] || fail "the pause page stayed after Return on Resume"
+    [ "$(title pointed)" -gt 100 ] || fail "no pause page on the second Escape"
+    [ "$(title clicked)" = 0 ] || fail "the pause page stayed after the click on Resume"
+    # The white arrow of the menus' cursor at the pointer: in the corner, then on Resume.
+    arrow() { near "$1.tga" "$2" "$3" $(($2 + 15)) $(($3 + 15)) ffffff 30; }
+    [ "$(arrow paused 20 20)" -gt 20 ] && [ "$(arrow paused 330 215)" -lt 10 ] || fail "the cursor is not at the pointer in the corner"
+    [ "$(arrow pointed 330 215)" -gt 20 ] && [ "$(arrow pointed 20 20)" = 0 ] || fail "the cursor did not follow the pointer onto Resume"
+    # The main page: its title, and its lower items where the pause page has none.
+    [ "$(title front)" -gt 100 ] || fail "no main page after Quit"
+    [ "$(near front.tga 200 370 440 430 ffffff 40)" -gt 10 ] || fail "the page after Quit is not the main page"
+    [ "$(title again)" = 0 ] || fail "a page over the lake started again"
+    ;;
+forcemenu)
+    # From the lake the console's way back to the menus, its disconnect and the menu map as
+    # a map each bring back the main page over the menu's scene.
+    cp "$TOLVAR_CONTENT/Tolvar/Bsp/menu.bsp" "$work/Tolvar/Bsp/"
+    start_game -nointro -spmap sl
+    pointer_aside
+    logged 1 "loading time : " || fail "the lake did not load"
+    loaded=1 menus=0
+    for line in "local ForceOpenMainMenu" "cl_disconnect" "spmap menu"; do
+        shot=$(echo "$line" | tr -c 'a-zA-Z\n' _)
+        console_key
+        typed "$line"
+        logged $((menus + 1)) "map 'menu' loaded succesfully" || fail "$line: the menu map did not load"
+        menus=$((menus + 1))
+        console_key
+        sleep 2
+        settled "$shot" 0 0 640 480
+        [ "$(near "$shot.tga" 250 95 390 125 e0d000 90)" -gt 100 ] || fail "$line: no page title"
+        [ "$(near "$shot.tga" 200 370 440 430 ffffff 40)" -gt 10 ] || fail "$line: the page is not the main page"
+        [ "$(near "$shot.tga" 0 0 640 100 8cbef6 40)" -gt 30000 ] || fail "$line: no menu scene's sky"
+        # Fishing, the main page's first item, goes back to the lake.
+        press Return 1
+        logged $((loaded + 1)) "loading time : " || fail "$line: Fishing did not start the lake"
+        # The menu map's own load is one of them.
+        loaded=$(grep -c -F "loading time : " debug.log)
+        sleep 2
+    done
+    stop_game
     ;;
 *)
     fail "unknown case $case_name"

@@ -11,6 +11,7 @@
 #include "engine/shader/ShaderManager.h"
 #include "engine/world/BspTree.h"
 #include "game/client/GameClient.h"
+#include "game/core/MenuManager.h"
 #include "game/fish/managers/AiManager.h"
 #include "game/fish/managers/MaterialMap.h"
 #include "game/fish/managers/SpawnManager.h"
@@ -52,6 +53,9 @@ const tScriptProjectSpec& BodyProject()
     static const tScriptProjectSpec spec = [] {
         std::vector<const char*> torso = kPartStates;
         torso.insert(torso.end(), { "EnterCasting", "Casting", "CastingArcade", "EnterFishing" });
+        // The pause menu's events and the commands of its pages.
+        std::vector<const char*> menu(std::begin(cMenuManager::kScrEvents), std::end(cMenuManager::kScrEvents));
+        menu.insert(menu.end(), { "Resume", "Quit" });
         return tScriptProjectSpec{ "the body-state project", "scripts/models/GameScr.spj", kGameCompiled,
                                    { { "cAnglerLegs", "cExtHumanLegs", {}, kPartStates },
                                      { "cAnglerTorso", "cExtHumanTorso", { "Evaluate" }, torso },
@@ -66,7 +70,8 @@ const tScriptProjectSpec& BodyProject()
                                      { kFlareClass, "cLensFlare", { "SetMapLensFlare", "SetWaterLensFlare" }, {} },
                                      { kNoFlareClass, "cLensFlare", {}, {} },
                                      // The help pad's entity names it; the pad shows itself.
-                                     { "cScrHelpPad", "cScrEntity", { "Spawn", "Update" }, {} } } };
+                                     { "cScrHelpPad", "cScrEntity", { "Spawn", "Update" }, {} },
+                                     { "cGameMenu", "cScrBaseMenuClass", menu, {} } } };
     }();
     return spec;
 }

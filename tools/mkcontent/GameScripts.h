@@ -1,6 +1,7 @@
 #pragma once
 // The game's script projects beside the menus': the angler's body-state classes
-// (content/src/scripts/models/GameScr.spj, loaded with every map), the fish's
+// (content/src/scripts/models/GameScr.spj, loaded with every map, with the pause
+// menu's class), the fish's
 // (scripts/models/FishScr.spj, loaded beside it) and the sample
 // lake's world class (scripts/levels/sl/world.spj) and its trigger class
 // (scripts/levels/sl/triggers.spj), and the test level's box, player and door classes

@@ -14,6 +14,7 @@
 #include "engine/core/io/PakStream.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
+#include "engine/modules/ModuleTables.h"
 #include "engine/script/ScriptSystem.h"
 #include "engine/script/classes/ClassManager.h"
 #include "engine/script/vm/ScrArena.h"
@@ -108,6 +109,7 @@ constexpr uint32_t kGameReaderBuffer = 614400;
 
 void cMenuManager::Init()
 {
+    CheckStartType();
     m_pBatch = std::make_unique<cMenuBatch>();
     m_Mouse.Init();
     MakeAsyncReader(kMenuReaderBuffer);
@@ -168,6 +170,11 @@ void cMenuManager::EnterGame()
     if (GameMapLoaded()) {
         PrecacheMenu(kGameMenuScript);
         PrecacheMenu(kInventoryScript);
+    } else {
+        // The menu map is the main menu's scene: it comes with the main page, also when a
+        // map command closed the menus before the map started ("spmap menu"). An open main
+        // menu stays as it is.
+        MenuExec("mainmenu ''", false);
     }
     m_byInputBlock = 0;
     unguard;
@@ -177,7 +184,16 @@ void cMenuManager::LeaveGame()
 {
     guard(cMenuManager::LeaveGame);
     DestroyScriptInterface();
-    ClearPrecachedMenus();
+    // An open main menu keeps its pages and its stack: its scene's map may start again under it.
+    const int main = m_MainScript.empty() ? -1 : FindPrecachedMenu(m_MainScript.c_str());
+    if (main >= 0 && main == m_nCurrentMenu) {
+        tPrecachedMenu kept = std::move(m_Precached[size_t(main)]);
+        ClearPrecachedMenus();
+        m_Precached.push_back(std::move(kept));
+        m_nCurrentMenu = 0;
+    } else {
+        ClearPrecachedMenus();
+    }
     ClearBufferedScripts();
     ClearMusic();
     ClearDialogs();
@@ -663,6 +679,7 @@ void cMenuManager::OpenMainMenu(const char* script)
     m_MainScript = script ? script : "";
     CreateScriptInterface(false);
     InstallMenu(script);
+    AfterInstallMainMenu();
     unguard;
 }
 
@@ -873,8 +890,6 @@ void cMenuManager::SendIntToMessage(const char* name, int message, int value)
     cMenuPageBase* top = GetTopMenu2();
     if (!top)
         return;
-    m_Sent.push_back("int " + std::string(name ? name : "") + " " + std::to_string(message) + " " +
-                     std::to_string(value));
     int32_t argument = value;
     top->SendItemMessage(name, message, &argument, &argument);
 }
@@ -884,26 +899,30 @@ void cMenuManager::SendMessageText(const char* name, int message, const char* te
     cMenuPageBase* top = GetTopMenu2();
     if (!top)
         return;
-    m_Sent.push_back("text " + std::string(name ? name : "") + " " + std::to_string(message) + " " +
-                     std::string(text ? text : ""));
     top->SendItemMessage(name, message, const_cast<char*>(text), nullptr);
+}
+
+bool cMenuManager::RunScrMethod(const char* name)
+{
+    guard(cMenuManager::RunScrMethod);
+    cClassManager* scripts = cClassManager::GetManager();
+    if (!name || !*name || m_nScriptObject < 0 || !scripts)
+        return true;
+    cFncHandle* method = scripts->GetFunctionHandle(m_nScriptObject, name);
+    if (!method)
+        return false;
+    scripts->ExecuteByClass(method, m_nScriptObject);
+    method->Destroy();
+    return true;
+    unguard;
 }
 
 // The line names a method of the menu script object, run at once.
 void cMenuManager::MenuScrExec(const char* command)
 {
     guard(cMenuManager::MenuScrExec);
-    m_Sent.push_back("scr " + std::string(command ? command : ""));
-    cClassManager* scripts = cClassManager::GetManager();
-    if (!command || !*command || m_nScriptObject < 0 || !scripts)
-        return;
-    cFncHandle* method = scripts->GetFunctionHandle(m_nScriptObject, command);
-    if (!method) {
+    if (!RunScrMethod(command))
         Printf(CH_MOD_MENU, "Menu script has no method '%s'\n", command);
-        return;
-    }
-    scripts->ExecuteByClass(method, m_nScriptObject);
-    method->Destroy();
     unguard;
 }
 
@@ -922,7 +941,6 @@ cMenuManager::tFishSwitches& cMenuManager::FishSwitches()
 void cMenuManager::MenuLocalExec(const char* command)
 {
     guard(cMenuManager::MenuLocalExec);
-    m_Sent.push_back("local " + std::string(command ? command : ""));
     int index = 0;
     while (index < kLocalCommands && !SameName(command, kLocalCommandNames[index]))
         ++index;
@@ -962,10 +980,24 @@ void cMenuManager::MenuLocalExec(const char* command)
     unguard;
 }
 
-// Stand-in until the save flows land: the menu map's return is the game module's.
 void cMenuManager::ForceOpenMainMenu()
 {
-    Printf(CH_MOD_MENU, "ForceOpenMainMenu: the return to the menu map is not built yet\n");
+    guard(cMenuManager::ForceOpenMainMenu);
+    if (g_EngineTable.MenuDrawLoadingScreen)
+        g_EngineTable.MenuDrawLoadingScreen(1, kMenuMap);
+    MenuExec("closemainmenu; mainmenu ''", false);
+    unguard;
+}
+
+void cMenuManager::AfterInstallMainMenu()
+{
+    guard(cMenuManager::AfterInstallMainMenu);
+    if (m_bTitleStarted)
+        return;
+    // A menu script without the title event is no error.
+    RunScrMethod("OnStartTitle");
+    m_bTitleStarted = true;
+    unguard;
 }
 
 void cMenuManager::SendAddInLivewell(const char* species, float weight, uint8_t ask)

@@ -15,8 +15,8 @@
 //   is told when the menus start and a page opens, closes, is cancelled or gains
 //   focus, and may veto the first three and filter menu keys; without one every
 //   event allows. A page name reaches the script as a string of the script arena.
-// Stand-ins until their parts land: the save-slot flows of the local commands,
-// fades, music and dialogs keep the simple forms below.
+// - The main menu's title event ("OnStartTitle") runs the first time the main menu
+//   opens after each Init; ForceOpenMainMenu brings the main menu back from a game.
 
 #include <cstdint>
 #include <memory>
@@ -231,7 +231,14 @@ public:
     virtual void InitSave();
     virtual void InitLoad(int which);
     virtual void InitDelete();
+    // Back to the menu map and its main menu: the loading screen of "menu", then the
+    // console closes the main menu and opens it again, as at start.
     virtual void ForceOpenMainMenu();
+    // The title event once per Init: AfterInstallMainMenu runs it unless it has run
+    // since CheckStartType, which Init calls.
+    void AfterInstallMainMenu();
+    void CheckStartType() { m_bTitleStarted = false; }
+    bool IsTitleStarted() const { return m_bTitleStarted; }
     // The client messages the local commands send.
     virtual void SendAddInLivewell(const char* species, float weight, uint8_t ask);
     virtual void SendGuideOn(int32_t on);
@@ -362,9 +369,6 @@ public:
     bool IsDialogPending() const { return m_nDialogPending != 0; }
     const std::string& GetDialog() const { return m_Dialog; }
 
-    // What the entry points were handed, in order: "int <item> <message> <value>",
-    // "text <item> <message> <text>" (while a page is open), "scr <line>", "local <line>".
-    const std::vector<std::string>& GetSentMessages() const { return m_Sent; }
     // The messages of the running queue; empty when none runs.
     const std::vector<int>& GetQueuedMessages() const { return m_Queued; }
 
@@ -405,6 +409,8 @@ private:
     void EndQueue();
     static constexpr float kQueueDelay = 0.5f;
     bool RunMenuScript(const char* file);
+    // Runs the script object's method of that name; false only when the object lacks it.
+    bool RunScrMethod(const char* name);
     std::vector<std::unique_ptr<cMenuPageBase>>* ListOf(int menu);
 
     cMenuStack m_Stack;
@@ -425,6 +431,7 @@ private:
     std::unique_ptr<cMenuAsyncReader> m_pAsyncReader;
     std::string m_MainScript;
     bool m_bGameMenu = false;
+    bool m_bTitleStarted = false;
     float m_fFrameTime = 0.0f;
     char m_aszTracks[MUSIC_TRACKS][TRACK_NAME_SIZE] = {};
     uint8_t m_byTracks = 0;
@@ -438,7 +445,6 @@ private:
     int m_nDialogSource = -1;
     int m_nSaveSlot = 0;
     int m_nSaveNumber = 0;
-    std::vector<std::string> m_Sent;
     std::vector<int> m_Queued;
     int32_t m_nQueuePos = -1;
     int (*m_pfnQueueStop)() = nullptr;

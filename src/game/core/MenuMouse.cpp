@@ -8,12 +8,31 @@
 #include "engine/shader/ShaderManager.h"
 #include "game/core/DrawFuncs.h"
 #include "game/module/ModHelpers.h"
+#include "platform/window/Window.h"
 
 namespace {
 
 constexpr int kLatchedKeys[5] = { KEY_MOUSE1, KEY_MOUSE2, KEY_MOUSE1 + 2, KEY_WHEEL_UP, KEY_WHEEL_DOWN };
 constexpr uint32_t kLatchedBits[5] = { MOUSE_BUTTON1, MOUSE_BUTTON2, MOUSE_BUTTON3, MOUSE_WHEEL_UP,
                                        MOUSE_WHEEL_DOWN };
+
+// In a window the cursor is drawn where the system pointer is, whatever the input's own
+// speed and acceleration made of the moves: the window's pixels to the screen's.
+// False, with x and y left, when the pointer is over no window of the game.
+bool PointerOverWindow(float width, float height, int& x, int& y)
+{
+    const platform::tWindow window = platform::GetMainWindow();
+    platform::tRect client;
+    int atX = 0, atY = 0;
+    if (!platform::GetClientCursorPos(window, &atX, &atY) || !platform::GetClientRect(window, &client))
+        return false;
+    const int clientWidth = client.m_nRight - client.m_nLeft, clientHeight = client.m_nBottom - client.m_nTop;
+    if (clientWidth <= 0 || clientHeight <= 0)
+        return false;
+    x = int(float(atX) * width / float(clientWidth));
+    y = int(float(atY) * height / float(clientHeight));
+    return true;
+}
 
 } // namespace
 
@@ -48,17 +67,24 @@ void cMenuMouse::Update(float)
         return;
     float width = 0.0f, height = 0.0f;
     GetScreenSize(width, height);
-    const int x = std::clamp(g_pInput->m_aAxes[0][0], 0, int(width));
-    const int y = std::clamp(g_pInput->m_aAxes[0][1], 0, int(height));
+    int x = g_pInput->m_aAxes[0][0], y = g_pInput->m_aAxes[0][1];
+    // The pointer may have gone anywhere while no menu read it: only a move of the
+    // device moves the cursor, else it takes the pointer's place unmoved.
+    const bool still = PointerOverWindow(width, height, x, y) && !g_pInput->m_aMouseMove[0]
+                       && !g_pInput->m_aMouseMove[1];
+    x = std::clamp(x, 0, int(width));
+    y = std::clamp(y, 0, int(height));
     uint32_t direction = 0;
-    if (x < m_nX)
-        direction |= MOUSE_DRAG_LEFT;
-    else if (x > m_nX)
-        direction |= MOUSE_DRAG_RIGHT;
-    if (y < m_nY)
-        direction |= MOUSE_DRAG_UP;
-    else if (y > m_nY)
-        direction |= MOUSE_DRAG_DOWN;
+    if (!still) {
+        if (x < m_nX)
+            direction |= MOUSE_DRAG_LEFT;
+        else if (x > m_nX)
+            direction |= MOUSE_DRAG_RIGHT;
+        if (y < m_nY)
+            direction |= MOUSE_DRAG_UP;
+        else if (y > m_nY)
+            direction |= MOUSE_DRAG_DOWN;
+    }
     if (direction)
         m_dwState |= MOUSE_MOVED;
     for (int i = 0; i < 5; ++i) {

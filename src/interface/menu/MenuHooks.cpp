@@ -114,6 +114,12 @@ void MOD_OpenMainMenu()
 void OpenMainMenuPage(const char* page)
 {
     guard(OpenMainMenuPage);
+    // Over a game map the main menu opens as at start: the game is left, and the
+    // application's return to the menu unloads it and opens the menu map with its pages.
+    if (!(page && *page) && (g_GameState.m_dwFlags & GAME_STATE_MAP_LOADED)) {
+        QuitGame();
+        return;
+    }
     g_MenuHooks.m_bMainMenu = 1;
     if (!g_pMenuManager)
         return;

@@ -40,7 +40,8 @@ int MOD_IsGameMenuOpened();
 int ToogleGameMenu();
 
 // Opens the main menu: the named page, or without one the main page script, which
-// "-testmenu <file>" on the command line replaces.
+// "-testmenu <file>" on the command line replaces. Without a page over a game map it
+// leaves the game instead: the application's return to the menus opens it as at start.
 void OpenMainMenuPage(const char* page);
 // Opens the in-game menu without pausing: the named page, or without one its first page.
 void OpenGameMenuPage(const char* page);

@@ -381,6 +381,19 @@ void SetCursorPos(int x, int y)
         SDL_WarpMouseGlobal(x, y);
 }
 
+bool GetClientCursorPos(tWindow window, int* x, int* y)
+{
+    if (!s_bVideo || !IsLive(window) || !window->m_pSdl || SDL_GetMouseFocus() != window->m_pSdl)
+        return false;
+    int atX = 0, atY = 0;
+    SDL_GetMouseState(&atX, &atY);
+    if (x)
+        *x = atX;
+    if (y)
+        *y = atY;
+    return true;
+}
+
 void ShowCursor(bool show)
 {
     if (s_bVideo)

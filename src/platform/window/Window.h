@@ -120,6 +120,9 @@ void ClipCursor(const tRect* rect);
 // The rectangle the cursor is confined to: the whole screen when it is free.
 void GetClipCursor(tRect* rect);
 void SetCursorPos(int x, int y);
+// The pointer in the window's client pixels; false while it is over no part of that
+// window, or there is no video.
+bool GetClientCursorPos(tWindow window, int* x, int* y);
 void ShowCursor(bool show);
 // Brings the video driver up, once: a run that will open a window does so before
 // the graphics description is read, so that it sees the real desktop and modes.

@@ -23,6 +23,7 @@
 #include "common/objects/ScrEntity.h"
 #include "game/core/GameSettings.h"
 #include "game/script/ScrBaseGameClass.h"
+#include "game/script/ScrBaseMenuClass.h"
 #include "game/script/ScrFishSpawner.h"
 #include "game/server/GameServer.h"
 #include "game/fish/tasks/AiTasks.h"
@@ -113,12 +114,14 @@ protected:
                                  []() -> cBaseClass* { return new cScrTimeController; }, game);
         m_Kit.m_Classes.AddClass("cScrFishSpawner", int32_t(sizeof(cScrFishSpawner)),
                                  []() -> cBaseClass* { return new cScrFishSpawner; }, game);
-        // The game-wide project holds the sun's flare classes.
+        // The game-wide project holds the sun's flare classes and the pause menu's.
         m_Kit.m_Classes.AddClass("cLensFlare", int32_t(sizeof(cLensFlare)), &cLensFlare::Create);
+        m_Kit.m_Classes.AddClass("cScrBaseMenuClass", int32_t(sizeof(cScrBaseMenuClass)),
+                                 []() -> cBaseClass* { return new cScrBaseMenuClass; }, game);
         test::ExportClassesInto(m_Home.Path());
         const fs::path sources = fs::path(TOLVAR_SOURCE_DIR) / "content/src";
         for (const char* name : { "scripts/models/GameScr.spj", "scripts/models/Angler.scr", "scripts/models/Tackle.scr", "scripts/models/Walker.scr",
-                                  "scripts/models/HelpPad.scr", "scripts/LensFlare.scr",
+                                  "scripts/models/HelpPad.scr", "scripts/LensFlare.scr", "scripts/GameMenu.scr",
                                   "scripts/models/FishScr.spj", "scripts/models/Fish.scr",
                                   "scripts/levels/sl/world.spj", "scripts/levels/sl/WorldSl.scr",
                                   "scripts/levels/sl/AmbienceSl.scr", "scripts/levels/sl/SpawnSl.scr" })

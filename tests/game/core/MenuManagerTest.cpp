@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "engine/core/console/Console.h"
+#include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/ByteStream.h"
 #include "engine/core/io/FileManager.h"
+#include "engine/modules/ModuleTables.h"
+#include "game/module/MapName.h"
 #include "support/Files.h"
 #include "support/MenuPages.h"
 #include "support/RecordingSound.h"
@@ -316,5 +319,94 @@ TEST(MenuLocalCommands, RunByNameInAnyCaseThenTheMenuUpdates)
     menus.DrawFade();
     console.Update();
     EXPECT_FALSE(menus.IsInputBlocked());
+    g_pConsole = previous;
+}
+
+// The entry points keep nothing of what they were handed, however many messages come.
+TEST_F(MenuManager, MessagesLeaveNothingBehind)
+{
+    m_Menus.InstallMenu("main.lua");
+    test::cTestPage* page = Page("main");
+    ASSERT_NE(page, nullptr);
+    auto send = [&] {
+        m_Menus.SendIntToMessage("page", 1, 2);
+        m_Menus.SendMessageText("page", 3, "hello");
+        m_Menus.MenuScrExec("Resume");
+        m_Menus.MenuLocalExec("UnblockInput");
+        page->m_Log.clear();
+    };
+    send();
+    const bool counting = cDebugSystem::m_bCounting;
+    cDebugSystem::m_bCounting = true;
+    const int32_t before = cDebugSystem::m_nTotalMem;
+    const int32_t live = cDebugSystem::m_nNewCalls - cDebugSystem::m_nDeleteCalls;
+    for (int i = 0; i < 25000; ++i)
+        send();
+    const int32_t after = cDebugSystem::m_nTotalMem;
+    const int32_t liveAfter = cDebugSystem::m_nNewCalls - cDebugSystem::m_nDeleteCalls;
+    cDebugSystem::m_bCounting = counting;
+    EXPECT_EQ(after, before) << "bytes kept by 100,000 messages";
+    EXPECT_EQ(liveAfter, live) << "blocks kept by 100,000 messages";
+}
+
+namespace {
+
+std::vector<std::string> s_Screens;
+void RecordScreen(int on, const char* menu) { s_Screens.push_back(std::to_string(on) + " " + (menu ? menu : "")); }
+
+} // namespace
+
+// The return to the main menu shows the menu's loading screen, then has the console
+// close the main menu and open it again; the title event waits for the next Init.
+TEST_F(MenuManager, ForceOpenMainMenuReopensTheMainMenuThroughTheConsole)
+{
+    cConsole console;
+    cConsole* previous = g_pConsole;
+    g_pConsole = &console;
+    s_Console.clear();
+    console.AddStaticFunc("closemainmenu", +[] { s_Console.push_back("closemainmenu"); });
+    console.AddStaticFunc("mainmenu", &Record, 7);
+    const auto screen = g_EngineTable.MenuDrawLoadingScreen;
+    g_EngineTable.MenuDrawLoadingScreen = &RecordScreen;
+    s_Screens.clear();
+
+    m_Menus.MenuExec("local forceopenmainmenu", false);
+    EXPECT_EQ(s_Screens, tLines{ "1 menu" });
+    EXPECT_TRUE(s_Console.empty()) << "queued";
+    console.Update();
+    EXPECT_EQ(s_Console, (tLines{ "closemainmenu", "" })) << "the main menu's own page, none named";
+
+    g_EngineTable.MenuDrawLoadingScreen = screen;
+    g_pConsole = previous;
+}
+
+// The menu map is the main menu's scene: entering it asks for the main page, and an open
+// main menu keeps its pages and stack when a map is left under it; the game's menus go.
+TEST_F(MenuManager, TheMenuMapComesWithTheMainPage)
+{
+    cConsole console;
+    cConsole* previous = g_pConsole;
+    g_pConsole = &console;
+    s_Console.clear();
+    console.AddStaticFunc("mainmenu", &Record, 7);
+    m_Host.SetScript("game.lua", "pause");
+    const std::string map = GetMapName();
+
+    m_Menus.OpenMainMenu("main.lua");
+    m_Menus.PushMenu("dlg");
+    m_Menus.PrecacheMenu("game.lua");
+    m_Menus.LeaveGame();
+    EXPECT_EQ(m_Menus.GetPages(), (tLines{ "main", "dlg" }));
+    EXPECT_EQ(m_Menus.GetPrecachedMenuCount(), 1);
+    SetMapName("menu");
+    m_Menus.EnterGame();
+    console.Update();
+    EXPECT_EQ(s_Console, tLines{ "" }) << "the main menu's own page";
+
+    m_Menus.CloseMainMenu();
+    m_Menus.InstallMenu("game.lua");
+    m_Menus.LeaveGame();
+    EXPECT_EQ(m_Menus.GetPrecachedMenuCount(), 0) << "without the main menu every menu goes";
+    SetMapName(map.c_str());
     g_pConsole = previous;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@
 #include "game/script/ScrBaseMenuClass.h"
 #include "support/MenuPages.h"
 #include "support/Raises.h"
+#include "support/RecordingMenus.h"
 #include "support/script/ProbeClass.h"
 #include "support/script/ScriptFixture.h"
 
@@ -69,6 +71,10 @@ class cMainMenu extends cScrBaseMenuClass
     void OnFocus(string page)
     {
         m_sFocus = page;
+    }
+    void OnStartTitle()
+    {
+        MenuExec("local TitleSeen");
     }
 }
 
@@ -143,7 +149,7 @@ protected:
     template <typename C>
     C* Object(int32_t id) { return dynamic_cast<C*>(m_pManager->FindObject(id)); }
 
-    cMenuManager m_Menus;
+    test::cSentMenus m_Menus;
     cProfileManager m_Profile;
 };
 
@@ -323,6 +329,29 @@ TEST_F(ScrBaseClasses, TheMenuScriptObjectMayVetoPagesAndKeys)
     EXPECT_EQ(m_Menus.GetMenuScriptObject(), -1);
     m_Menus.CloseMainMenu();
     EXPECT_LE(cScrArena::Get().GetBlockCount(), blocks) << "the page names were freed";
+}
+
+// The title event runs the first time the main menu opens after each Init, whatever
+// object the opening made.
+TEST_F(ScrBaseClasses, TheTitleEventRunsOncePerInit)
+{
+    ASSERT_TRUE(Load()) << m_Log.Get();
+    test::cTestMenuHost host;
+    host.SetScript("main.lua", "main");
+    auto titles = [&] {
+        const auto& sent = m_Menus.GetSentMessages();
+        return std::count(sent.begin(), sent.end(), "local TitleSeen");
+    };
+    for (int init = 1; init <= 2; ++init) {
+        m_Menus.Init();
+        for (int opening = 0; opening < 3; ++opening) {
+            m_Menus.OpenMainMenu("main.lua");
+            ASSERT_GE(m_Menus.GetMenuScriptObject(), 0);
+            EXPECT_EQ(m_Menus.GetPages(), std::vector<std::string>{ "main" });
+            m_Menus.CloseMainMenu();
+        }
+        EXPECT_EQ(titles(), init) << "after Init " << init;
+    }
 }
 
 TEST_F(ScrBaseClasses, OptionsAreReadAndSetByNameInAnyCase)

@@ -245,6 +245,25 @@ TEST_F(MenuHooks, OpeningTheOpenMainMenuKeepsTheMapNameButOpensTheMainPageAgain)
     EXPECT_EQ(m_Menus.GetPages(), (std::vector<std::string>{ "main", "credits" }));
 }
 
+// Over a game map the main menu is not opened over the game: the game is left, and the
+// application's return to the menus opens it as at start. A named page still opens.
+TEST_F(MenuHooks, TheMainMenuOverAGameMapLeavesTheGame)
+{
+    g_pConsole->AddStaticFunc("closegamemenu", +[] { NoteCall("console closegamemenu"); });
+    g_pConsole->AddStaticFunc("cl_disconnect", +[] { NoteCall("console cl_disconnect"); });
+    g_pConsole->AddStaticFunc("sv_stop", +[] { NoteCall("console sv_stop"); });
+    g_GameState.m_dwFlags = GAME_STATE_MAP_LOADED;
+    OpenMainMenuPage("");
+    g_pConsole->Update();
+    EXPECT_EQ(MOD_IsMainMenuOpened(), 0);
+    EXPECT_TRUE(CallsOf("menu ").empty());
+    EXPECT_EQ(CallsOf("console "),
+              (std::vector<std::string>{ "console closegamemenu", "console cl_disconnect", "console sv_stop" }));
+    OpenMainMenuPage("credits");
+    EXPECT_EQ(MOD_IsMainMenuOpened(), 1);
+    g_GameState.m_dwFlags = 0;
+}
+
 TEST_F(MenuHooks, BothCloseHooksReleaseTheMenusLoadsAndPicturesAlsoWhenClosed)
 {
     // The pack exists, so the load waits for the loader.
