@@ -278,6 +278,23 @@ TEST_F(OptionLinks, VideoRowsWalkTheProbedTree)
     EXPECT_EQ(GetResIndex(640, 480), -1);
 }
 
+TEST_F(OptionLinks, TheResolutionRowCarriesTheCommandThatChangesTheWindowToIt)
+{
+    g_VideoOptions = { 0, 0, 640, 480, 32, 32, 16 };
+    const auto command = [] {
+        cList<tMenuListRow> rows(4, 4);
+        GetVideoResolution(&rows);
+        const std::string text = rows.GetCount() == 1 && rows.GetAt(0)->m_pszCommand ? rows.GetAt(0)->m_pszCommand : "";
+        ClearMenuRows(&rows);
+        return text;
+    };
+    EXPECT_EQ(command(), "AppResolution 640 480");
+    SelectVideoResolution(1);
+    EXPECT_EQ(command(), "AppResolution 800 600");
+    g_VideoOptions.m_nWidth = 1000;
+    EXPECT_EQ(command(), "AppResolution 1280 720") << "a size not offered becomes the display's";
+}
+
 TEST_F(OptionLinks, TheOptionLinksBindThroughTheTable)
 {
     uint8_t kind = 0;
