@@ -262,11 +262,32 @@ options)
     # The page and its items animate in over half a second of game time, slower on a loaded machine.
     press Return 3
     settled options 0 150 640 420
+    # Left steps the focused volume down; Down takes the focus to the resolution, whose Right
+    # steps to a size the display lists and whose Return changes the window to it.
+    press Left
+    settled quieter 0 150 640 420
+    press Down
+    # The focused selector's text breathes without end: the page above it settles.
+    settled resolution 0 150 640 355
+    press Right
+    window_size() { xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p'; }
+    [ "$(window_size)" = 640x480 ] || fail "the window is $(window_size) before the change"
+    press Return 2
+    changed=$(window_size)
     stop_game
     # The volume's row between its arrows, the window's resolution in the selector's middle frame.
     [ "$(near options.tga 245 180 395 220 ffffff 40)" -gt 8 ] || fail "no volume text between the arrows"
-    [ "$(near options.tga 260 360 386 420 ffffff 60)" -gt 20 ] || fail "no resolution text in the selector's frame"
+    [ "$(near options.tga 260 360 386 420 cccccc 30)" -gt 20 ] || fail "no resolution text in the selector's frame"
     [ "$(near options.tga 0 230 640 290 ffffff 60)" = 0 ] || fail "text between the volume and the Back item"
+    # The focus shows: the volume's text white while it has it, the lone resolution plain
+    # (at most cccccc, 51 from white) until the focus comes to it.
+    [ "$(near options.tga 260 360 386 420 ffffff 40)" = 0 ] || fail "the resolution looks focused with the focus on the volume"
+    [ "$(diff_in options.tga quieter.tga 245 180 395 220 40)" -gt 8 ] || fail "Left did not change the volume's text"
+    grep -q -F "Sound class -1" debug.log || fail "the volume's step did not run"
+    [ "$(near resolution.tga 245 180 395 220 cccccc 30)" -gt 8 ] || fail "the volume's text went with the focus"
+    [ "$(near resolution.tga 245 180 395 220 ffffff 40)" = 0 ] || fail "the volume kept the focus colour"
+    [ "$(near resolution.tga 260 360 386 420 ffffff 48)" -gt 8 ] || fail "the resolution does not show the focus"
+    [ "$changed" != 640x480 ] || fail "Return on the resolution left the window at 640x480"
     ;;
 namepage)
     # The main page's last item opens the new-career page with the name box focused:
