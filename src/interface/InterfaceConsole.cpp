@@ -8,6 +8,7 @@
 
 #include "engine/core/console/Console.h"
 #include "engine/core/debug/DebugSystem.h"
+#include "engine/sound/SndManager.h"
 #include "game/camera/CameraManager.h"
 #include "game/client/ClientInput.h"
 #include "game/core/EntFuncs.h"
@@ -180,6 +181,9 @@ void UpdateSoundVar(int gainClass, int step)
     else
         snprintf(name, sizeof name, "snd_gainClass%d", gainClass);
     StepOptionValue(name, step, 10.0f, 0.0f, 100.0f);
+    // The master volume is heard at once, also while the sound clock waits on a pause.
+    if (gainClass == -1 && g_pSndManager && OptionValue(name) >= 0.0f)
+        g_pSndManager->Set_global(cSndManager::GLOBAL_MASTER_GAIN, OptionValue(name));
 }
 
 void UpdateXOffset(int step) { StepOptionValue("rViewOffsetX", step, 10.0f, -100.0f, 100.0f); }

@@ -41,9 +41,8 @@ void UnlinkSaveVars();
 // bindings: registered, then linked and read; removed, then unlinked and written.
 void InterfaceAddConsoleCommands();
 void InterfaceRemoveConsoleCommands();
-// Non-zero when the water pipeline supports refraction and it is on. Stand-in until the
-// post effects land: 0, no refraction.
-// Whether the water pipeline draws reflection and refraction; 0 without a renderer or water pipeline.
+// The water pipeline's reflection- and refraction-supported flags, whether or not the options
+// turn them on; 0 without a renderer or water pipeline.
 int Support_Reflection();
 int Support_Refraction();
 

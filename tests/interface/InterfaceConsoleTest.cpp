@@ -7,10 +7,12 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/console/Console.h"
 #include "engine/core/io/FileManager.h"
+#include "engine/sound/SndManager.h"
 #include "game/camera/CameraManager.h"
 #include "game/client/ClientInput.h"
 #include "game/data/GameData.h"
@@ -26,6 +28,8 @@
 #include "interface/menu/MenuManager.h"
 #include "interface/menu/MenuPage.h"
 #include "interface/menu/items/MenuBaseItem.h"
+#include "interface/menu/items/MenuItemString.h"
+#include "interface/menu/widgets/MenuList.h"
 #include "interface/menu/SceneManager.h"
 #include "support/InterfaceFakes.h"
 #include "support/MenuPages.h"
@@ -339,42 +343,78 @@ TEST_F(InterfaceConsole, TheMenuCommandsOpenStackAndCloseTheMainMenusPages)
 // The game's own main menu, walked by the commands of its items as Enter runs them:
 // from "Saves" to a slot, and from the slot through the save, load and delete checks
 // onto the page each check opens.
-TEST_F(InterfaceConsole, TheMainMenuLeadsToTheSaveSlotsAndTheirChecksOpenTheirPages)
+namespace {
+
+// The sound manager's master gain as the volume selector sets it.
+class cGainRecorder : public cSndManagerBase
 {
-    const std::filesystem::path source = std::filesystem::path(TOLVAR_SOURCE_DIR) / "content/src/scripts";
-    std::filesystem::create_directories(m_Log.Dir() / "tolvar/scripts");
-    // The main menu runs the menus' shared script first.
-    for (const char* script : { "mainmenu.lua", "menupages.lua" })
-        std::filesystem::copy_file(source / script, std::filesystem::path(m_Log.Dir() / "tolvar/scripts") / script);
-    g_pFileManager = new cFileManager(".zip", 2);
-    g_pFileManager->AddHomeDirectory((m_Log.Dir() / "tolvar").c_str(), 0);
-    InstallMenuHost();
-    InterfaceAddConsoleCommands();
-    OpenMainMenuPage(nullptr);
-    const auto top = [] {
+public:
+    int Set_global(int property, float value) override
+    {
+        m_Set.emplace_back(property, value);
+        return 1;
+    }
+    std::vector<std::pair<int, float>> m_Set;
+};
+
+// The main menu as the game installs it, from the scripts the content ships.
+class MainMenuScripts : public InterfaceConsole
+{
+protected:
+    MainMenuScripts()
+    {
+        const std::filesystem::path source = std::filesystem::path(TOLVAR_SOURCE_DIR) / "content/src/scripts";
+        std::filesystem::create_directories(m_Log.Dir() / "tolvar/scripts");
+        // The main menu runs the menus' shared script first.
+        for (const char* script : { "mainmenu.lua", "menupages.lua" })
+            std::filesystem::copy_file(source / script, std::filesystem::path(m_Log.Dir() / "tolvar/scripts") / script);
+        g_pFileManager = new cFileManager(".zip", 2);
+        g_pFileManager->AddHomeDirectory((m_Log.Dir() / "tolvar").c_str(), 0);
+        InstallMenuHost();
+        InterfaceAddConsoleCommands();
+        OpenMainMenuPage(nullptr);
+    }
+    ~MainMenuScripts() override
+    {
+        InterfaceRemoveConsoleCommands();
+        SetMenuHost(nullptr);
+        delete g_pFileManager;
+        g_pFileManager = nullptr;
+    }
+    static const cMenuPage* TopPage() { return dynamic_cast<const cMenuPage*>(g_pMenuManager->GetTopMenu2()); }
+    static std::string Top()
+    {
         const cMenuPageBase* page = g_pMenuManager->GetTopMenu2();
-        return std::string(page ? page->GetName() : "");
-    };
-    // Runs the command of the item of the top page, as Enter on it does.
-    const auto enter = [&](const char* id) {
-        const auto* page = dynamic_cast<const cMenuPage*>(g_pMenuManager->GetTopMenu2());
+        return page ? page->GetName() : "";
+    }
+    cMenuBaseItem* Item(const char* id) const
+    {
+        const cMenuPage* page = TopPage();
         for (int i = 0; page && i < page->GetItemCount(); ++i)
-            if (strcmp(page->GetItem(i)->GetId(), id) == 0) {
-                g_pConsole->RealExec(page->GetItem(i)->GetCommand(ITEM_COMMAND_PRIM));
-                return;
-            }
-        ADD_FAILURE() << "no item " << id << " on " << top();
-    };
-    ASSERT_EQ(top(), "main");
-    enter("SL");
-    EXPECT_EQ(top(), "SaveLoad");
-    enter("S2");
-    EXPECT_EQ(top(), "SlotMenu");
+            if (strcmp(page->GetItem(i)->GetId(), id) == 0)
+                return page->GetItem(i);
+        ADD_FAILURE() << "no item " << id << " on " << Top();
+        static cMenuBaseItem s_None;
+        return &s_None;
+    }
+    // Runs the command of the item of the top page, as Enter on it does.
+    void Enter(const char* id) { g_pConsole->RealExec(Item(id)->GetCommand(ITEM_COMMAND_PRIM)); }
+};
+
+} // namespace
+
+TEST_F(MainMenuScripts, TheMainMenuLeadsToTheSaveSlotsAndTheirChecksOpenTheirPages)
+{
+    ASSERT_EQ(Top(), "main");
+    Enter("SL");
+    EXPECT_EQ(Top(), "SaveLoad");
+    Enter("S2");
+    EXPECT_EQ(Top(), "SlotMenu");
     EXPECT_EQ(g_pMenuManager->GetSaveSlot(), 2);
-    enter("LD");
-    EXPECT_EQ(top(), "SlotMenu") << "an empty slot has nothing to load";
-    enter("SV");
-    EXPECT_EQ(top(), "SaveMenu");
+    Enter("LD");
+    EXPECT_EQ(Top(), "SlotMenu") << "an empty slot has nothing to load";
+    Enter("SV");
+    EXPECT_EQ(Top(), "SaveMenu");
     EXPECT_STREQ(g_pMenuManager->GetMenuText(), "");
     // The save itself, as the page's step starts it, fills the slot.
     EXPECT_EQ(g_pConsole->RealExec("local SaveGame"), 1);
@@ -384,15 +424,62 @@ TEST_F(InterfaceConsole, TheMainMenuLeadsToTheSaveSlotsAndTheirChecksOpenTheirPa
         { "SV", "OverwriteMenu" }, { "LD", "LoadMenu1" }, { "DL", "DeleteMenu" },
     };
     for (const auto& step : occupied) {
-        ASSERT_EQ(top(), "SlotMenu");
-        enter(step.item);
-        EXPECT_EQ(top(), step.page) << step.item;
+        ASSERT_EQ(Top(), "SlotMenu");
+        Enter(step.item);
+        EXPECT_EQ(Top(), step.page) << step.item;
         g_pConsole->RealExec("backmenu");
     }
-    InterfaceRemoveConsoleCommands();
-    SetMenuHost(nullptr);
-    delete g_pFileManager;
-    g_pFileManager = nullptr;
+}
+
+TEST_F(MainMenuScripts, ATextItemOfSeveralWordsTakesItsFocusTextWhole)
+{
+    const struct { const char* page; const char* item; const char* focused; const char* plain; } items[] = {
+        { "main", "NC", "[New career]", "New career" },
+        { "SaveLoad", "S1", "[Slot 1]", "Slot 1" },
+        { "SaveLoad", "BK", "[Back]", "Back" },
+    };
+    for (const auto& c : items) {
+        if (Top() != c.page)
+            Enter("SL");
+        ASSERT_EQ(Top(), c.page);
+        const auto* item = static_cast<const cMenuItemString*>(Item(c.item));
+        EXPECT_EQ(g_pConsole->RealExec(item->GetCommand(ITEM_COMMAND_ON_FOCUS)), 1) << c.item;
+        EXPECT_STREQ(item->GetString(), c.focused);
+        EXPECT_EQ(g_pConsole->RealExec(item->GetCommand(ITEM_COMMAND_LOST_FOCUS)), 1) << c.item;
+        EXPECT_STREQ(item->GetString(), c.plain);
+    }
+    EXPECT_FALSE(m_Log.Has("invalid number of parameters"));
+}
+
+TEST_F(MainMenuScripts, TheVolumeSelectorStepsTheMasterGainBothWaysWithinItsBounds)
+{
+    cGainRecorder sound;
+    g_pSndManager = &sound;
+    Enter("OP");
+    ASSERT_EQ(Top(), "Options");
+    auto* volume = static_cast<cMenuList*>(Item("VL"));
+    const auto shown = [&] {
+        const tMenuListRow* row = volume->GetSelectedRow();
+        return std::string(row && row->m_pszText ? row->m_pszText : "");
+    };
+    EXPECT_EQ(shown(), "50%");
+    // Each move runs its command and the page's refresh as a frame of the console does.
+    const struct { int (cMenuBaseItem::*move)(); int times; float gain; const char* text; } steps[] = {
+        { &cMenuBaseItem::OnRight, 1, 60.0f, "60%" },
+        { &cMenuBaseItem::OnRight, 5, 100.0f, "100%" },
+        { &cMenuBaseItem::OnLeft, 11, 0.0f, "0%" },
+    };
+    for (const auto& s : steps) {
+        for (int i = 0; i < s.times; ++i) {
+            (volume->*s.move)();
+            g_pConsole->Update();
+        }
+        EXPECT_EQ(shown(), s.text);
+        EXPECT_EQ(m_nGain, int32_t(s.gain));
+        ASSERT_FALSE(sound.m_Set.empty());
+        EXPECT_EQ(sound.m_Set.back(), std::make_pair(int(cSndManager::GLOBAL_MASTER_GAIN), s.gain));
+    }
+    g_pSndManager = nullptr;
 }
 
 TEST_F(InterfaceConsole, TheGamesFadeCommandsReachTheHudsFade)

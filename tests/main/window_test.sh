@@ -284,11 +284,32 @@ options)
     # The page and its items animate in over half a second of game time, slower on a loaded machine.
     press Return 3
     settled options 0 150 640 420
+    # Left steps the focused volume down; Down takes the focus to the resolution, whose Right
+    # steps to a size the display lists and whose Return changes the window to it.
+    press Left
+    settled quieter 0 150 640 420
+    press Down
+    # The focused selector's text breathes without end: the page above it settles.
+    settled resolution 0 150 640 355
+    press Right
+    window_size() { xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p'; }
+    [ "$(window_size)" = 640x480 ] || fail "the window is $(window_size) before the change"
+    press Return 2
+    changed=$(window_size)
     stop_game
     # The volume's row between its arrows, the window's resolution in the selector's middle frame.
     [ "$(near options.tga 245 180 395 220 ffffff 40)" -gt 8 ] || fail "no volume text between the arrows"
-    [ "$(near options.tga 260 360 386 420 ffffff 60)" -gt 20 ] || fail "no resolution text in the selector's frame"
+    [ "$(near options.tga 260 360 386 420 cccccc 30)" -gt 20 ] || fail "no resolution text in the selector's frame"
     [ "$(near options.tga 0 230 640 290 ffffff 60)" = 0 ] || fail "text between the volume and the Back item"
+    # The focus shows: the volume's text white while it has it, the lone resolution plain
+    # (at most cccccc, 51 from white) until the focus comes to it.
+    [ "$(near options.tga 260 360 386 420 ffffff 40)" = 0 ] || fail "the resolution looks focused with the focus on the volume"
+    [ "$(diff_in options.tga quieter.tga 245 180 395 220 40)" -gt 8 ] || fail "Left did not change the volume's text"
+    grep -q -F "Sound class -1" debug.log || fail "the volume's step did not run"
+    [ "$(near resolution.tga 245 180 395 220 cccccc 30)" -gt 8 ] || fail "the volume's text went with the focus"
+    [ "$(near resolution.tga 245 180 395 220 ffffff 40)" = 0 ] || fail "the volume kept the focus colour"
+    [ "$(near resolution.tga 260 360 386 420 ffffff 48)" -gt 8 ] || fail "the resolution does not show the focus"
+    [ "$changed" != 640x480 ] || fail "Return on the resolution left the window at 640x480"
     ;;
 namepage)
     # The main page's last item opens the new-career page with the name box focused:
@@ -304,11 +325,11 @@ namepage)
         shoot cleared
         [ "$(near cleared.tga 210 150 440 182 ffffff 100)" = 0 ] && break
     done
-    tap b
-    tap o
-    tap b
+    # A capital with shift held, and no Return: leaving the box keeps the name for Save.
+    tap shift+n
+    tap i
+    tap a
     shoot typed
-    press Return
     press Down
     press Return 1.5
     # Back to the main page, whose focus is still on the last item, then the options'
@@ -327,14 +348,20 @@ namepage)
     shoot rebound
     stop_game
     # Cleared, the box shows at most the caret; typed, three glyphs and the caret.
-    # (The glyphs are thin: b, o, b and the caret end before x = 226.)
+    # (The glyphs are thin: N, i, a and the caret end before x = 226.)
     [ "$(near cleared.tga 210 150 440 182 ffffff 100)" = 0 ] || fail "the name box kept text after the backspaces"
     [ "$(near typed.tga 200 150 226 182 ffffff 100)" -gt 20 ] || fail "no typed glyphs in the name box"
     [ "$(near typed.tga 226 150 440 182 ffffff 100)" = 0 ] || fail "more than three glyphs and the caret in the name box"
     [ "$(diff_in cleared.tga typed.tga 0 190 640 480 40)" = 0 ] || fail "typing changed the page below the box"
     [ -f ../Saves/QX_0 ] || fail "Save wrote no ../Saves/QX_0: $(ls ../Saves 2>&1)"
-    grep -a -q -F "bob" ../Saves/QX_0 || fail "the saved career does not hold the typed name"
-    # The key box of the first action shows another name after the rebinding (small glyphs), nothing else changes.
+    grep -a -q -F "Nia" ../Saves/QX_0 || fail "the saved career does not hold the typed name: $(grep -a -o -E "Nia|nia|ia|Angler" ../Saves/QX_0 | head -n 1)"
+    # Every action's name reads at the menus' text size: a glyph of 7 pixels lights some
+    # 20 of them, one at 0.4 of that size four.
+    for top in 150 182 214 246 278 310 342; do
+        lit=$((192 * 28 - $(near controls.tga 160 $top 352 $((top + 28)) 000000 40)))
+        [ $lit -gt 100 ] || fail "the action's name at y $top lights $lit pixels: too small to read"
+    done
+    # The key box of the first action shows another name after the rebinding, nothing else changes.
     [ "$(diff_in controls.tga rebound.tga 352 150 480 178 40)" -gt 2 ] || fail "the key box did not change"
     [ "$(diff_in controls.tga rebound.tga 0 180 640 480 40)" = 0 ] || fail "the rebinding changed other rows"
     ;;

@@ -21,6 +21,7 @@ constexpr int kCellsPerRow = 32;
 constexpr int kGlyphWidth = 5;
 constexpr int kGlyphRows = 7;
 constexpr int kAdvance = 6;
+constexpr int kInkColumn = 1;
 constexpr uint32_t kInk = 0xFFFFFFFFu;
 constexpr uint32_t kClear = 0x00FFFFFFu;
 
@@ -175,9 +176,11 @@ tools::tFontFile MenuFontPlan()
     plan.lineSpacing = 2;
     plan.textureWidth = kMenuFontAtlasWidth;
     plan.textureHeight = kMenuFontAtlasHeight;
+    // The glyph's ink starts a column into its cell, so that a scaled glyph, filtered,
+    // takes nothing of its neighbour's first column; its left offset puts it back in place.
     for (int k = 0; k < 95; ++k)
         plan.glyphs.push_back({ uint8_t(33 + k), uint16_t(k % kCellsPerRow * kCellWidth),
-                                uint16_t(k / kCellsPerRow * kCellHeight), 0, uint8_t(kAdvance) });
+                                uint16_t(k / kCellsPerRow * kCellHeight), kInkColumn, uint8_t(kAdvance) });
     return plan;
 }
 
@@ -185,7 +188,7 @@ std::vector<uint32_t> MenuFontAtlas()
 {
     std::vector<uint32_t> image(size_t(kMenuFontAtlasWidth) * kMenuFontAtlasHeight, kClear);
     for (int k = 0; k < 95; ++k) {
-        const int x0 = k % kCellsPerRow * kCellWidth, y0 = k / kCellsPerRow * kCellHeight + 1;
+        const int x0 = k % kCellsPerRow * kCellWidth + kInkColumn, y0 = k / kCellsPerRow * kCellHeight + 1;
         // Rows of five characters and a separator each.
         for (int row = 0; row < kGlyphRows; ++row)
             for (int column = 0; column < kGlyphWidth; ++column)

@@ -1,7 +1,8 @@
 #pragma once
 // The menu font of the base part: Tolvar/Fonts/fontmod.fnt names the shader
 // "FontMod", whose texture Tolvar/Fonts/fontmod.tga (256 x 128) holds 95 glyphs
-// of 5 x 7 pixels, codes 33 to 127, in cells of 8 x 10 in rows of 32. The glyphs
+// of 5 x 7 pixels, codes 33 to 127, in cells of 8 x 10 in rows of 32, inked from
+// the cell's second column and second row, a clear column and row between glyphs. The glyphs
 // are kept as text in the generator. Verify loads the font through the menu
 // font itself and the atlas through the texture's TGA reader.
 

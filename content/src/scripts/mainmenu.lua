@@ -50,16 +50,24 @@ end
 
 -- The options page: the master volume in a sideways list, the screen resolution in
 -- the central selector and the way to the key bindings.
+-- Each shows its one current value: Left and Right step it (a list of one row moves
+-- only when circular), and the page's links then show the new value.
 function OptionsPage()
     CreateMenu("Options")
     SetFlag(MENU_PAGE_FULLSCREEN)
     Title("Options")
-    Selector("VL", 200, 180, 440, 220, "BK", "RS", NORMAL_SEL, NOT_CIRCULAR)
+    Selector("VL", 200, 180, 440, 220, "BK", "RS", NORMAL_SEL, CIRCULAR)
     SetSizeMax(1)
     Link(LINK_SND_VOLUME)
+    SetCommand(ITEM_COMMAND_LEFT, "UpdateSoundVar -1 -1")
+    SetCommand(ITEM_COMMAND_RIGHT, "UpdateSoundVar -1 1")
     TextItem("BK", "Back", 300, "KC", "VL", "backmenu")
-    Selector("RS", 0, 360, 646, 420, "VL", "KC", CENTRAL_SEL, NOT_CIRCULAR)
+    -- The resolution steps through the ones the hardware offers; Return changes the window.
+    Selector("RS", 0, 360, 646, 420, "VL", "KC", CENTRAL_SEL, CIRCULAR)
+    SetSizeMax(1)
     Link(LINK_VIDEO_RES)
+    SetCommand(ITEM_COMMAND_LEFT, "SelectVideoOpt 0 -1")
+    SetCommand(ITEM_COMMAND_RIGHT, "SelectVideoOpt 0 1")
     TextItem("KC", "Controls", 430, "RS", "BK", "mainmenu Controls")
 end
 
@@ -93,6 +101,8 @@ function NewCareerPage()
     SetJumpTable("UNUSED", "UNUSED", "BK", "SV")
     SetColorString(4291611852)
     SetCommand(ITEM_COMMAND_PRIM, "SetPlayerName %s")
+    -- Leaving the box keeps the name as typed: Save writes it without a Return first.
+    SetCommand(ITEM_COMMAND_LOST_FOCUS, "SetPlayerName %s")
 
     TextItem("SV", "Save", 190, "NM", "PF", "SetSaveSlot 0; local SaveGame")
 

@@ -25,8 +25,9 @@ function TextItem(id, text, top, up, down, command)
     SetStringAlign(TEXT_ALIGN_CENTER_Y_CENTER_X)
     SetColorString(4294967295)
     SetCommand(ITEM_COMMAND_PRIM, command)
-    SetCommand(ITEM_COMMAND_ON_FOCUS, "SendMessageText " .. id .. " 701 [" .. text .. "]")
-    SetCommand(ITEM_COMMAND_LOST_FOCUS, "SendMessageText " .. id .. " 701 " .. text)
+    -- Quoted, a text of several words stays the one argument of the message.
+    SetCommand(ITEM_COMMAND_ON_FOCUS, "SendMessageText " .. id .. " 701 '[" .. text .. "]'")
+    SetCommand(ITEM_COMMAND_LOST_FOCUS, "SendMessageText " .. id .. " 701 '" .. text .. "'")
 end
 
 -- A title that takes no focus.

@@ -171,6 +171,8 @@ int cInputSystem::RecordKey(int key, int state)
         m_aKeyState[key] = 1;
         if (shiftKey)
             m_bShift = 1;
+        else if (key == KEY_CAPSLOCK)
+            m_bCapsLock = m_bCapsLock ? 0 : 1;
     } else if (state == KEYEVENT_RELEASE) {
         m_aKeyTime[key] = m_fNow;
         m_aKeyState[key] = 0;
@@ -188,7 +190,7 @@ int cInputSystem::RecordKey(int key, int state)
             m_fLastTime = m_fNow;
             m_nLastKey = key;
             m_nLastState = state;
-            m_Events.Put(tInputEvent{ key, state, m_bShift });
+            m_Events.Put(tInputEvent{ key, state, m_bShift, m_bCapsLock });
         } else {
             m_nLastState = KEYEVENT_RELEASE;
         }
@@ -224,6 +226,11 @@ int cInputSystem::GetKey(int* key, int* state)
 int cInputSystem::GetShifted() const
 {
     return m_Events.Count() ? m_Events.Peek().m_bShift : 0;
+}
+
+int cInputSystem::GetCapsLock() const
+{
+    return m_Events.Count() ? m_Events.Peek().m_bCapsLock : 0;
 }
 
 void cInputSystem::Update()

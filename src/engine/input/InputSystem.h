@@ -49,6 +49,9 @@ public:
     float GetTime() const override { return m_fNow; }
     float GetAxeVal(int key) const override;
     int GetShifted() const override;
+    // Caps lock of the oldest buffered event, as GetShifted: each press of the key
+    // turns it over, from off when the system starts.
+    int GetCapsLock() const;
     int GetKey(int* key, int* state) override;
     int PutKey(int key, int state) override;
     void PressKey(int key, int value) override;
@@ -108,6 +111,7 @@ protected:
     float m_fFrameDelta;
     int32_t m_nMode;
     int32_t m_bShift;
+    int32_t m_bCapsLock = 0;
     // The options of the console variables.
     int32_t m_bSwapButtons;
     int32_t m_bSwapYAxis;

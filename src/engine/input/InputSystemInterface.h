@@ -19,6 +19,7 @@ enum eInputKey : int
     KEY_KEYBOARD_COUNT = 256, // codes 0 to 255
     KEY_LSHIFT = 42,
     KEY_RSHIFT = 54,
+    KEY_CAPSLOCK = 58,
     KEY_MOUSE1 = 256,
     KEY_MOUSE2 = 257,
     KEY_MOUSE8 = 263,

@@ -10,6 +10,7 @@ struct tInputEvent
     int32_t m_nKey;
     int32_t m_nState; // eKeyEventState
     int32_t m_bShift; // 1: a shift key was held when the event was buffered
+    int32_t m_bCapsLock = 0; // 1: caps lock was on when the event was buffered
 };
 
 class cStaticQueue

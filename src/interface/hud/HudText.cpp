@@ -36,6 +36,7 @@ constexpr float kTextTop = 11.123f;
 constexpr float kTextBottom = 88.877f;
 constexpr float kTextBesideIcon = 87.2281f;
 constexpr float kTextMargin = kCorner + 10.0f;
+constexpr float kEdgeMargin = 10.0f;
 
 constexpr float kPlain[cHudText::POSITIONS][4] = {
     { 171.0f, 83.0f, 469.0f, 169.0f }, { 305.0f, 291.0f, 603.0f, 343.0f },
@@ -262,7 +263,8 @@ bool cHudText::SlideOffset(tHudTextEntry& entry, float* dx, float* dy)
         *dx = 640.0f - (w - kCorner + 35.0f) * f;
         *dy = 105.0f;
     } else {
-        *dx = -(1.0f - f) * w;
+        // In view the box stands clear of the window's left edge, whole.
+        *dx = kEdgeMargin - (1.0f - f) * (w + kEdgeMargin);
         *dy = 0.0f;
     }
     entry.m_byState = STATE_SHOWING;
@@ -284,7 +286,10 @@ void cHudText::DrawBox(const tHudTextEntry& entry, float dx, float dy, uint32_t 
     float rect[4];
 
     const bool right = (entry.m_wFlags & SLIDE_RIGHT) != 0;
-    const float background[4] = { right ? k : 0.0f, s / 2.0f, right ? w : w - k, h - s / 2.0f };
+    // A box from the left stands free of the edge: its left end is rounded as well.
+    const bool roundLeft = (entry.m_wFlags & ROUND_LEFT) || !right;
+    const bool roundRight = (entry.m_wFlags & ROUND_RIGHT) != 0;
+    const float background[4] = { roundLeft ? k : 0.0f, s / 2.0f, roundRight ? w - k : w, h - s / 2.0f };
     Place(background, x, y, rect);
     DrawSpriteMod(rect, entry.m_dwBoxColour | kBoxAlpha);
 
@@ -296,7 +301,7 @@ void cHudText::DrawBox(const tHudTextEntry& entry, float dx, float dy, uint32_t 
         Place(part, x, y, rect);
         DrawRotatedMapSpriteMod(rect, kCornerUV, menu, turn, kWhite);
     };
-    if (entry.m_wFlags & ROUND_LEFT) {
+    if (roundLeft) {
         const float top[4] = { 0.0f, 0.0f, k, h / 2.0f }, bottom[4] = { 0.0f, h / 2.0f, k, h };
         corner(top, TURN_TOP_LEFT);
         corner(bottom, TURN_BOTTOM_LEFT);
@@ -305,7 +310,7 @@ void cHudText::DrawBox(const tHudTextEntry& entry, float dx, float dy, uint32_t 
         strip(top);
         strip(bottom);
     }
-    if (entry.m_wFlags & ROUND_RIGHT) {
+    if (roundRight) {
         const float bottom[4] = { w - k, h / 2.0f, w, h }, top[4] = { w - k, 0.0f, w, h / 2.0f };
         corner(bottom, TURN_BOTTOM_RIGHT);
         corner(top, TURN_TOP_RIGHT);

@@ -4,7 +4,8 @@
 //
 // - A boxed text (icon 0 to 5) slides in from the left edge, or from the right with
 //   flag SLIDE_RIGHT, over the slide time, stays for its duration and slides out; the
-//   end that comes in first is rounded. Any other icon prints the text plainly.
+//   end that comes in first is rounded. A box from the left stops 10 pixels clear of
+//   the edge, both its ends rounded. Any other icon prints the text plainly.
 // - The box is 290, 420 or 550 wide for texts of up to 40, up to 75 and more
 //   characters; its colour is chosen by the flags, its alpha is 0xC5.
 // - A text shows its sound (flags 0x30) and its voice (flag VOICE) on its first frame;

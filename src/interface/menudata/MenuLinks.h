@@ -154,7 +154,7 @@ enum eMenuLinkId : uint8_t
 struct tMenuListRow
 {
     char* m_pszText;
-    char* m_pszCommand;       // left null by the providers
+    char* m_pszCommand;       // left null by the providers, but the resolution's, which applies it
     char* m_pszArgument;      // what a "%s" of a row command receives; null: the text
     int32_t m_nDisabled;      // 1: shown and focusable, but locked
 };

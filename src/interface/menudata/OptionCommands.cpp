@@ -132,9 +132,27 @@ void SelectVideoResolution(int step)
     tVideoOptions& video = g_VideoOptions;
     const cRenderItemDesc* list = GetResItem();
     const int index = GetResIndex(video.m_nWidth, video.m_nHeight);
-    if (index < 0)
+    if (!list || list->GetChildCount() == 0)
         return;
-    const cRenderItemDesc* size = list->Get(std::clamp<long long>((long long)index + step, 0, list->GetChildCount() - 1));
+    const long long count = list->GetChildCount();
+    long long next = 0;
+    if (index >= 0) {
+        next = std::clamp<long long>((long long)index + step, 0, count - 1);
+    } else {
+        // A window of a size the display does not list (the list runs from the fewest
+        // pixels up): a step goes to the listed sizes on its side, none when there are none.
+        const auto pixels = [list](long long i) {
+            return (long long)list->Get(int(i))->GetValue(0) * list->Get(int(i))->GetValue(1);
+        };
+        const long long own = (long long)video.m_nWidth * video.m_nHeight;
+        long long below = 0;
+        while (below < count && pixels(below) < own)
+            ++below;
+        if (step == 0 || (step > 0 && below == count) || (step < 0 && below == 0))
+            return;
+        next = step > 0 ? std::min(below + step - 1, count - 1) : std::max(below + step, 0LL);
+    }
+    const cRenderItemDesc* size = list->Get(int(next));
     video.m_nWidth = int32_t(size->GetValue(0));
     video.m_nHeight = int32_t(size->GetValue(1));
 }

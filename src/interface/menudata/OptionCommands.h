@@ -8,7 +8,8 @@
 //   screen; a restore puts back what the backup copied and leaves the working values
 //   and the video-mode variables alone: a video mode takes effect only when applied.
 // - A video step on a part of the probed hardware that is missing, or from a working
-//   value the hardware does not list, changes nothing.
+//   value the hardware does not list, changes nothing; but the resolution of a window
+//   the display does not list steps to the listed sizes on the step's side.
 
 // The variable's (or function's) value, -1000 when no slot has that name.
 float OptionValue(const char* name);

@@ -8,6 +8,7 @@
 #include "engine/render/interface/RenderInterface.h"
 #include "engine/render/probe/RenderItemDesc.h"
 #include "game/camera/CameraManager.h"
+#include "game/core/StrFuncs.h"
 #include "game/core/GameSettings.h"
 #include "game/data/GameState.h"
 #include "game/module/GameConsole.h"
@@ -235,7 +236,13 @@ int GetVideoResolution(cList<tMenuListRow>* rows)
     }
     char text[48];
     snprintf(text, sizeof text, "%d x %d", video.m_nWidth, video.m_nHeight);
-    return Row(rows, text);
+    Row(rows, text);
+    // Return on the row changes the window to the resolution it shows.
+    if (rows && rows->GetCount() > 0) {
+        snprintf(text, sizeof text, "AppResolution %d %d", video.m_nWidth, video.m_nHeight);
+        CopyString(&rows->GetAt(rows->GetCount() - 1)->m_pszCommand, text);
+    }
+    return kKeepSelection;
 }
 
 int GetVideoGamma(cList<tMenuListRow>* rows) { return WholePercentRow(rows, "r_gamma", 0.0f, 0.0f); }

@@ -10,6 +10,10 @@
 #include "game/data/LureColors.h"
 #include "game/data/RodItem.h"
 
+uint32_t g_bRodListOpened = 0;
+uint32_t g_bLureListOpened = 0;
+uint32_t g_bLineListOpened = 0;
+
 namespace {
 
 // An id string of a sub-item fits an id field.
@@ -122,6 +126,17 @@ const tBaitDim* CurrentDim(const cBaitItem& lure)
     return dim >= 0 && dim < std::min<int>(lure.m_wDims, cBaitItem::MAX_DIMS) ? &lure.m_aDims[dim] : nullptr;
 }
 
+// Takes the type's opened flag: whether its list has just opened.
+bool TakeOpened(int type)
+{
+    uint32_t* flag = type == ITEM_TYPE_ROD    ? &g_bRodListOpened
+                     : type == ITEM_TYPE_BAIT ? &g_bLureListOpened
+                                              : &g_bLineListOpened;
+    const bool opened = *flag != 0;
+    *flag = 0;
+    return opened;
+}
+
 // The rows of every item of the type, through the data manager's search.
 int ItemRows(cList<tMenuListRow>* rows, int type)
 {
@@ -137,7 +152,7 @@ int ItemRows(cList<tMenuListRow>* rows, int type)
         AddMenuRow(rows, ShortName(*item), item->GetBaseName(), 0);
     }
     *current = kept;
-    return result;
+    return TakeOpened(type) ? result : -2;
 }
 
 // The rows of the open items of the type, in list order.
@@ -157,7 +172,7 @@ int OpenItemRows(cList<tMenuListRow>* rows, int type)
         AddMenuRow(rows, ShortName(*item), item->GetBaseName(), 0);
         MoveOffLockedSub(*item);
     }
-    return result;
+    return TakeOpened(type) ? result : -2;
 }
 
 // The sub-item rows of the current item; the tournament lists leave locked ones out.

@@ -10,6 +10,10 @@
 // - Listing an item whose current sub-item is locked, while the item is not, moves
 //   the sub-item to its first unlocked one.
 // - The item lists leave the current index as they found it.
+// - A rod, lure or line list sets its kind's opened flag as it opens; the item list
+//   of that kind takes the flag and selects the current item's row only when it was
+//   set, so a list starts at the current item and a later refresh keeps the row the
+//   player moved to.
 
 #include <cstdint>
 
@@ -18,6 +22,12 @@
 class cRodItem;
 class cBaitItem;
 class cLineItem;
+
+// The opened flags of the rod, lure and line lists: 1 from the list's opening until
+// the item list of its kind next fills a list.
+extern uint32_t g_bRodListOpened;
+extern uint32_t g_bLureListOpened;
+extern uint32_t g_bLineListOpened;
 
 // The current item of the kind, null without one.
 cRodItem* CurrentMenuRod();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/console/Console.h"
+#include "engine/core/console/ConsoleView.h"
 #include "engine/input/Input.h"
 #include "engine/modules/ModuleTables.h"
 #include "engine/server/ClientRecord.h"
@@ -374,6 +375,70 @@ TEST_F(KeyFile, SavedBindingsComeBack)
     EXPECT_EQ(GetKey("forward")->m_anKeys[0], 200);
     SaveKeys();
     EXPECT_EQ(Lines(), changed) << "every other line unchanged";
+}
+
+// What each action does for the player, in the key file's order.
+constexpr const char* kActionUses[KEY_ACTION_COUNT] = {
+    "drive forward",
+    "drive backward",
+    "turn left: the boat at the wheel, the angler at the fishing place",
+    "turn right: the boat at the wheel, the angler at the fishing place",
+    "driving: put the boat back; fishing: start the cast over, or cut the line in a fight",
+    "go to the fishing place, and back to the wheel",
+    "cast: hold it, pull the mouse back and push it forward",
+    "hold to reel in",
+    "turn the view left",
+    "turn the view right",
+    "turn the view up",
+    "turn the view down",
+    "switch the fishing view",
+    "tighten the drag",
+    "loosen the drag",
+    "hold: the rod keeps still sideways",
+    "hold: the rod keeps still up and down",
+    "the game menu, which pauses the game",
+    "the tackle box, between casts",
+    "the livewell",
+};
+
+// The README's list of the controls, made from the key file as the game writes it.
+std::string ControlsOfKeyFile(const std::vector<std::string>& lines)
+{
+    const auto name = [](const std::string& code) {
+        const int key = std::stoi(code);
+        return key < 0 ? std::string() : "`" + std::string(g_pInput->GetKeyName(key)) + "`";
+    };
+    std::string text = "| action | what it does | driving | fishing |\n|---|---|---|---|\n";
+    for (size_t i = 0; i < lines.size() && i < size_t(KEY_ACTION_COUNT); ++i) {
+        std::istringstream fields(lines[i]);
+        std::string action, driving, fishing;
+        fields >> action >> driving;
+        // A line of one key binds it for both.
+        if (!(fields >> fishing))
+            fishing = driving;
+        text += "| `" + action + "` | " + kActionUses[i] + " | " + name(driving) + " | " + name(fishing) + " |\n";
+    }
+    text += "\nThe console opens and closes with `" + std::string(g_pInput->GetKeyName(cConsoleView::kConsoleKey)) +
+            "`, the key left of 1. `" + g_pInput->GetKeyName(KEY_MOUSE1) + "` is the left mouse button, `" +
+            g_pInput->GetKeyName(KEY_MOUSE2) + "` the right; at the fishing place the mouse moves the rod.\n";
+    return text;
+}
+
+TEST_F(KeyFile, TheReadmeListsTheKeysOfTheKeyFile)
+{
+    SaveKeys();
+    const std::string made = ControlsOfKeyFile(Lines());
+    std::ifstream in(std::filesystem::path(TOLVAR_SOURCE_DIR) / "README.md");
+    std::stringstream readme;
+    readme << in.rdbuf();
+    const std::string text = readme.str();
+    const std::string open = "<!-- controls: made from the key file by KeyFile.TheReadmeListsTheKeysOfTheKeyFile -->\n";
+    const size_t begin = text.find(open);
+    const size_t end = text.find("<!-- /controls -->", begin);
+    ASSERT_NE(begin, std::string::npos) << "README.md holds no list of the controls";
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_EQ(text.substr(begin + open.size(), end - begin - open.size()), made)
+        << "README.md's controls drifted from the key file; the list as it should read:\n" << made;
 }
 
 TEST_F(KeyFile, LinesThatNameNoActionAreSkipped)

@@ -127,8 +127,8 @@ protected:
     }
 
     // A navy text box of the first place slides in from the left: half out after half the
-    // slide time, then whole, its background over black, its rounded right end in the
-    // corner's atlas colour, nothing around it.
+    // slide time, then whole and clear of the edge, its background over black, its rounded
+    // ends in the corner's atlas colour, nothing around it.
     void TextBox()
     {
         // Navy at alpha 0xC5 over black, through the triangle shader's grey texture (0x80).
@@ -149,13 +149,16 @@ protected:
             EXPECT_TRUE(NearColour(At(half, x, 190.0f), navy)) << x << ": " << std::hex << At(half, x, 190.0f);
         EXPECT_TRUE(NearColour(At(half, 120.0f, 170.0f), corner)) << std::hex << At(half, 120.0f, 170.0f);
         EXPECT_EQ(At(half, 160.0f, 190.0f) & 0xFFFFFF, 0u) << "right of the sliding box";
+        // In full view the box stands 10 pixels clear of the left edge, both its ends rounded.
         const std::vector<uint32_t> whole = FrameOf([&] { text.Draw(); });
-        for (const float x : { 10.0f, 120.0f, 230.0f })
+        for (const float x : { 70.0f, 120.0f, 230.0f })
             for (const float y : { 150.0f, 190.0f, 230.0f })
                 EXPECT_TRUE(NearColour(At(whole, x, y), navy)) << x << ", " << y << ": " << std::hex << At(whole, x, y);
-        for (const float y : { 160.0f, 220.0f })
-            EXPECT_TRUE(NearColour(At(whole, 265.0f, y), corner)) << y << ": " << std::hex << At(whole, 265.0f, y);
-        for (const auto& [x, y] : { std::pair{ 300.0f, 190.0f }, std::pair{ 120.0f, 135.0f }, std::pair{ 120.0f, 245.0f } })
+        for (const float x : { 45.0f, 275.0f })
+            for (const float y : { 160.0f, 220.0f })
+                EXPECT_TRUE(NearColour(At(whole, x, y), corner)) << x << ", " << y << ": " << std::hex << At(whole, x, y);
+        for (const auto& [x, y] : { std::pair{ 4.0f, 190.0f }, std::pair{ 310.0f, 190.0f }, std::pair{ 120.0f, 135.0f },
+                                    std::pair{ 120.0f, 245.0f } })
             EXPECT_EQ(At(whole, x, y) & 0xFFFFFF, 0u) << x << ", " << y;
         cRender::SetTriangleShader(-1);
     }

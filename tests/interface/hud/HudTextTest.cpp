@@ -140,8 +140,9 @@ TEST_F(HudText, ABoxSlidesInStaysAndSlidesOutThenTheNextOfItsPlaceShows)
     text.PushText("second", 0xFFFFFFFFu, 0, 1.0f, 5, 0);
     text.PushText("right", 0xFFFFFFFFu, 3, 1.0f, 5, cHudText::SLIDE_RIGHT);
     const float k = 50.3144f;
-    // Elapsed 0, 0.125, 0.25, ... before each frame's step; at 0 and at the end the boxes lie off the screen.
-    const float expectedX[] = { -290.0f, -169.1667f, -48.3333f, 0.0f, 0.0f, 0.0f, -48.3333f, -169.1667f, -290.0f };
+    // Elapsed 0, 0.125, 0.25, ... before each frame's step; at 0 and at the end the boxes lie off the
+    // screen, in full view 10 pixels clear of the left edge.
+    const float expectedX[] = { -290.0f, -165.0f, -40.0f, 10.0f, 10.0f, 10.0f, -40.0f, -165.0f, -290.0f };
     for (int frame = 0; frame < 9; ++frame) {
         const std::vector<test::tDrawn2D> bars = Frame(text, 0.125f);
         if (frame == 0 || frame == 8) {
@@ -154,6 +155,7 @@ TEST_F(HudText, ABoxSlidesInStaysAndSlidesOutThenTheNextOfItsPlaceShows)
         EXPECT_NEAR(bars[0].m_aRect[1], 140.0f + 1.12298f, 0.01f);
         EXPECT_EQ(bars[0].m_dwColour, 0xC5202060u);
         if (frame == 3) {
+            EXPECT_NEAR(bars[0].m_aRect[0], 10.0f + k, 0.01f) << "right of the rounded left end";
             // In full view the right-sliding box reaches past the right edge; its left end is rounded.
             EXPECT_NEAR(bars[1].m_aRect[0], 640.0f - (290.0f - k + 35.0f) + k, 0.01f);
             EXPECT_NEAR(bars[1].m_aRect[1], 140.0f + 105.0f + 1.12298f, 0.01f);
@@ -165,7 +167,7 @@ TEST_F(HudText, ABoxSlidesInStaysAndSlidesOutThenTheNextOfItsPlaceShows)
     EXPECT_STREQ(text.GetEntry(0).m_pszText, "second");
     const std::vector<test::tDrawn2D> bars = Frame(text, 0.125f);
     ASSERT_EQ(bars.size(), 1u);
-    EXPECT_NEAR(bars[0].m_aRect[2], -169.1667f + 290.0f - k, 0.01f);
+    EXPECT_NEAR(bars[0].m_aRect[2], -165.0f + 290.0f - k, 0.01f);
     EXPECT_EQ(bars[0].m_dwColour, 0xC5000000u);
 }
 

@@ -278,6 +278,23 @@ TEST_F(OptionLinks, VideoRowsWalkTheProbedTree)
     EXPECT_EQ(GetResIndex(640, 480), -1);
 }
 
+TEST_F(OptionLinks, TheResolutionRowCarriesTheCommandThatChangesTheWindowToIt)
+{
+    g_VideoOptions = { 0, 0, 640, 480, 32, 32, 16 };
+    const auto command = [] {
+        cList<tMenuListRow> rows(4, 4);
+        GetVideoResolution(&rows);
+        const std::string text = rows.GetCount() == 1 && rows.GetAt(0)->m_pszCommand ? rows.GetAt(0)->m_pszCommand : "";
+        ClearMenuRows(&rows);
+        return text;
+    };
+    EXPECT_EQ(command(), "AppResolution 640 480");
+    SelectVideoResolution(1);
+    EXPECT_EQ(command(), "AppResolution 800 600");
+    g_VideoOptions.m_nWidth = 1000;
+    EXPECT_EQ(command(), "AppResolution 1280 720") << "a size not offered becomes the display's";
+}
+
 TEST_F(OptionLinks, TheOptionLinksBindThroughTheTable)
 {
     uint8_t kind = 0;
@@ -334,9 +351,19 @@ TEST_F(OptionCommands, VideoStepsStayWithinTheProbedListsAndApplyWritesTheModeVa
         Run(s.line);
         EXPECT_EQ(*s.value, s.expected) << s.line;
     }
-    video.m_nWidth = 1000;
-    Run("SelectVideoOpt 0 1");
-    EXPECT_EQ(video.m_nWidth, 1000) << "a size not in the list stays";
+    // A window of a size the windowed list (640 x 480, 1024 x 768) lacks steps to the
+    // listed sizes on the step's side, and stays when there are none.
+    ASSERT_EQ(video.m_nWindowed, 1);
+    const struct { int width, height, step, expectedWidth; } windows[] = {
+        { 1000, 600, 1, 1024 }, { 1000, 600, 0, 1000 }, { 1000, 600, -1, 640 }, { 1000, 600, -5, 640 },
+        { 1280, 1024, 1, 1280 }, { 1280, 1024, -1, 1024 }, { 600, 400, -1, 600 }, { 600, 400, 2, 1024 },
+    };
+    for (const auto& w : windows) {
+        video.m_nWidth = w.width;
+        video.m_nHeight = w.height;
+        Run(("SelectVideoOpt 0 " + std::to_string(w.step)).c_str());
+        EXPECT_EQ(video.m_nWidth, w.expectedWidth) << w.width << "x" << w.height << " by " << w.step;
+    }
 
     video = { 1, 0, 1024, 768, 32, 32, 24 };
     Run("SelectVideoOpt 10 0");

@@ -8,6 +8,7 @@
 #include "engine/core/debug/DebugSystem.h"
 #include "game/data/ItemsFixture.h"
 #include "game/data/LureColors.h"
+#include "interface/menu/widgets/MenuCustomList2.h"
 
 namespace {
 
@@ -76,22 +77,54 @@ TEST_F(TackleLinks, TheItemListsFindTheCurrentItemAndLeaveItsIndex)
 {
     g_pGameDataManager->m_iCurRod = m_pR2->GetFirstIndex();
     int result = 0;
+    g_bRodListOpened = 1;
     EXPECT_EQ(RowsOf(GetRods, &result), (std::vector<tRow>{ { "Pro", "R1", 0 }, { "Light", "R2", 0 } }));
     EXPECT_EQ(result, 1);
     EXPECT_EQ(g_pGameDataManager->m_iCurRod, m_pR2->GetFirstIndex()) << "the search's moves are undone";
+    EXPECT_EQ(g_bRodListOpened, 0u) << "the list took its flag";
+    RowsOf(GetRods, &result);
+    EXPECT_EQ(result, -2) << "a list refreshed after its opening keeps its row";
 
     // A current rod whose item is locked: the tournament list leaves it out.
     for (tItemState& state : m_pR2->m_aStates)
         Lock(state);
+    g_bRodListOpened = 1;
     EXPECT_EQ(RowsOf(GetRodsTour, &result), (std::vector<tRow>{ { "Pro", "R1", 0 } }));
     EXPECT_EQ(result, -2);
     g_pGameDataManager->m_iCurRod = -1;
+    g_bRodListOpened = 1;
     EXPECT_EQ(RowsOf(GetRods, &result).size(), 2u);
     EXPECT_EQ(result, -2) << "no row holds a current rod of -1";
     EXPECT_EQ(RowsOf(GetRodProperties, &result).size(), 0u);
     EXPECT_EQ(Taken(GetRodNameAndType()), "(null)");
     EXPECT_EQ(GetRodType(), 0);
     EXPECT_EQ(GetMenuCurrRodModel(), nullptr);
+}
+
+TEST_F(TackleLinks, AnOpenedListStartsAtTheCurrentItemAndARefreshKeepsThePlayersRow)
+{
+    // A second lure and line, current with the second rod: each list's current row is 1.
+    auto* lure = static_cast<cBaitItem*>(AddGameItem(ITEM_TYPE_BAIT));
+    lure->AddBaitDim("s", 1.0f);
+    lure->AddBaitAspect("S");
+    auto* line = static_cast<cLineItem*>(AddGameItem(ITEM_TYPE_LINE));
+    line->SetBreakingWeight("4 lb");
+    g_pGameDataManager->m_iCurRod = m_pR2->GetFirstIndex();
+    g_pGameDataManager->m_iCurBait = lure->GetFirstIndex();
+    g_pGameDataManager->m_iCurLine = line->GetFirstIndex();
+    for (uint8_t link : { LINK_ROD, LINK_ROD_TOUR, LINK_LURE, LINK_LURE_TOUR, LINK_LINE, LINK_LINE_TOUR }) {
+        cMenuCustomList2 list;
+        list.Link(link);
+        list.GainFocus();
+        list.OnOpen();
+        EXPECT_EQ(list.GetSelected(), 1) << int(link);
+        int first = 0;
+        list.ProcessMessage(601, &first, &first);
+        list.UpdateLink();
+        EXPECT_EQ(list.GetSelected(), 0) << int(link) << ": the refresh moved the player's row";
+        list.OnClose();
+    }
+    EXPECT_EQ(g_bRodListOpened + g_bLureListOpened + g_bLineListOpened, 0u);
 }
 
 TEST_F(TackleLinks, ALockedChoiceMovesToTheFirstOpenOneWhenTheItemIsOpen)

@@ -187,10 +187,7 @@ void cMenuCustomList1::DrawOnSelectionType(int first)
         if (index == m_nSelected) {
             Sprite(kFocusBack, kFocusBackMap);
             DrawFocusedItem();
-            if (HasFocus())
-                Print(kFrame, row.m_pszText, BreathingScale(), row.m_nDisabled ? kLockedFocusColour : m_dwFocusColor);
-            else
-                Print(kFrame, row.m_pszText, m_fScale, PlainColour(row));
+            PrintInFrame(row);
             x = kFrame[2];
         } else if (row.m_pszText) {
             const float cell[4] = { x, kFrame[1], x + w, kFrame[3] };
@@ -202,12 +199,21 @@ void cMenuCustomList1::DrawOnSelectionType(int first)
         DrawScroll(25.0f, 35.0f);
 }
 
+// The selected row in the focus frame: breathing in the focus colour while the list has
+// the focus, plain otherwise, so that a lone row too shows where the focus is.
+void cMenuCustomList1::PrintInFrame(const tMenuListRow& row) const
+{
+    if (HasFocus())
+        Print(kFrame, row.m_pszText, BreathingScale(), row.m_nDisabled ? kLockedFocusColour : m_dwFocusColor);
+    else
+        Print(kFrame, row.m_pszText, m_fScale, PlainColour(row));
+}
+
 void cMenuCustomList1::DrawOneCentered()
 {
-    const tMenuListRow& row = *m_Rows.GetAt(0);
     Sprite(kFocusBack, kFocusBackMap);
     DrawFocusedItem();
-    Print(kFrame, row.m_pszText, BreathingScale(), row.m_nDisabled ? kLockedFocusColour : m_dwFocusColor);
+    PrintInFrame(*m_Rows.GetAt(0));
 }
 
 void cMenuCustomList1::GetPos(float* out, int slot, int first, float w) const

@@ -5,7 +5,8 @@
 //   screen (240..406 across, 360..420 down) with its neighbours either side; a move
 //   slides the texts by one cell in 0.2 s, the old selection shrinking out of the
 //   frame and the new one growing in, masked beyond the widget's sides. The
-//   selected text breathes by up to 20 % while the list has the focus.
+//   selected text breathes by up to 20 % while the list has the focus, also when
+//   it is the only row; without the focus it is plain.
 // - NORMAL_SEL: the rows from the first, left to right in the widget's rectangle.
 // - The scroll arrows show where a move is possible and pulsate twice after one.
 // - The focus never leaves a central selector sideways.
@@ -54,6 +55,7 @@ private:
     void DrawFocusedItem();
     void DrawOnSelectionType(int first);
     void DrawOneCentered();
+    void PrintInFrame(const tMenuListRow& row) const;
     void DrawBlended(int first);
     void DrawNormalSel();
     void BlendedPos(const float* cell, float* out, float w) const;

@@ -1,5 +1,6 @@
 #include "interface/menu/widgets/MenuEditBox.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +17,8 @@
 
 namespace {
 
+constexpr int kLeftControl = 0x1D, kRightControl = 0x9D, kLeftAlt = 0x38, kRightAlt = 0xB8;
+
 bool RegisterEditBox()
 {
     auto* record = new tMenuReplicator;
@@ -31,6 +34,21 @@ bool RegisterEditBox()
 
 [[maybe_unused]] const bool s_bRegistered = RegisterEditBox();
 
+// Shift, control, alt and caps lock, on either side.
+bool IsModifier(int key)
+{
+    switch (key) {
+    case KEY_LSHIFT:
+    case KEY_RSHIFT:
+    case KEY_CAPSLOCK:
+    case kLeftControl:
+    case kRightControl:
+    case kLeftAlt:
+    case kRightAlt: return true;
+    default: return false;
+    }
+}
+
 } // namespace
 
 cMenuEditBox::cMenuEditBox()
@@ -40,9 +58,12 @@ cMenuEditBox::cMenuEditBox()
 
 cMenuEditBox::~cMenuEditBox() = default;
 
-int cMenuEditBox::ValidateKey(int key)
+int cMenuEditBox::ValidateKey(int key, int shifted, int capsLock)
 {
-    const int c = g_pInput ? int(int8_t(g_pInput->Scan2ASCII(key, 0))) : 0;
+    int c = g_pInput ? int(int8_t(g_pInput->Scan2ASCII(key, shifted))) : 0;
+    // Caps lock turns a letter over; shift has already chosen its case.
+    if (capsLock && std::isalpha(c))
+        c = std::isupper(c) ? std::tolower(c) : std::toupper(c);
     return c >= 0x21 && c <= 0x7A && c != ';' ? c : -1;
 }
 
@@ -57,12 +78,16 @@ void cMenuEditBox::GatherInput()
 {
     if (!g_pInput)
         return;
-    int key = 0, state = 0;
-    if (!g_pInput->GetKey(&key, &state))
-        return;
+    // The frame's first key press counts. Releases and the modifier keys before it are
+    // passed over: a shift pressed in the frame of its letter would take the letter's place.
+    int key = 0, state = 0, shifted = 0, capsLock = 0;
+    do {
+        shifted = g_pInput->GetShifted();
+        capsLock = g_pInput->GetCapsLock();
+        if (!g_pInput->GetKey(&key, &state))
+            return;
+    } while (state != KEYEVENT_PRESS || IsModifier(key));
     g_pInput->EmptyBuffer();
-    if (state != KEYEVENT_PRESS)
-        return;
     if (key == kBackspace) {
         BackSpace();
         return;
@@ -70,7 +95,7 @@ void cMenuEditBox::GatherInput()
     const int length = int(strlen(m_szText));
     if (length >= kTextSize - 1 || length >= m_nMaxLength)
         return;
-    const int c = ValidateKey(key);
+    const int c = ValidateKey(key, shifted, capsLock);
     if (c != -1) {
         m_szText[length] = char(c);
         m_szText[length + 1] = 0;

@@ -3,10 +3,12 @@
 // player name, takes printable characters from the input buffer while focused,
 // blinks a "_" caret, and hands the text to its command through "%s" on Return.
 //
-// - One key event a frame: the first of the buffer counts, the rest are dropped.
-// - Accepted characters are the unshifted key map's from '!' to 'z' without ';',
-//   which the console reads as a command's end; the command expansion quotes the
-//   text, so no typed character splits the command.
+// - One key press a frame: the first of the buffer that is not a modifier key
+//   (shift, control, alt, caps lock) counts, the rest are dropped.
+// - Accepted characters are the key map's from '!' to 'z' without ';', which the
+//   console reads as a command's end: shifted while shift is held, letters turned
+//   over while caps lock is on. The command expansion quotes the text, so no typed
+//   character splits the command.
 // - Typing stops at the maximum length (10) and at 49 characters; a longer name
 //   opens whole and takes characters again once shortened below the limit.
 // - Return with an empty text plays the error sound and runs nothing.
@@ -35,7 +37,7 @@ public:
 
     void GatherInput();
     // The key's character, or -1 when it may not be typed.
-    static int ValidateKey(int key);
+    static int ValidateKey(int key, int shifted = 0, int capsLock = 0);
     void BackSpace();
 
     const char* GetText() const { return m_szText; }

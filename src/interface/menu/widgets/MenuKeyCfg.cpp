@@ -98,10 +98,12 @@ void cMenuKeyCfg::Draw()
     const uint32_t colour = (m_dwFlags & ITEM_FLAG_FOCUSED) ? 0xFFFFFFFF : kIdleColor;
     const float box[4] = { boxLeft, r[1], r[2], r[3] };
     DrawSpriteMod(box, m_dwCapturing ? kIdleColor : kBoxColor);
-    float scale = 0.4f;
+    // The menu font's glyphs are 7 pixels high at scale 1: a row of keys reads at the
+    // menus' own size, where a smaller one would leave a few pixels of each name.
+    float scale = kTextScale;
     if (g_pRender) {
         const cRenderTarget& view = g_pRender->GetDefaultTarget();
-        scale = (view.m_fViewRight - view.m_fViewLeft) / 640.0f * 0.4f;
+        scale = (view.m_fViewRight - view.m_fViewLeft) / 640.0f * kTextScale;
     }
     PrintStrA(box, GetCurrentKeyStr(), scale, colour, 15, 0);
     if (m_pszLabel) {

@@ -171,6 +171,16 @@ void cMenuList::UpdateLink()
 int cMenuList::OnOpen()
 {
     m_nSelected = 0;
+    // The tournament lists too: their item lists take the same flags.
+    switch (m_byLinkId) {
+    case LINK_ROD:
+    case LINK_ROD_TOUR: g_bRodListOpened = 1; break;
+    case LINK_LURE:
+    case LINK_LURE_TOUR: g_bLureListOpened = 1; break;
+    case LINK_LINE:
+    case LINK_LINE_TOUR: g_bLineListOpened = 1; break;
+    default: break;
+    }
     UpdateLink();
     if (m_Rows.GetCount() == 0) {
         m_nSelected = -1;

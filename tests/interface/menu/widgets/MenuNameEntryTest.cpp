@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/input/Input.h"
@@ -168,6 +170,30 @@ TEST_F(NameEntry, TheEditBoxTypesOneAcceptedCharacterAFrame)
     box.Update(0.1f);
     EXPECT_STREQ(box.GetText(), "Bob");
     EXPECT_EQ(box.ValidateKey(kQuote), '\'');
+}
+
+TEST_F(NameEntry, ShiftAndCapsLockTypeCapitalsAndTheModifierNeverTakesTheLettersPlace)
+{
+    constexpr int kN = 0x31, kI = 0x17, kOne = 0x02;
+    // Keys pressed and released before each frame; the text after the frame.
+    const struct { std::vector<std::pair<int, int>> events; const char* text; } frames[] = {
+        { { { KEY_LSHIFT, KEYEVENT_PRESS }, { kN, KEYEVENT_PRESS } }, "N" },
+        { { { kN, KEYEVENT_RELEASE }, { KEY_LSHIFT, KEYEVENT_RELEASE }, { kI, KEYEVENT_PRESS } }, "Ni" },
+        { { { KEY_RSHIFT, KEYEVENT_PRESS }, { kOne, KEYEVENT_PRESS } }, "Ni!" },
+        { { { KEY_RSHIFT, KEYEVENT_RELEASE }, { KEY_CAPSLOCK, KEYEVENT_PRESS }, { KEY_CAPSLOCK, KEYEVENT_RELEASE },
+            { kB, KEYEVENT_PRESS } }, "Ni!B" },
+        { { { KEY_LSHIFT, KEYEVENT_PRESS }, { kB, KEYEVENT_PRESS } }, "Ni!Bb" },
+        { { { KEY_LSHIFT, KEYEVENT_RELEASE }, { kOne, KEYEVENT_PRESS } }, "Ni!Bb1" },
+        { { { KEY_CAPSLOCK, KEYEVENT_PRESS }, { kO, KEYEVENT_PRESS } }, "Ni!Bb1o" },
+    };
+    cMenuEditBox& box = Focused(*new cMenuEditBox);
+    std::unique_ptr<cMenuEditBox> owner(&box);
+    for (const auto& frame : frames) {
+        for (const auto& [key, state] : frame.events)
+            m_Input.PutKey(key, state);
+        box.Update(0.1f);
+        EXPECT_STREQ(box.GetText(), frame.text);
+    }
 }
 
 TEST_F(NameEntry, ReturnRunsTheCommandWithTheTextAsOneArgument)
