@@ -217,8 +217,10 @@ dedicated)
     grep -q "Main loop finished" debug.log || fail "the loop did not end through the quit request"
     grep -q "call 'InputDone'" debug.log || fail "the input system was not ended"
     grep -q -i "^snd_useSound = 0 " stdout.txt || fail "snd_useSound is not 0: $(grep -i snd_useSound stdout.txt)"
-    expect_in_order "[SOUND   ] Initializing sound..." "Entering main loop" "call 'DoneSound'" \
-        "[SOUND   ] Closing sound..." "[SOUND   ] Sound closed successfully"
+    # It asks for no device, so it has no device's failure to tell, nor a sound to close.
+    expect_in_order "[SOUND   ] Initializing sound..." "Entering main loop" "call 'DoneSound'"
+    grep -q -F -e "[DS      ]" -e "Closing sound" -e "Sound closed" debug.log &&
+        fail "the server's log tells of a sound device: $(grep -F -e "[DS      ]" -e "Closing sound" -e "Sound closed" debug.log)"
     # The modules are bound, started and tested before the loop, and released after it.
     expect_in_order "'GameDll' game version 1.0" "'InterfaceDll' interface version 1.0" \
         "Interface DLL is Ok" "Game DLL is Ok" "Entering main loop" "Main loop finished" "DoneGameDll Ok"
