@@ -320,6 +320,33 @@ second)
         grep -q "call 'DoneSystem'" debug.log || fail "'$option' did not run the whole sequence"
     done
     ;;
+beside)
+    # A dedicated server holds no lock: a game started elsewhere while it runs comes up.
+    lock="$XDG_RUNTIME_DIR/tolvar-ZU_UNIQUE_MUTEX.lock"
+    start_fed server.txt -dedicated
+    wait_for "Entering main loop" || { kill -KILL $pid; fail "the server did not start"; }
+    first=$pid
+    head -n 3 debug.log > first.txt
+    mkdir -p "$work/elsewhere/bin"
+    (cd "$work/elsewhere/bin" && "$tolvar" -txd > game.txt 2>&1) || { kill -KILL $first; fail "the game beside a server: exit code $?"; }
+    grep -q "call 'DoneSystem'" "$work/elsewhere/bin/debug.log" || { kill -KILL $first; fail "the game beside a server did not run through"; }
+    [ -e "$lock" ] && ! flock -n "$lock" true && { kill -KILL $first; fail "the server holds the lock"; }
+    # A second server in the same directory logs beside the first, whose log keeps its lines.
+    "$tolvar" -dedicated </dev/null > second.txt 2>&1 &
+    second=$!
+    wait_for_file debug.1.log || { kill -KILL $first $second; fail "the second server wrote no log of its own"; }
+    for _ in $(seq 200); do grep -q "Entering main loop" debug.1.log && break; sleep 0.1; done
+    grep -q "Entering main loop" debug.1.log || { kill -KILL $first $second; fail "the second server did not start"; }
+    kill -TERM $second
+    wait $second || fail "the second server: exit code $? after SIGTERM"
+    [ "$(head -n 3 debug.log)" = "$(cat first.txt)" ] || { kill -KILL $first; fail "the first server's log lost its first lines"; }
+    grep -q -F "another copy writes 'debug.log' in this directory: this one logs to 'debug.1.log'" debug.1.log ||
+        { kill -KILL $first; fail "the second server did not tell where it logs"; }
+    kill -TERM $first
+    wait $first || fail "the first server: exit code $? after SIGTERM"
+    grep -q "Main loop finished" debug.log || fail "the first server's log does not run to its end"
+    grep -q "another copy" debug.log && fail "the first server logged as a second copy"
+    ;;
 options)
     # A value option as the last token counts as absent and is logged.
     "$tolvar" -txd +mod >stdout.txt 2>&1 || fail "exit code $?"
