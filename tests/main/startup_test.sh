@@ -1553,8 +1553,13 @@ profile)
     [ "$rows" = "$timed" ] || fail "$rows measured rows in t1.prf, $timed times lines"
     ;;
 batchmode)
-    # The game module's list, once, then the quit request ends the program; the maps the
-    # directory does not hold are only logged as they fail.
+    # The maps of the game module's list that the directory holds, once, then the quit
+    # request ends the program, and says so; the frames go by untold.
+    mkdir -p "$work/Tolvar/Bsp"
+    for map in am tx; do
+        printf 'entity("info_spawn_point") property("position","0 100 0")\n' | "$mklevel" "$work/Tolvar/Bsp/$map.bsp" ||
+            fail "mklevel $map: exit code $?"
+    done
     start_fed stdout.txt -dedicated -batchmode once quit
     echo "sv_fps 1000" >&3
     for _ in $(seq 600); do
@@ -1563,11 +1568,14 @@ batchmode)
     done
     kill -0 $pid 2>/dev/null && { kill -KILL $pid; fail "the batch mode did not end the program"; }
     wait $pid || fail "exit code $?"
-    expect_in_order "BATCH OPTIONS:" "   batch mode option 'once' ON" "   batch mode option 'quit' ON" \
-        "AUTO SPMAP   1" "*** NEW MAP : 'ak1' ***" "AUTO DISCONNECT   1" "AUTO SPMAP   2" "AUTO SPMAP  14" \
-        "Batch mode finished" "Main loop finished"
-    [ "$(grep -c "AUTO SPMAP" debug.log)" = 14 ] || fail "not 14 map starts"
-    [ "$(grep "NEW MAP" debug.log | tail -n 1)" = "[SYSTEM  ] *** NEW MAP : 'ak1' ***" ] || fail "the last start is not the first map again"
+    expect_in_order "batch mode: 2 of the 14 maps of its list are in the game directory" "BATCH OPTIONS:" \
+        "   batch mode option 'once' ON" "   batch mode option 'quit' ON" \
+        "AUTO SPMAP   1" "*** NEW MAP : 'am' ***" "AUTO DISCONNECT   1" "AUTO SPMAP   2" "*** NEW MAP : 'tx' ***" \
+        "AUTO SPMAP   3" "Batch mode finished" "Batch mode quits the game" "Main loop finished"
+    [ "$(grep -c "AUTO SPMAP" debug.log)" = 3 ] || fail "not 3 map starts"
+    [ "$(grep "NEW MAP" debug.log | tail -n 1)" = "[SYSTEM  ] *** NEW MAP : 'am' ***" ] || fail "the last start is not the first map again"
+    grep -q "frame = " debug.log && fail "the batch mode logs its frames"
+    grep -q -i "bsp.* not found\|map '.*' not found" debug.log && fail "a map of the batch was not found: $(grep -m 3 -i 'bsp.* not found' debug.log)"
     ;;
 helppad)
     # The tutorial's help pad spawns hidden and its script class, which its spawn names,
