@@ -1410,17 +1410,20 @@ road)
     start_fed stdout.txt -dedicated -spmap sl
     wait_for "loading time : " || { kill -KILL $pid; fail "the lake did not start"; }
     echo "cl_replay road.txt" >&3
+    cast_start=$SECONDS
     wait_for "[AI      ] OnEndCast" || wait_for "[AI      ] OnEndCast" || { kill -KILL $pid; fail "the cast did not end"; }
     echo "sv_save cast" >&3
     wait_for_file "../Saves/cast" || { kill -KILL $pid; fail "no saved game after the cast"; }
-    # The bass take their time, and a cast may go by without a bite: when the replay has
-    # reeled its last with none, the angler winds in and casts again ("again.txt": the reel
-    # held 15 s, the cast, the same slow reel), up to three casts in all.
+    # At the game's own pace and bite settings a bass bites within three minutes of game
+    # time; a cast may go by without one: when the replay has reeled its last with none, the
+    # angler winds in and casts again ("again.txt": the reel held 15 s, the cast, the same
+    # slow reel). The game's clock never runs ahead of the wall's, so three minutes of the
+    # wall's bound it.
     casts=1
     until grep -q -F "[AI      ] OnBite lbass" debug.log; do
         kill -0 $pid 2>/dev/null || fail "the game ended before a bass bit"
+        [ $((SECONDS - cast_start)) -le 180 ] || { kill -KILL $pid; fail "no bass bit within three minutes"; }
         if [ "$(grep -c "cl_replay: '[a-z]*.txt' played to its end" debug.log)" -ge "$casts" ]; then
-            [ "$casts" -lt 3 ] || { kill -KILL $pid; fail "no bass bit in three casts"; }
             echo "cl_replay again.txt" >&3
             casts=$((casts + 1))
         fi
