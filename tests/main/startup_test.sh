@@ -217,8 +217,10 @@ dedicated)
     grep -q "Main loop finished" debug.log || fail "the loop did not end through the quit request"
     grep -q "call 'InputDone'" debug.log || fail "the input system was not ended"
     grep -q -i "^snd_useSound = 0 " stdout.txt || fail "snd_useSound is not 0: $(grep -i snd_useSound stdout.txt)"
-    expect_in_order "[SOUND   ] Initializing sound..." "Entering main loop" "call 'DoneSound'" \
-        "[SOUND   ] Closing sound..." "[SOUND   ] Sound closed successfully"
+    # It asks for no device, so it has no device's failure to tell, nor a sound to close.
+    expect_in_order "[SOUND   ] Initializing sound..." "Entering main loop" "call 'DoneSound'"
+    grep -q -F -e "[DS      ]" -e "Closing sound" -e "Sound closed" debug.log &&
+        fail "the server's log tells of a sound device: $(grep -F -e "[DS      ]" -e "Closing sound" -e "Sound closed" debug.log)"
     # The modules are bound, started and tested before the loop, and released after it.
     expect_in_order "'GameDll' game version 1.0" "'InterfaceDll' interface version 1.0" \
         "Interface DLL is Ok" "Game DLL is Ok" "Entering main loop" "Main loop finished" "DoneGameDll Ok"
@@ -317,6 +319,33 @@ second)
         flock "$lock" -c "\"$tolvar\" -txd $option > beside.txt 2>&1" || fail "'$option' beside a running instance: exit code $?"
         grep -q "call 'DoneSystem'" debug.log || fail "'$option' did not run the whole sequence"
     done
+    ;;
+beside)
+    # A dedicated server holds no lock: a game started elsewhere while it runs comes up.
+    lock="$XDG_RUNTIME_DIR/tolvar-ZU_UNIQUE_MUTEX.lock"
+    start_fed server.txt -dedicated
+    wait_for "Entering main loop" || { kill -KILL $pid; fail "the server did not start"; }
+    first=$pid
+    head -n 3 debug.log > first.txt
+    mkdir -p "$work/elsewhere/bin"
+    (cd "$work/elsewhere/bin" && "$tolvar" -txd > game.txt 2>&1) || { kill -KILL $first; fail "the game beside a server: exit code $?"; }
+    grep -q "call 'DoneSystem'" "$work/elsewhere/bin/debug.log" || { kill -KILL $first; fail "the game beside a server did not run through"; }
+    [ -e "$lock" ] && ! flock -n "$lock" true && { kill -KILL $first; fail "the server holds the lock"; }
+    # A second server in the same directory logs beside the first, whose log keeps its lines.
+    "$tolvar" -dedicated </dev/null > second.txt 2>&1 &
+    second=$!
+    wait_for_file debug.1.log || { kill -KILL $first $second; fail "the second server wrote no log of its own"; }
+    for _ in $(seq 200); do grep -q "Entering main loop" debug.1.log && break; sleep 0.1; done
+    grep -q "Entering main loop" debug.1.log || { kill -KILL $first $second; fail "the second server did not start"; }
+    kill -TERM $second
+    wait $second || fail "the second server: exit code $? after SIGTERM"
+    [ "$(head -n 3 debug.log)" = "$(cat first.txt)" ] || { kill -KILL $first; fail "the first server's log lost its first lines"; }
+    grep -q -F "another copy writes 'debug.log' in this directory: this one logs to 'debug.1.log'" debug.1.log ||
+        { kill -KILL $first; fail "the second server did not tell where it logs"; }
+    kill -TERM $first
+    wait $first || fail "the first server: exit code $? after SIGTERM"
+    grep -q "Main loop finished" debug.log || fail "the first server's log does not run to its end"
+    grep -q "another copy" debug.log && fail "the first server logged as a second copy"
     ;;
 options)
     # A value option as the last token counts as absent and is logged.
@@ -1381,17 +1410,20 @@ road)
     start_fed stdout.txt -dedicated -spmap sl
     wait_for "loading time : " || { kill -KILL $pid; fail "the lake did not start"; }
     echo "cl_replay road.txt" >&3
+    cast_start=$SECONDS
     wait_for "[AI      ] OnEndCast" || wait_for "[AI      ] OnEndCast" || { kill -KILL $pid; fail "the cast did not end"; }
     echo "sv_save cast" >&3
     wait_for_file "../Saves/cast" || { kill -KILL $pid; fail "no saved game after the cast"; }
-    # The bass take their time, and a cast may go by without a bite: when the replay has
-    # reeled its last with none, the angler winds in and casts again ("again.txt": the reel
-    # held 15 s, the cast, the same slow reel), up to three casts in all.
+    # At the game's own pace and bite settings a bass bites within three minutes of game
+    # time; a cast may go by without one: when the replay has reeled its last with none, the
+    # angler winds in and casts again ("again.txt": the reel held 15 s, the cast, the same
+    # slow reel). The game's clock never runs ahead of the wall's, so three minutes of the
+    # wall's bound it.
     casts=1
     until grep -q -F "[AI      ] OnBite lbass" debug.log; do
         kill -0 $pid 2>/dev/null || fail "the game ended before a bass bit"
+        [ $((SECONDS - cast_start)) -le 180 ] || { kill -KILL $pid; fail "no bass bit within three minutes"; }
         if [ "$(grep -c "cl_replay: '[a-z]*.txt' played to its end" debug.log)" -ge "$casts" ]; then
-            [ "$casts" -lt 3 ] || { kill -KILL $pid; fail "no bass bit in three casts"; }
             echo "cl_replay again.txt" >&3
             casts=$((casts + 1))
         fi
@@ -1524,8 +1556,13 @@ profile)
     [ "$rows" = "$timed" ] || fail "$rows measured rows in t1.prf, $timed times lines"
     ;;
 batchmode)
-    # The game module's list, once, then the quit request ends the program; the maps the
-    # directory does not hold are only logged as they fail.
+    # The maps of the game module's list that the directory holds, once, then the quit
+    # request ends the program, and says so; the frames go by untold.
+    mkdir -p "$work/Tolvar/Bsp"
+    for map in am tx; do
+        printf 'entity("info_spawn_point") property("position","0 100 0")\n' | "$mklevel" "$work/Tolvar/Bsp/$map.bsp" ||
+            fail "mklevel $map: exit code $?"
+    done
     start_fed stdout.txt -dedicated -batchmode once quit
     echo "sv_fps 1000" >&3
     for _ in $(seq 600); do
@@ -1534,11 +1571,14 @@ batchmode)
     done
     kill -0 $pid 2>/dev/null && { kill -KILL $pid; fail "the batch mode did not end the program"; }
     wait $pid || fail "exit code $?"
-    expect_in_order "BATCH OPTIONS:" "   batch mode option 'once' ON" "   batch mode option 'quit' ON" \
-        "AUTO SPMAP   1" "*** NEW MAP : 'ak1' ***" "AUTO DISCONNECT   1" "AUTO SPMAP   2" "AUTO SPMAP  14" \
-        "Batch mode finished" "Main loop finished"
-    [ "$(grep -c "AUTO SPMAP" debug.log)" = 14 ] || fail "not 14 map starts"
-    [ "$(grep "NEW MAP" debug.log | tail -n 1)" = "[SYSTEM  ] *** NEW MAP : 'ak1' ***" ] || fail "the last start is not the first map again"
+    expect_in_order "batch mode: 2 of the 14 maps of its list are in the game directory" "BATCH OPTIONS:" \
+        "   batch mode option 'once' ON" "   batch mode option 'quit' ON" \
+        "AUTO SPMAP   1" "*** NEW MAP : 'am' ***" "AUTO DISCONNECT   1" "AUTO SPMAP   2" "*** NEW MAP : 'tx' ***" \
+        "AUTO SPMAP   3" "Batch mode finished" "Batch mode quits the game" "Main loop finished"
+    [ "$(grep -c "AUTO SPMAP" debug.log)" = 3 ] || fail "not 3 map starts"
+    [ "$(grep "NEW MAP" debug.log | tail -n 1)" = "[SYSTEM  ] *** NEW MAP : 'am' ***" ] || fail "the last start is not the first map again"
+    grep -q "frame = " debug.log && fail "the batch mode logs its frames"
+    grep -q -i "bsp.* not found\|map '.*' not found" debug.log && fail "a map of the batch was not found: $(grep -m 3 -i 'bsp.* not found' debug.log)"
     ;;
 helppad)
     # The tutorial's help pad spawns hidden and its script class, which its spawn names,

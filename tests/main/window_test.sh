@@ -245,6 +245,31 @@ mainmenu)
     # The scene's map brings its bottom, sun mask and water dirt along.
     grep -E "not found|couldn't load" debug.log && fail "the menu scene misses a file"
     ;;
+sound)
+    # A run on a machine whose sound library finds no device, then one on a machine with
+    # one (OpenAL Soft's wave writer as the card): the second plays as it starts, with no
+    # command typed. The menus play their music and a sound a key.
+    cfg="$work/Tolvar/Cfg/console.cfg"
+    ALSOFT_DRIVERS=no-such-card start_game -nointro
+    press Down
+    stop_game
+    grep -q "Could not initialize DS primary device" debug.log || fail "the first run found a device"
+    grep -i "snd_useSound" "$cfg" | grep -q "= 1" || fail "the run without a device saved: $(grep -i snd_useSound "$cfg")"
+    printf '[general]\nsample-type = int16\nchannels = stereo\n[wave]\nfile = %s\n' "$work/card.wav" > card.conf
+    ALSOFT_DRIVERS=wave ALSOFT_CONF="$work/bin/card.conf" start_game -nointro
+    press Down
+    press Up
+    sleep 2
+    stop_game
+    grep -q "Could not initialize DS primary device" debug.log && fail "the wave writer did not open"
+    [ -s "$work/card.wav" ] || fail "the card wrote nothing"
+    # The loudest 16-bit sample after the header, against -80 dBFS (32768 / 10^4, about 3).
+    data=$(grep -a -b -o data "$work/card.wav" | head -n 1 | cut -d: -f1)
+    [ -n "$data" ] || fail "no data chunk in the card's wave"
+    peak=$(od -An -v -td2 -j $((data + 8)) "$work/card.wav" | tr -s ' ' '\n' |
+        awk 'NF { v = $1 < 0 ? -$1 : $1; if (v > m) m = v } END { print m + 0 }')
+    [ "$peak" -gt 3 ] || fail "the card played silence: peak $peak of 32768"
+    ;;
 career)
     # The main page's second item opens the career page: its button, region list and weather selector.
     start_game -nointro

@@ -64,16 +64,42 @@ bool ReadRoot(const char* key, const char* value, char* root, uint32_t size)
 
 // True when another instance holds the lock and this one may not run beside it.
 // Taken before the log is emptied, so a refused instance leaves the running one's log alone.
+// Only a windowed game takes the lock: a dedicated server or a joining client runs beside
+// anything, and one left running never keeps the player's game from starting.
 bool RefusedAsSecondInstance(const char* commandLine)
 {
-    bool alreadyExists = false;
-    g_hMutex = platform::CreateInstanceMutex(kInstanceMutexName, &alreadyExists);
-    if (!alreadyExists)
-        return false;
     cCmdLine options;
     if (commandLine)
         options.ReadFromString(commandLine);
-    return options.Search("-dedicated", 0) == -1 && options.Search("-join", 0) == -1;
+    if (options.Search("-dedicated", 0) != -1 || options.Search("-join", 0) != -1)
+        return false;
+    bool alreadyExists = false;
+    g_hMutex = platform::CreateInstanceMutex(kInstanceMutexName, &alreadyExists);
+    return alreadyExists;
+}
+
+// The log this run owns: the given name, or "<stem>.N<ext>" while another copy in the
+// same directory writes the ones before. Its lock is held for the whole run, so that
+// no later copy empties it; -1 when every name is taken, and the log is then only appended to.
+int TakeLogFile(const char* name, char* chosen, size_t size)
+{
+    constexpr int kOtherNames = 9;
+    CopyBounded(chosen, size, name);
+    const char* dot = strrchr(name, '.');
+    const size_t stem = dot ? size_t(dot - name) : strlen(name);
+    for (int n = 0; n <= kOtherNames; ++n) {
+        char candidate[260];
+        if (n == 0)
+            CopyBounded(candidate, sizeof(candidate), name);
+        else
+            snprintf(candidate, sizeof(candidate), "%.*s.%d%s", int(stem), name, n, dot ? dot : "");
+        const int lock = platform::LockFile(candidate);
+        if (lock >= 0) {
+            CopyBounded(chosen, size, candidate);
+            return lock;
+        }
+    }
+    return -1;
 }
 
 } // namespace
@@ -192,12 +218,18 @@ int Main(const tAppDescriptor* descriptor, void* instance, void* prevInstance, c
         return 1;
     }
 
-    cDebugSystem::SetLogFile(GetLogFileName());
-    cDebugSystem::ClearLogFile();
+    char logFile[260];
+    const int logLock = TakeLogFile(GetLogFileName(), logFile, sizeof(logFile));
+    cDebugSystem::SetLogFile(logFile);
+    if (logLock >= 0)
+        cDebugSystem::ClearLogFile();
     cDebugSystem::AddChannel(CH_SYSTEM, "SYSTEM");
     cDebugSystem::AddChannel(CH_MEMORY, "MEMORY");
     cDebugSystem::AddChannel(CH_SHUTDOWN, "SHUTDOWN");
     cDebugSystem::InstallFaultTranslator();
+    if (strcmp(logFile, GetLogFileName()) != 0 || logLock < 0)
+        Printf(CH_SYSTEM, "another copy writes '%s' in this directory: this one logs to '%s'%s\n", GetLogFileName(),
+               logFile, logLock < 0 ? ", after the lines already there" : "");
 
     try {
         guard(Main);
@@ -264,5 +296,6 @@ int Main(const tAppDescriptor* descriptor, void* instance, void* prevInstance, c
     cDebugSystem::CloseAllChannels();
     DumpStatistics();
     cDebugSystem::m_bCounting = false;
+    platform::UnlockFile(logLock);
     return 0;
 }

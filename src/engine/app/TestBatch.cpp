@@ -290,6 +290,8 @@ void TextBatchModeCon()
     g_BatchMode.m_bNoMenu = 1;
     g_BatchMode.m_bQuit = 1;
     g_BatchMode.m_bActive = 1;
+    // Typed at the console, it ends the program: the player is told before it starts.
+    Printf(CH_SYSTEM, "batchmode: its %d map(s) once, then the game quits\n", g_BatchMode.m_nMapCount);
     if (g_pConsole && g_pConsole->GetView())
         g_pConsole->GetView()->Close();
     unguard;
@@ -304,8 +306,10 @@ void TestBatchModeRun()
     if (b.m_bOnce && b.m_nMapNumber - 1 > b.m_nMapCount) {
         Printf(CH_SYSTEM, "Batch mode finished\n");
         b.m_bActive = 0;
-        if (b.m_bQuit && g_pGameApp)
+        if (b.m_bQuit && g_pGameApp) {
+            Printf(CH_SYSTEM, "Batch mode quits the game\n");
             g_pGameApp->RequestQuit();
+        }
         return;
     }
     const bool down = KeyDown(b.m_nPauseKey) != 0;
@@ -322,7 +326,6 @@ void TestBatchModeRun()
     }
     if (b.m_bPaused)
         return;
-    Printf(CH_SYSTEM, "frame = %d\n", b.m_nFrame);
     if (b.m_nFrame == kFirstStartFrame) {
         StartMap(true);
         b.m_nFrame = kCycleStartFrame;

@@ -28,8 +28,12 @@ namespace {
 tSndDeviceFactory g_pfnDeviceFactory = nullptr;
 const tSndFontHooks* g_pFontHooks = nullptr;
 
+// None once the device is refused: a run that opens no device asks none, and so has no
+// failure to tell.
 cSndDrv* MakeDevice()
 {
+    if (platform::audio::Device::IsOutputRefused())
+        return nullptr;
     return g_pfnDeviceFactory ? g_pfnDeviceFactory() : CreateSoundDevice();
 }
 
@@ -191,8 +195,9 @@ bool cSndManager::Init(void* window)
         }
         delete probe;
     }
-    // A device that failed the probe is not asked again: its failure is logged once.
-    UseSound(m_isSound ? SaturateToInt32(ConsoleNumber("snd_useSound", 1.0f)) : 0, 1);
+    // A device that failed the probe is not asked again: its failure is logged once. The
+    // player's snd_useSound stays as configured, so a later run with a device plays again.
+    OpenDriver(m_isSound && SaturateToInt32(ConsoleNumber("snd_useSound", 1.0f)) != 0);
     m_clock.Reset();
     for (int i = 0; i <= 100; ++i)
         m_mbTable[i] = SaturateToInt32(cSndDrvEAX::Gain2DB(float(i)) * 100.0f);
@@ -253,6 +258,17 @@ void cSndManager::UseSound(int use, int force)
     guard(cSndManager::UseSound);
     if (!force && (SaturateToInt32(ConsoleNumber("snd_useSound", 1.0f)) != 0) == (use != 0))
         return;
+    OpenDriver(use != 0);
+    // The choice is the player's and is saved as asked: a device that did not open falls
+    // back to the null driver for this run only, and m_useSound tells which one plays.
+    if (cConsoleSlot* slot = FindVar("snd_useSound"))
+        slot->SetNumber(float(use));
+    unguard;
+}
+
+void cSndManager::OpenDriver(bool device)
+{
+    guard(cSndManager::OpenDriver);
     Suspend();
     delete m_pDriver;
     m_pDriver = nullptr;
@@ -265,14 +281,13 @@ void cSndManager::UseSound(int use, int force)
                 if (sound->m_samples[k])
                     sound->m_samples[k]->m_fLength = 0.0f;
     m_useSound = 0;
-    if (use) {
-        cSndDrv* device = MakeDevice();
-        if (device && device->Init(m_pWindow)) {
-            m_pDriver = device;
+    if (device) {
+        cSndDrv* opened = MakeDevice();
+        if (opened && opened->Init(m_pWindow)) {
+            m_pDriver = opened;
             m_useSound = 1;
         } else {
-            use = 0;
-            delete device;
+            delete opened;
         }
     }
     if (!m_pDriver) {
@@ -287,8 +302,6 @@ void cSndManager::UseSound(int use, int force)
     }
     m_pDriver->SetDF(SNDPROP_MEMORYLIMIT, float(m_memoryLimit));
     Resume();
-    if (cConsoleSlot* slot = FindVar("snd_useSound"))
-        slot->SetNumber(float(use));
     unguard;
 }
 
@@ -1060,12 +1073,16 @@ void RefuseSoundDevice()
 void DoneSound()
 {
     guard(DoneSound);
-    Printf(CH_SOUND, "Closing sound...\n");
+    // A run that refused the device, as a dedicated server does, had no sound to close.
+    const bool told = !platform::audio::Device::IsOutputRefused();
+    if (told)
+        Printf(CH_SOUND, "Closing sound...\n");
     if (g_pSndManager) {
         delete g_pSndManager;
         g_pSndManager = nullptr;
     }
     g_pSndManagerImpl = nullptr;
-    Printf(CH_SOUND, "Sound closed successfully\n");
+    if (told)
+        Printf(CH_SOUND, "Sound closed successfully\n");
     unguard;
 }

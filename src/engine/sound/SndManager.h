@@ -73,7 +73,8 @@ public:
     void RemoveProperties();
     // Replaces the driver between suspend and resume: the device driver when
     // use is non-zero and it opens, the null driver otherwise; snd_useSound then
-    // says which. Nothing happens when force is 0 and snd_useSound already agrees.
+    // holds use, the player's choice, and m_useSound which driver plays.
+    // Nothing happens when force is 0 and snd_useSound already agrees.
     void UseSound(int use, int force);
     // snd_apply: a new driver only when snd_useSound or snd_useEAX changed.
     void ConsoleApply();
@@ -202,6 +203,9 @@ public:
     uint32_t m_random;
 
 private:
+    // The device driver when asked and it opens, the null driver otherwise, swapped
+    // in between suspend and resume; snd_useSound is left as it is.
+    void OpenDriver(bool device);
     // A fade of the master gain from g to 0 over the seconds, refreshing the driver.
     void FadeDriver(float seconds, float gain);
     // Stops every source at once, paused ones too unless kept, and frees the

@@ -1,15 +1,19 @@
 #include "game/module/BatchMode.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "engine/core/debug/DebugSystem.h"
+#include "engine/core/io/FileManager.h"
 #include "game/data/GameData.h"
 #include "game/module/MapName.h"
 #include "game/core/GameSettings.h"
+#include "game/core/ModChannels.h"
 
-const char* const g_apszBatchMaps[BATCH_MAP_COUNT] = { "ak1", "ak2", "am",  "an",  "cl1", "cl2", "dd",
-                                                       "fl1", "fl2", "mn1", "mn2", "tt",  "tx" };
+// The game's lakes, then the sample lake the content generator writes.
+const char* const g_apszBatchMaps[BATCH_MAP_COUNT] = { "ak1", "ak2", "am",  "an", "cl1", "cl2", "dd",
+                                                       "fl1", "fl2", "mn1", "mn2", "tt", "tx",  "sl" };
 
 namespace {
 
@@ -18,16 +22,37 @@ constexpr int kPauseKey = 210; // "insert"
 constexpr float kProfileValue = 1.7f;
 constexpr int kProfileCount = 3;
 
+// The entries of the list whose map the game directory holds, in list order: a batch
+// over maps that are not there would only log their failures.
+const char* s_apszPresentMaps[BATCH_MAP_COUNT];
+int s_nPresentMaps = 0;
+
+void FindPresentMaps()
+{
+    s_nPresentMaps = 0;
+    for (const char* entry : g_apszBatchMaps) {
+        const char* space = strchr(entry, ' ');
+        char path[64];
+        snprintf(path, sizeof(path), "Bsp\\%.*s.bsp", int(space ? space - entry : strlen(entry)), entry);
+        if (g_pFileManager && g_pFileManager->FileExists(path))
+            s_apszPresentMaps[s_nPresentMaps++] = entry;
+    }
+    if (s_nPresentMaps < BATCH_MAP_COUNT)
+        Printf(CH_MOD_GAME, "batch mode: %d of the %d maps of its list are in the game directory\n", s_nPresentMaps,
+               BATCH_MAP_COUNT);
+}
+
 } // namespace
 
 void GetBatchModeParametersMod(const char* const** maps, int* count, int* first, const char** command,
                                int* pauseKey, float* profileValue, int* profileCount, tBatchLevelCallback* callback)
 {
     guard(GetBatchModeParametersMod);
+    FindPresentMaps();
     if (maps)
-        *maps = g_apszBatchMaps;
+        *maps = s_apszPresentMaps;
     if (count)
-        *count = BATCH_MAP_COUNT;
+        *count = s_nPresentMaps;
     if (first)
         *first = 0;
     if (command)
@@ -47,7 +72,7 @@ void GetBatchModeParametersMod(const char* const** maps, int* count, int* first,
 void BatchLevelSetupCalbackMod(int index, const char* mapName)
 {
     guard(BatchLevelSetupCalbackMod);
-    const char* entry = index >= 0 && index < BATCH_MAP_COUNT ? g_apszBatchMaps[index] : "";
+    const char* entry = index >= 0 && index < s_nPresentMaps ? s_apszPresentMaps[index] : "";
     const char* space = strchr(entry, ' ');
     g_GameSettings.m_byGameType = GAME_TYPE_FREE;
     g_GameSettings.m_byWeather = 0;

@@ -8,12 +8,13 @@
 
 #include "engine/modules/ModuleTables.h"
 
-constexpr int BATCH_MAP_COUNT = 13;
+constexpr int BATCH_MAP_COUNT = 14;
 extern const char* const g_apszBatchMaps[BATCH_MAP_COUNT];
 
-// Fills the eight outputs and sets the game type to a free game.
+// Fills the eight outputs and sets the game type to a free game. The maps are the
+// entries whose "Bsp\<map>.bsp" the game directory holds, none when it holds none.
 void GetBatchModeParametersMod(const char* const** maps, int* count, int* first, const char** command,
                                int* pauseKey, float* profileValue, int* profileCount, tBatchLevelCallback* callback);
-// The game type and weather of the entry at index (none outside the list: a free
+// The game type and weather of the entry at index of the maps last given (none outside them: a free
 // game in weather 0), then the map name.
 void BatchLevelSetupCalbackMod(int index, const char* mapName);

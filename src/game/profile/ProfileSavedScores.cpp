@@ -21,10 +21,12 @@ int Descending(K a, K b)
     return a > b ? -1 : (a < b ? 1 : 0);
 }
 
+// At most SAVED_NAME_SIZE - 1 characters, the rest of the field zero as it is saved.
 void CopyName(char (&to)[SAVED_NAME_SIZE], const char* name)
 {
-    strncpy(to, name ? name : "", SAVED_NAME_SIZE - 1);
-    to[SAVED_NAME_SIZE - 1] = 0;
+    const char* from = name ? name : "";
+    memset(to, 0, sizeof(to));
+    memcpy(to, from, strnlen(from, SAVED_NAME_SIZE - 1));
 }
 
 void FreeLists(tSavedProfile& record)

@@ -19,7 +19,8 @@ struct tSessionScore;
 
 constexpr int AWARD_TEXT_SIZE = 128;
 constexpr int LARGE_CAPTURE_TEXT_SIZE = 32;
-constexpr int CAPTURE_DESCRIPTION_SIZE = 64;
+// Room for the count, the longest species name (63 characters) and its weight line.
+constexpr int CAPTURE_DESCRIPTION_SIZE = 128;
 
 // The row text of a session record: pounds and ounces by weight, or the fish count.
 // The combined lists' form ("3 lbs 4 oz") has no space after a lone pound count, the

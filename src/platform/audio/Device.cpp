@@ -176,6 +176,11 @@ void Device::RefuseOutput(bool refuse)
     s_bOutputRefused = refuse;
 }
 
+bool Device::IsOutputRefused()
+{
+    return s_bOutputRefused;
+}
+
 void Device::Close()
 {
     ReleaseVoices();

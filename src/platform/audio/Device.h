@@ -58,6 +58,7 @@ public:
     // Every later open fails as TOLVAR_AUDIO=none makes it: a process with no one to
     // listen (a dedicated server) never touches the sound libraries.
     static void RefuseOutput(bool refuse = true);
+    static bool IsOutputRefused();
     // Releases the probe, the reverb, the context and the device, in that order.
     void Close();
     bool IsOpen() const { return m_pDevice != nullptr; }

@@ -38,6 +38,28 @@ std::string LockFilePath(const char* name)
     return directory + "/" + file + ".lock";
 }
 
+// Opens the file without truncating it and takes its lock without waiting: the
+// descriptor, -1 when the file cannot be opened, with *pHeld telling who holds it.
+int OpenLocked(const char* path, mode_t mode, bool* pHeld)
+{
+    *pHeld = false;
+    const int file = open(path, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, mode);
+    if (file < 0)
+        return -1;
+    int result;
+    do {
+        result = flock(file, LOCK_EX | LOCK_NB);
+    } while (result != 0 && errno == EINTR);
+    if (result != 0) {
+        if (errno != EWOULDBLOCK) {
+            close(file);
+            return -1;
+        }
+        *pHeld = true;
+    }
+    return file;
+}
+
 } // namespace
 
 std::string InstanceMutexPath(const char* name)
@@ -47,23 +69,26 @@ std::string InstanceMutexPath(const char* name)
 
 void* CreateInstanceMutex(const char* name, bool* pAlreadyExists)
 {
-    *pAlreadyExists = false;
-    const std::string path = LockFilePath(name ? name : "");
-    const int file = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (file < 0)
-        return nullptr;
-    int result;
-    do {
-        result = flock(file, LOCK_EX | LOCK_NB);
-    } while (result != 0 && errno == EINTR);
-    if (result != 0) {
-        if (errno != EWOULDBLOCK) {
-            close(file);
-            return nullptr;
-        }
-        *pAlreadyExists = true;
+    const int file = OpenLocked(LockFilePath(name ? name : "").c_str(), 0600, pAlreadyExists);
+    return file < 0 ? nullptr : new tInstanceLock{file};
+}
+
+int LockFile(const char* path)
+{
+    bool held = false;
+    // A file others read, as the log is; the umask still applies.
+    const int file = OpenLocked(path, 0666, &held);
+    if (held) {
+        close(file);
+        return -1;
     }
-    return new tInstanceLock{file};
+    return file;
+}
+
+void UnlockFile(int lock)
+{
+    if (lock >= 0)
+        close(lock);
 }
 
 void ReleaseInstanceMutex(void* handle)

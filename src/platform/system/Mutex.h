@@ -15,4 +15,10 @@ void* CreateInstanceMutex(const char* name, bool* pAlreadyExists);
 // Gives up ownership (if held) and closes the handle. Null does nothing.
 void ReleaseInstanceMutex(void* handle);
 
+// Creates the file if need be, never truncating it, and takes its lock for this
+// process: the lock to give back to UnlockFile, -1 when another process holds it
+// or the file cannot be opened.
+int LockFile(const char* path);
+void UnlockFile(int lock);
+
 } // namespace platform

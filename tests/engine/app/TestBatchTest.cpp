@@ -116,6 +116,8 @@ TEST_F(BatchMode, OnceAndQuitStartEveryMapThenTheFirstAgainAndEndTheLoop)
     EXPECT_EQ(m_pApp->IsQuitting(), 1);
     EXPECT_EQ(m_pApp->MainLoop(), 0) << "the loop ends through the quit request";
     EXPECT_LT(m_Log.Get().find("AUTO SPMAP   3"), m_Log.Get().find("Batch mode finished"));
+    EXPECT_LT(m_Log.Get().find("Batch mode finished"), m_Log.Get().find("Batch mode quits the game\n"))
+        << "the end of the program is told";
 }
 
 TEST_F(BatchMode, TheConsoleFunctionGoesFromMapToMapWithoutTheMenu)
@@ -124,6 +126,7 @@ TEST_F(BatchMode, TheConsoleFunctionGoesFromMapToMapWithoutTheMenu)
     TestBatchModeSetup();
     EXPECT_EQ(g_BatchMode.m_bActive, 0) << "without -batchmode only the console function is there";
     EXPECT_EQ(g_pConsole->RealExec("batchmode"), 1);
+    EXPECT_TRUE(m_Log.Has("batchmode: its 2 map(s) once, then the game quits\n")) << "the player learns what it does";
     EXPECT_EQ(g_BatchMode.m_bActive, 1);
     EXPECT_EQ(g_BatchMode.m_bNoMenu, 1);
     Run(21 + 3 * 180 + 1);
@@ -142,14 +145,15 @@ TEST_F(BatchMode, ThePauseKeyTogglesOncePerPress)
     g_pInput->m_aKeyState[210] = 1;
     Run(3);
     EXPECT_EQ(m_Log.Count("Batch mode paused on demand.\n"), 1);
-    EXPECT_EQ(m_Log.Count("frame = "), 0) << "held down, it stays paused";
+    EXPECT_EQ(g_BatchMode.m_nFrame, 5) << "held down, it stays paused";
     g_pInput->m_aKeyState[210] = 0;
     Run(2);
-    EXPECT_EQ(m_Log.Count("frame = "), 0);
+    EXPECT_EQ(g_BatchMode.m_nFrame, 5);
     g_pInput->m_aKeyState[210] = 1;
     TestBatchModeRun();
     EXPECT_TRUE(m_Log.Has("Batch mode resumed on demand.\n"));
-    EXPECT_TRUE(m_Log.Has("frame = 5\n")) << "the frame of the resume is logged in the same call";
+    EXPECT_EQ(g_BatchMode.m_nFrame, 6) << "the frame of the resume counts in the same call";
+    EXPECT_EQ(m_Log.Count("frame = "), 0) << "the frames are counted, not logged";
     g_pInput->m_aKeyState[210] = 0;
 }
 

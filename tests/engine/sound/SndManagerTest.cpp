@@ -18,6 +18,7 @@
 #include "engine/sound/SndDrvEAX.h"
 #include "engine/sound/SndDrvNull.h"
 #include "engine/sound/SndProperty.h"
+#include "platform/audio/Device.h"
 #include "support/FakeClock.h"
 #include "support/SoundLog.h"
 
@@ -120,7 +121,7 @@ TEST_F(SndManager, FallsBackToTheNullDriver)
             manager.Init(c.window);
             EXPECT_NE(dynamic_cast<cSndDrvNull*>(manager.m_pDriver), nullptr) << c.what;
             EXPECT_EQ(Var("snd_issound"), 0.0f) << c.what;
-            EXPECT_EQ(Var("snd_useSound"), 0.0f) << c.what << ": a device that did not open turns sound off";
+            EXPECT_EQ(Var("snd_useSound"), 1.0f) << c.what << ": the player's choice outlives a run without a device";
             EXPECT_EQ(manager.m_useSound, 0) << c.what;
             EXPECT_EQ(m_Console.FindSlot("snd_apiReport"), nullptr) << c.what << ": the device driver is gone";
             EXPECT_EQ(g_pCurrentSndDrv, nullptr) << c.what;
@@ -152,7 +153,51 @@ TEST_F(SndManager, FollowsItsConsoleVariables)
     setenv("TOLVAR_AUDIO", "none", 1);
     manager.UseSound(1, 1);
     EXPECT_NE(dynamic_cast<cSndDrvNull*>(manager.m_pDriver), nullptr);
-    EXPECT_EQ(Var("snd_useSound"), 0.0f) << "a device that did not open turns sound off";
+    EXPECT_EQ(manager.m_useSound, 0);
+    EXPECT_EQ(Var("snd_useSound"), 1.0f) << "a device that did not open leaves the choice as asked";
+    unsetenv("TOLVAR_AUDIO");
+    m_Console.RealExec("snd_apply");
+    EXPECT_NE(dynamic_cast<cSndDrvDS*>(manager.m_pDriver), nullptr) << "the device is asked again";
+}
+
+// What a run without a device saves is what the next run, with one, starts from.
+TEST_F(SndManager, TheNextRunWithADevicePlays)
+{
+    SetSndDeviceFactory(nullptr);
+    m_Console.AddVar("snd_useSound", CVAR_INT, "1");
+    setenv("TOLVAR_AUDIO", "none", 1);
+    float saved = -1.0f;
+    {
+        cSndManager manager;
+        manager.Init(kWindow);
+        ASSERT_NE(dynamic_cast<cSndDrvNull*>(manager.m_pDriver), nullptr);
+        saved = Var("snd_useSound");
+    }
+    unsetenv("TOLVAR_AUDIO");
+    m_Console.AddVar("snd_useSound", CVAR_INT, std::to_string(int(saved)).c_str());
+    cSndManager manager;
+    manager.Init(kWindow);
+    EXPECT_NE(dynamic_cast<cSndDrvDS*>(manager.m_pDriver), nullptr);
+    EXPECT_EQ(manager.m_useSound, 1);
+}
+
+// A refused device, as on a dedicated server, is not even made: the log tells of no
+// failure, nor of sound closing.
+TEST_F(SndManager, ARefusedDeviceIsNeverAsked)
+{
+    RefuseSoundDevice();
+    InitSound(kWindow);
+    ASSERT_NE(g_pSndManager, nullptr);
+    EXPECT_NE(dynamic_cast<cSndDrvNull*>(g_pSndManagerImpl->m_pDriver), nullptr);
+    m_Console.RealExec("snd_useSound 1; snd_apply");
+    EXPECT_NE(dynamic_cast<cSndDrvNull*>(g_pSndManagerImpl->m_pDriver), nullptr);
+    DoneSound();
+    platform::audio::Device::RefuseOutput(false);
+    EXPECT_EQ(g_Drivers.m_nMade, 0);
+    EXPECT_EQ(Count("[DS      ]"), 0) << Log();
+    EXPECT_EQ(Count("Closing sound"), 0) << Log();
+    EXPECT_EQ(Count("Sound closed successfully"), 0) << Log();
+    EXPECT_EQ(Count("Initializing sound..."), 1) << Log();
 }
 
 TEST_F(SndManager, ConvertsGains)

@@ -42,6 +42,7 @@
 #include "support/GameDataWorld.h"
 #include "support/RecordingSound.h"
 #include "support/ScriptReset.h"
+#include "support/ScriptHome.h"
 #include "game/core/GameSettings.h"
 
 namespace {
@@ -664,22 +665,27 @@ TEST(GameModule, TheMessageCallbacksTakeNoMessageUnread)
     EXPECT_EQ(stream.GetPos(), 0);
 }
 
-TEST(GameModule, TheBatchModeRunsTheThirteenMapsAsFreeGames)
+TEST(GameModule, TheBatchModeRunsTheMapsTheGameDirectoryHoldsAsFreeGames)
 {
     cGameModuleWorld world;
+    test::cScriptHome home;
     const tGameModuleTable table = *GetGameExports(nullptr);
     ASSERT_NE(table.GetBatchModeParametersMod, nullptr);
     const char* const* maps = nullptr;
-    int count = 0, first = -1, pauseKey = 0, profileCount = 0;
+    int count = -1, first = -1, pauseKey = 0, profileCount = 0;
     const char* command = nullptr;
     float profileValue = 0.0f;
     tBatchLevelCallback callback = nullptr;
+    table.GetBatchModeParametersMod(&maps, &count, &first, &command, &pauseKey, &profileValue, &profileCount, &callback);
+    EXPECT_EQ(count, 0) << "a directory without the list's maps has nothing to run";
+
+    for (const char* map : { "am", "tx", "sl", "zz" })
+        home.Write(std::string("Bsp/") + map + ".bsp", "bsp");
     g_GameSettings.m_byGameType = GAME_TYPE_TOURNAMENT;
     table.GetBatchModeParametersMod(&maps, &count, &first, &command, &pauseKey, &profileValue, &profileCount, &callback);
-    ASSERT_EQ(count, 13);
-    EXPECT_EQ(std::vector<std::string>(maps, maps + count),
-              (std::vector<std::string>{ "ak1", "ak2", "am", "an", "cl1", "cl2", "dd", "fl1", "fl2", "mn1", "mn2", "tt",
-                                         "tx" }));
+    ASSERT_EQ(count, 3);
+    EXPECT_EQ(std::vector<std::string>(maps, maps + count), (std::vector<std::string>{ "am", "tx", "sl" }))
+        << "the list's own, in its order";
     EXPECT_EQ(first, 0);
     EXPECT_STREQ(command, "StartSPGame");
     EXPECT_EQ(pauseKey, 210);

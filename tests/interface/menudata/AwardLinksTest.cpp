@@ -172,6 +172,13 @@ TEST_F(AwardLinks, LargestCatchesDescribeTheirSpeciesAreaAndTournament)
     EXPECT_EQ(profile.m_cLargestCatchCursor, 0) << "the cursor is clamped into the list and kept";
     EXPECT_EQ(Taken(GetLargeCaptureDescription2()), "") << "no fish";
     EXPECT_EQ(Taken(GetLargeCaptureDescription3()), "1 x Largemouth Bass\nweight 8 oz");
+    // The longest species name a table holds keeps its weight line.
+    const std::string longest(FISH_DISPLAY_NAME_SIZE - 1, 'n');
+    tFishStruct& named = *g_GameData.m_pFishes->GetAt(0);
+    const std::string kept = named.m_szDisplayName;
+    strcpy(named.m_szDisplayName, longest.c_str());
+    EXPECT_EQ(Taken(GetLargeCaptureDescription1()), "2 x " + longest + "\nweight 2 lbs 8 oz");
+    strcpy(named.m_szDisplayName, kept.c_str());
     EXPECT_EQ(GetLargeCaptureTournamentImage(), &g_GameData.m_aTours[0].m_nShader);
     EXPECT_STREQ(GetLargeCaptureAreaName(), "North Shore");
 

@@ -73,3 +73,19 @@ TEST_F(MutexTest, NamesStayInsideTheRuntimeDirectory)
     }
     EXPECT_EQ(files, 3);
 }
+
+TEST_F(MutexTest, AFileLockIsHeldOnceAndNeverEmptiesTheFile)
+{
+    const std::string path = (m_dir.Path() / "debug.log").string();
+    test::WriteFile(path, "first lines\n");
+    const int first = platform::LockFile(path.c_str());
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(platform::LockFile(path.c_str()), -1) << "held by another opening";
+    EXPECT_EQ(test::ReadFile(path), "first lines\n");
+    platform::UnlockFile(first);
+    const int again = platform::LockFile(path.c_str());
+    EXPECT_GE(again, 0) << "given back, it can be taken again";
+    platform::UnlockFile(again);
+    platform::UnlockFile(-1);
+    EXPECT_EQ(platform::LockFile((m_dir.Path() / "no" / "such").string().c_str()), -1);
+}

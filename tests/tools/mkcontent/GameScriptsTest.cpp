@@ -155,6 +155,14 @@ TEST_F(GameScripts, TheLakeWorldLogsEachAnglerEventOnceByName)
         EXPECT_TRUE(at != std::string::npos && at >= last) << e.name << " out of order";
         last = at == std::string::npos ? last : at;
     }
+    // The reel turns every frame it is held: it is told once a cast.
+    m_Log.Text().clear();
+    for (int cast = 0; cast < 2; ++cast) {
+        g_pGameServer->RaiseAnglerEvent(cObjPlayer::EV_END_CAST, 0, nullptr, 250, true);
+        for (int frame = 0; frame < 5; ++frame)
+            g_pGameServer->RaiseAnglerEvent(cObjPlayer::EV_REEL, 0, nullptr, 250, false);
+    }
+    EXPECT_EQ(m_Log.Count("OnReel\n"), 2) << m_Log.Get();
 }
 
 TEST_F(GameScripts, EveryAnglerPartEntersTheStatesTheAnglerSets)

@@ -15,28 +15,36 @@ locale_t CLocale()
     return s_Locale;
 }
 
-// One number at *text, then past one ','; false when none stands there.
+// What Next found at the text.
+enum eScan
+{
+    SCAN_NONE,   // no number: the text and the value are left as they were
+    SCAN_LAST,   // a number with no ',' after it
+    SCAN_MORE,   // a number, and the text past the ',' after it
+};
+
+// One number at *text, then past one ','.
 template <typename T>
-bool Next(const char** text, T* out, bool integer)
+eScan Next(const char** text, T* out, bool integer)
 {
     char* end = nullptr;
     const locale_t c = CLocale();
     if (integer) {
         const long v = strtol(*text, &end, 10);
         if (end == *text)
-            return false;
+            return SCAN_NONE;
         *out = T(v);
     } else {
         const double v = c ? strtod_l(*text, &end, c) : strtod(*text, &end);
         if (end == *text)
-            return false;
+            return SCAN_NONE;
         *out = T(v);
     }
     *text = end;
     if (**text != ',')
-        return false;
+        return SCAN_LAST;
     ++*text;
-    return true;
+    return SCAN_MORE;
 }
 
 // Reads count floats; the number read, *text past the last separator.
@@ -45,13 +53,12 @@ int Floats(const char** text, float* values, int count, bool* more)
     int n = 0;
     *more = false;
     while (n < count) {
-        const char* before = *text;
         float v;
-        const bool sep = Next(text, &v, false);
-        if (*text == before)
+        const eScan scan = Next(text, &v, false);
+        if (scan == SCAN_NONE)
             return n;
         values[n++] = v;
-        if (!sep)
+        if (scan == SCAN_LAST)
             return n;
     }
     *more = true;
@@ -76,10 +83,8 @@ int ScanBoneFloatsInt(const char* text, float* values, int count, int* last)
     const int n = Floats(&text, values, count, &more);
     if (n < count || !more)
         return n;
-    const char* before = text;
     long v;
-    Next(&text, &v, true);
-    if (text == before)
+    if (Next(&text, &v, true) == SCAN_NONE)
         return n;
     *last = int(v);
     return n + 1;

@@ -94,7 +94,10 @@ int SphereVsBox(const tSphere* sphere, tOOBB* box, tColisionData* contact, int r
             // Offsets along the world axes paired with the box axes: exact for a box on the
             // world axes, near the edge or corner otherwise.
             const float f = (count == 2 ? 0.70710677f : 0.57735026f) * contact->m_fDepth;
-            const tVect3& corner = box->m_avCorners[RegionCorner(code)];
+            // Every edge and corner region names its corner; an outcode that named none
+            // would read outside the box's eight.
+            const int cornerIndex = RegionCorner(code);
+            const tVect3& corner = box->m_avCorners[cornerIndex < 0 ? 0 : cornerIndex];
             tVect3 point = count == 2 ? S : corner;
             for (int n = 0; n < count; ++n) {
                 const int i = inRegion[n];

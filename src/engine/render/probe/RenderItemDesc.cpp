@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 void cRenderItemDesc::Set(const char* name)
 {
@@ -93,8 +94,8 @@ void cRenderItemDesc::WriteDesc(const char* indent) const
 {
     // "+" for an item with children, "*" for a leaf: the marker a dump line would carry.
     [[maybe_unused]] const char marker = m_Children.empty() ? '*' : '+';
-    char deeper[256];
-    snprintf(deeper, sizeof(deeper), "%s    ", indent ? indent : "");
+    // As deep as the tree goes: a fixed buffer would cut the indent of a deep item.
+    const std::string deeper = std::string(indent ? indent : "") + "    ";
     for (const auto& child : m_Children)
-        child->WriteDesc(deeper);
+        child->WriteDesc(deeper.c_str());
 }
