@@ -247,6 +247,8 @@ public:
     virtual void SortRestingPoints();
     virtual void SolveColisionAcording2ColisionPlanes(int32_t q1, int32_t q2, cPhysObj* other,
                                                       tColisionData* record);
+    // 1 when the other body's material point at the contact runs along the normal no slower
+    // than this body's.
     virtual int32_t BodiesSeparating(cPhysObj* other, tColisionData* record);
 
     // The pass's bookkeeping outside the slots. Removes the plane contacts not confirmed
