@@ -273,8 +273,7 @@ bool WalkBlock(const tBlockView& b, tVect3 p, tVect3 q, const int* order, const 
     return ClipToBox(p, q, lo, hi) && WalkChildren(b, p, q, 0, 0, 0, 0.0f, 0.0f, order, cell);
 }
 
-
-// Height steps per height code, and the inverse.
+// Height codes per height step.
 constexpr float kCodesPerStep = 255.0f / 65536.0f;
 constexpr int kQueryCells = 128;
 
@@ -309,6 +308,29 @@ bool HoleCell(const cTerrain& t, const tTerrainBlock& b, int lx, int lz)
 {
     const uint32_t bit = (uint32_t(lz) << t.m_nLevels) + uint32_t(lx);
     return b.m_pHoleBits && ((b.m_pHoleBits[bit >> 3] >> (bit & 7)) & 1);
+}
+
+// Adds the cell's triangles whose planes pass through the inside of the bound; false when
+// the store is full.
+bool AddCellTriangles(const tVect3 corners[4], int parity, const tAABB& bound, cCollDatas* store)
+{
+    for (int t = 0; t < 2; ++t) {
+        const int* tri = kTriangles[2 * parity + t];
+        const tVect3& u = corners[tri[0]];
+        const tVect3& v = corners[tri[1]];
+        const tVect3& w = corners[tri[2]];
+        const tVect3 n = Cross(Sub(u, v), Sub(u, w));
+        // The bound's corners nearest and farthest along n.
+        tVect3 nearest(0.0f, 0.0f, 0.0f), farthest(0.0f, 0.0f, 0.0f);
+        for (int a = 0; a < 3; ++a) {
+            nearest[a] = n[a] >= 0.0f ? bound.min[a] : bound.max[a];
+            farthest[a] = n[a] >= 0.0f ? bound.max[a] : bound.min[a];
+        }
+        const float du = Dot(n, u);
+        if (Dot(n, nearest) < du && du < Dot(n, farthest) && !store->AddTriangle(u, v, w, Unit(n)))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -715,24 +737,8 @@ void cTerrain::CollDataInBound(const tAABB& bound, cCollDatas* store)
                         continue;
                     tVect3 corners[4];
                     WorldCorners(*this, *block, lx, lz, corners);
-                    const int parity = (lx + lz) & 1;
-                    for (int t = 0; t < 2; ++t) {
-                        const int* tri = kTriangles[2 * parity + t];
-                        const tVect3& u = corners[tri[0]];
-                        const tVect3& v = corners[tri[1]];
-                        const tVect3& w = corners[tri[2]];
-                        const tVect3 n = Cross(Sub(u, v), Sub(u, w));
-                        // The bound's corners nearest and farthest along n: its plane must run between them.
-                        const tVect3 nearest(n.x >= 0.0f ? bound.min.x : bound.max.x, n.y >= 0.0f ? bound.min.y : bound.max.y,
-                                             n.z >= 0.0f ? bound.min.z : bound.max.z);
-                        const tVect3 farthest(n.x >= 0.0f ? bound.max.x : bound.min.x, n.y >= 0.0f ? bound.max.y : bound.min.y,
-                                              n.z >= 0.0f ? bound.max.z : bound.min.z);
-                        const float du = Dot(n, u);
-                        if (!(Dot(n, nearest) < du && du < Dot(n, farthest)))
-                            continue;
-                        if (!store->AddTriangle(u, v, w, Unit(n)))
-                            return;
-                    }
+                    if (!AddCellTriangles(corners, (lx + lz) & 1, bound, store))
+                        return;
                 }
         }
 }
