@@ -792,12 +792,15 @@ dropbox)
     ;;
 train)
     # The level's train runs 2.5 m along x from its first path end to the second and stops
-    # on it, its sounds precached as config strings; the conveyor's crate rides the belt
-    # towards the belt's pivot. The game saves and loads with both, and stops clean.
+    # on it, its sounds precached as config strings; the conveyor's crate rides the 2 m/s
+    # belt towards the belt's pivot, no faster than the belt, slides off its end and comes to
+    # rest with its centre in the belt's room (x 5.12 to 10.24). The game saves and loads
+    # with both, and stops clean.
     write_t1
     start_fed stdout.txt -dedicated -spmap t1
     wait_for "TargetReached: the train stops at" || { kill -KILL $pid; fail "the train's script did not report"; }
     wait_for "the crate moved from" || { kill -KILL $pid; fail "the crate's script did not report"; }
+    wait_for "the crate rests at" || { kill -KILL $pid; fail "the crate's script did not report its rest"; }
     save_load_stop a c
     line=$(grep -F "TargetReached: the train stops at" debug.log)
     read -r x y z <<< "$(sed -E 's/.*at x ([-0-9.]+), height ([-0-9.]+), z ([-0-9.]+).*/\1 \2 \3/' <<< "$line")"
@@ -807,7 +810,12 @@ train)
         fail "the train did not stop on its far path end: $line"
     line=$(grep -F "the crate moved from" debug.log)
     read -r from to <<< "$(sed -E 's/.*from x ([-0-9.]+) to x ([-0-9.]+).*/\1 \2/' <<< "$line")"
-    awk -v a="$from" -v b="$to" 'BEGIN { exit !(b > a + 0.5) }' || fail "the crate did not ride towards the pivot: $line"
+    awk -v a="$from" -v b="$to" 'BEGIN { exit !(b > a + 0.5 && b <= 8.3) }' ||
+        fail "the crate did not ride towards the pivot at the belt's speed: $line"
+    line=$(grep -F "the crate rests at" debug.log)
+    read -r x y v <<< "$(sed -E 's/.*at x ([-0-9.]+), height ([-0-9.]+), speed ([-0-9.]+).*/\1 \2 \3/' <<< "$line")"
+    awk -v x="$x" -v y="$y" -v v="$v" 'BEGIN { exit !(x > 5.12 && x < 10.24 && y > 0.2 && y < 0.4 && v < 0.01) }' ||
+        fail "the crate is not at rest in its room: $line"
     grep -q "Conveyor pivot" debug.log && fail "the conveyor did not find its pivot"
     grep -q "No joint created for train path" debug.log && fail "the train had no rail"
     for save in a c; do

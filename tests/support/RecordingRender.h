@@ -21,17 +21,6 @@
 
 namespace test {
 
-struct tDrawCall
-{
-    enum eKind { TEXT };
-    eKind m_eKind;
-    float m_aRect[4];    // the text's position in the first two
-    float m_aMapping[4];
-    int m_nShader;
-    uint32_t m_dwColour;
-    std::string m_Text;
-};
-
 // A 2D primitive read back from the flushed batches, in pixels of the viewport: a line
 // (x0, y0, x1, y1 with a colour per end) or a quad of a bar or sprite (left, top, right,
 // bottom and its texture rectangle).
@@ -115,11 +104,6 @@ public:
         cRenderNULL::Flush();
     }
 
-    void DrawText(float x, float y, const char* text, uint32_t colour) override
-    {
-        m_Calls.push_back({ tDrawCall::TEXT, { x, y, 0.0f, 0.0f }, {}, -1, colour, text });
-        Note("Text");
-    }
     void Clear(int flags, float depth, uint32_t colour, int stencil) override
     {
         char text[48];
@@ -276,12 +260,10 @@ public:
 
     void Reset()
     {
-        m_Calls.clear();
         m_Events.clear();
         m_Batches.clear();
     }
 
-    std::vector<tDrawCall> m_Calls;
     std::vector<std::string> m_Events;
     std::vector<tBatch> m_Batches;
     // The target of the last SetTarget, null on the back buffer.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "engine/core/debug/CountedNew.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/render/front/Render.h"
 #include "engine/terrain/lights/LightBytes.h"
@@ -64,6 +65,20 @@ std::unique_ptr<cBaseStaticLight> MakeLight(uint32_t kind)
 }
 
 } // namespace
+
+// One pair a class of the light module.
+#define LIGHT_FACTORY(Name, Class)                                       \
+    Class* Instance##Name() { return CountedNew<Class>(); }              \
+    void Delete##Name(Class* object) { CountedDelete(object); }
+LIGHT_FACTORY(CLightEngine, cLightEngine)
+LIGHT_FACTORY(CBaseLight, cBaseLight)
+LIGHT_FACTORY(CBaseStaticLight, cBaseStaticLight)
+LIGHT_FACTORY(CDirectionalLight, cDirectionalLight)
+LIGHT_FACTORY(CPointRadialLight, cPointRadialLight)
+LIGHT_FACTORY(CPointSpotLight, cPointSpotLight)
+LIGHT_FACTORY(CDynamicLight, cDynamicLight)
+LIGHT_FACTORY(CLightAppearance, cLightAppearance)
+#undef LIGHT_FACTORY
 
 int32_t g_bDrawTerrainGrass = 1;
 int32_t g_nTerrainQuality = 4;

@@ -207,6 +207,25 @@ void SetTerrainQuality(int level);
 // The blend distance of the blended terrain.
 extern float bspBlendDistance;
 
+// Creation and deletion of each class of the light module through the counted
+// bookkeeping; deleting null is logged and ignored.
+cLightEngine* InstanceCLightEngine();
+void DeleteCLightEngine(cLightEngine* object);
+cBaseLight* InstanceCBaseLight();
+void DeleteCBaseLight(cBaseLight* object);
+cBaseStaticLight* InstanceCBaseStaticLight();
+void DeleteCBaseStaticLight(cBaseStaticLight* object);
+cDirectionalLight* InstanceCDirectionalLight();
+void DeleteCDirectionalLight(cDirectionalLight* object);
+cPointRadialLight* InstanceCPointRadialLight();
+void DeleteCPointRadialLight(cPointRadialLight* object);
+cPointSpotLight* InstanceCPointSpotLight();
+void DeleteCPointSpotLight(cPointSpotLight* object);
+cDynamicLight* InstanceCDynamicLight();
+void DeleteCDynamicLight(cDynamicLight* object);
+cLightAppearance* InstanceCLightAppearance();
+void DeleteCLightAppearance(cLightAppearance* object);
+
 // Switches of the light engine that console variables link to.
 extern int32_t rDrawLights;
 extern int32_t rUseLights;

@@ -76,7 +76,8 @@ cTerrain::cTerrain()
     : m_nWaterPass(0), m_fWaterLevel(0.0f), m_bLodFrozen(0), m_fAnimTime(0.0f), m_bLeafBounded(0), m_dwDrawFlags(0),
       m_vOrigin(0.0f, 0.0f, 0.0f), m_vCellSize(0.0f, 0.0f, 0.0f), m_vInvCellSize(0.0f, 0.0f, 0.0f), m_nBlocksX(0),
       m_nBlocksZ(0), m_nBlockVerts(0), m_nLevels(0), m_nBlocks(0), m_bLodDirty(1), m_pDirMap(nullptr),
-      m_bQueryPrepared(0), m_bQueryEmpty(0), m_nNodesPerBlock(0), m_nPvsDepth(-1), m_fFarBias(0.0f),
+      m_nQueryX0(0), m_nQueryX1(0), m_nQueryZ0(0), m_nQueryZ1(0), m_bQueryPrepared(0), m_bQueryEmpty(0),
+      m_nNodesPerBlock(0), m_nPvsDepth(-1), m_fFarBias(0.0f),
       m_vCamBoxMin(0.0f, 0.0f, 0.0f), m_vCamBoxMax(0.0f, 0.0f, 0.0f), m_Bound(), m_fInvBlockCells(0.0f),
       m_NodeCache(CACHE_SIZE), m_nCacheNodes(0), m_nCacheSize(CACHE_SIZE), m_nDrawBlocks(0), m_Box()
 {

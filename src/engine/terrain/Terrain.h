@@ -17,8 +17,11 @@
 //  - Each frame Update refines the mesh for the camera (restricted: neighbours
 //    share their edge vertices) and copies it into the node cache; Flush hands
 //    the frustum in grid units to the renderer, which walks the cache.
-//  - The box query is never prepared (RayHitInBox runs RayHit) and
-//    CollDataInBound adds nothing; GetPolysInBox hands back what was drawn.
+//  - A box prepared for many short segments (the level's hit cache) marks the
+//    cells that can be hit and caches the triangles of the cells segments reach;
+//    more than 128 cells hand every segment to RayHit. CollDataInBound adds the
+//    full-resolution triangles whose planes cross a bound; GetPolysInBox hands
+//    back what was drawn.
 
 #include <algorithm>
 #include <array>
@@ -33,6 +36,17 @@
 class cFile;
 class cCollDatas;
 struct tRayHit;
+
+// A cell of the prepared box: its corners and, filled as segments reach them, its two
+// triangles' planes and unit normals.
+struct tTerrainQueryCell
+{
+    tVect3 m_aCorner[4];       // world; corner k at grid (x + (k & 1), z + (k >> 1))
+    tVect3 m_aPlaneNormal[2];  // (u - v) x (v - w), not unit
+    tVect3 m_aNormal[2];
+    float m_aPlaneDist[2];     // plane normal . u
+    uint32_t m_dwFlags;        // bit t: plane t valid; bit t + 2: unit normal t valid
+};
 
 // The triangles a box query hands back; the caller owns both arrays.
 struct tPolyList
@@ -265,10 +279,15 @@ public:
 
     // Flags every node reaching below (0x1000) or above (0x2000) the water height y.
     void MarkWaterLevel(float y);
-    // Stand-ins until the box queries: nothing is prepared, so RayHitInBox runs RayHit.
-    void PrepareBoxQuery(const tAABB& box) { m_bQueryPrepared = 0; }
-    int RayHitInBox(const tVect3* start, const tVect3* end, tRayHit* hit) { return RayHit(start, end, hit); }
-    void CollDataInBound(const tAABB& bound, cCollDatas* store) {}
+    // Marks the cells of the world box that segments inside it may hit; a box of more than
+    // 128 cells is not prepared, and its segments take RayHit.
+    void PrepareBoxQuery(const tAABB& box);
+    // RayHit for a segment inside the prepared box: 1 with the hit point, unit normal and the
+    // world as the hit object when it enters the ground from above.
+    int RayHitInBox(const tVect3* start, const tVect3* end, tRayHit* hit);
+    // Appends the full-resolution triangles whose planes pass through the inside of the
+    // bound, ending quietly when the store is full.
+    void CollDataInBound(const tAABB& bound, cCollDatas* store);
     // The triangles the last level-of-detail update drew inside the world box, clipped to it
     // when asked; a full list ends the collection. 1 also for an empty or full list.
     int GetPolysInBox(const tAABB& box, tPolyList* out, int clip) const;
@@ -311,9 +330,16 @@ public:
     uint32_t m_bLodDirty;
     tTerrainDirMap* m_pDirMap;
 
-    // The prepared box query (never prepared yet).
-    uint32_t m_bQueryPrepared;
-    uint32_t m_bQueryEmpty;
+    // The prepared box: cells x0 .. x1 - 1 by z0 .. z1 - 1. Cell i has the marks 2i (record
+    // filled) and 2i + 1 (may be hit).
+    int32_t m_nQueryX0;
+    int32_t m_nQueryX1;
+    int32_t m_nQueryZ0;
+    int32_t m_nQueryZ1;
+    uint32_t m_bQueryPrepared;  // at most 128 cells, and the marks hold
+    uint32_t m_bQueryEmpty;     // no cell can be hit
+    std::array<uint32_t, 8> m_aQueryCellMarks{};
+    std::array<tTerrainQueryCell, 128> m_aQueryCells{};
 
     std::vector<uint32_t> m_HoleLists;
     std::vector<uint8_t> m_HoleBits;
@@ -365,6 +391,8 @@ private:
     const tTerrainBlock* BlockAt(int column, int row) const;
     int HeightPlane(float* outY, float x, float z, tVect3* outNormal) const;
     int RayHitBlock(int column, int row, const tVect3& s, const tVect3& e, tRayHit* hit, int quadrant) const;
+    // A cell of the prepared box against the world segment; fills its record on first use.
+    int RayHitInCell(int x, int z, const tVect3& start, const tVect3& end, tRayHit* hit);
     int Point2PointBlock(int column, int row, const tVect3& s, const tVect3& e) const;
     void NodeErrors(int block, int level, int x, int z, float* errors) const;
     // Each node of the block's finest level with the lowest and highest of its 3 x 3 stored heights.

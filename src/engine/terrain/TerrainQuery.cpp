@@ -3,10 +3,13 @@
 // inside one slot goes straight to it) and descend each block's quadtree by
 // its height bounds, clipping the segment to every node they enter; the
 // children a segment lies wholly beside are passed over by one bound test.
+// A box prepared for the level's hit cache walks the same 2D cell path per segment,
+// over cell records that keep corners, planes and normals from segment to segment.
 
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/math/CollDatas.h"
 #include "engine/core/math/RayHit.h"
 #include "engine/terrain/Terrain.h"
 
@@ -268,6 +271,66 @@ bool WalkBlock(const tBlockView& b, tVect3 p, tVect3 q, const int* order, const 
     const float lo[3] = { 0.0f, float(root.m_nMinCode) * kCodeStep, 0.0f };
     const float hi[3] = { side, float(root.m_nMaxCode) * kCodeStep, side };
     return ClipToBox(p, q, lo, hi) && WalkChildren(b, p, q, 0, 0, 0, 0.0f, 0.0f, order, cell);
+}
+
+// Height codes per height step.
+constexpr float kCodesPerStep = 255.0f / 65536.0f;
+constexpr int kQueryCells = 128;
+
+tVect3 GridOf(const cTerrain& t, const tVect3& p)
+{
+    return tVect3((p.x - t.m_vOrigin.x) * t.m_vInvCellSize.x, (p.y - t.m_vOrigin.y) * t.m_vInvCellSize.y,
+                  (p.z - t.m_vOrigin.z) * t.m_vInvCellSize.z);
+}
+
+// A cell index (already floored or ceiled) clamped to 0 .. limit; 0 for not a number.
+int ClampCell(float v, int limit)
+{
+    if (!(v > 0.0f))
+        return 0;
+    return v < float(limit) ? int(v) : limit;
+}
+
+// The world corners k of the block-local cell (lx, lz), at (lx + (k & 1), lz + (k >> 1)).
+void WorldCorners(const cTerrain& t, const tTerrainBlock& b, int lx, int lz, tVect3 out[4])
+{
+    const int n = t.m_nBlockVerts;
+    const float x0 = float(b.m_nX << t.m_nLevels) + float(lx), z0 = float(b.m_nZ << t.m_nLevels) + float(lz);
+    for (int k = 0; k < 4; ++k) {
+        const int i = k & 1, j = k >> 1;
+        const float h = float(b.m_pHeights[(lz + j) * n + lx + i]);
+        out[k] = tVect3(t.m_vOrigin.x + (x0 + float(i)) * t.m_vCellSize.x, t.m_vOrigin.y + h * t.m_vCellSize.y,
+                        t.m_vOrigin.z + (z0 + float(j)) * t.m_vCellSize.z);
+    }
+}
+
+bool HoleCell(const cTerrain& t, const tTerrainBlock& b, int lx, int lz)
+{
+    const uint32_t bit = (uint32_t(lz) << t.m_nLevels) + uint32_t(lx);
+    return b.m_pHoleBits && ((b.m_pHoleBits[bit >> 3] >> (bit & 7)) & 1);
+}
+
+// Adds the cell's triangles whose planes pass through the inside of the bound; false when
+// the store is full.
+bool AddCellTriangles(const tVect3 corners[4], int parity, const tAABB& bound, cCollDatas* store)
+{
+    for (int t = 0; t < 2; ++t) {
+        const int* tri = kTriangles[2 * parity + t];
+        const tVect3& u = corners[tri[0]];
+        const tVect3& v = corners[tri[1]];
+        const tVect3& w = corners[tri[2]];
+        const tVect3 n = Cross(Sub(u, v), Sub(u, w));
+        // The bound's corners nearest and farthest along n.
+        tVect3 nearest(0.0f, 0.0f, 0.0f), farthest(0.0f, 0.0f, 0.0f);
+        for (int a = 0; a < 3; ++a) {
+            nearest[a] = n[a] >= 0.0f ? bound.min[a] : bound.max[a];
+            farthest[a] = n[a] >= 0.0f ? bound.max[a] : bound.min[a];
+        }
+        const float du = Dot(n, u);
+        if (Dot(n, nearest) < du && du < Dot(n, farthest) && !store->AddTriangle(u, v, w, Unit(n)))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -540,4 +603,142 @@ int cTerrain::Point2Point(const tVect3* p1, const tVect3* p2)
     if (oneSlot)
         return Point2PointBlock(column, row, s, e);
     return WalkSlots(sb, eb, [&](int c, int r) { return Point2PointBlock(c, r, s, e) == 0; }) ? 0 : 1;
+}
+
+void cTerrain::PrepareBoxQuery(const tAABB& box)
+{
+    const int L = m_nLevels, cellsX = m_nBlocksX << L, cellsZ = m_nBlocksZ << L;
+    const tVect3 lo = GridOf(*this, box.min), hi = GridOf(*this, box.max);
+    m_nQueryX0 = ClampCell(std::floor(lo.x), cellsX);
+    m_nQueryZ0 = ClampCell(std::floor(lo.z), cellsZ);
+    m_nQueryX1 = ClampCell(std::ceil(hi.x), cellsX);
+    m_nQueryZ1 = ClampCell(std::ceil(hi.z), cellsZ);
+    const int width = std::max(m_nQueryX1 - m_nQueryX0, 0), depth = std::max(m_nQueryZ1 - m_nQueryZ0, 0);
+    if (width * depth > kQueryCells) {
+        m_bQueryPrepared = m_bQueryEmpty = 0;
+        return;
+    }
+    m_bQueryPrepared = 1;
+    m_bQueryEmpty = 1;
+    m_aQueryCellMarks.fill(0xAAAAAAAAu);
+    const float h0 = std::floor(lo.y * kCodesPerStep), h1 = std::ceil(hi.y * kCodesPerStep);
+    const int mask = (1 << L) - 1;
+    for (int z = m_nQueryZ0; z < m_nQueryZ0 + depth; ++z)
+        for (int x = m_nQueryX0; x < m_nQueryX0 + width; ++x) {
+            const tTerrainBlock* block = m_Nodes.empty() ? nullptr : BlockAt(x >> L, z >> L);
+            const int lx = x & mask, lz = z & mask;
+            bool candidate = false;
+            if (block && !HoleCell(*this, *block, lx, lz)) {
+                const tTerrainNode& node = Node(int(block - m_Blocks.data()), L - 1, lx >> 1, lz >> 1);
+                candidate = float(node.m_nMinCode) < h1 && h0 < float(node.m_nMaxCode);
+            }
+            const int i = (z - m_nQueryZ0) * width + (x - m_nQueryX0);
+            if (candidate)
+                m_bQueryEmpty = 0;
+            else
+                m_aQueryCellMarks[size_t(i / 16)] &= ~(2u << (2 * (i % 16)));
+        }
+}
+
+int cTerrain::RayHitInCell(int x, int z, const tVect3& start, const tVect3& end, tRayHit* hit)
+{
+    // The walk keeps to the prepared box; a cell beyond it, from rounding, has no record.
+    if (x < m_nQueryX0 || x >= m_nQueryX1 || z < m_nQueryZ0 || z >= m_nQueryZ1)
+        return 0;
+    const int i = (z - m_nQueryZ0) * (m_nQueryX1 - m_nQueryX0) + (x - m_nQueryX0);
+    uint32_t& marks = m_aQueryCellMarks[size_t(i / 16)];
+    const int bit = 2 * (i % 16);
+    if (!((marks >> (bit + 1)) & 1))
+        return 0;
+    tTerrainQueryCell& cell = m_aQueryCells[size_t(i)];
+    if (!((marks >> bit) & 1)) {
+        marks |= 1u << bit;
+        cell.m_dwFlags = 0;
+        const int L = m_nLevels, mask = (1 << L) - 1;
+        WorldCorners(*this, *BlockAt(x >> L, z >> L), x & mask, z & mask, cell.m_aCorner);
+    }
+    const int parity = (x + z) & 1;
+    for (int t = 0; t < 2; ++t) {
+        const int* tri = kTriangles[2 * parity + t];
+        const tVect3& u = cell.m_aCorner[tri[0]];
+        const tVect3& v = cell.m_aCorner[tri[1]];
+        const tVect3& w = cell.m_aCorner[tri[2]];
+        if (!(cell.m_dwFlags & (1u << t))) {
+            cell.m_aPlaneNormal[t] = Cross(Sub(u, v), Sub(v, w));
+            cell.m_aPlaneDist[t] = Dot(cell.m_aPlaneNormal[t], u);
+            cell.m_dwFlags |= 1u << t;
+        }
+        const tVect3& n = cell.m_aPlaneNormal[t];
+        const float d0 = Dot(n, start) - cell.m_aPlaneDist[t], d1 = Dot(n, end) - cell.m_aPlaneDist[t];
+        if (!(d0 > 0.0f && d1 <= 0.0f))
+            continue;
+        const tVect3 p = Lerp(start, end, d0 / (d0 - d1));
+        if (!InsideTriangle(u, v, w, p))
+            continue;
+        if (!(cell.m_dwFlags & (4u << t))) {
+            cell.m_aNormal[t] = Unit(n);
+            cell.m_dwFlags |= 4u << t;
+        }
+        hit->m_vPoint = p;
+        hit->m_vNormal = cell.m_aNormal[t];
+        return 1;
+    }
+    return 0;
+}
+
+int cTerrain::RayHitInBox(const tVect3* start, const tVect3* end, tRayHit* hit)
+{
+    if (m_bQueryEmpty)
+        return 0;
+    if (!m_bQueryPrepared)
+        return RayHit(start, end, hit);
+    const tVect3 s = GridOf(*this, *start), e = GridOf(*this, *end);
+    const float lastX = float((m_nBlocksX << m_nLevels) - 1), lastZ = float((m_nBlocksZ << m_nLevels) - 1);
+    auto inGrid = [&](const tVect3& p) { return p.x >= 0.0f && p.x <= lastX && p.z >= 0.0f && p.z <= lastZ; };
+    if (!inGrid(s) || !inGrid(e))
+        return RayHit(start, end, hit);
+    auto cell = [&](int x, int z) { return RayHitInCell(x, z, *start, *end, hit) != 0; };
+    const float dx = e.x - s.x, dz = e.z - s.z;
+    const bool found = std::fabs(dx) < 0x1p-23f && std::fabs(dz) < 0x1p-23f
+                           ? cell(int(std::floor(s.x)), int(std::floor(s.z)))
+                           : WalkSlots(s, e, cell);
+    if (!found)
+        return 0;
+    hit->m_nStaticModel = -1;
+    return 1;
+}
+
+void cTerrain::CollDataInBound(const tAABB& bound, cCollDatas* store)
+{
+    if (m_Nodes.empty())
+        return;
+    const int L = m_nLevels, side = 1 << L;
+    const tVect3 lo = GridOf(*this, bound.min), hi = GridOf(*this, bound.max);
+    const int x0 = ClampCell(std::floor(lo.x), m_nBlocksX << L), x1 = ClampCell(std::ceil(hi.x), m_nBlocksX << L);
+    const int z0 = ClampCell(std::floor(lo.z), m_nBlocksZ << L), z1 = ClampCell(std::ceil(hi.z), m_nBlocksZ << L);
+    const int bx1 = std::min((x1 + m_nBlockVerts - 2) >> L, m_nBlocksX);
+    const int bz1 = std::min((z1 + m_nBlockVerts - 2) >> L, m_nBlocksZ);
+    for (int bz = z0 >> L; bz < bz1; ++bz)
+        for (int bx = x0 >> L; bx < bx1; ++bx) {
+            const tTerrainBlock* block = BlockAt(bx, bz);
+            if (!block)
+                continue;
+            const int index = int(block - m_Blocks.data());
+            const int lx0 = std::max(x0, bx * side) - bx * side, lx1 = std::min(x1, (bx + 1) * side) - bx * side;
+            const int lz0 = std::max(z0, bz * side) - bz * side, lz1 = std::min(z1, (bz + 1) * side) - bz * side;
+            for (int lz = lz0; lz < lz1; ++lz)
+                for (int lx = lx0; lx < lx1; ++lx) {
+                    if (HoleCell(*this, *block, lx, lz))
+                        continue;
+                    const tTerrainNode& node = Node(index, L - 1, lx >> 1, lz >> 1);
+                    const float step = kCodeStep * m_vCellSize.y;
+                    if (!(m_vOrigin.y + float(node.m_nMinCode) * step <= bound.max.y
+                          && m_vOrigin.y + float(node.m_nMaxCode) * step >= bound.min.y))
+                        continue;
+                    tVect3 corners[4];
+                    WorldCorners(*this, *block, lx, lz, corners);
+                    if (!AddCellTriangles(corners, (lx + lz) & 1, bound, store))
+                        return;
+                }
+        }
 }

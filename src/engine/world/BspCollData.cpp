@@ -123,29 +123,12 @@ bool BrushSideSurfs(const cBspTree& level, const tBspLeaf& leaf, const tAABB& bo
     return true;
 }
 
-// Adds a triangle; false when the store has no room, which ends the gathering.
-bool AddTriangle(cCollDatas& store, const tVect3& a, const tVect3& b, const tVect3& c, const tVect3& normal)
-{
-    if (store.m_Verts.m_nCount + 3 >= cCollDatas::MAX_VERTS || store.m_Polys.m_nCount >= cCollDatas::MAX_POLYS)
-        return false;
-    tVect3* verts = store.AddVerts(3);
-    tCollPoly* poly = store.AddPoly();
-    verts[0] = a;
-    verts[1] = b;
-    verts[2] = c;
-    poly->m_pVerts = verts;
-    poly->m_vNormal = normal;
-    poly->m_dwGap = 0;
-    poly->m_nNumVerts = 3;
-    return true;
-}
-
 bool AddSurfTriangles(const cBspTree& level, cCollDatas& store, const tBspSurf& surf)
 {
     const tVect3& normal = level.m_Planes[surf.m_dwPlane].m_vNormal;
     for (int t = 0; t + 2 < surf.m_wNumIndexes; t += 3) {
         const uint16_t* index = surf.m_pIndexes + t;
-        if (!AddTriangle(store, surf.m_pVerts[index[0]].m_vPos, surf.m_pVerts[index[1]].m_vPos,
+        if (!store.AddTriangle(surf.m_pVerts[index[0]].m_vPos, surf.m_pVerts[index[1]].m_vPos,
                          surf.m_pVerts[index[2]].m_vPos, normal))
             return false;
     }
@@ -215,7 +198,7 @@ void cBspTree::CollDataInBound(const tAABB& box, cCollDatas* store, uint32_t fla
                             tVect3 n = Unit(Cross(Sub(a, b), Sub(a, c)));
                             if (flip)
                                 n = tVect3(-n.x, -n.y, -n.z);
-                            return AddTriangle(*store, a, b, c, n);
+                            return store->AddTriangle(a, b, c, n);
                         });
                     if (!room)
                         return;

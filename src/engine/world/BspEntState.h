@@ -73,8 +73,7 @@ void SetBspEntSegmentTest(tBspEntSegmentTest test);
 int BspEntSegmentTest(cObjEntity* entity, const tVect3& p1, const tVect3& p2);
 
 // The entity operations the level's flush asks of its visible entities, registered by the
-// object model once its entities draw (stand-in: nothing registers them yet, and an
-// operation left null is skipped).
+// object model; an operation left null is skipped.
 struct tBspEntDrawOps
 {
     void (*m_pfnDraw)(cObjEntity* entity) = nullptr;

@@ -822,8 +822,8 @@ public:
     int32_t m_nVisLeafs = 0;
 
     float m_fScale = 1.0f;
-    // Called by the level's drawing once its entities are drawn; the game's sky effects
-    // (stand-in: set and kept, nothing calls it yet). Null draws nothing.
+    // Called by the level's drawing once its entities are drawn, while
+    // g_bBspDrawAfterEntities is set; the game sets its sky effects here. Null draws nothing.
     void (*m_pfnDrawAfterEntities)() = nullptr;
     // Main views drawn.
     int32_t m_nDraws = 0;

@@ -1,7 +1,8 @@
 #pragma once
-// The engine's global fog block: the colour, start, end and on flag that the
-// level's drawing takes its fog from, written each frame by the game's HUD from the
-// renderer's fog. Stand-in until the level's fogged drawing lands: kept, not read.
+// The engine's global fog block: the colour, start, end and on flag of the fog,
+// written each frame by the game's HUD from the renderer's fog. The level's drawing
+// takes the same values from the renderer itself, so the block is a copy that
+// nothing in the engine reads.
 
 #include "engine/world/BspRecords.h"
 

@@ -240,3 +240,50 @@ TEST(QueryLake, RaysAndSegmentsAgreeWithEveryTriangle)
     EXPECT_GT(blocked, hits);
     EXPECT_LT(unsure, 200);
 }
+
+TEST(QueryLake, TheBoxQueryAnswersAsTheRayTest)
+{
+    // 500 boxes over the lake, from one cell to more than the cache holds, some reaching below
+    // or above all the ground under them, each prepared once and asked 20 segments inside it:
+    // the hit cache finds what the full ray test finds, at the same point with the same normal.
+    cColormapTerrain terrain;
+    std::string why;
+    ASSERT_TRUE(tools::LoadQueryLake(terrain, why)) << why;
+    std::mt19937 random(179);
+    std::uniform_real_distribution<float> across(-tQueryLake::HALF - 4.0f, tQueryLake::HALF - 2.0f),
+        side(0.5f, 20.0f * tQueryLake::CELL), low(-4.0f, 0.5f), tall(2.0f, 6.0f), unit(0.0f, 1.0f);
+    int hits = 0, prepared = 0;
+    for (int b = 0; b < 500; ++b) {
+        const float x0 = across(random), y0 = low(random), z0 = across(random);
+        const float w = side(random), h = tall(random), d = side(random);
+        const tAABB box(x0, y0, z0, x0 + w, y0 + h, z0 + d);
+        terrain.PrepareBoxQuery(box);
+        prepared += terrain.m_bQueryPrepared;
+        // From the box's upper part to its lower part, so that most segments reach the ground.
+        auto inside = [&](float from, float to) {
+            const float x = x0 + w * unit(random);
+            const float y = y0 + h * (from + (to - from) * unit(random));
+            const float z = z0 + d * unit(random);
+            return tVect3(x, y, z);
+        };
+        for (int i = 0; i < 20; ++i) {
+            const tVect3 s = inside(0.5f, 1.0f), e = inside(0.0f, 0.6f);
+            tRayHit full{}, cached{};
+            const int want = terrain.RayHit(&s, &e, &full);
+            ASSERT_EQ(terrain.RayHitInBox(&s, &e, &cached), want) << "box " << b << ", segment " << i;
+            if (!want)
+                continue;
+            ++hits;
+            EXPECT_EQ(cached.m_nStaticModel, -1) << "the world was hit";
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_NEAR(cached.m_vPoint[k], full.m_vPoint[k], 2e-3f) << "box " << b << ", segment " << i;
+                EXPECT_NEAR(cached.m_vNormal[k], full.m_vNormal[k], 1e-4f) << "box " << b << ", segment " << i;
+            }
+        }
+    }
+    // Both paths, and both answers.
+    EXPECT_GT(prepared, 100);
+    EXPECT_LT(prepared, 400);
+    EXPECT_GT(hits, 2000);
+    EXPECT_LT(hits, 8500);
+}

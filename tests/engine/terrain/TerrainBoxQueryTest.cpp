@@ -1,11 +1,14 @@
 // The drawn triangles in a box: what the last level-of-detail update drew, clipped
-// to the box when asked, bounded by the caller's arrays.
+// to the box when asked, bounded by the caller's arrays; the full-resolution
+// triangles a bound hands the collision; and segments in a prepared box.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
+#include "engine/core/math/CollDatas.h"
+#include "engine/core/math/RayHit.h"
 #include "engine/terrain/Terrain.h"
 #include "support/TerrainFixture.h"
 
@@ -92,6 +95,99 @@ TEST(TerrainBoxQuery, EmptyOrFullListsStillAnswerOne)
             EXPECT_LE(out.list.m_nVerts, c.maxVerts);
             EXPECT_LE(out.list.m_nIndices, c.maxIndices);
         }
+}
+
+// Flat ground at y = 1 over 4 x 4 slots of 4 x 4 cells of 1 m, the last slot empty, cell (1, 1) cut out.
+std::unique_ptr<cTerrain> Flat()
+{
+    tools::tTerrainPlan plan = tools::TerrainOf(4, 4, 2, [](int, int) { return uint16_t(2); });
+    plan.blocks.pop_back();
+    plan.heights.resize(15 * 25);
+    plan.blockMap[15] = cTerrain::EMPTY_SLOT;
+    plan.blocks[0].holes = { tools::TerrainHole(2, 1, 1) };
+    plan.cell[1] = 0.5f;
+    return test::FinishedTerrain(plan);
+}
+
+TEST(TerrainBoxQuery, CollisionTrianglesAreThoseWhosePlaneCrossesTheBound)
+{
+    std::unique_ptr<cTerrain> t = Flat();
+    ASSERT_NE(t, nullptr);
+    const struct { const char* what; tAABB bound; uint32_t triangles; } cases[] = {
+        { "three by two cells", { 0.5f, 0.5f, 2.5f, 2.5f, 1.5f, 3.5f }, 12 },
+        { "the cut-out cell is left out", { 0.5f, 0.5f, 0.5f, 2.5f, 1.5f, 1.5f }, 10 },
+        { "across two slots", { 3.5f, 0.5f, 5.5f, 4.5f, 1.5f, 6.5f }, 8 },
+        { "the ground on the bound's floor", { 0.5f, 1.0f, 2.5f, 2.5f, 1.5f, 3.5f }, 0 },
+        { "the ground on the bound's top", { 0.5f, 0.5f, 2.5f, 2.5f, 1.0f, 3.5f }, 0 },
+        { "over the empty slot", { 12.5f, 0.5f, 12.5f, 15.5f, 1.5f, 15.5f }, 0 },
+        { "beyond the terrain", { 20.0f, 0.5f, 2.0f, 22.0f, 1.5f, 3.0f }, 0 },
+    };
+    cCollDatas store;
+    for (const auto& c : cases) {
+        store.Clear();
+        t->CollDataInBound(c.bound, &store);
+        ASSERT_EQ(store.m_Polys.m_nCount, c.triangles) << c.what;
+        EXPECT_EQ(store.m_Verts.m_nCount, 3 * c.triangles) << c.what;
+        for (uint32_t i = 0; i < store.m_Polys.m_nCount; ++i) {
+            const tCollPoly& poly = store.m_Polys.m_pData[i];
+            EXPECT_EQ(poly.m_pVerts, store.m_Verts.m_pData + 3 * i) << c.what;
+            EXPECT_EQ(poly.m_nNumVerts, 3u);
+            EXPECT_EQ(poly.m_dwGap, 0u);
+            EXPECT_EQ(poly.m_vNormal.y, 1.0f) << c.what << ": the normal points up";
+            for (int k = 0; k < 3; ++k)
+                EXPECT_EQ(poly.m_pVerts[k].y, 1.0f) << c.what;
+        }
+    }
+
+    // A store with 508 vertices takes one triangle more; one with 509 none.
+    for (const uint32_t held : { 508u, 509u }) {
+        store.Clear();
+        ASSERT_NE(store.AddVerts(held), nullptr);
+        t->CollDataInBound(cases[0].bound, &store);
+        EXPECT_EQ(store.m_Polys.m_nCount, held == 508u ? 1u : 0u) << held;
+    }
+}
+
+TEST(TerrainBoxQuery, SegmentsInAPreparedBoxHitTheGroundFromAbove)
+{
+    std::unique_ptr<cTerrain> t = Flat();
+    ASSERT_NE(t, nullptr);
+    t->PrepareBoxQuery(tAABB(0.0f, 0.0f, 0.0f, 8.0f, 3.0f, 8.0f));
+    ASSERT_EQ(t->m_bQueryPrepared, 1u);
+    const struct { const char* what; tVect3 s, e; int hit; tVect3 at; } cases[] = {
+        { "down across a cell corner", { 2.5f, 2, 2.5f }, { 3.5f, 0, 3.5f }, 1, { 3, 1, 3 } },
+        { "down over many cells", { 0.1f, 1.5f, 0.1f }, { 7.9f, 0.5f, 6.3f }, 1, { 4.0f, 1, 3.2f } },
+        { "straight down", { 5.5f, 2, 5.5f }, { 5.5f, 0, 5.5f }, 1, { 5.5f, 1, 5.5f } },
+        { "ending on the ground", { 2.2f, 2, 2.2f }, { 2.6f, 1, 2.6f }, 1, { 2.6f, 1, 2.6f } },
+        { "starting on the ground", { 2.5f, 1, 2.5f }, { 2.5f, 0, 2.7f }, 0, {} },
+        { "from below", { 2.5f, 0, 2.5f }, { 3, 2, 3 }, 0, {} },
+        { "above it all the way", { 0.5f, 2, 0.5f }, { 7.5f, 1.5f, 7.5f }, 0, {} },
+        { "into the cut-out cell", { 1.5f, 2, 1.5f }, { 1.6f, 0, 1.4f }, 0, {} },
+    };
+    for (const auto& c : cases) {
+        tRayHit hit{};
+        ASSERT_EQ(t->RayHitInBox(&c.s, &c.e, &hit), c.hit) << c.what;
+        if (!c.hit)
+            continue;
+        EXPECT_EQ(hit.m_nStaticModel, -1) << c.what;
+        EXPECT_EQ(hit.m_vNormal.y, 1.0f) << c.what;
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(hit.m_vPoint[k], c.at[k], 1e-5f) << c.what;
+    }
+
+    // 128 cells are cached, a row more is handed to the full test, which still hits.
+    t->PrepareBoxQuery(tAABB(0.0f, 0.0f, 0.0f, 16.0f, 3.0f, 8.0f));
+    EXPECT_EQ(t->m_bQueryPrepared, 1u);
+    t->PrepareBoxQuery(tAABB(0.0f, 0.0f, 0.0f, 16.0f, 3.0f, 8.5f));
+    EXPECT_EQ(t->m_bQueryPrepared, 0u);
+    tRayHit hit{};
+    EXPECT_EQ(t->RayHitInBox(&cases[0].s, &cases[0].e, &hit), 1);
+
+    // Nothing can be hit over the empty slot, and the box says so at once.
+    t->PrepareBoxQuery(tAABB(12.2f, 0.0f, 12.2f, 15.8f, 3.0f, 15.8f));
+    EXPECT_EQ(t->m_bQueryEmpty, 1u);
+    const tVect3 s(13, 2, 13), e(14, 0, 14);
+    EXPECT_EQ(t->RayHitInBox(&s, &e, &hit), 0);
 }
 
 } // namespace

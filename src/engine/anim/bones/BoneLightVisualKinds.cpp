@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/debug/CountedNew.h"
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/math/Matrix.h"
 #include "engine/render/front/Render.h"
@@ -180,35 +181,20 @@ void SunDraw(cBoneLightVisual* light, bool setting)
         SkyFlare(light, v, setting);
 }
 
-template <typename T>
-void* Make()
-{
-    auto* bone = new T;
-    NewHelper(bone);
-    return bone;
-}
-
-template <typename T>
-void Unmake(T* bone)
-{
-    DeleteHelper(bone);
-    delete bone;
-}
-
 } // namespace
 
-void* cBoneLightVisualBulb::CreateModel() { return Make<cBoneLightVisualBulb>(); }
-void* cBoneLightVisualFire::CreateModel() { return Make<cBoneLightVisualFire>(); }
-void* cBoneLightVisualSun::CreateModel() { return Make<cBoneLightVisualSun>(); }
-void* cBoneLightVisualSunSet::CreateModel() { return Make<cBoneLightVisualSunSet>(); }
-void* cBoneLightVisualMoon::CreateModel() { return Make<cBoneLightVisualMoon>(); }
-void* cBoneLightVisualSpot::CreateModel() { return Make<cBoneLightVisualSpot>(); }
-void cBoneLightVisualBulb::Destroy() { Unmake(this); }
-void cBoneLightVisualFire::Destroy() { Unmake(this); }
-void cBoneLightVisualSun::Destroy() { Unmake(this); }
-void cBoneLightVisualSunSet::Destroy() { Unmake(this); }
-void cBoneLightVisualMoon::Destroy() { Unmake(this); }
-void cBoneLightVisualSpot::Destroy() { Unmake(this); }
+void* cBoneLightVisualBulb::CreateModel() { return CountedNew<cBoneLightVisualBulb>(); }
+void* cBoneLightVisualFire::CreateModel() { return CountedNew<cBoneLightVisualFire>(); }
+void* cBoneLightVisualSun::CreateModel() { return CountedNew<cBoneLightVisualSun>(); }
+void* cBoneLightVisualSunSet::CreateModel() { return CountedNew<cBoneLightVisualSunSet>(); }
+void* cBoneLightVisualMoon::CreateModel() { return CountedNew<cBoneLightVisualMoon>(); }
+void* cBoneLightVisualSpot::CreateModel() { return CountedNew<cBoneLightVisualSpot>(); }
+void cBoneLightVisualBulb::Destroy() { CountedDelete(this); }
+void cBoneLightVisualFire::Destroy() { CountedDelete(this); }
+void cBoneLightVisualSun::Destroy() { CountedDelete(this); }
+void cBoneLightVisualSunSet::Destroy() { CountedDelete(this); }
+void cBoneLightVisualMoon::Destroy() { CountedDelete(this); }
+void cBoneLightVisualSpot::Destroy() { CountedDelete(this); }
 
 cBoneLightVisualBulb::cBoneLightVisualBulb() = default;
 cBoneLightVisualFire::cBoneLightVisualFire() = default;

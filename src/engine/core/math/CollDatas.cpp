@@ -117,3 +117,19 @@ const tBspPlane** cCollDatas::AddPlanes(uint32_t n)
     m_Planes.m_nCount += n;
     return first;
 }
+
+bool cCollDatas::AddTriangle(const tVect3& a, const tVect3& b, const tVect3& c, const tVect3& normal)
+{
+    if (m_Verts.m_nCount + 3 >= MAX_VERTS || m_Polys.m_nCount >= MAX_POLYS)
+        return false;
+    tVect3* verts = AddVerts(3);
+    tCollPoly* poly = AddPoly();
+    verts[0] = a;
+    verts[1] = b;
+    verts[2] = c;
+    poly->m_pVerts = verts;
+    poly->m_vNormal = normal;
+    poly->m_dwGap = 0;
+    poly->m_nNumVerts = 3;
+    return true;
+}

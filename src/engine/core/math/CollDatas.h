@@ -72,6 +72,9 @@ public:
     tCollVolume* AddVolume();
     // n plane slots, or null when count + n would reach 256.
     const tBspPlane** AddPlanes(uint32_t n);
+    // A packed triangle with its normal; false, with nothing added, when three more vertices
+    // or one more polygon would not fit, which ends a gathering.
+    bool AddTriangle(const tVect3& a, const tVect3& b, const tVect3& c, const tVect3& normal);
 
     tArray<tCollPoly> m_Polys;
     tArray<tCollVolume> m_Volumes;

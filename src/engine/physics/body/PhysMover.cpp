@@ -83,7 +83,7 @@ void cPhysMover::Integrate(float dt)
     guard(cPhysMover::Integrate);
     AccelerateLinear(dt);
     ApplyLinearAirFriction();
-    VectAddTo(&m_vLinearSpeed, &m_vSpeedIncrement);
+    TakeCarriedSpeed();
     Truncate5(&m_vLinearSpeed, 5);
     FilterSpeeds(0, 12.0f, 5.0f);
     m_vLastPosition = m_vPosition;

@@ -35,8 +35,6 @@ public:
     // A ground-like plane lifts the body straight up; a steeper one pushes it along its normal.
     void GetOutOfColisionWithPlane(tColisionData* record, tVect3 surfaceSpeed) override;
     void GetOutOfColisionWithBody(tColisionData* record, cPhysObj* other, int32_t* q1, int32_t* q2) override;
-    // Whether the other body's point at the contact runs along the normal no slower than ours.
-    int32_t BodiesSeparating(cPhysObj* other, tColisionData* record) override;
 
     virtual void SolvePlayerVSPlane(tColisionData* record, const tVect3& surfaceSpeed);
     virtual void SolvePlayerVSPlayer(tColisionData* record, cPhysObj* other);

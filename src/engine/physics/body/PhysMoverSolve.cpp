@@ -205,15 +205,6 @@ void cPhysMover::GetOutOfColisionWithBody(tColisionData* record, cPhysObj* other
     unguard;
 }
 
-int32_t cPhysMover::BodiesSeparating(cPhysObj* other, tColisionData* record)
-{
-    const tVect3& p = record->m_vPoint;
-    const tVect3& n = record->m_vNormal;
-    const tVect3 mine = PointVelocity(m_vLinearSpeed, m_vAngularSpeed, VecDiff(p, m_vPosition));
-    const tVect3 theirs = PointVelocity(other->m_vLinearSpeed, other->m_vAngularSpeed, VecDiff(p, other->m_vPosition));
-    return VecDot(theirs, n) >= VecDot(mine, n) ? 1 : 0;
-}
-
 void cPhysMover::SolvePlayerVSPlane(tColisionData* record, const tVect3& surfaceSpeed)
 {
     guard(cPhysMover::SolvePlayerVSPlane);

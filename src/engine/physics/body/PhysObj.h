@@ -247,6 +247,8 @@ public:
     virtual void SortRestingPoints();
     virtual void SolveColisionAcording2ColisionPlanes(int32_t q1, int32_t q2, cPhysObj* other,
                                                       tColisionData* record);
+    // 1 when the other body's material point at the contact runs along the normal no slower
+    // than this body's.
     virtual int32_t BodiesSeparating(cPhysObj* other, tColisionData* record);
 
     // The pass's bookkeeping outside the slots. Removes the plane contacts not confirmed
@@ -314,7 +316,7 @@ public:
     int32_t m_nWeightForceId;
     int32_t m_nThirdForceId;  // the mover's
     int32_t m_nRestingPoints;
-    tVect3 m_vSpeedIncrement; // added at the next integration, then cleared
+    tVect3 m_vSpeedIncrement; // the carried speed, taken at the next integration, then cleared
     tVect3 m_aRestingPoints[PHYS_RESTING_POINTS];
     tVect3 m_aRestingProjected[PHYS_RESTING_POINTS]; // across gravity
     int32_t m_bRestingSurfaceValid;
@@ -332,6 +334,9 @@ protected:
     void AccelerateLinear(float dt);
     // Adds the total torque's change of the angular speed.
     void AccelerateAngular(float dt);
+    // Raises the linear speed along the carried speed up to its length, never past it: a body
+    // that rests on a conveyor for many steps moves with the belt, not faster each step.
+    void TakeCarriedSpeed();
     void MovePosition(float dt);
     void TurnOrientation(float dt);
     // Clears the instantaneous forces, the totals and the speed increment after a step.

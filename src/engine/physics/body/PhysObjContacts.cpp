@@ -1,10 +1,10 @@
 // The body's frozen bit and its contact bookkeeping. Time of impact, impulses and
-// collision solving live in PhysObjSolve.cpp; the test whether two bodies separate
-// is a stand-in that always answers no.
+// collision solving live in PhysObjSolve.cpp.
 
 #include "engine/physics/body/PhysObj.h"
 
 #include "engine/core/debug/DebugSystem.h"
+#include "engine/physics/body/ContactMath.h"
 
 void cPhysObj::SetFrozen(int frozen)
 {
@@ -362,5 +362,9 @@ int32_t cPhysObj::IsCrushed()
 
 int32_t cPhysObj::BodiesSeparating(cPhysObj* other, tColisionData* record)
 {
-    return 0;
+    const tVect3& p = record->m_vPoint;
+    const tVect3& n = record->m_vNormal;
+    const tVect3 mine = PointVelocity(m_vLinearSpeed, m_vAngularSpeed, VecDiff(p, m_vPosition));
+    const tVect3 theirs = PointVelocity(other->m_vLinearSpeed, other->m_vAngularSpeed, VecDiff(p, other->m_vPosition));
+    return VecDot(theirs, n) >= VecDot(mine, n) ? 1 : 0;
 }

@@ -101,7 +101,7 @@ void cPhysObj::IntegrateBody(float dt)
 {
     AccelerateLinear(dt);
     AccelerateAngular(dt);
-    VectAddTo(&m_vLinearSpeed, &m_vSpeedIncrement);
+    TakeCarriedSpeed();
     Truncate5(&m_vLinearSpeed, 5);
     Truncate5(&m_vAngularSpeed, 5);
     FilterSpeeds(0, 12.0f, 5.0f);
@@ -127,6 +127,20 @@ void cPhysObj::AccelerateAngular(float dt)
     VecMulMat33To(&alpha, &m_vTotalTorque, m_mWorldInvInertia);
     VecScale(&alpha, dt);
     VectAddTo(&m_vAngularSpeed, &alpha);
+}
+
+void cPhysObj::TakeCarriedSpeed()
+{
+    const float carried = VecLength(&m_vSpeedIncrement);
+    if (carried == 0.0f)
+        return;
+    tVect3 along;
+    VecScaleTo(&along, &m_vSpeedIncrement, 1.0f / carried);
+    const float now = VecDot(&m_vLinearSpeed, &along);
+    if (now >= carried)
+        return;
+    VecScale(&along, carried - now);
+    VectAddTo(&m_vLinearSpeed, &along);
 }
 
 void cPhysObj::MovePosition(float dt)

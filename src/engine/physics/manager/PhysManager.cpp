@@ -301,6 +301,18 @@ int cPhysManager::DumpGeometricReport(int slot)
     return record ? record->m_nType : 0;
 }
 
+void cPhysManager::VerifyGeomObject(int slot)
+{
+    const tGeomObject* record = GetGeomObject(slot);
+    if (!record || record->m_nType != GEOM_BOX || !record->m_pShape)
+        return;
+    const tPlane* faces = static_cast<const tOOBB*>(record->m_pShape)->m_aPlanes;
+    for (int i = 0; i < 6; ++i)
+        for (int j = i + 1; j < 6; ++j)
+            if (VecDot(&faces[i].normal, &faces[j].normal) > 0.1f)
+                DumpGeometricReport(slot);
+}
+
 // Adding objects
 
 bool cPhysManager::HasRoom(const char* what)

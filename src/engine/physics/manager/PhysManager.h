@@ -124,6 +124,9 @@ public:
     virtual int DumpGeometricReport(int slot);
     virtual void VerifyContacts() {}
     virtual void VerifyBodiesInContact() {}
+    // A box record whose face normals come within about 84 degrees of each other is
+    // folded: each such pair of its six faces is reported through DumpGeometricReport.
+    virtual void VerifyGeomObject(int slot);
     virtual void VerifyPrevState() {}
     virtual void VerifyObjAdresses() {}
 

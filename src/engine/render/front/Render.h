@@ -1,7 +1,7 @@
 #pragma once
 // The render front end: the one interface the program draws through. A back end
-// (the null one today) derives from it and fills its device operations; the
-// front end keeps what does not depend on the device.
+// (the device one, or the null one without a device) derives from it and fills its
+// device operations; the front end keeps what does not depend on the device.
 // - The dynamic queue: small geometry is appended to one vertex and one index
 //   staging and drawn in one Flush when the shader, the vertex type, the
 //   primitive type, the transform flags, the world matrix or the fog colour
@@ -159,9 +159,6 @@ public:
     virtual void SetProj(const float* proj) {}
     // Writes the frame as a TGA file named from the local date and time.
     virtual void SnapShoot() {}
-
-    // Stand-in until the font lands: the text reaches the back end whole, its top-left corner at (x, y).
-    virtual void DrawText(float x, float y, const char* text, uint32_t colour) {}
 
     // The queue. A new shader flushes and drops the shader parameter.
     void SetShader(int shader);

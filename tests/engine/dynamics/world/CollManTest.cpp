@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/io/ByteStream.h"
@@ -19,7 +21,10 @@
 #include "engine/dynamics/world/PhysObject.h"
 #include "engine/dynamics/world/PhysWorld.h"
 #include "engine/physics/WorldConstants.h"
+#include "engine/terrain/Terrain.h"
 #include "support/LogCapture.h"
+#include "tools/levelbuilder/LevelBuilder.h"
+#include "tools/levelbuilder/QueryLake.h"
 
 namespace {
 
@@ -417,6 +422,80 @@ TEST(CollManBridge, ASmallPileComesToRest)
     }
     g_pCollMan->Clean();
     g_pPhysWorld->Clear();
+}
+
+// The lake's ground in a level of one open leaf, whose own floor lies far below it.
+class CollManTerrain : public ::testing::Test
+{
+protected:
+    CollManTerrain()
+    {
+        tools::cLevelBuilder b(m_Level);
+        const int shader = b.Shader("floor/room");
+        const int floor = b.Plane(tVect3(0.0f, 1.0f, 0.0f), -40.0f);
+        const tAABB room(-90.0f, -40.0f, -90.0f, 90.0f, 40.0f, 90.0f);
+        b.Node(floor, ~int16_t(0), 0, tAABB(-90.0f, -41.0f, -90.0f, 90.0f, 40.0f, 90.0f));
+        b.Leaf(room, 0);
+        const tVect3 ground[4] = { { -90, -40, -90 }, { 90, -40, -90 }, { 90, -40, 90 }, { -90, -40, 90 } };
+        b.Quad(shader, floor, ground);
+        std::string why;
+        EXPECT_TRUE(b.Finish(why)) << why;
+        auto* terrain = new cColormapTerrain;
+        m_Level.m_pTerrain = terrain;
+        EXPECT_TRUE(tools::LoadQueryLake(*terrain, why)) << why;
+        m_pLevel = g_pLevel;
+        g_pLevel = &m_Level;
+    }
+    ~CollManTerrain() override { g_pLevel = m_pLevel; }
+
+    cBspTree m_Level;
+
+private:
+    cBspTree* m_pLevel;
+};
+
+TEST_F(CollManTerrain, ABoxDroppedOnTheGroundRestsOnIt)
+{
+    // A box of 1 kg, sides 0.5, let go 1 m over the bowl's flat bottom and over its gentle
+    // side: after 4 s it lies still, its lowest corner on the ground below it.
+    const struct { float x, z; } places[] = { { 0.5f, 0.5f }, { 30.0f, 20.0f } };
+    for (const auto& at : places) {
+        SCOPED_TRACE(at.x);
+        PhysWorldInit();
+        cPhysBridge bridge;
+        float ground = 0.0f;
+        ASSERT_TRUE(m_Level.m_pTerrain->GetHeight(&ground, at.x, at.z));
+        cPhysObject* body = g_pPhysWorld->CreatePhysBody(cPhysObject::TYPE_BODY);
+        cPhysMass mass;
+        mass.SetBox(1.0f, tVect3(0.5f, 0.5f, 0.5f));
+        mass.AdjustMass(1.0f);
+        body->SetMass(mass);
+        cCollBox* box = g_pCollMan->CreateCollBox();
+        box->m_vSides[0] = box->m_vSides[1] = box->m_vSides[2] = 0.5f;
+        Place(box, body, at.x, ground + 1.25f, at.z);
+        box->m_dwCollide = 1u;
+        for (int step = 0; step < 133; step++)
+            g_pPhysWorld->Update(cPhysBridge::WORLD_STEP);
+        const float* v = body->m_vLinVel;
+        EXPECT_LT(std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]), 0.05f);
+        // The lowest of the eight corners against the ground under it.
+        float gap = 1e9f;
+        for (int k = 0; k < 8; k++) {
+            tVect3 corner(body->m_vPos[0], body->m_vPos[1], body->m_vPos[2]);
+            for (int axis = 0; axis < 3; axis++) {
+                const float sign = (k >> axis) & 1 ? 0.25f : -0.25f;
+                corner.x += sign * body->m_mR[0][axis];
+                corner.y += sign * body->m_mR[1][axis];
+                corner.z += sign * body->m_mR[2][axis];
+            }
+            float below = 0.0f;
+            ASSERT_TRUE(m_Level.m_pTerrain->GetHeight(&below, corner.x, corner.z));
+            gap = std::min(gap, corner.y - below);
+        }
+        EXPECT_NEAR(gap, 0.0f, 0.02f) << "the box stands at height " << body->m_vPos[1] << " over ground " << ground;
+        g_pCollMan->Clean();
+        g_pPhysWorld->Clear();
+    }
 }
 
 } // namespace

@@ -221,4 +221,33 @@ TEST(PhysObjContacts, TheSeventeenthEntryIsNotRecorded)
     EXPECT_EQ(b.m_Body.m_aBodiesInContact[0].m_nObjIndex, -1);
 }
 
+// Every body kind takes the rule: the material points at the contact, spin included, decide.
+TEST(PhysObjContacts, BodiesSeparateWhenTheOtherPointRunsAwayAlongTheNormal)
+{
+    const struct { const char* what; tVect3 mine, myspin, theirs, theirspin; int32_t want; } cases[] = {
+        { "both at rest", {}, {}, {}, {}, 1 },
+        { "the other runs ahead along the normal", { 1, 0, 0 }, {}, { 2, 0, 0 }, {}, 1 },
+        { "this one closes in", { 1, 0, 0 }, {}, {}, {}, 0 },
+        { "the other comes back", {}, {}, { -1, 0, 0 }, {}, 0 },
+        { "sideways speeds do not count", { 0, 5, 0 }, {}, { 0, -5, 3 }, {}, 1 },
+        // This body sits 1 m below the point: a spin about z of -2 moves its point at +2 on x.
+        { "this body's spin closes in", {}, { 0, 0, -2 }, { 1, 0, 0 }, {}, 0 },
+        // The other sits 1 m above: a spin about z of -3 moves its point at -3 on x.
+        { "the other's spin brings it back", {}, {}, { 2, 0, 0 }, { 0, 0, -3 }, 0 },
+    };
+    for (const auto& c : cases) {
+        cPhysObj a, b;
+        a.m_vPosition = tVect3(0, -1, 0);
+        b.m_vPosition = tVect3(0, 1, 0);
+        a.m_vLinearSpeed = c.mine;
+        a.m_vAngularSpeed = c.myspin;
+        b.m_vLinearSpeed = c.theirs;
+        b.m_vAngularSpeed = c.theirspin;
+        tColisionData record = {};
+        record.m_vPoint = tVect3(0, 0, 0);
+        record.m_vNormal = tVect3(1, 0, 0);
+        EXPECT_EQ(a.BodiesSeparating(&b, &record), c.want) << c.what;
+    }
+}
+
 } // namespace

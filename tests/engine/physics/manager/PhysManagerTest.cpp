@@ -486,4 +486,49 @@ TEST_F(PhysManagerTest, TheBoxRecordFollowsItsBody)
     EXPECT_NEAR(record->m_avCorners[0].y, 2.5f, 1e-5f);
 }
 
+// A manager that counts the reports the verification asks for.
+class cReportingManager : public cPhysManager
+{
+public:
+    cReportingManager() : cPhysManager(4, 4) {}
+    int DumpGeometricReport(int slot) override
+    {
+        ++m_nReports;
+        return cPhysManager::DumpGeometricReport(slot);
+    }
+    int m_nReports = 0;
+};
+
+TEST_F(PhysManagerTest, AFoldedBoxRecordIsReportedOncePerPairOfFaces)
+{
+    cReportingManager manager;
+    cPhysicsObject* box = Box();
+    manager.AddObject(box, 1);
+    box->m_pBody->Rotate(0.7f, g_vAxisY);
+    manager.Flush2();
+    const int slot = box->m_pBody->m_nObjIndex;
+    auto* record = static_cast<tOOBB*>(manager.GetGeomObject(slot)->m_pShape);
+    manager.VerifyGeomObject(slot);
+    EXPECT_EQ(manager.m_nReports, 0) << "a sound turned box";
+
+    record->m_aPlanes[4].normal = record->m_aPlanes[1].normal;
+    manager.VerifyGeomObject(slot);
+    EXPECT_EQ(manager.m_nReports, 1) << "one face folded onto another";
+
+    manager.m_nReports = 0;
+    for (tPlane& face : record->m_aPlanes)
+        face.normal = tVect3(0.6f, 0.8f, 0.0f);
+    manager.VerifyGeomObject(slot);
+    EXPECT_EQ(manager.m_nReports, 15) << "all six faces alike: every pair";
+
+    manager.m_nReports = 0;
+    auto* ball = new cPhysicsObject(2, 0);
+    ball->m_vDimensions = tVect3(1, 0, 0);
+    manager.AddObject(ball, 0);
+    manager.VerifyGeomObject(ball->m_pBody->m_nObjIndex);
+    manager.VerifyGeomObject(3);
+    manager.VerifyGeomObject(-1);
+    EXPECT_EQ(manager.m_nReports, 0) << "no box record, nothing to check";
+}
+
 } // namespace

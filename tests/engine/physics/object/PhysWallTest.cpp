@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/WorldConstants.h"
+#include "engine/physics/body/PhysMover.h"
 #include "engine/physics/object/PhysRollingBand.h"
 #include "engine/physics/object/PhysicsObject.h"
 
@@ -171,6 +172,38 @@ TEST_F(PhysWallTest, ABandCarriesWhatRestsOnIt)
     EXPECT_EQ(band.TestStop(), 1);
     band.m_dwFlags |= PHYS_TOUCHED;
     EXPECT_EQ(band.TestStop(), 0);
+}
+
+// A second on a 2 m/s belt, without weight or friction: the body reaches the belt's speed and
+// keeps it, whatever it rides; one already faster along the belt is not slowed or sped up.
+TEST_F(PhysWallTest, ACarriedBodyMovesAtMostAtTheBeltsSpeed)
+{
+    cPhysRollingBand band;
+    band.Build(1);
+    band.SetLinearSpeed(tVect3(2, 0, 0));
+    cPhysObj plain;
+    cPhysMover mover(1.0f);
+    const struct { const char* what; cPhysObj* body; tVect3 before; float after; } cases[] = {
+        { "a rigid body from rest", &plain, g_vZero, 2.0f },
+        { "a mover from rest", &mover, g_vZero, 2.0f },
+        { "a rigid body already faster", &plain, tVect3(3, 0, 1), 3.0f },
+    };
+    for (const auto& c : cases) {
+        cPhysObj& body = *c.body;
+        body.ModifyPermForce(body.m_nWeightForceId, g_vZero);
+        body.m_vPosition = g_vZero;
+        body.m_vLinearSpeed = c.before;
+        for (int step = 0; step < 50; ++step) {
+            body.m_nLevelFromGround = 1;
+            tColisionData contact = {};
+            band.SolveColisions(&body, &contact, g_vZero);
+            body.ComputeForcesAndTorques();
+            body.Integrate(0.02f);
+        }
+        EXPECT_FLOAT_EQ(body.m_vLinearSpeed.x, c.after) << c.what;
+        EXPECT_FLOAT_EQ(body.m_vLinearSpeed.z, c.before.z) << c.what << ": across the belt";
+        EXPECT_LE(body.m_vPosition.x, c.after * 1.0f + 1e-4f) << c.what;
+    }
 }
 
 // Through the object: a wall of type 0 moves at the speed it is given.

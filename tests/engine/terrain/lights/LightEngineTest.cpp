@@ -338,3 +338,50 @@ TEST(LightEngine, EnableLightsTakesTheFirstSunDimmedByTheDirMap)
 }
 
 } // namespace
+
+// Each factory makes an object of its class through the counted bookkeeping (one count more
+// than a plain new), and its partner deletes it through the virtual destructor, leaving the
+// counts and the counted memory as they were. The values are read before any check, whose
+// messages would be counted too.
+TEST(LightEngine, FactoriesMakeAndDeleteThroughTheCounts)
+{
+    const bool counting = cDebugSystem::m_bCounting;
+    cDebugSystem::m_bCounting = true;
+    auto news = [] { return cDebugSystem::m_nNewCalls; };
+    const int32_t before = news();
+    delete new cDirectionalLight;
+    const int32_t plain = news() - before;
+    const int32_t deletes = cDebugSystem::m_nDeleteCalls, memory = cDebugSystem::m_nTotalMem;
+    const int32_t start = news();
+    DeleteCLightEngine(InstanceCLightEngine());
+    DeleteCLightAppearance(InstanceCLightAppearance());
+    DeleteCBaseLight(InstanceCBaseLight());
+    DeleteCBaseStaticLight(InstanceCBaseStaticLight());
+    const int32_t sunAt = news();
+    cDirectionalLight* sun = InstanceCDirectionalLight();
+    const int32_t counted = news() - sunAt;
+    cPointRadialLight* omni = InstanceCPointRadialLight();
+    cPointSpotLight* spot = InstanceCPointSpotLight();
+    cDynamicLight* dynamic = InstanceCDynamicLight();
+    const int kinds[4] = { sun->m_nKind, omni->m_nKind, spot->m_nKind, dynamic->m_nSwitchMode };
+    DeleteCDirectionalLight(sun);
+    DeleteCPointRadialLight(omni);
+    DeleteCPointSpotLight(spot);
+    DeleteCDynamicLight(dynamic);
+    const int32_t made = news() - start, freed = cDebugSystem::m_nDeleteCalls - deletes;
+    const int32_t left = cDebugSystem::m_nTotalMem - memory;
+    test::cLogCapture log;
+    DeleteCPointSpotLight(nullptr);
+    const int32_t afterNull = cDebugSystem::m_nDeleteCalls - deletes;
+    cDebugSystem::m_bCounting = counting;
+
+    EXPECT_EQ(counted, plain + 1) << "the factory's own count";
+    EXPECT_EQ(kinds[0], LIGHT_DIRECTIONAL);
+    EXPECT_EQ(kinds[1], LIGHT_OMNI);
+    EXPECT_EQ(kinds[2], LIGHT_SPOT);
+    EXPECT_EQ(kinds[3], 3) << "a dynamic light";
+    EXPECT_EQ(freed, made);
+    EXPECT_EQ(left, 0);
+    EXPECT_EQ(afterNull, freed) << "null is not counted";
+    EXPECT_TRUE(log.Has("Passed NULL pointer for delete")) << log.Get();
+}

@@ -351,7 +351,7 @@ TEST_F(FontTable, WithoutLinesOrCharactersTheTableIgnoresMovesAndLongStringsStop
     test::cRenderScope scope(&render);
     table.Draw();
     render.Flush();
-    EXPECT_TRUE(render.m_Batches.empty() && render.m_Calls.empty()) << "no lines, nothing drawn";
+    EXPECT_TRUE(render.m_Batches.empty()) << "no lines, nothing drawn";
 
     table.SetString(std::string(200, 'x').c_str());
     table.SetLinesNumber(1);
