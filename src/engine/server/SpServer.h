@@ -271,8 +271,9 @@ public:
     void RestartGame();
     // Back to listening; always 1.
     int StopGame();
-    // The game's rules given up once for every time they were set: the game's managers
-    // give back the model instances, shaders and console slots the map gave them.
+    // The game's rules given up, for a started game or rules set since (also a setting
+    // that raised): the game's managers give back the model instances, shaders and
+    // console slots the map gave them.
     void EndGameRules();
     // A start or a load refused part way ends what it began as a stop does: the rules
     // end, the entities go and the level is unloaded. The server is left listening.

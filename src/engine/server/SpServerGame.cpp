@@ -201,7 +201,7 @@ int cSpServer::StopGame()
 void cSpServer::EndGameRules()
 {
     guard(cSpServer::EndGameRules);
-    if (!m_bGameRulesSet)
+    if (!m_bGameRulesSet && m_nState != Server_GameStarted)
         return;
     m_bGameRulesSet = 0;
     SvClearGameRules();
