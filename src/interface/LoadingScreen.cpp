@@ -21,7 +21,6 @@ tLoadingScreen g_LoadingScreen;
 namespace {
 
 constexpr const char* kMenuName = "menu";
-constexpr const char* kTutorialMap = "tt";
 constexpr const char* kFontFile = "Fonts/fontmod.fnt";
 constexpr const char* kBandShader = "Loading_color";
 constexpr const char* kTextDirectory = "scripts/Load_des/";
@@ -148,7 +147,7 @@ void MOD_SetScrollingText(const char* name)
         return;
     char file[128];
     const char* map = GetMapName();
-    if (strcasecmp(map, kTutorialMap) == 0 || g_GameSettings.m_byGameType != GAME_TYPE_TOURNAMENT)
+    if (strcasecmp(map, kTutorialMapName) == 0 || g_GameSettings.m_byGameType != GAME_TYPE_TOURNAMENT)
         snprintf(file, sizeof file, "%sLoading_%s.txt", kTextDirectory, map);
     else
         snprintf(file, sizeof file, "%sInfo_%d.txt", kTextDirectory, int(g_GameSettings.m_nActiveTour));

@@ -102,6 +102,15 @@ save_load_stop() {
 }
 t1_slots="$(slot_hex 0 info_spawn_point)$(slot_hex 1 info_spawn_point)$(slot_hex 2 info_spawn_point)$(slot_hex 3 world_properties)$(slot_hex 4 obj_scripted_entity)$(slot_hex 5 obj_scripted_entity)$(slot_hex 6 obj_scripted_entity)$(slot_hex 7 obj_scripted_entity)$(slot_hex 8 obj_scripted_entity)$(slot_hex 9 obj_train)$(slot_hex 10 info_pivot_point)$(slot_hex 11 obj_conveyor)$(slot_hex 12 obj_scripted_model)$(slot_hex 13 info_pivot_point)$(slot_hex 14 obj_rotating)$(slot_hex 15 func_ladder)$(slot_hex 16 obj_human)$(slot_hex 17 obj_timecontroller)$(slot_hex 18 obj_simple_boat)$(slot_hex 19 obj_player)$(slot_hex 20 obj_guide)$(slot_hex 21 obj_simple_rod)"
 
+# What the run counted went back by its end: no block, as many deletions as creations.
+expect_all_given_back() {
+    grep -q -F "Total allocated memory 0 (0Kb)" debug.log || fail "$1: blocks outlived the shutdown: $(grep -F 'Total allocated' debug.log)"
+    local news deletes
+    news=$(sed -n 's/.* snew called \([0-9]*\) times$/\1/p' debug.log)
+    deletes=$(sed -n 's/.* sdelete called \([0-9]*\) times$/\1/p' debug.log)
+    [ -n "$news" ] && [ "$news" = "$deletes" ] || fail "$1: $news objects made, $deletes deleted"
+}
+
 # Levels draw with the generator's shaders: its shader pack and the textures they name.
 write_shaders() {
     "$mkcontent" --out "$work/shaders" base > mkshaders.txt 2>&1 || fail "mkcontent base: $(cat mkshaders.txt)"
@@ -1013,11 +1022,7 @@ lake)
     if grep -i -e "terrain: " -e "loading terrain" -e "terrain visibility" debug.log; then
         fail "the terrain was not taken as it was written"
     fi
-    # What the run counted went back by its end: no block, as many deletions as creations.
-    grep -q -F "Total allocated memory 0 (0Kb)" debug.log || fail "blocks outlived the shutdown: $(grep -F 'Total allocated' debug.log)"
-    news=$(sed -n 's/.* snew called \([0-9]*\) times$/\1/p' debug.log)
-    deletes=$(sed -n 's/.* sdelete called \([0-9]*\) times$/\1/p' debug.log)
-    [ -n "$news" ] && [ "$news" = "$deletes" ] || fail "$news objects made, $deletes deleted"
+    expect_all_given_back "the lake"
     ;;
 flyers)
     # The lake's two flyers take their loops and its placed effect its place; a restart
@@ -1607,6 +1612,86 @@ helppad)
     grep -q "Unknown entity type" debug.log && fail "a class is missing: $(grep 'Unknown entity type' debug.log)"
     grep -F "Pad.skin' not found" debug.log && fail "the pad's model did not load"
     [ "$(grep -c -F "the help pad shows" debug.log)" = 1 ] || fail "the pad was shown more than once"
+    ;;
+refusals)
+    # On a copy of the generated tree, one damaged file at a time, each in a server of its
+    # own: the refusal is logged, the server plays on from a good file, and Exit ends with
+    # 0, no sanitizer report and every counted block given back.
+    tree=${TOLVAR_CONTENT:?no tree}
+    cp -r "$tree/Tolvar/." "$work/Tolvar/" && cp -r "$tree/bin/." "$work/bin/" || fail "no tree to copy"
+    # Runs the server on the map, feeds it the console lines given (lines) once the map has
+    # started or been refused, and Exit once the file given third is written.
+    run_server() {
+        local what=$1
+        rm -f debug.log input
+        start_fed stdout.txt -dedicated -spmap "$2"
+        for _ in $(seq 200); do
+            grep -q -F -e "loading time : " -e "command 'spmap' failed" debug.log 2>/dev/null && break
+            sleep 0.1
+        done
+        [ "${lines:-}" ] && echo "$lines" >&3
+        [ -z "${3:-}" ] || wait_for_file "$3" || { kill -KILL $pid; fail "$what: no file $3"; }
+        echo Exit >&3
+        exec 3>&-
+        wait $pid || fail "$what: exit code $? after Exit"
+        grep -q "Sanitizer" stdout.txt && fail "$what: the sanitizers reported: $(grep -m 5 -A 12 Sanitizer stdout.txt)"
+        expect_all_given_back "$what"
+    }
+    # A copy of a saved game damaged by the Python statement given (d: its bytes).
+    damage_save() {
+        python3 -c "import struct; d = bytearray(open('$work/Saves/$1', 'rb').read()); $3; open('$work/Saves/$2', 'wb').write(d)" ||
+            fail "$2 not made"
+    }
+    # A refused load, then a good one that plays and is saved again.
+    refused_then_good() {
+        rm -f "$work/Saves/h2"
+        lines="sv_load $1; sv_load h; sv_save h2" run_server "$1 on $2" "$2" "$work/Saves/h2"
+        grep -q -F -- "$3" debug.log || fail "$1: the log does not say '$3'"
+        # h2 is written only while a game runs: the good save plays.
+        [ "$(grep -c "saved game not loaded" debug.log)" = 1 ] || fail "the good save did not load after $1"
+    }
+    for map in sl t1; do
+        rm -f "$work/Saves/h"
+        lines="sv_save h" run_server "a save on $map" $map "$work/Saves/h"
+        if [ $map = sl ]; then
+            damage_save h counters "i = d.index(b'PhysMan\\0') + 8; d[i:i + 4] = struct.pack('<i', 500)"
+            refused_then_good counters sl "[PHYS] ERROR: counters out"
+            grep -q "saved game not loaded: it is damaged at the physics" debug.log || fail "counters: not named"
+            grep -q "command 'sv_load' failed; the server stays in Server_Listening" debug.log || fail "counters: no failed command"
+            damage_save h class "i = d.index(b'obj_simple_boat\\0'); d[i:i + 15] = b'obj_simple_bxat'"
+            refused_then_good class sl "it holds the class 'obj_simple_bxat', which this program does not have"
+            damage_save h entities "i = d.index(b'PhysMan joints out\\0') + 27; d = d[:i + (len(d) - i) // 2]"
+            refused_then_good entities sl "saved game not loaded: it is damaged at the entities"
+        else
+            damage_save h joint "i = d.index(b'PhysMan objects out\\0') + 50; d = d[:i]"
+            refused_then_good joint t1 "saved game not loaded: it is damaged at the physics"
+        fi
+    done
+    # The lake's boat, damaged: the map start is refused, and the server still stops in order.
+    boat=$work/Tolvar/Objects/Boats/boat
+    : > "$boat/boat.model"
+    lines="" run_server "an empty boat.model" sl
+    grep -q "Damaged model file /objects/boats/boat/boat.model" debug.log || fail "the empty boat.model was not named"
+    grep -q "command 'spmap' failed" debug.log || fail "the lake started without its boat's model"
+    cp "$tree/Tolvar/Objects/Boats/boat/boat.model" "$boat/"
+    head -c $(( $(wc -c < "$boat/boat.skin") / 2 )) "$tree/Tolvar/Objects/Boats/boat/boat.skin" > "$boat/boat.skin"
+    lines="" run_server "a boat.skin cut in half" sl
+    grep -q "Damaged model file /objects/boats/boat/boat.skin" debug.log || fail "the cut boat.skin was not named"
+    grep -q "command 'spmap' failed" debug.log || fail "the lake started with a cut boat skin"
+    # A menu script whose last binding raises: its pages are dropped, and the line says so.
+    sed -i 's/^    LoadingScreen(0)$/    LoadingScreen(0)\n    SetItemID("abcdefghijklmnopqrstuvwxyz")/' "$work/Tolvar/scripts/mainmenu.lua"
+    grep -q abcdefghijklmnopqrstuvwxyz "$work/Tolvar/scripts/mainmenu.lua" || fail "the menu script was not changed"
+    rm -f debug.log input
+    start_fed stdout.txt -dedicated
+    wait_for "Entering main loop" || { kill -KILL $pid; fail "the menu run did not start"; }
+    echo "mainmenu ''" >&3
+    wait_for "stopped by an error" || { kill -KILL $pid; fail "the menu script's error was not logged"; }
+    echo Exit >&3
+    exec 3>&-
+    wait $pid || fail "the menu run: exit code $? after Exit"
+    grep -q -F "script 'scripts/mainmenu.lua' stopped by an error in 'LoadMenus'; its pages are dropped" debug.log ||
+        fail "the menu script's failure line does not say its pages are dropped"
+    grep -q -F "what it made before stays" debug.log && fail "a failure line says the dropped pages stay"
     ;;
 *)
     fail "unknown case $case_name"

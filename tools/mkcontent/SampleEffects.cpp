@@ -31,16 +31,26 @@ void TryEffect(cVerify& verify, cFXManager& fx, const std::string& path, const s
         verify.Fault(path, "the effects manager does not load it: " + CollectedErrors());
         return;
     }
-    cFXBase* instance = fx.CreateFX(name.c_str());
-    if (!instance || g_fxErrorCount) {
+    // An error the instance raises (a model it names is damaged) takes it and its load with it.
+    struct tLoaded
+    {
+        cFXManager& m_Fx;
+        const std::string& m_Name;
+        cFXBase* m_pInstance = nullptr;
+        ~tLoaded()
+        {
+            m_Fx.DestroyFX(&m_pInstance);
+            m_Fx.UnloadFX(m_Name.c_str());
+        }
+    } loaded{ fx, name };
+    loaded.m_pInstance = fx.CreateFX(name.c_str());
+    if (!loaded.m_pInstance || g_fxErrorCount) {
         verify.Fault(path, "its definition builds no instance " + CollectedErrors());
-    } else {
-        instance->Init();
-        instance->Update(0.1f);
-        instance->Draw();
+        return;
     }
-    fx.DestroyFX(&instance);
-    fx.UnloadFX(name.c_str());
+    loaded.m_pInstance->Init();
+    loaded.m_pInstance->Update(0.1f);
+    loaded.m_pInstance->Draw();
 }
 
 // The preload list runs as a map's start runs it; then every effect of the tree.

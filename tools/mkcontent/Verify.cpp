@@ -208,14 +208,14 @@ void cVerify::ReadBack(const std::vector<tReader>& readers)
     g_pFileManager->AddHomeDirectory(".\\..\\Tolvar\\", 0);
     g_pConsole = new cConsole;
     InitRenderInterface();
-    InitSound(nullptr);
+    StartUp([] { InitSound(nullptr); });
     // As the framework's start-up: the shader scripts run before any level names a shader.
     if (g_pShaderManager)
         g_pShaderManager->m_bNamesLocked = 1;
     if (!LoadStartUpShaders())
         Fault("Tolvar/shaders.mtp", "the game's start-up load of the pack raised an error");
     // As a map's load: its effects, and the shaders and models they name, after the shader scripts.
-    InitFX();
+    StartUp([] { InitFX(); });
     JudgeLog("start-up", "");
 
     for (const std::string& path : m_Paths) {
@@ -250,10 +250,54 @@ void cVerify::ReadBack(const std::vector<tReader>& readers)
 
 void cVerify::JudgeLog(const std::string& path, const std::string& gameName)
 {
+    JudgeLines(path, gameName, m_Log.Take());
+}
+
+void cVerify::JudgeLines(const std::string& path, const std::string& gameName, const std::vector<std::string>& lines)
+{
     const std::vector<std::string> declared = gameName.empty() ? std::vector<std::string>{}
                                                                : DeclaredLines(m_Sources, gameName);
-    for (const std::string& fault : UnmatchedLines(m_Log.Take(), declared))
+    for (const std::string& fault : UnmatchedLines(lines, declared))
         Fault(path, fault);
+}
+
+void cVerify::StartUp(void (*step)())
+{
+    try {
+        step();
+        return;
+    } catch (...) {
+        cDebugSystem::EnableMsgStorage(0);
+    }
+    const std::vector<std::string> lines = m_Log.Take();
+    std::string named;
+    for (auto line = lines.rbegin(); line != lines.rend() && named.empty(); ++line)
+        named = FileNamedIn(*line);
+    Fault(named.empty() ? "start-up" : named, "the game's start-up load of its sound, effects and models raised an error");
+    JudgeLines(named.empty() ? "start-up" : named, named.empty() ? "" : GameName(named), lines);
+}
+
+std::string cVerify::FileNamedIn(const std::string& line) const
+{
+    // The engine names a file in its own spelling: any case, either separator, led by a separator.
+    std::string text = GameCase(line);
+    std::replace(text.begin(), text.end(), '\\', '/');
+    std::string found;
+    size_t longest = 0;
+    std::error_code ec;
+    // Any file of the game directory, also one a single file's check does not read.
+    for (auto it = fs::recursive_directory_iterator(m_Root / kGameFolder, fs::directory_options::skip_permission_denied, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (!it->is_regular_file(ec))
+            continue;
+        const std::string path = it->path().lexically_relative(m_Root).generic_string();
+        const std::string name = GameCase(GameName(path));
+        if (name.size() > longest && text.find(name) != std::string::npos) {
+            found = path;
+            longest = name.size();
+        }
+    }
+    return found;
 }
 
 std::vector<std::string> cVerify::TakeLog()

@@ -54,6 +54,14 @@ private:
     void ReadBack(const std::vector<tReader>& readers);
     // Judges what was logged since the last call as logged while reading the file.
     void JudgeLog(const std::string& path, const std::string& gameName);
+    void JudgeLines(const std::string& path, const std::string& gameName, const std::vector<std::string>& lines);
+    // A step of the game's start-up that reads files (its sound, its effects and the
+    // models they name): an error it raises is the fault of the last file of the tree its
+    // log names, or of the start-up, and the check goes on with the other files.
+    void StartUp(void (*step)());
+    // The file of the game directory whose game name the engine's line holds (the longest
+    // such name), or "".
+    std::string FileNamedIn(const std::string& line) const;
 
     std::filesystem::path m_Root;
     std::filesystem::path m_Sources;

@@ -28,7 +28,6 @@ cObjLadder::cObjLadder()
 {
     m_wRenderFlags |= kConstructedBit;
     m_pPhysObj = new cPhysicsObject(0.0f, 0);
-    NewHelper(m_pPhysObj);
     m_pPhysObj->m_dwTestMask = cPhysicsObject::MASK_NONE;
     m_pPhysObj->m_dwSolveMask = cPhysicsObject::MASK_NONE;
     m_pPhysObj->SetEntity(this);

@@ -113,7 +113,6 @@ void cObjRotating::Spawn()
 {
     guard(cObjRotating::Spawn);
     m_pPhysObj = new cPhysicsObject(MASS, kBoxHalf, kBoxHalf, kBoxHalf, 0);
-    NewHelper(m_pPhysObj);
     HookCollision();
     m_pPhysObj->m_dwNotifyFlags = 1;
     // The hinge alone moves the body: it tests no collisions.

@@ -55,7 +55,6 @@ void cObjScriptedEntity::Phys_CreateJoint()
     if (m_pJoint)
         return;
     m_pJoint = new cJoint(cJoint::TYPE_PRISMATIC);
-    NewHelper(m_pJoint);
     if (m_pPhysObj)
         m_pJoint->SetBodies(m_pPhysObj, nullptr);
     if (auto* rail = dynamic_cast<cPrismatic*>(m_pJoint->m_pConstraint))
@@ -71,7 +70,6 @@ void cObjScriptedEntity::Phys_CreateHinge(const tVect3& first, const tVect3& sec
     if (m_pJoint)
         return;
     m_pJoint = new cJoint(cJoint::TYPE_HINGE);
-    NewHelper(m_pJoint);
     if (m_pPhysObj) {
         m_pJoint->SetBodies(nullptr, m_pPhysObj);
         m_pPhysObj->SetMass(0.0f);
@@ -304,7 +302,6 @@ void cObjScriptedEntity::UnlinkWithPhysics(int destroy)
         if (m_pJoint->m_pPhysManager)
             m_pJoint->m_pPhysManager->RemoveJoint(m_pJoint, 0);
         if (destroy) {
-            DeleteHelper(m_pJoint);
             delete m_pJoint;
             m_pJoint = nullptr;
         }

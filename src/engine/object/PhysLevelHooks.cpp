@@ -10,6 +10,7 @@
 #include "engine/terrain/Terrain.h"
 #include "engine/world/BspModel.h"
 #include "engine/world/BspTree.h"
+#include "platform/system/UncountedScope.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ public:
             for (cObjEntity* other = g_pLevel->GetLeafFirstEnt(leaf); other; other = g_pLevel->GetLeafNextEnt())
                 if (other != entity && other->m_pPhysObj && other->m_pPhysObj->m_pPhysManager) {
                     partners.push_back({ other->m_pPhysObj, entity->m_AABB, {} });
+                    const platform::UncountedScope scratch;
                     m_Met.push_back(other);
                 }
         // Following a body may move the entity in the level: only once the walk is over.
@@ -201,6 +203,7 @@ private:
         entity->m_bPhysSynced = 0;
     }
 
+    // Kept for the whole run: its blocks are not counted as the program's.
     std::vector<cObjEntity*> m_Met;
 };
 

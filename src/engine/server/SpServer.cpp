@@ -94,8 +94,7 @@ int cSpServer::StopServer()
     ServerSetWorldForceReload(1);
     SetBspSide(1);
     if (m_nState != Server_NotStarted) {
-        if (m_nState == Server_GameStarted)
-            SvClearGameRules();
+        EndGameRules();
         KillClient(0);
         SvGameEnd();
         DeleteAllObjects();

@@ -263,13 +263,21 @@ public:
     // Starts a game on the map: 1, or 0 with error 1 recorded when the map does not
     // load or its entities do not spawn. A saved game (nonzero savedGame) spawns no
     // entities and leaves the client out: its loader brings both. An error of the
-    // level's entity script leaves as an exception, with no entity left.
+    // level's entity script or of the game's start leaves as an exception. A start
+    // refused after the level loaded ends as EndRefusedMap ends it.
     int StartGame(const char* mapName, int savedGame);
     // The current map again, or the next one of a pending map change. An error of
     // the entity text is logged, and the server stays listening.
     void RestartGame();
     // Back to listening; always 1.
     int StopGame();
+    // The game's rules given up, for a started game or rules set since (also a setting
+    // that raised): the game's managers give back the model instances, shaders and
+    // console slots the map gave them.
+    void EndGameRules();
+    // A start or a load refused part way ends what it began as a stop does: the rules
+    // end, the entities go and the level is unloaded. The server is left listening.
+    void EndRefusedMap();
     virtual int CanUpdateGame();
     // The world update of one tick: 0 when the world may not move.
     int UpdateGame(float dt);
@@ -362,6 +370,7 @@ private:
     cClient m_LocalClient{ m_apConfigStrings };
     tClientRecord m_Client = {};
     int32_t m_bSavedGame = 0;
+    int32_t m_bGameRulesSet = 0; // from the rules' setting, even one that raised, to their end
     std::vector<tSavedClient> m_SavedClients;
     int32_t m_nJoinedClients = 0;
     int32_t m_bRestart = 0;

@@ -121,25 +121,24 @@ int cSpServer::StartGame(const char* mapName, int savedGame)
         SetError(ERROR_LOAD_MAP);
         return 0;
     }
-    // A saved game brings its own entities.
-    if (!savedGame) {
-        int spawned = 0;
-        try {
-            spawned = SpawnEntityes(g_pLevel ? g_pLevel->GetEntityText() : nullptr);
-        } catch (...) {
-            // What the text made before its error would outlive the game it was made for.
-            DeleteAllObjects();
-            throw;
-        }
-        if (!spawned) {
+    // What the text or the game's start made before an error would outlive the game
+    // it was made for.
+    try {
+        // A saved game brings its own entities.
+        if (!savedGame && !SpawnEntityes(g_pLevel ? g_pLevel->GetEntityText() : nullptr)) {
+            EndRefusedMap();
             SetError(ERROR_LOAD_MAP);
             return 0;
         }
+        ServerAnnounceWorld();
+        SetMapName(map.c_str());
+        SvGameRestart();
+        m_bGameRulesSet = 1;
+        SvSetGameRules();
+    } catch (...) {
+        EndRefusedMap();
+        throw;
     }
-    ServerAnnounceWorld();
-    SetMapName(map.c_str());
-    SvGameRestart();
-    SvSetGameRules();
 
     char precacheName[PRECACHE_NAME_SIZE];
     snprintf(precacheName, sizeof(precacheName), "%s", listName);
@@ -189,13 +188,37 @@ int cSpServer::StopGame()
     if (m_nState == Server_GameStarted) {
         m_Client.m_nState = ClientInfo_Authenticated;
         m_Client.m_Data.m_nPlayerEntity = -1;
-        SvClearGameRules();
+        EndGameRules();
         DeleteAllObjects();
         SvObjectsDeleted();
         ClStopGame();
         SetState(Server_Listening);
     }
     return 1;
+    unguard;
+}
+
+void cSpServer::EndGameRules()
+{
+    guard(cSpServer::EndGameRules);
+    if (!m_bGameRulesSet && m_nState != Server_GameStarted)
+        return;
+    m_bGameRulesSet = 0;
+    SvClearGameRules();
+    unguard;
+}
+
+void cSpServer::EndRefusedMap()
+{
+    guard(cSpServer::EndRefusedMap);
+    if (m_nState == Server_GameStarted) {
+        StopGame();
+    } else {
+        EndGameRules();
+        DeleteAllObjects();
+        SvObjectsDeleted();
+    }
+    ServerUnloadWorld();
     unguard;
 }
 

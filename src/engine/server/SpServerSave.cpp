@@ -330,7 +330,7 @@ int cSpServer::LoadGame(cStream* stream)
         if (failure != LOAD_NO_MAP)
             SetError(ERROR_UNKNOWN);
         ClearReferenceList();
-        DeleteAllObjects();
+        EndRefusedMap();
         ReleaseSavedClients();
         return 0;
     };

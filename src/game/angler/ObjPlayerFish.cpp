@@ -87,7 +87,7 @@ void cObjPlayer::SetHook()
         if (g_GameSettings.m_byCameraUnderwater && lure) {
             if (g_EngineTable.EngSvSetClientViewEntity)
                 g_EngineTable.EngSvSetClientViewEntity(m_nClientId, lure->GetSlot());
-        } else if (strcasecmp(GetMapName(), "tt") != 0) {
+        } else if (!OnTutorialMap()) {
             if (g_EngineTable.EngSvSetClientViewEntity)
                 g_EngineTable.EngSvSetClientViewEntity(m_nClientId, GetSlot());
             cFishingCamera* camera = g_pCameraManager ? g_pCameraManager->GetFishingCamera() : nullptr;

@@ -57,7 +57,6 @@ constexpr float kStrongState = 0.4f;
 constexpr float kMouseScale = 0.03f * 0.25f;
 constexpr float kTurnRate = 8.0f * 5.0f;
 constexpr int kLineLimit = 127;
-constexpr const char* kTutorialMap = "tt";
 
 // Name, fixed keys, slots 0 and 1, command bit, local bit, scales, single key.
 struct tBuiltIn
@@ -132,11 +131,6 @@ float GetWord(const tUserCmd* cmd, int word)
 uint32_t& Buttons(tUserCmd* cmd)
 {
     return reinterpret_cast<uint32_t&>(cmd->m_anWords[WORD_BUTTONS]);
-}
-
-bool OnTutorialMap()
-{
-    return strcasecmp(GetMapName(), kTutorialMap) == 0;
 }
 
 void PushNotice(const char* text, float seconds)

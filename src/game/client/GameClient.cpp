@@ -39,7 +39,6 @@ int32_t g_bCameraInWater = 0;
 
 namespace {
 
-constexpr const char* kTutorialMap = "tt";
 constexpr const char* kMenuMap = "menu";
 constexpr const char* kWaterShader = "Water";
 constexpr const char* kSoundScript = "sound/tolvar.snd";
@@ -188,7 +187,7 @@ void cGameClient::EnterGame()
     g_bCameraInWater = 0;
     UpdateProjectiveShaders();
     g_fBlendTerrainLod = kEnteredTerrainLod;
-    if (strcasecmp(::GetMapName(), kTutorialMap) == 0) {
+    if (OnTutorialMap()) {
         if (g_pProfileManager) {
             g_pProfileManager->m_cBoatScheme = 0;
             g_pProfileManager->m_cFishingScheme = 0;

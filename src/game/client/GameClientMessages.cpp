@@ -38,7 +38,6 @@ constexpr uint8_t kViewBait = 1;
 constexpr uint8_t kViewAngler = 2;
 constexpr uint8_t kViewBoat = 3;
 
-constexpr const char* kTutorialMap = "tt";
 constexpr const char* kCutLineScript = "scripts/cut_line.lua";
 constexpr uint8_t kDifficultyEasy = 0;
 
@@ -299,7 +298,7 @@ int cGameClient::KeyPressed(int keyFiveHeld)
 {
     guard(cGameClient::KeyPressed);
     cScrGameWorld* world = g_pGameServer ? dynamic_cast<cScrGameWorld*>(g_pGameServer->m_pWorldScript) : nullptr;
-    if (!world || g_pGameServer->m_nWorldScript == -1 || strcasecmp(::GetMapName(), kTutorialMap) != 0 ||
+    if (!world || g_pGameServer->m_nWorldScript == -1 || !OnTutorialMap() ||
         keyFiveHeld)
         return 0;
     if (world->m_nTutorialType == cScrGameWorld::TUT_TYPE_DEMO) {

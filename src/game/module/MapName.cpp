@@ -1,5 +1,7 @@
 #include "game/module/MapName.h"
 
+#include <strings.h>
+
 #include <cctype>
 
 #include "engine/core/debug/DebugSystem.h"
@@ -56,4 +58,9 @@ const char* GetMapName()
 const char* GetLastMapName()
 {
     return g_GameData.m_szLastMapName;
+}
+
+bool OnTutorialMap()
+{
+    return strcasecmp(GetMapName(), kTutorialMapName) == 0;
 }

@@ -12,6 +12,9 @@
 
 constexpr int MAP_NAME_MAX = MAP_NAME_SIZE - 1;
 
+// The tutorial's map: its fish carry indicators, its HUD and cameras are the tutorial's.
+inline constexpr const char* kTutorialMapName = "tt";
+
 // True for 1 to MAP_NAME_MAX letters, digits or underscores.
 bool IsMapName(const char* name);
 
@@ -21,3 +24,5 @@ int SetLastMapName(const char* name);
 // The buffers themselves.
 const char* GetMapName();
 const char* GetLastMapName();
+// True while the current map is the tutorial's.
+bool OnTutorialMap();

@@ -53,7 +53,7 @@ void LogFailure(const char* fileName, const char* where, int code)
 // Runs what the body does on the state; an engine error inside ends it like a Lua
 // error, logged once (its own message is already on the log).
 template <class F>
-int Guarded(const char* fileName, const char* where, F body)
+int Guarded(const char* fileName, const char* where, const char* leaves, F body)
 {
     s_LastLuaMessage.clear();
     int code = 0;
@@ -62,7 +62,7 @@ int Guarded(const char* fileName, const char* where, F body)
     } catch (...) {
         // The error and its back trace are on the log; it must not stand as the run's end.
         cDebugSystem::EnableMsgStorage(0);
-        Printf(CH_MOD_GAME, "script '%s' stopped by an error%s; what it made before stays\n", fileName, where);
+        Printf(CH_MOD_GAME, "script '%s' stopped by an error%s; %s\n", fileName, where, leaves);
         return LUA_EXECUTE_FAILED;
     }
     if (code != 0) {
@@ -81,7 +81,8 @@ int LuaErrorHandler(lua_State* L)
     return 0;
 }
 
-int LuaExecute(const char* fileName, tLuaRegister registerFunction, std::initializer_list<const char*> entryFunctions)
+int LuaExecute(const char* fileName, tLuaRegister registerFunction, std::initializer_list<const char*> entryFunctions,
+               const char* failureLeaves)
 {
     guard(LuaExecute);
     if (!fileName || !*fileName || !g_pFileManager)
@@ -113,7 +114,7 @@ int LuaExecute(const char* fileName, tLuaRegister registerFunction, std::initial
 
     lua_State* L = lua_open(LUA_STACK_SIZE);
     const std::string chunkName = std::string("@") + runName;
-    int result = Guarded(runName, "", [&]() -> int {
+    int result = Guarded(runName, "", failureLeaves, [&]() -> int {
         if (registerFunction)
             registerFunction(L);
         lua_register(L, "_ERRORMESSAGE", LuaErrorHandler);
@@ -123,7 +124,7 @@ int LuaExecute(const char* fileName, tLuaRegister registerFunction, std::initial
         if (result != LUA_EXECUTE_OK || !entry)
             break;
         const std::string where = std::string(" in '") + entry + "'";
-        result = Guarded(runName, where.c_str(), [&]() -> int {
+        result = Guarded(runName, where.c_str(), failureLeaves, [&]() -> int {
             lua_getglobal(L, entry);
             if (!lua_isfunction(L, -1)) {
                 lua_pop(L, 1);

@@ -34,12 +34,14 @@ enum eLuaExecuteResult : int
 // the script, then each entry function by name without arguments or results (none
 // after a failure). The state is closed before the call returns, whatever happened:
 // the records the native functions made are the only result. An engine error raised
-// inside the script (an overlong name, say) ends it like a Lua error.
+// inside the script (an overlong name, say) ends it like a Lua error; its log line ends
+// with what the caller keeps of the run's work (failureLeaves).
 // A precompiled "<name>.out" would run in the script's place, but the Lua layer
 // refuses precompiled chunks: beside the script it is passed over (logged), and
 // alone it is run and fails.
 int LuaExecute(const char* fileName, tLuaRegister registerFunction,
-               std::initializer_list<const char*> entryFunctions = {});
+               std::initializer_list<const char*> entryFunctions = {},
+               const char* failureLeaves = "what it made before stays");
 // The scripts' _ERRORMESSAGE: keeps the message for LuaExecute to log.
 int LuaErrorHandler(lua_State* L);
 

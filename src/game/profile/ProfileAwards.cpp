@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr const char* kTutorialMap = "tt";
 constexpr int kUnlockList = 256;
 constexpr int kAwardColour = int(0xFFFFFF80u);
 constexpr int kWhite = int(0xFFFFFFFFu);
@@ -218,7 +217,7 @@ void cProfileManager::UnlockAllTours()
     for (int i = 0; i < g_GameData.m_byTours && i < MAX_TOURNAMENTS; ++i)
         g_GameData.m_aTours[i].m_byFlags = SHOW_MAP_FLAG;
     for (int i = 0; i < g_GameData.m_byMaps && i < MAX_REGIONS; ++i)
-        if (strcasecmp(g_GameData.m_aMaps[i].m_szCode, kTutorialMap) != 0)
+        if (strcasecmp(g_GameData.m_aMaps[i].m_szCode, kTutorialMapName) != 0)
             g_GameData.m_aMaps[i].m_byFlags = SHOW_MAP_FLAG;
 }
 
@@ -253,7 +252,7 @@ void cProfileManager::RunLogItemScript()
     p->m_abyAwardFlags[AWARD_FLAG_QUALIFIED] = 0;
     RunScript("LogItems", "cScrProfileLog");
     DispatchAwardsToHud();
-    if (strcasecmp(GetMapName(), kTutorialMap) != 0) {
+    if (!OnTutorialMap()) {
         char text[128];
         snprintf(text, sizeof text, "Press %s key to view livewell", LivewellKeyName());
         CallPushHudText(text, kWhite, 2, 2.0f, -1, 0);

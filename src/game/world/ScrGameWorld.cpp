@@ -71,11 +71,6 @@ const struct { const char* name; int32_t value; } kConstants[] = {
 const cList<tGuideLine>* s_pLastMessage = nullptr;
 int s_nLastLine = 0;
 
-bool OnTutorialMap()
-{
-    return kTutorialMapName[0] && strcasecmp(kTutorialMapName, GetMapName()) == 0;
-}
-
 cModelPart* DriveBoatPart(cObjEntity* entity)
 {
     return entity && entity->m_pModel ? entity->m_pModel->GetPart(0) : nullptr;

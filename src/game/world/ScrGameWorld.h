@@ -129,8 +129,7 @@ public:
     tVect3 m_vBoatStartDir{ 0.0f, 0.0f, 1.0f };
 };
 
-// The tutorial's map and the lure it starts with.
-inline constexpr const char* kTutorialMapName = "tt";
+// The lure the tutorial starts with.
 inline constexpr const char* kStarterLure = "f";
 
 // Set while a paused demonstration plays; the cameras read it.

@@ -75,7 +75,7 @@ void CreateGameHudItems()
                                                             new cHookBar, new cActionInfo, new cLureDistance,
                                                             new cReleaseBar })
         g_pHudManager->AddItemToGroup(item);
-    if (strcasecmp(GetMapName(), "tt") == 0) {
+    if (OnTutorialMap()) {
         g_pHudManager->AddItemToGroup(new cHelpPad);
         g_pHudManager->AddItemToGroup(new cModCinematic);
     } else {

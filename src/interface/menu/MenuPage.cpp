@@ -420,7 +420,8 @@ cMenuPageBase* CreatePage(const char* name)
 
 bool RunMenuScript(const char* file)
 {
-    return LuaExecute(file, RegisterMenusLua, { "LoadMenus" }) == LUA_EXECUTE_OK;
+    // A failed menu script's pages are dropped by the menu manager.
+    return LuaExecute(file, RegisterMenusLua, { "LoadMenus" }, "its pages are dropped") == LUA_EXECUTE_OK;
 }
 
 } // namespace

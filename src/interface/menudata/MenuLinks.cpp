@@ -16,6 +16,7 @@
 #include "interface/menudata/ScoreLinks.h"
 #include "interface/menudata/TackleLinks.h"
 #include "interface/menudata/TournamentLinks.h"
+#include "platform/system/UncountedScope.h"
 
 namespace {
 
@@ -225,8 +226,10 @@ std::vector<tMenuLink> MakeTable()
     return table;
 }
 
+// A table for the whole run: its blocks are not counted as the program's.
 const std::vector<tMenuLink>& Table()
 {
+    const platform::UncountedScope processTable;
     static const std::vector<tMenuLink> s_Table = MakeTable();
     return s_Table;
 }

@@ -316,6 +316,9 @@ TEST_F(SpServerSaveTest, AFileThatCannotBeLoadedLeavesTheServerListening)
         EXPECT_EQ(m_Server.m_nCount, 0) << c.name;
         EXPECT_EQ(test::cLevelEntity::s_nLive, 0) << c.name;
         EXPECT_TRUE(m_Server.GetSavedClients().empty()) << c.name;
+        // The map the load started ends as a stop ends it: the rules give back what they took.
+        EXPECT_EQ(m_Modules.Count("MOD_SvClearGameRules"), m_Modules.Count("MOD_SvSetGameRules")) << c.name;
+        EXPECT_EQ(g_pLevel, nullptr) << c.name;
         m_Server.UpdateGame(0.1f);
     }
     // The server starts the next map as ever.
@@ -466,6 +469,30 @@ TEST_F(SpServerSaveTest, CommandsWithNothingToDoDoNothing)
     EXPECT_FALSE(std::filesystem::exists(m_World.SavePath("s2")));
     EXPECT_TRUE(m_Modules.m_Chat.empty());
     EXPECT_EQ(m_World.Log().Count("game not saved: no game is running"), 1);
+}
+
+TEST_F(SpServerSaveTest, AStartWhoseGameRulesRaiseEndsItsMap)
+{
+    m_Modules.m_SetGameRules = [] { error_exit_in("SetGameRules", CH_SERVER, "the rules raise\n"); };
+    m_Modules.m_Calls.clear();
+    m_World.Log().Clear();
+    test::cGameWorld::Exec("spmap t2");
+    EXPECT_TRUE(m_World.Log().Has("command 'spmap' failed")) << m_World.Log().Get();
+    // The running game's end, then the refused start's.
+    EXPECT_EQ(m_Modules.Count("MOD_SvSetGameRules"), 1);
+    EXPECT_EQ(m_Modules.Count("MOD_SvClearGameRules"), 2);
+    EXPECT_EQ(m_Server.GetState(), cSpServer::Server_Listening);
+    EXPECT_EQ(m_Server.m_nCount, 0);
+    EXPECT_EQ(test::cLevelEntity::s_nLive, 0);
+    EXPECT_EQ(g_pLevel, nullptr);
+
+    // The stop ends nothing twice, and the next start plays.
+    m_Modules.m_SetGameRules = nullptr;
+    m_Server.StopServer();
+    EXPECT_EQ(m_Modules.Count("MOD_SvClearGameRules"), 2);
+    m_World.Start("t1");
+    EXPECT_EQ(m_Server.GetState(), cSpServer::Server_GameStarted);
+    EXPECT_EQ(test::cGameWorld::Slots(), (tList{ "test_a", "", "test_b" }));
 }
 
 TEST_F(SpServerSaveTest, WhatTheGameStartPutInASavedSlotLeavesTheLevelBeforeTheLoad)

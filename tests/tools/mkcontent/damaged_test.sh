@@ -110,6 +110,31 @@ verify_names "colour-map length" "verify: Tolvar/textures/grey.tga: its header g
 damaged "head -c 10 '$tree/Tolvar/textures/checker.tga' > textures/checker.tga"
 verify_names "cut texture" "checker.tga: cTexture::ReadTga does not load it: invalid format: 10 bytes hold no targa header"
 
+# The bass's model counting 60000 parts, and its skin cut to a third: the effects'
+# start-up reaches both; verify of the whole tree and of the model names the file.
+lbass=Objects/Fish/lbass
+# The part count of the model's parts chunk, after its 12-byte header, set to 60000.
+many_parts() {
+    python3 -c "import struct; p = '$lbass/lbass.model'; d = bytearray(open(p, 'rb').read()); at = 12
+while struct.unpack_from('<H', d, at)[0] != 0xEFE4: at += 6 + struct.unpack_from('<I', d, at + 2)[0]
+struct.pack_into('<H', d, at + 6, 60000); open(p, 'wb').write(d)"
+}
+damaged many_parts
+verify_names "60000 model parts" "verify: Tolvar/$lbass/lbass.model: the game's start-up load of its sound, effects and models raised an error"
+grep -q "Model part count 60000" "$work/out" || fail "60000 model parts: verify does not say what is wrong"
+damaged "head -c $(( $(wc -c < "$tree/Tolvar/$lbass/lbass.skin") / 3 )) '$tree/Tolvar/$lbass/lbass.skin' > $lbass/lbass.skin"
+verify_names "cut skin" "verify: Tolvar/$lbass/lbass.skin: the game's start-up load of its sound, effects and models raised an error"
+verify_one() {
+    timeout 60 "$mkcontent" verify "Tolvar/$lbass/lbass.model" --out "$work/T" > "$work/out" 2>&1
+    status=$?
+    [ $status -eq 1 ] || fail "$1: verify of the model: exit code $status"
+    grep -q -F -- "$2" "$work/out" || fail "$1: verify of the model does not say '$2'"
+    grep -q "Sanitizer" "$work/out" && fail "$1: a sanitizer report in verify of the model"
+}
+verify_one "cut skin" "verify: Tolvar/$lbass/lbass.skin: the game's start-up load"
+damaged many_parts
+verify_one "60000 model parts" "verify: Tolvar/$lbass/lbass.model: the game's start-up load"
+
 # The lake without its grass mask starts with no grass.
 damaged "rm Bsp/sl_grass.msk"
 game_names "missing grass mask" "Terrain grass mask file Bsp/sl_grass.msk couldn't be loaded"

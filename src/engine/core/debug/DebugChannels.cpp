@@ -5,6 +5,7 @@
 #include "engine/core/containers/Immortal.h"
 #include "engine/core/debug/DebugInternal.h"
 #include "platform/system/Debug.h"
+#include "platform/system/UncountedScope.h"
 
 #include <cstdio>
 #include <cstring>
@@ -75,10 +76,13 @@ void PrintToTerminalf(const char* prefix, const char* format, ...)
 }
 
 // Constructed on first use and never destroyed: static initialisers and
-// destructors of other units may print.
+// destructors of other units may print. The text it holds is the program's.
 std::string& Storage()
 {
-    static std::string* const storage = new std::string;
+    static std::string* const storage = [] {
+        const platform::UncountedScope processTable;
+        return new std::string;
+    }();
     return *storage;
 }
 
@@ -349,7 +353,10 @@ void cDebugSystem::EndTraceLine()
 void cDebugSystem::EnableMsgStorage(int enable)
 {
     std::lock_guard<std::recursive_mutex> hold(PrintLock());
-    if (!enable || !s_bStorageEnabled)
+    // Ended, the stored text gives its block back.
+    if (!enable)
+        std::string().swap(Storage());
+    else if (!s_bStorageEnabled)
         Storage().clear();
     s_bStorageEnabled = enable != 0;
 }

@@ -36,7 +36,6 @@ cAiManager* g_pAiManager = nullptr;
 float g_fSpookLevel = 0.0f;
 int32_t g_bAiGameRunning = 0;
 float g_fRoutineTimer = 0.0f;
-char g_szTutorialMap[8] = "tt";
 
 namespace {
 
@@ -158,7 +157,7 @@ void cAiManager::EnterGame()
     ReleaseModel(&m_pFishIndicator);
     ReleaseModel(&m_pArcadeArrow);
     if (g_pModelManager) {
-        if (g_szTutorialMap[0] && strcasecmp(g_szTutorialMap, GetMapName()) == 0)
+        if (OnTutorialMap())
             m_pFishIndicator = g_pModelManager->GetModel(kFishIndicatorModel, 0);
         m_pArcadeArrow = g_pModelManager->GetModel(kArcadeArrowModel, 0);
         if (m_pArcadeArrow && m_pArcadeArrow->GetPartCount() > 0)

@@ -371,8 +371,6 @@ extern float g_fSpookLevel;
 extern int32_t g_bAiGameRunning;
 // Game seconds gathered towards the next routine decision; kept across maps.
 extern float g_fRoutineTimer;
-// The tutorial map, whose fish carry indicators. Stand-in until the world script sets it.
-extern char g_szTutorialMap[8];
 
 // "CalcMass" name length: the mass of a fish of that species and length in hundredths,
 // logged and shown on the HUD; nothing for a name of no species.
