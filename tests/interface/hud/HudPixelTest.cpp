@@ -1,7 +1,8 @@
 // The compass and the tournament clock drawn on the headless GL device with the
 // generated tree's shaders, atlases and menu font, at 640 x 480 and, scaled per
 // axis, at 1280 x 720: the dial and the release bar cover their screen rectangles
-// in their atlas colours, the clock's digits show white inside its box.
+// in their atlas colours, the clock's digits show white inside its box; the menu font
+// scaled up leaves the space after every letter black.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
