@@ -1,7 +1,8 @@
 // The compass and the tournament clock drawn on the headless GL device with the
 // generated tree's shaders, atlases and menu font, at 640 x 480 and, scaled per
 // axis, at 1280 x 720: the dial and the release bar cover their screen rectangles
-// in their atlas colours, the clock's digits show white inside its box.
+// in their atlas colours, the clock's digits show white inside its box; the menu font
+// scaled up leaves the space after every letter black.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -194,4 +195,30 @@ TEST_F(HudPixels1280, AHudTextBoxScalesWithEachAxis)
 {
     if (Opened())
         TextBox();
+}
+
+// Every letter at the titles' scale, each before a space: filtered up, a glyph takes
+// nothing of its atlas neighbour, so the space after it stays black.
+TEST_F(HudPixels640, AScaledLetterLeavesItsSpaceBlack)
+{
+    if (!Opened())
+        return;
+    m_pFont->m_fScaleX = m_pFont->m_fScaleY = 2.0f;
+    const char* const rows[] = { "a b c d e f g h i j k l m", "n o p q r s t u v w x y z",
+                                 "A B C D E F G H I J K L M", "N O P Q R S T U V W X Y Z" };
+    const std::vector<uint32_t> frame = FrameOf([&] {
+        for (int row = 0; row < 4; ++row)
+            m_pFont->Print(100.0f, 100.0f + 40.0f * float(row), rows[row]);
+    });
+    // A letter and a space advance 24 pixels; the ink ends 10 in, the next begins at 24.
+    for (int row = 0; row < 4; ++row)
+        for (int letter = 0; letter < 13; ++letter) {
+            int lit = 0;
+            for (int x = 113 + 24 * letter; x <= 121 + 24 * letter; ++x)
+                for (int y = 98 + 40 * row; y < 122 + 40 * row; ++y) {
+                    const uint32_t c = frame[size_t(y * 640 + x)];
+                    lit += ((c >> 16) & 255) > 24 || ((c >> 8) & 255) > 24 || (c & 255) > 24;
+                }
+            EXPECT_EQ(lit, 0) << "after '" << rows[row][2 * letter] << "'";
+        }
 }

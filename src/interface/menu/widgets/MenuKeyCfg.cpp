@@ -2,7 +2,6 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/input/Input.h"
-#include "engine/render/front/Render.h"
 #include "game/client/ClientInput.h"
 #include "game/core/DrawFuncs.h"
 #include "game/core/MenuPageBase.h"
@@ -99,12 +98,9 @@ void cMenuKeyCfg::Draw()
     const float box[4] = { boxLeft, r[1], r[2], r[3] };
     DrawSpriteMod(box, m_dwCapturing ? kIdleColor : kBoxColor);
     // The menu font's glyphs are 7 pixels high at scale 1: a row of keys reads at the
-    // menus' own size, where a smaller one would leave a few pixels of each name.
-    float scale = kTextScale;
-    if (g_pRender) {
-        const cRenderTarget& view = g_pRender->GetDefaultTarget();
-        scale = (view.m_fViewRight - view.m_fViewLeft) / 640.0f * kTextScale;
-    }
+    // menus' own size, where a smaller one would leave a few pixels of each name. The
+    // print already follows the viewport from the 640 x 480 menu screen.
+    const float scale = kTextScale;
     PrintStrA(box, GetCurrentKeyStr(), scale, colour, 15, 0);
     if (m_pszLabel) {
         const float label[4] = { r[0], r[1], boxLeft, r[3] };

@@ -21,7 +21,7 @@ public:
     static constexpr const char* kNoKey = "???";
     static constexpr uint32_t kIdleColor = 0xFF91A054;
     static constexpr uint32_t kBoxColor = 0xFF1A5B14;
-    // At a 640-pixel-wide viewport; wider ones scale it with their width.
+    // The menus' text scale, at every viewport.
     static constexpr float kTextScale = 1.0f;
 
     cMenuKeyCfg();
