@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cinttypes>
 #include <cstdlib>
 #include <cstdio>
@@ -273,26 +274,39 @@ void cVerify::StartUp(void (*step)())
     std::string named;
     for (auto line = lines.rbegin(); line != lines.rend() && named.empty(); ++line)
         named = FileNamedIn(*line);
-    Fault(named.empty() ? "start-up" : named, "the game's start-up load of its sound, effects and models raised an error");
-    JudgeLines(named.empty() ? "start-up" : named, named.empty() ? "" : GameName(named), lines);
+    const std::string path = named.empty() ? "start-up" : named;
+    Fault(path, "the game's start-up load of its sound, effects and models raised an error");
+    JudgeLines(path, named.empty() ? "" : GameName(named), lines);
 }
 
 std::string cVerify::FileNamedIn(const std::string& line) const
 {
-    // The engine names a file in its own spelling: any case, either separator, led by a separator.
+    // The engine names a file in its own spelling: any case, either separator, the name
+    // whole (no letter, digit or dot of a longer name before or after it).
     std::string text = GameCase(line);
     std::replace(text.begin(), text.end(), '\\', '/');
+    auto part = [&](size_t at) {
+        const unsigned char c = at < text.size() ? static_cast<unsigned char>(text[at]) : 0;
+        return isalnum(c) || c == '_' || c == '.';
+    };
+    auto holds = [&](const std::string& name) {
+        for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1))
+            if ((at == 0 || !part(at - 1)) && !part(at + name.size()))
+                return true;
+        return false;
+    };
     std::string found;
     size_t longest = 0;
     std::error_code ec;
     // Any file of the game directory, also one a single file's check does not read.
-    for (auto it = fs::recursive_directory_iterator(m_Root / kGameFolder, fs::directory_options::skip_permission_denied, ec);
+    const auto options = fs::directory_options::skip_permission_denied;
+    for (auto it = fs::recursive_directory_iterator(m_Root / kGameFolder, options, ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         if (!it->is_regular_file(ec))
             continue;
         const std::string path = it->path().lexically_relative(m_Root).generic_string();
         const std::string name = GameCase(GameName(path));
-        if (name.size() > longest && text.find(name) != std::string::npos) {
+        if (name.size() > longest && holds(name)) {
             found = path;
             longest = name.size();
         }
