@@ -57,6 +57,8 @@ start_game() {
     done
     [ -n "$window" ] || fail "the game opened no window"
     xdotool windowfocus --sync "$window" || fail "the window took no focus"
+    # The menus draw their cursor at the system pointer, and an item under it takes the focus.
+    pointer_aside
     # The first frames draw the page in before keys count.
     sleep 1
 }
@@ -698,7 +700,6 @@ road)
 mainquit)
     # The main page's Quit, chosen with the keys, ends the program at once and well.
     start_game -nointro
-    pointer_aside
     press Up
     press Up 0.3
     hold Return 0.2
@@ -718,7 +719,6 @@ pause)
     cp "$TOLVAR_CONTENT/Tolvar/Bsp/menu.bsp" "$work/Tolvar/Bsp/"
     start_game -nointro -spmap sl
     wait_for "loading time : " 600 || fail "the lake did not load"
-    pointer_aside
     sleep 3
     press Escape 1.5
     settled paused 0 0 640 480
@@ -768,7 +768,6 @@ forcemenu)
     # a map each bring back the main page over the menu's scene.
     cp "$TOLVAR_CONTENT/Tolvar/Bsp/menu.bsp" "$work/Tolvar/Bsp/"
     start_game -nointro -spmap sl
-    pointer_aside
     logged 1 "loading time : " || fail "the lake did not load"
     loaded=1 menus=0
     for line in "local ForceOpenMainMenu" "cl_disconnect" "spmap menu"; do

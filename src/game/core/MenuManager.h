@@ -238,7 +238,6 @@ public:
     // since CheckStartType, which Init calls.
     void AfterInstallMainMenu();
     void CheckStartType() { m_bTitleStarted = false; }
-    bool IsTitleStarted() const { return m_bTitleStarted; }
     // The client messages the local commands send.
     virtual void SendAddInLivewell(const char* species, float weight, uint8_t ask);
     virtual void SendGuideOn(int32_t on);
