@@ -614,12 +614,10 @@ road)
     # A tick here is a drawn frame, where the dedicated server's is a hundredth of a second:
     # the replay's cast would be slow and short at a few frames a second, far at many. Ten
     # ticks a second at a tenth of the game's pace give each tick the server's hundredth
-    # whatever the frame rate above ten. At that pace a bass that lets the lure go costs
-    # minutes: the bar of the bite is lowered, so that the first bass to weigh it takes it.
+    # whatever the frame rate above ten. The bass bite at the game's own bite settings.
     # The console reads its keys a tick: the tick rate comes last.
     console_key
     typed "frameTime 0.1"
-    typed "fbite 0.1"
     typed "cl_replay road.txt"
     answered
     typed "sv_fps 10"
