@@ -1455,6 +1455,32 @@ road)
     cast=$(grep -m 1 -o "OnEndCast [0-9]*" debug.log | cut -d' ' -f2)
     [ "${cast:-0}" -ge 500 ] || fail "the cast ended ${cast:-?} cm out, short of 5 m"
     ;;
+brainupdate)
+    # The menu's "local BrainUpdate" stops the fish's brains: on the first fish's road the
+    # bass weigh the worked lure up no more for 15 s. The command again brings their
+    # judgement back, on the lure still out or on the new cast ("again.txt" winds in and
+    # casts).
+    "$mkcontent" --out "$work/content" all > mkcontent.txt 2>&1 || fail "mkcontent all: $(cat mkcontent.txt)"
+    cd "$work/content/bin"
+    cp "$(dirname "$0")"/road/*.txt ../Tolvar/ || fail "no replays to copy"
+    start_fed stdout.txt -dedicated -spmap sl
+    wait_for "loading time : " || { kill -KILL $pid; fail "the lake did not start"; }
+    echo "local BrainUpdate" >&3
+    echo "cl_replay road.txt" >&3
+    wait_for "[AI      ] OnEndCast" || wait_for "[AI      ] OnEndCast" || { kill -KILL $pid; fail "the cast did not end"; }
+    sleep 15
+    grep -q -F "Appeal before attack" debug.log && { kill -KILL $pid; fail "a bass weighed the lure up with the brains stopped"; }
+    echo "local BrainUpdate" >&3
+    echo "cl_replay again.txt" >&3
+    wait_count "[AI      ] OnEndCast" 2 || wait_count "[AI      ] OnEndCast" 2 || { kill -KILL $pid; fail "the new cast did not end"; }
+    wait_long "Appeal before attack" || { kill -KILL $pid; fail "no bass weighed the lure up once the brains ran again"; }
+    echo "Exit" >&3
+    wait $pid || fail "exit code $? after Exit"
+    grep -q "Sanitizer\|runtime error" stdout.txt && fail "the sanitizers reported: $(grep -m 5 -A 12 Sanitizer stdout.txt)"
+    again=$(grep -n -x -F "local BrainUpdate" debug.log | sed -n 2p | cut -d: -f1)
+    appeal=$(grep -n -F "Appeal before attack" debug.log | head -n 1 | cut -d: -f1)
+    [ -n "$again" ] && [ "$appeal" -gt "$again" ] || fail "a bass weighed the lure up before the brains ran again"
+    ;;
 fishplaces)
     # On the generated lake the fish places leave the world once the game is entered, the
     # material map loads, and "CalcMass" is a command only while the map runs.
