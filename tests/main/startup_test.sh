@@ -89,6 +89,14 @@ start_fed() {
     pid=$!
     exec 3>input
 }
+# The generated lake on the dedicated server, the first fish's replays in its directory.
+start_road() {
+    "$mkcontent" --out "$work/content" all > mkcontent.txt 2>&1 || fail "mkcontent all: $(cat mkcontent.txt)"
+    cd "$work/content/bin"
+    cp "$(dirname "$0")"/road/*.txt ../Tolvar/ || fail "no replays to copy"
+    start_fed stdout.txt -dedicated -spmap sl
+    wait_for "loading time : " || { kill -KILL $pid; fail "the lake did not start"; }
+}
 # Saves the running game under the first name, loads it and saves it again under the
 # second, then stops the game; a load that fails fails the case.
 save_load_stop() {
@@ -1368,8 +1376,6 @@ road)
     # out ahead of the boat and comes back on the reel while the lake's bass weigh it up, and
     # one bites and is hooked. The torso's machine reaches "Fishing" once the cast is thrown.
     # Reeled in, the bass tires, is landed and kept, and a saved and loaded livewell holds it.
-    "$mkcontent" --out "$work/content" all > mkcontent.txt 2>&1 || fail "mkcontent all: $(cat mkcontent.txt)"
-    cd "$work/content/bin"
     # The player's input, in tests/main/road: "road.txt" takes the fishing place, swings the
     # rod back and throws, then turns the reel a second in every three, as an angler works a
     # lure: it takes the slack and keeps the line taut for the strike without winding the
@@ -1377,9 +1383,7 @@ road)
     # only a line shortened faster than the running fish stretches it grows taut enough to
     # draw the fish in. "recast.txt" casts again after the landing: the lure leaves the
     # landed fish, and the fish leaves the lake.
-    cp "$(dirname "$0")"/road/*.txt ../Tolvar/ || fail "no replays to copy"
-    start_fed stdout.txt -dedicated -spmap sl
-    wait_for "loading time : " || { kill -KILL $pid; fail "the lake did not start"; }
+    start_road
     echo "cl_replay road.txt" >&3
     wait_for "[AI      ] OnEndCast" || wait_for "[AI      ] OnEndCast" || { kill -KILL $pid; fail "the cast did not end"; }
     echo "sv_save cast" >&3
@@ -1460,11 +1464,7 @@ brainupdate)
     # bass weigh the worked lure up no more for 15 s. The command again brings their
     # judgement back, on the lure still out or on the new cast ("again.txt" winds in and
     # casts).
-    "$mkcontent" --out "$work/content" all > mkcontent.txt 2>&1 || fail "mkcontent all: $(cat mkcontent.txt)"
-    cd "$work/content/bin"
-    cp "$(dirname "$0")"/road/*.txt ../Tolvar/ || fail "no replays to copy"
-    start_fed stdout.txt -dedicated -spmap sl
-    wait_for "loading time : " || { kill -KILL $pid; fail "the lake did not start"; }
+    start_road
     echo "local BrainUpdate" >&3
     echo "cl_replay road.txt" >&3
     wait_for "[AI      ] OnEndCast" || wait_for "[AI      ] OnEndCast" || { kill -KILL $pid; fail "the cast did not end"; }

@@ -42,17 +42,17 @@ public:
     std::vector<std::vector<uint32_t>> m_Blocks;
 };
 
-// Stands in for the engine's input system for its scope.
-class cInputSwap
+// Makes an input system the engine's for its scope.
+class cInputScope
 {
 public:
-    explicit cInputSwap(cInputSystem* input) : m_pKept(g_pInput) { g_pInput = input; }
-    ~cInputSwap() { g_pInput = m_pKept; }
-    cInputSwap(const cInputSwap&) = delete;
-    cInputSwap& operator=(const cInputSwap&) = delete;
+    explicit cInputScope(cInputSystem* input) : m_pPrevious(g_pInput) { g_pInput = input; }
+    ~cInputScope() { g_pInput = m_pPrevious; }
+    cInputScope(const cInputScope&) = delete;
+    cInputScope& operator=(const cInputScope&) = delete;
 
 private:
-    cInputSystem* m_pKept;
+    cInputSystem* m_pPrevious;
 };
 
 } // namespace test

@@ -658,7 +658,7 @@ TEST_F(AnglerRod, TheDragPaysOutAtItsThresholdOnlyInAFight)
 TEST_F(AnglerRod, ATautLineInTheWaterPulsesTensionForASecond)
 {
     test::cRecordingInput input;
-    test::cInputSwap swap(&input);
+    test::cInputScope scope(&input);
     g_GameState.m_byVibration = 1;
     cObjFishingBait* lure = Angler()->GetPlayerBait();
     const struct { float length; uint8_t lureState; bool pulses; } cases[] = {
