@@ -139,7 +139,12 @@ shoot() {
         [ "$(grep -c -F "Snap shoot" debug.log)" -gt "$taken" ] && break
     done
     [ "$(grep -c -F "Snap shoot" debug.log)" = $((taken + 1)) ] || fail "Print Screen took $(($(grep -c -F "Snap shoot" debug.log) - taken)) shots, not one"
-    # The header comes first and the pixels after the frame is read back: wait for all of them.
+    name_shot "$1"
+}
+
+# Names the screenshot the game took. The header comes first and the pixels after the
+# frame is read back: waits for all of them.
+name_shot() {
     local made=
     for _ in $(seq 300); do
         made=$(ls [0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9].tga 2>/dev/null | head -n 1)
@@ -367,15 +372,8 @@ arrow)
         answered
         console_key
         wait_for "Snap shoot" 1200 || fail "the replay took no shot"
-        local made=
-        for _ in $(seq 300); do
-            made=$(ls [0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9].tga 2>/dev/null | head -n 1)
-            [ -n "$made" ] && [ "$(stat -c %s "$made" 2>/dev/null || echo 0)" -ge $((18 + 640 * 480 * 4)) ] && break
-            sleep 0.1
-        done
-        [ -n "$made" ] || fail "the replay's Print Screen left no screenshot"
-        mv "$made" "$1.tga"
-        shots=1
+        shots=0
+        name_shot "$1"
         # The console ends the hold, with the hand at rest no throw: the target stays.
         console_key
         typed "cl_targetbox"
