@@ -142,6 +142,16 @@ shoot() {
     name_shot "$1"
 }
 
+# F takes the angler to his fishing place and the view to the camera behind him.
+to_fishing_place() {
+    for _ in 1 2 3; do
+        hold f 0.3
+        wait_for "OnFishing" 50 && break
+    done
+    grep -q -F "OnFishing" debug.log || fail "F did not take the angler to his fishing place"
+    sleep 2
+}
+
 # Names the screenshot the game took. The header comes first and the pixels after the
 # frame is read back: waits for all of them.
 name_shot() {
@@ -326,13 +336,7 @@ lake)
     wait_for "loading time : " 600 || fail "the lake did not load"
     sleep 3
     shoot lake
-    # F takes the angler to his fishing place and the view to the camera behind him.
-    for _ in 1 2 3; do
-        hold f 0.3
-        wait_for "OnFishing" 50 && break
-    done
-    grep -q -F "OnFishing" debug.log || fail "F did not take the angler to his fishing place"
-    sleep 2
+    to_fishing_place
     shoot angler
     stop_game
     # Sky above the horizon, the lake's water below it, and the boat in front of the camera.
@@ -358,12 +362,7 @@ arrow)
         start_game -nointro -spmap sl
         wait_for "loading time : " 600 || fail "the lake did not load"
         sleep 3
-        for _ in 1 2 3; do
-            hold f 0.3
-            wait_for "OnFishing" 50 && break
-        done
-        grep -q -F "OnFishing" debug.log || fail "F did not take the angler to his fishing place"
-        sleep 2
+        to_fishing_place
         console_key
         [ -n "$2" ] && typed "$2"
         typed "cam_free 1"
