@@ -89,6 +89,14 @@ start_fed() {
     pid=$!
     exec 3>input
 }
+# The generated lake on the dedicated server, the first fish's replays in its directory.
+start_road() {
+    "$mkcontent" --out "$work/content" all > mkcontent.txt 2>&1 || fail "mkcontent all: $(cat mkcontent.txt)"
+    cd "$work/content/bin"
+    cp "$(dirname "$0")"/road/*.txt ../Tolvar/ || fail "no replays to copy"
+    start_fed stdout.txt -dedicated -spmap sl
+    wait_for "loading time : " || { kill -KILL $pid; fail "the lake did not start"; }
+}
 # Saves the running game under the first name, loads it and saves it again under the
 # second, then stops the game; a load that fails fails the case.
 save_load_stop() {
@@ -1410,8 +1418,6 @@ road)
     # out ahead of the boat and comes back on the reel while the lake's bass weigh it up, and
     # one bites and is hooked. The torso's machine reaches "Fishing" once the cast is thrown.
     # Reeled in, the bass tires, is landed and kept, and a saved and loaded livewell holds it.
-    "$mkcontent" --out "$work/content" all > mkcontent.txt 2>&1 || fail "mkcontent all: $(cat mkcontent.txt)"
-    cd "$work/content/bin"
     # The player's input, in tests/main/road: "road.txt" takes the fishing place, swings the
     # rod back and throws, then turns the reel a second in every three, as an angler works a
     # lure: it takes the slack and keeps the line taut for the strike without winding the
@@ -1419,9 +1425,7 @@ road)
     # only a line shortened faster than the running fish stretches it grows taut enough to
     # draw the fish in. "recast.txt" casts again after the landing: the lure leaves the
     # landed fish, and the fish leaves the lake.
-    cp "$(dirname "$0")"/road/*.txt ../Tolvar/ || fail "no replays to copy"
-    start_fed stdout.txt -dedicated -spmap sl
-    wait_for "loading time : " || { kill -KILL $pid; fail "the lake did not start"; }
+    start_road
     echo "cl_replay road.txt" >&3
     cast_start=$SECONDS
     wait_for "[AI      ] OnEndCast" || wait_for "[AI      ] OnEndCast" || { kill -KILL $pid; fail "the cast did not end"; }
@@ -1499,6 +1503,28 @@ road)
     # The rod's swing throws the lure well past the bass's shyness of the boat: 5 m and more.
     cast=$(grep -m 1 -o "OnEndCast [0-9]*" debug.log | cut -d' ' -f2)
     [ "${cast:-0}" -ge 500 ] || fail "the cast ended ${cast:-?} cm out, short of 5 m"
+    ;;
+brainupdate)
+    # The menu's "local BrainUpdate" stops the fish's brains: on the first fish's road the
+    # bass weigh the worked lure up no more for 15 s. The command again brings their
+    # judgement back, on the lure still out or on the new cast ("again.txt" winds in and
+    # casts).
+    start_road
+    echo "local BrainUpdate" >&3
+    echo "cl_replay road.txt" >&3
+    wait_for "[AI      ] OnEndCast" || wait_for "[AI      ] OnEndCast" || { kill -KILL $pid; fail "the cast did not end"; }
+    sleep 15
+    grep -q -F "Appeal before attack" debug.log && { kill -KILL $pid; fail "a bass weighed the lure up with the brains stopped"; }
+    echo "local BrainUpdate" >&3
+    echo "cl_replay again.txt" >&3
+    wait_count "[AI      ] OnEndCast" 2 || wait_count "[AI      ] OnEndCast" 2 || { kill -KILL $pid; fail "the new cast did not end"; }
+    wait_long "Appeal before attack" || { kill -KILL $pid; fail "no bass weighed the lure up once the brains ran again"; }
+    echo "Exit" >&3
+    wait $pid || fail "exit code $? after Exit"
+    grep -q "Sanitizer\|runtime error" stdout.txt && fail "the sanitizers reported: $(grep -m 5 -A 12 Sanitizer stdout.txt)"
+    again=$(grep -n -x -F "local BrainUpdate" debug.log | sed -n 2p | cut -d: -f1)
+    appeal=$(grep -n -F "Appeal before attack" debug.log | head -n 1 | cut -d: -f1)
+    [ -n "$again" ] && [ "$appeal" -gt "$again" ] || fail "a bass weighed the lure up before the brains ran again"
     ;;
 fishplaces)
     # On the generated lake the fish places leave the world once the game is entered, the

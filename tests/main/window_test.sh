@@ -120,12 +120,15 @@ answered() {
 }
 
 # F held until the angler is at his fishing place; the message tells a failure.
+# F takes the angler to his fishing place and the view to the camera behind him;
+# the message says what its absence means.
 to_fishing_place() {
     for _ in 1 2 3; do
         hold f 0.3
         wait_for "OnFishing" 50 && break
     done
-    grep -q -F "OnFishing" debug.log || fail "$1"
+    grep -q -F "OnFishing" debug.log || fail "${1:-F did not take the angler to his fishing place}"
+    sleep 2
 }
 
 # The pointer in the window's corner, off the items: over one it takes the focus.
@@ -163,7 +166,14 @@ shoot() {
         [ "$(grep -c -F "Snap shoot" debug.log)" -gt "$taken" ] && break
     done
     [ "$(grep -c -F "Snap shoot" debug.log)" = $((taken + 1)) ] || fail "Print Screen took $(($(grep -c -F "Snap shoot" debug.log) - taken)) shots, not one"
-    # The header comes first and the pixels after the frame is read back: wait for all of them.
+    name_shot "$1"
+}
+
+# F takes the angler to his fishing place and the view to the camera behind him.
+
+# Names the screenshot the game took. The header comes first and the pixels after the
+# frame is read back: waits for all of them.
+name_shot() {
     local made=
     for _ in $(seq 300); do
         made=$(ls [0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9].tga 2>/dev/null | head -n 1)
@@ -397,9 +407,7 @@ lake)
     wait_for "loading time : " 600 || fail "the lake did not load"
     sleep 3
     shoot lake
-    # F takes the angler to his fishing place and the view to the camera behind him.
-    to_fishing_place "F did not take the angler to his fishing place"
-    sleep 2
+    to_fishing_place
     shoot angler
     stop_game
     # Sky above the horizon, the lake's water below it, and the boat in front of the camera.
@@ -410,6 +418,59 @@ lake)
     [ "$(near lake.tga 210 160 420 320 "$water" 12)" -lt 16000 ] || fail "no boat in front of the camera"
     [ "$(diff_in lake.tga angler.tga 0 0 640 480 24)" -gt 100000 ] || fail "the view did not move to the angler's camera"
     [ "$(near angler.tga 290 300 420 460 "$water" 12)" -lt 10400 ] || fail "no angler in front of the fishing camera"
+    ;;
+arrow)
+    # The arcade cast's aim: at the fishing seat, the cast held and the hand moved back and
+    # aside (straight ahead the angler's head hides the target), the arrow stands on the
+    # water at the target. The same play without the option shows the water there. The
+    # replay moves the hand while the console that started it is open (with the free camera
+    # switched on the moves reach the hand, not the view), and takes the shot.
+    printf '%s\n' "0 cast down" "10 Mouse y- down" "10 Mouse x+ down" "60 Mouse y- up" "60 Mouse x+ up" \
+        "400 sysrq down" "402 sysrq up" "900000 cast up" > ../Tolvar/aim.txt
+    # One play, the option's line first when given; the shot under the name.
+    aim() {
+        rm -f debug.log
+        start_game -nointro -spmap sl
+        wait_for "loading time : " 600 || fail "the lake did not load"
+        sleep 3
+        to_fishing_place
+        console_key
+        [ -n "$2" ] && typed "$2"
+        typed "cam_free 1"
+        answered
+        typed "cl_replay aim.txt"
+        answered
+        console_key
+        wait_for "Snap shoot" 1200 || fail "the replay took no shot"
+        shots=0
+        name_shot "$1"
+        # The console ends the hold, with the hand at rest no throw: the target stays.
+        console_key
+        typed "cl_targetbox"
+        answered
+        stop_game
+    }
+    aim plain ""
+    aim aimed "SetGuide 2"
+    set -- $(grep -m 1 -F "cl_targetbox: " debug.log | cut -d: -f2)
+    [ $# = 4 ] || fail "no box of the arrow: $(grep -m 1 -F "cl_targetbox" debug.log)"
+    clip() { [ "$1" -lt 0 ] && echo 0 || { [ "$1" -gt "$2" ] && echo "$2" || echo "$1"; }; }
+    x0=$(clip "$1" 640) y0=$(clip "$2" 480) x1=$(clip "$3" 640) y1=$(clip "$4" 480)
+    [ $(((x1 - x0) * (y1 - y0))) -ge 4 ] || fail "the arrow's box $* lies outside the window"
+    # The mean colours' distance, RGB as hex.
+    distance() {
+        awk -v a="$1" -v b="$2" 'function h(s, i) { return index("0123456789abcdef", substr(s, i, 1)) - 1 }
+            function c(s, i) { return h(s, i) * 16 + h(s, i + 1) }
+            BEGIN { d = 0; for (i = 1; i <= 5; i += 2) d += (c(a, i) - c(b, i)) ^ 2; printf "%d", sqrt(d) }'
+    }
+    aimed=$("$probe" mean aimed.tga "$x0" "$y0" "$x1" "$y1")
+    plain=$("$probe" mean plain.tga "$x0" "$y0" "$x1" "$y1")
+    right=$((x1 + x1 - x0 > 640 ? 640 : x1 + x1 - x0))
+    water=$("$probe" mean plain.tga "$x1" "$y0" "$right" "$y1")
+    beside=$("$probe" mean aimed.tga "$x1" "$y0" "$right" "$y1")
+    [ "$(distance "$plain" "$water")" -le 12 ] || fail "the target without the option is not water: $plain, beside it $water"
+    [ "$(distance "$beside" "$water")" -le 12 ] || fail "the water beside the target differs between the plays: $beside, $water"
+    [ "$(distance "$aimed" "$plain")" -gt 30 ] || fail "no arrow at the target: $aimed there, $plain without the option"
     ;;
 freecam)
     start_game -nointro -spmap sl

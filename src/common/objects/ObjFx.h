@@ -27,7 +27,6 @@ public:
     void Precache() override {}
     void Spawn() override {}
     void SetModel(const char* modelName) override;
-    virtual void OnHit(cObjEntity*, const tVect3*, const tVect3*) {}
 
     float m_fTime = 0.0f;
     cList<cBoneFx*> m_FxBones{ 16, 16 };

@@ -23,7 +23,6 @@ public:
     void Spawn() override;
     void UpdateAABB() override;
     void Draw() override;
-    virtual void OnHit(cObjEntity*, const tVect3*, const tVect3*) {}
 
     // False, logged and the name kept, for a name that does not fit.
     bool SetFxName(const char* name);

@@ -53,11 +53,10 @@ public:
     void Move(const tVect3* position) override;
     void CheckPhysics() override;
 
-    // The entity base has neither, as nothing draws or hits entities through it yet.
     // The debug box of the body, when "rDrawPhysModel" is set; a joint draws nothing yet.
     void Draw() override;
     // The script's "OnHit"; the two vectors are not used.
-    virtual void OnHit(cObjEntity* other, const tVect3* point, const tVect3* direction);
+    void OnHit(cObjEntity* other, const tVect3* point, const tVect3* direction) override;
 
     // 1 on success, 0 without a script object.
     virtual int GotoState(const char* stateName);

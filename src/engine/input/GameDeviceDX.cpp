@@ -106,7 +106,7 @@ int cGameDeviceDX::Init(int port, int32_t instance)
     if (caps.m_nHats > 0)
         for (int direction = 0; direction < kHatDirections; ++direction)
             m_Input.m_aKeyCaps[first + KEY_JOY_HATS + direction] = KEYCAP_PRESENT;
-    if (!InitForces())
+    if (caps.m_bForceFeedback && !InitForces())
         return 0;
     return 1;
     unguard;

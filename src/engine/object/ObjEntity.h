@@ -92,6 +92,8 @@ public:
     virtual int Point2Point(const tVect3* p1, const tVect3* p2);
     // Pushes the body at its centre along the direction (normalised unless zero) times the force.
     virtual void Impulse(int32_t unused, const tVect3* direction, float force);
+    // A collision with the other entity; the entity base ignores it.
+    virtual void OnHit(cObjEntity* other, const tVect3* point, const tVect3* direction) {}
     // The segment against the model: 1 on a hit. A mesh model fills the first record and
     // reports the fixed distance 0.2; a brush model fills entry and exit and reports the length
     // between them. The word is always 0.

@@ -29,6 +29,7 @@
 #include "game/data/GameState.h"
 #include "game/core/Orientation.h"
 #include "game/fish/ObjBaseFish.h"
+#include "game/fish/managers/AiManager.h"
 #include "game/fish/managers/SpawnManager.h"
 #include "game/module/MapName.h"
 #include "game/world/ScrGameWorld.h"
@@ -36,6 +37,7 @@
 #include "game/world/LevelTrace.h"
 #include "platform/system/CrtRand.h"
 #include "game/client/ClientCamera.h"
+#include "game/fx/FFManager.h"
 #include "game/fx/PlayerFxs.h"
 #include "game/module/ModHelpers.h"
 #include "game/server/GameServer.h"
@@ -78,6 +80,8 @@ constexpr int kHudIconNone = 5;
 constexpr int kHudOptionVoice = 0x200;
 constexpr int kHudPosition = 3;
 constexpr float kArcadeRange = 15.0f;
+// A line at most this much longer than the distance it spans is taut.
+constexpr float kTautLine = 1.04f;
 constexpr const char* kRodHandTag = "hrod";
 constexpr int kFishingCamera = 2;
 
@@ -204,6 +208,19 @@ void cObjPlayer::Draw()
     if (!BspDrawingMainPass())
         return;
     cObjScriptedEntity::Draw();
+    DrawTarget();
+    unguard;
+}
+
+void cObjPlayer::DrawTarget()
+{
+    guard(cObjPlayer::DrawTarget);
+    cModel* arrow = g_pAiManager ? g_pAiManager->m_pArcadeArrow : nullptr;
+    if (!g_GameSettings.m_byArcade || !m_byHandMoveActive || m_byPlace != PLACE_FISHING || !arrow)
+        return;
+    arrow->Update(m_fTickTime);
+    arrow->SetPos(&m_vArcadeTarget);
+    arrow->Draw();
     unguard;
 }
 
@@ -248,9 +265,22 @@ void cObjPlayer::Update(float frameTime)
             m_fHookLength = -1.0f;
     }
     UpdateFightAngle2();
+    if (g_pFFManager && g_pFFManager->m_byState == cFFManager::FF_IDLE)
+        PlayFF();
     if (g_GameSettings.m_byArcade && m_byHandMoveActive)
         CalcTargetPos();
     unguard;
+}
+
+void cObjPlayer::PlayFF()
+{
+    cObjFishingRod* rod = GetPlayerRod();
+    const cObjFishingBait* lure = GetPlayerBait();
+    if (!g_pFFManager || !rod || !lure || !lure->IsInWater())
+        return;
+    const float length = rod->GetLineLen();
+    if (length > 0.0f && length <= kTautLine * rod->GetThrowDist())
+        g_pFFManager->PlayFunction("tension", 1.0f);
 }
 
 void cObjPlayer::UpdateAABB()

@@ -140,12 +140,15 @@ public:
     float GetArcadeLaunchAnimSpeed() const;
     void CalcTargetPos();
     tVect3 GetCheckedTargetPos(const tVect3& start, const tVect3& dir, float range) const;
-    void DrawTarget() {}
+    // The arcade arrow at the target, while the arcade aim runs from the fishing seat.
+    void DrawTarget();
     void InvalidHit();
     void Brake(int stop, int unused);
     void ReelOff();
     bool IsReelComplete();
     void Dragging(float amount);
+    // The controller's pulse of a taut line, the lure in the water.
+    void PlayFF();
     bool CanDrag() const { return m_byFighting != 0; }
     // The reference geometry the fish judge casts by.
     tVect3 GetXZCastingRefDir();
@@ -164,7 +167,7 @@ public:
     // line tells whether the fish got away.
     void UpdateFightAngle2();
     void TestFishEscape();
-    // The escape test's switch, on at start. Stand-in until the menu's "BlockEscape" lands.
+    // The escape test's switch, on at start; the menu's "BlockEscape" flips it.
     static inline int s_bEscapeTest = 1;
     // The lure's report: a fish took it, or (null) let it go.
     void Bite(cObjBaseFish* fish);

@@ -20,6 +20,7 @@
 #include "engine/script/vm/ScrArena.h"
 #include "engine/script/vm/VMachine.h"
 #include "game/client/ClientInput.h"
+#include "game/angler/ObjPlayer.h"
 #include "game/client/GameClient.h"
 #include "game/module/InterfaceHooks.h"
 #include "engine/script/vm/FncHandle.h"
@@ -27,6 +28,7 @@
 #include "engine/render/front/Render.h"
 #include "game/core/FontMod.h"
 #include "game/core/MenuAsyncReader.h"
+#include "game/fish/ObjBaseFish.h"
 #include "game/core/SndFuncs.h"
 #include "game/module/MapName.h"
 #include "game/core/ModChannels.h"
@@ -932,11 +934,12 @@ const char* const cMenuManager::kLocalCommandNames[kLocalCommands] = {
     "Bush", "ThrowGuide", "ForceFade", "PlaySoundOnCancel", "BulkAdd", "ResetKeys",
 };
 
-cMenuManager::tFishSwitches& cMenuManager::FishSwitches()
+namespace {
+void Flip(int& option)
 {
-    static tFishSwitches switches;
-    return switches;
+    option = option ? 0 : 1;
 }
+} // namespace
 
 void cMenuManager::MenuLocalExec(const char* command)
 {
@@ -944,7 +947,6 @@ void cMenuManager::MenuLocalExec(const char* command)
     int index = 0;
     while (index < kLocalCommands && !SameName(command, kLocalCommandNames[index]))
         ++index;
-    tFishSwitches& fish = FishSwitches();
     switch (index) {
     case 0: ForceOpenMainMenu(); break;
     case 1: InitSave(); break;
@@ -962,11 +964,11 @@ void cMenuManager::MenuLocalExec(const char* command)
     case 9: SetInputBlock(true); break;
     case 10: SetInputBlock(false); break;
     case 11: trace_script = trace_script ? 0 : 1; break;
-    case 12: fish.m_bEscape = !fish.m_bEscape; break;
-    case 13: fish.m_bBrains = !fish.m_bBrains; break;
-    case 14: fish.m_bUpdate = !fish.m_bUpdate; break;
-    case 15: fish.m_bBase = !fish.m_bBase; break;
-    case 16: fish.m_bBush = !fish.m_bBush; break;
+    case 12: Flip(cObjPlayer::s_bEscapeTest); break;
+    case 13: Flip(g_bBrainUpdate); break;
+    case 14: Flip(g_bFishUpdate); break;
+    case 15: Flip(g_bFishBaseUpdate); break;
+    case 16: Flip(g_bFishBush); break;
     case 17: SendGuideOn(0); break;
     case 18: CallFadeInOut(0.5f); break;
     case 19: PlaySound(MENU_SOUND_FOCUS); break;

@@ -293,12 +293,6 @@ public:
     // The local commands: the first word after "local " names one, in any case.
     static constexpr int kLocalCommands = 22;
     static const char* const kLocalCommandNames[kLocalCommands];
-    // The switches of the fish debug commands, each on at start and flipped by its command.
-    struct tFishSwitches
-    {
-        bool m_bEscape = true, m_bBrains = true, m_bUpdate = true, m_bBase = true, m_bBush = true;
-    };
-    static tFishSwitches& FishSwitches();
 
     // The message text that the menus show and scripts and save messages write.
     static constexpr int kMenuTextSize = 384;

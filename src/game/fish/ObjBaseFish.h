@@ -131,8 +131,8 @@ private:
 
 cObjEntity* CreatecObjBaseFish();
 
-// The developer's switches of the fish update, each on at start. Stand-ins until
-// the menu's local commands that toggle them land.
+// The developer's switches of the fish update, each on at start; the menu's local
+// command of the same name flips one.
 extern int g_bFishUpdate;     // "FishUpdate": the update as a whole
 extern int g_bFishBaseUpdate; // "FishBase": the scripted entity's update in it
 extern int g_bBrainUpdate;    // "BrainUpdate": the brain's update in it

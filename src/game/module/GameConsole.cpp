@@ -142,13 +142,31 @@ void AddLwFish(const char* species, int length)
 void CutLine() { OnClient([](cGameClient& c) { c.ClSendCutLine(); }); }
 void TestTour() { OnClient([](cGameClient& c) { c.ClSendTestTour(); }); }
 void ReplayInput(const char* file) { StartReplay(file); }
+cObjPlayer* Angler()
+{
+    return g_pGameServer ? dynamic_cast<cObjPlayer*>(g_pGameServer->GetClientEnt(0, cGameServer::CLIENT_ANGLER))
+                         : nullptr;
+}
+
+// Where a model lies in the view last drawn, as the command's log line.
+void LogScreenRect(const char* command, cModel& model, const char* what)
+{
+    tAABB box{};
+    model.GetAABB(&box);
+    float rect[4];
+    if (!ScreenRectOf(box, rect))
+        Printf(CH_MOD_GAME, "%s: %s is not in front of the camera\n", command, what);
+    else
+        Printf(CH_MOD_GAME, "%s: %d %d %d %d\n", command, int(rect[0]), int(rect[1]), int(rect[2] + 0.5f),
+               int(rect[3] + 0.5f));
+}
+
 // Where the fish on the player's lure or in the hands lies in the view last drawn: the
 // window tests look for its model there in the screenshot taken with it.
 void FishBox()
 {
     guard(FishBox);
-    cObjPlayer* angler = g_pGameServer ? dynamic_cast<cObjPlayer*>(g_pGameServer->GetClientEnt(0, cGameServer::CLIENT_ANGLER))
-                                       : nullptr;
+    cObjPlayer* angler = Angler();
     cObjFishingBait* lure = angler ? angler->GetPlayerBait() : nullptr;
     // Landed, the fish leaves the lure for the angler's hands.
     cObjBaseFish* fish = angler ? angler->HeldFish() : nullptr;
@@ -159,14 +177,23 @@ void FishBox()
         return;
     }
     // The model's own bounds: the entity's box is a cube of 2 units round the fish.
-    tAABB box{};
-    fish->m_pModel->GetAABB(&box);
-    float rect[4];
-    if (!ScreenRectOf(box, rect))
-        Printf(CH_MOD_GAME, "cl_fishbox: the fish is not in front of the camera\n");
-    else
-        Printf(CH_MOD_GAME, "cl_fishbox: %d %d %d %d\n", int(rect[0]), int(rect[1]), int(rect[2] + 0.5f),
-               int(rect[3] + 0.5f));
+    LogScreenRect("cl_fishbox", *fish->m_pModel, "the fish");
+    unguard;
+}
+
+// Where the arcade arrow at the angler's target lies in the view last drawn: the window
+// tests look for it there.
+void TargetBox()
+{
+    guard(TargetBox);
+    cObjPlayer* angler = Angler();
+    cModel* arrow = g_pAiManager ? g_pAiManager->m_pArcadeArrow : nullptr;
+    if (!angler || !arrow) {
+        Printf(CH_MOD_GAME, "cl_targetbox: no angler or no arrow\n");
+        return;
+    }
+    arrow->SetPos(&angler->m_vArcadeTarget);
+    LogScreenRect("cl_targetbox", *arrow, "the target");
     unguard;
 }
 
@@ -245,7 +272,7 @@ const char* const* GameConsoleNames()
         "hud_fadeIn", "hud_fadeOut", "hud_fadeTime", "hud_fadeWaitTime", "ter_mipmapkbias", "LineMass",
         "UnlockScript", "LogItems", "TestEnd", "RemoveLwFish", "TestTimeout", "AddLwFish", "UnlockAllTours",
         "UnlockAllItems", "SetCamera", "CutLine", "SetTutorialLevel", "TestTour",
-        "rope_arch", "reel_spd", "cl_replay", "cl_fishbox", nullptr,
+        "rope_arch", "reel_spd", "cl_replay", "cl_fishbox", "cl_targetbox", nullptr,
     };
     return s_aNames;
 }
@@ -307,6 +334,7 @@ void GameAddConsoleCommands()
             AddVar(var);
         console->AddStaticFuncf(0, "cl_replay", ReplayInput, CVAR_STRING);
         console->AddStaticFuncf(0, "cl_fishbox", FishBox);
+        console->AddStaticFuncf(0, "cl_targetbox", TargetBox);
     }
     CallInterfaceAddConsoleCommands();
     unguard;

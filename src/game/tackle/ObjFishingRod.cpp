@@ -414,7 +414,8 @@ void cObjFishingRod::Update(float dt)
     if (g_pFFManager) {
         if (m_bFishOn && m_fLineTension > kRumbleLimit)
             g_pFFManager->SetCurrentLureProps(m_fLineTension - kRumbleLimit, 3, 3.0f, 0);
-        else
+        else if (g_pFFManager->m_nMode == cFFManager::FFMODE_MOTORS)
+            // Only its own rumble: the named pulses of the lure and the angler run their time.
             g_pFFManager->StopFF();
     }
     unguard;

@@ -318,7 +318,7 @@ int32_t cInputDevice::Poll()
     return DI_NOEFFECT;
 }
 
-int32_t cInputDevice::GetCapabilities(tGameDeviceCaps* caps) const
+int32_t cInputDevice::GetCapabilities(tGameDeviceCaps* caps)
 {
     if (!caps)
         return E_POINTER;
@@ -329,7 +329,7 @@ int32_t cInputDevice::GetCapabilities(tGameDeviceCaps* caps) const
     caps->m_nButtons = std::clamp(SDL_JoystickNumButtons(joystick), 0, kGameButtons);
     caps->m_nHats = std::clamp(SDL_JoystickNumHats(joystick), 0, kGameHats);
     caps->m_bPolled = 0;
-    caps->m_bForceFeedback = 0;
+    caps->m_bForceFeedback = HasRumble() || GetHaptic() ? 1 : 0;
     return DI_OK;
 }
 

@@ -104,7 +104,7 @@ struct tGameDeviceCaps
     int32_t m_nButtons;
     int32_t m_nHats;
     int32_t m_bPolled;        // read only after Poll
-    int32_t m_bForceFeedback; // none until the haptic layer lands
+    int32_t m_bForceFeedback; // rumble motors or haptic effects
 };
 
 class cInputDevice
@@ -132,7 +132,7 @@ public:
     int32_t GetJoystickState(tJoystickState* state) const;
     // DI_NOEFFECT: no device of this layer needs polling.
     int32_t Poll();
-    int32_t GetCapabilities(tGameDeviceCaps* caps) const;
+    int32_t GetCapabilities(tGameDeviceCaps* caps);
     eGameDeviceType GetType() const { return m_eType; }
     // A game device's two rumble motors, low and high frequency, 0 .. 65535 each, for up to
     // ms milliseconds (0 .. 0 stops them); DIERR_UNSUPPORTED for a device without them.

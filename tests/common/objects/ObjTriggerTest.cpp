@@ -94,8 +94,10 @@ TEST_F(Trigger, AHitActivatesOnceForTheRightActivators)
                                           : cObjManager::CreateEntity("base_entity", 0);
         if (!c.m_bScripted)
             manager.AddEntity(other);
-        trigger->OnHit(other, &g_vZero, &g_vZero);
-        trigger->OnHit(other, &g_vZero, &g_vZero);
+        // Through the entity base, as the collisions reach it.
+        cObjEntity* const hit = trigger;
+        hit->OnHit(other, &g_vZero, &g_vZero);
+        hit->OnHit(other, &g_vZero, &g_vZero);
         const int32_t id = c.m_bScripted ? static_cast<cObjScriptedEntity*>(other)->m_nScriptObject : -1;
         EXPECT_EQ(Calls(trigger), c.m_bFires ? std::vector<int32_t>{ id } : std::vector<int32_t>{})
             << c.m_pszType << (c.m_bScripted ? " scripted" : " plain");

@@ -14,6 +14,7 @@
 #include "engine/core/io/ByteStream.h"
 #include "game/camera/FishingCamera.h"
 #include "game/core/GameSettings.h"
+#include "game/core/MenuManager.h"
 #include "game/core/StrFuncs.h"
 #include "game/data/GameData.h"
 #include "game/data/RodItem.h"
@@ -674,12 +675,21 @@ TEST_F(Angler, TheFightTurnsTheAnglerAlongTheBoatAndTestsTheLine)
         EXPECT_EQ(angler->m_fEscapeTimer, 5.0f);
         EXPECT_EQ(said(), l.said ? std::vector<std::string>{ l.said } : std::vector<std::string>{}) << l.tension;
     }
-    cObjPlayer::s_bEscapeTest = 0;
-    angler->m_fEscapeTimer = 0.01f;
-    angler->Update(0.05f);
-    EXPECT_TRUE(said().empty()) << "the escape test is off";
+    // The menu's "BlockEscape" holds the test off: on slack line the fish keeps the hook
+    // until the command comes again.
+    cMenuManager menus;
+    rod->m_fLineTension = 0.2f;
+    for (const char* thrown : { static_cast<const char*>(nullptr), "The fish has thrown the hook." }) {
+        menus.MenuLocalExec("BlockEscape");
+        angler->m_fEscapeTimer = 0.01f;
+        for (int tick = 0; tick < 3; ++tick)
+            angler->Update(0.05f);
+        EXPECT_EQ(said(), thrown ? std::vector<std::string>{ thrown } : std::vector<std::string>{});
+        EXPECT_EQ(angler->m_byFighting, 1);
+        EXPECT_EQ(angler->GetPlayerBait()->m_pBiteFish, &fish);
+    }
+    EXPECT_EQ(cObjPlayer::s_bEscapeTest, 1);
     g_pGameServer->ClearMessages();
-    cObjPlayer::s_bEscapeTest = 1;
     angler->GetPlayerBait()->m_pBiteFish = nullptr;
     angler->m_byFighting = 0;
 }

@@ -302,13 +302,6 @@ TEST(MenuLocalCommands, RunByNameInAnyCaseThenTheMenuUpdates)
     menus.MenuLocalExec("throwguide");
     EXPECT_EQ(menus.m_Sent, std::vector<std::string>{ "guide 0" });
 
-    // The debug switches start on and flip at every call.
-    const bool brains = cMenuManager::FishSwitches().m_bBrains;
-    menus.MenuLocalExec("BrainUpdate");
-    EXPECT_NE(cMenuManager::FishSwitches().m_bBrains, brains);
-    menus.MenuLocalExec("brainupdate");
-    EXPECT_EQ(cMenuManager::FishSwitches().m_bBrains, brains);
-
     // The fade start blocks the keys until its end command frees them: the fade
     // advances on drawn frames only.
     menus.MenuLocalExec("fadestart");

@@ -8,40 +8,11 @@
 
 #include "engine/input/Input.h"
 #include "game/data/GameState.h"
+#include "support/RecordingInput.h"
 
 namespace {
 
-// Keeps what the manager hands to the controller.
-class cRecordingInput : public cInputSystem
-{
-public:
-    int LoadFFScript(const char* file) override
-    {
-        m_Calls.push_back(std::string("load ") + file);
-        return 1;
-    }
-    void UnLoadFFScripts() override { m_Calls.emplace_back("unload"); }
-    int FFPlay(int device, const char* force) override
-    {
-        m_Calls.push_back("play " + std::to_string(device) + " " + force);
-        return 1;
-    }
-    int FFPlay(int device) override
-    {
-        m_Calls.push_back("stop " + std::to_string(device));
-        return 1;
-    }
-    int SetForceParams(int device, const tForceParams* params) override
-    {
-        uint32_t words[20];
-        memcpy(words, params, sizeof(words));
-        m_Blocks.emplace_back(words, words + 20);
-        m_Calls.push_back("params " + std::to_string(device));
-        return 1;
-    }
-    std::vector<std::string> m_Calls;
-    std::vector<std::vector<uint32_t>> m_Blocks;
-};
+using test::cRecordingInput;
 
 uint32_t Bits(float value)
 {

@@ -37,6 +37,7 @@
 #include "support/ObjectFakes.h"
 #include "support/GameDataWorld.h"
 #include "support/PartFixtures.h"
+#include "support/RecordingInput.h"
 #include "support/VectorExpect.h"
 #include "support/angler/AnglerKit.h"
 #include "support/angler/ClientMessages.h"
@@ -650,6 +651,51 @@ TEST_F(AnglerRod, TheDragPaysOutAtItsThresholdOnlyInAFight)
         EXPECT_EQ(Angler()->m_pFxs->m_bDragStarted, c.dragging) << "the angler is told every time";
     }
     Angler()->m_byFighting = 0;
+}
+
+// A line at most 1.04 times the distance it spans, the lure in the water, pulses
+// "tension" for a second, which the rod's own rumble leaves to run.
+TEST_F(AnglerRod, ATautLineInTheWaterPulsesTensionForASecond)
+{
+    test::cRecordingInput input;
+    test::cInputScope scope(&input);
+    g_GameState.m_byVibration = 1;
+    cObjFishingBait* lure = Angler()->GetPlayerBait();
+    const struct { float length; uint8_t lureState; bool pulses; } cases[] = {
+        { 10.4f, LURESTATE_WATER, true },
+        { 10.0f, LURESTATE_WATER, true },
+        { 10.5f, LURESTATE_WATER, false },  // slack
+        { 10.0f, LURESTATE_LAUNCH, false }, // still flying
+        { 10.0f, LURESTATE_STAY, false },
+    };
+    for (const auto& c : cases) {
+        g_pFFManager->Reset();
+        g_pFFManager->Update(0.0f);
+        input.m_Calls.clear();
+        test::cAnglerKit::SetLine(Rod(), c.length, 10.0f);
+        lure->m_nLureState = c.lureState;
+        Angler()->Update(0.01f);
+        g_pFFManager->Update(0.01f);
+        EXPECT_EQ(input.m_Calls, c.pulses ? std::vector<std::string>{ "play 1 tension" } : std::vector<std::string>{})
+            << c.length << " " << int(c.lureState);
+    }
+
+    g_pFFManager->Reset();
+    g_pFFManager->Update(0.0f);
+    test::cAnglerKit::SetLine(Rod(), 10.0f, 10.0f);
+    lure->m_nLureState = LURESTATE_WATER;
+    input.m_Calls.clear();
+    Angler()->Update(0.01f);
+    float ran = 0.0f;
+    for (int i = 0; i < 100 && g_pFFManager->m_byState == cFFManager::FF_RUNNING; ++i) {
+        Rod()->m_bFishOn = 0;
+        Rod()->Update(0.125f);
+        g_pFFManager->Update(0.125f);
+        ran += 0.125f;
+    }
+    EXPECT_EQ(ran, 1.125f) << "sent on the first update, a second after it";
+    EXPECT_EQ(input.m_Calls, (std::vector<std::string>{ "play 1 tension", "stop 1" }));
+    lure->m_nLureState = LURESTATE_STAY;
 }
 
 TEST_F(AnglerRod, AFishOnRumblesAboveHalfTensionAndTheConsoleSetsTheLineMasses)

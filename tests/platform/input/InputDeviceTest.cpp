@@ -268,6 +268,7 @@ TEST_F(InputDeviceTest, AGameDeviceIsListedOpenedReadAndUnplugged)
     EXPECT_EQ(caps.m_nButtons, kGameButtons);
     EXPECT_EQ(caps.m_nHats, 2);
     EXPECT_EQ(caps.m_bPolled, 0);
+    EXPECT_EQ(caps.m_bForceFeedback, 0) << "no motors";
     tJoystickState state;
     ASSERT_EQ(device->GetJoystickState(&state), DI_OK);
     EXPECT_EQ(state.m_aAxes[0], 32768);
@@ -301,4 +302,20 @@ TEST_F(InputDeviceTest, AGameDeviceIsListedOpenedReadAndUnplugged)
     EXPECT_EQ(result, DIERR_INPUTLOST);
     EXPECT_FALSE(device->IsAcquired());
     EXPECT_EQ(device->Acquire(), DIERR_UNPLUGGED);
+}
+
+TEST_F(InputDeviceTest, AGamePadWithMotorsReportsForceFeedback)
+{
+    test::cVirtualPads pads;
+    if (!pads.Usable())
+        GTEST_SKIP() << "no virtual joysticks, or real ones attached";
+    test::tRumble rumble;
+    SDL_Joystick* const pad = pads.Attach("Rumble Pad", SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 16, 1, &rumble);
+    ASSERT_NE(pad, nullptr);
+    Pump();
+    std::unique_ptr<cInputDevice> device = Make(INPUTDEVICE_GAME, SDL_JoystickInstanceID(pad));
+    ASSERT_NE(device, nullptr);
+    tGameDeviceCaps caps = {};
+    ASSERT_EQ(device->GetCapabilities(&caps), DI_OK);
+    EXPECT_EQ(caps.m_bForceFeedback, 1);
 }
