@@ -119,9 +119,8 @@ answered() {
     fail "the console did not answer"
 }
 
-# F held until the angler is at his fishing place; the message tells a failure.
-# F takes the angler to his fishing place and the view to the camera behind him;
-# the message says what its absence means.
+# F held until the angler is at his fishing place and the view at the camera behind
+# him; the message tells a failure.
 to_fishing_place() {
     for _ in 1 2 3; do
         hold f 0.3
