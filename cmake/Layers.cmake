@@ -14,7 +14,9 @@
 #       "<name> dirs=<d1>,<d2> uses=<a1>,<a2>" with the direct uses.
 #   tolvar_layer_tests()
 #       With TOLVAR_TESTS: the tests Layers.check (the real tree against
-#       layers.txt) and Layers.planted (the check's own test on a scratch tree).
+#       layers.txt), Layers.planted (the check's own test on a scratch tree),
+#       Layers.readme (README's layer list against layers.txt) and Layers.tree
+#       (includes planted in a copy of the real tree, and a list short of an area).
 #       Needs the executable target layercheck.
 #
 # Areas are OBJECT libraries: classes that register themselves from static
@@ -131,6 +133,11 @@ function(tolvar_layer_tests)
              COMMAND $<TARGET_FILE:layercheck> ${CMAKE_BINARY_DIR}/layers.txt ${CMAKE_SOURCE_DIR})
     add_test(NAME Layers.planted
              COMMAND ${CMAKE_SOURCE_DIR}/tests/tools/layercheck/layercheck_test.sh $<TARGET_FILE:layercheck>)
+    add_test(NAME Layers.readme
+             COMMAND $<TARGET_FILE:layercheck> ${CMAKE_BINARY_DIR}/layers.txt --list ${CMAKE_SOURCE_DIR}/README.md)
+    add_test(NAME Layers.tree
+             COMMAND ${CMAKE_SOURCE_DIR}/tests/tools/layercheck/layers_tree_test.sh $<TARGET_FILE:layercheck>
+                     ${CMAKE_BINARY_DIR}/layers.txt ${CMAKE_SOURCE_DIR})
 endfunction()
 
 # The areas reachable from the given ones through USES, the given ones included.
