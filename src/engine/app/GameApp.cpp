@@ -24,7 +24,7 @@
 #include "engine/model/ModelManager.h"
 #include "engine/modules/ModuleTables.h"
 #include "engine/render/front/Render.h"
-#include "engine/script/lua/LuaApi.h"
+#include "engine/lua/LuaApi.h"
 #include "engine/server/GameManagerSp.h"
 #include "engine/sound/SndManager.h"
 #include "engine/sound/SndProperty.h"
