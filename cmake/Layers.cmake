@@ -4,33 +4,24 @@
 #   tolvar_area(<name> DIRS <dir>... [USES <area>...] [LIBS <item>...])
 #       An OBJECT library <name> of the .cpp files under the folders (relative to
 #       the source root), linked PUBLIC to its USES areas and the LIBS items.
-#       A file belongs to the area with the longest folder that holds it, so a
-#       folder may lie inside another area's folder; the outer area then loses
-#       those files, whichever of the two is declared first. An area without
-#       sources of its own (header-only) compiles src/main/Empty.cpp.
+#       No area's folder lies inside another's, so that the tree shows the
+#       layers: a folder inside an earlier area's folder, or holding one, is
+#       refused. An area without sources of its own (header-only) compiles
+#       src/main/Empty.cpp.
 #   tolvar_write_layers()
 #       Once, after the last area: checks that every USES names an area and
 #       writes ${CMAKE_BINARY_DIR}/layers.txt, a line per area:
 #       "<name> dirs=<d1>,<d2> uses=<a1>,<a2>" with the direct uses.
 #   tolvar_layer_tests()
 #       With TOLVAR_TESTS: the tests Layers.check (the real tree against
-#       layers.txt) and Layers.planted (the check's own test on a scratch tree).
+#       layers.txt), Layers.planted (the check's own test on a scratch tree),
+#       Layers.nesting (folders inside another area's refused), Layers.readme
+#       (README's layer list against layers.txt) and Layers.tree (includes
+#       planted in a copy of the real tree, and a list short of an area).
 #       Needs the executable target layercheck.
 #
 # Areas are OBJECT libraries: classes that register themselves from static
 # initialisers must never be dropped by the linker.
-
-# The files of the list that lie inside dir.
-function(_tolvar_files_under out dir)
-    set(inside "")
-    foreach(file ${ARGN})
-        cmake_path(IS_PREFIX dir "${file}" NORMALIZE holds)
-        if(holds)
-            list(APPEND inside "${file}")
-        endif()
-    endforeach()
-    set(${out} "${inside}" PARENT_SCOPE)
-endfunction()
 
 # Stands in for the sources of an area left with none, so that it still makes a target.
 function(_tolvar_keep_one_source name)
@@ -64,9 +55,6 @@ function(tolvar_area name)
         list(APPEND sources ${found})
     endforeach()
 
-    # Each file goes to the longest folder: this area gives up what lies in a
-    # longer folder of an earlier area, and takes from an earlier area what lies
-    # in its own longer folder.
     foreach(other ${areas})
         get_property(other_dirs GLOBAL PROPERTY TOLVAR_AREA_${other}_DIRS)
         foreach(other_dir ${other_dirs})
@@ -77,18 +65,11 @@ function(tolvar_area name)
                 cmake_path(IS_PREFIX dir "${other_dir}" NORMALIZE other_inside)
                 cmake_path(IS_PREFIX other_dir "${dir}" NORMALIZE inside_other)
                 if(other_inside)
-                    _tolvar_files_under(lost ${CMAKE_SOURCE_DIR}/${other_dir} ${sources})
-                    if(lost)
-                        list(REMOVE_ITEM sources ${lost})
-                    endif()
+                    message(FATAL_ERROR "tolvar_area: folder ${other_dir} of area ${other} lies inside "
+                                        "folder ${dir} of area ${name}")
                 elseif(inside_other)
-                    get_target_property(other_sources ${other} SOURCES)
-                    _tolvar_files_under(taken ${CMAKE_SOURCE_DIR}/${dir} ${other_sources})
-                    if(taken)
-                        list(REMOVE_ITEM other_sources ${taken})
-                        set_property(TARGET ${other} PROPERTY SOURCES ${other_sources})
-                        _tolvar_keep_one_source(${other})
-                    endif()
+                    message(FATAL_ERROR "tolvar_area: folder ${dir} of area ${name} lies inside "
+                                        "folder ${other_dir} of area ${other}")
                 endif()
             endforeach()
         endforeach()
@@ -131,6 +112,14 @@ function(tolvar_layer_tests)
              COMMAND $<TARGET_FILE:layercheck> ${CMAKE_BINARY_DIR}/layers.txt ${CMAKE_SOURCE_DIR})
     add_test(NAME Layers.planted
              COMMAND ${CMAKE_SOURCE_DIR}/tests/tools/layercheck/layercheck_test.sh $<TARGET_FILE:layercheck>)
+    add_test(NAME Layers.nesting
+             COMMAND ${CMAKE_SOURCE_DIR}/tests/tools/layercheck/nesting_test.sh ${CMAKE_COMMAND}
+                     ${CMAKE_SOURCE_DIR}/cmake/Layers.cmake)
+    add_test(NAME Layers.readme
+             COMMAND $<TARGET_FILE:layercheck> ${CMAKE_BINARY_DIR}/layers.txt --list ${CMAKE_SOURCE_DIR}/README.md)
+    add_test(NAME Layers.tree
+             COMMAND ${CMAKE_SOURCE_DIR}/tests/tools/layercheck/layers_tree_test.sh $<TARGET_FILE:layercheck>
+                     ${CMAKE_BINARY_DIR}/layers.txt ${CMAKE_SOURCE_DIR})
 endfunction()
 
 # The areas reachable from the given ones through USES, the given ones included.

@@ -7,9 +7,9 @@
 // own loops are not the entry's.
 
 #include "FuzzSupport.h"
-#include "engine/script/lua/LuaApi.h"
-#include "engine/script/lua/LuaBudget.h"
-#include "engine/script/lua/ScriptFile.h"
+#include "engine/lua/LuaApi.h"
+#include "engine/lua/LuaBudget.h"
+#include "engine/lua/ScriptFile.h"
 
 #include <cstdlib>
 #include <cstring>

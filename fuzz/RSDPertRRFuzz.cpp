@@ -10,7 +10,7 @@
 #include "engine/core/io/MemFile.h"
 #include "engine/model/ModelFile.h"
 #include "engine/render/pipeline/RSDManager.h"
-#include "engine/shader/meshrsd/MeshRSD.h"
+#include "engine/meshrsd/MeshRSD.h"
 #include "engine/shader/rsd/RSDPertRRDX.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include "FuzzSupport.h"
 #include "engine/core/io/FileManager.h"
-#include "engine/render/device/RenderDX.h"
-#include "engine/render/device/TextureDX.h"
+#include "engine/renderdx/RenderDX.h"
+#include "engine/renderdx/TextureDX.h"
 #include "engine/render/null/RenderNULL.h"
 #include "platform/gfx/RecordingDevice.h"
 

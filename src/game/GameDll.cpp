@@ -39,8 +39,10 @@ void TestFunction()
 } // namespace GameDll
 
 // The engine table is not kept: the module calls the engine through the shared copy.
-tGameModuleTable* GetGameExports(const tEngineExports*)
+tGameModuleTable* GetGameExports(const tEngineExports* engine)
 {
+    if (!ModuleTakesEngine(engine, "game"))
+        return nullptr;
     s_GameTable = tGameModuleTable{};
     s_GameTable.m_dwVersion = kGameModuleVersion;
     s_GameTable.InitGameDll = GameDll::InitGameDll;

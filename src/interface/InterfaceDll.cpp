@@ -51,8 +51,10 @@ void TestFunction()
 
 // The engine table is not kept: the module calls the engine through the shared copy.
 // The game module starts after this: it gets the interface's hooks here.
-tInterfaceModuleTable* GetInterfaceExports(const tEngineExports*)
+tInterfaceModuleTable* GetInterfaceExports(const tEngineExports* engine)
 {
+    if (!ModuleTakesEngine(engine, "interface"))
+        return nullptr;
     RegisterInterfaceHooks();
     s_InterfaceTable = tInterfaceModuleTable{};
     s_InterfaceTable.m_dwVersion = kInterfaceModuleVersion;

@@ -35,3 +35,14 @@ TEST(GameDll, TheTableFillsEverySlotTheEngineCallsUntested)
     // A second call hands out the same table.
     EXPECT_EQ(GetGameExports(nullptr), table);
 }
+
+TEST(GameDll, AnEngineTableOfAnotherMajorGetsNoTable)
+{
+    test::cLogCapture log;
+    tEngineExports engine{};
+    engine.m_dwVersion = kEngineExportsVersion + 0x0005; // a later minor only adds entries
+    EXPECT_NE(GetGameExports(&engine), nullptr);
+    engine.m_dwVersion = 0x0201;
+    EXPECT_EQ(GetGameExports(&engine), nullptr);
+    EXPECT_TRUE(log.Has("engine exports version 2.1 refused: the game module binds version 1.x\n")) << log.Get();
+}

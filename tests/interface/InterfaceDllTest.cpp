@@ -20,6 +20,18 @@ TEST(InterfaceDll, TheTableFillsEverySlotTheEngineCalls)
     EXPECT_EQ(table->MOD_GetCustomExport(), nullptr);
 }
 
+TEST(InterfaceDll, AnEngineTableOfAnotherMajorGetsNoTable)
+{
+    test::cLogCapture log;
+    tEngineExports engine{};
+    engine.m_dwVersion = kEngineExportsVersion + 0x0005; // a later minor only adds entries
+    EXPECT_NE(GetInterfaceExports(&engine), nullptr);
+    engine.m_dwVersion = 0x0001;
+    EXPECT_EQ(GetInterfaceExports(&engine), nullptr);
+    EXPECT_TRUE(log.Has("engine exports version 0.1 refused: the interface module binds version 1.x\n")) << log.Get();
+    SetInterfaceHooks(nullptr);
+}
+
 TEST(InterfaceDll, TakingTheTableHandsTheGameModuleItsHooks)
 {
     SetInterfaceHooks(nullptr);

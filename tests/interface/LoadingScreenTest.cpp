@@ -8,7 +8,7 @@
 
 #include "engine/core/io/FileManager.h"
 #include "engine/modules/ModuleTables.h"
-#include "engine/script/lua/LuaApi.h"
+#include "engine/lua/LuaApi.h"
 #include "engine/shader/Shader.h"
 #include "engine/shader/ShaderManager.h"
 #include "game/core/GameSettings.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/script/lua/LuaApi.h"
+#include "engine/lua/LuaApi.h"
 #include "engine/shader/ShaderManager.h"
 #include "game/fish/managers/AiManager.h"
 #include "game/fish/managers/MaterialMap.h"

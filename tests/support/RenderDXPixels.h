@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "engine/render/Camera.h"
-#include "engine/render/device/DXShaderLink.h"
-#include "engine/render/device/DXStages.h"
-#include "engine/render/device/RenderDX.h"
-#include "engine/render/device/ShaderDX.h"
+#include "engine/renderdx/DXShaderLink.h"
+#include "engine/renderdx/DXStages.h"
+#include "engine/renderdx/RenderDX.h"
+#include "engine/renderdx/ShaderDX.h"
 #include "engine/render/tables/RenderStates.h"
 #include "support/DeviceConfig.h"
 #include "support/HeadlessDevice.h"

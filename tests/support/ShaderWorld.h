@@ -9,7 +9,7 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/render/pipeline/RenderPipelineManager.h"
-#include "engine/script/lua/LuaApi.h"
+#include "engine/lua/LuaApi.h"
 #include "engine/shader/ShaderManager.h"
 #include "engine/shader/manager/TextureManager.h"
 #include "support/LogCapture.h"

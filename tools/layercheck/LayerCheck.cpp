@@ -16,6 +16,16 @@
 // Exit codes: 0 clean, 1 an include runs against the layers (all are listed),
 // 2 wrong arguments or wrong layers (a malformed line, an unknown or repeated
 // area, a folder owned twice or missing, a cycle in the uses).
+//
+//     layercheck <layers.txt> --list <document>
+//
+// Holds the documented layer list to the layers file: the first block of lines
+// indented by four spaces under the document's "## Layout" heading, top down, one
+// area a line: its name, its folders ("src/a" or "src/a/{b,c}" for src/a/b and
+// src/a/c, comma-separated), then free text; deeper lines carry the text on. Every
+// area is listed once, with exactly its folders, above every area it uses.
+// Exit codes: 0 the list agrees, 1 it does not (all disagreements are listed),
+// 2 wrong arguments or no list.
 
 #include <algorithm>
 #include <cstdio>
@@ -52,7 +62,8 @@ std::vector<std::string> SplitList(const std::string& list)
 }
 
 // Reads the layers file; on a fault prints what and where, and returns false.
-bool ReadLayers(const char* fileName, const fs::path& root, tAreas& areas, std::vector<std::string>& order)
+bool ReadLayers(const char* fileName, const fs::path& root, tAreas& areas, std::vector<std::string>& order,
+                bool checkFolders = true)
 {
     std::ifstream in(fileName);
     if (!in) {
@@ -90,7 +101,7 @@ bool ReadLayers(const char* fileName, const fs::path& root, tAreas& areas, std::
                 dir.pop_back();
             if (dir == "." || dir.rfind("..", 0) == 0 || fs::path(dir).is_absolute())
                 return fault("folder " + dir + " of area " + name + " is not inside the source root");
-            if (!fs::is_directory(root / dir))
+            if (checkFolders && !fs::is_directory(root / dir))
                 return fault("folder " + dir + " of area " + name + " does not exist");
             if (!dirOwner.emplace(dir, name).second)
                 return fault("folder " + dir + " is owned by both " + dirOwner[dir] + " and " + name);
@@ -191,6 +202,117 @@ std::string Resolve(const fs::path& root, const fs::path& srcDir, const fs::path
     return {};
 }
 
+// The folders of a list's folder column: "src/a/{b,c}" stands for src/a/b and src/a/c.
+std::set<std::string> ExpandFolders(const std::string& column)
+{
+    std::set<std::string> dirs;
+    const size_t open = column.find('{');
+    const size_t close = column.find('}', open);
+    if (open == std::string::npos || close == std::string::npos) {
+        for (const std::string& dir : SplitList(column))
+            dirs.insert(dir);
+        return dirs;
+    }
+    for (const std::string& middle : SplitList(column.substr(open + 1, close - open - 1)))
+        dirs.insert(column.substr(0, open) + middle + column.substr(close + 1));
+    return dirs;
+}
+
+std::string JoinSet(const std::set<std::string>& items)
+{
+    std::string text;
+    for (const std::string& item : items)
+        text += (text.empty() ? "" : ",") + item;
+    return text;
+}
+
+int CheckList(const char* layersName, const char* documentName)
+{
+    tAreas areas;
+    std::vector<std::string> order;
+    if (!ReadLayers(layersName, fs::current_path(), areas, order, false))
+        return 2;
+    std::ifstream in(documentName);
+    if (!in) {
+        std::fprintf(stderr, "layercheck: cannot read %s\n", documentName);
+        return 2;
+    }
+    // The list's entries, top down, with the line each stands on.
+    std::vector<std::pair<std::string, int>> listed;
+    std::map<std::string, std::set<std::string>> listedDirs;
+    int lineNo = 0, faults = 0;
+    bool underLayout = false, inList = false;
+    // At line 0: a fault of the list as a whole.
+    const auto fault = [&](int at, const std::string& what) {
+        if (at)
+            std::fprintf(stderr, "%s:%d: %s\n", documentName, at, what.c_str());
+        else
+            std::fprintf(stderr, "%s: %s\n", documentName, what.c_str());
+        faults++;
+    };
+    for (std::string line; std::getline(in, line);) {
+        lineNo++;
+        if (!underLayout) {
+            underLayout = line == "## Layout";
+            continue;
+        }
+        const bool indented = line.compare(0, 4, "    ") == 0;
+        if (!indented) {
+            if (inList && line.find_first_not_of(" \t") != std::string::npos)
+                break;
+            if (line.rfind("## ", 0) == 0)
+                break;
+            continue;
+        }
+        inList = true;
+        if (line.size() <= 4 || line[4] == ' ')
+            continue; // the text of the entry above carries on
+        std::stringstream words(line);
+        std::string name, column;
+        words >> name >> column;
+        if (column.empty()) {
+            fault(lineNo, "layer " + name + " names no folder");
+            continue;
+        }
+        if (!areas.count(name)) {
+            fault(lineNo, "layer " + name + " is no area of " + std::string(layersName));
+            continue;
+        }
+        if (listedDirs.count(name)) {
+            fault(lineNo, "area " + name + " is listed twice");
+            continue;
+        }
+        listed.emplace_back(name, lineNo);
+        listedDirs[name] = ExpandFolders(column);
+        const std::set<std::string> dirs(areas[name].m_dirs.begin(), areas[name].m_dirs.end());
+        if (listedDirs[name] != dirs)
+            fault(lineNo,
+                  "area " + name + " is listed with " + JoinSet(listedDirs[name]) + " but owns " + JoinSet(dirs));
+    }
+    if (!inList) {
+        std::fprintf(stderr, "layercheck: %s holds no layer list under \"## Layout\"\n", documentName);
+        return 2;
+    }
+    for (const std::string& name : order)
+        if (!listedDirs.count(name))
+            fault(0, "area " + name + " is not in the layer list");
+    // Top down: an area's uses stand below it.
+    for (size_t i = 0; i < listed.size(); ++i)
+        for (const std::string& use : areas[listed[i].first].m_uses)
+            for (size_t j = 0; j < i; ++j)
+                if (listed[j].first == use)
+                    fault(listed[i].second,
+                          "area " + listed[i].first + " is listed below " + use + ", which it uses");
+    if (faults) {
+        std::fprintf(stderr, "layercheck: %d disagreements between the layer list of %s and %s\n", faults,
+                     documentName, layersName);
+        return 1;
+    }
+    std::printf("layercheck: the layer list of %s holds the %zu areas of %s\n", documentName, order.size(),
+                layersName);
+    return 0;
+}
+
 int Check(int argc, char** argv)
 {
     const fs::path root = fs::absolute(argv[2]).lexically_normal();
@@ -270,12 +392,14 @@ int Check(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    const bool list = argc == 4 && std::string(argv[2]) == "--list";
     if (argc < 3 || argc > 4) {
-        std::fprintf(stderr, "usage: layercheck <layers.txt> <source-root> [<src-dir>]\n");
+        std::fprintf(stderr, "usage: layercheck <layers.txt> <source-root> [<src-dir>]\n"
+                             "       layercheck <layers.txt> --list <document>\n");
         return 2;
     }
     try {
-        return Check(argc, argv);
+        return list ? CheckList(argv[1], argv[3]) : Check(argc, argv);
     } catch (const fs::filesystem_error& error) {
         // An unreadable folder must not pass for a clean tree.
         std::fprintf(stderr, "layercheck: %s\n", error.what());

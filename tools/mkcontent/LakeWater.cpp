@@ -11,7 +11,7 @@
 #include "engine/model/ModelSkin.h"
 #include "engine/model/ModelUtil.h"
 #include "engine/render/pipeline/RSDManager.h"
-#include "engine/shader/meshrsd/MeshRSD.h"
+#include "engine/meshrsd/MeshRSD.h"
 #include "engine/shader/rsd/RSDPertRRDX.h"
 #include "tools/mkcontent/EngineLog.h"
 #include "tools/mkcontent/SavedBytes.h"

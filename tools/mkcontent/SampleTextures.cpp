@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/core/debug/DebugSystem.h"
-#include "engine/render/device/TextureDX.h"
+#include "engine/renderdx/TextureDX.h"
 #include "engine/render/texture/Texture.h"
 #include "game/world/LensFlare.h"
 #include "platform/gfx/GfxImage.h"

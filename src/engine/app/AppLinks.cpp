@@ -12,7 +12,7 @@
 #include "engine/model/ModelManager.h"
 #include "engine/render/interface/RenderInterface.h"
 #include "engine/render/front/RenderScript.h"
-#include "engine/script/lua/LuaApi.h"
+#include "engine/lua/LuaApi.h"
 #include "engine/server/ServerHost.h"
 #include "engine/sound/SndLevel.h"
 #include "engine/world/BspTree.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/object/RootObject.h"
+#include "engine/core/RootObject.h"
 #include "platform/window/Window.h"
 
 // Process-wide values of the window shell; the renderer, the input system and the

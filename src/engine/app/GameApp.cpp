@@ -24,7 +24,7 @@
 #include "engine/model/ModelManager.h"
 #include "engine/modules/ModuleTables.h"
 #include "engine/render/front/Render.h"
-#include "engine/script/lua/LuaApi.h"
+#include "engine/lua/LuaApi.h"
 #include "engine/server/GameManagerSp.h"
 #include "engine/sound/SndManager.h"
 #include "engine/sound/SndProperty.h"
@@ -198,19 +198,26 @@ void cGameApp::InitSoundManager()
 namespace {
 
 // Binds a module: its entry, given the engine's table, hands out the module's table,
-// whose words the engine copies. The version word is only logged: a table of another
-// version binds all the same. A module that was not handed over is refused.
+// whose words the engine copies. A module that was not handed over, or that hands out
+// no table, is refused, and so is a table of another major version than binds: its
+// entries may sit in other slots.
 template <class T, class E>
-void BindModule(T& copy, E getExports, const char* module, const char* kind)
+void BindModule(T& copy, E getExports, const char* module, const char* kind, uint32_t binds)
 {
+    if (!getExports)
+        error_exit_in("BindModule", CH_APP, "'%s' is not part of the program\n", module);
     tEngineExports engine;
     EngineExport(&engine);
-    const T* table = getExports ? getExports(&engine) : nullptr;
+    const T* table = getExports(&engine);
     if (!table)
-        error_exit_in("BindModule", CH_APP, "'%s' is not part of the program\n", module);
+        error_exit_in("BindModule", CH_APP, "'%s' handed out no table\n", module);
+    const uint32_t version = table->m_dwVersion;
+    if (!ModuleVersionBinds(version, binds))
+        error_exit_in("BindModule", CH_APP, "'%s' %s version %d.%d refused: the engine binds version %d.x\n",
+                      module, kind, ModuleMajorVersion(version), ModuleMinorVersion(version),
+                      ModuleMajorVersion(binds));
     copy = *table;
-    Printf(CH_APP, "'%s' %s version %d.%d\n", module, kind, ModuleMajorVersion(copy.m_dwVersion),
-           ModuleMinorVersion(copy.m_dwVersion));
+    Printf(CH_APP, "'%s' %s version %d.%d\n", module, kind, ModuleMajorVersion(version), ModuleMinorVersion(version));
 }
 
 } // namespace
@@ -218,14 +225,15 @@ void BindModule(T& copy, E getExports, const char* module, const char* kind)
 void cGameApp::InitGameDll()
 {
     guard(cGameApp::InitGameDll);
-    BindModule(g_GameTable, g_AppDescriptor.m_Modules.m_pfnGetGameExports, "GameDll", "game");
+    BindModule(g_GameTable, g_AppDescriptor.m_Modules.m_pfnGetGameExports, "GameDll", "game", kGameModuleVersion);
     unguard;
 }
 
 void cGameApp::InitInterfaceDll()
 {
     guard(cGameApp::InitInterfaceDll);
-    BindModule(g_InterfaceTable, g_AppDescriptor.m_Modules.m_pfnGetInterfaceExports, "InterfaceDll", "interface");
+    BindModule(g_InterfaceTable, g_AppDescriptor.m_Modules.m_pfnGetInterfaceExports, "InterfaceDll", "interface",
+               kInterfaceModuleVersion);
     unguard;
 }
 

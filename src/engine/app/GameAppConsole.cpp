@@ -19,7 +19,7 @@
 #include "engine/render/front/Render.h"
 #include "engine/render/texture/Texture.h"
 #include "engine/script/ScriptSystem.h"
-#include "engine/script/lua/LuaBudget.h"
+#include "engine/lua/LuaBudget.h"
 #include "engine/server/GameManagerSp.h"
 #include "engine/shader/Shader.h"
 #include "engine/shader/ShaderManager.h"

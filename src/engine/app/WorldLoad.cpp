@@ -17,7 +17,7 @@
 #include "engine/modules/ModuleTables.h"
 #include "engine/nav/PathFinderInterface.h"
 #include "engine/render/front/Render.h"
-#include "engine/script/lua/LuaApi.h"
+#include "engine/lua/LuaApi.h"
 #include "engine/script/ScriptSystem.h"
 #include "engine/script/vm/VMachine.h"
 #include "engine/shader/MaterialManager.h"

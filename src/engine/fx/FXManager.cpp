@@ -10,7 +10,7 @@
 #include "engine/fx/core/FXCommands.h"
 #include "engine/fx/core/FXScript.h"
 #include "engine/fx/core/PT.h"
-#include "engine/script/lua/LuaApi.h"
+#include "engine/lua/LuaApi.h"
 #include "engine/world/BspTree.h"
 
 cFXManager* g_fxManager = nullptr;

@@ -8,7 +8,7 @@
 #include "engine/core/io/File.h"
 #include "engine/core/io/FileManager.h"
 #include "engine/core/math/Saturate.h"
-#include "engine/script/lua/LuaApi.h"
+#include "engine/lua/LuaApi.h"
 
 namespace {
 

@@ -3,8 +3,10 @@
 // - The engine calls the game and interface modules only through their tables, and the
 //   modules reach the running game only through the engine export table.
 // - Every table is led by its version word (major in bits 8-15, minor in bits 0-7), one
-//   constant below that both sides use. The binding only logs a module's version; no side
-//   compares one, and a table of another version binds all the same.
+//   constant below that both sides use. A minor step only adds entries at the end: the
+//   binding logs it and binds. A table of another major is refused: the engine ends the
+//   start with exit code 1, and a module's entry hands out no table for an engine table
+//   of another major.
 // - The entry order is the contract: the static_asserts below pin every entry to its slot.
 // - Every call runs on the main thread, but for the loading-screen drawing.
 // - A "step" is the game time since the last tick, in seconds (scaled by "frameTime").
@@ -32,6 +34,11 @@ inline constexpr uint32_t kInterfaceModuleVersion = 0x0100; // 1.0
 // The major and the minor version of a table's version word.
 constexpr int ModuleMajorVersion(uint32_t version) { return int((version >> 8) & 0xFF); }
 constexpr int ModuleMinorVersion(uint32_t version) { return int(version & 0xFF); }
+// Whether a table of the version can be bound by a side built against the version it binds.
+constexpr bool ModuleVersionBinds(uint32_t version, uint32_t binds)
+{
+    return ModuleMajorVersion(version) == ModuleMajorVersion(binds);
+}
 
 // The bytes of the buffer that holds the name of a map's precache list.
 constexpr int PRECACHE_NAME_SIZE = 256;
@@ -486,6 +493,10 @@ extern tInterfaceModuleTable g_InterfaceTable;
 // is a local of the binding: a module must not keep it.
 using tGetGameExports = tGameModuleTable* (*)(const tEngineExports* engine);
 using tGetInterfaceExports = tInterfaceModuleTable* (*)(const tEngineExports* engine);
+// Whether a module's entry may fill its table for the engine table handed in: not for
+// one of another major, whose entries may sit in other slots (the refusal is logged).
+// No table handed in, as when a test calls the entry itself, is nothing to refuse.
+bool ModuleTakesEngine(const tEngineExports* engine, const char* module);
 
 // What the executable hands the application in place of loading the modules: their
 // entry functions and those of the common-objects module they stand on. The application

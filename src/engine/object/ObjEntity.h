@@ -8,10 +8,10 @@
 
 #include "engine/core/math/AABB.h"
 #include "engine/core/math/Vector.h"
+#include "engine/core/RootObject.h"
 #include "engine/object/EditorClass.h"
 #include "engine/object/EntityReplicator.h"
 #include "engine/object/EntityState.h"
-#include "engine/object/RootObject.h"
 #include "engine/world/BspEntState.h"
 
 class cStream;

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "engine/object/RootObject.h"
+#include "engine/core/RootObject.h"
 
 class cObjEntity;
 class cPhysManager;

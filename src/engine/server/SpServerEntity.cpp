@@ -8,8 +8,8 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/object/ObjEntity.h"
-#include "engine/script/lua/LuaApi.h"
-#include "engine/script/lua/ScriptFile.h"
+#include "engine/lua/LuaApi.h"
+#include "engine/lua/ScriptFile.h"
 #include "engine/server/SpServer.h"
 #include "engine/world/BspTree.h"
 

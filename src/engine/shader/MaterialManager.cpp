@@ -3,8 +3,8 @@
 #include <string>
 
 #include "engine/core/debug/DebugSystem.h"
-#include "engine/script/lua/LuaApi.h"
-#include "engine/script/lua/ScriptFile.h"
+#include "engine/lua/LuaApi.h"
+#include "engine/lua/ScriptFile.h"
 
 cMaterialManager* g_pMaterialManager = nullptr;
 

@@ -9,7 +9,7 @@
 #include "engine/render/front/RenderBlock.h"
 #include "engine/render/front/RenderScript.h"
 #include "engine/render/interface/RenderInterface.h"
-#include "engine/script/lua/LuaApi.h"
+#include "engine/lua/LuaApi.h"
 #include "engine/shader/Shader.h"
 #include "engine/shader/ShaderPass.h"
 #include "engine/shader/function/ShaderFunction.h"

@@ -15,8 +15,8 @@
 #include "engine/core/io/File.h"
 #include "engine/core/io/FileManager.h"
 #include "engine/render/front/Render.h"
-#include "engine/script/lua/LuaApi.h"
-#include "engine/script/lua/ScriptFile.h"
+#include "engine/lua/LuaApi.h"
+#include "engine/lua/ScriptFile.h"
 #include "engine/shader/ShaderManager.h"
 #include "engine/shader/model/ShaderInterfaceScript.h"
 

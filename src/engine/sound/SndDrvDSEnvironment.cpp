@@ -14,7 +14,7 @@
 #include "engine/core/io/FileManager.h"
 #include "engine/core/io/IoPath.h"
 #include "engine/core/io/PakStream.h"
-#include "engine/script/lua/LuaApi.h"
+#include "engine/lua/LuaApi.h"
 #include "engine/sound/SndDrvDS.h"
 #include "engine/sound/SndEnvironment.h"
 #include "engine/sound/SndProperty.h"

@@ -15,7 +15,7 @@
 #include "engine/core/io/File.h"
 #include "engine/core/io/FileManager.h"
 #include "engine/core/math/Saturate.h"
-#include "engine/script/lua/LuaApi.h"
+#include "engine/lua/LuaApi.h"
 #include "engine/sound/SndDrv.h"
 #include "engine/sound/SndManager.h"
 #include "engine/sound/Sound.h"

@@ -6,8 +6,8 @@
 #include "engine/core/math/Matrix.h"
 #include "engine/render/front/Render.h"
 #include "engine/render/front/RenderBuffer.h"
-#include "engine/script/lua/LuaApi.h"
-#include "engine/script/lua/ScriptFile.h"
+#include "engine/lua/LuaApi.h"
+#include "engine/lua/ScriptFile.h"
 #include "engine/shader/ShaderManager.h"
 
 cDecalManager* g_pDecalManager = nullptr;

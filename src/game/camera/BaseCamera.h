@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "engine/core/math/Vector.h"
-#include "engine/object/RootObject.h"
+#include "engine/core/RootObject.h"
 
 class cObjEntity;
 

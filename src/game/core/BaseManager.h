@@ -11,7 +11,7 @@
 //   place of Init, RestoreInstance(stream), which reads exactly what DumpInstance
 //   wrote; AfterFix once every manager exists again.
 
-#include "engine/object/RootObject.h"
+#include "engine/core/RootObject.h"
 
 class cStream;
 

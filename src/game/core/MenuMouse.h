@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/object/RootObject.h"
+#include "engine/core/RootObject.h"
 
 enum eMenuMouseState : uint32_t
 {

@@ -18,7 +18,7 @@
 
 #include <cstdint>
 
-#include "engine/object/RootObject.h"
+#include "engine/core/RootObject.h"
 
 class cModel;
 class cStream;

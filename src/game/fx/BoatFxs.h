@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "engine/core/math/Vector.h"
-#include "engine/object/RootObject.h"
+#include "engine/core/RootObject.h"
 
 class cBoneStatic;
 class cFXBase;

@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "engine/core/math/Vector.h"
-#include "engine/object/RootObject.h"
+#include "engine/core/RootObject.h"
 #include "game/core/BaseManager.h"
 
 class cFXBase;

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "engine/object/RootObject.h"
+#include "engine/core/RootObject.h"
 
 class cObjPlayer;
 

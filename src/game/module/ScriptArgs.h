@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "engine/core/debug/DebugSystem.h"
-#include "engine/script/lua/LuaApi.h"
+#include "engine/lua/LuaApi.h"
 #include "game/data/GameData.h"
 #include "game/core/StrFuncs.h"
 

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "engine/object/RootObject.h"
+#include "engine/core/RootObject.h"
 
 struct tClientData;
 

@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "engine/core/containers/List.h"
-#include "engine/object/RootObject.h"
+#include "engine/core/RootObject.h"
 #include "interface/hud/HudItem.h"
 
 struct tClientData;

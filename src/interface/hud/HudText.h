@@ -18,7 +18,7 @@
 #include <cstdint>
 
 #include "engine/core/containers/List.h"
-#include "engine/object/RootObject.h"
+#include "engine/core/RootObject.h"
 #include "interface/hud/HudItems.h"
 
 struct tHudTextEntry

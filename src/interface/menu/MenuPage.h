@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/object/RootObject.h"
+#include "engine/core/RootObject.h"
 #include "game/core/MenuPageBase.h"
 #include "interface/menu/items/MenuBaseItem.h"
 

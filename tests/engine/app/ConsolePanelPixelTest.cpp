@@ -16,7 +16,7 @@
 #include "engine/core/io/FileManager.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputNull.h"
-#include "engine/render/device/RenderDX.h"
+#include "engine/renderdx/RenderDX.h"
 #include "engine/render/pipeline/RenderPipelineManager.h"
 #include "engine/render/texture/Texture.h"
 #include "engine/shader/ShaderManager.h"

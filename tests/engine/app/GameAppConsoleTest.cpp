@@ -16,7 +16,7 @@
 #include "engine/object/EntityDraw.h"
 #include "support/RecordingRender.h"
 #include "engine/render/texture/Texture.h"
-#include "engine/script/lua/LuaBudget.h"
+#include "engine/lua/LuaBudget.h"
 #include "engine/server/GameManagerSp.h"
 #include "engine/shader/Shader.h"
 #include "engine/shader/ShaderManager.h"

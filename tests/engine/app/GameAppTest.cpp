@@ -18,7 +18,9 @@
 #include "engine/terrain/LightEngine.h"
 #include "engine/world/BspTree.h"
 #include "platform/window/ConsoleKeys.h"
+#include "support/Raises.h"
 #include "support/RecordingSound.h"
+#include "support/RunAsProgram.h"
 
 namespace {
 
@@ -462,35 +464,59 @@ TEST_F(GameAppTest, CommandLineValuesThatWouldHideACommandAreRefused)
     g_InterfaceTable = test::cTestModules::InterfaceTable();
 }
 
-TEST_F(GameAppTest, AMissingModuleIsRefusedAndAnyVersionIsOnlyLogged)
+namespace {
+
+tGameModuleTable* NoTableExports(const tEngineExports*) { return nullptr; }
+
+// The application whose binding a child process runs as the program would.
+cGameApp* s_pBindingApp = nullptr;
+void BindGame() { s_pBindingApp->InitGameDll(); }
+void BindInterface() { s_pBindingApp->InitInterfaceDll(); }
+
+} // namespace
+
+// A refusal ends the start as any error does: the forced exit, exit code 1.
+TEST_F(GameAppTest, AMissingModuleOrAnotherMajorIsRefusedAndAMinorIsBound)
 {
     const struct
     {
-        bool handed;
-        uint32_t gameVersion;
+        void (*bind)();
+        tGetGameExports gameEntry;
+        uint32_t version;
         const char* message;
         bool refused;
     } cases[] = {
-        { false, kGameModuleVersion, "'GameDll' is not part of the program\n", true },
-        { true, kGameModuleVersion + 0x0100, "'GameDll' game version 2.0\n", false },
-        { true, kGameModuleVersion + 0x0001, "'GameDll' game version 1.1\n", false },
+        { BindGame, nullptr, kGameModuleVersion, "'GameDll' is not part of the program\n", true },
+        { BindGame, NoTableExports, kGameModuleVersion, "'GameDll' handed out no table\n", true },
+        { BindGame, TestGameExports, 0x0200, "'GameDll' game version 2.0 refused: the engine binds version 1.x\n",
+          true },
+        { BindGame, TestGameExports, 0x0001, "'GameDll' game version 0.1 refused: the engine binds version 1.x\n",
+          true },
+        { BindGame, TestGameExports, kGameModuleVersion + 0x0001, "'GameDll' game version 1.1\n", false },
+        { BindInterface, TestGameExports, 0x0203,
+          "'InterfaceDll' interface version 2.3 refused: the engine binds version 1.x\n", true },
+        { BindInterface, TestGameExports, kInterfaceModuleVersion + 0x0002, "'InterfaceDll' interface version 1.2\n",
+          false },
     };
+    s_pBindingApp = m_pApp;
     for (const auto& c : cases) {
         s_BoundGame = test::cTestModules::GameTable();
-        s_BoundGame.m_dwVersion = c.gameVersion;
-        g_AppDescriptor.m_Modules.m_pfnGetGameExports = c.handed ? TestGameExports : nullptr;
+        s_BoundInterface = test::cTestModules::InterfaceTable();
+        s_BoundGame.m_dwVersion = c.version;
+        s_BoundInterface.m_dwVersion = c.version;
+        g_AppDescriptor.m_Modules.m_pfnGetGameExports = c.gameEntry;
+        g_AppDescriptor.m_Modules.m_pfnGetInterfaceExports = TestInterfaceExports;
         m_World.m_Log.Clear();
-        bool refused = false;
-        try {
-            m_pApp->InitGameDll();
-        } catch (...) {
-            refused = true;
+        EXPECT_EQ(test::RaisesError(c.bind), c.refused) << c.message;
+        EXPECT_TRUE(m_World.m_Log.Has(c.message)) << c.message << m_World.m_Log.Get();
+        if (c.refused) {
+            const int status = test::RunAsProgram(c.bind);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << c.message << ": wait status " << status;
         }
-        EXPECT_EQ(refused, c.refused) << c.message;
-        EXPECT_TRUE(m_World.m_Log.Has(c.message)) << c.message;
     }
     g_AppDescriptor.m_Modules = tModuleEntries{};
     g_GameTable = test::cTestModules::GameTable();
+    g_InterfaceTable = test::cTestModules::InterfaceTable();
 }
 
 TEST_F(GameAppTest, ReleaseClosesTheMenusAndTheInterfaceGoesBeforeTheGame)

@@ -13,7 +13,7 @@
 #include "engine/fx/core/FXResource.h"
 #include "engine/fx/core/PT.h"
 #include "engine/fx/mods/ModBase.h"
-#include "engine/script/lua/LuaApi.h"
+#include "engine/lua/LuaApi.h"
 #include "support/Files.h"
 #include "support/LogCapture.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/script/lua/LuaBudget.h"
+#include "engine/lua/LuaBudget.h"
 #include "support/server/GameWorld.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/script/lua/LuaApi.h"
+#include "engine/lua/LuaApi.h"
 #include "engine/shader/Shader.h"
 #include "engine/shader/ShaderPass.h"
 #include "engine/shader/stage/ShaderBlend.h"

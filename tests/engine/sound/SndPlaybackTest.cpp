@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/script/lua/LuaApi.h"
+#include "engine/lua/LuaApi.h"
 #include "engine/sound/EnvironmentZone.h"
 #include "support/SoundClasses.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/core/io/FileManager.h"
-#include "engine/script/lua/LuaApi.h"
+#include "engine/lua/LuaApi.h"
 #include "engine/sound/SoundFunction.h"
 #include "support/Files.h"
 #include "support/SoundClasses.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/core/debug/DebugSystem.h"
-#include "engine/render/device/DXTerrainBuffers.h"
-#include "engine/render/device/RenderDX.h"
+#include "engine/renderdx/DXTerrainBuffers.h"
+#include "engine/renderdx/RenderDX.h"
 #include "engine/render/texture/Texture.h"
 #include "engine/render/pipeline/RenderPipeline.h"
 #include "engine/shader/Shader.h"

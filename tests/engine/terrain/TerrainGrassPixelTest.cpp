@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/render/device/DXShaderLink.h"
-#include "engine/render/device/DXStages.h"
-#include "engine/render/device/RenderDX.h"
+#include "engine/renderdx/DXShaderLink.h"
+#include "engine/renderdx/DXStages.h"
+#include "engine/renderdx/RenderDX.h"
 #include "engine/render/front/RenderCamera.h"
 #include "engine/render/tables/RenderStates.h"
 #include "engine/terrain/TerrainGrass.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/device/RenderDX.h"
+#include "engine/renderdx/RenderDX.h"
 #include "engine/shader/ShaderManager.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/world/BspChunk.h"

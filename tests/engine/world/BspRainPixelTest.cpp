@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "engine/render/device/DXShaderLink.h"
-#include "engine/render/device/DXStages.h"
-#include "engine/render/device/RenderDX.h"
+#include "engine/renderdx/DXShaderLink.h"
+#include "engine/renderdx/DXStages.h"
+#include "engine/renderdx/RenderDX.h"
 #include "engine/render/front/RenderCamera.h"
 #include "engine/render/tables/RenderStates.h"
 #include "engine/world/BspRain.h"

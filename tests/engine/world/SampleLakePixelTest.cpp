@@ -15,7 +15,7 @@
 #include "engine/model/ModelManager.h"
 #include "engine/model/ModelStatic.h"
 #include "engine/object/ObjEntity.h"
-#include "engine/render/device/RenderDX.h"
+#include "engine/renderdx/RenderDX.h"
 #include "engine/render/interface/RenderInterface.h"
 #include "engine/shader/ShaderManager.h"
 #include "engine/terrain/LightEngine.h"

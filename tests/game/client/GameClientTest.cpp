@@ -17,7 +17,7 @@
 #include "engine/core/system/CmdLine.h"
 #include "engine/fx/FXManager.h"
 #include "engine/object/ObjEntity.h"
-#include "engine/script/lua/LuaApi.h"
+#include "engine/lua/LuaApi.h"
 #include "engine/shader/Shader.h"
 #include "engine/shader/ShaderManager.h"
 #include "engine/terrain/Terrain.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/script/ScriptSystem.h"
-#include "engine/script/lua/LuaApi.h"
+#include "engine/lua/LuaApi.h"
 #include "engine/shader/Shader.h"
 #include "engine/shader/ShaderManager.h"
 #include "game/data/GameDataManager.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/io/FileManager.h"
-#include "engine/script/lua/LuaApi.h"
+#include "engine/lua/LuaApi.h"
 #include "game/core/MenuManager.h"
 #include "interface/menu/MenuPage.h"
 #include "interface/menu/items/MenuItemString.h"

@@ -9,7 +9,7 @@
 #include "support/Files.h"
 #include "engine/core/io/FileManager.h"
 #include "support/LogCapture.h"
-#include "engine/script/lua/LuaApi.h"
+#include "engine/lua/LuaApi.h"
 
 namespace test {
 

@@ -58,4 +58,29 @@ bad 'core dirs=src/core ueses=base\n' 'unknown field "ueses=base"'
 bad 'core uses=base\n' 'area core owns no folder'
 "$layercheck" "$work/nothing.txt" "$work" > "$work/out" 2>&1
 [ $? -eq 2 ] || fail "missing layers file: exit code"
+# The documented layer list, top down, against the same layers.
+doc() {
+    printf '# Tree\n\n    base  src/base  not the list\n\n## Layout\n\nText:\n\n%b\nMore text.\n\n    tests/  not the list\n' "$1" \
+        > "$work/doc.md"
+    "$layercheck" "$work/layers.txt" --list "$work/doc.md" > "$work/out" 2>&1
+}
+good='    tool  src/core/tool  the tool\n    app   src/app        the shell\n              over core\n    core  src/core       the core\n    base  src/base\n'
+doc "$good" || fail "documented list: exit $?"
+grep -q -F "holds the 4 areas" "$work/out" || fail "documented list: no summary"
+listed() {
+    doc "$1"
+    [ $? -eq 1 ] || fail "list '$1': exit code"
+    grep -q -F "$2" "$work/out" || fail "list '$1': no message '$2'"
+}
+listed "${good/    base  src\/base\\n/}" 'doc.md: area base is not in the layer list'
+listed "$good    main  src/main\n" 'doc.md:14: layer main is no area'
+listed "${good/src\/core /src\/base }" 'doc.md:12: area core is listed with src/base but owns src/core'
+listed "    base  src/base\n${good/    base  src\/base\\n/}" 'doc.md:13: area core is listed below base, which it uses'
+listed "$good    core  src/core\n" 'doc.md:14: area core is listed twice'
+printf 'sys dirs=src/sys/a,src/sys/b uses=\n' > "$work/sys.txt"
+printf '## Layout\n\n    sys  src/sys/{a,b}  both\n' > "$work/sys.md"
+"$layercheck" "$work/sys.txt" --list "$work/sys.md" > "$work/out" 2>&1 || fail "folders in braces: exit $?"
+printf '## Layout\n\nNo list.\n' > "$work/none.md"
+"$layercheck" "$work/layers.txt" --list "$work/none.md" > "$work/out" 2>&1
+[ $? -eq 2 ] || fail "no list: exit code"
 echo "layercheck ok"

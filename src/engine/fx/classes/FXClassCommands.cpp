@@ -17,7 +17,7 @@
 #include "engine/fx/core/PT.h"
 #include "engine/fx/mods/ModDrawing.h"
 #include "engine/fx/mods/ModForces.h"
-#include "engine/script/lua/LuaApi.h"
+#include "engine/lua/LuaApi.h"
 #include "engine/shader/ShaderManager.h"
 
 namespace {

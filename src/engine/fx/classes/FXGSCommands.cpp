@@ -9,7 +9,7 @@
 #include "engine/fx/core/FXCommands.h"
 #include "engine/fx/core/FXScript.h"
 #include "engine/model/ModelManager.h"
-#include "engine/script/lua/LuaApi.h"
+#include "engine/lua/LuaApi.h"
 
 namespace {
 

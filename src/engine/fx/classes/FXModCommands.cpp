@@ -5,7 +5,7 @@
 #include "engine/fx/core/FXCommands.h"
 #include "engine/fx/core/FXScript.h"
 #include "engine/fx/mods/ModEmission.h"
-#include "engine/script/lua/LuaApi.h"
+#include "engine/lua/LuaApi.h"
 
 namespace {
 

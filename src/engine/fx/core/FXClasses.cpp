@@ -11,7 +11,7 @@
 #include "engine/fx/core/FXResource.h"
 #include "engine/fx/core/FXScript.h"
 #include "engine/fx/core/PT.h"
-#include "engine/script/lua/LuaApi.h"
+#include "engine/lua/LuaApi.h"
 
 namespace {
 

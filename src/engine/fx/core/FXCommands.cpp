@@ -13,7 +13,7 @@
 #include "engine/fx/core/FXScript.h"
 #include "engine/fx/core/PT.h"
 #include "engine/fx/mods/ModBase.h"
-#include "engine/script/lua/LuaApi.h"
+#include "engine/lua/LuaApi.h"
 
 namespace {
 

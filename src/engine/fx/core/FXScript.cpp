@@ -7,8 +7,8 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/io/FileManager.h"
-#include "engine/script/lua/LuaApi.h"
-#include "engine/script/lua/ScriptFile.h"
+#include "engine/lua/LuaApi.h"
+#include "engine/lua/ScriptFile.h"
 
 int32_t FXToInt(double value)
 {

@@ -4,7 +4,7 @@
 // pause or a wait for another object) that suspends the object's script. Its
 // objects live in the script arena, so that script words can address them.
 
-#include "engine/object/RootObject.h"
+#include "engine/core/RootObject.h"
 #include "engine/script/classes/NativeThunk.h"
 
 #include <cstddef>

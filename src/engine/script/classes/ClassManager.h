@@ -7,7 +7,7 @@
 // At most one manager exists at a time.
 
 #include "engine/core/containers/List.h"
-#include "engine/object/RootObject.h"
+#include "engine/core/RootObject.h"
 #include "engine/script/vm/ScrArgs.h"
 
 #include <cstdint>

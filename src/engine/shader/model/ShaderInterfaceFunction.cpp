@@ -5,7 +5,7 @@
 
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/core/math/Saturate.h"
-#include "engine/script/lua/LuaApi.h"
+#include "engine/lua/LuaApi.h"
 #include "engine/shader/function/ShaderFunctionManager.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "engine/core/debug/DebugSystem.h"
-#include "engine/script/lua/LuaApi.h"
-#include "engine/script/lua/ScriptFile.h"
+#include "engine/lua/LuaApi.h"
+#include "engine/lua/ScriptFile.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/object/RootObject.h"
+#include "engine/core/RootObject.h"
 
 class cMenuAnimController;
 class cMenuPage;

@@ -15,7 +15,7 @@
 #include <cstdint>
 
 #include "engine/core/containers/List.h"
-#include "engine/object/RootObject.h"
+#include "engine/core/RootObject.h"
 
 struct tMenuAnimKey
 {

@@ -13,7 +13,7 @@
 #include "engine/core/io/MemFile.h"
 #include "engine/model/BoneSkeleton.h"
 #include "engine/model/ModelDef.h"
-#include "engine/render/device/RenderDX.h"
+#include "engine/renderdx/RenderDX.h"
 #include "engine/render/front/RenderCamera.h"
 #include "engine/render/front/RenderScreenShot.h"
 #include "engine/render/pipeline/RenderPipelineManager.h"

@@ -1,11 +1,11 @@
 #include "support/DebugFixture.h"
 
+#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <regex>
 #include <stdexcept>
-#include <sys/wait.h>
-#include <unistd.h>
+
+#include "support/RunAsProgram.h"
 
 namespace {
 
@@ -113,31 +113,6 @@ int DeepGuarded(int depth)
         return 0;
     return DeepGuarded(depth + 1) + frame[0];
     unguard;
-}
-
-// Runs body in a child process as the entry runs the program: with the
-// translator, and the forced exit as the outermost handler. The child's wait
-// status; its output goes to the log alone.
-int RunAsProgram(void (*body)())
-{
-    const pid_t child = fork();
-    if (child == 0) {
-        // A path that loops ends here, not at the test's time-out.
-        alarm(60);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDOUT_FILENO);
-        dup2(null, STDERR_FILENO);
-        cDebugSystem::InstallFaultTranslator();
-        try {
-            body();
-        } catch (...) {
-            _exit(cDebugSystem::ForcedExit());
-        }
-        _exit(0);
-    }
-    int status = -1;
-    waitpid(child, &status, 0);
-    return status;
 }
 
 int Count(const std::string& text, const std::string& part)
@@ -298,7 +273,7 @@ TEST_F(ErrorScheme, AFaultInsideTheFaultPathEndsTheRunAtOnce)
     };
     for (const auto& c : cases) {
         cDebugSystem::ClearLogFile();
-        const int status = RunAsProgram(c.body);
+        const int status = test::RunAsProgram(c.body);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == cDebugSystem::FORCED_EXIT_CODE)
             << c.what << ": wait status " << status;
         const std::string log = Log();

@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "engine/script/lua/LuaApi.h"
+#include "engine/lua/LuaApi.h"
 
 TEST(FXScript, NumbersBecomeIntegersThroughOneSaturatingConversion)
 {

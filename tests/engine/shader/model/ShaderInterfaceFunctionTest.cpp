@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/script/lua/LuaApi.h"
+#include "engine/lua/LuaApi.h"
 #include "engine/shader/function/ShaderFunction.h"
 #include "engine/shader/function/ShaderFunctionManager.h"
 

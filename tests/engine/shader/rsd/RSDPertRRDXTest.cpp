@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "engine/core/io/MemFile.h"
-#include "engine/render/device/DXStages.h"
-#include "engine/render/device/RenderDX.h"
+#include "engine/renderdx/DXStages.h"
+#include "engine/renderdx/RenderDX.h"
 #include "engine/render/pipeline/RSDManager.h"
 #include "engine/render/pipeline/RenderPipelineManager.h"
-#include "engine/script/lua/LuaApi.h"
+#include "engine/lua/LuaApi.h"
 #include "engine/shader/Shader.h"
 #include "engine/shader/ShaderManager.h"
 #include "engine/shader/manager/TextureManager.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/debug/DebugSystem.h"
-#include "engine/script/lua/LuaApi.h"
+#include "engine/lua/LuaApi.h"
 #include "engine/shader/model/ShaderInterfaceFunction.h"
 #include "engine/shader/model/ShaderInterfacePass.h"
 #include "engine/shader/model/ShaderInterfacePipeline.h"

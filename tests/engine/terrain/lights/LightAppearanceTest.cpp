@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/script/lua/LuaApi.h"
+#include "engine/lua/LuaApi.h"
 #include "engine/terrain/lights/LightAppearance.h"
 #include "support/LogCapture.h"
 #include "support/Raises.h"

@@ -14,9 +14,9 @@
 
 #include "engine/core/io/MemFile.h"
 #include "engine/core/math/RayHit.h"
-#include "engine/render/device/DXShaderLink.h"
-#include "engine/render/device/DXStages.h"
-#include "engine/render/device/RenderDX.h"
+#include "engine/renderdx/DXShaderLink.h"
+#include "engine/renderdx/DXStages.h"
+#include "engine/renderdx/RenderDX.h"
 #include "engine/render/tables/RenderStates.h"
 #include "engine/terrain/LightEngine.h"
 #include "engine/world/BspChunk.h"

@@ -1,0 +1,357 @@
+// Triangles per second through the device back end on Mesa's llvmpipe (four
+// rasteriser threads), beside a plain OpenGL 3.3 path in the same context that
+// draws the same vertices and indices with a hand-written program:
+// - one large static buffer (65,536 vertices, 130,050 triangles) drawn whole;
+// - 2,000 small meshes (25 vertices, 32 triangles each) queued through the
+//   batch with a shader change every ten, which the plain path mirrors by
+//   gathering ten meshes into one streamed buffer and changing a uniform.
+// Every frame clears and ends with glFinish, so the rasteriser's work counts.
+
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "Peers.h"
+#include "engine/renderdx/DXShaderLink.h"
+#include "engine/renderdx/DXStages.h"
+#include "engine/renderdx/RenderDX.h"
+#include "engine/render/tables/RenderStates.h"
+
+namespace {
+
+namespace pg = platform::gfx;
+
+[[maybe_unused]] const bool s_bSoftware = [] {
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    setenv("GALLIUM_DRIVER", "llvmpipe", 1);
+    setenv("LP_NUM_THREADS", "4", 1);
+    return true;
+}();
+
+constexpr int kSize = 512;
+constexpr int kGrid = 255;  // quads a side of the large buffer
+constexpr int kMeshes = 2000;
+constexpr int kMeshSide = 4;  // quads a side of a small mesh
+constexpr int kMeshVertices = (kMeshSide + 1) * (kMeshSide + 1);
+constexpr int kMeshTriangles = 2 * kMeshSide * kMeshSide;
+constexpr int kPerShader = 10;
+constexpr float kIdentity[16] = { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 };
+// Camera space in pixels (y down) to the target, depth 0..100.
+constexpr float kProj[16] = { 2.0f / kSize, 0, 0, 0, 0, -2.0f / kSize, 0, 0, 0, 0, 0.01f, 0, -1, 1, 0, 1 };
+
+// Vertex colour times the factor, no depth, no culling: what both paths draw.
+struct cBenchShader : cDXDrawShader
+{
+    uint32_t m_dwFactor = 0xFFFFFFFF;
+    void SetLightMap(int) override {}
+    void SetStates() override {}
+    int GetPassCount() const override { return 1; }
+    uint32_t GetPassMask() const override { return 1; }
+    void SetPassStates(int) override
+    {
+        pg::Device* d = g_pDXDevice;
+        DXSetRenderState(d, RSI_ZENABLE, 0);
+        DXSetRenderState(d, RSI_CULLMODE, pg::D3DCULL_NONE);
+        DXSetRenderState(d, RSI_LIGHTING, 0);
+        DXSetRenderState(d, RSI_FOGENABLE, 0);
+        DXSetRenderState(d, RSI_ALPHABLENDENABLE, 0);
+        DXSetRenderState(d, RSI_ALPHATESTENABLE, 0);
+        DXSetRenderState(d, RSI_TEXTUREFACTOR, m_dwFactor);
+        DXSetTextureStageState(d, 0, TSI_COLOROP, pg::D3DTOP_MODULATE);
+        DXSetTextureStageState(d, 0, TSI_COLORARG1, pg::D3DTA_DIFFUSE);
+        DXSetTextureStageState(d, 0, TSI_COLORARG2, pg::D3DTA_TFACTOR);
+        DXSetTextureStageState(d, 0, TSI_ALPHAOP, pg::D3DTOP_SELECTARG1);
+        DXSetTextureStageState(d, 0, TSI_ALPHAARG1, pg::D3DTA_DIFFUSE);
+        DXSetTextureStageState(d, 1, TSI_COLOROP, pg::D3DTOP_DISABLE);
+        DXSetTextureStageState(d, 1, TSI_ALPHAOP, pg::D3DTOP_DISABLE);
+        DXSetTexture(d, 0, nullptr);
+    }
+};
+cBenchShader s_aShaders[2];
+
+struct tScene
+{
+    std::vector<tRenderVertexColor> m_Grid;
+    std::vector<uint16_t> m_GridIndices;
+    std::vector<tRenderVertexColor> m_Meshes;  // kMeshes x kMeshVertices
+    std::vector<uint16_t> m_MeshIndices;       // one mesh's
+};
+
+// A grid of (side + 1)^2 vertices over the rectangle, two triangles a cell.
+void Grid(int side, float left, float top, float size, uint32_t colour, std::vector<tRenderVertexColor>* vertices,
+          std::vector<uint16_t>* indices)
+{
+    for (int y = 0; y <= side; ++y)
+        for (int x = 0; x <= side; ++x)
+            vertices->push_back({ { left + size * float(x) / float(side), top + size * float(y) / float(side), 50.0f },
+                                  colour ^ uint32_t(x * 0x010305 + y * 0x030107), { 0.0f, 0.0f } });
+    if (!indices)
+        return;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const uint16_t a = uint16_t(y * (side + 1) + x), b = uint16_t(a + 1), c = uint16_t(a + side + 1),
+                           d = uint16_t(c + 1);
+            for (const uint16_t i : { a, b, c, b, d, c })
+                indices->push_back(i);
+        }
+}
+
+const tScene& Scene()
+{
+    static const tScene scene = [] {
+        tScene s;
+        Grid(kGrid, 0.0f, 0.0f, float(kSize), 0xFF406080, &s.m_Grid, &s.m_GridIndices);
+        for (int m = 0; m < kMeshes; ++m) {
+            const float left = float((m * 37) % (kSize - 24)), top = float((m * 53) % (kSize - 24));
+            Grid(kMeshSide, left, top, 24.0f, 0xFF000000 | uint32_t(m * 2654435761u), &s.m_Meshes,
+                 m == 0 ? &s.m_MeshIndices : nullptr);
+        }
+        return s;
+    }();
+    return scene;
+}
+
+// The device back end, open once for the run.
+struct tDevice
+{
+    cRenderDX* m_pRender = nullptr;
+    int m_nGrid = -1, m_nGridIndices = -1;
+    bool m_bOpen = false;
+};
+
+tDevice& Device()
+{
+    static tDevice device = [] {
+        tDevice d;
+        tRenderConfig config = {};
+        config.m_nApi = 1;
+        config.m_nWidth = config.m_nHeight = kSize;
+        config.m_bWindowed = 1;
+        config.m_nBackBufferFormat = PF_X8R8G8B8;
+        config.m_nDepthFormat = PF_D24S8;
+        config.m_nTextureFormatAlpha = PF_A8R8G8B8;
+        config.m_nTextureFormat = PF_X8R8G8B8;
+        config.m_nGamma = config.m_nBrightness = config.m_nContrast = 50;
+        d.m_pRender = new cRenderDX;
+        g_pRender = d.m_pRender;
+        d.m_bOpen = d.m_pRender->Init(nullptr, &config) == 1;
+        if (!d.m_bOpen)
+            return d;
+        s_aShaders[1].m_dwFactor = 0xFFC0C0C0;
+        g_pfnDXFindShader = [](int index) -> cDXDrawShader* { return index == 0 || index == 1 ? &s_aShaders[index] : nullptr; };
+        const tScene& scene = Scene();
+        d.m_nGrid = d.m_pRender->CreateBuffer(2, const_cast<tRenderVertexColor*>(scene.m_Grid.data()),
+                                              int(scene.m_Grid.size()));
+        d.m_nGridIndices = d.m_pRender->CreateBuffer(0, const_cast<uint16_t*>(scene.m_GridIndices.data()),
+                                                     int(scene.m_GridIndices.size()));
+        d.m_pRender->SetView(kIdentity);
+        d.m_pRender->SetProj(kProj);
+        return d;
+    }();
+    return device;
+}
+
+
+// What the plain path draws with: its program, arrays and buffers, made in the device's context.
+struct tPlain
+{
+    GLuint m_nProgram = 0, m_nVao = 0, m_nGrid = 0, m_nGridIndices = 0, m_nStream = 0, m_nStreamIndices = 0;
+    GLint m_nProj = -1, m_nFactor = -1;
+};
+
+const char* const kPlainVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 2) in vec4 aColour;
+uniform mat4 uProj;
+out vec4 vColour;
+void main()
+{
+    vColour = aColour;
+    gl_Position = uProj * vec4(aPos, 1.0);
+}
+)";
+const char* const kPlainFragment = R"(#version 330 core
+uniform vec4 uFactor;
+in vec4 vColour;
+out vec4 oColour;
+void main()
+{
+    oColour = vec4(vColour.rgb * uFactor.rgb, vColour.a);
+}
+)";
+
+void PlainLayout()
+{
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(tRenderVertexColor), nullptr);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(tRenderVertexColor),
+                          reinterpret_cast<const void*>(12));
+}
+
+tPlain& Plain()
+{
+    static tPlain plain = [] {
+        tPlain p;
+        const GLuint vs = glCreateShader(GL_VERTEX_SHADER), fs = glCreateShader(GL_FRAGMENT_SHADER);
+        glShaderSource(vs, 1, &kPlainVertex, nullptr);
+        glShaderSource(fs, 1, &kPlainFragment, nullptr);
+        glCompileShader(vs);
+        glCompileShader(fs);
+        p.m_nProgram = glCreateProgram();
+        glAttachShader(p.m_nProgram, vs);
+        glAttachShader(p.m_nProgram, fs);
+        glLinkProgram(p.m_nProgram);
+        glDeleteShader(vs);
+        glDeleteShader(fs);
+        p.m_nProj = glGetUniformLocation(p.m_nProgram, "uProj");
+        p.m_nFactor = glGetUniformLocation(p.m_nProgram, "uFactor");
+        const tScene& scene = Scene();
+        GLint previous = 0;
+        glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &previous);
+        glGenVertexArrays(1, &p.m_nVao);
+        glBindVertexArray(p.m_nVao);
+        glGenBuffers(1, &p.m_nGrid);
+        glGenBuffers(1, &p.m_nGridIndices);
+        glGenBuffers(1, &p.m_nStream);
+        glGenBuffers(1, &p.m_nStreamIndices);
+        glBindBuffer(GL_ARRAY_BUFFER, p.m_nGrid);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(scene.m_Grid.size() * sizeof(tRenderVertexColor)), scene.m_Grid.data(),
+                     GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, p.m_nGridIndices);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(scene.m_GridIndices.size() * 2), scene.m_GridIndices.data(),
+                     GL_STATIC_DRAW);
+        glBindVertexArray(GLuint(previous));
+        return p;
+    }();
+    return plain;
+}
+
+// One frame of the plain path in the device's framebuffer, leaving the device's program
+// and vertex array as they were.
+template <class tDraw>
+void PlainFrame(const tDraw& draw)
+{
+    tPlain& p = Plain();
+    GLint program = 0, vao = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vao);
+    glUseProgram(p.m_nProgram);
+    glUniformMatrix4fv(p.m_nProj, 1, GL_FALSE, kProj);
+    glBindVertexArray(p.m_nVao);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    draw(p);
+    glFinish();
+    glBindVertexArray(GLuint(vao));
+    glUseProgram(GLuint(program));
+}
+
+void BM_DeviceBuffer(benchmark::State& state)
+{
+    tDevice& d = Device();
+    if (!d.m_bOpen) {
+        state.SkipWithError("the headless device does not open");
+        return;
+    }
+    for (auto _ : state) {
+        d.m_pRender->BeginFrame();
+        d.m_pRender->Clear(1, 1.0f, 0xFF000000, 0);
+        d.m_pRender->DrawBuffer(d.m_nGrid, d.m_nGridIndices, kIdentity, 0, 2 * kGrid * kGrid, RENDER_PRIM_TRILIST);
+        d.m_pRender->EndFrame();
+        glFinish();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * 2 * kGrid * kGrid);
+}
+
+void BM_PlainBuffer(benchmark::State& state)
+{
+    if (!Device().m_bOpen) {
+        state.SkipWithError("the headless device does not open");
+        return;
+    }
+    for (auto _ : state) {
+        PlainFrame([](tPlain& p) {
+            glBindBuffer(GL_ARRAY_BUFFER, p.m_nGrid);
+            PlainLayout();
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, p.m_nGridIndices);
+            glUniform4f(p.m_nFactor, 1.0f, 1.0f, 1.0f, 1.0f);
+            glDrawElements(GL_TRIANGLES, GLsizei(6 * kGrid * kGrid), GL_UNSIGNED_SHORT, nullptr);
+        });
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * 2 * kGrid * kGrid);
+}
+
+void BM_DeviceBatched(benchmark::State& state)
+{
+    tDevice& d = Device();
+    if (!d.m_bOpen) {
+        state.SkipWithError("the headless device does not open");
+        return;
+    }
+    const tScene& scene = Scene();
+    for (auto _ : state) {
+        d.m_pRender->BeginFrame();
+        d.m_pRender->Clear(1, 1.0f, 0xFF000000, 0);
+        for (int m = 0; m < kMeshes; ++m) {
+            d.m_pRender->SetShader((m / kPerShader) & 1);
+            d.m_pRender->PushDynamicElements(&scene.m_Meshes[size_t(m * kMeshVertices)], kMeshVertices,
+                                             scene.m_MeshIndices.data(), int(scene.m_MeshIndices.size()),
+                                             RENDER_VERTEX_COLOR, RENDER_PRIM_TRILIST, kMeshTriangles,
+                                             RENDER_FLAG_WORLD_SPACE);
+        }
+        d.m_pRender->EndFrame();
+        glFinish();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kMeshes * kMeshTriangles);
+}
+
+void BM_PlainBatched(benchmark::State& state)
+{
+    if (!Device().m_bOpen) {
+        state.SkipWithError("the headless device does not open");
+        return;
+    }
+    const tScene& scene = Scene();
+    std::vector<uint16_t> indices(size_t(kPerShader) * scene.m_MeshIndices.size());
+    static const float kFactors[2][4] = { { 1.0f, 1.0f, 1.0f, 1.0f }, { 0.75f, 0.75f, 0.75f, 1.0f } };
+    for (auto _ : state) {
+        PlainFrame([&](tPlain& p) {
+            glBindBuffer(GL_ARRAY_BUFFER, p.m_nStream);
+            PlainLayout();
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, p.m_nStreamIndices);
+            for (int first = 0; first < kMeshes; first += kPerShader) {
+                // Ten meshes in one array, their indices moved to where each one's vertices went.
+                for (int m = 0; m < kPerShader; ++m)
+                    for (size_t i = 0; i < scene.m_MeshIndices.size(); ++i)
+                        indices[size_t(m) * scene.m_MeshIndices.size() + i] =
+                            uint16_t(scene.m_MeshIndices[i] + m * kMeshVertices);
+                glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(kPerShader * kMeshVertices * sizeof(tRenderVertexColor)),
+                             &scene.m_Meshes[size_t(first * kMeshVertices)], GL_STREAM_DRAW);
+                glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 2), indices.data(), GL_STREAM_DRAW);
+                glUniform4fv(p.m_nFactor, 1, kFactors[(first / kPerShader) & 1]);
+                glDrawElements(GL_TRIANGLES, GLsizei(indices.size()), GL_UNSIGNED_SHORT, nullptr);
+            }
+        });
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kMeshes * kMeshTriangles);
+}
+
+const bool s_bRegistered = [] {
+    benchmark::RegisterBenchmark("DeviceDraw/StaticBuffer/Device", BM_DeviceBuffer)
+        ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->DisplayAggregatesOnly(true);
+    benchmark::RegisterBenchmark("DeviceDraw/StaticBuffer/PlainGL", BM_PlainBuffer)
+        ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->DisplayAggregatesOnly(true);
+    benchmark::RegisterBenchmark("DeviceDraw/Batched/Device", BM_DeviceBatched)
+        ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->DisplayAggregatesOnly(true);
+    benchmark::RegisterBenchmark("DeviceDraw/Batched/PlainGL", BM_PlainBatched)
+        ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->DisplayAggregatesOnly(true);
+    bench::ComparePeers("DeviceDraw/StaticBuffer", "Device", "PlainGL", 0.9);
+    return bench::ComparePeers("DeviceDraw/Batched", "Device", "PlainGL", 0.75);
+}();
+
+} // namespace

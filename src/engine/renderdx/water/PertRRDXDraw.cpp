@@ -1,0 +1,232 @@
+#include "engine/renderdx/water/PertRRDXDraw.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/math/Matrix.h"
+#include "engine/renderdx/DXStages.h"
+#include "engine/renderdx/RenderDX.h"
+#include "engine/renderdx/TextureDX.h"
+#include "engine/render/pipeline/RenderPipelineScriptParam.h"
+#include "engine/render/tables/RenderStates.h"
+#include "engine/render/tables/RenderTables.h"
+#include "engine/shader/function/ShaderFunction.h"
+#include "engine/shader/manager/TextureManager.h"
+#include "engine/shader/rsd/RSDPertRRDX.h"
+#include "engine/shader/stage/ShaderTexture.h"
+#include "engine/shader/water/PipelinePertRR.h"
+
+using namespace platform::gfx;
+
+namespace pertrr {
+
+namespace {
+
+uint32_t FloatBits(float value)
+{
+    uint32_t bits;
+    memcpy(&bits, &value, sizeof(bits));
+    return bits;
+}
+
+} // namespace
+
+float Function(const cRenderPipelineScriptParam* script, int index)
+{
+    if (script && index < script->m_nFunctions && script->m_ppFunctions && script->m_ppFunctions[index])
+        return script->m_ppFunctions[index]->m_fValue;
+    return cPipelinePertRR::kDefaultFunctions[index];
+}
+
+uint32_t State(const cRenderPipelineScriptParam* script, int index)
+{
+    if (script && index < script->m_nStates && script->m_pnStates)
+        return script->m_pnStates[index];
+    return uint32_t(cPipelinePertRR::kDefaultStates[index]);
+}
+
+BaseTexture* ScriptTexture(const cRenderPipelineScriptParam* script, int index)
+{
+    if (!script || index >= script->m_nTextures || !script->m_ppTextures || !script->m_ppTextures[index]
+        || !g_pTextureManager)
+        return nullptr;
+    const int frame = script->m_ppTextures[index]->GetTexture();
+    if (frame < 0)
+        return nullptr;
+    const auto* texture = dynamic_cast<const cTextureDX*>(g_pTextureManager->GetTexture(frame));
+    return texture ? texture->GetDeviceTexture() : nullptr;
+}
+
+bool HasNormalMap(const cRenderPipelineScriptParam* script)
+{
+    return script && script->m_nTextures > 2;
+}
+
+bool IsVisible(const tPipelineDrawData& draw, int bone)
+{
+    return draw.m_pBoneVisible && bone >= 0 && ((draw.m_pBoneVisible[bone >> 5] >> (bone & 31)) & 1) != 0;
+}
+
+const float* BoneMatrix(const tPipelineDrawData& draw, int bone)
+{
+    return draw.m_ppBoneMatrices ? draw.m_ppBoneMatrices[bone] : nullptr;
+}
+
+bool IsDrawn(const tPipelineDrawData& draw, const tPertRRMesh& mesh)
+{
+    return IsVisible(draw, mesh.m_byBone) && BoneMatrix(draw, mesh.m_byBone);
+}
+
+uint32_t BlendOf(uint32_t shaderBlend)
+{
+    return uint32_t(g_DXBlend[shaderBlend < 10 ? shaderBlend : 0]);
+}
+
+void SetDepth(uint32_t write, uint32_t test)
+{
+    Device* d = g_pDXDevice;
+    if (!write && !test) {
+        DXSetRenderState(d, RSI_ZENABLE, kDepthOff);
+        return;
+    }
+    DXSetRenderState(d, RSI_ZENABLE, kDepthOn);
+    DXSetRenderState(d, RSI_ZFUNC, test ? D3DCMP_LESSEQUAL : D3DCMP_ALWAYS);
+    DXSetRenderState(d, RSI_ZWRITEENABLE, write ? 1 : 0);
+}
+
+void SetBlend(uint32_t source, uint32_t dest)
+{
+    Device* d = g_pDXDevice;
+    if (source == uint32_t(SHADER_ONE) && dest == uint32_t(SHADER_ZERO)) {
+        DXSetRenderState(d, RSI_ALPHABLENDENABLE, 0);
+        return;
+    }
+    DXSetRenderState(d, RSI_ALPHABLENDENABLE, 1);
+    DXSetRenderState(d, RSI_SRCBLEND, BlendOf(source));
+    DXSetRenderState(d, RSI_DESTBLEND, BlendOf(dest));
+}
+
+void SetSceneFog(uint32_t colourState)
+{
+    Device* d = g_pDXDevice;
+    if (!g_pRender || !g_pRender->m_bFogEnabled) {
+        DXSetRenderState(d, RSI_FOGENABLE, 0);
+        return;
+    }
+    DXSetRenderState(d, RSI_FOGENABLE, 1);
+    DXSetRenderState(d, RSI_FOGCOLOR, colourState == 255 ? g_pRender->m_dwFogColour : colourState);
+    DXSetRenderState(d, RSI_FOGSTART, FloatBits(g_pRender->m_fFogStart));
+    DXSetRenderState(d, RSI_FOGEND, FloatBits(g_pRender->m_fFogEnd));
+}
+
+void SetSampling(uint32_t stage, uint32_t address)
+{
+    Device* d = g_pDXDevice;
+    DXSetTextureStageState(d, stage, TSI_ADDRESSU, address);
+    DXSetTextureStageState(d, stage, TSI_ADDRESSV, address);
+    DXSetTextureStageState(d, stage, TSI_ADDRESSW, address);
+    DXSetTextureStageState(d, stage, TSI_MIPFILTER, D3DTEXF_POINT);
+    DXSetTextureStageState(d, stage, TSI_MINFILTER, D3DTEXF_LINEAR);
+    DXSetTextureStageState(d, stage, TSI_MAGFILTER, D3DTEXF_LINEAR);
+}
+
+void SetStage0Ops(uint32_t colourOp, uint32_t alphaOp, uint32_t arg1, uint32_t arg2)
+{
+    Device* d = g_pDXDevice;
+    DXSetTextureStageState(d, 0, TSI_COLOROP, colourOp);
+    DXSetTextureStageState(d, 0, TSI_COLORARG1, arg1);
+    DXSetTextureStageState(d, 0, TSI_COLORARG2, arg2);
+    DXSetTextureStageState(d, 0, TSI_ALPHAOP, alphaOp);
+    DXSetTextureStageState(d, 0, TSI_ALPHAARG1, arg1);
+    DXSetTextureStageState(d, 0, TSI_ALPHAARG2, arg2);
+}
+
+void EndAfterStage0()
+{
+    Device* d = g_pDXDevice;
+    DXSetTextureStageState(d, 1, TSI_COLOROP, D3DTOP_DISABLE);
+    DXSetTextureStageState(d, 1, TSI_ALPHAOP, D3DTOP_DISABLE);
+    DXSetTexture(d, 1, nullptr);
+}
+
+uint32_t ColourOf(float alpha, float red, float green, float blue)
+{
+    return DXColourWord(alpha, red, green, blue);
+}
+
+float TintAlpha(float w, float maxValue)
+{
+    const float m = maxValue;
+    if (w > 0.0f) {
+        w = std::fmin(w, m);
+        if (1.0f - w < -m)
+            w = m + 1.0f;
+    } else {
+        w = std::fmax(w, -m);
+        if (1.0f - w > m)
+            w = 1.0f - m;
+    }
+    return w;
+}
+
+void FogVector(float start, float end, float* out)
+{
+    // Start equal to end has no finite slope: the fog then runs over one unit from the start.
+    const float span = start != end ? start - end : -1.0f;
+    out[0] = 1.0f / span;
+    out[1] = -(start != end ? end : start + 1.0f) / span;
+    out[2] = 0.0f;
+    out[3] = 1.0f;
+}
+
+void BindStream(const cRSDPertRRDX& rsd)
+{
+    g_pDXDevice->SetStreamSource(0, rsd.m_pVB, kStreamStride);
+    g_pDXDevice->SetIndices(rsd.m_pIB, 0);
+}
+
+void DrawVisibleMeshes(const tPipelineDrawData& draw, const cRSDPertRRDX& rsd)
+{
+    BindStream(rsd);
+    for (int i = 0; i < rsd.m_nMeshes; ++i) {
+        const tPertRRMesh& mesh = rsd.m_pMeshes[i];
+        if (!IsDrawn(draw, mesh))
+            continue;
+        g_pDXDevice->SetTransform(D3DTS_WORLDMATRIX(0), BoneMatrix(draw, mesh.m_byBone));
+        g_pDXDevice->SetTransform(D3DTS_WORLDMATRIX(1), g_mIdentity44);
+        DXDrawIndexedPrimitive(eGfxPrimitiveType(rsd.m_nPrimitiveType), mesh.m_wFirstVertex, mesh.m_wVertices,
+                               mesh.m_wFirstIndex, mesh.m_wPrimitives);
+    }
+}
+
+void BasePass(const tPipelineDrawData& draw, const cRSDPertRRDX& rsd, const cRenderPipelineScriptParam* script)
+{
+    Device* d = g_pDXDevice;
+    DXSetRenderState(d, RSI_LIGHTING, 0);
+    SetDepth(State(script, 4), State(script, 5));
+    DXSetRenderState(d, RSI_CULLMODE, D3DCULL_NONE);
+    SetBlend(State(script, 2), State(script, 3));
+    DXSetRenderState(d, RSI_ALPHATESTENABLE, 0);
+    SetSceneFog(255);
+    DXSetRenderState(d, RSI_STENCILENABLE, 0);
+    DXSetRenderState(d, RSI_VERTEXBLEND, D3DVBF_DISABLE);
+    DXSetRenderState(d, RSI_TEXTUREFACTOR,
+                     ColourOf(Function(script, 4), Function(script, 5), Function(script, 6), Function(script, 7)));
+    DXSetPixelShader(d, kNoShader);
+
+    DXSetTexture(d, 0, ScriptTexture(script, 0));
+    SetSampling(0, D3DTADDRESS_WRAP);
+    DXSetTextureStageState(d, 0, TSI_TEXCOORDINDEX, 0);
+    DXSetTextureStageState(d, 0, TSI_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
+    SetStage0Ops(D3DTOP_MODULATE, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_TFACTOR);
+    EndAfterStage0();
+
+    // u' = f0 u + f2 and v' = f1 v + f3: two-component coordinates take the third row as the offset.
+    const float scroll[16] = { Function(script, 0), 0, 0, 0, 0, Function(script, 1), 0, 0,
+                               Function(script, 2), Function(script, 3), 0, 0, 0, 0, 0, 1 };
+    d->SetTransform(D3DTS_TEXTURE0, scroll);
+    DXSetVertexShader(d, kStreamFvf);
+    DrawVisibleMeshes(draw, rsd);
+}
+
+} // namespace pertrr

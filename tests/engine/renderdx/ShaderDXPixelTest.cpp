@@ -1,0 +1,155 @@
+// Shaders of the sample game's shader script drawn through the device back end on
+// the headless GL device: the shader manager makes them as the game does, the
+// draws reach them through the finder, and the pixels read back match the
+// formulas of their passes.
+
+#include "engine/renderdx/ShaderDX.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "engine/core/debug/DebugSystem.h"
+#include "engine/renderdx/RenderDX.h"
+#include "engine/render/front/RenderScreenShot.h"
+#include "engine/render/pipeline/RenderPipelineManager.h"
+#include "engine/shader/ShaderManager.h"
+#include "engine/shader/manager/TextureManager.h"
+#include "platform/gfx/GlDevice.h"
+#include "support/DeviceConfig.h"
+#include "support/HeadlessDevice.h"
+#include "support/LogCapture.h"
+
+namespace {
+
+namespace pg = platform::gfx;
+
+constexpr int kWidth = 64;
+constexpr int kHeight = 16;
+
+tRenderConfig Config()
+{
+    return test::DeviceConfig(kWidth, kHeight);
+}
+
+// Camera space to the frame: x and y in pixels (y down), z from 0 to 100 over the depth range.
+constexpr float kPixelProj[16] = { 2.0f / kWidth, 0, 0, 0, 0, -2.0f / kHeight, 0, 0, 0, 0, 0.01f, 0, -1, 1, 0, 1 };
+constexpr float kIdentity[16] = { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 };
+
+void ColourQuad(cRenderDX* render, int shader, float left, float right, uint32_t colour)
+{
+    const tRenderVertexColor quad[4] = { { { left, 0, 1 }, colour, { 0, 0 } },
+                                         { { right, 0, 1 }, colour, { 1, 0 } },
+                                         { { left, float(kHeight), 1 }, colour, { 0, 1 } },
+                                         { { right, float(kHeight), 1 }, colour, { 1, 1 } } };
+    static const uint16_t kIndices[6] = { 0, 1, 2, 1, 3, 2 };
+    render->DrawMesh(quad, 4, kIndices, 6, 2, kIdentity, shader, RENDER_VERTEX_COLOR, RENDER_PRIM_TRILIST);
+}
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+int Channel(uint32_t pixel, int c)
+{
+    return int((pixel >> (8 * c)) & 0xFF);
+}
+
+class ShaderDXPixels : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        cDebugSystem::AddChannel(CH_SYSTEM, "SYSTEM");
+        cDebugSystem::AddChannel(CH_SHADERMAN, "SHADERMAN");
+        m_pPrevious = g_pRender;
+        m_pRender = new cRenderDX;
+        g_pRender = m_pRender;
+        const tRenderConfig config = Config();
+        SKIP_WITHOUT_DEVICE(m_pRender->Init(nullptr, &config));
+        m_pPreviousTextures = g_pTextureManager;
+        m_pPreviousPipelines = g_pRenderPipelineManager;
+        m_pPreviousShaders = g_pShaderManager;
+        g_pTextureManager = new cTextureManager;
+        g_pRenderPipelineManager = new cRenderPipelineManager;
+        g_pShaderManager = new cShaderManager;
+        cRender::SetScreenShotCallback([] {});
+    }
+    void TearDown() override
+    {
+        cRender::SetScreenShotCallback(nullptr);
+        if (g_pShaderManager != m_pPreviousShaders) {
+            delete g_pShaderManager;
+            delete g_pRenderPipelineManager;
+            delete g_pTextureManager;
+            g_pShaderManager = m_pPreviousShaders;
+            g_pRenderPipelineManager = m_pPreviousPipelines;
+            g_pTextureManager = m_pPreviousTextures;
+        }
+        m_pRender->Close();
+        delete m_pRender;
+        g_pRender = m_pPrevious;
+    }
+
+    test::cLogCapture m_Log{ test::cLogCapture::TEMP_DIR };
+    cRender* m_pPrevious = nullptr;
+    cRenderDX* m_pRender = nullptr;
+    cTextureManager* m_pPreviousTextures = nullptr;
+    cRenderPipelineManager* m_pPreviousPipelines = nullptr;
+    cShaderManager* m_pPreviousShaders = nullptr;
+};
+
+} // namespace
+
+TEST_F(ShaderDXPixels, TheSampleShadersDrawAsTheirPassesSay)
+{
+    const std::string script = ReadText(TOLVAR_SOURCE_DIR "/content/src/scripts/base.script");
+    ASSERT_FALSE(script.empty());
+    ASSERT_EQ(g_pShaderManager->ExecuteBuffer(script.c_str()), 1);
+    const int line = g_pShaderManager->LoadShader("LineShader");
+    const int triangle = g_pShaderManager->LoadShader("TriangleShader");
+    ASSERT_NE(line, -1);
+    ASSERT_NE(triangle, -1);
+    ASSERT_NE(dynamic_cast<cShaderDX*>(g_pShaderManager->GetShader(line)), nullptr);
+
+    ASSERT_EQ(m_pRender->BeginFrame(), 1);
+    m_pRender->Clear(3, 1.0f, 0xFF202020, 0);
+    m_pRender->SetView(kIdentity);
+    m_pRender->SetProj(kPixelProj);
+    // The vertex colour as it stands.
+    ColourQuad(m_pRender, line, 0, 16, 0xFF30C060);
+    // The texture (a white placeholder for a file the test tree lacks) times the vertex
+    // colour, blended over the background by the vertex alpha.
+    ColourQuad(m_pRender, triangle, 16, 32, 0x80FF0000);
+    // No shader of the index: nothing is drawn.
+    ColourQuad(m_pRender, 9999, 32, 48, 0xFFFFFFFF);
+    m_pRender->EndFrame();
+    ASSERT_EQ(m_pRender->Flip(), 1);
+
+    cRenderScreenShot shot;
+    m_pRender->TakeScreenShot(&shot, 0);
+    ASSERT_EQ(shot.GetWidth(), kWidth);
+    ASSERT_EQ(shot.GetHeight(), kHeight);
+    const struct
+    {
+        const char* what;
+        int x;
+        uint32_t expected;
+    } points[] = {
+        { "vertex colour", 8, 0x30C060 },
+        { "half red over the background", 24, 0x901010 },
+        { "no shader", 40, 0x202020 },
+    };
+    for (const auto& p : points) {
+        const uint32_t got = shot.GetPixels()[8 * kWidth + p.x] & 0xFFFFFF;
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(Channel(got, c), Channel(p.expected, c), 2) << p.what << ": " << std::hex << got;
+    }
+}
