@@ -10,8 +10,8 @@
 #include "engine/object/ObjManager.h"
 #include "game/core/ModChannels.h"
 #include "game/fx/PlayerFxs.h"
+#include "game/host/ClientMessages.h"
 #include "game/module/ModHelpers.h"
-#include "game/server/GameServer.h"
 #include "game/tackle/ObjSimpleRod.h"
 
 IMPLEMENT_ENTITY_CLASS(cObjGuide, "obj_guide", &cObjPlayer::s_Replicator)
@@ -200,8 +200,8 @@ void cObjGuide::LureInWater(int inWater)
         return;
     }
     m_byFishingState = AS_CASTING;
-    if (g_pGameServer)
-        g_pGameServer->SvSendLureInWater(m_nClientId, 0);
+    if (ClientMessages())
+        ClientMessages()->SvSendLureInWater(m_nClientId, 0);
     unguard;
 }
 

@@ -23,25 +23,25 @@
 #include "game/angler/GameRecord.h"
 #include "game/boat/ObjBaseBoat.h"
 #include "game/bsm/ModBoneLimbTarget.h"
-#include "game/camera/CameraManager.h"
-#include "game/camera/FishingCamera.h"
 #include "game/core/GameSettings.h"
-#include "game/data/GameState.h"
 #include "game/core/Orientation.h"
+#include "game/data/GameState.h"
 #include "game/fish/ObjBaseFish.h"
 #include "game/fish/managers/AiManager.h"
 #include "game/fish/managers/SpawnManager.h"
-#include "game/module/MapName.h"
-#include "game/world/ScrGameWorld.h"
-#include "game/module/GameConsole.h"
-#include "game/world/LevelTrace.h"
-#include "platform/system/CrtRand.h"
-#include "game/client/ClientCamera.h"
 #include "game/fx/FFManager.h"
 #include "game/fx/PlayerFxs.h"
+#include "game/host/CameraLink.h"
+#include "game/host/ClientEntities.h"
+#include "game/host/ClientMessages.h"
+#include "game/host/GameSession.h"
+#include "game/host/WorldState.h"
+#include "game/module/GameConsoleVars.h"
+#include "game/module/MapName.h"
 #include "game/module/ModHelpers.h"
-#include "game/server/GameServer.h"
 #include "game/tackle/ObjFishingRod.h"
+#include "game/world/LevelTrace.h"
+#include "platform/system/CrtRand.h"
 
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 
@@ -83,7 +83,6 @@ constexpr float kArcadeRange = 15.0f;
 // A line at most this much longer than the distance it spans is taut.
 constexpr float kTautLine = 1.04f;
 constexpr const char* kRodHandTag = "hrod";
-constexpr int kFishingCamera = 2;
 
 constexpr const char* kInvalidCastTexts[] = { "Whoops, try that cast again.", "Hey, there's no fish over there.",
                                               "Hmmm... you probably shouldn't cast there.",
@@ -146,11 +145,6 @@ float NormAngle(float a)
 tVect3 NormAngles(const tVect3& angles)
 {
     return tVect3(NormAngle(angles.x), NormAngle(angles.y), NormAngle(angles.z));
-}
-
-cFishingCamera* FishingCamera()
-{
-    return g_pCameraManager ? g_pCameraManager->GetFishingCamera() : nullptr;
 }
 
 cObjEntity* FirstItemOf(cSafePtrList<cObjEntity>& items, const char* levelName)
@@ -311,8 +305,8 @@ void cObjPlayer::ClientCommand(const tUserCmd* command)
 
     if (pressed & BUTTON_RESET) {
         if (m_byFighting) {
-            if (g_pGameServer)
-                g_pGameServer->SvSendAskCutLine(m_nClientId);
+            if (ClientMessages())
+                ClientMessages()->SvSendAskCutLine(m_nClientId);
         } else {
             body.m_dwCommand |= BODYCMD_RESET;
         }
@@ -598,8 +592,8 @@ void cObjPlayer::GoDriving()
 
 void cObjPlayer::GetInBoat(int driving)
 {
-    if (g_pGameServer)
-        g_pGameServer->ChangePlayerPos(m_nClientId, driving ? PLAYER_DRIVING : PLAYER_FISHING, 0);
+    if (ClientEntities())
+        ClientEntities()->ChangePlayerPos(m_nClientId, driving ? PLAYER_DRIVING : PLAYER_FISHING, 0);
 }
 
 void cObjPlayer::SetAngle(const tVect3* angles)
@@ -645,7 +639,7 @@ cObjEntity* cObjPlayer::GetBoat()
 {
     if (m_pBoat)
         return m_pBoat;
-    const tClientStruct* record = g_pGameServer ? g_pGameServer->GetClientStruct(m_nClientId) : nullptr;
+    const tClientStruct* record = ClientEntities() ? ClientEntities()->GetClientStruct(m_nClientId) : nullptr;
     if (!record || !g_EngineTable.EngSvGet)
         return nullptr;
     m_pBoat = g_EngineTable.EngSvGet(record->m_nBoatEnt);
@@ -690,11 +684,8 @@ int cObjPlayer::Reset(int resetFlag)
         m_pFxs->ReelOff();
     if (resetFlag)
         RaiseEvent(EV_BEGIN_CAST);
-    if (g_pCameraManager && g_pCameraManager->m_nCameraType == kFishingCamera)
-        if (cFishingCamera* camera = FishingCamera()) {
-            camera->m_bCinematicActive = 0;
-            camera->m_fCinematicTime = 0.0f;
-        }
+    if (FishingViewActive())
+        SetCastCinematic(0);
     m_fHookLength = -1.0f; // the hook window is off
     ResetTargetHands();
     return 1;
@@ -723,10 +714,7 @@ int cObjPlayer::Launch()
         m_byLureLaunched = 1;
         if (m_pFxs)
             m_pFxs->Launch();
-        if (cFishingCamera* camera = FishingCamera()) {
-            camera->m_bCinematicActive = 1;
-            camera->m_fCinematicTime = 0.0f;
-        }
+        SetCastCinematic(1);
     }
     return launched ? 1 : 0;
     unguard;
@@ -802,8 +790,8 @@ void cObjPlayer::LureInWater(int inWater)
     } else {
         m_byFishingState = AS_CASTING;
     }
-    if (IsRealPlayer() && g_pGameServer)
-        g_pGameServer->SvSendLureInWater(m_nClientId, uint8_t(inWater ? 1 : 0));
+    if (IsRealPlayer() && ClientMessages())
+        ClientMessages()->SvSendLureInWater(m_nClientId, uint8_t(inWater ? 1 : 0));
     unguard;
 }
 
@@ -812,10 +800,10 @@ void cObjPlayer::InvalidHit()
     guard(cObjPlayer::InvalidHit);
     SetModelState(m_pModel, "IdleStart", 1, 1);
     if (m_pFxs) {
-        if (g_pGameServer) {
-            g_pGameServer->SvSendHUDMessage(0, "", kHudPosition, 0.0f, kHudIconGuide, kHudOptionVoice);
+        if (ClientMessages()) {
+            ClientMessages()->SvSendHUDMessage(0, "", kHudPosition, 0.0f, kHudIconGuide, kHudOptionVoice);
             // A random integer 0..32767 from the Windows runtime's rand() sequence picks the text.
-            g_pGameServer->SvSendHUDMessage(0, kInvalidCastTexts[platform::Rand() % 4], kHudPosition, 4.0f,
+            ClientMessages()->SvSendHUDMessage(0, kInvalidCastTexts[platform::Rand() % 4], kHudPosition, 4.0f,
                                             kHudIconNone, 1);
         }
         m_pFxs->WrongCast();
@@ -921,8 +909,8 @@ void cObjPlayer::GuideOn(int on)
 void cObjPlayer::RaiseEvent(int event, const char* text, int value, bool withValue)
 {
     guard(cObjPlayer::RaiseEvent);
-    if (IsRealPlayer() && g_pGameServer)
-        g_pGameServer->RaiseAnglerEvent(event, m_nClientId, text, value, withValue);
+    if (IsRealPlayer() && GameSession())
+        GameSession()->RaiseAnglerEvent(event, m_nClientId, text, value, withValue);
     unguard;
 }
 
@@ -1145,15 +1133,15 @@ int cObjPlayer::CanChangePos()
         return 0;
     if (!m_byFighting)
         return 1;
-    if (IsRealPlayer() && g_pGameServer)
-        g_pGameServer->SvSendAskCutLine(m_nClientId);
+    if (IsRealPlayer() && ClientMessages())
+        ClientMessages()->SvSendAskCutLine(m_nClientId);
     return 0;
     unguard;
 }
 
 void cObjPlayer::EndCameraAnim()
 {
-    SetEntCamera(nullptr, nullptr);
+    SetEntityCamera(nullptr, nullptr);
 }
 
 int cObjPlayer::Load(cStream* stream)

@@ -14,26 +14,23 @@
 #include "engine/modules/ModuleTables.h"
 #include "game/angler/ObjPlayer.h"
 #include "game/boat/ObjBaseBoat.h"
-#include "game/camera/CameraManager.h"
-#include "game/camera/FishingCamera.h"
-#include "game/client/ClientCamera.h"
 #include "game/core/GameSettings.h"
 #include "game/core/Orientation.h"
 #include "game/fish/FishExtraInfo.h"
 #include "game/fish/ObjBaseFish.h"
 #include "game/fx/PlayerFxs.h"
+#include "game/host/CameraLink.h"
+#include "game/host/ClientMessages.h"
+#include "game/host/GameSession.h"
 #include "game/module/InterfaceHooks.h"
 #include "game/module/MapName.h"
 #include "game/module/ModHelpers.h"
-#include "game/server/GameServer.h"
 #include "game/tackle/ObjFishingRod.h"
-#include "game/world/ScrGameWorld.h"
 
 namespace {
 
 constexpr int kHudIconGuide = 4;
 constexpr int kHudOptionVoice = 0x200;
-constexpr int kFishingCamera = 2;
 constexpr int kHudCenter = 0;
 constexpr const char* kGuideVoice = "tkhide";
 
@@ -90,11 +87,7 @@ void cObjPlayer::SetHook()
         } else if (!OnTutorialMap()) {
             if (g_EngineTable.EngSvSetClientViewEntity)
                 g_EngineTable.EngSvSetClientViewEntity(m_nClientId, GetSlot());
-            cFishingCamera* camera = g_pCameraManager ? g_pCameraManager->GetFishingCamera() : nullptr;
-            if (camera && g_pCameraManager->m_nCameraType != kFishingCamera) {
-                camera->m_dwFlags |= cBaseCamera::FLAG_RESET;
-                g_pCameraManager->m_bNoHudFade = 1;
-            }
+            ResetFishingView();
         }
     }
     m_fHookLength = m_fHookLength > 0.0f ? -2.0f : -1.0f;
@@ -161,9 +154,10 @@ void cObjPlayer::TestFishEscape()
 void cObjPlayer::GuideSays(const char* text)
 {
     // The guide's last words leave the screen before the voice starts.
-    if (g_pGameServer)
-        g_pGameServer->SvSendHUDMessage(0, "", kHudCenter, 0.0f, kHudIconGuide, kHudOptionVoice);
-    PlayMessage2(text, kGuideVoice, 4);
+    if (ClientMessages())
+        ClientMessages()->SvSendHUDMessage(0, "", kHudCenter, 0.0f, kHudIconGuide, kHudOptionVoice);
+    if (ClientMessages())
+        ClientMessages()->SvSendGuideLine(text, kGuideVoice, 4);
 }
 
 cObjBaseFish* cObjPlayer::HeldFish() const
@@ -191,26 +185,26 @@ void cObjPlayer::Bite(cObjBaseFish* fish)
 
 void cObjPlayer::BeginFight()
 {
-    if (IsRealPlayer() && g_pGameServer)
-        g_pGameServer->SvSendFishFight(m_nClientId, 1);
+    if (IsRealPlayer() && ClientMessages())
+        ClientMessages()->SvSendFishFight(m_nClientId, 1);
 }
 
 void cObjPlayer::EndFight()
 {
-    if (IsRealPlayer() && g_pGameServer)
-        g_pGameServer->SvSendFishFight(m_nClientId, 0);
+    if (IsRealPlayer() && ClientMessages())
+        ClientMessages()->SvSendFishFight(m_nClientId, 0);
 }
 
 void cObjPlayer::FishJump(int32_t value)
 {
-    if (IsRealPlayer() && g_pGameServer)
-        g_pGameServer->SvSendFishJump(m_nClientId, uint8_t(value));
+    if (IsRealPlayer() && ClientMessages())
+        ClientMessages()->SvSendFishJump(m_nClientId, uint8_t(value));
 }
 
 void cObjPlayer::FishBeginTask(int32_t task)
 {
-    if (IsRealPlayer() && g_pGameServer)
-        g_pGameServer->SvSendFishTask(m_nClientId, task);
+    if (IsRealPlayer() && ClientMessages())
+        ClientMessages()->SvSendFishTask(m_nClientId, task);
 }
 
 void cObjPlayer::Escape(cObjBaseFish* fish)
@@ -220,10 +214,10 @@ void cObjPlayer::Escape(cObjBaseFish* fish)
     if (!fish || !IsRealPlayer())
         return;
     RaiseEvent(EV_LINE_BRAKE, fish->SpeciesName());
-    if (g_pGameServer) {
-        g_pGameServer->LineBrake(m_nClientId);
-        g_pGameServer->SvSendLoseItem(m_nClientId, m_nBait);
-    }
+    if (GameSession())
+        GameSession()->LineBrake(m_nClientId);
+    if (ClientMessages())
+        ClientMessages()->SvSendLoseItem(m_nClientId, m_nBait);
     unguard;
 }
 
@@ -256,7 +250,7 @@ void cObjPlayer::CatchFish()
             m_nFishCaptureTag = fish->GetTagIndex("fcapture");
             m_nFishSpineTag = fish->GetTagIndex("spine");
             boat->SetCameraAnim(fish->GetCaptureAnim());
-            SetEntCamera("boat_0", "Camera");
+            SetEntityCamera("boat_0", "Camera");
             CallFadeOut();
             // Small and large fish blend the torso's two holds by the place in the size class.
             cModelPart* torso = GetTorso();
@@ -298,8 +292,8 @@ void cObjPlayer::CatchInHand(int holding)
         SetFishShaderParam(0.0f);
         m_pHeldFish = nullptr;
     }
-    if (IsRealPlayer() && g_pGameServer)
-        g_pGameServer->SvSendCatchInHand(m_nClientId, holding ? 1 : 0);
+    if (IsRealPlayer() && ClientMessages())
+        ClientMessages()->SvSendCatchInHand(m_nClientId, holding ? 1 : 0);
     if (cObjFishingRod* rod = GetPlayerRod())
         rod->m_bFishOn = 0;
     unguard;
@@ -308,8 +302,8 @@ void cObjPlayer::CatchInHand(int holding)
 void cObjPlayer::AddInLivewell()
 {
     guard(cObjPlayer::AddInLivewell);
-    if (cObjBaseFish* fish = HeldFish(); fish && IsRealPlayer() && g_pGameServer)
-        g_pGameServer->SvSendFishCatch(m_nClientId, fish);
+    if (cObjBaseFish* fish = HeldFish(); fish && IsRealPlayer() && ClientMessages())
+        ClientMessages()->SvSendFishCatch(m_nClientId, fish);
     unguard;
 }
 

@@ -16,11 +16,11 @@
 #include "engine/physics/object/PhysicsObject.h"
 #include "engine/server/ClientRecord.h"
 #include "game/angler/ObjPlayer.h"
-#include "game/client/ClientInput.h"
 #include "game/data/GameState.h"
 #include "game/fish/managers/AiManager.h"
 #include "game/fx/BoatFxs.h"
-#include "game/server/GameServer.h"
+#include "game/host/ClientEntities.h"
+#include "game/host/LocalInput.h"
 
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 
@@ -133,7 +133,8 @@ void cObjBaseBoat::ResetAnims(const char* animName)
 {
     guard(cObjBaseBoat::ResetAnims);
     if (m_byCameraAnim) {
-        auto* angler = g_pGameServer ? dynamic_cast<cObjPlayer*>(g_pGameServer->GetClientEnt(m_nClientId, 0)) : nullptr;
+        cClientEntities* clients = ClientEntities();
+        auto* angler = clients ? dynamic_cast<cObjPlayer*>(clients->GetClientEnt(m_nClientId, 0)) : nullptr;
         if (!angler)
             return;
         angler->EndCameraAnim();
@@ -364,9 +365,9 @@ void cObjBaseBoat::ClientCommand(const tUserCmd* command)
     if (pressed & BUTTON_RESET)
         Reset();
     if (pressed & BUTTON_TOGGLE_POS) {
-        if (g_pGameServer)
-            g_pGameServer->ChangePlayerPos(m_nClientId, PLAYER_FISHING, 0);
-        g_ClientInput.m_dwLastLocal |= LOCAL_TOGGLE_POS;
+        if (ClientEntities())
+            ClientEntities()->ChangePlayerPos(m_nClientId, PLAYER_FISHING, 0);
+        TakeTogglePos();
     }
     m_dwPrevActions = buttons;
     unguard;

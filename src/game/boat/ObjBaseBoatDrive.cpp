@@ -14,11 +14,11 @@
 #include "engine/physics/body/PhysObj.h"
 #include "engine/physics/object/PhysicsObject.h"
 #include "game/boat/ObjBaseBoat.h"
-#include "game/client/GameClient.h"
 #include "game/core/Orientation.h"
 #include "game/fish/managers/MaterialMap.h"
 #include "game/fx/BoatFxs.h"
-#include "game/server/GameServer.h"
+#include "game/host/ClientMessages.h"
+#include "game/host/Vegetation.h"
 
 namespace {
 
@@ -151,8 +151,8 @@ void cObjBaseBoat::Reset()
     guard(cObjBaseBoat::Reset);
     if (Forbidden(m_vLastValidPos) || !Forbidden(m_vPos))
         return;
-    if (g_pGameServer)
-        g_pGameServer->SvSendHUDMessage(0, "Boat reset", 3, 2.0f, 5, 1);
+    if (ClientMessages())
+        ClientMessages()->SvSendHUDMessage(0, "Boat reset", 3, 2.0f, 5, 1);
     if (!m_pPhysObj)
         return;
     m_pPhysObj->SetPosition(m_vLastValidPos);
@@ -279,10 +279,10 @@ void cObjBaseBoat::UpdateNoclip()
 
 void cObjBaseBoat::UpdateBushes()
 {
-    if (!g_pGameClient)
+    if (!Vegetation())
         return;
     if (!m_pPhysObj || !m_pPhysObj->m_pBody) {
-        g_pGameClient->UpdateBushes(this, nullptr, 0, 0);
+        Vegetation()->UpdateBushes(this, nullptr, 0, 0);
         return;
     }
     float rotation[9];
@@ -299,7 +299,7 @@ void cObjBaseBoat::UpdateBushes()
     box.m_vAxisY = tVect3(0.0f, 1.0f, 0.0f);
     box.m_vAxisX = VecCross(box.m_vAxisY, box.m_vAxisZ);
     TransformBox(&box);
-    g_pGameClient->UpdateBushes(this, &box, 0, 0);
+    Vegetation()->UpdateBushes(this, &box, 0, 0);
 }
 
 void cObjBaseBoat::OnTouchBush()

@@ -11,7 +11,8 @@
 #include "game/angler/GameRecord.h"
 #include "game/boat/ObjBaseBoat.h"
 #include "game/fish/managers/SpawnManager.h"
-#include "game/server/GameServer.h"
+#include "game/host/GameSession.h"
+#include "game/host/WorldState.h"
 
 namespace {
 
@@ -227,8 +228,8 @@ void cObjBoat::CheckPhysics()
     if (m_byFlying)
         return;
     if (m_pPhysObj && m_pPhysObj->m_pBody) {
-        if (g_pGameServer)
-            g_pGameServer->CalculateWaterLevel();
+        if (GameSession())
+            GameSession()->CalculateWaterLevel();
         const float floor = g_fWaterLevel + 0.1f;
         tVect3 position = m_pPhysObj->m_pBody->m_vPosition;
         if (position.y < floor) {

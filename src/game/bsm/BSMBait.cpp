@@ -13,7 +13,7 @@
 #include "game/bsm/MachineOwner.h"
 #include "game/core/StrFuncs.h"
 #include "game/fx/LureFxs.h"
-#include "game/server/GameServer.h"
+#include "game/host/WorldState.h"
 #include "game/tackle/ObjFishingRod.h"
 
 IMPLEMENT_SCRIPT_CLASS(cBSMBait, "cBSMBait", &cScriptedBodyStateMachine::s_Replicator)

@@ -8,8 +8,8 @@
 #include "engine/object/ObjEntity.h"
 #include "engine/physics/body/PhysObj.h"
 #include "engine/physics/object/PhysicsObject.h"
-#include "game/module/GameConsole.h"
-#include "game/server/GameServer.h"
+#include "game/host/WorldState.h"
+#include "game/module/GameConsoleVars.h"
 
 cModelReplicator cFishPart::s_Replicator("FishPart", cFishPart::CreateModel, &cModelPart::s_Replicator);
 

@@ -35,7 +35,6 @@
 #include "game/core/GameSettings.h"
 
 cGameClient* g_pGameClient = nullptr;
-int32_t g_bCameraInWater = 0;
 
 namespace {
 

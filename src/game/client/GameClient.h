@@ -25,6 +25,8 @@
 #include "engine/core/containers/List.h"
 #include "engine/core/math/OOBB.h"
 #include "game/core/BaseManager.h"
+#include "game/host/Vegetation.h"
+#include "game/host/WorldState.h"
 
 class cFncHandle;
 class cObjEntity;
@@ -33,7 +35,7 @@ struct tBspTreeType;
 // A plant type of the vegetation table, in the level's own record form.
 using tTreeType = tBspTreeType;
 
-class cGameClient : public cBaseManager
+class cGameClient : public cBaseManager, public cVegetation
 {
 public:
     // Capacity of the buffer GetMapName builds a region's map name in.
@@ -69,23 +71,19 @@ public:
     // The water shader's refraction time.
     void UpdateWaterParams();
 
-    // The vegetation table. The script's n is not used: records are numbered in
-    // the order they are added; a 17th and later type is ignored.
-    void BeginVeget();
-    void AddBush(const char* name, int n, float bend1, float bend2);
-    void AddWaterBush(const char* name, int n, float bend1, float bend2, float water);
+    // The vegetation table (cVegetation).
+    void BeginVeget() override;
+    void AddBush(const char* name, int n, float bend1, float bend2) override;
+    void AddWaterBush(const char* name, int n, float bend1, float bend2, float water) override;
     void AddVeget(const char* name, int index, float bend1, float bend2, float water, int waterFlag);
-    // Hands the table to the loaded level, then frees it; nothing without a table.
-    void EndVeget();
+    void EndVeget() override;
     void ClearVeget();
-    // Each moving entity once a frame, with its world box (null: it bends nothing);
-    // the unused pair is passed as 0.
-    virtual void UpdateBushes(cObjEntity* entity, const tOOBB* box, int unused1, int unused2);
+    void UpdateBushes(cObjEntity* entity, const tOOBB* box, int unused1, int unused2) override;
     // Once a frame from the HUD update: the contact effects of this frame's bushes.
     void EndUpdateBushes();
     void PlayBushFxs(int count);
 
-    void AddProjectiveShader(const char* name);
+    void AddProjectiveShader(const char* name) override;
     void UpdateProjectiveShaders();
     void RestoreProjectives();
     void RemoveProjectiveShaders();
@@ -148,7 +146,5 @@ public:
 
 // The one instance, from the game module's start to its end; null outside.
 extern cGameClient* g_pGameClient;
-// 1 while the camera is under water, 0 otherwise.
-extern int32_t g_bCameraInWater;
 // The track number of the next fight's music: 1 or 2, 1 when the program starts.
 extern int32_t g_nFightMusic;

@@ -5,7 +5,8 @@
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/render/front/Render.h"
 #include "game/core/FontMod.h"
-#include "game/core/MenuManager.h"
+#include "game/core/MenuServices.h"
+#include "game/core/Offered.h"
 
 namespace {
 
@@ -161,7 +162,8 @@ void PrintString(float x0, float y0, float x1, float y1, cFontMod* font, const c
 int PrintStrA(const float* rect, const char* text, float size, uint32_t colour, int align, int wrap)
 {
     guard(PrintStrA);
-    cFontMod* font = g_pMenuManager ? g_pMenuManager->GetFont(0) : nullptr;
+    cMenuServices* menus = Offered<cMenuServices>();
+    cFontMod* font = menus ? menus->GetFont(0) : nullptr;
     if (!font || !rect)
         return 0;
     PrintString(rect[0], rect[1], rect[2], rect[3], font, text, size, colour, align, wrap);

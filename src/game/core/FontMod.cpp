@@ -14,6 +14,8 @@
 #include "game/core/ModChannels.h"
 #include "game/module/ModHelpers.h"
 
+cFontMod* g_pFontMod = nullptr;
+
 namespace {
 
 constexpr char kSignature[4] = { 'S', 'F', 'N', 'T' };

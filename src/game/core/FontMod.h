@@ -132,3 +132,6 @@ private:
     int m_nIconShader = -1;
     std::string m_FileName;
 };
+
+// The menu and HUD font, from the game module's InitManagers to its ReleaseManagers; null outside.
+extern cFontMod* g_pFontMod;

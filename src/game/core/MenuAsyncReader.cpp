@@ -14,7 +14,8 @@
 #include "engine/model/ModelManager.h"
 #include "engine/modules/ModuleTables.h"
 #include "engine/sound/SndManager.h"
-#include "game/core/MenuManager.h"
+#include "game/core/MenuServices.h"
+#include "game/core/Offered.h"
 
 cMenuAsyncReader* g_pMenuAsyncReader = nullptr;
 
@@ -42,8 +43,8 @@ bool SameText(const char* a, const char* b)
 
 void RefreshMenuPage()
 {
-    if (g_pMenuManager)
-        g_pMenuManager->UpdateMenuPage();
+    if (cMenuServices* menus = Offered<cMenuServices>())
+        menus->UpdateMenuPage();
 }
 
 } // namespace

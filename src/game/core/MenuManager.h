@@ -25,6 +25,7 @@
 
 #include "engine/core/save/SaveChuncks.h"
 #include "game/core/BaseManager.h"
+#include "game/core/MenuServices.h"
 #include "game/core/MenuBatch.h"
 #include "game/core/MenuPageBase.h"
 #include "game/core/MenuMouse.h"
@@ -53,7 +54,7 @@ enum eSaveCode : int
     SAVE_CODE_ASK_OVERWRITE = 1002,
 };
 
-class cMenuManager : public cBaseManager
+class cMenuManager : public cBaseManager, public cMenuServices
 {
 public:
     cMenuManager();
@@ -102,7 +103,7 @@ public:
     void RegisterFont(int id, const char* file);
     void RegisterFont(cFontMod* font);
     // The font of that entry, or null; entry 0 is the font registered first.
-    cFontMod* GetFont(int index) const;
+    cFontMod* GetFont(int index) const override;
     int GetFontCount() const { return m_byFonts; }
     void ClearFonts();
     // Sounds: at most five, an id once. PlaySound plays the first of the id as a one-shot
@@ -197,9 +198,9 @@ public:
     // The key's bits while it is down; a repeat falling due writes its repeat bits.
     static uint32_t UpdateMenuKey(tMenuKey& key, uint32_t& repeat, float frameTime);
     // The device that gave the last input: 0 for the keyboard.
-    int GetActiveDevice() const { return m_byActiveDevice; }
+    int GetActiveDevice() const override { return m_byActiveDevice; }
     // The reader of queued loads, null when the manager has none.
-    cMenuAsyncReader* GetAsyncReader() const;
+    cMenuAsyncReader* GetAsyncReader() const override;
 
     void Draw() override;
     void LeaveGame() override;
@@ -248,7 +249,7 @@ public:
     // Sends cancel to the top page.
     virtual void CancelMenu();
     // Links the top page's data again.
-    virtual void UpdateMenuPage();
+    void UpdateMenuPage() override;
     // Closes the named page.
     virtual void CloseMenu(const char* page);
     // Replaces the keys by the messages, copied, one about every half second while the input
@@ -294,9 +295,7 @@ public:
     static constexpr int kLocalCommands = 22;
     static const char* const kLocalCommandNames[kLocalCommands];
 
-    // The message text that the menus show and scripts and save messages write.
-    static constexpr int kMenuTextSize = 384;
-    char* GetMenuText() { return m_szMenuText; }
+    char* GetMenuText() override { return m_szMenuText; }
 
     // While set, the manager reads no menu keys and routes no mouse input; entering a game clears it.
     void SetInputBlock(bool blocked) { m_byInputBlock = blocked ? 1 : 0; }

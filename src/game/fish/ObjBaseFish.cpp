@@ -17,14 +17,15 @@
 #include "engine/shader/Shader.h"
 #include "engine/shader/ShaderManager.h"
 #include "engine/world/BspPasses.h"
-#include "game/client/GameClient.h"
 #include "game/core/ModChannels.h"
 #include "game/data/GameData.h"
 #include "game/data/GameDataManager.h"
+#include "game/fish/FishExtraInfo.h"
 #include "game/fish/brain/AiBrainMod.h"
 #include "game/fish/managers/AiManager.h"
-#include "game/fish/FishExtraInfo.h"
 #include "game/fx/FishFxManager.h"
+#include "game/host/Vegetation.h"
+#include "game/host/WorldState.h"
 
 IMPLEMENT_ENTITY_CLASS(cObjBaseFish, "obj_base_fish", &cObjScriptedEntity::s_Replicator)
 
@@ -254,7 +255,7 @@ void cObjBaseFish::Draw()
 
 void cObjBaseFish::UpdateBushes()
 {
-    if (!g_pGameClient)
+    if (!Vegetation())
         return;
     tOOBB box = {};
     box.m_vPosition = m_vPos;
@@ -263,7 +264,7 @@ void cObjBaseFish::UpdateBushes()
     box.m_vAxisY = tVect3(0.0f, 1.0f, 0.0f);
     box.m_vAxisZ = tVect3(0.0f, 0.0f, 1.0f);
     TransformBox(&box);
-    g_pGameClient->UpdateBushes(this, &box, 0, 0);
+    Vegetation()->UpdateBushes(this, &box, 0, 0);
 }
 
 void cObjBaseFish::UpdateAABB()

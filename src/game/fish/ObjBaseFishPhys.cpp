@@ -9,7 +9,7 @@
 #include "engine/physics/object/PhysicsObject.h"
 #include "game/fish/brain/AiBrainMod.h"
 #include "game/fish/ObjBaseFish.h"
-#include "game/server/GameServer.h"
+#include "game/host/WorldState.h"
 
 namespace {
 

@@ -22,7 +22,6 @@
 #include "engine/sound/SndProperty.h"
 #include "game/angler/ObjPlayer.h"
 #include "game/boat/ObjBaseBoat.h"
-#include "game/camera/CameraManager.h"
 #include "game/core/DrawFuncs.h"
 #include "game/core/GeomFuncs.h"
 #include "game/core/ModChannels.h"
@@ -30,8 +29,10 @@
 #include "game/core/SndFuncs.h"
 #include "game/fx/FFManager.h"
 #include "game/fx/FxHelpers.h"
+#include "game/host/CameraLink.h"
+#include "game/host/ClientEntities.h"
+#include "game/host/WorldState.h"
 #include "game/module/ModHelpers.h"
-#include "game/server/GameServer.h"
 #include "game/world/ObjTimeController.h"
 
 namespace {
@@ -346,14 +347,15 @@ void cBoatFxs::OnHitObject(const tVect3& point)
 
 void cBoatFxs::DriversReactToHit()
 {
-    if (!m_pBoat || !g_pGameServer || !g_pGameServer->GetClientStruct(m_pBoat->m_nClientId) || !m_pBoat->m_pPhysObj)
+    const cClientEntities* clients = ClientEntities();
+    if (!m_pBoat || !clients || !clients->GetClientStruct(m_pBoat->m_nClientId) || !m_pBoat->m_pPhysObj)
         return;
     const float v2 = VecLengthSq(&m_pBoat->m_vVelocity);
     if (v2 > 1.0f) {
-        auto* angler = static_cast<cObjPlayer*>(g_pGameServer->GetClientEnt(m_pBoat->m_nClientId, 0));
+        auto* angler = static_cast<cObjPlayer*>(clients->GetClientEnt(m_pBoat->m_nClientId, 0));
         if (angler && angler->m_byPlace == cObjPlayer::PLACE_DRIVING) {
             SetEntModelState(angler->GetSlot(), "DriveHit", 0, 0);
-            if (cObjEntity* guide = g_pGameServer->GetClientEnt(m_pBoat->m_nClientId, 2))
+            if (cObjEntity* guide = clients->GetClientEnt(m_pBoat->m_nClientId, 2))
                 SetEntModelState(guide->GetSlot(), "DriveHit", 0, 0);
         }
         if (g_pFFManager)
@@ -381,7 +383,7 @@ void cBoatFxs::UpdateCamBubbles(float dt)
         const float speed = VecLength(&v);
         if (speed > 6.0f && m_nDrops < kMaxDrops) {
             const tVect3 d = VecTimes(v, 1.0f / speed);
-            const tVect3 look = g_pCameraManager ? g_pCameraManager->m_vCurrentDir : g_vAxisZ;
+            const tVect3 look = CameraViewDirection(g_vAxisZ);
             float rot[9];
             BoatRot(rot);
             const float alongView = VecDot(d, look);

@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "engine/input/Input.h"
-#include "game/core/MenuManager.h"
+#include "game/core/MenuServices.h"
+#include "game/core/Offered.h"
 #include "game/core/StrFuncs.h"
 #include "game/data/GameState.h"
 
@@ -20,7 +21,8 @@ cFFManager::~cFFManager()
 
 int cFFManager::Device()
 {
-    return (g_pMenuManager ? g_pMenuManager->GetActiveDevice() : 0) + 1;
+    const cMenuServices* menus = Offered<cMenuServices>();
+    return (menus ? menus->GetActiveDevice() : 0) + 1;
 }
 
 bool cFFManager::VibrationOn()

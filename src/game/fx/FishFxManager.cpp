@@ -12,13 +12,12 @@
 #include "engine/fx/mods/ModEmission.h"
 #include "engine/model/Model.h"
 #include "engine/sound/SndManager.h"
-#include "game/camera/CameraManager.h"
-#include "game/client/GameClient.h"
 #include "game/core/ModChannels.h"
 #include "game/core/SndFuncs.h"
 #include "game/fish/ObjBaseFish.h"
 #include "game/fx/FxHelpers.h"
-#include "game/server/GameServer.h"
+#include "game/host/CameraLink.h"
+#include "game/host/WorldState.h"
 #include "game/world/ObjTimeController.h"
 
 cFishFxManager* g_pFishFxManager = nullptr;
@@ -206,7 +205,7 @@ void cFishFxs::Update(float dt)
         }
         FxSend(m_aSlots[SLOT_DISTORT].m_pFx, FXCMD_STOP);
     } else {
-        const tVect3 eye = g_pCameraManager ? g_pCameraManager->m_vCurrentPos : g_vZero;
+        const tVect3 eye = CameraViewPosition(g_vZero);
         if (eye.y < water && (bit & s_dwFightMask) && p.y < water)
             On_UW_FishFight(p);
         else

@@ -18,7 +18,6 @@
 #include "engine/sound/SndProperty.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/world/BspTree.h"
-#include "game/camera/CameraManager.h"
 #include "game/core/ModChannels.h"
 #include "game/core/Orientation.h"
 #include "game/core/SndFuncs.h"
@@ -26,7 +25,8 @@
 #include "game/fish/school/ObjFishBank.h"
 #include "game/fx/FFManager.h"
 #include "game/fx/FxHelpers.h"
-#include "game/server/GameServer.h"
+#include "game/host/CameraLink.h"
+#include "game/host/WorldState.h"
 #include "game/tackle/ObjFishingBait.h"
 #include "game/world/ObjTimeController.h"
 
@@ -84,12 +84,12 @@ void ClearSlot(tLureFxSlot& slot)
 
 tVect3 ViewPos()
 {
-    return g_pCameraManager ? g_pCameraManager->m_vCurrentPos : g_vZero;
+    return CameraViewPosition(g_vZero);
 }
 
 tVect3 ViewDir()
 {
-    return g_pCameraManager ? g_pCameraManager->m_vCurrentDir : g_vAxisZ;
+    return CameraViewDirection(g_vAxisZ);
 }
 
 // The second Euler angle of the direction, degrees.

@@ -8,9 +8,9 @@
 #include "engine/render/front/Render.h"
 #include "engine/render/front/RenderParticleTank.h"
 #include "engine/shader/ShaderManager.h"
-#include "game/camera/CameraManager.h"
 #include "game/fx/FxHelpers.h"
-#include "game/server/GameServer.h"
+#include "game/host/CameraLink.h"
+#include "game/host/WorldState.h"
 
 namespace {
 
@@ -88,7 +88,7 @@ float Spread(float halfExtent)
 // The published view above the water; the renderer's camera without a camera manager.
 bool CameraAboveWater()
 {
-    const float y = g_pCameraManager ? g_pCameraManager->m_vCurrentPos.y : RenderCameraPos().y;
+    const float y = CameraViewPosition(RenderCameraPos()).y;
     return y > g_fWaterLevel;
 }
 

@@ -27,8 +27,8 @@
 #include "game/core/SndFuncs.h"
 #include "game/fx/FxHelpers.h"
 #include "game/fx/RainFxs.h"
-#include "game/module/GameConsole.h"
-#include "game/server/GameServer.h"
+#include "game/host/WorldState.h"
+#include "game/module/GameConsoleVars.h"
 #include "game/world/LensFlare.h"
 #include "game/world/ObjTimeController.h"
 

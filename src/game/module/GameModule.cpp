@@ -32,7 +32,6 @@
 #include "game/server/GameServer.h"
 #include "game/core/GameSettings.h"
 
-cFontMod* g_pFontMod = nullptr;
 cConsoleSlot* g_CamAngleSlot = nullptr;
 cConsoleSlot* g_CamAngleUpSlot = nullptr;
 cConsoleSlot* g_CamDistanceSlot = nullptr;

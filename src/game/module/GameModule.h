@@ -86,8 +86,6 @@ void Restore_Data_After_FixMemory();
 // Reloads the font, then AfterFix on the ten managers in creation order.
 void GameAfterFix();
 
-// The menu and HUD font, from InitManagers to ReleaseManagers.
-extern cFontMod* g_pFontMod;
 // The engine's camera variables, looked up once at start-up; null when missing.
 extern cConsoleSlot* g_CamAngleSlot;
 extern cConsoleSlot* g_CamAngleUpSlot;

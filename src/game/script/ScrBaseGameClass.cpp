@@ -9,7 +9,8 @@
 #include "engine/script/vm/ScrTypes.h"
 #include "game/core/EntFuncs.h"
 #include "game/core/GameSettings.h"
-#include "game/core/MenuManager.h"
+#include "game/core/MenuServices.h"
+#include "game/core/Offered.h"
 #include "game/core/StrFuncs.h"
 #include "game/module/MapName.h"
 #include "game/module/ModHelpers.h"
@@ -152,8 +153,8 @@ int32_t cScrBaseGameClass::GetActiveTour()
 void cScrBaseGameClass::SetMenuText(const char* text)
 {
     guard(cScrBaseGameClass::SetMenuText);
-    if (g_pMenuManager)
-        Copy2StaticString(g_pMenuManager->GetMenuText(), text ? text : "", cMenuManager::kMenuTextSize);
+    if (cMenuServices* menus = Offered<cMenuServices>())
+        Copy2StaticString(menus->GetMenuText(), text ? text : "", cMenuServices::kMenuTextSize);
     unguard;
 }
 

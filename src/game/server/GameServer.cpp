@@ -34,7 +34,6 @@
 #include "game/core/GameSettings.h"
 
 cGameServer* g_pGameServer = nullptr;
-cObjPlayer* g_pPlayerEntity = nullptr;
 
 namespace {
 

@@ -38,6 +38,10 @@
 #include "engine/core/math/Vector.h"
 #include "game/core/BaseManager.h"
 #include "game/net/GameMessages.h"
+#include "game/host/ClientEntities.h"
+#include "game/host/ClientMessages.h"
+#include "game/host/GameSession.h"
+#include "game/host/WorldState.h"
 #include "game/profile/CaptureRecord.h"
 
 class cBaseClass;
@@ -48,16 +52,6 @@ class cObjEntity;
 class cObjGuide;
 class cObjPlayer;
 class cStream;
-
-// The places on a boat; a person's place state is the value plus one.
-enum ePlayerPlace : int
-{
-    PLAYER_FISHING = 0,
-    PLAYER_DRIVING = 1,
-    PLAYER_SITTING = 2,
-};
-
-constexpr int CLIENT_NAME_SIZE = 12;
 
 // One line of a guide message: its id, which also names its voice, its HUD text
 // (null for none) and an extra word for the world script's message bindings.
@@ -84,22 +78,6 @@ struct tTimeAlert
     int32_t m_nFinal;
 };
 
-struct tClientStruct
-{
-    char m_szName[CLIENT_NAME_SIZE];
-    int32_t m_nClientId;
-    int32_t m_nPlayerEnt; // server entity slots, -1 none
-    int32_t m_nBoatEnt;
-    int32_t m_nGuideEnt;
-    uint8_t m_nProfile;   // built-in profile; 255 when the client's data lacked it
-    cList<tCaptureRecord>* m_pLivewell; // owned; non-null from AddClient to ClearClientStruct
-    float m_fLivewellWeight;
-    int32_t m_nLineBreaks;
-    int32_t m_nLure;      // absolute item indices, -1 none
-    int32_t m_nRod;
-    int32_t m_nLine;
-};
-
 // A record of a saved game as read, before it replaces anything.
 struct tLoadedClient
 {
@@ -107,11 +85,9 @@ struct tLoadedClient
     std::vector<tCaptureRecord> m_Livewell;
 };
 
-class cGameServer : public cBaseManager
+class cGameServer : public cBaseManager, public cClientMessages, public cClientEntities, public cGameSession
 {
 public:
-    // Which of a client's entities GetClientEnt answers.
-    enum eClientEnt : int { CLIENT_ANGLER = 0, CLIENT_BOAT = 1, CLIENT_GUIDE = 2 };
     static constexpr int EVENT_COUNT = 18;
     // Buffers of the built model paths.
     static constexpr int SPAWN_PATH_SIZE = 260;
@@ -135,17 +111,17 @@ public:
     void ClearClientStruct(tClientStruct* record);
     void ResetClients();
     int FindClient(int client) const;
-    tClientStruct* GetClientStruct(int client) const;
+    tClientStruct* GetClientStruct(int client) const override;
     // The angler (0), boat (1) or guide (2) of the client; null when there is none.
-    cObjEntity* GetClientEnt(int client, int which) const;
+    cObjEntity* GetClientEnt(int client, int which) const override;
     cObjEntity* GetRealPlayer(int client) const { return GetClientEnt(client, CLIENT_ANGLER); }
     // 1 with the angler's position; 0, out untouched, without an angler.
-    int GetClientPos(int client, tVect3* out) const;
+    int GetClientPos(int client, tVect3* out) const override;
     const char* GetClientBoat(int client) const;
     const char* GetClientGuide(int client) const;
     // The records forget their entities: the server deleted every object.
     void ForgetEntities();
-    int GetClientCount() const { return m_Clients.GetCount(); }
+    int GetClientCount() const override { return m_Clients.GetCount(); }
 
     // The map's settings as the world script gives them. A boat name longer than
     // the boat's name field is refused, logged, and the current name kept.
@@ -163,15 +139,13 @@ public:
     cFncHandle* GetEventHandle(int event) const;
     // The angler's world-script event (an index of the fields) for the client: a
     // text, a value, or neither as its argument.
-    void RaiseAnglerEvent(int event, int client, const char* text, int32_t value, bool withValue);
+    void RaiseAnglerEvent(int event, int client, const char* text, int32_t value, bool withValue) override;
 
     // Model paths: 1 written; 0, out empty and the refusal logged, when the path does
     // not fit in capacity bytes (or, for the angler, the client has no record).
     int GetBoatPath(int client, char* out, int capacity) const;
     int GetGuidePath(int client, char* out, int capacity) const;
     int GetHumanPath(int client, char* out, int capacity) const;
-    static int GetLurePath(const char* name, char* out, int capacity);
-    static int GetRodsPath(const char* name, char* out, int capacity);
 
     // Spawning.
     void PrecacheHuman(int client);
@@ -180,14 +154,14 @@ public:
     void BuildSpawnPointsList(cList<int>* list);
     void GetSpawnPoint(tVect3* position, tVect3* angles, cObjEntity* entity);
     void CalculateWaterLevel(const tVect3& point);
-    void CalculateWaterLevel();
+    void CalculateWaterLevel() override;
     void SpawnTimeController();
     // Reads the whole body of the client's data message, also without a record.
     void DownloadData(int client, cStream* stream);
     void AddItemsToPlayer(int client);
 
     // Places on the boat.
-    int ChangePlayerPos(int client, int place, int force);
+    int ChangePlayerPos(int client, int place, int force) override;
     void ChangeGuidePos(int client, int place, int force);
     void SetPlaces(int playerPlace, int guidePlace, int client);
     int CanChangePlayerPos(int client, int place);
@@ -200,27 +174,29 @@ public:
     int ParseMessageFromClient(int client, int id, cStream* stream);
 
     // Messages to a client. Texts are clipped to their limits.
-    void SvSendHUDMessage(int client, const char* text, int position, float time, int icon, int flags);
+    void SvSendHUDMessage(int client, const char* text, int position, float time, int icon, int flags) override;
     // Before sending, the fishing-position flag follows the place.
     void SvSendPlayerPos(int client, uint8_t place);
-    void SvSendLureInWater(int client, uint8_t inWater);
-    void SvSendFishBite(int client, int32_t bite);
+    void SvSendLureInWater(int client, uint8_t inWater) override;
+    void SvSendFishBite(int client, int32_t bite) override;
     // Before sending, the view goes to the angler and the camera manager's catch flag rises.
-    void SvSendCatchInHand(int client, int32_t on);
+    void SvSendCatchInHand(int client, int32_t on) override;
     void SvSendUpdateLivewell(int client);
     // The tournament, line breaks and livewell; nothing without the client's record.
     virtual void SvSendDownloadResults(int client);
     // Nothing without the client's record.
     void TerminateTournament(int client, int place, float score);
-    void SvSendAskCutLine(int client);
+    void SvSendAskCutLine(int client) override;
     void SvSendSetTimer(int client, float timeLeft, float displayTime, int final);
-    void SvSendLoseItem(int client, int32_t item);
+    void SvSendLoseItem(int client, int32_t item) override;
     void SvSendHUDVoice(int client, const char* text, const char* voice, int position, float time, int icon,
                         int flags);
-    void SvSendFishAttack(int client, cObjEntity* fish);
-    void SvSendFishFight(int client, uint8_t fighting);
-    void SvSendFishJump(int client, uint8_t jumping);
-    void SvSendFishTask(int client, int32_t task);
+    void SvSendFishAttack(int client, cObjEntity* fish) override;
+    void SvSendFishFight(int client, uint8_t fighting) override;
+    void SvSendFishJump(int client, uint8_t jumping) override;
+    void SvSendFishTask(int client, int32_t task) override;
+    // PlayMessage2 of the world script.
+    bool SvSendGuideLine(const char* text, const char* name, int32_t time) override;
 
     // What the client's messages ask.
     void SvProcessUseItem(int client, int32_t absIndex);
@@ -232,7 +208,7 @@ public:
     void RunEvent(cFncHandle* handle, int client);
 
     // The livewell.
-    void SvSendFishCatch(int client, cObjEntity* fish);
+    void SvSendFishCatch(int client, cObjEntity* fish) override;
     void AddFishToLivewell(cObjEntity* angler, cObjEntity* fish, cList<tCaptureRecord>* livewell, float& total);
     void AddFishToLivewell(cObjEntity* angler, int32_t species, float weight, float length, float scale,
                            uint8_t trophy, cList<tCaptureRecord>* livewell, float& total);
@@ -244,7 +220,7 @@ public:
     int32_t SvEvent_OnLivewell(int client, cObjEntity* fish);
     int32_t SvEvent_OnLivewell(int client, const char* species, float weight, float length, int32_t trophy);
     void SvEvent_OnReleaseLivewell(int client, const char* species, float weight, float length, float trophy);
-    void LineBrake(int client);
+    void LineBrake(int client) override;
     // The livewell block: the total weight, the count and the records.
     void SaveLivewell(int client, cStream* stream) const;
     float GetLivewellWeight(int client) const;
@@ -268,7 +244,7 @@ public:
     // Seconds of the elapsed clock left before the limit.
     float GetRemainingTime() const;
     // The current tournament's start time of day in a tournament game with an angler; else -1.
-    int32_t GetStartMapTime() const;
+    int32_t GetStartMapTime() const override;
     void Scr_GameOver();
     static const tTimeAlert& GetTimeAlert(int index);
     static constexpr int TIME_ALERTS = 6;
@@ -353,13 +329,5 @@ private:
 
 // The one instance, from the game module's start to its end; null outside.
 extern cGameServer* g_pGameServer;
-// The local client's angler: set by SpawnPlayer and a load, null when its client goes
-// or the game's objects are deleted.
-extern cObjPlayer* g_pPlayerEntity;
-// The height of the level's water surface, from CalculateWaterLevel.
-extern float g_fWaterLevel;
 // Open from a map's precache to the first spawn after it: only then is an angler's pack precached.
 extern uint8_t g_bPrecacheHumans;
-// How much faster the time of day runs than the elapsed clock; the tournament limit is
-// kept in game seconds and divided by it.
-extern float timeMulti;

@@ -19,7 +19,6 @@
 #include "game/server/GameServer.h"
 #include "game/core/GameSettings.h"
 
-float timeMulti = 5.0f;
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "game/data/GameItem.h"
 #include "game/data/GameState.h"
 #include "game/core/GameSettings.h"
+#include "game/world/ScrGameWorld.h"
 
 namespace {
 
@@ -364,4 +365,9 @@ void cGameServer::SvSendFishTask(int client, int32_t task)
     tMsgFishTask message;
     message.m_nValue = task;
     SvSend(client, message);
+}
+
+bool cGameServer::SvSendGuideLine(const char* text, const char* name, int32_t time)
+{
+    return PlayMessage2(text, name, time);
 }

@@ -26,64 +26,25 @@
 #include "game/data/GameState.h"
 #include "game/module/ModHelpers.h"
 #include "game/server/GameServer.h"
+#include "game/tackle/ModelPaths.h"
 #include "game/world/ObjTimeController.h"
 
-float g_fWaterLevel = 0.0f;
 uint8_t g_bPrecacheHumans = 0;
 
 namespace {
 
 constexpr const char* kBoatFolder = "Objects/Boats/";
 constexpr const char* kHumanFolder = "Objects/Humans/";
-constexpr const char* kLureFolder = "Objects/Items/Lure/";
-constexpr const char* kRodFolder = "Objects/Items/Rod/";
 constexpr const char* kDefaultHuman = "adultMale";
 constexpr const char* kDefaultRod = "rod_SportM_mh";
 constexpr const char* kDefaultLure = "lure_f_s";
 constexpr const char* kDefaultLine = "line_Finesse_4 lb";
 constexpr const char* kTimeControllerClass = "cTimeCtrlDef";
-constexpr int kPrefixMax = 31;
 constexpr int kSpawnListStep = 16;
 // A spawned boat stands this much above its spawn point.
 constexpr float kSpawnLift = 0.1f;
 // The water is looked for this far below the point.
 constexpr float kWaterProbeDepth = 2.0f;
-
-// The formatted path when it fits in capacity bytes; else out empty, logged, 0.
-int FormatPath(char* out, int capacity, const char* what, const char* format, const char* a, const char* b,
-               const char* c)
-{
-    if (!out || capacity < 1)
-        return 0;
-    const int length = snprintf(out, size_t(capacity), format, a, b, c);
-    if (length < 0 || length >= capacity) {
-        Printf(CH_MOD_GAME, "%s path of '%s' skipped: it needs %d bytes where %d are given\n", what, b, length + 1,
-               capacity);
-        out[0] = 0;
-        return 0;
-    }
-    return 1;
-}
-
-// The part of the item name before its first "_"; the whole name when it has none or begins with one.
-void ItemPrefix(const char* name, char prefix[kPrefixMax + 1])
-{
-    const char* underscore = strchr(name, '_');
-    size_t length = underscore && underscore != name ? size_t(underscore - name) : strlen(name);
-    if (length > size_t(kPrefixMax))
-        length = kPrefixMax;
-    memcpy(prefix, name, length);
-    prefix[length] = 0;
-}
-
-int ItemPath(const char* folder, const char* what, const char* name, char* out, int capacity)
-{
-    if (!name)
-        name = "";
-    char prefix[kPrefixMax + 1];
-    ItemPrefix(name, prefix);
-    return FormatPath(out, capacity, what, "%s%s/%s.skin", folder, prefix, name);
-}
 
 // The model of the profile, or null when the index is past the defined profiles.
 const char* ProfileModel(uint8_t profile)
@@ -131,7 +92,7 @@ int32_t CheckedItem(int32_t index, int type, int32_t fallback)
 int cGameServer::GetBoatPath(int client, char* out, int capacity) const
 {
     const char* boat = GetClientBoat(client);
-    return FormatPath(out, capacity, "boat", "%s%s/%s.skin", kBoatFolder, boat, boat);
+    return FormatModelPath(out, capacity, "boat", "%s%s/%s.skin", kBoatFolder, boat, boat);
 }
 
 int cGameServer::GetGuidePath(int client, char* out, int capacity) const
@@ -171,16 +132,6 @@ int cGameServer::GetHumanPath(int client, char* out, int capacity) const
     }
     return 1;
     unguard;
-}
-
-int cGameServer::GetLurePath(const char* name, char* out, int capacity)
-{
-    return ItemPath(kLureFolder, "lure", name, out, capacity);
-}
-
-int cGameServer::GetRodsPath(const char* name, char* out, int capacity)
-{
-    return ItemPath(kRodFolder, "rod", name, out, capacity);
 }
 
 void cGameServer::PrecacheHuman(int client)

@@ -25,7 +25,6 @@
 #include "engine/world/BspTree.h"
 #include "game/angler/ObjPlayer.h"
 #include "game/bsm/BSMBait.h"
-#include "game/client/GameClient.h"
 #include "game/core/StrFuncs.h"
 #include "game/data/BaitItem.h"
 #include "game/data/GameDataManager.h"
@@ -33,8 +32,11 @@
 #include "game/fish/ObjBaseFish.h"
 #include "game/fish/managers/AiManager.h"
 #include "game/fx/LureFxs.h"
+#include "game/host/ClientMessages.h"
+#include "game/host/Vegetation.h"
+#include "game/host/WorldState.h"
 #include "game/module/ModHelpers.h"
-#include "game/server/GameServer.h"
+#include "game/tackle/ModelPaths.h"
 
 IMPLEMENT_ENTITY_CLASS(cObjFishingBait, "obj_fishing_bait", &cObjDynaItem::s_Replicator)
 
@@ -162,7 +164,7 @@ int cObjFishingBait::UseLureGameItem(int item)
         return -2;
     m_fLureLen = lure->m_fBaseLen * m_fScale;
     char path[MODEL_NAME_SIZE] = {};
-    if (!cGameServer::GetLurePath(variant, path, sizeof path))
+    if (!GetLurePath(variant, path, sizeof path))
         return -2;
     CopyString(&m_pszModelName, path);
     return item;
@@ -319,8 +321,8 @@ void cObjFishingBait::SetLureState(uint8_t state)
 void cObjFishingBait::Reset()
 {
     guard(cObjFishingBait::Reset);
-    if (g_pGameServer && Angler())
-        g_pGameServer->SvSendFishBite(OwnerClient(), 0);
+    if (ClientMessages() && Angler())
+        ClientMessages()->SvSendFishBite(OwnerClient(), 0);
     CreatePhysObject(false);
     if (g_pAiManager)
         g_pAiManager->RemoveLure(GetSlot());
@@ -588,13 +590,13 @@ void cObjFishingBait::OnCollision(void* owner, void* other)
 
 void cObjFishingBait::UpdateMovingBushes()
 {
-    if (!m_pPhysObj || !g_pGameClient)
+    if (!m_pPhysObj || !Vegetation())
         return;
     tOOBB box;
     MakeBox(kBushHalfSize, kBushHalfSize, kBushHalfSize, &box);
     box.m_vPosition = m_vPos;
     TransformBox(&box);
-    g_pGameClient->UpdateBushes(this, &box, 0, 0);
+    Vegetation()->UpdateBushes(this, &box, 0, 0);
 }
 
 void cObjFishingBait::OnTouchBush()
@@ -851,15 +853,15 @@ void cObjFishingBait::Bite(cObjBaseFish* fish)
         Detach();
         m_nHookTag = -1;
         SetLureState(LURESTATE_WATER);
-        if (g_pGameServer && Angler())
-            g_pGameServer->SvSendFishBite(OwnerClient(), 0);
+        if (ClientMessages() && Angler())
+            ClientMessages()->SvSendFishBite(OwnerClient(), 0);
         return;
     }
     SetLureState(LURESTATE_BITE);
     m_nHookTag = fish->GetHookTag();
     Attach(fish->GetSlot(), m_nHookTag, 1, g_vZero);
-    if (g_pGameServer && Angler())
-        g_pGameServer->SvSendFishBite(OwnerClient(), 1);
+    if (ClientMessages() && Angler())
+        ClientMessages()->SvSendFishBite(OwnerClient(), 1);
     unguard;
 }
 

@@ -31,9 +31,9 @@
 #include "game/data/RodItem.h"
 #include "game/fish/ObjBaseFish.h"
 #include "game/fx/FFManager.h"
-#include "game/module/GameConsole.h"
-#include "game/module/GameModule.h"
-#include "game/server/GameServer.h"
+#include "game/host/WorldState.h"
+#include "game/module/GameConsoleVars.h"
+#include "game/tackle/ModelPaths.h"
 #include "game/tackle/Reel.h"
 
 IMPLEMENT_ENTITY_CLASS(cObjFishingRod, "obj_fishing_rod", &cObjDynaItem::s_Replicator)
@@ -470,7 +470,7 @@ int cObjFishingRod::UseRodGameItem(int id)
     if (!found->GetModelName(id - found->GetFirstIndex(), name, sizeof name, &scale))
         return -2;
     char path[MODEL_NAME_SIZE] = {};
-    if (!cGameServer::GetRodsPath(name, path, sizeof path))
+    if (!GetRodsPath(name, path, sizeof path))
         return -2;
     CopyString(&m_pszModelName, path);
     return id;

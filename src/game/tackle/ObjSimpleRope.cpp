@@ -10,8 +10,8 @@
 #include "engine/shader/ShaderManager.h"
 #include "engine/model/BoneStatic.h"
 #include "game/core/SndFuncs.h"
+#include "game/host/WorldState.h"
 #include "game/module/ModHelpers.h"
-#include "game/server/GameServer.h"
 #include "game/tackle/ObjSimpleRod.h"
 
 namespace {

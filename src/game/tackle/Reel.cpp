@@ -18,9 +18,9 @@
 #include "engine/shader/ShaderManager.h"
 #include "engine/world/BspTree.h"
 #include "game/core/ModChannels.h"
-#include "game/module/GameConsole.h"
+#include "game/host/WorldState.h"
+#include "game/module/GameConsoleVars.h"
 #include "game/module/ModHelpers.h"
-#include "game/server/GameServer.h"
 #include "game/tackle/ObjFishingRod.h"
 #include "game/world/ObjTimeController.h"
 

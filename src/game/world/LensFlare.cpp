@@ -24,13 +24,12 @@
 #include "engine/shader/stage/ShaderStage.h"
 #include "engine/world/BspRecords.h"
 #include "engine/world/BspTree.h"
-#include "game/client/GameClient.h"
 #include "game/core/DrawFuncs.h"
 #include "game/core/GameSettings.h"
 #include "game/fish/managers/AiManager.h"
+#include "game/host/WorldState.h"
 #include "game/module/MapName.h"
 #include "game/module/ModHelpers.h"
-#include "game/server/GameServer.h"
 #include "game/world/ObjTimeController.h"
 
 cLensFlare* g_pLensFlare = nullptr;

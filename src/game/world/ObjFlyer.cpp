@@ -15,7 +15,6 @@
 #include "game/core/FontMod.h"
 #include "game/core/ModChannels.h"
 #include "game/core/Orientation.h"
-#include "game/module/GameModule.h"
 
 IMPLEMENT_ENTITY_CLASS(cObjFlyer, "obj_flyer", &cObjBaseNPC::s_Replicator)
 IMPLEMENT_EDITOR_CLASS(cObjFlyer, cObjBaseNPC, 2, 0x808080, "flyer", "target,model_name,model_anim", tVect3(1, 1, 1),

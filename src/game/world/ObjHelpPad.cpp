@@ -14,10 +14,10 @@
 #include "engine/render/front/Render.h"
 #include "engine/shader/ShaderManager.h"
 #include "game/angler/ObjPlayer.h"
-#include "game/client/ClientInput.h"
 #include "game/core/DrawFuncs.h"
 #include "game/core/StrFuncs.h"
-#include "game/server/GameServer.h"
+#include "game/host/ClientEntities.h"
+#include "game/host/LocalInput.h"
 
 IMPLEMENT_ENTITY_CLASS(cObjHelpPad, "obj_help_pad", &cObjScriptedEntity::s_Replicator)
 
@@ -265,8 +265,9 @@ void cObjHelpPad::UpdateActions(float dt)
     if (!stick || stick->m_nMode != MODE_DO)
         return;
     m_bActive = 1;
+    const cClientEntities* clients = ClientEntities();
     cObjPlayer* player =
-        g_pGameServer ? dynamic_cast<cObjPlayer*>(g_pGameServer->GetClientEnt(0, cGameServer::CLIENT_ANGLER)) : nullptr;
+        clients ? dynamic_cast<cObjPlayer*>(clients->GetClientEnt(0, cClientEntities::CLIENT_ANGLER)) : nullptr;
     if (stick->m_fTimer > 0.0f || !player)
         return;
     SetLit(stick->m_pPart, false);
@@ -292,8 +293,7 @@ void cObjHelpPad::FindTextA(int element, char* text) const
     if (element < 7 || element > 13 || !text)
         return;
     const auto& key = kElementKeys[element - 7];
-    const tKeyAction* action = GetKey(key.m_pszAction);
-    const int code = action ? action->m_anKeys[key.m_nKey] : -1;
+    const int code = ActionKey(key.m_pszAction, key.m_nKey);
     const char* name = code >= 0 && g_pInput ? g_pInput->GetKeyName(code) : nullptr;
     if (!name)
         return;

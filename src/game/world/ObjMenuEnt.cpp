@@ -3,10 +3,11 @@
 #include "engine/core/debug/DebugSystem.h"
 #include "engine/model/Model.h"
 #include "engine/model/ModelManager.h"
-#include "game/client/GameClient.h"
 #include "game/core/MenuAsyncReader.h"
-#include "game/core/MenuManager.h"
+#include "game/core/MenuServices.h"
+#include "game/core/Offered.h"
 #include "game/core/StrFuncs.h"
+#include "game/host/WorldState.h"
 
 IMPLEMENT_ENTITY_CLASS(cObjMenuEnt, "obj_mod_menu_ent", &cObjScriptedEntity::s_Replicator)
 
@@ -19,7 +20,8 @@ constexpr size_t kNameSize = 260;
 
 cMenuAsyncReader* Reader()
 {
-    return g_pMenuManager ? g_pMenuManager->GetAsyncReader() : g_pMenuAsyncReader;
+    const cMenuServices* menus = Offered<cMenuServices>();
+    return menus ? menus->GetAsyncReader() : g_pMenuAsyncReader;
 }
 
 } // namespace

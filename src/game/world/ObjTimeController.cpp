@@ -15,14 +15,13 @@
 #include "engine/shader/stage/ShaderColorGen.h"
 #include "engine/world/BspRecords.h"
 #include "engine/world/BspTree.h"
-#include "game/camera/CameraManager.h"
-#include "game/client/GameClient.h"
 #include "game/core/GameSettings.h"
 #include "game/core/ModChannels.h"
 #include "game/fish/managers/AiManager.h"
 #include "game/fx/RainFxs.h"
+#include "game/host/CameraLink.h"
+#include "game/host/WorldState.h"
 #include "game/module/MapName.h"
-#include "game/server/GameServer.h"
 #include "game/world/LensFlare.h"
 
 IMPLEMENT_ENTITY_CLASS(cObjTimeController, "obj_timecontroller", &cObjScriptedEntity::s_Replicator)
@@ -433,9 +432,8 @@ void cObjTimeController::SetFogStartEnd(float start, float end)
         else
             g_pConsole->Exec(line, 0);
     }
-    if (g_pTimeController && g_pTimeController->m_bSkyValid && g_pCameraManager)
-        g_pCameraManager->m_fFarDistance =
-            inWater ? g_pTimeController->m_fWaterFogEnd : g_pTimeController->m_fFogEndScale;
+    if (g_pTimeController && g_pTimeController->m_bSkyValid)
+        SetCameraFarDistance(inWater ? g_pTimeController->m_fWaterFogEnd : g_pTimeController->m_fFogEndScale);
     unguard;
 }
 

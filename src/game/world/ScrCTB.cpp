@@ -8,9 +8,9 @@
 #include "engine/render/front/Render.h"
 #include "engine/shader/ShaderManager.h"
 #include "engine/world/BspTree.h"
-#include "game/client/GameClient.h"
 #include "game/core/GameSettings.h"
 #include "game/core/ModChannels.h"
+#include "game/host/Vegetation.h"
 #include "game/module/InterfaceHooks.h"
 #include "game/world/ObjTimeController.h"
 
@@ -61,40 +61,40 @@ void cScrCTB::DestroyClass()
 void cScrCTB::BeginVeget()
 {
     guard(cScrCTB::BeginVeget);
-    if (g_pGameClient)
-        g_pGameClient->BeginVeget();
+    if (Vegetation())
+        Vegetation()->BeginVeget();
     unguard;
 }
 
 void cScrCTB::AddBushType(const char* name, int32_t n, int32_t bend1, int32_t bend2)
 {
     guard(cScrCTB::AddBushType);
-    if (g_pGameClient)
-        g_pGameClient->AddBush(name, n, float(bend1), float(bend2));
+    if (Vegetation())
+        Vegetation()->AddBush(name, n, float(bend1), float(bend2));
     unguard;
 }
 
 void cScrCTB::AddWaterBush(const char* name, int32_t n, int32_t bend1, int32_t bend2, int32_t water)
 {
     guard(cScrCTB::AddWaterBush);
-    if (g_pGameClient)
-        g_pGameClient->AddWaterBush(name, n, float(bend1), float(bend2), float(water));
+    if (Vegetation())
+        Vegetation()->AddWaterBush(name, n, float(bend1), float(bend2), float(water));
     unguard;
 }
 
 void cScrCTB::EndVeget()
 {
     guard(cScrCTB::EndVeget);
-    if (g_pGameClient)
-        g_pGameClient->EndVeget();
+    if (Vegetation())
+        Vegetation()->EndVeget();
     unguard;
 }
 
 void cScrCTB::SetProjectiveShader(const char* name)
 {
     guard(cScrCTB::SetProjectiveShader);
-    if (g_pGameClient && name && *name)
-        g_pGameClient->AddProjectiveShader(name);
+    if (Vegetation() && name && *name)
+        Vegetation()->AddProjectiveShader(name);
     unguard;
 }
 

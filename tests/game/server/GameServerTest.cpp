@@ -22,6 +22,7 @@
 #include "game/data/GameState.h"
 #include "game/module/InterfaceHooks.h"
 #include "game/net/GameMessages.h"
+#include "game/tackle/ModelPaths.h"
 #include "game/world/LevelTrace.h"
 #include "game/world/ObjTimeController.h"
 #include "game/world/ScrGameWorld.h"
@@ -341,7 +342,7 @@ TEST_F(GameServer, NamesThatDoNotFitAreRefused)
     EXPECT_EQ(g_pGameServer->GetBoatPath(0, path, 20), 0);
     EXPECT_STREQ(path, "");
     const std::string longName(120, 'x');
-    EXPECT_EQ(cGameServer::GetLurePath(longName.c_str(), path, sizeof(path)), 0);
+    EXPECT_EQ(GetLurePath(longName.c_str(), path, sizeof(path)), 0);
     EXPECT_TRUE(m_World.Log().Has("lure path of '" + longName.substr(0, 31) + "' skipped")) << m_World.Log().Get();
     const struct { const char* name; const char* path; } lures[] = {
         { "crank_red", "Objects/Items/Lure/crank/crank_red.skin" },
@@ -349,7 +350,7 @@ TEST_F(GameServer, NamesThatDoNotFitAreRefused)
         { "spoon", "Objects/Items/Lure/spoon/spoon.skin" },
     };
     for (const auto& c : lures) {
-        ASSERT_EQ(cGameServer::GetLurePath(c.name, path, sizeof(path)), 1) << c.name;
+        ASSERT_EQ(GetLurePath(c.name, path, sizeof(path)), 1) << c.name;
         EXPECT_STREQ(path, c.path);
     }
 }

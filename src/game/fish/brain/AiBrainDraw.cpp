@@ -12,8 +12,7 @@
 #include "game/fish/managers/AiManager.h"
 #include "game/fish/senses/AiSenseMod.h"
 #include "game/fish/tasks/AiTaskMod.h"
-#include "game/module/GameConsole.h"
-#include "game/module/GameModule.h"
+#include "game/module/GameConsoleVars.h"
 
 namespace {
 

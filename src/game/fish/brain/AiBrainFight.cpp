@@ -12,7 +12,7 @@
 #include "game/fish/brain/FishBodyCmd.h"
 #include "game/fish/managers/AiManager.h"
 #include "game/fish/tasks/AiTasks.h"
-#include "game/server/GameServer.h"
+#include "game/host/WorldState.h"
 #include "game/tackle/ObjFishingBait.h"
 
 namespace {

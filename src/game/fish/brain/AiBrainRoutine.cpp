@@ -13,8 +13,10 @@
 #include "game/fish/brain/AiBrainMod.h"
 #include "game/fish/managers/AiManager.h"
 #include "game/fish/tasks/AiTasks.h"
-#include "game/module/GameConsole.h"
-#include "game/server/GameServer.h"
+#include "game/host/ClientEntities.h"
+#include "game/host/ClientMessages.h"
+#include "game/host/WorldState.h"
+#include "game/module/GameConsoleVars.h"
 #include "game/tackle/ObjFishingBait.h"
 
 namespace {
@@ -329,9 +331,9 @@ cObjFishingBait* cAiBrainMod::LureEntity() const
 
 cObjPlayer* cAiBrainMod::ClientAngler() const
 {
-    if (m_nClientId < 0 || !g_pGameServer)
+    if (m_nClientId < 0 || !ClientEntities())
         return nullptr;
-    return dynamic_cast<cObjPlayer*>(g_pGameServer->GetClientEnt(m_nClientId, cGameServer::CLIENT_ANGLER));
+    return dynamic_cast<cObjPlayer*>(ClientEntities()->GetClientEnt(m_nClientId, cClientEntities::CLIENT_ANGLER));
 }
 
 cObjPlayer* cAiBrainMod::GetPlayer() const
@@ -393,8 +395,8 @@ bool cAiBrainMod::IsLurePresent() const
 void cAiBrainMod::SignalAttack()
 {
     const cObjPlayer* angler = GetPlayer();
-    if (angler && angler->m_nClientId >= 0 && g_pGameServer)
-        g_pGameServer->SvSendFishAttack(angler->m_nClientId, m_pFish);
+    if (angler && angler->m_nClientId >= 0 && ClientMessages())
+        ClientMessages()->SvSendFishAttack(angler->m_nClientId, m_pFish);
 }
 
 float cAiBrainMod::GetDistToTarget() const

@@ -11,8 +11,6 @@
 #include "engine/world/BspRecords.h"
 #include "engine/world/BspTree.h"
 #include "game/angler/ObjPlayer.h"
-#include "game/camera/CameraManager.h"
-#include "game/client/GameClient.h"
 #include "game/core/DrawFuncs.h"
 #include "game/core/FontMod.h"
 #include "game/data/GameDataManager.h"
@@ -23,9 +21,10 @@
 #include "game/fish/managers/LiveFish.h"
 #include "game/fish/managers/SpawnManager.h"
 #include "game/fish/tasks/AiTasks.h"
-#include "game/module/GameConsole.h"
-#include "game/module/GameModule.h"
-#include "game/server/GameServer.h"
+#include "game/host/CameraLink.h"
+#include "game/host/ClientEntities.h"
+#include "game/host/WorldState.h"
+#include "game/module/GameConsoleVars.h"
 
 namespace {
 
@@ -67,12 +66,12 @@ bool MapRunning()
 
 tVect3 CameraPos()
 {
-    return g_pCameraManager ? g_pCameraManager->m_vCurrentPos : g_vZero;
+    return CameraViewPosition(g_vZero);
 }
 
 tVect3 CameraDir()
 {
-    return g_pCameraManager ? g_pCameraManager->m_vCurrentDir : g_vAxisZ;
+    return CameraViewDirection(g_vAxisZ);
 }
 
 } // namespace
@@ -241,8 +240,8 @@ void cAiManager::DrawFishes()
 
 void cAiManager::DrawPlayers()
 {
-    for (int i = 0; g_pGameServer && i < g_pGameServer->GetClientCount(); ++i)
-        if (cObjEntity* angler = g_pGameServer->GetClientEnt(i, cGameServer::CLIENT_ANGLER))
+    for (int i = 0; ClientEntities() && i < ClientEntities()->GetClientCount(); ++i)
+        if (cObjEntity* angler = ClientEntities()->GetClientEnt(i, cClientEntities::CLIENT_ANGLER))
             DrawAiBar(angler->m_vPos, 10.0f, 0xFFFF00FFu);
     const tVect3 view = CameraPos();
     tVect3 stream = g_vZero;
@@ -289,12 +288,13 @@ void cAiManager::DrawFishesIndicatorsLate(intptr_t)
 void cAiManager::DrawFishesIndicators()
 {
     guard(cAiManager::DrawFishesIndicators);
-    if (!m_bShowFishIndicator || !m_pFishIndicator || g_bCameraInWater || !g_pGameServer)
+    const cClientEntities* clients = ClientEntities();
+    if (!m_bShowFishIndicator || !m_pFishIndicator || g_bCameraInWater || !clients)
         return;
-    if (const auto* angler = dynamic_cast<cObjPlayer*>(g_pGameServer->GetClientEnt(0, cGameServer::CLIENT_ANGLER)))
+    if (const auto* angler = dynamic_cast<cObjPlayer*>(clients->GetClientEnt(0, cClientEntities::CLIENT_ANGLER)))
         if (angler->m_byFighting)
             return;
-    const cObjEntity* boat = g_pGameServer->GetClientEnt(0, cGameServer::CLIENT_BOAT);
+    const cObjEntity* boat = clients->GetClientEnt(0, cClientEntities::CLIENT_BOAT);
     if (!boat)
         return;
     tVect3 view = g_vZero;

@@ -24,9 +24,10 @@
 #include "game/fish/managers/PlaceEntities.h"
 #include "game/fish/managers/SpawnManager.h"
 #include "game/fx/FxHelpers.h"
+#include "game/host/GameSession.h"
+#include "game/host/WorldState.h"
 #include "game/module/MapName.h"
 #include "game/module/ModHelpers.h"
-#include "game/server/GameServer.h"
 #include "game/tackle/ObjFishingBait.h"
 #include "game/tackle/ObjFishingRod.h"
 #include "game/world/ObjFishAttractor.h"
@@ -132,7 +133,7 @@ void cAiManager::Release()
 
 float cAiManager::GetStartTime() const
 {
-    int minute = g_pGameServer ? g_pGameServer->GetStartMapTime() : -1;
+    int minute = GameSession() ? GameSession()->GetStartMapTime() : -1;
     if (minute < 0)
         minute = kMapTimeMinutes[g_GameSettings.m_byTimeOfDay < 4 ? g_GameSettings.m_byTimeOfDay : 3];
     return float(minute) * 60.0f;

@@ -9,14 +9,14 @@
 #include "engine/terrain/Terrain.h"
 #include "engine/world/BspTree.h"
 #include "game/angler/ObjPlayer.h"
-#include "game/client/GameClient.h"
 #include "game/core/GameSettings.h"
 #include "game/fish/ObjBaseFish.h"
 #include "game/fish/brain/AiBrainMod.h"
 #include "game/fish/managers/AiManager.h"
 #include "game/fish/managers/SpawnManager.h"
 #include "game/fish/tasks/AiTasks.h"
-#include "game/server/GameServer.h"
+#include "game/host/ClientEntities.h"
+#include "game/host/WorldState.h"
 #include "game/world/LevelTrace.h"
 
 namespace {
@@ -60,8 +60,8 @@ int cAiManager::GetHidePoint(int client, const tVect3& fishPos, tVect3* out) con
 {
     guard(cAiManager::GetHidePoint);
     tVect3 angler = g_vZero;
-    if (g_pGameServer)
-        g_pGameServer->GetClientPos(client, &angler);
+    if (ClientEntities())
+        ClientEntities()->GetClientPos(client, &angler);
     int best = -1;
     float bestDist = 0.0f;
     float bestDot = -1.0f;
@@ -92,7 +92,7 @@ void cAiManager::FindPointToRest(const cObjBaseFish& fish, tVect3* out) const
     guard(cAiManager::FindPointToRest);
     const int client = g_pSpawnManager ? g_pSpawnManager->GetFirstActivePlayer() : -1;
     tVect3 centre;
-    if (client < 0 || !g_pGameServer || !g_pGameServer->GetClientPos(client, &centre)) {
+    if (client < 0 || !ClientEntities() || !ClientEntities()->GetClientPos(client, &centre)) {
         *out = fish.m_vPos;
         return;
     }
@@ -208,9 +208,9 @@ void cAiManager::DoJumps()
 {
     guard(cAiManager::DoJumps);
     const int client = g_pSpawnManager ? g_pSpawnManager->GetFirstActivePlayer() : -1;
-    if (client < 0 || !g_pGameServer)
+    if (client < 0 || !ClientEntities())
         return;
-    const cObjPlayer* player = dynamic_cast<const cObjPlayer*>(g_pGameServer->GetClientEnt(client, 0));
+    const cObjPlayer* player = dynamic_cast<const cObjPlayer*>(ClientEntities()->GetClientEnt(client, 0));
     if (!player || player->CanDrag())
         return;
     tVect3 dir = player->GetCastDir();

@@ -9,7 +9,7 @@
 #include "game/core/GeomFuncs.h"
 #include "game/fish/managers/AiManager.h"
 #include "game/fish/managers/SpawnManager.h"
-#include "game/server/GameServer.h"
+#include "game/host/WorldState.h"
 #include "game/world/LevelTrace.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "game/data/GameData.h"
 #include "game/fish/managers/AiManager.h"
 #include "game/fish/managers/SpawnManager.h"
-#include "game/server/GameServer.h"
+#include "game/host/WorldState.h"
 
 namespace {
 

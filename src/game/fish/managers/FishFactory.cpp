@@ -15,7 +15,7 @@
 #include "game/data/GameDataManager.h"
 #include "game/fish/FishExtraInfo.h"
 #include "game/fish/ObjBaseFish.h"
-#include "game/server/GameServer.h"
+#include "game/host/WorldState.h"
 
 namespace {
 

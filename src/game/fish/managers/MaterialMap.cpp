@@ -9,7 +9,7 @@
 #include "engine/render/front/Render.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/world/BspTree.h"
-#include "game/module/GameConsole.h"
+#include "game/module/GameConsoleVars.h"
 #include "game/module/MapName.h"
 
 cMaterialMap* g_pMaterialMap = nullptr;

@@ -19,9 +19,9 @@
 #include "game/fish/ObjBaseFish.h"
 #include "game/fish/managers/MaterialMap.h"
 #include "game/fish/managers/PlaceEntities.h"
+#include "game/host/WorldState.h"
 #include "game/module/MapName.h"
 #include "game/module/ModHelpers.h"
-#include "game/server/GameServer.h"
 #include "game/world/LevelTrace.h"
 #include "game/world/ObjFishAttractor.h"
 

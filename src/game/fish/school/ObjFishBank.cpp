@@ -20,7 +20,6 @@
 #include "game/core/FontMod.h"
 #include "game/core/ModChannels.h"
 #include "game/core/Orientation.h"
-#include "game/module/GameModule.h"
 
 IMPLEMENT_ENTITY_CLASS(cObjFishBank, "obj_fish_bank", &cObjBaseEntity::s_Replicator)
 IMPLEMENT_EDITOR_CLASS(cObjFishBank, cObjBaseEntity, 2, 0x00FFFF, "fishbank",

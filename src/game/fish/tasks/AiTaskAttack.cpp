@@ -20,8 +20,9 @@
 #include "game/fish/brain/FishBodyCmd.h"
 #include "game/fish/managers/AiManager.h"
 #include "game/fish/tasks/AiTasks.h"
-#include "game/module/GameConsole.h"
-#include "game/server/GameServer.h"
+#include "game/host/ClientMessages.h"
+#include "game/host/WorldState.h"
+#include "game/module/GameConsoleVars.h"
 #include "game/tackle/ObjFishingBait.h"
 
 namespace {
@@ -111,8 +112,8 @@ void cAiTaskMod_Attack::SignalAttack()
     const cObjFishingBait* lure = RegisteredLure(m_nLureId);
     const cObjPlayer* angler = lure ? lure->Angler() : nullptr;
     const int client = angler ? angler->m_nClientId : -1;
-    if (client >= 0 && g_pGameServer && Fish())
-        g_pGameServer->SvSendFishAttack(client, Fish());
+    if (client >= 0 && ClientMessages() && Fish())
+        ClientMessages()->SvSendFishAttack(client, Fish());
 }
 
 void cAiTaskMod_Attack::Update(float dt)

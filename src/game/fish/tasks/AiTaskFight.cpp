@@ -9,7 +9,7 @@
 #include "game/fish/brain/AiBrainMod.h"
 #include "game/fish/brain/FishBodyCmd.h"
 #include "game/fish/tasks/AiTasks.h"
-#include "game/server/GameServer.h"
+#include "game/host/WorldState.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "game/fish/ObjBaseFish.h"
 #include "game/fish/brain/AiBrainMod.h"
 #include "game/fish/tasks/AiTasks.h"
-#include "game/server/GameServer.h"
+#include "game/host/WorldState.h"
 
 namespace {
 

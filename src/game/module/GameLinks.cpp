@@ -1,0 +1,73 @@
+// The links the game's lower parts own, filled at program start with what the
+// module's server, client, cameras and menus offer. Each finder answers the
+// module's global as it stands, so a manager made or replaced later (a test's
+// double, say) is found at once.
+
+#include "game/camera/BaseCamera.h"
+#include "game/camera/CameraManager.h"
+#include "game/camera/FishingCamera.h"
+#include "game/client/ClientCamera.h"
+#include "game/client/ClientInput.h"
+#include "game/client/GameClient.h"
+#include "game/core/MenuManager.h"
+#include "game/core/Offered.h"
+#include "game/host/CameraLink.h"
+#include "game/host/LocalInput.h"
+#include "game/server/GameServer.h"
+
+namespace {
+
+cFishingCamera* FishingCamera()
+{
+    return g_pCameraManager ? g_pCameraManager->GetFishingCamera() : nullptr;
+}
+
+const tCameraLink kCameraLink = {
+    [](tVect3* position, tVect3* direction) {
+        if (!g_pCameraManager)
+            return false;
+        *position = g_pCameraManager->m_vCurrentPos;
+        *direction = g_pCameraManager->m_vCurrentDir;
+        return true;
+    },
+    [](float distance) {
+        if (g_pCameraManager)
+            g_pCameraManager->m_fFarDistance = distance;
+    },
+    [] { return int(g_pCameraManager && g_pCameraManager->m_nCameraType == cCameraManager::CAMERA_FISHING); },
+    [](int active) {
+        if (cFishingCamera* camera = FishingCamera()) {
+            camera->m_bCinematicActive = active;
+            camera->m_fCinematicTime = 0.0f;
+        }
+    },
+    [] {
+        cFishingCamera* camera = FishingCamera();
+        if (camera && g_pCameraManager->m_nCameraType != cCameraManager::CAMERA_FISHING) {
+            camera->m_dwFlags |= cBaseCamera::FLAG_RESET;
+            g_pCameraManager->m_bNoHudFade = 1;
+        }
+    },
+    SetEntCamera,
+};
+
+const tLocalInputLink kLocalInputLink = {
+    [] { g_ClientInput.m_dwLastLocal |= LOCAL_TOGGLE_POS; },
+    [](const char* action, int slot) {
+        const tKeyAction* key = GetKey(action);
+        return key ? key->m_anKeys[slot] : -1;
+    },
+};
+
+[[maybe_unused]] const bool s_bFilled = [] {
+    cOffer<cClientMessages>::SetFinder([]() -> cClientMessages* { return g_pGameServer; });
+    cOffer<cClientEntities>::SetFinder([]() -> cClientEntities* { return g_pGameServer; });
+    cOffer<cGameSession>::SetFinder([]() -> cGameSession* { return g_pGameServer; });
+    cOffer<cVegetation>::SetFinder([]() -> cVegetation* { return g_pGameClient; });
+    cOffer<cMenuServices>::SetFinder([]() -> cMenuServices* { return g_pMenuManager; });
+    SetCameraLink(&kCameraLink);
+    SetLocalInputLink(&kLocalInputLink);
+    return true;
+}();
+
+} // namespace
